@@ -1,0 +1,69 @@
+// The card reader: c_input::listen reads the next card of the data file into
+// the card state (lispa0), and the getters look a keyword up on the current
+// card, echo the value they return to the listing and stop the run when a
+// compulsory keyword is missing. rdfrin/rdfrre read free-format lists of
+// numbers that follow a card on lines of their own.
+//
+// Keywords are looked up as prefixes: the first min(6, significant length)
+// characters of the keyword must begin the word. Description texts carry a
+// flag in their first character ('!' compulsory) and, for getint, getrea and
+// get_name, a '-' in the second character suppresses the echo line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "auxil/farray.h"
+
+namespace vosk::c_input {
+
+inline bool backs = false;  // deliver the current card again at the next read
+inline bool echo = false;   // echo of the card lines (ECHO cards)
+inline int ierrd = 0;
+inline int nintg = 0;
+inline rvec reard = rvec(40);
+inline ivec intrd = ivec(40);
+
+void reset();  // back to the start state (tests)
+
+void listen(std::string_view subr);
+
+bool exists(std::string_view fword);
+bool exists(std::string_view fword, int& posit);
+bool exists(std::string_view fword, int& posit, double& value);
+
+int getint(std::string_view fword, int defau, std::string_view texts);
+double getrea(std::string_view fword, double defau, std::string_view texts);
+std::string getchar(std::string_view fword, std::string_view defau, std::string_view texts);
+
+// Optional arguments of get_name (designated initialisers read well:
+// get_name("NAME", {.founds = &found, .texts = "!Set name .........."})).
+struct name_args {
+  bool* founds = nullptr;
+  std::optional<std::string_view> texts;
+  std::optional<std::string_view> defau;
+  std::optional<int> posin;
+  int* posout = nullptr;
+  std::optional<std::string_view> stype;
+};
+// kword may be empty when posin is given.
+std::string get_name(std::string_view kword, const name_args& a = {});
+
+// Free-format lists: entries 1..maxn of the list receive the values (the
+// list grows when it holds fewer); the count may exceed the capacity.
+void rdfrin(std::string_view subna, ivec& intrd, int& nintg, int maxni);
+void rdfrre(std::string_view subna, rvec& reard, int& nreal, int maxnr);
+
+void rdreqs(int ngaus, int nreqs, ivec& ngrqs, int iwrit);
+
+void upcase(std::string& s);
+
+}  // namespace vosk::c_input
+
+namespace vosk {
+
+int number(std::string_view s);
+void rembln(std::string& s);
+
+}  // namespace vosk

@@ -1,0 +1,34 @@
+// The three ways a run stops on an error. Each writes its report, closes the
+// data file, rings the bell, records "STOP" in the report file and throws
+// run_stopped, which only main (and tests of a stop) catch.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace vosk {
+
+struct run_stopped : std::exception {
+  std::string message;
+  explicit run_stopped(std::string m) : message(std::move(m)) {}
+  const char* what() const noexcept override { return message.c_str(); }
+};
+
+[[noreturn]] void runend(std::string_view message);  // error in the input data
+[[noreturn]] void runen2(std::string_view message);  // failed write to a file
+[[noreturn]] void runen3(std::string_view message);  // error during the computation
+
+// Writes a whole line to a formatted unit; a failed write stops the run
+// through runen2 with an empty message, as every writer's failure must.
+void wline(int unit, std::string_view text);
+// The same for a record of an unformatted unit.
+namespace fio { class record; }
+void wrec(int unit, const fio::record& r);
+
+// Texts are handled by their significant part: trailing blanks removed.
+std::string_view trim(std::string_view s);
+// s blank-padded (or cut) to width w, as a fixed-length text is written.
+std::string pad(std::string_view s, std::size_t w);
+
+}  // namespace vosk

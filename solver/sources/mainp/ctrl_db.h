@@ -1,0 +1,14 @@
+// Control values of the model: dimensions, degrees of freedom, time, step
+// counters and the flags of the strategy.
+#pragma once
+
+#include <string>
+
+namespace vosk::ctrl_db {
+
+inline std::string text;  // title of the problem / strategy (99 characters)
+inline int nstra = 0;     // current strategy (stage) number
+
+void reset();
+
+}  // namespace vosk::ctrl_db

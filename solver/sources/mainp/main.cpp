@@ -1,0 +1,3 @@
+#include "runend.h"
+
+int main(int, char**) { return 0; }

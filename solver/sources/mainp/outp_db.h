@@ -1,0 +1,15 @@
+// Output control: switches, output times, history node lists, the total mass
+// and the activity-time table of the run.
+#pragma once
+
+#include "auxil/farray.h"
+
+namespace vosk::outp_db {
+
+// time(1..20): accumulated seconds of activities 1 to 20;
+// time(21..40): clock reading when each activity was last started.
+inline rvec time = rvec(40);
+
+void reset();
+
+}  // namespace vosk::outp_db
