@@ -1,0 +1,483 @@
+#include "input/fio.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <system_error>
+
+#include "input/runend.h"
+
+namespace vosk::fio {
+
+namespace {
+
+struct unit_t {
+  std::string path;
+  form f = form::formatted;
+  action act = action::readwrite;
+  bool scratch = false;
+  // Formatted read-only units: the whole file as lines and a cursor.
+  bool mem = false;
+  std::vector<std::string> lines;
+  std::size_t cursor = 0;
+  // Other units: a file with a position.
+  std::FILE* fp = nullptr;
+  long last_line_start = -1;  // where the last formatted line written starts
+  enum class op { none, reading, writing } last = op::none;
+  std::mutex mtx;
+};
+
+std::map<int, std::unique_ptr<unit_t>> table;
+std::shared_mutex table_mtx;
+std::mutex screen_mtx;
+thread_local std::string last_err;
+
+int fail(int code, const std::string& what) {
+  last_err = what;
+  return code > 0 ? code : EIO;
+}
+
+unit_t* find(int unit) {
+  std::shared_lock lk(table_mtx);
+  auto it = table.find(unit);
+  return it == table.end() ? nullptr : it->second.get();
+}
+
+// Switching between reading and writing a stdio stream needs a positioning call.
+void switch_to(unit_t& u, unit_t::op o) {
+  if (u.last != o && u.last != unit_t::op::none) std::fseek(u.fp, 0, SEEK_CUR);
+  u.last = o;
+}
+
+bool load_lines(const std::string& path, std::vector<std::string>& lines) {
+  std::FILE* fp = std::fopen(path.c_str(), "rb");
+  if (!fp) return false;
+  std::string cur;
+  char buf[65536];
+  std::size_t n;
+  bool pending = false;
+  while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) {
+    for (std::size_t i = 0; i < n; ++i) {
+      char c = buf[i];
+      if (c == '\n') {
+        if (!cur.empty() && cur.back() == '\r') cur.pop_back();
+        lines.push_back(std::move(cur));
+        cur.clear();
+        pending = false;
+      } else {
+        cur.push_back(c);
+        pending = true;
+      }
+    }
+  }
+  bool ok = !std::ferror(fp);
+  std::fclose(fp);
+  if (pending) {
+    if (!cur.empty() && cur.back() == '\r') cur.pop_back();
+    lines.push_back(std::move(cur));
+  }
+  return ok;
+}
+
+std::string scratch_name(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path dir = path.empty() ? fs::path(".") : fs::path(path).parent_path();
+  if (dir.empty()) dir = ".";
+  std::string tmpl = (dir / "vosk_scratch_XXXXXX").string();
+  std::vector<char> b(tmpl.begin(), tmpl.end());
+  b.push_back('\0');
+  int fd = ::mkstemp(b.data());
+  if (fd < 0) return {};
+  ::close(fd);
+  return std::string(b.data());
+}
+
+// Start of the line that ends before position p (p just after a newline or at
+// the end of the file); -1 on a read failure.
+long start_of_line_before(std::FILE* fp, long p) {
+  if (p <= 0) return 0;
+  long q = p - 1;
+  // Skip the newline that ends the line itself.
+  if (std::fseek(fp, q, SEEK_SET) != 0) return -1;
+  int c = std::fgetc(fp);
+  if (c == '\n') --q;
+  while (q >= 0) {
+    // Read backwards in blocks.
+    long from = std::max(0L, q - 4095);
+    long len = q - from + 1;
+    char buf[4096];
+    if (std::fseek(fp, from, SEEK_SET) != 0) return -1;
+    if (std::fread(buf, 1, std::size_t(len), fp) != std::size_t(len)) return -1;
+    for (long i = len - 1; i >= 0; --i)
+      if (buf[i] == '\n') return from + i + 1;
+    q = from - 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string last_error() { return last_err; }
+
+int open(int unit, const std::string& path, const open_options& o) {
+  if (find(unit)) return 0;  // already open: keep the file and its position
+  namespace fs = std::filesystem;
+  auto u = std::make_unique<unit_t>();
+  u->f = o.f;
+  u->act = o.act;
+  std::string name = path;
+  std::error_code ec;
+  const bool exists = !name.empty() && fs::exists(name, ec);
+  switch (o.st) {
+    case status::old:
+      if (!exists) return fail(ENOENT, "file not found: " + name);
+      break;
+    case status::new_file:
+      if (exists) return fail(EEXIST, "file already exists: " + name);
+      break;
+    case status::scratch:
+      name = scratch_name(path);
+      if (name.empty()) return fail(errno, "cannot create a scratch file beside " + path);
+      u->scratch = true;
+      break;
+    default:
+      break;
+  }
+  u->path = name;
+  if (o.f == form::formatted && o.act == action::read) {
+    u->mem = true;
+    if (!load_lines(name, u->lines)) return fail(errno, "cannot read " + name);
+    if (o.pos == position::append) u->cursor = u->lines.size();
+  } else {
+    const bool create = o.st == status::new_file || o.st == status::replace || o.st == status::scratch ||
+                        (o.st == status::unknown && !exists);
+    const char* mode = o.act == action::read ? "rb" : (create ? "w+b" : "r+b");
+    u->fp = std::fopen(name.c_str(), mode);
+    if (!u->fp && o.act == action::write && !create) u->fp = std::fopen(name.c_str(), "ab");
+    if (!u->fp) return fail(errno, std::string("cannot open ") + name + ": " + std::strerror(errno));
+    if (o.pos == position::append) std::fseek(u->fp, 0, SEEK_END);
+  }
+  std::unique_lock lk(table_mtx);
+  table[unit] = std::move(u);
+  return 0;
+}
+
+bool is_open(int unit) { return find(unit) != nullptr; }
+
+bool is_formatted(int unit) {
+  unit_t* u = find(unit);
+  return u && u->f == form::formatted;
+}
+
+std::string name_of(int unit) {
+  unit_t* u = find(unit);
+  return u ? u->path : std::string();
+}
+
+int close(int unit, bool delete_file) {
+  std::unique_ptr<unit_t> u;
+  {
+    std::unique_lock lk(table_mtx);
+    auto it = table.find(unit);
+    if (it == table.end()) return 0;
+    u = std::move(it->second);
+    table.erase(it);
+  }
+  int rc = 0;
+  if (u->fp && std::fclose(u->fp) != 0) rc = fail(errno, "cannot close " + u->path);
+  if (delete_file || u->scratch) {
+    std::error_code ec;
+    std::filesystem::remove(u->path, ec);
+  }
+  return rc;
+}
+
+void close_all() {
+  std::vector<int> units;
+  {
+    std::shared_lock lk(table_mtx);
+    for (auto& [k, v] : table) units.push_back(k);
+  }
+  for (int k : units) close(k, false);
+}
+
+int rewind(int unit) {
+  unit_t* u = find(unit);
+  if (!u) return 0;
+  std::lock_guard lk(u->mtx);
+  if (u->mem) {
+    u->cursor = 0;
+    return 0;
+  }
+  std::rewind(u->fp);
+  u->last = unit_t::op::none;
+  u->last_line_start = -1;
+  return 0;
+}
+
+int backspace(int unit) {
+  unit_t* u = find(unit);
+  if (!u) return 0;
+  std::lock_guard lk(u->mtx);
+  if (u->mem) {
+    if (u->cursor > 0) --u->cursor;
+    return 0;
+  }
+  std::fflush(u->fp);
+  long p = std::ftell(u->fp);
+  if (p <= 0) return 0;
+  u->last = unit_t::op::none;
+  if (u->f == form::formatted) {
+    long s = start_of_line_before(u->fp, p);
+    if (s < 0) return fail(EIO, "cannot step back on " + u->path);
+    std::fseek(u->fp, s, SEEK_SET);
+    u->last_line_start = -1;
+    return 0;
+  }
+  std::int32_t len = 0;
+  if (p < 8 || std::fseek(u->fp, p - 4, SEEK_SET) != 0 || std::fread(&len, 4, 1, u->fp) != 1 || len < 0 ||
+      long(len) + 8 > p)
+    return fail(EIO, "cannot step back over a record on " + u->path);
+  std::fseek(u->fp, p - 8 - long(len), SEEK_SET);
+  return 0;
+}
+
+int flush(int unit) {
+  unit_t* u = find(unit);
+  if (!u || !u->fp) return 0;
+  std::lock_guard lk(u->mtx);
+  return std::fflush(u->fp) == 0 ? 0 : fail(errno, "cannot flush " + u->path);
+}
+
+int free_unit(int from) {
+  std::shared_lock lk(table_mtx);
+  int k = from;
+  while (table.count(k) || k == 5 || k == 6) ++k;
+  return k;
+}
+
+void screen(std::string_view text) {
+  std::lock_guard lk(screen_mtx);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+int write_line(int unit, std::string_view text) {
+  unit_t* u = find(unit);
+  if (!u) {
+    if (unit == 6) {
+      screen(text);
+      return 0;
+    }
+    return fail(EBADF, "unit " + std::to_string(unit) + " is not open");
+  }
+  if (u->f != form::formatted || u->mem || u->act == action::read)
+    return fail(EBADF, "unit " + std::to_string(unit) + " is not open for formatted writing");
+  std::lock_guard lk(u->mtx);
+  switch_to(*u, unit_t::op::writing);
+  u->last_line_start = std::ftell(u->fp);
+  if (std::fwrite(text.data(), 1, text.size(), u->fp) != text.size() || std::fputc('\n', u->fp) == EOF)
+    return fail(errno ? errno : EIO, "cannot write to " + u->path);
+  return 0;
+}
+
+int rewrite_last_line(int unit, std::string_view text) {
+  unit_t* u = find(unit);
+  if (!u || u->f != form::formatted || u->mem) return fail(EBADF, "unit is not open for writing");
+  std::lock_guard lk(u->mtx);
+  std::fflush(u->fp);
+  long start = u->last_line_start;
+  if (start < 0) {
+    // No line written through this unit yet (a file reopened after a restart):
+    // the last line is found from the end of the file.
+    std::fseek(u->fp, 0, SEEK_END);
+    start = start_of_line_before(u->fp, std::ftell(u->fp));
+    if (start < 0) return fail(EIO, "cannot find the last line of " + u->path);
+  }
+  std::fflush(u->fp);
+  if (::ftruncate(::fileno(u->fp), start) != 0) return fail(errno, "cannot rewrite " + u->path);
+  std::fseek(u->fp, start, SEEK_SET);
+  u->last = unit_t::op::writing;
+  u->last_line_start = start;
+  if (std::fwrite(text.data(), 1, text.size(), u->fp) != text.size() || std::fputc('\n', u->fp) == EOF)
+    return fail(errno ? errno : EIO, "cannot write to " + u->path);
+  return 0;
+}
+
+int read_line(int unit, std::string& text) {
+  text.clear();
+  unit_t* u = find(unit);
+  if (!u) return fail(EBADF, "unit " + std::to_string(unit) + " is not open");
+  if (u->f != form::formatted) return fail(EBADF, "unit is not formatted");
+  std::lock_guard lk(u->mtx);
+  if (u->mem) {
+    if (u->cursor >= u->lines.size()) return -1;
+    text = u->lines[u->cursor++];
+    return 0;
+  }
+  switch_to(*u, unit_t::op::reading);
+  int c;
+  bool any = false;
+  while ((c = std::getc(u->fp)) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    text.push_back(char(c));
+  }
+  if (std::ferror(u->fp)) return fail(EIO, "cannot read " + u->path);
+  if (!any) return -1;
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  return 0;
+}
+
+// ---- records ----
+
+record& record::bytes(const void* p, std::size_t n) {
+  const auto* b = static_cast<const unsigned char*>(p);
+  buf_.insert(buf_.end(), b, b + n);
+  return *this;
+}
+record& record::i4(int v) {
+  std::int32_t x = v;
+  return bytes(&x, 4);
+}
+record& record::r8(double v) { return bytes(&v, 8); }
+record& record::l4(bool v) { return i4(v ? -1 : 0); }
+record& record::text(std::string_view s, int width) {
+  std::size_t w = width < 0 ? 0 : std::size_t(width);
+  std::size_t n = std::min(s.size(), w);
+  bytes(s.data(), n);
+  buf_.insert(buf_.end(), w - n, static_cast<unsigned char>(' '));
+  return *this;
+}
+record& record::ints(const int* p, std::ptrdiff_t n) {
+  static_assert(sizeof(int) == 4);
+  return n > 0 ? bytes(p, std::size_t(n) * 4) : *this;
+}
+record& record::reals(const double* p, std::ptrdiff_t n) { return n > 0 ? bytes(p, std::size_t(n) * 8) : *this; }
+
+int write_record(int unit, const record& r) {
+  unit_t* u = find(unit);
+  if (!u) return fail(EBADF, "unit " + std::to_string(unit) + " is not open");
+  if (u->f != form::unformatted || u->act == action::read)
+    return fail(EBADF, "unit " + std::to_string(unit) + " is not open for unformatted writing");
+  if (r.size() > 0x7fffffffu) return fail(EFBIG, "record too long for " + u->path);
+  std::lock_guard lk(u->mtx);
+  switch_to(*u, unit_t::op::writing);
+  std::int32_t len = std::int32_t(r.size());
+  const auto& p = r.payload();
+  if (std::fwrite(&len, 4, 1, u->fp) != 1 || (len > 0 && std::fwrite(p.data(), 1, p.size(), u->fp) != p.size()) ||
+      std::fwrite(&len, 4, 1, u->fp) != 1)
+    return fail(errno ? errno : EIO, "cannot write to " + u->path);
+  return 0;
+}
+
+namespace {
+
+// Reads the framing of the next record: its length checked against the file.
+// Leaves the position after the leading length field.
+int read_head(unit_t& u, std::int32_t& len) {
+  switch_to(u, unit_t::op::reading);
+  std::size_t got = std::fread(&len, 1, 4, u.fp);
+  if (got == 0 && std::feof(u.fp)) return -1;
+  if (got != 4) return fail(EIO, "truncated record length on " + u.path);
+  struct stat st;
+  long here = std::ftell(u.fp);
+  if (::fstat(::fileno(u.fp), &st) != 0) return fail(errno, "cannot inspect " + u.path);
+  if (len < 0 || (long long)here + len + 4 > (long long)st.st_size)
+    return fail(EIO, "record length " + std::to_string(len) + " does not fit the file " + u.path);
+  return 0;
+}
+
+}  // namespace
+
+int read_record(int unit, record_in& r) {
+  r.buf_.clear();
+  r.pos_ = 0;
+  r.unit_ = unit;
+  unit_t* u = find(unit);
+  if (!u) return fail(EBADF, "unit " + std::to_string(unit) + " is not open");
+  if (u->f != form::unformatted) return fail(EBADF, "unit is not unformatted");
+  std::lock_guard lk(u->mtx);
+  std::int32_t len = 0;
+  if (int rc = read_head(*u, len)) return rc;
+  r.buf_.resize(std::size_t(len));
+  std::int32_t tail = -1;
+  if ((len > 0 && std::fread(r.buf_.data(), 1, std::size_t(len), u->fp) != std::size_t(len)) ||
+      std::fread(&tail, 4, 1, u->fp) != 1 || tail != len) {
+    r.buf_.clear();
+    return fail(EIO, "corrupt record framing on " + u->path);
+  }
+  return 0;
+}
+
+int skip_record(int unit) {
+  unit_t* u = find(unit);
+  if (!u) return fail(EBADF, "unit " + std::to_string(unit) + " is not open");
+  std::lock_guard lk(u->mtx);
+  std::int32_t len = 0;
+  if (int rc = read_head(*u, len)) return rc;
+  std::int32_t tail = -1;
+  if (std::fseek(u->fp, len, SEEK_CUR) != 0 || std::fread(&tail, 4, 1, u->fp) != 1 || tail != len)
+    return fail(EIO, "corrupt record framing on " + u->path);
+  return 0;
+}
+
+long long next_record_length(int unit) {
+  unit_t* u = find(unit);
+  if (!u) return -1;
+  std::lock_guard lk(u->mtx);
+  std::int32_t len = 0;
+  long here = std::ftell(u->fp);
+  int rc = read_head(*u, len);
+  std::fseek(u->fp, here, SEEK_SET);
+  u->last = unit_t::op::none;
+  return rc == 0 ? (long long)len : -1;
+}
+
+void record_in::need(std::size_t n) {
+  if (pos_ + n > buf_.size())
+    runen3("READING UNIT " + std::to_string(unit_) + ": THE RECORD HOLDS FEWER ITEMS THAN EXPECTED");
+}
+void record_in::bytes(void* p, std::size_t n) {
+  need(n);
+  if (n) std::memcpy(p, buf_.data() + pos_, n);
+  pos_ += n;
+}
+int record_in::i4() {
+  std::int32_t x;
+  bytes(&x, 4);
+  return x;
+}
+double record_in::r8() {
+  double x;
+  bytes(&x, 8);
+  return x;
+}
+bool record_in::l4() { return (i4() & 1) != 0; }
+std::string record_in::text(int width) {
+  std::size_t w = width < 0 ? 0 : std::size_t(width);
+  need(w);
+  std::string s(reinterpret_cast<const char*>(buf_.data() + pos_), w);
+  pos_ += w;
+  std::size_t e = s.find_last_not_of(' ');
+  s.resize(e == std::string::npos ? 0 : e + 1);
+  return s;
+}
+void record_in::ints(int* p, std::ptrdiff_t n) {
+  if (n > 0) bytes(p, std::size_t(n) * 4);
+}
+void record_in::reals(double* p, std::ptrdiff_t n) {
+  if (n > 0) bytes(p, std::size_t(n) * 8);
+}
+
+}  // namespace vosk::fio

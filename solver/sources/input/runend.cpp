@@ -1,0 +1,141 @@
+#include "input/runend.h"
+
+#include <string>
+
+#include "input/fio.h"
+#include "input/fmt.h"
+#include "input/lispa0.h"
+#include "input/name_db.h"
+#include "mainp/byebye.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/outp_db.h"
+#include "mainp/timing.h"
+#include "mainp/wrtrpt.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr int run_log = 55;
+
+// Set while the common stop runs, so that a failure inside it (the "STOP"
+// record cannot be written) ends the run instead of stopping again.
+bool stopping = false;
+
+std::string stars() {
+  std::string s(5, ' ');
+  for (int i = 0; i < 34; ++i) s += "* ";
+  return s;
+}
+
+void close_data_file() { fio::close(lispa0::ludat, name_db::gen_data_file); }
+
+[[noreturn]] void common_stop(std::string_view message) {
+  std::string msg(trim(message));
+  if (!stopping) {
+    stopping = true;
+    struct reset_flag {
+      ~reset_flag() { stopping = false; }
+    } guard;
+    fio::screen("\a");
+    try {
+      wrtrpt("STOP", ctrl_db::text);
+    } catch (const run_stopped&) {
+      // The report could not be written; the run ends all the same.
+    }
+    fio::screen("* * * See details in *.rep file * * *");
+  }
+  throw run_stopped(msg);
+}
+
+// The block of a failed write, to one unit; failures are not handled.
+void write_block(int unit, std::string_view msg) {
+  fio::write_line(unit, "");
+  fio::write_line(unit, "");
+  fio::write_line(unit, "  AN ERROR HAS BEEN DETECTED WHILE WRITTING TO FILE.");
+  fio::write_line(unit, "");
+  fio::write_line(unit, msg);
+}
+
+}  // namespace
+
+std::string_view trim(std::string_view s) {
+  std::size_t e = s.find_last_not_of(' ');
+  return e == std::string_view::npos ? std::string_view() : s.substr(0, e + 1);
+}
+
+std::string pad(std::string_view s, std::size_t w) {
+  std::string r(s.substr(0, std::min(s.size(), w)));
+  r.resize(w, ' ');
+  return r;
+}
+
+void runend(std::string_view message) {
+  std::string_view msg = trim(message);
+  bool ok = true;
+  auto put = [&](std::string_view line) {
+    if (ok && fio::write_line(run_log, line) != 0) ok = false;
+  };
+  put("");
+  put("");
+  put(stars());
+  put("");
+  put(std::string(25, ' ') + "AN ERROR HAS BEEN DETECTED:");
+  put("");
+  put(" " + std::string(msg));
+  put("     LAST CARD READ : ");
+  put(trim(lispa0::card));
+  put("");
+  put(stars());
+  put("     Number of words: " + fmt::I(lispa0::nnwor, 2) + "  Number of pars :" + fmt::I(lispa0::nnpar, 2));
+  for (int i = 1; i <= std::min(lispa0::nwopa, lispa0::maxpos); ++i)
+    put("     " + std::string(trim(lispa0::words(i))) + " = " + fmt::E(lispa0::param(i), 20, 10));
+  if (!ok) runen2("");
+  fio::screen("* * * AN ERROR HAS BEEN DETECTED * * *");
+  close_data_file();
+  common_stop(msg);
+}
+
+void runen2(std::string_view message) {
+  std::string_view msg = trim(message);
+  if (!msg.empty()) {
+    fio::screen("");
+    fio::screen("");
+    fio::screen("  AN ERROR HAS BEEN DETECTED WHILE WRITTING TO FILE.");
+    fio::screen("");
+    fio::screen(msg);
+  }
+  close_data_file();
+  write_block(lispa0::uf, msg);
+  write_block(run_log, msg);
+  fio::close(run_log);
+  common_stop(msg);
+}
+
+void runen3(std::string_view message) {
+  std::string_view msg = trim(message);
+  fio::screen("");
+  fio::screen("");
+  fio::screen("* * * AN ERROR HAS BEEN DETECTED * * *");
+  fio::screen("ERROR: " + std::string(msg));
+  if (fio::write_line(run_log, "") != 0 || fio::write_line(run_log, "") != 0 ||
+      fio::write_line(run_log, "* * * AN ERROR HAS BEEN DETECTED * * *") != 0)
+    runen2("");
+  fio::write_line(run_log, " ERROR: " + std::string(msg));
+  close_data_file();
+  timing(19, 2);
+  byebye(outp_db::time);
+  fio::close(lispa0::lures);
+  fio::close(run_log);
+  common_stop(msg);
+}
+
+void wline(int unit, std::string_view text) {
+  if (fio::write_line(unit, text) != 0) runen2("");
+}
+
+void wrec(int unit, const fio::record& r) {
+  if (fio::write_record(unit, r) != 0) runen2("");
+}
+
+}  // namespace vosk

@@ -1,0 +1,7 @@
+#include "mainp/outp_db.h"
+
+namespace vosk::outp_db {
+
+void reset() { time = rvec(40); }
+
+}  // namespace vosk::outp_db

@@ -1,0 +1,33 @@
+// Whole runs of the executable: a data file read to END_DATA ends normally;
+// one that ends before END_DATA stops with the card reader's message, the
+// run-log block, the "STOP" record of the report and exit status 1.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "testkit/run_vosk.h"
+#include "testkit/testkit.h"
+
+namespace tk = vosk::testkit;
+
+TEST(FirstCards, ADataFileReadToItsEndRunsNormally) {
+  tk::tmpdir dir;
+  tk::spit(dir.file("job.dat"), "TITLE: Strip\nECHO ON\nNEW_STRATEGY\nEND_DATA\n");
+  auto r = tk::run_vosk({"job.dat"}, dir.path().string());
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_EQ(tk::slurp(dir.file("job.rpt")).find("STOP"), std::string::npos);
+  EXPECT_NE(tk::slurp(dir.file("job.rsn")).find(" VOSK <-- NEW_STRATEGY"), std::string::npos);
+}
+
+TEST(FirstCards, EndOfFileBeforeEndDataStopsWithStatusOne) {
+  tk::tmpdir dir;
+  tk::spit(dir.file("job.dat"), "TITLE: Strip\nNEW_STRATEGY\n");
+  auto r = tk::run_vosk({"job.dat"}, dir.path().string());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.screen.find("* * * AN ERROR HAS BEEN DETECTED * * *\n"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("* * * See details in *.rep file * * *\n"), std::string::npos);
+  std::string log = tk::slurp(dir.file("job.rep"));
+  EXPECT_NE(log.find(" LISTEN: END OF FILE DETECTED\n     LAST CARD READ : \n"), std::string::npos) << log;
+  EXPECT_NE(tk::slurp(dir.file("job.rpt")).find("          *** ABNORMAL END OF SIMULATION ***\n"),
+            std::string::npos);
+}

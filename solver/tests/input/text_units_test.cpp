@@ -1,0 +1,141 @@
+// Formatted units: opening by status and position, stepping back over lines,
+// rewriting the last line, read-only units held in memory, scratch files and
+// whole lines from many threads.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "input/fio.h"
+#include "testkit/testkit.h"
+
+using namespace vosk;
+namespace tk = vosk::testkit;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TextUnits : public ::testing::Test {
+ protected:
+  void SetUp() override { tk::reset_all(); }
+  void TearDown() override { tk::reset_all(); }
+  tk::tmpdir dir;
+};
+
+TEST_F(TextUnits, StatusRulesAndReopeningKeepsThePosition) {
+  std::string p = dir.file("a.txt");
+  EXPECT_NE(fio::open(3, p, {fio::form::formatted, fio::status::old}), 0);  // missing
+  EXPECT_FALSE(fio::is_open(3));
+  ASSERT_EQ(fio::open(3, p, {fio::form::formatted, fio::status::new_file}), 0);
+  EXPECT_EQ(fio::write_line(3, "one"), 0);
+  // Opening the open unit again keeps the file and its position.
+  ASSERT_EQ(fio::open(3, dir.file("other.txt"), {fio::form::formatted, fio::status::replace}), 0);
+  EXPECT_EQ(fio::write_line(3, "two"), 0);
+  EXPECT_EQ(fio::name_of(3), p);
+  fio::close(3);
+  EXPECT_FALSE(fs::exists(dir.file("other.txt")));
+  EXPECT_EQ(tk::slurp(p), "one\ntwo\n");
+  EXPECT_NE(fio::open(3, p, {fio::form::formatted, fio::status::new_file}), 0);  // exists
+  // unknown + append continues the file; replace empties it.
+  ASSERT_EQ(fio::open(3, p, {fio::form::formatted, fio::status::unknown, fio::position::append}), 0);
+  fio::write_line(3, "three");
+  fio::close(3);
+  EXPECT_EQ(tk::slurp(p), "one\ntwo\nthree\n");
+  ASSERT_EQ(fio::open(3, p, {fio::form::formatted, fio::status::replace}), 0);
+  fio::write_line(3, "new");
+  fio::close(3);
+  EXPECT_EQ(tk::slurp(p), "new\n");
+  // unknown at the start of an existing file overwrites from its first line.
+  ASSERT_EQ(fio::open(3, p, {fio::form::formatted, fio::status::unknown, fio::position::asis}), 0);
+  fio::write_line(3, "N");
+  fio::close(3);
+  EXPECT_EQ(tk::slurp(p).substr(0, 2), "N\n");
+}
+
+TEST_F(TextUnits, WritingAClosedUnitFails) {
+  EXPECT_GT(fio::write_line(77, "x"), 0);
+  EXPECT_FALSE(fio::last_error().empty());
+}
+
+TEST_F(TextUnits, BackspaceAndRewriteOfTheLastLine) {
+  std::string p = dir.file("rpt.txt");
+  ASSERT_EQ(fio::open(62, p, {fio::form::formatted, fio::status::replace}), 0);
+  fio::write_line(62, "BEGIN");
+  fio::write_line(62, "progress 10");
+  ASSERT_EQ(fio::rewrite_last_line(62, "progress 20"), 0);
+  ASSERT_EQ(fio::rewrite_last_line(62, "p 3"), 0);
+  fio::write_line(62, "END");
+  fio::flush(62);
+  EXPECT_EQ(tk::slurp(p), "BEGIN\np 3\nEND\n");
+  // Step back over END and read it again.
+  ASSERT_EQ(fio::backspace(62), 0);
+  std::string line;
+  ASSERT_EQ(fio::read_line(62, line), 0);
+  EXPECT_EQ(line, "END");
+  EXPECT_EQ(fio::read_line(62, line), -1);
+  fio::close(62);
+  // Reopened (as after a restart): the last line is found from the end of the file.
+  ASSERT_EQ(fio::open(62, p, {fio::form::formatted, fio::status::unknown, fio::position::append}), 0);
+  ASSERT_EQ(fio::rewrite_last_line(62, "completed."), 0);
+  fio::close(62);
+  EXPECT_EQ(tk::slurp(p), "BEGIN\np 3\ncompleted.\n");
+}
+
+TEST_F(TextUnits, ReadOnlyUnitsStepBackOverManyLines) {
+  std::string p = dir.file("job.dat");
+  tk::spit(p, "l1\r\nl2\n\nl4");  // CRLF, an empty line, no final newline
+  ASSERT_EQ(fio::open(4, p, {fio::form::formatted, fio::status::old, fio::position::asis, fio::action::read}), 0);
+  std::string s;
+  std::vector<std::string> got;
+  while (fio::read_line(4, s) == 0) got.push_back(s);
+  EXPECT_EQ(got, (std::vector<std::string>{"l1", "l2", "", "l4"}));
+  for (int i = 0; i < 3; ++i) fio::backspace(4);
+  ASSERT_EQ(fio::read_line(4, s), 0);
+  EXPECT_EQ(s, "l2");
+  fio::rewind(4);
+  ASSERT_EQ(fio::read_line(4, s), 0);
+  EXPECT_EQ(s, "l1");
+  EXPECT_GT(fio::write_line(4, "x"), 0);  // read-only
+}
+
+TEST_F(TextUnits, ScratchFilesVanishAtClose) {
+  ASSERT_EQ(fio::open(47, dir.file("x"), {fio::form::unformatted, fio::status::scratch}), 0);
+  std::string name = fio::name_of(47);
+  EXPECT_TRUE(fs::exists(name));
+  EXPECT_EQ(fs::path(name).parent_path(), dir.path());
+  fio::write_record(47, fio::record().i4(5));
+  fio::rewind(47);
+  fio::record_in r;
+  ASSERT_EQ(fio::read_record(47, r), 0);
+  EXPECT_EQ(r.i4(), 5);
+  fio::close(47);
+  EXPECT_FALSE(fs::exists(name));
+}
+
+TEST_F(TextUnits, CloseCanDeleteTheFile) {
+  std::string p = dir.file("gen.dat");
+  ASSERT_EQ(fio::open(4, p, {fio::form::formatted, fio::status::replace}), 0);
+  fio::close(4, true);
+  EXPECT_FALSE(fs::exists(p));
+  EXPECT_EQ(fio::close(4), 0);  // closing a closed unit does nothing
+}
+
+TEST_F(TextUnits, LinesFromManyThreadsStayWhole) {
+  std::string p = dir.file("log.txt");
+  ASSERT_EQ(fio::open(55, p, {fio::form::formatted, fio::status::replace}), 0);
+  const std::string a(200, 'a'), b(200, 'b');
+  std::vector<std::thread> th;
+  for (int t = 0; t < 4; ++t)
+    th.emplace_back([&, t] {
+      for (int i = 0; i < 500; ++i) fio::write_line(55, t % 2 ? a : b);
+    });
+  for (auto& x : th) x.join();
+  fio::close(55);
+  auto lines = tk::lines_of(p);
+  ASSERT_EQ(lines.size(), 2000u);
+  for (auto& l : lines) EXPECT_TRUE(l == a || l == b);
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+// Runs the vosk executable as a separate process in a given folder, as a
+// user runs it, and collects its exit status and screen output.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vosk::testkit {
+
+struct run_result {
+  int status = -1;     // exit status (or -1 when the process did not exit normally)
+  std::string screen;  // standard output and standard error together
+};
+
+run_result run_program(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd);
+inline run_result run_vosk(const std::vector<std::string>& args, const std::string& cwd) {
+  return run_program(VOSK_EXE, args, cwd);
+}
+
+}  // namespace vosk::testkit

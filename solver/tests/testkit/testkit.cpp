@@ -1,0 +1,64 @@
+#include "testkit/testkit.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "input/c_input.h"
+#include "input/fio.h"
+#include "input/lispa0.h"
+#include "input/name_db.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/gvar_db.h"
+#include "mainp/outp_db.h"
+#include "mainp/timing.h"
+
+namespace vosk::testkit {
+
+tmpdir::tmpdir() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "vosk_test_XXXXXX").string();
+  std::vector<char> b(tmpl.begin(), tmpl.end());
+  b.push_back('\0');
+  char* p = ::mkdtemp(b.data());
+  path_ = p ? std::filesystem::path(p) : std::filesystem::temp_directory_path();
+}
+
+tmpdir::~tmpdir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> lines_of(const std::string& path) {
+  std::vector<std::string> v;
+  std::ifstream f(path);
+  std::string line;
+  while (std::getline(f, line)) v.push_back(line);
+  return v;
+}
+
+void spit(const std::string& path, const std::string& text) {
+  std::ofstream f(path, std::ios::binary);
+  f << text;
+}
+
+void reset_all() {
+  fio::close_all();
+  lispa0::reset();
+  c_input::reset();
+  name_db::reset();
+  ctrl_db::reset();
+  gvar_db::reset();
+  outp_db::reset();
+  set_clock(nullptr);
+  set_date(nullptr);
+}
+
+}  // namespace vosk::testkit

@@ -1,0 +1,32 @@
+// Shared helpers of the unit tests: a fresh temporary folder per test, reading
+// a whole file, and returning the modules of the foundation to their start.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vosk::testkit {
+
+// A fresh empty folder, removed with its contents when the object goes.
+class tmpdir {
+ public:
+  tmpdir();
+  ~tmpdir();
+  tmpdir(const tmpdir&) = delete;
+  tmpdir& operator=(const tmpdir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string slurp(const std::string& path);
+std::vector<std::string> lines_of(const std::string& path);
+void spit(const std::string& path, const std::string& text);
+
+// Closes every unit and resets the modules that hold state.
+void reset_all();
+
+}  // namespace vosk::testkit
