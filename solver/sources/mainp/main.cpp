@@ -1,3 +1,3 @@
-#include "runend.h"
+#include "input/runend.h"
 
 int main(int, char**) { return 0; }
