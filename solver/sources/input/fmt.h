@@ -9,17 +9,32 @@
 //   D(v, w, d)     Dw.d     as E with the letter D
 //   ES(v, w, d)    ESw.d    1.234E+00
 //   EN(v, w, d)    ENw.d    engineering notation, exponent a multiple of 3
-//   G(v, w, d)     Gw.d     fixed form for 0.1 <= |v| < 10**d, else Ew.d
-//   A(s, w)        Aw       A(s) is A (the whole text)
+//   G(v, w, d)     Gw.d     for 0.1 - 0.5*10**(-d-1) <= |v| < 10**d - 0.5 the
+//                           fixed form with d significant digits followed by
+//                           4 blanks, else Ew.d; G(v, w, d, e) is Gw.dEe
+//                           (e+2 blanks, or Ew.dEe)
+//   A(s, w)        Aw       A(s) is A (the whole text); a longer field puts
+//                           blanks before the text, a shorter one keeps its
+//                           leftmost w characters
 //   L(v, w)        Lw
 //   X(n)           nX       n blanks
 //
+// I(v, 0) and F(v, 0, d) are I0 and F0.d, the least width. Digits are the
+// correctly rounded decimal digits of the binary value (ties to even), as the
+// machine's Fortran runtime writes them; Infinity and NaN appear as "Inf",
+// "Infinity", "-Inf", "-Infinity" or "NaN" by width. A descriptor the
+// runtime refuses (Ew.0, Gw.0, a width above 300) gives asterisks.
+//
 // ld(...) gives the list-directed form of one or more items as one output
 // statement writes them ("write(u,*) a, b"): a leading blank, then the items
-// with the separators and widths of the machine's Fortran runtime.
+// with the separators and widths of the machine's Fortran runtime: int items
+// are default integers (11 columns), long and long long items 8-byte integers
+// (20 columns), double items 8-byte reals (25 columns), texts as they are
+// (adjacent texts are not separated), logicals T or F.
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -44,17 +59,25 @@ struct ld_item {
   double r = 0.0;
   std::string_view s;
   bool b = false;
-  ld_item(int v) : k(kind::integer), i(v) {}                 // NOLINT
-  ld_item(long v) : k(kind::integer), i(v) {}                // NOLINT
-  ld_item(long long v) : k(kind::integer), i(v) {}           // NOLINT
-  ld_item(double v) : k(kind::real), r(v) {}                 // NOLINT
-  ld_item(bool v) : k(kind::logical), b(v) {}                // NOLINT
-  ld_item(std::string_view v) : k(kind::text), s(v) {}       // NOLINT
-  ld_item(const char* v) : k(kind::text), s(v) {}            // NOLINT
-  ld_item(const std::string& v) : k(kind::text), s(v) {}     // NOLINT
+  bool wide = false;  // an 8-byte integer
+  ld_item(int v) : k(kind::integer), i(v) {}                    // NOLINT
+  ld_item(long v) : k(kind::integer), i(v), wide(true) {}       // NOLINT
+  ld_item(long long v) : k(kind::integer), i(v), wide(true) {}  // NOLINT
+  ld_item(double v) : k(kind::real), r(v) {}                    // NOLINT
+  ld_item(bool v) : k(kind::logical), b(v) {}                   // NOLINT
+  ld_item(std::string_view v) : k(kind::text), s(v) {}          // NOLINT
+  ld_item(const char* v) : k(kind::text), s(v) {}               // NOLINT
+  ld_item(const std::string& v) : k(kind::text), s(v) {}        // NOLINT
+  // A single character would silently become an integer; write a text.
+  ld_item(char) = delete;
 };
 
-std::string ld_list(std::initializer_list<ld_item> items);
+// One statement's items; a list built at run time (the values of an array,
+// as an implied-do loop writes them) goes through the span form.
+std::string ld_list(std::span<const ld_item> items);
+inline std::string ld_list(std::initializer_list<ld_item> items) {
+  return ld_list(std::span<const ld_item>(items.begin(), items.size()));
+}
 
 template <class... T>
 std::string ld(const T&... items) {

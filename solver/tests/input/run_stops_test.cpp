@@ -129,10 +129,10 @@ TEST_F(RunStops, Runen3WritesTheErrorAndTheTimingTable) {
   ASSERT_GE(tim.size(), 10u);
   EXPECT_EQ(tim[3], "T I M I N G   I N F O R M A T I O N");
   EXPECT_EQ(tim[5], "     ACCION                           CPU(SEC)         %");
-  EXPECT_EQ(tim[7], "     INITIAL COMPUTATIONS ......... 0.0000E+00    0.00 %");
+  EXPECT_EQ(tim[7], "     INITIAL COMPUTATIONS .........    0.0000E+00    0.00 %");
   bool total = false, hms = false;
   for (auto& l : tim) {
-    if (l == "     T O T A L                     0.3726E+04") total = true;
+    if (l == "     T O T A L                        0.3726E+04") total = true;
     if (l == std::string(15, ' ') + "HOURS:      1        MINUTES: 2        SECONDS: 5") hms = true;
   }
   EXPECT_TRUE(total);
