@@ -34,12 +34,9 @@ struct stop_info {
   std::string screen;
 };
 
-// Runs f with the screen captured; a vosk::run_stopped is caught and reported.
-template <class F>
-stop_info catch_stop(F f);
-
 stop_info catch_stop_impl(void (*call)(void*), void* ctx);
 
+// Runs f with the screen captured; a vosk::run_stopped is caught and reported.
 template <class F>
 stop_info catch_stop(F f) {
   return catch_stop_impl([](void* c) { (*static_cast<F*>(c))(); }, &f);
