@@ -11,6 +11,7 @@
 #include "input/name_db.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/gvar_db.h"
+#include "mainp/nsets_db.h"
 #include "mainp/outp_db.h"
 #include "mainp/timing.h"
 
@@ -57,6 +58,7 @@ void reset_all() {
   ctrl_db::reset();
   gvar_db::reset();
   outp_db::reset();
+  nsets_db::reset();
   set_clock(nullptr);
   set_date(nullptr);
 }
