@@ -10,6 +10,7 @@
 #include "input/lispa0.h"
 #include "input/name_db.h"
 #include "mainp/ctrl_db.h"
+#include "mainp/esets_db.h"
 #include "mainp/gvar_db.h"
 #include "mainp/nsets_db.h"
 #include "mainp/outp_db.h"
@@ -58,6 +59,7 @@ void reset_all() {
   ctrl_db::reset();
   gvar_db::reset();
   outp_db::reset();
+  esets_db::reset();
   nsets_db::reset();
   set_clock(nullptr);
   set_date(nullptr);
