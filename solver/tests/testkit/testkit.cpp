@@ -12,6 +12,7 @@
 #include "mainp/ctrl_db.h"
 #include "mainp/esets_db.h"
 #include "mainp/gvar_db.h"
+#include "mainp/npo_db.h"
 #include "mainp/nsets_db.h"
 #include "mainp/outp_db.h"
 #include "mainp/timing.h"
@@ -59,6 +60,7 @@ void reset_all() {
   ctrl_db::reset();
   gvar_db::reset();
   outp_db::reset();
+  npo_db::reset();
   esets_db::reset();
   nsets_db::reset();
   set_clock(nullptr);
