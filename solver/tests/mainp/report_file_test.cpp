@@ -16,6 +16,7 @@
 #include "mainp/gvar_db.h"
 #include "mainp/timing.h"
 #include "mainp/wrtrpt.h"
+#include "mainp/wrtst2_oif.h"
 #include "testkit/testkit.h"
 
 using namespace vosk;
@@ -73,11 +74,19 @@ TEST_F(ReportFile, AStagedRunRecordsItsEventsAndTheDurationsOfItsDumps) {
   std::vector<std::string> words = {"JOB.DAT", "NEW", "CPU=2", "COM=first try", "FRQ=10"};
   at(2023, 12, 31, 23, 40, 0);
   wrtrpt("BEGINP", {.narg = 5, .params = words});
+  const std::string prefix = dir.path().string() + "/";
+  wrtst2_oif::open_st2(prefix, int(prefix.size()));
+  // The stage base names and the status lines, as the main program sets them.
+  auto status = [](int n, const char* title, int task) {
+    name_db::output = "job.@" + std::to_string(n);
+    wrtst2_oif::update_st2(task, std::to_string(n), title);
+  };
 
   // Stage 1 spans midnight: 23:50:00 to the dumps at 00:10:30 and 02:15:05.
   ctrl_db::elapstg = 77;  // left over from an earlier stage: cleared at the start
   at(2023, 12, 31, 23, 50, 0);
   wrtrpt("STRSTR", {.text = "Deep drawing   ", .blflg = false});
+  status(1, "Deep drawing", 0);
   at(2024, 1, 1, 0, 10, 30);
   wrtrpt("DUMPIN");
   EXPECT_EQ(ctrl_db::elapstg, 1230);
@@ -89,15 +98,18 @@ TEST_F(ReportFile, AStagedRunRecordsItsEventsAndTheDurationsOfItsDumps) {
   testing::internal::CaptureStdout();
   wrtrpt("ENDSTR", {.blflg = false});
   const std::string screen = testing::internal::GetCapturedStdout();
+  status(1, "Deep drawing", 1);
 
   // Stage 2: 40 minutes to its one dump.
   at(2024, 1, 1, 2, 20, 0);
   wrtrpt("STRSTR", {.text = "Ironing"});
+  status(2, "Ironing", 0);
   at(2024, 1, 1, 3, 0, 0);
   wrtrpt("DUMPIN");
   testing::internal::CaptureStdout();
   wrtrpt("ENDSTR");
   testing::internal::GetCapturedStdout();
+  status(2, "Ironing", 1);
   at(2024, 1, 1, 3, 1, 2);
   wrtrpt("CLOSE");
   EXPECT_FALSE(fio::is_open(62));
@@ -121,6 +133,10 @@ TEST_F(ReportFile, AStagedRunRecordsItsEventsAndTheDurationsOfItsDumps) {
                                                    "  NORMAL END OF PROGRAM EXECUTION: 01/01/2024 AT 3:01:02",
                                                    "",
                                                }));
+  fio::close(98);
+  EXPECT_EQ(tk::lines_of(dir.file("job.st2")),
+            (lines{"# ***** List of completed stages *****", "# stg-filename ; stg-title ; status",
+                   "  job.@1  ;  Deep drawing  ;  completed.", "  job.@2  ;  Ironing  ;  completed."}));
   EXPECT_EQ(screen,
             "\n     STAGE DURATION: 2 hours 25 minutes 5 seconds.\n"
             "     EXECUTION TIME: 2 hours 25 minutes 5 seconds.\n");
