@@ -39,19 +39,23 @@ std::string getchar(std::string_view fword, std::string_view defau, std::string_
 
 // Optional arguments of get_name (designated initialisers read well:
 // get_name("NAME", {.founds = &found, .texts = "!Set name .........."})).
+// Every member has a default initialiser, so leaving members out of a
+// designated initialiser draws no warning. Designators follow this order.
 struct name_args {
   bool* founds = nullptr;
-  std::optional<std::string_view> texts;
-  std::optional<std::string_view> defau;
-  std::optional<int> posin;
+  std::optional<std::string_view> texts = std::nullopt;
+  std::optional<std::string_view> defau = std::nullopt;
+  std::optional<int> posin = std::nullopt;
   int* posout = nullptr;
-  std::optional<std::string_view> stype;
+  std::optional<std::string_view> stype = std::nullopt;
 };
 // kword may be empty when posin is given.
 std::string get_name(std::string_view kword, const name_args& a = {});
 
 // Free-format lists: entries 1..maxn of the list receive the values (the
-// list grows when it holds fewer); the count may exceed the capacity.
+// list grows when it holds fewer); the count may exceed the capacity, the
+// surplus values being dropped with a warning. rdfrin with backs set takes
+// the numbers of the current card instead of reading.
 void rdfrin(std::string_view subna, ivec& intrd, int& nintg, int maxni);
 void rdfrre(std::string_view subna, rvec& reard, int& nreal, int maxnr);
 

@@ -267,7 +267,7 @@ int free_unit(int from) {
 
 void screen(std::string_view text) {
   std::lock_guard lk(screen_mtx);
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }
@@ -286,7 +286,7 @@ int write_line(int unit, std::string_view text) {
   std::lock_guard lk(u->mtx);
   switch_to(*u, unit_t::op::writing);
   u->last_line_start = std::ftell(u->fp);
-  if (std::fwrite(text.data(), 1, text.size(), u->fp) != text.size() || std::fputc('\n', u->fp) == EOF)
+  if ((!text.empty() && std::fwrite(text.data(), 1, text.size(), u->fp) != text.size()) || std::fputc('\n', u->fp) == EOF)
     return fail(errno ? errno : EIO, "cannot write to " + u->path);
   return 0;
 }
@@ -309,7 +309,7 @@ int rewrite_last_line(int unit, std::string_view text) {
   std::fseek(u->fp, start, SEEK_SET);
   u->last = unit_t::op::writing;
   u->last_line_start = start;
-  if (std::fwrite(text.data(), 1, text.size(), u->fp) != text.size() || std::fputc('\n', u->fp) == EOF)
+  if ((!text.empty() && std::fwrite(text.data(), 1, text.size(), u->fp) != text.size()) || std::fputc('\n', u->fp) == EOF)
     return fail(errno ? errno : EIO, "cannot write to " + u->path);
   return 0;
 }

@@ -1,7 +1,9 @@
 // The state of the current card of the data file, shared by every reader.
 // Words and numbers share one sequence of at most 60 positions: a keyword's
-// value sits at the keyword's own position; a quoted label k is marked at the
-// position of the last word read by the number -k.
+// value sits at the keyword's own position; a quoted label k is marked by the
+// number -k in the number slot of the last word read (the next free position
+// when that slot already holds a number), and the numbers that follow it come
+// after it.
 #pragma once
 
 #include <string>

@@ -27,7 +27,9 @@ TEST(FirstCards, EndOfFileBeforeEndDataStopsWithStatusOne) {
   EXPECT_NE(r.screen.find("* * * AN ERROR HAS BEEN DETECTED * * *\n"), std::string::npos) << r.screen;
   EXPECT_NE(r.screen.find("* * * See details in *.rep file * * *\n"), std::string::npos);
   std::string log = tk::slurp(dir.file("job.rep"));
-  EXPECT_NE(log.find(" LISTEN: END OF FILE DETECTED\n     LAST CARD READ : \n"), std::string::npos) << log;
+  // The end of the file is met by the all-number test that starts every card.
+  EXPECT_NE(log.find(" RDFRRE: END OF FILE DETECTED\n     LAST CARD READ : \nNEW_STRATEGY\n"), std::string::npos)
+      << log;
   EXPECT_NE(tk::slurp(dir.file("job.rpt")).find("          *** ABNORMAL END OF SIMULATION ***\n"),
             std::string::npos);
 }

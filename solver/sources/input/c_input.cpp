@@ -1,0 +1,691 @@
+// The card reader of the data file: the card grammar (listen), the keyword
+// getters with their echo lines, the free-format list readers and a few text
+// helpers. The card state itself lives in lispa0.
+#include "input/c_input.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "input/fio.h"
+#include "input/fmt.h"
+#include "input/lispa0.h"
+#include "input/runend.h"
+#include "mainp/timing.h"
+
+namespace vosk::c_input {
+
+namespace {
+
+int nlabel = 0;  // quoted labels read on the current card
+
+constexpr std::size_t item_digits = 20;  // characters of an item that a conversion looks at
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Separators between the items of a card.
+bool is_separator(char c) {
+  return c == ' ' || c == '\t' || c == '=' || c == ':' || c == ',' || c == '_';
+}
+
+// Characters that end a word or number item of a card.
+bool ends_item(char c) {
+  return c == ' ' || c == '\t' || c == '=' || c == ':' || c == ',' || c == '[' || c == '!' ||
+         c == '$' || c == '/' || c == '\\';
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::string rtrim(std::string_view s, bool tabs = false) {
+  std::size_t n = s.size();
+  while (n > 0 && (s[n - 1] == ' ' || (tabs && s[n - 1] == '\t'))) --n;
+  return std::string(s.substr(0, n));
+}
+
+std::string str(std::string_view s) { return std::string(s); }
+
+// A decimal real as the data files write it, judged on the first 20
+// characters: an optional sign, digits with at most one point (at least one
+// digit), and an optional exponent written as E/D/e/d and an optionally
+// signed integer, or as a bare sign and digits (1.5+3 is 1500). Nothing else
+// is accepted (no INF, NAN or hexadecimal forms). An overflowing value is
+// refused; an underflowing one gives the nearest representable value.
+bool to_real(std::string_view item, double& value) {
+  std::string_view s = item.substr(0, std::min(item.size(), item_digits));
+  const std::size_t n = s.size();
+  std::size_t i = 0;
+  std::string t;  // the text normalised for std::from_chars
+  t.reserve(n + 2);
+  if (i < n && (s[i] == '+' || s[i] == '-')) {
+    if (s[i] == '-') t += '-';
+    ++i;
+  }
+  int digits = 0;
+  bool point = false;
+  while (i < n && (is_digit(s[i]) || s[i] == '.')) {
+    if (s[i] == '.') {
+      if (point) return false;
+      point = true;
+    } else {
+      ++digits;
+    }
+    t += s[i++];
+  }
+  if (digits == 0) return false;
+  if (i < n) {
+    const char c = s[i];
+    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+      t += 'E';
+      ++i;
+      if (i < n && (s[i] == '+' || s[i] == '-')) t += s[i++];
+    } else if (c == '+' || c == '-') {
+      t += 'E';
+      t += s[i++];
+    } else {
+      return false;
+    }
+    int edigits = 0;
+    while (i < n && is_digit(s[i])) {
+      t += s[i++];
+      ++edigits;
+    }
+    if (edigits == 0 || i < n) return false;
+  }
+  double v = 0.0;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
+  if (r.ec == std::errc::result_out_of_range) {
+    // The text is a valid real by now; strtod tells overflow from underflow.
+    v = std::strtod(t.c_str(), nullptr);
+    if (std::isinf(v)) return false;
+  } else if (r.ec != std::errc() || r.ptr != t.data() + t.size()) {
+    return false;
+  }
+  value = v;
+  return true;
+}
+
+// An integer of a free-format list: an optional sign and digits, judged on the
+// first 20 characters; a value outside the 32-bit range is refused.
+bool to_integer(std::string_view item, int& value) {
+  std::string_view s = item.substr(0, std::min(item.size(), item_digits));
+  bool neg = false;
+  std::size_t i = 0;
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+    neg = s[0] == '-';
+    i = 1;
+  }
+  if (i == s.size()) return false;
+  long long v = 0;
+  for (; i < s.size(); ++i) {
+    if (!is_digit(s[i])) return false;
+    v = v * 10 + (s[i] - '0');
+    if (v > 2147483648LL) return false;
+  }
+  if (neg) v = -v;
+  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+// A card number truncated toward zero; a value that no integer can hold stops
+// the run instead of wrapping.
+int trunc_int(double v, std::string_view who) {
+  const double t = std::trunc(v);
+  if (!(t >= std::numeric_limits<int>::min() && t <= std::numeric_limits<int>::max()))
+    runend(str(who) + ": NUMBER TOO LARGE FOR AN INTEGER");
+  return static_cast<int>(t);
+}
+
+// ---- description texts: flag character, echo switch and printed text ----
+bool compulsory(std::string_view texts) { return !texts.empty() && texts[0] == '!'; }
+bool silent(std::string_view texts) { return texts.size() >= 2 && texts[1] == '-'; }
+std::string description(std::string_view texts) {
+  std::string_view t = trim(texts);
+  return t.size() > 1 ? str(t.substr(1)) : std::string();
+}
+
+// Stops the run for a compulsory keyword that the card does not hold: the
+// listing and the screen get the same three lines.
+[[noreturn]] void compulsory_failure(std::string_view fword, std::string_view texts,
+                                     std::string_view message) {
+  const std::string l2 = "    *** ERROR: " + str(trim(fword)) + " = " + description(texts);
+  const std::string l3 = std::string(15, ' ') + "IS A COMPULSORY PARAMETER. SPECIFY IT !";
+  wline(lispa0::lures, "");
+  wline(lispa0::lures, l2);
+  wline(lispa0::lures, l3);
+  fio::screen("");
+  fio::screen(l2);
+  fio::screen(l3);
+  runend(message);
+}
+
+// Start of the echo line of getint and getrea, up to and including " = ".
+std::string value_echo_head(std::string_view fword, std::string_view texts) {
+  const int ndots = std::max(0, 40 - static_cast<int>(trim(texts).size()));
+  return std::string(9, ' ') + description(texts) + std::string(ndots, '.') + " " +
+         pad(trim(fword), 7) + " = ";
+}
+
+// Keyword lookup: the first position (1..nwopa) whose word begins with the
+// first min(6, significant length) characters of the keyword; 0 when none.
+int lookup(std::string_view fword) {
+  std::string_view k = trim(fword);
+  k = k.substr(0, std::min<std::size_t>(k.size(), 6));
+  const int last = std::min(lispa0::nwopa, lispa0::maxpos);
+  for (int i = 1; i <= last; ++i) {
+    const std::string& w = lispa0::words(i);
+    if (w.size() >= k.size() && w.compare(0, k.size(), k) == 0) return i;
+  }
+  return 0;
+}
+
+void clear_card() {
+  for (int i = 1; i <= lispa0::maxpos; ++i) {
+    lispa0::words(i).clear();
+    lispa0::param(i) = 0.0;
+  }
+  for (int i = 1; i <= lispa0::maxnames; ++i) lispa0::names(i).clear();
+  lispa0::nnwor = 0;
+  lispa0::nnpar = 0;
+  lispa0::nwopa = 0;
+  nlabel = 0;
+}
+
+// One item of a free-format list converted into an entry of type T.
+bool convert(std::string_view item, double& v) { return to_real(item, v); }
+bool convert(std::string_view item, int& v) { return to_integer(item, v); }
+
+// Makes entries 1..cap of a list exist and sets them to zero.
+template <class A>
+void clear_list(A& list, int cap) {
+  if (cap < 1) return;
+  if (!list.allocated() || list.lbound() > 1 || list.ubound() < cap) {
+    if (!list.allocated() || list.lbound() > 1) {
+      list.allocate(cap);
+    } else {
+      list.resize(cap);
+    }
+  }
+  for (int i = 1; i <= cap; ++i) list(i) = 0;
+}
+
+// One free-format list over one or more lines of the data file. Items are
+// separated by blanks (or TABs); "$" (and "!" for integers) starts a comment;
+// a final "/" or "\" continues the list on the next line. Entries 1..cap
+// receive the values; surplus items are counted and dropped with a warning.
+//
+// In test mode (the all-number test of listen) every item must convert; when
+// one does not, the data file is stepped back over every line read here and
+// false is returned. The capacity warnings of a test are held back until the
+// test has succeeded.
+template <class A>
+bool free_list(bool test, std::string_view subna, A& list, int cap, int& count) {
+  constexpr bool integers = std::is_same_v<typename A::value_type, int>;
+  const std::string who = integers ? "RDFRIN" : "RDFRRE";
+  count = 0;
+  int nread = 0;
+  std::vector<std::string> held;
+  for (;;) {
+    std::string line;
+    const int st = fio::read_line(lispa0::ludat, line);
+    if (st < 0) runend(who + ": END OF FILE DETECTED");
+    if (st > 0) runend(who + ": ERROR DETECTED WHEN READING");
+    ++nread;
+    std::string c = line.substr(0, std::min<std::size_t>(line.size(), lispa0::cardlen));
+    lispa0::card = rtrim(c);
+    c = rtrim(c, true);
+    if (c.empty()) continue;  // blank line
+    const std::size_t cut = c.find_first_of(integers ? "$!" : "$");
+    if (cut != std::string::npos) {
+      c = rtrim(std::string_view(c).substr(0, cut), true);
+      if (c.empty()) continue;  // comment line
+    }
+    bool cont = false;
+    if (c.back() == '/' || c.back() == '\\') {
+      cont = true;
+      c.pop_back();
+      c = rtrim(c, true);
+    }
+    std::size_t i = 0;
+    while (i < c.size()) {
+      if (is_blank(c[i])) {
+        ++i;
+        continue;
+      }
+      std::size_t j = i;
+      while (j < c.size() && !is_blank(c[j])) ++j;
+      const std::string_view item = std::string_view(c).substr(i, j - i);
+      ++count;
+      // Surplus items are only counted, except that the test must see
+      // every item convert.
+      typename A::value_type v{};
+      const bool ok = (count > cap && !test) || convert(item, v);
+      if (ok && count <= cap) list(count) = v;
+      if (!ok) {
+        if (test) {
+          for (int k = 0; k < nread; ++k)
+            if (fio::backspace(lispa0::ludat) != 0) runend("LISTEN: ERROR DETECTED WHEN READING");
+          return false;
+        }
+        wline(lispa0::lures, trim(subna));
+        wline(lispa0::lures, trim(lispa0::card));
+        runend(integers ? "RDFRIN: AN INTEGER WAS EXPECTED" : "RDFRRE: A REAL NUMBER WAS EXPECTED");
+      }
+      i = j;
+    }
+    if (count > cap) {
+      std::string w1 = integers ? "   Warning !!! More INTEGERS than Expected."
+                                : "   Warning !!! More REALS than Expected.";
+      std::string w2 = " " + str(trim(lispa0::card));
+      if (test) {
+        held.push_back(std::move(w1));
+        held.push_back(std::move(w2));
+      } else {
+        wline(lispa0::lures, w1);
+        wline(lispa0::lures, w2);
+      }
+    }
+    if (!cont) break;
+  }
+  for (const std::string& h : held) wline(lispa0::lures, h);
+  return true;
+}
+
+// The running positions of the card being read: last word (w) and last
+// number (p). nwopa follows them while the card is read, so that a stop in
+// the middle of a card lists what it holds so far.
+struct card_cursor {
+  int w = 0;
+  int p = 0;
+};
+
+void store_word(card_cursor& cc, std::string_view item) {
+  cc.w = std::max(cc.w, cc.p) + 1;
+  if (cc.w > lispa0::maxpos) runend("LISTEN: TOO MANY WORDS IN COMMAND");
+  std::string word;
+  for (char ch : item) {
+    if (ch == '_') continue;
+    if (static_cast<int>(word.size()) == lispa0::wordlen) break;
+    word += ch;
+  }
+  upcase(word);
+  lispa0::words(cc.w) = std::move(word);
+  ++lispa0::nnwor;
+  lispa0::nwopa = std::max(cc.w, cc.p);
+}
+
+void store_number(card_cursor& cc, double v) {
+  cc.p = std::max(cc.p + 1, cc.w);
+  if (cc.p > lispa0::maxpos) runend("LISTEN: TOO MANY PARAM IN COMMAND");
+  lispa0::param(cc.p) = v;
+  ++lispa0::nnpar;
+  lispa0::nwopa = std::max(cc.w, cc.p);
+}
+
+// A quoted label takes the number slot of the last word when that slot is
+// still free, else the next free position, so a number already read is never
+// overwritten and the numbers that follow come after it. Before any word it
+// sits at the first free position and makes the card count as not empty.
+void store_label(card_cursor& cc, std::string_view text) {
+  if (nlabel >= lispa0::maxnames) runend("LISTEN: TOO MANY LABELS IN COMMAND");
+  ++nlabel;
+  lispa0::names(nlabel) = str(text.substr(0, std::min<std::size_t>(text.size(), lispa0::wordlen)));
+  const int pos = std::max(cc.p + 1, cc.w);
+  if (pos > lispa0::maxpos) runend("LISTEN: TOO MANY PARAM IN COMMAND");
+  lispa0::param(pos) = -nlabel;
+  if (cc.w == 0) {
+    lispa0::nnwor = std::max(lispa0::nnwor, 1);
+    lispa0::nnpar = std::max(lispa0::nnpar, 1);
+  }
+  cc.p = pos;
+  lispa0::nwopa = std::max(cc.w, cc.p);
+}
+
+}  // namespace
+
+void reset() {
+  backs = false;
+  echo = false;
+  ierrd = 0;
+  nintg = 0;
+  reard = rvec(40);
+  intrd = ivec(40);
+  nlabel = 0;
+}
+
+// Reads the next card (or hands the current one back when backs is set).
+// A card of numbers only is taken through the free-format list reader; any
+// other card goes through the full grammar, line by line, until a line that
+// is not continued leaves words or numbers on the card.
+void listen(std::string_view subr) {
+  if (backs) {
+    backs = false;
+    return;
+  }
+  clear_card();
+  ierrd = 0;
+  const std::string caller = str(trim(subr));
+  const bool noecho = caller == "NOECHO";
+
+  // All-number test: the card is a free-format list of reals.
+  {
+    int count = 0;
+    if (free_list(true, caller, lispa0::param, 40, count)) {
+      if (count > lispa0::maxpos) runend("LISTEN: TOO MANY PARAM IN COMMAND");
+      lispa0::nnpar = count;
+      lispa0::nwopa = count;
+      return;
+    }
+    clear_card();
+  }
+
+  card_cursor cc;
+  for (;;) {
+    std::string line;
+    const int st = fio::read_line(lispa0::ludat, line);
+    if (st < 0) runend("LISTEN: END OF FILE DETECTED");
+    if (st > 0) runend("LISTEN: ERROR DETECTED WHEN READING");
+    const std::string c = line.substr(0, std::min<std::size_t>(line.size(), lispa0::cardlen));
+    lispa0::card = rtrim(c);
+    bool cont = false;
+    std::size_t L = lispa0::card.size();  // columns that are scanned
+    std::size_t first = std::string::npos;  // first column of the first item
+    std::size_t last = 0;                   // one past the last column of the last item
+    bool title = false;
+
+    std::size_t i = 0;
+    while (i < L) {
+      const char ch = c[i];
+      if (is_separator(ch)) {
+        ++i;
+        continue;
+      }
+      if (ch == '[') {  // units text, skipped
+        const std::size_t j = c.find(']', i + 1);
+        if (j == std::string::npos || j >= L) runend("LISTEN: UNITS MUST END WITH \"]\"");
+        i = j + 1;
+        continue;
+      }
+      if (ch == '\'' || ch == '"') {  // quoted label
+        const std::size_t j = c.find(ch, i + 1);
+        if (j == std::string::npos || j >= L) runend("LISTEN: non paired label chars");
+        if (j == i + 1) runend("LISTEN: a null label is not valid");
+        store_label(cc, std::string_view(c).substr(i + 1, j - i - 1));
+        if (first == std::string::npos) first = i;
+        last = j + 1;
+        i = j + 1;
+        continue;
+      }
+      if (ch == '!' || ch == '$') {  // comment: the line ends here
+        L = i;
+        break;
+      }
+      if (ch == '/' || ch == '\\') {  // continuation: the rest of the line is ignored
+        cont = true;
+        L = i;
+        break;
+      }
+      std::size_t j = i + 1;
+      while (j < L && !ends_item(c[j])) ++j;
+      const std::string_view item = std::string_view(c).substr(i, j - i);
+      if (first == std::string::npos) first = i;
+      last = j;
+      bool stop = false;
+      if (j < L) {
+        const char t = c[j];
+        if (t == '!' || t == '$') {
+          L = j;
+          stop = true;
+        } else if (t == '/' || t == '\\') {
+          cont = true;
+          L = j;
+          stop = true;
+        }
+      }
+      double v;
+      const char c0 = item[0];
+      if (to_real(item, v) && c0 != 'D' && c0 != 'd' && c0 != 'E' && c0 != 'e') {
+        store_number(cc, v);
+      } else {
+        store_word(cc, item);
+      }
+      if (lispa0::words(1) == "TITLE") {
+        // Title line: the free text after the word TITLE and one separator.
+        if (echo && !noecho)
+          wline(lispa0::lures, " LISTEN <-- " + str(std::string_view(c).substr(first, L - first)));
+        std::size_t k = j + 1;
+        while (k < L && c[k] == ' ') ++k;
+        if (k >= L) runend("LISTEN: BLANK IS ILEGAL HEADER");
+        lispa0::card = c.substr(k, L - k);
+        lispa0::param(1) = static_cast<double>(L - k);
+        title = true;
+        break;
+      }
+      if (stop) break;
+      i = j;
+    }
+
+    // ECHO cards switch the echo of card lines and are never delivered.
+    if (lispa0::words(1) == "ECHO" && lispa0::nnwor == 2 && lispa0::nnpar == 0) {
+      echo = lispa0::words(2) != "OFF";
+      if (!noecho) wline(lispa0::lures, echo ? " LISTEN <-- ECHO ON" : " LISTEN <-- ECHO OFF");
+      clear_card();
+      cc = card_cursor{};
+      continue;
+    }
+    if (echo && !noecho && first != std::string::npos) {
+      std::string text = title ? lispa0::card : c.substr(first, last - first);
+      wline(lispa0::lures, " " + caller + " <-- " + text + (cont ? " \\" : ""));
+    }
+    if ((lispa0::nnwor != 0 || lispa0::nnpar != 0) && !cont) {
+      lispa0::nwopa = std::max(cc.w, cc.p);
+      return;
+    }
+  }
+}
+
+bool exists(std::string_view fword) { return lookup(fword) > 0; }
+
+bool exists(std::string_view fword, int& posit) {
+  const int pos = lookup(fword);
+  if (pos == 0) return false;
+  posit = pos;
+  return true;
+}
+
+bool exists(std::string_view fword, int& posit, double& value) {
+  const int pos = lookup(fword);
+  if (pos == 0) return false;
+  posit = pos;
+  value = lispa0::param(pos);
+  return true;
+}
+
+int getint(std::string_view fword, int defau, std::string_view texts) {
+  const int pos = lookup(fword);
+  int v = defau;
+  if (pos > 0) {
+    v = trunc_int(lispa0::param(pos), "GETINT");
+  } else if (compulsory(texts)) {
+    compulsory_failure(fword, texts, "GETINT: COMPULSORY PARAM. NOT FOUND");
+  }
+  if (!silent(texts)) wline(lispa0::lures, value_echo_head(fword, texts) + fmt::I(v, 12));
+  return v;
+}
+
+double getrea(std::string_view fword, double defau, std::string_view texts) {
+  const int pos = lookup(fword);
+  double v = defau;
+  if (pos > 0) {
+    v = lispa0::param(pos);
+  } else if (compulsory(texts)) {
+    compulsory_failure(fword, texts, "GETINT: COMPULSORY PARAM. NOT FOUND");
+  } else if (std::abs(defau) <= 1e-19) {
+    v = 0.0;
+  }
+  if (!silent(texts)) wline(lispa0::lures, value_echo_head(fword, texts) + fmt::G(v, 14, 5));
+  return v;
+}
+
+std::string getchar(std::string_view fword, std::string_view defau, std::string_view texts) {
+  const int pos = lookup(fword);
+  std::string v;
+  if (pos > 0) {
+    const double x = lispa0::param(pos);
+    if (x == 0.0) {
+      if (pos < lispa0::nwopa && pos < lispa0::maxpos) v = lispa0::words(pos + 1).substr(0, 6);
+    } else {
+      v = ("   " + inttoch(trunc_int(x, "GETCHAR"), 3)).substr(0, 6);
+    }
+  } else if (compulsory(texts)) {
+    compulsory_failure(fword, texts, "GETCHAR: COMPULSORY PARAM. NOT FOUND");
+  } else {
+    v = str(defau.substr(0, std::min<std::size_t>(defau.size(), 6)));
+  }
+  v = rtrim(v);
+  wline(lispa0::lures, std::string(9, ' ') + description(texts) + ".... " + str(trim(fword)) +
+                           " = " + pad(v, 6));
+  return v;
+}
+
+std::string get_name(std::string_view kword, const name_args& a) {
+  std::string result;
+  int pos = 0;
+  bool found = false;
+  if (a.posin) {
+    pos = *a.posin;
+    found = true;
+  } else {
+    pos = lookup(kword);
+    found = pos > 0;
+    if (a.posout) *a.posout = pos;
+  }
+  if (found) {
+    if (pos >= 1 && pos <= lispa0::maxpos) {
+      const int v = trunc_int(lispa0::param(pos), "GET_NAME");
+      if (v < 0) {
+        if (-v <= nlabel) result = lispa0::names(-v);
+      } else if (v == 0) {
+        const std::string& w = pos < lispa0::nwopa ? lispa0::words(pos + 1) : lispa0::words(pos);
+        result = w.substr(0, 30);
+      } else {
+        std::string prefix = a.stype ? str(trim(*a.stype)) : std::string();
+        result = prefix.substr(0, std::min<std::size_t>(prefix.size(), 27)) + inttoch(v, 3);
+      }
+    }
+  } else if (a.texts) {
+    if (compulsory(*a.texts)) {
+      compulsory_failure(kword, *a.texts, "GET_NAME: COMPULSORY PARAM. NOT FOUND");
+    }
+    if (a.defau) result = str(*a.defau);
+  }
+  result = rtrim(result.substr(0, std::min<std::size_t>(result.size(), lispa0::wordlen)));
+  if (a.founds) *a.founds = found;
+  if (a.texts && !silent(*a.texts)) {
+    std::string_view k = trim(kword);
+    if (!k.empty()) {
+      wline(lispa0::lures,
+            std::string(9, ' ') + description(*a.texts) + ".... " + str(k) + " = " + result);
+    } else {
+      wline(lispa0::lures, std::string(9, ' ') + description(*a.texts) + "........... = " + result);
+    }
+  }
+  return result;
+}
+
+void rdfrin(std::string_view subna, ivec& list, int& count, int maxni) {
+  if (backs) {
+    // The list is the current card's numbers.
+    backs = false;
+    count = lispa0::nnpar;
+    const int n = std::min(lispa0::nnpar, lispa0::maxpos);
+    if (n >= 1 && (!list.allocated() || list.lbound() > 1 || list.ubound() < n)) {
+      if (list.allocated() && list.lbound() <= 1)
+        list.resize(n);
+      else
+        list.allocate(n);
+    }
+    for (int i = 1; i <= n; ++i) list(i) = trunc_int(lispa0::param(i), "RDFRIN");
+    return;
+  }
+  clear_list(list, maxni);
+  free_list(false, subna, list, maxni, count);
+}
+
+void rdfrre(std::string_view subna, rvec& list, int& count, int maxnr) {
+  clear_list(list, maxnr);
+  free_list(false, subna, list, maxnr, count);
+}
+
+void rdreqs(int ngaus, int nreqs, ivec& ngrqs, int iwrit) {
+  if (nreqs < 1) return;
+  ngrqs.allocate(nreqs);
+  listen("RDREQS");
+  if (!exists("GAUSSP")) runend("RDREQS: GAUSS_POINTS card expected");
+  if (iwrit == 1) {
+    wline(lispa0::lures, "");
+    wline(lispa0::lures, "");
+    wline(lispa0::lures, "  REQUESTED GAUSS POINTS FOR OUTPUT");
+    wline(lispa0::lures, "    ELEMENT      POINT ");
+    wline(lispa0::lures, "");
+  }
+  rdfrin("RDREQS", ngrqs, nintg, nreqs);
+  if (iwrit == 1) {
+    if (ngaus < 1) runen3("RDREQS: NUMBER OF GAUSS POINTS MUST BE POSITIVE");
+    for (int i = 1; i <= nreqs; ++i) {
+      const int g = ngrqs(i);
+      wline(lispa0::lures, fmt::I((g - 1) / ngaus + 1, 10) + fmt::I((g - 1) % ngaus + 1, 10));
+      wline(lispa0::lures, "");
+    }
+  }
+}
+
+void upcase(std::string& s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
+}  // namespace vosk::c_input
+
+namespace vosk {
+
+// The signed integer written in s: leading blanks, an optional sign, then
+// digits up to the first blank or the end.
+int number(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  if (i == s.size()) runen3("Empty number string.");
+  bool neg = false;
+  if (s[i] == '-' || s[i] == '+') {
+    neg = s[i] == '-';
+    ++i;
+  }
+  long long v = 0;
+  std::size_t ndig = 0;
+  for (; i < s.size() && s[i] != ' '; ++i, ++ndig) {
+    if (s[i] < '0' || s[i] > '9') runen3("String cannot be converted into an integer.");
+    v = v * 10 + (s[i] - '0');
+    if (v > 2147483648LL) runen3("String cannot be converted into an integer.");
+  }
+  if (ndig == 0) runen3("String cannot be converted into an integer.");
+  if (neg) v = -v;
+  if (v > std::numeric_limits<int>::max()) runen3("String cannot be converted into an integer.");
+  return static_cast<int>(v);
+}
+
+// Removes every blank from the first 30 characters of a name; what follows
+// them is dropped.
+void rembln(std::string& s) {
+  std::string r;
+  const std::size_t n = std::min<std::size_t>(s.size(), 30);
+  for (std::size_t i = 0; i < n; ++i)
+    if (s[i] != ' ') r += s[i];
+  s = std::move(r);
+}
+
+}  // namespace vosk

@@ -1,0 +1,327 @@
+// The card grammar of c_input::listen: where words, numbers and labels land,
+// separators, comments, continuation, units texts, TITLE and ECHO cards, the
+// all-number test with its step back, number conversion and the stops.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "input/c_input.h"
+#include "input/lispa0.h"
+#include "testkit/cards.h"
+
+using namespace vosk;
+namespace tk = vosk::testkit;
+
+namespace {
+
+using strings = std::vector<std::string>;
+
+// The card as (word, number) pairs of positions 1..nwopa.
+struct slot {
+  std::string word;
+  double value;
+  bool operator==(const slot&) const = default;
+};
+std::vector<slot> slots() {
+  std::vector<slot> v;
+  for (int i = 1; i <= lispa0::nwopa; ++i) v.push_back({lispa0::words(i), lispa0::param(i)});
+  return v;
+}
+std::ostream& operator<<(std::ostream& o, const slot& s) { return o << "{" << s.word << "," << s.value << "}"; }
+
+void expect_counts(int nnwor, int nnpar, int nwopa) {
+  EXPECT_EQ(lispa0::nnwor, nnwor);
+  EXPECT_EQ(lispa0::nnpar, nnpar);
+  EXPECT_EQ(lispa0::nwopa, nwopa);
+}
+
+}  // namespace
+
+TEST(CardGrammar, WordsAndNumbersSharePositions) {
+  tk::card_deck deck(
+      "NODE 5 7 COORD 1.5\n"
+      "NDIME = 3, NDOFN = 6\n"
+      "5 NODE\n"
+      "DTSCAL=0.9 [s] : NSTEP,100 $ comment\n"
+      "LEN[mm]=5\tWIDTH\t2 ! tail\n"
+      "new_Strategy\n");
+  c_input::listen("TESTER");
+  EXPECT_EQ(slots(), (std::vector<slot>{{"NODE", 5}, {"", 7}, {"COORD", 1.5}}));
+  expect_counts(2, 3, 3);
+  EXPECT_EQ(lispa0::card, "NODE 5 7 COORD 1.5");
+
+  c_input::listen("TESTER");
+  EXPECT_EQ(slots(), (std::vector<slot>{{"NDIME", 3}, {"NDOFN", 6}}));
+  expect_counts(2, 2, 2);
+
+  c_input::listen("TESTER");  // a card that starts with a number
+  EXPECT_EQ(slots(), (std::vector<slot>{{"", 5}, {"NODE", 0}}));
+
+  c_input::listen("TESTER");
+  EXPECT_EQ(slots(), (std::vector<slot>{{"DTSCAL", 0.9}, {"NSTEP", 100}}));
+
+  c_input::listen("TESTER");  // a units text ends an item; TAB separates
+  EXPECT_EQ(slots(), (std::vector<slot>{{"LEN", 5}, {"WIDTH", 2}}));
+
+  c_input::listen("TESTER");  // upper-cased, underscores dropped
+  EXPECT_EQ(slots(), (std::vector<slot>{{"NEWSTRATEGY", 0}}));
+}
+
+TEST(CardGrammar, LabelsKeepTheirTextAndTakeTheirSlot) {
+  tk::card_deck deck(
+      "NAME 'Blank Holder'\n"
+      "SET 'Clamp' 1 1 1\n"
+      "SET 4 \"a_b=c\" 2\n"
+      "'Die'\n"
+      "'Punch' TOOL 3\n"
+      "S 'x'\n");
+  c_input::listen("TESTER");
+  EXPECT_EQ(lispa0::names(1), "Blank Holder");
+  EXPECT_EQ(slots(), (std::vector<slot>{{"NAME", -1}}));
+  expect_counts(1, 0, 1);
+
+  // The numbers follow the label instead of overwriting its marker.
+  c_input::listen("TESTER");
+  EXPECT_EQ(lispa0::names(1), "Clamp");
+  EXPECT_EQ(slots(), (std::vector<slot>{{"SET", -1}, {"", 1}, {"", 1}, {"", 1}}));
+  expect_counts(1, 3, 4);
+
+  // A number already read keeps its slot; the label takes the next one.
+  c_input::listen("TESTER");
+  EXPECT_EQ(lispa0::names(1), "a_b=c");
+  EXPECT_EQ(slots(), (std::vector<slot>{{"SET", 4}, {"", -1}, {"", 2}}));
+
+  // A lone label makes a card: both counts 1, marked at position 1.
+  c_input::listen("TESTER");
+  EXPECT_EQ(lispa0::names(1), "Die");
+  EXPECT_EQ(slots(), (std::vector<slot>{{"", -1}}));
+  expect_counts(1, 1, 1);
+
+  c_input::listen("TESTER");
+  EXPECT_EQ(slots(), (std::vector<slot>{{"", -1}, {"TOOL", 3}}));
+
+  c_input::listen("TESTER");  // a one-character label is valid
+  EXPECT_EQ(lispa0::names(1), "x");
+}
+
+TEST(CardGrammar, ContinuedCardsGatherAllTheirLines) {
+  tk::card_deck deck(
+      "ECHO ON\n"
+      "\n"
+      "! a comment line\n"
+      "   $ another\n"
+      "SET_NAME 'Blank Holder' / the rest is ignored\n"
+      "  NDIME: 3 \\\n"
+      "  NDOFN 6\n"
+      "NODE 1\n");
+  c_input::listen("TESTER");
+  EXPECT_EQ(slots(), (std::vector<slot>{{"SETNAME", -1}, {"NDIME", 3}, {"NDOFN", 6}}));
+  EXPECT_EQ(lispa0::names(1), "Blank Holder");
+  EXPECT_EQ(lispa0::card, "  NDOFN 6");  // only the last line
+  EXPECT_EQ(deck.listing(), (strings{" LISTEN <-- ECHO ON", " TESTER <-- SET_NAME 'Blank Holder' \\",
+                                     " TESTER <-- NDIME: 3 \\", " TESTER <-- NDOFN 6"}));
+  c_input::listen("TESTER");
+  EXPECT_EQ(slots(), (std::vector<slot>{{"NODE", 1}}));
+}
+
+TEST(CardGrammar, OnlyTheFirst88ColumnsAreRead) {
+  std::string line = "LONG";
+  line.resize(84, ' ');
+  line += "12345678ABCDEFGH";  // columns 85..100
+  ASSERT_EQ(line.size(), 100u);
+  tk::card_deck deck(line + "\n");
+  c_input::listen("TESTER");
+  EXPECT_EQ(slots(), (std::vector<slot>{{"LONG", 1234}}));
+  EXPECT_EQ(lispa0::card.size(), 88u);
+}
+
+TEST(CardGrammar, TitleCardsCarryFreeText) {
+  tk::card_deck deck(
+      "ECHO ON\n"
+      "TITLE: Deep drawing of a cup\n"
+      "title  Cup 'A' / 50% $ kept\n");
+  c_input::listen("TESTER");
+  EXPECT_EQ(lispa0::card, "Deep drawing of a cup");
+  EXPECT_EQ(slots(), (std::vector<slot>{{"TITLE", 21}}));
+  expect_counts(1, 0, 1);
+  c_input::listen("TESTER");  // nothing after the word is parsed
+  EXPECT_EQ(lispa0::card, "Cup 'A' / 50% $ kept");
+  EXPECT_EQ(lispa0::param(1), 20);
+  EXPECT_EQ(deck.listing(),
+            (strings{" LISTEN <-- ECHO ON", " LISTEN <-- TITLE: Deep drawing of a cup",
+                     " TESTER <-- Deep drawing of a cup", " LISTEN <-- title  Cup 'A' / 50% $ kept",
+                     " TESTER <-- Cup 'A' / 50% $ kept"}));
+}
+
+TEST(CardGrammar, EchoCardsSwitchTheEchoAndAreNotDelivered) {
+  tk::card_deck deck(
+      "NODE 1\n"
+      "ECHO ON\n"
+      "NODE 2 / cont\n"
+      "3\n"
+      "ECHO OFF\n"
+      "NODE 4\n"
+      "ECHO ON\n"
+      "NODE 5\n");
+  c_input::listen("TESTER");
+  EXPECT_TRUE(deck.listing().empty());  // the echo starts off
+  EXPECT_FALSE(c_input::echo);
+  c_input::listen("TESTER");
+  EXPECT_EQ(slots(), (std::vector<slot>{{"NODE", 2}, {"", 3}}));
+  EXPECT_TRUE(c_input::echo);
+  c_input::listen("TESTER");  // ECHO OFF writes its own line
+  EXPECT_EQ(slots(), (std::vector<slot>{{"NODE", 4}}));
+  EXPECT_FALSE(c_input::echo);
+  c_input::listen("NOECHO");  // switches, but writes nothing
+  EXPECT_EQ(slots(), (std::vector<slot>{{"NODE", 5}}));
+  EXPECT_TRUE(c_input::echo);
+  EXPECT_EQ(deck.listing(), (strings{" LISTEN <-- ECHO ON", " TESTER <-- NODE 2 \\", " TESTER <-- 3",
+                                     " LISTEN <-- ECHO OFF"}));
+}
+
+TEST(CardGrammar, NumbersOnlyCardsComeFromTheListTest) {
+  tk::card_deck deck(
+      "ECHO ON\n"
+      "NODE 1\n"
+      "1 2 3.5\n"
+      "\n"
+      "1.5+3 -2 /\n"
+      "  $ comment inside the list\n"
+      "  7\n"
+      "1 2 ! comment\n"
+      "1,2\n");
+  c_input::listen("TESTER");  // ECHO ON, then NODE 1 through the grammar
+  c_input::listen("TESTER");
+  EXPECT_EQ(slots(), (std::vector<slot>{{"", 1}, {"", 2}, {"", 3.5}}));
+  expect_counts(0, 3, 3);
+  c_input::listen("TESTER");  // blank and comment lines, a continued list
+  EXPECT_EQ(slots(), (std::vector<slot>{{"", 1500}, {"", -2}, {"", 7}}));
+  // Neither card is echoed; the next two fail the test and are read by the grammar.
+  EXPECT_EQ(deck.listing(), (strings{" LISTEN <-- ECHO ON", " TESTER <-- NODE 1"}));
+  c_input::listen("TESTER");
+  EXPECT_EQ(slots(), (std::vector<slot>{{"", 1}, {"", 2}}));
+  c_input::listen("TESTER");
+  EXPECT_EQ(slots(), (std::vector<slot>{{"", 1}, {"", 2}}));
+  EXPECT_EQ(deck.listing(),
+            (strings{" LISTEN <-- ECHO ON", " TESTER <-- NODE 1", " TESTER <-- 1 2", " TESTER <-- 1,2"}));
+}
+
+TEST(CardGrammar, AFailedListTestStepsBackOverEveryLineItRead) {
+  tk::card_deck deck(
+      "\n"
+      "! lead comment\n"
+      "1 2 /\n"
+      " 3 X\n"
+      "NEXT 1\n");
+  c_input::listen("TESTER");
+  EXPECT_EQ(slots(), (std::vector<slot>{{"", 1}, {"", 2}, {"", 3}, {"X", 0}}));
+  EXPECT_EQ(lispa0::card, " 3 X");
+  c_input::listen("TESTER");
+  EXPECT_EQ(slots(), (std::vector<slot>{{"NEXT", 1}}));
+}
+
+TEST(CardGrammar, ManyNumbersOnOneListCard) {
+  // 45 numbers: counted, the first 40 kept, a warning in the listing.
+  std::string l1, l2;
+  for (int i = 1; i <= 30; ++i) l1 += std::to_string(i) + " ";
+  for (int i = 31; i <= 45; ++i) l2 += std::to_string(i) + " ";
+  tk::card_deck deck(l1 + "/\n" + l2 + "\n");
+  c_input::listen("TESTER");
+  expect_counts(0, 45, 45);
+  EXPECT_EQ(lispa0::param(40), 40);
+  EXPECT_EQ(lispa0::param(41), 0);
+  EXPECT_EQ(deck.listing(), (strings{"   Warning !!! More REALS than Expected.", " " + l2.substr(0, l2.size() - 1)}));
+}
+
+TEST(CardGrammar, BackedCardIsDeliveredAgain) {
+  tk::card_deck deck("NODE 1\nNODE 2\n");
+  c_input::listen("TESTER");
+  c_input::backs = true;
+  c_input::listen("TESTER");
+  EXPECT_FALSE(c_input::backs);
+  EXPECT_EQ(lispa0::param(1), 1);
+  c_input::listen("TESTER");
+  EXPECT_EQ(lispa0::param(1), 2);
+}
+
+// Items as the grammar judges them (each after a word, so the grammar reads it).
+TEST(CardGrammar, NumberConversionFollowsTheDataSyntax) {
+  struct item_case {
+    const char* item;
+    bool number;
+    double value;        // when a number
+    const char* word;    // when a word
+  };
+  const item_case cases[] = {
+      {"1.5+3", true, 1500, ""},   {"1E5", true, 100000, ""},   {"1.5D0", true, 1.5, ""},
+      {"-2.5e-1", true, -0.25, ""}, {"+.5", true, 0.5, ""},      {"5.", true, 5, ""},
+      {"2d-3", true, 0.002, ""},    {"7-2", true, 7e-2, ""},     {"1e-400", true, 0, ""},
+      {"12345678901234567890123", true, 12345678901234567890.0, ""},
+      {"E5", false, 0, "E5"},       {"d1", false, 0, "D1"},      {"1_000", false, 0, "1000"},
+      {"INF", false, 0, "INF"},     {"nan", false, 0, "NAN"},    {"0x1A", false, 0, "0X1A"},
+      {"1.2.3", false, 0, "1.2.3"}, {"-", false, 0, "-"},        {".", false, 0, "."},
+      {"1E", false, 0, "1E"},       {"1e+", false, 0, "1E+"},    {"+-1", false, 0, "+-1"},
+      {"1E400", false, 0, "1E400"}, {"1.5E+3x", false, 0, "1.5E+3X"},
+  };
+  std::string text;
+  for (const auto& c : cases) text += std::string("X ") + c.item + "\n";
+  tk::card_deck deck(text);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    c_input::listen("TESTER");
+    if (c.number) {
+      EXPECT_EQ(slots(), (std::vector<slot>{{"X", c.value}}));
+    } else {
+      EXPECT_EQ(slots(), (std::vector<slot>{{"X", 0}, {c.word, 0}}));
+    }
+  }
+}
+
+TEST(CardGrammar, BadCardsStopTheRun) {
+  std::string words61, numbers61 = "X";
+  for (int i = 0; i < 40; ++i) words61 += "A ";
+  words61 += "/\n";
+  for (int i = 0; i < 21; ++i) words61 += "B ";
+  for (int i = 0; i < 30; ++i) numbers61 += " 1";
+  numbers61 += " /\n";
+  for (int i = 0; i < 31; ++i) numbers61 += " 2";
+  std::string list61;
+  for (int i = 0; i < 40; ++i) list61 += "1 ";
+  list61 += "/\n";
+  for (int i = 0; i < 21; ++i) list61 += "2 ";
+  const struct {
+    std::string deck;
+    std::string message;
+  } cases[] = {
+      {"A [mm 1\n", "LISTEN: UNITS MUST END WITH \"]\""},
+      {"NAME 'abc\n", "LISTEN: non paired label chars"},
+      {"NAME \"abc'\n", "LISTEN: non paired label chars"},
+      {"NAME ''\n", "LISTEN: a null label is not valid"},
+      {"N 'a' 'b' 'c' 'd' 'e' 'f' 'g' 'h'\n", "LISTEN: TOO MANY LABELS IN COMMAND"},
+      {words61 + "\n", "LISTEN: TOO MANY WORDS IN COMMAND"},
+      {numbers61 + "\n", "LISTEN: TOO MANY PARAM IN COMMAND"},
+      {list61 + "\n", "LISTEN: TOO MANY PARAM IN COMMAND"},
+      {"TITLE\n", "LISTEN: BLANK IS ILEGAL HEADER"},
+      {"TITLE:   \n", "LISTEN: BLANK IS ILEGAL HEADER"},
+      {"NODE 1 /\n", "LISTEN: END OF FILE DETECTED"},
+      {"\n\n", "RDFRRE: END OF FILE DETECTED"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.deck);
+    tk::card_deck deck(c.deck);
+    auto r = tk::catch_stop([] { c_input::listen("TESTER"); });
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.message, c.message);
+  }
+}
+
+TEST(CardGrammar, AStopShowsTheCardInTheRunLog) {
+  tk::card_deck deck("NODE 3 /\nNAME 'abc\n");
+  auto r = tk::catch_stop([] { c_input::listen("TESTER"); });
+  ASSERT_TRUE(r.stopped);
+  const std::string log = deck.run_log();
+  EXPECT_NE(log.find("\n LISTEN: non paired label chars\n     LAST CARD READ : \nNAME 'abc\n"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("     NODE = "), std::string::npos) << log;
+}
