@@ -13,6 +13,8 @@
 #include "mainp/gvar_db.h"
 #include "mainp/outp_db.h"
 #include "mainp/timing.h"
+#include "mainp/wrtrpt.h"
+#include "mainp/wrtst2_oif.h"
 
 namespace vosk::testkit {
 
@@ -57,6 +59,8 @@ void reset_all() {
   ctrl_db::reset();
   gvar_db::reset();
   outp_db::reset();
+  reset_wrtrpt();
+  wrtst2_oif::reset();
   set_clock(nullptr);
   set_date(nullptr);
 }
