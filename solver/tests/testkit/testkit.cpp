@@ -16,6 +16,8 @@
 #include "mainp/nsets_db.h"
 #include "mainp/outp_db.h"
 #include "mainp/timing.h"
+#include "mainp/wrtrpt.h"
+#include "mainp/wrtst2_oif.h"
 
 namespace vosk::testkit {
 
@@ -63,6 +65,8 @@ void reset_all() {
   npo_db::reset();
   esets_db::reset();
   nsets_db::reset();
+  reset_wrtrpt();
+  wrtst2_oif::reset();
   set_clock(nullptr);
   set_date(nullptr);
 }
