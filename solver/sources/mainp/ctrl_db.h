@@ -9,6 +9,9 @@ namespace vosk::ctrl_db {
 inline std::string text;  // title of the problem / strategy (99 characters)
 inline int nstra = 0;     // current strategy (stage) number
 
+// ---- model dimensions (read by the material database) ----
+inline int ndime = 0;  // number of space dimensions (2 or 3)
+
 void reset();
 
 }  // namespace vosk::ctrl_db

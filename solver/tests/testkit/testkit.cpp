@@ -13,6 +13,9 @@
 #include "mainp/gvar_db.h"
 #include "mainp/outp_db.h"
 #include "mainp/timing.h"
+#include "matdb/flc_db.h"
+#include "matdb/mat_dba.h"
+#include "matdb/tfc_db.h"
 
 namespace vosk::testkit {
 
@@ -57,6 +60,10 @@ void reset_all() {
   ctrl_db::reset();
   gvar_db::reset();
   outp_db::reset();
+  // material database
+  mat_dba::reset();
+  flc_db::reset();
+  tfc_db::reset();
   set_clock(nullptr);
   set_date(nullptr);
 }
