@@ -18,6 +18,9 @@
 #include "mainp/timing.h"
 #include "mainp/wrtrpt.h"
 #include "mainp/wrtst2_oif.h"
+#include "matdb/flc_db.h"
+#include "matdb/mat_dba.h"
+#include "matdb/tfc_db.h"
 
 namespace vosk::testkit {
 
@@ -67,6 +70,10 @@ void reset_all() {
   nsets_db::reset();
   reset_wrtrpt();
   wrtst2_oif::reset();
+  // material database
+  mat_dba::reset();
+  flc_db::reset();
+  tfc_db::reset();
   set_clock(nullptr);
   set_date(nullptr);
 }
