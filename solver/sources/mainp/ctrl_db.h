@@ -13,8 +13,6 @@ inline int nstra = 0;     // current strategy (stage) number
 inline int elapsed = 0;  // wall-clock seconds of the run, added up at every restart dump
 inline int elapstg = 0;  // wall-clock seconds of the current stage
 // ---- end of the report file's values ----
-// ---- model dimensions (read by the material database) ----
-inline int ndime = 0;  // number of space dimensions (2 or 3)
 
 void reset();
 
