@@ -2,6 +2,8 @@
 // and the activity-time table of the run.
 #pragma once
 
+#include <string>
+
 #include "auxil/farray.h"
 
 namespace vosk::outp_db {
@@ -11,5 +13,15 @@ namespace vosk::outp_db {
 inline rvec time = rvec(40);
 
 void reset();
+
+}  // namespace vosk::outp_db
+
+// ---------------------------------------------------------------------------
+// How the complete-output instants are given ("T" time, "C" curve value, "D"
+// travel), read when the complete-result files are opened (declared here
+// until the complete output control lands; its declaration takes its place).
+namespace vosk::outp_db {
+
+inline std::string postype = "T";
 
 }  // namespace vosk::outp_db

@@ -5,14 +5,18 @@
 #include <fstream>
 #include <sstream>
 
+#include "autoRefinement/mautorefinement.h"
 #include "input/c_input.h"
 #include "input/fio.h"
 #include "input/lispa0.h"
 #include "input/name_db.h"
+#include "input/openfi.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/gvar_db.h"
 #include "mainp/outp_db.h"
 #include "mainp/timing.h"
+#include "mainp/wrtst2_oif.h"
+#include "remesh/meshmo_db.h"
 
 namespace vosk::testkit {
 
@@ -57,6 +61,10 @@ void reset_all() {
   ctrl_db::reset();
   gvar_db::reset();
   outp_db::reset();
+  c_input::reset_files();
+  meshmo_db::reset();
+  mautorefinement::reset();
+  wrtst2_oif::reset();
   set_clock(nullptr);
   set_date(nullptr);
 }
