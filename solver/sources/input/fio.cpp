@@ -32,6 +32,10 @@ struct unit_t {
   // Other units: a file with a position.
   std::FILE* fp = nullptr;
   long last_line_start = -1;  // where the last formatted line written starts
+  // The position is the end of the file. A sequential write elsewhere (after a
+  // rewind, a step back or a read, or at the start of an old file) makes the
+  // written line or record the last one: what followed it is cut off.
+  bool at_end = true;
   enum class op { none, reading, writing } last = op::none;
   std::mutex mtx;
 };
@@ -101,6 +105,16 @@ std::string scratch_name(const std::string& path) {
   return std::string(b.data());
 }
 
+// After a write that was not at the end of the file: the record written
+// becomes the last one.
+int cut_after_write(unit_t& u) {
+  if (u.at_end) return 0;
+  if (std::fflush(u.fp) != 0 || ::ftruncate(::fileno(u.fp), std::ftell(u.fp)) != 0)
+    return fail(errno ? errno : EIO, "cannot write to " + u.path);
+  u.at_end = true;
+  return 0;
+}
+
 // Start of the line that ends before position p (p just after a newline or at
 // the end of the file); -1 on a read failure.
 long start_of_line_before(std::FILE* fp, long p) {
@@ -165,6 +179,7 @@ int open(int unit, const std::string& path, const open_options& o) {
     if (!u->fp && o.act == action::write && !create) u->fp = std::fopen(name.c_str(), "ab");
     if (!u->fp) return fail(errno, std::string("cannot open ") + name + ": " + std::strerror(errno));
     if (o.pos == position::append) std::fseek(u->fp, 0, SEEK_END);
+    u->at_end = create || o.pos == position::append || std::filesystem::file_size(name, ec) == 0;
   }
   std::unique_lock lk(table_mtx);
   table[unit] = std::move(u);
@@ -221,6 +236,7 @@ int rewind(int unit) {
   std::rewind(u->fp);
   u->last = unit_t::op::none;
   u->last_line_start = -1;
+  u->at_end = false;
   return 0;
 }
 
@@ -236,6 +252,7 @@ int backspace(int unit) {
   long p = std::ftell(u->fp);
   if (p <= 0) return 0;
   u->last = unit_t::op::none;
+  u->at_end = false;
   if (u->f == form::formatted) {
     long s = start_of_line_before(u->fp, p);
     if (s < 0) return fail(EIO, "cannot step back on " + u->path);
@@ -288,7 +305,7 @@ int write_line(int unit, std::string_view text) {
   u->last_line_start = std::ftell(u->fp);
   if ((!text.empty() && std::fwrite(text.data(), 1, text.size(), u->fp) != text.size()) || std::fputc('\n', u->fp) == EOF)
     return fail(errno ? errno : EIO, "cannot write to " + u->path);
-  return 0;
+  return cut_after_write(*u);
 }
 
 int rewrite_last_line(int unit, std::string_view text) {
@@ -309,9 +326,10 @@ int rewrite_last_line(int unit, std::string_view text) {
   std::fseek(u->fp, start, SEEK_SET);
   u->last = unit_t::op::writing;
   u->last_line_start = start;
+  u->at_end = true;
   if ((!text.empty() && std::fwrite(text.data(), 1, text.size(), u->fp) != text.size()) || std::fputc('\n', u->fp) == EOF)
     return fail(errno ? errno : EIO, "cannot write to " + u->path);
-  return 0;
+  return cut_after_write(*u);
 }
 
 int read_line(int unit, std::string& text) {
@@ -326,6 +344,7 @@ int read_line(int unit, std::string& text) {
     return 0;
   }
   switch_to(*u, unit_t::op::reading);
+  u->at_end = false;
   int c;
   bool any = false;
   while ((c = std::getc(u->fp)) != EOF) {
@@ -378,7 +397,7 @@ int write_record(int unit, const record& r) {
   if (std::fwrite(&len, 4, 1, u->fp) != 1 || (len > 0 && std::fwrite(p.data(), 1, p.size(), u->fp) != p.size()) ||
       std::fwrite(&len, 4, 1, u->fp) != 1)
     return fail(errno ? errno : EIO, "cannot write to " + u->path);
-  return 0;
+  return cut_after_write(*u);
 }
 
 namespace {
@@ -387,6 +406,7 @@ namespace {
 // Leaves the position after the leading length field.
 int read_head(unit_t& u, std::int32_t& len) {
   switch_to(u, unit_t::op::reading);
+  u.at_end = false;
   std::size_t got = std::fread(&len, 1, 4, u.fp);
   if (got == 0 && std::feof(u.fp)) return -1;
   if (got != 4) return fail(EIO, "truncated record length on " + u.path);

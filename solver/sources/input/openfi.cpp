@@ -55,21 +55,15 @@ struct call {
   bool at_end;       // flag 1: result files continue at their end
 };
 
-// A file that the program writes, with the status word of the unit table:
-// created when missing; opened at its start, writing replaces what it held;
-// with at_end the file keeps its records and new ones follow them. In a
+// A file with the status word of the unit table: created when missing and
+// opened when present, at its start (what is written replaces what it held)
+// or, with at_end, at its end (new records follow the old ones). In a
 // data-check run it is a scratch file that disappears when it is closed.
 int open_written(const call& c, int unit, const std::string& path, form f, bool at_end) {
   fio::open_options o;
   o.f = f;
-  if (c.chk) {
-    o.st = fio::status::scratch;
-  } else if (at_end) {
-    o.st = fio::status::unknown;
-    o.pos = fio::position::append;
-  } else {
-    o.st = fio::status::replace;
-  }
+  o.st = c.chk ? fio::status::scratch : fio::status::unknown;
+  if (at_end && !c.chk) o.pos = fio::position::append;
   return fio::open(unit, path, o);
 }
 

@@ -128,6 +128,22 @@ TEST_F(RecordFiles, CorruptFramingIsAnErrorNotAnAllocation) {
   EXPECT_GT(fio::read_record(51, r), 0);
 }
 
+TEST_F(RecordFiles, ARecordWrittenAfterASkipBackIsTheLast) {
+  std::string path = dir.file("cut.bin");
+  ASSERT_EQ(fio::open(50, path, unf_replace), 0);
+  for (int i = 1; i <= 3; ++i) fio::write_record(50, fio::record().i4(i));
+  fio::backspace(50);
+  fio::backspace(50);
+  fio::write_record(50, fio::record().i4(9));
+  fio::rewind(50);
+  fio::record_in r;
+  ASSERT_EQ(fio::read_record(50, r), 0);
+  EXPECT_EQ(r.i4(), 1);
+  ASSERT_EQ(fio::read_record(50, r), 0);
+  EXPECT_EQ(r.i4(), 9);
+  EXPECT_EQ(fio::read_record(50, r), -1);
+}
+
 TEST_F(RecordFiles, AppendingContinuesAfterTheOldRecords) {
   std::string path = dir.file("app.bin");
   ASSERT_EQ(fio::open(11, path, unf_replace), 0);

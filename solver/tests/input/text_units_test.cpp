@@ -47,11 +47,12 @@ TEST_F(TextUnits, StatusRulesAndReopeningKeepsThePosition) {
   fio::write_line(3, "new");
   fio::close(3);
   EXPECT_EQ(tk::slurp(p), "new\n");
-  // unknown at the start of an existing file overwrites from its first line.
+  // unknown at the start of an existing file: the first line written becomes
+  // the last one, as a sequential write does.
   ASSERT_EQ(fio::open(3, p, {fio::form::formatted, fio::status::unknown, fio::position::asis}), 0);
   fio::write_line(3, "N");
   fio::close(3);
-  EXPECT_EQ(tk::slurp(p).substr(0, 2), "N\n");
+  EXPECT_EQ(tk::slurp(p), "N\n");
 }
 
 TEST_F(TextUnits, WritingAClosedUnitFails) {
@@ -75,6 +76,14 @@ TEST_F(TextUnits, BackspaceAndRewriteOfTheLastLine) {
   ASSERT_EQ(fio::read_line(62, line), 0);
   EXPECT_EQ(line, "END");
   EXPECT_EQ(fio::read_line(62, line), -1);
+  // A write after stepping back over two lines cuts what followed.
+  fio::backspace(62);
+  fio::backspace(62);
+  fio::write_line(62, "cut");
+  fio::flush(62);
+  EXPECT_EQ(tk::slurp(p), "BEGIN\ncut\n");
+  fio::rewrite_last_line(62, "p 3");
+  fio::write_line(62, "END");
   fio::close(62);
   // Reopened (as after a restart): the last line is found from the end of the file.
   ASSERT_EQ(fio::open(62, p, {fio::form::formatted, fio::status::unknown, fio::position::append}), 0);

@@ -15,6 +15,7 @@
 #include "mainp/gvar_db.h"
 #include "mainp/outp_db.h"
 #include "mainp/timing.h"
+#include "mainp/wrtrpt.h"
 #include "mainp/wrtst2_oif.h"
 #include "remesh/meshmo_db.h"
 
@@ -64,6 +65,7 @@ void reset_all() {
   c_input::reset_files();
   meshmo_db::reset();
   mautorefinement::reset();
+  reset_wrtrpt();
   wrtst2_oif::reset();
   set_clock(nullptr);
   set_date(nullptr);
