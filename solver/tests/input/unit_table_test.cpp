@@ -14,7 +14,9 @@
 #include "input/name_db.h"
 #include "input/openfi.h"
 #include "input/runend.h"
+#include "mainp/ctrl_db.h"
 #include "mainp/gvar_db.h"
+#include "mainp/outp_db.h"
 #include "testkit/cards.h"
 #include "testkit/testkit.h"
 
@@ -166,6 +168,23 @@ TEST_F(UnitTable, TheRunLogAndTheReportAreAppendedTo) {
   fio::close(62);
   EXPECT_EQ(tk::slurp(dir.file("job.@1.rep")), "earlier run\nthis run\n");
   EXPECT_EQ(tk::slurp(dir.file("job.@1.rpt")), "earlier report\nBEGINP\n");
+}
+
+TEST_F(UnitTable, TheRunLogOpensTheStatusFileAndUnit17TheOutputIndex) {
+  name_db::output = "job";  // the run log is opened before the first stage is named
+  c_input::openfi(55);
+  EXPECT_TRUE(fs::exists(dir.file("job.st2")));
+  ctrl_db::nstra = 2;
+  defnam(name_db::output, ctrl_db::nstra);
+  outp_db::postype = "C";
+  c_input::openfi(16);
+  EXPECT_FALSE(fs::exists(dir.file("job.@2.oif")));
+  c_input::openfi(17);
+  fio::close_all();
+  auto oif = tk::lines_of(dir.file("job.@2.oif"));
+  ASSERT_FALSE(oif.empty());
+  EXPECT_NE(oif[0].find("Curve"), std::string::npos) << oif[0];
+  EXPECT_TRUE(fs::exists(dir.file("job.@2.f17")));
 }
 
 TEST_F(UnitTable, ADataCheckRunLeavesNoResultFileAndReplacesTheRunLog) {
