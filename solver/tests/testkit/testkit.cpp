@@ -5,10 +5,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "autoRefinement/mautorefinement.h"
 #include "input/c_input.h"
 #include "input/fio.h"
 #include "input/lispa0.h"
 #include "input/name_db.h"
+#include "input/openfi.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/esets_db.h"
 #include "mainp/gvar_db.h"
@@ -21,6 +23,7 @@
 #include "matdb/flc_db.h"
 #include "matdb/mat_dba.h"
 #include "matdb/tfc_db.h"
+#include "remesh/meshmo_db.h"
 
 namespace vosk::testkit {
 
@@ -68,6 +71,9 @@ void reset_all() {
   npo_db::reset();
   esets_db::reset();
   nsets_db::reset();
+  c_input::reset_files();
+  meshmo_db::reset();
+  mautorefinement::reset();
   reset_wrtrpt();
   wrtst2_oif::reset();
   // material database
