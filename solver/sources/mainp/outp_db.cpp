@@ -2,6 +2,9 @@
 
 namespace vosk::outp_db {
 
-void reset() { time = rvec(40); }
+void reset() {
+  time = rvec(40);
+  iwrit = 0;
+}
 
 }  // namespace vosk::outp_db

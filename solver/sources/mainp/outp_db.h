@@ -10,6 +10,9 @@ namespace vosk::outp_db {
 // time(21..40): clock reading when each activity was last started.
 inline rvec time = rvec(40);
 
+// Output level of the listing: 1 or more echoes the data as it is set up.
+inline int iwrit = 0;
+
 void reset();
 
 }  // namespace vosk::outp_db

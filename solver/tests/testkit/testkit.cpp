@@ -10,8 +10,11 @@
 #include "input/lispa0.h"
 #include "input/name_db.h"
 #include "mainp/ctrl_db.h"
+#include "mainp/det2.h"
 #include "mainp/gvar_db.h"
+#include "mainp/line_db.h"
 #include "mainp/outp_db.h"
+#include "mainp/surf_db.h"
 #include "mainp/timing.h"
 #include "mainp/wrtrpt.h"
 #include "mainp/wrtst2_oif.h"
@@ -61,6 +64,9 @@ void reset_all() {
   outp_db::reset();
   reset_wrtrpt();
   wrtst2_oif::reset();
+  surf_db::reset();
+  line_db::reset();
+  det2_reset();
   set_clock(nullptr);
   set_date(nullptr);
 }
