@@ -5,6 +5,7 @@
 
 #include "auxil/slist.h"
 #include "input/runend.h"
+#include "mainp/npo_db.h"
 
 namespace vosk {
 
@@ -78,6 +79,31 @@ void count_nodes(const srf_seg* head, int nnode, int nelem, int /*maxn*/, int& n
     for (int i = 1; i <= std::min(nnode, 4); ++i) values.push_back(s->nodes(i));
   std::sort(values.begin(), values.end());
   nsn = int(std::unique(values.begin(), values.end()) - values.begin());
+}
+
+void get_nodes(const srf_seg* head, int nnode, int nelem, int maxn, int& nsn, ivec& nsv) {
+  nsn = 0;
+  if (nelem <= 0 || nnode <= 0) return;
+  std::vector<char> mark(std::size_t(std::max(maxn, 0)) + 1, 0);
+  int k = 0;
+  for (const srf_seg* s = head; s && k < nelem; s = s->next.get(), ++k)
+    for (int i = 1; i <= std::min(nnode, 4); ++i) {
+      const int n = chnode(s->nodes(i));
+      if (n <= 0) continue;
+      if (std::size_t(n) >= mark.size()) mark.resize(std::size_t(n) + 1, 0);  // a bound too small
+      mark[std::size_t(n)] = 1;
+    }
+  for (std::size_t n = 1; n < mark.size(); ++n) nsn += mark[n];
+  if (!nsv.allocated() || nsv.ubound() < nsn) nsv.resize(nsn);
+  int j = 0;
+  for (std::size_t n = 1; n < mark.size(); ++n)
+    if (mark[n]) nsv(++j) = int(n);
+}
+
+void chnodl(int nnode, srf_seg* heade, int nelem) {
+  int k = 0;
+  for (srf_seg* s = heade; s && k < nelem; s = s->next.get(), ++k)
+    for (int i = 1; i <= std::min(nnode, 4); ++i) s->nodes(i) = chnode(s->nodes(i));
 }
 
 std::unique_ptr<cont_srf> new_srf() { return std::make_unique<cont_srf>(); }

@@ -94,6 +94,17 @@ void store_segs(const srf_seg* head, imat& lnods, int nnode, int* nelem = nullpt
 // the count is right whatever it is. 0 when nelem or nnode is not positive.
 void count_nodes(const srf_seg* head, int nnode, int nelem, int maxn, int& nsn);
 
+// The internal numbers (chnode) of the labels among nodes(1..nnode) of the
+// first nelem segments, each once, in ascending order in nsv(1..nsn); a value
+// that is not a node label is skipped (chnode warns about it when
+// ctrl_db::echo_chnode is set). maxn is the caller's bound on the internal
+// numbers (the node count); nsv grows when it holds fewer than nsn entries.
+void get_nodes(const srf_seg* head, int nnode, int nelem, int maxn, int& nsn, ivec& nsv);
+
+// Replaces nodes(1..nnode) of the first nelem segments, labels, by their
+// internal numbers (chnode; 0 for a value that is not a node label).
+void chnodl(int nnode, srf_seg* heade, int nelem);
+
 // A new surface with the start values of the record.
 std::unique_ptr<cont_srf> new_srf();
 // Appends a surface at the tail of a surface list.

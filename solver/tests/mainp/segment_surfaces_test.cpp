@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "mainp/ctrl_db.h"
+#include "mainp/npo_db.h"
 #include "mainp/surf_db.h"
 #include "testkit/testkit.h"
 
@@ -138,6 +140,44 @@ TEST_F(SegmentSurfaces, CountingDistinctNodeValues) {
   EXPECT_EQ(nsn, 0);
   surf_db::count_nodes(s->head.get(), 3, 3, 2, nsn);  // a bound too small does not spoil the count
   EXPECT_EQ(nsn, 5);
+}
+
+TEST_F(SegmentSurfaces, LabelsToInternalNumbers) {
+  // Nodes labelled 10, 20, 30 are internal numbers 1, 2, 3.
+  ctrl_db::npoin = 3;
+  ctrl_db::echo_chnode = false;
+  npo_db::label = ivec(3);
+  npo_db::label(1) = 10;
+  npo_db::label(2) = 20;
+  npo_db::label(3) = 30;
+  auto s = surf_db::new_srf();
+  add(*s, 30, 20, 30, 0);
+  add(*s, 20, 99, 10, 10);  // 99 is no node label
+  add(*s, 10, 10, 10, 10);
+  int nsn = -1;
+  ivec nsv;
+  surf_db::get_nodes(s->head.get(), 2, 1, 3, nsn, nsv);
+  EXPECT_EQ(nsn, 2);
+  EXPECT_EQ(nsv(1), 2);
+  EXPECT_EQ(nsv(2), 3);
+  surf_db::get_nodes(s->head.get(), 3, 2, 3, nsn, nsv);
+  EXPECT_EQ(nsn, 3);
+  EXPECT_EQ(nsv(1), 1);
+  EXPECT_EQ(nsv(2), 2);
+  EXPECT_EQ(nsv(3), 3);
+  surf_db::get_nodes(s->head.get(), 3, 0, 3, nsn, nsv);
+  EXPECT_EQ(nsn, 0);
+
+  surf_db::chnodl(3, s->head.get(), 2);
+  const srf_seg* a = s->head.get();
+  EXPECT_EQ(a->nodes(1), 3);
+  EXPECT_EQ(a->nodes(2), 2);
+  EXPECT_EQ(a->nodes(3), 3);
+  EXPECT_EQ(a->nodes(4), 0);
+  EXPECT_EQ(a->next->nodes(2), 0);
+  EXPECT_EQ(a->next->nodes(3), 1);
+  EXPECT_EQ(a->next->nodes(4), 10);  // beyond nnode: left alone
+  EXPECT_EQ(s->tail->nodes(1), 10);  // beyond nelem: left alone
 }
 
 TEST_F(SegmentSurfaces, SurfaceListsSearchAndDelete) {
