@@ -12,11 +12,14 @@
 #include "input/name_db.h"
 #include "input/openfi.h"
 #include "mainp/ctrl_db.h"
+#include "mainp/det2.h"
 #include "mainp/esets_db.h"
 #include "mainp/gvar_db.h"
+#include "mainp/line_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/nsets_db.h"
 #include "mainp/outp_db.h"
+#include "mainp/surf_db.h"
 #include "mainp/timing.h"
 #include "mainp/wrtrpt.h"
 #include "mainp/wrtst2_oif.h"
@@ -76,6 +79,9 @@ void reset_all() {
   mautorefinement::reset();
   reset_wrtrpt();
   wrtst2_oif::reset();
+  surf_db::reset();
+  line_db::reset();
+  det2_reset();
   // material database
   mat_dba::reset();
   flc_db::reset();
