@@ -1,5 +1,7 @@
 #include "matdb/sec_util.h"
 
+#include "auxil/shape_functions.h"
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -152,27 +154,11 @@ void read_postpr(section& sec, std::string_view reader) {
 }
 
 void gauss_abscissae(int n, rvec& x) {
-  // upper half of each rule, largest first; the lower half mirrors it and
-  // the middle point of an odd rule is 0
-  static constexpr double p2[] = {0.577350269189626};
-  static constexpr double p3[] = {0.774596669241483, 0.0};
-  static constexpr double p4[] = {0.861136311594053, 0.339981043584856};
-  static constexpr double p5[] = {0.906179845938664, 0.538469310105683, 0.0};
-  static constexpr double p6[] = {0.932469514203152, 0.661209386466265, 0.238619186083197};
-  static constexpr double p7[] = {0.949107912342759, 0.741531185599394, 0.405845151377397, 0.0};
-  static constexpr const double* pt[] = {nullptr, nullptr, p2, p3, p4, p5, p6, p7};
-  if (n < 1 || n > 7) runen3(fmt::I(n, 2) + " integrations points is not a valid number!");
+  // The shared Gauss-Legendre rule (it stops on a count outside 1 to 7).
+  double posgp[7], weigp[7];
+  gaussq(n, posgp, weigp);
   x = rvec(n);
-  if (n == 1) {
-    x(1) = 0.0;
-    return;
-  }
-  const int half = (n + 1) / 2;
-  for (int k = 1; k <= half; ++k) {
-    x(n + 1 - k) = pt[n][k - 1];
-    x(k) = -pt[n][k - 1];
-  }
-  if (n % 2 == 1) x(half) = 0.0;
+  for (int k = 1; k <= n; ++k) x(k) = posgp[k - 1];
 }
 
 }  // namespace vosk::sec_util
