@@ -17,6 +17,7 @@
 #include "mainp/gvar_db.h"
 #include "mainp/line_db.h"
 #include "mainp/npo_db.h"
+#include "mainp/nrem_db.h"
 #include "mainp/nsets_db.h"
 #include "mainp/outp_db.h"
 #include "mainp/surf_db.h"
@@ -74,6 +75,7 @@ void reset_all() {
   npo_db::reset();
   esets_db::reset();
   nsets_db::reset();
+  nrem_db::reset();
   c_input::reset_files();
   meshmo_db::reset();
   mautorefinement::reset();
