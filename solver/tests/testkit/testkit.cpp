@@ -11,6 +11,7 @@
 #include "input/lispa0.h"
 #include "input/name_db.h"
 #include "input/openfi.h"
+#include "mainp/cms_db.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/det2.h"
 #include "mainp/esets_db.h"
@@ -76,6 +77,7 @@ void reset_all() {
   esets_db::reset();
   nsets_db::reset();
   nrem_db::reset();
+  cms_db::reset();
   c_input::reset_files();
   meshmo_db::reset();
   mautorefinement::reset();
