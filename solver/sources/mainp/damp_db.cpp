@@ -1,0 +1,8 @@
+// No damping cards are read yet.
+#include "mainp/damp_db.h"
+
+namespace vosk::damp_db {
+
+void rddamp(int) {}
+
+}  // namespace vosk::damp_db
