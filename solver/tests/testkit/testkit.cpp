@@ -23,6 +23,11 @@
 #include "mainp/timing.h"
 #include "mainp/wrtrpt.h"
 #include "mainp/wrtst2_oif.h"
+// kinematic conditions and curves
+#include "mainp/curv_db.h"
+#include "mainp/ifx_db.h"
+#include "mainp/kinc_db.h"
+#include "mainp/rve_db.h"
 #include "matdb/flc_db.h"
 #include "matdb/mat_dba.h"
 #include "matdb/tfc_db.h"
@@ -86,6 +91,11 @@ void reset_all() {
   mat_dba::reset();
   flc_db::reset();
   tfc_db::reset();
+  // curves and kinematic conditions
+  curv_db::reset();
+  kinc_db::reset();
+  ifx_db::reset();
+  rve_db::reset();
   set_clock(nullptr);
   set_date(nullptr);
 }
