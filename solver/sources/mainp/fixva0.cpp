@@ -15,6 +15,8 @@
 #include "input/lispa0.h"
 #include "input/runend.h"
 #include "mainp/ifx_db.h"
+#include "mainp/npo_db.h"
+#include "mainp/nrem_db.h"
 #include "mainp/nsets_db.h"
 #include "mainp/rve_db.h"
 
@@ -153,6 +155,50 @@ void echo_record(const ifx_nod& rec, int nd1) {
   out(line);
 }
 
+// Nodes created by the last remeshing inherit the codes that all their
+// dependency nodes with a record share; with no such dependency node every
+// code is 0 (free). The list holds internal numbers of the current mesh.
+void inherit_remeshed(fixity_block& block, velocity_index& velocities, int iwrit, int ndofn, int nd1) {
+  const ivec& label = npo_db::label;
+  const auto label_of = [&](int n) { return n >= 1 && n <= label.size() ? label(n) : 0; };
+  for (const nrem_db::nrem_nod* p = nrem_db::head_nrem; p; p = p->next) {
+    const int lab = label_of(p->ipoin);
+    if (lab == 0) continue;
+    std::unique_ptr<ifx_nod> rec;
+    ifx_db::new_ifx(rec);
+    rec->ifix(1) = lab;
+    for (int i = 1; i <= nd1; ++i) rec->ifix(i + 1) = 1;
+    bool any = false;
+    for (int j = 1; j <= 4; ++j) {
+      const int dep = p->color_dep(j);
+      const int dlab = dep == 0 ? 0 : label_of(dep);
+      if (dlab == 0) continue;
+      const ifx_nod* parent = block.find(dlab);
+      if (!parent) continue;
+      any = true;
+      for (int i = 1; i <= nd1; ++i) rec->ifix(i + 1) &= parent->ifix(i + 1);
+    }
+    if (!any)
+      for (int i = 1; i <= nd1; ++i) rec->ifix(i + 1) = 0;
+    if (iwrit == 1) echo_record(*rec, nd1);
+
+    ifx_nod* old = block.find(lab);
+    if (!old) {
+      ++ifx_db::nifx;
+      velocities.cancel(*rec, ndofn, " Warning. Remeshed Node:");
+      block.append(std::move(rec));
+      continue;
+    }
+    bool same = true;
+    for (int i = 1; i <= nd1; ++i) same = same && old->ifix(i + 1) == rec->ifix(i + 1);
+    if (same) continue;
+    out(" Warning. At remeshed node" + fmt::I(lab, 10) + " previously prescribed ");
+    out("boundary conditions overwritten.");
+    for (int i = 1; i <= nd1; ++i) old->ifix(i + 1) = rec->ifix(i + 1);
+    velocities.cancel(*old, ndofn, " Warning. Remeshed Node:");
+  }
+}
+
 }  // namespace
 
 void fixva0(int iwrit, int ndime, int ndofn, std::string& actio, bool rot_free, int nvelr) {
@@ -224,6 +270,7 @@ void fixva0(int iwrit, int ndime, int ndofn, std::string& actio, bool rot_free, 
     }
   }
 
+  inherit_remeshed(block, velocities, iwrit, ndofn, nd1);
   block.relink();
 }
 

@@ -13,6 +13,7 @@
 #include "mainp/ctrl_db.h"
 #include "mainp/ifx_db.h"
 #include "mainp/npo_db.h"
+#include "mainp/nrem_db.h"
 #include "mainp/nsets_db.h"
 #include "mainp/rve_db.h"
 #include "restart_section.h"
@@ -160,6 +161,59 @@ TEST(Fixities, NewFixitiesCancelPrescribedVelocities) {
   EXPECT_EQ(std::count(l.begin(), l.end(), " Previously prescribed velocity cancelled."), 3);
 }
 
+// Nodes of the last remeshing get the codes their dependency nodes share.
+TEST(Fixities, RemeshedNodesInherit) {
+  tk::card_deck deck(
+      "BOUNDARY_CONDITIONS\n"
+      "1 1 1 0\n"
+      "2 1 0 0\n"
+      "3 0 0 1\n"
+      "7 1 1 1\n"
+      "END_BOUNDARY_CONDITIONS\n");
+  ctrl_db::npoin = 7;
+  npo_db::label.allocate(7);
+  for (int i = 1; i <= 7; ++i) npo_db::label(i) = i;
+  // (node, dependency nodes), internal numbers.
+  const std::vector<std::pair<int, std::array<int, 4>>> kept = {
+      {5, {1, 2, 0, 0}},  // new: (1 1 0) and (1 0 0) give (1 0 0)
+      {6, {4, 0, 0, 0}},  // new, no dependency node with a record: all free
+      {3, {0, 1, 0, 2}},  // (1 0 0) replaces (0 0 1) in place
+      {2, {1, 2, 0, 0}},  // (1 0 0) as it has: left alone
+      {7, {1, 0, 0, 0}},  // (1 1 0) replaces (1 1 1)
+  };
+  for (const auto& [n, deps] : kept) {
+    auto* r = new nrem_db::nrem_nod;
+    r->ipoin = n;
+    for (int j = 1; j <= 4; ++j) r->color_dep(j) = deps[j - 1];
+    nrem_db::add_nrem(r, nrem_db::head_nrem, nrem_db::tail_nrem);
+  }
+  auto s = std::make_unique<rve_db::rve_set>();
+  for (auto [label, v] : std::vector<std::pair<int, std::array<double, 6>>>{{5, {2, 3, 0}}, {6, {0, 0, 4}}}) {
+    auto n = std::make_unique<rve_db::rve_nod>();
+    n->node = label;
+    n->v = v;
+    rve_db::add_rven(std::move(n), s->head, s->tail);
+  }
+  rve_db::add_rves(std::move(s), rve_db::headv, rve_db::tailv);
+
+  std::string actio = "NEW";
+  read_block(1, 3, actio, false, 1);
+  EXPECT_EQ(records(3), (std::vector<std::vector<int>>{
+                            {1, 1, 1, 0}, {2, 1, 0, 0}, {3, 1, 0, 0}, {7, 1, 1, 0}, {5, 1, 0, 0}, {6, 0, 0, 0}}));
+  EXPECT_EQ(ifx_db::nifx, 6);
+  EXPECT_EQ(rve_db::headv->head->v, (std::array<double, 6>{0, 0, 0}));
+  EXPECT_EQ(rve_db::headv->tail->v, (std::array<double, 6>{0, 0, 0}));
+  const auto l = deck.listing();
+  EXPECT_TRUE(has_line(l, " Warning. Remeshed Node:         5, DOF: 1 fixed."));
+  EXPECT_TRUE(has_line(l, " Warning. Remeshed Node:         5, DOF: 2 released."));
+  EXPECT_TRUE(has_line(l, " Warning. Remeshed Node:         6, DOF: 3 released."));
+  EXPECT_EQ(std::count(l.begin(), l.end(), " Previously prescribed velocity cancelled."), 3);
+  EXPECT_TRUE(has_line(l, " Warning. At remeshed node         3 previously prescribed "));
+  EXPECT_TRUE(has_line(l, " Warning. At remeshed node         7 previously prescribed "));
+  EXPECT_FALSE(has_line(l, " Warning. At remeshed node         2 previously prescribed "));
+  EXPECT_TRUE(has_line(l, "         6   000"));
+}
+
 TEST(Fixities, UnknownSetStops) {
   tk::card_deck deck("BOUNDARY_CONDITIONS\nSET 'NONE' 1 1 1\nEND_BOUNDARY_CONDITIONS\n");
   std::string actio = "NEW";
@@ -298,7 +352,13 @@ TEST(Fixities, LargeClampSet) {
   const std::clock_t t0 = std::clock();
   read_block(0, 3, actio);
   const double secs = double(std::clock() - t0) / CLOCKS_PER_SEC;
+  // A search of the list per label would take many seconds here; an
+  // unoptimised build with sanitizers is given ten times the margin.
+#if defined(__OPTIMIZE__) && !defined(VOSK_BOUNDS_CHECK)
   EXPECT_LT(secs, 0.5);
+#else
+  EXPECT_LT(secs, 5.0);
+#endif
   EXPECT_EQ(ifx_db::nifx, n);
 
   auto s = std::make_unique<rve_db::rve_set>();
