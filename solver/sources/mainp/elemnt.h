@@ -11,4 +11,8 @@ namespace vosk {
 // yet, so no set answers.
 void elemnt(std::string_view task);
 
+// Tasks with a time-increment argument: "INCDLT" and "TINCDT" lower deltc,
+// a running minimum, to the critical increment of every set.
+void elemnt(std::string_view task, double& deltc);
+
 }  // namespace vosk
