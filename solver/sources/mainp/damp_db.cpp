@@ -6,4 +6,13 @@ namespace vosk::damp_db {
 void updlon_damp() {}
 void rddamp(int) {}
 
+void reset() {
+  dtype = 1;
+  ndamp = 0;
+  damp.deallocate();
+  dampr.deallocate();
+  dispr.deallocate();
+  stifr.deallocate();
+}
+
 }  // namespace vosk::damp_db

@@ -1,7 +1,17 @@
 // Damping data of the strategy.
 #pragma once
 
+#include "auxil/farray.h"
+
 namespace vosk::damp_db {
+
+// ---- read by the explicit update ----
+inline int dtype = 1;  // 1 standard (velocity scaling), 2 non-viscous, 3 Rayleigh
+inline int ndamp = 0;  // damping sets; 0 applies no damping
+inline rvec damp;      // (neq) coefficient of each equation, types 1 and 2
+inline rmat dampr;     // (neq, 2) type 3: mass and stiffness coefficients
+inline rvec dispr;     // (neq) type 3: accumulated displacement of each equation
+inline rvec stifr;     // (neq) type 3: running stiffness estimate of each equation
 
 // Reads the damping cards of the strategy; iwrit 1 echoes them.
 void rddamp(int iwrit);
@@ -9,5 +19,7 @@ void rddamp(int iwrit);
 // Drops from every damping set the nodes whose labels no longer exist and
 // recounts each set. No damping set exists yet.
 void updlon_damp();
+
+void reset();  // no damping (tests)
 
 }  // namespace vosk::damp_db

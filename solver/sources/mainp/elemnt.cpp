@@ -272,6 +272,11 @@ void elemnt(etask task, const elemnt_args& a) {
   }
 }
 
+void elemnt(std::string_view task, double& deltc) {
+  (void)task;
+  (void)deltc;
+}
+
 }  // namespace vosk
 
 namespace vosk::elemnt_table {

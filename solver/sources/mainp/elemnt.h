@@ -112,6 +112,10 @@ struct elemnt_args {
 void elemnt(etask task, const elemnt_args& a = {});
 void elemnt(std::string_view task, const elemnt_args& a = {});
 
+// Tasks with a time-increment argument: "INCDLT" and "TINCDT" lower deltc,
+// a running minimum, to the critical increment of every set.
+void elemnt(std::string_view task, double& deltc);
+
 }  // namespace vosk
 
 namespace vosk::elemnt_table {

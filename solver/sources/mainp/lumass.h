@@ -21,4 +21,6 @@ void lumass(bool updrig);
 // the masses (lumass(false)); such a rebuild is never nested twice.
 void scale_mass(double& mscal);
 
+void reset_lumass();  // back to the start state (tests)
+
 }  // namespace vosk
