@@ -2,6 +2,9 @@
 
 namespace vosk::gvar_db {
 
-void reset() { actchk = false; }
+void reset() {
+  actchk = false;
+  static_ = false;
+}
 
 }  // namespace vosk::gvar_db

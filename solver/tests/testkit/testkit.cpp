@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "autoClosing/mautoclosing.h"
+#include "autoNormals/mautonormals.h"
 #include "autoRefinement/mautorefinement.h"
 #include "input/c_input.h"
 #include "input/fio.h"
@@ -12,6 +14,7 @@
 #include "input/name_db.h"
 #include "input/openfi.h"
 #include "mainp/ctrl_db.h"
+#include "mainp/curv_db.h"
 #include "mainp/det2.h"
 #include "mainp/esets_db.h"
 #include "mainp/gvar_db.h"
@@ -19,6 +22,7 @@
 #include "mainp/npo_db.h"
 #include "mainp/nsets_db.h"
 #include "mainp/outp_db.h"
+#include "mainp/static_db.h"
 #include "mainp/surf_db.h"
 #include "mainp/timing.h"
 #include "mainp/wrtrpt.h"
@@ -26,6 +30,7 @@
 #include "matdb/flc_db.h"
 #include "matdb/mat_dba.h"
 #include "matdb/tfc_db.h"
+#include "outputVariables/moutputvariables.h"
 #include "remesh/meshmo_db.h"
 
 namespace vosk::testkit {
@@ -77,6 +82,11 @@ void reset_all() {
   c_input::reset_files();
   meshmo_db::reset();
   mautorefinement::reset();
+  mautonormals::reset();
+  mautoclosing::reset();
+  moutputvariables::reset();
+  static_db::reset();
+  curv_db::reset();
   reset_wrtrpt();
   wrtst2_oif::reset();
   surf_db::reset();

@@ -1,0 +1,7 @@
+#include "outputVariables/moutputvariables.h"
+
+namespace vosk::moutputvariables {
+
+void reset() { outputvariables = outputvariables_{}; }
+
+}  // namespace vosk::moutputvariables
