@@ -313,7 +313,7 @@ void contol(std::string_view actio) {
   while (!exists("ENDCON")) {
     // The end of the strategy or of the data inside the block: END_CONTROL
     // is missing (the cards that follow belong to other readers).
-    if (exists("ENDSTR") || exists("ENDDAT")) runend("CONTOL: END_CONTROL CARD EXPECTED");
+    if (exists("ENDSTR") || exists("NEWSTR") || exists("ENDDAT")) runend("CONTOL: END_CONTROL CARD EXPECTED");
     if (exists("CONTRO")) {
       control_card(first);
       given.control = true;

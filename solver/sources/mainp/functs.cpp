@@ -88,9 +88,13 @@ double table_value(int iload, int q, int npts, double ttime) {
 double evaluate(int iload, double ttime) {
   if (iload == 0) return 0.0;
   const rvec& c = curv_db::curpa;
-  const int ncurv = curv_db::nlcur;
+  // The table tells its own count of curves: the first curve starts right
+  // after the start positions. (The list may hold curves read since the
+  // table was packed; they are not in it yet.)
   const long long size = c.allocated() ? c.size() : 0;
-  if (iload < 0 || iload > ncurv || iload > size) {
+  int ncurv = 0;
+  if (size >= 1 && c(1) >= 2.0 && c(1) <= size + 1.0) ncurv = static_cast<int>(c(1)) - 1;
+  if (iload < 0 || iload > ncurv) {
     curve_fault("FUNCTS: CURVE NUMBER " + std::to_string(iload) + " DOES NOT EXIST");
     return 0.0;
   }
@@ -110,7 +114,8 @@ double evaluate(int iload, double ttime) {
 
   // The parameters this type reads (a table curve reads its pairs instead).
   static constexpr int nparam[21] = {0, 1, 4, 0, 2, 2, 0, 2, 4, 4, 2, 3, 1, 0, 0, 0, 0, 0, 0, 0, 4};
-  const int next = iload < ncurv ? static_cast<int>(c(iload + 1)) : static_cast<int>(size) + 1;
+  const double after = iload < ncurv ? std::min(c(iload + 1), size + 1.0) : size + 1.0;
+  const int next = after > pos ? static_cast<int>(after) : p;
   const int dim = next - p;
   if (dim < 4 + nparam[type]) {
     curve_fault("FUNCTS: CURVE " + std::to_string(iload) + " HOLDS TOO FEW PARAMETERS FOR ITS TYPE");

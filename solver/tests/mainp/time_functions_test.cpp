@@ -109,6 +109,15 @@ TEST_F(TimeFunctions, ShapesInsideTheInterval) {
   }
 }
 
+TEST_F(TimeFunctions, CurvesReadAfterPackingAreNotInTheTable) {
+  pack({{1, 1, 0, 10, 4.0}, {12, 1, 0, 10, 2.0}});
+  curv_db::nlcur = 5;  // three more curves read since the table was packed
+  EXPECT_EQ(functs(2, 1.5), 3.0);
+  const tk::stop_info s = tk::catch_stop([] { functs(3, 1.0); });
+  EXPECT_TRUE(s.stopped);
+  EXPECT_EQ(s.message, "FUNCTS: CURVE NUMBER 3 DOES NOT EXIST");
+}
+
 TEST_F(TimeFunctions, NoValueForNegativeTimesOrCurveZero) {
   pack({{1, 1, -5, 5, 2.0}});
   EXPECT_EQ(functs(1, -1.0), 0.0);
