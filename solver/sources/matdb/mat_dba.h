@@ -260,6 +260,18 @@ void sc_truss(section& sec);
 void sc_beam(section& sec);
 void sc_shre1(section& sec);
 
+// ---- layer stiffness of the layered sections ----
+// The elastic matrix of a material: ntype 0 the 6x6 three-dimensional
+// matrix (components 11, 22, 33, 12, 13, 23) in c(1..36) column by column,
+// ntype 1 the plane-stress coefficients (C11, C12, C22, G) in c(1..4). A
+// material that holds no such matrix gives zeros and a warning in the
+// listing; any other ntype leaves c unchanged, with the warning.
+void elastiff(rvec& c, const mater& mat, int ntype);
+// The plane stiffness c = (C11, C12, C22, G) with orthogonal symmetry axes
+// turned by the angle whose rr = (c^2, s^2, s c, 2 s c, c^2 - s^2): ce
+// receives (Q11, Q12, Q16, Q22, Q26, Q66).
+void rotortm(const rvec& c, const rvec& rr, rvec& ce);
+
 // ---- material curves ----
 // Reads one block of curves given by points up to ENDCUR into the list;
 // namex/namey are the keywords of the abscissa and the ordinate.

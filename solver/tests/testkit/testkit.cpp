@@ -13,6 +13,7 @@
 #include "input/lispa0.h"
 #include "input/name_db.h"
 #include "input/openfi.h"
+#include "mainp/cms_db.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/curv_db.h"
 #include "mainp/det2.h"
@@ -20,6 +21,7 @@
 #include "mainp/gvar_db.h"
 #include "mainp/line_db.h"
 #include "mainp/npo_db.h"
+#include "mainp/nrem_db.h"
 #include "mainp/nsets_db.h"
 #include "mainp/outp_db.h"
 #include "mainp/static_db.h"
@@ -79,6 +81,8 @@ void reset_all() {
   npo_db::reset();
   esets_db::reset();
   nsets_db::reset();
+  nrem_db::reset();
+  cms_db::reset();
   c_input::reset_files();
   meshmo_db::reset();
   mautorefinement::reset();
