@@ -13,6 +13,12 @@ void autorefinement_::readparametersall() {
   runend("READPARAMETERSALL: HEXAHEDRAL AUTO-REFINEMENT NOT AVAILABLE");
 }
 
+void autorefinement_::setvalueinteger(std::string_view name, int value) {
+  if (name == "numberOfRefinementInStrategy") numberofrefinementinstrategy = value;
+}
+
+void autorefinement_::refine(int&) {}
+
 void reset() { autorefinement = autorefinement_{}; }
 
 }  // namespace vosk::mautorefinement

@@ -23,6 +23,14 @@ struct autorefinement_ {
   // yet, so asking for it stops the run instead of running without it.
   void readparametersall();
   // ---- end of the control cards' operations ----
+
+  // Sets the integer parameter of the given name; a name it does not hold
+  // is ignored.
+  void setvalueinteger(std::string_view name, int value);
+  // Performs a pending refinement of the marked hexahedra; may set istop.
+  // Nothing is marked while the refinement itself is not part of the
+  // program, so there is nothing to do.
+  void refine(int& istop);
 };
 
 inline autorefinement_ autorefinement;

@@ -92,7 +92,7 @@ void control_card(bool first) {
     mautorefinement::autorefinement.activate();
     mautorefinement::autorefinement.readparametersall();
   }
-  if (exists("OTPTV")) moutputvariables::outputvariables.activate();
+  if (exists("OTPTV")) moutputvariables::activate_outputvariables();
   ctrl_db::therm = exists("COUPLE");
   if (ctrl_db::therm) ctrl_db::ndoft = getint("NDOFT", 1, " Number of Temperature DOFs..........");
   if (exists("OFFAEM")) ctrl_db::aemsc = false;

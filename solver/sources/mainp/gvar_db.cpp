@@ -5,6 +5,7 @@ namespace vosk::gvar_db {
 void reset() {
   actchk = false;
   static_ = false;
+  ncpu = 0;
 }
 
 }  // namespace vosk::gvar_db

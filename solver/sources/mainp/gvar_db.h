@@ -9,11 +9,10 @@ inline bool actchk = false;  // data-check run (command word CHK)
 inline int nref = 0;  // refinements reported in the current stage
 // ---- end of the report file's values ----
 
-// ---- set by the control cards ----
-// The stage is pseudo-static: its time card carries the word STATIC.
-// (The name of the flag is a keyword of the language, hence the underscore.)
-inline bool static_ = false;
-// ---- end of the control cards' values ----
+// ---- the main program and the start-up ----
+inline bool static_ = false;  // the strategy is pseudo-static (the word STATIC on its time card)
+inline int ncpu = 0;          // threads of the parallel loops (command word CPU=; 0 the runtime's choice)
+// ---- end of the main program's values ----
 
 void reset();
 

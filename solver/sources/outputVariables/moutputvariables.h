@@ -1,19 +1,15 @@
-// The output-variables switch: when on, the run writes its output-variables
-// file. Only the switch exists so far.
+// The output-variables switch of the run.
 #pragma once
 
 namespace vosk::moutputvariables {
 
-struct outputvariables_ {
-  bool active = false;  // switched on by the CONTROL keyword OTPTV
+inline bool outputvariables = false;  // switched on by the CONTROL keyword OTPTV
 
-  void activate() { active = true; }
-  void deactivate() { active = false; }
-  bool isactive() const { return active; }
-};
+void activate_outputvariables();
+bool isactive_outputvariables();
+void deactivate_outputvariables();
+void dumpvariables_outputvariables();  // writes out the output-variables file
 
-inline outputvariables_ outputvariables;
-
-void reset();  // switched off (tests)
+void reset();
 
 }  // namespace vosk::moutputvariables
