@@ -13,6 +13,7 @@
 #include "input/lispa0.h"
 #include "mainp/contol.h"
 #include "mainp/ctrl_db.h"
+#include "mainp/curv_db.h"
 #include "mainp/gvar_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
@@ -409,6 +410,24 @@ TEST(ControlCards, PostProcessingSwitches) {
   ASSERT_FALSE(tk::catch_stop([] { contol("NEW"); }).stopped);
   EXPECT_FALSE(outp_db::thick3d);
   EXPECT_FALSE(outp_db::tfdpost);
+}
+
+TEST(ControlCards, OutputDrivenByACurve) {
+  block deck(control3d + time1 + "OUTPUT, COUTD=0.05, COUTP=0.2 0.4, CURVE='punch_travel'\n" +
+             "CURVE_DATA, LTYPE=12, TANGT=2\nEND_CONTROL\n");
+  const tk::stop_info s = tk::catch_stop([] { contol("NEW"); });
+  ASSERT_FALSE(s.stopped) << s.message;
+  EXPECT_EQ(outp_db::postype, "C");
+  EXPECT_EQ(outp_db::ncdis, -1);
+  EXPECT_EQ(outp_db::cname, "punch_travel");
+  EXPECT_EQ(outp_db::toutd, 0.05);
+  EXPECT_EQ(entries(outp_db::toutp), (std::vector<double>{2, 0.2, 0.4}));
+  // The driving curve is read right after the OUTPUT card, for control use.
+  ASSERT_EQ(curv_db::nlcur, 1);
+  EXPECT_EQ(curv_db::tailcp->name, "punch_travel");
+  EXPECT_EQ(curv_db::tailcp->vec(1), 12.0);
+  EXPECT_EQ(curv_db::tailcp->vec(2), 0.0);
+  EXPECT_TRUE(has_line(deck.listing(), "         Complete Output Curve IntervaL ........ COUTP   =    0.20000    "));
 }
 
 TEST(ControlCards, PseudoStaticParameters) {

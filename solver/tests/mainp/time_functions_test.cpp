@@ -237,6 +237,42 @@ TEST_F(TimeFunctions, AStopFoundInAParallelLoopIsMadeAfterIt) {
   EXPECT_FALSE(tk::catch_stop([] { functs_pending_stop(); }).stopped);
 }
 
+// Curves as the curve reader stores them, evaluated.
+double read_and_evaluate(const std::string& cards, double t) {
+  tk::card_deck d(cards);
+  rdcurv("FORCE", "C");
+  curv_db::gen_curpa();
+  return functs(1, t);
+}
+
+TEST(CurvesAsRead, IncrementAndTableCurves) {
+  // The increment starts at STINC and lasts FREQ.
+  const std::string inc = "CURVE_DATA, LTYPE=9, CONST=2, AMPLI=0.1, STINC=1.5, FREQ=1\n";
+  EXPECT_DOUBLE_EQ(read_and_evaluate(inc, 1.4), 2.0);
+  EXPECT_DOUBLE_EQ(read_and_evaluate(inc, 2.0), 2.4);
+  EXPECT_DOUBLE_EQ(read_and_evaluate(inc, 2.6), 2.0);
+  // A table shifted by its phase.
+  const std::string tab = "CURVE_DATA, LTYPE=3, NUMPTS=3, PHASE=0.5\n 0 0\n 1 2\n 3 2\n";
+  EXPECT_DOUBLE_EQ(read_and_evaluate(tab, 1.0), 1.0);
+  EXPECT_DOUBLE_EQ(read_and_evaluate(tab, 2.5), 2.0);
+  EXPECT_EQ(read_and_evaluate(tab, 0.4), 0.0);
+}
+
+TEST(CurvesAsRead, TableTimesMustNotDecrease) {
+  for (const char* cards : {"CURVE_DATA, LTYPE=3, NUMPTS=3\n 0 0\n 2 1\n 1 3\n",
+                            "CURVE_DATA, LTYPE=3, NUMPTS=2, PHASE=1\n 0 0\n -0.5 1\n"}) {
+    tk::card_deck d(cards);
+    const tk::stop_info s = tk::catch_stop([] { rdcurv("FORCE", "C"); });
+    EXPECT_TRUE(s.stopped) << cards;
+    EXPECT_EQ(s.message, "RDCURV: THE TIMES OF A CURVE DEFINED BY POINTS MUST NOT DECREASE") << cards;
+  }
+  // Two equal times make a jump: from the jump on the later value holds.
+  const std::string step = "CURVE_DATA, LTYPE=3, NUMPTS=4\n 0 0\n 1 2\n 1 5\n 2 5\n";
+  EXPECT_DOUBLE_EQ(read_and_evaluate(step, 0.5), 1.0);
+  EXPECT_DOUBLE_EQ(read_and_evaluate(step, 1.0), 5.0);
+  EXPECT_DOUBLE_EQ(read_and_evaluate(step, 1.5), 5.0);
+}
+
 TEST_F(TimeFunctions, Accelerogram) {
   const std::vector<double> a = {1, 3, 2};  // samples at 0, 0.5, 1.0
   struct row {
