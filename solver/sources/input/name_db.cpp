@@ -1,6 +1,14 @@
 #include "input/name_db.h"
 
+#include "input/openfi.h"
+#include "input/runend.h"
+
 namespace vosk::name_db {
+
+std::string generated_data_file() {
+  std::string project = output.substr(0, std::size_t(c_input::lfile(output)));
+  return project + "." + std::string(trim(prognm)) + ".data";
+}
 
 void reset() {
   input.clear();
@@ -12,6 +20,10 @@ void reset() {
   rsfnam.clear();
   rsfprj.clear();
   rsfstg.clear();
+  prognm = "VOSK";
+  stgname = "UNKNOWN";
+  optname = "UNKNOWN";
+  stgtype = "UNKNOWN";
 }
 
 }  // namespace vosk::name_db

@@ -1,10 +1,22 @@
 #include "input/openfi.h"
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "autoRefinement/mautorefinement.h"
+#include "input/c_input_files.h"
 #include "input/fio.h"
+#include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/name_db.h"
 #include "input/runend.h"
+#include "mainp/ctrl_db.h"
 #include "mainp/gvar_db.h"
+#include "mainp/outp_db.h"
+#include "mainp/timing.h"
+#include "mainp/wrtst2_oif.h"
+#include "remesh/meshmo_db.h"
 
 namespace vosk::c_input {
 
@@ -13,48 +25,270 @@ std::string dir_prefix() {
   return d.empty() ? std::string("./") : d + "/";
 }
 
+int lfile(std::string_view name) {
+  std::size_t k = name.rfind(".@");
+  if (k != std::string_view::npos) return int(k);
+  return int(trim(name).size());
+}
+
+void reset_files() { sfile = 0; }
+
 namespace {
+
+using fio::form;
+namespace fs = std::filesystem;
+
+constexpr int first_history_unit = 21;
+constexpr int last_history_unit = 40;
 
 // An open that fails stops the run with the platform's error text.
 void must(int rc) {
   if (rc != 0) runen3(fio::last_error());
 }
 
+// The per-call words of the unit table.
+struct call {
+  std::string dir;   // directory prefix
+  std::string out;   // trimmed output base name
+  std::string rest;  // trimmed name part of the caller
+  bool chk;          // data-check run
+  bool at_end;       // flag 1: result files continue at their end
+};
+
+// A file with the status word of the unit table: created when missing and
+// opened when present, at its start (what is written replaces what it held)
+// or, with at_end, at its end (new records follow the old ones). In a
+// data-check run it is a scratch file that disappears when it is closed.
+int open_written(const call& c, int unit, const std::string& path, form f, bool at_end) {
+  fio::open_options o;
+  o.f = f;
+  o.st = c.chk ? fio::status::scratch : fio::status::unknown;
+  if (at_end && !c.chk) o.pos = fio::position::append;
+  return fio::open(unit, path, o);
+}
+
+// A file that must exist and is only read.
+int open_read(int unit, const std::string& path, form f) {
+  return fio::open(unit, path, {f, fio::status::old, fio::position::asis, fio::action::read});
+}
+
+// A file opened with status "unknown" at its end (the run log, the report,
+// the pair information), or at its start.
+int open_unknown(int unit, const std::string& path, bool append) {
+  return fio::open(unit, path,
+                   {form::formatted, fio::status::unknown, append ? fio::position::append : fio::position::asis});
+}
+
+// A file that must start empty: an existing one of that exact name is
+// deleted first. In a data-check run nothing is deleted and the file is a
+// scratch file.
+int open_new(const call& c, int unit, const std::string& path) {
+  if (c.chk) return fio::open(unit, path, {form::formatted, fio::status::scratch});
+  std::error_code ec;
+  fs::remove(path, ec);
+  return fio::open(unit, path, {form::formatted, fio::status::new_file});
+}
+
+std::string two_digits(int n) { return inttoch(n, 2); }
+
+// Unit 21: the next history unit, 21 to 40. The counter never gives a unit
+// below 21, even when no complete-result file has been opened before.
+void open_history(const call& c, int* narch) {
+  if (sfile < first_history_unit - 1) sfile = first_history_unit - 1;
+  ++sfile;
+  if (sfile > last_history_unit) {
+    wline(lispa0::lures, fmt::ld("TOO many sets with required stresses Max=20"));
+    runend("TOO many sets with required stresses Max=20");
+  }
+  if (narch) *narch = sfile;
+  must(open_written(c, sfile, c.dir + c.out + ".p" + two_digits(sfile), form::unformatted, c.at_end));
+}
+
 }  // namespace
 
-void openfi(int nfile, std::string* rest, int*, int* flag, int* oflag) {
-  const std::string dir = dir_prefix();
-  const std::string out(trim(name_db::output));
-  const fio::status st = gvar_db::actchk ? fio::status::scratch : fio::status::unknown;
-  const fio::position pos = (flag && *flag == 1) ? fio::position::append : fio::position::asis;
-  using fio::form;
+void openfi(int nfile, std::string* rest, int* narch, int* flag, int* oflag) {
+  call c;
+  c.dir = dir_prefix();
+  c.out = std::string(trim(name_db::output));
+  c.rest = rest ? std::string(trim(*rest)) : std::string();
+  c.chk = gvar_db::actchk;
+  c.at_end = flag && *flag == 1;
+  const std::string posword = c.at_end ? "APPEND" : "ASIS";
+  if (oflag) *oflag = 0;
+  // Opens that report their result never stop the run.
+  auto result = [oflag](int rc) {
+    if (oflag) *oflag = rc;
+    else must(rc);
+  };
+
   switch (nfile) {
-    case 2:
-      must(fio::open(2, dir + out + ".tim", {form::formatted, st, fio::position::asis}));
+    case 1:  // data file of the outside implicit solver
+      must(open_written(c, 1, c.dir + c.out + ".rel", form::formatted, false));
       break;
-    case 5:
-      name_db::gen_data_file = false;
-      must(fio::open(lispa0::ludat, dir + std::string(trim(name_db::input)),
-                     {form::formatted, fio::status::old, fio::position::asis, fio::action::read}));
-      must(fio::open(lispa0::lures, dir + out + ".rsn", {form::formatted, fio::status::unknown}));
-      must(fio::open(58, dir + out + ".deb", {form::formatted, fio::status::unknown}));
+    case 2:  // timing table
+      must(open_written(c, 2, c.dir + c.out + ".tim", form::formatted, false));
       break;
-    case 55:
-      must(fio::open(55, dir + out + ".rep",
-                     {form::formatted, gvar_db::actchk ? fio::status::replace : fio::status::unknown,
-                      fio::position::append}));
+    case 5:  // data file, listing and debug file
+      open_data_file(c.dir);
       break;
-    case 62:
-      must(fio::open(62, dir + out + ".rpt", {form::formatted, fio::status::unknown, fio::position::append}));
-      break;
-    default: {
-      std::string r = rest ? std::string(trim(*rest)) : std::string();
-      int rc = fio::open(nfile, out + r, {form::formatted, fio::status::unknown, pos});
-      if (oflag) *oflag = rc;
-      must(rc);
+    case 7:
+    case 8:
+    case 9: {  // accelerograms in x, y, z
+      static const char* const axis[] = {"accel.x", "accel.y", "accel.z"};
+      must(open_read(nfile, c.dir + axis[nfile - 7], form::formatted));
       break;
     }
+    case 10:  // text files named by their writer
+      must(open_written(c, 10, c.dir + c.rest, form::formatted, false));
+      break;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 19:
+    case 20:
+    case 70:  // post-processing result files of one kind each
+      must(open_written(c, nfile, c.dir + c.out + ".p" + two_digits(nfile), form::unformatted, c.at_end));
+      break;
+    case 16:
+    case 17:
+    case 18:  // complete-result files
+      must(open_written(c, nfile, c.dir + c.out + ".f" + two_digits(nfile), form::unformatted, c.at_end));
+      sfile = first_history_unit - 1;
+      if (nfile == 17) {
+        const std::string_view pt = trim(outp_db::postype);
+        wrtst2_oif::open_oif(inttoch(ctrl_db::nstra, 1), pt.empty() ? 'T' : pt[0], posword);
+      }
+      break;
+    case 21:  // Gauss-point history file of one element set
+      open_history(c, narch);
+      break;
+    case 41:
+      must(open_written(c, 41, c.dir + c.out + ".ctc", form::unformatted, c.at_end));
+      break;
+    case 42:
+      must(open_written(c, 42, c.dir + c.out + ".p42", form::unformatted, c.at_end));
+      break;
+    case 43:
+      must(open_written(c, 43, c.dir + c.out + ".dbl", form::unformatted, c.at_end));
+      break;
+    case 44:
+      must(open_written(c, 44, c.dir + c.out + ".fc4", form::unformatted, c.at_end));
+      break;
+    case 45:
+      must(open_written(c, 45, c.dir + c.out + ".fw4", form::unformatted, c.at_end));
+      break;
+    case 46:  // export file of element sets
+      must(open_written(c, 46, c.dir + c.rest, form::unformatted, false));
+      break;
+    case 47:
+      // A named request (the new-strategy data file of the thickness stop)
+      // gets a formatted file of that name; otherwise an anonymous work file.
+      if (!c.rest.empty()) {
+        must(open_written(c, 47, c.dir + c.rest, form::formatted, false));
+        break;
+      }
+      [[fallthrough]];
+    case 48:
+    case 49:  // anonymous work files, removed when closed
+      must(fio::open(nfile, c.dir + "scratch", {form::unformatted, fio::status::scratch}));
+      break;
+    case 50:  // restart dump being written
+      must(open_written(c, 50, c.dir + c.out + c.rest, form::unformatted, false));
+      break;
+    case 51:  // restart dump being read
+      result(open_read(51, c.dir + c.rest, form::unformatted));
+      break;
+    case 52:  // fluid volumes
+      must(open_written(c, 52, c.dir + c.out + ".vol", form::unformatted, c.at_end));
+      break;
+    case 53:  // batch file of the outside mesher
+      must(open_written(c, 53, c.dir + c.out + ".bnx", form::formatted, false));
+      break;
+    case 54:  // mesh returned by the outside mesher
+      must(open_read(54, c.dir + c.out + ".nms", form::formatted));
+      break;
+    case 55:  // run log, then the status file
+      must(fio::open(55, c.dir + c.out + ".rep",
+                     {form::formatted, c.chk ? fio::status::replace : fio::status::unknown,
+                      fio::position::append}));
+      wrtst2_oif::open_st2(c.dir, int(c.dir.size()));
+      break;
+    case 57:  // contact pair information
+      must(open_unknown(57, c.dir + c.rest + ".pai", true));
+      break;
+    case 62:  // report file
+      must(open_unknown(62, c.dir + c.out + ".rpt", true));
+      break;
+    case 63:  // restart pointer file
+      result(open_read(63, c.dir + c.rest + ".rsf", form::formatted));
+      break;
+    case 500: {  // output-variables file, always new
+      fio::close(500);
+      const std::string path = c.dir + c.out + ".opv";
+      if (c.chk) {
+        result(fio::open(500, path, {form::formatted, fio::status::scratch}));
+      } else {
+        std::error_code ec;
+        fs::remove(path, ec);
+        result(fio::open(500, path, {form::formatted, fio::status::new_file}));
+      }
+      break;
+    }
+    case 620: {  // report of the outside implicit solver
+      const std::string base = c.dir + c.out;
+      std::error_code ec;
+      if (!c.chk && fs::exists(base + "_s.rea", ec))
+        fs::copy_file(base + "_s.rea", base + ".rea", fs::copy_options::overwrite_existing, ec);
+      must(open_unknown(620, base + "_s.rpt", false));
+      break;
+    }
+    case 2020: {  // configuration file of the launcher
+      fio::close(2020);
+      const std::string path = c.dir + std::string(trim(name_db::rsfprj)) + ".varlo.cfg";
+      std::error_code ec;
+      if (!fs::exists(path, ec)) {
+        if (oflag) *oflag = 1;
+        break;
+      }
+      result(open_read(2020, path, form::formatted));
+      break;
+    }
+    case 2033:  // regression-test file, always new
+      must(open_new(c, 2033, c.dir + c.out + ".tst"));
+      break;
+    default:
+      if (nfile >= first_history_unit + 1 && nfile <= last_history_unit) {
+        wline(lispa0::lures, fmt::ld("OPENFI: tries to open file reserved for stresses", nfile));
+        runend("OPENFI: internal error with file");
+      }
+      if (nfile >= 71 && nfile <= 89) {  // results of the outside solver, imported sets
+        result(open_read(nfile, c.dir + c.rest, form::unformatted));
+        break;
+      }
+      // Any other unit: the name part in the working folder.
+      must(open_unknown(nfile, c.out + c.rest, false));
+      wline(lispa0::lures, " unknown file " + fmt::I(nfile, 3) + " OPEN ");
+      break;
   }
 }
 
 }  // namespace vosk::c_input
+
+namespace vosk {
+
+void defnam(std::string& name, int nstra) {
+  std::string s = name.substr(0, std::size_t(c_input::lfile(name)));
+  s += ".@" + inttoch(nstra, 1);
+  if (meshmo_db::nrmstra > 0) s += "_rm" + inttoch(meshmo_db::nrmstra, 1);
+  if (meshmo_db::nrfstra > 0) s += "_rm" + inttoch(meshmo_db::nrfstra, 1);
+  const auto& ar = mautorefinement::autorefinement;
+  if (ar.isactive() && ar.isrequired()) {
+    int n = ar.getvalueinteger("numberOfRefinementInStrategy");
+    if (n >= 1) s += "_rm" + inttoch(n, 1);
+  }
+  name = s;
+}
+
+}  // namespace vosk

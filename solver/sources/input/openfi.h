@@ -1,15 +1,27 @@
 // c_input::openfi: opens the file that belongs to a unit number. The unit
-// decides the name (input directory, output base name, fixed extension),
-// the form, the status and the position.
+// decides the name (input directory, output base name or a name part given
+// by the caller, fixed extension), the form, the status and the position,
+// and any extra step (a copy before the open, the status or output-index
+// file after it, the counter of history units).
+//
+// defnam and c_input::lfile give the stage base name of the result files and
+// the length of a name without its stage part.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace vosk::c_input {
 
+// The last unit given to a Gauss-point history file (units 21 to 40). Opening
+// a complete-result file (units 16 to 18) sets it to 20; each history request
+// (unit 21) advances it by one.
+inline int sfile = 0;
+
 // rest: name part for the units that take one; narch: unit given to a
-// history file (unit 21); flag: 1 opens result files at their end; oflag:
-// open status of the units that report one (0 success).
+// history file (unit 21); flag: 1 opens result files at their end (a run
+// continued after a restart); oflag: open status of the units that report one
+// (0 success, else the platform's nonzero status).
 void openfi(int nfile, std::string* rest = nullptr, int* narch = nullptr, int* flag = nullptr,
             int* oflag = nullptr);
 inline void openfi(int nfile, std::string& rest) { openfi(nfile, &rest); }
@@ -17,4 +29,20 @@ inline void openfi(int nfile, std::string& rest) { openfi(nfile, &rest); }
 // The directory prefix of every name: the input directory and "/", or "./".
 std::string dir_prefix();
 
+// Length of a name without its stage part: the position of its last ".@"
+// minus one, or its length without trailing blanks when it holds none.
+int lfile(std::string_view name);
+
+void reset_files();  // back to the start state (tests)
+
 }  // namespace vosk::c_input
+
+namespace vosk {
+
+// Turns a project name (or a stage base name) into the stage base name of
+// strategy nstra: the name without its stage part, ".@", the strategy number,
+// and "_rm" with the count of each kind of mesh modification done in the
+// strategy (remeshings, refinements, automatic refinements).
+void defnam(std::string& name, int nstra);
+
+}  // namespace vosk

@@ -2,7 +2,9 @@
 //
 // Start-up as it stands: the data file named on the command line is opened
 // with the run log, the report and the listing beside it (named from the data
-// file without its extension), and its cards are read up to END_DATA.
+// file without its extension), and its cards are read up to END_DATA. The
+// data file is read through the generated data file, which every end of the
+// run deletes.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -29,13 +31,14 @@ int run(int argc, char** argv) {
   name_db::output = data.stem().string();
   timing(19, 1);
   c_input::openfi(55);
-  c_input::openfi(62);
   c_input::openfi(5);
+  c_input::openfi(62);
   for (;;) {
     c_input::listen("VOSK  ");
     if (c_input::exists("ENDDAT")) break;
   }
   timing(19, 2);
+  fio::close(lispa0::ludat, name_db::gen_data_file);
   fio::close_all();
   return 0;
 }
@@ -46,6 +49,7 @@ int main(int argc, char** argv) {
   try {
     return run(argc, argv);
   } catch (const vosk::run_stopped&) {
+    vosk::fio::close(vosk::lispa0::ludat, vosk::name_db::gen_data_file);
     vosk::fio::close_all();
     return 1;
   }

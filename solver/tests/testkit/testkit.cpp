@@ -5,16 +5,28 @@
 #include <fstream>
 #include <sstream>
 
+#include "autoRefinement/mautorefinement.h"
 #include "input/c_input.h"
 #include "input/fio.h"
 #include "input/lispa0.h"
 #include "input/name_db.h"
+#include "input/openfi.h"
 #include "mainp/ctrl_db.h"
+#include "mainp/det2.h"
+#include "mainp/esets_db.h"
 #include "mainp/gvar_db.h"
+#include "mainp/line_db.h"
+#include "mainp/npo_db.h"
+#include "mainp/nsets_db.h"
 #include "mainp/outp_db.h"
+#include "mainp/surf_db.h"
 #include "mainp/timing.h"
 #include "mainp/wrtrpt.h"
 #include "mainp/wrtst2_oif.h"
+#include "matdb/flc_db.h"
+#include "matdb/mat_dba.h"
+#include "matdb/tfc_db.h"
+#include "remesh/meshmo_db.h"
 
 namespace vosk::testkit {
 
@@ -59,8 +71,21 @@ void reset_all() {
   ctrl_db::reset();
   gvar_db::reset();
   outp_db::reset();
+  npo_db::reset();
+  esets_db::reset();
+  nsets_db::reset();
+  c_input::reset_files();
+  meshmo_db::reset();
+  mautorefinement::reset();
   reset_wrtrpt();
   wrtst2_oif::reset();
+  surf_db::reset();
+  line_db::reset();
+  det2_reset();
+  // material database
+  mat_dba::reset();
+  flc_db::reset();
+  tfc_db::reset();
   set_clock(nullptr);
   set_date(nullptr);
 }

@@ -1,0 +1,25 @@
+// Hexahedral auto-refinement: the single refinement object of the run. Only
+// its switches and its count of refinements in the current strategy exist
+// so far.
+#pragma once
+
+#include <string_view>
+
+namespace vosk::mautorefinement {
+
+struct autorefinement_ {
+  bool statusautorefinement = false;       // automatic refinement switched on
+  bool isrequiredrefinement = false;       // the last check asked for a refinement
+  int numberofrefinementinstrategy = 0;    // automatic refinements done in the current strategy
+
+  bool isactive() const { return statusautorefinement; }
+  bool isrequired() const { return isrequiredrefinement; }
+  // The integer parameter of the given name; 0 for a name it does not hold.
+  int getvalueinteger(std::string_view name) const;
+};
+
+inline autorefinement_ autorefinement;
+
+void reset();
+
+}  // namespace vosk::mautorefinement

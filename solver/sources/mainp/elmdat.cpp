@@ -1,0 +1,101 @@
+// Element input dispatch: elmdat hands one element set to the input routine
+// of its type, rest_el reads the element sets of a restart file back through
+// the same dispatch.
+#include <algorithm>
+#include <string>
+
+#include "input/fio.h"
+#include "input/fmt.h"
+#include "input/lispa0.h"
+#include "input/runend.h"
+#include "mainp/esets_db.h"
+
+namespace vosk {
+
+namespace {
+
+// The answer of a type whose family is not part of this program yet.
+template <int T>
+void not_available(std::string_view, int, std::string_view) {
+  runend("ELMDAT: ELEMENT TYPE NOT AVAILABLE " + esets_db::elty(T));
+}
+
+// The routine of each type, by type number. When a family is built, its entry
+// becomes a small function that calls the family's input routine with the
+// arguments it takes, iwrit being outp_db::iwrit and nelms esets_db::nelms(T):
+//   1 SPOT    inpda1(task, ndime, neulr, nelem, iwrit, elsnam, nelms)
+//   2 TRUSS   inpda2(task, ndime, nelem, iwrit, elsnam, nelms)
+//   3 QUAD4   inpda3(task, ndime, ndofn, nelem, iwrit, elsnam, nelms)
+//   4 TETRA   inpd04(task, iwrit, elsnam, nelms)
+//   5 SOLID   inpda5(task, ndime, ndofn, nelem, iwrit, elsnam, nelms)
+//   6 SHELQ   inpda6(task, nelem, npo_db::eule0, npo_db::euler, npo_db::coord, iwrit, elsnam, nelms)
+//   7 SHELT   inpda7(task, nelem, eule0, euler, coord, iwrit, elsnam, nelms)
+//   8 BEAM    inpda8(task, nelem, eule0, euler, coord, iwrit, elsnam, nelms)
+//   9 SHREV   inpda9(task, nelem, eule0, euler, coord, iwrit, elsnam, nelms)
+//  10 RIGID   inpd10(task, ndime, ndofn, nelem, npo_db::coord, iwrit, elsnam, nelms)
+//  11 BEAM2 ... 20 TR2D, 23 SSOLAG ... 26 SPRISM, 28 TSSOLA
+//             inpdNN(task, iwrit, elsnam, nelms)
+//  21 HEAT2   inpd21(task, ndime, ndofn, nelem, nelms, iwrit, elsnam)
+//  22 HEAT3   inpd22(task, ndime, ndofn, nelem, nelms, iwrit, elsnam)
+//  27 TSOLAG  inpd27(task, nelem, iwrit, elsnam, nelms)
+// (ndime, ndofn and neulr are those of ctrl_db.)
+constexpr esets_db::elm_input built[esets_db::ntypes] = {
+    &not_available<1>,  &not_available<2>,  &not_available<3>,  &not_available<4>,  &not_available<5>,
+    &not_available<6>,  &not_available<7>,  &not_available<8>,  &not_available<9>,  &not_available<10>,
+    &not_available<11>, &not_available<12>, &not_available<13>, &not_available<14>, &not_available<15>,
+    &not_available<16>, &not_available<17>, &not_available<18>, &not_available<19>, &not_available<20>,
+    &not_available<21>, &not_available<22>, &not_available<23>, &not_available<24>, &not_available<25>,
+    &not_available<26>, &not_available<27>, &not_available<28>,
+};
+
+constexpr int uin = 51;
+
+fio::record_in get() {
+  fio::record_in r;
+  if (fio::read_record(uin, r) != 0) runen3("REST_EL: ERROR WHILE READING THE RESTART FILE: " + fio::last_error());
+  return r;
+}
+
+}  // namespace
+
+esets_db::elm_input esets_db::built_input(int itype) {
+  return itype >= 1 && itype <= ntypes ? built[itype - 1] : nullptr;
+}
+
+void elmdat(std::string_view task, int nelem, std::string_view elsnam, int itype) {
+  if (itype < 1 || itype > esets_db::ntypes || !esets_db::inpd(itype)) runend("ELMDAT: ELEMENT_TYPE NOT EXISTENT");
+  esets_db::inpd(itype)(task, nelem, elsnam);
+}
+
+// Each set of the element section starts with the marker "ELSET ", then
+// (type name, set name) and the element count; the type's own reader takes
+// the rest. The section ends with "ENDSET".
+void rest_el() {
+  for (;;) {
+    fio::record_in r = get();
+    const std::string marker = r.text(std::min<int>(6, int(r.length())));
+    if (marker == "ENDSET") return;
+    // A record that is neither marker means the file is out of step with
+    // this reader: reading on would take one set's data for another's.
+    if (marker != "ELSET") runen3("REST_EL: ELEMENT SET MARKER EXPECTED AT RESTART");
+    r = get();
+    const std::string type = r.text(6);
+    const std::string elsnam = r.text(30);
+    r = get();
+    const int nelem = r.i4();
+    int itype = 0;
+    for (int i = 1; i <= esets_db::ntypes; ++i) {
+      if (esets_db::elty(i) == type) {
+        itype = i;
+        break;
+      }
+    }
+    if (itype == 0) {
+      wline(lispa0::lures, fmt::ld_list({" Unrecognizable element type ", pad(type, 6)}));
+      runen3("REST_EL: NON-VALID ELEMNT TYPE READ AT RESTART");
+    }
+    elmdat("RESTAR", nelem, elsnam, itype);
+  }
+}
+
+}  // namespace vosk

@@ -1,0 +1,89 @@
+// Nodal database: every per-node and per-equation array of the model. A node
+// is known to the user by its label and inside the program by its internal
+// number 1..npoin, its position in the label array; the labels are kept in
+// strictly ascending order so that chnode finds a label by bisection.
+//
+// The dimensions come from the control database: npoin nodes, ndime space
+// dimensions, ndofn mechanical and ndoft temperature degrees of freedom per
+// node, neq and neqt equations, neulr values of a nodal system, nload load
+// sets, nheat heat inputs, nacce accelerogram points, ndimc contact-force
+// components. An array that its owner has not allocated yet is unallocated.
+#pragma once
+
+#include "auxil/farray.h"
+
+namespace vosk::npo_db {
+
+// ---- node identity and geometry (geometry input, import, remeshing) ----
+inline ivec label;             // (npoin) ascending labels; the index is the internal number
+inline ivec oldlb;             // (npoio) labels before the last renumbering, old internal order
+inline rmat coord;             // (ndime, npoin) reference coordinates
+inline rmat coora;             // (ndime, npoin) current coordinates
+inline rmat coorc;             // (ndime, npoin) coordinates at the start of the step
+inline rmat coors;             // (ndime, npoin) coordinates of the last post-processing mesh
+inline rmat coort;             // (ndime, npoin) top surface of shells, when ctrl_db::top
+inline rmat coorb;             // (ndime, npoin) bottom surface of shells, when ctrl_db::bottom
+inline ivec ifact;             // (npoin) shell elements contributing to coort / coorb
+inline rmat euler;             // (neulr, npoin) current nodal systems; (1,1) when neulr is 0
+inline rmat eule0;             // (2*ndime-3, npoin) initial Euler angles of the nodal systems
+inline lvec naeul;             // (npoin) the node has a local system of its own
+inline lvec isabletocontact;   // (npoin) the node may take part in contact
+inline rvec reflengthcurrent;  // (npoin) current reference element length (auto-refinement)
+inline ivec reflevel;          // (npoin) refinement level (auto-refinement)
+inline ivec iffix;             // (npoin) boundary code of rotation-free shells, else (1)
+
+// ---- equation data and kinematics (equation numbering) ----
+inline imat ifpre;      // (ndofn, npoin) degree-of-freedom codes
+inline imat iftmp;      // (ndoft, npoin) temperature codes
+inline rmat emass;      // (ndofn, npoin) lumped masses
+inline rmat amass;      // (ndofn, npoin) masses before mass scaling, when ctrl_db::aemsc
+inline rvec emsca;      // (npoin) mass-scaling factors, when ctrl_db::aemsc
+inline rmat resid;      // (ndofn, npoin) internal (residual) forces of the step
+inline rmat fcont;      // (ndimc, npoin) contact forces when ctrl_db::numct > 0, else (1,1)
+inline rmat velnp;      // (ndofn, npoin) nodal velocities
+inline rvec veloc;      // (max(neq,1)) velocity of each equation
+inline rvec acelr;      // (max(neq,1)) acceleration of each equation
+inline rvec ddisp;      // (max(neq,1)) displacement increment of the step
+inline rvec ymass;      // (max(neq,1)) inverse lumped mass of each equation
+inline rmat force;      // (neq+1, nload+1) load vectors, when nload > 0
+inline rarr3 loadv;     // (ndofn, npoin, nload) nodal load vectors, when nload > 0
+inline ivec loass;      // (max(nload,1)) time curve of each load set, when nload > 0
+inline rmat acceg;      // (nacce, ndime) accelerogram of the base excitation
+inline ivec skipnodes;  // (npoin) nodes left out of the output when outp_db::nskip > 0, else (1)
+inline rvec wwear;      // (npoin) accumulated wear
+
+// ---- thermal arrays ----
+inline rmat tempe;  // (ndoft, npoin) temperatures when ctrl_db::itemp, else (1,1)
+inline rmat dtemp;  // (ndoft, npoin) temperature increments when itemp, else (1,1)
+inline ivec heata;  // (nheat) integer data of the heat inputs (coupled thermal runs)
+inline rmat heati;  // (neqt, nheat+1) heat-input vectors (coupled thermal runs)
+inline rvec tresi;  // (neqt) thermal residual
+inline rvec trate;  // (neqt) temperature rate
+inline rvec tmass;  // (neqt) lumped heat capacity
+
+// Finds, among the nodes whose labels are listed in nodes, the one nearest to
+// the point x (three reals), measuring with the first three rows of xnodes.
+// lidnode is its position in the list, sidnode its internal number; both are
+// 0 for an empty list. Equal distances keep the earlier node; a label that
+// does not exist is passed over.
+void nearest_node(const double* x, const ivec& nodes, const rmat& xnodes, int& lidnode, int& sidnode);
+
+// The nodal section of the restart file: written to unit 50, read from
+// unit 51. The reader expects the control and element-set sections to have
+// set every dimension and switch first.
+void dump_npo();
+void rest_npo();
+
+void reset();  // every array unallocated (tests)
+
+}  // namespace vosk::npo_db
+
+namespace vosk {
+
+// Internal number of the node with label inn, or 0 when the label is 0 or
+// does not exist; then, when ctrl_db::echo_chnode is set, a warning goes to
+// the screen and to the run log. Bisection on npo_db::label; allocates
+// nothing on the way to a result.
+int chnode(int inn);
+
+}  // namespace vosk

@@ -1,0 +1,10 @@
+#include "remesh/meshmo_db.h"
+
+namespace vosk::meshmo_db {
+
+void reset() {
+  nrmstra = 0;
+  nrfstra = 0;
+}
+
+}  // namespace vosk::meshmo_db

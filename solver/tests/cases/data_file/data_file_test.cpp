@@ -1,0 +1,47 @@
+// Whole runs and the data file: the cards of included files are read in
+// place of their include line, the generated data file is gone after every
+// end of the run, and a missing data file stops the run before the report
+// is opened.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "testkit/run_vosk.h"
+#include "testkit/testkit.h"
+
+namespace tk = vosk::testkit;
+namespace fs = std::filesystem;
+
+TEST(DataFile, IncludedCardsAreReadAndTheGeneratedFileIsDeleted) {
+  tk::tmpdir dir;
+  tk::spit(dir.file("job.dat"), "ECHO ON\n@strategy.dat first part\nEND_DATA\n");
+  tk::spit(dir.file("strategy.dat"), "NEW_STRATEGY\n");
+  auto r = tk::run_vosk({"job.dat"}, dir.path().string());
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(tk::slurp(dir.file("job.rsn")).find(" VOSK <-- NEW_STRATEGY\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir.file("job.VOSK.data")));
+  EXPECT_TRUE(fs::exists(dir.file("job.dat")));
+}
+
+TEST(DataFile, AStopDeletesTheGeneratedFile) {
+  tk::tmpdir dir;
+  tk::spit(dir.file("job.dat"), "@strategy.dat\n");
+  tk::spit(dir.file("strategy.dat"), "NEW_STRATEGY\n");
+  auto r = tk::run_vosk({"job.dat"}, dir.path().string());
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(tk::slurp(dir.file("job.rpt")).find("*** ABNORMAL END OF SIMULATION ***"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir.file("job.VOSK.data")));
+}
+
+TEST(DataFile, AMissingDataFileStopsBeforeTheReportIsOpened) {
+  tk::tmpdir dir;
+  auto r = tk::run_vosk({"job.dat"}, dir.path().string());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.screen.find("ERROR: OPENFI: data file not found: ./job.dat\n"), std::string::npos) << r.screen;
+  EXPECT_NE(tk::slurp(dir.file("job.rep")).find(" ERROR: OPENFI: data file not found: ./job.dat\n"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(dir.file("job.rpt")));
+  EXPECT_FALSE(fs::exists(dir.file("job.dat")));
+  EXPECT_FALSE(fs::exists(dir.file("job.VOSK.data")));
+}
