@@ -6,41 +6,13 @@
 #include "input/fio.h"
 #include "input/runend.h"
 #include "matdb/isoha14.h"
+#include "matdb/mat_dba.h"
 
 namespace vosk {
 
-namespace {
-
-// Yield stress and slope from a yield curve val(3, np) (column-major: strain,
-// stress, slope of the segment starting at the point), searched from interval
-// 1: below the first point the first stress, beyond the last point the last
-// stress, the slope always that of the interval found (1..np-1).
-void curve_yield(const double* val, int np, double eps, double& yield, double& aprim) {
-  auto x = [val](int j) { return val[3 * (j - 1)]; };
-  auto y = [val](int j) { return val[3 * (j - 1) + 1]; };
-  auto s = [val](int j) { return val[3 * (j - 1) + 2]; };
-  if (np < 2) {  // a single point: a constant stress
-    yield = y(1);
-    aprim = s(1);
-    return;
-  }
-  int i = 1;
-  while (i < np - 1 && eps > x(i + 1)) ++i;
-  if (eps <= x(1)) {
-    yield = y(1);
-  } else if (eps >= x(np)) {
-    yield = y(np);
-  } else {
-    yield = y(i) + s(i) * (eps - x(i));
-  }
-  aprim = s(i);
-}
-
-}  // namespace
-
 void stre14(const double* stran, double* sigma, const double* cm, const double* prop,
             const double* b, const double* d, double* varin, int& ierr, int nvar, bool plast,
-            bool elast, const double* curve, int np, double& vms, int yieldf, bool& pflag,
+            bool elast, const rmat* curve, int np, double& vms, int yieldf, bool& pflag,
             const double* ycoef) {
   (void)ycoef;  // the Yoshida function's coefficients; no mapping here reads them
   const double c1 = cm[0], c2 = cm[1], c3 = cm[2], c4 = cm[3];
@@ -72,8 +44,10 @@ void stre14(const double* stran, double* sigma, const double* cm, const double* 
   double yield = 0.0, aprim = 0.0;
   const double efpl = varin[nvar];  // varin(nvar+1)
   const int isohd = static_cast<int>(prop[4]);
-  if (isohd == 5) {
-    curve_yield(curve, np, efpl, yield, aprim);
+  if (isohd == 5) {  // by points: the curve's stress and the slope of the interval found
+    int i = 1;
+    yield = mat_dba::inte_cr(*curve, np, efpl, i);
+    aprim = (*curve)(3, i);
   } else {
     isoha14(isohd, yield, aprim, efpl, prop[0], prop[1], prop[2], prop[3]);
   }

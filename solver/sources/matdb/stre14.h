@@ -21,6 +21,8 @@
 // whole screen line.
 #pragma once
 
+#include "auxil/farray.h"
+
 namespace vosk {
 
 // Stress update of one point.
@@ -34,8 +36,8 @@ namespace vosk {
 //   ierr       set to 1 when the return mapping does not converge, never cleared
 //   plast      false: elastic evaluation only (Mises equivalent stress)
 //   elast      true: no plastic strain is kept, the total strain is elastic
-//   curve, np  the yield curve val(3, np) for hardening by points (code 5);
-//              may be null otherwise
+//   curve, np  the yield curve val(3, np) of the material (its first curve)
+//              for hardening by points (code 5); may be null otherwise
 //   vms        equivalent stress of the result
 //   yieldf     yield-function code (matdef(3)); 2 MISES and 3 HILL48 are
 //              integrated, any other code leaves the trial stress standing
@@ -44,7 +46,7 @@ namespace vosk {
 //   ycoef      the material's propp(37:53) (the Yoshida function); may be null
 void stre14(const double* stran, double* sigma, const double* cm, const double* prop,
             const double* b, const double* d, double* varin, int& ierr, int nvar, bool plast,
-            bool elast, const double* curve, int np, double& vms, int yieldf, bool& pflag,
+            bool elast, const rmat* curve, int np, double& vms, int yieldf, bool& pflag,
             const double* ycoef);
 
 // Refuses, at input, a material whose yield function stre14 does not

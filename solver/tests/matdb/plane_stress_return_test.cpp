@@ -226,7 +226,9 @@ TEST(PlaneStressUpdate, HardeningByPointsBeyondTheLastPointUsesTheLastStressAndS
   const double cm[4] = {200000, 0, 200000, 100000};
   const double prop[5] = {0, 0, 0, 0, 5};
   // strain, stress, slope; the last slope differs from the one before so the test tells them apart
-  const double curve[9] = {0.0, 100, 200, 0.1, 120, 100, 0.2, 130, 50000};
+  rmat curve(3, 3);
+  const double pts[9] = {0.0, 100, 200, 0.1, 120, 100, 0.2, 130, 50000};
+  for (int k = 0; k < 9; ++k) curve.flat(k) = pts[k];
   for (double s : {131.0, 150.0}) {
     double sigma[3] = {0, 0, 0};
     double varin[4] = {0, 0, 0, 0.5};
@@ -234,7 +236,7 @@ TEST(PlaneStressUpdate, HardeningByPointsBeyondTheLastPointUsesTheLastStressAndS
     double vms = 0;
     int ierr = 0;
     bool pflag = false;
-    stre14(stran, sigma, cm, prop, mises_b, mises_d, varin, ierr, 3, true, false, curve, 3, vms, 2,
+    stre14(stran, sigma, cm, prop, mises_b, mises_d, varin, ierr, 3, true, false, &curve, 3, vms, 2,
            pflag, nullptr);
     ASSERT_EQ(ierr, 0);
     if (s == 131.0) {  // within the elastic band of yield 130
@@ -256,7 +258,7 @@ TEST(PlaneStressUpdate, HardeningByPointsBeyondTheLastPointUsesTheLastStressAndS
     double vms = 0;
     int ierr = 0;
     bool pflag = false;
-    stre14(stran, sigma, cm, prop, mises_b, mises_d, varin, ierr, 3, true, false, curve, 3, vms, 2,
+    stre14(stran, sigma, cm, prop, mises_b, mises_d, varin, ierr, 3, true, false, &curve, 3, vms, 2,
            pflag, nullptr);
     EXPECT_EQ(pflag, s == 112.0) << s;  // 110/0.9895 = 111.17
   }
