@@ -84,8 +84,11 @@ void stre14_check(int yieldf, int matno) {
   static const char* const names[] = {"ELASTI", "MISES", "HILL48", "HILL79",
                                       "HILL90", "BBC03",  "NORM",   "YOSHID"};
   const std::string name = yieldf >= 1 && yieldf <= 8 ? names[yieldf - 1] : std::to_string(yieldf);
+  // Hill 1979, Hill 1990 and Yoshida have plane-stress mappings of their own
+  // that this build does not hold yet; the others have none.
+  const bool later = yieldf == 4 || yieldf == 5 || yieldf == 8;
   runend("STRE14: yield function " + name + " of material " + std::to_string(matno) +
-         " is not integrated in plane stress");
+         (later ? " is not available yet in plane stress" : " is not integrated in plane stress"));
 }
 
 }  // namespace vosk

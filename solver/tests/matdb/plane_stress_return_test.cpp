@@ -317,4 +317,6 @@ TEST(PlaneStressUpdate, YieldFunctionsWithoutAPlaneStressMappingAreRefusedAtInpu
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(r.message, "STRE14: yield function BBC03 of material 7 is not integrated in plane stress");
   EXPECT_NE(deck.run_log().find(r.message), std::string::npos);
+  r = tk::catch_stop([] { stre14_check(5, 2); });
+  EXPECT_EQ(r.message, "STRE14: yield function HILL90 of material 2 is not available yet in plane stress");
 }
