@@ -7,6 +7,12 @@ int autorefinement_::getvalueinteger(std::string_view name) const {
   return 0;
 }
 
+void autorefinement_::setvalueinteger(std::string_view name, int value) {
+  if (name == "numberOfRefinementInStrategy") numberofrefinementinstrategy = value;
+}
+
+void autorefinement_::refine(int&) {}
+
 void reset() { autorefinement = autorefinement_{}; }
 
 }  // namespace vosk::mautorefinement

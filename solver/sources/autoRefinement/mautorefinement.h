@@ -16,6 +16,13 @@ struct autorefinement_ {
   bool isrequired() const { return isrequiredrefinement; }
   // The integer parameter of the given name; 0 for a name it does not hold.
   int getvalueinteger(std::string_view name) const;
+  // Sets the integer parameter of the given name; a name it does not hold
+  // is ignored.
+  void setvalueinteger(std::string_view name, int value);
+  // Performs a pending refinement of the marked hexahedra; may set istop.
+  // Nothing is marked while the refinement itself is not part of the
+  // program, so there is nothing to do.
+  void refine(int& istop);
 };
 
 inline autorefinement_ autorefinement;

@@ -21,6 +21,9 @@ void reset() {
   rsfprj.clear();
   rsfstg.clear();
   prognm = "VOSK";
+  exe_path.clear();
+  comver.clear();
+  isnewstrategy = true;
   stgname = "UNKNOWN";
   optname = "UNKNOWN";
   stgtype = "UNKNOWN";

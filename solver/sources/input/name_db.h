@@ -23,6 +23,12 @@ inline std::string rsfprj;         // project part of the output base name (128)
 inline std::string rsfstg;         // stage part of the output base name, from its last ".@" (128)
 inline std::string prognm = "VOSK";  // program name
 
+// ---- set by the start-up and the strategy loop ----
+inline std::string exe_path;        // folder of the program's own path, with its last separator (1000)
+inline std::string comver;          // comment of the run (command word COM=), shown in the banner (25)
+inline bool isnewstrategy = true;   // false while a strategy continues after a mesh modification
+// ---- end of the start-up's names ----
+
 // Names taken from the strategy title (99 characters each): the whole title,
 // the part before its last colon and the part after it.
 inline std::string stgname = "UNKNOWN";

@@ -255,6 +255,9 @@ void openfi(int nfile, std::string* rest, int* narch, int* flag, int* oflag) {
       result(open_read(2020, path, form::formatted));
       break;
     }
+    case 2032:  // version file of the command word -VERSIONF, in the working folder
+      result(open_unknown(2032, std::string(trim(name_db::prognm)) + "_version.txt", false));
+      break;
     case 2033:  // regression-test file, always new
       must(open_new(c, 2033, c.dir + c.out + ".tst"));
       break;

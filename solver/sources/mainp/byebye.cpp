@@ -7,13 +7,30 @@
 #include "input/openfi.h"
 #include "input/runend.h"
 #include "mainp/gvar_db.h"
+#include "mainp/timing.h"
 
 namespace vosk {
 
+namespace {
+
+// Set while the table is written: a stop met on the way (the timing file
+// cannot be opened or written) writes the table again through runen3, and
+// that second call must return instead of failing the same way for ever.
+bool writing = false;
+
+double restart_stamp = 0.0;
+
+}  // namespace
+
 // Writes the CPU-time table of the run to the timing file (unit 2). Slots
-// 21 to 40 of time are overwritten with the percentages of the rows.
+// 21 to 40 of time are overwritten with the percentages of the rows; a
+// percentage of a zero total is 0.
 void byebye(rvec& time) {
-  if (gvar_db::actchk) return;
+  if (gvar_db::actchk || writing) return;
+  writing = true;
+  struct clear_flag {
+    ~clear_flag() { writing = false; }
+  } guard;
   auto pct = [](double a, double b) { return b != 0.0 ? 100.0 * a / b : 0.0; };
   for (int k = 2; k <= 10; ++k) time(k + 20) = pct(time(k), time(1));
   for (int k = 11; k <= 17; ++k) time(k + 20) = pct(time(k), time(19));
@@ -64,7 +81,19 @@ void byebye(rvec& time) {
   wline(u, std::string(15, ' ') + "HOURS: " + fmt::I(hours, 6) + std::string(8, ' ') + "MINUTES:" +
                fmt::I(minutes, 2) + std::string(8, ' ') + "SECONDS:" + fmt::I(seconds, 2));
   wline(u, "");
-  fio::close(u);
+  if (fio::close(u) != 0) runen2("");
 }
+
+void timerst(bool init, int tmrst, bool& actrst) {
+  const double now = timuse();
+  if (init) {
+    restart_stamp = now;
+    return;
+  }
+  actrst = now - restart_stamp > double(tmrst);
+  if (actrst) restart_stamp = now;
+}
+
+void reset_timerst() { restart_stamp = 0.0; }
 
 }  // namespace vosk

@@ -2,6 +2,10 @@
 
 namespace vosk::gvar_db {
 
-void reset() { actchk = false; }
+void reset() {
+  actchk = false;
+  static_ = false;
+  ncpu = 0;
+}
 
 }  // namespace vosk::gvar_db

@@ -9,6 +9,11 @@ inline bool actchk = false;  // data-check run (command word CHK)
 inline int nref = 0;  // refinements reported in the current stage
 // ---- end of the report file's values ----
 
+// ---- the main program and the start-up ----
+inline bool static_ = false;  // the strategy is pseudo-static (the word STATIC on its time card)
+inline int ncpu = 0;          // threads of the parallel loops (command word CPU=; 0 the runtime's choice)
+// ---- end of the main program's values ----
+
 void reset();
 
 }  // namespace vosk::gvar_db

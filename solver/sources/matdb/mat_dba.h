@@ -260,6 +260,54 @@ void sc_truss(section& sec);
 void sc_beam(section& sec);
 void sc_shre1(section& sec);
 
+// ---- layer stiffness of the layered sections ----
+// The elastic matrix of a material: ntype 0 the 6x6 three-dimensional
+// matrix (components 11, 22, 33, 12, 13, 23) in c(1..36) column by column,
+// ntype 1 the plane-stress coefficients (C11, C12, C22, G) in c(1..4). A
+// material that holds no such matrix gives zeros and a warning in the
+// listing; any other ntype leaves c unchanged, with the warning.
+void elastiff(rvec& c, const mater& mat, int ntype);
+// The plane stiffness c = (C11, C12, C22, G) with orthogonal symmetry axes
+// turned by the angle whose rr = (c^2, s^2, s c, 2 s c, c^2 - s^2): ce
+// receives (Q11, Q12, Q16, Q22, Q26, Q66).
+void rotortm(const rvec& c, const rvec& rr, rvec& ce);
+
+// ---- elastic, plastic, damage and rubber constants ----
+// The blocks of a material definition read into its property arrays, with
+// the slot layout of matdb/prop_slots.h. Each reader grows the array it is
+// given when the card asks for slots beyond its length (new entries 0), so
+// a caller takes the length of the array afterwards.
+
+// The elastic card by the elasticity kind def(2); writes def(8) for ORTHOT
+// (engineering or tensor input) and RUBBER (number of Ogden terms).
+void mat_ela(rvec& epr, ivec& def);
+// Orthotropic derived constants: epr = prope(1..15), prop = prope(20..80)
+// (61 values, zeroed by the caller), model = matdef(8).
+void setm_05(rvec& epr, rvec& prop, int model);
+// 6x6 stiffness (11, 22, 33, 12, 13, 23) from e = E1, E2, E3, nu12, nu13,
+// nu23, G12, G13, G23 (nu21 = nu12 E2/E1).
+void omat3d(rmat& c, const rvec& e);
+// Plane-stress 3x3 stiffness (11, 22, 12) (nu21 = nu12 E1/E2).
+void omat2d1(double e1, double e2, double nu12, double g12, rmat& c3);
+// 4x4 stiffness (11, 22, 12, 33) from the inverted compliance, and the 3x3
+// plane-stress matrix condensed from it.
+void omat2d2(double e1, double e2, double e3, double nu12, double nu13, double nu23, double g12,
+             rmat& c4, rmat& c3);
+// The same from the tensor components D1111 ... D2323 (prope 7..15).
+void omat2d3(const rvec& d, rmat& c3, rmat& c4);
+// The plastic card (and, for hardening by points, its curve block).
+void mat_pla(rvec& ppr, ivec& def);
+void mat_pla(rvec& ppr, ivec& def, std::unique_ptr<curve>& chead, curve*& ctail, int& nc,
+             const rvec& epr);
+// The damage card of a damage material.
+void mat_dam(int numat, rvec& ppr, ivec& def, double young);
+// The hyperelastic cards of a rubber material; writes the model code to def(8).
+void mat_rubber(rvec& epr, ivec& def);
+// Converts a stress-strain curve val(3, npts) in place to effective plastic
+// strain and Cauchy stress from the measures straim / stresm, and
+// recomputes its slopes.
+void conv_smeas(rmat& val, int npts, double young, std::string_view straim, std::string_view stresm);
+
 // ---- material curves ----
 // Reads one block of curves given by points up to ENDCUR into the list;
 // namex/namey are the keywords of the abscissa and the ordinate.
@@ -373,3 +421,11 @@ void dump_mate();  // writes the material and section section to unit 50
 void rest_mate();  // reads it back from unit 51
 
 }  // namespace vosk::mat_dba
+
+namespace vosk {
+
+// Inverts in place the n x n matrix a (leading dimension nmax, a's first
+// extent) by Gauss-Jordan sweeps on the diagonal pivots, without exchanges.
+void posin1(rmat& a, int n, int nmax);
+
+}  // namespace vosk

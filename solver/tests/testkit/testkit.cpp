@@ -11,14 +11,20 @@
 #include "input/lispa0.h"
 #include "input/name_db.h"
 #include "input/openfi.h"
+#include "mainp/cms_db.h"
+#include "mainp/brontal.h"
+#include "mainp/byebye.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/det2.h"
 #include "mainp/esets_db.h"
+#include "mainp/export_db.h"
 #include "mainp/gvar_db.h"
 #include "mainp/line_db.h"
 #include "mainp/npo_db.h"
+#include "mainp/nrem_db.h"
 #include "mainp/nsets_db.h"
 #include "mainp/outp_db.h"
+#include "mainp/screen.h"
 #include "mainp/surf_db.h"
 #include "mainp/timing.h"
 #include "mainp/wrtrpt.h"
@@ -27,6 +33,8 @@
 #include "matdb/mat_dba.h"
 #include "matdb/tfc_db.h"
 #include "remesh/meshmo_db.h"
+#include "tester/tester_db.h"
+#include "varlo/varlo.h"
 
 namespace vosk::testkit {
 
@@ -74,6 +82,8 @@ void reset_all() {
   npo_db::reset();
   esets_db::reset();
   nsets_db::reset();
+  nrem_db::reset();
+  cms_db::reset();
   c_input::reset_files();
   meshmo_db::reset();
   mautorefinement::reset();
@@ -86,6 +96,13 @@ void reset_all() {
   mat_dba::reset();
   flc_db::reset();
   tfc_db::reset();
+  // main program and start-up
+  brontal::reset();
+  export_db::reset();
+  varlo::reset();
+  tester_db::reset();
+  reset_screen();
+  reset_timerst();
   set_clock(nullptr);
   set_date(nullptr);
 }

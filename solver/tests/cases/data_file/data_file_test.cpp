@@ -15,11 +15,12 @@ namespace fs = std::filesystem;
 
 TEST(DataFile, IncludedCardsAreReadAndTheGeneratedFileIsDeleted) {
   tk::tmpdir dir;
-  tk::spit(dir.file("job.dat"), "ECHO ON\n@strategy.dat first part\nEND_DATA\n");
-  tk::spit(dir.file("strategy.dat"), "NEW_STRATEGY\n");
+  tk::spit(dir.file("job.dat"), "TITLE: Included control block\nECHO ON\n@control.dat first part\nEND_STRATEGY\nEND_DATA\n");
+  tk::spit(dir.file("control.dat"), "CONTROL: NDIME = 3, NDOFN = 3\nTIME: ENDTM = 1.0\nOUTPUT: TOUTD = 0.1\nEND_CONTROL\n");
   auto r = tk::run_vosk({"job.dat"}, dir.path().string());
   EXPECT_EQ(r.status, 0) << r.screen;
-  EXPECT_NE(tk::slurp(dir.file("job.rsn")).find(" VOSK <-- NEW_STRATEGY\n"), std::string::npos);
+  EXPECT_NE(tk::slurp(dir.file("job.rsn")).find(" CONTOL <-- END_CONTROL\n ENDSTR <-- END_STRATEGY\n"),
+            std::string::npos);
   EXPECT_FALSE(fs::exists(dir.file("job.VOSK.data")));
   EXPECT_TRUE(fs::exists(dir.file("job.dat")));
 }

@@ -1,0 +1,10 @@
+#include "loads/loa_db.h"
+
+namespace vosk::loa_db {
+
+void updlon_lo(int nload, const ivec& oldlb) {
+  (void)nload;
+  (void)oldlb;
+}
+
+}  // namespace vosk::loa_db

@@ -1,0 +1,13 @@
+// Load sets.
+#pragma once
+
+#include "auxil/farray.h"
+
+namespace vosk::loa_db {
+
+// After a renumbering converts the node references of every one of the
+// nload load sets to the new numbering (old number n is label oldlb(n)) and
+// drops the loads on nodes that no longer exist. No load set exists yet.
+void updlon_lo(int nload, const ivec& oldlb);
+
+}  // namespace vosk::loa_db

@@ -1,0 +1,8 @@
+// The load sets of a strategy.
+#pragma once
+
+namespace vosk {
+
+void loadpl();
+
+}  // namespace vosk

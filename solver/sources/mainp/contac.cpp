@@ -1,0 +1,10 @@
+#include "mainp/contac.h"
+
+namespace vosk {
+
+void contac(std::string_view task, int iwrit) {
+  (void)task;
+  (void)iwrit;
+}
+
+}  // namespace vosk

@@ -1,0 +1,8 @@
+// The data file of a continuation after a thickness-control stop.
+#pragma once
+
+namespace vosk {
+
+void modcur(double ttime, double endtm, int nstra);
+
+}  // namespace vosk

@@ -1,0 +1,91 @@
+// Whole runs of several strategies: a second strategy is a new stage with
+// its own number, names and report records; a strategy without its
+// END_STRATEGY card stops the run; a strategy type that the program cannot
+// run stops it with its name; the cards of a multiple-trimming strategy are
+// passed over so that the strategies after it run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testkit/run_vosk.h"
+#include "testkit/testkit.h"
+
+namespace tk = vosk::testkit;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string blanks(int n) { return std::string(std::size_t(n), ' '); }
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+::testing::AssertionResult in_order(const std::string& text, const std::vector<std::string>& parts) {
+  std::size_t at = 0;
+  for (const std::string& p : parts) {
+    const std::size_t k = text.find(p, at);
+    if (k == std::string::npos) return ::testing::AssertionFailure() << "missing or out of order: [" << p << "]";
+    at = k + p.size();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+tk::run_result run_case(const tk::tmpdir& dir, const std::string& name) {
+  tk::spit(dir.file("job.dat"), tk::slurp(std::string(VOSK_CASES_DIR) + "/strategies/" + name));
+  return tk::run_vosk({"job.dat"}, dir.path().string());
+}
+
+}  // namespace
+
+TEST(Strategies, TheSecondStrategyIsANewStage) {
+  tk::tmpdir dir;
+  auto r = run_case(dir, "two.dat");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_TRUE(in_order(r.screen, {"***  END OF STAGE 1: First stage",
+                                  "\n\n\n" + blanks(19) + "*** INITIALIZING NEW STAGE ANALYSIS ***\n\n",
+                                  blanks(5) + "***  BEGIN STAGE 2: Second stage\n",
+                                  blanks(5) + "***  END OF STAGE 2: Second stage" + blanks(87) + "\n",
+                                  blanks(23) + "*** END OF NUMERICAL SIMULATION ***",
+                                  blanks(27) + "*** NORMAL END OF EXECUTION ***"}))
+      << r.screen;
+  EXPECT_TRUE(in_order(tk::slurp(dir.file("job.rpt")),
+                       {"# NEW STAGE: \"First stage\"", "  END OF STAGE: ", "# NEW STAGE: \"Second stage\"",
+                        "  END OF STAGE: ", "  NORMAL END OF PROGRAM EXECUTION: "}));
+  // Both stages completed in the status file, each under its stage name.
+  EXPECT_TRUE(in_order(tk::slurp(dir.file("job.st2")), {"job.@1", "First stage", "completed.", "job.@2",
+                                                         "Second stage", "completed."}));
+  // The timing table goes with the last stage.
+  EXPECT_TRUE(fs::exists(dir.file("job.@2.tim")));
+  EXPECT_FALSE(fs::exists(dir.file("job.@1.tim")));
+}
+
+TEST(Strategies, AMissingEndStrategyCardStopsTheRun) {
+  tk::tmpdir dir;
+  auto r = run_case(dir, "no_end.dat");
+  EXPECT_EQ(r.status, 1) << r.screen;
+  const std::string log = tk::slurp(dir.file("job.rep"));
+  EXPECT_TRUE(has(log, " ENDSTR: END_STRATEGY CARD EXPECTED\n     LAST CARD READ : \nEND_DATA\n")) << log;
+  EXPECT_TRUE(has(r.screen, "* * * AN ERROR HAS BEEN DETECTED * * *"));
+  EXPECT_TRUE(has(tk::slurp(dir.file("job.rpt")), "*** ABNORMAL END OF SIMULATION ***"));
+  EXPECT_FALSE(has(r.screen, "NORMAL END OF EXECUTION"));
+  EXPECT_FALSE(fs::exists(dir.file("job.VOSK.data")));
+}
+
+TEST(Strategies, AStrategyTypeThatCannotRunStopsTheRun) {
+  tk::tmpdir dir;
+  auto r = run_case(dir, "heat.dat");
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_TRUE(has(tk::slurp(dir.file("job.rep")), " HEATTR: HEAT TRANSFER STRATEGY NOT AVAILABLE\n"));
+  // The first strategy ran to its end before.
+  EXPECT_TRUE(has(r.screen, "***  END OF STAGE 1: Drawing"));
+}
+
+TEST(Strategies, TheCardsOfAMultipleTrimmingStrategyArePassedOver) {
+  tk::tmpdir dir;
+  auto r = run_case(dir, "cutmul.dat");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_TRUE(in_order(r.screen, {"***  END OF STAGE 1: Drawing", "***  BEGIN STAGE 3: Springforward",
+                                  "***  END OF STAGE 3: Springforward", "*** END OF NUMERICAL SIMULATION ***"}))
+      << r.screen;
+  EXPECT_FALSE(has(r.screen, "BEGIN STAGE 2"));
+}

@@ -1,0 +1,67 @@
+#include "testkit/materials.h"
+
+namespace vosk::testkit {
+
+using namespace vosk::mat_dba;
+
+namespace {
+
+rvec to_rvec(const std::vector<double>& v) {
+  rvec r(static_cast<int>(v.size()));
+  for (int i = 1; i <= static_cast<int>(v.size()); ++i) r(i) = v[i - 1];
+  return r;
+}
+
+}  // namespace
+
+mater& add_material(int matno, int mtype, std::initializer_list<std::pair<int, int>> matdef,
+                    const std::vector<double>& prope, const std::vector<double>& propp,
+                    const std::vector<double>& props) {
+  auto m = ini_mat();
+  m->matno = matno;
+  m->mtype = mtype;
+  for (const auto& [slot, value] : matdef) m->matdef(slot) = value;
+  m->prope = to_rvec(prope);
+  m->propp = to_rvec(propp);
+  m->props = to_rvec(props);
+  m->matdef(9) = static_cast<int>(prope.size());
+  m->matdef(10) = static_cast<int>(propp.size());
+  m->matdef(11) = static_cast<int>(props.size());
+  mater& raw = *m;
+  add_mat(std::move(m), mhead, mtail);
+  ++numats;
+  set_pmats();
+  return raw;
+}
+
+mater& add_elastic1(int matno, double e, double nu, double dens) {
+  const double c = e / (1.0 - nu * nu), g = e / (2.0 * (1.0 + nu));
+  return add_material(matno, 1, {{2, 2}, {3, 1}},
+                      {e, nu, g, e / (3.0 * (1.0 - 2.0 * nu)), dens, 0.0, c, nu * c, c, g});
+}
+
+mater& add_plastic1(int matno, double e, double nu, std::initializer_list<std::pair<int, double>> plastic,
+                    std::initializer_list<std::pair<int, int>> matdef) {
+  mater& m = add_elastic1(matno, e, nu);
+  m.matdef(3) = 2;  // MISES
+  m.matdef(4) = 2;  // IHLINE
+  m.matdef(5) = 1;  // KHNONE
+  for (const auto& [slot, value] : matdef) m.matdef(slot) = value;
+  m.propp = rvec(27);
+  for (int i = 1; i <= 27; ++i) m.propp(i) = 10.0 * i;
+  for (const auto& [slot, value] : plastic) m.propp(slot) = value;
+  m.matdef(10) = 27;
+  return m;
+}
+
+section& read_section(void (*reader)(section&), int secno) {
+  auto s = ini_sect();
+  s->secno = secno;
+  reader(*s);
+  section& raw = *s;
+  add_sect(std::move(s), shead, stail);
+  ++nusect;
+  return raw;
+}
+
+}  // namespace vosk::testkit

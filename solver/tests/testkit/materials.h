@@ -1,0 +1,35 @@
+// Material records for the tests of the section readers, made directly as
+// the material readers leave them, and a helper that runs a section reader.
+#pragma once
+
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "matdb/mat_dba.h"
+
+namespace vosk::testkit {
+
+// Appends a material to the material list and rebuilds pmats. matdef gives
+// (slot, value) pairs over the initial codes; the arrays are taken as given
+// and their sizes go to matdef(9..11).
+mat_dba::mater& add_material(int matno, int mtype, std::initializer_list<std::pair<int, int>> matdef,
+                             const std::vector<double>& prope, const std::vector<double>& propp = {0.0},
+                             const std::vector<double>& props = {0.0});
+
+// An isotropic elastic material of type 1 (ISOTRO, ELASTI): the ten elastic
+// constants E, nu, G, K, density, 0 and the plane-stress coefficients.
+mat_dba::mater& add_elastic1(int matno, double e, double nu, double dens = 1.0);
+
+// A type-1 Mises material with linear hardening: the elastic constants of
+// add_elastic1 and 27 plastic constants, propp(i) = 10 i unless given in
+// `plastic` as (slot, value) pairs; extra matdef pairs override the codes.
+mat_dba::mater& add_plastic1(int matno, double e, double nu,
+                             std::initializer_list<std::pair<int, double>> plastic = {},
+                             std::initializer_list<std::pair<int, int>> matdef = {});
+
+// Runs a section reader on a new section numbered secno, appends the section
+// to the list and returns it.
+mat_dba::section& read_section(void (*reader)(mat_dba::section&), int secno = 1);
+
+}  // namespace vosk::testkit
