@@ -8,6 +8,8 @@ namespace vosk::mat_dba {
 
 void printyield(mater&) {}
 
-void bbcpar(rvec&) { runend("BBCPAR: the BBC03 yield function is not available yet for material type 2"); }
+void bbcpar(rvec&) {
+  runend("BBCPAR: the BBC03 yield function is not available yet for material type 2");
+}
 
 }  // namespace vosk::mat_dba

@@ -67,7 +67,8 @@ class point_driver {
         return s.stress[lat - 1];
       };
       point_state s{};
-      double lo = elat - 2 * std::abs(ea - (path.empty() ? 0 : path.back().strain[axis - 1])) - 1e-6;
+      const double dea = ea - (path.empty() ? 0.0 : path.back().strain[axis - 1]);
+      double lo = elat - 2 * dea - 1e-6;
       double hi = elat + 1e-6;
       while (lateral(lo, s) > 0) lo -= (hi - lo);
       while (lateral(hi, s) < 0) hi += (hi - lo);
