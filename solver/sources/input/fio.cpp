@@ -36,6 +36,9 @@ struct unit_t {
   // rewind, a step back or a read, or at the start of an old file) makes the
   // written line or record the last one: what followed it is cut off.
   bool at_end = true;
+  // The file position when it is known without asking the file (-1: ask);
+  // kept by write_line so that writing a line costs no system call.
+  long pos = -1;
   enum class op { none, reading, writing } last = op::none;
   std::mutex mtx;
 };
@@ -58,6 +61,7 @@ unit_t* find(int unit) {
 
 // Switching between reading and writing a stdio stream needs a positioning call.
 void switch_to(unit_t& u, unit_t::op o) {
+  if (o != unit_t::op::writing) u.pos = -1;
   if (u.last != o && u.last != unit_t::op::none) std::fseek(u.fp, 0, SEEK_CUR);
   u.last = o;
 }
@@ -234,6 +238,7 @@ int rewind(int unit) {
     return 0;
   }
   std::rewind(u->fp);
+  u->pos = -1;
   u->last = unit_t::op::none;
   u->last_line_start = -1;
   u->at_end = false;
@@ -249,6 +254,7 @@ int backspace(int unit) {
     return 0;
   }
   std::fflush(u->fp);
+  u->pos = -1;
   long p = std::ftell(u->fp);
   if (p <= 0) return 0;
   u->last = unit_t::op::none;
@@ -302,10 +308,13 @@ int write_line(int unit, std::string_view text) {
     return fail(EBADF, "unit " + std::to_string(unit) + " is not open for formatted writing");
   std::lock_guard lk(u->mtx);
   switch_to(*u, unit_t::op::writing);
-  u->last_line_start = std::ftell(u->fp);
+  u->last_line_start = u->pos >= 0 ? u->pos : std::ftell(u->fp);
+  u->pos = -1;
   if ((!text.empty() && std::fwrite(text.data(), 1, text.size(), u->fp) != text.size()) || std::fputc('\n', u->fp) == EOF)
     return fail(errno ? errno : EIO, "cannot write to " + u->path);
-  return cut_after_write(*u);
+  if (int rc = cut_after_write(*u)) return rc;
+  u->pos = u->last_line_start + long(text.size()) + 1;
+  return 0;
 }
 
 int rewrite_last_line(int unit, std::string_view text) {
@@ -313,6 +322,7 @@ int rewrite_last_line(int unit, std::string_view text) {
   if (!u || u->f != form::formatted || u->mem) return fail(EBADF, "unit is not open for writing");
   std::lock_guard lk(u->mtx);
   std::fflush(u->fp);
+  u->pos = -1;
   long start = u->last_line_start;
   if (start < 0) {
     // No line written through this unit yet (a file reopened after a restart):

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,14 @@ std::string slurp(const std::string& path);
 std::vector<std::string> lines_of(const std::string& path);
 void spit(const std::string& path, const std::string& text);
 
-// Closes every unit and resets the modules that hold state.
+// Closes every unit and resets the modules that hold state: the resets
+// registered by the files of testkit/resets/, one file per group of modules
+// (`const testkit::reset_entry resets{&mod_a::reset, &mod_b::reset};`).
 void reset_all();
+
+struct reset_entry {
+  reset_entry(std::initializer_list<void (*)()> fs);
+};
+std::vector<void (*)()>& reset_registry();
 
 }  // namespace vosk::testkit
