@@ -13,6 +13,8 @@
 
 namespace vosk {
 
-inline void elem14(etask /*task*/, const ivec& /*nelms*/, std::string_view /*elsnam*/, double* /*dtime*/, double* /*ttime*/, int* /*istop*/, int* /*igrav*/, ivec* /*ivect*/, imat** /*lnod*/, bool* /*flag1*/, bool* /*flag2*/, std::vector<std::string>* /*strvec*/, double* /*disp*/, double* /*vector*/) {}
+inline void elem14(etask /*task*/, const ivec& /*nelms*/, std::string_view /*elsnam*/, double* /*dtime*/,
+                   double* /*ttime*/, int* /*istop*/, int* /*igrav*/, ivec* /*ivect*/, imat** /*lnod*/, bool* /*flag1*/,
+                   bool* /*flag2*/, std::vector<std::string>* /*strvec*/, double* /*disp*/, double* /*vector*/) {}
 
 }  // namespace vosk

@@ -49,14 +49,14 @@ constexpr bool contact_input(ctask t) {
 
 // The optional arguments of a contact task; absent ones are null.
 struct contac_args {
-  double* dtcal = nullptr;  // time increment of the step
-  double* ttime = nullptr;  // current time
-  double* toutd = nullptr;  // history output interval (drawbeads)
-  int* neq = nullptr;       // number of equations
-  rmat* velnp = nullptr;    // nodal velocities, when allocated
-  int* maxve = nullptr;     // memory parameter ctrl_db::memo
+  double* dtcal = nullptr;       // time increment of the step
+  double* ttime = nullptr;       // current time
+  double* toutd = nullptr;       // history output interval (drawbeads)
+  int* neq = nullptr;            // number of equations
+  rmat* velnp = nullptr;         // nodal velocities, when allocated
+  int* maxve = nullptr;          // memory parameter ctrl_db::memo
   std::string* sname = nullptr;  // a surface name
-  bool* flag1 = nullptr;    // contact 4 only, and only for the tasks of the algorithms in use
+  bool* flag1 = nullptr;         // contact 4 only, and only for the tasks of the algorithms in use
 };
 
 // Routes task to the contact algorithms (see above). After "UPDLON" the

@@ -52,8 +52,7 @@ void divergence_message() {
 
 void reset_dynamic() { autorefinementfirststepstrategy = false; }
 
-void dynamic(std::string& actio, int& ircon, int nrest, int kstep, int& istop, int ecdis, bool& actmsh,
-             bool& endmsh) {
+void dynamic(std::string& actio, int& ircon, int nrest, int kstep, int& istop, int ecdis, bool& actmsh, bool& endmsh) {
   using namespace ctrl_db;
   auto& refinement = mautorefinement::autorefinement;
 

@@ -23,8 +23,7 @@
 
 namespace vosk {
 
-void dynamic(std::string& actio, int& ircon, int nrest, int kstep, int& istop, int ecdis, bool& actmsh,
-             bool& endmsh);
+void dynamic(std::string& actio, int& ircon, int nrest, int kstep, int& istop, int ecdis, bool& actmsh, bool& endmsh);
 
 // When set, dynamic calls it with the name of each routine it is about to
 // call (tests).

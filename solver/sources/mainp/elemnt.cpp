@@ -143,8 +143,8 @@ void t13(etask k, const A& a) {
   elem13(k, nelms(), a.name, a.deltc, a.ttime, a.istop, a.ivect, a.flag1, a.flag2, a.strvec);
 }
 void t14(etask k, const A& a) {
-  elem14(k, nelms(), a.name, a.deltc, a.ttime, a.istop, a.igrav, a.ivect, a.lnod, a.flag1, a.flag2, a.strvec,
-         a.disp, a.vector);
+  elem14(k, nelms(), a.name, a.deltc, a.ttime, a.istop, a.igrav, a.ivect, a.lnod, a.flag1, a.flag2, a.strvec, a.disp,
+         a.vector);
 }
 void t15(etask k, const A& a) {
   elem15(k, nelms(), a.name, a.deltc, a.ttime, a.istop, a.ivect, a.flag1, a.flag2, a.strvec);
@@ -156,8 +156,8 @@ void t17(etask k, const A& a) {
   elem17(k, nelms(), a.name, a.deltc, a.ttime, a.istop, a.ivect, a.lnod, a.flag1, a.flag2, a.strvec);
 }
 void t18(etask k, const A& a) {
-  elem18(k, nelms(), a.name, a.deltc, a.ttime, a.istop, a.ivect, a.lnod, a.flag1, a.flag2, a.strvec, a.raux1,
-         a.disp, a.vector);
+  elem18(k, nelms(), a.name, a.deltc, a.ttime, a.istop, a.ivect, a.lnod, a.flag1, a.flag2, a.strvec, a.raux1, a.disp,
+         a.vector);
 }
 void t19(etask k, const A& a) {
   elem19(k, nelms(), a.name, a.deltc, a.ttime, a.istop, a.ivect, a.lnod, a.rmat, a.flag1, a.flag2, a.strvec);

@@ -88,19 +88,19 @@ std::string_view elemnt_word(etask task);
 //   elemnt(etask::INCDLT, {.deltc = &deltc});
 struct elemnt_args {
   std::string_view name = {};  // set name of the tasks that address one set (30; 128 for contact-4 surfaces)
-  double* deltc = nullptr;  // time increment; for INCDLT and TINCDT the running minimum (in/out)
-  double* ttime = nullptr;  // current time
-  int* istop = nullptr;     // stop code (in/out), or an integer code of some tasks
-  int* igrav = nullptr;     // integer result: for SEARCH the type number of the set found
-  ivec* ivect = nullptr;    // integer list argument
-  imat** lnod = nullptr;    // pointed at a connectivity or node list by the answering set
+  double* deltc = nullptr;     // time increment; for INCDLT and TINCDT the running minimum (in/out)
+  double* ttime = nullptr;     // current time
+  int* istop = nullptr;        // stop code (in/out), or an integer code of some tasks
+  int* igrav = nullptr;        // integer result: for SEARCH the type number of the set found
+  ivec* ivect = nullptr;       // integer list argument
+  imat** lnod = nullptr;       // pointed at a connectivity or node list by the answering set
   vosk::rmat* rmat = nullptr;  // real table argument
-  bool* flag1 = nullptr;    // task option or logical result
-  bool* flag2 = nullptr;    // answer flag: set by the dispatcher whose set matched name
+  bool* flag1 = nullptr;       // task option or logical result
+  bool* flag2 = nullptr;       // answer flag: set by the dispatcher whose set matched name
   std::vector<std::string>* strvec = nullptr;  // list of names
-  double* raux1 = nullptr;  // auxiliary real
-  double* disp = nullptr;   // auxiliary real (a displacement)
-  double* vector = nullptr;  // auxiliary vector of three reals
+  double* raux1 = nullptr;                     // auxiliary real
+  double* disp = nullptr;                      // auxiliary real (a displacement)
+  double* vector = nullptr;                    // auxiliary vector of three reals
 };
 
 // Hands task to the element types in use. Before the types, RESVPL clears

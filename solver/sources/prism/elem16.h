@@ -13,6 +13,8 @@
 
 namespace vosk {
 
-inline void elem16(etask /*task*/, const ivec& /*nelms*/, std::string_view /*elsnam*/, double* /*dtime*/, double* /*ttime*/, int* /*istop*/, ivec* /*ivect*/, imat** /*lnod*/, bool* /*flag1*/, bool* /*flag2*/, std::vector<std::string>* /*strvec*/) {}
+inline void elem16(etask /*task*/, const ivec& /*nelms*/, std::string_view /*elsnam*/, double* /*dtime*/,
+                   double* /*ttime*/, int* /*istop*/, ivec* /*ivect*/, imat** /*lnod*/, bool* /*flag1*/,
+                   bool* /*flag2*/, std::vector<std::string>* /*strvec*/) {}
 
 }  // namespace vosk

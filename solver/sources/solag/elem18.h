@@ -13,6 +13,9 @@
 
 namespace vosk {
 
-inline void elem18(etask /*task*/, const ivec& /*nelms*/, std::string_view /*elsnam*/, double* /*dtime*/, double* /*ttime*/, int* /*istop*/, ivec* /*ivect*/, imat** /*lnod*/, bool* /*flag1*/, bool* /*flag2*/, std::vector<std::string>* /*strvec*/, double* /*raux1*/, double* /*disp*/, double* /*vector*/) {}
+inline void elem18(etask /*task*/, const ivec& /*nelms*/, std::string_view /*elsnam*/, double* /*dtime*/,
+                   double* /*ttime*/, int* /*istop*/, ivec* /*ivect*/, imat** /*lnod*/, bool* /*flag1*/,
+                   bool* /*flag2*/, std::vector<std::string>* /*strvec*/, double* /*raux1*/, double* /*disp*/,
+                   double* /*vector*/) {}
 
 }  // namespace vosk

@@ -34,10 +34,10 @@ using lines = std::vector<std::string>;
 namespace {
 
 // ---- the test element (type 12): one set holding node 1 ----
-double dtcrit = 0.0123;    // its stable increment
-double tdtcrit = 1.0e30;   // its thermal stable increment
-double stiff = 1.0;        // spring stiffness in x and y
-int diverge_at = 0;        // the step whose internal forces set istop (0 never)
+double dtcrit = 0.0123;   // its stable increment
+double tdtcrit = 1.0e30;  // its thermal stable increment
+double stiff = 1.0;       // spring stiffness in x and y
+int diverge_at = 0;       // the step whose internal forces set istop (0 never)
 int stop_code = 1;
 std::vector<std::string> trace;
 
@@ -274,27 +274,14 @@ TEST_F(StepLoop, OneStepCallsEveryPartInItsFixedOrder) {
   tester_db::settesterstatus(true);
   dynamic_trace = [](std::string_view c) { trace.emplace_back(c); };
   run(0, 1);
-  EXPECT_EQ(trace, (std::vector<std::string>{"screen",
-                                             "incdlt",
-                                             "element INCDLT",
-                                             "element TINCDT",
-                                             "screen",
-                                             "surface UPDATE_DOMAINS_AUTOREFINEMENT",
-                                             "contac FORCES",
-                                             "algorithm FORCES",
-                                             "loadfl",
-                                             "loadce",
-                                             "explit",
-                                             "texplit",
-                                             "elemnt RESVPL",
-                                             "element RESVPL",
-                                             "elemnt TRESID",
-                                             "element TRESID",
-                                             "mshcri",
-                                             "tester_db::gentesterfile",
-                                             "outdyn",
-                                             "wrtrpt DUMPIN",
-                                             "dumpin"}));
+  EXPECT_EQ(trace,
+            (std::vector<std::string>{"screen",         "incdlt",           "element INCDLT",
+                                      "element TINCDT", "screen",           "surface UPDATE_DOMAINS_AUTOREFINEMENT",
+                                      "contac FORCES",  "algorithm FORCES", "loadfl",
+                                      "loadce",         "explit",           "texplit",
+                                      "elemnt RESVPL",  "element RESVPL",   "elemnt TRESID",
+                                      "element TRESID", "mshcri",           "tester_db::gentesterfile",
+                                      "outdyn",         "wrtrpt DUMPIN",    "dumpin"}));
   EXPECT_EQ(ctrl_db::istep, 1);
   EXPECT_TRUE(std::filesystem::exists(dir.file("job.tst")));
 }
@@ -386,9 +373,9 @@ TEST_F(StepLoop, TheLastIncrementsReachTheEndTimeInEqualParts) {
     double expected;   // in scaled critical increments
   };
   const double d = 0.8 * 0.0123;
-  for (const row r : {row{100, 10.4, 10.4 / 10}, row{100, 0.3, 0.3}, row{100, 10.6, 10.6 / 11},
-                      row{100, 99.4, 99.4 / 99}, row{100, 99.6, 1.0}, row{100, 150.0, 1.0}, row{10, 9.2, 9.2 / 9},
-                      row{5, 2.5, 1.0}, row{9, 0.3, 1.0}}) {
+  for (const row r :
+       {row{100, 10.4, 10.4 / 10}, row{100, 0.3, 0.3}, row{100, 10.6, 10.6 / 11}, row{100, 99.4, 99.4 / 99},
+        row{100, 99.6, 1.0}, row{100, 150.0, 1.0}, row{10, 9.2, 9.2 / 9}, row{5, 2.5, 1.0}, row{9, 0.3, 1.0}}) {
     ctrl_db::ncdlt = r.ncdlt;
     ctrl_db::ttime = 2.0;
     ctrl_db::endtm = 2.0 + r.remaining * d;
