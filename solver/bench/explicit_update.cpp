@@ -77,5 +77,3 @@ void BM_ExplicitStep(benchmark::State& state) {
 BENCHMARK(BM_ExplicitStep)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -14,11 +14,10 @@
 #include "mainp/elemnt.h"
 #include "mainp/ensmal.h"
 #include "mainp/kinc_db.h"
-#include "mainp/ndp_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
 #include "mainp/rigbdc.h"
-#include "mainp/rigidb.h"
+#include "mainp/ndp_db.h"
 #include "mainp/sms_db.h"
 
 namespace vosk {

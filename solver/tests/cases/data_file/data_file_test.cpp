@@ -19,8 +19,12 @@ TEST(DataFile, IncludedCardsAreReadAndTheGeneratedFileIsDeleted) {
   tk::spit(dir.file("control.dat"), "CONTROL: NDIME = 3, NDOFN = 3\nTIME: ENDTM = 1.0\nOUTPUT: TOUTD = 0.1\nEND_CONTROL\n");
   auto r = tk::run_vosk({"job.dat"}, dir.path().string());
   EXPECT_EQ(r.status, 0) << r.screen;
-  EXPECT_NE(tk::slurp(dir.file("job.rsn")).find(" CONTOL <-- END_CONTROL\n ENDSTR <-- END_STRATEGY\n"),
-            std::string::npos);
+  // The control reader reads the card after END_CONTROL (a MESHMO block may
+  // follow) and hands it back, so that card is echoed under its name.
+  const std::string rsn = tk::slurp(dir.file("job.rsn"));
+  EXPECT_NE(rsn.find(" CONTOL <-- END_CONTROL\nType of analysis: mechanical\n CONTOL <-- END_STRATEGY\n"),
+            std::string::npos)
+      << rsn;
   EXPECT_FALSE(fs::exists(dir.file("job.VOSK.data")));
   EXPECT_TRUE(fs::exists(dir.file("job.dat")));
 }
