@@ -87,8 +87,14 @@ void dynamic(std::string& actio, int& ircon, int nrest, int kstep, int& istop, i
 
     ++istep;
     ++istepstrategy;
-    if (istepstrategy == 50) screen(istep, dtime, ttime, outp_db::cpui, endtm, tflag);
-    if (kstep > 0 && istep % kstep == 0) screen(istep, dtime, ttime, outp_db::cpui, endtm, tflag);
+    if (istepstrategy == 50) {
+      trace("screen");
+      screen(istep, dtime, ttime, outp_db::cpui, endtm, tflag);
+    }
+    if (kstep > 0 && istep % kstep == 0) {
+      trace("screen");
+      screen(istep, dtime, ttime, outp_db::cpui, endtm, tflag);
+    }
 
     trace("surface UPDATE_DOMAINS_AUTOREFINEMENT");
     surface(stask::UPDATE_DOMAINS_AUTOREFINEMENT, outp_db::iwrit);
@@ -181,8 +187,9 @@ void dynamic(std::string& actio, int& ircon, int nrest, int kstep, int& istop, i
       actrst = istep % nrest == 0;
 
     if ((actrst || endst || istop != 0) && !actmsh) {
-      trace("dumpin");
+      trace("wrtrpt DUMPIN");
       wrtrpt("DUMPIN");
+      trace("dumpin");
       dumpin(ircon, endst, actmsh, endmsh);
       if (endst && nrest > 0) timerst(true, nrest, actrst);
     }

@@ -272,10 +272,7 @@ void elemnt(etask task, const elemnt_args& a) {
   }
 }
 
-void elemnt(std::string_view task, double& deltc) {
-  (void)task;
-  (void)deltc;
-}
+void elemnt(std::string_view task, double& deltc) { elemnt(elemnt_task(task), {.deltc = &deltc}); }
 
 }  // namespace vosk
 

@@ -112,8 +112,8 @@ struct elemnt_args {
 void elemnt(etask task, const elemnt_args& a = {});
 void elemnt(std::string_view task, const elemnt_args& a = {});
 
-// Tasks with a time-increment argument: "INCDLT" and "TINCDT" lower deltc,
-// a running minimum, to the critical increment of every set.
+// The same with the time increment as the only argument ("INCDLT" and
+// "TINCDT" lower deltc, a running minimum, to every set's critical increment).
 void elemnt(std::string_view task, double& deltc);
 
 }  // namespace vosk

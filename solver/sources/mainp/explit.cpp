@@ -168,9 +168,9 @@ void explit(bool& flag) {
     for (int d = 1; d <= ndime; ++d) {
       if (ctrl_db::ifixd != 0 && ctrl_db::ifixd != d) continue;
       double a = 0.0;
-      if (ctrl_db::nacce > 0 && acceg.allocated() && acceg.size(2) >= d)
-        a = ctrl_db::a0 * functa(std::span<const double>(acceg.ptr(1, d), std::size_t(acceg.size(1))),
-                                 ctrl_db::dtrec, ctrl_db::nacce, ttime - ctrl_db::tbega);
+      if (ctrl_db::nacce > 0 && acceg.allocated() && acceg.size(1) >= ctrl_db::nacce && acceg.size(2) >= d)
+        a = ctrl_db::a0 * functa(std::span<const double>(acceg.ptr(1, d), std::size_t(ctrl_db::nacce)),
+                                  ctrl_db::dtrec, ctrl_db::nacce, ttime - ctrl_db::tbega);
       if (a != 0.0)
         for (int n = 1; n <= npoin; ++n) {
           const int k = npo_db::ifpre(d, n);

@@ -1,6 +1,7 @@
 // Element, contact and surface dispatch and the explicit step loop.
 #include "testkit/testkit.h"
 
+#include "loads/loa_db.h"
 #include "mainp/contac.h"
 #include "mainp/dynamic.h"
 #include "mainp/elemnt.h"
@@ -8,6 +9,6 @@
 namespace {
 
 using namespace vosk;
-const testkit::reset_entry resets{&elemnt_table::reset, &contac_table::reset, &reset_dynamic};
+const testkit::reset_entry resets{&elemnt_table::reset, &contac_table::reset, &reset_dynamic, &loa_db::reset};
 
 }  // namespace
