@@ -5,6 +5,7 @@ namespace vosk::damp_db {
 
 void updlon_damp() {}
 void rddamp(int) {}
+void gres_damp(int, int, int, const imat&) {}
 
 void reset() {
   dtype = 1;

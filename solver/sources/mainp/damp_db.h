@@ -20,6 +20,10 @@ void rddamp(int iwrit);
 // recounts each set. No damping set exists yet.
 void updlon_damp();
 
+// Rebuilds the per-equation damping arrays for a new numbering (neq
+// equations, codes ifpre). Called by the numbering when ndamp >= 1.
+void gres_damp(int ndime, int ndofn, int neq, const imat& ifpre);
+
 void reset();  // no damping (tests)
 
 }  // namespace vosk::damp_db

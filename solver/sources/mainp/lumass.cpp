@@ -14,11 +14,10 @@
 #include "mainp/elemnt.h"
 #include "mainp/ensmal.h"
 #include "mainp/kinc_db.h"
-#include "mainp/ndp_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
 #include "mainp/rigbdc.h"
-#include "mainp/rigidb.h"
+#include "mainp/ndp_db.h"
 #include "mainp/sms_db.h"
 
 namespace vosk {
@@ -70,13 +69,13 @@ void lumass(bool updrig) {
 
   // Element masses (only they count in the total), then the contact masses.
   outp_db::sumat = 0.0;
-  elemnt("LUMASS");
-  if (ctrl_db::numct > 0) contac("LUMASS", 0);
+  elemnt(etask::LUMASS);
+  if (ctrl_db::numct > 0) contac(ctask::LUMASS, 0);
 
   // Rigid bodies gather their masses on their masters; the factors that tie
   // their nodes to the masters must be current before the assembly.
   if (updrig) {
-    elemnt("RIGBDY");
+    elemnt(etask::RIGBDY);
     rigidb("RIGBDY");
     if (kinc_db::ndumn + kinc_db::nrign > 0) rigbdc(ndp_db::nndp);
   }
@@ -135,7 +134,7 @@ void lumass(bool updrig) {
 
 void scale_mass(double& mscal) {
   double dtm = 1.0;
-  elemnt("INCDLT", dtm);
+  elemnt(etask::INCDLT, {.deltc = &dtm});
 
   // The element mass-scaling factors have just grown: the masses are built
   // again with them (that rebuild computes the factor itself). A rebuild
@@ -164,7 +163,7 @@ void scale_mass(double& mscal) {
   if (ctrl_db::dtuser != 0.0) dt = std::min(dtm * ctrl_db::dtscal, ctrl_db::dtuser);
 
   double dtt = 1.0;
-  elemnt("TINCDT", dtt);
+  elemnt(etask::TINCDT, {.deltc = &dtt});
   double tdt = dtt * ctrl_db::tdtsca;
   if (ctrl_db::tdtuse != 0.0) tdt = std::min(dtt * ctrl_db::tdtsca, ctrl_db::tdtuse);
 

@@ -1,10 +1,22 @@
-// Sliding nodes.
+// Sliding nodes: a slave node that slides along and turns about the first
+// axis of its master's nodal system. Their input is not part of the program
+// yet; the numbering reaches them through the pass inisld.
 #pragma once
+
+#include "mainp/eqnums.h"
 
 namespace vosk::nsld_db {
 
 inline int nnsld = 0;  // sliding nodes
 
-void reset();  // none (tests)
+void reset();  // no sliding node (tests)
 
 }  // namespace vosk::nsld_db
+
+namespace vosk {
+
+// The sliding-node pass of the numbering (protocol in eqnums.h); j is the
+// running slave number.
+void inisld(pass_ivec& npsdf, pass_ivec& nesdf, pass_rvec& ftsdf, int& j);
+
+}  // namespace vosk

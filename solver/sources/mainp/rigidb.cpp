@@ -1,5 +1,5 @@
-// No rigid bodies are built into this program yet.
-#include "mainp/rigidb.h"
+// No rigid bodies are read yet, so there is nothing to code or to gather.
+#include "mainp/ndp_db.h"
 
 namespace vosk {
 

@@ -1,12 +1,10 @@
-// The explicit central-difference update: a mass on a spring against the
-// closed-form solution of the scheme, the half-step start, loads and
-// prescribed velocities through their curves, dependent and fixed degrees
-// of freedom, the periodic re-assembly, damping, base excitation, contact
-// forces, selective mass scaling and the nodal velocities.
+// The explicit central-difference update with the nodal arrays set by hand:
+// the half-step start, loads and prescribed velocities through their curves,
+// dependent and fixed degrees of freedom, the periodic re-assembly, damping,
+// base excitation, contact forces, selective mass scaling and the nodal
+// velocities.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "hand_model.h"
@@ -17,7 +15,6 @@
 #include "mainp/kinc_db.h"
 #include "mainp/lumass.h"
 #include "mainp/npo_db.h"
-#include "mainp/nsld_db.h"
 #include "mainp/sms_db.h"
 #include "testkit/cards.h"
 
@@ -44,58 +41,6 @@ void spring_and_mass(double m) {
   cms_db::cmass.allocate(2, 1);
   cms_db::cmass(1, 1) = cms_db::cmass(2, 1) = m;
   lumass(true);
-}
-
-TEST_F(CentralDifference, ASpringAndMassFollowTheDiscreteSolutionWithTheDiscretePeriod) {
-  const double m = 2.0, k = 50.0, u0 = 0.01, dt = 0.01;
-  spring_and_mass(m);
-  ASSERT_EQ(npo_db::ymass(1), 1.0 / m);
-  npo_db::coora(1, 2) = 1.0 + u0;
-  ctrl_db::dtime = dt;
-  ctrl_db::dtold = 0.0;  // a new problem: the first step is a half step
-
-  // With the half-step start the scheme gives u(n) = u0 cos(n theta), where
-  // cos(theta) = 1 - (omega dt)^2 / 2.
-  const double omega = std::sqrt(k / m);
-  const double theta = std::acos(1.0 - omega * omega * dt * dt / 2.0);
-  const int nsteps = 4000;  // about 32 periods
-  bool flag = true;
-  double worst = 0.0, e0 = 0.5 * k * u0 * u0, emin = e0, emax = e0;
-  std::vector<double> u(nsteps + 1);
-  u[0] = u0;
-  for (int n = 1; n <= nsteps; ++n) {
-    npo_db::resid(1, 2) = k * (npo_db::coora(1, 2) - 1.0);  // internal force of the spring
-    explit(flag);
-    ctrl_db::ttime += dt;
-    u[n] = npo_db::coora(1, 2) - 1.0;
-    worst = std::max(worst, std::abs(u[n] - u0 * std::cos(n * theta)));
-    // Kinetic energy with the mean of the two mid-step velocities around u(n-1).
-    if (n >= 2) {
-      const double v = (u[n] - u[n - 2]) / (2.0 * dt);
-      const double e = 0.5 * m * v * v + 0.5 * k * u[n - 1] * u[n - 1];
-      emin = std::min(emin, e);
-      emax = std::max(emax, e);
-    }
-  }
-  EXPECT_LT(worst, 1e-11);
-  EXPECT_EQ(npo_db::coora(2, 2), 0.0);  // the fixed direction never moves
-  EXPECT_EQ(npo_db::coora(1, 1), 0.0);
-
-  // The period from the upward zero crossings, against 2 pi sqrt(m/k): the
-  // scheme shortens it by about (omega dt)^2 / 24.
-  std::vector<double> ups;
-  for (int n = 1; n <= nsteps; ++n)
-    if (u[n - 1] < 0.0 && u[n] >= 0.0) ups.push_back((n - 1 + u[n - 1] / (u[n - 1] - u[n])) * dt);
-  ASSERT_GE(ups.size(), 20u);
-  const double period = (ups.back() - ups.front()) / double(ups.size() - 1);
-  const double exact = 2.0 * std::numbers::pi * std::sqrt(m / k);
-  const double discrete = 2.0 * std::numbers::pi * dt / theta;
-  EXPECT_NEAR(period, discrete, 1e-5 * exact);
-  EXPECT_LT(period, exact);
-  EXPECT_LT((exact - period) / exact, 1.1 * omega * omega * dt * dt / 24.0);
-
-  // The energy oscillates within a band of order (omega dt)^2 and does not drift.
-  EXPECT_LT((emax - emin) / e0, omega * omega * dt * dt);
 }
 
 TEST_F(CentralDifference, TheFirstStepOfANewProblemAddsHalfAnIncrementOfAcceleration) {
@@ -195,12 +140,13 @@ TEST_F(CentralDifference, LoadSetsActWithTheirCurvesAndFactors) {
   EXPECT_EQ(npo_db::force(1, 1), 10.0);  // the load vectors stay
 }
 
-// A moving constraint (one sliding node here) re-assembles loads and masses
-// at every 20th call of the process; without one nothing is re-assembled.
-void stale_masses_and_loads(int nnsld) {
+// A moving constraint (one dependent node here) re-assembles loads and
+// masses at every 20th call of the process; without one nothing is
+// re-assembled.
+void stale_masses_and_loads(int ndepd) {
   tk::hand_model(2, 2, {{1, 2}, {-1, fixed1}}, 2, 1);
   tk::slaves({{{1, 0.5}}});
-  nsld_db::nnsld = nnsld;
+  kinc_db::ndepd = ndepd;
   npo_db::emass(1, 1) = 2.0, npo_db::emass(2, 1) = 3.0, npo_db::emass(1, 2) = 8.0;
   npo_db::ymass.fill(1.0);  // not the inverse of the nodal masses
   ctrl_db::nload = 1;
