@@ -16,6 +16,14 @@ struct autorefinement_ {
   bool isrequired() const { return isrequiredrefinement; }
   // The integer parameter of the given name; 0 for a name it does not hold.
   int getvalueinteger(std::string_view name) const;
+
+  // ---- switched on by the control cards (CONTROL keywords AREFI, AREFT) ----
+  void activate() { statusautorefinement = true; }
+  // Reads the refinement parameter file. The refinement itself is not built
+  // yet, so asking for it stops the run instead of running without it.
+  void readparametersall();
+  // ---- end of the control cards' operations ----
+
   // Sets the integer parameter of the given name; a name it does not hold
   // is ignored.
   void setvalueinteger(std::string_view name, int value);

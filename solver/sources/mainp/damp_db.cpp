@@ -5,5 +5,6 @@ namespace vosk::damp_db {
 
 void updlon_damp() {}
 void rddamp(int) {}
+void gres_damp(int, int, int, const imat&) {}
 
 }  // namespace vosk::damp_db

@@ -1,11 +1,41 @@
-// Linear constraints are not part of this program yet: a block of them stops
-// the run with a clear message instead of being misread.
 #include "mainp/nes_db.h"
 
-#include "input/runend.h"
+#include <utility>
 
 namespace vosk::nes_db {
 
-void reasd0(int, std::string&) { runend("REASD0: LINEAR CONSTRAINTS ARE NOT AVAILABLE"); }
+nes_nod::~nes_nod() {
+  std::unique_ptr<nes_nod> p = std::move(next);
+  while (p) p = std::move(p->next);
+}
+
+void ini_nes(std::unique_ptr<nes_nod>& head, nes_nod*& tail) {
+  head.reset();
+  tail = nullptr;
+}
+
+void add_nes(std::unique_ptr<nes_nod> rec, std::unique_ptr<nes_nod>& head, nes_nod*& tail) {
+  rec->next.reset();
+  nes_nod* raw = rec.get();
+  if (tail)
+    tail->next = std::move(rec);
+  else
+    head = std::move(rec);
+  tail = raw;
+}
+
+void store_nes(std::unique_ptr<nes_nod>& head) {
+  int i = 0;
+  for (const nes_nod* p = head.get(); p && i < nesdat.size(); p = p->next.get()) {
+    ++i;
+    nesdat(i) = {p->node, p->ndof, p->factor};
+  }
+  head.reset();
+}
+
+void reset() {
+  nesdat.deallocate();
+  nnes = 0;
+}
 
 }  // namespace vosk::nes_db

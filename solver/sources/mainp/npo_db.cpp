@@ -350,7 +350,7 @@ void rest_npo() {
 
 void reset() {
   for (ivec* a : {&label, &oldlb, &ifact, &reflevel, &iffix, &loass, &skipnodes, &heata}) a->deallocate();
-  for (rvec* a : {&reflengthcurrent, &emsca, &veloc, &acelr, &ddisp, &ymass, &wwear, &tresi, &trate, &tmass})
+  for (rvec* a : {&reflengthcurrent, &emsca, &veloc, &acelr, &ddisp, &ymass, &ddisp2, &wwear, &tresi, &trate, &tmass})
     a->deallocate();
   for (rmat* a : {&coord, &coora, &coorc, &coors, &coort, &coorb, &euler, &eule0, &emass, &amass, &resid, &fcont,
                   &velnp, &force, &acceg, &tempe, &dtemp, &heati})

@@ -45,6 +45,7 @@ inline rvec veloc;      // (max(neq,1)) velocity of each equation
 inline rvec acelr;      // (max(neq,1)) acceleration of each equation
 inline rvec ddisp;      // (max(neq,1)) displacement increment of the step
 inline rvec ymass;      // (max(neq,1)) inverse lumped mass of each equation
+inline rvec ddisp2;     // (max(neq,1)) second displacement increment, sized by the numbering
 inline rmat force;      // (neq+1, nload+1) load vectors, when nload > 0
 inline rarr3 loadv;     // (ndofn, npoin, nload) nodal load vectors, when nload > 0
 inline ivec loass;      // (max(nload,1)) time curve of each load set, when nload > 0

@@ -49,8 +49,10 @@ std::vector<curve_key> keys_of(int ltype) {
     case 9:
       return {{5, "CONST", 1.0, " Constant part ..... <A> .........."},
               {6, "AMPLI", 0.0, "!Amplitude [%] of inc. <B> ........"},
-              {7, "STINC", 0.0, "!Start time of increm. <TC> ......."},
-              {8, "FREQ", 0.0, "!Duration of increment <W> ........"}};
+              // The evaluator takes the duration from slot 7 and the start
+              // of the increment from slot 8.
+              {8, "STINC", 0.0, "!Start time of increm. <TC> ......."},
+              {7, "FREQ", 0.0, "!Duration of increment <W> ........"}};
     case 10:
       return {{5, "AMPLI", 1.0, " Initial Amplitude . <A> .........."},
               {6, "FREQ", 0.0, "!Duration of decay . <W> .........."}};
@@ -172,6 +174,10 @@ void rdcurv(std::string_view stype, std::string_view curname) {
         v = lispa0::param(2);
       }
       if (phase != 0.0) t += phase;
+      // The evaluation searches the samples by ascending time; two equal
+      // times make a jump.
+      if (!samples.empty() && !(t >= samples.back().first))
+        runend("RDCURV: THE TIMES OF A CURVE DEFINED BY POINTS MUST NOT DECREASE");
       samples.emplace_back(t, v);
     }
     const int iwrit = outp_db::iwrit;

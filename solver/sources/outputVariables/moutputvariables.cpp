@@ -1,12 +1,12 @@
-// Nothing switches the output variables on yet: the switch stays off and
-// there is nothing to write.
+// Only the switch exists so far: there is nothing to write yet.
 #include "outputVariables/moutputvariables.h"
 
 namespace vosk::moutputvariables {
 
-bool isactive_outputvariables() { return false; }
-void deactivate_outputvariables() {}
+void activate_outputvariables() { outputvariables = true; }
+bool isactive_outputvariables() { return outputvariables; }
+void deactivate_outputvariables() { outputvariables = false; }
 void dumpvariables_outputvariables() {}
-void reset() {}
+void reset() { outputvariables = false; }
 
 }  // namespace vosk::moutputvariables

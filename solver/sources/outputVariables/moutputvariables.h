@@ -3,6 +3,9 @@
 
 namespace vosk::moutputvariables {
 
+inline bool outputvariables = false;  // switched on by the CONTROL keyword OTPTV
+
+void activate_outputvariables();
 bool isactive_outputvariables();
 void deactivate_outputvariables();
 void dumpvariables_outputvariables();  // writes out the output-variables file

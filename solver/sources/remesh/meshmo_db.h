@@ -11,6 +11,11 @@ namespace vosk::meshmo_db {
 inline int nrmstra = 0;  // remeshings done in the current strategy (0 at a new strategy)
 inline int nrfstra = 0;  // refinements done in the current strategy (0 at a new strategy)
 
+// ---- used by the control cards ----
+inline int r_nrfset = 0;  // element sets with remeshing data (0 at the first strategy)
+inline int f_nrfset = 0;  // element sets with refinement data (0 at the first strategy)
+// ---- end of the control cards' values ----
+
 // ---- read by the strategy loop ----
 // Per-set remesh and refine requests; they exist only when remeshing or
 // refinement data were given.
@@ -22,3 +27,11 @@ inline int ntrfstra = 0;  // refinements done in the run
 void reset();
 
 }  // namespace vosk::meshmo_db
+
+namespace vosk {
+
+// Reads the MESHMO block that may follow the control block; the MESHMO card
+// is the current card.
+void rdmeshmo();
+
+}  // namespace vosk

@@ -44,7 +44,7 @@ TEST(CurveInput, EveryTypeWithItsKeysAndDefaults) {
       {"CURVE_DATA, LTYPE=5, FREQ=2", "VELOC", {5, -1, 0, 1e9, 1, 2}},
       {"CURVE_DATA, LTYPE=7, FREQ=0.1", "VELOC", {7, -1, 0, 1e9, 1, 0.1}},
       {"CURVE_DATA, LTYPE=8, FREQ=3, PHASE=0.25, CONST=1", "FORCE", {8, 1, 0, 1e9, 1, 1, 3, 0.25}},
-      {"CURVE_DATA, LTYPE=9, AMPLI=10, STINC=1, FREQ=0.5", "FORCE", {9, 1, 0, 1e9, 1, 10, 1, 0.5}},
+      {"CURVE_DATA, LTYPE=9, AMPLI=10, STINC=1, FREQ=0.5", "FORCE", {9, 1, 0, 1e9, 1, 10, 0.5, 1}},
       {"CURVE_DATA, LTYPE=10, FREQ=4", "FORCE", {10, 1, 0, 1e9, 1, 4}},
       {"CURVE_DATA, LTYPE=11, FREQ=4, CONST=2", "FORCE", {11, 1, 0, 1e9, 2, 1, 4}},
       {"CURVE_DATA, LTYPE=12, TANGT=0.5, END=3", "FORCE", {12, 1, 0, 3, 0.5}},

@@ -18,6 +18,7 @@
 #include "mainp/inpdat.h"
 #include "mainp/intime.h"
 #include "mainp/kinc_db.h"
+#include "mainp/nes_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
 #include "mainp/rve_db.h"
@@ -123,6 +124,9 @@ TEST(StrategyInput, AFirstStrategyIsReadBlockByBlock) {
       "30 1.0 0.0 0.0\n"
       "END_VEL_SET\n"
       "END_PRESCRIBED_VELOCITIES\n"
+      "NESCVN\n"
+      "CONNOD=20 CONDOF=3 INDNOD=30\n"
+      "END_NESCVN\n"
       "END_KINEMATIC_CONDITIONS\n"
       "HISTORY\n"
       "DISPLACEMENTS\n"
@@ -167,6 +171,7 @@ TEST(StrategyInput, AFirstStrategyIsReadBlockByBlock) {
   EXPECT_EQ(mat_dba::numats, 1);
   EXPECT_EQ(ifx_db::nifx, 1);
   EXPECT_EQ(kinc_db::nvelr, 1);
+  EXPECT_EQ(nes_db::nnes, 2);  // one slave, one master
   EXPECT_EQ(outp_db::nreqd, 2);
   EXPECT_EQ(outp_db::nprqd(1), 3);  // label 30
   EXPECT_EQ(outp_db::nprqd(2), 2);  // label 20
@@ -210,6 +215,7 @@ TEST(StrategyInput, TheActionWordOfALaterStrategyFollowsItsBlocks) {
       {"", "NSTRA0"},
       {"DEL_SET\nELSNAM = 'ES1201'\nEND_DEL_SET\n", "NSTRA2"},
       {"KINEMATIC_CONDITIONS\nEND_KINEMATIC_CONDITIONS\n", "NSTRA1"},
+      {"KINEMATIC_CONDITIONS\nNESCVN\nCONNOD=20 CONDOF=1 INDNOD=10\nEND_NESCVN\nEND_KINEMATIC_CONDITIONS\n", "NSTRA1"},
       {"KINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n20 0 1 0\nEND_BOUNDARY_CONDITIONS\nEND_KINEMATIC_CONDITIONS\n",
        "NSTRA1"},
       {"TEMPERATURE\nEND_TEMPERATURE\n", "NSTRA0"},
@@ -311,7 +317,6 @@ TEST(StrategyInput, TheKinematicAndTemperatureBlocksHandEachCardToItsReader) {
   };
   // The readers of the kinds not built yet stop with a message naming them.
   const std::vector<reader_case> table = {
-      {"KINEMATIC_CONDITIONS\nNESCVN\n", "REASD0: LINEAR CONSTRAINTS ARE NOT AVAILABLE"},
       {"KINEMATIC_CONDITIONS\nNDEPDN\n", "READP0: DEPENDENT NODES ARE NOT AVAILABLE"},
       {"KINEMATIC_CONDITIONS\nSLIDING\n", "RDSLDN: SLIDING NODES ARE NOT AVAILABLE"},
       {"KINEMATIC_CONDITIONS\nRFNDEP\n", "RDRFD0: TIED NODES ARE NOT AVAILABLE"},

@@ -328,7 +328,7 @@ TEST(MaterialBlock, InputErrorsStopWithTheirMessages) {
       {m1 + "SECTION\nDEFINITION: SECNO = 2, SECTYP = PLATE\n", "INPMAT: VERIFY SECTION TYPE CODES"},
       {m1 + "SECTION\nDEFINITION: SECNO = 1, SECTYP = SOLID\n", "INPMAT: SECTION  ALREADY DEFINED"},
       {m1 + "SECTION\nDEFINITION: SECNO = 2, SECTYP = SOLID\nNUMAT = 3\n", "SC_SOL: NOT FOUND ASSOCIATED MATER"},
-      {"MATERIAL\nDEFINITION: MATNO = 1, MATYPE = 1\n", "MINP01: MATERIAL TYPE 1 NOT AVAILABLE"},
+      {"MATERIAL\nDEFINITION: MATNO = 1, MATYPE = 1, ORTHOT\n", "MINP01: mtype = 1 must be ISOTROPIC"},
   };
   for (const row& r : rows) {
     tk::card_deck deck(r.deck);

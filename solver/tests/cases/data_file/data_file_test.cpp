@@ -25,10 +25,14 @@ TEST(DataFile, IncludedCardsAreReadAndTheGeneratedFileIsDeleted) {
   tk::spit(dir.file("control.dat"), "CONTROL: NDIME = 3, NDOFN = 3\nTIME: ENDTM = 1.0\nOUTPUT: TOUTD = 0.1\nEND_CONTROL\n");
   auto r = tk::run_vosk_test_element({"job.dat"}, dir.path().string());
   EXPECT_EQ(r.status, 0) << r.screen;
-  const std::string listing = tk::slurp(dir.file("job.rsn"));
-  const std::size_t control_end = listing.find(" CONTOL <-- END_CONTROL\n");
-  EXPECT_NE(control_end, std::string::npos);
-  EXPECT_NE(listing.find(" INPDAT <-- END_STRATEGY\n", control_end), std::string::npos) << listing;
+  // The control reader reads the card after END_CONTROL (a MESHMO block may
+  // follow) and hands it back, so that card is echoed under its name; the
+  // model follows up to END_STRATEGY.
+  const std::string rsn = tk::slurp(dir.file("job.rsn"));
+  const std::size_t control_end =
+      rsn.find(" CONTOL <-- END_CONTROL\nType of analysis: mechanical\n CONTOL <-- GEOMETRY_DEFINITION\n");
+  EXPECT_NE(control_end, std::string::npos) << rsn;
+  EXPECT_NE(rsn.find(" INPDAT <-- END_STRATEGY\n", control_end), std::string::npos) << rsn;
   EXPECT_FALSE(fs::exists(dir.file("job.VOSK.data")));
   EXPECT_TRUE(fs::exists(dir.file("job.dat")));
 }

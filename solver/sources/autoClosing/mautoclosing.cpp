@@ -1,0 +1,7 @@
+#include "autoClosing/mautoclosing.h"
+
+namespace vosk::mautoclosing {
+
+void reset() { autoclosing = autoclosing_{}; }
+
+}  // namespace vosk::mautoclosing

@@ -1,0 +1,7 @@
+#include "autoNormals/mautonormals.h"
+
+namespace vosk::mautonormals {
+
+void reset() { autonormals = autonormals_{}; }
+
+}  // namespace vosk::mautonormals

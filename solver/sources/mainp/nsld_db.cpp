@@ -1,0 +1,7 @@
+#include "mainp/nsld_db.h"
+
+namespace vosk::nsld_db {
+
+void reset() { nnsld = 0; }
+
+}  // namespace vosk::nsld_db

@@ -1,0 +1,179 @@
+#include "matdb/stre14.h"
+
+#include <cmath>
+#include <string>
+
+#include "input/fio.h"
+#include "input/runend.h"
+#include "matdb/isoha14.h"
+#include "matdb/mat_dba.h"
+
+namespace vosk {
+
+void stre14(const double* stran, double* sigma, const double* cm, const double* prop,
+            const double* b, const double* d, double* varin, int& ierr, int nvar, bool plast,
+            bool elast, const rmat* curve, int np, double& vms, int yieldf, bool& pflag,
+            const double* ycoef) {
+  (void)ycoef;  // the Yoshida function's coefficients; no mapping here reads them
+  const double c1 = cm[0], c2 = cm[1], c3 = cm[2], c4 = cm[3];
+
+  // Elastic strain.
+  double e1 = stran[0], e2 = stran[1], e3 = stran[2];
+  if (!elast) {
+    e1 -= varin[0];
+    e2 -= varin[1];
+    e3 -= varin[2];
+  }
+  // The transverse shears come in the first two slots of sigma.
+  const double tx = sigma[0], ty = sigma[1];
+
+  // Elastic trial stress.
+  double s11 = c1 * e1 + c2 * e2;
+  double s22 = c2 * e1 + c3 * e2;
+  double s12 = c4 * e3;
+  sigma[0] = s11;
+  sigma[1] = s22;
+  sigma[2] = s12;
+
+  if (!plast) {  // Mises equivalent stress whatever the yield function
+    vms = std::sqrt(s11 * s11 + s22 * s22 - s11 * s22 + 3.0 * (s12 * s12 + tx * tx + ty * ty));
+    return;
+  }
+
+  // Current yield stress and hardening slope.
+  double yield = 0.0, aprim = 0.0;
+  const double efpl = varin[nvar];  // varin(nvar+1)
+  const int isohd = static_cast<int>(prop[4]);
+  if (isohd == 5) {  // by points: the curve's stress and the slope of the interval found
+    int i = 1;
+    yield = mat_dba::inte_cr(*curve, np, efpl, i);
+    aprim = (*curve)(3, i);
+  } else {
+    isoha14(isohd, yield, aprim, efpl, prop[0], prop[1], prop[2], prop[3]);
+  }
+
+  double efpst = 0.0;
+  double dstpl[3] = {0.0, 0.0, 0.0};
+  int fail = 0;
+  switch (yieldf) {
+    case 2:  // MISES
+    case 3:  // HILL48
+      mat_dba::corr14(s11, s22, s12, efpst, cm, b, d, fail, dstpl, yield, aprim, vms, tx, ty);
+      break;
+    default:  // no return mapping: the trial stress stands
+      return;
+  }
+  if (fail != 0) {  // trial stress returned, history unchanged
+    ierr = 1;
+    return;
+  }
+  sigma[0] = s11;
+  sigma[1] = s22;
+  sigma[2] = s12;
+  if (efpst > 0.0) {
+    varin[0] += dstpl[0];
+    varin[1] += dstpl[1];
+    varin[2] += dstpl[2];
+    varin[nvar] += efpst;
+    pflag = true;
+  }
+}
+
+void stre14_check(int yieldf, int matno) {
+  if (yieldf >= 1 && yieldf <= 3) return;  // elastic, Mises, Hill 1948
+  static const char* const names[] = {"ELASTI", "MISES", "HILL48", "HILL79",
+                                      "HILL90", "BBC03",  "NORM",   "YOSHID"};
+  const std::string name = yieldf >= 1 && yieldf <= 8 ? names[yieldf - 1] : std::to_string(yieldf);
+  // Hill 1979, Hill 1990 and Yoshida have plane-stress mappings of their own
+  // that this build does not hold yet; the others have none.
+  const bool later = yieldf == 4 || yieldf == 5 || yieldf == 8;
+  runend("STRE14: yield function " + name + " of material " + std::to_string(matno) +
+         (later ? " is not available yet in plane stress" : " is not integrated in plane stress"));
+}
+
+}  // namespace vosk
+
+namespace vosk::mat_dba {
+
+void corr14(double& st11, double& st22, double& st12, double& efpst, const double* c,
+            const double* b, const double* d, int& ierr, double* dstpl, double& yield,
+            double aprim, double& fi, double tx, double ty) {
+  constexpr int mpass = 15;       // passes of the plastic correction
+  constexpr double band = 0.0105; // elastic band, relative to the equivalent stress
+  constexpr double toler = 0.01;  // convergence on the yield condition
+  const double c1 = c[0], c2 = c[1], c3 = c[2], c4 = c[3];
+  const double b1 = b[0], b2 = b[1], b3 = b[2], b4 = b[3];
+  const double d1 = d[0], d2 = d[1], d3 = d[2], d4 = d[3];
+  const double h = d[4] * tx * tx + d[5] * ty * ty;  // transverse shear part, constant
+
+  double s11 = st11, s22 = st22, s12 = st12;
+  double u = d1 * s11 + d2 * s22;
+  double v = d2 * s11 + d3 * s22;
+  fi = std::sqrt(s11 * u + s22 * v + d4 * s12 * s12 + h);
+
+  if (fi - yield <= band * fi) {  // elastic
+    efpst = 0.0;
+    return;
+  }
+
+  double sum = 0.0;
+  bool converged = false;
+  for (int pass = 1; pass <= mpass; ++pass) {
+    // Flow direction normalised by the potential, yield-function gradient.
+    const double g = std::sqrt(b1 * s11 * s11 + 2.0 * b2 * s11 * s22 + b3 * s22 * s22 +
+                               b4 * s12 * s12);
+    const double a1 = (b1 * s11 + b2 * s22) / g;
+    const double a2 = (b2 * s11 + b3 * s22) / g;
+    const double a3 = b4 * s12 / g;
+    const double m1 = u / fi, m2 = v / fi, m3 = d4 * s12 / fi;
+    // The coupling term is taken as 2*c2*a1*m2 (exact for associated flow).
+    const double gf = g / fi;
+    const double den = c1 * a1 * m1 + 2.0 * c2 * a1 * m2 + c3 * a2 * m2 + c4 * a3 * m3 + aprim * gf;
+    const double dlam = (fi - yield) / den;
+    yield = yield + dlam * aprim * gf;  // linear hardening at the slope of the step start
+    s11 -= (c1 * a1 + c2 * a2) * dlam;
+    s22 -= (c2 * a1 + c3 * a2) * dlam;
+    s12 -= c4 * a3 * dlam;
+    sum += dlam * gf;
+    u = d1 * s11 + d2 * s22;
+    v = d2 * s11 + d3 * s22;
+    fi = std::sqrt(s11 * u + s22 * v + d4 * s12 * s12 + h);
+    if (std::abs((fi - yield) / yield) <= toler) {
+      converged = true;
+      break;
+    }
+  }
+  if (!converged) {
+    fio::screen("  NO convergence in constitutive equation * STOP *");
+    ierr = 1;
+    return;
+  }
+
+  // Plastic strain increment: the inverse elastic matrix applied to the
+  // stress taken off by the correction.
+  const double D11 = st11 - s11, D22 = st22 - s22, D12 = st12 - s12;
+  const double det = c1 * c3 - c2 * c2;
+  dstpl[0] = (c3 * D11 - c2 * D22) / det;
+  dstpl[1] = (c1 * D22 - c2 * D11) / det;
+  dstpl[2] = D12 / c4;
+  st11 = s11;
+  st22 = s22;
+  st12 = s12;
+  efpst = sum;
+}
+
+void yield_hill48(const double* d, double s11, double s22, double s12, double& fi) {
+  fi = std::sqrt(d[0] * s11 * s11 + 2.0 * d[1] * s11 * s22 + d[2] * s22 * s22 + d[3] * s12 * s12);
+}
+
+void flow_hill48(const double* d, const double* b, double s11, double s22, double s12, double& fi,
+                 double& r1, double& r2, double& r3) {
+  yield_hill48(d, s11, s22, s12, fi);
+  const double g =
+      std::sqrt(b[0] * s11 * s11 + 2.0 * b[1] * s11 * s22 + b[2] * s22 * s22 + b[3] * s12 * s12);
+  r1 = (b[0] * s11 + b[1] * s22) / g;
+  r2 = (b[1] * s11 + b[2] * s22) / g;
+  r3 = b[3] * s12 / g;
+}
+
+}  // namespace vosk::mat_dba
