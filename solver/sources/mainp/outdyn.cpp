@@ -138,7 +138,7 @@ void step_heading(const std::string& what, double t) {
 void history_records(double t, bool dynamic) {
   using namespace ctrl_db;
   using namespace outp_db;
-  double vals[9];
+  double vals[16];  // one node's values (ndofn, ndoft <= 16)
   if (nreqd > 0) {
     fio::record r;
     r.r8(t);
@@ -208,20 +208,25 @@ void history_records(double t, bool dynamic) {
   if (iener != 0 && dynamic) {
     // Kinetic energy of the translations (and of all dofs with nodal
     // systems) and the work of the current external load.
+    // ymass holds inverse masses; a dof without mass carries no energy.
+    auto kin = [](int k) {
+      const double y = npo_db::ymass(k);
+      return y > 0.0 ? npo_db::veloc(k) * npo_db::veloc(k) / y : 0.0;
+    };
     double et = 0.0, w = 0.0;
     const bool loads = nload > 0;
     for (int n = 1; n <= npoin; ++n)
       for (int j = 1; j <= ndime; ++j) {
         const int k = npo_db::ifpre(j, n);
         if (k < 1) continue;
-        et += npo_db::veloc(k) * npo_db::veloc(k) / npo_db::ymass(k);
+        et += kin(k);
         if (loads) w += (npo_db::coora(j, n) - npo_db::coord(j, n)) * npo_db::force(k, nload + 1);
       }
     et *= 0.5;
     double e = et, er = 0.0;
     if (neulr >= 1) {
       e = 0.0;
-      for (int k = 1; k <= neq; ++k) e += npo_db::veloc(k) * npo_db::veloc(k) / npo_db::ymass(k);
+      for (int k = 1; k <= neq; ++k) e += kin(k);
       e *= 0.5;
       er = e - et;
     }
@@ -282,7 +287,7 @@ void nodal_blocks(double tout, bool dynamic, bool zeroc) {
   using namespace outp_db;
   const int f17 = 17;
   const bool echo = iwrit == 1;
-  double vals[9];
+  double vals[16];  // one node's values (ndofn, ndoft <= 16)
 
   for (int n = 1; n <= npoin; ++n) {
     if (!output_node(n)) continue;

@@ -13,6 +13,7 @@
 
 int main(int argc, char** argv) {
   vosk::testkit::test_element::route(12);
+  vosk::testkit::test_element::route_tasks(12);
   const std::vector<std::string> args(argv, argv + argc);
   try {
     return vosk::BRONTAL(args);

@@ -22,9 +22,27 @@ struct call {
 
 inline std::vector<call> calls;
 
+// A set that takes part in the time integration: one whose cards hold
+// POINT_MASS = m. Its element cards are "label, material, node labels...".
+// Through route_tasks it activates its nodes, lumps the mass m on every one
+// of them (once per node), reports a critical increment of 0.01, adds no
+// internal force (its nodes fly freely), and writes a result block of its
+// own: in the mesh (type, elements, name) and (node count, node labels); at
+// each complete output one record (elements, output time) on .f16.
+struct moving_set {
+  int itype = 0;
+  std::string name;
+  int nelem = 0;
+  double point_mass = 0.0;
+  std::vector<int> labels;  // its nodes, in order of first appearance
+};
+inline std::vector<moving_set> moving;
+
 // elmdat calls the test element for type itype (1 to 28); the other types
 // keep their routines. esets_db::reset gives the type its own routine back.
 void route(int itype);
+// The element dispatcher calls the test element for the tasks of type itype.
+void route_tasks(int itype);
 
 void reset();  // no calls recorded
 
