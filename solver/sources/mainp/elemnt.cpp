@@ -274,6 +274,19 @@ void elemnt(etask task, const elemnt_args& a) {
 
 void elemnt(std::string_view task, double& deltc) { elemnt(elemnt_task(task), {.deltc = &deltc}); }
 
+void elemnt(std::string_view task, std::string_view sname, bool& found) {
+  (void)task;
+  (void)sname;
+  found = false;
+}
+
+void elemnt(std::string_view task, std::string_view sname, bool& ofram, bool& found) {
+  (void)task;
+  (void)sname;
+  (void)ofram;
+  found = false;
+}
+
 }  // namespace vosk
 
 namespace vosk::elemnt_table {

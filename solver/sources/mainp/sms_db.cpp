@@ -1,7 +1,12 @@
+// Selective mass scaling: the fibre masses of the explicit update. Its input
+// block is not part of this program yet: without the block the card goes back
+// to the next reader; a block stops the run with a clear message.
 #include "mainp/sms_db.h"
 
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
+#include "input/c_input.h"
+#include "input/runend.h"
 
 namespace vosk::sms_db {
 
@@ -32,6 +37,15 @@ void reset() {
   sms_fibre.deallocate();
   sms_mf.deallocate();
   sms_faux.deallocate();
+}
+
+void read_sms_inf(const std::string&, int) {
+  c_input::listen("INPDAT");
+  if (!c_input::exists("SMSINF")) {
+    c_input::backs = true;
+    return;
+  }
+  runend("READ_SMS_INF: SELECTIVE MASS SCALING IS NOT AVAILABLE");
 }
 
 }  // namespace vosk::sms_db

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "auxil/farray.h"
+#include <string>
 
 namespace vosk::sms_db {
 
@@ -23,5 +24,8 @@ void updlon_sms();
 void fibre_mass(const rmat& emass);
 
 void reset();  // no selective mass scaling (tests)
+// Reads the optional selective mass scaling block of a strategy (key
+// "SMSINF"); hands the card back to the next reader when it is absent.
+void read_sms_inf(const std::string& actio, int iwrit);
 
 }  // namespace vosk::sms_db
