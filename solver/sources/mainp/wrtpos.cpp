@@ -71,11 +71,14 @@ int output_node_count() {
 void actcd() {
   using namespace npo_db;
   const int ndime = ctrl_db::ndime, npoin = ctrl_db::npoin;
+  const bool shaped = coorc.size(1) == ndime && coorc.size(2) == npoin;
   if (ctrl_db::initial_displacements) {
-    for (int n = 1; n <= npoin; ++n)
-      for (int i = 1; i <= ndime; ++i) coora(i, n) += coorc(i, n);
+    if (shaped)
+      for (int n = 1; n <= npoin; ++n)
+        for (int i = 1; i <= ndime; ++i) coora(i, n) += coorc(i, n);
     ctrl_db::initial_displacements = false;
   }
+  if (!shaped) coorc.allocate(ndime, npoin);
   coors.allocate(ndime, npoin);
   for (int n = 1; n <= npoin; ++n)
     for (int i = 1; i <= ndime; ++i) {

@@ -18,92 +18,105 @@ namespace vosk::testkit::test_element {
 
 namespace {
 
+// The node labels of the sets of each type, ascending and without repeats.
+std::array<std::vector<int>, esets_db::ntypes> nodes;
+
+// The sets of each type, in input order: name and the count of its element
+// cards.
+struct set_head {
+  std::string name;
+  int nelem = 0;
+};
+std::array<std::vector<set_head>, esets_db::ntypes> heads;
+
 template <int T>
 void input(std::string_view task, int nelem, std::string_view elsnam) {
   call c{T, std::string(task), nelem, std::string(elsnam), 0};
   if (task == "INPUT") {
-    moving_set m{T, std::string(elsnam), nelem, 0.0, {}};
+    std::vector<int>& set = nodes[T - 1];
     for (;;) {
       c_input::listen("TSTELM");
       if (c_input::exists("ENDELE")) break;
       ++c.cards;
-      int pos = 0;
-      if (c_input::exists("POINTM", pos)) {
-        m.point_mass = lispa0::param(pos);
-        continue;
-      }
-      for (int i = 3; i <= lispa0::nnpar; ++i) {
-        const int l = int(lispa0::param(i));
-        if (std::find(m.labels.begin(), m.labels.end(), l) == m.labels.end()) m.labels.push_back(l);
-      }
+      for (int i = 2; i <= lispa0::nnpar; ++i) set.push_back(int(lispa0::param(i)));
     }
+    std::sort(set.begin(), set.end());
+    set.erase(std::unique(set.begin(), set.end()), set.end());
+    heads[T - 1].push_back({std::string(elsnam), c.cards});
     ++esets_db::nelms(T);
-    if (m.point_mass > 0.0) moving.push_back(m);
   }
   calls.push_back(c);
 }
 
-template <std::size_t... I>
-constexpr std::array<esets_db::elm_input, sizeof...(I)> table(std::index_sequence<I...>) {
-  return {&input<int(I) + 1>...};
-}
-
-constexpr auto routines = table(std::make_index_sequence<esets_db::ntypes>{});
-
-// The element tasks of the moving sets of type T.
 template <int T>
 void tasks(etask task, const elemnt_args& a) {
-  for (const moving_set& m : moving) {
-    if (m.itype != T) continue;
-    switch (task) {
-      case etask::NEW:
-      case etask::NSTRA1:
-      case etask::NSTRA2:
-        for (int l : m.labels)
-          for (int i = 1; i <= ctrl_db::ndime; ++i) npo_db::ifpre(i, chnode(l)) = 0;
-        break;
-      case etask::LUMASS:
-        for (int l : m.labels) {
-          for (int i = 1; i <= ctrl_db::ndime; ++i) npo_db::emass(i, chnode(l)) += m.point_mass;
-          outp_db::sumat += m.point_mass;
+  using namespace npo_db;
+  const int ndime = ctrl_db::ndime;
+  switch (task) {
+    case etask::NEW:
+    case etask::NSTRA1:
+    case etask::NSTRA2:
+      for (const int l : nodes[T - 1])
+        if (const int n = chnode(l); n > 0)
+          for (int d = 1; d <= ndime; ++d) ifpre(d, n) = 0;
+      break;
+    case etask::LUMASS:
+      for (const int l : nodes[T - 1])
+        if (const int n = chnode(l); n > 0) {
+          for (int d = 1; d <= ndime; ++d) emass(d, n) += mass;
+          outp_db::sumat += mass;
         }
-        break;
-      case etask::INCDLT:
-        if (a.deltc) *a.deltc = std::min(*a.deltc, 0.01);
-        break;
-      case etask::WRTPOS: {
-        wrec(17, fio::record().i4(T).i4(m.nelem).text(m.name, 30));
+      break;
+    case etask::INCDLT:
+      ctrl_db::upd_aemsc = false;
+      if (a.deltc) *a.deltc = std::min(*a.deltc, critical);
+      break;
+    case etask::RESVPL:
+      for (const int l : nodes[T - 1])
+        if (const int n = chnode(l); n > 0)
+          for (int d = 1; d <= ndime; ++d) resid(d, n) += stiffness * (coora(d, n) - coord(d, n));
+      break;
+    case etask::WRTPOS:
+      for (const set_head& h : heads[T - 1]) {
+        wrec(17, fio::record().i4(T).i4(h.nelem).text(h.name, 30));
         fio::record r;
-        r.i4(int(m.labels.size()));
-        for (int l : m.labels) r.i4(l);
+        r.i4(int(nodes[T - 1].size()));
+        for (const int l : nodes[T - 1]) r.i4(l);
         wrec(17, r);
-        break;
       }
-      case etask::OUTDYN:
-        if (a.flag2 && *a.flag2) wrec(16, fio::record().i4(m.nelem).r8(*a.ttime));
-        break;
-      default:
-        break;
-    }
+      break;
+    case etask::OUTDYN:
+      if (a.flag2 && *a.flag2)
+        for (const set_head& h : heads[T - 1]) wrec(16, fio::record().i4(h.nelem).r8(*a.ttime));
+      break;
+    default:
+      break;
   }
 }
 
+template <std::size_t... I>
+constexpr std::array<esets_db::elm_input, sizeof...(I)> input_table(std::index_sequence<I...>) {
+  return {&input<int(I) + 1>...};
+}
 template <std::size_t... I>
 constexpr std::array<elemnt_table::entry, sizeof...(I)> task_table(std::index_sequence<I...>) {
   return {&tasks<int(I) + 1>...};
 }
 
-constexpr auto task_routines = task_table(std::make_index_sequence<esets_db::ntypes>{});
+constexpr auto routines = input_table(std::make_index_sequence<esets_db::ntypes>{});
+constexpr auto dispatchers = task_table(std::make_index_sequence<esets_db::ntypes>{});
 
 }  // namespace
 
-void route(int itype) { esets_db::inpd(itype) = routines[std::size_t(itype - 1)]; }
-
-void route_tasks(int itype) { elemnt_table::elem(itype) = task_routines[std::size_t(itype - 1)]; }
+void route(int itype) {
+  esets_db::inpd(itype) = routines[std::size_t(itype - 1)];
+  elemnt_table::elem(itype) = dispatchers[std::size_t(itype - 1)];
+}
 
 void reset() {
   calls.clear();
-  moving.clear();
+  for (std::vector<int>& set : nodes) set.clear();
+  for (std::vector<set_head>& h : heads) h.clear();
 }
 
 }  // namespace vosk::testkit::test_element

@@ -1,7 +1,8 @@
 // A test element type: stands in for the input routine of one element type
-// of the fixed table (through the test hook esets_db::inpd), so that the
-// strategy input can be run with element sets while no element family is
-// part of the program. Its task "INPUT" reads the cards of one set up to
+// of the fixed table (through the test hook esets_db::inpd) and for its
+// dispatcher (through elemnt_table::elem), so that whole strategies can be
+// read and integrated with element sets while no element family is part of
+// the program. Its task "INPUT" reads the cards of one set up to
 // END_ELEMENTS and counts the set as its type's routine would; every call is
 // kept for the tests to look at.
 #pragma once
@@ -22,28 +23,28 @@ struct call {
 
 inline std::vector<call> calls;
 
-// A set that takes part in the time integration: one whose cards hold
-// POINT_MASS = m. Its element cards are "label, material, node labels...".
-// Through route_tasks it activates its nodes, lumps the mass m on every one
-// of them (once per node), reports a critical increment of 0.01, adds no
-// internal force (its nodes fly freely), and writes a result block of its
-// own: in the mesh (type, elements, name) and (node count, node labels); at
-// each complete output one record (elements, output time) on .f16.
-struct moving_set {
-  int itype = 0;
-  std::string name;
-  int nelem = 0;
-  double point_mass = 0.0;
-  std::vector<int> labels;  // its nodes, in order of first appearance
-};
-inline std::vector<moving_set> moving;
-
-// elmdat calls the test element for type itype (1 to 28); the other types
-// keep their routines. esets_db::reset gives the type its own routine back.
+// elmdat and elemnt call the test element for type itype (1 to 28); the
+// other types keep their routines. esets_db::reset and elemnt_table::reset
+// give the type its own routines back.
 void route(int itype);
-// The element dispatcher calls the test element for the tasks of type itype.
-void route_tasks(int itype);
 
-void reset();  // no calls recorded
+// ---- the element tasks of the test element ----
+// Each set holds the nodes named on its cards (every number after the
+// element number). To the integration they are points of mass `mass` in
+// each direction, each tied to its reference position by a linear spring
+// of stiffness `stiffness` per direction, and the set reports the stable
+// increment `critical`: the equation numbering activates the translations
+// of its nodes ("NEW", "NSTRA1", "NSTRA2"), "LUMASS" lumps the masses and
+// adds them to the total, "INCDLT" first clears ctrl_db::upd_aemsc (as
+// every element type does) and then lowers the increment, "RESVPL" adds
+// the spring forces. For the result files every set writes a block of its
+// own: "WRTPOS" the mesh block (type, element cards, name) and (node count,
+// the node labels of its type); "OUTDYN" with a complete output one record
+// (element cards, output time) on ".f16". Every other task is ignored.
+inline constexpr double mass = 1.0;
+inline constexpr double stiffness = 1.0;
+inline constexpr double critical = 0.0123;
+
+void reset();  // no calls recorded, no sets
 
 }  // namespace vosk::testkit::test_element
