@@ -384,7 +384,12 @@ void endstr() {
 
 void closef(int nreqd, int nreqv, int nreqa, int nreqc, int ncont) {
   if (nreqd > 0) fio::close(11);
+  // The internal-force, energy and temperature histories end with their
+  // stage too: left open, the next stage would write into them.
+  fio::close(12);
   if (nreqc > 0) fio::close(14);
+  fio::close(15);
+  fio::close(70);
   fio::close(16);
   fio::close(17);
   wrtst2_oif::close_oif();

@@ -30,16 +30,19 @@ class ResultFilesRun : public ::testing::Test {
  protected:
   tk::tmpdir dir;
   tk::run_result r;
-  void SetUp() override {
-    tk::spit(dir.file("job.dat"), tk::slurp(std::string(VOSK_CASES_DIR) + "/result_files/job.dat"));
+  void run(const std::string& data) {
+    tk::spit(dir.file("job.dat"), tk::slurp(std::string(VOSK_CASES_DIR) + "/result_files/" + data));
     r = tk::run_vosk_test_element({"job.dat"}, dir.path().string());
   }
-  std::string file(const std::string& ext) const { return dir.file("job.@1" + ext); }
+  std::string file(const std::string& ext, int stage = 1) const {
+    return dir.file("job.@" + std::to_string(stage) + ext);
+  }
   // The block of the test element: its first record and the node labels.
   static void points(rs::cursor& c, rs::set_block& b) { b.body.push_back(c.next()); }
 };
 
 TEST_F(ResultFilesRun, TheFilesHoldTheMeshTheStepsAndTheHistoriesOfTheMotion) {
+  run("job.dat");
   ASSERT_EQ(r.status, 0) << r.screen;
 
   const rs::f17 m = rs::read_f17(file(".f17"), false, &points);
@@ -121,6 +124,33 @@ TEST_F(ResultFilesRun, TheFilesHoldTheMeshTheStepsAndTheHistoriesOfTheMotion) {
   EXPECT_EQ(found, 3);
   EXPECT_NE(listing.find("          Istep=      200     Ttime=   0.1000000E+01\n"), std::string::npos);
   EXPECT_EQ(tk::lines_of(file(".oif")).size(), 4u);  // header and one line per complete output
+}
+
+TEST_F(ResultFilesRun, EachStrategyHasFilesOfItsOwn) {
+  // The same motion over two strategies, with the internal force of node 2
+  // (its spring: k u = 2 sin t along y) and the energies requested.
+  run("two.dat");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const double ends[] = {1.0, 2.0};
+  for (int stage = 1; stage <= 2; ++stage) {
+    const rs::history p12 = rs::read_history(file(".p12", stage));
+    EXPECT_EQ(p12.labels, std::vector<int>{2});
+    ASSERT_EQ(p12.times.size(), stage == 1 ? 11u : 10u) << stage;
+    for (std::size_t k = 0; k < p12.times.size(); ++k) {
+      const double t = p12.times[k];
+      EXPECT_GT(t, ends[stage - 1] - 1.0 - (stage == 1 ? 1e-9 : 0.0));
+      EXPECT_LE(t, ends[stage - 1] + 1e-9);
+      EXPECT_NEAR(p12.values[k][1], 2.0 * std::sin(t), 1e-5) << t;
+    }
+    const rs::energies p15 = rs::read_energies(file(".p15", stage));
+    EXPECT_EQ(p15.recs.size(), p12.times.size()) << stage;
+    for (const auto& e : p15.recs) EXPECT_LE(e[0], ends[stage - 1] + 1e-9);
+    // The mesh of each strategy shows the nodes where it was written.
+    const rs::f17 m = rs::read_f17(file(".f17", stage), false, &points);
+    EXPECT_EQ(m.title.substr(0, 13), stage == 1 ? "Points on spr" : "Second stage ");
+    ASSERT_FALSE(m.steps.empty());
+    EXPECT_NEAR(m.steps.back().time, ends[stage - 1], 1e-9);
+  }
 }
 
 }  // namespace
