@@ -4,6 +4,7 @@
 // through the pass readpd and the coding of the bodies, rigidb.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "mainp/eqnums.h"
@@ -27,5 +28,11 @@ void readpd(pass_ivec& npsdf, pass_ivec& nesdf, pass_rvec& ftsdf, int& j);
 // "NSTRA1", "NSTRA2") code every body; "RIGBDY" gathers every body's mass on
 // its master; any other word does nothing.
 void rigidb(std::string_view task);
+
+// ---- input ----
+// Reads one NDEPDN block (its opening card is the current card).
+void readp0(int iwrit, std::string& actio);
+// Reads one RIGIDB block (its opening card is the current card).
+void rearb0(int iwrit, std::string& actio);
 
 }  // namespace vosk
