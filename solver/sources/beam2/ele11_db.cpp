@@ -122,7 +122,7 @@ void search_ele11(ivec& lnods, std::string_view sname, int& kelem, bool& sfound,
     if (!(std::abs(sp) < 1.05)) continue;
     chosen = e;
     chosen_at = iel;
-    dmin = l;
+    dmin = ls;  // later elements must have their mid-point within this one's length
   }
   if (!chosen) return;
   efound = true;

@@ -66,11 +66,12 @@ bool point_ele11e(ivec& lnods);
 
 // Element by position. Finds in set sname (sfound) the element that node sl
 // (coordinates x, 2 by npoin) belongs to: elements are scanned in set order
-// (only those with node kelem when kelem > 0); an element whose mid-point is
-// strictly nearer the node than that of the last element accepted is
-// accepted when the node's projection on its axis lies within 5 % beyond
-// its ends. On success (efound) kelem is the label of the last element
-// accepted and lnods is written as point_ele11e writes it.
+// (only those with node kelem when kelem > 0); an element whose mid-point
+// lies nearer the node than the length of the last element accepted (any
+// distance at first) is accepted when the node's projection on its axis
+// lies within 5 % beyond its ends. On success (efound) kelem is the label
+// of the last element accepted and lnods is written as point_ele11e writes
+// it.
 void search_ele11(ivec& lnods, std::string_view sname, int& kelem, bool& sfound, bool& efound, int sl,
                   const rmat& x, bool simple);
 

@@ -142,6 +142,31 @@ TEST(SlidingNodes, SlaveOffTheAxisIsPutOnItAndKeptThere) {
   expect_entries(5, 2, {{5, 1.0}, {6, 0.0}});
 }
 
+TEST(SlidingNodes, ASlaveAxisBeyondARightAngleIsTurnedOntoTheMaster) {
+  // Slave systems turned about z by 120 and 180 degrees from the master's:
+  // both end with the master's t1 (a turn by the arcsine of the sine alone
+  // would leave them crossed or opposite), and the screen says so.
+  for (const double turn : {2.0943951023931957, 3.141592653589793}) {
+    tk::card_deck deck(
+        "SLIDING\n"
+        "SLAVE=20 MASTER=10\n"
+        "END_SLIDING\n");
+    joint(0.6, 0.8, {3, 4, 0});
+    const double c = std::cos(turn), s = std::sin(turn);
+    const double t1[3] = {0.6 * c - 0.8 * s, 0.8 * c + 0.6 * s, 0};
+    const double m[9] = {t1[0], t1[1], 0, -t1[1], t1[0], 0, 0, 0, 1};
+    for (int i = 1; i <= 9; ++i) npo_db::euler(i, 2) = m[i - 1];
+    std::string actio = "NEW";
+    read_block(actio);
+    const tk::stop_info st = numbered();
+    ASSERT_FALSE(st.stopped) << st.message;
+    EXPECT_NE(st.screen.find(" NOT parallel, MODIFIED"), std::string::npos) << turn;
+    EXPECT_NEAR(npo_db::euler(1, 2), 0.6, 1e-12) << turn;
+    EXPECT_NEAR(npo_db::euler(2, 2), 0.8, 1e-12) << turn;
+    EXPECT_NEAR(npo_db::euler(3, 2), 0.0, 1e-12) << turn;
+  }
+}
+
 TEST(SlidingNodes, AutomSwitchesTheIndependentTranslationBelowAHalf) {
   tk::card_deck deck(
       "SLIDING\n"

@@ -359,10 +359,12 @@ TEST(TiedNodes, TwoDimensionalTies) {
   pts.push_back({x0 - d * 2 * x0 / lt, x0 * x0 + d / lt, 0});
   const double l7 = std::sqrt(10.0);
   pts.push_back({1.5 - 0.3 * 3 / l7, 2.25 + 0.3 / l7, 0});
+  pts.push_back({0.3, 0.09, 0});
   tk::card_deck deck(
       "RFNDEP\n"
       "SLAVE=60 ELMSET='SHEET' ELEMNT=3\n"
       "SLAVE=70 MNODES=10 20 30\n"
+      "80 ELMSET='SHEET'\n"
       "END_RFNDEP\n");
   mesh(2, pts);
   beam2_set({{1, {0, 1, 2, 3, 0, 0}}, {2, {1, 2, 3, 4, 0, 0}}, {3, {2, 3, 4, 5, 0, 0}}, {4, {3, 4, 5, 0, 0, 0}}});
@@ -370,6 +372,7 @@ TEST(TiedNodes, TwoDimensionalTies) {
   std::string actio = "NEW";
   read_block(actio);
   EXPECT_EQ(lnods(1), (std::vector<int>{-1, 1, 3}));
+  EXPECT_EQ(lnods(3), (std::vector<int>{-1, 1, 1}));
   const pass_result p = project();
   // The slave lies on the first half of element 3 (nodes 3, 4): the patch is
   // (2, 3, 4) with s = x - 2.
@@ -381,7 +384,16 @@ TEST(TiedNodes, TwoDimensionalTies) {
   const std::vector<double> b = rfpar(2);
   EXPECT_NEAR(b[0], 0.5, 1e-5);
   EXPECT_NEAR(b[1], 0.3, 1e-7);
-  EXPECT_EQ(p.npsdf, (std::vector<int>{1, 7, 13, 19, 25}));
+  // Node 8, on the parabola at x = 0.3, is found in element 1 (nodes 1, 2),
+  // on the half before node 1 (s' = 2 (0.39)/2 - 1 = -0.61 along the chord),
+  // where the line ends: the patch is (1, 2, 3) with s = s' - 1 at first,
+  // converging to s = x - 1.
+  EXPECT_EQ(lnods(3), (std::vector<int>{1, 2, 3}));
+  EXPECT_NEAR(rfpar(3)[0], -0.7, 1e-5);
+  EXPECT_NEAR(rfpar(3)[1], 0.0, 1e-7);
+  EXPECT_NE(deck.run_log().find(" Warning slave node    80 near a border of the patch-1.6100"), std::string::npos)
+      << deck.run_log();
+  EXPECT_EQ(p.npsdf, (std::vector<int>{1, 7, 13, 19, 25, 31, 37}));
 
   const auto R = rotation({0, 0, 1}, 2.0);
   const point T{-3.0, 0.5, 0};
@@ -461,4 +473,29 @@ TEST(TiedNodes, InputAndNumberingErrorsStop) {
       EXPECT_TRUE(tk::has_line(deck.listing(), c.line)) << c.card;
     }
   }
+}
+
+TEST(TiedNodes, AProjectionThatDoesNotSettleKeepsItsLastIterate) {
+  // A slave just off the centre of curvature of the vertex of the parabola
+  // through (-1, 1), (0, 0), (1, 1): the foot-point iteration creeps and its
+  // steps are still above the tolerance when the iterations run out.
+  tk::card_deck deck(
+      "RFNDEP\n"
+      "40 10 20 30\n"
+      "END_RFNDEP\n");
+  mesh(2, {{-1, 1, 0}, {0, 0, 0}, {1, 1, 0}, {0.001, 0.5, 0}});
+  npo_db::ifpre.fill(0);
+  std::string actio = "NEW";
+  const tk::stop_info st = tk::catch_stop([&] {
+    read_block(actio);
+    project();
+  });
+  ASSERT_FALSE(st.stopped) << st.message;
+  EXPECT_NE(deck.run_log().find(" Warning slave node    40 projection not converged in 100 iterations, last iterate kept"),
+            std::string::npos)
+      << deck.run_log();
+  const std::vector<double> r = rfpar(1);
+  EXPECT_GT(r[0], 0.0);
+  EXPECT_LT(r[0], 0.2);
+  EXPECT_EQ(kinc_db::nsdof, 2);
 }
