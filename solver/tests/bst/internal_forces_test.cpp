@@ -9,11 +9,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "bst/operators12.h"
+#include "input/fio.h"
 #include "sheet_fixture.h"
+#include "testkit/cards.h"
 
 using namespace vosk;
 namespace tk = vosk::testkit;
@@ -334,4 +338,32 @@ TEST(InternalForcesPlasticity, EverySetCountsItsOwnCalls) {
   for (const auto& e : b.set.elems) EXPECT_GT(e.gausv(4, 1), 0.0);
   EXPECT_EQ(ele12_db::resv12_count(a.set), 2);
   EXPECT_EQ(ele12_db::resv12_count(b.set), 2);
+}
+
+TEST(InternalForcesFailure, AFailedReturnMappingEndsTheSetsCallAtOnce) {
+  // A 2 x 1 sheet stretched past yield, with a corrupt position (NaN) at the
+  // corner that only elements 3 and 4 use: element 3's return mapping fails,
+  // elements 1 and 2 keep their forces and state, element 4 is not reached.
+  tk::card_deck deck("");
+  ASSERT_EQ(fio::open(62, deck.dir().file("job.rpt"), {fio::form::formatted, fio::status::replace}), 0);
+  tk::bst_section(tk::bst_material(true), 0.8, 3);
+  tk::bst_sheet sh(2, 1, 10.0, 1, 3, 4);
+  sh.move([](const double* x) { return std::array<double, 3>{x[0] * 1.01, x[1], x[2]}; });
+  npo_db::coora(3, sh.node(2, 0)) = std::numeric_limits<double>::quiet_NaN();
+  int ierr = 0;
+  const auto stop = tk::catch_stop([&] { ierr = sh.forces(); });
+  EXPECT_FALSE(stop.stopped);
+  EXPECT_EQ(ierr, 1);
+  EXPECT_NE(stop.screen.find(" STEP=           1\n"), std::string::npos) << stop.screen;
+  fio::flush(62);
+  const auto rpt = tk::lines_of(deck.dir().file("job.rpt"));
+  ASSERT_GE(rpt.size(), 2u);
+  EXPECT_EQ(rpt[rpt.size() - 2], "  AN ERROR HAS BEEN DETECTED:");
+  EXPECT_EQ(rpt.back(), "    No convergence in the RETURN algorithm!");
+  for (int k : {0, 1}) EXPECT_GT(sh.set.elems[k].elvar(7), 100.0);
+  const auto& last = sh.set.elems[3];
+  for (int k = 7; k <= 12; ++k) EXPECT_EQ(last.elvar(k), 0.0);
+  for (double v : last.gausv) EXPECT_EQ(v, 0.0);
+  // node 6 (2, 1) carries forces of elements 3 and 4 only: nothing was added
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(npo_db::resid(k, sh.node(2, 1)), 0.0);
 }
