@@ -367,3 +367,30 @@ TEST(InternalForcesFailure, AFailedReturnMappingEndsTheSetsCallAtOnce) {
   // node 6 (2, 1) carries forces of elements 3 and 4 only: nothing was added
   for (int k = 1; k <= 3; ++k) EXPECT_EQ(npo_db::resid(k, sh.node(2, 1)), 0.0);
 }
+
+TEST(InternalForcesSurfaces, AClampedSideHoldsTheOffsetOnItsHinge) {
+  // A square turned by alpha about its edge y = 0 (the x axis). With that
+  // edge clamped (both nodes coded 1) element 1 offsets along its initial
+  // normal; element 2, without a clamped side, along its mid-step normal
+  // (0, -sin(alpha/2), cos(alpha/2)). h = h0 / cos(alpha/2) from the mid-step
+  // area.
+  tk::reset_all();
+  tk::bst_section(tk::bst_material(false), 0.8, 3);
+  tk::bst_sheet sh(1, 1, 10.0, 1, 3, 3);
+  ctrl_db::top = true;
+  npo_db::iffix(sh.node(0, 0)) = npo_db::iffix(sh.node(1, 0)) = 1;
+  const double alpha = 0.4, h = 0.8 / std::cos(alpha / 2);
+  sh.move([&](const double* x) {
+    return std::array<double, 3>{x[0], x[1] * std::cos(alpha), x[1] * std::sin(alpha)};
+  });
+  sh.forces();
+  const double n1[3] = {0, 0, 1}, n2[3] = {0, -std::sin(alpha / 2), std::cos(alpha / 2)};
+  // node (1, 0) only in element 1, node (0, 1) only in element 2, the
+  // others in both
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_NEAR(npo_db::coort(k, sh.node(1, 0)), h * n1[k - 1], 1e-14);
+    EXPECT_NEAR(npo_db::coort(k, sh.node(0, 1)), h * n2[k - 1], 1e-14);
+    EXPECT_NEAR(npo_db::coort(k, sh.node(0, 0)), h * (n1[k - 1] + n2[k - 1]), 1e-14);
+  }
+  EXPECT_EQ(npo_db::coorb(3, 1), 0.0);  // the bottom is not tracked
+}
