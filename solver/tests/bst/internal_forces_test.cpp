@@ -394,3 +394,31 @@ TEST(InternalForcesSurfaces, AClampedSideHoldsTheOffsetOnItsHinge) {
   }
   EXPECT_EQ(npo_db::coorb(3, 1), 0.0);  // the bottom is not tracked
 }
+
+TEST(InternalForcesAxes, MaterialAxesTurnWithTheCornerAngle) {
+  // An orthotropic elastic layer (D11 300, D12 50, D22 100, D33 40 in the
+  // material axes) whose first material axis stands at pi/2 to the element's
+  // axis 1. An equal biaxial stretch keeps the corner angle, so the axes stay
+  // there: N11 = h (D12 + D22) de, N22 = h (D11 + D12) de. Element 2 has no
+  // reference corner angle (0, as a long element card may leave it): its
+  // angle is taken as it stands instead of dividing by zero.
+  tk::reset_all();
+  auto& mat = tk::bst_material(false);
+  mat.matdef(8) = 2;
+  mat.prope(7) = 300, mat.prope(8) = 50, mat.prope(9) = 100, mat.prope(10) = 40;
+  auto& sec = tk::bst_section(mat, 0.8, 1);
+  sec.iprop(2) = 1;
+  tk::bst_sheet sh(1, 1, 10.0, 1, 1, 3);
+  const double pi = std::numbers::pi;
+  sh.set.elems[0].elvar(2) = pi / 2, sh.set.elems[0].elvar(3) = pi / 4;
+  sh.set.elems[1].elvar(2) = pi / 2, sh.set.elems[1].elvar(3) = 0.0;
+  const double ex = 1e-3;
+  sh.move([&](const double* x) { return std::array<double, 3>{x[0] * (1 + ex), x[1] * (1 + ex), x[2]}; });
+  sh.forces();
+  const double de = ex / (1 + ex / 2), h = 0.8 / ((1 + ex / 2) * (1 + ex / 2));
+  for (const auto& e : sh.set.elems) {
+    EXPECT_NEAR(e.elvar(7), h * (50 + 100) * de, 1e-12) << "element " << e.numel;
+    EXPECT_NEAR(e.elvar(8), h * (300 + 50) * de, 1e-12) << "element " << e.numel;
+    EXPECT_NEAR(e.elvar(9), 0.0, 1e-12);
+  }
+}
