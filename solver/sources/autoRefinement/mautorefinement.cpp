@@ -19,6 +19,8 @@ void autorefinement_::setvalueinteger(std::string_view name, int value) {
 
 void autorefinement_::refine(int&) {}
 
+void initialize_autorefinement_(autorefinement_&) {}
+
 void reset() { autorefinement = autorefinement_{}; }
 
 }  // namespace vosk::mautorefinement

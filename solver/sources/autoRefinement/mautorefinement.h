@@ -35,6 +35,11 @@ struct autorefinement_ {
 
 inline autorefinement_ autorefinement;
 
+// Completes the refinement domains of the object after the input of a
+// strategy. No domain exists while the refinement is not part of the
+// program, so there is nothing to complete.
+void initialize_autorefinement_(autorefinement_& ar);
+
 void reset();
 
 }  // namespace vosk::mautorefinement

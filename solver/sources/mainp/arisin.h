@@ -7,18 +7,11 @@
 // update (arisfi).
 #pragma once
 
-#include <string>
-
 #include "auxil/farray.h"
 #include "mainp/eqnums.h"
+#include "mainp/nar_db.h"  // arisi0, the input of the table
 
 namespace vosk {
-
-// Reads one NARISN block (its opening card is the current card) up to
-// ENDNAR into nar_db::nardat. naris (kinc_db::naris) is the number of
-// hanging nodes, kept and extended with "ADD" on the opening card, else
-// replaced. actio "NSTRA0" becomes "NSTRA1". iwrit 1 lists the nodes.
-void arisi0(int& naris, int iwrit, std::string& actio);
 
 // The hanging-node pass of the numbering (protocol in eqnums.h). naris is
 // the number of hanging nodes; they own the columns ndepd+1 .. ndepd+naris

@@ -11,4 +11,13 @@ namespace vosk {
 // yet, so no set answers.
 void elemnt(std::string_view task);
 
+// ---- tasks that name one element set ----
+// "DELETE": the set named sname is deleted (or the elements of it that its
+// type deletes); found tells whether a set of that name answered.
+void elemnt(std::string_view task, std::string_view sname, bool& found);
+// "INIGAU": the set named sname reads its block of initial Gauss-point
+// values from the following cards and sets found; ofram false asks the
+// caller to take the current coordinates as the initial ones.
+void elemnt(std::string_view task, std::string_view sname, bool& ofram, bool& found);
+
 }  // namespace vosk

@@ -14,6 +14,10 @@ inline bool static_ = false;  // the strategy is pseudo-static (the word STATIC 
 inline int ncpu = 0;          // threads of the parallel loops (command word CPU=; 0 the runtime's choice)
 // ---- end of the main program's values ----
 
+// ---- the BST shell return mappings ----
+inline constexpr double rtrntl = 1.0e-4;  // relative tolerance on the yield condition
+// ---- end of the BST shell's values ----
+
 void reset();
 
 }  // namespace vosk::gvar_db

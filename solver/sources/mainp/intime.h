@@ -1,4 +1,6 @@
-// The INITIAL_CONDITIONS block of a strategy.
+// The INITIAL_CONDITIONS block of a strategy: initial displacements, nodal
+// local systems, velocities and temperatures, and the initial Gauss-point
+// values of element sets.
 #pragma once
 
 namespace vosk {

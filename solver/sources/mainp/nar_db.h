@@ -12,6 +12,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "auxil/farray.h"
@@ -57,3 +58,13 @@ void writenardatbyunitkarven_nar_db_(int unit, std::string_view lab);
 void reset();  // no table (tests)
 
 }  // namespace vosk::nar_db
+
+namespace vosk {
+
+// Reads one NARISN block (its opening card is the current card) up to
+// ENDNAR into nar_db::nardat. naris (kinc_db::naris) is the number of
+// hanging nodes, kept and extended with "ADD" on the opening card, else
+// replaced. actio "NSTRA0" becomes "NSTRA1". iwrit 1 lists the nodes.
+void arisi0(int& naris, int iwrit, std::string& actio);
+
+}  // namespace vosk

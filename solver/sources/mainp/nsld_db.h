@@ -3,6 +3,8 @@
 // yet; the numbering reaches them through the pass inisld.
 #pragma once
 
+#include <string>
+
 #include "mainp/eqnums.h"
 
 namespace vosk::nsld_db {
@@ -18,5 +20,8 @@ namespace vosk {
 // The sliding-node pass of the numbering (protocol in eqnums.h); j is the
 // running slave number.
 void inisld(pass_ivec& npsdf, pass_ivec& nesdf, pass_rvec& ftsdf, int& j);
+
+// Reads one SLIDING block (its opening card is the current card).
+void rdsldn(int iwrit, std::string& actio);
 
 }  // namespace vosk

@@ -3,6 +3,8 @@
 // numbering reaches them through the pass rdrfdp.
 #pragma once
 
+#include <string>
+
 #include "mainp/eqnums.h"
 
 namespace vosk::rfdp_db {
@@ -18,5 +20,8 @@ namespace vosk {
 // The tied-node pass of the numbering (protocol in eqnums.h); jj is the
 // running slave number.
 void rdrfdp(pass_ivec& npsdf, pass_ivec& nesdf, pass_rvec& ftsdf, int& jj);
+
+// Reads one RFNDEP block (its opening card is the current card).
+void rdrfd0(int iwrit, std::string& actio);
 
 }  // namespace vosk

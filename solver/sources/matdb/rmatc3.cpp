@@ -4,22 +4,19 @@ namespace vosk {
 
 void rmatc3(rmat& c, double sg, double cg) {
   const double s2 = sg * sg, c2 = cg * cg, sc = sg * cg;
-  // T(i, j), stored row by row on the stack: no allocation
-  const double tm[9] = {c2, s2, sc, s2, c2, -sc, -2.0 * sc, 2.0 * sc, c2 - s2};
-  auto t = [&tm](int i, int j) { return tm[3 * (i - 1) + (j - 1)]; };
-  double ctm[9];  // c T, row by row
-  auto ct = [&ctm](int i, int j) -> double& { return ctm[3 * (i - 1) + (j - 1)]; };
-  for (int i = 1; i <= 3; ++i)
-    for (int j = 1; j <= 3; ++j) {
+  const double t[3][3] = {{c2, s2, -2.0 * sc}, {s2, c2, 2.0 * sc}, {sc, -sc, c2 - s2}};
+  double tc[3][3];  // T c
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
       double v = 0.0;
-      for (int k = 1; k <= 3; ++k) v += c(i, k) * t(k, j);
-      ct(i, j) = v;
+      for (int k = 0; k < 3; ++k) v += t[i][k] * c(k + 1, j + 1);
+      tc[i][j] = v;
     }
-  for (int i = 1; i <= 3; ++i)
-    for (int j = 1; j <= 3; ++j) {
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
       double v = 0.0;
-      for (int k = 1; k <= 3; ++k) v += t(k, i) * ct(k, j);
-      c(i, j) = v;
+      for (int k = 0; k < 3; ++k) v += tc[i][k] * t[j][k];  // (T c T^T)(i, j)
+      c(i + 1, j + 1) = v;
     }
 }
 

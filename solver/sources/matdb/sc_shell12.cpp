@@ -9,6 +9,7 @@
 #include "matdb/mat_dba.h"
 #include "matdb/prop_slots.h"
 #include "matdb/sec_util.h"
+#include "matdb/stre11.h"
 #include "matdb/tfc_db.h"
 
 namespace vosk::mat_dba {
@@ -38,6 +39,7 @@ void sc_shel1(section& sec) {
   c_input::listen("SHELL1");
   mater& m = sec_util::base_material(sec, "SHELL1: NOT FOUND ASSOCIATED MATERIAL",
                                      "SHELL1: Invalid material association", {2, 30});
+  stre11_check(m);  // the BST shell must hold the material's return mapping
   sec_util::size_arrays(sec, 4, 7);
   sec.rprop(s::r_thick) = c_input::getrea("THICK", 1.0, "!Thickness ........................");
   if (sec.rprop(s::r_thick) == 0.0) runend("SHELL1: VERIFY THICKNESS");

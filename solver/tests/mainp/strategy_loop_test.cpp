@@ -16,12 +16,15 @@
 #include "input/runend.h"
 #include "mainp/brontal.h"
 #include "mainp/ctrl_db.h"
+#include "mainp/esets_db.h"
 #include "mainp/gvar_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
 #include "mainp/timing.h"
+#include "matdb/mat_dba.h"
 #include "remesh/meshmo_db.h"
 #include "testkit/cards.h"
+#include "testkit/test_element.h"
 #include "testkit/testkit.h"
 
 using namespace vosk;
@@ -37,7 +40,14 @@ int count(const std::string& text, const std::string& part) {
   return n;
 }
 
-const std::string control = "CONTROL: NDIME = 3, NDOFN = 3\nTIME: ENDTM = 1.0\nOUTPUT: TOUTD = 0.1\nEND_CONTROL\n";
+// The model of the first strategy: one node, one material and one element
+// set, which the test element reads; later strategies keep it.
+const std::string model =
+    "GEOMETRY_DEFINITION\nGENERAL\nSET 'S'\n1 0.0 0.0 0.0\nEND_SET\nEND_GEOMETRY_DEFINITION\n"
+    "MATERIAL\nDEFINITION: MATNO = 1, MATYPE = 20\nYOUNG = 1000\nEND_MATERIAL\nSECTION\nEND_SECTION\n"
+    "SET_DEFINITION\nELM_TYPE: BST, ELSNAM = 'SHEET'\nEND_ELEMENTS\nEND_SET\n";
+const std::string control =
+    "CONTROL: NDIME = 3, NDOFN = 3\nTIME: ENDTM = 1.0\nOUTPUT: TOUTD = 0.1\nEND_CONTROL\n" + model;
 const std::string later = "TIME: ENDTM = 2.0\nEND_CONTROL\n";
 
 // What the test procedures were called with, in order.
@@ -69,8 +79,10 @@ class StrategyLoop : public ::testing::Test {
   }
   void TearDown() override { tk::reset_all(); }
 
-  // Runs the program on the data file job.dat of the test folder.
+  // Runs the program on the data file job.dat of the test folder, the test
+  // element reading the BST sets.
   int run(const std::string& data, const std::vector<std::string>& words = {}) {
+    tk::test_element::route(12);
     tk::spit(dir.file("job.dat"), data);
     std::vector<std::string> args = {"vosk", dir.file("job.dat")};
     args.insert(args.end(), words.begin(), words.end());
@@ -190,6 +202,13 @@ TEST_F(StrategyLoop, ARestartGoesOnWhereTheDumpWasTaken) {
       ctrl_db::ttime = 1.0;
       ctrl_db::dtime = 0.1;
       ctrl_db::endtm = dumped_endtm;
+      // The model of the dump: its node, its material and its set.
+      ctrl_db::npoin = 1;
+      npo_db::label = ivec(1);
+      npo_db::label(1) = 1;
+      mat_dba::numats = 1;
+      esets_db::nelms(12) = 1;
+      esets_db::elsets();
       for (;;) {
         c_input::listen("RESTAR");
         if (c_input::exists("ENDSTR")) break;

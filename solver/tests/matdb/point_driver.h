@@ -6,12 +6,20 @@
 // and drives the point in uniaxial tension along axis 1 or 2: the strain
 // along the axis grows in equal steps and the lateral strain of each step is
 // found so that the lateral stress vanishes.
+//
+// layer_driver does the same for one layer of a BST shell through stre11,
+// whose update is incremental: the material as the type-2 reader leaves it
+// (or with matdef(8) set directly where the reader never selects a
+// submodel), the layer history carried from step to step, one cache and
+// new-material flag for the whole path as the element loop keeps them.
 #pragma once
 
 #include <cmath>
 #include <vector>
 
+#include "matdb/bst_cache.h"
 #include "matdb/mat_dba.h"
+#include "matdb/stre11.h"
 #include "matdb/stre14.h"
 
 namespace vosk::testkit {
@@ -91,6 +99,91 @@ class point_driver {
   double cm_[4], prop_[5], d_[6], b_[4];
   const rmat* curve_ = nullptr;
   int np_ = 0;
+  int ierr_ = 0;
+};
+
+// One step of a layer path: the history after it and the total strain.
+struct layer_state {
+  double gausv[7];   // stress (xx, yy, xy), effective plastic strain, back stress or segment
+  double strain[3];  // total strain (xx, yy, engineering xy), element axes
+};
+
+class layer_driver {
+ public:
+  // nvare history values per layer; aniso and angle as the section gives them.
+  layer_driver(const mat_dba::mater& m, int nvare, bool aniso = false, double angle = 0.0)
+      : mat_(m), nvare_(nvare), aniso_(aniso), angle_(angle) {}
+
+  // nsteps equal increments of the strain along `axis` (1 or 2) from its
+  // current value to eps; the increments of the other normal strain and of
+  // the shear strain make their stresses vanish (Newton's method with a
+  // difference Jacobian, every trial from the history at the step start).
+  std::vector<layer_state> uniaxial(int axis, double eps, int nsteps) {
+    std::vector<layer_state> path;
+    const int lat = 3 - axis;
+    const double dea = (eps - strain_[axis - 1]) / nsteps;
+    for (int step = 1; step <= nsteps; ++step) {
+      // stress components lat and 3 after the increment (axis dea, lat u0, shear u1)
+      auto trial = [&](double u0, double u1, double* g) {
+        for (int k = 0; k < 7; ++k) g[k] = gausv_[k];
+        double d[3];
+        d[axis - 1] = dea;
+        d[lat - 1] = u0;
+        d[2] = u1;
+        int ierr = 0;
+        double fdlm = 1.0;
+        stre11(mat_, d, g, ttime, 1, ierr, angle_, newmt_, fdlm, aniso_, nvare_, cache);
+        ierr_ += ierr;
+      };
+      double u[2] = {lat_ratio_ * dea, shear_ratio_ * dea};
+      double g[7];
+      for (int it = 0; it < 60; ++it) {
+        trial(u[0], u[1], g);
+        const double r0 = g[lat - 1], r1 = g[2];
+        const double size = std::abs(g[axis - 1]) + 1.0;
+        if (std::abs(r0) < 1e-10 * size && std::abs(r1) < 1e-10 * size) break;
+        const double h = 1e-9 * (std::abs(dea) + 1e-12);
+        double gp[7];
+        trial(u[0] + h, u[1], gp);
+        const double j00 = (gp[lat - 1] - r0) / h, j10 = (gp[2] - r1) / h;
+        trial(u[0], u[1] + h, gp);
+        const double j01 = (gp[lat - 1] - r0) / h, j11 = (gp[2] - r1) / h;
+        const double det = j00 * j11 - j01 * j10;
+        u[0] -= (j11 * r0 - j01 * r1) / det;
+        u[1] -= (j00 * r1 - j10 * r0) / det;
+      }
+      trial(u[0], u[1], g);
+      if (dea != 0.0) {
+        lat_ratio_ = u[0] / dea;
+        shear_ratio_ = u[1] / dea;
+      }
+      for (int k = 0; k < 7; ++k) gausv_[k] = g[k];
+      strain_[axis - 1] += dea;
+      strain_[lat - 1] += u[0];
+      strain_[2] += u[1];
+      layer_state s;
+      for (int k = 0; k < 7; ++k) s.gausv[k] = g[k];
+      for (int k = 0; k < 3; ++k) s.strain[k] = strain_[k];
+      path.push_back(s);
+    }
+    return path;
+  }
+
+  int failures() const { return ierr_; }
+  const double* gausv() const { return gausv_; }
+
+  double ttime = 0.0;  // the time passed to stre11
+  stre11_cache cache;
+
+ private:
+  const mat_dba::mater& mat_;
+  int nvare_;
+  bool aniso_;
+  double angle_;
+  bool newmt_ = true;
+  double gausv_[7] = {0, 0, 0, 0, 0, 0, 0};
+  double strain_[3] = {0, 0, 0};
+  double lat_ratio_ = -0.3, shear_ratio_ = 0.0;
   int ierr_ = 0;
 };
 

@@ -60,6 +60,11 @@ class CommandLine : public ::testing::Test {
     tk::spit(dir.file("job.dat"), tk::slurp(std::string(VOSK_CASES_DIR) + "/one_strategy/job.dat"));
   }
   tk::run_result run(const std::vector<std::string>& words) { return tk::run_vosk(words, dir.path().string()); }
+  // A run that reads the model of job.dat, whose element set the test
+  // element reads.
+  tk::run_result run_model(const std::vector<std::string>& words) {
+    return tk::run_vosk_test_element(words, dir.path().string());
+  }
   tk::tmpdir dir;
 };
 
@@ -90,7 +95,7 @@ TEST_F(CommandLine, NoWordAndNoComanFileShowsTheUsage) {
 TEST_F(CommandLine, ComanFileGivesTheWords) {
   // One word a line; blank lines and the blanks around a word do not count.
   tk::spit(dir.file("coman.dat"), "  job.dat\n\n   \nCHK  \n");
-  auto r = run({});
+  auto r = run_model({});
   ASSERT_EQ(r.status, 0) << r.screen;
   EXPECT_TRUE(has(r.screen, "*** FILE CHECKED. DATA STRUCTURE OK.")) << r.screen;
   EXPECT_TRUE(has(tk::slurp(dir.file("job.rpt")), "\n     job.dat CHK \n"));
@@ -130,7 +135,7 @@ TEST_F(CommandLine, RefusedWordsEndTheRunBeforeAnyFileIsWritten) {
 
 TEST_F(CommandLine, TheThreadCountIsCappedAtTheProcessors) {
   const int nprocs = omp_get_num_procs();
-  auto r = run({"job.dat", "CPU=100000"});
+  auto r = run_model({"job.dat", "CPU=100000"});
   ASSERT_EQ(r.status, 0) << r.screen;
   char width2[8];
   std::snprintf(width2, sizeof width2, "%2d", nprocs);
@@ -143,7 +148,7 @@ TEST_F(CommandLine, TheThreadCountIsCappedAtTheProcessors) {
   }
 
   // One thread is no news.
-  r = run({"job.dat", "CPU=1"});
+  r = run_model({"job.dat", "CPU=1"});
   ASSERT_EQ(r.status, 0) << r.screen;
   EXPECT_FALSE(has(r.screen, "INFO: This process will use"));
 }

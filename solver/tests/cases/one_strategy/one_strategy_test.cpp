@@ -2,7 +2,8 @@
 // banner on the screen and in the run log, the stage messages, the report
 // events, the status file, the timing table and exit status 0; and the same
 // data checked only (CHK): the check messages, no integration, no timing
-// table.
+// table. The data file holds a model whose element set the test element
+// reads (testkit/test_element.h).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -51,7 +52,7 @@ class OneStrategy : public ::testing::Test {
 }  // namespace
 
 TEST_F(OneStrategy, RunsToANormalEnd) {
-  auto r = tk::run_vosk({"job.dat"}, dir.path().string());
+  auto r = tk::run_vosk_test_element({"job.dat"}, dir.path().string());
   ASSERT_EQ(r.status, 0) << r.screen;
   const std::string log = tk::slurp(dir.file("job.rep"));
 
@@ -106,7 +107,7 @@ TEST_F(OneStrategy, RunsToANormalEnd) {
 }
 
 TEST_F(OneStrategy, ADataCheckIntegratesNothingAndWritesNoTimingTable) {
-  auto r = tk::run_vosk({"job.dat", "CHK"}, dir.path().string());
+  auto r = tk::run_vosk_test_element({"job.dat", "CHK"}, dir.path().string());
   ASSERT_EQ(r.status, 0) << r.screen;
   const std::string log = tk::slurp(dir.file("job.rep"));
   const std::vector<std::string> check = {
@@ -135,7 +136,7 @@ TEST_F(OneStrategy, ANewRunClearsTheFilesOfAnEarlierOne) {
   // Files an earlier run of the project and of its stage left behind.
   for (const char* f : {"job.rep", "job.rsf", "job.@1.005", "job.@1.tim", "FLC_1.flc"}) tk::spit(dir.file(f), "old\n");
   tk::spit(dir.file("other.rep"), "another project\n");
-  auto r = tk::run_vosk({"job.dat"}, dir.path().string());
+  auto r = tk::run_vosk_test_element({"job.dat"}, dir.path().string());
   ASSERT_EQ(r.status, 0) << r.screen;
   EXPECT_FALSE(has(tk::slurp(dir.file("job.rep")), "old\n"));
   EXPECT_FALSE(fs::exists(dir.file("job.rsf")));
@@ -150,7 +151,7 @@ TEST_F(OneStrategy, TheDataFileMayLieInAnotherFolder) {
   // The README's way: the files of the run are written beside the data file.
   fs::create_directory(dir.path() / "run");
   tk::spit(dir.file("run/strip.dat"), tk::slurp(std::string(VOSK_SOURCE_DIR) + "/examples/strip.dat"));
-  auto r = tk::run_vosk({"run/strip.dat"}, dir.path().string());
+  auto r = tk::run_vosk_test_element({"run/strip.dat"}, dir.path().string());
   ASSERT_EQ(r.status, 0) << r.screen;
   EXPECT_TRUE(fs::exists(dir.file("run/strip.rep")));
   EXPECT_TRUE(fs::exists(dir.file("run/strip.rpt")));

@@ -2,7 +2,9 @@
 // its own number, names and report records; a strategy without its
 // END_STRATEGY card stops the run; a strategy type that the program cannot
 // run stops it with its name; the cards of a multiple-trimming strategy are
-// passed over so that the strategies after it run.
+// passed over so that the strategies after it run. The first strategy of
+// each data file holds a model whose element set the test element reads
+// (testkit/test_element.h).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,7 +34,7 @@ bool has(const std::string& text, const std::string& part) { return text.find(pa
 
 tk::run_result run_case(const tk::tmpdir& dir, const std::string& name) {
   tk::spit(dir.file("job.dat"), tk::slurp(std::string(VOSK_CASES_DIR) + "/strategies/" + name));
-  return tk::run_vosk({"job.dat"}, dir.path().string());
+  return tk::run_vosk_test_element({"job.dat"}, dir.path().string());
 }
 
 }  // namespace

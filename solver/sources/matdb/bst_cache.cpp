@@ -1,0 +1,73 @@
+#include "matdb/bst_cache.h"
+
+#include <omp.h>
+
+#include <string>
+
+#include "input/fio.h"
+#include "input/fmt.h"
+#include "input/lispa0.h"
+#include "input/runend.h"
+
+namespace vosk {
+
+const char* stress_stop::missing_text(int code) {
+  switch (code) {
+    case stress_stop::hill79: return "the Hill 1979 return mapping";
+    case stress_stop::hill90: return "the Hill 1990 return mapping";
+    case stress_stop::bbc03: return "the BBC 2003 return mapping";
+    case stress_stop::points_hill48: return "the Hill 1948 return mapping with hardening by points";
+    case stress_stop::points_hill79: return "the Hill 1979 return mapping with hardening by points";
+    case stress_stop::points_hill90: return "the Hill 1990 return mapping with hardening by points";
+    case stress_stop::user_shell: return "the user-defined shell model";
+    default: return "this return mapping";
+  }
+}
+
+namespace {
+
+[[noreturn]] void stop_now(stress_stop::kind what, int label, int detail) {
+  switch (what) {
+    case stress_stop::kind::write_error:
+      runen2(" error while writing data to the disk");
+    case stress_stop::kind::bad_layer:
+      runen3("Stre15: Bad material type for multi-layered composite");
+    default:
+      break;
+  }
+  const std::string elem = " (element " + std::to_string(label) + ")";
+  if (what == stress_stop::kind::bad_history) {
+    if (detail == stress_stop::no_curve)
+      runen3("STRE11: hardening by points without a yield curve" + elem);
+    runen3("STRE11: the layer holds fewer history values than its submodel keeps" + elem);
+  }
+  runen3(std::string("STRE11: ") + stress_stop::missing_text(detail) +
+         " of the BST shell is not available yet" + elem);
+}
+
+}  // namespace
+
+void stress_stop::raise(kind what, int label, int detail) {
+  if (omp_get_level() == 0) stop_now(what, label, detail);
+  if (k != kind::none) return;  // the first in this thread's loop order stays
+  k = what;
+  ielem = label;
+  code = detail;
+}
+
+void stress_stop::make_pending() {
+  if (k == kind::none) return;
+  const kind what = k;
+  k = kind::none;
+  stop_now(what, ielem, code);
+}
+
+void no_convergence(int ielem, int& ierr, stress_stop& stop) {
+  const std::string line =
+      " Program will be stopped. No convergence in the RETURN algorithm, elem. no:" + fmt::I(ielem, 8);
+  if (fio::write_line(lispa0::lures, line) != 0)
+    stop.raise(stress_stop::kind::write_error, ielem, 0);
+  ierr = 1;
+}
+
+}  // namespace vosk

@@ -1,0 +1,95 @@
+// The per-loop state of the BST shell stress routines: the constants that
+// each return mapping loads from a material and reuses for the following
+// layers and elements of that material, and the first stop found in the loop.
+//
+// The BST internal-force loop owns one cache per thread (a local of the
+// loop body's thread, never shared), so the stress routines stay pure
+// functions of their arguments: nothing static, no shared writes, no
+// allocation. Each return mapping has a constant set of its own, loaded from
+// the material when the caller's new-material flag newmt is true (the
+// mapping then clears the flag) and, so that a fresh cache never serves
+// zeros, at its first call whatever newmt says.
+//
+// A stop that a stress routine meets (a failed write of its message, a
+// mapping not built, a layer of a type the composite does not take) is made
+// at once outside a parallel region. Inside one it cannot be made there: the
+// routine keeps the first in its thread's cache and the loop owner, after
+// the region, calls make_pending() on the caches in thread order, so that
+// with a static schedule the first stop in loop order is the one made.
+#pragma once
+
+namespace vosk {
+
+// The first stop found by the stress routines of one thread's loop.
+struct stress_stop {
+  enum class kind {
+    none,
+    write_error,    // the listing line of a failed return mapping was not written
+    not_available,  // a return mapping that this build does not hold
+    bad_history,    // a layer whose history or yield curve its submodel cannot use
+    bad_layer,      // a composite layer whose material type is not 5
+  };
+  // What a not_available or bad_history stop misses (its message names it).
+  enum missing {
+    hill79 = 1,      // Hill 1979 with a hardening law
+    hill90,          // Hill 1990 with a hardening law
+    bbc03,           // BBC 2003
+    points_hill48,   // Hill 1948 with hardening by points
+    points_hill79,   // Hill 1979 with hardening by points
+    points_hill90,   // Hill 1990 with hardening by points
+    user_shell,      // the user-defined shell hook
+    no_curve,        // hardening by points without a yield curve
+    few_values,      // fewer history values than the submodel keeps
+  };
+
+  kind k = kind::none;
+  int ielem = 0;  // element label
+  int code = 0;   // the missing item, or the material type of a bad layer
+
+  // Stops the run now outside a parallel region; inside one keeps the first
+  // stop and returns.
+  void raise(kind what, int label, int detail);
+  // Makes the kept stop, if any (after the parallel region).
+  void make_pending();
+
+  // The name of a missing return mapping, as the messages give it.
+  static const char* missing_text(int code);
+};
+
+// A return mapping that did not converge: its line " Program will be
+// stopped. No convergence in the RETURN algorithm, elem. no:" with the label
+// in 8 columns goes to the listing, and ierr = 1. A failed write is a
+// write_error stop.
+void no_convergence(int ielem, int& ierr, stress_stop& stop);
+
+// Constants of the Hill 1948 mappings with isotropic hardening (corh48 with
+// planar anisotropy, corh48t with alfa2 = 1, k2 = k1, k4 = k3): the yield
+// function f^2 = alfa1 s1^2 + alfa2 s2^2 + 2 alfa12 s1 s2 + alfa3 s12^2 and
+// the constants k1..k5, a1, a2 of its closed-form return.
+struct hill48_consts {
+  bool loaded = false;
+  double alfa1 = 1.0, alfa2 = 0.0, alfa12 = 0.0, alfa3 = 0.0;
+  double k1 = 0.0, k2 = 0.0, k3 = 0.0, k4 = 0.0, k5 = 0.0, a1 = 0.0, a2 = 0.0;
+};
+
+// Constants of the Hill 1948 mappings with mixed isotropic and kinematic
+// hardening (corh48k, corh48tk with alfa2 = 1): the kinematic modulus and
+// saturation, the Hill coefficients, the squared tolerance and sqrt(2/3).
+struct hill48k_consts {
+  bool loaded = false;
+  double hard1 = 0.0, hard2 = 0.0;
+  double alfa2 = 0.0, alfa12 = 0.0, alfa3 = 0.0;
+  double tol2 = 0.0, alf = 0.0;
+};
+
+// One thread's cache of the BST stress routines: one constant set per
+// return mapping, and the thread's first stop.
+struct stre11_cache {
+  hill48_consts corh48;
+  hill48_consts corh48t;
+  hill48k_consts corh48k;
+  hill48k_consts corh48tk;
+  stress_stop stop;
+};
+
+}  // namespace vosk

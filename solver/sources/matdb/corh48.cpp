@@ -1,0 +1,295 @@
+// Hill 1948 return mappings of the BST shell: isotropic hardening through a
+// closed form in one scalar, and mixed isotropic and kinematic hardening
+// through a damped fixed point on the flow direction. The planar and the
+// transverse forms share one core each; the transverse constant sets are
+// the planar ones with alfa2 = 1 (and k2 = k1, k4 = k3), so a material that
+// makes them equal gives the same results bit for bit.
+#include <cmath>
+
+#include "mainp/gvar_db.h"
+#include "matdb/bst_return.h"
+#include "matdb/isoha14.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr double rtrntl = gvar_db::rtrntl;
+
+// propp(k), 1-based.
+inline double pp(const double* propp, int k) { return propp[k - 1]; }
+
+inline double yield_stress(int isohd, double ep, const double* propp) {
+  double sy = 0.0;  // a code isohard does not evaluate leaves 0: the point stays elastic
+  isohard(isohd, 0, sy, ep, propp[0], propp[1], propp[2]);
+  return sy;
+}
+
+inline double hardening_slope(int isohd, double ep, const double* propp) {
+  double h = 0.0;
+  isohard(isohd, 1, h, ep, propp[0], propp[1], propp[2]);
+  return h;
+}
+
+// Hill 1948 effective stress, the root taken as 0 below 1e-20.
+inline double hill48(double alfa1, double alfa2, double alfa12, double alfa3, double s1, double s2,
+                     double s12) {
+  const double q = alfa1 * s1 * s1 + alfa2 * s2 * s2 + 2.0 * alfa12 * s1 * s2 + alfa3 * s12 * s12;
+  return q < 1e-20 ? 0.0 : std::sqrt(q);
+}
+
+void load_iso(hill48_consts& k, const double* propp, bool transverse) {
+  k.alfa1 = 1.0;
+  k.alfa12 = pp(propp, 18);
+  k.alfa3 = pp(propp, 19);
+  k.k1 = pp(propp, 20);
+  k.k3 = pp(propp, 22);
+  k.k5 = pp(propp, 24);
+  k.a1 = pp(propp, 25);
+  k.a2 = pp(propp, 26);
+  if (transverse) {
+    k.alfa2 = 1.0;
+    k.k2 = k.k1;
+    k.k4 = k.k3;
+  } else {
+    k.alfa2 = pp(propp, 17);
+    k.k2 = pp(propp, 21);
+    k.k4 = pp(propp, 23);
+  }
+  k.loaded = true;
+}
+
+void load_kin(hill48k_consts& k, const double* propp, bool transverse) {
+  k.tol2 = rtrntl * rtrntl;
+  k.alf = std::sqrt(2.0 / 3.0);
+  k.hard1 = pp(propp, 6);
+  k.hard2 = pp(propp, 7);
+  k.alfa2 = transverse ? 1.0 : pp(propp, 17);
+  k.alfa12 = pp(propp, 18);
+  k.alfa3 = pp(propp, 19);
+  k.loaded = true;
+}
+
+// The closed-form return of the isotropic-hardening mappings.
+void iso_return(double* sigma, const double* strial, double& efpst, const double* c,
+                const double* propp, int ielem, int& ierr, int isohd, const hill48_consts& k,
+                stress_stop& stop) {
+  const double s1 = strial[0], s2 = strial[1], s12 = strial[2];
+  const double d11 = c[0], d12 = c[1], d22 = c[2], d33 = c[3];
+  const double al1 = k.alfa1, al2 = k.alfa2, al12 = k.alfa12, al3 = k.alfa3;
+  const double en = efpst;
+
+  double sy = yield_stress(isohd, en, propp);
+  const double ftr = hill48(al1, al2, al12, al3, s1, s2, s12);
+  const double phi = ftr - sy;
+  if (sy == 0.0 || phi < 0.0) {  // elastic (phi = 0 goes on and returns the trial stress)
+    sigma[0] = s1;
+    sigma[1] = s2;
+    sigma[2] = s12;
+    return;
+  }
+
+  // First estimate of the multiplier along the flow vector at the trial stress.
+  const double a[3] = {(al1 * s1 + al12 * s2) / ftr, (al2 * s2 + al12 * s1) / ftr, al3 * s12 / ftr};
+  const double ada = d11 * a[0] * a[0] + 2.0 * d12 * a[0] * a[1] + d22 * a[1] * a[1] +
+                     d33 * a[2] * a[2];
+  double h = hardening_slope(isohd, en, propp);
+  const double dlam0 = phi / (ada + h);
+  double s0[3];
+  back01(strial, c, a, dlam0, s0);
+  const double f0 = hill48(al1, al2, al12, al3, s0[0], s0[1], s0[2]);
+  // The estimate lands on the origin only for a trial stress that the step
+  // takes wholly back; the trial's effective stress then scales x instead.
+  double x = dlam0 / (f0 != 0.0 ? f0 : ftr);
+
+  // sigma(x) = ((2 s1 + x B1)/N, (2 s2 + x B2)/N, s12/W),
+  // N = 2 + a1 x + a2 x^2, W = 1 + k5 x.
+  const double b1 = (s1 + s2) * k.k4 + (s1 - s2) * k.k2;
+  const double b2 = (s1 + s2) * k.k3 + (s2 - s1) * k.k1;
+  double de = dlam0;
+  sy = yield_stress(isohd, en + de, propp);
+
+  double p, r, n, w, f;
+  auto residual = [&] {
+    p = 2.0 * s1 + x * b1;
+    r = 2.0 * s2 + x * b2;
+    n = 2.0 + k.a1 * x + k.a2 * x * x;
+    w = 1.0 + k.k5 * x;
+    const double n2 = n * n;
+    f = al1 * p * p / n2 + al2 * r * r / n2 + 2.0 * al12 * p * r / n2 + al3 * s12 * s12 / (w * w) -
+        sy * sy;
+    return rtrntl > std::abs(f) / (sy * sy);
+  };
+
+  bool converged = residual();
+  for (int iter = 1; !converged;) {
+    if (++iter > 20) {  // 19 updates made
+      no_convergence(ielem, ierr, stop);
+      return;
+    }
+    h = hardening_slope(isohd, en + de, propp);
+    const double dn = k.a1 + 2.0 * k.a2 * x;
+    const double n2 = n * n, n3 = n2 * n, w3 = w * w * w;
+    const double df = 2.0 * al1 * p * (b1 * n - p * dn) / n3 + 2.0 * al2 * r * (b2 * n - r * dn) / n3 +
+                      2.0 * al12 * (b1 * r + p * b2) / n2 - 4.0 * al12 * p * r * dn / n3 -
+                      2.0 * al3 * s12 * s12 * k.k5 / w3;
+    x = x - f / (df - 2.0 * sy * sy * h);
+    de = sy * x;
+    sy = yield_stress(isohd, en + de, propp);
+    converged = residual();
+  }
+  efpst = en + sy * x;
+  sigma[0] = p / n;
+  sigma[1] = r / n;
+  sigma[2] = s12 / w;
+}
+
+// Flow tensor (tensor shear component) of the relative stress tau, f its
+// effective stress.
+inline void flow_tensor(const hill48k_consts& k, const double* tau, double f, double* m) {
+  m[0] = (tau[0] + k.alfa12 * tau[1]) / f;
+  m[1] = (k.alfa2 * tau[1] + k.alfa12 * tau[0]) / f;
+  m[2] = 0.5 * k.alfa3 * tau[2] / f;
+}
+
+inline double tensor_norm(const double* m) {
+  return std::sqrt(m[0] * m[0] + m[1] * m[1] + 2.0 * m[2] * m[2]);
+}
+
+// The kinematic return: s the trial stress and alfn the back stress at the
+// step start, both in sigma and khard on entry.
+void kin_return(double* sigma, double* khard, double& efps, const double* c, const double* propp,
+                int ielem, int& ierr, int isohd, const hill48k_consts& k, stress_stop& stop) {
+  const double s[3] = {sigma[0], sigma[1], sigma[2]};
+  const double alfn[3] = {khard[0], khard[1], khard[2]};
+  const double en = efps;
+  const double d11 = c[0], d12 = c[1], d22 = c[2], d33 = c[3];
+  auto eff = [&k](const double* t) { return hill48(1.0, k.alfa2, k.alfa12, k.alfa3, t[0], t[1], t[2]); };
+
+  double tau[3] = {s[0] - alfn[0], s[1] - alfn[1], s[2] - alfn[2]};
+  const double ftr = eff(tau);
+  const double sy0 = yield_stress(isohd, en, propp);
+  const double phi = ftr - sy0;
+  if (sy0 == 0.0 || phi <= 0.0) return;  // elastic, all arguments unchanged
+
+  double m0[3];
+  flow_tensor(k, tau, ftr, m0);
+  const double modm0 = tensor_norm(m0);
+  const double h = hardening_slope(isohd, en, propp);
+  const double mdm = d11 * m0[0] * m0[0] + 2.0 * d12 * m0[0] * m0[1] + d22 * m0[1] * m0[1] +
+                     4.0 * d33 * m0[2] * m0[2];
+  const double malf = m0[0] * alfn[0] + m0[1] * alfn[1] + 2.0 * m0[2] * alfn[2];
+  const double dlam0 = phi / (mdm + modm0 * (modm0 * k.hard1 + k.alf * (h - k.hard2 * malf)));
+  const double delta = 1e-6 * dlam0;  // perturbation of the secant, fixed for the call
+
+  // Yield residual f - sigma_y of the state at dlam along m.
+  auto state = [&](double dlam, const double* m, double modm, double* sg, double* kh, double* t,
+                   double& f, double& ep, double& sy) {
+    back48k(k.alf, k.hard1, k.hard2, s, alfn, c, modm, m, dlam, sg, kh);
+    t[0] = sg[0] - kh[0];
+    t[1] = sg[1] - kh[1];
+    t[2] = sg[2] - kh[2];
+    f = eff(t);
+    ep = en + k.alf * modm * dlam;
+    sy = yield_stress(isohd, ep, propp);
+  };
+  auto phi_at = [&](double dlam, const double* m, double modm) {
+    double sg[3], kh[3], t[3], f, ep, sy;
+    state(dlam, m, modm, sg, kh, t, f, ep, sy);
+    return f - sy;
+  };
+
+  for (double omega = 0.5;; omega = omega / 2.0) {
+    double m[3] = {m0[0], m0[1], m0[2]};
+    double modm = modm0;
+    double dlam = dlam0;
+    for (int pass = 1; pass <= 16; ++pass) {
+      double f, sy;
+      state(dlam, m, modm, sigma, khard, tau, f, efps, sy);
+      if (rtrntl > std::abs(f - sy) / sy) return;
+      // Damped update of the flow direction towards the normal at tau.
+      double g[3];
+      flow_tensor(k, tau, f, g);
+      for (int i = 0; i < 3; ++i) m[i] = (1.0 - omega) * m[i] + omega * g[i];
+      modm = tensor_norm(m);
+      // Secant update of the multiplier.
+      double phi1 = phi_at(dlam, m, modm);
+      const double phi2 = phi_at(dlam + delta, m, modm);
+      if (k.tol2 > std::abs(phi1 - phi2)) phi1 = (rtrntl + 1.0) * (rtrntl + phi2);
+      dlam = dlam + delta * phi1 / (phi1 - phi2);
+      if (dlam < 0.0) break;
+    }
+    if (omega < 0.05) {  // the cycle with damping 1/32 failed too
+      no_convergence(ielem, ierr, stop);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void back01(const double* strial, const double* c, const double* a, double dlam, double* sigma) {
+  sigma[0] = strial[0] - dlam * (c[0] * a[0] + c[1] * a[1]);
+  sigma[1] = strial[1] - dlam * (c[1] * a[0] + c[2] * a[1]);
+  sigma[2] = strial[2] - dlam * (c[3] * a[2]);
+}
+
+void back48k(double alf, double hard1, double hard2, const double* strial, const double* khardtr,
+             const double* c, double modm, const double* m, double dlam, double* sigma,
+             double* khard) {
+  sigma[0] = strial[0] - dlam * (c[0] * m[0] + c[1] * m[1]);
+  sigma[1] = strial[1] - dlam * (c[1] * m[0] + c[2] * m[1]);
+  sigma[2] = strial[2] - dlam * (2.0 * c[3] * m[2]);
+  const double e = 1.0 / (1.0 + alf * hard2 * modm * dlam);
+  khard[0] = e * (khardtr[0] + hard1 * dlam * m[0]);
+  khard[1] = e * (khardtr[1] + hard1 * dlam * m[1]);
+  khard[2] = e * (khardtr[2] + hard1 * dlam * m[2]);
+}
+
+void corh48(double* sigma, const double* strial, double& efpst, const double* c,
+            const double* propp, int ielem, int& ierr, bool& newmt, int isohd, double& fdlm,
+            stre11_cache& cache) {
+  (void)fdlm;
+  hill48_consts& k = cache.corh48;
+  if (newmt || !k.loaded) {
+    load_iso(k, propp, false);
+    newmt = false;
+  }
+  iso_return(sigma, strial, efpst, c, propp, ielem, ierr, isohd, k, cache.stop);
+}
+
+void corh48t(double* sigma, const double* strial, double& efpst, const double* c,
+             const double* propp, int ielem, int& ierr, bool& newmt, int isohd, double& fdlm,
+             stre11_cache& cache) {
+  (void)fdlm;
+  hill48_consts& k = cache.corh48t;
+  if (newmt || !k.loaded) {
+    load_iso(k, propp, true);
+    newmt = false;
+  }
+  iso_return(sigma, strial, efpst, c, propp, ielem, ierr, isohd, k, cache.stop);
+}
+
+void corh48k(double* sigma, double* khard, double& efps, const double* c, const double* propp,
+             int ielem, int& ierr, bool& newmt, int isohd, double& fdlm, stre11_cache& cache) {
+  (void)fdlm;
+  hill48k_consts& k = cache.corh48k;
+  if (newmt || !k.loaded) {
+    load_kin(k, propp, false);
+    newmt = false;
+  }
+  kin_return(sigma, khard, efps, c, propp, ielem, ierr, isohd, k, cache.stop);
+}
+
+void corh48tk(double* sigma, double* khard, double& efps, const double* c, const double* propp,
+              int ielem, int& ierr, bool& newmt, int isohd, double& fdlm, stre11_cache& cache) {
+  (void)fdlm;
+  hill48k_consts& k = cache.corh48tk;
+  if (newmt || !k.loaded) {
+    load_kin(k, propp, true);
+    newmt = false;
+  }
+  kin_return(sigma, khard, efps, c, propp, ielem, ierr, isohd, k, cache.stop);
+}
+
+}  // namespace vosk

@@ -1,0 +1,10 @@
+// Strategy input: the calls kept by the test element.
+#include "testkit/test_element.h"
+#include "testkit/testkit.h"
+
+namespace {
+
+using namespace vosk;
+const testkit::reset_entry resets{&testkit::test_element::reset};
+
+}  // namespace
