@@ -4,6 +4,7 @@
 // the body turns with its master.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -12,9 +13,11 @@
 
 #include "input/c_input.h"
 #include "input/runend.h"
+#include "mainp/arisfi.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/fixdpd.h"
 #include "mainp/kinc_db.h"
+#include "mainp/nar_db.h"
 #include "mainp/ndp_db.h"
 #include "mainp/nodal_rotations.h"
 #include "mainp/npo_db.h"
@@ -54,6 +57,11 @@ void node_set(const std::string& name, std::vector<int> labels) {
 void read_block(std::string& actio, int iwrit = 0) {
   c_input::listen("INPDAT");
   rearb0(iwrit, actio);
+}
+
+void place_all(const std::vector<std::array<double, 2>>& xy) {
+  for (int n = 1; n <= int(xy.size()); ++n)
+    for (int a = 1; a <= 2; ++a) npo_db::coora(a, n) = xy[std::size_t(n) - 1][std::size_t(a) - 1];
 }
 
 int count_lines(const std::vector<std::string>& lines, const std::string& line) {
@@ -222,4 +230,41 @@ TEST(RigidBodies, LabelThatIsNotANodeStops) {
     EXPECT_TRUE(st.stopped);
     EXPECT_EQ(st.message, message);
   }
+}
+
+// A dependent pair whose slave is a body node takes the node over (the last
+// declaration wins): the body keeps its other node, the counts shrink to
+// the nodes placed, and the hanging node's column moves up behind them.
+TEST(RigidBodies, DependentPairTakesOverABodyNode) {
+  tk::card_deck deck("RIGIDB\nSLAVE SET 'BODY' MASTER=10\nEND_RIGIDB\n");
+  node_set("BODY", {20, 30});
+  std::string actio = "NEW";
+  read_block(actio);
+  mesh({10, 20, 30, 50, 60}, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 4, 0}, {0, 1, 0}}, 2, 2);
+  ndp_db::nndp = 1;
+  ndp_db::ndpdat.allocate(2, 1);
+  ndp_db::ndpdat(1, 1) = 30;
+  ndp_db::ndpdat(2, 1) = 50;
+  kinc_db::naris = 1;
+  nar_db::nardat.allocate(3, 1);
+  nar_db::nardat(1, 1) = 60;
+  nar_db::nardat(2, 1) = 10;
+  nar_db::nardat(3, 1) = 50;
+  const auto st = tk::catch_stop([] { eqnums("NEW"); });
+  ASSERT_FALSE(st.stopped) << st.message;
+  EXPECT_NE(st.screen.find(" WARNING: Found DOFs already declared as Slave -->      2 DOFs redefined"),
+            std::string::npos);
+  EXPECT_EQ(kinc_db::ndepd, 2);
+  EXPECT_EQ(kinc_db::nrign, 1);
+  const int cols[3][3] = {{3, 4, 0}, {2, 1, 0}, {5, 1, 4}};
+  for (int k = 1; k <= 3; ++k)
+    for (int r = 1; r <= (k == 3 ? 3 : 2); ++r) EXPECT_EQ(kinc_db::nndpd(r, k), cols[k - 1][r - 1]) << k << " " << r;
+
+  rigbdc(ndp_db::nndp);
+  place_all({{1, 1}, {9, 9}, {9, 9}, {1, 5}, {9, 9}});
+  fixdpd(npo_db::coora, npo_db::euler);
+  arisfi(kinc_db::naris, npo_db::coora, kinc_db::nndpd.ptr(1, kinc_db::ndepd + 1), npo_db::euler);
+  const double want[5][2] = {{1, 1}, {2, 1}, {3, 1}, {1, 5}, {1, 2}};
+  for (int n = 1; n <= 5; ++n)
+    for (int a = 1; a <= 2; ++a) EXPECT_EQ(npo_db::coora(a, n), want[n - 1][a - 1]) << n << " " << a;
 }
