@@ -9,6 +9,13 @@ struct autoclosing_ {
 
   void activateautoclosing() { isactive = true; }
   bool getisactiveautoclosing() const { return isactive; }
+
+  // ---- used by the preliminary computations ----
+  // Moves the tools rigidly along their movement curves until they touch
+  // the blank. The tools are contact-4 surfaces, which are not part of the
+  // program yet, so there is none to move.
+  void launchautoclosing() {}
+  // ---- end of the preliminary computations' operations ----
 };
 
 inline autoclosing_ autoclosing;

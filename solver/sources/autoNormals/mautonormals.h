@@ -9,6 +9,13 @@ struct autonormals_ {
 
   void setisactiveautonormals(bool on) { isactive = on; }
   bool getisactiveautonormals() const { return isactive; }
+
+  // ---- used by the preliminary computations ----
+  // Turns the normals of the tool surfaces towards the blank. The tool
+  // surfaces are those of contact 4, which is not part of the program yet,
+  // so there is none to turn.
+  void launchautonormals() {}
+  // ---- end of the preliminary computations' operations ----
 };
 
 inline autonormals_ autonormals;

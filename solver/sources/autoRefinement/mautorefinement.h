@@ -31,6 +31,14 @@ struct autorefinement_ {
   // Nothing is marked while the refinement itself is not part of the
   // program, so there is nothing to do.
   void refine(int& istop);
+
+  // ---- used by the explicit step loop ----
+  bool isrequiredcheckrefinement = false;  // the periodic refinement check is switched on
+  bool isrequiredcheck() const { return isrequiredcheckrefinement; }
+  // True when a refinement must be done now. Without the refinement
+  // criteria no refinement is ever due.
+  bool check() { return false; }
+  // ---- end of the step loop's operations ----
 };
 
 inline autorefinement_ autorefinement;

@@ -7,4 +7,9 @@ void updlon_lo(int nload, const ivec& oldlb) {
   (void)oldlb;
 }
 
+void reset() {
+  ifloa = 0;
+  icloa = 0;
+}
+
 }  // namespace vosk::loa_db

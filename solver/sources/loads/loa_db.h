@@ -5,6 +5,13 @@
 
 namespace vosk::loa_db {
 
+// ---- read by the explicit step loop ----
+inline int ifloa = 0;  // load sets with follower loads (pressures, fluids, hydroforming)
+inline int icloa = 0;  // load sets with centrifugal loads
+// ---- end of the step loop's values ----
+
+void reset();  // no load sets (tests)
+
 // After a renumbering converts the node references of every one of the
 // nload load sets to the new numbering (old number n is label oldlb(n)) and
 // drops the loads on nodes that no longer exist. No load set exists yet.

@@ -41,7 +41,8 @@ constexpr int run_log = 55;
 
 }  // namespace
 
-// Writes the ten records of the control section to the restart dump.
+// Writes the ten records of the control section to the restart dump; the
+// last one ends with the explicit update's call counter jstep.
 void dump_ctrl() {
   const int u = dump_unit;
   fio::record r;
@@ -77,6 +78,7 @@ void dump_ctrl() {
   r.i4(neqt).i4(neqto).l4(itemp).l4(therm).i4(ndoft);
   r.r8(tdtuse).r8(tdtsca).r8(tmscal).r8(tref).r8(tscal).r8(stgtm).r8(oldtm).r8(rleng);
   r.l4(aemsc).l4(flag_autopnlt).l4(autocff).l4(thick_sheet).l4(isactiveautorefinement).l4(isrequiredrefinement);
+  r.i4(jstep);  // the explicit update's call counter: re-assemblies keep their phase after a restart
   wrec(u, r);
 }
 
@@ -183,6 +185,7 @@ void rest_ctrl() {
   thick_sheet = r.l4();
   isactiveautorefinement = r.l4();
   isrequiredrefinement = r.l4();
+  jstep = r.i4();
 }
 
 void reset() {
@@ -218,6 +221,7 @@ void reset() {
   xbase = rvec(3);
   isactiveautorefinement = isrequiredrefinement = false;
   echo_chnode = true;
+  jstep = 0;
 }
 
 }  // namespace vosk::ctrl_db

@@ -97,6 +97,13 @@ inline double tbega = 0.0;  // time at which the accelerogram starts
 inline double a0 = 1.0;     // amplitude factor of the accelerogram
 inline rvec xbase = rvec(3);  // base acceleration, velocity and displacement of the last step
 
+// ---- explicit update ----
+// Calls of explit in the process: every 20th re-assembles the loads and
+// masses while moving constraints exist. Kept across stages and appended to
+// the last record of the control section, so that a restarted run
+// re-assembles at the same steps.
+inline int jstep = 0;
+
 // ---- automatic features ----
 inline bool isactiveautorefinement = false;  // hexahedral auto-refinement is active
 inline bool isrequiredrefinement = false;    // a refinement is requested now

@@ -7,4 +7,13 @@ void updlon_damp() {}
 void rddamp(int) {}
 void gres_damp(int, int, int, const imat&) {}
 
+void reset() {
+  dtype = 1;
+  ndamp = 0;
+  damp.deallocate();
+  dampr.deallocate();
+  dispr.deallocate();
+  stifr.deallocate();
+}
+
 }  // namespace vosk::damp_db

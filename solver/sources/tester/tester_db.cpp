@@ -4,6 +4,11 @@ namespace vosk::tester_db {
 
 void settesterstatus(bool valor) { testerstatus = valor; }
 bool gettesterstatus() { return testerstatus; }
-void reset() { testerstatus = false; }
+int gettesterwriteunit() { return testerwriteunit; }
+void gentesterfile() {}
+void reset() {
+  testerstatus = false;
+  testerwriteunit = 2033;
+}
 
 }  // namespace vosk::tester_db

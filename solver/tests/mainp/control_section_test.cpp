@@ -71,6 +71,7 @@ void set_values() {
   tdtuse = 0.0, tdtsca = 0.75, tmscal = 1.0, tref = 293.0, tscal = 1.0, stgtm = 0.3, oldtm = 0.2, rleng = 2.5;
   aemsc = true, flag_autopnlt = false, autocff = true, thick_sheet = false, isactiveautorefinement = true,
   isrequiredrefinement = false;
+  jstep = 4321;
 }
 
 // The same values in the layout of the section; cactive(5) is written as
@@ -99,6 +100,7 @@ std::string expected_file(std::vector<std::size_t>& lengths, std::int32_t fifth 
   f.i4(100).i4(0).l4(-1).l4(-1).i4(1);
   f.r8(0.0).r8(0.75).r8(1.0).r8(293.0).r8(1.0).r8(0.3).r8(0.2).r8(2.5);
   f.l4(-1).l4(0).l4(-1).l4(0).l4(-1).l4(0);
+  f.i4(4321);  // jstep
   lengths.push_back(f.end());
   return f.bytes();
 }
@@ -142,7 +144,7 @@ TEST_F(ControlSection, DumpWritesTheTenRecordsOfTheLayout) {
   set_values();
   std::vector<std::size_t> lengths;
   const std::string expected = expected_file(lengths);
-  EXPECT_EQ(lengths, (std::vector<std::size_t>{8, 28, 8, 117, 12, 72, 8, 76, 60, 108}));
+  EXPECT_EQ(lengths, (std::vector<std::size_t>{8, 28, 8, 117, 12, 72, 8, 76, 60, 112}));
   EXPECT_EQ(dump(), expected);
 }
 
@@ -174,7 +176,8 @@ TEST_F(ControlSection, ReadingGivesBackEveryValueBitForBit) {
   EXPECT_EQ((std::vector<int>{ctype(1), ctype(2), ctype(3), ctype(4), ctype(5)}), (std::vector<int>{4, 5, 0, 0, 0}));
   EXPECT_EQ((std::vector<bool>{cactive(1), cactive(2), cactive(3), cactive(4), cactive(5), bottom, top}),
             (std::vector<bool>{false, false, false, true, true, true, false}));
-  EXPECT_EQ((std::vector<int>{ifixd, ifunc, nacce, neqt, neqto, ndoft}), (std::vector<int>{2, 0, 500, 100, 0, 1}));
+  EXPECT_EQ((std::vector<int>{ifixd, ifunc, nacce, neqt, neqto, ndoft, jstep}),
+            (std::vector<int>{2, 0, 500, 100, 0, 1, 4321}));
   EXPECT_EQ((std::vector<bool>{itemp, therm, aemsc, flag_autopnlt, autocff, thick_sheet, isactiveautorefinement,
                                isrequiredrefinement}),
             (std::vector<bool>{true, true, true, false, true, false, true, false}));
@@ -186,7 +189,7 @@ TEST_F(ControlSection, ReadingGivesBackEveryValueBitForBit) {
 TEST_F(ControlSection, StartValuesDumpTheStampNeqtoZeroAndA0One) {
   // The values a run starts with: strategy 1 of type EXPLCT, a0 = 1, aemsc on.
   const std::string b = dump();
-  ASSERT_EQ(b.size(), std::size_t(8 * 10 + 8 + 28 + 8 + 117 + 12 + 72 + 8 + 76 + 60 + 108));
+  ASSERT_EQ(b.size(), std::size_t(8 * 10 + 8 + 28 + 8 + 117 + 12 + 72 + 8 + 76 + 60 + 112));
   EXPECT_EQ(b.substr(4, 8), "20220110");
   EXPECT_EQ(b.substr(16 + 36 + 16 + 4, 18), "EXPLCT            ");
   std::int32_t nstra = 0;

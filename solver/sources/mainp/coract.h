@@ -1,0 +1,20 @@
+// Position update and enforcement of the kinematic constraints.
+#pragma once
+
+#include "auxil/farray.h"
+
+namespace vosk {
+
+// Moves every node by the increments of its translational degrees of
+// freedom, turns the nodal systems of the nodes that carry one, then places
+// the dependent, tied, hanging and sliding nodes from their masters.
+//   lambd  multiplier of the prescribed values (the time increment)
+//   fixvl  prescribed rates of the fixed and prescribed degrees of freedom:
+//          fixvl[j-1] for j = 1 .. kinc_db::nvfix (column nvelr+1 of velor)
+//   ddisp  increments of the equations
+// A prescribed degree of freedom j moves by fixvl(j) * lambd, a dependent
+// one by the factor-weighted increments of its masters, a degree of freedom
+// without equation not at all.
+void coract(double lambd, const double* fixvl, const rvec& ddisp, rmat& coora, rmat& euler);
+
+}  // namespace vosk

@@ -1,0 +1,312 @@
+#include "mainp/explit.h"
+
+#include <algorithm>
+#include <span>
+
+#include "mainp/coract.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/damp_db.h"
+#include "mainp/dampin.h"
+#include "mainp/ensmal.h"
+#include "mainp/functs.h"
+#include "mainp/kinc_db.h"
+#include "mainp/npo_db.h"
+#include "mainp/nsld_db.h"
+#include "mainp/rfdp_db.h"
+#include "mainp/sms_db.h"
+
+namespace vosk {
+
+namespace {
+
+// Contact code table: the degree-of-freedom codes themselves when the
+// contact forces have as many rows as the nodes have degrees of freedom,
+// else a copy of their first ndimc rows (rows beyond ndofn get no equation).
+imat id_copy;
+const imat* id = nullptr;
+
+// Current multipliers of the load sets and of the prescribed-velocity sets;
+// sized when the number of sets changes, that is once per strategy.
+rvec facts;
+rvec factv;
+
+void size_to(rvec& v, int n) {
+  if (!v.allocated() || v.size() != n) v.allocate(n);
+}
+
+// Gives a nodal array the shape (rows, cols), keeping what fits; allocates
+// only when the shape changed (a new numbering).
+void shape_to(rmat& a, int rows, int cols) {
+  if (!a.allocated() || a.size(1) != rows || a.size(2) != cols) a.resize(rows, cols);
+}
+
+void build_contact_codes() {
+  const int ndofn = ctrl_db::ndofn, ndimc = ctrl_db::ndimc, npoin = ctrl_db::npoin;
+  if (ndimc == ndofn) {
+    id = &npo_db::ifpre;
+    id_copy.deallocate();
+    return;
+  }
+  id_copy.allocate(ndimc, npoin);
+  for (int n = 1; n <= npoin; ++n)
+    for (int i = 1; i <= std::min(ndimc, ndofn); ++i) id_copy(i, n) = npo_db::ifpre(i, n);
+  id = &id_copy;
+}
+
+// Load vectors and equation masses again from the nodal arrays: the
+// dependency factors of moving constraints change with the geometry.
+void reassemble() {
+  const int neq = ctrl_db::neq, ndofn = ctrl_db::ndofn, npoin = ctrl_db::npoin, nload = ctrl_db::nload;
+  const int n = ndofn * npoin;
+  const int* codes = npo_db::ifpre.data();
+  rmat& force = npo_db::force;
+  for (int l = 1; l <= nload; ++l) {
+    double* col = force.ptr(1, l);
+    std::fill(col, col + neq, 0.0);
+    ensve1(n, codes, npo_db::loadv.ptr(1, 1, l), col, kinc_db::npsdf, kinc_db::nesdf, kinc_db::ftsdf);
+  }
+
+  rvec& ymass = npo_db::ymass;
+  for (int k = 1; k <= neq; ++k) ymass(k) = 0.0;
+  const rmat* masses = &npo_db::emass;
+  if (ctrl_db::aemsc) {
+    rmat& amass = npo_db::amass;
+    shape_to(amass, ndofn, npoin);
+    for (int p = 1; p <= npoin; ++p)
+      for (int i = 1; i <= ndofn; ++i) amass(i, p) = npo_db::emass(i, p) * npo_db::emsca(p);
+    masses = &amass;
+  }
+  ensmal(n, neq, codes, masses->data(), ymass, kinc_db::npsdf, kinc_db::nesdf, kinc_db::ftsdf);
+  if (sms_db::selective_mass_scaling) sms_db::fibre_mass(*masses);
+  for (int k = 1; k <= neq; ++k) ymass(k) = 1.0 / ymass(k);
+}
+
+}  // namespace
+
+void explit(bool& flag) {
+  const int neq = ctrl_db::neq, ndofn = ctrl_db::ndofn, ndime = ctrl_db::ndime, npoin = ctrl_db::npoin;
+  const int nload = ctrl_db::nload, nvelr = kinc_db::nvelr, nvfix = kinc_db::nvfix;
+  const double dtime = ctrl_db::dtime, ttime = ctrl_db::ttime;
+  const double dt2 = (dtime + ctrl_db::dtold) / 2.0;
+  ++ctrl_db::jstep;
+
+  // The contact code table, once per call of the step loop (and whenever it
+  // is missing while contact pairs exist).
+  if ((flag || id == nullptr) && ctrl_db::numct > 0) {
+    build_contact_codes();
+    flag = false;
+  }
+
+  if (kinc_db::ndepd + rfdp_db::nrfdp + kinc_db::naris + nsld_db::nnsld >= 1 && ctrl_db::jstep % 20 == 0)
+    reassemble();
+
+  rvec& ddisp = npo_db::ddisp;
+  rvec& veloc = npo_db::veloc;
+  rvec& acelr = npo_db::acelr;
+  const rvec& ymass = npo_db::ymass;
+  double* dd = ddisp.data();
+
+  // Rayleigh damping keeps the total displacement of each equation.
+  if (damp_db::ndamp > 0 && damp_db::dtype == 3)
+    for (int k = 1; k <= neq; ++k) damp_db::dispr(k) += ddisp(k);
+
+  // Out-of-balance force: internal forces ...
+  std::fill(ddisp.begin(), ddisp.end(), 0.0);
+  ensve1(ndofn * npoin, npo_db::ifpre.data(), npo_db::resid.data(), dd, kinc_db::npsdf, kinc_db::nesdf,
+         kinc_db::ftsdf);
+
+  // ... minus the load sets times their curve values.
+  if (nload > 0) {
+    rmat& force = npo_db::force;
+    size_to(facts, nload);
+    for (int l = 1; l <= nload; ++l) facts(l) = functs(npo_db::loass(l), ttime) * force(neq + 1, l);
+    double* total = force.ptr(1, nload + 1);
+    std::fill(total, total + neq, 0.0);
+    for (int l = 1; l <= nload; ++l) {
+      const double* col = force.ptr(1, l);
+      const double f = facts(l);
+      for (int k = 0; k < neq; ++k) total[k] += col[k] * f;
+    }
+    for (int k = 0; k < neq; ++k) dd[k] -= total[k];
+  }
+
+  // Prescribed velocities of the step.
+  rmat& velor = kinc_db::velor;
+  if (nvelr > 0) {
+    size_to(factv, nvelr);
+    for (int i = 1; i <= nvelr; ++i) factv(i) = functs(kinc_db::lcvel(i), ttime) * velor(nvfix + 1, i);
+    double* now = velor.ptr(1, nvelr + 1);
+    std::fill(now, now + nvfix, 0.0);
+    for (int i = 1; i <= nvelr; ++i) {
+      const double* col = velor.ptr(1, i);
+      const double f = factv(i);
+      for (int j = 0; j < nvfix; ++j) now[j] += f * col[j];
+    }
+  }
+
+  // Damping.
+  if (damp_db::ndamp > 0) {
+    switch (damp_db::dtype) {
+      case 1:
+        dampin(neq, damp_db::damp, veloc, dtime);
+        break;
+      case 2:
+        nvdamp(neq, damp_db::damp, veloc, ddisp);
+        break;
+      case 3:
+        dampir(neq, damp_db::dampr, ymass, ddisp, damp_db::dispr, damp_db::stifr, veloc, dtime);
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Base excitation: the mass times the base acceleration, in the sense of
+  // the internal forces. Without accelerogram samples it contributes 0.
+  if (ctrl_db::ifunc == 0) {
+    const rmat& acceg = npo_db::acceg;
+    for (int d = 1; d <= ndime; ++d) {
+      if (ctrl_db::ifixd != 0 && ctrl_db::ifixd != d) continue;
+      double a = 0.0;
+      if (ctrl_db::nacce > 0 && acceg.allocated() && acceg.size(1) >= ctrl_db::nacce && acceg.size(2) >= d)
+        a = ctrl_db::a0 * functa(std::span<const double>(acceg.ptr(1, d), std::size_t(ctrl_db::nacce)),
+                                  ctrl_db::dtrec, ctrl_db::nacce, ttime - ctrl_db::tbega);
+      if (a != 0.0)
+        for (int n = 1; n <= npoin; ++n) {
+          const int k = npo_db::ifpre(d, n);
+          if (k > 0) ddisp(k) += a / ymass(k);
+        }
+      rvec& xbase = ctrl_db::xbase;
+      xbase(1) = a;
+      xbase(2) = xbase(2) + a * dt2;
+      xbase(3) = xbase(3) + xbase(2) * dtime;
+    }
+  }
+
+  // Contact forces, stored in the sense of the internal forces.
+  if (ctrl_db::numct > 0)
+    ensve1(ctrl_db::ndimc * npoin, id->data(), npo_db::fcont.data(), dd, kinc_db::npsdf, kinc_db::nesdf,
+           kinc_db::ftsdf);
+
+  // Accelerations.
+  const double* ym = ymass.data();
+  double* ac = acelr.data();
+  for (int k = 0; k < neq; ++k) ac[k] = -dd[k] * ym[k];
+
+  // Selective mass scaling: the mean force of each fibre over the fibre
+  // mass is added to the scaled relative accelerations of its nodes.
+  if (sms_db::selective_mass_scaling) {
+    using namespace sms_db;
+    sms_faux.fill(0.0);
+    for (int f = 1; f <= sms_nf; ++f) {
+      for (int j = 1; j <= sms_nnf; ++j) {
+        const int node = sms_fibre(j, f);
+        if (node == 0) break;
+        for (int d = 1; d <= ndime; ++d) {
+          const int k = npo_db::ifpre(d, node);
+          if (k > 0) sms_faux(d, f) -= ddisp(k);
+        }
+      }
+      for (int d = 1; d <= ndime; ++d) sms_faux(d, f) /= sms_mf(1, f);
+      for (int j = 1; j <= sms_nnf; ++j) {
+        const int node = sms_fibre(j, f);
+        if (node == 0) break;
+        for (int d = 1; d <= ndime; ++d) {
+          const int k = npo_db::ifpre(d, node);
+          if (k > 0) acelr(k) = acelr(k) * sms_mf(2, f) + sms_faux(d, f);
+        }
+      }
+    }
+  }
+
+  // Mid-step velocities with the mean of the last two increments, and the
+  // increments of the step.
+  double* ve = veloc.data();
+  for (int k = 0; k < neq; ++k) {
+    ve[k] = ve[k] + ac[k] * dt2;
+    dd[k] = ve[k] * dtime;
+  }
+
+  // Positions: the start of the step is kept, then the nodes move.
+  rmat& coora = npo_db::coora;
+  rmat& coorc = npo_db::coorc;
+  shape_to(coorc, int(coora.size(1)), int(coora.size(2)));
+  std::copy(coora.begin(), coora.end(), coorc.begin());
+  const double* fixvl = velor.allocated() ? velor.ptr(1, nvelr + 1) : nullptr;
+  coract(dtime, fixvl, ddisp, coora, npo_db::euler);
+
+  shape_to(npo_db::velnp, ndofn, npoin);
+  velnpo(ndofn, npoin, nvelr, npo_db::ifpre, kinc_db::nesdf, kinc_db::npsdf, kinc_db::ftsdf, velor, veloc,
+         npo_db::velnp);
+
+  ctrl_db::dtold = dtime;
+}
+
+void ensve1(int n, const int* lm, const double* locvc, double* glovc, const ivec& npsdf, const ivec& nesdf,
+            const rvec& ftsdf) {
+  for (int i = 0; i < n; ++i) {
+    const int q = lm[i];
+    if (q > 0) {
+      glovc[q - 1] += locvc[i];
+    } else if (q < 0 && q >= -9999999) {
+      const int s = -q;
+      for (int e = npsdf(s); e < npsdf(s + 1); ++e) {
+        const int m = nesdf(e);
+        if (m > 0) glovc[m - 1] += locvc[i] * ftsdf(e);
+      }
+    }
+  }
+}
+
+void ensve2(int ndof, int npoin, const imat& lm, const rmat& locvc, double* glovc, const ivec& npsdf,
+            const ivec& nesdf, const rvec& ftsdf) {
+  for (int n = 1; n <= npoin; ++n)
+    for (int i = 1; i <= ndof; ++i) {
+      const int q = lm(i, n);
+      if (q > 0) {
+        glovc[q - 1] += locvc(i, n);
+      } else if (q < 0 && q >= -9999999) {
+        const int s = -q;
+        for (int e = npsdf(s); e < npsdf(s + 1); ++e) {
+          const int m = nesdf(e);
+          if (m > 0) glovc[m - 1] += locvc(i, n) * ftsdf(e);
+        }
+      }
+    }
+}
+
+void velnpo(int ndofn, int npoin, int nvelr, const imat& ifpre, const ivec& nesdf, const ivec& npsdf,
+            const rvec& ftsdf, const rmat& velor, const rvec& veloc, rmat& velnp) {
+  const double w = ctrl_db::vefac;
+  for (int n = 1; n <= npoin; ++n)
+    for (int i = 1; i <= ndofn; ++i) {
+      const int q = ifpre(i, n);
+      if (q > 0) {
+        velnp(i, n) = (velnp(i, n) * w + veloc(q)) / (w + 1.0);
+      } else if (q < 0 && q >= -9999999) {
+        const int s = -q;
+        double v = 0.0;
+        for (int e = npsdf(s); e < npsdf(s + 1); ++e) {
+          const int m = nesdf(e);
+          if (m > 0)
+            v += ftsdf(e) * veloc(m);
+          else if (m < -10000000)
+            v += ftsdf(e) * velor(-m - 10000000, nvelr + 1);
+        }
+        velnp(i, n) = (velnp(i, n) * w + v) / (w + 1.0);
+      } else if (q < -10000000) {
+        velnp(i, n) = velor(-q - 10000000, nvelr + 1);
+      } else {
+        velnp(i, n) = 0.0;  // no equation (and the unused code -10000000)
+      }
+    }
+}
+
+void reset_explit() {
+  id = nullptr;
+  id_copy.deallocate();
+  facts.deallocate();
+  factv.deallocate();
+}
+
+}  // namespace vosk

@@ -1,0 +1,47 @@
+// The central-difference update of one explicit step, and the assembly of
+// nodal vectors into equation vectors through the degree-of-freedom codes.
+//
+// Codes (npo_db::ifpre): k > 0 equation k; -1 .. -9999999 dependent degree
+// of freedom s = -code, whose masters are the entries npsdf(s) ..
+// npsdf(s+1)-1 of nesdf with the factors ftsdf; -(10000000 + j) fixed or
+// prescribed degree of freedom j (row j of kinc_db::velor); 0 no equation.
+#pragma once
+
+#include "auxil/farray.h"
+
+namespace vosk {
+
+// One explicit step: out-of-balance forces (internal forces, loads times
+// their curves, damping, base excitation, contact forces), accelerations,
+// mid-step velocities with the mean of the last two increments, displacement
+// increments, the position update with the constraints (coract) and the
+// nodal velocities. flag is set by the step loop before its first step and
+// cleared here once the contact code table has been built. The loads and
+// masses are re-assembled at every 20th call of the process while moving
+// constraints exist.
+void explit(bool& flag);
+
+// Adds the n values locvc into the equation vector glovc through the n codes
+// lm: a positive code adds to that equation, a dependent code adds the value
+// times each factor to the masters that are equations, other codes add
+// nothing. glovc points at equation 1 (glovc[k-1] is equation k); nodal
+// arrays are passed flattened, degree of freedom fastest.
+void ensve1(int n, const int* lm, const double* locvc, double* glovc, const ivec& npsdf, const ivec& nesdf,
+            const rvec& ftsdf);
+
+// The same on code and value arrays of ndof rows and npoin columns.
+void ensve2(int ndof, int npoin, const imat& lm, const rmat& locvc, double* glovc, const ivec& npsdf,
+            const ivec& nesdf, const rvec& ftsdf);
+
+// Nodal velocities velnp(ndofn, npoin) from the equation velocities veloc
+// and the prescribed velocities (column nvelr+1 of velor), as a running
+// mean with the smoothing factor ctrl_db::vefac; fixed and prescribed
+// degrees of freedom show their prescribed velocity unsmoothed.
+void velnpo(int ndofn, int npoin, int nvelr, const imat& ifpre, const ivec& nesdf, const ivec& npsdf,
+            const rvec& ftsdf, const rmat& velor, const rvec& veloc, rmat& velnp);
+
+// Back to the start state: no contact code table, no work arrays (tests).
+// The call counter of explit is ctrl_db::jstep.
+void reset_explit();
+
+}  // namespace vosk

@@ -1,0 +1,8 @@
+// No sliding nodes are built into this program yet.
+#include "mainp/fixsld.h"
+
+namespace vosk {
+
+void fixsld(rmat&, rmat&) {}
+
+}  // namespace vosk

@@ -1,0 +1,75 @@
+#include "mainp/incdlt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "input/fmt.h"
+#include "input/lispa0.h"
+#include "input/runend.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/elemnt.h"
+#include "mainp/lumass.h"
+#include "mainp/npo_db.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr int debug_file = 58;
+constexpr double none = 1.0e30;  // no set lowered the increment
+
+// The scaled increment, capped by the user's increment when one is given.
+double scaled(double deltc, double scale, double user) {
+  const double d = deltc * scale;
+  return user == 0.0 ? d : std::min(d, user);
+}
+
+}  // namespace
+
+void incdlt() {
+  using namespace ctrl_db;
+  double deltc = none;
+  elemnt(etask::INCDLT, {.deltc = &deltc});
+
+  if (aemsc && upd_aemsc) {
+    double fmax = -std::numeric_limits<double>::max();
+    const double* f = npo_db::emsca.data();
+    for (std::ptrdiff_t i = 0; i < npo_db::emsca.size(); ++i) fmax = std::max(fmax, f[i]);
+    wline(debug_file, fmt::ld("INFO: aemsc at: istep=", istep, "   max fac= ", fmax));
+    lumass(false);
+  }
+
+  wline(lispa0::lures, fmt::ld(" Critical Time Increment", deltc));
+  dtime = scaled(deltc, dtscal, dtuser);
+
+  // The last increments of a stage: n equal increments reach endtm when
+  // fewer than ncdlt remain (n rounded to the nearest integer, at least 1).
+  // A stage already at or past its end time, or an increment that is not
+  // positive, keeps the scaled increment: the end test of the step loop ends
+  // such a stage without time running backwards.
+  if (ncdlt >= 10) {
+    const double rest = endtm - ttime;
+    if (rest > 0.0 && dtime > 0.0) {
+      const double r = rest / dtime;
+      if (r < double(ncdlt)) {
+        const int n = std::max(int(std::lround(r)), 1);
+        if (n < ncdlt) dtime = rest / n;
+      }
+    }
+  }
+  wline(lispa0::lures, fmt::ld(" Time Increment", dtime));
+
+  if (therm) {
+    double tdeltc = none;
+    elemnt(etask::TINCDT, {.deltc = &tdeltc});
+    tdtime = scaled(tdeltc, tdtsca, tdtuse);
+    // Both analyses advance with the smaller of the two increments.
+    if (tdtime > dtime)
+      tdtime = dtime;
+    else
+      dtime = tdtime;
+  }
+}
+
+}  // namespace vosk
