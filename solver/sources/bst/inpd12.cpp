@@ -11,8 +11,8 @@
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
-#include "matdb/mat_dba.h"
 #include "mainp/npo_db.h"
+#include "matdb/mat_dba.h"
 
 namespace vosk::ele12_db {
 
