@@ -1,0 +1,155 @@
+#include "mainp/dump_kc.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "input/fio.h"
+#include "input/runend.h"
+#include "mainp/ndp_db.h"
+#include "mainp/nes_db.h"
+#include "mainp/nsld_db.h"
+#include "mainp/rfdp_db.h"
+#include "mainp/rve_db.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr int uout = 50;
+constexpr int uin = 51;
+constexpr int namelen = 30;
+
+// One record of the section; a record that cannot be read stops the run.
+fio::record_in get(const char* what) {
+  fio::record_in r;
+  if (fio::read_record(uin, r) != 0)
+    runen3(std::string("REST_KC: THE RESTART FILE IS DAMAGED OR TRUNCATED IN THE ") + what + " OF THE KINEMATIC LISTS. " +
+           fio::last_error());
+  return r;
+}
+
+[[noreturn]] void damaged(const char* what) {
+  runen3(std::string("REST_KC: DAMAGED ") + what + " IN THE KINEMATIC LISTS OF THE RESTART FILE");
+}
+
+// A list that this program cannot hold yet (hanging nodes, dependent pairs,
+// tied and sliding nodes, rigid bodies): their readers stop on their blocks,
+// so a dump of this program has none; a dump that holds some cannot be
+// continued.
+void none_expected(long long n, const char* what) {
+  if (n != 0)
+    runen3(std::string("REST_KC: THE RESTART FILE HOLDS ") + what + ", WHICH THIS VERSION CANNOT READ");
+}
+
+// ---- linear constraints (L1, L2) ----
+void dump_nes() {
+  using nes_db::nesdat;
+  using nes_db::nnes;
+  const int n = nnes > 0 && nesdat.allocated() ? std::min<int>(nnes, int(nesdat.size())) : 0;
+  fio::record r;
+  wrec(uout, r.i4(n));
+  for (int i = 1; i <= n; ++i) {
+    r.clear();
+    wrec(uout, r.i4(nesdat(i).node).i4(nesdat(i).ndof).r8(nesdat(i).factor));
+  }
+}
+
+void rest_nes() {
+  fio::record_in r = get("CONSTRAINT COUNT");
+  const int n = r.i4();
+  if (n < 0) damaged("CONSTRAINT COUNT");
+  // Entries are gathered record by record, so a wrong count runs into the
+  // end of the file instead of allocating for it.
+  std::vector<nes_db::nes_data> v;
+  for (int i = 1; i <= n; ++i) {
+    r = get("CONSTRAINTS");
+    nes_db::nes_data e;
+    e.node = r.i4();
+    e.ndof = r.i4();
+    e.factor = r.r8();
+    v.push_back(e);
+  }
+  nes_db::nnes = n;
+  nes_db::nesdat.deallocate();
+  if (n > 0) {
+    nes_db::nesdat.allocate(n);
+    for (int i = 1; i <= n; ++i) nes_db::nesdat(i) = v[std::size_t(i - 1)];
+  }
+}
+
+// ---- prescribed-velocity sets (L6, L7) ----
+void dump_rve(int nvelr, int ndofn) {
+  const int nv = std::min(ndofn, 6);
+  int k = 0;
+  for (const rve_db::rve_set* s = rve_db::headv.get(); s && k < nvelr; s = s->next.get(), ++k) {
+    int nrv = 0;
+    for (const rve_db::rve_nod* p = s->head.get(); p; p = p->next.get()) ++nrv;
+    fio::record r;
+    wrec(uout, r.text(s->lc, namelen).r8(s->factor).i4(nrv).i4(s->dspflg));
+    for (const rve_db::rve_nod* p = s->head.get(); p; p = p->next.get()) {
+      r.clear();
+      r.i4(p->node);
+      r.reals(p->v.data(), nv);
+      wrec(uout, r);
+    }
+  }
+}
+
+void rest_rve(int nvelr, int ndofn) {
+  if (nvelr > 0 && ndofn > 6) damaged("VELOCITY SETS (MORE THAN 6 VALUES A NODE)");
+  rve_db::ini_rves(rve_db::headv, rve_db::tailv);
+  for (int k = 1; k <= nvelr; ++k) {
+    fio::record_in r = get("VELOCITY SETS");
+    auto s = std::make_unique<rve_db::rve_set>();
+    s->lc = r.text(namelen);
+    s->factor = r.r8();
+    const int nrv = r.i4();
+    s->dspflg = r.i4();
+    if (nrv < 0) damaged("VELOCITY SET");
+    for (int i = 1; i <= nrv; ++i) {
+      r = get("VELOCITY SET NODES");
+      auto n = std::make_unique<rve_db::rve_nod>();
+      n->node = r.i4();
+      r.reals(n->v.data(), ndofn);
+      rve_db::add_rven(std::move(n), s->head, s->tail);
+    }
+    s->nrv = nrv;
+    rve_db::add_rves(std::move(s), rve_db::headv, rve_db::tailv);
+  }
+}
+
+}  // namespace
+
+// The lists this program cannot hold yet are written as their counts, which
+// are 0 while their readers stop on their blocks.
+void dump_kc(int naris, int nvelr, int nrigb, int ndofn) {
+  fio::record r;
+  dump_nes();                                       // L1, L2
+  (void)naris;                                      // L3: no hanging-node column is held
+  wrec(uout, r.i4(ndp_db::nndp));                   // L4 (L5: no pair is held)
+  dump_rve(nvelr, ndofn);                           // L6, L7
+  r.clear();
+  wrec(uout, r.i4(rfdp_db::nrfdp).l4(false));       // L8 (L9, L10: no tied node is held)
+  r.clear();
+  wrec(uout, r.i4(nsld_db::nnsld));                 // L11 (L12: no sliding pair is held)
+  (void)nrigb;                                      // L13, L14: no rigid body is held
+}
+
+void rest_kc(int naris, int nvelr, int nrigb, int ndofn, int ndime) {
+  (void)ndime;
+  if (naris < 0 || nvelr < 0 || nrigb < 0 || ndofn < 0) damaged("COUNTS");
+  rest_nes();
+  none_expected(naris, "HANGING NODES");
+  fio::record_in r = get("DEPENDENT-PAIR COUNT");
+  none_expected(r.i4(), "DEPENDENT NODES");
+  rest_rve(nvelr, ndofn);
+  r = get("TIED-NODE COUNT");
+  none_expected(r.i4(), "TIED NODES");
+  r = get("SLIDING-NODE COUNT");
+  none_expected(r.i4(), "SLIDING NODES");
+  none_expected(nrigb, "RIGID BODIES");
+}
+
+}  // namespace vosk

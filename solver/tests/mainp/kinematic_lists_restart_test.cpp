@@ -1,0 +1,204 @@
+// The kinematic input lists in the restart file and their purge after a
+// change of the node set: the records of the list section, byte for byte,
+// a read-back that rebuilds the constraints and the velocity sets, a count
+// of a list this program cannot hold refused; and the purge of fixities,
+// linear constraints (dropped whole) and velocity sets (first, middle and
+// last set removed with their curves, a node taken from the middle of a
+// set).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "input/fio.h"
+#include "input/runend.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/curv_db.h"
+#include "mainp/dump_kc.h"
+#include "mainp/ifx_db.h"
+#include "mainp/nes_db.h"
+#include "mainp/npo_db.h"
+#include "mainp/rve_db.h"
+#include "mainp/updlon_kc.h"
+#include "restart_section.h"
+#include "testkit/cards.h"
+
+using namespace vosk;
+namespace tk = vosk::testkit;
+
+namespace {
+
+void add_set(const std::string& name, const std::vector<int>& nodes, double factor = 1.0) {
+  auto s = std::make_unique<rve_db::rve_set>();
+  s->lc = name;
+  s->factor = factor;
+  s->dspflg = 2;
+  for (int n : nodes) {
+    auto r = std::make_unique<rve_db::rve_nod>();
+    r->node = n;
+    r->v[0] = n + 0.25;
+    r->v[1] = -n;
+    r->v[2] = 7.0;
+    rve_db::add_rven(std::move(r), s->head, s->tail);
+  }
+  s->nrv = int(nodes.size());
+  rve_db::add_rves(std::move(s), rve_db::headv, rve_db::tailv);
+  auto c = std::make_unique<curv_db::curpar>();
+  c->name = name;
+  c->dim = 1;
+  c->vec.allocate(1);
+  curv_db::add_cur(std::move(c), curv_db::headcp, curv_db::tailcp);
+}
+
+std::vector<std::string> set_names() {
+  std::vector<std::string> v;
+  for (const rve_db::rve_set* s = rve_db::headv.get(); s; s = s->next.get()) v.push_back(s->lc);
+  return v;
+}
+
+std::vector<std::string> curve_names() {
+  std::vector<std::string> v;
+  for (const curv_db::curpar* c = curv_db::headcp.get(); c; c = c->next.get()) v.push_back(c->name);
+  return v;
+}
+
+std::vector<int> nodes_of(const rve_db::rve_set* s) {
+  std::vector<int> v;
+  for (const rve_db::rve_nod* p = s->head.get(); p; p = p->next.get()) v.push_back(p->node);
+  return v;
+}
+
+void constraints(const std::vector<nes_db::nes_data>& v) {
+  nes_db::nnes = int(v.size());
+  nes_db::nesdat.allocate(nes_db::nnes);
+  for (int i = 1; i <= nes_db::nnes; ++i) nes_db::nesdat(i) = v[std::size_t(i - 1)];
+}
+
+// The payload of a record assembled by hand.
+template <class... T>
+std::string bytes(T... v) {
+  std::string s;
+  ((s.append(reinterpret_cast<const char*>(&v), sizeof(v))), ...);
+  return s;
+}
+
+class KinematicLists : public ::testing::Test {
+ protected:
+  tk::card_deck deck{""};
+  std::string file() const { return deck.dir().file("kc.001"); }
+};
+
+}  // namespace
+
+TEST_F(KinematicLists, TheListSectionRecordByRecord) {
+  constraints({{8, 2, 0.0}, {4, 1, 0.5}});
+  add_set("PULL", {15, 4}, 2.0);
+  tk::write_section(file(), [] { dump_kc(0, 1, 0, 2); });
+  std::string pull = "PULL";
+  pull.resize(30, ' ');
+  const std::vector<std::string> expected = {
+      bytes(2),                              // L1
+      bytes(8, 2, 0.0), bytes(4, 1, 0.5),    // L2
+      bytes(0),                              // L4: no dependent pair
+      pull + bytes(2.0, 2, 2),               // L6
+      bytes(15, 15.25, -15.0), bytes(4, 4.25, -4.0),  // L7: label, ndofn values
+      bytes(0, 0),                           // L8: no tied node, not planar
+      bytes(0),                              // L11: no sliding node
+  };
+  const std::vector<int> lengths = tk::record_lengths(file());
+  ASSERT_EQ(lengths.size(), expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k)
+    EXPECT_EQ(tk::record_payload(file(), int(k) + 1), expected[k]) << "record " << k + 1;
+
+  nes_db::reset();
+  rve_db::reset();
+  tk::read_section(file(), [] { rest_kc(0, 1, 0, 2, 2); });
+  ASSERT_EQ(nes_db::nnes, 2);
+  EXPECT_EQ(nes_db::nesdat(1).node, 8);
+  EXPECT_EQ(nes_db::nesdat(1).ndof, 2);
+  EXPECT_EQ(nes_db::nesdat(2).factor, 0.5);
+  ASSERT_EQ(set_names(), std::vector<std::string>{"PULL"});
+  const rve_db::rve_set* s = rve_db::headv.get();
+  EXPECT_EQ(s->nrv, 2);
+  EXPECT_EQ(s->factor, 2.0);
+  EXPECT_EQ(s->dspflg, 2);
+  EXPECT_EQ(nodes_of(s), (std::vector<int>{15, 4}));
+  EXPECT_EQ(s->tail->node, 4);
+  EXPECT_EQ(s->head->v[1], -15.0);
+  EXPECT_EQ(rve_db::tailv, s);
+}
+
+TEST_F(KinematicLists, ASectionWithAListThisProgramCannotHoldIsRefused) {
+  tk::write_section(file(), [] {
+    fio::record r;
+    wrec(50, r.i4(0));  // L1
+    r.clear();
+    wrec(50, r.i4(3));  // L4: three dependent pairs
+  });
+  auto s = tk::catch_stop([&] { tk::read_section(file(), [] { rest_kc(0, 0, 0, 3, 3); }); });
+  EXPECT_TRUE(s.stopped);
+  EXPECT_EQ(s.message, "REST_KC: THE RESTART FILE HOLDS DEPENDENT NODES, WHICH THIS VERSION CANNOT READ");
+  fio::close(51);
+}
+
+TEST_F(KinematicLists, APurgeDropsWhatNamesAVanishedNode) {
+  // Nodes 2, 5 and 9 remain; 1, 3, 7 are gone.
+  ctrl_db::npoin = 3;
+  npo_db::label.allocate(3);
+  npo_db::label(1) = 2;
+  npo_db::label(2) = 5;
+  npo_db::label(3) = 9;
+  ctrl_db::echo_chnode = false;
+
+  for (int label : {1, 2, 7, 9}) {
+    std::unique_ptr<ifx_db::ifx_nod> r;
+    ifx_db::new_ifx(r);
+    r->ifix(1) = label;
+    ifx_db::add_ifx(std::move(r), ifx_db::head, ifx_db::tail);
+  }
+  ifx_db::nifx = 4;
+
+  // Three constraints: the middle one names node 3 among its masters.
+  constraints({{2, 1, 0.0}, {5, 1, 1.0}, {9, 2, 0.0}, {5, 2, 0.5}, {3, 2, 0.5}, {5, 3, 0.0}, {9, 3, -1.0}});
+
+  add_set("FIRST", {1, 3});
+  add_set("KEEP1", {2, 7, 5});
+  add_set("MIDDLE", {7});
+  add_set("KEEP2", {9});
+  add_set("LAST", {3});
+  int naris = 0, nvelr = 5;
+  updlon_kc(naris, nvelr, 3);
+
+  std::vector<int> fixed;
+  for (const ifx_db::ifx_nod* p = ifx_db::head.get(); p; p = p->next.get()) fixed.push_back(p->ifix(1));
+  EXPECT_EQ(fixed, (std::vector<int>{2, 9}));
+  EXPECT_EQ(ifx_db::nifx, 2);
+  EXPECT_EQ(ifx_db::tail->ifix(1), 9);
+
+  ASSERT_EQ(nes_db::nnes, 4);
+  const int expect_nodes[] = {2, 5, 5, 9};
+  const double expect_factors[] = {0.0, 1.0, 0.0, -1.0};
+  for (int i = 1; i <= 4; ++i) {
+    EXPECT_EQ(nes_db::nesdat(i).node, expect_nodes[i - 1]) << i;
+    EXPECT_EQ(nes_db::nesdat(i).factor, expect_factors[i - 1]) << i;
+  }
+
+  EXPECT_EQ(nvelr, 2);
+  EXPECT_EQ(set_names(), (std::vector<std::string>{"KEEP1", "KEEP2"}));
+  EXPECT_EQ(curve_names(), (std::vector<std::string>{"KEEP1", "KEEP2"}));
+  const rve_db::rve_set* k1 = rve_db::headv.get();
+  EXPECT_EQ(nodes_of(k1), (std::vector<int>{2, 5}));
+  EXPECT_EQ(k1->nrv, 2);
+  EXPECT_EQ(k1->tail->node, 5);
+  EXPECT_EQ(k1->head->next->v[0], 5.25);
+  EXPECT_EQ(rve_db::tailv->lc, "KEEP2");
+
+  // A constraint naming a vanished slave goes too; with none left the
+  // table is released.
+  constraints({{3, 1, 0.0}, {2, 1, 1.0}});
+  updlon_kc(naris, nvelr, 3);
+  EXPECT_EQ(nes_db::nnes, 0);
+  EXPECT_FALSE(nes_db::nesdat.allocated());
+}
