@@ -138,4 +138,11 @@ void wrec(int unit, const fio::record& r) {
   if (fio::write_record(unit, r) != 0) runen2("");
 }
 
+fio::record_in rrec(int unit, std::string_view who) {
+  fio::record_in r;
+  if (fio::read_record(unit, r) != 0)
+    runen3(std::string(who) + ": ERROR WHILE READING THE RESTART FILE: " + fio::last_error());
+  return r;
+}
+
 }  // namespace vosk

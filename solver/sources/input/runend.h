@@ -23,8 +23,12 @@ struct run_stopped : std::exception {
 // through runen2 with an empty message, as every writer's failure must.
 void wline(int unit, std::string_view text);
 // The same for a record of an unformatted unit.
-namespace fio { class record; }
+namespace fio { class record; class record_in; }
 void wrec(int unit, const fio::record& r);
+// Reads the next record of an unformatted unit (a restart file); a failed
+// read stops the run through runen3 with "<who>: ERROR WHILE READING THE
+// RESTART FILE: " and the reason.
+fio::record_in rrec(int unit, std::string_view who);
 
 // Texts are handled by their significant part: trailing blanks removed.
 std::string_view trim(std::string_view s);

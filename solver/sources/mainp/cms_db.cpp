@@ -18,12 +18,7 @@ namespace {
 constexpr int uout = 50;
 constexpr int uin = 51;
 
-fio::record_in get() {
-  fio::record_in r;
-  if (fio::read_record(uin, r) != 0)
-    runen3("REST_CM: ERROR WHILE READING THE RESTART FILE: " + fio::last_error());
-  return r;
-}
+fio::record_in get() { return rrec(uin, "REST_CM"); }
 
 }  // namespace
 

@@ -21,12 +21,7 @@ std::string_view key(std::string_view name) {
   return trim(name.substr(0, std::min<std::size_t>(name.size(), namelen)));
 }
 
-fio::record_in get() {
-  fio::record_in r;
-  if (fio::read_record(uin, r) != 0)
-    runen3("REST_CURV: ERROR WHILE READING THE RESTART FILE: " + fio::last_error());
-  return r;
-}
+fio::record_in get() { return rrec(uin, "REST_CURV"); }
 
 [[noreturn]] void damaged() { runen3("REST_CURV: DAMAGED CURVE TABLE IN THE RESTART FILE"); }
 

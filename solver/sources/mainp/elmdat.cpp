@@ -50,11 +50,7 @@ constexpr esets_db::elm_input built[esets_db::ntypes] = {
 
 constexpr int uin = 51;
 
-fio::record_in get() {
-  fio::record_in r;
-  if (fio::read_record(uin, r) != 0) runen3("REST_EL: ERROR WHILE READING THE RESTART FILE: " + fio::last_error());
-  return r;
-}
+fio::record_in get() { return rrec(uin, "REST_EL"); }
 
 }  // namespace
 

@@ -25,12 +25,7 @@ bool rotation_free() {
   return n > 0;
 }
 
-fio::record_in get() {
-  fio::record_in r;
-  if (fio::read_record(uin, r) != 0)
-    runen3("REST_ESETS: ERROR WHILE READING THE RESTART FILE: " + fio::last_error());
-  return r;
-}
+fio::record_in get() { return rrec(uin, "REST_ESETS"); }
 
 }  // namespace
 

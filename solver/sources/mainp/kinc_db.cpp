@@ -29,12 +29,7 @@ void put_reals(fio::record& r, const A& a, long long count) {
   for (long long i = have; i < count; ++i) r.r8(0.0);
 }
 
-fio::record_in get() {
-  fio::record_in r;
-  if (fio::read_record(uin, r) != 0)
-    runen3("REST_KINC: ERROR WHILE READING THE RESTART FILE: " + fio::last_error());
-  return r;
-}
+fio::record_in get() { return rrec(uin, "REST_KINC"); }
 
 [[noreturn]] void damaged() { runen3("REST_KINC: DAMAGED KINEMATIC TABLES IN THE RESTART FILE"); }
 

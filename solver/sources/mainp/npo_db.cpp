@@ -87,12 +87,7 @@ void put_l(fio::record& r, const lvec& a, long long n) {
   for (long long k = have; k < n; ++k) r.l4(false);
 }
 
-fio::record_in get() {
-  fio::record_in r;
-  if (fio::read_record(uin, r) != 0)
-    runen3("REST_NPO: ERROR WHILE READING THE RESTART FILE: " + fio::last_error());
-  return r;
-}
+fio::record_in get() { return rrec(uin, "REST_NPO"); }
 
 // A record that does not hold what the dimensions of the control section
 // announce belongs to another model: stop before allocating anything.

@@ -12,12 +12,7 @@ namespace {
 constexpr int uout = 50;
 constexpr int uin = 51;
 
-fio::record_in get() {
-  fio::record_in r;
-  if (fio::read_record(uin, r) != 0)
-    runen3("REST_NREM: ERROR WHILE READING THE RESTART FILE: " + fio::last_error());
-  return r;
-}
+fio::record_in get() { return rrec(uin, "REST_NREM"); }
 
 // New internal number of old internal number n; 0 when the node is gone (or
 // n stands for no node of the old numbering).

@@ -34,12 +34,7 @@ void free_sets(nset* s) {
   }
 }
 
-fio::record_in get() {
-  fio::record_in r;
-  if (fio::read_record(uin, r) != 0)
-    runen3("REST_NSDB: ERROR WHILE READING THE RESTART FILE: " + fio::last_error());
-  return r;
-}
+fio::record_in get() { return rrec(uin, "REST_NSDB"); }
 
 }  // namespace
 

@@ -29,12 +29,7 @@ void put_r(fio::record& r, const rvec& a, long long n) {
   for (long long k = have; k < n; ++k) r.r8(0.0);
 }
 
-fio::record_in get() {
-  fio::record_in r;
-  if (fio::read_record(uin, r) != 0)
-    runen3("REST_OUTP: ERROR WHILE READING THE RESTART FILE: " + fio::last_error());
-  return r;
-}
+fio::record_in get() { return rrec(uin, "REST_OUTP"); }
 
 void need(const fio::record_in& r, long long n, std::size_t bytes) {
   if (!r.counts_fit(n, bytes)) runen3("REST_OUTP: THE RESTART FILE HOLDS FEWER OUTPUT DATA THAN ITS COUNTS ANNOUNCE");
