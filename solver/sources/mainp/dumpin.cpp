@@ -116,7 +116,8 @@ void dumpin(int& ircon, bool endst, bool actmsh, bool endmsh) {
 
   // A dump whose result copies failed is kept, but the pointers and the
   // older dump stay as they were: the older dump remains the restart point.
-  if (oflag == -1) return;
+  // A data-check run's dump is a scratch file: nothing may name it.
+  if (oflag == -1 || gvar_db::actchk) return;
   c_input::manage_last_file_names(1);
   if (older >= 1) c_input::del_old_files(3, suffix(older));
 }
