@@ -1,8 +1,161 @@
-// A strategy without element sets has nothing to prepare.
 #include "mainp/initial_comp.h"
+
+#include <memory>
+
+#include "autoClosing/mautoclosing.h"
+#include "autoNormals/mautonormals.h"
+#include "autoRefinement/mautorefinement.h"
+#include "cont4/cont4_db.h"
+#include "input/fio.h"
+#include "input/name_db.h"
+#include "input/runend.h"
+#include "loads/loaini.h"
+#include "mainp/contac.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/elemnt.h"
+#include "mainp/eqnums.h"
+#include "mainp/esets_db.h"
+#include "mainp/gvar_db.h"
+#include "mainp/incdlt.h"
+#include "mainp/lumass.h"
+#include "mainp/npo_db.h"
+#include "mainp/outp_db.h"
+#include "mainp/surface.h"
+#include "mainp/timing.h"
+#include "mainp/wrtpos.h"
+#include "therm/thermal.h"
 
 namespace vosk {
 
-void initial_comp(std::string&, int&) {}
+namespace {
+
+constexpr int run_log = 55;
+
+void trace(std::string_view callee) {
+  if (initial_comp_trace) initial_comp_trace(callee);
+}
+
+// Writes the lines to the screen and the run log, then ends the run with
+// the message (its "STOP" record in the report, the files closed).
+[[noreturn]] void stop(std::initializer_list<std::string> lines, std::string_view message) {
+  for (const std::string& l : lines) {
+    fio::screen(l);
+    if (fio::write_line(run_log, l) != 0) runen2("ERROR WHILE WRITING \"REP\" FILE.");
+  }
+  runen3(message);
+}
+
+// Nodal thickness arrays of the output: wanted for the thick solid sets
+// (SOLAG, SSOLAG and SPRISM) unless switched off; one array serves a single
+// set, two are kept when there are several.
+void thickness_arrays() {
+  using namespace outp_db;
+  const int nsolids = esets_db::nelms(18) + esets_db::nelms(23) + esets_db::nelms(26);
+  thick_writ = nsolids >= 1 && thick3d;
+  smany = nsolids >= 2;
+  if (!thick_writ) {
+    nthick.reset();
+    sthick.reset();
+    return;
+  }
+  const int np = ctrl_db::npoin > 0 ? ctrl_db::npoin : 0;
+  nthick = std::make_shared<rvec>(np);
+  sthick = smany ? std::make_shared<rvec>(np) : nthick;
+}
+
+}  // namespace
+
+void initial_comp(std::string& actio, int& istop) {
+  using namespace ctrl_db;
+
+  timing(6, 1);
+  trace("eqnums");
+  eqnums(actio);
+  timing(6, 2);
+
+  timing(5, 1);
+  bool flag1 = true;
+  trace("elemnt GAUSSC");
+  elemnt(etask::GAUSSC, {.istop = &istop, .flag1 = &flag1});
+  timing(5, 2);
+  if (istop == 1)
+    stop({" PROGRAM STOPPED DUE TO A DETECTED ERROR", "", " IN THE JACOBIAN CALCULATION. MAKE A GEOMETRY REVIEW !"},
+         "PROGRAM STOPPED DUE TO A DETECTED ERROR IN THE JACOBIAN CALCULATION. MAKE A GEOMETRY REVIEW !");
+
+  timing(10, 1);
+  trace("lumass");
+  lumass(true);
+  timing(10, 2);
+
+  timing(9, 1);
+  trace("loaini");
+  loaini();
+  timing(9, 2);
+
+  if (therm) {
+    trace("tlmass");
+    tlmass();
+    for (double& c : npo_db::tmass) c *= tmscal;
+    trace("heaini");
+    heaini(actio);
+  }
+
+  if (!gvar_db::actchk) {
+    timing(14, 1);
+    npo_db::resid.fill(0.0);
+    trace("elemnt RESVPL");
+    elemnt(etask::RESVPL, {.deltc = &dtime, .ttime = &ttime, .istop = &istop});
+
+    auto& normals = mautonormals::autonormals;
+    auto& closing = mautoclosing::autoclosing;
+    const bool turn = normals.getisactiveautonormals();
+    const bool close = closing.getisactiveautoclosing();
+    if (turn || close) {
+      trace("cont4_db::computecurvesofsurfaces_surf3_db");
+      cont4_db::computecurvesofsurfaces_surf3_db();
+    }
+    if (turn) {
+      trace("incdlt");
+      incdlt();
+      fio::screen("START AUTONORMALS");
+      trace("launchautonormals");
+      normals.launchautonormals();
+      fio::screen("END AUTONORMALS");
+    }
+    if (close) {
+      trace("incdlt");
+      incdlt();
+      trace("wrtpos");
+      wrtpos(0);
+      trace("launchautoclosing");
+      closing.launchautoclosing();
+    }
+
+    if (therm) {
+      npo_db::tresi.fill(0.0);
+      trace("elemnt TRESID");
+      elemnt(etask::TRESID, {.deltc = &dtime, .ttime = &ttime, .istop = &istop});
+    }
+    timing(14, 2);
+
+    // Nothing is written at this point: the run ends without results.
+    if (istop == 1)
+      stop({"", std::string(12, ' ') + " DIVERGENCE IN THE RETURN ALGORITHM : " + "PROGRAM STOPPED"},
+           "DIVERGENCE IN THE RETURN ALGORITHM : PROGRAM STOPPED");
+
+    if (numct > 0 && name_db::isnewstrategy) {
+      int maxve = memo;
+      trace("contac INITIA");
+      contac(ctask::INITIA, outp_db::iwrit, {.ttime = &ttime, .maxve = &maxve});
+    }
+  }
+
+  if (mautorefinement::autorefinement.isactive() && name_db::isnewstrategy) {
+    trace("surface CREATE_DOMAINS_AUTOREFINEMENT");
+    surface(stask::CREATE_DOMAINS_AUTOREFINEMENT, outp_db::iwrit, false, "TOOLS");
+  }
+
+  thickness_arrays();
+}
 
 }  // namespace vosk

@@ -249,12 +249,11 @@ TEST_F(StrategyLoop, ADataCheckPreparesEveryStrategyAndIntegratesNone) {
 }
 
 TEST_F(StrategyLoop, EveryStrategyEndIsDumped) {
-  // The program's own step loop, with a clock of the day that advances one
-  // second at every reading: the stage duration that the report gives at the
-  // stage end is the time added up at the dump since the stage began, one
-  // second, and would be 0 without the dump.
+  // The program's own preparation and step loop, with a clock of the day
+  // that advances one second at every reading: the stage duration that the
+  // report gives at the stage end is the time added up at the dump since the
+  // stage began, one second, and would be 0 without the dump.
   brontal::reset();
-  brontal::procs.initial_comp = &prep;
   static int tick;
   tick = 0;
   set_date([](date3& d, hour3& h) {

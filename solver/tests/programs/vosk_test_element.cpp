@@ -1,5 +1,5 @@
 // vosk as users run it, except that the element sets of type BST are read
-// by the test element of the tests: the whole-run cases run data files with
+// and integrated by the test element of the tests: the whole-run cases run data files with
 // element sets on it while no element family is part of the program.
 #include <string>
 #include <vector>

@@ -16,8 +16,9 @@ run_result run_program(const std::string& exe, const std::vector<std::string>& a
 inline run_result run_vosk(const std::vector<std::string>& args, const std::string& cwd) {
   return run_program(VOSK_EXE, args, cwd);
 }
-// The same program with the test element reading the element sets of type
-// BST (testkit/test_element.h), for runs of data files with element sets.
+// The same program with the test element reading and integrating the
+// element sets of type BST (testkit/test_element.h), for runs of data files
+// with element sets.
 inline run_result run_vosk_test_element(const std::vector<std::string>& args, const std::string& cwd) {
   return run_program(VOSK_TEST_ELEMENT_EXE, args, cwd);
 }

@@ -1,40 +1,97 @@
 #include "testkit/test_element.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
 #include "input/c_input.h"
+#include "input/lispa0.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/elemnt.h"
 #include "mainp/esets_db.h"
+#include "mainp/npo_db.h"
+#include "mainp/outp_db.h"
 
 namespace vosk::testkit::test_element {
 
 namespace {
 
+// The node labels of the sets of each type, ascending and without repeats.
+std::array<std::vector<int>, esets_db::ntypes> nodes;
+
 template <int T>
 void input(std::string_view task, int nelem, std::string_view elsnam) {
   call c{T, std::string(task), nelem, std::string(elsnam), 0};
   if (task == "INPUT") {
+    std::vector<int>& set = nodes[T - 1];
     for (;;) {
       c_input::listen("TSTELM");
       if (c_input::exists("ENDELE")) break;
       ++c.cards;
+      for (int i = 2; i <= lispa0::nnpar; ++i) set.push_back(int(lispa0::param(i)));
     }
+    std::sort(set.begin(), set.end());
+    set.erase(std::unique(set.begin(), set.end()), set.end());
     ++esets_db::nelms(T);
   }
   calls.push_back(c);
 }
 
-template <std::size_t... I>
-constexpr std::array<esets_db::elm_input, sizeof...(I)> table(std::index_sequence<I...>) {
-  return {&input<int(I) + 1>...};
+template <int T>
+void tasks(etask task, const elemnt_args& a) {
+  using namespace npo_db;
+  const int ndime = ctrl_db::ndime;
+  switch (task) {
+    case etask::NEW:
+    case etask::NSTRA1:
+    case etask::NSTRA2:
+      for (const int l : nodes[T - 1])
+        if (const int n = chnode(l); n > 0)
+          for (int d = 1; d <= ndime; ++d) ifpre(d, n) = 0;
+      break;
+    case etask::LUMASS:
+      for (const int l : nodes[T - 1])
+        if (const int n = chnode(l); n > 0) {
+          for (int d = 1; d <= ndime; ++d) emass(d, n) += mass;
+          outp_db::sumat += mass;
+        }
+      break;
+    case etask::INCDLT:
+      ctrl_db::upd_aemsc = false;
+      if (a.deltc) *a.deltc = std::min(*a.deltc, critical);
+      break;
+    case etask::RESVPL:
+      for (const int l : nodes[T - 1])
+        if (const int n = chnode(l); n > 0)
+          for (int d = 1; d <= ndime; ++d) resid(d, n) += stiffness * (coora(d, n) - coord(d, n));
+      break;
+    default:
+      break;
+  }
 }
 
-constexpr auto routines = table(std::make_index_sequence<esets_db::ntypes>{});
+template <std::size_t... I>
+constexpr std::array<esets_db::elm_input, sizeof...(I)> input_table(std::index_sequence<I...>) {
+  return {&input<int(I) + 1>...};
+}
+template <std::size_t... I>
+constexpr std::array<elemnt_table::entry, sizeof...(I)> task_table(std::index_sequence<I...>) {
+  return {&tasks<int(I) + 1>...};
+}
+
+constexpr auto routines = input_table(std::make_index_sequence<esets_db::ntypes>{});
+constexpr auto dispatchers = task_table(std::make_index_sequence<esets_db::ntypes>{});
 
 }  // namespace
 
-void route(int itype) { esets_db::inpd(itype) = routines[std::size_t(itype - 1)]; }
+void route(int itype) {
+  esets_db::inpd(itype) = routines[std::size_t(itype - 1)];
+  elemnt_table::elem(itype) = dispatchers[std::size_t(itype - 1)];
+}
 
-void reset() { calls.clear(); }
+void reset() {
+  calls.clear();
+  for (std::vector<int>& set : nodes) set.clear();
+}
 
 }  // namespace vosk::testkit::test_element

@@ -1,7 +1,8 @@
 // A test element type: stands in for the input routine of one element type
-// of the fixed table (through the test hook esets_db::inpd), so that the
-// strategy input can be run with element sets while no element family is
-// part of the program. Its task "INPUT" reads the cards of one set up to
+// of the fixed table (through the test hook esets_db::inpd) and for its
+// dispatcher (through elemnt_table::elem), so that whole strategies can be
+// read and integrated with element sets while no element family is part of
+// the program. Its task "INPUT" reads the cards of one set up to
 // END_ELEMENTS and counts the set as its type's routine would; every call is
 // kept for the tests to look at.
 #pragma once
@@ -22,10 +23,25 @@ struct call {
 
 inline std::vector<call> calls;
 
-// elmdat calls the test element for type itype (1 to 28); the other types
-// keep their routines. esets_db::reset gives the type its own routine back.
+// elmdat and elemnt call the test element for type itype (1 to 28); the
+// other types keep their routines. esets_db::reset and elemnt_table::reset
+// give the type its own routines back.
 void route(int itype);
 
-void reset();  // no calls recorded
+// ---- the element tasks of the test element ----
+// Each set holds the nodes named on its cards (every number after the
+// element number). To the integration they are points of mass `mass` in
+// each direction, each tied to its reference position by a linear spring
+// of stiffness `stiffness` per direction, and the set reports the stable
+// increment `critical`: the equation numbering activates the translations
+// of its nodes ("NEW", "NSTRA1", "NSTRA2"), "LUMASS" lumps the masses and
+// adds them to the total, "INCDLT" first clears ctrl_db::upd_aemsc (as
+// every element type does) and then lowers the increment, "RESVPL" adds
+// the spring forces. Every other task is ignored.
+inline constexpr double mass = 1.0;
+inline constexpr double stiffness = 1.0;
+inline constexpr double critical = 0.0123;
+
+void reset();  // no calls recorded, no sets
 
 }  // namespace vosk::testkit::test_element
