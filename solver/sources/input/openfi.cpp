@@ -150,6 +150,11 @@ void open_restart(const call& c, std::string* rest, int* flag) {
     if (rc != 0 || line.empty()) runen3("Bad name in '" + name + "' file.");
     name = line;
   }
+  // Dumps and the result files restored beside them live in the folder of
+  // the run: a name that reaches into another folder is refused.
+  if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos)
+    runen3("OPENFI: THE RESTART FILE NAME '" + name +
+           "' MUST NOT HOLD A FOLDER: DUMPS ARE READ FROM THE FOLDER OF THE RUN");
   if (rest) *rest = name;
   fio::close(51);
   if (open_read(51, c.dir + name, form::unformatted) != 0) runen3("Unknown '" + name + "' file.");

@@ -157,6 +157,8 @@ TEST_F(DumpFiles, MissingEmptyAndDamagedFilesStopClearly) {
       {"job.@1.009", "Unknown 'job.@1.009' file."},
       {"job.@1.001", "OPENFI: THE RESTART FILE 'job.@1.001' IS EMPTY OR DAMAGED: NO DUMP CAN BE READ FROM IT"},
       {"job.@1.002", "OPENFI: THE RESTART FILE 'job.@1.002' IS EMPTY OR DAMAGED: NO DUMP CAN BE READ FROM IT"},
+      {"away.rsf",
+       "OPENFI: THE RESTART FILE NAME '../job.@1.003' MUST NOT HOLD A FOLDER: DUMPS ARE READ FROM THE FOLDER OF THE RUN"},
   };
   for (const row& w : rows) {
     // A stop closes the run log: each case runs in a fresh deck.
@@ -165,6 +167,7 @@ TEST_F(DumpFiles, MissingEmptyAndDamagedFilesStopClearly) {
     name_db::input_path = deck.dir().path().string();
     name_db::output = "job";
     tk::spit(d + "empty.rsf", "\n");
+    tk::spit(d + "away.rsf", "../job.@1.003\n");
     tk::spit(d + "job.@1.001", "");                           // an empty dump
     tk::spit(d + "job.@1.002", std::string("\x04\x00\x00", 3));  // cut inside its first length
     const std::string name = w.name;

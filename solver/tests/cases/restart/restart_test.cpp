@@ -4,13 +4,12 @@
 // and a run stopped inside the first strategy (its end-of-stage dump cannot
 // be opened) and restarted from its last dump, both end in the same state
 // as the uninterrupted run: their last dumps agree record by record apart
-// from the CPU time of the header and the activity times, and the progress
+// from the CPU time of the header, the elapsed and the activity times, and the progress
 // lines of the steps after the restart agree. LST restarts from the
 // project's last dump, or starts a new run without one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -43,14 +42,15 @@ std::vector<std::string> records(const std::string& path) {
 }
 
 // The records of two dumps that differ, leaving out the header's CPU time
-// (record 1) and the activity-time record of the output control (the only
-// record of 40 + 20 + 1 reals).
+// (record 1), the elapsed wall-clock seconds of the control section (its
+// seventh record, record 10 of the file) and the activity-time record of
+// the output control (the only record of 40 + 20 + 1 reals).
 std::vector<std::size_t> differing(const std::string& a, const std::string& b) {
   const std::vector<std::string> x = records(a), y = records(b);
   std::vector<std::size_t> d;
   if (x.size() != y.size()) return {x.size(), y.size()};
   for (std::size_t k = 0; k < x.size(); ++k) {
-    if (k == 1 || (x[k].size() == 61 * 8 && y[k].size() == 61 * 8)) continue;
+    if (k == 1 || k == 10 || (x[k].size() == 61 * 8 && y[k].size() == 61 * 8)) continue;
     if (x[k] != y[k]) d.push_back(k);
   }
   return d;
@@ -107,7 +107,8 @@ TEST_F(RestartRun, TheUninterruptedRunKeepsTheLastDumpOfEachStrategy) {
   for (const auto& e : fs::directory_iterator(whole.path())) {
     const std::string n = e.path().filename().string();
     const std::string x = n.size() > 4 ? n.substr(n.size() - 4) : std::string();
-    if (x.size() == 4 && x[0] == '.' && std::isdigit(x[1]) && std::isdigit(x[2]) && std::isdigit(x[3]))
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (x.size() == 4 && x[0] == '.' && digit(x[1]) && digit(x[2]) && digit(x[3]))
       dumps.push_back(n);
   }
   std::sort(dumps.begin(), dumps.end());
