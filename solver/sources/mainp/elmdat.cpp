@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <string>
 
+#include "bst/ele12_db.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
 #include "mainp/esets_db.h"
+#include "mainp/outp_db.h"
 
 namespace vosk {
 
@@ -39,10 +41,15 @@ void not_available(std::string_view, int, std::string_view) {
 //  22 HEAT3   inpd22(task, ndime, ndofn, nelem, nelms, iwrit, elsnam)
 //  27 TSOLAG  inpd27(task, nelem, iwrit, elsnam, nelms)
 // (ndime, ndofn and neulr are those of ctrl_db.)
+// 12 BST
+void bst_input(std::string_view task, int, std::string_view elsnam) {
+  inpd12(task, outp_db::iwrit, elsnam, esets_db::nelms(12));
+}
+
 constexpr esets_db::elm_input built[esets_db::ntypes] = {
     &not_available<1>,  &not_available<2>,  &not_available<3>,  &not_available<4>,  &not_available<5>,
     &not_available<6>,  &not_available<7>,  &not_available<8>,  &not_available<9>,  &not_available<10>,
-    &not_available<11>, &not_available<12>, &not_available<13>, &not_available<14>, &not_available<15>,
+    &not_available<11>, &bst_input, &not_available<13>, &not_available<14>, &not_available<15>,
     &not_available<16>, &not_available<17>, &not_available<18>, &not_available<19>, &not_available<20>,
     &not_available<21>, &not_available<22>, &not_available<23>, &not_available<24>, &not_available<25>,
     &not_available<26>, &not_available<27>, &not_available<28>,

@@ -315,11 +315,12 @@ TEST(StrategyInput, TheKinematicAndTemperatureBlocksHandEachCardToItsReader) {
     std::string block;  // the card inside the block
     std::string message;
   };
-  // The readers of the kinds not built yet stop with a message naming them.
+  // The readers of the kinds not built yet stop with a message naming them;
+  // the built ones stop on the invalid card they are handed.
   const std::vector<reader_case> table = {
       {"KINEMATIC_CONDITIONS\nNDEPDN\n", "READP0: DEPENDENT NODES ARE NOT AVAILABLE"},
-      {"KINEMATIC_CONDITIONS\nSLIDING\n", "RDSLDN: SLIDING NODES ARE NOT AVAILABLE"},
-      {"KINEMATIC_CONDITIONS\nRFNDEP\n", "RDRFD0: TIED NODES ARE NOT AVAILABLE"},
+      {"KINEMATIC_CONDITIONS\nSLIDING\n0 1\n", "Kinematic constraints: invalid data"},
+      {"KINEMATIC_CONDITIONS\nRFNDEP\nSLAVE=1 ELMSET='NONE'\n", "Kinematic constraints: invalid data"},
       {"KINEMATIC_CONDITIONS\nNARISN\n", "ARISI0: HANGING NODES ARE NOT AVAILABLE"},
       {"KINEMATIC_CONDITIONS\nRIGID_BODIES\n", "REARB0: RIGID BODIES ARE NOT AVAILABLE"},
       {"KINEMATIC_CONDITIONS\nNODES\n", "INPDAT: UNEXPECTED DATA READ."},

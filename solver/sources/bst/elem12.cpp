@@ -1,0 +1,198 @@
+// The dispatcher of the BST element sets (element type 12).
+//
+// The tasks that address one set by name act on the first set whose name
+// equals elsnam and return at once after it; the answer flag flag2 tells the
+// element dispatcher that a set of this type answered, so no further type is
+// asked. Every other task runs for every set in list order. A word that is
+// none of the tasks below does nothing.
+#include "bst/elem12.h"
+
+#include "bst/ele12_db.h"
+#include "input/c_input.h"
+#include "input/runend.h"
+#include "mainp/esets_db.h"
+#include "mainp/npo_db.h"
+#include "mainp/outp_db.h"
+
+namespace vosk {
+
+namespace {
+
+using ele12_db::ele12_set;
+
+// The tasks that act on the set named elsnam only.
+bool name_directed(etask t) {
+  switch (t) {
+    case etask::REFINE:
+    case etask::DELETE:
+    case etask::CUTTIN:
+    case etask::EORDER:
+    case etask::SURFAC:
+    case etask::NODSET:
+    case etask::SEARCH:
+    case etask::SNELEM:
+    case etask::SLNODS:
+    case etask::SDV2SD:
+    case etask::SLSIDE:
+    case etask::INIGAU:
+    case etask::SECDAT:
+    case etask::EXPORT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The arguments of one call, the absent ones standing for their neutral value.
+struct call {
+  double* dtime;
+  double* ttime;
+  int* istop;
+  int* igrav;
+  ivec* ivect;
+  imat** lnod;
+  bool* flag1;
+  bool* flag2;
+
+  bool f1() const { return flag1 && *flag1; }
+  bool f2() const { return flag2 && *flag2; }
+  double time() const { return ttime ? *ttime : 0.0; }
+  // The caller's connectivity table, absent when the caller passed none.
+  imat* table() const { return lnod ? *lnod : nullptr; }
+};
+
+// "DELETE": a card with DELELE lists elements of the set to delete; any
+// other card belongs to the next reader and the whole set goes.
+void delete_set(ele12_set*& set) {
+  c_input::listen("ELEM12");
+  if (!c_input::exists("DELELE")) {
+    c_input::backs = true;
+    ele12_db::del_ele12(set);
+    esets_db::nelms(12) -= 1;
+    return;
+  }
+  ele12_db::dele12(*set, outp_db::iwrit);
+  set->lside = false;
+}
+
+// One name-directed task on its set.
+void named_task(etask task, ele12_set* set, const call& c) {
+  const int iwrit = outp_db::iwrit;
+  switch (task) {
+    case etask::REFINE: {
+      static const imat none;
+      static const ivec nonev;
+      const int newel = c.igrav ? *c.igrav : 0;
+      ele12_db::mrel12(*set, newel, c.table() ? *c.table() : none, c.ivect ? *c.ivect : nonev, iwrit);
+      set->nelem = newel;
+      set->lside = false;
+      set->origl = true;
+      break;
+    }
+    case etask::DELETE:
+      delete_set(set);
+      break;
+    case etask::CUTTIN: {
+      static const ivec none;
+      ele12_db::cutt12(*set, c.ivect ? *c.ivect : none, npo_db::coora, iwrit);
+      set->lside = false;
+      break;
+    }
+    case etask::EORDER:
+      ele12_db::order12(*set);
+      break;
+    case etask::SURFAC:
+      ele12_db::surf12(*set);
+      break;
+    case etask::NODSET:
+      ele12_db::nods12(*set, npo_db::label);
+      break;
+    case etask::SEARCH:
+      break;
+    case etask::SLNODS:
+      if (c.table()) ele12_db::slnods12(*set, *c.table());
+      break;
+    case etask::SDV2SD:
+      if (c.table()) ele12_db::sdv2sd12(*set, *c.table());
+      break;
+    case etask::SLSIDE:
+      if (c.table()) ele12_db::slside12(*set, *c.table());
+      break;
+    case etask::INIGAU:
+      ele12_db::inig12(*set, iwrit);
+      break;
+    case etask::SECDAT:
+      if (c.ivect) ele12_db::secd12(*set, *c.ivect);
+      break;
+    case etask::EXPORT:
+      ele12_db::expo12(*set, c.f1(), c.istop ? *c.istop : 0);
+      break;
+    default:
+      break;
+  }
+}
+
+// One task of every set, on the set.
+void set_task(etask task, ele12_set& set, const call& c) {
+  switch (task) {
+    case etask::LUMASS:
+      ele12_db::luma12(set, npo_db::emass, outp_db::sumat);
+      break;
+    case etask::NEW:
+    case etask::NSTRA1:
+    case etask::NSTRA2:
+      set.actsdv = 0;
+      ele12_db::acvd12(set, npo_db::ifpre);
+      break;
+    case etask::UPDLON:
+      ele12_db::updl12(set, npo_db::oldlb);
+      break;
+    case etask::OUTDYN:
+      if (c.f1() || c.f2()) ele12_db::outd12(set, c.f1(), c.f2(), c.time(), outp_db::iwrit);
+      break;
+    case etask::RESVPL: {
+      int ierr = 0;
+      ele12_db::resv12(set, npo_db::iffix, npo_db::coora, npo_db::coorc, npo_db::resid, c.istop ? *c.istop : ierr,
+                       c.time(), npo_db::coorb, npo_db::coort, npo_db::ifact, npo_db::coord);
+      break;
+    }
+    case etask::DUMPIN:
+      ele12_db::dump12(set);
+      break;
+    case etask::WRTPOS:
+      set.actsdv = 0;
+      ele12_db::mase12(set, 0.0);
+      break;
+    case etask::INCDLT:
+      if (c.dtime) ele12_db::stif12(set, *c.dtime, npo_db::coora, npo_db::iffix, outp_db::iwrit);
+      break;
+    default:  // GAUSSC and every word this type does not answer
+      break;
+  }
+}
+
+}  // namespace
+
+void elem12(etask task, const ivec& nelms, std::string_view elsnam, double* dtime, double* ttime, int* istop,
+            int* igrav, ivec* ivect, imat** lnod, bool* flag1, bool* flag2, std::vector<std::string>* /*strvec*/) {
+  if (nelms(12) == 0 || ele12_db::sets.empty()) return;
+  const call c{dtime, ttime, istop, igrav, ivect, lnod, flag1, flag2};
+
+  if (name_directed(task)) {
+    if (c.f2()) return;  // an earlier type has answered
+    ele12_set* set = ele12_db::srch_ele12(elsnam);
+    if (!set) return;
+    if (task == etask::SNELEM) {
+      if (igrav) *igrav = set->nelem;
+      return;
+    }
+    if (flag2) *flag2 = true;
+    named_task(task, set, c);
+    return;
+  }
+
+  // Index walk: no task of this kind adds or removes sets.
+  for (std::size_t k = 0; k < ele12_db::sets.size(); ++k) set_task(task, *ele12_db::sets[k], c);
+}
+
+}  // namespace vosk
