@@ -1,5 +1,6 @@
 #include "mainp/dump_kc.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -7,6 +8,7 @@
 
 #include "input/fio.h"
 #include "input/runend.h"
+#include "mainp/ctrl_db.h"
 #include "mainp/ndp_db.h"
 #include "mainp/nes_db.h"
 #include "mainp/nsld_db.h"
@@ -120,35 +122,113 @@ void rest_rve(int nvelr, int ndofn) {
   }
 }
 
+// ---- tied nodes (L8, L9, L10) ----
+void dump_rfdp(int ndime) {
+  using namespace rfdp_db;
+  const int m = master_slots(ndime, planar);
+  int n = 0;
+  for (const rfdp_nod* p = rfd_head.get(); p; p = p->next.get()) ++n;
+  fio::record r;
+  wrec(uout, r.i4(n).l4(planar));
+  for (const rfdp_nod* p = rfd_head.get(); p; p = p->next.get()) {
+    r.clear();
+    r.i4(p->slave);
+    for (int k = 1; k <= m; ++k) r.i4(k <= p->lnods.size() ? p->lnods(k) : 0);
+    wrec(uout, r);
+    r.clear();
+    for (int k = 1; k <= ndime; ++k) r.r8(k <= p->rfpar.size() ? p->rfpar(k) : 0.0);
+    wrec(uout, r);
+  }
+}
+
+void rest_rfdp(int ndime) {
+  using namespace rfdp_db;
+  fio::record_in r = get("TIED-NODE COUNT");
+  const int n = r.i4();
+  const bool pl = r.l4();
+  if (n < 0) damaged("TIED-NODE COUNT");
+  ini_rfdp(rfd_head, rfd_tail);
+  planar = pl;
+  const int m = master_slots(ndime, planar);
+  for (int i = 1; i <= n; ++i) {
+    r = get("TIED NODES");
+    auto rec = std::make_unique<rfdp_nod>();
+    rec->slave = r.i4();
+    rec->lnods.allocate(m);
+    r.ints(rec->lnods.data(), m);
+    r = get("TIED NODES");
+    rec->rfpar.allocate(ndime);
+    r.reals(rec->rfpar.data(), ndime);
+    add_rfdp(std::move(rec), rfd_head, rfd_tail);
+  }
+}
+
+// ---- sliding nodes (L11, L12) ----
+void dump_sld() {
+  using namespace nsld_db;
+  const int n = nnsld > 0 && nsldat.allocated() && nsldfg.allocated()
+                    ? std::min<int>(nnsld, int(std::min(nsldat.size() / 2, nsldfg.size() / 3)))
+                    : 0;
+  fio::record r;
+  wrec(uout, r.i4(n));
+  for (int i = 1; i <= n; ++i) {
+    r.clear();
+    wrec(uout, r.i4(nsldat(1, i)).i4(nsldat(2, i)).l4(nsldfg(1, i)).l4(nsldfg(2, i)).l4(nsldfg(3, i)));
+  }
+}
+
+void rest_sld() {
+  using namespace nsld_db;
+  fio::record_in r = get("SLIDING-NODE COUNT");
+  const int n = r.i4();
+  if (n < 0) damaged("SLIDING-NODE COUNT");
+  std::vector<int> nodes;
+  std::vector<bool> flags;
+  for (int i = 1; i <= n; ++i) {
+    r = get("SLIDING NODES");
+    nodes.push_back(r.i4());
+    nodes.push_back(r.i4());
+    for (int k = 0; k < 3; ++k) flags.push_back(r.l4());
+  }
+  nnsld = n;
+  nsldat.deallocate();
+  nsldfg.deallocate();
+  if (n > 0) {
+    nsldat.allocate(2, n);
+    nsldfg.allocate(3, n);
+    for (int i = 1; i <= n; ++i) {
+      nsldat(1, i) = nodes[std::size_t(2 * i - 2)];
+      nsldat(2, i) = nodes[std::size_t(2 * i - 1)];
+      for (int k = 1; k <= 3; ++k) nsldfg(k, i) = flags[std::size_t(3 * i - 4 + k)];
+    }
+  }
+}
+
 }  // namespace
 
-// The lists this program cannot hold yet are written as their counts, which
-// are 0 while their readers stop on their blocks.
+// The lists this program cannot hold yet (hanging nodes, dependent pairs,
+// rigid bodies) are written as their counts, which are 0 while their
+// readers stop on their blocks.
 void dump_kc(int naris, int nvelr, int nrigb, int ndofn) {
   fio::record r;
-  dump_nes();                                       // L1, L2
-  (void)naris;                                      // L3: no hanging-node column is held
-  wrec(uout, r.i4(ndp_db::nndp));                   // L4 (L5: no pair is held)
-  dump_rve(nvelr, ndofn);                           // L6, L7
-  r.clear();
-  wrec(uout, r.i4(rfdp_db::nrfdp).l4(false));       // L8 (L9, L10: no tied node is held)
-  r.clear();
-  wrec(uout, r.i4(nsld_db::nnsld));                 // L11 (L12: no sliding pair is held)
-  (void)nrigb;                                      // L13, L14: no rigid body is held
+  dump_nes();                      // L1, L2
+  (void)naris;                     // L3: no hanging-node column is held
+  wrec(uout, r.i4(ndp_db::nndp));  // L4 (L5: no pair is held)
+  dump_rve(nvelr, ndofn);          // L6, L7
+  dump_rfdp(ctrl_db::ndime);       // L8, L9, L10
+  dump_sld();                      // L11, L12
+  (void)nrigb;                     // L13, L14: no rigid body is held
 }
 
 void rest_kc(int naris, int nvelr, int nrigb, int ndofn, int ndime) {
-  (void)ndime;
-  if (naris < 0 || nvelr < 0 || nrigb < 0 || ndofn < 0) damaged("COUNTS");
+  if (naris < 0 || nvelr < 0 || nrigb < 0 || ndofn < 0 || ndime < 1 || ndime > 3) damaged("COUNTS");
   rest_nes();
   none_expected(naris, "HANGING NODES");
   fio::record_in r = get("DEPENDENT-PAIR COUNT");
   none_expected(r.i4(), "DEPENDENT NODES");
   rest_rve(nvelr, ndofn);
-  r = get("TIED-NODE COUNT");
-  none_expected(r.i4(), "TIED NODES");
-  r = get("SLIDING-NODE COUNT");
-  none_expected(r.i4(), "SLIDING NODES");
+  rest_rfdp(ndime);
+  rest_sld();
   none_expected(nrigb, "RIGID BODIES");
 }
 

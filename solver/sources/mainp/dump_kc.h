@@ -12,7 +12,8 @@
 //   L13 a rigid body: master, first, slave count  (nrigb pairs,
 //   L14 its slave labels                           in list order)
 // naris, nvelr and nrigb are not in the section: they come from the table
-// section read before it.
+// section read before it. m, the master slots of a tied node, is ndime when
+// planar and 3*ndime-3 otherwise (the dump takes ndime from ctrl_db).
 #pragma once
 
 namespace vosk {

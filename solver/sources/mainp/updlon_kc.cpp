@@ -1,5 +1,6 @@
 #include "mainp/updlon_kc.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "mainp/kinc_db.h"
 #include "mainp/nes_db.h"
 #include "mainp/npo_db.h"
+#include "mainp/rfdp_db.h"
 #include "mainp/rve_db.h"
 
 namespace vosk {
@@ -104,17 +106,57 @@ void purge_velocity_sets(int& nvelr) {
   tailv = anter;
 }
 
+// The tied-node list holds internal numbers of the node table in which it
+// was read: each is translated through the old labels; a tie whose slave or
+// any of its master nodes is gone goes whole. Absent patch slots (0 or
+// below) and the placeholders of a master element not yet fetched stay.
+void purge_tied(int ndime) {
+  using namespace rfdp_db;
+  const ivec& oldlb = npo_db::oldlb;
+  auto renumber = [&](int n) { return n >= 1 && n <= oldlb.size() ? chnode(oldlb(n)) : 0; };
+  rfdp_nod* last = nullptr;
+  int kept = 0;
+  std::unique_ptr<rfdp_nod>* link = &rfd_head;
+  while (*link) {
+    rfdp_nod& r = **link;
+    const int m = int(r.lnods.size());
+    const bool placeholder = !planar && m >= 1 && r.lnods(ndime == 3 ? std::min(4, m) : 1) == -1;
+    bool gone = false;
+    const int slave = renumber(r.slave);
+    if (slave == 0) gone = true;
+    ivec lnods = r.lnods;
+    for (int k = 1; k <= m && !gone; ++k) {
+      if (placeholder && (ndime == 3 ? k >= 4 : true)) continue;
+      if (lnods(k) <= 0) continue;
+      lnods(k) = renumber(lnods(k));
+      if (lnods(k) == 0) gone = true;
+    }
+    if (gone) {
+      std::unique_ptr<rfdp_nod> drop = std::move(*link);
+      *link = std::move(drop->next);
+      continue;
+    }
+    r.slave = slave;
+    r.lnods = lnods;
+    last = &r;
+    ++kept;
+    link = &r.next;
+  }
+  nrfdp = kept;
+  rfd_tail = last;
+}
+
 }  // namespace
 
-// The lists of hanging nodes, dependent pairs and tied nodes are not held by
-// this program yet (their readers stop on their blocks): nothing of them to
+// The lists of hanging nodes and dependent pairs are not held by this
+// program yet (their readers stop on their blocks): nothing of them to
 // purge, and naris stays as it is.
 void updlon_kc(int& naris, int& nvelr, int ndime) {
   (void)naris;
-  (void)ndime;
   purge_fixities();
   purge_constraints();
   purge_velocity_sets(nvelr);
+  purge_tied(ndime);
 }
 
 void updlon_kc_tables(int ndime) { updlon_kc(kinc_db::naris, kinc_db::nvelr, ndime); }

@@ -5,6 +5,8 @@
 //   linear constr.   a constraint naming a vanished node goes whole
 //   velocity sets    vanished nodes leave their set; an emptied set goes with
 //                    its curve, and nvelr counts one set fewer
+//   tied nodes       internal numbers, translated through npo_db::oldlb; a
+//                    tie whose slave or a master node vanished goes whole
 // The tables of kinc_db are not touched: the next numbering rebuilds them.
 #pragma once
 

@@ -1,10 +1,11 @@
 // The kinematic input lists in the restart file and their purge after a
 // change of the node set: the records of the list section, byte for byte,
-// a read-back that rebuilds the constraints and the velocity sets, a count
-// of a list this program cannot hold refused; and the purge of fixities,
-// linear constraints (dropped whole) and velocity sets (first, middle and
-// last set removed with their curves, a node taken from the middle of a
-// set).
+// a read-back that rebuilds the constraints, the velocity sets, the tied
+// and the sliding nodes, a count of a list this program cannot hold
+// refused; and the purge of fixities, linear constraints (dropped whole),
+// velocity sets (first, middle and last set removed with their curves, a
+// node taken from the middle of a set) and tied nodes (renumbered through
+// the old labels, dropped whole when a node is gone).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -20,6 +21,8 @@
 #include "mainp/ifx_db.h"
 #include "mainp/nes_db.h"
 #include "mainp/npo_db.h"
+#include "mainp/nsld_db.h"
+#include "mainp/rfdp_db.h"
 #include "mainp/rve_db.h"
 #include "mainp/updlon_kc.h"
 #include "restart_section.h"
@@ -50,6 +53,26 @@ void add_set(const std::string& name, const std::vector<int>& nodes, double fact
   c->dim = 1;
   c->vec.allocate(1);
   curv_db::add_cur(std::move(c), curv_db::headcp, curv_db::tailcp);
+}
+
+void add_tie(int slave, std::vector<int> lnods, std::vector<double> rfpar = {0.25, 0.5, -0.1}) {
+  auto r = std::make_unique<rfdp_db::rfdp_nod>();
+  r->slave = slave;
+  r->lnods.allocate(int(lnods.size()));
+  for (int k = 1; k <= int(lnods.size()); ++k) r->lnods(k) = lnods[std::size_t(k - 1)];
+  r->rfpar.allocate(int(rfpar.size()));
+  for (int k = 1; k <= int(rfpar.size()); ++k) r->rfpar(k) = rfpar[std::size_t(k - 1)];
+  rfdp_db::add_rfdp(std::move(r), rfdp_db::rfd_head, rfdp_db::rfd_tail);
+}
+
+std::vector<std::vector<int>> ties() {
+  std::vector<std::vector<int>> v;
+  for (const rfdp_db::rfdp_nod* p = rfdp_db::rfd_head.get(); p; p = p->next.get()) {
+    std::vector<int> t{p->slave};
+    for (int k = 1; k <= p->lnods.size(); ++k) t.push_back(p->lnods(k));
+    v.push_back(t);
+  }
+  return v;
 }
 
 std::vector<std::string> set_names() {
@@ -201,4 +224,69 @@ TEST_F(KinematicLists, APurgeDropsWhatNamesAVanishedNode) {
   updlon_kc(naris, nvelr, 3);
   EXPECT_EQ(nes_db::nnes, 0);
   EXPECT_FALSE(nes_db::nesdat.allocated());
+}
+
+TEST_F(KinematicLists, TiedAndSlidingNodesInTheListSection) {
+  ctrl_db::ndime = 3;
+  rfdp_db::planar = false;  // six master slots in 3-D
+  add_tie(7, {1, 2, 3, 0, 5, 6}, {0.1, 0.2, 0.3});
+  add_tie(9, {3, 2, 1, -1, 4, 8});
+  nsld_db::nnsld = 2;
+  nsld_db::nsldat.allocate(2, 2);
+  nsld_db::nsldfg.allocate(3, 2);
+  nsld_db::nsldat(1, 1) = 11, nsld_db::nsldat(2, 1) = 12, nsld_db::nsldat(1, 2) = 13, nsld_db::nsldat(2, 2) = 14;
+  nsld_db::nsldfg(1, 1) = true, nsld_db::nsldfg(3, 2) = true;
+  tk::write_section(file(), [] { dump_kc(0, 0, 0, 6); });
+  const std::string t = std::string("\xff\xff\xff\xff", 4), f(4, '\0');
+  const std::vector<std::string> expected = {
+      bytes(0),                                    // L1
+      bytes(0),                                    // L4
+      bytes(2) + f,                                // L8: two ties, not planar
+      bytes(7, 1, 2, 3, 0, 5, 6), bytes(0.1, 0.2, 0.3),       // L9, L10
+      bytes(9, 3, 2, 1, -1, 4, 8), bytes(0.25, 0.5, -0.1),    // L9, L10
+      bytes(2),                                    // L11
+      bytes(11, 12) + t + f + f, bytes(13, 14) + f + f + t,  // L12
+  };
+  ASSERT_EQ(tk::record_lengths(file()).size(), expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k)
+    EXPECT_EQ(tk::record_payload(file(), int(k) + 1), expected[k]) << "record " << k + 1;
+
+  const auto before = ties();
+  rfdp_db::reset();
+  nsld_db::reset();
+  tk::read_section(file(), [] { rest_kc(0, 0, 0, 6, 3); });
+  EXPECT_EQ(ties(), before);
+  EXPECT_EQ(rfdp_db::nrfdp, 2);
+  EXPECT_FALSE(rfdp_db::planar);
+  EXPECT_EQ(rfdp_db::rfd_tail->slave, 9);
+  EXPECT_EQ(rfdp_db::rfd_head->rfpar(3), 0.3);
+  ASSERT_EQ(nsld_db::nnsld, 2);
+  EXPECT_EQ(nsld_db::nsldat(1, 2), 13);
+  EXPECT_EQ(nsld_db::nsldat(2, 1), 12);
+  EXPECT_TRUE(nsld_db::nsldfg(1, 1));
+  EXPECT_FALSE(nsld_db::nsldfg(2, 1));
+  EXPECT_TRUE(nsld_db::nsldfg(3, 2));
+  EXPECT_FALSE(nsld_db::nsldfg(1, 2));
+}
+
+TEST_F(KinematicLists, TiedNodesFollowTheRenumbering) {
+  // Old internal numbers 1..5 were the labels 10, 20, 30, 40, 50; the new
+  // table holds 20, 40, 50 (internal 1, 2, 3).
+  npo_db::oldlb = ivec(5);
+  for (int k = 1; k <= 5; ++k) npo_db::oldlb(k) = 10 * k;
+  ctrl_db::npoin = 3;
+  npo_db::label = ivec(3);
+  npo_db::label(1) = 20, npo_db::label(2) = 40, npo_db::label(3) = 50;
+  ctrl_db::echo_chnode = false;
+  rfdp_db::planar = false;
+  add_tie(2, {4, 5, 2, 0, 0, 0});    // kept: 20 -> 1, masters 40 50 20, absent slots stay
+  add_tie(4, {2, 3, 5, 0, 0, 0});    // a master (30) is gone
+  add_tie(1, {2, 4, 5, 0, 0, 0});    // the slave (10) is gone
+  add_tie(5, {4, 2, 5, -1, 7, 9});   // an element still to be fetched: its set and element stay
+  add_tie(4, {2, 5, 4, 0, 3, 0});    // a patch node (30) is gone
+  int naris = 0, nvelr = 0;
+  updlon_kc(naris, nvelr, 3);
+  EXPECT_EQ(ties(), (std::vector<std::vector<int>>{{1, 2, 3, 1, 0, 0, 0}, {3, 2, 1, 3, -1, 7, 9}}));
+  EXPECT_EQ(rfdp_db::nrfdp, 2);
+  EXPECT_EQ(rfdp_db::rfd_tail->slave, 3);
 }
