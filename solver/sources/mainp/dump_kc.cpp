@@ -9,6 +9,7 @@
 #include "input/fio.h"
 #include "input/runend.h"
 #include "mainp/ctrl_db.h"
+#include "mainp/nar_db.h"
 #include "mainp/ndp_db.h"
 #include "mainp/nes_db.h"
 #include "mainp/nsld_db.h"
@@ -34,15 +35,6 @@ fio::record_in get(const char* what) {
 
 [[noreturn]] void damaged(const char* what) {
   runen3(std::string("REST_KC: DAMAGED ") + what + " IN THE KINEMATIC LISTS OF THE RESTART FILE");
-}
-
-// A list that this program cannot hold yet (hanging nodes, dependent pairs,
-// tied and sliding nodes, rigid bodies): their readers stop on their blocks,
-// so a dump of this program has none; a dump that holds some cannot be
-// continued.
-void none_expected(long long n, const char* what) {
-  if (n != 0)
-    runen3(std::string("REST_KC: THE RESTART FILE HOLDS ") + what + ", WHICH THIS VERSION CANNOT READ");
 }
 
 // ---- linear constraints (L1, L2) ----
@@ -119,6 +111,61 @@ void rest_rve(int nvelr, int ndofn) {
     }
     s->nrv = nrv;
     rve_db::add_rves(std::move(s), rve_db::headv, rve_db::tailv);
+  }
+}
+
+// ---- hanging nodes (L3) and dependent pairs (L4, L5): columns of a label table ----
+void dump_columns(const imat& t, int rows, int n) {
+  for (int j = 1; j <= n; ++j) {
+    fio::record r;
+    for (int i = 1; i <= rows; ++i) r.i4(t.allocated() && j <= t.size(2) && i <= t.size(1) ? t(i, j) : 0);
+    wrec(uout, r);
+  }
+}
+
+// Gathered record by record, so that a wrong count runs into the end of the
+// file instead of allocating for it.
+void rest_columns(imat& t, int rows, int n, const char* what) {
+  std::vector<int> v;
+  for (int j = 1; j <= n; ++j) {
+    fio::record_in r = get(what);
+    for (int i = 1; i <= rows; ++i) v.push_back(r.i4());
+  }
+  t.deallocate();
+  if (n > 0) {
+    t.allocate(rows, n);
+    for (std::size_t k = 0; k < v.size(); ++k) t.flat(std::ptrdiff_t(k)) = v[k];
+  }
+}
+
+// ---- rigid bodies (L13, L14) ----
+void dump_rgb(int nrigb) {
+  int k = 0;
+  for (const ndp_db::rigid_body* b = ndp_db::head_rgb.get(); b && k < nrigb; b = b->next.get(), ++k) {
+    fio::record r;
+    const int n = std::max(b->nn_slaves, 0);
+    wrec(uout, r.i4(b->master).l4(b->first).i4(n));
+    r.clear();
+    for (int i = 1; i <= n; ++i) r.i4(b->slaves.allocated() && i <= b->slaves.size() ? b->slaves(i) : 0);
+    wrec(uout, r);
+  }
+}
+
+void rest_rgb(int nrigb) {
+  if (nrigb <= 0) return;
+  ndp_db::ini_rgb(ndp_db::head_rgb, ndp_db::tail_rgb);
+  for (int k = 1; k <= nrigb; ++k) {
+    fio::record_in r = get("RIGID BODIES");
+    auto b = std::make_unique<ndp_db::rigid_body>();
+    b->master = r.i4();
+    b->first = r.l4();
+    b->nn_slaves = r.i4();
+    if (b->nn_slaves < 0) damaged("RIGID BODY");
+    r = get("RIGID BODIES");
+    if (!r.counts_fit(b->nn_slaves, 4)) damaged("RIGID BODY");
+    b->slaves.allocate(b->nn_slaves);
+    if (b->nn_slaves > 0) r.ints(b->slaves.data(), b->nn_slaves);
+    ndp_db::add_rgb(std::move(b), ndp_db::head_rgb, ndp_db::tail_rgb);
   }
 }
 
@@ -206,30 +253,32 @@ void rest_sld() {
 
 }  // namespace
 
-// The lists this program cannot hold yet (hanging nodes, dependent pairs,
-// rigid bodies) are written as their counts, which are 0 while their
-// readers stop on their blocks.
 void dump_kc(int naris, int nvelr, int nrigb, int ndofn) {
   fio::record r;
-  dump_nes();                      // L1, L2
-  (void)naris;                     // L3: no hanging-node column is held
-  wrec(uout, r.i4(ndp_db::nndp));  // L4 (L5: no pair is held)
-  dump_rve(nvelr, ndofn);          // L6, L7
-  dump_rfdp(ctrl_db::ndime);       // L8, L9, L10
-  dump_sld();                      // L11, L12
-  (void)nrigb;                     // L13, L14: no rigid body is held
+  dump_nes();                                   // L1, L2
+  dump_columns(nar_db::nardat, 3, naris);       // L3
+  const int nndp = std::max(ndp_db::nndp, 0);
+  wrec(uout, r.i4(nndp));                       // L4
+  dump_columns(ndp_db::ndpdat, 2, nndp);        // L5
+  dump_rve(nvelr, ndofn);                       // L6, L7
+  dump_rfdp(ctrl_db::ndime);                    // L8, L9, L10
+  dump_sld();                                   // L11, L12
+  dump_rgb(nrigb);                              // L13, L14
 }
 
 void rest_kc(int naris, int nvelr, int nrigb, int ndofn, int ndime) {
   if (naris < 0 || nvelr < 0 || nrigb < 0 || ndofn < 0 || ndime < 1 || ndime > 3) damaged("COUNTS");
   rest_nes();
-  none_expected(naris, "HANGING NODES");
+  rest_columns(nar_db::nardat, 3, naris, "HANGING NODES");
   fio::record_in r = get("DEPENDENT-PAIR COUNT");
-  none_expected(r.i4(), "DEPENDENT NODES");
+  const int nndp = r.i4();
+  if (nndp < 0) damaged("DEPENDENT-PAIR COUNT");
+  rest_columns(ndp_db::ndpdat, 2, nndp, "DEPENDENT PAIRS");
+  ndp_db::nndp = nndp;
   rest_rve(nvelr, ndofn);
   rest_rfdp(ndime);
   rest_sld();
-  none_expected(nrigb, "RIGID BODIES");
+  rest_rgb(nrigb);
 }
 
 }  // namespace vosk

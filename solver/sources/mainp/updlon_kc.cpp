@@ -1,12 +1,15 @@
 #include "mainp/updlon_kc.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "mainp/curv_db.h"
 #include "mainp/ifx_db.h"
 #include "mainp/kinc_db.h"
+#include "mainp/nar_db.h"
+#include "mainp/ndp_db.h"
 #include "mainp/nes_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/rfdp_db.h"
@@ -106,6 +109,30 @@ void purge_velocity_sets(int& nvelr) {
   tailv = anter;
 }
 
+// Columns of a label table (hanging nodes: the node, negated when it
+// slides, and its two side nodes; dependent pairs: slave and master) stay,
+// in order, when every node they name exists; the table keeps exactly the
+// columns kept, and n their number.
+void purge_columns(imat& t, int rows, int& n) {
+  if (n <= 0 || !t.allocated()) return;
+  const int have = std::min<int>(n, int(t.size(2)));
+  std::vector<int> kept;
+  for (int j = 1; j <= have; ++j) {
+    bool all = true;
+    for (int i = 1; i <= rows; ++i) all = all && exists(std::abs(t(i, j)));
+    if (all)
+      for (int i = 1; i <= rows; ++i) kept.push_back(t(i, j));
+  }
+  const int k = int(kept.size()) / rows;
+  if (k == n && have == n) return;
+  n = k;
+  t.deallocate();
+  if (k > 0) {
+    t.allocate(rows, k);
+    for (std::size_t q = 0; q < kept.size(); ++q) t.flat(std::ptrdiff_t(q)) = kept[q];
+  }
+}
+
 // The tied-node list holds internal numbers of the node table in which it
 // was read: each is translated through the old labels; a tie whose slave or
 // any of its master nodes is gone goes whole. Absent patch slots (0 or
@@ -148,13 +175,13 @@ void purge_tied(int ndime) {
 
 }  // namespace
 
-// The lists of hanging nodes and dependent pairs are not held by this
-// program yet (their readers stop on their blocks): nothing of them to
-// purge, and naris stays as it is.
+// Sliding nodes and rigid bodies are not purged: the next numbering checks
+// their labels.
 void updlon_kc(int& naris, int& nvelr, int ndime) {
-  (void)naris;
   purge_fixities();
   purge_constraints();
+  purge_columns(nar_db::nardat, 3, naris);
+  purge_columns(ndp_db::ndpdat, 2, ndp_db::nndp);
   purge_velocity_sets(nvelr);
   purge_tied(ndime);
 }

@@ -3,6 +3,9 @@
 // the caller clears ctrl_db::echo_chnode meanwhile) disappear silently.
 //   fixities         a record of a vanished node goes
 //   linear constr.   a constraint naming a vanished node goes whole
+//   hanging nodes    a column with a vanished node goes (a sliding node's
+//                    negated label is looked up by its absolute value)
+//   dependent pairs  a pair with a vanished node goes
 //   velocity sets    vanished nodes leave their set; an emptied set goes with
 //                    its curve, and nvelr counts one set fewer
 //   tied nodes       internal numbers, translated through npo_db::oldlb; a

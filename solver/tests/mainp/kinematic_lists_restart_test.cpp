@@ -1,8 +1,9 @@
 // The kinematic input lists in the restart file and their purge after a
 // change of the node set: the records of the list section, byte for byte,
 // a read-back that rebuilds the constraints, the velocity sets, the tied
-// and the sliding nodes, a count of a list this program cannot hold
-// refused; and the purge of fixities, linear constraints (dropped whole),
+// and the sliding nodes, the hanging nodes, the dependent pairs and the
+// rigid bodies; and the purge of fixities, linear constraints (dropped whole),
+// hanging nodes (a sliding one kept with its mark), dependent pairs,
 // velocity sets (first, middle and last set removed with their curves, a
 // node taken from the middle of a set) and tied nodes (renumbered through
 // the old labels, dropped whole when a node is gone).
@@ -19,6 +20,9 @@
 #include "mainp/curv_db.h"
 #include "mainp/dump_kc.h"
 #include "mainp/ifx_db.h"
+#include "mainp/kinc_db.h"
+#include "mainp/nar_db.h"
+#include "mainp/ndp_db.h"
 #include "mainp/nes_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/nsld_db.h"
@@ -153,17 +157,53 @@ TEST_F(KinematicLists, TheListSectionRecordByRecord) {
   EXPECT_EQ(rve_db::tailv, s);
 }
 
-TEST_F(KinematicLists, ASectionWithAListThisProgramCannotHoldIsRefused) {
-  tk::write_section(file(), [] {
-    fio::record r;
-    wrec(50, r.i4(0));  // L1
-    r.clear();
-    wrec(50, r.i4(3));  // L4: three dependent pairs
-  });
-  auto s = tk::catch_stop([&] { tk::read_section(file(), [] { rest_kc(0, 0, 0, 3, 3); }); });
-  EXPECT_TRUE(s.stopped);
-  EXPECT_EQ(s.message, "REST_KC: THE RESTART FILE HOLDS DEPENDENT NODES, WHICH THIS VERSION CANNOT READ");
-  fio::close(51);
+TEST_F(KinematicLists, HangingDependentAndRigidBodiesInTheListSection) {
+  kinc_db::naris = 2;
+  nar_db::nardat.allocate(3, 2);
+  const int hang[] = {-21, 3, 4, 22, 4, 5};  // the first slides
+  for (int k = 0; k < 6; ++k) nar_db::nardat.flat(k) = hang[k];
+  ndp_db::nndp = 1;
+  ndp_db::ndpdat.allocate(2, 1);
+  ndp_db::ndpdat(1, 1) = 30, ndp_db::ndpdat(2, 1) = 31;
+  for (int m : {40, 50}) {
+    auto b = std::make_unique<ndp_db::rigid_body>();
+    b->master = m;
+    b->first = m == 40;
+    b->nn_slaves = m == 40 ? 2 : 0;
+    b->slaves.allocate(b->nn_slaves);
+    if (m == 40) b->slaves(1) = 41, b->slaves(2) = 42;
+    ndp_db::add_rgb(std::move(b), ndp_db::head_rgb, ndp_db::tail_rgb);
+  }
+  tk::write_section(file(), [] { dump_kc(2, 0, 2, 3); });
+  const std::string t = std::string("\xff\xff\xff\xff", 4), f(4, '\0');
+  const std::vector<std::string> expected = {
+      bytes(0),                                       // L1
+      bytes(-21, 3, 4), bytes(22, 4, 5),              // L3
+      bytes(1), bytes(30, 31),                        // L4, L5
+      bytes(0) + f,                                   // L8
+      bytes(0),                                       // L11
+      bytes(40) + t + bytes(2), bytes(41, 42),        // L13, L14
+      bytes(50) + f + bytes(0), std::string(),        // L13, L14: an empty record
+  };
+  ASSERT_EQ(tk::record_lengths(file()).size(), expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k)
+    EXPECT_EQ(tk::record_payload(file(), int(k) + 1), expected[k]) << "record " << k + 1;
+
+  nar_db::reset();
+  ndp_db::reset();
+  tk::read_section(file(), [] { rest_kc(2, 0, 2, 3, 3); });
+  ASSERT_TRUE(nar_db::nardat.allocated());
+  ASSERT_EQ(nar_db::nardat.size(), 6);
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(nar_db::nardat.flat(k), hang[k]) << k;
+  EXPECT_EQ(ndp_db::nndp, 1);
+  EXPECT_EQ(ndp_db::ndpdat(2, 1), 31);
+  ASSERT_TRUE(ndp_db::head_rgb);
+  EXPECT_EQ(ndp_db::head_rgb->master, 40);
+  EXPECT_TRUE(ndp_db::head_rgb->first);
+  EXPECT_EQ(ndp_db::head_rgb->slaves(2), 42);
+  EXPECT_EQ(ndp_db::tail_rgb->master, 50);
+  EXPECT_EQ(ndp_db::tail_rgb->nn_slaves, 0);
+  EXPECT_FALSE(ndp_db::tail_rgb->first);
 }
 
 TEST_F(KinematicLists, APurgeDropsWhatNamesAVanishedNode) {
@@ -186,13 +226,32 @@ TEST_F(KinematicLists, APurgeDropsWhatNamesAVanishedNode) {
   // Three constraints: the middle one names node 3 among its masters.
   constraints({{2, 1, 0.0}, {5, 1, 1.0}, {9, 2, 0.0}, {5, 2, 0.5}, {3, 2, 0.5}, {5, 3, 0.0}, {9, 3, -1.0}});
 
+  // Hanging nodes: the sliding one (-2) stays, the one with side node 7 goes.
+  nar_db::nardat.allocate(3, 3);
+  const int hang[] = {-2, 5, 9, 5, 7, 9, 9, 2, 5};
+  for (int k = 0; k < 9; ++k) nar_db::nardat.flat(k) = hang[k];
+  // Dependent pairs: (5, 9) stays, (3, 9) and (9, 1) go.
+  ndp_db::nndp = 3;
+  ndp_db::ndpdat.allocate(2, 3);
+  const int pairs[] = {3, 9, 5, 9, 9, 1};
+  for (int k = 0; k < 6; ++k) ndp_db::ndpdat.flat(k) = pairs[k];
+
   add_set("FIRST", {1, 3});
   add_set("KEEP1", {2, 7, 5});
   add_set("MIDDLE", {7});
   add_set("KEEP2", {9});
   add_set("LAST", {3});
-  int naris = 0, nvelr = 5;
+  int naris = 3, nvelr = 5;
   updlon_kc(naris, nvelr, 3);
+
+  EXPECT_EQ(naris, 2);
+  ASSERT_EQ(nar_db::nardat.size(), 6);
+  const int hang_kept[] = {-2, 5, 9, 9, 2, 5};
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(nar_db::nardat.flat(k), hang_kept[k]) << k;
+  EXPECT_EQ(ndp_db::nndp, 1);
+  ASSERT_EQ(ndp_db::ndpdat.size(), 2);
+  EXPECT_EQ(ndp_db::ndpdat(1, 1), 5);
+  EXPECT_EQ(ndp_db::ndpdat(2, 1), 9);
 
   std::vector<int> fixed;
   for (const ifx_db::ifx_nod* p = ifx_db::head.get(); p; p = p->next.get()) fixed.push_back(p->ifix(1));
