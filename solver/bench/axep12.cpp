@@ -12,7 +12,7 @@ using namespace vosk;
 
 // A gently curved patch: the element and its three neighbours off its plane.
 rmat patch() {
-  const double x[6][3] = {{0, 0, 0},   {1, 0, 0.01},     {0.4, 0.9, 0.02},
+  const double x[6][3] = {{0, 0, 0},        {1, 0, 0.01},      {0.4, 0.9, 0.02},
                           {1.4, 0.9, 0.05}, {-0.6, 0.9, 0.04}, {0.6, -0.9, 0.03}};
   rmat r(3, 6);
   for (int n = 1; n <= 6; ++n)

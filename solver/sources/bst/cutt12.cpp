@@ -5,6 +5,8 @@
 
 namespace vosk::ele12_db {
 
-void cutt12(ele12_set& /*elset*/, const ivec& /*inside*/, const rmat& /*coora*/, int /*iwrit*/) { runen3("CUTT12: TRIMMING OF BST SETS IS NOT AVAILABLE"); }
+void cutt12(ele12_set& /*elset*/, const ivec& /*inside*/, const rmat& /*coora*/, int /*iwrit*/) {
+  runen3("CUTT12: TRIMMING OF BST SETS IS NOT AVAILABLE");
+}
 
 }  // namespace vosk::ele12_db

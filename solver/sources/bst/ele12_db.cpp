@@ -51,9 +51,7 @@ ele12 new_ele12() { return ele12{}; }
 
 void add_ele12e(ele12&& e, ele12_list& list) { list.push_back(std::move(e)); }
 
-void ins_ele12e(ele12&& e, int after, ele12_list& list) {
-  list.insert(list.begin() + after, std::move(e));
-}
+void ins_ele12e(ele12&& e, int after, ele12_list& list) { list.insert(list.begin() + after, std::move(e)); }
 
 int srch_ele12e(const ele12_list& list, int label) {
   for (std::size_t k = 0; k < list.size(); ++k)

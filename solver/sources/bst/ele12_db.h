@@ -56,11 +56,11 @@ inline constexpr int hh(int r, int i) {
 }
 
 // ---- element values elvar(1:12), by position ----
-inline constexpr int ev_area = 1;    // reference area A0 (initial coordinates)
-inline constexpr int ev_angle = 2;   // angle from local x1 (side 1->2) to the first material axis, radians
-inline constexpr int ev_corner = 3;  // interior angle at vertex 1, initial coordinates, radians
-inline constexpr int ev_thick = 6;   // current thickness ratio h/h0 (1 after input)
-inline constexpr int ev_force = 7;   // 7, 8, 9: membrane forces N11, N22, N12 (local axes)
+inline constexpr int ev_area = 1;     // reference area A0 (initial coordinates)
+inline constexpr int ev_angle = 2;    // angle from local x1 (side 1->2) to the first material axis, radians
+inline constexpr int ev_corner = 3;   // interior angle at vertex 1, initial coordinates, radians
+inline constexpr int ev_thick = 6;    // current thickness ratio h/h0 (1 after input)
+inline constexpr int ev_force = 7;    // 7, 8, 9: membrane forces N11, N22, N12 (local axes)
 inline constexpr int ev_moment = 10;  // 10, 11, 12: bending moments M11, M22, M12 (local axes)
 
 // ---- Gauss-point rows of gausv(nvare, nlayr), one column per layer ----
@@ -85,15 +85,15 @@ struct side_val {
 
 // One triangle.
 struct ele12 {
-  int numel = 0;               // label
-  int nvare = 0;               // Gauss-point variables per layer (rows of gausv)
-  int matno = 0;               // position of the section in mat_dba::psecs
-  fvec<int, 6> lnods{};        // 1:3 vertices (their order defines the normal); 3+i patch node of side i
-  fvec<int, 3> lside{};        // neighbour of the side starting at vertex k (list position; 0 free)
+  int numel = 0;                   // label
+  int nvare = 0;                   // Gauss-point variables per layer (rows of gausv)
+  int matno = 0;                   // position of the section in mat_dba::psecs
+  fvec<int, 6> lnods{};            // 1:3 vertices (their order defines the normal); 3+i patch node of side i
+  fvec<int, 3> lside{};            // neighbour of the side starting at vertex k (list position; 0 free)
   fvec<int, 3> ldv2sd{{1, 1, 1}};  // side code of the side starting at vertex k
-  int esdv = 0;                // sub-division class (always 0: every element integrated every step)
-  fvec<double, 12> elvar{};    // element values, layout above
-  rmat gausv;                  // (nvare, nlayr) Gauss-point state
+  int esdv = 0;                    // sub-division class (always 0: every element integrated every step)
+  fvec<double, 12> elvar{};        // element values, layout above
+  rmat gausv;                      // (nvare, nlayr) Gauss-point state
 
   side_ref side(int i) { return {lnods(3 + i), lside(nextn(i)), ldv2sd(nextn(i))}; }
   side_val side(int i) const { return {lnods(3 + i), lside(nextn(i)), ldv2sd(nextn(i))}; }
@@ -104,19 +104,19 @@ using ele12_list = std::vector<ele12>;
 
 // One BST set.
 struct ele12_set {
-  std::string sname;          // set name (significant characters, at most 30)
-  int nelem = 0;              // elements in the list
-  int nreqs = 0;              // Gauss points with stress history: always 0 for BST
-  int narch = 0;              // value kept from the post-processing mesh output
-  int plasf = 1;              // plasticity switch-on frequency
-  int actsdv = 0;             // active sub-division class (always 0)
-  double angdf = 0.0;         // default material-axis angle, degrees
+  std::string sname;                    // set name (significant characters, at most 30)
+  int nelem = 0;                        // elements in the list
+  int nreqs = 0;                        // Gauss points with stress history: always 0 for BST
+  int narch = 0;                        // value kept from the post-processing mesh output
+  int plasf = 1;                        // plasticity switch-on frequency
+  int actsdv = 0;                       // active sub-division class (always 0)
+  double angdf = 0.0;                   // default material-axis angle, degrees
   fvec<double, 3> nx{{0.0, 1.0, 0.0}};  // normal of the reference plane (laminated sections)
-  bool lside = false;         // patch data valid
-  bool quad = false;          // quadratic approach over the six-node patch
-  bool origl = false;         // produced by refinement
-  ele12_list elems;           // the element list
-  ivec ngrqs;                 // requested Gauss points: never allocated for BST
+  bool lside = false;                   // patch data valid
+  bool quad = false;                    // quadratic approach over the six-node patch
+  bool origl = false;                   // produced by refinement
+  ele12_list elems;                     // the element list
+  ivec ngrqs;                           // requested Gauss points: never allocated for BST
 
   ele12& elem(int k) { return elems[std::size_t(k - 1)]; }
   const ele12& elem(int k) const { return elems[std::size_t(k - 1)]; }
@@ -134,16 +134,15 @@ void ini_ele12(std::vector<std::unique_ptr<ele12_set>>& list);  // empty list
 void add_ele12(std::unique_ptr<ele12_set> set, std::vector<std::unique_ptr<ele12_set>>& list = sets);
 // First set whose name equals name (trailing blanks ignored), or null; pos
 // (when given) receives its 1-based position, 0 when not found.
-ele12_set* srch_ele12(std::string_view name, int* pos = nullptr,
-                      std::vector<std::unique_ptr<ele12_set>>& list = sets);
+ele12_set* srch_ele12(std::string_view name, int* pos = nullptr, std::vector<std::unique_ptr<ele12_set>>& list = sets);
 // Unlinks the set and releases it with all its elements; set becomes null.
 void del_ele12(ele12_set*& set, std::vector<std::unique_ptr<ele12_set>>& list = sets);
 // Releases every element of the set (the set record stays, its list empty).
 void dalloc12(ele12_set& set);
 
 // ---- element-list operations (they do not touch a set's nelem: the callers count) ----
-void ini_ele12e(ele12_list& list);  // empty list
-ele12 new_ele12();                  // integers 0, ldv2sd 1 1 1, elvar 0, no gausv
+void ini_ele12e(ele12_list& list);                         // empty list
+ele12 new_ele12();                                         // integers 0, ldv2sd 1 1 1, elvar 0, no gausv
 void add_ele12e(ele12&& e, ele12_list& list);              // append at the tail
 void ins_ele12e(ele12&& e, int after, ele12_list& list);   // insert right after position after (0: at the head)
 int srch_ele12e(const ele12_list& list, int label);        // position of the first element with that label, 0 if none
@@ -171,8 +170,8 @@ void axep12(const rmat& x, rmat& t, rmat& a, rmat& b, rvec& area2, bool flag, co
 // x(3, 6); t(3, 9), a(3, 2), cd(4, 2, 3); area2 the element's doubled area.
 void axep12q(const rmat& x, rmat& t, rmat& a, rarr3& cd, double& area2, const fvec<bool, 3>& sides,
              const fvec<bool, 3>& is);
-double anglt(const rmat& x);                       // interior angle at vertex 1 of x(3, 3)
-double anglx(const rmat& x);                       // angle of side 1->2 to the global X axis
+double anglt(const rmat& x);                         // interior angle at vertex 1 of x(3, 3)
+double anglx(const rmat& x);                         // angle of side 1->2 to the global X axis
 double anglx_s15(const rmat& x, const double* vnp);  // material-axis angle of laminated sections
 
 // ---- operations of the other BST tasks, each in a file of its own ----

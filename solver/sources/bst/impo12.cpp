@@ -5,6 +5,8 @@
 
 namespace vosk::ele12_db {
 
-void impo12(int /*nelem*/, ele12_list& /*list*/, double /*angdf*/, int /*iwrit*/) { runen3("IMPO12: IMPORT OF BST SETS IS NOT AVAILABLE"); }
+void impo12(int /*nelem*/, ele12_list& /*list*/, double /*angdf*/, int /*iwrit*/) {
+  runen3("IMPO12: IMPORT OF BST SETS IS NOT AVAILABLE");
+}
 
 }  // namespace vosk::ele12_db

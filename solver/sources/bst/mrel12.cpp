@@ -5,6 +5,8 @@
 
 namespace vosk::ele12_db {
 
-void mrel12(ele12_set& /*elset*/, int /*newel*/, const imat& /*nwlnd*/, const ivec& /*lindi*/, int /*iwrit*/) { runen3("MREL12: REFINEMENT OF BST SETS IS NOT AVAILABLE"); }
+void mrel12(ele12_set& /*elset*/, int /*newel*/, const imat& /*nwlnd*/, const ivec& /*lindi*/, int /*iwrit*/) {
+  runen3("MREL12: REFINEMENT OF BST SETS IS NOT AVAILABLE");
+}
 
 }  // namespace vosk::ele12_db

@@ -99,7 +99,7 @@ void nghb12(bool& lside, int nelem, ele12_list& list) {
       topo& we = w[std::size_t(e - 1)];
       for (int i = 1; i <= 3; ++i) {
         if (we.side(i).patch != 0) continue;  // linked from its partner already
-        const int a = we.lnods(nextn(i));  // the side runs from a to b = lnods(prevn(i))
+        const int a = we.lnods(nextn(i));     // the side runs from a to b = lnods(prevn(i))
         // The elements around node b (dense number), in list order: the first that holds the
         // side a-b, either way round, is the neighbour.
         int f = 0, j = 0;

@@ -27,7 +27,9 @@ const p3 e1 = {0.6, 0.8, 0.0};
 const p3 e2 = {-0.8 * 0.6, 0.6 * 0.6, 0.8};  // unit, normal to e1
 const p3 e3 = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
 
-p3 on_plane(p2 q) { return {o[0] + q[0] * e1[0] + q[1] * e2[0], o[1] + q[0] * e1[1] + q[1] * e2[1], o[2] + q[0] * e1[2] + q[1] * e2[2]}; }
+p3 on_plane(p2 q) {
+  return {o[0] + q[0] * e1[0] + q[1] * e2[0], o[1] + q[0] * e1[1] + q[1] * e2[1], o[2] + q[0] * e1[2] + q[1] * e2[2]};
+}
 
 rmat patch(const std::array<p3, 6>& x) {
   rmat r(3, 6);
@@ -165,7 +167,10 @@ TEST(BstGeometry, QuadraticDerivativesOfAFlatPatchGiveTheLocalAxes) {
   // Patch nodes where the six-node interpolation is linear: each is the
   // vertex opposite reflected through the midpoint of the side.
   const p2 v[3] = {{0, 0}, {2, 0}, {0.5, 1.5}};
-  const p2 q[6] = {v[0], v[1], v[2], {v[1][0] + v[2][0] - v[0][0], v[1][1] + v[2][1] - v[0][1]},
+  const p2 q[6] = {v[0],
+                   v[1],
+                   v[2],
+                   {v[1][0] + v[2][0] - v[0][0], v[1][1] + v[2][1] - v[0][1]},
                    {v[2][0] + v[0][0] - v[1][0], v[2][1] + v[0][1] - v[1][1]},
                    {v[0][0] + v[1][0] - v[2][0], v[0][1] + v[1][1] - v[2][1]}};
   std::array<p3, 6> x;
@@ -237,7 +242,7 @@ TEST(BstGeometry, QuadraticOneFreeSideRemovesItsNormalCurvature) {
                           {cd(2, 1, 1), cd(4, 1, 1), cd(2, 2, 1)},
                           {cd(3, 1, 1), cd(4, 2, 1), cd(3, 2, 1)}};
   const double w[3] = {0.5, 0.5, 0.5};
-  auto apply = [&](const double (&k)[3], double (&out)[3]) {
+  auto apply = [&](const double(&k)[3], double(&out)[3]) {
     for (int r = 0; r < 3; ++r) out[r] = P[r][0] * k[0] + P[r][1] * k[1] + P[r][2] * k[2];
   };
   const double k1[3] = {1, 2, 3};
@@ -274,8 +279,7 @@ TEST(BstGeometry, MaterialAxisAngles) {
   // x axis; a side at 30 degrees gives pi/6.
   const double c30 = std::cos(pi / 6), s30 = std::sin(pi / 6);
   const double y[3] = {0, 1, 0};
-  EXPECT_NEAR(anglx_s15(patch({p3{0, 0, 0}, p3{c30, s30, 0}, p3{-s30, c30, 0}, p3{}, p3{}, p3{}}), y), pi / 6,
-              1e-14);
+  EXPECT_NEAR(anglx_s15(patch({p3{0, 0, 0}, p3{c30, s30, 0}, p3{-s30, c30, 0}, p3{}, p3{}, p3{}}), y), pi / 6, 1e-14);
   // In the x-z plane with vnp = z the reference line is again the x axis; the
   // side turned by 0.3 about -y.
   const double z[3] = {0, 0, 1};

@@ -90,8 +90,9 @@ class BstSetInput : public ::testing::Test {
 }  // namespace
 
 TEST_F(BstSetInput, TheHeaderCardSetsTheOptionsAndEchoesThemInOrder) {
-  open("NREQS = 0, QUAD, PLASF = 3, NX = 0.5, NY = 0, NZ = 2, ANGDF = 30\n"
-       "1 1 10 40 20\n2 1 10 20 30\nEND_ELEMENTS\nNEXT\n");
+  open(
+      "NREQS = 0, QUAD, PLASF = 3, NX = 0.5, NY = 0, NZ = 2, ANGDF = 30\n"
+      "1 1 10 40 20\n2 1 10 20 30\nEND_ELEMENTS\nNEXT\n");
   ASSERT_FALSE(read().stopped);
   EXPECT_EQ(nelms, 1);
   ele12_set* s = srch_ele12("SHEET");
@@ -171,13 +172,14 @@ TEST_F(BstSetInput, ShortAndLongElementCardsGiveTheElementValues) {
   // Element 1 isotropic; elements 2-3 on the anisotropic section: side 1->2
   // at 45 degrees to X, corner angle 45 degrees, area 1/2; the card angle 60
   // plus ANGDF 30 puts the material axis at 90 degrees to X.
-  open("ANGDF = 30\n"
-       "1 1 10 40 20 60\n"
-       "2 2 10 20 30 60\n"
-       "3 2 10 20 30 60\n"
-       "4 2 10 20 30 0.25 0.7 0.9\n"
-       "5 1 10 40 20 0.25 0.7\n"
-       "END_ELEMENTS\n");
+  open(
+      "ANGDF = 30\n"
+      "1 1 10 40 20 60\n"
+      "2 2 10 20 30 60\n"
+      "3 2 10 20 30 60\n"
+      "4 2 10 20 30 0.25 0.7 0.9\n"
+      "5 1 10 40 20 0.25 0.7\n"
+      "END_ELEMENTS\n");
   ASSERT_FALSE(read().stopped);
   const ele12_set* s = srch_ele12("SHEET");
   ASSERT_EQ(s->nelem, 5);
@@ -188,10 +190,8 @@ TEST_F(BstSetInput, ShortAndLongElementCardsGiveTheElementValues) {
     double area, angle, corner;
   };
   const row rows[] = {
-      {1, 1, 4, 5, 1, 4, 2, 0.5, 0.0, 0.0},
-      {2, 2, 4, 3, 1, 2, 3, 0.5, pi / 4, pi / 4},
-      {3, 2, 4, 3, 1, 2, 3, 0.5, pi / 4, pi / 4},
-      {4, 2, 4, 3, 1, 2, 3, 0.7, 0.25, 0.9},
+      {1, 1, 4, 5, 1, 4, 2, 0.5, 0.0, 0.0},       {2, 2, 4, 3, 1, 2, 3, 0.5, pi / 4, pi / 4},
+      {3, 2, 4, 3, 1, 2, 3, 0.5, pi / 4, pi / 4}, {4, 2, 4, 3, 1, 2, 3, 0.7, 0.25, 0.9},
       {5, 1, 4, 5, 1, 4, 2, 0.7, 0.25, 0.0},
   };
   for (int k = 1; k <= 5; ++k) {
@@ -260,7 +260,7 @@ TEST(BstRecords, GaussPointRowsFollowTheSectionAndMaterial) {
     int nvare;
   };
   const row rows[] = {
-      {11, 1, 2, 1, 0, 4}, {11, 1, 5, 1, 0, 5}, {11, 1, 2, 2, 0, 7},
+      {11, 1, 2, 1, 0, 4}, {11, 1, 5, 1, 0, 5},  {11, 1, 2, 2, 0, 7},
       {11, 1, 5, 3, 0, 8}, {11, 30, 5, 3, 6, 9}, {15, 1, 5, 3, 0, 4},
   };
   for (const row& r : rows) {

@@ -34,7 +34,7 @@ std::string data_file(const std::string& header) {
 }
 
 const std::vector<std::string> elements = {
-    " ELEMENT    MAT       NODE NUMBERS\n", "       1     1       1       2       5",
+    " ELEMENT    MAT       NODE NUMBERS\n",   "       1     1       1       2       5",
     "       2     1       1       5       4", "       3     1       2       3       6",
     "       4     1       2       6       5", "       5     1       4       5       8",
     "       6     1       4       8       7", "       7     1       5       6       9",
@@ -60,8 +60,7 @@ TEST(BstCheckRun, TheSetOptionsAndElementsAreEchoedInOrder) {
     ASSERT_EQ(run.status, 0) << run.screen << tk::slurp(dir.file("job.rep"));
     const std::string rsn = tk::slurp(dir.file("job.rsn"));
     std::vector<std::string> parts = {"     CONTROL PARAMETERS FOR SHELL ELEMENT\n",
-                                      " Gauss pt for stress time history....... NREQS   =            0\n",
-                                      r.approach,
+                                      " Gauss pt for stress time history....... NREQS   =            0\n", r.approach,
                                       " Plasticity switch-on frequency ........ PLASF   =            2\n"};
     if (r.normal) {
       parts.push_back(" X COMP. OF VEC NORM TO REF PLANE ...... NX      =     0.0000");
