@@ -414,6 +414,9 @@ int BRONTAL(std::span<const std::string> args) {
     if (actio == "RESTAR" && ctrl_db::endtm <= ctrl_db::ttime + 0.5 * ctrl_db::dtime) {
       actio = "NSTRA0";
       stage_completed();
+      // As at the end of the strategy's pass of the loop, which the dump
+      // was written inside of.
+      ctrl_db::ptold = ctrl_db::ptype;
     }
     if (actio == "RESTAR") wrtpos(1);
     if (actmsh) actio = "MESHMO";

@@ -20,6 +20,10 @@ namespace {
 
 // The node labels of the sets of each type, ascending and without repeats.
 std::array<std::vector<int>, esets_db::ntypes> nodes;
+// The name of the first set of each type and the elements of its sets,
+// kept for the restart dump.
+std::array<std::string, esets_db::ntypes> names;
+std::array<int, esets_db::ntypes> elements{};
 
 // The sets of each type, in input order: name and the count of its element
 // cards.
@@ -43,7 +47,19 @@ void input(std::string_view task, int nelem, std::string_view elsnam) {
     std::sort(set.begin(), set.end());
     set.erase(std::unique(set.begin(), set.end()), set.end());
     heads[T - 1].push_back({std::string(elsnam), c.cards});
+    if (names[T - 1].empty()) names[T - 1] = std::string(elsnam);
+    elements[T - 1] += nelem;
     ++esets_db::nelms(T);
+  } else if (task == "RESTAR") {
+    // The record after the set's header: the node labels.
+    fio::record_in r = rrec(51, "TSTELM");
+    const int n = r.i4();
+    std::vector<int>& set = nodes[T - 1];
+    set.assign(std::size_t(std::max(n, 0)), 0);
+    if (n > 0) r.ints(set.data(), n);
+    names[T - 1] = std::string(elsnam);
+    elements[T - 1] = nelem;
+    heads[T - 1].assign(1, set_head{std::string(elsnam), nelem});
   }
   calls.push_back(c);
 }
@@ -59,6 +75,23 @@ void tasks(etask task, const elemnt_args& a) {
       for (const int l : nodes[T - 1])
         if (const int n = chnode(l); n > 0)
           for (int d = 1; d <= ndime; ++d) ifpre(d, n) = 0;
+      break;
+    case etask::DUMPIN:
+      // All the sets of the type as one set, in the layout every element
+      // type writes: marker, type and name, element count, then its own
+      // record (the node labels).
+      if (!nodes[T - 1].empty() || !names[T - 1].empty()) {
+        fio::record r;
+        wrec(50, r.text("ELSET", 6));
+        r.clear();
+        wrec(50, r.text(esets_db::elty(T), 6).text(names[T - 1], 30));
+        r.clear();
+        wrec(50, r.i4(elements[T - 1]));
+        r.clear();
+        r.i4(int(nodes[T - 1].size()));
+        if (!nodes[T - 1].empty()) r.ints(nodes[T - 1].data(), std::ptrdiff_t(nodes[T - 1].size()));
+        wrec(50, r);
+      }
       break;
     case etask::LUMASS:
       for (const int l : nodes[T - 1])
@@ -117,6 +150,8 @@ void reset() {
   calls.clear();
   for (std::vector<int>& set : nodes) set.clear();
   for (std::vector<set_head>& h : heads) h.clear();
+  for (std::string& n : names) n.clear();
+  elements.fill(0);
 }
 
 }  // namespace vosk::testkit::test_element
