@@ -30,9 +30,6 @@ namespace {
 constexpr int run_log = 55;
 constexpr int fixed_code = -10000000;
 
-// The measured value of the last history output by time or by travel.
-double saved_value = 0.0;
-
 using fmt::E;
 using fmt::I;
 using fmt::X;
@@ -431,7 +428,9 @@ void nodal_blocks(double tout, bool dynamic, bool zeroc) {
 
 }  // namespace
 
-void reset_outdyn() { saved_value = 0.0; }
+// The measured value of the last history output by time or by travel lives
+// in outp_db::lasthist, so that a restarted run decides as the dumped one.
+void reset_outdyn() { outp_db::lasthist = 0.0; }
 
 void outdyn(bool inicia, bool foutp, int ecdis, int& istop, bool /*endst*/, bool zeroc) {
   using namespace outp_db;
@@ -448,8 +447,8 @@ void outdyn(bool inicia, bool foutp, int ecdis, int& istop, bool /*endst*/, bool
 
   bool hist = near_multiple(v, toutd, tol);
   if (hist && ecdis >= 0) {
-    hist = gvar_db::static_ || std::abs(v - saved_value) / toutd > 0.5;
-    if (hist) saved_value = v;
+    hist = gvar_db::static_ || std::abs(v - lasthist) / toutd > 0.5;
+    if (hist) lasthist = v;
   }
 
   bool comp = false;
