@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bst/ele12_db.h"
+#include "bst/resv12.h"
 #include "bst_fixture.h"
 #include "input/fio.h"
 #include "mainp/esets_db.h"
@@ -56,6 +57,7 @@ class BstRestart : public ::testing::Test {
     s.origl = true;
     s.angdf = 30.0;
     s.nx = fvec<double, 3>{{0.0, 0.6, 0.8}};
+    resv12_count(s) = 5;
     return s;
   }
 
@@ -74,6 +76,7 @@ class BstRestart : public ::testing::Test {
   // Reads the sets back through the restart reader of the element sets.
   tk::stop_info restore(const std::string& path) {
     ele12_db::reset();
+    ele12_db::reset_resv12();  // nothing left of the dumped run
     EXPECT_EQ(fio::open(51, path, {.f = fio::form::unformatted, .st = fio::status::old}), 0);
     auto st = tk::catch_stop([] { rest_el(); });
     fio::close(51);
@@ -106,7 +109,7 @@ TEST_F(BstRestart, RecordsFollowTheLayout) {
   EXPECT_EQ(s4.r8(), 0.8);
   EXPECT_TRUE(s4.l4());  // quad
   EXPECT_TRUE(s4.l4());  // origl
-  EXPECT_EQ(s4.i4(), 0);  // no internal forces computed yet
+  EXPECT_EQ(s4.i4(), 5);  // the set's internal-force evaluations
 
   const ele12_set& s = *sets[0];
   const std::size_t values[3] = {4 * 3, 4 * 2, 0};
@@ -147,6 +150,7 @@ TEST_F(BstRestart, ADumpReadBackDumpsTheSameBytes) {
   EXPECT_TRUE(s.lside);  // the patch data survive: no new neighbour search
   EXPECT_TRUE(s.quad);   // the set keeps its approach
   EXPECT_TRUE(s.origl);
+  EXPECT_EQ(resv12_count(s), 5);  // plasticity switches on at the same calls
   ASSERT_EQ(s.elems.size(), 3u);
   EXPECT_EQ(s.elem(1).gausv.size(1), 4);
   EXPECT_EQ(s.elem(1).gausv.size(2), 3);  // as many layers as its own section
