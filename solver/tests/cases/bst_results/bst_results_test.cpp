@@ -3,9 +3,12 @@
 // set, the section number and the six node labels of every element (the
 // patch nodes found by hand from the strip's sides) and the element angles;
 // the element-results file holds one record of 13 values per element and
-// output.
+// output. The same strip over 100 steps, dumped every 40 steps and stopped
+// at its end, restarted from its dump of step 80, writes the same
+// element-results file as the uninterrupted run, byte for byte.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -70,4 +73,29 @@ TEST(BstResultsRun, TheBstBlocksHoldTheSetTheLabelsAndTheElementValues) {
     EXPECT_EQ(v[7], 0.0);
     EXPECT_GT(v[8], 0.0);
   }
+}
+
+TEST(BstResultsRun, ARunRestartedInsideItsStrategyWritesTheSameElementResults) {
+  namespace fs = std::filesystem;
+  const std::string data = tk::slurp(std::string(VOSK_CASES_DIR) + "/bst_results/steps.dat");
+  tk::tmpdir whole, dir;
+  tk::spit(whole.file("strip.dat"), data);
+  tk::run_result run = tk::run_vosk({"strip.dat", "FRQ=-40", "CPU=1"}, whole.path().string());
+  ASSERT_EQ(run.status, 0) << run.screen;
+
+  // The end-of-stage dump cannot be opened: the run stops there, its dump
+  // of step 80 (a step that recomputes the increment) the last one.
+  tk::spit(dir.file("strip.dat"), data);
+  fs::create_directory(dir.file("strip.@1.003"));
+  run = tk::run_vosk({"strip.dat", "FRQ=-40", "CPU=1"}, dir.path().string());
+  ASSERT_EQ(run.status, 1) << run.screen;
+  ASSERT_EQ(tk::slurp(dir.file("strip.@1.rsf")), "strip.@1.002\n");
+  fs::remove(dir.file("strip.@1.003"));
+  run = tk::run_vosk({"strip.dat", "RES", "RSF=strip.rsf", "FRQ=-40", "CPU=1"}, dir.path().string());
+  ASSERT_EQ(run.status, 0) << run.screen;
+  ASSERT_NE(run.screen.find("Program succesfully restarted"), std::string::npos) << run.screen;
+
+  const std::string f16 = tk::slurp(whole.file("strip.@1.f16"));
+  EXPECT_EQ(f16.size(), 6u * 4u * (13u * 8u + 8u));  // outputs at 0, 2e-4, ..., 1e-3
+  EXPECT_TRUE(tk::slurp(dir.file("strip.@1.f16")) == f16);
 }
