@@ -84,13 +84,20 @@ TEST(BstResultsRun, ARunRestartedInsideItsStrategyWritesTheSameElementResults) {
   ASSERT_EQ(run.status, 0) << run.screen;
 
   // The end-of-stage dump cannot be opened: the run stops there, its dump
-  // of step 80 (a step that recomputes the increment) the last one.
+  // before (at a multiple of 40 steps, so a step that recomputes the
+  // increment) the last one. The names follow the whole run's dumps.
+  std::string last = tk::slurp(whole.file("strip.@1.rsf"));  // "strip.@1.nnn\n"
+  ASSERT_EQ(last.size(), 13u) << last;
+  last.pop_back();
+  const int n = std::stoi(last.substr(9));
+  ASSERT_GE(n, 2);
+  std::string before = std::to_string(1000 + n - 1).substr(1);
   tk::spit(dir.file("strip.dat"), data);
-  fs::create_directory(dir.file("strip.@1.003"));
+  fs::create_directory(dir.file(last));
   run = tk::run_vosk({"strip.dat", "FRQ=-40", "CPU=1"}, dir.path().string());
   ASSERT_EQ(run.status, 1) << run.screen;
-  ASSERT_EQ(tk::slurp(dir.file("strip.@1.rsf")), "strip.@1.002\n");
-  fs::remove(dir.file("strip.@1.003"));
+  ASSERT_EQ(tk::slurp(dir.file("strip.@1.rsf")), "strip.@1." + before + "\n");
+  fs::remove(dir.file(last));
   run = tk::run_vosk({"strip.dat", "RES", "RSF=strip.rsf", "FRQ=-40", "CPU=1"}, dir.path().string());
   ASSERT_EQ(run.status, 0) << run.screen;
   ASSERT_NE(run.screen.find("Program succesfully restarted"), std::string::npos) << run.screen;
