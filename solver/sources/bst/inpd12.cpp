@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bst/ele12_db.h"
+#include "bst/restart12.h"
 #include "input/c_input.h"
 #include "input/fio.h"
 #include "input/fmt.h"
@@ -187,8 +188,9 @@ void input(int iwrit, std::string_view elsnam, int& nelms) {
 
 // The set's header record (nelem, nreqs, narch, plasf, actsdv, lside, angdf,
 // nx), then its elements. A header that goes on past nx carries the
-// quadratic-approach flag and the refinement marker, so that a restarted set
-// computes as it did before the dump.
+// quadratic-approach flag, the refinement marker and the set's count of
+// internal-force evaluations, so that a restarted set computes as it did
+// before the dump.
 void restart(std::string_view elsnam) {
   auto fresh = std::make_unique<ele12_set>();
   ele12_set& set = *fresh;
@@ -201,11 +203,14 @@ void restart(std::string_view elsnam) {
   bool quad = false;
   if (r.remaining() >= 4) quad = r.l4();
   if (r.remaining() >= 4) set.origl = r.l4();
+  int count = 0;
+  if (r.remaining() >= 4) count = r.i4();
   if (nelem < 0) runen3("INPD12: NEGATIVE ELEMENT COUNT READ AT RESTART");
   rest12(nelem, nreqs, narch, set.elems, set.ngrqs);
   std::string name(trim(elsnam).substr(0, 30));
   comm12(0, nelem, nreqs, narch, plasf, name, set, quad);
   add_ele12(std::move(fresh));
+  set_plasf_count(set, count);
 }
 
 }  // namespace

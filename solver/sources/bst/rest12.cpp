@@ -1,9 +1,56 @@
-// Elements of a BST set read back from the restart file.
-// Not built yet: no element is read.
+// The elements of a BST set read back from the restart unit 51 (records E1
+// to E3 of each element, see dump12), appended to the set's list. The layer
+// count of an element is that of its section, restored earlier in the same
+// file; a section position or a record length that does not fit stops the
+// run instead of building a damaged set.
+#include <string>
+
 #include "bst/ele12_db.h"
+#include "input/fio.h"
+#include "input/runend.h"
+#include "matdb/mat_dba.h"
 
 namespace vosk::ele12_db {
 
-void rest12(int /*nelem*/, int /*nreqs*/, int /*narch*/, ele12_list& /*list*/, ivec& /*ngrqs*/) {}
+namespace {
+
+constexpr int unit = 51;
+constexpr const char* who = "REST12";
+
+}  // namespace
+
+void rest12(int nelem, int /*nreqs*/, int /*narch*/, ele12_list& list, ivec& /*ngrqs*/) {
+  int matno = 0, nlayr = 0;
+  for (int k = 1; k <= nelem; ++k) {
+    ele12 e = new_ele12();
+    fio::record_in r = rrec(unit, who);
+    e.numel = r.i4();
+    e.nvare = r.i4();
+    e.matno = r.i4();
+    if (k == 1 || e.matno != matno) {
+      matno = e.matno;
+      if (matno < 1 || matno > mat_dba::psecs.size() || !mat_dba::psecs(matno).p)
+        runen3("REST12: SECTION POSITION " + std::to_string(matno) + " OF ELEMENT " + std::to_string(e.numel) +
+               " NOT FOUND AT RESTART");
+      nlayr = mat_dba::psecs(matno).p->iprop(1);
+    }
+    const int rows = e.nvare > 0 ? e.nvare : 0, cols = nlayr > 0 ? nlayr : 0;
+
+    r = rrec(unit, who);
+    if (r.length() != 12 * 4 + (12 + std::size_t(rows) * std::size_t(cols)) * 8)
+      runen3("REST12: ELEMENT RECORD OF ELEMENT " + std::to_string(e.numel) +
+             " DOES NOT FIT ITS SECTION AT RESTART");
+    e.gausv.allocate(rows, cols);
+    r.ints(e.lnods.data(), 6);
+    r.ints(e.lside.data(), 3);
+    r.ints(e.ldv2sd.data(), 3);
+    r.reals(e.elvar.data(), 12);
+    r.reals(e.gausv.data(), e.gausv.size());
+
+    r = rrec(unit, who);
+    e.esdv = r.i4();
+    add_ele12e(std::move(e), list);
+  }
+}
 
 }  // namespace vosk::ele12_db

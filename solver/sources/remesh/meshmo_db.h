@@ -11,6 +11,13 @@ namespace vosk::meshmo_db {
 inline int nrmstra = 0;  // remeshings done in the current strategy (0 at a new strategy)
 inline int nrfstra = 0;  // refinements done in the current strategy (0 at a new strategy)
 
+// ---- node list of one element set ----
+// Labels of the nodes of one set (element task "NODSET" fills it anew) and
+// their count.
+inline ivec nodset;
+inline int numpo = 0;
+// ---- end of the node list ----
+
 // ---- used by the control cards ----
 inline int r_nrfset = 0;  // element sets with remeshing data (0 at the first strategy)
 inline int f_nrfset = 0;  // element sets with refinement data (0 at the first strategy)

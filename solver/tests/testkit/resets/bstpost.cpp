@@ -1,0 +1,17 @@
+// The node list of one element set.
+#include "testkit/testkit.h"
+
+#include "remesh/meshmo_db.h"
+
+namespace {
+
+using namespace vosk;
+
+void reset_nodset() {
+  meshmo_db::nodset = ivec();
+  meshmo_db::numpo = 0;
+}
+
+const testkit::reset_entry resets{&reset_nodset};
+
+}  // namespace
