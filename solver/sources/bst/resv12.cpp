@@ -1,11 +1,335 @@
-// Internal forces of a BST set (task RESVPL).
-// Not built yet: the task adds nothing.
-#include "bst/ele12_db.h"
+// Internal forces of a BST set: for each element the displacement increment
+// of the step at its six patch nodes, the geometry at the mid-step
+// configuration, the membrane strain and curvature increments, the thickness
+// update, the top and bottom surface points, the layer stresses through the
+// thickness, the thickness-ratio check, the stress resultants and the nodal
+// forces added to the residual.
+//
+// The formulation is incremental: the layer stresses are kept in the
+// element's local axes (attached to its side 1->2, so they turn with it) and
+// updated with the strain increments of the mid-step geometry.
+#include "bst/resv12.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "auxil/shape_functions.h"
+#include "bst/operators12.h"
+#include "input/fio.h"
+#include "input/fmt.h"
+#include "lbst/rotation_free_kernels.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/wrtrpt.h"
+#include "matdb/mat_dba.h"
+#include "matdb/stre11.h"
+#include "matdb/stre15.h"
 
 namespace vosk::ele12_db {
 
-void resv12(ele12_set& /*elset*/, const ivec& /*iffix*/, const rmat& /*coora*/, const rmat& /*coorc*/, rmat& /*resid*/,
-            int& /*ierr*/, double /*ttime*/, rmat& /*coorb*/, rmat& /*coort*/, ivec& /*ifact*/, const rmat& /*coord*/) {
+namespace {
+
+// The call counts by set. The name guards against a new set that takes the
+// address of a deleted one.
+struct set_count {
+  const ele12_set* set;
+  std::string name;
+  int count;
+};
+std::vector<set_count> counts;
+
+// Vertices of side i (the side facing vertex i).
+constexpr int side_vertex[3][2] = {{2, 3}, {3, 1}, {1, 2}};
+
+// The section data of the elements that follow in the walk.
+struct section_data {
+  const mat_dba::section* sec = nullptr;
+  const mat_dba::mater* mat = nullptr;  // SHELL1: the base material
+  bool laminate = false;                // SHELL5
+  int nlayr = 0;
+  bool aniso = false;
+  double h0 = 0.0;
+  double zeta[7] = {}, weight[7] = {};  // SHELL1: Gauss points on (-1/2, 1/2), weights summing to 1
+
+  void load(const mat_dba::section& s) {
+    sec = &s;
+    laminate = s.secty == 15;
+    nlayr = s.iprop(1);
+    aniso = s.iprop(2) == 1;
+    h0 = s.rprop(1);
+    mat = laminate ? nullptr : s.mtbas;
+    if (!laminate) {
+      gaussq(nlayr, zeta, weight);
+      for (int l = 0; l < nlayr; ++l) {
+        zeta[l] /= 2.0;
+        weight[l] /= 2.0;
+      }
+    }
+  }
+};
+
+inline double dot3(const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
+
+inline void unit3(double* v) {
+  const double m = std::sqrt(dot3(v, v));
+  if (m > 0.0)
+    for (int k = 0; k < 3; ++k) v[k] /= m;
+}
+
+inline void cross3(const double* u, const double* v, double* w) {
+  w[0] = u[1] * v[2] - u[2] * v[1];
+  w[1] = u[2] * v[0] - u[0] * v[2];
+  w[2] = u[0] * v[1] - u[1] * v[0];
+}
+
+// Offset direction of the surfaces: the normal t3 with no clamped side, t3
+// turned into the plane normal to the one clamped side i, the initial normal
+// with two or three.
+void offset_direction(const ele12& e, const rmat& coord, const fvec<bool, 3>& isidf, const double* t3, double* d) {
+  int nclamp = 0, side = 0;
+  for (int i = 1; i <= 3; ++i)
+    if (isidf(i)) {
+      ++nclamp;
+      if (side == 0) side = i;
+    }
+  if (nclamp == 0) {
+    for (int k = 0; k < 3; ++k) d[k] = t3[k];
+    return;
+  }
+  // N0 = (x_b - x_a) x (x_c - x_a), a the vertex of the clamped side's
+  // number and b, c the next two (N0 is the same for any starting vertex).
+  const int va = nclamp == 1 ? side : 1;
+  const int vb = va % 3 + 1, vc = vb % 3 + 1;
+  const double* xa = coord.ptr(1, e.lnods(va));
+  const double* xb = coord.ptr(1, e.lnods(vb));
+  const double* xc = coord.ptr(1, e.lnods(vc));
+  const double u[3] = {xb[0] - xa[0], xb[1] - xa[1], xb[2] - xa[2]};
+  const double w[3] = {xc[0] - xa[0], xc[1] - xa[1], xc[2] - xa[2]};
+  double n0[3];
+  cross3(u, w, n0);
+  if (nclamp >= 2) {
+    for (int k = 0; k < 3; ++k) d[k] = n0[k];
+    unit3(d);
+    return;
+  }
+  const double s[3] = {xc[0] - xb[0], xc[1] - xb[1], xc[2] - xb[2]};  // side i, from b to c
+  double bn[3];
+  cross3(n0, s, bn);
+  unit3(bn);
+  const double tb = dot3(t3, bn);
+  for (int k = 0; k < 3; ++k) d[k] = t3[k] - tb * bn[k];
+  unit3(d);
+}
+
+}  // namespace
+
+int& resv12_count(const ele12_set& elset) {
+  for (set_count& c : counts)
+    if (c.set == &elset) {
+      if (c.name != elset.sname) {
+        c.name = elset.sname;
+        c.count = 0;
+      }
+      return c.count;
+    }
+  counts.push_back({&elset, elset.sname, 0});
+  return counts.back().count;
+}
+
+void reset_resv12() { counts.clear(); }
+
+void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& coorc, rmat& resid, int& ierr,
+            double ttime, rmat& coorb, rmat& coort, ivec& ifact, const rmat& coord) {
+  // Plasticity switch-on: the real time at every plasf-th call of the set,
+  // else +infinity, which every material takes as a time after the end of
+  // its plasticity (an elastic update, whatever that end is).
+  int& nstep = resv12_count(elset);
+  ++nstep;
+  const int plasf = std::max(elset.plasf, 1);
+  const double time = nstep % plasf == 0 ? ttime : std::numeric_limits<double>::infinity();
+  const bool quad = elset.quad;
+  const bool surfaces = ctrl_db::bottom || ctrl_db::top;
+  // Boundary code of a node (the table may be shorter when no set is
+  // rotation-free).
+  auto code = [&iffix](int node) { return node <= iffix.size() ? iffix(node) : 0; };
+
+  // Work arrays of the geometry routines, sized once per call.
+  rmat x(3, 6), t(3, 9), a(3, 4), b(3, 4);
+  rvec area2(4);
+  rarr3 cd(4, 2, 3);
+  double du[18];               // du(3, 6)
+  double bm[54], bb[54];       // membrane and bending operators op(3, 6, 3)
+  stre11_cache cache;
+  section_data sd;
+  int matno = -1;
+  bool newmt = false;
+  bool limit_told = false;
+  if (!quad) std::fill(bm, bm + 54, 0.0);  // bmem14 never writes the patch-node columns
+
+  for (ele12& e : elset.elems) {
+    if (e.matno != matno) {
+      matno = e.matno;
+      sd.load(*mat_dba::psecs(matno).p);
+      newmt = true;
+    }
+
+    // Patch gather: increments and mid-step positions; a missing patch node
+    // is a free side, clamped when both its vertices carry the code 1.
+    fvec<bool, 3> sides, isidf;
+    double* xm = x.data();
+    for (int n = 1; n <= 6; ++n) {
+      const int node = e.lnods(n);
+      double* dn = du + 3 * (n - 1);
+      double* xn = xm + 3 * (n - 1);
+      if (node != 0) {
+        const double* pa = coora.ptr(1, node);
+        const double* pc = coorc.ptr(1, node);
+        for (int k = 0; k < 3; ++k) {
+          dn[k] = pa[k] - pc[k];
+          xn[k] = (pa[k] + pc[k]) / 2.0;
+        }
+      } else {
+        for (int k = 0; k < 3; ++k) dn[k] = xn[k] = 0.0;
+      }
+      if (n > 3) {
+        const int i = n - 3;
+        sides(i) = node != 0;
+        isidf(i) = false;
+        if (node == 0)
+          isidf(i) = code(e.lnods(side_vertex[i - 1][0])) == 1 && code(e.lnods(side_vertex[i - 1][1])) == 1;
+      }
+    }
+
+    // Geometry and operators at mid-step.
+    double a2;
+    int nmem;  // nodes of the membrane operator
+    if (!quad) {
+      axep12(x, t, a, b, area2, true, sides);
+      a2 = area2(1);
+      bmem14(a.data(), b.data(), bm, t.data(), 6);
+      bfle12(a.data(), b.data(), sides, isidf, bb, t.ptr(1, 3));
+      nmem = 3;
+    } else {
+      axep12q(x, t, a, cd, a2, sides, isidf);
+      bmem12(a.data(), cd.data(), bm, t.data(), sides);
+      for (double& v : bm) v /= 3.0;
+      bfle12q(a.data(), cd.data(), sides, isidf, bb, t.ptr(1, 3));
+      nmem = 6;
+    }
+    const double* t3 = t.ptr(1, 3);
+
+    // Material axes turn with the corner angle at vertex 1.
+    double angle = 0.0;
+    if (sd.aniso) {
+      const double beta = anglt(x);
+      angle = e.elvar(3) != 0.0 ? e.elvar(2) * beta / e.elvar(3) : e.elvar(2);
+    }
+
+    // Thickness from the conserved volume h A = h0 A0.
+    const double h = 2.0 * e.elvar(1) * sd.h0 / a2;
+    const double thnew = std::min(h, 1.25 * sd.h0);
+    const double lambda = h / sd.h0;
+
+    // Strain and curvature increments.
+    double de[3] = {0.0, 0.0, 0.0}, dk[3] = {0.0, 0.0, 0.0};
+    for (int c = 0; c < 3; ++c) {
+      const double* om = bm + 18 * c;
+      const double* ob = bb + 18 * c;
+      double sm = 0.0, sb = 0.0;
+      for (int j = 0; j < 3 * nmem; ++j) sm += om[j] * du[j];
+      for (int j = 0; j < 18; ++j) sb += ob[j] * du[j];
+      de[c] = sm;
+      dk[c] = sb;
+    }
+
+    // Top and bottom surfaces.
+    if (surfaces) {
+      double d[3];
+      offset_direction(e, coord, isidf, t3, d);
+      for (int n = 1; n <= 3; ++n) {
+        const int node = e.lnods(n);
+        if (ctrl_db::bottom)
+          for (int k = 1; k <= 3; ++k) coorb(k, node) -= thnew * d[k - 1];
+        if (ctrl_db::top)
+          for (int k = 1; k <= 3; ++k) coort(k, node) += thnew * d[k - 1];
+        ifact(node) += 2;
+      }
+    }
+
+    // Layer stresses and resultants per unit length.
+    double sn[3] = {0.0, 0.0, 0.0}, sm[3] = {0.0, 0.0, 0.0};
+    double zbot = -h / 2.0;  // SHELL5: bottom face of the next layer
+    for (int l = 1; l <= sd.nlayr; ++l) {
+      double* gv = e.gausv.ptr(1, l);
+      int lerr = 0;
+      double zl, wl;
+      if (!sd.laminate) {
+        zl = sd.zeta[l - 1] * h;
+        wl = sd.weight[l - 1];
+        const double dstra[3] = {de[0] + zl * dk[0], de[1] + zl * dk[1], de[2] + zl * dk[2]};
+        double fdlm = 1.0;
+        stre11(*sd.mat, dstra, gv, time, e.numel, lerr, angle, newmt, fdlm, sd.aniso, e.nvare, cache);
+      } else {
+        // Layers from the bottom face up, their thicknesses scaled with h.
+        const double dz = sd.sec->rprop(24 + 11 * (l - 1)) * h / sd.h0;
+        zl = zbot + dz / 2.0;
+        zbot = zl + dz / 2.0;
+        wl = dz;
+        const double dstra[3] = {de[0] + zl * dk[0], de[1] + zl * dk[1], de[2] + zl * dk[2]};
+        stre15(sd.sec->iprop(3 + 2 * (l - 1)), dstra, gv, sd.sec->rprop.ptr(26 + 11 * (l - 1)), e.numel, lerr,
+               angle, sd.aniso, e.nvare, cache.stop);
+      }
+      if (lerr == 1) {
+        // The return mapping failed: the rest of the set is left for this call.
+        ierr = 1;
+        fio::screen(fmt::ld("STEP=", nstep));
+        wrtrpt("ERROR", "No convergence in the RETURN algorithm!");
+        return;
+      }
+      for (int c = 0; c < 3; ++c) {
+        sn[c] += wl * gv[c];
+        sm[c] += wl * zl * gv[c];
+      }
+    }
+    if (!sd.laminate)
+      for (int c = 0; c < 3; ++c) {
+        sn[c] *= h;
+        sm[c] *= h;
+      }
+
+    // Thickness-ratio limits. The program never waits for an answer: the
+    // question whether to go on is answered no, which sets the error flag
+    // and lets the set finish this call.
+    if (lambda < sd.sec->rprop(2) || lambda > sd.sec->rprop(3)) {
+      if (!limit_told) {
+        fio::screen(fmt::ld(" Thickness ratio limit exceeded, TH_RATIO: ", lambda));
+        limit_told = true;
+      }
+      ierr = -1;
+    }
+
+    e.elvar(6) = lambda;
+    for (int c = 0; c < 3; ++c) {
+      e.elvar(7 + c) = sn[c];
+      e.elvar(10 + c) = sm[c];
+    }
+
+    // Nodal forces f = A (op_m^T N + op_b^T M), added to the residual.
+    const double area = a2 / 2.0;
+    for (int n = 1; n <= 6; ++n) {
+      const int node = e.lnods(n);
+      if (node <= 0) continue;
+      double* r = resid.ptr(1, node);
+      for (int k = 0; k < 3; ++k) {
+        const int j = 3 * (n - 1) + k;
+        double f = bb[j] * sm[0] + bb[18 + j] * sm[1] + bb[36 + j] * sm[2];
+        if (n <= nmem) f += bm[j] * sn[0] + bm[18 + j] * sn[1] + bm[36 + j] * sn[2];
+        r[k] += area * f;
+      }
+    }
+  }
 }
 
 }  // namespace vosk::ele12_db

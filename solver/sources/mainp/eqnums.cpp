@@ -321,9 +321,12 @@ void full_numbering(const std::string& actio) {
 
   resolve_masters();
 
-  // The boundary codes of the hanging nodes for rotation-free shells.
+  // The boundary codes of the hanging nodes for rotation-free shells. The
+  // dependent-node pass may have dropped rigid-body nodes that an input pair
+  // took over, moving the hanging-node columns up: the count is read again.
   if (esets_db::rot_free) {
-    for (int k = ndepd + 1; k <= ndepd + naris; ++k) {
+    const int ndepd_now = kinc_db::ndepd;
+    for (int k = ndepd_now + 1; k <= ndepd_now + naris; ++k) {
       const int n = std::abs(kinc_db::nndpd(1, k));
       if (n >= 1 && n <= npo_db::iffix.size()) npo_db::iffix(n) = -k;
     }

@@ -5,6 +5,7 @@
 // velocities.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "hand_model.h"
@@ -147,6 +148,13 @@ void stale_masses_and_loads(int ndepd) {
   tk::hand_model(2, 2, {{1, 2}, {-1, fixed1}}, 2, 1);
   tk::slaves({{{1, 0.5}}});
   kinc_db::ndepd = ndepd;
+  // The dependent node's table entry: node 2 follows node 1.
+  kinc_db::nndpd.allocate(3, std::max(ndepd, 1));
+  kinc_db::distd.allocate(3, std::max(ndepd, 1));
+  if (ndepd > 0) {
+    kinc_db::nndpd(1, 1) = 2;
+    kinc_db::nndpd(2, 1) = 1;
+  }
   npo_db::emass(1, 1) = 2.0, npo_db::emass(2, 1) = 3.0, npo_db::emass(1, 2) = 8.0;
   npo_db::ymass.fill(1.0);  // not the inverse of the nodal masses
   ctrl_db::nload = 1;

@@ -19,6 +19,7 @@
 #include "mainp/eqnums.h"
 #include "mainp/ifx_db.h"
 #include "mainp/kinc_db.h"
+#include "mainp/nar_db.h"
 #include "mainp/nes_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
@@ -330,7 +331,15 @@ TEST(EquationNumbering, TemperatureEquationsAndScratchSize) {
   ctrl_db::ndoft = 1;
   outp_db::iwrit = 1;
   ctrl_db::memo = 10;
-  kinc_db::naris = 2;  // hanging nodes, whose pass is an empty entry here
+  // Two hanging nodes on the edge from node 1 to node 4.
+  kinc_db::naris = 2;
+  nar_db::nardat.allocate(3, 2);
+  for (int i = 1; i <= 2; ++i) {
+    nar_db::nardat(1, i) = i + 1;
+    nar_db::nardat(2, i) = 1;
+    nar_db::nardat(3, i) = 4;
+  }
+  npo_db::coora = npo_db::coord;
   element_activity_hook = [](std::string_view) {
     npo_db::ifpre.fill(0);
     for (int n = 1; n <= 3; ++n) npo_db::iftmp(1, n) = 0;

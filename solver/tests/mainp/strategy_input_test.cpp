@@ -315,13 +315,17 @@ TEST(StrategyInput, TheKinematicAndTemperatureBlocksHandEachCardToItsReader) {
     std::string block;  // the card inside the block
     std::string message;
   };
-  // The readers of the kinds not built yet stop with a message naming them.
+  // The readers of the kinds not built yet stop with a message naming them;
+  // a block whose reader is built is read to its end card, so the card after
+  // it comes back to the driver; the built readers stop on an invalid card.
   const std::vector<reader_case> table = {
-      {"KINEMATIC_CONDITIONS\nNDEPDN\n", "READP0: DEPENDENT NODES ARE NOT AVAILABLE"},
-      {"KINEMATIC_CONDITIONS\nSLIDING\n", "RDSLDN: SLIDING NODES ARE NOT AVAILABLE"},
-      {"KINEMATIC_CONDITIONS\nRFNDEP\n", "RDRFD0: TIED NODES ARE NOT AVAILABLE"},
-      {"KINEMATIC_CONDITIONS\nNARISN\n", "ARISI0: HANGING NODES ARE NOT AVAILABLE"},
-      {"KINEMATIC_CONDITIONS\nRIGID_BODIES\n", "REARB0: RIGID BODIES ARE NOT AVAILABLE"},
+      {"KINEMATIC_CONDITIONS\nNDEPDN\nSLAVE=0 MASTER=3\n", "Kinematic constraints: invalid data"},
+      {"KINEMATIC_CONDITIONS\nNDEPDN\n7 12\nEND_NDEPDN\nNODES\n", "INPDAT: UNEXPECTED DATA READ."},
+      {"KINEMATIC_CONDITIONS\nSLIDING\n0 1\n", "Kinematic constraints: invalid data"},
+      {"KINEMATIC_CONDITIONS\nRFNDEP\nSLAVE=1 ELMSET='NONE'\n", "Kinematic constraints: invalid data"},
+      {"KINEMATIC_CONDITIONS\nNARISN\n5 1 2\nEND_NARISN\nNODES\n", "INPDAT: UNEXPECTED DATA READ."},
+      {"KINEMATIC_CONDITIONS\nRIGID_BODIES\nSLAVE=0 MASTER=3\n", "Kinematic constraints: invalid data"},
+      {"KINEMATIC_CONDITIONS\nRIGID_BODIES\n7 12\nEND_RIGID_BODIES\nNODES\n", "INPDAT: UNEXPECTED DATA READ."},
       {"KINEMATIC_CONDITIONS\nNODES\n", "INPDAT: UNEXPECTED DATA READ."},
       {"KINEMATIC_CONDITIONS\n10 1 1 1\n", "INPDAT: UNEXPECTED DATA READ."},
       {"TEMPERATURE\nFIXED_CONDITIONS\n", "RDTEMP: FIXED TEMPERATURES ARE NOT AVAILABLE"},

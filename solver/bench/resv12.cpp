@@ -1,0 +1,155 @@
+// The internal forces of a BST set, as the step loop asks for them once per
+// step: a sheet of 320 x 160 squares (102 400 triangles) of an elastic-plastic
+// SHELL1 section (transversely isotropic Hill 1948 with linear hardening,
+// five Gauss layers) stretched by the same increment at every call, so that
+// every layer of every element flows plastically at every call. Standard and
+// quadratic approach, and the elastic section for comparison. The counter
+// "per_elem" is the time per element and step (one thread).
+#include <benchmark/benchmark.h>
+
+#include <limits>
+#include <memory>
+
+#include "bst/ele12_db.h"
+#include "bst/resv12.h"
+#include "mainp/npo_db.h"
+#include "matdb/hill_coefs.h"
+#include "matdb/mat_dba.h"
+
+namespace {
+
+using namespace vosk;
+
+constexpr int nx = 320, ny = 160, nlayr = 5;
+
+mat_dba::mater& material(bool plastic) {
+  auto m = mat_dba::ini_mat();
+  const double e = 210000.0, nu = 0.3;
+  m->matno = mat_dba::numats + 1;
+  m->mtype = plastic ? 2 : 1;
+  m->matdef(2) = 2;
+  m->matdef(3) = plastic ? 3 : 1;
+  m->matdef(4) = 2;
+  m->matdef(5) = 1;
+  m->matdef(8) = plastic ? 5 : 1;
+  m->prope = rvec(10);
+  m->prope = 0.0;
+  m->prope(1) = e;
+  m->prope(2) = nu;
+  m->prope(7) = e / (1 - nu * nu);
+  m->prope(8) = nu * m->prope(7);
+  m->prope(9) = m->prope(7);
+  m->prope(10) = e / (2 * (1 + nu));
+  m->propp = rvec(27);
+  m->propp = 0.0;
+  if (plastic) {
+    m->propp(1) = 250.0;
+    m->propp(2) = 1000.0;
+    m->propp(5) = std::numeric_limits<double>::max();
+    m->propp(12) = 1.6;
+    mat_dba::hillco(m->propp, m->matdef, m->prope);
+  }
+  mat_dba::mater& raw = *m;
+  mat_dba::add_mat(std::move(m), mat_dba::mhead, mat_dba::mtail);
+  ++mat_dba::numats;
+  mat_dba::set_pmats();
+  return raw;
+}
+
+// The section at position 1 of the section list, and the sheet.
+void model(bool plastic, bool quad, ele12_db::ele12_set& set) {
+  mat_dba::empty_lists();
+  mat_dba::mater& mat = material(plastic);
+  auto s = mat_dba::ini_sect();
+  s->secno = 1;
+  s->secty = 11;
+  s->mabas = mat.matno;
+  s->mtbas = &mat;
+  s->iprop = ivec(3);
+  s->iprop(1) = nlayr;
+  s->rprop = rvec(3);
+  s->rprop(1) = 0.8;
+  s->rprop(2) = 0.0;
+  s->rprop(3) = 1000.0;
+  mat_dba::add_sect(std::move(s), mat_dba::shead, mat_dba::stail);
+  mat_dba::nusect = 1;
+  mat_dba::set_psecs();
+
+  const int npoin = (nx + 1) * (ny + 1);
+  const double len = 2.0;
+  auto node = [](int i, int j) { return 1 + i + (nx + 1) * j; };
+  npo_db::coord = rmat(3, npoin);
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) {
+      npo_db::coord(1, node(i, j)) = i * len;
+      npo_db::coord(2, node(i, j)) = j * len;
+    }
+  // every call the same increment: a biaxial stretch of 1e-4 with a small
+  // deflection, well past yield after the warm-up calls
+  npo_db::coorc = npo_db::coord;
+  npo_db::coora = npo_db::coord;
+  for (int n = 1; n <= npoin; ++n) {
+    const double x = npo_db::coord(1, n), y = npo_db::coord(2, n);
+    npo_db::coora(1, n) += 1e-4 * x;
+    npo_db::coora(2, n) += 0.5e-4 * y;
+    npo_db::coora(3, n) += 1e-7 * (x * x + y * y);
+  }
+  npo_db::resid = rmat(3, npoin);
+  npo_db::iffix = ivec(npoin);
+  npo_db::coorb = rmat(3, 1);
+  npo_db::coort = rmat(3, 1);
+  npo_db::ifact = ivec(1);
+
+  set.sname = "SHEET";
+  set.quad = quad;
+  set.plasf = 1;
+  int label = 0;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const int tri[2][3] = {{node(i, j), node(i + 1, j), node(i + 1, j + 1)},
+                             {node(i, j), node(i + 1, j + 1), node(i, j + 1)}};
+      for (const auto& t : tri) {
+        ele12_db::ele12 e = ele12_db::new_ele12();
+        e.numel = ++label;
+        e.matno = 1;
+        e.nvare = 4;
+        for (int k = 0; k < 3; ++k) e.lnods(k + 1) = t[k];
+        e.gausv = rmat(4, nlayr);
+        e.elvar(1) = len * len / 2.0;
+        e.elvar(6) = 1.0;
+        set.elems.push_back(std::move(e));
+      }
+    }
+  set.nelem = label;
+  ele12_db::nghb12(set.lside, set.nelem, set.elems);
+}
+
+void run(benchmark::State& state, bool plastic, bool quad) {
+  ele12_db::ele12_set set;
+  model(plastic, quad, set);
+  auto call = [&set] {
+    int ierr = 0;
+    ele12_db::resv12(set, npo_db::iffix, npo_db::coora, npo_db::coorc, npo_db::resid, ierr, 0.0, npo_db::coorb,
+                     npo_db::coort, npo_db::ifact, npo_db::coord);
+    return ierr;
+  };
+  for (int k = 0; k < 20; ++k) call();  // every layer yields
+  for (auto _ : state) {
+    const int ierr = call();
+    benchmark::DoNotOptimize(ierr);
+    benchmark::DoNotOptimize(npo_db::resid.data());
+  }
+  state.counters["per_elem"] = benchmark::Counter(double(set.nelem) * double(state.iterations()),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["gausv4"] = set.elems[100].gausv(4, 1);  // plastic strain of a layer: > 0
+}
+
+void BM_resv12_plastic_standard(benchmark::State& state) { run(state, true, false); }
+void BM_resv12_plastic_quad(benchmark::State& state) { run(state, true, true); }
+void BM_resv12_elastic_standard(benchmark::State& state) { run(state, false, false); }
+
+}  // namespace
+
+BENCHMARK(BM_resv12_plastic_standard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resv12_plastic_quad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resv12_elastic_standard)->Unit(benchmark::kMillisecond);

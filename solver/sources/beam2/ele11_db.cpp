@@ -1,0 +1,138 @@
+#include "beam2/ele11_db.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "input/runend.h"
+
+namespace vosk::ele11_db {
+
+ele11::~ele11() {
+  std::unique_ptr<ele11> p = std::move(next);
+  while (p) p = std::move(p->next);
+}
+
+ele11_set::~ele11_set() {
+  std::unique_ptr<ele11_set> p = std::move(next);
+  while (p) p = std::move(p->next);
+}
+
+void add_ele11(std::unique_ptr<ele11_set> set) {
+  set->next.reset();
+  ele11_set* raw = set.get();
+  if (tail)
+    tail->next = std::move(set);
+  else
+    head = std::move(set);
+  tail = raw;
+}
+
+void add_ele11e(std::unique_ptr<ele11> elm, ele11_set& set) {
+  elm->next.reset();
+  ele11* raw = elm.get();
+  if (set.tail)
+    set.tail->next = std::move(elm);
+  else
+    set.head = std::move(elm);
+  set.tail = raw;
+  ++set.nelem;
+}
+
+namespace {
+
+// The set named sname and its position among the BEAM2 sets (nullptr, 0
+// when there is none).
+ele11_set* find_set(std::string_view sname, int& nset) {
+  nset = 0;
+  for (ele11_set* s = head.get(); s; s = s->next.get()) {
+    ++nset;
+    if (trim(s->sname) == trim(sname)) return s;
+  }
+  nset = 0;
+  return nullptr;
+}
+
+void store(ivec& lnods, const ele11& e, bool simple, int nset, int iel) {
+  if (simple) {
+    lnods(1) = e.lnods[1];
+    lnods(2) = e.lnods[2];
+    return;
+  }
+  lnods(1) = -1;
+  lnods(2) = nset;
+  lnods(3) = iel;
+}
+
+}  // namespace
+
+void point_ele11e(ivec& lnods, bool simple, int kelem, std::string_view sname, bool& sfound, bool& efound) {
+  sfound = efound = false;
+  int nset = 0;
+  const ele11_set* s = find_set(sname, nset);
+  if (!s) return;
+  sfound = true;
+  int iel = 0;
+  for (const ele11* e = s->head.get(); e; e = e->next.get()) {
+    ++iel;
+    if (e->numel != kelem) continue;
+    efound = true;
+    store(lnods, *e, simple, nset, iel);
+    return;
+  }
+}
+
+bool point_ele11e(ivec& lnods) {
+  const int nset = lnods(2), iel = lnods(3);
+  const ele11_set* s = head.get();
+  for (int i = 1; s && i < nset; ++i) s = s->next.get();
+  if (!s || nset < 1) return false;
+  const ele11* e = s->head.get();
+  for (int i = 1; e && i < iel; ++i) e = e->next.get();
+  if (!e || iel < 1) return false;
+  for (int i = 1; i <= 4; ++i) lnods(i) = e->lnods[std::size_t(i) - 1];
+  return true;
+}
+
+void search_ele11(ivec& lnods, std::string_view sname, int& kelem, bool& sfound, bool& efound, int sl,
+                  const rmat& x, bool simple) {
+  sfound = efound = false;
+  int nset = 0;
+  const ele11_set* s = find_set(sname, nset);
+  if (!s) return;
+  sfound = true;
+  const int mnode = kelem;
+  const double xs[2] = {x(1, sl), x(2, sl)};
+
+  double dmin = std::numeric_limits<double>::max();
+  const ele11* chosen = nullptr;
+  int chosen_at = 0;
+  int iel = 0;
+  for (const ele11* e = s->head.get(); e; e = e->next.get()) {
+    ++iel;
+    const int n1 = e->lnods[1], n2 = e->lnods[2];
+    if (mnode > 0 && n1 != mnode && n2 != mnode) continue;
+    const double d[2] = {xs[0] - (x(1, n1) + x(1, n2)) / 2.0, xs[1] - (x(2, n1) + x(2, n2)) / 2.0};
+    const double l = std::sqrt(d[0] * d[0] + d[1] * d[1]);
+    if (!(l < dmin)) continue;
+    const double t[2] = {x(1, n2) - x(1, n1), x(2, n2) - x(2, n1)};
+    const double ls = std::sqrt(t[0] * t[0] + t[1] * t[1]);
+    if (!(ls > 0.0)) continue;  // an element of no length holds no point
+    const double sp = 2.0 * (t[0] * d[0] + t[1] * d[1]) / ls / ls;
+    if (!(std::abs(sp) < 1.05)) continue;
+    chosen = e;
+    chosen_at = iel;
+    dmin = ls;  // later elements must have their mid-point within this one's length
+  }
+  if (!chosen) return;
+  efound = true;
+  kelem = chosen->numel;
+  store(lnods, *chosen, simple, nset, chosen_at);
+}
+
+void reset() {
+  head.reset();
+  tail = nullptr;
+}
+
+}  // namespace vosk::ele11_db

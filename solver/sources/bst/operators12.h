@@ -1,0 +1,53 @@
+// Strain operators of the BST triangle: they turn the displacement
+// increments of the six-node patch (the vertices 1 to 3 and the patch nodes
+// 4 to 6 across sides 1 to 3) into a membrane strain increment and a
+// curvature increment in the element's local axes.
+//
+//   standard approach   membrane bmem14 (three nodes), bending bfle12 from
+//                       the linear derivatives of the element and of its
+//                       three neighbouring triangles (axep12)
+//   quadratic approach  membrane bmem12 and bending bfle12q from the
+//                       quadratic interpolation over the patch at the three
+//                       side midpoints (axep12q)
+//
+// Layout (column-major, pointers to the first entry):
+//   op(3, 6, 3)  op[(d-1) + 3*(n-1) + 18*(c-1)]: global component d, patch
+//                node n, strain component c (e11, e22, 2 e12 or k11, k22,
+//                2 k12); an increment is de_c = sum_n sum_d op(d, n, c) du_d(n)
+//   a(3, 4), b(3, 4)  of axep12: column 1 the element's coefficients, column
+//                1+i those of the neighbouring triangle across side i in the
+//                node order (patch node, then the two vertices of the side as
+//                the neighbour runs along it); dN_k/dx1 = -b_k, dN_k/dx2 = a_k
+//   t(3, 4)      of bfle12: the normals t3, n_1, n_2, n_3
+//   a(3, 2)      of axep12q: dN_k/dx1, dN_k/dx2 of the element's vertices
+//   cd(4, 2, 3)  of axep12q: per side the mid-side derivatives of the
+//                vertices and the patch node (side with a neighbour), the
+//                side data (clamped side) or the free-edge operator
+//   t(3, 9)      of axep12q: t1, t2, t3, then per side the surface
+//                derivatives phi,1 and phi,2 at its midpoint
+//
+// Pure functions of their arguments: no state, no allocation.
+#pragma once
+
+#include "auxil/fvec.h"
+
+namespace vosk::ele12_db {
+
+// Bending operator of the standard approach; bb is set to zero first.
+// sides(i): side i has a neighbour; isidf(i): side i is clamped (read only
+// for a side without a neighbour).
+void bfle12(const double* a, const double* b, const fvec<bool, 3>& sides, const fvec<bool, 3>& isidf, double* bb,
+            const double* t);
+
+// Membrane operator of the quadratic approach: the sum of the strain
+// operators at the three side midpoints (the caller divides by 3); bmem is
+// set to zero first.
+void bmem12(const double* a, const double* cd, double* bmem, const double* t, const fvec<bool, 3>& sides);
+
+// Bending operator of the quadratic approach; t3 the element's unit normal.
+// A free side's normal curvature is removed by the free-edge operator that
+// axep12q left in cd (one or two free sides).
+void bfle12q(const double* a, const double* cd, const fvec<bool, 3>& sides, const fvec<bool, 3>& is, double* bb,
+             const double* t3);
+
+}  // namespace vosk::ele12_db

@@ -1,0 +1,68 @@
+// Logarithmic strain of a 2x2 metric tensor.
+#include <omp.h>
+
+#include <atomic>
+#include <cmath>
+#include <string>
+
+#include "input/fio.h"
+#include "input/fmt.h"
+#include "input/runend.h"
+#include "lbst/rotation_free_kernels.h"
+
+namespace vosk {
+
+namespace {
+
+// A failed write of the report inside a parallel region, made after it.
+std::atomic<bool> pending{false};
+
+// The distortion report, as one write so that its lines stay together when
+// several threads report at once.
+void report(const double* stran, double l1, double l2, std::string_view sname) {
+  std::string text = " Excessively distorted mesh, negative eigen-value detected\n";
+  text += fmt::ld(" U^2 = ", stran[0], stran[1], stran[2]) + '\n';
+  text += fmt::ld(" l1 = ", l1) + '\n';
+  text += fmt::ld(" l2 = ", l2) + '\n';
+  text += " CALLED FROM " + std::string(trim(sname));
+  if (fio::write_line(55, text) == 0) return;
+  if (omp_get_level() > 0) {
+    pending.store(true);
+    return;
+  }
+  runen2("");
+}
+
+}  // namespace
+
+void lgst14(double* stran, double& r1, double& r2, double* lb, std::string_view sname, int& ierr) {
+  const double c = (stran[0] - stran[1]) / 2.0;
+  const double e = (stran[0] + stran[1]) / 2.0;
+  const double d = std::sqrt(c * c + stran[2] * stran[2]);
+  if (d > e) {  // the smaller eigenvalue e - d is negative
+    report(stran, e + d, e - d, sname);
+    ierr = 1;
+    return;
+  }
+  if (d > 0.0) {
+    const double theta = std::atan2(stran[2], c) / 2.0;
+    r1 = std::cos(theta);
+    r2 = std::sin(theta);
+  } else {
+    r1 = 1.0;
+    r2 = 0.0;
+  }
+  lb[0] = std::sqrt(e + d);
+  lb[1] = std::sqrt(e - d);
+  const double l1 = std::log(lb[0]), l2 = std::log(lb[1]);
+  stran[0] = l1 * r1 * r1 + l2 * r2 * r2;
+  stran[1] = l1 * r2 * r2 + l2 * r1 * r1;
+  stran[2] = 2.0 * (l1 - l2) * r1 * r2;
+}
+
+void lgst14_pending_stop() {
+  if (!pending.exchange(false)) return;
+  runen2("");
+}
+
+}  // namespace vosk

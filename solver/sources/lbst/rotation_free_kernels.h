@@ -1,0 +1,65 @@
+// Kernels shared by the rotation-free shells (the BST and RBST triangles,
+// the LBST, TLBST and NBST triangles, the BSQ quadrilateral) and, for the
+// logarithmic strain, by the plane solids and the layered shells with
+// rotations: the membrane strain matrix of a triangle, the top and bottom
+// surface offsets of an element, the Hencky strain of a 2x2 metric and one
+// Newton step of a point projection onto a bilinear patch.
+//
+// They keep no state, allocate nothing on their normal paths and write only
+// their arguments, so the element families call them from inside their
+// parallel element loops. The surface accumulators of gentbs are shared
+// nodal arrays and are added to atomically.
+//
+// Layout (column-major, as the element routines keep their small arrays):
+//   t(3, k)            vector k in column k: t[(k-1)*3 + (i-1)]
+//   bmem(3, nnode, 3)  bmem[(d-1) + 3*(n-1) + 3*nnode*(c-1)]: global
+//                      displacement component d, node n, strain component c
+//                      (e11, e22, 2 e12 in the local axes)
+//   x(3, 4)            corner k of a patch in column k
+#pragma once
+
+#include <string_view>
+
+#include "auxil/farray.h"
+
+namespace vosk {
+
+// Membrane strain-displacement matrix of a three-node triangle. a(3), b(3):
+// the side coefficients already divided by twice the area, so that
+// dN_i/dx1 = -b_i and dN_i/dx2 = a_i in the local axes; t(3, 2): the unit
+// local axes t1, t2. Writes the columns of nodes 1 to 3 of bmem(3, nnode, 3)
+// and leaves those of nodes 4 and above untouched.
+void bmem14(const double* a, const double* b, double* bmem, const double* t, int nnode);
+
+// One element's share of the top and bottom surface coordinates. isidf(nnode)
+// flags the clamped sides; lnods(nnode) the element's nodes; t3 its unit
+// normal; thnew its current thickness; phin(3, nnode) per side an outward
+// normal of the side in the element's plane. The offset direction is t3 with
+// no clamped side, t3 turned into the plane normal to the one clamped side,
+// or the normal of the first two clamped sides' normals with two or more.
+// For every node: coorb -= thnew d when bottom, coort += thnew d when top,
+// and ifact += 2 in every case (atomic additions).
+void gentbs(const bool* isidf, const int* lnods, bool bottom, bool top, rmat& coorb, rmat& coort, ivec& ifact,
+            const double* t3, double thnew, const double* phin, int nnode);
+
+// Logarithmic (Hencky) membrane strain of the metric stran = (C11, C22, C12)
+// in local axes (tensor shear); on return stran = (e11, e22, 2 e12), r1 and
+// r2 the cosine and sine of the angle from local axis 1 to the first
+// principal direction, lb = (l1, l2) the principal stretches, l1 >= l2.
+// A metric with a negative eigenvalue writes the distortion report to the
+// run log, naming the caller sname, sets ierr = 1 and leaves stran, r1, r2
+// and lb as they were; ierr is not touched otherwise. A failed write of the
+// report stops the run through runen2; inside a parallel region the stop is
+// recorded and made by lgst14_pending_stop after the region.
+void lgst14(double* stran, double& r1, double& r2, double* lb, std::string_view sname, int& ierr);
+
+// Makes the stop that lgst14 recorded inside a parallel region, if any.
+void lgst14_pending_stop();
+
+// One Newton step of the projection of the point y(3) onto the bilinear patch
+// x(3, 4): xi and eta are moved in place. shape(4) receives the patch's shape
+// values at the entry (xi, eta), or at the new point when flag is true. A
+// degenerate patch (parallel tangents) is not guarded against.
+void projq4(const double* y, const double* x, double& xi, double& eta, double* shape, bool flag);
+
+}  // namespace vosk

@@ -1,0 +1,149 @@
+#include "rigid/ele10_db.h"
+
+#include <cmath>
+#include <string>
+
+#include "auxil/rotation_helpers.h"
+#include "auxil/vector_helpers.h"
+#include "input/fmt.h"
+#include "input/lispa0.h"
+#include "input/runend.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/nodal_rotations.h"
+#include "mainp/npo_db.h"
+#include "mainp/outp_db.h"
+
+namespace vosk::ele10_db {
+
+namespace {
+
+constexpr int rigid_base = -10000000;  // a rigid-coded node: rigid_base - master
+
+void out(const std::string& s) { wline(lispa0::lures, s); }
+
+bool flagged(int n) { return n >= 1 && n <= npo_db::naeul.size() && npo_db::naeul(n); }
+
+}  // namespace
+
+void acvd10(int nnode, int ndime, int nelem, int& ndumn, const imat& lnods, int nmast, int ndofn, imat& ifpre,
+            bool heat) {
+  if (nmast > 0) {
+    if (ndime == ndofn)
+      out(" WARNING, set NEULR=1 if Rigid Bodies may ROTATE ");
+    else if (nmast <= npo_db::naeul.size())
+      npo_db::naeul(nmast) = true;
+    for (int i = 1; i <= ndofn; ++i) ifpre(i, nmast) = 0;
+  }
+  if (nmast != 0) {
+    for (int e = 1; e <= nelem; ++e)
+      for (int k = 1; k <= nnode; ++k) {
+        const int n = lnods(k, e);
+        if (n < 1 || ifpre(1, n) < 0) continue;
+        for (int i = 1; i <= ndofn; ++i) ifpre(i, n) = rigid_base - nmast;
+        ++ndumn;
+      }
+  }
+  if (heat && ctrl_db::therm && npo_db::iftmp.allocated()) {
+    for (int e = 1; e <= nelem; ++e)
+      for (int k = 1; k <= nnode; ++k)
+        if (lnods(k, e) >= 1) npo_db::iftmp(1, lnods(k, e)) = 0;
+  }
+}
+
+void rigbdy(int nmast, const int* slaves, int nnode) {
+  if (nnode < 1) return;
+  const int ndime = ctrl_db::ndime, ndofn = ctrl_db::ndofn;
+  const rmat& emass = npo_db::emass;
+  rmat& coora = npo_db::coora;
+  rmat& coord = npo_db::coord;
+
+  // Total mass and centre of mass of the slaves.
+  double S[3] = {0.0, 0.0, 0.0};
+  double M = 0.0;
+  for (int i = 0; i < nnode; ++i) {
+    const int n = slaves[i];
+    for (int j = 1; j <= ndime; ++j) S[j - 1] += coora(j, n) * emass(j, n);
+    M += emass(1, n);
+  }
+  if (M <= 0.0) {
+    if (emass(1, nmast) > 0.0) return;
+    out("Rigid body without mass, Master node:" + fmt::I(npo_db::label(nmast), 10));
+    runen3("RIGBDY: a rigid body without mass defined");
+  }
+
+  double moved = 0.0;
+  for (int j = 1; j <= ndime; ++j) moved += (coora(j, nmast) - coord(j, nmast)) * (coora(j, nmast) - coord(j, nmast));
+  const bool at_start = std::sqrt(moved) < 1.0e-12;
+  for (int j = 1; j <= ndime; ++j) {
+    coora(j, nmast) = S[j - 1] / M;
+    if (at_start) coord(j, nmast) = coora(j, nmast);
+  }
+
+  const bool list = outp_db::iwrit == 1;
+  if (list) {
+    out("");
+    out("");
+    out("    Rigid_B_Node     X         Y         Z      Mass");
+    std::string line = fmt::I(npo_db::label(nmast), 16);
+    for (int j = 1; j <= ndime; ++j) line += fmt::F(coora(j, nmast), 10, 3);
+    out(line + fmt::F(M, 10, 3));
+  }
+
+  if (ctrl_db::neulr < 1 || !flagged(nmast)) return;
+
+  // The inertia of the body about the master's new position.
+  double I[9] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};  // 3 by 3, column by column
+  double I2 = 0.0;
+  for (int i = 0; i < nnode; ++i) {
+    const int n = slaves[i];
+    double d[3] = {0.0, 0.0, 0.0};
+    for (int j = 1; j <= ndime; ++j) d[j - 1] = coora(j, n) - coora(j, nmast);
+    const double m = emass(1, n);
+    if (ndime == 2) {
+      I2 += m * (d[0] * d[0] + d[1] * d[1]) + (ndofn >= 3 ? emass(3, n) : 0.0);
+      continue;
+    }
+    const auto own = [&](int dof) { return ndofn >= dof ? emass(dof, n) : 0.0; };
+    I[0] += m * (d[1] * d[1] + d[2] * d[2]) + own(4);
+    I[4] += m * (d[0] * d[0] + d[2] * d[2]) + own(5);
+    I[8] += m * (d[0] * d[0] + d[1] * d[1]) + own(6);
+    I[1] -= m * d[0] * d[1];
+    I[2] -= m * d[0] * d[2];
+    I[5] -= m * d[1] * d[2];
+  }
+  if (ndime == 2) {
+    if (list) {
+      out("Rigid_b_node inertial tensors");
+      out(fmt::I(npo_db::label(nmast), 10) + fmt::E(I2, 15, 5));
+    }
+    return;
+  }
+  I[3] = I[1];
+  I[6] = I[2];
+  I[7] = I[5];
+
+  // The master's axes become the principal axes of the body, matched to the
+  // axes it had; they stay a right-handed triad.
+  rmat& euler = npo_db::euler;
+  double* ll = euler.ptr(1, nmast);
+  bool angles_only = true;
+  for (int i = 3; i < 9; ++i) angles_only = angles_only && ll[i] == 0.0;
+  if (angles_only) {
+    const double a[3] = {ll[0], ll[1], ll[2]};
+    inrotm(a, ll);
+  }
+  princi(3, I, ll);
+  double t12[3];
+  vecpro(ll, ll + 3, t12);
+  if (t12[0] * ll[6] + t12[1] * ll[7] + t12[2] * ll[8] < 0.0)
+    for (int i = 6; i < 9; ++i) ll[i] = -ll[i];
+
+  if (list) {
+    out("Rigid_b_node inertial tensors");
+    out(fmt::I(npo_db::label(nmast), 10) + fmt::E(I[0], 15, 5) + fmt::E(I[4], 15, 5) + fmt::E(I[8], 15, 5));
+    for (int a = 0; a < 3; ++a)
+      out(fmt::X(10) + fmt::E(ll[3 * a], 15, 5) + fmt::E(ll[3 * a + 1], 15, 5) + fmt::E(ll[3 * a + 2], 15, 5));
+  }
+}
+
+}  // namespace vosk::ele10_db
