@@ -22,4 +22,11 @@ inline autoclosing_ autoclosing;
 
 void reset();  // switched off (tests)
 
+// ---- restart ----
+// The auto-closing state on a restart unit: one record with a version number
+// and the switch. Reading a record of another version stops the run.
+void restartwrite_autoclosing_(const autoclosing_& ac, int unit);
+void restartread_autoclosing_(autoclosing_& ac, int unit);
+// ---- end of the restart operations ----
+
 }  // namespace vosk::mautoclosing

@@ -50,4 +50,16 @@ void initialize_autorefinement_(autorefinement_& ar);
 
 void reset();
 
+// ---- restart and the restart reader's calls ----
+// The refinement state on a restart unit: one record with a version number
+// and the switches and counts of the object. Reading a record of another
+// version stops the run.
+void restartwrite_autorefinement_(const autorefinement_& ar, int unit);
+void restartread_autorefinement_(autorefinement_& ar, int unit);
+inline bool isactive_autorefinement_(const autorefinement_& ar) { return ar.isactive(); }
+// Re-reads one key of the refinement parameter file. The file is read only
+// while the refinement is active, which it cannot be yet: nothing to do.
+void readparametersone_autorefinement_(autorefinement_& ar, std::string_view key);
+// ---- end of the restart operations ----
+
 }  // namespace vosk::mautorefinement

@@ -192,9 +192,7 @@ void input(int iwrit, std::string_view elsnam, int& nelms) {
 void restart(std::string_view elsnam) {
   auto fresh = std::make_unique<ele12_set>();
   ele12_set& set = *fresh;
-  fio::record_in r;
-  if (fio::read_record(restart_unit, r) != 0)
-    runen3("INPD12: ERROR WHILE READING THE RESTART FILE: " + fio::last_error());
+  fio::record_in r = rrec(restart_unit, "INPD12");
   int nelem = r.i4(), nreqs = r.i4(), narch = r.i4(), plasf = r.i4();
   set.actsdv = r.i4();
   set.lside = r.l4();

@@ -79,6 +79,7 @@ void remove_matching(const std::vector<fs::path>& files, const std::vector<patte
 
 void del_old_files(int task, std::string_view rest) {
   if (task < 0 || task > 3) runend("del_old_files: non valid task, programming error");
+  if (gvar_db::actchk) return;  // a data-check run deletes nothing
   const std::string out(trim(name_db::output));
   const fs::path dir(dir_prefix());
   std::vector<pattern> pats;
@@ -97,7 +98,6 @@ void del_old_files(int task, std::string_view rest) {
       for (const char* t : {".???", ".???.*", "-PAIR-*.???", "_s*.post.???"}) pats.push_back({out, t});
       break;
     case 3: {
-      if (gvar_db::actchk) return;
       const std::vector<fs::path> files = candidates(dir);
       const pattern exact{out, std::string(rest)};
       bool any = false;

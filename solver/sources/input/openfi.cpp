@@ -1,5 +1,6 @@
 #include "input/openfi.h"
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -10,6 +11,7 @@
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/name_db.h"
+#include "input/restart_files.h"
 #include "input/runend.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/gvar_db.h"
@@ -104,6 +106,92 @@ void open_history(const call& c, int* narch) {
   must(open_written(c, sfile, c.dir + c.out + ".p" + two_digits(sfile), form::unformatted, c.at_end));
 }
 
+// Unit 50: the dump {dir}{out}{rest}, rest being its suffix (a dot and three
+// digits). Its first record is the end-of-stage flag: true with flag 0 (a
+// dump at the end of a strategy), false with flag 1 (a dump inside one),
+// which also copies the result files beside the dump; oflag becomes -1 when
+// one of those copies failed.
+void open_dump(const call& c, int* flag, int* oflag) {
+  const bool inside = flag && *flag == 1;
+  name_db::rsfnam = c.out + c.rest;
+  const std::string path = c.dir + name_db::rsfnam;
+  fio::close(50);
+  must(open_written(c, 50, path, form::unformatted, false));
+  fio::record r;
+  r.l4(!inside);
+  if (fio::write_record(50, r) != 0) runen2("");
+  if (oflag) *oflag = 0;
+  if (!inside || c.chk) return;
+  // What the result units hold so far is on disk before it is copied.
+  for (int u : result_units())
+    if (fio::is_open(u)) fio::flush(u);
+  const std::string from = c.dir + c.out;
+  bool failed = false;
+  for (const std::string& x : travelling_results(true))
+    if (if_exist_copy_file(from + x, from + c.rest + x) != 0) failed = true;
+  if (failed && oflag) *oflag = -1;
+}
+
+// Unit 51: the dump named by rest (or by the pointer file rest names),
+// opened and read past its first record; rest returns the dump's name and
+// flag, when given, 1 for a dump taken at the end of a strategy. The result
+// files kept with the dump are put back under the stage name of this run.
+void open_restart(const call& c, std::string* rest, int* flag) {
+  std::string name = c.rest;
+  std::string up = name;
+  for (char& ch : up) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+  if (up.find(".RSF") != std::string::npos) {
+    if (open_read(9999, c.dir + name, form::formatted) != 0) runen3("Unknown '" + name + "' file.");
+    std::string line;
+    const int rc = fio::read_line(9999, line);
+    fio::close(9999);
+    line = std::string(trim(line));
+    while (!line.empty() && line.front() == ' ') line.erase(0, 1);
+    if (rc != 0 || line.empty()) runen3("Bad name in '" + name + "' file.");
+    name = line;
+  }
+  // Dumps and the result files restored beside them live in the folder of
+  // the run: a name that reaches into another folder is refused.
+  if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos)
+    runen3("OPENFI: THE RESTART FILE NAME '" + name +
+           "' MUST NOT HOLD A FOLDER: DUMPS ARE READ FROM THE FOLDER OF THE RUN");
+  if (rest) *rest = name;
+  fio::close(51);
+  if (open_read(51, c.dir + name, form::unformatted) != 0) runen3("Unknown '" + name + "' file.");
+  fio::record_in r;
+  if (fio::read_record(51, r) != 0 || r.length() < 4)
+    runen3("OPENFI: THE RESTART FILE '" + name + "' IS EMPTY OR DAMAGED: NO DUMP CAN BE READ FROM IT");
+  const bool endst = r.l4();
+  if (flag) *flag = endst ? 1 : 0;
+  if (c.chk) return;
+
+  // The dump name: project part up to its last ".@", then the stage part,
+  // then the four-character suffix.
+  const std::size_t suffix = 4;
+  const std::size_t base_len = name.size() > suffix ? name.size() - suffix : 0;
+  const std::size_t at = name.rfind(".@");
+  const std::string project = at == std::string::npos ? name : name.substr(0, at);
+  const std::string stage = at == std::string::npos || at >= base_len ? std::string() : name.substr(at, base_len - at);
+  const std::string new_stem = c.dir + c.out + stage;
+  const std::string old_stem = c.dir + name.substr(0, base_len);
+  if (endst) {
+    // The finished strategies' results appear under the new project name.
+    if (project == c.out) return;
+    for (const std::string& x : travelling_results(false)) if_exist_copy_file(old_stem + x, new_stem + x);
+    return;
+  }
+  // The result files go back to the state they had when the dump was taken;
+  // one that did not exist then does not exist now.
+  const std::string beside = c.dir + name;
+  for (const std::string& x : travelling_results(true)) {
+    std::error_code ec;
+    if (fs::is_regular_file(beside + x, ec))
+      if_exist_copy_file(beside + x, new_stem + x);
+    else
+      fs::remove(new_stem + x, ec);
+  }
+}
+
 }  // namespace
 
 void openfi(int nfile, std::string* rest, int* narch, int* flag, int* oflag) {
@@ -194,11 +282,11 @@ void openfi(int nfile, std::string* rest, int* narch, int* flag, int* oflag) {
     case 49:  // anonymous work files, removed when closed
       must(fio::open(nfile, c.dir + "scratch", {form::unformatted, fio::status::scratch}));
       break;
-    case 50:  // restart dump being written
-      must(open_written(c, 50, c.dir + c.out + c.rest, form::unformatted, false));
+    case 50:  // restart dump being written, with its first record
+      open_dump(c, flag, oflag);
       break;
-    case 51:  // restart dump being read
-      result(open_read(51, c.dir + c.rest, form::unformatted));
+    case 51:  // restart dump being read, after its first record
+      open_restart(c, rest, flag);
       break;
     case 52:  // fluid volumes
       must(open_written(c, 52, c.dir + c.out + ".vol", form::unformatted, c.at_end));
@@ -221,9 +309,17 @@ void openfi(int nfile, std::string* rest, int* narch, int* flag, int* oflag) {
     case 62:  // report file
       must(open_unknown(62, c.dir + c.out + ".rpt", true));
       break;
-    case 63:  // restart pointer file
-      result(open_read(63, c.dir + c.rest + ".rsf", form::formatted));
+    case 63: {  // project pointer file: rest becomes the dump it names, blank without one
+      const int rc = open_read(63, c.dir + c.rest + ".rsf", form::formatted);
+      if (oflag) *oflag = rc;
+      if (rest) rest->clear();
+      if (rc == 0) {
+        std::string line;
+        if (fio::read_line(63, line) == 0 && rest) *rest = std::string(trim(line));
+        fio::close(63);
+      }
       break;
+    }
     case 500: {  // output-variables file, always new
       fio::close(500);
       const std::string path = c.dir + c.out + ".opv";

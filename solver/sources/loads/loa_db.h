@@ -17,4 +17,10 @@ void reset();  // no load sets (tests)
 // drops the loads on nodes that no longer exist. No load set exists yet.
 void updlon_lo(int nload, const ivec& oldlb);
 
+// ---- restart section (unit 50 / 51) ----
+// No load set can be read yet, so the section holds no record.
+void dump_lo(int ndime, int ndofn, int nload);
+void rest_lo(int ndime, int ndofn, int nload);
+// ---- end of the restart section ----
+
 }  // namespace vosk::loa_db

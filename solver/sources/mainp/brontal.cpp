@@ -384,7 +384,12 @@ void endstr() {
 
 void closef(int nreqd, int nreqv, int nreqa, int nreqc, int ncont) {
   if (nreqd > 0) fio::close(11);
+  // The internal-force, energy and temperature histories end with their
+  // stage too: left open, the next stage would write into them.
+  fio::close(12);
   if (nreqc > 0) fio::close(14);
+  fio::close(15);
+  fio::close(70);
   fio::close(16);
   fio::close(17);
   wrtst2_oif::close_oif();
@@ -409,6 +414,9 @@ int BRONTAL(std::span<const std::string> args) {
     if (actio == "RESTAR" && ctrl_db::endtm <= ctrl_db::ttime + 0.5 * ctrl_db::dtime) {
       actio = "NSTRA0";
       stage_completed();
+      // As at the end of the strategy's pass of the loop, which the dump
+      // was written inside of.
+      ctrl_db::ptold = ctrl_db::ptype;
     }
     if (actio == "RESTAR") wrtpos(1);
     if (actmsh) actio = "MESHMO";

@@ -79,6 +79,7 @@ void dump_ctrl() {
   r.r8(tdtuse).r8(tdtsca).r8(tmscal).r8(tref).r8(tscal).r8(stgtm).r8(oldtm).r8(rleng);
   r.l4(aemsc).l4(flag_autopnlt).l4(autocff).l4(thick_sheet).l4(isactiveautorefinement).l4(isrequiredrefinement);
   r.i4(jstep);  // the explicit update's call counter: re-assemblies keep their phase after a restart
+  r.i4(istepstrategy);  // the strategy's step counter: a restarted strategy keeps its first-step tests and progress
   wrec(u, r);
 }
 
@@ -186,6 +187,7 @@ void rest_ctrl() {
   isactiveautorefinement = r.l4();
   isrequiredrefinement = r.l4();
   jstep = r.i4();
+  istepstrategy = r.i4();
 }
 
 void reset() {

@@ -26,4 +26,10 @@ void gres_damp(int ndime, int ndofn, int neq, const imat& ifpre);
 
 void reset();  // no damping (tests)
 
+// ---- restart section (unit 50 / 51) ----
+// No damping card is read yet, so the section holds no record.
+void dump_damp(int neq);
+void rest_damp(int neq);
+// ---- end of the restart section ----
+
 }  // namespace vosk::damp_db

@@ -275,9 +275,7 @@ void elemnt(etask task, const elemnt_args& a) {
 void elemnt(std::string_view task, double& deltc) { elemnt(elemnt_task(task), {.deltc = &deltc}); }
 
 void elemnt(std::string_view task, std::string_view sname, bool& found) {
-  (void)task;
-  (void)sname;
-  found = false;
+  elemnt(elemnt_task(task), {.name = sname, .flag2 = &found});
 }
 
 void elemnt(std::string_view task, std::string_view sname, bool& ofram, bool& found) {

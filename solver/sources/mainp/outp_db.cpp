@@ -91,6 +91,9 @@ void dump_outp() {
   for (int i = 1; i <= ns; ++i)
     r.text(skipnames.allocated() && i <= skipnames.size() ? std::string_view(skipnames(i)) : std::string_view(),
            namelen);
+  // The result output's memory between two calls, so that a restarted run
+  // decides its outputs as the uninterrupted one.
+  r.l4(lastst).r8(lasthist);
   emit();  // 9
 }
 
@@ -163,6 +166,9 @@ void rest_outp() {
   need(r, ns, namelen);
   skipnames.allocate(ns);
   for (int i = 1; i <= ns; ++i) skipnames(i) = r.text(namelen);
+  need(r, 1, 12);
+  lastst = r.l4();
+  lasthist = r.r8();
 
   if (code >= 20) {
     accel_writ = veloc_writ = true;
@@ -236,6 +242,7 @@ void reset() {
   outputold.clear();
   stepinvrnfile = 0;
   lastst = false;
+  lasthist = 0.0;
   thickc = false;
   thick1 = thick2 = 1.0;
   nreqd = nreqv = nreqa = nreql = nreqc = nreqp = nreqt = nrequ = 0;

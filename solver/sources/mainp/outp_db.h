@@ -35,6 +35,9 @@ inline bool externvrn = true;     // the complete-result files 16 and 17 are ope
 inline std::string outputold;     // last output converted by the result converter (100 characters)
 inline int stepinvrnfile = 0;     // converter files of that output
 inline bool lastst = false;       // kept by the result output between two calls
+// ---- the result output's memory, carried by the restart section ----
+inline double lasthist = 0.0;     // measured value at the last history output (time or travel)
+// ---- end of the result output's memory ----
 inline bool thickc = false;       // BST output bookkeeping: a switch,
 inline double thick1 = 1.0;       // the running minimum
 inline double thick2 = 1.0;       // and maximum of a thickness value

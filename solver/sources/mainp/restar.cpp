@@ -1,10 +1,193 @@
-// A run cannot go on from a dump yet: a restart stops with a clear message.
+// Reading a restart dump at the start of a restarted run: the header, every
+// database's section in the order dumpin wrote them, the time carry-over,
+// the names of the continued run, and the data file skipped to the strategy
+// after the dumped one.
 #include "mainp/restar.h"
 
+#include <cctype>
+#include <string>
+
+#include "autoClosing/mautoclosing.h"
+#include "autoRefinement/mautorefinement.h"
+#include "input/c_input.h"
+#include "input/fio.h"
+#include "input/lispa0.h"
+#include "input/name_db.h"
+#include "input/openfi.h"
+#include "input/restart_files.h"
 #include "input/runend.h"
+#include "loads/loa_db.h"
+#include "mainp/cms_db.h"
+#include "mainp/contac.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/curv_db.h"
+#include "mainp/damp_db.h"
+#include "mainp/dump_kc.h"
+#include "mainp/elemnt.h"
+#include "mainp/esets_db.h"
+#include "mainp/export_db.h"
+#include "mainp/gvar_db.h"
+#include "mainp/ifx_db.h"
+#include "mainp/kinc_db.h"
+#include "mainp/npo_db.h"
+#include "mainp/nrem_db.h"
+#include "mainp/nsets_db.h"
+#include "mainp/nsld_db.h"
+#include "mainp/outp_db.h"
+#include "mainp/sms_db.h"
+#include "mainp/static_db.h"
+#include "mainp/surface.h"
+#include "mainp/timing.h"
+#include "mainp/wrtst2_oif.h"
+#include "matdb/flc_db.h"
+#include "matdb/mat_dba.h"
+#include "matdb/tfc_db.h"
+#include "remesh/meshmo_db.h"
+#include "therm/ift_db.h"
 
 namespace vosk {
 
-void restar(int&, bool&, bool&) { runen3("RESTAR: A RUN CANNOT BE RESTARTED FROM A DUMP IN THIS VERSION"); }
+namespace {
+
+constexpr int uin = 51;
+constexpr int run_log = 55;
+constexpr int card_width = 88;
+
+// One header record; a record that cannot be read, or that is too short,
+// stops the run.
+fio::record_in header(int irec, std::size_t bytes) {
+  fio::record_in r;
+  if (fio::read_record(uin, r) != 0 || r.length() < bytes)
+    runen3("RESTAR: THE RESTART FILE IS DAMAGED OR TRUNCATED: HEADER RECORD " + std::to_string(irec) +
+           " CANNOT BE READ");
+  return r;
+}
+
+bool any_contact() {
+  for (int k = 1; k <= 5; ++k)
+    if (ctrl_db::cactive(k)) return true;
+  return false;
+}
+
+// The data file is read on to the strategy after the restored one: raw
+// lines are passed over until one holds "STR"; that line is read again as a
+// card and counted when it is an END_STRATEGY card.
+void skip_to_next_strategy() {
+  const int nstra = ctrl_db::nstra;
+  int count = 0;
+  while (count < nstra) {
+    std::string line;
+    if (fio::read_line(lispa0::ludat, line) != 0)
+      runend("RESTAR: THE DATA FILE ENDS BEFORE THE END_STRATEGY CARD OF STRATEGY " + std::to_string(nstra) +
+             ", THE STRATEGY OF THE RESTART FILE");
+    if (line.size() > std::size_t(card_width)) line.resize(std::size_t(card_width));
+    if (trim(line).find_first_not_of(" \t") == std::string_view::npos) continue;
+    for (char& ch : line) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    if (line.find("STR") == std::string::npos) continue;
+    fio::backspace(lispa0::ludat);
+    c_input::listen("RESTAR");
+    if (c_input::exists("ENDSTR")) ++count;
+  }
+}
+
+void both(std::string_view line) {
+  fio::screen(line);
+  if (fio::write_line(run_log, line) != 0) runen2("ERROR WHILE WRITING \"DEB\" FILE.");
+}
+
+}  // namespace
+
+void restar(int& ircon, bool& actmsh, bool& endmsh) {
+  using namespace ctrl_db;
+  const double cpu0 = outp_db::cpui;
+
+  // Record 0, read by the open, which also puts the kept result files back.
+  std::string rest = name_db::namr;
+  c_input::openfi(uin, &rest);
+  name_db::namr = rest;
+
+  fio::record_in r = header(1, 12);
+  ircon = r.i4();
+  const double cpuac = r.r8();
+  r = header(2, 4);
+  wrtst2_oif::istep_oif = r.i4();
+  r = header(3, 8);
+  actmsh = r.l4();
+  endmsh = r.l4();
+
+  rest_ctrl();  // 4: stops on a foreign stamp
+  wrtst2_oif::rest_st2_oif(inttoch(nstra, 0));
+  esets_db::rest_esets();                  // 5
+  nsets_db::rest_nsdb();                   // 6
+  kinc_db::rest_kinc(ndime, nsld_db::nnsld);  // 7
+  npo_db::rest_npo();                      // 8
+  nrem_db::rest_nrem();                    // 9
+  outp_db::rest_outp();                    // 10
+
+  // The activity times go on from where the dumped run left them.
+  rvec& time = outp_db::time;
+  time(19) = time(19) + cpuac - time(39);
+  time(39) = cpu0;
+  outp_db::cpui = cpu0 - time(19);
+
+  curv_db::rest_curv();  // 11
+  flc_db::rest_flc();    // 12
+  tfc_db::rest_tfc();    // 13
+  mat_dba::rest_mate();  // 14
+  rest_el();             // 15, 16
+  elemnt("COMPUTE_GLOBAL_INITIALMINTHICKNESS");
+
+  rest_kc(kinc_db::naris, kinc_db::nvelr, kinc_db::nrigb, ndofn, ndime);  // 17
+  ifx_db::rest_ifx();                                                      // 18
+  cms_db::rest_cm(ndofn);                                                  // 19
+  sms_db::rest_sms_data(ndime);                                            // 20
+  loa_db::rest_lo(ndime, ndofn, nload);                                    // 21
+  damp_db::rest_damp(neq);                                                 // 22
+  meshmo_db::rest_meshmo();                                                // 23
+  auto& ar = mautorefinement::autorefinement;
+  mautorefinement::restartread_autorefinement_(ar, uin);  // 24
+  if (mautorefinement::isactive_autorefinement_(ar)) {
+    mautorefinement::readparametersone_autorefinement_(ar, "DEBUGAUTOREFINEMENT");
+    elemnt("AUTOREFINEMENT_ELEMENTS_REFLENGTH");
+    elemnt("AUTOREFINEMENT_NODES_REFLEVEL");
+  }
+  mautoclosing::restartread_autoclosing_(mautoclosing::autoclosing, uin);  // 25
+
+  // The names of the continued run. Under another output name its dumps
+  // start again from the first.
+  const std::string out(trim(name_db::output));
+  if (out != name_db::namr.substr(0, std::size_t(c_input::lfile(name_db::namr)))) ircon = 0;
+  defnam(name_db::output, nstra);
+  const int lrn = c_input::lfile(name_db::output);
+  name_db::rsfprj = name_db::output.substr(0, std::size_t(lrn));
+  name_db::rsfstg = std::string(trim(name_db::output.substr(std::size_t(lrn))));
+
+  if (any_contact()) contac("RESTAR", 0);  // 26
+  if (mautorefinement::isactive_autorefinement_(ar)) surface("CREATE_DOMAINS_AUTOREFINEMENT", 0, false, "TOOLS");
+
+  // The surface coordinates of thick sheets are not in the file.
+  if (bottom) npo_db::coorb.allocate(ndime, npoin);
+  if (top) npo_db::coort.allocate(ndime, npoin);
+  if (bottom || top) npo_db::ifact.allocate(npoin);
+
+  if (therm) ift_db::rest_ift();  // 27
+  export_db::rest_exp_data();     // 28
+  r = header(29, 4);
+  gvar_db::static_ = r.l4();
+  if (gvar_db::static_) static_db::rest_static(neq, ndime, npoin);  // 30
+  // Anything after the last section means the file was written by another
+  // writer than this reader: the state read cannot be trusted.
+  if (fio::next_record_length(uin) != -1)
+    runen3("RESTAR: THE RESTART FILE HOLDS MORE DATA THAN ITS SECTIONS: IT DOES NOT MATCH THIS PROGRAM");
+  fio::close(uin);
+
+  skip_to_next_strategy();
+  c_input::manage_last_file_names(2);
+  outp_db::thick_arrays();
+
+  both("");
+  both("     +++++ Program succesfully restarted +++++");
+  both("");
+}
 
 }  // namespace vosk

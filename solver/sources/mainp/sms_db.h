@@ -28,4 +28,10 @@ void reset();  // no selective mass scaling (tests)
 // "SMSINF"); hands the card back to the next reader when it is absent.
 void read_sms_inf(const std::string& actio, int iwrit);
 
+// ---- restart section (unit 50 / 51) ----
+// No selective mass scaling can be read yet, so the section holds no record.
+void dump_sms_data();
+void rest_sms_data(int ndime);
+// ---- end of the restart section ----
+
 }  // namespace vosk::sms_db

@@ -26,4 +26,11 @@ inline int pcont = 0;        // control point: node label times 10 plus degree o
 
 void reset();  // start values (tests)
 
+// ---- restart section (unit 50 / 51), present while a pseudo-static stage runs ----
+// One record of the stage parameters above; the relaxation loop's own state
+// joins it when that loop is built.
+void dump_static(int neq, int ndime, int npoin);
+void rest_static(int neq, int ndime, int npoin);
+// ---- end of the restart section ----
+
 }  // namespace vosk::static_db

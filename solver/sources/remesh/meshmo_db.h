@@ -26,6 +26,13 @@ inline int ntrfstra = 0;  // refinements done in the run
 
 void reset();
 
+// ---- restart section (unit 50 / 51) ----
+// No remeshing or refinement data can be read yet, so the section holds no
+// record.
+void dump_meshmo();
+void rest_meshmo();
+// ---- end of the restart section ----
+
 }  // namespace vosk::meshmo_db
 
 namespace vosk {

@@ -11,6 +11,7 @@
 #include "input/c_input.h"
 #include "input/lispa0.h"
 #include "mainp/ctrl_db.h"
+#include "mainp/elemnt.h"
 #include "mainp/esets_db.h"
 #include "mainp/npo_db.h"
 #include "testkit/cards.h"
@@ -81,6 +82,16 @@ TEST(BstDispatcher, DeletingAWholeSetGivesTheCardBack) {
   EXPECT_EQ(esets_db::nelms(12), 1);
   c_input::listen("TEST");
   EXPECT_EQ(lispa0::words(1), "ELSNAM");
+
+  // Through the element dispatcher, as the deletion block of a strategy asks.
+  c_input::backs = true;
+  bool found = false;
+  elemnt("DELETE", "BLANK", found);
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(sets.empty());
+  EXPECT_EQ(esets_db::nelms(12), 0);
+  elemnt("DELETE", "BLANK", found);
+  EXPECT_FALSE(found);
 }
 
 TEST(BstDispatcher, ActivationBuildsThePatchAndActivatesTheVertices) {

@@ -87,13 +87,11 @@ TEST_F(UnitTable, EachUnitOpensItsOwnFileAndForm) {
       {46, "blank.exp", "blank.exp", false, ""},
       {47, "nst.dat", "nst.dat", true, ""},
       {50, ".001", "job.@1.001", false, ""},
-      {51, "job.@1.001", "job.@1.001", false, "job.@1.001"},
       {52, "", "job.@1.vol", false, ""},
       {53, "", "job.@1.bnx", true, ""},
       {54, "", "job.@1.nms", true, "job.@1.nms"},
       {57, "pair1", "pair1.pai", true, ""},
       {62, "", "job.@1.rpt", true, ""},
-      {63, "job", "job.rsf", true, "job.rsf"},
       {71, "result.sbf_s", "result.sbf_s", false, "result.sbf_s"},
       {89, "imp.exp", "imp.exp", false, "imp.exp"},
       {500, "", "job.@1.opv", true, ""},
@@ -305,14 +303,13 @@ TEST_F(UnitTable, AMissingLauncherConfigurationLeavesTheUnitClosed) {
 }
 
 TEST_F(UnitTable, FailedResultOpensReportTheirStatus) {
-  std::string rest = "missing.001";
+  // (The restart dump, unit 51, stops when it is missing: see the tests of
+  // the dump files.)
+  std::string rest = "job";
   int oflag = 0;
-  c_input::openfi(51, &rest, nullptr, nullptr, &oflag);
-  EXPECT_NE(oflag, 0);
-  EXPECT_FALSE(fio::is_open(51));
-  rest = "job";
   c_input::openfi(63, &rest, nullptr, nullptr, &oflag);
   EXPECT_NE(oflag, 0);
+  EXPECT_EQ(rest, "");
 }
 
 TEST_F(UnitTable, AMissingFileThatMustExistStopsTheRun) {

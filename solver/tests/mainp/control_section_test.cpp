@@ -72,6 +72,7 @@ void set_values() {
   aemsc = true, flag_autopnlt = false, autocff = true, thick_sheet = false, isactiveautorefinement = true,
   isrequiredrefinement = false;
   jstep = 4321;
+  istepstrategy = 777;
 }
 
 // The same values in the layout of the section; cactive(5) is written as
@@ -101,6 +102,7 @@ std::string expected_file(std::vector<std::size_t>& lengths, std::int32_t fifth 
   f.r8(0.0).r8(0.75).r8(1.0).r8(293.0).r8(1.0).r8(0.3).r8(0.2).r8(2.5);
   f.l4(-1).l4(0).l4(-1).l4(0).l4(-1).l4(0);
   f.i4(4321);  // jstep
+  f.i4(777);   // istepstrategy
   lengths.push_back(f.end());
   return f.bytes();
 }
@@ -144,7 +146,7 @@ TEST_F(ControlSection, DumpWritesTheTenRecordsOfTheLayout) {
   set_values();
   std::vector<std::size_t> lengths;
   const std::string expected = expected_file(lengths);
-  EXPECT_EQ(lengths, (std::vector<std::size_t>{8, 28, 8, 117, 12, 72, 8, 76, 60, 112}));
+  EXPECT_EQ(lengths, (std::vector<std::size_t>{8, 28, 8, 117, 12, 72, 8, 76, 60, 116}));
   EXPECT_EQ(dump(), expected);
 }
 
@@ -182,14 +184,14 @@ TEST_F(ControlSection, ReadingGivesBackEveryValueBitForBit) {
                                isrequiredrefinement}),
             (std::vector<bool>{true, true, true, false, true, false, true, false}));
   EXPECT_TRUE(eigen);
-  EXPECT_EQ(istepstrategy, 44);
+  EXPECT_EQ(istepstrategy, 777);  // carried at the end of the last record
   EXPECT_EQ(initmp, 20.0);
 }
 
 TEST_F(ControlSection, StartValuesDumpTheStampNeqtoZeroAndA0One) {
   // The values a run starts with: strategy 1 of type EXPLCT, a0 = 1, aemsc on.
   const std::string b = dump();
-  ASSERT_EQ(b.size(), std::size_t(8 * 10 + 8 + 28 + 8 + 117 + 12 + 72 + 8 + 76 + 60 + 112));
+  ASSERT_EQ(b.size(), std::size_t(8 * 10 + 8 + 28 + 8 + 117 + 12 + 72 + 8 + 76 + 60 + 116));
   EXPECT_EQ(b.substr(4, 8), "20220110");
   EXPECT_EQ(b.substr(16 + 36 + 16 + 4, 18), "EXPLCT            ");
   std::int32_t nstra = 0;

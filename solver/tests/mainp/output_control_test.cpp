@@ -72,7 +72,7 @@ TEST_F(OutputControl, StartStateWritesOneEntryPerEmptyList) {
   tk::write_section(f1, [] { op::dump_outp(); });
   // toutp absent counts as no instant: m = 1, one value (the count 0).
   EXPECT_EQ(tk::record_lengths(f1),
-            (std::vector<int>{11 * 4 + 30, 7 * 4, 8 + 1 + 8 + 8, 40 * 8 + 20 * 8 + 8, 8, 4, 104, 4, 30}));
+            (std::vector<int>{11 * 4 + 30, 7 * 4, 8 + 1 + 8 + 8, 40 * 8 + 20 * 8 + 8, 8, 4, 104, 4, 30 + 4 + 8}));
   op::reset();
   tk::read_section(f1, [] { op::rest_outp(); });
   EXPECT_EQ(op::nprqa.size(), 1);
@@ -121,8 +121,11 @@ TEST_F(OutputControl, AFullSectionRoundTripsExactly) {
   op::skipnames(2) = "Die";
   tk::write_section(f1, [] { op::dump_outp(); });
   EXPECT_EQ(tk::record_lengths(f1), (std::vector<int>{11 * 4 + 30, (1 + 1 + 3 + 1 + 1 + 1 + 2) * 4,
-                                                      12 * 8 + 8 + 1 + 8 + 4 * 8, 488, 8, 4, 104, 4, 60}));
-  EXPECT_EQ(tk::record_payload(f1, 9), "Binder" + std::string(24, ' ') + "Die" + std::string(27, ' '));
+                                                      12 * 8 + 8 + 1 + 8 + 4 * 8, 488, 8, 4, 104, 4, 60 + 4 + 8}));
+  // The skip names, then the result output's memory: lastst and the last
+  // history value.
+  EXPECT_EQ(tk::record_payload(f1, 9), "Binder" + std::string(24, ' ') + "Die" + std::string(27, ' ') +
+                                           std::string(4, '\0') + std::string(8, '\0'));
 
   op::reset();
   tk::read_section(f1, [] { op::rest_outp(); });

@@ -108,8 +108,11 @@ class StepLoop : public ::testing::Test {
     ncdlt = 100;
     aemsc = false;
     ifunc = 1;  // no base excitation
+    npo_db::label = ivec(1);
+    npo_db::label(1) = 1;
     npo_db::coord = rmat(2, 1);
     npo_db::coora = rmat(2, 1);
+    npo_db::coorc = rmat(2, 1);  // the result output fixes its reference geometry
     npo_db::ifpre = imat(2, 1);
     npo_db::ifpre(1, 1) = 1;
     npo_db::ifpre(2, 1) = 2;

@@ -26,6 +26,7 @@
 #include "testkit/cards.h"
 #include "testkit/test_element.h"
 #include "testkit/testkit.h"
+#include "hand_model.h"
 
 using namespace vosk;
 namespace tk = vosk::testkit;
@@ -284,6 +285,11 @@ TEST_F(StrategyLoop, TheControlDegreeOfFreedomIsTranslatedToTheInternalNode) {
       npo_db::label(1) = 5;
       npo_db::label(2) = 12;
       npo_db::label(3) = 40;
+      // The geometry that the initial results measure the control dof on.
+      ctrl_db::ndime = 3;
+      npo_db::coord = npo_db::coora = npo_db::coorc = rmat(3, 3);
+      npo_db::ifpre = imat(3, 3);
+      if (given < 0) tk::constant_curves({0.0});  // output measured on curve 1
       outp_db::ncdis = given;
     };
     brontal::procs.dynamic = [](std::string& actio, int&, int, int, int&, int ecdis, bool&, bool&) {

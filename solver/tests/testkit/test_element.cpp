@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "input/c_input.h"
+#include "input/fio.h"
 #include "input/lispa0.h"
+#include "input/runend.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/elemnt.h"
 #include "mainp/esets_db.h"
@@ -18,6 +20,18 @@ namespace {
 
 // The node labels of the sets of each type, ascending and without repeats.
 std::array<std::vector<int>, esets_db::ntypes> nodes;
+// The name of the first set of each type and the elements of its sets,
+// kept for the restart dump.
+std::array<std::string, esets_db::ntypes> names;
+std::array<int, esets_db::ntypes> elements{};
+
+// The sets of each type, in input order: name and the count of its element
+// cards.
+struct set_head {
+  std::string name;
+  int nelem = 0;
+};
+std::array<std::vector<set_head>, esets_db::ntypes> heads;
 
 template <int T>
 void input(std::string_view task, int nelem, std::string_view elsnam) {
@@ -32,7 +46,20 @@ void input(std::string_view task, int nelem, std::string_view elsnam) {
     }
     std::sort(set.begin(), set.end());
     set.erase(std::unique(set.begin(), set.end()), set.end());
+    heads[T - 1].push_back({std::string(elsnam), c.cards});
+    if (names[T - 1].empty()) names[T - 1] = std::string(elsnam);
+    elements[T - 1] += nelem;
     ++esets_db::nelms(T);
+  } else if (task == "RESTAR") {
+    // The record after the set's header: the node labels.
+    fio::record_in r = rrec(51, "TSTELM");
+    const int n = r.i4();
+    std::vector<int>& set = nodes[T - 1];
+    set.assign(std::size_t(std::max(n, 0)), 0);
+    if (n > 0) r.ints(set.data(), n);
+    names[T - 1] = std::string(elsnam);
+    elements[T - 1] = nelem;
+    heads[T - 1].assign(1, set_head{std::string(elsnam), nelem});
   }
   calls.push_back(c);
 }
@@ -49,6 +76,23 @@ void tasks(etask task, const elemnt_args& a) {
         if (const int n = chnode(l); n > 0)
           for (int d = 1; d <= ndime; ++d) ifpre(d, n) = 0;
       break;
+    case etask::DUMPIN:
+      // All the sets of the type as one set, in the layout every element
+      // type writes: marker, type and name, element count, then its own
+      // record (the node labels).
+      if (!nodes[T - 1].empty() || !names[T - 1].empty()) {
+        fio::record r;
+        wrec(50, r.text("ELSET", 6));
+        r.clear();
+        wrec(50, r.text(esets_db::elty(T), 6).text(names[T - 1], 30));
+        r.clear();
+        wrec(50, r.i4(elements[T - 1]));
+        r.clear();
+        r.i4(int(nodes[T - 1].size()));
+        if (!nodes[T - 1].empty()) r.ints(nodes[T - 1].data(), std::ptrdiff_t(nodes[T - 1].size()));
+        wrec(50, r);
+      }
+      break;
     case etask::LUMASS:
       for (const int l : nodes[T - 1])
         if (const int n = chnode(l); n > 0) {
@@ -64,6 +108,19 @@ void tasks(etask task, const elemnt_args& a) {
       for (const int l : nodes[T - 1])
         if (const int n = chnode(l); n > 0)
           for (int d = 1; d <= ndime; ++d) resid(d, n) += stiffness * (coora(d, n) - coord(d, n));
+      break;
+    case etask::WRTPOS:
+      for (const set_head& h : heads[T - 1]) {
+        wrec(17, fio::record().i4(T).i4(h.nelem).text(h.name, 30));
+        fio::record r;
+        r.i4(int(nodes[T - 1].size()));
+        for (const int l : nodes[T - 1]) r.i4(l);
+        wrec(17, r);
+      }
+      break;
+    case etask::OUTDYN:
+      if (a.flag2 && *a.flag2)
+        for (const set_head& h : heads[T - 1]) wrec(16, fio::record().i4(h.nelem).r8(*a.ttime));
       break;
     default:
       break;
@@ -92,6 +149,9 @@ void route(int itype) {
 void reset() {
   calls.clear();
   for (std::vector<int>& set : nodes) set.clear();
+  for (std::vector<set_head>& h : heads) h.clear();
+  for (std::string& n : names) n.clear();
+  elements.fill(0);
 }
 
 }  // namespace vosk::testkit::test_element

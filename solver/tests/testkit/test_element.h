@@ -37,7 +37,13 @@ void route(int itype);
 // of its nodes ("NEW", "NSTRA1", "NSTRA2"), "LUMASS" lumps the masses and
 // adds them to the total, "INCDLT" first clears ctrl_db::upd_aemsc (as
 // every element type does) and then lowers the increment, "RESVPL" adds
-// the spring forces. Every other task is ignored.
+// the spring forces, "DUMPIN" writes the sets of the type as one set of a
+// restart dump (marker, type and name, element count, the node labels),
+// which the input task "RESTAR" reads back. For the result files every set
+// writes a block of its own: "WRTPOS" the mesh block (type, element cards,
+// name) and (node count, the node labels of its type); "OUTDYN" with a
+// complete output one record (element cards, output time) on ".f16". Every
+// other task is ignored.
 inline constexpr double mass = 1.0;
 inline constexpr double stiffness = 1.0;
 inline constexpr double critical = 0.0123;

@@ -139,7 +139,8 @@ TEST_F(OneStrategy, ANewRunClearsTheFilesOfAnEarlierOne) {
   auto r = tk::run_vosk_test_element({"job.dat"}, dir.path().string());
   ASSERT_EQ(r.status, 0) << r.screen;
   EXPECT_FALSE(has(tk::slurp(dir.file("job.rep")), "old\n"));
-  EXPECT_FALSE(fs::exists(dir.file("job.rsf")));
+  // The pointer file is this run's own: it names the dump at the end of the strategy.
+  EXPECT_EQ(tk::slurp(dir.file("job.rsf")), "job.@1.001\n");
   EXPECT_FALSE(fs::exists(dir.file("job.@1.005")));
   EXPECT_FALSE(fs::exists(dir.file("FLC_1.flc")));
   EXPECT_NE(tk::slurp(dir.file("job.@1.tim")), "old\n");

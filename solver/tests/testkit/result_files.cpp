@@ -1,0 +1,295 @@
+#include "testkit/result_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace vosk::testkit::results {
+
+namespace {
+
+template <class T>
+T take(rec& r) {
+  T v{};
+  if (r.left() < sizeof(T)) {
+    ADD_FAILURE() << "record of " << r.size() << " bytes read past its end";
+    r.pos = r.b.size();
+    return v;
+  }
+  std::memcpy(&v, r.b.data() + r.pos, sizeof(T));
+  r.pos += sizeof(T);
+  return v;
+}
+
+}  // namespace
+
+int rec::i4() { return take<std::int32_t>(*this); }
+float rec::r4() { return take<float>(*this); }
+double rec::r8() { return take<double>(*this); }
+bool rec::l4() {
+  const int v = i4();
+  if (v != 0 && v != -1) ADD_FAILURE() << "logical item holds " << v;
+  return v == -1;
+}
+std::string rec::s(int n) {
+  if (left() < std::size_t(n)) {
+    ADD_FAILURE() << "text of " << n << " bytes past the record end";
+    pos = b.size();
+    return {};
+  }
+  std::string t(reinterpret_cast<const char*>(b.data() + pos), std::size_t(n));
+  pos += std::size_t(n);
+  return t;
+}
+
+std::vector<rec> records(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<rec> out;
+  if (!in) {
+    ADD_FAILURE() << "cannot open " << path;
+    return out;
+  }
+  std::vector<unsigned char> all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t p = 0;
+  while (p < all.size()) {
+    std::int32_t n1 = 0, n2 = 0;
+    if (all.size() - p < 8) {
+      ADD_FAILURE() << path << ": truncated frame at byte " << p;
+      break;
+    }
+    std::memcpy(&n1, all.data() + p, 4);
+    if (n1 < 0 || std::size_t(n1) + 8 > all.size() - p) {
+      ADD_FAILURE() << path << ": bad length " << n1 << " at byte " << p;
+      break;
+    }
+    std::memcpy(&n2, all.data() + p + 4 + std::size_t(n1), 4);
+    if (n1 != n2) {
+      ADD_FAILURE() << path << ": lengths " << n1 << " and " << n2 << " differ at byte " << p;
+      break;
+    }
+    rec r;
+    r.b.assign(all.begin() + std::ptrdiff_t(p) + 4, all.begin() + std::ptrdiff_t(p) + 4 + n1);
+    out.push_back(std::move(r));
+    p += std::size_t(n1) + 8;
+  }
+  return out;
+}
+
+rec& cursor::next() {
+  static rec empty;
+  if (done()) {
+    ADD_FAILURE() << "read past the last record";
+    empty = rec{};
+    return empty;
+  }
+  return recs[k++];
+}
+
+std::size_t cursor::peek_size() const { return done() ? 0 : recs[k].size(); }
+
+void cursor::end_of(const rec& r) const {
+  if (r.left() != 0) ADD_FAILURE() << "record of " << r.size() << " bytes has " << r.left() << " bytes unread";
+}
+
+history read_history(const std::string& path, bool letter) {
+  history h;
+  cursor c(path);
+  rec& hd = c.next();
+  if (letter) h.letter = hd.s(1);
+  h.count = hd.i4();
+  h.nvals = hd.i4();
+  for (int i = 0; i < h.count; ++i) h.labels.push_back(hd.i4());
+  c.end_of(hd);
+  for (int i = 0; i < h.count; ++i) {
+    rec& o = c.next();
+    h.owners.push_back(o.s(30));
+    c.end_of(o);
+  }
+  while (!c.done()) {
+    rec& r = c.next();
+    h.times.push_back(r.r8());
+    std::vector<double> v;
+    for (int i = 0; i < h.count * h.nvals; ++i) v.push_back(r.r8());
+    h.values.push_back(v);
+    c.end_of(r);
+  }
+  return h;
+}
+
+energies read_energies(const std::string& path) {
+  energies e;
+  cursor c(path);
+  rec& hd = c.next();
+  e.letter = hd.s(1);
+  e.nvals = hd.i4();
+  c.end_of(hd);
+  while (!c.done()) {
+    rec& r = c.next();
+    std::vector<double> v;
+    for (int i = 0; i < 12; ++i) v.push_back(r.r8());
+    e.recs.push_back(v);
+    c.end_of(r);
+  }
+  return e;
+}
+
+namespace {
+
+curve_block read_flc(cursor& c) {
+  curve_block b;
+  rec& r1 = c.next();
+  b.lbl = r1.i4();
+  b.kind = r1.i4();
+  b.npt = r1.i4();
+  c.end_of(r1);
+  if (b.kind < 1 || b.kind > 3) return b;
+  rec& r2 = c.next();
+  for (int i = 0; i < 4; ++i) b.limits.push_back(r2.r8());
+  c.end_of(r2);
+  rec& r3 = c.next();
+  for (int i = 0; i < 2 * b.npt; ++i) b.points.push_back(r3.r8());
+  c.end_of(r3);
+  return b;
+}
+
+curve_block read_tfc(cursor& c) {
+  curve_block b;
+  rec& r1 = c.next();
+  b.lbl = r1.i4();
+  b.npt = r1.i4();
+  c.end_of(r1);
+  rec& r2 = c.next();
+  for (int i = 0; i < 4; ++i) b.limits.push_back(r2.r8());
+  c.end_of(r2);
+  rec& r3 = c.next();
+  for (int i = 0; i < 2 * b.npt; ++i) b.points.push_back(r3.r8());
+  c.end_of(r3);
+  return b;
+}
+
+std::vector<float> floats(rec& r, int n) {
+  std::vector<float> v;
+  for (int i = 0; i < n; ++i) v.push_back(r.r4());
+  return v;
+}
+
+// One record per node of n values each.
+std::vector<std::vector<float>> per_node(cursor& c, int nodes, int n) {
+  std::vector<std::vector<float>> out;
+  for (int i = 0; i < nodes; ++i) {
+    rec& r = c.next();
+    out.push_back(floats(r, n));
+    c.end_of(r);
+  }
+  return out;
+}
+
+}  // namespace
+
+void read_sections(cursor& c, int nusect, f17& m) {
+  rec& f1 = c.next();
+  for (int i = 0; i < nusect; ++i) m.flcs.push_back(f1.i4());
+  m.nfl = f1.i4();
+  c.end_of(f1);
+  for (int i = 0; i < m.nfl; ++i) m.flc.push_back(read_flc(c));
+  for (int j = 0; j < nusect; ++j) {
+    section_rec s;
+    rec& p1 = c.next();
+    s.secno = p1.i4();
+    s.secty = p1.i4();
+    s.n_i = p1.i4();
+    s.n_r = p1.i4();
+    s.code = p1.i4();
+    c.end_of(p1);
+    rec& p2 = c.next();
+    for (int i = 0; i < s.n_i; ++i) s.iprop.push_back(p2.i4());
+    c.end_of(p2);
+    rec& p3 = c.next();
+    for (int i = 0; i < s.n_r; ++i) s.rprop.push_back(p3.r8());
+    c.end_of(p3);
+    // A fracture-curve block starts with a record of two integers; the next
+    // section starts with five and the element sets with 38 bytes.
+    if (c.peek_size() == 8) {
+      s.has_tfc = true;
+      s.tfc = read_tfc(c);
+    }
+    m.sections.push_back(s);
+  }
+}
+
+f17 read_f17(const std::string& path, bool rotations, const set_reader& family) {
+  f17 m;
+  cursor c(path);
+  rec& m1 = c.next();
+  m.ndime = m1.i4();
+  m.ndofn = m1.i4();
+  m.ndoft = m1.i4();
+  c.end_of(m1);
+  rec& m2 = c.next();
+  m.nodes = m2.i4();
+  m.kind = m2.i4();
+  m.title = m2.s(99);
+  c.end_of(m2);
+  for (int i = 0; i < m.nodes; ++i) {
+    rec& r = c.next();
+    m.labels.push_back(r.i4());
+    m.coord.push_back(floats(r, m.ndime));
+    m.coors.push_back(floats(r, m.ndime));
+    c.end_of(r);
+  }
+  rec& m4 = c.next();
+  m.nusect = m4.i4();
+  c.end_of(m4);
+  read_sections(c, m.nusect, m);
+  for (;;) {
+    rec& f = c.next();
+    set_block b;
+    b.type = f.i4();
+    b.nelem = f.i4();
+    b.name = f.s(30);
+    c.end_of(f);
+    if (b.type == 0) {
+      EXPECT_EQ(b.nelem, 0);
+      EXPECT_EQ(b.name, std::string(30, ' '));
+      break;
+    }
+    if (family) family(c, b);
+    m.sets.push_back(b);
+    if (c.done()) {
+      ADD_FAILURE() << "no end-of-sets record";
+      return m;
+    }
+  }
+  while (!c.done()) {
+    step s;
+    rec& t1 = c.next();
+    s.istep = t1.i4();
+    s.time = t1.r8();
+    s.mode = t1.s(1);
+    c.end_of(t1);
+    s.disp = per_node(c, m.nodes, m.ndime);
+    if (rotations) s.rot = per_node(c, m.nodes, m.ndime == 2 ? 1 : 3);
+    if (m.kind == 1) {
+      rec& t4 = c.next();
+      s.vsw = t4.l4();
+      c.end_of(t4);
+      if (s.vsw) s.vel = per_node(c, m.nodes, m.ndofn);
+      rec& t6 = c.next();
+      s.asw = t6.l4();
+      c.end_of(t6);
+      if (s.asw) s.acc = per_node(c, m.nodes, m.ndofn);
+    }
+    if (m.ndoft > 0) s.temp = per_node(c, m.nodes, m.ndoft);
+    rec& t9 = c.next();
+    s.tsw = t9.l4();
+    c.end_of(t9);
+    if (s.tsw)
+      for (auto& v : per_node(c, m.nodes, 1)) s.thick.push_back(v[0]);
+    m.steps.push_back(s);
+  }
+  return m;
+}
+
+}  // namespace vosk::testkit::results
