@@ -1,0 +1,93 @@
+// Whole runs of BST sheets for their masses and critical increments: one
+// triangle and a graded 5 x 3 sheet (two triangles a cell, one narrower
+// column) of an elastic sheet 0.5 thick (E 210000, nu 0.3, rho 7.85e-9). The
+// masses are rho t A; the increments are 2/sqrt(lambda) for the largest
+// membrane eigenvalue of the critical sub-mesh with its patch-lumped masses,
+// worked out by solver/tests/bst/critical_step_values.py. MSCALE 4 doubles
+// the increment and leaves the printed total mass.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "testkit/run_vosk.h"
+#include "testkit/testkit.h"
+
+namespace tk = vosk::testkit;
+
+namespace {
+
+constexpr double rho = 7.85e-9, thick = 0.5;
+
+std::vector<double> listed(const std::string& file, const std::string& text) {
+  std::vector<double> v;
+  for (const std::string& l : tk::lines_of(file))
+    if (l.rfind(text, 0) == 0) v.push_back(std::stod(l.substr(text.size())));
+  return v;
+}
+
+// The rows of the lumped-mass table: label, then one value per freedom.
+std::vector<std::vector<double>> mass_table(const std::string& file) {
+  std::vector<std::vector<double>> rows;
+  const std::vector<std::string> lines = tk::lines_of(file);
+  std::size_t k = 0;
+  while (k < lines.size() && lines[k] != "  Lumped Mass Matrix") ++k;
+  for (k += 2; k < lines.size(); ++k) {
+    double v[4];
+    if (std::sscanf(lines[k].c_str(), "%lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3]) != 4) break;
+    rows.push_back({v[0], v[1], v[2], v[3]});
+  }
+  return rows;
+}
+
+struct run_out {
+  double total;
+  std::vector<double> critical;
+  std::vector<std::vector<double>> masses;
+};
+
+run_out run(const std::string& dat, const std::string& time_card = "") {
+  tk::tmpdir dir;
+  std::string text = tk::slurp(std::string(VOSK_CASES_DIR) + "/bst_mass_step/" + dat);
+  if (!time_card.empty()) {
+    const std::string card = "TIME: ENDTM = 1.0E-6, DTSCAL = 0.9, NCDLT = 5";
+    text.replace(text.find(card), card.size(), time_card);
+  }
+  tk::spit(dir.file("job.dat"), text);
+  const tk::run_result r = tk::run_vosk({"job.dat"}, dir.path().string());
+  EXPECT_EQ(r.status, 0) << r.screen;
+  run_out o;
+  const std::vector<double> total = listed(dir.file("job.rsn"), "Total Mass of the System (Without Point Masses):");
+  o.total = total.empty() ? -1.0 : total[0];
+  o.critical = listed(dir.file("job.rsn"), "  Critical Time Increment");
+  o.masses = mass_table(dir.file("job.rsn"));
+  return o;
+}
+
+}  // namespace
+
+TEST(BstMassAndStep, OneTriangle) {
+  const run_out o = run("one_element.dat");
+  const double m = 1.5 * thick * rho;  // A = 1.5
+  EXPECT_NEAR(o.total, m, 1e-6 * m);
+  ASSERT_EQ(o.masses.size(), 3u);
+  for (const auto& row : o.masses)
+    for (int d = 1; d <= 3; ++d) EXPECT_NEAR(row[std::size_t(d)], m / 3, 3e-4 * m / 3);  // printed with 4 digits
+  ASSERT_FALSE(o.critical.empty());
+  for (double dt : o.critical) EXPECT_NEAR(dt, 2.2755331161e-07, 0.01 * 2.2755331161e-07);
+}
+
+TEST(BstMassAndStep, GradedSheetAndMassScaling) {
+  const double area = 4.75 * 3.0;
+  const run_out o = run("sheet.dat");
+  EXPECT_NEAR(o.total, rho * thick * area, 1e-6 * rho * thick * area);
+  ASSERT_GE(o.critical.size(), 2u);  // every NCDLT steps
+  for (double dt : o.critical) EXPECT_NEAR(dt, 1.1960304806e-07, 0.01 * 1.1960304806e-07);
+
+  const run_out s = run("sheet.dat", "TIME: ENDTM = 2.0E-6, DTSCAL = 0.9, NCDLT = 5, MSCALE = 4");
+  EXPECT_NEAR(s.total, o.total, 1e-12 * o.total);
+  ASSERT_FALSE(s.critical.empty());
+  EXPECT_NEAR(s.critical[0], 2.0 * o.critical[0], 1e-9 * o.critical[0]);
+}
