@@ -1,5 +1,7 @@
 #include "beam2/ele11_db.h"
 
+#include "auxil/chain.h"
+
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -9,33 +11,17 @@
 namespace vosk::ele11_db {
 
 ele11::~ele11() {
-  std::unique_ptr<ele11> p = std::move(next);
-  while (p) p = std::move(p->next);
+  drop_chain(next);
 }
 
 ele11_set::~ele11_set() {
-  std::unique_ptr<ele11_set> p = std::move(next);
-  while (p) p = std::move(p->next);
+  drop_chain(next);
 }
 
-void add_ele11(std::unique_ptr<ele11_set> set) {
-  set->next.reset();
-  ele11_set* raw = set.get();
-  if (tail)
-    tail->next = std::move(set);
-  else
-    head = std::move(set);
-  tail = raw;
-}
+void add_ele11(std::unique_ptr<ele11_set> set) { append_chain(head, tail, std::move(set)); }
 
 void add_ele11e(std::unique_ptr<ele11> elm, ele11_set& set) {
-  elm->next.reset();
-  ele11* raw = elm.get();
-  if (set.tail)
-    set.tail->next = std::move(elm);
-  else
-    set.head = std::move(elm);
-  set.tail = raw;
+  append_chain(set.head, set.tail, std::move(elm));
   ++set.nelem;
 }
 

@@ -1,5 +1,7 @@
 #include "mainp/curv_db.h"
 
+#include "auxil/chain.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -30,8 +32,7 @@ fio::record_in get() { return rrec(uin, "REST_CURV"); }
 curpar::~curpar() {
   // Each step detaches the successor before the current record goes, so a
   // long list is released in a loop, not by nested destructors.
-  std::unique_ptr<curpar> p = std::move(next);
-  while (p) p = std::move(p->next);
+  drop_chain(next);
 }
 
 bool curpar::isactive(double begintime, double endtime) const {

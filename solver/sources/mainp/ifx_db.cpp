@@ -1,5 +1,7 @@
 #include "mainp/ifx_db.h"
 
+#include "auxil/chain.h"
+
 #include <algorithm>
 
 #include "input/fio.h"
@@ -17,8 +19,7 @@ fio::record_in get() { return rrec(uin, "REST_IFX"); }
 }  // namespace
 
 ifx_nod::~ifx_nod() {
-  std::unique_ptr<ifx_nod> p = std::move(next);
-  while (p) p = std::move(p->next);
+  drop_chain(next);
 }
 
 void ini_ifx(std::unique_ptr<ifx_nod>& h, ifx_nod*& t) {

@@ -1,12 +1,13 @@
 #include "mainp/nes_db.h"
 
+#include "auxil/chain.h"
+
 #include <utility>
 
 namespace vosk::nes_db {
 
 nes_nod::~nes_nod() {
-  std::unique_ptr<nes_nod> p = std::move(next);
-  while (p) p = std::move(p->next);
+  drop_chain(next);
 }
 
 void ini_nes(std::unique_ptr<nes_nod>& head, nes_nod*& tail) {

@@ -1,5 +1,7 @@
 #include "mainp/nsld_db.h"
 
+#include "auxil/chain.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -10,8 +12,7 @@
 namespace vosk::nsld_db {
 
 nsld_nod::~nsld_nod() {
-  std::unique_ptr<nsld_nod> p = std::move(next);
-  while (p) p = std::move(p->next);
+  drop_chain(next);
 }
 
 void ini_sld(std::unique_ptr<nsld_nod>& head, nsld_nod*& tail) {

@@ -1,13 +1,14 @@
 #include "mainp/rfdp_db.h"
 
+#include "auxil/chain.h"
+
 #include <cmath>
 #include <utility>
 
 namespace vosk::rfdp_db {
 
 rfdp_nod::~rfdp_nod() {
-  std::unique_ptr<rfdp_nod> p = std::move(next);
-  while (p) p = std::move(p->next);
+  drop_chain(next);
 }
 
 void ini_rfdp(std::unique_ptr<rfdp_nod>& head, rfdp_nod*& tail) {

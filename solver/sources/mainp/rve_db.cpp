@@ -1,5 +1,7 @@
 #include "mainp/rve_db.h"
 
+#include "auxil/chain.h"
+
 #include <algorithm>
 
 #include "input/fmt.h"
@@ -17,13 +19,11 @@ std::string_view key(std::string_view name) { return trim(name.substr(0, std::mi
 // Both lists are released in a loop: each step detaches the successor
 // before the current record goes.
 rve_nod::~rve_nod() {
-  std::unique_ptr<rve_nod> p = std::move(next);
-  while (p) p = std::move(p->next);
+  drop_chain(next);
 }
 
 rve_set::~rve_set() {
-  std::unique_ptr<rve_set> p = std::move(next);
-  while (p) p = std::move(p->next);
+  drop_chain(next);
 }
 
 void ini_rven(std::unique_ptr<rve_nod>& head, rve_nod*& tail) {

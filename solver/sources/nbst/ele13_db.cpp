@@ -1,5 +1,7 @@
 #include "nbst/ele13_db.h"
 
+#include "auxil/chain.h"
+
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -9,33 +11,17 @@
 namespace vosk::ele13_db {
 
 ele13::~ele13() {
-  std::unique_ptr<ele13> p = std::move(next);
-  while (p) p = std::move(p->next);
+  drop_chain(next);
 }
 
 ele13_set::~ele13_set() {
-  std::unique_ptr<ele13_set> p = std::move(next);
-  while (p) p = std::move(p->next);
+  drop_chain(next);
 }
 
-void add_ele13(std::unique_ptr<ele13_set> set) {
-  set->next.reset();
-  ele13_set* raw = set.get();
-  if (tail)
-    tail->next = std::move(set);
-  else
-    head = std::move(set);
-  tail = raw;
-}
+void add_ele13(std::unique_ptr<ele13_set> set) { append_chain(head, tail, std::move(set)); }
 
 void add_ele13e(std::unique_ptr<ele13> elm, ele13_set& set) {
-  elm->next.reset();
-  ele13* raw = elm.get();
-  if (set.tail)
-    set.tail->next = std::move(elm);
-  else
-    set.head = std::move(elm);
-  set.tail = raw;
+  append_chain(set.head, set.tail, std::move(elm));
   ++set.nelem;
 }
 
