@@ -3,6 +3,9 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
+
+#include "input/runend.h"
 
 namespace vosk {
 
@@ -25,6 +28,28 @@ T* append_chain(std::unique_ptr<T>& head, T*& tail, std::unique_ptr<T> node) {
     head = std::move(node);
   tail = raw;
   return raw;
+}
+
+// The node whose `sname` equals name (compared by their significant parts)
+// and its position in the list, from 1; nullptr and 0 when there is none.
+template <class T>
+T* find_named(const std::unique_ptr<T>& head, std::string_view name, int& pos) {
+  pos = 0;
+  for (T* p = head.get(); p; p = p->next.get()) {
+    ++pos;
+    if (trim(p->sname) == trim(name)) return p;
+  }
+  pos = 0;
+  return nullptr;
+}
+
+// The n-th node of the list, from 1; nullptr when the list is shorter or n < 1.
+template <class T>
+T* nth_in_chain(const std::unique_ptr<T>& head, int n) {
+  if (n < 1) return nullptr;
+  T* p = head.get();
+  for (int i = 1; p && i < n; ++i) p = p->next.get();
+  return p;
 }
 
 }  // namespace vosk

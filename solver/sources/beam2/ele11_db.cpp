@@ -27,18 +27,6 @@ void add_ele11e(std::unique_ptr<ele11> elm, ele11_set& set) {
 
 namespace {
 
-// The set named sname and its position among the BEAM2 sets (nullptr, 0
-// when there is none).
-ele11_set* find_set(std::string_view sname, int& nset) {
-  nset = 0;
-  for (ele11_set* s = head.get(); s; s = s->next.get()) {
-    ++nset;
-    if (trim(s->sname) == trim(sname)) return s;
-  }
-  nset = 0;
-  return nullptr;
-}
-
 void store(ivec& lnods, const ele11& e, bool simple, int nset, int iel) {
   if (simple) {
     lnods(1) = e.lnods[1];
@@ -55,7 +43,7 @@ void store(ivec& lnods, const ele11& e, bool simple, int nset, int iel) {
 void point_ele11e(ivec& lnods, bool simple, int kelem, std::string_view sname, bool& sfound, bool& efound) {
   sfound = efound = false;
   int nset = 0;
-  const ele11_set* s = find_set(sname, nset);
+  const ele11_set* s = find_named(head, sname, nset);
   if (!s) return;
   sfound = true;
   int iel = 0;
@@ -70,12 +58,10 @@ void point_ele11e(ivec& lnods, bool simple, int kelem, std::string_view sname, b
 
 bool point_ele11e(ivec& lnods) {
   const int nset = lnods(2), iel = lnods(3);
-  const ele11_set* s = head.get();
-  for (int i = 1; s && i < nset; ++i) s = s->next.get();
-  if (!s || nset < 1) return false;
-  const ele11* e = s->head.get();
-  for (int i = 1; e && i < iel; ++i) e = e->next.get();
-  if (!e || iel < 1) return false;
+  const ele11_set* s = nth_in_chain(head, nset);
+  if (!s) return false;
+  const ele11* e = nth_in_chain(s->head, iel);
+  if (!e) return false;
   for (int i = 1; i <= 4; ++i) lnods(i) = e->lnods[std::size_t(i) - 1];
   return true;
 }
@@ -84,7 +70,7 @@ void search_ele11(ivec& lnods, std::string_view sname, int& kelem, bool& sfound,
                   const rmat& x, bool simple) {
   sfound = efound = false;
   int nset = 0;
-  const ele11_set* s = find_set(sname, nset);
+  const ele11_set* s = find_named(head, sname, nset);
   if (!s) return;
   sfound = true;
   const int mnode = kelem;

@@ -27,18 +27,6 @@ void add_ele13e(std::unique_ptr<ele13> elm, ele13_set& set) {
 
 namespace {
 
-// The set named sname and its position among the NBST sets (nullptr, 0 when
-// there is none).
-ele13_set* find_set(std::string_view sname, int& nset) {
-  nset = 0;
-  for (ele13_set* s = head.get(); s; s = s->next.get()) {
-    ++nset;
-    if (trim(s->sname) == trim(sname)) return s;
-  }
-  nset = 0;
-  return nullptr;
-}
-
 void store(ivec& lnods, const ele13& e, bool simple, int nset, int iel) {
   for (int i = 1; i <= 3; ++i) lnods(i) = e.lnods[std::size_t(i) - 1];
   if (simple) return;
@@ -52,7 +40,7 @@ void store(ivec& lnods, const ele13& e, bool simple, int nset, int iel) {
 void point_ele13e(ivec& lnods, bool simple, int kelem, std::string_view sname, bool& sfound, bool& efound) {
   sfound = efound = false;
   int nset = 0;
-  const ele13_set* s = find_set(sname, nset);
+  const ele13_set* s = find_named(head, sname, nset);
   if (!s) return;
   sfound = true;
   int iel = 0;
@@ -67,12 +55,10 @@ void point_ele13e(ivec& lnods, bool simple, int kelem, std::string_view sname, b
 
 bool point_ele13e(ivec& lnods) {
   const int nset = lnods(5), iel = lnods(6);
-  const ele13_set* s = head.get();
-  for (int i = 1; s && i < nset; ++i) s = s->next.get();
-  if (!s || nset < 1) return false;
-  const ele13* e = s->head.get();
-  for (int i = 1; e && i < iel; ++i) e = e->next.get();
-  if (!e || iel < 1) return false;
+  const ele13_set* s = nth_in_chain(head, nset);
+  if (!s) return false;
+  const ele13* e = nth_in_chain(s->head, iel);
+  if (!e) return false;
   for (int i = 4; i <= 6; ++i) lnods(i) = e->lnods[std::size_t(i) - 1];
   return true;
 }
@@ -81,7 +67,7 @@ void search_ele13(ivec& lnods, std::string_view sname, int& kelem, bool& sfound,
                   const rmat& x, bool simple) {
   sfound = efound = false;
   int nset = 0;
-  const ele13_set* s = find_set(sname, nset);
+  const ele13_set* s = find_named(head, sname, nset);
   if (!s) return;
   sfound = true;
   const int mnode = kelem;
