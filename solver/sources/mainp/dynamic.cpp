@@ -69,8 +69,12 @@ void dynamic(std::string& actio, int& ircon, int nrest, int kstep, int& istop, i
   const int ncheck = refinement.getvalueinteger("numberOfStepToCheckForRefinement");
   bool first = true;  // the update's first step of this call
   // Any action word but "NSTRA0" (a new strategy, a restart, a continuation
-  // after a mesh change) recomputes the increment at the first step.
-  bool fresh = trim(actio) != "NSTRA0";
+  // after a mesh change) recomputes the increment at the first step, and so
+  // does the first step of every strategy: the last increments of the
+  // previous one were stretched or shortened to end it exactly at its end
+  // time (up to half as long again as the scaled increment), which must not
+  // carry over into the next strategy.
+  bool fresh = trim(actio) != "NSTRA0" || istepstrategy == 0;
   bool endst = false;
 
   do {
