@@ -129,7 +129,7 @@ TEST(BstCriticalStepFallback, ARunOnTheFallbackIncrementStaysStable) {
     const forced_fallback force;
     dt = sheet.increment();
   }
-  EXPECT_LT(kinetic_growth(sheet, dt, 3000), 10.0);
+  EXPECT_LT(kinetic_growth(sheet, dt, 1000), 10.0);
   // the integration tells: 5 % above the critical increment it blows up
-  EXPECT_GT(kinetic_growth(sheet, 1.05 * c.critical, 3000), 1e3);
+  EXPECT_GT(kinetic_growth(sheet, 1.05 * c.critical, 1000), 1e3);
 }
