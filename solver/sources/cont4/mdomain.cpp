@@ -48,28 +48,30 @@ void domain_::setpoint(std::string_view pointname, const std::array<double, 3>& 
     fio::screen("ERROR. inCORRECT SET OF POinT doMAin");
 }
 
+namespace {
+
+// A cell flag of the marks (curve or border) and, with it, the factor, or the
+// largest finite real when the flag is not set.
+bool mdomain_cell_flag(const container_& info, int idhexa, bool hexa_::*flag, double* factor) {
+  const int p = info.poshexas(idhexa);
+  const bool yes = p != 0 && info.hexas(p).*flag;
+  if (factor) *factor = yes ? info.hexas(p).reflengthtargetfactor : std::numeric_limits<double>::max();
+  return yes;
+}
+
+}  // namespace
+
 bool domain_::ishexacurved_domain_(int idhexa, double& reflengthtargetfactor) const {
-  const int p = info.poshexas(idhexa);
-  const bool yes = p != 0 && info.hexas(p).curve;
-  reflengthtargetfactor = yes ? info.hexas(p).reflengthtargetfactor : std::numeric_limits<double>::max();
-  return yes;
+  return mdomain_cell_flag(info, idhexa, &hexa_::curve, &reflengthtargetfactor);
 }
-
 bool domain_::ishexacurvedwithoutreflength_domain_(int idhexa) const {
-  const int p = info.poshexas(idhexa);
-  return p != 0 && info.hexas(p).curve;
+  return mdomain_cell_flag(info, idhexa, &hexa_::curve, nullptr);
 }
-
 bool domain_::ishexaborder_domain_(int idhexa, double& reflengthtargetfactor) const {
-  const int p = info.poshexas(idhexa);
-  const bool yes = p != 0 && info.hexas(p).border;
-  reflengthtargetfactor = yes ? info.hexas(p).reflengthtargetfactor : std::numeric_limits<double>::max();
-  return yes;
+  return mdomain_cell_flag(info, idhexa, &hexa_::border, &reflengthtargetfactor);
 }
-
 bool domain_::ishexaborderwithoutreflength_domain_(int idhexa) const {
-  const int p = info.poshexas(idhexa);
-  return p != 0 && info.hexas(p).border;
+  return mdomain_cell_flag(info, idhexa, &hexa_::border, nullptr);
 }
 
 void domain_::movedomainbytranslation_domain_(const std::array<double, 3>& translation) {

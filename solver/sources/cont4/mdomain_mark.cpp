@@ -154,41 +154,45 @@ void reset() {
 
 }  // namespace mdomain
 
+namespace mdomain {
+namespace {
+
+// The two point forms: item i is the point in column col(i) of coords; a
+// point outside the domain is skipped.
+template <class Column>
+void mdomain_mark_points(domain_& d, const rmat& coords, int nitems, Column col, std::string_view criteria, int n,
+                         const rvec& factors) {
+  mdomain_mark_frame(d, criteria, [&](lvec& found, rvec& value, std::vector<int>& touched) {
+    const int f0 = factors.lbound();
+    for (int i = 1; i <= nitems; ++i) {
+      const int j = col(i);
+      const double p[3] = {coords(1, j), coords(2, j), coords(3, j)};
+      const int c = d.locatepointindomain(p);
+      if (c != 0) mdomain_mark_neighbourhood(c, n, d.ndiv, d.nhexa, found, value, factors(f0 + i - 1), &touched);
+    }
+  });
+}
+
+}  // namespace
+}  // namespace mdomain
+
 void domain_::markhexaedrabypointviacoodinates_domain_(const rmat& coordlist, std::string_view criteria,
                                                        std::optional<int> nneigh_,
                                                        const rvec& reflengthtargetfactors) {
-  const int n = std::abs(nneigh_.value_or(1));
-  mdomain::mdomain_mark_frame(*this, criteria, [&](lvec& found, rvec& value, std::vector<int>& touched) {
-    if (!coordlist.allocated()) return;
-    const int f0 = reflengthtargetfactors.lbound();
-    for (int i = 1; i <= int(coordlist.size(2)); ++i) {
-      const int col = coordlist.lbound(2) + i - 1;
-      const double p[3] = {coordlist(1, col), coordlist(2, col), coordlist(3, col)};
-      const int c = locatepointindomain(p);
-      if (c == 0) continue;
-      mdomain::mdomain_mark_neighbourhood(c, n, ndiv, nhexa, found, value, reflengthtargetfactors(f0 + i - 1),
-                                          &touched);
-    }
-  });
+  const int m = coordlist.allocated() ? int(coordlist.size(2)) : 0;
+  const int c0 = coordlist.allocated() ? coordlist.lbound(2) : 1;
+  mdomain::mdomain_mark_points(*this, coordlist, m, [c0](int i) { return c0 + i - 1; }, criteria,
+                               std::abs(nneigh_.value_or(1)), reflengthtargetfactors);
 }
 
 void domain_::markhexaedrabypointvialabellistandcoodinates_domain_(const ivec& labellist, const rmat& coordlist,
                                                                    std::string_view criteria,
                                                                    std::optional<int> nneigh_,
                                                                    const rvec& reflengthtargetfactors) {
-  const int n = std::abs(nneigh_.value_or(1));
-  mdomain::mdomain_mark_frame(*this, criteria, [&](lvec& found, rvec& value, std::vector<int>& touched) {
-    if (!labellist.allocated()) return;
-    const int f0 = reflengthtargetfactors.lbound();
-    for (int i = 1; i <= int(labellist.size()); ++i) {
-      const int col = labellist(labellist.lbound() + i - 1);
-      const double p[3] = {coordlist(1, col), coordlist(2, col), coordlist(3, col)};
-      const int c = locatepointindomain(p);
-      if (c == 0) continue;
-      mdomain::mdomain_mark_neighbourhood(c, n, ndiv, nhexa, found, value, reflengthtargetfactors(f0 + i - 1),
-                                          &touched);
-    }
-  });
+  const int m = labellist.allocated() ? int(labellist.size()) : 0;
+  const int l0 = labellist.lbound();
+  mdomain::mdomain_mark_points(*this, coordlist, m, [&labellist, l0](int i) { return labellist(l0 + i - 1); },
+                               criteria, std::abs(nneigh_.value_or(1)), reflengthtargetfactors);
 }
 
 void domain_::markhexaedrabyedgevialabellistandcoordinates_domain_(const imat& connectivities, const ivec& labellist,
