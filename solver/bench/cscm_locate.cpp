@@ -35,7 +35,7 @@ void BM_nodeclass3(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
   }
   state.counters["per_call"] = benchmark::Counter(double(state.iterations()) * double(pts.size()),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_nodeclass3);
 
@@ -58,14 +58,14 @@ void BM_edgepcubeclass(benchmark::State& state) {
   for (auto _ : state) {
     for (const walk& w : walks) {
       int nk;
-      cscm_mod::edgepcubeclass(w.x, w.y, w.z, w.d, w.dmax, cscmb_nx, cscmb_ny, cscmb_nx * cscmb_ny * cscmb_nz, w.k0,
-                               kp, nk);
+      cscm_mod::edgepcubeclass(w.x, w.y, w.z, w.d, w.dmax, cscmb_nx, cscmb_ny, cscmb_nx * cscmb_ny * cscmb_nz, w.k0, kp,
+                               nk);
       sum += kp(nk);
     }
     benchmark::DoNotOptimize(sum);
   }
   state.counters["per_call"] = benchmark::Counter(double(state.iterations()) * double(walks.size()),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_edgepcubeclass);
 

@@ -11,16 +11,16 @@ namespace vosk {
 
 // The information of one marked cell.
 struct hexa_ {
-  bool curve = false;                   // marked with "CURVE"
-  bool border = false;                  // marked with "BORDER"
-  double reflengthtargetfactor = 0.0;   // factor of the last marking (shared by both flags)
+  bool curve = false;                  // marked with "CURVE"
+  bool border = false;                 // marked with "BORDER"
+  double reflengthtargetfactor = 0.0;  // factor of the last marking (shared by both flags)
 };
 
 struct container_ {
-  int nposhexa = 0;         // cells addressed
-  int nhexa = 0;            // records held
-  ivec poshexas;            // per cell: 0 without a record, else its position in hexas
-  farray<hexa_, 1> hexas;   // the records, in the order their cells were first marked
+  int nposhexa = 0;        // cells addressed
+  int nhexa = 0;           // records held
+  ivec poshexas;           // per cell: 0 without a record, else its position in hexas
+  farray<hexa_, 1> hexas;  // the records, in the order their cells were first marked
 
   // Gives every listed cell (1..nposhexa) a record, with one reallocation of
   // the records per call, then sets the curve ("CURVE") or border ("BORDER")

@@ -30,11 +30,11 @@ struct pairgrid {
   double ri = 0.0, rimax = 0.0, de = 0.0;
   int nx = 1, ny = 1, nz = 1;
   int ncubes = 0;
-  int cubposl = 0;     // allocated length of cubpos
-  ivec cubpos;         // by cube number: 0 empty, else the position in ce
-  int ncubfill = 0;    // non-empty cubes
-  farray<cube_, 1> ce; // the non-empty cubes, ascending cube number
-  ivec ceblock;        // the segment lists of ce(1), ce(2), ... one after another
+  int cubposl = 0;      // allocated length of cubpos
+  ivec cubpos;          // by cube number: 0 empty, else the position in ce
+  int ncubfill = 0;     // non-empty cubes
+  farray<cube_, 1> ce;  // the non-empty cubes, ascending cube number
+  ivec ceblock;         // the segment lists of ce(1), ce(2), ... one after another
   dim pmint{0, 0, 0}, pmaxt{0, 0, 0};
   std::array<int, 3> nt{0, 0, 0};
   int mcub = 0;

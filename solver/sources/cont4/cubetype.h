@@ -8,9 +8,9 @@
 namespace vosk {
 
 struct cube_ {
-  int id = -1;        // number of the cube in the grid
-  int nelem = -1;     // segments registered in the cube
-  int count = 0;      // fill position; equals nelem once the list is filled
+  int id = -1;           // number of the cube in the grid
+  int nelem = -1;        // segments registered in the cube
+  int count = 0;         // fill position; equals nelem once the list is filled
   int* elems = nullptr;  // the nelem segments (columns of lcseg), ascending; a view
   int contactcolor = 0;
   bool refmarkercurvedmaster = false;

@@ -122,9 +122,7 @@ namespace geomintersection {
 bool constructordefault_typeintersection3d(std::unique_ptr<typeintersection3d>& ptr) {
   return geom_construct_value(ptr, "typeIntersection3d");
 }
-bool destructordefault_typeintersection3d(std::unique_ptr<typeintersection3d>& ptr) {
-  return geom_destruct_value(ptr);
-}
+bool destructordefault_typeintersection3d(std::unique_ptr<typeintersection3d>& ptr) { return geom_destruct_value(ptr); }
 
 std::string line_of_typeintersection3d(const typeintersection3d& x) {
   return geom_e15_line({x.point[0], x.point[1], x.point[2], x.lambda}) + ' ' + std::string(x.gettype());

@@ -21,9 +21,9 @@ using dim = std::array<double, 3>;
 // column of a coordinate array (a pointer to its first component).
 struct dimin {
   const double* p;
-  dimin(const double* q) : p(q) {}                  // NOLINT: a pointer to x, y, z
-  dimin(const dim& a) : p(a.data()) {}              // NOLINT
-  double operator[](int i) const { return p[i]; }   // 0 x, 1 y, 2 z
+  dimin(const double* q) : p(q) {}                 // NOLINT: a pointer to x, y, z
+  dimin(const dim& a) : p(a.data()) {}             // NOLINT
+  double operator[](int i) const { return p[i]; }  // 0 x, 1 y, 2 z
 };
 
 inline double innerproduct_2dim_dim(dimin dim1, dimin dim2) {

@@ -96,15 +96,15 @@ inline double getangle_plane_line_mlinearalgebra(const typeplane& plane, const t
 }
 
 // ---- the default tolerant tests on those angles ----
-#define VOSK_GEOMLA_TESTS(A, B, TA, TB)                                                                 \
-  inline bool areparallel_##A##_##B##_mlinearalgebra(const TA& a, const TB& b) {                        \
-    return geomreal::areparallel_1real_withoutrefvalue_anglefunctions(getangle_##A##_##B##_mlinearalgebra(a, b)); \
-  }                                                                                                      \
-  inline bool areorthogonal_##A##_##B##_mlinearalgebra(const TA& a, const TB& b) {                      \
+#define VOSK_GEOMLA_TESTS(A, B, TA, TB)                                                                             \
+  inline bool areparallel_##A##_##B##_mlinearalgebra(const TA& a, const TB& b) {                                    \
+    return geomreal::areparallel_1real_withoutrefvalue_anglefunctions(getangle_##A##_##B##_mlinearalgebra(a, b));   \
+  }                                                                                                                 \
+  inline bool areorthogonal_##A##_##B##_mlinearalgebra(const TA& a, const TB& b) {                                  \
     return geomreal::areorthogonal_1real_withoutrefvalue_anglefunctions(getangle_##A##_##B##_mlinearalgebra(a, b)); \
-  }                                                                                                      \
-  inline bool areopposite_##A##_##B##_mlinearalgebra(const TA& a, const TB& b) {                        \
-    return geomreal::areopposite_1real_withoutrefvalue_anglefunctions(getangle_##A##_##B##_mlinearalgebra(a, b)); \
+  }                                                                                                                 \
+  inline bool areopposite_##A##_##B##_mlinearalgebra(const TA& a, const TB& b) {                                    \
+    return geomreal::areopposite_1real_withoutrefvalue_anglefunctions(getangle_##A##_##B##_mlinearalgebra(a, b));   \
   }
 VOSK_GEOMLA_TESTS(vector, line, typevector3d, typeline3d)
 VOSK_GEOMLA_TESTS(line, vector, typeline3d, typevector3d)

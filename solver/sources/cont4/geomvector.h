@@ -32,7 +32,9 @@ struct typevector3d {
   }
   void setallcoordby1dim_typevector3d(geomdim::dimin d) { setallcoordby3real_typevector3d(d[0], d[1], d[2]); }
   void setcoord(int icoord, double value) { setonecoord_typevector3d(icoord, value); }
-  void setcoord(double value1, double value2, double value3) { setallcoordby3real_typevector3d(value1, value2, value3); }
+  void setcoord(double value1, double value2, double value3) {
+    setallcoordby3real_typevector3d(value1, value2, value3);
+  }
   void setcoord(geomdim::dimin d) { setallcoordby1dim_typevector3d(d); }
 
   void assign_typevector3d(const typevector3d& other) {
@@ -91,15 +93,25 @@ inline void typevector3d::normalize() {
   if (length != 0.0) assign_typevector3d(scalarproductb_typevector3d(1.0 / length, *this));
 }
 
-inline typevector3d operator+(const typevector3d& a, const typevector3d& b) { return typevector3d::addvector_typevector3d(a, b); }
+inline typevector3d operator+(const typevector3d& a, const typevector3d& b) {
+  return typevector3d::addvector_typevector3d(a, b);
+}
 inline typevector3d operator+(const typevector3d& a, double s) { return typevector3d::addconstanta_typevector3d(a, s); }
 inline typevector3d operator+(double s, const typevector3d& a) { return typevector3d::addconstantb_typevector3d(s, a); }
-inline typevector3d operator-(const typevector3d& a, const typevector3d& b) { return typevector3d::subvector_typevector3d(a, b); }
+inline typevector3d operator-(const typevector3d& a, const typevector3d& b) {
+  return typevector3d::subvector_typevector3d(a, b);
+}
 inline typevector3d operator-(const typevector3d& a, double s) { return typevector3d::subconstanta_typevector3d(a, s); }
 inline typevector3d operator-(double s, const typevector3d& a) { return typevector3d::subconstantb_typevector3d(s, a); }
-inline typevector3d operator*(const typevector3d& a, double s) { return typevector3d::scalarproducta_typevector3d(a, s); }
-inline typevector3d operator*(double s, const typevector3d& a) { return typevector3d::scalarproductb_typevector3d(s, a); }
-inline typevector3d operator/(const typevector3d& a, double s) { return typevector3d::scalardivision_typevector3d(a, s); }
+inline typevector3d operator*(const typevector3d& a, double s) {
+  return typevector3d::scalarproducta_typevector3d(a, s);
+}
+inline typevector3d operator*(double s, const typevector3d& a) {
+  return typevector3d::scalarproductb_typevector3d(s, a);
+}
+inline typevector3d operator/(const typevector3d& a, double s) {
+  return typevector3d::scalardivision_typevector3d(a, s);
+}
 
 namespace geomvector {
 
@@ -129,7 +141,8 @@ inline double getangle_2vector_typevector3d(const typevector3d& vector1, const t
 inline bool areparallel_2vector_withoutrefvalue_typevector3d(const typevector3d& v1, const typevector3d& v2) {
   return geomdim::areparallel_2dim_withoutrefvalue_dim(v1.coord, v2.coord);
 }
-inline bool areparallel_2vector_withrefvalue_typevector3d(const typevector3d& v1, const typevector3d& v2, double refvalue) {
+inline bool areparallel_2vector_withrefvalue_typevector3d(const typevector3d& v1, const typevector3d& v2,
+                                                          double refvalue) {
   return geomdim::areparallel_2dim_withrefvalue_dim(v1.coord, v2.coord, refvalue);
 }
 inline bool areorthogonal_2vector_withoutrefvalue_typevector3d(const typevector3d& v1, const typevector3d& v2) {
@@ -142,7 +155,8 @@ inline bool areorthogonal_2vector_withrefvalue_typevector3d(const typevector3d& 
 inline bool areopposite_2vector_withoutrefvalue_typevector3d(const typevector3d& v1, const typevector3d& v2) {
   return geomdim::areopposite_2dim_withoutrefvalue_dim(v1.coord, v2.coord);
 }
-inline bool areopposite_2vector_withrefvalue_typevector3d(const typevector3d& v1, const typevector3d& v2, double refvalue) {
+inline bool areopposite_2vector_withrefvalue_typevector3d(const typevector3d& v1, const typevector3d& v2,
+                                                          double refvalue) {
   return geomdim::areopposite_2dim_withrefvalue_dim(v1.coord, v2.coord, refvalue);
 }
 
@@ -159,7 +173,8 @@ inline bool arecorner_2vector_withrefvalue_typevector3d(const typevector3d& vect
                                                         double refangle) {
   const geomdim::dim p = geomdim::project_2dim_dim(vector1.coord, vector2.coord);
   if (geomdim::areopposite_2dim_withoutrefvalue_dim(p, vector2.coord)) return true;
-  return geomreal::arecorne_1real_withrefvalue_anglefunctions(getangle_2vector_typevector3d(vector1, vector2), refangle);
+  return geomreal::arecorne_1real_withrefvalue_anglefunctions(getangle_2vector_typevector3d(vector1, vector2),
+                                                              refangle);
 }
 inline bool arecorner_2vector_withoutrefvalue_typevector3d(const typevector3d& vector1, const typevector3d& vector2) {
   return arecorner_2vector_withrefvalue_typevector3d(vector1, vector2, geomreal::corner_angle);
@@ -169,7 +184,9 @@ inline typevector3d initializerby2dim_typevector3d(geomdim::dimin dim1, geomdim:
   return make_typevector3d(dim2[0] - dim1[0], dim2[1] - dim1[1], dim2[2] - dim1[2]);
 }
 inline typevector3d initializerby1dim_typevector3d(geomdim::dimin d) { return make_typevector3d(d[0], d[1], d[2]); }
-inline typevector3d initializerbycoord_typevector3d(double x1, double x2, double x3) { return make_typevector3d(x1, x2, x3); }
+inline typevector3d initializerbycoord_typevector3d(double x1, double x2, double x3) {
+  return make_typevector3d(x1, x2, x3);
+}
 inline typevector3d initializerdefault_typevector3d() { return typevector3d{}; }
 
 // A value behind a pointer: made when unset, then reset to the default.

@@ -148,8 +148,7 @@ void domain_::computenumofhexas(int cubesincreasebyside) {
     cells *= nd[k];
     if (cells >= (1LL << 31) || cells <= -(1LL << 31)) fits = false;
   }
-  if (!fits)
-    runen3("DOMAIN " + name + ": THE GRID OF CELLS WOULD HOLD 2**31 CELLS OR MORE; ENLARGE THE CELL SIDES");
+  if (!fits) runen3("DOMAIN " + name + ": THE GRID OF CELLS WOULD HOLD 2**31 CELLS OR MORE; ENLARGE THE CELL SIDES");
   pmin = lo;
   pmax = hi;
   ndiv = nd;

@@ -22,21 +22,21 @@ namespace vosk {
 
 struct domain_ {
   int id = 0;
-  int nhexa = 0;                       // ndiv(1)*ndiv(2)*ndiv(3)
-  std::array<int, 3> ndiv{0, 0, 0};    // cells along x, y, z
-  std::string name;                    // left-adjusted, trailing blanks removed, kept whole
+  int nhexa = 0;                     // ndiv(1)*ndiv(2)*ndiv(3)
+  std::array<int, 3> ndiv{0, 0, 0};  // cells along x, y, z
+  std::string name;                  // left-adjusted, trailing blanks removed, kept whole
   std::array<double, 3> pmin{0, 0, 0}, pmax{0, 0, 0};
-  std::array<double, 3> sides{0, 0, 0};  // cell edges
+  std::array<double, 3> sides{0, 0, 0};                    // cell edges
   std::array<double, 3> pminbd{0, 0, 0}, pmaxbd{0, 0, 0};  // the big domain
-  int nhexabd = 0;                     // 9261 blocks
-  std::array<int, 3> ndivbd{0, 0, 0};  // 21 per axis
-  int myhexabd = 0;                    // 4631: the box's own block
-  container_ info;                     // per-cell marks for nhexa cells
-  double raux1 = 0, raux2 = 0, raux3 = 0;  // blocks per unit length along x, y, z
-  double raux4 = 0;                        // blocks per layer of the big domain
-  double raux5 = 0, raux6 = 0, raux7 = 0;  // cells per unit length along x, y, z
-  double raux8 = 0;                        // cells per layer
-  std::unique_ptr<domain_> next;       // successor in the owner's list
+  int nhexabd = 0;                                         // 9261 blocks
+  std::array<int, 3> ndivbd{0, 0, 0};                      // 21 per axis
+  int myhexabd = 0;                                        // 4631: the box's own block
+  container_ info;                                         // per-cell marks for nhexa cells
+  double raux1 = 0, raux2 = 0, raux3 = 0;                  // blocks per unit length along x, y, z
+  double raux4 = 0;                                        // blocks per layer of the big domain
+  double raux5 = 0, raux6 = 0, raux7 = 0;                  // cells per unit length along x, y, z
+  double raux8 = 0;                                        // cells per layer
+  std::unique_ptr<domain_> next;                           // successor in the owner's list
 
   domain_() = default;
   domain_(const domain_&) = delete;
@@ -131,8 +131,8 @@ struct domain_ {
                                                             const rvec& reflengthtargetfactors);
   void markhexaedrabypointviacoodinates_domain_(const rmat& coordlist, std::string_view criteria,
                                                 std::optional<int> nneigh_, const rvec& reflengthtargetfactors);
-  void markhexaedrabyelementviaconnectivitiesandcoordinates_domain_(const imat& connectivities,
-                                                                    const rmat& coordinates, std::string_view criteria,
+  void markhexaedrabyelementviaconnectivitiesandcoordinates_domain_(const imat& connectivities, const rmat& coordinates,
+                                                                    std::string_view criteria,
                                                                     std::optional<int> nneigh_,
                                                                     const rvec& reflengthtargetfactors);
   void markhexaedras(const imat& connectivities, const ivec& labellist, const rmat& coordinates,
@@ -194,8 +194,7 @@ void cubeinterpolation_domain_(int hexa1, int hexa2, const std::array<int, 3>& n
 // The cell path from k0 along the deltas (x, y, z) with dominant axis dmax:
 // |delta| + 1 cells into kp from its first entry, the minor offsets
 // (t*delta_m)/|delta| in integers, so the path ends in the target cell.
-void edgecubeclass_domain_(int x, int y, int z, int d, int dmax, int nx, int ny, int ncubes, int k0, ivec& kp,
-                           int& nk);
+void edgecubeclass_domain_(int x, int y, int z, int d, int dmax, int nx, int ny, int ncubes, int k0, ivec& kp, int& nk);
 
 // Releases the scratch arrays that marking keeps between calls.
 void reset();

@@ -177,12 +177,12 @@ void mdomain_mark_points(domain_& d, const rmat& coords, int nitems, Column col,
 }  // namespace mdomain
 
 void domain_::markhexaedrabypointviacoodinates_domain_(const rmat& coordlist, std::string_view criteria,
-                                                       std::optional<int> nneigh_,
-                                                       const rvec& reflengthtargetfactors) {
+                                                       std::optional<int> nneigh_, const rvec& reflengthtargetfactors) {
   const int m = coordlist.allocated() ? int(coordlist.size(2)) : 0;
   const int c0 = coordlist.allocated() ? coordlist.lbound(2) : 1;
-  mdomain::mdomain_mark_points(*this, coordlist, m, [c0](int i) { return c0 + i - 1; }, criteria,
-                               std::abs(nneigh_.value_or(1)), reflengthtargetfactors);
+  mdomain::mdomain_mark_points(
+      *this, coordlist, m, [c0](int i) { return c0 + i - 1; }, criteria, std::abs(nneigh_.value_or(1)),
+      reflengthtargetfactors);
 }
 
 void domain_::markhexaedrabypointvialabellistandcoodinates_domain_(const ivec& labellist, const rmat& coordlist,
@@ -191,8 +191,9 @@ void domain_::markhexaedrabypointvialabellistandcoodinates_domain_(const ivec& l
                                                                    const rvec& reflengthtargetfactors) {
   const int m = labellist.allocated() ? int(labellist.size()) : 0;
   const int l0 = labellist.lbound();
-  mdomain::mdomain_mark_points(*this, coordlist, m, [&labellist, l0](int i) { return labellist(l0 + i - 1); },
-                               criteria, std::abs(nneigh_.value_or(1)), reflengthtargetfactors);
+  mdomain::mdomain_mark_points(
+      *this, coordlist, m, [&labellist, l0](int i) { return labellist(l0 + i - 1); }, criteria,
+      std::abs(nneigh_.value_or(1)), reflengthtargetfactors);
 }
 
 void domain_::markhexaedrabyedgevialabellistandcoordinates_domain_(const imat& connectivities, const ivec& labellist,

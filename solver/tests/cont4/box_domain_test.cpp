@@ -64,9 +64,9 @@ TEST(BoxDomain, TenByTenExampleWithBothInitialisers) {
         {{0, 0, 0}, true, 1 + 2 + 2 * 14 + 2 * 196},
         {{-2, -2, -2}, true, 1},
         {{11.5, 11.5, 11.5}, true, 2744},
-        {{12, 0, 0}, false, 0},      // upper face
+        {{12, 0, 0}, false, 0},  // upper face
         {{-2.01, 0, 0}, false, 0},
-        {{0, 0, 1000}, false, 0},    // beyond the big domain: no block of its own
+        {{0, 0, 1000}, false, 0},  // beyond the big domain: no block of its own
         {{0, 0, -5000}, false, 0},
     };
     for (const row& r : rows) {

@@ -107,8 +107,8 @@ TEST(CubeGrid, PointLocation) {
       {{0, 0, 0}, 1},
       {{4.5, 4.5, 4.5}, cubegrid_number(4, 4, 4, 12)},
       {{11.999, 0.5, 11.999}, cubegrid_number(11, 0, 11, 12)},
-      {{12.0, 0.5, 0.5}, 0},   // the upper face belongs to no cube
-      {{-0.5, 0.5, 0.5}, 0},   // less than a cube below: not cube 1
+      {{12.0, 0.5, 0.5}, 0},  // the upper face belongs to no cube
+      {{-0.5, 0.5, 0.5}, 0},  // less than a cube below: not cube 1
       {{0.5, 0.5, 13.0}, 0},
       {{nan, 0.5, 0.5}, 0},
   };

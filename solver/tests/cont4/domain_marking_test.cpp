@@ -81,8 +81,8 @@ TEST(DomainMarking, PointsKeepTheSmallestFactor) {
   {
     domain_ d;
     domainmark_grid(d);
-    d.markhexaedras(domainmark_points({domainmark_centre(5, 5, 5), domainmark_centre(5, 5, 5)}), "BORDER",
-                    std::nullopt, domainmark_factors({0.8, 0.5}));
+    d.markhexaedras(domainmark_points({domainmark_centre(5, 5, 5), domainmark_centre(5, 5, 5)}), "BORDER", std::nullopt,
+                    domainmark_factors({0.8, 0.5}));
     std::map<int, double> want;
     domainmark_box(want, 4, 6, 4, 6, 4, 6, 0.5);
     EXPECT_EQ(domainmark_marked(d), want);
@@ -107,7 +107,7 @@ TEST(DomainMarking, PointWidthsAndTheGridFaces) {
   }
   // The first cell of the grid: the neighbourhood stops at the faces.
   domain_ d;
-    domainmark_grid(d);
+  domainmark_grid(d);
   ivec labels(2);
   labels(1) = 2;
   labels(2) = 2;
@@ -175,9 +175,13 @@ TEST(DomainMarking, CellPaths) {
 
 TEST(DomainMarking, Edges) {
   domain_ d;
-    domainmark_grid(d);
-  rmat coords = domainmark_points({{0, 0, 0}, domainmark_centre(2, 2, 2), domainmark_centre(7, 3, 2),
-                                   domainmark_centre(9, 9, 9), {0.6, 1.1, 2.2}, {99, 0, 0}});
+  domainmark_grid(d);
+  rmat coords = domainmark_points({{0, 0, 0},
+                                   domainmark_centre(2, 2, 2),
+                                   domainmark_centre(7, 3, 2),
+                                   domainmark_centre(9, 9, 9),
+                                   {0.6, 1.1, 2.2},
+                                   {99, 0, 0}});
   ivec labels(6);
   for (int i = 1; i <= 6; ++i) labels(i) = i;  // node i is column i
   imat conn(2, 1);
@@ -194,7 +198,7 @@ TEST(DomainMarking, Edges) {
   same(1, 1) = 4, same(2, 1) = 4;
   same(1, 2) = 1, same(2, 2) = 5;  // (0,0,0) and (0.6,1.1,2.2): different cells
   domain_ e;
-    domainmark_grid(e);
+  domainmark_grid(e);
   e.markhexaedras(same, labels, coords, "CURVE", -1, domainmark_factors({0.2, 0.2}));
   EXPECT_EQ(e.info.nhexa, 0);
   e.markhexaedras(same, labels, coords, "CURVE", std::nullopt, domainmark_factors({0.2, 0.7}));
@@ -205,7 +209,7 @@ TEST(DomainMarking, Edges) {
 
   // An end outside the domain: a message per end outside and no cell.
   domain_ o;
-    domainmark_grid(o);
+  domainmark_grid(o);
   imat out(2, 1);
   out(1, 1) = 6, out(2, 1) = 2;
   testing::internal::CaptureStdout();
@@ -218,8 +222,10 @@ TEST(DomainMarking, Edges) {
 }
 
 TEST(DomainMarking, Triangles) {
-  const rmat coords = domainmark_points({domainmark_centre(2, 2, 2), domainmark_centre(6, 2, 2),
-                                         domainmark_centre(2, 4, 2), {0.6, 0.7, 0.8},
+  const rmat coords = domainmark_points({domainmark_centre(2, 2, 2),
+                                         domainmark_centre(6, 2, 2),
+                                         domainmark_centre(2, 4, 2),
+                                         {0.6, 0.7, 0.8},
                                          {500, 0, 0}});
   auto tri = [](int a, int b, int c) {
     imat t(3, 1);

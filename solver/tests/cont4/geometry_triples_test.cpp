@@ -37,7 +37,7 @@ TEST(GeomTriples, DefaultTolerancesOnTriples) {
     bool parallel, orthogonal, opposite;
   };
   const row rows[] = {
-      {0.04, true, false, false},  {0.06, false, false, false}, {179.96, true, false, true},
+      {0.04, true, false, false},    {0.06, false, false, false}, {179.96, true, false, true},
       {179.94, false, false, false}, {89.96, false, true, false}, {89.94, false, false, false},
   };
   for (const row& r : rows) {
@@ -56,7 +56,7 @@ TEST(GeomTriples, ReferenceAngleTests) {
     double value;
     bool parallel10, opposite95;
   };
-  const row rows[] = {{5, true, false}, {175, true, true}, {15, false, false},
+  const row rows[] = {{5, true, false},  {175, true, true},  {15, false, false},
                       {95, false, true}, {120, false, true}, {94, false, false}};
   for (const row& r : rows) {
     EXPECT_EQ(geomreal::areparallel_1real_withrefvalue_anglefunctions(r.value, 10.0), r.parallel10) << r.value;
@@ -114,8 +114,7 @@ TEST(GeomTriples, PointInTriangle) {
   const row rows[] = {
       {{0.25, 0.25, 5.0}, true, {0.5, 0.25, 0.25}},  // judged by its projection on the plane
       {{0.5, 0.5, 0.0}, true, {0.0, 0.5, 0.5}},      // on the hypotenuse
-      {{0.6, 0.6, 0.0}, false, {-0.2, 0.6, 0.6}},
-      {{0.0, 0.0, 0.0}, true, {1.0, 0.0, 0.0}},      // a vertex
+      {{0.6, 0.6, 0.0}, false, {-0.2, 0.6, 0.6}},   {{0.0, 0.0, 0.0}, true, {1.0, 0.0, 0.0}},  // a vertex
       {{-0.1, 0.5, 0.0}, false, {0.6, -0.1, 0.5}},
   };
   for (const row& r : rows) {

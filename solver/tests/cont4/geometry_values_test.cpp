@@ -39,13 +39,13 @@ TEST(GeomValues, VectorKeepsItsLength) {
     dim coord;
   };
   const row rows[] = {
-      {1.0 - a, {0, -1, -2}},    {a - 1.0, {0, 1, 2}},   {a + 1.0, {2, 3, 4}}, {1.0 + a, {2, 3, 4}},
-      {a + a, {2, 4, 6}},        {a - a, {0, 0, 0}},     {a * 2.0, {2, 4, 6}}, {2.0 * a, {2, 4, 6}},
-      {a / 2.0, {0.5, 1, 1.5}},
+      {1.0 - a, {0, -1, -2}}, {a - 1.0, {0, 1, 2}}, {a + 1.0, {2, 3, 4}}, {1.0 + a, {2, 3, 4}},     {a + a, {2, 4, 6}},
+      {a - a, {0, 0, 0}},     {a * 2.0, {2, 4, 6}}, {2.0 * a, {2, 4, 6}}, {a / 2.0, {0.5, 1, 1.5}},
   };
   for (const row& r : rows) {
     EXPECT_EQ(r.got.coord, r.coord);
-    EXPECT_DOUBLE_EQ(r.got.length, std::sqrt(r.coord[0] * r.coord[0] + r.coord[1] * r.coord[1] + r.coord[2] * r.coord[2]));
+    EXPECT_DOUBLE_EQ(r.got.length,
+                     std::sqrt(r.coord[0] * r.coord[0] + r.coord[1] * r.coord[1] + r.coord[2] * r.coord[2]));
   }
   const typevector3d by2 = geomvector::initializerby2dim_typevector3d(dim{1, 1, 1}, dim{4, 5, 1});
   EXPECT_EQ(by2.coord, (dim{3, 4, 0}));
@@ -56,24 +56,33 @@ TEST(GeomValues, VectorKeepsItsLength) {
 
 TEST(GeomValues, VectorEqualityAndCorners) {
   const typevector3d base = geomvector::initializerbycoord_typevector3d(1000, 0, 0);
-  EXPECT_TRUE(geomvector::areequal_2vector_typevector3d(base, geomvector::initializerbycoord_typevector3d(1000, 0.009, 0)));
-  EXPECT_FALSE(geomvector::areequal_2vector_typevector3d(base, geomvector::initializerbycoord_typevector3d(1000, 0.011, 0)));
+  EXPECT_TRUE(
+      geomvector::areequal_2vector_typevector3d(base, geomvector::initializerbycoord_typevector3d(1000, 0.009, 0)));
+  EXPECT_FALSE(
+      geomvector::areequal_2vector_typevector3d(base, geomvector::initializerbycoord_typevector3d(1000, 0.011, 0)));
   EXPECT_FALSE(geomvector::areequal_2vector_typevector3d(geomvector::initializerdefault_typevector3d(), base));
 
   const typevector3d x = geomvector::initializerbycoord_typevector3d(1, 0, 0);
-  EXPECT_TRUE(geomvector::arecorner_2vector_withoutrefvalue_typevector3d(x, geomvector::initializerbycoord_typevector3d(1, 1, 0)));
-  EXPECT_FALSE(geomvector::arecorner_2vector_withoutrefvalue_typevector3d(x, geomvector::initializerbycoord_typevector3d(10, 1, 0)));
-  EXPECT_TRUE(geomvector::arecorner_2vector_withoutrefvalue_typevector3d(x, geomvector::initializerbycoord_typevector3d(-1, 0.1, 0)));
-  EXPECT_TRUE(geomvector::arecorner_2vector_withrefvalue_typevector3d(x, geomvector::initializerbycoord_typevector3d(10, 1, 0), 5.0));
+  EXPECT_TRUE(geomvector::arecorner_2vector_withoutrefvalue_typevector3d(
+      x, geomvector::initializerbycoord_typevector3d(1, 1, 0)));
+  EXPECT_FALSE(geomvector::arecorner_2vector_withoutrefvalue_typevector3d(
+      x, geomvector::initializerbycoord_typevector3d(10, 1, 0)));
+  EXPECT_TRUE(geomvector::arecorner_2vector_withoutrefvalue_typevector3d(
+      x, geomvector::initializerbycoord_typevector3d(-1, 0.1, 0)));
+  EXPECT_TRUE(geomvector::arecorner_2vector_withrefvalue_typevector3d(
+      x, geomvector::initializerbycoord_typevector3d(10, 1, 0), 5.0));
 
-  EXPECT_NEAR(geomvector::getangle_2vector_typevector3d(x, geomvector::initializerbycoord_typevector3d(0, 2, 0)), 90.0, 1e-12);
-  EXPECT_TRUE(geomvector::areorthogonal_2vector_withoutrefvalue_typevector3d(x, geomvector::initializerbycoord_typevector3d(0, 2, 0)));
-  EXPECT_TRUE(geomvector::areopposite_2vector_withoutrefvalue_typevector3d(x, geomvector::initializerbycoord_typevector3d(-3, 0, 0)));
+  EXPECT_NEAR(geomvector::getangle_2vector_typevector3d(x, geomvector::initializerbycoord_typevector3d(0, 2, 0)), 90.0,
+              1e-12);
+  EXPECT_TRUE(geomvector::areorthogonal_2vector_withoutrefvalue_typevector3d(
+      x, geomvector::initializerbycoord_typevector3d(0, 2, 0)));
+  EXPECT_TRUE(geomvector::areopposite_2vector_withoutrefvalue_typevector3d(
+      x, geomvector::initializerbycoord_typevector3d(-3, 0, 0)));
   const typevector3d c = geomvector::crossproduct_typevector3d(x, geomvector::initializerbycoord_typevector3d(0, 2, 0));
   EXPECT_EQ(c.coord, (dim{0, 0, 2}));
   EXPECT_EQ(c.length, 2.0);
-  const typevector3d p = geomvector::project_2vector_typevector3d(geomvector::initializerbycoord_typevector3d(1, 1, 0),
-                                                                  geomvector::initializerbycoord_typevector3d(-2, 0, 0));
+  const typevector3d p = geomvector::project_2vector_typevector3d(
+      geomvector::initializerbycoord_typevector3d(1, 1, 0), geomvector::initializerbycoord_typevector3d(-2, 0, 0));
   EXPECT_EQ(p.coord, (dim{1, 0, 0}));
   EXPECT_EQ(p.length, 1.0);
 }
@@ -99,7 +108,8 @@ TEST(GeomValues, LinesPlanesAndIntersections) {
   EXPECT_EQ(p2.constant, -8.0);
   EXPECT_TRUE(geomplane::areparallel_2plane_withoutrefvalue_typeplane(p1, p2));
   const typeplane p3 = geomplane::initializerby1dimand2vector_typeplane(
-      dim{0, 0, 3}, geomvector::initializerbycoord_typevector3d(1, 0, 0), geomvector::initializerbycoord_typevector3d(0, 1, 0));
+      dim{0, 0, 3}, geomvector::initializerbycoord_typevector3d(1, 0, 0),
+      geomvector::initializerbycoord_typevector3d(0, 1, 0));
   EXPECT_EQ(p3.normal.coord, (dim{0, 0, 1}));
   EXPECT_EQ(p3.constant, -3.0);
 

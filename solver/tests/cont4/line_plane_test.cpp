@@ -26,11 +26,12 @@ TEST(LinePlane, IntersectionCodesAtTheSegmentEnds) {
       {{0, 0, -0.000005}, {0, 0, -1}, "in ", -0.000005},
       {{0, 0, 1.00002}, {0, 0, -1}, "out", 1.00002},
       {{0, 0, -0.00002}, {0, 0, -1}, "out", -0.00002},
-      {{0, 0, 1}, {1, 0, 0.0001}, "no ", 0.0},  // 0.0057 degrees from parallel to the plane
+      {{0, 0, 1}, {1, 0, 0.0001}, "no ", 0.0},   // 0.0057 degrees from parallel to the plane
       {{0, 0, 1}, {1, 0, 0.01}, "out", -100.0},  // 0.57 degrees: computed
   };
   for (const row& r : rows) {
-    const geoline l = geomlinearalgebra::initializerby1dimand1vector_geoline(r.origin, geomvector::initializerby1dim_typevector3d(r.slope));
+    const geoline l = geomlinearalgebra::initializerby1dimand1vector_geoline(
+        r.origin, geomvector::initializerby1dim_typevector3d(r.slope));
     const geointersection x = geomlinearalgebra::intersect_line_plane_mlinearalgebra(l, z0);
     EXPECT_EQ(x.gettype(), r.type) << r.lambda;
     EXPECT_NEAR(x.getlambda(), r.lambda, 1e-12);
@@ -65,7 +66,8 @@ TEST(LinePlane, Projections) {
                 dim{3, 4, 5}, z2, geomvector::initializerbycoord_typevector3d(1, 1, 0)),
             (dim{3, 4, 5}));
   const geovector pv = geomlinearalgebra::project_vector_plane_mlinearalgebra(
-      geomvector::initializerbycoord_typevector3d(1, 2, 3), {0.0, geomvector::initializerbycoord_typevector3d(0, 0, 2)});
+      geomvector::initializerbycoord_typevector3d(1, 2, 3),
+      {0.0, geomvector::initializerbycoord_typevector3d(0, 0, 2)});
   EXPECT_EQ(pv.coord, (dim{1, 2, 0}));
   EXPECT_DOUBLE_EQ(pv.length, std::sqrt(5.0));
 }
