@@ -30,6 +30,29 @@ T* append_chain(std::unique_ptr<T>& head, T*& tail, std::unique_ptr<T> node) {
   return raw;
 }
 
+// Inserts node directly after the node top of the list whose last node is
+// tail (tail follows when top was the last node).
+template <class T>
+T* insert_after_chain(T* top, T*& tail, std::unique_ptr<T> node) {
+  T* raw = node.get();
+  node->next = std::move(top->next);
+  top->next = std::move(node);
+  if (!raw->next) tail = raw;
+  return raw;
+}
+
+// Unlinks the node that follows anter (the head when anter is null) and
+// hands it back alone (its next empty); tail moves back to anter when the
+// node was the last. The list must hold such a node.
+template <class T>
+std::unique_ptr<T> unlink_chain_after(std::unique_ptr<T>& head, T*& tail, T* anter) {
+  std::unique_ptr<T>& link = anter ? anter->next : head;
+  std::unique_ptr<T> node = std::move(link);
+  link = std::move(node->next);
+  if (tail == node.get()) tail = anter;
+  return node;
+}
+
 // The node whose `sname` equals name (compared by their significant parts)
 // and its position in the list, from 1; nullptr and 0 when there is none.
 template <class T>
