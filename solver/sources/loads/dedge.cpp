@@ -98,6 +98,13 @@ void edge_line(const int* nodes, int nn, const double* vecs, int ndime) {
 
 }  // namespace
 
+void loa_block_defaults(int& nnode, char& dflt) {
+  int pos = 0;
+  double v = 0.0;
+  if (c_input::exists("NNODE", pos, v)) nnode = loa_db::card_int(v, "LOADPL: NNODE OUT OF RANGE");
+  dflt = c_input::exists("G") && !c_input::exists("L") ? 'G' : 'L';
+}
+
 void dedge0(int& nedge, int ndime, int iwrit, std::unique_ptr<loa_db::edg_nod>& heade, loa_db::edg_nod*& taile) {
   c_input::listen("DEDGE0");
   nedge = 0;
@@ -106,12 +113,9 @@ void dedge0(int& nedge, int ndime, int iwrit, std::unique_ptr<loa_db::edg_nod>& 
     return;
   }
   int nnode = 2;
-  int pos = 0;
-  double v = 0.0;
-  if (c_input::exists("NNODE", pos, v)) nnode = int(std::trunc(v));
+  char dflt = 'L';
+  loa_block_defaults(nnode, dflt);
   if (nnode != 2 && nnode != 3) runend("DEDGE0: AN EDGE HAS 2 OR 3 NODES");
-  int pl = 0, pg = 0;
-  const char dflt = c_input::exists("G", pg) && !c_input::exists("L", pl) ? 'G' : 'L';
   for (;;) {
     c_input::listen("DEDGE0");
     if (c_input::exists("ENDEDG")) break;

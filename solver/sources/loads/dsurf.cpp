@@ -35,7 +35,7 @@ std::unique_ptr<loa_db::srf_nod> face_card(int nnode, char dflt, int ndime) {
   double v = 0.0;
   int nn = nnode;
   if (c_input::exists("NN", pn, v)) {
-    nn = int(std::trunc(v));
+    nn = loa_db::card_int(v, "DSURF0: A FACE HAS AT MOST 6 NODES");
     pw = pn;
   }
   if (nn < 1 || nn > 6) runend("DSURF0: A FACE HAS AT MOST 6 NODES");
@@ -157,11 +157,8 @@ void dsurf0(int& nsurf, int ndime, int iwrit, std::unique_ptr<loa_db::srf_nod>& 
   }
   if (ndime != 3) runend("DSURF0: SURFACE LOADS NEED A 3-D MODEL");
   int nnode = 3;
-  int pos = 0;
-  double v = 0.0;
-  if (c_input::exists("NNODE", pos, v)) nnode = int(std::trunc(v));
-  int pl = 0, pg = 0;
-  const char dflt = c_input::exists("G", pg) && !c_input::exists("L", pl) ? 'G' : 'L';
+  char dflt = 'L';
+  loa_block_defaults(nnode, dflt);
   for (;;) {
     c_input::listen("DSURF0");
     if (c_input::exists("ENDSUR")) break;

@@ -33,6 +33,11 @@ void dedge1(int nedge, int ntype, int ndime, int ndofn, int npoin, int iwrit, co
 void dsurf1(int nsurf, int ndime, int ndofn, int npoin, int iwrit, const rmat& coord, double* loadv,
             const loa_db::srf_nod* heads);
 
+// From the opening card of an EDGE_LOAD or SURFACE_LOAD block: nnode the
+// NNODE value (left as it is when absent) and dflt the default system, 'G'
+// when the card holds G but not L, else 'L'.
+void loa_block_defaults(int& nnode, char& dflt);
+
 // The internal number of the node labelled label when it exists; otherwise
 // the screen gets the abnormal-end line, the listing `what`, the label and
 // "EXECUTION STOPPED", and the run stops with message.
