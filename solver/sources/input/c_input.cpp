@@ -3,6 +3,7 @@
 // helpers. The card state itself lives in lispa0.
 #include "input/c_input.h"
 #include "input/c_input_echo.h"
+#include "input/card_integer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -374,6 +375,8 @@ void store_label(card_cursor& cc, std::string_view text) {
 }
 
 }  // namespace
+
+int card_integer(double v, std::string_view who) { return trunc_int(v, who); }
 
 void reset() {
   backs = false;
