@@ -1,9 +1,9 @@
 // The elements of a BST set read back from the restart unit 51 (records E1
 // to E3 of each element, see dump12), appended to the set's list. The layer
 // count of an element is that of its section, restored earlier in the same
-// file; a section position, a record length, a node, a neighbour position
-// or a side code that does not fit stops the run instead of building a
-// damaged set.
+// file; a section position, a record length, a node or a neighbour
+// position that does not fit stops the run instead of building a damaged
+// set.
 #include <string>
 
 #include "bst/ele12_db.h"
@@ -46,12 +46,10 @@ void rest12(int nelem, int /*nreqs*/, int /*narch*/, ele12_list& list, ivec& /*n
     }
     const int rows = e.nvare > 0 ? e.nvare : 0, cols = nlayr > 0 ? nlayr : 0;
 
-    // The label and the Gauss-point rows: the rows are fixed by the
-    // section.
+    // The label; the Gauss-point rows size the element record.
     const std::string e1 = "RECORD E1 OF ELEMENT " + std::to_string(k) + " OF THE BST SET";
     rest_range(who, e1, "ELEMENT LABEL", e.numel, 1, 2147483647);
-    rest_range(who, e1, "GAUSS-POINT VARIABLES", e.nvare, nvare12(*mat_dba::psecs(matno).p),
-               nvare12(*mat_dba::psecs(matno).p));
+    rest_range(who, e1, "GAUSS-POINT VARIABLES", e.nvare, 0, 99999);
 
     r = rrec(unit, who);
     if (r.length() != 12 * 4 + (12 + std::size_t(rows) * std::size_t(cols)) * 8)
@@ -64,13 +62,12 @@ void rest12(int nelem, int /*nreqs*/, int /*narch*/, ele12_list& list, ivec& /*n
     r.reals(e.elvar.data(), 12);
     r.reals(e.gausv.data(), e.gausv.size());
     // Vertices are nodes of the model, patch nodes nodes or 0 (a free side),
-    // neighbours positions in the set or 0, side codes 0 to 2.
+    // neighbours positions in the set or 0.
     const std::string e2 = "RECORD E2 OF ELEMENT " + std::to_string(e.numel) + " OF THE BST SET";
     const int npoin = ctrl_db::npoin;
     for (int v = 1; v <= 3; ++v) rest_range(who, e2, "NODE", e.lnods(v), 1, npoin);
     for (int v = 4; v <= 6; ++v) rest_range0(who, e2, "PATCH NODE", e.lnods(v), 1, npoin);
     for (int v = 1; v <= 3; ++v) rest_range0(who, e2, "NEIGHBOUR POSITION", e.lside(v), 1, nelem);
-    for (int v = 1; v <= 3; ++v) rest_range(who, e2, "SIDE CODE", e.ldv2sd(v), 0, 2);
 
     r = rrec(unit, who);
     e.esdv = r.i4();

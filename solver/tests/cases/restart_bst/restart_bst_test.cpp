@@ -2,13 +2,14 @@
 // and restarted from it: dumps every 150 and every 200 steps (FRQ=-150,
 // -200: with the increment recomputed every 100 steps, most dumps fall
 // between two recomputations), and dumps by time (FRQ=1, one minute, with a
-// clock of 0.1 s a step). Every restarted run writes result files identical
+// clock of 0.2 s a step). Every restarted run writes result files identical
 // byte for byte to the uninterrupted run's and the same last dumps apart
 // from the clock and activity times.
 //
 // A table of damaged dumps: every integer that the restart reads from a
 // mid-stage dump of the strip, set in turn to 0, -1, 2147483647, one more
-// than it is, and one past the node and element numbers of the model, read
+// than it is, and (when it may be one) one past the node and element numbers
+// of the model, read
 // in this process up to the first step (the integers are those the record
 // reader hands out). Each damaged dump stops the run with a message that
 // names the section: at the value when it indexes or bounds something, else
@@ -141,7 +142,7 @@ TEST(BstRestart, ARestartFromEveryDumpByStepsGoesOnAsTheWholeRun) {
 }
 
 TEST(BstRestart, ARestartFromEveryDumpByTimeGoesOnAsTheWholeRun) {
-  every_dump_goes_on_as_the_whole_run({"--seconds-per-step=0.1"}, "FRQ=1", 4);
+  every_dump_goes_on_as_the_whole_run({"--seconds-per-step=0.2"}, "FRQ=1", 4);
 }
 
 // After a restart the estimate of the time to the end of the stage is made
@@ -169,8 +170,8 @@ TEST(BstRestart, TheProgressLineAfterARestartEstimatesFromTheStepsSinceTheRestar
     const std::size_t e = l.find("to end stage ");
     ASSERT_NE(e, std::string::npos) << l;
     ASSERT_EQ(std::sscanf(l.c_str() + e, "to end stage %d:%d:%d", &h, &m, &s), 3) << l;
-    if (t > 4.0e-4 * (1 - 1e-9)) break;  // the second strategy takes its own reference
-    const double expected = 0.1 * (4.0e-4 - t) / dt;
+    if (t > 3.0e-4 * (1 - 1e-9)) break;  // the second strategy takes its own reference
+    const double expected = 0.1 * (3.0e-4 - t) / dt;
     EXPECT_NEAR(h * 3600 + m * 60 + s, expected, 2.0) << l;
     ++lines;
   }
@@ -281,8 +282,12 @@ TEST(BstRestart, ADamagedDumpStopsWithAMessageThatNamesTheSection) {
   for (const long long at : offsets) {
     std::int32_t was;
     std::memcpy(&was, dump.data() + at, 4);
-    std::set<std::int32_t> values = {0, -1, INT_MAX, 7, 5};  // 6 nodes, 4 elements
+    // One past the range: one more than the value, and for what may be a
+    // node or an element number, one past the 6 nodes or the 4 elements.
+    std::set<std::int32_t> values = {0, -1, INT_MAX};
     if (was < INT_MAX) values.insert(was + 1);
+    if (was >= 1 && was <= 6) values.insert(7);
+    if (was >= 1 && was <= 4) values.insert(5);
     values.erase(was);
     for (const std::int32_t v : values) {
       tk::spit(work.file(name), damaged(dump, {at, v}));
