@@ -22,7 +22,7 @@ std::string key(std::string_view name) {
 
 bool rotation_free() {
   int n = 0;
-  for (int i : {11, 12, 13, 14, 15, 24, 25}) n += nelms(i);
+  for (int i : {11, 12, 13, 14, 15, 24, 25}) n += nelms(i) > 0 ? 1 : 0;
   return n > 0;
 }
 
