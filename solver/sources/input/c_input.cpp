@@ -2,8 +2,8 @@
 // getters with their echo lines, the free-format list readers and a few text
 // helpers. The card state itself lives in lispa0.
 #include "input/c_input.h"
-#include "input/card_integer.h"
 #include "input/c_input_echo.h"
+#include "input/card_integer.h"
 
 #include <algorithm>
 #include <charconv>
