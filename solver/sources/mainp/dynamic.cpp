@@ -73,11 +73,14 @@ void dynamic(std::string& actio, int& ircon, int nrest, int kstep, int& istop, i
   const int ncheck = refinement.getvalueinteger("numberOfStepToCheckForRefinement");
   bool first = true;  // the update's first step of this call
   // A new strategy or a continuation after a mesh change recomputes the
-  // increment at its first step. A restart goes on with the increment of the
-  // dump and recomputes it on the schedule of the uninterrupted run (every
-  // ncdlt steps of the run's step count), so that it continues with the same
-  // time sequence.
-  bool fresh = trim(actio) != "NSTRA0" && !restarted;
+  // increment at its first step, and so does the first step of every
+  // strategy: the last increments of the previous one were stretched or
+  // shortened to end it exactly at its end time, which must not carry over
+  // into the next strategy. A restart inside a strategy goes on with the
+  // increment of the dump and recomputes it on the schedule of the
+  // uninterrupted run (every ncdlt steps of the run's step count), so that
+  // it continues with the same time sequence.
+  bool fresh = (trim(actio) != "NSTRA0" && !restarted) || istepstrategy == 0;
   bool endst = false;
 
   do {
