@@ -2,6 +2,7 @@
 // getters with their echo lines, the free-format list readers and a few text
 // helpers. The card state itself lives in lispa0.
 #include "input/c_input.h"
+#include "input/c_input_echo.h"
 #include "input/card_integer.h"
 
 #include <algorithm>
@@ -577,8 +578,12 @@ double getrea(std::string_view fword, double defau, std::string_view texts) {
   } else if (std::abs(defau) <= 1e-19) {
     v = 0.0;
   }
-  if (!silent(texts)) wline(lispa0::lures, value_echo_head(fword, texts) + fmt::G(v, 14, 5));
+  if (!silent(texts)) echo_rea(fword, v, texts);
   return v;
+}
+
+void echo_rea(std::string_view fword, double v, std::string_view texts) {
+  wline(lispa0::lures, value_echo_head(fword, texts) + fmt::G(v, 14, 5));
 }
 
 std::string getchar(std::string_view fword, std::string_view defau, std::string_view texts) {

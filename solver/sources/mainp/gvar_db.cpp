@@ -6,6 +6,7 @@ void reset() {
   actchk = false;
   static_ = false;
   ncpu = 0;
+  overw = false;
 }
 
 }  // namespace vosk::gvar_db

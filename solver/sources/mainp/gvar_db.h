@@ -18,6 +18,10 @@ inline int ncpu = 0;          // threads of the parallel loops (command word CPU
 inline constexpr double rtrntl = 1.0e-4;  // relative tolerance on the yield condition
 // ---- end of the BST shell's values ----
 
+// ---- import switches, set by the import driver for the set being read ----
+inline bool overw = false;  // the set is written into the existing set of the same name
+// ---- end of the import switches ----
+
 void reset();
 
 }  // namespace vosk::gvar_db

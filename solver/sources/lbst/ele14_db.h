@@ -1,0 +1,177 @@
+// The LBST element family (element type 14): rotation-free three-node shell
+// triangles whose bending is taken from the patch of the element and the
+// three triangles across its sides.
+//
+// The module owns every LBST set (ele14_set) in one linked list, and each
+// set its element records (ele14) in another; the set's pointer array
+// pelems gives the elements in list order, for indexed and parallel access,
+// and is rebuilt (updatepelems14) after every change of the element list.
+// Positions in that list (1-based) are the lasting references between
+// elements (the neighbour entries lside). Each element owns its layer state
+// (stres, gausv), allocated when the element is made, so that the force
+// loop never allocates.
+//
+// Side i of an element is the side opposite vertex i; its patch node (the
+// neighbour's vertex opposite the shared side) is lnods(3+i).
+#pragma once
+
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "auxil/farray.h"
+#include "auxil/fvec.h"
+#include "lbst/rotation_free_sets.h"
+
+namespace vosk::ele14_db {
+
+// The two vertices of side i, in the order in which the neighbour across it
+// runs along it (column i).
+inline constexpr int hh(int r, int i) {
+  constexpr int t[3][2] = {{3, 2}, {1, 3}, {2, 1}};
+  return t[i - 1][r - 1];
+}
+// The three nodes of the neighbouring triangle across side i, as positions
+// in lnods: its own opposite node 3+i, then the shared vertices as in hh, so
+// that the neighbour has the orientation of the element itself.
+inline constexpr int kk(int r, int i) {
+  constexpr int t[3][3] = {{4, 3, 2}, {5, 1, 3}, {6, 2, 1}};
+  return t[i - 1][r - 1];
+}
+
+// One triangle.
+struct ele14 {
+  int numel = 0;                    // label
+  int matno = 0;                    // position of the section in mat_dba::psecs
+  fvec<int, 6> lnods{};             // 1:3 vertices (labels while the set's origl), 3+i patch node of side i
+  fvec<int, 3> lside{};             // neighbour across side i (list position), 0 on a free side
+  fvec<int, 3> ldv2sd{{1, 1, 1}};   // side-division codes of the shell refinement
+  double area1 = 0.0;               // initial area
+  double lb = 0.0;                  // thickness ratio, current to initial
+  double angle = 0.0;               // first local axis to first material axis, degrees
+  fmat<double, 3, 4, 0> a{}, b{};   // (1:3, 0:3) derivative data, element (0) and neighbours (1:3)
+  fvec<double, 3> ci{{0.0, 0.0, 1.0}};  // geometric coefficients of the patch
+  fvec<double, 3> stra0{};          // initial strain measures
+  fvec<double, 6> stra1{};          // current strain measures
+  fvec<double, 10> stint{};         // resultants and related values
+  rmat stres;                       // (3, nlayr) layer stresses
+  rmat gausv;                       // (nvar, nlayr) layer internal variables, unallocated without any
+  std::unique_ptr<ele14> next;
+
+  ele14() = default;
+  ele14(const ele14&) = delete;
+  ele14& operator=(const ele14&) = delete;
+  ~ele14() { drop_chain(next); }
+};
+
+struct ele14p {
+  ele14* p = nullptr;
+};
+
+// One LBST set.
+struct ele14_set {
+  std::string sname;      // set name (significant characters, at most 30)
+  int nelem = 0;          // elements in the list
+  int nreqs = 0;          // Gauss-point history requests
+  int narch = 0;          // history unit, 0 until the results output assigns one
+  bool logst = false;     // logarithmic strains (false: Green-Lagrange, SMALL)
+  bool lside = false;     // neighbour data up to date
+  bool gauss = false;     // initial geometry computed
+  bool gpcut = false;     // read and cleared by the initial geometry
+  bool nonrg = false;     // mesh treated as non-regular (false with REGULA)
+  bool origl = false;     // vertices hold node labels (after refinement)
+  int plstr = 0;          // code of the initial-stress input for the initial geometry
+  int locax = 3;          // global axis that defines the local system
+  double angdf = 0.0;     // default material-axis angle, degrees
+  double initialminthickness = std::numeric_limits<double>::max();
+  bool iscomputedinitialminthickness = false;
+  int nnode = 3;          // node labels on the element cards (3 or 6), for a continued set
+  std::unique_ptr<ele14> head;
+  ele14* tail = nullptr;
+  ivec ngrqs;             // requested Gauss points, unallocated when none
+  farray<ele14p, 1> pelems;
+  std::unique_ptr<ele14_set> next;
+
+  ele14_set() = default;
+  ele14_set(const ele14_set&) = delete;
+  ele14_set& operator=(const ele14_set&) = delete;
+  ~ele14_set() { drop_chain(next); }
+};
+
+using lists = rf_set_list<ele14_set, ele14>;
+
+// ---- module state ----
+inline std::unique_ptr<ele14_set> head;  // first LBST set
+inline ele14_set* tail = nullptr;        // last LBST set
+
+void reset();  // no LBST set (tests)
+
+// ---- list operations (they do not change nelem: the callers count) ----
+inline std::unique_ptr<ele14_set> new_ele14() { return std::make_unique<ele14_set>(); }
+inline void add_ele14(std::unique_ptr<ele14_set> s, std::unique_ptr<ele14_set>& h, ele14_set*& t) {
+  lists::add(std::move(s), h, t);
+}
+inline bool srch_ele14(const std::unique_ptr<ele14_set>& h, ele14_set*& anter, ele14_set*& posic,
+                       std::string_view name) {
+  return lists::srch(h, anter, posic, name);
+}
+inline std::unique_ptr<ele14_set> del_ele14(std::unique_ptr<ele14_set>& h, ele14_set*& t, ele14_set*& anter,
+                                            ele14_set*& posic) {
+  return lists::del(h, t, anter, posic);
+}
+inline std::unique_ptr<ele14> new_ele14e() { return std::make_unique<ele14>(); }
+inline void add_ele14e(std::unique_ptr<ele14> e, std::unique_ptr<ele14>& h, ele14*& t) {
+  lists::add_e(std::move(e), h, t);
+}
+inline void ins_ele14e(std::unique_ptr<ele14> e, ele14* top, ele14*& t) { lists::ins_e(std::move(e), top, t); }
+inline bool srch_ele14e(const std::unique_ptr<ele14>& h, ele14*& anter, ele14*& posic, int kelem) {
+  return lists::srch_e(h, anter, posic, kelem);
+}
+inline void del_ele14e(std::unique_ptr<ele14>& h, ele14*& t, ele14* anter, ele14*& posic) {
+  lists::del_e(h, t, anter, posic);
+}
+inline void cut_ele14e(std::unique_ptr<ele14>& h, ele14*& t, ele14* anter, ele14*& posic) {
+  lists::cut_e(h, t, anter, posic);
+}
+inline void dalloc14e(std::unique_ptr<ele14>& e) { lists::dalloc_e(e); }
+inline void updatepelems14(ele14_set& s) { lists::update_pelems(s); }
+inline void comm14(int indic, int& nelem, int& nreqs, int& narch, std::string& elsnam, ele14_set& s, bool& logst) {
+  lists::comm(indic, nelem, nreqs, narch, elsnam, s, logst);
+}
+
+// ---- set input ----
+// Element cards up to ENDELE appended to the list; nelem counts them. nnode
+// (3 or 6) node labels follow the section number, then the angle.
+void elmd14(int& nelem, std::unique_ptr<ele14>& heade, ele14*& taile, int iwrit, int nnode);
+// RESTAR: the element records of the set (and its history requests).
+void rest14(int nelem, int nreqs, ele14_set& elset);
+// Counts and reports the elements small compared with the sheet thickness;
+// sets ctrl_db::thick_sheet from this set.
+void chkthk14(const ele14_set& elset);
+
+// ---- queries ----
+// NODSET: meshmo_db::nodset gets the labels of the vertices of the first
+// nelem elements, each once, in increasing internal number.
+void nods14(int nelem, const ele14* heade, const ivec& label);
+// SURFAC: the set's elements become the segments of surf_db::surfa.
+void surf14(const ele14_set& elset);
+// SLNODS: lnods(3, nelem), column e the vertices of element e.
+void slnods14(const ele14* heade, imat& lnods, int nelem);
+// SLSIDE, SDV2SD: column e per side of the refinement (1-2, 2-3, 3-1) the
+// element's neighbour, or its side-division code.
+void slside14(const ele14* heade, imat& lside);
+void sdv2sd14(const ele14* heade, imat& ldv2sd);
+// SECDAT: the distinct section positions of the set from secs(1) on.
+void secd14(const ele14* heade, int nelem, ivec& secs);
+// UPDLON: connectivities translated after a node renumbering.
+void updl14(ele14_set& elset, const ivec& oldlb);
+
+}  // namespace vosk::ele14_db
+
+namespace vosk {
+
+// Set input of the LBST type: "INPUT", "RESTAR" or "IMPORT".
+void inpd14(std::string_view task, int iwrit, std::string_view elsnam, int& nelms);
+
+}  // namespace vosk

@@ -1,0 +1,174 @@
+// Queries of an LBST set by the rest of the program: its node list, its
+// surface segments, its connectivity and side data for the shell
+// refinement, the sections it uses, and the relabelling of its
+// connectivities after a renumbering of the nodes.
+//
+// The side data handed out (SLSIDE, SDV2SD) numbers side k from vertex k to
+// vertex k + 1, the side opposite vertex k + 2: entry 1 comes from the
+// element's side 3, entry 2 from side 1, entry 3 from side 2.
+#include <algorithm>
+#include <vector>
+
+#include "lbst/ele14_db.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/npo_db.h"
+#include "mainp/surf_db.h"
+#include "matdb/mat_dba.h"
+#include "remesh/meshmo_db.h"
+
+namespace vosk::ele14_db {
+
+namespace {
+
+// Row k of the handed-out side data takes the element's side refined_side(k).
+constexpr int refined_side[3] = {3, 1, 2};
+
+// The number of elements in the list.
+int lbst_count(const ele14* heade) {
+  int n = 0;
+  for (const ele14* e = heade; e; e = e->next.get()) ++n;
+  return n;
+}
+
+// The caller's 3 x n array, replaced when it has another shape.
+void lbst_shape(imat& a, int n) {
+  if (!a.allocated() || a.size(1) != 3 || a.size(2) != n) a.allocate(3, n);
+}
+
+// Per element, the entries of one of its per-side arrays in the side order
+// of the refinement.
+template <class F>
+void lbst_side_data(const ele14* heade, imat& out, F entry) {
+  const int n = lbst_count(heade);
+  if (!out.allocated() || out.size(1) < 3 || out.size(2) < n) lbst_shape(out, n);
+  int col = 0;
+  for (const ele14* e = heade; e; e = e->next.get()) {
+    ++col;
+    for (int k = 1; k <= 3; ++k) out(k, col) = entry(*e)(refined_side[k - 1]);
+  }
+}
+
+// The label a node had before the renumbering; 0 (no node) for a number
+// that was none, such as a vertex left 0 at input.
+int lbst_old_label(const ivec& oldlb, int n) { return n >= 1 && n <= oldlb.size() ? oldlb(n) : 0; }
+
+}  // namespace
+
+void nods14(int nelem, const ele14* heade, const ivec& label) {
+  const int npoin = ctrl_db::npoin;
+  std::vector<char> used(std::size_t(std::max(npoin, 0)) + 1, 0);
+  int k = 0;
+  for (const ele14* e = heade; e && k < nelem; e = e->next.get(), ++k)
+    for (int i = 1; i <= 3; ++i) {
+      const int n = e->lnods(i);
+      if (n >= 1 && n <= npoin) used[std::size_t(n)] = 1;
+    }
+  int count = 0;
+  for (int n = 1; n <= npoin; ++n) count += used[std::size_t(n)];
+  meshmo_db::numpo = count;
+  meshmo_db::nodset = ivec(count);
+  int j = 0;
+  for (int n = 1; n <= npoin; ++n)
+    if (used[std::size_t(n)]) meshmo_db::nodset(++j) = label(n);
+}
+
+// A triangle is handed over as a quadrilateral whose fourth node repeats the
+// third. The surface takes the thickness of the first element's section.
+void surf14(const ele14_set& elset) {
+  if (!surf_db::surfa) surf_db::surfa = surf_db::new_srf();
+  cont_srf& s = *surf_db::surfa;
+  if (elset.head) s.initialminthickness = mat_dba::psecs(elset.head->matno).p->rprop(1);
+  surf_db::delete_seg(s.head, s.tail);
+  int k = 0;
+  for (const ele14* e = elset.head.get(); e && k < elset.nelem; e = e->next.get(), ++k) {
+    auto seg = surf_db::new_seg();
+    for (int i = 1; i <= 3; ++i) seg->nodes(i) = e->lnods(i);
+    seg->nodes(4) = e->lnods(3);
+    surf_db::add_seg(std::move(seg), s.head, s.tail);
+  }
+  s.nelem = elset.nelem;
+}
+
+void slnods14(const ele14* heade, imat& lnods, int nelem) {
+  const int n = std::max(nelem, 0);
+  lbst_shape(lnods, n);
+  int col = 0;
+  for (const ele14* e = heade; e && col < n; e = e->next.get()) {
+    ++col;
+    for (int i = 1; i <= 3; ++i) lnods(i, col) = e->lnods(i);
+  }
+}
+
+void slside14(const ele14* heade, imat& lside) {
+  lbst_side_data(heade, lside, [](const ele14& e) -> const fvec<int, 3>& { return e.lside; });
+}
+
+void sdv2sd14(const ele14* heade, imat& ldv2sd) {
+  lbst_side_data(heade, ldv2sd, [](const ele14& e) -> const fvec<int, 3>& { return e.ldv2sd; });
+}
+
+// Distinct section positions in order of first use; the entries after the
+// last one stored keep what the caller put there. The vector grows, keeping
+// its entries, when the set uses more sections than it has room for.
+void secd14(const ele14* heade, int nelem, ivec& secs) {
+  int stored = 0;
+  int k = 0;
+  for (const ele14* e = heade; e && k < nelem; e = e->next.get(), ++k) {
+    if (stored > 0 && e->matno == secs(stored)) continue;
+    bool known = false;
+    for (int j = 1; j < stored && !known; ++j) known = secs(j) == e->matno;
+    if (known) continue;
+    if (stored >= secs.size()) secs.resize(stored + 1);
+    secs(++stored) = e->matno;
+  }
+}
+
+// After the node arrays were renumbered: each vertex takes the internal
+// number of its label (the vertex itself when the set holds labels, origl,
+// else its old label oldlb). An element with a vertex that is no longer a
+// node leaves the set. The vertices of a set that held labels are node
+// numbers afterwards, so origl is cleared. With removals the neighbour data of the kept
+// elements is cleared: it names list positions and patch nodes in the old
+// numbering, and the next topology task rebuilds it. Without removals the
+// patch nodes are translated too.
+void updl14(ele14_set& elset, const ivec& oldlb) {
+  int kept = 0, removed = 0;
+  ele14* anter = nullptr;
+  ele14* e = elset.head.get();
+  while (e) {
+    bool whole = true;
+    for (int i = 1; i <= 3 && whole; ++i) {
+      const int lab = elset.origl ? e->lnods(i) : lbst_old_label(oldlb, e->lnods(i));
+      const int n = chnode(lab);
+      if (n == 0)
+        whole = false;
+      else
+        e->lnods(i) = n;
+    }
+    if (!whole) {
+      del_ele14e(elset.head, elset.tail, anter, e);
+      ++removed;
+      continue;
+    }
+    ++kept;
+    anter = e;
+    e = e->next.get();
+  }
+
+  if (removed > 0) {
+    for (ele14* p = elset.head.get(); p; p = p->next.get()) {
+      for (int j = 4; j <= 6; ++j) p->lnods(j) = 0;
+      p->lside = {};
+    }
+    elset.nelem = kept;
+    elset.lside = false;
+    updatepelems14(elset);
+  } else {
+    for (ele14* p = elset.head.get(); p; p = p->next.get())
+      for (int j = 4; j <= 6; ++j)
+        if (p->lnods(j) != 0) p->lnods(j) = chnode(lbst_old_label(oldlb, p->lnods(j)));
+  }
+  elset.origl = false;
+}
+
+}  // namespace vosk::ele14_db

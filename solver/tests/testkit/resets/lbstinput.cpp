@@ -1,0 +1,11 @@
+// LBST element sets.
+#include "testkit/testkit.h"
+
+#include "lbst/ele14_db.h"
+
+namespace {
+
+using namespace vosk;
+const testkit::reset_entry resets{&ele14_db::reset};
+
+}  // namespace
