@@ -4,12 +4,16 @@
 
 #include <utility>
 
+#include "bst/stif12.h"
 #include "input/runend.h"
 #include "matdb/mat_dba.h"
 
 namespace vosk::ele12_db {
 
-void reset() { sets.clear(); }
+void reset() {
+  sets.clear();
+  fvonmi_max_passes = fvonmi_default_passes;
+}
 
 // ---- sets ----
 

@@ -168,6 +168,8 @@ void input(int iwrit, std::string_view elsnam, int& nelms) {
     listing(quad ? "  Quadratic approach will be used " : "  Standard linear approach will be used ", failure);
     plasf = c_input::getint("PLASF", 1, " Plasticity switch-on frequency ...");
     if (nreqs != 0) runend("INPD12: ELE12 DOES NOT ACCEPT NREQS");
+    // The switch-on rule takes the real time at every PLASF-th evaluation.
+    if (plasf < 1) runend("INPD12: PLASF MUST BE 1 OR MORE");
     if (c_input::exists("NX")) {
       set->nx(1) = c_input::getrea("NX", 0.0, " X COMP. OF VEC NORM TO REF PLANE .");
       set->nx(2) = c_input::getrea("NY", 1.0, " Y COMP. OF VEC NORM TO REF PLANE .");

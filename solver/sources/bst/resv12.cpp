@@ -70,6 +70,29 @@ struct section_data {
   }
 };
 
+// Work arrays of the geometry routines, sized once for each thread that
+// computes forces and cleared at every call, as fresh arrays would be.
+struct resv12_work {
+  rmat x = rmat(3, 6), t = rmat(3, 9), a = rmat(3, 4), b = rmat(3, 4);
+  rvec area2 = rvec(4);
+  rarr3 cd = rarr3(4, 2, 3);
+
+  void clear() {
+    x.fill(0.0);
+    t.fill(0.0);
+    a.fill(0.0);
+    b.fill(0.0);
+    area2.fill(0.0);
+    cd.fill(0.0);
+  }
+};
+
+resv12_work& resv12_scratch() {
+  static thread_local resv12_work w;
+  w.clear();
+  return w;
+}
+
 inline double dot3(const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
 
 inline void unit3(double* v) {
@@ -155,10 +178,10 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
   // rotation-free).
   auto code = [&iffix](int node) { return node <= iffix.size() ? iffix(node) : 0; };
 
-  // Work arrays of the geometry routines, sized once per call.
-  rmat x(3, 6), t(3, 9), a(3, 4), b(3, 4);
-  rvec area2(4);
-  rarr3 cd(4, 2, 3);
+  resv12_work& w = resv12_scratch();
+  rmat &x = w.x, &t = w.t, &a = w.a, &b = w.b;
+  rvec& area2 = w.area2;
+  rarr3& cd = w.cd;
   double du[18];               // du(3, 6)
   double bm[54], bb[54];       // membrane and bending operators op(3, 6, 3)
   stre11_cache cache;

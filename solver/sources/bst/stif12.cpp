@@ -244,8 +244,9 @@ void fvonmi(int iwrit, const imat& lnods, const rvec& mass, const rarr3& stiff, 
       xz += x(k) * z(k);
     }
     if (!(dd > 0.0) || !std::isfinite(dd)) break;  // K x vanished, or the numbers broke down
-    omega = xz / dd;
-    if (!std::isfinite(omega)) break;
+    const double quotient = xz / dd;
+    if (!std::isfinite(quotient)) break;
+    omega = quotient;
     const double r = 1.0 / std::sqrt(dd);
     for (int k = 1; k <= n; ++k) y(k) = z(k) * r;
     if (omega != 0.0 && std::fabs((omega - old) / omega) < 0.001) {
@@ -256,10 +257,16 @@ void fvonmi(int iwrit, const imat& lnods, const rvec& mass, const rarr3& stiff, 
 
   double lambda = omega;
   if (!settled) {
+    // A bound from above. The highest membrane eigenvalue of a triangle with
+    // a third of its mass on each vertex is three times its largest rating,
+    // and the assembled eigenvalue of the set's lumped masses is no higher
+    // than the highest of its elements; the last Rayleigh quotient is below
+    // the sub-mesh's eigenvalue, so taking it too only makes the step safer.
     // The ratings are moduli over the unscaled density.
-    lambda = ctrl_db::mscal > 0.0 ? rmax / ctrl_db::mscal : rmax;
+    const double bound = 3.0 * (ctrl_db::mscal > 0.0 ? rmax / ctrl_db::mscal : rmax);
+    lambda = std::max(bound, omega);
     wline(run_log, " WARNING: BST critical time step: the power iteration did not converge in " +
-                       std::to_string(passes) + " passes; the largest element rating is used");
+                       std::to_string(passes) + " passes; a bound from the element ratings is used");
   }
   if (lambda > 0.0) deltc = std::min(deltc, 2.0 / std::sqrt(lambda));
 

@@ -38,13 +38,17 @@ void proriv(const imat& lnods, const rarr3& stiff, const rvec& x, rvec& y, int n
 
 // Power iteration for the largest eigenvalue lambda of M^-1 K (masses one per
 // sub-mesh node); deltc becomes min(deltc, 2/sqrt(lambda)). When the
-// iteration does not settle within its passes, lambda is taken as rmax (the
-// largest element rating) and a warning goes to the run log. iwrit 1 writes
-// the frequency and the passes to the listing.
+// iteration does not settle within its passes, lambda is taken as three
+// times rmax (the largest element rating: a bound from above of the membrane
+// eigenvalue of the set's lumped masses), or the last Rayleigh quotient when
+// that is larger, and a warning goes to the run log. iwrit 1 writes the
+// frequency and the passes to the listing.
 void fvonmi(int iwrit, const imat& lnods, const rvec& mass, const rarr3& stiff, double& deltc, int nsub, int npsub,
             const ivec& nmark, double rmax);
 
-// Passes of the power iteration before it gives up.
-inline constexpr int fvonmi_max_passes = 1000;
+// Passes of the power iteration before it gives up (tests lower it to reach
+// the fallback).
+inline constexpr int fvonmi_default_passes = 1000;
+inline int fvonmi_max_passes = fvonmi_default_passes;
 
 }  // namespace vosk::ele12_db

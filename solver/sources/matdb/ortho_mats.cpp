@@ -67,6 +67,18 @@ bool finite(const rmat& a) {
   return true;
 }
 
+// Places tensor data d = D1111, D1122, D2222, D1212, D3333, D1133, D2233,
+// D1313, D2323 by name into the symmetric matrix c, whose rows and columns
+// for the components 11, 22, 33, 12, 13, 23 are at(0..5) (0: not in c).
+void put_tensor_components(rmat& c, const rvec& d, const int (&at)[6]) {
+  // the components of each constant, counted as in at
+  static constexpr int pair[9][2] = {{0, 0}, {0, 1}, {1, 1}, {3, 3}, {2, 2}, {0, 2}, {1, 2}, {4, 4}, {5, 5}};
+  for (int k = 0; k < 9; ++k) {
+    const int i = at[pair[k][0]], j = at[pair[k][1]];
+    if (i != 0 && j != 0) c(i, j) = c(j, i) = d(k + 1);
+  }
+}
+
 void put(rvec& prop, int first, const rmat& c) {
   for (std::ptrdiff_t i = 0; i < c.size(); ++i) prop(first + int(i)) = c.data()[i];
 }
@@ -110,14 +122,7 @@ void omat2d2(double e1, double e2, double e3, double nu12, double nu13, double n
 void omat2d3(const rvec& d, rmat& c3, rmat& c4) {
   c3.allocate(3, 3);
   c4.allocate(4, 4);
-  // d = D1111, D1122, D2222, D1212, D3333, D1133, D2233, D1313, D2323
-  c4(1, 1) = d(1);
-  c4(1, 2) = c4(2, 1) = d(2);
-  c4(2, 2) = d(3);
-  c4(3, 3) = d(4);
-  c4(4, 4) = d(5);
-  c4(1, 4) = c4(4, 1) = d(6);
-  c4(2, 4) = c4(4, 2) = d(7);
+  put_tensor_components(c4, d, {1, 2, 4, 3, 0, 0});  // (11, 22, 12, 33)
   condense(c4, c3);
 }
 
@@ -167,6 +172,14 @@ void setm_05(rvec& epr, rvec& prop, int model) {
   if ((model == 4 || model == md_code_engineering) && eng && prod > 1e-8) {
     rmat c;
     omat3d(c, cons);
+    put(prop, E::c6 - off, c);
+  }
+  // Tensor data hold the nine constants of the 3-D matrix themselves; without
+  // D3333 the matrix has no normal stiffness 33 and the readers that need a
+  // 3-D matrix refuse it.
+  if (model < 4 && !eng) {
+    rmat c(6, 6);
+    put_tensor_components(c, cons, {1, 2, 3, 4, 5, 6});
     put(prop, E::c6 - off, c);
   }
   if (model < 4 || model == md_code_engineering) {

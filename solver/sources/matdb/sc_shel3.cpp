@@ -21,6 +21,7 @@ void given_coefficients(section& sec) {
   sec_util::size_arrays(sec, 4, 26);
   rvec& r = sec.rprop;
   r(s::r_thick) = c_input::getrea("THICK", 0.0, "!Thickness ........................");
+  if (!(r(s::r_thick) > 0.0)) runend("SHELL3: VERIFY THICKNESS");
   r(s::r_minstr) = 1000.0;  // the given-coefficient form holds 1000 in slot 4
   r(s::r_mass) = c_input::getrea("DENSI", 0.0, "!Surface density ..................");
   struct coef {
@@ -70,6 +71,9 @@ void layers(section& sec) {
       tl(l) = c_input::getrea("THICKL", 1.0, "!LAYER THICKNESS ..................");
       total += tl(l);
     }
+    // A layer of no thickness is allowed (the total is checked below); a
+    // negative one would weigh its layer negatively.
+    if (!(tl(l) >= 0.0)) runend("SHELL3: VERIFY LAYER THICKNESS");
     angle(l) = c_input::getrea("ANGLE", 0.0, " ANGLE FROM COMP COORDS TO LA MAT 1");
     alpha(l) = c_input::getrea("ALPHA", 0.0, " LAYER THERMAL EXPANSION COEFF.....");
     posit(l) = c_input::getrea("POSIT", 0.0, " LAYER POSITION ..................");

@@ -46,6 +46,9 @@ void sc_shel5(section& sec) {
     } else {
       total += tl;
     }
+    // A layer of no thickness is allowed (the total is checked below); a
+    // negative one would weigh its layer negatively.
+    if (!(tl >= 0.0)) runend("SHELL5: VERIFY LAYER THICKNESS");
     const double angle = c_input::getrea("ANGLE", 0.0, " ANGLE FROM COMP COORDS TO LA MAT 1");
     sum_rho += slot(m.prope, 5) * tl;
     r(s::r_tl(l)) = tl;

@@ -42,7 +42,8 @@ void sc_shel1(section& sec) {
   stre11_check(m);  // the BST shell must hold the material's return mapping
   sec_util::size_arrays(sec, 4, 7);
   sec.rprop(s::r_thick) = c_input::getrea("THICK", 1.0, "!Thickness ........................");
-  if (sec.rprop(s::r_thick) == 0.0) runend("SHELL1: VERIFY THICKNESS");
+  // A thickness that is not positive gives a negative or zero mass.
+  if (!(sec.rprop(s::r_thick) > 0.0)) runend("SHELL1: VERIFY THICKNESS");
   sec.rprop(s::r_minthi) = c_input::getrea("MINTHI", 0.0, " Mimimum Thickness Ratio...........");
   sec.rprop(s::r_maxthi) = c_input::getrea("MAXTHI", 1000.0, " Maximum Thickness Ratio...........");
   sec.iprop(s::i_nlayr) = c_input::getint("NLAYR", 4, " NUMBER OF LAYERS .................");
@@ -79,7 +80,7 @@ void sc_shel2(section& sec) {
   rvec& r = sec.rprop;
   ip(s::i_nlayr) = nlayr;
   r(s::r_thick) = c_input::getrea("THICK", 1.0, "!Thickness ........................");
-  if (r(s::r_thick) == 0.0) runend("SHELL2: VERIFY THICKNESS");
+  if (!(r(s::r_thick) > 0.0)) runend("SHELL2: VERIFY THICKNESS");
   r(s::r_minthi) = c_input::getrea("MINTHI", 0.0, " Mimimum Thickness Ratio...........");
   r(s::r_maxthi) = c_input::getrea("MAXTHI", 1000.0, " Maximum Thickness Ratio...........");
   r(s::r_minstr) = c_input::getrea("MINSTR", 0.0, " Minimum Strain for TTT integration.");

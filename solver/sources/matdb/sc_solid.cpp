@@ -90,6 +90,20 @@ void turn_about_normal(rvec& d, double cs, double sn) {
   d = out;
 }
 
+// Young's modulus of a layer for the mean modulus of the stack: slot 1 of the
+// material, which orthotropic tensor data leave 0; for them E1 = 1/S11 of
+// the normal block of the 3-D matrix, as engineering data of the same matrix
+// give it.
+double layer_young(const mater& m) {
+  const double e = slot(m.prope, 1);
+  if (e != 0.0 || (m.mtype != 5 && m.mtype != 7) || m.matdef(2) != 3) return e;
+  auto c = [&m](int i, int j) { return slot(m.prope, 44 + i + 6 * (j - 1)); };
+  const double minor11 = c(2, 2) * c(3, 3) - c(2, 3) * c(3, 2);
+  const double det = c(1, 1) * minor11 - c(1, 2) * (c(2, 1) * c(3, 3) - c(2, 3) * c(3, 1)) +
+                     c(1, 3) * (c(2, 1) * c(3, 2) - c(2, 2) * c(3, 1));
+  return minor11 != 0.0 ? det / minor11 : 0.0;
+}
+
 void single_material(section& sec, double thick) {
   namespace s = slots::solid;
   mater& m = sec_util::base_material(sec, "SC_SOL: NOT FOUND ASSOCIATED MATER",
@@ -156,7 +170,7 @@ void layered(section& sec, double thick) {
       total += tl(l);
     }
     angle(l) = c_input::getrea("ANGLE", 0.0, " ANGLE FROM COMP COORDS TO LA MAT 1");
-    sum_e += slot(m.prope, 1) * tl(l);
+    sum_e += layer_young(m) * tl(l);
     sum_rho += slot(m.prope, 5) * tl(l);
     const double th = angle(l) * 0.017453292519943;
     cs(l) = std::cos(th);
@@ -228,6 +242,11 @@ void elastiff(rvec& c, const mater& mat, int ntype) {
         ok = false;
     }
     if (!ok) elastiff_warning();
+    // Orthotropic data without the third direction (engineering data without
+    // E3, tensor data without D3333) hold no 3-D matrix: its normal stiffness
+    // 33 is zero and a solid of it has none through its thickness.
+    if (ok && t != 1 && !(c(15) > 0.0))
+      runend("SC_SOL: MATERIAL " + std::to_string(mat.matno) + " HAS NO THREE-DIMENSIONAL ELASTIC MATRIX");
   } else if (ntype == 1) {
     c = rvec(4);
     c = 0.0;

@@ -148,6 +148,8 @@ TEST_F(BstSetInput, InputErrorsStopTheRun) {
   };
   const row rows[] = {
       {"NREQS = 1\n1 1 10 40 20\nEND_ELEMENTS\n", "INPD12: ELE12 DOES NOT ACCEPT NREQS"},
+      {"PLASF = 0\n1 1 10 40 20\nEND_ELEMENTS\n", "INPD12: PLASF MUST BE 1 OR MORE"},
+      {"PLASF = -5\n1 1 10 40 20\nEND_ELEMENTS\n", "INPD12: PLASF MUST BE 1 OR MORE"},
       {"PLASF = 1\n1 9 10 40 20\nEND_ELEMENTS\n", "ELMBST: Invalid Section Number used"},
       {"PLASF = 1\n1 3 10 40 20\nEND_ELEMENTS\n", "ELMBST: Invalid sect. type for BST"},
       {"PLASF = 1\n1 1 10 40 21\nEND_ELEMENTS\n", "ELMD12: NODE LABEL OF AN ELEMENT NOT FOUND: 21"},

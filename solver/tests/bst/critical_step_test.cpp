@@ -250,7 +250,7 @@ TEST(BstCriticalStep, PowerIterationThatFindsNothingFallsBackOnTheRatings) {
   for (int n = 1; n <= 3; ++n) nmark(n) = n;
   double deltc = 1.0;
   fvonmi(0, lnods, mass, stiff, deltc, 1, 3, nmark, 400.0);
-  EXPECT_DOUBLE_EQ(deltc, 0.1);  // 2/sqrt(400)
+  EXPECT_DOUBLE_EQ(deltc, 0.1 / std::sqrt(3.0));  // 2/sqrt(3 x 400)
   EXPECT_NE(deck.run_log().find("WARNING"), std::string::npos);
 
   // A stiffness with one mode only: the iteration settles on its eigenvalue.

@@ -131,7 +131,55 @@ def critical_increment(c, tris, mscal=1.0):
     return 2 / math.sqrt(lam), len(sub), len(nodes)
 
 
+def whole_mesh_increment(c, tris):
+    """2/sqrt(lambda) of the whole sheet: the CST membrane stiffness of every
+    triangle assembled with the lumped masses of the run (a third of each
+    triangle's mass A h rho on each of its vertices)."""
+    nodes = sorted({n for t in tris for n in t})
+    pos = {n: i for i, n in enumerate(nodes)}
+    m = [0.0] * len(nodes)
+    K = [[0.0] * (2 * len(nodes)) for _ in range(2 * len(nodes))]
+    for t in tris:
+        (x1, y1), (x2, y2), (x3, y3) = (c[n] for n in t)
+        A = ((x2 - x1) * (y3 - y1) - (x3 - x1) * (y2 - y1)) / 2
+        for n in t:
+            m[pos[n]] += A * H * RHO / 3
+        b = [y2 - y3, y3 - y1, y1 - y2]
+        cc = [x3 - x2, x1 - x3, x2 - x1]
+        B = [[0.0] * 6 for _ in range(3)]
+        for i in range(3):
+            B[0][2 * i] = b[i] / (2 * A)
+            B[1][2 * i + 1] = cc[i] / (2 * A)
+            B[2][2 * i] = cc[i] / (2 * A)
+            B[2][2 * i + 1] = b[i] / (2 * A)
+        dof = [2 * pos[n] + d for n in t for d in (0, 1)]
+        for r in range(6):
+            for s in range(6):
+                K[dof[r]][dof[s]] += A * H * sum(B[i][r] * Q[i][j] * B[j][s] for i in range(3) for j in range(3))
+    n = len(K)
+    S = [[K[i][j] / math.sqrt(m[i // 2] * m[j // 2]) for j in range(n)] for i in range(n)]
+    return 2 / math.sqrt(jacobi_max(S))
+
+
+def largest_rating(c, tris):
+    return max(max(ratings(c, t)) for t in tris)
+
+
+# The sheets of the fallback test: regular, graded, and one with a sliver
+# column of cells 0.05 wide (triangles of aspect 20).
+FALLBACK_SHEETS = {
+    "regular": ([0.0, 1.0, 2.0, 3.0, 4.0], [0.0, 1.0, 2.0, 3.0]),
+    "graded": ([0.0, 1.0, 2.0, 2.75, 3.75, 4.75], [0.0, 1.0, 2.0, 3.0]),
+    "sliver": ([0.0, 1.0, 2.0, 2.05, 3.0, 4.0], [0.0, 1.0, 2.0]),
+}
+
 if __name__ == "__main__":
+    for name, (xs, ys) in FALLBACK_SHEETS.items():
+        c, t = grid(xs, ys)
+        r = largest_rating(c, t)
+        print("%-8s whole-sheet dt = %.10e  fallback 2/sqrt(3 rmax) = %.10e  2/sqrt(rmax) = %.10e"
+              % (name, whole_mesh_increment(c, t), 2 / math.sqrt(3 * r), 2 / math.sqrt(r)))
+
     one = {1: (0.0, 0.0), 2: (2.0, 0.0), 3: (0.5, 1.5)}
     r = critical_increment(one, [[1, 2, 3]])
     print("one element:          dt = %.10e  (elements, nodes) %s" % (r[0], r[1:]))

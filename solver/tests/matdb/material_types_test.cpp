@@ -188,7 +188,7 @@ TEST(MaterialType5, TensorDataViscoplasticAndPlane) {
                                           "D1111 1 D1122 0 D2222 1 D1212 1 DENS 1\n"));
   const auto s = tk::catch_stop(read_block);
   ASSERT_FALSE(s.stopped) << s.message;
-  {  // tensor data: no 33 stiffness, the plane matrices are the components
+  {  // tensor data without the 33 stiffness: the matrices are the components
     const mater& m = material(2);
     expect_matdef(m, {3, 3, 3, 4, 1, 3, 0, 1, 80, 30, 1, 0});
     const std::vector<double> e = slots(80, {{5, 1e-9},
@@ -209,7 +209,12 @@ TEST(MaterialType5, TensorDataViscoplasticAndPlane) {
                                              {30, 30},
                                              {33, 30},
                                              {34, 80},
-                                             {39, 25}});
+                                             {39, 25},
+                                             {45, 100},
+                                             {46, 30},
+                                             {51, 30},
+                                             {52, 80},
+                                             {66, 25}});
     expect_vector(m.prope, e, "prope");
     // slot 30 keeps RSEXP; 28 and 29 hold the last two mapping constants
     const std::vector<double> p = slots(30, {{1, 5},

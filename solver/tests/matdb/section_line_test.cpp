@@ -254,8 +254,7 @@ TEST(Shrev1Section, ElasticSlotsAndStrainForm) {
   };
   const row rows[] = {{1, "NUMAT 1 THICK 0.1", 2, 0.1},
                       {1, "NUMAT 1 THICK 0.1 LARGE", 1, 0.1},
-                      {6, "NUMAT 1 THICK 0.1", 0, 0.1},
-                      {1, "NUMAT 1 THICK -1", 2, -1.0}};
+                      {6, "NUMAT 1 THICK 0.1", 0, 0.1}};
   for (const row& r : rows) {
     tk::card_deck deck(r.card + "\n");
     const double e = 200.0, nu = 0.25;

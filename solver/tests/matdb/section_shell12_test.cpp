@@ -54,7 +54,7 @@ TEST(Shell1Section, SlotsDefaultsAndMaterialFlag) {
       {2, 9, "NUMAT 1 THICK 0.8", 4, 1, 0.8},
       {2, 24, "NUMAT 1 THICK 0.8", 4, 1, 0.8},
       {2, 5, "NUMAT 1 THICK 0.8 NLAYR 7", 7, 0, 0.8},
-      {30, 3, "NUMAT 1 THICK -0.8", 4, 1, -0.8},  // a negative thickness is kept
+      {30, 3, "NUMAT 1 THICK 0.6", 4, 1, 0.6},
       {30, 2, "NUMAT 1 THICK 1 LBLFLC 3 LBLTFC 4 MINTHI 0.2 MAXTHI 5", 4, 0, 1.0},
   };
   for (const row& r : rows) {

@@ -60,6 +60,7 @@ TEST(SectionStops, EveryReaderStopsWithItsMessage) {
       {sc_shre1, "NUMAT 2\n", "SHREV1: Invalid material association"},
       {sc_shre1, "NUMAT 1 NLAYR 0\n", "SHREV1: VERIFY NUMBER OF LAYERS"},
       {sc_shre1, "NUMAT 1 THICK 0\n", "SHREV1: VERIFY THICKNESS"},
+      {sc_shre1, "NUMAT 1 THICK -1\n", "SHREV1: VERIFY THICKNESS"},
       // SOLID
       {sc_solid, "NUMAT 11\n", "SC_SOL: NOT FOUND ASSOCIATED MATER"},
       {sc_solid, "NUMAT 5\n", "SC_SOL: Invalid material association"},
@@ -73,6 +74,7 @@ TEST(SectionStops, EveryReaderStopsWithItsMessage) {
       {sc_shel1, "NUMAT 11 THICK 1\n", "SHELL1: NOT FOUND ASSOCIATED MATERIAL"},
       {sc_shel1, "NUMAT 1 THICK 1\n", "SHELL1: Invalid material association"},
       {sc_shel1, "NUMAT 4 THICK 0\n", "SHELL1: VERIFY THICKNESS"},
+      {sc_shel1, "NUMAT 4 THICK -1\n", "SHELL1: VERIFY THICKNESS"},
       {sc_shel1, "NUMAT 4\n", "GETINT: COMPULSORY PARAM. NOT FOUND"},
       {sc_shel1, "NUMAT 4 THICK 1 NLAYR 0\n", "SHELL1: VERIFY NUMBER OF LAYERS"},
       {sc_shel1, "NUMAT 4 THICK 1 NLAYR -3\n", "SHELL1: VERIFY NUMBER OF LAYERS"},
@@ -85,6 +87,7 @@ TEST(SectionStops, EveryReaderStopsWithItsMessage) {
       {sc_shel2, "NUMAT 11 THICK 1\n", "SHELL2: NOT FOUND ASSOCIATED MATERIAL"},
       {sc_shel2, "NUMAT 4 THICK 1\n", "SHELL2: Invalid material association"},
       {sc_shel2, "NUMAT 1 THICK 0\n", "SHELL2: VERIFY THICKNESS"},
+      {sc_shel2, "NUMAT 1 THICK -0.5\n", "SHELL2: VERIFY THICKNESS"},
       {sc_shel2, "NUMAT 1 THICK 1 NLAYR 0\n", "SHELL2: VERIFY NUMBER OF LAYERS"},
       {sc_shel2, "NUMAT 1 THICK 1 NLAYR -4\n", "SHELL2: VERIFY NUMBER OF LAYERS"},
       {sc_shel2, "NUMAT 1 THICK 1 NLAYR 8\n", " 8 integrations points is not a valid number!"},
@@ -99,6 +102,10 @@ TEST(SectionStops, EveryReaderStopsWithItsMessage) {
       {sc_shel3, "NLAYR 1\nNUMAT 4\n", "SHELL3: Invalid material association"},
       {sc_shel3, "THICK 1 NLAYR 1 TSHEAR\nNUMAT 1\n", "SHELL3: TSHEAR needs layers with internal variables"},
       {sc_shel3, "NLAYR 1\nNUMAT 1 THICKL 0\n", "SHELL3: TOTAL THICKNESS OF THE LAYERS IS ZERO"},
+      {sc_shel3, "NLAYR 2\nNUMAT 1 THICKL 1\nNUMAT 1 THICKL -0.5\n", "SHELL3: VERIFY LAYER THICKNESS"},
+      {sc_shel3, "THICK 2 NLAYR 1\nNUMAT 1 THICKL -100\n", "SHELL3: VERIFY LAYER THICKNESS"},
+      {sc_shel3, "READMA THICK 0 DENSI 1\n", "SHELL3: VERIFY THICKNESS"},
+      {sc_shel3, "READMA THICK -1 DENSI 1\n", "SHELL3: VERIFY THICKNESS"},
       {sc_shel3, "READMA THICK 1 DENSI 1\n", "GETINT: COMPULSORY PARAM. NOT FOUND"},
       // SHELL4
       {sc_shel4, "NUMAT 11 THICK 1\n", "SHELL4: NOT FOUND ASSOCIATED MATER"},
@@ -115,6 +122,7 @@ TEST(SectionStops, EveryReaderStopsWithItsMessage) {
       {sc_shel5, "NLAYR 1\nNUMAT 11\n", "SHELL5: NOT FOUND ASSOCIATED MATERIAL"},
       {sc_shel5, "NLAYR 1\nNUMAT 1\n", "SHELL5: Invalid material association"},
       {sc_shel5, "NLAYR 1\nNUMAT 3 THICKL 0\n", "SHELL5: TOTAL THICKNESS OF THE LAYERS IS ZERO"},
+      {sc_shel5, "NLAYR 2\nNUMAT 3 THICKL 1\nNUMAT 3 THICKL -1\n", "SHELL5: VERIFY LAYER THICKNESS"},
   };
   for (const row& r : rows) {
     tk::card_deck deck(r.deck);

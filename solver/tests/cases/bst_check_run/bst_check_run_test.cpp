@@ -2,7 +2,8 @@
 // grid, as a user runs it: the set's options and its elements are echoed to
 // the listing in order, and the check ends normally. The header card is
 // varied: with NX the reference-normal echoes appear, without it they do not;
-// QUAD selects the quadratic approach.
+// QUAD selects the quadratic approach. A thickness that is not positive and
+// a PLASF below 1 stop the run at input.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -72,5 +73,28 @@ TEST(BstCheckRun, TheSetOptionsAndElementsAreEchoedInOrder) {
     EXPECT_TRUE(in_order(rsn, parts)) << rsn;
     EXPECT_EQ(rsn.find("VEC NORM TO REF PLANE") != std::string::npos, r.normal);
     EXPECT_NE(tk::slurp(dir.file("job.rep")).find("INPUT DATA FILE CHECKED: OK."), std::string::npos);
+  }
+}
+
+TEST(BstCheckRun, ANonPositiveThicknessOrPlasfStopsTheRunAtInput) {
+  struct row {
+    std::string from, to, message;
+  };
+  const row rows[] = {
+      {"NUMAT = 1, THICK = 1", "NUMAT = 1, THICK = 0", "SHELL1: VERIFY THICKNESS"},
+      {"NUMAT = 1, THICK = 1", "NUMAT = 1, THICK = -1", "SHELL1: VERIFY THICKNESS"},
+      {default_header, "NREQS = 0, PLASF = 0", "INPD12: PLASF MUST BE 1 OR MORE"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.to);
+    std::string text = data_file(default_header);
+    text.replace(text.find(r.from), r.from.size(), r.to);
+    // a short run, should the data pass
+    text.replace(text.find("ENDTM = 1.0"), 11, "ENDTM = 1.0E-6");
+    tk::tmpdir dir;
+    tk::spit(dir.file("job.dat"), text);
+    const tk::run_result run = tk::run_vosk({"job.dat"}, dir.path().string());
+    EXPECT_EQ(run.status, 1) << run.screen;
+    EXPECT_NE(tk::slurp(dir.file("job.rep")).find(r.message), std::string::npos) << tk::slurp(dir.file("job.rep"));
   }
 }

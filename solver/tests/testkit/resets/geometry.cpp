@@ -1,0 +1,11 @@
+// Box domains: the marking scratch kept between calls.
+#include "testkit/testkit.h"
+
+#include "cont4/mdomain.h"
+
+namespace {
+
+using namespace vosk;
+const testkit::reset_entry resets{&mdomain::reset};
+
+}  // namespace
