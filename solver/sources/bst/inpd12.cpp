@@ -8,6 +8,7 @@
 #include "bst/ele12_db.h"
 #include "bst/restart12.h"
 #include "input/c_input.h"
+#include "input/card_integer.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -23,8 +24,9 @@ void listing(std::string_view line, std::string_view failure) {
   if (fio::write_line(lispa0::lures, line) != 0) runen2(failure);
 }
 
-// Card numbers are reals; labels and codes are their integer parts.
-int whole(int k) { return int(lispa0::param(k)); }
+// Card numbers are reals; labels and codes are their integer parts (a
+// number no integer holds stops the run).
+int whole(int k) { return c_input::card_integer(lispa0::param(k), "ELMD12"); }
 
 }  // namespace
 
@@ -53,6 +55,9 @@ void comm12(int indic, int& nelem, int& nreqs, int& narch, int& plasf, std::stri
 // radians, so the geometry is taken as written.
 void elmd12(int& nelem, ele12_list& list, int iwrit, double angdf, const fvec<double, 3>& vn) {
   constexpr std::string_view echo_failure = " error while writing data to the disk";
+  // The triangles are shells in space: their geometry needs three
+  // coordinates a node.
+  if (npo_db::coord.size(1) < 3) runend("ELMD12: BST ELEMENTS NEED THREE COORDINATE DIMENSIONS (NDIME = 3)");
   if (iwrit == 1) listing(" ELEMENT    MAT       NODE NUMBERS", echo_failure);
 
   rmat x(3, 6), t(3, 6), a(3, 4), b(3, 4);
@@ -125,6 +130,7 @@ void elmd12(int& nelem, ele12_list& list, int iwrit, double angdf, const fvec<do
 // and the three translations of every vertex made active where no set has
 // activated them yet (first code 1).
 void acvd12(ele12_set& elset, imat& ifpre) {
+  if (ifpre.size(1) < 3) runend("ACVD12: BST ELEMENTS NEED THREE TRANSLATIONS A NODE (NDOFN = 3)");
   nghb12(elset.lside, elset.nelem, elset.elems);
   esdv12(elset.nelem, elset.elems);
   for (const ele12& e : elset.elems)

@@ -29,7 +29,8 @@ void rest12(int nelem, int /*nreqs*/, int /*narch*/, ele12_list& list, ivec& /*n
     e.matno = r.i4();
     if (k == 1 || e.matno != matno) {
       matno = e.matno;
-      if (matno < 1 || matno > mat_dba::psecs.size() || !mat_dba::psecs(matno).p)
+      if (matno < 1 || matno > mat_dba::psecs.size() || !mat_dba::psecs(matno).p ||
+          mat_dba::psecs(matno).p->iprop.size() < 1)
         runen3("REST12: SECTION POSITION " + std::to_string(matno) + " OF ELEMENT " + std::to_string(e.numel) +
                " NOT FOUND AT RESTART");
       nlayr = mat_dba::psecs(matno).p->iprop(1);

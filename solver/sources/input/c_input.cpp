@@ -2,6 +2,7 @@
 // getters with their echo lines, the free-format list readers and a few text
 // helpers. The card state itself lives in lispa0.
 #include "input/c_input.h"
+#include "input/card_integer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -347,6 +348,8 @@ void store_label(card_cursor& cc, std::string_view text) {
 }
 
 }  // namespace
+
+int card_integer(double v, std::string_view who) { return trunc_int(v, who); }
 
 void reset() {
   backs = false;

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "autoRefinement/mautorefinement.h"
 #include "input/c_input_files.h"
@@ -33,7 +35,31 @@ int lfile(std::string_view name) {
   return int(trim(name).size());
 }
 
-void reset_files() { sfile = 0; }
+namespace {
+
+// The result files a restart puts back once its dump has been read whole:
+// (kept copy, result file) pairs; an empty copy name removes the result
+// file, which did not exist when the dump was taken.
+std::vector<std::pair<std::string, std::string>> dump_results_to_put_back;
+
+}  // namespace
+
+void reset_files() {
+  sfile = 0;
+  dump_results_to_put_back.clear();
+}
+
+void put_back_dump_results() {
+  for (const auto& [kept, result] : dump_results_to_put_back) {
+    if (!kept.empty()) {
+      if_exist_copy_file(kept, result);
+    } else {
+      std::error_code ec;
+      std::filesystem::remove(result, ec);
+    }
+  }
+  dump_results_to_put_back.clear();
+}
 
 namespace {
 
@@ -135,8 +161,10 @@ void open_dump(const call& c, int* flag, int* oflag) {
 // Unit 51: the dump named by rest (or by the pointer file rest names),
 // opened and read past its first record; rest returns the dump's name and
 // flag, when given, 1 for a dump taken at the end of a strategy. The result
-// files kept with the dump are put back under the stage name of this run.
+// files kept with the dump are noted, to be put back under the stage name
+// of this run by put_back_dump_results once the whole dump has been read.
 void open_restart(const call& c, std::string* rest, int* flag) {
+  dump_results_to_put_back.clear();
   std::string name = c.rest;
   std::string up = name;
   for (char& ch : up) ch = char(std::toupper(static_cast<unsigned char>(ch)));
@@ -177,7 +205,8 @@ void open_restart(const call& c, std::string* rest, int* flag) {
   if (endst) {
     // The finished strategies' results appear under the new project name.
     if (project == c.out) return;
-    for (const std::string& x : travelling_results(false)) if_exist_copy_file(old_stem + x, new_stem + x);
+    for (const std::string& x : travelling_results(false))
+      dump_results_to_put_back.emplace_back(old_stem + x, new_stem + x);
     return;
   }
   // The result files go back to the state they had when the dump was taken;
@@ -185,10 +214,8 @@ void open_restart(const call& c, std::string* rest, int* flag) {
   const std::string beside = c.dir + name;
   for (const std::string& x : travelling_results(true)) {
     std::error_code ec;
-    if (fs::is_regular_file(beside + x, ec))
-      if_exist_copy_file(beside + x, new_stem + x);
-    else
-      fs::remove(new_stem + x, ec);
+    dump_results_to_put_back.emplace_back(fs::is_regular_file(beside + x, ec) ? beside + x : std::string(),
+                                          new_stem + x);
   }
 }
 

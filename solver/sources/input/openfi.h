@@ -33,6 +33,13 @@ std::string dir_prefix();
 // minus one, or its length without trailing blanks when it holds none.
 int lfile(std::string_view name);
 
+// After unit 51 has been opened on a dump and the whole dump has been read:
+// the result files kept with the dump go back under the stage name of this
+// run (a dump of the end of a strategy restarted under a new project name:
+// the finished results under the new name). Done only then, so that a dump
+// that cannot be read leaves the files of the run as they were.
+void put_back_dump_results();
+
 void reset_files();  // back to the start state (tests)
 
 }  // namespace vosk::c_input

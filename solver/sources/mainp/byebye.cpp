@@ -1,5 +1,6 @@
 #include "mainp/byebye.h"
 
+#include <algorithm>
 #include <string>
 
 #include "input/fio.h"
@@ -74,7 +75,10 @@ void byebye(rvec& time) {
   wline(u, "     T O T A L                    " + fmt::E(time(19), 14, 4));
   wline(u, "");
   for (int i = 0; i < 4; ++i) wline(u, "");
-  const double t = time(19);
+  // A total beyond the six-digit hour field (or not a number, after a
+  // damaged restart dump) is shown as a field of asterisks, never converted
+  // out of the integer range.
+  const double t = time(19) >= 0.0 ? std::min(time(19), 3600.0 * 1.0e7) : 0.0;
   const int hours = int(t / 3600.0);
   const int minutes = int((t - 3600.0 * hours) / 60.0);
   const int seconds = int(t - 3600.0 * hours - 60.0 * minutes);

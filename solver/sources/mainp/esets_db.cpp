@@ -21,7 +21,7 @@ std::string key(std::string_view name) {
 
 bool rotation_free() {
   int n = 0;
-  for (int i : {11, 12, 13, 14, 15, 24, 25}) n += nelms(i);
+  for (int i : {11, 12, 13, 14, 15, 24, 25}) n += nelms(i) > 0 ? 1 : 0;
   return n > 0;
 }
 
@@ -113,6 +113,11 @@ void rest_esets() {
   esets = r.i4();
   r.ints(nelms);
   if (esets < 0 || esets > ntypes) runen3("REST_ESETS: NON-VALID NUMBER OF ELEMENT TYPES READ AT RESTART");
+  // The types in use index the element dispatch; the counts are counts.
+  for (int k = 1; k <= esets; ++k)
+    if (eset(k) < 1 || eset(k) > ntypes) runen3("REST_ESETS: NON-VALID ELEMENT TYPE READ AT RESTART");
+  for (int i = 1; i <= ntypes; ++i)
+    if (nelms(i) < 0) runen3("REST_ESETS: NEGATIVE NUMBER OF ELEMENT SETS READ AT RESTART");
   rot_free = rotation_free();
 }
 

@@ -101,7 +101,7 @@ void restar(int& ircon, bool& actmsh, bool& endmsh) {
   using namespace ctrl_db;
   const double cpu0 = outp_db::cpui;
 
-  // Record 0, read by the open, which also puts the kept result files back.
+  // Record 0, read by the open, which notes the kept result files.
   std::string rest = name_db::namr;
   c_input::openfi(uin, &rest);
   name_db::namr = rest;
@@ -116,7 +116,6 @@ void restar(int& ircon, bool& actmsh, bool& endmsh) {
   endmsh = r.l4();
 
   rest_ctrl();  // 4: stops on a foreign stamp
-  wrtst2_oif::rest_st2_oif(inttoch(nstra, 0));
   esets_db::rest_esets();                  // 5
   nsets_db::rest_nsdb();                   // 6
   kinc_db::rest_kinc(ndime, nsld_db::nnsld);  // 7
@@ -180,6 +179,10 @@ void restar(int& ircon, bool& actmsh, bool& endmsh) {
   if (fio::next_record_length(uin) != -1)
     runen3("RESTAR: THE RESTART FILE HOLDS MORE DATA THAN ITS SECTIONS: IT DOES NOT MATCH THIS PROGRAM");
   fio::close(uin);
+  // The dump was read whole: the result and status files kept with it go
+  // back (a dump that cannot be read leaves them as they were).
+  c_input::put_back_dump_results();
+  wrtst2_oif::rest_st2_oif(inttoch(nstra, 0));
 
   skip_to_next_strategy();
   c_input::manage_last_file_names(2);

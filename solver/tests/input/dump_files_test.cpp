@@ -66,6 +66,7 @@ class DumpFiles : public ::testing::Test {
     c_input::openfi(51, &rest, nullptr, &flag);
     if (endst) *endst = flag;
     fio::close(51);
+    c_input::put_back_dump_results();
     return rest;
   }
   tk::tmpdir dir;
