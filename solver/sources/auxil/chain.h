@@ -41,16 +41,38 @@ T* insert_after_chain(T* top, T*& tail, std::unique_ptr<T> node) {
   return raw;
 }
 
+
+// The first node for which same(node) is true, with its predecessor in
+// anter (null for the head); nullptr and a null anter when there is none.
+template <class T, class P>
+T* find_chain(const std::unique_ptr<T>& head, T*& anter, P same) {
+  anter = nullptr;
+  for (T* p = head.get(); p; anter = p, p = p->next.get())
+    if (same(*p)) return p;
+  anter = nullptr;
+  return nullptr;
+}
+
+// Unlinks posic, whose predecessor is anter (null for the head), and hands
+// it back with its successors detached; the tail follows. An anter that is
+// not posic's predecessor leaves the list alone and gives null.
+template <class T>
+std::unique_ptr<T> unlink_chain(std::unique_ptr<T>& head, T*& tail, T* anter, T* posic) {
+  if (!posic) return nullptr;
+  std::unique_ptr<T>& link = anter ? anter->next : head;
+  if (link.get() != posic) return nullptr;
+  if (tail == posic) tail = anter;
+  std::unique_ptr<T> gone = std::move(link);
+  link = std::move(gone->next);
+  return gone;
+}
+
 // Unlinks the node that follows anter (the head when anter is null) and
 // hands it back alone (its next empty); tail moves back to anter when the
 // node was the last. The list must hold such a node.
 template <class T>
 std::unique_ptr<T> unlink_chain_after(std::unique_ptr<T>& head, T*& tail, T* anter) {
-  std::unique_ptr<T>& link = anter ? anter->next : head;
-  std::unique_ptr<T> node = std::move(link);
-  link = std::move(node->next);
-  if (tail == node.get()) tail = anter;
-  return node;
+  return unlink_chain(head, tail, anter, anter ? anter->next.get() : head.get());
 }
 
 // The node whose `sname` equals name (compared by their significant parts)

@@ -12,6 +12,7 @@
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
+#include "input/restart_check.h"
 #include "input/runend.h"
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
@@ -214,6 +215,12 @@ void restart(std::string_view elsnam) {
   int count = 0;
   if (r.remaining() >= 4) count = r.i4();
   if (nelem < 0) runen3("INPD12: NEGATIVE ELEMENT COUNT READ AT RESTART");
+  // The set input accepts no Gauss-point histories and switches plasticity
+  // on at a positive frequency; the count of evaluations is never negative.
+  const std::string_view s4 = "RECORD S4 OF THE BST SET";
+  rest_range("INPD12", s4, "NREQS", nreqs, 0, 0);
+  rest_range("INPD12", s4, "PLASF", plasf, 1, 2147483647);
+  rest_range("INPD12", s4, "EVALUATION COUNT", count, 0, 2147483647);
   rest12(nelem, nreqs, narch, set.elems, set.ngrqs);
   std::string name(trim(elsnam).substr(0, 30));
   comm12(0, nelem, nreqs, narch, plasf, name, set, quad);

@@ -2,6 +2,7 @@
 // getters with their echo lines, the free-format list readers and a few text
 // helpers. The card state itself lives in lispa0.
 #include "input/c_input.h"
+#include "input/c_input_echo.h"
 #include "input/card_integer.h"
 
 #include <algorithm>
@@ -24,8 +25,6 @@ namespace vosk::c_input {
 namespace {
 
 int nlabel = 0;  // quoted labels read on the current card
-
-constexpr std::size_t item_digits = 20;  // characters of an item that a conversion looks at
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -50,14 +49,14 @@ std::string rtrim(std::string_view s, bool tabs = false) {
 
 std::string str(std::string_view s) { return std::string(s); }
 
-// A decimal real as the data files write it, judged on the first 20
-// characters: an optional sign, digits with at most one point (at least one
-// digit), and an optional exponent written as E/D/e/d and an optionally
-// signed integer, or as a bare sign and digits (1.5+3 is 1500). Nothing else
-// is accepted (no INF, NAN or hexadecimal forms). An overflowing value is
-// refused; an underflowing one gives the nearest representable value.
-bool to_real(std::string_view item, double& value) {
-  std::string_view s = item.substr(0, std::min(item.size(), item_digits));
+// A decimal real as the data files write it, judged on the whole item (a
+// full-precision export writes 21 characters and more): an optional sign,
+// digits with at most one point (at least one digit), and an optional
+// exponent written as E/D/e/d and an optionally signed integer, or as a bare
+// sign and digits (1.5+3 is 1500). Nothing else is accepted (no INF, NAN or
+// hexadecimal forms). An overflowing value is refused; an underflowing one
+// gives the nearest representable value.
+bool to_real(std::string_view s, double& value) {
   const std::size_t n = s.size();
   std::size_t i = 0;
   std::string t;  // the text normalised for std::from_chars
@@ -111,9 +110,8 @@ bool to_real(std::string_view item, double& value) {
 }
 
 // An integer of a free-format list: an optional sign and digits, judged on the
-// first 20 characters; a value outside the 32-bit range is refused.
-bool to_integer(std::string_view item, int& value) {
-  std::string_view s = item.substr(0, std::min(item.size(), item_digits));
+// whole item; a value outside the 32-bit range is refused.
+bool to_integer(std::string_view s, int& value) {
   bool neg = false;
   std::size_t i = 0;
   if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
@@ -197,6 +195,23 @@ void clear_card() {
   nlabel = 0;
 }
 
+// Text beyond column 88 that is not a comment is ignored, with one warning
+// line in the run log and the listing naming the line; held collects the
+// lines instead of writing them (the all-number test writes only once it
+// has succeeded).
+void past_card_warning(std::string_view line, std::vector<std::pair<int, std::string>>* held) {
+  constexpr int run_log = 55;
+  const std::string w = " WARNING: TEXT BEYOND COLUMN " + std::to_string(lispa0::cardlen) +
+                        " IGNORED IN LINE: " + rtrim(line, true);
+  for (const int unit : {run_log, lispa0::lures}) {
+    if (!fio::is_open(unit)) continue;
+    if (held)
+      held->emplace_back(unit, w);
+    else
+      wline(unit, w);
+  }
+}
+
 // One item of a free-format list converted into an entry of type T.
 bool convert(std::string_view item, double& v) { return to_real(item, v); }
 bool convert(std::string_view item, int& v) { return to_integer(item, v); }
@@ -230,22 +245,38 @@ bool free_list(bool test, std::string_view subna, A& list, int cap, int& count) 
   const std::string who = integers ? "RDFRIN" : "RDFRRE";
   count = 0;
   int nread = 0;
-  std::vector<std::string> held;
+  std::vector<std::pair<int, std::string>> held;
+  // A failed test: the data file goes back over every line read here.
+  const auto step_back = [&] {
+    for (int k = 0; k < nread; ++k)
+      if (fio::backspace(lispa0::ludat) != 0) runend("LISTEN: ERROR DETECTED WHEN READING");
+    return false;
+  };
   for (;;) {
     std::string line;
     const int st = fio::read_line(lispa0::ludat, line);
     if (st < 0) runend(who + ": END OF FILE DETECTED");
     if (st > 0) runend(who + ": ERROR DETECTED WHEN READING");
     ++nread;
-    std::string c = line.substr(0, std::min<std::size_t>(line.size(), lispa0::cardlen));
-    lispa0::card = rtrim(c);
-    c = rtrim(c, true);
-    if (c.empty()) continue;  // blank line
+    lispa0::card = rtrim(std::string_view(line).substr(0, std::min<std::size_t>(line.size(), lispa0::cardlen)));
+    std::string c = rtrim(line, true);
     const std::size_t cut = c.find_first_of(integers ? "$!" : "$");
-    if (cut != std::string::npos) {
-      c = rtrim(std::string_view(c).substr(0, cut), true);
-      if (c.empty()) continue;  // comment line
+    if (cut != std::string::npos) c = rtrim(std::string_view(c).substr(0, cut), true);
+    if (c.size() > std::size_t(lispa0::cardlen)) {
+      // Only the first 88 columns are read. An item that crosses that
+      // column would be read cut; the test leaves the judgement of such a
+      // line to the card grammar, a list stops. Whole items beyond it are
+      // ignored with a warning.
+      if (!is_blank(c[lispa0::cardlen - 1]) && !is_blank(c[lispa0::cardlen])) {
+        if (test) return step_back();
+        wline(lispa0::lures, trim(subna));
+        wline(lispa0::lures, rtrim(line, true));
+        runend(who + ": AN ITEM CROSSES COLUMN 88");
+      }
+      past_card_warning(line, test ? &held : nullptr);
+      c = rtrim(std::string_view(c).substr(0, lispa0::cardlen), true);
     }
+    if (c.empty()) continue;  // blank or comment line
     bool cont = false;
     if (c.back() == '/' || c.back() == '\\') {
       cont = true;
@@ -268,11 +299,7 @@ bool free_list(bool test, std::string_view subna, A& list, int cap, int& count) 
       const bool ok = (count > cap && !test) || convert(item, v);
       if (ok && count <= cap) list(count) = v;
       if (!ok) {
-        if (test) {
-          for (int k = 0; k < nread; ++k)
-            if (fio::backspace(lispa0::ludat) != 0) runend("LISTEN: ERROR DETECTED WHEN READING");
-          return false;
-        }
+        if (test) return step_back();
         wline(lispa0::lures, trim(subna));
         wline(lispa0::lures, trim(lispa0::card));
         runend(integers ? "RDFRIN: AN INTEGER WAS EXPECTED" : "RDFRRE: A REAL NUMBER WAS EXPECTED");
@@ -284,8 +311,8 @@ bool free_list(bool test, std::string_view subna, A& list, int cap, int& count) 
                                 : "   Warning !!! More REALS than Expected.";
       std::string w2 = " " + str(trim(lispa0::card));
       if (test) {
-        held.push_back(std::move(w1));
-        held.push_back(std::move(w2));
+        held.emplace_back(lispa0::lures, std::move(w1));
+        held.emplace_back(lispa0::lures, std::move(w2));
       } else {
         wline(lispa0::lures, w1);
         wline(lispa0::lures, w2);
@@ -293,7 +320,7 @@ bool free_list(bool test, std::string_view subna, A& list, int cap, int& count) 
     }
     if (!cont) break;
   }
-  for (const std::string& h : held) wline(lispa0::lures, h);
+  for (const auto& [unit, h] : held) wline(unit, h);
   return true;
 }
 
@@ -393,13 +420,21 @@ void listen(std::string_view subr) {
     const int st = fio::read_line(lispa0::ludat, line);
     if (st < 0) runend("LISTEN: END OF FILE DETECTED");
     if (st > 0) runend("LISTEN: ERROR DETECTED WHEN READING");
-    const std::string c = line.substr(0, std::min<std::size_t>(line.size(), lispa0::cardlen));
-    lispa0::card = rtrim(c);
+    // Only the first 88 columns are read; the scan goes on past them to
+    // tell an item cut there (a stop) from text beyond them (a warning).
+    const std::size_t M = lispa0::cardlen;
+    const std::string c = rtrim(line);
+    lispa0::card = rtrim(std::string_view(c).substr(0, std::min(c.size(), M)));
     bool cont = false;
-    std::size_t L = lispa0::card.size();  // columns that are scanned
+    std::size_t L = c.size();               // columns that are scanned
     std::size_t first = std::string::npos;  // first column of the first item
     std::size_t last = 0;                   // one past the last column of the last item
     bool title = false;
+    // An item in columns begin+1 .. end that runs past column 88 stops the
+    // run: read cut, it would give another value without a word.
+    const auto crossing = [&](std::size_t begin, std::size_t end) {
+      if (end > M) runend("LISTEN: AN ITEM CROSSES COLUMN 88: " + c.substr(begin, end - begin));
+    };
 
     std::size_t i = 0;
     while (i < L) {
@@ -408,14 +443,20 @@ void listen(std::string_view subr) {
         ++i;
         continue;
       }
+      if (i >= M && ch != '!' && ch != '$') {  // text beyond the card, ignored
+        past_card_warning(line, nullptr);
+        break;
+      }
       if (ch == '[') {  // units text, skipped
         const std::size_t j = c.find(']', i + 1);
+        crossing(i, j == std::string::npos ? L : j + 1);
         if (j == std::string::npos || j >= L) runend("LISTEN: UNITS MUST END WITH \"]\"");
         i = j + 1;
         continue;
       }
       if (ch == '\'' || ch == '"') {  // quoted label
         const std::size_t j = c.find(ch, i + 1);
+        crossing(i, j == std::string::npos ? L : j + 1);
         if (j == std::string::npos || j >= L) runend("LISTEN: non paired label chars");
         if (j == i + 1) runend("LISTEN: a null label is not valid");
         store_label(cc, std::string_view(c).substr(i + 1, j - i - 1));
@@ -435,11 +476,12 @@ void listen(std::string_view subr) {
       }
       std::size_t j = i + 1;
       while (j < L && !ends_item(c[j])) ++j;
+      crossing(i, j);
       const std::string_view item = std::string_view(c).substr(i, j - i);
       if (first == std::string::npos) first = i;
       last = j;
       bool stop = false;
-      if (j < L) {
+      if (j < std::min(L, M)) {  // a mark beyond the card is text beyond it
         const char t = c[j];
         if (t == '!' || t == '$') {
           L = j;
@@ -458,7 +500,12 @@ void listen(std::string_view subr) {
         store_word(cc, item);
       }
       if (lispa0::words(1) == "TITLE") {
-        // Title line: the free text after the word TITLE and one separator.
+        // Title line: the free text after the word TITLE and one separator,
+        // up to column 88.
+        if (L > M) {
+          past_card_warning(line, nullptr);
+          L = lispa0::card.size();
+        }
         if (echo && !noecho)
           wline(lispa0::lures, " LISTEN <-- " + str(std::string_view(c).substr(first, L - first)));
         std::size_t k = j + 1;
@@ -531,8 +578,12 @@ double getrea(std::string_view fword, double defau, std::string_view texts) {
   } else if (std::abs(defau) <= 1e-19) {
     v = 0.0;
   }
-  if (!silent(texts)) wline(lispa0::lures, value_echo_head(fword, texts) + fmt::G(v, 14, 5));
+  if (!silent(texts)) echo_rea(fword, v, texts);
   return v;
+}
+
+void echo_rea(std::string_view fword, double v, std::string_view texts) {
+  wline(lispa0::lures, value_echo_head(fword, texts) + fmt::G(v, 14, 5));
 }
 
 std::string getchar(std::string_view fword, std::string_view defau, std::string_view texts) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,9 @@
 #include <shared_mutex>
 #include <system_error>
 
+#include "input/fio_trace.h"
+#include "input/record_checksum.h"
+#include "input/record_context.h"
 #include "input/runend.h"
 
 namespace vosk::fio {
@@ -40,8 +44,37 @@ struct unit_t {
   // kept by write_line so that writing a line costs no system call.
   long pos = -1;
   enum class op { none, reading, writing } last = op::none;
+  // The running checksum of the records (see record_checksum.h).
+  bool summing = false;
+  std::uint32_t sum = 0;
   std::mutex mtx;
 };
+
+// CRC-32 (the polynomial of zip files, reflected), by a table of the 256
+// byte values; sum is the running value before its final inversion.
+const std::array<std::uint32_t, 256> fio_crc_table = [] {
+  std::array<std::uint32_t, 256> t{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = c & 1u ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    t[n] = c;
+  }
+  return t;
+}();
+
+void fio_add_to_sum(unit_t& u, const void* p, std::size_t n) {
+  const auto* b = static_cast<const unsigned char*>(p);
+  std::uint32_t c = u.sum;
+  for (std::size_t i = 0; i < n; ++i) c = fio_crc_table[(c ^ b[i]) & 0xFFu] ^ (c >> 8);
+  u.sum = c;
+}
+
+// One record into the running checksum of its unit: length field, payload.
+void fio_sum_record(unit_t& u, std::int32_t len, const void* payload) {
+  if (!u.summing) return;
+  fio_add_to_sum(u, &len, 4);
+  fio_add_to_sum(u, payload, std::size_t(len));
+}
 
 std::map<int, std::unique_ptr<unit_t>> table;
 std::shared_mutex table_mtx;
@@ -407,7 +440,25 @@ int write_record(int unit, const record& r) {
   if (std::fwrite(&len, 4, 1, u->fp) != 1 || (len > 0 && std::fwrite(p.data(), 1, p.size(), u->fp) != p.size()) ||
       std::fwrite(&len, 4, 1, u->fp) != 1)
     return fail(errno ? errno : EIO, "cannot write to " + u->path);
+  fio_sum_record(*u, len, p.data());
   return cut_after_write(*u);
+}
+
+void checksum_begin(int unit) {
+  if (unit_t* u = find(unit)) {
+    std::lock_guard lk(u->mtx);
+    u->summing = true;
+    u->sum = 0xFFFFFFFFu;
+  }
+}
+
+std::uint32_t checksum_take(int unit) {
+  unit_t* u = find(unit);
+  if (!u) return 0;
+  std::lock_guard lk(u->mtx);
+  const std::uint32_t c = u->sum ^ 0xFFFFFFFFu;
+  u->sum = 0xFFFFFFFFu;
+  return c;
 }
 
 namespace {
@@ -439,14 +490,22 @@ int read_record(int unit, record_in& r) {
   if (u->f != form::unformatted) return fail(EBADF, "unit is not unformatted");
   std::lock_guard lk(u->mtx);
   std::int32_t len = 0;
-  if (int rc = read_head(*u, len)) return rc;
+  if (int rc = read_head(*u, len)) {
+    // The end of the file is a failure to a reader that expects a record:
+    // it gets its reason too.
+    if (rc < 0) last_err = "the file ends before the record on " + u->path;
+    return rc;
+  }
   r.buf_.resize(std::size_t(len));
+  const long long at = record_read_hook ? (long long)std::ftell(u->fp) : 0;
   std::int32_t tail = -1;
   if ((len > 0 && std::fread(r.buf_.data(), 1, std::size_t(len), u->fp) != std::size_t(len)) ||
       std::fread(&tail, 4, 1, u->fp) != 1 || tail != len) {
     r.buf_.clear();
     return fail(EIO, "corrupt record framing on " + u->path);
   }
+  fio_sum_record(*u, len, r.buf_.data());
+  if (record_read_hook) record_read_hook(unit, r.buf_.data(), r.buf_.size(), at);
   return 0;
 }
 
@@ -474,9 +533,18 @@ long long next_record_length(int unit) {
   return rc == 0 ? (long long)len : -1;
 }
 
+namespace {
+thread_local std::string record_context;
+}
+
+void set_record_context(std::string_view who) { record_context = std::string(who); }
+
 void record_in::need(std::size_t n) {
-  if (pos_ + n > buf_.size())
-    runen3("READING UNIT " + std::to_string(unit_) + ": THE RECORD HOLDS FEWER ITEMS THAN EXPECTED");
+  if (pos_ + n <= buf_.size()) return;
+  const std::string tail = "THE RECORD HOLDS FEWER ITEMS THAN EXPECTED";
+  if (!record_context.empty())
+    runen3(record_context + ": THE RESTART FILE IS DAMAGED: " + tail + " (UNIT " + std::to_string(unit_) + ")");
+  runen3("READING UNIT " + std::to_string(unit_) + ": " + tail);
 }
 void record_in::bytes(void* p, std::size_t n) {
   need(n);
@@ -485,6 +553,7 @@ void record_in::bytes(void* p, std::size_t n) {
 }
 int record_in::i4() {
   std::int32_t x;
+  if (ints_taken_hook && pos_ + 4 <= buf_.size()) ints_taken_hook(buf_.data() + pos_, 1);
   bytes(&x, 4);
   return x;
 }
@@ -493,7 +562,11 @@ double record_in::r8() {
   bytes(&x, 8);
   return x;
 }
-bool record_in::l4() { return (i4() & 1) != 0; }
+bool record_in::l4() {
+  std::int32_t x;
+  bytes(&x, 4);
+  return (x & 1) != 0;
+}
 std::string record_in::text(int width) {
   std::size_t w = width < 0 ? 0 : std::size_t(width);
   need(w);
@@ -504,6 +577,7 @@ std::string record_in::text(int width) {
   return s;
 }
 void record_in::ints(int* p, std::ptrdiff_t n) {
+  if (n > 0 && ints_taken_hook && pos_ + std::size_t(n) * 4 <= buf_.size()) ints_taken_hook(buf_.data() + pos_, n);
   if (n > 0) bytes(p, std::size_t(n) * 4);
 }
 void record_in::reals(double* p, std::ptrdiff_t n) {

@@ -24,7 +24,6 @@ namespace fs = std::filesystem;
 constexpr int gen_unit = 3;      // the generated file is written here (later the listing unit)
 constexpr int source_unit = 7;   // the user's data file; an include at level n is read on 7 + n
 constexpr int max_depth = 40;    // include levels below the data file
-constexpr std::size_t rest_len = 88;  // characters of a line after its first one
 
 // The files being copied, outermost first: their units and real paths, to
 // catch a file that includes itself and to close them all on a stop.
@@ -81,9 +80,11 @@ int randwr(int nfile, std::string_view dir) {
     int rc = fio::read_line(nfile, line);
     if (rc == -1) break;  // end of this file: back to the enclosing level
     if (rc != 0) fail(fio::last_error());
-    // The line as its first character and a rest of at most 88.
+    // The line as its first character and its rest. The rest is copied
+    // whole: the card reader reads 88 columns and warns about text beyond
+    // them, which it must see to do so.
     const char first = line.empty() ? ' ' : line[0];
-    const std::string rest = line.size() > 1 ? line.substr(1, rest_len) : std::string();
+    const std::string rest = line.size() > 1 ? line.substr(1) : std::string();
 
     if (first == '@') {
       // Include line: the name runs up to the first blank; the rest is ignored.

@@ -89,6 +89,7 @@ namespace {
 constexpr int run_log = 55;
 const char* const rep_failed = "ERROR WHILE WRITING \"REP\" FILE.";
 const char* const deb_failed = "ERROR WHILE WRITING \"DEB\" FILE.";
+const char* const rsn_failed = "ERROR WHILE WRITING \"RSN\" FILE.";
 
 std::string blanks(int n) { return std::string(std::size_t(n), ' '); }
 std::string num(int n) { return inttoch(n, 0); }
@@ -488,6 +489,10 @@ int BRONTAL(std::span<const std::string> args) {
     to_log(blanks(22) + "*** ERRONEOUS RESULTS POSSIBLY ***");
     to_log("");
   } else {
+    // The listing and the run log reach the disk before the report and the
+    // screen tell of a normal end: a full device fails the run here.
+    if (fio::flush(lispa0::lures) != 0) runen2(rsn_failed);
+    if (fio::flush(run_log) != 0) runen2(rep_failed);
     wrtrpt("CLOSE", wrtrpt_args{.blflg = gvar_db::actchk});
     if (gvar_db::actchk)
       framed(1, blanks(5) + "*** FILE CHECKED. DATA STRUCTURE OK." + " PLEASE, CHECK WARNINGS IF ANY ! ***");
@@ -498,8 +503,10 @@ int BRONTAL(std::span<const std::string> args) {
   byebye(outp_db::time);
 
   fio::close(lispa0::ludat, name_db::gen_data_file);
-  fio::close(lispa0::lures);
-  fio::close(run_log);
+  // The last buffered lines are written by the close; a failure there is a
+  // failed write like any other.
+  if (fio::close(lispa0::lures) != 0) runen2(rsn_failed);
+  if (fio::close(run_log) != 0) runen2(rep_failed);
   fio::close(58);
   if (varlo::getvarlostatus()) varlo::closevarloinfofile();
   fio::close_all();

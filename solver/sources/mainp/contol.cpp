@@ -9,6 +9,7 @@
 #include "autoNormals/mautonormals.h"
 #include "autoRefinement/mautorefinement.h"
 #include "input/c_input.h"
+#include "input/c_input_echo.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -195,10 +196,13 @@ void time_card(bool first) {
     ctrl_db::begtm = ctrl_db::ttime;
     ctrl_db::endtm = getrea("ENDTM", ctrl_db::endtm, " Final Time .......................");
   }
-  ctrl_db::dtscal = getrea("DTSCAL", ctrl_db::dtscal, " SCAle fact. for DT in auto mode...");
-  if (ctrl_db::dtscal <= 0.0) {
-    ctrl_db::dtscal = 0.9;
-  } else if (ctrl_db::dtscal > 0.9) {
+  // A factor that is not positive is replaced by 0.9, and the listing
+  // shows the factor used.
+  constexpr std::string_view dtscal_text = " SCAle fact. for DT in auto mode...";
+  ctrl_db::dtscal = getrea("DTSCAL", ctrl_db::dtscal, " -SCAle fact. for DT in auto mode...");
+  if (ctrl_db::dtscal <= 0.0) ctrl_db::dtscal = 0.9;
+  c_input::echo_rea("DTSCAL", ctrl_db::dtscal, dtscal_text);
+  if (ctrl_db::dtscal > 0.9) {
     fio::screen(" Warning: Scaling factor DTSCAL might be too HIGH");
     wline(run_log, " WARNING: Scaling factor DTSCAL might be too HIGH");
   }

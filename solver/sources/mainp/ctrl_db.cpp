@@ -1,5 +1,6 @@
 #include "mainp/ctrl_db.h"
 
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 #include "input/fio.h"
 #include "input/lispa0.h"
 #include "input/name_db.h"
+#include "input/restart_check.h"
 #include "input/runend.h"
 #include "mainp/wrtrpt.h"
 
@@ -42,7 +44,8 @@ constexpr int run_log = 55;
 }  // namespace
 
 // Writes the ten records of the control section to the restart dump; the
-// last one ends with the explicit update's call counter jstep.
+// last one ends with the explicit update's call counter jstep, the
+// strategy's step counter and the thermal increment in force.
 void dump_ctrl() {
   const int u = dump_unit;
   fio::record r;
@@ -80,6 +83,9 @@ void dump_ctrl() {
   r.l4(aemsc).l4(flag_autopnlt).l4(autocff).l4(thick_sheet).l4(isactiveautorefinement).l4(isrequiredrefinement);
   r.i4(jstep);  // the explicit update's call counter: re-assemblies keep their phase after a restart
   r.i4(istepstrategy);  // the strategy's step counter: a restarted strategy keeps its first-step tests and progress
+  // The thermal increment in force: a restart goes on with the increments of
+  // the dump until the next recomputation (dtime is in the sixth record).
+  r.r8(tdtime);
   wrec(u, r);
 }
 
@@ -109,17 +115,23 @@ void rest_ctrl() {
     return r;
   };
 
-  next();
-  ndime = r.i4();
-  ndofn = r.i4();
-  neulr = r.i4();
-  ntype = r.i4();
-  nload = r.i4();
-  npoin = r.i4();
-  npoio = r.i4();
+  // The dimensions, counts and step counters are checked as they are read:
+  // every later section is sized and indexed by them.
+  constexpr std::string_view who = "REST_CTRL";
+  constexpr int big = 2147483647;
+  auto rec = [&] { return "RECORD " + std::to_string(irec) + " OF THE CONTROL SECTION"; };
 
   next();
-  neq = r.i4();
+  ndime = rest_range(who, rec(), "NDIME", r.i4(), 2, 3);
+  ndofn = rest_range(who, rec(), "NDOFN", r.i4(), 1, 9);
+  neulr = rest_range(who, rec(), "NEULR", r.i4(), 0, 9);
+  ntype = r.i4();
+  nload = rest_range(who, rec(), "NLOAD", r.i4(), 0, 999999);
+  npoin = rest_range(who, rec(), "NPOIN", r.i4(), 0, 99999999);
+  npoio = rest_range(who, rec(), "NPOIO", r.i4(), 0, 99999999);
+
+  next();
+  neq = rest_range(who, rec(), "NEQ", r.i4(), 0, ndofn * npoin);
   memo = r.i4();
 
   next();
@@ -129,9 +141,10 @@ void rest_ctrl() {
   text = r.text(99);
 
   next();
-  istep = r.i4();
-  nstra = r.i4();
-  ncdlt = r.i4();
+  // One step short of the largest count, so that the steps can go on.
+  istep = rest_range(who, rec(), "ISTEP", r.i4(), 0, big - 1);
+  nstra = rest_range(who, rec(), "NSTRA", r.i4(), 1, 9999);
+  ncdlt = rest_range(who, rec(), "NCDLT", r.i4(), 0, big);
 
   next();
   dtuser = r.r8();
@@ -144,34 +157,43 @@ void rest_ctrl() {
   vefac = r.r8();
   mscal = r.r8();
 
+  // The increment in force and the time: a restarted run steps on with
+  // them, so a value that would never reach the end of the strategy (not
+  // finite, not positive, or below the user's increment by orders of
+  // magnitude it could not have come from) stops the run.
+  const bool times_ok = std::isfinite(dtime) && dtime > 0.0 && std::isfinite(dtold) && dtold >= 0.0 &&
+                        std::isfinite(ttime) && std::isfinite(endtm) && std::isfinite(dtuser) && dtuser >= 0.0 &&
+                        std::isfinite(dtscal) && dtscal >= 0.0 && (dtuser == 0.0 || dtime <= 2.0 * dtuser);
+  rest_require(times_ok, who, rec(), "THE TIME INCREMENT OR THE TIMES ARE NOT USABLE");
+
   next();
   elapsed = r.i4();
   elapstg = r.i4();
 
   next();
-  r.ints(nconp);
-  numct = r.i4();
-  ndimc = r.i4();
-  r.ints(ctype);
+  for (int k = 1; k <= 5; ++k) nconp(k) = rest_range(who, rec(), "NCONP", r.i4(), 0, 99999999);
+  numct = rest_range(who, rec(), "NUMCT", r.i4(), 0, 5);
+  ndimc = rest_range(who, rec(), "NDIMC", r.i4(), 0, 9);
+  for (int k = 1; k <= 5; ++k) ctype(k) = rest_range(who, rec(), "CTYPE", r.i4(), 0, 5);
   for (int k = 1; k <= 5; ++k) cactive(k) = r.l4();
   bottom = r.l4();
   top = r.l4();
 
   next();
-  ifixd = r.i4();
+  ifixd = rest_range(who, rec(), "IFIXD", r.i4(), 0, ndime);
   ifunc = r.i4();
-  nacce = r.i4();
+  nacce = rest_range(who, rec(), "NACCE", r.i4(), 1, 99999999);
   dtrec = r.r8();
   tbega = r.r8();
   a0 = r.r8();
   r.reals(xbase);
 
   next();
-  neqt = r.i4();
-  neqto = r.i4();
+  neqt = rest_range(who, rec(), "NEQT", r.i4(), 0, 99999999);
+  neqto = rest_range(who, rec(), "NEQTO", r.i4(), 0, 99999999);
   itemp = r.l4();
   therm = r.l4();
-  ndoft = r.i4();
+  ndoft = rest_range(who, rec(), "NDOFT", r.i4(), 0, 9);
   tdtuse = r.r8();
   tdtsca = r.r8();
   tmscal = r.r8();
@@ -186,8 +208,9 @@ void rest_ctrl() {
   thick_sheet = r.l4();
   isactiveautorefinement = r.l4();
   isrequiredrefinement = r.l4();
-  jstep = r.i4();
-  istepstrategy = r.i4();
+  jstep = rest_range(who, rec(), "JSTEP", r.i4(), 0, big - 1);
+  istepstrategy = rest_range(who, rec(), "ISTEPSTRATEGY", r.i4(), 0, istep);
+  tdtime = r.r8();
 }
 
 void reset() {

@@ -1,15 +1,21 @@
 // Writing one restart dump: the header records, then every database's
-// section in the fixed order that restar reads them back in. Nothing in the
+// section in the fixed order that restar reads them back in, then the
+// checksums of the header and of each section (record "CHECKS", their
+// count, one CRC-32 of the records of each as an integer). Nothing in the
 // file names or sizes a section; each is found by its place.
 #include "mainp/dumpin.h"
 
+#include <bit>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "autoClosing/mautoclosing.h"
 #include "autoRefinement/mautorefinement.h"
 #include "input/del_old_files.h"
 #include "input/fio.h"
 #include "input/openfi.h"
+#include "input/record_checksum.h"
 #include "input/restart_files.h"
 #include "input/runend.h"
 #include "loads/loa_db.h"
@@ -73,44 +79,82 @@ void dumpin(int& ircon, bool endst, bool actmsh, bool endmsh) {
   int oflag = 0;
   c_input::openfi(uout, &rest, nullptr, &flag, &oflag);
 
+  // Each section's records go into a checksum of their own; the list of
+  // checksums is the last record of the file.
+  std::vector<std::uint32_t> sums;
+  fio::checksum_begin(uout);
+  auto end_of_section = [&sums] { sums.push_back(fio::checksum_take(uout)); };
+
   fio::record r;
   wrec(uout, r.i4(ircon).r8(cpuac));  // 1
   r.clear();
   wrec(uout, r.i4(wrtst2_oif::istep_oif));  // 2
   r.clear();
   wrec(uout, r.l4(actmsh).l4(endmsh));  // 3
+  end_of_section();
 
   dump_ctrl();  // 4
   wrtst2_oif::dump_st2_oif(inttoch(nstra, 0), inttoch(nstra - 1, 0));
-  esets_db::dump_esets();            // 5
-  nsets_db::dump_nsdb();             // 6
+  end_of_section();
+  esets_db::dump_esets();  // 5
+  end_of_section();
+  nsets_db::dump_nsdb();  // 6
+  end_of_section();
   kinc_db::dump_kinc(nsld_db::nnsld);  // 7
-  npo_db::dump_npo();                // 8
-  nrem_db::dump_nrem();              // 9
-  outp_db::dump_outp();              // 10
-  curv_db::dump_curv();              // 11
-  flc_db::dump_flc();                // 12
-  tfc_db::dump_tfc();                // 13
-  mat_dba::dump_mate();              // 14
-  elemnt("DUMPIN");                  // 15
+  end_of_section();
+  npo_db::dump_npo();  // 8
+  end_of_section();
+  nrem_db::dump_nrem();  // 9
+  end_of_section();
+  outp_db::dump_outp();  // 10
+  end_of_section();
+  curv_db::dump_curv();  // 11
+  end_of_section();
+  flc_db::dump_flc();  // 12
+  end_of_section();
+  tfc_db::dump_tfc();  // 13
+  end_of_section();
+  mat_dba::dump_mate();  // 14
+  end_of_section();
+  elemnt("DUMPIN");  // 15
   r.clear();
-  wrec(uout, r.text("ENDSET", 6));   // 16
+  wrec(uout, r.text("ENDSET", 6));  // 16
+  end_of_section();
 
   dump_kc(kinc_db::naris, kinc_db::nvelr, kinc_db::nrigb, ndofn);  // 17
-  ifx_db::dump_ifx();                                                 // 18
-  cms_db::dump_cm(ndofn);                                             // 19
-  sms_db::dump_sms_data();                                            // 20
-  loa_db::dump_lo(ndime, ndofn, nload);                               // 21
-  damp_db::dump_damp(neq);                                            // 22
-  meshmo_db::dump_meshmo();                                           // 23
+  end_of_section();
+  ifx_db::dump_ifx();  // 18
+  end_of_section();
+  cms_db::dump_cm(ndofn);  // 19
+  end_of_section();
+  sms_db::dump_sms_data();  // 20
+  end_of_section();
+  loa_db::dump_lo(ndime, ndofn, nload);  // 21
+  end_of_section();
+  damp_db::dump_damp(neq);  // 22
+  end_of_section();
+  meshmo_db::dump_meshmo();  // 23
+  end_of_section();
   mautorefinement::restartwrite_autorefinement_(mautorefinement::autorefinement, uout);  // 24
-  mautoclosing::restartwrite_autoclosing_(mautoclosing::autoclosing, uout);              // 25
-  if (any_contact()) contac("DUMPIN", 0);                             // 26
-  if (therm) ift_db::dump_ift();                                      // 27
-  export_db::dump_exp_data();                                         // 28
+  end_of_section();
+  mautoclosing::restartwrite_autoclosing_(mautoclosing::autoclosing, uout);  // 25
+  end_of_section();
+  if (any_contact()) contac("DUMPIN", 0);  // 26
+  end_of_section();
+  if (therm) ift_db::dump_ift();  // 27
+  end_of_section();
+  export_db::dump_exp_data();  // 28
+  end_of_section();
   r.clear();
   wrec(uout, r.l4(gvar_db::static_));  // 29
+  end_of_section();
   if (gvar_db::static_) static_db::dump_static(neq, ndime, npoin);  // 30
+  end_of_section();
+
+  r.clear();
+  r.text("CHECKS", 6).i4(int(sums.size()));
+  for (const std::uint32_t c : sums) r.i4(std::bit_cast<std::int32_t>(c));
+  wrec(uout, r);  // 31
 
   if (fio::close(uout) != 0) runen2("");
 

@@ -56,8 +56,12 @@ void dynamic(std::string& actio, int& ircon, int nrest, int kstep, int& istop, i
   using namespace ctrl_db;
   auto& refinement = mautorefinement::autorefinement;
 
+  // The progress estimate takes its reference at the first step of a
+  // strategy and at the first step after a restart: the steps and the clock
+  // of the dumped run before the restart are not this run's.
+  const bool restarted = trim(actio) == "RESTAR";
   bool tflag = false;
-  if (istepstrategy == 0) {
+  if (istepstrategy == 0 || restarted) {
     tflag = true;
   } else if (autorefinementfirststepstrategy) {
     tflag = true;
@@ -68,9 +72,15 @@ void dynamic(std::string& actio, int& ircon, int nrest, int kstep, int& istop, i
 
   const int ncheck = refinement.getvalueinteger("numberOfStepToCheckForRefinement");
   bool first = true;  // the update's first step of this call
-  // Any action word but "NSTRA0" (a new strategy, a restart, a continuation
-  // after a mesh change) recomputes the increment at the first step.
-  bool fresh = trim(actio) != "NSTRA0";
+  // A new strategy or a continuation after a mesh change recomputes the
+  // increment at its first step, and so does the first step of every
+  // strategy: the last increments of the previous one were stretched or
+  // shortened to end it exactly at its end time, which must not carry over
+  // into the next strategy. A restart inside a strategy goes on with the
+  // increment of the dump and recomputes it on the schedule of the
+  // uninterrupted run (every ncdlt steps of the run's step count), so that
+  // it continues with the same time sequence.
+  bool fresh = (trim(actio) != "NSTRA0" && !restarted) || istepstrategy == 0;
   bool endst = false;
 
   do {
@@ -194,10 +204,9 @@ void dynamic(std::string& actio, int& ircon, int nrest, int kstep, int& istop, i
     }
     timing(15, 2);
 
-    if (fresh) {
-      actio = "NSTRA0";
-      fresh = false;
-    }
+    // After the first step the strategy goes on as one under way.
+    fresh = false;
+    if (trim(actio) != "NSTRA0") actio = "NSTRA0";
   } while (!endst && istop == 0);
 }
 

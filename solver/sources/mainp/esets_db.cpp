@@ -4,6 +4,7 @@
 #include <string>
 
 #include "input/fio.h"
+#include "input/restart_check.h"
 #include "input/runend.h"
 
 namespace vosk::esets_db {
@@ -104,7 +105,8 @@ void rest_esets() {
   for (int i = 1; i <= n; ++i) {
     r = get();
     std::string s = r.text(namelen);
-    const int t = r.i4();
+    const int t = rest_range("REST_ESETS", "RECORD " + std::to_string(i + 1) + " OF THE ELEMENT-SET REGISTRY",
+                             "NAME KIND", r.i4(), 1, int(snames.size()));
     registry.push_back({std::move(s), t});
   }
   n_names = int(registry.size());
@@ -113,11 +115,16 @@ void rest_esets() {
   esets = r.i4();
   r.ints(nelms);
   if (esets < 0 || esets > ntypes) runen3("REST_ESETS: NON-VALID NUMBER OF ELEMENT TYPES READ AT RESTART");
-  // The types in use index the element dispatch; the counts are counts.
-  for (int k = 1; k <= esets; ++k)
-    if (eset(k) < 1 || eset(k) > ntypes) runen3("REST_ESETS: NON-VALID ELEMENT TYPE READ AT RESTART");
-  for (int i = 1; i <= ntypes; ++i)
-    if (nelms(i) < 0) runen3("REST_ESETS: NEGATIVE NUMBER OF ELEMENT SETS READ AT RESTART");
+  // The types with sets, ascending, each with its sets counted.
+  const std::string last = "RECORD " + std::to_string(n + 2) + " OF THE ELEMENT-SET REGISTRY";
+  for (int k = 1; k <= esets; ++k) {
+    rest_range("REST_ESETS", last, "ELEMENT TYPE", eset(k), k == 1 ? 1 : eset(k - 1) + 1, ntypes);
+    rest_range("REST_ESETS", last, "SET COUNT", nelms(eset(k)), 1, 2147483647);
+  }
+  int with_sets = 0;
+  for (int t = 1; t <= ntypes; ++t)
+    if (rest_range("REST_ESETS", last, "SET COUNT", nelms(t), 0, 2147483647) > 0) ++with_sets;
+  rest_require(with_sets == esets, "REST_ESETS", last, "THE SET COUNTS DO NOT AGREE WITH THE TYPES WITH SETS");
   rot_free = rotation_free();
 }
 

@@ -249,7 +249,12 @@ void fixva0(int iwrit, int ndime, int ndofn, std::string& actio, bool rot_free, 
       for (nsets_db::ns_head(*ns); !nsets_db::end_ns(*ns); nsets_db::ns_next(*ns))
         labels.push_back(nsets_db::get_label(*ns));
     } else {
-      labels.push_back(card_int(lispa0::param(1)));
+      // A label that names no node of the model is most likely a typing
+      // fault: it gets the warning of an unknown label (a node deleted by a
+      // later strategy is dropped silently when the codes are applied).
+      const int label = card_int(lispa0::param(1));
+      chnode(label);
+      labels.push_back(label);
     }
 
     for (const int label : labels) {

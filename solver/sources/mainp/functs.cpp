@@ -42,17 +42,21 @@ struct eval_chain {
 };
 thread_local eval_chain chain;
 
-// A stop found inside a parallel region, made after it.
+// A stop found inside a parallel region, made after it: the one of the
+// earliest loop position wins, whichever thread met it first.
 std::atomic<bool> pending{false};
 std::string pending_message;
+long long pending_position = 0;
+thread_local long long loop_position = 0;
 
 // Stops the run, or records the stop inside a parallel region.
 void curve_fault(const std::string& message) {
   if (omp_get_level() > 0) {
 #pragma omp critical(functs_fault)
     {
-      if (!pending.load()) {
+      if (!pending.load() || loop_position < pending_position) {
         pending_message = message;
+        pending_position = loop_position;
         pending.store(true);
       }
     }
@@ -198,6 +202,8 @@ double functs(int iload, double ttime) {
   return v;
 }
 
+void functs_loop_position(long long k) { loop_position = k; }
+
 void functs_pending_stop() {
   if (!pending.load()) return;
   std::string message;
@@ -205,6 +211,7 @@ void functs_pending_stop() {
   {
     message = pending_message;
     pending_message.clear();
+    pending_position = 0;
     pending.store(false);
   }
   runen3(message);

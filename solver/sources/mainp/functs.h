@@ -18,8 +18,13 @@ namespace vosk {
 // makes it after the region through functs_pending_stop.
 double functs(int iload, double ttime);
 
-// Makes the stop that functs recorded inside a parallel region, if any
-// (first recorded wins); returns when there is none.
+// The position in its loop of the iteration about to call functs, set by a
+// parallel loop on each thread: of the stops recorded inside the region, the
+// one of the earliest position is made, as a serial loop would make it.
+void functs_loop_position(long long k);
+
+// Makes the stop that functs recorded inside a parallel region, if any (the
+// earliest loop position wins); returns when there is none.
 void functs_pending_stop();
 
 // Base acceleration at ttime from nacce samples accer[0..nacce-1] taken every

@@ -55,13 +55,7 @@ void srch_ifx(const std::unique_ptr<ifx_nod>& h, ifx_nod*& anter, ifx_nod*& posi
 }
 
 void del_ifx(std::unique_ptr<ifx_nod>& h, ifx_nod*& t, ifx_nod*& anter, ifx_nod*& posic) {
-  if (!posic) return;
-  std::unique_ptr<ifx_nod>& link = anter ? anter->next : h;
-  if (link.get() != posic) return;  // anter is not posic's predecessor: leave the list alone
-  if (t == posic) t = anter;
-  std::unique_ptr<ifx_nod> gone = std::move(link);
-  link = std::move(gone->next);
-  anter = posic = nullptr;
+  if (unlink_chain(h, t, anter, posic)) anter = posic = nullptr;
 }
 
 // The records written are those the list holds, up to nifx; the count

@@ -4,7 +4,9 @@
 #include <limits>
 
 #include "input/fio.h"
+#include "input/restart_check.h"
 #include "input/runend.h"
+#include "mainp/ctrl_db.h"
 
 namespace vosk::kinc_db {
 
@@ -113,6 +115,21 @@ void rest_kinc(int /*ndime*/, int& nnsld) {
   need(r, n, 4);
   nesdf.allocate(n);
   if (n > 0) r.ints(nesdf);
+  // Slave list s runs over nesdf(npsdf(s)) .. nesdf(npsdf(s+1)-1); an entry
+  // is an equation or, below -10000000, a prescribed velocity.
+  constexpr std::string_view who = "REST_KINC";
+  // The starts ascend from 1 to the entry past the last list, the last entry
+  // of nesdf (without slave lists nothing is indexed through them).
+  for (int s = 1; nsdof >= 1 && s <= nsdof + 1; ++s) {
+    rest_range(who, "RECORD 2 OF THE KINEMATIC TABLES", "SLAVE LIST START", npsdf(s), s == 1 ? 1 : npsdf(s - 1),
+               s == nsdof + 1 ? std::max(n, 1) : n);
+  }
+  for (int e = 1; e <= n; ++e) {
+    const int m = nesdf(e);
+    if (m > 0) rest_range(who, "RECORD 3 OF THE KINEMATIC TABLES", "EQUATION", m, 1, ctrl_db::neq);
+    if (m < -10000000)
+      rest_range(who, "RECORD 3 OF THE KINEMATIC TABLES", "PRESCRIBED VELOCITY", -(m + 10000000), 1, nvfix);
+  }
 
   r = get();
   const int nd = std::max(ndepd, 1);

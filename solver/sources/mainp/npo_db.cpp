@@ -6,9 +6,11 @@
 
 #include "input/fio.h"
 #include "input/fmt.h"
+#include "input/restart_check.h"
 #include "input/runend.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/esets_db.h"
+#include "mainp/kinc_db.h"
 #include "mainp/outp_db.h"
 
 namespace vosk {
@@ -227,6 +229,19 @@ void rest_npo() {
 
   r = get();  // 1
   take(r, ifpre, ndofn, np);
+  // The equation codes: an equation, a slave list (-1 .. -nsdof), the unused
+  // code -10000000, or a prescribed velocity (below it).
+  for (int n = 1; n <= np; ++n)
+    for (int i = 1; i <= ndofn; ++i) {
+      const int q = ifpre(i, n);
+      const std::string_view rec = "RECORD 1 OF THE NODAL ARRAYS";
+      if (q > 0)
+        rest_range("REST_NPO", rec, "EQUATION", q, 1, neq);
+      else if (q < 0 && q > -10000000)
+        rest_range("REST_NPO", rec, "SLAVE LIST", -q, 1, kinc_db::nsdof);
+      else if (q < -10000000)
+        rest_range("REST_NPO", rec, "PRESCRIBED VELOCITY", -(q + 10000000), 1, kinc_db::nvfix);
+    }
   need(r, 1, 4);
   nheat = r.i4();
   if (nheat < 0) runen3("REST_NPO: THE RESTART FILE DOES NOT MATCH THE MODEL DIMENSIONS");
@@ -234,6 +249,7 @@ void rest_npo() {
   take(r, iffix, esets_db::rot_free ? np : 1);
   r = get();  // 3
   take(r, label, np);
+  for (int n = 1; n <= np; ++n) rest_range("REST_NPO", "RECORD 3 OF THE NODAL ARRAYS", "NODE LABEL", label(n), 1, 2147483647);
   oldlb = label;
   r = get();  // 4
   take(r, coora, ndime, np);

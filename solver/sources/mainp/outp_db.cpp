@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "input/fio.h"
+#include "input/restart_check.h"
 #include "input/runend.h"
 #include "mainp/cmp_slist.h"
 #include "mainp/ctrl_db.h"
@@ -113,13 +114,17 @@ void rest_outp() {
   cname = r.text(namelen);
   if (iener < 0) runen3("REST_OUTP: NON-VALID ENERGY CODE READ AT RESTART");
 
+  // The history lists hold internal node numbers.
   r = get();  // 2
   for (int k = 0; k < 7; ++k) {
     const hist h = lists_in_file_order(k);
+    rest_range("REST_OUTP", "RECORD 1 OF THE OUTPUT CONTROL", "HISTORY NODE COUNT", *h.count, 0, 2147483647);
     const int n = std::max(*h.count, 1);
     need(r, n, 4);
     h.list->allocate(n);
     r.ints(*h.list);
+    for (int i = 1; i <= *h.count; ++i)
+      rest_range("REST_OUTP", "RECORD 2 OF THE OUTPUT CONTROL", "HISTORY NODE", (*h.list)(i), 1, ctrl_db::npoin);
   }
 
   r = get();  // 3
@@ -142,6 +147,10 @@ void rest_outp() {
     toutp.allocate(1);
     toutp(1) = m - 1;
   }
+  // The record ends with the output instants: a count that leaves some of
+  // them unread is damaged.
+  rest_require(r.remaining() == 0, "REST_OUTP", "RECORD 3 OF THE OUTPUT CONTROL",
+               "THE COUNT OF OUTPUT INSTANTS DOES NOT FIT THE RECORD");
   if (nreql > 0) cmp_slist();
 
   r = get();  // 4

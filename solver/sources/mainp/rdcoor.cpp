@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <string>
 
 #include "autoRefinement/mautorefinement.h"
 #include "auxil/rotation_helpers.h"
@@ -36,6 +37,23 @@ constexpr double deg2rad = std::numbers::pi / 180.0;
 
 void trace(std::string_view who) {
   if (updlon_trace) updlon_trace(who);
+}
+
+// A node line holds numbers only: the label and the ndime coordinates, then
+// either nothing more or, with nodal systems, all nang angles. A word (a
+// mistyped digit, "nan", a value beyond the range of a real) or a missing
+// value would be read as 0.
+void check_node_line(int ndime, int nang) {
+  if (lispa0::nnwor > 0) {
+    std::string word;
+    for (int i = 1; i <= std::min(lispa0::nwopa, lispa0::maxpos) && word.empty(); ++i) word = lispa0::words(i);
+    runend("RDCOOR: A NODE LINE HOLDS NUMBERS ONLY, NOT " + (word.empty() ? std::string("A LABEL") : word));
+  }
+  const int n = lispa0::nnpar;
+  if (n < 1 + ndime)
+    runend("RDCOOR: A NODE LINE NEEDS THE LABEL AND " + std::to_string(ndime) + " COORDINATES");
+  if (nang > 0 && n > 1 + ndime && n < 1 + ndime + nang)
+    runend("RDCOOR: A NODE LINE WITH A NODAL SYSTEM NEEDS " + std::to_string(nang) + " ANGLES");
 }
 
 // The node label of a node line: its first number, truncated; at least 1.
@@ -270,6 +288,7 @@ void rdcoor(std::string& actio) {
     for (;;) {
       c_input::listen("RDCOOR");
       if (c_input::exists("ENDSET")) break;
+      check_node_line(std::min(ndime, 3), nang);
       const int lab = node_label();
       ++counter;
       double x[3] = {0.0, 0.0, 0.0}, ang[3] = {0.0, 0.0, 0.0};

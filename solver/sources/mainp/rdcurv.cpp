@@ -165,11 +165,19 @@ void rdcurv(std::string_view stype, std::string_view curname) {
     for (int i = 1; i <= numpts; ++i) {
       c_input::listen("RDCUR1");
       double t = 0.0, v = 0.0;
+      // A sample line holds one time and one value, bare or after the keys
+      // TIME and VALUE. Any other card means a sample is missing: taken as
+      // a sample, the next card (a node line of the set) would be lost.
+      const std::string which = " (SAMPLE " + std::to_string(i) + " OF NUMPTS = " + std::to_string(numpts) + ")";
       if (lispa0::nnwor > 0) {
-        if (!c_input::exists("TIME") || !c_input::exists("VALUE")) runend("RDCUR1: Error in the curve input.");
+        const bool tkey = c_input::exists("TIME"), vkey = c_input::exists("VALUE");
+        if (!tkey && !vkey) runend("RDCUR1: THE CURVE ENDS BEFORE ITS LAST SAMPLE POINT" + which);
+        if (!tkey || !vkey || lispa0::nnwor != 2 || lispa0::nnpar != 2)
+          runend("RDCUR1: Error in the curve input.");
         t = c_input::getrea("TIME", 0.0, "!-Time Instant  .....................");
         v = c_input::getrea("VALUE", 0.0, "!-Function Value at Time Instant ...");
       } else {
+        if (lispa0::nnpar != 2) runend("RDCUR1: A SAMPLE LINE HOLDS ONE TIME AND ONE VALUE" + which);
         t = lispa0::param(1);
         v = lispa0::param(2);
       }

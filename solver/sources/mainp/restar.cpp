@@ -4,16 +4,24 @@
 // after the dumped one.
 #include "mainp/restar.h"
 
+#include <bit>
 #include <cctype>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "autoClosing/mautoclosing.h"
 #include "autoRefinement/mautorefinement.h"
 #include "input/c_input.h"
 #include "input/fio.h"
+#include "input/fio_trace.h"
 #include "input/lispa0.h"
 #include "input/name_db.h"
 #include "input/openfi.h"
+#include "input/record_checksum.h"
+#include "input/record_context.h"
+#include "input/restart_check.h"
 #include "input/restart_files.h"
 #include "input/runend.h"
 #include "loads/loa_db.h"
@@ -95,33 +103,79 @@ void both(std::string_view line) {
   if (fio::write_line(run_log, line) != 0) runen2("ERROR WHILE WRITING \"DEB\" FILE.");
 }
 
+// The sections as they are read: the one being read is named by a record
+// that is too short (the name is cleared when the reading ends, however it
+// ends), and each ends with the checksum of its records, compared at the end
+// of the file with the checksums the dump carries.
+struct restart_sections {
+  std::vector<std::pair<std::string, std::uint32_t>> sums;
+  std::string current = "RESTAR";  // the header records
+  restart_sections() { fio::set_record_context(current); }
+  ~restart_sections() { fio::set_record_context(""); }
+  restart_sections(const restart_sections&) = delete;
+  restart_sections& operator=(const restart_sections&) = delete;
+  // The section `who` follows.
+  void operator()(std::string_view who) {
+    sums.emplace_back(current, fio::checksum_take(uin));
+    current = std::string(who);
+    fio::set_record_context(who);
+  }
+  // After the last section: the record of checksums. A section whose
+  // records do not give its checksum was changed after it was written.
+  void check() {
+    sums.emplace_back(current, fio::checksum_take(uin));
+    fio::set_record_context("RESTAR");
+    fio::record_in r = header(31, 10);
+    const std::string marker = r.text(6);
+    const int n = r.i4();
+    if (marker != "CHECKS" || n != int(sums.size()) || !r.counts_fit(n, 4))
+      runen3("RESTAR: THE RESTART FILE IS DAMAGED: THE RECORD OF THE SECTION CHECKSUMS DOES NOT FIT THE SECTIONS");
+    for (const auto& [who, sum] : sums) {
+      const std::uint32_t stored = std::bit_cast<std::uint32_t>(std::int32_t(r.i4()));
+      if (stored != sum && !fio::checksums_ignored)
+        runen3(who + ": THE RESTART FILE IS DAMAGED: THE RECORDS OF THE SECTION DO NOT GIVE ITS CHECKSUM");
+    }
+  }
+};
+
 }  // namespace
 
 void restar(int& ircon, bool& actmsh, bool& endmsh) {
   using namespace ctrl_db;
   const double cpu0 = outp_db::cpui;
+  restart_sections section;
 
   // Record 0, read by the open, which notes the kept result files.
   std::string rest = name_db::namr;
   c_input::openfi(uin, &rest);
   name_db::namr = rest;
+  fio::checksum_begin(uin);
 
+  // The dump counter goes on by one at each dump; the step of the status
+  // file is a step count.
   fio::record_in r = header(1, 12);
-  ircon = r.i4();
+  ircon = rest_range("RESTAR", "HEADER RECORD 1", "DUMP COUNTER", r.i4(), 0, 2147483646);
   const double cpuac = r.r8();
   r = header(2, 4);
-  wrtst2_oif::istep_oif = r.i4();
+  wrtst2_oif::istep_oif = rest_range("RESTAR", "HEADER RECORD 2", "STEP", r.i4(), 0, 2147483647);
   r = header(3, 8);
   actmsh = r.l4();
   endmsh = r.l4();
 
+  section("REST_CTRL");
   rest_ctrl();  // 4: stops on a foreign stamp
-  esets_db::rest_esets();                  // 5
-  nsets_db::rest_nsdb();                   // 6
+  section("REST_ESETS");
+  esets_db::rest_esets();  // 5
+  section("REST_NSDB");
+  nsets_db::rest_nsdb();  // 6
+  section("REST_KINC");
   kinc_db::rest_kinc(ndime, nsld_db::nnsld);  // 7
-  npo_db::rest_npo();                      // 8
-  nrem_db::rest_nrem();                    // 9
-  outp_db::rest_outp();                    // 10
+  section("REST_NPO");
+  npo_db::rest_npo();  // 8
+  section("REST_NREM");
+  nrem_db::rest_nrem();  // 9
+  section("REST_OUTP");
+  outp_db::rest_outp();  // 10
 
   // The activity times go on from where the dumped run left them.
   rvec& time = outp_db::time;
@@ -129,20 +183,33 @@ void restar(int& ircon, bool& actmsh, bool& endmsh) {
   time(39) = cpu0;
   outp_db::cpui = cpu0 - time(19);
 
+  section("REST_CURV");
   curv_db::rest_curv();  // 11
-  flc_db::rest_flc();    // 12
-  tfc_db::rest_tfc();    // 13
+  section("REST_FLC");
+  flc_db::rest_flc();  // 12
+  section("REST_TFC");
+  tfc_db::rest_tfc();  // 13
+  section("REST_MATE");
   mat_dba::rest_mate();  // 14
-  rest_el();             // 15, 16
+  section("REST_EL");
+  rest_el();  // 15, 16
   elemnt("COMPUTE_GLOBAL_INITIALMINTHICKNESS");
 
+  section("REST_KC");
   rest_kc(kinc_db::naris, kinc_db::nvelr, kinc_db::nrigb, ndofn, ndime);  // 17
-  ifx_db::rest_ifx();                                                      // 18
-  cms_db::rest_cm(ndofn);                                                  // 19
-  sms_db::rest_sms_data(ndime);                                            // 20
-  loa_db::rest_lo(ndime, ndofn, nload);                                    // 21
-  damp_db::rest_damp(neq);                                                 // 22
-  meshmo_db::rest_meshmo();                                                // 23
+  section("REST_IFX");
+  ifx_db::rest_ifx();  // 18
+  section("REST_CM");
+  cms_db::rest_cm(ndofn);  // 19
+  section("REST_SMS");
+  sms_db::rest_sms_data(ndime);  // 20
+  section("REST_LO");
+  loa_db::rest_lo(ndime, ndofn, nload);  // 21
+  section("REST_DAMP");
+  damp_db::rest_damp(neq);  // 22
+  section("REST_MESHMO");
+  meshmo_db::rest_meshmo();  // 23
+  section("RESTARTREAD_AUTOREFINEMENT");
   auto& ar = mautorefinement::autorefinement;
   mautorefinement::restartread_autorefinement_(ar, uin);  // 24
   if (mautorefinement::isactive_autorefinement_(ar)) {
@@ -150,6 +217,7 @@ void restar(int& ircon, bool& actmsh, bool& endmsh) {
     elemnt("AUTOREFINEMENT_ELEMENTS_REFLENGTH");
     elemnt("AUTOREFINEMENT_NODES_REFLEVEL");
   }
+  section("RESTARTREAD_AUTOCLOSING");
   mautoclosing::restartread_autoclosing_(mautoclosing::autoclosing, uin);  // 25
 
   // The names of the continued run. Under another output name its dumps
@@ -161,6 +229,7 @@ void restar(int& ircon, bool& actmsh, bool& endmsh) {
   name_db::rsfprj = name_db::output.substr(0, std::size_t(lrn));
   name_db::rsfstg = std::string(trim(name_db::output.substr(std::size_t(lrn))));
 
+  section("CONTAC");
   if (any_contact()) contac("RESTAR", 0);  // 26
   if (mautorefinement::isactive_autorefinement_(ar)) surface("CREATE_DOMAINS_AUTOREFINEMENT", 0, false, "TOOLS");
 
@@ -169,11 +238,16 @@ void restar(int& ircon, bool& actmsh, bool& endmsh) {
   if (top) npo_db::coort.allocate(ndime, npoin);
   if (bottom || top) npo_db::ifact.allocate(npoin);
 
+  section("REST_IFT");
   if (therm) ift_db::rest_ift();  // 27
-  export_db::rest_exp_data();     // 28
+  section("REST_EXP");
+  export_db::rest_exp_data();  // 28
+  section("RESTAR");  // 29
   r = header(29, 4);
   gvar_db::static_ = r.l4();
+  section("REST_STATIC");
   if (gvar_db::static_) static_db::rest_static(neq, ndime, npoin);  // 30
+  section.check();  // 31
   // Anything after the last section means the file was written by another
   // writer than this reader: the state read cannot be trusted.
   if (fio::next_record_length(uin) != -1)

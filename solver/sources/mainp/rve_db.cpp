@@ -59,26 +59,12 @@ void add_rves(std::unique_ptr<rve_set> s, std::unique_ptr<rve_set>& head, rve_se
 void srch_rves(const std::unique_ptr<rve_set>& head, rve_set*& anter, rve_set*& posic, std::string_view lc,
                bool& found) {
   const std::string_view k = key(lc);
-  anter = nullptr;
-  for (rve_set* p = head.get(); p; anter = p, p = p->next.get()) {
-    if (key(p->lc) == k) {
-      posic = p;
-      found = true;
-      return;
-    }
-  }
-  anter = posic = nullptr;
-  found = false;
+  posic = find_chain(head, anter, [k](const rve_set& s) { return key(s.lc) == k; });
+  found = posic != nullptr;
 }
 
 void del_rves(std::unique_ptr<rve_set>& head, rve_set*& tail, rve_set* anter, rve_set*& posic) {
-  if (!posic) return;
-  std::unique_ptr<rve_set>& link = anter ? anter->next : head;
-  if (link.get() != posic) return;  // anter is not posic's predecessor: leave the list alone
-  if (tail == posic) tail = anter;
-  std::unique_ptr<rve_set> gone = std::move(link);
-  link = std::move(gone->next);
-  posic = nullptr;
+  if (unlink_chain(head, tail, anter, posic)) posic = nullptr;
 }
 
 void dalloc_rves(std::unique_ptr<rve_set>& rves) { rves.reset(); }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "input/fio.h"
@@ -74,22 +75,31 @@ void end_entry() {
   if (fio::is_open(u) && fio::flush(u) != 0) write_failed();
 }
 
+// The end-of-execution lines that this writer puts in the report, as they
+// begin: the normal end, the normal end of a check run, a stop. Only these end an earlier run: the command words of a data file
+// named NORMAL.dat begin with NORMAL too.
+constexpr std::string_view end_lines[] = {
+    "  NORMAL END OF PROGRAM EXECUTION: ",
+    "  NORMAL END OF CHECK PROGRAM EXECUTION: ",
+    "     ABNORMAL END OF EXECUTION in STAGE: ",
+};
+
 // Length of the part of an old report that a restart keeps: everything
-// before its first end-of-execution line, a line whose first 20 characters,
-// left-adjusted, begin with "ABNORMAL" or "NORMAL". found is false when the
-// report has no such line (the earlier run was killed): it is kept whole.
+// before its first end-of-execution line. found is false when the report has
+// no such line (the earlier run was killed): it is kept whole.
 std::uintmax_t kept_length(const std::string& name, bool& found) {
   found = false;
   std::ifstream f(name, std::ios::binary);
   std::string line;
   std::uintmax_t start = 0;
   while (std::getline(f, line)) {
-    std::string_view head = std::string_view(line).substr(0, std::min<std::size_t>(line.size(), 20));
-    const std::size_t b = head.find_first_not_of(' ');
-    head = b == std::string_view::npos ? std::string_view() : head.substr(b);
-    if (head.starts_with("ABNORMAL") || head.starts_with("NORMAL")) {
-      found = true;
-      return start;
+    // The abnormal end line ends in the stage title, possibly empty and
+    // trimmed: its head is matched without the last blank.
+    for (const std::string_view e : end_lines) {
+      if (line.starts_with(e) || line == std::string_view(e).substr(0, e.size() - 1)) {
+        found = true;
+        return start;
+      }
     }
     start += line.size() + 1;
   }
@@ -259,7 +269,7 @@ void wrtrpt(std::string_view task, const wrtrpt_args& a) {
       ~clear_flag() { writing_stop = false; }
     } guard;
     put("");
-    put("     ABNORMAL END OF EXECUTION in STAGE: " + std::string(trim(a.text)));
+    put(std::string(end_lines[2]) + std::string(trim(a.text)));
     put("");
     put(std::string(10, ' ') + "*** ABNORMAL END OF SIMULATION ***");
     end_entry();
@@ -268,10 +278,10 @@ void wrtrpt(std::string_view task, const wrtrpt_args& a) {
     now(d, h);
     put("");
     if (a.blflg) {
-      put("  NORMAL END OF CHECK PROGRAM EXECUTION: " + date_text(d) + " AT " + time_text(h));
+      put(std::string(end_lines[1]) + date_text(d) + " AT " + time_text(h));
       put("  FILE CHECKED. DATA STRUCTURE OK.");
     } else {
-      put("  NORMAL END OF PROGRAM EXECUTION: " + date_text(d) + " AT " + time_text(h));
+      put(std::string(end_lines[0]) + date_text(d) + " AT " + time_text(h));
       put("");
     }
     end_entry();

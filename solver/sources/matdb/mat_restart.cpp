@@ -22,6 +22,7 @@
 #include <string>
 
 #include "input/fio.h"
+#include "input/restart_check.h"
 #include "input/runend.h"
 #include "matdb/mat_dba.h"
 #include "matdb/rest_io.h"
@@ -190,10 +191,15 @@ void rest_mate() {
       }
       last = raw;
     }
+    // A section names its base material by number (-1: none); a number
+    // that is not a material of the file is damaged.
+    rest_require(s->mabas >= -1, who, "SECTION " + std::to_string(s->secno), "A NEGATIVE BASE MATERIAL");
     if (s->mabas >= 0) {
       bool found = false;
       mater* m = nullptr;
       mat_search(s->mabas, found, m);
+      rest_require(found && m, who, "SECTION " + std::to_string(s->secno),
+                   "BASE MATERIAL " + std::to_string(s->mabas) + " IS NOT A MATERIAL OF THE FILE");
       s->mtbas = m;
     }
     add_sect(std::move(s), shead, stail);

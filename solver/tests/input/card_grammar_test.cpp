@@ -9,6 +9,7 @@
 #include "input/c_input.h"
 #include "input/lispa0.h"
 #include "testkit/cards.h"
+#include "testkit/columns.h"
 
 using namespace vosk;
 namespace tk = vosk::testkit;
@@ -125,15 +126,61 @@ TEST(CardGrammar, ContinuedCardsGatherAllTheirLines) {
   EXPECT_EQ(slots(), (std::vector<slot>{{"NODE", 1}}));
 }
 
-TEST(CardGrammar, OnlyTheFirst88ColumnsAreRead) {
-  std::string line = "LONG";
-  line.resize(84, ' ');
-  line += "12345678ABCDEFGH";  // columns 85..100
-  ASSERT_EQ(line.size(), 100u);
-  tk::card_deck deck(line + "\n");
+
+TEST(CardGrammar, TextBeyondColumn88IsIgnoredWithOneWarning) {
+  const std::string word = tk::at_column("LONG 5", 89, "EXTRA");
+  const std::string numbers = tk::at_column("1 2", 90, "3");
+  const std::string comment = tk::at_column("NODE 1", 85, "! a comment past column 88");
+  const std::string mark = tk::at_column("NODE 2", 89, "/");
+  const std::string title = tk::at_column("TITLE: Cup", 80, "drawn deep");
+  tk::card_deck deck(word + "\n" + numbers + "\n" + comment + "\n" + mark + "\nNEXT\n" + title + "\n");
+  const std::string w = " WARNING: TEXT BEYOND COLUMN 88 IGNORED IN LINE: ";
   c_input::listen("TESTER");
-  EXPECT_EQ(slots(), (std::vector<slot>{{"LONG", 1234}}));
-  EXPECT_EQ(lispa0::card.size(), 88u);
+  EXPECT_EQ(slots(), (std::vector<slot>{{"LONG", 5}}));
+  EXPECT_EQ(lispa0::card.size(), 6u);
+  c_input::listen("TESTER");  // a list card: its warning once, after the test
+  EXPECT_EQ(slots(), (std::vector<slot>{{"", 1}, {"", 2}}));
+  c_input::listen("TESTER");  // a comment is no text to warn about
+  EXPECT_EQ(slots(), (std::vector<slot>{{"NODE", 1}}));
+  c_input::listen("TESTER");  // a mark beyond column 88 does not continue the card
+  EXPECT_EQ(slots(), (std::vector<slot>{{"NODE", 2}}));
+  c_input::listen("TESTER");
+  EXPECT_EQ(slots(), (std::vector<slot>{{"NEXT", 0}}));
+  c_input::listen("TESTER");  // the title ends at column 88
+  EXPECT_EQ(lispa0::card, "Cup" + std::string(69, ' ') + "drawn dee");
+  const strings warnings = {w + word, w + numbers, w + mark, w + title};
+  EXPECT_EQ(deck.listing(), warnings);
+  std::string log;
+  for (const std::string& l : warnings) log += l + "\n";
+  EXPECT_EQ(deck.run_log(), log);
+}
+
+TEST(CardGrammar, AnItemAcrossColumn88StopsTheRun) {
+  const struct {
+    std::string line;
+    std::string message;
+  } cases[] = {
+      {tk::at_column("1 2", 86, "0.25"), "LISTEN: AN ITEM CROSSES COLUMN 88: 0.25"},
+      {tk::at_column("NODE 1", 88, "25"), "LISTEN: AN ITEM CROSSES COLUMN 88: 25"},
+      {tk::at_column("NAME", 85, "'Die'"), "LISTEN: AN ITEM CROSSES COLUMN 88: 'Die'"},
+      {tk::at_column("LEN 5", 86, "[mm]"), "LISTEN: AN ITEM CROSSES COLUMN 88: [mm]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    tk::card_deck deck(c.line + "\n");
+    auto r = tk::catch_stop([] { c_input::listen("TESTER"); });
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.message, c.message);
+  }
+  // A list read on its own stops too, naming the line in the listing.
+  const std::string list = tk::at_column("1 2", 88, "33");
+  tk::card_deck deck(list + "\n");
+  ivec v;
+  int n = 0;
+  auto r = tk::catch_stop([&] { c_input::rdfrin("LISTER", v, n, 5); });
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(r.message, "RDFRIN: AN ITEM CROSSES COLUMN 88");
+  EXPECT_EQ(deck.listing(), (strings{"LISTER", list}));
 }
 
 TEST(CardGrammar, TitleCardsCarryFreeText) {
@@ -257,7 +304,9 @@ TEST(CardGrammar, NumberConversionFollowsTheDataSyntax) {
       {"1.5+3", true, 1500, ""},   {"1E5", true, 100000, ""},   {"1.5D0", true, 1.5, ""},
       {"-2.5e-1", true, -0.25, ""}, {"+.5", true, 0.5, ""},      {"5.", true, 5, ""},
       {"2d-3", true, 0.002, ""},    {"7-2", true, 7e-2, ""},     {"1e-400", true, 0, ""},
-      {"12345678901234567890123", true, 12345678901234567890.0, ""},
+      {"12345678901234567890123", true, 12345678901234567890123.0, ""},
+      {"1.000000000000000E+01", true, 10, ""},  {"-1.0000000000000000E+01", true, -10, ""},
+      {"0.1000000000000000055511151231257827", true, 0.1, ""},
       {"E5", false, 0, "E5"},       {"d1", false, 0, "D1"},      {"1_000", false, 0, "1000"},
       {"INF", false, 0, "INF"},     {"nan", false, 0, "NAN"},    {"0x1A", false, 0, "0X1A"},
       {"1.2.3", false, 0, "1.2.3"}, {"-", false, 0, "-"},        {".", false, 0, "."},

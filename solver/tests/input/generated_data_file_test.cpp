@@ -64,7 +64,7 @@ TEST_F(GeneratedDataFile, IncludeLinesAreReplacedByTheFilesTheyName) {
   tk::spit(dir.file("mat.dat"), "MATERIAL\r\n  E = 210000\n");
   c_input::openfi(5);
 
-  const strings expected = {"TITLE: Cup", "MATERIAL", "  E = 210000", "   ABC", "  ", "x ", long_line.substr(0, 89),
+  const strings expected = {"TITLE: Cup", "MATERIAL", "  E = 210000", "   ABC", "  ", "x ", long_line,
                             "END_DATA"};
   EXPECT_EQ(tk::lines_of(generated()), expected);
   EXPECT_EQ(fio::name_of(lispa0::ludat), generated());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "input/fio.h"
+#include "input/record_checksum.h"
 #include "input/runend.h"
 #include "testkit/testkit.h"
 
@@ -126,6 +127,42 @@ TEST_F(RecordFiles, CorruptFramingIsAnErrorNotAnAllocation) {
   tk::spit(cut, std::string("\x04\x00", 2));
   ASSERT_EQ(fio::open(51, cut, unf_old), 0);
   EXPECT_GT(fio::read_record(51, r), 0);
+}
+
+TEST_F(RecordFiles, TheEndOfTheFileIsAFailureWithItsReason) {
+  const std::string path = dir.file("one.bin");
+  tk::spit(path, std::string("\x01\x00\x00\x00" "a" "\x01\x00\x00\x00", 9));
+  ASSERT_EQ(fio::open(51, path, unf_old), 0);
+  fio::record_in r;
+  ASSERT_EQ(fio::read_record(51, r), 0);
+  EXPECT_LT(fio::read_record(51, r), 0);
+  EXPECT_EQ(fio::last_error(), "the file ends before the record on " + path);
+}
+
+TEST_F(RecordFiles, TheChecksumCoversTheLengthAndPayloadOfEveryRecordWrittenOrRead) {
+  // CRC-32 of the bytes 09 00 00 00 "123456789" (zlib.crc32: 0xa51c61e2),
+  // then of the empty record's length field 00 00 00 00 as well (0x54ecfd82).
+  const std::string path = dir.file("sum.bin");
+  ASSERT_EQ(fio::open(50, path, unf_replace), 0);
+  fio::write_record(50, fio::record().text("ignored", 7));  // before the start
+  fio::checksum_begin(50);
+  fio::write_record(50, fio::record().text("123456789", 9));
+  EXPECT_EQ(fio::checksum_take(50), 0xa51c61e2u);
+  fio::write_record(50, fio::record().text("123456789", 9));
+  fio::write_record(50, fio::record());
+  EXPECT_EQ(fio::checksum_take(50), 0x54ecfd82u);
+  fio::close(50);
+
+  ASSERT_EQ(fio::open(51, path, unf_old), 0);
+  fio::record_in r;
+  ASSERT_EQ(fio::read_record(51, r), 0);
+  fio::checksum_begin(51);
+  ASSERT_EQ(fio::read_record(51, r), 0);
+  EXPECT_EQ(fio::checksum_take(51), 0xa51c61e2u);
+  ASSERT_EQ(fio::read_record(51, r), 0);
+  ASSERT_EQ(fio::read_record(51, r), 0);
+  EXPECT_EQ(fio::checksum_take(51), 0x54ecfd82u);
+  EXPECT_EQ(fio::checksum_take(77), 0u);  // not open
 }
 
 TEST_F(RecordFiles, ARecordWrittenAfterASkipBackIsTheLast) {

@@ -342,6 +342,12 @@ TEST(ControlCards, TimeStepControl) {
     EXPECT_EQ(ctrl_db::ncdlt, r.ncdlt) << r.time_card;
     EXPECT_EQ(ctrl_db::dtime, r.dtime) << r.time_card;
     EXPECT_EQ(s.screen.find("DTSCAL might be too HIGH") != std::string::npos, r.warning) << r.time_card;
+    // The listing echoes the factor used, once.
+    const std::vector<std::string> l = deck.listing();
+    const std::string echo = "         SCAle fact. for DT in auto mode........ DTSCAL  =    " +
+                             std::string(r.dtscal == 0.95 ? "0.95000" : r.dtscal == 0.9 ? "0.90000" : "0.80000") +
+                             "    ";
+    EXPECT_EQ(std::count(l.begin(), l.end(), echo), 1) << r.time_card;
   }
 }
 

@@ -73,6 +73,7 @@ void set_values() {
   isrequiredrefinement = false;
   jstep = 4321;
   istepstrategy = 777;
+  tdtime = 1.25e-7;
 }
 
 // The same values in the layout of the section; cactive(5) is written as
@@ -103,6 +104,7 @@ std::string expected_file(std::vector<std::size_t>& lengths, std::int32_t fifth 
   f.l4(-1).l4(0).l4(-1).l4(0).l4(-1).l4(0);
   f.i4(4321);  // jstep
   f.i4(777);   // istepstrategy
+  f.r8(1.25e-7);  // tdtime
   lengths.push_back(f.end());
   return f.bytes();
 }
@@ -146,7 +148,7 @@ TEST_F(ControlSection, DumpWritesTheTenRecordsOfTheLayout) {
   set_values();
   std::vector<std::size_t> lengths;
   const std::string expected = expected_file(lengths);
-  EXPECT_EQ(lengths, (std::vector<std::size_t>{8, 28, 8, 117, 12, 72, 8, 76, 60, 116}));
+  EXPECT_EQ(lengths, (std::vector<std::size_t>{8, 28, 8, 117, 12, 72, 8, 76, 60, 124}));
   EXPECT_EQ(dump(), expected);
 }
 
@@ -185,13 +187,14 @@ TEST_F(ControlSection, ReadingGivesBackEveryValueBitForBit) {
             (std::vector<bool>{true, true, true, false, true, false, true, false}));
   EXPECT_TRUE(eigen);
   EXPECT_EQ(istepstrategy, 777);  // carried at the end of the last record
+  EXPECT_TRUE(same_bits(tdtime, 1.25e-7));
   EXPECT_EQ(initmp, 20.0);
 }
 
 TEST_F(ControlSection, StartValuesDumpTheStampNeqtoZeroAndA0One) {
   // The values a run starts with: strategy 1 of type EXPLCT, a0 = 1, aemsc on.
   const std::string b = dump();
-  ASSERT_EQ(b.size(), std::size_t(8 * 10 + 8 + 28 + 8 + 117 + 12 + 72 + 8 + 76 + 60 + 116));
+  ASSERT_EQ(b.size(), std::size_t(8 * 10 + 8 + 28 + 8 + 117 + 12 + 72 + 8 + 76 + 60 + 124));
   EXPECT_EQ(b.substr(4, 8), "20220110");
   EXPECT_EQ(b.substr(16 + 36 + 16 + 4, 18), "EXPLCT            ");
   std::int32_t nstra = 0;
@@ -267,6 +270,51 @@ TEST_F(ControlSection, ATruncatedSectionStopsTheRun) {
   s = tk::catch_stop([] { ctrl_db::rest_ctrl(); });
   EXPECT_TRUE(s.stopped);
   EXPECT_NE(s.message.find("FEWER ITEMS"), std::string::npos) << s.message;
+}
+
+TEST_F(ControlSection, AValueThatSizesOrBoundsTheModelAndIsOutOfRangeStops) {
+  // Byte offsets in the file of the values (each record has 4 bytes of
+  // length before its payload), a damaged value, and the name in the stop.
+  set_values();
+  const std::string good = dump();
+  const std::size_t r2 = 16 + 4, r3 = r2 + 36, r5 = r3 + 16 + 125, r6 = r5 + 20, r8 = r6 + 80 + 16,
+                    r9 = r8 + 84, r10 = r9 + 68;
+  struct row {
+    std::size_t at;
+    std::int32_t value;
+    std::string item;
+  };
+  const row rows[] = {
+      {r2, 4, "NDIME 4 IN RECORD 2"},          {r2 + 4, 0, "NDOFN 0 IN RECORD 2"},
+      {r2 + 20, -1, "NPOIN -1 IN RECORD 2"},   {r3, 6 * 12345 + 1, "NEQ 74071 IN RECORD 3"},
+      {r5, 2147483647, "ISTEP 2147483647"},    {r5 + 4, 0, "NSTRA 0 IN RECORD 5"},
+      {r5 + 8, -1, "NCDLT -1 IN RECORD 5"},    {r8 + 20, 6, "NUMCT 6 IN RECORD 8"},
+      {r8 + 28, 7, "CTYPE 7 IN RECORD 8"},     {r9, 4, "IFIXD 4 IN RECORD 9"},
+      {r9 + 8, 0, "NACCE 0 IN RECORD 9"},      {r10 + 16, -1, "NDOFT -1 IN RECORD 10"},
+      {r10 + 108, -1, "JSTEP -1 IN RECORD 10"}, {r10 + 112, 987655, "ISTEPSTRATEGY 987655 IN RECORD 10"},
+  };
+  for (const row& r : rows) {
+    std::string b = good;
+    std::memcpy(b.data() + r.at, &r.value, 4);
+    ASSERT_EQ(fio::open(55, dir.file("job.rep"), {fio::form::formatted, fio::status::replace}), 0);
+    open_restart(b);
+    const auto s = tk::catch_stop([] { ctrl_db::rest_ctrl(); });
+    fio::close(51);
+    ASSERT_TRUE(s.stopped) << r.item;
+    EXPECT_EQ(s.message.rfind("REST_CTRL: THE RESTART FILE IS DAMAGED: " + r.item, 0), 0u) << s.message;
+  }
+  // An increment that could not have come from the user's (here 1e-6).
+  for (const double dtime : {0.0, -1.0, 3e-6, std::numeric_limits<double>::quiet_NaN()}) {
+    std::string b = good;
+    std::memcpy(b.data() + r6 + 32, &dtime, 8);
+    ASSERT_EQ(fio::open(55, dir.file("job.rep"), {fio::form::formatted, fio::status::replace}), 0);
+    open_restart(b);
+    const auto s = tk::catch_stop([] { ctrl_db::rest_ctrl(); });
+    fio::close(51);
+    ASSERT_TRUE(s.stopped) << dtime;
+    EXPECT_EQ(s.message, "REST_CTRL: THE RESTART FILE IS DAMAGED: THE TIME INCREMENT OR THE TIMES ARE NOT USABLE IN "
+                         "RECORD 6 OF THE CONTROL SECTION");
+  }
 }
 
 }  // namespace

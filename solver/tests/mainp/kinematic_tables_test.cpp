@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "input/fio.h"
+#include "mainp/ctrl_db.h"
 #include "mainp/kinc_db.h"
 #include "restart_section.h"
 #include "testkit/cards.h"
@@ -24,9 +25,11 @@ std::vector<int> ints_of(const std::string& payload) {
 }
 
 // Tables as a numbering leaves them: two dependent nodes, one hanging node,
-// three slave dofs with 4 entries, two velocity sets over three rows.
+// three slave dofs with 4 entries, two velocity sets over three rows, in a
+// model of 9 equations.
 void fill_tables() {
   using namespace kinc_db;
+  ctrl_db::neq = 9;
   naris = 1;
   ndepd = 2;
   ndumn = 1;

@@ -74,6 +74,8 @@ TEST_F(NodalRestart, SmallModelWritesSingleValuesForAbsentFeatures) {
   ctrl_db::aemsc = false;
   npo::ifpre.allocate(2, 3);
   fill_seq(npo::ifpre, 1);
+  npo::ifpre(2, 3) = -10000000;  // equations 1 to 4 and unused codes
+  npo::ifpre(1, 3) = -10000000;
   npo::label.allocate(3);
   npo::label(1) = 4;
   npo::label(2) = 8;
@@ -157,6 +159,7 @@ TEST_F(NodalRestart, EveryConditionalRecordRoundTripsExactly) {
     base += 1000;
   };
   seq(npo::ifpre, 3, 4);
+  npo::ifpre(2, 4) = npo::ifpre(3, 4) = -10000000;  // equations 1 to 10 and unused codes
   seq(npo::iffix, 4);
   npo::label.allocate(4);
   for (int i = 1; i <= 4; ++i) npo::label(i) = 10 * i;

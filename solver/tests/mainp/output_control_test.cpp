@@ -87,6 +87,7 @@ TEST_F(OutputControl, StartStateWritesOneEntryPerEmptyList) {
 }
 
 TEST_F(OutputControl, AFullSectionRoundTripsExactly) {
+  ctrl_db::npoin = 9;  // the history nodes are nodes of the model
   op::iwrit = 1;
   op::veloc_writ = true;
   op::iener = 2;

@@ -177,9 +177,11 @@ TEST_F(ReportFile, ARestartCutsTheOldReportAtItsFirstEndLine) {
       // a normal end, and a later abnormal end of an earlier restart
       {head + "\n  NORMAL END OF PROGRAM EXECUTION: 06/03/2024 AT 9:00:00\n\nABNORMAL\n", head + "\n"},
       {head + "  NORMAL END OF CHECK PROGRAM EXECUTION: 06/03/2024 AT 9:00:00\n", head},
-      // the word must begin within the line's first 20 characters
-      {head + std::string(14, ' ') + "NORMAL\n", head},
-      {head + std::string(15, ' ') + "NORMAL END\n" + "    ABNORMALLY LONG\n", head + std::string(15, ' ') + "NORMAL END\n"},
+      // only the end lines themselves end a run: the command words of a data
+      // file named NORMAL.dat, or other lines that begin with the word, do not
+      {head + "\n  -Program re-started: 07/03/2024 at 9:00:00\n     NORMAL.dat RES \n     ABNORMAL.dat\nNORMAL\n",
+       head + "\n  -Program re-started: 07/03/2024 at 9:00:00\n     NORMAL.dat RES \n     ABNORMAL.dat\nNORMAL\n"},
+      {head + "     ABNORMAL END OF EXECUTION in STAGE: \n", head},
       // no end line (the run was killed): everything is kept
       {head, head},
       {head + "  AN ERROR HAS BEEN DETECTED:\n", head + "  AN ERROR HAS BEEN DETECTED:\n"},

@@ -289,7 +289,8 @@ TEST_F(RestartDump, ADumpReadBackIsDumpedAgainRecordForRecord) {
   EXPECT_NE(log.find("\n     +++++ Program succesfully restarted +++++\n\n"), std::string::npos) << log;
 
   // Dumped again with the same counter and activity times: only the CPU
-  // time of the header may differ.
+  // time of the header may differ, and with it the header's checksum (the
+  // first of the last record, after its marker and count).
   outp_db::time = time;
   outp_db::cpui = cpui;
   ircon = 0;
@@ -299,6 +300,11 @@ TEST_F(RestartDump, ADumpReadBackIsDumpedAgainRecordForRecord) {
   EXPECT_EQ(a[1].substr(0, 4), b[1].substr(0, 4));  // the counter
   for (std::size_t k = 0; k < a.size(); ++k) {
     if (k == 1) continue;
+    if (k + 1 == a.size()) {
+      EXPECT_EQ(a[k].substr(0, 10), std::string("CHECKS") + std::string("\x1b\0\0\0", 4));  // 27 checksums
+      EXPECT_EQ(a[k].substr(14), b[k].substr(14));
+      continue;
+    }
     EXPECT_EQ(a[k], b[k]) << "record " << k;
   }
 }

@@ -259,6 +259,16 @@ TEST_F(StepLoop, EveryCallRecomputesTheIncrementAtItsFirstStep) {
   run(0, 1250, "NSTRA0");
   EXPECT_EQ(count(trace, "element INCDLT"), 0);
   EXPECT_EQ(ctrl_db::istep, 8);
+
+  // The first step of a strategy recomputes with NSTRA0 too: the increment
+  // that ended the previous strategy at its end time is not taken over.
+  trace.clear();
+  ctrl_db::istep = 7;
+  ctrl_db::istepstrategy = 0;
+  ctrl_db::ttime = 0.5;
+  ctrl_db::dtime = 1.0e-3;
+  run(0, 1250, "NSTRA0");
+  EXPECT_EQ(count(trace, "element INCDLT"), 1);
 }
 
 TEST_F(StepLoop, OneStepCallsEveryPartInItsFixedOrder) {

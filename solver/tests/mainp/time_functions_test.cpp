@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -235,6 +236,27 @@ TEST_F(TimeFunctions, AStopFoundInAParallelLoopIsMadeAfterIt) {
   EXPECT_EQ(s.message, "FUNCTS: CURVE 1 REFERS TO ITSELF THROUGH ITS PARAMETERS");
   // Made once.
   EXPECT_FALSE(tk::catch_stop([] { functs_pending_stop(); }).stopped);
+}
+
+TEST_F(TimeFunctions, OfTheStopsOfAParallelLoopTheEarliestInLoopOrderIsMade) {
+  // Two threads: position 10 asks for the missing curve 7 and position 20 for
+  // the missing curve 9; position 10 waits until position 20 has recorded its
+  // stop, so the stop of position 10 comes second in time but first in order.
+  pack({{1, 1, 0, 10, 4.0}});
+  std::atomic<bool> later_done{false};
+#pragma omp parallel for num_threads(2) schedule(static, 1)
+  for (int k = 0; k < 2; ++k) {
+    const int position = k == 0 ? 10 : 20;
+    if (k == 0 && omp_get_num_threads() == 2)
+      while (!later_done.load()) {
+      }
+    functs_loop_position(position);
+    functs(k == 0 ? 7 : 9, 1.0);
+    if (k == 1) later_done.store(true);
+  }
+  const tk::stop_info s = tk::catch_stop([] { functs_pending_stop(); });
+  EXPECT_TRUE(s.stopped);
+  EXPECT_EQ(s.message, "FUNCTS: CURVE NUMBER 7 DOES NOT EXIST");
 }
 
 // Curves as the curve reader stores them, evaluated.

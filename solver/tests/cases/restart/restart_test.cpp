@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/dumps.h"
 #include "testkit/run_vosk.h"
 #include "testkit/testkit.h"
 
@@ -26,35 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string restarted = "\n     +++++ Program succesfully restarted +++++\n\n";
-
-std::vector<std::string> records(const std::string& path) {
-  const std::string b = tk::slurp(path);
-  std::vector<std::string> v;
-  std::size_t p = 0;
-  while (p + 4 <= b.size()) {
-    std::int32_t n;
-    std::memcpy(&n, b.data() + p, 4);
-    v.push_back(b.substr(p + 4, std::size_t(n)));
-    p += 8 + std::size_t(n);
-  }
-  EXPECT_EQ(p, b.size()) << path;
-  return v;
-}
-
-// The records of two dumps that differ, leaving out the header's CPU time
-// (record 1), the elapsed wall-clock seconds of the control section (its
-// seventh record, record 10 of the file) and the activity-time record of
-// the output control (the only record of 40 + 20 + 1 reals).
-std::vector<std::size_t> differing(const std::string& a, const std::string& b) {
-  const std::vector<std::string> x = records(a), y = records(b);
-  std::vector<std::size_t> d;
-  if (x.size() != y.size()) return {x.size(), y.size()};
-  for (std::size_t k = 0; k < x.size(); ++k) {
-    if (k == 1 || k == 10 || (x[k].size() == 61 * 8 && y[k].size() == 61 * 8)) continue;
-    if (x[k] != y[k]) d.push_back(k);
-  }
-  return d;
-}
 
 struct step_line {
   int step;
@@ -131,7 +103,7 @@ TEST_F(RestartRun, ARestartAtTheEndOfAStrategyGoesOnAsTheWholeRun) {
   // The restarted strategy is named in its own pointer file.
   EXPECT_EQ(tk::slurp(dir.file("job.@1.rsf")), "job.@1.003\n");
   ASSERT_TRUE(fs::exists(dir.file("job.@2.004")));
-  EXPECT_EQ(differing(whole.file("job.@2.004"), dir.file("job.@2.004")), std::vector<std::size_t>{});
+  EXPECT_EQ(tk::dump_differences(whole.file("job.@2.004"), dir.file("job.@2.004")), std::vector<std::size_t>{});
   const std::vector<step_line> after = steps_from(dir.file("job.rep"), 52, restarted);
   EXPECT_FALSE(after.empty());
   EXPECT_EQ(after, steps_from(whole.file("job.rep"), 52));
@@ -147,7 +119,7 @@ TEST_F(RestartRun, ARunStoppedInsideAStrategyGoesOnFromItsLastDump) {
   tk::run_result r = tk::run_vosk_test_element({"job.dat", "FRQ=-20"}, dir.path().string());
   ASSERT_EQ(r.status, 1) << r.screen;
   ASSERT_EQ(tk::slurp(dir.file("job.@1.rsf")), "job.@1.002\n");
-  const std::vector<std::string> dumped = records(dir.file("job.@1.002"));
+  const std::vector<std::string> dumped = tk::dump_records(dir.file("job.@1.002"));
   ASSERT_FALSE(dumped.empty());
   EXPECT_EQ(dumped[0], std::string(4, '\0'));  // taken inside the strategy
   fs::remove(dir.file("job.@1.003"));
@@ -156,8 +128,8 @@ TEST_F(RestartRun, ARunStoppedInsideAStrategyGoesOnFromItsLastDump) {
   ASSERT_EQ(r.status, 0) << r.screen;
   EXPECT_NE(r.screen.find(restarted), std::string::npos) << r.screen;
   EXPECT_FALSE(fs::exists(dir.file("job.@1.002")));  // replaced by the end-of-stage dump
-  EXPECT_EQ(differing(whole.file("job.@1.003"), dir.file("job.@1.003")), std::vector<std::size_t>{});
-  EXPECT_EQ(differing(whole.file("job.@2.004"), dir.file("job.@2.004")), std::vector<std::size_t>{});
+  EXPECT_EQ(tk::dump_differences(whole.file("job.@1.003"), dir.file("job.@1.003")), std::vector<std::size_t>{});
+  EXPECT_EQ(tk::dump_differences(whole.file("job.@2.004"), dir.file("job.@2.004")), std::vector<std::size_t>{});
   const std::vector<step_line> after = steps_from(dir.file("job.rep"), 41, restarted);
   EXPECT_FALSE(after.empty());
   EXPECT_EQ(after, steps_from(whole.file("job.rep"), 41));
@@ -176,5 +148,5 @@ TEST_F(RestartRun, LstRestartsFromTheLastDumpOrStartsANewRun) {
   r = tk::run_vosk_test_element({"job.dat", "LST", "FRQ=-20"}, fresh.path().string());
   ASSERT_EQ(r.status, 0) << r.screen;
   EXPECT_EQ(r.screen.find("Program succesfully restarted"), std::string::npos);
-  EXPECT_EQ(differing(whole.file("job.@2.004"), fresh.file("job.@2.004")), std::vector<std::size_t>{});
+  EXPECT_EQ(tk::dump_differences(whole.file("job.@2.004"), fresh.file("job.@2.004")), std::vector<std::size_t>{});
 }
