@@ -141,7 +141,7 @@ void dumpin(int& ircon, bool endst, bool actmsh, bool endmsh) {
   end_of_section();
   if (any_contact()) contac("DUMPIN", 0);  // 26
   end_of_section();
-  if (therm) ift_db::dump_ift();  // 27
+  if (itemp) ift_db::dump_ift();  // 27
   end_of_section();
   export_db::dump_exp_data();  // 28
   end_of_section();

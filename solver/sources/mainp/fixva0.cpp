@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "auxil/chain_index.h"
 #include "input/c_input.h"
 #include "input/fio.h"
 #include "input/fmt.h"
@@ -37,71 +38,19 @@ int card_int(double v) {
   return int(t);
 }
 
-// The fixity list while a block is read: the records in list order (a
-// removed one leaves an empty slot) with an index from each label to its
-// records, so replacing the record of a label costs the same for the first
-// node as for the hundred-thousandth. A label may own several records (the
-// list is also filled elsewhere); the first of them is the one that a
-// search of the list finds.
-class fixity_block {
+// The fixity list while a block is read, keyed by the node label.
+struct ifx_label {
+  int operator()(const ifx_nod& r) const { return r.ifix(1); }
+};
+class fixity_block : public keyed_chain<ifx_nod, ifx_label> {
  public:
-  static constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
-
-  // Takes over the records of the module list, in order.
-  void take_list() {
-    std::unique_ptr<ifx_nod> p = std::move(ifx_db::head);
-    ifx_db::tail = nullptr;
-    while (p) {
-      std::unique_ptr<ifx_nod> nx = std::move(p->next);
-      append(std::move(p));
-      p = std::move(nx);
-    }
-  }
-
-  // The first record of the label, or null.
-  ifx_nod* find(int label) const {
-    const auto it = where_.find(label);
-    return it == where_.end() ? nullptr : recs_[it->second.first].get();
-  }
-
-  // Removes the first record of the label (there must be one).
-  void remove_first(int label) {
-    const auto it = where_.find(label);
-    const std::size_t i = it->second.first;
-    recs_[i].reset();
-    const std::size_t nx = next_same_[i];
-    if (nx == none)
-      where_.erase(it);
-    else
-      it->second.first = nx;
-  }
-
-  void append(std::unique_ptr<ifx_nod> rec) {
-    const int label = rec->ifix(1);
-    const std::size_t idx = recs_.size();
-    recs_.push_back(std::move(rec));
-    next_same_.push_back(none);
-    const auto [it, fresh] = where_.try_emplace(label, idx, idx);
-    if (!fresh) {
-      next_same_[it->second.second] = idx;
-      it->second.second = idx;
-    }
-  }
-
-  // Gives the records back to the module list, in order.
+  fixity_block() : keyed_chain(ifx_label{}) {}
+  void take_list() { keyed_chain::take_list(ifx_db::head, ifx_db::tail); }
   void relink() {
-    ifx_db::ini_ifx(ifx_db::head, ifx_db::tail);
-    for (auto& r : recs_)
-      if (r) ifx_db::add_ifx(std::move(r), ifx_db::head, ifx_db::tail);
-    recs_.clear();
-    next_same_.clear();
-    where_.clear();
+    keyed_chain::relink(ifx_db::head, ifx_db::tail, [](std::unique_ptr<ifx_nod> r, auto& h, auto& t) {
+      ifx_db::add_ifx(std::move(r), h, t);
+    });
   }
-
- private:
-  std::vector<std::unique_ptr<ifx_nod>> recs_;
-  std::vector<std::size_t> next_same_;                                   // next record of the same label
-  std::unordered_map<int, std::pair<std::size_t, std::size_t>> where_;  // label: first and last record
 };
 
 // The first node entry of each label in each prescribed-velocity set, built
@@ -236,18 +185,7 @@ void fixva0(int iwrit, int ndime, int ndofn, std::string& actio, bool rot_free, 
     for (int j = 1; j <= nd1; ++j) codes[j - 1] = card_int(lispa0::param(j + 1));
     labels.clear();
     if (c_input::exists("SET")) {
-      std::string name = c_input::get_name("SET", {.stype = "NSET"});
-      name = std::string(trim(std::string_view(name).substr(0, std::min<std::size_t>(name.size(), 30))));
-      bool found = false;
-      nsets_db::nset* ns = nullptr;
-      nsets_db::nsdb_search(name, found, ns);
-      if (!found) {
-        out(" Set " + name + "  not found");
-        runend("Intime: Set not found ");
-      }
-      labels.reserve(std::size_t(nsets_db::get_length(*ns)));
-      for (nsets_db::ns_head(*ns); !nsets_db::end_ns(*ns); nsets_db::ns_next(*ns))
-        labels.push_back(nsets_db::get_label(*ns));
+      nsets_db::card_set_labels(labels, "Intime: Set not found ");
     } else {
       // A label that names no node of the model is most likely a typing
       // fault: it gets the warning of an unknown label (a node deleted by a

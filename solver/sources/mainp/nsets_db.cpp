@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "input/c_input.h"
 #include "input/fio.h"
+#include "input/lispa0.h"
 #include "input/runend.h"
 
 namespace vosk::nsets_db {
@@ -252,6 +254,20 @@ void rest_nsdb() {
     }
     add_ns_at_end(std::move(ns));
   }
+}
+
+void card_set_labels(std::vector<int>& labels, std::string_view stop) {
+  const std::string name = key(c_input::get_name("SET", {.stype = "NSET"}));
+  bool found = false;
+  nset* ns = nullptr;
+  nsdb_search(name, found, ns);
+  if (!found) {
+    wline(lispa0::lures, " Set " + name + "  not found");
+    runend(stop);
+  }
+  labels.clear();
+  labels.reserve(std::size_t(get_length(*ns)));
+  for (ns_head(*ns); !end_ns(*ns); ns_next(*ns)) labels.push_back(get_label(*ns));
 }
 
 void reset() { nsdb_ini(); }

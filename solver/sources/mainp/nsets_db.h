@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vosk::nsets_db {
 
@@ -82,6 +83,12 @@ void delete_ns(int* iostat = nullptr);
 int get_nsets();
 bool empty_nsdb();
 std::string get_nsname(int* iostat = nullptr);
+
+// The labels, in the set's order, of the node set that the current card
+// names at the keyword SET (a number n names "NSET" and its digits); an
+// unknown name writes " Set ", the name and "  not found" on the listing
+// and stops the run with stop.
+void card_set_labels(std::vector<int>& labels, std::string_view stop = "Intime: Set not found");
 
 // Restart records (units 50 / 51).
 void dump_nsdb();

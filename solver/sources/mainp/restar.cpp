@@ -239,7 +239,7 @@ void restar(int& ircon, bool& actmsh, bool& endmsh) {
   if (bottom || top) npo_db::ifact.allocate(npoin);
 
   section("REST_IFT");
-  if (therm) ift_db::rest_ift();  // 27
+  if (itemp) ift_db::rest_ift();  // 27
   section("REST_EXP");
   export_db::rest_exp_data();  // 28
   section("RESTAR");  // 29
