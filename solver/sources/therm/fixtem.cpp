@@ -18,7 +18,7 @@ namespace vosk {
 
 namespace {
 
-constexpr int prescribed_base = -10000000;  // code of prescribed row r: prescribed_base - r
+constexpr int fixtem_prescribed_base = -10000000;  // code of prescribed row r: fixtem_prescribed_base - r
 
 void fixtem_out(const std::string& s) { wline(lispa0::lures, s); }
 
@@ -33,12 +33,12 @@ int fixtem_node(int lab, int npoin) {
   return n;
 }
 
-std::string node_dof(const ivec& label, int n, int j) {
+std::string fixtem_node_dof(const ivec& label, int n, int j) {
   return fmt::I(n <= label.size() ? label(n) : 0, 5) + " DOF " + fmt::I(j, 2);
 }
 
 // First pass: the codes of the fixed degrees, -1, -2, ... in list order.
-void fix_codes(int npoin, int ndoft, imat& iftmp, const ivec& label) {
+void fixtem_fix_codes(int npoin, int ndoft, imat& iftmp, const ivec& label) {
   for (const ift_db::ift_nod* p = ift_db::head.get(); p; p = p->next.get()) {
     const int n = fixtem_node(p->ifix(1), npoin);
     for (int j = 1; j <= ndoft; ++j) {
@@ -49,17 +49,18 @@ void fix_codes(int npoin, int ndoft, imat& iftmp, const ivec& label) {
         fix = f == 1;
       } else if (c == 1) {
         if (f == 0) {
-          fixtem_out(" WARNING, Node " + node_dof(label, n, j) + " Has been released");
+          fixtem_out(" WARNING, Node " + fixtem_node_dof(label, n, j) + " Has been released");
           c = 0;
         } else {
           fix = p->val(j) != 0.0;
         }
       } else if (c < 0) {
         if (f == 0) {
-          fixtem_out(" ERROR, Node " + node_dof(label, n, j) + " was previously constrained");
+          fixtem_out(" ERROR, Node " + fixtem_node_dof(label, n, j) + " was previously constrained");
           runend("FIXTEM: Inconsistent input data");
         }
-        if (f == 1 || f == -1) fixtem_out(" WARNING, Node " + node_dof(label, n, j) + " was previously constrained");
+        if (f == 1 || f == -1)
+          fixtem_out(" WARNING, Node " + fixtem_node_dof(label, n, j) + " was previously constrained");
       }
       if (fix) {
         if (ift_db::ntfix >= ift_db::max_fixed) runend("FIXTEM: TOO MANY FIXED TEMPERATURES (AT MOST 10000000)");
@@ -70,7 +71,7 @@ void fix_codes(int npoin, int ndoft, imat& iftmp, const ivec& label) {
 }
 
 // Second pass: the fixed values, and the table of the fixed list.
-void fix_values(int ndoft, const imat& iftmp, int iwrit) {
+void fixtem_fix_values(int ndoft, const imat& iftmp, int iwrit) {
   ift_db::fxtem.allocate(ift_db::ntfix);
   for (const ift_db::ift_nod* p = ift_db::head.get(); p; p = p->next.get()) {
     const int n = chnode(p->ifix(1));  // checked by the first pass
@@ -87,7 +88,7 @@ void fix_values(int ndoft, const imat& iftmp, int iwrit) {
   }
 }
 
-void set_heading(int lc, double factor, int ndoft) {
+void fixtem_set_heading(int lc, double factor, int ndoft) {
   fixtem_out("");
   fixtem_out("");
   fixtem_out("     Curve scaling this temperature set ." + fmt::I(lc, 10));
@@ -109,7 +110,7 @@ void set_heading(int lc, double factor, int ndoft) {
 // The prescribed rows and the table prtmp. The work table holds one row of
 // npret values per prescribed degree found so far, never one per degree of
 // the model.
-void prescribed_rows(int npoin, int ndoft, imat& iftmp, int iwrit) {
+void fixtem_prescribed_rows(int npoin, int ndoft, imat& iftmp, int iwrit) {
   const int npret = ift_db::npret;
   std::vector<double> work;  // row r, set i at (r - 1) * npret + i - 1
   std::vector<double> factors(std::size_t(npret), 0.0);
@@ -118,22 +119,22 @@ void prescribed_rows(int npoin, int ndoft, imat& iftmp, int iwrit) {
     ++i;
     ift_db::lctmp(i) = curv_db::getcun(s->lc);
     factors[std::size_t(i - 1)] = s->factor;
-    if (iwrit == 1) set_heading(ift_db::lctmp(i), s->factor, ndoft);
+    if (iwrit == 1) fixtem_set_heading(ift_db::lctmp(i), s->factor, ndoft);
     for (const ift_db::rpt_nod* p = s->head.get(); p; p = p->next.get()) {
       const int n = fixtem_node(p->node, npoin);
       for (int j = 1; j <= ndoft; ++j) {
         const double v = p->v(j);
         int& c = iftmp(j, n);
-        if (c < 0 && c >= prescribed_base) {
+        if (c < 0 && c >= fixtem_prescribed_base) {
           fixtem_out(" Warning. At node" + fmt::I(p->node, 8) + " previously fixed ");
           fixtem_out("boundary conditions overwritten.");
-        } else if (c < prescribed_base) {
-          const int r = prescribed_base - c;
+        } else if (c < fixtem_prescribed_base) {
+          const int r = fixtem_prescribed_base - c;
           if (r > ift_db::nprev) runen3("FIXTEM: PRESCRIBED TEMPERATURE ROW BEYOND THE ROWS NUMBERED");
           work[std::size_t(r - 1) * std::size_t(npret) + std::size_t(i - 1)] = v;
         } else if ((c == 0 || c == 1) && v != 0.0) {
           ++ift_db::nprev;
-          c = prescribed_base - ift_db::nprev;
+          c = fixtem_prescribed_base - ift_db::nprev;
           work.resize(work.size() + std::size_t(npret), 0.0);
           work[std::size_t(ift_db::nprev - 1) * std::size_t(npret) + std::size_t(i - 1)] = v;
         }
@@ -149,7 +150,8 @@ void prescribed_rows(int npoin, int ndoft, imat& iftmp, int iwrit) {
   const int nprev = ift_db::nprev;
   ift_db::prtmp.allocate(nprev + 1, npret + 1);
   for (int k = 1; k <= i; ++k) {
-    for (int r = 1; r <= nprev; ++r) ift_db::prtmp(r, k) = work[std::size_t(r - 1) * std::size_t(npret) + std::size_t(k - 1)];
+    for (int r = 1; r <= nprev; ++r)
+      ift_db::prtmp(r, k) = work[std::size_t(r - 1) * std::size_t(npret) + std::size_t(k - 1)];
     ift_db::prtmp(nprev + 1, k) = factors[std::size_t(k - 1)];
   }
 }
@@ -165,8 +167,8 @@ void fixtem(int iwrit, int npoin, imat& iftmp, const ivec& label) {
     fixtem_out(" Boundary Conditions");
     fixtem_out(ndoft == 1 ? "   Node    T" : (ndoft == 2 ? "   Node    TI TS" : "   Node    TN TI TS"));
   }
-  fix_codes(npoin, ndoft, iftmp, label);
-  fix_values(ndoft, iftmp, iwrit);
+  fixtem_fix_codes(npoin, ndoft, iftmp, label);
+  fixtem_fix_values(ndoft, iftmp, iwrit);
 
   const int npret = ift_db::npret;
   ift_db::lctmp.allocate(std::max(npret, 0) + 1);
@@ -174,7 +176,7 @@ void fixtem(int iwrit, int npoin, imat& iftmp, const ivec& label) {
     ift_db::prtmp.allocate(1, 1);
     return;
   }
-  prescribed_rows(npoin, ndoft, iftmp, iwrit);
+  fixtem_prescribed_rows(npoin, ndoft, iftmp, iwrit);
 }
 
 }  // namespace vosk

@@ -131,14 +131,19 @@ void dump_ift() {
 }
 
 void rest_ift() {
+  // Records exist only for 1 to 3 temperatures a node (the readers refuse
+  // others); empty lists read back whatever ndoft is.
   const int nd = ctrl_db::ndoft;
-  if (nd < 1 || nd > 3) damaged_ift();
+  const auto records_fit = [nd] {
+    if (nd < 1 || nd > 3) damaged_ift();
+  };
   ini_ift(head, tail);
   nift = 0;
   ini_rpts(headv, tailv);
   npret = 0;
 
   const int n = ift_count();
+  if (n > 0) records_fit();
   for (int k = 1; k <= n; ++k) {
     fio::record_in r = ift_record(std::size_t(4 * (nd + 1) + 8 * nd));
     auto rec = std::make_unique<ift_nod>();
@@ -149,6 +154,7 @@ void rest_ift() {
   nift = n;
 
   const int ns = ift_count();
+  if (ns > 0) records_fit();
   for (int i = 1; i <= ns; ++i) {
     fio::record_in r = ift_record(namelen + 8 + 4);
     auto s = std::make_unique<rpt_set>();

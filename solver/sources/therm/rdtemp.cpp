@@ -36,7 +36,7 @@ int rdtemp_ndoft() {
   return nd;
 }
 
-int card_integer(double v) {
+int rdtemp_integer(double v) {
   const double t = std::trunc(v);
   if (!(t >= std::numeric_limits<int>::min() && t <= std::numeric_limits<int>::max()))
     runend("RDTEMP: NUMBER TOO LARGE FOR AN INTEGER");
@@ -44,23 +44,23 @@ int card_integer(double v) {
 }
 
 // The labels a node line applies to.
-void line_labels(std::vector<int>& labels) {
+void rdtemp_line_labels(std::vector<int>& labels) {
   labels.clear();
   if (!c_input::exists("SET")) {
-    labels.push_back(card_integer(lispa0::param(1)));
+    labels.push_back(rdtemp_integer(lispa0::param(1)));
     return;
   }
   nsets_db::card_set_labels(labels);
 }
 
-std::string set_name(const char* texts) {
+std::string rdtemp_set_name(const char* texts) {
   const std::string n = c_input::get_name("TEMSET", {.texts = texts, .stype = "CURV"});
   return std::string(trim(std::string_view(n).substr(0, std::min<std::size_t>(n.size(), 30))));
 }
 
 // The first node record of each label in each prescribed set, built when a
 // fixed line first needs it.
-class prescribed_index {
+class rdtemp_prescribed_index {
  public:
   // Cancels the prescribed values of the node that rec fixes or releases.
   void cancel(const ift_nod& rec, int ndoft) {
@@ -96,16 +96,16 @@ class prescribed_index {
   std::vector<std::unordered_map<int, rpt_nod*>> first_;
 };
 
-struct ift_label {
+struct rdtemp_ift_label {
   int operator()(const ift_nod& r) const { return r.ifix(1); }
 };
 
-void fixed_temperatures(int iwrit, std::string& actio) {
+void rdtemp_fixed(int iwrit, std::string& actio) {
   const int nd = rdtemp_ndoft();
   rdtemp_out("");
   rdtemp_out(" Fixed Temperature Conditions");
   rdtemp_out("");
-  keyed_chain<ift_nod, ift_label> block(ift_label{});
+  keyed_chain<ift_nod, rdtemp_ift_label> block(rdtemp_ift_label{});
   if (ift_db::nift == 0 || !c_input::exists("ADD")) {
     ift_db::ini_ift(ift_db::head, ift_db::tail);
     ift_db::nift = 0;
@@ -115,10 +115,11 @@ void fixed_temperatures(int iwrit, std::string& actio) {
   }
   if (actio == "NSTRA0") actio = "NSTRA1";
   if (iwrit == 1)
-    rdtemp_out(nd == 1 ? "   Node    TN   value"
-                       : (nd == 2 ? "   Node    TI TS   val TI  Val TS" : "   Node    TN TI TS  val TN  val TI  Val TS"));
+    rdtemp_out(nd == 1
+                   ? "   Node    TN   value"
+                   : (nd == 2 ? "   Node    TI TS   val TI  Val TS" : "   Node    TN TI TS  val TN  val TI  Val TS"));
 
-  prescribed_index prescribed;
+  rdtemp_prescribed_index prescribed;
   std::vector<int> labels;
   for (;;) {
     c_input::listen("RDTEMP");
@@ -129,10 +130,10 @@ void fixed_temperatures(int iwrit, std::string& actio) {
     int codes[3] = {};
     double vals[3] = {};
     for (int j = 1; j <= nd; ++j) {
-      codes[j - 1] = card_integer(lispa0::param(j + 1));
+      codes[j - 1] = rdtemp_integer(lispa0::param(j + 1));
       vals[j - 1] = lispa0::param(nd + 1 + j);
     }
-    line_labels(labels);
+    rdtemp_line_labels(labels);
     for (const int lab : labels) {
       auto rec = std::make_unique<ift_nod>();
       rec->ifix(1) = lab;
@@ -161,13 +162,13 @@ void fixed_temperatures(int iwrit, std::string& actio) {
                [](std::unique_ptr<ift_nod> r, auto& h, auto& t) { ift_db::add_ift(std::move(r), h, t); });
 }
 
-void delete_sets(std::string& actio) {
+void rdtemp_delete_sets(std::string& actio) {
   rdtemp_out(" Deleting prescribed temperature sets ");
   if (actio == "NSTRA0") actio = "NSTRA1";
   for (;;) {
     c_input::listen("RDTEMP");
     if (c_input::exists("ENDDEL")) break;
-    const std::string name = set_name("!PRESCRIBED TEMPERATURE SET .......");
+    const std::string name = rdtemp_set_name("!PRESCRIBED TEMPERATURE SET .......");
     rpt_set *anter = nullptr, *posic = nullptr;
     bool found = false;
     ift_db::srch_rpts(ift_db::headv, anter, posic, name, found);
@@ -181,9 +182,9 @@ void delete_sets(std::string& actio) {
   }
 }
 
-void new_set(int iwrit, std::string& actio, int nd) {
+void rdtemp_new_set(int iwrit, std::string& actio, int nd) {
   auto s = std::make_unique<rpt_set>();
-  s->lc = set_name("!PRESCRIBED TEMPERATURE SET ...");
+  s->lc = rdtemp_set_name("!PRESCRIBED TEMPERATURE SET ...");
   s->factor = c_input::getrea("FACTOR", 1.0, " Participation factor of this set .");
   rpt_set *anter = nullptr, *posic = nullptr;
   bool found = false;
@@ -207,14 +208,14 @@ void new_set(int iwrit, std::string& actio, int nd) {
   ++ift_db::npret;
 }
 
-void prescribed_temperatures(int iwrit, std::string& actio) {
+void rdtemp_prescribed(int iwrit, std::string& actio) {
   const int nd = rdtemp_ndoft();
   rdtemp_out(" PRESCRIBED TEMPERATURES IN TIME ");
   rdtemp_out("");
   if (ift_db::npret > 0) {
     c_input::listen("RDTEMP");
     if (c_input::exists("DELETE"))
-      delete_sets(actio);
+      rdtemp_delete_sets(actio);
     else
       c_input::backs = true;
   }
@@ -225,7 +226,7 @@ void prescribed_temperatures(int iwrit, std::string& actio) {
   for (;;) {
     c_input::listen("RDTEMP");
     if (!c_input::exists("TEMSET")) break;
-    new_set(iwrit, actio, nd);
+    rdtemp_new_set(iwrit, actio, nd);
   }
   if (!c_input::exists("ENDPRE")) runend("RDTEMP:end_prescribed_temper expc.");
 }
@@ -234,9 +235,9 @@ void prescribed_temperatures(int iwrit, std::string& actio) {
 
 void rdtemp(int iwrit, std::string& actio, int flag) {
   if (flag == 1)
-    fixed_temperatures(iwrit, actio);
+    rdtemp_fixed(iwrit, actio);
   else
-    prescribed_temperatures(iwrit, actio);
+    rdtemp_prescribed(iwrit, actio);
 }
 
 void rdpret(int iwrit, std::unique_ptr<rpt_nod>& headn, rpt_nod*& tailn, int& nrpt) {
@@ -251,7 +252,7 @@ void rdpret(int iwrit, std::unique_ptr<rpt_nod>& headn, rpt_nod*& tailn, int& nr
     if (c_input::exists("ENDPRE")) runend("RDPRET: END_TEMSET CARD EXPECTED");
     double v[3] = {};
     for (int j = 1; j <= nd; ++j) v[j - 1] = lispa0::param(j + 1);
-    line_labels(labels);
+    rdtemp_line_labels(labels);
     for (const int lab : labels) {
       auto p = std::make_unique<rpt_nod>();
       p->node = lab;

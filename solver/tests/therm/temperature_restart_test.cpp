@@ -130,3 +130,17 @@ TEST(TemperatureRestart, DamagedSectionsStop) {
     }
   }
 }
+
+// A run with nodal temperatures but no condition writes two zero counts,
+// which read back whatever the number of temperatures a node.
+TEST(TemperatureRestart, EmptyListsReadBackWithAnyNdoft) {
+  tk::card_deck deck("");
+  ctrl_db::ndoft = 5;
+  const std::string path = deck.dir().file("s.bin");
+  tk::write_section(path, [] { ift_db::dump_ift(); });
+  EXPECT_EQ(tk::record_lengths(path), (std::vector<int>{4, 4}));
+  tk::stop_info st;
+  tk::read_section(path, [&] { st = tk::catch_stop([] { ift_db::rest_ift(); }); });
+  EXPECT_FALSE(st.stopped) << st.message;
+  EXPECT_EQ(ift_db::nift + ift_db::npret, 0);
+}
