@@ -213,13 +213,7 @@ void rd_damps(damp_set& ds, int type, int iwrit) {
       if (iwrit > 0) echo_labels(echo);
     } else if (c_input::exists("SET")) {
       const std::string name = cut30(c_input::get_name("SET", {.stype = "NSET"}));
-      bool found = false;
-      nsets_db::nset* ns = nullptr;
-      nsets_db::nsdb_search(name, found, ns);
-      if (!found) {
-        wline(lispa0::lures, " Set " + name + "  not found");
-        runend("Intime: Set not found ");
-      }
+      nsets_db::nsdb_search_or_stop(name);
       add_dampns(ds, name);
       ++ds.numst;
       if (iwrit > 0) wline(lispa0::lures, " SET:" + name);
