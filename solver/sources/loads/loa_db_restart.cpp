@@ -10,7 +10,6 @@
 #include "input/fio.h"
 #include "input/runend.h"
 #include "loads/loa_db.h"
-#include "loads/wrtfl.h"
 
 namespace vosk::loa_db {
 
@@ -275,7 +274,8 @@ void rest_lo(int ndime, int ndofn, int nload) {
   taills = nullptr;
   for (int k = 0; k < nload; ++k) add_loas(rest_set(ndime, ndofn), headls, taills);
   rest_installed();
-  if (ifloa > 0) wrtfl0();
+  // The fluid-volume file gets its header once the result files kept with
+  // the dump are back under the names of this run (wrtpos after a restart).
 }
 
 }  // namespace vosk::loa_db
