@@ -75,6 +75,7 @@ TEST_F(WaterBag, TheOpenSquareFillsToItsLevel) {
   EXPECT_DOUBLE_EQ(s.flpar.vol, 2.0);
   EXPECT_DOUBLE_EQ(s.flpar.pext, 2.0);
   // With a symmetry plane at x = 0 (mode 1) the free surface counts from it.
+  tk::card_deck d("");
   loa_db::loa_set& h = square(1, 1.0);
   EXPECT_DOUBLE_EQ(h.flpar.pext, 1.0);
 }
