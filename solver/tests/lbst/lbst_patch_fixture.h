@@ -1,6 +1,6 @@
 // Small LBST sets for the tests of the patch topology, the initial geometry
 // and the strain kernels: nodes given by their coordinates (internal number
-// = position), elements by label and vertices, one elastic SHELL2 section.
+// = position), elements by label and vertices, sections on given materials.
 #pragma once
 
 #include <array>
@@ -40,15 +40,15 @@ inline void lbst_nodes(const std::vector<std::array<double, 3>>& pts) {
   }
 }
 
-// One SHELL2 section (position 1) of nlayr layers and thickness thick on a
-// type-1 elastic material; returns the section.
-inline mat_dba::section& lbst_section(int nlayr = 3, double thick = 1.0, double young = 210000.0,
-                                      double poiss = 0.3) {
-  mat_dba::mater& m = add_elastic1(1, young, poiss);
+// A section (next position in psecs) of type secty (12 SHELL2, 13 SHELL3)
+// with nlayr layers of total thickness thick on the material m, numbered
+// secno (0: its position).
+inline mat_dba::section& lbst_section(mat_dba::mater& m, int secty = 12, int nlayr = 3, double thick = 1.0,
+                                      int secno = 0) {
   auto s = mat_dba::ini_sect();
-  s->secno = 1;
-  s->secty = 12;
-  s->mabas = 1;
+  s->secno = secno != 0 ? secno : mat_dba::nusect + 1;
+  s->secty = secty;
+  s->mabas = m.matno;
   s->mtbas = &m;
   s->iprop = ivec(4);
   s->iprop(1) = nlayr;
@@ -61,15 +61,15 @@ inline mat_dba::section& lbst_section(int nlayr = 3, double thick = 1.0, double 
   return r;
 }
 
-// An LBST set of the given elements on section position 1, appended to the
-// module's list.
-inline ele14_db::ele14_set& lbst_set(const std::string& name, const std::vector<lbst_elem>& elems) {
+// An LBST set of the given elements on the section at position matno,
+// appended to the module's list.
+inline ele14_db::ele14_set& lbst_set(const std::string& name, const std::vector<lbst_elem>& elems, int matno = 1) {
   auto s = ele14_db::new_ele14();
   s->sname = name;
   for (const lbst_elem& es : elems) {
     auto e = ele14_db::new_ele14e();
     e->numel = es.label;
-    e->matno = 1;
+    e->matno = matno;
     for (int i = 1; i <= 3; ++i) {
       e->lnods(i) = es.vertices[std::size_t(i - 1)];
       e->ldv2sd(i) = es.ldv2sd[std::size_t(i - 1)];

@@ -124,32 +124,35 @@ TEST(LbstPatchTopology, MatchesTheHandWorkedTables) {
   }
 }
 
-TEST(LbstPatchTopology, TheWarningIsWrittenOnceForSeveralPairs) {
-  tk::card_deck deck("");
-  tk::lbst_nodes(lbst_points);
-  // Two pieces, each with its second element turned; joined by nothing, so
-  // the walk from element 1 cannot reach the second piece.
-  tk::lbst_set("S", {{11, {1, 2, 3}}, {12, {1, 4, 3}}, {13, {5, 6, 7}}, {14, {5, 8, 7}}});
-  const tk::stop_info st = tk::catch_stop([] { lbst_run(etask::NEW); });
-  EXPECT_TRUE(st.stopped);
-  EXPECT_EQ(st.message, "element not accessed");
-  EXPECT_NE(deck.run_log().find(" ERROR: element not accessed\n"), std::string::npos);
-  EXPECT_EQ(lbst_listing_text(deck),
-            "  WARNING, non-orientated surface found \n"
-            "  Elements      11 and     12\n"
-            "  Elements      13 and     14\n");
-  EXPECT_EQ(count_of(st.screen, "WARNING"), 1);
-}
-
-TEST(LbstPatchTopology, PiecesStopOnlyWithANonOrientatedPair) {
-  // The turned pair lies in the piece of element 1 (elements 3, 4): the
-  // second piece is never reached.
-  tk::card_deck deck("");
-  tk::lbst_nodes(lbst_points);
-  tk::lbst_set("S", {{11, {5, 6, 7}}, {12, {5, 8, 7}}, {13, {1, 2, 3}}, {14, {1, 3, 4}}});
-  const tk::stop_info st = tk::catch_stop([] { lbst_run(etask::NSTRA2); });
-  EXPECT_TRUE(st.stopped);
-  EXPECT_EQ(st.message, "element not accessed");
+TEST(LbstPatchTopology, APieceOutOfReachStopsWithANonOrientatedPair) {
+  // Pieces are allowed only while no pair needs repair: the walk from
+  // element 1 cannot reach the other piece. The warning is written once,
+  // each pair listed.
+  struct piece_case {
+    std::string what;
+    std::vector<tk::lbst_elem> in;
+    std::string listing;
+  };
+  const std::string warning = "  WARNING, non-orientated surface found \n";
+  const piece_case cases[] = {
+      {"a turned pair in each piece",
+       {{11, {1, 2, 3}}, {12, {1, 4, 3}}, {13, {5, 6, 7}}, {14, {5, 8, 7}}},
+       warning + "  Elements      11 and     12\n  Elements      13 and     14\n"},
+      {"the turned pair in the piece of element 1",
+       {{11, {5, 6, 7}}, {12, {5, 8, 7}}, {13, {1, 2, 3}}, {14, {1, 3, 4}}},
+       warning + "  Elements      11 and     12\n"},
+  };
+  for (const piece_case& c : cases) {
+    tk::card_deck deck("");
+    tk::lbst_nodes(lbst_points);
+    tk::lbst_set("S", c.in);
+    const tk::stop_info st = tk::catch_stop([] { lbst_run(etask::NEW); });
+    EXPECT_TRUE(st.stopped) << c.what;
+    EXPECT_EQ(st.message, "element not accessed") << c.what;
+    EXPECT_NE(deck.run_log().find(" ERROR: element not accessed\n"), std::string::npos) << c.what;
+    EXPECT_EQ(lbst_listing_text(deck), c.listing) << c.what;
+    EXPECT_EQ(count_of(st.screen, "WARNING"), 1) << c.what;
+  }
 }
 
 TEST(LbstPatchTopology, BranchedSidesAreListedThenStop) {
