@@ -24,11 +24,11 @@ namespace {
 constexpr int damp_runlog = 55;
 constexpr int damp_debug = 58;
 
-std::string cut30(std::string_view s) { return std::string(trim(s.substr(0, std::min<std::size_t>(s.size(), 30)))); }
+std::string damp_cut30(std::string_view s) { return std::string(trim(s.substr(0, std::min<std::size_t>(s.size(), 30)))); }
 
 // Internal number of a label without the warning of chnode: the damping
 // sets keep labels that may have vanished, which is not an error here.
-int quiet_chnode(int label) {
+int damp_quiet_chnode(int label) {
   const bool echo = ctrl_db::echo_chnode;
   ctrl_db::echo_chnode = false;
   const int n = chnode(label);
@@ -37,7 +37,7 @@ int quiet_chnode(int label) {
 }
 
 // Listing echo of labels, eight per line in fields of 10.
-void echo_labels(const std::vector<int>& labels) {
+void damp_echo_labels(const std::vector<int>& labels) {
   std::string line;
   int k = 0;
   for (const int l : labels) {
@@ -51,7 +51,7 @@ void echo_labels(const std::vector<int>& labels) {
   if (k > 0) wline(lispa0::lures, line);
 }
 
-void data_error(const damp_set& ds) {
+void damp_data_error(const damp_set& ds) {
   const std::string msg = " DAMPING DATA ERROR, NOT considered: " + std::string(trim(ds.name));
   wline(lispa0::lures, "");
   wline(lispa0::lures, msg);
@@ -62,7 +62,7 @@ void data_error(const damp_set& ds) {
 // Calls f(label) for every node of a set: its node list, then every label
 // of its node sets.
 template <class F>
-void each_label(const damp_set& ds, F f) {
+void damp_each_label(const damp_set& ds, F f) {
   for (const damp_nod* p = ds.headn.get(); p; p = p->next.get()) f(p->node);
   for (const damp_nds* s = ds.heads.get(); s; s = s->next.get()) {
     bool found = false;
@@ -75,7 +75,7 @@ void each_label(const damp_set& ds, F f) {
 
 // A period for the debug line: truncated to an integer, or the largest one
 // (a field of asterisks) when it does not fit.
-long long period_of(double f) {
+long long damp_period_of(double f) {
   const double p = 1.0 / f;
   if (!(std::abs(p) < 9.0e18)) return std::numeric_limits<long long>::max();
   return static_cast<long long>(p);
@@ -107,7 +107,7 @@ void add_dampn(damp_set& ds, int node) {
 
 void add_dampns(damp_set& ds, std::string_view name) {
   auto p = std::make_unique<damp_nds>();
-  p->name = cut30(name);
+  p->name = damp_cut30(name);
   append_chain(ds.heads, ds.tails, std::move(p));
 }
 
@@ -161,7 +161,7 @@ void rddamp(int iwrit) {
 }
 
 void rd_damps(damp_set& ds, int type, int iwrit) {
-  ds.name = cut30(c_input::get_name("DAMPSE", {.texts = " DAMPING DATA SET: ", .stype = "NSET"}));
+  ds.name = damp_cut30(c_input::get_name("DAMPSE", {.texts = " DAMPING DATA SET: ", .stype = "NSET"}));
 
   // The coefficients; any type other than 1 and 2 reads as Rayleigh.
   c_input::listen("RDDAMP");
@@ -172,7 +172,7 @@ void rd_damps(damp_set& ds, int type, int iwrit) {
       ds.xitat[0] = std::log(100.0 / ampli) / std::abs(freq);
       ds.xitat[1] = 1.0 / freq;
     } else {
-      data_error(ds);
+      damp_data_error(ds);
     }
   } else if (type == 2) {
     const double alpha = c_input::getrea("ALPHA", 0.0, " Damping constant for transl.dof...");
@@ -188,7 +188,7 @@ void rd_damps(damp_set& ds, int type, int iwrit) {
       ds.xitat[0] = alpha;
       ds.xitat[1] = beta;
     } else {
-      data_error(ds);
+      damp_data_error(ds);
     }
   }
 
@@ -210,9 +210,9 @@ void rd_damps(damp_set& ds, int type, int iwrit) {
         ++ds.numpn;
         echo.push_back(label);
       }
-      if (iwrit > 0) echo_labels(echo);
+      if (iwrit > 0) damp_echo_labels(echo);
     } else if (c_input::exists("SET")) {
-      const std::string name = cut30(c_input::get_name("SET", {.stype = "NSET"}));
+      const std::string name = damp_cut30(c_input::get_name("SET", {.stype = "NSET"}));
       nsets_db::nsdb_search_or_stop(name);
       add_dampns(ds, name);
       ++ds.numst;
@@ -226,7 +226,7 @@ void rd_damps(damp_set& ds, int type, int iwrit) {
         ++ds.numpn;
         echo.push_back(c_input::intrd(i));
       }
-      if (iwrit > 0) echo_labels(echo);
+      if (iwrit > 0) damp_echo_labels(echo);
     }
   }
 }
@@ -248,7 +248,7 @@ void gres_damp(int ndime, int ndofn, int neq, const imat& ifpre) {
     return;  // no damping of the update for another type, so no arrays
   }
   for (const damp_set* ds = headd.get(); ds; ds = ds->next.get())
-    each_label(*ds, [&](int label) { add_node_to_array(label, ndime, ndofn, ifpre, ds->xitat); });
+    damp_each_label(*ds, [&](int label) { add_node_to_array(label, ndime, ndofn, ifpre, ds->xitat); });
 }
 
 void add_node_to_array(int node, int ndime, int ndofn, const imat& ifpre, const double xitat[2]) {
@@ -290,8 +290,8 @@ void updt_dval(int ndime, int pmin, int pmax, bool& flag, const updt_dval_args& 
       const rmat& smass = *a.smass;
       const int rows = int(incdis.size(1));
       double num = 0.0, den = 0.0;
-      each_label(*ds, [&](int label) {
-        const int n = quiet_chnode(label);
+      damp_each_label(*ds, [&](int label) {
+        const int n = damp_quiet_chnode(label);
         if (n == 0) return;  // no such node
         double s2 = 0.0;
         for (int i = 1; i <= rows; ++i) {
@@ -309,7 +309,7 @@ void updt_dval(int ndime, int pmin, int pmax, bool& flag, const updt_dval_args& 
     if (a.fdamp) {
       const double fd = *a.fdamp;
       ratio = std::max(std::min(ratio, fd), 1.0 / fd);
-      wline(damp_debug, fmt::I(period_of(h), 10) + fmt::I(period_of(we), 10) + fmt::F(ratio, 7, 2));
+      wline(damp_debug, fmt::I(damp_period_of(h), 10) + fmt::I(damp_period_of(we), 10) + fmt::F(ratio, 7, 2));
     }
     ds->xitat[0] = ds->xitat[0] * ratio;
     ds->xitat[1] = ratio * h;
@@ -329,7 +329,7 @@ void updlon_damp() {
     damp_nod* p = ds->headn.get();
     while (p) {
       damp_nod* nx = p->next.get();
-      if (quiet_chnode(p->node) == 0)
+      if (damp_quiet_chnode(p->node) == 0)
         unlink_chain(ds->headn, ds->tailn, pa, p);
       else
         pa = p;

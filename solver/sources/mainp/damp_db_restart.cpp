@@ -16,13 +16,13 @@ constexpr int damp_rest_unit = 51;
 
 // Entry k of an equation array, 0 where the array holds none (a dump taken
 // before the first numbering).
-double eq_value(const rvec& a, int k) { return a.allocated() && k <= a.size() ? a(k) : 0.0; }
-double eq_value(const rmat& a, int k, int j) { return a.allocated() && k <= a.size(1) ? a(k, j) : 0.0; }
+double damp_eq_value(const rvec& a, int k) { return a.allocated() && k <= a.size() ? a(k) : 0.0; }
+double damp_eq_value(const rmat& a, int k, int j) { return a.allocated() && k <= a.size(1) ? a(k, j) : 0.0; }
 
 fio::record_in next_damp_record() { return rrec(damp_rest_unit, "REST_DAMP"); }
 
 // n doubles from a record of its own into a, sized n.
-void read_equation_array(rvec& a, int n) {
+void read_damp_array(rvec& a, int n) {
   fio::record_in r = next_damp_record();
   if (!r.counts_fit(n, 8)) runen3("REST_DAMP: SHORT DAMPING RECORD AT RESTART");
   a.allocate(n);
@@ -38,17 +38,17 @@ void dump_damp(int neq) {
   if (ndamp == 0) return;
   if (dtype == 3) {
     r.clear();
-    for (int k = 1; k <= neq; ++k) r.r8(eq_value(dampr, k, 1)).r8(eq_value(dampr, k, 2));
+    for (int k = 1; k <= neq; ++k) r.r8(damp_eq_value(dampr, k, 1)).r8(damp_eq_value(dampr, k, 2));
     wrec(damp_dump_unit, r);
     r.clear();
-    for (int k = 1; k <= neq; ++k) r.r8(eq_value(dispr, k));
+    for (int k = 1; k <= neq; ++k) r.r8(damp_eq_value(dispr, k));
     wrec(damp_dump_unit, r);
     r.clear();
-    for (int k = 1; k <= neq; ++k) r.r8(eq_value(stifr, k));
+    for (int k = 1; k <= neq; ++k) r.r8(damp_eq_value(stifr, k));
     wrec(damp_dump_unit, r);
   } else if (dtype == 1 || dtype == 2) {
     r.clear();
-    for (int k = 1; k <= neq; ++k) r.r8(eq_value(damp, k));
+    for (int k = 1; k <= neq; ++k) r.r8(damp_eq_value(damp, k));
     wrec(damp_dump_unit, r);
   }
   for (const damp_set* ds = headd.get(); ds; ds = ds->next.get()) {
@@ -88,10 +88,10 @@ void rest_damp(int neq) {
       dampr(k, 1) = r.r8();
       dampr(k, 2) = r.r8();
     }
-    read_equation_array(dispr, neq);
-    read_equation_array(stifr, neq);
+    read_damp_array(dispr, neq);
+    read_damp_array(stifr, neq);
   } else if (type == 1 || type == 2) {
-    read_equation_array(damp, neq);
+    read_damp_array(damp, neq);
   }
 
   for (int i = 1; i <= nsets; ++i) {
