@@ -191,6 +191,17 @@ void nsdb_search(std::string_view nsname, bool& found, nset*& ns) {
   }
 }
 
+nset& nsdb_search_or_stop(std::string_view nsname) {
+  bool found = false;
+  nset* ns = nullptr;
+  nsdb_search(nsname, found, ns);
+  if (!found) {
+    wline(lispa0::lures, " Set " + std::string(nsname) + "  not found");
+    runend("Intime: Set not found ");
+  }
+  return *ns;
+}
+
 void delete_ns(int* iostat) {
   nset* s = nsdb.posic;
   if (!s) {

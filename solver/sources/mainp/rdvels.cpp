@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 #include <string>
-#include <vector>
 
 #include "input/c_input.h"
 #include "input/lispa0.h"
@@ -38,7 +37,6 @@ void rdvels(int iwrit, std::unique_ptr<rve_db::rve_nod>& headn, rve_db::rve_nod*
     ++nrve;
     if (iwrit == 1) rve_db::echo_node(label, v.data(), m);
   };
-  std::vector<int> labels;
   for (;;) {
     c_input::listen("RDVELS");
     if (lispa0::words(1) == "END") runend("RDVELS: END_VEL_SET card expected!");
@@ -48,8 +46,10 @@ void rdvels(int iwrit, std::unique_ptr<rve_db::rve_nod>& headn, rve_db::rve_nod*
     std::array<double, 6> v{};
     for (int j = 1; j <= m; ++j) v[j - 1] = lispa0::param(j + 1);
     if (c_input::exists("SET")) {
-      nsets_db::card_set_labels(labels, "Intime: Set not found ");
-      for (const int label : labels) add(label, v);
+      std::string name = c_input::get_name("SET", {.stype = "NSET"});
+      name = std::string(trim(std::string_view(name).substr(0, std::min<std::size_t>(name.size(), 30))));
+      nsets_db::nset& ns = nsets_db::nsdb_search_or_stop(name);
+      for (nsets_db::ns_head(ns); !nsets_db::end_ns(ns); nsets_db::ns_next(ns)) add(nsets_db::get_label(ns), v);
     } else {
       add(card_label(lispa0::param(1)), v);
     }
