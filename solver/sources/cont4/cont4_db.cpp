@@ -112,6 +112,11 @@ geomdim::dim surf3_db::getcentroidcoordinates(int n1, int n2, int n3) {
 
 namespace cont4_db {
 
+std::string trimmed_both(std::string_view s) {
+  const std::size_t b = s.find_first_not_of(' ');
+  return b == std::string_view::npos ? std::string() : std::string(trim(s.substr(b)));
+}
+
 void reset() {
   ini_cont3(headp, tailp);
   ini_srf3(shead, stail);

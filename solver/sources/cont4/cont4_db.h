@@ -247,6 +247,21 @@ struct side_table {
 };
 inline constexpr side_table sides{{{2, 3}, {3, 1}, {1, 2}}};
 
+// The vertex after and before vertex v (1..3) of a triangle.
+struct vertex_table {
+  int t[3];
+  constexpr int operator()(int v) const { return t[v - 1]; }
+};
+inline constexpr vertex_table counterclockwise{{2, 3, 1}};
+inline constexpr vertex_table clockwise{{3, 1, 2}};
+
+// Unit normal of the triangle of internal nodes n1, n2, n3 (right-hand rule)
+// from the current coordinates.
+geomdim::dim unitnormal_3nodes(int n1, int n2, int n3);
+
+// A text without its leading and trailing blanks.
+std::string trimmed_both(std::string_view s);
+
 // Scratch of the cube search, shared by every pair (grid builds never
 // overlap), and of the diagnostic plot.
 inline int ncubesmax = 0, cubposlt = 0, lkedges = 0, lkpedges = 0;

@@ -21,9 +21,7 @@ dim normals_unit(const dim& n) {
 
 // Unit normal of segment s from the current coordinates.
 dim normals_segment(const surf3_db& s, int iseg) {
-  const rmat& x = npo_db::coora;
-  return normals_unit(geomdim::crossproduct_3dim_dim(x.ptr(1, s.lcseg(1, iseg)), x.ptr(1, s.lcseg(2, iseg)),
-                                                     x.ptr(1, s.lcseg(3, iseg))));
+  return cont4_db::unitnormal_3nodes(s.lcseg(1, iseg), s.lcseg(2, iseg), s.lcseg(3, iseg));
 }
 
 // Angle-weighted normal at surface node i; segment normals from normal_of.
@@ -66,6 +64,11 @@ dim normals_node(const surf3_db& s, int i, N&& normal_of) {
 }
 
 }  // namespace
+
+geomdim::dim cont4_db::unitnormal_3nodes(int n1, int n2, int n3) {
+  const rmat& x = npo_db::coora;
+  return normals_unit(geomdim::crossproduct_3dim_dim(x.ptr(1, n1), x.ptr(1, n2), x.ptr(1, n3)));
+}
 
 void surf3_db::computenormalatsegments() {
   normalatsegments.compute(nsegm, [this](int iseg) { return normals_segment(*this, iseg); });

@@ -2,7 +2,6 @@
 // the nodes from the first segment met in each connected region, reversing
 // the neighbours whose numbering runs against their reference's along a
 // shared side, and using the normals to decide at sharp folds.
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -11,34 +10,20 @@
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
-#include "mainp/npo_db.h"
 
 namespace vosk {
 
 namespace {
 
-constexpr int orient_counterclockwise[4] = {0, 2, 3, 1};
-constexpr int orient_clockwise[4] = {0, 3, 1, 2};
-
 // Unit normal of column s of the connectivity c.
-geomdim::dim orient_normal(const imat& c, int s) {
-  const rmat& x = npo_db::coora;
-  const geomdim::dim n = geomdim::crossproduct_3dim_dim(x.ptr(1, c(1, s)), x.ptr(1, c(2, s)), x.ptr(1, c(3, s)));
-  const double len = std::sqrt(geomdim::innerproduct_2dim_dim(n, n));
-  return {n[0] / len, n[1] / len, n[2] / len};
-}
+geomdim::dim orient_normal(const imat& c, int s) { return cont4_db::unitnormal_3nodes(c(1, s), c(2, s), c(3, s)); }
 
 // The nodes after and before node g in segment s.
 void orient_around(const imat& c, int s, int g, int& next, int& prev) {
   int v = 1;
   while (v < 3 && c(v, s) != g) ++v;
-  next = c(orient_counterclockwise[v], s);
-  prev = c(orient_clockwise[v], s);
-}
-
-std::string orient_name(std::string_view s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  return b == std::string_view::npos ? std::string() : std::string(trim(s.substr(b)));
+  next = c(cont4_db::counterclockwise(v), s);
+  prev = c(cont4_db::clockwise(v), s);
 }
 
 }  // namespace
@@ -141,7 +126,7 @@ void surf3_db::orient() {
     }
   }
 
-  const std::string name = orient_name(sname);
+  const std::string name = cont4_db::trimmed_both(sname);
   if (conflict) {
     const std::string l1 =
         fmt::ld("        WARNING: Orientation consistency is not posible to fix in surface ", name);

@@ -11,17 +11,8 @@
 
 namespace vosk {
 
-namespace {
-
-std::string pairinfo_trim_both(std::string_view s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  return b == std::string_view::npos ? std::string() : std::string(trim(s.substr(b)));
-}
-
-}  // namespace
-
 void pair3_db::writepairinformation(std::optional<std::string_view> fpath, std::optional<int> label) const {
-  const std::string name = (fpath ? pairinfo_trim_both(*fpath) : std::string()) + "contactPairInformation_" +
+  const std::string name = (fpath ? cont4_db::trimmed_both(*fpath) : std::string()) + "contactPairInformation_" +
                            std::to_string(label.value_or(0)) + ".txt";
   const int unit = fio::free_unit();
   if (fio::open(unit, name, {fio::form::formatted, fio::status::unknown, fio::position::append, fio::action::write}) !=

@@ -16,13 +16,6 @@
 
 namespace vosk {
 
-namespace {
-
-constexpr int topo_counterclockwise[4] = {0, 2, 3, 1};
-constexpr int topo_clockwise[4] = {0, 3, 1, 2};
-
-}  // namespace
-
 void surf3_db::computeinverseconnectivitymatrix(std::optional<bool> addsewelements) {
   std::vector<int> count(std::size_t(ncnod) + 1, 0);
   for (int s = 1; s <= nsegm; ++s)
@@ -49,7 +42,7 @@ void surf3_db::computeinverseconnectivitymatrix(std::optional<bool> addsewelemen
         const int s = lcelnod(p, i);
         int v = 1;
         while (v < 3 && lcseg(v, s) != lcnod(i)) ++v;
-        for (int side : {topo_clockwise[v], topo_counterclockwise[v]}) {
+        for (int side : {cont4_db::clockwise(v), cont4_db::counterclockwise(v)}) {
           const int t = nhseg(side, s);
           if (t <= 0) continue;
           bool listed = false;
