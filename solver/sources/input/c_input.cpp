@@ -216,24 +216,33 @@ void past_card_warning(std::string_view line, std::vector<std::pair<int, std::st
 bool convert(std::string_view item, double& v) { return to_real(item, v); }
 bool convert(std::string_view item, int& v) { return to_integer(item, v); }
 
-// Makes entries 1..cap of a list exist and sets them to zero.
+// Sets the entries of a list that already exist, up to cap, to zero; the
+// list then holds no more than what the caller gave it. A list that is not
+// allocated, or does not start at 1, starts empty at 1. The list grows as
+// the reader stores entries (grow_list), so a large capacity (the MEM= work
+// space of the history lists, for one) costs nothing until it is read.
 template <class A>
 void clear_list(A& list, int cap) {
   if (cap < 1) return;
-  if (!list.allocated() || list.lbound() > 1 || list.ubound() < cap) {
-    if (!list.allocated() || list.lbound() > 1) {
-      list.allocate(cap);
-    } else {
-      list.resize(cap);
-    }
-  }
-  for (int i = 1; i <= cap; ++i) list(i) = 0;
+  if (!list.allocated() || list.lbound() > 1) list.allocate(0);
+  const int n = std::min(list.ubound(), cap);
+  for (int i = 1; i <= n; ++i) list(i) = 0;
+}
+
+// Makes entry k (k <= cap) of a list exist: the list at least doubles, up to
+// cap, keeping its entries; new entries are zero.
+template <class A>
+void grow_list(A& list, int k, int cap) {
+  if (k <= list.ubound()) return;
+  const long long doubled = 2LL * std::max(list.ubound(), 8);
+  list.resize(int(std::min<long long>(cap, std::max<long long>(k, doubled))));
 }
 
 // One free-format list over one or more lines of the data file. Items are
 // separated by blanks (or TABs); "$" (and "!" for integers) starts a comment;
 // a final "/" or "\" continues the list on the next line. Entries 1..cap
-// receive the values; surplus items are counted and dropped with a warning.
+// receive the values (the list grows to hold them); surplus items are
+// counted and dropped with a warning.
 //
 // In test mode (the all-number test of listen) every item must convert; when
 // one does not, the data file is stepped back over every line read here and
@@ -297,7 +306,10 @@ bool free_list(bool test, std::string_view subna, A& list, int cap, int& count) 
       // every item convert.
       typename A::value_type v{};
       const bool ok = (count > cap && !test) || convert(item, v);
-      if (ok && count <= cap) list(count) = v;
+      if (ok && count <= cap) {
+        grow_list(list, count, cap);
+        list(count) = v;
+      }
       if (!ok) {
         if (test) return step_back();
         wline(lispa0::lures, trim(subna));

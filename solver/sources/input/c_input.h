@@ -52,9 +52,10 @@ struct name_args {
 // kword may be empty when posin is given.
 std::string get_name(std::string_view kword, const name_args& a = {});
 
-// Free-format lists: entries 1..maxn of the list receive the values (the
-// list grows when it holds fewer); the count may exceed the capacity, the
-// surplus values being dropped with a warning. rdfrin with backs set takes
+// Free-format lists: the values go to entries 1, 2, ... of the list, which
+// grows to hold them (never beyond maxn); entries it already held beyond the
+// values are set to zero. The count may exceed the capacity, the surplus
+// values being dropped with a warning. rdfrin with backs set takes
 // the numbers of the current card instead of reading.
 void rdfrin(std::string_view subna, ivec& intrd, int& nintg, int maxni);
 void rdfrre(std::string_view subna, rvec& reard, int& nreal, int maxnr);

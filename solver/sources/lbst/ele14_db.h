@@ -150,6 +150,66 @@ void rest14(int nelem, int nreqs, ele14_set& elset);
 // sets ctrl_db::thick_sheet from this set.
 void chkthk14(const ele14_set& elset);
 
+// ---- patch topology ----
+// NEW, NSTRA1, NSTRA2: while lside is false the side pass (toar14) builds
+// the neighbours of the nelem elements from heade; on every call the three
+// translations of each vertex whose ifpre(1, n) is still 1 are activated (0).
+void acvd14(imat& ifpre, ele14* heade, int nelem, bool& lside);
+// The side pass: lside(j) the position of the element across side j,
+// lnods(3+j) its vertex opposite the side, side-division code 2 made common
+// to both elements of a side; a side of three or more elements stops the
+// run, a non-orientated pair is reported and the orientation repaired from
+// element 1. Sets lside true.
+void toar14(bool& lside, int nelem, ele14* heade);
+// Marks with +1 (keep) or -1 (turn over) the unmarked elements reached from
+// position p, which carries the sign s, through the signed neighbour copy
+// copy(3, nelem); depth first, sides in the order 1, 2, 3.
+void lock14(const imat& copy, int p, ivec& marks, int s);
+
+// ---- initial geometry and strain kernels ----
+// Work arrays of one patch: x(3, 6) coordinates of the vertices and of the
+// opposite nodes (column 3+j of a hanging side holds its plane normal);
+// t(3, 2, 0:3) the derivatives of the position along the local axes, of the
+// element (0) and across each side; h(3, 3) the three second-derivative
+// vectors; bb(3, 6, 3) the bending strain-displacement matrix (displacement
+// component, patch node, curvature component).
+using coef14 = fmat<double, 3, 4, 0>;
+using patch14 = fmat<double, 3, 6>;
+using tang14 = fmat3<double, 3, 2, 4, 0>;
+using hess14 = fmat<double, 3, 3>;
+using bmat14 = fmat3<double, 3, 6, 3>;
+
+// GAUSSC: reference geometry of every element from coord while the set's
+// gauss is false (axep14, then stra14 for stra0 and lb), the plane data of
+// hanging sides on every call, and the layer-stress conversion (stst14)
+// when plstr is 1. istop is not used.
+void gaus14(ele14_set& elset, const rmat& coord, const rmat& coora, const ivec& iffix, int& istop);
+// Geometry of one patch: local axes from locax and the angle (radians),
+// derivative coefficients of the element (column 0) and of each side by its
+// kind (neighbour unfolded into the element's plane, clamped, free), the
+// non-regular coefficients ci when nonrg; area2 receives the area. A
+// degenerate triangle stops the run.
+void axep14(const patch14& x, coef14& a, coef14& b, double& area2, const fvec<bool, 3>& sides,
+            const fvec<bool, 3>& is, double angle, fvec<double, 3>& ci, bool nonrg, int locax);
+// Turns the layer stresses of one element, held in gausv(1:3, k), into the
+// plastic strains of its current shape (coora); sname names the set in a
+// stop. flag is not used.
+void stst14(ele14& e, const ivec& iffix, const rmat& coora, bool flag, bool nonrg, std::string_view sname);
+
+// Strains of one patch from the current coordinates x: fills t, t3 (unit
+// normal) and h; with stran present also stran = (C11, C22, C12, k1, k2, k3),
+// the metric and its derivative through the thickness, and lb = reference
+// over current area. Fixed size, no allocation, writes only its arguments.
+void stra14(const coef14& a, const coef14& b, const patch14& x, fvec<double, 3>& t3, tang14& t, hess14& h,
+            const fvec<bool, 3>& sides, const fvec<bool, 3>& is, const fvec<double, 3>& ci, bool nonrg,
+            fvec<double, 6>* stran = nullptr, double* lb = nullptr);
+// Bending strain-displacement matrix of the same patch from what stra14
+// left in t, t3, h and lb: bb(:, k, c) is the derivative of h(:, c).t3,
+// half of stran(3+c) for c = 1, 2 and the whole of stran(6) for c = 3.
+void bfle14(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& sides, const fvec<bool, 3>& is,
+            bmat14& bb, const tang14& t, const fvec<double, 3>& t3, const hess14& h, const fvec<double, 3>& ci,
+            bool nonrg);
+
 // ---- queries ----
 // NODSET: meshmo_db::nodset gets the labels of the vertices of the first
 // nelem elements, each once, in increasing internal number.

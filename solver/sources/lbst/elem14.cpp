@@ -6,8 +6,8 @@
 // answered), and flag2 tells the caller whether a set matched (SNELEM
 // leaves it as it was). A word that is none of the tasks below does nothing.
 //
-// The tasks whose operations belong to later stages of the family (patch
-// topology, initial geometry, mass, time step, results, restart dump) do
+// The tasks whose operations belong to later stages of the family (mass,
+// time step, results, restart dump) do
 // nothing yet; those that would leave cards unread or report a result they
 // do not compute (INIGAU, EXPORT, REFINE, RESVPL) stop the run naming the
 // task.
@@ -138,10 +138,20 @@ void lbst_on_named(etask task, ele14_set& set, int* igrav, ivec* ivect, imat** l
 }
 
 // One task of every set, on the set.
-void lbst_on_set(etask task, ele14_set& set) {
+void lbst_on_set(etask task, ele14_set& set, int* istop) {
   switch (task) {
     case etask::RESVPL:
       lbst_not_available(task);
+    case etask::GAUSSC: {
+      int unused = 0;
+      ele14_db::gaus14(set, npo_db::coord, npo_db::coora, npo_db::iffix, istop ? *istop : unused);
+      break;
+    }
+    case etask::NEW:
+    case etask::NSTRA1:
+    case etask::NSTRA2:
+      ele14_db::acvd14(npo_db::ifpre, set.head.get(), set.nelem, set.lside);
+      break;
     case etask::UPDLON:
       ele14_db::updl14(set, npo_db::oldlb);
       break;
@@ -155,7 +165,7 @@ void lbst_on_set(etask task, ele14_set& set) {
       if (ctrl_db::initialminthickness > set.initialminthickness)
         ctrl_db::initialminthickness = set.initialminthickness;
       break;
-    default:  // GAUSSC, NEW, NSTRA1, NSTRA2, LUMASS, SLUMAS, OUTDYN, DUMPIN, WRTPOS, INCDLT and other words
+    default:  // LUMASS, SLUMAS, OUTDYN, DUMPIN, WRTPOS, INCDLT and other words
       break;
   }
 }
@@ -163,7 +173,7 @@ void lbst_on_set(etask task, ele14_set& set) {
 }  // namespace
 
 void elem14(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* /*dtime*/, double* /*ttime*/,
-            int* /*istop*/, int* igrav, ivec* ivect, imat** lnod, bool* /*flag1*/, bool* flag2,
+            int* istop, int* igrav, ivec* ivect, imat** lnod, bool* /*flag1*/, bool* flag2,
             std::vector<std::string>* /*strvec*/, double* disp, double* vector) {
   if (!ele14_db::head) return;
   const bool named = lbst_named_task(task);
@@ -172,7 +182,7 @@ void elem14(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
   const std::string_view want = trim(elsnam);
   for (ele14_set* set = ele14_db::head.get(); set; set = set->next.get()) {
     if (!named) {
-      lbst_on_set(task, *set);
+      lbst_on_set(task, *set, istop);
       continue;
     }
     if (found) return;

@@ -54,7 +54,7 @@ struct contac_args {
   double* toutd = nullptr;       // history output interval (drawbeads)
   int* neq = nullptr;            // number of equations
   rmat* velnp = nullptr;         // nodal velocities, when allocated
-  int* maxve = nullptr;          // memory parameter ctrl_db::memo
+  int* maxve = nullptr;          // memory parameter ctrl_db::memo: a limit, not a work-array size
   std::string* sname = nullptr;  // a surface name
   bool* flag1 = nullptr;         // contact 4 only, and only for the tasks of the algorithms in use
 };

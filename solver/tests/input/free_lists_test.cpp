@@ -44,13 +44,41 @@ TEST(FreeLists, ReadOverContinuedLinesSkippingComments) {
   EXPECT_EQ(c_input::reard(4), 4.0);
   EXPECT_EQ(c_input::reard(5), 0.0);
 
-  ivec list(3);  // grows to the capacity
+  ivec list(3);  // grows as it is read
   c_input::rdfrin("TESTER", list, n, 6);
   EXPECT_EQ(n, 5);
   EXPECT_EQ(entries(list), (std::vector<int>{1, 2, -4, 5, 6, 0}));
   EXPECT_TRUE(deck.listing().empty());
   c_input::listen("TESTER");
   EXPECT_EQ(lispa0::words(1), "NEXT");
+}
+
+// A large capacity (the MEM= work space, for one) is a limit, not a size:
+// the list holds about what was read, every value in order.
+TEST(FreeLists, ALargeCapacityIsALimitNotASize) {
+  std::string text;
+  for (int i = 1; i <= 40; ++i) text += std::to_string(i * i) + (i % 10 == 0 ? (i < 40 ? " /\n" : "\n") : " ");
+  tk::card_deck deck(text + "NEXT\n");
+  ivec list;  // not allocated
+  int n = 0;
+  c_input::rdfrin("TESTER", list, n, 26000000);
+  EXPECT_EQ(n, 40);
+  ASSERT_GE(list.ubound(), 40);
+  EXPECT_LE(list.ubound(), 128);
+  for (int i = 1; i <= 40; ++i) EXPECT_EQ(list(i), i * i) << i;
+  for (int i = 41; i <= list.ubound(); ++i) EXPECT_EQ(list(i), 0) << i;
+  EXPECT_TRUE(deck.listing().empty());
+
+  // A list that already holds more keeps its size, cleared behind the values.
+  tk::card_deck again("7 8\n");
+  ivec big(50);
+  big.fill(3);
+  c_input::rdfrin("TESTER", big, n, 26000000);
+  EXPECT_EQ(n, 2);
+  ASSERT_EQ(big.ubound(), 50);
+  EXPECT_EQ(big(1), 7);
+  EXPECT_EQ(big(2), 8);
+  for (int i = 3; i <= 50; ++i) EXPECT_EQ(big(i), 0) << i;
 }
 
 TEST(FreeLists, SurplusValuesAreCountedDroppedAndWarnedAfterEachLine) {

@@ -203,7 +203,7 @@ TEST_F(LbstDispatch, TasksOfOperationsNotBuiltStopNamingTheTask) {
   tk::card_deck deck("");
   model();
   add_set("A", {{1, 1, t123}});
-  for (etask t : {etask::INIGAU, etask::GAUSSC, etask::NEW, etask::LUMASS, etask::INCDLT, etask::DUMPIN,
+  for (etask t : {etask::INIGAU, etask::LUMASS, etask::INCDLT, etask::DUMPIN,
                   etask::WRTPOS, etask::OUTDYN, etask::unknown}) {
     bool flag2 = false;
     EXPECT_FALSE(tk::catch_stop([&] { run(t, "B", &flag2); }).stopped);

@@ -14,6 +14,7 @@
 #include "input/fio.h"
 #include "input/lispa0.h"
 #include "lbst/ele14_db.h"
+#include "lbst_patch_fixture.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/gvar_db.h"
 #include "mainp/npo_db.h"
@@ -43,20 +44,7 @@ void nodes(const std::vector<int>& labels, const std::vector<std::pair<double, d
 // A section of type secty with nlayr layers and thickness thick on the
 // material.
 mat_dba::section& section(int secno, int secty, int nlayr, double thick, mat_dba::mater& m) {
-  auto s = mat_dba::ini_sect();
-  s->secno = secno;
-  s->secty = secty;
-  s->mabas = m.matno;
-  s->mtbas = &m;
-  s->iprop = ivec(4);
-  s->iprop(1) = nlayr;
-  s->rprop = rvec(3);
-  s->rprop(1) = thick;
-  mat_dba::section& r = *s;
-  mat_dba::add_sect(std::move(s), mat_dba::shead, mat_dba::stail);
-  ++mat_dba::nusect;
-  mat_dba::set_psecs();
-  return r;
+  return tk::lbst_section(m, secty, nlayr, thick, secno);
 }
 
 ele14_set* find_set(const std::string& name) {

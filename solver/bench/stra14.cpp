@@ -1,0 +1,45 @@
+// The strain kernels of one LBST element, as the internal forces call them
+// once per element and step: the strains of the patch (stra14) and the
+// bending strain-displacement matrix (bfle14), for an inner element and for
+// one with a free side.
+#include <benchmark/benchmark.h>
+
+#include "lbst/ele14_db.h"
+
+namespace {
+
+using namespace vosk;
+using namespace vosk::ele14_db;
+
+patch14 lbst_bench_patch(double lift) {
+  const double x[6][3] = {{0, 0, 0},          {1, 0, 0.01 * lift},      {0.4, 0.9, 0.02 * lift},
+                          {1.4, 0.9, 0.05 * lift}, {-0.6, 0.9, 0.04 * lift}, {0.6, -0.9, 0.03 * lift}};
+  patch14 r{};
+  for (int n = 1; n <= 6; ++n)
+    for (int j = 1; j <= 3; ++j) r(j, n) = x[n - 1][j - 1];
+  return r;
+}
+
+void kernels(benchmark::State& state) {
+  const fvec<bool, 3> sides{{true, state.range(0) == 0, true}}, is{};
+  coef14 a{}, b{};
+  fvec<double, 3> ci{{0.0, 0.0, 1.0}};
+  double area = 0.0;
+  axep14(lbst_bench_patch(0.0), a, b, area, sides, is, 0.0, ci, true, 3);
+  const patch14 x = lbst_bench_patch(1.0);
+  fvec<double, 3> t3;
+  tang14 t;
+  hess14 h;
+  fvec<double, 6> stran;
+  bmat14 bb;
+  double lb = 0.0;
+  for (auto _ : state) {
+    stra14(a, b, x, t3, t, h, sides, is, ci, true, &stran, &lb);
+    bfle14(lb, a, b, sides, is, bb, t, t3, h, ci, true);
+    benchmark::DoNotOptimize(stran.data());
+    benchmark::DoNotOptimize(bb.data());
+  }
+}
+BENCHMARK(kernels)->Arg(0)->Arg(1);
+
+}  // namespace

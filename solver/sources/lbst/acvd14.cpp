@@ -1,0 +1,196 @@
+// Patch topology of an LBST set: the element and its opposite node across
+// every side, a check that no side is shared by more than two elements, one
+// orientation for the surface, and the activation of the set's translational
+// degrees of freedom.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "input/fio.h"
+#include "input/fmt.h"
+#include "input/lispa0.h"
+#include "input/runend.h"
+#include "lbst/ele14_db.h"
+
+namespace vosk::ele14_db {
+
+namespace {
+
+// A message of the side pass for the listing file, the screen and the run log.
+void toar14_announce(const std::string& text) {
+  wline(lispa0::lures, text);
+  fio::screen(text);
+  wline(55, text);
+}
+
+// One side of the table: its node pair and the elements met on it, kept as
+// a chain through the code list (any number of elements).
+struct toar14_row {
+  int lo = 0, hi = 0;
+  int count = 0;
+  int first = -1, last = -1;
+};
+// One element's side on a row: position, local side, and whether the element
+// runs the side from the lower to the higher node number.
+struct toar14_code {
+  int pos = 0, side = 0;
+  bool up = false;
+  int next = -1;
+};
+
+}  // namespace
+
+// Side pass: rows are made in order of first appearance (element position,
+// then sides 1, 2, 3), and that order fixes the order of the messages and of
+// the pairing.
+void toar14(bool& lside, int nelem, ele14* heade) {
+  std::vector<ele14*> at(std::size_t(std::max(nelem, 0)) + 1, nullptr);
+  {
+    ele14* e = heade;
+    for (int p = 1; p <= nelem; ++p, e = e->next.get()) {
+      if (!e) runen3("Internal error in subroutine 'toar14'.");
+      at[std::size_t(p)] = e;
+    }
+  }
+
+  std::vector<toar14_row> rows;
+  std::vector<toar14_code> codes;
+  rows.reserve(std::size_t(std::max(nelem, 0)) * 2 + 1);
+  codes.reserve(std::size_t(std::max(nelem, 0)) * 3);
+  std::unordered_map<long long, int> row_of;
+  row_of.reserve(std::size_t(std::max(nelem, 0)) * 3);
+  for (int p = 1; p <= nelem; ++p) {
+    const ele14* e = at[std::size_t(p)];
+    for (int j = 1; j <= 3; ++j) {
+      const int u = e->lnods(kk(3, j)), v = e->lnods(kk(2, j));
+      const int lo = std::min(u, v), hi = std::max(u, v);
+      const long long key = (static_cast<long long>(lo) << 32) | static_cast<unsigned int>(hi);
+      auto [it, made] = row_of.try_emplace(key, int(rows.size()));
+      if (made) rows.push_back({lo, hi, 0, -1, -1});
+      toar14_row& r = rows[std::size_t(it->second)];
+      const int c = int(codes.size());
+      codes.push_back({p, j, u < v, -1});
+      if (r.last >= 0)
+        codes[std::size_t(r.last)].next = c;
+      else
+        r.first = c;
+      r.last = c;
+      ++r.count;
+    }
+  }
+
+  int branched = 0;
+  bool unoriented = false;
+  for (const toar14_row& r : rows) {
+    if (r.count == 1) continue;
+    if (r.count >= 3) {
+      if (branched == 0)
+        toar14_announce(" error in connectivities, more than 2 elements sharing a side (Branching)");
+      wline(lispa0::lures, " Side nodes: " + fmt::I(r.lo, 7) + fmt::I(r.hi, 7));
+      for (int c = r.first; c >= 0; c = codes[std::size_t(c)].next)
+        wline(lispa0::lures, fmt::I(codes[std::size_t(c)].pos, 7) + fmt::I(codes[std::size_t(c)].side, 3));
+      ++branched;
+      continue;
+    }
+    const toar14_code& c1 = codes[std::size_t(r.first)];
+    const toar14_code& c2 = codes[std::size_t(c1.next)];
+    ele14& e1 = *at[std::size_t(c1.pos)];
+    ele14& e2 = *at[std::size_t(c2.pos)];
+    const int j1 = c1.side, j2 = c2.side;
+    if (c1.up != c2.up) {
+      e1.lside(j1) = c2.pos;
+      e2.lside(j2) = c1.pos;
+    } else {  // both run the side the same way: the pair is not orientated alike
+      if (!unoriented) toar14_announce("  WARNING, non-orientated surface found ");
+      wline(lispa0::lures, "  Elements  " + fmt::I(e1.numel, 6) + " and " + fmt::I(e2.numel, 6));
+      e1.lside(j1) = -c2.pos;
+      e2.lside(j2) = -c1.pos;
+      unoriented = true;
+    }
+    e1.lnods(3 + j1) = e2.lnods(j2);
+    e2.lnods(3 + j2) = e1.lnods(j1);
+    if (e1.ldv2sd(j1) == 2)
+      e2.ldv2sd(j2) = 2;
+    else if (e2.ldv2sd(j2) == 2)
+      e1.ldv2sd(j1) = 2;
+  }
+  if (branched > 0) runen3("branched surface not allowed");
+  rows = {};
+  codes = {};
+  row_of = {};
+
+  if (unoriented) {
+    // Orientation repair: every element reached from element 1 through the
+    // sides takes its orientation; a negative entry turns the sign over.
+    imat copy(3, std::max(nelem, 1));
+    ivec marks(std::max(nelem, 1));
+    for (int p = 1; p <= nelem; ++p)
+      for (int j = 1; j <= 3; ++j) copy(j, p) = at[std::size_t(p)]->lside(j);
+    lock14(copy, 1, marks, 1);
+    for (int q = 1; q <= nelem; ++q)
+      if (marks(q) == 0) runen3("element not accessed");
+    for (int q = 1; q <= nelem; ++q) {
+      ele14& e = *at[std::size_t(q)];
+      if (marks(q) == -1) {  // turned over: vertices 2 and 3 change places, so do sides 2 and 3
+        e.lside(1) = std::abs(copy(1, q));
+        e.lside(2) = std::abs(copy(3, q));
+        e.lside(3) = std::abs(copy(2, q));
+        std::swap(e.lnods(2), e.lnods(3));
+        std::swap(e.lnods(5), e.lnods(6));
+        std::swap(e.ldv2sd(2), e.ldv2sd(3));
+      } else {
+        for (int j = 1; j <= 3; ++j) e.lside(j) = std::abs(copy(j, q));
+      }
+    }
+  }
+  lside = true;
+}
+
+// Depth-first marking from the element at position p, which carries the
+// sign s: across a positive entry a neighbour takes the sign of the element
+// it is reached from, across a negative one the opposite sign. A neighbour
+// is marked before it is visited and visited only when it was unmarked, its
+// sides in the order 1, 2, 3, exactly as a recursive walk would; the stack
+// is explicit so that a long strip cannot exhaust the call stack.
+void lock14(const imat& copy, int p, ivec& marks, int s) {
+  struct frame {
+    int q, s, j;
+  };
+  std::vector<frame> stack;
+  stack.push_back({p, s, 1});
+  while (!stack.empty()) {
+    frame& f = stack.back();
+    if (f.j > 3) {
+      stack.pop_back();
+      continue;
+    }
+    const int n = copy(f.j, f.q);
+    ++f.j;
+    if (n == 0) continue;
+    const int q = std::abs(n);
+    if (marks(q) != 0) continue;
+    const int sq = n > 0 ? f.s : -f.s;
+    marks(q) = sq;
+    stack.push_back({q, sq, 1});  // f is not used after this
+  }
+}
+
+void acvd14(imat& ifpre, ele14* heade, int nelem, bool& lside) {
+  if (!lside) toar14(lside, nelem, heade);
+  ele14* e = heade;
+  for (int k = 1; k <= nelem && e; ++k, e = e->next.get()) {
+    for (int i = 1; i <= 3; ++i) {
+      const int n = e->lnods(i);
+      if (ifpre(1, n) == 1) {
+        ifpre(1, n) = 0;
+        ifpre(2, n) = 0;
+        ifpre(3, n) = 0;
+      }
+    }
+  }
+}
+
+}  // namespace vosk::ele14_db
