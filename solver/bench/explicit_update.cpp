@@ -4,13 +4,26 @@
 // load set and one prescribed-velocity set acting on a fixed row of nodes.
 // The update is a handful of passes over the equation and nodal arrays, so
 // it should run at memory speed; the counters give the bytes per second.
+// The same step with each damping type, and with selective mass scaling on
+// fibres of four nodes through the whole model; the fibre masses alone; and
+// the fibre builder on hexahedral plates of growing size (its time should
+// grow with the plate, not with its square).
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+
+#include "input/fio.h"
 
 #include "mainp/ctrl_db.h"
 #include "mainp/curv_db.h"
+#include "mainp/damp_db.h"
+#include "mainp/elemnt.h"
+#include "mainp/esets_db.h"
 #include "mainp/explit.h"
 #include "mainp/kinc_db.h"
 #include "mainp/npo_db.h"
+#include "mainp/sms_db.h"
 
 namespace {
 
@@ -75,5 +88,139 @@ void BM_ExplicitStep(benchmark::State& state) {
   state.counters["equations"] = eq;
 }
 BENCHMARK(BM_ExplicitStep)->Unit(benchmark::kMillisecond);
+
+// Damping of type state.range(0) on every equation.
+void BM_ExplicitStepDamped(benchmark::State& state) {
+  model(334334);
+  const int neq = ctrl_db::neq, type = int(state.range(0));
+  damp_db::ndamp = 1;
+  damp_db::dtype = type;
+  if (type == 3) {
+    damp_db::dampr.allocate(neq, 2);
+    damp_db::dampr.fill(0.01);
+    damp_db::dispr.allocate(neq);
+    damp_db::stifr.allocate(neq);
+  } else {
+    damp_db::damp.allocate(neq);
+    damp_db::damp.fill(0.01);
+  }
+  bool flag = true;
+  for (auto _ : state) {
+    explit(flag);
+    benchmark::DoNotOptimize(npo_db::coora.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["equations"] = double(neq);
+  damp_db::reset();
+}
+BENCHMARK(BM_ExplicitStepDamped)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// Fibres of four consecutive nodes over the whole model.
+void fibres_of_four() {
+  using namespace sms_db;
+  const int nf = ctrl_db::npoin / 4;
+  sms_nf = nf;
+  sms_nnf = 4;
+  sms_fibre.allocate(4, nf);
+  for (int f = 1; f <= nf; ++f)
+    for (int j = 1; j <= 4; ++j) sms_fibre(j, f) = 4 * (f - 1) + j;
+  sms_mf.allocate(2, nf);
+  for (int f = 1; f <= nf; ++f) sms_mf(2, f) = 0.1;
+  sms_faux.allocate(ctrl_db::ndime, nf);
+  npo_db::emass.allocate(ctrl_db::ndofn, ctrl_db::npoin);
+  npo_db::emass.fill(1.0);
+  fibre_mass(npo_db::emass);
+  selective_mass_scaling = true;
+}
+
+void BM_ExplicitStepSms(benchmark::State& state) {
+  model(334334);
+  fibres_of_four();
+  bool flag = true;
+  for (auto _ : state) {
+    explit(flag);
+    benchmark::DoNotOptimize(npo_db::coora.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["fibres"] = double(sms_db::sms_nf);
+  sms_db::reset();
+}
+BENCHMARK(BM_ExplicitStepSms)->Unit(benchmark::kMillisecond);
+
+void BM_FibreMass(benchmark::State& state) {
+  model(334334);
+  fibres_of_four();
+  for (auto _ : state) {
+    sms_db::fibre_mass(npo_db::emass);
+    benchmark::DoNotOptimize(sms_db::sms_mf.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * sms_db::sms_nf);
+  sms_db::reset();
+}
+BENCHMARK(BM_FibreMass)->Unit(benchmark::kMillisecond);
+
+// A plate of n x n x 3 hexahedra of in-plane size 1 and layer thickness
+// 0.1, answered to "SLNODS" by a set of type SOLAG.
+imat plate_conn;
+
+void plate_set(etask task, const elemnt_args& a) {
+  if (task != etask::SLNODS || a.name != "PLATE") return;
+  if (a.flag2) *a.flag2 = true;
+  if (!a.lnod || !*a.lnod) return;
+  imat& t = **a.lnod;
+  t.allocate(plate_conn.size(1), plate_conn.size(2));
+  std::copy(plate_conn.begin(), plate_conn.end(), t.begin());
+}
+
+void plate_model(int n) {
+  const int nl = 3, m = n + 1, npoin = m * m * (nl + 1);
+  ctrl_db::ndime = 3;
+  ctrl_db::npoin = npoin;
+  npo_db::label.allocate(npoin);
+  npo_db::coora.allocate(3, npoin);
+  auto id = [m](int i, int j, int k) { return 1 + i + m * (j + m * k); };
+  for (int k = 0; k <= nl; ++k)
+    for (int j = 0; j < m; ++j)
+      for (int i = 0; i < m; ++i) {
+        const int p = id(i, j, k);
+        npo_db::label(p) = p;
+        npo_db::coora(1, p) = i;
+        npo_db::coora(2, p) = j;
+        npo_db::coora(3, p) = 0.1 * k;
+      }
+  plate_conn.allocate(8, n * n * nl);
+  int e = 0;
+  for (int k = 0; k < nl; ++k)
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        ++e;
+        const int c[8] = {id(i, j, k),         id(i + 1, j, k),         id(i + 1, j + 1, k),     id(i, j + 1, k),
+                          id(i, j, k + 1),     id(i + 1, j, k + 1),     id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1)};
+        for (int q = 0; q < 8; ++q) plate_conn(q + 1, e) = c[q];
+      }
+  fio::open(3, "bench_fibres.lst", {fio::form::formatted, fio::status::replace});  // the listing
+  elemnt_table::elem(18) = &plate_set;
+  esets_db::nelms(18) = 1;
+  esets_db::elsets();
+}
+
+void BM_FibreBuilder(benchmark::State& state) {
+  plate_model(int(state.range(0)));
+  for (auto _ : state) {
+    sms_db::sms_ns = 1;
+    sms_db::sms_name = {"PLATE"};
+    sms_db::sms_alp.allocate(1);
+    sms_db::sms_alp(1) = 0.1;
+    sms_db::sms_thl.allocate(1);
+    sms_db::sms_thl(1) = 1.0;
+    sms_db::compute_sms_db(21);
+    benchmark::DoNotOptimize(sms_db::sms_fibre.data());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * plate_conn.size(2));
+  state.counters["fibres"] = double(sms_db::sms_nf);
+  sms_db::reset();
+}
+BENCHMARK(BM_FibreBuilder)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "loads/loa_db.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "input/lispa0.h"
 #include "input/runend.h"
+#include "mainp/ctrl_db.h"
 #include "mainp/curv_db.h"
 #include "mainp/esets_db.h"
 #include "mainp/npo_db.h"
@@ -52,6 +54,44 @@ void delete_loas(std::unique_ptr<loa_set>& loas) {
 }
 
 void init_flp(loa_db::flpar& f) { f = loa_db::flpar{}; }
+
+int fol_kind_of(std::string_view fltype) {
+  const std::string_view t = trim(fltype);
+  if (t == "SIMPLE") return fol_simple;
+  if (t == "INFLAT") return fol_inflat;
+  if (t == "TUBHYD") return fol_tubhyd;
+  if (t == "WATERB") return fol_waterb;
+  if (t == "HYDROF") return fol_hydrof;
+  return fol_none;
+}
+
+void flat_foll(loa_set& s) {
+  foll_flat& f = s.flat;
+  int n = 0;
+  for (const foll_seg* g = s.headf.get(); g; g = g->next.get()) ++n;
+  f.kind = fol_kind_of(s.fltype);
+  f.lnofl.allocate(4, std::max(n, 1));
+  f.nnode.allocate(std::max(n, 1));
+  f.fload.allocate(std::max(n, 1));
+  f.seg.assign(std::size_t(n), nullptr);
+  int k = 0;
+  for (foll_seg* g = s.headf.get(); g; g = g->next.get()) {
+    ++k;
+    // The step indexes the coordinates with these numbers: a segment read
+    // back from a damaged dump or left with a vanished node stops here.
+    if (g->nnode < 2 || g->nnode > 4) runen3("LOADFL: A FOLLOWER SEGMENT OF LOAD SET " + s.lbl + " HAS A NODE COUNT OTHER THAN 2, 3 OR 4");
+    f.nnode(k) = g->nnode;
+    for (int j = 1; j <= 4; ++j) {
+      const int node = g->lnofl[std::size_t(j - 1)];
+      if (j <= g->nnode && (node < 1 || node > ctrl_db::npoin))
+        runen3("LOADFL: A FOLLOWER SEGMENT OF LOAD SET " + s.lbl + " NAMES NO NODE");
+      f.lnofl(j, k) = node;
+    }
+    f.fload(k) = g->fload;
+    f.seg[std::size_t(k - 1)] = g;
+  }
+  f.n = n;
+}
 
 int card_int(double v, std::string_view message) {
   const double t = std::trunc(v);
@@ -121,6 +161,7 @@ void updlon_lo(int& nload, const ivec& oldlb) {
       return false;
     });
     if (s->fltype == "INFLAT" || s->fltype == "TUBHYD") s->flpar.nodcen = loa_renumbered(s->flpar.nodcen, oldlb);
+    s->flat.n = -1;  // laid out again from the renumbered list
 
     loa_set* next = s->next.get();
     if (carries_load(*s)) {

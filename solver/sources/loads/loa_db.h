@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "auxil/chain.h"
 #include "auxil/farray.h"
@@ -104,6 +105,21 @@ struct loa_tms {
   ~loa_tms() { drop_chain(next); }
 };
 
+// The follower segments of a set laid out for the step: the records of the
+// list, in list order, as flat arrays (nodes column k = segment k). Built from
+// the list at the start of every strategy and again whenever the list has
+// changed (n is then -1); never dumped. seg(k) is the k-th record, whose
+// fload the water bag rewrites in every step. kind is the set's fltype as a
+// code (fol_kind), so that the step compares no texts.
+struct foll_flat {
+  int n = -1;
+  int kind = 0;
+  imat lnofl;  // (4, n) internal node numbers, 0 beyond nnode
+  ivec nnode;  // (n)
+  rvec fload;  // (n)
+  std::vector<foll_seg*> seg;
+};
+
 // Follower and fluid parameters of a set (see the follower loads).
 struct flpar {
   std::string ltcur;   // name of the time curve of the follower load (the set label)
@@ -151,6 +167,7 @@ struct loa_set {
   bool fluid = false;
   std::unique_ptr<foll_seg> headf;
   foll_seg* tailf = nullptr;
+  foll_flat flat;  // headf laid out for the step
   std::unique_ptr<loa_set> next;
   loa_set() = default;
   loa_set(const loa_set&) = delete;
@@ -192,6 +209,12 @@ void del_loas(std::unique_ptr<loa_set>& head, loa_set*& tail, loa_set* anter, lo
 // Releases one set that is not linked into a list.
 void delete_loas(std::unique_ptr<loa_set>& loas);
 void init_flp(loa_db::flpar& f);
+
+// The kinds of follower set, as foll_flat::kind holds them.
+enum fol_kind : int { fol_simple = 1, fol_inflat, fol_tubhyd, fol_waterb, fol_hydrof, fol_none };
+int fol_kind_of(std::string_view fltype);
+// Lays the set's follower list out in s.flat (see foll_flat).
+void flat_foll(loa_set& s);
 
 // Appending to and releasing the lists inside a set.
 template <class T>

@@ -10,7 +10,7 @@
 #include "input/fio.h"
 #include "input/runend.h"
 #include "loads/loa_db.h"
-#include "loads/wrtfl.h"
+#include "mainp/ctrl_db.h"
 
 namespace vosk::loa_db {
 
@@ -164,10 +164,15 @@ std::unique_ptr<loa_set> rest_set(int ndime, int ndofn) {
     g->nnode = r.i4();
     if (g->nnode < 2 || g->nnode > 4) loa_bad_section("a follower segment of " + std::to_string(g->nnode) + " nodes");
     r.ints(g->lnofl.data(), 4);
+    for (int j = 0; j < g->nnode; ++j)
+      if (g->lnofl[std::size_t(j)] < 1 || g->lnofl[std::size_t(j)] > ctrl_db::npoin)
+        loa_bad_section("a follower segment on node " + std::to_string(g->lnofl[std::size_t(j)]));
     g->fload = r.r8();
     add_rec(std::move(g), s->headf, s->tailf);
   }
   if (s->fltype == "HYDROF") loa_bad_section("a hydroforming load set, which this program does not read");
+  if ((s->fltype == "INFLAT" || s->fltype == "TUBHYD") && (s->flpar.nodcen < 1 || s->flpar.nodcen > ctrl_db::npoin))
+    loa_bad_section("a centre node " + std::to_string(s->flpar.nodcen));
   r = rrec(loa_uin, who);
   s->igrav = r.i4();
   s->gravy = r.r8();
@@ -275,7 +280,8 @@ void rest_lo(int ndime, int ndofn, int nload) {
   taills = nullptr;
   for (int k = 0; k < nload; ++k) add_loas(rest_set(ndime, ndofn), headls, taills);
   rest_installed();
-  if (ifloa > 0) wrtfl0();
+  // The fluid-volume file gets its header once the result files kept with
+  // the dump are back under the names of this run (wrtpos after a restart).
 }
 
 }  // namespace vosk::loa_db

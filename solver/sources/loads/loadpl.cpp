@@ -51,6 +51,7 @@ void delete_sets(int& nload) {
     }
     --nload;
     if (posic->numfl > 0 || posic->fltype == "HYDROF") --loa_db::ifloa;
+    if (posic->icent != 0) --loa_db::icloa;
     loa_db::del_loas(loa_db::headls, loa_db::taills, anter, posic);
     curv_db::del_cur(lbl);
     esets_db::delete_name(lbl, 7);
@@ -209,7 +210,6 @@ void read_temperatures(loa_db::loa_set& s, int iwrit) {
 // Loads that the input reads and checks but that no step applies yet stop
 // the run at the end of their set, rather than being dropped silently.
 void refuse_unapplied(const loa_db::loa_set& s) {
-  if (s.icent != 0) runend("RDLOAD: CENTRIFUGAL LOADS ARE NOT AVAILABLE IN THIS VERSION");
   if (s.tmlod > 0 || s.tmsld > 0) runend("RDLOAD: TEMPERATURE LOADS ARE NOT AVAILABLE IN THIS VERSION");
 }
 

@@ -15,6 +15,7 @@
 #include "input/runend.h"
 #include "loads/edge_surface.h"
 #include "loads/loa_db.h"
+#include "loads/loadfl.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/curv_db.h"
 #include "mainp/explit.h"
@@ -179,6 +180,13 @@ void loaini() {
     npo_db::force(neq + 1, il) = s->factor;
     npo_db::loass(il) = curv_db::getcun(s->lbl);
     if (s->fltype == "INFLAT" || s->fltype == "TUBHYD" || s->numfl > 0) s->flpar.lc = curv_db::getcun(s->flpar.ltcur);
+    if (s->fltype == "WATERB") {
+      waterb_ini(s->numfl, ndime, s->flpar, s->headf.get());
+      // The level moves by steps divided by the reference volume.
+      if (s->numfl > 0 && s->flpar.volin == 0.0)
+        runend("LOAINI: THE WATER BAG OF LOAD SET " + std::string(trim(s->lbl)) + " ENCLOSES NO VOLUME");
+    }
+    if (s->numfl > 0) loa_db::flat_foll(*s);
     lini_out(" REFERENCE Load SET " + std::string(trim(s->lbl)));
     point_loads(*s, il, iwrit);
     double* block = npo_db::loadv.ptr(1, 1, il);

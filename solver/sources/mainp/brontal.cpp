@@ -391,6 +391,7 @@ void closef(int nreqd, int nreqv, int nreqa, int nreqc, int ncont) {
   if (nreqc > 0) fio::close(14);
   fio::close(15);
   fio::close(70);
+  fio::close(52);  // the fluid volumes of the stage
   fio::close(16);
   fio::close(17);
   wrtst2_oif::close_oif();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "input/fio.h"
+#include "input/lispa0.h"
 #include "input/runend.h"
 
 namespace vosk::nsets_db {
@@ -187,6 +188,17 @@ void nsdb_search(std::string_view nsname, bool& found, nset*& ns) {
     nsdb.anter = nsdb.posic;
     nsdb.posic = nsdb.posic->next;
   }
+}
+
+nset& nsdb_search_or_stop(std::string_view nsname) {
+  bool found = false;
+  nset* ns = nullptr;
+  nsdb_search(nsname, found, ns);
+  if (!found) {
+    wline(lispa0::lures, " Set " + std::string(nsname) + "  not found");
+    runend("Intime: Set not found ");
+  }
+  return *ns;
 }
 
 void delete_ns(int* iostat) {

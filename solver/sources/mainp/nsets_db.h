@@ -78,6 +78,10 @@ bool end_nsdb();
 // Finds the set named nsname (trailing blanks ignored, case kept); the cursor
 // stays on it. ns is null when it is not found.
 void nsdb_search(std::string_view nsname, bool& found, nset*& ns);
+// The same for a set that must exist: when there is none, " Set " name
+// "  not found" goes to the listing and the run stops with "Intime: Set not
+// found ".
+nset& nsdb_search_or_stop(std::string_view nsname);
 void delete_ns(int* iostat = nullptr);
 int get_nsets();
 bool empty_nsdb();

@@ -48,14 +48,8 @@ void rdvels(int iwrit, std::unique_ptr<rve_db::rve_nod>& headn, rve_db::rve_nod*
     if (c_input::exists("SET")) {
       std::string name = c_input::get_name("SET", {.stype = "NSET"});
       name = std::string(trim(std::string_view(name).substr(0, std::min<std::size_t>(name.size(), 30))));
-      bool found = false;
-      nsets_db::nset* ns = nullptr;
-      nsets_db::nsdb_search(name, found, ns);
-      if (!found) {
-        wline(lispa0::lures, " Set " + name + "  not found");
-        runend("Intime: Set not found ");
-      }
-      for (nsets_db::ns_head(*ns); !nsets_db::end_ns(*ns); nsets_db::ns_next(*ns)) add(nsets_db::get_label(*ns), v);
+      nsets_db::nset& ns = nsets_db::nsdb_search_or_stop(name);
+      for (nsets_db::ns_head(ns); !nsets_db::end_ns(ns); nsets_db::ns_next(ns)) add(nsets_db::get_label(ns), v);
     } else {
       add(card_label(lispa0::param(1)), v);
     }

@@ -102,6 +102,8 @@ void wrtpos(int flag) {
     if (nreqt > 0) open_unit(70, 1);
     open_unit(16, 1);
     open_unit(17, 1);
+    // The volume history came back with the dump: its header follows it.
+    wrtfl0(true);
     if (ctrl_db::numct > 0) {
       if (nreqc > 0) open_unit(14, 1);
       contac(ctask::WRTSUR, 1);

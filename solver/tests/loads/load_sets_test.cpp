@@ -77,8 +77,9 @@ void segment(loa_db::loa_set& s, std::vector<int> nodes) {
   ++s.numfl;
 }
 
-// Two sets holding every kind of record.
+// Two sets holding every kind of record, in a model of 8 nodes.
 void two_sets() {
+  ctrl_db::npoin = 8;
   loa_db::ifloa = 1;
   loa_db::icloa = 1;
   loa_db::loa_set& a = add_set("FIRST");
@@ -204,17 +205,38 @@ TEST(LoadSetRestart, WithoutLoadSetsOnlyTheCountsAndTheEmptyTables) {
 }
 
 TEST(LoadSetRestart, ARecordOutOfRangeStopsTheRead) {
-  tk::card_deck deck("");
-  loa_db::loa_set& s = add_set("A");
-  edge(s, {1, 2});
-  s.heade->nn2 = 7;
-  const std::string a = deck.dir().file("a");
-  tk::write_section(a, [] { loa_db::dump_lo(3, 3, 1); });
-  loa_db::reset();
-  ASSERT_EQ(fio::open(51, a, {fio::form::unformatted, fio::status::old, fio::position::asis, fio::action::read}), 0);
-  const auto st = tk::catch_stop([] { loa_db::rest_lo(3, 3, 1); });
-  EXPECT_TRUE(st.stopped);
-  EXPECT_EQ(st.message, "REST_LO: ERROR WHILE READING THE RESTART FILE: an edge load of 7 nodes");
+  // The model has 8 nodes.
+  struct row {
+    void (*spoil)(loa_db::loa_set&);
+    const char* what;
+  };
+  const row rows[] = {
+      {[](loa_db::loa_set& s) {
+         edge(s, {1, 2});
+         s.heade->nn2 = 7;
+       },
+       "an edge load of 7 nodes"},
+      {[](loa_db::loa_set& s) { segment(s, {1, 9, 2}); }, "a follower segment on node 9"},
+      {[](loa_db::loa_set& s) {
+         s.fltype = "INFLAT";
+         segment(s, {1, 3, 2});
+       },
+       "a centre node 0"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    tk::card_deck deck("");
+    r.spoil(add_set("A"));
+    const std::string a = deck.dir().file("a");
+    tk::write_section(a, [] { loa_db::dump_lo(3, 3, 1); });
+    loa_db::reset();
+    ctrl_db::npoin = 8;
+    ASSERT_EQ(fio::open(51, a, {fio::form::unformatted, fio::status::old, fio::position::asis, fio::action::read}),
+              0);
+    const auto st = tk::catch_stop([] { loa_db::rest_lo(3, 3, 1); });
+    EXPECT_TRUE(st.stopped);
+    EXPECT_EQ(st.message, std::string("REST_LO: ERROR WHILE READING THE RESTART FILE: ") + r.what);
+  }
 }
 
 TEST(LoadSetRenumbering, LoadsOnVanishedNodesGoAndEmptySetsWithThem) {

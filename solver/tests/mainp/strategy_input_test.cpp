@@ -332,7 +332,7 @@ TEST(StrategyInput, TheKinematicAndTemperatureBlocksHandEachCardToItsReader) {
       {"TEMPERATURE\nPRESCRIBED_TEMPERATURES\n", "RDTEMP: PRESCRIBED TEMPERATURES ARE NOT AVAILABLE"},
       {"TEMPERATURE\nCONVECTION\n", "RDFSUR: CONVECTION AND RADIATION SURFACES ARE NOT AVAILABLE"},
       {"TEMPERATURE\nBOUNDARY\n", "INPDAT: UNEXPECTED DATA READ."},
-      {"SMS_INFORMATION\n", "READ_SMS_INF: SELECTIVE MASS SCALING IS NOT AVAILABLE"},
+      {"SELECTIVE_MASS_SCALING\nELSNAM = 'NONE', BETA = 100, THLAY = 1\nEND_SELECT\n", "SMS_INF: Elm set not found"},
   };
   for (const reader_case& c : table) {
     tk::card_deck deck(first_model + c.block);

@@ -118,6 +118,45 @@ history read_history(const std::string& path, bool letter) {
   return h;
 }
 
+volume_file read_volumes(const std::string& path) {
+  volume_file v;
+  cursor c(path);
+  while (!c.done()) {
+    rec& r = c.next();
+    // A header record is followed by a label record (30 bytes), a time
+    // record by a value record (16 bytes); both are 8 bytes long.
+    if (r.size() == 8 && c.peek_size() == 30) {
+      volume_file::header h;
+      h.nsets = r.i4();
+      h.nvals = r.i4();
+      c.end_of(r);
+      h.first_output = v.times.size();
+      for (int i = 0; i < h.nsets; ++i) {
+        rec& l = c.next();
+        h.labels.push_back(l.s(30));
+        c.end_of(l);
+      }
+      v.headers.push_back(h);
+      continue;
+    }
+    if (v.headers.empty()) {
+      ADD_FAILURE() << path << ": an output before the first header";
+      return v;
+    }
+    v.times.push_back(r.r8());
+    c.end_of(r);
+    std::vector<double> vals;
+    const volume_file::header& h = v.headers.back();
+    for (int i = 0; i < h.nsets; ++i) {
+      rec& p = c.next();
+      for (int k = 0; k < h.nvals; ++k) vals.push_back(p.r8());
+      c.end_of(p);
+    }
+    v.values.push_back(vals);
+  }
+  return v;
+}
+
 energies read_energies(const std::string& path) {
   energies e;
   cursor c(path);

@@ -59,6 +59,22 @@ struct energies {
 };
 energies read_energies(const std::string& path);
 
+// The fluid-volume file .vol: header blocks (the number of fluid sets and
+// the values per set, then one 30-character label record per set) and
+// outputs (a time record, then one (volume, pressure) record per set of the
+// header before it).
+struct volume_file {
+  struct header {
+    int nsets = 0, nvals = 0;
+    std::vector<std::string> labels;
+    std::size_t first_output = 0;  // index in times of the first output after it
+  };
+  std::vector<header> headers;
+  std::vector<double> times;
+  std::vector<std::vector<double>> values;  // per output: volume, pressure of each set
+};
+volume_file read_volumes(const std::string& path);
+
 struct curve_block {
   int lbl = 0, kind = 0, npt = 0;  // kind: strain type of an FLC
   std::vector<double> limits;      // four values

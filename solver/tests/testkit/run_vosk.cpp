@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+#include "testkit/testkit.h"
+
 extern char** environ;
 
 namespace vosk::testkit {
@@ -43,6 +45,32 @@ run_result run_program(const std::string& exe, const std::vector<std::string>& a
   ::waitpid(pid, &st, 0);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   return r;
+}
+
+std::string restart_before_last_dump(const std::string& whole, const std::string& dir, const std::string& name,
+                                     const std::string& data, const std::vector<std::string>& words) {
+  namespace fs = std::filesystem;
+  const std::string stem = name.substr(0, name.rfind('.'));
+  std::string last = slurp(whole + "/" + stem + ".@1.rsf");  // "{stem}.@1.nnn\n"
+  if (last.size() != stem.size() + 8 || last.back() != '\n') return "the pointer file names no dump: " + last;
+  last.pop_back();
+  const int n = std::stoi(last.substr(last.size() - 3));
+  if (n < 2) return "the whole run made no dump inside its strategy";
+  const std::string before = stem + ".@1." + std::to_string(1000 + n - 1).substr(1);
+  spit(dir + "/" + name, data);
+  fs::create_directory(dir + "/" + last);
+  std::vector<std::string> args = {name};
+  args.insert(args.end(), words.begin(), words.end());
+  run_result r = run_vosk(args, dir);
+  if (r.status != 1) return "the run whose last dump failed did not stop: " + r.screen;
+  if (slurp(dir + "/" + stem + ".@1.rsf") != before + "\n") return "the pointer file does not name " + before;
+  fs::remove(dir + "/" + last);
+  args = {name, "RES", "RSF=" + stem + ".rsf"};
+  args.insert(args.end(), words.begin(), words.end());
+  r = run_vosk(args, dir);
+  if (r.status != 0) return "the restart did not end normally: " + r.screen;
+  if (r.screen.find("Program succesfully restarted") == std::string::npos) return "no restart: " + r.screen;
+  return {};
 }
 
 }  // namespace vosk::testkit

@@ -23,4 +23,14 @@ inline run_result run_vosk_test_element(const std::vector<std::string>& args, co
   return run_program(VOSK_TEST_ELEMENT_EXE, args, cwd);
 }
 
+// A run restarted inside its strategy: the data file `name` ("job.dat")
+// holding `data` runs in the folder `dir` with the words `words` while the
+// end-of-stage dump of its first strategy cannot be opened (a folder takes
+// the name the uninterrupted run in `whole` gave that dump), so that it stops
+// there with status 1, its last dump the one before; it is then restarted
+// with RES from the project's pointer file. Returns an empty text when every
+// step went as described, else what did not.
+std::string restart_before_last_dump(const std::string& whole, const std::string& dir, const std::string& name,
+                                     const std::string& data, const std::vector<std::string>& words);
+
 }  // namespace vosk::testkit

@@ -30,6 +30,7 @@ std::array<int, esets_db::ntypes> elements{};
 struct set_head {
   std::string name;
   int nelem = 0;
+  std::vector<std::vector<int>> conn;  // node labels of each element card (input only)
 };
 std::array<std::vector<set_head>, esets_db::ntypes> heads;
 
@@ -38,17 +39,24 @@ void input(std::string_view task, int nelem, std::string_view elsnam) {
   call c{T, std::string(task), nelem, std::string(elsnam), 0};
   if (task == "INPUT") {
     std::vector<int>& set = nodes[T - 1];
+    std::vector<std::vector<int>> conn;
     for (;;) {
       c_input::listen("TSTELM");
       if (c_input::exists("ENDELE")) break;
       ++c.cards;
-      for (int i = 2; i <= lispa0::nnpar; ++i) set.push_back(int(lispa0::param(i)));
+      std::vector<int>& card = conn.emplace_back();
+      for (int i = 2; i <= lispa0::nnpar; ++i) {
+        set.push_back(int(lispa0::param(i)));
+        card.push_back(int(lispa0::param(i)));
+      }
     }
     std::sort(set.begin(), set.end());
     set.erase(std::unique(set.begin(), set.end()), set.end());
-    heads[T - 1].push_back({std::string(elsnam), c.cards});
+    heads[T - 1].push_back({std::string(elsnam), c.cards, std::move(conn)});
     if (names[T - 1].empty()) names[T - 1] = std::string(elsnam);
-    elements[T - 1] += nelem;
+    // The dump's element count is the count of element cards, so that a
+    // restarted run writes the same result blocks.
+    elements[T - 1] += c.cards;
     ++esets_db::nelms(T);
   } else if (task == "RESTAR") {
     // The record after the set's header: the node labels.
@@ -59,7 +67,7 @@ void input(std::string_view task, int nelem, std::string_view elsnam) {
     if (n > 0) r.ints(set.data(), n);
     names[T - 1] = std::string(elsnam);
     elements[T - 1] = nelem;
-    heads[T - 1].assign(1, set_head{std::string(elsnam), nelem});
+    heads[T - 1].assign(1, set_head{std::string(elsnam), nelem, {}});
   }
   calls.push_back(c);
 }
@@ -108,6 +116,25 @@ void tasks(etask task, const elemnt_args& a) {
       for (const int l : nodes[T - 1])
         if (const int n = chnode(l); n > 0)
           for (int d = 1; d <= ndime; ++d) resid(d, n) += stiffness * (coora(d, n) - coord(d, n));
+      break;
+    case etask::SLNODS:
+      // The set of that name answers; its connectivity (internal numbers)
+      // when every element card holds the same positive number of nodes.
+      for (const set_head& h : heads[T - 1]) {
+        if (trim(h.name) != trim(a.name)) continue;
+        if (a.flag2) *a.flag2 = true;
+        if (!a.lnod || !*a.lnod) break;
+        imat& t = **a.lnod;
+        t.deallocate();
+        const std::size_t nn = h.conn.empty() ? 0 : h.conn.front().size();
+        bool even = nn > 0;
+        for (const std::vector<int>& e : h.conn) even = even && e.size() == nn;
+        if (!even) break;
+        t.allocate(int(nn), int(h.conn.size()));
+        for (std::size_t e = 0; e < h.conn.size(); ++e)
+          for (std::size_t j = 0; j < nn; ++j) t(int(j) + 1, int(e) + 1) = chnode(h.conn[e][j]);
+        break;
+      }
       break;
     case etask::WRTPOS:
       for (const set_head& h : heads[T - 1]) {

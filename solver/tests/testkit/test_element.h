@@ -39,8 +39,10 @@ void route(int itype);
 // every element type does) and then lowers the increment, "RESVPL" adds
 // the spring forces, "DUMPIN" writes the sets of the type as one set of a
 // restart dump (marker, type and name, element count, the node labels),
-// which the input task "RESTAR" reads back. For the result files every set
-// writes a block of its own: "WRTPOS" the mesh block (type, element cards,
+// which the input task "RESTAR" reads back; "SLNODS" answers for the set
+// of its name (flag2) with the connectivity of its element cards (one
+// column per card, internal numbers). For the result files every set writes
+// a block of its own: "WRTPOS" the mesh block (type, element cards,
 // name) and (node count, the node labels of its type); "OUTDYN" with a
 // complete output one record (element cards, output time) on ".f16". Every
 // other task is ignored.

@@ -8,7 +8,6 @@
 // element-results file as the uninterrupted run, byte for byte.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -76,31 +75,16 @@ TEST(BstResultsRun, TheBstBlocksHoldTheSetTheLabelsAndTheElementValues) {
 }
 
 TEST(BstResultsRun, ARunRestartedInsideItsStrategyWritesTheSameElementResults) {
-  namespace fs = std::filesystem;
   const std::string data = tk::slurp(std::string(VOSK_CASES_DIR) + "/bst_results/steps.dat");
   tk::tmpdir whole, dir;
   tk::spit(whole.file("strip.dat"), data);
-  tk::run_result run = tk::run_vosk({"strip.dat", "FRQ=-40", "CPU=1"}, whole.path().string());
+  const tk::run_result run = tk::run_vosk({"strip.dat", "FRQ=-40", "CPU=1"}, whole.path().string());
   ASSERT_EQ(run.status, 0) << run.screen;
-
-  // The end-of-stage dump cannot be opened: the run stops there, its dump
-  // before (at a multiple of 40 steps, so a step that recomputes the
-  // increment) the last one. The names follow the whole run's dumps.
-  std::string last = tk::slurp(whole.file("strip.@1.rsf"));  // "strip.@1.nnn\n"
-  ASSERT_EQ(last.size(), 13u) << last;
-  last.pop_back();
-  const int n = std::stoi(last.substr(9));
-  ASSERT_GE(n, 2);
-  std::string before = std::to_string(1000 + n - 1).substr(1);
-  tk::spit(dir.file("strip.dat"), data);
-  fs::create_directory(dir.file(last));
-  run = tk::run_vosk({"strip.dat", "FRQ=-40", "CPU=1"}, dir.path().string());
-  ASSERT_EQ(run.status, 1) << run.screen;
-  ASSERT_EQ(tk::slurp(dir.file("strip.@1.rsf")), "strip.@1." + before + "\n");
-  fs::remove(dir.file(last));
-  run = tk::run_vosk({"strip.dat", "RES", "RSF=strip.rsf", "FRQ=-40", "CPU=1"}, dir.path().string());
-  ASSERT_EQ(run.status, 0) << run.screen;
-  ASSERT_NE(run.screen.find("Program succesfully restarted"), std::string::npos) << run.screen;
+  // The dump before the last one is at a multiple of 40 steps, so a step
+  // that recomputes the increment.
+  ASSERT_EQ(tk::restart_before_last_dump(whole.path().string(), dir.path().string(), "strip.dat", data,
+                                         {"FRQ=-40", "CPU=1"}),
+            "");
 
   const std::string f16 = tk::slurp(whole.file("strip.@1.f16"));
   EXPECT_EQ(f16.size(), 6u * 4u * (13u * 8u + 8u));  // outputs at 0, 2e-4, ..., 1e-3

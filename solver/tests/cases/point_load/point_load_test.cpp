@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -66,32 +65,17 @@ TEST(PointLoadRun, TheHeldTipLoadBendsTheStripAsTheBeamFormulaSays) {
 }
 
 TEST(PointLoadRun, ARunRestartedInsideItsStrategyWritesTheSameResults) {
-  namespace fs = std::filesystem;
   const std::string data = strip();
   tk::tmpdir whole, dir;
   const std::vector<std::string> words = {"job.dat", "FRQ=-10000", "CPU=1"};
   tk::spit(whole.file("job.dat"), data);
-  tk::run_result run = tk::run_vosk(words, whole.path().string());
+  const tk::run_result run = tk::run_vosk(words, whole.path().string());
   ASSERT_EQ(run.status, 0) << run.screen;
-
-  // The end-of-stage dump cannot be opened: the run stops there, its dump
-  // before (at a multiple of 10000 steps, so of the 100 steps between
-  // increments) the last one.
-  std::string last = tk::slurp(whole.file("job.@1.rsf"));  // "job.@1.nnn\n"
-  ASSERT_EQ(last.size(), 11u) << last;
-  last.pop_back();
-  const int n = std::stoi(last.substr(7));
-  ASSERT_GE(n, 2);
-  const std::string before = std::to_string(1000 + n - 1).substr(1);
-  tk::spit(dir.file("job.dat"), data);
-  fs::create_directory(dir.file(last));
-  run = tk::run_vosk(words, dir.path().string());
-  ASSERT_EQ(run.status, 1) << run.screen;
-  ASSERT_EQ(tk::slurp(dir.file("job.@1.rsf")), "job.@1." + before + "\n");
-  fs::remove(dir.file(last));
-  run = tk::run_vosk({"job.dat", "RES", "RSF=job.rsf", "FRQ=-10000", "CPU=1"}, dir.path().string());
-  ASSERT_EQ(run.status, 0) << run.screen;
-  ASSERT_NE(run.screen.find("Program succesfully restarted"), std::string::npos) << run.screen;
+  // The dump before the last one is at a multiple of 10000 steps, so of the
+  // 100 steps between increments.
+  ASSERT_EQ(tk::restart_before_last_dump(whole.path().string(), dir.path().string(), "job.dat", data,
+                                         {"FRQ=-10000", "CPU=1"}),
+            "");
 
   for (const char* f : {"job.@1.f16", "job.@1.p11"}) {
     SCOPED_TRACE(f);
