@@ -18,7 +18,7 @@
 #   set_source_files_properties(x.cpp TARGET_DIRECTORY <target> PROPERTIES
 #     SKIP_UNITY_BUILD_INCLUSION ON)  # why
 # VOSK_UNITY=OFF compiles every source on its own.
-option(VOSK_UNITY "Compile the library and the tests in unity batches per folder" OFF)
+option(VOSK_UNITY "Compile the library and the tests in unity batches per folder" ON)
 set(VOSK_UNITY_BATCH 16 CACHE STRING "Mean number of sources of one folder in a unity batch")
 
 function(vosk_unity_batches target size)

@@ -9,7 +9,7 @@ namespace {
 
 // Nodes of the neighbouring triangle across side i: the patch node, then the
 // two vertices of the shared side in the order the neighbour runs along it.
-constexpr int kk[3][3] = {{4, 3, 2}, {5, 1, 3}, {6, 2, 1}};
+constexpr int bfle12_kk[3][3] = {{4, 3, 2}, {5, 1, 3}, {6, 2, 1}};
 
 // op(:, n, 1..3) += (c1, c2, c3) v, n 1-based.
 inline void add(double* op, int n, double c1, double c2, double c3, const double* v) {
@@ -37,7 +37,7 @@ void bfle12(const double* a, const double* b, const fvec<bool, 3>& sides, const 
       const double* bn = b + 3 * i;
       const double* ni = t + 3 * i;
       for (int m = 0; m < 3; ++m)
-        add(bb, kk[i - 1][m], bi * bn[m], ai * an[m], -(ai * bn[m] + bi * an[m]), ni);
+        add(bb, bfle12_kk[i - 1][m], bi * bn[m], ai * an[m], -(ai * bn[m] + bi * an[m]), ni);
     } else if (!isidf(i)) {
       for (int k = 0; k < 3; ++k) add(bb, k + 1, bi * b[k], ai * a[k], -(ai * b[k] + bi * a[k]), t3);
     } else {

@@ -6,7 +6,7 @@ namespace vosk::ele12_db {
 namespace {
 
 // The two vertices of side i as seen from the neighbour.
-constexpr int hh[3][2] = {{3, 2}, {1, 3}, {2, 1}};
+constexpr int bfle12q_hh[3][2] = {{3, 2}, {1, 3}, {2, 1}};
 
 }  // namespace
 
@@ -34,7 +34,7 @@ void bfle12q(const double* a, const double* cd, const fvec<bool, 3>& sides, cons
       // Clamped side: only its two vertices, with opposite signs.
       const double nu1 = cdv(1, 2, i), nu2 = cdv(2, 2, i), rl = cdv(3, 2, i);
       const double dl[3] = {-ai1 * nu2 * rl, ai2 * nu1 * rl, (ai1 * nu1 - ai2 * nu2) * rl};
-      const int n1 = hh[i - 1][0], n2 = hh[i - 1][1];
+      const int n1 = bfle12q_hh[i - 1][0], n2 = bfle12q_hh[i - 1][1];
       for (int r = 0; r < 3; ++r) {
         c[n1 - 1][r] += dl[r];
         c[n2 - 1][r] -= dl[r];

@@ -20,11 +20,11 @@ namespace vosk::ele12_db {
 
 namespace {
 
-constexpr int unit = 17;
+constexpr int mase12_unit = 17;
 constexpr std::string_view failure = " error while writing to the disk";
 
 void put(const fio::record& r) {
-  if (fio::write_record(unit, r) != 0) runen2(failure);
+  if (fio::write_record(mase12_unit, r) != 0) runen2(failure);
 }
 
 }  // namespace

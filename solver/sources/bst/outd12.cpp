@@ -32,8 +32,8 @@ namespace vosk::ele12_db {
 
 namespace {
 
-constexpr int unit = 16;
-constexpr std::string_view failure = "ERROR WHILE WRITING RESULTS";
+constexpr int outd12_unit = 16;
+constexpr std::string_view outd12_failure = "ERROR WHILE WRITING RESULTS";
 
 // Equivalent stress of layer l of the element.
 double equivalent(const mat_dba::mater& mat, const ele12& e, int l) {
@@ -63,7 +63,7 @@ void results(const ele12_set& elset, int iwrit) {
     if (iwrit == 1) {
       std::string line = fmt::I(e.numel, 7);
       for (int k = ev_force; k <= 12; ++k) line += fmt::E(e.elvar(k), 13, 4);
-      if (fio::write_line(lispa0::lures, line) != 0) runen2(failure);
+      if (fio::write_line(lispa0::lures, line) != 0) runen2(outd12_failure);
     }
 
     r.clear();
@@ -82,7 +82,7 @@ void results(const ele12_set& elset, int iwrit) {
         r.r8(equivalent(mat, e, 1)).r8(equivalent(mat, e, nlayr));
       }
     }
-    if (fio::write_record(unit, r) != 0) runen2(failure);
+    if (fio::write_record(outd12_unit, r) != 0) runen2(outd12_failure);
   }
 }
 

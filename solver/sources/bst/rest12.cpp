@@ -17,7 +17,7 @@ namespace vosk::ele12_db {
 
 namespace {
 
-constexpr int unit = 51;
+constexpr int rest12_unit = 51;
 constexpr const char* who = "REST12";
 
 }  // namespace
@@ -26,7 +26,7 @@ void rest12(int nelem, int /*nreqs*/, int /*narch*/, ele12_list& list, ivec& /*n
   int matno = 0, nlayr = 0;
   for (int k = 1; k <= nelem; ++k) {
     ele12 e = new_ele12();
-    fio::record_in r = rrec(unit, who);
+    fio::record_in r = rrec(rest12_unit, who);
     e.numel = r.i4();
     e.nvare = r.i4();
     e.matno = r.i4();
@@ -51,7 +51,7 @@ void rest12(int nelem, int /*nreqs*/, int /*narch*/, ele12_list& list, ivec& /*n
     rest_range(who, e1, "ELEMENT LABEL", e.numel, 1, 2147483647);
     rest_range(who, e1, "GAUSS-POINT VARIABLES", e.nvare, 0, 99999);
 
-    r = rrec(unit, who);
+    r = rrec(rest12_unit, who);
     if (r.length() != 12 * 4 + (12 + std::size_t(rows) * std::size_t(cols)) * 8)
       runen3("REST12: ELEMENT RECORD OF ELEMENT " + std::to_string(e.numel) +
              " DOES NOT FIT ITS SECTION AT RESTART");
@@ -69,7 +69,7 @@ void rest12(int nelem, int /*nreqs*/, int /*narch*/, ele12_list& list, ivec& /*n
     for (int v = 4; v <= 6; ++v) rest_range0(who, e2, "PATCH NODE", e.lnods(v), 1, npoin);
     for (int v = 1; v <= 3; ++v) rest_range0(who, e2, "NEIGHBOUR POSITION", e.lside(v), 1, nelem);
 
-    r = rrec(unit, who);
+    r = rrec(rest12_unit, who);
     e.esdv = r.i4();
     add_ele12e(std::move(e), list);
   }

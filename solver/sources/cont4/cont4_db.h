@@ -1,20 +1,328 @@
-// The contact-4 database as the preliminary computations use it. Contact 4
-// is not part of the program yet, so there are no surfaces.
+// The contact-4 database: the list of contact pairs (pair3_db) and the list
+// of contact surfaces (surf3_db), each surface with its motion curve
+// (surfacemovementcurve), its topology (segments around nodes, neighbours
+// across sides, neighbouring nodes), its consistent orientation and its
+// per-step geometry caches (normals, angles, curvatures, curved nodes).
+//
+// Lists are singly linked and own their records (head owning, tail a plain
+// pointer, each record owning its successor); freeing a list never recurses.
+// Records hold node numbers and list positions, never pointers into the
+// nodal arrays. Per-node arrays of a surface are indexed by the position in
+// lcnod (1..ncnod), per-segment arrays by the column of lcseg (1..nsegm);
+// nr maps an internal node number to its position, 0 off the surface.
+// Side k of a triangle is the side opposite vertex k.
+//
+// Lists change only in serial phases; the geometry caches are refreshed
+// from the threads of the contact search (see stamped_cache.h).
 #pragma once
 
+#include <array>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
-namespace vosk::cont4_db {
+#include "auxil/farray.h"
+#include "cont4/autopnlt_db.h"
+#include "cont4/cscm_mod.h"
+#include "cont4/geomdim.h"
+#include "cont4/mdomain.h"
+#include "cont4/stamped_cache.h"
 
-// Computes the curvature data of every contact-4 surface.
+namespace vosk {
+
+struct surf3_db;
+
+// One contact pair. The cube-search grid of the pair (box, cube side,
+// counts, non-empty cubes) is its base, so the grid fields carry their own
+// names (pmin, ri, ncubes, ce, cubpos, ...).
+struct pair3_db : cscm_mod::pairgrid {
+  std::string pname;   // pair name (30)
+  std::string master;  // master surface name (30)
+  std::string slave;   // slave surface name (30)
+  int imast = 0;       // position of the master surface in the surface list (1 = head)
+  int islav = 0;       // position of the slave surface
+  int indcon = 0;      // forces on 0 both, 1 slave only, 2 master only
+  int ncnod = 0;       // slave nodes
+  int mtsur = 0;       // master side: 1 CENTER, -1 REVERS, 2 TOP, -2 BOTTOM
+  int slsur = 0;       // slave side
+  int mtdof = 0, sldof = 0;
+  int freq = 0;  // frequency of the global search
+  double npenal = 0.0, tpenal = 0.0;
+  double static_ = 0.0;  // static friction coefficient ("static")
+  double kinet = 0.0;
+  double cutoff = 0.0;  // largest penetration considered, negative
+  double cutoffborders = 0.0;
+  double hcont = 0.0, econt = 0.0, hv = 0.0, rec = 0.0;
+  double start = 0.0, end = 0.0;
+  double gapdisabledmax = 0.0, deltagapadmisible = 0.0, d_hard = 0.0;
+  bool prev = false;
+  bool press = false;
+  bool cpress = false;
+  bool auto_ = false;  // self contact ("auto")
+  bool wrink = false;
+  bool touch = false, update = false;
+  imat issdb;
+  rmat gap_out;
+  ivec clasproj;
+  lvec isabletocontact;
+  imat nodeborderintersection;
+  int ifreq = 0;        // searches so far; 0 while the grid does not exist
+  int freqe = 1000000;  // search bookkeeping of the kernel
+  int nodemaxd = -1;    // the master's reference node, -1 until chosen
+  int counter = 0;
+  int every = 0;
+  bool flexible = false;
+  bool rmck = true;  // the cube side may still be enlarged
+  rvec dn;
+  autopnlt_ autopnlt;
+  rmat rssdb;
+  rmat prdat;
+  rvec presn;
+  rvec mingp;
+  rvec cutoffnodal;
+  std::unique_ptr<pair3_db> next;
+
+  pair3_db() = default;
+  pair3_db(const pair3_db&) = delete;
+  pair3_db& operator=(const pair3_db&) = delete;
+  ~pair3_db();
+
+  // The first surface of the list named as the master (slave), null when none.
+  surf3_db* getmaster() const;
+  surf3_db* getslave() const;
+  // Appends the pair report to "<fpath>contactPairInformation_<label>.txt".
+  void writepairinformation(std::optional<std::string_view> fpath = std::nullopt,
+                            std::optional<int> label = std::nullopt) const;
+};
+
+// The motion curve of a tool surface.
+struct surfacemovementcurve {
+  int curvetype = -1;        // 3: trapezoidal velocity profile; -1 no curve
+  int curverepresents = -1;  // what the curve stands for
+  int numberofpoints = 0;
+  rvec movementcurve;  // time 1, value 1, time 2, value 2, ...
+  std::array<double, 3> vectordirector{0.0, 0.0, 0.0};
+  bool isanycurveactive = false;
+};
+
+// One contact surface.
+struct surf3_db {
+  // Identity and input flags.
+  std::string sname;  // surface name (128)
+  bool bottom = false;
+  bool confor = false;
+  bool iwrit = false;
+  bool press = false;
+  bool imcod = false;
+  bool iscod = false;
+  bool curved = false;
+  bool auto_ = false;  // master of a self-contact pair ("auto")
+  bool update = false;
+  bool tobeswap = false;
+  int ncnod = 0;
+  int nsegm = 0;
+  int id = 0;
+  double density = 0.0;
+
+  // Nodes and connectivity.
+  ivec lcnod;             // (ncnod) internal node numbers, ascending
+  imat lcseg;             // (3, nsegm) nodes of each triangle
+  imat nhseg;             // (3, nsegm) triangle across each side, 0 on a border
+  imat lcseb;             // (3, nsegm) reversed triangles
+  ivec nr;                // (npoin) position in lcnod, 0 off the surface
+  imat nhseb;             // neighbours of the reversed triangles
+  imat lcelnod;           // (m + 1, ncnod) count and triangles around each node
+  imat neighboringnodes;  // (2 (m + 1) + 2, ncnod) count and neighbouring node positions
+  ivec segmentborderside;
+  imat nhsegside;  // (3, nsegm) side of the neighbour that lies against each side
+  imat nhsebside;
+  rmat cu;
+  rvec area;
+
+  // Tool properties.
+  double initialminthickness = std::numeric_limits<double>::max();
+  std::string surfacetype = "UNKNOWN";
+  std::string movement = "UNKNOWN";
+  bool deformable = false;
+  std::string linkedto = "NONE";
+
+  // Borders, curved edges and refinement.
+  lvec nodesborder;
+  imat edgescurved;
+  imat edgesborder;
+  lvec isabletoberefined;
+  lvec ismarkedtoberefined;
+  lvec iscandidatetoberefined;
+  ivec reflevel;
+  rvec reflengthcurrent;
+  rvec reflengthtarget;
+  ivec auxbag;
+  ivec nodesabletoberefined;
+  rvec reflengthtargetfactoratnodes;
+  int ncnodabletoberefined = 0;
+  double minelementlengthallowed = std::numeric_limits<double>::max();
+
+  // Hexahedral domains around the surface.
+  int nodemaxdist = -1;
+  int ifreq = 0;
+  double dist = 0.0;
+  std::unique_ptr<domain_> domainhead;
+  domain_* domaintail = nullptr;
+  lvec sidenodes;
+
+  // Geometry caches: switch, and per entry value and step stamp.
+  stamped_cache<geomdim::dim> normalatsegments;      // per segment
+  stamped_cache<double> angleatnodes;                // per node
+  stamped_cache<double> curvatureatnodes;            // per node
+  stamped_cache<geomdim::dim> normalatnodes;         // per node
+  stamped_cache<bool> nodescurved;                   // per node
+  stamped_cache<geomdim::dim> curvaturesatsegments;  // per segment
+
+  // Motion and list link.
+  std::string curparname;
+  surfacemovementcurve movementcurve;
+  std::unique_ptr<surf3_db> next;
+
+  surf3_db() = default;
+  surf3_db(const surf3_db&) = delete;
+  surf3_db& operator=(const surf3_db&) = delete;
+  ~surf3_db();
+
+  // Current coordinates of the surface's nodes, (3, ncnod).
+  void getcoordinates(rmat& coordinates) const;
+  // Node positions (nr) of each triangle, (3, nsegm).
+  void getconnectivities(imat& connectivities) const;
+  // Smallest and largest current coordinates over the nodes; without nodes
+  // the largest double and its negative.
+  std::array<geomdim::dim, 2> getboundingbox() const;
+  const std::string& getmovement() const { return movement; }
+  void setmovement(std::string_view move) { movement = std::string(move.substr(0, 30)); }
+  bool isdeformable() const { return deformable; }
+  void setdeformable(bool lvar) { deformable = lvar; }
+
+  // Topology: triangles around each node, and the nodes sharing a triangle.
+  void computeinverseconnectivitymatrix(std::optional<bool> addsewelements = std::nullopt);
+  void computeneighboringnodes();
+  // Makes the orientation of the triangles consistent (see the .cpp).
+  void orient();
+  // isn (an internal node number) is a node of the surface.
+  bool existnode(int isn) const;
+
+  // Unit normals of the segments (right-hand rule on the vertex order).
+  void computenormalatsegments();
+  void updatenormalatsegment(int iseg, int each);
+  geomdim::dim getnormalatsegment(int iseg, int each);
+  // Angle-weighted unit normals at the nodes (surface node positions).
+  void computenormalatnodes();
+  void updatenormalatnode(int icnod, int each);
+  geomdim::dim getnormalatnode(int inode, int each);
+
+  // Centroid of the triangle of three internal node numbers.
+  static geomdim::dim getcentroidcoordinates(int n1, int n2, int n3);
+};
+
+namespace cont4_db {
+
+// The two lists and their counts.
+inline std::unique_ptr<pair3_db> headp;
+inline pair3_db* tailp = nullptr;
+inline int npair = 0;
+inline std::unique_ptr<surf3_db> shead;
+inline surf3_db* stail = nullptr;
+inline int nsurf = 0;
+
+inline double ctime = 0.0;        // time increment of the penalty parameters
+inline double oldis = 0.0;        // time step of the previous contact-4 call
+inline bool wear = false;         // wear is computed
+inline bool print_data = false;   // contact data output requested
+inline rmat surtf;                // (3, npair) total contact force of each pair
+
+// The two vertices of each triangle side: sides(1..2, k), side k opposite
+// vertex k: side 1 = (2, 3), side 2 = (3, 1), side 3 = (1, 2).
+struct side_table {
+  int t[3][2];
+  constexpr int operator()(int i, int k) const { return t[k - 1][i - 1]; }
+};
+inline constexpr side_table sides{{{2, 3}, {3, 1}, {1, 2}}};
+
+// The vertex after and before vertex v (1..3) of a triangle.
+struct vertex_table {
+  int t[3];
+  constexpr int operator()(int v) const { return t[v - 1]; }
+};
+inline constexpr vertex_table counterclockwise{{2, 3, 1}};
+inline constexpr vertex_table clockwise{{3, 1, 2}};
+
+// Unit normal of the triangle of internal nodes n1, n2, n3 (right-hand rule)
+// from the current coordinates.
+geomdim::dim unitnormal_3nodes(int n1, int n2, int n3);
+
+// A text without its leading and trailing blanks.
+std::string trimmed_both(std::string_view s);
+
+// Scratch of the cube search, shared by every pair (grid builds never
+// overlap), and of the diagnostic plot.
+inline int ncubesmax = 0, cubposlt = 0, lkedges = 0, lkpedges = 0;
+inline ivec cen, cube_aux, cubesfilled;
+inline lvec cubesfound;
+inline std::array<double, 3> lt{0.0, 0.0, 0.0};
+inline rmat coor1;
+
+void reset();  // empty lists and scratch (tests)
+
+// List operations. A name comparison ignores trailing blanks, case as stored.
+void ini_cont3(std::unique_ptr<pair3_db>& head, pair3_db*& tail);
+void ini_srf3(std::unique_ptr<surf3_db>& head, surf3_db*& tail);
+void ini3_srf(std::unique_ptr<surf3_db>& head, surf3_db*& tail);
+void new_pair3(std::unique_ptr<pair3_db>& pair);
+void new_surf3(std::unique_ptr<surf3_db>& surf);
+void add_pair3(std::unique_ptr<pair3_db> new_, std::unique_ptr<pair3_db>& head, pair3_db*& tail);
+void add3_srf(std::unique_ptr<surf3_db> new_, std::unique_ptr<surf3_db>& head, surf3_db*& tail);
+// First record of the name: posic it, anter its predecessor (null for the
+// head), found true; else both null and found false.
+void srch_pair3(const std::unique_ptr<pair3_db>& head, pair3_db*& anter, pair3_db*& posic, std::string_view name,
+                bool& found);
+void srch3_srf(const std::unique_ptr<surf3_db>& head, surf3_db*& anter, surf3_db*& posic, std::string_view name,
+               bool& found);
+// Unlinks posic (predecessor anter, null for the head) and frees it with all
+// it holds; posic becomes null.
+void del_pair3(std::unique_ptr<pair3_db>& head, pair3_db*& tail, pair3_db* anter, pair3_db*& posic);
+void del3_srf(std::unique_ptr<surf3_db>& head, surf3_db*& tail, surf3_db* anter, surf3_db*& posic);
+// Unlinks posic without freeing it: the record is handed back to the caller
+// and posic becomes null. ierr true, and nothing changes, when the list or
+// posic is empty or posic is not in the list.
+std::unique_ptr<surf3_db> quit3_srf(std::unique_ptr<surf3_db>& head, surf3_db*& tail, surf3_db*& posic, bool& ierr);
+// Frees a surface with its arrays and domains.
+void dallo3_srf(std::unique_ptr<surf3_db>& surf);
+
+// The first surface of the name, null when none.
+void getpointertosurface_surf3_db(std::string_view surfacename, surf3_db*& surf);
+// The first surface that holds internal node inode: its name and found true;
+// else found false and a blank name.
+void srch_nod_in_srf4(int inode, std::string& name, bool& found);
+
+// Computes the curvature data of every contact-4 surface (motion curves of
+// the tool surfaces: not part of the program yet).
 inline void computecurvesofsurfaces_surf3_db() {}
 
-// The first contact-4 surface that holds internal node n: its name (30
-// characters at most) and found true. With no surfaces, found false and a
-// blank name.
-inline void srch_nod_in_srf4(int /*n*/, std::string& name, bool& found) {
-  name.clear();
-  found = false;
-}
+// Neighbour triangles across the sides (nhseg, nhsegside, created by the
+// caller with 3 rows and nsegm columns) by shared nodes; with confor and x
+// given and the surface not conforming, free sides are then matched
+// geometrically.
+void mastd4(surf3_db& surf, std::optional<bool> confor = std::nullopt, const rmat* x = nullptr);
+// Links free sides (table ni, 5 rows: segment, side, first node, second
+// node, opposite vertex) that overlap geometrically.
+void mastda(surf3_db& surf, int nsides, const imat& ni, const rmat& x);
+// Overlap of side jside's triangle, projected onto side iside: its length
+// (0 when none) and its centre (left unchanged when there is none).
+void triangledoubleintersection(surf3_db& surf, int iside, int jside, const imat& ni, const rmat& t, const rvec& l,
+                                const rmat& x, double largesttriangleheight, double& overlap,
+                                geomdim::dim& overlapcentercoordinate);
 
-}  // namespace vosk::cont4_db
+// The pair report of every pair of the list, labels 0, 1, 2, ...
+void writesetpairinformation_pair3_db(std::optional<std::string_view> path = std::nullopt);
+
+}  // namespace cont4_db
+}  // namespace vosk

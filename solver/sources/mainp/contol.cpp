@@ -27,7 +27,7 @@ namespace vosk {
 
 namespace {
 
-constexpr int run_log = 55;
+constexpr int contol_run_log = 55;
 
 using c_input::exists;
 using c_input::getint;
@@ -103,7 +103,7 @@ void control_card(bool first) {
   if (ctrl_db::rleng > 0.0) {
     const std::string info = "INFO: Reference side length:  rleng = " + fmt::ES(ctrl_db::rleng, 12, 4) + " m";
     fio::screen(info);
-    wline(run_log, info);
+    wline(contol_run_log, info);
   }
 }
 
@@ -204,7 +204,7 @@ void time_card(bool first) {
   c_input::echo_rea("DTSCAL", ctrl_db::dtscal, dtscal_text);
   if (ctrl_db::dtscal > 0.9) {
     fio::screen(" Warning: Scaling factor DTSCAL might be too HIGH");
-    wline(run_log, " WARNING: Scaling factor DTSCAL might be too HIGH");
+    wline(contol_run_log, " WARNING: Scaling factor DTSCAL might be too HIGH");
   }
   ctrl_db::ncdlt = getint("NCDLT", ctrl_db::ncdlt, " No of steps between DT computat..");
   gvar_db::static_ = exists("STATIC");
@@ -293,7 +293,7 @@ void therm_card() {
     ctrl_db::tdtsca = 0.75;
   } else if (ctrl_db::tdtsca > 0.8) {
     fio::screen(" Warning! Scaling factor TDTSCA might be too HIGH");
-    wline(run_log, " WARNING! Scaling factor TDTSCA might be too HIGH");
+    wline(contol_run_log, " WARNING! Scaling factor TDTSCA might be too HIGH");
   }
   ctrl_db::tmscal = getrea("TMSCAL", ctrl_db::tmscal, " Capacity SCALing factor ..........");
   if (exists("AUTOSC")) ctrl_db::ascal = true;

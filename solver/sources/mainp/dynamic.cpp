@@ -28,7 +28,7 @@ namespace vosk {
 
 namespace {
 
-constexpr int run_log = 55;
+constexpr int dynamic_run_log = 55;
 
 // A refinement asked for at the first step of a strategy: the next call
 // (after the refinement) takes a new reference for the progress estimate.
@@ -44,7 +44,7 @@ void divergence_message() {
                                std::string(17, ' ') + " FINAL GEOMETRY " + "SAVED FOR POSTPROCESSING!"};
   for (const std::string& l : lines) {
     fio::screen(l);
-    if (fio::write_line(run_log, l) != 0) runen2("ERROR WHILE WRITING \"DEB\" FILE.");
+    if (fio::write_line(dynamic_run_log, l) != 0) runen2("ERROR WHILE WRITING \"DEB\" FILE.");
   }
 }
 

@@ -16,7 +16,7 @@ namespace vosk {
 
 namespace {
 
-constexpr int fixed_base = -10000000;  // code of row r: fixed_base - r
+constexpr int fixval_fixed_base = -10000000;  // code of row r: fixed_base - r
 
 void out(const std::string& s) {
   if (fio::write_line(lispa0::lures, s) != 0) runen2("FIXVAL: Error while writing to file.");
@@ -59,16 +59,16 @@ void fixval(int iwrit, int ndime, int ndofn, imat& ifpre, int& nvfix, bool rot_f
       if (c == 0) {  // used by an element
         if (k == 1) {
           ++nvfix;
-          c = fixed_base - nvfix;
+          c = fixval_fixed_base - nvfix;
         }
       } else if (c == 1) {  // used by no element
         if (k == 0) {
           c = 0;  // released: it will receive an equation
           if (iwrit == 1) out(" WARNING, Node " + fmt::I(lab, 5) + " DOF " + fmt::I(i, 2) + " Has been released");
         }
-      } else if (c >= fixed_base && c <= -1) {  // a slave: the fixity does not apply
+      } else if (c >= fixval_fixed_base && c <= -1) {  // a slave: the fixity does not apply
         if (i <= nd1) listed[i - 1] = 2;
-      } else if (c < fixed_base) {  // already fixed or prescribed
+      } else if (c < fixval_fixed_base) {  // already fixed or prescribed
         if (k == 0) {
           out(" ERROR, Node " + fmt::I(lab, 5) + " DOF " + fmt::I(i, 2) + " was previously constrained");
           runend("FIXVAL: Inconsistent input data    ");

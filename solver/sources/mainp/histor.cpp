@@ -28,7 +28,7 @@ namespace vosk {
 
 namespace {
 
-void out(std::string_view s) { wline(lispa0::lures, s); }
+void histor_out(std::string_view s) { wline(lispa0::lures, s); }
 
 // One list of the block: its keyword, its END keyword and the message when
 // the END card is missing, the count and the list, and its echo title.
@@ -92,15 +92,15 @@ void read_list(const request& r, ivec& work) {
 
 // Entries 10 a line, 5 columns each, after 5 blanks.
 void echo_list(const request& r) {
-  out("");
-  out("");
-  out("     " + std::string(r.title));
+  histor_out("");
+  histor_out("");
+  histor_out("     " + std::string(r.title));
   std::string line;
   for (int i = 1; i <= *r.count; ++i) {
     const int v = (*r.list)(i);
     line += fmt::I(r.nodes ? npo_db::label(v) : v, 5);
     if (i % 10 == 0 || i == *r.count) {
-      out("     " + line);
+      histor_out("     " + line);
       line.clear();
     }
   }
@@ -150,14 +150,14 @@ void read_accelerogram(int d) {
     npo_db::acceg(i, d) = v;
   }
   if (outp_db::iwrit == 1) {
-    out("");
-    out("     Acceleration Ordinates at" + fmt::F(ctrl_db::dtrec, 9, 4) + " sec in dir." + fmt::I(d, 2));
-    out("");
+    histor_out("");
+    histor_out("     Acceleration Ordinates at" + fmt::F(ctrl_db::dtrec, 9, 4) + " sec in dir." + fmt::I(d, 2));
+    histor_out("");
     std::string l;
     for (int i = 1; i <= nacce; ++i) {
       l += fmt::F(npo_db::acceg(i, d), 10, 3);
       if (i % 7 == 0 || i == nacce) {
-        out(l);
+        histor_out(l);
         l.clear();
       }
     }

@@ -29,7 +29,7 @@ namespace vosk {
 
 namespace {
 
-constexpr int run_log = 55;
+constexpr int initial_comp_run_log = 55;
 
 void trace(std::string_view callee) {
   if (initial_comp_trace) initial_comp_trace(callee);
@@ -40,7 +40,7 @@ void trace(std::string_view callee) {
 [[noreturn]] void stop(std::initializer_list<std::string> lines, std::string_view message) {
   for (const std::string& l : lines) {
     fio::screen(l);
-    if (fio::write_line(run_log, l) != 0) runen2("ERROR WHILE WRITING \"REP\" FILE.");
+    if (fio::write_line(initial_comp_run_log, l) != 0) runen2("ERROR WHILE WRITING \"REP\" FILE.");
   }
   runen3(message);
 }

@@ -50,7 +50,7 @@ namespace {
 
 constexpr int namelen = 30;
 
-void out(std::string_view s) { wline(lispa0::lures, s); }
+void inpdat_out(std::string_view s) { wline(lispa0::lures, s); }
 
 bool is(const std::string& actio, std::string_view word) { return trim(actio) == word; }
 
@@ -88,11 +88,11 @@ void delete_sets(std::string& actio) {
     esets_db::delete_name(name, 2);
     bool found = false;
     elemnt("DELETE", name, found);
-    out("");
+    inpdat_out("");
     if (found)
-      out(" Set (or some elements from the set) " + name + " has been deleted");
+      inpdat_out(" Set (or some elements from the set) " + name + " has been deleted");
     else
-      out(" Set " + name + " to be deleted not found");
+      inpdat_out(" Set " + name + " to be deleted not found");
   }
 }
 
@@ -113,30 +113,30 @@ void element_set() {
     }
   }
   if (itype == 0) {
-    out(fmt::ld(" Unrecognizable element type ", pad(elmty, 6)));
+    inpdat_out(fmt::ld(" Unrecognizable element type ", pad(elmty, 6)));
     runend("INPDAT:A NON-VALID ELEMNT TYPE READ");
   }
 
   bool named = false;
   std::string elsnam = cut(c_input::get_name("ELSNAM", {.founds = &named, .stype = "ESET"}));
   if (named) {
-    out(" Element set named: " + elsnam + "  will be read");
+    inpdat_out(" Element set named: " + elsnam + "  will be read");
   } else {
     // ES, the type number and the number of sets of the type read so far.
     elsnam = "ES" + inttoch(itype, 2) + inttoch(esets_db::nelms(itype), 2);
-    out(" Warning:");
-    out(" An element set without name has been defined. Name " + elsnam + " will be used for future reference");
+    inpdat_out(" Warning:");
+    inpdat_out(" An element set without name has been defined. Name " + elsnam + " will be used for future reference");
   }
   esets_db::add_name(elsnam, 2);
 
-  out("");
-  out("   Elements type (" + esets_db::elty(itype) + ")");
-  out("");
+  inpdat_out("");
+  inpdat_out("   Elements type (" + esets_db::elty(itype) + ")");
+  inpdat_out("");
 
   // Shells and beams with nodal rotations need the nodal systems.
   if (itype >= 6 && itype <= 9 && ctrl_db::neulr == 0) {
     const std::string msg = " *ERROR, set NEULR=1 if beam/shell elements";
-    out(msg);
+    inpdat_out(msg);
     runend(msg);
   }
 
@@ -154,11 +154,11 @@ void define_sets(std::string& actio) {
     }
     runend("INPDAT: SET_DEFINITION EXPECTED");
   }
-  out("");
-  out(std::string(80, '-'));
-  out("");
-  out(" ELEMENT SETS DEFINITION");
-  out("");
+  inpdat_out("");
+  inpdat_out(std::string(80, '-'));
+  inpdat_out("");
+  inpdat_out(" ELEMENT SETS DEFINITION");
+  inpdat_out("");
   c_input::listen("INPDAT");
   if (is(actio, "NEW"))
     esets_db::nelms.fill(0);
@@ -189,10 +189,10 @@ void kinematic_conditions(std::string& actio) {
     c_input::backs = true;
     return;
   }
-  out("");
-  out("");
-  out(" KINEMATIC CONDITIONS read in this strategy");
-  out("");
+  inpdat_out("");
+  inpdat_out("");
+  inpdat_out(" KINEMATIC CONDITIONS read in this strategy");
+  inpdat_out("");
   const int iwrit = outp_db::iwrit, ndime = ctrl_db::ndime, ndofn = ctrl_db::ndofn;
   for (;;) {
     c_input::listen("INPDAT");
@@ -221,7 +221,7 @@ void kinematic_conditions(std::string& actio) {
   kinc_db::ndepd = ndp_db::nndp + kinc_db::ndumn + kinc_db::nrign;
   if (ctrl_db::neulr == 0 && kinc_db::ndepd + kinc_db::naris > 0) {
     const std::string msg = " WARNING, set NEULR=1 if ndepd >0 or naris >0 ";
-    out(msg);
+    inpdat_out(msg);
     fio::screen(msg);
   }
   if (is(actio, "NSTRA0")) actio = "NSTRA1";
@@ -235,10 +235,10 @@ void temperature_conditions(std::string& actio) {
     c_input::backs = true;
     return;
   }
-  out("");
-  out("");
-  out(" TEMPERATURE CONDITIONS read in this strategy");
-  out("");
+  inpdat_out("");
+  inpdat_out("");
+  inpdat_out(" TEMPERATURE CONDITIONS read in this strategy");
+  inpdat_out("");
   const int iwrit = outp_db::iwrit;
   for (;;) {
     c_input::listen("INPDAT");

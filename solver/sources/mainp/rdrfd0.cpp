@@ -24,12 +24,12 @@ namespace vosk {
 
 namespace {
 
-void out(const std::string& s) {
+void rdrfd0_out(const std::string& s) {
   if (fio::write_line(lispa0::lures, s) != 0) runen2(" error while writing data to the disk");
 }
 
 [[noreturn]] void invalid(const std::string& why) {
-  out(why);
+  rdrfd0_out(why);
   runend("Kinematic constraints: invalid data ");
 }
 
@@ -48,22 +48,22 @@ double number_at(int p) { return p >= 1 && p <= std::min(lispa0::nwopa, lispa0::
 void rdrfd0(int iwrit, std::string& actio) {
   (void)actio;
   using namespace rfdp_db;
-  out("");
-  out("");
-  out("   Rotation free Slave/Master Data");
-  out("");
+  rdrfd0_out("");
+  rdrfd0_out("");
+  rdrfd0_out("   Rotation free Slave/Master Data");
+  rdrfd0_out("");
   if (nrfdp == 0 || !c_input::exists("ADD")) {
     ini_rfdp(rfd_head, rfd_tail);
     planar = c_input::exists("PLANAR");
   } else {
-    out("");
-    out("");
-    out("   Kept Slave/Master nodes Data from the previous strategy");
-    out("");
+    rdrfd0_out("");
+    rdrfd0_out("");
+    rdrfd0_out("   Kept Slave/Master nodes Data from the previous strategy");
+    rdrfd0_out("");
   }
   if (iwrit == 1) {
-    out("");
-    out("   Slave Node  Master Set  Element   Nodes");
+    rdrfd0_out("");
+    rdrfd0_out("   Slave Node  Master Set  Element   Nodes");
   }
 
   const int ndime = ctrl_db::ndime;
@@ -117,7 +117,7 @@ void rdrfd0(int iwrit, std::string& actio) {
       }
       if (!sfound) invalid(" Element set not found ");
       if (!efound) invalid(" Element not found in the set ");
-      if (iwrit == 1) out(fmt::I(label, 10) + "   " + name + fmt::I(kelem, 7));
+      if (iwrit == 1) rdrfd0_out(fmt::I(label, 10) + "   " + name + fmt::I(kelem, 7));
     } else {
       // The master nodes: every corner of the master must be a node of the
       // mesh; a 3-D patch node may be 0 (a side without neighbour).
@@ -134,7 +134,7 @@ void rdrfd0(int iwrit, std::string& actio) {
         lnods(k) = n;
         line += fmt::I(lab, 6);
       }
-      if (iwrit == 1) out(line);
+      if (iwrit == 1) rdrfd0_out(line);
     }
 
     rec->slave = sl;

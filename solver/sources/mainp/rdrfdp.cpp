@@ -20,11 +20,11 @@ namespace vosk {
 
 namespace {
 
-constexpr int run_log = 55;
+constexpr int rdrfdp_run_log = 55;
 constexpr double tolerance = 0.0001;  // on the parameter step of the iterations
 constexpr int max_iterations = 100;   // a patch projection that has not converged by then keeps its last iterate
 
-void out(const std::string& s) { wline(lispa0::lures, s); }
+void rdrfdp_out(const std::string& s) { wline(lispa0::lures, s); }
 
 std::string warning_head(int label) { return " Warning slave node " + fmt::I(label, 5); }
 
@@ -41,7 +41,7 @@ void cross(const double* a, const double* b, double* c) {
 }
 
 void not_converged(int label) {
-  wline(run_log, warning_head(label) + " projection not converged in " + std::to_string(max_iterations) +
+  wline(rdrfdp_run_log, warning_head(label) + " projection not converged in " + std::to_string(max_iterations) +
                      " iterations, last iterate kept");
 }
 
@@ -82,7 +82,7 @@ void planar_3d(const context& c, rfdp_db::rfdp_nod& r) {
   const double l2 = dot3(w, n) / na;
   const double l1 = 1.0 - l2 - l3;
   if (l1 < 0.0 || l1 > 1.0 || l2 < 0.0 || l2 > 1.0 || l3 < 0.0 || l3 > 1.0)
-    wline(run_log, warning_head(c.label) + " proyects out of the segment" + fmt::F(l1, 7, 4) + fmt::F(l2, 7, 4) +
+    wline(rdrfdp_run_log, warning_head(c.label) + " proyects out of the segment" + fmt::F(l1, 7, 4) + fmt::F(l2, 7, 4) +
                        fmt::F(l3, 7, 4));
   r.rfpar(1) = l1;
   r.rfpar(2) = l2;
@@ -120,7 +120,7 @@ void patch_3d(const context& c, rfdp_db::rfdp_nod& r) {
   r.rfpar(2) = eta;
   r.rfpar(3) = dot3(rv, n);
   if (xi < 0.0 || xi > 1.0 || eta < 0.0 || eta > 1.0 || l1 < 0.0 || l1 > 1.0)
-    wline(run_log, warning_head(c.label) + " proyect out of the segment" + fmt::F(xi, 7, 4) + fmt::F(eta, 7, 4) +
+    wline(rdrfdp_run_log, warning_head(c.label) + " proyect out of the segment" + fmt::F(xi, 7, 4) + fmt::F(eta, 7, 4) +
                        fmt::F(l1, 7, 4));
 }
 
@@ -133,7 +133,7 @@ void planar_2d(const context& c, rfdp_db::rfdp_nod& r) {
   const double th[2] = {t[0] / l, t[1] / l}, n[2] = {-th[1], th[0]};
   const double rv[2] = {c.xs[0] - x(1, a), c.xs[1] - x(2, a)};
   const double s = 2.0 * (th[0] * rv[0] + th[1] * rv[1]) / l - 1.0;
-  if (std::abs(s) > 1.0) wline(run_log, warning_head(c.label) + " proyects out of the segment" + fmt::F(s, 7, 4));
+  if (std::abs(s) > 1.0) wline(rdrfdp_run_log, warning_head(c.label) + " proyects out of the segment" + fmt::F(s, 7, 4));
   r.rfpar(1) = (1.0 - s) / 2.0;
   r.rfpar(2) = rv[0] * n[0] + rv[1] * n[1];
 }
@@ -159,13 +159,13 @@ void patch_2d(const context& c, rfdp_db::rfdp_nod& r) {
     const bool wanted = ahead ? next > 0 : prev > 0;
     if (!wanted) {
       if ((ahead ? prev : next) <= 0) {
-        out(" No neighbour element for the patch of slave node " + std::to_string(c.label));
+        rdrfdp_out(" No neighbour element for the patch of slave node " + std::to_string(c.label));
         runend("Kinematic constraints: invalid data ");
       }
       ahead = !ahead;
     }
     s = ahead ? sp - 1.0 : sp + 1.0;
-    if (!wanted) wline(run_log, warning_head(c.label) + " near a border of the patch" + fmt::F(s, 7, 4));
+    if (!wanted) wline(rdrfdp_run_log, warning_head(c.label) + " near a border of the patch" + fmt::F(s, 7, 4));
     if (ahead) {
       r.lnods(1) = a;
       r.lnods(2) = b;
@@ -208,13 +208,13 @@ void rdrfdp(pass_ivec& npsdf, pass_ivec& nesdf, pass_rvec& ftsdf, int& jj) {
   imat& ifpre = npo_db::ifpre;
   const ivec& label = npo_db::label;
   const int npoin = ctrl_db::npoin;
-  out("");
-  out("");
-  out("   Slave/Master nodes Data");
+  rdrfdp_out("");
+  rdrfdp_out("");
+  rdrfdp_out("   Slave/Master nodes Data");
   if (echo) {
-    out("");
-    out("");
-    out("   Slave Node  Master Nodes");
+    rdrfdp_out("");
+    rdrfdp_out("");
+    rdrfdp_out("   Slave Node  Master Nodes");
   }
   if (ndime != 2 && ndime != 3) runend("RDRFDP: tied nodes need a model of 2 or 3 dimensions");
   if (x.size(1) < ndime || x.size(2) < npoin || ifpre.size(1) < ndime || ifpre.size(2) < npoin)
@@ -230,7 +230,7 @@ void rdrfdp(pass_ivec& npsdf, pass_ivec& nesdf, pass_rvec& ftsdf, int& jj) {
     for (int i = 1; i <= ndime; ++i) {
       c.xs[i - 1] = x(i, c.slave);
       if (ifpre(i, c.slave) < 0) {
-        out(" DOF already declared Slave:  Node" + fmt::I(c.label, 6) + " DOF" + fmt::I(i, 2));
+        rdrfdp_out(" DOF already declared Slave:  Node" + fmt::I(c.label, 6) + " DOF" + fmt::I(i, 2));
         runend("RDRFPD: Inconsistent Input Data    ");
       }
     }
@@ -272,7 +272,7 @@ void rdrfdp(pass_ivec& npsdf, pass_ivec& nesdf, pass_rvec& ftsdf, int& jj) {
         const int n = r->lnods(k);
         line += fmt::I(n >= 1 && n <= npoin ? label(n) : 0, 8);
       }
-      out(line);
+      rdrfdp_out(line);
     }
   }
 }

@@ -15,7 +15,7 @@ namespace vosk {
 
 namespace {
 
-void out(const std::string& s) { wline(lispa0::lures, s); }
+void rdvel0_out(const std::string& s) { wline(lispa0::lures, s); }
 
 std::string set_name() {
   const std::string n = c_input::get_name("VELSET", {.texts = "!PRESCRIBED VELOCITY SET ..........", .stype = "VELS"});
@@ -41,12 +41,12 @@ std::string conversion_word() {
 }
 
 void kind_caption(int dspflg) {
-  out(dspflg == 0 ? "RIGID BODY VELOCITIES"
+  rdvel0_out(dspflg == 0 ? "RIGID BODY VELOCITIES"
                   : (dspflg == 1 ? "RIGID BODY DISPLACEMENT" : "RIGID BODY INCREMENTAL DISPLACEMENT"));
 }
 
 void delete_part(std::string& actio, int& nvelr) {
-  out(" Deleting prescribed velocity sets ");
+  rdvel0_out(" Deleting prescribed velocity sets ");
   if (actio == "NSTRA0") actio = "NSTRA1";
   for (;;) {
     c_input::listen("RDVEL0");
@@ -56,7 +56,7 @@ void delete_part(std::string& actio, int& nvelr) {
     bool found = false;
     rve_db::srch_rves(rve_db::headv, anter, posic, name, found);
     if (!found) {
-      out(" Warning! Prescribed Velocity Set name " + name + " does not exist");
+      rdvel0_out(" Warning! Prescribed Velocity Set name " + name + " does not exist");
       continue;
     }
     rve_db::del_rves(rve_db::headv, rve_db::tailv, anter, posic);
@@ -66,7 +66,7 @@ void delete_part(std::string& actio, int& nvelr) {
 }
 
 void modify_part() {
-  out(" Modifying prescribed velocity curves ");
+  rdvel0_out(" Modifying prescribed velocity curves ");
   for (;;) {
     c_input::listen("RDVEL0");
     if (c_input::exists("ENDMOD")) break;
@@ -75,7 +75,7 @@ void modify_part() {
     bool found = false;
     rve_db::srch_rves(rve_db::headv, anter, posic, name, found);
     if (!found) {
-      out(" ERROR!!! Prescribed Velocity Set name" + name + " does not exist");
+      rdvel0_out(" ERROR!!! Prescribed Velocity Set name" + name + " does not exist");
       runend("Prescribed velocity set not found");
     }
     curv_db::del_cur(name);
@@ -83,7 +83,7 @@ void modify_part() {
     std::string word;
     if (posic->dspflg != 0) {
       word = conversion_word();
-      out(" Info: Prescribed Displacement set name" + name + " will use curve type: " + word);
+      rdvel0_out(" Info: Prescribed Displacement set name" + name + " will use curve type: " + word);
       fio::screen(" Info: Prescribed Displacement set name " + name + " will use curve type: " + word);
     }
     rdcurv("VELOC", name);
@@ -95,7 +95,7 @@ void modify_part() {
 // CURVE_DATA keyword is read again by the curve reader; other cards are
 // passed over.
 void parameter_part() {
-  out(" PARAMETERS_DEFINITION curves reading. ");
+  rdvel0_out(" PARAMETERS_DEFINITION curves reading. ");
   for (;;) {
     c_input::listen("RDVEL0");
     if (c_input::exists("ENDPAR")) break;
@@ -115,7 +115,7 @@ void new_set(int iwrit, int ndime, int ndofn, std::string& actio, int& nvelr) {
   if (s->dspflg != 0) {
     word = conversion_word();
     const std::string info = " Info: Prescribed Displacement set name " + s->lc + " will use curve type: " + word;
-    out(info);
+    rdvel0_out(info);
     fio::screen(info);
   }
   rve_db::rve_set *anter = nullptr, *posic = nullptr;
@@ -137,9 +137,9 @@ void new_set(int iwrit, int ndime, int ndofn, std::string& actio, int& nvelr) {
 }  // namespace
 
 void rdvel0(int iwrit, int ndime, int ndofn, std::string& actio, int& nvelr) {
-  out("");
-  out("");
-  out(" P R E S C R I B E D   V E L O C I T I E S ");
+  rdvel0_out("");
+  rdvel0_out("");
+  rdvel0_out(" P R E S C R I B E D   V E L O C I T I E S ");
 
   if (nvelr >= 1) {
     c_input::listen("RDVEL0");

@@ -16,9 +16,9 @@ namespace vosk {
 
 namespace {
 
-constexpr int fixed_base = -10000000;  // code of row r: fixed_base - r
+constexpr int rdvelr_fixed_base = -10000000;  // code of row r: fixed_base - r
 
-void out(const std::string& s) { wline(lispa0::lures, s); }
+void rdvelr_out(const std::string& s) { wline(lispa0::lures, s); }
 
 }  // namespace
 
@@ -43,9 +43,9 @@ void rdvelr(int nvelr, int ndime, int ndofn, int npoin, int iwrit, const ivec& l
     lcvel(k) = curv_db::getcun(s->lc);
     factor[k] = s->factor;
     if (iwrit == 1) {
-      out("Curve scaling this velocity set ...." + fmt::I(lcvel(k), 10));
-      out("Scaling factor ....................." + fmt::E(s->factor, 14, 7));
-      out(s->dspflg == 0 ? "RIGID BODY VELOCITIES"
+      rdvelr_out("Curve scaling this velocity set ...." + fmt::I(lcvel(k), 10));
+      rdvelr_out("Scaling factor ....................." + fmt::E(s->factor, 14, 7));
+      rdvelr_out(s->dspflg == 0 ? "RIGID BODY VELOCITIES"
                          : (s->dspflg == 1 ? "RIGID BODY DISPLACEMENTS" : "RIGID BODY INCREMENTAL DISPLACEMENTS"));
       rve_db::echo_heading(ndime, ndofn, s->dspflg);
     }
@@ -57,20 +57,20 @@ void rdvelr(int nvelr, int ndime, int ndofn, int npoin, int iwrit, const ivec& l
         const double x = p->v[i - 1];
         int& c = ifpre(i, n);
         applied[i - 1] = x;
-        if (c < fixed_base) {
+        if (c < rdvelr_fixed_base) {
           // A row from a fixity or an earlier set: this set's value goes there.
-          const int r = fixed_base - c;
+          const int r = rdvelr_fixed_base - c;
           if (r > nvfix) runen3("RDVELR: PRESCRIBED ROW BEYOND THE ROWS NUMBERED");
           scratch[k].emplace_back(r, x);
         } else if (c < 0) {
           // A dependent degree of freedom cannot be prescribed.
           if (x != 0.0)
-            out(" WARNING: imposed veloc" + fmt::E(x, 13, 4) + "on node" + fmt::I(p->node, 9) + " DOF" + fmt::I(i, 3) +
+            rdvelr_out(" WARNING: imposed veloc" + fmt::E(x, 13, 4) + "on node" + fmt::I(p->node, 9) + " DOF" + fmt::I(i, 3) +
                 " not possible");
           applied[i - 1] = 0.0;
         } else if ((c == 0 || c == 1) && x != 0.0) {
           ++nvfix;
-          c = fixed_base - nvfix;
+          c = rdvelr_fixed_base - nvfix;
           scratch[k].emplace_back(nvfix, x);
         }
       }

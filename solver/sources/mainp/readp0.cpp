@@ -21,7 +21,7 @@ namespace vosk {
 
 namespace {
 
-void out(const std::string& s) {
+void readp0_out(const std::string& s) {
   if (fio::write_line(lispa0::lures, s) != 0) runen2(" error while writing data to the disk");
 }
 
@@ -52,28 +52,28 @@ void card_slaves(const char* who, int iwrit, int& master, std::vector<int>& slav
 
   if (slave != 0) {
     slaves.push_back(slave);
-    if (iwrit == 1) out(fmt::X(5) + " master node:" + fmt::I(master, 8) + "  slave node:" + fmt::I(slave, 8));
+    if (iwrit == 1) readp0_out(fmt::X(5) + " master node:" + fmt::I(master, 8) + "  slave node:" + fmt::I(slave, 8));
     return;
   }
   if (has_slave && ps < lispa0::nwopa && trim(lispa0::words(ps + 1)) == "SET") {
-    if (iwrit == 1) out(fmt::X(5) + " master node:" + fmt::I(master, 8));
+    if (iwrit == 1) readp0_out(fmt::X(5) + " master node:" + fmt::I(master, 8));
     std::string name = c_input::get_name("", {.posin = ps + 1, .stype = "NSET"});
     name = std::string(trim(std::string_view(name).substr(0, std::min<std::size_t>(name.size(), 30))));
     bool found = false;
     nsets_db::nset* ns = nullptr;
     nsets_db::nsdb_search(name, found, ns);
     if (!found) {
-      out(" Set " + name + " not found");
+      readp0_out(" Set " + name + " not found");
       runend("Kinematic constraints: Set not found ");
     }
-    if (iwrit == 1) out("SLAVE SET " + name);
+    if (iwrit == 1) readp0_out("SLAVE SET " + name);
     for (nsets_db::ns_head(*ns); !nsets_db::end_ns(*ns); nsets_db::ns_next(*ns)) {
       const int label = nsets_db::get_label(*ns);
       if (label != master) slaves.push_back(label);
     }
     return;
   }
-  out(" Invalid data for SLAVE node/s");
+  readp0_out(" Invalid data for SLAVE node/s");
   runend("Kinematic constraints: invalid data ");
 }
 
@@ -81,10 +81,10 @@ void card_slaves(const char* who, int iwrit, int& master, std::vector<int>& slav
 
 void readp0(int iwrit, std::string& actio) {
   using namespace ndp_db;
-  out("");
-  out("");
-  out("   Slave/Master nodes Data");
-  out("");
+  readp0_out("");
+  readp0_out("");
+  readp0_out("   Slave/Master nodes Data");
+  readp0_out("");
 
   std::unique_ptr<ndp_nod> head;
   ndp_nod* tail = nullptr;
@@ -96,10 +96,10 @@ void readp0(int iwrit, std::string& actio) {
     add_ndp(std::move(rec), head, tail);
   };
   if (actio != "NEW" && c_input::exists("ADD")) {
-    out("");
-    out("");
-    out("   Kept Slave/Master nodes Data from the previous strategy");
-    out("");
+    readp0_out("");
+    readp0_out("");
+    readp0_out("   Kept Slave/Master nodes Data from the previous strategy");
+    readp0_out("");
     const int n = ndpdat.allocated() ? int(std::min<std::ptrdiff_t>(nndp, ndpdat.size(2))) : 0;
     for (int i = 1; i <= n; ++i) append(ndpdat(1, i), ndpdat(2, i));
     nndp = n;
@@ -130,17 +130,17 @@ void readp0(int iwrit, std::string& actio) {
 
 void rearb0(int iwrit, std::string& actio) {
   using namespace ndp_db;
-  out("");
-  out("");
-  out("   Rigid Bodies Data");
-  out("");
+  readp0_out("");
+  readp0_out("");
+  readp0_out("   Rigid Bodies Data");
+  readp0_out("");
   kinc_db::nrigb = 0;
   kinc_db::nrign = 0;
   if (actio != "NEW" && c_input::exists("ADD")) {
-    out("");
-    out("");
-    out("   Kept Rigid Bodies Data from the previous strategy");
-    out("");
+    readp0_out("");
+    readp0_out("");
+    readp0_out("   Kept Rigid Bodies Data from the previous strategy");
+    readp0_out("");
     for (const rigid_body* b = head_rgb.get(); b; b = b->next.get()) {
       ++kinc_db::nrigb;
       kinc_db::nrign += b->nn_slaves;

@@ -43,7 +43,7 @@ namespace {
 
 constexpr int rigid_base = -10000000;  // a rigid-coded node: rigid_base - master
 
-void out(const std::string& s) { wline(lispa0::lures, s); }
+void readpd_out(const std::string& s) { wline(lispa0::lures, s); }
 
 struct term {
   int node;
@@ -74,7 +74,7 @@ struct slaves {
 
 // Internal number of a pair's node; a label that is not a node would make
 // the pass write node 0's codes, so it stops the run.
-int node_of(int label, const char* role) {
+int readpd_node_of(int label, const char* role) {
   const int n = chnode(label);
   if (n < 1) runend(std::string("READPD: ") + role + " node " + std::to_string(label) + " not found");
   return n;
@@ -92,14 +92,14 @@ void ensure_axes(int n) {
 double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 void warn_redefined(int n, int dof, int& count) {
-  out(" DOF already declared Slave:  Node" + fmt::I(npo_db::label(n), 6) + " DOF" + fmt::I(dof, 2));
+  readpd_out(" DOF already declared Slave:  Node" + fmt::I(npo_db::label(n), 6) + " DOF" + fmt::I(dof, 2));
   ++count;
 }
 
 void summary(int count) {
   if (count == 0) return;
   const std::string line = " WARNING: Found DOFs already declared as Slave --> " + fmt::I(count, 6) + " DOFs redefined";
-  out(line);
+  readpd_out(line);
   fio::screen(line);
 }
 
@@ -123,22 +123,22 @@ void readpd(pass_ivec& npsdf, pass_ivec& nesdf, pass_rvec& ftsdf, int& j) {
   slaves sl{npsdf, nesdf, ftsdf, j};
 
   if ((ndime == 3 && ndofn < 6) || (ndime == 2 && ndofn < 3 && iwrit == 1))
-    out(" its not posible to have true dependent nodes in" + fmt::I(ndime, 2) + "-D with only" + fmt::I(ndofn, 2) +
+    readpd_out(" its not posible to have true dependent nodes in" + fmt::I(ndime, 2) + "-D with only" + fmt::I(ndofn, 2) +
         " DOF");
   if (iwrit == 1 && nndp > 0) {
-    out("");
-    out("");
-    out("   Slave/Master nodes Data");
-    out("");
-    out("   Slave Node     Master Node");
+    readpd_out("");
+    readpd_out("");
+    readpd_out("   Slave/Master nodes Data");
+    readpd_out("");
+    readpd_out("   Slave Node     Master Node");
   }
 
   // The input pairs.
   int redefined = 0;
   for (int i = 1; i <= nndp; ++i) {
     const int ls = ndp_db::ndpdat(1, i), lm = ndp_db::ndpdat(2, i);
-    if (iwrit == 1) out(fmt::I(ls, 10) + fmt::I(lm, 10));
-    const int s = node_of(ls, "slave"), m = node_of(lm, "master");
+    if (iwrit == 1) readpd_out(fmt::I(ls, 10) + fmt::I(lm, 10));
+    const int s = readpd_node_of(ls, "slave"), m = readpd_node_of(lm, "master");
     nndpd(1, i) = s;
     nndpd(2, i) = m;
     for (int d = 1; d <= ndofn; ++d)

@@ -15,7 +15,7 @@ namespace vosk {
 
 namespace {
 
-void out(const std::string& s) { wline(lispa0::lures, s); }
+void reasdf_out(const std::string& s) { wline(lispa0::lures, s); }
 
 // Internal number of the node of a constraint entry, which must be a node of
 // the mesh with a degree of freedom in 1..ndofn. Skipping an unknown slave
@@ -37,11 +37,11 @@ void reasdf(int& nescv, pass_ivec& npsdf, pass_ivec& nesdf, pass_rvec& ftsdf) {
   using nes_db::nesdat;
   const bool echo = outp_db::iwrit == 1;
   if (echo) {
-    out("");
-    out("");
-    out("     Slave D.O.F. Data");
-    out("");
-    out("   Slave  DOF  Master  DOF  Factor");
+    reasdf_out("");
+    reasdf_out("");
+    reasdf_out("     Slave D.O.F. Data");
+    reasdf_out("");
+    reasdf_out("   Slave  DOF  Master  DOF  Factor");
   }
   imat& ifpre = npo_db::ifpre;
   const int nentries = int(std::min<std::ptrdiff_t>(nes_db::nnes, nesdat.size()));
@@ -51,11 +51,11 @@ void reasdf(int& nescv, pass_ivec& npsdf, pass_ivec& nesdf, pass_rvec& ftsdf) {
   int i = 1;
   while (i <= nentries) {
     const nes_db::nes_data& s = nesdat(i);
-    if (echo) out(fmt::I(s.node, 8) + fmt::I(s.ndof, 5));
+    if (echo) reasdf_out(fmt::I(s.node, 8) + fmt::I(s.ndof, 5));
     const int n = node_of(s, "slave");
     int& code = ifpre(s.ndof, n);
     if (code < 0) {
-      out(" DOF already declared slave: NODE" + fmt::I(s.node, 6) + " DOF" + fmt::I(s.ndof, 2));
+      reasdf_out(" DOF already declared slave: NODE" + fmt::I(s.node, 6) + " DOF" + fmt::I(s.ndof, 2));
       runend("REASDF: Non consistent declaration ");
     }
     ++count;
@@ -66,12 +66,12 @@ void reasdf(int& nescv, pass_ivec& npsdf, pass_ivec& nesdf, pass_rvec& ftsdf) {
       const nes_db::nes_data& e = nesdat(i);
       ++p;
       ++m;
-      if (echo) out(fmt::X(13) + fmt::I(e.node, 8) + fmt::I(e.ndof, 5) + fmt::E(e.factor, 12, 4));
+      if (echo) reasdf_out(fmt::X(13) + fmt::I(e.node, 8) + fmt::I(e.ndof, 5) + fmt::E(e.factor, 12, 4));
       const int mn = node_of(e, "master");
       nesdf(p) = mn * 10 + e.ndof;
       ftsdf(p) = e.factor;
       if (ifpre(e.ndof, mn) < 0) {
-        out(" MASTER DOF not valid Node" + fmt::I(e.node, 6) + " dof" + fmt::I(e.ndof, 2));
+        reasdf_out(" MASTER DOF not valid Node" + fmt::I(e.node, 6) + " dof" + fmt::I(e.ndof, 2));
         runend("REASDF: Non consistent declaration ");
       }
     }

@@ -19,17 +19,17 @@ namespace vosk {
 
 namespace {
 
-constexpr int max_slave = 9999999;
+constexpr int rigbdc_max_slave = 9999999;
 
 // First master entry of the slave equation of degree of freedom dof of node
 // n, or 0 when that degree of freedom is not a slave.
 int entry_of(int dof, int n) {
   const int c = npo_db::ifpre(dof, n);
-  if (c >= 0 || c < -max_slave || -c >= kinc_db::npsdf.size()) return 0;
+  if (c >= 0 || c < -rigbdc_max_slave || -c >= kinc_db::npsdf.size()) return 0;
   return kinc_db::npsdf(-c);
 }
 
-double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double rigbdc_dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 }  // namespace
 
@@ -56,7 +56,7 @@ void rigbdc(int nndp) {
       const double* t1 = euler.ptr(1, m);
       const double* t2 = t1 + 3;
       const double* t3 = t1 + 6;
-      const double D[3] = {dot3(t1, d), dot3(t2, d), dot3(t3, d)};
+      const double D[3] = {rigbdc_dot3(t1, d), rigbdc_dot3(t2, d), rigbdc_dot3(t3, d)};
       for (int a = 1; a <= 3; ++a) distd(a, k) = D[a - 1];
       for (int a = 0; a < 3; ++a) {
         const int p = entry_of(a + 1, u);
@@ -70,9 +70,9 @@ void rigbdc(int nndp) {
           const int p = entry_of(3 + a, u);
           if (p == 0) continue;
           const double* sa = euler.ptr(3 * a - 2, u);
-          ftsdf(p) = dot3(sa, t1);
-          ftsdf(p + 1) = dot3(sa, t2);
-          ftsdf(p + 2) = dot3(sa, t3);
+          ftsdf(p) = rigbdc_dot3(sa, t1);
+          ftsdf(p + 1) = rigbdc_dot3(sa, t2);
+          ftsdf(p + 2) = rigbdc_dot3(sa, t3);
         }
       }
     } else {

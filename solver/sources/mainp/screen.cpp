@@ -20,7 +20,7 @@ namespace vosk {
 
 namespace {
 
-constexpr int run_log = 55;
+constexpr int screen_run_log = 55;
 constexpr int screen_width = 79;
 
 // Progress reference of the stage: step, clock and time when it was taken.
@@ -59,7 +59,7 @@ void screin(std::string_view task, double& cpui) {
 
   auto both = [](std::string_view line) {
     fio::screen(line);
-    if (fio::write_line(run_log, line) != 0) runen2("Problems detected in \"screin\".");
+    if (fio::write_line(screen_run_log, line) != 0) runen2("Problems detected in \"screin\".");
   };
   const bool restart = trim(task) == "RESTAR";
   const std::string prog(trim(name_db::prognm));
@@ -124,7 +124,7 @@ void screen(int istep, double dtime, double ttime, double cpui, double endtm, bo
   const std::string step = std::to_string(istep);
   const std::string log = "*STEP= " + step + "   DelT= " + fmt::E(dtime, 11, 4) + "   T=" + fmt::E(ttime, 11, 4) +
                           "   CPU* " + hms(s) + ",  CPU* to end stage " + hms(r);
-  if (fio::write_line(run_log, log) != 0) runen2("ERROR WHILE WRITING \"REP\" FILE.");
+  if (fio::write_line(screen_run_log, log) != 0) runen2("ERROR WHILE WRITING \"REP\" FILE.");
 
   std::string line = "> " + step + "  DT=" + fmt::E(dtime, 10, 3) + "  Progress:" + fmt::F(100.0 * p, 5, 1) +
                      "%  ElapseT: " + hms(s) + "  To end stg: " + hms(r);

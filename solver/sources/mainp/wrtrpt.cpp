@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int run_log = 55;
+constexpr int wrtrpt_run_log = 55;
 
 // Reference date and time of day from which the next "DUMPIN" measures the
 // elapsed time; year 0 until a reference was ever taken.
@@ -150,7 +150,7 @@ std::string duration(int s) {
 // log; the screen and the run log are not checked for failure.
 void tell(std::string_view what) {
   fio::screen(what);
-  fio::write_line(run_log, what);
+  fio::write_line(wrtrpt_run_log, what);
 }
 
 void now(date3& d, hour3& h) { idntdt(d, h); }

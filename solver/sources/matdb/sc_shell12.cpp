@@ -18,7 +18,7 @@ namespace {
 
 using sec_util::slot;
 
-constexpr int run_log = 55;
+constexpr int sc_shell12_run_log = 55;
 
 // Reads the next card; a POSTPR card opens the post-process block, any other
 // card is put back for the caller.
@@ -107,7 +107,7 @@ void sc_shel2(section& sec) {
     if (kin == 6 && type == 1) {
       if (yield > 1) nvar = 16;
     } else if (kin >= 2) {
-      for (int unit : {lispa0::lures, run_log}) {
+      for (int unit : {lispa0::lures, sc_shell12_run_log}) {
         wline(unit, " **************** WARNING **************************");
         wline(unit, "");
         wline(unit, " kinematic hardening ignored for section type SHELL2");

@@ -26,7 +26,7 @@ namespace tk = vosk::testkit;
 
 namespace {
 
-constexpr double h0 = 0.5;  // thickness of the sheets (as in the reference script)
+constexpr double cs_h0 = 0.5;  // thickness of the sheets (as in the reference script)
 
 // One triangle (0,0) (2,0) (0.5,1.5), three free sides.
 tk::ms_sheet one_element(int matno) {
@@ -56,7 +56,7 @@ TEST(BstCriticalStep, IncrementsMatchTheSubMeshEigenvalue) {
   for (const grid_case& g : cases) {
     SCOPED_TRACE(g.name);
     tk::card_deck deck("");
-    const int sec = tk::ms_section(tk::ms_material(), h0);
+    const int sec = tk::ms_section(tk::ms_material(), cs_h0);
     tk::ms_sheet sheet(g.xs, g.ys, sec);
     int nsub = 0, npsub = 0;
     double rmax = 0.0;
@@ -68,20 +68,20 @@ TEST(BstCriticalStep, IncrementsMatchTheSubMeshEigenvalue) {
   }
 
   tk::card_deck deck("");
-  tk::ms_sheet one = one_element(tk::ms_section(tk::ms_material(), h0));
+  tk::ms_sheet one = one_element(tk::ms_section(tk::ms_material(), cs_h0));
   expect_rel(one.increment(), 2.2755331161e-07, 0.01);
 }
 
 TEST(BstCriticalStep, MassScalingAndTheCallersMinimum) {
   tk::card_deck deck("");
-  const int shell1 = tk::ms_section(tk::ms_material(), h0);
+  const int shell1 = tk::ms_section(tk::ms_material(), cs_h0);
   // An isotropic laminate with the material's plane-stress matrix.
   const double q11 = tk::ms_young / (1 - tk::ms_poiss * tk::ms_poiss), q12 = tk::ms_poiss * q11;
   const double q33 = tk::ms_young / (2 * (1 + tk::ms_poiss));
   const std::array<double, 9> dm{q11, q12, 0, q12, q11, 0, 0, 0, q33};
   std::array<double, 9> db{};
   for (int k = 0; k < 9; ++k) db[std::size_t(k)] = dm[std::size_t(k)] / 12.0;
-  const int shell5 = tk::ms_laminate(h0, tk::ms_dens, dm, db);
+  const int shell5 = tk::ms_laminate(cs_h0, tk::ms_dens, dm, db);
 
   for (const int sec : {shell1, shell5}) {
     SCOPED_TRACE(sec);
@@ -100,7 +100,7 @@ TEST(BstCriticalStep, MassScalingAndTheCallersMinimum) {
 
 TEST(BstCriticalStep, ListingReportsFrequencyAndPasses) {
   tk::card_deck deck("");
-  tk::ms_sheet one = one_element(tk::ms_section(tk::ms_material(), h0));
+  tk::ms_sheet one = one_element(tk::ms_section(tk::ms_material(), cs_h0));
   const double dt = one.increment(1.0, 1);
   const std::vector<std::string> l = deck.listing();
   ASSERT_GE(l.size(), 8u);
@@ -129,7 +129,7 @@ TEST(BstCriticalStep, ListingReportsFrequencyAndPasses) {
 // so elements 9 and 10 stay out. Nodes: 1 to 6 along y = 0, 7 to 12 along y = 1.
 TEST(BstCriticalStep, SubMeshTakesTheCriticalElementsAndTheirNeighbours) {
   tk::card_deck deck("");
-  const int sec = tk::ms_section(tk::ms_material(), h0);
+  const int sec = tk::ms_section(tk::ms_material(), cs_h0);
   tk::ms_sheet sheet({0.0, 1.0, 1.25, 2.25, 3.25, 4.25}, {0.0, 1.0}, sec);
   int nsub = 0, npsub = 0;
   double rmax = 0.0;
@@ -166,7 +166,7 @@ TEST(BstCriticalStep, SubMeshTakesTheCriticalElementsAndTheirNeighbours) {
 
 TEST(BstCriticalStep, NoRatedElementLeavesTheIncrement) {
   tk::card_deck deck("");
-  const int sec = tk::ms_section(tk::ms_material(tk::ms_young, tk::ms_poiss, 0.0), h0);  // no density
+  const int sec = tk::ms_section(tk::ms_material(tk::ms_young, tk::ms_poiss, 0.0), cs_h0);  // no density
   tk::ms_sheet sheet({0.0, 1.0, 2.0}, {0.0, 1.0}, sec);
   EXPECT_EQ(sheet.increment(0.25), 0.25);
 }

@@ -21,7 +21,7 @@ using namespace vosk::ele12_db;
 namespace {
 
 using vec3 = std::array<double, 3>;
-using patch = std::array<vec3, 6>;
+using strain_operators_test_patch = std::array<vec3, 6>;
 
 double dot(const vec3& u, const vec3& v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
 vec3 cross(const vec3& u, const vec3& v) {
@@ -38,11 +38,11 @@ vec3 unit(vec3 v) {
 const vec3 t1 = unit({0.8, 0.5, 0.2});
 const vec3 t3 = unit(cross(t1, {0.1, 0.9, -0.3}));
 const vec3 t2 = cross(t3, t1);
-const vec3 o{0.3, -0.2, 0.7};
+const vec3 strain_operators_test_o{0.3, -0.2, 0.7};
 
 vec3 at(double x, double y) {
   vec3 p;
-  for (int d = 0; d < 3; ++d) p[d] = o[d] + x * t1[d] + y * t2[d];
+  for (int d = 0; d < 3; ++d) p[d] = strain_operators_test_o[d] + x * t1[d] + y * t2[d];
   return p;
 }
 
@@ -90,7 +90,7 @@ struct standard_input {
 };
 
 // op . du over the six nodes.
-std::array<double, 3> strain_of(const double* op, const patch& du) {
+std::array<double, 3> strain_of(const double* op, const strain_operators_test_patch& du) {
   std::array<double, 3> e{0, 0, 0};
   for (int c = 0; c < 3; ++c)
     for (int n = 0; n < 6; ++n)
@@ -99,9 +99,9 @@ std::array<double, 3> strain_of(const double* op, const patch& du) {
 }
 
 // Displacements w(X, Y) t3 at the patch nodes.
-patch deflection(const std::function<double(double, double)>& w) {
+strain_operators_test_patch deflection(const std::function<double(double, double)>& w) {
   const auto p = patch_xy();
-  patch du;
+  strain_operators_test_patch du;
   for (int n = 0; n < 6; ++n) {
     const double v = w(p[n][0], p[n][1]);
     for (int d = 0; d < 3; ++d) du[n][d] = v * t3[d];
@@ -155,7 +155,7 @@ TEST(StandardBending, RigidAndInPlaneMotionsGiveNoCurvature) {
     double bb[54];
     bfle12(in.a, in.b, sides, clamped, bb, in.t);
     const vec3 w{0.2, -0.5, 0.4};
-    patch trans, rot, inplane;
+    strain_operators_test_patch trans, rot, inplane;
     for (int n = 0; n < 6; ++n) {
       const vec3 x = at(p[n][0], p[n][1]);
       trans[n] = {0.3, 0.1, -0.6};
@@ -164,7 +164,7 @@ TEST(StandardBending, RigidAndInPlaneMotionsGiveNoCurvature) {
     }
     // a clamped side holds its slope, so only there a rotation bends
     const bool clamp = clamped(3);
-    for (const patch* du : {&trans, &inplane, clamp ? nullptr : &rot})
+    for (const strain_operators_test_patch* du : {&trans, &inplane, clamp ? nullptr : &rot})
       if (du) {
         for (double v : strain_of(bb, *du)) EXPECT_NEAR(v, 0.0, 1e-13);
       }
@@ -180,9 +180,9 @@ TEST(QuadraticMembrane, IsTheChangeOfTheMidSideMetrics) {
   double cd[24];
   for (int k = 0; k < 24; ++k) cd[k] = std::sin(1.7 * k + 0.3);
   const fvec<bool, 3> sides{{true, false, true}};
-  patch x;
+  strain_operators_test_patch x;
   for (int n = 0; n < 6; ++n) x[n] = {std::cos(n + 0.1), 0.5 * n - 0.2 * n * n, std::sin(2.0 * n)};
-  auto phi = [&](const patch& y, int i, int alpha) {  // phi,alpha at side i
+  auto phi = [&](const strain_operators_test_patch& y, int i, int alpha) {  // phi,alpha at side i
     vec3 f{0, 0, 0};
     for (int k = 1; k <= 4; ++k) {
       const int node = k <= 3 ? k : 3 + i;
@@ -190,7 +190,7 @@ TEST(QuadraticMembrane, IsTheChangeOfTheMidSideMetrics) {
     }
     return f;
   };
-  auto measure = [&](const patch& y) {
+  auto measure = [&](const strain_operators_test_patch& y) {
     std::array<double, 3> e{0, 0, 0};
     vec3 g1{0, 0, 0}, g2{0, 0, 0};  // the triangle's own gradient
     for (int k = 0; k < 3; ++k)
@@ -228,7 +228,7 @@ TEST(QuadraticMembrane, IsTheChangeOfTheMidSideMetrics) {
   }
   double bm[54];
   bmem12(a, cd, bm, t, sides);
-  patch du, xp = x, xm = x;
+  strain_operators_test_patch du, xp = x, xm = x;
   for (int n = 0; n < 6; ++n)
     for (int d = 0; d < 3; ++d) {
       du[n][d] = 0.01 * std::cos(3.0 * n + d);
@@ -283,7 +283,7 @@ TEST(QuadraticBending, OneFreeSideLosesItsNormalCurvature) {
   const double p = -in.a[2] / l, q = -in.a[5] / l;
   for (int n = 0; n < 6; ++n) {
     // the curvature of one node's unit deflection
-    patch du{};
+    strain_operators_test_patch du{};
     if (n == 5) continue;  // side 3 is free: no patch node
     for (int d = 0; d < 3; ++d) du[n][d] = t3[d];
     const auto k = strain_of(bb, du);

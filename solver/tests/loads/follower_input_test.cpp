@@ -18,15 +18,14 @@
 #include "mainp/outp_db.h"
 #include "mainp/surf_db.h"
 #include "testkit/cards.h"
+#include "testkit/echo.h"
 
 using namespace vosk;
 namespace tk = vosk::testkit;
 
 namespace {
 
-bool has_line(const std::vector<std::string>& l, const std::string& s) {
-  return std::find(l.begin(), l.end(), s) != l.end();
-}
+using vosk::testkit::has_line;
 
 // Eight nodes labelled 10 to 80 and, of type 12, one element set "SHEET"
 // whose surface is the triangles (1, 2, 3) and (2, 4, 3).

@@ -17,15 +17,14 @@
 #include "mainp/esets_db.h"
 #include "mainp/outp_db.h"
 #include "testkit/cards.h"
+#include "testkit/echo.h"
 
 using namespace vosk;
 namespace tk = vosk::testkit;
 
 namespace {
 
-bool has_line(const std::vector<std::string>& l, const std::string& s) {
-  return std::find(l.begin(), l.end(), s) != l.end();
-}
+using vosk::testkit::has_line;
 
 // Reads a LOAD_DATA block as the strategy input does.
 void read_loads(int ndime, int ndofn, int iwrit = 1) {

@@ -16,15 +16,14 @@
 #include "mainp/npo_db.h"
 #include "mainp/restart_section.h"
 #include "testkit/cards.h"
+#include "testkit/echo.h"
 
 using namespace vosk;
 namespace tk = vosk::testkit;
 
 namespace {
 
-bool has_line(const std::vector<std::string>& l, const std::string& s) {
-  return std::find(l.begin(), l.end(), s) != l.end();
-}
+using vosk::testkit::has_line;
 
 loa_db::loa_set& add_set(const std::string& lbl) {
   auto s = loa_db::new_loas();

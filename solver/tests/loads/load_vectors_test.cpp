@@ -15,15 +15,14 @@
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
 #include "testkit/cards.h"
+#include "testkit/echo.h"
 
 using namespace vosk;
 namespace tk = vosk::testkit;
 
 namespace {
 
-bool has_line(const std::vector<std::string>& l, const std::string& s) {
-  return std::find(l.begin(), l.end(), s) != l.end();
-}
+using vosk::testkit::has_line;
 
 void add_curve(const std::string& name) {
   auto c = std::make_unique<curv_db::curpar>();

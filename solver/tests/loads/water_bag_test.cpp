@@ -22,7 +22,7 @@ namespace fm = vosk::testkit::follower;
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
+constexpr double wb_pi = std::numbers::pi;
 
 std::vector<double> floads(const loa_db::loa_set& s) {
   std::vector<double> v;
@@ -30,7 +30,7 @@ std::vector<double> floads(const loa_db::loa_set& s) {
   return v;
 }
 
-void step(double t) {
+void wb_step(double t) {
   npo_db::resid.fill(0.0);
   int istop = 0;
   loadfl(t, istop);
@@ -64,7 +64,7 @@ TEST_F(WaterBag, TheOpenSquareFillsToItsLevel) {
   // The fill holds the mean depths: sides half wetted (1/4), bottom 1, top dry.
   EXPECT_EQ(floads(s), (std::vector<double>{0.25, 0.0, 0.25, 1.0}));
   ctrl_db::dtime = 0.01;
-  step(0.1);
+  wb_step(0.1);
   // The volume kept, the level stays; the pressure values are gamma times those.
   EXPECT_DOUBLE_EQ(s.flpar.press, 1.0);
   EXPECT_EQ(floads(s), (std::vector<double>{0.75, 0.0, 0.75, 3.0}));
@@ -91,8 +91,8 @@ TEST_F(WaterBag, TheAxisymmetricCylinderHoldsTwoPi) {
   s.flpar.qref = 1.0;
   fm::curves_ready();
   waterb_ini(s.numfl, 2, s.flpar, s.headf.get());
-  EXPECT_DOUBLE_EQ(s.flpar.volin, 2.0 * pi);
-  EXPECT_DOUBLE_EQ(s.flpar.pext, 2.0 * pi);
+  EXPECT_DOUBLE_EQ(s.flpar.volin, 2.0 * wb_pi);
+  EXPECT_DOUBLE_EQ(s.flpar.pext, 2.0 * wb_pi);
   EXPECT_EQ(floads(s), (std::vector<double>{0.25, 1.0}));
 }
 
@@ -113,7 +113,7 @@ TEST_F(WaterBag, TheLevelOfAnOpenBagFollowsItsVolume) {
     loa_db::loa_set& s = square(2, 1.0, r.curve);
     s.flpar.vol = 1.9;
     ctrl_db::dtime = r.dtime;
-    step(0.1);
+    wb_step(0.1);
     EXPECT_NEAR(s.flpar.press, 1.0 + r.rise, 1e-15);
   }
 }
@@ -143,7 +143,7 @@ TEST_F(WaterBag, FullAndFillingBags) {
     EXPECT_EQ(floads(s), (std::vector<double>{3.0, 1.0, 3.0, 5.0}));  // every segment wetted
     s.flpar.vol = w.vold;
     ctrl_db::dtime = 0.01;
-    step(0.1);
+    wb_step(0.1);
     EXPECT_NEAR(s.flpar.press, 5.0 + w.rise, 1e-14);
     // A filling bag's pressure is its fload; a full one's is scaled by f.
     const double bottom = 3.0 * (5.0 + w.rise) * (w.mode >= 21 ? 1.0 : w.curve);
@@ -175,7 +175,7 @@ TEST_F(WaterBag, ThreeDimensionalBags) {
   EXPECT_NEAR(f[0], -0.4 / 3.0, 1e-15);
   EXPECT_NEAR(f[1], 0.2, 1e-15);
   ctrl_db::dtime = 0.01;
-  step(0.1);
+  wb_step(0.1);
   EXPECT_NEAR(floads(s)[0], 2.0 * -0.4 / 3.0, 1e-15);
   EXPECT_NEAR(s.flpar.vol, 1.0 / 6.0, 1e-15);
 }

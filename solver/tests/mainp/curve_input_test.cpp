@@ -21,7 +21,7 @@ std::vector<double> params(const curv_db::curpar& c) {
   return v;
 }
 
-bool has_line(const std::vector<std::string>& l, const std::string& s) {
+bool curve_input_test_has_line(const std::vector<std::string>& l, const std::string& s) {
   for (const auto& x : l)
     if (x == s) return true;
   return false;
@@ -81,9 +81,9 @@ TEST(CurveInput, CurveDefinedByPoints) {
   EXPECT_EQ(curv_db::nlcur, 2);
   EXPECT_EQ(curv_db::headcp->name, "PHASED");
   const auto l = deck.listing();
-  EXPECT_TRUE(has_line(l, " Note that curve was phased   0.5000E+00 seconds, as requested"));
-  EXPECT_TRUE(has_line(l, "  Sample Point         2 TIME   0.1500E+01 VALUE   0.2000E+01"));
-  EXPECT_TRUE(has_line(l, "  Sample Point         3 TIME   0.3500E+01 VALUE   0.4000E+01"));
+  EXPECT_TRUE(curve_input_test_has_line(l, " Note that curve was phased   0.5000E+00 seconds, as requested"));
+  EXPECT_TRUE(curve_input_test_has_line(l, "  Sample Point         2 TIME   0.1500E+01 VALUE   0.2000E+01"));
+  EXPECT_TRUE(curve_input_test_has_line(l, "  Sample Point         3 TIME   0.3500E+01 VALUE   0.4000E+01"));
 }
 
 TEST(CurveInput, ParametersTakenFromEarlierCurves) {

@@ -46,7 +46,7 @@ void model() {
 }
 
 // A node set named name in the node-set database.
-void node_set(const std::string& name, const std::vector<int>& labels) {
+void damping_node_set(const std::string& name, const std::vector<int>& labels) {
   std::unique_ptr<nsets_db::nset> ns;
   nsets_db::ns_ini(ns);
   nsets_db::put_nsname(*ns, name);
@@ -158,7 +158,7 @@ TEST(DampingSets, CoefficientsAddUpOnTheEquationsOfTheirNodes) {
       "DAMP_SET: 'B'\nALPHA = 0.1\nSET 'TOP'\nEND_DAMP_SET\n"
       "END_DAMPING\n"};
   model();
-  node_set("TOP", {5, 9});
+  damping_node_set("TOP", {5, 9});
   ASSERT_FALSE(read_block().stopped);
   number();
   const double want[10] = {0.2, 0.2, 0.3, 0.3 + 0.1, 0.1, 0.1, 0.1, 0.0, 0.0, 0.0};
@@ -371,8 +371,8 @@ TEST(DampingSets, RelabellingDropsVanishedNodesAndEmptySets) {
       "DAMP_SET: 'C'\nAMPLI = 1, FREQ = 2\nSET 'OLD'\nSET 'KEPT'\nEND_DAMP_SET\n"
       "END_DAMPING\n"};
   model();
-  node_set("OLD", {1});
-  node_set("KEPT", {9});
+  damping_node_set("OLD", {1});
+  damping_node_set("KEPT", {9});
   ASSERT_FALSE(read_block().stopped);
   // Labels 7 and 8 were never nodes; the node set OLD disappears.
   bool found = false;
@@ -410,7 +410,7 @@ TEST(DampingSets, TheRestartSectionRoundTripsByteForByte) {
                        "\nDAMP_SET: 'A'\nAMPLI = 1, FREQ = 2, ALPHA = 0.5, BETA = 0.25\n1 12\nSET 'TOP'\nEND_DAMP_SET\n"
                        "DAMP_SET: 'B'\nAMPLI = 3, FREQ = 2, ALPHA = 1\n9\nEND_DAMP_SET\nEND_DAMPING\n"};
     model();
-    node_set("TOP", {5});
+    damping_node_set("TOP", {5});
     ASSERT_FALSE(read_block().stopped);
     number();
     if (type == 3)

@@ -21,7 +21,7 @@ namespace tk = vosk::testkit;
 
 namespace {
 
-using lines = std::vector<std::string>;
+using lumped_mass_test_lines = std::vector<std::string>;
 
 class LumpedMass : public ::testing::Test {
  protected:
@@ -46,17 +46,17 @@ class LumpedMass : public ::testing::Test {
   tk::card_deck deck{""};
 };
 
-const lines total_line = {"", "", "Total Mass of the System (Without Point Masses):  0.0000000E+00"};
+const lumped_mass_test_lines total_line = {"", "", "Total Mass of the System (Without Point Masses):  0.0000000E+00"};
 
 TEST_F(LumpedMass, PrintOutGivesTheTablesAndTheZeroMassWarnings) {
   outp_db::iwrit = 1;
   lumass(true);
-  lines expected = {"     Concentrated Masses",
+  lumped_mass_test_lines expected = {"     Concentrated Masses",
                     "      20     2.500     2.500",
                     "      30     1.000     0.000",
                     "      20     0.500     0.500"};
   expected.insert(expected.end(), total_line.begin(), total_line.end());
-  const lines table = {"",
+  const lumped_mass_test_lines table = {"",
                        "",
                        "  Lumped Mass Matrix",
                        " Node      X           Y           a",
@@ -94,16 +94,16 @@ TEST_F(LumpedMass, WithoutPointMassesThereIsNoPointMassBlock) {
   cms_db::reset();
   outp_db::iwrit = 1;
   lumass(true);
-  const lines l = deck.listing();
+  const lumped_mass_test_lines l = deck.listing();
   ASSERT_GE(l.size(), 3u);
-  EXPECT_EQ(lines(l.begin(), l.begin() + 3), total_line);
+  EXPECT_EQ(lumped_mass_test_lines(l.begin(), l.begin() + 3), total_line);
 }
 
 TEST_F(LumpedMass, TheGlobalFactorScalesTheMassesButNotTheTable) {
   outp_db::iwrit = 1;
   ctrl_db::mscal = 4.0;
   lumass(true);
-  const lines l = deck.listing();
+  const lumped_mass_test_lines l = deck.listing();
   EXPECT_EQ(l[12], "   20  0.3000E+01  0.3000E+01");
   EXPECT_EQ(npo_db::emass(1, 2), 12.0);
   EXPECT_EQ(npo_db::ymass(1), 1.0 / 1.0);
@@ -126,7 +126,7 @@ TEST_F(LumpedMass, ThreeDimensionalTableHeading) {
   point_masses({{10, 1, 1, 1, 0.5, 0.5, 0.25}});
   outp_db::iwrit = 1;
   lumass(true);
-  const lines l = deck.listing();
+  const lumped_mass_test_lines l = deck.listing();
   ASSERT_EQ(l.size(), 2u + 3u + 5u);
   EXPECT_EQ(l[1], "      10     1.000     1.000     1.000     0.500     0.500     0.250");
   EXPECT_EQ(l[8], " Node      X           Y           z          RX          RY          RZ");
@@ -180,7 +180,7 @@ TEST_F(LumpedMass, GrownNodalFactorsRebuildTheMassesOnceWithTheFactorAppliedOnce
   lumass(true);
   fio::flush(58);
   EXPECT_EQ(tk::lines_of(deck.dir().file("deck.deb")),
-            lines{"     INFO: aemsc at: istep=      12   max fac=    2.5000E+00"});
+            lumped_mass_test_lines{"     INFO: aemsc at: istep=      12   max fac=    2.5000E+00"});
   EXPECT_EQ(ctrl_db::mscal, 4.0);
   EXPECT_EQ(npo_db::emass(1, 2), 12.0);
   EXPECT_EQ(npo_db::ymass(3), 1.0 / (12.0 + 0.25 * 4.0 * 2.5));

@@ -44,7 +44,7 @@ void add_set(const std::string& name, std::vector<int> labels) {
 }
 
 // The labels of a set; {-1} when it does not exist.
-std::vector<int> set_labels(const std::string& name) {
+std::vector<int> node_deletion_test_set_labels(const std::string& name) {
   bool found = false;
   nsets_db::nset* ns = nullptr;
   nsets_db::nsdb_search(name, found, ns);
@@ -61,7 +61,7 @@ bool registered(const std::string& name) {
   return found;
 }
 
-bool has_line(const std::vector<std::string>& lines, const std::string& l) {
+bool node_deletion_test_has_line(const std::vector<std::string>& lines, const std::string& l) {
   return std::find(lines.begin(), lines.end(), l) != lines.end();
 }
 
@@ -75,16 +75,16 @@ TEST(NodeDeletion, DeletingASetRemovesItsNodesTheSetAndItsName) {
   ASSERT_FALSE(s.stopped) << s.message;
   EXPECT_EQ(labels_of(l), (std::vector<int>{4, 7}));
   EXPECT_EQ(ndinf_db::get_npoin(l), 2);
-  EXPECT_EQ(set_labels("EDGE"), (std::vector<int>{-1}));
-  EXPECT_EQ(set_labels("ALL"), (std::vector<int>{4, 5, 6, 7}));  // other sets are not touched
+  EXPECT_EQ(node_deletion_test_set_labels("EDGE"), (std::vector<int>{-1}));
+  EXPECT_EQ(node_deletion_test_set_labels("ALL"), (std::vector<int>{4, 5, 6, 7}));  // other sets are not touched
   EXPECT_FALSE(registered("EDGE"));
   EXPECT_NO_THROW(esets_db::add_name("EDGE", 1));  // the name can serve again
 
   const auto lst = deck.listing();
-  EXPECT_TRUE(has_line(lst, "   ECHO of the deleted Nodes "));
-  EXPECT_TRUE(has_line(lst, " Nodes from the Set EDGE will be deleted"));
-  EXPECT_TRUE(has_line(lst, " node no.       6"));
-  EXPECT_TRUE(has_line(lst, " node no.       5"));
+  EXPECT_TRUE(node_deletion_test_has_line(lst, "   ECHO of the deleted Nodes "));
+  EXPECT_TRUE(node_deletion_test_has_line(lst, " Nodes from the Set EDGE will be deleted"));
+  EXPECT_TRUE(node_deletion_test_has_line(lst, " node no.       6"));
+  EXPECT_TRUE(node_deletion_test_has_line(lst, " node no.       5"));
 }
 
 TEST(NodeDeletion, ASingleNodeLeavesOnlyTheFirstSetThatHoldsIt) {
@@ -97,10 +97,10 @@ TEST(NodeDeletion, ASingleNodeLeavesOnlyTheFirstSetThatHoldsIt) {
   auto s = tk::catch_stop([&] { delnod(0, l); });
   ASSERT_FALSE(s.stopped) << s.message;
   EXPECT_EQ(labels_of(l), (std::vector<int>{4, 6}));
-  EXPECT_EQ(set_labels("A"), (std::vector<int>{4, 6}));
-  EXPECT_EQ(set_labels("B"), (std::vector<int>{6, 4, 5}));
-  EXPECT_EQ(set_labels("C"), (std::vector<int>{5}));
-  EXPECT_FALSE(has_line(deck.listing(), " node no.       5"));  // no echo with iwrit 0
+  EXPECT_EQ(node_deletion_test_set_labels("A"), (std::vector<int>{4, 6}));
+  EXPECT_EQ(node_deletion_test_set_labels("B"), (std::vector<int>{6, 4, 5}));
+  EXPECT_EQ(node_deletion_test_set_labels("C"), (std::vector<int>{5}));
+  EXPECT_FALSE(node_deletion_test_has_line(deck.listing(), " node no.       5"));  // no echo with iwrit 0
 }
 
 TEST(NodeDeletion, NodesAlreadyDeletedInTheBlockArePassedOver) {
@@ -124,7 +124,7 @@ TEST(NodeDeletion, WithoutABlockTheCardIsHandedBack) {
   ASSERT_FALSE(s.stopped) << s.message;
   EXPECT_TRUE(c_input::backs);
   EXPECT_EQ(labels_of(l), (std::vector<int>{1, 2}));
-  EXPECT_FALSE(has_line(deck.listing(), "   ECHO of the deleted Nodes "));
+  EXPECT_FALSE(node_deletion_test_has_line(deck.listing(), "   ECHO of the deleted Nodes "));
 }
 
 TEST(NodeDeletion, UnknownNodesAndSetsStop) {
@@ -146,7 +146,7 @@ TEST(NodeDeletion, UnknownNodesAndSetsStop) {
     EXPECT_EQ(s.message, trim(c.message));  // the stop keeps the significant characters
     EXPECT_NE(deck.run_log().find(trim(c.message)), std::string::npos);
     if (std::string(c.message) == "Delnod: Set not found ") {
-      EXPECT_TRUE(has_line(deck.listing(), " Set GHOST to be deleted not found"));
+      EXPECT_TRUE(node_deletion_test_has_line(deck.listing(), " Set GHOST to be deleted not found"));
     }
   }
 }

@@ -32,7 +32,7 @@ std::vector<int> labels_of(const list_ndata& l) {
 
 // The list as the linked-list scans treat it: labels and payloads by
 // position, cursor c (n = past the end) and anter a (-1 = absent).
-struct model {
+struct list_model {
   std::vector<int> lab;
   std::vector<double> x;
   int c = 0, a = -1;
@@ -102,7 +102,7 @@ struct model {
   }
 };
 
-void expect_same(const list_ndata& l, const model& m, int step) {
+void expect_same(const list_ndata& l, const list_model& m, int step) {
   ASSERT_EQ(labels_of(l), m.lab) << "step " << step;
   ASSERT_EQ(l.length, m.n()) << "step " << step;
   int k = 0;
@@ -116,7 +116,7 @@ void random_run(unsigned seed, bool keep_ascending) {
   std::mt19937 g(seed);
   auto pick = [&](int n) { return int(g() % unsigned(n)); };
   list_ndata l;
-  model m;
+  list_model m;
   for (int step = 0; step < 4000; ++step) {
     const int L = 1 + pick(60);
     const double v = step;

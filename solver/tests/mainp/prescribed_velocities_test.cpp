@@ -23,7 +23,7 @@ namespace tk = vosk::testkit;
 
 namespace {
 
-bool has_line(const std::vector<std::string>& l, const std::string& s) {
+bool prescribed_velocities_test_has_line(const std::vector<std::string>& l, const std::string& s) {
   return std::find(l.begin(), l.end(), s) != l.end();
 }
 
@@ -105,10 +105,10 @@ TEST(PrescribedVelocities, NewSetsWithNodeAndSetCards) {
   EXPECT_EQ(s.tail->node, 7);
   EXPECT_EQ(rve_db::tailv->factor, 1.0);
   const auto l = deck.listing();
-  EXPECT_TRUE(has_line(l, " P R E S C R I B E D   V E L O C I T I E S "));
-  EXPECT_TRUE(has_line(l, "RIGID BODY VELOCITIES"));
-  EXPECT_TRUE(has_line(l, "      NODE       X-VELO.       Y-VELO.       Z-VELO."));
-  EXPECT_TRUE(has_line(l, "         5   0.10000E+01   0.00000E+00  -0.10000E+01"));
+  EXPECT_TRUE(prescribed_velocities_test_has_line(l, " P R E S C R I B E D   V E L O C I T I E S "));
+  EXPECT_TRUE(prescribed_velocities_test_has_line(l, "RIGID BODY VELOCITIES"));
+  EXPECT_TRUE(prescribed_velocities_test_has_line(l, "      NODE       X-VELO.       Y-VELO.       Z-VELO."));
+  EXPECT_TRUE(prescribed_velocities_test_has_line(l, "         5   0.10000E+01   0.00000E+00  -0.10000E+01"));
 
   // A later block only with new sets keeps a changed action word.
   std::string other = "NSTRA2";
@@ -173,11 +173,11 @@ TEST(PrescribedVelocities, DeleteModifyAndParameterCurves) {
   EXPECT_EQ(nodes_of(*rve_db::tailv, 3), (std::vector<node_values>{{3, {1, 1, 1}}}));
 
   const auto l = deck.listing();
-  EXPECT_TRUE(has_line(l, " Deleting prescribed velocity sets "));
-  EXPECT_TRUE(has_line(l, " Warning! Prescribed Velocity Set name NOPE does not exist"));
-  EXPECT_TRUE(has_line(l, " Modifying prescribed velocity curves "));
-  EXPECT_TRUE(has_line(l, " Info: Prescribed Displacement set nameB will use curve type: LINACC"));
-  EXPECT_TRUE(has_line(l, " PARAMETERS_DEFINITION curves reading. "));
+  EXPECT_TRUE(prescribed_velocities_test_has_line(l, " Deleting prescribed velocity sets "));
+  EXPECT_TRUE(prescribed_velocities_test_has_line(l, " Warning! Prescribed Velocity Set name NOPE does not exist"));
+  EXPECT_TRUE(prescribed_velocities_test_has_line(l, " Modifying prescribed velocity curves "));
+  EXPECT_TRUE(prescribed_velocities_test_has_line(l, " Info: Prescribed Displacement set nameB will use curve type: LINACC"));
+  EXPECT_TRUE(prescribed_velocities_test_has_line(l, " PARAMETERS_DEFINITION curves reading. "));
   EXPECT_NE(st.screen.find(" Info: Prescribed Displacement set name B will use curve type: LINACC"),
             std::string::npos);
 }
@@ -199,7 +199,7 @@ TEST(PrescribedVelocities, DisplacementSetsChooseTheirConversion) {
     ASSERT_FALSE(st.stopped) << st.message;
     const std::string info = std::string(" Info: Prescribed Displacement set name D will use curve type: ") + r.word;
     EXPECT_NE(st.screen.find(info), std::string::npos);
-    EXPECT_TRUE(has_line(deck.listing(), info));
+    EXPECT_TRUE(prescribed_velocities_test_has_line(deck.listing(), info));
     EXPECT_EQ(rve_db::headv->dspflg, 2);
   }
 }
@@ -228,7 +228,7 @@ TEST(PrescribedVelocities, InputErrorsStop) {
     EXPECT_TRUE(st.stopped);
     EXPECT_EQ(st.message, r.message);
     if (*r.line) {
-      EXPECT_TRUE(has_line(tk::lines_of(deck.dir().file("deck.rsn")), r.line));
+      EXPECT_TRUE(prescribed_velocities_test_has_line(tk::lines_of(deck.dir().file("deck.rsn")), r.line));
     }
   }
   // Without sets a DELETE card is not looked for: it ends the block wrongly.
@@ -291,11 +291,11 @@ TEST(PrescribedVelocities, RowsAndTablesAtANumbering) {
     for (int c = 1; c <= 3; ++c) EXPECT_EQ(kinc_db::velor(r, c), want[r - 1][c - 1]) << r << "," << c;
 
   const auto l = deck.listing();
-  EXPECT_TRUE(has_line(l, "Curve scaling this velocity set ....         2"));
-  EXPECT_TRUE(has_line(l, "Scaling factor ..................... 0.2000000E+01"));
-  EXPECT_TRUE(has_line(l, "RIGID BODY VELOCITIES"));
-  EXPECT_TRUE(has_line(l, " WARNING: imposed veloc   0.7000E+01on node       30 DOF  1 not possible"));
-  EXPECT_TRUE(has_line(l, "        30   0.00000E+00   0.00000E+00   0.00000E+00"));  // as applied
+  EXPECT_TRUE(prescribed_velocities_test_has_line(l, "Curve scaling this velocity set ....         2"));
+  EXPECT_TRUE(prescribed_velocities_test_has_line(l, "Scaling factor ..................... 0.2000000E+01"));
+  EXPECT_TRUE(prescribed_velocities_test_has_line(l, "RIGID BODY VELOCITIES"));
+  EXPECT_TRUE(prescribed_velocities_test_has_line(l, " WARNING: imposed veloc   0.7000E+01on node       30 DOF  1 not possible"));
+  EXPECT_TRUE(prescribed_velocities_test_has_line(l, "        30   0.00000E+00   0.00000E+00   0.00000E+00"));  // as applied
   EXPECT_NE(deck.run_log().find(" WARNING, check node label:        99"), std::string::npos);
 }
 
@@ -377,7 +377,7 @@ TEST(PrescribedVelocities, FixitiesThenAPrescribedDisplacement) {
   const std::string info = " Info: Prescribed Displacement set name PUNCH will use curve type: SMOOTH";
   EXPECT_NE(st.screen.find(info), std::string::npos);
   const auto l = deck.listing();
-  EXPECT_TRUE(has_line(l, info));
-  EXPECT_TRUE(has_line(l, "RIGID BODY DISPLACEMENT"));
-  EXPECT_TRUE(has_line(l, "      NODE       X-DISP.       Y-DISP.       Z-DISP."));
+  EXPECT_TRUE(prescribed_velocities_test_has_line(l, info));
+  EXPECT_TRUE(prescribed_velocities_test_has_line(l, "RIGID BODY DISPLACEMENT"));
+  EXPECT_TRUE(prescribed_velocities_test_has_line(l, "      NODE       X-DISP.       Y-DISP.       Z-DISP."));
 }

@@ -19,10 +19,10 @@ namespace tk = vosk::testkit;
 
 namespace {
 
-struct rec {
+struct remesh_rec {
   int ipoin;
   std::vector<int> dep;
-  bool operator==(const rec&) const = default;
+  bool operator==(const remesh_rec&) const = default;
 };
 
 void add(int ipoin, std::vector<int> dep) {
@@ -32,8 +32,8 @@ void add(int ipoin, std::vector<int> dep) {
   add_nrem(p, head_nrem, tail_nrem);
 }
 
-std::vector<rec> contents() {
-  std::vector<rec> v;
+std::vector<remesh_rec> contents() {
+  std::vector<remesh_rec> v;
   for (const nrem_nod* p = head_nrem; p; p = p->next)
     v.push_back({p->ipoin, {p->color_dep(1), p->color_dep(2), p->color_dep(3), p->color_dep(4)}});
   return v;
@@ -71,11 +71,11 @@ TEST_F(RemeshingNodeList, RemovingTheHeadAMiddleRecordAndTheTail) {
   EXPECT_EQ(posic, nullptr);
   EXPECT_EQ(tail_nrem, anter);
   EXPECT_EQ(nnrems, 1);
-  EXPECT_EQ(contents(), (std::vector<rec>{{2, {3, 0, 0, 0}}}));
+  EXPECT_EQ(contents(), (std::vector<remesh_rec>{{2, {3, 0, 0, 0}}}));
 
   // The list stays appendable at its new tail.
   add(9, {1, 0, 0, 0});
-  EXPECT_EQ(contents(), (std::vector<rec>{{2, {3, 0, 0, 0}}, {9, {1, 0, 0, 0}}}));
+  EXPECT_EQ(contents(), (std::vector<remesh_rec>{{2, {3, 0, 0, 0}}, {9, {1, 0, 0, 0}}}));
 
   ini_nrem(head_nrem, tail_nrem);
   EXPECT_EQ(head_nrem, nullptr);
@@ -100,7 +100,7 @@ TEST_F(RemeshingNodeList, RenumberingTranslatesAndDropsSilently) {
 
   updlon_nrem();
 
-  EXPECT_EQ(contents(), (std::vector<rec>{{2, {1, 0, 3, 0}}, {3, {0, 0, 2, 0}}}));
+  EXPECT_EQ(contents(), (std::vector<remesh_rec>{{2, {1, 0, 3, 0}}, {3, {0, 0, 2, 0}}}));
   EXPECT_EQ(nnrems, 2);
   ASSERT_NE(tail_nrem, nullptr);
   EXPECT_EQ(tail_nrem->ipoin, 3);
@@ -125,7 +125,7 @@ TEST_F(RemeshingNodeList, RestartRecordsRoundTrip) {
   reset();
   add(99, {1, 1, 1, 1});  // reading replaces whatever the list held
   tk::read_section(f, [] { rest_nrem(); });
-  EXPECT_EQ(contents(), (std::vector<rec>{{3, {1, 2, 0, 0}}, {8, {0, 0, 0, 6}}}));
+  EXPECT_EQ(contents(), (std::vector<remesh_rec>{{3, {1, 2, 0, 0}}, {8, {0, 0, 0, 6}}}));
   EXPECT_EQ(nnrems, 2);
   EXPECT_EQ(tail_nrem->ipoin, 8);
 }

@@ -46,7 +46,7 @@ std::vector<body> bodies() {
   return v;
 }
 
-void node_set(const std::string& name, std::vector<int> labels) {
+void rigid_bodies_test_node_set(const std::string& name, std::vector<int> labels) {
   std::unique_ptr<nsets_db::nset> ns;
   nsets_db::ns_ini(ns);
   nsets_db::put_nsname(*ns, name);
@@ -54,7 +54,7 @@ void node_set(const std::string& name, std::vector<int> labels) {
   nsets_db::add_ns_at_end(std::move(ns));
 }
 
-void read_block(std::string& actio, int iwrit = 0) {
+void rigid_bodies_test_read_block(std::string& actio, int iwrit = 0) {
   c_input::listen("INPDAT");
   rearb0(iwrit, actio);
 }
@@ -84,9 +84,9 @@ TEST(RigidBodies, BlockOfOneBodyACardWithAdd) {
       "RIGIDB\n"
       "8 9\n"
       "END_RIGIDB\n");
-  node_set("BODY", {10, 20, 30});  // holds its master, which is not its own slave
+  rigid_bodies_test_node_set("BODY", {10, 20, 30});  // holds its master, which is not its own slave
   std::string actio = "NSTRA0";
-  read_block(actio, 1);
+  rigid_bodies_test_read_block(actio, 1);
   EXPECT_EQ(actio, "NSTRA0");
   const std::vector<body> first{{10, {20, 30}}, {10, {40}}};  // same master: two bodies
   EXPECT_EQ(bodies(), first);
@@ -97,7 +97,7 @@ TEST(RigidBodies, BlockOfOneBodyACardWithAdd) {
                            "      master node:      10  slave node:      40"})
     EXPECT_TRUE(tk::has_line(l, line)) << line;
 
-  read_block(actio);
+  rigid_bodies_test_read_block(actio);
   std::vector<body> added = first;
   added.push_back({6, {5}});
   EXPECT_EQ(bodies(), added);
@@ -105,7 +105,7 @@ TEST(RigidBodies, BlockOfOneBodyACardWithAdd) {
   EXPECT_EQ(kinc_db::nrign, 4);
   EXPECT_TRUE(tk::has_line(deck.listing(), "   Kept Rigid Bodies Data from the previous strategy"));
 
-  read_block(actio);
+  rigid_bodies_test_read_block(actio);
   EXPECT_EQ(bodies(), (std::vector<body>{{9, {8}}}));
   EXPECT_EQ(kinc_db::nrigb, 1);
   EXPECT_EQ(kinc_db::nrign, 1);
@@ -119,7 +119,7 @@ TEST(RigidBodies, BlockErrorsStop) {
   for (const auto& [card, message] : rows) {
     tk::card_deck deck(std::string("RIGIDB\n") + card + "END_RIGIDB\n");
     std::string actio = "NEW";
-    const auto st = tk::catch_stop([&] { read_block(actio); });
+    const auto st = tk::catch_stop([&] { rigid_bodies_test_read_block(actio); });
     EXPECT_TRUE(st.stopped) << card;
     EXPECT_EQ(st.message, message) << card;
   }
@@ -134,9 +134,9 @@ TEST(RigidBodies, BodyOverANodeSetBecomesDependentNodes) {
       "SLAVE SET 'BODY' MASTER=10\n"
       "SLAVE=30 MASTER=50\n"
       "END_RIGIDB\n");
-  node_set("BODY", {40, 10, 20, 30});
+  rigid_bodies_test_node_set("BODY", {40, 10, 20, 30});
   std::string actio = "NEW";
-  read_block(actio);
+  rigid_bodies_test_read_block(actio);
   mesh({10, 20, 30, 40, 50}, {{0, 0, 0}, {1, 0, 0}, {0, 2, 0}, {0, 0, 3}, {5, 5, 5}}, 3, 3);
   numbered();
 
@@ -176,9 +176,9 @@ TEST(RigidBodies, BodyOverANodeSetBecomesDependentNodes) {
 // 90-degree turn of the master about z turns the body with it.
 TEST(RigidBodies, MasterTakesTheCentreOfMassAndTheBodyTurnsWithIt) {
   tk::card_deck deck("RIGIDB\nSLAVE SET 'BODY' MASTER=10\nEND_RIGIDB\n");
-  node_set("BODY", {20, 30, 40, 50});
+  rigid_bodies_test_node_set("BODY", {20, 30, 40, 50});
   std::string actio = "NEW";
-  read_block(actio);
+  rigid_bodies_test_read_block(actio);
   mesh({10, 20, 30, 40, 50}, {{5, 5, 5}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}}, 3, 6);
   ctrl_db::neulr = 9;
   npo_db::euler.allocate(9, 5);
@@ -224,7 +224,7 @@ TEST(RigidBodies, LabelThatIsNotANodeStops) {
                                       std::pair{"SLAVE=2 MASTER=98\n", "RIGIDB: master node 98 not found"}}) {
     tk::card_deck deck(std::string("RIGIDB\n") + card + "END_RIGIDB\n");
     std::string actio = "NEW";
-    read_block(actio);
+    rigid_bodies_test_read_block(actio);
     mesh({1, 2}, {{0, 0, 0}, {1, 0, 0}}, 2, 2);
     const auto st = tk::catch_stop([] { eqnums("NEW"); });
     EXPECT_TRUE(st.stopped);
@@ -237,9 +237,9 @@ TEST(RigidBodies, LabelThatIsNotANodeStops) {
 // the nodes placed, and the hanging node's column moves up behind them.
 TEST(RigidBodies, DependentPairTakesOverABodyNode) {
   tk::card_deck deck("RIGIDB\nSLAVE SET 'BODY' MASTER=10\nEND_RIGIDB\n");
-  node_set("BODY", {20, 30});
+  rigid_bodies_test_node_set("BODY", {20, 30});
   std::string actio = "NEW";
-  read_block(actio);
+  rigid_bodies_test_read_block(actio);
   mesh({10, 20, 30, 50, 60}, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 4, 0}, {0, 1, 0}}, 2, 2);
   ndp_db::nndp = 1;
   ndp_db::ndpdat.allocate(2, 1);

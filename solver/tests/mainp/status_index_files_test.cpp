@@ -20,7 +20,7 @@
 using namespace vosk;
 namespace tk = vosk::testkit;
 namespace so = vosk::wrtst2_oif;
-using lines = std::vector<std::string>;
+using status_lines = std::vector<std::string>;
 
 namespace {
 
@@ -40,7 +40,7 @@ class StatusIndexFiles : public ::testing::Test {
     const std::string prefix = dir.path().string() + "/";
     so::open_st2(prefix + "ignored", int(prefix.size()));
   }
-  lines file(const std::string& name) {
+  status_lines file(const std::string& name) {
     fio::flush(97);
     fio::flush(98);
     return tk::lines_of(dir.file(name));
@@ -62,7 +62,7 @@ class StatusIndexFiles : public ::testing::Test {
 TEST_F(StatusIndexFiles, TheStatusFileListsEveryStageOnceCompleted) {
   EXPECT_EQ(so::basename_srpt, dir.path().string() + "/job");
   stage(1, "Deep drawing   ", 0);
-  EXPECT_EQ(file("job.st2"), (lines{head1, head2, "  job.@1  ;  Deep drawing  ;  running..."}));
+  EXPECT_EQ(file("job.st2"), (status_lines{head1, head2, "  job.@1  ;  Deep drawing  ;  running..."}));
   so::istep_oif = 7;
   stage(1, "Deep drawing", 1);
   EXPECT_EQ(so::istep_oif, 0);
@@ -70,7 +70,7 @@ TEST_F(StatusIndexFiles, TheStatusFileListsEveryStageOnceCompleted) {
   stage(2, "Ironing", 0);
   stage(2, "Ironing", 1);
   stage(3, "Trimming", 0);
-  EXPECT_EQ(file("job.st2"), (lines{head1, head2, "  job.@1  ;  Deep drawing  ;  completed.",
+  EXPECT_EQ(file("job.st2"), (status_lines{head1, head2, "  job.@1  ;  Deep drawing  ;  completed.",
                                     "  job.@2  ;  Ironing  ;  completed.", "  job.@3  ;  Trimming  ;  running..."}));
   // The next process appends its header lines to the existing file.
   fio::close_all();
@@ -83,7 +83,7 @@ TEST_F(StatusIndexFiles, AnIndexFileHasTheHeaderOfItsKindAndOneLinePerOutput) {
     char postype;
     const char* header;
     std::vector<double> values;
-    lines index;
+    status_lines index;
   } cases[] = {
       {'T', " # STEP NUMBER ;     Time step value", {0.5, 1.25e-3, 2.0},
        {"  1           0.5000000000E+00", "  2           0.1250000000E-02", "  3           0.2000000000E+01"}},
@@ -99,7 +99,7 @@ TEST_F(StatusIndexFiles, AnIndexFileHasTheHeaderOfItsKindAndOneLinePerOutput) {
     for (double v : c.values) output(v);
     so::open_oif(std::to_string(n), c.postype, "ASIS");  // reopened within the stage: no second header
     stage(n, "S", 1);
-    lines expected{c.header};
+    status_lines expected{c.header};
     expected.insert(expected.end(), c.index.begin(), c.index.end());
     EXPECT_EQ(file(name), expected) << c.postype;
     so::close_oif();
@@ -118,8 +118,8 @@ TEST_F(StatusIndexFiles, ARestartGoesOnWithTheFilesAsTheyWereAtTheDump) {
   output(0.1);
   output(0.2);
   so::dump_st2_oif("1", "0");
-  EXPECT_EQ(file("job.@1.st_"), (lines{head1, head2, "  job.@1  ;  Deep drawing  ;  running..."}));
-  EXPECT_EQ(file("job.@1.oi_"), (lines{header, "  1           0.1000000000E+00", "  2           0.2000000000E+00"}));
+  EXPECT_EQ(file("job.@1.st_"), (status_lines{head1, head2, "  job.@1  ;  Deep drawing  ;  running..."}));
+  EXPECT_EQ(file("job.@1.oi_"), (status_lines{header, "  1           0.1000000000E+00", "  2           0.2000000000E+00"}));
   output(0.3);
   stage(1, "Deep drawing", 1);
   so::close_oif();
@@ -131,7 +131,7 @@ TEST_F(StatusIndexFiles, ARestartGoesOnWithTheFilesAsTheyWereAtTheDump) {
   so::dump_st2_oif("2", "1");
   EXPECT_FALSE(std::filesystem::exists(dir.file("job.@1.oi_")));  // the previous stage's saved index goes
   EXPECT_TRUE(std::filesystem::exists(dir.file("job.@1.st_")));   // its saved status stays
-  const lines st2_at_dump = {head1, head2, "  job.@1  ;  Deep drawing  ;  completed.",
+  const status_lines st2_at_dump = {head1, head2, "  job.@1  ;  Deep drawing  ;  completed.",
                              "  job.@2  ;  Ironing  ;  running..."};
   EXPECT_EQ(file("job.@2.st_"), st2_at_dump);
   output(0.5);
@@ -153,7 +153,7 @@ TEST_F(StatusIndexFiles, ARestartGoesOnWithTheFilesAsTheyWereAtTheDump) {
   so::open_oif("2", 'T', "APPEND");
   output(0.5);
   stage(2, "Ironing", 1);
-  EXPECT_EQ(file("job.@2.oif"), (lines{header, "  1           0.4000000000E+00", "  2           0.5000000000E+00"}));
+  EXPECT_EQ(file("job.@2.oif"), (status_lines{header, "  1           0.4000000000E+00", "  2           0.5000000000E+00"}));
 
   // Stage 3 begins again as in the run that was not interrupted: its index
   // starts afresh with its header.
@@ -161,8 +161,8 @@ TEST_F(StatusIndexFiles, ARestartGoesOnWithTheFilesAsTheyWereAtTheDump) {
   stage(3, "Trimming", 0);
   so::open_oif("3", 'T', "ASIS");
   output(0.6);
-  EXPECT_EQ(file("job.@3.oif"), (lines{header, "  1           0.6000000000E+00"}));
-  EXPECT_EQ(file("job.st2"), (lines{head1, head2, "  job.@1  ;  Deep drawing  ;  completed.",
+  EXPECT_EQ(file("job.@3.oif"), (status_lines{header, "  1           0.6000000000E+00"}));
+  EXPECT_EQ(file("job.st2"), (status_lines{head1, head2, "  job.@1  ;  Deep drawing  ;  completed.",
                                     "  job.@2  ;  Ironing  ;  completed.", "  job.@3  ;  Trimming  ;  running..."}));
 }
 
@@ -179,9 +179,9 @@ TEST_F(StatusIndexFiles, ARestartWithoutSavedCopiesKeepsTheFilesAndLosesNoLine) 
   output(2.5);
   stage(1, "Deep drawing", 1);
   EXPECT_EQ(file("job.st2"),
-            (lines{head1, head2, "  job.@1  ;  Deep drawing  ;  running...", head1, head2,
+            (status_lines{head1, head2, "  job.@1  ;  Deep drawing  ;  running...", head1, head2,
                    "  job.@1  ;  Deep drawing  ;  completed."}));
-  EXPECT_EQ(file("job.@1.oif"), (lines{" # STEP NUMBER ;     Curve step value", "  1           0.1500000000E+01",
+  EXPECT_EQ(file("job.@1.oif"), (status_lines{" # STEP NUMBER ;     Curve step value", "  1           0.1500000000E+01",
                                        "  2           0.2500000000E+01"}));
 }
 
@@ -206,8 +206,8 @@ TEST_F(StatusIndexFiles, ADataCheckRunWritesNoStatusOrIndexFile) {
   wrtrpt("CLOSE", {.blflg = gvar_db::actchk});
   std::vector<std::string> names;
   for (auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
-  EXPECT_EQ(names, lines{"job.rpt"});
-  const lines rpt = tk::lines_of(dir.file("job.rpt"));
+  EXPECT_EQ(names, status_lines{"job.rpt"});
+  const status_lines rpt = tk::lines_of(dir.file("job.rpt"));
   // The report of the same run takes the check variants.
   ASSERT_EQ(rpt.size(), 8u);
   EXPECT_TRUE(rpt[4].starts_with("  BEGIN STAGE CHECK: ")) << rpt[4];

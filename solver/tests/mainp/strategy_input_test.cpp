@@ -80,7 +80,7 @@ tk::stop_info run_inpdat(std::string& actio) {
   return tk::catch_stop([&] { inpdat(actio); });
 }
 
-std::string next_card() {
+std::string strategy_input_test_next_card() {
   c_input::listen("TEST");
   return lispa0::words(1);
 }
@@ -97,7 +97,7 @@ later_strategy read_later() {
   std::string actio = "NEW";
   auto s = run_inpdat(actio);
   EXPECT_FALSE(s.stopped) << s.message;
-  EXPECT_EQ(next_card(), "ENDSTRATEGY");
+  EXPECT_EQ(strategy_input_test_next_card(), "ENDSTRATEGY");
   later_strategy l;
   l.stop = run_inpdat(l.actio);
   return l;
@@ -149,7 +149,7 @@ TEST(StrategyInput, AFirstStrategyIsReadBlockByBlock) {
   });
   ASSERT_FALSE(s.stopped) << s.message;
   EXPECT_EQ(actio, "NEW");  // a new problem keeps its word
-  EXPECT_EQ(next_card(), "ENDSTRATEGY");
+  EXPECT_EQ(strategy_input_test_next_card(), "ENDSTRATEGY");
 
   // The registry: the node set, then the two generated set names.
   EXPECT_EQ(registry(), (strings{"1 BLANK", "2 ES1200", "2 ES1201"}));
@@ -231,7 +231,7 @@ TEST(StrategyInput, TheActionWordOfALaterStrategyFollowsItsBlocks) {
     later_strategy l = read_later();
     ASSERT_FALSE(l.stop.stopped) << c.cards << l.stop.message;
     EXPECT_EQ(l.actio, c.actio) << c.cards;
-    EXPECT_EQ(next_card(), "ENDSTRATEGY") << c.cards;  // handed on to the next reader
+    EXPECT_EQ(strategy_input_test_next_card(), "ENDSTRATEGY") << c.cards;  // handed on to the next reader
   }
 }
 

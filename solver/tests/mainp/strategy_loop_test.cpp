@@ -43,28 +43,28 @@ int count(const std::string& text, const std::string& part) {
 
 // The model of the first strategy: one node, one material and one element
 // set, which the test element reads; later strategies keep it.
-const std::string model =
+const std::string strategy_loop_test_model =
     "GEOMETRY_DEFINITION\nGENERAL\nSET 'S'\n1 0.0 0.0 0.0\nEND_SET\nEND_GEOMETRY_DEFINITION\n"
     "MATERIAL\nDEFINITION: MATNO = 1, MATYPE = 20\nYOUNG = 1000\nEND_MATERIAL\nSECTION\nEND_SECTION\n"
     "SET_DEFINITION\nELM_TYPE: BST, ELSNAM = 'SHEET'\nEND_ELEMENTS\nEND_SET\n";
 const std::string control =
-    "CONTROL: NDIME = 3, NDOFN = 3\nTIME: ENDTM = 1.0\nOUTPUT: TOUTD = 0.1\nEND_CONTROL\n" + model;
+    "CONTROL: NDIME = 3, NDOFN = 3\nTIME: ENDTM = 1.0\nOUTPUT: TOUTD = 0.1\nEND_CONTROL\n" + strategy_loop_test_model;
 const std::string later = "TIME: ENDTM = 2.0\nEND_CONTROL\n";
 
 // What the test procedures were called with, in order.
-std::vector<std::string> calls;
+std::vector<std::string> strategy_loop_test_calls;
 std::string said(std::string_view what, std::string_view actio) {
   return std::string(what) + " " + std::string(trim(actio)) + " " + std::to_string(ctrl_db::nstra);
 }
 
-void prep(std::string& actio, int&) { calls.push_back(said("prep", actio)); }
+void prep(std::string& actio, int&) { strategy_loop_test_calls.push_back(said("prep", actio)); }
 void dyn(std::string& actio, int&, int, int, int&, int, bool& actmsh, bool& endmsh) {
-  calls.push_back(said("dyn", actio));
+  strategy_loop_test_calls.push_back(said("dyn", actio));
   actmsh = endmsh = false;
   actio = "NSTRA0";
 }
 void pst(int&, int, int&, std::string& actio, int) {
-  calls.push_back(said("pst", actio));
+  strategy_loop_test_calls.push_back(said("pst", actio));
   gvar_db::static_ = false;
   actio = "NSTRA0";
 }
@@ -73,7 +73,7 @@ class StrategyLoop : public ::testing::Test {
  protected:
   void SetUp() override {
     tk::reset_all();
-    calls.clear();
+    strategy_loop_test_calls.clear();
     brontal::procs.initial_comp = &prep;
     brontal::procs.dynamic = &dyn;
     brontal::procs.pstatic = &pst;
@@ -106,7 +106,7 @@ TEST_F(StrategyLoop, EachStrategyIsPreparedAndIntegratedWithItsActionWord) {
                            "END_STRATEGY\nEND_DATA\n";
   EXPECT_EQ(run(data), 0) << stop.screen;
   EXPECT_FALSE(stop.stopped) << stop.message;
-  EXPECT_EQ(calls, (std::vector<std::string>{"prep NEW 1", "dyn NEW 1", "prep NSTRA0 2", "dyn NSTRA0 2"}));
+  EXPECT_EQ(strategy_loop_test_calls, (std::vector<std::string>{"prep NEW 1", "dyn NEW 1", "prep NSTRA0 2", "dyn NSTRA0 2"}));
   EXPECT_EQ(ctrl_db::nstra, 2);
   EXPECT_EQ(ctrl_db::ptold, "EXPLCT");
   EXPECT_EQ(name_db::output, "job.@2");
@@ -116,7 +116,7 @@ TEST_F(StrategyLoop, EachStrategyIsPreparedAndIntegratedWithItsActionWord) {
 
 TEST_F(StrategyLoop, AProblemEndsTheRunWithItsClosingMessages) {
   brontal::procs.dynamic = [](std::string& actio, int&, int, int, int& istop, int, bool&, bool&) {
-    calls.push_back(said("dyn", actio));
+    strategy_loop_test_calls.push_back(said("dyn", actio));
     istop = 1;
   };
   const std::string data = "TITLE: One\n" + control + "END_STRATEGY\nNEW_STRATEGY\nTITLE: Two\n" + later +
@@ -124,7 +124,7 @@ TEST_F(StrategyLoop, AProblemEndsTheRunWithItsClosingMessages) {
   EXPECT_EQ(run(data), 1);
   EXPECT_FALSE(stop.stopped);
   // The second strategy is never read.
-  EXPECT_EQ(calls, (std::vector<std::string>{"prep NEW 1", "dyn NEW 1"}));
+  EXPECT_EQ(strategy_loop_test_calls, (std::vector<std::string>{"prep NEW 1", "dyn NEW 1"}));
   const std::string problems = "\n\n" + blanks(20) + "*** END PROGRAM - PROBLEMS DETECTED ***\n\n";
   EXPECT_TRUE(has(stop.screen, problems)) << stop.screen;
   EXPECT_TRUE(has(log(), problems));
@@ -141,12 +141,12 @@ TEST_F(StrategyLoop, AProblemEndsTheRunWithItsClosingMessages) {
 
 TEST_F(StrategyLoop, AMeshModificationGoesOnWithTheSameStrategy) {
   brontal::procs.dynamic = [](std::string& actio, int&, int, int, int&, int, bool& actmsh, bool&) {
-    calls.push_back(said("dyn", actio) + (name_db::isnewstrategy ? " new" : " continued"));
-    actmsh = calls.size() < 3;  // only the first call asks for it
+    strategy_loop_test_calls.push_back(said("dyn", actio) + (name_db::isnewstrategy ? " new" : " continued"));
+    actmsh = strategy_loop_test_calls.size() < 3;  // only the first call asks for it
     actio = "NSTRA0";
   };
   EXPECT_EQ(run("TITLE: One\n" + control + "END_STRATEGY\nEND_DATA\n"), 0) << stop.message;
-  EXPECT_EQ(calls, (std::vector<std::string>{"prep NEW 1", "dyn NEW 1 new", "prep NSTRA2 1", "dyn NSTRA2 1 continued"}));
+  EXPECT_EQ(strategy_loop_test_calls, (std::vector<std::string>{"prep NEW 1", "dyn NEW 1 new", "prep NSTRA2 1", "dyn NSTRA2 1 continued"}));
   EXPECT_TRUE(has(stop.screen, "\n" + blanks(5) + "***  START OF AUTOREFINEMENT\n")) << stop.screen;
   EXPECT_TRUE(has(log(), "\n" + blanks(5) + "***  START OF AUTOREFINEMENT \n"));
   EXPECT_TRUE(has(stop.screen, "\n" + blanks(13) + "*** MODIFYING MESH AND INITIALIZING NEW STAGE ANALYSIS ***\n\n"));
@@ -158,13 +158,13 @@ TEST_F(StrategyLoop, AMeshModificationGoesOnWithTheSameStrategy) {
 
 TEST_F(StrategyLoop, APseudoStaticStrategyRunsTheRelaxationLoop) {
   brontal::procs.initial_comp = [](std::string& actio, int&) {
-    calls.push_back(said("prep", actio));
+    strategy_loop_test_calls.push_back(said("prep", actio));
     gvar_db::static_ = ctrl_db::nstra == 1;
   };
   const std::string data = "TITLE: One\n" + control + "END_STRATEGY\nNEW_STRATEGY\nTITLE: Two\n" + later +
                            "END_STRATEGY\nEND_DATA\n";
   EXPECT_EQ(run(data), 0) << stop.message;
-  EXPECT_EQ(calls, (std::vector<std::string>{"prep NEW 1", "pst NEW 1", "prep NSTRA0 2", "dyn NSTRA0 2"}));
+  EXPECT_EQ(strategy_loop_test_calls, (std::vector<std::string>{"prep NEW 1", "pst NEW 1", "prep NSTRA0 2", "dyn NSTRA0 2"}));
 }
 
 TEST_F(StrategyLoop, AStrategyAfterAMultipleTrimmingIsAContinuation) {
@@ -172,7 +172,7 @@ TEST_F(StrategyLoop, AStrategyAfterAMultipleTrimmingIsAContinuation) {
                            "NEW_STRATEGY CUTMUL ONLYRE\nTITLE: Cuts\nCUT_LINES\nEND_STRATEGY\n" +
                            "NEW_STRATEGY\nTITLE: Three\n" + later + "END_STRATEGY\nEND_DATA\n";
   EXPECT_EQ(run(data), 0) << stop.message;
-  EXPECT_EQ(calls, (std::vector<std::string>{"prep NEW 1", "dyn NEW 1", "prep NSTRA2 3", "dyn NSTRA2 3"}));
+  EXPECT_EQ(strategy_loop_test_calls, (std::vector<std::string>{"prep NEW 1", "dyn NEW 1", "prep NSTRA2 3", "dyn NSTRA2 3"}));
   EXPECT_EQ(ctrl_db::subty, "ONLYRE");
 }
 
@@ -192,7 +192,7 @@ TEST_F(StrategyLoop, ARestartGoesOnWhereTheDumpWasTaken) {
   static double dumped_endtm;
   for (const restart_case& c : table) {
     tk::reset_all();
-    calls.clear();
+    strategy_loop_test_calls.clear();
     brontal::procs.initial_comp = &prep;
     brontal::procs.dynamic = &dyn;
     brontal::procs.restar = [](int& ircon, bool& actmsh, bool& endmsh) {
@@ -219,7 +219,7 @@ TEST_F(StrategyLoop, ARestartGoesOnWhereTheDumpWasTaken) {
     const std::string data = "TITLE: One\n" + control + "END_STRATEGY\nNEW_STRATEGY\nTITLE: Two\n" + later +
                              "END_STRATEGY\nEND_DATA\n";
     EXPECT_EQ(run(data, {"RES", "RSF=job.@1.003"}), 0) << stop.message;
-    EXPECT_EQ(calls, c.expected) << c.endtm;
+    EXPECT_EQ(strategy_loop_test_calls, c.expected) << c.endtm;
     EXPECT_TRUE(has(stop.screen, "*** VOSK Solver  RE-Started at  ")) << stop.screen;
     EXPECT_TRUE(has(report(), "  -Program re-started: "));
   }
@@ -227,13 +227,13 @@ TEST_F(StrategyLoop, ARestartGoesOnWhereTheDumpWasTaken) {
 
 TEST_F(StrategyLoop, ASpringbackStrategyThatWritesItsDataEndsTheRun) {
   brontal::procs.control_impl = [](int&, int, int&, bool& spfile) {
-    calls.push_back(said(ctrl_db::ptype, ctrl_db::eigen ? "eigen" : "springback"));
+    strategy_loop_test_calls.push_back(said(ctrl_db::ptype, ctrl_db::eigen ? "eigen" : "springback"));
     spfile = true;
   };
   const std::string data = "TITLE: One\n" + control + "END_STRATEGY\nNEW_STRATEGY IMPLEI\nEND_STRATEGY\n" +
                            "NEW_STRATEGY\nTITLE: Three\n" + later + "END_STRATEGY\nEND_DATA\n";
   EXPECT_EQ(run(data), 0) << stop.message;
-  EXPECT_EQ(calls, (std::vector<std::string>{"prep NEW 1", "dyn NEW 1", "IMPLEI eigen 2"}));
+  EXPECT_EQ(strategy_loop_test_calls, (std::vector<std::string>{"prep NEW 1", "dyn NEW 1", "IMPLEI eigen 2"}));
   EXPECT_TRUE(has(report(), "  NORMAL END OF PROGRAM EXECUTION: "));
   EXPECT_TRUE(has(stop.screen, "*** NORMAL END OF EXECUTION ***"));
 }
@@ -242,7 +242,7 @@ TEST_F(StrategyLoop, ADataCheckPreparesEveryStrategyAndIntegratesNone) {
   const std::string data = "TITLE: One\n" + control + "END_STRATEGY\nNEW_STRATEGY\nTITLE: Two\n" + later +
                            "END_STRATEGY\nEND_DATA\n";
   EXPECT_EQ(run(data, {"CHK"}), 0) << stop.message;
-  EXPECT_EQ(calls, (std::vector<std::string>{"prep NEW 1", "prep NSTRA0 2"}));
+  EXPECT_EQ(strategy_loop_test_calls, (std::vector<std::string>{"prep NEW 1", "prep NSTRA0 2"}));
   EXPECT_FALSE(has(stop.screen, "TIME INTEGRATION STARTED"));
   EXPECT_EQ(count(report(), "  END OF STAGE CHECK: "), 2);
   // Nothing of an integration was started: no timing table.
@@ -276,7 +276,7 @@ TEST_F(StrategyLoop, TheControlDegreeOfFreedomIsTranslatedToTheInternalNode) {
   static int given, seen;
   for (const dof_case& c : table) {
     tk::reset_all();
-    calls.clear();
+    strategy_loop_test_calls.clear();
     given = c.ncdis;
     seen = -99;
     brontal::procs.initial_comp = [](std::string&, int&) {
@@ -306,7 +306,7 @@ TEST_F(StrategyLoop, AStrategyWithoutItsEndCardStops) {
   EXPECT_TRUE(stop.stopped);
   EXPECT_EQ(stop.message, "ENDSTR: END_STRATEGY CARD EXPECTED");
   EXPECT_TRUE(has(log(), "     LAST CARD READ : \nNEW_STRATEGY\n"));
-  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(strategy_loop_test_calls.empty());
 }
 
 // ---- the routines of the loop on their own ----

@@ -28,7 +28,7 @@ namespace tk = vosk::testkit;
 
 namespace {
 
-constexpr double young = 210000.0, poiss = 0.3;
+constexpr double bst_layer_stress_test_young = 210000.0, bst_layer_stress_test_poiss = 0.3;
 
 // A type-2 material as its reader leaves it: linear hardening 250 + 1000 ep,
 // Hill 1948 from RM (or from R0, R45, R90 when rm is 0), submodel set here.
@@ -42,12 +42,12 @@ std::unique_ptr<mater> type2(int submodel, double rm = 1.6, double kin1 = 0.0, d
   m->matdef(8) = submodel;
   m->prope = rvec(10);
   m->prope = 0.0;
-  m->prope(1) = young;
-  m->prope(2) = poiss;
-  m->prope(7) = young / (1 - poiss * poiss);
-  m->prope(8) = poiss * m->prope(7);
+  m->prope(1) = bst_layer_stress_test_young;
+  m->prope(2) = bst_layer_stress_test_poiss;
+  m->prope(7) = bst_layer_stress_test_young / (1 - bst_layer_stress_test_poiss * bst_layer_stress_test_poiss);
+  m->prope(8) = bst_layer_stress_test_poiss * m->prope(7);
   m->prope(9) = m->prope(7);
-  m->prope(10) = young / (2 * (1 + poiss));
+  m->prope(10) = bst_layer_stress_test_young / (2 * (1 + bst_layer_stress_test_poiss));
   m->propp = rvec(27);
   m->propp = 0.0;
   m->propp(1) = 250;

@@ -25,7 +25,7 @@ const fio::open_options write_new{fio::form::unformatted, fio::status::replace};
 const fio::open_options read_old{fio::form::unformatted, fio::status::old, fio::position::rewind,
                                  fio::action::read};
 
-const std::string block =
+const std::string material_restart_test_block =
     "MATERIAL\n"
     "DEFINITION: MATNO = 5, MATYPE = 20\n"
     "YOUNG = 210000, POISS = 0.3, DENS = 7.8E-9\n"
@@ -168,7 +168,7 @@ std::vector<long long> record_lengths(const std::string& path) {
 }  // namespace
 
 TEST(MaterialRestart, DumpReadDumpIsIdenticalAndKeepsPositions) {
-  tk::card_deck deck(block);
+  tk::card_deck deck(material_restart_test_block);
   build_model();
   std::vector<int> mats, secs;
   for (int i = 1; i <= numats; ++i) mats.push_back(pmats(i).p->matno);
@@ -241,7 +241,7 @@ TEST(MaterialRestart, DumpReadDumpIsIdenticalAndKeepsPositions) {
 }
 
 TEST(MaterialRestart, RecordLayout) {
-  tk::card_deck deck(block);
+  tk::card_deck deck(material_restart_test_block);
   build_model();
   const std::string a = deck.dir().file("a.rst");
   dump_to(a);

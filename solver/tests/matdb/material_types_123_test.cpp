@@ -22,16 +22,16 @@ namespace {
 
 // A MATERIAL block of one material numbered 1: the rest of its definition
 // card and the cards that follow it.
-std::string block(const std::string& defin, const std::string& cards) {
+std::string material_types_123_test_block(const std::string& defin, const std::string& cards) {
   return "MATERIAL\nDEFINITION: MATNO = 1, " + defin + "\n" + cards +
          "END_MATERIAL\nSECTION\nEND_SECTION\nEND_STRATEGY\n";
 }
 
-const std::string elastic = "YOUNG = 210000, POISS = 0.3, DENS = 7.8E-9\n";
+const std::string material_types_123_test_elastic = "YOUNG = 210000, POISS = 0.3, DENS = 7.8E-9\n";
 const std::string linear = "UNIAX = 250, HARDS = 1000\n";
 const std::string rvalues = "UNIAX = 250, HARDS = 1000, R0 = 1.8, R45 = 1.4, R90 = 2.2\n";
 const std::string rmean = "UNIAX = 250, HARDS = 1000, RM = 1.5\n";
-const std::string curve_block =
+const std::string material_types_123_test_curve_block =
     "CURVED\nSTRAIN = EFFPLA, STRESS = CAUCHY\nDEFINITION 'HARD', NUMPTS = 2\n"
     "STRAIN 0 STRESS 250\nSTRAIN 0.1 STRESS 350\nEND_CURVES\n";
 
@@ -48,7 +48,7 @@ const mater& read(tk::card_deck&) {
 }
 
 tk::stop_info stop_of(const std::string& defin, const std::string& cards) {
-  tk::card_deck deck(block(defin, cards));
+  tk::card_deck deck(material_types_123_test_block(defin, cards));
   ctrl_db::ndime = 3;
   return tk::catch_stop([] { mat_inp(); });
 }
@@ -78,7 +78,7 @@ void expect_isotropic(const mater& m) {
 }  // namespace
 
 TEST(MaterialType1, WithoutModelKeywordsIsIsotropicElastic) {
-  tk::card_deck deck(block("MATYPE = 1", elastic));
+  tk::card_deck deck(material_types_123_test_block("MATYPE = 1", material_types_123_test_elastic));
   const mater& m = read(deck);
   EXPECT_EQ(m.matdef(2), 2);
   EXPECT_EQ(m.matdef(3), 1);
@@ -88,7 +88,7 @@ TEST(MaterialType1, WithoutModelKeywordsIsIsotropicElastic) {
 }
 
 TEST(MaterialType1, RigidReadsTheDensityAlone) {
-  tk::card_deck deck(block("RIGID, MATYPE = 1", "DENS = 7.8E-9\n"));
+  tk::card_deck deck(material_types_123_test_block("RIGID, MATYPE = 1", "DENS = 7.8E-9\n"));
   const mater& m = read(deck);
   expect_sizes(m, 5, 1, 1);
   EXPECT_EQ(m.prope(5), 7.8e-9);
@@ -110,14 +110,14 @@ TEST(MaterialType1, PlasticArraySizes) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.defin);
-    tk::card_deck deck(block(r.defin + ", MATYPE = 1", elastic + r.plastic));
+    tk::card_deck deck(material_types_123_test_block(r.defin + ", MATYPE = 1", material_types_123_test_elastic + r.plastic));
     const mater& m = read(deck);
     expect_sizes(m, r.ne, r.np, 1);
     expect_isotropic(m);
     EXPECT_EQ(m.propp(1), 250.0);
   }
   // ELASYU keeps the modulus degradation data in prope(11:12).
-  tk::card_deck deck(block("ELASYU, MISES, IHLINE, MATYPE = 1",
+  tk::card_deck deck(material_types_123_test_block("ELASYU, MISES, IHLINE, MATYPE = 1",
                            "YOUNG = 210000, POISS = 0.3, DENS = 7.8E-9, YOUNPS = 170000, EXPPS = 50\n" +
                                linear));
   const mater& m = read(deck);
@@ -131,7 +131,7 @@ TEST(MaterialType1, PlasticArraySizes) {
 }
 
 TEST(MaterialType1, Hill48ListsItsCoefficients) {
-  tk::card_deck deck(block("HILL48, IHLINE, MATYPE = 1", elastic + rvalues));
+  tk::card_deck deck(material_types_123_test_block("HILL48, IHLINE, MATYPE = 1", material_types_123_test_elastic + rvalues));
   outp_db::iwrit = 1;
   const mater& m = read(deck);
   // G' = 1/(1 + r0), H' = r0 G', F' = H'/r90, N' = (r45 + 1/2)(G' + F').
@@ -164,12 +164,12 @@ TEST(MaterialType1, RefusedCodes) {
       {"RUBBER", "MINP01: mtype = 1 must be ISOTROPIC"},
   };
   for (const row& r : rows) {
-    const auto s = stop_of(r.defin + ", MATYPE = 1", elastic + linear);
+    const auto s = stop_of(r.defin + ", MATYPE = 1", material_types_123_test_elastic + linear);
     EXPECT_TRUE(s.stopped) << r.defin;
     EXPECT_EQ(s.message, r.message);
   }
   // Codes the keywords cannot give, set on the record.
-  tk::card_deck deck(elastic);
+  tk::card_deck deck(material_types_123_test_elastic);
   for (auto [word, code, message] :
        {std::tuple{3, 9, "MINP01: mtype = 1 invalid Yield Function"},
         std::tuple{4, 8, "MINP01: mtype = 1 invalid Iso-Hard law"}}) {
@@ -188,16 +188,16 @@ TEST(MaterialType2, SubmodelFromTheSignature) {
   const row rows[] = {
       {"HILL48, IHLINE", rvalues, 9},  // (3,2,2,3,1,2): no kinematic keyword gives KHNONE
       {"HILL48, IHLINE", rmean, 5},
-      {"HILL48, IHPOIN", "RM = 1.5\n" + curve_block, 6},
+      {"HILL48, IHPOIN", "RM = 1.5\n" + material_types_123_test_curve_block, 6},
       {"HILL48, IHLINE, KHSATU", rmean, 15},
       {"HILL48, IHLINE, KHLINE", "UNIAX = 250, KINET = 100, RM = 1.5\n", 15},
       {"HILL79, IHLINE", rmean, 7},
       {"HILL90, IHLINE", rvalues, 13},
-      {"HILL90, IHPOIN", "R0 = 1.8, R45 = 1.4, R90 = 2.2\n" + curve_block, 12},
+      {"HILL90, IHPOIN", "R0 = 1.8, R45 = 1.4, R90 = 2.2\n" + material_types_123_test_curve_block, 12},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.defin + " " + r.plastic);
-    tk::card_deck deck(block(r.defin + ", MATYPE = 2", elastic + r.plastic));
+    tk::card_deck deck(material_types_123_test_block(r.defin + ", MATYPE = 2", material_types_123_test_elastic + r.plastic));
     const mater& m = read(deck);
     EXPECT_EQ(m.matdef(8), r.submodel);
     expect_sizes(m, 10, 27, 1);
@@ -207,8 +207,8 @@ TEST(MaterialType2, SubmodelFromTheSignature) {
 
 TEST(MaterialType2, SaturationIsReadAsVoceAndViscoplasticDataHaveTheirSlots) {
   {
-    tk::card_deck deck(block("HILL48, IHSATU, MATYPE = 2",
-                             elastic + "CONS0 = 100, UNIAX = 250, CONSN = 10, RM = 1\n"));
+    tk::card_deck deck(material_types_123_test_block("HILL48, IHSATU, MATYPE = 2",
+                             material_types_123_test_elastic + "CONS0 = 100, UNIAX = 250, CONSN = 10, RM = 1\n"));
     const mater& m = read(deck);
     EXPECT_EQ(m.matdef(4), 7);
     EXPECT_EQ(m.matdef(8), 5);
@@ -221,8 +221,8 @@ TEST(MaterialType2, SaturationIsReadAsVoceAndViscoplasticDataHaveTheirSlots) {
     EXPECT_DOUBLE_EQ(m.propp(19), 3.0);
   }
   {
-    tk::card_deck deck(block("HILL48, IHLINE, ELVIPL, MATYPE = 2",
-                             elastic + "UNIAX = 250, RM = 1.5, VISCO = 1, HDEXP = 2, RSEXP = 3\n"));
+    tk::card_deck deck(material_types_123_test_block("HILL48, IHLINE, ELVIPL, MATYPE = 2",
+                             material_types_123_test_elastic + "UNIAX = 250, RM = 1.5, VISCO = 1, HDEXP = 2, RSEXP = 3\n"));
     const mater& m = read(deck);
     expect_sizes(m, 10, 30, 1);
     EXPECT_EQ(m.propp(28), 1.0);
@@ -239,16 +239,16 @@ TEST(MaterialType2, RefusedCodesAndMissingSubmodels) {
   const std::string submodel = "SUBMOD: Incorrect submodel defined";
   const row rows[] = {
       {"RIGID", "DENS = 1\n", "MINP02: mtype = 1 not valid as a RIGID material"},
-      {"ORTHOT", elastic, "MINP02: mtype = 2 must be ISOTROPIC"},
-      {"NORM", elastic, "MINP02: mtype = 2 invalid Yield Function"},
-      {"MISES, IHLINE, KHPOIN", elastic + linear, "MINP02: mtype = 2 invalid KIN-HARD type"},
-      {"MISES, IHLINE", elastic + linear, submodel},
-      {"ELASTI", elastic, submodel},
-      {"BBC03, IHLINE", elastic + linear,
+      {"ORTHOT", material_types_123_test_elastic, "MINP02: mtype = 2 must be ISOTROPIC"},
+      {"NORM", material_types_123_test_elastic, "MINP02: mtype = 2 invalid Yield Function"},
+      {"MISES, IHLINE, KHPOIN", material_types_123_test_elastic + linear, "MINP02: mtype = 2 invalid KIN-HARD type"},
+      {"MISES, IHLINE", material_types_123_test_elastic + linear, submodel},
+      {"ELASTI", material_types_123_test_elastic, submodel},
+      {"BBC03, IHLINE", material_types_123_test_elastic + linear,
        "BBCPAR: the BBC03 yield function is not available yet for material type 2"},
   };
   for (const row& r : rows) {
-    tk::card_deck deck(block(r.defin + ", MATYPE = 2", r.cards));
+    tk::card_deck deck(material_types_123_test_block(r.defin + ", MATYPE = 2", r.cards));
     ctrl_db::ndime = 3;
     const auto s = tk::catch_stop([] { mat_inp(); });
     EXPECT_TRUE(s.stopped) << r.defin;
@@ -260,7 +260,7 @@ TEST(MaterialType2, RefusedCodesAndMissingSubmodels) {
       EXPECT_TRUE(tk::has_line(deck.listing(), " Submodel definition    1    2    0    3    0    2"));
     }
   }
-  tk::card_deck deck(elastic);
+  tk::card_deck deck(material_types_123_test_elastic);
   mater m;
   m.mtype = 2;
   m.matdef(4) = 8;
@@ -275,13 +275,13 @@ TEST(MaterialType3, SubmodelFromTheSignature) {
   const row rows[] = {
       {"MISES, ELAPLA, IHLINE", linear, 2, 30},
       {"MISES, ELAPLA, IHLUDW", "CONS0 = 500, EFREF = 0.01, CONSN = 0.2\n", 3, 30},
-      {"MISES, ELAPLA, IHPOIN", "DEATHT = 1\n" + curve_block, 4, 30},  // the kinematic code becomes 1
+      {"MISES, ELAPLA, IHPOIN", "DEATHT = 1\n" + material_types_123_test_curve_block, 4, 30},  // the kinematic code becomes 1
       {"MISES, ELVIPL, IHLINE", "UNIAX = 250, VISCO = 1, HDEXP = 2, RSEXP = 3\n", 5, 30},
       {"ELASTI", "", 1, 1},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.defin);
-    tk::card_deck deck(block(r.defin + ", MATYPE = 3", elastic + r.plastic));
+    tk::card_deck deck(material_types_123_test_block(r.defin + ", MATYPE = 3", material_types_123_test_elastic + r.plastic));
     const mater& m = read(deck);
     EXPECT_EQ(m.matdef(8), r.submodel);
     EXPECT_EQ(m.matdef(5), 1);
@@ -289,7 +289,7 @@ TEST(MaterialType3, SubmodelFromTheSignature) {
     expect_isotropic(m);
   }
   // An elastic material: the signature is listed, the submodel is 1.
-  tk::card_deck deck(block("MATYPE = 3", elastic));
+  tk::card_deck deck(material_types_123_test_block("MATYPE = 3", material_types_123_test_elastic));
   const mater& m = read(deck);
   EXPECT_EQ(m.matdef(3), 1);  // no plastic card: elastic
   EXPECT_EQ(m.matdef(8), 1);
@@ -298,8 +298,8 @@ TEST(MaterialType3, SubmodelFromTheSignature) {
 
 TEST(MaterialType3, ThermalData) {
   {
-    tk::card_deck deck(block("ELASTI, THERMA, MATYPE = 3",
-                             elastic + "THERMAL, HCAPC = 4.5E6, HCOND = 45, HPLFA = 0.9\n"));
+    tk::card_deck deck(material_types_123_test_block("ELASTI, THERMA, MATYPE = 3",
+                             material_types_123_test_elastic + "THERMAL, HCAPC = 4.5E6, HCOND = 45, HPLFA = 0.9\n"));
     const mater& m = read(deck);
     expect_sizes(m, 10, 1, 20);
     EXPECT_EQ(m.props(1), 4.5e6);
@@ -310,7 +310,7 @@ TEST(MaterialType3, ThermalData) {
         tk::echo_line(" Heat conductivity      ...........", "HCOND", "    45.000    ");
     EXPECT_TRUE(tk::has_line(deck.listing(), hcond)) << hcond;
   }
-  const auto s = stop_of("ELASTI, THERMA, MATYPE = 3", elastic + "HCAPC = 4.5E6\n");
+  const auto s = stop_of("ELASTI, THERMA, MATYPE = 3", material_types_123_test_elastic + "HCAPC = 4.5E6\n");
   EXPECT_EQ(s.message, "Thermal properties expected");
 }
 
@@ -330,7 +330,7 @@ TEST(MaterialType3, RefusedCodes) {
   };
   for (const row& r : rows) {
     const auto s = stop_of(r.defin + ", MATYPE = 3",
-                           elastic + "UNIAX = 250, HARDS = 1000, CONS0 = 500, CONSN = 0.2, VISCO = 1, "
+                           material_types_123_test_elastic + "UNIAX = 250, HARDS = 1000, CONS0 = 500, CONSN = 0.2, VISCO = 1, "
                                      "HDEXP = 1, RSEXP = 1\n");
     EXPECT_TRUE(s.stopped) << r.defin;
     EXPECT_EQ(s.message, r.message);

@@ -51,11 +51,11 @@ std::string layered(int secno, int matno) {
          std::to_string(matno) + " THICKL 2\n";
 }
 
-std::string block(const std::string& materials, const std::string& sections) {
+std::string ortho_block(const std::string& materials, const std::string& sections) {
   return "MATERIAL\n" + materials + "END_MATERIAL\nSECTION\n" + sections + "END_SECTION\nEND_STRATEGY\n";
 }
 
-void read_block() {
+void ortho_read_block() {
   ctrl_db::ndime = 3;
   mat_inp();
 }
@@ -95,9 +95,9 @@ const mater& material_no(int matno) {
 }  // namespace
 
 TEST(OrthotropicTensorData, SolidLayersAndCompositesGetTheMatrixOfTheEngineeringForm) {
-  tk::card_deck deck(block(engineering + tensor + fibre + composite(11, 1) + composite(12, 2),
+  tk::card_deck deck(ortho_block(engineering + tensor + fibre + composite(11, 1) + composite(12, 2),
                            layered(1, 1) + layered(2, 2) + layered(3, 11) + layered(4, 12)));
-  const auto s = tk::catch_stop(read_block);
+  const auto s = tk::catch_stop(ortho_read_block);
   ASSERT_FALSE(s.stopped) << s.message;
   for (int matno : {1, 2}) {
     SCOPED_TRACE("material " + std::to_string(matno));
@@ -127,8 +127,8 @@ TEST(OrthotropicTensorData, ASolidOfAMaterialWithoutThreeDimensionalMatrixStops)
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.message);
-    tk::card_deck deck(block(plane_engineering + plane_tensor + fibre + composite(13, 4), r.sections));
-    const auto s = tk::catch_stop(read_block);
+    tk::card_deck deck(ortho_block(plane_engineering + plane_tensor + fibre + composite(13, 4), r.sections));
+    const auto s = tk::catch_stop(ortho_read_block);
     EXPECT_TRUE(s.stopped);
     EXPECT_EQ(s.message, r.message);
     EXPECT_NE(deck.run_log().find(r.message), std::string::npos);

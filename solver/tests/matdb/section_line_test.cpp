@@ -21,7 +21,7 @@ namespace {
 
 using strings = std::vector<std::string>;
 
-bool has_line(const strings& lines, const std::string& line) {
+bool section_line_test_has_line(const strings& lines, const std::string& line) {
   for (const std::string& l : lines)
     if (l == line) return true;
   return false;
@@ -98,7 +98,7 @@ TEST(SpotSection, StrokeForcesDirectionsAndAutomaticValues) {
     for (const std::string& line : l) listed |= line.starts_with("STOPST (auto calculated)............ ");
     EXPECT_EQ(listed, r.auto_stopst) << r.card;
     if (r.astiff > 0) {
-      EXPECT_TRUE(has_line(l, "ASTIFF (auto calculated)............    0.50000E+05")) << r.card;
+      EXPECT_TRUE(section_line_test_has_line(l, "ASTIFF (auto calculated)............    0.50000E+05")) << r.card;
     }
   }
 }

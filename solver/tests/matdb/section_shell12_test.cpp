@@ -23,7 +23,7 @@ namespace {
 
 using strings = std::vector<std::string>;
 
-int find_line(const strings& lines, const std::string& line) {
+int section_shell12_test_find_line(const strings& lines, const std::string& line) {
   for (int i = 0; i < int(lines.size()); ++i)
     if (lines[i] == line) return i;
   return -1;
@@ -181,7 +181,7 @@ TEST(Shell2Section, KinematicHardeningWarning) {
     const section& s = tk::read_section(sc_shel2);
     EXPECT_EQ(s.iprop(2), r.nvar);
     const strings l = deck.listing();
-    const int at = find_line(l, " **************** WARNING **************************");
+    const int at = section_shell12_test_find_line(l, " **************** WARNING **************************");
     EXPECT_EQ(at >= 0, r.warning);
     if (at >= 0) {
       ASSERT_LT(at + 2, int(l.size()));
@@ -293,12 +293,12 @@ TEST(PostProcessBlock, GroupsNamesAndCounts) {
   EXPECT_EQ(g->next, nullptr);
   const strings l = deck.listing();
   const std::string head = "         Variable Name ........................ NAME   = ";
-  const int at = find_line(l, head + "Ux");
+  const int at = section_shell12_test_find_line(l, head + "Ux");
   ASSERT_GE(at, 0);
   ASSERT_LT(at + 2, int(l.size()));
   EXPECT_EQ(l[at + 1], std::string(57, ' ') + "Uy");
   EXPECT_EQ(l[at + 2], std::string(57, ' ') + "Uz");
-  EXPECT_GE(find_line(l, head + "Eq_strain"), 0);
+  EXPECT_GE(section_shell12_test_find_line(l, head + "Eq_strain"), 0);
   expect_next_card("NEXT");
 
   // without NVAR any count passes; a tensor of dimension 3 counts 6 values

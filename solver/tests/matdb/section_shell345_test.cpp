@@ -21,7 +21,7 @@ namespace {
 
 using strings = std::vector<std::string>;
 
-std::vector<double> ramp(int n) {
+std::vector<double> section_shell345_test_ramp(int n) {
   std::vector<double> v(n);
   for (int i = 1; i <= n; ++i) v[i - 1] = i;
   return v;
@@ -280,7 +280,7 @@ TEST(Shell4Section, PlasticConstantsOfSeveralLayers) {
 TEST(Shell4Section, OrthotropicFormsAndGivenCoefficients) {
   {
     tk::card_deck deck("NUMAT 1 THICK 2\n");
-    tk::add_material(1, 5, {{2, 3}, {3, 1}}, ramp(80));
+    tk::add_material(1, 5, {{2, 3}, {3, 1}}, section_shell345_test_ramp(80));
     const section& s = tk::read_section(sc_shel4);
     const int d[5] = {2, 14, 3, 0, 0};
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(s.secdef(i), d[i - 1]);
@@ -292,7 +292,7 @@ TEST(Shell4Section, OrthotropicFormsAndGivenCoefficients) {
         "NUMAT 1 THICK 2 READMA MINTHI 7\n"
         "C1111 1 C1122 2 C2222 3 C1212 4 D1111 5 D1122 6 D2222 7 D1212 8 /\n"
         "G1313 9 G2323 10 MINTHI 0.1 MAXTHI 9\n");
-    tk::add_material(1, 5, {{2, 3}, {3, 1}}, ramp(80));
+    tk::add_material(1, 5, {{2, 3}, {3, 1}}, section_shell345_test_ramp(80));
     const section& s = tk::read_section(sc_shel4);
     EXPECT_EQ(s.secdef(2), 14);
     EXPECT_EQ(s.secdef(3), 3);
@@ -304,7 +304,7 @@ TEST(Shell4Section, OrthotropicFormsAndGivenCoefficients) {
         "NUMAT 1 THICK 2 READMA GENERA\n"
         "C1111 1 C1122 2 C1112 3 C2222 4 C2212 5 C1212 6 D1111 7 D1122 8 /\n"
         "D1112 9 D2222 10 D2212 11 D1212 12 G1313 13 G1323 14 G2323 15\n");
-    tk::add_material(1, 5, {{2, 3}, {3, 1}}, ramp(80));
+    tk::add_material(1, 5, {{2, 3}, {3, 1}}, section_shell345_test_ramp(80));
     const section& s = tk::read_section(sc_shel4);
     EXPECT_EQ(s.secdef(2), 19);
     EXPECT_EQ(s.secdef(3), 4);
@@ -315,7 +315,7 @@ TEST(Shell4Section, OrthotropicFormsAndGivenCoefficients) {
         "NUMAT 1 THICK 2 READMA COUPLI\n"
         "C1111 1 C1122 2 C2222 4 C1212 6 D1111 7 D1122 8 D2222 10 D1212 12 /\n"
         "G1313 13 G2323 15 B1111 21 B1212 29 A1223 41\n");
-    tk::add_material(1, 5, {{2, 3}, {3, 1}}, ramp(80));
+    tk::add_material(1, 5, {{2, 3}, {3, 1}}, section_shell345_test_ramp(80));
     const section& s = tk::read_section(sc_shel4);
     EXPECT_EQ(s.secdef(2), 40);
     EXPECT_EQ(s.secdef(3), 5);

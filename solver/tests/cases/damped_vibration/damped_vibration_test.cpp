@@ -26,12 +26,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double dt = 0.005;
+constexpr double dv_dt = 0.005;
 
 double closed_form(double f, int n) {
   const double r = std::sqrt(f);
-  const double theta = std::acos((1.0 + f - dt * dt) / (2.0 * r));
-  return f * dt * std::pow(r, n - 1) * std::sin(n * theta) / std::sin(theta);
+  const double theta = std::acos((1.0 + f - dv_dt * dv_dt) / (2.0 * r));
+  return f * dv_dt * std::pow(r, n - 1) * std::sin(n * theta) / std::sin(theta);
 }
 
 std::string data() { return tk::slurp(std::string(VOSK_CASES_DIR) + "/damped_vibration/springs.dat"); }
@@ -44,12 +44,12 @@ TEST(DampedVibration, TheDampedPointDecaysByTheStepFactorAndARestartGoesOnAlike)
   tk::run_result r = tk::run_vosk_test_element({"job.dat", "FRQ=-100"}, whole.path().string());
   ASSERT_EQ(r.status, 0) << r.screen;
 
-  const double f = 1.0 - 2.0 * std::log(2.0) * dt;
+  const double f = 1.0 - 2.0 * std::log(2.0) * dv_dt;
   const rs::history p11 = rs::read_history(whole.file("job.@1.p11"));
   ASSERT_EQ(p11.labels, (std::vector<int>{1, 2}));
   ASSERT_GE(p11.times.size(), 20u);
   for (std::size_t k = 0; k < p11.times.size(); ++k) {
-    const int n = int(std::lround(p11.times[k] / dt));
+    const int n = int(std::lround(p11.times[k] / dv_dt));
     EXPECT_NEAR(p11.values[k][0], closed_form(f, n), 2e-6) << p11.times[k];
     EXPECT_NEAR(p11.values[k][3], closed_form(1.0, n), 2e-6) << p11.times[k];
     EXPECT_EQ(p11.values[k][1], 0.0);

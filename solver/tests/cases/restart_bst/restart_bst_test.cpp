@@ -41,7 +41,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string restarted = "+++++ Program succesfully restarted +++++";
+const std::string rbst_restarted = "+++++ Program succesfully restarted +++++";
 
 tk::run_result run_hooked(const std::vector<std::string>& args, const std::string& cwd) {
   return tk::run_program(VOSK_HOOKED_EXE, args, cwd);
@@ -91,7 +91,7 @@ outcome stop_and_restart(int k, const std::vector<std::string>& hooks, const std
   for (const char* a : {"strip.dat", "RES", "RSF=strip.rsf", "CPU=1"}) args.push_back(a);
   args.push_back(frq);
   r = run_hooked(args, dir.path().string());
-  if (r.status != 0 || r.screen.find(restarted) == std::string::npos)
+  if (r.status != 0 || r.screen.find(rbst_restarted) == std::string::npos)
     return {k, "the restart did not end normally: " + r.screen};
   for (const std::string& f : result_files(whole))
     if (!fs::exists(dir.file(f)) || tk::slurp(dir.file(f)) != tk::slurp((whole / f).string()))
@@ -158,7 +158,7 @@ TEST(BstRestart, TheProgressLineAfterARestartEstimatesFromTheStepsSinceTheRestar
                  dir.path().string());
   ASSERT_EQ(r.status, 0) << r.screen;
   std::string log = tk::slurp(dir.file("strip.rep"));
-  log = log.substr(log.rfind(restarted));
+  log = log.substr(log.rfind(rbst_restarted));
   int lines = 0;
   std::size_t p = 0;
   while ((p = log.find("*STEP=", p)) != std::string::npos) {

@@ -34,7 +34,7 @@ std::vector<progress> progress_lines(const std::string& file) {
 
 // The values written after a text that begins a line of the listing, in
 // order (the increments are list-directed: a blank, the text, the value).
-std::vector<double> listed(const std::string& file, const std::string& text) {
+std::vector<double> step_loop_test_listed(const std::string& file, const std::string& text) {
   std::vector<double> v;
   for (const std::string& l : tk::lines_of(file))
     if (l.rfind(text, 0) == 0) v.push_back(std::stod(l.substr(text.size())));
@@ -76,8 +76,8 @@ TEST_F(StepLoopRun, TheStrategyEndsExactlyAtItsEndTimeWithTheLastIncrementsShort
   // The increment is computed at the first step and at step 100, and the
   // listing shows each time the set's increment and the one used.
   const std::string rsn = dir.file("job.rsn");
-  const std::vector<double> critical = listed(rsn, "  Critical Time Increment");
-  const std::vector<double> used = listed(rsn, "  Time Increment");
+  const std::vector<double> critical = step_loop_test_listed(rsn, "  Critical Time Increment");
+  const std::vector<double> used = step_loop_test_listed(rsn, "  Time Increment");
   ASSERT_EQ(critical.size(), 2u);
   ASSERT_EQ(used.size(), 2u);
   EXPECT_DOUBLE_EQ(critical[0], 0.0123);
@@ -86,7 +86,7 @@ TEST_F(StepLoopRun, TheStrategyEndsExactlyAtItsEndTimeWithTheLastIncrementsShort
   EXPECT_NEAR(used[1], 0.008, 1e-15);
 
   // The three points of mass 1.
-  const std::vector<double> total = listed(rsn, "Total Mass of the System (Without Point Masses):");
+  const std::vector<double> total = step_loop_test_listed(rsn, "Total Mass of the System (Without Point Masses):");
   ASSERT_EQ(total.size(), 1u);
   EXPECT_DOUBLE_EQ(total[0], 3.0);
 }

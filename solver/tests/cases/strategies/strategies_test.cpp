@@ -19,10 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string blanks(int n) { return std::string(std::size_t(n), ' '); }
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+std::string strategies_test_blanks(int n) { return std::string(std::size_t(n), ' '); }
+bool strategies_test_has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-::testing::AssertionResult in_order(const std::string& text, const std::vector<std::string>& parts) {
+::testing::AssertionResult strategies_test_in_order(const std::string& text, const std::vector<std::string>& parts) {
   std::size_t at = 0;
   for (const std::string& p : parts) {
     const std::size_t k = text.find(p, at);
@@ -43,18 +43,18 @@ TEST(Strategies, TheSecondStrategyIsANewStage) {
   tk::tmpdir dir;
   auto r = run_case(dir, "two.dat");
   ASSERT_EQ(r.status, 0) << r.screen;
-  EXPECT_TRUE(in_order(r.screen, {"***  END OF STAGE 1: First stage",
-                                  "\n\n\n" + blanks(19) + "*** INITIALIZING NEW STAGE ANALYSIS ***\n\n",
-                                  blanks(5) + "***  BEGIN STAGE 2: Second stage\n",
-                                  blanks(5) + "***  END OF STAGE 2: Second stage" + blanks(87) + "\n",
-                                  blanks(23) + "*** END OF NUMERICAL SIMULATION ***",
-                                  blanks(27) + "*** NORMAL END OF EXECUTION ***"}))
+  EXPECT_TRUE(strategies_test_in_order(r.screen, {"***  END OF STAGE 1: First stage",
+                                  "\n\n\n" + strategies_test_blanks(19) + "*** INITIALIZING NEW STAGE ANALYSIS ***\n\n",
+                                  strategies_test_blanks(5) + "***  BEGIN STAGE 2: Second stage\n",
+                                  strategies_test_blanks(5) + "***  END OF STAGE 2: Second stage" + strategies_test_blanks(87) + "\n",
+                                  strategies_test_blanks(23) + "*** END OF NUMERICAL SIMULATION ***",
+                                  strategies_test_blanks(27) + "*** NORMAL END OF EXECUTION ***"}))
       << r.screen;
-  EXPECT_TRUE(in_order(tk::slurp(dir.file("job.rpt")),
+  EXPECT_TRUE(strategies_test_in_order(tk::slurp(dir.file("job.rpt")),
                        {"# NEW STAGE: \"First stage\"", "  END OF STAGE: ", "# NEW STAGE: \"Second stage\"",
                         "  END OF STAGE: ", "  NORMAL END OF PROGRAM EXECUTION: "}));
   // Both stages completed in the status file, each under its stage name.
-  EXPECT_TRUE(in_order(tk::slurp(dir.file("job.st2")), {"job.@1", "First stage", "completed.", "job.@2",
+  EXPECT_TRUE(strategies_test_in_order(tk::slurp(dir.file("job.st2")), {"job.@1", "First stage", "completed.", "job.@2",
                                                          "Second stage", "completed."}));
   // The timing table goes with the last stage.
   EXPECT_TRUE(fs::exists(dir.file("job.@2.tim")));
@@ -66,10 +66,10 @@ TEST(Strategies, AMissingEndStrategyCardStopsTheRun) {
   auto r = run_case(dir, "no_end.dat");
   EXPECT_EQ(r.status, 1) << r.screen;
   const std::string log = tk::slurp(dir.file("job.rep"));
-  EXPECT_TRUE(has(log, " ENDSTR: END_STRATEGY CARD EXPECTED\n     LAST CARD READ : \nEND_DATA\n")) << log;
-  EXPECT_TRUE(has(r.screen, "* * * AN ERROR HAS BEEN DETECTED * * *"));
-  EXPECT_TRUE(has(tk::slurp(dir.file("job.rpt")), "*** ABNORMAL END OF SIMULATION ***"));
-  EXPECT_FALSE(has(r.screen, "NORMAL END OF EXECUTION"));
+  EXPECT_TRUE(strategies_test_has(log, " ENDSTR: END_STRATEGY CARD EXPECTED\n     LAST CARD READ : \nEND_DATA\n")) << log;
+  EXPECT_TRUE(strategies_test_has(r.screen, "* * * AN ERROR HAS BEEN DETECTED * * *"));
+  EXPECT_TRUE(strategies_test_has(tk::slurp(dir.file("job.rpt")), "*** ABNORMAL END OF SIMULATION ***"));
+  EXPECT_FALSE(strategies_test_has(r.screen, "NORMAL END OF EXECUTION"));
   EXPECT_FALSE(fs::exists(dir.file("job.VOSK.data")));
 }
 
@@ -77,17 +77,17 @@ TEST(Strategies, AStrategyTypeThatCannotRunStopsTheRun) {
   tk::tmpdir dir;
   auto r = run_case(dir, "heat.dat");
   EXPECT_EQ(r.status, 1) << r.screen;
-  EXPECT_TRUE(has(tk::slurp(dir.file("job.rep")), " HEATTR: HEAT TRANSFER STRATEGY NOT AVAILABLE\n"));
+  EXPECT_TRUE(strategies_test_has(tk::slurp(dir.file("job.rep")), " HEATTR: HEAT TRANSFER STRATEGY NOT AVAILABLE\n"));
   // The first strategy ran to its end before.
-  EXPECT_TRUE(has(r.screen, "***  END OF STAGE 1: Drawing"));
+  EXPECT_TRUE(strategies_test_has(r.screen, "***  END OF STAGE 1: Drawing"));
 }
 
 TEST(Strategies, TheCardsOfAMultipleTrimmingStrategyArePassedOver) {
   tk::tmpdir dir;
   auto r = run_case(dir, "cutmul.dat");
   ASSERT_EQ(r.status, 0) << r.screen;
-  EXPECT_TRUE(in_order(r.screen, {"***  END OF STAGE 1: Drawing", "***  BEGIN STAGE 3: Springforward",
+  EXPECT_TRUE(strategies_test_in_order(r.screen, {"***  END OF STAGE 1: Drawing", "***  BEGIN STAGE 3: Springforward",
                                   "***  END OF STAGE 3: Springforward", "*** END OF NUMERICAL SIMULATION ***"}))
       << r.screen;
-  EXPECT_FALSE(has(r.screen, "BEGIN STAGE 2"));
+  EXPECT_FALSE(strategies_test_has(r.screen, "BEGIN STAGE 2"));
 }

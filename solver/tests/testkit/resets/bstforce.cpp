@@ -6,6 +6,6 @@
 namespace {
 
 using namespace vosk;
-const testkit::reset_entry resets{&ele12_db::reset_resv12};
+const testkit::reset_entry bstforce_resets{&ele12_db::reset_resv12};
 
 }  // namespace

@@ -6,6 +6,6 @@
 namespace {
 
 using namespace vosk;
-const testkit::reset_entry resets{&ele12_db::reset};
+const testkit::reset_entry bstinput_resets{&ele12_db::reset};
 
 }  // namespace

@@ -12,6 +12,6 @@ void reset_nodset() {
   meshmo_db::numpo = 0;
 }
 
-const testkit::reset_entry resets{&reset_nodset};
+const testkit::reset_entry bstpost_resets{&reset_nodset};
 
 }  // namespace

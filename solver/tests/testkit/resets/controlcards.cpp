@@ -9,7 +9,7 @@
 namespace {
 
 using namespace vosk;
-const testkit::reset_entry resets{&mautonormals::reset, &mautoclosing::reset, &moutputvariables::reset,
+const testkit::reset_entry controlcards_resets{&mautonormals::reset, &mautoclosing::reset, &moutputvariables::reset,
                                   &static_db::reset};
 
 }  // namespace

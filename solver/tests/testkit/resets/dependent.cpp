@@ -6,6 +6,6 @@
 namespace {
 
 using namespace vosk;
-const testkit::reset_entry resets{&nar_db::reset};
+const testkit::reset_entry dependent_resets{&nar_db::reset};
 
 }  // namespace

@@ -6,6 +6,6 @@
 namespace {
 
 using namespace vosk;
-const testkit::reset_entry resets{&mdomain::reset};
+const testkit::reset_entry geometry_resets{&mdomain::reset};
 
 }  // namespace

@@ -5,6 +5,6 @@
 namespace {
 
 using namespace vosk;
-const testkit::reset_entry resets{&testkit::test_element::reset};
+const testkit::reset_entry inputdriver_resets{&testkit::test_element::reset};
 
 }  // namespace

@@ -9,6 +9,6 @@
 namespace {
 
 using namespace vosk;
-const testkit::reset_entry resets{&curv_db::reset, &kinc_db::reset, &ifx_db::reset, &rve_db::reset};
+const testkit::reset_entry kinematics_resets{&curv_db::reset, &kinc_db::reset, &ifx_db::reset, &rve_db::reset};
 
 }  // namespace

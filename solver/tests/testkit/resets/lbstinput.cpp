@@ -6,6 +6,6 @@
 namespace {
 
 using namespace vosk;
-const testkit::reset_entry resets{&ele14_db::reset};
+const testkit::reset_entry lbstinput_resets{&ele14_db::reset};
 
 }  // namespace

@@ -11,6 +11,6 @@
 namespace {
 
 using namespace vosk;
-const testkit::reset_entry resets{&brontal::reset, &export_db::reset, &varlo::reset, &tester_db::reset, &reset_screen, &reset_timerst};
+const testkit::reset_entry mainprog_resets{&brontal::reset, &export_db::reset, &varlo::reset, &tester_db::reset, &reset_screen, &reset_timerst};
 
 }  // namespace

@@ -8,6 +8,6 @@
 namespace {
 
 using namespace vosk;
-const testkit::reset_entry resets{&mat_dba::reset, &flc_db::reset, &tfc_db::reset};
+const testkit::reset_entry materials_resets{&mat_dba::reset, &flc_db::reset, &tfc_db::reset};
 
 }  // namespace

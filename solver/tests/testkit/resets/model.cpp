@@ -13,6 +13,6 @@
 namespace {
 
 using namespace vosk;
-const testkit::reset_entry resets{&npo_db::reset, &esets_db::reset, &nsets_db::reset, &nrem_db::reset, &cms_db::reset, &surf_db::reset, &line_db::reset, &det2_reset};
+const testkit::reset_entry model_resets{&npo_db::reset, &esets_db::reset, &nsets_db::reset, &nrem_db::reset, &cms_db::reset, &surf_db::reset, &line_db::reset, &det2_reset};
 
 }  // namespace

@@ -16,7 +16,7 @@ void reset_numbering() {
   element_activity_hook = nullptr;
   damp_db::ndamp = 0;
 }
-const testkit::reset_entry resets{&nes_db::reset, &ndp_db::reset, &rfdp_db::reset, &nsld_db::reset, &heat_db::reset,
+const testkit::reset_entry numbering_resets{&nes_db::reset, &ndp_db::reset, &rfdp_db::reset, &nsld_db::reset, &heat_db::reset,
                                   &reset_numbering};
 
 }  // namespace

@@ -7,6 +7,6 @@
 namespace {
 
 using namespace vosk;
-const testkit::reset_entry resets{&node_owner::reset, &reset_outdyn};
+const testkit::reset_entry results_resets{&node_owner::reset, &reset_outdyn};
 
 }  // namespace

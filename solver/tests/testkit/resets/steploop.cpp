@@ -9,6 +9,6 @@
 namespace {
 
 using namespace vosk;
-const testkit::reset_entry resets{&elemnt_table::reset, &contac_table::reset, &reset_dynamic, &loa_db::reset};
+const testkit::reset_entry steploop_resets{&elemnt_table::reset, &contac_table::reset, &reset_dynamic, &loa_db::reset};
 
 }  // namespace

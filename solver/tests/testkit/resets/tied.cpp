@@ -7,6 +7,6 @@
 
 namespace vosk::testkit {
 namespace {
-const reset_entry resets{&rfdp_db::reset, &nsld_db::reset, &ele13_db::reset, &ele11_db::reset};
+const reset_entry tied_resets{&rfdp_db::reset, &nsld_db::reset, &ele13_db::reset, &ele11_db::reset};
 }  // namespace
 }  // namespace vosk::testkit

@@ -13,7 +13,7 @@
 namespace {
 
 using namespace vosk;
-const testkit::reset_entry resets{&reset_explit, &reset_lumass, &damp_db::reset, &sms_db::reset,
+const testkit::reset_entry update_resets{&reset_explit, &reset_lumass, &damp_db::reset, &sms_db::reset,
                                   &ndp_db::reset,  &rfdp_db::reset, &nsld_db::reset};
 
 }  // namespace

@@ -1,0 +1,36 @@
+// The body of a contact-surface block, shared by every contact algorithm:
+// the node list (NODE_DESCRIPTION ... END_NODE_DESCRIPTION), the segments
+// (ELEMENTS ... END_ELEMENTS, or the faces of the element set that bears the
+// surface's name) and the closing END_SURFACE card. Quadrilaterals and
+// polygons are split into the requested segment shape, repeated and
+// degenerate segments are removed and the node list is completed.
+//
+// Node numbers are internal node numbers; the caller owns lcnod (ncnxx
+// entries) and lcseg (nnseg rows, nsexx columns).
+#pragma once
+
+#include <string_view>
+
+#include "auxil/farray.h"
+
+namespace vosk {
+
+// Reads one surface body after its header card. ncnod and nsegm come in
+// positive when a node list or segments follow and go out as the counts.
+// initialminthickness (and minelementlengthallowed when given) receive the
+// element set's values when the segments come from an element set.
+void csdata(int& ncnod, int& nsegm, int ncnxx, int nsexx, int nnseg, ivec& lcnod, imat& lcseg, int iwrit,
+            const rmat& coord, std::string_view sname, double& initialminthickness,
+            double* minelementlengthallowed = nullptr);
+
+// Completes lcnod(1..ncnod) with every node of lcseg(1..nnseg, 1..nsegm) not
+// yet in it (at most ncnxx entries in all) and sorts the list ascending.
+void getnod(int& ncnod, int ncnxx, int nsegm, int nnseg, ivec& lcnod, const imat& lcseg);
+
+// The nearest segment centre xc(:, iseg) whose normal tc(:, iseg) faces the
+// slave normal tn (tc . tn <= 0) and whose signed normal distance to the slave
+// point xs lies in [cutoff, maxdi]; nearn 0 when none.
+void nearsa(const rmat& xc, int nsegm, int& nearn, const double* xs, const rmat& tc, const double* tn, double maxdi,
+            double cutoff);
+
+}  // namespace vosk

@@ -1,0 +1,118 @@
+// A per-step geometry cache of a contact surface: a switch, and per entry the
+// value and, beside it, the step at which it was last computed. A caller asks
+// for one entry with a refresh interval `each`: the entry is recomputed when
+// it is `each` or more steps old (0: at every call, 1: once per step).
+//
+// Entries are refreshed from the threads of the contact search without
+// locks. A refresh claims the entry by swapping its stamp for a busy mark,
+// stores the complete value and then releases the stamp with the current
+// step; a reader that finds the entry stale, busy or changed while it read it
+// computes the value itself, so it never sees a partly written entry and
+// always gets the value of the serial algorithm.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <climits>
+#include <cstddef>
+#include <type_traits>
+
+#include "auxil/farray.h"
+#include "mainp/ctrl_db.h"
+
+namespace vosk {
+
+template <class V>
+struct stamped_cache {
+  struct entry {
+    V value{};
+    int stamp = 0;
+  };
+  static constexpr int busy = INT_MIN;
+
+  bool isnecessarytoupdate = true;  // false: updates change nothing
+  farray<entry, 1> entries;
+
+  int size() const { return int(entries.size()); }
+  bool allocated() const { return entries.allocated(); }
+  void deallocate() { entries.deallocate(); }
+  // Serial access (set-up, restart, tests).
+  const V& value(int i) const { return entries(i).value; }
+  V& value(int i) { return entries(i).value; }
+  int laststepupdated(int i) const { return entries(i).stamp; }
+  int& laststepupdated(int i) { return entries(i).stamp; }
+
+  // Re-creates n entries, computes each in ascending order, then stamps all
+  // with the current step.
+  template <class F>
+  void compute(int n, F&& f) {
+    entries.allocate(n > 0 ? n : 0);
+    for (int i = 1; i <= n; ++i) entries(i).value = f(i);
+    for (int i = 1; i <= n; ++i) entries(i).stamp = ctrl_db::istep;
+  }
+
+  // Recomputes entry i when the switch is on and the entry is each or more
+  // steps old.
+  template <class F>
+  void update(int i, int each, F&& f) {
+    if (!isnecessarytoupdate) return;
+    entry& e = entries(i);
+    std::atomic_ref<int> st(e.stamp);
+    int s = st.load(std::memory_order_acquire);
+    if (s != busy && ctrl_db::istep - s < each) return;
+    const V v = f(i);
+    publish(e, s, v);
+  }
+
+  // update, then the entry's value.
+  template <class F>
+  V get(int i, int each, F&& f) {
+    entry& e = entries(i);
+    std::atomic_ref<int> st(e.stamp);
+    if (!isnecessarytoupdate) return load(e.value);
+    int s = st.load(std::memory_order_acquire);
+    if (s != busy && ctrl_db::istep - s < each) {
+      const V v = load(e.value);
+      std::atomic_thread_fence(std::memory_order_acquire);
+      if (st.load(std::memory_order_relaxed) == s) return v;
+      s = busy;  // refreshed meanwhile: compute without storing
+    }
+    const V v = f(i);
+    publish(e, s, v);
+    return v;
+  }
+
+ private:
+  // Stores v when the stamp still holds what the caller saw (s, not busy).
+  static void publish(entry& e, int s, const V& v) {
+    if (s == busy) return;
+    std::atomic_ref<int> st(e.stamp);
+    if (!st.compare_exchange_strong(s, busy, std::memory_order_acquire, std::memory_order_relaxed)) return;
+    store(e.value, v);
+    st.store(ctrl_db::istep, std::memory_order_release);
+  }
+  // Values are read and written component by component as relaxed atomics
+  // (plain moves on the machine), so a concurrent refresh is no data race.
+  template <class S>
+  struct stamped_cache_is_array : std::false_type {};
+  template <class S, std::size_t N>
+  struct stamped_cache_is_array<std::array<S, N>> : std::true_type {};
+  static V load(V& x) {
+    if constexpr (stamped_cache_is_array<V>::value) {
+      V r;
+      for (std::size_t k = 0; k < r.size(); ++k) r[k] = std::atomic_ref(x[k]).load(std::memory_order_relaxed);
+      return r;
+    } else {
+      return std::atomic_ref<V>(x).load(std::memory_order_relaxed);
+    }
+  }
+  static void store(V& x, const V& v) {
+    if constexpr (stamped_cache_is_array<V>::value) {
+      for (std::size_t k = 0; k < v.size(); ++k) std::atomic_ref(x[k]).store(v[k], std::memory_order_relaxed);
+    } else {
+      std::atomic_ref<V>(x).store(v, std::memory_order_relaxed);
+    }
+  }
+};
+
+}  // namespace vosk
