@@ -168,7 +168,7 @@ struct fibre_builder {
     for (int id = 1; id <= count; ++id)
       for (const f_nod* p = by_id[std::size_t(id)]->head.get(); p; p = p->next.get()) ++start[std::size_t(p->n) + 1];
     for (int n = 1; n <= npoin + 1; ++n) start[std::size_t(n)] += start[std::size_t(n) - 1];
-    std::vector<int> holders(std::size_t(start[std::size_t(npoin) + 1]));
+    std::vector<int> holders(static_cast<std::size_t>(start[std::size_t(npoin) + 1]));
     std::vector<int> fill(start.begin(), start.end() - 1);
     for (int id = 1; id <= count; ++id)
       for (const f_nod* p = by_id[std::size_t(id)]->head.get(); p; p = p->next.get())
