@@ -54,6 +54,12 @@ function(vosk_unity_batches target size)
     math(EXPR count_${folder_id} "${count_${folder_id}} + 1")
     list(APPEND members_${folder_id} "${src}")
   endforeach()
+  # The batch files include their sources by paths relative to themselves,
+  # so that a batch compiles to the same preprocessed text (and the same
+  # __FILE__ names) in every clone and the compiler cache serves a second
+  # clone too (CMake's own unity files include absolute paths).
+  set(unity_dir "${CMAKE_CURRENT_BINARY_DIR}/unity/${target}")
+  set(batch_files)
   foreach(folder_id IN LISTS folder_ids)
     set(batches 1)
     set(room ${size})
@@ -66,11 +72,21 @@ function(vosk_unity_batches target size)
       string(MD5 hash "${name}")
       string(SUBSTRING "${hash}" 0 6 hash)
       math(EXPR batch "0x${hash} % ${batches}")
-      set_source_files_properties("${src}" TARGET_DIRECTORY ${target}
-        PROPERTIES UNITY_GROUP "${folder_id}_${batch}")
+      file(RELATIVE_PATH rel "${unity_dir}" "${src}")
+      string(APPEND batch_${folder_id}_${batch} "#include \"${rel}\"\n")
+      set_source_files_properties("${src}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    endforeach()
+    foreach(batch RANGE 1 ${batches})
+      math(EXPR batch "${batch} - 1")
+      if(DEFINED batch_${folder_id}_${batch})
+        set(file "${unity_dir}/${folder_id}_${batch}.cpp")
+        # Written only when it changes, so a reconfigure rebuilds nothing.
+        file(CONFIGURE OUTPUT "${file}" CONTENT "/* Unity batch of ${target}. */\n${batch_${folder_id}_${batch}}" @ONLY)
+        list(APPEND batch_files "${file}")
+      endif()
     endforeach()
   endforeach()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  target_sources(${target} PRIVATE ${batch_files})
   # In a batch every source but the batch file counts as a header, and GCC
   # then takes a class with a base from an anonymous namespace (a test
   # fixture) for a header fault.

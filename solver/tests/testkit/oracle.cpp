@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "testkit/paths.h"
+
 extern char** environ;
 
 namespace vosk::testkit {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "testkit/paths.h"
+
 namespace vosk::testkit {
 
 struct run_result {

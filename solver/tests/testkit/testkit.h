@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "testkit/paths.h"  // VOSK_EXE, VOSK_CASES_DIR and the like
+
 namespace vosk::testkit {
 
 // A fresh empty folder, removed with its contents when the object goes.
