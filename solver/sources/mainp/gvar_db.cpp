@@ -7,6 +7,9 @@ void reset() {
   static_ = false;
   ncpu = 0;
   overw = false;
+  elastic = false;
+  updiv = true;
+  newiv = false;
 }
 
 }  // namespace vosk::gvar_db
