@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "auxil/chain.h"
 #include "auxil/inc_arrays.h"
 #include "auxil/slist.h"
 #include "input/runend.h"
@@ -34,25 +35,12 @@ void add_db3pair(std::unique_ptr<db3pair_db> new_, std::unique_ptr<db3pair_db>& 
 void srch_db3pair(const std::unique_ptr<db3pair_db>& head, db3pair_db*& anter, db3pair_db*& posic,
                   std::string_view name, bool& found) {
   const std::string_view want = trim(name);
-  anter = nullptr;
-  for (db3pair_db* p = head.get(); p; anter = p, p = p->next.get()) {
-    if (trim(p->pname) == want) {
-      posic = p;
-      found = true;
-      return;
-    }
-  }
-  anter = nullptr;
-  posic = nullptr;
-  found = false;
+  posic = find_chain(head, anter, [want](const db3pair_db& p) { return trim(p.pname) == want; });
+  found = posic != nullptr;
 }
 
 void del_db3pair(std::unique_ptr<db3pair_db>& head, db3pair_db*& tail, db3pair_db*& anter, db3pair_db*& posic) {
-  if (!posic) return;
-  std::unique_ptr<db3pair_db>& link = anter ? anter->next : head;
-  std::unique_ptr<db3pair_db> gone = std::move(link);  // gone holds posic
-  link = std::move(gone->next);
-  if (tail == posic) tail = anter;
+  std::unique_ptr<db3pair_db> gone = unlink_chain(head, tail, anter, posic);
   dalloc_db3pair(gone);
   anter = nullptr;
   posic = nullptr;

@@ -13,22 +13,9 @@
 
 #include "testkit/run_vosk.h"
 #include "testkit/testkit.h"
+#include "testkit/text_order.h"
 
 namespace tk = vosk::testkit;
-
-namespace {
-
-::testing::AssertionResult drawbead_in_order(const std::string& text, const std::vector<std::string>& parts) {
-  std::size_t at = 0;
-  for (const std::string& p : parts) {
-    const std::size_t k = text.find(p, at);
-    if (k == std::string::npos) return ::testing::AssertionFailure() << "missing or out of order: [" << p << "]";
-    at = k + p.size();
-  }
-  return ::testing::AssertionSuccess();
-}
-
-}  // namespace
 
 TEST(DrawbeadInput, TheCheckRunListsThePairItsLineAndItsSheetElements) {
   // Element k's corners by internal number (the labels here), the third
@@ -62,7 +49,7 @@ TEST(DrawbeadInput, TheCheckRunListsThePairItsLineAndItsSheetElements) {
                                       "  Element Node1 Node2 Node3 Node4\n"};
     parts.insert(parts.end(), lower.begin(), lower.end());
     if (r.all) parts.insert(parts.end(), upper.begin(), upper.end());
-    EXPECT_TRUE(drawbead_in_order(rsn, parts)) << rsn;
+    EXPECT_EQ(tk::missing_in_order(rsn, parts), "") << rsn;
     if (!r.all) {
       EXPECT_EQ(rsn.find(upper[0]), std::string::npos) << rsn;
     }
