@@ -103,6 +103,48 @@ void inidb1(int npoin, ivec& iwork, int nrt, int& nmn, imat& irect, srf_seg* hea
 // Plane distance of (xp, yp) from (xl, yl).
 double length(double xp, double yp, double xl, double yl);
 
+// ---- geometry of a line on one sheet element (plan view: the x-y plane) ----
+// The outline: the four corners in node order and corner 1 again (x, y, z);
+// a three-node element repeats its third corner as the fourth.
+// Adds the cuts of the segment (xl1, yl1)-(xl2, yl2) with the outline to the
+// lcros crossings found so far (at most 2); alpha 0.5 when the segment lies
+// on an edge (the overlap is the chord), else 1.
+void quadin(const fvec<double, 5>& xx1, const fvec<double, 5>& xx2, const fvec<double, 5>& xx3, double xl1, double yl1,
+            double xl2, double yl2, fvec<double, 2>& xint, fvec<double, 2>& yint, fvec<double, 2>& zint, int& lcros,
+            double& alpha);
+// The overlap of a line segment d lying on an element edge e.
+void compar(double xe1, double ye1, double xe2, double ye2, double xd1, double yd1, double xd2, double yd2,
+            fvec<double, 2>& xint, fvec<double, 2>& yint);
+// Three nodes: area coordinates sn, tn of corners 1 and 2 at (xs, ys) and the
+// unit normal (P2 - P1) x (P3 - P1); ier 0.
+void proje3(double xs, double ys, const fvec<double, 5>& x, const fvec<double, 5>& y, const fvec<double, 5>& z,
+            fvec<double, 3>& n, double& sn, double& tn, int& ier);
+// Four nodes: natural coordinates of the point nearest (xs, ys, zs) on the
+// bilinear surface (linear estimate, two Gauss-Newton and at most ten Newton
+// updates) and the unit normal there; ier 2 beyond 1.05, else 0 when the
+// updates converged and 1 when they ran out.
+void projec(double xs, double ys, double zs, const fvec<double, 5>& xx1, const fvec<double, 5>& xx2,
+            const fvec<double, 5>& xx3, fvec<double, 3>& n, double& sn, double& tn, int& ier);
+void qshfun(double s, double t, fvec<double, 4>& h);  // bilinear shape functions
+
+// ---- location on the sheet and forces ----
+// Node tables and initial location of every pair after the first ndold.
+void db3ini(int ndold);
+// Distinct nodes of the elements (msr, ascending), nseg pointers and mst;
+// iwork (one entry per node) is used and left cleared.
+void inidb2(db3pair_db& pair, ivec& iwork);
+// lmsr: the elements at each node, ascending within each node.
+void linksd(db3pair_db& pair, ivec& iwork);
+// Initial location of element e (nstold, ldbs, fdat) on the coordinates x.
+void chqua0(db3pair_db& pair, int e, const rmat& x);
+// The drawbead forces of every pair into fcont (task FORCES).
+void db3for();
+// The sweep of one pair: the holders of the last step and their neighbours.
+void dbsol3(db3pair_db& pair, const rmat& x, rmat& fcont);
+// Relocation of element e and its force; foldh is the force per unit length
+// carried in from the holder through which the element was reached.
+void chquad(db3pair_db& pair, int e, const rmat& x, rmat& fcont, double foldh);
+
 // ---- tasks ----
 void db3dmp(ctask itask);                     // restart section to unit 50
 void db3res(ctask itask);                     // restart section from unit 51, into an empty list

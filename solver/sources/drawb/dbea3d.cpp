@@ -32,10 +32,10 @@ void dbea3d(ctask itask, double* /*dtime*/, double* ttime, double* /*toutd*/, in
       db3inp(db3_ndold);
       break;
     case ctask::INITIA:
+      db3ini(db3_ndold);
+      break;
     case ctask::FORCES:
-      // The location on the sheet and the restraint forces are not part of
-      // the program yet: a run with drawbeads stops before its first step.
-      if (ndbea > 0) runend("DBEA3D: DRAWBEAD FORCES NOT AVAILABLE");
+      db3for();
       break;
     case ctask::DUMPIN:
       db3dmp(itask);

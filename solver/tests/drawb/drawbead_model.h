@@ -1,5 +1,6 @@
 // The small model of the drawbead tests: a 3 x 3 grid of nodes labelled 10
-// to 90 (internal numbers 1 to 9) at x, y = 0, 0.5, 1 (z = 0), and, of type
+// to 90 (internal numbers 1 to 9) at x, y = 0, 0.5, 1 (z = 0), contact
+// forces for every node, and, of type
 // 12, one element set "SHEET" whose surface is the eight triangles of the
 // grid, in internal node numbers with no fourth node, as a shell set hands
 // them over:
@@ -28,13 +29,17 @@ namespace vosk::testkit::drawbeads {
 inline const std::array<std::array<int, 3>, 8> sheet_elements = {
     {{1, 2, 5}, {1, 5, 4}, {2, 3, 6}, {2, 6, 5}, {4, 5, 8}, {4, 8, 7}, {5, 6, 9}, {5, 9, 8}}};
 
-inline void grid_model() {
-  hand_model(3, 3, std::vector<std::vector<int>>(9, std::vector<int>(3, 0)), 0);
-  for (int n = 1; n <= 9; ++n) {
-    npo_db::coora(1, n) = 0.5 * ((n - 1) % 3);
-    npo_db::coora(2, n) = 0.5 * ((n - 1) / 3);
+// extra: further nodes (for drawbead lines off the grid), labelled 100, 110,
+// ... (internal numbers 10, 11, ...), at the plan positions given (z = 0).
+inline void grid_model(const std::vector<std::array<double, 2>>& extra = {}) {
+  const int npoin = 9 + int(extra.size());
+  hand_model(3, 3, std::vector<std::vector<int>>(std::size_t(npoin), std::vector<int>(3, 0)), 0);
+  for (int n = 1; n <= npoin; ++n) {
+    npo_db::coora(1, n) = n <= 9 ? 0.5 * ((n - 1) % 3) : extra[std::size_t(n - 10)][0];
+    npo_db::coora(2, n) = n <= 9 ? 0.5 * ((n - 1) / 3) : extra[std::size_t(n - 10)][1];
     npo_db::coora(3, n) = 0.0;
   }
+  npo_db::fcont.allocate(3, npoin);
   esets_db::nelms(12) = 1;
   esets_db::elsets();
   elemnt_table::elem(12) = [](etask t, const elemnt_args& a) {
@@ -59,6 +64,9 @@ inline stop_info read_block(ctask word = ctask::NEW) {
     dbea3d(word, nullptr, nullptr, nullptr, 1, nullptr);
   });
 }
+
+// A drawbead task as the contact dispatcher hands it over.
+inline void run_task(ctask t, int flag = 0, double ttime = 0.0) { dbea3d(t, nullptr, &ttime, nullptr, flag, nullptr); }
 
 // A pair card and its segment group on the sheet "SHEET".
 inline std::string pair_card(const std::string& name, int idbfou, int nnode = 3) {

@@ -19,8 +19,6 @@ namespace rs = vosk::testkit::results;
 
 namespace {
 
-void task(ctask t, int flag = 0, double ttime = 0.0) { dbea3d(t, nullptr, &ttime, nullptr, flag, nullptr); }
-
 std::string name30(const std::string& s) { return s + std::string(30 - s.size(), ' '); }
 
 std::vector<int> take_ints(rs::rec& r) {
@@ -83,7 +81,7 @@ void some_state() {
 
 std::vector<unsigned char> dump_to(const std::string& path) {
   EXPECT_EQ(fio::open(50, path, {fio::form::unformatted, fio::status::replace}), 0);
-  task(ctask::DUMPIN);
+  dm::run_task(ctask::DUMPIN);
   fio::close(50);
   const std::string text = tk::slurp(path);
   return std::vector<unsigned char>(text.begin(), text.end());
@@ -94,7 +92,7 @@ tk::stop_info restart_from(const std::string& path) {
   db3_db::ndbea = 0;
   ctrl_db::nconp(4) = 2;
   EXPECT_EQ(fio::open(51, path, {fio::form::unformatted, fio::status::old}), 0);
-  const tk::stop_info st = tk::catch_stop([] { task(ctask::RESTAR); });
+  const tk::stop_info st = tk::catch_stop([] { dm::run_task(ctask::RESTAR); });
   fio::close(51);
   return st;
 }
@@ -190,10 +188,10 @@ TEST(DrawbeadTasks, ThePostProcessingFilesAndARestartThatContinuesThem) {
   some_state();
   const std::string p42 = deck.dir().file("deck.p42"), dbl = deck.dir().file("deck.dbl"),
                     f18 = deck.dir().file("deck.f18");
-  task(ctask::WRTSUR, 0);
+  dm::run_task(ctask::WRTSUR, 0);
   EXPECT_FALSE(fio::is_open(18));  // opened for the lines and closed again
-  task(ctask::OUTDY1, 0, 0.5);
-  task(ctask::OUTDY2, 0, 0.5);
+  dm::run_task(ctask::OUTDY1, 0, 0.5);
+  dm::run_task(ctask::OUTDY2, 0, 0.5);
   fio::close(42);
   fio::close(43);
 
@@ -248,9 +246,9 @@ TEST(DrawbeadTasks, ThePostProcessingFilesAndARestartThatContinuesThem) {
 
   // A restarted run continues both files without headers and leaves the
   // line records alone.
-  task(ctask::WRTSUR, 1);
-  task(ctask::OUTDY1, 0, 1.0);
-  task(ctask::OUTDY2, 0, 1.0);
+  dm::run_task(ctask::WRTSUR, 1);
+  dm::run_task(ctask::OUTDY1, 0, 1.0);
+  dm::run_task(ctask::OUTDY2, 0, 1.0);
   fio::close(42);
   fio::close(43);
   EXPECT_EQ(rs::records(p42).size(), 6u);
@@ -260,7 +258,7 @@ TEST(DrawbeadTasks, ThePostProcessingFilesAndARestartThatContinuesThem) {
 
   // A complete-results writer holding unit 18 keeps it.
   ASSERT_EQ(fio::open(18, f18, {fio::form::unformatted, fio::status::unknown, fio::position::append}), 0);
-  task(ctask::WRTSUR, 0);
+  dm::run_task(ctask::WRTSUR, 0);
   EXPECT_TRUE(fio::is_open(18));
   fio::close(18);
   fio::close(42);
@@ -272,10 +270,10 @@ TEST(DrawbeadTasks, WithoutAForceHistoryNoFileIsOpened) {
   tk::card_deck deck(two_blocks_deck);
   two_blocks(deck);
   db3_db::tailp->iparm(6) = 0;
-  task(ctask::WRTSUR, 0);
+  dm::run_task(ctask::WRTSUR, 0);
   EXPECT_EQ(db3_db::numtdf, 0);
-  task(ctask::OUTDY1, 0, 0.5);
-  task(ctask::OUTDY2, 0, 0.5);
+  dm::run_task(ctask::OUTDY1, 0, 0.5);
+  dm::run_task(ctask::OUTDY2, 0, 0.5);
   for (int u : {42, 43, 18}) EXPECT_FALSE(fio::is_open(u)) << u;
   for (const char* x : {"deck.p42", "deck.dbl", "deck.f18"})
     EXPECT_FALSE(std::filesystem::exists(deck.dir().file(x))) << x;
@@ -306,7 +304,7 @@ TEST(DrawbeadTasks, RenumberingDropsThePairsThatLostNodes) {
     ctrl_db::npoin = int(labels.size());
     npo_db::label.allocate(ctrl_db::npoin);
     for (int n = 1; n <= ctrl_db::npoin; ++n) npo_db::label(n) = labels[std::size_t(n - 1)];
-    task(ctask::UPDLON);
+    dm::run_task(ctask::UPDLON);
   };
   renumber({30, 50, 60, 70, 80, 90});
   EXPECT_EQ(db3_db::ndbea, 2);
@@ -339,7 +337,7 @@ TEST(DrawbeadTasks, UpdsegAndCutmulOnlyWarn) {
   tk::card_deck deck(two_blocks_deck);
   two_blocks(deck);
   for (const auto& [t, word] : {std::pair{ctask::UPDSEG, "UPDSEG"}, std::pair{ctask::CUTMUL, "CUTMUL"}}) {
-    const tk::stop_info st = tk::catch_stop([t = t] { task(t); });
+    const tk::stop_info st = tk::catch_stop([t = t] { dm::run_task(t); });
     EXPECT_FALSE(st.stopped);
     const std::string w = std::string("WARNING: DRAWBEAD_db not yet updated by task: ") + word;
     EXPECT_NE(st.screen.find(w), std::string::npos);
