@@ -57,7 +57,7 @@ class ThicknessStopFile : public ::testing::Test {
   std::string nst() const { return deck.dir().file("nst.dat"); }
 };
 
-const std::string e0 = "    0.00000E+00";
+const std::string thickness_stop_e0 = "    0.00000E+00";
 
 }  // namespace
 
@@ -115,20 +115,20 @@ TEST_F(ThicknessStopFile, TheFileHoldsTheNewStrategyWithStretchedTimes) {
                    "CURVE_DEFINITION",
                    "   GENERAL:   NLCUR=   5",
                    "   DEFINITION: LOAD  LTYPE=3  STYPE : FORCE NUMPTS =    3",
-                   "       TIME = " + e0 + "  VALUE = " + e0,
+                   "       TIME = " + thickness_stop_e0 + "  VALUE = " + thickness_stop_e0,
                    "       TIME =     0.10000E+01  VALUE =     0.50000E+01",
                    "       TIME =     0.22500E+01  VALUE =     0.10000E+02",
                    "   DEFINITION: VEL  LTYPE=3  STYPE : VELOC NUMPTS =    4",
-                   "       TIME = " + e0 + "  VALUE = " + e0,
+                   "       TIME = " + thickness_stop_e0 + "  VALUE = " + thickness_stop_e0,
                    "       TIME =     0.10000E+01  VALUE =     0.50000E+01",
                    "       TIME =     0.10000E+01  VALUE =     0.40000E+01",
                    "       TIME =     0.22500E+01  VALUE =     0.80000E+01",
                    "   DEFINITION: OUT  LTYPE=3  STYPE : STRES NUMPTS =    2",
-                   "       TIME = " + e0 + "  VALUE =     0.10000E+01",
+                   "       TIME = " + thickness_stop_e0 + "  VALUE =     0.10000E+01",
                    "       TIME =     0.40000E+01  VALUE =     0.30000E+01",
                    "    DEFINITION: CONST   LTYPE=1  CONST=     0.75000E+01",
                    "   DEFINITION: EARLY  LTYPE=3  STYPE : VELOC NUMPTS =    2",
-                   "       TIME = " + e0 + "  VALUE =     0.10000E+01",
+                   "       TIME = " + thickness_stop_e0 + "  VALUE =     0.10000E+01",
                    "       TIME =     0.50000E+00  VALUE =     0.20000E+01",
                    " END_CURVE_DEFINITION",
                    " END_STRATEGY",

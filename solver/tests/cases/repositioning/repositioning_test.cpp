@@ -76,7 +76,7 @@ class Repositioning : public ::testing::Test {
   }
 };
 
-void expect_near_all(const std::vector<double>& got, const std::vector<double>& want, double tol) {
+void repositioning_expect_near(const std::vector<double>& got, const std::vector<double>& want, double tol) {
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], tol) << "component " << i;
 }
@@ -115,7 +115,7 @@ TEST_F(Repositioning, APlaneStageTurnsMirrorsAndMovesItsSets) {
   ASSERT_EQ(m.x.size(), want.size());
   for (std::size_t n = 0; n < want.size(); ++n) {
     SCOPED_TRACE("node " + std::to_string(n + 1));
-    expect_near_all(m.x[n], want[n], 1e-6);
+    repositioning_expect_near(m.x[n], want[n], 1e-6);
   }
   const double deg = repositioning_pi / 180.0;
   const double angles[] = {-60 * deg, -90 * deg, -90 * deg, -30 * deg, -60 * deg, 150 * deg};
@@ -131,7 +131,7 @@ TEST_F(Repositioning, ASpaceStageTurnsAboutTheVectorOfItsCard) {
   ASSERT_EQ(m.x.size(), want.size());
   for (std::size_t n = 0; n < want.size(); ++n) {
     SCOPED_TRACE("node " + std::to_string(n + 1));
-    expect_near_all(m.x[n], want[n], 1e-6);
+    repositioning_expect_near(m.x[n], want[n], 1e-6);
   }
 }
 
