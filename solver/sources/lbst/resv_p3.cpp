@@ -12,6 +12,7 @@
 #include "lbst/resv_p0.h"
 #include "lbst/rotation_free_kernels.h"
 #include "mainp/gvar_db.h"
+#include "matdb/corr05.h"
 #include "matdb/shell_layer_entries.h"
 #include "matdb/stre14.h"
 
@@ -44,6 +45,20 @@ void resv_to_pk2(double* s, double c, double sn, double l1, double l2) {
   s[0] = c2 * p11 + s2 * p22 - 2.0 * cs * p12;
   s[1] = s2 * p11 + c2 * p22 + 2.0 * cs * p12;
   s[2] = cs * (p11 - p22) + (c2 - s2) * p12;
+}
+
+// The orthotropic return of a type-5 layer: corr05 gives the increments of
+// the plastic strains (rows 1 to 3 of vl) and of the equivalent plastic
+// strain (row ieq + 1), which are added; the layer's flag is raised when it
+// flowed in this step.
+void resv_ortho_return(double* sig, double* vl, int ieq, const double* c, const double* prop, int& lerr, double& seq,
+                       bool& pflag) {
+  double dep = vl[ieq], dst[3] = {0.0, 0.0, 0.0};
+  corr05(sig[0], sig[1], sig[2], dep, c, prop, lerr, dst, seq);
+  if (lerr != 0 || !(dep > 0.0)) return;
+  for (int k = 0; k < 3; ++k) vl[k] += dst[k];
+  vl[ieq] += dep;
+  pflag = true;
 }
 
 // The label and the three vertices, as the failure records begin.
@@ -105,7 +120,7 @@ void resv_sec::step(const double* stran, double thnew, double theta, double tau,
       if (ttti) {
         std::fill(varin.begin(), varin.end(), 0.0);
         if (yupla)
-          for (int l = 0; l < numpt; ++l) varin[std::size_t(l * ldv + 15)] = propi[8];
+          for (int l = 0; l < numpt; ++l) stre14_yu_init(propi, &varin[std::size_t(l * ldv)]);
       }
     }
   }
@@ -212,7 +227,7 @@ void resv_sec::one_material(const double* stran, double thnew, double theta, dou
           for (int k = 0; k < 4; ++k) cy[k] = c[k] * f;
         }
         if (yupla) {
-          stre14_yu(eps, sig, cy, propi, chid, vl, lerr, plast, elast, seq, pflag[j], stop, e.numel);
+          stre14_yu(eps, sig, cy, propi, chid, vl, lerr, plast, elast, seq, pflag[j]);
           if (lerr != 0) resv_return_failure(e, "stre14_yu", stop);
         } else {
           const int yieldf = mat->matdef(3);
@@ -230,8 +245,7 @@ void resv_sec::one_material(const double* stran, double thnew, double theta, dou
         sig[1] = c[1] * eps[0] + c[2] * eps[1];
         sig[2] = c[3] * eps[2];
         if (plast) {
-          corr05(sig[0], sig[1], sig[2], vl[3], c, propi, lerr, vl, seq, stop, e.numel);
-          pflag[j] = vl[3] > 0.0;
+          resv_ortho_return(sig, vl, 3, c, propi, lerr, seq, pflag[j]);
         } else {
           seq = resv_seq(sig);
         }
@@ -367,8 +381,7 @@ void resv_sec::layered(const double* stran, resv_elem& e, double ttime, double* 
         sig[1] = c[1] * eps[0] + c[2] * eps[1];
         sig[2] = c[3] * eps[2];
         if (plast) {
-          corr05(sig[0], sig[1], sig[2], vl[len - 1], c, propi, lerr, vl, seq, stop, e.numel);
-          if (vl[len - 1] > 0.0) pflag[0] = true;
+          resv_ortho_return(sig, vl, len - 1, c, propi, lerr, seq, pflag[0]);
         } else {
           seq = resv_seq(sig);
         }

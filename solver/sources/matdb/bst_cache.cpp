@@ -30,9 +30,8 @@ void stress_stop::unbuilt_layer(int code, const char*& routine, int& mtype) {
     const char* name;
     int type;
   };
-  static constexpr entry table[] = {{"STRE14_YU", 1}, {"CORR05", 5},   {"RUBBERPS", 6},
-                                    {"CORE06PS", 6},  {"STRE07_SH", 7}, {"STRE09", 9},
-                                    {"UD_SHELL_2", 30}, {"STRE91", 91},  {"STRE92", 92}};
+  static constexpr entry table[] = {{"RUBBERPS", 6}, {"CORE06PS", 6},   {"STRE07_SH", 7}, {"STRE09", 9},
+                                    {"UD_SHELL_2", 30}, {"STRE91", 91}, {"STRE92", 92}};
   const bool known = code >= 1 && code <= int(std::size(table));
   routine = known ? table[code - 1].name : "RESV_P3";
   mtype = known ? table[code - 1].type : 0;

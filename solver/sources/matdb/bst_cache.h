@@ -45,9 +45,7 @@ struct stress_stop {
   // The shell layer routines of a layer_unbuilt stop (its message names the
   // routine and the material type).
   enum unbuilt {
-    yu_ps = 1,   // stre14_yu, type 1 with Yoshida-Uemori hardening
-    ortho_ps,    // corr05, type 5
-    rubber_ps,   // rubberps, type 6
+    rubber_ps = 1,  // rubberps, type 6
     rubpl_ps,    // core06ps, type 6 with plasticity
     damage_ps,   // stre07_sh, type 7
     mixture_ps,  // stre09, type 9

@@ -12,16 +12,6 @@ void shell_layer_unbuilt(int routine, int label, int& ierr, stress_stop& stop) {
 
 }  // namespace
 
-void stre14_yu(const double*, double*, const double*, const double*, const double*, double*, int& ierr, bool,
-               bool, double&, bool&, stress_stop& stop, int label) {
-  shell_layer_unbuilt(stress_stop::yu_ps, label, ierr, stop);
-}
-
-void corr05(double&, double&, double&, double&, const double*, const double*, int& ierr, double*, double&,
-            stress_stop& stop, int label) {
-  shell_layer_unbuilt(stress_stop::ortho_ps, label, ierr, stop);
-}
-
 void rubberps(const double*, const double*, int, double*, double, double, stress_stop& stop, int label) {
   int ierr = 0;
   shell_layer_unbuilt(stress_stop::rubber_ps, label, ierr, stop);

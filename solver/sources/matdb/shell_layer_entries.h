@@ -1,6 +1,5 @@
 // Entries of the plane-stress layer routines of the shell stress step that
-// this build does not hold yet: the Yoshida-Uemori and the orthotropic
-// return mappings, the plane-stress rubbers, the damage model, the mixture,
+// this build does not hold yet: the plane-stress rubbers, the damage model, the mixture,
 // the fibre composites and the user material of shells. Each takes the
 // arguments its routine will take, then the caller's stop record and the
 // element label; it leaves its outputs as they are, sets ierr (istop) to 1
@@ -14,20 +13,6 @@
 #include "matdb/mat_dba.h"
 
 namespace vosk {
-
-// Type 1 with Yoshida-Uemori kinematic hardening: cm(4) the elastic
-// coefficients, prop(9) the hardening data, d(6) the yield coefficients,
-// varin(17) the layer's variables (16 stored, the 16th initialised by the
-// caller).
-void stre14_yu(const double* stran, double* sigma, const double* cm, const double* prop, const double* d,
-               double* varin, int& ierr, bool plast, bool elast, double& vms, bool& pflag, stress_stop& stop,
-               int label);
-
-// Type 5: return mapping of the trial stress (st11, st22, st12) in place;
-// efpst the equivalent plastic strain, dstpl(3) the plastic strains, c(4),
-// prop(13) the material's propp(17:29), fi the equivalent stress.
-void corr05(double& st11, double& st22, double& st12, double& efpst, const double* c, const double* prop,
-            int& ierr, double* dstpl, double& fi, stress_stop& stop, int label);
 
 // Type 6, elastic: the rubber stress stre(3) from the principal stretches
 // lb(3) and the principal direction (r1, r2).
