@@ -210,6 +210,30 @@ void bfle14(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& si
             bmat14& bb, const tang14& t, const fvec<double, 3>& t3, const hess14& h, const fvec<double, 3>& ci,
             bool nonrg);
 
+// ---- internal forces, time step and masses ----
+// RESVPL: the internal forces of the set's elements added into resid, in
+// parallel over elements (every nodal addition atomic); with bottom or top
+// also the surface offsets into coorb, coort and the counters ifact. The
+// element records receive stra1, lb, stint and gausv. ierr is set to 1 when
+// the stress step failed (the remaining elements are then skipped); a stop
+// found in the loop is made after it.
+void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid, bool logst, int& ierr,
+            double ttime, bool bottom, bool top, rmat& coorb, rmat& coort, ivec& ifact, bool nonrg);
+// INCDLT: lowers deltc to the set's critical increment from the membrane
+// eigenvalues of its triangles at coord; derives ctrl_db::rleng when it is 0
+// (writing its line to the screen and the debug file) and, with the
+// automatic element mass scaling, raises the nodal factors emsca of small
+// elements (setting ctrl_db::upd_aemsc, which only the callers clear).
+void delt14(int nelem, const ele14* heade, double& deltc, const rmat& coord);
+// The factor on the set's increment: 1.
+void factor14(int nelem, const ele14* heade, double& factor, const rmat& coord);
+// LUMASS: a third of each element's mass to rows 1 to 3 of its vertices in
+// ymass; the set's mass added to sumat.
+void luma14(const ele14* heade, rmat& ymass, double& sumat);
+// SLUMAS: the masses with which every element's critical increment is
+// 1/dtscal (a thick element's fthic/dtscal), a third to each vertex.
+void slum14(int nelem, const ele14* heade, rmat& ymass, const rmat& coord, double dtscal);
+
 // ---- queries ----
 // NODSET: meshmo_db::nodset gets the labels of the vertices of the first
 // nelem elements, each once, in increasing internal number.

@@ -6,11 +6,10 @@
 // answered), and flag2 tells the caller whether a set matched (SNELEM
 // leaves it as it was). A word that is none of the tasks below does nothing.
 //
-// The tasks whose operations belong to later stages of the family (mass,
-// time step, results, restart dump) do
-// nothing yet; those that would leave cards unread or report a result they
-// do not compute (INIGAU, EXPORT, REFINE, RESVPL) stop the run naming the
-// task.
+// The tasks whose operations belong to later stages of the family (results,
+// restart dump, the pseudo-static scaled masses) do nothing yet; those that
+// would leave cards unread or report a result they do not compute (INIGAU,
+// EXPORT, REFINE) stop the run naming the task.
 #include "lbst/elem14.h"
 
 #include <string>
@@ -138,10 +137,26 @@ void lbst_on_named(etask task, ele14_set& set, int* igrav, ivec* ivect, imat** l
 }
 
 // One task of every set, on the set.
-void lbst_on_set(etask task, ele14_set& set, int* istop) {
+void lbst_on_set(etask task, ele14_set& set, int* istop, double* dtime, double* ttime) {
   switch (task) {
-    case etask::RESVPL:
-      lbst_not_available(task);
+    case etask::RESVPL: {
+      int ierr = 0;
+      ele14_db::resv14(set, npo_db::iffix, npo_db::coora, npo_db::resid, set.logst, istop ? *istop : ierr,
+                       ttime ? *ttime : 0.0, ctrl_db::bottom, ctrl_db::top, npo_db::coorb, npo_db::coort,
+                       npo_db::ifact, set.nonrg);
+      break;
+    }
+    case etask::INCDLT:
+      if (dtime) {
+        double factor = 1.0;
+        ele14_db::delt14(set.nelem, set.head.get(), *dtime, npo_db::coora);
+        ele14_db::factor14(set.nelem, set.head.get(), factor, npo_db::coora);
+        *dtime *= factor;
+      }
+      break;
+    case etask::LUMASS:
+      ele14_db::luma14(set.head.get(), npo_db::emass, outp_db::sumat);
+      break;
     case etask::GAUSSC: {
       int unused = 0;
       ele14_db::gaus14(set, npo_db::coord, npo_db::coora, npo_db::iffix, istop ? *istop : unused);
@@ -165,14 +180,14 @@ void lbst_on_set(etask task, ele14_set& set, int* istop) {
       if (ctrl_db::initialminthickness > set.initialminthickness)
         ctrl_db::initialminthickness = set.initialminthickness;
       break;
-    default:  // LUMASS, SLUMAS, OUTDYN, DUMPIN, WRTPOS, INCDLT and other words
+    default:  // SLUMAS, OUTDYN, DUMPIN, WRTPOS and other words
       break;
   }
 }
 
 }  // namespace
 
-void elem14(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* /*dtime*/, double* /*ttime*/,
+void elem14(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* ttime,
             int* istop, int* igrav, ivec* ivect, imat** lnod, bool* /*flag1*/, bool* flag2,
             std::vector<std::string>* /*strvec*/, double* disp, double* vector) {
   if (!ele14_db::head) return;
@@ -182,7 +197,7 @@ void elem14(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
   const std::string_view want = trim(elsnam);
   for (ele14_set* set = ele14_db::head.get(); set; set = set->next.get()) {
     if (!named) {
-      lbst_on_set(task, *set, istop);
+      lbst_on_set(task, *set, istop, dtime, ttime);
       continue;
     }
     if (found) return;

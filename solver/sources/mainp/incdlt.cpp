@@ -30,6 +30,9 @@ double scaled(double deltc, double scale, double user) {
 void incdlt() {
   using namespace ctrl_db;
   double deltc = none;
+  // The sets only raise the flag: cleared once here, it tells whether any
+  // set raised a nodal mass-scaling factor.
+  upd_aemsc = false;
   elemnt(etask::INCDLT, {.deltc = &deltc});
 
   if (aemsc && upd_aemsc) {

@@ -134,6 +134,7 @@ void lumass(bool updrig) {
 
 void scale_mass(double& mscal) {
   double dtm = 1.0;
+  ctrl_db::upd_aemsc = false;  // raised by the sets that raise a nodal factor
   elemnt(etask::INCDLT, {.deltc = &dtm});
 
   // The element mass-scaling factors have just grown: the masses are built

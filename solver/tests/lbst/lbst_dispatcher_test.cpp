@@ -185,7 +185,6 @@ TEST_F(LbstDispatch, TasksOfOperationsNotBuiltStopNamingTheTask) {
     std::string name, message;
   };
   const row rows[] = {
-      {etask::RESVPL, "", "ELEM14: TASK RESVPL OF LBST SETS IS NOT AVAILABLE"},
       {etask::INIGAU, "A", "ELEM14: TASK INIGAU OF LBST SETS IS NOT AVAILABLE"},
       {etask::EXPORT, "A", "ELEM14: TASK EXPORT OF LBST SETS IS NOT AVAILABLE"},
       {etask::REFINE, "A", "ELEM14: TASK REFINE OF LBST SETS IS NOT AVAILABLE"},
@@ -203,8 +202,7 @@ TEST_F(LbstDispatch, TasksOfOperationsNotBuiltStopNamingTheTask) {
   tk::card_deck deck("");
   model();
   add_set("A", {{1, 1, t123}});
-  for (etask t : {etask::INIGAU, etask::LUMASS, etask::INCDLT, etask::DUMPIN,
-                  etask::WRTPOS, etask::OUTDYN, etask::unknown}) {
+  for (etask t : {etask::INIGAU, etask::SLUMAS, etask::DUMPIN, etask::WRTPOS, etask::OUTDYN, etask::unknown}) {
     bool flag2 = false;
     EXPECT_FALSE(tk::catch_stop([&] { run(t, "B", &flag2); }).stopped);
   }

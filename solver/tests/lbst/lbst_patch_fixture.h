@@ -61,6 +61,35 @@ inline mat_dba::section& lbst_section(mat_dba::mater& m, int secty = 12, int nla
   return r;
 }
 
+// A SHELL2 section (next position in psecs) on material m as its reader
+// leaves it: thickness t, nlayr Gauss layers, nvar internal variables per
+// layer, minstr, the membrane and bending coefficients t c and t^3/12 c of
+// the plane-stress coefficients c = prope(7:10).
+inline mat_dba::section& lbst_shell2(const mat_dba::mater& m, int nlayr, double t, int nvar, double minstr) {
+  auto s = mat_dba::ini_sect();
+  s->secno = mat_dba::nusect + 1;
+  s->secty = 12;
+  s->mabas = m.matno;
+  s->mtbas = const_cast<mat_dba::mater*>(&m);
+  s->iprop = ivec(5);
+  s->iprop = 0;
+  s->iprop(1) = nlayr;
+  s->iprop(2) = nvar;
+  s->rprop = rvec(12 + nlayr);
+  s->rprop = 0.0;
+  s->rprop(1) = t;
+  s->rprop(4) = minstr;
+  for (int i = 0; i < 4; ++i) {
+    s->rprop(5 + i) = t * m.prope(7 + i);
+    s->rprop(9 + i) = t * m.prope(7 + i) * t * t / 12.0;
+  }
+  mat_dba::section& r = *s;
+  mat_dba::add_sect(std::move(s), mat_dba::shead, mat_dba::stail);
+  ++mat_dba::nusect;
+  mat_dba::set_psecs();
+  return r;
+}
+
 // An LBST set of the given elements on the section at position matno,
 // appended to the module's list.
 inline ele14_db::ele14_set& lbst_set(const std::string& name, const std::vector<lbst_elem>& elems, int matno = 1) {

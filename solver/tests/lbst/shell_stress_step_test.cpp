@@ -16,6 +16,7 @@
 #include "lbst/resv_p0.h"
 #include "mainp/gvar_db.h"
 #include "matdb/mat_dba.h"
+#include "lbst_patch_fixture.h"
 #include "testkit/materials.h"
 #include "testkit/testkit.h"
 
@@ -33,35 +34,6 @@ const mat_dba::mater& mises1(int matno, double yield, double hards = 0.0) {
   mat_dba::mater& m = tk::add_plastic1(matno, E0, NU, {{1, yield}, {2, hards}, {5, 1.0e30}});
   for (int k = 0; k < 6; ++k) m.propp(16 + k) = m.propp(22 + k) = k < 3 ? 0.5 : 1.5;
   return m;
-}
-
-// A SHELL2 section on material m as its reader leaves it: thickness t,
-// nlayr Gauss layers, nvar internal variables per layer, minstr, the
-// membrane and bending coefficients t c and t^3/12 c.
-mat_dba::section& shell2(const mat_dba::mater& m, int nlayr, double t, int nvar, double minstr) {
-  auto s = mat_dba::ini_sect();
-  s->secno = mat_dba::nusect + 1;
-  s->secty = 12;
-  s->mabas = m.matno;
-  s->mtbas = const_cast<mat_dba::mater*>(&m);
-  s->iprop = ivec(5);
-  s->iprop = 0;
-  s->iprop(1) = nlayr;
-  s->iprop(2) = nvar;
-  s->rprop = rvec(12 + nlayr);
-  s->rprop = 0.0;
-  s->rprop(1) = t;
-  s->rprop(4) = minstr;
-  const double c[4] = {m.prope(7), m.prope(8), m.prope(9), m.prope(10)};
-  for (int i = 0; i < 4; ++i) {
-    s->rprop(5 + i) = t * c[i];
-    s->rprop(9 + i) = t * c[i] * t * t / 12.0;
-  }
-  mat_dba::section& r = *s;
-  mat_dba::add_sect(std::move(s), mat_dba::shead, mat_dba::stail);
-  ++mat_dba::nusect;
-  mat_dba::set_psecs();
-  return r;
 }
 
 // A layered SHELL3 section of plastic layers (material positions mats,
@@ -162,8 +134,8 @@ class ShellStress : public ::testing::Test {
 TEST_F(ShellStress, ClosedFormAndLayersAgreeForGreenStrains) {
   const mat_dba::mater& m = tk::add_elastic1(1, E0, NU);
   const double t = 0.8;
-  shell2(m, 5, t, 0, 5.0e-4);   // closed form
-  shell2(m, 5, t, 0, -1.0);     // layers from the first step
+  tk::lbst_shell2(m, 5, t, 0, 5.0e-4);   // closed form
+  tk::lbst_shell2(m, 5, t, 0, -1.0);     // layers from the first step
   const std::vector<std::vector<double>> strains = {{1.002, 0.999, 0.001, 0, 0, 0},
                                                     {1.0, 1.0, 0.0, 0.01, -0.004, 0.006}};
   for (const auto& st : strains) {
@@ -205,8 +177,8 @@ TEST_F(ShellStress, ClosedFormAndLayersAgreeForGreenStrains) {
 
 TEST_F(ShellStress, LayerPositionsAndTheOneLayerMembrane) {
   const mat_dba::mater& m = tk::add_elastic1(1, E0, NU);
-  shell2(m, 2, 1.0, 0, 5.0e-4);
-  shell2(m, 1, 1.0, 0, -1.0);
+  tk::lbst_shell2(m, 2, 1.0, 0, 5.0e-4);
+  tk::lbst_shell2(m, 1, 1.0, 0, -1.0);
   resv_sec s;
   s.setup(1, false, false, 0.0, nullptr);
   EXPECT_TRUE(s.shell);
@@ -234,7 +206,7 @@ TEST_F(ShellStress, LayerPositionsAndTheOneLayerMembrane) {
 TEST_F(ShellStress, LogarithmicStrainsGiveTheSecondPiolaKirchhoffStress) {
   const mat_dba::mater& m = tk::add_elastic1(1, E0, NU);
   const double t = 1.0;
-  shell2(m, 1, t, 0, 5.0e-4);
+  tk::lbst_shell2(m, 1, t, 0, 5.0e-4);
   resv_sec s;
   s.setup(1, true, false, 0.0, nullptr);
   EXPECT_TRUE(s.large);
@@ -254,7 +226,7 @@ TEST_F(ShellStress, LogarithmicStrainsGiveTheSecondPiolaKirchhoffStress) {
   // Equal stretches with a plastic shear strain kept from before: every
   // component of S is sigma / lambda^2 (the limit of the shear factor).
   const mat_dba::mater& mp = mises1(2, 1.0e9);
-  shell2(mp, 1, t, 4, 5.0e-4);
+  tk::lbst_shell2(mp, 1, t, 4, 5.0e-4);
   s.setup(2, true, false, 0.0, nullptr);
   stress_point q;
   q.gausv = rmat(4, 1);
@@ -271,8 +243,8 @@ TEST_F(ShellStress, LogarithmicStrainsGiveTheSecondPiolaKirchhoffStress) {
 TEST_F(ShellStress, StoringRules) {
   // Mises, yield 200, linear hardening 1000; 4 variables a layer.
   const mat_dba::mater& m = mises1(1, 200.0, 1000.0);
-  shell2(m, 3, 1.0, 4, 5.0e-4);
-  shell2(m, 3, 1.0, 4, -1.0);
+  tk::lbst_shell2(m, 3, 1.0, 4, 5.0e-4);
+  tk::lbst_shell2(m, 3, 1.0, 4, -1.0);
   const std::vector<double> small = {1.0002, 1.0, 0.0, 0, 0, 0};  // below minstr
   const std::vector<double> elastic = {1.0016, 1.0, 0.0, 0, 0, 0};  // above minstr, below yield
   const std::vector<double> yielding = {1.01, 1.0, 0.0, 0, 0, 0};
@@ -325,7 +297,7 @@ TEST_F(ShellStress, TemperatureLoadsForceTheLayers) {
   // Zero strain, below minstr: with temperature loads the layers take the
   // metric divided by theta^(2/3), so N = t (c11 + c12) (theta^(-2/3) - 1) / 2.
   const mat_dba::mater& m = mises1(1, 1.0e9);
-  shell2(m, 3, 1.0, 4, 5.0e-4);
+  tk::lbst_shell2(m, 3, 1.0, 4, 5.0e-4);
   const std::vector<double> none = {1, 1, 0, 0, 0, 0};
   const double theta = 1.003;
   for (bool tmloa : {false, true}) {
@@ -413,8 +385,8 @@ TEST_F(ShellStress, FailureRecordsInTheRunLog) {
   tk::tmpdir dir;
   ASSERT_EQ(fio::open(55, dir.file("job.rep"), {fio::form::formatted, fio::status::replace}), 0);
   const mat_dba::mater& m = mises1(1, 200.0, 1000.0);
-  shell2(m, 1, 1.0, 4, 5.0e-4);
-  shell2(m, 1, 1.0, 4, -1.0);
+  tk::lbst_shell2(m, 1, 1.0, 4, 5.0e-4);
+  tk::lbst_shell2(m, 1, 1.0, 4, -1.0);
   double x[18];
   for (int k = 0; k < 18; ++k) x[k] = k + 1;
 
@@ -462,7 +434,7 @@ TEST_F(ShellStress, UnbuiltLayerRoutineStopsNamingTheType) {
   pe[17] = C11;
   pe[18] = C33;
   const mat_dba::mater& m = tk::add_material(1, 7, {{2, 2}, {3, 2}}, pe, std::vector<double>(7, 1.0));
-  shell2(m, 3, 1.0, 4, -1.0);
+  tk::lbst_shell2(m, 3, 1.0, 4, -1.0);
   resv_sec s;
   s.setup(1, false, false, 0.0, nullptr);
   stress_point p;

@@ -11,6 +11,8 @@
 #include "input/fio.h"
 #include "mainp/cms_db.h"
 #include "mainp/ctrl_db.h"
+#include "mainp/elemnt.h"
+#include "mainp/esets_db.h"
 #include "mainp/lumass.h"
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
@@ -172,7 +174,13 @@ TEST_F(LumpedMass, GrownNodalFactorsRebuildTheMassesOnceWithTheFactorAppliedOnce
   ASSERT_EQ(fio::open(58, deck.dir().file("deck.deb"), {fio::form::formatted, fio::status::replace}), 0);
   ctrl_db::ascal = true;
   ctrl_db::aemsc = true;
-  ctrl_db::upd_aemsc = true;  // and no element type clears it
+  // An element type whose time-step routine raises a nodal factor at every
+  // call: the rebuild still happens once.
+  esets_db::nelms(12) = 1;
+  esets_db::elsets();
+  elemnt_table::elem(12) = [](etask task, const elemnt_args&) {
+    if (task == etask::INCDLT) ctrl_db::upd_aemsc = true;
+  };
   ctrl_db::istep = 12;
   ctrl_db::dtscal = 0.5, ctrl_db::tdtsca = 2.0;
   npo_db::emsca(1) = 1.5;

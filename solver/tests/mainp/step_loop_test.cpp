@@ -427,7 +427,7 @@ TEST_F(StepLoop, ACoupledThermalAnalysisTakesTheSmallerIncrement) {
 TEST_F(StepLoop, ChangedMassScalingFactorsRefreshTheMasses) {
   ASSERT_EQ(fio::open(58, dir.file("job.deb"), {fio::form::formatted, fio::status::replace}), 0);
   ctrl_db::aemsc = true;
-  ctrl_db::upd_aemsc = true;
+  ctrl_db::upd_aemsc = false;
   ctrl_db::mscal = 1.0;
   ctrl_db::istep = 17;
   npo_db::emsca = rvec(3);
@@ -438,6 +438,7 @@ TEST_F(StepLoop, ChangedMassScalingFactorsRefreshTheMasses) {
   npo_db::ymass.fill(7.0);
   elemnt_table::elem(12) = [](etask task, const elemnt_args& a) {
     if (task == etask::LUMASS) npo_db::emass.fill(4.0);  // the set's mass, per degree of freedom
+    if (task == etask::INCDLT) ctrl_db::upd_aemsc = true;  // the set raised a nodal factor
     element(task, a);
   };
   incdlt();
@@ -452,7 +453,15 @@ TEST_F(StepLoop, ChangedMassScalingFactorsRefreshTheMasses) {
   // node 1, inverted.
   EXPECT_DOUBLE_EQ(npo_db::ymass(1), 0.25);
   EXPECT_DOUBLE_EQ(npo_db::ymass(2), 0.25);
-  EXPECT_TRUE(ctrl_db::upd_aemsc);  // left for the element sets to clear
+  EXPECT_TRUE(ctrl_db::upd_aemsc);  // cleared by the next increment before the sets answer
+
+  // A set that raises nothing: the flag left from the last step is cleared
+  // and the masses are not formed again.
+  elemnt_table::elem(12) = &element;
+  npo_db::ymass.fill(7.0);
+  incdlt();
+  EXPECT_FALSE(ctrl_db::upd_aemsc);
+  EXPECT_DOUBLE_EQ(npo_db::ymass(1), 7.0);
 }
 
 }  // namespace

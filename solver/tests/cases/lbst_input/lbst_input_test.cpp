@@ -4,8 +4,8 @@
 // element (legs of 0.1 against a thickness of 1) is reported as small
 // compared with the sheet thickness, and the check ends normally. Cards
 // that name no section or no node stop the run with the error block. A run
-// builds the patches (repairing a turned element) and stops at the internal
-// forces.
+// builds the patches (repairing a turned element) and runs its steps to the
+// end time.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -77,21 +77,21 @@ TEST(LbstInputRun, BadElementCardsStopTheRun) {
   }
 }
 
-TEST(LbstInputRun, ARunBuildsThePatchesThenStopsAtTheInternalForces) {
+TEST(LbstInputRun, ARunBuildsThePatchesAndRunsToItsEnd) {
   // Element 2 given the other way round (1 5 6): it runs the sides 1-6 and
   // 5-6 as elements 1 and 7 do, so both pairs are reported, the sheet is
-  // repaired, its reference geometry computed, and the run stops only at
-  // the internal forces, which LBST sets do not have yet.
+  // repaired, its reference geometry computed, and the free plate at rest
+  // runs its steps to the end time.
   tk::tmpdir dir;
   tk::spit(dir.file("job.dat"), data_file("2 1 1 6 5 30", "2 1 1 5 6 30"));
   const tk::run_result run = tk::run_vosk({"job.dat", "NEW"}, dir.path().string());
-  EXPECT_EQ(run.status, 1) << run.screen;
+  EXPECT_EQ(run.status, 0) << run.screen;
   const std::string warning = "  WARNING, non-orientated surface found \n";
   const std::string rsn = tk::slurp(dir.file("job.rsn"));
   EXPECT_EQ(tk::missing_in_order(rsn, {warning, "  Elements       1 and      2\n  Elements       2 and      7\n"}), "")
       << rsn;
   const std::string rep = tk::slurp(dir.file("job.rep"));
-  EXPECT_EQ(tk::missing_in_order(rep, {warning, " ERROR: ELEM14: TASK RESVPL OF LBST SETS IS NOT AVAILABLE\n"}), "")
-      << rep;
+  EXPECT_EQ(tk::missing_in_order(rep, {warning}), "") << rep;
+  EXPECT_EQ(rep.find("ERROR"), std::string::npos) << rep;
   EXPECT_NE(run.screen.find(warning), std::string::npos) << run.screen;
 }

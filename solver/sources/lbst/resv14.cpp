@@ -1,0 +1,332 @@
+// Internal forces of an LBST set (task RESVPL), in parallel over elements.
+//
+// Each thread takes one contiguous block of ceil(nelem / threads) elements
+// (schedule(static, chunk)) and computes, per element, the patch gather, the
+// strains, the thermal factors, the stress step and the nodal forces. Every
+// addition into the nodal arrays (resid, coorb, coort, ifact) is atomic, so
+// no addition is lost whatever the threads do; with the fixed schedule the
+// sums differ between thread counts only by the order of the additions.
+//
+// The transverse shear forces Q1, Q2 of an element come from its own and its
+// neighbours' moments. They are formed in a second pass, after every element
+// has its moments of this step, so that they never depend on how the
+// elements were shared out; the next step's stress step reads them.
+#include <omp.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "lbst/ele14_db.h"
+#include "lbst/resv_p0.h"
+#include "lbst/rotation_free_kernels.h"
+#include "loads/loa_db.h"
+#include "mainp/functs.h"
+#include "mainp/kinc_db.h"
+#include "mainp/npo_db.h"
+#include "matdb/mat_dba.h"
+
+namespace vosk::ele14_db {
+
+namespace {
+
+// The work of one thread, kept for the run and sized once: nothing is
+// allocated in the element loop.
+struct resv14_thread {
+  resv_sec sec;
+  patch14 x;
+  tang14 t;
+  hess14 h;
+  fvec<double, 3> t3;
+  bmat14 bb;
+  double bmem[27] = {};
+  double rl[18] = {};
+};
+
+std::vector<std::unique_ptr<resv14_thread>> resv14_pool;
+
+resv14_thread& resv14_work(int tid) { return *resv14_pool[std::size_t(tid)]; }
+
+inline void resv14_add(double& to, double v) { std::atomic_ref<double>(to).fetch_add(v, std::memory_order_relaxed); }
+
+inline double resv14_dot(const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
+
+inline void resv14_cross(const double* u, const double* v, double* w) {
+  w[0] = u[1] * v[2] - u[2] * v[1];
+  w[1] = u[2] * v[0] - u[0] * v[2];
+  w[2] = u[0] * v[1] - u[1] * v[0];
+}
+
+inline void resv14_unit(double* v) {
+  const double m = std::sqrt(resv14_dot(v, v));
+  if (m > 0.0)
+    for (int k = 0; k < 3; ++k) v[k] /= m;
+}
+
+// The four master nodes of a side whose two end nodes na, nb hang (iffix
+// -k1, -k2): the sides of the coarser mesh, as one quadrilateral.
+inline void resv14_masters(const ivec& iffix, int na, int nb, int* lna) {
+  const int k1 = -iffix(na), k2 = -iffix(nb);
+  lna[0] = kinc_db::nndpd(2, k1);
+  lna[1] = kinc_db::nndpd(3, k1);
+  lna[2] = kinc_db::nndpd(3, k2);
+  lna[3] = kinc_db::nndpd(2, k2);
+}
+
+// The couple of the bending moment across a side of two hanging nodes,
+// spread on the four master nodes of the side as four point forces of zero
+// sum (sides visited 3, 2, 1).
+void resv14_hanging(const ele14& e, const resv14_thread& w, const bool* hang, const ivec& iffix, const rmat& coora,
+                    const double* stine, double thnew, rmat& resid) {
+  static constexpr double start[4][2] = {{-1.0, -1.0}, {1.0, -1.0}, {1.0, 1.0}, {-1.0, 1.0}};
+  static constexpr double fac[4] = {-1.0, 1.0, 1.0, -1.0};
+  for (int j = 3; j >= 1; --j) {
+    if (!hang[j - 1]) continue;
+    const int p = hh(1, j), q = hh(2, j);
+    double v[3], n[3], wv[3];
+    for (int d = 1; d <= 3; ++d) {
+      v[d - 1] = w.x(d, p) - w.x(d, q);
+      n[d - 1] = w.x(d, 3 + j);
+    }
+    resv14_unit(v);
+    const double b2 = e.b(2, j), b3 = e.b(3, j);
+    const double mnn = b2 * b2 * stine[3] + b3 * b3 * stine[4] + 2.0 * b2 * b3 * stine[5];
+    const double f = -mnn / (2.0 * e.area1 * e.b(1, j) * thnew);
+    resv14_cross(v, n, wv);
+    for (double& c : wv) c *= 0.5 * thnew;
+    int lna[4];
+    resv14_masters(iffix, e.lnods(q), e.lnods(p), lna);
+    double y[12];
+    for (int m = 0; m < 4; ++m)
+      for (int d = 0; d < 3; ++d) y[3 * m + d] = coora(d + 1, lna[m]);
+    for (int k = 0; k < 4; ++k) {
+      const int vert = k < 2 ? q : p;
+      const double sg = (k == 0 || k == 3) ? -1.0 : 1.0;
+      double pt[3];
+      for (int d = 0; d < 3; ++d) pt[d] = w.x(d + 1, vert) + sg * wv[d];
+      double xi = start[k][0], eta = start[k][1], shape[4];
+      // Newton steps to the projection, the shape values at the last point.
+      for (int it = 0; it < 10; ++it) {
+        const double x0 = xi, e0 = eta;
+        projq4(pt, y, xi, eta, shape, true);
+        if (std::abs(xi - x0) + std::abs(eta - e0) < 1.0e-12) break;
+      }
+      for (int m = 0; m < 4; ++m)
+        for (int d = 0; d < 3; ++d) resv14_add(resid(d + 1, lna[m]), shape[m] * fac[k] * f * n[d]);
+    }
+  }
+}
+
+}  // namespace
+
+void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid, bool logst, int& ierr,
+            double ttime, bool bottom, bool top, rmat& coorb, rmat& coort, ivec& ifact, bool nonrg) {
+  const int nelem = elset.nelem;
+  if (nelem <= 0) return;
+
+  // Temperatures of this call: the set's pair, and the factor of the load
+  // set that carries them.
+  const bool tmloa = loa_db::itloa > 0;
+  double settm[2] = {0.0, 0.0}, tfac = 0.0;
+  if (tmloa) {
+    tfac = functs(npo_db::loass(loa_db::itloa), ttime) * loa_db::tlfac;
+    if (loa_db::tltyp == 0)
+      for (int k = 1; k <= loa_db::sntmp.size(); ++k)
+        if (trim(loa_db::sntmp(k)) == trim(elset.sname)) {
+          settm[0] = loa_db::stemp(1, k);
+          settm[1] = loa_db::stemp(2, k);
+          break;
+        }
+  }
+
+  // The threads' work, sized for the largest section of the model.
+  const int nth = std::max(omp_get_max_threads(), 1);
+  if (int(resv14_pool.size()) < nth) {
+    resv14_pool.reserve(std::size_t(nth));
+    while (int(resv14_pool.size()) < nth) resv14_pool.push_back(std::make_unique<resv14_thread>());
+  }
+  int maxl = 1, maxv = 0;
+  for (int s = 1; s <= mat_dba::psecs.size(); ++s) {
+    const mat_dba::section* sec = mat_dba::psecs(s).p;
+    if (!sec || !sec->iprop.allocated() || sec->iprop.size() < 2) continue;
+    maxl = std::max(maxl, sec->iprop(1));
+    maxv = std::max(maxv, sec->iprop(2));
+  }
+  for (int k = 0; k < nth; ++k) resv14_work(k).sec.reserve(maxl, maxv);
+
+  std::atomic<int> failed{ierr == 1 ? 1 : 0};
+  const bool surfaces = bottom || top;
+
+#pragma omp parallel num_threads(nth)
+  {
+    const int nt = omp_get_num_threads();
+    const int chunk = (nelem + nt - 1) / nt;
+    resv14_thread& w = resv14_work(omp_get_thread_num());
+    resv_sec& sec = w.sec;
+    int osec = -1;
+
+#pragma omp for schedule(static, chunk)
+    for (int ie = 1; ie <= nelem; ++ie) {
+      if (failed.load(std::memory_order_relaxed) != 0) continue;
+      ele14& e = *elset.pelems(ie).p;
+      if (e.matno != osec) {
+        sec.setup(e.matno, logst, tmloa, ttime, nullptr);
+        osec = e.matno;
+      }
+
+      // Patch gather; a side of two hanging nodes takes the plane normal of
+      // its master sides in place of the missing node.
+      patch14& x = w.x;
+      fvec<bool, 3> sides{}, is{};
+      bool hang[3] = {false, false, false};
+      for (int i = 1; i <= 3; ++i)
+        for (int d = 1; d <= 3; ++d) x(d, i) = coora(d, e.lnods(i));
+      for (int j = 1; j <= 3; ++j) {
+        const int nj = e.lnods(3 + j);
+        const int na = e.lnods(hh(2, j)), nb = e.lnods(hh(1, j));
+        if (nj != 0) {
+          sides(j) = true;
+          for (int d = 1; d <= 3; ++d) x(d, 3 + j) = coora(d, nj);
+          continue;
+        }
+        if (iffix(na) < 0 && iffix(nb) < 0) {
+          int lna[4];
+          resv14_masters(iffix, na, nb, lna);
+          double u[3], v[3], n[3];
+          for (int d = 1; d <= 3; ++d) {
+            u[d - 1] = coora(d, lna[1]) - coora(d, lna[0]) + coora(d, lna[2]) - coora(d, lna[3]);
+            v[d - 1] = x(d, hh(1, j)) - x(d, hh(2, j));
+          }
+          resv14_cross(u, v, n);
+          resv14_unit(n);
+          for (int d = 1; d <= 3; ++d) {
+            x(d, 3 + j) = n[d - 1];
+            e.a(d, j) = -n[d - 1];
+          }
+          hang[j - 1] = true;
+        } else {
+          for (int d = 1; d <= 3; ++d) x(d, 3 + j) = 0.0;
+        }
+        is(j) = iffix(na) != 0 && iffix(nb) != 0;
+      }
+
+      // Strains; with bending the reference curvatures are taken off.
+      fvec<double, 6> stran;
+      stra14(e.a, e.b, x, w.t3, w.t, w.h, sides, is, e.ci, nonrg, &stran, &e.lb);
+      if (sec.shell)
+        for (int c = 1; c <= 3; ++c) stran(3 + c) -= e.stra0(c);
+      e.stra1 = stran;
+
+      // Temperatures: the thickness factor and the thermal curvature.
+      double theta = 1.0, tau = 0.0;
+      double dt[2] = {0.0, 0.0};
+      if (tmloa) {
+        if (loa_db::tltyp == 0) {
+          dt[0] = settm[0];
+          dt[1] = settm[1];
+        } else if (loa_db::tltyp == 1) {
+          for (int k = 1; k <= loa_db::lbtmp.size(); ++k)
+            if (loa_db::lbtmp(k) == e.numel) {
+              dt[0] = loa_db::ettmp(1, k);
+              dt[1] = loa_db::ettmp(2, k);
+              break;
+            }
+        } else {
+          for (int i = 1; i <= 3; ++i)
+            for (int c = 0; c < 2; ++c) dt[c] += loa_db::ettmp(c + 1, e.lnods(i)) / 3.0;
+        }
+        dt[0] *= tfac;
+        dt[1] *= tfac;
+        if (!sec.preint) {
+          theta = 1.0 + 0.5 * sec.alpha * (dt[0] + dt[1]);
+        } else {
+          for (int l = 0; l < sec.nlayr; ++l) theta *= 1.0 + 0.5 * sec.alphal[std::size_t(l)] * (dt[0] + dt[1]);
+        }
+        e.lb *= theta;
+      }
+      const double thnew = sec.thick * e.lb;
+      if (tmloa) {
+        if (!sec.preint) {
+          tau = sec.alpha * (dt[0] - dt[1]) / thnew;
+        } else {
+          for (int l = 0; l < sec.nlayr; ++l) {
+            const double al = sec.alphal[std::size_t(l)];
+            sec.tl0[std::size_t(l)] = 1.0 + 0.5 * al * (dt[0] + dt[1]);
+            sec.tl1[std::size_t(l)] = al * (dt[0] - dt[1]) / thnew;
+          }
+        }
+      }
+
+      // Stress step.
+      double stine[10];
+      stine[6] = e.stint(7);
+      stine[7] = e.stint(8);
+      resv_elem view;
+      view.numel = e.numel;
+      view.lnods = e.lnods.data();
+      view.area1 = e.area1;
+      view.lb = e.lb;
+      view.q1 = e.stint(7);
+      view.q2 = e.stint(8);
+      view.gausv = &e.gausv;
+      view.x = x.data();
+      int lerr = 0;
+      sec.step(stran.data(), thnew, theta, tau, view, ttime, stine, lerr);
+      if (lerr != 0) failed.store(1, std::memory_order_relaxed);
+      for (int k = 1; k <= 10; ++k)
+        if (k != 7 && k != 8) e.stint(k) = stine[k - 1];
+
+      // Nodal forces: f = A (Bm^T N + Bb^T M).
+      for (int k = 0; k < 6; ++k) stine[k] *= e.area1;
+      bmem14(e.a.data(), e.b.data(), w.bmem, w.t.data(), 3);
+      double* rl = w.rl;
+      for (int m = 0; m < 9; ++m)
+        rl[m] = w.bmem[m] * stine[0] + w.bmem[9 + m] * stine[1] + w.bmem[18 + m] * stine[2];
+      for (int m = 9; m < 18; ++m) rl[m] = 0.0;
+      if (sec.shell) {
+        bfle14(e.lb, e.a, e.b, sides, is, w.bb, w.t, w.t3, w.h, e.ci, nonrg);
+        const double* bb = w.bb.data();
+        for (int m = 0; m < 18; ++m) rl[m] += bb[m] * stine[3] + bb[18 + m] * stine[4] + bb[36 + m] * stine[5];
+        if (hang[0] || hang[1] || hang[2]) resv14_hanging(e, w, hang, iffix, coora, stine, thnew, resid);
+      }
+
+      // Assembly, every addition atomic.
+      for (int i = 1; i <= 6; ++i) {
+        const int n = e.lnods(i);
+        if (n <= 0) continue;
+        for (int d = 0; d < 3; ++d) resv14_add(resid(d + 1, n), rl[3 * (i - 1) + d]);
+      }
+      if (surfaces) {
+        const bool clamped[3] = {is(1), is(2), is(3)};
+        gentbs(clamped, e.lnods.data(), bottom, top, coorb, coort, ifact, w.t3.data(), thnew, &e.a(1, 1), 3);
+      }
+    }
+
+    // Transverse shear forces from this step's moments of the element and
+    // of its neighbours (its own across a free side).
+#pragma omp for schedule(static, chunk)
+    for (int ie = 1; ie <= nelem; ++ie) {
+      if (failed.load(std::memory_order_relaxed) != 0) continue;
+      ele14& e = *elset.pelems(ie).p;
+      double q1 = 0.0, q2 = 0.0;
+      for (int j = 1; j <= 3; ++j) {
+        const int nb = e.lside(j);
+        const ele14& o = nb > 0 ? *elset.pelems(nb).p : e;
+        q1 += o.stint(4) * e.b(j, 0) - o.stint(6) * e.a(j, 0);
+        q2 += o.stint(6) * e.b(j, 0) - o.stint(5) * e.a(j, 0);
+      }
+      e.stint(7) = q1;
+      e.stint(8) = q2;
+    }
+  }
+
+  // The stops found in the loop, the first in loop order (thread order with
+  // the static schedule) made here.
+  for (int k = 0; k < nth; ++k) resv14_work(k).sec.stop.make_pending();
+  lgst14_pending_stop();
+  if (failed.load() != 0) ierr = 1;
+}
+
+}  // namespace vosk::ele14_db

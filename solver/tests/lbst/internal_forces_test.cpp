@@ -1,0 +1,232 @@
+// The internal forces of LBST sets: patch tests (zero sum, rigid motions,
+// membrane-only sections, hanging sides), the forces as the derivative of
+// the elastic strain energy (central differences on distorted meshes, with
+// and without the non-regular option, with one and two free sides), and the
+// same residual on any number of threads.
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "lbst/ele14_db.h"
+#include "lbst_patch_fixture.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/kinc_db.h"
+#include "mainp/npo_db.h"
+#include "testkit/materials.h"
+#include "testkit/testkit.h"
+
+using namespace vosk;
+using namespace vosk::ele14_db;
+namespace tk = vosk::testkit;
+
+namespace {
+
+// A sheet of nx x ny cells of side h, each cut into two triangles along a
+// diagonal; the vertices shifted in the plane and out of it by up to dist
+// (a fixed seed).
+struct sheet {
+  int nx, ny;
+  std::vector<std::array<double, 3>> pts;
+  std::vector<tk::lbst_elem> elems;
+  sheet(int nx_, int ny_, double h, double dist, unsigned seed = 7) : nx(nx_), ny(ny_) {
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> u(-dist, dist);
+    for (int j = 0; j <= ny; ++j)
+      for (int i = 0; i <= nx; ++i) pts.push_back({i * h + u(gen), j * h + u(gen), 0.0});
+    auto node = [&](int i, int j) { return j * (nx + 1) + i + 1; };
+    int label = 0;
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        elems.push_back({++label, {node(i, j), node(i + 1, j), node(i + 1, j + 1)}});
+        elems.push_back({++label, {node(i, j), node(i + 1, j + 1), node(i, j + 1)}});
+      }
+  }
+};
+
+// The model of a sheet on one SHELL2 section (an elastic material of type
+// 1 below its minimum strain: the closed-form resultants), with the
+// topology and the reference geometry of its set.
+ele14_set& lbst_model(const sheet& s, int nlayr, bool nonrg) {
+  tk::reset_all();
+  tk::lbst_nodes(s.pts);
+  const mat_dba::mater& m = tk::add_elastic1(1, 210000.0, 0.3);
+  tk::lbst_shell2(m, nlayr, 0.1, 0, 1.0);
+  ele14_set& set = tk::lbst_set("SHEET", s.elems);
+  set.nonrg = nonrg;
+  acvd14(npo_db::ifpre, set.head.get(), set.nelem, set.lside);
+  int istop = 0;
+  gaus14(set, npo_db::coord, npo_db::coora, npo_db::iffix, istop);
+  npo_db::resid = rmat(3, ctrl_db::npoin);
+  return set;
+}
+
+rmat forces(ele14_set& set, int threads = 1) {
+  npo_db::resid = 0.0;
+  omp_set_num_threads(threads);
+  int ierr = 0;
+  resv14(set, npo_db::iffix, npo_db::coora, npo_db::resid, false, ierr, 0.0, false, false, npo_db::coorb,
+         npo_db::coort, npo_db::ifact, set.nonrg);
+  omp_set_num_threads(1);
+  EXPECT_EQ(ierr, 0);
+  return npo_db::resid;
+}
+
+// The elastic strain energy of the set at the current coordinates, from the
+// strains and resultants the force call leaves in the element records.
+double energy(ele14_set& set) {
+  forces(set);
+  double w = 0.0;
+  for (int k = 1; k <= set.nelem; ++k) {
+    const ele14& e = *set.pelems(k).p;
+    const double E[3] = {(e.stra1(1) - 1) / 2, (e.stra1(2) - 1) / 2, e.stra1(3)};
+    const double kk3[3] = {e.stra1(4) / 2, e.stra1(5) / 2, e.stra1(6)};
+    for (int c = 0; c < 3; ++c) w += 0.5 * e.area1 * (e.stint(1 + c) * E[c] + e.stint(4 + c) * kk3[c]);
+  }
+  return w;
+}
+
+// Current coordinates: the reference ones moved out of plane and stretched.
+void deform(double amp, unsigned seed = 11) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  for (int n = 1; n <= ctrl_db::npoin; ++n) {
+    npo_db::coora(1, n) = npo_db::coord(1, n) * (1.0 + 0.2 * amp) + 0.1 * amp * u(gen);
+    npo_db::coora(2, n) = npo_db::coord(2, n) + 0.1 * amp * u(gen);
+    npo_db::coora(3, n) = amp * u(gen);
+  }
+}
+
+double largest(const rmat& r) {
+  double m = 0.0;
+  for (std::ptrdiff_t i = 0; i < r.size(); ++i) m = std::max(m, std::abs(r.data()[i]));
+  return m;
+}
+
+}  // namespace
+
+TEST(LbstForces, PatchTests) {
+  const sheet s(3, 2, 1.0, 0.2);
+  ele14_set& set = lbst_model(s, 3, false);
+  // Rigid motions: a translation and a rotation give no force.
+  const double c = std::cos(0.7), sn = std::sin(0.7);
+  for (int n = 1; n <= ctrl_db::npoin; ++n) {
+    const double x = npo_db::coord(1, n), y = npo_db::coord(2, n), z = npo_db::coord(3, n);
+    npo_db::coora(1, n) = c * x - sn * z + 3.0;
+    npo_db::coora(2, n) = y - 1.0;
+    npo_db::coora(3, n) = sn * x + c * z + 0.5;
+  }
+  EXPECT_LT(largest(forces(set)), 1e-9);
+  // Any deformation: the forces of the set sum to zero.
+  deform(0.05);
+  const rmat r = forces(set);
+  EXPECT_GT(largest(r), 1.0);
+  for (int d = 1; d <= 3; ++d) {
+    double sum = 0.0;
+    for (int n = 1; n <= ctrl_db::npoin; ++n) sum += r(d, n);
+    EXPECT_NEAR(sum, 0.0, 1e-10 * largest(r)) << d;
+  }
+}
+
+TEST(LbstForces, AMembraneSectionLoadsNoPatchNode) {
+  // One element of a sheet, with its patch nodes, alone in its set: with a
+  // one-layer section the nodes across its sides receive nothing.
+  const sheet s(3, 3, 1.0, 0.2);
+  ele14_set& full = lbst_model(s, 1, false);
+  const ele14& inner = *full.pelems(9).p;  // an element with three neighbours
+  ASSERT_TRUE(inner.lnods(4) != 0 && inner.lnods(5) != 0 && inner.lnods(6) != 0);
+  const std::array<int, 6> ln = {inner.lnods(1), inner.lnods(2), inner.lnods(3),
+                                 inner.lnods(4), inner.lnods(5), inner.lnods(6)};
+  ele14_set& one = tk::lbst_set("ONE", {{100, {ln[0], ln[1], ln[2]}}});
+  for (int i = 4; i <= 6; ++i) one.head->lnods(i) = ln[std::size_t(i - 1)];
+  one.lside = true;  // the patch as given
+  int istop = 0;
+  gaus14(one, npo_db::coord, npo_db::coora, npo_db::iffix, istop);
+  deform(0.05);
+  const rmat r = forces(one);
+  for (int i = 4; i <= 6; ++i)
+    for (int d = 1; d <= 3; ++d) EXPECT_EQ(r(d, ln[std::size_t(i - 1)]), 0.0) << i;
+  double own = 0.0;
+  for (int i = 1; i <= 3; ++i)
+    for (int d = 1; d <= 3; ++d) own = std::max(own, std::abs(r(d, ln[std::size_t(i - 1)])));
+  EXPECT_GT(own, 1.0);
+}
+
+TEST(LbstForces, ForcesAreTheDerivativeOfTheStrainEnergy) {
+  // Meshes whose boundary elements have one and two free sides.
+  for (bool nonrg : {false, true}) {
+    const sheet s(2, 2, 1.0, 0.2);
+    ele14_set& set = lbst_model(s, 3, nonrg);
+    deform(0.04);
+    const rmat r = forces(set);
+    const double step = 1e-6, scale = largest(r);
+    for (int n = 1; n <= ctrl_db::npoin; ++n)
+      for (int d = 1; d <= 3; ++d) {
+        const double x0 = npo_db::coora(d, n);
+        npo_db::coora(d, n) = x0 + step;
+        const double wp = energy(set);
+        npo_db::coora(d, n) = x0 - step;
+        const double wm = energy(set);
+        npo_db::coora(d, n) = x0;
+        EXPECT_NEAR(r(d, n), (wp - wm) / (2 * step), 1e-5 * scale) << "nonrg " << nonrg << " node " << n << " " << d;
+      }
+  }
+}
+
+TEST(LbstForces, ASideOfTwoHangingNodesLoadsItsMastersWithACouple) {
+  // Element (1, 2, 3) whose side 2-3 hangs: node 2 on the coarser side 4-5,
+  // node 3 on the side 7-6, which make the quadrilateral 4, 5, 6, 7. Bent
+  // across that side, the element loads the four masters with a couple.
+  tk::reset_all();
+  tk::lbst_nodes({{0, 0, 0}, {1, -0.5, 0}, {1, 0.5, 0}, {0.8, -0.5, 0}, {1.2, -0.5, 0}, {1.2, 0.5, 0}, {0.8, 0.5, 0}});
+  const mat_dba::mater& m = tk::add_elastic1(1, 210000.0, 0.3);
+  tk::lbst_shell2(m, 3, 0.1, 0, 1.0);
+  ele14_set& set = tk::lbst_set("H", {{1, {1, 2, 3}}});
+  set.lside = true;
+  kinc_db::nndpd = imat(3, 2);
+  const int table[2][3] = {{2, 4, 5}, {3, 7, 6}};
+  for (int k = 1; k <= 2; ++k)
+    for (int i = 1; i <= 3; ++i) kinc_db::nndpd(i, k) = table[k - 1][i - 1];
+  npo_db::iffix(2) = -1;
+  npo_db::iffix(3) = -2;
+  int istop = 0;
+  gaus14(set, npo_db::coord, npo_db::coora, npo_db::iffix, istop);
+  npo_db::resid = rmat(3, ctrl_db::npoin);
+  // The coarser sides turn about the hanging side: the side's direction
+  // follows them, and the element bends.
+  npo_db::coora(3, 5) = npo_db::coora(3, 6) = 0.05;
+  const rmat r = forces(set);
+  double f = 0.0;
+  for (int d = 1; d <= 3; ++d) {
+    double sum = 0.0;
+    for (int n : {4, 5, 6, 7}) {
+      sum += r(d, n);
+      f = std::max(f, std::abs(r(d, n)));
+    }
+    EXPECT_NEAR(sum, 0.0, 1e-9 * f) << d;
+  }
+  EXPECT_GT(f, 1e-3 * largest(r));
+}
+
+TEST(LbstForces, TheResidualDoesNotDependOnTheThreadCount) {
+  const sheet s(50, 100, 1.0, 0.2);
+  ele14_set& set = lbst_model(s, 3, true);
+  ASSERT_EQ(set.nelem, 10000);
+  deform(0.05);
+  const rmat r1 = forces(set, 1), r4 = forces(set, 4);
+  const double scale = largest(r1);
+  double diff = 0.0;
+  for (std::ptrdiff_t i = 0; i < r1.size(); ++i) diff = std::max(diff, std::abs(r1.data()[i] - r4.data()[i]));
+  EXPECT_LE(diff, 1e-12 * scale);
+
+  // Fewer elements than threads: every element counted once.
+  const sheet small(1, 1, 1.0, 0.1);
+  ele14_set& two = lbst_model(small, 3, false);
+  deform(0.05);
+  const rmat q1 = forces(two, 1), q4 = forces(two, 4);
+  for (std::ptrdiff_t i = 0; i < q1.size(); ++i) EXPECT_NEAR(q4.data()[i], q1.data()[i], 1e-12 * largest(q1));
+}
