@@ -1,7 +1,7 @@
 // The internal forces of an LBST set per element and step: a sheet of
 // 100 000 triangles on an elastic-plastic SHELL2 section of five layers,
 // bent and stretched so that every element is integrated through the
-// thickness, on 1, 2, 4 and 8 threads (the argument). Real time is the
+// thickness, on 1, 2, 4, 6 and 8 threads (the argument). Real time is the
 // figure that counts for the parallel efficiency.
 #include <benchmark/benchmark.h>
 #include <omp.h>
@@ -70,6 +70,7 @@ void build() {
   for (int k = 0; k < 6; ++k) m->propp(16 + k) = m->propp(22 + k) = k < 3 ? 0.5 : 1.5;
   mat_dba::mater* mp = m.get();
   mat_dba::add_mat(std::move(m), mat_dba::mhead, mat_dba::mtail);
+  ++mat_dba::numats;
   mat_dba::set_pmats();
 
   auto s = mat_dba::ini_sect();
@@ -91,6 +92,7 @@ void build() {
     s->rprop(9 + i) = s->rprop(5 + i) * t * t / 12;
   }
   mat_dba::add_sect(std::move(s), mat_dba::shead, mat_dba::stail);
+  ++mat_dba::nusect;
   mat_dba::set_psecs();
 
   auto set = new_ele14();
@@ -134,4 +136,4 @@ void BM_resv14(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_resv14)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resv14)->Arg(1)->Arg(2)->Arg(4)->Arg(6)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -35,6 +35,7 @@ void add_mises(int matno, double yield) {
   m->propp(5) = 1.0e30;
   for (int k = 0; k < 6; ++k) m->propp(16 + k) = m->propp(22 + k) = k < 3 ? 0.5 : 1.5;
   mat_dba::add_mat(std::move(m), mat_dba::mhead, mat_dba::mtail);
+  ++mat_dba::numats;
   mat_dba::set_pmats();
 }
 
