@@ -13,6 +13,7 @@
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
+#include "shell_models.h"
 
 namespace {
 
@@ -51,49 +52,7 @@ void build() {
       npo_db::coora(3, n) = 0.01 * std::sin(0.05 * x) * std::sin(0.05 * y) * 10.0;
     }
 
-  auto m = mat_dba::ini_mat();
-  m->matno = 1;
-  m->mtype = 1;
-  m->matdef(2) = 2;
-  m->matdef(3) = 2;
-  m->matdef(4) = 2;
-  m->matdef(5) = 1;
-  const double e = 210000.0, nu = 0.3, c = e / (1 - nu * nu), g = e / (2 * (1 + nu));
-  m->prope = rvec(10);
-  const double pe[10] = {e, nu, g, e / (3 * (1 - 2 * nu)), 7.8e-9, 0.0, c, nu * c, c, g};
-  for (int i = 1; i <= 10; ++i) m->prope(i) = pe[i - 1];
-  m->propp = rvec(27);
-  m->propp = 0.0;
-  m->propp(1) = 200.0;
-  m->propp(2) = 1000.0;
-  m->propp(5) = 1.0e30;
-  for (int k = 0; k < 6; ++k) m->propp(16 + k) = m->propp(22 + k) = k < 3 ? 0.5 : 1.5;
-  mat_dba::mater* mp = m.get();
-  mat_dba::add_mat(std::move(m), mat_dba::mhead, mat_dba::mtail);
-  ++mat_dba::numats;
-  mat_dba::set_pmats();
-
-  auto s = mat_dba::ini_sect();
-  s->secno = 1;
-  s->secty = 12;
-  s->mabas = 1;
-  s->mtbas = mp;
-  s->iprop = ivec(5);
-  s->iprop = 0;
-  s->iprop(1) = 5;
-  s->iprop(2) = 4;
-  s->rprop = rvec(17);
-  s->rprop = 0.0;
-  const double t = 1.0;
-  s->rprop(1) = t;
-  s->rprop(4) = 5.0e-4;
-  for (int i = 0; i < 4; ++i) {
-    s->rprop(5 + i) = t * mp->prope(7 + i);
-    s->rprop(9 + i) = s->rprop(5 + i) * t * t / 12;
-  }
-  mat_dba::add_sect(std::move(s), mat_dba::shead, mat_dba::stail);
-  ++mat_dba::nusect;
-  mat_dba::set_psecs();
+  bench::add_shell2(bench::add_mises(1, 200.0), 5.0e-4);
 
   auto set = new_ele14();
   set->sname = "SHEET";

@@ -10,61 +10,11 @@
 #include "lbst/resv_p0.h"
 #include "mainp/gvar_db.h"
 #include "matdb/mat_dba.h"
+#include "shell_models.h"
 
 namespace {
 
 using namespace vosk;
-
-// Material 1: type 1, Mises with linear hardening (yield stress given).
-void add_mises(int matno, double yield) {
-  auto m = mat_dba::ini_mat();
-  m->matno = matno;
-  m->mtype = 1;
-  m->matdef(2) = 2;
-  m->matdef(3) = 2;
-  m->matdef(4) = 2;
-  m->matdef(5) = 1;
-  const double e = 210000.0, nu = 0.3, c = e / (1 - nu * nu), g = e / (2 * (1 + nu));
-  m->prope = rvec(10);
-  const double pe[10] = {e, nu, g, e / (3 * (1 - 2 * nu)), 7.8e-9, 0.0, c, nu * c, c, g};
-  for (int i = 1; i <= 10; ++i) m->prope(i) = pe[i - 1];
-  m->propp = rvec(27);
-  m->propp = 0.0;
-  m->propp(1) = yield;
-  m->propp(2) = 1000.0;
-  m->propp(5) = 1.0e30;
-  for (int k = 0; k < 6; ++k) m->propp(16 + k) = m->propp(22 + k) = k < 3 ? 0.5 : 1.5;
-  mat_dba::add_mat(std::move(m), mat_dba::mhead, mat_dba::mtail);
-  ++mat_dba::numats;
-  mat_dba::set_pmats();
-}
-
-void add_shell2(int matno, double minstr) {
-  bool found = false;
-  mat_dba::mater* m = nullptr;
-  mat_dba::mat_search(matno, found, m);
-  auto s = mat_dba::ini_sect();
-  s->secno = mat_dba::nusect + 1;
-  s->secty = 12;
-  s->mabas = matno;
-  s->mtbas = m;
-  s->iprop = ivec(5);
-  s->iprop = 0;
-  s->iprop(1) = 5;
-  s->iprop(2) = 4;
-  s->rprop = rvec(17);
-  s->rprop = 0.0;
-  const double t = 1.0;
-  s->rprop(1) = t;
-  s->rprop(4) = minstr;
-  for (int i = 0; i < 4; ++i) {
-    s->rprop(5 + i) = t * m->prope(7 + i);
-    s->rprop(9 + i) = s->rprop(5 + i) * t * t / 12;
-  }
-  mat_dba::add_sect(std::move(s), mat_dba::shead, mat_dba::stail);
-  ++mat_dba::nusect;
-  mat_dba::set_psecs();
-}
 
 void add_shell3() {
   auto s = mat_dba::ini_sect();
@@ -91,12 +41,12 @@ void build_model() {
   static bool built = false;
   if (built) return;
   built = true;
-  add_mises(1, 1.0e9);
-  add_mises(2, 200.0);
-  add_shell2(1, 5.0e-4);
-  add_shell2(2, 5.0e-4);
+  mat_dba::mater& strong = bench::add_mises(1, 1.0e9);
+  mat_dba::mater& soft = bench::add_mises(2, 200.0);
+  bench::add_shell2(strong, 5.0e-4);
+  bench::add_shell2(soft, 5.0e-4);
   add_shell3();
-  add_shell2(1, 1.0);
+  bench::add_shell2(strong, 1.0);
 }
 
 // A membrane stretch with bending, as an element of a drawn sheet sees it.
