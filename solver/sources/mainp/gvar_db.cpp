@@ -6,6 +6,9 @@ void reset() {
   actchk = false;
   static_ = false;
   ncpu = 0;
+  updiv = true;
+  newiv = false;
+  elastic = false;
   overw = false;
 }
 

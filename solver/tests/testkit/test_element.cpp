@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "input/c_input.h"
@@ -13,6 +14,7 @@
 #include "mainp/esets_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
+#include "mainp/static_db.h"
 
 namespace vosk::testkit::test_element {
 
@@ -108,6 +110,11 @@ void tasks(etask task, const elemnt_args& a) {
           outp_db::sumat += mass;
         }
       break;
+    case etask::SLUMAS:
+      for (const int l : nodes[T - 1])
+        if (const int n = chnode(l); n > 0)
+          for (int d = 1; d <= ndime; ++d) static_db::smass(d, n) += fictitious_mass;
+      break;
     case etask::INCDLT:
       ctrl_db::upd_aemsc = false;
       if (a.deltc) *a.deltc = std::min(*a.deltc, critical);
@@ -115,7 +122,11 @@ void tasks(etask task, const elemnt_args& a) {
     case etask::RESVPL:
       for (const int l : nodes[T - 1])
         if (const int n = chnode(l); n > 0)
-          for (int d = 1; d <= ndime; ++d) resid(d, n) += stiffness * (coora(d, n) - coord(d, n));
+          for (int d = 1; d <= ndime; ++d) {
+            resid(d, n) += stiffness * (coora(d, n) - coord(d, n));
+            if (a.istop && coorc.allocated() && coorc.size(2) == coora.size(2) &&
+                std::abs(coora(d, n) - coorc(d, n)) > step_limit) *a.istop = 1;
+          }
       break;
     case etask::SLNODS:
       // The set of that name answers; its connectivity (internal numbers)
