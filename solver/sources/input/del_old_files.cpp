@@ -1,5 +1,7 @@
 #include "input/del_old_files.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -47,29 +49,42 @@ struct pattern {
   }
 };
 
-// The regular files of the folder; the data file and its generated copy
-// are never among the candidates, whatever their names.
+// The regular files of the folder, by name. The data file and its generated
+// copy are never removed, whatever their names: `protected_files` tells
+// them apart by identity, checked only for files a pattern has picked.
 std::vector<fs::path> candidates(const fs::path& dir) {
-  std::vector<fs::path> keep;
-  for (const std::string& n : {std::string(trim(name_db::input)), std::string(trim(name_db::data_file))})
-    if (!n.empty()) keep.push_back(dir / n);
   std::vector<fs::path> files;
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code e2;
-    if (!it->is_regular_file(e2)) continue;
-    bool kept = false;
-    for (const fs::path& k : keep)
-      if (fs::equivalent(it->path(), k, e2)) kept = true;
-    if (!kept) files.push_back(it->path());
+    if (it->is_regular_file(e2)) files.push_back(it->path());
   }
   return files;
 }
 
-void remove_matching(const std::vector<fs::path>& files, const std::vector<pattern>& pats) {
+struct protected_files {
+  std::vector<struct stat> ids;
+  explicit protected_files(const fs::path& dir) {
+    for (const std::string& n : {std::string(trim(name_db::input)), std::string(trim(name_db::data_file))}) {
+      struct stat st {};
+      if (!n.empty() && ::stat((dir / n).c_str(), &st) == 0) ids.push_back(st);
+    }
+  }
+  bool holds(const fs::path& f) const {
+    if (ids.empty()) return false;
+    struct stat st {};
+    if (::stat(f.c_str(), &st) != 0) return true;  // cannot tell: leave it
+    for (const struct stat& k : ids)
+      if (k.st_dev == st.st_dev && k.st_ino == st.st_ino) return true;
+    return false;
+  }
+};
+
+void remove_matching(const fs::path& dir, const std::vector<fs::path>& files, const std::vector<pattern>& pats) {
+  const protected_files keep(dir);
   for (const pattern& p : pats)
     for (const fs::path& f : files) {
-      if (!p.matches(f.filename().string())) continue;
+      if (!p.matches(f.filename().string()) || keep.holds(f)) continue;
       std::error_code ec;
       fs::remove(f, ec);
     }
@@ -100,13 +115,14 @@ void del_old_files(int task, std::string_view rest) {
     case 3: {
       const std::vector<fs::path> files = candidates(dir);
       const pattern exact{out, std::string(rest)};
+      const protected_files keep(dir);
       bool any = false;
-      for (const fs::path& f : files) any = any || exact.matches(f.filename().string());
-      if (any) remove_matching(files, {{out, std::string(rest) + "*"}});
+      for (const fs::path& f : files) any = any || (exact.matches(f.filename().string()) && !keep.holds(f));
+      if (any) remove_matching(dir, files, {{out, std::string(rest) + "*"}});
       return;
     }
   }
-  remove_matching(candidates(dir), pats);
+  remove_matching(dir, candidates(dir), pats);
 }
 
 }  // namespace vosk::c_input

@@ -71,6 +71,16 @@ TEST_F(OldFiles, TheNameIsTakenLiterallyAndTheDataFileIsKept) {
   EXPECT_EQ(left(), (std::vector<std::string>{"j*b.rsn", "jab.rep"}));
 }
 
+TEST_F(OldFiles, TheDataFileIsKeptUnderAnotherName) {
+  // A report name that is a hard link to the data file is the data file.
+  make({"in.dat", "job.rsn"});
+  fs::create_hard_link(dir.file("in.dat"), dir.file("job.rep"));
+  name_db::output = "job";
+  name_db::input = "in.dat";
+  c_input::del_old_files(1);
+  EXPECT_EQ(left(), (std::vector<std::string>{"in.dat", "job.rep"}));
+}
+
 TEST_F(OldFiles, TheFilesOfAnOlderDump) {
   make({"job.@2.004", "job.@2.004.f16", "job.@2.004.p11", "job.@2.005"});
   name_db::output = "job.@2";
