@@ -1,19 +1,18 @@
-// Drawbeads, contact code 4: reads the drawbead lines for the action words
-// and performs the contact tasks; flag is the echo code of the listing. The
-// drawbeads are not part of the program yet: a drawbead definition stops the
-// run, and with no drawbead line there is nothing to do for any other task.
+// Drawbeads, contact code 4: every drawbead operation goes through dbea3d
+// with a task word. The action words read a DRAWBEAD block; the contact
+// tasks locate the drawbeads at the stage start, compute their forces, dump
+// and read the restart section, renumber the pairs and write the drawbead
+// files. ttime is the time of the current output; flag is the contact
+// dispatcher's echo or file flag (WRTSUR: 1 when a restarted run continues
+// its files); dtime, toutd and sname play no part.
 #pragma once
 
 #include <string>
 
-#include "input/runend.h"
 #include "mainp/contac.h"
 
 namespace vosk {
 
-inline void dbea3d(ctask itask, double* /*dtime*/, double* /*ttime*/, double* /*toutd*/, int /*flag*/,
-                   std::string* /*sname*/) {
-  if (contact_input(itask)) runend("DBEA3D: DRAWBEADS NOT AVAILABLE");
-}
+void dbea3d(ctask itask, double* dtime, double* ttime, double* toutd, int flag, std::string* sname);
 
 }  // namespace vosk

@@ -381,8 +381,8 @@ void openfi(int nfile, std::string* rest, int* narch, int* flag, int* oflag) {
     case 2032:  // version file of the command word -VERSIONF, in the working folder
       result(open_unknown(2032, std::string(trim(name_db::prognm)) + "_version.txt", false));
       break;
-    case 2033:  // regression-test file, always new
-      must(open_new(c, 2033, c.dir + c.out + ".tst"));
+    case 2033:  // regression-test file, always new: one file of the run, the last stage's
+      must(open_new(c, 2033, c.dir + c.out.substr(0, std::size_t(lfile(c.out))) + ".tst"));
       break;
     default:
       if (nfile >= first_history_unit + 1 && nfile <= last_history_unit) {

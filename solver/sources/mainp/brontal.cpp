@@ -392,6 +392,8 @@ void closef(int nreqd, int nreqv, int nreqa, int nreqc, int ncont) {
   fio::close(15);
   fio::close(70);
   fio::close(52);  // the fluid volumes of the stage
+  fio::close(42);  // the drawbead history and state files of the stage
+  fio::close(43);
   fio::close(16);
   fio::close(17);
   wrtst2_oif::close_oif();

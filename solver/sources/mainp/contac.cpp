@@ -21,7 +21,7 @@ constexpr std::pair<std::string_view, ctask> words[] = {
     {"NEW", ctask::NEW},       {"NSTRA0", ctask::NSTRA0}, {"NSTRA1", ctask::NSTRA1}, {"NSTRA2", ctask::NSTRA2},
     {"FORCES", ctask::FORCES}, {"LUMASS", ctask::LUMASS}, {"DUMPIN", ctask::DUMPIN}, {"RESTAR", ctask::RESTAR},
     {"UPDLON", ctask::UPDLON}, {"OUTDY1", ctask::OUTDY1}, {"OUTDY2", ctask::OUTDY2}, {"INITIA", ctask::INITIA},
-    {"WRTSUR", ctask::WRTSUR},
+    {"WRTSUR", ctask::WRTSUR}, {"UPDSEG", ctask::UPDSEG}, {"CUTMUL", ctask::CUTMUL},
 };
 
 // ---- the arguments each algorithm takes ----

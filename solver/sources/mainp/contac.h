@@ -37,6 +37,8 @@ enum class ctask : unsigned char {
   OUTDY2,
   INITIA,
   WRTSUR,
+  UPDSEG,
+  CUTMUL,
 };
 
 // The enumerator of a word, compared without trailing blanks.

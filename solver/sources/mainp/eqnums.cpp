@@ -78,11 +78,7 @@ int number_codes(imat& codes) {
   return neq;
 }
 
-bool holds_matrix(const rmat& euler, int n) {
-  for (int i = 4; i <= 9; ++i)
-    if (euler(i, n) != 0.0) return true;
-  return false;
-}
+bool holds_matrix(const rmat& euler, int n) { return euler_holds_matrix(euler.ptr(1, n)); }
 
 // The nodal and equation-sized arrays that a full numbering frees and
 // allocates before the element activity (steps 1 to 3).

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "beame/expot8.h"
+
 namespace vosk {
 
 void inrotm(const double* a, double* euler) {
@@ -27,12 +29,9 @@ void inrotm(const double* a, double* euler) {
 void actrot(double* lambda, const double* theta) {
   const double angle = std::sqrt(theta[0] * theta[0] + theta[1] * theta[1] + theta[2] * theta[2]);
   if (angle < 1.0e-12) return;
-  const double ux = theta[0] / angle, uy = theta[1] / angle, uz = theta[2] / angle;
-  const double s = std::sin(angle), c = std::cos(angle), oc = 1.0 - c;
-  // dL(i, j), column-major.
-  const double dl[9] = {ux * ux * oc + c,      uy * ux * oc + s * uz, uz * ux * oc - s * uy,
-                        ux * uy * oc - s * uz, uy * uy * oc + c,      uz * uy * oc + s * ux,
-                        ux * uz * oc + s * uy, uy * uz * oc - s * ux, uz * uz * oc + c};
+  // dL(i, j), column-major: the same Rodrigues matrix as a beam rotation.
+  double dl[9];
+  expot8(theta, dl);
   double r[9];
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {
@@ -41,6 +40,12 @@ void actrot(double* lambda, const double* theta) {
       r[i + 3 * j] = sum;
     }
   for (int k = 0; k < 9; ++k) lambda[k] = r[k];
+}
+
+bool euler_holds_matrix(const double* euler) {
+  for (int i = 3; i < 9; ++i)
+    if (euler[i] != 0.0) return true;
+  return false;
 }
 
 }  // namespace vosk

@@ -14,4 +14,8 @@ void inrotm(const double* a, double* euler);
 // theta (Rodrigues). A rotation below 1e-12 leaves lambda untouched.
 void actrot(double* lambda, const double* theta);
 
+// A 3-D nodal system euler(9) holds its matrix once entries 4 to 9 are not
+// all zero; before that its first three entries are the Euler angles read.
+bool euler_holds_matrix(const double* euler);
+
 }  // namespace vosk

@@ -97,7 +97,7 @@ TEST_F(UnitTable, EachUnitOpensItsOwnFileAndForm) {
       {500, "", "job.@1.opv", true, ""},
       {620, "", "job.@1_s.rpt", true, ""},
       {2020, "", "job.varlo.cfg", true, "job.varlo.cfg"},
-      {2033, "", "job.@1.tst", true, ""},
+      {2033, "", "job.tst", true, ""},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE("unit " + std::to_string(r.unit));
@@ -272,14 +272,14 @@ TEST_F(UnitTable, AUnitWithoutARowOpensItsNameInTheWorkingFolder) {
 
 TEST_F(UnitTable, NewFilesReplaceAnExistingFileOfThatName) {
   tk::spit(dir.file("job.@1.opv"), "old\n");
-  tk::spit(dir.file("job.@1.tst"), "old\n");
+  tk::spit(dir.file("job.tst"), "old\n");
   int oflag = -1;
   c_input::openfi(500, nullptr, nullptr, nullptr, &oflag);
   c_input::openfi(2033);
   EXPECT_EQ(oflag, 0);
   fio::close_all();
   EXPECT_EQ(tk::slurp(dir.file("job.@1.opv")), "");
-  EXPECT_EQ(tk::slurp(dir.file("job.@1.tst")), "");
+  EXPECT_EQ(tk::slurp(dir.file("job.tst")), "");
 }
 
 TEST_F(UnitTable, TheImplicitSolverReportCopiesItsRestartData) {

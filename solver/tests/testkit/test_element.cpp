@@ -12,9 +12,11 @@
 #include "mainp/ctrl_db.h"
 #include "mainp/elemnt.h"
 #include "mainp/esets_db.h"
+#include "mainp/gvar_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
 #include "mainp/static_db.h"
+#include "remesh/meshmo_db.h"
 
 namespace vosk::testkit::test_element {
 
@@ -124,8 +126,9 @@ void tasks(etask task, const elemnt_args& a) {
         if (const int n = chnode(l); n > 0)
           for (int d = 1; d <= ndime; ++d) {
             resid(d, n) += stiffness * (coora(d, n) - coord(d, n));
-            if (a.istop && coorc.allocated() && coorc.size(2) == coora.size(2) &&
-                std::abs(coora(d, n) - coorc(d, n)) > step_limit) *a.istop = 1;
+            if (gvar_db::static_ && a.istop && coorc.allocated() && coorc.size(2) == coora.size(2) &&
+                std::abs(coora(d, n) - coorc(d, n)) > step_limit)
+              *a.istop = 1;
           }
       break;
     case etask::SLNODS:
@@ -144,6 +147,22 @@ void tasks(etask task, const elemnt_args& a) {
         t.allocate(int(nn), int(h.conn.size()));
         for (std::size_t e = 0; e < h.conn.size(); ++e)
           for (std::size_t j = 0; j < nn; ++j) t(int(j) + 1, int(e) + 1) = chnode(h.conn[e][j]);
+        break;
+      }
+      break;
+    case etask::NODSET:
+      // The set of that name answers with the labels of the nodes of its
+      // element cards, each once, ascending.
+      for (const set_head& h : heads[T - 1]) {
+        if (trim(h.name) != trim(a.name)) continue;
+        if (a.flag2) *a.flag2 = true;
+        std::vector<int> labels;
+        for (const std::vector<int>& e : h.conn) labels.insert(labels.end(), e.begin(), e.end());
+        std::sort(labels.begin(), labels.end());
+        labels.erase(std::unique(labels.begin(), labels.end()), labels.end());
+        meshmo_db::numpo = int(labels.size());
+        meshmo_db::nodset = ivec(meshmo_db::numpo);
+        for (int k = 1; k <= meshmo_db::numpo; ++k) meshmo_db::nodset(k) = labels[std::size_t(k - 1)];
         break;
       }
       break;

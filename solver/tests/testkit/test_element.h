@@ -41,13 +41,15 @@ void route(int itype);
 // restart dump (marker, type and name, element count, the node labels),
 // which the input task "RESTAR" reads back; "SLNODS" answers for the set
 // of its name (flag2) with the connectivity of its element cards (one
-// column per card, internal numbers). For the result files every set writes
+// column per card, internal numbers); "NODSET" answers for the set of its
+// name with the labels of the nodes of its cards in meshmo_db::nodset (each
+// once, ascending) and their count in meshmo_db::numpo. For the result files every set writes
 // a block of its own: "WRTPOS" the mesh block (type, element cards,
 // name) and (node count, the node labels of its type); "OUTDYN" with a
 // complete output one record (element cards, output time) on ".f16";
-// "RESVPL" sets the stop code to 1 (as a diverging stress return does) when
-// a node is more than `step_limit` away in a direction from its position at
-// the start of the step (npo_db::coorc);
+// in a pseudo-static stage "RESVPL" sets the stop code to 1 (as a
+// diverging stress return does) when a node is more than `step_limit` away
+// in a direction from its position at the start of the step (npo_db::coorc);
 // "SLUMAS" adds the fictitious mass `fictitious_mass` of each of its nodes
 // in each direction into static_db::smass. Every other task is ignored.
 inline constexpr double mass = 1.0;

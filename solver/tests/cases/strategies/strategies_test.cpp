@@ -1,8 +1,9 @@
 // Whole runs of several strategies: a second strategy is a new stage with
 // its own number, names and report records; a strategy without its
 // END_STRATEGY card stops the run; a strategy type that the program cannot
-// run stops it with its name; the cards of a multiple-trimming strategy are
-// passed over so that the strategies after it run. The first strategy of
+// run stops it with its name; a heat-transfer strategy ends with its results
+// and a dump; the cards of a multiple-trimming strategy are passed over so
+// that the strategies after it run. The first strategy of
 // each data file holds a model whose element set the test element reads
 // (testkit/test_element.h).
 #include <gtest/gtest.h>
@@ -75,11 +76,32 @@ TEST(Strategies, AMissingEndStrategyCardStopsTheRun) {
 
 TEST(Strategies, AStrategyTypeThatCannotRunStopsTheRun) {
   tk::tmpdir dir;
-  auto r = run_case(dir, "heat.dat");
+  auto r = run_case(dir, "cut.dat");
   EXPECT_EQ(r.status, 1) << r.screen;
-  EXPECT_TRUE(strategies_test_has(tk::slurp(dir.file("job.rep")), " HEATTR: HEAT TRANSFER STRATEGY NOT AVAILABLE\n"));
+  EXPECT_TRUE(strategies_test_has(tk::slurp(dir.file("job.rep")), " CUTTIN: CUTTING STRATEGY NOT AVAILABLE\n"));
   // The first strategy ran to its end before.
   EXPECT_TRUE(strategies_test_has(r.screen, "***  END OF STAGE 1: Drawing"));
+}
+
+// A heat-transfer strategy computes the Gauss-point state once, writes its
+// results and a dump and is complete; the next strategy runs.
+TEST(Strategies, AHeatTransferStrategyEndsWithItsResultsAndADump) {
+  tk::tmpdir dir;
+  auto r = run_case(dir, "heat.dat");
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_TRUE(strategies_test_in_order(
+      r.screen, {"***  END OF STAGE 1: Drawing", strategies_test_blanks(5) + "***  BEGIN STAGE 2: Cooling\n",
+                 "\n\n" + strategies_test_blanks(18) + "*** HEAT TREATMENT COMPLETED ***\n\n",
+                 strategies_test_blanks(5) + "***  BEGIN STAGE 3: Drawing again\n", "***  END OF STAGE 3: Drawing again",
+                 "*** NORMAL END OF EXECUTION ***"}))
+      << r.screen;
+  // No end-of-stage line of its own.
+  EXPECT_FALSE(strategies_test_has(r.screen, "END OF STAGE 2"));
+  EXPECT_TRUE(strategies_test_in_order(tk::slurp(dir.file("job.st2")),
+                                       {"job.@1", "completed.", "job.@2  ;  Cooling  ;  completed.", "job.@3", "completed."}));
+  EXPECT_TRUE(fs::exists(dir.file("job.@2.001")));  // the dump of its end
+  EXPECT_TRUE(fs::exists(dir.file("job.@2.f16")));
+  EXPECT_TRUE(fs::exists(dir.file("job.@2.f17")));
 }
 
 TEST(Strategies, TheCardsOfAMultipleTrimmingStrategyArePassedOver) {
