@@ -88,6 +88,16 @@ void cut_ele12e(ele12_list& list, int& pos) {
   pos = 0;
 }
 
+void del_marked12e(ele12_list& list, const std::vector<char>& gone) {
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    if (gone[k + 1]) continue;
+    if (kept != k) list[kept] = std::move(list[k]);
+    ++kept;
+  }
+  list.erase(list.begin() + std::ptrdiff_t(kept), list.end());  // releases the removed records
+}
+
 // ---- Gauss-point variables ----
 
 // SHELL5 (laminated): stresses and one variable. SHELL1: stresses and the

@@ -152,6 +152,9 @@ int srch2_ele12e(const ele12_list& list, int n1, int n2);  // first element whos
 void del_ele12e(ele12_list& list, int& pos);
 // Removes the element at position pos; pos becomes 0.
 void cut_ele12e(ele12_list& list, int& pos);
+// Removes every element whose position p has gone[p] set (gone indexed 1 to
+// the list's length), the others keeping their order.
+void del_marked12e(ele12_list& list, const std::vector<char>& gone);
 
 // Rows of gausv for the section (the nvare rule) and its number of layers.
 int nvare12(const mat_dba::section& sec);
@@ -191,8 +194,13 @@ void rest12(int nelem, int nreqs, int narch, ele12_list& list, ivec& ngrqs);
 void mase12(ele12_set& elset, double angle);
 // INCDLT: lowers deltc to the set's critical increment.
 void stif12(ele12_set& elset, double& deltc, const rmat& coord, const ivec& iffix, int iwrit);
-// REFINE: the refined list of newel elements from corners nwlnd(3, newel) and origins lindi(newel).
+// REFINE: the refined list of newel elements from corners nwlnd(3, newel) and origins lindi(newel)
+// (without lindi, newel must be the element count and every element stays whole); the corners
+// end as node labels; elset.nelem is left for the dispatcher to set.
 void mrel12(ele12_set& elset, int newel, const imat& nwlnd, const ivec& lindi, int iwrit);
+// A deep copy of an element record (its arrays with their extents); the release of one.
+void copy_ele12(const ele12& olde, ele12& newe);
+void dalloc12e(ele12& elem);
 // DELETE with DELELE: the listed elements; elset.nelem lowered.
 void dele12(ele12_set& elset, int iwrit);
 // CUTTIN: trimming; inside(k) 0 removes the element at position k; elset.nelem lowered.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 
 #include "auxil/farray.h"
@@ -55,5 +56,26 @@ struct component_values {
   double dens = 0.0;
 };
 component_values mixture_component(const mater& c, std::string_view who);
+
+// The DEFINITION card of a curve given by points (the current card): a blank
+// line, the name (30 characters) and NUMPTS, which must be at least 2, else
+// "<who>: A curve needs at least two points.".
+std::unique_ptr<curve> curve_head(std::string_view who);
+// The n point cards of a curve (each read under the name `card`) into
+// v(1..2, 1..n), with the listing table, and the slopes v(3, 1..n), the last
+// point repeating the slope before it. Abscissae must increase strictly:
+// stops with "<who>: Error in the curve input." for a card without namex and
+// "<who>: Curve abscissae must increase." otherwise.
+void curve_points(rmat& v, int n, std::string_view namex, std::string_view namey, std::string_view card,
+                  std::string_view who);
+
+// Strength ratio in the skew direction from S90 and SXY (with BIUNI given):
+// 2/sqrt(3/sxy^2 + 1/s90^2 - 1/s90); stops when the root has no positive
+// finite value.
+double skew_strength(double s90, double sxy);
+// The Lankford coefficients of the current plastic card: propp(12..16)
+// zeroed, then RM alone or R0, R45 and R90, and MHILL when present; RM with
+// any of the others stops with "INMA02:Both RM and R?? must not appear".
+void lankford_values(rvec& ppr);
 
 }  // namespace vosk::mat_dba::detail

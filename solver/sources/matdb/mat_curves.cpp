@@ -1,14 +1,46 @@
-// Curves of a material given by points (rdmpcr) and the stopping name
-// lookup find_cr. The interpolations are inline in mat_dba.h.
+// Curves of a material given by points (rdmpcr, and the head and point cards
+// it shares with the temperature-curve block) and the stopping name lookup
+// find_cr. The interpolations are inline in mat_dba.h.
 #include <string>
 
 #include "input/c_input.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
+#include "matdb/mat_const.h"
 #include "matdb/mat_dba.h"
 
 namespace vosk::mat_dba {
+
+namespace detail {
+
+std::unique_ptr<curve> curve_head(std::string_view who) {
+  auto c = std::make_unique<curve>();
+  wline(lispa0::lures, "");
+  const std::string name = c_input::get_name("DEFINI", {.texts = "!  CURVE NAME:"});
+  c->name = std::string(trim(name.substr(0, std::min<std::size_t>(name.size(), 30))));
+  c->np = c_input::getint("NUMPTS", 0, "!Number of Sample Points ........");
+  if (c->np < 2) runend(std::string(who) + ": A curve needs at least two points.");
+  return c;
+}
+
+void curve_points(rmat& v, int n, std::string_view namex, std::string_view namey, std::string_view card,
+                  std::string_view who) {
+  wline(lispa0::lures, "");
+  wline(lispa0::lures, "     Point    Abscissa   Function Value ");
+  for (int j = 1; j <= n; ++j) {
+    c_input::listen(card);
+    if (!c_input::exists(namex)) runend(std::string(who) + ": Error in the curve input.");
+    v(1, j) = c_input::getrea(namex, 0.0, "!-Abscissa .........................");
+    v(2, j) = c_input::getrea(namey, 0.0, "!-Function Value ...................");
+    wline(lispa0::lures, "     " + fmt::I(j, 5) + fmt::E(v(1, j), 15, 6) + fmt::E(v(2, j), 15, 6));
+    if (j > 1 && !(v(1, j) > v(1, j - 1))) runend(std::string(who) + ": Curve abscissae must increase.");
+  }
+  for (int j = 1; j <= n - 1; ++j) v(3, j) = (v(2, j + 1) - v(2, j)) / (v(1, j + 1) - v(1, j));
+  v(3, n) = v(3, n - 1);
+}
+
+}  // namespace detail
 
 // One block of curves up to ENDCUR. Each curve is completed with the slopes
 // of its segments (the last point repeats the slope before it) and an
@@ -25,27 +57,12 @@ void rdmpcr(std::unique_ptr<curve>& chead, curve*& ctail, int& nc, std::string_v
     c_input::listen("RDMPCR");
     if (c_input::exists("ENDCUR")) return;
     if (!c_input::exists("DEFINI")) runend("RDMPCR: Curve definition expected");
-    auto c = std::make_unique<curve>();
-    wline(lispa0::lures, "");
-    const std::string name = c_input::get_name("DEFINI", {.texts = "!  CURVE NAME:"});
-    c->name = std::string(trim(name.substr(0, std::min<std::size_t>(name.size(), 30))));
-    const int n = c_input::getint("NUMPTS", 0, "!Number of Sample Points ........");
-    if (n < 2) runend("RDMPCR: A curve needs at least two points.");
+    auto c = detail::curve_head("RDMPCR");
+    const int n = c->np;
     c->val.allocate(3, n + 1);
     rmat& v = c->val;
-    wline(lispa0::lures, "");
-    wline(lispa0::lures, "     Point    Abscissa   Function Value ");
-    for (int j = 1; j <= n; ++j) {
-      c_input::listen("RDCURV");
-      if (!c_input::exists(namex)) runend("RDMPCR: Error in the curve input.");
-      v(1, j) = c_input::getrea(namex, 0.0, "!-Abscissa .........................");
-      v(2, j) = c_input::getrea(namey, 0.0, "!-Function Value ...................");
-      wline(lispa0::lures, "     " + fmt::I(j, 5) + fmt::E(v(1, j), 15, 6) + fmt::E(v(2, j), 15, 6));
-      if (j > 1 && !(v(1, j) > v(1, j - 1))) runend("RDMPCR: Curve abscissae must increase.");
-      if (!(v(1, j) < xmax)) runend("RDMPCR: Curve abscissa beyond the extension point.");
-    }
-    for (int j = 1; j <= n - 1; ++j) v(3, j) = (v(2, j + 1) - v(2, j)) / (v(1, j + 1) - v(1, j));
-    v(3, n) = v(3, n - 1);
+    detail::curve_points(v, n, namex, namey, "RDCURV", "RDMPCR");
+    if (!(v(1, n) < xmax)) runend("RDMPCR: Curve abscissa beyond the extension point.");
     v(1, n + 1) = xmax;
     v(2, n + 1) = v(2, n) + (xmax - v(1, n)) * v(3, n);
     if ((v(2, n) >= 0.0 && v(2, n + 1) < 0.0) || (v(2, n) < 0.0 && v(2, n + 1) > 0.0)) {

@@ -295,6 +295,10 @@ void omat2d2(double e1, double e2, double e3, double nu12, double nu13, double n
              rmat& c4, rmat& c3);
 // The same from the tensor components D1111 ... D2323 (prope 7..15).
 void omat2d3(const rvec& d, rmat& c3, rmat& c4);
+// Isotropic constants as orthotropic engineering data: E, nu and G
+// (epr(1..3)) copied to E1..E3, nu12, nu13, nu23 and G12..G23 (epr(7..15));
+// def(2) becomes ORTHOT and def(8) the engineering-data code.
+void iso2ort(rvec& epr, ivec& def);
 // The plastic card (and, for hardening by points, its curve block).
 void mat_pla(rvec& ppr, ivec& def);
 void mat_pla(rvec& ppr, ivec& def, std::unique_ptr<curve>& chead, curve*& ctail, int& nc,
@@ -307,6 +311,16 @@ void mat_rubber(rvec& epr, ivec& def);
 // strain and Cauchy stress from the measures straim / stresm, and
 // recomputes its slopes.
 void conv_smeas(rmat& val, int npts, double young, std::string_view straim, std::string_view stresm);
+
+// The curve block of a type-4 material after its CURVED card, up to ENDCUR:
+// curves against temperature and stress-strain curves, appended to the
+// material's list; sets its table (ncurv, sscur, sstmp). young is the
+// modulus of the material card, 0 when it is the curve named cname (which
+// must come before the stress-strain curves). yield and hards become the
+// first stress and slope of the last stress-strain curve (unchanged without
+// one); first_ss, when given, the list position of the first one.
+void rdtmpc(mater& mat, double young, std::string_view cname, double& yield, double& hards,
+            int* first_ss = nullptr);
 
 // ---- material curves ----
 // Reads one block of curves given by points up to ENDCUR into the list;

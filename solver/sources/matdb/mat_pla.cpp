@@ -136,26 +136,9 @@ void anisotropy(rvec& ppr, const ivec& def) {
     } else {
       ppr(P::s45) = getrea("S45", 1.0, " Strength Ratio in local skew dir. ");
     }
-    if (exists("BIUNI") && exists("SXY")) {
-      const double x8 = ppr(P::s90), x10 = ppr(P::sxy);
-      const double r = 3.0 / (x10 * x10) + 1.0 / (x8 * x8) - 1.0 / x8;
-      if (!(r > 0.0) || !std::isfinite(r))
-        runend("INMA02: S90 and SXY give no strength ratio in the skew direction");
-      ppr(P::s45) = 2.0 / std::sqrt(r);
-    }
+    if (exists("BIUNI") && exists("SXY")) ppr(P::s45) = detail::skew_strength(ppr(P::s90), ppr(P::sxy));
   }
-
-  for (int k = P::rm; k <= P::mhill; ++k) ppr(k) = 0.0;
-  const bool rdir = exists("R0") || exists("R45") || exists("R90");
-  if (exists("RM") && rdir) runend("INMA02:Both RM and R?? must not appear");
-  if (exists("RM")) {
-    ppr(P::rm) = getrea("RM", 1.0, "!LANKFORD COEFFICIENT (average)....");
-  } else if (rdir) {
-    ppr(P::r0) = getrea("R0", 1.0, "!LANKFORD COEFFICIENT IN ROLLING D.");
-    ppr(P::r45) = getrea("R45", 1.0, "!LANKFORD COEFFICIENT DIR. 45 DEG. ");
-    ppr(P::r90) = getrea("R90", 1.0, "!LANKFORD COEFFICIENT DIR. 90 DEG. ");
-  }
-  if (exists("MHILL")) ppr(P::mhill) = getrea("MHILL", 2.0, "!HILL exponent ................... ");
+  detail::lankford_values(ppr);
   int pos = 0;
   if (exists("CHILL", pos)) {
     // the value of CHILL and the five numbers that follow it on the card
@@ -277,6 +260,30 @@ void plastic(rvec& ppr, ivec& def, std::unique_ptr<curve>* chead, curve** ctail,
 }
 
 }  // namespace
+
+namespace detail {
+
+double skew_strength(double s90, double sxy) {
+  const double r = 3.0 / (sxy * sxy) + 1.0 / (s90 * s90) - 1.0 / s90;
+  if (!(r > 0.0) || !std::isfinite(r)) runend("INMA02: S90 and SXY give no strength ratio in the skew direction");
+  return 2.0 / std::sqrt(r);
+}
+
+void lankford_values(rvec& ppr) {
+  for (int k = P::rm; k <= P::mhill; ++k) ppr(k) = 0.0;
+  const bool rdir = exists("R0") || exists("R45") || exists("R90");
+  if (exists("RM") && rdir) runend("INMA02:Both RM and R?? must not appear");
+  if (exists("RM")) {
+    ppr(P::rm) = getrea("RM", 1.0, "!LANKFORD COEFFICIENT (average)....");
+  } else if (rdir) {
+    ppr(P::r0) = getrea("R0", 1.0, "!LANKFORD COEFFICIENT IN ROLLING D.");
+    ppr(P::r45) = getrea("R45", 1.0, "!LANKFORD COEFFICIENT DIR. 45 DEG. ");
+    ppr(P::r90) = getrea("R90", 1.0, "!LANKFORD COEFFICIENT DIR. 90 DEG. ");
+  }
+  if (exists("MHILL")) ppr(P::mhill) = getrea("MHILL", 2.0, "!HILL exponent ................... ");
+}
+
+}  // namespace detail
 
 void mat_pla(rvec& ppr, ivec& def) { plastic(ppr, def, nullptr, nullptr, nullptr, nullptr); }
 

@@ -168,15 +168,7 @@ void minp_07(mater& mat) {
   mat_ela(mat.prope, d);
   d(M::nprope) = int(mat.prope.size());
   rvec& e = mat.prope;
-  if (d(M::elast) == 2) {  // isotropic data as orthotropic engineering data
-    for (int i = 0; i < 3; ++i) {
-      e(E::e1 + i) = e(E::young);
-      e(E::nu12 + i) = e(E::poiss);
-      e(E::g12 + i) = e(E::shear);
-    }
-    d(M::elast) = 3;
-    d(M::model) = M::ortho_engineering;
-  }
+  if (d(M::elast) == 2) iso2ort(e, d);  // isotropic data as orthotropic engineering data
   detail::setm_05_on(e, d(M::model));
   detail::ortho_ps_constants(e, d(M::model));
   if (d(M::yield) == 1) {

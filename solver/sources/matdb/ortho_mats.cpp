@@ -126,6 +126,17 @@ void omat2d3(const rvec& d, rmat& c3, rmat& c4) {
   condense(c4, c3);
 }
 
+void iso2ort(rvec& epr, ivec& def) {
+  namespace E = slots::ela;
+  for (int i = 0; i < 3; ++i) {
+    epr(E::e1 + i) = epr(E::young);
+    epr(E::nu12 + i) = epr(E::poiss);
+    epr(E::g12 + i) = epr(E::shear);
+  }
+  def(slots::md::elast) = 3;
+  def(slots::md::model) = slots::md::ortho_engineering;
+}
+
 void omat3d(rmat& c, const rvec& e) {
   c.allocate(6, 6);
   const double e1 = e(1), e2 = e(2), e3 = e(3);

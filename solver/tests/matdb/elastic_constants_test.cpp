@@ -220,6 +220,22 @@ TEST(OrthotropicMatrices, Posin1InvertsInPlace) {
   EXPECT_NEAR(a(2, 2), 0.4, 1e-15);
 }
 
+TEST(OrthotropicMatrices, IsotropicConstantsAsOrthotropicData) {
+  rvec epr(15);
+  for (int k = 1; k <= 6; ++k) epr(k) = 10.0 * k;  // E 10, nu 20, G 30, then K, density, expansion
+  ivec def(12);
+  def(2) = 2;
+  def(3) = 5;
+  iso2ort(epr, def);
+  for (int k = 1; k <= 6; ++k) EXPECT_EQ(epr(k), 10.0 * k) << k;
+  for (int k = 7; k <= 9; ++k) EXPECT_EQ(epr(k), 10.0) << k;
+  for (int k = 10; k <= 12; ++k) EXPECT_EQ(epr(k), 20.0) << k;
+  for (int k = 13; k <= 15; ++k) EXPECT_EQ(epr(k), 30.0) << k;
+  EXPECT_EQ(def(2), 3);
+  EXPECT_EQ(def(3), 5);
+  EXPECT_EQ(def(8), 1234);
+}
+
 TEST(OrthotropicMatrices, PlaneStressBuilderWarnsAndStops) {
   {
     tk::card_deck deck("");

@@ -13,6 +13,7 @@
 #include "matdb/mat_dba.h"
 #include "testkit/cards.h"
 #include "testkit/echo.h"
+#include "testkit/materials.h"
 
 using namespace vosk;
 using namespace vosk::mat_dba;
@@ -37,13 +38,7 @@ const std::string material_types_123_test_curve_block =
 
 // Reads the block and returns material 1 (the deck stays open for its listing).
 const mater& read(tk::card_deck&) {
-  ctrl_db::ndime = 3;
-  try {
-    mat_inp();
-  } catch (const run_stopped& e) {
-    ADD_FAILURE() << "stopped: " << e.message;
-    throw;
-  }
+  tk::read_materials();
   return *pmats(1).p;
 }
 

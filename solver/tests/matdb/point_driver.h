@@ -1,8 +1,9 @@
-// A test driver of one plane-stress integration point of a type-1 material:
-// it forms the arguments of stre14 from the material record as a shell
-// element does (elastic constants prope(7:10), hardening propp(1:4) with the
-// code matdef(4), yield and potential coefficients from the Hill sets
-// propp(16:21) and propp(22:27), the first curve for hardening by points)
+// A test driver of one plane-stress integration point of a type-1 (or type-4)
+// material: it forms the arguments of stre14 from the material record as a
+// shell element does (elastic constants prope(7:10), for type 4
+// prope(10:13), hardening propp(1:4) with the code matdef(4), yield and
+// potential coefficients from the Hill sets propp(16:21) and propp(22:27),
+// the first curve for hardening by points)
 // and drives the point in uniaxial tension along axis 1 or 2: the strain
 // along the axis grows in equal steps and the lateral strain of each step is
 // found so that the lateral stress vanishes.
@@ -35,7 +36,9 @@ struct point_state {
 class point_driver {
  public:
   explicit point_driver(const mat_dba::mater& m) : mat_(m) {
-    for (int k = 0; k < 4; ++k) cm_[k] = m.prope(7 + k);
+    // type 4 keeps its plane-stress constants after the thermal ones
+    const int c1 = m.mtype == 4 ? 10 : 7;
+    for (int k = 0; k < 4; ++k) cm_[k] = m.prope(c1 + k);
     for (int k = 0; k < 4; ++k) prop_[k] = m.propp(1 + k);
     prop_[4] = m.matdef(4);
     const rvec& p = m.propp;

@@ -1,5 +1,10 @@
 #include "testkit/materials.h"
 
+#include <gtest/gtest.h>
+
+#include "input/runend.h"
+#include "mainp/ctrl_db.h"
+
 namespace vosk::testkit {
 
 using namespace vosk::mat_dba;
@@ -62,6 +67,16 @@ section& read_section(void (*reader)(section&), int secno) {
   add_sect(std::move(s), shead, stail);
   ++nusect;
   return raw;
+}
+
+void read_materials() {
+  ctrl_db::ndime = 3;
+  try {
+    mat_dba::mat_inp();
+  } catch (const run_stopped& e) {
+    ADD_FAILURE() << "stopped: " << e.message;
+    throw;
+  }
 }
 
 }  // namespace vosk::testkit

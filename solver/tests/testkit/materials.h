@@ -28,6 +28,10 @@ mat_dba::mater& add_plastic1(int matno, double e, double nu,
                              std::initializer_list<std::pair<int, double>> plastic = {},
                              std::initializer_list<std::pair<int, int>> matdef = {});
 
+// Reads the MATERIAL and SECTION blocks of the open deck (mat_inp) in a 3-D
+// model; a stop fails the test with its message and goes on to the caller.
+void read_materials();
+
 // Runs a section reader on a new section numbered secno, appends the section
 // to the list and returns it.
 mat_dba::section& read_section(void (*reader)(mat_dba::section&), int secno = 1);
