@@ -111,11 +111,24 @@ void db3_read_pair(db3pair_db& p) {
   db3_ints_in("P4", "LDBS", p.ldbs.data(), 2LL * nrtm, 1, nseglin, true);
   db3_ints_in("P5", "IRECT", p.irect.data(), 4LL * nrtm, 1, npoin, false);
   db3_ints_in("P7", "LND", p.lnd.data(), 2LL * nseglin, 1, npoin, true);
-  db3_ints_in("P10", "NSEG", p.nseg.data(), nmn + 1LL, 1, mst + 1, true);
-  for (int m = 1; m <= nmn; ++m)
-    rest_require(p.nseg(m) <= p.nseg(m + 1), db3_who, "P10", "the node lists do not follow each other");
-  db3_ints_in("P11", "MSR", p.msr.data(), nmn, 1, npoin, true);
-  db3_ints_in("P12", "LMSR", p.lmsr.data(), mst, 1, nrtm, true);
+  // The node tables are either not built yet (all zero, and then no element
+  // holds a drawbead point) or complete: the lists of the ascending distinct
+  // nodes follow each other from 1 to mst + 1, and name elements of the pair.
+  if (p.nseg(1) == 0) {
+    db3_ints_in("P10", "NSEG", p.nseg.data(), nmn + 1LL, 0, 0, false);
+    db3_ints_in("P11", "MSR", p.msr.data(), nmn, 0, 0, false);
+    db3_ints_in("P12", "LMSR", p.lmsr.data(), mst, 0, 0, false);
+    db3_ints_in("P3", "NSTOLD", p.nstold.data(), nrtm, 0, 0, false);
+  } else {
+    rest_range(db3_who, "P10", "NSEG", p.nseg(1), 1, 1);
+    rest_range(db3_who, "P10", "NSEG", p.nseg(nmn + 1), mst + 1, mst + 1);
+    for (int m = 1; m <= nmn; ++m)
+      rest_require(p.nseg(m) <= p.nseg(m + 1), db3_who, "P10", "THE NODE LISTS DO NOT FOLLOW EACH OTHER");
+    db3_ints_in("P11", "MSR", p.msr.data(), nmn, 1, npoin, false);
+    for (int m = 1; m < nmn; ++m)
+      rest_require(p.msr(m) < p.msr(m + 1), db3_who, "P11", "THE NODES ARE NOT ASCENDING");
+    db3_ints_in("P12", "LMSR", p.lmsr.data(), mst, 1, nrtm, false);
+  }
   db3_ints_in("P13", "NSTINI", p.nstini.data(), ncrosi, 1, nrtm, false);
 }
 

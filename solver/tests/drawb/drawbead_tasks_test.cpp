@@ -146,7 +146,13 @@ TEST(DrawbeadTasks, ADamagedSectionStopsTheRestart) {
       {"a node beyond the mesh", [](db3pair_db& p) { p.irect(2, 3) = 10; },
        "DB3RES: THE RESTART FILE IS DAMAGED: IRECT 10 IN P5 IS NOT IN 1 TO 9"},
       {"an element beyond the pair", [](db3pair_db& p) { p.lmsr(4) = 9; },
-       "DB3RES: THE RESTART FILE IS DAMAGED: LMSR 9 IN P12 IS NOT 0 OR IN 1 TO 8"},
+       "DB3RES: THE RESTART FILE IS DAMAGED: LMSR 9 IN P12 IS NOT IN 1 TO 8"},
+      {"nodes out of order", [](db3pair_db& p) { p.msr(4) = 2; },
+       "DB3RES: THE RESTART FILE IS DAMAGED: THE NODES ARE NOT ASCENDING IN P11"},
+      // Node tables not built, while an element holds a drawbead point: the
+      // sweep would look its neighbours up in them.
+      {"a holder without node tables", [](db3pair_db& p) { p.nseg.fill(0), p.msr.fill(0), p.lmsr.fill(0); },
+       "DB3RES: THE RESTART FILE IS DAMAGED: NSTOLD 1 IN P3 IS NOT IN 0 TO 0"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
