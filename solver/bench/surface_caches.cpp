@@ -2,8 +2,11 @@
 // it for every slave node and step (an entry still fresh, and one refreshed
 // at every call, on one thread and on several threads sharing the surface),
 // and the reading of a 200 978-triangle blank surface from ELEMENTS cards
-// (splitting, the duplicate search and the node list). "per_call" is the
-// time of one cache call; "per_segment" that of one card of the read.
+// (splitting, the duplicate search and the node list); the segment-
+// curvature cache as the projection of the search asks it (fresh, and
+// refreshed at every call); the set-up derivations of that surface.
+// "per_call" is the time of one cache call; "per_segment" that of one card
+// of the read or one triangle of the set-up.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -126,5 +129,39 @@ void BM_csdata_blank(benchmark::State& state) {
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_csdata_blank)->Unit(benchmark::kMillisecond);
+
+void BM_getcurvatureatsegment(benchmark::State& state) {
+  static std::unique_ptr<surf3_db> s;
+  if (state.thread_index() == 0) {
+    s = surfb_surface();
+    s->curved = true;
+    cont4_db::setupsurface_surf3_db(*s, {});
+    ctrl_db::istep = 2;
+    surfb_shared = s.get();
+  }
+  const int each = int(state.range(0));
+  double sum = 0.0;
+  for (auto _ : state) {
+    surf3_db& t = *surfb_shared;
+    for (int i = 1 + state.thread_index(); i <= t.nsegm; i += state.threads())
+      sum += t.getcurvatureatsegment(i, each)[2];
+    benchmark::DoNotOptimize(sum);
+  }
+  const double calls = double(surfb_shared->nsegm) / state.threads();
+  state.counters["per_call"] = benchmark::Counter(double(state.iterations()) * calls,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+// each 100: the entry is fresh; each 0: recomputed (with three node-normal
+// reads, fresh) at every call.
+BENCHMARK(BM_getcurvatureatsegment)->Arg(100)->Arg(0)->ThreadRange(1, 4)->UseRealTime();
+
+void BM_setupsurface(benchmark::State& state) {
+  std::unique_ptr<surf3_db> s = surfb_surface();
+  s->curved = true;
+  for (auto _ : state) cont4_db::setupsurface_surf3_db(*s, {});
+  state.counters["per_segment"] = benchmark::Counter(double(state.iterations()) * s->nsegm,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_setupsurface)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -104,15 +104,19 @@ void csdata_duplicates(int nsegm, int nnseg, const imat& lcseg, bool both, std::
 int csdata_elements(int nsexx, int nnseg, imat& lcseg, const rmat& coord, bool& both) {
   int nsegm = 0;
   both = false;
+  // The table grows as segments come (doubling, up to the capacity nsexx),
+  // so a large capacity costs nothing until it is used.
+  const int rows = std::max<int>(nnseg, lcseg.allocated() ? int(lcseg.size(1)) : 0);
   const auto grow = [&](int more) {
     nsegm += more;
     if (nsegm > nsexx) runend("CSDATA: Increase CONTACT MEMORY   !");
+    if (!lcseg.allocated() || int(lcseg.size(1)) < rows || lcseg.ubound(2) < nsegm)
+      lcseg.resize(rows, int(std::min<long long>(nsexx, std::max<long long>(nsegm, 2LL * (lcseg.allocated() ? lcseg.ubound(2) : 0)))));
   };
   const auto put = [&](int col, std::initializer_list<int> nodes) {
     int p = 1;
     for (int v : nodes) lcseg(p++, col) = v;
   };
-  if (lcseg.size(1) < nnseg || lcseg.size(2) < nsexx) lcseg.resize(std::max<int>(nnseg, int(lcseg.size(1))), nsexx);
   for (;;) {
     c_input::listen("CSDATA");
     if (c_input::exists("ENDELE")) break;
@@ -195,7 +199,7 @@ bool csdata_element_set(int& ncnod, int& nsegm, int ncnxx, int nsexx, int nnseg,
       surf_db::dalloc_srf(surf_db::surfa);
       runend("CSDATA: Increase CONTACT MEMORY   !");
     }
-    if (!lcnod.allocated() || lcnod.size() < ncnxx) lcnod.resize(ncnxx);
+    if (!lcnod.allocated() || lcnod.size() < faces) lcnod.resize(faces);
     int i = 0;
     for (const srf_seg* g = s.head.get(); g; g = g->next.get()) lcnod(++i) = g->nodes(1);
     ncnod = faces;
@@ -232,7 +236,12 @@ void getnod_impl(int& ncnod, int ncnxx, int nsegm, int nnseg, ivec& lcnod, const
     std::vector<char> in_list(std::size_t(idmax - idmin + 1), 0);
     for (int i = 1; i <= ncnod; ++i)
       if (lcnod(i) >= 1) in_list[std::size_t(lcnod(i) - idmin)] = 1;
-    if (!lcnod.allocated() || lcnod.size() < ncnxx) lcnod.resize(ncnxx);
+    // The list grows as nodes are added (doubling, up to the capacity ncnxx).
+    const auto room = [&](int n) {
+      if (!lcnod.allocated() || lcnod.ubound() < n)
+        lcnod.resize(int(std::min<long long>(ncnxx, std::max<long long>(n, 2LL * (lcnod.allocated() ? lcnod.ubound() : 0)))));
+    };
+    room(ncnod);
     for (int s = 1; s <= nsegm; ++s)
       for (int p = 1; p <= nnseg; ++p) {
         const int n = lcseg(p, s);
@@ -250,6 +259,7 @@ void getnod_impl(int& ncnod, int ncnxx, int nsegm, int nnseg, ivec& lcnod, const
           }
           runend("GETNOD: Increase Auxiliar Memory !");
         }
+        room(ncnod + 1);
         lcnod(++ncnod) = n;
         in_list[std::size_t(n - idmin)] = 1;
         if (added) added->push_back(n);

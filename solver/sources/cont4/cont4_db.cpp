@@ -117,6 +117,13 @@ std::string trimmed_both(std::string_view s) {
   return b == std::string_view::npos ? std::string() : std::string(trim(s.substr(b)));
 }
 
+std::string filenamepart(std::string_view name) {
+  std::string t = trimmed_both(name);
+  if (t.find('/') != std::string::npos || t.find('\\') != std::string::npos || t.find("..") != std::string::npos)
+    runen3("CONT4: THE NAME " + t + " CANNOT BE PART OF A FILE NAME");
+  return t;
+}
+
 void reset() {
   ini_cont3(headp, tailp);
   ini_srf3(shead, stail);

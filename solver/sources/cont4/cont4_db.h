@@ -219,6 +219,46 @@ struct surf3_db {
   void updatenormalatnode(int icnod, int each);
   geomdim::dim getnormalatnode(int inode, int each);
 
+  // Largest angle (degrees) between the normals of the segments around
+  // each node.
+  void computeangleatnodes();
+  void updateangleatnode(int icnod, int each);
+  double getangleatnode(int icnod, int each);
+
+  // Borders: border nodes (free sides, angle above 72 degrees), the border
+  // sides of each segment as a code (0 none, 1..3 one side, 4 sides 1 and
+  // 2, 5 sides 1 and 3, 6 sides 2 and 3, 8 all), the border edges, the
+  // curved edges (normals more than 2 degrees apart), the side nodes of a
+  // blank and the curved-node cache.
+  void computebordernodes();
+  void computeborderside();
+  void computeborderedges();
+  void computecurvededges();
+  // sidenodes: internal node numbers, ended by the first entry <= 0; null
+  // or unallocated for none.
+  void setsidenodes(const ivec* sidenodes);
+  void computecurvednodes();
+  void updatecurvednode(int node, int each);
+  bool getcurvednode(int node, int each);
+
+  // Curvature at the nodes (angle over the second-smallest neighbour
+  // distance; 100000 at sharp nodes) and the three edge curvatures of each
+  // segment (entry v for the edge opposite vertex v).
+  void computecurvatureatnodes();
+  void updatecurvatureatnode(int icnod, int each);
+  double getcurvatureatnode(int icnod, int each);
+  void computecurvaturesatsegments();
+  void updatecurvatureatsegment(int isegm, int each);
+  geomdim::dim getcurvatureatsegment(int iseg, int each);
+
+  // Refinement data: the current reference length, the refinement level and
+  // the reference-length target factor of each node, and the nodes whose
+  // reference length still allows refinement.
+  void computereflengthcurrent();
+  void computereflevel();
+  void computereflengthtargetfactoratnodes();
+  void computenodesabletoberefined(double refvalue);
+
   // Centroid of the triangle of three internal node numbers.
   static geomdim::dim getcentroidcoordinates(int n1, int n2, int n3);
 };
@@ -320,6 +360,50 @@ void mastda(surf3_db& surf, int nsides, const imat& ni, const rmat& x);
 void triangledoubleintersection(surf3_db& surf, int iside, int jside, const imat& ni, const rmat& t, const rvec& l,
                                 const rmat& x, double largesttriangleheight, double& overlap,
                                 geomdim::dim& overlapcentercoordinate);
+
+// Set-up of one contact surface read from the data file: reads its nodes and
+// triangles (csdata, work arrays sized from maxve) and derives its topology,
+// orientation, normals, angles, borders, side nodes, curved nodes and edges
+// and, with automatic refinement on, its refinement data.
+void csdat4(int maxve, int iprint, const rmat& coord, surf3_db& surf);
+// Warns on the listing about triangles whose longest side is more than 25
+// times the height on it, and on the screen about their count.
+void chckar(int nsegm, int nnseg, const imat& lnods, const rmat& x, const ivec& label);
+
+// The derivations of a surface after its nodes and triangles are in place,
+// in the order of the set-up. The restart reader and the rebuild after
+// renumbering reuse it with their differences.
+struct surfacesetup {
+  // Normals, neighbour search (geometric matching of free sides with coord
+  // when given), inverse connectivity, orientation and the neighbour search
+  // again; without it only the inverse connectivity is built (nhseg is the
+  // caller's).
+  bool orient = true;
+  const rmat* coord = nullptr;
+  // Runs after the second neighbour search (the restart reader's reversed
+  // copies).
+  void (*afterorient)(surf3_db&) = nullptr;
+  bool datacheck = false;   // aspect-ratio check (data-check run)
+  bool borderside = true;   // border-side codes (the rebuild: masters only)
+  // Makes reflengthtarget, ismarkedtoberefined, iscandidatetoberefined and
+  // auxbag of a blank; null: fresh (largest double, false, false, 0).
+  void (*blankarrays)(surf3_db&) = nullptr;
+};
+void setupsurface_surf3_db(surf3_db& surf, const surfacesetup& how);
+
+// Test hook: when set, the set-up reports the name of each operation before
+// it runs it.
+inline void (*setuptrace)(std::string_view step) = nullptr;
+
+// Adds one third of each triangle's mass (surface density times area) to
+// rows 1 to 3 of its nodes' lumped masses, for every surface of positive
+// density; x the coordinates of the areas.
+void surms4(rmat& emass, const rmat& x);
+void csmas4(const imat& lcseg, const rmat& x, rmat& emass, int nsegm, double density);
+
+// A surface name used as part of a file name: a name holding a path
+// separator or ".." stops the run.
+std::string filenamepart(std::string_view name);
 
 // The pair report of every pair of the list, labels 0, 1, 2, ...
 void writesetpairinformation_pair3_db(std::optional<std::string_view> path = std::nullopt);
