@@ -86,12 +86,13 @@ void elmd14(int& nelem, std::unique_ptr<ele14>& heade, ele14*& taile, int iwrit,
       lbst_listing(line + fmt::F(e->angle, 14, 4));
     }
 
-    // Labels 0 or negative are kept as given; a positive label must name a
-    // node, or the element would carry 0 as a node of its geometry.
+    // A vertex must name a node, or the element would carry 0 as a node of
+    // its geometry. A neighbour entry (4 to 6) of 0 or less means no
+    // neighbour and is kept as given.
     for (int i = 1; i <= nnode; ++i) {
       const int label = e->lnods(i);
-      if (label <= 0) continue;
-      e->lnods(i) = chnode(label);
+      if (label <= 0 && i > 3) continue;
+      e->lnods(i) = label > 0 ? chnode(label) : 0;
       if (e->lnods(i) == 0)
         runend("ELMD14: ELEMENT " + std::to_string(e->numel) + " NAMES NODE " + std::to_string(label) +
                ", WHICH DOES NOT EXIST");

@@ -14,31 +14,9 @@ void stre14(const double* stran, double* sigma, const double* cm, const double* 
             const double* b, const double* d, double* varin, int& ierr, int nvar, bool plast,
             bool elast, const rmat* curve, int np, double& vms, int yieldf, bool& pflag,
             const double* ycoef) {
-  (void)ycoef;  // the Yoshida function's coefficients; no mapping here reads them
-  const double c1 = cm[0], c2 = cm[1], c3 = cm[2], c4 = cm[3];
-
-  // Elastic strain.
-  double e1 = stran[0], e2 = stran[1], e3 = stran[2];
-  if (!elast) {
-    e1 -= varin[0];
-    e2 -= varin[1];
-    e3 -= varin[2];
-  }
-  // The transverse shears come in the first two slots of sigma.
-  const double tx = sigma[0], ty = sigma[1];
-
-  // Elastic trial stress.
-  double s11 = c1 * e1 + c2 * e2;
-  double s22 = c2 * e1 + c3 * e2;
-  double s12 = c4 * e3;
-  sigma[0] = s11;
-  sigma[1] = s22;
-  sigma[2] = s12;
-
-  if (!plast) {  // Mises equivalent stress whatever the yield function
-    vms = std::sqrt(s11 * s11 + s22 * s22 - s11 * s22 + 3.0 * (s12 * s12 + tx * tx + ty * ty));
-    return;
-  }
+  double tx = 0.0, ty = 0.0;
+  if (!stre14_trial(stran, sigma, cm, varin, plast, elast, tx, ty, vms)) return;
+  double s11 = sigma[0], s22 = sigma[1], s12 = sigma[2];
 
   // Current yield stress and hardening slope.
   double yield = 0.0, aprim = 0.0;
@@ -60,6 +38,16 @@ void stre14(const double* stran, double* sigma, const double* cm, const double* 
     case 3:  // HILL48
       mat_dba::corr14(s11, s22, s12, efpst, cm, b, d, fail, dstpl, yield, aprim, vms, tx, ty);
       break;
+    case 4:  // HILL79
+      mat_dba::corr14_79(s11, s22, s12, efpst, cm, d, fail, dstpl, yield, aprim, vms, tx, ty);
+      break;
+    case 5:  // HILL90
+      mat_dba::corr14_90(s11, s22, s12, efpst, cm, d, b, fail, dstpl, yield, aprim, vms, tx, ty);
+      break;
+    case 8:  // YOSHID
+      if (!ycoef) return;
+      mat_dba::corr14_yyf(s11, s22, s12, efpst, cm, ycoef, fail, dstpl, yield, aprim, vms, tx, ty);
+      break;
     default:  // no return mapping: the trial stress stands
       return;
   }
@@ -79,16 +67,38 @@ void stre14(const double* stran, double* sigma, const double* cm, const double* 
   }
 }
 
+bool stre14_trial(const double* stran, double* sigma, const double* cm, const double* varin, bool plast,
+                  bool elast, double& tx, double& ty, double& vms) {
+  const double c1 = cm[0], c2 = cm[1], c3 = cm[2], c4 = cm[3];
+  double e1 = stran[0], e2 = stran[1], e3 = stran[2];
+  if (!elast) {
+    e1 -= varin[0];
+    e2 -= varin[1];
+    e3 -= varin[2];
+  }
+  // The transverse shears come in the first two slots of sigma.
+  tx = sigma[0];
+  ty = sigma[1];
+  const double s11 = c1 * e1 + c2 * e2;
+  const double s22 = c2 * e1 + c3 * e2;
+  const double s12 = c4 * e3;
+  sigma[0] = s11;
+  sigma[1] = s22;
+  sigma[2] = s12;
+  if (plast) return true;
+  // Mises equivalent stress whatever the yield function
+  vms = std::sqrt(s11 * s11 + s22 * s22 - s11 * s22 + 3.0 * (s12 * s12 + tx * tx + ty * ty));
+  return false;
+}
+
 void stre14_check(int yieldf, int matno) {
-  if (yieldf >= 1 && yieldf <= 3) return;  // elastic, Mises, Hill 1948
+  // elastic, Mises, Hill 1948, Hill 1979, Hill 1990, Yoshida
+  if ((yieldf >= 1 && yieldf <= 5) || yieldf == 8) return;
   static const char* const names[] = {"ELASTI", "MISES", "HILL48", "HILL79",
                                       "HILL90", "BBC03",  "NORM",   "YOSHID"};
   const std::string name = yieldf >= 1 && yieldf <= 8 ? names[yieldf - 1] : std::to_string(yieldf);
-  // Hill 1979, Hill 1990 and Yoshida have plane-stress mappings of their own
-  // that this build does not hold yet; the others have none.
-  const bool later = yieldf == 4 || yieldf == 5 || yieldf == 8;
   runend("STRE14: yield function " + name + " of material " + std::to_string(matno) +
-         (later ? " is not available yet in plane stress" : " is not integrated in plane stress"));
+         " is not integrated in plane stress");
 }
 
 }  // namespace vosk
@@ -144,22 +154,20 @@ void corr14(double& st11, double& st22, double& st12, double& efpst, const doubl
     }
   }
   if (!converged) {
-    fio::screen("  NO convergence in constitutive equation * STOP *");
-    ierr = 1;
+    return_not_converged(ierr);
     return;
   }
 
-  // Plastic strain increment: the inverse elastic matrix applied to the
-  // stress taken off by the correction.
-  const double D11 = st11 - s11, D22 = st22 - s22, D12 = st12 - s12;
-  const double det = c1 * c3 - c2 * c2;
-  dstpl[0] = (c3 * D11 - c2 * D22) / det;
-  dstpl[1] = (c1 * D22 - c2 * D11) / det;
-  dstpl[2] = D12 / c4;
+  plane_plastic_strain(c, st11 - s11, st22 - s22, st12 - s12, dstpl);
   st11 = s11;
   st22 = s22;
   st12 = s12;
   efpst = sum;
+}
+
+void return_not_converged(int& ierr) {
+  fio::screen("  NO convergence in constitutive equation * STOP *");
+  ierr = 1;
 }
 
 void yield_hill48(const double* d, double s11, double s22, double s12, double& fi) {

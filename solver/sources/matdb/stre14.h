@@ -39,15 +39,40 @@ namespace vosk {
 //   curve, np  the yield curve val(3, np) of the material (its first curve)
 //              for hardening by points (code 5); may be null otherwise
 //   vms        equivalent stress of the result
-//   yieldf     yield-function code (matdef(3)); 2 MISES and 3 HILL48 are
-//              integrated, any other code leaves the trial stress standing
-//              (stre14_check refuses those at input)
+//   yieldf     yield-function code (matdef(3)): 2 MISES and 3 HILL48 through
+//              corr14, 4 HILL79 through corr14_79 (d = propp(16:18)), 5 HILL90
+//              through corr14_90 (d = propp(16:19), b = propp(20:23)), 8 YOSHID
+//              through corr14_yyf with ycoef; any other code leaves the trial
+//              stress standing (stre14_check refuses those at input)
 //   pflag      set to true when the point flows plastically, never cleared
 //   ycoef      the material's propp(37:53) (the Yoshida function); may be null
+//              unless yieldf is 8
 void stre14(const double* stran, double* sigma, const double* cm, const double* prop,
             const double* b, const double* d, double* varin, int& ierr, int nvar, bool plast,
             bool elast, const rmat* curve, int np, double& vms, int yieldf, bool& pflag,
             const double* ycoef);
+
+// Steps shared by the plane-stress updates. stre14_trial: the elastic strain
+// (stran less the plastic strain varin(1:3) unless elast), the transverse
+// shears tx, ty taken from sigma(1:2), and the trial stress written to sigma;
+// false, with the Mises equivalent stress (transverse shears included) in
+// vms, when plast is false and nothing more is to be done.
+bool stre14_trial(const double* stran, double* sigma, const double* cm, const double* varin, bool plast,
+                  bool elast, double& tx, double& ty, double& vms);
+
+// Stress update of one point of a material with Yoshida-Uemori kinematic
+// hardening (type 1 with YOSUEM): arguments as stre14; prop(9) the
+// material's propp(28:36) (Y, b, Cmax, Cmin, k, B, Rsat, h, RINITI); d(6) the
+// yield coefficients. History varin(16): plastic strain 1..3, effective
+// plastic strain 4, alpha 5..7, beta 8..10, R 11, q 12..14, r 15 and the
+// largest norm of alpha - beta reached 16. The return works on the in-plane
+// deviator, the mean stress (s11 + s22)/3 being added back in every plastic
+// call; vms is the equivalent stress of s - alpha.
+void stre14_yu(const double* stran, double* sigma, const double* cm, const double* prop, const double* d,
+               double* varin, int& ierr, bool plast, bool elast, double& vms, bool& pflag);
+// The history of a new Yoshida-Uemori point: all 0 but r = RINITI (prop(9)).
+// Every family that keeps such points starts them with it.
+void stre14_yu_init(const double* prop, double* varin);
 
 // Refuses, at input, a material whose yield function stre14 does not
 // integrate, for an element set or mixture component that integrates its
@@ -57,6 +82,17 @@ void stre14_check(int yieldf, int matno);
 }  // namespace vosk
 
 namespace vosk::mat_dba {
+
+// The plastic strain of a plane-stress return: the inverse of the elastic
+// matrix c(4) applied to the stress (d11, d22, d12) the correction took off.
+inline void plane_plastic_strain(const double* c, double d11, double d22, double d12, double* dstpl) {
+  const double det = c[0] * c[2] - c[1] * c[1];
+  dstpl[0] = (c[2] * d11 - c[1] * d22) / det;
+  dstpl[1] = (c[0] * d22 - c[1] * d11) / det;
+  dstpl[2] = d12 / c[3];
+}
+// A return mapping that does not converge: its one screen line and ierr = 1.
+void return_not_converged(int& ierr);
 
 // Return mapping of the quadratic (Mises, Hill 1948) yield function in plane
 // stress. st11, st22, st12: in the trial stress, out the returned stress on
@@ -76,5 +112,61 @@ void yield_hill48(const double* d, double s11, double s22, double s12, double& f
 // (r1, r2, r3) = (b1*s11 + b2*s22, b2*s11 + b3*s22, b4*s12) / g.
 void flow_hill48(const double* d, const double* b, double s11, double s22, double s12, double& fi,
                  double& r1, double& r2, double& r3);
+
+// Return mapping of the Yoshida-Uemori model. st11, st22: the deviatoric
+// trial normal stresses, st12 the trial shear (out: the returned stress);
+// efpst: the increment of effective plastic strain (0 when elastic, when
+// nothing else is written); gm: the shear modulus; fi: the equivalent stress
+// of s - alpha; props(9) as for stre14_yu. ep(3): the plastic strain
+// increment. astr, bstr, qstr (alpha, beta, q), rb, rs (R, r): in the current
+// values, out their increments; mab: the largest norm of alpha - beta, in
+// and out. Elastic within 1e-4 of Y, at most 5 passes to 1e-6; on failure one
+// screen line and ierr = 1, nothing written.
+void corr14yu(double& st11, double& st22, double& st12, double& efpst, double gm, const double* d, double& fi,
+              double tx, double ty, const double* props, int& ierr, double* ep, double* astr, double* bstr,
+              double* qstr, double& rb, double& rs, double& mab);
+
+// ---- non-quadratic yield functions ----
+// Same arguments as corr14, with the coefficients of each function:
+//   Hill 1979  d(3) = (m, w1, w2), the material's propp(16:18): phi =
+//              w1*|s11+s22|^m + w2*Q^(m/2), Q = (s11-s22)^2 + 4*s12^2 + T,
+//              fi = phi^(1/m); the multiplier is the effective plastic strain
+//   Hill 1990  d(4) = (m, c, a, b) = propp(16:19), b(4) = (2*sb, m/2 - 1, k,
+//              m - 2) = propp(20:23): phi = |s11+s22|^m + c*Q^(m/2) +
+//              P2^(m/2-1)*(b*(s11-s22)^2 - 2a*(s11^2 - s22^2)) (the last term
+//              only for P2 = s11^2 + s22^2 + 2*s12^2 + T/2 > 0), fi = phi^(1/m)/(2*sb)
+//   Yoshida    cyos(17) = propp(37:53): C1..C16 of the sixth-order function
+//              and the normalising factor k
+// with T = 4*(tx^2 + ty^2). Associated flow along the exact gradient; for
+// Hill 1990 and Yoshida the effective plastic strain per unit multiplier is
+// the Mises equivalent of the flow of an incompressible sheet divided by k.
+// Elastic band 1.05 %, convergence 1 % on the yield condition, at most 15
+// passes (Yoshida 5); on failure one screen line and ierr = 1, nothing else
+// written. dstpl: for Hill the inverse elastic matrix times the stress taken
+// off, for Yoshida the sum of the multiplier times the gradient.
+void corr14_79(double& st11, double& st22, double& st12, double& efpst, const double* c, const double* d,
+               int& ierr, double* dstpl, double& yield, double aprim, double& fi, double tx, double ty);
+void corr14_90(double& st11, double& st22, double& st12, double& efpst, const double* c, const double* d,
+               const double* b, int& ierr, double* dstpl, double& yield, double aprim, double& fi, double tx,
+               double ty);
+// The in-plane and the two transverse shears act as one shear
+// z = sqrt(s12^2 + tx^2 + ty^2); the returned s12 is the corrected z with the
+// sign of the trial s12.
+void corr14_yyf(double& st11, double& st22, double& st12, double& efpst, const double* c, const double* cyos,
+                int& ierr, double* dstpl, double& yield, double aprim, double& fi, double tx, double ty);
+
+// Values and gradients (a1, a2, a3) = dfi/d(s11, s22, s12) of the functions;
+// t is the transverse shear term T (0: the in-plane functions).
+void yield_hill79(const double* d, double s11, double s22, double s12, double& fi, double t = 0.0);
+void flow_hill79(const double* d, double s11, double s22, double s12, double& fi, double& a1, double& a2,
+                 double& a3, double t = 0.0);
+void yield_hill90(const double* d, const double* b, double s11, double s22, double s12, double& fi,
+                  double t = 0.0);
+void flow_hill90(const double* d, const double* b, double s11, double s22, double s12, double& fi, double& a1,
+                 double& a2, double& a3, double t = 0.0);
+// Yoshida value at (x, y, z) = (s11, s22, shear), and its gradient given that value.
+void yield_yos2d(const double* c, double x, double y, double z, double& fi);
+void flow_yos2d(const double* c, double x, double y, double z, double fi, double& dfx, double& dfy,
+                double& dfxy);
 
 }  // namespace vosk::mat_dba

@@ -228,6 +228,7 @@ TEST_F(LbstSetInput, InputErrorsStopTheRunWithTheErrorBlock) {
       {"NREQS = 0\n1 4 10 20 30\nEND_ELEMENTS\n", "ELLBST: Invalid mater type for LBST"},
       {"NREQS = 0\n1 1 10 20 30\n5 1 10 99 30\nEND_ELEMENTS\n",
        "ELMD14: ELEMENT 5 NAMES NODE 99, WHICH DOES NOT EXIST"},
+      {"NREQS = 0\n1 1 10 20 30\n5 1 10 0 30\nEND_ELEMENTS\n", "ELMD14: ELEMENT 5 NAMES NODE 0, WHICH DOES NOT EXIST"},
       {"NNODE = 4\n1 1 10 20 30 40\nEND_ELEMENTS\n", "INPD14: NNODE MUST BE 3 OR 6"},
   };
   for (const row& r : rows) {

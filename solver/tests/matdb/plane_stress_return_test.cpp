@@ -309,7 +309,7 @@ TEST(PlaneStressUpdate, AFailedReturnKeepsTheTrialStressAndTheHistory) {
 
 TEST(PlaneStressUpdate, YieldFunctionsWithoutAPlaneStressMappingAreRefusedAtInput) {
   tk::card_deck deck("END_DATA\n");
-  for (int yieldf : {1, 2, 3}) {
+  for (int yieldf : {1, 2, 3, 4, 5, 8}) {
     auto r = tk::catch_stop([&] { stre14_check(yieldf, 7); });
     EXPECT_FALSE(r.stopped) << yieldf;
   }
@@ -317,6 +317,6 @@ TEST(PlaneStressUpdate, YieldFunctionsWithoutAPlaneStressMappingAreRefusedAtInpu
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(r.message, "STRE14: yield function BBC03 of material 7 is not integrated in plane stress");
   EXPECT_NE(deck.run_log().find(r.message), std::string::npos);
-  r = tk::catch_stop([] { stre14_check(5, 2); });
-  EXPECT_EQ(r.message, "STRE14: yield function HILL90 of material 2 is not available yet in plane stress");
+  r = tk::catch_stop([] { stre14_check(7, 2); });
+  EXPECT_EQ(r.message, "STRE14: yield function NORM of material 2 is not integrated in plane stress");
 }

@@ -2,8 +2,9 @@
 // material: it forms the arguments of stre14 from the material record as a
 // shell element does (elastic constants prope(7:10), for type 4
 // prope(10:13), hardening propp(1:4) with the code matdef(4), yield and
-// potential coefficients from the Hill sets propp(16:21) and propp(22:27),
-// the first curve for hardening by points)
+// potential coefficients from the Hill sets propp(16:21) and propp(22:27)
+// (Hill 1979 and 1990: propp(16:21) and propp(20:23) as stored; Yoshida:
+// propp(37:53)), the first curve for hardening by points)
 // and drives the point in uniaxial tension along axis 1 or 2: the strain
 // along the axis grows in equal steps and the lateral strain of each step is
 // found so that the lateral stress vanishes.
@@ -47,6 +48,12 @@ class point_driver {
     const double b[4] = {p(23) + p(24), -p(24), p(22) + p(24), 2 * p(27)};
     for (int k = 0; k < 6; ++k) d_[k] = d[k];
     for (int k = 0; k < 4; ++k) b_[k] = b[k];
+    // Hill 1979 and 1990 take their constants as the material stores them
+    if (m.matdef(3) == 4 || m.matdef(3) == 5) {
+      for (int k = 0; k < 6; ++k) d_[k] = p(16 + k);
+      for (int k = 0; k < 4; ++k) b_[k] = p(20 + k);
+    }
+    if (p.size() >= 53) ycoef_ = &p(37);
     if (m.matdef(4) == 5 && m.chead) {
       curve_ = &m.chead->val;
       np_ = m.chead->np;
@@ -72,7 +79,7 @@ class point_driver {
         int ierr = 0;
         bool pflag = false;
         stre14(s.strain, s.stress, cm_, prop_, b_, d_, s.varin, ierr, 3, true, false,
-               curve_, np_, s.vms, mat_.matdef(3), pflag, nullptr);
+               curve_, np_, s.vms, mat_.matdef(3), pflag, ycoef_);
         s.plastic = pflag;
         ierr_ += ierr;
         return s.stress[lat - 1];
@@ -101,6 +108,7 @@ class point_driver {
   const mat_dba::mater& mat_;
   double cm_[4], prop_[5], d_[6], b_[4];
   const rmat* curve_ = nullptr;
+  const double* ycoef_ = nullptr;  // the Yoshida coefficients propp(37:53)
   int np_ = 0;
   int ierr_ = 0;
 };
