@@ -14,6 +14,7 @@
 #include "input/lispa0.h"
 #include "input/runend.h"
 #include "lbst/ele14_db.h"
+#include "lbst/resv_p0.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/gvar_db.h"
 #include "mainp/npo_db.h"
@@ -68,6 +69,7 @@ void elmd14(int& nelem, std::unique_ptr<ele14>& heade, ele14*& taile, int iwrit,
         if (sec->mtbas->mtype == 4) runend("ELLBST: Invalid mater type for LBST");
         if (sec->mtbas->mtype == 30) nvar = sec->mtbas->matdef(7) + 3;
       }
+      resv_check(*sec, "ELLBST");
       osec = isec;
     }
     e->matno = matno;

@@ -10,6 +10,9 @@ void reset() {
   newiv = false;
   elastic = false;
   overw = false;
+  elastic = false;
+  updiv = true;
+  newiv = false;
 }
 
 }  // namespace vosk::gvar_db

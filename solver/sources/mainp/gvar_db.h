@@ -1,6 +1,8 @@
 // Global flags of the run.
 #pragma once
 
+#include <atomic>
+
 namespace vosk::gvar_db {
 
 inline bool actchk = false;  // data-check run (command word CHK)
@@ -23,6 +25,14 @@ inline bool elastic = false;  // constitutive models act elastically (springback
 // ---- the BST shell return mappings ----
 inline constexpr double rtrntl = 1.0e-4;  // relative tolerance on the yield condition
 // ---- end of the BST shell's values ----
+
+// ---- internal variables of the shell stress step ----
+inline bool elastic = false;  // the run is elastic only: no material keeps internal variables
+inline bool updiv = true;     // internal variables are stored in this evaluation of the forces
+// Set (never cleared) by the stress step when it computed internal variables
+// that updiv kept it from storing; threads set it, the driver clears it.
+inline std::atomic<bool> newiv{false};
+// ---- end of the shell stress step's values ----
 
 // ---- import switches, set by the import driver for the set being read ----
 inline bool overw = false;  // the set is written into the existing set of the same name

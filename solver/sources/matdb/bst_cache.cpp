@@ -2,6 +2,7 @@
 
 #include <omp.h>
 
+#include <iterator>
 #include <string>
 
 #include "input/fio.h"
@@ -24,6 +25,19 @@ const char* stress_stop::missing_text(int code) {
   }
 }
 
+void stress_stop::unbuilt_layer(int code, const char*& routine, int& mtype) {
+  struct entry {
+    const char* name;
+    int type;
+  };
+  static constexpr entry table[] = {{"STRE14_YU", 1}, {"CORR05", 5},   {"RUBBERPS", 6},
+                                    {"CORE06PS", 6},  {"STRE07_SH", 7}, {"STRE09", 9},
+                                    {"UD_SHELL_2", 30}, {"STRE91", 91},  {"STRE92", 92}};
+  const bool known = code >= 1 && code <= int(std::size(table));
+  routine = known ? table[code - 1].name : "RESV_P3";
+  mtype = known ? table[code - 1].type : 0;
+}
+
 namespace {
 
 [[noreturn]] void stop_now(stress_stop::kind what, int label, int detail) {
@@ -36,6 +50,13 @@ namespace {
       break;
   }
   const std::string elem = " (element " + std::to_string(label) + ")";
+  if (what == stress_stop::kind::layer_unbuilt) {
+    const char* routine = nullptr;
+    int mtype = 0;
+    stress_stop::unbuilt_layer(detail, routine, mtype);
+    runen3(std::string(routine) + ": the shell layer stress of material type " + std::to_string(mtype) +
+           " is not available yet" + elem);
+  }
   if (what == stress_stop::kind::bad_history) {
     if (detail == stress_stop::no_curve)
       runen3("STRE11: hardening by points without a yield curve" + elem);

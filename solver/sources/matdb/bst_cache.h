@@ -28,6 +28,7 @@ struct stress_stop {
     not_available,  // a return mapping that this build does not hold
     bad_history,    // a layer whose history or yield curve its submodel cannot use
     bad_layer,      // a composite layer whose material type is not 5
+    layer_unbuilt,  // a shell layer routine that this build does not hold yet
   };
   // What a not_available or bad_history stop misses (its message names it).
   enum missing {
@@ -40,6 +41,19 @@ struct stress_stop {
     user_shell,      // the user-defined shell hook
     no_curve,        // hardening by points without a yield curve
     few_values,      // fewer history values than the submodel keeps
+  };
+  // The shell layer routines of a layer_unbuilt stop (its message names the
+  // routine and the material type).
+  enum unbuilt {
+    yu_ps = 1,   // stre14_yu, type 1 with Yoshida-Uemori hardening
+    ortho_ps,    // corr05, type 5
+    rubber_ps,   // rubberps, type 6
+    rubpl_ps,    // core06ps, type 6 with plasticity
+    damage_ps,   // stre07_sh, type 7
+    mixture_ps,  // stre09, type 9
+    user_ps,     // ud_shell_2, type 30
+    fibre_ps,    // stre91, type 91
+    fibdam_ps,   // stre92, type 92
   };
 
   kind k = kind::none;
@@ -54,6 +68,8 @@ struct stress_stop {
 
   // The name of a missing return mapping, as the messages give it.
   static const char* missing_text(int code);
+  // The routine and the material type of an unbuilt shell layer routine.
+  static void unbuilt_layer(int code, const char*& routine, int& mtype);
 };
 
 // A return mapping that did not converge: its line " Program will be

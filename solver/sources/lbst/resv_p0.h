@@ -1,0 +1,153 @@
+// The through-thickness stress step of the rotation-free shells (LBST,
+// TLBST, NBST, BSQ): turns the six generalized strains of an element, the
+// membrane metric (C11, C22, C12) and its derivative through the thickness
+// (k1, k2, k3), into the resultants (N11, N22, N12, M11, M22, M12) per unit
+// length of the reference mid-surface, for every material a shell section
+// may carry.
+//
+// One resv_sec lives on each thread of an internal-force loop. setup() reads
+// a section (and its materials) when the section number changes between
+// consecutive elements of the thread; step() runs for every element. The
+// work arrays only grow, so once reserve() has sized them for the largest
+// section of a set nothing is allocated inside the loop, except an
+// element's own gausv the first time it stores internal variables.
+//
+// Two kinds of section:
+//  - one-material sections (SHELL2, type 12): nlayr Gauss layers on the
+//    base material, or the closed-form elastic resultants d1..d8 while the
+//    strains stay small and elastic;
+//  - pre-integrated sections (any other type): the 21 coefficients A, D, B
+//    while elastic; a plastic (layered) section is integrated layer by
+//    layer, each layer with its material, position, orientation and block
+//    of internal variables, one integration point for the element.
+//
+// The internal variables of a layer of types 1, 5 and 6 keep the plastic
+// strains in rows 1 to 3 and the equivalent plastic strain in row 4; the
+// work array varin has rows beyond the stored ones (all zero) so that a
+// routine may use its scratch row nvar + 1 without reaching the next layer.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "auxil/farray.h"
+#include "matdb/bst_cache.h"
+#include "matdb/mat_dba.h"
+
+namespace vosk {
+
+// What the stress step reads and writes of one element.
+struct resv_elem {
+  int numel = 0;                // label (messages)
+  const int* lnods = nullptr;   // the three vertices (messages)
+  double area1 = 0.0;           // reference area: lc = sqrt(2 area1)
+  double lb = 1.0;              // current thickness ratio
+  double q1 = 0.0, q2 = 0.0;    // transverse shear forces of the previous step (stint(7:8))
+  rmat* gausv = nullptr;        // internal variables (nvar, numpt), unallocated while none
+  const double* x = nullptr;    // patch coordinates x(3, 6) (messages); may be null
+};
+
+// The per-thread section state.
+struct resv_sec {
+  // ---- scalars and flags of the section ----
+  int isec = -1;            // position of the section in psecs
+  int secty = 0;
+  int nlayr = 0;
+  int nvar = 0;             // stored internal variables per column
+  int numpt = 0;            // columns: nlayr (one material) or 1 (pre-integrated)
+  int ldv = 0;              // rows of varin (nvar plus scratch rows)
+  double thick = 0.0;
+  double minstr = 0.0;
+  bool preint = false;      // pre-integrated section
+  bool logst = false;       // the host asks for logarithmic strains
+  bool tmloa = false;       // temperature loads are active
+  bool large = false;       // logarithmic strains in the layers
+  bool elast = false;       // elastic only (one material: matdef(3) = 1; pre-integrated: iprop(3) = 0)
+  bool plast = false;       // internal variables are needed
+  bool shell = false;       // the section carries bending
+  bool yupla = false;       // Yoshida-Uemori kinematic hardening
+  bool yuela = false;       // Young's modulus decreasing with the plastic strain
+  bool tshear = false;      // transverse shear stresses enter the layer stress
+  bool coupled = false;     // membrane-bending coupling of a pre-integrated section
+  bool visco = false;       // viscous material (type 8)
+  double vr1 = 0.0, vr2 = 0.0;  // its viscous coefficients
+  double alpha = 0.0;       // expansion coefficient of a one-material section (0 without temperature loads)
+
+  // ---- one-material section ----
+  const mat_dba::mater* mat = nullptr;  // base material
+  int mtype = 0;
+  double thf[7] = {}, wei[7] = {};      // layer positions (fractions of the thickness) and weights (sum 1)
+  std::vector<double> shf;              // transverse-shear factor of each layer
+
+  // ---- resultant coefficients ----
+  double dm[21] = {};
+
+  // ---- material values of the current (layer) material ----
+  double c[4] = {}, cy[4] = {};
+  double propi[13] = {};
+  double chi[12] = {}, chid[6] = {}, chib[4] = {};
+  double young = 0.0, ya = 0.0, xi = 0.0;
+  const rmat* val = nullptr;  // hardening curve by points
+  int np = 0;
+  const double* ycoef = nullptr;  // Yoshida yield coefficients propp(37:53), when held
+  int nucom = 0;                  // mixture: components and their values in the material
+  const double* cm = nullptr;
+  const double* prop = nullptr;
+  const double* volfr = nullptr;
+  const mat_dba::mater* matm = nullptr;  // composites: matrix and fibre
+  const mat_dba::mater* matf = nullptr;
+
+  // ---- layered pre-integrated section ----
+  std::vector<double> thickl, zposl, alphal, rr, tl0, tl1;  // rr(5, nlayr)
+  std::vector<const mat_dba::mater*> matsl;                 // matsl(3, nlayr)
+  std::vector<int> lvari;
+  int oldm = -1;      // material number of the previous layer
+  bool newmt = false;
+
+  // ---- layer work ----
+  std::vector<double> varin;  // varin(ldv, numpt)
+  bool pflag[7] = {};         // plastic flags (a pre-integrated section uses the first)
+
+  // The first stop met by the layer routines of this thread's loop; the
+  // owner makes it after the parallel region (stress_stop::make_pending).
+  stress_stop stop;
+
+  // Sizes the work arrays for sections of up to nlayr layers and nvar
+  // internal variables, so that the loop does not allocate.
+  void reserve(int nlayr, int nvar);
+
+  // Section set-up: reads section isec (position in psecs). logst is the
+  // host's logarithmic-strain option, tmloa whether temperature loads are
+  // active, ttime the current time. For a section without bending the nine
+  // components of the three opposite patch nodes of the host's nodal force
+  // array rl(3, 6) are cleared (rl may be null).
+  void setup(int isec, bool logst, bool tmloa, double ttime, double* rl);
+
+  // Stress step of one element. stran: (C11, C22, C12, k1, k2, k3) with the
+  // reference curvatures subtracted; thnew = thick lb; theta and tau: the
+  // thermal factor and curvature of a one-material section (used with
+  // temperature loads; a layered section uses tl0, tl1, which the host
+  // forms from alphal). Fills stine(1:6) and stine(9:10) (stine(7:8) are
+  // left alone), the element's gausv, sets ierr to 1 on a failure and
+  // gvar_db::newiv when internal variables were computed but not stored.
+  void step(const double* stran, double thnew, double theta, double tau, resv_elem& e, double ttime,
+            double* stine, int& ierr);
+
+ private:
+  void gather_one_material(double ttime);
+  void gather_layer(const mat_dba::mater& m, double ttime);
+  void yield_setup(int yieldf);
+  void one_material(const double* stran, double thnew, double theta, double tau, resv_elem& e, double ttime,
+                    double* stine, int& ierr);
+  void layered(const double* stran, resv_elem& e, double ttime, double* stine, int& ierr);
+};
+
+// Refuses, at set input, a section whose material (or layer material) the
+// stress step has no routine for: one-material sections of types other than
+// 1, 5, 6, 7, 8, 9, 30, 91, 92, and layers of types other than 1, 5, 7, 9,
+// 91, 92 in a plastic pre-integrated section (an elastic one never reads its
+// layers). who names the caller in the message, which names the section
+// number and the material type.
+void resv_check(const mat_dba::section& sec, std::string_view who);
+
+}  // namespace vosk

@@ -1,0 +1,411 @@
+// Stress step of the shell stress component: layer strains from the
+// generalized strains, the layer routine of the material type, the
+// integration of the layer stresses into the resultants, the storing of the
+// internal variables and the failure records of the run log.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "auxil/rotation_helpers.h"
+#include "input/fio.h"
+#include "input/fmt.h"
+#include "lbst/resv_p0.h"
+#include "lbst/rotation_free_kernels.h"
+#include "mainp/gvar_db.h"
+#include "matdb/shell_layer_entries.h"
+#include "matdb/stre14.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr int resv_run_log = 55;
+
+// The equivalent stress of a routine that returns none.
+inline double resv_seq(const double* s) {
+  return std::sqrt(s[0] * s[0] + s[1] * s[1] - s[0] * s[1] + 3.0 * s[2] * s[2]);
+}
+
+// The second Piola-Kirchhoff stress of the convected frame from the layer
+// stress s of the logarithmic strains: to the principal axes (cosine c,
+// sine sn), divided by the squared stretches l1, l2 (the shear by its
+// exact factor, or its limit for equal stretches), and back.
+void resv_to_pk2(double* s, double c, double sn, double l1, double l2) {
+  const double c2 = c * c, s2 = sn * sn, cs = c * sn;
+  double p11 = c2 * s[0] + s2 * s[1] + 2.0 * cs * s[2];
+  double p22 = s2 * s[0] + c2 * s[1] - 2.0 * cs * s[2];
+  double p12 = cs * (s[1] - s[0]) + (c2 - s2) * s[2];
+  p11 /= l1 * l1;
+  p22 /= l2 * l2;
+  if (std::abs(l1 - l2) > 1.0e-6)
+    p12 = 2.0 * p12 * std::log(l1 / l2) / (l1 * l1 - l2 * l2);
+  else
+    p12 = p12 / (l1 * l2);
+  s[0] = c2 * p11 + s2 * p22 - 2.0 * cs * p12;
+  s[1] = s2 * p11 + c2 * p22 + 2.0 * cs * p12;
+  s[2] = cs * (p11 - p22) + (c2 - s2) * p12;
+}
+
+// The label and the three vertices, as the failure records begin.
+std::string resv_head(const resv_elem& e) {
+  std::string t = fmt::I(e.numel, 7);
+  for (int i = 0; i < 3; ++i) t += fmt::I(e.lnods ? e.lnods[i] : 0, 6);
+  return t;
+}
+
+void resv_write(const std::string& text, const resv_elem& e, stress_stop& stop) {
+  if (fio::write_line(resv_run_log, text) != 0) stop.raise(stress_stop::kind::write_error, e.numel, 0);
+}
+
+// A failed logarithmic strain: the element, its six strains and the layer
+// position, then the coordinates of the six patch nodes (one write, so that
+// the lines of one element stay together).
+void resv_log_failure(const resv_elem& e, const double* stran, double zk, stress_stop& stop) {
+  std::string t = resv_head(e);
+  for (int k = 0; k < 6; ++k) t += fmt::E(stran[k], 12, 4);
+  t += fmt::E(zk, 12, 4);
+  for (int n = 0; n < 6; ++n) {
+    t += '\n';
+    for (int k = 0; k < 3; ++k) t += fmt::E(e.x ? e.x[3 * n + k] : 0.0, 15, 4);
+  }
+  resv_write(t, e, stop);
+}
+
+void resv_return_failure(const resv_elem& e, const char* routine, stress_stop& stop) {
+  resv_write(resv_head(e) + " ierr=1 in resv_p3/" + routine, e, stop);
+}
+
+}  // namespace
+
+void resv_sec::step(const double* stran, double thnew, double theta, double tau, resv_elem& e, double ttime,
+                    double* stine, int& ierr) {
+  rmat& gv = *e.gausv;
+  // An elastic pre-integrated section always takes its elastic resultants.
+  const bool resultants_only = preint && elast;
+
+  // A negative minstr integrates through the thickness from the first step.
+  if (minstr < 0.0 && !resultants_only && !gv.allocated()) {
+    gv.allocate(nvar, numpt);
+    gv.fill(0.0);
+  }
+
+  // Integration through the thickness (ttti) or the elastic resultants.
+  bool ttti = false;
+  if (!resultants_only) {
+    if (gv.allocated()) {
+      std::fill(varin.begin(), varin.end(), 0.0);
+      const int nr = std::min(int(gv.size(1)), nvar), nc = std::min(int(gv.size(2)), numpt);
+      for (int j = 1; j <= nc; ++j)
+        for (int i = 1; i <= nr; ++i) varin[std::size_t((j - 1) * ldv + i - 1)] = gv(i, j);
+      ttti = true;
+    } else if (plast || logst) {
+      const double s = std::abs(stran[0] - 1.0) + std::abs(stran[1] - 1.0) + std::abs(stran[2]) +
+                       0.5 * thick * (std::abs(stran[3]) + std::abs(stran[4]) + std::abs(stran[5]));
+      ttti = tmloa || minstr < s;
+      if (ttti) {
+        std::fill(varin.begin(), varin.end(), 0.0);
+        if (yupla)
+          for (int l = 0; l < numpt; ++l) varin[std::size_t(l * ldv + 15)] = propi[8];
+      }
+    }
+  }
+  if (ttti)
+    for (int k = 0; k < 6; ++k) stine[k] = 0.0;
+  stine[8] = stine[9] = 0.0;
+  std::fill(pflag, pflag + 7, false);
+
+  const double e1 = (stran[0] - 1.0) * 0.5, e2 = (stran[1] - 1.0) * 0.5;
+  if (!preint) {
+    if (!ttti) {  // small elastic strains: the closed-form resultants
+      const double k1 = 0.5 * stran[3], k2 = 0.5 * stran[4];
+      stine[0] = dm[0] * e1 + dm[1] * e2;
+      stine[1] = dm[1] * e1 + dm[2] * e2;
+      stine[2] = dm[3] * stran[2];
+      stine[3] = dm[4] * k1 + dm[5] * k2;
+      stine[4] = dm[5] * k1 + dm[6] * k2;
+      stine[5] = dm[7] * stran[5];
+      return;
+    }
+    one_material(stran, thnew, theta, tau, e, ttime, stine, ierr);
+    bool any = false;
+    for (int l = 0; l < nlayr; ++l) any = any || pflag[l];
+    if (!any) return;
+  } else {
+    if (!ttti) {  // elastic resultants N = A E (+ B k), M = D k (+ B^T E)
+      const double E[3] = {e1, e2, stran[2]};
+      const double k[3] = {0.5 * stran[3], 0.5 * stran[4], stran[5]};
+      const double* A = dm;
+      const double* D = dm + 6;
+      const double* B = dm + 12;  // row i belongs to N_i, column j to k_j
+      stine[0] = A[0] * E[0] + A[1] * E[1] + A[2] * E[2];
+      stine[1] = A[1] * E[0] + A[3] * E[1] + A[4] * E[2];
+      stine[2] = A[2] * E[0] + A[4] * E[1] + A[5] * E[2];
+      stine[3] = D[0] * k[0] + D[1] * k[1] + D[2] * k[2];
+      stine[4] = D[1] * k[0] + D[3] * k[1] + D[4] * k[2];
+      stine[5] = D[2] * k[0] + D[4] * k[1] + D[5] * k[2];
+      if (coupled)
+        for (int i = 0; i < 3; ++i)
+          for (int j = 0; j < 3; ++j) {
+            stine[i] += B[3 * i + j] * k[j];
+            stine[3 + j] += B[3 * i + j] * E[i];
+          }
+      return;
+    }
+    layered(stran, e, ttime, stine, ierr);
+    if (!pflag[0] && !(minstr < 0.0)) return;
+  }
+
+  // Storing the internal variables of this step.
+  if (gvar_db::updiv) {
+    if (!gv.allocated()) {
+      gv.allocate(nvar, numpt);
+      gv.fill(0.0);
+    }
+    const int nr = std::min(int(gv.size(1)), nvar), nc = std::min(int(gv.size(2)), numpt);
+    for (int j = 1; j <= nc; ++j)
+      for (int i = 1; i <= nr; ++i) gv(i, j) = varin[std::size_t((j - 1) * ldv + i - 1)];
+  } else {
+    gvar_db::newiv.store(true, std::memory_order_relaxed);
+  }
+}
+
+// The layers of a one-material section.
+void resv_sec::one_material(const double* stran, double thnew, double theta, double tau, resv_elem& e,
+                            double ttime, double* stine, int& ierr) {
+  const bool hasgv = e.gausv->allocated();
+  const double lc = std::sqrt(2.0 * e.area1);
+  for (int l = 1; l <= nlayr; ++l) {
+    const int j = l - 1;
+    bool lsw = large || (plast && hasgv);  // logarithmic strains in this layer
+    const double zk = thf[j] * thnew;
+    double eps[3] = {stran[0] + zk * stran[3], stran[1] + zk * stran[4], stran[2] + zk * stran[5]};
+    if (tmloa) {
+      const double f = std::pow(theta + tau * zk, 2.0 / 3.0);
+      for (double& v : eps) v /= f;
+    }
+    double cs = 1.0, sn = 0.0, lam[3] = {1.0, 1.0, 1.0};
+    if (lsw) {
+      int flag = 0;
+      lgst14(eps, cs, sn, lam, "RESVPL", flag);
+      if (flag != 0) {  // recorded; the layer goes on with what lgst14 left
+        resv_log_failure(e, stran, zk, stop);
+        ierr = 1;
+      }
+    } else {
+      eps[0] = (eps[0] - 1.0) * 0.5;
+      eps[1] = (eps[1] - 1.0) * 0.5;
+    }
+
+    double* vl = &varin[std::size_t(j * ldv)];
+    double sig[3] = {0.0, 0.0, 0.0};
+    double seq = 0.0;
+    int lerr = 0;
+    const bool tsh = mtype == 1 || mtype == 7 || mtype == 92;
+    if (tsh && tshear) {
+      sig[0] = e.q1 * shf[std::size_t(j)];
+      sig[1] = e.q2 * shf[std::size_t(j)];
+    }
+    switch (mtype) {
+      case 1:
+        if (plast && yuela) {
+          const double f = (young - (young - ya) * (1.0 - std::exp(-xi * vl[3]))) / young;
+          for (int k = 0; k < 4; ++k) cy[k] = c[k] * f;
+        }
+        if (yupla) {
+          stre14_yu(eps, sig, cy, propi, chid, vl, lerr, plast, elast, seq, pflag[j], stop, e.numel);
+          if (lerr != 0) resv_return_failure(e, "stre14_yu", stop);
+        } else {
+          const int yieldf = mat->matdef(3);
+          stre14(eps, sig, c, propi, chib, chid, vl, lerr, 3, plast, elast, val, np, seq, yieldf, pflag[j], ycoef);
+          if (lerr != 0) resv_return_failure(e, "stre14", stop);
+          // A yield function without a return mapping (elastic only) gives no
+          // equivalent stress when plast is set.
+          if (plast && yieldf != 2 && yieldf != 3) seq = resv_seq(sig);
+        }
+        break;
+      case 5:
+        if (hasgv && vl[3] > 0.0)
+          for (int k = 0; k < 3; ++k) eps[k] -= vl[k];
+        sig[0] = c[0] * eps[0] + c[1] * eps[1];
+        sig[1] = c[1] * eps[0] + c[2] * eps[1];
+        sig[2] = c[3] * eps[2];
+        if (plast) {
+          corr05(sig[0], sig[1], sig[2], vl[3], c, propi, lerr, vl, seq, stop, e.numel);
+          pflag[j] = vl[3] > 0.0;
+        } else {
+          seq = resv_seq(sig);
+        }
+        break;
+      case 6:
+        lam[2] = 1.0 / (lam[0] * lam[1]);
+        if (elast) {
+          rubberps(chi, lam, mat->matdef(8), sig, cs, sn, stop, e.numel);
+          lsw = false;
+        } else {
+          double st[3] = {lam[0], lam[1], lam[2]};
+          double c1 = cs, s1 = sn;
+          if (vl[3] > 0.0) {  // the elastic part of the strain
+            const double d[3] = {eps[0] - vl[0], eps[1] - vl[1], eps[2] - vl[2]};
+            double ev[2];
+            eige17(d, c1, s1, ev);
+            const double ev3 = -ev[0] - ev[1];
+            st[0] = std::exp(ev[0] / 2.0);
+            st[1] = std::exp(ev[1] / 2.0);
+            st[2] = std::exp(ev3 / 2.0);
+          }
+          double ep = vl[3], ehs[3] = {0.0, 0.0, 0.0};
+          core06ps(chi, propi, mat->matdef(8), pflag[j], st, sig, ep, lerr, c1, s1, ehs, stop, e.numel);
+          if (pflag[j]) {
+            vl[3] = ep;
+            for (int k = 0; k < 3; ++k) vl[k] = eps[k] - ehs[k];
+          }
+        }
+        seq = resv_seq(sig);
+        break;
+      case 7:
+        stre07_sh(eps, sig, vl, *mat, lerr, lc, pflag[j], stop, e.numel);
+        seq = resv_seq(sig);
+        break;
+      case 8:
+        sig[0] = c[0] * eps[0] + c[1] * eps[1];
+        sig[1] = c[1] * eps[0] + c[2] * eps[1];
+        sig[2] = c[3] * eps[2];
+        seq = resv_seq(sig);
+        break;
+      case 9:
+        stre09(nucom, eps, sig, cm, prop, volfr, vl, lerr, 4, lc, pflag[j], stop, e.numel);
+        seq = resv_seq(sig);
+        break;
+      case 30:
+        ud_shell_2(eps, sig, vl, ttime, e.numel, lerr, false, mat->matdef(8), mat->props, mat->chead.get(), stop);
+        seq = resv_seq(sig);
+        break;
+      case 91:
+        stre91(eps, sig, vl, *mat, matm, matf, lerr, lc, seq, pflag[j], stop, e.numel);
+        break;
+      case 92:
+        stre92(eps, sig, vl, *mat, matm, matf, lerr, lc, seq, pflag[j], 3, stop, e.numel);
+        break;
+      default:
+        break;
+    }
+    if (lerr != 0) ierr = 1;
+    if (l == 1) stine[8] = seq;
+    if (l == nlayr) stine[9] = seq;
+    if (lsw) resv_to_pk2(sig, cs, sn, lam[0], lam[1]);
+    for (int k = 0; k < 3; ++k) stine[k] += wei[j] * sig[k];
+    if (shell)
+      for (int k = 0; k < 3; ++k) stine[3 + k] += wei[j] * zk * sig[k];
+  }
+  for (int k = 0; k < 6; ++k) stine[k] *= thick;
+}
+
+// The layers of a plastic pre-integrated section, one point for the element.
+void resv_sec::layered(const double* stran, resv_elem& e, double ttime, double* stine, int& ierr) {
+  const double lc = std::sqrt(2.0 * e.area1);
+  const mat_dba::section& sec = *mat_dba::psecs(isec).p;
+  for (int l = 1; l <= nlayr; ++l) {
+    const std::size_t j = std::size_t(l - 1);
+    const double zk = zposl[j] * e.lb;
+    double eps[3] = {stran[0] + zk * stran[3], stran[1] + zk * stran[4], stran[2] + zk * stran[5]};
+    if (tmloa) {
+      const double f = std::pow(tl0[j] + tl1[j] * zk, 2.0 / 3.0);
+      for (double& v : eps) v /= f;
+    }
+    double cs = 1.0, sn = 0.0, lam[2] = {1.0, 1.0};
+    if (large) {
+      lgst14(eps, cs, sn, lam, "RESVPL", ierr);
+    } else {
+      eps[0] = (eps[0] - 1.0) * 0.5;
+      eps[1] = (eps[1] - 1.0) * 0.5;
+    }
+    // To the layer's material axes.
+    const double* r = &rr[5 * j];
+    const bool rotated = r[0] < 0.9999999999;
+    if (rotated) {
+      const double a = eps[0], b = eps[1], g = eps[2];
+      eps[0] = r[0] * a + r[1] * b + r[2] * g;
+      eps[1] = r[1] * a + r[0] * b - r[2] * g;
+      eps[2] = -r[3] * a + r[3] * b + r[4] * g;
+    }
+    // The layer's block of internal variables; a block too short for the
+    // routine (an elastic layer holds none) gets zeroed scratch values, so
+    // that it never reads or writes the next layer's.
+    const int ilv = lvari[j];
+    const int jlv = l < nlayr ? lvari[j + 1] - 1 : nvar;
+    double scratch[17] = {};
+    const bool fits = ilv >= 1 && jlv <= nvar && jlv - ilv + 1 >= 4;
+    double* vl = fits ? &varin[std::size_t(ilv - 1)] : scratch;
+    const int len = fits ? jlv - ilv + 1 : 4;
+
+    const mat_dba::mater* m = matsl[3 * j];
+    const int mnum = sec.iprop(4 + l);
+    newmt = mnum != oldm;
+    oldm = mnum;
+    if (newmt) gather_layer(*m, ttime);
+    if (m->mtype == 91 || m->mtype == 92) {
+      matm = matsl[3 * j + 1];
+      matf = matsl[3 * j + 2];
+    }
+
+    double sig[3] = {0.0, 0.0, 0.0};
+    double seq = 0.0;
+    int lerr = 0;
+    const int t = m->mtype;
+    if ((t == 1 || t == 7 || t == 92) && tshear) {
+      sig[0] = e.q1 * shf[j];
+      sig[1] = e.q2 * shf[j];
+    }
+    switch (t) {
+      case 1:
+        stre14(eps, sig, c, propi, chib, chid, vl, lerr, 3, plast, elast, val, np, seq, m->matdef(3), pflag[0],
+               ycoef);
+        if (plast && m->matdef(3) != 2 && m->matdef(3) != 3) seq = resv_seq(sig);
+        break;
+      case 5:
+        sig[0] = c[0] * eps[0] + c[1] * eps[1];
+        sig[1] = c[1] * eps[0] + c[2] * eps[1];
+        sig[2] = c[3] * eps[2];
+        if (plast) {
+          corr05(sig[0], sig[1], sig[2], vl[len - 1], c, propi, lerr, vl, seq, stop, e.numel);
+          if (vl[len - 1] > 0.0) pflag[0] = true;
+        } else {
+          seq = resv_seq(sig);
+        }
+        break;
+      case 7:
+        stre07_sh(eps, sig, vl, *m, lerr, lc, pflag[0], stop, e.numel);
+        seq = resv_seq(sig);
+        break;
+      case 9:
+        stre09(nucom, eps, sig, cm, prop, volfr, vl, lerr, 4, lc, pflag[0], stop, e.numel);
+        seq = resv_seq(sig);
+        break;
+      case 91:
+        stre91(eps, sig, vl, *m, matm, matf, lerr, lc, seq, pflag[0], stop, e.numel);
+        break;
+      case 92:
+        stre92(eps, sig, vl, *m, matm, matf, lerr, lc, seq, pflag[0], 3, stop, e.numel);
+        break;
+      default:  // refused at set input (resv_check)
+        break;
+    }
+    if (lerr != 0) ierr = 1;
+    // Back to the section axes.
+    if (rotated) {
+      const double a = sig[0], b = sig[1], g = sig[2];
+      sig[0] = r[0] * a + r[1] * b - r[3] * g;
+      sig[1] = r[1] * a + r[0] * b + r[3] * g;
+      sig[2] = r[2] * a - r[2] * b + r[4] * g;
+    }
+    if (l == 1) stine[8] = seq;
+    if (l == nlayr) stine[9] = seq;
+    if (large) resv_to_pk2(sig, cs, sn, lam[0], lam[1]);
+    for (int k = 0; k < 3; ++k) {
+      stine[k] += thickl[j] * sig[k];
+      stine[3 + k] += thickl[j] * zk * sig[k];
+    }
+  }
+}
+
+}  // namespace vosk
