@@ -6,9 +6,6 @@ void reset() {
   actchk = false;
   static_ = false;
   ncpu = 0;
-  updiv = true;
-  newiv = false;
-  elastic = false;
   overw = false;
   elastic = false;
   updiv = true;

@@ -16,12 +16,6 @@ inline bool static_ = false;  // the strategy is pseudo-static (the word STATIC 
 inline int ncpu = 0;          // threads of the parallel loops (command word CPU=; 0 the runtime's choice)
 // ---- end of the main program's values ----
 
-// ---- commit of the elements' internal variables (pseudo-static loop) ----
-inline bool updiv = true;     // an internal-force evaluation commits new internal variables
-inline bool newiv = false;    // an element reported a change of its internal variables
-inline bool elastic = false;  // constitutive models act elastically (springback relaxation)
-// ---- end of the commit flags ----
-
 // ---- the BST shell return mappings ----
 inline constexpr double rtrntl = 1.0e-4;  // relative tolerance on the yield condition
 // ---- end of the BST shell's values ----
