@@ -40,31 +40,13 @@ void shape_to(rmat& a, int rows, int cols) {
   if (!a.allocated() || a.size(1) != rows || a.size(2) != cols) a.resize(rows, cols);
 }
 
-void build_contact_codes() {
-  const int ndofn = ctrl_db::ndofn, ndimc = ctrl_db::ndimc, npoin = ctrl_db::npoin;
-  if (ndimc == ndofn) {
-    id = &npo_db::ifpre;
-    id_copy.deallocate();
-    return;
-  }
-  id_copy.allocate(ndimc, npoin);
-  for (int n = 1; n <= npoin; ++n)
-    for (int i = 1; i <= std::min(ndimc, ndofn); ++i) id_copy(i, n) = npo_db::ifpre(i, n);
-  id = &id_copy;
-}
-
 // Load vectors and equation masses again from the nodal arrays: the
 // dependency factors of moving constraints change with the geometry.
 void reassemble() {
-  const int neq = ctrl_db::neq, ndofn = ctrl_db::ndofn, npoin = ctrl_db::npoin, nload = ctrl_db::nload;
+  const int neq = ctrl_db::neq, ndofn = ctrl_db::ndofn, npoin = ctrl_db::npoin;
   const int n = ndofn * npoin;
   const int* codes = npo_db::ifpre.data();
-  rmat& force = npo_db::force;
-  for (int l = 1; l <= nload; ++l) {
-    double* col = force.ptr(1, l);
-    std::fill(col, col + neq, 0.0);
-    ensve1(n, codes, npo_db::loadv.ptr(1, 1, l), col, kinc_db::npsdf, kinc_db::nesdf, kinc_db::ftsdf);
-  }
+  rebuild_load_vectors();
 
   rvec& ymass = npo_db::ymass;
   for (int k = 1; k <= neq; ++k) ymass(k) = 0.0;
@@ -93,7 +75,7 @@ void explit(bool& flag) {
   // The contact code table, once per call of the step loop (and whenever it
   // is missing while contact pairs exist).
   if ((flag || id == nullptr) && ctrl_db::numct > 0) {
-    build_contact_codes();
+    id = contact_code_map(id_copy);
     flag = false;
   }
 
@@ -120,13 +102,8 @@ void explit(bool& flag) {
     rmat& force = npo_db::force;
     size_to(facts, nload);
     for (int l = 1; l <= nload; ++l) facts(l) = functs(npo_db::loass(l), ttime) * force(neq + 1, l);
-    double* total = force.ptr(1, nload + 1);
-    std::fill(total, total + neq, 0.0);
-    for (int l = 1; l <= nload; ++l) {
-      const double* col = force.ptr(1, l);
-      const double f = facts(l);
-      for (int k = 0; k < neq; ++k) total[k] += col[k] * f;
-    }
+    combine_columns(force, neq, nload, facts);
+    const double* total = force.ptr(1, nload + 1);
     for (int k = 0; k < neq; ++k) dd[k] -= total[k];
   }
 
@@ -135,13 +112,7 @@ void explit(bool& flag) {
   if (nvelr > 0) {
     size_to(factv, nvelr);
     for (int i = 1; i <= nvelr; ++i) factv(i) = functs(kinc_db::lcvel(i), ttime) * velor(nvfix + 1, i);
-    double* now = velor.ptr(1, nvelr + 1);
-    std::fill(now, now + nvfix, 0.0);
-    for (int i = 1; i <= nvelr; ++i) {
-      const double* col = velor.ptr(1, i);
-      const double f = factv(i);
-      for (int j = 0; j < nvfix; ++j) now[j] += f * col[j];
-    }
+    combine_columns(velor, nvfix, nvelr, factv);
   }
 
   // Damping.
@@ -195,29 +166,7 @@ void explit(bool& flag) {
 
   // Selective mass scaling: the mean force of each fibre over the fibre
   // mass is added to the scaled relative accelerations of its nodes.
-  if (sms_db::selective_mass_scaling) {
-    using namespace sms_db;
-    sms_faux.fill(0.0);
-    for (int f = 1; f <= sms_nf; ++f) {
-      for (int j = 1; j <= sms_nnf; ++j) {
-        const int node = sms_fibre(j, f);
-        if (node == 0) break;
-        for (int d = 1; d <= ndime; ++d) {
-          const int k = npo_db::ifpre(d, node);
-          if (k > 0) sms_faux(d, f) -= ddisp(k);
-        }
-      }
-      for (int d = 1; d <= ndime; ++d) sms_faux(d, f) /= sms_mf(1, f);
-      for (int j = 1; j <= sms_nnf; ++j) {
-        const int node = sms_fibre(j, f);
-        if (node == 0) break;
-        for (int d = 1; d <= ndime; ++d) {
-          const int k = npo_db::ifpre(d, node);
-          if (k > 0) acelr(k) = acelr(k) * sms_mf(2, f) + sms_faux(d, f);
-        }
-      }
-    }
-  }
+  if (sms_db::selective_mass_scaling) fibre_correction(ddisp, acelr);
 
   // Mid-step velocities with the mean of the last two increments, and the
   // increments of the step.
@@ -240,6 +189,64 @@ void explit(bool& flag) {
          npo_db::velnp);
 
   ctrl_db::dtold = dtime;
+}
+
+const imat* contact_code_map(imat& copy) {
+  const int ndofn = ctrl_db::ndofn, ndimc = ctrl_db::ndimc, npoin = ctrl_db::npoin;
+  if (ndimc == ndofn) {
+    copy.deallocate();
+    return &npo_db::ifpre;
+  }
+  copy.allocate(ndimc, npoin);
+  for (int n = 1; n <= npoin; ++n)
+    for (int i = 1; i <= std::min(ndimc, ndofn); ++i) copy(i, n) = npo_db::ifpre(i, n);
+  return &copy;
+}
+
+void rebuild_load_vectors() {
+  const int neq = ctrl_db::neq, n = ctrl_db::ndofn * ctrl_db::npoin, nload = ctrl_db::nload;
+  rmat& force = npo_db::force;
+  for (int l = 1; l <= nload; ++l) {
+    double* col = force.ptr(1, l);
+    std::fill(col, col + neq, 0.0);
+    ensve1(n, npo_db::ifpre.data(), npo_db::loadv.ptr(1, 1, l), col, kinc_db::npsdf, kinc_db::nesdf,
+           kinc_db::ftsdf);
+  }
+}
+
+void combine_columns(rmat& table, int rows, int nsets, const rvec& factors) {
+  double* total = table.ptr(1, nsets + 1);
+  std::fill(total, total + rows, 0.0);
+  for (int l = 1; l <= nsets; ++l) {
+    const double* col = table.ptr(1, l);
+    const double f = factors(l);
+    for (int k = 0; k < rows; ++k) total[k] += col[k] * f;
+  }
+}
+
+void fibre_correction(const rvec& force, rvec& acelr) {
+  using namespace sms_db;
+  const int ndime = ctrl_db::ndime;
+  sms_faux.fill(0.0);
+  for (int f = 1; f <= sms_nf; ++f) {
+    for (int j = 1; j <= sms_nnf; ++j) {
+      const int node = sms_fibre(j, f);
+      if (node == 0) break;
+      for (int d = 1; d <= ndime; ++d) {
+        const int k = npo_db::ifpre(d, node);
+        if (k > 0) sms_faux(d, f) -= force(k);
+      }
+    }
+    for (int d = 1; d <= ndime; ++d) sms_faux(d, f) /= sms_mf(1, f);
+    for (int j = 1; j <= sms_nnf; ++j) {
+      const int node = sms_fibre(j, f);
+      if (node == 0) break;
+      for (int d = 1; d <= ndime; ++d) {
+        const int k = npo_db::ifpre(d, node);
+        if (k > 0) acelr(k) = acelr(k) * sms_mf(2, f) + sms_faux(d, f);
+      }
+    }
+  }
 }
 
 void ensve1(int n, const int* lm, const double* locvc, double* glovc, const ivec& npsdf, const ivec& nesdf,

@@ -21,6 +21,26 @@ namespace vosk {
 // constraints exist.
 void explit(bool& flag);
 
+// The equation map of the contact forces: the codes ifpre themselves when
+// the contact forces have as many rows as the nodes have degrees of freedom
+// (copy is then released), else copy made a copy of the first ndimc rows
+// of ifpre (rows beyond ndofn get no equation).
+const imat* contact_code_map(imat& copy);
+
+// Rows 1 .. neq of every load-set column of npo_db::force again from the
+// nodal load vectors npo_db::loadv.
+void rebuild_load_vectors();
+
+// Column nsets+1 of table, rows 1 .. rows: the sum over the sets l of
+// factors(l) times column l (the combined load or prescribed velocity).
+void combine_columns(rmat& table, int rows, int nsets, const rvec& factors);
+
+// Selective mass scaling: for every fibre the sum of -force over its
+// degrees of freedom divided by the fibre mass is added to the accelerations
+// of its nodes, scaled by the fibre's alpha (force is the out-of-balance
+// force per equation).
+void fibre_correction(const rvec& force, rvec& acelr);
+
 // Adds the n values locvc into the equation vector glovc through the n codes
 // lm: a positive code adds to that equation, a dependent code adds the value
 // times each factor to the masters that are equations, other codes add

@@ -48,7 +48,8 @@ run_result run_program(const std::string& exe, const std::vector<std::string>& a
 }
 
 std::string restart_before_last_dump(const std::string& whole, const std::string& dir, const std::string& name,
-                                     const std::string& data, const std::vector<std::string>& words) {
+                                     const std::string& data, const std::vector<std::string>& words,
+                                     bool test_element) {
   namespace fs = std::filesystem;
   const std::string stem = name.substr(0, name.rfind('.'));
   std::string last = slurp(whole + "/" + stem + ".@1.rsf");  // "{stem}.@1.nnn\n"
@@ -61,13 +62,16 @@ std::string restart_before_last_dump(const std::string& whole, const std::string
   fs::create_directory(dir + "/" + last);
   std::vector<std::string> args = {name};
   args.insert(args.end(), words.begin(), words.end());
-  run_result r = run_vosk(args, dir);
+  const auto run = [&](const std::vector<std::string>& a) {
+    return test_element ? run_vosk_test_element(a, dir) : run_vosk(a, dir);
+  };
+  run_result r = run(args);
   if (r.status != 1) return "the run whose last dump failed did not stop: " + r.screen;
   if (slurp(dir + "/" + stem + ".@1.rsf") != before + "\n") return "the pointer file does not name " + before;
   fs::remove(dir + "/" + last);
   args = {name, "RES", "RSF=" + stem + ".rsf"};
   args.insert(args.end(), words.begin(), words.end());
-  r = run_vosk(args, dir);
+  r = run(args);
   if (r.status != 0) return "the restart did not end normally: " + r.screen;
   if (r.screen.find("Program succesfully restarted") == std::string::npos) return "no restart: " + r.screen;
   return {};

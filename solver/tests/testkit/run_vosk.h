@@ -30,9 +30,11 @@ inline run_result run_vosk_test_element(const std::vector<std::string>& args, co
 // end-of-stage dump of its first strategy cannot be opened (a folder takes
 // the name the uninterrupted run in `whole` gave that dump), so that it stops
 // there with status 1, its last dump the one before; it is then restarted
-// with RES from the project's pointer file. Returns an empty text when every
+// with RES from the project's pointer file (both runs with the test element
+// when test_element is set). Returns an empty text when every
 // step went as described, else what did not.
 std::string restart_before_last_dump(const std::string& whole, const std::string& dir, const std::string& name,
-                                     const std::string& data, const std::vector<std::string>& words);
+                                     const std::string& data, const std::vector<std::string>& words,
+                                     bool test_element = false);
 
 }  // namespace vosk::testkit

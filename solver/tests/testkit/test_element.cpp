@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "input/c_input.h"
@@ -11,8 +12,10 @@
 #include "mainp/ctrl_db.h"
 #include "mainp/elemnt.h"
 #include "mainp/esets_db.h"
+#include "mainp/gvar_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
+#include "mainp/static_db.h"
 #include "remesh/meshmo_db.h"
 
 namespace vosk::testkit::test_element {
@@ -109,6 +112,11 @@ void tasks(etask task, const elemnt_args& a) {
           outp_db::sumat += mass;
         }
       break;
+    case etask::SLUMAS:
+      for (const int l : nodes[T - 1])
+        if (const int n = chnode(l); n > 0)
+          for (int d = 1; d <= ndime; ++d) static_db::smass(d, n) += fictitious_mass;
+      break;
     case etask::INCDLT:
       ctrl_db::upd_aemsc = false;
       if (a.deltc) *a.deltc = std::min(*a.deltc, critical);
@@ -116,7 +124,12 @@ void tasks(etask task, const elemnt_args& a) {
     case etask::RESVPL:
       for (const int l : nodes[T - 1])
         if (const int n = chnode(l); n > 0)
-          for (int d = 1; d <= ndime; ++d) resid(d, n) += stiffness * (coora(d, n) - coord(d, n));
+          for (int d = 1; d <= ndime; ++d) {
+            resid(d, n) += stiffness * (coora(d, n) - coord(d, n));
+            if (gvar_db::static_ && a.istop && coorc.allocated() && coorc.size(2) == coora.size(2) &&
+                std::abs(coora(d, n) - coorc(d, n)) > step_limit)
+              *a.istop = 1;
+          }
       break;
     case etask::SLNODS:
       // The set of that name answers; its connectivity (internal numbers)

@@ -46,9 +46,15 @@ void route(int itype);
 // once, ascending) and their count in meshmo_db::numpo. For the result files every set writes
 // a block of its own: "WRTPOS" the mesh block (type, element cards,
 // name) and (node count, the node labels of its type); "OUTDYN" with a
-// complete output one record (element cards, output time) on ".f16". Every
-// other task is ignored.
+// complete output one record (element cards, output time) on ".f16";
+// in a pseudo-static stage "RESVPL" sets the stop code to 1 (as a
+// diverging stress return does) when a node is more than `step_limit` away
+// in a direction from its position at the start of the step (npo_db::coorc);
+// "SLUMAS" adds the fictitious mass `fictitious_mass` of each of its nodes
+// in each direction into static_db::smass. Every other task is ignored.
 inline constexpr double mass = 1.0;
+inline constexpr double fictitious_mass = 4.0;
+inline constexpr double step_limit = 0.5;
 inline constexpr double stiffness = 1.0;
 inline constexpr double critical = 0.0123;
 

@@ -1,0 +1,72 @@
+#include "mainp/slmass.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "mainp/cms_db.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/elemnt.h"
+#include "mainp/ensmal.h"
+#include "mainp/kinc_db.h"
+#include "mainp/npo_db.h"
+#include "mainp/sms_db.h"
+#include "mainp/static_db.h"
+
+namespace vosk {
+
+void slmass() {
+  const int ndofn = ctrl_db::ndofn, npoin = ctrl_db::npoin;
+  rmat& smass = static_db::smass;
+  const rmat& emass = npo_db::emass;
+  if (!smass.allocated() || smass.size(1) != ndofn || smass.size(2) != npoin) smass.allocate(ndofn, npoin);
+  smass.fill(0.0);
+  elemnt(etask::SLUMAS);
+
+  // The mean ratio of fictitious to physical mass over the nodes the
+  // element sets gave a fictitious mass; nodes without physical mass are
+  // left out (their ratio is infinite), and without any such node the
+  // physical masses are used unchanged.
+  int count = 0;
+  double sum = 0.0;
+  for (int n = 1; n <= npoin; ++n)
+    if (smass(1, n) > 0.0 && emass(1, n) != 0.0) {
+      ++count;
+      sum += smass(1, n) / emass(1, n);
+    }
+  const double ratio = count > 0 ? sum / count : 1.0;
+
+  // Concentrated masses, in input order; their nodes take no gap filling.
+  std::vector<char> concentrated;
+  if (cms_db::nconm > 0) {
+    concentrated.assign(std::size_t(npoin) + 1, 0);
+    for (int i = 1; i <= cms_db::nconm; ++i) {
+      const int n = chnode(cms_db::nodcms(i));
+      if (n <= 0) continue;  // lumass has stopped the run for such a mass already
+      for (int j = 1; j <= ndofn; ++j) smass(j, n) += ratio * cms_db::cmass(j, i);
+      concentrated[std::size_t(n)] = 1;
+    }
+  }
+
+  // Nodes with physical mass only.
+  for (int n = 1; n <= npoin; ++n) {
+    if (!concentrated.empty() && concentrated[std::size_t(n)]) continue;
+    if (smass(1, n) == 0.0 && emass(1, n) != 0.0)
+      for (int j = 1; j <= ndofn; ++j) smass(j, n) = ratio * emass(j, n);
+  }
+
+  smass_to_ymass();
+}
+
+void smass_to_ymass() {
+  const int neq = ctrl_db::neq;
+  rvec& ymass = npo_db::ymass;
+  if (!ymass.allocated() || ymass.size() < std::max(neq, 1)) ymass.resize_fill(0.0, std::max(neq, 1));
+  for (int k = 1; k <= neq; ++k) ymass(k) = 0.0;
+  const rmat& smass = static_db::smass;
+  ensmal(ctrl_db::ndofn * ctrl_db::npoin, neq, npo_db::ifpre.data(), smass.data(), ymass, kinc_db::npsdf,
+         kinc_db::nesdf, kinc_db::ftsdf);
+  if (sms_db::selective_mass_scaling) sms_db::fibre_mass(smass);
+  for (int k = 1; k <= neq; ++k) ymass(k) = 1.0 / ymass(k);
+}
+
+}  // namespace vosk
