@@ -14,6 +14,7 @@
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
+#include "sheet_grid.h"
 
 namespace {
 
@@ -58,23 +59,18 @@ void bst_list_model(int nx, ele12_db::ele12_set& set) {
   set = ele12_db::ele12_set{};
   set.sname = "SHEET";
   int label = 0;
-  for (int j = 0; j < ny; ++j)
-    for (int i = 0; i < nx; ++i) {
-      const int tri[2][3] = {{node(i, j), node(i + 1, j), node(i + 1, j + 1)},
-                             {node(i, j), node(i + 1, j + 1), node(i, j + 1)}};
-      for (const auto& t : tri) {
-        ele12_db::ele12 e = ele12_db::new_ele12();
-        e.numel = ++label;
-        e.matno = 1;
-        e.nvare = 4;
-        for (int k = 0; k < 3; ++k) e.lnods(k + 1) = t[k];
-        e.gausv = rmat(4, 3);
-        e.gausv(1, 1) = 100.0;
-        e.elvar(1) = 0.5;
-        e.elvar(7) = 10.0;
-        set.elems.push_back(std::move(e));
-      }
-    }
+  bench::for_each_grid_triangle(nx, ny, [&](const int (&t)[3]) {
+    ele12_db::ele12 e = ele12_db::new_ele12();
+    e.numel = ++label;
+    e.matno = 1;
+    e.nvare = 4;
+    for (int k = 0; k < 3; ++k) e.lnods(k + 1) = t[k];
+    e.gausv = rmat(4, 3);
+    e.gausv(1, 1) = 100.0;
+    e.elvar(1) = 0.5;
+    e.elvar(7) = 10.0;
+    set.elems.push_back(std::move(e));
+  });
   set.nelem = label;
   ele12_db::nghb12(set.lside, set.nelem, set.elems);
 }

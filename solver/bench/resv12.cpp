@@ -15,6 +15,7 @@
 #include "mainp/npo_db.h"
 #include "matdb/hill_coefs.h"
 #include "matdb/mat_dba.h"
+#include "sheet_grid.h"
 
 namespace {
 
@@ -104,22 +105,17 @@ void model(bool plastic, bool quad, ele12_db::ele12_set& set) {
   set.quad = quad;
   set.plasf = 1;
   int label = 0;
-  for (int j = 0; j < ny; ++j)
-    for (int i = 0; i < nx; ++i) {
-      const int tri[2][3] = {{node(i, j), node(i + 1, j), node(i + 1, j + 1)},
-                             {node(i, j), node(i + 1, j + 1), node(i, j + 1)}};
-      for (const auto& t : tri) {
-        ele12_db::ele12 e = ele12_db::new_ele12();
-        e.numel = ++label;
-        e.matno = 1;
-        e.nvare = 4;
-        for (int k = 0; k < 3; ++k) e.lnods(k + 1) = t[k];
-        e.gausv = rmat(4, nlayr);
-        e.elvar(1) = len * len / 2.0;
-        e.elvar(6) = 1.0;
-        set.elems.push_back(std::move(e));
-      }
-    }
+  bench::for_each_grid_triangle(nx, ny, [&](const int (&t)[3]) {
+    ele12_db::ele12 e = ele12_db::new_ele12();
+    e.numel = ++label;
+    e.matno = 1;
+    e.nvare = 4;
+    for (int k = 0; k < 3; ++k) e.lnods(k + 1) = t[k];
+    e.gausv = rmat(4, nlayr);
+    e.elvar(1) = len * len / 2.0;
+    e.elvar(6) = 1.0;
+    set.elems.push_back(std::move(e));
+  });
   set.nelem = label;
   ele12_db::nghb12(set.lside, set.nelem, set.elems);
 }
