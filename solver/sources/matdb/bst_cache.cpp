@@ -14,12 +14,6 @@ namespace vosk {
 
 const char* stress_stop::missing_text(int code) {
   switch (code) {
-    case stress_stop::hill79: return "the Hill 1979 return mapping";
-    case stress_stop::hill90: return "the Hill 1990 return mapping";
-    case stress_stop::bbc03: return "the BBC 2003 return mapping";
-    case stress_stop::points_hill48: return "the Hill 1948 return mapping with hardening by points";
-    case stress_stop::points_hill79: return "the Hill 1979 return mapping with hardening by points";
-    case stress_stop::points_hill90: return "the Hill 1990 return mapping with hardening by points";
     case stress_stop::user_shell: return "the user-defined shell model";
     default: return "this return mapping";
   }

@@ -32,13 +32,7 @@ struct stress_stop {
   };
   // What a not_available or bad_history stop misses (its message names it).
   enum missing {
-    hill79 = 1,      // Hill 1979 with a hardening law
-    hill90,          // Hill 1990 with a hardening law
-    bbc03,           // BBC 2003
-    points_hill48,   // Hill 1948 with hardening by points
-    points_hill79,   // Hill 1979 with hardening by points
-    points_hill90,   // Hill 1990 with hardening by points
-    user_shell,      // the user-defined shell hook
+    user_shell = 1,  // the user-defined shell hook
     no_curve,        // hardening by points without a yield curve
     few_values,      // fewer history values than the submodel keeps
   };
@@ -96,6 +90,51 @@ struct hill48k_consts {
   double tol2 = 0.0, alf = 0.0;
 };
 
+// Constants of the Hill 1979 mapping with isotropic hardening (corh79): the
+// elastic matrix D11, D12, D22, D33, the exponent m and the weights k1, k2
+// of M = k1 |s1 + s2|^m + k2 ((s1 - s2)^2 + 4 s12^2)^(m/2).
+struct hill79_consts {
+  bool loaded = false;
+  double d[4] = {0.0, 0.0, 0.0, 0.0};
+  double m = 2.0, k1 = 0.0, k2 = 0.0;
+};
+
+// Constants of the Hill 1979 mapping with kinematic hardening (corh79k).
+struct hill79k_consts {
+  bool loaded = false;
+  double hard1 = 0.0, hard2 = 0.0, m = 2.0, k1 = 0.0, k2 = 0.0;
+  double tol2 = 0.0, alf = 0.0;
+};
+
+// Constants of the Hill 1990 mapping with isotropic hardening (corh90): the
+// elastic matrix, the exponent m, k2 = 1 + 2 r45, the constants af and bf
+// and the biaxial ratio b.
+struct hill90_consts {
+  bool loaded = false;
+  double d[4] = {0.0, 0.0, 0.0, 0.0};
+  double m = 2.0, k2 = 0.0, af = 0.0, bf = 0.0, b = 1.0;
+};
+
+// Constants of the Hill 1990 mapping with kinematic hardening (corh90k);
+// af2 = 2 af.
+struct hill90k_consts {
+  bool loaded = false;
+  double m = 2.0, k2 = 0.0, af2 = 0.0, bf = 0.0, b = 1.0, hard1 = 0.0, hard2 = 0.0;
+  double tol2 = 0.0, alf = 0.0;
+};
+
+// The coefficient set of the BBC 2003 equivalent stress: the weight a, the
+// exponent parameter k (the function uses 2k) and M, N, P, Q, R, S, T.
+struct bbc03_coefs {
+  double pa = 0.5, pk = 4.0;
+  double pm = 1.0, pn = 1.0, pp = 1.0, pq = 1.0, pr = 1.0, ps = 1.0, pt = 1.0;
+};
+
+struct bbc03_consts {
+  bool loaded = false;
+  bbc03_coefs set;
+};
+
 // One thread's cache of the BST stress routines: one constant set per
 // return mapping, and the thread's first stop.
 struct stre11_cache {
@@ -103,6 +142,11 @@ struct stre11_cache {
   hill48_consts corh48t;
   hill48k_consts corh48k;
   hill48k_consts corh48tk;
+  hill79_consts corh79;
+  hill79k_consts corh79k;
+  hill90_consts corh90;
+  hill90k_consts corh90k;
+  bbc03_consts corb03;
   stress_stop stop;
 };
 

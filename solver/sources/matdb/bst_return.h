@@ -57,9 +57,15 @@ void back48k(double alf, double hard1, double hard2, const double* strial, const
              const double* c, double modm, const double* m, double dlam, double* sigma,
              double* khard);
 
-// ---- mappings of the other yield functions and of hardening by points ----
-// Not held by this build: the material readers refuse the submodels that
-// reach them (stre11_check), and each records a not_available stop.
+// ---- the other yield functions, and hardening by points ----
+// Hill 1979 (m = propp(16), k1, k2 = propp(17:18)) and Hill 1990 (m, k2,
+// af, bf = propp(16:19), the biaxial ratio b = propp(9)) with isotropic
+// hardening: the closest-point return (Newton on the stress residual with
+// the exact second derivative, at most 20 iterations); a failure writes its
+// line on the screen. BBC 2003 (k, a, M..T = propp(18:26)): the return by
+// corrections along the difference gradient, at most 25; a failure writes
+// " NO convergence in constitutive equation * STOP *" on the screen.
+// The kinematic forms take the scheme of corh48k.
 void corh79(double* sigma, const double* strial, double& efpst, const double* c,
             const double* propp, int ielem, int& ierr, bool& newmt, int isohd, double& fdlm,
             stre11_cache& cache);
@@ -74,7 +80,11 @@ void corh79k(double* sigma, double* khard, double& efps, const double* c, const 
 void corh90k(double* sigma, double* khard, double& efps, const double* c, const double* propp,
              int ielem, int& ierr, bool& newmt, int isohd, double& fdlm, stre11_cache& cache);
 // Hardening by points: the yield stress is the line through the segment's
-// left point (efps_left, sigy_left) with slope dsdeps.
+// left point (efps_left, sigy_left) with slope dsdeps; the elastic law comes
+// from young and poiss. corr08_h48: "TRANSV" takes the average r-value r,
+// any other word the directional ones and writes their mean into r (its
+// failure line goes to the listing); corr08_h79 takes r, corr08_h90 r45,
+// conh90 = (b, af, bf) and m (their failure lines go to the screen).
 void corr08_h48(double* sigma, const double* strial, double& efpst, const double* c, double young,
                 double poiss, double& r, double r0, double r45, double r90, double efps_left,
                 double sigy_left, double dsdeps, int ielem, int& ierr, std::string_view ortho,

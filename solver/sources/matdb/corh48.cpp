@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "mainp/gvar_db.h"
+#include "matdb/bst_kinematic.h"
 #include "matdb/bst_return.h"
 #include "matdb/isoha14.h"
 
@@ -144,86 +145,22 @@ void iso_return(double* sigma, const double* strial, double& efpst, const double
   sigma[2] = s12 / w;
 }
 
-// Flow tensor (tensor shear component) of the relative stress tau, f its
-// effective stress.
-inline void flow_tensor(const hill48k_consts& k, const double* tau, double f, double* m) {
-  m[0] = (tau[0] + k.alfa12 * tau[1]) / f;
-  m[1] = (k.alfa2 * tau[1] + k.alfa12 * tau[0]) / f;
-  m[2] = 0.5 * k.alfa3 * tau[2] / f;
-}
+// Hill 1948 for the kinematic return: effective stress and flow tensor
+// (tensor shear component) of the relative stress tau.
+struct hill48_kin_fn {
+  const hill48k_consts& k;
+  double eff(const double* t) const { return hill48(1.0, k.alfa2, k.alfa12, k.alfa3, t[0], t[1], t[2]); }
+  void flow(const double* tau, double f, double* m) const {
+    m[0] = (tau[0] + k.alfa12 * tau[1]) / f;
+    m[1] = (k.alfa2 * tau[1] + k.alfa12 * tau[0]) / f;
+    m[2] = 0.5 * k.alfa3 * tau[2] / f;
+  }
+};
 
-inline double tensor_norm(const double* m) {
-  return std::sqrt(m[0] * m[0] + m[1] * m[1] + 2.0 * m[2] * m[2]);
-}
-
-// The kinematic return: s the trial stress and alfn the back stress at the
-// step start, both in sigma and khard on entry.
 void kin_return(double* sigma, double* khard, double& efps, const double* c, const double* propp,
                 int ielem, int& ierr, int isohd, const hill48k_consts& k, stress_stop& stop) {
-  const double s[3] = {sigma[0], sigma[1], sigma[2]};
-  const double alfn[3] = {khard[0], khard[1], khard[2]};
-  const double en = efps;
-  const double d11 = c[0], d12 = c[1], d22 = c[2], d33 = c[3];
-  auto eff = [&k](const double* t) { return hill48(1.0, k.alfa2, k.alfa12, k.alfa3, t[0], t[1], t[2]); };
-
-  double tau[3] = {s[0] - alfn[0], s[1] - alfn[1], s[2] - alfn[2]};
-  const double ftr = eff(tau);
-  const double sy0 = yield_stress(isohd, en, propp);
-  const double phi = ftr - sy0;
-  if (sy0 == 0.0 || phi <= 0.0) return;  // elastic, all arguments unchanged
-
-  double m0[3];
-  flow_tensor(k, tau, ftr, m0);
-  const double modm0 = tensor_norm(m0);
-  const double h = hardening_slope(isohd, en, propp);
-  const double mdm = d11 * m0[0] * m0[0] + 2.0 * d12 * m0[0] * m0[1] + d22 * m0[1] * m0[1] +
-                     4.0 * d33 * m0[2] * m0[2];
-  const double malf = m0[0] * alfn[0] + m0[1] * alfn[1] + 2.0 * m0[2] * alfn[2];
-  const double dlam0 = phi / (mdm + modm0 * (modm0 * k.hard1 + k.alf * (h - k.hard2 * malf)));
-  const double delta = 1e-6 * dlam0;  // perturbation of the secant, fixed for the call
-
-  // Yield residual f - sigma_y of the state at dlam along m.
-  auto state = [&](double dlam, const double* m, double modm, double* sg, double* kh, double* t,
-                   double& f, double& ep, double& sy) {
-    back48k(k.alf, k.hard1, k.hard2, s, alfn, c, modm, m, dlam, sg, kh);
-    t[0] = sg[0] - kh[0];
-    t[1] = sg[1] - kh[1];
-    t[2] = sg[2] - kh[2];
-    f = eff(t);
-    ep = en + k.alf * modm * dlam;
-    sy = yield_stress(isohd, ep, propp);
-  };
-  auto phi_at = [&](double dlam, const double* m, double modm) {
-    double sg[3], kh[3], t[3], f, ep, sy;
-    state(dlam, m, modm, sg, kh, t, f, ep, sy);
-    return f - sy;
-  };
-
-  for (double omega = 0.5;; omega = omega / 2.0) {
-    double m[3] = {m0[0], m0[1], m0[2]};
-    double modm = modm0;
-    double dlam = dlam0;
-    for (int pass = 1; pass <= 16; ++pass) {
-      double f, sy;
-      state(dlam, m, modm, sigma, khard, tau, f, efps, sy);
-      if (rtrntl > std::abs(f - sy) / sy) return;
-      // Damped update of the flow direction towards the normal at tau.
-      double g[3];
-      flow_tensor(k, tau, f, g);
-      for (int i = 0; i < 3; ++i) m[i] = (1.0 - omega) * m[i] + omega * g[i];
-      modm = tensor_norm(m);
-      // Secant update of the multiplier.
-      double phi1 = phi_at(dlam, m, modm);
-      const double phi2 = phi_at(dlam + delta, m, modm);
-      if (k.tol2 > std::abs(phi1 - phi2)) phi1 = (rtrntl + 1.0) * (rtrntl + phi2);
-      dlam = dlam + delta * phi1 / (phi1 - phi2);
-      if (dlam < 0.0) break;
-    }
-    if (omega < 0.05) {  // the cycle with damping 1/32 failed too
-      no_convergence(ielem, ierr, stop);
-      return;
-    }
-  }
+  const bst_kin_law law{k.hard1, k.hard2, k.tol2, k.alf, 1.0};
+  bst_kin_return(sigma, khard, efps, c, propp, ielem, ierr, isohd, law, hill48_kin_fn{k}, stop);
 }
 
 }  // namespace

@@ -62,6 +62,18 @@ std::string_view keyword(int group, int code) {
   return code >= 1 && code <= 8 ? words[group][code - 1] : std::string_view();
 }
 
+// The Hill constants and the BST return mappings divide by the r-values: a
+// given group (RM, or R0, R45 and R90) must be positive; a group not given
+// stays 0 and is not checked.
+void positive_r_values(const mater& mat) {
+  const rvec& p = mat.propp;
+  const std::string which = "MINP02: material " + std::to_string(mat.matno);
+  if (p(P::rm) != 0.0 && !(p(P::rm) > 0.0)) runend(which + ", RM must be positive");
+  const bool directional = p(P::r0) != 0.0 || p(P::r45) != 0.0 || p(P::r90) != 0.0;
+  if (directional && !(p(P::r0) > 0.0 && p(P::r45) > 0.0 && p(P::r90) > 0.0))
+    runend(which + ", R0, R45 and R90 must be positive");
+}
+
 }  // namespace
 
 void minp_01(mater& mat) {
@@ -124,6 +136,7 @@ void minp_02(mater& mat) {
   } else {
     d(M::npropp) = d(M::rate) == 3 ? 30 : 27;  // ELVIPL writes slots 28-30
     read_plastic(mat);
+    positive_r_values(mat);
     if (d(M::yield) == 6)
       bbcpar(mat.propp);
     else

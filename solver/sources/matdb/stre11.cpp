@@ -346,6 +346,10 @@ void stre11_8(const double* dstra, double* gausv, double ttime, int ielem, int& 
     rotst2(strial, r);
   }
   const double efl = curve(1, seg), syl = curve(2, seg), slope = curve(3, seg);
+  // The r-values as the material's Hill constants took them: an average
+  // r-value stands for every direction, else the mean of the directional ones.
+  const double rmean = rm != 0.0 ? rm : (r0 + 2.0 * r45 + r90) / 4.0;
+  const double r45h = rm != 0.0 ? rm : r45;
   double sigma[3];
   int fail = 0;
   switch (ycrit) {
@@ -354,10 +358,11 @@ void stre11_8(const double* dstra, double* gausv, double ttime, int ielem, int& 
                  fail, "PLANAR", cache);
       break;
     case 4:
-      corr08_h79(sigma, strial, efpst, young, poiss, rm, mhill, efl, syl, slope, ielem, fail, cache);
+      corr08_h79(sigma, strial, efpst, young, poiss, rmean, mhill, efl, syl, slope, ielem, fail,
+                 cache);
       break;
     default:
-      corr08_h90(sigma, strial, efpst, young, poiss, rm, r0, r45, r90, conh90, mhill, efl, syl,
+      corr08_h90(sigma, strial, efpst, young, poiss, rm, r0, r45h, r90, conh90, mhill, efl, syl,
                  slope, ielem, fail, cache);
       break;
   }
@@ -428,47 +433,11 @@ void seqhill(const mat_dba::mater& mat, double sxx, double syy, double sxy, doub
 }
 
 void stre11_check(const mat_dba::mater& mat) {
-  const int sub = mat.matdef(8), ycrit = mat.matdef(3);
-  int missing = 0;
-  switch (sub) {
-    case 6:
-    case 8:
-    case 10:
-    case 12:
-    case 14:  // hardening by points
-      missing = ycrit == 3   ? stress_stop::points_hill48
-                : ycrit == 4 ? stress_stop::points_hill79
-                             : stress_stop::points_hill90;
-      break;
-    case 7:
-    case 9:
-    case 11:
-    case 13:
-    case 25:
-    case 26:
-    case 40:
-    case 41:
-    case 42:
-    case 43:
-    case 16:
-    case 17:
-    case 18:
-    case 19:
-    case 45:
-    case 46:
-    case 47:
-    case 48:  // a hardening law: only the Hill 1948 mappings are held
-      if (ycrit == 4) missing = stress_stop::hill79;
-      if (ycrit == 5) missing = stress_stop::hill90;
-      if (ycrit == 6) missing = stress_stop::bbc03;
-      break;
-    default:
-      if (sub >= 30 && sub <= 39) missing = stress_stop::user_shell;
-      break;
-  }
-  if (missing == 0) return;
+  const int sub = mat.matdef(8);
+  if (sub < 30 || sub > 39) return;
   runend("STRE11: material " + std::to_string(mat.matno) + " needs " +
-         stress_stop::missing_text(missing) + " of the BST shell, which is not available yet");
+         stress_stop::missing_text(stress_stop::user_shell) +
+         " of the BST shell, which is not available yet");
 }
 
 }  // namespace vosk

@@ -1,7 +1,8 @@
 // A SHELL1 section ties its material to the BST shell: a material whose
-// submodel needs a return mapping this build does not hold is refused there,
-// with a message naming the material and the mapping; the Hill 1948 forms
-// with a hardening law pass.
+// submodel needs a model this build does not hold (the user-defined shell)
+// is refused there, with a message naming the material and the model; every
+// yield function and hardening form of the BST shell passes and reaches its
+// submodel. The type-2 reader refuses r-values that are not positive.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,29 +33,63 @@ std::string type2(const std::string& defin, const std::string& plastic) {
 
 }  // namespace
 
-TEST(BstInputRefusal, SubmodelsWithoutTheirMappingAreRefusedAtTheSection) {
-  const std::string rv = "UNIAX = 250, HARDS = 1000, R0 = 1.8, R45 = 1.4, R90 = 2.2\n";
-  const std::string rm = "UNIAX = 250, HARDS = 1000, RM = 1.5\n";
-  const std::string head = "STRE11: material 7 needs ";
-  const std::string tail = " of the BST shell, which is not available yet";
+TEST(BstInputRefusal, TheUserDefinedShellModelIsRefusedAtTheSection) {
+  const std::string message =
+      "STRE11: material 7 needs the user-defined shell model of the BST shell, which is not available yet";
+  tk::card_deck deck(deck_of("DEFINITION: MATNO = 7, MATYPE = 30\nNPROP = 1, SUBMO = 31\n" + elastic + "1\n"));
+  ctrl_db::ndime = 3;
+  const auto s = tk::catch_stop([] { mat_dba::mat_inp(); });
+  EXPECT_TRUE(s.stopped);
+  EXPECT_EQ(s.message, message);
+  EXPECT_NE(deck.run_log().find(message), std::string::npos);
+}
+
+TEST(BstInputRefusal, EveryYieldFunctionAndHardeningFormPasses) {
+  const std::string rv = "R0 = 1.8, R45 = 1.4, R90 = 2.2";
+  const std::string bbc = "S90=1.02,BIUNI=.98,S45=.97,R0=.7,R45=.6,R90=.8\n";
   struct row {
-    std::string material, mapping;
+    std::string material;
+    int submodel;
   };
   const row rows[] = {
-      {type2("HILL79, IHLINE", rm), "the Hill 1979 return mapping"},
-      {type2("HILL79, IHLINE, KHSATU", "UNIAX = 250, KINMOD = 100, KINSAT = 1, RM = 1.5\n"), "the Hill 1979 return mapping"},
-      {type2("HILL90, IHLINE", rv), "the Hill 1990 return mapping"},
-      {type2("HILL90, IHLINE, KHLINE", "UNIAX = 250, KINET = 100, R0 = 1.8, R45 = 1.4, R90 = 2.2\n"), "the Hill 1990 return mapping"},
-      {type2("HILL48, IHPOIN", "RM = 1.5\n" + curve_block),
-       "the Hill 1948 return mapping with hardening by points"},
-      {type2("HILL48, IHPOIN", "R0 = 1.8, R45 = 1.4, R90 = 2.2\n" + curve_block),
-       "the Hill 1948 return mapping with hardening by points"},
-      {type2("HILL79, IHPOIN", "RM = 1.5\n" + curve_block),
-       "the Hill 1979 return mapping with hardening by points"},
-      {type2("HILL90, IHPOIN", "R0 = 1.8, R45 = 1.4, R90 = 2.2\n" + curve_block),
-       "the Hill 1990 return mapping with hardening by points"},
-      {"DEFINITION: MATNO = 7, MATYPE = 30\nNPROP = 1, SUBMO = 31\n" + elastic + "1\n",
-       "the user-defined shell model"},
+      {type2("HILL48, IHLINE", "UNIAX = 250, HARDS = 1000, RM = 1.5\n"), 5},
+      {type2("HILL48, IHLINE", "UNIAX = 250, HARDS = 1000, " + rv + "\n"), 9},
+      {type2("HILL48, IHSATU", "CONS0 = 100, UNIAX = 250, CONSN = 10, RM = 1\n"), 5},
+      {type2("HILL48, IHLINE, KHLINE", "UNIAX = 250, KINET = 100, RM = 1.5\n"), 15},
+      {type2("HILL48, IHLINE, KHSATU", "UNIAX = 250, KINMOD = 100, KINSAT = 2, " + rv + "\n"), 17},
+      {type2("HILL79, IHLINE", "UNIAX = 250, HARDS = 1000, RM = 1.5, MHILL = 1.8\n"), 7},
+      {type2("HILL79, IHLINE, KHSATU", "UNIAX = 250, KINMOD = 100, KINSAT = 1, RM = 1.5\n"), 16},
+      {type2("HILL90, IHLINE", "UNIAX = 250, HARDS = 1000, " + rv + "\n"), 13},
+      {type2("HILL90, IHLINE, KHLINE", "UNIAX = 250, KINET = 100, " + rv + "\n"), 19},
+      {type2("HILL48, IHPOIN", "RM = 1.5\n" + curve_block), 6},
+      {type2("HILL48, IHPOIN", rv + "\n" + curve_block), 10},
+      {type2("HILL79, IHPOIN", "RM = 1.5\n" + curve_block), 8},
+      {type2("HILL90, IHPOIN", rv + "\n" + curve_block), 12},
+      {type2("BBC03, IHLUDW", "CONS0=500,EFREF=.01,CONSN=.2," + bbc), 25},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.material);
+    tk::card_deck deck(deck_of(r.material));
+    ctrl_db::ndime = 3;
+    const auto s = tk::catch_stop([] { mat_dba::mat_inp(); });
+    EXPECT_FALSE(s.stopped) << s.message;
+    ASSERT_EQ(mat_dba::nusect, 1);
+    EXPECT_EQ(mat_dba::psecs(1).p->mtbas->matdef(8), r.submodel);
+  }
+}
+
+TEST(BstInputRefusal, RValuesThatAreNotPositiveAreRefused) {
+  const std::string law = "UNIAX = 250, HARDS = 1000, ";
+  const std::string rm = "MINP02: material 7, RM must be positive";
+  const std::string dir = "MINP02: material 7, R0, R45 and R90 must be positive";
+  struct row {
+    std::string material, message;
+  };
+  const row rows[] = {
+      {type2("HILL79, IHLINE", law + "RM = -1\n"), rm},
+      {type2("HILL48, IHLINE", law + "R0 = 1.8, R45 = 0, R90 = 2.2\n"), dir},
+      {type2("HILL90, IHLINE", law + "R0 = 1.8, R45 = 1.4, R90 = -2\n"), dir},
+      {type2("HILL48, IHPOIN", "R0 = 0, R45 = 1.4, R90 = 2.2\n" + curve_block), dir},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.material);
@@ -62,26 +97,6 @@ TEST(BstInputRefusal, SubmodelsWithoutTheirMappingAreRefusedAtTheSection) {
     ctrl_db::ndime = 3;
     const auto s = tk::catch_stop([] { mat_dba::mat_inp(); });
     EXPECT_TRUE(s.stopped);
-    EXPECT_EQ(s.message, head + r.mapping + tail);
-    EXPECT_NE(deck.run_log().find(head + r.mapping + tail), std::string::npos);
-  }
-}
-
-TEST(BstInputRefusal, HillFortyEightWithAHardeningLawPasses) {
-  const std::string rows[] = {
-      type2("HILL48, IHLINE", "UNIAX = 250, HARDS = 1000, RM = 1.5\n"),
-      type2("HILL48, IHLINE", "UNIAX = 250, HARDS = 1000, R0 = 1.8, R45 = 1.4, R90 = 2.2\n"),
-      type2("HILL48, IHSATU", "CONS0 = 100, UNIAX = 250, CONSN = 10, RM = 1\n"),
-      type2("HILL48, IHLINE, KHLINE", "UNIAX = 250, KINET = 100, RM = 1.5\n"),
-      type2("HILL48, IHLINE, KHSATU", "UNIAX = 250, KINMOD = 100, KINSAT = 2, R0 = 1.8, R45 = 1.4, R90 = 2.2\n"),
-  };
-  const int submodels[] = {5, 9, 5, 15, 17};
-  for (int i = 0; i < 5; ++i) {
-    tk::card_deck deck(deck_of(rows[i]));
-    ctrl_db::ndime = 3;
-    const auto s = tk::catch_stop([] { mat_dba::mat_inp(); });
-    EXPECT_FALSE(s.stopped) << s.message;
-    ASSERT_EQ(mat_dba::nusect, 1);
-    EXPECT_EQ(mat_dba::psecs(1).p->mtbas->matdef(8), submodels[i]);
+    EXPECT_EQ(s.message, r.message);
   }
 }

@@ -289,14 +289,6 @@ TEST(BstLayerStress, SerialStopsForWhatTheLayerCannotUse) {
   };
   const std::string later = " of the BST shell is not available yet (element 42)";
   const row rows[] = {
-      {7, 4, 4, true, "STRE11: the Hill 1979 return mapping" + later},
-      {13, 5, 4, true, "STRE11: the Hill 1990 return mapping" + later},
-      {25, 6, 4, true, "STRE11: the BBC 2003 return mapping" + later},
-      {16, 4, 7, true, "STRE11: the Hill 1979 return mapping" + later},
-      {19, 5, 7, true, "STRE11: the Hill 1990 return mapping" + later},
-      {6, 3, 5, true, "STRE11: the Hill 1948 return mapping with hardening by points" + later},
-      {8, 4, 5, true, "STRE11: the Hill 1979 return mapping with hardening by points" + later},
-      {12, 5, 5, true, "STRE11: the Hill 1990 return mapping with hardening by points" + later},
       {33, 2, 5, true, "STRE11: the user-defined shell model" + later},
       {6, 3, 5, false, "STRE11: hardening by points without a yield curve (element 42)"},
       {5, 3, 3, true,
@@ -371,8 +363,8 @@ TEST(BstLayerStress, ParallelLayersMatchTheSerialLoopAndKeepTheirStops) {
 
   // a stop inside the region is kept, the first of the thread's loop, and
   // made after it
-  auto hill79 = type2(7);
-  hill79->matdef(3) = 4;
+  auto nocurve = type2(8);  // hardening by points without a yield curve
+  nocurve->matdef(3) = 4;
   auto user = type2(31);
   std::vector<stre11_cache> caches(2);
   std::vector<int> ierr(2, 0);
@@ -383,9 +375,9 @@ TEST(BstLayerStress, ParallelLayersMatchTheSerialLoopAndKeepTheirStops) {
     double g[7] = {};
     bool newmt = true;
     try {
-      stre11(t == 0 ? *hill79 : *user, de_plastic, g, 0.0, 100 + t, ierr[t], 0.0, newmt, fdlm[t],
+      stre11(t == 0 ? *nocurve : *user, de_plastic, g, 0.0, 100 + t, ierr[t], 0.0, newmt, fdlm[t],
              false, 7, caches[t]);
-      stre11(*hill79, de_plastic, g, 0.0, 200 + t, ierr[t], 0.0, newmt, fdlm[t], false, 7,
+      stre11(*nocurve, de_plastic, g, 0.0, 200 + t, ierr[t], 0.0, newmt, fdlm[t], false, 7,
              caches[t]);
     } catch (...) {
 #pragma omp critical
@@ -393,14 +385,14 @@ TEST(BstLayerStress, ParallelLayersMatchTheSerialLoopAndKeepTheirStops) {
     }
   }
   EXPECT_FALSE(threw);
-  EXPECT_EQ(ierr[0], 1);
+  EXPECT_EQ(ierr[0], 0);  // a layer without its curve only records the stop
   EXPECT_EQ(ierr[1], 1);
   EXPECT_EQ(fdlm[1], 1.0);  // set after the user-defined model
   EXPECT_EQ(caches[0].stop.ielem, 100);
   EXPECT_EQ(caches[1].stop.ielem, 101);
   tk::card_deck deck0("");  // a stop closes the run log: a fresh one for each
   const auto s0 = tk::catch_stop([&] { caches[0].stop.make_pending(); });
-  EXPECT_EQ(s0.message, "STRE11: the Hill 1979 return mapping of the BST shell is not available yet (element 100)");
+  EXPECT_EQ(s0.message, "STRE11: hardening by points without a yield curve (element 100)");
   tk::card_deck deck1("");
   const auto s1 = tk::catch_stop([&] { caches[1].stop.make_pending(); });
   EXPECT_EQ(s1.message, "STRE11: the user-defined shell model of the BST shell is not available yet (element 101)");

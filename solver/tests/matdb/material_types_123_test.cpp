@@ -239,8 +239,9 @@ TEST(MaterialType2, RefusedCodesAndMissingSubmodels) {
       {"MISES, IHLINE, KHPOIN", material_types_123_test_elastic + linear, "MINP02: mtype = 2 invalid KIN-HARD type"},
       {"MISES, IHLINE", material_types_123_test_elastic + linear, submodel},
       {"ELASTI", material_types_123_test_elastic, submodel},
-      {"BBC03, IHLINE", material_types_123_test_elastic + linear,
-       "BBCPAR: the BBC03 yield function is not available yet for material type 2"},
+      // no strength ratios: the 45-degree and later equations do not depend
+      // on the coefficients
+      {"BBC03, IHLINE", material_types_123_test_elastic + linear, "ludcmp: singular matrix!"},
   };
   for (const row& r : rows) {
     tk::card_deck deck(material_types_123_test_block(r.defin + ", MATYPE = 2", r.cards));
