@@ -50,8 +50,10 @@ void sc_shel1(section& sec) {
   if (sec.iprop(s::i_nlayr) <= 0) runend("SHELL1: VERIFY NUMBER OF LAYERS");
   if (m.mtype == 2) {
     const int sub = m.matdef(8);
-    const bool flagged =
-        sub == 9 || sub == 10 || sub == 13 || sub == 14 || sub == 17 || sub == 19 || sub == 22 || sub == 24;
+    // the submodels of planar anisotropy work in material axes: Hill 1948
+    // and 1990 from directional r-values (with a law or by points) and BBC 2003
+    const bool flagged = sub == 9 || sub == 10 || sub == 12 || sub == 13 || sub == 14 || sub == 17 ||
+                         sub == 19 || sub == 22 || sub == 24 || sub == 25 || sub == 26;
     sec.iprop(s::i_flag) = flagged ? 1 : 0;
   } else {
     sec.iprop(s::i_flag) = m.matdef(2) == 3 ? 1 : 0;

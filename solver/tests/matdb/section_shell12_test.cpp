@@ -53,6 +53,9 @@ TEST(Shell1Section, SlotsDefaultsAndMaterialFlag) {
   const row rows[] = {
       {2, 9, "NUMAT 1 THICK 0.8", 4, 1, 0.8},
       {2, 24, "NUMAT 1 THICK 0.8", 4, 1, 0.8},
+      {2, 12, "NUMAT 1 THICK 0.8", 4, 1, 0.8},  // planar Hill 1990 by points
+      {2, 25, "NUMAT 1 THICK 0.8", 4, 1, 0.8},  // BBC 2003
+      {2, 8, "NUMAT 1 THICK 0.8", 4, 0, 0.8},   // Hill 1979: normal anisotropy
       {2, 5, "NUMAT 1 THICK 0.8 NLAYR 7", 7, 0, 0.8},
       {30, 3, "NUMAT 1 THICK 0.6", 4, 1, 0.6},
       {30, 2, "NUMAT 1 THICK 1 LBLFLC 3 LBLTFC 4 MINTHI 0.2 MAXTHI 5", 4, 0, 1.0},
