@@ -16,8 +16,26 @@
 
 #include "mainp/gvar_db.h"
 #include "matdb/bst_aniso.h"
+#include "matdb/isoha14.h"
 
 namespace vosk {
+
+// A hardening law of the material (isohard with the code isohd and the
+// constants propp(1:3)) for the closest-point return.
+struct bst_iso_law {
+  int isohd;
+  const double* propp;
+  double yield(double ep) const {
+    double sy = 0.0;  // a code isohard does not evaluate leaves 0: elastic
+    isohard(isohd, 0, sy, ep, propp[0], propp[1], propp[2]);
+    return sy;
+  }
+  double slope(double ep) const {
+    double h = 0.0;
+    isohard(isohd, 1, h, ep, propp[0], propp[1], propp[2]);
+    return h;
+  }
+};
 
 // Hill 1979 for the closest-point return.
 struct hill79_fn {

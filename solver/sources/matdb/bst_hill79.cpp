@@ -11,29 +11,8 @@
 #include "matdb/bst_closest_point.h"
 #include "matdb/bst_kinematic.h"
 #include "matdb/bst_return.h"
-#include "matdb/isoha14.h"
 
 namespace vosk {
-
-namespace {
-
-// The hardening law of a material for the closest-point return.
-struct h79_law {
-  int isohd;
-  const double* propp;
-  double yield(double ep) const {
-    double sy = 0.0;  // a code isohard does not evaluate leaves 0: elastic
-    isohard(isohd, 0, sy, ep, propp[0], propp[1], propp[2]);
-    return sy;
-  }
-  double slope(double ep) const {
-    double h = 0.0;
-    isohard(isohd, 1, h, ep, propp[0], propp[1], propp[2]);
-    return h;
-  }
-};
-
-}  // namespace
 
 void qinvh79(const double* q, double* qinv) {
   const double c00 = q[4] * q[8] - q[5] * q[7];
@@ -112,7 +91,7 @@ void corh79(double* stresc, const double* strial, double& efpst, const double* c
     newmt = false;
   }
   const hill79_fn fn{k.k1, k.k2, k.m};
-  if (!bst_closest_point(stresc, strial, efpst, k.d, fn, h79_law{isohd, propp}))
+  if (!bst_closest_point(stresc, strial, efpst, k.d, fn, bst_iso_law{isohd, propp}))
     no_convergence_screen(ielem, ierr);
 }
 

@@ -8,28 +8,8 @@
 #include "matdb/bst_closest_point.h"
 #include "matdb/bst_kinematic.h"
 #include "matdb/bst_return.h"
-#include "matdb/isoha14.h"
 
 namespace vosk {
-
-namespace {
-
-struct h90_law {
-  int isohd;
-  const double* propp;
-  double yield(double ep) const {
-    double sy = 0.0;
-    isohard(isohd, 0, sy, ep, propp[0], propp[1], propp[2]);
-    return sy;
-  }
-  double slope(double ep) const {
-    double h = 0.0;
-    isohard(isohd, 1, h, ep, propp[0], propp[1], propp[2]);
-    return h;
-  }
-};
-
-}  // namespace
 
 void qinvh90(const double* q, double* qinv) { qinvh79(q, qinv); }
 
@@ -128,7 +108,7 @@ void corh90(double* stresc, const double* strial, double& efpst, const double* c
     newmt = false;
   }
   const hill90_fn fn{k.k2, k.m, k.af, k.bf, k.b};
-  if (!bst_closest_point(stresc, strial, efpst, k.d, fn, h90_law{isohd, propp}))
+  if (!bst_closest_point(stresc, strial, efpst, k.d, fn, bst_iso_law{isohd, propp}))
     no_convergence_screen(ielem, ierr);
 }
 

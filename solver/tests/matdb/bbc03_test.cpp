@@ -189,16 +189,9 @@ TEST(Bbc03, IdentifiedCoefficientsReproduceTheData) {
     rvec pp = fit_data(r.s90, r.sb, r.s45, r.r0, r.r45, r.r90);
     mat_dba::bbcpar(pp);
     EXPECT_EQ(pp(18), 4.0);
-    bbc03_coefs p;
-    p.pk = 4;
-    p.pa = pp(19);
-    p.pm = pp(20);
-    p.pn = pp(21);
-    p.pp = pp(22);
-    p.pq = pp(23);
-    p.pr = pp(24);
-    p.ps = pp(25);
-    p.pt = pp(26);
+    rvec xx(8);
+    for (int i = 1; i <= 8; ++i) xx(i) = pp(18 + i);
+    const bbc03_coefs p = mat_dba::bbc03_set_of(xx);
     EXPECT_NEAR(p.pn, p.pp, 1e-4);
     auto f = [&](double a, double b, double c) { return banabic::efstb03(p, a, b, c); };
     const double h45 = r.s45 / 2;
@@ -330,11 +323,7 @@ TEST(Bbc03, LayerReadWithItsDataFollowsTheLawAndTheRValue) {
       EXPECT_NEAR(s.gausv[0], 500 * std::pow(0.01 + ep, 0.2), 2e-4 * s.gausv[0]);
     }
   }
-  const tk::layer_state& e = path.back();
-  const double* g = e.gausv;
-  const double e1 = e.strain[0] - (g[0] - poiss * g[1]) / young;
-  const double e2 = e.strain[1] - (g[1] - poiss * g[0]) / young;
-  EXPECT_NEAR(e2 / -(e1 + e2), 0.7, 0.01);
+  EXPECT_NEAR(tk::layer_lankford(path.back(), 1, young, poiss), 0.7, 0.01);
 }
 
 }  // namespace bbc03_test

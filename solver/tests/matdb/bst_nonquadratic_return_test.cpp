@@ -71,6 +71,24 @@ aniso_material hill90(double m, double k2, double af, double bf, double b, doubl
   return a;
 }
 
+// Transverse Hill 1948 with the average r-value r, its constants as the
+// type-2 reader derives them.
+aniso_material hill48_transverse(double r, double kin1 = 0, double kin2 = 0) {
+  aniso_material a;
+  a.propp(12) = r;
+  a.propp(6) = kin1;
+  a.propp(7) = kin2;
+  ivec def(12);
+  def = 0;
+  def(3) = 3;
+  rvec prope(10);
+  prope = 0.0;
+  prope(1) = young;
+  prope(2) = poiss;
+  mat_dba::hillco(a.propp, def, prope);
+  return a;
+}
+
 // The effective stresses, written out from their definitions.
 double f79(const aniso_material& a, const double* s) {
   const double m = a.propp(16), sum = s[0] + s[1], dif = s[0] - s[1];
@@ -185,16 +203,7 @@ TEST(BstNonquadraticReturn, Hill1979WithExponentTwoIsTransverseHill48AndMisesFor
     }
   }
   // and its return is the transverse Hill 1948 one
-  aniso_material h48;
-  h48.propp(12) = 1.6;
-  ivec def(12);
-  def = 0;
-  def(3) = 3;
-  rvec prope(10);
-  prope = 0.0;
-  prope(1) = young;
-  prope(2) = poiss;
-  mat_dba::hillco(h48.propp, def, prope);
+  const aniso_material h48 = hill48_transverse(1.6);
   const aniso_material m = hill79(1.6, 2.0);
   for (const auto& s : states) {
     const double t[3] = {1.6 * s[0], 1.6 * s[1], 1.6 * s[2]};
@@ -355,18 +364,7 @@ TEST(BstNonquadraticReturn, KinematicReturnsSatisfyTheirUpdateAndTheYieldConditi
     }
   }
   // with m = 2 Hill 1979 is transverse Hill 1948: the same cycles, the same result
-  aniso_material h48;
-  h48.propp(12) = 1.6;
-  h48.propp(6) = 50000;
-  h48.propp(7) = 5000;
-  ivec def(12);
-  def = 0;
-  def(3) = 3;
-  rvec prope(10);
-  prope = 0.0;
-  prope(1) = young;
-  prope(2) = poiss;
-  mat_dba::hillco(h48.propp, def, prope);
+  const aniso_material h48 = hill48_transverse(1.6, 50000, 5000);
   const aniso_material m = hill79(1.6, 2.0, 50000, 5000);
   const double hard[][3] = {{-3500, 4500, 1350}, {6000, -7200, -4500}, {700, 650, 5}};
   const double a0[3] = {-40, -18, -19};
@@ -440,14 +438,6 @@ std::string bst_block(const std::string& defin, const std::string& plastic) {
          "END_SECTION\nEND_STRATEGY\n";
 }
 
-// Lankford ratio width/thickness of the plastic strain of a layer state pulled along `axis`.
-double lankford(const tk::layer_state& s, int axis) {
-  const double* g = s.gausv;
-  const double e1 = s.strain[0] - (g[0] - poiss * g[1]) / young;
-  const double e2 = s.strain[1] - (g[1] - poiss * g[0]) / young;
-  const double ew = axis == 1 ? e2 : e1, el = axis == 1 ? e1 : e2;
-  return ew / -(ew + el);
-}
 
 
 TEST(BstNonquadraticReturn, LayersPulledThroughTheDispatcherFollowTheLawAndTheRValues) {
@@ -484,7 +474,7 @@ TEST(BstNonquadraticReturn, LayersPulledThroughTheDispatcherFollowTheLawAndTheRV
           EXPECT_NEAR(sa, scale * (250 + 1000 * ep), 1e-4 * sa);
         }
       }
-      EXPECT_NEAR(lankford(path.back(), axis), axis == 1 ? r.r1 : r.r2, 0.01 * r.r1);
+      EXPECT_NEAR(tk::layer_lankford(path.back(), axis, young, poiss), axis == 1 ? r.r1 : r.r2, 0.01 * r.r1);
     }
   }
 }

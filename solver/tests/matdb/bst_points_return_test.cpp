@@ -236,13 +236,6 @@ std::string points_block(const std::string& defin, const std::string& plastic) {
 
 double yield_curve(double ep) { return ep < 0.02 ? 250 + 2000 * ep : 290 + 500 * (ep - 0.02); }
 
-double lankford_of(const tk::layer_state& s, int axis) {
-  const double* g = s.gausv;
-  const double e1 = s.strain[0] - (g[0] - poiss * g[1]) / young;
-  const double e2 = s.strain[1] - (g[1] - poiss * g[0]) / young;
-  const double ew = axis == 1 ? e2 : e1, el = axis == 1 ? e1 : e2;
-  return ew / -(ew + el);
-}
 
 TEST(BstPointsReturn, LayersReadWithTheirCurveFollowItAndTheirRValues) {
   struct row {
@@ -276,7 +269,7 @@ TEST(BstPointsReturn, LayersReadWithTheirCurveFollowItAndTheirRValues) {
     }
     EXPECT_GT(path.back().gausv[3], 0.05);
     EXPECT_EQ(path.back().gausv[4], 2.0);  // the second segment
-    EXPECT_NEAR(lankford_of(path.back(), 1), r.r1, 0.01 * r.r1);
+    EXPECT_NEAR(tk::layer_lankford(path.back(), 1, young, poiss), r.r1, 0.01 * r.r1);
   }
 }
 

@@ -198,4 +198,15 @@ class layer_driver {
   int ierr_ = 0;
 };
 
+// The Lankford ratio width/thickness of the plastic strain of a layer state
+// pulled along `axis` (1 or 2): the total strain less the elastic strain of
+// its stress (isotropic elasticity), the thickness strain by constant volume.
+inline double layer_lankford(const layer_state& s, int axis, double young, double poiss) {
+  const double* g = s.gausv;
+  const double e1 = s.strain[0] - (g[0] - poiss * g[1]) / young;
+  const double e2 = s.strain[1] - (g[1] - poiss * g[0]) / young;
+  const double ew = axis == 1 ? e2 : e1, el = axis == 1 ? e1 : e2;
+  return ew / -(ew + el);
+}
+
 }  // namespace vosk::testkit
