@@ -31,15 +31,6 @@ constexpr int run_log = 55;
 // Number i of the current card; the numbers missing at the end count as 0.
 double card_number(int i) { return i <= lispa0::nnpar && i <= lispa0::maxpos ? lispa0::param(i) : 0.0; }
 
-// Internal number of the node of a label, without chnode's own warning: the
-// readers here write theirs.
-int node_of(int label) {
-  const bool echo = ctrl_db::echo_chnode;
-  ctrl_db::echo_chnode = false;
-  const int n = chnode(label);
-  ctrl_db::echo_chnode = echo;
-  return n;
-}
 
 // Screen and run log.
 void warn(const std::string& line) {
@@ -60,7 +51,7 @@ bool list_set_nodes(std::string_view name) {
 std::vector<int> set_positions() {
   std::vector<int> pos(std::size_t(std::max(ctrl_db::npoin, 0)) + 1, 0);
   for (int i = 1; i <= meshmo_db::numpo; ++i) {
-    const int n = node_of(meshmo_db::nodset(i));
+    const int n = chnode_quiet(meshmo_db::nodset(i));
     if (n > 0 && pos[std::size_t(n)] == 0) pos[std::size_t(n)] = i;
   }
   return pos;
@@ -185,7 +176,7 @@ void restraint_table(const restraint_job& job) {
       break;
     }
     const int label = c_input::card_integer(card_number(1), job.routine);
-    const int n = node_of(label);
+    const int n = chnode_quiet(label);
     if (n > 0 && in_set[std::size_t(n)] > 0) {
       std::unique_ptr<ifx_nod> rec;
       ifx_db::new_ifx(rec);

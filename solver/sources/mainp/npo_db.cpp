@@ -43,6 +43,14 @@ int chnode(int inn) {
   return 0;
 }
 
+int chnode_quiet(int inn) {
+  const bool echo = ctrl_db::echo_chnode;
+  ctrl_db::echo_chnode = false;
+  const int n = chnode(inn);
+  ctrl_db::echo_chnode = echo;
+  return n;
+}
+
 }  // namespace vosk
 
 namespace vosk::npo_db {

@@ -104,10 +104,8 @@ void readfixingsbycoordinates() {
   // Internal numbers of the listed nodes, their marks and merged codes.
   std::vector<int> node(std::size_t(numpo) + 1, 0);
   std::vector<int> pos_of(std::size_t(std::max(ctrl_db::npoin, 0)) + 1, 0);
-  const bool echo = ctrl_db::echo_chnode;
-  ctrl_db::echo_chnode = false;
   for (int i = 1; i <= numpo; ++i) {
-    node[std::size_t(i)] = chnode(meshmo_db::nodset(i));
+    node[std::size_t(i)] = chnode_quiet(meshmo_db::nodset(i));
     if (node[std::size_t(i)] > 0 && pos_of[std::size_t(node[std::size_t(i)])] == 0)
       pos_of[std::size_t(node[std::size_t(i)])] = i;
   }
@@ -140,7 +138,7 @@ void readfixingsbycoordinates() {
     double point[3] = {num(8) * scale, num(9) * scale, num(10) * scale};
     const double radius = num(11) * scale;
 
-    const int n = chnode(label);
+    const int n = chnode_quiet(label);
     int chosen = n > 0 ? pos_of[std::size_t(n)] : 0;
     double centre[3] = {point[0], point[1], point[2]};
     bool search = false;
@@ -158,7 +156,6 @@ void readfixingsbycoordinates() {
       for (int i = 1; i <= numpo; ++i)
         if (node[std::size_t(i)] > 0 && distance_to(centre, node[std::size_t(i)]) < radius) merge(i);
   }
-  ctrl_db::echo_chnode = echo;
 
   fix_by_pos = imat(nfix_pos, ndofn + 2);
   int row = 0;
