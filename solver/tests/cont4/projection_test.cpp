@@ -60,6 +60,14 @@ pair3_db& prj_pair(pair3_db& p, double cutoff, double cutoffborders) {
   return p;
 }
 
+// The square with a pair of cut-off -0.5 and border cut-off -0.1.
+struct prj_squarecase {
+  tk::card_deck deck{""};
+  std::unique_ptr<surf3_db> m = prj_square();
+  pair3_db pair;
+  prj_squarecase() { prj_pair(pair, -0.5, -0.1); }
+};
+
 }  // namespace
 
 TEST(Projection, FlatSquareInsideAndBeyondAFreeBorder) {
@@ -128,10 +136,9 @@ TEST(Projection, FlatSquareInsideAndBeyondAFreeBorder) {
 }
 
 TEST(Projection, CounterBelowZeroClearsTheStickTriangle) {
-  tk::card_deck deck("");
-  auto m = prj_square();
-  pair3_db pair;
-  prj_pair(pair, -0.5, -0.1);
+  prj_squarecase sq;
+  auto& m = sq.m;
+  pair3_db& pair = sq.pair;
   prj_node before;
   before.issdb[1] = 2;
   before.issdb[2] = 0;
@@ -241,10 +248,9 @@ TEST(Projection, CurvedMasterLowersTheGapAtTheCentroid) {
 }
 
 TEST(Projection, SelfContactVertexIsInvalidAndLeavesTheRecordAlone) {
-  tk::card_deck deck("");
-  auto m = prj_square();
-  pair3_db pair;
-  prj_pair(pair, -0.5, -0.1);
+  prj_squarecase sq;
+  auto& m = sq.m;
+  pair3_db& pair = sq.pair;
   prj_node before;
   for (double& v : before.prdat) v = 7.0;
   before.issdb[2] = 3;

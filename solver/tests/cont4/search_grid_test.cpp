@@ -58,6 +58,17 @@ void grd_step(pair3_db& pair, const surf3_db& m, bool cmpfr, dim& dm) {
   ++pair.ifreq;
 }
 
+// The master of grd_master with the first grid of pair built among npair
+// pairs.
+std::unique_ptr<surf3_db> grd_built(pair3_db& pair, int npair, double cutoff, bool cmpfr = true) {
+  auto m = grd_master();
+  cont4_db::npair = npair;
+  pair.cutoff = cutoff;
+  dim dm;
+  grd_step(pair, *m, cmpfr, dm);
+  return m;
+}
+
 }  // namespace
 
 TEST(SearchGrid, MemoryBudgetFollowsThePairCountWhenItIsSetUpAgain) {
@@ -94,13 +105,9 @@ TEST(SearchGrid, CubeSideForACount) {
 
 TEST(SearchGrid, GlobalBuildOverAFlatMaster) {
   tk::card_deck deck("");
-  auto m = grd_master();
-  cont4_db::npair = 1;
   pair3_db pair;
-  pair.cutoff = -1.0;  // floor 0.2 above the budget's side of about 1/420
   pair.freq = 5;
-  dim dm;
-  grd_step(pair, *m, true, dm);
+  auto m = grd_built(pair, 1, -1.0);  // floor 0.2 above the budget's side of about 1/420
   EXPECT_EQ(pair.freq, 1000000000);
   EXPECT_EQ(pair.every, 1);
   EXPECT_FALSE(pair.flexible);
@@ -133,12 +140,8 @@ TEST(SearchGrid, GlobalBuildOverAFlatMaster) {
 
 TEST(SearchGrid, GridAboveTheBudgetIsCoarsenedOnce) {
   tk::card_deck deck("");
-  auto m = grd_master();
-  cont4_db::npair = 2000;  // 10066 cubes per pair
   pair3_db pair;
-  pair.cutoff = -0.01;
-  dim dm;
-  grd_step(pair, *m, true, dm);
+  auto m = grd_built(pair, 2000, -0.01);  // 10066 cubes per pair
   EXPECT_EQ(cont4_db::ncubesmax, 10066);
   // 1/53 first (61 x 61 x 8 cubes, too many), then the side for 9059 cubes
   // over the widened box: 1.150943... / 41.
@@ -175,12 +178,9 @@ TEST(SearchGrid, SelfContactFirstLeavesTheModelReachAtZero) {
 
 TEST(SearchGrid, TranslatingMasterMovesBothBoxes) {
   tk::card_deck deck("");
-  auto m = grd_master();
-  cont4_db::npair = 1;
   pair3_db pair;
-  pair.cutoff = -1.0;
+  auto m = grd_built(pair, 1, -1.0);
   dim dm;
-  grd_step(pair, *m, true, dm);
   dim pmin = pair.pmin, pmint = pair.pmint;
   const dim d{1e-4, 5e-5, 0};  // |d| below ri / 1000: the cube side stays
   for (int step = 1; step <= 5; ++step) {
@@ -202,12 +202,9 @@ TEST(SearchGrid, TranslatingMasterMovesBothBoxes) {
 
 TEST(SearchGrid, DeformingMasterIsRebuiltAfterItsWatchedNodeTravelledTheCubeSide) {
   tk::card_deck deck("");
-  auto m = grd_master();
-  cont4_db::npair = 1;
   pair3_db pair;
-  pair.cutoff = -1.0;
+  auto m = grd_built(pair, 1, -1.0, false);
   dim dm;
-  grd_step(pair, *m, false, dm);
   // Node 2 moves 0.03 a step: the rigidity test sees it (positions 1, 1, 2
   // of four nodes), the fastest node is 2, and after 7 steps 0.21 > 0.2.
   // Without forces the cube side never grows, though 30 > 0.2.
@@ -234,12 +231,9 @@ TEST(SearchGrid, FlexibleMasterIsNeverTranslated) {
   // The surface of an element set: even a rigid translation is watched on
   // its fastest node, and the boxes stay where they are.
   tk::card_deck deck("");
-  auto m = grd_master();
-  cont4_db::npair = 1;
   pair3_db pair;
-  pair.cutoff = -1.0;
+  auto m = grd_built(pair, 1, -1.0);
   dim dm;
-  grd_step(pair, *m, true, dm);
   pair.flexible = true;
   const dim pmin = pair.pmin;
   const dim d{1e-4, 0, 0};
@@ -254,12 +248,9 @@ TEST(SearchGrid, FlexibleMasterIsNeverTranslated) {
 
 TEST(SearchGrid, FastMasterGetsLargerCubesUpToTheLimit) {
   tk::card_deck deck("");
-  auto m = grd_master();
-  cont4_db::npair = 50;
   pair3_db pair;
-  pair.cutoff = -0.01;
+  auto m = grd_built(pair, 50, -0.01);
   dim dm;
-  grd_step(pair, *m, true, dm);
   ASSERT_NEAR(pair.ri, 1.0 / 178.0, 1e-15);
   // 1000 * 1e-5 > 1/178: ri = 1300 * 1e-5, a rebuild.
   grd_move({{2, {1e-5, 0, 0}}});
