@@ -285,24 +285,32 @@ struct prj_scratch {
   }
 };
 
-cont4_db::projectlarge_in prj_in(surf3_db& m, const pair3_db& pair, const dim& xs, const dim& tn) {
-  return {.xs = xs,
-          .x = npo_db::coora,
-          .isn = 5,
-          .lcseg = m.lcseg,
-          .nhseg = m.nhseg,
-          .nhsegside = m.nhsegside,
-          .nr = m.nr,
-          .lcelnod = m.lcelnod,
-          .nodesborder = m.nodesborder,
-          .segmentborderside = m.segmentborderside,
-          .cutof = -0.1,
-          .curms = false,
-          .autocontacto = false,
-          .tn = tn,
-          .master = m,
-          .pair = pair};
-}
+// The inputs of one classification; the struct owns the positions the
+// input views.
+struct prj_inputs {
+  dim xs, tn;
+  cont4_db::projectlarge_in in;
+  prj_inputs(surf3_db& m, const pair3_db& pair, const dim& xs_, const dim& tn_)
+      : xs(xs_),
+        tn(tn_),
+        in{.xs = xs,
+           .x = npo_db::coora,
+           .isn = 5,
+           .lcseg = m.lcseg,
+           .nhseg = m.nhseg,
+           .nhsegside = m.nhsegside,
+           .nr = m.nr,
+           .lcelnod = m.lcelnod,
+           .nodesborder = m.nodesborder,
+           .segmentborderside = m.segmentborderside,
+           .cutof = -0.1,
+           .curms = false,
+           .autocontacto = false,
+           .tn = tn,
+           .master = m,
+           .pair = pair} {}
+  prj_inputs(const prj_inputs&) = delete;
+};
 
 }  // namespace
 
@@ -311,7 +319,7 @@ TEST(Projection, CornerCouplesBecomeBorderClasses) {
   auto m = prj_square();
   pair3_db pair;
   const dim xs{0, 0, 0}, tn{0, 0, -1};
-  const auto in = prj_in(*m, pair, xs, tn);
+  const prj_inputs pin(*m, pair, xs, tn);
   // Two class-3 candidates at corner node 7 become 9; a third at another
   // corner stays; class 4 couples become 10; a class 3 and a class 4 at one
   // corner are no couple.
@@ -322,7 +330,7 @@ TEST(Projection, CornerCouplesBecomeBorderClasses) {
   s.take(4, 2, 4, 7);
   s.take(5, 1, 4, 8);
   s.take(6, 2, 4, 8);
-  cont4_db::projectlargeblindspotcouples(s.w, in);
+  cont4_db::projectlargeblindspotcouples(s.w, pin.in);
   const double want[6] = {9, 3, 9, 4, 10, 10};
   for (int c = 1; c <= 6; ++c) EXPECT_EQ(s.w(6, c), want[c - 1]) << c;
 }
@@ -348,12 +356,12 @@ TEST(Projection, BorderChoiceBySidePosition) {
       {{1.6, -0.2, 0}, 2},
   };
   for (const row& r : rows) {
-    const auto in = prj_in(*m, pair, r.xs, {0, 0, -1});
+    const prj_inputs pin(*m, pair, r.xs, {0, 0, -1});
     prj_scratch s;
     s.take(1, 1, 10, 0, -3);
     s.take(2, 1, 10, 0, -1);
     s.w.efinal = 0;
-    cont4_db::projectlargebestsegmentborders(s.w, in);
+    cont4_db::projectlargebestsegmentborders(s.w, pin.in);
     EXPECT_EQ(s.w.efinal, r.want) << r.xs[0] << " " << r.xs[1];
   }
 }
@@ -376,17 +384,17 @@ TEST(Projection, BorderSideCodesAndTheInsideTolerance) {
   };
   for (const row& r : rows) {
     m->segmentborderside(1) = r.code;
-    const auto in = prj_in(*m, pair, r.xs, {0, 0, -1});
+    const prj_inputs pin(*m, pair, r.xs, {0, 0, -1});
     prj_scratch s;
-    cont4_db::projectlargecalification(s.w, in, 1, 1);
+    cont4_db::projectlargecalification(s.w, pin.in, 1, 1);
     EXPECT_EQ(s.w(13, 1), r.side) << r.code;
     EXPECT_EQ(s.w(6, 1), r.cls) << r.code;
   }
   // An area coordinate just below 0 counts as inside, with its flag set.
   m->segmentborderside(1) = 5;
-  const auto in = prj_in(*m, pair, {0.5, -5e-7, -0.05}, {0, 0, -1});
+  const prj_inputs pin(*m, pair, {0.5, -5e-7, -0.05}, {0, 0, -1});
   prj_scratch s;
-  cont4_db::projectlargecalification(s.w, in, 1, 1);
+  cont4_db::projectlargecalification(s.w, pin.in, 1, 1);
   EXPECT_EQ(s.w(6, 1), 13);
   EXPECT_EQ(s.w(14, 1), 0.0);
   EXPECT_EQ(s.w(15, 1), 0.0);
@@ -400,18 +408,18 @@ TEST(Projection, DegenerateCandidatesAreInvalidOrOnTheVertex) {
   auto m = tk::surface_of("FLAT", {{1, 2, 3}, {1, 3, 4}});
   cont4_db::setupsurface_surf3_db(*m, {});
   pair3_db pair;
-  const auto in = prj_in(*m, pair, {0.5, 1.0, 0.1}, {0, 0, -1});
+  const prj_inputs pin(*m, pair, {0.5, 1.0, 0.1}, {0, 0, -1});
   prj_scratch s;
   s.w.nnear = 5;
-  cont4_db::projectlargecalification(s.w, in, 2, 1);
+  cont4_db::projectlargecalification(s.w, pin.in, 2, 1);
   EXPECT_EQ(s.w(6, 1), 1);
   EXPECT_EQ(s.w.nnear, 0);
   // A node on the first vertex: class 8 at gap 0 with a zero normal, nnear
   // kept.
-  const auto on = prj_in(*m, pair, {0, 0, 0}, {0, 0, -1});
+  const prj_inputs pon(*m, pair, {0, 0, 0}, {0, 0, -1});
   prj_scratch t;
   t.w.nnear = 2;
-  cont4_db::projectlargecalification(t.w, on, 1, 1);
+  cont4_db::projectlargecalification(t.w, pon.in, 1, 1);
   EXPECT_EQ(t.w(6, 1), 8);
   EXPECT_EQ(t.w(2, 1), 0.0);
   EXPECT_EQ(t.w(5, 1), 0.0);
@@ -434,9 +442,9 @@ TEST(Projection, AreaCoordinatesAgreeWithTheGeometryLibrary) {
     cont4_db::setupsurface_surf3_db(*m, {});
     pair3_db pair;
     const dim xs{x[4][0], x[4][1], x[4][2]};
-    const auto in = prj_in(*m, pair, xs, {0, 0, -1});
+    const prj_inputs pin(*m, pair, xs, {0, 0, -1});
     prj_scratch s;
-    cont4_db::projectlargecalification(s.w, in, 1, 1);
+    cont4_db::projectlargecalification(s.w, pin.in, 1, 1);
     dim areas;
     const auto* c = npo_db::coora.ptr(1, 1);
     geomdim::isinside_1dimin3dim_withnormalizedareas_dim(xs, c, c + 3, c + 6, areas);
