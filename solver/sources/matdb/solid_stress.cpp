@@ -88,13 +88,7 @@ struct sol_point {
   }
   bool three_d() const { return lay.ncomp == 6; }
   void store(const double* bi, double* gv) const {
-    for (int k = 0; k < lay.ncomp; ++k) {
-      gv[lay.stress - 1 + k] = stres[k];
-      gv[lay.bi - 1 + k] = bi[k];
-    }
-    gv[lay.epstl - 1] = epstl;
-    gv[lay.sigeq - 1] = sigeq;
-    gv[lay.preys - 1] = preys;
+    solid_detail::store_type3(lay, stres, bi, epstl, sigeq, preys, gv);
   }
 };
 

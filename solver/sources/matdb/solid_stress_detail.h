@@ -2,6 +2,8 @@
 // their interface).
 #pragma once
 
+#include "matdb/solid_stress.h"
+
 namespace vosk::solid_detail {
 
 // sqrt(3/2) and sqrt(2/3) as the 2-D routines write them (ten and seven
@@ -26,6 +28,18 @@ inline void scale_stress(double* s, double* bi, int n, double t, double g) {
     s[k] *= t;
     bi[k] = s[k] / (-g);
   }
+}
+
+// The result of a type-3 update into the state vector gv, by its layout.
+inline void store_type3(const solid_gv::type3_layout& lay, const double* stres, const double* bi, double epstl,
+                        double sigeq, double preys, double* gv) {
+  for (int k = 0; k < lay.ncomp; ++k) {
+    gv[lay.stress - 1 + k] = stres[k];
+    gv[lay.bi - 1 + k] = bi[k];
+  }
+  gv[lay.epstl - 1] = epstl;
+  gv[lay.sigeq - 1] = sigeq;
+  gv[lay.preys - 1] = preys;
 }
 
 // The radial returns of corre3 (2-D) and corre5 (3-D) on the line

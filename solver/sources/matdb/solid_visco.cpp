@@ -29,13 +29,7 @@ void stre03_5(const mat_dba::mater& mat, int dmtyp, double* bi, double* strsg, d
     pred02_2(bi[0], bi[1], bi[2], bi[3], s, e, nu, dmtyp);
     corcv3(s, bi, epstl, sigeq, e, nu, uniax, hards, preys, vis, hdexp, rsexp, dtime);
   }
-  for (int k = 0; k < lay.ncomp; ++k) {
-    strsg[lay.stress - 1 + k] = s[k];
-    strsg[lay.bi - 1 + k] = bi[k];
-  }
-  strsg[lay.epstl - 1] = epstl;
-  strsg[lay.sigeq - 1] = sigeq;
-  strsg[lay.preys - 1] = preys;
+  solid_detail::store_type3(lay, s, bi, epstl, sigeq, preys, strsg);
 }
 
 namespace {

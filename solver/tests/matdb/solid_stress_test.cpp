@@ -52,6 +52,16 @@ const double k6 = 2.0 / std::sqrt(6.0);  // the deviator k6*(2, -1, -1) has the 
 
 void expect_rel(double got, double want, double tol) { EXPECT_NEAR(got, want, tol * std::abs(want) + 1e-300); }
 
+// One step of the point from the trial stress s (plane strain or 3-D); the
+// stored stress is compared with want.
+template <int N>
+void step_from_trial(tk::solid_point& p, const double (&s)[N], double g, const double (&want)[N], double tol) {
+  double bi[N];
+  measure_of(s, g, bi);
+  p.step(bi);
+  for (int k = 1; k <= N; ++k) expect_rel(p.slot(k), want[k - 1], tol);
+}
+
 }  // namespace
 
 TEST(SolidStressDispatch, Type92IsLeftUntouchedAndUnknownCodesStop) {
@@ -153,10 +163,7 @@ TEST(SolidPlasticSubmodels, LinearHardeningReturnsInThreeAndTwoDimensions) {
     const double s[6] = {300, -100, -200, 80, -40, 20};
     const double want[6] = {155.2447959622974, -51.748265320765796, -103.49653064153159,
                             41.39861225661264, -20.69930612830632,  10.34965306415316};
-    double bi[6];
-    measure_of(s, g, bi);
-    p.step(bi);
-    for (int k = 1; k <= 6; ++k) expect_rel(p.slot(k), want[k - 1], 1e-12);
+    step_from_trial(p, s, g, want, 1e-12);
     expect_rel(p.slot(13), 0.0009657492695386386, 1e-10);
     expect_rel(p.slot(14), 250.96574926953858, 1e-12);
     expect_rel(p.slot(15), 250.96574926953863, 1e-12);
@@ -166,10 +173,7 @@ TEST(SolidPlasticSubmodels, LinearHardeningReturnsInThreeAndTwoDimensions) {
     tk::solid_point p(*m, 2);
     const double s[4] = {300, -100, 80, -200};
     const double want[4] = {157.2476342268576, -52.415878075619204, 41.93270246049536, -104.83175615123841};
-    double bi[4];
-    measure_of(s, g, bi);
-    p.step(bi);
-    for (int k = 1; k <= 4; ++k) expect_rel(p.slot(k), want[k - 1], 1e-12);
+    step_from_trial(p, s, g, want, 1e-12);
     expect_rel(p.slot(9), 0.0009401608554461888, 1e-10);
     expect_rel(p.slot(10), 250.940160854845, 1e-12);
   }
@@ -240,10 +244,7 @@ TEST(SolidPlasticSubmodels, NewtonLawWithZeroExponentIsLinearAndConstantInPlaneS
     const double s[6] = {300, -100, -200, 80, -40, 20};
     const double want[6] = {167.56573910813987, -55.855246369379955, -111.71049273875991,
                             44.68419709550396,  -22.34209854775198,  11.17104927387599};
-    double bi[6];
-    measure_of(s, g, bi);
-    p.step(bi);
-    for (int k = 1; k <= 6; ++k) expect_rel(p.slot(k), want[k - 1], 1e-9);
+    step_from_trial(p, s, g, want, 1e-9);
     // the strain update takes the multiplier times 0.8164965, not sqrt(2/3)
     expect_rel(p.slot(13), 0.02088354882692087, 1e-8);
     expect_rel(p.slot(15), 270.88354882692084, 1e-8);
@@ -255,10 +256,7 @@ TEST(SolidPlasticSubmodels, NewtonLawWithZeroExponentIsLinearAndConstantInPlaneS
     p.gv[8] = 0.02;
     const double s[4] = {300, -100, 80, -200};
     const double want[4] = {169.72880437999157, -56.576268126663855, 45.26101450133108, -113.15253625332771};
-    double bi[4];
-    measure_of(s, g, bi);
-    p.step(bi);
-    for (int k = 1; k <= 4; ++k) expect_rel(p.slot(k), want[k - 1], 1e-7);
+    step_from_trial(p, s, g, want, 1e-7);
     expect_rel(p.slot(9), 0.020857960412856348, 1e-8);
   }
   {  // plane stress: CONS0*(EFREF + e)^0 = 250 with no slope, at any stored strain
