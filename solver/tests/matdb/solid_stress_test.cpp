@@ -232,6 +232,20 @@ TEST(SolidPlasticSubmodels, CurveSegmentsAdvanceOneAtATime) {
   expect_rel(p.slot(13), 0.25088505412046136, 1e-12);
   expect_rel(p.slot(15), 275.44252706023065, 1e-12);
   EXPECT_EQ(p.slot(16), 2.0);
+
+  // Plane stress returns on the segment's line (yield 225, slope 500 at 0.15).
+  m->matdef(1) = 2;
+  tk::solid_point q(*m, 1);
+  q.gv[8] = 0.15;
+  q.gv[11] = 2;
+  const double e = 210000.0, nu = 0.3;
+  double b2[4] = {1 - 2 * (400 - nu * 100) / e, 1 - 2 * (100 - nu * 400) / e, -50 / g, 1};
+  q.step(b2);
+  const double want[3] = {249.79854862077931, 83.71848466297797, 27.680010659633552};
+  for (int k = 1; k <= 3; ++k) expect_rel(q.slot(k), want[k - 1], 2e-4);
+  expect_rel(q.slot(9), 0.15075000865722682, 1e-6);
+  expect_rel(q.slot(11), 225.37500432861341, 1e-6);
+  EXPECT_EQ(q.slot(12), 2.0);
 }
 
 TEST(SolidPlasticSubmodels, NewtonLawWithZeroExponentIsLinearAndConstantInPlaneStress) {

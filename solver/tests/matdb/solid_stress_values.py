@@ -217,3 +217,7 @@ while True:
         print("t", repr(t), "y", repr(y))
         break
     y = math.nextafter(y, 2.0)
+
+header("Submodel 4 in plane stress: segment 2 at epstl 0.15 (yield 225, slope 500), trial (400, 100, 50)")
+r = ps_exact(400.0, 100.0, 50.0, 210000.0, 0.3, 225.0, 500.0, 0.0)
+print("stress", r[1], "epstl", 0.15 + r[2], "preys", 225 + 500 * r[2])
