@@ -9,6 +9,11 @@
 // and two records of eight resultants per history output; every complete
 // output gives one record of 13 reals per element.
 //
+// Initial stresses of 100 along x in every layer of element 1 (an INIG14
+// block) give it N11 = 100 x the unit thickness, an equivalent stress of
+// 100 and the effective plastic strain given, at the first output, before
+// the strip has moved; the other elements start free of stress.
+//
 // The same run dumped every 40 steps (multiples of NCDLT) and stopped at its
 // end, restarted with RES from the dump before, writes the same element
 // results, node history and set history as the uninterrupted run, byte for
@@ -125,4 +130,24 @@ TEST(LbstResultsRun, ARunRestartedInsideItsStrategyWritesTheSameResults) {
   // The end-of-strategy dumps of both runs.
   EXPECT_EQ(tk::dump_differences(whole.file("strip.@1.022"), dir.file("strip.@1.022")),
             std::vector<std::size_t>{});
+}
+
+TEST(LbstResultsRun, InitialStressesOfTheDataFileReachTheFirstResults) {
+  std::string data = lbst_results_data();
+  const std::string block =
+      "INITIAL_CONDITIONS\nGAUSSIAN 'STRIP'\nSTRESS\nNUMEL = 1\n1 100 0 0 0.01\n2 100 0 0 0.01\n"
+      "3 100 0 0 0.01\nENDSTR\nEND_INITIAL_CONDITIONS\n";
+  data.replace(data.find("END_STRATEGY"), 0, block);
+  tk::tmpdir dir;
+  tk::spit(dir.file("strip.dat"), data);
+  const tk::run_result run = tk::run_vosk({"strip.dat", "CPU=1"}, dir.path().string());
+  ASSERT_EQ(run.status, 0) << run.screen;
+  std::vector<rs::rec> f16 = rs::records(dir.file("strip.@1.f16"));
+  ASSERT_GE(f16.size(), 6u);
+  const std::vector<double> want[2] = {{100, 0, 0, 0, 0, 0, 0, 0, 1, 0.01, 0.01, 100, 100},
+                                       {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0}};
+  for (int e = 0; e < 6; ++e) {
+    const std::vector<double>& w = want[e == 0 ? 0 : 1];
+    for (std::size_t k = 0; k < w.size(); ++k) EXPECT_NEAR(f16[std::size_t(e)].r8(), w[k], 1e-9 * 100) << e << " " << k;
+  }
 }
