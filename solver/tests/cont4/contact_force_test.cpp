@@ -184,12 +184,16 @@ TEST(ContactForce, FrictionStickPointAndState) {
 TEST(ContactForce, SlipOfTwiceTheElasticLimit) {
   // Slip 2l along x with l = mu N / kt: Ft = mu N, eslip = l, the stick
   // point l behind the node.
+  // kt 2, both coefficients 0.5, stick triangle 1, sliding.
+  const auto sliding = [](frc_case& f) {
+    ctrl_db::flag_autopnlt = true;
+    f.cprop(2) = 2.0;
+    f.cprop(3) = f.cprop(6) = 0.5;
+    f.issdb[1] = 1;
+    f.issdb[2] = 2;
+  };
   frc_case c;
-  ctrl_db::flag_autopnlt = true;
-  c.cprop(2) = 2.0;
-  c.cprop(3) = c.cprop(6) = 0.5;
-  c.issdb[1] = 1;
-  c.issdb[2] = 2;
+  sliding(c);
   const double l = 0.5 * 0.01 / 2.0;
   c.rssdb[0] = 0.2 - 2 * l;
   c.rssdb[1] = 0.3;
@@ -200,10 +204,7 @@ TEST(ContactForce, SlipOfTwiceTheElasticLimit) {
   EXPECT_NEAR(c.rssdb[0], 0.2 - l, 1e-15);
   // Another triangle held the stick point: the slip is measured in space.
   frc_case d;
-  ctrl_db::flag_autopnlt = true;
-  d.cprop(2) = 2.0;
-  d.cprop(3) = d.cprop(6) = 0.5;
-  d.issdb[1] = 1;
+  sliding(d);
   d.issdb[2] = 1;
   d.rssdb[0] = 0.2 - 0.1;  // 0.1 behind: far beyond l, sliding
   d.rssdb[1] = 0.3;
