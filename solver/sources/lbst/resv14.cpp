@@ -1,8 +1,10 @@
 // Internal forces of an LBST set (task RESVPL), in parallel over elements.
 //
 // Each thread takes one contiguous block of ceil(nelem / threads) elements
-// (schedule(static, chunk)) and computes, per element, the patch gather, the
-// strains, the thermal factors, the stress step and the nodal forces.
+// (schedule(static, chunk)), on as many threads as the set has blocks of
+// resv14_min_block elements (at least one), and computes, per element, the
+// patch gather, the strains, the thermal factors, the stress step and the
+// nodal forces.
 //
 // The nodal additions (resid, coorb, coort, ifact) are plain: the first
 // thread adds into the nodal arrays themselves, every other thread into
@@ -181,8 +183,9 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         }
   }
 
-  // The threads' work, sized for the largest section of the model.
-  const int nth = std::max(omp_get_max_threads(), 1);
+  // The threads' work, sized for the largest section of the model; no
+  // thread gets fewer than resv14_min_block elements.
+  const int nth = std::clamp(nelem / std::max(resv14_min_block, 1), 1, std::max(omp_get_max_threads(), 1));
   if (int(resv14_pool.size()) < nth) resv14_pool.resize(std::size_t(nth));
   int maxl = 1, maxv = 0;
   for (int s = 1; s <= mat_dba::psecs.size(); ++s) {
