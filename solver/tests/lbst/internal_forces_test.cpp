@@ -65,16 +65,28 @@ ele14_set& lbst_model(const sheet& s, int nlayr, bool nonrg) {
   return set;
 }
 
-rmat forces(ele14_set& set, int threads = 1) {
-  npo_db::resid = 0.0;
+// resid, coorb, coort and ifact of one call on the given threads, with
+// the bottom and top surfaces asked for.
+struct nodal_sums {
+  rmat res, bot, top;
+  ivec fact;
+};
+nodal_sums sums(ele14_set& set, int threads) {
+  const int np = ctrl_db::npoin;
+  npo_db::resid = rmat(3, np);
+  npo_db::coorb = rmat(3, np);
+  npo_db::coort = rmat(3, np);
+  npo_db::ifact = ivec(np);
   omp_set_num_threads(threads);
   int ierr = 0;
-  resv14(set, npo_db::iffix, npo_db::coora, npo_db::resid, false, ierr, 0.0, false, false, npo_db::coorb,
+  resv14(set, npo_db::iffix, npo_db::coora, npo_db::resid, false, ierr, 0.0, true, true, npo_db::coorb,
          npo_db::coort, npo_db::ifact, set.nonrg);
   omp_set_num_threads(1);
   EXPECT_EQ(ierr, 0);
-  return npo_db::resid;
+  return {npo_db::resid, npo_db::coorb, npo_db::coort, npo_db::ifact};
 }
+
+rmat forces(ele14_set& set, int threads = 1) { return sums(set, threads).res; }
 
 // The elastic strain energy of the set at the current coordinates, from the
 // strains and resultants the force call leaves in the element records.
@@ -99,27 +111,6 @@ void deform(double amp, unsigned seed = 11) {
     npo_db::coora(2, n) = npo_db::coord(2, n) + 0.1 * amp * u(gen);
     npo_db::coora(3, n) = amp * u(gen);
   }
-}
-
-// resid, coorb, coort and ifact of one call on the given threads, with
-// the bottom and top surfaces asked for.
-struct nodal_sums {
-  rmat res, bot, top;
-  ivec fact;
-};
-nodal_sums sums(ele14_set& set, int threads) {
-  const int np = ctrl_db::npoin;
-  npo_db::resid = rmat(3, np);
-  npo_db::coorb = rmat(3, np);
-  npo_db::coort = rmat(3, np);
-  npo_db::ifact = ivec(np);
-  omp_set_num_threads(threads);
-  int ierr = 0;
-  resv14(set, npo_db::iffix, npo_db::coora, npo_db::resid, false, ierr, 0.0, true, true, npo_db::coorb,
-         npo_db::coort, npo_db::ifact, set.nonrg);
-  omp_set_num_threads(1);
-  EXPECT_EQ(ierr, 0);
-  return {npo_db::resid, npo_db::coorb, npo_db::coort, npo_db::ifact};
 }
 
 // Small sets on several threads: every thread takes at least one element
