@@ -48,8 +48,8 @@ void del_loas(std::unique_ptr<loa_set>& head, loa_set*& tail, loa_set* anter, lo
 }
 
 void delete_loas(std::unique_ptr<loa_set>& loas) {
-  // The set owns its lists and its parameter record; the hydroforming model
-  // keeps no record of its own yet.
+  // The set owns its lists, its parameter record and its hydroforming record.
+  if (loas) hydf_db::del_hydfl(loas->hydfl);
   loas.reset();
 }
 
@@ -161,6 +161,7 @@ void updlon_lo(int& nload, const ivec& oldlb) {
       return false;
     });
     if (s->fltype == "INFLAT" || s->fltype == "TUBHYD") s->flpar.nodcen = loa_renumbered(s->flpar.nodcen, oldlb);
+    if (s->hydfl) hydf_db::updhyd(*s->hydfl, oldlb);
     s->flat.n = -1;  // laid out again from the renumbered list
 
     loa_set* next = s->next.get();

@@ -8,8 +8,8 @@
 //
 // Point, edge and surface loads and temperatures refer to nodes and elements
 // by label; follower segments and the centre node of the inflation and
-// tube-hydroforming sets hold internal node numbers, which updlon_lo
-// converts after a renumbering.
+// tube-hydroforming sets and the hydroforming record hold internal node
+// numbers, which updlon_lo converts after a renumbering.
 #pragma once
 
 #include <array>
@@ -20,6 +20,7 @@
 
 #include "auxil/chain.h"
 #include "auxil/farray.h"
+#include "loads/hydf_db.h"
 
 namespace vosk::loa_db {
 
@@ -168,6 +169,7 @@ struct loa_set {
   std::unique_ptr<foll_seg> headf;
   foll_seg* tailf = nullptr;
   foll_flat flat;  // headf laid out for the step
+  std::unique_ptr<hydf_db::hydf_load> hydfl;  // 3-D "HYDROF" only: the load inside a sealing line
   std::unique_ptr<loa_set> next;
   loa_set() = default;
   loa_set(const loa_set&) = delete;

@@ -85,7 +85,16 @@ void dump_set(const loa_set& s, int ndime, int ndofn) {
     r.clear();
     wrec(loa_uout, r.i4(g->nnode).ints(g->lnofl.data(), 4).r8(g->fload));
   }
-  // A hydroforming record would follow here; the input builds none.
+  if (s.fltype == "HYDROF") {
+    if (s.hydfl) {
+      hydf_db::dump_hydfl(*s.hydfl);
+    } else {
+      // Not made by the input; an empty record keeps the section readable.
+      std::unique_ptr<hydf_db::hydf_load> none;
+      hydf_db::ini_hydfl(none, 3);
+      hydf_db::dump_hydfl(*none);
+    }
+  }
   r.clear();
   wrec(loa_uout, r.i4(s.igrav).r8(s.gravy).reals(s.gvect.data(), 3));
   r.clear();
@@ -170,7 +179,10 @@ std::unique_ptr<loa_set> rest_set(int ndime, int ndofn) {
     g->fload = r.r8();
     add_rec(std::move(g), s->headf, s->tailf);
   }
-  if (s->fltype == "HYDROF") loa_bad_section("a hydroforming load set, which this program does not read");
+  if (s->fltype == "HYDROF") {
+    hydf_db::ini_hydfl(s->hydfl, ndime);
+    hydf_db::rest_hydfl(*s->hydfl);
+  }
   if ((s->fltype == "INFLAT" || s->fltype == "TUBHYD") && (s->flpar.nodcen < 1 || s->flpar.nodcen > ctrl_db::npoin))
     loa_bad_section("a centre node " + std::to_string(s->flpar.nodcen));
   r = rrec(loa_uin, who);

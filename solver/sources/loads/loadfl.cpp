@@ -295,10 +295,13 @@ void loadfl(double ttime, int& istop) {
   int il = 0;
   for (loa_db::loa_set* s = loa_db::headls.get(); s && il < ctrl_db::nload; s = s->next.get()) {
     ++il;
-    if (s->numfl <= 0) continue;
-    if (s->flat.n != s->numfl) loa_db::flat_foll(*s);
-    aplfol(ctrl_db::ndime, npo_db::coora, npo_db::resid, npo_db::loass(il), ctrl_db::dtime, ttime, ctrl_db::ntype,
-           s->fltype, s->flpar, s->flat, s->factor, s->lbl);
+    if (s->numfl > 0) {
+      if (s->flat.n != s->numfl) loa_db::flat_foll(*s);
+      aplfol(ctrl_db::ndime, npo_db::coora, npo_db::resid, npo_db::loass(il), ctrl_db::dtime, ttime,
+             ctrl_db::ntype, s->fltype, s->flpar, s->flat, s->factor, s->lbl);
+    }
+    // Hydroforming takes its curve at the start of the step (ctrl_db::ttime).
+    if (s->hydfl) hydf_db::hydflo(*s->hydfl, npo_db::loass(il), s->factor);
   }
 }
 

@@ -18,8 +18,8 @@ namespace vosk {
 
 // Subtracts from npo_db::resid the follower-load forces of every load set at
 // time ttime (the end of the step in the explicit step, its time in the
-// pseudo-static one), on the current coordinates npo_db::coora. istop is not
-// used.
+// pseudo-static one), on the current coordinates npo_db::coora, and the
+// hydroforming forces at ctrl_db::ttime. istop is not used.
 void loadfl(double ttime, int& istop);
 
 // The follower forces of one load set: lcurv its time curve (npo_db::loass),
@@ -65,11 +65,12 @@ void waterb_ini(int numfl, int ndime, loa_db::flpar& flparm, loa_db::foll_seg* h
 
 // ---- input ----
 // Reads the optional FOLLOWER block of a load set into its follower fields:
-// numfl 0 and the card handed on when the next card is not FOLLOWER.
-// curv_name is the set label (the follower load follows the set's curve).
+// numfl 0, hydfl null and the card handed on when the next card is not
+// FOLLOWER. curv_name is the set label (the follower load follows the set's
+// curve). A 3-D HYDROFORMING kind gives the hydroforming record hydfl.
 void rdfoll(int& numfl, int ndime, int iwrit, std::string& fltype, loa_db::flpar& flparm,
-            std::unique_ptr<loa_db::foll_seg>& headf, loa_db::foll_seg*& tailf, std::string_view curv_name,
-            bool& fluid);
+            std::unique_ptr<loa_db::foll_seg>& headf, loa_db::foll_seg*& tailf,
+            std::unique_ptr<hydf_db::hydf_load>& hydfl, std::string_view curv_name, bool& fluid);
 // Reads the 2-D hydroforming line (the cards after its HYDROFORMING card up
 // to END_HYDROFORMING) as two-node segments appended to headf; numfl counts
 // them.

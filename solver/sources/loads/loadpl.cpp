@@ -238,7 +238,7 @@ void new_set(int iwrit, int ndime, int ndofn, int& nload) {
   read_point_loads(*s, iwrit, ndime, ndofn);
   dedge0(s->nedge, ndime, iwrit, s->heade, s->taile);
   dsurf0(s->nsurf, ndime, iwrit, s->heads, s->tails);
-  rdfoll(s->numfl, ndime, iwrit, s->fltype, s->flpar, s->headf, s->tailf, lbl, s->fluid);
+  rdfoll(s->numfl, ndime, iwrit, s->fltype, s->flpar, s->headf, s->tailf, s->hydfl, lbl, s->fluid);
   if (s->fluid) runend("this version does not allow fluid coupling");
   read_temperatures(*s, iwrit);
   if (s->tmlod > 0 || s->tmsld > 0) loa_db::itloa = 1;

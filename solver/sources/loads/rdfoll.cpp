@@ -149,10 +149,11 @@ void rdhyd2d(int& numfl, std::unique_ptr<loa_db::foll_seg>& headf, loa_db::foll_
 }
 
 void rdfoll(int& numfl, int ndime, int iwrit, std::string& fltype, loa_db::flpar& flparm,
-            std::unique_ptr<loa_db::foll_seg>& headf, loa_db::foll_seg*& tailf, std::string_view curv_name,
-            bool& fluid) {
+            std::unique_ptr<loa_db::foll_seg>& headf, loa_db::foll_seg*& tailf,
+            std::unique_ptr<hydf_db::hydf_load>& hydfl, std::string_view curv_name, bool& fluid) {
   c_input::listen("RDFOLL");
   numfl = 0;
+  hydf_db::del_hydfl(hydfl);
   if (!c_input::exists("FOLLOW")) {
     c_input::backs = true;
     return;
@@ -181,8 +182,13 @@ void rdfoll(int& numfl, int ndime, int iwrit, std::string& fltype, loa_db::flpar
     }
   } else if (c_input::exists("HYDROF")) {
     // Inside a sealing line in 3-D; along a line of two-node segments in 2-D.
-    if (ndime != 2) runend("RDFOLL: HYDROFORMING LOADS IN 3-D ARE NOT AVAILABLE IN THIS VERSION");
-    rdhyd2d(numfl, headf, tailf);
+    if (ndime == 3) {
+      fltype = "HYDROF";
+      hydf_db::ini_hydfl(hydfl, ndime);
+      hydf_db::rdhyd(*hydfl);
+    } else {
+      rdhyd2d(numfl, headf, tailf);
+    }
     c_input::listen("RDFOLL");
     if (!c_input::exists("ENDFOL")) runend("RDFOLL:END_FOLLOWER card expected      ");
     return;

@@ -76,7 +76,8 @@ void mov_lsg(std::unique_ptr<lsg>& head, lsg*& tail, lsg* anter, lsg* posic, lsg
   if (!posic->next) tail = posic;
 }
 
-void sort_lsg(std::unique_ptr<lsg>& head, lsg*& tail, bool& sorted, bool& closed) {
+void sort_lsg(std::unique_ptr<lsg>& head, lsg*& tail, bool& sorted, bool& closed, bool* broken) {
+  if (broken) *broken = false;
   // Start: the first segment whose first node ends no segment.
   closed = true;
   {
@@ -115,7 +116,7 @@ void sort_lsg(std::unique_ptr<lsg>& head, lsg*& tail, bool& sorted, bool& closed
     order.push_back(0);
     chained[0] = 1;
     int first_free = 1;
-    bool broken = false;
+    bool broken_chain = false;
     while (int(order.size()) < n) {
       const int node = rec[order.back()]->nods(2);
       while (chained[first_free]) ++first_free;
@@ -128,17 +129,21 @@ void sort_lsg(std::unique_ptr<lsg>& head, lsg*& tail, bool& sorted, bool& closed
         if (pos < it->second.size()) take = it->second[pos];
       }
       if (take < 0) {
-        broken = true;
+        broken_chain = true;
         break;
       }
       order.push_back(take);
       chained[take] = 1;
     }
-    if (broken)
+    if (broken_chain)
       for (int k = 0; k < n; ++k)
         if (!chained[k]) order.push_back(k);
     for (int k : order) slist_append(std::move(rec[k]), head, tail);
-    if (broken) runend("SORT_LSG: Line not continous.      ");
+    if (broken_chain) {
+      if (!broken) runend("SORT_LSG: Line not continous.      ");
+      *broken = true;
+      return;
+    }
     sorted = true;
   }
 

@@ -61,8 +61,10 @@ void mov_lsg(std::unique_ptr<lsg>& head, lsg*& tail, lsg* anter, lsg* posic, lsg
 // stops the run with "SORT_LSG: Line not continous." (segments are never
 // turned round). sorted is true once the whole list is one chain; an empty
 // list gives closed true and sorted false. With outp_db::iwrit >= 1 the
-// ordered segments are listed, one line each.
-void sort_lsg(std::unique_ptr<lsg>& head, lsg*& tail, bool& sorted, bool& closed);
+// ordered segments are listed, one line each. A caller that reports a broken
+// chain itself passes broken: a chain that cannot go on then sets it, leaves
+// sorted false and does not stop.
+void sort_lsg(std::unique_ptr<lsg>& head, lsg*& tail, bool& sorted, bool& closed, bool* broken = nullptr);
 
 }  // namespace line_db
 }  // namespace vosk
