@@ -198,6 +198,12 @@ void minp_03(mater& mat) {
     }
     model = 1;
   }
+  // The solid submodels read these at every stress update: hardening by
+  // points needs its curve, the viscoplastic relaxation divides by VISCO.
+  if (model == 4 && (!mat.chead || mat.chead->np < 1))
+    runend("MINP03: mtype = 3 with IHPOIN needs a hardening curve");
+  if (model == 5 && !(mat.propp(P::visco) > 0.0))
+    runend("MINP03: mtype = 3 with ELVIPL needs a positive VISCO");
   d(M::model) = model;
 }
 

@@ -330,4 +330,8 @@ TEST(MaterialType3, RefusedCodes) {
     EXPECT_TRUE(s.stopped) << r.defin;
     EXPECT_EQ(s.message, r.message);
   }
+  // The viscoplastic relaxation of the solids divides by VISCO.
+  const auto v = stop_of("MISES, ELVIPL, IHLINE, MATYPE = 3",
+                         material_types_123_test_elastic + "UNIAX = 250, HARDS = 1000, VISCO = 0, HDEXP = 0, RSEXP = 0\n");
+  EXPECT_EQ(v.message, "MINP03: mtype = 3 with ELVIPL needs a positive VISCO");
 }

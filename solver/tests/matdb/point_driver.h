@@ -14,6 +14,10 @@
 // (or with matdef(8) set directly where the reader never selects a
 // submodel), the layer history carried from step to step, one cache and
 // new-material flag for the whole path as the element loop keeps them.
+//
+// solid_point is one integration point of a QUAD4 or SOLID element: a section
+// of the material and the state vector the element keeps, each step through
+// stress_solid with the strain measure the element forms.
 #pragma once
 
 #include <cmath>
@@ -21,6 +25,7 @@
 
 #include "matdb/bst_cache.h"
 #include "matdb/mat_dba.h"
+#include "matdb/solid_stress.h"
 #include "matdb/stre11.h"
 #include "matdb/stre14.h"
 
@@ -196,6 +201,23 @@ class layer_driver {
   double strain_[3] = {0, 0, 0};
   double lat_ratio_ = -0.3, shear_ratio_ = 0.0;
   int ierr_ = 0;
+};
+
+// One point of a small-strain solid: gv[k - 1] is slot k of its state
+// vector (25 slots, the most any small-strain solid material uses).
+struct solid_point {
+  solid_point(mat_dba::mater& m, int dmtyp) : dmtyp_(dmtyp) { sec_.mtbas = &m; }
+  // One stress update of the strain measure bi (4 or 6 components), which
+  // the material may rewrite.
+  void step(double* bi, double dtime = 1.0) { stress_solid(sec_, gv, 1, ierr, bi, dtime, 0.0, dmtyp_); }
+  double slot(int k) const { return gv[k - 1]; }
+
+  double gv[25] = {};
+  int ierr = 0;
+
+ private:
+  mat_dba::section sec_;
+  int dmtyp_;
 };
 
 }  // namespace vosk::testkit
