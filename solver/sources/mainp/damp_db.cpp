@@ -26,16 +26,6 @@ constexpr int damp_debug = 58;
 
 std::string damp_cut30(std::string_view s) { return std::string(trim(s.substr(0, std::min<std::size_t>(s.size(), 30)))); }
 
-// Internal number of a label without the warning of chnode: the damping
-// sets keep labels that may have vanished, which is not an error here.
-int damp_quiet_chnode(int label) {
-  const bool echo = ctrl_db::echo_chnode;
-  ctrl_db::echo_chnode = false;
-  const int n = chnode(label);
-  ctrl_db::echo_chnode = echo;
-  return n;
-}
-
 // Listing echo of labels, eight per line in fields of 10.
 void damp_echo_labels(const std::vector<int>& labels) {
   std::string line;
@@ -291,7 +281,7 @@ void updt_dval(int ndime, int pmin, int pmax, bool& flag, const updt_dval_args& 
       const int rows = int(incdis.size(1));
       double num = 0.0, den = 0.0;
       damp_each_label(*ds, [&](int label) {
-        const int n = damp_quiet_chnode(label);
+        const int n = chnode_quiet(label);
         if (n == 0) return;  // no such node
         double s2 = 0.0;
         for (int i = 1; i <= rows; ++i) {
@@ -329,7 +319,8 @@ void updlon_damp() {
     damp_nod* p = ds->headn.get();
     while (p) {
       damp_nod* nx = p->next.get();
-      if (damp_quiet_chnode(p->node) == 0)
+      // A label that vanished is no error for a damping set: its record goes.
+      if (chnode_quiet(p->node) == 0)
         unlink_chain(ds->headn, ds->tailn, pa, p);
       else
         pa = p;

@@ -43,6 +43,14 @@ int chnode(int inn) {
   return 0;
 }
 
+int chnode_quiet(int inn) {
+  const bool echo = ctrl_db::echo_chnode;
+  ctrl_db::echo_chnode = false;
+  const int n = chnode(inn);
+  ctrl_db::echo_chnode = echo;
+  return n;
+}
+
 }  // namespace vosk
 
 namespace vosk::npo_db {
@@ -54,7 +62,9 @@ void nearest_node(const double* x, const ivec& nodes, const rmat& xnodes, int& l
   for (int i = 1; i <= int(nodes.size()); ++i) {
     const int n = chnode(nodes(i));
     if (n < 1 || n > xnodes.size(2)) continue;
-    const double dx = x[0] - xnodes(1, n), dy = x[1] - xnodes(2, n), dz = x[2] - xnodes(3, n);
+    // A plane model keeps two coordinates: its points lie in z = 0.
+    const double dx = x[0] - xnodes(1, n), dy = x[1] - xnodes(2, n);
+    const double dz = xnodes.size(1) >= 3 ? x[2] - xnodes(3, n) : 0.0;
     const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
     if (d < best) {
       best = d;

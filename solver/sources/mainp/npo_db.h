@@ -87,4 +87,8 @@ namespace vosk {
 // nothing on the way to a result.
 int chnode(int inn);
 
+// chnode without its warning, for callers that report an unknown label
+// themselves or for which it is no error.
+int chnode_quiet(int inn);
+
 }  // namespace vosk
