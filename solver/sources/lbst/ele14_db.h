@@ -144,7 +144,8 @@ inline void comm14(int indic, int& nelem, int& nreqs, int& narch, std::string& e
 // Element cards up to ENDELE appended to the list; nelem counts them. nnode
 // (3 or 6) node labels follow the section number, then the angle.
 void elmd14(int& nelem, std::unique_ptr<ele14>& heade, ele14*& taile, int iwrit, int nnode);
-// RESTAR: the element records of the set (and its history requests).
+// RESTAR: the nelem element records of the set and, when nreqs > 0, its
+// history requests, from the restart unit 51 (after S4 and S5).
 void rest14(int nelem, int nreqs, ele14_set& elset);
 // Counts and reports the elements small compared with the sheet thickness;
 // sets ctrl_db::thick_sheet from this set.
@@ -237,6 +238,23 @@ void luma14(const ele14* heade, rmat& ymass, double& sumat);
 // SLUMAS: the masses with which every element's critical increment is
 // 1/dtscal (a thick element's fthic/dtscal), a third to each vertex.
 void slum14(int nelem, const ele14* heade, rmat& ymass, const rmat& coord, double dtscal);
+
+// ---- results, initial values and restart ----
+// WRTPOS: the set's mesh block on unit 17 (angle: the set's default angle);
+// with nreqs > 0 the history file is opened on the next history unit,
+// returned in narch, and receives its two header records.
+void mase14(int nreqs, int nelem, const ele14* heade, const ivec& ngrqs, int& narch, double angle,
+            std::string_view sname, int locax);
+// OUTDYN: with b1 the history records of the requested elements on unit
+// narch, with b2 one result record per element on unit 16 (and with iwrit 1
+// the listing of the resultants). The element records are not changed.
+void outd14(bool b1, bool b2, bool logst, int iwrit, const ele14* heade, int nreqs, int narch, const ivec& ngrqs,
+            double ttime);
+// INIGAU: one INIG14 block of initial Gauss-point values; plstr receives
+// the code for the initial geometry. nonrg is not used.
+void inig14(ele14* heade, int nelem, int iwrit, int& plstr, bool nonrg);
+// DUMPIN: the set's restart records on unit 50.
+void dump14(const ele14_set& elset);
 
 // ---- queries ----
 // NODSET: meshmo_db::nodset gets the labels of the vertices of the first

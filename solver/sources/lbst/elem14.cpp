@@ -6,10 +6,8 @@
 // answered), and flag2 tells the caller whether a set matched (SNELEM
 // leaves it as it was). A word that is none of the tasks below does nothing.
 //
-// The tasks whose operations belong to later stages of the family (results,
-// restart dump) do nothing yet; those that
-// would leave cards unread or report a result they do not compute (INIGAU,
-// EXPORT, REFINE) stop the run naming the task.
+// The tasks that would leave cards unread or report a result they do not
+// compute (EXPORT, REFINE) stop the run naming the task.
 #include "lbst/elem14.h"
 
 #include <string>
@@ -105,9 +103,11 @@ void lbst_on_named(etask task, ele14_set& set, int* igrav, ivec* ivect, imat** l
   imat* table = lnod ? *lnod : nullptr;
   switch (task) {
     case etask::REFINE:
-    case etask::INIGAU:
     case etask::EXPORT:
       lbst_not_available(task);
+    case etask::INIGAU:
+      ele14_db::inig14(set.head.get(), set.nelem, outp_db::iwrit, set.plstr, set.nonrg);
+      break;
     case etask::SURFAC:
       ele14_db::surf14(set);
       break;
@@ -138,8 +138,21 @@ void lbst_on_named(etask task, ele14_set& set, int* igrav, ivec* ivect, imat** l
 }
 
 // One task of every set, on the set.
-void lbst_on_set(etask task, ele14_set& set, int* istop, double* dtime, double* ttime) {
+void lbst_on_set(etask task, ele14_set& set, int* istop, double* dtime, double* ttime, bool* flag1, bool* flag2) {
   switch (task) {
+    case etask::WRTPOS:
+      ele14_db::mase14(set.nreqs, set.nelem, set.head.get(), set.ngrqs, set.narch, set.angdf, set.sname, set.locax);
+      break;
+    case etask::OUTDYN: {
+      const bool b1 = flag1 && *flag1, b2 = flag2 && *flag2;
+      if (b1 || b2)
+        ele14_db::outd14(b1, b2, set.logst, outp_db::iwrit, set.head.get(), set.nreqs, set.narch, set.ngrqs,
+                         ttime ? *ttime : 0.0);
+      break;
+    }
+    case etask::DUMPIN:
+      ele14_db::dump14(set);
+      break;
     case etask::RESVPL: {
       int ierr = 0;
       ele14_db::resv14(set, npo_db::iffix, npo_db::coora, npo_db::resid, set.logst, istop ? *istop : ierr,
@@ -184,7 +197,7 @@ void lbst_on_set(etask task, ele14_set& set, int* istop, double* dtime, double* 
       if (ctrl_db::initialminthickness > set.initialminthickness)
         ctrl_db::initialminthickness = set.initialminthickness;
       break;
-    default:  // OUTDYN, DUMPIN, WRTPOS and other words
+    default:  // other words
       break;
   }
 }
@@ -192,7 +205,7 @@ void lbst_on_set(etask task, ele14_set& set, int* istop, double* dtime, double* 
 }  // namespace
 
 void elem14(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* ttime,
-            int* istop, int* igrav, ivec* ivect, imat** lnod, bool* /*flag1*/, bool* flag2,
+            int* istop, int* igrav, ivec* ivect, imat** lnod, bool* flag1, bool* flag2,
             std::vector<std::string>* /*strvec*/, double* disp, double* vector) {
   if (!ele14_db::head) return;
   const bool named = lbst_named_task(task);
@@ -201,7 +214,7 @@ void elem14(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
   const std::string_view want = trim(elsnam);
   for (ele14_set* set = ele14_db::head.get(); set; set = set->next.get()) {
     if (!named) {
-      lbst_on_set(task, *set, istop, dtime, ttime);
+      lbst_on_set(task, *set, istop, dtime, ttime, flag1, flag2);
       continue;
     }
     if (found) return;

@@ -170,12 +170,6 @@ void chkthk14(const ele14_set& elset) {
   ctrl_db::thick_sheet = true;
 }
 
-// The element records of a restart file: read by the LBST restart, which is
-// not part of this program yet.
-void rest14(int /*nelem*/, int /*nreqs*/, ele14_set& /*elset*/) {
-  runen3("REST14: RESTART OF LBST ELEMENTS IS NOT AVAILABLE");
-}
-
 }  // namespace vosk::ele14_db
 
 namespace vosk {
@@ -221,6 +215,17 @@ void lbst_control_card(ele14_set& set, int& nreqs, int& nnode) {
     lbst_listing(line);
 }
 
+// Every requested history label must be carried by an element of the set.
+void lbst_check_requests(const ele14_set& set, int nreqs, const std::string& name) {
+  for (int i = 1; i <= nreqs; ++i) {
+    const int label = set.ngrqs(i);
+    const ele14* e = set.head.get();
+    while (e && e->numel != label) e = e->next.get();
+    if (!e)
+      runend("INPD14: REQUESTED ELEMENT " + std::to_string(label) + " IS NOT IN SET " + name);
+  }
+}
+
 void lbst_input(int iwrit, std::string_view elsnam, int& nelms) {
   std::string name(trim(elsnam.substr(0, std::min<std::size_t>(30, elsnam.size()))));
   int nelem = 0, nreqs = 0, narch = 0, nnode = 3;
@@ -248,7 +253,10 @@ void lbst_input(int iwrit, std::string_view elsnam, int& nelms) {
   elmd14(nelem, set->head, set->tail, iwrit, nnode);
   set->origl = false;
   set->plstr = 0;
-  if (fresh) c_input::rdreqs(1, nreqs, set->ngrqs, iwrit);
+  if (fresh) {
+    c_input::rdreqs(1, nreqs, set->ngrqs, iwrit);
+    lbst_check_requests(*set, nreqs, name);
+  }
   comm14(0, nelem, nreqs, narch, name, *set, logst);
   if (fresh) {
     add_ele14(std::move(fresh), head, tail);

@@ -279,10 +279,7 @@ void elemnt(std::string_view task, std::string_view sname, bool& found) {
 }
 
 void elemnt(std::string_view task, std::string_view sname, bool& ofram, bool& found) {
-  (void)task;
-  (void)sname;
-  (void)ofram;
-  found = false;
+  elemnt(elemnt_task(task), {.name = sname, .flag1 = &ofram, .flag2 = &found});
 }
 
 }  // namespace vosk

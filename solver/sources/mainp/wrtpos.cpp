@@ -1,8 +1,10 @@
 #include "mainp/wrtpos.h"
 
+#include <filesystem>
 #include <string>
 
 #include "input/fio.h"
+#include "input/name_db.h"
 #include "input/openfi.h"
 #include "input/runend.h"
 #include "loads/wrtfl.h"
@@ -12,6 +14,7 @@
 #include "mainp/gvar_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
+#include "mainp/timing.h"
 #include "matdb/mat_dba.h"
 #include "matdb/wrt_mat_db.h"
 
@@ -55,6 +58,20 @@ void mesh_block() {
   mat_dba::wrt_mat_db();
   elemnt(etask::WRTPOS);
   wrec(f17, fio::record().i4(0).i4(0).text("", owner_width));
+}
+
+// After a restart: the Gauss-point history files of the element sets, which
+// came back with the dump, go on at their end. They were given the units
+// 21, 22, ... in the order in which the sets opened them, so reopening each
+// file that exists in that order gives every set its unit again.
+void reopen_set_histories() {
+  const std::string stem = c_input::dir_prefix() + std::string(trim(name_db::output)) + ".p";
+  for (int u = 21; u <= 40; ++u) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(stem + inttoch(u, 2), ec)) return;
+    int narch = 0, at_end = 1;
+    c_input::openfi(21, nullptr, &narch, &at_end);
+  }
 }
 
 }  // namespace
@@ -102,6 +119,7 @@ void wrtpos(int flag) {
     if (nreqt > 0) open_unit(70, 1);
     open_unit(16, 1);
     open_unit(17, 1);
+    reopen_set_histories();
     // The volume history came back with the dump: its header follows it.
     wrtfl0(true);
     if (ctrl_db::numct > 0) {

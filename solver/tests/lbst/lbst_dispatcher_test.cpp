@@ -187,7 +187,6 @@ TEST_F(LbstDispatch, TasksOfOperationsNotBuiltStopNamingTheTask) {
     std::string name, message;
   };
   const row rows[] = {
-      {etask::INIGAU, "A", "ELEM14: TASK INIGAU OF LBST SETS IS NOT AVAILABLE"},
       {etask::EXPORT, "A", "ELEM14: TASK EXPORT OF LBST SETS IS NOT AVAILABLE"},
       {etask::REFINE, "A", "ELEM14: TASK REFINE OF LBST SETS IS NOT AVAILABLE"},
   };
@@ -200,11 +199,12 @@ TEST_F(LbstDispatch, TasksOfOperationsNotBuiltStopNamingTheTask) {
     EXPECT_EQ(s.message, r.message);
     EXPECT_NE(deck.run_log().find(" ERROR: " + r.message + "\n"), std::string::npos);
   }
-  // A named task for another set, and the tasks of later stages, do nothing.
+  // A named task for another set, an output without its flags and the tasks
+  // of later stages do nothing.
   tk::card_deck deck("");
   model();
   add_set("A", {{1, 1, t123}});
-  for (etask t : {etask::INIGAU, etask::DUMPIN, etask::WRTPOS, etask::OUTDYN, etask::unknown}) {
+  for (etask t : {etask::INIGAU, etask::OUTDYN, etask::unknown}) {
     bool flag2 = false;
     EXPECT_FALSE(tk::catch_stop([&] { run(t, "B", &flag2); }).stopped);
   }

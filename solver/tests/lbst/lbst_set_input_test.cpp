@@ -230,6 +230,8 @@ TEST_F(LbstSetInput, InputErrorsStopTheRunWithTheErrorBlock) {
        "ELMD14: ELEMENT 5 NAMES NODE 99, WHICH DOES NOT EXIST"},
       {"NREQS = 0\n1 1 10 20 30\n5 1 10 0 30\nEND_ELEMENTS\n", "ELMD14: ELEMENT 5 NAMES NODE 0, WHICH DOES NOT EXIST"},
       {"NNODE = 4\n1 1 10 20 30 40\nEND_ELEMENTS\n", "INPD14: NNODE MUST BE 3 OR 6"},
+      {"NREQS = 2\n1 1 10 20 30\n5 1 10 30 40\nEND_ELEMENTS\nGAUSS_POINTS\n5 6\n",
+       "INPD14: REQUESTED ELEMENT 6 IS NOT IN SET SHEET"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.cards);
@@ -270,11 +272,21 @@ TEST_F(LbstSetInput, ARestartedSetTakesItsSetRecords) {
   ASSERT_EQ(fio::write_record(50, s5), 0);
   fio::close(50);
   ASSERT_EQ(fio::open(51, path, {.f = fio::form::unformatted, .st = fio::status::old}), 0);
-  // The element records belong to the restart of the elements, not built
-  // yet: the set records are taken, then the run stops.
-  const tk::stop_info st = tk::catch_stop([&] { inpd14("RESTAR", 0, "PLATE", nelms); });
+  inpd14("RESTAR", 0, "PLATE", nelms);
   fio::close(51);
-  EXPECT_EQ(st.message, "REST14: RESTART OF LBST ELEMENTS IS NOT AVAILABLE");
+  ASSERT_TRUE(head);
+  const ele14_set& s = *head;
+  EXPECT_EQ(s.sname, "PLATE");
+  EXPECT_EQ(s.nelem, 0);
+  EXPECT_EQ(s.narch, 23);
+  EXPECT_TRUE(s.lside);
+  EXPECT_TRUE(s.gauss);
+  EXPECT_EQ(s.plstr, 2);
+  EXPECT_EQ(s.angdf, 15.0);
+  EXPECT_EQ(s.locax, 1);
+  EXPECT_EQ(s.initialminthickness, 0.75);
+  EXPECT_TRUE(s.iscomputedinitialminthickness);
+  EXPECT_EQ(s.nnode, 6);
   EXPECT_EQ(nelms, 0);
 }
 
