@@ -9,6 +9,7 @@
 // their limit 0 to a gradient instead of 0 times infinity.
 #include <cmath>
 
+#include "matdb/solid_returns.h"
 #include "matdb/stre14.h"
 
 namespace vosk::mat_dba {
@@ -193,37 +194,15 @@ void flow_hill90(const double* d, const double* b, double s11, double s22, doubl
   a3 = g[2];
 }
 
+// The plane-stress Yoshida function is the 3-D one with s33 = s13 = s23 = 0.
 void yield_yos2d(const double* c, double x, double y, double z, double& fi) {
-  const double x2 = x * x, y2 = y * y, z2 = z * z;
-  const double phi = c[0] * x2 * x2 * x2 - 3.0 * c[1] * x2 * x2 * x * y + 6.0 * c[2] * x2 * x2 * y2 -
-                     7.0 * c[3] * x2 * x * y2 * y + 6.0 * c[4] * x2 * y2 * y2 - 3.0 * c[5] * x * y2 * y2 * y +
-                     c[6] * y2 * y2 * y2 +
-                     9.0 * z2 *
-                         (c[7] * x2 * x2 - 2.0 * c[8] * x2 * x * y + 3.0 * c[9] * x2 * y2 -
-                          2.0 * c[10] * x * y2 * y + c[11] * y2 * y2) +
-                     27.0 * z2 * z2 * (c[12] * x2 - c[13] * x * y + c[14] * y2) + 27.0 * z2 * z2 * z2 * c[15];
-  fi = std::pow(phi, 1.0 / 6.0);
+  yield_yos3d(c, x, y, 0.0, z, 0.0, 0.0, fi);
 }
 
 void flow_yos2d(const double* c, double x, double y, double z, double fi, double& dfx, double& dfy,
                 double& dfxy) {
-  const double x2 = x * x, y2 = y * y, z2 = z * z;
-  const double dx = 6.0 * c[0] * x2 * x2 * x - 15.0 * c[1] * x2 * x2 * y + 24.0 * c[2] * x2 * x * y2 -
-                    21.0 * c[3] * x2 * y2 * y + 12.0 * c[4] * x * y2 * y2 - 3.0 * c[5] * y2 * y2 * y +
-                    9.0 * z2 * (4.0 * c[7] * x2 * x - 6.0 * c[8] * x2 * y + 6.0 * c[9] * x * y2 - 2.0 * c[10] * y2 * y) +
-                    27.0 * z2 * z2 * (2.0 * c[12] * x - c[13] * y);
-  const double dy = -3.0 * c[1] * x2 * x2 * x + 12.0 * c[2] * x2 * x2 * y - 21.0 * c[3] * x2 * x * y2 +
-                    24.0 * c[4] * x2 * y2 * y - 15.0 * c[5] * x * y2 * y2 + 6.0 * c[6] * y2 * y2 * y +
-                    9.0 * z2 * (-2.0 * c[8] * x2 * x + 6.0 * c[9] * x2 * y - 6.0 * c[10] * x * y2 + 4.0 * c[11] * y2 * y) +
-                    27.0 * z2 * z2 * (2.0 * c[14] * y - c[13] * x);
-  const double dz = 18.0 * z *
-                    (c[7] * x2 * x2 - 2.0 * c[8] * x2 * x * y + 3.0 * c[9] * x2 * y2 - 2.0 * c[10] * x * y2 * y +
-                     c[11] * y2 * y2 + 6.0 * z2 * (c[12] * x2 - c[13] * x * y + c[14] * y2) + 9.0 * z2 * z2 * c[15]);
-  const double f2 = fi * fi;
-  const double den = 6.0 * f2 * f2 * fi;  // dphi = 6 fi^5 dfi
-  dfx = dx / den;
-  dfy = dy / den;
-  dfxy = dz / den;
+  double dfz, d13, d23;
+  flow_yos3d(c, x, y, 0.0, z, 0.0, 0.0, fi, dfx, dfy, dfz, dfxy, d13, d23);
 }
 
 void corr14_79(double& st11, double& st22, double& st12, double& efpst, const double* c, const double* d,

@@ -1,7 +1,5 @@
 // The dispatcher of the RBST element sets (element type 15): the tasks of
-// the element dispatcher for every set of this type. The family is not part
-// of the program yet, so no set of this type exists and there is nothing to
-// do for any task.
+// the element dispatcher for every set of this type.
 #pragma once
 
 #include <string>
@@ -13,8 +11,7 @@
 
 namespace vosk {
 
-inline void elem15(etask /*task*/, const ivec& /*nelms*/, std::string_view /*elsnam*/, double* /*dtime*/,
-                   double* /*ttime*/, int* /*istop*/, ivec* /*ivect*/, bool* /*flag1*/, bool* /*flag2*/,
-                   std::vector<std::string>* /*strvec*/) {}
+void elem15(etask task, const ivec& nelms, std::string_view elsnam, double* dtime, double* ttime, int* istop,
+            ivec* ivect, bool* flag1, bool* flag2, std::vector<std::string>* strvec);
 
 }  // namespace vosk

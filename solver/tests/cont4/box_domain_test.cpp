@@ -10,6 +10,7 @@
 #include "cont4/container.h"
 #include "cont4/mdomain.h"
 #include "input/fio.h"
+#include "input/name_db.h"
 #include "input/runend.h"
 #include "testkit/testkit.h"
 
@@ -212,6 +213,8 @@ TEST(BoxDomain, BoxFromPointsAndTheCellLimit) {
 
   // 2^31 cells or more stop the run instead of wrapping the count.
   testkit::tmpdir tmp;
+  name_db::input_path = tmp.path().string();  // what the stop writes stays in the folder
+  name_db::output = "job";
   ASSERT_EQ(fio::open(55, tmp.file("job.rep")), 0);  // the run log
   testing::internal::CaptureStdout();
   domain_ big;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -128,7 +129,11 @@ TEST(MaterialType1, PlasticArraySizes) {
 TEST(MaterialType1, Hill48ListsItsCoefficients) {
   tk::card_deck deck(material_types_123_test_block("HILL48, IHLINE, MATYPE = 1", material_types_123_test_elastic + rvalues));
   outp_db::iwrit = 1;
+  // the echo writes the yield-locus files to the working directory: the deck's folder
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(deck.dir().path());
   const mater& m = read(deck);
+  std::filesystem::current_path(here);
   // G' = 1/(1 + r0), H' = r0 G', F' = H'/r90, N' = (r45 + 1/2)(G' + F').
   const double want[6] = {0.2922077922077922, 0.35714285714285715, 0.6428571428571429,
                           1.0844155844155845, 1.1818181818181819, 1.2337662337662336};

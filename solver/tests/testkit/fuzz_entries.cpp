@@ -151,6 +151,16 @@ void read_model(const std::uint8_t* data, std::size_t size) {
   // Named with its folder, so the run's files go there; one thread, and
   // the least integer work space (the history lists are sized by it).
   const std::vector<std::string> args = {"vosk", "INP=" + path, "CHK", "CPU=1", "MEM=10"};
+  // The files a run writes to its working directory (the yield-locus files
+  // of an echoed material) go to the folder too.
+  struct in_folder {
+    std::filesystem::path was = std::filesystem::current_path();
+    in_folder() { std::filesystem::current_path(work_folder()); }
+    ~in_folder() {
+      std::error_code ec;
+      std::filesystem::current_path(was, ec);
+    }
+  } cwd;
   fuzz_until_stop([&] { BRONTAL(args); });
 }
 
