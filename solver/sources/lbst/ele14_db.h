@@ -213,13 +213,17 @@ void bfle14(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& si
 
 // ---- internal forces, time step and masses ----
 // RESVPL: the internal forces of the set's elements added into resid, in
-// parallel over elements (every nodal addition atomic); with bottom or top
-// also the surface offsets into coorb, coort and the counters ifact. The
-// element records receive stra1, lb, stint and gausv. ierr is set to 1 when
-// the stress step failed (the remaining elements are then skipped); a stop
-// found in the loop is made after it.
+// parallel over elements (per-thread sums joined in thread order); with
+// bottom or top also the surface offsets into coorb, coort and the counters
+// ifact. The element records receive stra1, lb, stint and gausv. ierr is set
+// to 1 when the stress step failed (the remaining elements are then
+// skipped); a stop found in the loop is made after it.
 void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid, bool logst, int& ierr,
             double ttime, bool bottom, bool top, rmat& coorb, rmat& coort, ivec& ifact, bool nonrg);
+// The fewest elements resv14 gives a thread: a smaller set runs on fewer
+// threads, down to one, as the region's barriers would cost more than its
+// elements (tests lower it to run small sets on several threads).
+inline int resv14_min_block = 256;
 // INCDLT: lowers deltc to the set's critical increment from the membrane
 // eigenvalues of its triangles at coord; derives ctrl_db::rleng when it is 0
 // (writing its line to the screen and the debug file) and, with the

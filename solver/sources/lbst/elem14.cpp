@@ -6,10 +6,8 @@
 // answered), and flag2 tells the caller whether a set matched (SNELEM
 // leaves it as it was). A word that is none of the tasks below does nothing.
 //
-// The tasks whose operations belong to later stages of the family (the
-// pseudo-static scaled masses) do nothing yet; those that would leave cards
-// unread or report a result they do not compute (EXPORT, REFINE) stop the
-// run naming the task.
+// The tasks that would leave cards unread or report a result they do not
+// compute (EXPORT, REFINE) stop the run naming the task.
 #include "lbst/elem14.h"
 
 #include <string>
@@ -20,6 +18,7 @@
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
+#include "mainp/static_db.h"
 #include "matdb/mat_dba.h"
 #include "remesh/meshmo_db.h"
 
@@ -172,6 +171,9 @@ void lbst_on_set(etask task, ele14_set& set, int* istop, double* dtime, double* 
     case etask::LUMASS:
       ele14_db::luma14(set.head.get(), npo_db::emass, outp_db::sumat);
       break;
+    case etask::SLUMAS:
+      ele14_db::slum14(set.nelem, set.head.get(), static_db::smass, npo_db::coora, ctrl_db::dtscal);
+      break;
     case etask::GAUSSC: {
       int unused = 0;
       ele14_db::gaus14(set, npo_db::coord, npo_db::coora, npo_db::iffix, istop ? *istop : unused);
@@ -195,7 +197,7 @@ void lbst_on_set(etask task, ele14_set& set, int* istop, double* dtime, double* 
       if (ctrl_db::initialminthickness > set.initialminthickness)
         ctrl_db::initialminthickness = set.initialminthickness;
       break;
-    default:  // SLUMAS and other words
+    default:  // other words
       break;
   }
 }

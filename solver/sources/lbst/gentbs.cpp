@@ -16,8 +16,7 @@ void unit(double* v) {
 
 }  // namespace
 
-void gentbs(const bool* isidf, const int* lnods, bool bottom, bool top, rmat& coorb, rmat& coort, ivec& ifact,
-            const double* t3, double thnew, const double* phin, int nnode) {
+void gentbs_dir(const bool* isidf, const double* t3, const double* phin, int nnode, double* d) {
   // The first two clamped sides, in side order.
   int first = 0, second = 0, nclamp = 0;
   for (int i = 1; i <= nnode; ++i) {
@@ -29,7 +28,7 @@ void gentbs(const bool* isidf, const int* lnods, bool bottom, bool top, rmat& co
       second = i;
   }
 
-  double d[3] = {t3[0], t3[1], t3[2]};  // no clamped side: the normal as given
+  for (int k = 0; k < 3; ++k) d[k] = t3[k];  // no clamped side: the normal as given
   if (nclamp == 1) {
     // The normal tilted into the plane normal to the clamped side.
     double v[3];
@@ -49,7 +48,12 @@ void gentbs(const bool* isidf, const int* lnods, bool bottom, bool top, rmat& co
     d[2] = p[0] * q[1] - p[1] * q[0];
     unit(d);
   }
+}
 
+void gentbs(const bool* isidf, const int* lnods, bool bottom, bool top, rmat& coorb, rmat& coort, ivec& ifact,
+            const double* t3, double thnew, const double* phin, int nnode) {
+  double d[3];
+  gentbs_dir(isidf, t3, phin, nnode, d);
   for (int j = 0; j < nnode; ++j) {
     const int n = lnods[j];
     if (bottom)

@@ -1,11 +1,20 @@
 // Internal forces of an LBST set (task RESVPL), in parallel over elements.
 //
 // Each thread takes one contiguous block of ceil(nelem / threads) elements
-// (schedule(static, chunk)) and computes, per element, the patch gather, the
-// strains, the thermal factors, the stress step and the nodal forces. Every
-// addition into the nodal arrays (resid, coorb, coort, ifact) is atomic, so
-// no addition is lost whatever the threads do; with the fixed schedule the
-// sums differ between thread counts only by the order of the additions.
+// (schedule(static, chunk)), on as many threads as the set has blocks of
+// resv14_min_block elements (at least one), and computes, per element, the
+// patch gather, the strains, the thermal factors, the stress step and the
+// nodal forces.
+//
+// The nodal additions (resid, coorb, coort, ifact) are plain: the first
+// thread adds into the nodal arrays themselves, every other thread into
+// arrays of its own, which are zero between calls and which it only touches
+// over the node range of its block. After the loop the threads' arrays are
+// joined into the nodal arrays node by node, in thread order, and cleared.
+// A node is thus summed in a fixed order for a given thread count: element
+// order within a block, then block order, so thread counts differ only by
+// rounding; on one thread the sums are those of the serial loop. No atomic
+// addition is made, which on one thread alone cost a seventh of the loop.
 //
 // The transverse shear forces Q1, Q2 of an element come from its own and its
 // neighbours' moments. They are formed in a second pass, after every element
@@ -15,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -33,8 +43,10 @@ namespace vosk::ele14_db {
 namespace {
 
 // The work of one thread, kept for the run and sized once: nothing is
-// allocated in the element loop.
-struct resv14_thread {
+// allocated in the element loop. Each thread makes its own (its own heap
+// arena and cache lines: nothing it writes per element shares a line with
+// another thread's work).
+struct alignas(64) resv14_thread {
   resv_sec sec;
   patch14 x;
   tang14 t;
@@ -43,13 +55,41 @@ struct resv14_thread {
   bmat14 bb;
   double bmem[27] = {};
   double rl[18] = {};
+  // The nodal accumulators of a thread other than the first, (3, npoin)
+  // and npoin (surfaces only when asked for), and the node range lo..hi it
+  // touched in this call (empty: lo > hi).
+  rmat fres, fbot, ftop;
+  ivec fact;
+  int lo = INT_MAX, hi = 0;
 };
 
 std::vector<std::unique_ptr<resv14_thread>> resv14_pool;
 
 resv14_thread& resv14_work(int tid) { return *resv14_pool[std::size_t(tid)]; }
 
-inline void resv14_add(double& to, double v) { std::atomic_ref<double>(to).fetch_add(v, std::memory_order_relaxed); }
+// Where one thread adds its nodal values: the nodal arrays themselves for
+// the first thread, its own arrays for the others.
+struct resv14_sums {
+  rmat& res;
+  rmat& bot;
+  rmat& top;
+  ivec& fact;
+  int& lo;
+  int& hi;
+  void touch(int n) {
+    lo = std::min(lo, n);
+    hi = std::max(hi, n);
+  }
+};
+
+// Sizes a thread's own accumulator to the shape of the nodal array (zero
+// when made; the join leaves it zero).
+void resv14_size(rmat& own, const rmat& nodal) {
+  if (own.size(1) != nodal.size(1) || own.size(2) != nodal.size(2)) own = rmat(int(nodal.size(1)), int(nodal.size(2)));
+}
+void resv14_size(ivec& own, const ivec& nodal) {
+  if (own.size() != nodal.size()) own = ivec(int(nodal.size()));
+}
 
 inline double resv14_dot(const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
 
@@ -79,7 +119,7 @@ inline void resv14_masters(const ivec& iffix, int na, int nb, int* lna) {
 // spread on the four master nodes of the side as four point forces of zero
 // sum (sides visited 3, 2, 1).
 void resv14_hanging(const ele14& e, const resv14_thread& w, const bool* hang, const ivec& iffix, const rmat& coora,
-                    const double* stine, double thnew, rmat& resid) {
+                    const double* stine, double thnew, resv14_sums& to) {
   static constexpr double start[4][2] = {{-1.0, -1.0}, {1.0, -1.0}, {1.0, 1.0}, {-1.0, 1.0}};
   static constexpr double fac[4] = {-1.0, 1.0, 1.0, -1.0};
   for (int j = 3; j >= 1; --j) {
@@ -113,8 +153,10 @@ void resv14_hanging(const ele14& e, const resv14_thread& w, const bool* hang, co
         projq4(pt, y, xi, eta, shape, true);
         if (std::abs(xi - x0) + std::abs(eta - e0) < 1.0e-12) break;
       }
-      for (int m = 0; m < 4; ++m)
-        for (int d = 0; d < 3; ++d) resv14_add(resid(d + 1, lna[m]), shape[m] * fac[k] * f * n[d]);
+      for (int m = 0; m < 4; ++m) {
+        to.touch(lna[m]);
+        for (int d = 0; d < 3; ++d) to.res(d + 1, lna[m]) += shape[m] * fac[k] * f * n[d];
+      }
     }
   }
 }
@@ -141,12 +183,10 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         }
   }
 
-  // The threads' work, sized for the largest section of the model.
-  const int nth = std::max(omp_get_max_threads(), 1);
-  if (int(resv14_pool.size()) < nth) {
-    resv14_pool.reserve(std::size_t(nth));
-    while (int(resv14_pool.size()) < nth) resv14_pool.push_back(std::make_unique<resv14_thread>());
-  }
+  // The threads' work, sized for the largest section of the model; no
+  // thread gets fewer than resv14_min_block elements.
+  const int nth = std::clamp(nelem / std::max(resv14_min_block, 1), 1, std::max(omp_get_max_threads(), 1));
+  if (int(resv14_pool.size()) < nth) resv14_pool.resize(std::size_t(nth));
   int maxl = 1, maxv = 0;
   for (int s = 1; s <= mat_dba::psecs.size(); ++s) {
     const mat_dba::section* sec = mat_dba::psecs(s).p;
@@ -154,18 +194,31 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     maxl = std::max(maxl, sec->iprop(1));
     maxv = std::max(maxv, sec->iprop(2));
   }
-  for (int k = 0; k < nth; ++k) resv14_work(k).sec.reserve(maxl, maxv);
 
-  std::atomic<int> failed{ierr == 1 ? 1 : 0};
+  alignas(64) std::atomic<int> failed{ierr == 1 ? 1 : 0};
   const bool surfaces = bottom || top;
 
 #pragma omp parallel num_threads(nth)
   {
     const int nt = omp_get_num_threads();
+    const int tid = omp_get_thread_num();
     const int chunk = (nelem + nt - 1) / nt;
-    resv14_thread& w = resv14_work(omp_get_thread_num());
+    std::unique_ptr<resv14_thread>& own = resv14_pool[std::size_t(tid)];
+    if (!own) own = std::make_unique<resv14_thread>();
+    resv14_thread& w = *own;
     resv_sec& sec = w.sec;
+    sec.reserve(maxl, maxv);
     int osec = -1;
+    if (tid > 0) {
+      resv14_size(w.fres, resid);
+      if (bottom) resv14_size(w.fbot, coorb);
+      if (top) resv14_size(w.ftop, coort);
+      if (surfaces) resv14_size(w.fact, ifact);
+    }
+    w.lo = INT_MAX;
+    w.hi = 0;
+    resv14_sums to{tid == 0 ? resid : w.fres, tid == 0 ? coorb : w.fbot, tid == 0 ? coort : w.ftop,
+                   tid == 0 ? ifact : w.fact, w.lo, w.hi};
 
 #pragma omp for schedule(static, chunk)
     for (int ie = 1; ie <= nelem; ++ie) {
@@ -289,18 +342,61 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         bfle14(e.lb, e.a, e.b, sides, is, w.bb, w.t, w.t3, w.h, e.ci, nonrg);
         const double* bb = w.bb.data();
         for (int m = 0; m < 18; ++m) rl[m] += bb[m] * stine[3] + bb[18 + m] * stine[4] + bb[36 + m] * stine[5];
-        if (hang[0] || hang[1] || hang[2]) resv14_hanging(e, w, hang, iffix, coora, stine, thnew, resid);
+        if (hang[0] || hang[1] || hang[2]) resv14_hanging(e, w, hang, iffix, coora, stine, thnew, to);
       }
 
-      // Assembly, every addition atomic.
+      // Assembly into this thread's sums.
       for (int i = 1; i <= 6; ++i) {
         const int n = e.lnods(i);
         if (n <= 0) continue;
-        for (int d = 0; d < 3; ++d) resv14_add(resid(d + 1, n), rl[3 * (i - 1) + d]);
+        to.touch(n);
+        for (int d = 0; d < 3; ++d) to.res(d + 1, n) += rl[3 * (i - 1) + d];
       }
       if (surfaces) {
         const bool clamped[3] = {is(1), is(2), is(3)};
-        gentbs(clamped, e.lnods.data(), bottom, top, coorb, coort, ifact, w.t3.data(), thnew, &e.a(1, 1), 3);
+        double dir[3];
+        gentbs_dir(clamped, w.t3.data(), &e.a(1, 1), 3, dir);
+        for (int i = 1; i <= 3; ++i) {
+          const int n = e.lnods(i);
+          if (bottom)
+            for (int d = 0; d < 3; ++d) to.bot(d + 1, n) -= thnew * dir[d];
+          if (top)
+            for (int d = 0; d < 3; ++d) to.top(d + 1, n) += thnew * dir[d];
+          to.fact(n) += 2;
+        }
+      }
+    }
+
+    // The other threads' sums joined into the nodal arrays, node by node in
+    // thread order, over the nodes any of them touched; their arrays are
+    // left zero for the next call.
+    int glo = INT_MAX, ghi = 0;
+    for (int t = 1; t < nt; ++t) {
+      glo = std::min(glo, resv14_work(t).lo);
+      ghi = std::max(ghi, resv14_work(t).hi);
+    }
+#pragma omp for schedule(static) nowait
+    for (int n = glo; n <= ghi; ++n) {
+      for (int t = 1; t < nt; ++t) {
+        resv14_thread& o = resv14_work(t);
+        if (n < o.lo || n > o.hi) continue;
+        for (int d = 1; d <= 3; ++d) {
+          resid(d, n) += o.fres(d, n);
+          o.fres(d, n) = 0.0;
+        }
+        if (!surfaces) continue;
+        for (int d = 1; d <= 3; ++d) {
+          if (bottom) {
+            coorb(d, n) += o.fbot(d, n);
+            o.fbot(d, n) = 0.0;
+          }
+          if (top) {
+            coort(d, n) += o.ftop(d, n);
+            o.ftop(d, n) = 0.0;
+          }
+        }
+        ifact(n) += o.fact(n);
+        o.fact(n) = 0;
       }
     }
 
@@ -324,7 +420,8 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 
   // The stops found in the loop, the first in loop order (thread order with
   // the static schedule) made here.
-  for (int k = 0; k < nth; ++k) resv14_work(k).sec.stop.make_pending();
+  for (const auto& w : resv14_pool)
+    if (w) w->sec.stop.make_pending();
   lgst14_pending_stop();
   if (failed.load() != 0) ierr = 1;
 }

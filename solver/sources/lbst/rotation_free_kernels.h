@@ -41,6 +41,9 @@ void bmem14(const double* a, const double* b, double* bmem, const double* t, int
 // and ifact += 2 in every case (atomic additions).
 void gentbs(const bool* isidf, const int* lnods, bool bottom, bool top, rmat& coorb, rmat& coort, ivec& ifact,
             const double* t3, double thnew, const double* phin, int nnode);
+// The unit offset direction d(3) of gentbs alone, for a loop that adds the
+// offsets into accumulators of its own.
+void gentbs_dir(const bool* isidf, const double* t3, const double* phin, int nnode, double* d);
 
 // Logarithmic (Hencky) membrane strain of the metric stran = (C11, C22, C12)
 // in local axes (tensor shear); on return stran = (e11, e22, 2 e12), r1 and

@@ -65,16 +65,28 @@ ele14_set& lbst_model(const sheet& s, int nlayr, bool nonrg) {
   return set;
 }
 
-rmat forces(ele14_set& set, int threads = 1) {
-  npo_db::resid = 0.0;
+// resid, coorb, coort and ifact of one call on the given threads, with
+// the bottom and top surfaces asked for.
+struct nodal_sums {
+  rmat res, bot, top;
+  ivec fact;
+};
+nodal_sums sums(ele14_set& set, int threads) {
+  const int np = ctrl_db::npoin;
+  npo_db::resid = rmat(3, np);
+  npo_db::coorb = rmat(3, np);
+  npo_db::coort = rmat(3, np);
+  npo_db::ifact = ivec(np);
   omp_set_num_threads(threads);
   int ierr = 0;
-  resv14(set, npo_db::iffix, npo_db::coora, npo_db::resid, false, ierr, 0.0, false, false, npo_db::coorb,
+  resv14(set, npo_db::iffix, npo_db::coora, npo_db::resid, false, ierr, 0.0, true, true, npo_db::coorb,
          npo_db::coort, npo_db::ifact, set.nonrg);
   omp_set_num_threads(1);
   EXPECT_EQ(ierr, 0);
-  return npo_db::resid;
+  return {npo_db::resid, npo_db::coorb, npo_db::coort, npo_db::ifact};
 }
+
+rmat forces(ele14_set& set, int threads = 1) { return sums(set, threads).res; }
 
 // The elastic strain energy of the set at the current coordinates, from the
 // strains and resultants the force call leaves in the element records.
@@ -100,6 +112,14 @@ void deform(double amp, unsigned seed = 11) {
     npo_db::coora(3, n) = amp * u(gen);
   }
 }
+
+// Small sets on several threads: every thread takes at least one element
+// while it lives.
+struct any_block {
+  int saved = resv14_min_block;
+  any_block() { resv14_min_block = 1; }
+  ~any_block() { resv14_min_block = saved; }
+};
 
 double largest(const rmat& r) {
   double m = 0.0;
@@ -181,11 +201,23 @@ TEST(LbstForces, ASideOfTwoHangingNodesLoadsItsMastersWithACouple) {
   // Element (1, 2, 3) whose side 2-3 hangs: node 2 on the coarser side 4-5,
   // node 3 on the side 7-6, which make the quadrilateral 4, 5, 6, 7. Bent
   // across that side, the element loads the four masters with a couple.
+  // A loose triangle 8, 9, 10 comes first in the set, so that on two
+  // threads the hanging element is the second thread's and its couple
+  // reaches masters outside the range of its own nodes.
   tk::reset_all();
-  tk::lbst_nodes({{0, 0, 0}, {1, -0.5, 0}, {1, 0.5, 0}, {0.8, -0.5, 0}, {1.2, -0.5, 0}, {1.2, 0.5, 0}, {0.8, 0.5, 0}});
+  tk::lbst_nodes({{0, 0, 0},
+                  {1, -0.5, 0},
+                  {1, 0.5, 0},
+                  {0.8, -0.5, 0},
+                  {1.2, -0.5, 0},
+                  {1.2, 0.5, 0},
+                  {0.8, 0.5, 0},
+                  {5, 5, 0},
+                  {6, 5, 0},
+                  {5, 6, 0.2}});
   const mat_dba::mater& m = tk::add_elastic1(1, 210000.0, 0.3);
   tk::lbst_shell2(m, 3, 0.1, 0, 1.0);
-  ele14_set& set = tk::lbst_set("H", {{1, {1, 2, 3}}});
+  ele14_set& set = tk::lbst_set("H", {{2, {8, 9, 10}}, {1, {1, 2, 3}}});
   set.lside = true;
   kinc_db::nndpd = imat(3, 2);
   const int table[2][3] = {{2, 4, 5}, {3, 7, 6}};
@@ -210,20 +242,50 @@ TEST(LbstForces, ASideOfTwoHangingNodesLoadsItsMastersWithACouple) {
     EXPECT_NEAR(sum, 0.0, 1e-9 * f) << d;
   }
   EXPECT_GT(f, 1e-3 * largest(r));
+  const any_block small_blocks;
+  const rmat r2 = forces(set, 2);
+  for (std::ptrdiff_t i = 0; i < r.size(); ++i) EXPECT_NEAR(r2.data()[i], r.data()[i], 1e-12 * f) << i;
 }
 
 TEST(LbstForces, TheResidualDoesNotDependOnTheThreadCount) {
   const sheet s(50, 100, 1.0, 0.2);
   ele14_set& set = lbst_model(s, 3, true);
   ASSERT_EQ(set.nelem, 10000);
+
+  // Flat and unstretched: every element adds its thickness 0.1 along e3 at
+  // each vertex, and 2 to the vertex's counter.
+  std::vector<int> touching(std::size_t(ctrl_db::npoin) + 1, 0);
+  for (const tk::lbst_elem& e : s.elems)
+    for (int n : e.vertices) ++touching[std::size_t(n)];
+  const nodal_sums flat = sums(set, 4);
+  for (int n = 1; n <= ctrl_db::npoin; ++n) {
+    ASSERT_EQ(flat.fact(n), 2 * touching[std::size_t(n)]) << n;
+    EXPECT_NEAR(flat.top(3, n), 0.1 * touching[std::size_t(n)], 1e-12) << n;
+    EXPECT_NEAR(flat.bot(3, n), -0.1 * touching[std::size_t(n)], 1e-12) << n;
+    EXPECT_EQ(flat.top(1, n), 0.0);
+    EXPECT_EQ(flat.bot(2, n), 0.0);
+  }
+
+  // Deformed, on one thread and then on several in turn (the threads'
+  // own sums must be left clean from one call to the next).
   deform(0.05);
-  const rmat r1 = forces(set, 1), r4 = forces(set, 4);
-  const double scale = largest(r1);
-  double diff = 0.0;
-  for (std::ptrdiff_t i = 0; i < r1.size(); ++i) diff = std::max(diff, std::abs(r1.data()[i] - r4.data()[i]));
-  EXPECT_LE(diff, 1e-12 * scale);
+  const nodal_sums one = sums(set, 1);
+  const double scale = largest(one.res), sscale = largest(one.top);
+  for (int threads : {4, 3, 4, 8}) {
+    const nodal_sums many = sums(set, threads);
+    double diff = 0.0, sdiff = 0.0;
+    for (std::ptrdiff_t i = 0; i < one.res.size(); ++i) {
+      diff = std::max(diff, std::abs(one.res.data()[i] - many.res.data()[i]));
+      sdiff = std::max(sdiff, std::abs(one.top.data()[i] - many.top.data()[i]));
+      sdiff = std::max(sdiff, std::abs(one.bot.data()[i] - many.bot.data()[i]));
+    }
+    EXPECT_LE(diff, 1e-12 * scale) << threads;
+    EXPECT_LE(sdiff, 1e-12 * sscale) << threads;
+    for (int n = 1; n <= ctrl_db::npoin; ++n) ASSERT_EQ(many.fact(n), one.fact(n)) << threads << " " << n;
+  }
 
   // Fewer elements than threads: every element counted once.
+  const any_block small_blocks;
   const sheet small(1, 1, 1.0, 0.1);
   ele14_set& two = lbst_model(small, 3, false);
   deform(0.05);

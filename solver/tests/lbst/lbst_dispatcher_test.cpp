@@ -4,6 +4,7 @@
 // queries with the relabelling after a node renumbering.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "mainp/esets_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
+#include "mainp/static_db.h"
 #include "mainp/surf_db.h"
 #include "matdb/mat_dba.h"
 #include "remesh/meshmo_db.h"
@@ -202,10 +204,33 @@ TEST_F(LbstDispatch, TasksOfOperationsNotBuiltStopNamingTheTask) {
   tk::card_deck deck("");
   model();
   add_set("A", {{1, 1, t123}});
-  for (etask t : {etask::INIGAU, etask::SLUMAS, etask::OUTDYN, etask::unknown}) {
+  for (etask t : {etask::INIGAU, etask::OUTDYN, etask::unknown}) {
     bool flag2 = false;
     EXPECT_FALSE(tk::catch_stop([&] { run(t, "B", &flag2); }).stopped);
   }
+}
+
+TEST_F(LbstDispatch, ScaledMassesGoToThePseudoStaticMasses) {
+  // An equilateral triangle of side L = 2 on section 1 (thickness 1, E, nu):
+  // lambda_max = 2 E / ((1 - nu) L^2), t = 2 dtscal^2 / lambda_max, so the
+  // element mass A thick / t = (sqrt(3)/4) E / (dtscal^2 (1 - nu)), a third
+  // at each vertex, added to what the array holds; the height sqrt(3)
+  // exceeds the thickness, so no thickness correction.
+  const double s3 = std::sqrt(3.0);
+  const double xyz[3][3] = {{0, 0, 0}, {2, 0, 0}, {1, s3, 0}};
+  for (int n = 1; n <= 3; ++n)
+    for (int j = 1; j <= 3; ++j) npo_db::coora(j, n) = xyz[n - 1][j - 1];
+  ele14_set& set = add_set("A", {{1, 1, t123}});
+  set.head->area1 = s3;
+  set.head->lb = 1.0;
+  ctrl_db::dtscal = 0.5;
+  static_db::smass = rmat(4, 8);
+  static_db::smass = 1.0;
+  run(etask::SLUMAS);
+  const double third = s3 / 4 * 210000.0 / (0.25 * 0.7) / 3;
+  for (int n = 1; n <= 8; ++n)
+    for (int j = 1; j <= 4; ++j)
+      EXPECT_NEAR(static_db::smass(j, n), n <= 3 && j <= 3 ? 1.0 + third : 1.0, 1e-12 * third) << n << " " << j;
 }
 
 TEST_F(LbstDispatch, WithoutSetsNothingChanges) {
