@@ -408,5 +408,49 @@ std::string filenamepart(std::string_view name);
 // The pair report of every pair of the list, labels 0, 1, 2, ...
 void writesetpairinformation_pair3_db(std::optional<std::string_view> path = std::nullopt);
 
+// ---- input of a strategy's data block ----
+// The whole block: control card, MODIFY, DELSUR, DELPAI, ADDCON, the pair
+// block and the surface cards (coord moves with a surface OFFSET).
+void cinpu4(int maxve, int iwrit, int npoin, rmat& coord, bool& top, bool& bottom);
+void inpco4();                // the MODIFY block
+void cspin4(pair3_db& pair);  // one pair card into a fresh record
+// Names of the surfaces the pairs use (first use, masters before slaves)
+// with their counts as master (row 1) and slave (row 2); capacity nsurm.
+void chksu4(int nsurm, imat& codes, farray<std::string, 1>& surname, int& tsurf);
+// The surface blocks after the pair block and the ties of the pairs after
+// the first oldpr to their surfaces; a name no pair uses takes a free place
+// of the table (tsurf grows, at most to surdi).
+void csinp4(int maxve, int iwrit, int npoin, rmat& coord, int oldsr, int oldpr, imat& codes,
+            farray<std::string, 1>& surname, int& tsurf, int surdi);
+// Moves the surface's nodes by offset along their angle-weighted normals
+// (in x and in npo_db::coora).
+void coffs4(double offset, rmat& x, const surf3_db& surf, int np);
+// The reversed copies of a master used from its reverse side (vertices and
+// sides 2 and 3 exchanged): lcseb when withlcseb, nhseb and nhsebside from
+// the neighbour tables that exist; sets bottom.
+void reversecopies_surf3_db(surf3_db& surf, bool withlcseb);
+// The per-slave-node arrays of a pair for a slave of n nodes (issdb,
+// rssdb, prdat zero, isabletocontact true, nodeborderintersection zero, dn
+// the largest double, cutoffnodal cut, presn and mingp as the pair asks).
+void slavearrays_pair3_db(pair3_db& pair, int n, double cut);
+// Frees a pair that its list no longer holds, with all its arrays.
+void dalloc_pair3(std::unique_ptr<pair3_db>& pair);
+
+// ---- restart section (units 50 and 51) ----
+void cdump4(int npoin);
+void crest4(int npoin);
+
+// ---- updates after renumbering and remeshing ----
+void cupdl4();  // "UPDLON"
+// Regenerates surfaces from their element sets: all (blank sname) or the
+// one named; with update true only those flagged for it.
+void cupsg4(std::string_view sname, std::optional<bool> update = std::nullopt);
+// Renumbers a surface through npo_db::oldlb, dropping what lost a node;
+// keep tells whether anything is left.
+void upndc4(surf3_db& surf, const ivec& oldlb, bool& keep);
+// Rebuilds a kept surface (found: from the regenerated lcseg) and the
+// per-node arrays of the pairs that use it as slave.
+void chsur4(surf3_db& surf, bool found, const imat& lcseg);
+
 }  // namespace cont4_db
 }  // namespace vosk

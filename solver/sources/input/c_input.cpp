@@ -394,6 +394,7 @@ void reset() {
   backs = false;
   echo = false;
   ierrd = 0;
+  cardsread = 0;
   nintg = 0;
   reard = rvec(40);
   intrd = ivec(40);
@@ -411,6 +412,7 @@ void listen(std::string_view subr) {
   }
   clear_card();
   ierrd = 0;
+  ++cardsread;
   const std::string caller = str(trim(subr));
   const bool noecho = caller == "NOECHO";
 

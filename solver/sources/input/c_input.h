@@ -21,6 +21,7 @@ namespace vosk::c_input {
 inline bool backs = false;  // deliver the current card again at the next read
 inline bool echo = false;   // echo of the card lines (ECHO cards)
 inline int ierrd = 0;
+inline long long cardsread = 0;  // cards read from the data file (a pushed-back card not again)
 inline int nintg = 0;
 inline rvec reard = rvec(40);
 inline ivec intrd = ivec(40);

@@ -32,7 +32,11 @@ void conini(std::string& actio) {
         c_input::backs = true;
       }
       int maxve = ctrl_db::memo;
+      const long long before = c_input::cardsread;
       coninp(actio, code, outp_db::iwrit, {.maxve = &maxve});
+      // An algorithm that hands back the card it was given without reading
+      // on does not know it: asking it again would never end.
+      if (c_input::backs && c_input::cardsread == before) runend("CONINI: CARD NOT RECOGNISED IN CONTACT BLOCK");
       ctrl_db::cactive(code) = true;
     }
   } else {

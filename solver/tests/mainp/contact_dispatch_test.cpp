@@ -280,3 +280,16 @@ TEST_F(ContactDispatch, SurfaceWordsAreItsThreeTasksOnly) {
 }
 
 }  // namespace
+
+TEST_F(ContactDispatch, ACardNoAlgorithmReadsStopsTheBlock) {
+  // An algorithm that pushes its card back unread (as contact 4 does with a
+  // card of none of its blocks) would be handed it again for ever.
+  auto d = deck("CONTACT\nSTRAY_CARD\nEND_CONTACT\n");
+  contac_table::conta(3) = [](ctask, int, const contac_args&) {
+    c_input::listen("TEST");
+    c_input::backs = true;
+  };
+  const tk::stop_info s = tk::catch_stop([&] { conini(actio); });
+  EXPECT_TRUE(s.stopped);
+  EXPECT_EQ(s.message, "CONINI: CARD NOT RECOGNISED IN CONTACT BLOCK");
+}
