@@ -139,17 +139,7 @@ void lock14(const imat& copy, int p, ivec& marks, int s) {
 
 void acvd14(imat& ifpre, ele14* heade, int nelem, bool& lside) {
   if (!lside) toar14(lside, nelem, heade);
-  ele14* e = heade;
-  for (int k = 1; k <= nelem && e; ++k, e = e->next.get()) {
-    for (int i = 1; i <= 3; ++i) {
-      const int n = e->lnods(i);
-      if (ifpre(1, n) == 1) {
-        ifpre(1, n) = 0;
-        ifpre(2, n) = 0;
-        ifpre(3, n) = 0;
-      }
-    }
-  }
+  rf_activate(ifpre, heade, nelem, [](int) {});
 }
 
 }  // namespace vosk::ele14_db

@@ -74,4 +74,23 @@ std::vector<E*> rf_positions(E* heade, int nelem) {
   return at;
 }
 
+// Activates the translations of the vertices of the first nelem elements
+// from heade whose first code ifpre(1, n) is still 1 (they become 0), and
+// calls also(n) for every vertex of every element.
+template <class E, class I, class F>
+void rf_activate(I& ifpre, E* heade, int nelem, F also) {
+  E* e = heade;
+  for (int k = 1; k <= nelem && e; ++k, e = e->next.get()) {
+    for (int i = 1; i <= 3; ++i) {
+      const int n = e->lnods(i);
+      if (ifpre(1, n) == 1) {
+        ifpre(1, n) = 0;
+        ifpre(2, n) = 0;
+        ifpre(3, n) = 0;
+      }
+      also(n);
+    }
+  }
+}
+
 }  // namespace vosk

@@ -100,17 +100,9 @@ void toar13(ele13* heade, bool& lside, int nelem, std::unique_ptr<sideb>& bhead,
 void acvd13(imat& ifpre, ele13* heade, bool& lside, int nelem, int& nbs, std::unique_ptr<sideb>& bhead,
             sideb*& btail, int skipkey, ivec& skipnodes) {
   if (!lside) toar13(heade, lside, nelem, bhead, btail, nbs);
-  for (ele13* e = heade; e; e = e->next.get()) {
-    for (int i = 1; i <= 3; ++i) {
-      const int n = e->lnods(i);
-      if (ifpre(1, n) == 1) {
-        ifpre(1, n) = 0;
-        ifpre(2, n) = 0;
-        ifpre(3, n) = 0;
-      }
-      if (skipkey != 0) skipnodes(n) += skipkey;
-    }
-  }
+  rf_activate(ifpre, heade, nelem, [&](int n) {
+    if (skipkey != 0) skipnodes(n) += skipkey;
+  });
 }
 
 void nghb13(bool& lside, int nelem, ele13* heade) {
