@@ -56,23 +56,6 @@ void o15_line(std::string_view line) {
   if (fio::write_line(lispa0::lures, line) != 0) runen2("");
 }
 
-// A resultant triple f (11, 22, 12) from the logarithmic measure into the
-// second Piola-Kirchhoff measure: into the principal axes (c, s), scaled by
-// the stretches, back.
-void o15_pk2(double* f, double c, double s, const double* lam) {
-  const double c2 = c * c, s2 = s * s, cs = c * s;
-  double p1 = (f[0] * c2 + f[1] * s2 + 2.0 * f[2] * cs) * lam[0] * lam[0];
-  double p2 = (f[0] * s2 + f[1] * c2 - 2.0 * f[2] * cs) * lam[1] * lam[1];
-  double p12 = (f[1] - f[0]) * cs + (c2 - s2) * f[2];
-  if (std::abs(lam[0] - lam[1]) <= 1e-6)
-    p12 *= lam[0] * lam[1];
-  else
-    p12 *= (lam[0] * lam[0] - lam[1] * lam[1]) / (2.0 * std::log(lam[0] / lam[1]));
-  f[0] = p1 * c2 + p2 * s2 - 2.0 * p12 * cs;
-  f[1] = p1 * s2 + p2 * c2 + 2.0 * p12 * cs;
-  f[2] = (p1 - p2) * cs + (c2 - s2) * p12;
-}
-
 std::array<double, 8> o15_values(const ele15_set& set, int o, bool convert) {
   std::array<double, 8> v{};
   for (int k = 0; k < 8; ++k) v[std::size_t(k)] = set.stint(k + 1, o);
@@ -82,8 +65,8 @@ std::array<double, 8> o15_values(const ele15_set& set, int o, bool convert) {
   double r1 = 1.0, r2 = 0.0, lam[3] = {1.0, 1.0, 1.0};
   int flag = 0;  // a distorted element is reported by lgst14 itself
   lgst14(c, r1, r2, lam, "OUTD13", flag);
-  o15_pk2(&v[0], r1, r2, lam);
-  o15_pk2(&v[3], r1, r2, lam);
+  hencky_to_pk2(&v[0], r1, r2, lam);
+  hencky_to_pk2(&v[3], r1, r2, lam);
   return v;
 }
 
