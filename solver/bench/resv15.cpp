@@ -3,9 +3,14 @@
 // reinforcement bars along its lower edge, stretched and bent into a
 // shallow dome, on 1, 2 and 4 threads (the argument).
 //
-// Counter ns_per_elem: median real time of a call per element.
+// Counters, from the medians of the calls:
+//   ns_per_elem      real time per element and step;
+//   cpu_ns_per_elem  process CPU time (all threads) per element and step:
+//                    the work, which on a loaded machine shows better than
+//                    the real time.
 #include <benchmark/benchmark.h>
 #include <omp.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -101,6 +106,12 @@ void build() {
   gaus15(*bench_set, npo_db::coord, npo_db::iffix, istop);
 }
 
+double bench_cpu_seconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + 1.0e-9 * double(ts.tv_nsec);
+}
+
 double bench_median(std::vector<double>& v) {
   std::sort(v.begin(), v.end());
   const std::size_t m = v.size() / 2;
@@ -113,18 +124,22 @@ void BM_resv15(benchmark::State& state) {
   int ierr = 0;
   rmat none;
   ivec nonei;
-  std::vector<double> wall;
+  std::vector<double> wall, cpu;
   wall.reserve(1000);
+  cpu.reserve(1000);
   for (auto _ : state) {
     const auto w0 = std::chrono::steady_clock::now();
+    const double c0 = bench_cpu_seconds();
     resv15(*bench_set, npo_db::iffix, npo_db::coora, npo_db::resid, ierr, false, false, none, none, nonei);
     benchmark::ClobberMemory();
+    cpu.push_back(bench_cpu_seconds() - c0);
     const double dw = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
     state.SetIterationTime(dw);
     wall.push_back(dw);
   }
   if (ierr != 0) state.SkipWithError("the internal forces failed");
   state.counters["ns_per_elem"] = 1.0e9 * bench_median(wall) / bench_set->nelem;
+  state.counters["cpu_ns_per_elem"] = 1.0e9 * bench_median(cpu) / bench_set->nelem;
 }
 
 }  // namespace
