@@ -559,4 +559,9 @@ void plotcurved(surf3_db& surf, const rmat& coor) {
 }
 
 }  // namespace cont4_db
+
+void surf3_db::plot(std::optional<std::string_view> path, std::optional<bool> results, std::optional<int> plotnumber) {
+  cont4_db::plotsurface_surf3_db(*this, path, results, plotnumber);
+}
+
 }  // namespace vosk
