@@ -1,14 +1,15 @@
 // Diagnostic output of a box domain: three summaries (screen, an open unit, a
 // file of its own) and the NuQ mesh of the box and its marked cells.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "cont4/mdomain.h"
+#include "cont4/nuq_text.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/runend.h"
-#include "cont4/nuq_text.h"
 
 namespace vosk {
 namespace {
@@ -74,7 +75,8 @@ void plotdomainnuq_domain_(int unit, const domain_& d, const ivec& hexasid, int*
   const auto walk = [&](auto&& visit) {
     double lo[3] = {d.pmin[0], d.pmin[1], d.pmin[2]};
     int ix = 0, iy = 0;
-    for (int i = 1; i <= d.nhexa; ++i) {
+    const int n = std::min(d.nhexa, hexasid.allocated() ? int(hexasid.size()) : 0);
+    for (int i = 1; i <= n; ++i) {
       if (hexasid(i) >= 1) {
         const double hi[3] = {lo[0] + d.sides[0], lo[1] + d.sides[1], lo[2] + d.sides[2]};
         visit(i, lo, hi);

@@ -61,8 +61,8 @@ std::unique_ptr<domain_> plotstest_domain(const std::string& name, bool secondma
 
 // Node lines of the box (0,0,0)-(2,1,1) and of its second cell
 // (1,0,0)-(2,1,1), labels a + 1 .. a + 8.
-lines plotstest_box_nodes(int a) {
-  const double c[8][3] = {{0, 0, 0}, {2, 0, 0}, {2, 0, 1}, {0, 0, 1}, {0, 1, 0}, {0, 1, 1}, {2, 1, 1}, {2, 1, 0}};
+lines plotstest_corner_nodes(int a, double x0) {
+  const double c[8][3] = {{x0, 0, 0}, {2, 0, 0}, {2, 0, 1}, {x0, 0, 1}, {x0, 1, 0}, {x0, 1, 1}, {2, 1, 1}, {2, 1, 0}};
   lines l;
   for (int k = 0; k < 8; ++k) {
     std::string s = std::string(10 - std::to_string(a + k + 1).size(), ' ') + std::to_string(a + k + 1) + " ";
@@ -71,16 +71,8 @@ lines plotstest_box_nodes(int a) {
   }
   return l;
 }
-lines plotstest_cell_nodes(int a) {
-  const double c[8][3] = {{1, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}, {1, 1, 0}, {1, 1, 1}, {2, 1, 1}, {2, 1, 0}};
-  lines l;
-  for (int k = 0; k < 8; ++k) {
-    std::string s = std::string(10 - std::to_string(a + k + 1).size(), ' ') + std::to_string(a + k + 1) + " ";
-    for (double v : c[k]) s += plotstest_e(v);
-    l.push_back(s);
-  }
-  return l;
-}
+lines plotstest_box_nodes(int a) { return plotstest_corner_nodes(a, 0.0); }
+lines plotstest_cell_nodes(int a) { return plotstest_corner_nodes(a, 1.0); }
 
 lines operator+(lines a, const lines& b) {
   a.insert(a.end(), b.begin(), b.end());
