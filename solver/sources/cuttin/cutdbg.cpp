@@ -97,6 +97,21 @@ void cutdbg_node(const rmat& coora, int ix, int iy, int iz, int n, double* p) {
   p[2] = coora(iz, n);
 }
 
+// ilocs: the nearest line point of every node (of the nodes of code 0 in
+// edgen, when given; 0 for the others).
+ivec cutdbg_nearest_all(const cutdbg_line& l, const rmat& coora, int ix, int iy, int iz, int npoin,
+                        const ivec* edgen) {
+  ivec ilocs(npoin);
+  ilocs.fill(0);
+  for (int n = 1; n <= npoin; ++n) {
+    if (edgen && (*edgen)(n) != 0) continue;
+    double p[3];
+    cutdbg_node(coora, ix, iy, iz, n, p);
+    ilocs(n) = cutdbg_nearest(l, p);
+  }
+  return ilocs;
+}
+
 void cutdbg_line_out(const std::string& text) { wline(cutdbg_mesh_unit, text); }
 
 std::string cutdbg_node_row(int lbl, const rmat& coora, int n) {
@@ -109,13 +124,7 @@ void locetl(int iz, int ix, int iy, int nelem, int npoic, int npoin, int iopen, 
             ivec& inside, const rvec& xdm, const rvec& ydm, const rvec& zdm, const rmat& coora, double rtol,
             bool relief, int ir, const srf_seg* seg1) {
   const cutdbg_line line{xdm, ydm, zdm, npoic, iopen == 1};
-  ivec ilocs(npoin);
-  ilocs.fill(0);
-  for (int n = 1; n <= npoin; ++n) {
-    double p[3];
-    cutdbg_node(coora, ix, iy, iz, n, p);
-    ilocs(n) = cutdbg_nearest(line, p);
-  }
+  const ivec ilocs = cutdbg_nearest_all(line, coora, ix, iy, iz, npoin, nullptr);
   int e = 0;
   for (const srf_seg* s = seg1; s && e < nelem; s = s->next.get()) {
     ++e;
@@ -154,14 +163,7 @@ void moven(int iz, int ix, int iy, int nelem, int npoic, int npoin, int iopen, i
            const srf_seg* seg1) {
   if (npoic < 2) return;  // a single point: no cutting segment, nothing moves or is marked
   const cutdbg_line line{xdm, ydm, zdm, npoic, iopen == 1};
-  ivec ilocs(npoin);
-  ilocs.fill(0);
-  for (int n = 1; n <= npoin; ++n) {
-    if (edgen(n) != 0) continue;
-    double p[3];
-    cutdbg_node(coora, ix, iy, iz, n, p);
-    ilocs(n) = cutdbg_nearest(line, p);
-  }
+  const ivec ilocs = cutdbg_nearest_all(line, coora, ix, iy, iz, npoin, &edgen);
   int e = 0;
   for (const srf_seg* s = seg1; s && e < nelem; s = s->next.get()) {
     ++e;
