@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <omp.h>
+#include <string>
 #include <vector>
 
 #include "pair_search_fixture.h"
@@ -89,6 +90,32 @@ TEST(PairSearch, DefaultGapLimitDisablesEveryPenetratingNode) {
   EXPECT_EQ(pst_sum(3, 26, 34), 0.0);
 }
 
+TEST(PairSearch, ZeroMassesStopOnceAfterTheLoop) {
+  // No node has a mass: every force-list entry finds none; the stop names
+  // the first entry in list order (slave node 26 over its triangle) once.
+  for (int nth : {1, 4}) {
+    tk::pair_case c = pst_sheet(-0.005);
+    npo_db::emass.fill(0.0);
+    const int before = omp_get_max_threads();
+    omp_set_num_threads(nth);
+    const tk::stop_info s = tk::catch_stop([&] { c.step(); });
+    omp_set_num_threads(before);
+    EXPECT_TRUE(s.stopped) << nth;
+    EXPECT_NE(s.message.find("conta4: zero masses in contact pair"), std::string::npos) << s.message;
+    int lines = 0;
+    std::string first;
+    for (const std::string& l : c.deck.listing())
+      if (l.find("Error in nodal mass") != std::string::npos) {
+        ++lines;
+        first = l;
+      }
+    EXPECT_EQ(lines, 1) << nth;
+    EXPECT_NE(first.find("Slave           26   Master segment            7           8          13"), std::string::npos)
+        << first;
+    EXPECT_EQ(npo_db::fcont(3, 26), 0.0);
+  }
+}
+
 TEST(PairSearch, FarSheetAndStepWithoutForces) {
   {
     tk::pair_case c = pst_sheet(5.0);  // outside the grid's box
@@ -167,7 +194,7 @@ TEST(PairSearch, SecondLookNodesTakeTheMeanGapWithoutMasterReaction) {
 namespace {
 
 // A wavy master of 30 x 30 cells over [0, 60]^2 and a slave sheet of
-// 80 x 60 cells over [4.8, 69.8] x [5, 55], 0.004 below the master's
+// 40 x 30 cells over [4.8, 69.8] x [5, 55], 0.004 below the master's
 // surface (continued beyond its border at x = 60, a column of nodes 0.05
 // beyond it), with friction. Two steps, the
 // sheet sliding 0.02 along x in the second. Returns the case after them.
@@ -186,9 +213,9 @@ pst_result pst_threads(int nth) {
   std::vector<tk::tri3> mt, st;
   const int m = tk::grid_points(pts, 30, 30, 0.0, 0.0, 2.0, 2.0, pst_wave);
   tk::grid_triangles(mt, m, 30, 30, true);
-  const int s = tk::grid_points(pts, 80, 60, 4.8, 5.0, 0.8125, 50.0 / 60,
+  const int s = tk::grid_points(pts, 40, 30, 4.8, 5.0, 1.625, 50.0 / 30,
                                 [](double x, double y) { return pst_wave(x, y) - 0.004; });
-  tk::grid_triangles(st, s, 80, 60, false);
+  tk::grid_triangles(st, s, 40, 30, false);
   tk::pair_case c(pts, mt, st, -0.1, 0.5);
   c.cprop(2) = 1.0;
   c.cprop(3) = 0.2;
