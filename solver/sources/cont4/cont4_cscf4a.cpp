@@ -130,6 +130,38 @@ int psearch_join(ivec& list, const std::vector<int>& count, int nth, int chunk) 
   return n;
 }
 
+// F6-F8: the force block of slave position icnod and its pressure
+// impulse; false when the contact has no mass (nothing else is done).
+bool psearch_nodeforce(const psearch_args& a, int icnod, forceblock4& eresf, wearblock4& lwear) {
+  const dim n = a.slave.getnormalatnode(icnod, 200);
+  bool nomass = false;
+  force4(a.lcnod(icnod), {a.issdb.ptr(1, icnod)}, {a.rssdb.ptr(1, icnod)}, a.lcseg, a.indco, a.cprop, a.coorm,
+         {a.prdat.ptr(1, icnod)}, a.dtime, a.emass, eresf, a.cursl, n, icnod, a.press, a.wear, lwear, a.mtdof,
+         a.sldof, a.area, a.td, a.pair.cutoffnodal(icnod), nomass);
+  if (nomass) return false;
+  if (a.press) a.presn(icnod) += a.prdat(1, icnod);
+  return true;
+}
+
+// F9: the step's totals grow by the negated slave force times dtime, or in
+// self contact by the magnitudes of its components.
+template <bool selfcontact>
+inline void psearch_totals(const forceblock4& eresf, double dtime, double& s1, double& s2, double& s3) {
+  if constexpr (selfcontact) {
+    s1 += std::abs(eresf(1, 0) * dtime);
+    s2 += std::abs(eresf(2, 0) * dtime);
+    s3 += std::abs(eresf(3, 0) * dtime);
+  } else {
+    s1 -= eresf(1, 0) * dtime;
+    s2 -= eresf(2, 0) * dtime;
+    s3 -= eresf(3, 0) * dtime;
+  }
+}
+
+inline void psearch_slaveforce(rmat& fcont, int isn, const forceblock4& eresf) {
+  for (int k = 1; k <= 3; ++k) psearch_add(fcont(k, isn), -eresf(k, 0));
+}
+
 template <bool selfcontact>
 void psearch_step(const psearch_args& a) {
   pair3_db& pair = a.pair;
@@ -288,33 +320,17 @@ void psearch_step(const psearch_args& a) {
       rs(4) = pr(9);
       is(4) = int(pr(7));
       if (!a.cmpfr) continue;  // F5
-      const dim n = slave.getnormalatnode(icnod, 200);  // F6
       forceblock4 eresf;
       wearblock4 lwear{0.0, 0.0, 0.0, 0.0};
-      bool nomass = false;
-      force4(isn, is, rs, a.lcseg, a.indco, a.cprop, a.coorm, pr, a.dtime, a.emass, eresf, a.cursl, n, icnod,
-             a.press, a.wear, lwear, a.mtdof, a.sldof, a.area, a.td, pair.cutoffnodal(icnod), nomass);  // F7
-      if (nomass) {
+      if (!psearch_nodeforce(a, icnod, eresf, lwear)) {  // F6-F8
         int first = massless.load(std::memory_order_relaxed);
         while (igap < first && !massless.compare_exchange_weak(first, igap)) {
         }
         continue;
       }
-      if (a.press) a.presn(icnod) += pr(1);  // F8
-      // F9. The totals: the negated slave force, or its magnitudes in self
-      // contact.
-      if constexpr (selfcontact) {
-        surtf1 += std::abs(eresf(1, 0) * a.dtime);
-        surtf2 += std::abs(eresf(2, 0) * a.dtime);
-        surtf3 += std::abs(eresf(3, 0) * a.dtime);
-      } else {
-        surtf1 -= eresf(1, 0) * a.dtime;
-        surtf2 -= eresf(2, 0) * a.dtime;
-        surtf3 -= eresf(3, 0) * a.dtime;
-      }
+      psearch_totals<selfcontact>(eresf, a.dtime, surtf1, surtf2, surtf3);  // F9
       // F10.
-      if (a.indco != 2)
-        for (int k = 1; k <= 3; ++k) psearch_add(a.fcont(k, isn), -eresf(k, 0));
+      if (a.indco != 2) psearch_slaveforce(a.fcont, isn, eresf);
       if (a.indco != 1)
         for (int i = 1; i <= 3; ++i) {
           const int m = a.lcseg(i, nearn);
@@ -353,26 +369,14 @@ void psearch_step(const psearch_args& a) {
     rssdb(4, icnod) = prdat(9, icnod);
     issdb(4, icnod) = int(prdat(7, f));
     if (!a.cmpfr) continue;
-    const dim n = slave.getnormalatnode(icnod, 200);
     forceblock4 eresf;
     wearblock4 lwear{0.0, 0.0, 0.0, 0.0};
-    bool nomass = false;
-    force4(isn, {issdb.ptr(1, icnod)}, {rssdb.ptr(1, icnod)}, a.lcseg, a.indco, a.cprop, a.coorm,
-           {prdat.ptr(1, icnod)}, a.dtime, a.emass, eresf, a.cursl, n, icnod, a.press, a.wear, lwear, a.mtdof,
-           a.sldof, a.area, a.td, pair.cutoffnodal(icnod), nomass);
-    if (nomass) {
+    if (!psearch_nodeforce(a, icnod, eresf, lwear)) {
       const int iseg = issdb(1, icnod);
       zeromassstop(isn, a.lcseg(1, iseg), a.lcseg(2, iseg), a.lcseg(3, iseg));
     }
-    if (a.press) a.presn(icnod) += prdat(1, icnod);
-    for (int k = 1; k <= 3; ++k) {
-      if constexpr (selfcontact)
-        (k == 1 ? surtf1 : k == 2 ? surtf2 : surtf3) += std::abs(eresf(k, 0) * a.dtime);
-      else
-        (k == 1 ? surtf1 : k == 2 ? surtf2 : surtf3) -= eresf(k, 0) * a.dtime;
-    }
-    if (a.indco != 2)
-      for (int k = 1; k <= 3; ++k) psearch_add(a.fcont(k, isn), -eresf(k, 0));
+    psearch_totals<selfcontact>(eresf, a.dtime, surtf1, surtf2, surtf3);
+    if (a.indco != 2) psearch_slaveforce(a.fcont, isn, eresf);
   }
 
   // 14-16.
