@@ -274,3 +274,29 @@ TEST(Composites, RefusedComponentTypes) {
   });
   EXPECT_EQ(st.message, "STRE09 - Fibre: Right now fibres can only be elastic or simulated with damage");
 }
+
+TEST(Composites, RefusalInsideAParallelLoopWaitsForTheLoopEnd) {
+  tk::card_deck deck(cmp_deck(""));
+  tk::read_materials();
+  const mater& t1 = cmp_mat(1);
+  stress_stop stop;
+  int ierr = 0;
+  bool thrown = false;
+#pragma omp parallel num_threads(2)
+  {
+#pragma omp single
+    {
+      double e[6] = {0.01, 0, 0, 0, 0, 0}, s[6] = {}, v[8] = {};
+      bool pflag = false;
+      try {
+        comp_stre(e, s, t1, v, ierr, 1.0, pflag, 6, 1, nullptr, stop, 3);
+      } catch (...) {
+        thrown = true;
+      }
+    }
+  }
+  EXPECT_FALSE(thrown);
+  EXPECT_EQ(ierr, 1);
+  const auto st = tk::catch_stop([&] { stop.make_pending(); });
+  EXPECT_EQ(st.message, "STRE09_3D: mtype=1 not acepted for SOLID composite");
+}
