@@ -160,6 +160,18 @@ TEST(DamageForms, BarStressAndHistory) {
     EXPECT_EQ(intv[2], r.r) << r.e;
     EXPECT_EQ(ierr, 0);
   }
+  // a bar too long for its fracture energy reports as a fibre (it does not
+  // test ierr on entry); its linear law, of slope h = -1 there, reaches full
+  // damage at SIGAS and refuses the first growth, leaving the history
+  double intv[3] = {0, 0, 0}, s = 0;
+  const double e = 0.06;
+  bool pflag = false;
+  int ierr = 1;
+  const auto st = tk::catch_stop([&] { stre07_1d(&e, &s, intv, m, ierr, 4.0, pflag); });
+  EXPECT_EQ(st.screen.substr(0, 39), " Error in FIBER Constitutive Equation!\n");
+  EXPECT_NE(st.screen.find(" Error in the damage equation\n"), std::string::npos);
+  EXPECT_NE(deck.run_log().find(" Max. lenght:        4.0000000000000000     \n"), std::string::npos);
+  EXPECT_TRUE(intv[0] == 0 && intv[1] == 0 && intv[2] == 0);
 }
 
 TEST(DamageForms, BarDissipatesTheFractureEnergy) {
