@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -35,6 +37,7 @@ using namespace vosk::ele15_db;
 constexpr int nx = 250, ny = 200;  // 100 000 triangles
 
 ele15_set* bench_set = nullptr;
+
 
 void build() {
   if (bench_set) return;
@@ -100,7 +103,10 @@ void build() {
   bench_set = set.get();
   add_ele15(std::move(set));
   // Activation writes its listing lines: to a scratch file.
-  fio::open(lispa0::lures, "resv15_bench.lst", {.st = fio::status::scratch});
+  // (closed, and so removed, when the program ends)
+  fio::open(lispa0::lures, (std::filesystem::temp_directory_path() / "resv15_bench.lst").string(),
+            {.st = fio::status::scratch});
+  std::atexit([] { fio::close(lispa0::lures); });
   acvd15(npo_db::ifpre, *bench_set);
   int istop = 0;
   gaus15(*bench_set, npo_db::coord, npo_db::iffix, istop);
