@@ -235,29 +235,18 @@ void c4rs_read_pair(pair3_db& p, int npoin) {
   const bool empty = r3.length() == 0 && r4.length() == 0;
   rest_require(empty || (r3.length() == 16ULL * n && r4.length() == 40ULL * n), c4rs_who, "P3",
                "THE RECORD LENGTH DOES NOT FIT ITS COUNTS");
-  p.issdb.allocate(4, n);
-  p.rssdb.allocate(5, n);
-  if (!empty || n == 0) {
+  cont4_db::slavearrays_pair3_db(p, n, p.cutoff);
+  if (!empty) {
     r3.ints(p.issdb);
     r4.reals(p.rssdb);
   }
-  p.prdat.allocate(11, n);
-  p.isabletocontact.allocate(n);
-  p.isabletocontact.fill(true);
-  p.nodeborderintersection.allocate(2, n);
-  p.dn.allocate(n);
-  p.dn.fill(std::numeric_limits<double>::max());
-  p.cutoffnodal.allocate(n);
-  p.cutoffnodal.fill(p.cutoff);
   p.cutoffborders = p.gapdisabledmax * 50.0 * 0.75;
   if (p.press) {
     fio::record_in r = c4rs_take("P5", empty ? 0 : n, 8);
-    p.presn.allocate(n);
     if (!empty) r.reals(p.presn);
   }
   if (p.wrink) {
     fio::record_in r = c4rs_take("P6", empty ? 0 : n, 8);
-    p.mingp.allocate(n);
     if (!empty) r.reals(p.mingp);
   }
 
