@@ -39,6 +39,10 @@ namespace {
       runen2(" error while writing data to the disk");
     case stress_stop::kind::bad_layer:
       runen3("Stre15: Bad material type for multi-layered composite");
+    case stress_stop::kind::hyperfoam:
+      runen2(detail == 1   ? "Hyperfoam not implemented for 1-D problems"
+             : detail == 2 ? " Hyperfoam not implemented for plane stress"
+                           : " Hyperfoam not implemented yet");
     default:
       break;
   }

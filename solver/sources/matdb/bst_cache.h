@@ -29,6 +29,7 @@ struct stress_stop {
     bad_history,    // a layer whose history or yield curve its submodel cannot use
     bad_layer,      // a composite layer whose material type is not 5
     layer_unbuilt,  // a shell layer routine that this build does not hold yet
+    hyperfoam,      // a hyperfoam rubber (code: 1 one-dimensional, 2 plane stress, 3 2-D)
   };
   // What a not_available or bad_history stop misses (its message names it).
   enum missing {

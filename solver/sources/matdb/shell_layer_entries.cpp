@@ -12,16 +12,6 @@ void shell_layer_unbuilt(int routine, int label, int& ierr, stress_stop& stop) {
 
 }  // namespace
 
-void rubberps(const double*, const double*, int, double*, double, double, stress_stop& stop, int label) {
-  int ierr = 0;
-  shell_layer_unbuilt(stress_stop::rubber_ps, label, ierr, stop);
-}
-
-void core06ps(const double*, const double*, int, bool&, const double*, double*, double&, int& istop, double,
-              double, double*, stress_stop& stop, int label) {
-  shell_layer_unbuilt(stress_stop::rubpl_ps, label, istop, stop);
-}
-
 void stre07_sh(const double*, double*, double*, const mat_dba::mater&, int& ierr, double, bool&,
                stress_stop& stop, int label) {
   shell_layer_unbuilt(stress_stop::damage_ps, label, ierr, stop);
@@ -40,11 +30,6 @@ void stre91(const double*, double*, double*, const mat_dba::mater&, const mat_db
 void stre92(const double*, double*, double*, const mat_dba::mater&, const mat_dba::mater*,
             const mat_dba::mater*, int& ierr, double, double&, bool&, int, stress_stop& stop, int label) {
   shell_layer_unbuilt(stress_stop::fibdam_ps, label, ierr, stop);
-}
-
-void ud_shell_2(const double*, double*, double*, double, int ielem, int& ierr, bool, int, const rvec&,
-                const mat_dba::curve*, stress_stop& stop) {
-  shell_layer_unbuilt(stress_stop::user_ps, ielem, ierr, stop);
 }
 
 }  // namespace vosk

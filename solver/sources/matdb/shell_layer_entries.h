@@ -1,6 +1,7 @@
 // Entries of the plane-stress layer routines of the shell stress step that
-// this build does not hold yet: the plane-stress rubbers, the damage model, the mixture,
-// the fibre composites and the user material of shells. Each takes the
+// this build does not hold yet: the damage model, the mixture and the fibre
+// composites (the rubbers and the user material come from their own
+// headers, included here for the shell stress step). Each takes the
 // arguments its routine will take, then the caller's stop record and the
 // element label; it leaves its outputs as they are, sets ierr (istop) to 1
 // and stops the run naming the routine and the material type: at once
@@ -11,19 +12,10 @@
 #include "auxil/farray.h"
 #include "matdb/bst_cache.h"
 #include "matdb/mat_dba.h"
+#include "matdb/rubber.h"      // type 6: rubberps, core06ps
+#include "matdb/user_hooks.h"  // type 30: ud_shell_2
 
 namespace vosk {
-
-// Type 6, elastic: the rubber stress stre(3) from the principal stretches
-// lb(3) and the principal direction (r1, r2).
-void rubberps(const double* pr, const double* lb, int model, double* stre, double r1, double r2,
-              stress_stop& stop, int label);
-
-// Type 6 with plasticity, iterating on the thickness stretch: vps(3) the
-// stretches, beta(3) the stress, epstl the equivalent plastic strain,
-// ehs(3) the elastic logarithmic strains, (s1, s2) the principal direction.
-void core06ps(const double* eprop, const double* pprop, int model, bool& pflow, const double* vps, double* beta,
-              double& epstl, int& istop, double s1, double s2, double* ehs, stress_stop& stop, int label);
 
 // Type 7, damage of shells; elen the element length.
 void stre07_sh(const double* stran, double* stres, double* intv, const mat_dba::mater& mat, int& ierr,
@@ -45,9 +37,5 @@ void stre91(const double* stran, double* stres, double* varin, const mat_dba::ma
 void stre92(const double* stran, double* stres, double* varin, const mat_dba::mater& mat,
             const mat_dba::mater* matm, const mat_dba::mater* matf, int& ierr, double lc, double& aux,
             bool& pflag, int nstr, stress_stop& stop, int label);
-
-// Type 30, the user material of shells (ielem the element label).
-void ud_shell_2(const double* stran, double* stres, double* gausv, double ttime, int ielem, int& ierr, bool newmt,
-                int submo, const rvec& props, const mat_dba::curve* chead, stress_stop& stop);
 
 }  // namespace vosk
