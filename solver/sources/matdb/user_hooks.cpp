@@ -8,6 +8,7 @@
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
+#include "matdb/corr05.h"  // the hardening laws (c0, e0, expn, rfs)
 #include "matdb/solid2d_returns.h"
 #include "matdb/solid_return_core.h"
 
@@ -39,35 +40,6 @@ struct ud_shell_flags {
   bool corrects(double ttime) const { return plastic && ttime <= tend && kinh == 1; }
 };
 
-// Yield stress and slope of the hook's law at the plastic strain ep.
-void ud_hardening(int is, const double* prop, double ep, double& yield, double& h) {
-  const double c0 = prop[0], e0 = prop[1], expn = prop[2], rfs = prop[3];
-  switch (is) {
-    case 1:
-      yield = c0;
-      h = 0.0;
-      return;
-    case 2:
-      yield = c0 + e0 * ep;
-      h = e0;
-      return;
-    case 3:
-      yield = c0 * std::pow(ep + e0, expn);
-      h = expn * c0 / std::pow(ep + e0, 1.0 - expn);
-      return;
-    case 4: {
-      const double x = std::exp(-expn * ep);
-      yield = e0 * ep + c0 + (rfs - c0) * (1.0 - x);
-      h = (rfs - c0) * expn * x + e0;
-      return;
-    }
-    default:
-      yield = 0.0;
-      h = 0.0;
-      return;
-  }
-}
-
 // The element line of a failed return on the run log, the listing and the
 // screen, one block; a failed write stops the run.
 void ud_failure(int ielem, stress_stop* stop) {
@@ -92,7 +64,7 @@ void ud_corr_30(double& st11, double& st22, double& st12, double& efpst, const d
                 const double* b, const double* d, int& ierr, int is, double* dstpl) {
   const double ep0 = efpst;
   double ep = ep0, yield, h;
-  ud_hardening(is, prop, ep, yield, h);
+  corr05_hardening(is, prop, ep, yield, h);
   double s11 = st11, s22 = st22, s12 = st12;
   double u = d[0] * s11 + d[1] * s22, v = d[1] * s11 + d[2] * s22, t = d[3] * s12;
   double f = std::sqrt(s11 * u + s22 * v + s12 * t);
@@ -113,9 +85,9 @@ void ud_corr_30(double& st11, double& st22, double& st12, double& efpst, const d
     s11 -= dl * (c[0] * n1 + c[1] * n2);
     if (is == 2) {
       double unused;
-      ud_hardening(is, prop, ep, yield, unused);
+      corr05_hardening(is, prop, ep, yield, unused);
     } else if (is == 3 || is == 4) {
-      ud_hardening(is, prop, ep, yield, h);
+      corr05_hardening(is, prop, ep, yield, h);
     }
     u = d[0] * s11 + d[1] * s22;
     v = d[1] * s11 + d[2] * s22;
