@@ -48,9 +48,11 @@ bool autorefinement_::getvalueinteger(int& value, std::string_view name, std::op
     value = numberofrefinementinstrategy;
     return true;
   }
-  // "domainNumberOfNeighborOfHexahedral" needs a refinement domain, and no
-  // domain exists while the refinement is not part of the program.
-  (void)domainid;
+  if (n == "domainNumberOfNeighborOfHexahedral" && domainid && *domainid >= 1 &&
+      *domainid <= int(domains.size())) {
+    value = domains[std::size_t(*domainid - 1)].numberofneighborofhexahedral;
+    return true;
+  }
   return autorefinement_not_found(name, "INTEGERS");
 }
 
@@ -72,9 +74,11 @@ bool autorefinement_::getvaluerealdim(std::array<double, 4>& values, std::string
 }
 
 bool autorefinement_::getvaluechar(std::string& value, std::string_view name, std::optional<int> domainid) const {
-  // "domainName" needs a refinement domain (see getvalueinteger).
-  (void)value;
-  (void)domainid;
+  if (trim(name) == "domainName" && domainid && *domainid >= 1 && *domainid <= int(domains.size())) {
+    value = domains[std::size_t(*domainid - 1)].name;
+    value.resize(20, ' ');
+    return true;
+  }
   return autorefinement_not_found(name, "CHAR");
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vosk::mautorefinement {
 
@@ -30,6 +31,13 @@ struct autorefinement_ {
   bool isdebuggingautorefinement = false;  // refinement debugging switch
   bool isactivereflengthtargetfactor = true;  // target factors follow the curvature
   int domainnumbers = 0;                   // refinement domains (none while the refinement is not built)
+  // Name (five characters, "REF_0") and neighbourhood width of each
+  // refinement domain, 1..domainnumbers.
+  struct refdomain {
+    std::string name;
+    int numberofneighborofhexahedral = 0;
+  };
+  std::vector<refdomain> domains;
 
   bool isactive() const { return statusautorefinement; }
   bool isrequired() const { return isrequiredrefinement; }

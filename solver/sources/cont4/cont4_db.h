@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "auxil/farray.h"
 #include "cont4/autopnlt_db.h"
@@ -33,6 +34,9 @@
 namespace vosk {
 
 struct surf3_db;
+namespace curv_db {
+struct curpar;
+}
 
 // One contact pair. The cube-search grid of the pair (box, cube side,
 // counts, non-empty cubes) is its base, so the grid fields carry their own
@@ -97,7 +101,9 @@ struct pair3_db : cscm_mod::pairgrid {
                             std::optional<int> label = std::nullopt) const;
 };
 
-// The motion curve of a tool surface.
+// The motion curve of a tool surface. A type-3 curve is a trapezoidal
+// velocity profile: velocity rising from 0 at t0 to vmax at t1, vmax until
+// t2, falling to 0 at t3 (the times and vmax of its four points).
 struct surfacemovementcurve {
   int curvetype = -1;        // 3: trapezoidal velocity profile; -1 no curve
   int curverepresents = -1;  // what the curve stands for
@@ -105,6 +111,27 @@ struct surfacemovementcurve {
   rvec movementcurve;  // time 1, value 1, time 2, value 2, ...
   std::array<double, 3> vectordirector{0.0, 0.0, 0.0};
   bool isanycurveactive = false;
+
+  void settype(int val) { curvetype = val; }
+  int gettype() const { return curvetype; }
+  void setrepresents(int val) { curverepresents = val; }
+  int getrepresents() const { return curverepresents; }
+  int getnumberpoints() const { return numberofpoints; }
+  void setnumberpoints(int val) { numberofpoints = val; }
+  // Type, use and points of the curve; the direction from the first
+  // prescribed-velocity set of the curve's name.
+  void setmovement(const curv_db::curpar& curv);
+  // The stored value at time t, interpolated between the enclosing points
+  // (velocity 0 at and beyond the ends; displacement: the end values).
+  double getvelocity(double time) const;
+  double getdisplacement(double time) const;
+  // Travel reached at time t (0 before t0, the largest double beyond t3),
+  // and its inverse (0 for a curve of another type).
+  double getdistance(double time) const;
+  double getstarttime() const;
+  double getendtime() const;
+  double gettime(double totaldisp) const;
+  void deletemovement();
 };
 
 // One contact surface.
@@ -261,6 +288,26 @@ struct surf3_db {
 
   // Centroid of the triangle of three internal node numbers.
   static geomdim::dim getcentroidcoordinates(int n1, int n2, int n3);
+
+  // Named box domains around the surface (cont4_domains.cpp). createdomain
+  // replaces a domain of the same name (the new one goes to the tail);
+  // checkupdatedomain shifts the domain of a translating surface and tells
+  // whether that of a deformable or rotating one must be rebuilt;
+  // markdomain fills the domains for "REF", "CLO" or "SWP".
+  void computenodemaxdist();
+  bool checkupdatedomain(domain_& domain);
+  void markdomain(std::string_view stra, std::string_view criteria);
+  bool createdomain(std::string_view domaintype, std::string_view nameofdomain,
+                    const std::array<double, 3>& sideshexa, int increasehexa,
+                    std::optional<double> memorylimit = std::nullopt);
+  bool deletedomain(std::string_view nameofdomain);
+  bool updatedomain(std::string_view nameofdomain, int increasehexa, std::optional<double> memorylimit = std::nullopt);
+  // Rigid move of the nodes by displacement * directionvector (with the
+  // welds of a free pad).
+  void translate(double displacement, const std::array<double, 3>& directionvector);
+  // Mesh and property files of the surface (cont4_db::plotsurface_surf3_db).
+  void plot(std::optional<std::string_view> path = std::nullopt, std::optional<bool> results = std::nullopt,
+            std::optional<int> plotnumber = std::nullopt);
 };
 
 namespace cont4_db {
@@ -343,9 +390,44 @@ void getpointertosurface_surf3_db(std::string_view surfacename, surf3_db*& surf)
 // else found false and a blank name.
 void srch_nod_in_srf4(int inode, std::string& name, bool& found);
 
-// Computes the curvature data of every contact-4 surface (motion curves of
-// the tool surfaces: not part of the program yet).
-inline void computecurvesofsurfaces_surf3_db() {}
+// Motion curves of the tool surfaces (cont4_curves.cpp): attaches every
+// active "VELS..." and "LOAD..." curve to the surface holding its set's
+// first node and builds each surface's motion curve.
+void computecurvesofsurfaces_surf3_db();
+void matchsurfacewithcurve_cont4_db(const curv_db::curpar& curv);
+// Names of the surfaces in contact with surf through a pair, in order of
+// first appearance (empty when no pair names it).
+void findcontactsurfaces_cont4_db(const surf3_db& surf, std::vector<std::string>& listofsurfaces);
+// Name (30) of the first surface holding internal node isn, "NONE" if none.
+void searchnodeinsurfaces_surf3_db(int isn, std::string& surfacename);
+
+// Diagnostic plots in the NuQ text format (cont4_plots.cpp). The contact
+// state of all surfaces and pairs, "cs_<data file>.post.msh/res", at the
+// first call and every 100th step after.
+void plot_contact(const rmat& coors, const rmat& fcont, const rmat* coorb = nullptr, const rmat* coort = nullptr);
+void plotsurface_surf3_db(surf3_db& surf, std::optional<std::string_view> path = std::nullopt,
+                          std::optional<bool> results = std::nullopt, std::optional<int> plotnumber = std::nullopt);
+// The surface (and its domains) appended to an open unit with running node
+// and element numbers.
+void plotsurf_b_surf3_db(surf3_db& surf, int unit, int* idnode_ = nullptr, int* idelem_ = nullptr,
+                         std::optional<bool> plotdomain_ = std::nullopt,
+                         std::optional<bool> plotnormalatsegments_ = std::nullopt);
+void plotsurfbycoordinates_surf3_db(int unit, const surf3_db& surf, const rmat& coordinates,
+                                    std::optional<std::string_view> name = std::nullopt, int* inilabel = nullptr);
+// Neighbours across the sides, and the side curvatures (with the node
+// displacement since the first call), of a surface.
+void plotnhseg(surf3_db& surf, const rmat& coor);
+void plotcurved(surf3_db& surf, const rmat& coor);
+void resetplots();  // the plots' run state back to the start (tests)
+
+// Small geometric helpers (cont4_auxgeom.cpp): area coordinates of vertices
+// 2 and 3 of point y (relative to vertex imn); nodes moved by offset along
+// the angle-weighted normals; the three side curvatures of each triangle;
+// the momentum cap of a slave node's contact force.
+void projtr(int imn, const rmat& x, const int* lcseg, double& xita, double& eta, const double* y);
+void cofftb(double offset, const rmat& x, int ncnod, int nsegm, const imat& lcseg, int np, rmat& cooro);
+void curve4(const rmat& x, surf3_db& surf, int np);
+void ubcnfr(int isn, int nearn, double dtime, const imat& lcseg);
 
 // Neighbour triangles across the sides (nhseg, nhsegside, created by the
 // caller with 3 rows and nsegm columns) by shared nodes; with confor and x

@@ -199,5 +199,14 @@ void edgecubeclass_domain_(int x, int y, int z, int d, int dmax, int nx, int ny,
 // Releases the scratch arrays that marking keeps between calls.
 void reset();
 
+// Summaries of a domain (mdomain_plot.cpp): on the screen, on an open unit,
+// and in "<path>/domain_<id in 10 columns>.txt" (opened and closed on unit).
+void writeonscreen_domain_(const domain_& domain);
+void writeonfile_domain_(const domain_& domain, int unit);
+void writeonfilepath_domain_(const domain_& domain, int unit, std::string_view path);
+// NuQ meshes of the box and of the cells whose hexasid entry is at least 1,
+// node labels from inilabel + 1 (0 when absent); inilabel gets the last.
+void plotdomainnuq_domain_(int unit, const domain_& domain, const ivec& hexasid, int* inilabel = nullptr);
+
 }  // namespace mdomain
 }  // namespace vosk

@@ -12,7 +12,9 @@
 #include "lbst/resv_p0.h"
 #include "lbst/rotation_free_kernels.h"
 #include "mainp/gvar_db.h"
+#include "matdb/composite.h"
 #include "matdb/corr05.h"
+#include "matdb/damage.h"
 #include "matdb/shell_layer_entries.h"
 #include "matdb/stre14.h"
 
@@ -277,7 +279,7 @@ void resv_sec::one_material(const double* stran, double thnew, double theta, dou
         seq = resv_seq(sig);
         break;
       case 7:
-        stre07_sh(eps, sig, vl, *mat, lerr, lc, pflag[j], stop, e.numel);
+        stre07_sh(eps, sig, vl, *mat, lerr, lc, pflag[j]);
         seq = resv_seq(sig);
         break;
       case 8:
@@ -287,8 +289,7 @@ void resv_sec::one_material(const double* stran, double thnew, double theta, dou
         seq = resv_seq(sig);
         break;
       case 9:
-        stre09(nucom, eps, sig, cm, prop, volfr, vl, lerr, 4, lc, pflag[j], stop, e.numel);
-        seq = resv_seq(sig);
+        stre09(nucom, eps, sig, cm, prop, volfr, vl, lerr, 4, seq, pflag[j]);
         break;
       case 30:
         ud_shell_2(eps, sig, vl, ttime, e.numel, lerr, false, mat->matdef(8), mat->props, mat->chead.get(), stop);
@@ -387,12 +388,11 @@ void resv_sec::layered(const double* stran, resv_elem& e, double ttime, double* 
         }
         break;
       case 7:
-        stre07_sh(eps, sig, vl, *m, lerr, lc, pflag[0], stop, e.numel);
+        stre07_sh(eps, sig, vl, *m, lerr, lc, pflag[0]);
         seq = resv_seq(sig);
         break;
       case 9:
-        stre09(nucom, eps, sig, cm, prop, volfr, vl, lerr, 4, lc, pflag[0], stop, e.numel);
-        seq = resv_seq(sig);
+        stre09(nucom, eps, sig, cm, prop, volfr, vl, lerr, 4, seq, pflag[0]);
         break;
       case 91:
         stre91(eps, sig, vl, *m, matm, matf, lerr, lc, seq, pflag[0], stop, e.numel);

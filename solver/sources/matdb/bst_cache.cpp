@@ -39,6 +39,14 @@ namespace {
       runen2(" error while writing data to the disk");
     case stress_stop::kind::bad_layer:
       runen3("Stre15: Bad material type for multi-layered composite");
+    case stress_stop::kind::bad_component:
+      switch (detail) {
+        case stress_stop::component_3d_type1: runen3("STRE09_3D: mtype=1 not acepted for SOLID composite");
+        case stress_stop::component_3d: runen3("STRE09_3D: Wrong component material type");
+        case stress_stop::component_fibre:
+          runen3("STRE09 - Fibre: Right now fibres can only be elastic or simulated with damage");
+        default: runen3("STRE09_2D: Wrong component material type");
+      }
     default:
       break;
   }

@@ -29,6 +29,14 @@ struct stress_stop {
     bad_history,    // a layer whose history or yield curve its submodel cannot use
     bad_layer,      // a composite layer whose material type is not 5
     layer_unbuilt,  // a shell layer routine that this build does not hold yet
+    bad_component,  // a composite component of a type its stress dimension does not take
+  };
+  // The composite component stops (their messages are fixed texts).
+  enum component {
+    component_2d = 1,   // plane stress, not type 1, 5 or 7
+    component_3d_type1,  // a solid of a type-1 component
+    component_3d,       // a solid, not type 5 or 7
+    component_fibre,    // a fibre neither elastic nor of type 7
   };
   // What a not_available or bad_history stop misses (its message names it).
   enum missing {

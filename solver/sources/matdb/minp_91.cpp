@@ -125,9 +125,13 @@ void minp_91(mater& mat) {
     p(T::ampli) = ampli;
     p(T::wavel) = wavel;
     p(T::emat) = slot_or0(cm.m->prope, E::young);
-    p(T::numat) = slot_or0(cm.m->prope, E::poiss);
+    // the matrix shear modulus, which the arc's shear stress and the damaged
+    // matrix (1 - d) G use in this slot
+    p(T::gmat) = slot_or0(cm.m->prope, E::shear);
     p(T::efib) = slot_or0(cf.m->prope, E::young);
-    fibuck_ctes(p);
+    if (fibuck_ctes(p.data()) != 0)
+      runend("FIBUCK_CTES: the misaligned fibre on its matrix has no solution; check RFIBR, AMPLI, WAVEL and the "
+             "component moduli");
   }
 
   if (mat.mtype == 92) {

@@ -235,7 +235,7 @@ inline constexpr int rfibr = 1;
 inline constexpr int ampli = 2;
 inline constexpr int wavel = 3;
 inline constexpr int emat = 4;
-inline constexpr int numat = 5;
+inline constexpr int gmat = 5;     // shear modulus of the matrix
 inline constexpr int efib = 6;
 inline constexpr int nbuck = 10;
 // props of type 92: stiffened plane-stress values 1..4, 6x6 matrix 5..40

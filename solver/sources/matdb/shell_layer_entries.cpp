@@ -22,26 +22,6 @@ void core06ps(const double*, const double*, int, bool&, const double*, double*, 
   shell_layer_unbuilt(stress_stop::rubpl_ps, label, istop, stop);
 }
 
-void stre07_sh(const double*, double*, double*, const mat_dba::mater&, int& ierr, double, bool&,
-               stress_stop& stop, int label) {
-  shell_layer_unbuilt(stress_stop::damage_ps, label, ierr, stop);
-}
-
-void stre09(int, const double*, double*, const double*, const double*, const double*, double*, int& ierr, int,
-            double, bool&, stress_stop& stop, int label) {
-  shell_layer_unbuilt(stress_stop::mixture_ps, label, ierr, stop);
-}
-
-void stre91(const double*, double*, double*, const mat_dba::mater&, const mat_dba::mater*,
-            const mat_dba::mater*, int& ierr, double, double&, bool&, stress_stop& stop, int label) {
-  shell_layer_unbuilt(stress_stop::fibre_ps, label, ierr, stop);
-}
-
-void stre92(const double*, double*, double*, const mat_dba::mater&, const mat_dba::mater*,
-            const mat_dba::mater*, int& ierr, double, double&, bool&, int, stress_stop& stop, int label) {
-  shell_layer_unbuilt(stress_stop::fibdam_ps, label, ierr, stop);
-}
-
 void ud_shell_2(const double*, double*, double*, double, int ielem, int& ierr, bool, int, const rvec&,
                 const mat_dba::curve*, stress_stop& stop) {
   shell_layer_unbuilt(stress_stop::user_ps, ielem, ierr, stop);

@@ -424,28 +424,43 @@ TEST_F(ShellStress, FailureRecordsInTheRunLog) {
   EXPECT_EQ(lines.back(), want.back());
 }
 
-TEST_F(ShellStress, UnbuiltLayerRoutineStopsNamingTheType) {
+TEST_F(ShellStress, DamageLayersAreElasticBelowTheirThresholdAndDamageAbove) {
   tk::tmpdir dir;
   ASSERT_EQ(fio::open(55, dir.file("job.rep"), {fio::form::formatted, fio::status::replace}), 0);
-  // A damage material (type 7) on its plane-stress slots.
+  // A damage material (type 7): E and G, the plane-stress slots 16..19, and
+  // the damage card SIGAS, ENE, NINDI, DSLOP, GDTEN, MATLEN, FRICT.
   std::vector<double> pe(19, 0.0);
+  pe[0] = E0;
+  pe[2] = C33;
   pe[15] = C11;
   pe[16] = C12;
   pe[17] = C11;
   pe[18] = C33;
-  const mat_dba::mater& m = tk::add_material(1, 7, {{2, 2}, {3, 2}}, pe, std::vector<double>(7, 1.0));
-  tk::lbst_shell2(m, 3, 1.0, 4, -1.0);
+  const mat_dba::mater& m = tk::add_material(1, 7, {{2, 2}, {3, 7}}, pe, {1e9, 1, 1, 0, 1e9, 0, 0});
+  const double t = 0.8;
+  tk::lbst_shell2(m, 5, t, 4, -1.0);
+  const std::vector<double> st = {1.002, 0.999, 0.001, 0, 0, 0};
+  const std::vector<double> want = closed_form(st, t);
+  gvar_db::elastic = true;  // the layers keep Green strains
+  {
+    resv_sec s;
+    s.setup(1, false, false, 0.0, nullptr);
+    stress_point p;
+    p.run(s, st);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(p.stine[k], want[std::size_t(k)], 1e-12 * std::abs(want[0])) << k;
+    EXPECT_EQ(p.ierr, 0);
+  }
+  // a threshold of 100 that every layer passes: the membrane forces drop
+  mat_dba::mater& md = const_cast<mat_dba::mater&>(m);
+  md.propp(1) = 100.0;
   resv_sec s;
   s.setup(1, false, false, 0.0, nullptr);
   stress_point p;
-  try {
-    p.run(s, {1.001, 1, 0, 0, 0, 0});
-    ADD_FAILURE() << "no stop";
-  } catch (const run_stopped& e) {
-    EXPECT_NE(std::string(e.what()).find("STRE07_SH: the shell layer stress of material type 7 is not available yet"),
-              std::string::npos)
-        << e.what();
-  }
+  p.run(s, st);
+  EXPECT_EQ(p.ierr, 0);
+  EXPECT_GT(p.stine[0], 0.0);
+  EXPECT_LT(p.stine[0], 0.9 * want[0]);
+  gvar_db::elastic = false;
 }
 
 TEST_F(ShellStress, SetInputRefusesLayersWithoutARoutine) {

@@ -530,7 +530,7 @@ TEST(MaterialType91, CompositesWithAndWithoutBucklingData) {
                             {6, 0.5},
                             {7, 0.5}}),
                   "prope");
-    expect_vector(m.propp, slots(10, {{1, 0.005}, {3, 0.1}, {4, em}, {5, num}, {6, 230000}}), "propp");
+    expect_vector(m.propp, slots(10, {{1, 0.005}, {3, 0.1}, {4, em}, {5, gm}, {6, 230000}}), "propp");
     // the matrix stiffened along the fibre: plane stress and the isotropic 6x6
     const double w = 1 / (1 - num * num), q1 = em * w;
     std::vector<double> v(80, 0.0);
@@ -566,10 +566,12 @@ TEST(MaterialType91, Refusals) {
                "MINP91: Invalid component material association");
   expect_stops(base + "DEFINITION: MATNO = 9, MATYPE = 92\nMMATER 6 MFRACT 0 FMATER 6 FFRACT 0\n",
                "INMA09: Negative or null VOL fract.");
+  // a wavy fibre of no section gives its arc no solution
   expect_stops(base +
-                   "DEFINITION: MATNO = 9, MATYPE = 91\nMMATER 6 MFRACT 1 FMATER 6 FFRACT 1 RFIBR 1 AMPLI "
+                   "DEFINITION: MATNO = 9, MATYPE = 91\nMMATER 6 MFRACT 1 FMATER 6 FFRACT 1 RFIBR 0 AMPLI "
                    "0.1 WAVEL 1\n",
-               "FIBUCK_CTES: buckling of misaligned fibres (AMPLI) is not available");
+               "FIBUCK_CTES: the misaligned fibre on its matrix has no solution; check RFIBR, AMPLI, WAVEL and the "
+               "component moduli");
 }
 
 TEST(MaterialTypes, EveryTypeSurvivesTheRestartSection) {

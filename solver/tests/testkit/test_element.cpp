@@ -5,8 +5,10 @@
 #include <cmath>
 #include <utility>
 
+#include "cuttin/cut2_db.h"
 #include "input/c_input.h"
 #include "input/fio.h"
+#include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
 #include "mainp/ctrl_db.h"
@@ -163,6 +165,18 @@ void tasks(etask task, const elemnt_args& a) {
         meshmo_db::numpo = int(labels.size());
         meshmo_db::nodset = ivec(meshmo_db::numpo);
         for (int k = 1; k <= meshmo_db::numpo; ++k) meshmo_db::nodset(k) = labels[std::size_t(k - 1)];
+        break;
+      }
+      break;
+    case etask::CUTTIN:
+      // The set of that name answers and, in two dimensions, writes the
+      // cutting line and the side code it was given to the listing.
+      for (const set_head& h : heads[T - 1]) {
+        if (trim(h.name) != trim(a.name)) continue;
+        if (a.flag2) *a.flag2 = true;
+        if (ndime == 2)
+          wline(lispa0::lures, "TEST ELEMENT CUT " + std::string(trim(h.name)) + ":" +
+                                   fmt::ld(cut2_db::xl(1), cut2_db::yl(1), cut2_db::xl(2), cut2_db::yl(2), cut2_db::ir));
         break;
       }
       break;

@@ -43,7 +43,10 @@ void route(int itype);
 // of its name (flag2) with the connectivity of its element cards (one
 // column per card, internal numbers); "NODSET" answers for the set of its
 // name with the labels of the nodes of its cards in meshmo_db::nodset (each
-// once, ascending) and their count in meshmo_db::numpo. For the result files every set writes
+// once, ascending) and their count in meshmo_db::numpo; "CUTTIN" answers
+// for the set of its name and, in two dimensions, writes the line it is cut
+// along to the listing ("TEST ELEMENT CUT name:" and, list-directed, the end
+// points and the side code of cut2_db). For the result files every set writes
 // a block of its own: "WRTPOS" the mesh block (type, element cards,
 // name) and (node count, the node labels of its type); "OUTDYN" with a
 // complete output one record (element cards, output time) on ".f16";

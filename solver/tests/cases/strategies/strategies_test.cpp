@@ -74,11 +74,11 @@ TEST(Strategies, AMissingEndStrategyCardStopsTheRun) {
   EXPECT_FALSE(fs::exists(dir.file("job.VOSK.data")));
 }
 
-TEST(Strategies, AStrategyTypeThatCannotRunStopsTheRun) {
+TEST(Strategies, ATrimmingStrategyWithoutItsCuttingDataStopsTheRun) {
   tk::tmpdir dir;
   auto r = run_case(dir, "cut.dat");
   EXPECT_EQ(r.status, 1) << r.screen;
-  EXPECT_TRUE(strategies_test_has(tk::slurp(dir.file("job.rep")), " CUTTIN: CUTTING STRATEGY NOT AVAILABLE\n"));
+  EXPECT_TRUE(strategies_test_has(tk::slurp(dir.file("job.rep")), " CUTTING: CUT_LINE DEF expected!\n"));
   // The first strategy ran to its end before.
   EXPECT_TRUE(strategies_test_has(r.screen, "***  END OF STAGE 1: Drawing"));
 }

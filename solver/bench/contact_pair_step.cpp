@@ -1,0 +1,155 @@
+// Contact-4 search-and-force step of a pair (cscf4a) in a forming-like
+// state: a wavy tool of 100 x 100 quadrilaterals (20 000 triangles) and a
+// sheet of 320 x 320 nodes (102 400 slave nodes) 0.004 inside it, every
+// node in contact, with friction. Each iteration is one step: the walk of
+// every node from its previous segment, the force loop over all of them and
+// the additions into fcont. Arguments: the number of threads. "per_node" is
+// the time of one slave node and step (wall clock), "in_contact" the nodes
+// in the force list.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <omp.h>
+
+#include "cont4/cont4_db.h"
+#include "cont4/cont4_pairsearch.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/gvar_db.h"
+#include "mainp/npo_db.h"
+#include "sheet_grid.h"
+
+namespace {
+
+using namespace vosk;
+
+constexpr int cps_m = 100;  // tool cells per side
+constexpr int cps_s = 320;  // sheet nodes per side
+constexpr double cps_pen = 0.004;
+
+double cps_z(double x, double y) { return 0.3 * std::sin(0.05 * x) * std::cos(0.04 * y); }
+
+std::unique_ptr<surf3_db> cps_surface(const char* name, int first, int n, bool up) {
+  auto s = std::make_unique<surf3_db>();
+  s->sname = name;
+  s->ncnod = (n + 1) * (n + 1);
+  s->nsegm = 2 * n * n;
+  s->lcnod.allocate(s->ncnod);
+  s->nr.allocate(ctrl_db::npoin);
+  for (int i = 1; i <= s->ncnod; ++i) {
+    s->lcnod(i) = first - 1 + i;
+    s->nr(first - 1 + i) = i;
+  }
+  s->lcseg.allocate(3, s->nsegm);
+  int c = 0;
+  bench::for_each_grid_triangle(n, n, [&](const int* t) {
+    ++c;
+    s->lcseg(1, c) = first - 1 + t[0];
+    s->lcseg(2, c) = first - 1 + (up ? t[1] : t[2]);
+    s->lcseg(3, c) = first - 1 + (up ? t[2] : t[1]);
+  });
+  cont4_db::setupsurface_surf3_db(*s, {});
+  return s;
+}
+
+struct cps_model {
+  std::unique_ptr<surf3_db> tool, sheet;
+  pair3_db pair;
+  cont4_db::cprop4 cprop;
+  double surtf[3] = {0.0, 0.0, 0.0};
+  rmat cu;
+  int nslave = 0;
+
+  cps_model() {
+    const int ntool = (cps_m + 1) * (cps_m + 1);
+    nslave = cps_s * cps_s;
+    ctrl_db::ndime = 3;
+    ctrl_db::npoin = ntool + nslave;
+    npo_db::coora.allocate(3, ctrl_db::npoin);
+    for (int j = 0; j <= cps_m; ++j)
+      for (int i = 0; i <= cps_m; ++i) {
+        const int k = bench::grid_node(cps_m, i, j);
+        npo_db::coora(1, k) = i;
+        npo_db::coora(2, k) = j;
+        npo_db::coora(3, k) = cps_z(i, j);
+      }
+    const double h = 96.0 / (cps_s - 1);
+    for (int j = 0; j < cps_s; ++j)
+      for (int i = 0; i < cps_s; ++i) {
+        const int k = ntool + 1 + i + cps_s * j;
+        const double x = 2.0 + i * h + 0.013, y = 2.0 + j * h + 0.007;
+        npo_db::coora(1, k) = x;
+        npo_db::coora(2, k) = y;
+        npo_db::coora(3, k) = cps_z(x, y) - cps_pen;
+      }
+    npo_db::coord = npo_db::coora;
+    npo_db::coorc = npo_db::coora;
+    npo_db::emass.allocate(3, ctrl_db::npoin);
+    npo_db::emass.fill(1.0);
+    npo_db::fcont.allocate(3, ctrl_db::npoin);
+    npo_db::fcont.fill(0.0);
+    ctrl_db::dtime = 1e-3;
+    ctrl_db::istep = 1;
+    gvar_db::updiv = true;
+    tool = cps_surface("TOOL", 1, cps_m, true);
+    sheet = cps_surface("SHEET", ntool + 1, cps_s - 1, false);
+
+    cont4_db::npair = 1;
+    const double t = 0.5;
+    pair.ncnod = nslave;
+    pair.slsur = pair.mtsur = 1;
+    pair.cutoff = -t / 3.0;
+    pair.cutoffborders = -0.75 * t;
+    pair.gapdisabledmax = -t / 50.0;
+    pair.deltagapadmisible = -t / 200.0;
+    pair.issdb.allocate(4, nslave);
+    pair.issdb.fill(0);
+    pair.rssdb.allocate(5, nslave);
+    pair.rssdb.fill(0.0);
+    pair.prdat.allocate(11, nslave);
+    pair.prdat.fill(0.0);
+    pair.presn.allocate(nslave);
+    pair.mingp.allocate(nslave);
+    cprop(1) = 1.0;
+    cprop(2) = 1.0;
+    cprop(3) = 0.15;
+    cprop(6) = 0.1;
+    step();  // the grid and the first location of every node
+  }
+
+  void step() {
+    surf3_db& m = *tool;
+    surf3_db& s = *sheet;
+    cont4_db::cscf4a(m.lcseg, m.nhseg, m.nhsegside, nslave, s.lcnod, pair.issdb, pair.rssdb, npo_db::coora,
+                     npo_db::coora, 1.0, 1.0, npo_db::fcont, surtf, npo_db::emass, 0, cprop, ctrl_db::dtime, m.nsegm,
+                     pair.freq, false, false, cu, false, pair.presn, false, false, pair.mingp, true, s.area, 1, 1, 1.0,
+                     pair, m, s, 1, pair.prdat);
+  }
+};
+
+cps_model& cps_shared() {
+  static cps_model m;
+  return m;
+}
+
+void BM_cscf4a_step(benchmark::State& state) {
+  cps_model& m = cps_shared();
+  const int before = omp_get_max_threads();
+  omp_set_num_threads(int(state.range(0)));
+  m.step();  // threads started
+  for (auto _ : state) {
+    m.step();
+    benchmark::DoNotOptimize(npo_db::fcont(3, 1));
+  }
+  omp_set_num_threads(before);
+  state.counters["per_node"] = benchmark::Counter(double(state.iterations()) * m.nslave,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  std::vector<int> force, second;
+  cont4_db::lastsearchlists(force, second);
+  state.counters["in_contact"] = double(force.size());
+}
+BENCHMARK(BM_cscf4a_step)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

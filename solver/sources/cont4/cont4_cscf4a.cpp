@@ -1,0 +1,420 @@
+// The search-and-force step of a contact-4 pair. One implementation serves
+// the pair of two surfaces (cscf4a) and self contact (cscf4aa); the policy
+// selfcontact switches the few places where they differ: no coarse block
+// test, the facing-segment choice of the start segment, the projection's
+// self-contact rule and totals that add magnitudes. The wrappers give self
+// contact INDCON 0, no curvature and no wear.
+//
+// Threads: the projection loop and the force loop run over contiguous
+// blocks of ceil(n / threads) entries, one block per thread (a static
+// schedule). A thread appends its force and recheck entries into its own
+// block of the list arrays (it cannot have more entries than indices), and
+// the blocks are joined in thread order after the loop: the lists are those
+// of a serial run. gmax is a min-reduction and the totals a sum reduction.
+// Every addition to fcont, wwear and tresi is atomic, the slave node's own
+// entries included: surfaces of a pair may share nodes, and in self contact
+// a node is the slave of one entry and a master node of another. A stop
+// found in a loop (zero masses, a failed write) is made after the loop, the
+// first in loop order.
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include <omp.h>
+
+#include "cont4/cont4_pairsearch.h"
+#include "input/fio.h"
+#include "input/fmt.h"
+#include "input/runend.h"
+#include "mainp/gvar_db.h"
+#include "mainp/npo_db.h"
+
+namespace vosk::cont4_db {
+
+namespace {
+
+// Everything one step of a pair reads and writes.
+struct psearch_args {
+  const imat& lcseg;
+  const imat& nhseg;
+  const imat& nhsegside;
+  int ncnod;
+  const ivec& lcnod;
+  imat& issdb;
+  rmat& rssdb;
+  const rmat& coors;
+  const rmat& coorm;
+  double disma;
+  rmat& fcont;
+  double* surtf;
+  const rmat& emass;
+  int indco;
+  const cprop4& cprop;
+  double dtime;
+  bool cursl, curms, press;
+  rvec& presn;
+  bool wear, wrink;
+  rvec& mingp;
+  bool cmpfr;
+  const rvec& area;
+  int mtdof, sldof;
+  double td;
+  pair3_db& pair;
+  surf3_db& master;
+  surf3_db& slave;
+  rmat& prdat;
+  bool* contact;
+};
+
+// The lists of one step, kept between steps so that a step allocates only
+// when a pair is larger than any before. A step starts by clearing the
+// columns of borderneighbourswithgap that the last one filled (those of its
+// second list), so the whole array is zero without being swept.
+struct psearch_scratch {
+  ivec gap, rchk, gap2;
+  int ngap = 0, ngap2 = 0;  // of the last step
+  imat bng;
+  std::vector<int> ngapt, nrchkt;
+  void size(int ncnod, int nth) {
+    if (gap.size() < ncnod) {
+      gap.allocate(ncnod);
+      rchk.allocate(ncnod);
+      gap2.allocate(ncnod);
+      bng.allocate(5, ncnod);
+      bng.fill(0);
+      ngap = ngap2 = 0;
+    }
+    if (int(ngapt.size()) < nth) {
+      ngapt.resize(std::size_t(nth));
+      nrchkt.resize(std::size_t(nth));
+    }
+  }
+};
+psearch_scratch psearch_work;
+
+inline void psearch_add(double& target, double v) { std::atomic_ref<double>(target).fetch_add(v); }
+
+// Per-slave-node fields of the pair that the step needs and that a pair
+// made without its input lacks get their start values.
+void psearch_slavearrays(pair3_db& pair, int ncnod) {
+  if (pair.dn.size() != ncnod) {
+    pair.dn.allocate(ncnod);
+    pair.dn.fill(std::numeric_limits<double>::max());
+  }
+  if (pair.cutoffnodal.size() != ncnod) {
+    pair.cutoffnodal.allocate(ncnod);
+    pair.cutoffnodal.fill(pair.cutoff);
+  }
+  if (pair.isabletocontact.size() != ncnod) {
+    pair.isabletocontact.allocate(ncnod);
+    pair.isabletocontact.fill(true);
+  }
+  if (pair.nodeborderintersection.size(2) != ncnod) {
+    pair.nodeborderintersection.allocate(2, ncnod);
+    pair.nodeborderintersection.fill(0);
+  }
+}
+
+// Joins the per-thread blocks of a list in thread order, in place: block t
+// starts at index lo(t) and holds count[t] entries.
+int psearch_join(ivec& list, const std::vector<int>& count, int nth, int chunk) {
+  int n = 0;
+  for (int t = 0; t < nth; ++t) {
+    const int lo = t * chunk + 1;
+    for (int i = 0; i < count[std::size_t(t)]; ++i) list(n + 1 + i) = list(lo + i);
+    n += count[std::size_t(t)];
+  }
+  return n;
+}
+
+// F6-F8: the force block of slave position icnod and its pressure
+// impulse; false when the contact has no mass (nothing else is done).
+bool psearch_nodeforce(const psearch_args& a, int icnod, forceblock4& eresf, wearblock4& lwear) {
+  const dim n = a.slave.getnormalatnode(icnod, 200);
+  bool nomass = false;
+  force4(a.lcnod(icnod), {a.issdb.ptr(1, icnod)}, {a.rssdb.ptr(1, icnod)}, a.lcseg, a.indco, a.cprop, a.coorm,
+         {a.prdat.ptr(1, icnod)}, a.dtime, a.emass, eresf, a.cursl, n, icnod, a.press, a.wear, lwear, a.mtdof,
+         a.sldof, a.area, a.td, a.pair.cutoffnodal(icnod), nomass);
+  if (nomass) return false;
+  if (a.press) a.presn(icnod) += a.prdat(1, icnod);
+  return true;
+}
+
+// F9: the step's totals grow by the negated slave force times dtime, or in
+// self contact by the magnitudes of its components.
+template <bool selfcontact>
+inline void psearch_totals(const forceblock4& eresf, double dtime, double& s1, double& s2, double& s3) {
+  if constexpr (selfcontact) {
+    s1 += std::abs(eresf(1, 0) * dtime);
+    s2 += std::abs(eresf(2, 0) * dtime);
+    s3 += std::abs(eresf(3, 0) * dtime);
+  } else {
+    s1 -= eresf(1, 0) * dtime;
+    s2 -= eresf(2, 0) * dtime;
+    s3 -= eresf(3, 0) * dtime;
+  }
+}
+
+inline void psearch_slaveforce(rmat& fcont, int isn, const forceblock4& eresf) {
+  for (int k = 1; k <= 3; ++k) psearch_add(fcont(k, isn), -eresf(k, 0));
+}
+
+template <bool selfcontact>
+void psearch_step(const psearch_args& a) {
+  pair3_db& pair = a.pair;
+  surf3_db& master = a.master;
+  surf3_db& slave = a.slave;
+  imat& issdb = a.issdb;
+  rmat& rssdb = a.rssdb;
+  rmat& prdat = a.prdat;
+  const int ncnod = a.ncnod;
+
+  // 1-2. The bindings are the records themselves; the slave side's sign.
+  const double reverted = pair.slsur < 0 ? -1.0 : 1.0;
+  psearch_slavearrays(pair, ncnod);
+
+  // 3-5. Shared cube side, memory budget and the grid decision.
+  dim dm;
+  gridstep_cscm(pair, master, ncnod, a.coorm, a.cmpfr, selfcontact, dm);
+
+  // 6-8.
+  pair.autopnlt.gmax = 0.0;
+  const int nth = std::max(omp_get_max_threads(), 1);
+  psearch_scratch& w = psearch_work;
+  w.size(ncnod, nth);
+  for (int igap = 1; igap <= w.ngap2; ++igap)
+    for (int r = 1; r <= 5; ++r) w.bng(r, w.gap2(igap)) = 0;
+  w.ngap = w.ngap2 = 0;
+  ivec& gap = w.gap;
+  ivec& rchk = w.rchk;
+  const double disttoreclasify = 0.7071 * pair.ri;
+  const double dnmax = std::numeric_limits<double>::max();
+
+  // 9. Projection loop (P1-P9).
+  std::atomic<int> writefault{0};
+  int used = nth;
+#pragma omp parallel num_threads(nth)
+  {
+    const int nt = omp_get_num_threads();
+    const int tid = omp_get_thread_num();
+#pragma omp single
+    used = nt;
+    const int chunk = (ncnod + nt - 1) / nt;
+    const int lo = tid * chunk + 1, hi = std::min(ncnod, lo + chunk - 1);
+    int ng = 0, nr = 0;
+    for (int icnod = lo; icnod <= hi; ++icnod) {
+      const int isn = a.lcnod(icnod);
+      const double* xs = a.coors.ptr(1, isn);
+      int nearn = issdb(1, icnod);  // P1
+      // P2. Travel relative to the master since the last cube classification.
+      double d2 = 0.0;
+      for (int k = 1; k <= 3; ++k) {
+        const double d = npo_db::coora(k, isn) - npo_db::coorc(k, isn) - dm[std::size_t(k - 1)];
+        d2 += d * d;
+      }
+      if (pair.dn(icnod) < dnmax) pair.dn(icnod) += std::sqrt(d2);
+      bool lost = false;
+      // P3. A node not in or near contact that travelled far is located again.
+      if (issdb(4, icnod) < 10 && pair.dn(icnod) > disttoreclasify) {
+        pair.dn(icnod) = 0.0;
+        int icube = 0;
+        if constexpr (!selfcontact) {
+          cscm_mod::nodeclass3(xs, pair.pmint, pair.pmaxt, pair.nt[0], pair.nt[1], pair.nt[2], icube);
+          lost = icube != pair.mcub;  // outside the fine box
+        }
+        if (!lost) {
+          cscm_mod::nodeclass3(xs, pair.pmin, pair.pmax, pair.nx, pair.ny, pair.nz, icube);
+          if (icube < 1 || icube > pair.ncubes) {
+            if (fio::write_line(58, " CONTACT SEARCH: CUBE CLASSIFICATION IS OUT OF BOUND IN SMALL DOMAIN") != 0)
+              writefault.store(1, std::memory_order_relaxed);
+            lost = true;
+          }
+        }
+        const int poss = lost ? 0 : pair.cubpos(icube);
+        if (poss == 0) {
+          lost = true;
+        } else {
+          const cube_& cube = pair.ce(poss);
+          const dim n = slave.getnormalatnode(icnod, 200);
+          if constexpr (selfcontact) {
+            const dim tn{reverted * n[0], reverted * n[1], reverted * n[2]};
+            nearsa_cscm(cube.elems, cube.nelem, a.lcseg, xs, tn, pair.cutoffnodal(icnod), master, nearn);
+          } else {
+            nears4(master, a.lcseg, cube.elems, cube.nelem, nearn, xs, n);
+          }
+        }
+      }
+      if (!lost && nearn > 0) {
+        // P5-P6. Projection and class.
+        const dim n = slave.getnormalatnode(icnod, 200);
+        const dim tn{reverted * n[0], reverted * n[1], reverted * n[2]};
+        prdat(8, icnod) = rssdb(3, icnod);
+        double c = pair.cutoffnodal(icnod);
+        projt4l4(xs, nearn, a.coorm, isn, a.lcseg, {rssdb.ptr(1, icnod)}, a.nhseg, a.nhsegside, master.nr,
+                 master.lcelnod, master.nodesborder, master.segmentborderside, {issdb.ptr(1, icnod)},
+                 {prdat.ptr(1, icnod)}, a.disma, c, a.curms, selfcontact, tn, master, pair);
+        pair.cutoffnodal(icnod) = c;
+        // P7.
+        if (!pair.isabletocontact(icnod) && prdat(1, icnod) >= 0.0) pair.isabletocontact(icnod) = true;
+        // P8.
+        const double k = prdat(7, icnod);
+        if (k == 10.0) {
+          rchk(lo + nr++) = icnod;
+        } else if (k == 11.0 || k == 12.0 || k == 13.0) {
+          gap(lo + ng++) = icnod;
+        } else if (k <= 9.0) {
+          rssdb(3, icnod) = prdat(1, icnod);
+          rssdb(4, icnod) = prdat(9, icnod);
+          issdb(4, icnod) = int(prdat(7, icnod));
+        }
+        if (a.wrink && a.mingp(icnod) > rssdb(3, icnod) && (rssdb(3, icnod) > 0.0 || prdat(1, icnod) < 0.0))
+          a.mingp(icnod) = rssdb(3, icnod);
+      } else {
+        // P9. No triangle.
+        issdb(2, icnod) = issdb(1, icnod);
+        issdb(1, icnod) = 0;
+        issdb(3, icnod) = issdb(3, icnod) - 1;
+        issdb(4, icnod) = 0;
+      }
+    }
+    w.ngapt[std::size_t(tid)] = ng;
+    w.nrchkt[std::size_t(tid)] = nr;
+  }
+  if (writefault.load() != 0) runen2("");
+  const int pchunk = (ncnod + used - 1) / used;
+  int ngap = psearch_join(gap, w.ngapt, used, pchunk);
+  const int nrchk = psearch_join(rchk, w.nrchkt, used, pchunk);
+
+  // 10-11. Border candidates.
+  int ngap2 = 0;
+  if (nrchk > 0)
+    checkbordercandidates(nrchk, rchk, slave, master, ngap, gap, ngap2, w.gap2, w.bng, prdat, rssdb, issdb, pair,
+                          a.nhseg, a.lcseg, a.coors, a.coorm, master.nsegm, a.lcnod);
+  w.ngap = ngap;
+  w.ngap2 = ngap2;
+
+  // 12. Force loop (F1-F11).
+  if (a.contact) *a.contact = ngap > 0;
+  double surtf1 = 0.0, surtf2 = 0.0, surtf3 = 0.0;
+  double gmax = 0.0;
+  std::atomic<int> massless{INT_MAX};  // first entry without mass
+  const bool commit = gvar_db::updiv;
+  if (ngap > 0) {
+    const int fth = std::min(nth, ngap);
+    const int fchunk = (ngap + fth - 1) / fth;
+#pragma omp parallel for num_threads(fth) schedule(static, fchunk) reduction(+ : surtf1, surtf2, surtf3) \
+    reduction(min : gmax)
+    for (int igap = 1; igap <= ngap; ++igap) {
+      const int icnod = gap(igap);
+      const int isn = a.lcnod(icnod);
+      const int nearn = issdb(1, icnod);
+      const slavecolumn<int> is{issdb.ptr(1, icnod)};
+      const slavecolumn<double> rs{rssdb.ptr(1, icnod)}, pr{prdat.ptr(1, icnod)};
+      if (pair.isabletocontact(icnod)) disablecontactnode(icnod, is, rs, pr, pair);  // F1
+      if (!pair.isabletocontact(icnod)) gapdisablednode(isn, icnod, pr, rs, pair);    // F2
+      gmax = std::min(gmax, pr(1));                                                   // F3
+      rs(3) = pr(1);                                                                  // F4
+      rs(4) = pr(9);
+      is(4) = int(pr(7));
+      if (!a.cmpfr) continue;  // F5
+      forceblock4 eresf;
+      wearblock4 lwear{0.0, 0.0, 0.0, 0.0};
+      if (!psearch_nodeforce(a, icnod, eresf, lwear)) {  // F6-F8
+        int first = massless.load(std::memory_order_relaxed);
+        while (igap < first && !massless.compare_exchange_weak(first, igap)) {
+        }
+        continue;
+      }
+      psearch_totals<selfcontact>(eresf, a.dtime, surtf1, surtf2, surtf3);  // F9
+      // F10.
+      if (a.indco != 2) psearch_slaveforce(a.fcont, isn, eresf);
+      if (a.indco != 1)
+        for (int i = 1; i <= 3; ++i) {
+          const int m = a.lcseg(i, nearn);
+          for (int k = 1; k <= 3; ++k) psearch_add(a.fcont(k, m), -eresf(k, i));
+        }
+      // F11.
+      if (a.wear && is(3) == 2 && commit) {
+        psearch_add(npo_db::wwear(isn), lwear[0]);
+        for (int i = 1; i <= 3; ++i) psearch_add(npo_db::wwear(a.lcseg(i, nearn)), lwear[std::size_t(i)]);
+      }
+    }
+  }
+  if (massless.load() != INT_MAX) {
+    const int icnod = gap(massless.load());
+    const int iseg = issdb(1, icnod);
+    zeromassstop(a.lcnod(icnod), a.lcseg(1, iseg), a.lcseg(2, iseg), a.lcseg(3, iseg));
+  }
+  pair.autopnlt.gmax = gmax;
+
+  // 13. Second list (G1-G7): the mean gap of the promoted neighbours, no
+  // master reaction.
+  for (int igap = 1; igap <= ngap2; ++igap) {
+    const int icnod = w.gap2(igap);
+    const int isn = a.lcnod(icnod);
+    const int nb = w.bng(1, icnod);
+    double g = 0.0;
+    for (int q = 2; q <= nb + 1; ++q) g += rssdb(3, w.bng(q, icnod));
+    g /= double(nb);
+    const int f = w.bng(2, icnod);
+    rssdb(1, icnod) = rssdb(1, f);
+    rssdb(2, icnod) = rssdb(2, f);
+    prdat(1, icnod) = g;
+    for (int k = 2; k <= 4; ++k) prdat(k, icnod) = prdat(k, f);
+    prdat(7, icnod) = prdat(7, f);
+    rssdb(3, icnod) = g;
+    rssdb(4, icnod) = prdat(9, icnod);
+    issdb(4, icnod) = int(prdat(7, f));
+    if (!a.cmpfr) continue;
+    forceblock4 eresf;
+    wearblock4 lwear{0.0, 0.0, 0.0, 0.0};
+    if (!psearch_nodeforce(a, icnod, eresf, lwear)) {
+      const int iseg = issdb(1, icnod);
+      zeromassstop(isn, a.lcseg(1, iseg), a.lcseg(2, iseg), a.lcseg(3, iseg));
+    }
+    psearch_totals<selfcontact>(eresf, a.dtime, surtf1, surtf2, surtf3);
+    if (a.indco != 2) psearch_slaveforce(a.fcont, isn, eresf);
+  }
+
+  // 14-16.
+  a.surtf[0] += surtf1;
+  a.surtf[1] += surtf2;
+  a.surtf[2] += surtf3;
+  autopnlt_db::updatepnlt(pair.autopnlt.alpha, pair.autopnlt.amin, pair.autopnlt.amax,
+                          std::abs(50.0 * pair.gapdisabledmax), pair.autopnlt.gmax);
+  pair.ifreq = pair.ifreq + 1;
+}
+
+}  // namespace
+
+void lastsearchlists(std::vector<int>& force, std::vector<int>& second) {
+  const psearch_scratch& w = psearch_work;
+  force.assign(w.gap.begin(), w.gap.begin() + w.ngap);
+  second.assign(w.gap2.begin(), w.gap2.begin() + w.ngap2);
+}
+
+void cscf4a(const imat& lcseg, const imat& nhseg, const imat& nhsegside, int ncnod, const ivec& lcnod, imat& issdb,
+            rmat& rssdb, const rmat& coors, const rmat& coorm, double disma, double /*ffdis*/, rmat& fcont,
+            double* surtf, const rmat& emass, int indco, const cprop4& cprop, double dtime, int /*nsegm*/,
+            int /*freq*/, bool cursl, bool curms, const rmat& /*cu*/, bool press, rvec& presn, bool wear, bool wrink,
+            rvec& mingp, bool cmpfr, const rvec& area, int mtdof, int sldof, double td, pair3_db& pair,
+            surf3_db& master, surf3_db& slave, int /*ipair*/, rmat& prdat, bool* contact) {
+  psearch_step<false>({lcseg, nhseg, nhsegside, ncnod, lcnod, issdb, rssdb, coors, coorm, disma, fcont, surtf, emass,
+                       indco, cprop, dtime, cursl, curms, press, presn, wear, wrink, mingp, cmpfr, area, mtdof, sldof,
+                       td, pair, master, slave, prdat, contact});
+}
+
+void cscf4aa(const imat& lcseg, const imat& nhseg, const imat& nhsegside, int ncnod, const ivec& lcnod, imat& issdb,
+             rmat& rssdb, const rmat& coora, double disma, double /*ffdis*/, double /*maxdi*/, rmat& fcont,
+             double* surtf, const rmat& emass, const cprop4& cprop, double dtime, int /*nsegm*/, int /*freq*/,
+             bool press, rvec& presn, bool wrink, rvec& mingp, bool cmpfr, const rvec& area, int mtdof, int sldof,
+             double td, pair3_db& pair, const ivec& /*nr*/, surf3_db& surf, int /*ipair*/, rmat& prdat) {
+  psearch_step<true>({lcseg, nhseg, nhsegside, ncnod, lcnod, issdb, rssdb, coora, coora, disma, fcont, surtf, emass,
+                      0, cprop, dtime, false, false, press, presn, false, wrink, mingp, cmpfr, area, mtdof, sldof, td,
+                      pair, surf, surf, prdat, nullptr});
+}
+
+}  // namespace vosk::cont4_db
