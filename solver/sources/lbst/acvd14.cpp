@@ -14,6 +14,7 @@
 #include "input/lispa0.h"
 #include "input/runend.h"
 #include "lbst/ele14_db.h"
+#include "lbst/rf_side_table.h"
 
 namespace vosk::ele14_db {
 
@@ -26,65 +27,25 @@ void toar14_announce(const std::string& text) {
   wline(55, text);
 }
 
-// One side of the table: its node pair and the elements met on it, kept as
-// a chain through the code list (any number of elements).
-struct toar14_row {
-  int lo = 0, hi = 0;
-  int count = 0;
-  int first = -1, last = -1;
-};
-// One element's side on a row: position, local side, and whether the element
-// runs the side from the lower to the higher node number.
-struct toar14_code {
-  int pos = 0, side = 0;
-  bool up = false;
-  int next = -1;
-};
-
 }  // namespace
 
 // Side pass: rows are made in order of first appearance (element position,
 // then sides 1, 2, 3), and that order fixes the order of the messages and of
 // the pairing.
 void toar14(bool& lside, int nelem, ele14* heade) {
-  std::vector<ele14*> at(std::size_t(std::max(nelem, 0)) + 1, nullptr);
-  {
-    ele14* e = heade;
-    for (int p = 1; p <= nelem; ++p, e = e->next.get()) {
-      if (!e) runen3("Internal error in subroutine 'toar14'.");
-      at[std::size_t(p)] = e;
-    }
-  }
+  const std::vector<ele14*> at = rf_positions(heade, nelem);
+  for (int p = 1; p <= nelem; ++p)
+    if (!at[std::size_t(p)]) runen3("Internal error in subroutine 'toar14'.");
 
-  std::vector<toar14_row> rows;
-  std::vector<toar14_code> codes;
-  rows.reserve(std::size_t(std::max(nelem, 0)) * 2 + 1);
-  codes.reserve(std::size_t(std::max(nelem, 0)) * 3);
-  std::unordered_map<long long, int> row_of;
-  row_of.reserve(std::size_t(std::max(nelem, 0)) * 3);
-  for (int p = 1; p <= nelem; ++p) {
-    const ele14* e = at[std::size_t(p)];
-    for (int j = 1; j <= 3; ++j) {
-      const int u = e->lnods(kk(3, j)), v = e->lnods(kk(2, j));
-      const int lo = std::min(u, v), hi = std::max(u, v);
-      const long long key = (static_cast<long long>(lo) << 32) | static_cast<unsigned int>(hi);
-      auto [it, made] = row_of.try_emplace(key, int(rows.size()));
-      if (made) rows.push_back({lo, hi, 0, -1, -1});
-      toar14_row& r = rows[std::size_t(it->second)];
-      const int c = int(codes.size());
-      codes.push_back({p, j, u < v, -1});
-      if (r.last >= 0)
-        codes[std::size_t(r.last)].next = c;
-      else
-        r.first = c;
-      r.last = c;
-      ++r.count;
-    }
-  }
+  // Side j runs from vertex kk(3, j) to vertex kk(2, j).
+  rf_side_table table;
+  table.build(at, nelem, [](int j) { return kk(3, j); }, [](int j) { return kk(2, j); });
+  const std::vector<rf_side_row>& rows = table.rows;
+  const std::vector<rf_side_code>& codes = table.codes;
 
   int branched = 0;
   bool unoriented = false;
-  for (const toar14_row& r : rows) {
+  for (const rf_side_row& r : rows) {
     if (r.count == 1) continue;
     if (r.count >= 3) {
       if (branched == 0)
@@ -95,8 +56,8 @@ void toar14(bool& lside, int nelem, ele14* heade) {
       ++branched;
       continue;
     }
-    const toar14_code& c1 = codes[std::size_t(r.first)];
-    const toar14_code& c2 = codes[std::size_t(c1.next)];
+    const rf_side_code& c1 = codes[std::size_t(r.first)];
+    const rf_side_code& c2 = codes[std::size_t(c1.next)];
     ele14& e1 = *at[std::size_t(c1.pos)];
     ele14& e2 = *at[std::size_t(c2.pos)];
     const int j1 = c1.side, j2 = c2.side;
@@ -118,9 +79,7 @@ void toar14(bool& lside, int nelem, ele14* heade) {
       e1.ldv2sd(j1) = 2;
   }
   if (branched > 0) runen3("branched surface not allowed");
-  rows = {};
-  codes = {};
-  row_of = {};
+  table = {};
 
   if (unoriented) {
     // Orientation repair: every element reached from element 1 through the
@@ -180,17 +139,7 @@ void lock14(const imat& copy, int p, ivec& marks, int s) {
 
 void acvd14(imat& ifpre, ele14* heade, int nelem, bool& lside) {
   if (!lside) toar14(lside, nelem, heade);
-  ele14* e = heade;
-  for (int k = 1; k <= nelem && e; ++k, e = e->next.get()) {
-    for (int i = 1; i <= 3; ++i) {
-      const int n = e->lnods(i);
-      if (ifpre(1, n) == 1) {
-        ifpre(1, n) = 0;
-        ifpre(2, n) = 0;
-        ifpre(3, n) = 0;
-      }
-    }
-  }
+  rf_activate(ifpre, heade, nelem, [](int) {});
 }
 
 }  // namespace vosk::ele14_db

@@ -15,6 +15,7 @@
 #include "input/runend.h"
 #include "lbst/ele14_db.h"
 #include "lbst/resv_p0.h"
+#include "lbst/rf_cards.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/gvar_db.h"
 #include "mainp/npo_db.h"
@@ -58,22 +59,11 @@ void elmd14(int& nelem, std::unique_ptr<ele14>& heade, ele14*& taile, int iwrit,
     e->numel = lbst_whole(1);
     const int isec = lbst_whole(2);
     if (isec != osec) {
-      bool found = false;
-      mat_dba::section* sec = nullptr;
-      mat_dba::sect_search(isec, found, sec, &matno);
-      if (!found) runend("ELBSTL: Invalid Section Number used");
-      if (sec->secty != 12 && sec->secty != 13) runend("ELBSTL: Invalid sect. type for LBST");
-      nlayr = sec->iprop(1);
-      nvar = 0;
-      if (sec->mabas >= 0 && sec->mtbas) {
-        if (sec->mtbas->mtype == 4) runend("ELLBST: Invalid mater type for LBST");
-        if (sec->mtbas->mtype == 30) nvar = sec->mtbas->matdef(7) + 3;
-        // The output hook of a user material fills seven additional values.
-        if (sec->mtbas->mtype == 30 && sec->secty == 12 && (sec->secdef(4) > 0 ? sec->secdef(5) : 0) < 7)
-          runend("ELLBST: SECTION " + std::to_string(sec->secno) +
-                 ": A USER MATERIAL NEEDS 7 ADDITIONAL OUTPUT VALUES");
-      }
-      resv_check(*sec, "ELLBST");
+      const rf_card_section c = rf_section_of(isec);
+      matno = c.matno;
+      nlayr = c.nlayr;
+      nvar = c.nvar;
+      resv_check(*c.sec, "ELLBST");
       osec = isec;
     }
     e->matno = matno;
@@ -98,10 +88,7 @@ void elmd14(int& nelem, std::unique_ptr<ele14>& heade, ele14*& taile, int iwrit,
     for (int i = 1; i <= nnode; ++i) {
       const int label = e->lnods(i);
       if (label <= 0 && i > 3) continue;
-      e->lnods(i) = label > 0 ? chnode(label) : 0;
-      if (e->lnods(i) == 0)
-        runend("ELMD14: ELEMENT " + std::to_string(e->numel) + " NAMES NODE " + std::to_string(label) +
-               ", WHICH DOES NOT EXIST");
+      e->lnods(i) = rf_vertex_node(label, e->numel, "ELMD14");
     }
 
     e->stres.allocate(3, nlayr);

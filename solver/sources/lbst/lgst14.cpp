@@ -65,4 +65,20 @@ void lgst14_pending_stop() {
   runen2("");
 }
 
+void hencky_to_pk2(double* f, double r1, double r2, const double* lam) {
+  const double c2 = r1 * r1, s2 = r2 * r2, cs = r1 * r2;
+  double p11 = f[0] * c2 + f[1] * s2 + 2.0 * f[2] * cs;
+  double p22 = f[0] * s2 + f[1] * c2 - 2.0 * f[2] * cs;
+  double p12 = (f[1] - f[0]) * cs + (c2 - s2) * f[2];
+  p11 = p11 * lam[0] * lam[0];
+  p22 = p22 * lam[1] * lam[1];
+  if (std::abs(lam[0] - lam[1]) > 1e-6)
+    p12 = p12 * (lam[0] * lam[0] - lam[1] * lam[1]) / (2.0 * std::log(lam[0] / lam[1]));
+  else
+    p12 = p12 * lam[0] * lam[1];
+  f[0] = p11 * c2 + p22 * s2 - 2.0 * p12 * cs;
+  f[1] = p11 * s2 + p22 * c2 + 2.0 * p12 * cs;
+  f[2] = (p11 - p22) * cs + (c2 - s2) * p12;
+}
+
 }  // namespace vosk

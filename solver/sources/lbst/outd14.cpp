@@ -60,24 +60,6 @@ int lbst_nadd(const mat_dba::section& sec) {
   return sec.secdef(4) > 0 ? std::max(sec.secdef(5), 0) : 0;
 }
 
-// The Hencky resultant triple f (11, 22, 12) as second Piola-Kirchhoff
-// values: into the principal axes (r1, r2), scaled by the stretches, back.
-void lbst_hencky_to_pk2(double* f, double r1, double r2, const double* lam) {
-  const double c2 = r1 * r1, s2 = r2 * r2, cs = r1 * r2;
-  double p11 = f[0] * c2 + f[1] * s2 + 2.0 * f[2] * cs;
-  double p22 = f[0] * s2 + f[1] * c2 - 2.0 * f[2] * cs;
-  double p12 = (f[1] - f[0]) * cs + (c2 - s2) * f[2];
-  p11 = p11 * lam[0] * lam[0];
-  p22 = p22 * lam[1] * lam[1];
-  if (std::abs(lam[0] - lam[1]) > 1e-6)
-    p12 = p12 * (lam[0] * lam[0] - lam[1] * lam[1]) / (2.0 * std::log(lam[0] / lam[1]));
-  else
-    p12 = p12 * lam[0] * lam[1];
-  f[0] = p11 * c2 + p22 * s2 - 2.0 * p12 * cs;
-  f[1] = p11 * s2 + p22 * c2 + 2.0 * p12 * cs;
-  f[2] = (p11 - p22) * cs + (c2 - s2) * p12;
-}
-
 // The eight resultants of an element as they are output.
 std::array<double, 8> lbst_resultants(const ele14& e, bool logst) {
   std::array<double, 8> v{};
@@ -87,8 +69,8 @@ std::array<double, 8> lbst_resultants(const ele14& e, bool logst) {
   double r1 = 1.0, r2 = 0.0, lam[3] = {1.0, 1.0, 1.0};
   int flag = 0;  // a distorted element is reported by lgst14 itself
   lgst14(c, r1, r2, lam, "OUTD14", flag);
-  lbst_hencky_to_pk2(&v[0], r1, r2, lam);
-  lbst_hencky_to_pk2(&v[3], r1, r2, lam);
+  hencky_to_pk2(&v[0], r1, r2, lam);
+  hencky_to_pk2(&v[3], r1, r2, lam);
   return v;
 }
 

@@ -59,6 +59,11 @@ void lgst14(double* stran, double& r1, double& r2, double* lb, std::string_view 
 // Makes the stop that lgst14 recorded inside a parallel region, if any.
 void lgst14_pending_stop();
 
+// A resultant triple f (11, 22, 12) from the Hencky measure into the second
+// Piola-Kirchhoff measure, in place: into the principal axes (r1, r2) that
+// lgst14 gave, scaled by the principal stretches lam(2), back.
+void hencky_to_pk2(double* f, double r1, double r2, const double* lam);
+
 // One Newton step of the projection of the point y(3) onto the bilinear patch
 // x(3, 4): xi and eta are moved in place. shape(4) receives the patch's shape
 // values at the entry (xi, eta), or at the new point when flag is true. A

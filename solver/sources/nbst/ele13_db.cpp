@@ -1,34 +1,85 @@
+// NBST sets: the list operations, the copy of an element, the angle
+// function and the services that attach a node to an NBST element.
 #include "nbst/ele13_db.h"
-
-#include "auxil/chain.h"
 
 #include <cmath>
 #include <limits>
 #include <utility>
 
-#include "input/runend.h"
+#include "auxil/chain.h"
 
 namespace vosk::ele13_db {
 
-ele13::~ele13() {
-  drop_chain(next);
+void ini_ele13(std::unique_ptr<ele13_set>& h, ele13_set*& t) {
+  drop_chain(h);
+  t = nullptr;
 }
 
-ele13_set::~ele13_set() {
-  drop_chain(next);
+void del_ele13(std::unique_ptr<ele13_set>& h, ele13_set*& t, ele13_set*& anter, ele13_set*& posic) {
+  lists::del(h, t, anter, posic);  // the emptied record goes with the returned holder
 }
 
-void add_ele13(std::unique_ptr<ele13_set> set) { append_chain(head, tail, std::move(set)); }
+void ini_ele13e(std::unique_ptr<ele13>& h, ele13*& t) {
+  drop_chain(h);
+  t = nullptr;
+}
 
-void add_ele13e(std::unique_ptr<ele13> elm, ele13_set& set) {
-  append_chain(set.head, set.tail, std::move(elm));
-  ++set.nelem;
+void del_ele13e(std::unique_ptr<ele13>& h, ele13*& t, ele13* anter, ele13*& posic) {
+  unlink_chain(h, t, anter, posic).reset();
+  posic = anter ? anter->next.get() : nullptr;
+}
+
+// The list's tail is not touched: after cutting the last element it still
+// names the element now held by the caller.
+std::unique_ptr<ele13> cut_ele13e(std::unique_ptr<ele13>& h, ele13* anter, ele13*& posic) {
+  std::unique_ptr<ele13>& link = anter ? anter->next : h;
+  std::unique_ptr<ele13> gone;
+  if (posic && link.get() == posic) {
+    gone = std::move(link);
+    link = std::move(gone->next);
+  }
+  posic = nullptr;
+  return gone;
+}
+
+void copy_ele13e(const ele13& o, ele13& n) {
+  n.numel = o.numel;
+  n.matno = o.matno;
+  n.lnods = o.lnods;
+  n.lside = o.lside;
+  n.area1 = o.area1;
+  n.lb = o.lb;
+  n.angle = o.angle;
+  n.a = o.a;
+  n.b = o.b;
+  n.c = o.c;
+  n.cd = o.cd;
+  n.a0 = o.a0;
+  n.ci = o.ci;
+  n.gamma = o.gamma;
+  n.stra1 = o.stra1;
+  n.stint = o.stint;
+  n.usage = o.usage;
+  n.stres = o.stres;  // farray copies allocate their own storage
+  n.gausv = o.gausv;
+  n.mems = o.mems;
+  n.si = o.si;
+}
+
+double atan4(double a, double b, double c, double d) {
+  constexpr double pi = 3.141592653589793, twopi = 6.283185307179586;
+  double x = std::atan2(a, b) - c;
+  if (x - d > pi)
+    x -= twopi;
+  else if (x - d < -pi)
+    x += twopi;
+  return x;
 }
 
 namespace {
 
 void store(ivec& lnods, const ele13& e, bool simple, int nset, int iel) {
-  for (int i = 1; i <= 3; ++i) lnods(i) = e.lnods[std::size_t(i) - 1];
+  for (int i = 1; i <= 3; ++i) lnods(i) = e.lnods(i);
   if (simple) return;
   lnods(4) = -1;
   lnods(5) = nset;
@@ -59,7 +110,7 @@ bool point_ele13e(ivec& lnods) {
   if (!s) return false;
   const ele13* e = nth_in_chain(s->head, iel);
   if (!e) return false;
-  for (int i = 4; i <= 6; ++i) lnods(i) = e->lnods[std::size_t(i) - 1];
+  for (int i = 4; i <= 6; ++i) lnods(i) = e->lnods(i);
   return true;
 }
 

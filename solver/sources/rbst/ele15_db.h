@@ -27,6 +27,7 @@
 
 #include "auxil/farray.h"
 #include "auxil/fvec.h"
+#include "lbst/rotation_free_sets.h"
 
 namespace vosk::ele15_db {
 
@@ -42,7 +43,7 @@ struct reinf {
   fvec<int, 4> lnods{};  // 1-2 end nodes (internal numbers); 3-4 attachment codes
   int secno = 0;         // position of its BEAM section in mat_dba::psecs
   double l0 = 0.0;       // initial length
-  rmat curv = rmat(2, 2);  // (curvature, twist) for each attached element
+  fmat<double, 2, 2> curv;  // (curvature, twist) for each attached element
   fvec<double, 2> fc{};  // weights of the two attached elements
   fvec<double, 2> dc{};  // direction cosines of the bar's side in an attached element's axes
   fvec<double, 3> stint{};  // axial force, bending moment, torque
@@ -58,8 +59,11 @@ struct ele15 {
   double lb = 0.0;       // current over initial thickness
   double angle = 0.0;    // own angle (degrees) of the material axes
   fvec<double, 3> a{}, b{};  // shape-function derivatives in the local axes
-  farray<double, 3> c = farray<double, 3>(3, 3, 2);   // side-normal derivatives of the patch
-  farray<double, 3> cd = farray<double, 3>(4, 2, 3);  // quadratic patch derivatives at mid-sides
+  // c(j, k, 1): derivative of shape function j along the outward normal of
+  // side k; c(j, k, 2) the same for the adjacent triangle (a clamped free
+  // side keeps its reference normal there instead).
+  fmat3<double, 3, 3, 2> c;
+  fmat3<double, 4, 2, 3> cd;  // quadratic patch derivatives at the mid-sides
   fvec<double, 3> a0{}, ci{}, gamma{};  // per side: initial angle, stiffness share, angle change
   fvec<double, 6> stra1{};              // strains of the last evaluation
   rmat gausv;                           // (nvare, nlayr) for user-defined materials only
@@ -87,6 +91,15 @@ struct ele15_set {
   ivec ninv;      // NSHEAR: position of each model node among the set's nodes
   rmat shears;    // NSHEAR: (2, set nodes) nodal shear values
   rvec factors;   // NSHEAR: nodal averaging factors
+  // Work of the internal forces, sized when the set changes (never in the
+  // element loop): the nodal forces of each element, (18, nelem), and its
+  // surface offset, (3, nelem); the moments of the previous evaluation,
+  // (3, nelem), for the shear forces; and, for the assembly, the entries
+  // (6 (o - 1) + slot - 1) of every node of the set in element order
+  // (gptr over the nodes listed in gnode). gready false: to be rebuilt.
+  rmat felem, fsurf, mprev;
+  ivec gnode, gptr, gent;
+  bool gready = false;
 };
 
 // ---- module state ----
@@ -123,10 +136,66 @@ void acvd15(imat& ifpre, ele15_set& set);
 // Bars to elements, side neighbours and the connectivity listing.
 void toar15(ele15_set& set);
 
+// ---- patch geometry, strains and initialisation ----
+// Work arrays of one element (column-major): x(3, 6) the patch coordinates
+// (nodes 1-3, then the node opposite side k in column 3 + k, zero on a free
+// side); t(3, 15) the kinematic work (1, 2 base vectors, 3 normal, 2 + 2k the
+// in-plane outward normal of side k, 3 + 2k the adjacent normal, 8 + 2k and
+// 9 + 2k the mid-side base vectors of side k; after stra15 column 4 holds
+// 4 A / L_k in its rows k = 1..3); stran(6) the metric (g11, g22, g12) and
+// the bending strains.
+
+// atan2(a, b) - c, moved by 2 pi to lie within pi of d.
+double atan4(double a, double b, double c, double d);
+// Geometry of one element from its patch coordinates x; angle in radians.
+void axep15(const double* x, fvec<double, 3>& a, fvec<double, 3>& b, fmat3<double, 3, 3, 2>& c,
+            fmat3<double, 4, 2, 3>& cd, double* area2, const int* sides, double angle, fvec<double, 3>& a0);
+// Kinematics of one element; stran and gamma may be null (then only t and lb).
+void stra15(const fvec<double, 3>& a, const fvec<double, 3>& b, fmat3<double, 3, 3, 2>& c,
+            const fmat3<double, 4, 2, 3>& cd, const fvec<double, 3>& ci, const fvec<double, 3>& a0, double a1,
+            double* t, double& lb, const double* x, const int* sides, const bool* is, const fvec<bool, 3>& mems,
+            bool first, double* stran, fvec<double, 3>* gamma);
+// The free-side correction of the bending strains: k' = m k (3x3, row-major),
+// for the element's free sides that are not clamped; false when none applies
+// (no free side, or three).
+bool free15(const fvec<double, 3>& a, const fvec<double, 3>& b, const fvec<double, 3>& ci, const int* sides,
+            const bool* is, double m[3][3]);
+// Initialisation of the set's elements and bars not yet initialised (all at
+// the first call) from the initial coordinates; istop = 1 on a non-positive
+// area. Elements and bars initialised before keep their state.
+void gaus15(ele15_set& set, const rmat& coord, const ivec& iffix, int& istop);
+// The NSHEAR node tables (ninv, shears, factors) of the set.
+void shtb15(ele15_set& set, int npoin);
+
+// ---- internal forces ----
+// Strain matrices (3, 6, 3) from the element data and the work array t that
+// stra15 has just filled.
+void bmem15(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<double, 4, 2, 3>& cd,
+            const fvec<double, 3>& a0, const fvec<double, 3>& gamma, double* bmem, const double* t,
+            const fvec<bool, 3>& mems);
+void bfle15(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<double, 3, 3, 2>& c,
+            const fvec<double, 3>& ci, const int* sides, const bool* is, double* bb, const double* t);
+// Internal forces of the set added into resid; ierr = 1 when a thickness
+// ratio leaves its section's limits.
+void resv15(ele15_set& set, const ivec& iffix, const rmat& coora, rmat& resid, int& ierr, bool bottom, bool top,
+            rmat& coorb, rmat& coort, ivec& ifact);
+// The smallest element block a thread of resv15 takes.
+inline int resv15_min_block = 128;
+
+// ---- time step, mass, results, restart ----
+void delt15(const ele15_set& set, double& deltc, const rmat& coora);
+void luma15(const ele15_set& set, rmat& ymass, double& sumat);
+void outd15(bool flag1, bool flag2, const ele15_set& set, int iwrit, double ttime);
+void mase15(ele15_set& set);  // opens the history file into set.narch
+void dump15(const ele15_set& set);
+void rest15(ele15_set& set);
+// Node renumbering: every node takes the new number of its label.
+void updl15(ele15_set& set, const ivec& oldlb);
+
 }  // namespace vosk::ele15_db
 
 namespace vosk {
 // The input routine of the type: "INPUT" reads a set (nelms counts the new
-// ones); "RESTAR" is not available yet.
+// ones); "RESTAR" reads one from the restart file.
 void inpd15(std::string_view task, int iwrit, std::string_view elsnam, int& nelms);
 }  // namespace vosk

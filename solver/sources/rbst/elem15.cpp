@@ -1,50 +1,62 @@
 // The dispatcher of the RBST element sets (element type 15). Every set is
 // visited in list order; a task word that is none of those below does
 // nothing.
-//
-// The sets are read and activated (neighbours, bars, active translations).
-// The tasks whose operations belong to the family's later stages (the
-// initial geometry, the internal forces, the time step, the masses, the
-// results, the restart dump) and the renumbering stop the run naming the
-// task, so that no run goes on with an RBST set that computes nothing.
 #include "rbst/elem15.h"
 
-#include <string>
+#include <algorithm>
 
-#include "input/runend.h"
+#include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
+#include "mainp/outp_db.h"
 #include "rbst/ele15_db.h"
 
 namespace vosk {
 
-namespace {
-
-[[noreturn]] void rbst_not_available(etask task) {
-  runen3("ELEM15: TASK " + std::string(elemnt_word(task)) + " OF RBST SETS IS NOT AVAILABLE");
-}
-
-}  // namespace
-
-void elem15(etask task, const ivec& /*nelms*/, std::string_view /*elsnam*/, double* /*dtime*/, double* /*ttime*/,
-            int* /*istop*/, ivec* /*ivect*/, bool* /*flag1*/, bool* /*flag2*/,
-            std::vector<std::string>* /*strvec*/) {
+void elem15(etask task, const ivec& /*nelms*/, std::string_view /*elsnam*/, double* dtime, double* ttime,
+            int* istop, ivec* /*ivect*/, bool* flag1, bool* flag2, std::vector<std::string>* /*strvec*/) {
+  const bool f1 = flag1 && *flag1, f2 = flag2 && *flag2;
   for (const auto& s : ele15_db::sets) {
     ele15_db::ele15_set& set = *s;
+    const int nelem = int(set.elems.size());
     switch (task) {
+      case etask::GAUSSC: {
+        set.stint = rmat(10, std::max(nelem, 1));
+        int ierr = 0;
+        ele15_db::gaus15(set, npo_db::coord, npo_db::iffix, istop ? *istop : ierr);
+        break;
+      }
+      case etask::LUMASS:
+        ele15_db::luma15(set, npo_db::emass, outp_db::sumat);
+        break;
       case etask::NEW:
       case etask::NSTRA1:
       case etask::NSTRA2:
         ele15_db::acvd15(npo_db::ifpre, set);
         break;
-      case etask::GAUSSC:
-      case etask::LUMASS:
       case etask::OUTDYN:
-      case etask::RESVPL:
+        if (f1 || f2) {
+          if (set.stint.size(1) != 10 || set.stint.size(2) < nelem) set.stint = rmat(10, std::max(nelem, 1));
+          ele15_db::outd15(f1, f2, set, outp_db::iwrit, ttime ? *ttime : 0.0);
+        }
+        break;
+      case etask::RESVPL: {
+        int ierr = 0;
+        ele15_db::resv15(set, npo_db::iffix, npo_db::coora, npo_db::resid, istop ? *istop : ierr, ctrl_db::bottom,
+                         ctrl_db::top, npo_db::coorb, npo_db::coort, npo_db::ifact);
+        break;
+      }
       case etask::DUMPIN:
+        ele15_db::dump15(set);
+        break;
       case etask::WRTPOS:
+        ele15_db::mase15(set);
+        break;
       case etask::INCDLT:
+        if (dtime) ele15_db::delt15(set, *dtime, npo_db::coora);
+        break;
       case etask::UPDLON:
-        rbst_not_available(task);
+        ele15_db::updl15(set, npo_db::oldlb);
+        break;
       default:
         break;
     }

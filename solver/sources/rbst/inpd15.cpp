@@ -57,6 +57,10 @@ void elmd15(int& nelem, ele15_set& set, int iwrit) {
       if (sec->secty != 12 && sec->secty != 15) runend("ELRBST: Invalid sect. type for RBST ");
       const mat_dba::mater* m = sec->mtbas;
       if (m && m->mtype == 4) runend("ELRBST: Invalid mater type for RBST ");
+      // The resultants and side weights come from the section's stiffness
+      // slots, which some materials leave empty.
+      if (sec->secty == 12 && (sec->rprop.size() < 12 || (sec->rprop(5) == 0.0 && sec->rprop(7) == 0.0 && sec->rprop(9) == 0.0)))
+        runend("ELRBST: SHELL2 section " + std::to_string(isec) + " has no stiffness for RBST");
       nvare = m && m->mtype == 30 ? m->matdef(7) + 3 : 0;
       nlayr = sec->iprop(1);
       secno = isec;
@@ -179,6 +183,29 @@ void rbst_input(int iwrit, std::string_view elsnam, int& nelms) {
   }
 }
 
+// The set header S4 (nelem, nreqs, narch, nrf, logst, lside, gauss, plstr,
+// angdf, shear), then the bars, the elements and the requests.
+void rbst_restart(std::string_view elsnam) {
+  std::unique_ptr<ele15_set> fresh = new_ele15();
+  ele15_set& set = *fresh;
+  set.sname = std::string(trim(elsnam).substr(0, 30));
+  fio::record_in r = rrec(51, "INPD15");
+  set.nelem = r.i4();
+  set.nreqs = r.i4();
+  set.narch = r.i4();
+  set.nrf = r.i4();
+  set.logst = r.l4();
+  set.lside = r.l4();
+  set.gauss = r.l4();
+  set.plstr = r.i4();
+  set.angdf = r.r8();
+  set.shear = r.i4();
+  if (set.nelem < 0 || set.nreqs < 0 || set.nrf < 0 || set.shear < -1 || set.shear > 1)
+    runen3("INPD15: THE RESTART FILE IS DAMAGED: A NEGATIVE COUNT OR AN UNKNOWN SHEAR OPTION IN THE RBST SET");
+  rest15(set);
+  add_ele15(std::move(fresh));
+}
+
 }  // namespace
 
 void inpd15(std::string_view task, int iwrit, std::string_view elsnam, int& nelms) {
@@ -186,7 +213,7 @@ void inpd15(std::string_view task, int iwrit, std::string_view elsnam, int& nelm
   if (t == "INPUT") {
     rbst_input(iwrit, elsnam, nelms);
   } else if (t == "RESTAR") {
-    runen3("INPD15: RESTART OF RBST ELEMENTS IS NOT AVAILABLE");
+    rbst_restart(elsnam);
   } else {
     runend("INPD15: NON-EXISTENT TASK .        ");
   }

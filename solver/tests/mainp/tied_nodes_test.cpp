@@ -50,15 +50,17 @@ void nbst_set(const std::vector<std::pair<int, std::array<int, 6>>>& elems) {
   auto s = std::make_unique<ele13_db::ele13_set>();
   s->sname = "SHEET";
   for (const auto& [numel, nodes] : elems) {
-    auto e = std::make_unique<ele13_db::ele13>();
+    auto e = ele13_db::new_ele13e();
     e->numel = numel;
-    e->lnods = nodes;
-    ele13_db::add_ele13e(std::move(e), *s);
+    for (int i = 1; i <= 6; ++i) e->lnods(i) = nodes[std::size_t(i) - 1];
+    ele13_db::add_ele13e(std::move(e), s->head, s->tail);
+    ++s->nelem;
   }
   auto other = std::make_unique<ele13_db::ele13_set>();
   other->sname = "OTHER";
-  ele13_db::add_ele13(std::move(other));  // the set of the ties is the second NBST set
-  ele13_db::add_ele13(std::move(s));
+  // the set of the ties is the second NBST set
+  ele13_db::add_ele13(std::move(other), ele13_db::head, ele13_db::tail);
+  ele13_db::add_ele13(std::move(s), ele13_db::head, ele13_db::tail);
 }
 
 void beam2_set(const std::vector<std::pair<int, std::array<int, 6>>>& elems) {

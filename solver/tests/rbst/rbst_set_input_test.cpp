@@ -1,7 +1,7 @@
 // Input and activation of RBST sets: the control card and its listing, the
 // element and reinforcement cards, the errors that stop the input, the side
 // neighbours and the bars' attachment codes found at the start of a
-// strategy, and the tasks that are not available yet.
+// strategy.
 //
 // The strip: nodes 10 (0,0), 20 (1,0), 30 (1,1), 40 (0,1), 50 (2,0), 60
 // (2,1), internal numbers 1 to 6, and the triangles 1 (10 20 30), 2 (10 30
@@ -38,7 +38,7 @@ using vosk::testkit::has_line;
 const std::string strip = "1 1 10 20 30\n2 1 10 30 40 15\n3 1 20 50 60\n4 1 20 60 30\nEND_ELEMENTS\n";
 
 // Sections: 1 SHELL2 on an elastic material, 2 BEAM, 3 SHELL1, 4 SHELL2 on
-// a material of type 4.
+// a material of type 4, 5 SHELL2 without stiffness slots.
 class RbstSetInput : public ::testing::Test {
  protected:
   void open(const std::string& cards) {
@@ -55,10 +55,14 @@ class RbstSetInput : public ::testing::Test {
     }
     mat_dba::mater& elastic = tk::add_elastic1(1, 210000, 0.3);
     mat_dba::mater& four = tk::add_material(2, 4, {}, {210000, 0.3});
-    tk::lbst_section(elastic, 12, 5, 0.1, 1);
+    mat_dba::section& shell = tk::lbst_section(elastic, 12, 5, 0.1, 1);
+    shell.rprop = rvec(12);  // the stiffness slots the RBST sets need
+    shell.rprop(1) = 0.1;
+    shell.rprop(5) = 1.0;
     tk::lbst_section(elastic, 42, 1, 0.1, 2);
     tk::lbst_section(elastic, 11, 3, 0.1, 3);
     tk::lbst_section(four, 12, 3, 0.1, 4);
+    tk::lbst_section(elastic, 12, 3, 0.1, 5);
     nelms = 0;
   }
   tk::stop_info read(int iwrit = 1) { return tk::catch_stop([&] { inpd15("INPUT", iwrit, "SHEET", nelms); }); }
@@ -141,6 +145,7 @@ TEST_F(RbstSetInput, InputErrorsStop) {
       {"X\n1 9 10 20 30\n", "ELRBST: Invalid Section Number used"},
       {"X\n1 3 10 20 30\n", "ELRBST: Invalid sect. type for RBST"},
       {"X\n1 4 10 20 30\n", "ELRBST: Invalid mater type for RBST"},
+      {"X\n1 5 10 20 30\n", "ELRBST: SHELL2 section 5 has no stiffness for RBST"},
       {"X\n1 1 10 20 70\n", "ELMD15: NODE LABEL OF AN ELEMENT NOT FOUND: 70"},
       {"NREQS = 1\n" + strip + "GAUSS_POINTS\n9\n", "INPD15: GAUSS POINT REQUESTED FOR ELEMENT 9 NOT IN THE SET"},
       {"X\n" + strip + reinf + "100 7 20 30\n", "ELRBST: Invalid Section Number used for reinforcement"},
@@ -221,19 +226,4 @@ TEST_F(RbstSetInput, ASecondBlockAppendsElementsThatFindTheirNeighbours) {
   ele15_db::acvd15(ifpre, s);
   EXPECT_EQ(s.elems[0].lnods, (fvec<int, 6>{{1, 2, 3, 6, 4, 0}}));
   EXPECT_EQ(s.elems[3].lside, (fvec<int, 3>{{0, 1, 3}}));
-}
-
-TEST_F(RbstSetInput, TasksOfTheLaterStagesStopTheRun) {
-  for (etask t : {etask::GAUSSC, etask::RESVPL, etask::DUMPIN, etask::UPDLON}) {
-    open("X\n" + strip + "NEXT\n");
-    ASSERT_FALSE(read().stopped);
-    const auto st = tk::catch_stop(
-        [t] { elem15(t, ivec(28), "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); });
-    EXPECT_TRUE(st.stopped);
-    EXPECT_EQ(st.message, "ELEM15: TASK " + std::string(elemnt_word(t)) + " OF RBST SETS IS NOT AVAILABLE");
-  }
-  // A task that does not concern the type does nothing.
-  const auto st = tk::catch_stop(
-      [] { elem15(etask::SURFAC, ivec(28), "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); });
-  EXPECT_FALSE(st.stopped);
 }

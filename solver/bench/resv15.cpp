@@ -1,0 +1,153 @@
+// The internal forces of an RBST set per element and step: a sheet of
+// 100 000 triangles on an elastic SHELL2 section of five layers with 250
+// reinforcement bars along its lower edge, stretched and bent into a
+// shallow dome, on 1, 2 and 4 threads (the argument).
+//
+// Counters, from the medians of the calls:
+//   ns_per_elem      real time per element and step;
+//   cpu_ns_per_elem  process CPU time (all threads) per element and step:
+//                    the work, which on a loaded machine shows better than
+//                    the real time.
+#include <benchmark/benchmark.h>
+#include <omp.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "input/fio.h"
+#include "input/lispa0.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/npo_db.h"
+#include "matdb/mat_dba.h"
+#include "rbst/ele15_db.h"
+#include "sheet_grid.h"
+#include "shell_models.h"
+
+namespace {
+
+using namespace vosk;
+using namespace vosk::ele15_db;
+
+constexpr int nx = 250, ny = 200;  // 100 000 triangles
+
+ele15_set* bench_set = nullptr;
+
+
+void build() {
+  if (bench_set) return;
+  const int npoin = (nx + 1) * (ny + 1);
+  ctrl_db::npoin = npoin;
+  npo_db::coord = rmat(3, npoin);
+  npo_db::coora = rmat(3, npoin);
+  npo_db::resid = rmat(3, npoin);
+  npo_db::iffix = ivec(npoin);
+  npo_db::ifpre = imat(3, npoin);
+  npo_db::ifpre = 1;
+  npo_db::label = ivec(npoin);
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) {
+      const int n = bench::grid_node(nx, i, j);
+      const double x = i, y = j;
+      npo_db::label(n) = n;
+      npo_db::coord(1, n) = x;
+      npo_db::coord(2, n) = y;
+      npo_db::coora(1, n) = 1.02 * x;
+      npo_db::coora(2, n) = 1.01 * y;
+      npo_db::coora(3, n) = 0.1 * std::sin(0.05 * x) * std::sin(0.05 * y);
+    }
+  // An elastic material: the RBST resultants come from the section.
+  mat_dba::mater& m = bench::add_mises(1, 200.0);
+  m.matdef(3) = 1;
+  bench::add_shell2(m, 5.0e-4);
+  mat_dba::psecs(1).p->rprop(3) = 1000.0;  // thickness-ratio limit
+  auto beam = mat_dba::ini_sect();
+  beam->secno = 2;
+  beam->secty = 42;
+  beam->mtbas = &m;
+  beam->iprop = ivec(1);
+  beam->rprop = rvec(17);
+  beam->rprop(1) = 2.1e5, beam->rprop(4) = 1.0e4, beam->rprop(5) = 2.0e4, beam->rprop(15) = 7.8e-9;
+  beam->rprop(16) = 2.1e5;
+  mat_dba::add_sect(std::move(beam), mat_dba::shead, mat_dba::stail);
+  ++mat_dba::nusect;
+  mat_dba::set_psecs();
+
+  auto set = new_ele15();
+  set->sname = "SHEET";
+  set->logst = true;
+  int label = 0;
+  bench::for_each_grid_triangle(nx, ny, [&](const int* v) {
+    ele15 e = new_ele15e();
+    e.numel = ++label;
+    e.matno = 1;
+    for (int k = 1; k <= 3; ++k) e.lnods(k) = v[k - 1];
+    e.mems = fvec<bool, 3>{};
+    add_ele15e(std::move(e), *set);
+  });
+  for (int i = 0; i < nx; ++i) {
+    auto b = new_reinf();
+    b->numel = i + 1;
+    b->secno = 2;
+    b->lnods(1) = bench::grid_node(nx, i, 0);
+    b->lnods(2) = bench::grid_node(nx, i + 1, 0);
+    set->bars.push_back(std::move(b));
+  }
+  set->nelem = label;
+  set->nrf = nx;
+  bench_set = set.get();
+  add_ele15(std::move(set));
+  // Activation writes its listing lines: to a scratch file.
+  // (closed, and so removed, when the program ends)
+  fio::open(lispa0::lures, (std::filesystem::temp_directory_path() / "resv15_bench.lst").string(),
+            {.st = fio::status::scratch});
+  std::atexit([] { fio::close(lispa0::lures); });
+  acvd15(npo_db::ifpre, *bench_set);
+  int istop = 0;
+  gaus15(*bench_set, npo_db::coord, npo_db::iffix, istop);
+}
+
+double bench_cpu_seconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + 1.0e-9 * double(ts.tv_nsec);
+}
+
+double bench_median(std::vector<double>& v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t m = v.size() / 2;
+  return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
+}
+
+void BM_resv15(benchmark::State& state) {
+  build();
+  omp_set_num_threads(int(state.range(0)));
+  int ierr = 0;
+  rmat none;
+  ivec nonei;
+  std::vector<double> wall, cpu;
+  wall.reserve(1000);
+  cpu.reserve(1000);
+  for (auto _ : state) {
+    const auto w0 = std::chrono::steady_clock::now();
+    const double c0 = bench_cpu_seconds();
+    resv15(*bench_set, npo_db::iffix, npo_db::coora, npo_db::resid, ierr, false, false, none, none, nonei);
+    benchmark::ClobberMemory();
+    cpu.push_back(bench_cpu_seconds() - c0);
+    const double dw = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+    state.SetIterationTime(dw);
+    wall.push_back(dw);
+  }
+  if (ierr != 0) state.SkipWithError("the internal forces failed");
+  state.counters["ns_per_elem"] = 1.0e9 * bench_median(wall) / bench_set->nelem;
+  state.counters["cpu_ns_per_elem"] = 1.0e9 * bench_median(cpu) / bench_set->nelem;
+}
+
+}  // namespace
+
+BENCHMARK(BM_resv15)->Arg(1)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,0 +1,38 @@
+#include "lbst/rf_cards.h"
+
+#include <string>
+
+#include "input/runend.h"
+#include "mainp/npo_db.h"
+#include "matdb/mat_dba.h"
+
+namespace vosk {
+
+rf_card_section rf_section_of(int isec) {
+  rf_card_section r;
+  bool found = false;
+  mat_dba::section* sec = nullptr;
+  mat_dba::sect_search(isec, found, sec, &r.matno);
+  if (!found) runend("ELBSTL: Invalid Section Number used");
+  if (sec->secty != 12 && sec->secty != 13) runend("ELBSTL: Invalid sect. type for LBST");
+  r.sec = sec;
+  r.nlayr = sec->iprop(1);
+  if (sec->mabas >= 0 && sec->mtbas) {
+    if (sec->mtbas->mtype == 4) runend("ELLBST: Invalid mater type for LBST");
+    if (sec->mtbas->mtype == 30) r.nvar = sec->mtbas->matdef(7) + 3;
+    // The output hook of a user material fills seven additional values.
+    if (sec->mtbas->mtype == 30 && sec->secty == 12 && (sec->secdef(4) > 0 ? sec->secdef(5) : 0) < 7)
+      runend("ELLBST: SECTION " + std::to_string(sec->secno) + ": A USER MATERIAL NEEDS 7 ADDITIONAL OUTPUT VALUES");
+  }
+  return r;
+}
+
+int rf_vertex_node(int label, int numel, std::string_view routine) {
+  const int n = label > 0 ? chnode(label) : 0;
+  if (n == 0)
+    runend(std::string(routine) + ": ELEMENT " + std::to_string(numel) + " NAMES NODE " + std::to_string(label) +
+           ", WHICH DOES NOT EXIST");
+  return n;
+}
+
+}  // namespace vosk
