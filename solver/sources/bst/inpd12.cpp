@@ -1,5 +1,5 @@
 // Input of BST sets: the set header card with its options, the element cards,
-// the set rebuilt at a restart; the copy of a set's options and the
+// the set rebuilt at a restart, the set read from an export file; the copy of a set's options and the
 // activation of a set at the start of a strategy.
 #include <cmath>
 #include <memory>
@@ -14,6 +14,7 @@
 #include "input/lispa0.h"
 #include "input/restart_check.h"
 #include "input/runend.h"
+#include "mainp/gvar_db.h"
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
 
@@ -228,6 +229,50 @@ void restart(std::string_view elsnam) {
   set_plasf_count(set, count);
 }
 
+// A set from the export file on unit gvar_db::fimpo, whose X1 record the
+// import driver has read: X2 (nelem, angdf, plasf, quad), then the elements
+// (impo12). Over an existing set X2 only confirms the element count.
+fio::record_in import_record() {
+  fio::record_in r;
+  const int rc = fio::read_record(gvar_db::fimpo, r);
+  if (rc != 0)
+    runen3("INPD12: ERROR WHILE READING THE EXPORT FILE: " + (rc < 0 ? std::string("END OF FILE") : fio::last_error()));
+  return r;
+}
+
+void import_set(int iwrit, std::string_view elsnam, int& nelms) {
+  std::string name(trim(elsnam).substr(0, 30));
+  int nelem = 0, nreqs = 0, narch = 0, plasf = 1;
+  bool quad = false;
+  if (gvar_db::overw) {
+    ele12_set* set = srch_ele12(name);
+    if (!set) runen3(" Old set to overwrite does not exist");
+    comm12(1, nelem, nreqs, narch, plasf, name, *set, quad);
+    fio::record_in r = import_record();
+    const int n = r.i4();
+    if (n != nelem)
+      runen3("INPD12: THE EXPORT FILE HOLDS " + std::to_string(n) + " ELEMENTS, THE SET " + name + " TO OVERWRITE " +
+             std::to_string(nelem));
+    impo12(nelem, set->elems, set->angdf, iwrit);
+    set->origl = false;
+    comm12(0, nelem, nreqs, narch, plasf, name, *set, quad);
+    return;
+  }
+  auto fresh = std::make_unique<ele12_set>();
+  fio::record_in r = import_record();
+  nelem = r.i4();
+  fresh->angdf = r.r8();
+  plasf = r.i4();
+  quad = r.l4();
+  if (nelem < 0) runen3("INPD12: NEGATIVE ELEMENT COUNT IN THE EXPORT FILE");
+  if (plasf < 1) runen3("INPD12: PLASF OF THE EXPORT FILE MUST BE 1 OR MORE");
+  impo12(nelem, fresh->elems, fresh->angdf, iwrit);
+  fresh->origl = false;
+  comm12(0, nelem, nreqs, narch, plasf, name, *fresh, quad);
+  add_ele12(std::move(fresh));
+  ++nelms;
+}
+
 }  // namespace
 
 void inpd12(std::string_view task, int iwrit, std::string_view elsnam, int& nelms) {
@@ -237,9 +282,7 @@ void inpd12(std::string_view task, int iwrit, std::string_view elsnam, int& nelm
   } else if (t == "RESTAR") {
     restart(elsnam);
   } else if (t == "IMPORT") {
-    // The import options and the export-file unit are not part of this
-    // program yet.
-    runen3("INPD12: IMPORT OF BST SETS IS NOT AVAILABLE");
+    import_set(iwrit, elsnam, nelms);
   } else {
     runend("INPD12: NON-EXISTENT TASK .        ");
   }

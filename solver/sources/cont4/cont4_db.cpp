@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "input/file_name_part.h"
 #include "input/runend.h"
 #include "mainp/npo_db.h"
 
@@ -117,12 +118,7 @@ std::string trimmed_both(std::string_view s) {
   return b == std::string_view::npos ? std::string() : std::string(trim(s.substr(b)));
 }
 
-std::string filenamepart(std::string_view name) {
-  std::string t = trimmed_both(name);
-  if (t.find('/') != std::string::npos || t.find('\\') != std::string::npos || t.find("..") != std::string::npos)
-    runen3("CONT4: THE NAME " + t + " CANNOT BE PART OF A FILE NAME");
-  return t;
-}
+std::string filenamepart(std::string_view name) { return file_name_part(name, "CONT4"); }
 
 void reset() {
   ini_cont3(headp, tailp);

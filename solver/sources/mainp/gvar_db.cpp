@@ -7,6 +7,11 @@ void reset() {
   static_ = false;
   ncpu = 0;
   overw = false;
+  fimpo = 0;
+  renum = false;
+  seque = false;
+  lab1 = 0;
+  inter = false;
   elastic = false;
   updiv = true;
   newiv = false;

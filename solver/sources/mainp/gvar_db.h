@@ -30,6 +30,11 @@ inline std::atomic<bool> newiv{false};
 
 // ---- import switches, set by the import driver for the set being read ----
 inline bool overw = false;  // the set is written into the existing set of the same name
+inline int fimpo = 0;       // unit of the export file being imported
+inline bool renum = false;  // node labels of the file are renumbered
+inline bool seque = false;  // renumbering FROM (by position in the set's node list), else ADD
+inline int lab1 = 0;        // label base of the renumbering: FROM n gives n - 1, ADD n gives n
+inline bool inter = false;  // the element block carries Gauss-point internal variables
 // ---- end of the import switches ----
 
 void reset();

@@ -52,6 +52,7 @@ TEST(FuzzRegressions, EveryKeptInputEndsOrStopsCleanly) {
       {"model", &fz::read_model},
       {"restart", &fz::read_restart},
       {"records", &fz::read_records},
+      {"export", &fz::read_export},
   };
   for (const auto& t : targets)
     for (const fs::path& f : files_in(source / "solver/tests/fuzz_regressions" / t.target)) feed(t.read, f);
