@@ -57,9 +57,6 @@ void cut_unlink(std::unique_ptr<R>& head, R*& tail, R*& anter, R*& posic) {
 
 namespace cut_db {
 
-node::~node() { cut_free_chain(next); }
-lseg::~lseg() { cut_free_chain(next); }
-
 void reset() {
   ix = 1;
   iy = 2;

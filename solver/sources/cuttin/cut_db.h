@@ -13,17 +13,19 @@
 #include <memory>
 #include <string>
 
+#include "auxil/chain.h"
 #include "auxil/farray.h"
 #include "auxil/fvec.h"
 
 namespace vosk::cut_db {
 
 // A point of the cutting line.
+// (The destructor is defined here: outside the class, the name after the
+// tilde would find the field.)
 struct node {
+  ~node() { drop_chain(next); }
   int node = 0;  // internal node number
   std::unique_ptr<cut_db::node> next;
-
-  ~node();
 };
 
 // A node of the new boundary with its neighbours along the boundary.
@@ -31,7 +33,7 @@ struct lseg {
   fvec<int, 3> lnods;  // previous boundary node, the node, next boundary node (0: none found)
   std::unique_ptr<lseg> next;
 
-  ~lseg();
+  ~lseg() { drop_chain(next); }
 };
 
 inline int ix = 1, iy = 2, iz = 3;  // axes of the cutting plane and the stamping axis, cyclic

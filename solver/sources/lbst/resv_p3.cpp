@@ -15,8 +15,9 @@
 #include "matdb/composite.h"
 #include "matdb/corr05.h"
 #include "matdb/damage.h"
-#include "matdb/shell_layer_entries.h"
+#include "matdb/rubber.h"
 #include "matdb/stre14.h"
+#include "matdb/user_hooks.h"
 
 namespace vosk {
 
@@ -255,7 +256,7 @@ void resv_sec::one_material(const double* stran, double thnew, double theta, dou
       case 6:
         lam[2] = 1.0 / (lam[0] * lam[1]);
         if (elast) {
-          rubberps(chi, lam, mat->matdef(8), sig, cs, sn, stop, e.numel);
+          rubberps(chi, lam, mat->matdef(8), sig, cs, sn, &stop, e.numel);
           lsw = false;
         } else {
           double st[3] = {lam[0], lam[1], lam[2]};
@@ -270,7 +271,7 @@ void resv_sec::one_material(const double* stran, double thnew, double theta, dou
             st[2] = std::exp(ev3 / 2.0);
           }
           double ep = vl[3], ehs[3] = {0.0, 0.0, 0.0};
-          core06ps(chi, propi, mat->matdef(8), pflag[j], st, sig, ep, lerr, c1, s1, ehs, stop, e.numel);
+          core06ps(chi, propi, mat->matdef(8), pflag[j], st, sig, ep, lerr, c1, s1, ehs, &stop, e.numel);
           if (pflag[j]) {
             vl[3] = ep;
             for (int k = 0; k < 3; ++k) vl[k] = eps[k] - ehs[k];
@@ -292,7 +293,7 @@ void resv_sec::one_material(const double* stran, double thnew, double theta, dou
         stre09(nucom, eps, sig, cm, prop, volfr, vl, lerr, 4, seq, pflag[j]);
         break;
       case 30:
-        ud_shell_2(eps, sig, vl, ttime, e.numel, lerr, false, mat->matdef(8), mat->props, mat->chead.get(), stop);
+        ud_shell_2(eps, sig, vl, ttime, e.numel, lerr, false, mat->matdef(8), mat->props, mat->chead.get(), &stop);
         seq = resv_seq(sig);
         break;
       case 91:

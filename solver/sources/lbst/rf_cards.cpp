@@ -20,6 +20,9 @@ rf_card_section rf_section_of(int isec) {
   if (sec->mabas >= 0 && sec->mtbas) {
     if (sec->mtbas->mtype == 4) runend("ELLBST: Invalid mater type for LBST");
     if (sec->mtbas->mtype == 30) r.nvar = sec->mtbas->matdef(7) + 3;
+    // The output hook of a user material fills seven additional values.
+    if (sec->mtbas->mtype == 30 && sec->secty == 12 && (sec->secdef(4) > 0 ? sec->secdef(5) : 0) < 7)
+      runend("ELLBST: SECTION " + std::to_string(sec->secno) + ": A USER MATERIAL NEEDS 7 ADDITIONAL OUTPUT VALUES");
   }
   return r;
 }

@@ -20,8 +20,9 @@ struct rf_card_section {
 };
 
 // Looks up section isec. A missing section, a section type other than 12
-// and 13 and a base material of type 4 stop the input with the family's
-// messages (which name LBST for every family).
+// and 13, a base material of type 4 and a SHELL2 section of a user material
+// declaring fewer than the 7 additional values of its output hook stop the
+// input with the family's messages (which name LBST for every family).
 rf_card_section rf_section_of(int isec);
 
 // The internal number of the node labelled label at vertex i of element

@@ -2,7 +2,6 @@
 
 #include <omp.h>
 
-#include <iterator>
 #include <string>
 
 #include "input/fio.h"
@@ -12,25 +11,6 @@
 
 namespace vosk {
 
-const char* stress_stop::missing_text(int code) {
-  switch (code) {
-    case stress_stop::user_shell: return "the user-defined shell model";
-    default: return "this return mapping";
-  }
-}
-
-void stress_stop::unbuilt_layer(int code, const char*& routine, int& mtype) {
-  struct entry {
-    const char* name;
-    int type;
-  };
-  static constexpr entry table[] = {{"RUBBERPS", 6}, {"CORE06PS", 6},   {"STRE07_SH", 7}, {"STRE09", 9},
-                                    {"UD_SHELL_2", 30}, {"STRE91", 91}, {"STRE92", 92}};
-  const bool known = code >= 1 && code <= int(std::size(table));
-  routine = known ? table[code - 1].name : "RESV_P3";
-  mtype = known ? table[code - 1].type : 0;
-}
-
 namespace {
 
 [[noreturn]] void stop_now(stress_stop::kind what, int label, int detail) {
@@ -39,6 +19,10 @@ namespace {
       runen2(" error while writing data to the disk");
     case stress_stop::kind::bad_layer:
       runen3("Stre15: Bad material type for multi-layered composite");
+    case stress_stop::kind::hyperfoam:
+      runen2(detail == 1   ? "Hyperfoam not implemented for 1-D problems"
+             : detail == 2 ? " Hyperfoam not implemented for plane stress"
+                           : " Hyperfoam not implemented yet");
     case stress_stop::kind::bad_component:
       switch (detail) {
         case stress_stop::component_3d_type1: runen3("STRE09_3D: mtype=1 not acepted for SOLID composite");
@@ -51,20 +35,9 @@ namespace {
       break;
   }
   const std::string elem = " (element " + std::to_string(label) + ")";
-  if (what == stress_stop::kind::layer_unbuilt) {
-    const char* routine = nullptr;
-    int mtype = 0;
-    stress_stop::unbuilt_layer(detail, routine, mtype);
-    runen3(std::string(routine) + ": the shell layer stress of material type " + std::to_string(mtype) +
-           " is not available yet" + elem);
-  }
-  if (what == stress_stop::kind::bad_history) {
-    if (detail == stress_stop::no_curve)
-      runen3("STRE11: hardening by points without a yield curve" + elem);
-    runen3("STRE11: the layer holds fewer history values than its submodel keeps" + elem);
-  }
-  runen3(std::string("STRE11: ") + stress_stop::missing_text(detail) +
-         " of the BST shell is not available yet" + elem);
+  if (what == stress_stop::kind::bad_history && detail == stress_stop::no_curve)
+    runen3("STRE11: hardening by points without a yield curve" + elem);
+  runen3("STRE11: the layer holds fewer history values than its submodel keeps" + elem);
 }
 
 }  // namespace

@@ -25,10 +25,9 @@ struct stress_stop {
   enum class kind {
     none,
     write_error,    // the listing line of a failed return mapping was not written
-    not_available,  // a return mapping that this build does not hold
     bad_history,    // a layer whose history or yield curve its submodel cannot use
     bad_layer,      // a composite layer whose material type is not 5
-    layer_unbuilt,  // a shell layer routine that this build does not hold yet
+    hyperfoam,      // a hyperfoam rubber (code: 1 one-dimensional, 2 plane stress, 3 2-D)
     bad_component,  // a composite component of a type its stress dimension does not take
   };
   // The composite component stops (their messages are fixed texts).
@@ -38,38 +37,20 @@ struct stress_stop {
     component_3d,       // a solid, not type 5 or 7
     component_fibre,    // a fibre neither elastic nor of type 7
   };
-  // What a not_available or bad_history stop misses (its message names it).
+  // What a bad_history stop misses (its message names it).
   enum missing {
-    user_shell = 1,  // the user-defined shell hook
-    no_curve,        // hardening by points without a yield curve
+    no_curve = 1,    // hardening by points without a yield curve
     few_values,      // fewer history values than the submodel keeps
   };
-  // The shell layer routines of a layer_unbuilt stop (its message names the
-  // routine and the material type).
-  enum unbuilt {
-    rubber_ps = 1,  // rubberps, type 6
-    rubpl_ps,    // core06ps, type 6 with plasticity
-    damage_ps,   // stre07_sh, type 7
-    mixture_ps,  // stre09, type 9
-    user_ps,     // ud_shell_2, type 30
-    fibre_ps,    // stre91, type 91
-    fibdam_ps,   // stre92, type 92
-  };
-
   kind k = kind::none;
   int ielem = 0;  // element label
-  int code = 0;   // the missing item, or the material type of a bad layer
+  int code = 0;   // the detail of the stop (missing item, component, hyperfoam code)
 
   // Stops the run now outside a parallel region; inside one keeps the first
   // stop and returns.
   void raise(kind what, int label, int detail);
   // Makes the kept stop, if any (after the parallel region).
   void make_pending();
-
-  // The name of a missing return mapping, as the messages give it.
-  static const char* missing_text(int code);
-  // The routine and the material type of an unbuilt shell layer routine.
-  static void unbuilt_layer(int code, const char*& routine, int& mtype);
 };
 
 // A return mapping that did not converge: its line " Program will be

@@ -96,10 +96,11 @@ void corr08_h90(double* stresc, const double* strial, double& efpst, double youn
                 double r, double r0, double r45, double r90, const double* conh90, double m,
                 double efps_left, double sigy_left, double dsdeps, int ielem, int& ierr,
                 stre11_cache& cache);
-// The user-defined shell hook (submodels 30 to 39): sigma(3) the stress,
-// gausv the values after it (nvar of them, possibly none).
+// The user-defined shell hook (submodels 30 to 39; user_hooks.h):
+// sigma(3) the stress, gausv the values after it (nvar of them, possibly
+// none).
 void ud_shell_1(const double* dstra, double* sigma, double* gausv, int nvar, double ttime,
                 int ielem, int& ierr, double angle, bool& newmt, bool aniso, int submo,
-                const double* props, const mat_dba::curve* chead, stre11_cache& cache);
+                const rvec& props, const mat_dba::curve* chead, stre11_cache& cache);
 
 }  // namespace vosk

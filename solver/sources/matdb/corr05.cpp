@@ -6,11 +6,6 @@
 
 namespace vosk {
 
-namespace {
-
-// Yield stress and slope of the type-5 hardening laws at the effective
-// plastic strain e: 1 constant, 2 linear, 3 Ludwik-Nadai, 4 linear plus
-// saturation towards c3; any other code gives 0 and 0.
 void corr05_hardening(int law, const double* prop, double e, double& yield, double& slope) {
   const double c0 = prop[0], c1 = prop[1], c2 = prop[2], c3 = prop[3];
   switch (law) {
@@ -37,8 +32,6 @@ void corr05_hardening(int law, const double* prop, double e, double& yield, doub
       slope = 0.0;
   }
 }
-
-}  // namespace
 
 void corr05(double& st11, double& st22, double& st12, double& efpst, const double* c, const double* prop,
             int& ierr, double* dstpl, double& fi) {

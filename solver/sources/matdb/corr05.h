@@ -5,6 +5,12 @@
 
 namespace vosk {
 
+// Yield stress and slope of the type-5 hardening laws at the effective
+// plastic strain e, prop(4) = (c0, c1, c2, c3): 1 constant, 2 linear, 3
+// Ludwik-Nadai, 4 linear plus saturation towards c3; any other code gives 0
+// and 0. The user-material shell hooks take the same laws.
+void corr05_hardening(int law, const double* prop, double e, double& yield, double& slope);
+
 // st11, st22, st12: in the trial stress, out the returned stress on success.
 // efpst: in the effective plastic strain of the point, out its increment (0
 // when elastic). c(4): plane-stress elastic constants (c1, c2, c3, c4).

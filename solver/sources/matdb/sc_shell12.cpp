@@ -39,7 +39,6 @@ void sc_shel1(section& sec) {
   c_input::listen("SHELL1");
   mater& m = sec_util::base_material(sec, "SHELL1: NOT FOUND ASSOCIATED MATERIAL",
                                      "SHELL1: Invalid material association", {2, 30});
-  stre11_check(m);  // the BST shell must hold the material's return mapping
   sec_util::size_arrays(sec, 4, 7);
   sec.rprop(s::r_thick) = c_input::getrea("THICK", 1.0, "!Thickness ........................");
   // A thickness that is not positive gives a negative or zero mass.

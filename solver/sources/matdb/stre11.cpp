@@ -167,7 +167,7 @@ void stre11(const mat_dba::mater& mat, const double* dstra, double* gausv, doubl
   if (sub >= 30 && sub <= 39) {  // the user-defined shell hook
     if (too_few(nv_elastic)) return;
     ud_shell_1(dstra, gausv, gausv + 3, nvare - 3, ttime, ielem, ierr, angle, newmt, aniso, sub,
-               mat.props.data(), mat.chead.get(), cache);
+               mat.props, mat.chead.get(), cache);
     fdlm = 1.0;
     return;
   }
@@ -430,14 +430,6 @@ void seqhill(const mat_dba::mater& mat, double sxx, double syy, double sxy, doub
       seq = mises;
       return;
   }
-}
-
-void stre11_check(const mat_dba::mater& mat) {
-  const int sub = mat.matdef(8);
-  if (sub < 30 || sub > 39) return;
-  runend("STRE11: material " + std::to_string(mat.matno) + " needs " +
-         stress_stop::missing_text(stress_stop::user_shell) +
-         " of the BST shell, which is not available yet");
 }
 
 }  // namespace vosk

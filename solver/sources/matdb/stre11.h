@@ -101,9 +101,4 @@ void rotma2(double angle, double* r);
 // written.
 void seqhill(const mat_dba::mater& mat, double sxx, double syy, double sxy, double& seq);
 
-// Refuses at input (through runend) a material that a SHELL1 section gives
-// to the BST shell when its submodel needs a model this build does not
-// hold: the user-defined shell models (submodels 30 to 39).
-void stre11_check(const mat_dba::mater& mat);
-
 }  // namespace vosk

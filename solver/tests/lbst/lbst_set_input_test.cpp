@@ -261,6 +261,22 @@ TEST_F(LbstSetInput, InputErrorsStopTheRunWithTheErrorBlock) {
   EXPECT_EQ(nelms, 0);
 }
 
+TEST_F(LbstSetInput, AUserMaterialInAShell2SectionNeedsSevenOutputValues) {
+  // A user material in a SHELL2 section: its output hook fills seven
+  // additional values, which the section must declare.
+  for (int nvalues : {0, 6, 7}) {
+    open("NREQS = 0\n1 5 10 20 30\nEND_ELEMENTS\n");
+    mat_dba::section& sec = section(5, 12, 3, 0.1, tk::add_material(5, 30, {{7, 4}}, {210000, 0.3}));
+    sec.secdef(4) = nvalues > 0 ? 1 : 0;
+    sec.secdef(5) = nvalues;
+    const tk::stop_info s = read();
+    EXPECT_EQ(s.stopped, nvalues < 7) << nvalues;
+    if (nvalues < 7) {
+      EXPECT_EQ(s.message, "ELLBST: SECTION 5: A USER MATERIAL NEEDS 7 ADDITIONAL OUTPUT VALUES");
+    }
+  }
+}
+
 TEST_F(LbstSetInput, ARestartedSetTakesItsSetRecords) {
   open("");
   const std::string path = deck->dir().file("restart.bin");

@@ -1,8 +1,6 @@
-// A SHELL1 section ties its material to the BST shell: a material whose
-// submodel needs a model this build does not hold (the user-defined shell)
-// is refused there, with a message naming the material and the model; every
-// yield function and hardening form of the BST shell passes and reaches its
-// submodel. The type-2 reader refuses r-values that are not positive.
+// A SHELL1 section ties its material to the BST shell: the user-defined
+// shell model and every yield function and hardening form of the BST shell
+// pass and reach their submodel. The type-2 reader refuses r-values that are not positive.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,15 +31,11 @@ std::string type2(const std::string& defin, const std::string& plastic) {
 
 }  // namespace
 
-TEST(BstInputRefusal, TheUserDefinedShellModelIsRefusedAtTheSection) {
-  const std::string message =
-      "STRE11: material 7 needs the user-defined shell model of the BST shell, which is not available yet";
+TEST(BstInputRefusal, TheUserDefinedShellModelPasses) {
   tk::card_deck deck(deck_of("DEFINITION: MATNO = 7, MATYPE = 30\nNPROP = 1, SUBMO = 31\n" + elastic + "1\n"));
   ctrl_db::ndime = 3;
   const auto s = tk::catch_stop([] { mat_dba::mat_inp(); });
-  EXPECT_TRUE(s.stopped);
-  EXPECT_EQ(s.message, message);
-  EXPECT_NE(deck.run_log().find(message), std::string::npos);
+  EXPECT_FALSE(s.stopped) << s.message;
 }
 
 TEST(BstInputRefusal, EveryYieldFunctionAndHardeningFormPasses) {

@@ -287,9 +287,7 @@ TEST(BstLayerStress, SerialStopsForWhatTheLayerCannotUse) {
     bool curve;
     std::string message;
   };
-  const std::string later = " of the BST shell is not available yet (element 42)";
   const row rows[] = {
-      {33, 2, 5, true, "STRE11: the user-defined shell model" + later},
       {6, 3, 5, false, "STRE11: hardening by points without a yield curve (element 42)"},
       {5, 3, 3, true,
        "STRE11: the layer holds fewer history values than its submodel keeps (element 42)"},
@@ -386,16 +384,16 @@ TEST(BstLayerStress, ParallelLayersMatchTheSerialLoopAndKeepTheirStops) {
   }
   EXPECT_FALSE(threw);
   EXPECT_EQ(ierr[0], 0);  // a layer without its curve only records the stop
-  EXPECT_EQ(ierr[1], 1);
+  EXPECT_EQ(ierr[1], 0);
   EXPECT_EQ(fdlm[1], 1.0);  // set after the user-defined model
   EXPECT_EQ(caches[0].stop.ielem, 100);
-  EXPECT_EQ(caches[1].stop.ielem, 101);
+  EXPECT_EQ(caches[1].stop.ielem, 201);  // the user model runs, the next layer stops
   tk::card_deck deck0("");  // a stop closes the run log: a fresh one for each
   const auto s0 = tk::catch_stop([&] { caches[0].stop.make_pending(); });
   EXPECT_EQ(s0.message, "STRE11: hardening by points without a yield curve (element 100)");
   tk::card_deck deck1("");
   const auto s1 = tk::catch_stop([&] { caches[1].stop.make_pending(); });
-  EXPECT_EQ(s1.message, "STRE11: the user-defined shell model of the BST shell is not available yet (element 101)");
+  EXPECT_EQ(s1.message, "STRE11: hardening by points without a yield curve (element 201)");
   // once made, nothing is left
   EXPECT_FALSE(tk::catch_stop([&] { caches[0].stop.make_pending(); }).stopped);
 }
