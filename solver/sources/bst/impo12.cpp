@@ -23,9 +23,9 @@
 #include "input/lispa0.h"
 #include "input/runend.h"
 #include "mainp/gvar_db.h"
+#include "mainp/import.h"
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
-#include "remesh/meshmo_db.h"
 
 namespace vosk::ele12_db {
 
@@ -71,16 +71,6 @@ void read_x4(ele12& e) {
   r.reals(e.gausv.data(), e.gausv.size());
 }
 
-// The label rule of the import: FROM numbers the set's nodes by their
-// position in the file's node list, ADD shifts every label.
-int renumbered(int label) {
-  if (!gvar_db::renum) return label;
-  if (!gvar_db::seque) return label + gvar_db::lab1;
-  for (int p = 1; p <= meshmo_db::numpo && p <= meshmo_db::nodset.size(); ++p)
-    if (meshmo_db::nodset(p) == label) return p + gvar_db::lab1;
-  return label;
-}
-
 // The section of this model that the file's section number maps to.
 mat_dba::section& mapped_section(int file_secno, int& position) {
   const imat& snn = mat_dba::snn;
@@ -111,7 +101,7 @@ void new_elements(int nelem, ele12_list& list, int iwrit) {
     ele12 e = new_ele12();
     e.numel = x.numel;
     int corner[3];
-    for (int v = 0; v < 3; ++v) corner[v] = renumbered(x.lnods[v]);
+    for (int v = 0; v < 3; ++v) corner[v] = import_label(x.lnods[v]);
     if (iwrit > 0)
       listing(fmt::I(e.numel, 7) + fmt::I(x.secno, 3) + fmt::I(corner[0], 7) + fmt::I(corner[1], 7) +
               fmt::I(corner[2], 7));
