@@ -64,13 +64,7 @@ void arisi0(int& naris, int iwrit, std::string& actio) {
   std::unique_ptr<nar_nod> head;
   nar_nod* tail = nullptr;
   ini_nar(head, tail);
-  auto append = [&](int slave, int mast01, int mast02) {
-    auto rec = std::make_unique<nar_nod>();
-    rec->slave = slave;
-    rec->mast01 = mast01;
-    rec->mast02 = mast02;
-    add_nar(std::move(rec), head, tail);
-  };
+  auto append = [&](int slave, int mast01, int mast02) { add_nar(slave, mast01, mast02, head, tail); };
   if (c_input::exists("ADD")) {
     out("");
     out("   Kept from the previous strategy nodes slaved to arista.");

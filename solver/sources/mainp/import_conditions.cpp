@@ -52,13 +52,7 @@ void impnar(bool narin) {
   std::unique_ptr<nar_nod> head;
   nar_nod* tail = nullptr;
   ini_nar(head, tail);
-  auto append = [&](int slave, int mast01, int mast02) {
-    auto rec = std::make_unique<nar_nod>();
-    rec->slave = slave;
-    rec->mast01 = mast01;
-    rec->mast02 = mast02;
-    add_nar(std::move(rec), head, tail);
-  };
+  auto append = [&](int slave, int mast01, int mast02) { add_nar(slave, mast01, mast02, head, tail); };
   // The model's hanging nodes first, in their order.
   const int old = nardat.allocated() ? int(std::min<std::ptrdiff_t>(kinc_db::naris, nardat.size(2))) : 0;
   for (int j = 1; j <= old; ++j) append(nardat(1, j), nardat(2, j), nardat(3, j));

@@ -66,6 +66,14 @@ void add_nar(std::unique_ptr<nar_nod> rec, std::unique_ptr<nar_nod>& head, nar_n
   tail = p;
 }
 
+void add_nar(int slave, int mast01, int mast02, std::unique_ptr<nar_nod>& head, nar_nod*& tail) {
+  auto rec = std::make_unique<nar_nod>();
+  rec->slave = slave;
+  rec->mast01 = mast01;
+  rec->mast02 = mast02;
+  add_nar(std::move(rec), head, tail);
+}
+
 void store_nar(std::unique_ptr<nar_nod>& head) {
   int n = 0;
   for (const nar_nod* p = head.get(); p; p = p->next.get()) {

@@ -41,6 +41,8 @@ inline int arisfi_warnings = 0;
 void ini_nar(std::unique_ptr<nar_nod>& head, nar_nod*& tail);  // an empty list
 // Appends rec at the tail (its next cleared).
 void add_nar(std::unique_ptr<nar_nod> rec, std::unique_ptr<nar_nod>& head, nar_nod*& tail);
+// Appends a new record of the slave and its two masters.
+void add_nar(int slave, int mast01, int mast02, std::unique_ptr<nar_nod>& head, nar_nod*& tail);
 // Copies the list in order into the columns of nardat (already sized) and
 // frees the records; head is left empty.
 void store_nar(std::unique_ptr<nar_nod>& head);

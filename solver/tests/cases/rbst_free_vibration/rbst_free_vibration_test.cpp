@@ -6,35 +6,8 @@
 // = 417.71.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <numbers>
-#include <string>
-#include <vector>
-
-#include "testkit/result_files.h"
-#include "testkit/run_vosk.h"
-#include "testkit/testkit.h"
-
-namespace tk = vosk::testkit;
-namespace rs = vosk::testkit::results;
+#include "cases/strip_vibration.h"
 
 TEST(RbstFreeVibration, TheTipSwingsAtTheFirstBendingFrequency) {
-  tk::tmpdir dir;
-  tk::spit(dir.file("job.dat"), tk::slurp(std::string(VOSK_CASES_DIR) + "/rbst_free_vibration/strip.dat"));
-  const tk::run_result r = tk::run_vosk({"job.dat"}, dir.path().string());
-  ASSERT_EQ(r.status, 0) << r.screen;
-
-  const double len = 100.0, t = 5.0, e = 210000.0, rho = 7.85e-9;
-  const double f1 = 1.875 * 1.875 / (2 * std::numbers::pi * len * len) * std::sqrt(e * t * t / (12 * rho));
-  const rs::history h = rs::read_history(dir.file("job.@1.p11"));
-  ASSERT_EQ(h.labels, (std::vector<int>{41}));
-  // The tip starts at rest in place moving up: its next upward zero crossing
-  // ends the first period.
-  std::vector<double> ups;
-  for (std::size_t k = 1; k < h.times.size(); ++k) {
-    const double w0 = h.values[k - 1][2], w1 = h.values[k][2];
-    if (w0 < 0.0 && w1 >= 0.0) ups.push_back(h.times[k - 1] + (h.times[k] - h.times[k - 1]) * w0 / (w0 - w1));
-  }
-  ASSERT_EQ(ups.size(), 1u);
-  EXPECT_NEAR(1.0 / ups[0], f1, 0.03 * f1);
+  vosk::testkit::expect_first_bending_frequency("rbst_free_vibration");
 }
