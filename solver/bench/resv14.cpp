@@ -28,6 +28,7 @@
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
+#include "dome_sheet.h"
 #include "sheet_grid.h"
 #include "shell_models.h"
 
@@ -42,31 +43,7 @@ ele14_set* bench_set = nullptr;
 
 void build() {
   if (bench_set) return;
-  const int npoin = (nx + 1) * (ny + 1);
-  ctrl_db::npoin = npoin;
-  npo_db::coord = rmat(3, npoin);
-  npo_db::coora = rmat(3, npoin);
-  npo_db::resid = rmat(3, npoin);
-  npo_db::iffix = ivec(npoin);
-  npo_db::iffix = 0;
-  npo_db::ifpre = imat(3, npoin);
-  npo_db::ifpre = 1;
-  npo_db::coorb = rmat(3, npoin);
-  npo_db::coort = rmat(3, npoin);
-  npo_db::ifact = ivec(npoin);
-  const double h = 1.0;
-  for (int j = 0; j <= ny; ++j)
-    for (int i = 0; i <= nx; ++i) {
-      const int n = j * (nx + 1) + i + 1;
-      const double x = i * h, y = j * h;
-      npo_db::coord(1, n) = x;
-      npo_db::coord(2, n) = y;
-      npo_db::coord(3, n) = 0.0;
-      // Stretched by 2 % and bent into a shallow dome.
-      npo_db::coora(1, n) = 1.02 * x;
-      npo_db::coora(2, n) = 1.01 * y;
-      npo_db::coora(3, n) = 0.01 * std::sin(0.05 * x) * std::sin(0.05 * y) * 10.0;
-    }
+  bench::dome_sheet_nodes(nx, ny);
 
   bench::add_shell2(bench::add_mises(1, 200.0), 5.0e-4);
 

@@ -26,6 +26,7 @@
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
 #include "rbst/ele15_db.h"
+#include "dome_sheet.h"
 #include "sheet_grid.h"
 #include "shell_models.h"
 
@@ -41,26 +42,8 @@ ele15_set* bench_set = nullptr;
 
 void build() {
   if (bench_set) return;
-  const int npoin = (nx + 1) * (ny + 1);
-  ctrl_db::npoin = npoin;
-  npo_db::coord = rmat(3, npoin);
-  npo_db::coora = rmat(3, npoin);
-  npo_db::resid = rmat(3, npoin);
-  npo_db::iffix = ivec(npoin);
-  npo_db::ifpre = imat(3, npoin);
-  npo_db::ifpre = 1;
-  npo_db::label = ivec(npoin);
-  for (int j = 0; j <= ny; ++j)
-    for (int i = 0; i <= nx; ++i) {
-      const int n = bench::grid_node(nx, i, j);
-      const double x = i, y = j;
-      npo_db::label(n) = n;
-      npo_db::coord(1, n) = x;
-      npo_db::coord(2, n) = y;
-      npo_db::coora(1, n) = 1.02 * x;
-      npo_db::coora(2, n) = 1.01 * y;
-      npo_db::coora(3, n) = 0.1 * std::sin(0.05 * x) * std::sin(0.05 * y);
-    }
+  bench::dome_sheet_nodes(nx, ny);
+
   // An elastic material: the RBST resultants come from the section.
   mat_dba::mater& m = bench::add_mises(1, 200.0);
   m.matdef(3) = 1;
