@@ -28,10 +28,6 @@ namespace vosk::ele14_db {
 
 namespace {
 
-void lbst_inig_line(std::string_view line) {
-  if (fio::write_line(lispa0::lures, line) != 0) runen2("");
-}
-
 // The value of keyword word on the current card, else the number at
 // position pos.
 double lbst_inig_value(std::string_view word, int pos) {
@@ -57,10 +53,10 @@ ele14* lbst_inig_find(ele14* heade, int nelem, ele14* start, int label) {
 // it in the circular order.
 ele14& lbst_inig_element(ele14* heade, int nelem, ele14*& after, int iwrit) {
   const int label = int(lbst_inig_value("NUMEL", 1));
-  if (iwrit > 0) lbst_inig_line(fmt::I(label, 8));
+  if (iwrit > 0) wline(lispa0::lures, fmt::I(label, 8));
   ele14* e = lbst_inig_find(heade, nelem, after, label);
   if (!e) {
-    lbst_inig_line(" element label not found " + fmt::I(label, 6));
+    wline(lispa0::lures, " element label not found " + fmt::I(label, 6));
     runend("INIG14: Element label not found !!.");
   }
   after = e->next ? e->next.get() : heade;
@@ -91,7 +87,7 @@ void lbst_inig_layer(ele14& e, int l, int first, const char* const* names, int i
   if (iwrit > 0) {
     std::string line = fmt::X(8) + fmt::I(l, 2);
     for (double x : v) line += fmt::E(x, 15, 5);
-    lbst_inig_line(line);
+    wline(lispa0::lures, line);
   }
 }
 
@@ -115,9 +111,9 @@ void inig14(ele14* heade, int nelem, int iwrit, int& plstr, bool /*nonrg*/) {
   static constexpr const char* stress_words[] = {"LAYER", "SXX", "SYY", "SXY", "EFPST"};
   if (iwrit > 0) {
     if (intern)
-      lbst_inig_line(" ELEMENT LAY     EPXX" + fmt::X(11) + "EPYY" + fmt::X(11) + "EPXY" + fmt::X(11) + "EFPST");
+      wline(lispa0::lures, " ELEMENT LAY     EPXX" + fmt::X(11) + "EPYY" + fmt::X(11) + "EPXY" + fmt::X(11) + "EFPST");
     else
-      lbst_inig_line(" ELEMENT LAY     SXX" + fmt::X(12) + "SYY" + fmt::X(12) + "SXY" + fmt::X(12) + "EFPST");
+      wline(lispa0::lures, " ELEMENT LAY     SXX" + fmt::X(12) + "SYY" + fmt::X(12) + "SXY" + fmt::X(12) + "EFPST");
   }
   ele14* after = nullptr;  // where the search for the next label starts
   for (;;) {

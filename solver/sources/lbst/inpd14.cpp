@@ -26,11 +26,6 @@ namespace vosk::ele14_db {
 
 namespace {
 
-// Listing lines of the set input; a failed write stops the run.
-void lbst_listing(std::string_view line) {
-  if (fio::write_line(lispa0::lures, line) != 0) runen2("");
-}
-
 // Card numbers are reals; labels, codes and counts are their integer parts.
 int lbst_whole(int k) { return int(lispa0::param(k)); }
 
@@ -45,9 +40,9 @@ void reset() {
 // then with six the patch nodes across sides 1, 2, 3) and the angle.
 void elmd14(int& nelem, std::unique_ptr<ele14>& heade, ele14*& taile, int iwrit, int nnode) {
   if (iwrit == 1) {
-    lbst_listing("");
-    lbst_listing("");
-    lbst_listing("      ELEMENT     MAT       NODE NUMBERS           angle");
+    wline(lispa0::lures, "");
+    wline(lispa0::lures, "");
+    wline(lispa0::lures, "      ELEMENT     MAT       NODE NUMBERS           angle");
   }
   int osec = -1;  // section number of the previous card
   int nlayr = 0, nvar = 0, matno = 0;
@@ -79,7 +74,7 @@ void elmd14(int& nelem, std::unique_ptr<ele14>& heade, ele14*& taile, int iwrit,
         line = fmt::I(e->numel, 8) + fmt::I(isec, 4);
         for (int i = 1; i <= 6; ++i) line += fmt::I(e->lnods(i), 6);
       }
-      lbst_listing(line + fmt::F(e->angle, 14, 4));
+      wline(lispa0::lures, line + fmt::F(e->angle, 14, 4));
     }
 
     // A vertex must name a node, or the element would carry 0 as a node of
@@ -187,9 +182,9 @@ void lbst_control_card(ele14_set& set, int& nreqs, int& nnode) {
   if (c_input::exists("LOCAL", pos)) {
     set.locax = int(lispa0::param(pos));
     if (set.locax < 1 || set.locax > 3) {
-      lbst_listing("");
-      lbst_listing("     Error in the definition of local system");
-      lbst_listing("     Invalid axis: " + fmt::I(set.locax, 3) + " Default value used (3)");
+      wline(lispa0::lures, "");
+      wline(lispa0::lures, "     Error in the definition of local system");
+      wline(lispa0::lures, "     Invalid axis: " + fmt::I(set.locax, 3) + " Default value used (3)");
       set.locax = 3;
     }
   }
@@ -203,7 +198,7 @@ void lbst_control_card(ele14_set& set, int& nreqs, int& nnode) {
         "     NODES in CONNS  (NNODE) =" + fmt::I(nnode, 10), std::string(),
         "     USE G-L strains (SMALL) =" + fmt::L(small, 10), std::string(),
         "     Mesh is regular (REGUL) =" + fmt::L(regular, 10), std::string()})
-    lbst_listing(line);
+    wline(lispa0::lures, line);
 }
 
 // Every requested history label must be carried by an element of the set.

@@ -16,10 +16,6 @@ namespace vosk::ele13_db {
 
 namespace {
 
-void nbst_listing(std::string_view line) {
-  if (fio::write_line(lispa0::lures, line) != 0) runen2("");
-}
-
 int nbst_whole(int k) { return int(lispa0::param(k)); }
 
 }  // namespace
@@ -29,9 +25,9 @@ int nbst_whole(int k) { return int(lispa0::param(k)); }
 // warning comes again each time a warned section returns.
 void elmd13(int& nelem, std::unique_ptr<ele13>& heade, ele13*& taile, int iwrit, int shear) {
   if (iwrit == 1) {
-    nbst_listing("");
-    nbst_listing("");
-    nbst_listing("      ELEMENT     MAT       NODE NUMBERS           angle");
+    wline(lispa0::lures, "");
+    wline(lispa0::lures, "");
+    wline(lispa0::lures, "      ELEMENT     MAT       NODE NUMBERS           angle");
   }
   int osec = -1;
   rf_card_section sec;
@@ -57,7 +53,7 @@ void elmd13(int& nelem, std::unique_ptr<ele13>& heade, ele13*& taile, int iwrit,
     if (iwrit == 1) {
       std::string line = fmt::I(e->numel, 13) + fmt::I(isec, 8);
       for (int i = 1; i <= 3; ++i) line += fmt::I(e->lnods(i), 7);
-      nbst_listing(line + fmt::F(e->angle, 14, 7));
+      wline(lispa0::lures, line + fmt::F(e->angle, 14, 7));
     }
     for (int i = 1; i <= 3; ++i) e->lnods(i) = rf_vertex_node(e->lnods(i), e->numel, "ELMD13");
     e->stres.allocate(3, sec.nlayr);

@@ -12,14 +12,6 @@
 
 namespace vosk::ele15_db {
 
-namespace {
-
-void toar15_out(std::string_view line) {
-  if (fio::write_line(lispa0::lures, line) != 0) runen2("");
-}
-
-}  // namespace
-
 void toar15(ele15_set& set) {
   std::vector<ele15>& el = set.elems;
   const int n = int(el.size());
@@ -47,7 +39,7 @@ void toar15(ele15_set& set) {
     }
   }
 
-  toar15_out(" Extended nodal connectivities for Element type RBST");
+  wline(lispa0::lures, " Extended nodal connectivities for Element type RBST");
   // Neighbours: side i of e (from p to q) is side j of a later element
   // walked from q to p.
   for (int ie = 1; ie < n; ++ie) {
@@ -79,7 +71,7 @@ void toar15(ele15_set& set) {
     std::string line = fmt::I(e.numel, 7) + fmt::I(e.matno, 4);
     for (int v = 1; v <= 3; ++v) line += fmt::I(npo_db::label(e.lnods(v)), 6);
     for (int k = 1; k <= 3; ++k) line += fmt::I(e.si(k) ? e.si(k)->numel : 0, 6);
-    toar15_out(line);
+    wline(lispa0::lures, line);
   }
 }
 

@@ -17,10 +17,6 @@ namespace vosk::ele15_db {
 
 namespace {
 
-void rbst_out(std::string_view line) {
-  if (fio::write_line(lispa0::lures, line) != 0) runen2("");
-}
-
 int rbst_int(int k, const char* who) { return c_input::card_integer(lispa0::param(k), who); }
 
 // The internal number of a node label of a card; a label that names no node
@@ -36,9 +32,9 @@ int rbst_node(int label, const char* what) {
 void elmd15(int& nelem, ele15_set& set, int iwrit) {
   if (npo_db::coord.size(1) < 3) runend("ELMD15: RBST ELEMENTS NEED THREE COORDINATE DIMENSIONS (NDIME = 3)");
   if (iwrit == 1) {
-    rbst_out("");
-    rbst_out("");
-    rbst_out("      ELEMENT     MAT       NODE NUMBERS           angle");
+    wline(lispa0::lures, "");
+    wline(lispa0::lures, "");
+    wline(lispa0::lures, "      ELEMENT     MAT       NODE NUMBERS           angle");
   }
   bool have_section = false;
   int secno = 0, matno = 0, nvare = 0, nlayr = 0;
@@ -70,7 +66,7 @@ void elmd15(int& nelem, ele15_set& set, int iwrit) {
     for (int v = 1; v <= 3; ++v) e.lnods(v) = rbst_int(2 + v, "ELMD15");
     e.angle = lispa0::param(6);
     if (iwrit == 1)
-      rbst_out(fmt::I(e.numel, 15) + fmt::I(secno, 8) + fmt::I(e.lnods(1), 7) + fmt::I(e.lnods(2), 7) +
+      wline(lispa0::lures, fmt::I(e.numel, 15) + fmt::I(secno, 8) + fmt::I(e.lnods(1), 7) + fmt::I(e.lnods(2), 7) +
                fmt::I(e.lnods(3), 7) + fmt::F(e.angle, 14, 4));
     for (int v = 1; v <= 3; ++v) e.lnods(v) = rbst_node(e.lnods(v), "AN ELEMENT");
     if (nvare > 0) e.gausv.allocate(nvare, nlayr);
@@ -82,14 +78,14 @@ void elmd15(int& nelem, ele15_set& set, int iwrit) {
 void elmd15r(int& nrf, ele15_set& set, int iwrit) {
   c_input::listen("ELMD15");
   if (!c_input::exists("REINFO")) {
-    rbst_out("  No reinforcement for the set of elements ");
+    wline(lispa0::lures, "  No reinforcement for the set of elements ");
     c_input::backs = true;
     return;
   }
   if (iwrit == 1) {
-    rbst_out("");
-    rbst_out("");
-    rbst_out("      ELEMENT   MAT    NODE NUMBERS ");
+    wline(lispa0::lures, "");
+    wline(lispa0::lures, "");
+    wline(lispa0::lures, "      ELEMENT   MAT    NODE NUMBERS ");
   }
   bool have_section = false;
   int secno = 0, matno = 0;
@@ -113,7 +109,7 @@ void elmd15r(int& nrf, ele15_set& set, int iwrit) {
     r->lnods(1) = rbst_int(3, "ELMD15");
     r->lnods(2) = rbst_int(4, "ELMD15");
     if (iwrit == 1)
-      rbst_out(fmt::I(r->numel, 15) + fmt::I(secno, 5) + fmt::I(r->lnods(1), 7) + fmt::I(r->lnods(2), 7));
+      wline(lispa0::lures, fmt::I(r->numel, 15) + fmt::I(secno, 5) + fmt::I(r->lnods(1), 7) + fmt::I(r->lnods(2), 7));
     for (int k = 1; k <= 2; ++k) r->lnods(k) = rbst_node(r->lnods(k), "A REINFORCEMENT BAR");
     // A bar carries load only through the elements whose side it is.
     bool on_side = false;

@@ -52,10 +52,6 @@ void o15_put(int unit, const fio::record& r) {
   if (fio::write_record(unit, r) != 0) runen2("");
 }
 
-void o15_line(std::string_view line) {
-  if (fio::write_line(lispa0::lures, line) != 0) runen2("");
-}
-
 std::array<double, 8> o15_values(const ele15_set& set, int o, bool convert) {
   std::array<double, 8> v{};
   for (int k = 0; k < 8; ++k) v[std::size_t(k)] = set.stint(k + 1, o);
@@ -145,11 +141,11 @@ void outd15(bool flag1, bool flag2, const ele15_set& set, int iwrit, double ttim
   if (!flag2) return;
 
   if (iwrit == 1) {
-    o15_line("     STRESSES FOR SHELL ELEMENTS");
-    o15_line("");
+    wline(lispa0::lures, "     STRESSES FOR SHELL ELEMENTS");
+    wline(lispa0::lures, "");
     std::string head = "   ELEM   N-XX";
     for (const char* w : {"N-YY", "N-XY", "M-XX", "M-YY", "M-XY", "Q-X ", "Q-Y ", "Th-rat"}) head += fmt::X(9) + w;
-    o15_line(head);
+    wline(lispa0::lures, head);
   }
   int matno = -1;
   bool plastic = false;
@@ -170,21 +166,21 @@ void outd15(bool flag1, bool flag2, const ele15_set& set, int iwrit, double ttim
     if (iwrit == 1) {
       std::string line = fmt::I(e.numel, 7);
       for (double x : v) line += fmt::E(x, 12, 4);
-      o15_line(line + fmt::E(e.lb, 12, 4));
+      wline(lispa0::lures, line + fmt::E(e.lb, 12, 4));
     }
   }
   if (set.bars.empty()) return;
   if (iwrit == 1) {
-    o15_line("     STRESSES FOR REINFORCED ELEMENTS");
-    o15_line("");
-    o15_line("   ELEM     N" + fmt::X(10) + "M" + fmt::X(12) + "T");
+    wline(lispa0::lures, "     STRESSES FOR REINFORCED ELEMENTS");
+    wline(lispa0::lures, "");
+    wline(lispa0::lures, "   ELEM     N" + fmt::X(10) + "M" + fmt::X(12) + "T");
   }
   for (const auto& b : set.bars) {
     r.clear();
     r.reals(b->stint.data(), 3).r8(0.0).r8(0.0).r8(0.0);
     o15_put(o15_results_unit, r);
     if (iwrit == 1)
-      o15_line(fmt::I(b->numel, 7) + fmt::E(b->stint(1), 12, 4) + fmt::E(b->stint(2), 12, 4) +
+      wline(lispa0::lures, fmt::I(b->numel, 7) + fmt::E(b->stint(1), 12, 4) + fmt::E(b->stint(2), 12, 4) +
                fmt::E(b->stint(3), 12, 4));
   }
 }
