@@ -116,7 +116,7 @@ TEST(SurfaceCurvature, SphereEdgesAndThreadedRefresh) {
       x.push_back({rad * u / len, rad * v / len, rad * rad / len});
     }
   std::vector<tk::tri3> tris;
-  const auto id = [n](int i, int j) { return j * n + i + 1; };
+  const auto id = [&](int i, int j) { return j * n + i + 1; };
   for (int j = 0; j + 1 < n; ++j)
     for (int i = 0; i + 1 < n; ++i) {
       tris.push_back({id(i, j), id(i + 1, j), id(i + 1, j + 1)});

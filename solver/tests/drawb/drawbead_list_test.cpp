@@ -42,7 +42,8 @@ struct DrawbeadList : ::testing::Test {
 }  // namespace
 
 TEST_F(DrawbeadList, SearchAndDeleteKeepHeadAndTail) {
-  db3pair_db *anter = &*db3_db::new_db3(), *posic = anter;
+  const auto start = db3_db::new_db3();  // a pair the search must not keep
+  db3pair_db *anter = start.get(), *posic = anter;
   bool found = true;
   db3_db::srch_db3pair(db3_db::headp, anter, posic, "A", found);
   EXPECT_FALSE(found);

@@ -108,7 +108,7 @@ TEST_F(LoadVectors, FactorCurvePointLoadsAndFixedDegreesOfFreedom) {
 
 TEST_F(LoadVectors, WithoutEchoOnlyTheSetsAreListed) {
   outp_db::iwrit = 0;
-  point(add_set("L1", 1.0), 10, {1.0});
+  point(add_set("L1", 1.0), 10, {{1.0}});
   run();
   const std::vector<std::string> l = deck.listing();
   EXPECT_TRUE(has_line(l, "  L O A D   A P P L I E D   I N   T H E   P R E S E N T   S T R A T E G Y"));
@@ -177,7 +177,7 @@ TEST(LoadVectorsStop, ALoadOnANodeThatDoesNotExistStops) {
     add_curve("C0");
     loa_db::loa_set& s = add_set("BAD", 1.0);
     if (std::string(r.kind) == "point") {
-      point(s, 99, {1.0});
+      point(s, 99, {{1.0}});
     } else if (std::string(r.kind) == "edge") {
       auto e = std::make_unique<loa_db::edg_nod>();
       e->nn2 = 2;
