@@ -3,27 +3,22 @@
 
 #include <cmath>
 
+#include "auxil/vector_helpers.h"
+
 namespace vosk::rf_patch {
 
 namespace {
 
+// Normalises v; returns its former length (a zero vector stays zero).
+inline double rfp_unit(double* v) {
+  double m = 0.0;
+  vecuni(3, v, m);
+  return m;
+}
+
 inline const double* rfp_col(const double* m, int j) { return m + 3 * (j - 1); }
 
 inline double rfp_dot(const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
-
-inline void rfp_cross(const double* u, const double* v, double* w) {
-  w[0] = u[1] * v[2] - u[2] * v[1];
-  w[1] = u[2] * v[0] - u[0] * v[2];
-  w[2] = u[0] * v[1] - u[1] * v[0];
-}
-
-// Normalises v; returns its former length (a zero vector stays zero).
-inline double rfp_unit(double* v) {
-  const double m = std::sqrt(rfp_dot(v, v));
-  if (m > 0.0)
-    for (int i = 0; i < 3; ++i) v[i] /= m;
-  return m;
-}
 
 // The side's vertices: side k runs from hh(3, k) to hh(2, k).
 inline constexpr int rfp_hh(int r, int k) {
@@ -47,13 +42,13 @@ void local_axes(const double* n, int locax, double* t1, double* t2) {
   if (1.0 - n[locax - 1] * n[locax - 1] < 1.0e-5) {
     double en[3] = {0.0, 0.0, 0.0};
     en[locax % 3] = 1.0;
-    rfp_cross(n, en, t2);
+    vecpro(n, en, t2);
   } else {
     const double p = n[locax - 1];
     for (int i = 0; i < 3; ++i) t2[i] = ek[i] - p * n[i];
   }
   rfp_unit(t2);
-  rfp_cross(t2, n, t1);
+  vecpro(t2, n, t1);
 }
 
 void axep(const double* x, fvec<double, 3>& a, fvec<double, 3>& b, fmat3<double, 3, 3, 2>& c,
@@ -67,7 +62,7 @@ void axep(const double* x, fvec<double, 3>& a, fvec<double, 3>& b, fmat3<double,
     l[2][i] = x[3 + i] - x[i];
   }
   double n[3];
-  rfp_cross(l[0], l[1], n);
+  vecpro(l[0], l[1], n);
   area2[0] = std::sqrt(rfp_dot(n, n));
   if (area2[0] == 0.0) {
     stop(0, rfp_col(x, 1), rfp_col(x, 2), rfp_col(x, 3));
@@ -111,7 +106,7 @@ void axep(const double* x, fvec<double, 3>& a, fvec<double, 3>& b, fmat3<double,
       m1[i] = q[i] - r[i];
       m2[i] = p[i] - q[i];
     }
-    rfp_cross(m1, m2, np);
+    vecpro(m1, m2, np);
     area2[k] = std::sqrt(rfp_dot(np, np));
     if (area2[k] == 0.0) {
       stop(k, p, r, q);
@@ -137,13 +132,13 @@ void axep(const double* x, fvec<double, 3>& a, fvec<double, 3>& b, fmat3<double,
         g2[i] += x[3 * (j - 1) + i] * rfp_nd[k - 1][1][j - 1];
       }
     double m[3], w[3], tp[3], sp[3];
-    rfp_cross(g1, g2, m);
+    vecpro(g1, g2, m);
     rfp_unit(m);
-    rfp_cross(n, m, w);
+    vecpro(n, m, w);
     const double lw = rfp_unit(w);
     if (lw > 1.0e-4) {
       double u[3];
-      rfp_cross(m, w, u);
+      vecpro(m, w, u);
       const double wt = rfp_dot(w, tt), ws = rfp_dot(w, ss);
       for (int i = 0; i < 3; ++i) {
         tp[i] = wt * w[i] - ws * u[i];
@@ -152,9 +147,9 @@ void axep(const double* x, fvec<double, 3>& a, fvec<double, 3>& b, fmat3<double,
     } else if (lw <= 1.0e-12) {
       for (int i = 0; i < 3; ++i) tp[i] = tt[i], sp[i] = ss[i];
     } else {
-      rfp_cross(m, tt, sp);
+      vecpro(m, tt, sp);
       rfp_unit(sp);
-      rfp_cross(sp, m, tp);
+      vecpro(sp, m, tp);
     }
     if (angle != 0.0) {
       double r1[3], r2[3];

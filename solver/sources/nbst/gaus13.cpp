@@ -65,7 +65,7 @@ std::string g13xyz(const double* v) { return fmt::E(v[0], 15, 5) + fmt::E(v[1], 
 // Twice the area of the element (k = 0) or of the neighbour across side k
 // is 0: the corners to the run log, then the stop.
 void g13degenerate(int k, const double* p, const double* u, const double* q) {
-  wline(55, k == 0 ? "ERROR: AREA2 == 0 " : "ERROR: AREA2 == 0, side element: " + fmt::I(k + 1, 5));
+  wline(55, k == 0 ? fmt::ld("ERROR: AREA2 == 0 ") : fmt::ld("ERROR: AREA2 == 0, side element: ", k + 1));
   for (const double* v : {p, u, q}) wline(55, g13xyz(v));
   runen3("AXEP13: WRONG ELEMENT DEFINITION   ");
 }
@@ -145,11 +145,7 @@ void g13hanging(ele13& e, int k, const rmat& coor, const ivec& iffix, double thi
     double pt[3];
     for (int d = 0; d < 3; ++d) pt[d] = coor(d + 1, vert) + sg * u[d];
     double xi = start[m][0], eta = start[m][1], shape[4];
-    for (int it = 0; it < 10; ++it) {  // Newton steps to the projection
-      const double x0 = xi, e0 = eta;
-      projq4(pt, y, xi, eta, shape, false);
-      if (std::abs(xi - x0) + std::abs(eta - e0) < 1.0e-12) break;
-    }
+    projq4_solve(pt, y, xi, eta, shape);
     e.cd(m + 1, 1, k) = xi;
     e.cd(m + 1, 2, k) = eta;
   }
@@ -247,6 +243,7 @@ void gaus13(ele13_set& elset, const rmat& coord, const rmat& /*coora*/, const iv
   // Pass 1: geometry of every element, raw side stiffnesses and weights.
   g13sec sec;
   int osec = -1;
+  bool bad = false;
   for (ele13* e = elset.head.get(); e; e = e->next.get()) {
     if (e->matno != osec) {
       sec.load(e->matno);
@@ -261,6 +258,7 @@ void gaus13(ele13_set& elset, const rmat& coord, const rmat& /*coora*/, const iv
     e->area1 = area2(1) / 2.0;
     if (!(e->area1 > 0.0)) {
       nega13(e->numel, e->area1, istop);
+      bad = true;
       continue;
     }
     double n[3], len = 0.0;
@@ -296,7 +294,7 @@ void gaus13(ele13_set& elset, const rmat& coord, const rmat& /*coora*/, const iv
     }
   }
   // A set with a degenerate element keeps no half-made geometry.
-  if (istop == 1) return;
+  if (bad) return;
 
   // Pass 2: the branching sides.
   int ns = 0;
