@@ -228,6 +228,7 @@ void surf05(const imat& lnods, int nelem, int nnode) {
     g = h;
   }
 
+  if (!surf_db::surfa) surf_db::surfa = surf_db::new_srf();
   cont_srf& s = *surf_db::surfa;
   surf_db::delete_seg(s.head, s.tail);
   int nseg = 0;
