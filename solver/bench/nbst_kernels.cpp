@@ -52,17 +52,9 @@ BENCHMARK(membrane_and_bending)->Arg(0)->Arg(1);
 
 // A side of three sheets along z, at 0, 120 and 240 degrees.
 struct nbst_bench_side {
-  std::unique_ptr<sideb> s = std::make_unique<sideb>();
+  std::unique_ptr<sideb> s = new_sideb(3, 1, 2);
   rmat x = rmat(3, 5);
   nbst_bench_side() {
-    s->nn = 3;
-    s->lnods.allocate(span_t(-1, 3));
-    s->alph0.allocate(3);
-    s->gamma.allocate(3);
-    s->fc.allocate(3, 3);
-    s->c.allocate(3, 3);
-    s->bb.allocate(3, span_t(-1, 3));
-    s->lnods(-1) = 1, s->lnods(0) = 2;
     x(3, 2) = 2.0;
     for (int j = 1; j <= 3; ++j) {
       s->lnods(j) = j == 2 ? -(2 + j) : 2 + j;

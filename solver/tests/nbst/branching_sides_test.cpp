@@ -33,21 +33,6 @@ struct br_list {
   }
 };
 
-// A side record of nn elements on nodes 1 (lnods(-1)) and 2 (lnods(0)).
-std::unique_ptr<sideb> br_side(int nn) {
-  auto s = std::make_unique<sideb>();
-  s->nn = nn;
-  s->lnods.allocate(span_t(-1, nn));
-  s->lnods(-1) = 1;
-  s->lnods(0) = 2;
-  s->alph0.allocate(nn);
-  s->gamma.allocate(nn);
-  s->fc.allocate(nn, nn);
-  s->c.allocate(3, nn);
-  s->bb.allocate(3, span_t(-1, nn));
-  return s;
-}
-
 // Three sheets around the side from (0, 0, 0) to (0, 0, len): sheet j's
 // opposite node 2 + j at distance rad[j] in direction phi[j] at mid-height,
 // its height vector from the side's mid-point (weights -1/2, -1/2, 1), so
@@ -56,7 +41,7 @@ struct br_fan {
   double len = 2.0;
   double rad[3] = {0.5, 0.8, 1.1};
   rmat x = rmat(3, 5);
-  std::unique_ptr<sideb> s = br_side(3);
+  std::unique_ptr<sideb> s = new_sideb(3, 1, 2);
 
   br_fan() {
     x(3, 2) = len;
@@ -176,7 +161,7 @@ TEST(NbstBranchingSides, AnglesJustBeyondHalfATurnWrap) {
 TEST(NbstBranchingSides, ExtendedPatchMatrix) {
   // Sides 1 and 3 regular, side 2 branching with three elements, the element
   // the second of them (lnods(5) = -2): nbn = 3 + 2 + 2 = 7.
-  auto s = br_side(3);
+  auto s = new_sideb(3, 1, 2);
   for (int k = -1; k <= 3; ++k)
     for (int d = 1; d <= 3; ++d) s->bb(d, k) = 0.1 * d + 0.01 * k;
   fvec<pside, 3> esi{};
