@@ -256,6 +256,15 @@ void inig14(ele14* heade, int nelem, int iwrit, int& plstr, bool nonrg);
 // DUMPIN: the set's restart records on unit 50.
 void dump14(const ele14_set& elset);
 
+// ---- export and import ----
+// EXPORT: the set's block of the export file, the binary records on unit 46
+// (ascii false) or the cards on unit 10; itask 1 adds the element state
+// (binary) or writes the blocks of internal and integrated values (cards).
+void expo14(const ele14_set& elset, bool ascii, int itask);
+// IMPORT: nelem element records from unit gvar_db::fimpo, appended to the
+// list or, with gvar_db::overw, taken by the list's elements in order.
+void impo14(int nelem, std::unique_ptr<ele14>& heade, ele14*& taile);
+
 // ---- queries ----
 // NODSET: meshmo_db::nodset gets the labels of the vertices of the first
 // nelem elements, each once, in increasing internal number.

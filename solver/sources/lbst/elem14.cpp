@@ -6,8 +6,8 @@
 // answered), and flag2 tells the caller whether a set matched (SNELEM
 // leaves it as it was). A word that is none of the tasks below does nothing.
 //
-// The tasks that would leave cards unread or report a result they do not
-// compute (EXPORT, REFINE) stop the run naming the task.
+// The task that would report a result it does not compute (REFINE) stops
+// the run naming it.
 #include "lbst/elem14.h"
 
 #include <string>
@@ -98,13 +98,15 @@ void lbst_move_set(const ele14_set& set, double disp, const double* vector) {
 }
 
 // One name-directed task on its set.
-void lbst_on_named(etask task, ele14_set& set, int* igrav, ivec* ivect, imat** lnod, double* disp,
-                   double* vector) {
+void lbst_on_named(etask task, ele14_set& set, int* istop, int* igrav, ivec* ivect, imat** lnod, bool* flag1,
+                   double* disp, double* vector) {
   imat* table = lnod ? *lnod : nullptr;
   switch (task) {
     case etask::REFINE:
-    case etask::EXPORT:
       lbst_not_available(task);
+    case etask::EXPORT:
+      ele14_db::expo14(set, flag1 && *flag1, istop ? *istop : 0);
+      break;
     case etask::INIGAU:
       ele14_db::inig14(set.head.get(), set.nelem, outp_db::iwrit, set.plstr, set.nonrg);
       break;
@@ -221,7 +223,7 @@ void elem14(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
     const bool match = trim(set->sname) == want;
     if (task != etask::SNELEM) found = match;
     if (!match) continue;
-    lbst_on_named(task, *set, igrav, ivect, lnod, disp, vector);
+    lbst_on_named(task, *set, istop, igrav, ivect, lnod, flag1, disp, vector);
     // MOVE_SET goes on to the next set, where the set found ends the walk.
     if (task != etask::MOVE_SET) return;
   }

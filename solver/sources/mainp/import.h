@@ -11,6 +11,10 @@
 
 namespace vosk {
 
+namespace mat_dba {
+struct section;
+}
+
 // One file of an IMPORT block, read on unit 70 + its position in the block.
 struct import_file {
   std::string els_name;  // the imported element set (30 characters)
@@ -66,6 +70,12 @@ fio::record_in import_record(int unit, std::string_view who);
 // label stays; with ADD it grows by lab1; with FROM a label found at
 // position p of meshmo_db::nodset becomes lab1 + p, one not found stays.
 int import_label(int label);
+
+// The section of this model that section number file_secno of an element
+// record maps to through the file's number table mat_dba::snn, and its
+// position in the section list. A number that no pair holds (or one mapped
+// to no section) stops the run naming who reads it.
+mat_dba::section& import_section(int file_secno, int& position, std::string_view who);
 
 // The hanging-node section of the file on unit gvar_db::fimpo: (nnar), then
 // nnar records (slave, master 1, master 2, slide code). With narin the nodes

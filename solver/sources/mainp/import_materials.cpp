@@ -262,4 +262,18 @@ void immtsc(int iunit, int nm, int ns, imat& mn, imat& sn) {
   if (ns > 0) set_psecs();
 }
 
+mat_dba::section& import_section(int file_secno, int& position, std::string_view who) {
+  const imat& snn = mat_dba::snn;
+  for (int j = 1; j <= snn.size(2); ++j) {
+    if (snn(1, j) != file_secno) continue;
+    bool found = false;
+    mat_dba::section* s = nullptr;
+    mat_dba::sect_search(snn(2, j), found, s, &position);
+    if (!found) break;
+    return *s;
+  }
+  runen3(std::string(who) + ": SECTION " + std::to_string(file_secno) +
+         " OF THE EXPORT FILE HAS NO SECTION IN THIS MODEL");
+}
+
 }  // namespace vosk

@@ -187,7 +187,6 @@ TEST_F(LbstDispatch, TasksOfOperationsNotBuiltStopNamingTheTask) {
     std::string name, message;
   };
   const row rows[] = {
-      {etask::EXPORT, "A", "ELEM14: TASK EXPORT OF LBST SETS IS NOT AVAILABLE"},
       {etask::REFINE, "A", "ELEM14: TASK REFINE OF LBST SETS IS NOT AVAILABLE"},
   };
   for (const row& r : rows) {
