@@ -5,9 +5,6 @@
 // a task returns at once when flag2 is already true (an earlier set or type
 // answered), and flag2 tells the caller whether a set matched (SNELEM
 // leaves it as it was). A word that is none of the tasks below does nothing.
-//
-// The task that would report a result it does not compute (REFINE) stops
-// the run naming it.
 #include "lbst/elem14.h"
 
 #include <string>
@@ -47,10 +44,6 @@ bool lbst_named_task(etask t) {
     default:
       return false;
   }
-}
-
-[[noreturn]] void lbst_not_available(etask task) {
-  runen3("ELEM14: TASK " + std::string(elemnt_word(task)) + " OF LBST SETS IS NOT AVAILABLE");
 }
 
 // Thickness (first real property) of the section at position matno.
@@ -102,8 +95,20 @@ void lbst_on_named(etask task, ele14_set& set, int* istop, int* igrav, ivec* ive
                    double* disp, double* vector) {
   imat* table = lnod ? *lnod : nullptr;
   switch (task) {
-    case etask::REFINE:
-      lbst_not_available(task);
+    case etask::REFINE: {
+      static const imat no_table;
+      static const ivec no_positions;
+      int newel = igrav ? *igrav : 0;
+      ele14_db::mrel14(set.nelem, newel, set.head, set.tail, table ? *table : no_table, ivect ? *ivect : no_positions,
+                       outp_db::iwrit, npo_db::coord, npo_db::coora, npo_db::label);
+      if (igrav) *igrav = newel;
+      set.nelem = newel;
+      set.lside = false;
+      set.gauss = false;
+      set.origl = true;
+      ele14_db::updatepelems14(set);
+      break;
+    }
     case etask::EXPORT:
       ele14_db::expo14(set, flag1 && *flag1, istop ? *istop : 0);
       break;
