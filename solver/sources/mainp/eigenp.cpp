@@ -20,9 +20,7 @@ void eigenp_data() {
   const std::string comment = "$------------------------------------";
   auto w = [](const std::string& line, std::size_t to = 0) { wline(unit, to ? pad(line, to) : line); };
   c_input::openfi(unit);
-  w("TITLE " + std::string(trim(ctrl_db::text)));
-  w("CONTROL: /");
-  w("         NDIME =" + fmt::I(ctrl_db::ndime, 2) + " /");
+  card_head(unit);
   w("         NDOFN =" + fmt::I(ctrl_db::ndofn, 2) + " /");
   if (ctrl_db::ndime == 2) w("         NTYPE =" + fmt::I(ctrl_db::ntype, 2) + " /");
   w("         NRENU =" + fmt::I(1, 2));
@@ -34,24 +32,15 @@ void eigenp_data() {
   if (eigwt) w("         EIGWRI           /", 35);
   w("         NORMAL =" + fmt::I(normv, 4), 32);
   solver_section(unit, {solty, fredu, nproc, idire, epcgs});
-  w("END_CONTROL", 37);
-  w(comment);
-  w("IMPORT     1", 37);
-  w(import_file_record());
-  w("END_IMPORT", 37);
-  w(comment);
+  import_section(unit);
   if (nfix > 0) {
     restraint_section(unit, fixsp, nfix);
     w(comment);
   }
-  w("EXPORT DATA", 27);
-  w("   ELM_SET : '" + std::string(trim(eignam)) + "'" + fmt::X(9));
-  w("   FILE : '" + sbf_name() + "_s'   /" + fmt::X(8));
-  for (const char* s : {"     TYPE : BINARY   /", "     GEOMETRY: STAGE /", "     MATERIAL        /",
-                        "     EIGENPAIRS", "END_EXPORT DATA"})
-    w(s, 27);
-  w("END_STRATEGY", 13);
-  w("END_DATA", 13);
+  export_head(unit, eignam);
+  w("     EIGENPAIRS", 27);
+  w("END_EXPORT DATA", 27);
+  card_end(unit);
   if (fio::close(unit) != 0) runen2("");
 }
 

@@ -40,7 +40,37 @@ void solver_section(int unit, const solver_choice& s) {
   }
 }
 
-std::string import_file_record() { return "   FILE: \"" + sbf_name() + "\" ADD" + fmt::X(19); }
+namespace {
+const std::string comment_card = "$------------------------------------";
+}
+
+void card_head(int unit) {
+  wline(unit, "TITLE " + std::string(trim(ctrl_db::text)));
+  wline(unit, "CONTROL: /");
+  wline(unit, "         NDIME =" + fmt::I(ctrl_db::ndime, 2) + " /");
+}
+
+void import_section(int unit) {
+  wline(unit, pad("END_CONTROL", 37));
+  wline(unit, comment_card);
+  wline(unit, pad("IMPORT     1", 37));
+  wline(unit, "   FILE: \"" + sbf_name() + "\" ADD" + fmt::X(19));
+  wline(unit, pad("END_IMPORT", 37));
+  wline(unit, comment_card);
+}
+
+void export_head(int unit, const std::string& name) {
+  wline(unit, pad("EXPORT DATA", 27));
+  wline(unit, "   ELM_SET : '" + std::string(trim(name)) + "'" + fmt::X(9));
+  wline(unit, "   FILE : '" + sbf_name() + "_s'   /" + fmt::X(8));
+  for (const char* s : {"     TYPE : BINARY   /", "     GEOMETRY: STAGE /", "     MATERIAL        /"})
+    wline(unit, pad(s, 27));
+}
+
+void card_end(int unit) {
+  wline(unit, pad("END_STRATEGY", 13));
+  wline(unit, pad("END_DATA", 13));
+}
 
 std::string restraint_codes(const imat& fixsp, int i) {
   std::string s;
@@ -88,7 +118,6 @@ namespace spback_file {
 using namespace implicit_data;
 constexpr int unit = 1;
 constexpr double toler = 0.001;
-const std::string comment = "$------------------------------------";
 
 enum class layout { card, short_form, none };
 
@@ -119,9 +148,7 @@ void card_layout() {
     wline(55, " " + text);
     fio::screen("WARNING: " + text);
   }
-  w("TITLE " + std::string(trim(ctrl_db::text)));
-  w("CONTROL: /");
-  w("         NDIME =" + fmt::I(ctrl_db::ndime, 2) + " /");
+  card_head(unit);
   if (ctrl_db::therm) w("         NDOFT =" + fmt::I(ctrl_db::ndoft, 2) + " /");
   if (ctrl_db::ndime == 2) w("         NTYPE =" + fmt::I(ctrl_db::ntype, 2) + " /");
   w("         NRENU =" + fmt::I(1, 2));
@@ -146,14 +173,9 @@ void card_layout() {
   w("         IWRIT = 0          /", 37);
   w("         NOUTD = 1          /", 37);
   w("         NOUTP =" + fmt::I(pstep, 3), 34);
-  w("END_CONTROL", 37);
-  w(comment);
-  w("IMPORT     1", 37);
-  w(import_file_record());
-  w("END_IMPORT", 37);
-  w(comment);
+  import_section(unit);
   restraint_section(unit, fixsp, nfix);
-  w(comment);
+  w(comment_card);
   for (const char* s : {"LOAD_DATA", "   LOAD_SET= 1  INTERNAL", "     TITLE = INTERNAL FORCES",
                         "       CURVE_D 1 LTYPE= 3  NUMPTS = 2", "         TIME =  0.000    VALUE = 1.0",
                         "         TIME =  1.000    VALUE = 0.0", "     GRAVITY: IGRAV = 0", "   END_SET"})
@@ -170,18 +192,13 @@ void card_layout() {
     w("   END_SET", 42);
   }
   w("END_LOAD_DATA", 42);
-  w(comment);
-  w("EXPORT DATA", 27);
-  w("   ELM_SET : '" + std::string(trim(spbnam)) + "'" + fmt::X(9));
-  w("   FILE : '" + sbf_name() + "_s'   /" + fmt::X(8));
-  for (const char* s : {"     TYPE : BINARY   /", "     GEOMETRY: STAGE /", "     MATERIAL        /",
-                        "     DISPLACEMENTS   /"})
-    w(s, 27);
+  w(comment_card);
+  export_head(unit, spbnam);
+  w("     DISPLACEMENTS   /", 27);
   if (ctrl_db::therm) w("     TEMPERATURES    /", 27);
   w("     INTERNAL", 27);
   w("END_EXPORT DATA", 27);
-  w("END_STRATEGY", 13);
-  w("END_DATA", 13);
+  card_end(unit);
 }
 
 void short_layout() {

@@ -41,8 +41,14 @@ struct solver_choice {
 };
 void solver_section(int unit, const solver_choice& s);
 
-// The FILE record of the IMPORT block: the ".sbf" file in double quotes.
-std::string import_file_record();
+// The records the card layouts share: the title and the first dimension
+// record of the CONTROL card; the end of the CONTROL card and the IMPORT
+// block of the ".sbf" file between comment cards; the head of the EXPORT
+// block that sends the set to the ".sbf_s" file; the end of the data.
+void card_head(int unit);
+void import_section(int unit);
+void export_head(int unit, const std::string& name);
+void card_end(int unit);
 
 // The codes of restraint row i of fixsp: the ndime translational codes, then
 // the extra code (column ndofn+2) when the model has rotation-free sets,

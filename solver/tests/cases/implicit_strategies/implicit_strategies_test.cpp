@@ -13,6 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "input/fio.h"
+#include "input/runend.h"
+#include "mainp/brontal.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/eigp_db.h"
+#include "mainp/npo_db.h"
+#include "testkit/cards.h"
 #include "testkit/result_files.h"
 #include "testkit/run_vosk.h"
 #include "testkit/testkit.h"
@@ -227,4 +234,34 @@ TEST(ImplicitStrategyRuns, EigenproblemPreparedSolvedAndReadBack) {
   EXPECT_TRUE(has(res.screen, "        - IMPLICIT EIGENPROBLEM FINISHED.\n"));
   EXPECT_FALSE(x.exists(".@2.sbf_s"));
   EXPECT_FALSE(x.exists(".@2_s.rpt"));
+}
+
+TEST(ImplicitStrategyRuns, TheEigenpairsOfTheSolverReachTheModel) {
+  // Both runs of the program in this process, so that the imported
+  // eigenpairs can be looked at: the stand-in's eigenvalues 100 i and
+  // components i + 0.01 label + 0.1 j of its eigenvector i.
+  exchange x("modes.dat");
+  auto in_process = [&](std::vector<std::string> words) {
+    vosk::testkit::reset_all();
+    words.insert(words.begin(), {"vosk", x.file(".dat")});
+    int status = -1;
+    const tk::stop_info s = tk::catch_stop([&] { status = vosk::BRONTAL(words); });
+    vosk::fio::close_all();
+    EXPECT_FALSE(s.stopped) << s.message;
+    return status;
+  };
+  ASSERT_EQ(in_process({}), 0);
+  ASSERT_EQ(x.solver().status, 0);
+  ASSERT_EQ(in_process({"RES", "RSF=modes.rsf"}), 0);
+  using namespace vosk;
+  ASSERT_EQ(eigp_db::neigv, 2);
+  ASSERT_EQ(ctrl_db::npoin, 6);
+  ASSERT_EQ(ctrl_db::ndofn, 3);
+  for (int i = 1; i <= 2; ++i) {
+    EXPECT_EQ(eigp_db::egval(i), 100.0 * i);
+    for (int n = 1; n <= 6; ++n)
+      for (int j = 1; j <= 3; ++j)
+        EXPECT_DOUBLE_EQ(eigp_db::egvec(j, n, i), i + 0.01 * npo_db::label(n) + 0.1 * j) << i << " " << n;
+  }
+  vosk::testkit::reset_all();
 }
