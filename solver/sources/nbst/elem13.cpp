@@ -82,7 +82,8 @@ void nbst_on_set(etask task, ele13_set& set, bool* flag1, bool* flag2) {
       close1(set.nreqs, set.narch);
       break;
     case etask::SLUMAS:
-      nbst_not_available(task);
+      ele13_db::slum13(set.nelem, set.head.get(), static_db::smass, npo_db::coora, ctrl_db::dtscal);
+      break;
     case etask::NEW:
     case etask::NSTRA1:
     case etask::NSTRA2:

@@ -16,6 +16,7 @@
 #include "mainp/surf_db.h"
 #include "nbst/ele13_db.h"
 #include "nbst/elem13.h"
+#include "nbst_fixture.h"
 #include "testkit/cards.h"
 #include "testkit/testkit.h"
 
@@ -24,13 +25,6 @@ using namespace vosk::ele13_db;
 namespace tk = vosk::testkit;
 
 namespace {
-
-using i3 = std::array<int, 3>;
-
-struct nbst_elem {
-  int label, matno;
-  i3 v;
-};
 
 // Six nodes (labels 1..6); sections 1 to 5 of one elastic material.
 class NbstDispatch : public ::testing::Test {
@@ -46,21 +40,15 @@ class NbstDispatch : public ::testing::Test {
     mat_dba::mater& m = tk::add_elastic1(1, 210000, 0.3);
     for (int k = 1; k <= 5; ++k) tk::lbst_section(m, 12, 3, 0.1 * k);
   }
-  ele13_set& add_set(const std::string& name, const std::vector<nbst_elem>& elems) {
-    auto s = new_ele13();
-    s->sname = name;
-    for (const nbst_elem& es : elems) {
-      auto e = new_ele13e();
-      e->numel = es.label;
-      e->matno = es.matno;
-      for (int i = 1; i <= 3; ++i) e->lnods(i) = es.v[std::size_t(i - 1)];
-      add_ele13e(std::move(e), s->head, s->tail);
-      ++s->nelem;
-    }
-    updatepelems13(*s);
-    ele13_set& r = *s;
-    add_ele13(std::move(s), head, tail);
-    return r;
+  // Elements of (label, section position, vertices).
+  struct triangle {
+    int label, matno;
+    std::array<int, 3> v;
+  };
+  static ele13_set& add_set(const std::string& name, const std::vector<triangle>& elems) {
+    std::vector<tk::nbst_elem> es;
+    for (const triangle& t : elems) es.push_back({t.label, {t.v[0], t.v[1], t.v[2], 0, 0, 0}, t.matno});
+    return tk::nbst_set(name, es);
   }
   static void run(etask task, const std::string& name = "", bool* flag1 = nullptr, bool* flag2 = nullptr,
                   ivec* ivect = nullptr) {
