@@ -21,7 +21,9 @@
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/static_db.h"
+#include "mainp/outp_db.h"
 #include "nbst/ele13_db.h"
+#include "nbst/geometry13.h"
 
 namespace vosk {
 
@@ -70,11 +72,19 @@ void nbst_on_named(etask task, ele13_set& set, ivec* ivect) {
 }
 
 // One task of every set, on the set.
-void nbst_on_set(etask task, ele13_set& set, bool* flag1, bool* flag2) {
+void nbst_on_set(etask task, ele13_set& set, double* dtime, int* istop, bool* flag1, bool* flag2) {
   switch (task) {
-    case etask::GAUSSC:
+    case etask::GAUSSC: {
+      int unused = 0;
+      ele13_db::gaus13(set, npo_db::coord, npo_db::coora, npo_db::iffix, istop ? *istop : unused);
+      break;
+    }
     case etask::LUMASS:
+      ele13_db::luma13(set.head.get(), npo_db::emass, outp_db::sumat);
+      break;
     case etask::INCDLT:
+      if (dtime) ele13_db::delt13(set.nelem, set.head.get(), *dtime, npo_db::coora);
+      break;
     case etask::RESVPL:
     case etask::WRTPOS:
       nbst_not_available(task);
@@ -106,8 +116,8 @@ void nbst_on_set(etask task, ele13_set& set, bool* flag1, bool* flag2) {
 
 }  // namespace
 
-void elem13(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* /*dtime*/, double* /*ttime*/,
-            int* /*istop*/, ivec* ivect, bool* flag1, bool* flag2, std::vector<std::string>* /*strvec*/) {
+void elem13(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* /*ttime*/,
+            int* istop, ivec* ivect, bool* flag1, bool* flag2, std::vector<std::string>* /*strvec*/) {
   if (!ele13_db::head) return;
   if (nbst_named_task(task)) {
     bool found_here = false;
@@ -116,7 +126,7 @@ void elem13(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
                   [&](ele13_set& set) { nbst_on_named(task, set, ivect); });
     return;
   }
-  for (ele13_set* set = ele13_db::head.get(); set; set = set->next.get()) nbst_on_set(task, *set, flag1, flag2);
+  for (ele13_set* set = ele13_db::head.get(); set; set = set->next.get()) nbst_on_set(task, *set, dtime, istop, flag1, flag2);
 }
 
 }  // namespace vosk

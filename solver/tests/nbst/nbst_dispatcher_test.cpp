@@ -11,8 +11,10 @@
 
 #include "input/fio.h"
 #include "lbst/lbst_patch_fixture.h"
+#include "mainp/ctrl_db.h"
 #include "mainp/elemnt.h"
 #include "mainp/outp_db.h"
+#include "mainp/static_db.h"
 #include "mainp/surf_db.h"
 #include "nbst/ele13_db.h"
 #include "nbst/elem13.h"
@@ -191,8 +193,7 @@ TEST_F(NbstDispatch, TasksWhoseOperationsAreNotBuiltStopNamingTheTask) {
     etask task;
     bool flag1, flag2;
   };
-  const row rows[] = {{etask::GAUSSC, false, false}, {etask::LUMASS, false, false}, {etask::INCDLT, false, false},
-                      {etask::RESVPL, false, false}, {etask::WRTPOS, false, false}, {etask::OUTDYN, true, false},
+  const row rows[] = {{etask::RESVPL, false, false}, {etask::WRTPOS, false, false}, {etask::OUTDYN, true, false},
                       {etask::OUTDYN, false, true},  {etask::NODSET, false, false}, {etask::INIGAU, false, false},
                       {etask::EXPORT, false, false}};
   for (const row& r : rows) {
@@ -219,4 +220,42 @@ TEST_F(NbstDispatch, TasksWhoseOperationsAreNotBuiltStopNamingTheTask) {
   }
   EXPECT_FALSE(head->lside);
   EXPECT_EQ(head->head->lnods(1), 1);
+}
+
+TEST_F(NbstDispatch, GeometryMassAndIncrementReachTheirOperations) {
+  // The right triangle 1-2-3 of legs 1 (area 1/2) on section 1 (t 0.1) of
+  // density 7.8e-9.
+  tk::reset_all();
+  tk::lbst_nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  npo_db::skipnodes = ivec(3);
+  tk::lbst_section(tk::add_elastic1(1, 210000, 0.3, 7.8e-9), 12, 3, 0.1);
+  ele13_set& s = add_set("A", {{1, 1, {1, 2, 3}}});
+  run(etask::NEW);
+  int istop = 0;
+  ivec nelms(28);
+  elem13(etask::GAUSSC, nelms, "", nullptr, nullptr, &istop, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(istop, 0);
+  EXPECT_TRUE(s.gauss);
+  EXPECT_NEAR(s.head->area1, 0.5, 1e-15);
+
+  npo_db::emass = rmat(3, 3);
+  outp_db::sumat = 0.0;
+  run(etask::LUMASS);
+  EXPECT_NEAR(outp_db::sumat, 0.5 * 0.1 * 7.8e-9, 1e-24);
+  EXPECT_NEAR(npo_db::emass(2, 3), 0.5 * 0.1 * 7.8e-9 / 3, 1e-24);
+
+  double dtime = 1.0e30;
+  ctrl_db::rleng = 1.0;  // known: no statistics line
+  ctrl_db::aemsc = false;
+  ctrl_db::mscal = 1.0;
+  elem13(etask::INCDLT, nelms, "", &dtime, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  // a = h = 1, b = 0: the largest eigenvalue (2 + sqrt(1 + 3 nu^2)) E / (rho
+  // (1 - nu^2)), the increment sqrt(2 / it).
+  EXPECT_NEAR(dtime, 1.4703251360249064e-07, 1e-9 * 1.4703251360249064e-07);
+
+  static_db::smass = rmat(3, 3);
+  ctrl_db::dtscal = 1.0;
+  run(etask::SLUMAS);
+  EXPECT_GT(static_db::smass(1, 1), 0.0);
+  EXPECT_EQ(static_db::smass(1, 1), static_db::smass(3, 3));
 }
