@@ -39,6 +39,7 @@ void heat_box(int ndoft) {
   for (int a = 1; a <= 8; ++a) s->lnods(a, 1) = a;
   ele22_db::add_ele22(std::move(s), ele22_db::head, ele22_db::tail);
   esets_db::nelms(22) = 1;
+  esets_db::elsets();
   ctrl_db::ifunc = 1;
 }
 
@@ -124,7 +125,7 @@ TEST(HeatSurfaces, CompletionWithTwoDegreesAndFixedNodes) {
   tk::card_deck deck(
       "CONVECTION\n"
       "SURF, ISURF='BOX'\n"
-      "HCONC=3.0 TAMBC CURVE 'AIR' HRADS=0.0\n"
+      "HCONC=3.0 TAMBC CURVE 'AIR'\n"
       "CURVE_DATA 'AIR', LTYPE=1\n"
       "END_SURF\n"
       "SURF, ISURF='TOPF'\n"
