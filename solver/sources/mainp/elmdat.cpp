@@ -14,6 +14,7 @@
 #include "mainp/ctrl_db.h"
 #include "mainp/esets_db.h"
 #include "mainp/outp_db.h"
+#include "nbst/ele13_db.h"
 #include "rbst/ele15_db.h"
 
 namespace vosk {
@@ -50,6 +51,11 @@ void bst_input(std::string_view task, int, std::string_view elsnam) {
   inpd12(task, outp_db::iwrit, elsnam, esets_db::nelms(12));
 }
 
+// 13 NBST
+void nbst_input(std::string_view task, int, std::string_view elsnam) {
+  inpd13(task, outp_db::iwrit, elsnam, esets_db::nelms(13));
+}
+
 // 14 LBST
 void lbst_input(std::string_view task, int, std::string_view elsnam) {
   inpd14(task, outp_db::iwrit, elsnam, esets_db::nelms(14));
@@ -68,7 +74,7 @@ void heat3_set_input(std::string_view task, int nelem, std::string_view elsnam) 
 constexpr esets_db::elm_input built[esets_db::ntypes] = {
     &not_available<1>,  &not_available<2>,  &not_available<3>,  &not_available<4>,  &not_available<5>,
     &not_available<6>,  &not_available<7>,  &not_available<8>,  &not_available<9>,  &not_available<10>,
-    &not_available<11>, &bst_input, &not_available<13>, &lbst_input, &rbst_input,
+    &not_available<11>, &bst_input, &nbst_input, &lbst_input, &rbst_input,
     &not_available<16>, &not_available<17>, &not_available<18>, &not_available<19>, &not_available<20>,
     &not_available<21>, &heat3_set_input,   &not_available<23>, &not_available<24>, &not_available<25>,
     &not_available<26>, &not_available<27>, &not_available<28>,
