@@ -6,17 +6,12 @@
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/runend.h"
+#include "input/strip.h"
 #include "mainp/ctrl_db.h"
 
 namespace vosk::mautorefinement {
 
 namespace {
-
-// A name without its leading and trailing blanks.
-std::string_view autorefinement_strip(std::string_view s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  return b == std::string_view::npos ? std::string_view() : trim(s.substr(b));
-}
 
 // " Variable [name] not found in <kind>" on the standard output; false.
 bool autorefinement_not_found(std::string_view name, std::string_view kind) {
@@ -27,7 +22,7 @@ bool autorefinement_not_found(std::string_view name, std::string_view kind) {
 // Label (1 to 4) of a mesh density by its stripped name, 0 when it is none
 // of the four.
 int autorefinement_density_label(std::string_view density) {
-  const std::string_view d = autorefinement_strip(density);
+  const std::string_view d = strip(density);
   for (std::size_t l = 0; l < nameofmeshdentities.size(); ++l)
     if (d == nameofmeshdentities[l]) return int(l) + 1;
   return 0;
@@ -75,7 +70,7 @@ bool autorefinement_::computemeshproperties(std::string_view meshdensity, int& m
                                             double& minlengththicknessratio, double lengththicknessratio) {
   const int label = autorefinement_density_label(meshdensity);
   if (label == 0)
-    runen3("COMPUTEMESHPROPERTIES: THE MESH DENSITY " + std::string(autorefinement_strip(meshdensity)) +
+    runen3("COMPUTEMESHPROPERTIES: THE MESH DENSITY " + std::string(strip(meshdensity)) +
            " IS NONE OF SFINE, FINE, MEDIUM, COARSE");
   std::vector<double> band;
   getvaluerealdim(band, "lengthThicknessRatiosByMeshDentities", std::nullopt, std::nullopt, meshdensity);
@@ -123,7 +118,7 @@ int autorefinement_::finddomain(std::string_view getter, std::optional<int> doma
 
 bool autorefinement_::getvalueinteger(int& value, std::string_view name_in, std::optional<int> domainid,
                                       std::optional<std::string_view> domainname) const {
-  const std::string_view name = autorefinement_strip(name_in);
+  const std::string_view name = strip(name_in);
   if (name == "minNumberOfNodesToRefine") {
     value = minnumberofnodestorefine;
   } else if (name == "numberOfStepToCheckForRefinement") {
@@ -156,7 +151,7 @@ bool autorefinement_::getvalueinteger(int& value, std::string_view name_in, std:
 }
 
 bool autorefinement_::getvaluelogical(bool& value, std::string_view name_in) const {
-  const std::string_view name = autorefinement_strip(name_in);
+  const std::string_view name = strip(name_in);
   struct entry {
     std::string_view name;
     bool autorefinement_::*field;
@@ -183,7 +178,7 @@ bool autorefinement_::getvaluelogical(bool& value, std::string_view name_in) con
 bool autorefinement_::getvaluereal(double& value, std::string_view name_in, std::optional<int> domainid,
                                    std::optional<std::string_view> domainname,
                                    std::optional<double> curvature) const {
-  const std::string_view name = autorefinement_strip(name_in);
+  const std::string_view name = strip(name_in);
   if (name == "maxInitialThickness") {
     value = maxinitialthickness;
   } else if (name == "tolerAngleBlankDef") {
@@ -206,7 +201,7 @@ bool autorefinement_::getvaluereal(double& value, std::string_view name_in, std:
 }
 
 bool autorefinement_::getvaluechar(std::string& value, std::string_view name_in, std::optional<int> domainid) const {
-  const std::string_view name = autorefinement_strip(name_in);
+  const std::string_view name = strip(name_in);
   if (name == "domainName") {
     if (!domainid) autorefinement_needs("GETVALUECHAR", name, "A DOMAIN ID");
     value = domains[std::size_t(finddomain("GETVALUECHAR", domainid, std::nullopt) - 1)].name;
@@ -218,7 +213,7 @@ bool autorefinement_::getvaluechar(std::string& value, std::string_view name_in,
 bool autorefinement_::getvaluerealdim(std::vector<double>& value, std::string_view name_in,
                                       std::optional<int> domainid, std::optional<std::string_view> domainname,
                                       std::optional<std::string_view> meshdensity) const {
-  const std::string_view name = autorefinement_strip(name_in);
+  const std::string_view name = strip(name_in);
   if (name == "lengthThicknessRatiosByMeshDentities") {
     if (!meshdensity) autorefinement_needs("GETVALUEREALDIM", name, "A MESH DENSITY");
     const int l = autorefinement_density_label(*meshdensity);
@@ -240,7 +235,7 @@ bool autorefinement_::getvaluerealdim(std::vector<double>& value, std::string_vi
 }
 
 bool autorefinement_::setvalueinteger(int value, std::string_view name_in) {
-  const std::string_view name = autorefinement_strip(name_in);
+  const std::string_view name = strip(name_in);
   if (name == "numberOfRefinementInStrategy") {
     numberofrefinementinstrategy = value;
     return true;
@@ -249,7 +244,7 @@ bool autorefinement_::setvalueinteger(int value, std::string_view name_in) {
 }
 
 bool autorefinement_::setvaluereal(double value, std::string_view name_in) {
-  const std::string_view name = autorefinement_strip(name_in);
+  const std::string_view name = strip(name_in);
   if (name == "maxInitialThickness") {
     maxinitialthickness = value;
   } else if (name == "maxLengthThicknessRatio") {

@@ -18,6 +18,7 @@
 #include "cont4/mdomain.h"
 #include "input/fio.h"
 #include "input/runend.h"
+#include "input/strip.h"
 #include "mainp/ctrl_db.h"
 
 namespace vosk::surface_db {
@@ -27,18 +28,12 @@ namespace {
 constexpr int surfdb_margin_create = 3;   // cells added on each side of a new domain
 constexpr int surfdb_margin_rebuild = 2;  // and of a rebuilt one
 
-// A selector or a name without its leading and trailing blanks.
-std::string_view surfdb_strip(std::string_view s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  return b == std::string_view::npos ? std::string_view() : trim(s.substr(b));
-}
-
 bool surfdb_isblank(const surf3_db& s) { return trim(s.surfacetype) == "BLANK"; }
 
 // Whether the selector takes the surface: "TOOLS" every surface not of type
 // "BLANK", "BLANKS" those of type "BLANK", any other word every surface.
 bool surfdb_selected(const surf3_db& s, std::string_view selector) {
-  const std::string_view w = surfdb_strip(selector);
+  const std::string_view w = strip(selector);
   if (w == "TOOLS") return !surfdb_isblank(s);
   if (w == "BLANKS") return surfdb_isblank(s);
   return true;
@@ -81,7 +76,7 @@ void surfdb_debug_plot(surf3_db& s) {
 
 // The surface name of the surface updates, blank when none is given.
 std::string_view surfdb_name(std::optional<std::string_view> name_) {
-  return name_ ? surfdb_strip(*name_) : std::string_view();
+  return name_ ? strip(*name_) : std::string_view();
 }
 
 }  // namespace

@@ -25,7 +25,7 @@
 #include "mainp/surface.h"
 #include "surface/surface_db.h"
 #include "testkit/cards.h"
-#include "../cont4/surface_fixture.h"
+#include "cont4/surface_fixture.h"
 
 using namespace vosk;
 namespace tk = vosk::testkit;
