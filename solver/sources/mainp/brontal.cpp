@@ -465,10 +465,11 @@ int BRONTAL(std::span<const std::string> args) {
       launcher_line(blanks(5) + "Preparing Springback input file...");
       procs.control_impl(istop, ecdis, ircon, spfile);
       launcher_line(blanks(5) + "Springback input file prepared!");
-      if (spfile) {
-        dump_output_variables();
-        break;
-      }
+      // The run ends after an implicit strategy in both of its runs: the
+      // preparation run so that the outside solver can run, the results run
+      // once the solver's results are in.
+      dump_output_variables();
+      break;
     } else if (ptype == "CUTTIN") {
       moutputvariables::deactivate_outputvariables();
       begin_strategy_line();
