@@ -14,7 +14,7 @@ namespace {
 constexpr int run_log = 55;
 
 // New local node k is old node order(k).
-void renumber(fvec<int, 8>& lnods, fmat<double, 3, 8>& x, const fvec<int, 8>& order) {
+void orient18_renumber(fvec<int, 8>& lnods, fmat<double, 3, 8>& x, const fvec<int, 8>& order) {
   const fvec<int, 8> l = lnods;
   const fmat<double, 3, 8> y = x;
   for (int k = 1; k <= 8; ++k) {
@@ -24,7 +24,7 @@ void renumber(fvec<int, 8>& lnods, fmat<double, 3, 8>& x, const fvec<int, 8>& or
 }
 
 // |t . e| for e the unit vector from node 1 to node m.
-double along(const double* t, const fmat<double, 3, 8>& x, int m) {
+double orient18_along(const double* t, const fmat<double, 3, 8>& x, int m) {
   double e[3] = {x(1, m) - x(1, 1), x(2, m) - x(2, 1), x(3, m) - x(3, 1)};
   double l = 0.0;
   vecuni(3, e, l);
@@ -50,10 +50,10 @@ void check_orientation18(fvec<int, 8>& lnods, fmat<double, 3, 8>& x, int locax, 
   vecvet3(u, v, n, l);
   if (std::abs(t[0] * n[0] + t[1] * n[1] + t[2] * n[2]) > limit) return;
 
-  if (along(t, x, 2) > limit) {
-    renumber(lnods, x, fvec<int, 8>{{1, 4, 8, 5, 2, 3, 7, 6}});
-  } else if (along(t, x, 4) > limit) {
-    renumber(lnods, x, fvec<int, 8>{{1, 5, 6, 2, 4, 8, 7, 3}});
+  if (orient18_along(t, x, 2) > limit) {
+    orient18_renumber(lnods, x, fvec<int, 8>{{1, 4, 8, 5, 2, 3, 7, 6}});
+  } else if (orient18_along(t, x, 4) > limit) {
+    orient18_renumber(lnods, x, fvec<int, 8>{{1, 5, 6, 2, 4, 8, 7, 3}});
   } else {
     std::string line = "WARNING: ORIENTATION IN" + fmt::I(el, 6) + "ELEMENT COULD NOT BE CORRECTED ";
     for (int i = 1; i <= 8; ++i) line += fmt::I(lnods(i), 6);
