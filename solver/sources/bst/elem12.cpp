@@ -7,9 +7,13 @@
 // none of the tasks below does nothing.
 #include "bst/elem12.h"
 
+#include <algorithm>
+
 #include "bst/ele12_db.h"
 #include "input/c_input.h"
 #include "input/runend.h"
+#include "matdb/mat_dba.h"
+#include "mainp/ctrl_db.h"
 #include "mainp/esets_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
@@ -132,6 +136,15 @@ void named_task(etask task, ele12_set* set, const call& c) {
   }
 }
 
+// The smallest section thickness of the set's elements, from the sections
+// at each call (a BST set keeps no thickness of its own).
+double bst_min_thickness(const ele12_set& set) {
+  double t = ctrl_db::initialminthickness;
+  const int n = std::min(set.nelem, int(set.elems.size()));
+  for (int k = 1; k <= n; ++k) t = std::min(t, mat_dba::psecs(set.elem(k).matno).p->rprop(1));
+  return t;
+}
+
 // One task of every set, on the set.
 void set_task(etask task, ele12_set& set, const call& c) {
   switch (task) {
@@ -165,6 +178,11 @@ void set_task(etask task, ele12_set& set, const call& c) {
       break;
     case etask::INCDLT:
       if (c.dtime) ele12_db::stif12(set, *c.dtime, npo_db::coora, npo_db::iffix, outp_db::iwrit);
+      break;
+    case etask::COMPUTE_INIMINTHICKNESS:  // nothing to keep: the sections hold it
+      break;
+    case etask::COMPUTE_GLOBAL_INITIALMINTHICKNESS:
+      ctrl_db::initialminthickness = bst_min_thickness(set);
       break;
     default:  // GAUSSC and every word this type does not answer
       break;

@@ -1,9 +1,10 @@
 // Surface of a BST set (task SURFAC): the scratch surface surf_db::surfa gets
 // one segment per element, its three vertices in element order (the fourth
-// node 0), in list order.
+// node 0), in list order, and the thickness of the first element's section.
 #include <algorithm>
 
 #include "bst/ele12_db.h"
+#include "matdb/mat_dba.h"
 #include "mainp/surf_db.h"
 
 namespace vosk::ele12_db {
@@ -11,6 +12,7 @@ namespace vosk::ele12_db {
 void surf12(ele12_set& elset) {
   if (!surf_db::surfa) surf_db::surfa = surf_db::new_srf();
   cont_srf& s = *surf_db::surfa;
+  if (!elset.elems.empty()) s.initialminthickness = mat_dba::psecs(elset.elem(1).matno).p->rprop(1);
   surf_db::delete_seg(s.head, s.tail);
   const int n = std::min(elset.nelem, int(elset.elems.size()));
   for (int k = 1; k <= n; ++k) {
