@@ -12,7 +12,6 @@
 #include "bst/ele12_db.h"
 #include "input/c_input.h"
 #include "input/runend.h"
-#include "matdb/mat_dba.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/esets_db.h"
 #include "mainp/npo_db.h"
@@ -141,7 +140,12 @@ void named_task(etask task, ele12_set* set, const call& c) {
 double bst_min_thickness(const ele12_set& set) {
   double t = ctrl_db::initialminthickness;
   const int n = std::min(set.nelem, int(set.elems.size()));
-  for (int k = 1; k <= n; ++k) t = std::min(t, mat_dba::psecs(set.elem(k).matno).p->rprop(1));
+  // A position that names no section with values (a damaged dump being
+  // read) gives no thickness; the readers report the damage.
+  for (int k = 1; k <= n; ++k) {
+    double tk = t;
+    if (ele12_db::sect12_thickness(set.elem(k).matno, tk)) t = std::min(t, tk);
+  }
   return t;
 }
 

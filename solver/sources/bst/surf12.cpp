@@ -9,10 +9,18 @@
 
 namespace vosk::ele12_db {
 
+bool sect12_thickness(int matno, double& t) {
+  if (matno < 1 || matno > mat_dba::psecs.size() || !mat_dba::psecs(matno).p) return false;
+  const rvec& rprop = mat_dba::psecs(matno).p->rprop;
+  if (rprop.size() < 1) return false;
+  t = rprop(1);
+  return true;
+}
+
 void surf12(ele12_set& elset) {
   if (!surf_db::surfa) surf_db::surfa = surf_db::new_srf();
   cont_srf& s = *surf_db::surfa;
-  if (!elset.elems.empty()) s.initialminthickness = mat_dba::psecs(elset.elem(1).matno).p->rprop(1);
+  if (!elset.elems.empty()) sect12_thickness(elset.elem(1).matno, s.initialminthickness);
   surf_db::delete_seg(s.head, s.tail);
   const int n = std::min(elset.nelem, int(elset.elems.size()));
   for (int k = 1; k <= n; ++k) {
