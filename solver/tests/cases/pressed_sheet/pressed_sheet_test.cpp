@@ -10,6 +10,7 @@
 // The penetrations stay far inside the gap-disabling limit -t/50.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -110,4 +111,31 @@ TEST(PressedSheetRun, OneAndFourThreadsAgree) {
       EXPECT_NEAR(a.values[k][0][std::size_t(i)], b.values[k][0][std::size_t(i)],
                   1e-9 * std::abs(a.values[k][0][2]))
           << k << " " << i;
+}
+
+// Dumped mid-stroke and restarted with RES, the run writes the same history
+// and result records as the uninterrupted one, the files reopened without
+// new headers.
+TEST(PressedSheetRun, ARunRestartedMidStrokeWritesTheSameRecords) {
+  std::string data = ps_deck(30.0, 0.3, "TIME: ENDTM = 4.0E-4\nOUTPUT: TOUTD = 5.0E-5, TOUTP = 1.0E-4");
+  const std::string block = "NCONT = 4\n";
+  data.replace(data.find(block), block.size(), block + "CONTROL: WEARINFO\n");
+  tk::tmpdir whole, dir;
+  const std::vector<std::string> words = {"FRQ=-500", "CPU=1"};
+  tk::spit(whole.file("press.dat"), data);
+  const tk::run_result run = tk::run_vosk({"press.dat", "FRQ=-500", "CPU=1"}, whole.path().string());
+  ASSERT_EQ(run.status, 0) << run.screen;
+  ASSERT_EQ(tk::restart_before_last_dump(whole.path().string(), dir.path().string(), "press.dat", data, words), "");
+  for (const char* x : {".ctc", ".fc4", ".fw4", ".f16"}) {
+    SCOPED_TRACE(x);
+    const std::string a = tk::slurp(whole.file(std::string("press.@1") + x));
+    EXPECT_FALSE(a.empty());
+    EXPECT_TRUE(tk::slurp(dir.file(std::string("press.@1") + x)) == a);
+  }
+  // The wear history holds a header and a record per complete output.
+  const rs::fw4_file fw4 = rs::read_fw4(whole.file("press.@1.fw4"), 29);
+  EXPECT_EQ(fw4.surfaces.size(), 2u);
+  ASSERT_EQ(fw4.wear.size(), 4u);
+  // The sheet slides: wear grows on its nodes.
+  EXPECT_GT(*std::max_element(fw4.wear.back().begin(), fw4.wear.back().end()), 0.0);
 }
