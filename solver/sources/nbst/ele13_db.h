@@ -53,6 +53,10 @@ struct sideb {
   ~sideb() { drop_chain(next); }
 };
 
+// A branching side of nn elements on the nodes lo < hi, its arrays allocated
+// in the shapes the initial geometry fills (zero).
+std::unique_ptr<sideb> new_sideb(int nn, int lo, int hi);
+
 struct pside {
   sideb* p = nullptr;  // not owned: the set's branching-side list owns the records
 };
