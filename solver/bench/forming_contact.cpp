@@ -102,10 +102,11 @@ std::string fc_data() {
   for (int j = 0; j < fc_ny; ++j)
     for (int i = 0; i < fc_nx; ++i) {
       const int a = sid(i, j), b = sid(i + 1, j), c = sid(i + 1, j + 1), d = sid(i, j + 1);
-      if (i < fc_nx / 2)
-        o << ++e << " 1 " << a << " " << b << " " << d << "\n" << ++e << " 1 " << b << " " << c << " " << d << "\n";
-      else
-        o << ++e << " 1 " << a << " " << b << " " << c << "\n" << ++e << " 1 " << a << " " << c << " " << d << "\n";
+      // The diagonals mirror about x = 0.
+      const int t1[3] = {a, b, i < fc_nx / 2 ? d : c};
+      const int t2[3] = {i < fc_nx / 2 ? b : a, c, d};
+      o << ++e << " 1 " << t1[0] << " " << t1[1] << " " << t1[2] << "\n";
+      o << ++e << " 1 " << t2[0] << " " << t2[1] << " " << t2[2] << "\n";
     }
   o << "END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n";
   for (int j = 0; j <= fc_ny; ++j)
