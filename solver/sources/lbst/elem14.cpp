@@ -15,6 +15,8 @@
 
 #include "input/runend.h"
 #include "lbst/ele14_db.h"
+#include "lbst/rf_set_tasks.h"
+#include "mainp/close1.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
@@ -153,6 +155,9 @@ void lbst_on_set(etask task, ele14_set& set, int* istop, double* dtime, double* 
     case etask::DUMPIN:
       ele14_db::dump14(set);
       break;
+    case etask::CLOSEF:
+      close1(set.nreqs, set.narch);
+      break;
     case etask::RESVPL: {
       int ierr = 0;
       ele14_db::resv14(set, npo_db::iffix, npo_db::coora, npo_db::resid, set.logst, istop ? *istop : ierr,
@@ -208,23 +213,15 @@ void elem14(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
             int* istop, int* igrav, ivec* ivect, imat** lnod, bool* flag1, bool* flag2,
             std::vector<std::string>* /*strvec*/, double* disp, double* vector) {
   if (!ele14_db::head) return;
-  const bool named = lbst_named_task(task);
-  bool found_here = false;
-  bool& found = flag2 ? *flag2 : found_here;
-  const std::string_view want = trim(elsnam);
-  for (ele14_set* set = ele14_db::head.get(); set; set = set->next.get()) {
-    if (!named) {
-      lbst_on_set(task, *set, istop, dtime, ttime, flag1, flag2);
-      continue;
-    }
-    if (found) return;
-    const bool match = trim(set->sname) == want;
-    if (task != etask::SNELEM) found = match;
-    if (!match) continue;
-    lbst_on_named(task, *set, igrav, ivect, lnod, disp, vector);
-    // MOVE_SET goes on to the next set, where the set found ends the walk.
-    if (task != etask::MOVE_SET) return;
+  if (lbst_named_task(task)) {
+    bool found_here = false;
+    bool& found = flag2 ? *flag2 : found_here;
+    rf_named_walk(ele14_db::head.get(), elsnam, found, task != etask::SNELEM,
+                  [&](ele14_set& set) { lbst_on_named(task, set, igrav, ivect, lnod, disp, vector); });
+    return;
   }
+  for (ele14_set* set = ele14_db::head.get(); set; set = set->next.get())
+    lbst_on_set(task, *set, istop, dtime, ttime, flag1, flag2);
 }
 
 }  // namespace vosk

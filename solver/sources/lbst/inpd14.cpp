@@ -178,16 +178,7 @@ void lbst_control_card(ele14_set& set, int& nreqs, int& nnode) {
   nnode = c_input::getint("NNODE", 3, " Nodes included in connectivities..");
   if (nnode != 3 && nnode != 6) runend("INPD14: NNODE MUST BE 3 OR 6");
   set.angdf = c_input::getrea("ANGLE", 0.0, " Default angle between X1 and Ort_1");
-  int pos = 0;
-  if (c_input::exists("LOCAL", pos)) {
-    set.locax = int(lispa0::param(pos));
-    if (set.locax < 1 || set.locax > 3) {
-      wline(lispa0::lures, "");
-      wline(lispa0::lures, "     Error in the definition of local system");
-      wline(lispa0::lures, "     Invalid axis: " + fmt::I(set.locax, 3) + " Default value used (3)");
-      set.locax = 3;
-    }
-  }
+  set.locax = rf_local_axis(set.locax);
   const bool small = c_input::exists("SMALL");
   const bool regular = c_input::exists("REGULA");
   set.logst = !small;

@@ -2,8 +2,7 @@
 // (the NBST and RBST triangles): local axes, shape-function derivatives, the
 // coefficients of the side rotations, the initial angles with the
 // neighbours and the derivatives of the four-node patch across each inner
-// side at the side's mid-point; and the free-side correction of the
-// curvatures.
+// side at the side's mid-point.
 //
 // Layout: x(3, 6) the three vertices, then per side k in column 3+k the
 // patch node across it; side k lies opposite vertex k and runs from vertex
@@ -36,13 +35,5 @@ using degenerate_stop = void (*)(int k, const double* p, const double* u, const 
 void axep(const double* x, fvec<double, 3>& a, fvec<double, 3>& b, fmat3<double, 3, 3, 2>& c,
           fmat3<double, 4, 2, 3>& cd, double* area2, const int* sides, double angle, fvec<double, 3>& a0, int locax,
           degenerate_stop stop);
-
-// The free-side correction k' = m k (3 x 3, row-major) of the curvatures
-// (k1, k2, k3) for the boundary sides that are not clamped (sides 0, is
-// false), with ci of a free side its ratio of coupling to normal bending
-// stiffness; false when none applies (no free side, three, or a branching
-// side).
-bool free_side_matrix(const fvec<double, 3>& a, const fvec<double, 3>& b, const fvec<double, 3>& ci,
-                      const int* sides, const bool* is, double m[3][3]);
 
 }  // namespace vosk::rf_patch

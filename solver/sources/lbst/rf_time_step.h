@@ -142,4 +142,39 @@ void luma(const E* heade, rmat& ymass, double& sumat) {
   }
 }
 
+// SLUMAS of one set: adds to ymass the scaled mass of each of its nelem
+// elements, the mass with which the element's membrane bound (closed form
+// for an isotropic SHELL2 section, side bounds otherwise) gives the
+// increment 1/dtscal, a third at each vertex; in the closed form a sheet
+// thicker than the element's side or height (fthic > 1) takes fthic^2 more.
+template <class E, class Grad>
+void slum(int nelem, const E* heade, rmat& ymass, const rmat& coord, double dtscal, Grad grad) {
+  const double tau = 2.0 * dtscal * dtscal;
+  section_values s;
+  int osec = -1;
+  int k = 0;
+  for (const E* e = heade; e && k < nelem; e = e->next.get(), ++k) {
+    if (e->matno != osec) {
+      s.load(e->matno, false, false);
+      osec = e->matno;
+    }
+    const double* v[3] = {coord.ptr(1, e->lnods(1)), coord.ptr(1, e->lnods(2)), coord.ptr(1, e->lnods(3))};
+    double eigen[3], fthic = 1.0;
+    if (s.closed) {
+      double r = 0.0, a = 0.0, h = 0.0;
+      closed_eigen(s, v[0], v[1], v[2], eigen, r, a, h, false);
+      fthic = s.thick * e->lb / std::min(a, h);
+    } else {
+      double t1[3], t2[3];
+      tangents(*e, coord, grad, t1, t2);
+      side_eigen(s, t1, t2, v, eigen);
+    }
+    double t = tau / std::max({eigen[0], eigen[1], eigen[2]});
+    if (fthic > 1.0) t /= fthic * fthic;
+    const double m = (1.0 / t) * e->area1 * s.thick;
+    for (int i = 1; i <= 3; ++i)
+      for (int d = 1; d <= 3; ++d) ymass(d, e->lnods(i)) += m / 3.0;
+  }
+}
+
 }  // namespace vosk::rf_time_step

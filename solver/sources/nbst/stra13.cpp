@@ -4,8 +4,8 @@
 // curvatures from the rotations of the sides against the neighbours.
 #include <cmath>
 
-#include "lbst/rf_patch_geometry.h"
 #include "nbst/geometry13.h"
+#include "nbst/kernels13.h"
 
 namespace vosk::ele13_db {
 
@@ -92,20 +92,21 @@ void stra13(const fvec<double, 3>& a, const fvec<double, 3>& b, coefc13& c, cons
         const double* nk = &t(1, 3 + 2 * k);
         turn(k, s13dot(nu, nk), s13dot(t3, nk));
         // The patch metric while the two elements stay near each other's
-        // plane, the element's own once folded, blended in between.
+        // plane, the element's own once folded, the two metrics blended in
+        // between (as the membrane matrix blends their terms).
         const double o = std::abs(2.0 * gamma(k) + a0(k));
-        if (!mems(k) || o >= 1.5708) {
-          own();
-        } else {
-          const double f = o <= 0.7854 ? 0.0 : (o - 0.7854) / 0.7854;
-          double g1[3], g2[3];
-          for (int d = 1; d <= 3; ++d) {
-            g1[d - 1] = f * t1[d - 1] + (1.0 - f) * t(d, 8 + 2 * k);
-            g2[d - 1] = f * t2[d - 1] + (1.0 - f) * t(d, 9 + 2 * k);
-          }
-          st(1) += s13dot(g1, g1);
-          st(2) += s13dot(g2, g2);
-          st(3) += s13dot(g1, g2);
+        const double f = !mems(k) || o >= 1.5708 ? 1.0 : (o <= 0.7854 ? 0.0 : (o - 0.7854) / 0.7854);
+        if (f != 0.0) {
+          st(1) += f * s13dot(t1, t1);
+          st(2) += f * s13dot(t2, t2);
+          st(3) += f * s13dot(t1, t2);
+        }
+        if (f != 1.0) {
+          const double* g1 = &t(1, 8 + 2 * k);
+          const double* g2 = &t(1, 9 + 2 * k);
+          st(1) += (1.0 - f) * s13dot(g1, g1);
+          st(2) += (1.0 - f) * s13dot(g2, g2);
+          st(3) += (1.0 - f) * s13dot(g1, g2);
         }
       } else if (sides(k) == -1) {
         own();  // gamma comes from the branching side's update
@@ -128,10 +129,11 @@ void stra13(const fvec<double, 3>& a, const fvec<double, 3>& b, coefc13& c, cons
         st(6) -= 2.0 * a(k) * b(k) * gh;
       }
     }
-    double m[3][3];
-    if (rf_patch::free_side_matrix(a, b, ci, sides.data(), is.data(), m)) {
+    // The free-side correction, the same matrix as the bending matrix takes.
+    double m[9];
+    if (free13(a, b, ci, sides.data(), is.data(), m)) {
       const double k1 = st(4), k2 = st(5), k3 = st(6);
-      for (int r = 0; r < 3; ++r) st(4 + r) = m[r][0] * k1 + m[r][1] * k2 + m[r][2] * k3;
+      for (int r = 0; r < 3; ++r) st(4 + r) = m[r] * k1 + m[r + 3] * k2 + m[r + 6] * k3;
     }
     for (int i = 1; i <= 3; ++i) st(i) /= 3.0;
     st(4) *= 2.0;

@@ -63,7 +63,37 @@ void axep15(const double* x, fvec<double, 3>& a, fvec<double, 3>& b, fmat3<doubl
 
 bool free15(const fvec<double, 3>& a, const fvec<double, 3>& b, const fvec<double, 3>& ci, const int* sides,
             const bool* is, double m[3][3]) {
-  return rf_patch::free_side_matrix(a, b, ci, sides, is, m);
+  int nf = 0, fs[3] = {0, 0, 0};
+  for (int k = 1; k <= 3; ++k) {
+    if (sides[k - 1] < 0) return false;
+    if (sides[k - 1] == 0 && !is[k - 1]) fs[nf++] = k;
+  }
+  if (nf == 0 || nf == 3) return false;
+  // Outward unit normal (p, q) of a side in the local axes.
+  auto pq = [&](int k, double& p, double& q) {
+    const double l = std::sqrt(a(k) * a(k) + b(k) * b(k));
+    p = b(k) / l;
+    q = -a(k) / l;
+  };
+  if (nf == 1) {
+    double p, q;
+    pq(fs[0], p, q);
+    const double p2 = p * p, q2 = q * q, pp = p * q, nu = ci(fs[0]);
+    m[0][0] = 1.0 - p2 * p2 - nu * p2 * q2, m[0][1] = -p2 * q2 - nu * p2 * p2, m[0][2] = -p2 * pp + nu * p2 * pp;
+    m[1][0] = -p2 * q2 - nu * q2 * q2, m[1][1] = 1.0 - q2 * q2 - nu * p2 * q2, m[1][2] = -q2 * pp + nu * pp * q2;
+    m[2][0] = -2.0 * pp * p2 - nu * pp * q2, m[2][1] = -2.0 * pp * q2 - nu * p2 * pp;
+    m[2][2] = 1.0 - 2.0 * pp + nu * p2 * q2;
+  } else {
+    double p1, q1, p2, q2;
+    pq(fs[0], p1, q1);
+    pq(fs[1], p2, q2);
+    const double d = p1 * q2 - p2 * q1, d2 = d * d;
+    const double kv[3] = {2.0 * p1 * p2, 2.0 * q1 * q2, p1 * q2 + q1 * p2};
+    const double rv[3] = {-(q1 * q2) / d2, -(p1 * p2) / d2, (q2 * p1 + q1 * p2) / d2};
+    for (int r = 0; r < 3; ++r)
+      for (int s = 0; s < 3; ++s) m[r][s] = rv[r] * kv[s];
+  }
+  return true;
 }
 
 void stra15(const fvec<double, 3>& a, const fvec<double, 3>& b, fmat3<double, 3, 3, 2>& c,

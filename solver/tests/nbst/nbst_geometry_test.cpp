@@ -235,12 +235,16 @@ TEST_F(NbstGeometry, BranchingSideWeightsAnglesAndShearFactors) {
   EXPECT_EQ(s.moments.size(2), 5);
 }
 
-TEST_F(NbstGeometry, ABentPatchGivesTheCylindersCurvature) {
+TEST_F(NbstGeometry, ABentPatchGivesTheCylindersCurvatureAndFreeEdgesNoMoment) {
   // A flat structured patch (element size R/20) bent onto the cylinder of
   // radius R about the Y axis, seen from outside (normals +Z near the top):
   // the metric of a layer at height z grows as 1 + 2z/R across the axis, so
   // the elements with three neighbours measure (2/R, 0, 0); the strains of
-  // the initial geometry itself are those of a flat sheet.
+  // the initial geometry itself are those of a flat sheet. On an element
+  // with one free side (ci the Poisson's ratio) the corrected curvatures
+  // carry no moment normal to it, knn + nu ktt = 0; with two free sides
+  // neither has normal curvature. With material axes at 30 degrees the free
+  // sides lie askew to the axes.
   const double r = 10.0, h = r / 20;
   const int n = 4;
   std::vector<pt3> flat;
@@ -253,38 +257,72 @@ TEST_F(NbstGeometry, ABentPatchGivesTheCylindersCurvature) {
       cells.push_back({c, c + 1, c + n + 2});
       cells.push_back({c, c + n + 2, c + n + 1});
     }
-  g13shell2();
-  ele13_set& s = g13set(flat, cells);
-  EXPECT_EQ(g13geometry(s), 0);
-  for (int m = 1; m <= ctrl_db::npoin; ++m) {
-    const double phi = npo_db::coord(1, m) / r;
-    npo_db::coora(1, m) = r * std::sin(phi);
-    npo_db::coora(3, m) = r * std::cos(phi);
+  for (double angdf : {0.0, 30.0}) {
+    tk::reset_all();
+    g13shell2();
+    ele13_set& s = g13set(flat, cells);
+    s.angdf = angdf;
+    EXPECT_EQ(g13geometry(s), 0);
+    for (int m = 1; m <= ctrl_db::npoin; ++m) {
+      const double phi = npo_db::coord(1, m) / r;
+      npo_db::coora(1, m) = r * std::sin(phi);
+      npo_db::coora(3, m) = r * std::cos(phi);
+    }
+    int counts[3] = {0, 0, 0};  // elements with 0, 1, 2 free sides
+    int bent = 0;               // elements with one free side that stay bent
+    for (int p = 1; p <= s.nelem; ++p) {
+      ele13& e = g13elem(s, p);
+      for (int i = 1; i <= 6; ++i) EXPECT_NEAR(e.stra1(i), i <= 2 ? 1.0 : 0.0, 1e-13) << p << " " << i;
+      patch13 x{};
+      fvec<int, 3> sides{};
+      std::vector<int> free;
+      for (int k = 1; k <= 3; ++k) {
+        sides(k) = e.lnods(3 + k) > 0 ? 1 : 0;
+        if (sides(k) == 0) free.push_back(k);
+      }
+      for (int k = 1; k <= 6; ++k)
+        for (int d = 1; d <= 3; ++d) x(d, k) = k <= 3 || sides(k - 3) == 1 ? npo_db::coora(d, e.lnods(k)) : 0.0;
+      const fvec<bool, 3> is{};
+      tvec13 t{};
+      fvec<double, 6> st{};
+      double lb = 0.0;
+      stra13(e.a, e.b, e.c, e.cd, e.ci, e.a0, e.area1, t, lb, x, sides, is, e.mems, false, &st, e.gamma);
+      ++counts[free.size()];
+      if (free.empty() && angdf == 0.0) {
+        EXPECT_NEAR(st(4), 2.0 / r, 0.01 * 2.0 / r) << p;
+        EXPECT_NEAR(st(5), 0.0, 1e-3 * 2.0 / r) << p;
+        EXPECT_NEAR(st(6), 0.0, 1e-3 * 2.0 / r) << p;
+        // Chords of the arc: C11 = (sin(a/2)/(a/2))^2 with a = 1/20, nearly 1.
+        EXPECT_NEAR(st(1), 1.0, 1e-3) << p;
+        EXPECT_NEAR(st(2), 1.0, 1e-12) << p;
+        EXPECT_NEAR(lb, 1.0, 1e-3) << p;
+      }
+      // The curvatures (k11, k22, engineering k12): the first two measures
+      // are twice them.
+      const double k1 = st(4) / 2, k2 = st(5) / 2, k3 = st(6);
+      double knn[2] = {0, 0}, ktt[2] = {0, 0};
+      for (std::size_t f = 0; f < free.size(); ++f) {
+        const int k = free[f];
+        const double l = std::hypot(e.a(k), e.b(k)), nx = e.b(k) / l, ny = -e.a(k) / l;
+        knn[f] = nx * nx * k1 + ny * ny * k2 + nx * ny * k3;
+        ktt[f] = ny * ny * k1 + nx * nx * k2 - nx * ny * k3;
+      }
+      if (free.size() == 1) {
+        EXPECT_NEAR(e.ci(free[0]), POISS, 1e-14);
+        EXPECT_NEAR(knn[0] + POISS * ktt[0], 0.0, 1e-12 / r) << angdf << " " << p;
+        // Across the axis the correction removes all curvature; along it the
+        // bending across the axis stays.
+        if (std::abs(k1) + std::abs(k2) > 0.5 / r) ++bent;
+      } else if (free.size() == 2) {
+        EXPECT_NEAR(knn[0], 0.0, 1e-12 / r) << angdf << " " << p;
+        EXPECT_NEAR(knn[1], 0.0, 1e-12 / r) << angdf << " " << p;
+      }
+    }
+    EXPECT_EQ(counts[0], 18);
+    EXPECT_EQ(counts[1], 12);
+    EXPECT_EQ(counts[2], 2);
+    EXPECT_GE(bent, 6) << angdf;
   }
-  int inner = 0;
-  for (int p = 1; p <= s.nelem; ++p) {
-    ele13& e = g13elem(s, p);
-    for (int i = 1; i <= 6; ++i) EXPECT_NEAR(e.stra1(i), i <= 2 ? 1.0 : 0.0, 1e-13) << p << " " << i;
-    if (e.lnods(4) <= 0 || e.lnods(5) <= 0 || e.lnods(6) <= 0) continue;  // a free side
-    ++inner;
-    patch13 x{};
-    for (int k = 1; k <= 6; ++k)
-      for (int d = 1; d <= 3; ++d) x(d, k) = npo_db::coora(d, e.lnods(k));
-    const fvec<int, 3> sides{{1, 1, 1}};
-    const fvec<bool, 3> is{};
-    tvec13 t{};
-    fvec<double, 6> st{};
-    double lb = 0.0;
-    stra13(e.a, e.b, e.c, e.cd, e.ci, e.a0, e.area1, t, lb, x, sides, is, e.mems, false, &st, e.gamma);
-    EXPECT_NEAR(st(4), 2.0 / r, 0.01 * 2.0 / r) << p;
-    EXPECT_NEAR(st(5), 0.0, 1e-3 * 2.0 / r) << p;
-    EXPECT_NEAR(st(6), 0.0, 1e-3 * 2.0 / r) << p;
-    // Chords of the arc: C11 = (sin(a/2)/(a/2))^2 with a = 1/20, nearly 1.
-    EXPECT_NEAR(st(1), 1.0, 1e-3) << p;
-    EXPECT_NEAR(st(2), 1.0, 1e-12) << p;
-    EXPECT_NEAR(lb, 1.0, 1e-3) << p;
-  }
-  EXPECT_EQ(inner, 18);
 }
 
 TEST_F(NbstGeometry, HangingSideProjectsOntoTheMastersFace) {
