@@ -543,6 +543,8 @@ void csrfc4(int ipair, const rmat& coors, const rmat& coorm, double disma, doubl
 // The search of one self-contact pair on surf with the coordinates coora.
 void csrfc4a(int ipair, const rmat& coora, double disma, double ffdis, pair3_db& pair, surf3_db& surf, double dtime,
              const rmat& emass, rmat& fcont, bool cmpfr, double td);
+// The coordinates of a side code: 1 and -1 coord, 2 coort, -2 coorb.
+const rmat& sidecoordinates(int side, const rmat& coord, const rmat& coorb, const rmat& coort);
 // surtf with a column per pair: made (zero) only when it has too few.
 void surtf_columns();
 // The property vector of a pair for its search.

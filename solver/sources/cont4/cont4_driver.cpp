@@ -13,12 +13,16 @@ namespace vosk {
 
 namespace {
 
-// The coordinates of a side code: 1 and -1 the current ones, 2 the top
-// and -2 the bottom surface of a thick sheet.
-const rmat& drv_coordinates(int side, const rmat& coord, const rmat& coorb, const rmat& coort) {
-  if (side == 2) return coort;
-  if (side == -2) return coorb;
-  return coord;
+// The triangles of a master and their neighbours, from the side it is
+// used from: a negative side code works on the reversed copies.
+struct drv_sides {
+  const imat& lcseg;
+  const imat& nhseg;
+  const imat& nhsegside;
+};
+drv_sides drv_connectivity(const surf3_db& s, int side) {
+  if (side < 0) return {s.lcseb, s.nhseb, s.nhsebside};
+  return {s.lcseg, s.nhseg, s.nhsegside};
 }
 
 // The curvature table handed to the search: the search takes the curvature
@@ -26,6 +30,12 @@ const rmat& drv_coordinates(int side, const rmat& coord, const rmat& coorb, cons
 const rmat drv_nocurvature;
 
 }  // namespace
+
+const rmat& cont4_db::sidecoordinates(int side, const rmat& coord, const rmat& coorb, const rmat& coort) {
+  if (side == 2) return coort;
+  if (side == -2) return coorb;
+  return coord;
+}
 
 void cont4_db::surtf_columns() {
   if (surtf.allocated() && surtf.size(1) == 3 && surtf.size(2) >= npair) return;
@@ -52,12 +62,8 @@ void cont4_db::csrfc4(int ipair, const rmat& coors, const rmat& coorm, double di
                       double td, bool* contact) {
   cprop4 cprop;
   cprop_pair3(pair, cprop);
-  // A master used from its reverse side works on the reversed triangles.
-  const bool rev = pair.mtsur < 0;
-  const imat& lcseg = rev ? master.lcseb : master.lcseg;
-  const imat& nhseg = rev ? master.nhseb : master.nhseg;
-  const imat& nhsegside = rev ? master.nhsebside : master.nhsegside;
-  cscf4a(lcseg, nhseg, nhsegside, pair.ncnod, slave.lcnod, pair.issdb, pair.rssdb, coors, coorm, disma, ffdis, fcont,
+  const drv_sides m = drv_connectivity(master, pair.mtsur);
+  cscf4a(m.lcseg, m.nhseg, m.nhsegside, pair.ncnod, slave.lcnod, pair.issdb, pair.rssdb, coors, coorm, disma, ffdis, fcont,
          &surtf(1, ipair), emass, pair.indcon, cprop, dtime, master.nsegm, pair.freq, slave.curved, master.curved,
          drv_nocurvature, pair.press, pair.presn, wear, pair.wrink, pair.mingp, cmpfr, slave.area, pair.mtdof,
          pair.sldof, td, pair, master, slave, ipair, pair.prdat, contact);
@@ -67,12 +73,9 @@ void cont4_db::csrfc4a(int ipair, const rmat& coora, double disma, double ffdis,
                        double dtime, const rmat& emass, rmat& fcont, bool cmpfr, double td) {
   cprop4 cprop;
   cprop_pair3(pair, cprop);
-  const bool rev = pair.mtsur < 0;
-  const imat& lcseg = rev ? surf.lcseb : surf.lcseg;
-  const imat& nhseg = rev ? surf.nhseb : surf.nhseg;
-  const imat& nhsegside = rev ? surf.nhsebside : surf.nhsegside;
+  const drv_sides m = drv_connectivity(surf, pair.mtsur);
   const double maxdi = double(pair.freq) / 5.0 * disma;
-  cscf4aa(lcseg, nhseg, nhsegside, pair.ncnod, surf.lcnod, pair.issdb, pair.rssdb, coora, disma, ffdis, maxdi, fcont,
+  cscf4aa(m.lcseg, m.nhseg, m.nhsegside, pair.ncnod, surf.lcnod, pair.issdb, pair.rssdb, coora, disma, ffdis, maxdi, fcont,
           &surtf(1, ipair), emass, cprop, dtime, surf.nsegm, pair.freq, pair.press, pair.presn, pair.wrink, pair.mingp,
           cmpfr, surf.area, pair.mtdof, pair.sldof, td, pair, surf.nr, surf, ipair, pair.prdat);
 }
@@ -101,14 +104,14 @@ void cont4_db::celmn4(double ttime, double dtime, double td, double disma, const
     // start of the strategy) gets its cut-offs, gap limits and penalty
     // start values as the initial check gives them, before any force.
     if (!pair->prev) celmn4p_pair(ipair, *pair, *master, ttime, coord, coorb, coort);
-    const rmat& coorm = drv_coordinates(pair->mtsur, coord, coorb, coort);
+    const rmat& coorm = sidecoordinates(pair->mtsur, coord, coorb, coort);
     if (pair->auto_) {
       csrfc4a(ipair, coorm, oldis, ffdis, *pair, *master, dtime, emass, fcont, true, td);
       continue;
     }
     surf3_db* slave = surfaceat(pair->islav);
     if (!slave || slave->ncnod <= 0) continue;
-    const rmat& coors = drv_coordinates(pair->slsur, coord, coorb, coort);
+    const rmat& coors = sidecoordinates(pair->slsur, coord, coorb, coort);
     csrfc4(ipair, coors, coorm, oldis, ffdis, *pair, *master, *slave, dtime, emass, fcont, true, td);
   }
 }

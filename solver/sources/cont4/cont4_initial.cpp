@@ -33,12 +33,6 @@ constexpr int ini4_runlog = 55;
 constexpr int ini4_pairinfo = 57;
 constexpr double ini4_unset = std::numeric_limits<double>::max();
 
-const rmat& ini4_coordinates(int side, const rmat& coord, const rmat& coorb, const rmat& coort) {
-  if (side == 2) return coort;
-  if (side == -2) return coorb;
-  return coord;
-}
-
 // A thickness the automatic parameters can be derived from: positive,
 // finite and not the "never set" mark of a model without shells.
 void ini4_check_thickness(double t, const pair3_db& pair) {
@@ -219,11 +213,11 @@ void ini4_thermal(pair3_db& pair, const surf3_db& master, surf3_db& slave, const
 void cont4_db::celmn4p_pair(int ipair, pair3_db& pair, surf3_db& master, double ttime, const rmat& coord,
                             const rmat& coorb, const rmat& coort) {
   pair.prev = true;
-  const rmat& coorm = ini4_coordinates(pair.mtsur, coord, coorb, coort);
+  const rmat& coorm = sidecoordinates(pair.mtsur, coord, coorb, coort);
   surf3_db* slavep = pair.auto_ ? &master : surfaceat(pair.islav);
   if (!slavep) return;
   surf3_db& slave = *slavep;
-  const rmat& coors = pair.auto_ ? coorm : ini4_coordinates(pair.slsur, coord, coorb, coort);
+  const rmat& coors = pair.auto_ ? coorm : sidecoordinates(pair.slsur, coord, coorb, coort);
 
   if (pair.auto_ || slave.ncnod >= 1) {
     int eltype = 0;
