@@ -288,6 +288,9 @@ struct surf3_db {
   void computereflevel();
   void computereflengthtargetfactoratnodes();
   void computenodesabletoberefined(double refvalue);
+  // The node marking's arrays anew: reflengthtarget the largest double,
+  // ismarkedtoberefined and iscandidatetoberefined false, auxbag 0.
+  void freshmarkingarrays();
 
   // Centroid of the triangle of three internal node numbers.
   static geomdim::dim getcentroidcoordinates(int n1, int n2, int n3);
