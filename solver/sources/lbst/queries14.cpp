@@ -60,13 +60,7 @@ void nods14(int nelem, const ele14* heade, const ivec& label) {
       const int n = e->lnods(i);
       if (n >= 1 && n <= npoin) used[std::size_t(n)] = 1;
     }
-  int count = 0;
-  for (int n = 1; n <= npoin; ++n) count += used[std::size_t(n)];
-  meshmo_db::numpo = count;
-  meshmo_db::nodset = ivec(count);
-  int j = 0;
-  for (int n = 1; n <= npoin; ++n)
-    if (used[std::size_t(n)]) meshmo_db::nodset(++j) = label(n);
+  meshmo_db::set_nodset(used, label);
 }
 
 // A triangle is handed over as a quadrilateral whose fourth node repeats the

@@ -228,7 +228,7 @@ TEST_F(NbstDispatch, GeometryMassAndIncrementReachTheirOperations) {
   tk::reset_all();
   tk::lbst_nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
   npo_db::skipnodes = ivec(3);
-  tk::lbst_section(tk::add_elastic1(1, 210000, 0.3, 7.8e-9), 12, 3, 0.1);
+  tk::lbst_shell2(tk::add_elastic1(1, 210000, 0.3, 7.8e-9), 3, 0.1, 0, 0.0);  // a whole SHELL2 section
   ele13_set& s = add_set("A", {{1, 1, {1, 2, 3}}});
   run(etask::NEW);
   int istop = 0;
