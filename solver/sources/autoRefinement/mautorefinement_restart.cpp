@@ -13,7 +13,7 @@ constexpr int version = 1;
 void restartwrite_autorefinement_(const autorefinement_& ar, int unit) {
   fio::record r;
   r.i4(version).l4(ar.statusautorefinement).l4(ar.isrequiredrefinement).i4(ar.numberofrefinementinstrategy);
-  r.l4(ar.isrequiredcheckrefinement);
+  r.l4(ar.isrequiredcheckforrefinement);
   wrec(unit, r);
 }
 
@@ -26,7 +26,7 @@ void restartread_autorefinement_(autorefinement_& ar, int unit) {
   ar.statusautorefinement = r.l4();
   ar.isrequiredrefinement = r.l4();
   ar.numberofrefinementinstrategy = r.i4();
-  ar.isrequiredcheckrefinement = r.l4();
+  ar.isrequiredcheckforrefinement = r.l4();
 }
 
 void readparametersone_autorefinement_(autorefinement_&, std::string_view) {}

@@ -207,6 +207,9 @@ void dele12(ele12_set& elset, int iwrit);
 void cutt12(ele12_set& elset, const ivec& inside, const rmat& coora, int iwrit);
 // EORDER, SURFAC, NODSET, SLNODS, SDV2SD, SLSIDE, SECDAT: set queries.
 void order12(ele12_set& elset);
+// The thickness of the section at position matno of mat_dba::psecs; false
+// (t unchanged) when that position holds no section with values.
+bool sect12_thickness(int matno, double& t);
 void surf12(ele12_set& elset);
 void nods12(ele12_set& elset, const ivec& label);
 void slnods12(ele12_set& elset, imat& lnod);

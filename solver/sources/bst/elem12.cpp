@@ -7,9 +7,12 @@
 // none of the tasks below does nothing.
 #include "bst/elem12.h"
 
+#include <algorithm>
+
 #include "bst/ele12_db.h"
 #include "input/c_input.h"
 #include "input/runend.h"
+#include "mainp/ctrl_db.h"
 #include "mainp/esets_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
@@ -132,6 +135,20 @@ void named_task(etask task, ele12_set* set, const call& c) {
   }
 }
 
+// The smallest section thickness of the set's elements, from the sections
+// at each call (a BST set keeps no thickness of its own).
+double bst_min_thickness(const ele12_set& set) {
+  double t = ctrl_db::initialminthickness;
+  const int n = std::min(set.nelem, int(set.elems.size()));
+  // A position that names no section with values (a damaged dump being
+  // read) gives no thickness; the readers report the damage.
+  for (int k = 1; k <= n; ++k) {
+    double tk = t;
+    if (ele12_db::sect12_thickness(set.elem(k).matno, tk)) t = std::min(t, tk);
+  }
+  return t;
+}
+
 // One task of every set, on the set.
 void set_task(etask task, ele12_set& set, const call& c) {
   switch (task) {
@@ -165,6 +182,11 @@ void set_task(etask task, ele12_set& set, const call& c) {
       break;
     case etask::INCDLT:
       if (c.dtime) ele12_db::stif12(set, *c.dtime, npo_db::coora, npo_db::iffix, outp_db::iwrit);
+      break;
+    case etask::COMPUTE_INIMINTHICKNESS:  // nothing to keep: the sections hold it
+      break;
+    case etask::COMPUTE_GLOBAL_INITIALMINTHICKNESS:
+      ctrl_db::initialminthickness = bst_min_thickness(set);
       break;
     default:  // GAUSSC and every word this type does not answer
       break;

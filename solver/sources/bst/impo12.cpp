@@ -34,14 +34,7 @@ namespace impo12_block {
 
 constexpr int run_log = 55;
 
-fio::record_in next_record() {
-  fio::record_in r;
-  const int rc = fio::read_record(gvar_db::fimpo, r);
-  if (rc != 0)
-    runen3("IMPO12: ERROR WHILE READING THE EXPORT FILE: " +
-           (rc < 0 ? std::string("END OF FILE") : fio::last_error()));
-  return r;
-}
+fio::record_in next_record() { return import_record(gvar_db::fimpo, "IMPO12"); }
 
 // One X3 record.
 struct x3 {
@@ -73,18 +66,10 @@ void read_x4(ele12& e) {
 
 // The section of this model that the file's section number maps to.
 mat_dba::section& mapped_section(int file_secno, int& position) {
-  const imat& snn = mat_dba::snn;
-  for (int j = 1; j <= snn.size(2); ++j) {
-    if (snn(1, j) != file_secno) continue;
-    bool found = false;
-    mat_dba::section* s = nullptr;
-    mat_dba::sect_search(snn(2, j), found, s, &position);
-    if (!found) break;
-    if (s->secty != 11 && s->secty != 15) runend("IMPO12: Invalid sect. type for BST ");
-    if (s->iprop.size() < 1) runen3("IMPO12: SECTION " + std::to_string(s->secno) + " GIVES NO NUMBER OF LAYERS");
-    return *s;
-  }
-  runen3("IMPO12: SECTION " + std::to_string(file_secno) + " OF THE EXPORT FILE HAS NO SECTION IN THIS MODEL");
+  mat_dba::section& s = import_section(file_secno, position, "IMPO12");
+  if (s.secty != 11 && s.secty != 15) runend("IMPO12: Invalid sect. type for BST ");
+  if (s.iprop.size() < 1) runen3("IMPO12: SECTION " + std::to_string(s.secno) + " GIVES NO NUMBER OF LAYERS");
+  return s;
 }
 
 void listing(std::string_view s) { wline(lispa0::lures, s); }

@@ -13,13 +13,7 @@ void nods12(ele12_set& elset, const ivec& label) {
   std::vector<char> used(std::size_t(ctrl_db::npoin) + 1, 0);
   for (const ele12& e : elset.elems)
     for (int v = 1; v <= 3; ++v) used[std::size_t(e.lnods(v))] = 1;
-  int count = 0;
-  for (int n = 1; n <= ctrl_db::npoin; ++n) count += used[std::size_t(n)];
-  meshmo_db::numpo = count;
-  meshmo_db::nodset = ivec(count);
-  int k = 0;
-  for (int n = 1; n <= ctrl_db::npoin; ++n)
-    if (used[std::size_t(n)]) meshmo_db::nodset(++k) = label(n);
+  meshmo_db::set_nodset(used, label);
 }
 
 }  // namespace vosk::ele12_db

@@ -313,8 +313,11 @@ void psearch_step(const psearch_args& a) {
       const int nearn = issdb(1, icnod);
       const slavecolumn<int> is{issdb.ptr(1, icnod)};
       const slavecolumn<double> rs{rssdb.ptr(1, icnod)}, pr{prdat.ptr(1, icnod)};
-      if (pair.isabletocontact(icnod)) disablecontactnode(icnod, is, rs, pr, pair);  // F1
-      if (!pair.isabletocontact(icnod)) gapdisablednode(isn, icnod, pr, rs, pair);    // F2
+      // F1-F2. A search without forces (the start of a strategy, a probe of
+      // the tool automation) has no previous classification to compare
+      // with: it records the gaps as they are and disables nothing.
+      if (a.cmpfr && pair.isabletocontact(icnod)) disablecontactnode(icnod, is, rs, pr, pair);
+      if (a.cmpfr && !pair.isabletocontact(icnod)) gapdisablednode(isn, icnod, pr, rs, pair);
       gmax = std::min(gmax, pr(1));                                                   // F3
       rs(3) = pr(1);                                                                  // F4
       rs(4) = pr(9);

@@ -127,6 +127,8 @@ void reset() {
   ctime = oldis = 0.0;
   wear = print_data = false;
   surtf.deallocate();
+  ffdis = 1.0;
+  timpr = 0.0;
   ncubesmax = cubposlt = lkedges = lkpedges = 0;
   cen.deallocate();
   cube_aux.deallocate();
@@ -134,6 +136,13 @@ void reset() {
   cubesfound.deallocate();
   lt = {0.0, 0.0, 0.0};
   coor1.deallocate();
+}
+
+surf3_db* surfaceat(int k) {
+  if (k < 1) return nullptr;
+  surf3_db* s = shead.get();
+  for (int i = 1; s && i < k; ++i) s = s->next.get();
+  return s;
 }
 
 void ini_cont3(std::unique_ptr<pair3_db>& head, pair3_db*& tail) {

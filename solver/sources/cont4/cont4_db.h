@@ -34,6 +34,9 @@
 namespace vosk {
 
 struct surf3_db;
+namespace cont4_db {
+struct cprop4;
+}
 namespace curv_db {
 struct curpar;
 }
@@ -285,6 +288,9 @@ struct surf3_db {
   void computereflevel();
   void computereflengthtargetfactoratnodes();
   void computenodesabletoberefined(double refvalue);
+  // The node marking's arrays anew: reflengthtarget the largest double,
+  // ismarkedtoberefined and iscandidatetoberefined false, auxbag 0.
+  void freshmarkingarrays();
 
   // Centroid of the triangle of three internal node numbers.
   static geomdim::dim getcentroidcoordinates(int n1, int n2, int n3);
@@ -325,6 +331,8 @@ inline double oldis = 0.0;        // time step of the previous contact-4 call
 inline bool wear = false;         // wear is computed
 inline bool print_data = false;   // contact data output requested
 inline rmat surtf;                // (3, npair) total contact force of each pair
+inline double ffdis = 1.0;        // displacement ratio of the last step, handed to the searches
+inline double timpr = 0.0;        // contact time summed since the last force-history record
 
 // The two vertices of each triangle side: sides(1..2, k), side k opposite
 // vertex k: side 1 = (2, 3), side 2 = (3, 1), side 3 = (1, 2).
@@ -384,6 +392,8 @@ std::unique_ptr<surf3_db> quit3_srf(std::unique_ptr<surf3_db>& head, surf3_db*& 
 // Frees a surface with its arrays and domains.
 void dallo3_srf(std::unique_ptr<surf3_db>& surf);
 
+// The k-th surface of the list (1 = head), null when there is none.
+surf3_db* surfaceat(int k);
 // The first surface of the name, null when none.
 void getpointertosurface_surf3_db(std::string_view surfacename, surf3_db*& surf);
 // The first surface that holds internal node inode: its name and found true;
@@ -517,6 +527,40 @@ void reversecopies_surf3_db(surf3_db& surf, bool withlcseb);
 void slavearrays_pair3_db(pair3_db& pair, int n, double cut);
 // Frees a pair that its list no longer holds, with all its arrays.
 void dalloc_pair3(std::unique_ptr<pair3_db>& pair);
+
+// ---- the step, the start of a strategy and the history files ----
+// One force step over every pair active at ttime (both window bounds
+// inclusive): the displacement ratio of the step, the coordinates and
+// connectivity of each side by its side code, the property vector and the
+// pair's search. dtime is the contact increment, td the thermal increment
+// (1 when none), disma the displacement bound of the step. A pair met for
+// the first time gets the start-of-strategy treatment of the initial check
+// before its first search.
+void celmn4(double ttime, double dtime, double td, double disma, const rmat& coord, const rmat& emass, rmat& fcont,
+            const rmat& coorb, const rmat& coort);
+// The search of one pair of two surfaces (cmpfr false: no forces); contact,
+// when given, tells whether slave nodes ended in contact.
+void csrfc4(int ipair, const rmat& coors, const rmat& coorm, double disma, double ffdis, pair3_db& pair,
+            surf3_db& master, surf3_db& slave, double dtime, const rmat& emass, rmat& fcont, bool cmpfr, double td,
+            bool* contact = nullptr);
+// The search of one self-contact pair on surf with the coordinates coora.
+void csrfc4a(int ipair, const rmat& coora, double disma, double ffdis, pair3_db& pair, surf3_db& surf, double dtime,
+             const rmat& emass, rmat& fcont, bool cmpfr, double td);
+// The coordinates of a side code: 1 and -1 coord, 2 coort, -2 coorb.
+const rmat& sidecoordinates(int side, const rmat& coord, const rmat& coorb, const rmat& coort);
+// surtf with a column per pair: made (zero) only when it has too few.
+void surtf_columns();
+// The property vector of a pair for its search.
+void cprop_pair3(const pair3_db& pair, cprop4& cprop);
+// The initial penetration check of every pair active at ttime and not
+// active before (task "INITIA").
+void celmn4p(double ttime, const rmat& coord, const rmat& coorb, const rmat& coort);
+// The initial check of one pair (position ipair, master surface given).
+void celmn4p_pair(int ipair, pair3_db& pair, surf3_db& master, double ttime, const rmat& coord, const rmat& coorb,
+                  const rmat& coort);
+// The history headers (".ctc", ".fc4", ".fw4") and the printable surfaces on
+// ".f18"; flag 1 reopens the history files for appending and writes nothing.
+void prsur4(int flag);
 
 // ---- restart section (units 50 and 51) ----
 void cdump4(int npoin);

@@ -65,12 +65,6 @@ void plots_surface_mesh(int unit, const surf3_db& s, const rmat& x, std::string_
   wline(unit, " End Elements");
 }
 
-surf3_db* plots_nth_surface(int k) {
-  surf3_db* s = cont4_db::shead.get();
-  for (int i = 1; s && i < k; ++i) s = s->next.get();
-  return k >= 1 ? s : nullptr;
-}
-
 dim plots_normal(surf3_db& s, int j, int each) {
   return s.normalatnodes.allocated() && j <= s.normalatnodes.size() ? s.getnormalatnode(j, each) : dim{0, 0, 0};
 }
@@ -87,7 +81,7 @@ const char* const plots_xyz = " ComponentNames \"X\" \"Y\" \"Z\"";
 template <class Has, class Row>
 void plots_per_pair(int unit, std::string_view word, std::string_view kind, const char* extra, Has has, Row row) {
   for (pair3_db* p = cont4_db::headp.get(); p; p = p->next.get()) {
-    surf3_db* s = plots_nth_surface(p->islav);
+    surf3_db* s = cont4_db::surfaceat(p->islav);
     if (!s || !has(*p, *s)) continue;
     plots_head(unit, cont4_db::trimmed_both(p->slave) + cont4_db::trimmed_both(p->master) + std::string(word), kind);
     if (extra) wline(unit, extra);

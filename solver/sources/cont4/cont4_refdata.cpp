@@ -83,6 +83,8 @@ void surf3_db::computereflengthtargetfactoratnodes() {
     return;
   }
 
+  // A surface set up without nodal curvatures (a blank) gets them here.
+  if (!curvatureatnodes.allocated()) computecurvatureatnodes();
   for (int i = 1; i <= ncnod; ++i) {
     double fi = 0.0;
     ar.getvaluereal(fi, "refLengthFactorByCurvature", std::nullopt, std::nullopt, getcurvatureatnode(i, 1));
@@ -90,7 +92,7 @@ void surf3_db::computereflengthtargetfactoratnodes() {
   }
   int n = 0;
   ar.getvalueinteger(n, "numberOfRefLevelAllowed");
-  std::array<double, 4> range{};
+  std::vector<double> range;
   ar.getvaluerealdim(range, "refLengthTargetFactorRangeFull");
   n = std::min(n, int(range.size()));
 

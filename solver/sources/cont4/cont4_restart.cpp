@@ -8,7 +8,8 @@
 // So that a continued run repeats the uninterrupted one, records follow
 // their owners' records with what the search keeps between steps:
 //   M3  print_data, the sample generator, the search memory (budget, cube
-//       limits, walk-list lengths, model size) and surtf (3, npair);
+//       limits, walk-list lengths, model size), surtf (3, npair) and the
+//       contact time summed since the last force-history record;
 //   P7  cutoffborders, gmax, amin, amax, touch, update, the grid scalars
 //       and the lengths of cubpos and of the cube-list block;
 //   P8  prdat; P9 cutoffnodal; P10 isabletocontact; P11
@@ -539,6 +540,7 @@ void cont4_db::cdump4(int npoin) {
   const bool totals = surtf.allocated() && surtf.size(2) == npair;
   for (int j = 1; j <= npair; ++j)
     for (int i = 1; i <= 3; ++i) r.r8(totals ? surtf(i, j) : 0.0);
+  r.r8(timpr);
   c4rs_put(r);
 
   int k = 0;
@@ -563,7 +565,7 @@ void cont4_db::crest4(int npoin) {
     r.reals(npo_db::wwear);
   }
   {
-    fio::record_in r = c4rs_take("M3", 1, 4 + 8 + 8 + 4 + 8 + 4 + 4 * 4 + 3 * 8 + 24LL * npair);
+    fio::record_in r = c4rs_take("M3", 1, 4 + 8 + 8 + 4 + 8 + 4 + 4 * 4 + 3 * 8 + 24LL * npair + 8);
     print_data = r.l4();
     const std::uint32_t lo = std::uint32_t(r.i4()), hi = std::uint32_t(r.i4());
     searchrandom_state = std::uint64_t(lo) | (std::uint64_t(hi) << 32);
@@ -579,6 +581,7 @@ void cont4_db::crest4(int npoin) {
     surtf.deallocate();
     surtf.allocate(3, npair);
     if (npair > 0) r.reals(surtf);
+    timpr = r.r8();
   }
 
   ini_cont3(headp, tailp);

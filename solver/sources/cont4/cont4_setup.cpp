@@ -45,6 +45,15 @@ int setup_clamp(long long v) { return int(std::min<long long>(v, INT_MAX)); }
 
 }  // namespace
 
+void surf3_db::freshmarkingarrays() {
+  const int n = ncnod;
+  reflengthtarget.deallocate();
+  reflengthtarget.resize_fill(std::numeric_limits<double>::max(), n);
+  ismarkedtoberefined.allocate(n);
+  iscandidatetoberefined.allocate(n);
+  auxbag.allocate(n);
+}
+
 void cont4_db::setupsurface_surf3_db(surf3_db& surf, const surfacesetup& how) {
   if (how.orient) {
     setup_step("computenormalatsegments");
@@ -116,12 +125,7 @@ void cont4_db::setupsurface_surf3_db(surf3_db& surf, const surfacesetup& how) {
     if (how.blankarrays) {
       how.blankarrays(surf);
     } else {
-      const int n = surf.ncnod;
-      surf.reflengthtarget.deallocate();
-      surf.reflengthtarget.resize_fill(std::numeric_limits<double>::max(), n);
-      surf.ismarkedtoberefined.allocate(n);
-      surf.iscandidatetoberefined.allocate(n);
-      surf.auxbag.allocate(n);
+      surf.freshmarkingarrays();
     }
   } else {
     setup_step("computecurvatureatnodes");

@@ -1,24 +1,32 @@
-// Contact 4, contact code 5: reads its input for the action words and
-// performs the contact tasks. Contact-4 input is not part of the program
-// yet: a contact-4 definition stops the run. "LUMASS" adds the surface
-// masses of the surfaces (with the initial coordinates); with no pair there
-// is nothing to do for any other task.
+// Contact 4, contact code 5: the one entry through which the program asks
+// contact 4 for anything. The input words read the contact-4 data block;
+// "LUMASS" adds the surface masses; "FORCES" computes the contact forces of
+// one step; "DUMPIN" and "RESTAR" write and read the restart section;
+// "UPDLON" and "UPDSEG" follow a renumbering and a remeshed surface;
+// "INITIA" runs the initial penetration check; "WRTSUR" writes the history
+// headers and the surfaces; "OUTDY1" and "OUTDY2" write the time records of
+// the history files. Any other word does nothing.
 #pragma once
 
 #include <string>
 
 #include "auxil/farray.h"
-#include "cont4/cont4_db.h"
-#include "input/runend.h"
 #include "mainp/contac.h"
-#include "mainp/npo_db.h"
 
 namespace vosk {
 
-inline void conta4(ctask itask, double* /*dtcal*/, double* /*ttime*/, int /*iwrit*/, int* /*neq*/, rmat* /*velnp*/,
-                   int* /*maxve*/, std::string* /*sname*/, bool* /*flag1*/) {
-  if (contact_input(itask)) runend("CONTA4: CONTACT 4 NOT AVAILABLE");
-  if (itask == ctask::LUMASS) cont4_db::surms4(npo_db::emass, npo_db::coord);
-}
+// dtcal: time increment of the step; ttime: current time; iwrit: listing
+// flag of the input, open flag of "WRTSUR"; velnp: nodal velocities
+// ("FORCES"); maxve: memory parameter of the input; sname: surface of
+// "UPDSEG"; flag1: update flag of "UPDSEG", pressure reset of "OUTDY2".
+// Absent arguments are null.
+void conta4(ctask itask, double* dtcal, double* ttime, int iwrit, int* neq, rmat* velnp, int* maxve,
+            std::string* sname, bool* flag1);
+
+namespace cont4_db {
+// The displacement bound of a step: the spread of the nodal velocities
+// times 11 dtcal sqrt(3); 0 for an empty velocity array.
+double displacementbound(const rmat* velnp, double dtcal);
+}  // namespace cont4_db
 
 }  // namespace vosk

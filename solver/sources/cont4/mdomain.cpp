@@ -108,6 +108,7 @@ void domain_::assign_domain_(const domain_& other) {
   nhexabd = other.nhexabd;
   ndivbd = other.ndivbd;
   myhexabd = other.myhexabd;
+  refdefinition = other.refdefinition;
 }
 
 void domain_::computedomain(const rmat& coor, int cubesincreasebyside) {

@@ -36,6 +36,11 @@ struct domain_ {
   double raux4 = 0;                                        // blocks per layer of the big domain
   double raux5 = 0, raux6 = 0, raux7 = 0;                  // cells per unit length along x, y, z
   double raux8 = 0;                                        // cells per layer
+  // Position of the refinement domain definition whose cells the domain
+  // holds (0: not a refinement domain). Set when the refinement creates the
+  // domain, so the per-step update needs no name work; a rebuild in place
+  // keeps it.
+  int refdefinition = 0;
   std::unique_ptr<domain_> next;                           // successor in the owner's list
 
   domain_() = default;

@@ -411,7 +411,8 @@ void defnam(std::string& name, int nstra) {
   if (meshmo_db::nrfstra > 0) s += "_rm" + inttoch(meshmo_db::nrfstra, 1);
   const auto& ar = mautorefinement::autorefinement;
   if (ar.isactive() && ar.isrequired()) {
-    int n = ar.getvalueinteger("numberOfRefinementInStrategy");
+    int n = 0;
+    ar.getvalue(n, "numberOfRefinementInStrategy");
     if (n >= 1) s += "_rm" + inttoch(n, 1);
   }
   name = s;

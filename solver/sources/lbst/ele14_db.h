@@ -256,6 +256,26 @@ void inig14(ele14* heade, int nelem, int iwrit, int& plstr, bool nonrg);
 // DUMPIN: the set's restart records on unit 50.
 void dump14(const ele14_set& elset);
 
+// ---- refinement ----
+// REFINE: the list of nelem elements rebuilt as the newel elements whose
+// vertices nwlnd(3, newel) holds, lindi(newel) giving each one's parent
+// position; the vertices end as node labels (label), the patch entries and
+// neighbours as 0. With iwrit 1 the listing gets the refined connectivity.
+void mrel14(int nelem, int& newel, std::unique_ptr<ele14>& heade, ele14*& taile, const imat& nwlnd,
+            const ivec& lindi, int iwrit, const rmat& coord, const rmat& coora, const ivec& label);
+// The record elold copied into elnew, its layer arrays included (an array
+// elold lacks is released); the list link is not touched.
+void copy_ele14e(const ele14& elold, ele14& elnew);
+
+// ---- export and import ----
+// EXPORT: the set's block of the export file, the binary records on unit 46
+// (ascii false) or the cards on unit 10; itask 1 adds the element state
+// (binary) or writes the blocks of internal and integrated values (cards).
+void expo14(const ele14_set& elset, bool ascii, int itask);
+// IMPORT: nelem element records from unit gvar_db::fimpo, appended to the
+// list or, with gvar_db::overw, taken by the list's elements in order.
+void impo14(int nelem, std::unique_ptr<ele14>& heade, ele14*& taile);
+
 // ---- queries ----
 // NODSET: meshmo_db::nodset gets the labels of the vertices of the first
 // nelem elements, each once, in increasing internal number.

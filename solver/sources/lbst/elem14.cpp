@@ -5,9 +5,6 @@
 // a task returns at once when flag2 is already true (an earlier set or type
 // answered), and flag2 tells the caller whether a set matched (SNELEM
 // leaves it as it was). A word that is none of the tasks below does nothing.
-//
-// The tasks that would leave cards unread or report a result they do not
-// compute (EXPORT, REFINE) stop the run naming the task.
 #include "lbst/elem14.h"
 
 #include <string>
@@ -15,6 +12,8 @@
 
 #include "input/runend.h"
 #include "lbst/ele14_db.h"
+#include "lbst/rf_set_tasks.h"
+#include "mainp/close1.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
@@ -47,10 +46,6 @@ bool lbst_named_task(etask t) {
     default:
       return false;
   }
-}
-
-[[noreturn]] void lbst_not_available(etask task) {
-  runen3("ELEM14: TASK " + std::string(elemnt_word(task)) + " OF LBST SETS IS NOT AVAILABLE");
 }
 
 // Thickness (first real property) of the section at position matno.
@@ -98,13 +93,27 @@ void lbst_move_set(const ele14_set& set, double disp, const double* vector) {
 }
 
 // One name-directed task on its set.
-void lbst_on_named(etask task, ele14_set& set, int* igrav, ivec* ivect, imat** lnod, double* disp,
-                   double* vector) {
+void lbst_on_named(etask task, ele14_set& set, int* istop, int* igrav, ivec* ivect, imat** lnod, bool* flag1,
+                   double* disp, double* vector) {
   imat* table = lnod ? *lnod : nullptr;
   switch (task) {
-    case etask::REFINE:
+    case etask::REFINE: {
+      static const imat no_table;
+      static const ivec no_positions;
+      int newel = igrav ? *igrav : 0;
+      ele14_db::mrel14(set.nelem, newel, set.head, set.tail, table ? *table : no_table, ivect ? *ivect : no_positions,
+                       outp_db::iwrit, npo_db::coord, npo_db::coora, npo_db::label);
+      if (igrav) *igrav = newel;
+      set.nelem = newel;
+      set.lside = false;
+      set.gauss = false;
+      set.origl = true;
+      ele14_db::updatepelems14(set);
+      break;
+    }
     case etask::EXPORT:
-      lbst_not_available(task);
+      ele14_db::expo14(set, flag1 && *flag1, istop ? *istop : 0);
+      break;
     case etask::INIGAU:
       ele14_db::inig14(set.head.get(), set.nelem, outp_db::iwrit, set.plstr, set.nonrg);
       break;
@@ -152,6 +161,9 @@ void lbst_on_set(etask task, ele14_set& set, int* istop, double* dtime, double* 
     }
     case etask::DUMPIN:
       ele14_db::dump14(set);
+      break;
+    case etask::CLOSEF:
+      close1(set.nreqs, set.narch);
       break;
     case etask::RESVPL: {
       int ierr = 0;
@@ -208,23 +220,15 @@ void elem14(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
             int* istop, int* igrav, ivec* ivect, imat** lnod, bool* flag1, bool* flag2,
             std::vector<std::string>* /*strvec*/, double* disp, double* vector) {
   if (!ele14_db::head) return;
-  const bool named = lbst_named_task(task);
-  bool found_here = false;
-  bool& found = flag2 ? *flag2 : found_here;
-  const std::string_view want = trim(elsnam);
-  for (ele14_set* set = ele14_db::head.get(); set; set = set->next.get()) {
-    if (!named) {
-      lbst_on_set(task, *set, istop, dtime, ttime, flag1, flag2);
-      continue;
-    }
-    if (found) return;
-    const bool match = trim(set->sname) == want;
-    if (task != etask::SNELEM) found = match;
-    if (!match) continue;
-    lbst_on_named(task, *set, igrav, ivect, lnod, disp, vector);
-    // MOVE_SET goes on to the next set, where the set found ends the walk.
-    if (task != etask::MOVE_SET) return;
+  if (lbst_named_task(task)) {
+    bool found_here = false;
+    bool& found = flag2 ? *flag2 : found_here;
+    rf_named_walk(ele14_db::head.get(), elsnam, found, task != etask::SNELEM,
+                  [&](ele14_set& set) { lbst_on_named(task, set, istop, igrav, ivect, lnod, flag1, disp, vector); });
+    return;
   }
+  for (ele14_set* set = ele14_db::head.get(); set; set = set->next.get())
+    lbst_on_set(task, *set, istop, dtime, ttime, flag1, flag2);
 }
 
 }  // namespace vosk

@@ -10,6 +10,7 @@
 #include "input/fmt.h"
 #include "input/runend.h"
 #include "lbst/ele14_db.h"
+#include "lbst/rf_patch_geometry.h"
 #include "lbst/rotation_free_kernels.h"
 #include "mainp/kinc_db.h"
 #include "matdb/mat_dba.h"
@@ -46,20 +47,8 @@ void axep14(const patch14& x, coef14& a, coef14& b, double& area2, const fvec<bo
   // A3: t2 is the global axis locax projected into the element's plane,
   // t1 = t2 x n; a normal within about 0.18 degrees of that axis takes the
   // next axis instead.
-  double ek[3] = {0.0, 0.0, 0.0}, t1[3], t2[3], len = 0.0;
-  ek[locax - 1] = 1.0;
-  vecpro(ek, n, t1);
-  if (axep14_dot(t1, t1) < 1.0e-5) {
-    double en[3] = {0.0, 0.0, 0.0};
-    en[locax % 3] = 1.0;
-    vecpro(n, en, t2);
-    vecuni(3, t2, len);
-    vecpro(t2, n, t1);
-  } else {
-    vecpro(n, t1, t2);
-    vecuni(3, t1, len);
-    vecuni(3, t2, len);
-  }
+  double t1[3], t2[3];
+  rf_patch::local_axes(n, locax, t1, t2);
   // A4: turned by the material angle.
   const double c = std::cos(angle), s = std::sin(angle);
   double t1r[3], t2r[3];

@@ -1,6 +1,6 @@
 // Input of LBST sets: the set's control card and its element cards (INPUT),
-// the set records of a restart file (RESTAR), and the check of the element
-// sizes against the sheet thickness.
+// the set records of a restart file (RESTAR) or of an export file (IMPORT),
+// and the check of the element sizes against the sheet thickness.
 #include <cmath>
 #include <algorithm>
 #include <limits>
@@ -18,6 +18,7 @@
 #include "lbst/rf_cards.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/gvar_db.h"
+#include "mainp/import.h"
 #include "mainp/npo_db.h"
 #include "mainp/wrtrpt.h"
 #include "matdb/mat_dba.h"
@@ -178,16 +179,7 @@ void lbst_control_card(ele14_set& set, int& nreqs, int& nnode) {
   nnode = c_input::getint("NNODE", 3, " Nodes included in connectivities..");
   if (nnode != 3 && nnode != 6) runend("INPD14: NNODE MUST BE 3 OR 6");
   set.angdf = c_input::getrea("ANGLE", 0.0, " Default angle between X1 and Ort_1");
-  int pos = 0;
-  if (c_input::exists("LOCAL", pos)) {
-    set.locax = int(lispa0::param(pos));
-    if (set.locax < 1 || set.locax > 3) {
-      wline(lispa0::lures, "");
-      wline(lispa0::lures, "     Error in the definition of local system");
-      wline(lispa0::lures, "     Invalid axis: " + fmt::I(set.locax, 3) + " Default value used (3)");
-      set.locax = 3;
-    }
-  }
+  set.locax = rf_local_axis(set.locax);
   const bool small = c_input::exists("SMALL");
   const bool regular = c_input::exists("REGULA");
   set.logst = !small;
@@ -279,6 +271,49 @@ void lbst_restart(std::string_view elsnam) {
   updatepelems14(set);
 }
 
+// A set from the export file on unit gvar_db::fimpo, whose X1 record the
+// import driver has read: X2 (nelem, angdf, logst, nonrg, locax), then the
+// elements (impo14). Over an existing set X2 only confirms the element
+// count, so that the records are read by as many elements as they describe.
+void lbst_import(std::string_view elsnam, int& nelms) {
+  std::string name(trim(elsnam.substr(0, std::min<std::size_t>(30, elsnam.size()))));
+  int nelem = 0, nreqs = 0, narch = 0;
+  bool logst = true;
+  fio::record_in r;
+  if (gvar_db::overw) {
+    if (!srch_ele14(head, lbst_anter, lbst_posic, name)) runend(" Old set to overwrite does not exist");
+    ele14_set& set = *lbst_posic;
+    comm14(1, nelem, nreqs, narch, name, set, logst);
+    r = import_record(gvar_db::fimpo, "INPD14");
+    const int n = r.i4();
+    if (n != nelem)
+      runen3("INPD14: THE EXPORT FILE HOLDS " + std::to_string(n) + " ELEMENTS, THE SET " + name +
+             " TO OVERWRITE " + std::to_string(nelem));
+    impo14(nelem, set.head, set.tail);
+    set.origl = false;
+    comm14(0, nelem, nreqs, narch, name, set, logst);
+    updatepelems14(set);
+    return;
+  }
+  std::unique_ptr<ele14_set> fresh = new_ele14();
+  ele14_set& set = *fresh;
+  r = import_record(gvar_db::fimpo, "INPD14");
+  nelem = r.i4();
+  set.angdf = r.r8();
+  logst = r.l4();
+  set.nonrg = r.l4();
+  set.locax = r.i4();
+  if (nelem < 0) runen3("INPD14: NEGATIVE ELEMENT COUNT IN THE EXPORT FILE");
+  if (set.locax < 1 || set.locax > 3)
+    runen3("INPD14: LOCAL AXIS " + std::to_string(set.locax) + " OF THE EXPORT FILE IS NOT 1, 2 OR 3");
+  impo14(nelem, set.head, set.tail);
+  set.origl = false;
+  comm14(0, nelem, nreqs, narch, name, set, logst);
+  add_ele14(std::move(fresh), head, tail);
+  ++nelms;
+  updatepelems14(set);
+}
+
 }  // namespace
 
 void inpd14(std::string_view task, int iwrit, std::string_view elsnam, int& nelms) {
@@ -288,10 +323,7 @@ void inpd14(std::string_view task, int iwrit, std::string_view elsnam, int& nelm
   } else if (t == "RESTAR") {
     lbst_restart(elsnam);
   } else if (t == "IMPORT") {
-    if (gvar_db::overw && !srch_ele14(head, lbst_anter, lbst_posic, elsnam))
-      runend(" Old set to overwrite does not exist");
-    // The export files of LBST sets are not part of this program yet.
-    runen3("INPD14: IMPORT OF LBST SETS IS NOT AVAILABLE");
+    lbst_import(elsnam, nelms);
   } else {
     runend("INPD14: NON-EXISTENT TASK .");
   }

@@ -48,4 +48,12 @@ void projq4(const double* y, const double* x, double& xi, double& eta, double* s
   }
 }
 
+void projq4_solve(const double* y, const double* x, double& xi, double& eta, double* shape) {
+  for (int it = 0; it < 10; ++it) {
+    const double x0 = xi, e0 = eta;
+    projq4(y, x, xi, eta, shape, true);
+    if (std::abs(xi - x0) + std::abs(eta - e0) < 1.0e-12) break;
+  }
+}
+
 }  // namespace vosk

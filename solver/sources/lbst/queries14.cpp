@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lbst/ele14_db.h"
+#include "lbst/rf_set_tasks.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/surf_db.h"
@@ -48,10 +49,6 @@ void lbst_side_data(const ele14* heade, imat& out, F entry) {
   }
 }
 
-// The label a node had before the renumbering; 0 (no node) for a number
-// that was none, such as a vertex left 0 at input.
-int lbst_old_label(const ivec& oldlb, int n) { return n >= 1 && n <= oldlb.size() ? oldlb(n) : 0; }
-
 }  // namespace
 
 void nods14(int nelem, const ele14* heade, const ivec& label) {
@@ -63,30 +60,14 @@ void nods14(int nelem, const ele14* heade, const ivec& label) {
       const int n = e->lnods(i);
       if (n >= 1 && n <= npoin) used[std::size_t(n)] = 1;
     }
-  int count = 0;
-  for (int n = 1; n <= npoin; ++n) count += used[std::size_t(n)];
-  meshmo_db::numpo = count;
-  meshmo_db::nodset = ivec(count);
-  int j = 0;
-  for (int n = 1; n <= npoin; ++n)
-    if (used[std::size_t(n)]) meshmo_db::nodset(++j) = label(n);
+  meshmo_db::set_nodset(used, label);
 }
 
 // A triangle is handed over as a quadrilateral whose fourth node repeats the
 // third. The surface takes the thickness of the first element's section.
 void surf14(const ele14_set& elset) {
-  if (!surf_db::surfa) surf_db::surfa = surf_db::new_srf();
-  cont_srf& s = *surf_db::surfa;
-  if (elset.head) s.initialminthickness = mat_dba::psecs(elset.head->matno).p->rprop(1);
-  surf_db::delete_seg(s.head, s.tail);
-  int k = 0;
-  for (const ele14* e = elset.head.get(); e && k < elset.nelem; e = e->next.get(), ++k) {
-    auto seg = surf_db::new_seg();
-    for (int i = 1; i <= 3; ++i) seg->nodes(i) = e->lnods(i);
-    seg->nodes(4) = e->lnods(3);
-    surf_db::add_seg(std::move(seg), s.head, s.tail);
-  }
-  s.nelem = elset.nelem;
+  rf_surface(elset.head.get(), elset.nelem);
+  if (elset.head) surf_db::surfa->initialminthickness = mat_dba::psecs(elset.head->matno).p->rprop(1);
 }
 
 void slnods14(const ele14* heade, imat& lnods, int nelem) {
@@ -107,21 +88,7 @@ void sdv2sd14(const ele14* heade, imat& ldv2sd) {
   lbst_side_data(heade, ldv2sd, [](const ele14& e) -> const fvec<int, 3>& { return e.ldv2sd; });
 }
 
-// Distinct section positions in order of first use; the entries after the
-// last one stored keep what the caller put there. The vector grows, keeping
-// its entries, when the set uses more sections than it has room for.
-void secd14(const ele14* heade, int nelem, ivec& secs) {
-  int stored = 0;
-  int k = 0;
-  for (const ele14* e = heade; e && k < nelem; e = e->next.get(), ++k) {
-    if (stored > 0 && e->matno == secs(stored)) continue;
-    bool known = false;
-    for (int j = 1; j < stored && !known; ++j) known = secs(j) == e->matno;
-    if (known) continue;
-    if (stored >= secs.size()) secs.resize(stored + 1);
-    secs(++stored) = e->matno;
-  }
-}
+void secd14(const ele14* heade, int nelem, ivec& secs) { rf_sections(heade, nelem, secs); }
 
 // After the node arrays were renumbered: each vertex takes the internal
 // number of its label (the vertex itself when the set holds labels, origl,
@@ -138,7 +105,7 @@ void updl14(ele14_set& elset, const ivec& oldlb) {
   while (e) {
     bool whole = true;
     for (int i = 1; i <= 3 && whole; ++i) {
-      const int lab = elset.origl ? e->lnods(i) : lbst_old_label(oldlb, e->lnods(i));
+      const int lab = elset.origl ? e->lnods(i) : rf_old_label(oldlb, e->lnods(i));
       const int n = chnode(lab);
       if (n == 0)
         whole = false;
@@ -166,7 +133,7 @@ void updl14(ele14_set& elset, const ivec& oldlb) {
   } else {
     for (ele14* p = elset.head.get(); p; p = p->next.get())
       for (int j = 4; j <= 6; ++j)
-        if (p->lnods(j) != 0) p->lnods(j) = chnode(lbst_old_label(oldlb, p->lnods(j)));
+        if (p->lnods(j) != 0) p->lnods(j) = chnode(rf_old_label(oldlb, p->lnods(j)));
   }
   elset.origl = false;
 }

@@ -147,12 +147,7 @@ void resv14_hanging(const ele14& e, const resv14_thread& w, const bool* hang, co
       double pt[3];
       for (int d = 0; d < 3; ++d) pt[d] = w.x(d + 1, vert) + sg * wv[d];
       double xi = start[k][0], eta = start[k][1], shape[4];
-      // Newton steps to the projection, the shape values at the last point.
-      for (int it = 0; it < 10; ++it) {
-        const double x0 = xi, e0 = eta;
-        projq4(pt, y, xi, eta, shape, true);
-        if (std::abs(xi - x0) + std::abs(eta - e0) < 1.0e-12) break;
-      }
+      projq4_solve(pt, y, xi, eta, shape);  // the shape values at the projection
       for (int m = 0; m < 4; ++m) {
         to.touch(lna[m]);
         for (int d = 0; d < 3; ++d) to.res(d + 1, lna[m]) += shape[m] * fac[k] * f * n[d];

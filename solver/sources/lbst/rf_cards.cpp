@@ -1,7 +1,12 @@
 #include "lbst/rf_cards.h"
 
+#include <cmath>
+#include <limits>
 #include <string>
 
+#include "input/c_input.h"
+#include "input/fmt.h"
+#include "input/lispa0.h"
 #include "input/runend.h"
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
@@ -33,6 +38,19 @@ int rf_vertex_node(int label, int numel, std::string_view routine) {
     runend(std::string(routine) + ": ELEMENT " + std::to_string(numel) + " NAMES NODE " + std::to_string(label) +
            ", WHICH DOES NOT EXIST");
   return n;
+}
+
+int rf_local_axis(int locax) {
+  int pos = 0;
+  if (!c_input::exists("LOCAL", pos)) return locax;
+  const double v = lispa0::param(pos);
+  // A value beyond the integers is invalid too (and shows as asterisks).
+  const int axis = std::isfinite(v) && std::abs(v) < 2.0e9 ? int(v) : std::numeric_limits<int>::max();
+  if (axis >= 1 && axis <= 3) return axis;
+  wline(lispa0::lures, "");
+  wline(lispa0::lures, "     Error in the definition of local system");
+  wline(lispa0::lures, "     Invalid axis: " + fmt::I(axis, 3) + " Default value used (3)");
+  return 3;
 }
 
 }  // namespace vosk

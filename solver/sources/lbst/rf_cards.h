@@ -1,6 +1,7 @@
-// What the element cards of the rotation-free shell sets (LBST, NBST) share:
-// the section named on a card with the layer state it asks of an element,
-// and the translation of a vertex label into an internal node number.
+// What the cards of the rotation-free shell sets (LBST, NBST) share: the
+// local-axis option of a set's control card, the section named on an
+// element card with the layer state it asks of an element, and the
+// translation of a vertex label into an internal node number.
 #pragma once
 
 #include <string_view>
@@ -29,5 +30,10 @@ rf_card_section rf_section_of(int isec);
 // numel; a label that names no node stops the input (routine names the
 // reader in the message).
 int rf_vertex_node(int label, int numel, std::string_view routine);
+
+// The LOCAL option of the control card just read: its value truncated to an
+// integer, or locax when the card has none. A value other than 1, 2 or 3
+// writes the warning on the listing and gives 3.
+int rf_local_axis(int locax);
 
 }  // namespace vosk

@@ -70,4 +70,8 @@ void hencky_to_pk2(double* f, double r1, double r2, const double* lam);
 // degenerate patch (parallel tangents) is not guarded against.
 void projq4(const double* y, const double* x, double& xi, double& eta, double* shape, bool flag);
 
+// Newton steps of projq4 from (xi, eta) until a step moves the point by less
+// than 1e-12 (at most 10); shape(4) the shape values at the last point.
+void projq4_solve(const double* y, const double* x, double& xi, double& eta, double* shape);
+
 }  // namespace vosk

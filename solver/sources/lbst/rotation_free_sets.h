@@ -22,44 +22,10 @@
 #include <utility>
 
 #include "auxil/chain.h"
+#include "auxil/fmat.h"
 #include "input/runend.h"
 
 namespace vosk {
-
-// A small fixed 2-D array with a lower bound of its own for the second
-// index, column-major, for element records (LBST's a(1:3, 0:3)).
-template <class T, int R, int C, int C0 = 1>
-struct fmat {
-  T v[R * C]{};
-  T& operator()(int i, int j) {
-#ifdef VOSK_BOUNDS_CHECK
-    if (i < 1 || i > R) farray_bounds_fault(1, i, 1, R);
-    if (j < C0 || j >= C0 + C) farray_bounds_fault(2, j, C0, C0 + C - 1);
-#endif
-    return v[(j - C0) * R + (i - 1)];
-  }
-  const T& operator()(int i, int j) const { return const_cast<fmat&>(*this)(i, j); }
-  T* data() { return v; }
-  const T* data() const { return v; }
-};
-
-// The same with three indices (the tangent vectors t(3, 2, 0:3) of a patch,
-// the strain matrices bb(3, 6, 3)); the lower bound C0 belongs to the third.
-template <class T, int R, int C, int P, int P0 = 1>
-struct fmat3 {
-  T v[R * C * P]{};
-  T& operator()(int i, int j, int k) {
-#ifdef VOSK_BOUNDS_CHECK
-    if (i < 1 || i > R) farray_bounds_fault(1, i, 1, R);
-    if (j < 1 || j > C) farray_bounds_fault(2, j, 1, C);
-    if (k < P0 || k >= P0 + P) farray_bounds_fault(3, k, P0, P0 + P - 1);
-#endif
-    return v[((k - P0) * C + (j - 1)) * R + (i - 1)];
-  }
-  const T& operator()(int i, int j, int k) const { return const_cast<fmat3&>(*this)(i, j, k); }
-  T* data() { return v; }
-  const T* data() const { return v; }
-};
 
 template <class S, class E>
 struct rf_set_list {

@@ -323,15 +323,18 @@ void newstr(std::string& actio) {
         ++meshmo_db::ntrfstra;
       }
     }
-    if (ar.isactive() && ar.isrequired())
-      ar.setvalueinteger("numberOfRefinementInStrategy", ar.getvalueinteger("numberOfRefinementInStrategy") + 1);
+    if (ar.isactive() && ar.isrequired()) {
+      int n = 0;
+      ar.getvalue(n, "numberOfRefinementInStrategy");
+      ar.setvalue(n + 1, "numberOfRefinementInStrategy");
+    }
   } else {
     name_db::isnewstrategy = true;
     ++ctrl_db::nstra;
     meshmo_db::nrmstra = 0;
     meshmo_db::nrfstra = 0;
     ctrl_db::istepstrategy = 0;
-    if (ar.isactive()) ar.setvalueinteger("numberOfRefinementInStrategy", 0);
+    if (ar.isactive()) ar.setvalue(0, "numberOfRefinementInStrategy");
     c_input::rdtitle(ptype, ctrl_db::nstra, ctrl_db::text);
   }
   outp_db::isdumpedmesh = false;
@@ -462,10 +465,11 @@ int BRONTAL(std::span<const std::string> args) {
       launcher_line(blanks(5) + "Preparing Springback input file...");
       procs.control_impl(istop, ecdis, ircon, spfile);
       launcher_line(blanks(5) + "Springback input file prepared!");
-      if (spfile) {
-        dump_output_variables();
-        break;
-      }
+      // The run ends after an implicit strategy in both of its runs: the
+      // preparation run so that the outside solver can run, the results run
+      // once the solver's results are in.
+      dump_output_variables();
+      break;
     } else if (ptype == "CUTTIN") {
       moutputvariables::deactivate_outputvariables();
       begin_strategy_line();

@@ -30,7 +30,7 @@ inline int ecdis = 0;     // control degree of freedom of the strategy, internal
 inline bool actmsh = false;  // the mesh must be modified before the strategy goes on
 inline bool endmsh = false;  // the mesh must be modified before the next strategy
 inline bool actrst = false;  // a time-based restart dump is due
-inline bool spfile = false;  // the outside implicit solver's data are written: the run ends
+inline bool spfile = false;  // the outside solver's result file exists: the results run of an implicit strategy
 
 // The procedures the loop hands a strategy to, by strategy type, and the
 // restart reader. They are the program's own; a test puts its own in to

@@ -44,6 +44,7 @@
 #include "matdb/mat_dba.h"
 #include "matdb/tfc_db.h"
 #include "remesh/meshmo_db.h"
+#include "therm/heat_db.h"
 #include "therm/ift_db.h"
 
 namespace vosk {
@@ -141,7 +142,10 @@ void dumpin(int& ircon, bool endst, bool actmsh, bool endmsh) {
   end_of_section();
   if (any_contact()) contac("DUMPIN", 0);  // 26
   end_of_section();
-  if (itemp) ift_db::dump_ift();  // 27
+  if (itemp) {  // 27: temperature conditions, heat sets and surfaces
+    ift_db::dump_ift();
+    heat_db::dump_heat();
+  }
   end_of_section();
   export_db::dump_exp_data();  // 28
   end_of_section();

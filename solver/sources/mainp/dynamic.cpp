@@ -70,7 +70,8 @@ void dynamic(std::string& actio, int& ircon, int nrest, int kstep, int& istop, i
   trace("screen");
   screen(istep, dtime, ttime, outp_db::cpui, endtm, tflag);
 
-  const int ncheck = refinement.getvalueinteger("numberOfStepToCheckForRefinement");
+  int ncheck = 0;
+  refinement.getvalue(ncheck, "numberOfStepToCheckForRefinement");
   bool first = true;  // the update's first step of this call
   // A new strategy or a continuation after a mesh change recomputes the
   // increment at its first step, and so does the first step of every

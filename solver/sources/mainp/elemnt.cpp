@@ -91,6 +91,7 @@ constexpr std::pair<std::string_view, etask> words[] = {
     {"GSPEFF", etask::GSPEFF},
     {"GAUCUT", etask::GAUCUT},
     {"GSP0", etask::GSP0},
+    {"CLOSEF", etask::CLOSEF},
 };
 
 // The tasks that look for one named set: they end at the first type whose

@@ -74,6 +74,7 @@ enum class etask : unsigned char {
   GSPEFF,
   GAUCUT,
   GSP0,
+  CLOSEF,  // closes the sets' history units; no part of the program sends it yet
 };
 
 // The enumerator of a task word, compared without trailing blanks; unknown

@@ -5,14 +5,18 @@
 #include <string>
 
 #include "bst/ele12_db.h"
+#include "ele22/ele22_db.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
 #include "lbst/ele14_db.h"
+#include "mainp/ctrl_db.h"
 #include "mainp/esets_db.h"
 #include "mainp/outp_db.h"
+#include "nbst/ele13_db.h"
 #include "rbst/ele15_db.h"
+#include "solag/ele18_db.h"
 
 namespace vosk {
 
@@ -48,6 +52,11 @@ void bst_input(std::string_view task, int, std::string_view elsnam) {
   inpd12(task, outp_db::iwrit, elsnam, esets_db::nelms(12));
 }
 
+// 13 NBST
+void nbst_input(std::string_view task, int, std::string_view elsnam) {
+  inpd13(task, outp_db::iwrit, elsnam, esets_db::nelms(13));
+}
+
 // 14 LBST
 void lbst_input(std::string_view task, int, std::string_view elsnam) {
   inpd14(task, outp_db::iwrit, elsnam, esets_db::nelms(14));
@@ -58,12 +67,22 @@ void rbst_input(std::string_view task, int, std::string_view elsnam) {
   inpd15(task, outp_db::iwrit, elsnam, esets_db::nelms(15));
 }
 
+// 18 SOLAG
+void solag_input(std::string_view task, int, std::string_view elsnam) {
+  inpd18(task, outp_db::iwrit, elsnam, esets_db::nelms(18));
+}
+
+// 22 HEAT3
+void heat3_set_input(std::string_view task, int nelem, std::string_view elsnam) {
+  inpd22(task, ctrl_db::ndime, ctrl_db::ndofn, nelem, esets_db::nelms(22), outp_db::iwrit, elsnam);
+}
+
 constexpr esets_db::elm_input built[esets_db::ntypes] = {
     &not_available<1>,  &not_available<2>,  &not_available<3>,  &not_available<4>,  &not_available<5>,
     &not_available<6>,  &not_available<7>,  &not_available<8>,  &not_available<9>,  &not_available<10>,
-    &not_available<11>, &bst_input, &not_available<13>, &lbst_input, &rbst_input,
-    &not_available<16>, &not_available<17>, &not_available<18>, &not_available<19>, &not_available<20>,
-    &not_available<21>, &not_available<22>, &not_available<23>, &not_available<24>, &not_available<25>,
+    &not_available<11>, &bst_input, &nbst_input, &lbst_input, &rbst_input,
+    &not_available<16>, &not_available<17>, &solag_input, &not_available<19>, &not_available<20>,
+    &not_available<21>, &heat3_set_input,   &not_available<23>, &not_available<24>, &not_available<25>,
     &not_available<26>, &not_available<27>, &not_available<28>,
 };
 

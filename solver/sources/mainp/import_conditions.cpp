@@ -21,14 +21,7 @@ namespace vosk {
 
 namespace {
 
-fio::record_in impcond_record(std::string_view who) {
-  fio::record_in r;
-  const int rc = fio::read_record(gvar_db::fimpo, r);
-  if (rc != 0)
-    runen3(std::string(who) + ": ERROR WHILE READING THE EXPORT FILE: " +
-           (rc < 0 ? std::string("END OF FILE") : fio::last_error()));
-  return r;
-}
+fio::record_in impcond_record(std::string_view who) { return import_record(gvar_db::fimpo, who); }
 
 }  // namespace
 

@@ -294,7 +294,7 @@ void inpdat(std::string& actio) {
   elemnt("COMPUTE_GLOBAL_INITIALMINTHICKNESS");
   if (mautorefinement::autorefinement.isactive()) {
     elemnt("AUTOREFINEMENT_INITIAL_COMPUTATION");
-    mautorefinement::initialize_autorefinement_(mautorefinement::autorefinement);
+    mautorefinement::autorefinement.initialize();
   }
 }
 

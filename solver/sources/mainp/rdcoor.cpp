@@ -64,8 +64,8 @@ int node_label() {
   return int(t);
 }
 
-// Nodes of the previous strategy as records, in internal (ascending label)
-// order; the current nodal systems become angles in radians on the way.
+}  // namespace
+
 void load_existing_nodes(ndinf_db::list_ndata& ndi) {
   using namespace npo_db;
   const int ndime = ctrl_db::ndime, ndofn = std::min(ctrl_db::ndofn, 6), ndoft = std::min(ctrl_db::ndoft, 3);
@@ -114,7 +114,6 @@ void load_existing_nodes(ndinf_db::list_ndata& ndi) {
   }
 }
 
-// The nodal arrays from the list, which is freed.
 void build_arrays(ndinf_db::list_ndata& ndi) {
   using namespace npo_db;
   const int ndime = ctrl_db::ndime, ndofn = ctrl_db::ndofn, ndoft = ctrl_db::ndoft;
@@ -169,8 +168,6 @@ void build_arrays(ndinf_db::list_ndata& ndi) {
   ndinf_db::dalloc_list_ndata(ndi);
 }
 
-// Every database that stores node numbers translates them from the old
-// numbering (npo_db::oldlb) to the new one, in this fixed order.
 void relabel_databases() {
   const int ndime = ctrl_db::ndime, ndofn = ctrl_db::ndofn;
   trace("elemnt UPDLON");
@@ -203,7 +200,19 @@ void relabel_databases() {
   contac("UPDLON", 0);
 }
 
-}  // namespace
+void release_nodal_arrays() {
+  npo_db::coora.deallocate();
+  npo_db::coorc.deallocate();
+  npo_db::coord.deallocate();
+  npo_db::velnp.deallocate();
+  npo_db::isabletocontact.deallocate();
+  npo_db::euler.deallocate();
+  npo_db::eule0.deallocate();
+  if (ctrl_db::therm) {
+    npo_db::tempe.deallocate();
+    npo_db::dtemp.deallocate();
+  }
+}
 
 void rdcoor(std::string& actio) {
   using ctrl_db::ndime;
@@ -229,17 +238,7 @@ void rdcoor(std::string& actio) {
     load_existing_nodes(ndi);
     ctrl_db::npoio = ctrl_db::npoin;
     npo_db::oldlb = npo_db::label;
-    npo_db::coora.deallocate();
-    npo_db::coorc.deallocate();
-    npo_db::coord.deallocate();
-    npo_db::velnp.deallocate();
-    npo_db::isabletocontact.deallocate();
-    npo_db::euler.deallocate();
-    npo_db::eule0.deallocate();
-    if (ctrl_db::therm) {
-      npo_db::tempe.deallocate();
-      npo_db::dtemp.deallocate();
-    }
+    release_nodal_arrays();
     delnod(iwrit, ndi);
     ctrl_db::npoin = ndinf_db::get_npoin(ndi);
     wline(u, "");

@@ -28,6 +28,18 @@ void rdcoor(std::string& actio);
 // the deleted nodes to the listing.
 void delnod(int iwrit, ndinf_db::list_ndata& ndi);
 
+// The node-record list as the geometry input and the import use it.
+// load_existing_nodes appends the model's nodes in internal (ascending label)
+// order, the current nodal systems turned into angles in radians.
+void load_existing_nodes(ndinf_db::list_ndata& ndi);
+// Releases the nodal arrays that build_arrays makes again.
+void release_nodal_arrays();
+// The nodal arrays from the list (ctrl_db::npoin its length), which is freed.
+void build_arrays(ndinf_db::list_ndata& ndi);
+// Every database that stores node numbers translates them from the old
+// numbering (npo_db::oldlb) to the new one, in this fixed order ("UPDLON").
+void relabel_databases();
+
 // When set, the relabelling chain of a later strategy calls it with the name
 // of each participant just before calling that participant (tests).
 inline void (*updlon_trace)(std::string_view participant) = nullptr;

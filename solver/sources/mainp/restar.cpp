@@ -51,6 +51,7 @@
 #include "matdb/mat_dba.h"
 #include "matdb/tfc_db.h"
 #include "remesh/meshmo_db.h"
+#include "therm/heat_db.h"
 #include "therm/ift_db.h"
 
 namespace vosk {
@@ -239,7 +240,10 @@ void restar(int& ircon, bool& actmsh, bool& endmsh) {
   if (bottom || top) npo_db::ifact.allocate(npoin);
 
   section("REST_IFT");
-  if (itemp) ift_db::rest_ift();  // 27
+  if (itemp) {  // 27
+    ift_db::rest_ift();
+    heat_db::rest_heat();
+  }
   section("REST_EXP");
   export_db::rest_exp_data();  // 28
   section("RESTAR");  // 29

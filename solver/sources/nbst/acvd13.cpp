@@ -15,10 +15,6 @@
 
 namespace vosk::ele13_db {
 
-namespace {
-
-// A branching side of nn elements on the nodes lo < hi, its arrays in the
-// shapes the initial geometry fills.
 std::unique_ptr<sideb> new_sideb(int nn, int lo, int hi) {
   auto s = std::make_unique<sideb>();
   s->nn = nn;
@@ -32,8 +28,6 @@ std::unique_ptr<sideb> new_sideb(int nn, int lo, int hi) {
   s->bb.allocate(3, span_t(-1, nn));
   return s;
 }
-
-}  // namespace
 
 // Side k of an element joins vertices hh(2, k) and hh(3, k); its code is
 // positive when vertex hh(3, k) has the lower node number (the table is

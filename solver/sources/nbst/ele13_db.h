@@ -53,6 +53,10 @@ struct sideb {
   ~sideb() { drop_chain(next); }
 };
 
+// A branching side of nn elements on the nodes lo < hi, its arrays allocated
+// in the shapes the initial geometry fills (zero).
+std::unique_ptr<sideb> new_sideb(int nn, int lo, int hi);
+
 struct pside {
   sideb* p = nullptr;  // not owned: the set's branching-side list owns the records
 };
@@ -233,4 +237,35 @@ bool point_ele13e(ivec& lnods);
 void search_ele13(ivec& lnods, std::string_view sname, int& kelem, bool& sfound, bool& efound, int sl,
                   const rmat& x, bool simple);
 
+// ---- restart ----
+// DUMPIN: the restart section of the set on unit 50 (layout in dump13.cpp);
+// a failed write stops the run through runen2.
+void dump13(const ele13_set& elset);
+
+// ---- small set operations ----
+// SLUMAS: adds to ymass (3 by nodes) the scaled mass of each of the first
+// nelem elements, the mass with which the element's membrane stiffness
+// bound gives the increment 1/dtscal, a third at each vertex; coord are the
+// current coordinates.
+void slum13(int nelem, const ele13* heade, rmat& ymass, const rmat& coord, double dtscal);
+// SURFAC: the current surface's segments become the nelem triangles.
+void surf13(const ele13* heade, int nelem);
+// UPDLON: after a renumbering of the nodes (oldlb the old label of every old
+// node number) every node number of the set is translated; an element that
+// lost a vertex leaves the set, and then the patch data waits for the next
+// side pass (lside false, branching sides released).
+void updl13(ele13_set& elset, const ivec& oldlb);
+// SECDAT: the distinct section positions of the set from secs(1) on.
+void secd13(const ele13* heade, int nelem, ivec& secs);
+
 }  // namespace vosk::ele13_db
+
+namespace vosk {
+
+// The NBST set input: "INPUT" (a new set from its control card and element
+// cards, or more element cards of a known set), "RESTAR" (a set of the
+// restart file on unit 51) and "IMPORT" (a set of the export file
+// gvar_db::fimpo). nelms counts the NBST sets; a new set raises it.
+void inpd13(std::string_view task, int iwrit, std::string_view elsnam, int& nelms);
+
+}  // namespace vosk

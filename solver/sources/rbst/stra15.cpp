@@ -8,6 +8,7 @@
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/runend.h"
+#include "lbst/rf_patch_geometry.h"
 #include "rbst/ele15_db.h"
 
 namespace vosk::ele15_db {
@@ -34,16 +35,8 @@ inline double g15unit(double* v) {
   return m;
 }
 
-// Derivatives of the quadratic patch interpolation at the mid-point of side
-// i along natural direction d, nodes 1-6: nd(n, d, i).
-constexpr double g15nd[3][2][6] = {
-    {{-0.5, 0.5, -0.5, 0.5, 0, 0}, {-0.5, -0.5, 0.5, 0.5, 0, 0}},
-    {{-0.5, 0.5, 0.5, 0, -0.5, 0}, {-1, 0, 1, 0, 0, 0}},
-    {{-1, 1, 0, 0, 0, 0}, {-0.5, 0.5, 0.5, 0, 0, -0.5}},
-};
-
 // A degenerate triangle: its corners to the run log, then the stop.
-[[noreturn]] void g15degenerate(const double* p, const double* q, const double* r) {
+void g15degenerate(int /*k*/, const double* p, const double* q, const double* r) {
   if (fio::write_line(55, "ERROR: AREA2 == 0 ") != 0) runen2("");
   for (const double* v : {p, q, r})
     if (fio::write_line(55, fmt::E(v[0], 15, 5) + fmt::E(v[1], 15, 5) + fmt::E(v[2], 15, 5)) != 0) runen2("");
@@ -64,125 +57,8 @@ double atan4(double a, double b, double c, double d) {
 
 void axep15(const double* x, fvec<double, 3>& a, fvec<double, 3>& b, fmat3<double, 3, 3, 2>& c,
             fmat3<double, 4, 2, 3>& cd, double* area2, const int* sides, double angle, fvec<double, 3>& a0) {
-  // Side vectors l_k, from node hh(3, k) to node hh(2, k).
-  double l[3][3];
-  for (int i = 0; i < 3; ++i) {
-    l[0][i] = x[6 + i] - x[3 + i];
-    l[1][i] = x[i] - x[6 + i];
-    l[2][i] = x[3 + i] - x[i];
-  }
-  double n[3];
-  g15cross(l[0], l[1], n);
-  area2[0] = std::sqrt(g15dot(n, n));
-  if (area2[0] == 0.0) g15degenerate(g15c(x, 1), g15c(x, 2), g15c(x, 3));
-  g15unit(n);
-
-  // Local axes: T horizontal unless the normal is (nearly) vertical.
-  double tt[3], ss[3];
-  if (n[0] * n[0] + n[1] * n[1] >= 1.0e-5) {
-    tt[0] = -n[1], tt[1] = n[0], tt[2] = 0.0;
-    ss[0] = -n[0] * n[2], ss[1] = -n[1] * n[2], ss[2] = n[0] * n[0] + n[1] * n[1];
-    g15unit(tt);
-    g15unit(ss);
-  } else {
-    ss[0] = 0.0, ss[1] = n[2], ss[2] = -n[1];
-    g15unit(ss);
-    g15cross(ss, n, tt);
-  }
-  const double ca = std::cos(angle), sa = std::sin(angle);
-  double t1[3], t2[3];
-  for (int i = 0; i < 3; ++i) {
-    t1[i] = ca * tt[i] + sa * ss[i];
-    t2[i] = ca * ss[i] - sa * tt[i];
-  }
-
-  a(1) = g15dot(l[0], t1), b(1) = g15dot(l[0], t2);
-  a(2) = g15dot(l[1], t1), b(2) = g15dot(l[1], t2);
-  a(3) = -a(1) - a(2), b(3) = -b(1) - b(2);
-  double len[3];
-  for (int k = 1; k <= 3; ++k) len[k - 1] = std::sqrt(a(k) * a(k) + b(k) * b(k));
-  for (int k = 1; k <= 3; ++k)
-    for (int j = 1; j <= 3; ++j) c(j, k, 1) = -g15dot(l[j - 1], l[k - 1]) / (area2[0] * len[k - 1]);
-
-  for (int k = 1; k <= 3; ++k) {
-    if (sides[k - 1] != 1) {
-      for (int j = 1; j <= 3; ++j) c(j, k, 2) = 0.0;
-      a0(k) = 0.0;
-      for (int d = 1; d <= 2; ++d)
-        for (int j = 1; j <= 4; ++j) cd(j, d, k) = 0.0;
-      continue;
-    }
-    const double* p = g15c(x, 3 + k);
-    const double* r = g15c(x, hh(2, k));
-    const double* q = g15c(x, hh(3, k));
-    double m1[3], m2[3], np[3];
-    for (int i = 0; i < 3; ++i) {
-      m1[i] = q[i] - r[i];
-      m2[i] = p[i] - q[i];
-    }
-    g15cross(m1, m2, np);
-    area2[k] = std::sqrt(g15dot(np, np));
-    if (area2[k] == 0.0) g15degenerate(p, r, q);
-    g15unit(np);
-    const double lk = len[k - 1];
-    c(1, k, 2) = -lk / area2[k];
-    c(2, k, 2) = -g15dot(m1, m2) / (lk * area2[k]);
-    c(3, k, 2) = lk / area2[k] - c(2, k, 2);
-
-    // Initial angle between the two normals about the side.
-    double v[3];
-    for (int i = 0; i < 3; ++i) v[i] = (b(k) * t1[i] - a(k) * t2[i]) / lk;
-    a0(k) = std::atan2(g15dot(v, np), g15dot(n, np));
-
-    // Mid-side frame: the element axes carried onto the patch's tangent
-    // plane at the side's mid-point.
-    double g1[3] = {0, 0, 0}, g2[3] = {0, 0, 0};
-    for (int j = 1; j <= 6; ++j)
-      for (int i = 0; i < 3; ++i) {
-        g1[i] += x[3 * (j - 1) + i] * g15nd[k - 1][0][j - 1];
-        g2[i] += x[3 * (j - 1) + i] * g15nd[k - 1][1][j - 1];
-      }
-    double m[3], w[3], tp[3], sp[3];
-    g15cross(g1, g2, m);
-    g15unit(m);
-    g15cross(n, m, w);
-    const double lw = g15unit(w);
-    if (lw > 1.0e-4) {
-      double u[3];
-      g15cross(m, w, u);
-      const double wt = g15dot(w, tt), ws = g15dot(w, ss);
-      for (int i = 0; i < 3; ++i) {
-        tp[i] = wt * w[i] - ws * u[i];
-        sp[i] = ws * w[i] + wt * u[i];
-      }
-    } else if (lw <= 1.0e-12) {
-      for (int i = 0; i < 3; ++i) tp[i] = tt[i], sp[i] = ss[i];
-    } else {
-      g15cross(m, tt, sp);
-      g15unit(sp);
-      g15cross(sp, m, tp);
-    }
-    if (angle != 0.0) {
-      double r1[3], r2[3];
-      for (int i = 0; i < 3; ++i) {
-        r1[i] = ca * tp[i] + sa * sp[i];
-        r2[i] = ca * sp[i] - sa * tp[i];
-      }
-      for (int i = 0; i < 3; ++i) tp[i] = r1[i], sp[i] = r2[i];
-    }
-    const double j11 = g15dot(tp, g1), j12 = g15dot(tp, g2), j21 = g15dot(sp, g1), j22 = g15dot(sp, g2);
-    const double det = j11 * j22 - j12 * j21;
-    for (int j = 1; j <= 4; ++j) {
-      const int nn = j <= 3 ? j : 3 + k;
-      const double n1 = g15nd[k - 1][0][nn - 1], n2 = g15nd[k - 1][1][nn - 1];
-      cd(j, 1, k) = (j22 * n1 - j21 * n2) / det;
-      cd(j, 2, k) = (-j12 * n1 + j11 * n2) / det;
-    }
-  }
-  for (int k = 1; k <= 3; ++k) {
-    a(k) /= area2[0];
-    b(k) /= area2[0];
-  }
+  // The local axes are those of the global Z axis.
+  rf_patch::axep(x, a, b, c, cd, area2, sides, angle, a0, 3, g15degenerate);
 }
 
 bool free15(const fvec<double, 3>& a, const fvec<double, 3>& b, const fvec<double, 3>& ci, const int* sides,

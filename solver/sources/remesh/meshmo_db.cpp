@@ -13,4 +13,15 @@ void reset() {
   ntrfstra = 0;
 }
 
+void set_nodset(const std::vector<char>& used, const ivec& label) {
+  const int npoin = int(used.size()) - 1;
+  int count = 0;
+  for (int n = 1; n <= npoin; ++n) count += used[std::size_t(n)];
+  numpo = count;
+  nodset = ivec(count);
+  int k = 0;
+  for (int n = 1; n <= npoin; ++n)
+    if (used[std::size_t(n)]) nodset(++k) = label(n);
+}
+
 }  // namespace vosk::meshmo_db

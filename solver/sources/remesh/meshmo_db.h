@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "auxil/farray.h"
 
@@ -16,6 +17,9 @@ inline int nrfstra = 0;  // refinements done in the current strategy (0 at a new
 // their count.
 inline ivec nodset;
 inline int numpo = 0;
+// nodset = label(n) of every node n marked in used (indexed 0 to npoin),
+// ascending in n; numpo their count.
+void set_nodset(const std::vector<char>& used, const ivec& label);
 // ---- end of the node list ----
 
 // ---- used by the control cards ----

@@ -1,17 +1,35 @@
-// The surface database of the hexahedral auto-refinement: the refinement
-// domains built on the tool surfaces and their surfaces. The refinement is
-// not part of the program yet, so there are no domains to build or update.
+// The refinement domains of the tool surfaces of contact 4 and the
+// refinement data of the blank surfaces: for every refinement domain
+// definition each tool surface carries a box domain over itself, whose cells
+// along the tool's curved (and border) edges are marked, and which is
+// rebuilt around the tool whenever the tool has left it.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace vosk::surface_db {
 
-// Builds the refinement domains on the surfaces named by caux1 ("TOOLS").
-inline void createdomainsautorefinement(std::string_view /*caux1*/) {}
-// Moves the refinement domains to the current tool positions (every step).
-inline void updatedomainsautorefinement() {}
-// Updates the refinement surfaces after a refinement.
-inline void updatesurfaces(bool /*laux1*/, std::string_view /*caux1*/) {}
+// Creates (or replaces) the refinement domains of the surfaces selected by
+// surfacetype ("TOOLS": every surface not of type "BLANK"; "BLANKS": those
+// of type "BLANK"; anything else: all) and marks their cells; with
+// debugging on writes "refinementDomains__step_<step>_<surface>.msh" and the
+// surface's property plot.
+void createdomainsautorefinement(std::string_view surfacetype);
+// Every step: rebuilds in place, over the surface's current bounding box,
+// the refinement domains that their surfaces have left, and marks their
+// cells again (edges recomputed only for a deformable surface).
+void updatedomainsautorefinement();
+// Rebuilds contact surfaces from their element sets: with a blank name every
+// surface (with update only those flagged), otherwise the one of that name.
+void updatesurfaces(std::optional<bool> update_ = std::nullopt, std::optional<std::string_view> name_ = std::nullopt);
+// Copies the current reference lengths and levels into the surface nodes:
+// with a blank name every surface (with update only those flagged, whose
+// flag is then cleared), otherwise the surface of that name.
+void updatessurfacereflengthcurrent(std::optional<bool> update_ = std::nullopt,
+                                    std::optional<std::string_view> name_ = std::nullopt);
+// Prepares the blank surfaces among those selected by caux1 for the node
+// marking: refinement data and fresh marking arrays.
+void initializesurfacesforrefinement(std::string_view caux1);
 
 }  // namespace vosk::surface_db

@@ -4,11 +4,16 @@
 // neighbours, and the list of sections.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "bst/ele12_db.h"
 #include "bst_fixture.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/elemnt.h"
+#include "mainp/esets_db.h"
+#include "mass_step_fixture.h"
 #include "mainp/npo_db.h"
 #include "mainp/surf_db.h"
 #include "remesh/meshmo_db.h"
@@ -103,7 +108,11 @@ TEST(BstRenumbering, ASetFromRefinementIsRenumberedThroughItsLabels) {
 
 TEST(BstSurface, OneSegmentPerTriangle) {
   tk::card_deck deck("");
+  mat_dba::mater& mat = tk::ms_material();
+  tk::ms_section(mat, 1.5);
+  tk::ms_section(mat, 0.8);
   ele12_set& s = strip();
+  s.elem(2).matno = 2;
   // A scratch surface that still holds segments of an earlier set.
   surf_db::surfa = surf_db::new_srf();
   for (int k = 0; k < 5; ++k) surf_db::add_seg(surf_db::new_seg(), surf_db::surfa->head, surf_db::surfa->tail);
@@ -115,6 +124,8 @@ TEST(BstSurface, OneSegmentPerTriangle) {
     got.push_back({g->nodes(1), g->nodes(2), g->nodes(3), g->nodes(4)});
   EXPECT_EQ(got, (table{{1, 2, 3, 0}, {2, 4, 3, 0}, {3, 4, 5, 0}}));
   EXPECT_EQ(surf_db::surfa->tail, surf_db::surfa->head->next->next.get());
+  // The surface is as thick as the first element's section.
+  EXPECT_EQ(surf_db::surfa->initialminthickness, 1.5);
 
   surf_db::surfa.reset();  // no scratch surface yet: the set makes one
   surf12(s);
@@ -211,4 +222,27 @@ TEST(BstSections, DistinctPositionsInOrderOfFirstUse) {
   secd12(empty, e);
   EXPECT_EQ(e(1), 0);
   EXPECT_EQ(e(2), 0);
+}
+
+// The thinnest section of the model: each BST set lowers it to its thinnest
+// element's section, read from the sections at each call.
+TEST(BstThickness, TheThinnestSectionOfTheSetsIsTheModelsInitialThickness) {
+  tk::card_deck deck("");
+  mat_dba::mater& mat = tk::ms_material();
+  tk::ms_section(mat, 1.5);
+  tk::ms_section(mat, 0.8);
+  ele12_set& s = strip();
+  esets_db::nelms(12) = 1;
+  esets_db::elsets();
+  ctrl_db::initialminthickness = std::numeric_limits<double>::max();
+  elemnt("COMPUTE_INIMINTHICKNESS");
+  elemnt("COMPUTE_GLOBAL_INITIALMINTHICKNESS");
+  EXPECT_EQ(ctrl_db::initialminthickness, 1.5);
+  s.elem(3).matno = 2;
+  elemnt("COMPUTE_GLOBAL_INITIALMINTHICKNESS");
+  EXPECT_EQ(ctrl_db::initialminthickness, 0.8);
+  // A thinner value already found elsewhere stays.
+  ctrl_db::initialminthickness = 0.5;
+  elemnt("COMPUTE_GLOBAL_INITIALMINTHICKNESS");
+  EXPECT_EQ(ctrl_db::initialminthickness, 0.5);
 }

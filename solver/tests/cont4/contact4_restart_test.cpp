@@ -190,7 +190,7 @@ TEST(Contact4Restart, OptionalRecords) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
   };
-  const std::vector<int> m = {28, 76};
+  const std::vector<int> m = {28, 84};
   const std::vector<int> tool = {180, 16, 24, 30, 30, 4, 30};
   const row rows[] = {
       {"no pairs, no surfaces", false, false, "TOOL", m},

@@ -204,7 +204,7 @@ TEST_F(SurfaceDomains, RefinementEdgesTakeTheSmallestOfStartAndNodeFactorsInTheD
 
   // Switched off: nothing marked, node factors not made.
   ar.domainnumbers = 2;
-  ar.domains = {{"REF_0", 0}, {"REF_1", 0}};
+  ar.domains = {{"REF_0", 0, 0.0, {}}, {"REF_1", 0, 0.0, {}}};
   s->markdomain("REF", "CURVE");
   EXPECT_EQ(s->domainhead->info.nhexa, 0);
   EXPECT_FALSE(s->reflengthtargetfactoratnodes.allocated());

@@ -153,9 +153,9 @@ TEST(SurfaceRefinementData, ParameterGettersAndTheirMessages) {
   mautorefinement::labeloffinestmeshdentity = 1;  // "SFINE"
   EXPECT_TRUE(ar.getvaluereal(f, "refLengthFactorByCurvature", std::nullopt, std::nullopt, 50.0));
   EXPECT_EQ(f, 4.0);
-  std::array<double, 4> range{};
+  std::vector<double> range;
   EXPECT_TRUE(ar.getvaluerealdim(range, "refLengthTargetFactorRangeFull"));
-  EXPECT_EQ(range, (std::array<double, 4>{4.0, 2.0, 1.0, 0.5}));
+  EXPECT_EQ(range, (std::vector<double>{4.0, 2.0, 1.0, 0.5}));
 
   // Unknown names leave the value and say so on the screen.
   n = 7;
@@ -164,13 +164,13 @@ TEST(SurfaceRefinementData, ParameterGettersAndTheirMessages) {
   const auto stop = tk::catch_stop([&] {
     EXPECT_FALSE(ar.getvalueinteger(n, "noSuchInteger"));
     EXPECT_FALSE(ar.getvaluereal(f, "noSuchReal"));
-    EXPECT_FALSE(ar.getvaluechar(name, "domainName", 1));
+    EXPECT_FALSE(ar.getvaluechar(name, "domainNames", 1));
   });
   EXPECT_FALSE(stop.stopped);
   EXPECT_EQ(stop.screen,
             " Variable [noSuchInteger] not found in GET:INTEGERS\n"
             " Variable [noSuchReal] not found in GET:REALS\n"
-            " Variable [domainName] not found in GET:CHAR\n");
+            " Variable [domainNames] not found in GET:CHAR\n");
   EXPECT_EQ(n, 7);
   EXPECT_EQ(f, 7.0);
   EXPECT_EQ(name, "kept");
@@ -206,7 +206,7 @@ TEST(SurfaceRefinementData, RefinableNodesAndTheirDebugFiles) {
 
   // With debugging on: the largest double gives no node and no file; a
   // threshold of 2.6 gives both files, written anew over older ones.
-  mautorefinement::autorefinement.isdebuggingautorefinement = true;
+  mautorefinement::autorefinement.debugautorefinement = true;
   s->computenodesabletoberefined(inf);
   EXPECT_TRUE(std::filesystem::is_empty(here.dir.path()));
   tk::spit("nodesAbleToBeRefined_BLANK1_istep_120.res", std::string(5000, 'x'));

@@ -181,24 +181,7 @@ TEST_F(LbstDispatch, ThicknessTasks) {
   EXPECT_EQ(ctrl_db::initialminthickness, 2.0);
 }
 
-TEST_F(LbstDispatch, TasksOfOperationsNotBuiltStopNamingTheTask) {
-  struct row {
-    etask task;
-    std::string name, message;
-  };
-  const row rows[] = {
-      {etask::EXPORT, "A", "ELEM14: TASK EXPORT OF LBST SETS IS NOT AVAILABLE"},
-      {etask::REFINE, "A", "ELEM14: TASK REFINE OF LBST SETS IS NOT AVAILABLE"},
-  };
-  for (const row& r : rows) {
-    tk::card_deck deck("");  // the run log of the stop; it resets the modules
-    model();
-    add_set("A", {{1, 1, t123}});
-    bool flag2 = false;
-    const tk::stop_info s = tk::catch_stop([&] { run(r.task, r.name, &flag2); });
-    EXPECT_EQ(s.message, r.message);
-    EXPECT_NE(deck.run_log().find(" ERROR: " + r.message + "\n"), std::string::npos);
-  }
+TEST_F(LbstDispatch, NamedTasksForOtherSetsAndWordsOfLaterStagesDoNothing) {
   // A named task for another set, an output without its flags and the tasks
   // of later stages do nothing.
   tk::card_deck deck("");

@@ -256,8 +256,6 @@ TEST_F(LbstSetInput, InputErrorsStopTheRunWithTheErrorBlock) {
   gvar_db::overw = false;
   EXPECT_EQ(over.message, " Old set to overwrite does not exist");
   EXPECT_NE(deck->run_log().find("\n  Old set to overwrite does not exist\n"), std::string::npos);
-  const tk::stop_info imp = tk::catch_stop([&] { inpd14("IMPORT", 0, "SHEET", nelms); });
-  EXPECT_EQ(imp.message, "INPD14: IMPORT OF LBST SETS IS NOT AVAILABLE");
   EXPECT_EQ(nelms, 0);
 }
 

@@ -250,7 +250,6 @@ TEST_F(ContactDispatch, TheProgramsOwnAlgorithmsAreNotAvailableForInput) {
       {"CONTACT\nNCONT = 1\n", 3, "CONTA1: CONTACT ALGORITHM 1 NOT AVAILABLE"},
       {"CONTACT\nSLAVE\n", 2, "CONTA2: CONTACT ALGORITHM 2 NOT AVAILABLE"},
       {"CONTACT\nSLAVE\n", 3, "CONTA3: CONTACT ALGORITHM 3 NOT AVAILABLE"},
-      {"CONTACT\nNCONT = 4\n", 3, "CONTA4: CONTACT 4 NOT AVAILABLE"},
   };
   for (const row& r : rows) {
     tk::card_deck d(r.deck);  // the program's own algorithms
@@ -259,10 +258,10 @@ TEST_F(ContactDispatch, TheProgramsOwnAlgorithmsAreNotAvailableForInput) {
     EXPECT_TRUE(s.stopped) << r.message;
     EXPECT_EQ(s.message, r.message);
   }
-  // Their other tasks do nothing. The drawbeads (code 4) dump a section of
-  // their own and are left out of the dump here.
+  // Their other tasks do nothing. The drawbeads (code 4) and contact 4
+  // (code 5) dump sections of their own and are left out of the dump here.
   tk::reset_all();
-  for (int k = 1; k <= 5; ++k) ctrl_db::cactive(k) = k != 4, ctrl_db::nconp(k) = 1;
+  for (int k = 1; k <= 5; ++k) ctrl_db::cactive(k) = k < 4, ctrl_db::nconp(k) = 1;
   contact_codes();
   contac("FORCES", 0);
   contac("DUMPIN", 0);

@@ -220,7 +220,7 @@ TEST_F(ElementDispatch, TaskWordsAreComparedWholeWithoutTrailingBlanks) {
   EXPECT_EQ(elemnt_task("NSTRA0"), etask::unknown);
   EXPECT_EQ(elemnt_task("NEW"), etask::NEW);
   // Every enumerator has its own word, and the word maps back to it.
-  for (int k = 1; k <= int(etask::GSP0); ++k) {
+  for (int k = 1; k <= int(etask::CLOSEF); ++k) {
     const etask t = etask(k);
     EXPECT_EQ(elemnt_task(elemnt_word(t)), t) << k;
   }

@@ -225,17 +225,25 @@ TEST_F(StrategyLoop, ARestartGoesOnWhereTheDumpWasTaken) {
   }
 }
 
-TEST_F(StrategyLoop, ASpringbackStrategyThatWritesItsDataEndsTheRun) {
-  brontal::procs.control_impl = [](int&, int, int&, bool& spfile) {
-    strategy_loop_test_calls.push_back(said(ctrl_db::ptype, ctrl_db::eigen ? "eigen" : "springback"));
-    spfile = true;
-  };
-  const std::string data = "TITLE: One\n" + control + "END_STRATEGY\nNEW_STRATEGY IMPLEI\nEND_STRATEGY\n" +
-                           "NEW_STRATEGY\nTITLE: Three\n" + later + "END_STRATEGY\nEND_DATA\n";
-  EXPECT_EQ(run(data), 0) << stop.message;
-  EXPECT_EQ(strategy_loop_test_calls, (std::vector<std::string>{"prep NEW 1", "dyn NEW 1", "IMPLEI eigen 2"}));
-  EXPECT_TRUE(has(report(), "  NORMAL END OF PROGRAM EXECUTION: "));
-  EXPECT_TRUE(has(stop.screen, "*** NORMAL END OF EXECUTION ***"));
+TEST_F(StrategyLoop, AnImplicitStrategyEndsTheRunInBothOfItsRuns) {
+  // spfile false: the solver's data were written (the solver must run
+  // before the strategy can go on); true: its results were read back.
+  for (const bool results : {false, true}) {
+    SCOPED_TRACE(results);
+    SetUp();
+    static bool found;
+    found = results;
+    brontal::procs.control_impl = [](int&, int, int&, bool& spfile) {
+      strategy_loop_test_calls.push_back(said(ctrl_db::ptype, ctrl_db::eigen ? "eigen" : "springback"));
+      spfile = found;
+    };
+    const std::string data = "TITLE: One\n" + control + "END_STRATEGY\nNEW_STRATEGY IMPLEI\nEND_STRATEGY\n" +
+                             "NEW_STRATEGY\nTITLE: Three\n" + later + "END_STRATEGY\nEND_DATA\n";
+    EXPECT_EQ(run(data), 0) << stop.message;
+    EXPECT_EQ(strategy_loop_test_calls, (std::vector<std::string>{"prep NEW 1", "dyn NEW 1", "IMPLEI eigen 2"}));
+    EXPECT_TRUE(has(report(), "  NORMAL END OF PROGRAM EXECUTION: "));
+    EXPECT_TRUE(has(stop.screen, "*** NORMAL END OF EXECUTION ***"));
+  }
 }
 
 TEST_F(StrategyLoop, ADataCheckPreparesEveryStrategyAndIntegratesNone) {

@@ -1,0 +1,177 @@
+// The contact-4 task dispatcher and the time records of its history files:
+// ".ctc" (unit 41) the mean force of every pair over the contact time since
+// the last record, ".fc4" (unit 44) the pressures and gaps of the pairs that
+// ask for them, ".fw4" (unit 45) the nodal wear.
+#include "cont4/conta4.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "cont4/cont4_db.h"
+#include "input/fio.h"
+#include "input/runend.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/gvar_db.h"
+#include "mainp/npo_db.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr int c4t_ctc = 41;
+constexpr int c4t_fc4 = 44;
+constexpr int c4t_fw4 = 45;
+
+void c4t_write(int unit, const fio::record& r) {
+  if (fio::write_record(unit, r) != 0) runen2("conta4: writing error.");
+}
+
+// The contact time increment: the fixed one of the input, else the step's.
+double c4t_dtime(double dtcal) { return cont4_db::ctime != 0.0 ? cont4_db::ctime : dtcal; }
+
+void c4t_forces(double dtcal, double ttime, const rmat* velnp) {
+  using namespace cont4_db;
+  const double td = ctrl_db::tdtime != 0.0 ? ctrl_db::tdtime : 1.0;
+  const double disma = displacementbound(velnp, dtcal);
+  // A negative increment of the input takes the first step's and keeps it.
+  if (ctime < 0.0) ctime = dtcal;
+  const double dtime = c4t_dtime(dtcal);
+  if (gvar_db::static_ && gvar_db::updiv) {
+    // A committing pass of a pseudo-static stage starts the sums again.
+    int i = 0;
+    for (pair3_db* p = headp.get(); p && i < npair; p = p->next.get(), ++i)
+      if (p->press && p->presn.allocated()) p->presn.fill(0.0);
+    if (surtf.allocated()) surtf.fill(0.0);
+    timpr = 0.0;
+  }
+  celmn4(ttime, dtime, td, disma, npo_db::coora, npo_db::emass, npo_db::fcont, npo_db::coorb, npo_db::coort);
+  timpr += dtime;
+}
+
+// Time record and the mean force of every pair; the sums start again.
+void c4t_outdy1(double dtcal, double ttime) {
+  using namespace cont4_db;
+  const double dtime = c4t_dtime(dtcal);
+  surtf_columns();
+  fio::record r;
+  c4t_write(c4t_ctc, r.r8(ttime));
+  int ipair = 0;
+  for (pair3_db* p = headp.get(); p && ipair < npair; p = p->next.get()) {
+    ++ipair;
+    r.clear();
+    if (timpr > 0.0) {
+      for (int k = 1; k <= 3; ++k) r.r8(surtf(k, ipair) / timpr);
+      c4t_write(c4t_ctc, r);
+      if (p->press)
+        for (int i = 1; i <= p->presn.size(); ++i) p->presn(i) = p->presn(i) / (timpr + dtime) * dtime;
+    } else {
+      for (int k = 1; k <= 3; ++k) r.r8(surtf(k, ipair));
+      c4t_write(c4t_ctc, r);
+    }
+  }
+  if (surtf.allocated()) surtf.fill(0.0);
+  timpr = 0.0;
+}
+
+// Nodal wear, then per pair its pressures and its gaps.
+void c4t_outdy2(double dtcal, const bool* flag1) {
+  using namespace cont4_db;
+  const double dtime = c4t_dtime(dtcal);
+  double auxil = timpr + dtime;
+  if (auxil == 0.0) auxil = 1.0;
+  const bool reset = flag1 && *flag1;
+  fio::record r;
+  if (wear) c4t_write(c4t_fw4, r.reals(npo_db::wwear.data(), ctrl_db::npoin));
+  int ipair = 0;
+  for (pair3_db* p = headp.get(); p && ipair < npair; p = p->next.get(), ++ipair) {
+    const int n = p->ncnod;
+    if (p->press) {
+      if (reset)
+        for (int i = 1; i <= n; ++i) p->presn(i) = 0.0;
+      r.clear();
+      for (int i = 1; i <= n; ++i) r.r8(p->presn(i) / auxil);
+      c4t_write(c4t_fc4, r);
+    }
+    if (p->wrink) {
+      r.clear();
+      for (int i = 1; i <= n; ++i) r.r8(p->rssdb(3, i));
+      c4t_write(c4t_fc4, r);
+      r.clear();
+      for (int i = 1; i <= n; ++i) r.r8(p->mingp(i));
+      c4t_write(c4t_fc4, r);
+    }
+  }
+}
+
+}  // namespace
+
+double cont4_db::displacementbound(const rmat* velnp, double dtcal) {
+  if (!velnp || !velnp->allocated() || velnp->size() == 0) return 0.0;
+  // One pass over all entries; the reduction gives the same extremes on
+  // any thread count.
+  const double* v = velnp->data();
+  const long long n = velnp->size();
+  double vmax = -std::numeric_limits<double>::infinity();
+  double vmin = std::numeric_limits<double>::infinity();
+#pragma omp parallel for schedule(static) reduction(max : vmax) reduction(min : vmin) if (n > 200000)
+  for (long long i = 0; i < n; ++i) {
+    vmax = std::max(vmax, v[i]);
+    vmin = std::min(vmin, v[i]);
+  }
+  // Only NaN entries: no spread is known.
+  if (vmax < vmin) return 0.0;
+  return std::abs(vmax - vmin) * 11.0 * dtcal * 1.7320508075688772;
+}
+
+void conta4(ctask itask, double* dtcal, double* ttime, int iwrit, int* /*neq*/, rmat* velnp, int* maxve,
+            std::string* sname, bool* flag1) {
+  using namespace cont4_db;
+  const double dt = dtcal ? *dtcal : 0.0;
+  const double tt = ttime ? *ttime : 0.0;
+  if (contact_input(itask)) {
+    cinpu4(maxve ? *maxve : ctrl_db::memo, iwrit, ctrl_db::npoin, npo_db::coord, ctrl_db::top, ctrl_db::bottom);
+    return;
+  }
+  switch (itask) {
+    case ctask::LUMASS:
+      surms4(npo_db::emass, npo_db::coord);
+      break;
+    case ctask::FORCES:
+      c4t_forces(dt, tt, velnp);
+      break;
+    case ctask::DUMPIN:
+      cdump4(ctrl_db::npoin);
+      break;
+    case ctask::RESTAR:
+      // The section brings the pairs' totals and the contact time back as
+      // they were dumped, so the next force record is the uninterrupted one.
+      crest4(ctrl_db::npoin);
+      surtf_columns();
+      break;
+    case ctask::UPDLON:
+      cupdl4();
+      break;
+    case ctask::UPDSEG: {
+      const std::string name = sname ? sname->substr(0, std::min<std::size_t>(sname->size(), 30)) : std::string();
+      cupsg4(name, flag1 ? *flag1 : false);
+      break;
+    }
+    case ctask::OUTDY1:
+      c4t_outdy1(dt, tt);
+      break;
+    case ctask::OUTDY2:
+      c4t_outdy2(dt, flag1);
+      break;
+    case ctask::INITIA:
+      celmn4p(tt, npo_db::coora, npo_db::coorb, npo_db::coort);
+      break;
+    case ctask::WRTSUR:
+      prsur4(iwrit);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace vosk

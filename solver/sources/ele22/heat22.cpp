@@ -1,0 +1,222 @@
+// Element computations of HEAT3 sets: integration rule and shape functions,
+// lumped heat capacities, conduction residual with heat source, critical
+// thermal step and mechanical lumped masses. Per element only fixed-size
+// arrays; section values are looked up when the section number changes.
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "auxil/rotation_helpers.h"
+#include "auxil/shape_functions.h"
+#include "ele22/ele22_db.h"
+#include "ele22/heat22_props.h"
+#include "input/runend.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/functs.h"
+#include "mainp/npo_db.h"
+#include "mainp/outp_db.h"
+#include "solid/shape_library.h"
+
+namespace vosk::ele22_db {
+
+namespace {
+
+constexpr int heat3_max = 8;  // nodes of the largest element
+
+// Node coordinates of element e, elcod(3, nnode).
+void heat3_gather(const ele22_set& s, const rmat& coora, int e, double* elcod) {
+  for (int a = 1; a <= s.nnode; ++a)
+    for (int i = 1; i <= 3; ++i) elcod[(a - 1) * 3 + i - 1] = coora(i, s.lnods(a, e));
+}
+
+int heat3_points(const ele22_set& s) { return s.ngaus * s.ngaus * s.ngaus; }
+
+// Weight of point l = ((i-1) ngaus + (j-1)) ngaus + k: the product of the
+// one-direction weights (hexahedra), the single weight (tetrahedra).
+double heat3_weight(const ele22_set& s, int l) {
+  if (s.nnode != 8) return s.weigp[0];
+  const int g = s.ngaus, m = l - 1;
+  return s.weigp[m / (g * g)] * s.weigp[(m / g) % g] * s.weigp[m % g];
+}
+
+// A non-positive Jacobian where the computation cannot go on: jacob5 has
+// reported it, the run stops naming the element.
+[[noreturn]] void heat3_volume_stop(std::string_view who, const ele22_set& s, int e) {
+  runen3(std::string(who) + ": ZERO OR NEGATIVE VOLUME IN ELEMENT " + std::to_string(e) + " OF HEAT3 SET " +
+         std::string(trim(s.sname)));
+}
+
+}  // namespace
+
+void gaus22(ele22_set& s, const rmat& coora, int& istop) {
+  if (s.nnode == 8) {
+    gaussq(s.ngaus, s.posgp, s.weigp);
+  } else if (s.ngaus == 1) {  // one point at the centroid
+    s.posgp[0] = 0.25;
+    s.weigp[0] = 1.0 / 6.0;
+  }
+  const int g = s.ngaus;
+  for (int i = 1; i <= g; ++i)
+    for (int j = 1; j <= g; ++j)
+      for (int k = 1; k <= g; ++k) {
+        const int l = ((i - 1) * g + (j - 1)) * g + k;
+        shape5(s.deriv.ptr(1, 1, l), s.shape.ptr(1, l), s.posgp[i - 1], s.posgp[j - 1], s.posgp[k - 1], s.nnode);
+      }
+  // Every element is checked; a failure is reported by jacob5 and raises
+  // istop after the pass, for the caller to stop.
+  int bad = 0;
+  double elcod[3 * heat3_max], cartd[3 * heat3_max], jac = 0.0;
+  const int npts = heat3_points(s);
+  for (int e = 1; e <= s.nelem; ++e) {
+    heat3_gather(s, coora, e, elcod);
+    for (int l = 1; l <= npts; ++l) jacob5(cartd, s.deriv.ptr(1, 1, l), jac, elcod, s.nnode, e, bad);
+  }
+  if (bad) istop = 1;
+}
+
+void luma22(const ele22_set& s, const rmat& coora, const imat& iftmp, rvec& tmass) {
+  const int nnode = s.nnode, npts = heat3_points(s);
+  double elcod[3 * heat3_max], cartd[3 * heat3_max], d[heat3_max];
+  int osec = -1;
+  double rc = 0.0;
+  for (int e = 1; e <= s.nelem; ++e) {
+    if (s.matno(e) != osec) {
+      osec = s.matno(e);
+      const heat22_props p = heat22_props::of_number(osec);
+      rc = p.rho * p.c;
+    }
+    heat3_gather(s, coora, e, elcod);
+    std::fill(d, d + nnode, 0.0);
+    double vol = 0.0;
+    for (int l = 1; l <= npts; ++l) {
+      double jac = 0.0;
+      int bad = 0;
+      jacob5(cartd, s.deriv.ptr(1, 1, l), jac, elcod, nnode, e, bad);
+      if (bad) heat3_volume_stop("LUMA22", s, e);
+      const double dv = heat3_weight(s, l) * jac;
+      if (nnode == 8) {
+        for (int a = 1; a <= nnode; ++a) {
+          const double n = s.shape(a, l);
+          d[a - 1] += n * n * n * dv;  // the cube of the shape function
+        }
+      } else {
+        for (int a = 0; a < nnode; ++a) d[a] = dv / 4.0;
+      }
+      vol += dv;
+    }
+    double sum = 0.0;
+    for (int a = 0; a < nnode; ++a) sum += d[a];
+    const double f = (vol / sum) * rc;
+    for (int a = 1; a <= nnode; ++a) {
+      const int n = s.lnods(a, e);
+      if (n == 0) continue;
+      const int q = iftmp(1, n);
+      if (q > 0) tmass(q) += d[a - 1] * f;
+    }
+  }
+}
+
+void heat22(const ele22_set& s, const rmat& tempe, const rmat& coora, const imat& iftmp, rvec& tresi,
+            double ttime) {
+  const int nnode = s.nnode, npts = heat3_points(s), ndime = std::min(ctrl_db::ndime, 3);
+  double qg = s.hgs;
+  if (s.lcur > 0) qg *= functs(s.lcur, ttime);
+  double elcod[3 * heat3_max], cartd[3 * heat3_max], t[heat3_max], f[heat3_max], r[heat3_max];
+  double wl[heat3_max];  // point weights (at most 2 x 2 x 2 points)
+  for (int l = 1; l <= npts; ++l) wl[l - 1] = heat3_weight(s, l);
+  int osec = -1;
+  double cond = 0.0;
+  for (int e = 1; e <= s.nelem; ++e) {
+    if (s.matno(e) != osec) {
+      osec = s.matno(e);
+      cond = heat22_props::of_number(osec).k;
+    }
+    heat3_gather(s, coora, e, elcod);
+    std::fill(r, r + nnode, 0.0);
+    std::fill(f, f + nnode, 0.0);
+    for (int a = 1; a <= nnode; ++a) t[a - 1] = tempe(1, s.lnods(a, e));
+    for (int l = 1; l <= npts; ++l) {
+      double jac = 0.0;
+      int bad = 0;
+      jacob5(cartd, s.deriv.ptr(1, 1, l), jac, elcod, nnode, e, bad);
+      if (bad) heat3_volume_stop("HEAT22", s, e);
+      const double dv = wl[l - 1] * jac;
+      if (qg != 0.0)
+        for (int a = 1; a <= nnode; ++a) f[a - 1] += s.shape(a, l) * dv;
+      // K T with K = sum of k dV B B^T, taken as k dV B (B^T T): the
+      // temperature gradient at the point, then its flux into the nodes
+      double grad[3] = {0.0, 0.0, 0.0};
+      for (int i = 0; i < ndime; ++i)
+        for (int a = 0; a < nnode; ++a) grad[i] += cartd[i * nnode + a] * t[a];
+      const double kdv = cond * dv;
+      for (int a = 0; a < nnode; ++a) {
+        double v = 0.0;
+        for (int i = 0; i < ndime; ++i) v += cartd[i * nnode + a] * grad[i];
+        r[a] += kdv * v;
+      }
+    }
+    for (int a = 1; a <= nnode; ++a) {
+      const int n = s.lnods(a, e);
+      if (n == 0) continue;
+      const int q = iftmp(1, n);
+      if (q > 0) tresi(q) += r[a - 1] - qg * f[a - 1];
+    }
+  }
+}
+
+void code22(const ele22_set& s, const rmat& coora, double& dtime) {
+  static constexpr int edges[12][2] = {{1, 2}, {2, 3}, {3, 4}, {1, 4}, {5, 6}, {6, 7},
+                                       {7, 8}, {5, 8}, {1, 5}, {2, 6}, {3, 7}, {4, 8}};
+  const int ndime = std::min(ctrl_db::ndime, 3);
+  double elcod[3 * heat3_max];
+  int osec = -1;
+  heat22_props p;
+  for (int e = 1; e <= s.nelem; ++e) {
+    if (s.matno(e) != osec) {
+      osec = s.matno(e);
+      p = heat22_props::of_number(osec);
+    }
+    if (p.k == 0.0) continue;  // no conduction, no limit
+    heat3_gather(s, coora, e, elcod);
+    double l2;
+    if (s.nnode == 8) {
+      l2 = std::numeric_limits<double>::max();
+      for (const auto& ed : edges) {
+        double d2 = 0.0;
+        for (int i = 0; i < ndime; ++i) {
+          const double d = elcod[(ed[1] - 1) * 3 + i] - elcod[(ed[0] - 1) * 3 + i];
+          d2 += d * d;
+        }
+        if (d2 > 0.0 && d2 < l2) l2 = d2;
+      }
+    } else {
+      const double h = hmin(elcod);
+      l2 = h * h;
+    }
+    const double dt = p.rho * p.c * (0.5 * l2) / p.k;
+    if (dt < dtime) dtime = dt;
+  }
+}
+
+void lmas22(const ele22_set& s, const rmat& coora) {
+  // lumas5 takes the sections by their positions in psecs
+  ivec pos(s.nelem);
+  int osec = -1, opos = 0;
+  for (int e = 1; e <= s.nelem; ++e) {
+    if (s.matno(e) != osec) {
+      osec = s.matno(e);
+      bool found = false;
+      mat_dba::section* sect = nullptr;
+      mat_dba::sect_search(osec, found, sect, &opos);
+      if (!found) opos = 0;
+    }
+    pos(e) = opos;
+  }
+  const int npts = heat3_points(s);
+  rvec w(npts);
+  for (int l = 1; l <= npts; ++l) w(l) = heat3_weight(s, l);
+  lumas5(ctrl_db::ndofn, ctrl_db::npoin, s.nelem, npts, s.nnode, s.lnods, pos, coora, npo_db::emass, w, s.shape,
+         s.deriv, outp_db::iwrit, outp_db::sumat);
+}
+
+}  // namespace vosk::ele22_db

@@ -1,0 +1,34 @@
+// The heat-conduction values of a HEAT3 section: density (elastic property
+// 5 of its material), heat capacity and conductivity (thermal properties 1
+// and 2; 0 when the material carries none).
+#pragma once
+
+#include <string>
+
+#include "input/runend.h"
+#include "matdb/mat_dba.h"
+
+namespace vosk::ele22_db {
+
+struct heat22_props {
+  double rho = 0.0, c = 0.0, k = 0.0;
+
+  static heat22_props of(const mat_dba::section& sect) {
+    heat22_props p;
+    const mat_dba::mater& m = *sect.mtbas;
+    p.rho = m.prope.size() >= 5 ? m.prope(5) : 0.0;
+    p.c = m.props.size() >= 1 ? m.props(1) : 0.0;
+    p.k = m.props.size() >= 2 ? m.props(2) : 0.0;
+    return p;
+  }
+  // The values of section number secno (checked at input).
+  static heat22_props of_number(int secno) {
+    bool found = false;
+    mat_dba::section* sect = nullptr;
+    mat_dba::sect_search(secno, found, sect);
+    if (!found || !sect->mtbas) runen3("HEAT3: NO SECTION NUMBER " + std::to_string(secno) + " WITH A MATERIAL");
+    return of(*sect);
+  }
+};
+
+}  // namespace vosk::ele22_db

@@ -1,0 +1,87 @@
+// Set tasks whose logic the rotation-free shell families (LBST, TLBST,
+// NBST) share: the walk of a dispatcher for a task that names one set, the
+// output-skip code of a set, the surface of a set's triangles, the list of
+// the sections a set uses and the old label of a node number.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "auxil/farray.h"
+#include "input/runend.h"
+#include "mainp/outp_db.h"
+#include "mainp/surf_db.h"
+
+namespace vosk {
+
+// A task addressed to the set named elsnam, the sets given from first on:
+// when found is already true (another set or type answered) nothing is
+// looked at; otherwise, when answers, found becomes the comparison of each
+// set's name with elsnam (both without trailing blanks), and the first set
+// of that name gets op(set), which ends the walk. A task that does not
+// answer (answers false) leaves found as it was.
+template <class S, class Op>
+void rf_named_walk(S* first, std::string_view elsnam, bool& found, bool answers, Op op) {
+  const std::string_view want = trim(elsnam);
+  for (S* s = first; s; s = s->next.get()) {
+    if (found) return;
+    const bool match = trim(s->sname) == want;
+    if (answers) found = match;
+    if (!match) continue;
+    op(*s);
+    return;
+  }
+}
+
+// The weight a set adds to the output-skip count of its nodes: 0 without a
+// skip list, 1 for a set in the list, -8 for any other set.
+inline int rf_skip_code(std::string_view sname) {
+  if (outp_db::nskip <= 0) return 0;
+  const std::string_view name = trim(sname);
+  for (int i = 1; i <= outp_db::nskip && i <= outp_db::skipnames.size(); ++i)
+    if (trim(outp_db::skipnames(i)) == name) return 1;
+  return -8;
+}
+
+// The segments of the current surface (made when there is none) become the
+// first nelem triangles of the list, each a quadrilateral whose fourth node
+// repeats the third; the surface's element count is nelem.
+template <class E>
+void rf_surface(const E* heade, int nelem) {
+  if (!surf_db::surfa) surf_db::surfa = surf_db::new_srf();
+  cont_srf& s = *surf_db::surfa;
+  surf_db::delete_seg(s.head, s.tail);
+  int k = 0;
+  for (const E* e = heade; e && k < nelem; e = e->next.get(), ++k) {
+    auto seg = surf_db::new_seg();
+    for (int i = 1; i <= 3; ++i) seg->nodes(i) = e->lnods(i);
+    seg->nodes(4) = e->lnods(3);
+    surf_db::add_seg(std::move(seg), s.head, s.tail);
+  }
+  s.nelem = nelem;
+}
+
+// Distinct section positions of the first nelem elements in order of first
+// use, from secs(1) on; the entries after the last one stored keep what the
+// caller put there (the export presets them and reads up to its marker).
+// The vector grows, keeping its entries, when the set uses more sections
+// than it has room for. An empty set writes nothing.
+template <class E>
+void rf_sections(const E* heade, int nelem, ivec& secs) {
+  int stored = 0;
+  int k = 0;
+  for (const E* e = heade; e && k < nelem; e = e->next.get(), ++k) {
+    if (stored > 0 && e->matno == secs(stored)) continue;
+    bool known = false;
+    for (int j = 1; j < stored && !known; ++j) known = secs(j) == e->matno;
+    if (known) continue;
+    if (stored >= secs.size()) secs.resize(stored + 1);
+    secs(++stored) = e->matno;
+  }
+}
+
+// The label a node had before a renumbering; 0 (no node) for a number that
+// was none, such as a vertex left 0 at input.
+inline int rf_old_label(const ivec& oldlb, int n) { return n >= 1 && n <= oldlb.size() ? oldlb(n) : 0; }
+
+}  // namespace vosk

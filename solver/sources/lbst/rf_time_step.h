@@ -1,0 +1,180 @@
+// Critical time increment and lumped mass of the rotation-free shell
+// triangles (LBST, NBST): one implementation for both families. Only the
+// three vertices of each triangle enter: the membrane stiffness of the
+// linear triangle bounds the highest frequency of the element.
+//
+// The families differ only in where an element keeps the derivatives of
+// its three shape functions along the local axes: the caller passes an
+// accessor grad(e, i, ai, bi) that gives those of vertex i (LBST a(i, 0),
+// b(i, 0); NBST a(i), b(i)). An element type E has matno, lnods (1..3 the
+// vertices), area1 and an owning next.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "auxil/farray.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/npo_db.h"
+
+namespace vosk::rf_time_step {
+
+// The section values of the membrane eigenvalue estimates: the closed form
+// of an isotropic triangle (E, nu, rho and c = E/rho/(1 - nu^2)), or the
+// per-side estimate with the coefficients k11, k22, k12 per unit mass and
+// the thickness limit tlim.
+struct section_values {
+  bool closed = false;
+  double e = 0.0, nu = 0.0, rho = 1.0, c = 0.0;
+  double k11 = 0.0, k22 = 0.0, k12 = 0.0, thick = 0.0, tlim = 0.0;
+
+  // with_viscous: material type 8 takes the closed form too; density: with
+  // the density (and mscal), or unit density over the reduced thickness
+  // (the pseudo-static scaled masses).
+  void load(int matno, bool with_viscous, bool density);
+};
+
+// Closed form: side a from vertex 1 to 2, b the projection of side 2-3 on
+// it, h the height on it; the geometric factor r and the three eigenvalues
+// (eigen(3) over rho only when density).
+void closed_eigen(const section_values& s, const double* x1, const double* x2, const double* x3, double* eigen,
+                  double& r, double& a, double& h, bool density);
+
+// Per side k (opposite vertex k): the side vector in the tangents t1, t2 of
+// the element, its eigenvalue, a side shorter than the thickness corrected.
+// v(k) is the position of vertex k.
+void side_eigen(const section_values& s, const double* t1, const double* t2, const double* const* v, double* eigen);
+
+// The reference side length from the shortest positive squared sides
+// short2(1..n) of the set's elements; writes ctrl_db::rleng and the in-plane
+// extremes and the line on the screen and the debug file.
+void reference_length(const double* short2, int n);
+
+// The smallest positive squared side of the triangle x1, x2, x3 (sides 1-2,
+// 2-3, 3-1), the largest double when none is positive.
+double shortest_side2(const double* x1, const double* x2, const double* x3);
+
+// Surface density of the section at position matno.
+double surface_density(int matno);
+
+// The automatic element mass scaling of one element with the geometric
+// factor r: raises the factors emsca of the vertices n(0..2) of a small
+// element (setting ctrl_db::upd_aemsc) and divides eigen by the smallest of
+// them.
+void scale_element(double r, const int* n, double* eigen);
+
+// The tangents along the local axes, t1 = -sum b(i) x_i and t2 = sum a(i) x_i.
+template <class E, class Grad>
+void tangents(const E& e, const rmat& coord, Grad grad, double* t1, double* t2) {
+  for (int d = 0; d < 3; ++d) t1[d] = t2[d] = 0.0;
+  for (int i = 1; i <= 3; ++i) {
+    double ai = 0.0, bi = 0.0;
+    grad(e, i, ai, bi);
+    const double* x = coord.ptr(1, e.lnods(i));
+    for (int d = 0; d < 3; ++d) {
+      t1[d] -= bi * x[d];
+      t2[d] += ai * x[d];
+    }
+  }
+}
+
+// INCDLT of one set: lowers deltc to sqrt(2/lambda_max) of its nelem
+// elements from heade at coord; derives the reference length when it is 0
+// and the set has elements; the mass scaling when ctrl_db::aemsc.
+template <class E, class Grad>
+void delt(int nelem, const E* heade, double& deltc, const rmat& coord, Grad grad) {
+  // An empty set derives no reference length: there is nothing to derive
+  // it from (xmin would stay 9.9e9 and scale every later element by the cap).
+  if (ctrl_db::rleng == 0.0 && nelem > 0) {
+    rvec short2(nelem);
+    int k = 0;
+    for (const E* e = heade; e && k < nelem; e = e->next.get())
+      short2(++k) = shortest_side2(coord.ptr(1, e->lnods(1)), coord.ptr(1, e->lnods(2)), coord.ptr(1, e->lnods(3)));
+    reference_length(short2.data(), k);
+  }
+  double lmax[3] = {0.0, 0.0, 0.0};
+  section_values s;
+  int osec = -1;
+  int k = 0;
+  for (const E* e = heade; e && k < nelem; e = e->next.get(), ++k) {
+    if (e->matno != osec) {
+      s.load(e->matno, true, true);
+      osec = e->matno;
+    }
+    const double* v[3] = {coord.ptr(1, e->lnods(1)), coord.ptr(1, e->lnods(2)), coord.ptr(1, e->lnods(3))};
+    double eigen[3], r = 0.0, a = 0.0, h = 0.0;
+    if (s.closed) {
+      closed_eigen(s, v[0], v[1], v[2], eigen, r, a, h, true);
+    } else {
+      double t1[3], t2[3];
+      tangents(*e, coord, grad, t1, t2);
+      side_eigen(s, t1, t2, v, eigen);
+      // The geometric factor r of the closed form, from the element's geometry.
+      double ec[3];
+      closed_eigen(s, v[0], v[1], v[2], ec, r, a, h, true);
+    }
+    if (ctrl_db::aemsc) {
+      const int n[3] = {e->lnods(1), e->lnods(2), e->lnods(3)};
+      scale_element(r, n, eigen);
+    }
+    for (int i = 0; i < 3; ++i) lmax[i] = std::max(lmax[i], eigen[i]);
+  }
+  const double lm = std::max({lmax[0], lmax[1], lmax[2]});
+  if (lm > 0.0) deltc = std::min(deltc, std::sqrt(2.0 / lm));
+}
+
+// LUMASS of one set: a third of each element's mass area1 x surface density
+// to rows 1 to 3 of its vertices in ymass, the set's mass added to sumat.
+template <class E>
+void luma(const E* heade, rmat& ymass, double& sumat) {
+  int osec = -1;
+  double dens = 0.0;
+  for (const E* e = heade; e; e = e->next.get()) {
+    if (e->matno != osec) {
+      dens = surface_density(e->matno);
+      osec = e->matno;
+    }
+    const double m = e->area1 * dens;
+    for (int i = 1; i <= 3; ++i)
+      for (int d = 1; d <= 3; ++d) ymass(d, e->lnods(i)) += m / 3.0;
+    sumat += m;
+  }
+}
+
+// SLUMAS of one set: adds to ymass the scaled mass of each of its nelem
+// elements, the mass with which the element's membrane bound (closed form
+// for an isotropic SHELL2 section, side bounds otherwise) gives the
+// increment 1/dtscal, a third at each vertex; in the closed form a sheet
+// thicker than the element's side or height (fthic > 1) takes fthic^2 more.
+template <class E, class Grad>
+void slum(int nelem, const E* heade, rmat& ymass, const rmat& coord, double dtscal, Grad grad) {
+  const double tau = 2.0 * dtscal * dtscal;
+  section_values s;
+  int osec = -1;
+  int k = 0;
+  for (const E* e = heade; e && k < nelem; e = e->next.get(), ++k) {
+    if (e->matno != osec) {
+      s.load(e->matno, false, false);
+      osec = e->matno;
+    }
+    const double* v[3] = {coord.ptr(1, e->lnods(1)), coord.ptr(1, e->lnods(2)), coord.ptr(1, e->lnods(3))};
+    double eigen[3], fthic = 1.0;
+    if (s.closed) {
+      double r = 0.0, a = 0.0, h = 0.0;
+      closed_eigen(s, v[0], v[1], v[2], eigen, r, a, h, false);
+      fthic = s.thick * e->lb / std::min(a, h);
+    } else {
+      double t1[3], t2[3];
+      tangents(*e, coord, grad, t1, t2);
+      side_eigen(s, t1, t2, v, eigen);
+    }
+    double t = tau / std::max({eigen[0], eigen[1], eigen[2]});
+    if (fthic > 1.0) t /= fthic * fthic;
+    const double m = (1.0 / t) * e->area1 * s.thick;
+    for (int i = 1; i <= 3; ++i)
+      for (int d = 1; d <= 3; ++d) ymass(d, e->lnods(i)) += m / 3.0;
+  }
+}
+
+}  // namespace vosk::rf_time_step

@@ -1,0 +1,140 @@
+// Set input of the SOLAG type: the options card and element cards of a set
+// read from the data file (INPUT); the restart and import of sets.
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "input/c_input.h"
+#include "input/card_integer.h"
+#include "input/fmt.h"
+#include "input/lispa0.h"
+#include "input/runend.h"
+#include "mainp/gvar_db.h"
+#include "solag/ele18_db.h"
+
+namespace vosk {
+
+namespace {
+
+using namespace ele18_db;
+
+// The options card of a new set, in the order its values depend on each
+// other: ngaus, nreqs and the set's options; offaut tells whether this card
+// turned the aspect-ratio rule off.
+void solag_options(ele18_set& set, int& ngaus, int& nreqs, bool& offaut) {
+  const std::string blanks(9, ' ');
+  c_input::listen("INPD18");
+  const int nnode = c_input::getint("NNODE", 8, " NUMBER OF ELEMENT NODES (8 ONLY)..");
+  if (nnode != 8) runend("SOLAG: NNODE must be 8");
+  ngaus = c_input::getint("NGAUS", 8, " NUMBER OF GAUSS POINTS  (4/8 ONLY)");
+  if (ngaus != 4 && ngaus != 8) runend("SOLAG: NGAUS must be 4 or 8");
+  nreqs = c_input::getint("NREQS", 0, " GAUSS PT FOR STRESS TIME HISTORY..");
+
+  offaut = false;
+  if (c_input::exists("SHELL")) {
+    set.shell = true;
+    set.locax = 3;
+    if (c_input::exists("ALSHF")) {
+      set.alshf = true;
+      wline(lispa0::lures,
+            blanks + "ALSHF option: Assumed transverse shear strains with alternative formulation will be used");
+    } else {
+      wline(lispa0::lures, blanks + "SHELL option: Assumed transverse shear strains will be used");
+    }
+    if (c_input::exists("OFFAUT")) {
+      offaut = true;
+      wline(lispa0::lures, blanks + "Info: AUTO-DISABLE SHELL option is switched OFF.");
+    }
+  } else {
+    set.locax = 0;  // ALSHF and OFFAUT mean nothing without SHELL
+  }
+  if (c_input::exists("CHECK")) {
+    set.check = true;
+    wline(lispa0::lures, blanks + "CHECK option: Connectivities order will be checked");
+  }
+  int pos = 0;
+  if (c_input::exists("LOCAL", pos)) {
+    set.locax = c_input::card_integer(lispa0::param(pos), "INPD18");
+    if (set.locax < 1 || set.locax > 3) {
+      wline(lispa0::lures, "");
+      wline(lispa0::lures, "     Error in the definition of local system");
+      wline(lispa0::lures, "     Invalid axis: " + fmt::I(set.locax, 3) + " Default value used (3)");
+      set.locax = 3;
+    }
+  }
+  set.angdf(1) = c_input::getrea("ALPHA", 0.0, " First Euler Angle from X and Ortho");
+  set.angdf(2) = c_input::getrea("BETA", 0.0, " Second Euler Angle from X and Orth.");
+  set.angdf(3) = c_input::getrea("GAMMA", 0.0, " Third Euler Angle from X and Ortho");
+  set.btscal = c_input::getrea("BTSCAL", 1.0, " Critical time increment scaler    ");
+  // A factor of zero or less would give the set a step of zero or less.
+  if (!(set.btscal > 0.0)) runend("SOLAG: BTSCAL must be positive");
+  set.small = c_input::exists("SMALL");
+  if (set.small) wline(lispa0::lures, " Green strains will be used if possible");
+  if (c_input::exists("STABIL")) {
+    set.stabl = true;
+    set.fstab = c_input::getrea("FACTOR", 0.0005, " Stiffness stabilization hourglass factor");
+  }
+  // The word after MESHSIZE, then after MESHDENSITY (the later one wins).
+  set.meshdensity = "MEDIUM";
+  for (const char* key : {"MESHSIZE", "MESHDENSITY"})
+    if (c_input::exists(key, pos) && pos < lispa0::nwopa) set.meshdensity = lispa0::words(pos + 1).substr(0, 6);
+}
+
+void solag_input(int iwrit, std::string_view elsnam, int& nelms) {
+  std::string name(trim(elsnam.substr(0, std::min<std::size_t>(30, elsnam.size()))));
+  int nelem = 0, nreqs = 0, narch = 0, ngaus = 0;
+  bool found = false, offaut = false;
+  ele18_set *anter = nullptr, *posic = nullptr;
+  srch_ele18(head, anter, posic, name, found);
+
+  std::unique_ptr<ele18_set> fresh;
+  ele18_set* set = posic;
+  if (found) {
+    // A continued set: no options card; the new element cards extend it.
+    comm18(1, nelem, nreqs, narch, name, *set, ngaus);
+  } else {
+    fresh = std::make_unique<ele18_set>();
+    set = fresh.get();
+    solag_options(*set, ngaus, nreqs, offaut);
+    nelem = 0;
+    narch = 0;
+    ini_ele18e(set->head, set->tail);
+    set->gpc.allocate(3, ngaus);
+  }
+
+  elmd18(nelem, set->head, set->tail, iwrit, ngaus, set->shell, set->stabl);
+  set->nelem = nelem;
+  set->plstr = 0;
+  if (fresh) c_input::rdreqs(ngaus, nreqs, set->ngrqs, iwrit);
+  // OFFAUT holds for the card that gives it: a continued set has the rule
+  // applied again over all its elements.
+  if (set->shell && !offaut) autodisableshelloption18(*set);
+  if (fresh) {
+    add_ele18(std::move(fresh), head, tail);
+    ++nelms;
+  }
+  comm18(0, nelem, nreqs, narch, name, *set, ngaus);
+}
+
+}  // namespace
+
+void inpd18(std::string_view task, int iwrit, std::string_view elsnam, int& nelms) {
+  const std::string_view t = trim(task);
+  if (t == "INPUT") {
+    solag_input(iwrit, elsnam, nelms);
+  } else if (t == "RESTAR") {
+    runen3("INPD18: RESTART OF SOLAG SETS IS NOT AVAILABLE");
+  } else if (t == "IMPORT") {
+    bool found = false;
+    ele18_set *anter = nullptr, *posic = nullptr;
+    if (gvar_db::overw) {
+      srch_ele18(head, anter, posic, elsnam, found);
+      if (!found) runend(" Old set to overwrite does not exist");
+    }
+    runen3("INPD18: IMPORT OF SOLAG SETS IS NOT AVAILABLE");
+  } else {
+    runend("INPD18: NON-EXISTENT TASK .");
+  }
+}
+
+}  // namespace vosk

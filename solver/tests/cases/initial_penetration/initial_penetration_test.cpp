@@ -1,0 +1,56 @@
+// The sheet of the pressed-sheet case starting half its thickness (0.5)
+// inside the die: the start of the strategy reports the 25 penetrating
+// nodes on the screen, in the run log and in the pair-information file,
+// writes the pair's mesh and gaps (IWRIC = 1), and the run goes on to its
+// normal end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "testkit/run_vosk.h"
+#include "testkit/testkit.h"
+
+namespace tk = vosk::testkit;
+
+TEST(InitialPenetrationRun, TheStartingPenetrationsAreReportedAndTheRunEndsNormally) {
+  tk::tmpdir dir;
+  tk::spit(dir.file("inside.dat"), tk::slurp(std::string(VOSK_CASES_DIR) + "/initial_penetration/inside.dat"));
+  const tk::run_result run = tk::run_vosk({"inside.dat", "CPU=1"}, dir.path().string());
+  ASSERT_EQ(run.status, 0) << run.screen;
+  EXPECT_NE(run.screen.find("\n\n     *** WARNING Initial Penetrations in pair: P1\n"), std::string::npos) << run.screen;
+
+  const std::string b15(15, ' ');
+  const std::string log = tk::slurp(dir.file("inside.rep"));
+  const std::string block = "     *** WARNING: Initial penetrations in pair: P1" + std::string(28, ' ') + "\n" + b15 +
+                            "   Master Surface            : DIE" + std::string(125, ' ') + "\n" + b15 +
+                            "   Slave Surface             : BLANK" + std::string(123, ' ') + "\n" + b15 +
+                            "   Number of penetrated nodes:       25\n" + b15 +
+                            "   Max penetration found:     500.0000(mm)  in node:         1\n\n" + b15 +
+                            ">>>Please check post results when first reported!<<<\n\n";
+  EXPECT_NE(log.find(block), std::string::npos) << log;
+
+  // The pair-information block: the run-log lines without the blank after
+  // the colons, then every node with its gap.
+  const std::vector<std::string> pai = tk::lines_of(dir.file("inside.@1.pai"));
+  ASSERT_EQ(pai.size(), 7u + 25u);
+  EXPECT_EQ(pai[3], b15 + "   Number of penetrated nodes:      25");
+  EXPECT_EQ(pai[6], "   Node   Penetration");
+  for (int n = 1; n <= 25; ++n) {
+    const std::string& l = pai[std::size_t(6 + n)];
+    EXPECT_EQ(std::stoi(l), n) << l;
+    EXPECT_NEAR(std::stod(l.substr(12)), -0.5, 1e-12) << l;
+  }
+
+  // The mesh of the sheet (25 nodes, 32 triangles) and of the die (4 and
+  // 2); the gaps of the sheet's nodes twice (penetration, distance).
+  const std::vector<std::string> msh = tk::lines_of(dir.file("inside.@1-PAIR-P1.msh"));
+  ASSERT_EQ(msh.size(), 5u + 25u + 32u + 5u + 4u + 2u);
+  EXPECT_EQ(msh[0], " MESH \"BLANK\"  dimension = 3 ElemType Triangle    Nnode =  3");
+  EXPECT_EQ(msh[62], " MESH \"DIE\"  dimension = 3 ElemType Triangle    Nnode =  3");
+  EXPECT_EQ(msh[64], "       101  -0.500000E+01  -0.500000E+01   0.500000E+00");
+  const std::vector<std::string> res = tk::lines_of(dir.file("inside.@1-PAIR-P1.res"));
+  ASSERT_EQ(res.size(), 9u + 2u * 25u);
+  EXPECT_EQ(std::count(res.begin(), res.end(), "        25 -0.5000E+00"), 2);
+}

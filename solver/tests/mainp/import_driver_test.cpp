@@ -1,0 +1,188 @@
+// The import driver: the IMPORT block and its faults, the names of the
+// imported sets, the element type of the set's block, the eigen data of a
+// result file and the outside solver's result file, which is deleted once
+// read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bst/ele12_db.h"
+#include "input/c_input.h"
+#include "input/fio.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/eigp_db.h"
+#include "mainp/esets_db.h"
+#include "mainp/import.h"
+#include "mainp/npo_db.h"
+#include "mainp/nsets_db.h"
+#include "testkit/cards.h"
+
+using namespace vosk;
+namespace tk = vosk::testkit;
+
+namespace {
+namespace import_driver_test {
+
+// An export file of a set named `stored` with its nodes at the given
+// labels (three dimensions, no systems), then `more` records.
+void write_export(const std::string& path, const std::string& stored, const std::vector<int>& labels,
+                  bool eigen = false, const std::function<void()>& more = {}) {
+  ASSERT_EQ(fio::open(70, path, {fio::form::unformatted, fio::status::replace}), 0);
+  fio::write_record(70, fio::record().text(stored, 30));
+  fio::record flags;
+  for (int i = 0; i < 7; ++i) flags.l4(i == 0);  // cooro only
+  if (eigen) flags.l4(true);
+  fio::write_record(70, flags);
+  fio::write_record(70, fio::record().i4(int(labels.size())).i4(3).i4(0));
+  for (int lab : labels) fio::write_record(70, fio::record().i4(lab).r8(double(lab)).r8(0.0).r8(0.0));
+  if (more) more();
+  ASSERT_EQ(fio::close(70), 0);
+}
+
+// The element pass of a set: its node list and the block's first record.
+void element_head(const std::vector<int>& labels, int code, const std::string& name) {
+  fio::write_record(70, fio::record().i4(int(labels.size())));
+  fio::write_record(70, fio::record().ints(labels.data(), labels.size()));
+  fio::write_record(70, fio::record().i4(code).text(name, 30));
+}
+
+bool registered(const std::string& name, int kind) {
+  bool found = false;
+  esets_db::search_name(name, found, kind);
+  return found;
+}
+
+void three_d() {
+  ctrl_db::ndime = 3;
+  ctrl_db::ndofn = 3;
+  ctrl_db::neulr = 0;
+}
+
+TEST(ImportDriver, AStrategyWithoutAnImportBlockLeavesItsFirstCard) {
+  tk::card_deck deck("GEOMETRY_DEFINITION\n");
+  std::string actio = "NEW";
+  const tk::stop_info s = tk::catch_stop([&] {
+    import(actio);
+    c_input::listen("TEST");
+  });
+  ASSERT_FALSE(s.stopped) << s.message;
+  EXPECT_TRUE(c_input::exists("GEOMET"));
+  EXPECT_EQ(actio, "NEW");
+}
+
+TEST(ImportDriver, FaultsOfTheBlockStopTheRun) {
+  struct row {
+    std::string block, message;
+  };
+  const row cases[] = {
+      {"IMPORT, 1\nFILE='a.bin', ADD=0\nFILE='a.bin', ADD=0\nEND_IMPORT\n", "IMPORT: too many imported element sets"},
+      {"IMPORT\nFILE='a.bin', RENUMB\nEND_IMPORT\n", "IMPORT: ADD or FROM is compulsory"},
+      {"IMPORT\nELSNAM='A', ADD=0\nEND_IMPORT\n", "GET_NAME: COMPULSORY PARAM. NOT FOUND"},
+      {"IMPORT\nFILE='none.bin', ADD=0\nEND_IMPORT\n", "IMPORT: CANNOT OPEN THE IMPORT FILE none.bin"},
+      {"IMPORT\nFILE='../a.bin', ADD=0\nEND_IMPORT\n", "CANNOT BE PART OF A FILE NAME"},
+  };
+  for (const row& c : cases) {
+    tk::card_deck deck(c.block);
+    three_d();
+    write_export(deck.dir().file("a.bin"), "A", {1});
+    std::string actio = "NEW";
+    const tk::stop_info s = tk::catch_stop([&] { import(actio); });
+    ASSERT_TRUE(s.stopped) << c.block;
+    EXPECT_NE(s.message.find(c.message), std::string::npos) << s.message;
+  }
+}
+
+// A block without files still runs the node pass: the model's nodes are
+// kept as they were, and nothing is renumbered.
+TEST(ImportDriver, AnEmptyBlockRunsTheNodePass) {
+  tk::card_deck deck("IMPORT\nEND_IMPORT\n");
+  three_d();
+  ctrl_db::npoin = 2;
+  npo_db::label = ivec(2);
+  npo_db::label(1) = 4;
+  npo_db::label(2) = 8;
+  for (rmat* a : {&npo_db::coord, &npo_db::coora, &npo_db::coorc}) a->allocate(3, 2);
+  npo_db::coora(1, 2) = 1.5;
+  std::string actio = "NSTRA1";
+  const tk::stop_info s = tk::catch_stop([&] { import(actio); });
+  ASSERT_FALSE(s.stopped) << s.message;
+  EXPECT_EQ(actio, "NSTRA1");
+  EXPECT_EQ(std::vector<int>(npo_db::label.begin(), npo_db::label.end()), (std::vector<int>{4, 8}));
+  EXPECT_EQ(npo_db::coora(1, 2), 1.5);
+  bool kept = false;
+  for (const std::string& l : deck.listing()) kept = kept || l == "Number of nodes kept from the previous strategy:      2";
+  EXPECT_TRUE(kept);
+}
+
+// Two files: the first overwrites the set stored in it, whose name is not
+// registered; the second is renamed by ELSNAM, registered and given a node
+// set of that name. The second file's type code 72 asks for type 7.
+TEST(ImportDriver, NamesOfTheSetsAndTheTypeOfTheirBlock) {
+  tk::card_deck deck(
+      "IMPORT\nFILE='a.bin', OVERWR, ADD=0\nFILE='b.bin', ELSNAM='RENAMED', RENUMB, FROM=20\nEND_IMPORT\n");
+  three_d();
+  write_export(deck.dir().file("a.bin"), "OLD", {}, false, [] {
+    element_head({}, 12, "OLD");
+    fio::write_record(70, fio::record().i4(0).r8(0.0).i4(1).l4(false));
+  });
+  write_export(deck.dir().file("b.bin"), "STORED", {5, 6}, false, [] { element_head({5, 6}, 72, "STORED"); });
+  auto old = std::make_unique<ele12_db::ele12_set>();
+  old->sname = "OLD";
+  ele12_db::add_ele12(std::move(old));
+  std::string actio = "NEW";
+  const tk::stop_info s = tk::catch_stop([&] { import(actio); });
+  ASSERT_TRUE(s.stopped);
+  EXPECT_NE(s.message.find("ELMDAT: ELEMENT TYPE NOT AVAILABLE SHELT"), std::string::npos) << s.message;
+  EXPECT_FALSE(registered("OLD", 2));
+  EXPECT_TRUE(registered("RENAMED", 2));
+  EXPECT_FALSE(registered("STORED", 2));
+  bool found = false;
+  nsets_db::nset* ns = nullptr;
+  nsets_db::nsdb_search("RENAMED", found, ns);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(std::vector<int>(npo_db::label.begin(), npo_db::label.end()), (std::vector<int>{20, 21}));
+}
+
+// The outside solver's result file: the set overwrites the model's set of
+// its name, the eigenvectors are stored under the nodes their labels name,
+// and the file is gone after the import.
+TEST(ImportDriver, TheSolversResultFileIsReadAndDeleted) {
+  tk::card_deck deck("");
+  three_d();
+  const std::string path = deck.dir().file("deck.sbf_s");
+  write_export(path, "PLATE", {2, 1}, true, [] {
+    fio::write_record(70, fio::record().i4(1));
+    fio::write_record(70, fio::record().r8(42.0));
+    fio::write_record(70, fio::record().i4(1).r8(0.1).r8(0.2).r8(0.3));
+    fio::write_record(70, fio::record().i4(2).r8(0.4).r8(0.5).r8(0.6));
+    element_head({2, 1}, 12, "PLATE");
+    fio::write_record(70, fio::record().i4(0).r8(0.0).i4(1).l4(false));
+  });
+  // The model: nodes 1 and 2 and an empty BST set PLATE.
+  ctrl_db::npoin = 2;
+  npo_db::label = ivec(2);
+  npo_db::label(1) = 1;
+  npo_db::label(2) = 2;
+  for (rmat* a : {&npo_db::coord, &npo_db::coora, &npo_db::coorc}) a->allocate(3, 2);
+  auto plate = std::make_unique<ele12_db::ele12_set>();
+  plate->sname = "PLATE";
+  ele12_db::add_ele12(std::move(plate));
+  std::string actio = "SPBFIL";
+  const tk::stop_info s = tk::catch_stop([&] { import(actio); });
+  ASSERT_FALSE(s.stopped) << s.message;
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(actio, "SPBFIL");
+  ASSERT_EQ(eigp_db::neigv, 1);
+  EXPECT_EQ(eigp_db::egval(1), 42.0);
+  EXPECT_EQ(eigp_db::egvec(1, 1, 1), 0.1);
+  EXPECT_EQ(eigp_db::egvec(3, 2, 1), 0.6);
+  // The nodes were overwritten from the file (x = label).
+  EXPECT_EQ(npo_db::coord(1, 2), 2.0);
+}
+
+}  // namespace import_driver_test
+}  // namespace

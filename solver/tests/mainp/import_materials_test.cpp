@@ -1,0 +1,207 @@
+// The materials and sections of an import file: equal records (within the
+// relative tolerance 1e-7, absolute floor 1e-7) map to the model's, others
+// are added under a free number; sections find their base material through
+// the material map; forming-limit curves join the curve database.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "input/fio.h"
+#include "mainp/import.h"
+#include "matdb/flc_db.h"
+#include "matdb/mat_dba.h"
+#include "testkit/cards.h"
+
+using namespace vosk;
+namespace tk = vosk::testkit;
+
+namespace {
+namespace import_materials_test {
+
+constexpr int unit = 72;
+
+// A material of type 1 whose three property arrays hold two, one and one
+// values.
+std::unique_ptr<mat_dba::mater> material(int matno, std::vector<double> e) {
+  auto m = mat_dba::ini_mat();
+  m->matno = matno;
+  m->mtype = 1;
+  m->matdef(9) = int(e.size());
+  m->prope = rvec(int(e.size()));
+  for (std::size_t i = 0; i < e.size(); ++i) m->prope(int(i) + 1) = e[i];
+  m->propp = rvec(1);
+  m->props = rvec(1);
+  return m;
+}
+
+void add_model_material(int matno, std::vector<double> e) {
+  mat_dba::add_mat(material(matno, std::move(e)), mat_dba::mhead, mat_dba::mtail);
+  ++mat_dba::numats;
+}
+
+// A shell section with three integer and one real property; iprop(3) names
+// its forming-limit curve.
+std::unique_ptr<mat_dba::section> section(int secno, int mabas, int flc, double thick) {
+  auto s = mat_dba::ini_sect();
+  s->secno = secno;
+  s->secty = 11;
+  s->mabas = mabas;
+  s->secdef(1) = 3;
+  s->secdef(2) = 1;
+  s->secdef(5) = 3;
+  s->iprop = ivec(3);
+  s->iprop(1) = 1;
+  s->iprop(3) = flc;
+  s->rprop = rvec(1);
+  s->rprop(1) = thick;
+  return s;
+}
+
+void write_material(const mat_dba::mater& m) {
+  fio::write_record(70, fio::record().i4(m.matno).i4(m.mtype).ints(m.matdef));
+  fio::write_record(70, fio::record().reals(m.prope).reals(m.propp).reals(m.props));
+}
+
+// A section and, with a curve label, its forming-limit curve given in
+// percent: two points and the four limit values.
+void write_section(const mat_dba::section& s) {
+  fio::write_record(70, fio::record().i4(s.secno).i4(s.secty).i4(s.mabas).ints(s.secdef));
+  fio::write_record(70, fio::record().ints(s.iprop).reals(s.rprop));
+  if (s.iprop(3) <= 0) return;
+  fio::write_record(70, fio::record().i4(s.iprop(3)).i4(2).i4(2));
+  fio::write_record(70, fio::record().r8(0.1).r8(0.2).r8(30.0).r8(0.4));
+  fio::write_record(70, fio::record().r8(-10.0).r8(40.0).r8(20.0).r8(25.0));
+}
+
+template <class W>
+void open_file(const tk::tmpdir& dir, W write) {
+  const std::string path = dir.file("mats.bin");
+  ASSERT_EQ(fio::open(70, path, {fio::form::unformatted, fio::status::replace}), 0);
+  write();
+  ASSERT_EQ(fio::close(70), 0);
+  ASSERT_EQ(fio::open(unit, path, {fio::form::unformatted, fio::status::old, fio::position::asis, fio::action::read}),
+            0);
+}
+
+using pairs = std::vector<std::pair<int, int>>;
+pairs map_of(const imat& m) {
+  pairs p;
+  for (int j = 1; j <= m.size(2); ++j) p.emplace_back(m(1, j), m(2, j));
+  return p;
+}
+
+std::vector<int> material_numbers() {
+  std::vector<int> v;
+  for (const mat_dba::mater* m = mat_dba::mhead.get(); m; m = m->next.get()) v.push_back(m->matno);
+  return v;
+}
+
+// Equal within max(|a|/1e7, 1e-7): 5e-8 relative, and 1e-8 against 0;
+// 2e-7 relative is another material.
+TEST(ImportMaterials, NearlyEqualMaterialsMapToTheModelsOnes) {
+  tk::card_deck deck("");
+  add_model_material(4, {210000.0, 0.0});
+  add_model_material(6, {70000.0, 0.0});
+  mat_dba::set_pmats();
+  open_file(deck.dir(), [] {
+    write_material(*material(1, {210000.0 * (1 + 5e-8), 1e-8}));
+    write_material(*material(2, {70000.0 * (1 + 2e-7), 0.0}));
+  });
+  imat mn, sn;
+  const tk::stop_info s = tk::catch_stop([&] { immtsc(unit, 2, 0, mn, sn); });
+  ASSERT_FALSE(s.stopped) << s.message;
+  EXPECT_EQ(map_of(mn), (pairs{{1, 4}, {2, 2}}));
+  EXPECT_EQ(material_numbers(), (std::vector<int>{4, 6, 2}));
+  EXPECT_EQ(mat_dba::numats, 3);
+  ASSERT_EQ(mat_dba::pmats.size(), 3);
+  EXPECT_EQ(mat_dba::pmats(3).p->matno, 2);
+}
+
+// Numbers: a free one is kept; a taken one below 100 becomes the smallest
+// free one; one of 100 or more the smallest free one from 50; an imported
+// material's number is taken for the rest of the file.
+TEST(ImportMaterials, AddedMaterialsTakeFreeNumbers) {
+  tk::card_deck deck("");
+  add_model_material(0, {1.0});
+  add_model_material(3, {2.0});
+  open_file(deck.dir(), [] {
+    write_material(*material(3, {3.0}));
+    write_material(*material(120, {4.0}));
+    write_material(*material(7, {5.0}));
+    write_material(*material(7, {6.0}));
+  });
+  imat mn, sn;
+  const tk::stop_info s = tk::catch_stop([&] { immtsc(unit, 4, 0, mn, sn); });
+  ASSERT_FALSE(s.stopped) << s.message;
+  EXPECT_EQ(map_of(mn), (pairs{{3, 1}, {120, 50}, {7, 7}, {7, 2}}));
+  EXPECT_EQ(material_numbers(), (std::vector<int>{0, 3, 1, 50, 7, 2}));
+}
+
+// With every number below 100 in use a section does not take one of them,
+// nor the number it brings, which is in use too.
+TEST(ImportMaterials, ARenumberedSectionNeverTakesANumberInUse) {
+  tk::card_deck deck("");
+  add_model_material(1, {1.0});
+  for (int k = 0; k < 100; ++k) {
+    mat_dba::add_sect(section(k, 1, 0, 1.0 + k), mat_dba::shead, mat_dba::stail);
+    ++mat_dba::nusect;
+  }
+  open_file(deck.dir(), [] {
+    write_material(*material(1, {1.0}));
+    write_section(*section(5, 1, 0, 0.5));
+  });
+  imat mn, sn;
+  const tk::stop_info s = tk::catch_stop([&] { immtsc(unit, 1, 1, mn, sn); });
+  ASSERT_FALSE(s.stopped) << s.message;
+  EXPECT_EQ(map_of(sn), (pairs{{5, 100}}));
+  EXPECT_EQ(mat_dba::nusect, 101);
+  ASSERT_EQ(mat_dba::psecs.size(), 101);
+  EXPECT_EQ(mat_dba::psecs(101).p->mtbas, mat_dba::mhead.get());
+}
+
+// The section's base material is translated before the comparison: the
+// file's material 9 is the model's 2, so its section equals the model's
+// section 1 and is not added; its forming-limit curve joins the database
+// in fractions (the file gives percent).
+TEST(ImportMaterials, AnEqualSectionIsMappedAndItsCurveIsAdded) {
+  tk::card_deck deck("");
+  add_model_material(2, {1.0});
+  mat_dba::add_sect(section(1, 2, 4, 0.8), mat_dba::shead, mat_dba::stail);
+  ++mat_dba::nusect;
+  flc_db::ini_flc_db();
+  open_file(deck.dir(), [] {
+    write_material(*material(9, {1.0}));
+    write_section(*section(3, 9, 4, 0.8));
+  });
+  imat mn, sn;
+  const tk::stop_info s = tk::catch_stop([&] { immtsc(unit, 1, 1, mn, sn); });
+  ASSERT_FALSE(s.stopped) << s.message;
+  EXPECT_EQ(map_of(mn), (pairs{{9, 2}}));
+  EXPECT_EQ(map_of(sn), (pairs{{3, 1}}));
+  EXPECT_EQ(mat_dba::nusect, 1);
+  EXPECT_EQ(flc_db::nflc, 2);
+  const flc_db::flc_tp* c = flc_db::tpflc;
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->lbl, 4);
+  EXPECT_EQ(c->sttyp, 2);
+  EXPECT_DOUBLE_EQ(c->lmls, 0.30);
+  EXPECT_DOUBLE_EQ(c->cv(1, 1), -0.10);
+  EXPECT_DOUBLE_EQ(c->cv(2, 1), 0.40);
+  EXPECT_DOUBLE_EQ(c->cv(2, 2), 0.25);
+}
+
+TEST(ImportMaterials, ASectionOnAMaterialTheFileLacksStops) {
+  tk::card_deck deck("");
+  open_file(deck.dir(), [] {
+    write_material(*material(1, {1.0}));
+    write_section(*section(3, 8, 0, 0.8));
+  });
+  imat mn, sn;
+  const tk::stop_info s = tk::catch_stop([&] { immtsc(unit, 1, 1, mn, sn); });
+  ASSERT_TRUE(s.stopped);
+  EXPECT_NE(s.message.find("NAMES MATERIAL 8"), std::string::npos) << s.message;
+}
+
+}  // namespace import_materials_test
+}  // namespace

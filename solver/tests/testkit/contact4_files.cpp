@@ -1,0 +1,132 @@
+#include "testkit/contact4_files.h"
+
+#include <gtest/gtest.h>
+
+#include "testkit/result_files.h"
+
+namespace vosk::testkit::results {
+
+namespace {
+
+std::vector<double> c4f_reals(rec& r, int n) {
+  std::vector<double> v;
+  for (int i = 0; i < n; ++i) v.push_back(r.r8());
+  return v;
+}
+
+std::vector<int> c4f_ints(rec& r, int n) {
+  std::vector<int> v;
+  for (int i = 0; i < n; ++i) v.push_back(r.i4());
+  return v;
+}
+
+}  // namespace
+
+ctc_file read_ctc(const std::string& path) {
+  ctc_file f;
+  cursor c(path);
+  rec& h = c.next();
+  f.npair = h.i4();
+  f.nvals = h.i4();
+  c.end_of(h);
+  for (int i = 0; i < f.npair; ++i) {
+    rec& r = c.next();
+    f.index.push_back(r.i4());
+    f.masters.push_back(r.s(30));
+    c.end_of(r);
+  }
+  while (!c.done()) {
+    rec& t = c.next();
+    f.times.push_back(t.r8());
+    c.end_of(t);
+    f.values.emplace_back();
+    for (int i = 0; i < f.npair; ++i) {
+      rec& r = c.next();
+      f.values.back().push_back(c4f_reals(r, f.nvals));
+      c.end_of(r);
+    }
+  }
+  return f;
+}
+
+fc4_file read_fc4(const std::string& path) {
+  fc4_file f;
+  cursor c(path);
+  for (;;) {
+    rec& a = c.next();
+    fc4_pair p;
+    p.slave = a.s(30);
+    p.press = a.l4();
+    p.wrink = a.l4();
+    p.cpress = a.l4();
+    c.end_of(a);
+    if (p.slave == std::string("NONAME") + std::string(24, ' ')) break;
+    rec& b = c.next();
+    p.ncnod = b.i4();
+    p.nsegm = b.i4();
+    c.end_of(b);
+    rec& n = c.next();
+    p.lcnod = c4f_ints(n, p.ncnod);
+    c.end_of(n);
+    rec& s = c.next();
+    p.lcseg = c4f_ints(s, 3 * p.nsegm);
+    c.end_of(s);
+    f.pairs.push_back(p);
+    if (c.done()) {
+      ADD_FAILURE() << path << ": no NONAME mark";
+      return f;
+    }
+  }
+  while (!c.done()) {
+    fc4_output o;
+    for (const fc4_pair& p : f.pairs) {
+      o.press.emplace_back();
+      o.gaps.emplace_back();
+      o.mingaps.emplace_back();
+      if (p.press) {
+        rec& r = c.next();
+        o.press.back() = c4f_reals(r, p.ncnod);
+        c.end_of(r);
+      }
+      if (p.wrink) {
+        rec& g = c.next();
+        o.gaps.back() = c4f_reals(g, p.ncnod);
+        c.end_of(g);
+        rec& m = c.next();
+        o.mingaps.back() = c4f_reals(m, p.ncnod);
+        c.end_of(m);
+      }
+    }
+    f.outputs.push_back(o);
+  }
+  return f;
+}
+
+fw4_file read_fw4(const std::string& path, int npoin) {
+  fw4_file f;
+  cursor c(path);
+  for (;;) {
+    rec& a = c.next();
+    fw4_surface s;
+    s.nsegm = a.i4();
+    s.iscod = a.l4();
+    c.end_of(a);
+    if (s.nsegm == 0 && !s.iscod) break;
+    rec& b = c.next();
+    s.lcseg = c4f_ints(b, 3 * s.nsegm);
+    c.end_of(b);
+    f.surfaces.push_back(s);
+    if (c.done()) {
+      ADD_FAILURE() << path << ": no end mark";
+      return f;
+    }
+  }
+  while (!c.done()) {
+    rec& r = c.next();
+    f.wear.push_back(c4f_reals(r, npoin));
+    c.end_of(r);
+  }
+  return f;
+}
+
+}  // namespace vosk::testkit::results

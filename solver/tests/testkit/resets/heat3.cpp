@@ -1,0 +1,10 @@
+// HEAT3 element sets.
+#include "testkit/testkit.h"
+
+#include "ele22/ele22_db.h"
+
+namespace {
+
+const vosk::testkit::reset_entry heat3_resets{&vosk::ele22_db::reset};
+
+}  // namespace
