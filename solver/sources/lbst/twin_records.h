@@ -202,6 +202,31 @@ void rest(int nelem, int nreqs, typename F::set& elset) {
   }
 }
 
+// ---- record copy ----
+
+// The element record elold copied into elnew, its layer arrays included (an
+// array elold lacks is released); the side codes with F::side_codes. What
+// the step alone writes (TLBST's pwork) and the list link are not copied.
+template <class F>
+void copy_record(const typename F::elem& elold, typename F::elem& elnew) {
+  elnew.numel = elold.numel;
+  elnew.matno = elold.matno;
+  elnew.area1 = elold.area1;
+  elnew.lb = elold.lb;
+  elnew.angle = elold.angle;
+  elnew.lnods = elold.lnods;
+  elnew.lside = elold.lside;
+  if constexpr (F::side_codes) elnew.ldv2sd = elold.ldv2sd;
+  elnew.a = elold.a;
+  elnew.b = elold.b;
+  elnew.ci = elold.ci;
+  elnew.stra0 = elold.stra0;
+  elnew.stra1 = elold.stra1;
+  elnew.stint = elold.stint;
+  elnew.stres = elold.stres;
+  elnew.gausv = elold.gausv;
+}
+
 // ---- export ----
 
 namespace expo {
