@@ -23,6 +23,7 @@
 #include "mainp/static_db.h"
 #include "mainp/outp_db.h"
 #include "nbst/ele13_db.h"
+#include "nbst/forces13.h"
 #include "nbst/geometry13.h"
 
 namespace vosk {
@@ -72,7 +73,7 @@ void nbst_on_named(etask task, ele13_set& set, ivec* ivect) {
 }
 
 // One task of every set, on the set.
-void nbst_on_set(etask task, ele13_set& set, double* dtime, int* istop, bool* flag1, bool* flag2) {
+void nbst_on_set(etask task, ele13_set& set, double* dtime, double* ttime, int* istop, bool* flag1, bool* flag2) {
   switch (task) {
     case etask::GAUSSC: {
       int unused = 0;
@@ -85,7 +86,14 @@ void nbst_on_set(etask task, ele13_set& set, double* dtime, int* istop, bool* fl
     case etask::INCDLT:
       if (dtime) ele13_db::delt13(set.nelem, set.head.get(), *dtime, npo_db::coora);
       break;
-    case etask::RESVPL:
+    case etask::RESVPL: {
+      int ierr = 0;
+      ele13_db::resv13(set, npo_db::iffix, npo_db::coora, npo_db::resid, set.logst, istop ? *istop : ierr,
+                       ttime ? *ttime : 0.0, ctrl_db::bottom, ctrl_db::top, npo_db::coorb, npo_db::coort,
+                       npo_db::ifact, set.nbs, set.bhead.get(), set.shear, set.moments, set.factors, set.ninv,
+                       npo_db::velnp);
+      break;
+    }
     case etask::WRTPOS:
       nbst_not_available(task);
     case etask::CLOSEF:
@@ -116,7 +124,7 @@ void nbst_on_set(etask task, ele13_set& set, double* dtime, int* istop, bool* fl
 
 }  // namespace
 
-void elem13(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* /*ttime*/,
+void elem13(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* ttime,
             int* istop, ivec* ivect, bool* flag1, bool* flag2, std::vector<std::string>* /*strvec*/) {
   if (!ele13_db::head) return;
   if (nbst_named_task(task)) {
@@ -126,7 +134,8 @@ void elem13(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
                   [&](ele13_set& set) { nbst_on_named(task, set, ivect); });
     return;
   }
-  for (ele13_set* set = ele13_db::head.get(); set; set = set->next.get()) nbst_on_set(task, *set, dtime, istop, flag1, flag2);
+  for (ele13_set* set = ele13_db::head.get(); set; set = set->next.get())
+    nbst_on_set(task, *set, dtime, ttime, istop, flag1, flag2);
 }
 
 }  // namespace vosk
