@@ -51,17 +51,7 @@ void lbst_side_data(const ele14* heade, imat& out, F entry) {
 
 }  // namespace
 
-void nods14(int nelem, const ele14* heade, const ivec& label) {
-  const int npoin = ctrl_db::npoin;
-  std::vector<char> used(std::size_t(std::max(npoin, 0)) + 1, 0);
-  int k = 0;
-  for (const ele14* e = heade; e && k < nelem; e = e->next.get(), ++k)
-    for (int i = 1; i <= 3; ++i) {
-      const int n = e->lnods(i);
-      if (n >= 1 && n <= npoin) used[std::size_t(n)] = 1;
-    }
-  meshmo_db::set_nodset(used, label);
-}
+void nods14(int nelem, const ele14* heade, const ivec& label) { rf_vertex_labels(nelem, heade, label); }
 
 // A triangle is handed over as a quadrilateral whose fourth node repeats the
 // third. The surface takes the thickness of the first element's section.

@@ -26,10 +26,10 @@
 
 #include "lbst/ele14_db.h"
 #include "lbst/rf_force_sums.h"
+#include "lbst/rf_hanging.h"
 #include "lbst/rf_thermal.h"
 #include "lbst/resv_p0.h"
 #include "lbst/rotation_free_kernels.h"
-#include "mainp/kinc_db.h"
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
 
@@ -71,16 +71,6 @@ inline void resv14_unit(double* v) {
     for (int k = 0; k < 3; ++k) v[k] /= m;
 }
 
-// The four master nodes of a side whose two end nodes na, nb hang (iffix
-// -k1, -k2): the sides of the coarser mesh, as one quadrilateral.
-inline void resv14_masters(const ivec& iffix, int na, int nb, int* lna) {
-  const int k1 = -iffix(na), k2 = -iffix(nb);
-  lna[0] = kinc_db::nndpd(2, k1);
-  lna[1] = kinc_db::nndpd(3, k1);
-  lna[2] = kinc_db::nndpd(3, k2);
-  lna[3] = kinc_db::nndpd(2, k2);
-}
-
 // The couple of the bending moment across a side of two hanging nodes,
 // spread on the four master nodes of the side as four point forces of zero
 // sum (sides visited 3, 2, 1).
@@ -103,7 +93,7 @@ void resv14_hanging(const ele14& e, const resv14_thread& w, const bool* hang, co
     resv14_cross(v, n, wv);
     for (double& c : wv) c *= 0.5 * thnew;
     int lna[4];
-    resv14_masters(iffix, e.lnods(q), e.lnods(p), lna);
+    rf_side_masters(iffix, e.lnods(q), e.lnods(p), lna);
     double y[12];
     for (int m = 0; m < 4; ++m)
       for (int d = 0; d < 3; ++d) y[3 * m + d] = coora(d + 1, lna[m]);
@@ -137,15 +127,10 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 
   // The threads' work, sized for the largest section of the model; no
   // thread gets fewer than resv14_min_block elements.
-  const int nth = std::clamp(nelem / std::max(resv14_min_block, 1), 1, std::max(omp_get_max_threads(), 1));
+  const int nth = rf_loop_threads(nelem, resv14_min_block);
   if (int(resv14_pool.size()) < nth) resv14_pool.resize(std::size_t(nth));
   int maxl = 1, maxv = 0;
-  for (int s = 1; s <= mat_dba::psecs.size(); ++s) {
-    const mat_dba::section* sec = mat_dba::psecs(s).p;
-    if (!sec || !sec->iprop.allocated() || sec->iprop.size() < 2) continue;
-    maxl = std::max(maxl, sec->iprop(1));
-    maxv = std::max(maxv, sec->iprop(2));
-  }
+  resv_largest_section(maxl, maxv);
 
   alignas(64) std::atomic<int> failed{ierr == 1 ? 1 : 0};
   const bool surfaces = bottom || top;
@@ -189,7 +174,7 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         }
         if (iffix(na) < 0 && iffix(nb) < 0) {
           int lna[4];
-          resv14_masters(iffix, na, nb, lna);
+          rf_side_masters(iffix, na, nb, lna);
           double u[3], v[3], n[3];
           for (int d = 1; d <= 3; ++d) {
             u[d - 1] = coora(d, lna[1]) - coora(d, lna[0]) + coora(d, lna[2]) - coora(d, lna[3]);
@@ -217,28 +202,13 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 
       // Temperatures: the thickness factor and the thermal curvature.
       double theta = 1.0, tau = 0.0;
-      double dt[2] = {0.0, 0.0};
-      if (tmloa) {
-        temps.element(e.numel, e.lnods.data(), dt);
-        theta = rf_thermal_stretch(sec, dt);
-        e.lb *= theta;
-      }
-      const double thnew = sec.thick * e.lb;
-      if (tmloa) tau = rf_thermal_curvature(sec, dt, thnew);
+      const double thnew = rf_thermal_thickness(temps, sec, e.numel, e.lnods.data(), e.lb, theta, tau);
 
       // Stress step.
       double stine[10];
       stine[6] = e.stint(7);
       stine[7] = e.stint(8);
-      resv_elem view;
-      view.numel = e.numel;
-      view.lnods = e.lnods.data();
-      view.area1 = e.area1;
-      view.lb = e.lb;
-      view.q1 = e.stint(7);
-      view.q2 = e.stint(8);
-      view.gausv = &e.gausv;
-      view.x = x.data();
+      resv_elem view = resv_view(e, x.data());
       int lerr = 0;
       sec.step(stran.data(), thnew, theta, tau, view, ttime, stine, lerr);
       if (lerr != 0) failed.store(1, std::memory_order_relaxed);

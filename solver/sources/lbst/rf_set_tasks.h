@@ -1,16 +1,21 @@
 // Set tasks whose logic the rotation-free shell families (LBST, TLBST,
 // NBST) share: the walk of a dispatcher for a task that names one set, the
 // output-skip code of a set, the surface of a set's triangles, the list of
-// the sections a set uses and the old label of a node number.
+// the sections a set uses, the labels of its vertices and the old label of a
+// node number.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "auxil/farray.h"
 #include "input/runend.h"
+#include "mainp/ctrl_db.h"
 #include "mainp/outp_db.h"
 #include "mainp/surf_db.h"
+#include "remesh/meshmo_db.h"
 
 namespace vosk {
 
@@ -78,6 +83,21 @@ void rf_sections(const E* heade, int nelem, ivec& secs) {
     if (stored >= secs.size()) secs.resize(stored + 1);
     secs(++stored) = e->matno;
   }
+}
+
+// NODSET: meshmo_db::nodset gets the labels (label) of the vertices of the
+// first nelem elements, each once, in increasing internal number.
+template <class E>
+void rf_vertex_labels(int nelem, const E* heade, const ivec& label) {
+  const int npoin = ctrl_db::npoin;
+  std::vector<char> used(std::size_t(std::max(npoin, 0)) + 1, 0);
+  int k = 0;
+  for (const E* e = heade; e && k < nelem; e = e->next.get(), ++k)
+    for (int i = 1; i <= 3; ++i) {
+      const int n = e->lnods(i);
+      if (n >= 1 && n <= npoin) used[std::size_t(n)] = 1;
+    }
+  meshmo_db::set_nodset(used, label);
 }
 
 // The label a node had before a renumbering; 0 (no node) for a number that

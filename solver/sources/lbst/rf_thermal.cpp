@@ -61,4 +61,18 @@ double rf_thermal_curvature(resv_sec& sec, const double* dt, double thnew) {
   return 0.0;
 }
 
+double rf_thermal_thickness(const rf_temperatures& t, resv_sec& sec, int numel, const int* lnods, double& lb,
+                            double& theta, double& tau) {
+  theta = 1.0;
+  tau = 0.0;
+  if (!t.active) return sec.thick * lb;
+  double dt[2];
+  t.element(numel, lnods, dt);
+  theta = rf_thermal_stretch(sec, dt);
+  lb *= theta;
+  const double thnew = sec.thick * lb;
+  tau = rf_thermal_curvature(sec, dt, thnew);
+  return thnew;
+}
+
 }  // namespace vosk

@@ -37,4 +37,12 @@ double rf_thermal_stretch(const resv_sec& sec, const double* dt);
 // its layer factors tl0 and curvatures tl1 instead (0 returned).
 double rf_thermal_curvature(resv_sec& sec, const double* dt, double thnew);
 
+// The thickness of an element of section sec at its thickness ratio lb, with
+// the temperatures t of the call when they are active: then theta is the
+// thermal stretch (lb is multiplied by it) and tau the thermal curvature (a
+// layered section's layer terms go into sec). Without them theta = 1 and
+// tau = 0. Returns sec.thick lb.
+double rf_thermal_thickness(const rf_temperatures& t, resv_sec& sec, int numel, const int* lnods, double& lb,
+                            double& theta, double& tau);
+
 }  // namespace vosk

@@ -64,6 +64,8 @@ void nbst_on_named(etask task, ele13_set& set, ivec* ivect) {
       if (ivect) ele13_db::secd13(set.head.get(), set.nelem, *ivect);
       break;
     case etask::NODSET:
+      ele13_db::nods13(set.nelem, set.head.get(), npo_db::label);
+      break;
     case etask::INIGAU:  // would leave the block's cards unread
     case etask::EXPORT:
       nbst_not_available(task);
@@ -95,7 +97,8 @@ void nbst_on_set(etask task, ele13_set& set, double* dtime, double* ttime, int* 
       break;
     }
     case etask::WRTPOS:
-      nbst_not_available(task);
+      ele13_db::mase13(set.nreqs, set.nelem, set.head.get(), set.ngrqs, set.narch, set.angdf, set.sname, set.locax);
+      break;
     case etask::CLOSEF:
       close1(set.nreqs, set.narch);
       break;
@@ -111,9 +114,13 @@ void nbst_on_set(etask task, ele13_set& set, double* dtime, double* ttime, int* 
     case etask::UPDLON:
       ele13_db::updl13(set, npo_db::oldlb);
       break;
-    case etask::OUTDYN:
-      if ((flag1 && *flag1) || (flag2 && *flag2)) nbst_not_available(task);
+    case etask::OUTDYN: {
+      const bool b1 = flag1 && *flag1, b2 = flag2 && *flag2;
+      if (b1 || b2)
+        ele13_db::outd13(b1, b2, set.logst, outp_db::iwrit, set.head.get(), set.nreqs, set.narch, set.ngrqs,
+                         ttime ? *ttime : 0.0);
       break;
+    }
     case etask::DUMPIN:
       ele13_db::dump13(set);
       break;

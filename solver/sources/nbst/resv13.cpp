@@ -26,11 +26,12 @@
 #include <memory>
 #include <vector>
 
+#include "auxil/vector_helpers.h"
 #include "lbst/resv_p0.h"
 #include "lbst/rf_force_sums.h"
+#include "lbst/rf_hanging.h"
 #include "lbst/rf_thermal.h"
 #include "lbst/rotation_free_kernels.h"
-#include "mainp/kinc_db.h"
 #include "mainp/outp_db.h"
 #include "matdb/mat_dba.h"
 #include "nbst/forces13.h"
@@ -64,24 +65,6 @@ std::vector<std::unique_ptr<resv13_thread>> resv13_pool;
 
 rf_thread_sums& resv13_sums_of(int tid) { return resv13_pool[std::size_t(tid)]->sums; }
 
-inline double r13dot(const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
-
-inline void r13unit(double* v) {
-  const double m = std::sqrt(r13dot(v, v));
-  if (m > 0.0)
-    for (int k = 0; k < 3; ++k) v[k] /= m;
-}
-
-// The four master nodes of a side whose end vertices nq, np hang: those of
-// nq, then those of np in reverse (the masters' quadrilateral).
-inline void r13masters(const ivec& iffix, int nq, int np, int* lna) {
-  const int l1 = -iffix(nq), l2 = -iffix(np);
-  lna[0] = kinc_db::nndpd(2, l1);
-  lna[1] = kinc_db::nndpd(3, l1);
-  lna[2] = kinc_db::nndpd(3, l2);
-  lna[3] = kinc_db::nndpd(2, l2);
-}
-
 // The couples of the normal moment across the hanging sides (visited 3, 2,
 // 1), each spread on the four master nodes of its side as four point forces
 // of zero sum, half a thickness off the side's ends in the masters' plane;
@@ -99,7 +82,8 @@ void r13hanging(ele13& e, const resv13_thread& w, const fvec<int, 3>& sides, con
     const int p = hh(2, k), q = hh(3, k);
     double s[3], f[3];
     for (int d = 1; d <= 3; ++d) s[d - 1] = w.x(d, p) - w.x(d, q);
-    r13unit(s);
+    double len = 0.0;
+    vecuni(3, s, len);
     const double ak = e.a(k), bk = e.b(k);
     const double l2 = ak * ak + bk * bk, l = std::sqrt(l2);
     const double mn = (bk * bk * m11 + ak * ak * m22 - 2.0 * ak * bk * m12) / (l * thnew);
@@ -115,7 +99,7 @@ void r13hanging(ele13& e, const resv13_thread& w, const fvec<int, 3>& sides, con
       }
     }
     int lna[4];
-    r13masters(iffix, e.lnods(q), e.lnods(p), lna);
+    rf_side_masters(iffix, e.lnods(q), e.lnods(p), lna);
     double y[12];
     for (int j = 0; j < 4; ++j)
       for (int d = 0; d < 3; ++d) y[3 * j + d] = coora(d + 1, lna[j]);
@@ -198,15 +182,10 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   }
 
   // The threads' work, sized for the largest section of the model.
-  const int nth = std::clamp(nelem / std::max(resv13_min_block, 1), 1, std::max(omp_get_max_threads(), 1));
+  const int nth = rf_loop_threads(nelem, resv13_min_block);
   if (int(resv13_pool.size()) < nth) resv13_pool.resize(std::size_t(nth));
   int maxl = 1, maxv = 0;
-  for (int s = 1; s <= mat_dba::psecs.size(); ++s) {
-    const mat_dba::section* sec = mat_dba::psecs(s).p;
-    if (!sec || !sec->iprop.allocated() || sec->iprop.size() < 2) continue;
-    maxl = std::max(maxl, sec->iprop(1));
-    maxv = std::max(maxv, sec->iprop(2));
-  }
+  resv_largest_section(maxl, maxv);
 
   alignas(64) std::atomic<int> failed{ierr == 1 ? 1 : 0};
   const bool surfaces = bottom || top;
@@ -279,14 +258,8 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       e.stra1 = stran;
 
       // Temperatures: the thickness factor and the thermal curvature.
-      double theta = 1.0, tau = 0.0, dt[2] = {0.0, 0.0};
-      if (tmloa) {
-        temps.element(e.numel, e.lnods.data(), dt);
-        theta = rf_thermal_stretch(sec, dt);
-        e.lb *= theta;
-      }
-      const double thnew = sec.thick * e.lb;
-      if (tmloa) tau = rf_thermal_curvature(sec, dt, thnew);
+      double theta = 1.0, tau = 0.0;
+      const double thnew = rf_thermal_thickness(temps, sec, e.numel, e.lnods.data(), e.lb, theta, tau);
 
       // Transverse shear forces: NSHEAR from the last step's nodal moments
       // (the element's own at the nodes of branching sides).
@@ -307,15 +280,7 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 
       // Stress step (the layers' transverse shear stresses from the last
       // step's forces).
-      resv_elem view;
-      view.numel = e.numel;
-      view.lnods = e.lnods.data();
-      view.area1 = e.area1;
-      view.lb = e.lb;
-      view.q1 = e.stint(7);
-      view.q2 = e.stint(8);
-      view.gausv = &e.gausv;
-      view.x = x.data();
+      resv_elem view = resv_view(e, x.data());
       int lerr = 0;
       sec.step(stran.data(), thnew, theta, tau, view, ttime, stine, lerr);
       if (lerr != 0) failed.store(1, std::memory_order_relaxed);

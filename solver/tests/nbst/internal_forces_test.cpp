@@ -324,6 +324,50 @@ TEST_F(NbstForces, ASideOfTwoHangingNodesLoadsItsMastersWithACouple) {
   for (int m = 0; m < 24; ++m) EXPECT_EQ(h.cd.data()[m], moved.data()[m]) << m;
 }
 
+TEST_F(NbstForces, AHangingSideOfABranchingElementAddsNoNetForce) {
+  // Element 1 (1, 2, 3) of the hanging test, whose side 1-2 also carries two
+  // fins (elements 2 and 3, up and down): its side 3 branches and its side 1
+  // hangs. Its twisting couple goes to its own two vertices on the hanging
+  // side, and the forces of the whole stay balanced.
+  f13shell();
+  const std::vector<f13pt> pts = {{0, 0, 0},      {1, -0.5, 0},  {1, 0.5, 0},         {0.8, -0.5, 0}, {1.2, -0.5, 0},
+                                  {1.2, 0.5, 0},  {0.8, 0.5, 0}, {0.5, -0.25, 1.0}, {0.4, -0.3, -1.0}};
+  tk::lbst_nodes(pts);
+  kinc_db::nndpd = imat(3, 2);
+  const int table[2][3] = {{2, 4, 5}, {3, 7, 6}};
+  for (int k = 1; k <= 2; ++k)
+    for (int i = 1; i <= 3; ++i) kinc_db::nndpd(i, k) = table[k - 1][i - 1];
+  npo_db::iffix(2) = -1;
+  npo_db::iffix(3) = -2;
+  npo_db::skipnodes = ivec(9);
+  npo_db::velnp = rmat(3, 9);
+  ele13_set& set =
+      tk::nbst_set("HB", {{1, {1, 2, 3, 0, 0, 0}}, {2, {2, 1, 8, 0, 0, 0}}, {3, {1, 2, 9, 0, 0, 0}}});
+  acvd13(npo_db::ifpre, set.head.get(), set.lside, set.nelem, set.nbs, set.bhead, set.btail, 0, npo_db::skipnodes);
+  ASSERT_EQ(set.nbs, 1);
+  const ele13& e = *set.pelems(1).p;
+  ASSERT_LT(e.lnods(6), 0);
+  ASSERT_EQ(e.lnods(4), 0);
+  int istop = 0;
+  gaus13(set, npo_db::coord, npo_db::coora, npo_db::iffix, istop);
+  ASSERT_EQ(istop, 0);
+  f13deform(0.02);
+  npo_db::coora(3, 5) += 0.05;
+  npo_db::coora(3, 6) += 0.05;
+  const rmat r = f13forces(set);
+  double f = 0.0;
+  for (int d = 1; d <= 3; ++d) {
+    double sum = 0.0;
+    for (int n : {4, 5, 6, 7}) {
+      sum += r(d, n);
+      f = std::max(f, std::abs(r(d, n)));
+    }
+    EXPECT_NEAR(sum, 0.0, 1e-9 * f) << d;
+  }
+  EXPECT_GT(f, 1e-3 * f13largest(r));
+  f13expect_balanced(r, 1e-9 * f13largest(r), "hanging and branching");
+}
+
 TEST_F(NbstForces, TheResidualDoesNotDependOnTheThreadCount) {
   // A sheet of 5000 elements with GSHEAR: forces and surfaces to rounding,
   // the shear forces (from the moments once all are known) exactly.
@@ -369,7 +413,8 @@ TEST_F(NbstForces, ShearForcesFollowTheSlopeOfTheMoments) {
   // x, and in the strip's inner part both shear forms give Q1 = dM11/dx (the
   // slope of the elements' M11 over their centroids) and Q2 = 0. GSHEAR
   // from this call's moments; NSHEAR from the nodal moments of the call
-  // before. Without a shear form Q is 0.
+  // before. Without a shear form Q is 0. A lone bent triangle with GSHEAR
+  // takes its own moments on all three sides: Q = 0.
   for (int shear : {1, -1, 0}) {
     tk::reset_all();
     f13shell(0.1, 0.0);
@@ -408,6 +453,19 @@ TEST_F(NbstForces, ShearForcesFollowTheSlopeOfTheMoments) {
       }
     }
   }
+  tk::reset_all();
+  f13shell();
+  ele13_set& lone = f13model({{0, 0, 0}, {1, 0, 0}, {0.3, 1, 0}}, {{1, 2, 3}}, 1);
+  npo_db::iffix(1) = npo_db::iffix(2) = 1;  // side 3 clamped: the triangle bends
+  int istop = 0;
+  lone.gauss = false;
+  gaus13(lone, npo_db::coord, npo_db::coora, npo_db::iffix, istop);
+  npo_db::coora(3, 3) = 0.05;
+  f13forces(lone);
+  const ele13& e = *lone.head;
+  ASSERT_GT(std::abs(e.stint(4)) + std::abs(e.stint(5)), 1e-6);
+  EXPECT_NEAR(e.stint(7), 0.0, 1e-12 * std::abs(e.stint(4)));
+  EXPECT_NEAR(e.stint(8), 0.0, 1e-12 * std::abs(e.stint(4)));
 }
 
 TEST_F(NbstForces, NshearTakesTheElementsOwnMomentsAtBranchingNodes) {
