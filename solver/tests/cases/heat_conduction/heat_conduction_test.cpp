@@ -312,7 +312,7 @@ TEST(HeatConductionRun, PrescribedSetsAddTheirCurves) {
 
 // A run with fixed and prescribed temperatures, a point source and a
 // convection face with its ambient temperature by curve, stopped after its
-// dump of step 80 and restarted from it, writes the same temperature
+// dump of step 120 and restarted from it, writes the same temperature
 // history and complete results as the uninterrupted run, bit for bit: the
 // restarted steps take the mean of the same two increments, the same
 // prescribed tables and heat inputs.
