@@ -46,6 +46,7 @@
 #include "remesh/meshmo_db.h"
 #include "therm/heat_db.h"
 #include "therm/ift_db.h"
+#include "therm/thermal.h"
 
 namespace vosk {
 
@@ -142,9 +143,10 @@ void dumpin(int& ircon, bool endst, bool actmsh, bool endmsh) {
   end_of_section();
   if (any_contact()) contac("DUMPIN", 0);  // 26
   end_of_section();
-  if (itemp) {  // 27: temperature conditions, heat sets and surfaces
+  if (itemp) {  // 27: temperature conditions, heat sets and surfaces, the heat step
     ift_db::dump_ift();
     heat_db::dump_heat();
+    thermal::dump_texplit();
   }
   end_of_section();
   export_db::dump_exp_data();  // 28

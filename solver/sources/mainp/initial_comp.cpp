@@ -94,8 +94,7 @@ void initial_comp(std::string& actio, int& istop) {
 
   if (therm) {
     trace("tlmass");
-    tlmass();
-    for (double& c : npo_db::tmass) c *= tmscal;
+    tlmass();  // scaled by tmscal there
     trace("heaini");
     heaini(actio);
   }
