@@ -3,7 +3,9 @@
 // sections on materials made directly, and the element cards of such boxes.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,6 +111,92 @@ inline std::vector<ele18_db::ele18*> solag_elements(const ele18_db::ele18_set& s
   std::vector<ele18_db::ele18*> out;
   for (ele18_db::ele18* e = s.head.get(); e; e = e->next.get()) out.push_back(e);
   return out;
+}
+
+// One element of a set laid out by hand: its number, nodes (internal
+// numbers), activity and refinement data, and neighbour entries as (face,
+// position, face).
+struct solag_elem {
+  int numel;
+  std::array<int, 8> lnods;
+  bool active = true;
+  int matno = 1;
+  int level = 0;
+  bool split = false;
+  double reflength = 0.0;
+  std::vector<std::array<int, 3>> neighbors = {};
+};
+
+// The set appended to the module's list with its element positions filled.
+inline ele18_db::ele18_set& solag_positioned_set(const std::string& name, const std::vector<solag_elem>& defs) {
+  auto s = std::make_unique<ele18_db::ele18_set>();
+  s->sname = name;
+  for (const solag_elem& d : defs) {
+    std::unique_ptr<ele18_db::ele18> e;
+    ele18_db::new_ele18e(e);
+    e->numel = d.numel;
+    for (int i = 1; i <= 8; ++i) e->lnods(i) = d.lnods[std::size_t(i - 1)];
+    e->active = d.active;
+    e->matno = d.matno;
+    e->reflevel = std::int8_t(d.level);
+    e->split = d.split;
+    e->reflength = d.reflength;
+    for (const auto& n : d.neighbors) {
+      e->neighbors(1, n[0]) = n[1];
+      e->neighbors(2, n[0]) = n[2];
+    }
+    ele18_db::add_ele18e(std::move(e), s->head, s->tail);
+  }
+  s->nelem = int(defs.size());
+  s->pelems.allocate(s->nelem);
+  int p = 0;
+  for (ele18_db::ele18* e = s->head.get(); e; e = e->next.get()) s->pelems(++p).p = e;
+  ele18_db::ele18_set& r = *s;
+  ele18_db::add_ele18(std::move(s), ele18_db::head, ele18_db::tail);
+  return r;
+}
+
+// Nodes by label with the same reference and current coordinates.
+inline void solag_current_nodes(const std::vector<int>& labels, const std::vector<point3>& pts) {
+  solag_nodes(labels, pts);
+  ctrl_db::ndime = 3;
+  npo_db::coora = npo_db::coord;
+}
+
+// The node-to-element table of the active elements, laid out as the set
+// keeps it: per node of the span its flag, count and ascending positions,
+// and the local numbers beside them.
+inline void solag_node_table(ele18_db::ele18_set& s) {
+  int lo = 1000000000, hi = -1000000000;
+  for (int p = 1; p <= s.nelem; ++p)
+    if (s.pelems(p).p->active)
+      for (int i = 1; i <= 8; ++i) {
+        lo = std::min(lo, s.pelems(p).p->lnods(i));
+        hi = std::max(hi, s.pelems(p).p->lnods(i));
+      }
+  lo = std::max(lo, 1);
+  s.ic_minlabel = lo - 1;
+  s.ic_nrow = hi - lo + 1;
+  std::vector<std::vector<std::array<int, 2>>> at(std::size_t(std::max(s.ic_nrow, 0)) + 1);
+  std::size_t m = 0;
+  for (int p = 1; p <= s.nelem; ++p)
+    if (s.pelems(p).p->active)
+      for (int i = 1; i <= 8; ++i) {
+        auto& v = at[std::size_t(s.pelems(p).p->lnods(i) - s.ic_minlabel)];
+        v.push_back({p, i});
+        m = std::max(m, v.size());
+      }
+  s.ic_inverseconnectivity = imat(int(m) + 2, std::max(s.ic_nrow, 0));
+  s.ic_positionnodeinelement = imat(std::max(int(m), 1), std::max(s.ic_nrow, 0));
+  for (int k = 1; k <= s.ic_nrow; ++k) {
+    const auto& v = at[std::size_t(k)];
+    s.ic_inverseconnectivity(1, k) = v.empty() ? 0 : 1;
+    s.ic_inverseconnectivity(2, k) = int(v.size());
+    for (std::size_t j = 0; j < v.size(); ++j) {
+      s.ic_inverseconnectivity(int(j) + 3, k) = v[j][0];
+      s.ic_positionnodeinelement(int(j) + 1, k) = v[j][1];
+    }
+  }
 }
 
 }  // namespace vosk::testkit
