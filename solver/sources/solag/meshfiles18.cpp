@@ -14,6 +14,7 @@
 #include "input/runend.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
+#include "solag/faces18.h"
 #include "solag/records18.h"
 
 namespace vosk::ele18_db {
@@ -78,7 +79,7 @@ void meshfiles_face_centre(const ele18& e, int f, double c[3]) {
   const rmat& x = npo_db::coora;
   for (int d = 1; d <= 3; ++d) {
     double sum = 0.0;
-    for (int i = 1; i <= 4; ++i) sum += x(d, e.lnods(faces(i, f)));
+    for (int c = 1; c <= 4; ++c) sum += x(d, face_node(e, c, f));
     c[d - 1] = sum / 4.0;
   }
 }

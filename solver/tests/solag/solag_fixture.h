@@ -3,7 +3,6 @@
 // sections on materials made directly, and the element cards of such boxes.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -161,42 +160,6 @@ inline void solag_current_nodes(const std::vector<int>& labels, const std::vecto
   solag_nodes(labels, pts);
   ctrl_db::ndime = 3;
   npo_db::coora = npo_db::coord;
-}
-
-// The node-to-element table of the active elements, laid out as the set
-// keeps it: per node of the span its flag, count and ascending positions,
-// and the local numbers beside them.
-inline void solag_node_table(ele18_db::ele18_set& s) {
-  int lo = 1000000000, hi = -1000000000;
-  for (int p = 1; p <= s.nelem; ++p)
-    if (s.pelems(p).p->active)
-      for (int i = 1; i <= 8; ++i) {
-        lo = std::min(lo, s.pelems(p).p->lnods(i));
-        hi = std::max(hi, s.pelems(p).p->lnods(i));
-      }
-  lo = std::max(lo, 1);
-  s.ic_minlabel = lo - 1;
-  s.ic_nrow = hi - lo + 1;
-  std::vector<std::vector<std::array<int, 2>>> at(std::size_t(std::max(s.ic_nrow, 0)) + 1);
-  std::size_t m = 0;
-  for (int p = 1; p <= s.nelem; ++p)
-    if (s.pelems(p).p->active)
-      for (int i = 1; i <= 8; ++i) {
-        auto& v = at[std::size_t(s.pelems(p).p->lnods(i) - s.ic_minlabel)];
-        v.push_back({p, i});
-        m = std::max(m, v.size());
-      }
-  s.ic_inverseconnectivity = imat(int(m) + 2, std::max(s.ic_nrow, 0));
-  s.ic_positionnodeinelement = imat(std::max(int(m), 1), std::max(s.ic_nrow, 0));
-  for (int k = 1; k <= s.ic_nrow; ++k) {
-    const auto& v = at[std::size_t(k)];
-    s.ic_inverseconnectivity(1, k) = v.empty() ? 0 : 1;
-    s.ic_inverseconnectivity(2, k) = int(v.size());
-    for (std::size_t j = 0; j < v.size(); ++j) {
-      s.ic_inverseconnectivity(int(j) + 3, k) = v[j][0];
-      s.ic_positionnodeinelement(int(j) + 1, k) = v[j][1];
-    }
-  }
 }
 
 }  // namespace vosk::testkit

@@ -74,7 +74,7 @@ TEST_F(SolagRefLength, ThreeBottomEdgesAreMeasuredOnce) {
                            {0, 0, 0}, {5, 0, 0}, {8, 4, 0}, {-3, 4, 0}, {0, 0, 1}, {5, 0, 1}, {8, 4, 1}, {-3, 4, 1}});
   reflen_nodal_arrays();
   ele18_set& s = tk::solag_positioned_set("S", {{1, {1, 2, 3, 4, 5, 6, 7, 8}}, {2, {9, 10, 11, 12, 13, 14, 15, 16}}});
-  tk::solag_node_table(s);
+  computeinverseconnectivity18(s);
   reflength18(s);
   EXPECT_EQ(s.pelems(1).p->reflength, 1.0);
   EXPECT_EQ(s.pelems(2).p->reflength, 5.0);
@@ -103,7 +103,7 @@ TEST_F(SolagRefLength, NodesTakeTheLargestLengthAndTheLowestLevel) {
   npo_db::reflevel(13) = 3;
   ele18_set& s = tk::solag_positioned_set(
       "S", {{1, {1, 2, 3, 4, 5, 6, 7, 8}, true, 1, 0}, {2, {2, 9, 10, 14, 6, 11, 12, 15}, true, 1, 1}});
-  tk::solag_node_table(s);
+  computeinverseconnectivity18(s);
   reflength18(s);
   reflevelonnodes18(s);
   EXPECT_EQ(s.pelems(1).p->reflength, 2.0);

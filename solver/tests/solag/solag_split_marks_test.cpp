@@ -26,10 +26,18 @@ namespace tk = vosk::testkit;
 
 namespace {
 
+// The positions that carry a split mark.
+std::vector<int> split_marks(const ele18_set& s) {
+  std::vector<int> v;
+  for (int p = 1; p <= s.nelem; ++p)
+    if (s.pelems(p).p->split) v.push_back(p);
+  return v;
+}
+
 // A block of nx x ny x nz unit hexahedra, reference length 1 and level 0:
 // node (i, j, k) is 1 + i + j (nx + 1) + k (nx + 1)(ny + 1), element
-// (a, b, c) at position 1 + a + b nx + c nx ny, with its face neighbours;
-// its node table; and the blank surface of the top nodes, every node able,
+// (a, b, c) at position 1 + a + b nx + c nx ny; its node table and face
+// neighbours; and the blank surface of the top nodes, every node able,
 // nothing marked.
 struct split_block {
   int nx, ny, nz;
@@ -58,16 +66,11 @@ struct split_block {
                            {node(a, b, c), node(a + 1, b, c), node(a + 1, b + 1, c), node(a, b + 1, c),
                             node(a, b, c + 1), node(a + 1, b, c + 1), node(a + 1, b + 1, c + 1), node(a, b + 1, c + 1)}};
           e.reflength = 1.0;
-          if (c > 0) e.neighbors.push_back({1, pos(a, b, c - 1), 6});
-          if (c + 1 < nz) e.neighbors.push_back({6, pos(a, b, c + 1), 1});
-          if (b > 0) e.neighbors.push_back({2, pos(a, b - 1, c), 4});
-          if (a + 1 < nx) e.neighbors.push_back({3, pos(a + 1, b, c), 5});
-          if (b + 1 < ny) e.neighbors.push_back({4, pos(a, b + 1, c), 2});
-          if (a > 0) e.neighbors.push_back({5, pos(a - 1, b, c), 3});
           defs.push_back(e);
         }
     set = &tk::solag_positioned_set("BLANK", defs);
-    tk::solag_node_table(*set);
+    computeinverseconnectivity18(*set);
+    neigele18(*set);
 
     cont4_db::ini_srf3(cont4_db::shead, cont4_db::stail);
     auto s = std::make_unique<surf3_db>();
@@ -100,12 +103,7 @@ struct split_block {
     blank->reflengthtarget(q) = target;
     blank->reflevel(q) = level;
   }
-  std::vector<int> split() const {
-    std::vector<int> v;
-    for (int p = 1; p <= set->nelem; ++p)
-      if (set->pelems(p).p->split) v.push_back(p);
-    return v;
-  }
+  std::vector<int> split() const { return split_marks(*set); }
 };
 
 // Elements laid out by position alone for the one-level rule, which reads
@@ -122,13 +120,6 @@ ele18_set& split_row(const std::vector<std::pair<int, bool>>& levels_split,
   for (auto& d : defs)
     for (auto& n : d.neighbors) n[2] = int(opositefaces(n[0]));
   return tk::solag_positioned_set("ROW", defs);
-}
-
-std::vector<int> split_marks(const ele18_set& s) {
-  std::vector<int> v;
-  for (int p = 1; p <= s.nelem; ++p)
-    if (s.pelems(p).p->split) v.push_back(p);
-  return v;
 }
 
 class SolagSplitMarks : public ::testing::Test {
