@@ -21,10 +21,11 @@ namespace vosk::ele18_db {
 // element, the largest of |x4 - x1|, |x2 - x1| and |x3 - x2| (three edges of
 // its bottom face, current coordinates), and maxelementlength. At every
 // call: npo_db::reflengthcurrent of each node of the set, the largest
-// reference length of its elements.
+// reference length of its elements (when the nodal arrays of the
+// refinement exist).
 void reflength18(ele18_set& elset);
 // npo_db::reflevel of each node of the set: the lowest level of its
-// elements.
+// elements (when the nodal arrays exist).
 void reflevelonnodes18(ele18_set& elset);
 // Once per set (iscomputedreflevel): the levels of the active elements
 // rebuilt from the face neighbours alone, a negative entry meaning one level

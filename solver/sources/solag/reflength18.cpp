@@ -26,11 +26,15 @@ double reflen_distance(int a, int b) {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-// The nodal array must hold every node of the set's table.
+// The nodal arrays exist while the refinement is active: without them there
+// is nothing to fill (false); when they exist they must hold every node of
+// the set's table.
 template <class A>
-void reflen_nodal(const ele18_set& s, const A& a, std::string_view who) {
-  if (s.ic_nrow > 0 && (!a.allocated() || a.size() < s.ic_minlabel + s.ic_nrow))
+bool reflen_nodal(const ele18_set& s, const A& a, std::string_view who) {
+  if (!a.allocated()) return false;
+  if (s.ic_nrow > 0 && a.size() < s.ic_minlabel + s.ic_nrow)
     runen3(std::string(who) + ": THE NODAL REFINEMENT ARRAYS DO NOT HOLD THE NODES OF SET " + setname18(s));
+  return true;
 }
 
 int reflen_level(const ele18& e) { return e.reflevel; }
@@ -54,7 +58,7 @@ void reflength18(ele18_set& elset) {
       elset.maxelementlength = std::max(elset.maxelementlength, e.reflength);
     }
   }
-  reflen_nodal(elset, npo_db::reflengthcurrent, who);
+  if (!reflen_nodal(elset, npo_db::reflengthcurrent, who)) return;
   const imat& ic = elset.ic_inverseconnectivity;
   for (int k = 1; k <= elset.ic_nrow; ++k) {
     if (ic(1, k) == 0) continue;
@@ -68,7 +72,7 @@ void reflevelonnodes18(ele18_set& elset) {
   constexpr std::string_view who = "REFLEVELONNODES18";
   checkpositions18(elset, who);
   checknodetable18(elset, who);
-  reflen_nodal(elset, npo_db::reflevel, who);
+  if (!reflen_nodal(elset, npo_db::reflevel, who)) return;
   const imat& ic = elset.ic_inverseconnectivity;
   for (int k = 1; k <= elset.ic_nrow; ++k) {
     if (ic(1, k) == 0) continue;

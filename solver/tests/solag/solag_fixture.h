@@ -170,9 +170,7 @@ inline ele18_db::ele18_set& solag_positioned_set(const std::string& name, const 
     ele18_db::add_ele18e(std::move(e), s->head, s->tail);
   }
   s->nelem = int(defs.size());
-  s->pelems.allocate(s->nelem);
-  int p = 0;
-  for (ele18_db::ele18* e = s->head.get(); e; e = e->next.get()) s->pelems(++p).p = e;
+  ele18_db::updatepelems18(*s);
   ele18_db::ele18_set& r = *s;
   ele18_db::add_ele18(std::move(s), ele18_db::head, ele18_db::tail);
   return r;

@@ -18,9 +18,12 @@
 #include "cont4/mdomain.h"
 #include "cont4/surface_fixture.h"
 #include "mainp/ctrl_db.h"
+#include "mainp/elemnt.h"
+#include "mainp/esets_db.h"
 #include "mainp/npo_db.h"
 #include "solag/ele18_db.h"
 #include "solag/refinement18.h"
+#include "solag_fixture.h"
 #include "testkit/cards.h"
 
 using namespace vosk;
@@ -359,4 +362,31 @@ TEST_F(SolagNodeMarking, DebugFilesOnlyOnATrueAnswer) {
                 block("angleAtNode", {"   0.5000000E+01", "   0.2500000E+01", "   0.5000000E+01", "   0.5000000E+01",
                                       "   0.5000000E+01", "   0.5000000E+01"}));
   expect_clean();
+}
+
+// Through the SOLAG dispatcher every set stores its answer, and the task
+// answers true when any set asks for a refinement.
+TEST_F(SolagNodeMarking, CheckTaskStoresEachSetsAnswer) {
+  ele18_set& b = tk::solag_positioned_set("BLANK", {{1, {1, 2, 12, 11, 21, 22, 32, 31}}});
+  ele18_set& o = tk::solag_positioned_set("OTHER", {{1, {1, 2, 12, 11, 21, 22, 32, 31}}});
+  for (ele18_set* s : {&b, &o}) {
+    s->initialminthickness = 1.0;
+    s->initialmaxlengththicknessratio = 12.0;
+    s->refine = true;
+  }
+  esets_db::nelms(18) = 2;
+  esets_db::elsets();
+  mautorefinement::autorefinement.useminnumberofnodestorefine = false;
+  mark(domain(tool("PUNCH"), "REF_0"), "CURVE", {7}, 1.0);
+  bool answer = false;
+  elemnt(etask::AUTOREFINEMENT_CHECK, {.flag1 = &answer});
+  EXPECT_TRUE(answer);
+  EXPECT_TRUE(b.refine);
+  EXPECT_FALSE(o.refine);
+
+  for (int i = 1; i <= blank->ncnod; ++i) blank->reflengthcurrent(i) = 0.5;
+  answer = false;
+  elemnt(etask::AUTOREFINEMENT_CHECK, {.flag1 = &answer});
+  EXPECT_FALSE(answer);
+  EXPECT_FALSE(b.refine);
 }

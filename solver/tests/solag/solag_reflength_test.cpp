@@ -12,6 +12,8 @@
 
 #include "autoRefinement/mautorefinement.h"
 #include "mainp/ctrl_db.h"
+#include "mainp/elemnt.h"
+#include "mainp/esets_db.h"
 #include "mainp/npo_db.h"
 #include "solag/refinement18.h"
 #include "solag_fixture.h"
@@ -207,4 +209,36 @@ TEST_F(SolagRefLength, DebugMeshOfTheLevels) {
             " Elements\n"
             "         7          1          2          3          4          5          6          7          8 0\n"
             " End Elements\n");
+}
+
+// The SOLAG dispatcher hands the three task words to every set: two sets,
+// the refined patch and a second patch beside it, get their lengths, levels
+// and nodal values each.
+TEST_F(SolagRefLength, TaskWordsReachEverySet) {
+  std::vector<int> labels;
+  std::vector<tk::point3> x = reflen_patch_points();
+  for (tk::point3 p : reflen_patch_points()) x.push_back({p[0], p[1] + 10.0, p[2]});
+  for (int i = 1; i <= 44; ++i) labels.push_back(i);
+  tk::solag_current_nodes(labels, x);
+  reflen_nodal_arrays();
+  ele18_set& a = reflen_refined_patch("A", 0);
+  ele18_set& b = reflen_refined_patch("B", 22);
+  esets_db::nelms(18) = 2;
+  esets_db::elsets();
+  for (ele18_set* s : {&a, &b}) computeinverseconnectivity18(*s);
+  elemnt("AUTOREFINEMENT_ELEMENTS_REFLENGTH");
+  elemnt("AUTOREFINEMENT_ELEMENTS_REFLEVEL");
+  elemnt("AUTOREFINEMENT_NODES_REFLEVEL");
+  for (ele18_set* s : {&a, &b}) {
+    EXPECT_EQ(reflen_levels(*s), (std::vector<int>{0, 1, 1, 1, 1, 0})) << s->sname;
+    EXPECT_EQ(s->maxelementlength, 2.0) << s->sname;
+  }
+  // Node 6 lies on element 102 (length 1, level 1) and on element 6 (2 x 2,
+  // level 0); node 17, the centre of the children, on the children only.
+  for (int shift : {0, 22}) {
+    EXPECT_EQ(npo_db::reflengthcurrent(6 + shift), 2.0) << shift;
+    EXPECT_EQ(npo_db::reflevel(6 + shift), 0) << shift;
+    EXPECT_EQ(npo_db::reflengthcurrent(17 + shift), 1.0) << shift;
+    EXPECT_EQ(npo_db::reflevel(17 + shift), 1) << shift;
+  }
 }
