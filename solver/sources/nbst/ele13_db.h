@@ -237,10 +237,21 @@ bool point_ele13e(ivec& lnods);
 void search_ele13(ivec& lnods, std::string_view sname, int& kelem, bool& sfound, bool& efound, int sl,
                   const rmat& x, bool simple);
 
-// ---- restart ----
+// ---- initial values and restart ----
+// INIGAU: one INIG13 block of initial Gauss-point values (the INIG14 block;
+// ZEROAL releases the elements' internal variables); plstr receives the
+// code for the initial geometry.
+void inig13(ele13* heade, int nelem, int iwrit, int& plstr);
 // DUMPIN: the restart section of the set on unit 50 (layout in dump13.cpp);
 // a failed write stops the run through runen2.
 void dump13(const ele13_set& elset);
+// RESTAR: the records of the set that follow its set record on unit 51
+// (layout in dump13.cpp): the branching sides (the lists bhead, btail, nbs
+// of them), the nelem elements (list heade, taile; their branching sides
+// relinked), the nreqs history requests ngrqs and, for NSHEAR (shearc < 0),
+// factors and ninv, with moments rebuilt from the restored resultants.
+void rest13(int nelem, int nreqs, std::unique_ptr<ele13>& heade, ele13*& taile, int shearc, ivec& ngrqs, int nbs,
+            std::unique_ptr<sideb>& bhead, sideb*& btail, rvec& factors, ivec& ninv, rmat& moments);
 
 // ---- results ----
 // WRTPOS: the set's mesh block on unit 17 (angle: the set's default angle);

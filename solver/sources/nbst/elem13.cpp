@@ -66,7 +66,9 @@ void nbst_on_named(etask task, ele13_set& set, ivec* ivect) {
     case etask::NODSET:
       ele13_db::nods13(set.nelem, set.head.get(), npo_db::label);
       break;
-    case etask::INIGAU:  // would leave the block's cards unread
+    case etask::INIGAU:
+      ele13_db::inig13(set.head.get(), set.nelem, outp_db::iwrit, set.plstr);
+      break;
     case etask::EXPORT:
       nbst_not_available(task);
     default:  // SEARCH: the answer is flag2

@@ -114,7 +114,8 @@ void nbst_restart(std::string_view elsnam) {
 
   // The branching sides, the elements, the requests and the nodal shear
   // data follow, in the order the dump writes them.
-  nbst_reader_missing("REST13");
+  rest13(set.nelem, set.nreqs, set.head, set.tail, set.shear, set.ngrqs, set.nbs, set.bhead, set.btail, set.factors,
+         set.ninv, set.moments);
 
   add_ele13(std::move(fresh), head, tail);
   updatepelems13(set);
