@@ -197,9 +197,9 @@ TEST_F(NbstSetInput, RestartAndImportTakeTheSetRecordBeforeTheElementReaders) {
       {"RESTAR", false, false, &shorter,
        "INPD13: THE RESTART FILE IS DAMAGED: A RECORD OF ANOTHER LENGTH IN THE SET RECORD OF THE NBST SET"},
       // A new set takes the set record of the export file, a set written
-      // over skips it; then the element reader.
-      {"IMPORT", false, false, &exported, "INPD13: THE NBST READER IMPO13 IS NOT AVAILABLE"},
-      {"IMPORT", true, true, &exported, "INPD13: THE NBST READER IMPO13 IS NOT AVAILABLE"},
+      // over skips it; then the element reader finds the file at its end.
+      {"IMPORT", false, false, &exported, "IMPO13: ERROR WHILE READING THE EXPORT FILE: END"},
+      {"IMPORT", true, true, &exported, "IMPO13: ERROR WHILE READING THE EXPORT FILE: END"},
       {"IMPORT", true, false, &exported, " Old set to overwrite does not exist"},
   };
   for (const row& r : rows) {
