@@ -55,6 +55,6 @@ void outd13(bool b1, bool b2, bool logst, int iwrit, const ele13* heade, int nre
   rf_results::results(b1, b2, logst, iwrit, heade, nreqs, narch, ngrqs, ttime, "OUTD13", nbst_extra);
 }
 
-void nods13(int nelem, const ele13* heade, const ivec& label) { rf_node_set(nelem, heade, label); }
+void nods13(int nelem, const ele13* heade, const ivec& label) { rf_vertex_labels(nelem, heade, label); }
 
 }  // namespace vosk::ele13_db
