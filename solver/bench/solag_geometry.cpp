@@ -1,7 +1,8 @@
 // The SOLAG reference-geometry kernels: the B matrix of one Gauss point and
 // the assumed-shear rows of one element, as the internal-force loop calls
-// them every step, and the initial geometry of a set per element (once per
-// strategy, solid-shell form with two layers).
+// them every step; the initial geometry of a set per element (once per
+// strategy, solid-shell form with two layers); the critical increment
+// (every NCDLT steps) and the lumped and fictitious masses per element.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,6 +11,8 @@
 #include "mainp/npo_db.h"
 #include "solag/ele18_db.h"
 #include "solag/geometry18.h"
+#include "solag/mass_step18.h"
+#include "matdb/mat_dba.h"
 
 namespace {
 
@@ -44,16 +47,34 @@ void shear_rows(benchmark::State& state) {
 }
 BENCHMARK(shear_rows)->Arg(0)->Arg(1);
 
-// The initial geometry of a set of 1000 distorted solid-shell elements
-// with stabilisation; the time per element is the figure.
-void initial_geometry(benchmark::State& state) {
-  constexpr int nelem = 1000;
+constexpr int bench18_nelem = 1000;
+
+// A set of 1000 distorted solid-shell elements with stabilisation on
+// nodes of their own, section 1 an isotropic elastic material (range 1) or
+// a type-5 matrix material (range 5).
+ele18_db::ele18_set& bench18_set(int kind) {
+  static ele18_db::ele18_set s;
+  static bool made = false;
+  static mat_dba::mater m;
+  static mat_dba::section sec;
+  m.mtype = kind;
+  m.prope = rvec(80);
+  m.prope(1) = 210000.0;
+  m.prope(2) = 0.3;
+  m.prope(5) = 7.8e-9;
+  for (int i = 1; i <= 3; ++i) m.prope(44 + i + 6 * (i - 1)) = 280000.0;
+  sec.mabas = 1;
+  sec.mtbas = &m;
+  mat_dba::psecs = farray<mat_dba::psection, 1>(1);
+  mat_dba::psecs(1).p = &sec;
+  if (made) return s;
+  made = true;
+  constexpr int nelem = bench18_nelem;
   ctrl_db::npoin = 8 * nelem;
   npo_db::coord = rmat(3, 8 * nelem);
   for (int e = 0; e < nelem; ++e)
     for (int n = 0; n < 8; ++n)
       for (int i = 0; i < 3; ++i) npo_db::coord(i + 1, 8 * e + n + 1) = bench18_x[3 * n + i] + 3.0 * e * (i == 0);
-  ele18_db::ele18_set s;
   s.nelem = nelem;
   s.ngaus = 8;
   s.shell = s.alshf = s.stabl = true;
@@ -63,6 +84,7 @@ void initial_geometry(benchmark::State& state) {
     std::unique_ptr<ele18_db::ele18> el;
     ele18_db::new_ele18e(el);
     for (int n = 1; n <= 8; ++n) el->lnods(n) = 8 * e + n;
+    el->matno = 1;
     el->nfdas.allocate(2, 8, 4);
     el->jacin.allocate(2, 2, 8);
     ele18_db::add_ele18e(std::move(el), s.head, s.tail);
@@ -70,6 +92,14 @@ void initial_geometry(benchmark::State& state) {
   s.pelems.allocate(nelem);
   int k = 0;
   for (ele18_db::ele18* e = s.head.get(); e; e = e->next.get()) s.pelems(++k).p = e;
+  s.btscal = 1.0;
+  return s;
+}
+
+// The time per element is the figure.
+void initial_geometry(benchmark::State& state) {
+  ele18_db::ele18_set& s = bench18_set(1);
+  const int nelem = s.nelem;
   int istop = 0;
   for (auto _ : state) {
     s.gauss = false;
@@ -80,5 +110,38 @@ void initial_geometry(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * nelem);
 }
 BENCHMARK(initial_geometry);
+
+// range(0): 1 two-constant material, 5 matrix material
+void critical_increment(benchmark::State& state) {
+  ele18_db::ele18_set& s = bench18_set(int(state.range(0)));
+  int istop = 0;
+  s.gauss = false;
+  ele18_db::gaus18(s, istop);
+  ctrl_db::rleng = 1.0;
+  ctrl_db::mscal = 1.0;
+  for (auto _ : state) {
+    double deltc = 1.0e30;
+    ele18_db::delt18(s.nelem, s.head.get(), deltc, npo_db::coord, 1.0, false, 0.0, 0.0);
+    benchmark::DoNotOptimize(deltc);
+  }
+  state.SetItemsProcessed(state.iterations() * s.nelem);
+}
+BENCHMARK(critical_increment)->Arg(1)->Arg(5);
+
+// range(0): 0 lumped masses, 1 fictitious masses
+void masses(benchmark::State& state) {
+  ele18_db::ele18_set& s = bench18_set(1);
+  rmat mass(3, ctrl_db::npoin);
+  double sumat = 0.0;
+  for (auto _ : state) {
+    if (state.range(0) == 0)
+      ele18_db::luma18(s.head.get(), mass, sumat, npo_db::coord);
+    else
+      ele18_db::slum18(s.nelem, s.head.get(), mass, npo_db::coord, 0.9, 1.0, false, 0.0, 0.0);
+    benchmark::DoNotOptimize(mass.data());
+  }
+  state.SetItemsProcessed(state.iterations() * s.nelem);
+}
+BENCHMARK(masses)->Arg(0)->Arg(1);
 
 }  // namespace
