@@ -3,8 +3,8 @@
 // box domains, a surface on given coordinates, the neighbours across the
 // sides of the triangles and the side curvatures.
 //
-// Free-format lines start with one blank; the fixed-field lines come from
-// nuq_text.h. Names taken from the data file become file names through
+// Free-format lines start with one blank; the fixed-field lines and the mesh
+// block keywords come from nuq_text.h. Names taken from the data file become file names through
 // cont4_db::filenamepart, and files are replaced by their exact names.
 #include <climits>
 #include <cmath>
@@ -54,15 +54,14 @@ void plots_lines(int unit, std::initializer_list<std::string_view> lines) {
 // The triangle mesh of a surface with internal node numbers (contact-state
 // and neighbour plots).
 void plots_surface_mesh(int unit, const surf3_db& s, const rmat& x, std::string_view name) {
-  wline(unit, " MESH \"" + std::string(name) + "\" dimension 3 ElemType Triangle Nnode 3");
-  wline(unit, " Coordinates");
+  nuq::mesh_begin(unit, name, nuq::triangles);
   for (int j = 1; j <= s.ncnod; ++j) {
     const int n = s.lcnod(j);
     wline(unit, nuq::node_spaced(n, x(1, n), x(2, n), x(3, n)));
   }
-  plots_lines(unit, {" End Coordinates", " Elements"});
+  nuq::mesh_elements(unit);
   for (int i = 1; i <= s.nsegm; ++i) wline(unit, nuq::triangle(i, s.lcseg(1, i), s.lcseg(2, i), s.lcseg(3, i)));
-  wline(unit, " End Elements");
+  nuq::mesh_end(unit);
 }
 
 dim plots_normal(surf3_db& s, int j, int each) {
@@ -355,17 +354,16 @@ void plotsurface_surf3_db(surf3_db& surf, std::optional<std::string_view> path, 
   std::filesystem::remove(res, ec);
 
   const int unit = plots_open(msh, false);
-  wline(unit, " MESH \"" + name + "a\" dimension 3 ElemType Triangle Nnode 3");
-  wline(unit, " Coordinates");
+  nuq::mesh_begin(unit, name + "a", nuq::triangles);
   const rmat& x = npo_db::coora;
   for (int j = 1; j <= surf.ncnod; ++j) {
     const int n = surf.lcnod(j);
     wline(unit, nuq::node_spaced(j, x(1, n), x(2, n), x(3, n)));
   }
-  plots_lines(unit, {" End Coordinates", " Elements"});
+  nuq::mesh_elements(unit);
   for (int i = 1; i <= surf.nsegm; ++i)
     wline(unit, nuq::triangle(i, surf.nr(surf.lcseg(1, i)), surf.nr(surf.lcseg(2, i)), surf.nr(surf.lcseg(3, i))));
-  wline(unit, " End Elements");
+  nuq::mesh_end(unit);
   // The domain writer numbers its nodes from the counter plus one.
   int counter = surf.ncnod + 1;
   for (domain_* d = surf.domainhead.get(); d; d = d->next.get())
@@ -389,17 +387,16 @@ void plotsurf_b_surf3_db(surf3_db& surf, int unit, int* idnode_, int* idelem_, s
   const int e0 = idelem_ ? *idelem_ : 0;
   const std::string name = trimmed_both(surf.sname);
   const rmat& x = npo_db::coora;
-  wline(unit, " MESH \"" + name + "\" dimension 3 ElemType Triangle Nnode 3");
-  wline(unit, " Coordinates");
+  nuq::mesh_begin(unit, name, nuq::triangles);
   for (int j = 1; j <= surf.ncnod; ++j) {
     const int p = surf.lcnod(j);
     wline(unit, nuq::node_packed(n + j, x(1, p), x(2, p), x(3, p)));
   }
-  plots_lines(unit, {" End Coordinates", " Elements"});
+  nuq::mesh_elements(unit);
   for (int i = 1; i <= surf.nsegm; ++i)
     wline(unit, nuq::ints({e0 + i, n + surf.nr(surf.lcseg(1, i)), n + surf.nr(surf.lcseg(2, i)),
                            n + surf.nr(surf.lcseg(3, i))}));
-  wline(unit, " End Elements");
+  nuq::mesh_end(unit);
   n += surf.ncnod;
   const int e = e0 + surf.nsegm;
   if (idnode_) *idnode_ = n;
@@ -410,13 +407,11 @@ void plotsurf_b_surf3_db(surf3_db& surf, int unit, int* idnode_, int* idelem_, s
   for (domain_* d = surf.domainhead.get(); d; d = d->next.get()) {
     ++dcount;
     const std::string dname = trimmed_both(d->name);
-    const std::string tail = "\" dimension 3 ElemType Hexahedra Nnode 8";
-    wline(unit, " MESH \"" + dname + tail);
-    wline(unit, " Coordinates");
+    nuq::mesh_begin(unit, dname, nuq::hexahedra);
     nuq::box_corners(unit, n, d->pmin.data(), d->pmax.data());
-    plots_lines(unit, {" End Coordinates", " Elements"});
+    nuq::mesh_elements(unit);
     wline(unit, fmt::I(e + dcount, 10) + nuq::hexa_nodes(n));
-    wline(unit, " End Elements");
+    nuq::mesh_end(unit);
     n += 8;
     if (idnode_) *idnode_ = n;
     if (idelem_) *idelem_ = e + dcount;
@@ -435,14 +430,13 @@ void plotsurf_b_surf3_db(surf3_db& surf, int unit, int* idnode_, int* idelem_, s
         visit(k, lo, hi);
       }
     };
-    wline(unit, " MESH \"" + dname + "_ActiveHexas" + tail);
-    wline(unit, " Coordinates");
+    nuq::mesh_begin(unit, dname + "_ActiveHexas", nuq::hexahedra);
     const int n0 = n;
     walk([&](int, const double* lo, const double* hi) {
       nuq::box_corners(unit, n, lo, hi);
       n += 8;
     });
-    plots_lines(unit, {" End Coordinates", " Elements"});
+    nuq::mesh_elements(unit);
     int b = n0;
     walk([&](int k, const double*, const double*) {
       const double f = c.hexas(c.poshexas(k)).reflengthtargetfactor;
@@ -450,7 +444,7 @@ void plotsurf_b_surf3_db(surf3_db& surf, int unit, int* idnode_, int* idelem_, s
       wline(unit, fmt::I(k, 10) + nuq::hexa_nodes(b) + fmt::I(fi, 10));
       b += 8;
     });
-    wline(unit, " End Elements");
+    nuq::mesh_end(unit);
     if (idnode_) *idnode_ = n;
     if (idelem_) *idelem_ = e + dcount;
   }
@@ -462,18 +456,17 @@ void plotsurfbycoordinates_surf3_db(int unit, const surf3_db& surf, const rmat& 
   if (name) mesh += "_" + trimmed_both(*name);
   mesh = mesh.substr(0, 34);
   ivec table(ctrl_db::npoin);
-  wline(unit, " MESH \"" + mesh + "a\" dimension 3 ElemType Triangle Nnode 3");
-  wline(unit, " Coordinates");
+  nuq::mesh_begin(unit, mesh + "a", nuq::triangles);
   int counter = inilabel ? *inilabel : 0;
   for (int j = 1; j <= surf.ncnod; ++j) {
     const int n = surf.lcnod(j);
     table(n) = ++counter;
     wline(unit, nuq::node_spaced(counter, coordinates(1, n), coordinates(2, n), coordinates(3, n)));
   }
-  plots_lines(unit, {" End Coordinates", " Elements"});
+  nuq::mesh_elements(unit);
   for (int i = 1; i <= surf.nsegm; ++i)
     wline(unit, nuq::triangle(i, table(surf.lcseg(1, i)), table(surf.lcseg(2, i)), table(surf.lcseg(3, i))));
-  wline(unit, " End Elements");
+  nuq::mesh_end(unit);
   if (inilabel) *inilabel = counter;
 }
 

@@ -5,16 +5,13 @@
 // and result files.
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <limits>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "autoRefinement/mautorefinement.h"
 #include "cont4/cont4_db.h"
-#include "input/fio.h"
-#include "input/fmt.h"
+#include "cont4/nuq_text.h"
 #include "input/runend.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
@@ -24,17 +21,6 @@ namespace vosk {
 namespace {
 
 constexpr double refdata_sharp_angle = 72.0;  // nodes at or above it keep their factor
-
-// Opens a debug file anew on a free unit; a failure stops the run.
-int refdata_open(const std::string& name) {
-  std::error_code ec;
-  std::filesystem::remove(name, ec);  // an earlier file of the name; the outcome does not matter
-  const int unit = fio::free_unit();
-  if (fio::open(unit, name, {fio::form::formatted, fio::status::replace, fio::position::rewind, fio::action::write}) !=
-      0)
-    runen2("Error opening the file " + name + ": " + fio::last_error());
-  return unit;
-}
 
 }  // namespace
 
@@ -176,29 +162,26 @@ void surf3_db::computenodesabletoberefined(double refvalue) {
       ("nodesAbleToBeRefined_" + name + "_istep_" + std::to_string(ctrl_db::istep)).substr(0, 100);
   const rmat& x = npo_db::coora;
 
-  int u = refdata_open(base + ".msh");
-  wline(u, fmt::ld("MESH \"mesh_" + name + "\" dimension 3 ElemType Triangle Nnode 3"));
-  wline(u, fmt::ld("Coordinates"));
+  std::string file = base + ".msh";
+  int u = nuq::open_new(file);
+  nuq::mesh_begin(u, "mesh_" + name, nuq::triangles);
   for (int i = 1; i <= ncnod; ++i) {
     const int g = lcnod(i);
-    wline(u, fmt::I(i, 10) + " " + fmt::E(x(1, g), 15, 7) + fmt::E(x(2, g), 15, 7) + fmt::E(x(3, g), 15, 7));
+    wline(u, nuq::node_packed(i, x(1, g), x(2, g), x(3, g)));
   }
-  wline(u, fmt::ld("End Coordinates"));
-  wline(u, fmt::ld("Elements"));
+  nuq::mesh_elements(u);
   for (int s = 1; s <= nsegm; ++s)
-    wline(u, fmt::I(s, 10) + fmt::I(nr(lcseg(1, s)), 10) + fmt::I(nr(lcseg(2, s)), 10) + fmt::I(nr(lcseg(3, s)), 10));
-  wline(u, fmt::ld("End Elements"));
-  fio::close(u);
+    wline(u, nuq::ints({s, nr(lcseg(1, s)), nr(lcseg(2, s)), nr(lcseg(3, s))}));
+  nuq::mesh_end(u);
+  nuq::close(u, file);
 
-  u = refdata_open(base + ".res");
-  wline(u, fmt::ld("NuQ Post Results File 1.0"));
-  wline(u, fmt::ld("result \"nodesAbleToBeRefined\" \"iteration\" 1 scalar onnodes"));
-  wline(u, fmt::ld("componentnames \"nodesAbleToBeRefined\""));
-  wline(u, fmt::ld("values"));
-  for (int i = 1; i <= ncnod; ++i)
-    wline(u, fmt::I(i, 10) + " " + fmt::E(isabletoberefined(i) ? 1.0 : 0.0, 15, 7));
-  wline(u, fmt::ld("end values"));
-  fio::close(u);
+  file = base + ".res";
+  u = nuq::open_new(file);
+  nuq::results_begin(u);
+  nuq::result_begin(u, "nodesAbleToBeRefined", "scalar", "onnodes", {"nodesAbleToBeRefined"});
+  for (int i = 1; i <= ncnod; ++i) wline(u, nuq::scalar(i, isabletoberefined(i) ? 1.0 : 0.0));
+  nuq::result_end(u);
+  nuq::close(u, file);
 }
 
 }  // namespace vosk

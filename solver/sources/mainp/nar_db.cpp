@@ -1,11 +1,9 @@
 #include "mainp/nar_db.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
-#include "input/fio.h"
+#include "cont4/nuq_text.h"
 #include "input/fmt.h"
 #include "input/runend.h"
 #include "mainp/ctrl_db.h"
@@ -15,33 +13,17 @@ namespace vosk::nar_db {
 
 namespace {
 
-constexpr int shifted_from = 100010000;  // labels from here on continue the ordinary numbering
-
 int columns() { return nardat.allocated() ? int(nardat.size(2)) : 0; }
-
-// The largest ordinary label of the mesh, 0 when there is none.
-int largest_ordinary_label() {
-  int big = 0;
-  const int npoin = int(std::min<std::ptrdiff_t>(ctrl_db::npoin, npo_db::label.size()));
-  for (int n = 1; n <= npoin; ++n) {
-    const int l = npo_db::label(n);
-    if (l < shifted_from && l > big) big = l;
-  }
-  return big;
-}
 
 // Identifier of a stored label: the internal number (0 for a label that is
 // gone or negated), or the label as the user numbers the nodes.
 struct ids {
   bool user;
-  int big = 0;
+  nuq::user_labels labels;
 
-  explicit ids(bool user_labels) : user(user_labels) {
-    if (user) big = largest_ordinary_label();
-  }
   int operator()(int label) const {
     if (!user) return label > 0 ? chnode(label) : 0;
-    return label >= shifted_from ? label - shifted_from + big : label;
+    return labels(label);
   }
 };
 
@@ -88,7 +70,7 @@ void store_nar(std::unique_ptr<nar_nod>& head) {
 void writenardatbyunittxt_nar_db_(int unit, std::string_view lab_in) {
   const std::string_view lab = trim(lab_in);
   if (lab != "TALVERON" && lab != "USER") return;
-  const ids id(lab == "USER");
+  const ids id{lab == "USER", {}};
   for (int i = 1; i <= columns(); ++i)
     wline(unit, "SLAVE = " + fmt::I(id(nardat(1, i)), 10) + " MAST01 = " + fmt::I(id(nardat(2, i)), 10) +
                     " MAST02 = " + fmt::I(id(nardat(3, i)), 10));
@@ -100,12 +82,11 @@ void writenardatbyunittxt_nar_db_(int unit, std::string_view lab_in) {
 void writenardatbyunitnuq_nar_db_(int unit, std::string_view lab_in) {
   const std::string_view lab = trim(lab_in);
   const bool user = lab == "USER";
-  const ids id(user);
+  const ids id{user, {}};
   const int ndime = ctrl_db::ndime;
   const rmat& x = npo_db::coora;
 
-  wline(unit, " MESH \"nardat\" dimension 3 ElemType Point Nnode 1");
-  wline(unit, " Coordinates");
+  nuq::mesh_begin(unit, "nardat", nuq::points);
   for (int i = 1; i <= columns(); ++i) {
     const int label = std::abs(nardat(1, i));
     const int n = label > 0 ? chnode(label) : 0;
@@ -114,8 +95,7 @@ void writenardatbyunitnuq_nar_db_(int unit, std::string_view lab_in) {
     for (int j = 1; j <= 3; ++j) line += " " + fmt::E(j <= ndime ? x(j, n) : 0.0, 15, 7);
     wline(unit, line);
   }
-  wline(unit, " End Coordinates");
-  wline(unit, " Elements");
+  nuq::mesh_elements(unit);
   {
     const bool echo = ctrl_db::echo_chnode;
     ctrl_db::echo_chnode = false;  // an unknown label was reported above
@@ -123,18 +103,18 @@ void writenardatbyunitnuq_nar_db_(int unit, std::string_view lab_in) {
       const int label = std::abs(nardat(1, i));
       const int n = label > 0 ? chnode(label) : 0;
       if (n < 1) continue;
-      wline(unit, fmt::I(i, 10) + " " + fmt::I(user ? id(label) : n, 10) + " 1");
+      wline(unit, nuq::point(i, user ? id(label) : n, 1));
     }
     ctrl_db::echo_chnode = echo;
   }
-  wline(unit, " End Elements");
+  nuq::mesh_end(unit);
 }
 
 void writenardatbyunitkarven_nar_db_(int unit, std::string_view lab_in) {
   const std::string_view lab = trim(lab_in);
   wline(unit, "HANGING_NODES");
   if (lab == "TALVERON" || lab == "USER") {
-    const ids id(lab == "USER");
+    const ids id{lab == "USER", {}};
     for (int i = 1; i <= columns(); ++i)
       wline(unit, fmt::I(id(nardat(1, i)), 10) + " " + fmt::I(id(nardat(2, i)), 10) + " " +
                       fmt::I(id(nardat(3, i)), 10));
@@ -164,13 +144,9 @@ void writenardatbyfilename_nar_db_(std::string_view filename, std::string_view f
   else
     return;
 
-  std::error_code ec;
-  std::filesystem::remove(name, ec);  // a failed removal shows when the file is opened
-  const int unit = fio::free_unit();
-  if (fio::open(unit, name, {fio::form::formatted, fio::status::replace, fio::position::asis, fio::action::write}) != 0)
-    runen2("NAR_DB: cannot open " + name + ": " + fio::last_error());
+  const int unit = nuq::open_new(name);
   writenardatbyunit_nar_db_(unit, form, lab);
-  if (fio::close(unit) != 0) runen2("NAR_DB: cannot close " + name + ": " + fio::last_error());
+  nuq::close(unit, name);
 }
 
 void reset() {

@@ -213,6 +213,29 @@ void srch_nod_in_ele18(int inode, std::string& name, bool& found);
 // first appearance.
 void getnod18(const ele18_set& elset, ivec& nodes);
 
+// ---- set topology: positions, node-to-element table, face neighbours ----
+// pelems(1 .. nelem) the elements in list order (none for nelem < 1).
+void updatepelems18(ele18_set& eset);
+// pelems(1 .. length): the list's elements first, then empty places.
+void resizepelems18(ele18_set& eset, int length);
+// The node-to-element table of the active elements (taken by position from
+// pelems), with ic_minlabel and ic_nrow.
+void computeinverseconnectivity18(ele18_set& eset);
+// The face neighbours of the active elements, once per set (the flag
+// iscomputedneighbor); needs a current node-to-element table. Faces across
+// hanging nodes (nar_db::nardat) are linked from the finer side (positive
+// position) and the coarse side (minus the position of the last finer
+// element linked); a set with a hanging node loses meshconform.
+void neigele18(ele18_set& eset);
+// Turns the in-plane numbering of the elements along every through-
+// thickness stack so that each element is entered at the first corner of
+// its neighbour's exit face, then rebuilds the node-to-element table.
+void align18(ele18_set& eset);
+// list(1 .. t, k): the entries (node number - ic_minlabel) of the t nodes
+// that share an active element with the node of entry k; list(capacity + 1,
+// k) = t.
+void neignod18(const ele18_set& eset, imat& list, int& capacity);
+
 // ---- set input ----
 // Element cards up to ENDELE appended to the list; nelem counts them.
 void elmd18(int& nelem, std::unique_ptr<ele18>& heade, ele18*& taile, int iwrit, int ngaus, bool shell, bool stabl);

@@ -109,11 +109,14 @@ void solag_input(int iwrit, std::string_view elsnam, int& nelms) {
   // OFFAUT holds for the card that gives it: a continued set has the rule
   // applied again over all its elements.
   if (set->shell && !offaut) autodisableshelloption18(*set);
+  comm18(0, nelem, nreqs, narch, name, *set, ngaus);
+  // The positions and the node-to-element table of the elements read.
+  updatepelems18(*set);
+  computeinverseconnectivity18(*set);
   if (fresh) {
     add_ele18(std::move(fresh), head, tail);
     ++nelms;
   }
-  comm18(0, nelem, nreqs, narch, name, *set, ngaus);
 }
 
 }  // namespace

@@ -8,15 +8,13 @@
 #include "surface/surface_db.h"
 
 #include <array>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "autoRefinement/mautorefinement.h"
 #include "cont4/cont4_db.h"
 #include "cont4/mdomain.h"
-#include "input/fio.h"
+#include "cont4/nuq_text.h"
 #include "input/runend.h"
 #include "input/strip.h"
 #include "mainp/ctrl_db.h"
@@ -63,14 +61,9 @@ void surfdb_debug_plot(surf3_db& s) {
       ("refinementDomains__step_" + std::to_string(ctrl_db::istep) + "_" + cont4_db::filenamepart(s.sname))
           .substr(0, 100);
   const std::string file = stem + ".msh";
-  std::error_code ec;
-  std::filesystem::remove(file, ec);  // an earlier file of the name; a failure shows when it is opened
-  const int unit = fio::free_unit();
-  if (fio::open(unit, file, {fio::form::formatted, fio::status::replace, fio::position::rewind, fio::action::write}) !=
-      0)
-    runen2("Error opening the file " + file + ": " + fio::last_error());
+  const int unit = nuq::open_new(file);
   cont4_db::plotsurf_b_surf3_db(s, unit, nullptr, nullptr, true);
-  if (fio::close(unit) != 0) runen2("Error closing the file " + file + ": " + fio::last_error());
+  nuq::close(unit, file);
   cont4_db::plotsurface_surf3_db(s, std::nullopt, true, ctrl_db::istep);
 }
 
