@@ -9,17 +9,17 @@
 
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
+#include "matdb/mat_dba.h"
 #include "solag/ele18_db.h"
 #include "solag/geometry18.h"
 #include "solag/mass_step18.h"
-#include "matdb/mat_dba.h"
 
 namespace {
 
 using namespace vosk;
 
-const double bench18_x[24] = {0.1, 0, 0.05, 2.2, 0.1, 0, 2, 1.9, 0.1, 0, 2.05, 0,
-                              -0.1, 0, 2, 2.1, 0.1, 2.2, 2.3, 2, 1.9, 0, 2.1, 2.1};
+const double bench18_x[24] = {0.1,  0, 0.05, 2.2, 0.1, 0,   2,   1.9, 0.1, 0, 2.05, 0,
+                              -0.1, 0, 2,    2.1, 0.1, 2.2, 2.3, 2,   1.9, 0, 2.1,  2.1};
 
 void b_matrix(benchmark::State& state) {
   double cartd[24], t[9] = {1.01, 0.02, -0.01, 0.0, 0.98, 0.03, 0.01, -0.02, 1.02}, bmat[144];

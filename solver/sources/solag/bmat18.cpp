@@ -9,10 +9,8 @@ namespace {
 
 // Sign of node n at sampling point i (0: not on the point's edge): the
 // node's eta at points 1 and 3, its xi at points 2 and 4.
-constexpr int bsma18_sign[4][8] = {{-1, 0, 0, 1, -1, 0, 0, 1},
-                                   {-1, 1, 0, 0, -1, 1, 0, 0},
-                                   {0, -1, 1, 0, 0, -1, 1, 0},
-                                   {0, 0, 1, -1, 0, 0, 1, -1}};
+constexpr int bsma18_sign[4][8] = {
+    {-1, 0, 0, 1, -1, 0, 0, 1}, {-1, 1, 0, 0, -1, 1, 0, 0}, {0, -1, 1, 0, 0, -1, 1, 0}, {0, 0, 1, -1, 0, 0, 1, -1}};
 
 // Column I: the nodes in the roles 1 to 8 for node I.
 constexpr int bsta18_roles[8][8] = {{1, 2, 3, 4, 5, 6, 7, 8}, {2, 3, 4, 1, 6, 7, 8, 5}, {3, 4, 1, 2, 7, 8, 5, 6},
@@ -55,8 +53,8 @@ void bsma18(const double* gas, double* tas, const double* nfdas, bool alshf, dou
     for (int i = 0; i < 4; ++i)
       for (int n = 0; n < 8; ++n)
         for (int k = 0; k < 3; ++k)
-          bs[i * 24 + 3 * n + k] = nfdas[(i * 8 + n) * 2] * gas[(i * 3 + k) * 2] +
-                                   bsma18_sign[i][n] * tas[(i * 3 + k) * 2];
+          bs[i * 24 + 3 * n + k] =
+              nfdas[(i * 8 + n) * 2] * gas[(i * 3 + k) * 2] + bsma18_sign[i][n] * tas[(i * 3 + k) * 2];
     return;
   }
   // Layer 1 is the face zeta = +1 (nodes 5 to 8), layer 2 zeta = -1.

@@ -26,7 +26,8 @@ constexpr int gaus18_four[4] = {2, 3, 5, 8};
 fmat<double, 3, 3> gaus18_product(const fmat<double, 3, 3>& a, const double* b) {
   fmat<double, 3, 3> c;
   for (int j = 1; j <= 3; ++j)
-    for (int i = 1; i <= 3; ++i) c(i, j) = a(i, 1) * b[3 * (j - 1)] + a(i, 2) * b[3 * (j - 1) + 1] + a(i, 3) * b[3 * (j - 1) + 2];
+    for (int i = 1; i <= 3; ++i)
+      c(i, j) = a(i, 1) * b[3 * (j - 1)] + a(i, 2) * b[3 * (j - 1) + 1] + a(i, 3) * b[3 * (j - 1) + 2];
   return c;
 }
 

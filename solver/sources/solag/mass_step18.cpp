@@ -130,8 +130,9 @@ struct ms18_wave {
       double a[3];
       for (int j = 0; j < 3; ++j) a[j] = t[j][0] * ls[k][0] + t[j][1] * ls[k][1] + t[j][2] * ls[k][2];
       const double a1 = a[0] * a[0], a2 = a[1] * a[1], a3 = a[2] * a[2];
-      const double q = xl[k] * xl[k] * xl[k] /
-                       (c[0] * a1 * a1 + c[1] * a2 * a2 + c[2] * a3 * a3 + c[3] * a1 * a2 + c[4] * a1 * a3 + c[5] * a2 * a3);
+      const double q =
+          xl[k] * xl[k] * xl[k] /
+          (c[0] * a1 * a1 + c[1] * a2 * a2 + c[2] * a3 * a3 + c[3] * a1 * a2 + c[4] * a1 * a3 + c[5] * a2 * a3);
       if (q > 0.0) m = std::min(m, q);
     }
     return m;
@@ -255,8 +256,8 @@ void delt18(int nelem, const ele18* heade, double& deltc, const rmat& coord, dou
       osec = e->matno;
     }
     lengths(*e);
-    const double deltm = w.two ? std::min(ms18_start, w.fac * ms18_shortest(xl, 12))
-                               : w.directional(*e, x, ls, xl, ms18_start);
+    const double deltm =
+        w.two ? std::min(ms18_start, w.fac * ms18_shortest(xl, 12)) : w.directional(*e, x, ls, xl, ms18_start);
     if (deltm < s) {
       s = deltm;
       lowered = true;

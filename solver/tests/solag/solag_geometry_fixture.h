@@ -96,7 +96,8 @@ inline hex8 geo_random_hex(std::mt19937& gen, double shake = 0.15) {
 // centroid to the triangles that each face's centre makes with its edges
 // (equal to the integral of the trilinear Jacobian).
 inline double geo_volume(const hex8& h) {
-  static constexpr int faces[6][4] = {{1, 4, 3, 2}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}, {5, 6, 7, 8}};
+  static constexpr int faces[6][4] = {{1, 4, 3, 2}, {1, 2, 6, 5}, {2, 3, 7, 6},
+                                      {3, 4, 8, 7}, {4, 1, 5, 8}, {5, 6, 7, 8}};
   point3 c{0, 0, 0};
   for (const point3& p : h)
     for (int i = 0; i < 3; ++i) c[std::size_t(i)] += p[std::size_t(i)] / 8.0;

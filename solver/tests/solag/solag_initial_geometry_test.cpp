@@ -48,7 +48,8 @@ void ig_expect_axes(const ele18& e, int ngaus, const fmat<double, 3, 3>& want, d
   for (int g = 1; g <= ngaus; ++g) {
     const fmat<double, 3, 3> t = ig_axes(e, g);
     for (int j = 1; j <= 3; ++j)
-      for (int i = 1; i <= 3; ++i) EXPECT_NEAR(t(i, j), want(i, j), tol) << "point " << g << " (" << i << ", " << j << ")";
+      for (int i = 1; i <= 3; ++i)
+        EXPECT_NEAR(t(i, j), want(i, j), tol) << "point " << g << " (" << i << ", " << j << ")";
   }
 }
 
@@ -97,8 +98,8 @@ TEST_F(SolagInitialGeometry, CubePointVolumesOfBothRules) {
 
 TEST_F(SolagInitialGeometry, SolidShellSetWeighsTheDeterminantByTwoAtFourPoints) {
   // a 2 x 3 x 0.5 box: determinant 2 x 3 x 0.5 / 8 at every point
-  ele18_set& s = tk::geo_set({tk::geo_box({0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {0, 0, 0.5})},
-                             {.ngaus = 4, .shell = true, .locax = 3});
+  ele18_set& s =
+      tk::geo_set({tk::geo_box({0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {0, 0, 0.5})}, {.ngaus = 4, .shell = true, .locax = 3});
   int istop = 0;
   gaus18(s, istop);
   const ele18& e = *s.head;
@@ -229,8 +230,14 @@ TEST_F(SolagInitialGeometry, FailedJacobianWithoutLocalAxesIsReportedAndTheSetGo
 // geometry: it then has the nodes, volumes and derivatives of the same
 // element given in order, which the check leaves alone.
 TEST_F(SolagInitialGeometry, CheckSetsAreRenumberedBeforeTheirGeometry) {
-  const tk::hex8 good = {{{0, 0, 0}, {0, 1, 0}, {0, 1.2, 0.9}, {0, 0.1, 1.1},
-                          {0.1, 0.02, 0}, {0.12, 0.9, 0.05}, {0.1, 1.0, 1.0}, {0.08, 0.1, 0.95}}};
+  const tk::hex8 good = {{{0, 0, 0},
+                          {0, 1, 0},
+                          {0, 1.2, 0.9},
+                          {0, 0.1, 1.1},
+                          {0.1, 0.02, 0},
+                          {0.12, 0.9, 0.05},
+                          {0.1, 1.0, 1.0},
+                          {0.08, 0.1, 0.95}}};
   const int order[8] = {1, 4, 8, 5, 2, 3, 7, 6};  // new node k is old node order(k)
   tk::hex8 given{};
   for (int k = 0; k < 8; ++k) given[std::size_t(order[k] - 1)] = good[std::size_t(k)];
@@ -269,12 +276,13 @@ TEST_F(SolagInitialGeometry, DistortedElementsReproduceLinearFields) {
   std::mt19937 gen(18);
   std::vector<tk::hex8> hexes;
   for (int k = 0; k < 6; ++k) hexes.push_back(tk::geo_random_hex(gen));
-  const tk::geo_options paths[] = {
-      {.ngaus = 8}, {.ngaus = 8, .locax = 1}, {.ngaus = 4, .locax = 2}, {.ngaus = 8, .shell = true, .locax = 3},
-      {.ngaus = 4, .shell = true, .alshf = true, .locax = 1}};
+  const tk::geo_options paths[] = {{.ngaus = 8},
+                                   {.ngaus = 8, .locax = 1},
+                                   {.ngaus = 4, .locax = 2},
+                                   {.ngaus = 8, .shell = true, .locax = 3},
+                                   {.ngaus = 4, .shell = true, .alshf = true, .locax = 1}};
   for (const tk::geo_options& o : paths) {
-    SCOPED_TRACE("locax " + std::to_string(o.locax) + " ngaus " + std::to_string(o.ngaus) +
-                 (o.shell ? " shell" : ""));
+    SCOPED_TRACE("locax " + std::to_string(o.locax) + " ngaus " + std::to_string(o.ngaus) + (o.shell ? " shell" : ""));
     ele18_db::reset();
     ele18_set& s = tk::geo_set(hexes, o);
     int istop = 0;
@@ -311,7 +319,8 @@ TEST_F(SolagInitialGeometry, DistortedElementsReproduceLinearFields) {
             g1[i] += h[std::size_t(n)][std::size_t(i)] * deriv[n];
             g2[i] += h[std::size_t(n)][std::size_t(i)] * deriv[8 + n];
           }
-        const double nrm[3] = {g1[1] * g2[2] - g1[2] * g2[1], g1[2] * g2[0] - g1[0] * g2[2], g1[0] * g2[1] - g1[1] * g2[0]};
+        const double nrm[3] = {g1[1] * g2[2] - g1[2] * g2[1], g1[2] * g2[0] - g1[0] * g2[2],
+                               g1[0] * g2[1] - g1[1] * g2[0]};
         const double ln = std::sqrt(nrm[0] * nrm[0] + nrm[1] * nrm[1] + nrm[2] * nrm[2]);
         for (int i = 1; i <= 3; ++i) EXPECT_NEAR(t(i, 3), nrm[i - 1] / ln, 1e-13);
         EXPECT_NEAR(t(o.locax, 1), 0.0, 1e-13);

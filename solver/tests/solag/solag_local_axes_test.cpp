@@ -27,8 +27,7 @@ deriv18 la_deriv() {
   const double a = 0.577350269189626;
   deriv18 d;
   double shape[8];
-  for (int g = 1; g <= 8; ++g)
-    shape5(&d(1, 1, g), shape, g % 2 ? -a : a, (g - 1) / 2 % 2 ? a : -a, g > 4 ? a : -a, 8);
+  for (int g = 1; g <= 8; ++g) shape5(&d(1, 1, g), shape, g % 2 ? -a : a, (g - 1) / 2 % 2 ? a : -a, g > 4 ? a : -a, 8);
   return d;
 }
 
@@ -132,7 +131,8 @@ TEST_F(SolagLocalAxes, TheReferenceDirectionTurnsTheInPlaneAxes) {
   };
   const row rows[] = {
       {"along t1", la_identity, la_identity},
-      {"turned in plane", fmat<double, 3, 3>{{c, s, 0, -s, c, 0, 0, 0, 1}}, fmat<double, 3, 3>{{c, s, 0, -s, c, 0, 0, 0, 1}}},
+      {"turned in plane", fmat<double, 3, 3>{{c, s, 0, -s, c, 0, 0, 0, 1}},
+       fmat<double, 3, 3>{{c, s, 0, -s, c, 0, 0, 0, 1}}},
       // out of the plane: only its projection counts
       {"tilted out of plane", fmat<double, 3, 3>{{0.6 * c, 0.6 * s, 0.8, 0, 0, 0, 0, 0, 0}},
        fmat<double, 3, 3>{{c, s, 0, -s, c, 0, 0, 0, 1}}},

@@ -193,8 +193,7 @@ TEST_F(SolagMassStep, ReferenceLengthFromTheFullestBin) {
   // elements still count in the last bin
   ele18_db::reset();
   ctrl_db::rleng = 0.0;
-  ele18_set& t =
-      tk::geo_set({ms_box(4, 4, 3.17), ms_box(4, 4, 3.17, 10), ms_box(4, 4, 1, 20), ms_box(4, 4, 3.17, 30)});
+  ele18_set& t = tk::geo_set({ms_box(4, 4, 3.17), ms_box(4, 4, 3.17, 10), ms_box(4, 4, 1, 20), ms_box(4, 4, 3.17, 30)});
   increment(t);
   const double d = 3.17 * 3.17 - 1.0;
   ASSERT_GT(d * (10.0 / d), 10.0);
@@ -207,9 +206,18 @@ TEST_F(SolagMassStep, ReferenceLengthFromTheFullestBin) {
 TEST_F(SolagMassStep, LumpedMassesOfCubes) {
   // two unit cubes sharing the face x = 1 (nodes 2 3 7 6 of the first) and
   // an inactive (flat) element on nodes of the second
-  tk::solag_nodes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
-                  {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1},
-                   {2, 0, 0}, {2, 1, 0}, {2, 0, 1}, {2, 1, 1}});
+  tk::solag_nodes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {{0, 0, 0},
+                                                            {1, 0, 0},
+                                                            {1, 1, 0},
+                                                            {0, 1, 0},
+                                                            {0, 0, 1},
+                                                            {1, 0, 1},
+                                                            {1, 1, 1},
+                                                            {0, 1, 1},
+                                                            {2, 0, 0},
+                                                            {2, 1, 0},
+                                                            {2, 0, 1},
+                                                            {2, 1, 1}});
   ms_section(1);
   ele18_set s;
   for (const fvec<int, 8>& l : {fvec<int, 8>{{1, 2, 3, 4, 5, 6, 7, 8}}, fvec<int, 8>{{2, 9, 10, 3, 6, 11, 12, 7}},

@@ -199,8 +199,8 @@ TEST(SolagStrainMatrices, ShearRowsAreTheDerivativesOfTheSampledStrain) {
 // tas at the four nodes of each point's edge (mid-surface form), +-0.5 at
 // the two of them on the layer's own face (two-layer form).
 TEST(SolagStrainMatrices, ShearRowsWithoutTheThicknessTerm) {
-  const int sign[4][8] = {{-1, 0, 0, 1, -1, 0, 0, 1}, {-1, 1, 0, 0, -1, 1, 0, 0},
-                          {0, -1, 1, 0, 0, -1, 1, 0}, {0, 0, 1, -1, 0, 0, 1, -1}};
+  const int sign[4][8] = {
+      {-1, 0, 0, 1, -1, 0, 0, 1}, {-1, 1, 0, 0, -1, 1, 0, 0}, {0, -1, 1, 0, 0, -1, 1, 0}, {0, 0, 1, -1, 0, 0, 1, -1}};
   double gas[24] = {}, nfdas[64] = {}, tas[24], in[24], bs[96], bsa[192];
   for (int v = 0; v < 24; ++v) in[v] = 1.0 + v;
   for (bool alshf : {false, true}) {
