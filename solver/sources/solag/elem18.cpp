@@ -9,10 +9,10 @@
 // local stop code serves the whole call and goes back to istop at its end.
 //
 // The tasks whose operations are not part of the program yet either do
-// nothing (the refinement words, whose callers go on without them until
-// they come) or stop the run naming the task, where going on would leave
-// cards unread or give a run without forces, or result, restart and export
-// files without the set.
+// nothing (the initial computation and the split of the refinement, whose
+// callers go on without them until they come) or stop the run naming the
+// task, where going on would leave cards unread or give a run without
+// forces, or result, restart and export files without the set.
 #include "solag/elem18.h"
 
 #include <algorithm>
@@ -32,6 +32,7 @@
 #include "solag/ele18_db.h"
 #include "solag/geometry18.h"
 #include "solag/mass_step18.h"
+#include "solag/refinement18.h"
 
 namespace vosk {
 
@@ -214,11 +215,22 @@ void solag_on_set(etask task, ele18_set& set, int& istop, double* dtime, bool* f
     case etask::NEIGELE:
       ele18_db::neigele18(set);
       break;
-    case etask::AUTOREFINEMENT_CHECK:  // the refinement of SOLAG sets is not part of the program yet
-    case etask::AUTOREFINEMENT_REFINE:
+    case etask::AUTOREFINEMENT_CHECK:
+      // The set remembers its answer for the refinement; any set that asks
+      // for one makes the task's answer true.
+      set.refine = ele18_db::checkrefinement18(set, false);
+      if (set.refine && flag1) *flag1 = true;
+      break;
     case etask::AUTOREFINEMENT_ELEMENTS_REFLENGTH:
+      ele18_db::reflength18(set);
+      break;
     case etask::AUTOREFINEMENT_ELEMENTS_REFLEVEL:
+      ele18_db::reflevel18(set);
+      break;
     case etask::AUTOREFINEMENT_NODES_REFLEVEL:
+      ele18_db::reflevelonnodes18(set);
+      break;
+    case etask::AUTOREFINEMENT_REFINE:  // the split of SOLAG sets is not part of the program yet
     case etask::AUTOREFINEMENT_INITIAL_COMPUTATION:
       break;
     default:  // other words
