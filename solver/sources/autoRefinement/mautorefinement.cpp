@@ -8,6 +8,7 @@
 #include "input/runend.h"
 #include "input/strip.h"
 #include "mainp/ctrl_db.h"
+#include "mainp/elemnt.h"
 
 namespace vosk::mautorefinement {
 
@@ -63,6 +64,7 @@ bool autorefinement_::initialize() {
     const double h = d.sizeratioofhexahedral * maxinitialthickness;
     d.hexahedralsize = {h, h, h};
   }
+  writeparameters();
   return false;
 }
 
@@ -255,11 +257,30 @@ bool autorefinement_::setvaluereal(double value, std::string_view name_in) {
   return true;
 }
 
-void autorefinement_::readparametersall() {
-  runend("READPARAMETERSALL: HEXAHEDRAL AUTO-REFINEMENT NOT AVAILABLE");
+bool autorefinement_::check() {
+  if (!isrequiredcheck()) {
+    isrequiredrefinement = ctrl_db::isrequiredrefinement = false;
+    return false;
+  }
+  bool answer = false;
+  elemnt(etask::AUTOREFINEMENT_CHECK, {.flag1 = &answer});
+  isrequiredrefinement = ctrl_db::isrequiredrefinement = answer;
+  return answer;
 }
 
-bool autorefinement_::refine(int&) { return false; }
+bool autorefinement_::refine(int& istop) {
+  if (!isactive() || !isrequired()) return false;
+  // The offsets of the Gauss-point state are formed before the split and
+  // cut back after it; no element type of the program acts on these words
+  // yet, they keep their place for those that will.
+  bool answer = false;
+  elemnt(etask::GSPEFF, {.istop = &istop});
+  elemnt(etask::AUTOREFINEMENT_REFINE, {.flag1 = &answer});
+  elemnt(etask::GAUCUT, {.istop = &istop});
+  elemnt(etask::GSP0, {.istop = &istop});
+  isrequiredrefinement = ctrl_db::isrequiredrefinement = false;
+  return answer;
+}
 
 void reset() {
   autorefinement = autorefinement_{};

@@ -68,19 +68,21 @@ struct autorefinement_ {
 
   // Completes the domain definitions at the end of a stage's model input:
   // the defaults when there are none (one, or two from a length-to-thickness
-  // ratio of 10), then every definition's cell sizes from the thickness.
-  // Its result carries nothing (false).
+  // ratio of 10), then every definition's cell sizes from the thickness, and
+  // writes the used-parameters file. Its result carries nothing (false).
   bool initialize();
   // Switch the refinement on or off, with the control-data mirror.
   void activate();
   void deactivate();
-  // Carries out a due refinement of the marked hexahedra; may set istop.
-  // Nothing is marked while the refinement cycle is not part of the
-  // program, so there is nothing to do.
+  // Carries out a due refinement: the element tasks "GSPEFF",
+  // "AUTOREFINEMENT_REFINE", "GAUCUT" and "GSP0" (istop passed on), then the
+  // request is cleared. Nothing is sent without a due request. True when
+  // some SOLAG set was refined.
   bool refine(int& istop);
-  // True when a refinement must be done now. Without the refinement
-  // criteria no refinement is ever due.
-  bool check() { return false; }
+  // Asks the SOLAG sets whether a refinement is due ("AUTOREFINEMENT_CHECK")
+  // and keeps the answer as the request, with its control-data mirror. With
+  // the checks switched off the request is cleared and nothing is asked.
+  bool check();
   // The refinement levels a set of this mesh density and initial largest
   // length-to-thickness ratio may take, and its smallest allowed ratio
   // (updated); lowers the finest mesh-density label. A density that is none
@@ -93,9 +95,31 @@ struct autorefinement_ {
   bool isrequiredcheck() const { return isrequiredcheckforrefinement; }
   bool isdebugging() const { return debugautorefinement; }
 
-  // Reads the refinement parameter file. The file reader is not built yet,
-  // so asking for it stops the run instead of running without it.
-  void readparametersall();
+  // ---- the parameter file and the used-parameters file ----
+  // The parameter file "autoRefinementParameters.txt" of the working folder,
+  // read only while the refinement is active: readparametersall applies
+  // every block in order (true when the file was read); readparametersone
+  // only the first line of the keyword given (true when it was found).
+  // Neither touches a file while the refinement is off or changes anything
+  // when there is no file. A numeric value that is not a number stops the
+  // run naming its keyword.
+  bool readparametersall();
+  bool readparametersone(std::string_view parametername);
+  bool readparameters() { return readparametersall(); }
+  bool readparameters(std::string_view parametername) { return readparametersone(parametername); }
+  // "autoRefinementParametersUsed.txt" written anew with the values in
+  // force, while the refinement is active (true when written).
+  bool writeparameters() const;
+
+  // ---- restart and import records ----
+  // Restart: one record of the switch, then, only while the refinement is
+  // active, the version (3) and the fields and definitions. Reading a
+  // record of another version stops the run. Both answer isactive().
+  bool restartwrite(int unit) const;
+  bool restartread(int unit);
+  // Import: the same values without the version record, always whole.
+  bool importwrite(int unit) const;
+  bool importread(int unit);
 
   // ---- getters by name ----
   // A domain value (names beginning "domain") is that of domain domainid,
@@ -151,17 +175,5 @@ inline autorefinement_ autorefinement;
 // The object and the finest mesh-density label back to their start (tests).
 void reset();
 
-// ---- restart and the restart reader's calls ----
-// The refinement state on a restart unit: one record with a version number
-// and the switches and counts of the object. Reading a record of another
-// version stops the run.
-void restartwrite_autorefinement_(const autorefinement_& ar, int unit);
-void restartread_autorefinement_(autorefinement_& ar, int unit);
-inline bool isactive_autorefinement_(const autorefinement_& ar) { return ar.isactive(); }
-inline bool isdebugging_autorefinement_(const autorefinement_& ar) { return ar.isdebugging(); }
-// Re-reads one key of the refinement parameter file. The file is read only
-// while the refinement is active, which it cannot be yet: nothing to do.
-void readparametersone_autorefinement_(autorefinement_& ar, std::string_view key);
-// ---- end of the restart operations ----
 
 }  // namespace vosk::mautorefinement

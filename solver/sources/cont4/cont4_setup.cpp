@@ -114,7 +114,7 @@ void cont4_db::setupsurface_surf3_db(surf3_db& surf, const surfacesetup& how) {
     surf.computeborderside();
   }
 
-  if (!mautorefinement::isactive_autorefinement_(mautorefinement::autorefinement)) return;
+  if (!mautorefinement::autorefinement.isactive()) return;
   if (trim(surf.surfacetype) == "BLANK") {
     setup_step("computereflengthcurrent");
     surf.computereflengthcurrent();

@@ -409,8 +409,11 @@ void defnam(std::string& name, int nstra) {
   s += ".@" + inttoch(nstra, 1);
   if (meshmo_db::nrmstra > 0) s += "_rm" + inttoch(meshmo_db::nrmstra, 1);
   if (meshmo_db::nrfstra > 0) s += "_rm" + inttoch(meshmo_db::nrfstra, 1);
+  // The refinements of the stage count whether one is due or not: a
+  // restarted or further modified stage must not take the names of its part
+  // before the refinement.
   const auto& ar = mautorefinement::autorefinement;
-  if (ar.isactive() && ar.isrequired()) {
+  if (ar.isactive()) {
     int n = 0;
     ar.getvalue(n, "numberOfRefinementInStrategy");
     if (n >= 1) s += "_rm" + inttoch(n, 1);

@@ -137,7 +137,7 @@ void dumpin(int& ircon, bool endst, bool actmsh, bool endmsh) {
   end_of_section();
   meshmo_db::dump_meshmo();  // 23
   end_of_section();
-  mautorefinement::restartwrite_autorefinement_(mautorefinement::autorefinement, uout);  // 24
+  mautorefinement::autorefinement.restartwrite(uout);  // 24
   end_of_section();
   mautoclosing::autoclosing.restartwrite(uout);  // 25
   end_of_section();

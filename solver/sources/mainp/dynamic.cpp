@@ -170,8 +170,10 @@ void dynamic(std::string& actio, int& ircon, int nrest, int kstep, int& istop, i
 
     if (refinement.isactive() && refinement.isrequiredcheck()) {
       if (istepstrategy == 1) {
-        if (!endst) actmsh = refinement.check();
-        if (actmsh) autorefinementfirststepstrategy = true;
+        if (!endst) {
+          actmsh = refinement.check();
+          if (actmsh) autorefinementfirststepstrategy = true;
+        }
       } else if (ncheck > 0 && istep % ncheck == 0 && !endst) {
         actmsh = refinement.check();
       }

@@ -44,7 +44,6 @@
 #include "mainp/outp_db.h"
 #include "mainp/sms_db.h"
 #include "mainp/static_db.h"
-#include "mainp/surface.h"
 #include "mainp/timing.h"
 #include "mainp/wrtst2_oif.h"
 #include "matdb/flc_db.h"
@@ -213,9 +212,10 @@ void restar(int& ircon, bool& actmsh, bool& endmsh) {
   meshmo_db::rest_meshmo();  // 23
   section("RESTARTREAD_AUTOREFINEMENT");
   auto& ar = mautorefinement::autorefinement;
-  mautorefinement::restartread_autorefinement_(ar, uin);  // 24
-  if (mautorefinement::isactive_autorefinement_(ar)) {
-    mautorefinement::readparametersone_autorefinement_(ar, "DEBUGAUTOREFINEMENT");
+  ar.restartread(uin);  // 24
+  if (ar.isactive()) {
+    // The debug switch may be changed for the continued run.
+    ar.readparametersone("DEBUGAUTOREFINEMENT");
     elemnt("AUTOREFINEMENT_ELEMENTS_REFLENGTH");
     elemnt("AUTOREFINEMENT_NODES_REFLEVEL");
   }
@@ -233,7 +233,9 @@ void restar(int& ircon, bool& actmsh, bool& endmsh) {
 
   section("CONTAC");
   if (any_contact()) contac("RESTAR", 0);  // 26
-  if (mautorefinement::isactive_autorefinement_(ar)) surface("CREATE_DOMAINS_AUTOREFINEMENT", 0, false, "TOOLS");
+  // The tools' refinement domains come back whole with the contact
+  // surfaces: domains made anew over the tools' present boxes would mark
+  // other cells than the run that was dumped.
 
   // The surface coordinates of thick sheets are not in the file.
   if (bottom) npo_db::coorb.allocate(ndime, npoin);

@@ -47,7 +47,7 @@ TEST_F(StageNames, EveryMeshModificationAddsItsCount) {
       {2, 1, false, false, 0, "job.@3_rm2_rm1"},
       {0, 0, true, true, 4, "job.@3_rm4"},
       {1, 0, true, true, 2, "job.@3_rm1_rm2"},
-      {0, 0, true, false, 4, "job.@3"},  // no refinement asked for
+      {0, 0, true, false, 4, "job.@3_rm4"},  // the refinements made count, due or not
       {0, 0, false, true, 4, "job.@3"},  // refinement switched off
       {0, 0, true, true, 0, "job.@3"},   // none done yet
   };

@@ -523,7 +523,6 @@ TEST(ControlCards, Stops) {
       {control3d + "SKIP_NAMES, NSKIP=-1\n", "NEW", "CONTOL: NSKIP must not be negative"},
       {control3d + "ACCELEROGRAM, DTREC=0.1, NACCE=0\n", "NEW", "CONTOL: NACCE must be positive"},
       {control3d + "ACCELEROGRAM, DTREC=0, NACCE=3\n", "NEW", "CONTOL: DTREC must be positive"},
-      {"CONTROL_DATA, NDIME=3, NDOFN=3, AREFI\n", "NEW", "READPARAMETERSALL: HEXAHEDRAL AUTO-REFINEMENT NOT AVAILABLE"},
       {control3d + time1, "NEW", "CONTOL: END_CONTROL CARD EXPECTED"},  // END_STRATEGY met
       {time1 + "NEW_STRATEGY\n", "NSTRA0", "CONTOL: END_CONTROL CARD EXPECTED"},
   };

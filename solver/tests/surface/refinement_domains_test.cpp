@@ -47,7 +47,10 @@ class RefinementDomains : public ::testing::Test {
     npo_db::coorc = npo_db::coora;
     autorefinement.activate();
     autorefinement.maxinitialthickness = 0.25;
+    // The used-parameters file of initialize goes to the working folder.
+    std::filesystem::current_path(deck.dir().path());
   }
+  void TearDown() override { std::filesystem::current_path(home); }
 
   // The surfaces in list order; the punch's name and type as given.
   void surfaces(const std::string& punch = "PUNCH", const std::string& type = "TOOL") {
@@ -90,6 +93,7 @@ class RefinementDomains : public ::testing::Test {
   }
 
   tk::card_deck deck{""};
+  std::filesystem::path home = std::filesystem::current_path();
 };
 
 TEST_F(RefinementDomains, ToolsGetOneDomainPerDefinitionAndTheBlankNone) {
