@@ -18,8 +18,19 @@
 //   S13 confor, update, tobeswap, id, initialminthickness and the
 //       domain-check counters; S14-S19 the six geometry caches (switch,
 //       count, then value and stamp of each entry; count -1 when absent).
+// While the refinement is on, every surface ends with its refinement state,
+// so that a continued run marks the cells and nodes of the dumped one:
+//   S10 minelementlengthallowed, S11 ismarkedtoberefined and S12
+//       reflengthtarget (blanks only);
+//   S20 the edge counts (curved, border; -1 when absent) and the number of
+//       domains; S21 edgescurved, S22 edgesborder (2 x count each);
+//   per domain D1 id, nhexa, ndiv, nhexabd, ndivbd, myhexabd,
+//       refdefinition, the name's length and the name; D2 pmin, pmax,
+//       sides, pminbd, pmaxbd and the eight cached factors; D3 the cell
+//       count and record count of its marks; D4 poshexas; D5 the records
+//       (curve, border, reflengthtargetfactor).
 // The reader rebuilds each surface through the set-up sequence, then puts
-// the caches back as they were dumped.
+// the caches, edges and domains back as they were dumped.
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -345,6 +356,126 @@ void c4rs_read_pair(pair3_db& p, int npoin) {
   }
 }
 
+// ---- refinement edges and domains of a surface ----
+
+int c4rs_columns(const imat& a) { return a.allocated() ? int(a.size(2)) : -1; }
+
+void c4rs_dump_edges(const imat& a) {
+  fio::record r;
+  if (a.allocated()) {
+    const int n = int(a.size(2));
+    for (int j = 1; j <= n; ++j) r.i4(a(1, j)).i4(a(2, j));
+  }
+  c4rs_put(r);
+}
+
+void c4rs_dump_domain(const domain_& d) {
+  fio::record r;
+  r.i4(d.id).i4(d.nhexa).ints(d.ndiv.data(), 3).i4(d.nhexabd).ints(d.ndivbd.data(), 3).i4(d.myhexabd);
+  r.i4(d.refdefinition).i4(int(d.name.size())).text(d.name, int(d.name.size()));
+  c4rs_put(r);
+  r.reals(d.pmin.data(), 3).reals(d.pmax.data(), 3).reals(d.sides.data(), 3).reals(d.pminbd.data(), 3);
+  r.reals(d.pmaxbd.data(), 3).r8(d.raux1).r8(d.raux2).r8(d.raux3).r8(d.raux4).r8(d.raux5).r8(d.raux6);
+  r.r8(d.raux7).r8(d.raux8);
+  c4rs_put(r);
+  const container_& c = d.info;
+  const int npos = c.poshexas.allocated() ? int(c.poshexas.size()) : 0;
+  c4rs_put(r.i4(npos).i4(c.nhexa));
+  if (npos > 0) r.ints(c.poshexas.data(), npos);
+  c4rs_put(r);
+  for (int k = 1; k <= c.nhexa; ++k) r.l4(c.hexas(k).curve).l4(c.hexas(k).border).r8(c.hexas(k).reflengthtargetfactor);
+  c4rs_put(r);
+}
+
+void c4rs_dump_refinement(const surf3_db& s) {
+  int nd = 0;
+  for (const domain_* d = s.domainhead.get(); d; d = d->next.get()) ++nd;
+  fio::record r;
+  c4rs_put(r.i4(c4rs_columns(s.edgescurved)).i4(c4rs_columns(s.edgesborder)).i4(nd));
+  c4rs_dump_edges(s.edgescurved);
+  c4rs_dump_edges(s.edgesborder);
+  for (const domain_* d = s.domainhead.get(); d; d = d->next.get()) c4rs_dump_domain(*d);
+}
+
+void c4rs_read_edges(const char* rec, imat& a, int n, const surf3_db& s) {
+  fio::record_in r = c4rs_take(rec, n < 0 ? 0 : 2LL * n, 4);
+  a.deallocate();
+  if (n < 0) return;
+  a.allocate(2, n);
+  r.ints(a);
+  for (int j = 1; j <= n; ++j)
+    for (int k = 1; k <= 2; ++k) rest_range(c4rs_who, rec, "EDGE NODE", a(k, j), 1, s.ncnod);
+}
+
+std::unique_ptr<domain_> c4rs_read_domain() {
+  auto d = std::make_unique<domain_>();
+  {
+    fio::record_in r = rrec(c4rs_uin, c4rs_who);
+    rest_require(r.length() >= 48, c4rs_who, "D1", "THE RECORD IS TOO SHORT");
+    d->id = r.i4();
+    d->nhexa = rest_range(c4rs_who, "D1", "NHEXA", r.i4(), 0, 2147483647);
+    r.ints(d->ndiv.data(), 3);
+    d->nhexabd = r.i4();
+    r.ints(d->ndivbd.data(), 3);
+    d->myhexabd = r.i4();
+    d->refdefinition = rest_range(c4rs_who, "D1", "DEFINITION", r.i4(), 0, 2147483647);
+    const int len = r.i4();
+    rest_require(len >= 0 && r.remaining() == std::size_t(len), c4rs_who, "D1",
+                 "THE RECORD LENGTH DOES NOT FIT ITS COUNTS");
+    d->name = std::string(r.text(len));
+    long long cells = 1;
+    for (int k = 0; k < 3; ++k) {
+      rest_range(c4rs_who, "D1", "NDIV", d->ndiv[std::size_t(k)], 0, 2147483647);
+      cells *= d->ndiv[std::size_t(k)];
+    }
+    rest_require(cells == d->nhexa, c4rs_who, "D1", "THE CELL COUNT DOES NOT FIT THE DIVISIONS");
+  }
+  {
+    fio::record_in r = c4rs_take("D2", 23, 8);
+    for (auto* p : {&d->pmin, &d->pmax, &d->sides, &d->pminbd, &d->pmaxbd}) r.reals(p->data(), 3);
+    for (double* p : {&d->raux1, &d->raux2, &d->raux3, &d->raux4, &d->raux5, &d->raux6, &d->raux7, &d->raux8})
+      *p = r.r8();
+  }
+  container_& c = d->info;
+  int npos = 0, nrec = 0;
+  {
+    fio::record_in r = c4rs_take("D3", 2, 4);
+    npos = rest_range(c4rs_who, "D3", "CELLS", r.i4(), 0, d->nhexa);
+    nrec = rest_range(c4rs_who, "D3", "RECORDS", r.i4(), 0, npos);
+  }
+  {
+    // The record holds its cells before anything is allocated for them.
+    fio::record_in r = c4rs_take("D4", npos, 4);
+    c.initialize(npos);
+    if (npos > 0) r.ints(c.poshexas);
+  }
+  {
+    fio::record_in r = c4rs_take("D5", nrec, 16);
+    const int n = nrec;
+    c.nhexa = n;
+    c.hexas.allocate(n);
+    for (int k = 1; k <= n; ++k) {
+      c.hexas(k).curve = r.l4();
+      c.hexas(k).border = r.l4();
+      c.hexas(k).reflengthtargetfactor = r.r8();
+    }
+    for (int i = 1; i <= npos; ++i) rest_range(c4rs_who, "D4", "CELL RECORD", c.poshexas(i), 0, n);
+  }
+  return d;
+}
+
+void c4rs_read_refinement(surf3_db& s) {
+  fio::record_in r = c4rs_take("S20", 3, 4);
+  const int nc = rest_range(c4rs_who, "S20", "CURVED EDGES", r.i4(), -1, 2147483647);
+  const int nb = rest_range(c4rs_who, "S20", "BORDER EDGES", r.i4(), -1, 2147483647);
+  const int nd = rest_range(c4rs_who, "S20", "DOMAINS", r.i4(), 0, 2147483647);
+  c4rs_read_edges("S21", s.edgescurved, nc, s);
+  c4rs_read_edges("S22", s.edgesborder, nb, s);
+  s.domainhead.reset();
+  s.domaintail = nullptr;
+  for (int k = 0; k < nd; ++k) mdomain::add_domain_(c4rs_read_domain(), s.domainhead, s.domaintail);
+}
+
 // ---- surfaces ----
 
 void c4rs_dump_surface(const surf3_db& s) {
@@ -378,12 +509,11 @@ void c4rs_dump_surface(const surf3_db& s) {
   if (ctrl_db::isactiveautorefinement && c4rs_blank(s)) {
     r.r8(s.minelementlengthallowed);
     c4rs_put(r);
-    if (ctrl_db::isrequiredrefinement) {
-      c4rs_logicals(r, s.ismarkedtoberefined);
-      c4rs_put(r);
-      r.reals(s.reflengthtarget.data(), s.ncnod);
-      c4rs_put(r);
-    }
+    for (int i = 1; i <= s.ncnod; ++i) r.l4(s.ismarkedtoberefined.allocated() && s.ismarkedtoberefined(i));
+    c4rs_put(r);
+    for (int i = 1; i <= s.ncnod; ++i)
+      r.r8(s.reflengthtarget.allocated() ? s.reflengthtarget(i) : std::numeric_limits<double>::max());
+    c4rs_put(r);
   }
   r.l4(s.confor).l4(s.update).l4(s.tobeswap).i4(s.id).r8(s.initialminthickness);
   r.i4(s.nodemaxdist).i4(s.ifreq).r8(s.dist);
@@ -394,6 +524,7 @@ void c4rs_dump_surface(const surf3_db& s) {
   c4rs_dump_cache(s.normalatnodes);
   c4rs_dump_cache(s.nodescurved);
   c4rs_dump_cache(s.curvaturesatsegments);
+  if (ctrl_db::isactiveautorefinement) c4rs_dump_refinement(s);
 }
 
 // The reversed neighbour tables of a restarted surface whose reversed
@@ -406,7 +537,7 @@ void c4rs_afterorient(surf3_db& s) {
 // The refinement arrays of a restarted blank, read before the set-up.
 lvec c4rs_marked;
 rvec c4rs_target;
-bool c4rs_required = false;
+bool c4rs_required = false;  // the blank arrays were read
 
 void c4rs_blankarrays(surf3_db& s) {
   const int n = s.ncnod;
@@ -478,15 +609,13 @@ void c4rs_read_surface(surf3_db& s, int npoin) {
   c4rs_required = false;
   if (ctrl_db::isactiveautorefinement && c4rs_blank(s)) {
     s.minelementlengthallowed = c4rs_take("S10", 1, 8).r8();
-    if (ctrl_db::isrequiredrefinement) {
-      c4rs_required = true;
-      fio::record_in r11 = c4rs_take("S11", n, 4);
-      c4rs_marked.allocate(n);
-      for (int i = 1; i <= n; ++i) c4rs_marked(i) = r11.l4();
-      fio::record_in r12 = c4rs_take("S12", n, 8);
-      c4rs_target.allocate(n);
-      r12.reals(c4rs_target);
-    }
+    c4rs_required = true;
+    fio::record_in r11 = c4rs_take("S11", n, 4);
+    c4rs_marked.allocate(n);
+    for (int i = 1; i <= n; ++i) c4rs_marked(i) = r11.l4();
+    fio::record_in r12 = c4rs_take("S12", n, 8);
+    c4rs_target.allocate(n);
+    r12.reals(c4rs_target);
   }
   {
     fio::record_in r = c4rs_take("S13", 1, 3 * 4 + 4 + 8 + 2 * 4 + 8);
@@ -520,6 +649,7 @@ void c4rs_read_surface(surf3_db& s, int npoin) {
   c4rs_read_cache("S17", s.normalatnodes, n);
   c4rs_read_cache("S18", s.nodescurved, n);
   c4rs_read_cache("S19", s.curvaturesatsegments, ns);
+  if (ctrl_db::isactiveautorefinement) c4rs_read_refinement(s);
 }
 
 }  // namespace

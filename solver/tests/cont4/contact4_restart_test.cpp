@@ -195,12 +195,16 @@ TEST(Contact4Restart, OptionalRecords) {
   const row rows[] = {
       {"no pairs, no surfaces", false, false, "TOOL", m},
       {"one tool surface", false, false, "TOOL", join(join(m, tool), caches2)},
-      {"blank, refinement", true, false, "BLANK", join(join(join(m, tool), {8}), caches2)},
+      // With the refinement on, the blank's marks and target lengths are
+      // always there, and every surface ends with its edge and domain
+      // records: no curved edge, five border edges (every edge between two
+      // border nodes: the four sides and the diagonal), no domain.
+      {"blank, refinement", true, false, "BLANK", join(join(join(join(m, tool), {8, 16, 32}), caches2), {12, 0, 40})},
       {"blank, refinement asked", true, true, "BLANK",
-       join(join(join(m, tool), {8, 16, 32}), caches2)},
+       join(join(join(join(m, tool), {8, 16, 32}), caches2), {12, 0, 40})},
       // Not "BLANK": a tool, with its curvature at nodes.
       {"lower-case blank", true, true, "blank",
-       join(join(m, tool), {40, 8 + 2 * 28, 8 + 4 * 12, 8 + 4 * 12, 8 + 4 * 28, 8 + 4 * 8, 8})},
+       join(join(m, tool), {40, 8 + 2 * 28, 8 + 4 * 12, 8 + 4 * 12, 8 + 4 * 28, 8 + 4 * 8, 8, 12, 0, 40})},
   };
   for (const row& r : rows) {
     tk::card_deck deck("");

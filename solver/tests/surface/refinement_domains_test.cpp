@@ -26,6 +26,7 @@
 #include "surface/surface_db.h"
 #include "testkit/cards.h"
 #include "cont4/surface_fixture.h"
+#include "mainp/restart_section.h"
 
 using namespace vosk;
 namespace tk = vosk::testkit;
@@ -130,6 +131,47 @@ TEST_F(RefinementDomains, ToolsGetOneDomainPerDefinitionAndTheBlankNone) {
   surface_db::createdomainsautorefinement("EVERY");
   EXPECT_EQ(names(surf("PUNCH")).size(), 2u);
   EXPECT_EQ(names(surf("DIE")).size(), 2u);
+}
+
+TEST_F(RefinementDomains, TheToolsDomainsComeBackWholeFromTheRestartRecords) {
+  ctrl_db::isactiveautorefinement = true;
+  autorefinement.maxlengththicknessratio = 10.0;  // two definitions
+  autorefinement.initialize();
+  surfaces();
+  surf3_db& p = surf("PUNCH");
+  p.setmovement("TRANSLATION");
+  surface_db::createdomainsautorefinement("TOOLS");
+  // The punch moves by a third of a cell: its domains shift with it.
+  move_punch({1.0 / 6.0, 0.0, 0.0});
+  surface_db::updatedomainsautorefinement();
+  cont4_db::nsurf = 3;
+  const std::string f1 = deck.dir().file("a.rst"), f2 = deck.dir().file("b.rst");
+  tk::write_section(f1, [] { cont4_db::cdump4(ctrl_db::npoin); });
+  domain_ before_copy;
+  before_copy.assign_domain_(*p.domainhead);
+  const a3 shifted_min = p.domainhead->pmin;
+
+  cont4_db::reset();
+  tk::read_section(f1, [] { cont4_db::crest4(ctrl_db::npoin); });
+  tk::write_section(f2, [] { cont4_db::cdump4(ctrl_db::npoin); });
+  EXPECT_TRUE(tk::slurp(f1) == tk::slurp(f2));
+  // Not made again over the punch's present box: the shifted domain, its
+  // marks and its cached factors as they were.
+  surf3_db& q = surf("PUNCH");
+  EXPECT_EQ(names(q), (std::vector<std::string>{"PUNCH_REF_0", "PUNCH_REF_1"}));
+  const domain_& d = *q.domainhead;
+  EXPECT_EQ(d.pmin, shifted_min);
+  EXPECT_EQ(d.pmin[0], -2.0 + 1.0 / 6.0);
+  EXPECT_EQ(d.refdefinition, 1);
+  EXPECT_EQ(q.domaintail->refdefinition, 2);
+  EXPECT_EQ(d.info.nhexa, before_copy.info.nhexa);
+  EXPECT_GT(d.info.nhexa, 0);
+  EXPECT_TRUE(curved_at(d, {2.0 + 1.0 / 6.0, 0.5, 0.0}));
+  EXPECT_FALSE(curved_at(d, {0.3, 0.5, 0.0}));
+  for (int c = 1; c <= d.nhexa; ++c) EXPECT_EQ(d.hashexainfo(c), before_copy.hashexainfo(c)) << c;
+  EXPECT_EQ(d.raux5, 2.0);  // cells of 0.5: two per unit length
+  EXPECT_TRUE(names(surf("BLANK")).empty());
+  ctrl_db::isactiveautorefinement = false;
 }
 
 TEST_F(RefinementDomains, LongSurfaceNamesKeepTheWholeDefinitionName) {
