@@ -8,11 +8,9 @@
 // Gauss-point count are taken into locals (comm18) at each set visited; a
 // local stop code serves the whole call and goes back to istop at its end.
 //
-// The tasks whose operations are not part of the program yet either do
-// nothing (the initial computation and the split of the refinement, whose
-// callers go on without them until they come) or stop the run naming the
-// task, where going on would leave cards unread or give a run without
-// forces, or result, restart and export files without the set.
+// The tasks whose operations are not part of the program yet stop the run
+// naming the task, where going on would leave cards unread or give a run
+// without forces, or result, restart and export files without the set.
 #include "solag/elem18.h"
 
 #include <algorithm>
@@ -33,6 +31,7 @@
 #include "solag/geometry18.h"
 #include "solag/mass_step18.h"
 #include "solag/refinement18.h"
+#include "solag/refinementcycle18.h"
 
 namespace vosk {
 
@@ -230,8 +229,16 @@ void solag_on_set(etask task, ele18_set& set, int& istop, double* dtime, bool* f
     case etask::AUTOREFINEMENT_NODES_REFLEVEL:
       ele18_db::reflevelonnodes18(set);
       break;
-    case etask::AUTOREFINEMENT_REFINE:  // the split of SOLAG sets is not part of the program yet
+    case etask::AUTOREFINEMENT_REFINE:
+      // Only the sets that the last check marked; their initial Gauss-point
+      // geometry is computed again for the children.
+      if (!set.refine) break;
+      ele18_db::autorefinement18(set);
+      set.gauss = false;
+      if (flag1) *flag1 = true;
+      break;
     case etask::AUTOREFINEMENT_INITIAL_COMPUTATION:
+      ele18_db::initialcomputation18(set);
       break;
     default:  // other words
       break;

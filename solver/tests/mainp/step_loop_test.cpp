@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "autoRefinement/mautorefinement.h"
 #include "input/fio.h"
 #include "input/name_db.h"
 #include "loads/loa_db.h"
@@ -40,6 +41,9 @@ double stiff = 1.0;       // spring stiffness in x and y
 int diverge_at = 0;       // the step whose internal forces set istop (0 never)
 int stop_code = 1;
 std::vector<std::string> trace;
+std::vector<int> checks;  // steps of the refinement checks
+int refine_at = 0;        // the step whose check asks for a refinement (0 never)
+std::vector<int> dumps;   // steps of the dumps, where a test traces them
 
 void element(etask task, const elemnt_args& a) {
   switch (task) {
@@ -60,6 +64,12 @@ void element(etask task, const elemnt_args& a) {
     case etask::TRESID:
       trace.push_back("element TRESID");
       break;
+    case etask::AUTOREFINEMENT_CHECK:
+      // The steps of the refinement checks; the set asks for a refinement
+      // at the step refine_at.
+      checks.push_back(ctrl_db::istep);
+      if (ctrl_db::istep == refine_at && a.flag1) *a.flag1 = true;
+      break;
     default:
       break;
   }
@@ -74,6 +84,9 @@ class StepLoop : public ::testing::Test {
   void SetUp() override {
     tk::reset_all();
     trace.clear();
+    checks.clear();
+    dumps.clear();
+    refine_at = 0;
     dtcrit = 0.0123;
     tdtcrit = 1.0e30;
     stiff = 1.0;
@@ -462,6 +475,85 @@ TEST_F(StepLoop, ChangedMassScalingFactorsRefreshTheMasses) {
   incdlt();
   EXPECT_FALSE(ctrl_db::upd_aemsc);
   EXPECT_DOUBLE_EQ(npo_db::ymass(1), 7.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StepLoop, RefinementChecksFallOnTheirStepsAndADueOneEndsThePartWithoutADump) {
+  auto& ar = mautorefinement::autorefinement;
+  ar.activate();
+  ar.numberofsteptocheckforrefinement = 25;
+  dynamic_trace = [](std::string_view c) {
+    if (c == "dumpin") dumps.push_back(ctrl_db::istep);
+  };
+  // The check at step 50 asks for a refinement: the part ends there, with
+  // no dump although step 50 is a multiple of FRQ.
+  refine_at = 50;
+  run(-10, 0);
+  EXPECT_EQ(checks, (std::vector<int>{1, 25, 50}));
+  EXPECT_TRUE(actmsh);
+  EXPECT_TRUE(ar.isrequired());
+  EXPECT_TRUE(ctrl_db::isrequiredrefinement);
+  EXPECT_EQ(ctrl_db::istep, 50);
+  EXPECT_EQ(dumps, (std::vector<int>{10, 20, 30, 40}));
+
+  // The stage resumes after its refinement: no check at the resumption,
+  // the interval is read again, and no check falls on the last step (102,
+  // a multiple of 51).
+  ar.isrequiredrefinement = ctrl_db::isrequiredrefinement = false;
+  actmsh = false;
+  checks.clear();
+  dumps.clear();
+  ar.numberofsteptocheckforrefinement = 51;  // read again at each call: 102 would be due
+  run(-10, 0, "NSTRA2");
+  EXPECT_EQ(checks, (std::vector<int>{51}));
+  EXPECT_FALSE(actmsh);
+  EXPECT_EQ(ctrl_db::istep, 102);
+  EXPECT_FALSE(ar.isrequired());
+  EXPECT_EQ(dumps.back(), 102);  // the end-of-stage dump
+}
+
+TEST_F(StepLoop, ChecksSwitchedOffOrRefinementOffAskNothing) {
+  auto& ar = mautorefinement::autorefinement;
+  ar.numberofsteptocheckforrefinement = 10;
+  refine_at = 1;
+  run(0, 0);  // refinement off
+  EXPECT_TRUE(checks.empty());
+  ar.activate();
+  ar.isrequiredcheckforrefinement = false;
+  ar.isrequiredrefinement = true;
+  ctrl_db::ttime = 0.0;
+  ctrl_db::istep = ctrl_db::istepstrategy = 0;
+  run(0, 0);
+  EXPECT_TRUE(checks.empty());
+  EXPECT_FALSE(actmsh);
+  // A check asked for all the same clears the request and sends nothing.
+  EXPECT_FALSE(ar.check());
+  EXPECT_FALSE(ar.isrequired());
+  EXPECT_FALSE(ctrl_db::isrequiredrefinement);
+  EXPECT_TRUE(checks.empty());
+}
+
+TEST_F(StepLoop, ADueRefinementAtTheFirstStepEndsItAndTheNextCallStartsTheProgressAfresh) {
+  auto& ar = mautorefinement::autorefinement;
+  ar.activate();
+  refine_at = 1;
+  run(-10, 0);
+  EXPECT_EQ(checks, (std::vector<int>{1}));
+  EXPECT_TRUE(actmsh);
+  EXPECT_EQ(ctrl_db::istep, 1);
+  // The resumed part takes a new reference for its progress estimate: its
+  // progress line at step 50 of the stage is the first of a fresh display.
+  ar.isrequiredrefinement = false;
+  actmsh = false;
+  clock = 0.0;
+  run(-10, 0, "NSTRA2");
+  EXPECT_EQ(checks, (std::vector<int>{1}));  // the next multiple of 400 lies beyond the stage
+  // Without the fresh start the call would open with a progress line of
+  // step 1.
+  EXPECT_EQ(progress_steps(), (std::vector<int>{50}));
 }
 
 }  // namespace
