@@ -15,19 +15,9 @@
 #include "input/runend.h"
 #include "lbst/ele14_db.h"
 #include "lbst/rf_side_table.h"
+#include "lbst/twin_geometry.h"
 
 namespace vosk::ele14_db {
-
-namespace {
-
-// A message of the side pass for the listing file, the screen and the run log.
-void toar14_announce(const std::string& text) {
-  wline(lispa0::lures, text);
-  fio::screen(text);
-  wline(55, text);
-}
-
-}  // namespace
 
 // Side pass: rows are made in order of first appearance (element position,
 // then sides 1, 2, 3), and that order fixes the order of the messages and of
@@ -48,12 +38,7 @@ void toar14(bool& lside, int nelem, ele14* heade) {
   for (const rf_side_row& r : rows) {
     if (r.count == 1) continue;
     if (r.count >= 3) {
-      if (branched == 0)
-        toar14_announce(" error in connectivities, more than 2 elements sharing a side (Branching)");
-      wline(lispa0::lures, " Side nodes: " + fmt::I(r.lo, 7) + fmt::I(r.hi, 7));
-      for (int c = r.first; c >= 0; c = codes[std::size_t(c)].next)
-        wline(lispa0::lures, fmt::I(codes[std::size_t(c)].pos, 7) + fmt::I(codes[std::size_t(c)].side, 3));
-      ++branched;
+      lbst_twin::report_branched(table, r, branched++ == 0);
       continue;
     }
     const rf_side_code& c1 = codes[std::size_t(r.first)];
@@ -65,7 +50,7 @@ void toar14(bool& lside, int nelem, ele14* heade) {
       e1.lside(j1) = c2.pos;
       e2.lside(j2) = c1.pos;
     } else {  // both run the side the same way: the pair is not orientated alike
-      if (!unoriented) toar14_announce("  WARNING, non-orientated surface found ");
+      if (!unoriented) lbst_twin::topology_announce("  WARNING, non-orientated surface found ");
       wline(lispa0::lures, "  Elements  " + fmt::I(e1.numel, 6) + " and " + fmt::I(e2.numel, 6));
       e1.lside(j1) = -c2.pos;
       e2.lside(j2) = -c1.pos;
@@ -136,6 +121,8 @@ void lock14(const imat& copy, int p, ivec& marks, int s) {
     stack.push_back({q, sq, 1});  // f is not used after this
   }
 }
+
+void nghb14(bool& lside, int nelem, ele14* heade) { lbst_twin::incidence_neighbours(lside, nelem, heade, "nghb14"); }
 
 void acvd14(imat& ifpre, ele14* heade, int nelem, bool& lside) {
   if (!lside) toar14(lside, nelem, heade);

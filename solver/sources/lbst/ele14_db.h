@@ -22,6 +22,7 @@
 
 #include "auxil/farray.h"
 #include "auxil/fvec.h"
+#include "lbst/rf_cards.h"
 #include "lbst/rotation_free_sets.h"
 
 namespace vosk::ele14_db {
@@ -276,6 +277,13 @@ void expo14(const ele14_set& elset, bool ascii, int itask);
 // list or, with gvar_db::overw, taken by the list's elements in order.
 void impo14(int nelem, std::unique_ptr<ele14>& heade, ele14*& taile);
 
+// ---- patch topology by incidence lists ----
+// The neighbour search of the thermo-mechanical twin (TLBST) on LBST
+// records; no LBST task calls it (the side pass toar14 serves LBST). It
+// fills lnods(4:6) and, in the convention of TLBST, lside(k) with the
+// element across the side from vertex k to vertex k + 1.
+void nghb14(bool& lside, int nelem, ele14* heade);
+
 // ---- queries ----
 // NODSET: meshmo_db::nodset gets the labels of the vertices of the first
 // nelem elements, each once, in increasing internal number.
@@ -292,6 +300,36 @@ void sdv2sd14(const ele14* heade, imat& ldv2sd);
 void secd14(const ele14* heade, int nelem, ivec& secs);
 // UPDLON: connectivities translated after a node renumbering.
 void updl14(ele14_set& elset, const ivec& oldlb);
+
+// What the set input, the records and the output that LBST shares with its
+// twin TLBST (lbst/twin_*.h) need to know of LBST.
+struct family {
+  using set = ele14_set;
+  using elem = ele14;
+  static std::unique_ptr<ele14_set>& sets() { return head; }
+  static ele14_set*& last() { return tail; }
+  static constexpr int code = 14;                               // export and history type
+  static constexpr std::string_view type_name = "LBST";         // in the restart messages
+  static constexpr std::string_view restart_word = "LBST  ";    // restart record S2
+  static constexpr std::string_view input_name = "INPD14";
+  static constexpr std::string_view cards_name = "ELMD14";
+  static constexpr std::string_view restart_name = "REST14";
+  static constexpr std::string_view import_name = "IMPO14";
+  static constexpr std::string_view export_name = "EXPO14";
+  static constexpr bool regula_keyword = true;   // the control card takes REGULA
+  static constexpr bool set_thickness = true;    // restart record S5
+  static constexpr bool side_codes = true;       // ldv2sd in the element records
+  static constexpr bool card_gausv = true;       // the element cards allocate gausv
+  static constexpr bool springback = true;       // the elastic-strain export
+  static constexpr int card_label_width = 7;     // vertex labels of the exported cards
+  // The section of an element card: type 12 or 13, not on material type 4,
+  // a material the stress step has a layer routine for.
+  static rf_card_section section_of(int isec);
+  static void after_cards(const ele14_set& set) { chkthk14(set); }
+  [[noreturn]] static void no_set_to_overwrite();
+  static void rest(int nelem, int nreqs, ele14_set& set) { rest14(nelem, nreqs, set); }
+  static void impo(int nelem, std::unique_ptr<ele14>& heade, ele14*& taile) { impo14(nelem, heade, taile); }
+};
 
 }  // namespace vosk::ele14_db
 

@@ -12,6 +12,7 @@
 #include "lbst/ele14_db.h"
 #include "lbst/rf_patch_geometry.h"
 #include "lbst/rotation_free_kernels.h"
+#include "lbst/twin_geometry.h"
 #include "mainp/kinc_db.h"
 #include "matdb/mat_dba.h"
 
@@ -165,7 +166,6 @@ void axep14(const patch14& x, coef14& a, coef14& b, double& area2, const fvec<bo
 }
 
 void gaus14(ele14_set& elset, const rmat& coord, const rmat& coora, const ivec& iffix, int& /*istop*/) {
-  const double deg = 1.5707963267948966 / 90.0;  // pi/180
   for (ele14* e = elset.head.get(); e; e = e->next.get()) {
     patch14 x{};
     fvec<bool, 3> sides{}, is{};
@@ -200,17 +200,7 @@ void gaus14(ele14_set& elset, const rmat& coord, const rmat& coora, const ivec& 
       }
       is(j) = iffix(p) != 0 && iffix(q) != 0;
     }
-    if (!elset.gauss) {
-      const double angle = (e->angle + elset.angdf) * deg;
-      axep14(x, e->a, e->b, e->area1, sides, is, angle, e->ci, elset.nonrg, elset.locax);
-      fvec<double, 3> t3;
-      tang14 t;
-      hess14 h;
-      fvec<double, 6> stran;
-      double scratch = 0.0;
-      stra14(e->a, e->b, x, t3, t, h, sides, is, e->ci, elset.nonrg, &stran, elset.gpcut ? &scratch : &e->lb);
-      for (int c = 1; c <= 3; ++c) e->stra0(c) = stran(3 + c);
-    }
+    if (!elset.gauss) lbst_twin::reference_geometry(elset, *e, x, sides, is);
     if (elset.plstr == 1) stst14(*e, iffix, coora, false, elset.nonrg, elset.sname);
   }
   elset.gauss = true;

@@ -32,28 +32,12 @@
 #include "input/lispa0.h"
 #include "input/runend.h"
 #include "lbst/ele14_db.h"
+#include "lbst/twin_records.h"
 #include "matdb/mat_dba.h"
 
 namespace vosk::ele14_db {
 
-void copy_ele14e(const ele14& elold, ele14& elnew) {
-  elnew.numel = elold.numel;
-  elnew.matno = elold.matno;
-  elnew.area1 = elold.area1;
-  elnew.lb = elold.lb;
-  elnew.angle = elold.angle;
-  elnew.lnods = elold.lnods;
-  elnew.lside = elold.lside;
-  elnew.ldv2sd = elold.ldv2sd;
-  elnew.a = elold.a;
-  elnew.b = elold.b;
-  elnew.ci = elold.ci;
-  elnew.stra0 = elold.stra0;
-  elnew.stra1 = elold.stra1;
-  elnew.stint = elold.stint;
-  elnew.stres = elold.stres;
-  elnew.gausv = elold.gausv;
-}
+void copy_ele14e(const ele14& elold, ele14& elnew) { lbst_twin::copy_record<family>(elold, elnew); }
 
 namespace {
 namespace mrel14_walk {

@@ -51,17 +51,7 @@ void lbst_side_data(const ele14* heade, imat& out, F entry) {
 
 }  // namespace
 
-void nods14(int nelem, const ele14* heade, const ivec& label) {
-  const int npoin = ctrl_db::npoin;
-  std::vector<char> used(std::size_t(std::max(npoin, 0)) + 1, 0);
-  int k = 0;
-  for (const ele14* e = heade; e && k < nelem; e = e->next.get(), ++k)
-    for (int i = 1; i <= 3; ++i) {
-      const int n = e->lnods(i);
-      if (n >= 1 && n <= npoin) used[std::size_t(n)] = 1;
-    }
-  meshmo_db::set_nodset(used, label);
-}
+void nods14(int nelem, const ele14* heade, const ivec& label) { rf_vertex_labels(nelem, heade, label); }
 
 // A triangle is handed over as a quadrilateral whose fourth node repeats the
 // third. The surface takes the thickness of the first element's section.
@@ -90,52 +80,6 @@ void sdv2sd14(const ele14* heade, imat& ldv2sd) {
 
 void secd14(const ele14* heade, int nelem, ivec& secs) { rf_sections(heade, nelem, secs); }
 
-// After the node arrays were renumbered: each vertex takes the internal
-// number of its label (the vertex itself when the set holds labels, origl,
-// else its old label oldlb). An element with a vertex that is no longer a
-// node leaves the set. The vertices of a set that held labels are node
-// numbers afterwards, so origl is cleared. With removals the neighbour data of the kept
-// elements is cleared: it names list positions and patch nodes in the old
-// numbering, and the next topology task rebuilds it. Without removals the
-// patch nodes are translated too.
-void updl14(ele14_set& elset, const ivec& oldlb) {
-  int kept = 0, removed = 0;
-  ele14* anter = nullptr;
-  ele14* e = elset.head.get();
-  while (e) {
-    bool whole = true;
-    for (int i = 1; i <= 3 && whole; ++i) {
-      const int lab = elset.origl ? e->lnods(i) : rf_old_label(oldlb, e->lnods(i));
-      const int n = chnode(lab);
-      if (n == 0)
-        whole = false;
-      else
-        e->lnods(i) = n;
-    }
-    if (!whole) {
-      del_ele14e(elset.head, elset.tail, anter, e);
-      ++removed;
-      continue;
-    }
-    ++kept;
-    anter = e;
-    e = e->next.get();
-  }
-
-  if (removed > 0) {
-    for (ele14* p = elset.head.get(); p; p = p->next.get()) {
-      for (int j = 4; j <= 6; ++j) p->lnods(j) = 0;
-      p->lside = {};
-    }
-    elset.nelem = kept;
-    elset.lside = false;
-    updatepelems14(elset);
-  } else {
-    for (ele14* p = elset.head.get(); p; p = p->next.get())
-      for (int j = 4; j <= 6; ++j)
-        if (p->lnods(j) != 0) p->lnods(j) = chnode(rf_old_label(oldlb, p->lnods(j)));
-  }
-  elset.origl = false;
-}
+void updl14(ele14_set& elset, const ivec& oldlb) { rf_relabel(elset, oldlb); }
 
 }  // namespace vosk::ele14_db

@@ -13,12 +13,22 @@
 
 namespace vosk {
 
-rf_card_section rf_section_of(int isec) {
-  rf_card_section r;
+namespace {
+
+// Section isec (and its position in r.matno); a missing section stops.
+mat_dba::section* rf_card_lookup(int isec, rf_card_section& r) {
   bool found = false;
   mat_dba::section* sec = nullptr;
   mat_dba::sect_search(isec, found, sec, &r.matno);
   if (!found) runend("ELBSTL: Invalid Section Number used");
+  return sec;
+}
+
+}  // namespace
+
+rf_card_section rf_section_of(int isec) {
+  rf_card_section r;
+  mat_dba::section* sec = rf_card_lookup(isec, r);
   if (sec->secty != 12 && sec->secty != 13) runend("ELBSTL: Invalid sect. type for LBST");
   r.sec = sec;
   r.nlayr = sec->iprop(1);
@@ -29,6 +39,16 @@ rf_card_section rf_section_of(int isec) {
     if (sec->mtbas->mtype == 30 && sec->secty == 12 && (sec->secdef(4) > 0 ? sec->secdef(5) : 0) < 7)
       runend("ELLBST: SECTION " + std::to_string(sec->secno) + ": A USER MATERIAL NEEDS 7 ADDITIONAL OUTPUT VALUES");
   }
+  return r;
+}
+
+rf_card_section rf_thermal_section_of(int isec) {
+  rf_card_section r;
+  mat_dba::section* sec = rf_card_lookup(isec, r);
+  if (sec->secty != 12) runend("ELBSTL: Invalid sect. type for LBST");
+  if (sec->mabas < 0 || !sec->mtbas || sec->mtbas->mtype != 4) runend("ELTBSTL: Only Material 4 can be used");
+  r.sec = sec;
+  r.nlayr = sec->iprop(1);
   return r;
 }
 

@@ -5,7 +5,9 @@
 // Element type E: numel, matno, lnods (1..6: vertices, then the patch node
 // of side k at 3 + k), lside (1..3: the neighbour's list position, 0 on a
 // free side) and next. Side k lies opposite vertex k and runs from vertex
-// from(k) to vertex to(k).
+// from(k) to vertex to(k); the search walks the elements around vertex
+// from(k). With iwrit > 0 the listing gets the extended connectivities: the
+// node numbers, or with label the node labels (0 for a free side).
 #pragma once
 
 #include <algorithm>
@@ -24,7 +26,8 @@
 namespace vosk {
 
 template <class E, class From, class To>
-void rf_neighbours(bool& lside, int nelem, E* heade, From from, To to, std::string_view who) {
+void rf_neighbours(bool& lside, int nelem, E* heade, From from, To to, std::string_view who,
+                   const ivec* label = nullptr) {
   if (lside) return;
   const std::vector<E*> at = rf_positions(heade, nelem);
   for (int p = 1; p <= nelem; ++p)
@@ -117,7 +120,10 @@ void rf_neighbours(bool& lside, int nelem, E* heade, From from, To to, std::stri
     for (int e = 1; e <= n; ++e) {
       const E& el = *at[std::size_t(e)];
       std::string line = fmt::I(el.numel, 7) + fmt::I(el.matno, 4);
-      for (int i = 1; i <= 6; ++i) line += fmt::I(el.lnods(i), 6);
+      for (int i = 1; i <= 6; ++i) {
+        const int n = el.lnods(i);
+        line += fmt::I(label ? (n > 0 ? (*label)(n) : 0) : n, 6);
+      }
       wline(lispa0::lures, line);
     }
   }

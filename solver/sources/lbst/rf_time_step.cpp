@@ -40,6 +40,17 @@ void section_values::load(int matno, bool with_viscous, bool density) {
   }
 }
 
+void section_values::load_closed(int matno) {
+  const mat_dba::section& sec = *mat_dba::psecs(matno).p;
+  thick = sec.rprop(1);
+  closed = true;
+  const rvec& pe = sec.mtbas->prope;
+  e = pe(1);
+  nu = pe(2);
+  rho = pe(5) * ctrl_db::mscal;
+  c = e / rho / (1.0 - nu * nu);
+}
+
 void closed_eigen(const section_values& s, const double* x1, const double* x2, const double* x3, double* eigen,
                   double& r, double& a, double& h, bool density) {
   double u[3], v[3];
@@ -121,6 +132,11 @@ void reference_length(const double* short2, int n) {
 double surface_density(int matno) {
   const mat_dba::section& sec = *mat_dba::psecs(matno).p;
   return sec.secty == 12 ? sec.mtbas->prope(5) * sec.rprop(1) : sec.rprop(5);
+}
+
+double base_surface_density(int matno) {
+  const mat_dba::section& sec = *mat_dba::psecs(matno).p;
+  return sec.mtbas->prope(5) * sec.rprop(1);
 }
 
 void scale_element(double r, const int* n, double* eigen) {

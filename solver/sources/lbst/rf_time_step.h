@@ -33,6 +33,10 @@ struct section_values {
   // the density (and mscal), or unit density over the reduced thickness
   // (the pseudo-static scaled masses).
   void load(int matno, bool with_viscous, bool density);
+  // The closed form of the section's base material, whatever the section
+  // and material types (TLBST): E = prope(1), nu = prope(2),
+  // rho = prope(5) mscal.
+  void load_closed(int matno);
 };
 
 // Closed form: side a from vertex 1 to 2, b the projection of side 2-3 on
@@ -124,15 +128,40 @@ void delt(int nelem, const E* heade, double& deltc, const rmat& coord, Grad grad
   if (lm > 0.0) deltc = std::min(deltc, std::sqrt(2.0 / lm));
 }
 
-// LUMASS of one set: a third of each element's mass area1 x surface density
-// to rows 1 to 3 of its vertices in ymass, the set's mass added to sumat.
+// INCDLT of a set whose every element takes the closed form of its base
+// material (TLBST): lowers deltc to sqrt(2/lambda_max) of its nelem
+// elements from heade at coord, with no reference length and no element
+// mass scaling.
 template <class E>
-void luma(const E* heade, rmat& ymass, double& sumat) {
+void delt_closed(int nelem, const E* heade, double& deltc, const rmat& coord) {
+  double lmax[3] = {0.0, 0.0, 0.0};
+  section_values s;
+  int osec = -1;
+  int k = 0;
+  for (const E* e = heade; e && k < nelem; e = e->next.get(), ++k) {
+    if (e->matno != osec) {
+      s.load_closed(e->matno);
+      osec = e->matno;
+    }
+    double eigen[3], r = 0.0, a = 0.0, h = 0.0;
+    closed_eigen(s, coord.ptr(1, e->lnods(1)), coord.ptr(1, e->lnods(2)), coord.ptr(1, e->lnods(3)), eigen, r, a, h,
+                 true);
+    for (int i = 0; i < 3; ++i) lmax[i] = std::max(lmax[i], eigen[i]);
+  }
+  const double lm = std::max({lmax[0], lmax[1], lmax[2]});
+  if (lm > 0.0) deltc = std::min(deltc, std::sqrt(2.0 / lm));
+}
+
+// LUMASS of one set: a third of each element's mass area1 x density(matno),
+// the surface density of its section, to rows 1 to 3 of its vertices in
+// ymass, the set's mass added to sumat.
+template <class E, class Density>
+void luma(const E* heade, rmat& ymass, double& sumat, Density density) {
   int osec = -1;
   double dens = 0.0;
   for (const E* e = heade; e; e = e->next.get()) {
     if (e->matno != osec) {
-      dens = surface_density(e->matno);
+      dens = density(e->matno);
       osec = e->matno;
     }
     const double m = e->area1 * dens;
@@ -141,6 +170,15 @@ void luma(const E* heade, rmat& ymass, double& sumat) {
     sumat += m;
   }
 }
+
+// The same with the surface density of the section type (surface_density).
+template <class E>
+void luma(const E* heade, rmat& ymass, double& sumat) {
+  luma(heade, ymass, sumat, surface_density);
+}
+
+// The surface density of the base material: prope(5) x thickness (TLBST).
+double base_surface_density(int matno);
 
 // SLUMAS of one set: adds to ymass the scaled mass of each of its nelem
 // elements, the mass with which the element's membrane bound (closed form

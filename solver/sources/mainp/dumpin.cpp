@@ -139,7 +139,7 @@ void dumpin(int& ircon, bool endst, bool actmsh, bool endmsh) {
   end_of_section();
   mautorefinement::restartwrite_autorefinement_(mautorefinement::autorefinement, uout);  // 24
   end_of_section();
-  mautoclosing::restartwrite_autoclosing_(mautoclosing::autoclosing, uout);  // 25
+  mautoclosing::autoclosing.restartwrite(uout);  // 25
   end_of_section();
   if (any_contact()) contac("DUMPIN", 0);  // 26
   end_of_section();

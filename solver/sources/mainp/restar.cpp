@@ -220,7 +220,7 @@ void restar(int& ircon, bool& actmsh, bool& endmsh) {
     elemnt("AUTOREFINEMENT_NODES_REFLEVEL");
   }
   section("RESTARTREAD_AUTOCLOSING");
-  mautoclosing::restartread_autoclosing_(mautoclosing::autoclosing, uin);  // 25
+  mautoclosing::autoclosing.restartread(uin);  // 25
 
   // The names of the continued run. Under another output name its dumps
   // start again from the first.

@@ -128,7 +128,7 @@ class InitialComputations : public ::testing::Test {
     ctrl_db::tdtsca = 1.0;
     npo_db::tresi = rvec(2);
     mautonormals::autonormals.setisactiveautonormals(true);
-    mautoclosing::autoclosing.activateautoclosing();
+    mautoclosing::autoclosing.activate();
     mautorefinement::autorefinement.statusautorefinement = true;
     ctrl_db::nconp(5) = 1;
     ctrl_db::cactive(5) = true;
