@@ -142,6 +142,19 @@ struct resv_sec {
   void layered(const double* stran, resv_elem& e, double ttime, double* stine, int& ierr);
 };
 
+// The second Piola-Kirchhoff stress of the convected frame from the layer
+// stress s(3) of the logarithmic strains, in place: to the principal axes
+// (cosine c, sine sn of the first principal direction), divided by the
+// squared stretches l1, l2 (the shear by its exact factor, or its limit for
+// equal stretches), and back.
+void resv_to_pk2(double* s, double c, double sn, double l1, double l2);
+
+// The yield coefficients chid(6) and potential coefficients chib(4) of the
+// plane-stress stress routine (stre14) for the yield function yieldf
+// (matdef(3): 2 or 3, 4, 5; other codes leave them) from the twelve raw
+// coefficients chi, the material's propp(16:27).
+void resv_yield_coefficients(int yieldf, const double* chi, double* chid, double* chib);
+
 // Refuses, at set input, a section whose material (or layer material) the
 // stress step has no routine for: one-material sections of types other than
 // 1, 5, 6, 7, 8, 9, 30, 91, 92, and layers of types other than 1, 5, 7, 9,

@@ -186,6 +186,22 @@ void luma24(const ele24* heade, rmat& ymass, double& sumat);
 // no element mass scaling.
 void delt24(int nelem, const ele24* heade, double& deltc, const rmat& coord);
 
+// TLMASS: the lumped heat capacity of each element, h area1 rho c / 3 at
+// each vertex (c from its temperature curve at the element's temperature
+// when the material has one), shared by the node's values (one value: all
+// of it; two: halves; three: 2/3 to the mid-surface value, 1/6 to each
+// face), added to ymass at the equations iftmp(j, n) > 0.
+void tlma24(const ele24* heade, rvec& ymass, const imat& iftmp);
+// TRESID: the heat residual of the set at coora (conduction, plastic and
+// thermoelastic heat), added to tresi at the equations of the vertices'
+// values, in parallel over elements.
+void tres24(const ele24_set& elset, const rmat& coora, rvec& tresi);
+// TINCDT: lowers deltc to rho tmscal c / k times the smallest of the
+// squared sides of each element at coord and its squared thickness length
+// (lt lb)^2 (lt 1, the thickness or the thickness / 2.5 for one, two or
+// three values per node).
+void code24(int nelem, const ele24* heade, double& deltc, const rmat& coord);
+
 // ---- results and restart ----
 // WRTPOS: the set's mesh block on unit 17; with nreqs > 0 the history file
 // is opened on the next history unit, returned in narch, and receives its
