@@ -12,7 +12,8 @@
 // the heat residual.
 //
 // The elements are handed out by a guided schedule of at least one element,
-// and every nodal addition (resid, coorb, coort, ifact) is one atomic
+// on as many threads as the set has blocks of tlbst_min_block elements (at
+// least one), and every nodal addition (resid, coorb, coort, ifact) is one atomic
 // addition: no lock and no per-thread copy of the nodal arrays. The
 // transverse shear forces Q1, Q2 are formed in a second pass from this
 // step's moments, as LBST forms them, so that they never depend on how the
@@ -291,7 +292,7 @@ void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   const int ndoft = std::clamp(ctrl_db::ndoft, 1, 3);
   const bool temps = tempe.allocated() && tempe.size(1) >= ndoft && tempe.size(2) >= ctrl_db::npoin;
 
-  const int nth = std::max(omp_get_max_threads(), 1);
+  const int nth = std::clamp(nelem / std::max(tlbst_min_block, 1), 1, std::max(omp_get_max_threads(), 1));
   if (int(resv24_pool.size()) < nth) resv24_pool.resize(std::size_t(nth));
   std::atomic<int> failed{ierr == 1 ? 1 : 0};
   const bool surfaces = bottom || top;

@@ -15,6 +15,7 @@
 // of the step's plastic work (pwork, from the internal forces), plus the
 // thermoelastic heat (the reference area and the section thickness). Its
 // loop hands out the elements by a guided schedule of at least one element
+// (on as many threads as the set has blocks of tlbst_min_block elements)
 // and adds every contribution atomically. The factors 1/3 and 1/5 of the
 // residual are single-precision values widened to double (the residual's
 // established rounding). An element whose current triangle has no area, or
@@ -177,7 +178,7 @@ void tres24(const ele24_set& elset, const rmat& coora, rvec& tresi) {
   const rmat& dtemp = npo_db::dtemp;
   const imat& iftmp = npo_db::iftmp;
   const double tref = ctrl_db::tref;
-  const int nth = std::max(omp_get_max_threads(), 1);
+  const int nth = std::clamp(nelem / std::max(tlbst_min_block, 1), 1, std::max(omp_get_max_threads(), 1));
   if (int(therm24_pool.size()) < nth) therm24_pool.resize(std::size_t(nth));
 
 #pragma omp parallel num_threads(nth)
