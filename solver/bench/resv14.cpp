@@ -1,9 +1,12 @@
-// The internal forces of an LBST set per element and step: a sheet of
-// 100 000 triangles on an elastic-plastic SHELL2 section of five layers,
-// bent and stretched so that every element is integrated through the
-// thickness, on 1, 2, 4 and 8 threads (the argument); built with the serial
-// preset (no OpenMP), on one thread, to compare one thread with a serial
-// build of the same loop. The same sheet as a TLBST set on a
+// The internal forces of the rotation-free shell sets per element and step:
+// a sheet of 100 000 triangles on an elastic-plastic SHELL2 section of five
+// layers, bent and stretched so that every element is integrated through
+// the thickness, as an LBST set (resv14) and as an NBST set (resv13), and
+// the same NBST sheet with nine stiffeners of 250 x 4 cells standing on its
+// grid lines y = 20, 40, ..., 180 (118 000 triangles, 2250 branching sides
+// of three elements each), on 1, 2, 4 and 8 threads (the argument); built
+// with the serial preset (no OpenMP), on one thread, to compare one thread
+// with a serial build of the same loop. The LBST sheet as a TLBST set on a
 // thermo-mechanical material (type 4, the same constants, one temperature
 // per node) gives the thermo-mechanical internal forces (resv24) and the
 // heat residual (tres24) per element and step.
@@ -28,6 +31,9 @@
 #include <vector>
 
 #include "lbst/ele14_db.h"
+#include "nbst/ele13_db.h"
+#include "nbst/forces13.h"
+#include "nbst/geometry13.h"
 #include "tlbst/ele24_db.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
@@ -42,12 +48,84 @@ using namespace vosk;
 using namespace vosk::ele14_db;
 
 constexpr int nx = 250, ny = 200;  // 100 000 triangles
+constexpr int nstiff = 9, sh = 4;   // stiffeners on y = 20, 40, ..., 180, 4 cells high
 
 ele14_set* bench_set = nullptr;
+ele13_db::ele13_set* flat13 = nullptr;
+ele13_db::ele13_set* stiff13 = nullptr;
+
+// Node of stiffener s (1..nstiff) at grid column i and height k (1..sh),
+// numbered after the grid's nodes; height 0 is the grid's node.
+int stiff_node(int s, int i, int k) {
+  const int j = 20 * s;
+  if (k == 0) return bench::grid_node(nx, i, j);
+  return (nx + 1) * (ny + 1) + ((s - 1) * (nx + 1) + i) * sh + k;
+}
+
+ele13_db::ele13_set* nbst_set(const char* name, bool stiffened) {
+  auto set = ele13_db::new_ele13();
+  set->sname = name;
+  int label = 0;
+  auto add = [&](const int* v) {
+    auto el = ele13_db::new_ele13e();
+    el->numel = ++label;
+    el->matno = 1;
+    for (int k = 1; k <= 3; ++k) el->lnods(k) = v[k - 1];
+    for (int k = 1; k <= 3; ++k) el->mems(k) = false;
+    ele13_db::add_ele13e(std::move(el), set->head, set->tail);
+  };
+  bench::for_each_grid_triangle(nx, ny, add);
+  if (stiffened)
+    for (int s = 1; s <= nstiff; ++s)
+      for (int k = 0; k < sh; ++k)
+        for (int i = 0; i < nx; ++i) {
+          const int a = stiff_node(s, i, k), b = stiff_node(s, i + 1, k), c = stiff_node(s, i + 1, k + 1),
+                    d = stiff_node(s, i, k + 1);
+          const int t1[3] = {a, b, c}, t2[3] = {a, c, d};
+          add(t1);
+          add(t2);
+        }
+  set->nelem = label;
+  set->logst = true;
+  ele13_db::updatepelems13(*set);
+  ele13_db::ele13_set* r = set.get();
+  ele13_db::add_ele13(std::move(set), ele13_db::head, ele13_db::tail);
+  ele13_db::acvd13(npo_db::ifpre, r->head.get(), r->lside, r->nelem, r->nbs, r->bhead, r->btail, 0,
+                   npo_db::skipnodes);
+  int istop = 0;
+  ele13_db::gaus13(*r, npo_db::coord, npo_db::coora, npo_db::iffix, istop);
+  return r;
+}
 
 void build() {
   if (bench_set) return;
   bench::dome_sheet_nodes(nx, ny);
+  // The stiffeners' nodes after the grid's, their current positions above
+  // the deformed sheet.
+  const int ngrid = ctrl_db::npoin, npoin = ngrid + nstiff * (nx + 1) * sh;
+  ctrl_db::npoin = npoin;
+  for (rmat* a : {&npo_db::coord, &npo_db::coora, &npo_db::resid, &npo_db::coorb, &npo_db::coort})
+    a->resize(3, npoin);
+  npo_db::iffix.resize(npoin);
+  npo_db::ifact.resize(npoin);
+  npo_db::label.resize(npoin);
+  npo_db::ifpre = imat(3, npoin);
+  npo_db::ifpre = 1;
+  npo_db::skipnodes = ivec(npoin);
+  npo_db::velnp = rmat(3, npoin);
+  for (int s = 1; s <= nstiff; ++s)
+    for (int i = 0; i <= nx; ++i)
+      for (int k = 1; k <= sh; ++k) {
+        const int n = stiff_node(s, i, k), f = stiff_node(s, i, 0);
+        npo_db::label(n) = n;
+        npo_db::iffix(n) = 0;
+        npo_db::coord(1, n) = npo_db::coord(1, f);
+        npo_db::coord(2, n) = npo_db::coord(2, f);
+        npo_db::coord(3, n) = k;
+        npo_db::coora(1, n) = npo_db::coora(1, f);
+        npo_db::coora(2, n) = npo_db::coora(2, f);
+        npo_db::coora(3, n) = npo_db::coora(3, f) + 1.01 * k;
+      }
 
   bench::add_shell2(bench::add_mises(1, 200.0), 5.0e-4);
 
@@ -69,6 +147,9 @@ void build() {
   acvd14(npo_db::ifpre, bench_set->head.get(), bench_set->nelem, bench_set->lside);
   int istop = 0;
   gaus14(*bench_set, npo_db::coord, npo_db::coora, npo_db::iffix, istop);
+
+  flat13 = nbst_set("SHEET13", false);
+  stiff13 = nbst_set("STIFF13", true);
 }
 
 ele24_db::ele24_set* bench24 = nullptr;
@@ -146,13 +227,16 @@ double bench_median(std::vector<double>& v) {
   return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
 }
 
-// The one-thread medians (the first argument run) that the others compare with.
-double one_wall = 0.0, one_cpu = 0.0;
+// The one-thread medians of a case (its first argument run) that the others
+// compare with.
+struct one_thread {
+  double wall = 0.0, cpu = 0.0;
+};
 
-// The medians of a benchmark's calls into its counters; ow and oc receive
-// those of its one-thread run, which the other thread counts compare with.
+// Times call() per iteration on state.range(0) threads; ierr is the call's
+// error flag.
 template <class Call>
-void bench_timed(benchmark::State& state, int nelem, double& ow, double& oc, Call call) {
+void bench_forces(benchmark::State& state, int nelem, one_thread& one, const int& ierr, Call call) {
   const int threads = int(state.range(0));
   omp_set_num_threads(threads);
   std::vector<double> wall, cpu;
@@ -169,38 +253,55 @@ void bench_timed(benchmark::State& state, int nelem, double& ow, double& oc, Cal
     wall.push_back(dw);
     cpu.push_back(c1 - c0);
   }
+  if (ierr != 0) state.SkipWithError("the internal forces failed");
   const double mw = bench_median(wall), mc = bench_median(cpu);
   if (threads == 1) {
-    ow = mw;
-    oc = mc;
+    one.wall = mw;
+    one.cpu = mc;
   }
   state.counters["ns_per_elem"] = 1.0e9 * mw / nelem;
-  if (ow > 0.0) {
-    state.counters["efficiency"] = ow / (threads * mw);
-    state.counters["cpu_ratio"] = oc / mc;
+  if (one.wall > 0.0) {
+    state.counters["efficiency"] = one.wall / (threads * mw);
+    state.counters["cpu_ratio"] = one.cpu / mc;
   }
 }
+
+one_thread one14, one13, one13b, one24, one24heat;
 
 void BM_resv14(benchmark::State& state) {
   build();
   int ierr = 0;
-  bench_timed(state, bench_set->nelem, one_wall, one_cpu, [&] {
+  bench_forces(state, bench_set->nelem, one14, ierr, [&] {
     resv14(*bench_set, npo_db::iffix, npo_db::coora, npo_db::resid, true, ierr, 0.0, false, false, npo_db::coorb,
            npo_db::coort, npo_db::ifact, false);
   });
-  if (ierr != 0) state.SkipWithError("the internal forces failed");
 }
 
-double one_wall24 = 0.0, one_cpu24 = 0.0, one_wall_heat = 0.0, one_cpu_heat = 0.0;
+void resv13_of(ele13_db::ele13_set& s, int& ierr) {
+  ele13_db::resv13(s, npo_db::iffix, npo_db::coora, npo_db::resid, true, ierr, 0.0, false, false, npo_db::coorb,
+                   npo_db::coort, npo_db::ifact, s.nbs, s.bhead.get(), s.shear, s.moments, s.factors, s.ninv,
+                   npo_db::velnp);
+}
+
+void BM_resv13_flat(benchmark::State& state) {
+  build();
+  int ierr = 0;
+  bench_forces(state, flat13->nelem, one13, ierr, [&] { resv13_of(*flat13, ierr); });
+}
+
+void BM_resv13_branching(benchmark::State& state) {
+  build();
+  int ierr = 0;
+  bench_forces(state, stiff13->nelem, one13b, ierr, [&] { resv13_of(*stiff13, ierr); });
+}
 
 void BM_resv24(benchmark::State& state) {
   build24();
   int ierr = 0;
-  bench_timed(state, bench24->nelem, one_wall24, one_cpu24, [&] {
+  bench_forces(state, bench24->nelem, one24, ierr, [&] {
     ele24_db::resv24(*bench24, npo_db::iffix, npo_db::coora, npo_db::resid, true, ierr, 0.0, false, false,
                      npo_db::coorb, npo_db::coort, npo_db::ifact, false);
   });
-  if (ierr != 0) state.SkipWithError("the internal forces failed");
 }
 
 void BM_tres24(benchmark::State& state) {
@@ -208,19 +309,23 @@ void BM_tres24(benchmark::State& state) {
   int ierr = 0;
   ele24_db::resv24(*bench24, npo_db::iffix, npo_db::coora, npo_db::resid, true, ierr, 0.0, false, false,
                    npo_db::coorb, npo_db::coort, npo_db::ifact, false);  // the plastic work of a step
-  bench_timed(state, bench24->nelem, one_wall_heat, one_cpu_heat,
-              [&] { ele24_db::tres24(*bench24, npo_db::coora, npo_db::tresi); });
+  bench_forces(state, bench24->nelem, one24heat, ierr,
+               [&] { ele24_db::tres24(*bench24, npo_db::coora, npo_db::tresi); });
 }
 
 }  // namespace
 
 #ifdef _OPENMP
 BENCHMARK(BM_resv14)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resv13_flat)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resv13_branching)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resv24)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_tres24)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 #else
-// The serial preset (no OpenMP): the same loops built serially, one thread.
+// The serial preset (no OpenMP): the same loop built serially, one thread.
 BENCHMARK(BM_resv14)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resv13_flat)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resv13_branching)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resv24)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_tres24)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 #endif

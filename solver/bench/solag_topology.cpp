@@ -1,12 +1,15 @@
 // The topology of a SOLAG set on sheets of n x n x 4 hexahedra: the
 // node-to-element table (computeinverseconnectivity18), the face-neighbour
-// search (neigele18) and the stack alignment of a sheet whose every other
-// element is turned (align18). All must grow linearly with the set: the
-// complexity fit is printed with the figures.
+// search (neigele18), the stack alignment of a sheet whose every other
+// layer is turned (align18) and the boundary surfaces (surf18). All must
+// grow linearly with the set: the complexity fit is printed with the
+// figures.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "mainp/ctrl_db.h"
+#include "mainp/surf_db.h"
 #include "solag/ele18_db.h"
 
 namespace {
@@ -85,8 +88,25 @@ void BM_align18_turned(benchmark::State& state) {
   per_element(state, n * n * layers);
 }
 
+void BM_surf18(benchmark::State& state) {
+  const int n = int(state.range(0));
+  auto s = topology_sheet(n, false);
+  computeinverseconnectivity18(*s);
+  ctrl_db::npoin = (n + 1) * (n + 1) * (layers + 1);
+  for (auto _ : state) {
+    surf_db::surfa = surf_db::new_srf();
+    surf18(*s);
+    benchmark::DoNotOptimize(surf_db::surfa->nelem);
+    state.PauseTiming();
+    surf_db::dalloc_srf(surf_db::surfa);
+    state.ResumeTiming();
+  }
+  per_element(state, s->nelem);
+}
+
 }  // namespace
 
 BENCHMARK(BM_computeinverseconnectivity18)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_neigele18)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_align18_turned)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_surf18)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Complexity();

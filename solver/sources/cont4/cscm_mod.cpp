@@ -165,6 +165,11 @@ void elemsclassedge(const rmat& coor, const ivec& lcnod, int nnodes, const imat&
     cen(n) = 0;
     cubpos(n) = 0;
   }
+  // A grid rebuilt with fewer cubes keeps its longer position table: the
+  // entries past its cubes, left from the grid before, are cleared too, so
+  // that the table names no cube list that no longer exists (the restart
+  // reader checks every entry).
+  for (int n = ncubes + 1; n <= cubpos.ubound(); ++n) cubpos(n) = 0;
   cscm_register_segments(coor, lcnod, nnodes, lcseg, nr, nelems, nx, ny, nz, pmin, pmax, ncubes, cubesfound, cube_aux,
                          lkpedges, lkedges, [&](int n, int) { ++cen(n); });
   int l = 0;

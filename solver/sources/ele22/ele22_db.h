@@ -71,6 +71,8 @@ void mase22(int nnode, int nelem, const ivec& matno, const imat& lnods, std::str
 void dump22(const ele22_set& elset);                                          // DUMPIN
 
 // ---- element computations ----
+// The integration rule and the shape functions at its points.
+void rule22(ele22_set& elset);
 // GAUSSC: rule, shape functions and the Jacobian check of every element;
 // a non-positive Jacobian is reported and raises istop, the pass goes on.
 void gaus22(ele22_set& elset, const rmat& coora, int& istop);

@@ -48,7 +48,7 @@ double heat3_weight(const ele22_set& s, int l) {
 
 }  // namespace
 
-void gaus22(ele22_set& s, const rmat& coora, int& istop) {
+void rule22(ele22_set& s) {
   if (s.nnode == 8) {
     gaussq(s.ngaus, s.posgp, s.weigp);
   } else if (s.ngaus == 1) {  // one point at the centroid
@@ -62,6 +62,10 @@ void gaus22(ele22_set& s, const rmat& coora, int& istop) {
         const int l = ((i - 1) * g + (j - 1)) * g + k;
         shape5(s.deriv.ptr(1, 1, l), s.shape.ptr(1, l), s.posgp[i - 1], s.posgp[j - 1], s.posgp[k - 1], s.nnode);
       }
+}
+
+void gaus22(ele22_set& s, const rmat& coora, int& istop) {
+  rule22(s);
   // Every element is checked; a failure is reported by jacob5 and raises
   // istop after the pass, for the caller to stop.
   int bad = 0;

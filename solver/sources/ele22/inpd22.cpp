@@ -261,6 +261,9 @@ void heat3_restart(int nelem, std::string_view elsnam, ele22_set& s) {
   int narch = 0, n = nelem, q = nreqs;
   std::string name(elsnam);
   comm22(0, n, q, narch, nnode, ngaus, name, s);
+  // A restarted run goes on without the preliminary computations: the rule
+  // that GAUSSC made is made here (the geometry was checked then).
+  rule22(s);
 }
 
 }  // namespace

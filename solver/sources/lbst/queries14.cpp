@@ -51,7 +51,7 @@ void lbst_side_data(const ele14* heade, imat& out, F entry) {
 
 }  // namespace
 
-void nods14(int nelem, const ele14* heade, const ivec& label) { rf_node_set(nelem, heade, label); }
+void nods14(int nelem, const ele14* heade, const ivec& label) { rf_vertex_labels(nelem, heade, label); }
 
 // A triangle is handed over as a quadrilateral whose fourth node repeats the
 // third. The surface takes the thickness of the first element's section.

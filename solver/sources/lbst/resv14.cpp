@@ -6,15 +6,11 @@
 // patch gather, the strains, the thermal factors, the stress step and the
 // nodal forces.
 //
-// The nodal additions (resid, coorb, coort, ifact) are plain: the first
-// thread adds into the nodal arrays themselves, every other thread into
-// arrays of its own, which are zero between calls and which it only touches
-// over the node range of its block. After the loop the threads' arrays are
-// joined into the nodal arrays node by node, in thread order, and cleared.
-// A node is thus summed in a fixed order for a given thread count: element
-// order within a block, then block order, so thread counts differ only by
-// rounding; on one thread the sums are those of the serial loop. No atomic
-// addition is made, which on one thread alone cost a seventh of the loop.
+// The nodal additions (resid, coorb, coort, ifact) are plain, into
+// per-thread sums joined in thread order after the loop (rf_force_sums.h):
+// thread counts differ only by rounding, and one thread gives the sums of
+// the serial loop. No atomic addition is made, which on one thread alone
+// cost a seventh of the loop.
 //
 // The transverse shear forces Q1, Q2 of an element come from its own and its
 // neighbours' moments. They are formed in a second pass, after every element
@@ -24,18 +20,17 @@
 
 #include <algorithm>
 #include <atomic>
-#include <climits>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "lbst/ele14_db.h"
+#include "lbst/rf_force_sums.h"
+#include "lbst/rf_hanging.h"
+#include "lbst/rf_thermal.h"
 #include "lbst/resv_p0.h"
 #include "lbst/rotation_free_kernels.h"
 #include "lbst/twin_forces.h"
-#include "loads/loa_db.h"
-#include "mainp/functs.h"
-#include "mainp/kinc_db.h"
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
 
@@ -56,41 +51,12 @@ struct alignas(64) resv14_thread {
   bmat14 bb;
   double bmem[27] = {};
   double rl[18] = {};
-  // The nodal accumulators of a thread other than the first, (3, npoin)
-  // and npoin (surfaces only when asked for), and the node range lo..hi it
-  // touched in this call (empty: lo > hi).
-  rmat fres, fbot, ftop;
-  ivec fact;
-  int lo = INT_MAX, hi = 0;
+  rf_thread_sums sums;
 };
 
 std::vector<std::unique_ptr<resv14_thread>> resv14_pool;
 
-resv14_thread& resv14_work(int tid) { return *resv14_pool[std::size_t(tid)]; }
-
-// Where one thread adds its nodal values: the nodal arrays themselves for
-// the first thread, its own arrays for the others.
-struct resv14_sums {
-  rmat& res;
-  rmat& bot;
-  rmat& top;
-  ivec& fact;
-  int& lo;
-  int& hi;
-  void touch(int n) {
-    lo = std::min(lo, n);
-    hi = std::max(hi, n);
-  }
-};
-
-// Sizes a thread's own accumulator to the shape of the nodal array (zero
-// when made; the join leaves it zero).
-void resv14_size(rmat& own, const rmat& nodal) {
-  if (own.size(1) != nodal.size(1) || own.size(2) != nodal.size(2)) own = rmat(int(nodal.size(1)), int(nodal.size(2)));
-}
-void resv14_size(ivec& own, const ivec& nodal) {
-  if (own.size() != nodal.size()) own = ivec(int(nodal.size()));
-}
+rf_thread_sums& resv14_sums_of(int tid) { return resv14_pool[std::size_t(tid)]->sums; }
 
 inline double resv14_dot(const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
 
@@ -106,21 +72,11 @@ inline void resv14_unit(double* v) {
     for (int k = 0; k < 3; ++k) v[k] /= m;
 }
 
-// The four master nodes of a side whose two end nodes na, nb hang (iffix
-// -k1, -k2): the sides of the coarser mesh, as one quadrilateral.
-inline void resv14_masters(const ivec& iffix, int na, int nb, int* lna) {
-  const int k1 = -iffix(na), k2 = -iffix(nb);
-  lna[0] = kinc_db::nndpd(2, k1);
-  lna[1] = kinc_db::nndpd(3, k1);
-  lna[2] = kinc_db::nndpd(3, k2);
-  lna[3] = kinc_db::nndpd(2, k2);
-}
-
 // The couple of the bending moment across a side of two hanging nodes,
 // spread on the four master nodes of the side as four point forces of zero
 // sum (sides visited 3, 2, 1).
 void resv14_hanging(const ele14& e, const resv14_thread& w, const bool* hang, const ivec& iffix, const rmat& coora,
-                    const double* stine, double thnew, resv14_sums& to) {
+                    const double* stine, double thnew, rf_sums& to) {
   static constexpr double start[4][2] = {{-1.0, -1.0}, {1.0, -1.0}, {1.0, 1.0}, {-1.0, 1.0}};
   static constexpr double fac[4] = {-1.0, 1.0, 1.0, -1.0};
   for (int j = 3; j >= 1; --j) {
@@ -138,7 +94,7 @@ void resv14_hanging(const ele14& e, const resv14_thread& w, const bool* hang, co
     resv14_cross(v, n, wv);
     for (double& c : wv) c *= 0.5 * thnew;
     int lna[4];
-    resv14_masters(iffix, e.lnods(q), e.lnods(p), lna);
+    rf_side_masters(iffix, e.lnods(q), e.lnods(p), lna);
     double y[12];
     for (int m = 0; m < 4; ++m)
       for (int d = 0; d < 3; ++d) y[3 * m + d] = coora(d + 1, lna[m]);
@@ -166,30 +122,16 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 
   // Temperatures of this call: the set's pair, and the factor of the load
   // set that carries them.
-  const bool tmloa = loa_db::itloa > 0;
-  double settm[2] = {0.0, 0.0}, tfac = 0.0;
-  if (tmloa) {
-    tfac = functs(npo_db::loass(loa_db::itloa), ttime) * loa_db::tlfac;
-    if (loa_db::tltyp == 0)
-      for (int k = 1; k <= loa_db::sntmp.size(); ++k)
-        if (trim(loa_db::sntmp(k)) == trim(elset.sname)) {
-          settm[0] = loa_db::stemp(1, k);
-          settm[1] = loa_db::stemp(2, k);
-          break;
-        }
-  }
+  rf_temperatures temps;
+  temps.load(elset.sname, ttime);
+  const bool tmloa = temps.active;
 
   // The threads' work, sized for the largest section of the model; no
   // thread gets fewer than resv14_min_block elements.
-  const int nth = std::clamp(nelem / std::max(resv14_min_block, 1), 1, std::max(omp_get_max_threads(), 1));
+  const int nth = rf_loop_threads(nelem, resv14_min_block);
   if (int(resv14_pool.size()) < nth) resv14_pool.resize(std::size_t(nth));
   int maxl = 1, maxv = 0;
-  for (int s = 1; s <= mat_dba::psecs.size(); ++s) {
-    const mat_dba::section* sec = mat_dba::psecs(s).p;
-    if (!sec || !sec->iprop.allocated() || sec->iprop.size() < 2) continue;
-    maxl = std::max(maxl, sec->iprop(1));
-    maxv = std::max(maxv, sec->iprop(2));
-  }
+  resv_largest_section(maxl, maxv);
 
   alignas(64) std::atomic<int> failed{ierr == 1 ? 1 : 0};
   const bool surfaces = bottom || top;
@@ -205,16 +147,7 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     resv_sec& sec = w.sec;
     sec.reserve(maxl, maxv);
     int osec = -1;
-    if (tid > 0) {
-      resv14_size(w.fres, resid);
-      if (bottom) resv14_size(w.fbot, coorb);
-      if (top) resv14_size(w.ftop, coort);
-      if (surfaces) resv14_size(w.fact, ifact);
-    }
-    w.lo = INT_MAX;
-    w.hi = 0;
-    resv14_sums to{tid == 0 ? resid : w.fres, tid == 0 ? coorb : w.fbot, tid == 0 ? coort : w.ftop,
-                   tid == 0 ? ifact : w.fact, w.lo, w.hi};
+    rf_sums to = rf_sums_open(tid, w.sums, resid, bottom, coorb, top, coort, ifact);
 
 #pragma omp for schedule(static, chunk)
     for (int ie = 1; ie <= nelem; ++ie) {
@@ -242,7 +175,7 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         }
         if (iffix(na) < 0 && iffix(nb) < 0) {
           int lna[4];
-          resv14_masters(iffix, na, nb, lna);
+          rf_side_masters(iffix, na, nb, lna);
           double u[3], v[3], n[3];
           for (int d = 1; d <= 3; ++d) {
             u[d - 1] = coora(d, lna[1]) - coora(d, lna[0]) + coora(d, lna[2]) - coora(d, lna[3]);
@@ -270,57 +203,13 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 
       // Temperatures: the thickness factor and the thermal curvature.
       double theta = 1.0, tau = 0.0;
-      double dt[2] = {0.0, 0.0};
-      if (tmloa) {
-        if (loa_db::tltyp == 0) {
-          dt[0] = settm[0];
-          dt[1] = settm[1];
-        } else if (loa_db::tltyp == 1) {
-          for (int k = 1; k <= loa_db::lbtmp.size(); ++k)
-            if (loa_db::lbtmp(k) == e.numel) {
-              dt[0] = loa_db::ettmp(1, k);
-              dt[1] = loa_db::ettmp(2, k);
-              break;
-            }
-        } else {
-          for (int i = 1; i <= 3; ++i)
-            for (int c = 0; c < 2; ++c) dt[c] += loa_db::ettmp(c + 1, e.lnods(i)) / 3.0;
-        }
-        dt[0] *= tfac;
-        dt[1] *= tfac;
-        if (!sec.preint) {
-          theta = 1.0 + 0.5 * sec.alpha * (dt[0] + dt[1]);
-        } else {
-          for (int l = 0; l < sec.nlayr; ++l) theta *= 1.0 + 0.5 * sec.alphal[std::size_t(l)] * (dt[0] + dt[1]);
-        }
-        e.lb *= theta;
-      }
-      const double thnew = sec.thick * e.lb;
-      if (tmloa) {
-        if (!sec.preint) {
-          tau = sec.alpha * (dt[0] - dt[1]) / thnew;
-        } else {
-          for (int l = 0; l < sec.nlayr; ++l) {
-            const double al = sec.alphal[std::size_t(l)];
-            sec.tl0[std::size_t(l)] = 1.0 + 0.5 * al * (dt[0] + dt[1]);
-            sec.tl1[std::size_t(l)] = al * (dt[0] - dt[1]) / thnew;
-          }
-        }
-      }
+      const double thnew = rf_thermal_thickness(temps, sec, e.numel, e.lnods.data(), e.lb, theta, tau);
 
       // Stress step.
       double stine[10];
       stine[6] = e.stint(7);
       stine[7] = e.stint(8);
-      resv_elem view;
-      view.numel = e.numel;
-      view.lnods = e.lnods.data();
-      view.area1 = e.area1;
-      view.lb = e.lb;
-      view.q1 = e.stint(7);
-      view.q2 = e.stint(8);
-      view.gausv = &e.gausv;
-      view.x = x.data();
+      resv_elem view = resv_view(e, x.data());
       int lerr = 0;
       sec.step(stran.data(), thnew, theta, tau, view, ttime, stine, lerr);
       if (lerr != 0) failed.store(1, std::memory_order_relaxed);
@@ -360,35 +249,7 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     // The other threads' sums joined into the nodal arrays, node by node in
     // thread order, over the nodes any of them touched; their arrays are
     // left zero for the next call.
-    int glo = INT_MAX, ghi = 0;
-    for (int t = 1; t < nt; ++t) {
-      glo = std::min(glo, resv14_work(t).lo);
-      ghi = std::max(ghi, resv14_work(t).hi);
-    }
-#pragma omp for schedule(static) nowait
-    for (int n = glo; n <= ghi; ++n) {
-      for (int t = 1; t < nt; ++t) {
-        resv14_thread& o = resv14_work(t);
-        if (n < o.lo || n > o.hi) continue;
-        for (int d = 1; d <= 3; ++d) {
-          resid(d, n) += o.fres(d, n);
-          o.fres(d, n) = 0.0;
-        }
-        if (!surfaces) continue;
-        for (int d = 1; d <= 3; ++d) {
-          if (bottom) {
-            coorb(d, n) += o.fbot(d, n);
-            o.fbot(d, n) = 0.0;
-          }
-          if (top) {
-            coort(d, n) += o.ftop(d, n);
-            o.ftop(d, n) = 0.0;
-          }
-        }
-        ifact(n) += o.fact(n);
-        o.fact(n) = 0;
-      }
-    }
+    rf_sums_join(nt, resv14_sums_of, resid, bottom, coorb, top, coort, ifact);
 
     // Transverse shear forces from this step's moments of the element and
     // of its neighbours (its own across a free side).

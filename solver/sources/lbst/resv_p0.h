@@ -47,6 +47,22 @@ struct resv_elem {
   const double* x = nullptr;    // patch coordinates x(3, 6) (messages); may be null
 };
 
+// The view of an element record e of a rotation-free shell family (numel,
+// lnods, area1, lb, stint(7:8), gausv) with its patch coordinates x.
+template <class E>
+resv_elem resv_view(E& e, const double* x) {
+  resv_elem v;
+  v.numel = e.numel;
+  v.lnods = e.lnods.data();
+  v.area1 = e.area1;
+  v.lb = e.lb;
+  v.q1 = e.stint(7);
+  v.q2 = e.stint(8);
+  v.gausv = &e.gausv;
+  v.x = x;
+  return v;
+}
+
 // The per-thread section state.
 struct resv_sec {
   // ---- scalars and flags of the section ----
@@ -154,6 +170,11 @@ void resv_to_pk2(double* s, double c, double sn, double l1, double l2);
 // (matdef(3): 2 or 3, 4, 5; other codes leave them) from the twelve raw
 // coefficients chi, the material's propp(16:27).
 void resv_yield_coefficients(int yieldf, const double* chi, double* chid, double* chib);
+
+// The largest layer count (at least 1) and internal-variable count (at
+// least 0) of the sections of the model: what resv_sec::reserve needs for
+// a loop over any of them.
+void resv_largest_section(int& nlayr, int& nvar);
 
 // Refuses, at set input, a section whose material (or layer material) the
 // stress step has no routine for: one-material sections of types other than

@@ -311,6 +311,17 @@ void resv_sec::setup(int is, bool lgst, bool tml, double ttime, double* rl) {
   std::fill(pflag, pflag + 7, false);
 }
 
+void resv_largest_section(int& maxl, int& maxv) {
+  maxl = 1;
+  maxv = 0;
+  for (int s = 1; s <= mat_dba::psecs.size(); ++s) {
+    const mat_dba::section* sec = mat_dba::psecs(s).p;
+    if (!sec || !sec->iprop.allocated() || sec->iprop.size() < 2) continue;
+    maxl = std::max(maxl, sec->iprop(1));
+    maxv = std::max(maxv, sec->iprop(2));
+  }
+}
+
 void resv_check(const mat_dba::section& sec, std::string_view who) {
   auto refuse = [&](int mtype, const std::string& where) {
     runend(std::string(who) + ": SECTION " + std::to_string(sec.secno) + where + "MATERIAL TYPE " +

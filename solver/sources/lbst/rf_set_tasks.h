@@ -1,8 +1,8 @@
 // Set tasks whose logic the rotation-free shell families (LBST, TLBST,
 // NBST) share: the walk of a dispatcher for a task that names one set, the
 // output-skip code of a set, the surface of a set's triangles, the list of
-// the sections a set uses, the old label of a node number, the node list of
-// a set and the relabelling of a set of triangles.
+// the sections a set uses, the labels of its vertices, the old label of a
+// node number and the relabelling of a set of triangles.
 #pragma once
 
 #include <algorithm>
@@ -88,14 +88,10 @@ void rf_sections(const E* heade, int nelem, ivec& secs) {
   }
 }
 
-// The label a node had before a renumbering; 0 (no node) for a number that
-// was none, such as a vertex left 0 at input.
-inline int rf_old_label(const ivec& oldlb, int n) { return n >= 1 && n <= oldlb.size() ? oldlb(n) : 0; }
-
-// NODSET: meshmo_db::nodset gets the labels of the vertices of the first
-// nelem elements, each once, in increasing internal number.
+// NODSET: meshmo_db::nodset gets the labels (label) of the vertices of the
+// first nelem elements, each once, in increasing internal number.
 template <class E>
-void rf_node_set(int nelem, const E* heade, const ivec& label) {
+void rf_vertex_labels(int nelem, const E* heade, const ivec& label) {
   const int npoin = ctrl_db::npoin;
   std::vector<char> used(std::size_t(std::max(npoin, 0)) + 1, 0);
   int k = 0;
@@ -106,6 +102,10 @@ void rf_node_set(int nelem, const E* heade, const ivec& label) {
     }
   meshmo_db::set_nodset(used, label);
 }
+
+// The label a node had before a renumbering; 0 (no node) for a number that
+// was none, such as a vertex left 0 at input.
+inline int rf_old_label(const ivec& oldlb, int n) { return n >= 1 && n <= oldlb.size() ? oldlb(n) : 0; }
 
 // UPDLON of a set of triangles (S with origl, lside, nelem and the list
 // fields of rf_set_list): after the node arrays were renumbered each vertex

@@ -88,7 +88,7 @@ void control_card(bool first) {
   if (exists("APNLT")) ctrl_db::flag_autopnlt = true;
   if (exists("ACOFF")) ctrl_db::autocff = true;
   if (exists("ANORM")) mautonormals::autonormals.setisactiveautonormals(true);
-  if (exists("ACLOS")) mautoclosing::autoclosing.activateautoclosing();
+  if (exists("ACLOS")) mautoclosing::autoclosing.activate();
   if (exists("AREFI") || exists("AREFT")) {
     mautorefinement::autorefinement.activate();
     mautorefinement::autorefinement.readparametersall();

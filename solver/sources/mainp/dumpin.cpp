@@ -46,6 +46,7 @@
 #include "remesh/meshmo_db.h"
 #include "therm/heat_db.h"
 #include "therm/ift_db.h"
+#include "therm/thermal.h"
 
 namespace vosk {
 
@@ -138,13 +139,14 @@ void dumpin(int& ircon, bool endst, bool actmsh, bool endmsh) {
   end_of_section();
   mautorefinement::restartwrite_autorefinement_(mautorefinement::autorefinement, uout);  // 24
   end_of_section();
-  mautoclosing::restartwrite_autoclosing_(mautoclosing::autoclosing, uout);  // 25
+  mautoclosing::autoclosing.restartwrite(uout);  // 25
   end_of_section();
   if (any_contact()) contac("DUMPIN", 0);  // 26
   end_of_section();
-  if (itemp) {  // 27: temperature conditions, heat sets and surfaces
+  if (itemp) {  // 27: temperature conditions, heat sets and surfaces, the heat step
     ift_db::dump_ift();
     heat_db::dump_heat();
+    thermal::dump_texplit();
   }
   end_of_section();
   export_db::dump_exp_data();  // 28

@@ -94,8 +94,7 @@ void initial_comp(std::string& actio, int& istop) {
 
   if (therm) {
     trace("tlmass");
-    tlmass();
-    for (double& c : npo_db::tmass) c *= tmscal;
+    tlmass();  // scaled by tmscal there
     trace("heaini");
     heaini(actio);
   }
@@ -109,7 +108,7 @@ void initial_comp(std::string& actio, int& istop) {
     auto& normals = mautonormals::autonormals;
     auto& closing = mautoclosing::autoclosing;
     const bool turn = normals.getisactiveautonormals();
-    const bool close = closing.getisactiveautoclosing();
+    const bool close = closing.isactive();
     if (turn || close) {
       trace("cont4_db::computecurvesofsurfaces_surf3_db");
       cont4_db::computecurvesofsurfaces_surf3_db();
@@ -128,7 +127,7 @@ void initial_comp(std::string& actio, int& istop) {
       trace("wrtpos");
       wrtpos(0);
       trace("launchautoclosing");
-      closing.launchautoclosing();
+      closing.launch();
     }
 
     if (therm) {

@@ -131,7 +131,8 @@ void take(fio::record_in& r, rmat& a, int n1, int n2) {
 
 // Records in file order. Two values are carried beyond the section's classic
 // layout so that a restart continues exactly: nheat at the end of record 1
-// (records 12 and 13 depend on it), and, after record 23, the unscaled masses
+// (records 12 and 13 depend on it), the heat sets' factors in the last row
+// of record 13 (heati whole), and, after record 23, the unscaled masses
 // (when mass scaling is on) and the complete skipnodes array (record 17 holds
 // it only when the skip names, restored later, are known).
 void dump_npo() {
@@ -181,7 +182,7 @@ void dump_npo() {
         put_i(r, heata, nheat);  // 12
         emit();
       }
-      put_r(r, heati, (long long)neqt * (nheat + 1));  // 13
+      put_r(r, heati, (long long)(neqt + 1) * (nheat + 1));  // 13
       emit();
       put_r(r, tresi, neqt);  // 14
       emit();
@@ -299,7 +300,7 @@ void rest_npo() {
         take(r, heata, nheat);
       }
       r = get();  // 13
-      take(r, heati, neqt, nheat + 1);
+      take(r, heati, neqt + 1, nheat + 1);
       r = get();  // 14
       take(r, tresi, neqt);
     }

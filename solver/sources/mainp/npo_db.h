@@ -56,8 +56,9 @@ inline rvec wwear;      // (npoin) accumulated wear
 // ---- thermal arrays ----
 inline rmat tempe;  // (ndoft, npoin) temperatures when ctrl_db::itemp, else (1,1)
 inline rmat dtemp;  // (ndoft, npoin) temperature increments when itemp, else (1,1)
-inline ivec heata;  // (nheat) integer data of the heat inputs (coupled thermal runs)
-inline rmat heati;  // (neqt, nheat+1) heat-input vectors (coupled thermal runs)
+inline ivec heata;  // (nheat) curve of each heat set (coupled thermal runs)
+inline rmat heati;  // (neqt+1, nheat+1) reference heats of the heat sets, their factors in row neqt+1
+                    // and the current heat input in column nheat+1 (coupled thermal runs)
 inline rvec tresi;  // (neqt) thermal residual
 inline rvec trate;  // (neqt) temperature rate
 inline rvec tmass;  // (neqt) lumped heat capacity

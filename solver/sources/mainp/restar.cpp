@@ -53,6 +53,7 @@
 #include "remesh/meshmo_db.h"
 #include "therm/heat_db.h"
 #include "therm/ift_db.h"
+#include "therm/thermal.h"
 
 namespace vosk {
 
@@ -219,7 +220,7 @@ void restar(int& ircon, bool& actmsh, bool& endmsh) {
     elemnt("AUTOREFINEMENT_NODES_REFLEVEL");
   }
   section("RESTARTREAD_AUTOCLOSING");
-  mautoclosing::restartread_autoclosing_(mautoclosing::autoclosing, uin);  // 25
+  mautoclosing::autoclosing.restartread(uin);  // 25
 
   // The names of the continued run. Under another output name its dumps
   // start again from the first.
@@ -243,6 +244,7 @@ void restar(int& ircon, bool& actmsh, bool& endmsh) {
   if (itemp) {  // 27
     ift_db::rest_ift();
     heat_db::rest_heat();
+    thermal::rest_texplit();
   }
   section("REST_EXP");
   export_db::rest_exp_data();  // 28

@@ -309,12 +309,13 @@ void compute_sms_db(int max_nn) {
 
   imat conn;
   imat* table = &conn;
+  bool reorder = true;  // solid sets turn their thickness onto the shortest edge first
   for (int s = 1; s <= sms_ns && sms_error == 0; ++s) {
     int nlong = 0;
     double longest = 0.0;
     bool found = false;
     conn.deallocate();
-    elemnt(etask::SLNODS, {.name = sms_name[std::size_t(s - 1)], .lnod = &table, .flag2 = &found});
+    elemnt(etask::SLNODS, {.name = sms_name[std::size_t(s - 1)], .lnod = &table, .flag1 = &reorder, .flag2 = &found});
     if (!found) runend("SMS_INF: Elm set not found");
     const int shape = conn.allocated() ? sms_shape_of(ndime, int(conn.size(1))) : 0;
     if (shape == 0) runend("SMS_INF: elm_type not admissible");

@@ -242,6 +242,22 @@ void search_ele13(ivec& lnods, std::string_view sname, int& kelem, bool& sfound,
 // a failed write stops the run through runen2.
 void dump13(const ele13_set& elset);
 
+// ---- results ----
+// WRTPOS: the set's mesh block on unit 17 (angle: the set's default angle);
+// with nreqs > 0 the history file is opened on the next history unit,
+// returned in narch, and receives its two header records.
+void mase13(int nreqs, int nelem, const ele13* heade, const ivec& ngrqs, int& narch, double angle,
+            std::string_view sname, int locax);
+// OUTDYN: with b1 the history records of the requested elements on unit
+// narch, with b2 one result record per element on unit 16 (additional
+// values 2 and 3: usage(2) and usage(1)), and with iwrit 1 the listing of
+// the resultants. The element records are not changed.
+void outd13(bool b1, bool b2, bool logst, int iwrit, const ele13* heade, int nreqs, int narch, const ivec& ngrqs,
+            double ttime);
+// NODSET: meshmo_db::nodset gets the labels of the vertices of the first
+// nelem elements, each once, in increasing internal number.
+void nods13(int nelem, const ele13* heade, const ivec& label);
+
 // ---- small set operations ----
 // SLUMAS: adds to ymass (3 by nodes) the scaled mass of each of the first
 // nelem elements, the mass with which the element's membrane stiffness

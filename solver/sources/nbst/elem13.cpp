@@ -23,6 +23,7 @@
 #include "mainp/static_db.h"
 #include "mainp/outp_db.h"
 #include "nbst/ele13_db.h"
+#include "nbst/forces13.h"
 #include "nbst/geometry13.h"
 
 namespace vosk {
@@ -63,6 +64,8 @@ void nbst_on_named(etask task, ele13_set& set, ivec* ivect) {
       if (ivect) ele13_db::secd13(set.head.get(), set.nelem, *ivect);
       break;
     case etask::NODSET:
+      ele13_db::nods13(set.nelem, set.head.get(), npo_db::label);
+      break;
     case etask::INIGAU:  // would leave the block's cards unread
     case etask::EXPORT:
       nbst_not_available(task);
@@ -72,7 +75,7 @@ void nbst_on_named(etask task, ele13_set& set, ivec* ivect) {
 }
 
 // One task of every set, on the set.
-void nbst_on_set(etask task, ele13_set& set, double* dtime, int* istop, bool* flag1, bool* flag2) {
+void nbst_on_set(etask task, ele13_set& set, double* dtime, double* ttime, int* istop, bool* flag1, bool* flag2) {
   switch (task) {
     case etask::GAUSSC: {
       int unused = 0;
@@ -85,9 +88,17 @@ void nbst_on_set(etask task, ele13_set& set, double* dtime, int* istop, bool* fl
     case etask::INCDLT:
       if (dtime) ele13_db::delt13(set.nelem, set.head.get(), *dtime, npo_db::coora);
       break;
-    case etask::RESVPL:
+    case etask::RESVPL: {
+      int ierr = 0;
+      ele13_db::resv13(set, npo_db::iffix, npo_db::coora, npo_db::resid, set.logst, istop ? *istop : ierr,
+                       ttime ? *ttime : 0.0, ctrl_db::bottom, ctrl_db::top, npo_db::coorb, npo_db::coort,
+                       npo_db::ifact, set.nbs, set.bhead.get(), set.shear, set.moments, set.factors, set.ninv,
+                       npo_db::velnp);
+      break;
+    }
     case etask::WRTPOS:
-      nbst_not_available(task);
+      ele13_db::mase13(set.nreqs, set.nelem, set.head.get(), set.ngrqs, set.narch, set.angdf, set.sname, set.locax);
+      break;
     case etask::CLOSEF:
       close1(set.nreqs, set.narch);
       break;
@@ -103,9 +114,13 @@ void nbst_on_set(etask task, ele13_set& set, double* dtime, int* istop, bool* fl
     case etask::UPDLON:
       ele13_db::updl13(set, npo_db::oldlb);
       break;
-    case etask::OUTDYN:
-      if ((flag1 && *flag1) || (flag2 && *flag2)) nbst_not_available(task);
+    case etask::OUTDYN: {
+      const bool b1 = flag1 && *flag1, b2 = flag2 && *flag2;
+      if (b1 || b2)
+        ele13_db::outd13(b1, b2, set.logst, outp_db::iwrit, set.head.get(), set.nreqs, set.narch, set.ngrqs,
+                         ttime ? *ttime : 0.0);
       break;
+    }
     case etask::DUMPIN:
       ele13_db::dump13(set);
       break;
@@ -116,7 +131,7 @@ void nbst_on_set(etask task, ele13_set& set, double* dtime, int* istop, bool* fl
 
 }  // namespace
 
-void elem13(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* /*ttime*/,
+void elem13(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* ttime,
             int* istop, ivec* ivect, bool* flag1, bool* flag2, std::vector<std::string>* /*strvec*/) {
   if (!ele13_db::head) return;
   if (nbst_named_task(task)) {
@@ -126,7 +141,8 @@ void elem13(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
                   [&](ele13_set& set) { nbst_on_named(task, set, ivect); });
     return;
   }
-  for (ele13_set* set = ele13_db::head.get(); set; set = set->next.get()) nbst_on_set(task, *set, dtime, istop, flag1, flag2);
+  for (ele13_set* set = ele13_db::head.get(); set; set = set->next.get())
+    nbst_on_set(task, *set, dtime, ttime, istop, flag1, flag2);
 }
 
 }  // namespace vosk

@@ -77,43 +77,6 @@ void g13masters(const ivec& iffix, int n, int& m2, int& m3) {
   m3 = kinc_db::nndpd(3, r);
 }
 
-// The patch of an element at the positions coor: x, the side kinds and the
-// clamped flags; on a hanging side column 3+k is the unit normal of the
-// masters' face (d x s), on a boundary side 0.
-void g13patch(const ele13& e, const rmat& coor, const ivec& iffix, patch13& x, fvec<int, 3>& sides,
-              fvec<bool, 3>& is) {
-  for (int i = 1; i <= 3; ++i)
-    for (int d = 1; d <= 3; ++d) x(d, i) = coor(d, e.lnods(i));
-  for (int k = 1; k <= 3; ++k) {
-    const int n = e.lnods(3 + k);
-    is(k) = false;
-    for (int d = 1; d <= 3; ++d) x(d, 3 + k) = 0.0;
-    if (n > 0) {
-      sides(k) = 1;
-      for (int d = 1; d <= 3; ++d) x(d, 3 + k) = coor(d, n);
-    } else if (n < 0) {
-      sides(k) = -1;
-    } else {
-      const int p = e.lnods(hh(2, k)), q = e.lnods(hh(3, k));
-      is(k) = iffix(p) != 0 && iffix(q) != 0;
-      sides(k) = 0;
-      if (iffix(p) < 0 && iffix(q) < 0) {
-        sides(k) = 2;
-        int p2, p3, q2, q3;
-        g13masters(iffix, p, p2, p3);
-        g13masters(iffix, q, q2, q3);
-        double s[3], dm[3], len = 0.0;
-        for (int d = 1; d <= 3; ++d) {
-          s[d - 1] = x(d, hh(2, k)) - x(d, hh(3, k));
-          dm[d - 1] = (coor(d, q3) - coor(d, q2)) + (coor(d, p3) - coor(d, p2));
-        }
-        vecpro(dm, s, &x(1, 3 + k));
-        vecuni(3, &x(1, 3 + k), len);
-      }
-    }
-  }
-}
-
 // A hanging side k in the initial geometry: the four points half a thickness
 // off the side's ends along the masters' direction, projected onto the
 // masters' face (corners: masters 2 and 3 of q, masters 3 and 2 of p), give
@@ -225,6 +188,42 @@ void g13shear(ele13_set& set) {
 
 }  // namespace
 
+// On a hanging side column 3+k is the unit normal of the masters' face
+// (d x s), on a boundary or branching side 0.
+void gather13(const ele13& e, const rmat& coor, const ivec& iffix, patch13& x, fvec<int, 3>& sides,
+              fvec<bool, 3>& is) {
+  for (int i = 1; i <= 3; ++i)
+    for (int d = 1; d <= 3; ++d) x(d, i) = coor(d, e.lnods(i));
+  for (int k = 1; k <= 3; ++k) {
+    const int n = e.lnods(3 + k);
+    is(k) = false;
+    for (int d = 1; d <= 3; ++d) x(d, 3 + k) = 0.0;
+    if (n > 0) {
+      sides(k) = 1;
+      for (int d = 1; d <= 3; ++d) x(d, 3 + k) = coor(d, n);
+    } else if (n < 0) {
+      sides(k) = -1;
+    } else {
+      const int p = e.lnods(hh(2, k)), q = e.lnods(hh(3, k));
+      is(k) = iffix(p) != 0 && iffix(q) != 0;
+      sides(k) = 0;
+      if (iffix(p) < 0 && iffix(q) < 0) {
+        sides(k) = 2;
+        int p2, p3, q2, q3;
+        g13masters(iffix, p, p2, p3);
+        g13masters(iffix, q, q2, q3);
+        double s[3], dm[3], len = 0.0;
+        for (int d = 1; d <= 3; ++d) {
+          s[d - 1] = x(d, hh(2, k)) - x(d, hh(3, k));
+          dm[d - 1] = (coor(d, q3) - coor(d, q2)) + (coor(d, p3) - coor(d, p2));
+        }
+        vecpro(dm, s, &x(1, 3 + k));
+        vecuni(3, &x(1, 3 + k), len);
+      }
+    }
+  }
+}
+
 void nega13(int numel, double area1, int& istop) {
   fio::screen(" NEGATIVE OR NUL JACOBIAN AT SHELL ELEMENT (13) " + fmt::I(numel, 5));
   fio::screen(" JACOBIAN = " + fmt::E(area1, 12, 4));
@@ -252,7 +251,7 @@ void gaus13(ele13_set& elset, const rmat& coord, const rmat& /*coora*/, const iv
     patch13 x{};
     fvec<int, 3> sides{};
     fvec<bool, 3> is{};
-    g13patch(*e, coord, iffix, x, sides, is);
+    gather13(*e, coord, iffix, x, sides, is);
     fvec<double, 4> area2{};
     axep13(x, e->a, e->b, e->c, e->cd, area2, sides, (e->angle + elset.angdf) * deg, e->a0, elset.locax);
     e->area1 = area2(1) / 2.0;
@@ -309,9 +308,12 @@ void gaus13(ele13_set& elset, const rmat& coord, const rmat& /*coora*/, const iv
     patch13 x{};
     fvec<int, 3> sides{};
     fvec<bool, 3> is{};
-    g13patch(*e, coord, iffix, x, sides, is);
+    gather13(*e, coord, iffix, x, sides, is);
     for (int k = 1; k <= 3; ++k) {
-      if (sides(k) == 2) e->mems(k) = false;
+      // A side without a four-node patch (boundary, hanging, branching)
+      // takes its membrane strain from the element alone, whatever the
+      // record held before (a new record holds true).
+      if (sides(k) != 1) e->mems(k) = false;
       const int j = e->lside(k);
       if (sides(k) != 1 || j < pos || j > int(elset.pelems.size())) continue;
       ele13& nb = *elset.pelems(j).p;

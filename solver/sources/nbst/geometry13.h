@@ -32,6 +32,14 @@ using coefcd13 = fmat3<double, 4, 2, 3>;  // the element's cd(4, 2, 3)
 // is reported on the screen and sets istop to 1. coora is not used.
 void gaus13(ele13_set& elset, const rmat& coord, const rmat& coora, const ivec& iffix, int& istop);
 
+// The patch of element e at the positions coor: x (the vertices, then per
+// side k the node across it, the unit normal of the masters' face of a
+// hanging side, or 0), the side kinds and the clamped flags of the sides
+// without neighbour (both vertices with a non-zero iffix; a hanging side is
+// clamped too). Writes only its arguments.
+void gather13(const ele13& e, const rmat& coor, const ivec& iffix, patch13& x, fvec<int, 3>& sides,
+              fvec<bool, 3>& is);
+
 // The report of an element whose area1 is not positive: two lines on the
 // screen, istop = 1.
 void nega13(int numel, double area1, int& istop);

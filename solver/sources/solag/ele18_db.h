@@ -34,10 +34,7 @@
 #include "auxil/farray.h"
 #include "auxil/fmat.h"
 #include "auxil/fvec.h"
-
-namespace vosk {
-struct cont_srf;
-}
+#include "mainp/surf_db.h"
 
 namespace vosk::ele18_db {
 
@@ -125,7 +122,7 @@ struct ele18_set {
   double fstab = 0.0;               // hourglass stabilisation factor
   double initialminthickness = std::numeric_limits<double>::max();
   bool iscomputedinitialminthickness = false;
-  cont_srf* surfhead = nullptr;     // the set's boundary surfaces (owned by the surface database)
+  std::unique_ptr<cont_srf> surfhead;  // the set's boundary surfaces "_A", "_B", "_C" (surf18)
   cont_srf* surftail = nullptr;
   std::unique_ptr<ele18> head;      // element list
   ele18* tail = nullptr;
@@ -235,6 +232,19 @@ void align18(ele18_set& eset);
 // that share an active element with the node of entry k; list(capacity + 1,
 // k) = t.
 void neignod18(const ele18_set& eset, imat& list, int& capacity);
+
+// ---- boundary surfaces and connectivity ----
+// SURFAC, BOUNDA: the free faces of the active elements into the scratch
+// surface surf_db::surfa (segments with their face, nelem, the set's
+// thickness and length limits, sidenodes), and the set's own surfaces
+// name_A (top faces), name_B (bottom faces) and name_C (lateral faces)
+// refilled. Needs a current node-to-element table.
+void surf18(ele18_set& eset);
+// SLNODS: column l of lnods (nnode, nelem), made when its shape differs,
+// the nodes of the l-th element from heade (inactive ones not written);
+// reorder first turns each active element so that its thickness lies along
+// its shortest edge direction, in the element itself.
+void slno18(int nelem, int nnode, ele18* heade, imat& lnods, bool reorder);
 
 // ---- set input ----
 // Element cards up to ENDELE appended to the list; nelem counts them.

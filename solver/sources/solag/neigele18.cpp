@@ -28,29 +28,10 @@ namespace {
 constexpr fmat<int, 8, 6> nb_turn_rows{{4, 1, 2, 3, 8, 5, 6, 7,  3, 4, 1, 2, 7, 8, 5, 6,  2, 3, 4, 1, 6, 7, 8, 5,
                                      2, 3, 4, 1, 6, 7, 8, 5,  3, 4, 1, 2, 7, 8, 5, 6,  4, 1, 2, 3, 8, 5, 6, 7}};
 
-struct nb_topology {
-  ele18_set& s;
-  const imat& ic;
-  const imat& local;
-  int nrow;
-  int minl;
-
-  explicit nb_topology(ele18_set& set)
-      : s(set), ic(set.ic_inverseconnectivity), local(set.ic_positionnodeinelement), nrow(set.ic_nrow),
-        minl(set.ic_minlabel) {}
-
-  ele18& at(int p) const { return *s.pelems(p).p; }
-  // The table entry of node q, 0 when the node lies outside the span.
-  int entry(int q) const {
-    const long long k = (long long)q - minl;
-    return k >= 1 && k <= nrow ? int(k) : 0;
-  }
-};
-
 // hang[k]: the column of nar_db::nardat of the hanging node of entry k, 0
 // for a node that does not hang. A sliding hanging node (label negated in
 // the table) hangs as well. A label that names no node stops the run.
-std::vector<int> nb_hanging_marks(const nb_topology& t) {
+std::vector<int> nb_hanging_marks(const face_table& t) {
   std::vector<int> hang(std::size_t(t.nrow) + 1, 0);
   const imat& nardat = nar_db::nardat;
   const int n = nardat.allocated() ? int(std::min<std::ptrdiff_t>(kinc_db::naris, nardat.size(2))) : 0;
@@ -64,53 +45,18 @@ std::vector<int> nb_hanging_marks(const nb_topology& t) {
   return hang;
 }
 
-// Calls try_face(ia, pa, a, f) for each element a (at position pa, item ia
-// of entry k) and each of its three faces f at the entry's node whose
-// neighbour entry is still 0.
-template <class Try>
-void nb_each_free_face(const nb_topology& t, int k, Try try_face) {
-  for (int ia = 1; ia <= t.ic(2, k); ++ia) {
-    const int pa = t.ic(ia + 2, k);
-    ele18& a = t.at(pa);
-    for (int jf = 1; jf <= 3; ++jf) {
-      const int f = faces_in_node(jf, t.local(ia, k));
-      if (a.neighbors(1, f) == 0) try_face(ia, pa, a, f);
-    }
-  }
-}
-
-// Links face f of the element at pa to the first face g that fits (fits(b,
-// g)) among the three faces at the node of entry k of the elements listed
-// there from item `from` on, a itself left out; b names a by sign times its
-// position.
-template <class Fits>
-void nb_link_first(const nb_topology& t, int k, int from, int pa, int f, int sign, Fits fits) {
-  ele18& a = t.at(pa);
-  for (int ib = from; ib <= t.ic(2, k); ++ib) {
-    const int pb = t.ic(ib + 2, k);
-    if (pb == pa) continue;  // a node an element names twice
-    ele18& b = t.at(pb);
-    for (int jg = 1; jg <= 3; ++jg) {
-      const int g = faces_in_node(jg, t.local(ib, k));
-      if (!fits(b, g)) continue;
-      a.neighbors(1, f) = pb;
-      a.neighbors(2, f) = g;
-      b.neighbors(1, g) = sign * pa;
-      b.neighbors(2, g) = f;
-      return;
-    }
-  }
-}
+// The face links of the neighbour search: the elements' own entries.
+int& nb_links(ele18& e, int /*p*/, int f, int i) { return e.neighbors(i, f); }
 
 // Faces shared whole, found at the nodes that do not hang: each face of an
 // element at the node still unlinked takes the first unlinked face of a
 // later element at the node that holds its first three corners.
-void nb_shared_faces(const nb_topology& t, const std::vector<int>& hang) {
+void nb_shared_faces(const face_table& t, const std::vector<int>& hang) {
   for (int k = 1; k <= t.nrow; ++k) {
     if (t.ic(1, k) == 0 || hang[std::size_t(k)] != 0) continue;
-    nb_each_free_face(t, k, [&](int ia, int pa, const ele18& a, int f) {
-      nb_link_first(t, k, ia + 1, pa, f, 1,
-                    [&](const ele18& b, int g) { return b.neighbors(1, g) == 0 && face_on_face(a, f, b, g, 3); });
+    each_free_face(t, k, nb_links, [&](int ia, int pa, const ele18& a, int f) {
+      link_first(t, k, ia + 1, pa, f, 1, nb_links,
+                 [&](const ele18& b, int, int g) { return b.neighbors(1, g) == 0 && face_on_face(a, f, b, g, 3); });
     });
   }
 }
@@ -121,14 +67,14 @@ void nb_shared_faces(const nb_topology& t, const std::vector<int>& hang) {
 // its first corner that neither hangs nor is a master; g may already name
 // another finer element. The finer face names b, the coarse face minus a
 // (the last finer element linked stays).
-void nb_hanging_faces(const nb_topology& t, const std::vector<int>& hang, bool& meshconform) {
+void nb_hanging_faces(const face_table& t, const std::vector<int>& hang, bool& meshconform) {
   const imat& nardat = nar_db::nardat;
   for (int k = 1; k <= t.nrow; ++k) {
     if (t.ic(1, k) == 0 || hang[std::size_t(k)] == 0) continue;
     meshconform = false;
     const int column = hang[std::size_t(k)];
     const int m1 = chnode_quiet(nardat(2, column)), m2 = chnode_quiet(nardat(3, column));
-    nb_each_free_face(t, k, [&](int, int pa, const ele18& a, int f) {
+    each_free_face(t, k, nb_links, [&](int, int pa, const ele18& a, int f) {
       int third = 0, kt = 0;
       for (int c = 1; c <= 4 && third == 0; ++c) {
         const int q = face_node(a, c, f);
@@ -138,7 +84,7 @@ void nb_hanging_faces(const nb_topology& t, const std::vector<int>& hang, bool& 
         kt = kq;
       }
       if (third == 0) return;  // no corner can be the third node: the face stays free
-      nb_link_first(t, kt, 1, pa, f, -1, [&](const ele18& b, int g) {
+      link_first(t, kt, 1, pa, f, -1, nb_links, [&](const ele18& b, int, int g) {
         return b.neighbors(1, g) <= 0 && node_on_face(b, g, m1) && node_on_face(b, g, m2) &&
                node_on_face(b, g, third);
       });
@@ -155,7 +101,7 @@ void nb_search(ele18_set& s, bool& iscomputedneighbor, bool& meshconform) {
   const int np = std::min(std::max(s.nelem, 0), int(s.pelems.size()));
   for (int p = 1; p <= np; ++p)
     if (ele18* e = s.pelems(p).p; e && e->active) e->neighbors = {};
-  const nb_topology t(s);
+  const face_table t(s);
   const std::vector<int> hang = nb_hanging_marks(t);
   nb_shared_faces(t, hang);
   nb_hanging_faces(t, hang, meshconform);
@@ -262,7 +208,7 @@ struct nb_aligner {
 
     // The elements sharing a node with e, each once, through the table
     // (its positions stay valid: the turn keeps e's nodes).
-    const nb_topology t(s);
+    const face_table t(s);
     near.clear();
     for (int j = 1; j <= 8; ++j) {
       const int k = t.entry(e.lnods(j));

@@ -6,6 +6,7 @@
 #include "input/fio.h"
 #include "input/runend.h"
 #include "mainp/ctrl_db.h"
+#include "mainp/curv_db.h"
 
 namespace vosk::ift_db {
 
@@ -128,6 +129,18 @@ void dump_ift() {
       wrec(uout, r.i4(p->node).reals(p->v_, nd));
     }
   }
+  // The tables of the last numbering, which the heat step reads until the
+  // next one: a restart inside a strategy goes on without renumbering.
+  const auto n_of = [](const auto& a) { return a.allocated() ? int(a.size()) : 0; };
+  const int nf = n_of(fxtem), nl = n_of(lctmp);
+  const int pr = prtmp.allocated() ? int(prtmp.size(1)) : 0, pc = prtmp.allocated() ? int(prtmp.size(2)) : 0;
+  r.clear();
+  wrec(uout, r.i4(ntfix).i4(nprev).i4(nf).i4(nl).i4(pr).i4(pc));
+  r.clear();
+  if (nf > 0) r.reals(fxtem.data(), nf);
+  if (nl > 0) r.ints(lctmp.data(), nl);
+  if (pr * pc > 0) r.reals(prtmp.data(), std::ptrdiff_t(pr) * pc);
+  wrec(uout, r);
 }
 
 void rest_ift() {
@@ -173,6 +186,35 @@ void rest_ift() {
     add_rpts(std::move(s), headv, tailv);
   }
   npret = ns;
+
+  // The tables: as many fixed values as fixed codes, one curve a set and
+  // the prescribed rows of every set (or the single entry without sets).
+  fio::record_in r = ift_record(6 * 4);
+  const int tf = r.i4(), tp = r.i4(), nf = r.i4(), nl = r.i4(), pr = r.i4(), pc = r.i4();
+  if (tf < 0 || tf > max_fixed || tp < 0 || nf != tf || (nl != 0 && nl != ns + 1)) damaged_ift();
+  if (!((pr == 0 && pc == 0) || (ns == 0 && pr == 1 && pc == 1) || (ns > 0 && pr == tp + 1 && pc == ns + 1)))
+    damaged_ift();
+  r = rrec(uin, "REST_IFT");
+  if (!r.counts_fit((long long)nf + (long long)pr * pc, 8) ||
+      r.length() != std::size_t(nf) * 8 + std::size_t(nl) * 4 + std::size_t(pr) * std::size_t(pc) * 8)
+    damaged_ift();
+  ntfix = tf;
+  nprev = tp;
+  fxtem.deallocate();
+  lctmp.deallocate();
+  prtmp.deallocate();
+  fxtem.allocate(nf);
+  if (nf > 0) r.reals(fxtem.data(), nf);
+  if (nl > 0) {
+    lctmp.allocate(nl);
+    r.ints(lctmp.data(), nl);
+    for (int i = 1; i < nl; ++i)
+      if (lctmp(i) < 1 || lctmp(i) > curv_db::nlcur) damaged_ift();
+  }
+  if (pr > 0) {
+    prtmp.allocate(pr, pc);
+    r.reals(prtmp.data(), std::ptrdiff_t(pr) * pc);
+  }
 }
 
 void reset() {

@@ -114,8 +114,10 @@ void store_rpt(const rpt_nod* head, rmat& vel, ivec& nods, int ndoft);
 // Restart section (unit 50 / 51), written whenever nodal temperatures
 // exist: nift, one record per fixed node (ifix(1..ndoft+1), val(1..ndoft)),
 // then npret and per set one record (lc, factor, nrv) followed by one
-// record per node (label, v(1..ndoft)). The tables are rebuilt by the next
-// fixtem.
+// record per node (label, v(1..ndoft)); then the tables of the last
+// fixtem, which a restart inside a strategy uses until the next numbering:
+// (ntfix, nprev and the extents of fxtem, lctmp and prtmp), then (fxtem,
+// lctmp, prtmp).
 void dump_ift();
 void rest_ift();
 

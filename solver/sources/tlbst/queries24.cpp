@@ -6,7 +6,7 @@
 
 namespace vosk::ele24_db {
 
-void nods24(int nelem, const ele24* heade, const ivec& label) { rf_node_set(nelem, heade, label); }
+void nods24(int nelem, const ele24* heade, const ivec& label) { rf_vertex_labels(nelem, heade, label); }
 
 // A triangle is handed over as a quadrilateral whose fourth node repeats
 // the third; the surface's thickness is left as it is.

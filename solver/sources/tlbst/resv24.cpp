@@ -39,6 +39,7 @@
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/runend.h"
+#include "lbst/rf_force_sums.h"
 #include "lbst/resv_p0.h"
 #include "lbst/rotation_free_kernels.h"
 #include "lbst/twin_forces.h"
@@ -292,7 +293,7 @@ void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   const int ndoft = std::clamp(ctrl_db::ndoft, 1, 3);
   const bool temps = tempe.allocated() && tempe.size(1) >= ndoft && tempe.size(2) >= ctrl_db::npoin;
 
-  const int nth = std::clamp(nelem / std::max(tlbst_min_block, 1), 1, std::max(omp_get_max_threads(), 1));
+  const int nth = rf_loop_threads(nelem, tlbst_min_block);
   if (int(resv24_pool.size()) < nth) resv24_pool.resize(std::size_t(nth));
   std::atomic<int> failed{ierr == 1 ? 1 : 0};
   const bool surfaces = bottom || top;

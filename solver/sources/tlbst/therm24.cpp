@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "input/runend.h"
+#include "lbst/rf_force_sums.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
@@ -178,7 +179,7 @@ void tres24(const ele24_set& elset, const rmat& coora, rvec& tresi) {
   const rmat& dtemp = npo_db::dtemp;
   const imat& iftmp = npo_db::iftmp;
   const double tref = ctrl_db::tref;
-  const int nth = std::clamp(nelem / std::max(tlbst_min_block, 1), 1, std::max(omp_get_max_threads(), 1));
+  const int nth = rf_loop_threads(nelem, tlbst_min_block);
   if (int(therm24_pool.size()) < nth) therm24_pool.resize(std::size_t(nth));
 
 #pragma omp parallel num_threads(nth)

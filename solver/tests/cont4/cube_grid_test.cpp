@@ -166,17 +166,31 @@ TEST(CubeGrid, WalksAndMainAxis) {
   EXPECT_EQ(kp(1), k0);
 }
 
+// The box [0, 12]^3 in cubes of 1 and the work arrays of its grid.
+struct cubegrid_unit {
+  cscm_mod::pairgrid g;
+  ivec cen, cubesfilled, cube_aux;
+  lvec cubesfound;
+  cubegrid_unit() {
+    g.pmin = {0, 0, 0};
+    g.pmax = {12, 12, 12};
+    g.ri = 1.0;
+    g.nx = g.ny = g.nz = 12;
+    g.ncubes = 1728;
+    g.cubposl = int(1.1 * g.ncubes);
+    cen.allocate(g.cubposl);
+    cubesfilled.allocate(g.cubposl);
+    cube_aux.allocate(g.cubposl);
+    cubesfound.allocate(g.cubposl);
+  }
+};
+
 TEST(CubeGrid, RegistrationOfSegments) {
   cubegrid_master m;
-  cscm_mod::pairgrid g;
-  g.pmin = {0, 0, 0};
-  g.pmax = {12, 12, 12};
-  g.ri = 1.0;
-  g.nx = g.ny = g.nz = 12;
-  g.ncubes = 1728;
-  g.cubposl = int(1.1 * g.ncubes);
-  ivec cen(g.cubposl), cubesfilled(g.cubposl), cube_aux(g.cubposl);
-  lvec cubesfound(g.cubposl);
+  cubegrid_unit u;
+  cscm_mod::pairgrid& g = u.g;
+  ivec &cen = u.cen, &cubesfilled = u.cubesfilled, &cube_aux = u.cube_aux;
+  lvec& cubesfound = u.cubesfound;
   // Walk lists deliberately short: the passes grow them for longer walks.
   cscm_mod::fillgrid(g, m.coor, m.lcnod, 9, m.lcseg, m.nr, 3, cen, cubesfilled, cubesfound, cube_aux, 2, 2);
 
@@ -253,5 +267,29 @@ TEST(CubeGrid, GridBuiltFromTheMasterKeepsThreeLayersAroundEveryNode) {
     const int e = (q - 1) / 3 + 1;
     const cube_& cube = g.ce(l);
     EXPECT_TRUE(std::find(cube.elems, cube.elems + cube.nelem, e) != cube.elems + cube.nelem) << q;
+  }
+}
+
+TEST(CubeGrid, AGridRebuiltWithFewerCubesNamesNoListOfTheOldOne) {
+  cubegrid_master m;
+  cubegrid_unit u;
+  cscm_mod::pairgrid& g = u.g;
+  ivec &cen = u.cen, &cubesfilled = u.cubesfilled, &cube_aux = u.cube_aux;
+  lvec& cubesfound = u.cubesfound;
+  cscm_mod::fillgrid(g, m.coor, m.lcnod, 9, m.lcseg, m.nr, 3, cen, cubesfilled, cubesfound, cube_aux, 4, 81);
+  const int before = g.ncubfill;
+  // The same box in cubes of 2: 216 cubes, the table of 1900 entries kept.
+  g.ri = 2.0;
+  g.nx = g.ny = g.nz = 6;
+  g.ncubes = 216;
+  cscm_mod::releasecubes(g);
+  cscm_mod::fillgrid(g, m.coor, m.lcnod, 9, m.lcseg, m.nr, 3, cen, cubesfilled, cubesfound, cube_aux, 4, 81);
+  ASSERT_LT(g.ncubfill, before);
+  ASSERT_EQ(g.cubpos.size(), 1900);
+  for (int j = 1; j <= 1900; ++j) {
+    EXPECT_LE(g.cubpos(j), g.ncubfill) << j;
+    if (j > g.ncubes) {
+      EXPECT_EQ(g.cubpos(j), 0) << j;
+    }
   }
 }

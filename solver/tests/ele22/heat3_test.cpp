@@ -14,7 +14,6 @@
 
 #include "ele22/ele22_db.h"
 #include "ele22/elem22.h"
-#include "therm/thermal.h"
 #include "input/c_input.h"
 #include "input/fio.h"
 #include "input/runend.h"
@@ -485,16 +484,4 @@ TEST(Heat3Tasks, ActivationOnlyInThermalAnalyses) {
     EXPECT_EQ(npo_db::iftmp(1, n), in ? 0 : 1) << n;
   }
   ctrl_db::therm = false;
-}
-
-// The explicit heat step is not built yet: with a heat-conduction set it
-// stops the run instead of leaving the temperatures unchanged; without one
-// it has nothing to do.
-TEST(Heat3, TheHeatStepStopsWhileItCannotConduct) {
-  EXPECT_FALSE(tk::catch_stop([] { texplit(); }).stopped);
-  add_ele22(std::make_unique<ele22_set>(), head, tail);
-  const tk::stop_info st = tk::catch_stop([] { texplit(); });
-  EXPECT_TRUE(st.stopped);
-  const std::string said = st.message + st.screen;
-  EXPECT_NE(said.find("TEXPLIT: THE EXPLICIT HEAT STEP OF HEAT-CONDUCTION SETS IS NOT AVAILABLE"), std::string::npos) << said;
 }

@@ -91,7 +91,7 @@ TEST(ControlCards, FirstStrategyWithEveryCard) {
   EXPECT_TRUE(ctrl_db::flag_autopnlt);
   EXPECT_TRUE(ctrl_db::autocff);
   EXPECT_TRUE(mautonormals::autonormals.getisactiveautonormals());
-  EXPECT_TRUE(mautoclosing::autoclosing.getisactiveautoclosing());
+  EXPECT_TRUE(mautoclosing::autoclosing.isactive());
   EXPECT_TRUE(moutputvariables::isactive_outputvariables());
   EXPECT_TRUE(ctrl_db::therm);
   EXPECT_EQ(ctrl_db::ndoft, 1);

@@ -62,6 +62,12 @@ void element(etask task, const elemnt_args& a) {
     case etask::TRESID:
       trace.emplace_back("element TRESID");
       break;
+    case etask::TLMASS:  // the capacities of the node's two temperatures, when numbered
+      if (npo_db::tmass.size() == 2) {
+        npo_db::tmass(1) += 0.5;
+        npo_db::tmass(2) += 3.0;
+      }
+      break;
     default:
       break;
   }
@@ -96,6 +102,7 @@ class InitialComputations : public ::testing::Test {
     dtscal = 0.8;
     ncdlt = 100;
     mscal = 1.0;
+    tmscal = 1.0;
     memo = 5000;
     aemsc = false;
     npo_db::label = ivec(1);
@@ -121,7 +128,7 @@ class InitialComputations : public ::testing::Test {
     ctrl_db::tdtsca = 1.0;
     npo_db::tresi = rvec(2);
     mautonormals::autonormals.setisactiveautonormals(true);
-    mautoclosing::autoclosing.activateautoclosing();
+    mautoclosing::autoclosing.activate();
     mautorefinement::autorefinement.statusautorefinement = true;
     ctrl_db::nconp(5) = 1;
     ctrl_db::cactive(5) = true;
@@ -231,14 +238,20 @@ TEST_F(InitialComputations, ADivergenceOfTheInitialForcesStopsTheRun) {
   EXPECT_EQ(s.screen.find("SAVED FOR POSTPROCESSING"), std::string::npos);
 }
 
-TEST_F(InitialComputations, TheHeatCapacitiesAreScaled) {
+// The capacities the sets assemble are scaled once, by the heat step's
+// capacity routine.
+TEST_F(InitialComputations, TheHeatCapacitiesAreScaledOnce) {
   ctrl_db::therm = true;
   ctrl_db::tmscal = 4.0;
+  ctrl_db::ndoft = 2;
+  ctrl_db::neqt = 2;
+  npo_db::iftmp = imat(2, 1);
+  npo_db::iftmp(1, 1) = 1;
+  npo_db::iftmp(2, 1) = 2;
   npo_db::tresi = rvec(2);
   npo_db::tmass = rvec(2);
-  npo_db::tmass(1) = 0.5;
-  npo_db::tmass(2) = 3.0;
-  run();
+  const tk::stop_info s = run();
+  ASSERT_FALSE(s.stopped) << s.message;
   EXPECT_EQ(npo_db::tmass(1), 2.0);
   EXPECT_EQ(npo_db::tmass(2), 12.0);
 }

@@ -174,7 +174,7 @@ TEST_F(NodalRestart, EveryConditionalRecordRoundTripsExactly) {
   seq(npo::dtemp, 2, 4);
   seq(npo::iftmp, 2, 4);
   seq(npo::heata, 2);
-  seq(npo::heati, 5, 3);
+  seq(npo::heati, 6, 3);  // neqt + 1 rows: the factors in the last
   seq(npo::tresi, 5);
   seq(npo::eule0, 3, 4);
   seq(npo::euler, 9, 4);
@@ -202,7 +202,7 @@ TEST_F(NodalRestart, EveryConditionalRecordRoundTripsExactly) {
       11 * 3 * 8,                       // 8 force
       8 * 8, 8 * 8, 8 * 4,              // 9-11 tempe, dtemp, iftmp
       2 * 4,                            // 12 heata
-      5 * 3 * 8,                        // 13 heati
+      6 * 3 * 8,                        // 13 heati
       5 * 8,                            // 14 tresi
       3 * 4 * 8,                        // 15 eule0
       9 * 4 * 8 + 4 * 4,                // 16 euler, naeul

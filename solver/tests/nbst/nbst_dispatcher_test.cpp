@@ -193,9 +193,7 @@ TEST_F(NbstDispatch, TasksWhoseOperationsAreNotBuiltStopNamingTheTask) {
     etask task;
     bool flag1, flag2;
   };
-  const row rows[] = {{etask::RESVPL, false, false}, {etask::WRTPOS, false, false}, {etask::OUTDYN, true, false},
-                      {etask::OUTDYN, false, true},  {etask::NODSET, false, false}, {etask::INIGAU, false, false},
-                      {etask::EXPORT, false, false}};
+  const row rows[] = {{etask::INIGAU, false, false}, {etask::EXPORT, false, false}};
   for (const row& r : rows) {
     const std::string message = "ELEM13: TASK " + std::string(elemnt_word(r.task)) + " OF NBST SETS IS NOT AVAILABLE";
     SCOPED_TRACE(message);

@@ -96,6 +96,29 @@ struct solag_boxes {
   }
 };
 
+// A set named name of the given elements (internal node numbers, active,
+// section position 1, element labels from 1), appended to the module's list, with
+// its positions and node-to-element table.
+inline ele18_db::ele18_set& solag_hex_set(const std::string& name, const std::vector<std::array<int, 8>>& elems) {
+  using namespace ele18_db;
+  auto s = std::make_unique<ele18_set>();
+  s->sname = name;
+  for (std::size_t k = 0; k < elems.size(); ++k) {
+    std::unique_ptr<ele18> e;
+    new_ele18e(e);
+    e->numel = int(k) + 1;
+    e->matno = 1;
+    for (int i = 1; i <= 8; ++i) e->lnods(i) = elems[k][std::size_t(i - 1)];
+    add_ele18e(std::move(e), s->head, s->tail);
+  }
+  s->nelem = int(elems.size());
+  ele18_set& r = *s;
+  add_ele18(std::move(s), head, tail);
+  updatepelems18(r);
+  computeinverseconnectivity18(r);
+  return r;
+}
+
 // The set named name, or null.
 inline ele18_db::ele18_set* solag_set(const std::string& name) {
   ele18_db::ele18_set *anter = nullptr, *posic = nullptr;

@@ -24,25 +24,8 @@ namespace {
 
 using topo_nodes = std::array<int, 8>;
 
-// A set appended to the module's list with elements of the given internal
-// node numbers (all active), its positions and its node-to-element table.
-ele18_set& topo_set(const std::vector<topo_nodes>& elems) {
-  auto s = std::make_unique<ele18_set>();
-  s->sname = "TOPO";
-  for (std::size_t k = 0; k < elems.size(); ++k) {
-    std::unique_ptr<ele18> e;
-    new_ele18e(e);
-    e->numel = int(k) + 1;
-    for (int i = 1; i <= 8; ++i) e->lnods(i) = elems[k][std::size_t(i - 1)];
-    add_ele18e(std::move(e), s->head, s->tail);
-  }
-  s->nelem = int(elems.size());
-  ele18_set& r = *s;
-  add_ele18(std::move(s), head, tail);
-  updatepelems18(r);
-  computeinverseconnectivity18(r);
-  return r;
-}
+// A set of the given elements (internal node numbers).
+ele18_set& topo_set(const std::vector<topo_nodes>& elems) { return tk::solag_hex_set("TOPO", elems); }
 
 // A block of nx x ny x nz unit hexahedra: node (i, j, k) is number
 // first + i + (nx + 1) (j + (ny + 1) k), element (i, j, k) at position

@@ -68,15 +68,26 @@ TEST(TemperatureRestart, SectionReadsBackByteForByteAndGivesTheSameTables) {
   const std::string first = deck.dir().file("first.bin"), second = deck.dir().file("second.bin");
   tk::write_section(first, [] { ift_db::dump_ift(); });
   // nift, two fixed records (4 labels and flags, 3 values), npret, then
-  // per set its record (30 + 8 + 4) and its nodes (label, 3 values).
-  EXPECT_EQ(tk::record_lengths(first), (std::vector<int>{4, 40, 40, 4, 42, 28, 28, 42, 28}));
+  // per set its record (30 + 8 + 4) and its nodes (label, 3 values); then
+  // the tables: six extents, and 3 fixed values, 3 curves and the 6 x 3
+  // prescribed table.
+  EXPECT_EQ(tk::record_lengths(first), (std::vector<int>{4, 40, 40, 4, 42, 28, 28, 42, 28, 24, 3 * 8 + 3 * 4 + 18 * 8}));
   EXPECT_EQ(int_at(tk::record_payload(first, 1), 0), 2);
   EXPECT_EQ(int_at(tk::record_payload(first, 2), 0), 20);
   EXPECT_EQ(tk::record_payload(first, 5).substr(0, 30), "HOT" + std::string(27, ' '));
   EXPECT_EQ(int_at(tk::record_payload(first, 5), 38), 2);
 
   empty_lists();
+  ift_db::reset();
   tk::read_section(first, [] { ift_db::rest_ift(); });
+  // The tables come back as the numbering left them, before any new one.
+  EXPECT_EQ(ift_db::ntfix, 3);
+  EXPECT_EQ(ift_db::nprev, 5);
+  EXPECT_EQ((tables{tk::codes(),
+                    {ift_db::fxtem.begin(), ift_db::fxtem.end()},
+                    {ift_db::prtmp.begin(), ift_db::prtmp.end()},
+                    {ift_db::lctmp.begin(), ift_db::lctmp.end()}}),
+            before);
   EXPECT_EQ(ift_db::nift, 2);
   EXPECT_EQ(ift_db::npret, 2);
   ASSERT_NE(ift_db::tailv, nullptr);
@@ -107,10 +118,19 @@ TEST(TemperatureRestart, DamagedSectionsStop) {
        true},
       {"missing node record", 1, 1,
        [](const std::string& p) {
+         // the node record and the two records of the (empty) tables
          std::string b = tk::slurp(p);
-         tk::spit(p, b.substr(0, b.size() - (4 + 12 + 4)));
+         tk::spit(p, b.substr(0, b.size() - (4 + 12 + 4) - (4 + 24 + 4) - (4 + 4)));
        },
        false},
+      {"tables of other extents", 1, 1,
+       [](const std::string& p) {
+         std::string b = tk::slurp(p);
+         const std::int32_t n = 7;  // fxtem extent, with ntfix 0
+         std::memcpy(b.data() + b.size() - 8 - 32 + 4 + 8, &n, 4);
+         tk::spit(p, b);
+       },
+       true},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -138,7 +158,7 @@ TEST(TemperatureRestart, EmptyListsReadBackWithAnyNdoft) {
   ctrl_db::ndoft = 5;
   const std::string path = deck.dir().file("s.bin");
   tk::write_section(path, [] { ift_db::dump_ift(); });
-  EXPECT_EQ(tk::record_lengths(path), (std::vector<int>{4, 4}));
+  EXPECT_EQ(tk::record_lengths(path), (std::vector<int>{4, 4, 24, 0}));
   tk::stop_info st;
   tk::read_section(path, [&] { st = tk::catch_stop([] { ift_db::rest_ift(); }); });
   EXPECT_FALSE(st.stopped) << st.message;

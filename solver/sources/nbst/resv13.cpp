@@ -1,0 +1,405 @@
+// Internal forces of an NBST set (task RESVPL), in parallel over elements.
+//
+// Each thread takes one contiguous block of ceil(nelem / threads) elements
+// (schedule(static, chunk)), on as many threads as the set has blocks of
+// resv13_min_block elements (at least one). Per element: the patch (its
+// vertices, the node across each inner side, the masters' face of a hanging
+// side, and for an element with a branching side the extended node list of
+// every element at that side), the strains (stra13), the thermal stretch,
+// the transverse shear forces, the stress step, the membrane and bending
+// matrices, the viscous resultants of a viscous section, the usage factors,
+// the nodal forces and the couples of the hanging sides.
+//
+// Every nodal addition (residual, surface offsets, counters, also the
+// couples at the master nodes of hanging sides) goes into the per-thread
+// sums of rf_force_sums.h, joined in thread order after the loop: nothing
+// is lost, nothing is locked, and thread counts differ only by rounding.
+//
+// GSHEAR sets form their shear forces after the loop from this step's
+// moments, and with them their usage factors; NSHEAR sets rebuild their
+// nodal moments after the loop, serially in list order, for the next step.
+#include <omp.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "auxil/vector_helpers.h"
+#include "lbst/resv_p0.h"
+#include "lbst/rf_force_sums.h"
+#include "lbst/rf_hanging.h"
+#include "lbst/rf_thermal.h"
+#include "lbst/rotation_free_kernels.h"
+#include "mainp/outp_db.h"
+#include "matdb/mat_dba.h"
+#include "nbst/forces13.h"
+#include "nbst/geometry13.h"
+#include "nbst/kernels13.h"
+#include "nbst/usage13.h"
+
+namespace vosk::ele13_db {
+
+namespace {
+
+// The work of one thread, kept for the run: sized before the element loop,
+// so that nothing is allocated in it.
+struct alignas(64) resv13_thread {
+  resv_sec sec;
+  rf_thread_sums sums;
+  patch13 x;
+  fmat<double, 3, 6> v;  // patch velocities of a viscous section
+  tvec13 t;
+  double bmat[108] = {};  // bmat(3, 6, 6): membrane strains 1-3, curvatures 4-6
+  double rl[18] = {};
+  // An element with a branching side: its extended node list lnb(nbn), the
+  // matrix bb(3, nbn, 6) and the nodal forces rb(3, nbn), sized for the
+  // set's largest patch.
+  std::vector<int> lnb;
+  std::vector<double> bb, rb;
+  usage13_caps caps;
+};
+
+std::vector<std::unique_ptr<resv13_thread>> resv13_pool;
+
+rf_thread_sums& resv13_sums_of(int tid) { return resv13_pool[std::size_t(tid)]->sums; }
+
+// The couples of the normal moment across the hanging sides (visited 3, 2,
+// 1), each spread on the four master nodes of its side as four point forces
+// of zero sum, half a thickness off the side's ends in the masters' plane;
+// the masters' natural coordinates of the four points are followed from
+// step to step in cd(:, :, k). stine(4:6) are the area-scaled moments. An
+// element with a branching side (rb not null) adds the twisting moment along
+// the side to the couple and its corner forces, along the normal, to its
+// own two vertices on the side in rb.
+void r13hanging(ele13& e, const resv13_thread& w, const fvec<int, 3>& sides, const ivec& iffix, const rmat& coora,
+                const double* stine, double thnew, double* rb, rf_sums& to) {
+  static constexpr double fac[4] = {-1.0, 1.0, 1.0, -1.0};
+  const double m11 = stine[3], m22 = stine[4], m12 = stine[5];
+  for (int k = 3; k >= 1; --k) {
+    if (sides(k) != 2) continue;
+    const int p = hh(2, k), q = hh(3, k);
+    double s[3], f[3];
+    for (int d = 1; d <= 3; ++d) s[d - 1] = w.x(d, p) - w.x(d, q);
+    double len = 0.0;
+    vecuni(3, s, len);
+    const double ak = e.a(k), bk = e.b(k);
+    const double l2 = ak * ak + bk * bk, l = std::sqrt(l2);
+    const double mn = (bk * bk * m11 + ak * ak * m22 - 2.0 * ak * bk * m12) / (l * thnew);
+    for (int d = 1; d <= 3; ++d) f[d - 1] = -mn * w.x(d, 3 + k);
+    if (rb) {
+      const double twist = (bk * bk - ak * ak) * m12 + (m11 - m22) * ak * bk;
+      const double mt = twist / (l * thnew);
+      for (int d = 0; d < 3; ++d) f[d] += mt * s[d];
+      const double c = twist / (l2 * e.area1);
+      for (int d = 1; d <= 3; ++d) {
+        rb[3 * (q - 1) + d - 1] -= c * w.t(d, 3);
+        rb[3 * (p - 1) + d - 1] += c * w.t(d, 3);
+      }
+    }
+    int lna[4];
+    rf_side_masters(iffix, e.lnods(q), e.lnods(p), lna);
+    double y[12];
+    for (int j = 0; j < 4; ++j)
+      for (int d = 0; d < 3; ++d) y[3 * j + d] = coora(d + 1, lna[j]);
+    double wv[3];
+    for (int d = 1; d <= 3; ++d) wv[d - 1] = 0.5 * thnew * w.t(d, 2 * k + 3);
+    for (int m = 1; m <= 4; ++m) {
+      const int vert = m <= 2 ? q : p;
+      const double sg = (m == 1 || m == 4) ? -1.0 : 1.0;
+      double pt[3], shape[4];
+      for (int d = 1; d <= 3; ++d) pt[d - 1] = w.x(d, vert) + sg * wv[d - 1];
+      projq4(pt, y, e.cd(m, 1, k), e.cd(m, 2, k), shape, false);
+      for (int j = 0; j < 4; ++j) {
+        to.touch(lna[j]);
+        for (int d = 0; d < 3; ++d) to.res(d + 1, lna[j]) += shape[j] * fac[m - 1] * f[d];
+      }
+    }
+  }
+}
+
+// The transverse shear forces of the GSHEAR form from the moments stint(4:6)
+// now in the records: per side the neighbour's and the element's moments
+// weighted by the side's share, the element's own across a side without
+// neighbour, twice the divergence of these side values.
+void r13gshear(const ele13_set& set, const ele13& e, double& q1, double& q2) {
+  q1 = q2 = 0.0;
+  for (int k = 1; k <= 3; ++k) {
+    double m[3] = {e.stint(4), e.stint(5), e.stint(6)};
+    if (e.lside(k) > 0) {
+      const ele13& o = *set.pelems(e.lside(k)).p;
+      const double w = e.ci(k);
+      for (int c = 0; c < 3; ++c) m[c] = w * o.stint(4 + c) + (1.0 - w) * e.stint(4 + c);
+    }
+    q1 += e.b(k) * m[0] - e.a(k) * m[2];
+    q2 += e.b(k) * m[2] - e.a(k) * m[1];
+  }
+  q1 *= 2.0;
+  q2 *= 2.0;
+}
+
+// The usage factors of an element from its resultants stine(1:8) (per unit
+// length) and, when it is one of the requested elements, its history line.
+void r13usage(const usage13_caps& caps, ele13& e, const double* stine, double ttime, bool history) {
+  if (caps.usagetype <= 0) return;
+  double u1 = 0.0, u2 = 0.0;
+  usage13_update(caps, stine[0], stine[1], stine[2], stine[3], stine[4], stine[6], stine[7], ttime, u1, u2, e.usage);
+  if (history && usage13_requested(e.numel)) usage13_line(e.numel, ttime, u1, u2);
+}
+
+}  // namespace
+
+void moms13(const ele13* heade, rmat& moments, const rvec& factors, const ivec& ninv) {
+  moments = 0.0;
+  for (const ele13* e = heade; e; e = e->next.get())
+    for (int i = 1; i <= 3; ++i) {
+      const int m = ninv(e->lnods(i));
+      const double f = factors(m);
+      for (int c = 1; c <= 3; ++c) moments(c, m) += f * e->stint(3 + c) / e->area1;
+    }
+}
+
+void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid, bool logst, int& ierr,
+            double ttime, bool bottom, bool top, rmat& coorb, rmat& coort, ivec& ifact, int nbs, sideb* bhead,
+            int shearc, rmat& moments, const rvec& factors, const ivec& ninv, const rmat& velnp) {
+  const int nelem = elset.nelem;
+  if (nelem <= 0) return;
+
+  rf_temperatures temps;
+  temps.load(elset.sname, ttime);
+  const bool tmloa = temps.active;
+
+  // The branching sides at the current positions, and the largest extended
+  // patch they give an element: its three vertices and, per side, at most
+  // the other elements of the largest side.
+  int maxnbn = 6;
+  if (nbs > 0) {
+    bran13(nbs, bhead, coora);
+    int maxnn = 2, k = 0;
+    for (const sideb* s = bhead; s && k < nbs; s = s->next.get(), ++k) maxnn = std::max(maxnn, s->nn);
+    maxnbn = 3 + 3 * (maxnn - 1);
+  }
+
+  // The threads' work, sized for the largest section of the model.
+  const int nth = rf_loop_threads(nelem, resv13_min_block);
+  if (int(resv13_pool.size()) < nth) resv13_pool.resize(std::size_t(nth));
+  int maxl = 1, maxv = 0;
+  resv_largest_section(maxl, maxv);
+
+  alignas(64) std::atomic<int> failed{ierr == 1 ? 1 : 0};
+  const bool surfaces = bottom || top;
+  const bool gshear = shearc > 0, nshear = shearc < 0;
+  const bool history = outp_db::nrequ > 0;  // usage-history elements requested
+
+#pragma omp parallel num_threads(nth)
+  {
+    const int nt = omp_get_num_threads();
+    const int tid = omp_get_thread_num();
+    const int chunk = (nelem + nt - 1) / nt;
+    std::unique_ptr<resv13_thread>& own = resv13_pool[std::size_t(tid)];
+    if (!own) own = std::make_unique<resv13_thread>();
+    resv13_thread& w = *own;
+    resv_sec& sec = w.sec;
+    sec.reserve(maxl, maxv);
+    if (int(w.lnb.size()) < maxnbn) {
+      w.lnb.resize(std::size_t(maxnbn));
+      w.bb.resize(std::size_t(18 * maxnbn));
+      w.rb.resize(std::size_t(3 * maxnbn));
+    }
+    int osec = -1;
+    rf_sums to = rf_sums_open(tid, w.sums, resid, bottom, coorb, top, coort, ifact);
+
+#pragma omp for schedule(static, chunk)
+    for (int ie = 1; ie <= nelem; ++ie) {
+      if (failed.load(std::memory_order_relaxed) != 0) continue;
+      ele13& e = *elset.pelems(ie).p;
+      if (e.matno != osec) {
+        sec.setup(e.matno, logst, tmloa, ttime, nullptr);
+        w.caps = usage13_capacities(e.matno, sec.secty);
+        osec = e.matno;
+      }
+      const bool visco = sec.visco;
+
+      // Patch; an element with a branching side lists its vertices, then
+      // per side the neighbour's node or those of the other elements at the
+      // branching side, and takes its rotation there from the side's record.
+      patch13& x = w.x;
+      fvec<int, 3> sides{};
+      fvec<bool, 3> is{};
+      gather13(e, coora, iffix, x, sides, is);
+      const bool branching = e.lnods(4) < 0 || e.lnods(5) < 0 || e.lnods(6) < 0;
+      int nbn = 0;
+      if (branching) {
+        for (int i = 1; i <= 3; ++i) w.lnb[std::size_t(i - 1)] = e.lnods(i);
+        nbn = 3;
+        for (int k = 1; k <= 3; ++k) {
+          const int n = e.lnods(3 + k);
+          if (n > 0) {
+            w.lnb[std::size_t(nbn++)] = n;
+          } else if (n < 0) {
+            const sideb& s = *e.si(k).p;
+            const int l = -n;
+            e.gamma(k) = s.lnods(l) > 0 ? s.gamma(l) : -s.gamma(l);
+            for (int j = 1; j <= s.nn; ++j)
+              if (j != l) w.lnb[std::size_t(nbn++)] = std::abs(s.lnods(j));
+          }
+        }
+      }
+      if (visco)
+        for (int i = 1; i <= 6; ++i) {
+          const int n = e.lnods(i);
+          for (int d = 1; d <= 3; ++d) w.v(d, i) = n > 0 ? velnp(d, n) : 0.0;
+        }
+
+      // Strains.
+      fvec<double, 6> stran;
+      stra13(e.a, e.b, e.c, e.cd, e.ci, e.a0, e.area1, w.t, e.lb, x, sides, is, e.mems, false, &stran, e.gamma);
+      e.stra1 = stran;
+
+      // Temperatures: the thickness factor and the thermal curvature.
+      double theta = 1.0, tau = 0.0;
+      const double thnew = rf_thermal_thickness(temps, sec, e.numel, e.lnods.data(), e.lb, theta, tau);
+
+      // Transverse shear forces: NSHEAR from the last step's nodal moments
+      // (the element's own at the nodes of branching sides).
+      double stine[10] = {};
+      if (nshear) {
+        double q1 = 0.0, q2 = 0.0;
+        for (int i = 1; i <= 3; ++i) {
+          const int m = ninv(e.lnods(i));
+          double mm[3] = {e.stint(4), e.stint(5), e.stint(6)};
+          if (factors(m) > 0.0)
+            for (int c = 0; c < 3; ++c) mm[c] = moments(c + 1, m);
+          q1 += e.a(i) * mm[2] - e.b(i) * mm[0];
+          q2 += e.a(i) * mm[1] - e.b(i) * mm[2];
+        }
+        stine[6] = q1;
+        stine[7] = q2;
+      }
+
+      // Stress step (the layers' transverse shear stresses from the last
+      // step's forces).
+      resv_elem view = resv_view(e, x.data());
+      int lerr = 0;
+      sec.step(stran.data(), thnew, theta, tau, view, ttime, stine, lerr);
+      if (lerr != 0) failed.store(1, std::memory_order_relaxed);
+
+      // Strain matrices of the six patch nodes.
+      double* bmat = w.bmat;
+      bmem13(e.a, e.b, e.cd, e.a0, e.gamma, bmat, w.t.data(), e.mems);
+      if (sec.shell)
+        bfle13(e.a, e.b, e.c, e.ci, sides.data(), is.data(), bmat + 54, w.t.data());
+      else
+        std::fill(bmat + 54, bmat + 108, 0.0);
+
+      // Viscous resultants: the strain and curvature rates of the patch.
+      if (visco) {
+        const double* vv = w.v.data();
+        const int nj = sec.shell ? 6 : 3;
+        for (int j = 0; j < nj; ++j) {
+          double rate = 0.0;
+          for (int m = 0; m < 18; ++m) rate += vv[m] * bmat[18 * j + m];
+          stine[j] += (j < 3 ? sec.vr1 : sec.vr2) * rate;
+        }
+      }
+
+      // Usage factors (a GSHEAR set's after the loop, with its shear forces).
+      if (!gshear) r13usage(w.caps, e, stine, ttime, history);
+
+      // The resultants kept per unit length; a GSHEAR set keeps the last
+      // step's shear forces until the pass after the loop.
+      for (int k = 1; k <= 10; ++k)
+        if (!gshear || (k != 7 && k != 8)) e.stint(k) = stine[k - 1];
+      for (int k = 0; k < 3; ++k) stine[k] *= e.area1 / 3.0;
+      for (int k = 3; k < 6; ++k) stine[k] *= e.area1;
+
+      // The unit offset of the surfaces (the clamp vectors of the sides in
+      // c(:, k, 2)).
+      double dir[3] = {0.0, 0.0, 0.0};
+      if (surfaces) {
+        const bool clamped[3] = {is(1), is(2), is(3)};
+        gentbs_dir(clamped, &w.t(1, 3), &e.c(1, 1, 2), 3, dir);
+      }
+      auto surface_at = [&](int n) {
+        if (bottom)
+          for (int d = 0; d < 3; ++d) to.bot(d + 1, n) -= thnew * dir[d];
+        if (top)
+          for (int d = 0; d < 3; ++d) to.top(d + 1, n) += thnew * dir[d];
+        to.fact(n) += 2;
+      };
+
+      if (!branching) {
+        // Nodal forces of the six patch nodes, f = Bm^T N + Bb^T M.
+        double* rl = w.rl;
+        for (int m = 0; m < 18; ++m) {
+          double f = bmat[m] * stine[0] + bmat[18 + m] * stine[1] + bmat[36 + m] * stine[2];
+          if (sec.shell) f += bmat[54 + m] * stine[3] + bmat[72 + m] * stine[4] + bmat[90 + m] * stine[5];
+          rl[m] = f;
+        }
+        if (sides(1) == 2 || sides(2) == 2 || sides(3) == 2)
+          r13hanging(e, w, sides, iffix, coora, stine, thnew, nullptr, to);
+        for (int i = 1; i <= 6; ++i) {
+          const int n = e.lnods(i);
+          if (n <= 0) continue;
+          to.touch(n);
+          for (int d = 0; d < 3; ++d) to.res(d + 1, n) += rl[3 * (i - 1) + d];
+          if (i <= 3 && surfaces) surface_at(n);
+        }
+      } else {
+        // Nodal forces of the extended patch.
+        double* bb = w.bb.data();
+        double* rb = w.rb.data();
+        bbra13(bmat, e.lb, sides.data(), nbn, e.si, bb, &e.lnods(4));
+        const int nr = 3 * nbn;
+        for (int m = 0; m < nr; ++m) {
+          double f = 0.0;
+          for (int j = 0; j < 6; ++j) f += bb[nr * j + m] * stine[j];
+          rb[m] = f;
+        }
+        if (sides(1) == 2 || sides(2) == 2 || sides(3) == 2)
+          r13hanging(e, w, sides, iffix, coora, stine, thnew, rb, to);
+        for (int i = 1; i <= nbn; ++i) {
+          const int n = w.lnb[std::size_t(i - 1)];
+          to.touch(n);
+          for (int d = 0; d < 3; ++d) to.res(d + 1, n) += rb[3 * (i - 1) + d];
+          if (i <= 3 && surfaces) surface_at(n);
+        }
+      }
+    }
+
+    rf_sums_join(nt, resv13_sums_of, resid, bottom, coorb, top, coort, ifact);
+
+    // GSHEAR: the shear forces from this step's moments, then the usage
+    // factors that read them.
+    if (gshear) {
+      int usec = -1;
+#pragma omp for schedule(static, chunk)
+      for (int ie = 1; ie <= nelem; ++ie) {
+        if (failed.load(std::memory_order_relaxed) != 0) continue;
+        ele13& e = *elset.pelems(ie).p;
+        double q1, q2;
+        r13gshear(elset, e, q1, q2);
+        e.stint(7) = q1;
+        e.stint(8) = q2;
+        if (e.matno != usec) {
+          w.caps = usage13_capacities(e.matno, mat_dba::psecs(e.matno).p->secty);
+          usec = e.matno;
+        }
+        r13usage(w.caps, e, e.stint.data(), ttime, history);
+      }
+    }
+  }
+
+  // NSHEAR: the nodal moments that the next step's shear forces read.
+  if (nshear && failed.load() == 0) moms13(elset.head.get(), moments, factors, ninv);
+
+  // The stops found in the loop, the first in loop order made here.
+  for (const auto& w : resv13_pool)
+    if (w) w->sec.stop.make_pending();
+  lgst14_pending_stop();
+  usage13_pending_stop();
+  if (failed.load() != 0) ierr = 1;
+}
+
+}  // namespace vosk::ele13_db

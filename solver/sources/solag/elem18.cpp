@@ -1,0 +1,265 @@
+// The dispatcher of the SOLAG element sets (element type 18).
+//
+// The task runs for every set in list order, or, for the tasks that address
+// one set by name, for the first set whose name equals elsnam: such a task
+// returns at once when flag2 is already true (an earlier set or type
+// answered), and flag2 tells the caller whether a set matched. A word that
+// is none of the tasks below does nothing. The set's name, counts and
+// Gauss-point count are taken into locals (comm18) at each set visited; a
+// local stop code serves the whole call and goes back to istop at its end.
+//
+// The tasks whose operations are not part of the program yet either do
+// nothing (the initial geometry, masses and time step, and the refinement
+// words, whose callers go on without them until they come) or stop the run
+// naming the task, where going on would leave cards unread or give a run
+// without forces, or result, restart and export files without the set.
+#include "solag/elem18.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "input/runend.h"
+#include "lbst/rf_set_tasks.h"
+#include "mainp/close1.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/esets_db.h"
+#include "mainp/npo_db.h"
+#include "mainp/outp_db.h"
+#include "mainp/sms_db.h"
+#include "remesh/meshmo_db.h"
+#include "solag/ele18_db.h"
+
+namespace vosk {
+
+namespace {
+
+using ele18_db::ele18_set;
+
+// The per-set values every task starts from.
+struct solag_locals {
+  std::string elsnam;
+  int nelem = 0, nreqs = 0, narch = 0, ngaus = 0;
+  explicit solag_locals(ele18_set& set) { ele18_db::comm18(1, nelem, nreqs, narch, elsnam, set, ngaus); }
+};
+
+bool solag_named_task(etask t) {
+  switch (t) {
+    case etask::INIGAU:
+    case etask::SEARCH:
+    case etask::SURFAC:
+    case etask::BOUNDA:
+    case etask::NODSET:
+    case etask::SLNODS:
+    case etask::SECDAT:
+    case etask::EXPORT:
+    case etask::GET_INIMINTHICKNESS:
+    case etask::MOVE_SET:
+      return true;
+    default:
+      return false;
+  }
+}
+
+[[noreturn]] void solag_not_available(etask task) {
+  runen3("ELEM18: TASK " + std::string(elemnt_word(task)) + " OF SOLAG SETS IS NOT AVAILABLE");
+}
+
+// A set in the output skip list: left out of the results (OUTDYN, WRTPOS).
+bool solag_skipped(const ele18_set& set) { return rf_skip_code(set.sname) == 1; }
+
+// MOVE_SET: the nodes of the set's active elements move by disp along
+// vector, in their current coordinates only.
+void solag_move_set(const ele18_set& set, double disp, const double* vector) {
+  ele18_db::nods18(set);
+  for (int k = 1; k <= meshmo_db::numpo; ++k) {
+    const int n = chnode(meshmo_db::nodset(k));
+    if (n == 0) continue;
+    for (int j = 1; j <= 3; ++j) npo_db::coora(j, n) += disp * vector[j - 1];
+  }
+}
+
+// SLNODS: the connectivity into the caller's table; with reorder the
+// elements renumbered for their shortest edge get their node-to-element
+// table rebuilt (its local numbers would be stale, and the surfaces would
+// match the wrong faces), and their face neighbours found again when the
+// set had them.
+void solag_connectivity(ele18_set& set, const solag_locals& v, imat* table, bool reorder) {
+  if (!table) return;
+  ele18_db::slno18(v.nelem, 8, set.head.get(), *table, reorder);
+  if (!reorder) return;
+  ele18_db::computeinverseconnectivity18(set);
+  if (set.iscomputedneighbor) {
+    set.iscomputedneighbor = false;
+    ele18_db::neigele18(set);
+  }
+}
+
+// One name-directed task on its set.
+void solag_on_named(etask task, ele18_set& set, ivec* ivect, imat** lnod, bool* flag1, double* raux1,
+                    double* disp, double* vector) {
+  const solag_locals v(set);
+  switch (task) {
+    case etask::INIGAU:  // would leave the block's cards unread
+    case etask::EXPORT:  // would write the export file without the set
+      solag_not_available(task);
+    case etask::SURFAC:
+    case etask::BOUNDA:
+      ele18_db::surf18(set);
+      break;
+    case etask::NODSET:
+      ele18_db::nods18(set);
+      break;
+    case etask::SLNODS:
+      solag_connectivity(set, v, lnod ? *lnod : nullptr, flag1 && *flag1);
+      break;
+    case etask::SECDAT:
+      if (ivect) ele18_db::secd18(set.head.get(), set.nelem, *ivect);
+      break;
+    case etask::GET_INIMINTHICKNESS:
+      if (raux1) *raux1 = set.initialminthickness;
+      break;
+    case etask::MOVE_SET:
+      if (disp && vector) solag_move_set(set, *disp, vector);
+      break;
+    default:  // SEARCH: the answer is flag2
+      break;
+  }
+}
+
+// UPDLON: every set is relabelled; a set left with elements gets its
+// node-to-element table rebuilt, an emptied one is deleted, lowering the
+// count of SOLAG sets, and the walk goes on with the set that followed it
+// until as many sets were kept as the count holds.
+void solag_relabel() {
+  int kept = 0;
+  ele18_set* anter = nullptr;
+  ele18_set* set = ele18_db::head.get();
+  while (set) {
+    ele18_db::updl18(*set);
+    if (set->nelem != 0) {
+      ele18_db::computeinverseconnectivity18(*set);
+      ++kept;
+      anter = set;
+      set = set->next.get();
+      continue;
+    }
+    ele18_set *before = anter, *gone = set;
+    ele18_db::del_ele18(ele18_db::head, before, gone);
+    esets_db::nelms(18) -= 1;
+    if (kept >= esets_db::nelms(18)) return;
+    set = anter ? anter->next.get() : ele18_db::head.get();
+  }
+}
+
+// One task of every set, on the set. The tasks of the step loop take no
+// locals (no copy of the name per step).
+void solag_on_set(etask task, ele18_set& set, int& istop, double* dtime, bool* flag1, bool* flag2,
+                  double* raux1) {
+  switch (task) {
+    case etask::GAUSSC:
+      // the initial Gauss-point geometry (gaus18 with istop): not part of the program yet
+      break;
+    case etask::CLOSEF: {
+      const solag_locals v(set);
+      close1(v.nreqs, v.narch);
+      break;
+    }
+    case etask::LUMASS:
+      // the lumped masses (luma18): not part of the program yet
+      break;
+    case etask::SLUMAS: {
+      // the scaled masses (slum18 with the set's btscal and sms): not part of the program yet
+      const solag_locals v(set);
+      [[maybe_unused]] const solag_sms sms = elem18_sms(v.elsnam);
+      break;
+    }
+    case etask::NEW:
+    case etask::NSTRA1:
+    case etask::NSTRA2:
+      ele18_db::acvd18(npo_db::ifpre, set.head.get(), rf_skip_code(set.sname), npo_db::skipnodes);
+      break;
+    case etask::OUTDYN:
+      if (!solag_skipped(set) && ((flag1 && *flag1) || (flag2 && *flag2))) solag_not_available(task);
+      break;
+    case etask::OUTPUTVARIABLES:
+    case etask::TESTER:
+    case etask::DUMPIN:  // a dump without the set would lose it at the restart
+      solag_not_available(task);
+    case etask::THICKN:
+    case etask::COMPUTE_INIMINTHICKNESS:
+      break;
+    case etask::COMPUTE_GLOBAL_INITIALMINTHICKNESS:
+      ctrl_db::initialminthickness = std::min(ctrl_db::initialminthickness, set.initialminthickness);
+      break;
+    case etask::GET_MAX_LENGTH_THICKNESS_RATIO:
+      if (raux1) *raux1 = std::max(*raux1, set.initialmaxlengththicknessratio);
+      break;
+    case etask::RESVPL:
+      // the internal forces (resv18 with istop): not part of the program yet
+      (void)istop;
+      solag_not_available(task);
+    case etask::WRTPOS:
+      if (!solag_skipped(set)) solag_not_available(task);
+      break;
+    case etask::INCDLT: {
+      // the critical time step (delt18 with the set's btscal and sms): not part of the program yet
+      const solag_locals v(set);
+      [[maybe_unused]] const solag_sms sms = elem18_sms(v.elsnam);
+      (void)dtime;
+      break;
+    }
+    case etask::NEIGELE:
+      ele18_db::neigele18(set);
+      break;
+    case etask::AUTOREFINEMENT_CHECK:  // the refinement of SOLAG sets is not part of the program yet
+    case etask::AUTOREFINEMENT_REFINE:
+    case etask::AUTOREFINEMENT_ELEMENTS_REFLENGTH:
+    case etask::AUTOREFINEMENT_ELEMENTS_REFLEVEL:
+    case etask::AUTOREFINEMENT_NODES_REFLEVEL:
+    case etask::AUTOREFINEMENT_INITIAL_COMPUTATION:
+      break;
+    default:  // other words
+      break;
+  }
+}
+
+}  // namespace
+
+solag_sms elem18_sms(std::string_view sname) {
+  solag_sms out;
+  if (!sms_db::selective_mass_scaling) return out;
+  const std::string_view want = trim(sname);
+  const int n = std::min({sms_db::sms_ns, int(sms_db::sms_name.size()), int(sms_db::sms_alp.size()),
+                          int(sms_db::sms_thl.size())});
+  for (int i = 1; i <= n; ++i)
+    if (trim(sms_db::sms_name[std::size_t(i - 1)]) == want) {
+      out.sms = true;
+      out.alp = sms_db::sms_alp(i);
+      out.thl = sms_db::sms_thl(i);
+      break;
+    }
+  return out;
+}
+
+void elem18(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* /*ttime*/,
+            int* istop, ivec* ivect, imat** lnod, bool* flag1, bool* flag2, std::vector<std::string>* /*strvec*/,
+            double* raux1, double* disp, double* vector) {
+  if (!ele18_db::head) return;
+  int stop = istop ? *istop : 0;
+  if (solag_named_task(task)) {
+    bool found_here = false;
+    bool& found = flag2 ? *flag2 : found_here;
+    rf_named_walk(ele18_db::head.get(), elsnam, found, true, [&](ele18_set& set) {
+      solag_on_named(task, set, ivect, lnod, flag1, raux1, disp, vector);
+    });
+  } else if (task == etask::UPDLON) {
+    solag_relabel();
+  } else {
+    for (ele18_set* set = ele18_db::head.get(); set; set = set->next.get())
+      solag_on_set(task, *set, stop, dtime, flag1, flag2, raux1);
+  }
+  if (istop) *istop = stop;
+}
+
+}  // namespace vosk

@@ -1,0 +1,147 @@
+// tcsurf: convection to an ambient temperature and radiation to a radiation
+// temperature over the convection and radiation surfaces, added to the
+// thermal residual at every heat step.
+#include <cmath>
+#include <string>
+
+#include "auxil/vector_helpers.h"
+#include "input/runend.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/functs.h"
+#include "mainp/npo_db.h"
+#include "therm/heat_db.h"
+#include "therm/thermal.h"
+
+namespace vosk {
+
+namespace {
+
+using heat_db::srf_con;
+
+constexpr int tcsurf_max_nodes = 4;  // nodes of a face
+constexpr int tcsurf_max_dofs = 3;   // temperatures of a node
+
+// The fourth power of a temperature, in one fixed form.
+inline double tcsurf_pow4(double t) {
+  const double t2 = t * t;
+  return t2 * t2;
+}
+
+// The temperature of slot k: its value, or its curve at the time when the
+// value is exactly 0 and a curve is named.
+double tcsurf_slot(const srf_con& c, int k, double ttime) {
+  if (c.tf(k) == 0.0 && c.tcur(k) > 0) return functs(c.tcur(k), ttime);
+  return c.tf(k);
+}
+
+// The face areas at the current coordinates: lengths in two dimensions,
+// triangle areas in three.
+void tcsurf_areas(srf_con& c, int ndime) {
+  // The face formulas take the ndime first nodes of a face: other faces
+  // would be integrated wrongly.
+  if (c.nn != ndime)
+    runen3("TCSURF: THE FACES OF SURFACE " + std::string(trim(c.sname)) + " HAVE " + std::to_string(c.nn) + " NODES, " +
+           std::to_string(ndime) + " EXPECTED IN " + std::to_string(ndime) + " DIMENSIONS");
+  const rmat& x = npo_db::coora;
+  for (int e = 1; e <= c.nelem; ++e) {
+    const int m1 = c.lnods(1, e), m2 = c.lnods(2, e);
+    if (ndime == 2) {
+      const double dx = x(1, m2) - x(1, m1), dy = x(2, m2) - x(2, m1);
+      c.area(e) = std::sqrt(dx * dx + dy * dy);
+    } else {
+      const int m3 = c.lnods(3, e);
+      double a[3], b[3], n[3];
+      for (int i = 0; i < 3; ++i) {
+        a[i] = x(i + 1, m2) - x(i + 1, m1);
+        b[i] = x(i + 1, m3) - x(i + 1, m1);
+      }
+      vecpro(a, b, n);
+      c.area(e) = 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    }
+  }
+  c.carea = false;
+}
+
+// One exchange of the step: its coefficient and its outside temperature
+// (for radiation already raised to the fourth power).
+struct tcsurf_term {
+  bool on = false;
+  double h = 0.0, t = 0.0;
+};
+
+}  // namespace
+
+// The face integrals: convection with the consistent matrix of the face
+// temperatures and the lumped ambient term, radiation lumped on the fourth
+// power of the mean face temperature. With c, u the constants of the face
+// (6 and 2 for the two nodes of a line, 12 and 3 for the three of a
+// triangle) and w the circumference 2 pi r of axisymmetric models:
+//   convection  r_k += w A h / c (S + T_k) - w A h / u T_amb
+//   radiation   r_k += w A h / u ((S / u)^4 - (T_rad + tref)^4)
+// with S the sum of the face temperatures. A single-temperature surface acts
+// on the one temperature; a sheet surface on its top temperature (the last
+// active degree mdof) and on its bottom one (mdof - 1).
+void tcsurf() {
+  using namespace ctrl_db;
+  const rmat& tempe = npo_db::tempe;
+  const rmat& x = npo_db::coora;
+  const imat& iftmp = npo_db::iftmp;
+  rvec& tresi = npo_db::tresi;
+  const bool axisym = ndime == 2 && ntype == 3;
+  const double c = ndime == 2 ? 6.0 : 12.0, u = ndime == 2 ? 2.0 : 3.0;
+
+  int count = 0;
+  for (srf_con* s = heat_db::headsc.get(); s && count < heat_db::ncsur; s = s->next.get(), ++count) {
+    // An interval of 1 recomputes the areas at every step.
+    s->carea = s->carea || s->afreq == 1 || istep % s->afreq == 1;
+    if (s->carea) tcsurf_areas(*s, ndime);
+
+    const bool single = s->solid || s->mdof <= 1;
+    const int t = single ? 1 : s->mdof, b = single ? 1 : s->mdof - 1;
+    tcsurf_term ct, cb, rt, rb;
+    if (single) {
+      ct = {s->hf(1) > 0.0, s->hf(1), tcsurf_slot(*s, 1, ttime)};
+      rt = {s->hf(4) > 0.0, s->hf(4), tcsurf_slot(*s, 4, ttime)};
+    } else {
+      ct = {s->hf(1) > 0.0 || s->hf(2) > 0.0, s->hf(2), tcsurf_slot(*s, s->hf(2) > 0.0 ? 2 : 1, ttime)};
+      cb = {s->hf(3) > 0.0, s->hf(3), tcsurf_slot(*s, 3, ttime)};
+      rt = {s->hf(4) > 0.0 || s->hf(5) > 0.0, s->hf(5), tcsurf_slot(*s, s->hf(5) > 0.0 ? 5 : 4, ttime)};
+      rb = {s->hf(6) > 0.0, s->hf(6), tcsurf_slot(*s, 6, ttime)};
+    }
+    if (rt.on) rt.t = tcsurf_pow4(rt.t + tref);
+    if (rb.on) rb.t = tcsurf_pow4(rb.t + tref);
+    const bool top = ct.on || rt.on, bottom = cb.on || rb.on;
+    if (!top && !bottom) continue;
+
+    const int nn = s->nn;
+    for (int e = 1; e <= s->nelem; ++e) {
+      const int* m = s->lnods.ptr(1, e);
+      const double area = s->area(e);
+      const double w = axisym ? thermal::twopi * (x(1, m[0]) + x(1, m[1])) / 2.0 : 1.0;
+      double r[tcsurf_max_nodes][tcsurf_max_dofs] = {};
+      // One side: its temperatures T_k of degree j and their sum.
+      const auto side = [&](int j, const tcsurf_term& cv, const tcsurf_term& rd) {
+        double tk[tcsurf_max_nodes], sum = 0.0;
+        for (int k = 0; k < ndime; ++k) {
+          tk[k] = tempe(j, m[k]);
+          sum += tk[k];
+        }
+        if (cv.on)
+          for (int k = 0; k < nn; ++k) r[k][j - 1] += w * area * cv.h / c * (sum + tk[k]) - w * area * cv.h / u * cv.t;
+        if (rd.on) {
+          const double q = w * area * rd.h / u * (tcsurf_pow4(sum / u) - rd.t);
+          for (int k = 0; k < nn; ++k) r[k][j - 1] += q;
+        }
+      };
+      if (top) side(t, ct, rt);
+      if (bottom) side(b, cb, rb);
+      for (int k = 0; k < nn; ++k)
+        for (int l = b; l <= ndoft; ++l) {
+          const int q = iftmp(l, m[k]);
+          if (q > 0) tresi(q) += r[k][l - 1];
+        }
+    }
+  }
+}
+
+}  // namespace vosk
