@@ -165,6 +165,20 @@ struct resv_sec {
 // equal stretches), and back.
 void resv_to_pk2(double* s, double c, double sn, double l1, double l2);
 
+// Adds one layer of a one-material section into the resultants stine(1:6):
+// the layer stress sig(3) (turned in place from the measure of the
+// logarithmic strains into the second Piola-Kirchhoff stress with the
+// principal axes (cs, sn) and stretches lam(2) when log) times the layer
+// weight wei, and with bending (shell) times wei and the height zk into the
+// moments.
+inline void resv_layer_sum(double* sig, bool log, double cs, double sn, const double* lam, double wei, double zk,
+                           bool shell, double* stine) {
+  if (log) resv_to_pk2(sig, cs, sn, lam[0], lam[1]);
+  for (int k = 0; k < 3; ++k) stine[k] += wei * sig[k];
+  if (shell)
+    for (int k = 0; k < 3; ++k) stine[3 + k] += wei * zk * sig[k];
+}
+
 // The yield coefficients chid(6) and potential coefficients chib(4) of the
 // plane-stress stress routine (stre14) for the yield function yieldf
 // (matdef(3): 2 or 3, 4, 5; other codes leave them) from the twelve raw

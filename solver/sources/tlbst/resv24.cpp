@@ -239,10 +239,7 @@ void resv24_sec::layers(const fvec<double, 6>& stran, double thnew, double theta
     }
     if (l == 1) stine[8] = seq;
     if (l == nlayr) stine[9] = seq;
-    if (lsw) resv_to_pk2(sig, cs, sn, lam[0], lam[1]);
-    for (int k = 0; k < 3; ++k) stine[k] += wei[j] * sig[k];
-    if (shell)
-      for (int k = 0; k < 3; ++k) stine[3 + k] += wei[j] * zk * sig[k];
+    resv_layer_sum(sig, lsw, cs, sn, lam, wei[j], zk, shell, stine);
   }
   for (int k = 0; k < 6; ++k) stine[k] *= thick;
 
