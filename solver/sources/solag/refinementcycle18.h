@@ -23,8 +23,4 @@ void initialcomputation18(ele18_set& elset);
 // elements of each pass and the final mesh go to diagnostic files.
 void autorefinement18(ele18_set& elset);
 
-// The split of the marked stacks of a pass; istep and irefine name its
-// diagnostic files.
-void splitelements18(ele18_set& elset, int istep, int irefine);
-
 }  // namespace vosk::ele18_db
