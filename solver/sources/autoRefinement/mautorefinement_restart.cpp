@@ -12,6 +12,7 @@
 // Every record's length is checked against what it must hold, and the
 // definitions are read one by one, so that a damaged count stops at the
 // first missing record instead of allocating wildly.
+#include <iterator>
 #include <string>
 
 #include "autoRefinement/mautorefinement.h"
@@ -40,17 +41,33 @@ fio::record_in take(int unit, const char* rec, std::size_t bytes) {
   return r;
 }
 
+// The nine switches of record 7 and the five counts of record 8, in order.
+constexpr bool autorefinement_::*switches[] = {
+    &autorefinement_::debugautorefinement,
+    &autorefinement_::markneighbornodestorefine,
+    &autorefinement_::useminnumberofnodestorefine,
+    &autorefinement_::checkforrefinementviatoolcurvature,
+    &autorefinement_::checkforrefinementviablankcurvature,
+    &autorefinement_::isactive_isrequiredcheckingforrefinement,
+    &autorefinement_::isactivehexacurve,
+    &autorefinement_::isactivehexaborder,
+    &autorefinement_::isactivereflengthtargetfactor,
+};
+constexpr int autorefinement_::*counts[] = {
+    &autorefinement_::minnumberofnodestorefine,        &autorefinement_::numberofsteptocheckforrefinement,
+    &autorefinement_::numberofsteptoupdateangleatnode, &autorefinement_::maxnumberofrefinementinloop,
+    &autorefinement_::maxrefinementlevelallowed,
+};
+
 // The records shared by the restart (5 to 10) and the import (3 to 8).
 void put_fields(int unit, const autorefinement_& ar) {
   fio::record r;
   put(unit, r.i4(ar.numberofrefinementinstrategy));
   put(unit, r.r8(ar.maxinitialthickness).r8(ar.maxlengththicknessratio));
-  r.l4(ar.debugautorefinement).l4(ar.markneighbornodestorefine).l4(ar.useminnumberofnodestorefine);
-  r.l4(ar.checkforrefinementviatoolcurvature).l4(ar.checkforrefinementviablankcurvature);
-  r.l4(ar.isactive_isrequiredcheckingforrefinement).l4(ar.isactivehexacurve).l4(ar.isactivehexaborder);
-  put(unit, r.l4(ar.isactivereflengthtargetfactor));
-  r.i4(ar.minnumberofnodestorefine).i4(ar.numberofsteptocheckforrefinement).i4(ar.numberofsteptoupdateangleatnode);
-  put(unit, r.i4(ar.maxnumberofrefinementinloop).i4(ar.maxrefinementlevelallowed));
+  for (bool autorefinement_::*m : switches) r.l4(ar.*m);
+  put(unit, r);
+  for (int autorefinement_::*m : counts) r.i4(ar.*m);
+  put(unit, r);
   put(unit, r.r8(ar.tolerangleblankdef));
   put(unit, r.i4(ar.domainnumbers));
   const domainrefinement_ blank;
@@ -71,24 +88,12 @@ void read_fields(int unit, autorefinement_& ar) {
     ar.maxlengththicknessratio = r.r8();
   }
   {
-    fio::record_in r = take(unit, "SWITCHES", 36);
-    ar.debugautorefinement = r.l4();
-    ar.markneighbornodestorefine = r.l4();
-    ar.useminnumberofnodestorefine = r.l4();
-    ar.checkforrefinementviatoolcurvature = r.l4();
-    ar.checkforrefinementviablankcurvature = r.l4();
-    ar.isactive_isrequiredcheckingforrefinement = r.l4();
-    ar.isactivehexacurve = r.l4();
-    ar.isactivehexaborder = r.l4();
-    ar.isactivereflengthtargetfactor = r.l4();
+    fio::record_in r = take(unit, "SWITCHES", 4 * std::size(switches));
+    for (bool autorefinement_::*m : switches) ar.*m = r.l4();
   }
   {
-    fio::record_in r = take(unit, "COUNTS", 20);
-    ar.minnumberofnodestorefine = r.i4();
-    ar.numberofsteptocheckforrefinement = r.i4();
-    ar.numberofsteptoupdateangleatnode = r.i4();
-    ar.maxnumberofrefinementinloop = r.i4();
-    ar.maxrefinementlevelallowed = r.i4();
+    fio::record_in r = take(unit, "COUNTS", 4 * std::size(counts));
+    for (int autorefinement_::*m : counts) ar.*m = r.i4();
   }
   ar.tolerangleblankdef = take(unit, "TOLERANGLEBLANKDEF", 8).r8();
   ar.domainnumbers = take(unit, "DOMAINNUMBERS", 4).i4();
