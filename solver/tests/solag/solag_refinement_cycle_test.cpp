@@ -14,7 +14,10 @@
 #include "mainp/ctrl_db.h"
 #include "mainp/elemnt.h"
 #include "mainp/esets_db.h"
+#include "cont4/cont4_db.h"
+#include "mainp/kinc_db.h"
 #include "mainp/npo_db.h"
+#include "solag/refinement18.h"
 #include "solag/refinementcycle18.h"
 #include "solag_fixture.h"
 #include "testkit/cards.h"
@@ -169,6 +172,105 @@ TEST_F(SolagRefinementCycle, OnlyMarkedSetsAreRefinedAndALimitOfNoPassStillWrite
   EXPECT_FALSE(p.refine);
   EXPECT_EQ(p.nelem, 1);
   EXPECT_FALSE(fs::exists("meshNuqTalveron_step7_PLATE.msh"));
+}
+
+// A 3 x 3 x 2 block of unit cubes named BLANK with its blank surface of the
+// top nodes; the top node over (1, 1) is marked with a target of 0.5, so the
+// four stacks around it are split in one pass. No tool asks for more.
+TEST_F(SolagRefinementCycle, OnePassSplitsTheStacksUnderAMarkedNodeAndRebuildsTheBlank) {
+  const int nx = 3, ny = 3, nz = 2;
+  const auto node = [&](int i, int j, int k) { return 1 + i + j * (nx + 1) + k * (nx + 1) * (ny + 1); };
+  std::vector<int> labels;
+  std::vector<tk::point3> x;
+  for (int k = 0; k <= nz; ++k)
+    for (int j = 0; j <= ny; ++j)
+      for (int i = 0; i <= nx; ++i) {
+        labels.push_back(node(i, j, k));
+        x.push_back({double(i), double(j), double(k)});
+      }
+  tk::solag_current_nodes(labels, x);
+  npo_db::coorc = npo_db::coora;
+  npo_db::coors = npo_db::coora;
+  npo_db::velnp = rmat(3, ctrl_db::npoin);
+  npo_db::isabletocontact = lvec(ctrl_db::npoin);
+  npo_db::reflengthcurrent = rvec(ctrl_db::npoin);
+  npo_db::reflevel = ivec(ctrl_db::npoin);
+  std::vector<tk::solag_elem> defs;
+  for (int c = 0; c < nz; ++c)
+    for (int b = 0; b < ny; ++b)
+      for (int a = 0; a < nx; ++a) {
+        tk::solag_elem e{1 + a + b * nx + c * nx * ny,
+                         {node(a, b, c), node(a + 1, b, c), node(a + 1, b + 1, c), node(a, b + 1, c),
+                          node(a, b, c + 1), node(a + 1, b, c + 1), node(a + 1, b + 1, c + 1), node(a, b + 1, c + 1)}};
+        e.reflength = 1.0;
+        defs.push_back(e);
+      }
+  ele18_set& s = tk::solag_positioned_set("BLANK", defs);
+  computeinverseconnectivity18(s);
+  neigele18(s);
+  s.minelementlengthallowed = 0.1;
+  s.maxrefinementlevel = 2;
+  s.refine = true;
+  esets_db::nelms(18) = 1;
+  esets_db::elsets();
+
+  cont4_db::ini_srf3(cont4_db::shead, cont4_db::stail);
+  auto b = std::make_unique<surf3_db>();
+  b->sname = "BLANK";
+  b->surfacetype = "BLANK";
+  const int n = (nx + 1) * (ny + 1);
+  b->ncnod = n;
+  b->lcnod = ivec(n);
+  b->nodesabletoberefined = ivec(n);
+  b->ncnodabletoberefined = n;
+  b->isabletoberefined = lvec(n);
+  b->reflevel = ivec(n);
+  b->reflengthcurrent = rvec(n);
+  for (int q = 1; q <= n; ++q) {
+    b->lcnod(q) = node((q - 1) % (nx + 1), (q - 1) / (nx + 1), nz);
+    b->nodesabletoberefined(q) = q;
+    b->isabletoberefined(q) = true;
+  }
+  b->freshmarkingarrays();
+  const int centre = 1 + 1 + 1 * (nx + 1);
+  b->ismarkedtoberefined(centre) = true;
+  b->reflengthtarget(centre) = 0.5;
+  cont4_db::add3_srf(std::move(b), cont4_db::shead, cont4_db::stail);
+  cont4_db::nsurf = 1;
+
+  autorefinement.debugautorefinement = true;
+  ctrl_db::istep = 40;
+  autorefinement18(s);
+
+  // Four stacks of two: 8 parents, 32 children. In each of the three node
+  // planes the 2 x 2 patch of cells gets the 25 points of a 4 x 4 grid, 16
+  // of them new; the 4 new points on the patch's edges that face unsplit
+  // cells hang, the 4 on the block's border do not.
+  EXPECT_EQ(s.nelem, 18 + 32);
+  int active = 0;
+  for (int p = 1; p <= s.nelem; ++p) active += s.pelems(p).p->active ? 1 : 0;
+  EXPECT_EQ(active, 18 - 8 + 32);
+  EXPECT_EQ(ctrl_db::npoin, 48 + 3 * 16);
+  EXPECT_EQ(kinc_db::naris, 3 * 4);
+  EXPECT_FALSE(s.meshconform);
+  EXPECT_TRUE(fs::exists("elemsToSplit_step_40_iref_1_BLANK.msh"));
+  EXPECT_FALSE(fs::exists("elemsToSplit_step_40_iref_2_BLANK.msh"));
+  EXPECT_TRUE(fs::exists("meshNuqTalveron_step40_BLANK.msh"));
+  // The blank surface was rebuilt from the refined set: the new node in the
+  // middle of the top of the first child is one of its nodes.
+  surf3_db* anter = nullptr;
+  surf3_db* blank = nullptr;
+  bool found = false;
+  cont4_db::srch3_srf(cont4_db::shead, anter, blank, "BLANK", found);
+  ASSERT_TRUE(found);
+  EXPECT_FALSE(blank->update);
+  int mid = 0;
+  for (int k = 1; k <= ctrl_db::npoin; ++k)
+    if (npo_db::coora(1, k) == 0.5 && npo_db::coora(2, k) == 0.5 && npo_db::coora(3, k) == 2.0) mid = k;
+  ASSERT_GT(mid, 48);
+  bool listed = false;
+  for (int q = 1; q <= blank->ncnod; ++q) listed = listed || blank->lcnod(q) == mid;
+  EXPECT_TRUE(listed);
 }
 
 }  // namespace
