@@ -178,13 +178,7 @@ void lgst18(double* str, const double* lth, double* r, double* lb, std::string_v
   for (int k = 0; k < 3; ++k) lb[k] = std::sqrt(lb[k]) - lth[k];
   j3 = 0.5 * std::log(j3);
   for (int k = 0; k < 3; ++k) e[k] = 2.0 * (std::log(lb[k]) - j3);
-  // s = sum of e_k r_k (x) r_k
-  const int ia[6] = {0, 1, 2, 0, 0, 1}, ib[6] = {0, 1, 2, 1, 2, 2};
-  for (int c = 0; c < 6; ++c) {
-    double v = 0.0;
-    for (int k = 0; k < 3; ++k) v += e[k] * r[3 * k + ia[c]] * r[3 * k + ib[c]];
-    str[c] = v;
-  }
+  spectral18(e, r, str);  // s = sum of e_k r_k (x) r_k
 }
 
 }  // namespace vosk::ele18_db
