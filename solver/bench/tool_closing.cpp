@@ -5,13 +5,19 @@
 // the steps through them, the projection with the contact search, the
 // moves); "domain_steps" is the stepping through the closing domains alone
 // from 5.02 above the blank to the first marked cell (17 steps), reported
-// per step and per node of punch and blank.
+// per step and per node of punch and blank. "orientation" is the whole
+// orientation of the tools (ANORM: the trial closing, the split into pieces,
+// the distances, the turn of the punch, which faces away here, and the
+// geometry of every surface again); "expansion" is the distance search of one
+// piece of the punch towards a blank out of its way (99999 passes), reported
+// per probe point.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "autoClosing/mautoclosing.h"
+#include "autoNormals/mautonormals.h"
 #include "cont4/cont4_db.h"
 #include "cont4/cont4_search.h"
 #include "mainp/ctrl_db.h"
@@ -29,8 +35,8 @@ struct tcl_grid {
   const char* movement;
 };
 
-void tcl_model(int m) {
-  const tcl_grid grids[3] = {{"PUNCH", 2.0, 6.0, 5.02, false, "TOOL", "TRANSLATION"},
+void tcl_model(int m, bool punchup = false) {
+  const tcl_grid grids[3] = {{"PUNCH", 2.0, 6.0, 5.02, punchup, "TOOL", "TRANSLATION"},
                              {"BLANK", 0.0, 10.0, 0.0, true, "BLANK", "FREE"},
                              {"DIE", -5.0, 20.0, -3.03, true, "TOOL", "FIXED"}};
   const int per = (m + 1) * (m + 1);
@@ -153,5 +159,41 @@ void BM_closing_domain_steps(benchmark::State& state) {
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_closing_domain_steps)->Arg(60)->Arg(200)->Unit(benchmark::kMillisecond);
+
+void BM_orientation_launch(benchmark::State& state) {
+  const int m = int(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    tcl_model(m, true);
+    mautonormals::autonormals_ an;
+    state.ResumeTiming();
+    an.launch();
+    benchmark::DoNotOptimize(cont4_db::shead->lcseg(2, 1));
+  }
+  state.counters["nodes"] = 3.0 * (m + 1) * (m + 1);
+}
+BENCHMARK(BM_orientation_launch)->Arg(20)->Arg(60)->Unit(benchmark::kMillisecond);
+
+void BM_orientation_expansion(benchmark::State& state) {
+  const int m = int(state.range(0));
+  tcl_model(m);
+  // The blank far to the side: no probe ever finds it.
+  for (int n = (m + 1) * (m + 1) + 1; n <= 2 * (m + 1) * (m + 1); ++n) npo_db::coora(1, n) += 1000.0;
+  surf3_db& blank = *cont4_db::shead->next;
+  blank.createdomain("AUTONORMALS", mautonormals::orientationdomainname(blank), {0.3, 0.3, 0.3}, 1);
+  blank.markdomain("SWP", "ALL");
+  mautonormals::surfaceforswap_ piece;
+  piece.surface = cont4_db::shead.get();
+  piece.computesubsurfaces();
+  for (auto _ : state) {
+    double offset = 0.0;
+    mautonormals::gapbetweensurfaces(piece, 1, &blank, offset);
+    benchmark::DoNotOptimize(offset);
+  }
+  // Two probes a node and a pass.
+  state.counters["per_probe"] = benchmark::Counter(double(state.iterations()) * 99999.0 * 2.0 * (m + 1) * (m + 1),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_orientation_expansion)->Arg(4)->Arg(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

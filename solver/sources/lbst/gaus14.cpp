@@ -10,6 +10,7 @@
 #include "input/fmt.h"
 #include "input/runend.h"
 #include "lbst/ele14_db.h"
+#include "lbst/rf_initial_values.h"
 #include "lbst/rf_patch_geometry.h"
 #include "lbst/rotation_free_kernels.h"
 #include "lbst/twin_geometry.h"
@@ -214,10 +215,6 @@ void gaus14(ele14_set& elset, const rmat& coord, const rmat& coora, const ivec& 
 // SHELL2 section on material type 1 or 5; for any other section only zero
 // stresses can be converted (the plastic strain is then the current strain).
 void stst14(ele14& e, const ivec& iffix, const rmat& coora, bool /*flag*/, bool nonrg, std::string_view sname) {
-  const mat_dba::section& sec = *mat_dba::psecs(e.matno).p;
-  const int nlayr = sec.iprop(1);
-  const double thick = sec.rprop(1);
-
   // The current strains (and thickness ratio) of the element.
   patch14 x{};
   fvec<bool, 3> sides{}, is{};
@@ -237,53 +234,9 @@ void stst14(ele14& e, const ivec& iffix, const rmat& coora, bool /*flag*/, bool 
   hess14 h;
   fvec<double, 6> stran;
   stra14(e.a, e.b, x, t3, t, h, sides, is, e.ci, nonrg, &stran, &e.lb);
-  // An element without layer variables holds no given stresses.
-  if (e.gausv.size() == 0 || e.gausv.size(1) < 3 || e.gausv.size(2) < nlayr) return;
-
-  const mat_dba::mater* mat = sec.mtbas;
-  const int mtype = mat ? mat->mtype : 0;
-  double c1 = 0.0, c2 = 0.0, c3 = 0.0, c4 = 0.0;
-  if (sec.secty == 12 && mtype == 1 && mat->prope.size() >= 10) {
-    c1 = mat->prope(7);
-    c2 = mat->prope(8);
-    c3 = mat->prope(9);
-    c4 = mat->prope(10);
-  } else if (sec.secty == 12 && mtype == 5 && mat->props.size() >= 9) {
-    c1 = mat->props(1);  // entries 11, 12, 22 and 33 of the 3 x 3 matrix, by columns
-    c2 = mat->props(2);
-    c3 = mat->props(5);
-    c4 = mat->props(9);
-  }
-  const double det = c1 * c3 - c2 * c2;
-  const bool elastic = det != 0.0 && c4 != 0.0;
-  const double detc = elastic ? 1.0 / det : 0.0;
-  if (!elastic) {
-    for (int k = 1; k <= nlayr; ++k)
-      for (int i = 1; i <= 3; ++i)
-        if (e.gausv(i, k) != 0.0)
-          runen3("STST14: INITIAL STRESSES CANNOT BE CONVERTED IN SET " + std::string(trim(sname)) +
-                 ", MATERIAL TYPE " + std::to_string(mtype));
-  }
-
   double kap[3];
   for (int c = 1; c <= 3; ++c) kap[c - 1] = stran(3 + c) - e.stra0(c);
-  const double hc = thick * e.lb, dz = hc / nlayr;
-  for (int k = 1; k <= nlayr; ++k) {
-    const double z = -hc / 2.0 + (k - 0.5) * dz;
-    double m[3];
-    for (int c = 1; c <= 3; ++c) m[c - 1] = stran(c) + z * kap[c - 1];
-    double r1 = 0.0, r2 = 0.0, lbp[2] = {0.0, 0.0};
-    int ierr = 0;
-    lgst14(m, r1, r2, lbp, "STST14", ierr);
-    if (!elastic) {  // every stress is 0 here
-      for (int c = 1; c <= 3; ++c) e.gausv(c, k) = m[c - 1];
-      continue;
-    }
-    const double s1 = e.gausv(1, k), s2 = e.gausv(2, k), s3 = e.gausv(3, k);
-    e.gausv(1, k) = m[0] - (c3 * s1 - c2 * s2) * detc;
-    e.gausv(2, k) = m[1] - (c1 * s2 - c2 * s1) * detc;
-    e.gausv(3, k) = m[2] - s3 / c4;
-  }
+  rf_stresses_to_strains(e.gausv, *mat_dba::psecs(e.matno).p, stran.data(), kap, e.lb, sname, "STST14");
 }
 
 }  // namespace vosk::ele14_db

@@ -27,7 +27,8 @@
 //
 // Export block, binary form:
 //   X1 (F::code, set name(30))
-//   X2 (nelem, angdf, logst, nonrg, locax)
+//   X2 (nelem, angdf, logst, nonrg, locax); (nelem, angdf, logst, locax)
+//      for a set without nonrg (NBST)
 //   per element, list order:
 //     X3 (numel, secno, 3 vertex labels, 3 patch labels (0 on a free side),
 //         angle)
@@ -41,8 +42,9 @@
 // height; an element without internal variables gives 2 e(i) and 0. A
 // family without it stops the run instead (F::no_springback()).
 //
-// Card form: itask 0 the set and element cards (vertex labels in
-// F::card_label_width columns), itask 1 the blocks of internal variables
+// Card form: itask 0 the set and element cards (the type word and the
+// small-strain field after the family, vertex labels in F::card_label_width
+// columns), itask 1 the blocks of internal variables
 // and of integrated values. Value lines are an integer field of five
 // columns and at most seven E12.4 values; a layer with more values, and the
 // ten integrated values of an element, go on over further lines whose
@@ -301,7 +303,10 @@ void binary(const typename F::set& elset, int itask) {
     if (springback) F::no_springback();
   }
   wrec(binary_unit, fio::record().i4(F::code).text(elset.sname, 30));
-  wrec(binary_unit, fio::record().i4(elset.nelem).r8(elset.angdf).l4(elset.logst).l4(elset.nonrg).i4(elset.locax));
+  if constexpr (requires { elset.nonrg; })
+    wrec(binary_unit, fio::record().i4(elset.nelem).r8(elset.angdf).l4(elset.logst).l4(elset.nonrg).i4(elset.locax));
+  else  // a family without the option (NBST): four fields
+    wrec(binary_unit, fio::record().i4(elset.nelem).r8(elset.angdf).l4(elset.logst).i4(elset.locax));
   section_data sec;
   sec.who = F::export_name;
   for (const E* e = elset.head.get(); e; e = e->next.get()) {
@@ -341,15 +346,37 @@ inline void value_lines(std::string head, const double* v, int n) {
 
 inline char axis_letter(int locax) { return locax == 1 ? 'X' : locax == 2 ? 'Y' : 'Z'; }
 
+// The type word of the exported set card: the family's F::card_type, LBST
+// for the twins (the type the outside implicit solver reads).
+template <class F>
+constexpr std::string_view card_type() {
+  if constexpr (requires { F::card_type; })
+    return F::card_type;
+  else
+    return "LBST";
+}
+
+// The small-strain field of the second set card: "SMALL" without
+// logarithmic strains; with them nothing, or five blanks for a family with
+// F::small_field_blanks (NBST).
+template <class F>
+std::string small_field(bool logst) {
+  if (!logst) return "SMALL";
+  if constexpr (requires { F::small_field_blanks; })
+    return std::string(5, ' ');
+  else
+    return "";
+}
+
 // The set and element cards; both twins name their sets LBST, the type the
 // outside implicit solver reads.
 template <class F>
 void definition_cards(const typename F::set& elset) {
   using E = typename F::elem;
-  wline(card_unit,
-        "  ELS_NAME:" + std::string(trim(elset.sname)) + "  ELM_TYPE: LBST   NELEM:" + fmt::I(elset.nelem, 7));
+  wline(card_unit, "  ELS_NAME:" + std::string(trim(elset.sname)) + "  ELM_TYPE: " + std::string(card_type<F>()) +
+                       "   NELEM:" + fmt::I(elset.nelem, 7));
   wline(card_unit, fmt::X(10) + "NREQS = 0   ANGLE: " + fmt::E(elset.angdf, 12, 4) + "  " +
-                       (elset.logst ? "" : "SMALL") + " LOCAL = " + axis_letter(elset.locax));
+                       small_field<F>(elset.logst) + " LOCAL = " + axis_letter(elset.locax));
   section_data sec;
   sec.who = F::export_name;
   for (const E* e = elset.head.get(); e; e = e->next.get()) {

@@ -87,7 +87,7 @@ void control_card(bool first) {
   ctrl_db::ndoft = 1;
   if (exists("APNLT")) ctrl_db::flag_autopnlt = true;
   if (exists("ACOFF")) ctrl_db::autocff = true;
-  if (exists("ANORM")) mautonormals::autonormals.setisactiveautonormals(true);
+  if (exists("ANORM")) mautonormals::autonormals.activate();
   if (exists("ACLOS")) mautoclosing::autoclosing.activate();
   if (exists("AREFI") || exists("AREFT")) {
     mautorefinement::autorefinement.activate();

@@ -107,7 +107,7 @@ void initial_comp(std::string& actio, int& istop) {
 
     auto& normals = mautonormals::autonormals;
     auto& closing = mautoclosing::autoclosing;
-    const bool turn = normals.getisactiveautonormals();
+    const bool turn = normals.isactive();
     const bool close = closing.isactive();
     if (turn || close) {
       trace("cont4_db::computecurvesofsurfaces_surf3_db");
@@ -118,7 +118,7 @@ void initial_comp(std::string& actio, int& istop) {
       incdlt();
       fio::screen("START AUTONORMALS");
       trace("launchautonormals");
-      normals.launchautonormals();
+      normals.launch();
       fio::screen("END AUTONORMALS");
     }
     if (close) {

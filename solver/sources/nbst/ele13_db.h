@@ -237,10 +237,21 @@ bool point_ele13e(ivec& lnods);
 void search_ele13(ivec& lnods, std::string_view sname, int& kelem, bool& sfound, bool& efound, int sl,
                   const rmat& x, bool simple);
 
-// ---- restart ----
+// ---- initial values and restart ----
+// INIGAU: one INIG13 block of initial Gauss-point values (the INIG14 block;
+// ZEROAL releases the elements' internal variables); plstr receives the
+// code for the initial geometry.
+void inig13(ele13* heade, int nelem, int iwrit, int& plstr);
 // DUMPIN: the restart section of the set on unit 50 (layout in dump13.cpp);
 // a failed write stops the run through runen2.
 void dump13(const ele13_set& elset);
+// RESTAR: the records of the set that follow its set record on unit 51
+// (layout in dump13.cpp): the branching sides (the lists bhead, btail, nbs
+// of them), the nelem elements (list heade, taile; their branching sides
+// relinked), the nreqs history requests ngrqs and, for NSHEAR (shearc < 0),
+// factors and ninv, with moments rebuilt from the restored resultants.
+void rest13(int nelem, int nreqs, std::unique_ptr<ele13>& heade, ele13*& taile, int shearc, ivec& ngrqs, int nbs,
+            std::unique_ptr<sideb>& bhead, sideb*& btail, rvec& factors, ivec& ninv, rmat& moments);
 
 // ---- results ----
 // WRTPOS: the set's mesh block on unit 17 (angle: the set's default angle);
@@ -257,6 +268,32 @@ void outd13(bool b1, bool b2, bool logst, int iwrit, const ele13* heade, int nre
 // NODSET: meshmo_db::nodset gets the labels of the vertices of the first
 // nelem elements, each once, in increasing internal number.
 void nods13(int nelem, const ele13* heade, const ivec& label);
+
+// ---- export and import ----
+// EXPORT: the set's block of the export file, the binary records on unit 46
+// (ascii false) or the cards on unit 10, as LBST writes them but for the
+// type 13, X2 without nonrg and the card type NBST; itask 1 adds the element
+// state (binary) or writes the blocks of internal and integrated values
+// (cards).
+void expo13(const ele13_set& elset, bool ascii, int itask);
+// IMPORT: nelem element records from unit gvar_db::fimpo, appended to the
+// list or, with gvar_db::overw, taken by the list's elements in order.
+void impo13(int nelem, std::unique_ptr<ele13>& heade, ele13*& taile);
+
+// What the export and import records of the rotation-free shells
+// (lbst/twin_records.h) take of the NBST family.
+struct family {
+  using set = ele13_set;
+  using elem = ele13;
+  static constexpr int code = 13;                         // export type
+  static constexpr std::string_view card_type = "NBST";   // the exported set card
+  static constexpr bool small_field_blanks = true;        // "SMALL" or five blanks
+  static constexpr std::string_view import_name = "IMPO13";
+  static constexpr std::string_view export_name = "EXPO13";
+  static constexpr bool card_gausv = true;    // the element cards allocate gausv
+  static constexpr bool springback = true;    // the elastic-strain export
+  static constexpr int card_label_width = 7;  // vertex labels of the exported cards
+};
 
 // ---- small set operations ----
 // SLUMAS: adds to ymass (3 by nodes) the scaled mass of each of the first

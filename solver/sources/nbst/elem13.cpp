@@ -6,16 +6,11 @@
 // at once when flag2 is already true (an earlier type answered), and flag2
 // tells the caller whether a set matched. A word that is none of the tasks
 // below does nothing.
-//
-// The tasks whose operations are not part of the program yet stop the run
-// naming the task, rather than leave cards unread or give a run without
-// forces, results or export.
 #include "nbst/elem13.h"
 
 #include <string>
 #include <vector>
 
-#include "input/runend.h"
 #include "lbst/rf_set_tasks.h"
 #include "mainp/close1.h"
 #include "mainp/ctrl_db.h"
@@ -47,12 +42,8 @@ bool nbst_named_task(etask t) {
   }
 }
 
-[[noreturn]] void nbst_not_available(etask task) {
-  runen3("ELEM13: TASK " + std::string(elemnt_word(task)) + " OF NBST SETS IS NOT AVAILABLE");
-}
-
 // One name-directed task on its set.
-void nbst_on_named(etask task, ele13_set& set, ivec* ivect) {
+void nbst_on_named(etask task, ele13_set& set, ivec* ivect, int* istop, bool* flag1) {
   switch (task) {
     case etask::SURFAC:
       ele13_db::surf13(set.head.get(), set.nelem);
@@ -66,9 +57,12 @@ void nbst_on_named(etask task, ele13_set& set, ivec* ivect) {
     case etask::NODSET:
       ele13_db::nods13(set.nelem, set.head.get(), npo_db::label);
       break;
-    case etask::INIGAU:  // would leave the block's cards unread
+    case etask::INIGAU:
+      ele13_db::inig13(set.head.get(), set.nelem, outp_db::iwrit, set.plstr);
+      break;
     case etask::EXPORT:
-      nbst_not_available(task);
+      ele13_db::expo13(set, flag1 && *flag1, istop ? *istop : 0);
+      break;
     default:  // SEARCH: the answer is flag2
       break;
   }
@@ -138,7 +132,7 @@ void elem13(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
     bool found_here = false;
     bool& found = flag2 ? *flag2 : found_here;
     rf_named_walk(ele13_db::head.get(), elsnam, found, true,
-                  [&](ele13_set& set) { nbst_on_named(task, set, ivect); });
+                  [&](ele13_set& set) { nbst_on_named(task, set, ivect, istop, flag1); });
     return;
   }
   for (ele13_set* set = ele13_db::head.get(); set; set = set->next.get())

@@ -11,6 +11,7 @@
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
+#include "lbst/rf_initial_values.h"
 #include "lbst/rf_patch_geometry.h"
 #include "lbst/rotation_free_kernels.h"
 #include "mainp/ctrl_db.h"
@@ -235,8 +236,12 @@ void axep13(const patch13& x, fvec<double, 3>& a, fvec<double, 3>& b, coefc13& c
   rf_patch::axep(x.data(), a, b, c, cd, area2.data(), sides.data(), angle, a0, locax, g13degenerate);
 }
 
-void gaus13(ele13_set& elset, const rmat& coord, const rmat& /*coora*/, const ivec& iffix, int& istop) {
-  if (elset.gauss) return;
+void gaus13(ele13_set& elset, const rmat& coord, const rmat& coora, const ivec& iffix, int& istop) {
+  if (elset.gauss) {
+    if (elset.plstr == 1) stst13(elset, coora, iffix);
+    elset.plstr = 0;
+    return;
+  }
   constexpr double deg = 3.141592653589793 / 180.0;
 
   // Pass 1: geometry of every element, raw side stiffnesses and weights.
@@ -337,8 +342,27 @@ void gaus13(ele13_set& elset, const rmat& coord, const rmat& /*coora*/, const iv
 
   elset.gauss = true;
   elset.gpcut = false;
+  if (elset.plstr == 1) stst13(elset, coora, iffix);
   elset.plstr = 0;
   if (elset.shear == -1) g13shear(elset);
+}
+
+void stst13(ele13_set& elset, const rmat& coora, const ivec& iffix) {
+  for (ele13* e = elset.head.get(); e; e = e->next.get()) {
+    if (!e->gausv.allocated()) continue;
+    patch13 x{};
+    fvec<int, 3> sides{};
+    fvec<bool, 3> is{};
+    gather13(*e, coora, iffix, x, sides, is);
+    coefc13 c = e->c;
+    fvec<double, 3> gamma = e->gamma;
+    tvec13 t{};
+    fvec<double, 6> stran{};
+    double lb = 0.0;
+    stra13(e->a, e->b, c, e->cd, e->ci, e->a0, e->area1, t, lb, x, sides, is, e->mems, false, &stran, gamma);
+    rf_stresses_to_strains(e->gausv, *mat_dba::psecs(e->matno).p, stran.data(), stran.data() + 3, lb, elset.sname,
+                           "STST13");
+  }
 }
 
 }  // namespace vosk::ele13_db

@@ -29,7 +29,8 @@ using coefcd13 = fmat3<double, 4, 2, 3>;  // the element's cd(4, 2, 3)
 // element from coord (axes, shape derivatives, side coefficients, bending
 // weights, initial strains), the branching sides' data and, for NSHEAR,
 // the nodal arrays ninv, moments, factors. An element of non-positive area
-// is reported on the screen and sets istop to 1. coora is not used.
+// is reported on the screen and sets istop to 1. With plstr 1 (on every
+// call) the initial layer stresses become plastic strains at coora.
 void gaus13(ele13_set& elset, const rmat& coord, const rmat& coora, const ivec& iffix, int& istop);
 
 // The patch of element e at the positions coor: x (the vertices, then per
@@ -39,6 +40,11 @@ void gaus13(ele13_set& elset, const rmat& coord, const rmat& coora, const ivec& 
 // clamped too). Writes only its arguments.
 void gather13(const ele13& e, const rmat& coor, const ivec& iffix, patch13& x, fvec<int, 3>& sides,
               fvec<bool, 3>& is);
+
+// The layer stresses that an INIG13 block left in the elements' internal
+// variables (plstr 1) turned into the plastic strains of the current shape
+// coora; called by gaus13, which then sets plstr 0.
+void stst13(ele13_set& elset, const rmat& coora, const ivec& iffix);
 
 // The report of an element whose area1 is not positive: two lines on the
 // screen, istop = 1.

@@ -25,12 +25,6 @@ using namespace ele13_db;
 constexpr int nbst_restart_unit = 51;
 constexpr std::size_t nbst_set_record_bytes = 48;
 
-// The readers of the restart and export records of the elements are not
-// part of the program yet: the set cannot be completed.
-[[noreturn]] void nbst_reader_missing(std::string_view reader) {
-  runen3("INPD13: THE NBST READER " + std::string(reader) + " IS NOT AVAILABLE");
-}
-
 // The set name as the set keeps it: at most 30 significant characters.
 std::string nbst_name(std::string_view elsnam) {
   return std::string(trim(elsnam.substr(0, std::min<std::size_t>(30, elsnam.size()))));
@@ -114,7 +108,8 @@ void nbst_restart(std::string_view elsnam) {
 
   // The branching sides, the elements, the requests and the nodal shear
   // data follow, in the order the dump writes them.
-  nbst_reader_missing("REST13");
+  rest13(set.nelem, set.nreqs, set.head, set.tail, set.shear, set.ngrqs, set.nbs, set.bhead, set.btail, set.factors,
+         set.ninv, set.moments);
 
   add_ele13(std::move(fresh), head, tail);
   updatepelems13(set);
@@ -156,7 +151,7 @@ void nbst_import(std::string_view elsnam, int& nelms) {
     narch = 0;
   }
 
-  nbst_reader_missing("IMPO13");
+  impo13(nelem, set->head, set->tail);
 
   set->origl = false;
   comm13(0, nelem, nreqs, narch, name, *set, logst);

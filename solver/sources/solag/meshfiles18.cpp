@@ -6,6 +6,7 @@
 // shared node is written once, where it is first used, without a search.
 #include "solag/meshfiles18.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -13,45 +14,14 @@
 #include "input/runend.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
+#include "solag/faces18.h"
+#include "solag/records18.h"
 
 namespace vosk::ele18_db {
 
 namespace {
 
-std::string meshfiles_name(const ele18_set& s) {
-  const std::string_view t = trim(s.sname);
-  const std::size_t b = t.find_first_not_of(' ');
-  return b == std::string_view::npos ? std::string() : std::string(t.substr(b));
-}
-
 int meshfiles_npoin() { return int(npo_db::coora.allocated() ? npo_db::coora.size(2) : 0); }
-
-// The records the writers read must hang together: every position of the
-// list holds an element, every node of an active element is a node of the
-// model and every neighbour entry names a position of the set and a face.
-// A fault here is a fault of the program, reported rather than written out.
-void meshfiles_check(const ele18_set& s, std::string_view who) {
-  const std::string w(who);
-  if (s.nelem > 0 && (!s.pelems.allocated() || s.pelems.size() < s.nelem))
-    runen3(w + ": THE ELEMENT POSITIONS OF SET " + meshfiles_name(s) + " ARE NOT CURRENT");
-  const int npoin = meshfiles_npoin();
-  for (int p = 1; p <= s.nelem; ++p) {
-    const ele18* e = s.pelems(p).p;
-    if (!e) runen3(w + ": THE ELEMENT POSITIONS OF SET " + meshfiles_name(s) + " ARE NOT CURRENT");
-    if (!e->active) continue;
-    for (int i = 1; i <= 8; ++i)
-      if (e->lnods(i) < 1 || e->lnods(i) > npoin)
-        runen3(w + ": ELEMENT " + std::to_string(e->numel) + " OF SET " + meshfiles_name(s) +
-               " HAS A NODE OUTSIDE THE MODEL");
-    for (int f = 1; f <= 6; ++f) {
-      const int q = std::abs(e->neighbors(1, f));
-      if (q == 0) continue;
-      if (q > s.nelem || !s.pelems(q).p || e->neighbors(2, f) < 1 || e->neighbors(2, f) > 6)
-        runen3(w + ": ELEMENT " + std::to_string(e->numel) + " OF SET " + meshfiles_name(s) +
-               " HAS A NEIGHBOUR OUTSIDE THE SET");
-    }
-  }
-}
 
 // Calls f(e) for every active element in position order.
 template <class F>
@@ -109,7 +79,7 @@ void meshfiles_face_centre(const ele18& e, int f, double c[3]) {
   const rmat& x = npo_db::coora;
   for (int d = 1; d <= 3; ++d) {
     double sum = 0.0;
-    for (int i = 1; i <= 4; ++i) sum += x(d, e.lnods(faces(i, f)));
+    for (int c = 1; c <= 4; ++c) sum += x(d, face_node(e, c, f));
     c[d - 1] = sum / 4.0;
   }
 }
@@ -134,17 +104,17 @@ int meshfiles_block(const ele18_set& s, int unit, std::string_view meshname, std
 
 int writehexablock18(const ele18_set& elset, int unit, std::string_view meshname, std::string_view description,
                      bool user, colour18 colour) {
-  meshfiles_check(elset, "WRITEHEXABLOCK18");
+  checkpositions18(elset, "WRITEHEXABLOCK18");
   return meshfiles_block(elset, unit, meshname, description, user, colour);
 }
 
 void writemeshbyunitnuq_ele18_set_(const ele18_set& elset, int unit, std::string_view numbering) {
-  meshfiles_check(elset, "WRITEMESH_ELE18");
-  meshfiles_block(elset, unit, meshfiles_name(elset), nuq::hexahedra, meshfiles_user(numbering), meshfiles_one);
+  checkpositions18(elset, "WRITEMESH_ELE18");
+  meshfiles_block(elset, unit, setname18(elset), nuq::hexahedra, meshfiles_user(numbering), meshfiles_one);
 }
 
 void writemeshbyunitkarven_ele18_set_(const ele18_set& elset, int unit, std::string_view numbering) {
-  meshfiles_check(elset, "WRITEMESH_ELE18");
+  checkpositions18(elset, "WRITEMESH_ELE18");
   const std::string_view lab = trim(numbering);
   const bool material = lab == "TALVERON" || lab == "USER";
   const meshfiles_ids id{lab == "USER", {}};
@@ -181,8 +151,8 @@ void writemeshbyfilename_ele18_set_(const ele18_set& elset, std::string_view ste
 
 void writeneighbors18(const ele18_set& elset, std::string_view stem) {
   constexpr std::string_view who = "WRITENEIGHBORS18";
-  meshfiles_check(elset, who);
-  const std::string set = meshfiles_name(elset);
+  checkpositions18(elset, who);
+  const std::string set = setname18(elset);
 
   // The set's mesh, then six points at every element's centre, numbered on
   // from the largest node number N: element k (from 0) has the points
@@ -246,10 +216,10 @@ void writeneighbors18(const ele18_set& elset, std::string_view stem) {
 
 void writeelemstosplit18(const ele18_set& elset, std::string_view stem) {
   constexpr std::string_view who = "WRITEELEMSTOSPLIT18";
-  meshfiles_check(elset, who);
+  checkpositions18(elset, who);
   std::string name = nuq::file_name(stem, ".msh", who);
   int unit = nuq::open_new(name);
-  meshfiles_block(elset, unit, "elements_" + meshfiles_name(elset), nuq::hexahedra, false, meshfiles_split);
+  meshfiles_block(elset, unit, "elements_" + setname18(elset), nuq::hexahedra, false, meshfiles_split);
   nuq::close(unit, name);
 
   name = nuq::file_name(stem, ".res", who);

@@ -31,38 +31,32 @@ struct closing_grid {
   std::string type = "TOOL", movement = "FIXED";
 };
 
+// A surface over nodes already given: its name, triangles and properties.
+struct closing_surface {
+  std::string name;
+  std::vector<tri3> tris;
+  std::string type = "TOOL", movement = "FIXED";
+};
+
 class closing_model {
  public:
   card_deck deck{""};  // resets the modules, opens the listing and the run log
 
+  // Surfaces over the nodes pts.
+  closing_model(const std::vector<point3>& pts, const std::vector<closing_surface>& surfaces, double t = 1.0) {
+    build(pts, surfaces, t);
+  }
+  // Surfaces over grids of their own nodes.
   explicit closing_model(const std::vector<closing_grid>& grids, double t = 1.0) {
     std::vector<point3> pts;
-    std::vector<int> first;
-    for (const closing_grid& g : grids)
-      first.push_back(grid_points(pts, g.nx, g.ny, g.x0, g.y0, g.hx, g.hy, [&](double, double) { return g.z; }));
-    surface_nodes(pts);
-    const int np = ctrl_db::npoin;
-    npo_db::coorc = npo_db::coora;
-    npo_db::emass.allocate(3, np);
-    npo_db::emass.fill(1.0);
-    npo_db::fcont.allocate(3, np);
-    npo_db::fcont.fill(0.0);
-    ctrl_db::initialminthickness = t;
-    ctrl_db::dtime = 1.0e-3;
-    ctrl_db::ttime = 0.0;
-    ctrl_db::endtm = 100.0;
-    ctrl_db::istep = 1;
-    for (std::size_t k = 0; k < grids.size(); ++k) {
-      const closing_grid& g = grids[k];
-      std::vector<tri3> tris;
-      grid_triangles(tris, first[k], g.nx, g.ny, g.up);
-      std::unique_ptr<surf3_db> s = surface_of(g.name, tris);
-      cont4_db::setupsurface_surf3_db(*s, {});
-      s->surfacetype = g.type;
-      s->movement = g.movement;
-      cont4_db::add3_srf(std::move(s), cont4_db::shead, cont4_db::stail);
-      ++cont4_db::nsurf;
+    std::vector<closing_surface> surfaces;
+    for (const closing_grid& g : grids) {
+      const int first = grid_points(pts, g.nx, g.ny, g.x0, g.y0, g.hx, g.hy, [&](double, double) { return g.z; });
+      closing_surface c{g.name, {}, g.type, g.movement};
+      grid_triangles(c.tris, first, g.nx, g.ny, g.up);
+      surfaces.push_back(c);
     }
+    build(pts, surfaces, t);
   }
 
   static surf3_db& surface(const std::string& name) { return *mautoclosing::surfacenamed(name); }
@@ -106,6 +100,29 @@ class closing_model {
 
   // Height of the first node of a surface.
   static double z(const std::string& name) { return npo_db::coora(3, surface(name).lcnod(1)); }
+
+  void build(const std::vector<point3>& pts, const std::vector<closing_surface>& surfaces, double t) {
+    surface_nodes(pts);
+    const int np = ctrl_db::npoin;
+    npo_db::coorc = npo_db::coora;
+    npo_db::emass.allocate(3, np);
+    npo_db::emass.fill(1.0);
+    npo_db::fcont.allocate(3, np);
+    npo_db::fcont.fill(0.0);
+    ctrl_db::initialminthickness = t;
+    ctrl_db::dtime = 1.0e-3;
+    ctrl_db::ttime = 0.0;
+    ctrl_db::endtm = 100.0;
+    ctrl_db::istep = 1;
+    for (const closing_surface& c : surfaces) {
+      std::unique_ptr<surf3_db> s = surface_of(c.name, c.tris);
+      cont4_db::setupsurface_surf3_db(*s, {});
+      s->surfacetype = c.type;
+      s->movement = c.movement;
+      cont4_db::add3_srf(std::move(s), cont4_db::shead, cont4_db::stail);
+      ++cont4_db::nsurf;
+    }
+  }
 
   static int position(const std::string& name) {
     int k = 0;

@@ -90,7 +90,7 @@ TEST(ControlCards, FirstStrategyWithEveryCard) {
   EXPECT_EQ(ctrl_db::neulr, 9);  // nodal systems of a 3-D model take nine values
   EXPECT_TRUE(ctrl_db::flag_autopnlt);
   EXPECT_TRUE(ctrl_db::autocff);
-  EXPECT_TRUE(mautonormals::autonormals.getisactiveautonormals());
+  EXPECT_TRUE(mautonormals::autonormals.isactive());
   EXPECT_TRUE(mautoclosing::autoclosing.isactive());
   EXPECT_TRUE(moutputvariables::isactive_outputvariables());
   EXPECT_TRUE(ctrl_db::therm);

@@ -127,7 +127,7 @@ class InitialComputations : public ::testing::Test {
     ctrl_db::therm = true;
     ctrl_db::tdtsca = 1.0;
     npo_db::tresi = rvec(2);
-    mautonormals::autonormals.setisactiveautonormals(true);
+    mautonormals::autonormals.activate();
     mautoclosing::autoclosing.activate();
     mautorefinement::autorefinement.statusautorefinement = true;
     ctrl_db::nconp(5) = 1;

@@ -1,6 +1,6 @@
 // The NBST dispatcher: no sets, the named-set protocol, the output-skip code
-// of the activation, the history units, the tasks that stop until their
-// operations are built, and the set operations reached through it (sections
+// of the activation, the history units, the words that change nothing, and
+// the set operations reached through it (sections
 // used, surface, relabelling).
 #include <gtest/gtest.h>
 
@@ -188,24 +188,7 @@ TEST_F(NbstDispatch, HistoryUnitsAreClosedForSetsWithRequests) {
   fio::close(22);
 }
 
-TEST_F(NbstDispatch, TasksWhoseOperationsAreNotBuiltStopNamingTheTask) {
-  struct row {
-    etask task;
-    bool flag1, flag2;
-  };
-  const row rows[] = {{etask::INIGAU, false, false}, {etask::EXPORT, false, false}};
-  for (const row& r : rows) {
-    const std::string message = "ELEM13: TASK " + std::string(elemnt_word(r.task)) + " OF NBST SETS IS NOT AVAILABLE";
-    SCOPED_TRACE(message);
-    tk::card_deck deck("");
-    model();
-    add_set("A", {{1, 1, {1, 2, 3}}});
-    bool flag1 = r.flag1, flag2 = r.flag2;
-    const tk::stop_info st = tk::catch_stop([&] { run(r.task, "A", &flag1, &flag2); });
-    EXPECT_EQ(st.message, message);
-    EXPECT_NE(deck.run_log().find(message + "\n"), std::string::npos);
-  }
-
+TEST_F(NbstDispatch, WordsForOtherSetsOrWithoutFlagsChangeNothing) {
   // An output without its flags, a named task for another set and the
   // words of other families change nothing.
   tk::card_deck deck("");

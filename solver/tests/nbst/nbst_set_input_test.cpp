@@ -179,7 +179,7 @@ TEST_F(NbstSetInput, ASecondBlockOfTheSameNameContinuesTheSet) {
   EXPECT_EQ(lispa0::words(1), "NEXT");
 }
 
-TEST_F(NbstSetInput, RestartAndImportTakeTheSetRecordAndStopForTheElementReaders) {
+TEST_F(NbstSetInput, RestartAndImportTakeTheSetRecordBeforeTheElementReaders) {
   fio::record set, shorter, exported;
   set.i4(2).i4(1).i4(23).i4(1).l4(true).l4(true).l4(false).i4(1).r8(15.0).i4(-1).i4(2);
   shorter.i4(2).i4(1).i4(23).i4(1).l4(true).l4(true).l4(false).i4(1).r8(15.0).i4(-1);
@@ -191,15 +191,15 @@ TEST_F(NbstSetInput, RestartAndImportTakeTheSetRecordAndStopForTheElementReaders
     std::string message;
   };
   const row rows[] = {
-      // The 48-byte set record is read; the elements need the reader of
-      // the restart records.
-      {"RESTAR", false, false, &set, "INPD13: THE NBST READER REST13 IS NOT AVAILABLE"},
+      // The 48-byte set record is read; then the reader of the set's other
+      // records finds the file at its end.
+      {"RESTAR", false, false, &set, "REST13: ERROR WHILE READING THE RESTART FILE: the file ends before the record"},
       {"RESTAR", false, false, &shorter,
        "INPD13: THE RESTART FILE IS DAMAGED: A RECORD OF ANOTHER LENGTH IN THE SET RECORD OF THE NBST SET"},
       // A new set takes the set record of the export file, a set written
-      // over skips it; then the element reader.
-      {"IMPORT", false, false, &exported, "INPD13: THE NBST READER IMPO13 IS NOT AVAILABLE"},
-      {"IMPORT", true, true, &exported, "INPD13: THE NBST READER IMPO13 IS NOT AVAILABLE"},
+      // over skips it; then the element reader finds the file at its end.
+      {"IMPORT", false, false, &exported, "IMPO13: ERROR WHILE READING THE EXPORT FILE: END"},
+      {"IMPORT", true, true, &exported, "IMPO13: ERROR WHILE READING THE EXPORT FILE: END"},
       {"IMPORT", true, false, &exported, " Old set to overwrite does not exist"},
   };
   for (const row& r : rows) {
@@ -219,8 +219,8 @@ TEST_F(NbstSetInput, RestartAndImportTakeTheSetRecordAndStopForTheElementReaders
     gvar_db::fimpo = 71;
     gvar_db::overw = r.overw;
     const tk::stop_info st = run(r.task);
-    EXPECT_EQ(st.message, r.message);
-    EXPECT_NE(deck->run_log().find(r.message + "\n"), std::string::npos);
+    EXPECT_EQ(st.message.substr(0, r.message.size()), r.message);
+    EXPECT_NE(deck->run_log().find(r.message), std::string::npos);
     // The set record was taken, except when there is no set to write over.
     EXPECT_EQ(fio::next_record_length(unit) == -1, r.existing || !r.overw);
     // No set joined the list, and the count stays.

@@ -162,12 +162,10 @@ TEST_F(SolagDispatch, TasksNotBuiltYetStopOrDoNothing) {
     fresh();
     sets(1);
   }
-  // The initial geometry, masses, time step and refinement words go on
-  // without the set: no time step is lowered, no mass added.
+  // The refinement's initial computation and split go on without the set:
+  // no time step is lowered, no mass added.
   npo_db::emass = rmat(3, 8);
-  for (const char* word : {"GAUSSC", "LUMASS", "SLUMAS", "INCDLT", "THICKN", "COMPUTE_INIMINTHICKNESS",
-                           "AUTOREFINEMENT_CHECK", "AUTOREFINEMENT_REFINE", "AUTOREFINEMENT_ELEMENTS_REFLENGTH",
-                           "AUTOREFINEMENT_ELEMENTS_REFLEVEL", "AUTOREFINEMENT_NODES_REFLEVEL",
+  for (const char* word : {"THICKN", "COMPUTE_INIMINTHICKNESS", "AUTOREFINEMENT_REFINE",
                            "AUTOREFINEMENT_INITIAL_COMPUTATION", "NO_SUCH_TASK"}) {
     double dtime = 1.0;
     int istop = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,6 +133,54 @@ inline std::vector<ele18_db::ele18*> solag_elements(const ele18_db::ele18_set& s
   std::vector<ele18_db::ele18*> out;
   for (ele18_db::ele18* e = s.head.get(); e; e = e->next.get()) out.push_back(e);
   return out;
+}
+
+// One element of a set laid out by hand: its number, nodes (internal
+// numbers), activity and refinement data, and neighbour entries as (face,
+// position, face).
+struct solag_elem {
+  int numel;
+  std::array<int, 8> lnods;
+  bool active = true;
+  int matno = 1;
+  int level = 0;
+  bool split = false;
+  double reflength = 0.0;
+  std::vector<std::array<int, 3>> neighbors = {};
+};
+
+// The set appended to the module's list with its element positions filled.
+inline ele18_db::ele18_set& solag_positioned_set(const std::string& name, const std::vector<solag_elem>& defs) {
+  auto s = std::make_unique<ele18_db::ele18_set>();
+  s->sname = name;
+  for (const solag_elem& d : defs) {
+    std::unique_ptr<ele18_db::ele18> e;
+    ele18_db::new_ele18e(e);
+    e->numel = d.numel;
+    for (int i = 1; i <= 8; ++i) e->lnods(i) = d.lnods[std::size_t(i - 1)];
+    e->active = d.active;
+    e->matno = d.matno;
+    e->reflevel = std::int8_t(d.level);
+    e->split = d.split;
+    e->reflength = d.reflength;
+    for (const auto& n : d.neighbors) {
+      e->neighbors(1, n[0]) = n[1];
+      e->neighbors(2, n[0]) = n[2];
+    }
+    ele18_db::add_ele18e(std::move(e), s->head, s->tail);
+  }
+  s->nelem = int(defs.size());
+  ele18_db::updatepelems18(*s);
+  ele18_db::ele18_set& r = *s;
+  ele18_db::add_ele18(std::move(s), ele18_db::head, ele18_db::tail);
+  return r;
+}
+
+// Nodes by label with the same reference and current coordinates.
+inline void solag_current_nodes(const std::vector<int>& labels, const std::vector<point3>& pts) {
+  solag_nodes(labels, pts);
+  ctrl_db::ndime = 3;
+  npo_db::coora = npo_db::coord;
 }
 
 }  // namespace vosk::testkit

@@ -94,55 +94,6 @@ const std::string meshfiles_head(const std::string& name) {
 const std::string meshfiles_middle = " End Coordinates\n Elements\n";
 const std::string meshfiles_tail = " End Elements\n";
 
-// One element of a fixture: its number, nodes (internal numbers), activity
-// and refinement data, and the neighbour entries (face, position, face).
-struct meshfiles_elem {
-  int numel;
-  std::array<int, 8> lnods;
-  bool active = true;
-  int matno = 1;
-  int level = 0;
-  bool split = false;
-  double reflength = 0.0;
-  std::vector<std::array<int, 3>> neighbors = {};
-};
-
-// The set appended to the module's list with its positions filled.
-ele18_set& meshfiles_set(const std::string& name, const std::vector<meshfiles_elem>& defs) {
-  auto s = std::make_unique<ele18_set>();
-  s->sname = name;
-  for (const meshfiles_elem& d : defs) {
-    std::unique_ptr<ele18> e;
-    new_ele18e(e);
-    e->numel = d.numel;
-    for (int i = 1; i <= 8; ++i) e->lnods(i) = d.lnods[std::size_t(i - 1)];
-    e->active = d.active;
-    e->matno = d.matno;
-    e->reflevel = std::int8_t(d.level);
-    e->split = d.split;
-    e->reflength = d.reflength;
-    for (const auto& n : d.neighbors) {
-      e->neighbors(1, n[0]) = n[1];
-      e->neighbors(2, n[0]) = n[2];
-    }
-    add_ele18e(std::move(e), s->head, s->tail);
-  }
-  s->nelem = int(defs.size());
-  s->pelems.allocate(s->nelem);
-  int p = 0;
-  for (ele18* e = s->head.get(); e; e = e->next.get()) s->pelems(++p).p = e;
-  ele18_set& r = *s;
-  add_ele18(std::move(s), head, tail);
-  return r;
-}
-
-// Nodes by label and current coordinates.
-void meshfiles_nodes(const std::vector<int>& labels, const std::vector<tk::point3>& x) {
-  tk::solag_nodes(labels, x);
-  ctrl_db::ndime = 3;
-  npo_db::coora = npo_db::coord;
-}
-
 // The model of the hand-written files. The parent 5 covers (0,0)-(2,2) in
 // the plane, z from -0.5 to 0.5; its children 101 .. 104 go round it from
 // (0,0); element 6 covers (2,0)-(4,2) and its face 5 (x = 2) is the coarse
@@ -151,11 +102,11 @@ void meshfiles_nodes(const std::vector<int>& labels, const std::vector<tk::point
 ele18_set& meshfiles_model() {
   std::vector<int> labels = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 250};
   for (int i = 1; i <= 10; ++i) labels.push_back(100010000 + i);
-  meshfiles_nodes(labels, {{4, 0, -.5}, {4, 2, -.5}, {4, 0, .5}, {4, 2, .5}, {0, 0, -.5}, {2, 0, -.5},
+  tk::solag_current_nodes(labels, {{4, 0, -.5}, {4, 2, -.5}, {4, 0, .5}, {4, 2, .5}, {0, 0, -.5}, {2, 0, -.5},
                            {2, 2, -.5}, {0, 2, -.5}, {0, 0, .5}, {2, 0, .5}, {2, 2, .5}, {0, 2, .5},
                            {1, 0, -.5}, {2, 1, -.5}, {1, 2, -.5}, {0, 1, -.5}, {1, 1, -.5}, {1, 0, .5},
                            {2, 1, .5}, {1, 2, .5}, {0, 1, .5}, {1, 1, .5}});
-  return meshfiles_set(
+  return tk::solag_positioned_set(
       "BLANK",
       {{5, {5, 6, 7, 8, 9, 10, 11, 12}, false, 1, 0, false, 2.0, {{3, 6, 5}}},
        {101, {5, 13, 17, 16, 9, 18, 22, 21}, true, 1, 1, true, 1.0, {{3, 3, 5}, {4, 5, 2}}},
@@ -393,8 +344,8 @@ TEST_F(SolagMeshFiles, ElementsToSplitFiles) {
 }
 
 TEST_F(SolagMeshFiles, SetWithoutActiveElements) {
-  meshfiles_nodes({1, 2}, {{0, 0, 0}, {1, 0, 0}});
-  ele18_set& s = meshfiles_set("EMPTY", {{7, {1, 2, 2, 1, 1, 2, 2, 1}, false}});
+  tk::solag_current_nodes({1, 2}, {{0, 0, 0}, {1, 0, 0}});
+  ele18_set& s = tk::solag_positioned_set("EMPTY", {{7, {1, 2, 2, 1, 1, 2, 2, 1}, false}});
   writemeshbyfilename_ele18_set_(s, "mesh", "NUQ", "USER");
   EXPECT_EQ(file("mesh.msh"), meshfiles_head("EMPTY") + meshfiles_middle + meshfiles_tail);
   writemeshbyfilename_ele18_set_(s, "mesh", "KARVEN", "TALVERON");
@@ -408,7 +359,7 @@ TEST_F(SolagMeshFiles, SetWithoutActiveElements) {
   EXPECT_TRUE(exists("nb.txt"));
   EXPECT_EQ(file("nb.txt"), "");
   // A set without any element at all.
-  ele18_set& none = meshfiles_set("NONE", {});
+  ele18_set& none = tk::solag_positioned_set("NONE", {});
   writeelemstosplit18(none, "split");
   EXPECT_EQ(file("split.msh"), meshfiles_head("elements_NONE") + meshfiles_middle + meshfiles_tail);
 }
@@ -418,9 +369,9 @@ TEST_F(SolagMeshFiles, SetWithoutActiveElements) {
 // point elements of the neighbour mesh count from 1 and its points from the
 // largest node number written.
 TEST_F(SolagMeshFiles, NodesOnceInOrderOfFirstUse) {
-  meshfiles_nodes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13},
+  tk::solag_current_nodes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13},
                   std::vector<tk::point3>(13, tk::point3{0.5, 0.0, 0.0}));
-  ele18_set& s = meshfiles_set("S", {{900, {13, 13, 13, 13, 12, 12, 12, 12}, false},
+  ele18_set& s = tk::solag_positioned_set("S", {{900, {13, 13, 13, 13, 12, 12, 12, 12}, false},
                                      {901, {8, 7, 6, 5, 4, 3, 2, 1}},
                                      {902, {1, 9, 10, 2, 5, 11, 11, 6}}});
   writeneighbors18(s, "nb");
@@ -437,9 +388,9 @@ TEST_F(SolagMeshFiles, NodesOnceInOrderOfFirstUse) {
 // a 30-character set name stays on the header line; another form word
 // creates no file.
 TEST_F(SolagMeshFiles, FileNameRules) {
-  meshfiles_nodes({1}, {{0, 0, 0}});
+  tk::solag_current_nodes({1}, {{0, 0, 0}});
   const std::string name30 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
-  ele18_set& s = meshfiles_set(name30, {{1, {1, 1, 1, 1, 1, 1, 1, 1}}});
+  ele18_set& s = tk::solag_positioned_set(name30, {{1, {1, 1, 1, 1, 1, 1, 1, 1}}});
   tk::spit(deck.dir().file("m.msh"), std::string(5000, 'x') + "\n");
   writemeshbyfilename_ele18_set_(s, "   m  ", "NUQ", "TALVERON");
   EXPECT_EQ(file("m.msh"), meshfiles_head(name30) + "         1   0.0000000E+00   0.0000000E+00   0.0000000E+00\n" +
@@ -455,8 +406,8 @@ TEST_F(SolagMeshFiles, FileNameRules) {
 // A file that cannot be created stops the run through runen2; a stem that
 // would reach outside the working folder stops before any file is made.
 TEST_F(SolagMeshFiles, FailuresStopTheRun) {
-  meshfiles_nodes({1}, {{0, 0, 0}});
-  ele18_set& s = meshfiles_set("S", {{1, {1, 1, 1, 1, 1, 1, 1, 1}}});
+  tk::solag_current_nodes({1}, {{0, 0, 0}});
+  ele18_set& s = tk::solag_positioned_set("S", {{1, {1, 1, 1, 1, 1, 1, 1, 1}}});
   std::filesystem::create_directory(deck.dir().file("dir.msh"));
   std::filesystem::create_directory(deck.dir().file("full.res"));
   tk::spit(deck.dir().file("full.res/keep"), "k");
