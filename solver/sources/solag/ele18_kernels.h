@@ -37,6 +37,11 @@ void eige18(const double* str, double* r, double* lb, int& flag);
 void lgst18(double* str, const double* lth, double* r, double* lb, std::string_view sname, int& ierr, int& flag,
             double& j3);
 
+// The distortion report of a Gauss point to the run log, written at once
+// (the reports of several threads never interleave): U^2 = u2(6), l(3) its
+// eigenvalues, the caller's name sname.
+void distortion_report18(const double* u2, const double* lb, std::string_view sname);
+
 // t(6) = the sum over k of s(k) r_k r_k^T, r_k column k of r: the tensor of
 // principal values s along the directions r.
 inline void spectral18(const double* s, const double* r, double* t) {

@@ -131,8 +131,7 @@ void force18(const double* cd, const double* f, const double* s, double dvol, do
   }
 }
 
-void force18_shell(const double* cd, const double* f, const double* s, double dvol, const double* r13,
-                   const double* r23, double* rl) {
+void force18_shell(const double* cd, const double* f, const double* s, double dvol, double* rl) {
   double p[9];
   for (int i = 0; i < 3; ++i) {
     const double f1 = f[i], f2 = f[3 + i], f3 = f[6 + i];
@@ -140,11 +139,9 @@ void force18_shell(const double* cd, const double* f, const double* s, double dv
     p[3 + i] = dvol * (f1 * s[3] + f2 * s[1]);
     p[6 + i] = dvol * f3 * s[2];
   }
-  const double s13 = dvol * s[4], s23 = dvol * s[5];
   for (int n = 0; n < 8; ++n) {
     const double c1 = cd[n], c2 = cd[8 + n], c3 = cd[16 + n];
-    for (int i = 0; i < 3; ++i)
-      rl[3 * n + i] += p[i] * c1 + p[3 + i] * c2 + p[6 + i] * c3 + s13 * r13[3 * n + i] + s23 * r23[3 * n + i];
+    for (int i = 0; i < 3; ++i) rl[3 * n + i] += p[i] * c1 + p[3 + i] * c2 + p[6 + i] * c3;
   }
 }
 
@@ -210,30 +207,29 @@ void shear18::weights(double xi, double eta, double zeta, const double* jac, dou
   }
 }
 
-void shear18::at_point(const double w13[4][2], const double w23[4][2], double& c13, double& c23, double* r13,
-                       double* r23) const {
+void shear18::at_point(const double w13[4][2], const double w23[4][2], double& c13, double& c23) const {
   c13 = c23 = 0.0;
-  for (int a = 0; a < 24; ++a) r13[a] = r23[a] = 0.0;
-  for (int k = 0; k < 4; ++k) {
-    if (!alshf) {
-      c13 += w13[k][0] * sv[k][0];
-      c23 += w23[k][0] * sv[k][0];
-      const double* b = bs + k * 24;
-      for (int a = 0; a < 24; ++a) {
-        r13[a] += w13[k][0] * b[a];
-        r23[a] += w23[k][0] * b[a];
-      }
-      continue;
-    }
-    for (int s = 0; s < 2; ++s) {
+  const int nl = alshf ? 2 : 1;
+  for (int k = 0; k < 4; ++k)
+    for (int s = 0; s < nl; ++s) {
       c13 += w13[k][s] * sv[k][s];
       c23 += w23[k][s] * sv[k][s];
-      const double* b = bsa + k * 48 + s;
-      for (int a = 0; a < 24; ++a) {
-        r13[a] += w13[k][s] * b[2 * a];
-        r23[a] += w23[k][s] * b[2 * a];
-      }
     }
+}
+
+void shear18::add_rows(const double coef[4][2], double* rl) const {
+  if (!alshf) {
+    for (int k = 0; k < 4; ++k) {
+      const double c = coef[k][0];
+      const double* b = bs + k * 24;
+      for (int a = 0; a < 24; ++a) rl[a] += c * b[a];
+    }
+    return;
+  }
+  for (int k = 0; k < 4; ++k) {
+    const double c0 = coef[k][0], c1 = coef[k][1];
+    const double* b = bsa + k * 48;
+    for (int a = 0; a < 24; ++a) rl[a] += c0 * b[2 * a] + c1 * b[2 * a + 1];
   }
 }
 

@@ -57,11 +57,10 @@ void pk2_rubber18(const double* bp, const double* r, const double* lb, double* s
 // (B the total-Lagrangian matrix of cd and f, never formed).
 void force18(const double* cd, const double* f, const double* s, double dvol, double* rl);
 
-// The same with the assumed transverse shear: rows 11, 22, 33 and 12 of B
-// from cd and f, rows 13 and 23 the point's interpolated sampling rows
-// r13(24), r23(24) (3 per node).
-void force18_shell(const double* cd, const double* f, const double* s, double dvol, const double* r13,
-                   const double* r23, double* rl);
+// The same for the rows 11, 22, 33 and 12 of B alone: with the assumed
+// transverse shear the forces of s13 and s23 come from the sampling rows
+// (shear18::add_rows).
+void force18_shell(const double* cd, const double* f, const double* s, double dvol, double* rl);
 
 // The assumed transverse shear strains of one solid-shell element: the
 // values sampled at the four mid-edge points (on the mid-surface, or on the
@@ -83,9 +82,14 @@ struct shear18 {
   // Jacobian jac(2, 2): C13 = sum of w13[k][s] sv[k][s], C23 likewise.
   void weights(double xi, double eta, double zeta, const double* jac, double w13[4][2], double w23[4][2]) const;
 
-  // The point's assumed C13, C23 and their rows r13(24), r23(24).
-  void at_point(const double w13[4][2], const double w23[4][2], double& c13, double& c23, double* r13,
-                double* r23) const;
+  // The point's assumed C13 and C23.
+  void at_point(const double w13[4][2], const double w23[4][2], double& c13, double& c23) const;
+
+  // rl(24) += the sum of coef[k][s] times the row of sampled value (k, s):
+  // the forces of the assumed shear stresses of an element, whose points
+  // add dvol (s13 w13 + s23 w23) into coef (with coef = w13 the row of the
+  // point's C13 itself).
+  void add_rows(const double coef[4][2], double* rl) const;
 };
 
 }  // namespace vosk::ele18_db

@@ -1,14 +1,15 @@
 // Internal forces of a SOLAG set (task RESVPL), in parallel over elements.
 //
-// One parallel region per set and call; thread t of T takes the list
+// One parallel region per set and call, on the runtime's threads but no
+// more than the set has blocks of 8 elements; thread t of T takes the list
 // positions t chunk + 1 to (t + 1) chunk with chunk = ceil(nelem / T)
 // (schedule(static, chunk)), a thread whose block starts past nelem does
 // nothing. Per element: the current coordinates, the solid-shell sampling,
 // the thermal strain, a first pass over the Gauss points (deformation
 // gradient, strain, constitutive update), the element mean pressure, a
 // second pass (stored stresses, second Piola-Kirchhoff stress, nodal
-// forces), the commit of the internal variables, the hourglass forces and
-// the assembly by atomic additions.
+// forces), the commit of the internal variables and the assembly by atomic
+// additions.
 //
 // Nothing is allocated in the loop: the threads' work (kept by the module)
 // is sized before the region for 8 points and the largest count of
@@ -24,14 +25,19 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "input/fio.h"
+#include "input/runend.h"
+#include "lbst/rf_force_sums.h"
 #include "lbst/rf_thermal.h"
 #include "loads/loa_db.h"
 #include "mainp/gvar_db.h"
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
 #include "solag/ele18_kernels.h"
+#include "solag/geometry18.h"
 #include "solag/kinematics18.h"
 #include "solag/stress18.h"
 
@@ -50,11 +56,14 @@ struct alignas(64) resv18_thread {
   double lbv[3 * maxgp];      // principal stretches
   double stres[6 * maxgp];    // stress between the two passes
   int flag[maxgp];            // 1: stres is a second Piola-Kirchhoff stress
-  double r13[24 * maxgp], r23[24 * maxgp];  // assumed-shear rows of each point
+  double w13[maxgp][4][2], w23[maxgp][4][2];  // assumed-shear weights of each point
   shear18 sh;
 };
 
 std::vector<std::unique_ptr<resv18_thread>> resv18_pool;
+
+constexpr int resv18_run_log = 55;
+constexpr int resv18_min_block = 8;
 
 // What the element loop reads of the set and of the call.
 struct resv18_call {
@@ -85,13 +94,31 @@ bool resv18_may_change(const mat_dba::section& sec) {
   }
 }
 
+// The two-layer assumed shear has no viscous form: a set with ALSHF and a
+// viscous section goes on with the mid-surface form, with the warning, its
+// flag cleared and the elements' sampling data computed again for that
+// form (their stresses kept).
+void resv18_plain_shear(ele18_set& elset) {
+  const std::string w = "WARNING: SHELL ALSHF is not yet implemented for viscous model. ALSHF disabled.";
+  fio::screen(w);
+  wline(resv18_run_log, w);
+  elset.alshf = false;
+  for (int ie = 1; ie <= std::min(elset.nelem, int(elset.pelems.size())); ++ie)
+    if (ele18* e = elset.pelems(ie).p; e && e->active) e->gauss = false;
+  elset.gauss = false;
+  int istop = 0;
+  const bool keep = true;
+  gaus18(elset, istop, &keep);
+}
+
 // Before the region: the largest count of internal variables of the set's
-// sections, and gausv storage for the elements that may need it.
+// sections, gausv storage for the elements that may need it, and the
+// solid-shell form of a set with a viscous section settled.
 int resv18_prepare(ele18_set& elset) {
   int maxv = 1, last = -1, nvar = 0;
-  bool change = false;
-  const int ngaus = elset.ngaus;
-  for (int ie = 1; ie <= elset.nelem; ++ie) {
+  bool change = false, viscous = false;
+  const int ngaus = elset.ngaus, count = std::min(elset.nelem, int(elset.pelems.size()));
+  for (int ie = 1; ie <= count; ++ie) {
     ele18* e = elset.pelems(ie).p;
     if (!e || !e->active) continue;
     if (e->matno != last) {
@@ -100,9 +127,11 @@ int resv18_prepare(ele18_set& elset) {
       nvar = sec.iprop(2);
       maxv = std::max(maxv, nvar);
       change = resv18_may_change(sec);
+      viscous = viscous || (sec.iprop(1) == 0 && sec.mtbas->mtype == 8);
     }
     if (change && !e->gausv.allocated() && !e->gausv.reserved()) e->gausv.reserve(nvar, ngaus);
   }
+  if (viscous && elset.shell && elset.alshf) resv18_plain_shear(elset);
   return maxv;
 }
 
@@ -130,6 +159,11 @@ double resv18_temperature(const rf_temperatures& t, const ele18& e) {
       break;
   }
   return temp * t.tfac;
+}
+
+// Determinant of f(3, 3).
+double resv18_det(const double* f) {
+  return f[0] * (f[4] * f[8] - f[7] * f[5]) - f[3] * (f[1] * f[8] - f[7] * f[2]) + f[6] * (f[1] * f[5] - f[4] * f[2]);
 }
 
 // The internal forces of one element into w.rl; false when a routine set
@@ -178,16 +212,28 @@ bool resv18_element(const resv18_call& c, ele18& e, resv18_thread& w, int& ierr)
     const double* cd = &e.cartd(1, 1, g);
     double* f = w.gv + 9 * (g - 1);
     defgrad18(w.x, cd, f);
+    // An element turned inside out at a point has no strain: the distortion
+    // report, and the element is abandoned.
+    if (!(resv18_det(f) > 0.0)) {
+      double cg[6], r[9], lb[3];
+      int flag = 0;
+      rcg18(f, cg);
+      eige18(cg, r, lb, flag);
+      distortion_report18(cg, lb, "RESVPL");
+      ierr = 1;
+      return false;
+    }
     if (e.exist_gsp0)
       for (int j = 1; j <= 3; ++j)
         for (int i = 1; i <= 3; ++i) f[3 * (j - 1) + i - 1] -= e.g0(i, j, g);
     double cg[6];
     rcg18(f, cg);
-    double w13[4][2], w23[4][2];
+    double(&w13)[4][2] = w.w13[g - 1];
+    double(&w23)[4][2] = w.w23[g - 1];
     if (c.shell) {
       w.sh.weights(c.gpc->operator()(1, g), c.gpc->operator()(2, g), c.gpc->operator()(3, g), &e.jacin(1, 1, g),
                    w13, w23);
-      w.sh.at_point(w13, w23, cg[4], cg[5], w.r13 + 24 * (g - 1), w.r23 + 24 * (g - 1));
+      w.sh.at_point(w13, w23, cg[4], cg[5]);
       if (e.exist_gsp0) {
         cg[4] -= e.tstran0(1, g);
         cg[5] -= e.tstran0(2, g);
@@ -235,6 +281,7 @@ bool resv18_element(const resv18_call& c, ele18& e, resv18_thread& w, int& ierr)
 
   // Second pass: the stored stresses and the nodal forces.
   const bool rubber = s.nlayr == 0 && s.mtype == 6;
+  double coef[4][2] = {};  // the assumed-shear stresses on the sampled values
   for (int g = 1; g <= ngaus; ++g) {
     const double* t = w.stres + 6 * (g - 1);
     const double* r = w.rv + 9 * (g - 1);
@@ -252,11 +299,16 @@ bool resv18_element(const resv18_call& c, ele18& e, resv18_thread& w, int& ierr)
     }
     const double* cd = &e.cartd(1, 1, g);
     const double* f = w.gv + 9 * (g - 1);
-    if (c.shell)
-      force18_shell(cd, f, sk, e.dvol(g), w.r13 + 24 * (g - 1), w.r23 + 24 * (g - 1), w.rl);
-    else
+    if (c.shell) {
+      force18_shell(cd, f, sk, e.dvol(g), w.rl);
+      const double a = e.dvol(g) * sk[4], b = e.dvol(g) * sk[5];
+      for (int k = 0; k < 4; ++k)
+        for (int l = 0; l < 2; ++l) coef[k][l] += a * w.w13[g - 1][k][l] + b * w.w23[g - 1][k][l];
+    } else {
       force18(cd, f, sk, e.dvol(g), w.rl);
+    }
   }
+  if (c.shell) w.sh.add_rows(coef, w.rl);
 
   // Commit: the first one gives the element its (reserved) storage.
   if (c.updiv && changed && nvar > 0) {
@@ -277,6 +329,7 @@ void resv18(ele18_set& elset, int& ierr, double ttime) {
   const int nelem = elset.nelem;
   if (nelem <= 0 || !elset.pelems.allocated()) return;
 
+  const int maxv = resv18_prepare(elset);
   resv18_call c;
   c.ngaus = elset.ngaus;
   c.small = elset.small;
@@ -289,8 +342,9 @@ void resv18(ele18_set& elset, int& ierr, double ttime) {
   c.gpc = &elset.gpc;
   c.temps.load(elset.sname, ttime);
 
-  const int maxv = resv18_prepare(elset);
-  const int nth = std::max(omp_get_max_threads(), 1);
+  // No thread gets fewer than resv18_min_block elements: the region's fork
+  // and join would cost more than the elements of a small set.
+  const int nth = rf_loop_threads(nelem, resv18_min_block);
   if (int(resv18_pool.size()) < nth) resv18_pool.resize(std::size_t(nth));
   for (int t = 0; t < nth; ++t) {
     std::unique_ptr<resv18_thread>& own = resv18_pool[std::size_t(t)];

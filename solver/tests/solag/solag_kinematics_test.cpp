@@ -158,32 +158,25 @@ TEST(SolagStrainForms, RubberStressEqualsThatOfRubber3d) {
   }
 }
 
-// rl = dvol B^T S with B as bmat18 forms it (and, with the solid-shell
-// form, rows 13 and 23 given).
+// rl = dvol B^T S with B as bmat18 forms it (with the solid-shell form
+// its rows 11, 22, 33 and 12 only).
 TEST(SolagNodalForces, EqualBTransposeTimesStress) {
   std::mt19937 gen(11);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
-  double cd[24], x[24], f[9], s[6], r13[24], r23[24];
+  double cd[24], x[24], f[9], s[6];
   for (double& v : cd) v = u(gen);
   for (double& v : x) v = u(gen);
   for (double& v : s) v = 50.0 * u(gen);
-  for (double& v : r13) v = u(gen);
-  for (double& v : r23) v = u(gen);
   defgrad18(x, cd, f);
   const double dvol = 0.37;
   for (const bool shell : {false, true}) {
     double b[3 * 8 * 6] = {};
     bmat18(cd, b, f, 8, shell);
-    if (shell)
-      for (int a = 0; a < 24; ++a) {
-        b[4 * 24 + a] = r13[a];
-        b[5 * 24 + a] = r23[a];
-      }
     double rl[24] = {}, want[24] = {};
     for (int a = 0; a < 24; ++a)
       for (int row = 0; row < 6; ++row) want[a] += dvol * b[row * 24 + a] * s[row];
     if (shell)
-      force18_shell(cd, f, s, dvol, r13, r23, rl);
+      force18_shell(cd, f, s, dvol, rl);
     else
       force18(cd, f, s, dvol, rl);
     for (int a = 0; a < 24; ++a) EXPECT_NEAR(rl[a], want[a], 1e-12 * 100.0) << shell << " " << a;
@@ -204,9 +197,10 @@ TEST(SolagAssumedShear, RowsAreTheDerivativesOfTheInterpolatedShear) {
   for (const bool two : {false, true}) {
     shear18 sh;
     sh.sample(x, nfdas, two);
-    double w13[4][2], w23[4][2], c13, c23, r13[24], r23[24];
+    double w13[4][2], w23[4][2], r13[24] = {}, r23[24] = {};
     sh.weights(xi, eta, zeta, jac, w13, w23);
-    sh.at_point(w13, w23, c13, c23, r13, r23);
+    sh.add_rows(w13, r13);
+    sh.add_rows(w23, r23);
     for (int a = 0; a < 24; ++a) {
       const double h = 1e-6;
       double xp[24], xm[24];
@@ -216,9 +210,9 @@ TEST(SolagAssumedShear, RowsAreTheDerivativesOfTheInterpolatedShear) {
       shear18 p, m;
       p.sample(xp, nfdas, two);
       m.sample(xm, nfdas, two);
-      double p13, p23, m13, m23, t1[24], t2[24];
-      p.at_point(w13, w23, p13, p23, t1, t2);
-      m.at_point(w13, w23, m13, m23, t1, t2);
+      double p13, p23, m13, m23;
+      p.at_point(w13, w23, p13, p23);
+      m.at_point(w13, w23, m13, m23);
       EXPECT_NEAR(r13[a], (p13 - m13) / (2 * h), 1e-8) << two << " " << a;
       EXPECT_NEAR(r23[a], (p23 - m23) / (2 * h), 1e-8) << two << " " << a;
     }
@@ -252,9 +246,9 @@ TEST(SolagAssumedShear, UniformlyShearedBoxByHand) {
     for (const double xi : {-q, q})
       for (const double eta : {-q, q})
         for (const double zeta : {-q, q}) {
-          double w13[4][2], w23[4][2], c13, c23, r13[24], r23[24];
+          double w13[4][2], w23[4][2], c13, c23;
           sh.weights(xi, eta, zeta, jac, w13, w23);
-          sh.at_point(w13, w23, c13, c23, r13, r23);
+          sh.at_point(w13, w23, c13, c23);
           EXPECT_NEAR(c13, g, 1e-14) << two;
           EXPECT_NEAR(c23, 0.0, 1e-14) << two;
         }
