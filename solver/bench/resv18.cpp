@@ -7,6 +7,8 @@
 //                   false, so each call starts again from the same state);
 //   shell_log       type 1 elastic, logarithmic, the solid-shell form;
 //   rubber          neo-Hooke rubber (principal stretches);
+//   stabil_green    elastic_green with hourglass stabilisation (STABIL,
+//                   FACTOR 0.01) on random nodal velocities;
 // on 1, 2, 4 and 8 threads (the argument). Counters: those of
 // force_timing.h.
 #include <benchmark/benchmark.h>
@@ -146,15 +148,28 @@ void build() {
   add_solid_section(add_neohooke(3), 0);
   solid_set = block_set("SOLID", false);
   shell_set = block_set("SHELL", true);
+  // the hourglass data of the solid set and velocities for its STABIL case
+  for (ele18* e = solid_set->head.get(); e; e = e->next.get()) {
+    double x[24];
+    for (int n = 0; n < 8; ++n)
+      for (int i = 0; i < 3; ++i) x[3 * n + i] = npo_db::coord(i + 1, e->lnods(n + 1));
+    bsta18(x, 3, e->bmthg.data());
+  }
+  for (int n = 1; n <= npoin; ++n)
+    for (int i = 1; i <= 3; ++i) npo_db::velnp(i, n) = 100.0 * u(gen);
+  ctrl_db::dtime = 1.0e-7;
 }
 
 using bench::one_thread;
 
-// One case: the set, its section, its strain form.
-void bench_case(benchmark::State& state, ele18_set& set, int sec, bool small, one_thread& one) {
+// One case: the set, its section, its strain form, the stabilisation.
+void bench_case(benchmark::State& state, ele18_set& set, int sec, bool small, one_thread& one,
+                bool stabl = false) {
   build();
   for (ele18* e = set.head.get(); e; e = e->next.get()) e->matno = sec;
   set.small = small;
+  set.stabl = stabl;
+  set.fstab = stabl ? 0.01 : 0.0;
   gvar_db::updiv = sec != 2;
   int ierr = 0;
   bench::bench_forces(state, set.nelem, one, ierr, [&] {
@@ -164,7 +179,7 @@ void bench_case(benchmark::State& state, ele18_set& set, int sec, bool small, on
   gvar_db::updiv = true;
 }
 
-one_thread one_elastic, one_plastic, one_shell, one_rubber;
+one_thread one_elastic, one_plastic, one_shell, one_rubber, one_stabil;
 
 void BM_resv18_elastic_green(benchmark::State& state) {
   build();
@@ -182,6 +197,10 @@ void BM_resv18_rubber(benchmark::State& state) {
   build();
   bench_case(state, *solid_set, 3, false, one_rubber);
 }
+void BM_resv18_stabil_green(benchmark::State& state) {
+  build();
+  bench_case(state, *solid_set, 1, true, one_stabil, true);
+}
 
 }  // namespace
 
@@ -189,3 +208,4 @@ BENCHMARK(BM_resv18_elastic_green)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTim
 BENCHMARK(BM_resv18_plastic_log)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resv18_shell_log)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resv18_rubber)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resv18_stabil_green)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);

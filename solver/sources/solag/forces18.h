@@ -20,4 +20,15 @@ namespace vosk::ele18_db {
 // another; ierr is 1 on return.
 void resv18(ele18_set& elset, int& ierr, double ttime);
 
+// Hourglass stabilisation of one element (sets with STABIL): the four
+// hourglass shape vectors of the element (the base vectors made orthogonal
+// to its linear fields by its volume derivatives bm(8, 3) and volume evol),
+// the hourglass velocities of velno(3, 8), the generalised hourglass forces
+// elemp(3, 4) grown by s0 times them (s0 = ctrl_db::dtime hgf (km/3 + 2 gm)
+// bpr / (24 evol), bpr the sum of the squares of bm; km three times the
+// bulk modulus, gm the shear modulus) and their nodal forces added to
+// rl(3, 8). x(3, 8) the current coordinates.
+void sthg18(double* rl, const double* x, double evol, double hgf, double* elemp, const double* bm, double km,
+            double gm, const double* velno);
+
 }  // namespace vosk::ele18_db

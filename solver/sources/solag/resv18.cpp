@@ -8,8 +8,8 @@
 // the thermal strain, a first pass over the Gauss points (deformation
 // gradient, strain, constitutive update), the element mean pressure, a
 // second pass (stored stresses, second Piola-Kirchhoff stress, nodal
-// forces), the commit of the internal variables and the assembly by atomic
-// additions.
+// forces, the fracture-curve damage indicator), the commit of the internal
+// variables, the hourglass forces and the assembly by atomic additions.
 //
 // Nothing is allocated in the loop: the threads' work (kept by the module)
 // is sized before the region for 8 points and the largest count of
@@ -70,7 +70,7 @@ struct resv18_call {
   int ngaus = 0;
   bool small = false, shell = false, alshf = false, stabl = false;
   bool updiv = true, elastic = false;
-  double ttime = 0.0;
+  double ttime = 0.0, fstab = 0.0;
   const rmat* gpc = nullptr;
   rf_temperatures temps;
   const std::atomic<int>* failed = nullptr;  // an element of any thread failed
@@ -297,6 +297,7 @@ bool resv18_element(const resv18_call& c, ele18& e, resv18_thread& w, int& ierr)
       e.stint(k + 1, g) = rubber ? sk[k] : t[k];
       e.st2pk(k + 1, g) = sk[k];
     }
+    if (s.tfd) damage18(s, &e.stint(1, g), varin + (g - 1) * nvar, changed);
     const double* cd = &e.cartd(1, 1, g);
     const double* f = w.gv + 9 * (g - 1);
     if (c.shell) {
@@ -320,6 +321,12 @@ bool resv18_element(const resv18_call& c, ele18& e, resv18_thread& w, int& ierr)
     for (int g = 1; g <= cols; ++g)
       for (int k = 1; k <= rows; ++k) e.gausv(k, g) = varin[(g - 1) * nvar + k - 1];
   }
+
+  if (c.stabl) {
+    double evol = 0.0;
+    for (int g = 1; g <= ngaus; ++g) evol += e.dvol(g);
+    sthg18(w.rl, w.x, evol, c.fstab, e.stabe.data(), e.bmthg.data(), s.hk3, s.hgm, w.v);
+  }
   return true;
 }
 
@@ -336,6 +343,7 @@ void resv18(ele18_set& elset, int& ierr, double ttime) {
   c.shell = elset.shell;
   c.alshf = elset.alshf;
   c.stabl = elset.stabl;
+  c.fstab = elset.fstab;
   c.updiv = gvar_db::updiv;
   c.elastic = gvar_db::elastic;
   c.ttime = ttime;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "mainp/gvar_db.h"
+#include "mainp/outp_db.h"
 #include "matdb/composite.h"
 #include "matdb/damage.h"
 #include "matdb/solid_returns.h"
@@ -209,6 +210,50 @@ void stress18_layered(const sec18& s, bool small, const gp18_in& in, double* var
   }
 }
 
+// The hourglass moduli of a 3-D matrix d(36) by columns: 3K = the sum of
+// its upper-left 3 x 3 block / 3, G = the mean of its shear diagonal.
+void stress18_matrix_moduli(const double* d, double& k3, double& g) {
+  double sum = 0.0;
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) sum += d[i + 6 * j];
+  k3 = sum / 3.0;
+  g = (d[21] + d[28] + d[35]) / 3.0;
+}
+
+// The hourglass moduli of the section: of its mean matrix for layers, of the
+// material's own 3-D matrix (types 5 and 7, the composite's), else of the
+// material's equivalent bulk and shear moduli.
+void stress18_hourglass(sec18& c) {
+  if (c.nlayr > 0) {
+    stress18_matrix_moduli(c.sec->rprop.data() + (lay_dmat - 1), c.hk3, c.hgm);
+    return;
+  }
+  const mat_dba::mater& m = *c.mat;
+  if (m.mtype == 92 && m.props.allocated() && m.props.size() >= 40) {
+    stress18_matrix_moduli(m.props.data() + 4, c.hk3, c.hgm);
+  } else if ((m.mtype == 5 || m.mtype == 7) && mat_dba::has_c6(m)) {
+    stress18_matrix_moduli(m.prope.data() + 44, c.hk3, c.hgm);
+  } else {
+    c.hk3 = 3.0 * m.prope(ela_bulk);
+    c.hgm = m.prope(ela_shear);
+  }
+}
+
+// The fracture-curve indicator of a type-1 section: a window of ns >= 3
+// points (2 would be empty) whose first row lies above the material's own
+// rows (7, or 28 with Yoshida-Uemori hardening), and its curve.
+void stress18_indicator(sec18& c) {
+  const int ns = mat_dba::nsmoothpoints;
+  if (c.mtype != 1 || ns < 3 || !outp_db::tfdpost) return;
+  if (c.nvar - ns - 2 <= (c.yosuem ? 28 : 7)) return;
+  c.tfd = true;
+  c.ns = ns;
+  bool found = false;
+  tfc_db::tfc_tp* t = nullptr;
+  tfc_db::srch_tfc(tfc_db::hptfc, c.sec->iprop(4), found, t);
+  c.tfc = found ? t : nullptr;
+}
+
 }  // namespace
 
 void sec18::load(int pos, double ttime, bool elastic) {
@@ -221,6 +266,7 @@ void sec18::load(int pos, double ttime, bool elastic) {
     thick = sec->rprop(lay_thick);
     minstr = sec->rprop(lay_minstr);
     elonly = sec->iprop(lay_hasvar) == 0;
+    stress18_hourglass(*this);
     return;
   }
   mat = sec->mtbas;
@@ -297,6 +343,33 @@ void sec18::load(int pos, double ttime, bool elastic) {
       break;
   }
   if (elastic) plast = false;
+  stress18_hourglass(*this);
+  stress18_indicator(*this);
+}
+
+void damage18(const sec18& s, const double* stress, double* varin, bool& changed) {
+  const int n = s.nvar, ns = s.ns;
+  auto row = [varin](int r) -> double& { return varin[r - 1]; };
+  double eta = 0.0;
+  eval_triax(stress, eta);
+  // the next slot of the ring (a position out of the ring starts it again)
+  int k = int(row(n - 3)) + 1;
+  if (k == ns - 1 || k < 1 || k > ns - 2) k = 1;
+  row(n - ns - 3 + k) = eta;
+  // the mean as a sum of shares, so that largest-double entries stay finite
+  double mean = 0.0;
+  for (int r = n - ns - 2; r <= n - 5; ++r) mean += row(r) / (ns - 2);
+  row(n - 4) = mean;
+  row(n - 3) = k;
+  const double dep = row(7) - row(n);
+  if (!(dep > 0.0) || !s.tfc) return;
+  double ef = 0.0;
+  tfc_db::eval_depst_tfd(mean, ef, *s.tfc);
+  const double d = row(n - 1);
+  row(n - 2) = ef * d + dep;
+  row(n - 1) = d + (ef > 0.0 ? dep / ef : 0.0);
+  row(n) = row(7);
+  changed = true;
 }
 
 void stress18(const sec18& s, bool small, bool updiv, const gp18_in& in, double* varin, gp18_out& out, int& ierr,

@@ -9,7 +9,9 @@
 // and hardening codes, mean pressure), 5 linear elastic by the 3-D matrix of
 // the material, 6 rubber (principal stretches), 7 damage, 8 viscous
 // (mean pressure), 92 fibre composite; a layered section integrates its
-// layers of types 5, 7 and 92 by their thickness shares.
+// layers of types 5, 7 and 92 by their thickness shares. The cache also
+// holds the hourglass moduli of the section and the data of the
+// fracture-curve damage indicator of type 1.
 //
 // Internal variables of type 1, per Gauss point: rows 1 to 6 the plastic
 // strains, 7 the equivalent plastic strain, 8 to 28 the Yoshida-Uemori state
@@ -23,6 +25,7 @@
 #include "auxil/farray.h"
 #include "matdb/bst_cache.h"
 #include "matdb/mat_dba.h"
+#include "matdb/tfc_db.h"
 
 namespace vosk::ele18_db {
 
@@ -56,6 +59,13 @@ struct sec18 {
   const mat_dba::mater* matm = nullptr;        // type 92: matrix material
   const mat_dba::mater* matf = nullptr;        // type 92: fibre material
   double thick = 0.0, minstr = 0.0;            // layered: total thickness, strain threshold of the log form
+  double hk3 = 0.0, hgm = 0.0;                 // hourglass moduli: three times the bulk modulus, the shear modulus
+  // The fracture-curve indicator (type 1): evaluated when the section holds
+  // its window of ns points above the material's own rows; the section's
+  // curve, null when no curve has its label.
+  bool tfd = false;
+  int ns = 0;
+  const tfc_db::tfc_tp* tfc = nullptr;
 
   // Fills the cache for the section at position matno at the time ttime;
   // elastic (gvar_db::elastic) clears the plastic flag.
@@ -89,6 +99,17 @@ struct gp18_out {
 // stop met by the damage and composite models inside a parallel region.
 void stress18(const sec18& s, bool small, bool updiv, const gp18_in& in, double* varin, gp18_out& out, int& ierr,
               stress_stop& stop);
+
+// The fracture-curve damage indicator of one type-1 point of section s with
+// tfd: the triaxiality of its stress(6) into the ring of the last ns - 2
+// values, their mean, and, when the equivalent plastic strain grew since the
+// last evaluation and the section has its curve, the damage D grown by the
+// increment over the fracture strain at the mean triaxiality; the last rows
+// N of varin(N): N - ns - 2 .. N - 5 the ring, N - 4 the mean, N - 3 the
+// position of the latest value, N - 2 the strain measure, N - 1 D, N the
+// equivalent plastic strain of the last growth. changed is set when D and
+// its rows moved.
+void damage18(const sec18& s, const double* stress, double* varin, bool& changed);
 
 // The element mean pressure of a section with meanp: macc the sum over the
 // points of m dvol, dvol(ngaus) the point volumes, varin(nvar, ngaus) the
