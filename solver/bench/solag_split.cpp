@@ -1,7 +1,7 @@
 // The refinement pass of a SOLAG blank (splitelements18) on sheets of
 // n x n x 2 unit hexahedra, a band of every fifth column of stacks marked:
-// the children, their nodes and face neighbours, the node-to-element table
-// and, once they are part of the pass, the nodal arrays and constraints.
+// the children, their nodes and face neighbours, their state, the
+// node-to-element table, the nodal arrays and the hanging-node table.
 // It runs once per refinement pass, not in the step loop; the figure is the
 // time per element of the set before the pass ("per_elem") and must stay
 // linear in the sheet: the complexity fit is printed. The sheet is built
@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "mainp/ctrl_db.h"
+#include "mainp/kinc_db.h"
+#include "mainp/nar_db.h"
 #include "mainp/npo_db.h"
 #include "solag/ele18_db.h"
 #include "solag/refinement18.h"
@@ -25,6 +27,8 @@ constexpr int split_layers = 2;
 
 ele18_set* split_build(int n) {
   npo_db::reset();
+  nar_db::reset();  // the hanging nodes of the last pass
+  kinc_db::naris = 0;
   bench::solag_sheet_nodes(n, split_layers, 0.05);
   const int npoin = ctrl_db::npoin;
   ctrl_db::ndofn = 3;

@@ -274,10 +274,5 @@ void splitelements18(ele18_set& elset, int istep, int irefine) {
   splitpass18(elset, istep, irefine, pass);
 }
 
-// Until the state passes to the children, the parent only leaves the mesh,
-// and the new nodes and their constraints exist only in the pass's table.
-void splitstate18(ele18_set& elset, int parent) { elset.pelems(parent).p->active = false; }
-void splitnodes18(ele18_set&, const split18_pass&) {}
-void splitconstraints18(const split18_pass&) {}
 
 }  // namespace vosk::ele18_db

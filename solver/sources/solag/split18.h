@@ -4,8 +4,8 @@
 // layers and split neighbours share their new nodes. The pass runs in
 // phases: the children and their nodes (split18.cpp), the children's face
 // neighbours (splitneighbors18.cpp), the state the children take over from
-// their parent, the nodal arrays of the new nodes, and the hanging nodes and
-// fixities they bring.
+// their parent (splitstate18.cpp), and the nodal arrays of the new nodes
+// with the hanging nodes and fixities they bring (splitnodes18.cpp).
 //
 // Local nodes of a split element (idrefnodes): 1 to 8 its corners, 9 to 12
 // the midpoints of the bottom edges 1-2, 2-3, 3-4, 4-1, 13 to 16 those of the
@@ -76,6 +76,7 @@ struct split18_pass {
   // searches).
   lvec able;                // (nelem + 4 nsplitelem)
   std::vector<int> bag, reable;
+  int nfixlookups = 0;  // searches of the fixity list for an end node
 };
 
 // The pass of splitelements18 (refinement18.h), its work data left in pass.
@@ -103,7 +104,7 @@ void splitstate18(ele18_set& elset, int parent);
 // The nodal arrays grown to the new nodes, their values interpolated.
 void splitnodes18(ele18_set& elset, const split18_pass& pass);
 // The hanging-node table renewed, and fixities for new border nodes.
-void splitconstraints18(const split18_pass& pass);
+void splitconstraints18(split18_pass& pass);
 
 // A line of the pass's report: standard output and the run log.
 void splitreport18(std::string_view text);

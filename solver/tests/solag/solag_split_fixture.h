@@ -19,15 +19,29 @@
 #include <vector>
 
 #include "mainp/ctrl_db.h"
+#include "mainp/ifx_db.h"
 #include "mainp/kinc_db.h"
 #include "mainp/nar_db.h"
 #include "mainp/npo_db.h"
+#include "matdb/mat_dba.h"
 #include "solag/ele18_db.h"
 #include "solag/faces18.h"
 #include "solag/split18.h"
 #include "solag_fixture.h"
+#include "testkit/cards.h"
 
 namespace vosk::testkit {
+
+// No SOLAG set, no nodes, no hanging node and no fixity: a fresh model for
+// the next case of a table.
+inline void split_fresh() {
+  ele18_db::reset();
+  npo_db::reset();
+  mat_dba::reset();
+  nar_db::reset();
+  kinc_db::naris = 0;
+  ifx_db::reset();
+}
 
 // Boxes given by their lowest and highest corners; the nodes are shared by
 // position, numbered in order of first use, labelled label0 + number.
@@ -102,6 +116,12 @@ struct split_mesh {
         for (int d = 0; d < 3; ++d) p[std::size_t(d)] += xn(w.newnodes(r, n))[std::size_t(d)] / k;
       x.push_back(p);
       at_point.try_emplace(p, int(x.size()));
+      // The model's node where the pass placed it, its label after it.
+      const int i = w.newnodes(1, n);
+      if (i <= npo_db::coora.size(2)) {
+        for (int d = 1; d <= 3; ++d) EXPECT_DOUBLE_EQ(npo_db::coora(d, i), p[std::size_t(d - 1)]) << n;
+        EXPECT_EQ(npo_db::label(i), w.newnodes(2, n));
+      }
       if (w.newnodes(7, n) == 1) hanging.insert(w.newnodes(1, n));
     }
     for (int n = 1; n <= int(w.unhang.size()); ++n)
@@ -230,6 +250,19 @@ inline void split_check_hanging(const split_mesh& m) {
     }
   }
   EXPECT_EQ(m.hanging, truth);
+  // The model's table: the same nodes, each between the two ends of an edge
+  // it lies in the middle of.
+  std::set<int> table;
+  for (int k = 1; k <= kinc_db::naris; ++k) {
+    const int h = chnode_quiet(nar_db::nardat(1, k)), a = chnode_quiet(nar_db::nardat(2, k));
+    const int b = chnode_quiet(nar_db::nardat(3, k));
+    ASSERT_TRUE(h > 0 && a > 0 && b > 0) << k;
+    table.insert(h);
+    for (int d = 0; d < 3; ++d)
+      EXPECT_EQ(m.xn(h)[std::size_t(d)], 0.5 * (m.xn(a)[std::size_t(d)] + m.xn(b)[std::size_t(d)])) << k;
+  }
+  EXPECT_EQ(int(table.size()), kinc_db::naris);
+  EXPECT_EQ(table, truth);
 }
 
 // Every entry of an active element names what lies across its face: 0 when
@@ -285,5 +318,19 @@ inline void split_check_all(const split_mesh& m) {
   split_check_hanging(m);
   split_check_neighbours(m);
 }
+
+// The tests of a pass: a fresh deck (the modules reset, the listing and
+// the run log open) and the work data of the last pass.
+class split_test : public ::testing::Test {
+ protected:
+  card_deck deck{""};
+  ele18_db::split18_pass pass;
+
+  // One pass on the mesh's set, its new nodes taken into the mesh.
+  void split(split_mesh& m, int irefine = 1) {
+    ele18_db::splitpass18(*m.set, 7, irefine, pass);
+    m.take(pass);
+  }
+};
 
 }  // namespace vosk::testkit

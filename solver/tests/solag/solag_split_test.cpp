@@ -23,16 +23,8 @@ namespace tk = vosk::testkit;
 
 namespace {
 
-class SolagSplit : public ::testing::Test {
+class SolagSplit : public tk::split_test {
  protected:
-  tk::card_deck deck{""};
-  split18_pass pass;
-
-  // One pass on the mesh's set, its new nodes taken into the mesh.
-  void split(tk::split_mesh& m, int irefine = 1) {
-    splitpass18(*m.set, 7, irefine, pass);
-    m.take(pass);
-  }
   static void mark(tk::split_mesh& m, std::initializer_list<int> positions) {
     for (int p : positions) m.at(p).split = true;
   }
@@ -58,7 +50,7 @@ class SolagSplit : public ::testing::Test {
 TEST_F(SolagSplit, OneElementWithoutNeighbours) {
   for (const int label0 : {0, 100010012}) {
     SCOPED_TRACE(label0);
-    ele18_db::reset();
+    tk::split_fresh();
     tk::split_mesh m;
     m.label0 = label0;
     m.box({0, 0, 0}, {2, 2, 1});
@@ -124,7 +116,7 @@ TEST_F(SolagSplit, OneElementWithoutNeighbours) {
   }
   // Half the length not above the smallest allowed: the children cannot be
   // split again.
-  ele18_db::reset();
+  tk::split_fresh();
   tk::split_mesh m;
   m.box({0, 0, 0}, {2, 2, 1});
   m.build().minelementlengthallowed = 1.0;
@@ -203,7 +195,7 @@ TEST_F(SolagSplit, StacksShareTheirLayerNodes) {
   } cases[] = {{3, {0, 1, 2}}, {3, {1, 0, 2}}, {3, {2, 1, 0}}, {3, {1, 2, 0}}, {7, {3, 0, 6, 1, 5, 2, 4}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.order[0]);
-    ele18_db::reset();
+    tk::split_fresh();
     tk::split_mesh m;
     for (int layer : c.order) m.box({0, 0, double(layer)}, {1, 1, double(layer + 1)});
     m.build();
@@ -238,7 +230,7 @@ TEST_F(SolagSplit, StacksShareTheirLayerNodes) {
 TEST_F(SolagSplit, CoarseBesideFinerElements) {
   for (const int named : {0, 1}) {
     SCOPED_TRACE(named);
-    ele18_db::reset();
+    tk::split_fresh();
     tk::split_mesh m;
     m.box({0, 0, 0}, {1, 1, 1});
     const int f1 = m.box({1, 0, 0}, {1.5, 0.5, 1}, 1);
@@ -328,7 +320,7 @@ TEST_F(SolagSplit, ReportsAndGoesOn) {
   EXPECT_EQ(count("this is not accepted 4"), 4);
 
   // A finer lateral element that is no longer active.
-  ele18_db::reset();
+  tk::split_fresh();
   tk::split_mesh f;
   f.box({0, 0, 0}, {1, 1, 1});
   const int fine = f.box({1, 0, 0}, {1.5, 0.5, 1}, 1);
@@ -394,7 +386,7 @@ TEST(SolagSplitStops, TablesThatCannotBeFollowed) {
 TEST_F(SolagSplit, PassesOnRandomMarks) {
   for (unsigned seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE(seed);
-    ele18_db::reset();
+    tk::split_fresh();
     tk::split_mesh m;
     constexpr int n = 4;
     for (int k = 0; k < 2; ++k)
