@@ -7,7 +7,9 @@
 // turned into internal numbers, the section through the file's section
 // table mat_dba::snn. Its Gauss-point geometry is not in the file, so the
 // element takes gauss false whatever E9 holds and the set's GAUSSC pass
-// computes it. Over an existing set the blocks are taken by the set's
+// computes it. The file's node list holds the nodes of the active elements:
+// a node it lacks stops the import for an active element and becomes 0 (as
+// a node lost by a renumbering) for an inactive one. Over an existing set the blocks are taken by the set's
 // elements in list order: E1 changes nothing of them (a differing label is
 // noted in the run log), and an element keeps its own gauss flag, since it
 // keeps its own geometry.
@@ -174,11 +176,18 @@ void impo18(int nelem, int ngaus, std::unique_ptr<ele18>& heade, ele18*& taile, 
     new_ele18e(e);
     e->numel = numel;
     e->angle = angle;
+    // The node list of the file holds the nodes of the active elements
+    // only: a node an inactive element alone names (or one it had lost,
+    // exported as 0) stays 0, as a lost node does.
+    int missing = 0;
+    bool lost = false;
     for (int i = 1; i <= 8; ++i) {
       const int label = import_label(labels(i));
-      const int n = chnode_quiet(label);
-      if (n == 0) runend("IMPO18: NODE LABEL OF AN ELEMENT NOT FOUND: " + std::to_string(label));
-      e->lnods(i) = n;
+      e->lnods(i) = chnode_quiet(label);
+      if (e->lnods(i) == 0 && !lost) {
+        missing = label;
+        lost = true;
+      }
     }
     if (!have_section || isec != secno) {
       matno = im18_section(isec);
@@ -193,6 +202,7 @@ void impo18(int nelem, int ngaus, std::unique_ptr<ele18>& heade, ele18*& taile, 
     }
     if (gvar_db::inter) im18_state(*e, nv, ngaus);
     im18_refinement(*e, nelem);
+    if (lost && e->active) runend("IMPO18: NODE LABEL OF AN ELEMENT NOT FOUND: " + std::to_string(missing));
     e->gauss = false;  // the geometry is not in the file
     add_ele18e(std::move(e), heade, taile);
   }

@@ -301,6 +301,18 @@ TEST_F(SolagExchange, ANewSetTakesTheElementsAndItsGeometryComesAfter) {
   EXPECT_FALSE(tk::solag_set("COPY2")->pelems(3).p->gausv.allocated());
 }
 
+TEST_F(SolagExchange, AnInactiveElementKeepsANodeTheFileLacksAsZero) {
+  // Element 12 (inactive) lost its node 4, exported as label 0.
+  const ele18_set& s = tk::solag_exchange_set();
+  const std::string path = write(s, false, 0, "a.bin");
+  open_import(path, false, false);
+  ASSERT_FALSE(import("COPY").stopped);
+  const ele18& b = *tk::solag_set("COPY")->pelems(2).p;
+  EXPECT_FALSE(b.active);
+  EXPECT_EQ(b.lnods(4), 0);
+  EXPECT_EQ(b.lnods(5), 13);
+}
+
 TEST_F(SolagExchange, RenumberedLabelsFromAndAdd) {
   const ele18_set& s = exported_set();
   const std::string path = write(s, false, 0, "a.bin");
