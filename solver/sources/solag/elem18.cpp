@@ -31,6 +31,7 @@
 #include "remesh/meshmo_db.h"
 #include "solag/ele18_db.h"
 #include "solag/exchange18.h"
+#include "solag/forces18.h"
 #include "solag/geometry18.h"
 #include "solag/mass_step18.h"
 #include "solag/refinement18.h"
@@ -163,7 +164,7 @@ void solag_relabel() {
 
 // One task of every set, on the set. The tasks of the step loop take no
 // locals (no copy of the name per step).
-void solag_on_set(etask task, ele18_set& set, int& istop, double* dtime, bool* flag1, bool* flag2,
+void solag_on_set(etask task, ele18_set& set, int& istop, double* dtime, double ttime, bool* flag1, bool* flag2,
                   double* raux1) {
   switch (task) {
     case etask::GAUSSC:
@@ -207,9 +208,8 @@ void solag_on_set(etask task, ele18_set& set, int& istop, double* dtime, bool* f
       if (raux1) *raux1 = std::max(*raux1, set.initialmaxlengththicknessratio);
       break;
     case etask::RESVPL:
-      // the internal forces (resv18 with istop): not part of the program yet
-      (void)istop;
-      solag_not_available(task);
+      ele18_db::resv18(set, istop, ttime);
+      break;
     case etask::WRTPOS:
       if (!solag_skipped(set)) solag_not_available(task);
       break;
@@ -263,7 +263,7 @@ solag_sms elem18_sms(std::string_view sname) {
   return out;
 }
 
-void elem18(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* /*ttime*/,
+void elem18(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* ttime,
             int* istop, ivec* ivect, imat** lnod, bool* flag1, bool* flag2, std::vector<std::string>* /*strvec*/,
             double* raux1, double* disp, double* vector) {
   if (!ele18_db::head) return;
@@ -278,7 +278,7 @@ void elem18(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
     solag_relabel();
   } else {
     for (ele18_set* set = ele18_db::head.get(); set; set = set->next.get())
-      solag_on_set(task, *set, stop, dtime, flag1, flag2, raux1);
+      solag_on_set(task, *set, stop, dtime, ttime ? *ttime : 0.0, flag1, flag2, raux1);
   }
   if (istop) *istop = stop;
 }
