@@ -28,6 +28,7 @@
 #include "mainp/static_db.h"
 #include "remesh/meshmo_db.h"
 #include "solag/ele18_db.h"
+#include "solag/exchange18.h"
 #include "solag/forces18.h"
 #include "solag/geometry18.h"
 #include "solag/mass_step18.h"
@@ -100,13 +101,17 @@ void solag_connectivity(ele18_set& set, const solag_locals& v, imat* table, bool
 }
 
 // One name-directed task on its set.
-void solag_on_named(etask task, ele18_set& set, ivec* ivect, imat** lnod, bool* flag1, double* raux1,
+// EXPORT takes the form from flag1 and the internal-variable option from
+// the caller's istop (option).
+void solag_on_named(etask task, ele18_set& set, int option, ivec* ivect, imat** lnod, bool* flag1, double* raux1,
                     double* disp, double* vector) {
   const solag_locals v(set);
   switch (task) {
     case etask::INIGAU:  // would leave the block's cards unread
-    case etask::EXPORT:  // would write the export file without the set
       solag_not_available(task);
+    case etask::EXPORT:
+      ele18_db::expo18(set, flag1 && *flag1, option);
+      break;
     case etask::SURFAC:
     case etask::BOUNDA:
       ele18_db::surf18(set);
@@ -188,8 +193,10 @@ void solag_on_set(etask task, ele18_set& set, int& istop, double* dtime, double 
       break;
     case etask::OUTPUTVARIABLES:
     case etask::TESTER:
-    case etask::DUMPIN:  // a dump without the set would lose it at the restart
       solag_not_available(task);
+    case etask::DUMPIN:
+      ele18_db::dump18(set);
+      break;
     case etask::THICKN:
     case etask::COMPUTE_INIMINTHICKNESS:
       break;
@@ -272,7 +279,7 @@ void elem18(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
     bool found_here = false;
     bool& found = flag2 ? *flag2 : found_here;
     rf_named_walk(ele18_db::head.get(), elsnam, found, true, [&](ele18_set& set) {
-      solag_on_named(task, set, ivect, lnod, flag1, raux1, disp, vector);
+      solag_on_named(task, set, stop, ivect, lnod, flag1, raux1, disp, vector);
     });
   } else if (task == etask::UPDLON) {
     solag_relabel();

@@ -151,8 +151,7 @@ TEST_F(SolagDispatch, TasksNotBuiltYetStopOrDoNothing) {
     etask task;
     std::string word;
   };
-  for (const stop_case& c : {stop_case{etask::INIGAU, "INIGAU"}, {etask::EXPORT, "EXPORT"},
-                             {etask::DUMPIN, "DUMPIN"}, {etask::TESTER, "TESTER"},
+  for (const stop_case& c : {stop_case{etask::INIGAU, "INIGAU"}, {etask::TESTER, "TESTER"},
                              {etask::OUTPUTVARIABLES, "OUTPUTVARIABLES"}, {etask::WRTPOS, "WRTPOS"}}) {
     double dtime = 1.0;
     int istop = 0;
