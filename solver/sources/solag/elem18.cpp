@@ -31,6 +31,7 @@
 #include "remesh/meshmo_db.h"
 #include "solag/ele18_db.h"
 #include "solag/refinement18.h"
+#include "solag/results18.h"
 
 namespace vosk {
 
@@ -156,7 +157,7 @@ void solag_relabel() {
 
 // One task of every set, on the set. The tasks of the step loop take no
 // locals (no copy of the name per step).
-void solag_on_set(etask task, ele18_set& set, int& istop, double* dtime, bool* flag1, bool* flag2,
+void solag_on_set(etask task, ele18_set& set, int& istop, double* dtime, double* ttime, bool* flag1, bool* flag2,
                   double* raux1) {
   switch (task) {
     case etask::GAUSSC:
@@ -181,11 +182,17 @@ void solag_on_set(etask task, ele18_set& set, int& istop, double* dtime, bool* f
     case etask::NSTRA2:
       ele18_db::acvd18(npo_db::ifpre, set.head.get(), rf_skip_code(set.sname), npo_db::skipnodes);
       break;
-    case etask::OUTDYN:
-      if (!solag_skipped(set) && ((flag1 && *flag1) || (flag2 && *flag2))) solag_not_available(task);
+    case etask::OUTDYN: {
+      const bool b1 = flag1 && *flag1, b2 = flag2 && *flag2;
+      if (!solag_skipped(set) && (b1 || b2)) ele18_db::outd18(set, b1, b2, outp_db::iwrit, ttime ? *ttime : 0.0);
       break;
+    }
     case etask::OUTPUTVARIABLES:
+      ele18_db::outputvariables18(set);
+      break;
     case etask::TESTER:
+      ele18_db::test18(set);
+      break;
     case etask::DUMPIN:  // a dump without the set would lose it at the restart
       solag_not_available(task);
     case etask::THICKN:
@@ -202,7 +209,7 @@ void solag_on_set(etask task, ele18_set& set, int& istop, double* dtime, bool* f
       (void)istop;
       solag_not_available(task);
     case etask::WRTPOS:
-      if (!solag_skipped(set)) solag_not_available(task);
+      if (!solag_skipped(set)) ele18_db::mase18(set);
       break;
     case etask::INCDLT: {
       // the critical time step (delt18 with the set's btscal and sms): not part of the program yet
@@ -255,7 +262,7 @@ solag_sms elem18_sms(std::string_view sname) {
   return out;
 }
 
-void elem18(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* /*ttime*/,
+void elem18(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* ttime,
             int* istop, ivec* ivect, imat** lnod, bool* flag1, bool* flag2, std::vector<std::string>* /*strvec*/,
             double* raux1, double* disp, double* vector) {
   if (!ele18_db::head) return;
@@ -270,7 +277,7 @@ void elem18(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
     solag_relabel();
   } else {
     for (ele18_set* set = ele18_db::head.get(); set; set = set->next.get())
-      solag_on_set(task, *set, stop, dtime, flag1, flag2, raux1);
+      solag_on_set(task, *set, stop, dtime, ttime, flag1, flag2, raux1);
   }
   if (istop) *istop = stop;
 }
