@@ -30,6 +30,7 @@
 #include "mainp/sms_db.h"
 #include "remesh/meshmo_db.h"
 #include "solag/ele18_db.h"
+#include "solag/initial18.h"
 #include "solag/refinement18.h"
 #include "solag/results18.h"
 
@@ -103,7 +104,10 @@ void solag_on_named(etask task, ele18_set& set, ivec* ivect, imat** lnod, bool* 
                     double* disp, double* vector) {
   const solag_locals v(set);
   switch (task) {
-    case etask::INIGAU:  // would leave the block's cards unread
+    case etask::INIGAU:
+      ele18_db::inig18(set.head.get(), v.nelem, v.ngaus, outp_db::iwrit, set.plstr, set.gauss);
+      if (flag1) *flag1 = set.gauss;
+      break;
     case etask::EXPORT:  // would write the export file without the set
       solag_not_available(task);
     case etask::SURFAC:
@@ -196,7 +200,13 @@ void solag_on_set(etask task, ele18_set& set, int& istop, double* dtime, double*
     case etask::DUMPIN:  // a dump without the set would lose it at the restart
       solag_not_available(task);
     case etask::THICKN:
+      break;
     case etask::COMPUTE_INIMINTHICKNESS:
+      // once per set: the stacks are those of the input mesh
+      if (!set.iscomputedinitialminthickness) {
+        set.initialminthickness = ele18_db::computeiniminthickness18(set);
+        set.iscomputedinitialminthickness = true;
+      }
       break;
     case etask::COMPUTE_GLOBAL_INITIALMINTHICKNESS:
       ctrl_db::initialminthickness = std::min(ctrl_db::initialminthickness, set.initialminthickness);

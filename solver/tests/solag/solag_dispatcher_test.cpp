@@ -186,7 +186,7 @@ TEST_F(SolagDispatch, TasksNotBuiltYetStopOrDoNothing) {
     etask task;
     std::string word;
   };
-  for (const stop_case& c : {stop_case{etask::INIGAU, "INIGAU"}, {etask::EXPORT, "EXPORT"},
+  for (const stop_case& c : {stop_case{etask::EXPORT, "EXPORT"},
                              {etask::RESVPL, "RESVPL"}, {etask::DUMPIN, "DUMPIN"}}) {
     double dtime = 1.0;
     int istop = 0;
@@ -200,8 +200,7 @@ TEST_F(SolagDispatch, TasksNotBuiltYetStopOrDoNothing) {
   // computation and split go on without the set: no time step is lowered,
   // no mass added.
   npo_db::emass = rmat(3, 8);
-  for (const char* word : {"GAUSSC", "LUMASS", "SLUMAS", "INCDLT", "THICKN", "COMPUTE_INIMINTHICKNESS",
-                           "AUTOREFINEMENT_REFINE", "AUTOREFINEMENT_INITIAL_COMPUTATION", "NO_SUCH_TASK"}) {
+  for (const char* word : {"GAUSSC", "LUMASS", "SLUMAS", "INCDLT", "THICKN", "AUTOREFINEMENT_REFINE", "AUTOREFINEMENT_INITIAL_COMPUTATION", "NO_SUCH_TASK"}) {
     double dtime = 1.0;
     int istop = 0;
     bool f1 = false;
@@ -282,8 +281,15 @@ TEST_F(SolagDispatch, ThicknessAndRatioQueries) {
   ctrl_db::initialminthickness = 0.5;
   elemnt(etask::COMPUTE_GLOBAL_INITIALMINTHICKNESS);
   EXPECT_EQ(ctrl_db::initialminthickness, 0.3);
-  elemnt(etask::COMPUTE_INIMINTHICKNESS);  // no action: the sets keep their values
+  // Measured once per set: B's unit box gives 1, A keeps what it has.
+  a.iscomputedinitialminthickness = true;
+  elemnt(etask::COMPUTE_INIMINTHICKNESS);
   EXPECT_EQ(a.initialminthickness, 0.8);
+  EXPECT_EQ(b.initialminthickness, 1.0);
+  EXPECT_TRUE(b.iscomputedinitialminthickness);
+  for (int n = 1; n <= 16; ++n) npo_db::coora(3, n) *= 2.0;
+  elemnt(etask::COMPUTE_INIMINTHICKNESS);
+  EXPECT_EQ(b.initialminthickness, 1.0);
 }
 
 TEST_F(SolagDispatch, ActivationFreesTheNodesAndAddsTheSkipWeights) {
