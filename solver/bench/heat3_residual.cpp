@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "ele22/ele22_db.h"
+#include "heat_material.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
-#include "matdb/mat_dba.h"
 
 namespace {
 
@@ -36,18 +36,7 @@ void conduction_residual(benchmark::State& state) {
         npo_db::tempe(1, n) = 20.0 + 5.0 * i / nx;
         npo_db::iftmp(1, n) = n;
       }
-  auto m = mat_dba::ini_mat();
-  m->mtype = 3;
-  m->prope = rvec(6);
-  m->prope(5) = 7800.0;
-  m->props = rvec(2);
-  m->props(1) = 460.0;
-  m->props(2) = 45.0;
-  auto sec = mat_dba::ini_sect();
-  sec->secno = 1;
-  sec->mtbas = m.get();
-  mat_dba::add_mat(std::move(m), mat_dba::mhead, mat_dba::mtail);
-  mat_dba::add_sect(std::move(sec), mat_dba::shead, mat_dba::stail);
+  bench::heat_section(7800.0, 460.0, 45.0);
 
   ele22_set s;
   s.nelem = nx * ny * nz;

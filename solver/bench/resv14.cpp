@@ -6,7 +6,10 @@
 // grid lines y = 20, 40, ..., 180 (118 000 triangles, 2250 branching sides
 // of three elements each), on 1, 2, 4 and 8 threads (the argument); built
 // with the serial preset (no OpenMP), on one thread, to compare one thread
-// with a serial build of the same loop.
+// with a serial build of the same loop. The LBST sheet as a TLBST set on a
+// thermo-mechanical material (type 4, the same constants, one temperature
+// per node) gives the thermo-mechanical internal forces (resv24) and the
+// heat residual (tres24) per element and step.
 //
 // Counters, from the medians of the calls:
 //   ns_per_elem  real time per element and step;
@@ -31,6 +34,7 @@
 #include "nbst/ele13_db.h"
 #include "nbst/forces13.h"
 #include "nbst/geometry13.h"
+#include "tlbst/ele24_db.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
@@ -148,6 +152,69 @@ void build() {
   stiff13 = nbst_set("STIFF13", true);
 }
 
+ele24_db::ele24_set* bench24 = nullptr;
+
+// The TLBST sheet: material 2 of type 4 (E 210000, nu 0.3, the linear
+// hardening of material 1, expansion 1.2e-5, heat capacity and
+// conductivity of steel), section 2 as section 1 with MAXTHI 1000; nodal
+// temperatures from 20 to 320 across the sheet.
+void build24() {
+  if (bench24) return;
+  build();
+  auto m = mat_dba::ini_mat();
+  const mat_dba::mater& one = *mat_dba::pmats(1).p;
+  m->matno = 2;
+  m->mtype = 4;
+  m->matdef(2) = 2;
+  m->matdef(3) = 2;
+  m->matdef(4) = 2;
+  const double e = 210000.0, nu = 0.3, c = e / (1 - nu * nu), g = e / (2 * (1 + nu));
+  const double pe[13] = {e, nu, g, e / (3 * (1 - 2 * nu)), 7.8e-9, 1.2e-5, 4.6e8, 50.0, 1.0, c, nu * c, c, g};
+  m->prope = rvec(13);
+  for (int i = 1; i <= 13; ++i) m->prope(i) = pe[i - 1];
+  m->propp = one.propp;
+  m->props = rvec(10);
+  m->props = 0.0;
+  mat_dba::mater& four = *m;
+  mat_dba::add_mat(std::move(m), mat_dba::mhead, mat_dba::mtail);
+  ++mat_dba::numats;
+  mat_dba::set_pmats();
+  bench::add_shell2(four, 5.0e-4);
+  mat_dba::psecs(2).p->rprop(3) = 1000.0;
+
+  auto set = ele24_db::new_ele24();
+  set->sname = "SHEET24";
+  int label = 0;
+  bench::for_each_grid_triangle(nx, ny, [&](const int* v) {
+    auto el = ele24_db::new_ele24e();
+    el->numel = ++label;
+    el->matno = 2;
+    for (int k = 1; k <= 3; ++k) el->lnods(k) = v[k - 1];
+    ele24_db::add_ele24e(std::move(el), set->head, set->tail);
+  });
+  set->nelem = label;
+  set->logst = true;
+  ele24_db::updatepelems24(*set);
+  bench24 = set.get();
+  ele24_db::add_ele24(std::move(set), ele24_db::head, ele24_db::tail);
+  ele24_db::acvd24(npo_db::ifpre, bench24->head.get(), bench24->nelem, bench24->lside);
+  int istop = 0;
+  ele24_db::gaus24(*bench24, npo_db::coord, npo_db::iffix, istop);
+
+  const int npoin = ctrl_db::npoin;
+  ctrl_db::ndoft = 1;
+  ctrl_db::tdtime = 1.0e-6;
+  npo_db::tempe = rmat(1, npoin);
+  npo_db::dtemp = rmat(1, npoin);
+  npo_db::iftmp = imat(1, npoin);
+  for (int n = 1; n <= npoin; ++n) {
+    npo_db::tempe(1, n) = 20.0 + 300.0 * npo_db::coord(1, n) / nx;
+    npo_db::dtemp(1, n) = 1.0e-3;
+    npo_db::iftmp(1, n) = n;
+  }
+  npo_db::tresi = rvec(npoin);
+}
+
 double bench_cpu_seconds() {
   timespec ts{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
@@ -199,7 +266,7 @@ void bench_forces(benchmark::State& state, int nelem, one_thread& one, const int
   }
 }
 
-one_thread one14, one13, one13b;
+one_thread one14, one13, one13b, one24, one24heat;
 
 void BM_resv14(benchmark::State& state) {
   build();
@@ -228,15 +295,37 @@ void BM_resv13_branching(benchmark::State& state) {
   bench_forces(state, stiff13->nelem, one13b, ierr, [&] { resv13_of(*stiff13, ierr); });
 }
 
+void BM_resv24(benchmark::State& state) {
+  build24();
+  int ierr = 0;
+  bench_forces(state, bench24->nelem, one24, ierr, [&] {
+    ele24_db::resv24(*bench24, npo_db::iffix, npo_db::coora, npo_db::resid, true, ierr, 0.0, false, false,
+                     npo_db::coorb, npo_db::coort, npo_db::ifact, false);
+  });
+}
+
+void BM_tres24(benchmark::State& state) {
+  build24();
+  int ierr = 0;
+  ele24_db::resv24(*bench24, npo_db::iffix, npo_db::coora, npo_db::resid, true, ierr, 0.0, false, false,
+                   npo_db::coorb, npo_db::coort, npo_db::ifact, false);  // the plastic work of a step
+  bench_forces(state, bench24->nelem, one24heat, ierr,
+               [&] { ele24_db::tres24(*bench24, npo_db::coora, npo_db::tresi); });
+}
+
 }  // namespace
 
 #ifdef _OPENMP
 BENCHMARK(BM_resv14)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resv13_flat)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resv13_branching)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resv24)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tres24)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 #else
 // The serial preset (no OpenMP): the same loop built serially, one thread.
 BENCHMARK(BM_resv14)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resv13_flat)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resv13_branching)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resv24)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tres24)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 #endif

@@ -4,11 +4,13 @@
 // list in input order.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "auxil/farray.h"
+#include "input/runend.h"
 
 namespace vosk {
 
@@ -63,6 +65,66 @@ void poin22(int nelem, int nreqs, int ngaus, int nnode, imat& lnods, ivec& matno
             rarr3& deriv);
 // The element cards of a set named elsnam (for the messages).
 void elmd22(imat& lnods, ivec& matno, int nnode, int nelem, int iwrit, std::string_view elsnam);
+
+// ---- shared with the HEAT2 sets (element type 21) ----
+// comm21 and comm22: with indic 0 the name (cut to 30 characters) and the
+// counts into the set, otherwise out of it.
+template <class Set>
+void heat_comm(int indic, int& nelem, int& nreqs, int& narch, int& nnode, int& ngaus, std::string& elsnam,
+               Set& elset) {
+  if (indic == 0) {
+    elset.sname = std::string(trim(std::string_view(elsnam).substr(0, std::min<std::size_t>(30, elsnam.size()))));
+    elset.nelem = nelem;
+    elset.nreqs = nreqs;
+    elset.narch = narch;
+    elset.nnode = nnode;
+    elset.ngaus = ngaus;
+  } else {
+    elsnam = elset.sname;
+    nelem = elset.nelem;
+    nreqs = elset.nreqs;
+    narch = elset.narch;
+    nnode = elset.nnode;
+    ngaus = elset.ngaus;
+  }
+}
+
+// The option card of a heat-conduction set (NNODE, NGAUS, NREQS, HGS with
+// their echo texts): the smaller element takes one point (NGAUS left out or
+// 1), the larger one or two a direction; who prefixes the messages.
+struct heat_family {
+  std::string_view who, family;             // "INPD21", "HEAT2"
+  int small, large;                         // node counts, the larger the default
+  std::string_view small_name, large_name;  // "TRIANGLES", "QUADRILATERALS"
+  std::string_view hgs_text;                // echo text of HGS
+};
+struct heat_options {
+  int nnode = 0, ngaus = 0, nreqs = 0;
+  double hgs = 0.0;
+};
+heat_options heat_option_card(const heat_family& f, int nelem, std::string_view elsnam);
+// The element cards of a heat-conduction set: per card the element number
+// (which picks the column), the section number (checked when it changes:
+// solid, of material type 3, positive density and capacity) and nnode node
+// labels, turned into internal numbers; then the card that closes the block.
+// who names the reader in the messages, family ("HEAT2", "HEAT3") the set.
+void heat_element_cards(std::string_view who, std::string_view family, imat& lnods, ivec& matno, int nnode,
+                        int nelem, int iwrit, std::string_view elsnam);
+// The set section of the restart file: "ELSET ", (family, name), nelem,
+// (nreqs, ngaus, nnode, lcur, hgs), (lnods, matno).
+void heat_dump(std::string_view family, std::string_view sname, int nelem, int nreqs, int ngaus, int nnode, int lcur,
+               double hgs, const imat& lnods, const ivec& matno);
+// Reading it back after the first three records: the counts (nnode_a, the
+// smaller element, takes one point; nnode_b two per direction at most),
+// then the arrays, every node number checked.
+struct heat_counts {
+  int nreqs = 0, ngaus = 0, nnode = 0, lcur = 0;
+  double hgs = 0.0;
+};
+heat_counts heat_restart_counts(std::string_view who, std::string_view family, std::string_view elsnam, int nnode_a,
+                                int nnode_b);
+void heat_restart_arrays(std::string_view who, std::string_view family, std::string_view elsnam, int nelem,
+                         int nnode, imat& lnods, ivec& matno);
 
 // ---- set tasks ----
 void acvd22(int nelem, int nnode, const imat& lnods);                         // NEW, NSTRA1, NSTRA2

@@ -81,14 +81,10 @@ void gaus22(ele22_set& s, const rmat& coora, int& istop) {
 void luma22(const ele22_set& s, const rmat& coora, const imat& iftmp, rvec& tmass) {
   const int nnode = s.nnode, npts = heat3_points(s);
   double elcod[3 * heat3_max], cartd[3 * heat3_max], d[heat3_max];
-  int osec = -1;
-  double rc = 0.0;
+  heat22_sections sections;
   for (int e = 1; e <= s.nelem; ++e) {
-    if (s.matno(e) != osec) {
-      osec = s.matno(e);
-      const heat22_props p = heat22_props::of_number(osec);
-      rc = p.rho * p.c;
-    }
+    const heat22_props& p = sections.of(s.matno(e));
+    const double rc = p.rho * p.c;
     heat3_gather(s, coora, e, elcod);
     std::fill(d, d + nnode, 0.0);
     double vol = 0.0;
@@ -128,13 +124,9 @@ void heat22(const ele22_set& s, const rmat& tempe, const rmat& coora, const imat
   double elcod[3 * heat3_max], cartd[3 * heat3_max], t[heat3_max], f[heat3_max], r[heat3_max];
   double wl[heat3_max];  // point weights (at most 2 x 2 x 2 points)
   for (int l = 1; l <= npts; ++l) wl[l - 1] = heat3_weight(s, l);
-  int osec = -1;
-  double cond = 0.0;
+  heat22_sections sections;
   for (int e = 1; e <= s.nelem; ++e) {
-    if (s.matno(e) != osec) {
-      osec = s.matno(e);
-      cond = heat22_props::of_number(osec).k;
-    }
+    const double cond = sections.of(s.matno(e)).k;
     heat3_gather(s, coora, e, elcod);
     std::fill(r, r + nnode, 0.0);
     std::fill(f, f + nnode, 0.0);
@@ -173,13 +165,9 @@ void code22(const ele22_set& s, const rmat& coora, double& dtime) {
                                        {7, 8}, {5, 8}, {1, 5}, {2, 6}, {3, 7}, {4, 8}};
   const int ndime = std::min(ctrl_db::ndime, 3);
   double elcod[3 * heat3_max];
-  int osec = -1;
-  heat22_props p;
+  heat22_sections sections;
   for (int e = 1; e <= s.nelem; ++e) {
-    if (s.matno(e) != osec) {
-      osec = s.matno(e);
-      p = heat22_props::of_number(osec);
-    }
+    const heat22_props& p = sections.of(s.matno(e));
     if (p.k == 0.0) continue;  // no conduction, no limit
     heat3_gather(s, coora, e, elcod);
     double l2;

@@ -31,4 +31,21 @@ struct heat22_props {
   }
 };
 
+// The values of the sections of consecutive elements: looked up again only
+// when the section number differs from the one before.
+class heat22_sections {
+ public:
+  const heat22_props& of(int secno) {
+    if (secno != last_) {
+      last_ = secno;
+      props_ = heat22_props::of_number(secno);
+    }
+    return props_;
+  }
+
+ private:
+  int last_ = -1;
+  heat22_props props_;
+};
+
 }  // namespace vosk::ele22_db

@@ -28,11 +28,13 @@ ele22_set::~ele22_set() {
 
 namespace {
 
-constexpr int heat3_post_unit = 17;  // complete-results file
-constexpr int heat3_dump_unit = 50;  // restart dump
-constexpr int heat3_rest_unit = 51;  // restart read
+constexpr int heat_post_unit = 17;  // complete-results file
+constexpr int heat_dump_unit = 50;  // restart dump
+constexpr int heat_rest_unit = 51;  // restart read
 
-std::string heat3_where(std::string_view elsnam) { return " IN HEAT3 SET " + std::string(trim(elsnam)); }
+std::string heat_where(std::string_view family, std::string_view elsnam) {
+  return " IN " + std::string(family) + " SET " + std::string(trim(elsnam));
+}
 
 }  // namespace
 
@@ -83,21 +85,7 @@ std::unique_ptr<ele22_set> del_ele22(std::unique_ptr<ele22_set>& h, ele22_set*& 
 
 void comm22(int indic, int& nelem, int& nreqs, int& narch, int& nnode, int& ngaus, std::string& elsnam,
             ele22_set& elset) {
-  if (indic == 0) {
-    elset.sname = std::string(trim(elsnam.substr(0, std::min<std::size_t>(30, elsnam.size()))));
-    elset.nelem = nelem;
-    elset.nreqs = nreqs;
-    elset.narch = narch;
-    elset.nnode = nnode;
-    elset.ngaus = ngaus;
-  } else {
-    elsnam = elset.sname;
-    nelem = elset.nelem;
-    nreqs = elset.nreqs;
-    narch = elset.narch;
-    nnode = elset.nnode;
-    ngaus = elset.ngaus;
-  }
+  ele22_db::heat_comm(indic, nelem, nreqs, narch, nnode, ngaus, elsnam, elset);
 }
 
 void poin22(int nelem, int nreqs, int ngaus, int nnode, imat& lnods, ivec& matno, ivec& ngrqs, rmat& shape,
@@ -114,33 +102,55 @@ void poin22(int nelem, int nreqs, int ngaus, int nnode, imat& lnods, ivec& matno
   deriv.fill(0.0);
 }
 
-// Element cards: element number, section number, nnode node labels. A
-// section is checked when its number differs from the previous card's.
-void elmd22(imat& lnods, ivec& matno, int nnode, int nelem, int iwrit, std::string_view elsnam) {
-  const std::string where = heat3_where(elsnam);
+heat_options heat_option_card(const heat_family& f, int nelem, std::string_view elsnam) {
+  const std::string w(f.who), where = heat_where(f.family, elsnam);
+  c_input::listen(f.who);
+  heat_options o;
+  o.nnode = c_input::getint("NNODE", f.large, " Number of nodes  .................");
+  const bool given = c_input::exists("NGAUS");
+  o.ngaus = c_input::getint("NGAUS", 2, " Numerical integration order ......");
+  o.nreqs = c_input::getint("NREQS", 0, " Gauss pt for stress time history..");
+  o.hgs = c_input::getrea("HGS", 0.0, f.hgs_text);
+  if (o.nnode != f.small && o.nnode != f.large)
+    runend(w + ": NNODE MUST BE " + std::to_string(f.small) + " OR " + std::to_string(f.large) + where);
+  if (o.nnode == f.large && o.ngaus != 1 && o.ngaus != 2)
+    runend(w + ": NGAUS MUST BE 1 OR 2 FOR " + std::string(f.large_name) + where);
+  if (o.nnode == f.small) {
+    // the default order of the larger element leaves the one-point rule unset
+    if (given && o.ngaus != 1) runend(w + ": NGAUS MUST BE 1 FOR " + std::string(f.small_name) + where);
+    o.ngaus = 1;
+  }
+  if (nelem < 0 || o.nreqs < 0) runend(w + ": NEGATIVE COUNT" + where);
+  return o;
+}
+
+void heat_element_cards(std::string_view who, std::string_view family, imat& lnods, ivec& matno, int nnode,
+                        int nelem, int iwrit, std::string_view elsnam) {
+  const std::string w(who);
+  const std::string where = heat_where(family, elsnam);
   if (iwrit == 1) wline(lispa0::lures, "\n\n" + fmt::X(5) + " Element   Property      Node Numbers");
   std::vector<char> seen(std::size_t(std::max(nelem, 0)) + 1, 0);
   ivec intrd(40);
   int osec = -1;
   for (int card = 1; card <= nelem; ++card) {
     int nintg = 0;
-    c_input::rdfrin("ELMD22", intrd, nintg, 40);
+    c_input::rdfrin(who, intrd, nintg, 40);
     if (nintg < 2 + nnode)
-      runend("ELMD22: AN ELEMENT CARD HOLDS FEWER THAN " + std::to_string(2 + nnode) + " INTEGERS" + where);
+      runend(w + ": AN ELEMENT CARD HOLDS FEWER THAN " + std::to_string(2 + nnode) + " INTEGERS" + where);
     const int e = intrd(1), s = intrd(2);
-    if (e < 1 || e > nelem) runend("ELMD22: ELEMENT NUMBER " + std::to_string(e) + " OUT OF RANGE" + where);
-    if (seen[std::size_t(e)]) runend("ELMD22: ELEMENT " + std::to_string(e) + " GIVEN TWICE" + where);
+    if (e < 1 || e > nelem) runend(w + ": ELEMENT NUMBER " + std::to_string(e) + " OUT OF RANGE" + where);
+    if (seen[std::size_t(e)]) runend(w + ": ELEMENT " + std::to_string(e) + " GIVEN TWICE" + where);
     seen[std::size_t(e)] = 1;
     if (s != osec) {
       bool found = false;
       mat_dba::section* sect = nullptr;
       mat_dba::sect_search(s, found, sect);
-      if (!found) runend("ELMD22: Invalid Section Number used");
-      if (sect->secty != 0) runend("ELMD22: Invalid sect. type for QUAD4");
-      if (!sect->mtbas || mat_dba::get_mat_type(*sect) != 3) runend("ELMD22: Invalid material type for QUAD4");
+      if (!found) runend(w + ": Invalid Section Number used");
+      if (sect->secty != 0) runend(w + ": Invalid sect. type for QUAD4");
+      if (!sect->mtbas || mat_dba::get_mat_type(*sect) != 3) runend(w + ": Invalid material type for QUAD4");
       const heat22_props p = heat22_props::of(*sect);
       if (!(p.rho > 0.0) || !(p.c > 0.0))
-        runend("ELMD22: SECTION " + std::to_string(s) + " HAS NO POSITIVE DENSITY AND HEAT CAPACITY" + where);
+        runend(w + ": SECTION " + std::to_string(s) + " HAS NO POSITIVE DENSITY AND HEAT CAPACITY" + where);
       osec = s;
     }
     matno(e) = s;
@@ -155,16 +165,62 @@ void elmd22(imat& lnods, ivec& matno, int nnode, int nelem, int iwrit, std::stri
     }
   }
   for (int e = 1; e <= nelem; ++e) {
-    if (!seen[std::size_t(e)]) runend("ELMD22: ELEMENT " + std::to_string(e) + " MISSING" + where);
+    if (!seen[std::size_t(e)]) runend(w + ": ELEMENT " + std::to_string(e) + " MISSING" + where);
     for (int i = 1; i <= nnode; ++i) {
       const int label = lnods(i, e);
       lnods(i, e) = chnode(label);
       if (lnods(i, e) == 0)
-        runend("ELMD22: NODE LABEL " + std::to_string(label) + " OF ELEMENT " + std::to_string(e) + " NOT FOUND" +
+        runend(w + ": NODE LABEL " + std::to_string(label) + " OF ELEMENT " + std::to_string(e) + " NOT FOUND" +
                where);
     }
   }
-  c_input::listen("ELMD22");  // the card that closes the element block
+  c_input::listen(who);  // the card that closes the element block
+}
+
+void heat_dump(std::string_view family, std::string_view sname, int nelem, int nreqs, int ngaus, int nnode, int lcur,
+               double hgs, const imat& lnods, const ivec& matno) {
+  fio::record r;
+  wrec(heat_dump_unit, r.text("ELSET ", 6));
+  r.clear();
+  wrec(heat_dump_unit, r.text(family, 6).text(sname, 30));
+  r.clear();
+  wrec(heat_dump_unit, r.i4(nelem));
+  r.clear();
+  wrec(heat_dump_unit, r.i4(nreqs).i4(ngaus).i4(nnode).i4(lcur).r8(hgs));
+  r.clear();
+  r.ints(lnods.data(), lnods.size()).ints(matno.data(), matno.size());
+  wrec(heat_dump_unit, r);
+}
+
+heat_counts heat_restart_counts(std::string_view who, std::string_view family, std::string_view elsnam, int nnode_a,
+                                int nnode_b) {
+  const std::string at = std::string(family) + " SET " + std::string(trim(elsnam));
+  fio::record_in r = rrec(heat_rest_unit, who);
+  heat_counts c;
+  c.nreqs = rest_range(who, at, "HISTORY POINTS", r.i4(), 0, 1 << 20);
+  c.ngaus = rest_range(who, at, "INTEGRATION ORDER", r.i4(), 1, 2);
+  c.nnode = r.i4();
+  if (c.nnode != nnode_a && c.nnode != nnode_b) rest_range(who, at, "NODE COUNT", c.nnode, nnode_b, nnode_b);
+  // the smaller element takes one point
+  if (c.nnode == nnode_a) rest_range(who, at, "INTEGRATION ORDER", c.ngaus, 1, 1);
+  c.lcur = r.i4();
+  c.hgs = r.r8();
+  return c;
+}
+
+void heat_restart_arrays(std::string_view who, std::string_view family, std::string_view elsnam, int nelem,
+                         int nnode, imat& lnods, ivec& matno) {
+  const std::string at = std::string(family) + " SET " + std::string(trim(elsnam));
+  fio::record_in r = rrec(heat_rest_unit, who);
+  rest_require(r.length() == std::size_t(nelem) * std::size_t(nnode + 1) * 4, who, at,
+               "A CONNECTIVITY RECORD OF ANOTHER LENGTH");
+  r.ints(lnods.data(), lnods.size());
+  r.ints(matno.data(), matno.size());
+  for (std::ptrdiff_t k = 0; k < lnods.size(); ++k) rest_range(who, at, "NODE", lnods.data()[k], 1, ctrl_db::npoin);
+}
+
+void elmd22(imat& lnods, ivec& matno, int nnode, int nelem, int iwrit, std::string_view elsnam) {
+  heat_element_cards("ELMD22", "HEAT3", lnods, matno, nnode, nelem, iwrit, elsnam);
 }
 
 void acvd22(int nelem, int nnode, const imat& lnods) {
@@ -180,30 +236,20 @@ void updl22(int nelem, int nnode, imat& lnods, const ivec& oldlb) {
 
 void mase22(int nnode, int nelem, const ivec& matno, const imat& lnods, std::string_view sname) {
   fio::record r;
-  wrec(heat3_post_unit, r.i4(10).i4(nelem).text(sname, 30));
+  wrec(heat_post_unit, r.i4(10).i4(nelem).text(sname, 30));
   r.clear();
-  wrec(heat3_post_unit, r.i4(nnode).i4(1).i4(0));
+  wrec(heat_post_unit, r.i4(nnode).i4(1).i4(0));
   r.clear();
   r.i4(nelem > 0 ? matno(1) : 0);
   for (int e = 1; e <= nelem; ++e)
     for (int i = 1; i <= nnode; ++i) r.i4(npo_db::label(lnods(i, e)));
-  wrec(heat3_post_unit, r);
+  wrec(heat_post_unit, r);
 }
 
 // The set section: "ELSET ", ("HEAT3 ", name), nelem, then (nreqs, ngaus,
 // nnode, lcur, hgs) and (lnods, matno).
 void dump22(const ele22_set& s) {
-  fio::record r;
-  wrec(heat3_dump_unit, r.text("ELSET ", 6));
-  r.clear();
-  wrec(heat3_dump_unit, r.text("HEAT3 ", 6).text(s.sname, 30));
-  r.clear();
-  wrec(heat3_dump_unit, r.i4(s.nelem));
-  r.clear();
-  wrec(heat3_dump_unit, r.i4(s.nreqs).i4(s.ngaus).i4(s.nnode).i4(s.lcur).r8(s.hgs));
-  r.clear();
-  r.ints(s.lnods.data(), s.lnods.size()).ints(s.matno.data(), s.matno.size());
-  wrec(heat3_dump_unit, r);
+  heat_dump("HEAT3 ", s.sname, s.nelem, s.nreqs, s.ngaus, s.nnode, s.lcur, s.hgs, s.lnods, s.matno);
 }
 
 }  // namespace ele22_db
@@ -213,26 +259,16 @@ namespace {
 using namespace ele22_db;
 
 void heat3_input(int nelem, int& nelms, int iwrit, std::string_view elsnam, ele22_set& s) {
-  const std::string where = heat3_where(elsnam);
-  c_input::listen("INPD22");
-  int nnode = c_input::getint("NNODE", 8, " Number of nodes  .................");
-  const bool given = c_input::exists("NGAUS");
-  int ngaus = c_input::getint("NGAUS", 2, " Numerical integration order ......");
-  const int nreqs = c_input::getint("NREQS", 0, " Gauss pt for stress time history..");
-  s.hgs = c_input::getrea("HGS", 0.0, " Heat Generation source .............");
+  static constexpr heat_family heat3{"INPD22", "HEAT3", 4, 8, "TETRAHEDRA", "HEXAHEDRA",
+                                     " Heat Generation source ............."};
+  const heat_options o = heat_option_card(heat3, nelem, elsnam);
+  s.hgs = o.hgs;
   s.lcur = 0;
-  if (nnode != 4 && nnode != 8) runend("INPD22: NNODE MUST BE 4 OR 8" + where);
-  if (nnode == 8 && ngaus != 1 && ngaus != 2) runend("INPD22: NGAUS MUST BE 1 OR 2 FOR HEXAHEDRA" + where);
-  if (nnode == 4) {
-    // the default order of hexahedra leaves a tetrahedral rule unset
-    if (given && ngaus != 1) runend("INPD22: NGAUS MUST BE 1 FOR TETRAHEDRA" + where);
-    ngaus = 1;
-  }
-  if (nelem < 0 || nreqs < 0) runend("INPD22: NEGATIVE COUNT" + where);
-  poin22(nelem, nreqs, ngaus, nnode, s.lnods, s.matno, s.ngrqs, s.shape, s.deriv);
+  int nnode = o.nnode, ngaus = o.ngaus;
+  poin22(nelem, o.nreqs, ngaus, nnode, s.lnods, s.matno, s.ngrqs, s.shape, s.deriv);
   elmd22(s.lnods, s.matno, nnode, nelem, iwrit, elsnam);
   ++nelms;
-  int narch = 0, n = nelem, q = nreqs;
+  int narch = 0, n = nelem, q = o.nreqs;
   std::string name(elsnam);
   comm22(0, n, q, narch, nnode, ngaus, name, s);
 }
@@ -241,24 +277,14 @@ void heat3_input(int nelem, int& nelms, int iwrit, std::string_view elsnam, ele2
 // and node number is checked before it sizes or names anything.
 void heat3_restart(int nelem, std::string_view elsnam, ele22_set& s) {
   constexpr const char* who = "INPD22";
-  const std::string at = "HEAT3 SET " + std::string(trim(elsnam));
-  fio::record_in r = rrec(heat3_rest_unit, who);
-  const int nreqs = rest_range(who, at, "HISTORY POINTS", r.i4(), 0, 1 << 20);
-  int ngaus = rest_range(who, at, "INTEGRATION ORDER", r.i4(), 1, 2);
-  int nnode = r.i4();
-  if (nnode != 4 && nnode != 8) rest_range(who, at, "NODE COUNT", nnode, 8, 8);
-  s.lcur = r.i4();
-  s.hgs = r.r8();
+  const heat_counts c = heat_restart_counts(who, "HEAT3", elsnam, 4, 8);
   if (nelem < 0) runen3("INPD22: NEGATIVE COUNT READ AT RESTART");
-  poin22(nelem, nreqs, ngaus, nnode, s.lnods, s.matno, s.ngrqs, s.shape, s.deriv);
-  r = rrec(heat3_rest_unit, who);
-  rest_require(r.length() == std::size_t(nelem) * std::size_t(nnode + 1) * 4, who, at,
-               "A CONNECTIVITY RECORD OF ANOTHER LENGTH");
-  r.ints(s.lnods.data(), s.lnods.size());
-  r.ints(s.matno.data(), s.matno.size());
-  for (std::ptrdiff_t k = 0; k < s.lnods.size(); ++k)
-    rest_range(who, at, "NODE", s.lnods.data()[k], 1, ctrl_db::npoin);
-  int narch = 0, n = nelem, q = nreqs;
+  s.lcur = c.lcur;
+  s.hgs = c.hgs;
+  int ngaus = c.ngaus, nnode = c.nnode;
+  poin22(nelem, c.nreqs, ngaus, nnode, s.lnods, s.matno, s.ngrqs, s.shape, s.deriv);
+  heat_restart_arrays(who, "HEAT3", elsnam, nelem, nnode, s.lnods, s.matno);
+  int narch = 0, n = nelem, q = c.nreqs;
   std::string name(elsnam);
   comm22(0, n, q, narch, nnode, ngaus, name, s);
   // A restarted run goes on without the preliminary computations: the rule

@@ -30,6 +30,7 @@
 #include "lbst/rf_thermal.h"
 #include "lbst/resv_p0.h"
 #include "lbst/rotation_free_kernels.h"
+#include "lbst/twin_forces.h"
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
 
@@ -219,15 +220,9 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       for (int k = 0; k < 6; ++k) stine[k] *= e.area1;
       bmem14(e.a.data(), e.b.data(), w.bmem, w.t.data(), 3);
       double* rl = w.rl;
-      for (int m = 0; m < 9; ++m)
-        rl[m] = w.bmem[m] * stine[0] + w.bmem[9 + m] * stine[1] + w.bmem[18 + m] * stine[2];
-      for (int m = 9; m < 18; ++m) rl[m] = 0.0;
-      if (sec.shell) {
-        bfle14(e.lb, e.a, e.b, sides, is, w.bb, w.t, w.t3, w.h, e.ci, nonrg);
-        const double* bb = w.bb.data();
-        for (int m = 0; m < 18; ++m) rl[m] += bb[m] * stine[3] + bb[18 + m] * stine[4] + bb[36 + m] * stine[5];
-        if (hang[0] || hang[1] || hang[2]) resv14_hanging(e, w, hang, iffix, coora, stine, thnew, to);
-      }
+      if (sec.shell) bfle14(e.lb, e.a, e.b, sides, is, w.bb, w.t, w.t3, w.h, e.ci, nonrg);
+      lbst_twin::patch_forces(stine, w.bmem, w.bb.data(), sec.shell, rl);
+      if (sec.shell && (hang[0] || hang[1] || hang[2])) resv14_hanging(e, w, hang, iffix, coora, stine, thnew, to);
 
       // Assembly into this thread's sums.
       for (int i = 1; i <= 6; ++i) {
@@ -262,15 +257,10 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     for (int ie = 1; ie <= nelem; ++ie) {
       if (failed.load(std::memory_order_relaxed) != 0) continue;
       ele14& e = *elset.pelems(ie).p;
-      double q1 = 0.0, q2 = 0.0;
-      for (int j = 1; j <= 3; ++j) {
+      lbst_twin::transverse_shear(e, [&](int j) -> const ele14* {
         const int nb = e.lside(j);
-        const ele14& o = nb > 0 ? *elset.pelems(nb).p : e;
-        q1 += o.stint(4) * e.b(j, 0) - o.stint(6) * e.a(j, 0);
-        q2 += o.stint(6) * e.b(j, 0) - o.stint(5) * e.a(j, 0);
-      }
-      e.stint(7) = q1;
-      e.stint(8) = q2;
+        return nb > 0 ? elset.pelems(nb).p : nullptr;
+      });
     }
   }
 

@@ -158,6 +158,33 @@ struct resv_sec {
   void layered(const double* stran, resv_elem& e, double ttime, double* stine, int& ierr);
 };
 
+// The second Piola-Kirchhoff stress of the convected frame from the layer
+// stress s(3) of the logarithmic strains, in place: to the principal axes
+// (cosine c, sine sn of the first principal direction), divided by the
+// squared stretches l1, l2 (the shear by its exact factor, or its limit for
+// equal stretches), and back.
+void resv_to_pk2(double* s, double c, double sn, double l1, double l2);
+
+// Adds one layer of a one-material section into the resultants stine(1:6):
+// the layer stress sig(3) (turned in place from the measure of the
+// logarithmic strains into the second Piola-Kirchhoff stress with the
+// principal axes (cs, sn) and stretches lam(2) when log) times the layer
+// weight wei, and with bending (shell) times wei and the height zk into the
+// moments.
+inline void resv_layer_sum(double* sig, bool log, double cs, double sn, const double* lam, double wei, double zk,
+                           bool shell, double* stine) {
+  if (log) resv_to_pk2(sig, cs, sn, lam[0], lam[1]);
+  for (int k = 0; k < 3; ++k) stine[k] += wei * sig[k];
+  if (shell)
+    for (int k = 0; k < 3; ++k) stine[3 + k] += wei * zk * sig[k];
+}
+
+// The yield coefficients chid(6) and potential coefficients chib(4) of the
+// plane-stress stress routine (stre14) for the yield function yieldf
+// (matdef(3): 2 or 3, 4, 5; other codes leave them) from the twelve raw
+// coefficients chi, the material's propp(16:27).
+void resv_yield_coefficients(int yieldf, const double* chi, double* chid, double* chib);
+
 // The largest layer count (at least 1) and internal-variable count (at
 // least 0) of the sections of the model: what resv_sec::reserve needs for
 // a loop over any of them.

@@ -47,9 +47,7 @@ void resv_sec::reserve(int nl, int nv) {
   varin.reserve(std::size_t(nv + 17) * l);
 }
 
-// The yield and potential coefficients of a type-1 material by its yield
-// function (matdef(3)) from the twelve raw coefficients chi.
-void resv_sec::yield_setup(int yieldf) {
+void resv_yield_coefficients(int yieldf, const double* chi, double* chid, double* chib) {
   switch (yieldf) {
     case 2:
     case 3:
@@ -75,6 +73,10 @@ void resv_sec::yield_setup(int yieldf) {
       break;
   }
 }
+
+// The yield and potential coefficients of a type-1 material by its yield
+// function (matdef(3)) from the twelve raw coefficients chi.
+void resv_sec::yield_setup(int yieldf) { resv_yield_coefficients(yieldf, chi, chid, chib); }
 
 namespace {
 

@@ -30,26 +30,6 @@ inline double resv_seq(const double* s) {
   return std::sqrt(s[0] * s[0] + s[1] * s[1] - s[0] * s[1] + 3.0 * s[2] * s[2]);
 }
 
-// The second Piola-Kirchhoff stress of the convected frame from the layer
-// stress s of the logarithmic strains: to the principal axes (cosine c,
-// sine sn), divided by the squared stretches l1, l2 (the shear by its
-// exact factor, or its limit for equal stretches), and back.
-void resv_to_pk2(double* s, double c, double sn, double l1, double l2) {
-  const double c2 = c * c, s2 = sn * sn, cs = c * sn;
-  double p11 = c2 * s[0] + s2 * s[1] + 2.0 * cs * s[2];
-  double p22 = s2 * s[0] + c2 * s[1] - 2.0 * cs * s[2];
-  double p12 = cs * (s[1] - s[0]) + (c2 - s2) * s[2];
-  p11 /= l1 * l1;
-  p22 /= l2 * l2;
-  if (std::abs(l1 - l2) > 1.0e-6)
-    p12 = 2.0 * p12 * std::log(l1 / l2) / (l1 * l1 - l2 * l2);
-  else
-    p12 = p12 / (l1 * l2);
-  s[0] = c2 * p11 + s2 * p22 - 2.0 * cs * p12;
-  s[1] = s2 * p11 + c2 * p22 + 2.0 * cs * p12;
-  s[2] = cs * (p11 - p22) + (c2 - s2) * p12;
-}
-
 // The orthotropic return of a type-5 layer: corr05 gives the increments of
 // the plastic strains (rows 1 to 3 of vl) and of the equivalent plastic
 // strain (row ieq + 1), which are added; the layer's flag is raised when it
@@ -94,6 +74,22 @@ void resv_return_failure(const resv_elem& e, const char* routine, stress_stop& s
 }
 
 }  // namespace
+
+void resv_to_pk2(double* s, double c, double sn, double l1, double l2) {
+  const double c2 = c * c, s2 = sn * sn, cs = c * sn;
+  double p11 = c2 * s[0] + s2 * s[1] + 2.0 * cs * s[2];
+  double p22 = s2 * s[0] + c2 * s[1] - 2.0 * cs * s[2];
+  double p12 = cs * (s[1] - s[0]) + (c2 - s2) * s[2];
+  p11 /= l1 * l1;
+  p22 /= l2 * l2;
+  if (std::abs(l1 - l2) > 1.0e-6)
+    p12 = 2.0 * p12 * std::log(l1 / l2) / (l1 * l1 - l2 * l2);
+  else
+    p12 = p12 / (l1 * l2);
+  s[0] = c2 * p11 + s2 * p22 - 2.0 * cs * p12;
+  s[1] = s2 * p11 + c2 * p22 + 2.0 * cs * p12;
+  s[2] = cs * (p11 - p22) + (c2 - s2) * p12;
+}
 
 void resv_sec::step(const double* stran, double thnew, double theta, double tau, resv_elem& e, double ttime,
                     double* stine, int& ierr) {
@@ -308,10 +304,7 @@ void resv_sec::one_material(const double* stran, double thnew, double theta, dou
     if (lerr != 0) ierr = 1;
     if (l == 1) stine[8] = seq;
     if (l == nlayr) stine[9] = seq;
-    if (lsw) resv_to_pk2(sig, cs, sn, lam[0], lam[1]);
-    for (int k = 0; k < 3; ++k) stine[k] += wei[j] * sig[k];
-    if (shell)
-      for (int k = 0; k < 3; ++k) stine[3 + k] += wei[j] * zk * sig[k];
+    resv_layer_sum(sig, lsw, cs, sn, lam, wei[j], zk, shell, stine);
   }
   for (int k = 0; k < 6; ++k) stine[k] *= thick;
 }

@@ -10,6 +10,7 @@
 #include "input/runend.h"
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
+#include "matdb/stre14.h"
 
 namespace vosk {
 
@@ -47,6 +48,16 @@ rf_card_section rf_thermal_section_of(int isec) {
   mat_dba::section* sec = rf_card_lookup(isec, r);
   if (sec->secty != 12) runend("ELBSTL: Invalid sect. type for LBST");
   if (sec->mabas < 0 || !sec->mtbas || sec->mtbas->mtype != 4) runend("ELTBSTL: Only Material 4 can be used");
+  // The thermo-mechanical stress step integrates the yield functions of the
+  // plane-stress routine with a constant, linear or Ludwik-Nadai hardening.
+  const mat_dba::mater& m = *sec->mtbas;
+  if (m.matdef(3) >= 2) {
+    stre14_check(m.matdef(3), m.matno);
+    const int law = m.matdef(4);
+    if (law < 1 || law > 3)
+      runend("ELTBSTL: SECTION " + std::to_string(sec->secno) + ": HARDENING LAW " + std::to_string(law) +
+             " OF MATERIAL " + std::to_string(m.matno) + " IS NOT AVAILABLE FOR TLBST");
+  }
   r.sec = sec;
   r.nlayr = sec->iprop(1);
   return r;

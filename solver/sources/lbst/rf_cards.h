@@ -29,8 +29,11 @@ rf_card_section rf_section_of(int isec);
 // The section isec of a card of the thermo-mechanical twin (TLBST): a
 // missing section and a section type other than 12 stop the input with the
 // messages of rf_section_of, a section without a base material of type 4
-// with "ELTBSTL: Only Material 4 can be used". No internal variables are
-// given to the element (nvar 0).
+// with "ELTBSTL: Only Material 4 can be used", a plastic material whose
+// yield function the plane-stress routine does not integrate or whose
+// hardening law is not constant, linear or Ludwik-Nadai (codes 1 to 3)
+// with a message naming it. No internal variables are given to the
+// element (nvar 0).
 rf_card_section rf_thermal_section_of(int isec);
 
 // The internal number of the node labelled label at vertex i of element

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bst/ele12_db.h"
+#include "ele21/ele21_db.h"
 #include "ele22/ele22_db.h"
 #include "input/fio.h"
 #include "input/fmt.h"
@@ -73,6 +74,11 @@ void solag_input(std::string_view task, int, std::string_view elsnam) {
   inpd18(task, outp_db::iwrit, elsnam, esets_db::nelms(18));
 }
 
+// 21 HEAT2
+void heat2_set_input(std::string_view task, int nelem, std::string_view elsnam) {
+  inpd21(task, ctrl_db::ndime, ctrl_db::ndofn, nelem, esets_db::nelms(21), outp_db::iwrit, elsnam);
+}
+
 // 22 HEAT3
 void heat3_set_input(std::string_view task, int nelem, std::string_view elsnam) {
   inpd22(task, ctrl_db::ndime, ctrl_db::ndofn, nelem, esets_db::nelms(22), outp_db::iwrit, elsnam);
@@ -88,7 +94,7 @@ constexpr esets_db::elm_input built[esets_db::ntypes] = {
     &not_available<6>,  &not_available<7>,  &not_available<8>,  &not_available<9>,  &not_available<10>,
     &not_available<11>, &bst_input, &nbst_input, &lbst_input, &rbst_input,
     &not_available<16>, &not_available<17>, &solag_input, &not_available<19>, &not_available<20>,
-    &not_available<21>, &heat3_set_input,   &not_available<23>, &tlbst_input,       &not_available<25>,
+    &heat2_set_input,   &heat3_set_input,   &not_available<23>, &tlbst_input,       &not_available<25>,
     &not_available<26>, &not_available<27>, &not_available<28>,
 };
 

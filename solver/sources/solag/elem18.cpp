@@ -9,11 +9,10 @@
 // local stop code serves the whole call and goes back to istop at its end.
 //
 // The tasks whose operations are not part of the program yet either do
-// nothing (the initial geometry, masses and time step, the initial
-// computation and the split of the refinement, whose callers go on without
-// them until they come) or stop the run
-// naming the task, where going on would leave cards unread or give a run
-// without forces, or result, restart and export files without the set.
+// nothing (the initial computation and the split of the refinement, whose
+// callers go on without them until they come) or stop the run naming the
+// task, where going on would leave cards unread or give a run without
+// forces, or result, restart and export files without the set.
 #include "solag/elem18.h"
 
 #include <algorithm>
@@ -28,9 +27,12 @@
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
 #include "mainp/sms_db.h"
+#include "mainp/static_db.h"
 #include "remesh/meshmo_db.h"
 #include "solag/ele18_db.h"
+#include "solag/geometry18.h"
 #include "solag/initial18.h"
+#include "solag/mass_step18.h"
 #include "solag/refinement18.h"
 #include "solag/results18.h"
 
@@ -165,7 +167,7 @@ void solag_on_set(etask task, ele18_set& set, int& istop, double* dtime, double*
                   double* raux1) {
   switch (task) {
     case etask::GAUSSC:
-      // the initial Gauss-point geometry (gaus18 with istop): not part of the program yet
+      ele18_db::gaus18(set, istop);
       break;
     case etask::CLOSEF: {
       const solag_locals v(set);
@@ -173,12 +175,12 @@ void solag_on_set(etask task, ele18_set& set, int& istop, double* dtime, double*
       break;
     }
     case etask::LUMASS:
-      // the lumped masses (luma18): not part of the program yet
+      ele18_db::luma18(set.head.get(), npo_db::emass, outp_db::sumat, npo_db::coord);
       break;
     case etask::SLUMAS: {
-      // the scaled masses (slum18 with the set's btscal and sms): not part of the program yet
-      const solag_locals v(set);
-      [[maybe_unused]] const solag_sms sms = elem18_sms(v.elsnam);
+      const solag_sms sms = elem18_sms(set.sname);
+      ele18_db::slum18(set.nelem, set.head.get(), static_db::smass, npo_db::coora, ctrl_db::dtscal, set.btscal,
+                       sms.sms, sms.alp, sms.thl);
       break;
     }
     case etask::NEW:
@@ -222,10 +224,9 @@ void solag_on_set(etask task, ele18_set& set, int& istop, double* dtime, double*
       if (!solag_skipped(set)) ele18_db::mase18(set);
       break;
     case etask::INCDLT: {
-      // the critical time step (delt18 with the set's btscal and sms): not part of the program yet
-      const solag_locals v(set);
-      [[maybe_unused]] const solag_sms sms = elem18_sms(v.elsnam);
-      (void)dtime;
+      if (!dtime) break;
+      const solag_sms sms = elem18_sms(set.sname);
+      ele18_db::delt18(set.nelem, set.head.get(), *dtime, npo_db::coora, set.btscal, sms.sms, sms.alp, sms.thl);
       break;
     }
     case etask::NEIGELE:

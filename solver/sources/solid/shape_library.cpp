@@ -28,14 +28,7 @@ std::atomic<bool> jacob5_pending{false};
 // The zero-volume report of jacob5, one write to each unit so that the
 // lines of several threads never interleave.
 void jacob5_report(const double* elcod, int nnode, int ielem) {
-  std::string text = "\n\n PROGRAM halted in SUBROUTINE jacob5\n";
-  text += fmt::X(11) + " zero or negative volume\n";
-  text += fmt::X(10) + " element number " + fmt::I(ielem, 5) + "\n\n\n";
-  text += fmt::X(5) + "coordinates of element nodes";
-  for (int n = 1; n <= nnode; ++n) {
-    text += '\n' + fmt::X(5) + fmt::I(n, 5);
-    for (int i = 0; i < 3; ++i) text += fmt::E(elcod[(n - 1) * 3 + i], 15, 8);
-  }
+  const std::string text = zero_volume_report("jacob5", ielem, "", elcod, nnode);
   fio::screen(text);
   if (fio::write_line(lispa0::lures, text) == 0) return;
   if (omp_get_level() > 0) {
@@ -68,6 +61,19 @@ int face_nodes(const imat& lnods, int e, const int (*faces)[4], int nns, int j, 
 }
 
 }  // namespace
+
+std::string zero_volume_report(std::string_view routine, int ielem, std::string_view tail, const double* elcod,
+                               int nnode) {
+  std::string text = "\n\n PROGRAM halted in SUBROUTINE " + std::string(routine) + "\n";
+  text += fmt::X(11) + " zero or negative volume\n";
+  text += fmt::X(10) + " element number " + fmt::I(ielem, 5) + std::string(tail) + "\n\n\n";
+  text += fmt::X(5) + "coordinates of element nodes";
+  for (int n = 1; n <= nnode; ++n) {
+    text += '\n' + fmt::X(5) + fmt::I(n, 5);
+    for (int i = 0; i < 3; ++i) text += fmt::E(elcod[(n - 1) * 3 + i], 15, 8);
+  }
+  return text;
+}
 
 void shape5(double* deriv, double* shape, double s, double t, double q, int nnode) {
   if (nnode == 4) {

@@ -19,6 +19,9 @@
 // loops of every 3-D family call them from their parallel regions.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "auxil/farray.h"
 
 namespace vosk {
@@ -37,6 +40,15 @@ void jacob5(double* cartd, const double* deriv, double& jac, const double* elcod
 
 // Makes the stop that jacob5 recorded inside a parallel region, if any.
 void jacob5_pending_stop();
+
+// The text of the zero-volume report that jacob5 (and the element routines
+// with a volume check of their own) write to the screen and the listing:
+// two empty lines, " PROGRAM halted in SUBROUTINE " routine, the line
+// " zero or negative volume", the element number ielem in 5 columns
+// followed by tail, two empty lines, "coordinates of element nodes" and one
+// line per node of elcod(3, nnode). Lines are joined by newlines.
+std::string zero_volume_report(std::string_view routine, int ielem, std::string_view tail, const double* elcod,
+                               int nnode);
 
 // Adds the lumped masses of one array-stored solid set to rows 1 to 3 of
 // emass(ndofn, npoin) and its total mass to sumat. lnods(nnode, nelem) the

@@ -177,6 +177,11 @@ inline void bfle24(double lb, const coef14& a, const coef14& b, const fvec<bool,
 // RESVPL: the thermo-mechanical internal forces of the set.
 void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid, bool logst, int& ierr, double ttime,
             bool bottom, bool top, rmat& coorb, rmat& coort, ivec& ifact, bool nonrg);
+// The fewest elements the parallel loops of resv24 and tres24 give a
+// thread: a smaller set runs on fewer threads, down to one, as the region's
+// barriers would cost more than its elements (tests lower it to run small
+// sets on several threads).
+inline int tlbst_min_block = 256;
 // LUMASS: a third of each element's mass area1 x density x thickness of
 // its base material to rows 1 to 3 of its vertices in ymass; the set's mass
 // added to sumat.
@@ -185,6 +190,22 @@ void luma24(const ele24* heade, rmat& ymass, double& sumat);
 // membrane eigenvalues of its triangles at coord; no reference length and
 // no element mass scaling.
 void delt24(int nelem, const ele24* heade, double& deltc, const rmat& coord);
+
+// TLMASS: the lumped heat capacity of each element, h area1 rho c / 3 at
+// each vertex (c from its temperature curve at the element's temperature
+// when the material has one), shared by the node's values (one value: all
+// of it; two: halves; three: 2/3 to the mid-surface value, 1/6 to each
+// face), added to ymass at the equations iftmp(j, n) > 0.
+void tlma24(const ele24* heade, rvec& ymass, const imat& iftmp);
+// TRESID: the heat residual of the set at coora (conduction, plastic and
+// thermoelastic heat), added to tresi at the equations of the vertices'
+// values, in parallel over elements.
+void tres24(const ele24_set& elset, const rmat& coora, rvec& tresi);
+// TINCDT: lowers deltc to rho tmscal c / k times the smallest of the
+// squared sides of each element at coord and its squared thickness length
+// (lt lb)^2 (lt 1, the thickness or the thickness / 2.5 for one, two or
+// three values per node).
+void code24(int nelem, const ele24* heade, double& deltc, const rmat& coord);
 
 // ---- results and restart ----
 // WRTPOS: the set's mesh block on unit 17; with nreqs > 0 the history file

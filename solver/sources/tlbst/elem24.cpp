@@ -103,6 +103,15 @@ void tlbst_on_set(etask task, ele24_set& set, int* istop, double* dtime, double*
     case etask::INCDLT:
       if (dtime) ele24_db::delt24(set.nelem, set.head.get(), *dtime, npo_db::coora);
       break;
+    case etask::TINCDT:
+      if (dtime) ele24_db::code24(set.nelem, set.head.get(), *dtime, npo_db::coora);
+      break;
+    case etask::TLMASS:
+      ele24_db::tlma24(set.head.get(), npo_db::tmass, npo_db::iftmp);
+      break;
+    case etask::TRESID:
+      ele24_db::tres24(set, npo_db::coora, npo_db::tresi);
+      break;
     default:  // other words
       break;
   }

@@ -32,20 +32,6 @@ namespace tk = vosk::testkit;
 
 namespace {
 
-// Section secno (solid) on a type-3 material of density rho, heat capacity c
-// and conductivity k; mtype and secty as given for the section stops.
-void heat_section(int secno, double rho, double c, double k, int mtype = 3, int secty = 0) {
-  mat_dba::mater& m = tk::add_material(secno, mtype, {}, {1000, 0.3, 384.6, 833.3, rho, 0}, {0.0}, {c, k});
-  auto s = mat_dba::ini_sect();
-  s->secno = secno;
-  s->secty = secty;
-  s->mabas = secno;
-  s->mtbas = &m;
-  mat_dba::add_sect(std::move(s), mat_dba::shead, mat_dba::stail);
-  ++mat_dba::nusect;
-  mat_dba::set_psecs();
-}
-
 // Nodes labelled 10, 20, ... at the given points, each with its own thermal
 // equation (node n: equation n) unless its code is given.
 void heat_nodes(const std::vector<std::array<double, 3>>& x, const std::vector<int>& codes = {}) {
@@ -126,7 +112,7 @@ TEST(Heat3, ClosedFormCapacitiesResidualsAndSteps) {
                          tcase{"box, one point", 0.3, 0.7, 1.1, 8, 1, 4.0}, tcase{"box, two points", 0.3, 0.7, 1.1, 8, 2, 4.0},
                          tcase{"regular tetrahedron", 0.8, 0, 0, 4, 1, 4.0}}) {
     tk::reset_all();
-    heat_section(1, rho, c, k);
+    tk::add_heat_section(1, rho, c, k);
     double vol, l2min;
     if (t.nnode == 8) {
       heat_nodes(box(t.a, t.b, t.h));
@@ -160,7 +146,7 @@ TEST(Heat3, ClosedFormCapacitiesResidualsAndSteps) {
 TEST(Heat3, LinearTemperatureGivesTheConductionFlux) {
   tk::reset_all();
   const double k = 5.0, g = 2.5, h = 0.4;
-  heat_section(1, 1.0, 1.0, k);
+  tk::add_heat_section(1, 1.0, 1.0, k);
   heat_nodes(box(h, h, h));
   for (int ngaus : {1, 2}) {
     head.reset();
@@ -179,7 +165,7 @@ TEST(Heat3, LinearTemperatureGivesTheConductionFlux) {
 TEST(Heat3, DistortedHexahedronLumpsByTheCubeOfTheShapeFunctions) {
   tk::reset_all();
   const double rho = 2.0, c = 3.0;
-  heat_section(1, rho, c, 1.0);
+  tk::add_heat_section(1, rho, c, 1.0);
   std::vector<std::array<double, 3>> x = box(1, 1, 1);
   x[6] = {1.5, 1.3, 1.4};  // node 7 pulled out
   heat_nodes(x);
@@ -223,7 +209,7 @@ TEST(Heat3, DistortedHexahedronLumpsByTheCubeOfTheShapeFunctions) {
 
 TEST(Heat3, FixedAndPrescribedNodesGetNothing) {
   tk::reset_all();
-  heat_section(1, 1.0, 1.0, 1.0);
+  tk::add_heat_section(1, 1.0, 1.0, 1.0);
   heat_nodes(box(1, 1, 1), {1, 0, -5, 2, -20000000, 3, 4, 5});
   ele22_set& s = heat_set(8, 2, {{1, 2, 3, 4, 5, 6, 7, 8}}, 8.0);
   npo_db::tmass = rvec(5);
@@ -240,7 +226,7 @@ TEST(Heat3, FixedAndPrescribedNodesGetNothing) {
 
 TEST(Heat3, MechanicalMassesThroughTheSolidLumping) {
   tk::reset_all();
-  heat_section(1, 8.0, 1.0, 1.0);
+  tk::add_heat_section(1, 8.0, 1.0, 1.0);
   heat_nodes(box(1, 1, 1));
   heat_set(8, 2, {{1, 2, 3, 4, 5, 6, 7, 8}});
   outp_db::sumat = 0.0;
@@ -265,10 +251,10 @@ std::vector<std::array<double, 3>> two_cubes() {
 // heat capacity.
 void card_model() {
   heat_nodes(two_cubes());
-  heat_section(1, 2.0, 3.0, 5.0);
-  heat_section(2, 2.0, 3.0, 5.0, 3, 12);
-  heat_section(3, 2.0, 3.0, 5.0, 1);
-  heat_section(4, 2.0, 0.0, 5.0);
+  tk::add_heat_section(1, 2.0, 3.0, 5.0);
+  tk::add_heat_section(2, 2.0, 3.0, 5.0, 3, 12);
+  tk::add_heat_section(3, 2.0, 3.0, 5.0, 1);
+  tk::add_heat_section(4, 2.0, 0.0, 5.0);
 }
 
 const std::string two_hex_cards =
@@ -348,7 +334,7 @@ TEST(Heat3Input, BadInputStops) {
 
 TEST(Heat3Tasks, SurfaceOfTheNamedSetOnly) {
   tk::reset_all();
-  heat_section(1, 1.0, 1.0, 1.0);
+  tk::add_heat_section(1, 1.0, 1.0, 1.0);
   heat_nodes(two_cubes());
   heat_set(8, 1, {{1, 2, 3, 4, 5, 6, 7, 8}}, 0.0, "FIRST");
   heat_set(8, 1, {{1, 2, 3, 4, 5, 6, 7, 8}, {2, 9, 10, 3, 6, 11, 12, 7}}, 0.0, "SECOND");
@@ -374,7 +360,7 @@ TEST(Heat3Tasks, FlippedElementIsReportedByGausscAndStopsTheResidual) {
   tk::tmpdir dir;
   fio::open(lispa0::lures, dir.file("job.lst"), {fio::form::formatted, fio::status::replace});
   fio::open(55, dir.file("job.rep"), {fio::form::formatted, fio::status::replace});
-  heat_section(1, 1.0, 1.0, 1.0);
+  tk::add_heat_section(1, 1.0, 1.0, 1.0);
   heat_nodes(two_cubes());
   ele22_set& s = heat_set(8, 2, {{1, 2, 3, 4, 5, 6, 7, 8}});
   s.lnods(1, 1) = 5, s.lnods(2, 1) = 6, s.lnods(3, 1) = 7, s.lnods(4, 1) = 8;  // nodes 1-4 and 5-8 exchanged
@@ -393,7 +379,7 @@ TEST(Heat3Tasks, FlippedElementIsReportedByGausscAndStopsTheResidual) {
 TEST(Heat3Tasks, MeshRecordsRelabellingAndRestartSection) {
   tk::reset_all();
   tk::tmpdir dir;
-  heat_section(1, 1.0, 1.0, 1.0);
+  tk::add_heat_section(1, 1.0, 1.0, 1.0);
   heat_nodes(two_cubes());
   ele22_set& s = heat_set(8, 2, {{1, 2, 3, 4, 5, 6, 7, 8}, {2, 9, 10, 3, 6, 11, 12, 7}}, 1.5, "BLOCK");
   s.matno(2) = 9;  // the records carry the first element's section only
@@ -469,7 +455,7 @@ TEST(Heat3Tasks, NoSetsNoWork) {
 
 TEST(Heat3Tasks, ActivationOnlyInThermalAnalyses) {
   tk::reset_all();
-  heat_section(1, 1.0, 1.0, 1.0);
+  tk::add_heat_section(1, 1.0, 1.0, 1.0);
   heat_nodes(two_cubes());
   heat_set(8, 1, {{2, 9, 10, 3, 6, 11, 12, 7}});
   npo_db::iftmp.fill(1);

@@ -196,11 +196,10 @@ TEST_F(SolagDispatch, TasksNotBuiltYetStopOrDoNothing) {
     fresh();
     sets(1);
   }
-  // The initial geometry, masses, time step and the refinement's initial
-  // computation and split go on without the set: no time step is lowered,
-  // no mass added.
+  // The refinement's initial computation and split go on without the set:
+  // no time step is lowered, no mass added.
   npo_db::emass = rmat(3, 8);
-  for (const char* word : {"GAUSSC", "LUMASS", "SLUMAS", "INCDLT", "THICKN", "AUTOREFINEMENT_REFINE", "AUTOREFINEMENT_INITIAL_COMPUTATION", "NO_SUCH_TASK"}) {
+  for (const char* word : {"THICKN", "AUTOREFINEMENT_REFINE", "AUTOREFINEMENT_INITIAL_COMPUTATION", "NO_SUCH_TASK"}) {
     double dtime = 1.0;
     int istop = 0;
     bool f1 = false;

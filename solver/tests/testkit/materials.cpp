@@ -45,6 +45,18 @@ mater& add_elastic1(int matno, double e, double nu, double dens) {
                       {e, nu, g, e / (3.0 * (1.0 - 2.0 * nu)), dens, 0.0, c, nu * c, c, g});
 }
 
+void add_heat_section(int secno, double rho, double c, double k, int mtype, int secty) {
+  mater& m = add_material(secno, mtype, {}, {1000, 0.3, 384.6, 833.3, rho, 0}, {0.0}, {c, k});
+  auto s = mat_dba::ini_sect();
+  s->secno = secno;
+  s->secty = secty;
+  s->mabas = secno;
+  s->mtbas = &m;
+  mat_dba::add_sect(std::move(s), mat_dba::shead, mat_dba::stail);
+  ++mat_dba::nusect;
+  mat_dba::set_psecs();
+}
+
 mater& add_plastic1(int matno, double e, double nu, std::initializer_list<std::pair<int, double>> plastic,
                     std::initializer_list<std::pair<int, int>> matdef) {
   mater& m = add_elastic1(matno, e, nu);

@@ -28,6 +28,12 @@ mat_dba::mater& add_plastic1(int matno, double e, double nu,
                              std::initializer_list<std::pair<int, double>> plastic = {},
                              std::initializer_list<std::pair<int, int>> matdef = {});
 
+// A solid section secno on a material of type mtype (3: heat conduction)
+// with density rho (elastic property 5), heat capacity c and conductivity k
+// (thermal properties 1 and 2); secty as given, for the section stops of
+// the heat-conduction sets.
+void add_heat_section(int secno, double rho, double c, double k, int mtype = 3, int secty = 0);
+
 // Reads the MATERIAL and SECTION blocks of the open deck (mat_inp) in a 3-D
 // model; a stop fails the test with its message and goes on to the caller.
 void read_materials();

@@ -2,8 +2,8 @@
 // density and thickness of the base material, whatever the section type),
 // the critical time step (the closed form, by hand on a right isosceles
 // triangle, with no reference length and no element mass scaling), the
-// named-set protocol, the words TLBST does not answer, the surface and
-// section queries, and the stop of the internal forces.
+// named-set protocol, the words TLBST does not answer, and the surface and
+// section queries.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -153,8 +153,7 @@ TEST(TlbstDispatch, WordsThatTlbstDoesNotAnswerChangeNothing) {
   const rmat before = npo_db::coora;
   double dtime = 1.0;
   for (etask t : {etask::THICKN, etask::MOVE_SET, etask::SLUMAS, etask::REFINE, etask::INIGAU, etask::SNELEM,
-                  etask::COMPUTE_INIMINTHICKNESS, etask::COMPUTE_GLOBAL_INITIALMINTHICKNESS, etask::TLMASS,
-                  etask::TRESID, etask::TINCDT}) {
+                  etask::COMPUTE_INIMINTHICKNESS, etask::COMPUTE_GLOBAL_INITIALMINTHICKNESS}) {
     bool found = false;
     send(t, "SHEET", &dtime, nullptr, nullptr, nullptr, &found);
     EXPECT_FALSE(found) << int(t);
@@ -164,14 +163,4 @@ TEST(TlbstDispatch, WordsThatTlbstDoesNotAnswerChangeNothing) {
   for (int n = 1; n <= 4; ++n)
     for (int d = 1; d <= 3; ++d) EXPECT_EQ(npo_db::coora(d, n), before(d, n));
   outp_db::nthick.reset();
-}
-
-TEST(TlbstDispatch, TheInternalForcesStopTheRunUntilTheyArePartOfTheProgram) {
-  tk::card_deck deck("");
-  right_triangle(12);
-  npo_db::resid = rmat(3, 4);
-  int istop = 0;
-  const tk::stop_info st = tk::catch_stop([&] { send(etask::RESVPL, "", nullptr, &istop); });
-  EXPECT_TRUE(st.stopped);
-  EXPECT_EQ(st.message, "RESV24: THE INTERNAL FORCES OF TLBST SET SHEET ARE NOT AVAILABLE YET");
 }

@@ -28,17 +28,27 @@ inline std::vector<double> plastic_data(double k, double s0, double n) {
 // A material of type 4 numbered matno as its reader leaves it: Young's
 // modulus e, Poisson's ratio nu, density rho, expansion coefficient alpha,
 // heat capacity c and conductivity k in prope(1:8), the plane-stress
-// coefficients in prope(10:13); a yield code 2 (plastic: hardening constant
-// kh, yield stress s0, exponent n) unless elastic; no temperature curves
-// (props(1:8) zero).
+// coefficients in prope(10:13); a yield code 2 (Mises) and the Ludwik-Nadai
+// law (code 3: hardening constant kh, yield stress s0, exponent n) unless
+// elastic; no temperature curves (props(1:8) zero).
 inline mat_dba::mater& add_thermal4(int matno, double e, double nu, double rho, bool elastic = false,
                                     double kh = 500.0, double s0 = 200.0, double n = 0.2, double alpha = 0.0,
                                     double c = 0.0, double k = 0.0) {
   const double c11 = e / (1.0 - nu * nu), g = e / (2.0 * (1.0 + nu));
-  return add_material(matno, 4, {{2, 2}, {3, elastic ? 1 : 2}},
+  return add_material(matno, 4, {{2, 2}, {3, elastic ? 1 : 2}, {4, 3}},
                       {e, nu, g, e / (3.0 * (1.0 - 2.0 * nu)), rho, alpha, c, k, 1.0, c11, nu * c11, c11, g},
                       plastic_data(kh, s0, n), std::vector<double>(10, 0.0));
 }
+
+// Small sets on several threads while it lives: every thread takes at
+// least one element.
+struct tlbst_any_block {
+  int saved = ele24_db::tlbst_min_block;
+  tlbst_any_block() { ele24_db::tlbst_min_block = 1; }
+  ~tlbst_any_block() { ele24_db::tlbst_min_block = saved; }
+  tlbst_any_block(const tlbst_any_block&) = delete;
+  tlbst_any_block& operator=(const tlbst_any_block&) = delete;
+};
 
 // A TLBST set of the given elements (label, vertices) on the section at
 // position matno, appended to the module's list.

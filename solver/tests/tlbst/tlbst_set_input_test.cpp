@@ -31,7 +31,8 @@ ele24_set* find_set(const std::string& name) {
 // Nodes labelled 10, 20, 30, 40 on a unit square; section 1 SHELL2 (3
 // layers, 4 internal variables per layer) on a type-4 material, section 2
 // SHELL3 on it, section 3 SHELL2 on an elastic type-1 material, section 4
-// SHELL2 without a base material.
+// SHELL2 without a base material, sections 5 and 6 on type-4 materials with
+// hardening by points and with the BBC 2003 yield function.
 class TlbstSetInput : public ::testing::Test {
  protected:
   void open(const std::string& cards) {
@@ -47,6 +48,8 @@ class TlbstSetInput : public ::testing::Test {
     mat_dba::section& bare = tk::lbst_section(four, 12, 3, 0.1, 4);
     bare.mabas = -1;
     bare.mtbas = nullptr;
+    tk::lbst_section(tk::add_thermal4(3, 210000, 0.3, 7.8e-9), 12, 3, 0.1, 5).mtbas->matdef(4) = 5;
+    tk::lbst_section(tk::add_thermal4(4, 210000, 0.3, 7.8e-9), 12, 3, 0.1, 6).mtbas->matdef(3) = 6;
   }
   tk::stop_info read(const std::string& name = "SHEET", int iwrit = 1) {
     return tk::catch_stop([&] { inpd24("INPUT", iwrit, name, nelms); });
@@ -120,6 +123,9 @@ TEST_F(TlbstSetInput, SectionsAndMaterialsOtherThanShell2OnType4AreRefused) {
       {"NREQS = 0\n1 2 10 20 30\nEND_ELEMENTS\n", "ELBSTL: Invalid sect. type for LBST"},
       {"NREQS = 0\n1 3 10 20 30\nEND_ELEMENTS\n", "ELTBSTL: Only Material 4 can be used"},
       {"NREQS = 0\n1 4 10 20 30\nEND_ELEMENTS\n", "ELTBSTL: Only Material 4 can be used"},
+      {"NREQS = 0\n1 5 10 20 30\nEND_ELEMENTS\n",
+       "ELTBSTL: SECTION 5: HARDENING LAW 5 OF MATERIAL 3 IS NOT AVAILABLE FOR TLBST"},
+      {"NREQS = 0\n1 6 10 20 30\nEND_ELEMENTS\n", "STRE14: yield function BBC03 of material 4 is not integrated in plane stress"},
       {"NREQS = 0\n1 1 10 20 30\n5 1 10 99 30\nEND_ELEMENTS\n",
        "ELMD24: ELEMENT 5 NAMES NODE 99, WHICH DOES NOT EXIST"},
       {"NNODE = 4\n1 1 10 20 30 40\nEND_ELEMENTS\n", "INPD24: NNODE MUST BE 3 OR 6"},

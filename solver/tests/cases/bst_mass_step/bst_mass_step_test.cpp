@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "testkit/listing_values.h"
 #include "testkit/run_vosk.h"
 #include "testkit/testkit.h"
 
@@ -20,27 +20,6 @@ namespace tk = vosk::testkit;
 namespace {
 
 constexpr double rho = 7.85e-9, thick = 0.5;
-
-std::vector<double> listed(const std::string& file, const std::string& text) {
-  std::vector<double> v;
-  for (const std::string& l : tk::lines_of(file))
-    if (l.rfind(text, 0) == 0) v.push_back(std::stod(l.substr(text.size())));
-  return v;
-}
-
-// The rows of the lumped-mass table: label, then one value per freedom.
-std::vector<std::vector<double>> mass_table(const std::string& file) {
-  std::vector<std::vector<double>> rows;
-  const std::vector<std::string> lines = tk::lines_of(file);
-  std::size_t k = 0;
-  while (k < lines.size() && lines[k] != "  Lumped Mass Matrix") ++k;
-  for (k += 2; k < lines.size(); ++k) {
-    double v[4];
-    if (std::sscanf(lines[k].c_str(), "%lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3]) != 4) break;
-    rows.push_back({v[0], v[1], v[2], v[3]});
-  }
-  return rows;
-}
 
 struct run_out {
   double total;
@@ -59,10 +38,11 @@ run_out run(const std::string& dat, const std::string& time_card = "") {
   const tk::run_result r = tk::run_vosk({"job.dat"}, dir.path().string());
   EXPECT_EQ(r.status, 0) << r.screen;
   run_out o;
-  const std::vector<double> total = listed(dir.file("job.rsn"), "Total Mass of the System (Without Point Masses):");
+  const std::vector<double> total =
+      tk::listed_values(dir.file("job.rsn"), "Total Mass of the System (Without Point Masses):");
   o.total = total.empty() ? -1.0 : total[0];
-  o.critical = listed(dir.file("job.rsn"), "  Critical Time Increment");
-  o.masses = mass_table(dir.file("job.rsn"));
+  o.critical = tk::listed_values(dir.file("job.rsn"), "  Critical Time Increment");
+  o.masses = tk::lumped_mass_table(dir.file("job.rsn"));
   return o;
 }
 

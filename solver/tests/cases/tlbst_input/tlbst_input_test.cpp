@@ -3,8 +3,8 @@
 // parameters of the set (a regular mesh, the REGULA keyword being no
 // TLBST keyword), the element echo and the extended connectivities reach the
 // listing, and the check ends normally. Cards that name a section TLBST
-// does not take stop the run with the error block. A whole run stops at its
-// internal forces, which are not part of the program yet.
+// does not take stop the run with the error block. A whole run of the
+// strip at rest ends normally.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,13 +68,14 @@ TEST(TlbstInputRun, SectionsOtherThanShell2OnType4StopTheRun) {
   }
 }
 
-TEST(TlbstInputRun, AWholeRunStopsAtTheInternalForces) {
+TEST(TlbstInputRun, AWholeRunEndsNormally) {
+  // The strip at rest, without a thermal analysis: its steps run to the end
+  // time and its results are written.
   tk::tmpdir dir;
   tk::spit(dir.file("job.dat"), tlbst_data_file());
   const tk::run_result run = tk::run_vosk({"job.dat"}, dir.path().string());
   const std::string rep = tk::slurp(dir.file("job.rep"));
-  EXPECT_EQ(run.status, 1) << run.screen << rep;
-  EXPECT_NE(rep.find("ERROR: RESV24: THE INTERNAL FORCES OF TLBST SET STRIP ARE NOT AVAILABLE YET"),
-            std::string::npos)
-      << rep;
+  EXPECT_EQ(run.status, 0) << run.screen << rep;
+  EXPECT_NE(rep.find("END OF NUMERICAL SIMULATION"), std::string::npos) << rep;
+  EXPECT_EQ(rep.find("ERROR"), std::string::npos) << rep;
 }

@@ -1,0 +1,75 @@
+// The HEAT2 conduction residual (task TRESID) as the explicit heat step
+// calls it after every step: a gently distorted block of 400 x 250
+// four-node quadrilaterals with 2 x 2 points and a heat source, plane and
+// axisymmetric, per element and step.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "ele21/ele21_db.h"
+#include "heat_material.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/npo_db.h"
+
+namespace {
+
+using namespace vosk;
+
+constexpr int nx = 400, ny = 250;
+
+int node_of(int i, int j) { return 1 + i + (nx + 1) * j; }
+
+void heat2_model(ele21_set& s) {
+  const int npoin = (nx + 1) * (ny + 1);
+  ctrl_db::npoin = npoin;
+  ctrl_db::ndime = 2;
+  npo_db::coora = rmat(2, npoin);
+  npo_db::tempe = rmat(1, npoin);
+  npo_db::iftmp = imat(1, npoin);
+  npo_db::tresi = rvec(npoin);
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) {
+      const int n = node_of(i, j);
+      npo_db::coora(1, n) = 1.0 + 0.01 * i + 0.001 * std::sin(0.3 * j);
+      npo_db::coora(2, n) = 0.01 * j + 0.001 * std::sin(0.2 * i);
+      npo_db::tempe(1, n) = 20.0 + 5.0 * i / nx;
+      npo_db::iftmp(1, n) = n;
+    }
+  bench::heat_section(7800.0, 460.0, 45.0);
+
+  s.nelem = nx * ny;
+  s.hgs = 1.0e6;
+  ele21_db::poin21(s.nelem, 0, 2, 4, s.lnods, s.matno, s.ngrqs, s.shape, s.deriv);
+  int e = 0;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      ++e;
+      s.lnods(1, e) = node_of(i, j);
+      s.lnods(2, e) = node_of(i + 1, j);
+      s.lnods(3, e) = node_of(i + 1, j + 1);
+      s.lnods(4, e) = node_of(i, j + 1);
+      s.matno(e) = 1;
+    }
+  ele21_db::rule21(s);
+}
+
+void conduction_residual(benchmark::State& state) {
+  static ele21_set s;
+  static bool made = false;
+  if (!made) {
+    heat2_model(s);
+    made = true;
+  }
+  const int ntype = int(state.range(0));
+  for (auto _ : state) {
+    npo_db::tresi.fill(0.0);
+    ele21_db::heat21(s, ntype, npo_db::tempe, npo_db::coora, npo_db::iftmp, npo_db::tresi, 0.0);
+    benchmark::DoNotOptimize(npo_db::tresi.data());
+  }
+  state.counters["ns_per_element"] =
+      benchmark::Counter(double(s.nelem), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+// 1 plane, 3 axisymmetric
+BENCHMARK(conduction_residual)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,340 @@
+// Element computations of HEAT2 sets: integration rule, shape functions and
+// the geometry check, lumped heat capacities, conduction residual with heat
+// source and critical thermal step, plane (unit thickness) or axisymmetric.
+// Per element only fixed-size arrays; section values are looked up when the
+// section number changes from one element to the next.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "auxil/shape_functions.h"
+#include "auxil/vector_helpers.h"
+#include "ele21/ele21_db.h"
+#include "ele22/heat22_props.h"
+#include "input/fio.h"
+#include "input/fmt.h"
+#include "input/runend.h"
+#include "mainp/functs.h"
+
+namespace vosk::ele21_db {
+
+namespace {
+
+using ele22_db::heat22_props;
+using ele22_db::heat22_sections;
+
+constexpr int heat2_max = 4;                       // nodes of the largest element
+constexpr int heat2_axisymmetric = 3;              // ctrl_db::ntype of axisymmetric models
+constexpr double heat2_twopi = 6.283185307179586;  // 2 pi of the element integrals
+constexpr int heat2_run_log = 55;
+
+// Node coordinates of element e, elcod(2, nnode).
+void heat2_gather(const ele21_set& s, const rmat& coora, int e, double* elcod) {
+  for (int a = 1; a <= s.nnode; ++a)
+    for (int i = 1; i <= 2; ++i) elcod[(a - 1) * 2 + i - 1] = coora(i, s.lnods(a, e));
+}
+
+int heat2_points(const ele21_set& s) { return s.ngaus * s.ngaus; }
+
+// Weight of point g = (i-1) ngaus + j: the product of the one-direction
+// weights (quadrilaterals), the single weight (triangles).
+double heat2_weight(const ele21_set& s, int g) {
+  if (s.nnode != 4) return s.weigp[0];
+  const int m = g - 1;
+  return s.weigp[m / s.ngaus] * s.weigp[m % s.ngaus];
+}
+
+// A non-positive Jacobian where the computation cannot go on: shape1t has
+// reported it, the run stops naming the element.
+[[noreturn]] void heat2_area_stop(std::string_view who, const ele21_set& s, int e) {
+  runen3(std::string(who) + ": ZERO OR NEGATIVE AREA IN ELEMENT " + std::to_string(e) + " OF HEAT2 SET " +
+         std::string(trim(s.sname)));
+}
+
+void heat2_log(const std::string& line) {
+  if (fio::write_line(heat2_run_log, line) != 0) runen2("");
+}
+
+// The integration factor of a point: weight x determinant, x 2 pi r in
+// axisymmetry.
+double heat2_factor(double w, double det, double r, bool axisym) {
+  const double f = w * det * r;
+  return axisym ? f * heat2_twopi : f;
+}
+
+// The squared length L of a triangle for which 0.5 L^2 rho c / k is the
+// stability limit of its lumped system, 2 / lambda_max: with b_i, c_i the
+// coordinate differences of the opposite edge and mu the larger eigenvalue
+// of the 2 x 2 matrix of sums (b.b, b.c; b.c, c.c), lambda_max = 3 k mu /
+// (4 rho c A^2), so L^2 = 16 A^2 / (3 mu). (The shortest edge would give a
+// step above the limit for every triangle: 1.5 times it for an equilateral
+// one.) 0 for a triangle without area.
+double heat2_triangle_length2(const ele21_set& s, const rmat& coora, int e) {
+  double x[3], y[3];
+  for (int a = 0; a < 3; ++a) {
+    x[a] = coora(1, s.lnods(a + 1, e));
+    y[a] = coora(2, s.lnods(a + 1, e));
+  }
+  double bb = 0.0, cc = 0.0, bc = 0.0;
+  for (int a = 0; a < 3; ++a) {
+    const int j = (a + 1) % 3, k = (a + 2) % 3;
+    const double b = y[j] - y[k], c = x[k] - x[j];
+    bb += b * b;
+    cc += c * c;
+    bc += b * c;
+  }
+  const double area2 = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);  // twice the area
+  const double half = 0.5 * (bb - cc);
+  const double mu = 0.5 * (bb + cc) + std::sqrt(half * half + bc * bc);
+  if (!(mu > 0.0) || area2 == 0.0) return 0.0;
+  return 4.0 * area2 * area2 / (3.0 * mu);
+}
+
+// ---- the point kernels, with the node count known at compile time ----
+
+// J(a, b) = sum_m X(a, m) dN_m / dxi_b (jac column-major 2 x 2); its
+// determinant.
+template <int NN>
+inline double heat2_jacobian(const double* elcod, const double* deriv, double* jac) {
+  double j11 = 0.0, j21 = 0.0, j12 = 0.0, j22 = 0.0;
+  for (int n = 0; n < NN; ++n) {
+    j11 += elcod[2 * n] * deriv[n];
+    j21 += elcod[2 * n + 1] * deriv[n];
+    j12 += elcod[2 * n] * deriv[NN + n];
+    j22 += elcod[2 * n + 1] * deriv[NN + n];
+  }
+  jac[0] = j11;
+  jac[1] = j21;
+  jac[2] = j12;
+  jac[3] = j22;
+  return j11 * j22 - j12 * j21;
+}
+
+// B(a, m) = sum_b J^-1(b, a) dN_m / dxi_b with J^-1 = (1 / det) (J22, -J12;
+// -J21, J11).
+template <int NN>
+inline void heat2_cartesian(const double* deriv, const double* jac, double det, double* cartd) {
+  const double rdet = 1.0 / det;
+  const double k11 = rdet * jac[3], k21 = rdet * -jac[1], k12 = rdet * -jac[2], k22 = rdet * jac[0];
+  for (int n = 0; n < NN; ++n) {
+    cartd[n] = k11 * deriv[n] + k21 * deriv[NN + n];
+    cartd[NN + n] = k12 * deriv[n] + k22 * deriv[NN + n];
+  }
+}
+
+template <int NN>
+inline double heat2_radius(const double* shape, const double* elcod) {
+  double r = 0.0;
+  for (int n = 0; n < NN; ++n) r += shape[n] * elcod[2 * n];
+  return r;
+}
+
+// A radius at a point of at most 1e-5 in the residual of an axisymmetric
+// model: the integrals divide by nothing sensible there.
+void heat2_radius_check(double r, int elem) {
+  if (r > 1.0e-5) return;
+  fio::screen("");
+  fio::screen("");
+  fio::screen(" **ERROR**  ZERO RADIUS ENCOUNTERED IN ELEMENT NO." + fmt::I(elem, 5));
+  runen3("ZERO RADIUS ENCOUNTERED IN ELEMENT NO." + fmt::I(elem, 5));
+}
+
+// J, its determinant and, on a determinant that is not positive, the
+// report and the stop naming the element.
+template <int NN>
+inline double heat2_point(std::string_view who, const ele21_set& s, int e, const double* elcod, const double* deriv,
+                          double* jac) {
+  const double det = heat2_jacobian<NN>(elcod, deriv, jac);
+  if (!(det > 0.0)) {
+    double d = 0.0;
+    int ierr = 0;
+    shape1t(elcod, deriv, jac, d, e, NN, 2, ierr);
+    heat2_area_stop(who, s, e);
+  }
+  return det;
+}
+
+template <int NN>
+void heat2_capacities(const ele21_set& s, bool axisym, const rmat& coora, const imat& iftmp, rvec& tmass) {
+  const int npts = heat2_points(s);
+  double elcod[2 * NN], jac[4], cap[NN];
+  heat22_sections sections;
+  for (int e = 1; e <= s.nelem; ++e) {
+    const heat22_props& p = sections.of(s.matno(e));
+    const double rc = p.rho * p.c;
+    heat2_gather(s, coora, e, elcod);
+    std::fill(cap, cap + NN, 0.0);
+    for (int g = 1; g <= npts; ++g) {
+      const double* shape = s.shape.ptr(1, g);
+      const double det = heat2_point<NN>("LUMA21", s, e, elcod, s.deriv.ptr(1, 1, g), jac);
+      const double r = axisym ? heat2_radius<NN>(shape, elcod) : 1.0;
+      const double f = heat2_factor(heat2_weight(s, g), det, r, axisym);
+      for (int a = 0; a < NN; ++a) cap[a] += f * shape[a];
+    }
+    for (int a = 1; a <= NN; ++a) {
+      const int q = iftmp(1, s.lnods(a, e));
+      if (q > 0) tmass(q) += cap[a - 1] * rc;
+    }
+  }
+}
+
+template <int NN>
+void heat2_residual(const ele21_set& s, bool axisym, const rmat& tempe, const rmat& coora, const imat& iftmp,
+                    rvec& tresi, double q) {
+  const int npts = heat2_points(s);
+  double elcod[2 * NN], jac[4], cartd[2 * NN];
+  double kmat[NN * NN], t[NN], res[NN], h[NN];
+  heat22_sections sections;
+  for (int e = 1; e <= s.nelem; ++e) {
+    const double cond = sections.of(s.matno(e)).k;
+    std::fill(kmat, kmat + NN * NN, 0.0);
+    std::fill(h, h + NN, 0.0);
+    for (int a = 1; a <= NN; ++a) t[a - 1] = tempe(1, s.lnods(a, e));
+    heat2_gather(s, coora, e, elcod);
+    for (int g = 1; g <= npts; ++g) {
+      const double* shape = s.shape.ptr(1, g);
+      const double* deriv = s.deriv.ptr(1, 1, g);
+      const double det = heat2_point<NN>("HEAT21", s, e, elcod, deriv, jac);
+      heat2_cartesian<NN>(deriv, jac, det, cartd);
+      double r = 1.0;
+      if (axisym) {
+        r = heat2_radius<NN>(shape, elcod);
+        heat2_radius_check(r, e);
+      }
+      const double f = heat2_factor(heat2_weight(s, g), det, r, axisym);
+      const double fk = f * cond;
+      // K on and above the diagonal: kmat(i, j) at i + j NN (0-based)
+      for (int j = 0; j < NN; ++j)
+        for (int i = 0; i <= j; ++i) kmat[i + j * NN] += fk * (cartd[i] * cartd[j] + cartd[NN + i] * cartd[NN + j]);
+      for (int a = 0; a < NN; ++a) h[a] += f * shape[a];
+    }
+    for (int j = 0; j < NN; ++j)
+      for (int i = j + 1; i < NN; ++i) kmat[i + j * NN] = kmat[j + i * NN];
+    proma3(res, kmat, t, NN, NN, true);
+    for (int a = 1; a <= NN; ++a) {
+      const int eq = iftmp(1, s.lnods(a, e));
+      if (eq > 0) tresi(eq) += res[a - 1] - h[a - 1] * q;
+    }
+  }
+}
+
+}  // namespace
+
+void rule21(ele21_set& s) {
+  if (s.nnode == 4) {
+    gaussq(s.ngaus, s.posgp, s.weigp);
+  } else {  // one point at the centroid
+    s.posgp[0] = 1.0 / 3.0;
+    s.weigp[0] = 0.5;
+  }
+  const int g = s.ngaus;
+  for (int i = 1; i <= g; ++i)
+    for (int j = 1; j <= g; ++j) {
+      const int l = (i - 1) * g + j;
+      shape3(s.deriv.ptr(1, 1, l), s.shape.ptr(1, l), s.posgp[i - 1], s.posgp[j - 1], s.nnode);
+    }
+}
+
+void gaus21(ele21_set& s, const rmat& coora, int ntype, int& istop) {
+  rule21(s);
+  // Every point of every element is checked; a failure is reported by
+  // jacob3 and raises istop after the pass, for the caller to stop.
+  int bad = 0;
+  double elcod[2 * heat2_max], cartd[2 * heat2_max], det = 0.0;
+  const int npts = heat2_points(s);
+  for (int e = 1; e <= s.nelem; ++e) {
+    heat2_gather(s, coora, e, elcod);
+    if (ntype == heat2_axisymmetric) {
+      bool negative = false;
+      for (int a = 0; a < s.nnode; ++a) negative = negative || elcod[2 * a] < 0.0;
+      if (negative) {
+        heat2_log("For axisymmetric problems all X1 (r) coordinates must be possitive ");
+        heat2_log(" ELEMENT " + fmt::I(e, 6));
+        for (int a = 0; a < s.nnode; ++a) heat2_log(fmt::E(elcod[2 * a], 15, 6) + fmt::E(elcod[2 * a + 1], 15, 6));
+        runen3("GAUS21: negative coord. r detected");
+      }
+    }
+    for (int l = 1; l <= npts; ++l) jacob3(cartd, s.deriv.ptr(1, 1, l), det, elcod, e, s.nnode, bad);
+  }
+  if (bad) istop = 1;
+}
+
+void shape1t(const double* elcod, const double* deriv, double* jac, double& det, int elem, int nnode, int /*ndime*/,
+             int& ierr) {
+  det = nnode == 3 ? heat2_jacobian<3>(elcod, deriv, jac) : heat2_jacobian<4>(elcod, deriv, jac);
+  if (det <= 0.0) {
+    // jacob3 forms the same determinant and writes the report.
+    double cartd[2 * heat2_max], d = 0.0;
+    jacob3(cartd, deriv, d, elcod, elem, nnode, ierr);
+    ierr = 1;
+  }
+}
+
+void deriv1(const double* elcod, const double* shape, const double* deriv, double* cartd, const double* jac, double det,
+            double& r, int ntype, int elem, int nnode, int /*ndime*/) {
+  const bool tri = nnode == 3;
+  if (tri)
+    heat2_cartesian<3>(deriv, jac, det, cartd);
+  else
+    heat2_cartesian<4>(deriv, jac, det, cartd);
+  if (ntype != heat2_axisymmetric) {
+    r = 1.0;
+    return;
+  }
+  r = tri ? heat2_radius<3>(shape, elcod) : heat2_radius<4>(shape, elcod);
+  heat2_radius_check(r, elem);
+}
+
+void luma21(const ele21_set& s, int ntype, const rmat& coora, const imat& iftmp, rvec& tmass) {
+  const bool axisym = ntype == heat2_axisymmetric;
+  if (s.nnode == 3)
+    heat2_capacities<3>(s, axisym, coora, iftmp, tmass);
+  else
+    heat2_capacities<4>(s, axisym, coora, iftmp, tmass);
+}
+
+void heat21(const ele21_set& s, int ntype, const rmat& tempe, const rmat& coora, const imat& iftmp, rvec& tresi,
+            double ttime) {
+  double q = s.hgs;
+  if (s.lcur > 0) q *= functs(s.lcur, ttime);
+  const bool axisym = ntype == heat2_axisymmetric;
+  if (s.nnode == 3)
+    heat2_residual<3>(s, axisym, tempe, coora, iftmp, tresi, q);
+  else
+    heat2_residual<4>(s, axisym, tempe, coora, iftmp, tresi, q);
+}
+
+void code21(const ele21_set& s, const rmat& coora, int ndime, double& dtime) {
+  const int nd = std::min(ndime, 2);
+  heat22_sections sections;
+  for (int e = 1; e <= s.nelem; ++e) {
+    const heat22_props& p = sections.of(s.matno(e));
+    if (p.k == 0.0) continue;  // no conduction, no limit
+    if (s.nnode == 3) {
+      const double l2 = heat2_triangle_length2(s, coora, e);
+      if (l2 > 0.0) {
+        const double dt = 0.5 * l2 * p.rho * p.c / p.k;
+        if (dtime > dt) dtime = dt;
+      }
+      continue;
+    }
+    // the shortest edge of positive length, edges m to m + 1 and the last
+    // back to the first
+    double l2 = std::numeric_limits<double>::max();
+    for (int m = 1; m <= s.nnode; ++m) {
+      const int a = s.lnods(m, e), b = s.lnods(m % s.nnode + 1, e);
+      double d2 = 0.0;
+      for (int i = 1; i <= nd; ++i) {
+        const double d = coora(i, b) - coora(i, a);
+        d2 += d * d;
+      }
+      if (d2 > 0.0 && d2 < l2) l2 = d2;
+    }
+    if (l2 == std::numeric_limits<double>::max()) continue;  // all its nodes in one point
+    const double dt = 0.5 * l2 * p.rho * p.c / p.k;
+    if (dtime > dt) dtime = dt;
+  }
+}
+
+}  // namespace vosk::ele21_db

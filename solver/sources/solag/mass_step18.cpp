@@ -1,0 +1,321 @@
+// Critical time increment, reference side length, lumped and fictitious
+// masses of the SOLAG sets (see mass_step18.h).
+#include "solag/mass_step18.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "auxil/shape_functions.h"
+#include "input/fio.h"
+#include "input/fmt.h"
+#include "input/runend.h"
+#include "mainp/ctrl_db.h"
+#include "matdb/mat_dba.h"
+#include "solid/shape_library.h"
+
+namespace vosk::ele18_db {
+
+namespace {
+
+constexpr int ms18_debug_unit = 58;
+constexpr double ms18_start = 9.9e9;  // starting value of the length and increment minima
+constexpr double ms18_huge = std::numeric_limits<double>::max();
+
+// The twelve edges: first and second node.
+constexpr int ms18_edge[12][2] = {{1, 2}, {2, 3}, {3, 4}, {1, 4}, {5, 6}, {6, 7},
+                                  {7, 8}, {5, 8}, {1, 5}, {2, 6}, {3, 7}, {4, 8}};
+
+// The coordinates of the element's nodes.
+void ms18_gather(const ele18& e, const rmat& coord, fmat<double, 3, 8>& x) {
+  for (int n = 1; n <= 8; ++n) {
+    const double* c = coord.ptr(1, e.lnods(n));
+    for (int i = 1; i <= 3; ++i) x(i, n) = c[i - 1];
+  }
+}
+
+// Edge vectors ls[j] (first node minus second) and squared lengths xl[j].
+void ms18_edges(const fmat<double, 3, 8>& x, double (&ls)[12][3], double (&xl)[12]) {
+  for (int j = 0; j < 12; ++j) {
+    double l2 = 0.0;
+    for (int i = 0; i < 3; ++i) {
+      ls[j][i] = x(i + 1, ms18_edge[j][0]) - x(i + 1, ms18_edge[j][1]);
+      l2 += ls[j][i] * ls[j][i];
+    }
+    xl[j] = l2;
+  }
+}
+
+// The smallest positive of xl[0 .. n-1]; the largest double when none is.
+double ms18_shortest(const double (&xl)[12], int n) {
+  double m = ms18_huge;
+  for (int j = 0; j < n; ++j)
+    if (xl[j] > 0.0) m = std::min(m, xl[j]);
+  return m;
+}
+
+// The section at position matno (a clear stop rather than a fault when the
+// element names none).
+const mat_dba::section& ms18_section(int matno, const char* who) {
+  if (matno < 1 || matno > int(mat_dba::psecs.size()) || !mat_dba::psecs(matno).p)
+    runen3(std::string(who) + ": no section at position " + std::to_string(matno));
+  const mat_dba::section& s = *mat_dba::psecs(matno).p;
+  if (s.mabas >= 0 && !s.mtbas) runen3(std::string(who) + ": the section has no material");
+  return s;
+}
+
+double ms18_slot(const rvec& a, int k) { return a.allocated() && k >= 1 && k <= a.size() ? a(k) : 0.0; }
+
+// The material constants of the wave-speed estimate of one section: the
+// two-constant case (mtype 1, 6, 8 of a base material) keeps fac, the
+// matrix cases the six coefficients c of the directional estimate. With
+// density the constants are per unit mass of the mass-scaled density (the
+// critical increment), without it per unit density (the fictitious masses:
+// fac is then Young's modulus).
+struct ms18_wave {
+  bool two = false;
+  double fac = 0.0;
+  double c[6] = {};
+
+  void load(const mat_dba::section& s, bool density) {
+    const bool base = s.mabas >= 0;
+    two = base && (s.mtbas->mtype == 1 || s.mtbas->mtype == 6 || s.mtbas->mtype == 8);
+    if (two) {
+      const rvec& p = s.mtbas->prope;
+      const double nu = ms18_slot(p, 2);
+      fac = density ? ms18_slot(p, 5) * ctrl_db::mscal * (1.0 + nu) * (1.0 - 2.0 * nu) / ((1.0 - nu) * ms18_slot(p, 1))
+                    : ms18_slot(p, 1);
+      return;
+    }
+    // D(i, j): the material's prope(44 + i + 6(j-1)) (the composite of type
+    // 92 keeps its matrix in props(4 + i + 6(j-1))) or the section's own
+    // rprop(5 + i + 6(j-1)).
+    const rvec* a = &s.rprop;
+    int off = 5;
+    double rho = ms18_slot(s.rprop, 3);
+    if (base) {
+      const bool composite = s.mtbas->mtype == 92;
+      a = composite ? &s.mtbas->props : &s.mtbas->prope;
+      off = composite ? 4 : 44;
+      rho = ms18_slot(s.mtbas->prope, 5);
+    }
+    auto d = [&](int i, int j) { return ms18_slot(*a, off + i + 6 * (j - 1)); };
+    const double r = density ? rho * ctrl_db::mscal : 1.0;
+    c[0] = d(1, 1) / r;
+    c[1] = d(2, 2) / r;
+    c[2] = d(3, 3) / r;
+    c[3] = 2.0 * (2.0 * d(4, 4) + d(2, 1)) / r;
+    c[4] = 2.0 * (2.0 * d(5, 5) + d(3, 1)) / r;
+    c[5] = 2.0 * (2.0 * d(6, 6) + d(3, 2)) / r;
+  }
+
+  // The smallest positive squared increment over the edges of non-zero
+  // length, from start: an edge of squared length l2 whose direction in the
+  // element's axes is a = t^T ls gives l2^3 / (c1 a1^4 + ... + c6 a2^2 a3^2);
+  // t = x cartd at the first Gauss point.
+  double directional(const ele18& e, const fmat<double, 3, 8>& x, const double (&ls)[12][3], const double (&xl)[12],
+                     double start) const {
+    double t[3][3];  // t[j][i]: derivative of coordinate i along local axis j
+    for (int j = 1; j <= 3; ++j)
+      for (int i = 1; i <= 3; ++i) {
+        double s = 0.0;
+        for (int n = 1; n <= 8; ++n) s += x(i, n) * e.cartd(n, j, 1);
+        t[j - 1][i - 1] = s;
+      }
+    double m = start;
+    for (int k = 0; k < 12; ++k) {
+      if (xl[k] == 0.0) continue;
+      double a[3];
+      for (int j = 0; j < 3; ++j) a[j] = t[j][0] * ls[k][0] + t[j][1] * ls[k][1] + t[j][2] * ls[k][2];
+      const double a1 = a[0] * a[0], a2 = a[1] * a[1], a3 = a[2] * a[2];
+      const double q =
+          xl[k] * xl[k] * xl[k] /
+          (c[0] * a1 * a1 + c[1] * a2 * a2 + c[2] * a3 * a3 + c[3] * a1 * a2 + c[4] * a1 * a3 + c[5] * a2 * a3);
+      if (q > 0.0) m = std::min(m, q);
+    }
+    return m;
+  }
+};
+
+// The 2 x 2 x 2 rule of the mass integration: point 4(i-1) + 2(j-1) + k
+// at the i-th, j-th and k-th abscissae (k fastest).
+struct ms18_rule {
+  double w[8];
+  double shape[8][8];
+  double deriv[8][24];
+
+  ms18_rule() {
+    double pos[2], wei[2];
+    gaussq(2, pos, wei);
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < 2; ++k) {
+          const int p = 4 * i + 2 * j + k;
+          w[p] = wei[i] * wei[j] * wei[k];
+          shape5(deriv[p], shape[p], pos[i], pos[j], pos[k], 8);
+        }
+  }
+
+  // diagm(n) = sum over the points of N_n det J w scale; false when a
+  // determinant is zero or negative (jacob5 has reported it).
+  bool shares(const fmat<double, 3, 8>& x, double scale, double (&diagm)[8]) const {
+    bool ok = true;
+    for (double& m : diagm) m = 0.0;
+    for (int p = 0; p < 8; ++p) {
+      double cartd[24], jac = 0.0;
+      int istop = 0;
+      jacob5(cartd, deriv[p], jac, x.data(), 8, 999, istop);
+      if (istop != 0) ok = false;
+      const double dv = jac * w[p] * scale;
+      for (int n = 0; n < 8; ++n) diagm[n] += shape[p][n] * dv;
+    }
+    return ok;
+  }
+};
+
+void ms18_assemble(const ele18& e, const double (&diagm)[8], double fac, rmat& ymass) {
+  for (int n = 1; n <= 8; ++n) {
+    double* m = ymass.ptr(1, e.lnods(n));
+    const double v = diagm[n - 1] * fac;
+    m[0] += v;
+    m[1] += v;
+    m[2] += v;
+  }
+}
+
+// The reference side length of the set from the shortest positive squared
+// edge eleng of each active element and the in-plane extremes: the fullest
+// of eleven bins between the extremes (the lowest on a tie) gives the
+// length xmin + 0.064 p (xmax - xmin), p the bin's number from 1.
+void ms18_reference_length(const std::vector<double>& eleng, double xmin, double xmax, double xmininplane,
+                           double xmaxinplane) {
+  ctrl_db::rleng = xmin;
+  ctrl_db::rlengmininplane = std::sqrt(xmininplane);
+  ctrl_db::rlengmaxinplane = std::sqrt(xmaxinplane);
+  if (xmax - xmin > 1.0e-9) {
+    const double fac = 10.0 / (xmax - xmin);
+    int counter[11] = {};
+    for (double l : eleng) {
+      const double b = std::ceil((l - xmin) * fac);
+      ++counter[b >= 10.0 ? 10 : b <= 0.0 ? 0 : int(b)];  // rounding may give 11 at xmax
+    }
+    int best = 0;
+    for (int b = 1; b <= 10; ++b)
+      if (counter[b] > counter[best]) best = b;
+    ctrl_db::rleng += (xmax - xmin) * 0.064 * (best + 1);
+  }
+  ctrl_db::rleng = std::sqrt(ctrl_db::rleng);
+  const std::string line = "     Reference side length:  rleng = " + fmt::EN(ctrl_db::rleng * 1000.0, 13, 4) + " mm";
+  fio::screen(line);
+  wline(ms18_debug_unit, line);
+}
+
+}  // namespace
+
+void delt18(int nelem, const ele18* heade, double& deltc, const rmat& coord, double btscal, bool sms, double alp,
+            double /*thl*/) {
+  fmat<double, 3, 8> x;
+  double ls[12][3], xl[12];
+  auto lengths = [&](const ele18& e) {
+    ms18_gather(e, coord, x);
+    ms18_edges(x, ls, xl);
+    if (sms)
+      for (int j = 8; j < 12; ++j) xl[j] /= alp;
+  };
+
+  // The reference length, once: a set without an active element has none
+  // to give (its 9.9e9 would scale every element of the model).
+  if (ctrl_db::rleng == 0.0) {
+    std::vector<double> eleng;
+    double xmin = ms18_start, xmax = 0.0, xminin = ms18_start, xmaxin = 0.0;
+    int k = 0;
+    for (const ele18* e = heade; e && k < nelem; e = e->next.get(), ++k) {
+      if (!e->active) continue;
+      lengths(*e);
+      const double l = ms18_shortest(xl, 12), lin = ms18_shortest(xl, 8);
+      eleng.push_back(l);
+      xmin = std::min(xmin, l);
+      xmax = std::max(xmax, l);
+      xminin = std::min(xminin, lin);
+      xmaxin = std::max(xmaxin, lin);
+    }
+    if (!eleng.empty()) ms18_reference_length(eleng, xmin, xmax, xminin, xmaxin);
+  }
+
+  double s = (deltc / btscal) * (deltc / btscal);
+  bool lowered = false;
+  ms18_wave w;
+  int osec = -1;
+  int k = 0;
+  for (const ele18* e = heade; e && k < nelem; e = e->next.get(), ++k) {
+    if (!e->active) continue;
+    if (e->matno != osec) {
+      w.load(ms18_section(e->matno, "DELT18"), true);
+      osec = e->matno;
+    }
+    lengths(*e);
+    const double deltm =
+        w.two ? std::min(ms18_start, w.fac * ms18_shortest(xl, 12)) : w.directional(*e, x, ls, xl, ms18_start);
+    if (deltm < s) {
+      s = deltm;
+      lowered = true;
+    }
+  }
+  // A set whose elements do not lower it leaves the increment as it came.
+  if (lowered) deltc = std::min(deltc, btscal * std::sqrt(s));
+}
+
+void luma18(const ele18* heade, rmat& ymass, double& sumat, const rmat& coord) {
+  const ms18_rule rule;
+  fmat<double, 3, 8> x;
+  double diagm[8];
+  double dens = 0.0;
+  int osec = -1;
+  bool failed = false;
+  for (const ele18* e = heade; e; e = e->next.get()) {
+    if (!e->active) continue;
+    if (e->matno != osec) {
+      const mat_dba::section& s = ms18_section(e->matno, "LUMA18");
+      dens = s.mabas < 0 ? ms18_slot(s.rprop, 3) : ms18_slot(s.mtbas->prope, 5);
+      osec = e->matno;
+    }
+    ms18_gather(*e, coord, x);
+    if (!rule.shares(x, dens, diagm)) failed = true;
+    ms18_assemble(*e, diagm, 1.0, ymass);
+    for (double m : diagm) sumat += m;
+  }
+  if (failed) runen3("LUMA18: zero or negative volume");
+}
+
+void slum18(int nelem, const ele18* heade, rmat& ymass, const rmat& coord, double dtscal, double btscal, bool sms,
+            double alp, double thl) {
+  const double target = (1.0 / dtscal / btscal) * (1.0 / dtscal / btscal);
+  const double thl2 = sms ? thl * thl : thl;
+  const ms18_rule rule;
+  fmat<double, 3, 8> x;
+  double ls[12][3], xl[12], diagm[8];
+  ms18_wave w;
+  int osec = -1;
+  bool failed = false;
+  int k = 0;
+  for (const ele18* e = heade; e && k < nelem; e = e->next.get(), ++k) {
+    if (!e->active) continue;
+    if (e->matno != osec) {
+      w.load(ms18_section(e->matno, "SLUM18"), false);
+      osec = e->matno;
+    }
+    ms18_gather(*e, coord, x);
+    if (!rule.shares(x, 1.0, diagm)) failed = true;
+    ms18_edges(x, ls, xl);
+    if (sms)
+      for (double& l : xl)
+        if (l < thl2) l /= alp;
+    const double deltm = w.two ? ms18_shortest(xl, 12) / w.fac : w.directional(*e, x, ls, xl, 1.0e30);
+    ms18_assemble(*e, diagm, target / deltm, ymass);
+  }
+  if (failed) runen3("SLUM18: zero or negative volume");
+}
+
+}  // namespace vosk::ele18_db

@@ -1,0 +1,45 @@
+// The critical time increment of a SOLAG set (task INCDLT) with the
+// reference side length of the element mass scaling, the lumped masses of
+// the explicit integration (LUMASS) and the fictitious masses of the
+// pseudo-static stage (SLUMAS).
+//
+// Both the increment and the fictitious masses come from the same estimate
+// of each hexahedron's highest frequency: its edges and the dilatational
+// wave speed of its material, or, for materials given by an elasticity
+// matrix, the wave speed along each edge. The edge table joins nodes
+// 1-2, 2-3, 3-4, 1-4, 5-6, 6-7, 7-8, 5-8 (in-plane, edges 1 to 8) and
+// 1-5, 2-6, 3-7, 4-8 (across the thickness, edges 9 to 12).
+#pragma once
+
+#include "auxil/farray.h"
+#include "auxil/fmat.h"
+#include "solag/ele18_db.h"
+
+namespace vosk::ele18_db {
+
+// Lowers deltc to the stable increment of the first nelem elements from
+// heade (the active ones) at the coordinates coord, times btscal. Under
+// selective mass scaling (sms) the squared thickness edges count divided
+// by alp; thl is not used. While ctrl_db::rleng is 0 and the set has an
+// active element, it first measures the reference side length and the
+// in-plane extremes of the set into ctrl_db and writes the line of the
+// reference length to the screen and the debug file (unit 58).
+void delt18(int nelem, const ele18* heade, double& deltc, const rmat& coord, double btscal, bool sms, double alp,
+            double thl);
+
+// Adds the lumped masses of the active elements from heade, by row sums of
+// the consistent mass on the coordinates coord (2 x 2 x 2 points), to rows
+// 1 to 3 of ymass, and their mass to sumat. A zero or negative Jacobian at
+// a mass point is reported (jacob5, element number 999) and stops the run
+// after the last element.
+void luma18(const ele18* heade, rmat& ymass, double& sumat, const rmat& coord);
+
+// Adds to ymass the fictitious masses of the first nelem elements (the
+// active ones) on the coordinates coord: each element's volume shares times
+// the density with which its stable increment, times dtscal and btscal, is
+// 1. Under selective mass scaling the squared edges shorter than thl count
+// divided by alp. A zero or negative Jacobian stops as in luma18.
+void slum18(int nelem, const ele18* heade, rmat& ymass, const rmat& coord, double dtscal, double btscal, bool sms,
+            double alp, double thl);
+
+}  // namespace vosk::ele18_db
