@@ -185,20 +185,44 @@ void solag_listing_line(int numel, int g, const double* v, int n) {
 void solag_history(const ele18_set& elset, double ttime) {
   fio::record r;
   wrec(elset.narch, r.r8(ttime));
-  solag_outsec s;
-  for (int l = 1; l <= elset.nreqs && l <= elset.ngrqs.size(); ++l) {
-    const int code = elset.ngrqs(l);
-    if (code < 1 || elset.ngaus < 1) continue;
-    const int label = (code - 1) / elset.ngaus + 1;
-    const int g = (code - 1) % elset.ngaus + 1;
-    const ele18* e = nullptr;
-    for (int k = 1; k <= elset.nelem && !e; ++k) {
-      const ele18* c = elset.pelems(k).p;
-      if (c && c->numel == label) e = c;
+  const int nreqs = std::min(elset.nreqs, int(elset.ngrqs.size()));
+  if (elset.ngaus < 1 || nreqs < 1) return;
+  // The element of each request: the first position whose label is the
+  // decoded one, found for all requests in one pass over the set (0 when
+  // no element carries the label, or for a code below 1).
+  std::array<int, 128> small{};
+  std::vector<int> large;
+  int* at = small.data();
+  if (2 * nreqs > int(small.size())) {
+    large.assign(2 * std::size_t(nreqs), 0);
+    at = large.data();
+  }
+  int* want = at + nreqs;  // the decoded labels, 0 for a code below 1
+  int missing = 0;
+  for (int l = 0; l < nreqs; ++l) {
+    const int code = elset.ngrqs(l + 1);
+    at[l] = 0;
+    want[l] = code >= 1 ? (code - 1) / elset.ngaus + 1 : 0;
+    if (want[l] != 0) ++missing;
+  }
+  for (int k = 1; k <= elset.nelem && missing > 0; ++k) {
+    const ele18* c = elset.pelems(k).p;
+    if (!c) continue;
+    const int numel = c->numel;
+    for (int l = 0; l < nreqs; ++l) {
+      if (want[l] != numel || want[l] == 0 || at[l] != 0) continue;
+      at[l] = k;
+      --missing;
     }
+  }
+  solag_outsec s;
+  for (int l = 1; l <= nreqs; ++l) {
     // A point of an element split by the refinement, or of a label that
     // no element carries, has no record.
-    if (!e || !e->active) continue;
+    if (at[l - 1] == 0) continue;
+    const ele18* e = elset.pelems(at[l - 1]).p;
+    if (!e->active) continue;
+    const int g = (elset.ngrqs(l) - 1) % elset.ngaus + 1;
     s.load(e->matno);
     const double* st = &e->stint(1, g);
     r.clear();

@@ -261,22 +261,26 @@ TEST_F(SolagResults, HistoryRecordsOfTheRequestedPoints) {
   rmat& v4 = variables(at(s, 4), 45, 8);
   v4(7, 1) = 0.05;
   v4(39, 1) = 0.6;
-  s.nreqs = 5;
-  s.ngrqs = ivec(5);
-  const int codes[5] = {10, 8, 17, 33, 25};  // 17: element 3 (inactive), 33: label 5 (none)
-  for (int k = 1; k <= 5; ++k) s.ngrqs(k) = codes[k - 1];
+  // 17: element 3 (inactive), 33: label 5 (none), 0: no element; 9:
+  // element 2 again, point 1.
+  const int codes[7] = {10, 8, 17, 33, 25, 0, 9};
+  s.nreqs = 7;
+  s.ngrqs = ivec(7);
+  for (int k = 1; k <= 7; ++k) s.ngrqs(k) = codes[k - 1];
+  at(s, 2).gausv(7, 1) = 0.5;
   s.narch = 21;
   outd18(s, true, false, 0, 0.5);
   outd18(s, true, false, 0, 0.75);
   fio::close(21);
 
   std::vector<rs::rec> r = rs::records(deck.dir().file("h.p21"));
-  ASSERT_EQ(r.size(), 2u * 4u);
+  ASSERT_EQ(r.size(), 2u * 5u);
   expect_near(reals(r[0]), {0.5});
   expect_near(reals(r[1]), {100, 40, 10, 5, 0, -3, 0.02, vm_sample, 0});
   expect_near(reals(r[2]), {5, 5, 5, 0, 0, 0, 0, 0, 0});
   expect_near(reals(r[3]), {0, 0, 0, 0, 0, 0, 0.01, 0, 0});
-  expect_near(reals(r[4]), {0.75});
+  expect_near(reals(r[4]), {0, 0, 0, 0, 0, 0, 0.5, 0, 0});
+  expect_near(reals(r[5]), {0.75});
 
   // Without requests the history gets nothing, not even the time (the
   // unit is closed: a write would stop the run).
