@@ -369,6 +369,12 @@ TEST_F(SolagResults, ListingTableOfTwoElements) {
   std::string listing;
   for (const std::string& line : deck.listing()) listing += line + "\n";
   EXPECT_EQ(listing, solag_expected("results18_listing.txt"));
+  // The records hold the same values: element A, point 3, its five damage
+  // values (value, value, flag, dfib, dmat); element 7 padded with zeros.
+  std::vector<rs::rec> r = rs::records(deck.dir().file("r.f16"));
+  ASSERT_EQ(r.size(), 16u);
+  expect_near(reals(r[2]), {31, 32, 33, 34, 35, 36, 0.2, 0, 0.2, 0.2, 1, 0.2, 0.4});
+  expect_near(reals(r[8]), {-1.5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
 }
 
 TEST_F(SolagResults, OutputVariablesBlockOfTwoElements) {
