@@ -1,7 +1,8 @@
 // The HEAT2 conduction residual (task TRESID) as the explicit heat step
-// calls it after every step: a gently distorted block of 400 x 250
+// calls it after every step, and the critical thermal step (task TINCDT)
+// as the increment is recomputed: a gently distorted block of 400 x 250
 // four-node quadrilaterals with 2 x 2 points and a heat source, plane and
-// axisymmetric, per element and step.
+// axisymmetric, per element and call.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -53,13 +54,19 @@ void heat2_model(ele21_set& s) {
   ele21_db::rule21(s);
 }
 
-void conduction_residual(benchmark::State& state) {
+// The block, made once for every case.
+const ele21_set& heat2_block() {
   static ele21_set s;
   static bool made = false;
   if (!made) {
     heat2_model(s);
     made = true;
   }
+  return s;
+}
+
+void conduction_residual(benchmark::State& state) {
+  const ele21_set& s = heat2_block();
   const int ntype = int(state.range(0));
   for (auto _ : state) {
     npo_db::tresi.fill(0.0);
@@ -71,5 +78,18 @@ void conduction_residual(benchmark::State& state) {
 }
 // 1 plane, 3 axisymmetric
 BENCHMARK(conduction_residual)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
+void critical_step(benchmark::State& state) {
+  const ele21_set& s = heat2_block();
+  const int ntype = int(state.range(0));
+  for (auto _ : state) {
+    double dt = 1.0e30;
+    ele21_db::code21(s, ntype, npo_db::coora, 2, dt);
+    benchmark::DoNotOptimize(dt);
+  }
+  state.counters["ns_per_element"] =
+      benchmark::Counter(double(s.nelem), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(critical_step)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

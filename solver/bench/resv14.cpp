@@ -11,15 +11,7 @@
 // per node) gives the thermo-mechanical internal forces (resv24) and the
 // heat residual (tres24) per element and step.
 //
-// Counters, from the medians of the calls:
-//   ns_per_elem  real time per element and step;
-//   efficiency   real time on one thread / (threads x real time);
-//   cpu_ratio    process CPU time on one thread / process CPU time on n
-//                threads: below 1 when the work per element grows with the
-//                threads (memory traffic, shared lines). Meaningful with
-//                OMP_WAIT_POLICY=passive (no spinning at the barriers), and
-//                hardly disturbed by other processes on the cores, unlike
-//                the efficiency.
+// Counters: those of force_timing.h.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 #include <time.h>
@@ -39,6 +31,7 @@
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
 #include "dome_sheet.h"
+#include "force_timing.h"
 #include "sheet_grid.h"
 #include "shell_models.h"
 
@@ -152,6 +145,9 @@ void build() {
   stiff13 = nbst_set("STIFF13", true);
 }
 
+using bench::bench_forces;
+using bench::one_thread;
+
 ele24_db::ele24_set* bench24 = nullptr;
 
 // The TLBST sheet: material 2 of type 4 (E 210000, nu 0.3, the linear
@@ -215,56 +211,6 @@ void build24() {
   npo_db::tresi = rvec(npoin);
 }
 
-double bench_cpu_seconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) + 1.0e-9 * double(ts.tv_nsec);
-}
-
-double bench_median(std::vector<double>& v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t m = v.size() / 2;
-  return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
-}
-
-// The one-thread medians of a case (its first argument run) that the others
-// compare with.
-struct one_thread {
-  double wall = 0.0, cpu = 0.0;
-};
-
-// Times call() per iteration on state.range(0) threads; ierr is the call's
-// error flag.
-template <class Call>
-void bench_forces(benchmark::State& state, int nelem, one_thread& one, const int& ierr, Call call) {
-  const int threads = int(state.range(0));
-  omp_set_num_threads(threads);
-  std::vector<double> wall, cpu;
-  wall.reserve(1000);
-  cpu.reserve(1000);
-  for (auto _ : state) {
-    const auto w0 = std::chrono::steady_clock::now();
-    const double c0 = bench_cpu_seconds();
-    call();
-    benchmark::ClobberMemory();
-    const double c1 = bench_cpu_seconds();
-    const double dw = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
-    state.SetIterationTime(dw);
-    wall.push_back(dw);
-    cpu.push_back(c1 - c0);
-  }
-  if (ierr != 0) state.SkipWithError("the internal forces failed");
-  const double mw = bench_median(wall), mc = bench_median(cpu);
-  if (threads == 1) {
-    one.wall = mw;
-    one.cpu = mc;
-  }
-  state.counters["ns_per_elem"] = 1.0e9 * mw / nelem;
-  if (one.wall > 0.0) {
-    state.counters["efficiency"] = one.wall / (threads * mw);
-    state.counters["cpu_ratio"] = one.cpu / mc;
-  }
-}
 
 one_thread one14, one13, one13b, one24, one24heat;
 

@@ -27,6 +27,7 @@
 #include "matdb/mat_dba.h"
 #include "rbst/ele15_db.h"
 #include "dome_sheet.h"
+#include "force_timing.h"
 #include "sheet_grid.h"
 #include "shell_models.h"
 
@@ -95,17 +96,8 @@ void build() {
   gaus15(*bench_set, npo_db::coord, npo_db::iffix, istop);
 }
 
-double bench_cpu_seconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) + 1.0e-9 * double(ts.tv_nsec);
-}
-
-double bench_median(std::vector<double>& v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t m = v.size() / 2;
-  return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
-}
+using bench::bench_cpu_seconds;
+using bench::bench_median;
 
 void BM_resv15(benchmark::State& state) {
   build();

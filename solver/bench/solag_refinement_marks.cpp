@@ -19,6 +19,7 @@
 #include "mainp/npo_db.h"
 #include "solag/ele18_db.h"
 #include "solag/refinement18.h"
+#include "solag_sheet.h"
 
 namespace {
 
@@ -33,54 +34,23 @@ struct marks_model {
   surf3_db* blank = nullptr;
 };
 
-int marks_node(int n, int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); }
-
 // The sheet of unit cells 0.1 thick, its blank surface and a tool whose
 // domain asks for half the length along the band 0.4 n <= x < 0.6 n.
 marks_model marks_build(int n) {
   marks_model m;
   m.n = n;
   const int npoin = (n + 1) * (n + 1) * (marks_layers + 1);
-  ctrl_db::ndime = 3;
-  ctrl_db::npoin = npoin;
-  npo_db::label.allocate(npoin);
-  npo_db::coora.allocate(3, npoin);
-  for (int k = 0; k <= marks_layers; ++k)
-    for (int j = 0; j <= n; ++j)
-      for (int i = 0; i <= n; ++i) {
-        const int p = marks_node(n, i, j, k);
-        npo_db::label(p) = p;
-        npo_db::coora(1, p) = i;
-        npo_db::coora(2, p) = j;
-        npo_db::coora(3, p) = 0.05 * k;
-      }
-  npo_db::coord = npo_db::coora;
+  bench::solag_sheet_nodes(n, marks_layers, 0.05);
   npo_db::reflengthcurrent = rvec(npoin);
   npo_db::reflevel = ivec(npoin);
 
   ele18_db::reset();
-  auto s = std::make_unique<ele18_set>();
+  auto s = bench::solag_sheet_set(n, marks_layers);
   s->sname = "BLANK";
-  int count = 0;
-  for (int k = 0; k < marks_layers; ++k)
-    for (int j = 0; j < n; ++j)
-      for (int i = 0; i < n; ++i) {
-        std::unique_ptr<ele18> e;
-        new_ele18e(e);
-        e->numel = ++count;
-        const int c[4][2] = {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}};
-        for (int a = 0; a < 4; ++a) {
-          e->lnods(a + 1) = marks_node(n, c[a][0], c[a][1], k);
-          e->lnods(a + 5) = marks_node(n, c[a][0], c[a][1], k + 1);
-        }
-        add_ele18e(std::move(e), s->head, s->tail);
-      }
-  s->nelem = count;
   s->initialminthickness = 0.1;
   s->initialmaxlengththicknessratio = 10.0;
   s->minelementlengthallowed = 0.1;
   s->maxrefinementlevel = 4;
-  updatepelems18(*s);
   computeinverseconnectivity18(*s);
   neigele18(*s);
   reflength18(*s);
@@ -99,14 +69,15 @@ marks_model marks_build(int n) {
   b->lcnod.allocate(nc);
   b->nr.allocate(npoin);
   for (int q = 1; q <= nc; ++q) {
-    b->lcnod(q) = marks_node(n, 0, 0, marks_layers) + q - 1;
+    b->lcnod(q) = bench::solag_sheet_node(n, 0, 0, marks_layers) + q - 1;
     b->nr(b->lcnod(q)) = q;
   }
   b->lcseg.allocate(3, b->nsegm);
   int t = 0;
   for (int j = 0; j < n; ++j)
     for (int i = 0; i < n; ++i) {
-      const int a = marks_node(n, i, j, marks_layers), c = marks_node(n, i + 1, j + 1, marks_layers);
+      const int a = bench::solag_sheet_node(n, i, j, marks_layers);
+      const int c = bench::solag_sheet_node(n, i + 1, j + 1, marks_layers);
       b->lcseg(1, ++t) = a, b->lcseg(2, t) = a + 1, b->lcseg(3, t) = c;
       b->lcseg(1, ++t) = a, b->lcseg(2, t) = c, b->lcseg(3, t) = c - 1;
     }
@@ -131,7 +102,7 @@ marks_model marks_build(int n) {
   rvec f(nc);
   int marked = 0;
   for (int q = 1; q <= nc; ++q) {
-    const int g = marks_node(n, 0, 0, marks_layers) + q - 1;
+    const int g = bench::solag_sheet_node(n, 0, 0, marks_layers) + q - 1;
     const double x = npo_db::coora(1, g);
     if (x < 0.4 * n || x >= 0.6 * n) continue;
     ids(++marked) = d->locatepointindomain(npo_db::coora.ptr(1, g));

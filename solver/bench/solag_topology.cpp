@@ -11,6 +11,7 @@
 #include "mainp/ctrl_db.h"
 #include "mainp/surf_db.h"
 #include "solag/ele18_db.h"
+#include "solag_sheet.h"
 
 namespace {
 
@@ -19,31 +20,11 @@ using namespace vosk::ele18_db;
 
 constexpr int layers = 4;
 
-// The sheet of n x n x 4 unit hexahedra, node (i, j, k) numbered
-// 1 + i + (n + 1) (j + (n + 1) k); with turned, the elements of every other layer have their
-// in-plane numbering turned by one corner.
+// The sheet of n x n x 4 unit hexahedra; with turned, the elements of
+// every other layer have their in-plane numbering turned by one corner.
 std::unique_ptr<ele18_set> topology_sheet(int n, bool turned) {
-  auto s = std::make_unique<ele18_set>();
-  auto node = [n](int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); };
-  int count = 0;
-  for (int k = 0; k < layers; ++k)
-    for (int j = 0; j < n; ++j)
-      for (int i = 0; i < n; ++i) {
-        std::unique_ptr<ele18> e;
-        new_ele18e(e);
-        e->numel = ++count;
-        const int c[4][2] = {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}};
-        const int shift = turned && k % 2 == 1 ? 1 : 0;
-        for (int a = 0; a < 4; ++a) {
-          const int b = (a + shift) % 4;
-          e->lnods(a + 1) = node(c[b][0], c[b][1], k);
-          e->lnods(a + 5) = node(c[b][0], c[b][1], k + 1);
-        }
-        add_ele18e(std::move(e), s->head, s->tail);
-      }
-  s->nelem = count;
-  updatepelems18(*s);
-  return s;
+  return bench::solag_sheet_set(
+      n, layers, [](ele18&, int, int, int) {}, [turned](int k) { return turned && k % 2 == 1; });
 }
 
 void per_element(benchmark::State& state, int nelem) {

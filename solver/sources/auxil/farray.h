@@ -105,6 +105,25 @@ class farray {
     resize_fill_arr(std::array<span_t, Rank>{span_t(s)...}, fill);
   }
 
+  // Storage for the given shape (value-initialised) that does not make the
+  // array allocated: allocated() stays false, and no index is valid, until
+  // publish() makes it allocated with that storage. A loop that must not
+  // allocate (a parallel element loop) can so give an array its first
+  // contents, the storage having been reserved before it. Copying a
+  // reserved array copies nothing.
+  template <class... S>
+    requires(sizeof...(S) == Rank && (std::is_convertible_v<S, span_t> && ...))
+  void reserve(S... s) {
+    std::array<span_t, Rank> sp{span_t(s)...};
+    set_shape(sp);
+    data_.reset(size_ > 0 ? new T[size_]() : nullptr);
+    alloc_ = false;
+  }
+  bool reserved() const { return !alloc_ && data_ != nullptr; }
+  void publish() {
+    if (data_) alloc_ = true;
+  }
+
   void deallocate() {
     data_.reset();
     alloc_ = false;

@@ -85,10 +85,12 @@ void luma21(const ele21_set& elset, int ntype, const rmat& coora, const imat& if
 // into tresi by thermal equation (tempe row 1).
 void heat21(const ele21_set& elset, int ntype, const rmat& tempe, const rmat& coora, const imat& iftmp, rvec& tresi,
             double ttime);
-// TINCDT: dtime lowered to 0.5 L^2 rho c / k: L the shortest edge of
-// positive length of a quadrilateral; for a triangle the length for which
-// this is the stability limit of its lumped system.
-void code21(const ele21_set& elset, const rmat& coora, int ndime, double& dtime);
+// TINCDT: dtime lowered to each element's step. A quadrilateral takes 0.5
+// L^2 rho c / k, L its shortest edge of positive length, or the stability
+// limit of its lumped system where that is smaller (the two are equal for a
+// plane rectangle); a triangle takes its stability limit, 0.5 L^2 rho c / k
+// with the length L that makes it so.
+void code21(const ele21_set& elset, int ntype, const rmat& coora, int ndime, double& dtime);
 
 // The Jacobian (jac(a, b) = d x_a / d xi_b, column-major 2 x 2) and its
 // determinant at one point from the element coordinates elcod(2, nnode) and

@@ -27,7 +27,7 @@ void elem21(etask task, const ivec& /*nelms*/, std::string_view /*elsnam*/, doub
         heat21(*s, ctrl_db::ntype, npo_db::tempe, npo_db::coora, npo_db::iftmp, npo_db::tresi, ttime ? *ttime : 0.0);
         break;
       case etask::TINCDT:
-        if (dtime) code21(*s, npo_db::coora, ctrl_db::ndime, *dtime);
+        if (dtime) code21(*s, ctrl_db::ntype, npo_db::coora, ctrl_db::ndime, *dtime);
         break;
       case etask::NEW:
       case etask::NSTRA1:

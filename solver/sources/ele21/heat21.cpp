@@ -91,6 +91,37 @@ double heat2_triangle_length2(const ele21_set& s, const rmat& coora, int e) {
   return 4.0 * area2 * area2 / (3.0 * mu);
 }
 
+// The largest eigenvalue of the symmetric n x n matrix a (n <= 3): in
+// closed form for n <= 2, by cyclic Jacobi rotations for n = 3 (a is
+// overwritten), to full precision also when it is a double one.
+double heat2_largest_eigenvalue(double (&a)[heat2_max][heat2_max], int n) {
+  if (n == 1) return a[0][0];
+  if (n == 2) return 0.5 * (a[0][0] + a[1][1]) + std::hypot(0.5 * (a[0][0] - a[1][1]), a[0][1]);
+  for (int sweep = 0; sweep < 30; ++sweep) {
+    const double off = a[0][1] * a[0][1] + a[0][2] * a[0][2] + a[1][2] * a[1][2];
+    const double diag = a[0][0] * a[0][0] + a[1][1] * a[1][1] + a[2][2] * a[2][2];
+    if (!(off > 1.0e-32 * diag)) break;
+    for (int p = 0; p < 2; ++p)
+      for (int q = p + 1; q < 3; ++q) {
+        const double apq = a[p][q];
+        if (apq == 0.0) continue;
+        const double theta = (a[q][q] - a[p][p]) / (2.0 * apq);
+        const double t = std::abs(theta) > 1.0e150
+                             ? 0.5 / theta
+                             : std::copysign(1.0, theta) / (std::abs(theta) + std::sqrt(theta * theta + 1.0));
+        const double c = 1.0 / std::sqrt(t * t + 1.0), sn = t * c;
+        a[p][p] -= t * apq;
+        a[q][q] += t * apq;
+        a[p][q] = a[q][p] = 0.0;
+        const int r = 3 - p - q;  // the third row
+        const double arp = a[r][p], arq = a[r][q];
+        a[r][p] = a[p][r] = c * arp - sn * arq;
+        a[r][q] = a[q][r] = sn * arp + c * arq;
+      }
+  }
+  return std::max({a[0][0], a[1][1], a[2][2]});
+}
+
 // ---- the point kernels, with the node count known at compile time ----
 
 // J(a, b) = sum_m X(a, m) dN_m / dxi_b (jac column-major 2 x 2); its
@@ -153,6 +184,74 @@ inline double heat2_point(std::string_view who, const ele21_set& s, int e, const
     heat2_area_stop(who, s, e);
   }
   return det;
+}
+
+// The stability limit 2 / lambda_max of a quadrilateral's lumped system
+// C^-1 K per unit rho c / k, with C and K formed as TLMASS and TRESID form
+// them (the set's rule, the radius in axisymmetry; 2 pi cancels). Nodes the
+// element names twice are one node, as the assembly makes them. 0 when a
+// point has no positive Jacobian or a node no capacity (TLMASS and TRESID
+// stop such an element).
+double heat2_quad_limit(const ele21_set& s, bool axisym, const rmat& coora, int e) {
+  constexpr int NN = 4;
+  int slot[NN], m = 0;
+  for (int a = 0; a < NN; ++a) {
+    slot[a] = m;
+    for (int b = 0; b < a; ++b)
+      if (s.lnods(b + 1, e) == s.lnods(a + 1, e)) slot[a] = slot[b];
+    if (slot[a] == m) ++m;
+  }
+  double elcod[2 * NN], jac[4], cartd[2 * NN];
+  double kmat[heat2_max][heat2_max] = {}, cap[heat2_max] = {};
+  heat2_gather(s, coora, e, elcod);
+  const int npts = heat2_points(s);
+  for (int g = 1; g <= npts; ++g) {
+    const double* shape = s.shape.ptr(1, g);
+    const double* deriv = s.deriv.ptr(1, 1, g);
+    const double det = heat2_jacobian<NN>(elcod, deriv, jac);
+    if (!(det > 0.0)) return 0.0;
+    heat2_cartesian<NN>(deriv, jac, det, cartd);
+    const double f = heat2_weight(s, g) * det * (axisym ? heat2_radius<NN>(shape, elcod) : 1.0);
+    for (int i = 0; i < NN; ++i) {
+      cap[slot[i]] += f * shape[i];
+      for (int j = 0; j < NN; ++j)
+        kmat[slot[i]][slot[j]] += f * (cartd[i] * cartd[j] + cartd[NN + i] * cartd[NN + j]);
+    }
+  }
+  // A = C^-1/2 K C^-1/2 is symmetric with the eigenvalues of C^-1 K; its
+  // null vector u = C^1/2 (1, ..., 1) (a uniform temperature conducts
+  // nothing) is turned into the last axis by the reflection H = I - 2 w w^T,
+  // w along u - e_m, so that the leading m - 1 rows of H A H hold the other
+  // eigenvalues.
+  double u[heat2_max], unorm = 0.0;
+  for (int i = 0; i < m; ++i) {
+    if (!(cap[i] > 0.0)) return 0.0;
+    u[i] = std::sqrt(cap[i]);
+    unorm += cap[i];
+  }
+  if (m == 1) return 0.0;  // all four nodes are one
+  unorm = std::sqrt(unorm);
+  for (int i = 0; i < m; ++i)
+    for (int j = 0; j < m; ++j) kmat[i][j] /= u[i] * u[j];
+  double w[heat2_max], wnorm = 0.0;
+  for (int i = 0; i < m; ++i) {
+    w[i] = u[i] / unorm - (i == m - 1 ? 1.0 : 0.0);
+    wnorm += w[i] * w[i];
+  }
+  wnorm = std::sqrt(wnorm);  // positive: u has no zero entry
+  for (int i = 0; i < m; ++i) w[i] /= wnorm;
+  // H A H = A - 2 w y^T - 2 y w^T + 4 gamma w w^T, y = A w, gamma = w^T A w
+  double y[heat2_max], gamma = 0.0;
+  for (int i = 0; i < m; ++i) {
+    y[i] = 0.0;
+    for (int j = 0; j < m; ++j) y[i] += kmat[i][j] * w[j];
+    gamma += w[i] * y[i];
+  }
+  for (int i = 0; i < m - 1; ++i)
+    for (int j = 0; j < m - 1; ++j)
+      kmat[i][j] += 4.0 * gamma * w[i] * w[j] - 2.0 * (w[i] * y[j] + y[i] * w[j]);
+  const double top = heat2_largest_eigenvalue(kmat, m - 1);
+  return top > 0.0 ? 2.0 / top : 0.0;
 }
 
 template <int NN>
@@ -305,16 +404,18 @@ void heat21(const ele21_set& s, int ntype, const rmat& tempe, const rmat& coora,
     heat2_residual<4>(s, axisym, tempe, coora, iftmp, tresi, q);
 }
 
-void code21(const ele21_set& s, const rmat& coora, int ndime, double& dtime) {
+void code21(const ele21_set& s, int ntype, const rmat& coora, int ndime, double& dtime) {
   const int nd = std::min(ndime, 2);
+  const bool axisym = ntype == heat2_axisymmetric;
   heat22_sections sections;
   for (int e = 1; e <= s.nelem; ++e) {
     const heat22_props& p = sections.of(s.matno(e));
     if (p.k == 0.0) continue;  // no conduction, no limit
+    const double rck = p.rho * p.c / p.k;
     if (s.nnode == 3) {
       const double l2 = heat2_triangle_length2(s, coora, e);
       if (l2 > 0.0) {
-        const double dt = 0.5 * l2 * p.rho * p.c / p.k;
+        const double dt = 0.5 * l2 * rck;
         if (dtime > dt) dtime = dt;
       }
       continue;
@@ -332,7 +433,12 @@ void code21(const ele21_set& s, const rmat& coora, int ndime, double& dtime) {
       if (d2 > 0.0 && d2 < l2) l2 = d2;
     }
     if (l2 == std::numeric_limits<double>::max()) continue;  // all its nodes in one point
-    const double dt = 0.5 * l2 * p.rho * p.c / p.k;
+    // The edge step is the element's stability limit for a rectangle (plane)
+    // but lies above it for a skewed or collapsed quadrilateral (3.4 times
+    // for a rhombus of 45 degrees): the smaller of the two.
+    double dt = 0.5 * l2 * rck;
+    const double limit = heat2_quad_limit(s, axisym, coora, e) * rck;
+    if (limit > 0.0 && limit < dt) dt = limit;
     if (dtime > dt) dtime = dt;
   }
 }

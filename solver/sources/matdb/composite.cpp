@@ -128,7 +128,7 @@ void comp_stre(const double* stran, double* stres, const mat_dba::mater& mat, do
     if (t == 1) {
       composite_refuse(stress_stop::component_3d_type1, ierr, stop, label);
     } else if (t == 5) {
-      auto c = [&mat](int i, int j) { return mat.prope(slots::ela::c6 - 1 + 6 * (i - 1) + j); };
+      auto c = [&mat](int i, int j) { return mat_dba::get_c6(mat, i, j); };
       const double* e = stran;
       stres[0] = c(1, 1) * e[0] + c(1, 2) * e[1] + c(1, 3) * e[2];
       stres[1] = c(1, 2) * e[0] + c(2, 2) * e[1] + c(2, 3) * e[2];

@@ -302,8 +302,7 @@ void fredux(double& intv, double& stres, double stran, double* fbvar, bool& pfla
 
 void stre07_3d(const mat_dba::mater& mat, const double* stran, double* stres, double* intv, double elen, int& ierr,
                bool& pflag, int fbmat, double* fbvar) {
-  const rvec& e = mat.prope;
-  auto c = [&e](int i, int j) { return e(slots::ela::c6 - 1 + 6 * (i - 1) + j); };
+  auto c = [&mat](int i, int j) { return mat_dba::get_c6(mat, i, j); };
   // the trial stress in the damage order (11, 22, 12, 33, 13, 23)
   double sigma[6];
   sigma[0] = c(1, 1) * stran[0] + c(1, 2) * stran[1] + c(1, 3) * stran[2];

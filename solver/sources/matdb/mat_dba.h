@@ -184,6 +184,17 @@ inline double get_mpoiss(const mater& mat) { return mat.prope(2); }
 inline double get_hcapac(const section& sect) { return sect.mtbas->props(1); }
 inline double get_hcond(const section& sect) { return sect.mtbas->props(2); }
 
+// The 3-D elastic matrix of a material with directional elasticity (types 5
+// and 7, as the material input stores it): prope(45..80), the 6 x 6 matrix
+// by columns in the component order 11, 22, 33, 12, 13, 23. Every solid
+// family reads it through these two.
+inline double get_c6(const mater& mat, int i, int j) { return mat.prope(44 + i + 6 * (j - 1)); }
+// The matrix is built: the material holds its 36 slots and a positive normal
+// stiffness 33 (orthotropic data without the third direction leave it 0).
+inline bool has_c6(const mater& mat) {
+  return mat.prope.allocated() && mat.prope.size() >= 80 && get_c6(mat, 3, 3) > 0.0;
+}
+
 // Internal variables per integration point: ntype 0 three-dimensional stress
 // state, 1 plane stress.
 inline int get_nvar(const mater& mat, int ntype) {

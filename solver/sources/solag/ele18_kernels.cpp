@@ -115,17 +115,15 @@ void eig18(const double* s, double* r, double* e, int& flag) {
   flag = 0;
 }
 
-// The distortion report of lgst18, one write so that the records of several
-// threads never interleave. u2: U^2 as received.
-void lgst18_report(const double* u2, const double* lb, std::string_view sname) {
+}  // namespace
+
+void distortion_report18(const double* u2, const double* lb, std::string_view sname) {
   const std::string text = fmt::ld("Too distorted mesh, negative eigen-value detected") + '\n' +
                            fmt::ld("U^2 = ", u2[0], u2[1], u2[2], u2[3], u2[4], u2[5]) + '\n' +
                            fmt::ld("l1 = ", lb[0], " l2 = ", lb[1], " l3 = ", lb[2]) + '\n' +
                            fmt::ld("CALLED FROM " + std::string(trim(sname)));
   if (fio::write_line(55, text) != 0) kernels18_stop(kernels18_write_error);
 }
-
-}  // namespace
 
 namespace {
 // The stop recorded inside a parallel region (0 none), the first kept.
@@ -165,7 +163,7 @@ void lgst18(double* str, const double* lth, double* r, double* lb, std::string_v
   // a collapsed spherical U^2 is as much a failure as an inverted one
   if (lb[0] <= 0.0 || lb[1] <= 0.0 || lb[2] <= 0.0) {
     const double u2[6] = {str[0] + 1.0, str[1] + 1.0, str[2] + 1.0, str[3], str[4], str[5]};
-    lgst18_report(u2, lb, sname);
+    distortion_report18(u2, lb, sname);
     ierr = 1;
     return;
   }
@@ -178,13 +176,7 @@ void lgst18(double* str, const double* lth, double* r, double* lb, std::string_v
   for (int k = 0; k < 3; ++k) lb[k] = std::sqrt(lb[k]) - lth[k];
   j3 = 0.5 * std::log(j3);
   for (int k = 0; k < 3; ++k) e[k] = 2.0 * (std::log(lb[k]) - j3);
-  // s = sum of e_k r_k (x) r_k
-  const int ia[6] = {0, 1, 2, 0, 0, 1}, ib[6] = {0, 1, 2, 1, 2, 2};
-  for (int c = 0; c < 6; ++c) {
-    double v = 0.0;
-    for (int k = 0; k < 3; ++k) v += e[k] * r[3 * k + ia[c]] * r[3 * k + ib[c]];
-    str[c] = v;
-  }
+  spectral18(e, r, str);  // s = sum of e_k r_k (x) r_k
 }
 
 }  // namespace vosk::ele18_db

@@ -37,6 +37,22 @@ void eige18(const double* str, double* r, double* lb, int& flag);
 void lgst18(double* str, const double* lth, double* r, double* lb, std::string_view sname, int& ierr, int& flag,
             double& j3);
 
+// The distortion report of a Gauss point to the run log, written at once
+// (the reports of several threads never interleave): U^2 = u2(6), l(3) its
+// eigenvalues, the caller's name sname.
+void distortion_report18(const double* u2, const double* lb, std::string_view sname);
+
+// t(6) = the sum over k of s(k) r_k r_k^T, r_k column k of r: the tensor of
+// principal values s along the directions r.
+inline void spectral18(const double* s, const double* r, double* t) {
+  static constexpr int ia[6] = {0, 1, 2, 0, 0, 1}, ib[6] = {0, 1, 2, 1, 2, 2};
+  for (int c = 0; c < 6; ++c) {
+    double v = 0.0;
+    for (int k = 0; k < 3; ++k) v += s[k] * r[3 * k + ia[c]] * r[3 * k + ib[c]];
+    t[c] = v;
+  }
+}
+
 // Stress triaxiality of stress(6): the rule of the fracture-curve damage.
 inline void eval_triax(const double* stress, double& eta) { tfc_db::eval_triax_6(stress, eta); }
 

@@ -30,6 +30,7 @@
 #include "mainp/static_db.h"
 #include "remesh/meshmo_db.h"
 #include "solag/ele18_db.h"
+#include "solag/forces18.h"
 #include "solag/geometry18.h"
 #include "solag/initial18.h"
 #include "solag/mass_step18.h"
@@ -163,7 +164,7 @@ void solag_relabel() {
 
 // One task of every set, on the set. The tasks of the step loop take no
 // locals (no copy of the name per step).
-void solag_on_set(etask task, ele18_set& set, int& istop, double* dtime, double* ttime, bool* flag1, bool* flag2,
+void solag_on_set(etask task, ele18_set& set, int& istop, double* dtime, double ttime, bool* flag1, bool* flag2,
                   double* raux1) {
   switch (task) {
     case etask::GAUSSC:
@@ -190,7 +191,7 @@ void solag_on_set(etask task, ele18_set& set, int& istop, double* dtime, double*
       break;
     case etask::OUTDYN: {
       const bool b1 = flag1 && *flag1, b2 = flag2 && *flag2;
-      if (!solag_skipped(set) && (b1 || b2)) ele18_db::outd18(set, b1, b2, outp_db::iwrit, ttime ? *ttime : 0.0);
+      if (!solag_skipped(set) && (b1 || b2)) ele18_db::outd18(set, b1, b2, outp_db::iwrit, ttime);
       break;
     }
     case etask::OUTPUTVARIABLES:
@@ -217,9 +218,8 @@ void solag_on_set(etask task, ele18_set& set, int& istop, double* dtime, double*
       if (raux1) *raux1 = std::max(*raux1, set.initialmaxlengththicknessratio);
       break;
     case etask::RESVPL:
-      // the internal forces (resv18 with istop): not part of the program yet
-      (void)istop;
-      solag_not_available(task);
+      ele18_db::resv18(set, istop, ttime);
+      break;
     case etask::WRTPOS:
       if (!solag_skipped(set)) ele18_db::mase18(set);
       break;
@@ -288,7 +288,7 @@ void elem18(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
     solag_relabel();
   } else {
     for (ele18_set* set = ele18_db::head.get(); set; set = set->next.get())
-      solag_on_set(task, *set, stop, dtime, ttime, flag1, flag2, raux1);
+      solag_on_set(task, *set, stop, dtime, ttime ? *ttime : 0.0, flag1, flag2, raux1);
   }
   if (istop) *istop = stop;
 }

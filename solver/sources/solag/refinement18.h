@@ -54,4 +54,14 @@ bool markelementstosplit18(ele18_set& elset);
 // debug files.
 void verifymeshregularity18(ele18_set& elset, int istep, int irefine);
 
+// ---- the split ----
+// One refinement pass: every active element marked split becomes four
+// children that halve it twice in the sheet plane, whole stacks layer by
+// layer and coarser levels first, sharing their new nodes with the split
+// neighbours and layers; the face neighbours are kept current, the children
+// take over the parent's state, the nodal arrays, the hanging-node table
+// and the fixity list take the new nodes, and ctrl_db::npoin grows. istep
+// and irefine only name the debug files.
+void splitelements18(ele18_set& elset, int istep, int irefine);
+
 }  // namespace vosk::ele18_db

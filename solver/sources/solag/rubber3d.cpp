@@ -185,12 +185,7 @@ void rubber3d(const double* pr, const double* g, int model, double* stre, double
   }
   double s[3];
   for (int k = 0; k < 3; ++k) s[k] = o.p / l2[k] + o.beta[k] / o.l[k];
-  static constexpr int ia[6] = {0, 1, 2, 0, 0, 1}, ib[6] = {0, 1, 2, 1, 2, 2};
-  for (int c = 0; c < 6; ++c) {
-    double v = 0.0;
-    for (int k = 0; k < 3; ++k) v += s[k] * r[3 * k + ia[c]] * r[3 * k + ib[c]];
-    stre[c] = v;
-  }
+  spectral18(s, r, stre);
 }
 
 }  // namespace vosk::ele18_db

@@ -2,7 +2,10 @@
 // TLBST (lbst/twin_records.h): S2 carries "TLBST ", there is no S5 (the
 // node count of the element cards ends S4), E1 has 13 integers (no side
 // codes) and E2 46 reals (stra1 holds the metric alone); pwork is not
-// kept, so a restarted element starts with zeros. The export writes the
+// kept, so a restarted element starts with zeros: it needs none, as the
+// internal forces of every step write it before the heat residual of that
+// step reads it, and a restart goes on with the heat residual of the dump
+// (the preliminary computations do not run again). The export writes the
 // type 24, the vertex labels of its cards in 10 columns, and has no
 // elastic-strain form for the springback option.
 #include <memory>

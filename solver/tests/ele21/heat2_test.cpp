@@ -163,21 +163,37 @@ TEST(Heat2, LinearTemperatureAndCodedNodes) {
 }
 
 // Quadrilaterals: 0.5 L^2 rho c / k with L the shortest edge of positive
-// length (a collapsed edge does not count); triangles: the stability limit
-// of their lumped system, 2 h^2 / 9 rho c / k for a right triangle of legs
-// h and a^2 / 3 rho c / k for an equilateral one of side a; no
-// conductivity, no limit.
+// length, or the stability limit 2 / lambda_max of their lumped system
+// where that is smaller; triangles: their stability limit, 2 h^2 / 9 rho c
+// / k for a right triangle of legs h and a^2 / 3 rho c / k for an
+// equilateral one of side a; no conductivity, no limit. The limits of the
+// quadrilaterals were worked out apart (the eigenvalues of the element's
+// 2 x 2-point capacities and conduction, by a small script): a plane
+// rectangle's is its edge step; a rhombus of side a and angle theta has a^2
+// (1 - cos theta) / 2 rho c / k; the unit square on the axis of an
+// axisymmetric model 4/9 rho c / k; a collapsed edge (two nodes at one
+// point) 0.0959..., or 0.6170... when the element names one node twice,
+// for the right triangle of legs 2 and 1.5 whose shortest edge gives 1.125;
+// a quadrilateral with one short edge keeps its edge step, below its
+// limit.
 TEST(Heat2, CriticalSteps) {
   const double rho = 2.0, c = 3.0, k = 5.0, rck = rho * c / k;
   struct row {
     const char* what;
     std::vector<std::array<double, 2>> x;
     double expected;
+    std::vector<int> lnods = {};  // 1, 2, ... when empty
+    int ntype = 1;
   };
-  const double s3 = std::sqrt(3.0);
+  const double s3 = std::sqrt(3.0), h2 = std::sqrt(0.5);
   const row rows[] = {
       {"rectangle", {{0, 0}, {2, 0}, {2, 0.5}, {0, 0.5}}, 0.5 * 0.25 * rck},
-      {"collapsed edge", {{0, 0}, {2, 0}, {2, 0}, {0, 1.5}}, 0.5 * 2.25 * rck},  // edges 2, 0, 2.5, 1.5
+      {"rhombus of 60 degrees", {{0, 0}, {0.5, 0}, {0.75, 0.25 * s3}, {0.25, 0.25 * s3}}, 0.25 * 0.5 * 0.5 * rck},
+      {"rhombus of 45 degrees", {{0, 0}, {1, 0}, {1 + h2, h2}, {h2, h2}}, (1.0 - h2) / 2.0 * rck},
+      {"square on the axis", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 4.0 / 9.0 * rck, {}, 3},
+      {"one short edge", {{0, 0}, {1, 0}, {1, 0.1}, {0, 1}}, 0.5 * 0.01 * rck},
+      {"collapsed edge", {{0, 0}, {2, 0}, {2, 0}, {0, 1.5}}, 0.09593304699873718 * rck},  // edges 2, 0, 2.5, 1.5
+      {"node named twice", {{0, 0}, {2, 0}, {0, 1.5}}, 0.6170864450305663 * rck, {1, 2, 2, 3}},
       {"right triangle", {{0, 0}, {0.5, 0}, {0, 0.5}}, 2.0 * 0.25 / 9.0 * rck},
       {"equilateral triangle", {{0, 0}, {0.6, 0}, {0.3, 0.3 * s3}}, 0.36 / 3.0 * rck},
   };
@@ -186,19 +202,20 @@ TEST(Heat2, CriticalSteps) {
     tk::reset_all();
     tk::add_heat_section(1, rho, c, k);
     plane_nodes(r.x);
-    const int nnode = int(r.x.size());
+    const int nnode = r.lnods.empty() ? int(r.x.size()) : int(r.lnods.size());
     auto s = std::make_unique<ele21_set>();
     s->nelem = 1;
     s->nnode = nnode;
     s->ngaus = nnode == 4 ? 2 : 1;
     poin21(1, 0, s->ngaus, nnode, s->lnods, s->matno, s->ngrqs, s->shape, s->deriv);
+    rule21(*s);
     s->matno(1) = 1;
-    for (int a = 1; a <= nnode; ++a) s->lnods(a, 1) = a;
+    for (int a = 1; a <= nnode; ++a) s->lnods(a, 1) = r.lnods.empty() ? a : r.lnods[std::size_t(a - 1)];
     double dt = 1e30;
-    code21(*s, npo_db::coora, 2, dt);
+    code21(*s, r.ntype, npo_db::coora, 2, dt);
     EXPECT_NEAR(dt, r.expected, 1e-14 * r.expected);
     double small = r.expected / 2.0;  // only ever lowered
-    code21(*s, npo_db::coora, 2, small);
+    code21(*s, r.ntype, npo_db::coora, 2, small);
     EXPECT_EQ(small, r.expected / 2.0);
   }
   tk::reset_all();
@@ -206,7 +223,7 @@ TEST(Heat2, CriticalSteps) {
   plane_nodes({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
   ele21_set& s = plane_set(4, 2, {{1, 2, 3, 4}});
   double dt = 1e30;
-  code21(s, npo_db::coora, 2, dt);
+  code21(s, 1, npo_db::coora, 2, dt);
   EXPECT_EQ(dt, 1e30);
 }
 

@@ -186,8 +186,7 @@ TEST_F(SolagDispatch, TasksNotBuiltYetStopOrDoNothing) {
     etask task;
     std::string word;
   };
-  for (const stop_case& c : {stop_case{etask::EXPORT, "EXPORT"},
-                             {etask::RESVPL, "RESVPL"}, {etask::DUMPIN, "DUMPIN"}}) {
+  for (const stop_case& c : {stop_case{etask::EXPORT, "EXPORT"}, {etask::DUMPIN, "DUMPIN"}}) {
     double dtime = 1.0;
     int istop = 0;
     const tk::stop_info st = tk::catch_stop([&] { elemnt(c.task, {.name = "A", .deltc = &dtime, .istop = &istop}); });

@@ -1,6 +1,6 @@
 // Input of SOLAG sets: the options card with its defaults and listing
 // lines, the element cards with the arrays they allocate and their echo,
-// the section, material and node checks, the aspect-ratio rule of
+// the section, material, layer and node checks, the aspect-ratio rule of
 // solid-shell sets, a set continued by a second block, and the task words.
 #include <gtest/gtest.h>
 
@@ -34,9 +34,20 @@ const std::string disabled_line = nine + "Info: SOLID SHELL option has been DISA
 // In-plane edges 10, thickness 1: a thin box (100 against 17 x 1).
 const tk::point3 x10{10, 0, 0}, y10{0, 10, 0}, z1{0, 0, 1};
 
+// A layered SOLID section numbered secno of one layer of the material at
+// list position layer.
+void si_layered(int secno, int layer) {
+  mat_dba::section& s = tk::solag_section(secno, 0, nullptr);
+  s.iprop = ivec(6);
+  s.iprop(1) = 1;
+  s.iprop(5) = layer;
+}
+
 // Section 1 SOLID on an elastic material, 2 a shell section, 3 SOLID on a
-// material of type 2, 4 a layered SOLID section (no base material); the
-// nodes of the boxes.
+// material of type 2, 4 a layered SOLID section (no base material) of one
+// orthotropic layer; 5 SOLID on an orthotropic material without a 3-D
+// matrix, 6 and 7 layered sections of one layer of material 1 (type 1) and
+// of that material; the nodes of the boxes.
 class SolagSetInput : public ::testing::Test {
  protected:
   void open(const std::string& cards, const tk::solag_boxes& b) {
@@ -45,10 +56,17 @@ class SolagSetInput : public ::testing::Test {
     b.nodes();
     mat_dba::mater& elastic = tk::add_elastic1(1, 210000, 0.3);
     mat_dba::mater& two = tk::add_material(2, 2, {}, {210000, 0.3});
+    std::vector<double> c6(80, 0.0);
+    for (int k : {45, 52, 59, 66, 73, 80}) c6[std::size_t(k - 1)] = 1000.0;  // a diagonal 3-D matrix
+    tk::add_material(3, 5, {{2, 3}}, c6);
+    mat_dba::mater& plane = tk::add_material(4, 5, {{2, 3}}, std::vector<double>(80, 0.0));
     tk::solag_section(1, 0, &elastic);
     tk::solag_section(2, 11, &elastic);
     tk::solag_section(3, 0, &two);
-    tk::solag_section(4, 0, nullptr);
+    si_layered(4, 3);
+    tk::solag_section(5, 0, &plane);
+    si_layered(6, 1);
+    si_layered(7, 4);
   }
   // Thin boxes, n of them.
   void open_thin(const std::string& cards, int n = 2) {
@@ -100,7 +118,7 @@ TEST_F(SolagSetInput, AnOptionsCardWithoutOptionsGivesTheDefaults) {
   EXPECT_EQ(e[0]->numel, 7);
   EXPECT_EQ(e[1]->numel, 9);  // a real label is truncated
   EXPECT_EQ(e[0]->matno, 1);  // position of the section in the list
-  EXPECT_EQ(e[1]->matno, 4);  // a layered section: its layers are the section input's concern
+  EXPECT_EQ(e[1]->matno, 4);  // a layered section
   EXPECT_EQ(e[0]->lnods, (fvec<int, 8>{{1, 2, 3, 4, 5, 6, 7, 8}}));
   EXPECT_EQ(e[1]->lnods, (fvec<int, 8>{{9, 10, 11, 12, 13, 14, 15, 16}}));
   EXPECT_EQ(e[0]->angle, (fvec<double, 3>{{30, 20, 10}}));
@@ -203,6 +221,14 @@ TEST_F(SolagSetInput, InputErrorsStopTheRun) {
       {"NREQS = 0\n1 9 101 102 103 104 105 106 107 108\nEND_ELEMENTS\n", "ELMD18: Invalid Section Number used"},
       {"NREQS = 0\n1 2 101 102 103 104 105 106 107 108\nEND_ELEMENTS\n", "ELMD18: Invalid sect. type for SOLID"},
       {"NREQS = 0\n1 3 101 102 103 104 105 106 107 108\nEND_ELEMENTS\n", "ELMD18: Invalid Mat. type for SOLAG"},
+      // A material or layer whose stress needs the 3-D matrix, without it;
+      // a layer of a type that SOLAG layers do not take.
+      {"NREQS = 0\n1 5 101 102 103 104 105 106 107 108\nEND_ELEMENTS\n",
+       "ELMD18: MATERIAL 4 HAS NO THREE-DIMENSIONAL ELASTIC MATRIX"},
+      {"NREQS = 0\n1 7 101 102 103 104 105 106 107 108\nEND_ELEMENTS\n",
+       "ELMD18: MATERIAL 4 HAS NO THREE-DIMENSIONAL ELASTIC MATRIX"},
+      {"NREQS = 0\n1 6 101 102 103 104 105 106 107 108\nEND_ELEMENTS\n",
+       "ELMD18: LAYER MATERIAL 1 IS OF A TYPE SOLAG LAYERS DO NOT TAKE"},
       // The section is checked again when the number changes.
       {"NREQS = 0\n1 1 101 102 103 104 105 106 107 108\n2 1 201 202 203 204 205 206 207 208\n"
        "3 2 101 102 103 104 105 106 107 108\nEND_ELEMENTS\n",

@@ -25,6 +25,8 @@ namespace {
 struct heat_strip {
   int n = 10, nnode = 4, ntype = 1;
   bool clockwise = false;  // the first quadrilateral numbered the other way round
+  double skew = 0.0;       // x shift of the upper nodes (parallelograms)
+  double fixed_slope = 0.0;  // an upper node is fixed at its station's value + fixed_slope x skew
   double x0 = 0.0, len = 1.0, height = 0.1, rho = 1.0, c = 1.0, k = 1.0;
   double endtm = 2.5, hgs = 0.0;
   std::vector<std::pair<int, double>> fixed;  // station, temperature of its two nodes
@@ -47,7 +49,8 @@ std::string strip_data(const heat_strip& s) {
   d += "THERM: TDTUSE = 0.0\nEND_CONTROL\nGEOMETRY_DEFINITION\nGENERAL\nSET 'STRIP'\n";
   for (int i = 0; i <= s.n; ++i)
     for (int j = 0; j < 2; ++j)
-      d += std::to_string(2 * i + j + 1) + " " + strip_num(s.x0 + i * h) + " " + strip_num(j * s.height) + "\n";
+      d += std::to_string(2 * i + j + 1) + " " + strip_num(s.x0 + i * h + j * s.skew) + " " +
+           strip_num(j * s.height) + "\n";
   d += "END_SET\nEND_GEOMETRY_DEFINITION\n";
   d += "MATERIAL\nDEFINITION: MATNO = 1, ELASTI, THERMA, MATYPE = 3\n";
   d += "YOUNG = 1.0, POISS = 0.0, DENS = " + strip_num(s.rho) + "\n";
@@ -75,7 +78,8 @@ std::string strip_data(const heat_strip& s) {
   if (!s.fixed.empty()) {
     d += "TEMPERATURE\nFIXED_CONDITIONS\n";
     for (const auto& [i, t] : s.fixed)
-      for (int j = 1; j <= 2; ++j) d += std::to_string(2 * i + j) + " 1 " + strip_num(t) + "\n";
+      for (int j = 1; j <= 2; ++j)
+        d += std::to_string(2 * i + j) + " 1 " + strip_num(j == 2 ? t + s.fixed_slope * s.skew : t) + "\n";
     d += "END_FIXED\nEND_TEMPERATURE\n";
   }
   d += "HISTORY\nTEMPERATURE\n";
@@ -133,6 +137,28 @@ TEST(Heat2ConductionRun, PlaneStripsReachTheSteadyProfiles) {
       for (int j = 0; j < 2; ++j) EXPECT_NEAR(t[std::size_t(2 * i + j)], e, 1e-6 * std::abs(e)) << i;
     }
   }
+}
+
+// A plane strip of 45-degree parallelograms (sides 0.1 and 0.1 sqrt 2, the
+// upper nodes 0.1 further along x): the shortest edge gives a step of 0.005
+// rho c / k, but the element's own stability limit is (3 - sqrt 5) / 4 x
+// 0.01 = 0.0019 rho c / k, and the strip's largest mode (about 789 k / rho
+// c, worked out for this mesh) grew by a factor of 1.96 a step at the
+// default TDTSCA. With the element limit the strip whose end nodes are
+// fixed at 100 x reaches that linear field, which the insulated long edges
+// admit: 10 i below and 10 i + 10 above at station i.
+TEST(Heat2ConductionRun, ASkewedStripStaysStable) {
+  heat_strip s;
+  s.skew = 0.1;
+  s.fixed = {{0, 0.0}, {s.n, 100.0}};
+  s.fixed_slope = 100.0;
+  const std::vector<double> t = strip_run(s);
+  ASSERT_EQ(t.size(), std::size_t(2 * s.n + 2));
+  for (int i = 0; i <= s.n; ++i)
+    for (int j = 0; j < 2; ++j) {
+      const double e = 10.0 * (i + j);
+      EXPECT_NEAR(t[std::size_t(2 * i + j)], e, 1e-6 * e) << i << " " << j;
+    }
 }
 
 // An axisymmetric wall from r_i = 1 to r_o = 2 after t = 5 rho c (r_o -

@@ -63,13 +63,13 @@ TEST(SolagInputRun, BadCardsStopTheRun) {
   }
 }
 
-// The set tasks of a whole run are not built yet: the run stops at the
-// first internal-force evaluation instead of ending normally without them.
-TEST(SolagInputRun, AWholeRunStopsAtTheInternalForces) {
+// The restart dump of SOLAG sets is not built yet: the run stops at the
+// dump at the end of the strategy instead of ending without the set.
+TEST(SolagInputRun, AWholeRunStopsAtTheRestartDump) {
   tk::tmpdir dir;
   tk::spit(dir.file("job.dat"), solag_data_file());
   const tk::run_result run = tk::run_vosk({"job.dat"}, dir.path().string());
   const std::string rep = tk::slurp(dir.file("job.rep"));
   EXPECT_EQ(run.status, 1) << run.screen << rep;
-  EXPECT_NE(rep.find("ELEM18: TASK RESVPL OF SOLAG SETS IS NOT AVAILABLE"), std::string::npos) << rep;
+  EXPECT_NE(rep.find("ELEM18: TASK DUMPIN OF SOLAG SETS IS NOT AVAILABLE"), std::string::npos) << rep;
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/dumps.h"
 #include "testkit/result_files.h"
 #include "testkit/run_vosk.h"
 #include "testkit/testkit.h"
@@ -77,4 +78,29 @@ TEST(TlbstHeatingRun, ThePlasticWorkHeatsTheSheet) {
       EXPECT_NEAR(m.steps[s].temp[std::size_t(n - 1)][0], rise, 0.02 * rise) << n;
     }
   }
+}
+
+// The same run with a dump every 3000 steps, stopped at its end-of-stage
+// dump and restarted with RES from its dump of step 6000, on one thread:
+// the element records, temperatures and heat residual of the dump bring
+// back what the next step needs (the plastic work of a step is formed by
+// the internal forces before the heat residual reads it), so the element
+// results and the temperatures of the outputs after the restart, and the
+// last dump, are those of the uninterrupted run bit for bit.
+TEST(TlbstHeatingRun, ARunRestartedInsideItsStrategyHeatsAsTheWholeRun) {
+  const std::string data = tk::slurp(std::string(VOSK_CASES_DIR) + "/tlbst_heating/strip.dat");
+  const std::vector<std::string> words{"FRQ=-3000", "CPU=1"};
+  tk::tmpdir whole, dir;
+  tk::spit(whole.file("strip.dat"), data);
+  const tk::run_result run = tk::run_vosk({"strip.dat", "FRQ=-3000", "CPU=1"}, whole.path().string());
+  ASSERT_EQ(run.status, 0) << run.screen;
+  ASSERT_EQ(tk::slurp(whole.file("strip.@1.rsf")), "strip.@1.003\n");
+  ASSERT_EQ(tk::restart_before_last_dump(whole.path().string(), dir.path().string(), "strip.dat", data, words), "");
+  for (const char* f : {"strip.@1.f16", "strip.@1.f17"}) {
+    SCOPED_TRACE(f);
+    const std::string a = tk::slurp(whole.file(f));
+    EXPECT_FALSE(a.empty());
+    EXPECT_TRUE(tk::slurp(dir.file(f)) == a);
+  }
+  EXPECT_EQ(tk::dump_differences(whole.file("strip.@1.003"), dir.file("strip.@1.003")), std::vector<std::size_t>{});
 }
