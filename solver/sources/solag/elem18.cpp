@@ -8,11 +8,9 @@
 // Gauss-point count are taken into locals (comm18) at each set visited; a
 // local stop code serves the whole call and goes back to istop at its end.
 //
-// The tasks whose operations are not part of the program yet either do
-// nothing (the initial computation and the split of the refinement, whose
-// callers go on without them until they come) or stop the run naming the
-// task, where going on would leave cards unread or give a run without
-// forces, or result, restart and export files without the set.
+// The initial computation and the split of the refinement are not part of
+// the program yet: their tasks do nothing, and their callers go on without
+// them.
 #include "solag/elem18.h"
 
 #include <algorithm>
@@ -30,6 +28,7 @@
 #include "mainp/static_db.h"
 #include "remesh/meshmo_db.h"
 #include "solag/ele18_db.h"
+#include "solag/exchange18.h"
 #include "solag/forces18.h"
 #include "solag/geometry18.h"
 #include "solag/initial18.h"
@@ -68,10 +67,6 @@ bool solag_named_task(etask t) {
   }
 }
 
-[[noreturn]] void solag_not_available(etask task) {
-  runen3("ELEM18: TASK " + std::string(elemnt_word(task)) + " OF SOLAG SETS IS NOT AVAILABLE");
-}
-
 // A set in the output skip list: left out of the results (OUTDYN, WRTPOS).
 bool solag_skipped(const ele18_set& set) { return rf_skip_code(set.sname) == 1; }
 
@@ -103,7 +98,9 @@ void solag_connectivity(ele18_set& set, const solag_locals& v, imat* table, bool
 }
 
 // One name-directed task on its set.
-void solag_on_named(etask task, ele18_set& set, ivec* ivect, imat** lnod, bool* flag1, double* raux1,
+// EXPORT takes the form from flag1 and the internal-variable option from
+// the caller's istop (option).
+void solag_on_named(etask task, ele18_set& set, int option, ivec* ivect, imat** lnod, bool* flag1, double* raux1,
                     double* disp, double* vector) {
   const solag_locals v(set);
   switch (task) {
@@ -111,8 +108,9 @@ void solag_on_named(etask task, ele18_set& set, ivec* ivect, imat** lnod, bool* 
       ele18_db::inig18(set.head.get(), v.nelem, v.ngaus, outp_db::iwrit, set.plstr, set.gauss);
       if (flag1) *flag1 = set.gauss;
       break;
-    case etask::EXPORT:  // would write the export file without the set
-      solag_not_available(task);
+    case etask::EXPORT:
+      ele18_db::expo18(set, flag1 && *flag1, option);
+      break;
     case etask::SURFAC:
     case etask::BOUNDA:
       ele18_db::surf18(set);
@@ -200,8 +198,9 @@ void solag_on_set(etask task, ele18_set& set, int& istop, double* dtime, double 
     case etask::TESTER:
       ele18_db::test18(set);
       break;
-    case etask::DUMPIN:  // a dump without the set would lose it at the restart
-      solag_not_available(task);
+    case etask::DUMPIN:
+      ele18_db::dump18(set);
+      break;
     case etask::THICKN:
       break;
     case etask::COMPUTE_INIMINTHICKNESS:
@@ -282,7 +281,7 @@ void elem18(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
     bool found_here = false;
     bool& found = flag2 ? *flag2 : found_here;
     rf_named_walk(ele18_db::head.get(), elsnam, found, true, [&](ele18_set& set) {
-      solag_on_named(task, set, ivect, lnod, flag1, raux1, disp, vector);
+      solag_on_named(task, set, stop, ivect, lnod, flag1, raux1, disp, vector);
     });
   } else if (task == etask::UPDLON) {
     solag_relabel();

@@ -6,11 +6,14 @@
 
 #include "input/c_input.h"
 #include "input/card_integer.h"
+#include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
 #include "mainp/gvar_db.h"
+#include "mainp/import.h"
 #include "solag/ele18_db.h"
+#include "solag/exchange18.h"
 
 namespace vosk {
 
@@ -119,6 +122,78 @@ void solag_input(int iwrit, std::string_view elsnam, int& nelms) {
   }
 }
 
+// RESTAR: a new set from its restart section (S4 to S18, then the
+// elements and requests); the count of SOLAG sets is not changed.
+void solag_restart(std::string_view elsnam) {
+  std::string name(trim(elsnam.substr(0, std::min<std::size_t>(30, elsnam.size()))));
+  auto fresh = std::make_unique<ele18_set>();
+  ele18_set& set = *fresh;
+  set.sname = name;
+  set.check = false;
+  ini_ele18e(set.head, set.tail);
+  int nelem = 0, nreqs = 0, narch = 0, ngaus = 0;
+  rest18_set(set, nelem, nreqs, narch, ngaus);
+  rest18(nelem, nreqs, set.head, set.tail, set.ngrqs, ngaus, set.shell, set.stabl);
+  set.nelem = nelem;
+  updatepelems18(set);
+  computeinverseconnectivity18(set);
+  add_ele18(std::move(fresh), head, tail);
+  comm18(0, nelem, nreqs, narch, name, set, ngaus);
+}
+
+// IMPORT: a set from the export file on unit gvar_db::fimpo, whose B1 the
+// import driver has read. A new set takes B2 (nelem, ngaus, angdf, small,
+// shell) and no requests; over an existing set (OVERWR) B2 must give the
+// set's element and Gauss-point counts, so that the blocks that follow are
+// read by as many elements as they describe.
+void solag_import(std::string_view elsnam, int& nelms) {
+  std::string name(trim(elsnam.substr(0, std::min<std::size_t>(30, elsnam.size()))));
+  int nelem = 0, nreqs = 0, narch = 0, ngaus = 0;
+  std::unique_ptr<ele18_set> fresh;
+  ele18_set* set = nullptr;
+  if (gvar_db::overw) {
+    bool found = false;
+    ele18_set* anter = nullptr;
+    srch_ele18(head, anter, set, name, found);
+    if (!found) runend(" Old set to overwrite does not exist");
+  }
+  fio::record_in r = import_record(gvar_db::fimpo, "INPD18");
+  if (r.length() != 40) runend("INPD18: THE SET RECORD OF THE EXPORT FILE IS NOT ONE OF A SOLAG SET");
+  const int file_nelem = r.i4(), file_ngaus = r.i4();
+  if (set) {
+    comm18(1, nelem, nreqs, narch, name, *set, ngaus);
+    if (file_nelem != nelem || file_ngaus != ngaus)
+      runend("INPD18: THE EXPORT FILE HOLDS " + std::to_string(file_nelem) + " ELEMENTS OF " +
+             std::to_string(file_ngaus) + " GAUSS POINTS, THE SET " + name + " TO OVERWRITE " +
+             std::to_string(nelem) + " OF " + std::to_string(ngaus));
+  } else {
+    fresh = std::make_unique<ele18_set>();
+    set = fresh.get();
+    nelem = file_nelem;
+    ngaus = file_ngaus;
+    if (nelem < 0) runend("INPD18: NEGATIVE ELEMENT COUNT IN THE EXPORT FILE");
+    if (ngaus != 4 && ngaus != 8) runend("SOLAG: NGAUS must be 4 or 8");
+    r.reals(set->angdf.data(), 3);
+    set->small = r.l4();
+    set->shell = r.l4();
+    set->gauss = false;
+    ini_ele18e(set->head, set->tail);
+    set->gpc.allocate(3, ngaus);
+    set->btscal = 1.0;
+    set->locax = 0;
+  }
+  impo18(nelem, ngaus, set->head, set->tail, set->shell);
+  set->nelem = nelem;
+  updatepelems18(*set);
+  computeinverseconnectivity18(*set);
+  set->check = false;
+  comm18(0, nelem, nreqs, narch, name, *set, ngaus);
+  if (fresh) {
+    add_ele18(std::move(fresh), head, tail);
+    ++nelms;
+  }
+}
+
 }  // namespace
 
 void inpd18(std::string_view task, int iwrit, std::string_view elsnam, int& nelms) {
@@ -126,15 +201,9 @@ void inpd18(std::string_view task, int iwrit, std::string_view elsnam, int& nelm
   if (t == "INPUT") {
     solag_input(iwrit, elsnam, nelms);
   } else if (t == "RESTAR") {
-    runen3("INPD18: RESTART OF SOLAG SETS IS NOT AVAILABLE");
+    solag_restart(elsnam);
   } else if (t == "IMPORT") {
-    bool found = false;
-    ele18_set *anter = nullptr, *posic = nullptr;
-    if (gvar_db::overw) {
-      srch_ele18(head, anter, posic, elsnam, found);
-      if (!found) runend(" Old set to overwrite does not exist");
-    }
-    runen3("INPD18: IMPORT OF SOLAG SETS IS NOT AVAILABLE");
+    solag_import(elsnam, nelms);
   } else {
     runend("INPD18: NON-EXISTENT TASK .");
   }

@@ -1,6 +1,6 @@
 // The SOLAG dispatcher, mostly through the element dispatcher: no sets, the
-// named-set protocol, the output tests of the skip list, the tasks that stop
-// or do nothing until their operations are built, the relabelling that
+// named-set protocol, the results tasks with the skip list, the tasks that
+// do nothing until their operations are built, the relabelling that
 // deletes an emptied set, the thickness and ratio queries, the activation
 // and skip weights, the rigid movement of a set, the sections in use, the
 // neighbour search and the selective-mass-scaling look-up.
@@ -62,9 +62,6 @@ class SolagDispatch : public ::testing::Test {
     esets_db::nelms(18) += 1;
     esets_db::elsets();
     return r;
-  }
-  static std::string not_available(const std::string& word) {
-    return "ELEM18: TASK " + word + " OF SOLAG SETS IS NOT AVAILABLE";
   }
   // A fresh deck: the modules reset, the run log open again (a stop ends
   // the run's files).
@@ -180,21 +177,8 @@ TEST_F(SolagDispatch, ResultsTasksReachTheWritersAndFollowTheSkipList) {
   EXPECT_NE(tst.find(" SOLAG B "), std::string::npos);
 }
 
-TEST_F(SolagDispatch, TasksNotBuiltYetStopOrDoNothing) {
+TEST_F(SolagDispatch, TasksNotBuiltYetDoNothing) {
   sets(1);
-  struct stop_case {
-    etask task;
-    std::string word;
-  };
-  for (const stop_case& c : {stop_case{etask::EXPORT, "EXPORT"}, {etask::DUMPIN, "DUMPIN"}}) {
-    double dtime = 1.0;
-    int istop = 0;
-    const tk::stop_info st = tk::catch_stop([&] { elemnt(c.task, {.name = "A", .deltc = &dtime, .istop = &istop}); });
-    EXPECT_EQ(st.message, not_available(c.word));
-    EXPECT_NE(deck->run_log().find(not_available(c.word) + "\n"), std::string::npos) << c.word;
-    fresh();
-    sets(1);
-  }
   // The refinement's initial computation and split go on without the set:
   // no time step is lowered, no mass added.
   npo_db::emass = rmat(3, 8);

@@ -340,9 +340,7 @@ TEST_F(SolagSetInput, TaskWords) {
     std::string message;
   };
   const row rows[] = {
-      {"RESTAR", false, "INPD18: RESTART OF SOLAG SETS IS NOT AVAILABLE"},
       {"IMPORT", true, " Old set to overwrite does not exist"},
-      {"IMPORT", false, "INPD18: IMPORT OF SOLAG SETS IS NOT AVAILABLE"},
       {"OUTPUT", false, "INPD18: NON-EXISTENT TASK ."},
   };
   for (const row& r : rows) {

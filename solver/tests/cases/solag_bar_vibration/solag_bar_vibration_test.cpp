@@ -3,10 +3,6 @@
 // first mode: the tip's displacement has the period 4 L / sqrt(E / rho) =
 // 1.5467e-5 within 3 %, and the run on four threads writes the same history
 // to rounding.
-//
-// The restart dump of SOLAG sets is not built yet: until it is, the run
-// stops at the dump that ends the strategy, after its last history record,
-// and the test takes that stop as the end of the run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,11 +19,9 @@ namespace rs = vosk::testkit::results;
 
 namespace {
 
-// The run ended normally, or at the dump that ends it.
+// The run ended normally.
 void expect_run_to_the_end(const tk::run_result& r, const tk::tmpdir& dir) {
-  const std::string rep = tk::slurp(dir.file("job.rep"));
-  if (rep.find("ELEM18: TASK DUMPIN OF SOLAG SETS IS NOT AVAILABLE") != std::string::npos) return;
-  EXPECT_EQ(r.status, 0) << r.screen << rep;
+  EXPECT_EQ(r.status, 0) << r.screen << tk::slurp(dir.file("job.rep"));
 }
 
 }  // namespace

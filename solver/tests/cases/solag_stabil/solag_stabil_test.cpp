@@ -3,10 +3,6 @@
 // pattern: the run ends, four threads write the history of one thread to
 // rounding, and the stabilisation forces move the block (the same run
 // without STABIL has another history).
-//
-// The restart dump of SOLAG sets is not built yet: until it is, the run
-// stops at the dump that ends the strategy, after its last history record,
-// and the test takes that stop as the end of the run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,9 +25,7 @@ rs::history stabil_run(const std::string& data, const char* cpu) {
   tk::spit(dir.file("job.dat"), data);
   const tk::run_result r = tk::run_vosk({"job.dat", cpu}, dir.path().string());
   const std::string rep = tk::slurp(dir.file("job.rep"));
-  if (rep.find("ELEM18: TASK DUMPIN OF SOLAG SETS IS NOT AVAILABLE") == std::string::npos) {
-    EXPECT_EQ(r.status, 0) << r.screen << rep;
-  }
+  EXPECT_EQ(r.status, 0) << r.screen << rep;
   EXPECT_EQ(rep.find("DIVERGENCE"), std::string::npos) << rep;
   return rs::read_history(dir.file("job.@1.p11"));
 }

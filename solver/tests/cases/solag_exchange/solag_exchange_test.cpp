@@ -1,0 +1,168 @@
+// Whole runs of a plate of three solid-shell SOLAG hexahedra (10 x 10 x 1)
+// handed between problems: the first pulls it until it yields and exports
+// it in the binary form with and without its internal variables and in the
+// card form; a new problem imports the first file with its labels shifted
+// by 1000 (ADD), another imports the second with its labels numbered from
+// 1000 (FROM), and each runs one time step and exports the set again.
+// Read by a reader of the record layout alone: the file without internal
+// variables holds per element E1 and E9 to E16 only; the set exported again
+// after the import with them holds the first run's internal variables under
+// the new labels; FROM 1000 turns the fifth exported label into 1004; the
+// imported sets got their geometry (the Gauss-point volumes of each element
+// of the last dump add up to its volume, 100).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "testkit/dumps.h"
+#include "testkit/result_files.h"
+#include "testkit/run_vosk.h"
+#include "testkit/testkit.h"
+
+namespace tk = vosk::testkit;
+namespace rs = vosk::testkit::results;
+
+namespace {
+
+// The SOLAG block of an export file: the records from E1 of the first
+// element on (B1 is the record 18 followed by B2 of 40 bytes).
+std::vector<rs::rec> solag_block(const std::string& path) {
+  std::vector<rs::rec> r = rs::records(path);
+  for (std::size_t k = 0; k + 2 < r.size(); ++k) {
+    if (r[k].size() != 4 || r[k + 1].size() != 40) continue;
+    rs::rec b1 = r[k];
+    if (b1.i4() != 18) continue;
+    rs::rec b2 = r[k + 1];
+    EXPECT_EQ(b2.i4(), 3);  // nelem
+    EXPECT_EQ(b2.i4(), 8);  // ngaus
+    return {r.begin() + long(k) + 2, r.end()};
+  }
+  ADD_FAILURE() << "no SOLAG block in " << path;
+  return {};
+}
+
+std::vector<int> labels(rs::rec e1) {
+  std::vector<int> v;
+  e1.i4();
+  e1.i4();
+  for (int i = 0; i < 8; ++i) v.push_back(e1.i4());
+  return v;
+}
+
+std::string pointed(const std::string& rsf) {
+  std::string s = tk::slurp(rsf);
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+// The Gauss-point volumes of each element of the dump's SOLAG set, added
+// up, walking its element records (a solid-shell set without STABIL and
+// without reference offsets: E1, E2, E3, E4 when size1 > 0, E5, E11 to E18).
+std::vector<double> element_volumes(const std::string& dump) {
+  const std::vector<std::string> r = tk::dump_records(dump);
+  std::vector<double> v;
+  for (std::size_t k = 0; k < r.size(); ++k) {
+    if (r[k].rfind("SOLAG PLATE", 0) != 0) continue;
+    std::size_t p = k + 17;
+    for (int e = 0; e < 3 && p + 2 < r.size(); ++e) {
+      int size1 = 0, present = 0;
+      std::memcpy(&size1, r[p + 1].data() + 40, 4);
+      double sum = 0.0;
+      for (int g = 0; g < 8; ++g) {
+        double d = 0.0;
+        std::memcpy(&d, r[p + 2].data() + 8 * g, 8);
+        sum += d;
+      }
+      v.push_back(sum);
+      p += 3 + (size1 > 0 ? 1 : 0) + 1 + 7;
+      std::memcpy(&present, r[p].data() + 4, 4);
+      p += 1 + (present != 0 ? 1 : 0);
+    }
+  }
+  return v;
+}
+
+}  // namespace
+
+TEST(SolagExchangeRun, ThePlateGoesToTheNextProblemsWithAndWithoutItsState) {
+  tk::tmpdir dir;
+  const std::string cases = std::string(VOSK_CASES_DIR) + "/solag_exchange/";
+  for (const char* f : {"plate", "next", "plain"}) {
+    tk::spit(dir.file(std::string(f) + ".dat"), tk::slurp(cases + f + ".dat"));
+    const tk::run_result r = tk::run_vosk({std::string(f) + ".dat", "CPU=1", "FRQ=-1000"}, dir.path().string());
+    ASSERT_EQ(r.status, 0) << f << r.screen << tk::slurp(dir.file(std::string(f) + ".rep"));
+  }
+
+  // Without internal variables: E1 and E9 to E16 of each element, then the
+  // conditions.
+  std::vector<rs::rec> plain = solag_block(dir.file("plain.bin"));
+  ASSERT_GE(plain.size(), 27u);
+  const std::size_t tail[8] = {4, 4, 4, 4, 1, 48, 16, 8};
+  for (int e = 0; e < 3; ++e) {
+    EXPECT_EQ(plain[std::size_t(9 * e)].size(), 64u) << e;
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(plain[std::size_t(9 * e + 1 + i)].size(), tail[i]) << e << " " << i;
+  }
+  EXPECT_EQ(labels(plain[0]), (std::vector<int>{1, 2, 6, 5, 9, 10, 14, 13}));
+
+  // With them: element 1 has yielded; the set exported after the import
+  // carries the same values under labels shifted by 1000.
+  std::vector<rs::rec> a = solag_block(dir.file("plate.bin"));
+  std::vector<rs::rec> b = solag_block(dir.file("again.bin"));
+  ASSERT_GE(a.size(), 4u);
+  ASSERT_GE(b.size(), 4u);
+  std::vector<int> shifted = labels(a[0]);
+  for (int& l : shifted) l += 1000;
+  EXPECT_EQ(labels(b[0]), shifted);
+  rs::rec na = a[1], nb = b[1];
+  const int nvar = na.i4();
+  EXPECT_GT(nvar, 0);
+  EXPECT_EQ(nb.i4(), nvar);
+  rs::rec va = a[2], vb = b[2];
+  ASSERT_EQ(va.size(), std::size_t(nvar) * 8 * 8);
+  ASSERT_EQ(vb.size(), va.size());
+  bool yielded = false;
+  while (va.left() >= 8) {
+    const double x = va.r8(), y = vb.r8();
+    yielded = yielded || x != 0.0;
+    EXPECT_NEAR(y, x, 1e-6 * std::abs(x) + 1e-12);
+  }
+  EXPECT_TRUE(yielded);
+
+  // FROM 1000: the label at position p of the exported node list (labels 1
+  // to 16) becomes 999 + p; the fifth, 5, is 1004.
+  std::vector<rs::rec> c = solag_block(dir.file("plain_again.bin"));
+  ASSERT_FALSE(c.empty());
+  EXPECT_EQ(labels(c[0]), (std::vector<int>{1000, 1001, 1005, 1004, 1008, 1009, 1013, 1012}));
+
+  // Both imported sets computed their geometry: 8 points of volume 12.5.
+  for (const char* f : {"next", "plain"}) {
+    const std::vector<double> v = element_volumes(dir.file(pointed(dir.file(std::string(f) + ".@1.rsf"))));
+    ASSERT_EQ(v.size(), 3u) << f;
+    for (double x : v) EXPECT_NEAR(x, 100.0, 1e-9) << f;
+  }
+
+  // The card form: the set and element cards, then the internal variables
+  // of the yielded elements.
+  const std::vector<std::string> lines = tk::lines_of(dir.file("plate.exp"));
+  const std::string z = "  0.0000E+00";
+  const std::vector<std::string> cards = {
+      "  ELS_NAME:PLATE  ELM_TYPE: SOLAG  NELEM:      3",
+      "          NREQS = 0  NNODE = 8  NGAUS = 8 ANGLE: " + z + z + z,
+      "      1  1         1      2      6      5      9     10     14     13" + z + z + z,
+      "      2  1         2      3      7      6     10     11     15     14" + z + z + z,
+      "      3  1         3      4      8      7     11     12     16     15" + z + z + z,
+  };
+  std::size_t at = 0;
+  while (at < lines.size() && lines[at] != cards[0]) ++at;
+  ASSERT_LT(at + cards.size(), lines.size());
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + long(at), lines.begin() + long(at + cards.size())), cards);
+  std::size_t iv = at;
+  while (iv < lines.size() && lines[iv] != "INTERNAL_VARIABLES") ++iv;
+  ASSERT_LT(iv + 2, lines.size());
+  EXPECT_EQ(lines[iv + 1], "         1");
+  EXPECT_EQ(lines[iv + 2].substr(0, 5), "    1");
+  EXPECT_EQ(lines[iv + 2].size(), 5u + 12u * std::size_t(nvar));
+}
