@@ -7,10 +7,6 @@
 // is none of the tasks below does nothing. The set's name, counts and
 // Gauss-point count are taken into locals (comm18) at each set visited; a
 // local stop code serves the whole call and goes back to istop at its end.
-//
-// The tasks whose operations are not part of the program yet stop the run
-// naming the task, where going on would leave cards unread or give a run
-// without forces, or result, restart and export files without the set.
 #include "solag/elem18.h"
 
 #include <algorithm>
@@ -31,9 +27,11 @@
 #include "solag/exchange18.h"
 #include "solag/forces18.h"
 #include "solag/geometry18.h"
+#include "solag/initial18.h"
 #include "solag/mass_step18.h"
 #include "solag/refinement18.h"
 #include "solag/refinementcycle18.h"
+#include "solag/results18.h"
 
 namespace vosk {
 
@@ -64,10 +62,6 @@ bool solag_named_task(etask t) {
     default:
       return false;
   }
-}
-
-[[noreturn]] void solag_not_available(etask task) {
-  runen3("ELEM18: TASK " + std::string(elemnt_word(task)) + " OF SOLAG SETS IS NOT AVAILABLE");
 }
 
 // A set in the output skip list: left out of the results (OUTDYN, WRTPOS).
@@ -107,8 +101,10 @@ void solag_on_named(etask task, ele18_set& set, int option, ivec* ivect, imat** 
                     double* disp, double* vector) {
   const solag_locals v(set);
   switch (task) {
-    case etask::INIGAU:  // would leave the block's cards unread
-      solag_not_available(task);
+    case etask::INIGAU:
+      ele18_db::inig18(set.head.get(), v.nelem, v.ngaus, outp_db::iwrit, set.plstr, set.gauss);
+      if (flag1) *flag1 = set.gauss;
+      break;
     case etask::EXPORT:
       ele18_db::expo18(set, flag1 && *flag1, option);
       break;
@@ -188,17 +184,28 @@ void solag_on_set(etask task, ele18_set& set, int& istop, double* dtime, double 
     case etask::NSTRA2:
       ele18_db::acvd18(npo_db::ifpre, set.head.get(), rf_skip_code(set.sname), npo_db::skipnodes);
       break;
-    case etask::OUTDYN:
-      if (!solag_skipped(set) && ((flag1 && *flag1) || (flag2 && *flag2))) solag_not_available(task);
+    case etask::OUTDYN: {
+      const bool b1 = flag1 && *flag1, b2 = flag2 && *flag2;
+      if (!solag_skipped(set) && (b1 || b2)) ele18_db::outd18(set, b1, b2, outp_db::iwrit, ttime);
       break;
+    }
     case etask::OUTPUTVARIABLES:
+      ele18_db::outputvariables18(set);
+      break;
     case etask::TESTER:
-      solag_not_available(task);
+      ele18_db::test18(set);
+      break;
     case etask::DUMPIN:
       ele18_db::dump18(set);
       break;
     case etask::THICKN:
+      break;
     case etask::COMPUTE_INIMINTHICKNESS:
+      // once per set: the stacks are those of the input mesh
+      if (!set.iscomputedinitialminthickness) {
+        set.initialminthickness = ele18_db::computeiniminthickness18(set);
+        set.iscomputedinitialminthickness = true;
+      }
       break;
     case etask::COMPUTE_GLOBAL_INITIALMINTHICKNESS:
       ctrl_db::initialminthickness = std::min(ctrl_db::initialminthickness, set.initialminthickness);
@@ -210,7 +217,7 @@ void solag_on_set(etask task, ele18_set& set, int& istop, double* dtime, double 
       ele18_db::resv18(set, istop, ttime);
       break;
     case etask::WRTPOS:
-      if (!solag_skipped(set)) solag_not_available(task);
+      if (!solag_skipped(set)) ele18_db::mase18(set);
       break;
     case etask::INCDLT: {
       if (!dtime) break;

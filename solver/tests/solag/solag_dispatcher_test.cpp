@@ -1,6 +1,6 @@
 // The SOLAG dispatcher, mostly through the element dispatcher: no sets, the
-// named-set protocol, the output tests of the skip list, the tasks that stop
-// or do nothing until their operations are built, the relabelling that
+// named-set protocol, the results tasks with the skip list, the tasks that
+// do nothing until their operations are built, the relabelling that
 // deletes an emptied set, the thickness and ratio queries, the activation
 // and skip weights, the rigid movement of a set, the sections in use, the
 // neighbour search and the selective-mass-scaling look-up.
@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "input/fio.h"
+#include "input/name_db.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/elemnt.h"
 #include "mainp/esets_db.h"
@@ -19,10 +21,15 @@
 #include "solag/ele18_db.h"
 #include "solag/elem18.h"
 #include "solag_fixture.h"
+#include "tester/tester_db.h"
+#include "testkit/materials.h"
+#include "testkit/result_files.h"
+#include "testkit/testkit.h"
 
 using namespace vosk;
 using namespace vosk::ele18_db;
 namespace tk = vosk::testkit;
+namespace rs = vosk::testkit::results;
 
 namespace {
 
@@ -55,9 +62,6 @@ class SolagDispatch : public ::testing::Test {
     esets_db::nelms(18) += 1;
     esets_db::elsets();
     return r;
-  }
-  static std::string not_available(const std::string& word) {
-    return "ELEM18: TASK " + word + " OF SOLAG SETS IS NOT AVAILABLE";
   }
   // A fresh deck: the modules reset, the run log open again (a stop ends
   // the run's files).
@@ -123,48 +127,62 @@ TEST_F(SolagDispatch, NamedTasksAnswerForTheFirstSetOfTheName) {
   for (std::ptrdiff_t i = 0; i < before.size(); ++i) EXPECT_EQ(npo_db::coora.flat(i), before.flat(i));
 }
 
-TEST_F(SolagDispatch, ResultsOutputFollowsTheFlagsAndTheSkipList) {
-  sets(1);
-  bool f1 = false, f2 = false;
-  EXPECT_FALSE(tk::catch_stop([&] { elemnt(etask::OUTDYN, {.flag1 = &f1, .flag2 = &f2}); }).stopped);
-  for (int which = 1; which <= 2; ++which) {
-    f1 = which == 1;
-    f2 = which == 2;
-    const tk::stop_info st = tk::catch_stop([&] { elemnt(etask::OUTDYN, {.flag1 = &f1, .flag2 = &f2}); });
-    EXPECT_EQ(st.message, not_available("OUTDYN"));
-    fresh();
-    sets(1);
-  }
+TEST_F(SolagDispatch, ResultsTasksReachTheWritersAndFollowTheSkipList) {
+  sets(2);
+  tk::solag_section(1, 0, &tk::add_elastic1(1, 210000, 0.3));
+  for (ele18_set* s = ele18_db::head.get(); s; s = s->next.get()) s->ngaus = 8;
+  ele18_set& a = *tk::solag_set("A");
+  a.nreqs = 1;
+  a.ngrqs = ivec(1);
+  a.ngrqs(1) = 3;
+  name_db::input_path = deck->dir().path().string();
+  name_db::output = "m";
+  for (int u : {16, 17})
+    ASSERT_EQ(fio::open(u, deck->dir().file("m.f" + std::to_string(u)),
+                        {.f = fio::form::unformatted, .st = fio::status::replace}),
+              0);
+  for (int u : {500, tester_db::gettesterwriteunit()})
+    ASSERT_EQ(fio::open(u, deck->dir().file("m." + std::to_string(u)), {.st = fio::status::replace}), 0);
 
-  // A set in the skip list writes no results.
+  bool f1 = false, f2 = false;
+  double t = 0.25;
+  elemnt(etask::OUTDYN, {.ttime = &t, .flag1 = &f1, .flag2 = &f2});  // nothing due
+  elemnt(etask::WRTPOS);
+  EXPECT_EQ(a.narch, 21);
+  EXPECT_EQ(tk::solag_set("B")->narch, 0);
+  f1 = f2 = true;
+  elemnt(etask::OUTDYN, {.ttime = &t, .flag1 = &f1, .flag2 = &f2});
+  // A set in the skip list writes no results; the output-variables and
+  // regression-test files take every set.
   outp_db::nskip = 1;
   outp_db::skipnames = farray<std::string, 1>(1);
   outp_db::skipnames(1) = "A";
-  f1 = f2 = true;
-  EXPECT_FALSE(tk::catch_stop([&] { elemnt(etask::OUTDYN, {.flag1 = &f1, .flag2 = &f2}); }).stopped);
-  EXPECT_FALSE(tk::catch_stop([&] { elemnt(etask::WRTPOS); }).stopped);
+  f1 = false;
+  elemnt(etask::OUTDYN, {.ttime = &t, .flag1 = &f1, .flag2 = &f2});
+  elemnt(etask::OUTPUTVARIABLES);
+  elemnt(etask::TESTER);
+  for (int u : {16, 17, 21, 500, tester_db::gettesterwriteunit()}) fio::close(u);
+
+  EXPECT_EQ(rs::records(deck->dir().file("m.f17")).size(), 2u * 6u);  // M1, M2, M5 to M8 of each set
+  EXPECT_EQ(rs::records(deck->dir().file("m.f16")).size(), 3u * 8u);  // A and B, then B
+  std::vector<rs::rec> h = rs::records(deck->dir().file("m.p21"));
+  ASSERT_EQ(h.size(), 4u);
+  EXPECT_EQ(h[2].r8(), 0.25);
+  EXPECT_EQ(h[3].size(), 72u);
+  const std::string opv = tk::slurp(deck->dir().file("m.500"));
+  EXPECT_NE(opv.find("   NAME=A\n"), std::string::npos);
+  EXPECT_NE(opv.find("   NAME=B\n"), std::string::npos);
+  const std::string tst = tk::slurp(deck->dir().file("m." + std::to_string(tester_db::gettesterwriteunit())));
+  EXPECT_NE(tst.find(" SOLAG A "), std::string::npos);
+  EXPECT_NE(tst.find(" SOLAG B "), std::string::npos);
 }
 
-TEST_F(SolagDispatch, TasksNotBuiltYetStopOrDoNothing) {
+TEST_F(SolagDispatch, TasksWithNothingToDoLeaveTheSetAlone) {
   sets(1);
-  struct stop_case {
-    etask task;
-    std::string word;
-  };
-  for (const stop_case& c : {stop_case{etask::INIGAU, "INIGAU"}, {etask::TESTER, "TESTER"},
-                             {etask::OUTPUTVARIABLES, "OUTPUTVARIABLES"}, {etask::WRTPOS, "WRTPOS"}}) {
-    double dtime = 1.0;
-    int istop = 0;
-    const tk::stop_info st = tk::catch_stop([&] { elemnt(c.task, {.name = "A", .deltc = &dtime, .istop = &istop}); });
-    EXPECT_EQ(st.message, not_available(c.word));
-    EXPECT_NE(deck->run_log().find(not_available(c.word) + "\n"), std::string::npos) << c.word;
-    fresh();
-    sets(1);
-  }
   // These go on without touching the set (a set that no check marked is
   // not refined): no time step is lowered, no mass added.
   npo_db::emass = rmat(3, 8);
-  for (const char* word : {"THICKN", "COMPUTE_INIMINTHICKNESS", "AUTOREFINEMENT_REFINE", "NO_SUCH_TASK"}) {
+  for (const char* word : {"THICKN", "AUTOREFINEMENT_REFINE", "NO_SUCH_TASK"}) {
     double dtime = 1.0;
     int istop = 0;
     bool f1 = false;
@@ -245,8 +263,15 @@ TEST_F(SolagDispatch, ThicknessAndRatioQueries) {
   ctrl_db::initialminthickness = 0.5;
   elemnt(etask::COMPUTE_GLOBAL_INITIALMINTHICKNESS);
   EXPECT_EQ(ctrl_db::initialminthickness, 0.3);
-  elemnt(etask::COMPUTE_INIMINTHICKNESS);  // no action: the sets keep their values
+  // Measured once per set: B's unit box gives 1, A keeps what it has.
+  a.iscomputedinitialminthickness = true;
+  elemnt(etask::COMPUTE_INIMINTHICKNESS);
   EXPECT_EQ(a.initialminthickness, 0.8);
+  EXPECT_EQ(b.initialminthickness, 1.0);
+  EXPECT_TRUE(b.iscomputedinitialminthickness);
+  for (int n = 1; n <= 16; ++n) npo_db::coora(3, n) *= 2.0;
+  elemnt(etask::COMPUTE_INIMINTHICKNESS);
+  EXPECT_EQ(b.initialminthickness, 1.0);
 }
 
 TEST_F(SolagDispatch, ActivationFreesTheNodesAndAddsTheSkipWeights) {

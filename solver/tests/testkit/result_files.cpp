@@ -258,6 +258,116 @@ void read_sections(cursor& c, int nusect, f17& m) {
   }
 }
 
+void solag_set(cursor& c, set_block& b) {
+  rec& m2 = c.next();
+  EXPECT_EQ(m2.size(), 16u) << "SOLAG value layout";
+  b.body.push_back(m2);
+  // The group count (4 bytes) follows only when the section has groups; a
+  // connectivity record has 40 bytes, the surface name 30.
+  if (c.peek_size() == 4u) {
+    rec& m3 = c.next();
+    EXPECT_EQ(m3.size(), 4u) << "SOLAG group count";
+    b.body.push_back(m3);
+    rec n = m3;
+    const int ngroups = n.i4();
+    for (int g = 0; g < ngroups; ++g) {
+      b.body.push_back(c.next());
+      EXPECT_EQ(b.body.back().size(), 8u + 7u * 15u) << "SOLAG group " << g;
+    }
+  }
+  for (int e = 0; e < b.nelem; ++e) {
+    b.body.push_back(c.next());
+    EXPECT_EQ(b.body.back().size(), 40u) << "SOLAG connectivity " << e;
+  }
+  b.body.push_back(c.next());
+  EXPECT_EQ(b.body.back().size(), 30u) << "SOLAG surface name";
+  for (int e = 0; e <= b.nelem; ++e) {
+    b.body.push_back(c.next());
+    EXPECT_EQ(b.body.back().size(), 24u) << "SOLAG angles " << e;
+  }
+}
+
+solag_mesh solag_of(const set_block& b) {
+  solag_mesh m;
+  std::vector<rec> r = b.body;
+  std::size_t k = 0;
+  auto next = [&]() -> rec& {
+    static rec empty;
+    if (k >= r.size()) {
+      ADD_FAILURE() << "SOLAG block ends early";
+      empty = rec{};
+      return empty;
+    }
+    return r[k++];
+  };
+  rec& m2 = next();
+  m.ngaus = m2.i4();
+  m.nnode = m2.i4();
+  m.nvals = m2.i4();
+  m.locax = m2.i4();
+  if (k < r.size() && r[k].size() == 4u) {
+    const int ngroups = next().i4();
+    for (int g = 0; g < ngroups; ++g) {
+      rec& q = next();
+      solag_mesh::group grp;
+      grp.type = q.i4();
+      grp.dim = q.i4();
+      for (int i = 0; i < 7; ++i) grp.names.push_back(q.s(15));
+      m.groups.push_back(grp);
+    }
+  }
+  for (int e = 0; e < b.nelem; ++e) {
+    rec& q = next();
+    std::vector<int> v;
+    for (int i = 0; i < 10; ++i) v.push_back(q.i4());
+    m.elements.push_back(v);
+  }
+  m.surface = next().s(30);
+  for (int e = 0; e <= b.nelem; ++e) {
+    rec& q = next();
+    std::vector<double> v;
+    for (int i = 0; i < 3; ++i) v.push_back(q.r8());
+    if (e == 0)
+      m.angdf = v;
+    else
+      m.angles.push_back(v);
+  }
+  if (k != r.size()) ADD_FAILURE() << "SOLAG block holds " << r.size() - k << " records more";
+  return m;
+}
+
+solag_history read_solag_history(const std::string& path) {
+  solag_history h;
+  cursor c(path);
+  rec& h1 = c.next();
+  h.nreqs = h1.i4();
+  h.nvals = h1.i4();
+  for (int i = 0; i < h.nreqs; ++i) h.requests.push_back(h1.i4());
+  c.end_of(h1);
+  rec& h2 = c.next();
+  h.code = h2.i4();
+  h.owner = h2.s(30);
+  for (int i = 0; i < h.nvals; ++i) h.names.push_back(h2.s(5));
+  c.end_of(h2);
+  while (!c.done()) {
+    rec& t = c.next();
+    if (t.size() != 8u) {
+      ADD_FAILURE() << path << ": a time record of " << t.size() << " bytes";
+      return h;
+    }
+    h.times.push_back(t.r8());
+    std::vector<std::vector<double>> out;
+    while (!c.done() && c.peek_size() == 8u * std::size_t(h.nvals) && h.nvals != 1) {
+      rec& p = c.next();
+      std::vector<double> v;
+      for (int i = 0; i < h.nvals; ++i) v.push_back(p.r8());
+      out.push_back(v);
+    }
+    h.points.push_back(out);
+  }
+  return h;
+}
+
 f17 read_f17(const std::string& path, bool rotations, const set_reader& family) {
   f17 m;
   cursor c(path);

@@ -127,4 +127,41 @@ f17 read_f17(const std::string& path, bool rotations, const set_reader& family);
 // The section block alone (after the M4 record), from a cursor.
 void read_sections(cursor& c, int nusect, f17& out);
 
+// ---- SOLAG sets (type 18) ----
+// The records of a SOLAG block after its first record, each checked
+// against its layout, kept in b.body: the value layout, the group count and
+// groups (when the section has groups), one
+// connectivity record per active element (b.nelem), the surface name, the
+// default angles and one angle record per active element.
+void solag_set(cursor& c, set_block& b);
+
+// A SOLAG block decoded from the records solag_set kept.
+struct solag_mesh {
+  int ngaus = 0, nnode = 0, nvals = 0, locax = 0;
+  struct group {
+    int type = 0, dim = 0;
+    std::vector<std::string> names;  // seven, 15 characters each
+  };
+  std::vector<group> groups;
+  std::vector<std::vector<int>> elements;  // numel, section number, eight node labels
+  std::string surface;                     // 30 characters
+  std::vector<double> angdf;
+  std::vector<std::vector<double>> angles;
+};
+solag_mesh solag_of(const set_block& b);
+
+// The Gauss-point history file of a SOLAG set: the requests, the owner and
+// the nine value names, then per output the time and the point records (9
+// reals each; a request on an inactive element has none, so their count per
+// output is taken from the record lengths).
+struct solag_history {
+  int nreqs = 0, nvals = 0, code = 0;
+  std::vector<int> requests;
+  std::string owner;               // 30 characters
+  std::vector<std::string> names;  // 5 characters each
+  std::vector<double> times;
+  std::vector<std::vector<std::vector<double>>> points;  // per output, per record
+};
+solag_history read_solag_history(const std::string& path);
+
 }  // namespace vosk::testkit::results

@@ -63,13 +63,13 @@ TEST(SolagInputRun, BadCardsStopTheRun) {
   }
 }
 
-// The results output of SOLAG sets is not built yet: the run stops at the
-// post-processing mesh instead of ending normally without the set.
-TEST(SolagInputRun, AWholeRunStopsAtTheResultsOutput) {
+// The same strip runs to the end of its strategy, with the set's block in
+// the post-processing mesh.
+TEST(SolagInputRun, AWholeRunEndsNormally) {
   tk::tmpdir dir;
   tk::spit(dir.file("job.dat"), solag_data_file());
   const tk::run_result run = tk::run_vosk({"job.dat"}, dir.path().string());
-  const std::string rep = tk::slurp(dir.file("job.rep"));
-  EXPECT_EQ(run.status, 1) << run.screen << rep;
-  EXPECT_NE(rep.find("ELEM18: TASK WRTPOS OF SOLAG SETS IS NOT AVAILABLE"), std::string::npos) << rep;
+  ASSERT_EQ(run.status, 0) << run.screen << tk::slurp(dir.file("job.rep"));
+  const std::string f17 = tk::slurp(dir.file("job.@1.f17"));
+  EXPECT_NE(f17.find("BLOCK" + std::string(25, ' ')), std::string::npos);
 }

@@ -55,10 +55,6 @@ TEST(SolagMassAndStep, ARigidMotionEndsNormallyWithTheIncrement) {
   tk::spit(dir.file("job.dat"), block_data());
   const tk::run_result run = tk::run_vosk({"job.dat"}, dir.path().string());
   const std::string rep = tk::slurp(dir.file("job.rep"));
-  // The internal forces and the results output of SOLAG sets come with
-  // later work; until then the run stops at the first of them.
-  if (rep.find("OF SOLAG SETS IS NOT AVAILABLE") != std::string::npos)
-    GTEST_SKIP() << "a SOLAG task of the step loop is not built yet";
   ASSERT_EQ(run.status, 0) << run.screen << rep;
   expect_masses(dir.file("job.rsn"));
   const double dt = std::sqrt(rho * 1.3 * 0.4 / (210000.0 * 0.7));

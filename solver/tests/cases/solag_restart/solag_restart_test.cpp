@@ -6,8 +6,8 @@
 // run stopped after its first or its second dump and restarted from it with
 // RES writes the same complete-result files and the same node history as
 // the uninterrupted run, byte for byte on one thread, and the same last
-// dump apart from the clock and activity times. (The set is left out of the
-// result files.)
+// dump apart from the clock and activity times; the set's results and
+// Gauss-point history included.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,7 +84,7 @@ TEST(SolagRestartRun, ARestartFromADumpInsideTheStrategyGoesOnAsTheWholeRun) {
   tk::run_result r = tk::run_vosk({"plate.dat", "CPU=1", "FRQ=-60"}, whole.path().string());
   ASSERT_EQ(r.status, 0) << r.screen << tk::slurp(whole.file("plate.rep"));
   const std::vector<std::string> files = outputs(whole.path());
-  ASSERT_EQ(files, (std::vector<std::string>{"plate.@1.f16", "plate.@1.f17", "plate.@1.p11"}));
+  ASSERT_EQ(files, (std::vector<std::string>{"plate.@1.f16", "plate.@1.f17", "plate.@1.p11", "plate.@1.p21"}));
   const std::string last = pointed(whole.file("plate.@1.rsf"));
   // The plate has yielded: its elements carry internal variables, and
   // hourglass stresses.
