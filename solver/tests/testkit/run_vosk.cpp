@@ -49,15 +49,17 @@ run_result run_program(const std::string& exe, const std::vector<std::string>& a
 
 std::string restart_before_last_dump(const std::string& whole, const std::string& dir, const std::string& name,
                                      const std::string& data, const std::vector<std::string>& words,
-                                     bool test_element) {
+                                     bool test_element, const std::string& stage) {
   namespace fs = std::filesystem;
   const std::string stem = name.substr(0, name.rfind('.'));
-  std::string last = slurp(whole + "/" + stem + ".@1.rsf");  // "{stem}.@1.nnn\n"
-  if (last.size() != stem.size() + 8 || last.back() != '\n') return "the pointer file names no dump: " + last;
+  const std::string pointer = stem + stage + ".rsf";
+  std::string last = slurp(whole + "/" + pointer);  // "{stem}{stage}.nnn\n"
+  if (last.size() != stem.size() + stage.size() + 5 || last.back() != '\n')
+    return "the pointer file names no dump: " + last;
   last.pop_back();
   const int n = std::stoi(last.substr(last.size() - 3));
   if (n < 2) return "the whole run made no dump inside its strategy";
-  const std::string before = stem + ".@1." + std::to_string(1000 + n - 1).substr(1);
+  const std::string before = stem + stage + "." + std::to_string(1000 + n - 1).substr(1);
   spit(dir + "/" + name, data);
   fs::create_directory(dir + "/" + last);
   std::vector<std::string> args = {name};
@@ -67,7 +69,7 @@ std::string restart_before_last_dump(const std::string& whole, const std::string
   };
   run_result r = run(args);
   if (r.status != 1) return "the run whose last dump failed did not stop: " + r.screen;
-  if (slurp(dir + "/" + stem + ".@1.rsf") != before + "\n") return "the pointer file does not name " + before;
+  if (slurp(dir + "/" + pointer) != before + "\n") return "the pointer file does not name " + before;
   fs::remove(dir + "/" + last);
   args = {name, "RES", "RSF=" + stem + ".rsf"};
   args.insert(args.end(), words.begin(), words.end());

@@ -27,14 +27,15 @@ inline run_result run_vosk_test_element(const std::vector<std::string>& args, co
 
 // A run restarted inside its strategy: the data file `name` ("job.dat")
 // holding `data` runs in the folder `dir` with the words `words` while the
-// end-of-stage dump of its first strategy cannot be opened (a folder takes
-// the name the uninterrupted run in `whole` gave that dump), so that it stops
-// there with status 1, its last dump the one before; it is then restarted
-// with RES from the project's pointer file (both runs with the test element
-// when test_element is set). Returns an empty text when every
+// last dump of the stage part `stage` (".@1": the first strategy's end; a
+// part after a mesh modification, ".@1_rm1") cannot be opened (a folder
+// takes the name the uninterrupted run in `whole` gave that dump), so that
+// it stops there with status 1, its last dump the one before; it is then
+// restarted with RES from the project's pointer file (both runs with the
+// test element when test_element is set). Returns an empty text when every
 // step went as described, else what did not.
 std::string restart_before_last_dump(const std::string& whole, const std::string& dir, const std::string& name,
                                      const std::string& data, const std::vector<std::string>& words,
-                                     bool test_element = false);
+                                     bool test_element = false, const std::string& stage = ".@1");
 
 }  // namespace vosk::testkit
