@@ -19,6 +19,7 @@
 #include "mainp/npo_db.h"
 #include "solag/refinement18.h"
 #include "solag/refinementcycle18.h"
+#include "solag_blank_fixture.h"
 #include "solag_fixture.h"
 #include "testkit/cards.h"
 
@@ -178,64 +179,20 @@ TEST_F(SolagRefinementCycle, OnlyMarkedSetsAreRefinedAndALimitOfNoPassStillWrite
 // top nodes; the top node over (1, 1) is marked with a target of 0.5, so the
 // four stacks around it are split in one pass. No tool asks for more.
 TEST_F(SolagRefinementCycle, OnePassSplitsTheStacksUnderAMarkedNodeAndRebuildsTheBlank) {
-  const int nx = 3, ny = 3, nz = 2;
-  const auto node = [&](int i, int j, int k) { return 1 + i + j * (nx + 1) + k * (nx + 1) * (ny + 1); };
-  std::vector<int> labels;
-  std::vector<tk::point3> x;
-  for (int k = 0; k <= nz; ++k)
-    for (int j = 0; j <= ny; ++j)
-      for (int i = 0; i <= nx; ++i) {
-        labels.push_back(node(i, j, k));
-        x.push_back({double(i), double(j), double(k)});
-      }
-  tk::solag_current_nodes(labels, x);
+  const tk::split_block block(3, 3, 2);
   npo_db::coorc = npo_db::coora;
   npo_db::coors = npo_db::coora;
   npo_db::velnp = rmat(3, ctrl_db::npoin);
   npo_db::isabletocontact = lvec(ctrl_db::npoin);
   npo_db::reflengthcurrent = rvec(ctrl_db::npoin);
   npo_db::reflevel = ivec(ctrl_db::npoin);
-  std::vector<tk::solag_elem> defs;
-  for (int c = 0; c < nz; ++c)
-    for (int b = 0; b < ny; ++b)
-      for (int a = 0; a < nx; ++a) {
-        tk::solag_elem e{1 + a + b * nx + c * nx * ny,
-                         {node(a, b, c), node(a + 1, b, c), node(a + 1, b + 1, c), node(a, b + 1, c),
-                          node(a, b, c + 1), node(a + 1, b, c + 1), node(a + 1, b + 1, c + 1), node(a, b + 1, c + 1)}};
-        e.reflength = 1.0;
-        defs.push_back(e);
-      }
-  ele18_set& s = tk::solag_positioned_set("BLANK", defs);
-  computeinverseconnectivity18(s);
-  neigele18(s);
+  ele18_set& s = *block.set;
   s.minelementlengthallowed = 0.1;
   s.maxrefinementlevel = 2;
   s.refine = true;
   esets_db::nelms(18) = 1;
   esets_db::elsets();
-
-  cont4_db::ini_srf3(cont4_db::shead, cont4_db::stail);
-  auto b = std::make_unique<surf3_db>();
-  b->sname = "BLANK";
-  b->surfacetype = "BLANK";
-  const int n = (nx + 1) * (ny + 1);
-  b->ncnod = n;
-  b->lcnod = ivec(n);
-  b->nodesabletoberefined = ivec(n);
-  b->ncnodabletoberefined = n;
-  b->isabletoberefined = lvec(n);
-  b->reflevel = ivec(n);
-  b->reflengthcurrent = rvec(n);
-  for (int q = 1; q <= n; ++q) {
-    b->lcnod(q) = node((q - 1) % (nx + 1), (q - 1) / (nx + 1), nz);
-    b->nodesabletoberefined(q) = q;
-    b->isabletoberefined(q) = true;
-  }
-  b->freshmarkingarrays();
-  const int centre = 1 + 1 + 1 * (nx + 1);
-  b->ismarkedtoberefined(centre) = true;
-  b->reflengthtarget(centre) = 0.5;
-  cont4_db::add3_srf(std::move(b), cont4_db::shead, cont4_db::stail);
+  block.mark(1, 1, 0.5);
   cont4_db::nsurf = 1;
 
   autorefinement.debugautorefinement = true;
