@@ -105,7 +105,10 @@ void gaus18(ele18_set& elset, int& istop, const bool* prest) {
       for (int g = 1; g <= ngaus; ++g) e->dvol(g) *= gpw(1);
     }
 
-    if (!use_str) {
+    // A child of a split (parent set) keeps the stresses the split carried
+    // over from its parent: zeroing them would restart the refined blank's
+    // elements unstressed.
+    if (!use_str && e->parent == 0) {
       e->stint = {};
       e->st2pk = {};
     }

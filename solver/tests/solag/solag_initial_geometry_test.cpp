@@ -198,6 +198,23 @@ TEST_F(SolagInitialGeometry, OnlyProcessedElementsLoseTheirStresses) {
   }
 }
 
+// The children of a split hold the stresses carried over from their parent;
+// their geometry is computed afterwards and keeps them, while an element of
+// the input mesh processed beside them loses its own.
+TEST_F(SolagInitialGeometry, ChildrenOfASplitKeepTheirCarriedStresses) {
+  ele18_db::reset();
+  ele18_set& s = tk::geo_set({ig_cube(1.0), ig_cube(1.0)});
+  for (ele18* e : tk::solag_elements(s)) e->stint(1, 3) = 7.0;
+  ele18& child = *s.pelems(2).p;
+  child.parent = 1;
+  int istop = 0;
+  gaus18(s, istop);
+  EXPECT_EQ(s.head->stint(1, 3), 0.0);
+  EXPECT_EQ(child.stint(1, 3), 7.0);
+  EXPECT_TRUE(child.gauss);
+  EXPECT_NEAR(child.dvol(1), 0.125, 1e-15);
+}
+
 TEST_F(SolagInitialGeometry, StabilisedSetsGetTheVolumeDerivatives) {
   ele18_set& s = tk::geo_set({ig_cube(1.0)}, {.stabl = true});
   int istop = 0;
