@@ -57,9 +57,7 @@ void comm12(int indic, int& nelem, int& nreqs, int& narch, int& plasf, std::stri
 // radians, so the geometry is taken as written.
 void elmd12(int& nelem, ele12_list& list, int iwrit, double angdf, const fvec<double, 3>& vn) {
   constexpr std::string_view echo_failure = " error while writing data to the disk";
-  // The triangles are shells in space: their geometry needs three
-  // coordinates a node.
-  if (npo_db::coord.size(1) < 3) runend("ELMD12: BST ELEMENTS NEED THREE COORDINATE DIMENSIONS (NDIME = 3)");
+  npo_db::need_space_coordinates("ELMD12", "BST");
   if (iwrit == 1) listing(" ELEMENT    MAT       NODE NUMBERS", echo_failure);
 
   rmat x(3, 6), t(3, 6), a(3, 4), b(3, 4);

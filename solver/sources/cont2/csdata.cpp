@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "input/c_input.h"
+#include "input/card_integer.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
@@ -123,7 +124,7 @@ int csdata_elements(int nsexx, int nnseg, imat& lcseg, const rmat& coord, bool& 
     grow(1);
     const int n = lispa0::nnpar;
     int x[5] = {0, 0, 0, 0, 0};
-    for (int k = 1; k <= std::min(n, 4); ++k) x[k] = int(lispa0::param(k));
+    for (int k = 1; k <= std::min(n, 4); ++k) x[k] = c_input::card_integer(lispa0::param(k), "CSDATA");
     if (n == nnseg) {
       for (int k = 1; k <= n; ++k) lcseg(k, nsegm) = csdata_node(x[k]);
     } else if (n == 4 && nnseg == 3) {

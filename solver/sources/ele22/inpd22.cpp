@@ -220,6 +220,7 @@ void heat_restart_arrays(std::string_view who, std::string_view family, std::str
 }
 
 void elmd22(imat& lnods, ivec& matno, int nnode, int nelem, int iwrit, std::string_view elsnam) {
+  npo_db::need_space_coordinates("ELMD22", "HEAT3");
   heat_element_cards("ELMD22", "HEAT3", lnods, matno, nnode, nelem, iwrit, elsnam);
 }
 

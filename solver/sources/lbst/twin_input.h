@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "input/c_input.h"
+#include "input/card_integer.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -34,7 +35,7 @@
 namespace vosk::lbst_twin {
 
 // Card numbers are reals; labels, codes and counts are their integer parts.
-inline int card_int(int k) { return int(lispa0::param(k)); }
+inline int card_int(int k, std::string_view who) { return c_input::card_integer(lispa0::param(k), who); }
 
 // The set name of a set header: cut to 30 characters, without trailing blanks.
 inline std::string set_name(std::string_view elsnam) {
@@ -48,6 +49,7 @@ template <class F>
 void element_cards(int& nelem, std::unique_ptr<typename F::elem>& heade, typename F::elem*& taile, int iwrit,
                    int nnode) {
   using E = typename F::elem;
+  npo_db::need_space_coordinates(F::cards_name, F::type_name);
   if (iwrit == 1) {
     wline(lispa0::lures, "");
     wline(lispa0::lures, "");
@@ -60,14 +62,14 @@ void element_cards(int& nelem, std::unique_ptr<typename F::elem>& heade, typenam
     if (c_input::exists("ENDELE")) return;
     ++nelem;
     std::unique_ptr<E> e = std::make_unique<E>();
-    e->numel = card_int(1);
-    const int isec = card_int(2);
+    e->numel = card_int(1, F::cards_name);
+    const int isec = card_int(2, F::cards_name);
     if (isec != osec) {
       c = F::section_of(isec);
       osec = isec;
     }
     e->matno = c.matno;
-    for (int i = 1; i <= nnode; ++i) e->lnods(i) = card_int(2 + i);
+    for (int i = 1; i <= nnode; ++i) e->lnods(i) = card_int(2 + i, F::cards_name);
     e->angle = lispa0::param(3 + nnode);
 
     if (iwrit == 1) {

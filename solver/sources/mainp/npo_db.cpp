@@ -55,6 +55,11 @@ int chnode_quiet(int inn) {
 
 namespace vosk::npo_db {
 
+void need_space_coordinates(std::string_view routine, std::string_view family) {
+  if (coord.size(1) < 3)
+    runend(std::string(routine) + ": " + std::string(family) + " ELEMENTS NEED THREE COORDINATE DIMENSIONS (NDIME = 3)");
+}
+
 void nearest_node(const double* x, const ivec& nodes, const rmat& xnodes, int& lidnode, int& sidnode) {
   lidnode = 0;
   sidnode = 0;

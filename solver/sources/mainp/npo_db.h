@@ -10,6 +10,8 @@
 // components. An array that its owner has not allocated yet is unallocated.
 #pragma once
 
+#include <string_view>
+
 #include "auxil/farray.h"
 
 namespace vosk::npo_db {
@@ -69,6 +71,12 @@ inline rvec tmass;  // (neqt) lumped heat capacity
 // 0 for an empty list. Equal distances keep the earlier node; a label that
 // does not exist is passed over.
 void nearest_node(const double* x, const ivec& nodes, const rmat& xnodes, int& lidnode, int& sidnode);
+
+// Stops the element input of a family whose elements lie in space (shells,
+// solids, HEAT3) when the nodes have fewer than three coordinates: its
+// geometry reads the third one of every node. routine and family name the
+// caller in the message ("ELMD12", "BST").
+void need_space_coordinates(std::string_view routine, std::string_view family);
 
 // The nodal section of the restart file: written to unit 50, read from
 // unit 51. The reader expects the control and element-set sections to have

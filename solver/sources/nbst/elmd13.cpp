@@ -4,11 +4,13 @@
 
 #include "auxil/surf03.h"
 #include "input/c_input.h"
+#include "input/card_integer.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
 #include "lbst/rf_cards.h"
+#include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
 #include "nbst/ele13_db.h"
 
@@ -16,7 +18,7 @@ namespace vosk::ele13_db {
 
 namespace {
 
-int nbst_whole(int k) { return int(lispa0::param(k)); }
+int nbst_whole(int k) { return c_input::card_integer(lispa0::param(k), "ELMD13"); }
 
 }  // namespace
 
@@ -24,6 +26,7 @@ int nbst_whole(int k) { return int(lispa0::param(k)); }
 // looked up only when it differs from the previous card's, so the shear
 // warning comes again each time a warned section returns.
 void elmd13(int& nelem, std::unique_ptr<ele13>& heade, ele13*& taile, int iwrit, int shear) {
+  npo_db::need_space_coordinates("ELMD13", "NBST");
   if (iwrit == 1) {
     wline(lispa0::lures, "");
     wline(lispa0::lures, "");

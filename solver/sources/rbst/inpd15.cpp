@@ -30,7 +30,7 @@ int rbst_node(int label, const char* what) {
 }  // namespace
 
 void elmd15(int& nelem, ele15_set& set, int iwrit) {
-  if (npo_db::coord.size(1) < 3) runend("ELMD15: RBST ELEMENTS NEED THREE COORDINATE DIMENSIONS (NDIME = 3)");
+  npo_db::need_space_coordinates("ELMD15", "RBST");
   if (iwrit == 1) {
     wline(lispa0::lures, "");
     wline(lispa0::lures, "");

@@ -53,6 +53,7 @@ void solag_section_materials(const mat_dba::section& sec) {
 // and up to three Euler angles (degrees; those not given are 0). The section
 // is looked up for the first card and whenever the number changes.
 void elmd18(int& nelem, std::unique_ptr<ele18>& heade, ele18*& taile, int iwrit, int ngaus, bool shell, bool stabl) {
+  npo_db::need_space_coordinates("ELMD18", "SOLAG");
   if (iwrit == 1) {
     wline(lispa0::lures, "");
     wline(lispa0::lures, "");
