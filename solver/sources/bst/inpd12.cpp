@@ -130,7 +130,7 @@ void elmd12(int& nelem, ele12_list& list, int iwrit, double angdf, const fvec<do
 // and the three translations of every vertex made active where no set has
 // activated them yet (first code 1).
 void acvd12(ele12_set& elset, imat& ifpre) {
-  if (ifpre.size(1) < 3) runend("ACVD12: BST ELEMENTS NEED THREE TRANSLATIONS A NODE (NDOFN = 3)");
+  npo_db::need_three_translations(ifpre, "ACVD12", "BST");
   nghb12(elset.lside, elset.nelem, elset.elems);
   esdv12(elset.nelem, elset.elems);
   for (const ele12& e : elset.elems)

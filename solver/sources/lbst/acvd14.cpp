@@ -16,6 +16,7 @@
 #include "lbst/ele14_db.h"
 #include "lbst/rf_side_table.h"
 #include "lbst/twin_geometry.h"
+#include "mainp/npo_db.h"
 
 namespace vosk::ele14_db {
 
@@ -125,6 +126,7 @@ void lock14(const imat& copy, int p, ivec& marks, int s) {
 void nghb14(bool& lside, int nelem, ele14* heade) { lbst_twin::incidence_neighbours(lside, nelem, heade, "nghb14"); }
 
 void acvd14(imat& ifpre, ele14* heade, int nelem, bool& lside) {
+  npo_db::need_three_translations(ifpre, "ACVD14", "LBST");
   if (!lside) toar14(lside, nelem, heade);
   rf_activate(ifpre, heade, nelem, [](int) {});
 }

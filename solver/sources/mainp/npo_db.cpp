@@ -60,6 +60,11 @@ void need_space_coordinates(std::string_view routine, std::string_view family) {
     runend(std::string(routine) + ": " + std::string(family) + " ELEMENTS NEED THREE COORDINATE DIMENSIONS (NDIME = 3)");
 }
 
+void need_three_translations(const imat& ifpre, std::string_view routine, std::string_view family) {
+  if (ifpre.size(1) < 3)
+    runend(std::string(routine) + ": " + std::string(family) + " ELEMENTS NEED THREE TRANSLATIONS A NODE (NDOFN = 3)");
+}
+
 void nearest_node(const double* x, const ivec& nodes, const rmat& xnodes, int& lidnode, int& sidnode) {
   lidnode = 0;
   sidnode = 0;

@@ -78,6 +78,10 @@ void nearest_node(const double* x, const ivec& nodes, const rmat& xnodes, int& l
 // caller in the message ("ELMD12", "BST").
 void need_space_coordinates(std::string_view routine, std::string_view family);
 
+// Stops the activation of such a family when ifpre holds fewer than three
+// translations a node (NDOFN below 3).
+void need_three_translations(const imat& ifpre, std::string_view routine, std::string_view family);
+
 // The nodal section of the restart file: written to unit 50, read from
 // unit 51. The reader expects the control and element-set sections to have
 // set every dimension and switch first.

@@ -11,6 +11,7 @@
 #include "input/runend.h"
 #include "lbst/rf_neighbours.h"
 #include "lbst/rf_side_table.h"
+#include "mainp/npo_db.h"
 #include "nbst/ele13_db.h"
 
 namespace vosk::ele13_db {
@@ -93,6 +94,7 @@ void toar13(ele13* heade, bool& lside, int nelem, std::unique_ptr<sideb>& bhead,
 
 void acvd13(imat& ifpre, ele13* heade, bool& lside, int nelem, int& nbs, std::unique_ptr<sideb>& bhead,
             sideb*& btail, int skipkey, ivec& skipnodes) {
+  npo_db::need_three_translations(ifpre, "ACVD13", "NBST");
   if (!lside) toar13(heade, lside, nelem, bhead, btail, nbs);
   rf_activate(ifpre, heade, nelem, [&](int n) {
     if (skipkey != 0) skipnodes(n) += skipkey;

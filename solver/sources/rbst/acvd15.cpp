@@ -76,7 +76,7 @@ void toar15(ele15_set& set) {
 }
 
 void acvd15(imat& ifpre, ele15_set& set) {
-  if (ifpre.size(1) < 3) runend("ACVD15: RBST ELEMENTS NEED THREE TRANSLATIONS A NODE (NDOFN = 3)");
+  npo_db::need_three_translations(ifpre, "ACVD15", "RBST");
   if (!set.lside) {
     toar15(set);
     set.lside = true;

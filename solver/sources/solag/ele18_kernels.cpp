@@ -1,5 +1,6 @@
 // Closed-form eigen-solution and logarithmic strain of the large-strain
 // solids (see ele18_kernels.h).
+#include <algorithm>
 #include "solag/ele18_kernels.h"
 
 #include <omp.h>
@@ -117,7 +118,22 @@ void eig18(const double* s, double* r, double* e, int& flag) {
 
 }  // namespace
 
+namespace {
+thread_local distortion18_slot* distortion18_kept = nullptr;
+}  // namespace
+
+void distortion18_keep(distortion18_slot* slot) { distortion18_kept = slot; }
+
 void distortion_report18(const double* u2, const double* lb, std::string_view sname) {
+  if (distortion18_slot* k = distortion18_kept) {
+    if (k->pos == 0) {
+      k->pos = k->at;
+      std::copy(u2, u2 + 6, k->u2);
+      std::copy(lb, lb + 3, k->lb);
+      k->sname = sname;
+    }
+    return;
+  }
   const std::string text = fmt::ld("Too distorted mesh, negative eigen-value detected") + '\n' +
                            fmt::ld("U^2 = ", u2[0], u2[1], u2[2], u2[3], u2[4], u2[5]) + '\n' +
                            fmt::ld("l1 = ", lb[0], " l2 = ", lb[1], " l3 = ", lb[2]) + '\n' +

@@ -39,8 +39,24 @@ void lgst18(double* str, const double* lth, double* r, double* lb, std::string_v
 
 // The distortion report of a Gauss point to the run log, written at once
 // (the reports of several threads never interleave): U^2 = u2(6), l(3) its
-// eigenvalues, the caller's name sname.
+// eigenvalues, the caller's name sname. On a thread that keeps its reports
+// (distortion18_keep) the first one is kept in the thread's slot instead.
 void distortion_report18(const double* u2, const double* lb, std::string_view sname);
+
+// The reports of an element loop run in parallel: the loop gives each of its
+// threads a slot and sets `at` to the loop position of each element before
+// it; the first report of the thread is kept there with that position, and
+// after the region the owner writes the report of the smallest position, so
+// that a run writes one report, the one of the first element in loop order,
+// on any number of threads.
+struct distortion18_slot {
+  int at = 0;   // loop position of the element in hand
+  int pos = 0;  // loop position of the kept report, 0 none
+  double u2[6] = {}, lb[3] = {};
+  std::string_view sname;
+};
+// Reports of this thread go to slot from now on (nullptr: written again).
+void distortion18_keep(distortion18_slot* slot);
 
 // t(6) = the sum over k of s(k) r_k r_k^T, r_k column k of r: the tensor of
 // principal values s along the directions r.

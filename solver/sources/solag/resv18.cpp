@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,7 @@ struct alignas(64) resv18_thread {
   int flag[maxgp];            // 1: stres is a second Piola-Kirchhoff stress
   double w13[maxgp][4][2], w23[maxgp][4][2];  // assumed-shear weights of each point
   shear18 sh;
+  distortion18_slot distortion;  // the first distortion report of the thread's block
 };
 
 std::vector<std::unique_ptr<resv18_thread>> resv18_pool;
@@ -73,7 +75,10 @@ struct resv18_call {
   double ttime = 0.0, fstab = 0.0;
   const rmat* gpc = nullptr;
   rf_temperatures temps;
-  const std::atomic<int>* failed = nullptr;  // an element of any thread failed
+  // The smallest loop position of an element that failed (INT_MAX none):
+  // the elements after it are of no use, those before it all run, so the
+  // first failure in loop order is found on any number of threads.
+  const std::atomic<int>* first_failed = nullptr;
 };
 
 // The section may change internal variables of its points: a type-1 or
@@ -261,7 +266,7 @@ bool resv18_element(const resv18_call& c, ele18& e, resv18_thread& w, int& ierr)
     in.stran0 = e.exist_gsp0 ? &e.stran0(1, g) : nullptr;
     in.elen = std::cbrt(e.dvol(g));
     stress18(s, c.small, c.updiv, in, varin + (g - 1) * nvar, out, ierr, w.stop);
-    if (ierr == 1 || c.failed->load(std::memory_order_relaxed) != 0) return false;
+    if (ierr == 1 || w.distortion.at > c.first_failed->load(std::memory_order_relaxed)) return false;
     double* st = w.stres + 6 * (g - 1);
     for (int k = 0; k < 6; ++k) st[k] = out.s[k];
     for (int k = 0; k < 9; ++k) w.rv[9 * (g - 1) + k] = out.r[k];
@@ -358,11 +363,12 @@ void resv18(ele18_set& elset, int& ierr, double ttime) {
     std::unique_ptr<resv18_thread>& own = resv18_pool[std::size_t(t)];
     if (!own) own = std::make_unique<resv18_thread>();
     if (own->varin.size() < maxv * maxgp) own->varin.allocate(maxv * maxgp);
+    own->distortion.pos = 0;
   }
   const int count = std::min(nelem, int(elset.pelems.size()));
 
-  std::atomic<int> failed{ierr == 1 ? 1 : 0};
-  c.failed = &failed;
+  std::atomic<int> first_failed{ierr == 1 ? 0 : std::numeric_limits<int>::max()};
+  c.first_failed = &first_failed;
   rmat& resid = npo_db::resid;
 #pragma omp parallel num_threads(nth)
   {
@@ -370,14 +376,18 @@ void resv18(ele18_set& elset, int& ierr, double ttime) {
     const int chunk = (count + nt - 1) / nt;
     resv18_thread& w = *resv18_pool[std::size_t(omp_get_thread_num())];
     w.sec.matno = -1;  // an empty section cache for every call
+    distortion18_keep(&w.distortion);
 #pragma omp for schedule(static, chunk)
     for (int ie = 1; ie <= count; ++ie) {
-      if (failed.load(std::memory_order_relaxed) != 0) continue;
+      if (ie > first_failed.load(std::memory_order_relaxed)) continue;
       ele18* e = elset.pelems(ie).p;
       if (!e || !e->active) continue;
       int lerr = 0;
+      w.distortion.at = ie;
       if (!resv18_element(c, *e, w, lerr)) {
-        failed.store(1, std::memory_order_relaxed);
+        int seen = first_failed.load(std::memory_order_relaxed);
+        while (ie < seen && !first_failed.compare_exchange_weak(seen, ie, std::memory_order_relaxed)) {
+        }
         continue;
       }
       for (int n = 0; n < 8; ++n) {
@@ -389,8 +399,15 @@ void resv18(ele18_set& elset, int& ierr, double ttime) {
         }
       }
     }
+    distortion18_keep(nullptr);
   }
-  if (failed.load() != 0) ierr = 1;
+  if (first_failed.load() != std::numeric_limits<int>::max()) ierr = 1;
+  // The distortion report, once, when the first element in loop order that
+  // failed was distorted (as a serial loop, which stops there, writes it).
+  for (int t = 0; t < nth; ++t) {
+    const distortion18_slot& d = resv18_pool[std::size_t(t)]->distortion;
+    if (d.pos > 0 && d.pos == first_failed.load()) distortion_report18(d.u2, d.lb, d.sname);
+  }
   // Stops met inside the region, the first thread's first.
   for (int t = 0; t < nth; ++t) resv18_pool[std::size_t(t)]->stop.make_pending();
   pending_stop18();

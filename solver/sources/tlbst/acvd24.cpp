@@ -12,6 +12,7 @@ namespace vosk::ele24_db {
 void nghb24(bool& lside, int nelem, ele24* heade) { lbst_twin::incidence_neighbours(lside, nelem, heade, "nghb24"); }
 
 void acvd24(imat& ifpre, ele24* heade, int nelem, bool& lside) {
+  npo_db::need_three_translations(ifpre, "ACVD24", "TLBST");
   if (!lside) nghb24(lside, nelem, heade);
   // In a thermal analysis every temperature value of a vertex is a degree
   // of freedom of the sheet.

@@ -8,6 +8,8 @@
 // temperatures of a temperature load by set, element and node.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cmath>
 #include <random>
 #include <string>
@@ -375,39 +377,68 @@ TEST_F(forces_fixture, ThreadCountsGiveTheSameForces) {
   }
 }
 
-// An element turned inside out (mirrored) in the middle of five: ierr 1,
-// one distortion report, no later element processed (one thread); on four
-// threads one report too.
+// Elements turned inside out (mirrored about their centre plane x = c, the
+// later ones also stretched along x) at positions 20, 40 and 60 of 64, one
+// in the block of each of threads 2, 3 and 4 of four: ierr 1 and one
+// distortion report, that of element 20 (U^2 = I), on one thread as on four;
+// the elements before it all run, none after it on one thread.
 TEST_F(forces_fixture, AnInvertedElementStopsThePass) {
+  std::string first_report;
   for (const int threads : {1, 4}) {
     SCOPED_TRACE(std::to_string(threads) + " threads");
     fresh();
     std::vector<tk::hex8> h;
-    for (int k = 0; k < 5; ++k) h.push_back(tk::geo_box({2.0 * k, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}));
+    for (int k = 0; k < 64; ++k) h.push_back(tk::geo_box({2.0 * k, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}));
     ele18_set& set = tk::fx_set(h, {}, 1, false);
+    // Shaken, so that every element that runs carries stresses; the
+    // inverted ones are mirrored from their reference places.
     std::vector<double> x = if_shaken(0.01, 43);
-    for (int n = 17; n <= 24; ++n) x[std::size_t(3 * (n - 1))] = 2 * 4.5 - x[std::size_t(3 * (n - 1))];
+    const std::vector<double> x0 = tk::fx_reference();
+    const struct {
+      int element;
+      double stretch;
+    } inverted[] = {{20, 1.0}, {40, 2.0}, {60, 3.0}};
+    for (const auto& v : inverted) {
+      const double c = 2.0 * (v.element - 1) + 0.5;
+      for (int n = 8 * (v.element - 1) + 1; n <= 8 * v.element; ++n) {
+        for (int i = 0; i < 3; ++i) x[std::size_t(3 * (n - 1) + i)] = x0[std::size_t(3 * (n - 1) + i)];
+        double& xn = x[std::size_t(3 * (n - 1))];
+        xn = c - v.stretch * (xn - c);
+      }
+    }
     int ierr = 0;
     std::vector<double> r;
     tk::fx_on_threads(threads, [&] { r = tk::fx_forces(set, x, 0.0, &ierr); });
     EXPECT_EQ(ierr, 1);
     const std::string log = deck->run_log();
-    const std::string report = " Too distorted mesh, negative eigen-value detected";
-    const std::size_t at = log.find(report);
+    const std::string head = " Too distorted mesh, negative eigen-value detected";
+    const std::size_t at = log.find(head);
     ASSERT_NE(at, std::string::npos) << log;
-    EXPECT_EQ(log.find(report, at + 1), std::string::npos) << log;
-    EXPECT_NE(log.find(" CALLED FROM RESVPL"), std::string::npos);
-    if (threads != 1) continue;
+    EXPECT_EQ(log.find(head, at + 1), std::string::npos) << log;
+    const std::size_t end = log.find(" CALLED FROM RESVPL", at);
+    ASSERT_NE(end, std::string::npos) << log;
+    const std::string report = log.substr(at, end - at);
+    // U^2 of the mirror alone is the unit tensor: eigenvalues 1, where the
+    // stretched elements have a largest one of 4 or 9.
+    for (const char* l : {"l1 =", "l2 =", "l3 ="}) {
+      const std::size_t k = report.find(l);
+      ASSERT_NE(k, std::string::npos) << report;
+      EXPECT_NEAR(std::strtod(report.c_str() + k + 4, nullptr), 1.0, 1e-12) << report;
+    }
+    if (threads == 1)
+      first_report = report;
+    else
+      EXPECT_EQ(report, first_report);
     const std::vector<ele18*> el = tk::solag_elements(set);
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < 64; ++k) {
       double s = 0.0;
       for (int g = 1; g <= 8; ++g) s += std::abs(el[std::size_t(k)]->stint(1, g));
-      if (k < 2)
+      if (k < 19) {
         EXPECT_GT(s, 0.0) << k;
-      else
+      } else if (threads == 1) {
         EXPECT_EQ(s, 0.0) << k;
+      }
     }
-    for (std::size_t a = 3 * 16; a < r.size(); ++a) EXPECT_EQ(r[a], 0.0) << a;
   }
 }
 
