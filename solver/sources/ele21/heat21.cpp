@@ -258,7 +258,7 @@ template <int NN>
 void heat2_capacities(const ele21_set& s, bool axisym, const rmat& coora, const imat& iftmp, rvec& tmass) {
   const int npts = heat2_points(s);
   double elcod[2 * NN], jac[4], cap[NN];
-  heat22_sections sections;
+  heat22_sections sections("HEAT2");
   for (int e = 1; e <= s.nelem; ++e) {
     const heat22_props& p = sections.of(s.matno(e));
     const double rc = p.rho * p.c;
@@ -284,7 +284,7 @@ void heat2_residual(const ele21_set& s, bool axisym, const rmat& tempe, const rm
   const int npts = heat2_points(s);
   double elcod[2 * NN], jac[4], cartd[2 * NN];
   double kmat[NN * NN], t[NN], res[NN], h[NN];
-  heat22_sections sections;
+  heat22_sections sections("HEAT2");
   for (int e = 1; e <= s.nelem; ++e) {
     const double cond = sections.of(s.matno(e)).k;
     std::fill(kmat, kmat + NN * NN, 0.0);
@@ -407,7 +407,7 @@ void heat21(const ele21_set& s, int ntype, const rmat& tempe, const rmat& coora,
 void code21(const ele21_set& s, int ntype, const rmat& coora, int ndime, double& dtime) {
   const int nd = std::min(ndime, 2);
   const bool axisym = ntype == heat2_axisymmetric;
-  heat22_sections sections;
+  heat22_sections sections("HEAT2");
   for (int e = 1; e <= s.nelem; ++e) {
     const heat22_props& p = sections.of(s.matno(e));
     if (p.k == 0.0) continue;  // no conduction, no limit
@@ -415,7 +415,7 @@ void code21(const ele21_set& s, int ntype, const rmat& coora, int ndime, double&
     if (s.nnode == 3) {
       const double l2 = heat2_triangle_length2(s, coora, e);
       if (l2 > 0.0) {
-        const double dt = 0.5 * l2 * rck;
+        const double dt = 0.5 * l2 * p.rho * p.c / p.k;
         if (dtime > dt) dtime = dt;
       }
       continue;
@@ -436,7 +436,7 @@ void code21(const ele21_set& s, int ntype, const rmat& coora, int ndime, double&
     // The edge step is the element's stability limit for a rectangle (plane)
     // but lies above it for a skewed or collapsed quadrilateral (3.4 times
     // for a rhombus of 45 degrees): the smaller of the two.
-    double dt = 0.5 * l2 * rck;
+    double dt = 0.5 * l2 * p.rho * p.c / p.k;
     const double limit = heat2_quad_limit(s, axisym, coora, e) * rck;
     if (limit > 0.0 && limit < dt) dt = limit;
     if (dtime > dt) dtime = dt;

@@ -81,7 +81,7 @@ void gaus22(ele22_set& s, const rmat& coora, int& istop) {
 void luma22(const ele22_set& s, const rmat& coora, const imat& iftmp, rvec& tmass) {
   const int nnode = s.nnode, npts = heat3_points(s);
   double elcod[3 * heat3_max], cartd[3 * heat3_max], d[heat3_max];
-  heat22_sections sections;
+  heat22_sections sections("HEAT3");
   for (int e = 1; e <= s.nelem; ++e) {
     const heat22_props& p = sections.of(s.matno(e));
     const double rc = p.rho * p.c;
@@ -124,7 +124,7 @@ void heat22(const ele22_set& s, const rmat& tempe, const rmat& coora, const imat
   double elcod[3 * heat3_max], cartd[3 * heat3_max], t[heat3_max], f[heat3_max], r[heat3_max];
   double wl[heat3_max];  // point weights (at most 2 x 2 x 2 points)
   for (int l = 1; l <= npts; ++l) wl[l - 1] = heat3_weight(s, l);
-  heat22_sections sections;
+  heat22_sections sections("HEAT3");
   for (int e = 1; e <= s.nelem; ++e) {
     const double cond = sections.of(s.matno(e)).k;
     heat3_gather(s, coora, e, elcod);
@@ -165,7 +165,7 @@ void code22(const ele22_set& s, const rmat& coora, double& dtime) {
                                        {7, 8}, {5, 8}, {1, 5}, {2, 6}, {3, 7}, {4, 8}};
   const int ndime = std::min(ctrl_db::ndime, 3);
   double elcod[3 * heat3_max];
-  heat22_sections sections;
+  heat22_sections sections("HEAT3");
   for (int e = 1; e <= s.nelem; ++e) {
     const heat22_props& p = sections.of(s.matno(e));
     if (p.k == 0.0) continue;  // no conduction, no limit
