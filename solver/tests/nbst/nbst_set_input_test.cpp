@@ -35,6 +35,7 @@ class NbstSetInput : public ::testing::Test {
     deck = std::make_unique<tk::card_deck>(cards);
     ctrl_db::npoin = 4;
     npo_db::label = ivec(4);
+    npo_db::coord = rmat(3, 4);  // nodes in space
     for (int n = 1; n <= 4; ++n) npo_db::label(n) = 10 * n;
     tk::lbst_section(tk::add_elastic1(1, 210000, 0.3), 12, 5, 0.1, 1);
     nelms = 0;

@@ -189,6 +189,7 @@ class NbstCards : public ::testing::Test {
     deck = std::make_unique<tk::card_deck>(cards);
     ctrl_db::npoin = 4;
     npo_db::label = ivec(4);
+    npo_db::coord = rmat(3, 4);  // nodes in space
     for (int n = 1; n <= 4; ++n) npo_db::label(n) = 10 * n;
     mat_dba::mater& elastic = tk::add_elastic1(1, 210000, 0.3);
     mat_dba::mater& user = tk::add_material(2, 30, {{7, 2}}, {210000, 0.3});
