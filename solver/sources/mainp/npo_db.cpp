@@ -55,14 +55,21 @@ int chnode_quiet(int inn) {
 
 namespace vosk::npo_db {
 
+namespace {
+
+// The stop of a family in space whose model lacks a dimension.
+[[noreturn]] void need_stop(std::string_view routine, std::string_view family, std::string_view what) {
+  runend(std::string(routine) + ": " + std::string(family) + " ELEMENTS NEED " + std::string(what));
+}
+
+}  // namespace
+
 void need_space_coordinates(std::string_view routine, std::string_view family) {
-  if (coord.size(1) < 3)
-    runend(std::string(routine) + ": " + std::string(family) + " ELEMENTS NEED THREE COORDINATE DIMENSIONS (NDIME = 3)");
+  if (coord.size(1) < 3) need_stop(routine, family, "THREE COORDINATE DIMENSIONS (NDIME = 3)");
 }
 
 void need_three_translations(const imat& ifpre, std::string_view routine, std::string_view family) {
-  if (ifpre.size(1) < 3)
-    runend(std::string(routine) + ": " + std::string(family) + " ELEMENTS NEED THREE TRANSLATIONS A NODE (NDOFN = 3)");
+  if (ifpre.size(1) < 3) need_stop(routine, family, "THREE TRANSLATIONS A NODE (NDOFN = 3)");
 }
 
 void nearest_node(const double* x, const ivec& nodes, const rmat& xnodes, int& lidnode, int& sidnode) {
