@@ -33,6 +33,18 @@ struct span_t {
 
 [[noreturn]] void farray_bounds_fault(int dim, long long index, int lo, int hi);
 
+// The indexed accessors of the arrays. In a bounds-checked clang build they
+// are always inlined (clang's -O1 inlines only what is declared inline, and
+// a call for every array entry made the sanitized element loops several
+// times slower), and they skip UndefinedBehaviorSanitizer's pointer-overflow
+// check: each checks its indices against the shape before it forms the
+// address, which already finds every address the check would.
+#if defined(VOSK_BOUNDS_CHECK) && defined(__clang__)
+#define VOSK_CHECKED_ACCESS [[gnu::always_inline]] __attribute__((no_sanitize("pointer-overflow")))
+#else
+#define VOSK_CHECKED_ACCESS
+#endif
+
 template <class T, int Rank>
 class farray {
   static_assert(Rank >= 1 && Rank <= 7, "farray supports ranks 1 to 7");
@@ -155,14 +167,14 @@ class farray {
   }
 
   template <class... I>
-  T& operator()(I... i) {
+  VOSK_CHECKED_ACCESS T& operator()(I... i) {
     static_assert(sizeof...(I) == Rank, "wrong number of indices");
-    return data_[index(i...)];
+    return data_.get()[index(i...)];
   }
   template <class... I>
-  const T& operator()(I... i) const {
+  VOSK_CHECKED_ACCESS const T& operator()(I... i) const {
     static_assert(sizeof...(I) == Rank, "wrong number of indices");
-    return data_[index(i...)];
+    return data_.get()[index(i...)];
   }
 
   // Linear (storage order) access, 0-based; for hot loops and copies.
@@ -171,11 +183,11 @@ class farray {
 
   // Pointer to the entry at the given indices (e.g. the start of a column).
   template <class... I>
-  T* ptr(I... i) {
+  VOSK_CHECKED_ACCESS T* ptr(I... i) {
     return data_.get() + index(i...);
   }
   template <class... I>
-  const T* ptr(I... i) const {
+  VOSK_CHECKED_ACCESS const T* ptr(I... i) const {
     return data_.get() + index(i...);
   }
 
@@ -226,16 +238,21 @@ class farray {
     }
   }
 
+  // The shape is read through raw pointers: std::array's operator[] is a
+  // call of its own in a sanitized -O1 build.
   template <class... I>
-  std::ptrdiff_t index(I... i) const {
+  VOSK_CHECKED_ACCESS std::ptrdiff_t index(I... i) const {
     const long long ix[Rank] = {static_cast<long long>(i)...};
+    [[maybe_unused]] const int* lo = lo_.data();
+    [[maybe_unused]] const std::ptrdiff_t* ext = ext_.data();
+    const std::ptrdiff_t* str = str_.data();
     std::ptrdiff_t k = -off_;
     for (int d = 0; d < Rank; ++d) {
 #ifdef VOSK_BOUNDS_CHECK
-      if (!alloc_ || ix[d] < lo_[d] || ix[d] > lo_[d] + ext_[d] - 1)
-        farray_bounds_fault(d + 1, ix[d], lo_[d], int(lo_[d] + ext_[d] - 1));
+      if (!alloc_ || ix[d] < lo[d] || ix[d] > lo[d] + ext[d] - 1)
+        farray_bounds_fault(d + 1, ix[d], lo[d], int(lo[d] + ext[d] - 1));
 #endif
-      k += std::ptrdiff_t(ix[d]) * str_[d];
+      k += std::ptrdiff_t(ix[d]) * str[d];
     }
     return k;
   }

@@ -12,14 +12,14 @@ namespace vosk {
 template <class T, int R, int C, int C0 = 1>
 struct fmat {
   T v[R * C]{};
-  T& operator()(int i, int j) {
+  VOSK_CHECKED_ACCESS T& operator()(int i, int j) {
 #ifdef VOSK_BOUNDS_CHECK
     if (i < 1 || i > R) farray_bounds_fault(1, i, 1, R);
     if (j < C0 || j >= C0 + C) farray_bounds_fault(2, j, C0, C0 + C - 1);
 #endif
     return v[(j - C0) * R + (i - 1)];
   }
-  const T& operator()(int i, int j) const { return const_cast<fmat&>(*this)(i, j); }
+  VOSK_CHECKED_ACCESS const T& operator()(int i, int j) const { return const_cast<fmat&>(*this)(i, j); }
   T* data() { return v; }
   const T* data() const { return v; }
 };
@@ -29,7 +29,7 @@ struct fmat {
 template <class T, int R, int C, int P, int P0 = 1>
 struct fmat3 {
   T v[R * C * P]{};
-  T& operator()(int i, int j, int k) {
+  VOSK_CHECKED_ACCESS T& operator()(int i, int j, int k) {
 #ifdef VOSK_BOUNDS_CHECK
     if (i < 1 || i > R) farray_bounds_fault(1, i, 1, R);
     if (j < 1 || j > C) farray_bounds_fault(2, j, 1, C);
@@ -37,7 +37,7 @@ struct fmat3 {
 #endif
     return v[((k - P0) * C + (j - 1)) * R + (i - 1)];
   }
-  const T& operator()(int i, int j, int k) const { return const_cast<fmat3&>(*this)(i, j, k); }
+  VOSK_CHECKED_ACCESS const T& operator()(int i, int j, int k) const { return const_cast<fmat3&>(*this)(i, j, k); }
   T* data() { return v; }
   const T* data() const { return v; }
 };

@@ -12,13 +12,13 @@ struct fvec {
   static_assert(N >= 1, "fvec needs at least one entry");
   T v[N]{};
 
-  T& operator()(int i) {
+  VOSK_CHECKED_ACCESS T& operator()(int i) {
 #ifdef VOSK_BOUNDS_CHECK
     if (i < 1 || i > N) farray_bounds_fault(1, i, 1, N);
 #endif
     return v[i - 1];
   }
-  const T& operator()(int i) const {
+  VOSK_CHECKED_ACCESS const T& operator()(int i) const {
 #ifdef VOSK_BOUNDS_CHECK
     if (i < 1 || i > N) farray_bounds_fault(1, i, 1, N);
 #endif
