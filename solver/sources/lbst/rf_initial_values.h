@@ -27,6 +27,7 @@
 #include <string_view>
 
 #include "input/c_input.h"
+#include "input/card_integer.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -46,6 +47,12 @@ inline double value(std::string_view word, int pos) {
   return lispa0::param(pos);
 }
 
+// The same value as an integer (a label, a point or a layer number); one
+// that no integer holds stops the run with who's message.
+inline int value_int(std::string_view word, int pos, std::string_view who) {
+  return c_input::card_integer(value(word, pos), who);
+}
+
 // The element labelled label, searched circularly from start (each element
 // of the list visited once); null when no element carries it.
 template <class E>
@@ -63,7 +70,7 @@ E* find(E* heade, int nelem, E* start, int label) {
 // it in the circular order.
 template <class E>
 E& element(E* heade, int nelem, E*& after, int iwrit, const std::string& who) {
-  const int label = int(value("NUMEL", 1));
+  const int label = value_int("NUMEL", 1, who);
   if (iwrit > 0) wline(lispa0::lures, fmt::I(label, 8));
   E* e = find(heade, nelem, after, label);
   if (!e) {
@@ -91,7 +98,7 @@ E& element(E* heade, int nelem, E*& after, int iwrit, const std::string& who) {
 // The values of layer l from the current card, keywords names[0..4] (layer
 // number first) or positions first .. first+4.
 inline void layer(rmat& gausv, int l, int first, const char* const* names, int iwrit, const std::string& who) {
-  if (int(value(names[0], first)) != l) runend(who + ": Invalid layer number.");
+  if (value_int(names[0], first, who) != l) runend(who + ": Invalid layer number.");
   double v[4];
   for (int k = 0; k < 4; ++k) v[k] = value(names[k + 1], first + 1 + k);
   for (int k = 0; k < 4; ++k) gausv(k + 1, l) = v[k];

@@ -49,7 +49,7 @@ void solag_inig_block(ele18* heade, int nelem, int ngaus, int iwrit, bool stress
   for (;;) {
     c_input::listen(solag_inig_tag);
     if (c_input::exists(stress ? "ENDSTR" : "ENDINT")) return;
-    const int label = int(d::value("NUMEL", 1));
+    const int label = d::value_int("NUMEL", 1, "INIG18");
     if (iwrit > 0) solag_inig_line(fmt::I(label, stress ? 7 : 8));
     ele18* e = d::find(heade, nelem, after, label);
     if (!e) {
@@ -64,7 +64,7 @@ void solag_inig_block(ele18* heade, int nelem, int ngaus, int iwrit, bool stress
       // point and at least six values.
       const bool keywords = c_input::exists(words[0]);
       if (!keywords && lispa0::nnpar < 7) runend("INIG18: Error reading internal vars");
-      const int point = int(d::value("GP", 1));
+      const int point = d::value_int("GP", 1, "INIG18");
       if (point != ig) {
         solag_inig_line(" inconsistent data,");
         solag_inig_line("      Read :" + fmt::I(point, 3));
