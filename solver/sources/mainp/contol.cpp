@@ -96,6 +96,9 @@ void control_card(bool first) {
   if (exists("OTPTV")) moutputvariables::activate_outputvariables();
   ctrl_db::therm = exists("COUPLE");
   if (ctrl_db::therm) ctrl_db::ndoft = getint("NDOFT", 1, " Number of Temperature DOFs..........");
+  // Every heat element has a temperature a node at least (a node table of
+  // no rows left the element loops reading past it).
+  if (ctrl_db::ndoft < 1) runend("CONTOL: NDOFT must be positive");
   if (exists("OFFAEM")) ctrl_db::aemsc = false;
   if (ctrl_db::aemsc) ctrl_db::rleng = getrea("RLENG", 0.0, " Reference side length (m)..................");
   listing("Type of analysis:");

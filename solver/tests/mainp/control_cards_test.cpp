@@ -520,6 +520,7 @@ TEST(ControlCards, Stops) {
       {"CONTROL_DATA, NDOFN=3\n", "NEW", "GETINT: COMPULSORY PARAM. NOT FOUND"},
       {"CONTROL_DATA, NDIME=4, NDOFN=3\n", "NEW", "CONTOL: NDIME must be 2 or 3"},
       {"CONTROL_DATA, NDIME=3, NDOFN=0\n", "NEW", "CONTOL: NDOFN must be positive"},
+      {"CONTROL_DATA, NDIME=3, NDOFN=3, COUPLE, NDOFT=0\n", "NEW", "CONTOL: NDOFT must be positive"},
       {control3d + "SKIP_NAMES, NSKIP=-1\n", "NEW", "CONTOL: NSKIP must not be negative"},
       {control3d + "ACCELEROGRAM, DTREC=0.1, NACCE=0\n", "NEW", "CONTOL: NACCE must be positive"},
       {control3d + "ACCELEROGRAM, DTREC=0, NACCE=3\n", "NEW", "CONTOL: DTREC must be positive"},
