@@ -34,11 +34,11 @@ struct span_t {
 [[noreturn]] void farray_bounds_fault(int dim, long long index, int lo, int hi);
 
 // The indexed accessors of the arrays. In a bounds-checked clang build they
-// are always inlined (clang's -O1 inlines only what is declared inline, and
-// a call for every array entry made the sanitized element loops several
-// times slower), and they skip UndefinedBehaviorSanitizer's pointer-overflow
-// check: each checks its indices against the shape before it forms the
-// address, which already finds every address the check would.
+// are always inlined (clang's -O1 inlines only what is declared inline),
+// and they skip UndefinedBehaviorSanitizer's pointer-overflow check: each
+// checks its indices against the shape before it forms the address, which
+// already finds every address the check would. A call and that check for
+// every array entry made a sanitized shell run 1.4 times as long.
 #if defined(VOSK_BOUNDS_CHECK) && defined(__clang__)
 #define VOSK_CHECKED_ACCESS [[gnu::always_inline]] __attribute__((no_sanitize("pointer-overflow")))
 #else
