@@ -18,6 +18,7 @@
 #include "nbst/ele13_db.h"
 #include "rbst/ele15_db.h"
 #include "solag/ele18_db.h"
+#include "ssolag/ele23_db.h"
 #include "tlbst/ele24_db.h"
 
 namespace vosk {
@@ -84,6 +85,11 @@ void heat3_set_input(std::string_view task, int nelem, std::string_view elsnam) 
   inpd22(task, ctrl_db::ndime, ctrl_db::ndofn, nelem, esets_db::nelms(22), outp_db::iwrit, elsnam);
 }
 
+// 23 SSOLAG
+void ssolag_input(std::string_view task, int, std::string_view elsnam) {
+  inpd23(task, outp_db::iwrit, elsnam, esets_db::nelms(23));
+}
+
 // 24 TLBST
 void tlbst_input(std::string_view task, int, std::string_view elsnam) {
   inpd24(task, outp_db::iwrit, elsnam, esets_db::nelms(24));
@@ -94,7 +100,7 @@ constexpr esets_db::elm_input built[esets_db::ntypes] = {
     &not_available<6>,  &not_available<7>,  &not_available<8>,  &not_available<9>,  &not_available<10>,
     &not_available<11>, &bst_input, &nbst_input, &lbst_input, &rbst_input,
     &not_available<16>, &not_available<17>, &solag_input, &not_available<19>, &not_available<20>,
-    &heat2_set_input,   &heat3_set_input,   &not_available<23>, &tlbst_input,       &not_available<25>,
+    &heat2_set_input,   &heat3_set_input,   &ssolag_input,      &tlbst_input,       &not_available<25>,
     &not_available<26>, &not_available<27>, &not_available<28>,
 };
 

@@ -1,0 +1,535 @@
+// The sets of the eight-node solid-shell hexahedra, SSOLAG and its thermal
+// twin TSSOLA, written once: the list operations on sets and elements, the
+// copy of a set's counts, the activation of its nodes, the set input from
+// the data file (options card and element cards) with the set headers of a
+// restart or export file, and the services that ask a set about its mesh
+// (boundary faces, node list, connectivity table, sections in use,
+// renumbering of its nodes).
+//
+// A family F describes where the twins differ:
+//   set, elem                  the set and element records
+//   sets(), last()             the module's set list (head, tail)
+//   type                       its entry of esets_db::nelms
+//   type_name                  the family in the messages ("SSOLAG")
+//   input_name, cards_name     the card reader's caller names ("INPD23", "ELMD23")
+//   activation_name            the activation's name in its stops ("ACVD23")
+//   after_options()            the check after the options card of a new set
+//   check_material(sec)        the check of a section that has a base material
+// The records hold the fields the families share: a set has sname, nelem,
+// nreqs, narch, ngaus, gauss, small, plstr, angdf, beta, psg, isg, locax,
+// btscal, head, tail, ngrqs, initialminthickness,
+// iscomputedinitialminthickness and next; an element numel, matno,
+// lnods(8), angle, stint, gausv, gauss and next.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "auxil/chain.h"
+#include "auxil/farray.h"
+#include "input/c_input.h"
+#include "input/card_integer.h"
+#include "input/fio.h"
+#include "input/fmt.h"
+#include "input/lispa0.h"
+#include "input/runend.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/gvar_db.h"
+#include "mainp/import.h"
+#include "mainp/npo_db.h"
+#include "mainp/surf_db.h"
+#include "matdb/mat_dba.h"
+#include "remesh/meshmo_db.h"
+#include "solid/shape_library.h"
+
+namespace vosk::solid_shell {
+
+// Nodes of each face of the hexahedron: the bottom (nodes 1 to 4), the four
+// sides, the top (nodes 5 to 8), each ordered for an outward normal.
+inline constexpr int faces[6][4] = {{1, 4, 3, 2}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}, {5, 6, 7, 8}};
+
+// The set name of a set header: cut to 30 characters, without trailing blanks.
+inline std::string set_name(std::string_view elsnam) {
+  return std::string(trim(elsnam.substr(0, std::min<std::size_t>(30, elsnam.size()))));
+}
+
+// ---- list operations ----
+
+template <class S>
+void add_set(std::unique_ptr<S> s, std::unique_ptr<S>& head, S*& tail) {
+  append_chain(head, tail, std::move(s));
+}
+
+// The first set named name (both without trailing blanks): posic the set
+// and anter its predecessor (null for the first set); both null when there
+// is none.
+template <class S>
+bool find_set(const std::unique_ptr<S>& head, S*& anter, S*& posic, std::string_view name) {
+  const std::string_view want = trim(name);
+  posic = find_chain(head, anter, [&](const S& s) { return trim(s.sname) == want; });
+  return posic != nullptr;
+}
+
+// Unlinks the set posic (predecessor anter) and releases it with its
+// elements; tail stays on the last remaining set, anter and posic are null.
+template <class S>
+void delete_set(std::unique_ptr<S>& head, S*& tail, S*& anter, S*& posic) {
+  std::unique_ptr<S> gone = unlink_chain(head, tail, anter, posic);
+  if (gone) drop_chain(gone->head);
+  anter = posic = nullptr;
+}
+
+template <class E>
+void add_element(std::unique_ptr<E> e, std::unique_ptr<E>& head, E*& tail) {
+  append_chain(head, tail, std::move(e));
+}
+
+// The first element labelled kelem, as find_set finds a set.
+template <class E>
+bool find_element(const std::unique_ptr<E>& head, E*& anter, E*& posic, int kelem) {
+  posic = find_chain(head, anter, [&](const E& e) { return e.numel == kelem; });
+  return posic != nullptr;
+}
+
+// Unlinks and releases posic (predecessor anter); posic then names the
+// element that followed it.
+template <class E>
+void delete_element(std::unique_ptr<E>& head, E*& tail, E* anter, E*& posic) {
+  unlink_chain(head, tail, anter, posic).reset();
+  posic = anter ? anter->next.get() : head.get();
+}
+
+// Unlinks posic without releasing it: the element is handed back, posic is null.
+template <class E>
+std::unique_ptr<E> cut_element(std::unique_ptr<E>& head, E*& tail, E* anter, E*& posic) {
+  std::unique_ptr<E> e = unlink_chain(head, tail, anter, posic);
+  posic = nullptr;
+  return e;
+}
+
+// indic non-zero: name and counts out of the set; indic zero: into it.
+template <class S>
+void comm(int indic, int& nelem, int& nreqs, int& narch, std::string& elsnam, S& s, int& ngaus) {
+  if (indic != 0) {
+    elsnam = s.sname;
+    nelem = s.nelem;
+    nreqs = s.nreqs;
+    narch = s.narch;
+    ngaus = s.ngaus;
+  } else {
+    s.sname = set_name(elsnam);
+    s.nelem = nelem;
+    s.nreqs = nreqs;
+    s.narch = narch;
+    s.ngaus = ngaus;
+  }
+}
+
+// The translation codes of every node whose first code is 1 (no element has
+// taken it yet) become 0; fixed, prescribed, dependent and already active
+// nodes keep theirs.
+template <class E>
+void activate(imat& ifpre, const E* heade, std::string_view routine, std::string_view family) {
+  npo_db::need_three_translations(ifpre, routine, family);
+  for (const E* e = heade; e; e = e->next.get())
+    for (int i = 1; i <= 8; ++i) {
+      const int n = e->lnods(i);
+      if (ifpre(1, n) == 1)
+        for (int j = 1; j <= 3; ++j) ifpre(j, n) = 0;
+    }
+}
+
+// ---- set input ----
+
+// Card numbers are reals; labels and section numbers are their integer parts.
+inline int card_int(int k, std::string_view who) { return c_input::card_integer(lispa0::param(k), who); }
+
+// The number at position k of the current card, 0 beyond the card's positions.
+inline double card_number(int k) { return k >= 1 && k <= lispa0::maxpos ? lispa0::param(k) : 0.0; }
+
+// Element cards up to ENDELE appended to the list; nelem counts them. Each
+// card: label, section number, the eight node labels and the angle (0 when
+// absent). The section is checked on the first card and whenever the
+// number changes.
+template <class F>
+void element_cards(int& nelem, std::unique_ptr<typename F::elem>& heade, typename F::elem*& taile, int iwrit) {
+  using E = typename F::elem;
+  const std::string who(F::cards_name);
+  npo_db::need_space_coordinates(F::cards_name, F::type_name);
+  if (iwrit == 1) {
+    wline(lispa0::lures, "");
+    wline(lispa0::lures, "");
+    wline(lispa0::lures, "  ELEMENT MAT           NODE NUMBERS     angle");
+  }
+  bool first = true;
+  int secno = -1, matno = 0;
+  for (;;) {
+    c_input::listen(F::cards_name);
+    if (c_input::exists("ENDELE")) return;
+    ++nelem;
+    std::unique_ptr<E> e = std::make_unique<E>();
+    e->numel = card_int(1, who);
+    const int isec = card_int(2, who);
+    if (first || isec != secno) {
+      bool found = false;
+      mat_dba::section* sec = nullptr;
+      mat_dba::sect_search(isec, found, sec, &matno);
+      if (!found) runend(who + ": Invalid Section Number used");
+      if (sec->secty != 0) runend(who + ": Invalid sect. type for SOLIDS");
+      if (sec->mabas >= 0) F::check_material(*sec);
+      secno = isec;
+      first = false;
+    }
+    e->matno = matno;
+    for (int i = 1; i <= 8; ++i) e->lnods(i) = card_int(2 + i, who);
+    e->angle = lispa0::param(11);
+    if (iwrit == 1) {
+      std::string line = fmt::I(e->numel, 6) + fmt::I(isec, 3);
+      for (int i = 1; i <= 8; ++i) line += fmt::I(e->lnods(i), 6);
+      wline(lispa0::lures, line + fmt::F(e->angle, 7, 4));
+    }
+    // A node the model does not hold would give the element no geometry,
+    // and node 0 would index the nodal arrays.
+    for (int i = 1; i <= 8; ++i) {
+      const int label = e->lnods(i);
+      e->lnods(i) = label > 0 ? chnode_quiet(label) : 0;
+      if (e->lnods(i) == 0) runend(who + ": NODE LABEL OF AN ELEMENT NOT FOUND: " + std::to_string(label));
+    }
+    add_element(std::move(e), heade, taile);
+  }
+}
+
+// The options card of a new set, its keywords in this order: NGAUS (at
+// least 2), LOCAL (1, 2 or 3), NREQS, ALPHA, BTSCAL, SMALL and BETA (three
+// factors, the third 0.05 when it is 0).
+template <class F>
+void options_card(typename F::set& set, int& ngaus, int& nreqs) {
+  const std::string who(F::input_name);
+  c_input::listen(F::input_name);
+  ngaus = c_input::getint("NGAUS", 2, " NUMBER OF GAUSS POINTS  (>= 2) ....");
+  if (ngaus < 2) {
+    wline(lispa0::lures, " Minimumn number of gauss points is 2 ........");
+    ngaus = 2;
+  }
+  set.locax = 3;
+  int pos = 0;
+  if (c_input::exists("LOCAL", pos)) {
+    const int axis = c_input::card_integer(lispa0::param(pos), who);
+    if (axis >= 1 && axis <= 3) {
+      set.locax = axis;
+    } else {
+      wline(lispa0::lures, "");
+      wline(lispa0::lures, "     Error in the definition of local system");
+      wline(lispa0::lures, "     Invalid axis: " + fmt::I(axis, 3) + " Default value used (3)");
+    }
+  }
+  nreqs = c_input::getint("NREQS", 0, " GAUSS PT FOR STRESS TIME HISTORY..");
+  set.angdf = c_input::getrea("ALPHA", 0.0, " First Euler Angle from X and Ortho");
+  set.btscal = c_input::getrea("BTSCAL", 1.0, " Critical time increment scaler    ");
+  // A factor of zero or less would give the set a step of zero or less.
+  if (!(set.btscal > 0.0)) runend(who + ": BTSCAL must be positive");
+  set.small = c_input::exists("SMALL");
+  if (set.small) wline(lispa0::lures, " Green strains will be used if possible");
+  if (c_input::exists("BETA", pos)) {
+    for (int i = 1; i <= 3; ++i) set.beta(i) = card_number(pos + i - 1);
+    std::string line = " Stabilization factors :";
+    for (int i = 1; i <= 3; ++i) line += fmt::F(set.beta(i), 8, 5);
+    wline(lispa0::lures, line);
+  } else {
+    set.beta = {{0.15, 0.15, 0.5}};
+  }
+  if (set.beta(3) == 0.0) set.beta(3) = 0.05;
+  F::after_options();
+}
+
+// INPUT: a new set from its options card and element cards, or more
+// elements for an existing set of that name (no options card, no request
+// card). Elements appended to a set whose geometry exists lack theirs: the
+// set's gauss flag drops, and the next geometry task computes only them.
+template <class F>
+void input(int iwrit, std::string_view elsnam, int& nelms) {
+  using S = typename F::set;
+  std::string name = set_name(elsnam);
+  int nelem = 0, nreqs = 0, narch = 0, ngaus = 0;
+  S* anter = nullptr;
+  S* set = nullptr;
+  std::unique_ptr<S> fresh;
+  if (find_set(F::sets(), anter, set, name)) {
+    comm(1, nelem, nreqs, narch, name, *set, ngaus);
+  } else {
+    fresh = std::make_unique<S>();
+    set = fresh.get();
+    set->gauss = false;
+    options_card<F>(*set, ngaus, nreqs);
+  }
+  const int before = nelem;
+  element_cards<F>(nelem, set->head, set->tail, iwrit);
+  if (nelem > before) set->gauss = false;
+  set->plstr = 0;
+  if (fresh) {
+    c_input::rdreqs(ngaus, nreqs, set->ngrqs, iwrit);
+    add_set(std::move(fresh), F::sets(), F::last());
+    ++nelms;
+  }
+  comm(0, nelem, nreqs, narch, name, *set, ngaus);
+}
+
+// RESTAR: the set records of the restart file (unit 51): nelem, nreqs,
+// narch, ngaus, gauss, small, plstr, angdf, locax, btscal, beta, psg, isg;
+// then initialminthickness and its flag. The element records have no
+// reader yet: the restart stops there.
+template <class F>
+void restart(std::string_view /*elsnam*/) {
+  using S = typename F::set;
+  constexpr int unit = 51;
+  const std::string who(F::input_name);
+  S set;
+  fio::record_in r = rrec(unit, who);
+  set.nelem = r.i4();
+  set.nreqs = r.i4();
+  set.narch = r.i4();
+  set.ngaus = r.i4();
+  set.gauss = r.l4();
+  set.small = r.l4();
+  set.plstr = r.i4();
+  set.angdf = r.r8();
+  set.locax = r.i4();
+  set.btscal = r.r8();
+  r.reals(set.beta.data(), 3);
+  r.reals(set.psg.data(), 4);
+  r.ints(set.isg.data(), 4);
+  r = rrec(unit, who);
+  set.initialminthickness = r.r8();
+  set.iscomputedinitialminthickness = r.l4();
+  runen3(who + ": THE ELEMENTS OF " + std::string(F::type_name) + " SETS CANNOT BE READ FROM A RESTART FILE YET");
+}
+
+// IMPORT: over an existing set (gvar_db::overw) the set must exist and its
+// header record is skipped; a new set reads nelem, ngaus, angdf, small,
+// locax and beta. The element records have no reader yet: the import
+// stops there.
+template <class F>
+void import(std::string_view elsnam) {
+  using S = typename F::set;
+  const std::string who(F::input_name);
+  std::string name = set_name(elsnam);
+  if (gvar_db::overw) {
+    S* anter = nullptr;
+    S* set = nullptr;
+    if (!find_set(F::sets(), anter, set, name)) runen2(" Old set to overwrite does not exist");
+    int nelem = 0, nreqs = 0, narch = 0, ngaus = 0;
+    comm(1, nelem, nreqs, narch, name, *set, ngaus);
+    import_record(gvar_db::fimpo, who);
+  } else {
+    S set;
+    fio::record_in r = import_record(gvar_db::fimpo, who);
+    set.nelem = r.i4();
+    set.ngaus = r.i4();
+    set.angdf = r.r8();
+    set.small = r.l4();
+    set.locax = r.i4();
+    r.reals(set.beta.data(), 3);
+  }
+  runen3(who + ": THE ELEMENTS OF " + std::string(F::type_name) + " SETS CANNOT BE IMPORTED YET");
+}
+
+// The set input of the family: "INPUT", "RESTAR" or "IMPORT".
+template <class F>
+void inpd(std::string_view task, int iwrit, std::string_view elsnam, int& nelms) {
+  const std::string_view t = trim(task);
+  if (t == "INPUT") {
+    input<F>(iwrit, elsnam, nelms);
+  } else if (t == "RESTAR") {
+    restart<F>(elsnam);
+  } else if (t == "IMPORT") {
+    import<F>(elsnam);
+  } else {
+    runend(std::string(F::input_name) + ": NON-EXISTENT TASK .        ");
+  }
+}
+
+// ---- set services ----
+
+// The boundary faces of the first nelem elements into the scratch surface.
+// A face is inner when a face of a later element holds all its nodes (the
+// first such face still unmatched, later elements in list order and their
+// faces in table order; both become inner); every other face is a segment,
+// in element order and face order. Faces of four distinct nodes can only
+// meet a face of the same four nodes, so they are matched through their
+// sorted node keys; a face with a repeated node is compared face by face
+// with the later elements, as the rule says.
+template <class E>
+void boundary_faces(const E* heade, int nelem, double initialminthickness) {
+  if (!surf_db::surfa) surf_db::surfa = surf_db::new_srf();
+  cont_srf& surf = *surf_db::surfa;
+  surf.initialminthickness = initialminthickness;
+  surf_db::delete_seg(surf.head, surf.tail);
+
+  std::vector<const E*> elems;
+  elems.reserve(std::size_t(std::max(nelem, 0)));
+  for (const E* e = heade; e && int(elems.size()) < nelem; e = e->next.get()) elems.push_back(e);
+  const int n = int(elems.size());
+  auto face = [&](int i, int f, int* nf) {
+    for (int k = 0; k < 4; ++k) nf[k] = elems[std::size_t(i)]->lnods(faces[f][k]);
+  };
+
+  // mark: 0 undecided, -1 inner, > 0 the face's boundary number.
+  std::vector<int> mark(std::size_t(n) * 6, 0);
+  auto at = [](int i, int f) { return std::size_t(i) * 6 + std::size_t(f); };
+
+  // The faces of four distinct nodes by sorted key, then element and face;
+  // group(i, f) the first record of the face's key (or -1).
+  struct face_key {
+    std::array<int, 4> key;
+    int i, f;
+  };
+  std::vector<face_key> keys;
+  keys.reserve(std::size_t(n) * 6);
+  std::vector<char> distinct(std::size_t(n) * 6, 0);
+  for (int i = 0; i < n; ++i)
+    for (int f = 0; f < 6; ++f) {
+      face_key r{{}, i, f};
+      face(i, f, r.key.data());
+      std::sort(r.key.begin(), r.key.end());
+      if (r.key[0] == r.key[1] || r.key[1] == r.key[2] || r.key[2] == r.key[3]) continue;
+      distinct[at(i, f)] = 1;
+      keys.push_back(r);
+    }
+  std::stable_sort(keys.begin(), keys.end(), [](const face_key& a, const face_key& b) { return a.key < b.key; });
+  std::vector<std::size_t> slot(std::size_t(n) * 6, 0);  // place of a face in keys
+  for (std::size_t k = 0; k < keys.size(); ++k) slot[at(keys[k].i, keys[k].f)] = k;
+
+  int count = 0;
+  for (int i = 0; i < n; ++i)
+    for (int f = 0; f < 6; ++f) {
+      if (mark[at(i, f)] != 0) continue;
+      int nf[4];
+      face(i, f, nf);
+      bool inner = false;
+      if (distinct[at(i, f)]) {
+        // The records after this one with the same key come from this or
+        // later elements, in element and face order.
+        const std::size_t k0 = slot[at(i, f)];
+        for (std::size_t k = k0 + 1; k < keys.size() && keys[k].key == keys[k0].key && !inner; ++k) {
+          const face_key& c = keys[k];
+          if (c.i <= i || mark[at(c.i, c.f)] != 0) continue;
+          mark[at(i, f)] = mark[at(c.i, c.f)] = -1;
+          inner = true;
+        }
+      } else {
+        for (int j = i + 1; j < n && !inner; ++j)
+          for (int g = 0; g < 6 && !inner; ++g) {
+            if (mark[at(j, g)] != 0) continue;
+            int nf2[4];
+            face(j, g, nf2);
+            bool same = false;
+            compare_faces(4, nf, nf2, same);
+            if (!same) continue;
+            mark[at(i, f)] = mark[at(j, g)] = -1;
+            inner = true;
+          }
+      }
+      if (inner) continue;
+      mark[at(i, f)] = ++count;
+      auto seg = surf_db::new_seg();
+      for (int k = 0; k < 4; ++k) seg->nodes(k + 1) = nf[k];
+      surf_db::add_seg(std::move(seg), surf.head, surf.tail);
+    }
+  surf.nelem = count;
+}
+
+// meshmo_db::nodset the labels of the nodes of the first nelem elements,
+// ascending by internal number.
+template <class E>
+void node_labels(int nelem, int nnode, const E* heade, const ivec& label) {
+  const int npoin = ctrl_db::npoin;
+  std::vector<char> used(std::size_t(std::max(npoin, 0)) + 1, 0);
+  int k = 0;
+  for (const E* e = heade; e && k < nelem; e = e->next.get(), ++k)
+    for (int i = 1; i <= std::min(nnode, 8); ++i) {
+      const int node = e->lnods(i);
+      if (node >= 1 && node <= npoin) used[std::size_t(node)] = 1;
+    }
+  meshmo_db::set_nodset(used, label);
+}
+
+// lnods (8, nelem): column i the nodes of the i-th element; a table of that
+// shape is reused.
+template <class E>
+void connectivity(int nelem, const E* heade, imat& lnods) {
+  const int n = std::max(nelem, 0);
+  if (!lnods.allocated() || lnods.size(1) != 8 || lnods.size(2) != n) lnods.allocate(8, n);
+  int k = 0;
+  for (const E* e = heade; e && k < n; e = e->next.get()) {
+    ++k;
+    for (int i = 1; i <= 8; ++i) lnods(i, k) = e->lnods(i);
+  }
+}
+
+// The distinct section positions of the first nelem elements in order of
+// first use, from secs(1) on; the entries after the last one keep what the
+// caller put there, and secs grows (keeping them) when it is too short.
+template <class E>
+void sections(const E* heade, int nelem, ivec& secs) {
+  int stored = 0, k = 0;
+  for (const E* e = heade; e && k < nelem; e = e->next.get(), ++k) {
+    bool known = false;
+    for (int j = stored; j >= 1 && !known; --j) known = secs(j) == e->matno;
+    if (known) continue;
+    if (stored >= secs.size()) secs.resize(stored + 1);
+    secs(++stored) = e->matno;
+  }
+}
+
+// After a renumbering of the nodes: each node number n of each element
+// becomes the new number of its old label, chnode(oldlb(n)) (0 for a
+// number that was no node); an element with a node translated to 0 has
+// lost it and is removed. nelem counts the elements kept.
+template <class S>
+void relabel(S& elset, const ivec& oldlb) {
+  using E = std::remove_reference_t<decltype(*elset.head)>;
+  int kept = 0;
+  E* anter = nullptr;
+  E* e = elset.head.get();
+  while (e) {
+    bool whole = true;
+    for (int i = 1; i <= 8; ++i) {
+      const int old = e->lnods(i);
+      const int label = old >= 1 && old <= oldlb.size() ? oldlb(old) : 0;
+      e->lnods(i) = label > 0 ? chnode_quiet(label) : 0;
+      whole = whole && e->lnods(i) != 0;
+    }
+    if (!whole) {
+      delete_element(elset.head, elset.tail, anter, e);
+      continue;
+    }
+    ++kept;
+    anter = e;
+    e = e->next.get();
+  }
+  elset.nelem = kept;
+}
+
+// After UPDLON: every set left without elements is deleted and the type's
+// count of sets follows; the search starts again from the head after each
+// deletion.
+template <class F>
+void drop_empty_sets(int& nelms) {
+  using S = typename F::set;
+  for (;;) {
+    S* anter = nullptr;
+    S* empty = find_chain(F::sets(), anter, [](const S& s) { return s.nelem == 0; });
+    if (!empty) return;
+    delete_set(F::sets(), F::last(), anter, empty);
+    --nelms;
+  }
+}
+
+}  // namespace vosk::solid_shell
