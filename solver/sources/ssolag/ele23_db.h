@@ -137,6 +137,26 @@ void acvd23(imat& ifpre, const ele23* heade);
 // Element cards up to ENDELE appended to the list; nelem counts them.
 void elmd23(int& nelem, std::unique_ptr<ele23>& heade, ele23*& taile, int iwrit, int ngaus);
 
+// ---- reference geometry (from the initial coordinates, once per element) ----
+// GAUSSC: isg and psg of the thickness rule (for NGAUS other than 2 also on
+// the debug file), then, for every element of the list that lacks its
+// geometry: its coordinates from coord, its local system (lcsy23) at the
+// angle angdf + angle, its sampling-point geometry (jacob23) and zero
+// stresses. A rejected element sets istop to 1 and the list goes on.
+void gaus23(ele23* heade, const rmat& coord, int& istop, double angdf, int locax, fmat<int, 2, 2>& isg,
+            fmat<double, 2, 2>& psg, int ngaus);
+// The local axes t1, t2, t3 (columns of lb) of the element of coordinates
+// x(3, 8): t3 the mid-surface normal, t2 along the projection of the axis
+// locax (t3 x e_y for axis 1, t3 x e_x for axes 2 and 3 when the normal
+// lies along the axis), turned by ang (radians) about t3.
+void lcsy23(fmat<double, 3, 3>& lb, const fmat<double, 3, 8>& x, int locax, double ang);
+// The sampling-point geometry of one element (cds the member cartd); a
+// zero or negative Jacobian writes the report of jacob23 on the screen and
+// the listing and sets istop to 1.
+void jacob23(fvec<double, 8>& cds, fvec<double, 3>& dvol, const fmat<double, 3, 8>& x, int ielem, int& istop,
+             fmat4<double, 4, 2, 4, 2>& cdq, fmat3<double, 8, 4, 2>& nfdas, const fmat<double, 3, 3>& lb,
+             fmat3<double, 2, 2, 2>& jacin, fmat<double, 4, 2>& area);
+
 // ---- set services ----
 // SURFAC, BOUNDA: the boundary faces of the first nelem elements, as
 // segments of the scratch surface surf_db::surfa (made when there is none),

@@ -75,8 +75,16 @@ void ssolag_on_named(etask task, ele23_set& set, ivec* ivect, imat** lnod, doubl
 }
 
 // One task of every set, on the set.
-void ssolag_on_set(etask task, ele23_set& set, bool* flag1, bool* flag2) {
+void ssolag_on_set(etask task, ele23_set& set, int& istop, bool* flag1, bool* flag2) {
   switch (task) {
+    case etask::GAUSSC:
+      // Once per set, from the initial coordinates; elements appended to
+      // the set later are the only ones computed again.
+      if (!set.gauss) {
+        ele23_db::gaus23(set.head.get(), npo_db::coord, istop, set.angdf, set.locax, set.isg, set.psg, set.ngaus);
+        set.gauss = true;
+      }
+      break;
     case etask::CLOSEF:
       close1(set.nreqs, set.narch);
       break;
@@ -102,7 +110,6 @@ void ssolag_on_set(etask task, ele23_set& set, bool* flag1, bool* flag2) {
     case etask::COMPUTE_GLOBAL_INITIALMINTHICKNESS:
       ctrl_db::initialminthickness = std::min(ctrl_db::initialminthickness, set.initialminthickness);
       break;
-    case etask::GAUSSC:
     case etask::SLUMAS:
     case etask::RESVPL:
     case etask::DUMPIN:
@@ -117,7 +124,7 @@ void ssolag_on_set(etask task, ele23_set& set, bool* flag1, bool* flag2) {
 }  // namespace
 
 void elem23(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* /*dtime*/, double* /*ttime*/,
-            int* /*istop*/, ivec* ivect, imat** lnod, bool* flag1, bool* flag2, std::vector<std::string>* /*strvec*/,
+            int* istop, ivec* ivect, imat** lnod, bool* flag1, bool* flag2, std::vector<std::string>* /*strvec*/,
             double* raux1) {
   if (!ele23_db::head) return;
   if (ssolag_named_task(task)) {
@@ -127,7 +134,10 @@ void elem23(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
                   [&](ele23_set& set) { ssolag_on_named(task, set, ivect, lnod, raux1); });
     return;
   }
-  for (ele23_set* set = ele23_db::head.get(); set; set = set->next.get()) ssolag_on_set(task, *set, flag1, flag2);
+  int stop = istop ? *istop : 0;
+  for (ele23_set* set = ele23_db::head.get(); set; set = set->next.get())
+    ssolag_on_set(task, *set, stop, flag1, flag2);
+  if (istop) *istop = stop;
   if (task == etask::UPDLON) solid_shell::drop_empty_sets<ele23_db::family>(esets_db::nelms(23));
 }
 

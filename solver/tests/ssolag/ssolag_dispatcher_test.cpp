@@ -130,7 +130,7 @@ TEST_F(SsolagDispatch, ThicknessTasksAndTasksNotBuiltYet) {
   bool no = false;
   EXPECT_FALSE(tk::catch_stop([&] { elemnt(etask::OUTDYN, {.flag1 = &no, .flag2 = &no}); }).stopped);
 
-  for (const char* task : {"GAUSSC", "RESVPL", "INCDLT", "SLUMAS", "DUMPIN", "WRTPOS", "OUTDYN", "EXPORT"}) {
+  for (const char* task : {"RESVPL", "INCDLT", "SLUMAS", "DUMPIN", "WRTPOS", "OUTDYN", "EXPORT"}) {
     SCOPED_TRACE(task);
     deck.reset();  // a stop ends the run's files: a fresh deck for each
     deck = std::make_unique<tk::card_deck>("");

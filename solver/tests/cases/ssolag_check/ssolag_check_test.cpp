@@ -1,8 +1,9 @@
 // A data check (CHK) of a strip of two SSOLAG solid-shells (10 x 10 in
 // plane, 1 thick) read with an options card without keywords: the default
 // options and the element echo reach the listing as listing.txt holds them.
-// Corrected options write their lines. The elements get no geometry yet:
-// the check stops at it.
+// Corrected options write their lines. The check computes the elements'
+// geometry and ends normally; an analysis stops at the first internal
+// forces, which these sets do not compute yet.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,8 +43,18 @@ TEST(SsolagCheckRun, TheSetIsListedAsWritten) {
   const std::string block = ssolag_case_file("listing.txt");
   const std::string rsn = tk::slurp(dir.file("job.rsn"));
   EXPECT_EQ(ssolag_listing_block(rsn).substr(0, block.size()), block) << rsn;
+  ASSERT_EQ(run.status, 0) << run.screen << rep;
+  EXPECT_NE(rep.find("INPUT DATA FILE CHECKED: OK."), std::string::npos) << rep;
+  EXPECT_EQ(run.screen.find("zero or negative volume"), std::string::npos) << run.screen;
+}
+
+TEST(SsolagCheckRun, AnAnalysisStopsAtTheInternalForces) {
+  tk::tmpdir dir;
+  tk::spit(dir.file("job.dat"), ssolag_data_file());
+  const tk::run_result run = tk::run_vosk({"job.dat"}, dir.path().string());
+  const std::string rep = tk::slurp(dir.file("job.rep"));
   EXPECT_EQ(run.status, 1) << run.screen << rep;
-  EXPECT_NE(rep.find("ELEM23: TASK GAUSSC OF SSOLAG SETS IS NOT AVAILABLE"), std::string::npos) << rep;
+  EXPECT_NE(rep.find("ELEM23: TASK RESVPL OF SSOLAG SETS IS NOT AVAILABLE"), std::string::npos) << rep;
 }
 
 TEST(SsolagCheckRun, CorrectedOptionsWriteTheirLines) {
