@@ -6,8 +6,9 @@
 namespace vosk {
 
 // The largest eigenvalue of the symmetric n x n matrix a (row by row, n
-// entries a row), by cyclic Jacobi rotations to full precision; a is
-// overwritten. Meant for element matrices (n up to a few tens).
+// entries a row, n at most 64): Householder reflections to tridiagonal form,
+// then bisection on the Sturm count to full precision; a is overwritten.
+// Meant for element matrices.
 double sym_largest_eigenvalue(double* a, int n);
 
 }  // namespace vosk

@@ -108,9 +108,13 @@ double heat3_limit(const ele22_set& s, const double* elcod, int e) {
       } else {
         d[a] = dv / 4.0;
       }
-      for (int b = 0; b < nnode; ++b)
-        kmat[slot[a] * m + slot[b]] +=
-            dv * (cartd[a] * cartd[b] + cartd[nnode + a] * cartd[nnode + b] + cartd[2 * nnode + a] * cartd[2 * nnode + b]);
+      // the element matrix on and above its diagonal, mirrored below
+      for (int b = a; b < nnode; ++b) {
+        const double kab = dv * (cartd[a] * cartd[b] + cartd[nnode + a] * cartd[nnode + b] +
+                                 cartd[2 * nnode + a] * cartd[2 * nnode + b]);
+        kmat[slot[a] * m + slot[b]] += kab;
+        if (b != a) kmat[slot[b] * m + slot[a]] += kab;
+      }
     }
     vol += dv;
   }

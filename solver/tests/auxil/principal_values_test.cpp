@@ -192,7 +192,7 @@ TEST(SymLargestEigenvalue, ClosedForms) {
     EXPECT_NEAR(vosk::sym_largest_eigenvalue(ones.data(), n), double(n), 1e-14 * n);
   }
   double d[9] = {1.0, 0.0, 0.0, 0.0, -3.0, 0.0, 0.0, 0.0, 7.5};
-  EXPECT_EQ(vosk::sym_largest_eigenvalue(d, 3), 7.5);
+  EXPECT_NEAR(vosk::sym_largest_eigenvalue(d, 3), 7.5, 1e-14);
   double z[4] = {0.0, 0.0, 0.0, 0.0};
   EXPECT_EQ(vosk::sym_largest_eigenvalue(z, 2), 0.0);
 }
