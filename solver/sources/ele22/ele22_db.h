@@ -105,7 +105,8 @@ struct heat_options {
 heat_options heat_option_card(const heat_family& f, int nelem, std::string_view elsnam);
 // The element cards of a heat-conduction set: per card the element number
 // (which picks the column), the section number (checked when it changes:
-// solid, of material type 3, positive density and capacity) and nnode node
+// solid, of material type 3, positive density, capacity and conductivity)
+// and nnode node
 // labels, turned into internal numbers; then the card that closes the block.
 // who names the reader in the messages, family ("HEAT2", "HEAT3") the set.
 void heat_element_cards(std::string_view who, std::string_view family, imat& lnods, ivec& matno, int nnode,

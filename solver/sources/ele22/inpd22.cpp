@@ -151,6 +151,8 @@ void heat_element_cards(std::string_view who, std::string_view family, imat& lno
       const heat22_props p = heat22_props::of(*sect);
       if (!(p.rho > 0.0) || !(p.c > 0.0))
         runend(w + ": SECTION " + std::to_string(s) + " HAS NO POSITIVE DENSITY AND HEAT CAPACITY" + where);
+      // no conduction would give the set no critical step
+      if (!(p.k > 0.0)) runend(w + ": SECTION " + std::to_string(s) + " HAS NO POSITIVE CONDUCTIVITY" + where);
       osec = s;
     }
     matno(e) = s;

@@ -75,13 +75,23 @@ void solag_input(std::string_view task, int, std::string_view elsnam) {
   inpd18(task, outp_db::iwrit, elsnam, esets_db::nelms(18));
 }
 
+// A heat-conduction set conducts heat only in a coupled analysis; in a
+// mechanical run it would do nothing at all (its temperatures never move).
+void heat_set_needs_coupled(std::string_view task, std::string_view family, std::string_view elsnam) {
+  if (trim(task) == "INPUT" && !ctrl_db::therm)
+    runend("ELMDAT: " + std::string(family) + " SET " + std::string(trim(elsnam)) +
+           " CONDUCTS HEAT ONLY IN A COUPLED ANALYSIS: COUPLED IS MISSING ON THE CONTROL CARD");
+}
+
 // 21 HEAT2
 void heat2_set_input(std::string_view task, int nelem, std::string_view elsnam) {
+  heat_set_needs_coupled(task, "HEAT2", elsnam);
   inpd21(task, ctrl_db::ndime, ctrl_db::ndofn, nelem, esets_db::nelms(21), outp_db::iwrit, elsnam);
 }
 
 // 22 HEAT3
 void heat3_set_input(std::string_view task, int nelem, std::string_view elsnam) {
+  heat_set_needs_coupled(task, "HEAT3", elsnam);
   inpd22(task, ctrl_db::ndime, ctrl_db::ndofn, nelem, esets_db::nelms(22), outp_db::iwrit, elsnam);
 }
 
