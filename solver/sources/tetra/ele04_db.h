@@ -1,0 +1,168 @@
+// The TETRA element family (element type 4): the four-node linear
+// tetrahedron with one integration point, computed element by element (the
+// standard form, option STANDA) or, by default, with nodal-volume averaging:
+// every node carries one material point over its patch (itself and its edge
+// neighbours), and the elements add a share of the deviatoric stress
+// (stabilisation).
+//
+// The module owns every TETRA set (ele04_set, in the order read) and,
+// through them, the element records (ele04) by value in list order. The
+// nodal-averaged form keeps model-wide nodal arrays over all nodal sets
+// together; they are rebuilt at the start of every strategy that changes the
+// model (NEW, NSTRA1, NSTRA2) and hold, per node, its section, its patch in
+// compressed rows, the averaged derivatives, the nodal stresses and the
+// internal variables of its material point.
+//
+// Local node numbering: node 1 at natural s = t = q = 0, node 2 at s = 1,
+// node 3 at t = 1, node 4 at q = 1. Symmetric tensors are six values in the
+// order xx, yy, zz, xy, xz, yz.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "auxil/farray.h"
+#include "auxil/fmat.h"
+#include "auxil/fvec.h"
+
+namespace vosk::ele04_db {
+
+// d N_a / d xi_j of the four shape functions, column j: (-1, 1, 0, 0),
+// (-1, 0, 1, 0), (-1, 0, 0, 1).
+inline constexpr fmat<double, 4, 3> nd0{{-1, 1, 0, 0, -1, 0, 1, 0, -1, 0, 0, 1}};
+
+// One tetrahedron.
+struct ele04 {
+  int numel = 0;            // label
+  int matno = 0;            // position of the section in mat_dba::psecs
+  fvec<int, 4> lnods{};     // internal node numbers of the vertices
+  double dvol = 0.0;        // volume in the initial configuration
+  fvec<double, 3> angle{};  // Euler angles of the material axes (degrees); all 0: the set's
+  fmat<double, 4, 3> cd{};  // d N_a / d x_j along the material axes (row a, column j)
+  fvec<double, 6> stint{};  // stress of the point before the conversion to second Piola-Kirchhoff
+  rvec gausv;               // internal variables of the point, absent until a variable changed
+};
+
+// The element list of a set, in list order.
+using ele04_list = std::vector<ele04>;
+
+// One TETRA set.
+struct ele04_set {
+  std::string sname;         // set name (significant characters, at most 30)
+  int nelem = 0;             // elements in the list
+  int nreqs = 0;             // elements whose stress history is written
+  int narch = 0;             // history unit, 0 until the post-processing files assign one
+  bool gauss = false;        // element geometry computed
+  bool small = false;        // Green strains where the material allows (standard form)
+  bool nodvo = true;         // nodal-volume averaging; false: the standard form
+  int plstr = 0;             // kept through the restart only
+  fvec<double, 3> angdf{};   // default Euler angles ALPHA, BETA, GAMMA (degrees)
+  double btscal = 1.0;       // factor on the set's critical time step
+  bool lside = false;        // adjacency entered into the nodal arrays of the current build
+  ele04_list elems;          // the element list
+  ivec ngrqs;                // (nreqs) labels of the elements with stress history
+  bool prepared = false;     // gausv storage reserved for the elements that may need it
+
+  ele04& elem(int k) { return elems[std::size_t(k - 1)]; }
+  const ele04& elem(int k) const { return elems[std::size_t(k - 1)]; }
+};
+
+using ele04_sets = std::vector<std::unique_ptr<ele04_set>>;
+
+// ---- module state ----
+inline ele04_sets sets;     // the TETRA sets, head first
+inline bool nodvo = false;  // some set uses nodal-volume averaging (never cleared)
+inline double stab = 0.25;  // stabilisation factor of the nodal-averaged form (STABIL), model-wide
+
+// ---- nodal arrays of the nodal-averaged form (npoin = ctrl_db::npoin) ----
+// Patches in compressed rows: node i owns the entries nlptr(i) to
+// nlptr(i + 1) - 1 of nlnod (its own number first, then its edge neighbours
+// in the order first met) and the same rows of ncard, the averaged
+// derivatives, stored for each node as one nn x 3 block by columns at
+// ncard(3 (nlptr(i) - 1) + 1). A node of no nodal-averaged element has no
+// entries. Internal variables: node i may use ngauv(ngptr(i) ..
+// ngptr(i + 1) - 1), its section's count; they exist (ngset(i) = 1) from
+// its first plastic step.
+inline bool built = false;  // the arrays of a build exist
+inline imat ncc;            // (2, npoin): (1, i) patch size nn (1: no patch), (2, i) section position
+inline rmat varn;           // (0:13, npoin): 0 volume sum, 1-6 deviatoric S, 7 pressure, 8-13 U^2 correction
+inline ivec nlptr;          // (npoin + 1) first patch entry of each node
+inline ivec nlnod;          // patch node lists
+inline rvec ncard;          // nodal derivatives, nn x 3 by columns per node
+inline ivec ngptr;          // (npoin + 1) first internal variable of each node
+inline rvec ngauv;          // internal variables of the nodal points
+inline ivec ngset;          // (npoin) 1 when the node's internal variables exist
+inline ivec nglab;          // (npoin) node labels of the build (the carry-over after a renumbering)
+inline int maxnn = 0;       // largest patch of the build
+inline bool nodal_sums = false;  // the build still waits for its element sums (the next GAUSSC)
+// The adjacency of the build being entered: each edge met, as a pair of
+// node numbers in the order met (both directions derived when the patches
+// are built); present only between the phases of a rebuild.
+inline std::vector<std::pair<int, int>> ne;
+
+void reset();  // no sets, no nodal arrays, the switches at their start (tests)
+
+// ---- set and element lists ----
+void add_ele04(std::unique_ptr<ele04_set> set, ele04_sets& list = sets);  // appended at the tail
+// The set whose name equals name (trailing blanks ignored): found, posic the
+// set and anter the one before it (null for the first); otherwise found false
+// and both null.
+void srch_ele04(const ele04_sets& list, ele04_set*& anter, ele04_set*& posic, std::string_view name, bool& found);
+void ini_ele04e(ele04_list& list);                 // empty list
+void add_ele04e(ele04&& e, ele04_list& list);      // appended at the tail
+// indic 0: elsnam (cut to 30) and the counters into the set; otherwise the other way.
+void comm04(int indic, int& nelem, int& nreqs, int& narch, std::string& elsnam, ele04_set& elset);
+
+// ---- set input, activation, node adjacency ----
+// Element cards up to ENDELE appended to the list; nelem counts them. A
+// nodal-averaged set (nodvo) takes sections of one material of type 1 only.
+void elmd04(int& nelem, ele04_list& heade, int iwrit, bool nodvo);
+// NEW, NSTRA1, NSTRA2: the node adjacency of a nodal-averaged set whose
+// lside is false into the build (ncc(2, .) and ne), then the translations of
+// the set's nodes whose ifpre(1, n) is 1 become free (0).
+void acvd04(imat& ifpre, ele04_list& heade, bool& lside, bool nodvo);
+// UPDLON: the vertices translated through the old labels (npo_db::oldlb); a
+// vertex whose node no longer exists stops the run.
+void updl04(ele04_set& elset, const ivec& oldlb);
+
+// ---- nodal arrays (dispatcher phases 1 and 3) ----
+// The nodal arrays released and made anew for npoin nodes (every section 0,
+// no patch), and lside of every nodal-averaged set cleared.
+void rebuild04(int npoin);
+// The patches from the adjacency ne: nlptr, nlnod, ncc(1, .), ncard (zeros)
+// and the internal-variable places; ne is released.
+void toar04n(int npoin);
+
+// ---- the operations of the dispatcher, replaceable by the tests ----
+// The dispatcher calls each operation through this table; reset() puts the
+// program's own routines back.
+struct ops04_t {
+  void (*acvd04)(imat& ifpre, ele04_list& heade, bool& lside, bool nodvo);
+  void (*gaus04)(ele04_list& heade, const rmat& coord, int& istop, bool& gauss, const fvec<double, 3>& angdf,
+                 bool nodvo);
+  void (*luma04)(ele04_list& heade, rmat& emass, double& sumat);
+  void (*delt04)(int nelem, ele04_list& heade, double& deltc, const rmat& coord, double btscal);
+  void (*outd04)(bool b1, bool b2, int iwrit, ele04_set& elset, double ttime);
+  void (*resv04)(ele04_list& heade, const rmat& coora, rmat& resid, int& ierr, double ttime, bool small);
+  void (*resv04e)(ele04_list& heade, const rmat& coora, rmat& resid, double stab);
+  void (*mase04)(ele04_set& elset);
+  void (*dump04)(const ele04_set& elset);
+  void (*updl04)(ele04_set& elset, const ivec& oldlb);
+  void (*toar04n)(int npoin);
+  void (*gaus04n)(int npoin, const rmat& coord);
+  void (*resv04n)(int npoin, const rmat& coora, rmat& resid, int& ierr, double ttime, double stab);
+};
+ops04_t built_ops();
+inline ops04_t ops = built_ops();
+
+}  // namespace vosk::ele04_db
+
+namespace vosk {
+
+// Set input of the TETRA type: "INPUT" or "RESTAR".
+void inpd04(std::string_view task, int iwrit, std::string_view elsnam, int& nelms);
+
+}  // namespace vosk
