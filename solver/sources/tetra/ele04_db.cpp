@@ -205,11 +205,7 @@ namespace {
   runen3(std::string("ELEM04: TASK ") + word + " OF TETRA SETS IS NOT AVAILABLE");
 }
 
-void gaus04_nb(ele04_list&, const rmat&, int&, bool&, const fvec<double, 3>&, bool) { not_built("GAUSSC"); }
-void luma04_nb(ele04_list&, rmat&, double&) { not_built("LUMASS"); }
-void delt04_nb(int, ele04_list&, double&, const rmat&, double) { not_built("INCDLT"); }
 void outd04_nb(bool, bool, int, ele04_set&, double) { not_built("OUTDYN"); }
-void resv04_nb(ele04_list&, const rmat&, rmat&, int&, double, bool) { not_built("RESVPL"); }
 void resv04e_nb(ele04_list&, const rmat&, rmat&, double) { not_built("RESVPL"); }
 void mase04_nb(ele04_set&) { not_built("WRTPOS"); }
 void dump04_nb(const ele04_set&) { not_built("DUMPIN"); }
@@ -221,11 +217,11 @@ void resv04n_nb(int, const rmat&, rmat&, int&, double, double) { not_built("RESV
 ops04_t built_ops() {
   return ops04_t{
       .acvd04 = &acvd04,
-      .gaus04 = &gaus04_nb,
-      .luma04 = &luma04_nb,
-      .delt04 = &delt04_nb,
+      .gaus04 = &gaus04,
+      .luma04 = &luma04,
+      .delt04 = &delt04,
       .outd04 = &outd04_nb,
-      .resv04 = &resv04_nb,
+      .resv04 = &resv04,
       .resv04e = &resv04e_nb,
       .mase04 = &mase04_nb,
       .dump04 = &dump04_nb,

@@ -136,6 +136,30 @@ void rebuild04(int npoin);
 // and the internal-variable places; ne is released.
 void toar04n(int npoin);
 
+// ---- geometry, masses, critical step, standard internal forces ----
+// GAUSSC: volume and derivatives along the material axes of every element
+// of a set whose gauss is false, from the initial coordinates (gauss then
+// true); a nodal-averaged set at the first GAUSSC of a build adds its
+// elements into the patches whether or not its geometry was computed.
+void gaus04(ele04_list& heade, const rmat& coord, int& istop, bool& gauss, const fvec<double, 3>& angdf, bool nodvo);
+// The Jacobian step of one element: x(3, 4) its vertices, lb(3, 3) its
+// material axes by columns; ielem its label for the messages. A volume that
+// is not positive stops the run.
+void axep04(const double* x, fmat<double, 4, 3>& cd, double& dvol, const double* lb, int ielem);
+// LUMASS: a quarter of rho dvol to the three rows of emass of each vertex;
+// the set's mass to the listing and into sumat.
+void luma04(ele04_list& heade, rmat& emass, double& sumat);
+// INCDLT: deltc lowered to the set's critical step (coord the current
+// coordinates), btscal times the step of the set's own elements.
+void delt04(int nelem, ele04_list& heade, double& deltc, const rmat& coord, double btscal);
+// RESVPL of a standard set: the internal forces into resid; ierr 1 when a
+// material model failed (the rest of the set is not computed).
+void resv04(ele04_list& heade, const rmat& coora, rmat& resid, int& ierr, double ttime, bool small);
+// Before the first RESVPL of a set's elements: gausv storage reserved for
+// the elements whose sections may change internal variables (published by
+// their first change), and the work of the force loops sized.
+void prepare04(ele04_set& elset);
+
 // ---- the operations of the dispatcher, replaceable by the tests ----
 // The dispatcher calls each operation through this table; reset() puts the
 // program's own routines back.

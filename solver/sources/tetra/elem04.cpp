@@ -46,8 +46,10 @@ void tetra_on_set(etask task, ele04_set& set, int& istop, double* dtime, double 
     case etask::RESVPL:
       if (set.nodvo)
         ops.resv04e(set.elems, npo_db::coora, npo_db::resid, stab);
-      else
+      else {
+        if (!set.prepared) prepare04(set);
         ops.resv04(set.elems, npo_db::coora, npo_db::resid, istop, ttime, set.small);
+      }
       break;
     case etask::WRTPOS:
       ops.mase04(set);
