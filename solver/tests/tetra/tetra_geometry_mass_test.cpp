@@ -51,6 +51,10 @@ TEST_F(TetraGeometry, VolumeAndDerivativesAlongTheMaterialAxes) {
   EXPECT_NEAR(e.dvol, 1.0 / 6.0, 1e-15);
   for (int a = 1; a <= 4; ++a)
     for (int j = 1; j <= 3; ++j) EXPECT_NEAR(e.cd(a, j), corner_cd[a - 1][j - 1], 1e-15) << a << j;
+  // A second GAUSSC leaves the geometry of the set as it is.
+  npo_db::coord(1, 2) = 2.0;
+  geometry(s);
+  EXPECT_NEAR(s.elem(1).dvol, 1.0 / 6.0, 1e-15);
 
   // ALPHA 90: the first material axis is y, the second -x. With an element
   // angle BETA 90 besides, the element's rotation comes after the set's:
@@ -76,10 +80,6 @@ TEST_F(TetraGeometry, VolumeAndDerivativesAlongTheMaterialAxes) {
       }
   }
 
-  // A second GAUSSC leaves the geometry of the set as it is.
-  npo_db::coord(1, 2) = 2.0;
-  geometry(s);
-  EXPECT_NEAR(s.elem(1).dvol, 1.0 / 6.0, 1e-15);
 }
 
 TEST_F(TetraGeometry, AnElementWithoutVolumeStopsTheRun) {
