@@ -14,7 +14,52 @@
 
 namespace vosk::ele04_db {
 
+namespace {
+
+// The nodal internal variables of the build being replaced, kept from
+// phase 1 to phase 3 of a rebuild, so that each node takes its own back.
+struct carry04_t {
+  bool any = false;
+  ivec lab, sec, ptr, set;
+  rvec vals;
+};
+carry04_t carry04;
+
+// The old node that had the label, 0 when none (the labels ascend).
+int carry04_node(int label) {
+  const ivec& l = carry04.lab;
+  int lo = 1, hi = int(l.size());
+  while (lo <= hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (l(mid) == label) return mid;
+    if (l(mid) < label)
+      lo = mid + 1;
+    else
+      hi = mid - 1;
+  }
+  return 0;
+}
+
+// Each node of the new build whose label had internal variables in the
+// old one, with the same section, takes them over.
+void carry04_restore(int npoin) {
+  if (!carry04.any) return;
+  for (int i = 1; i <= npoin; ++i) {
+    if (ncc(1, i) <= 1) continue;
+    const int o = carry04_node(nglab(i));
+    if (o == 0 || carry04.set(o) != 1 || carry04.sec(o) != ncc(2, i)) continue;
+    const int n = ngptr(i + 1) - ngptr(i);
+    if (carry04.ptr(o + 1) - carry04.ptr(o) != n) continue;
+    for (int k = 0; k < n; ++k) ngauv(ngptr(i) + k) = carry04.vals(carry04.ptr(o) + k);
+    ngset(i) = 1;
+  }
+  carry04 = carry04_t{};
+}
+
+}  // namespace
+
 void reset() {
+  carry04 = carry04_t{};
   sets.clear();
   nodvo = false;
   stab = 0.25;
@@ -30,7 +75,9 @@ void reset() {
   nglab.deallocate();
   maxnn = 0;
   nodal_sums = false;
+  restored = false;
   std::vector<std::pair<int, int>>().swap(ne);
+  pending_ngv.clear();
   ops = built_ops();
 }
 
@@ -77,20 +124,22 @@ void comm04(int indic, int& nelem, int& nreqs, int& narch, std::string& elsnam, 
 // The adjacency pass keeps every edge it meets, in order; the patches take
 // the distinct neighbours of each node from it (toar04n), so a node has as
 // many neighbours as its elements give it.
+void adjacency04(const ele04_list& heade, bool& lside) {
+  ne.reserve(ne.size() + 6 * heade.size());
+  for (const ele04& e : heade) {
+    for (int i = 1; i <= 4; ++i) {
+      const int m = e.lnods(i);
+      if (ncc(2, m) == 0) ncc(2, m) = e.matno;
+      for (int j = i + 1; j <= 4; ++j)
+        if (e.lnods(j) != m) ne.emplace_back(m, e.lnods(j));
+    }
+  }
+  lside = true;
+}
+
 void acvd04(imat& ifpre, ele04_list& heade, bool& lside, bool nodvo_set) {
   npo_db::need_three_translations(ifpre, "ACVD04", "TETRA");
-  if (nodvo_set && !lside) {
-    ne.reserve(ne.size() + 6 * heade.size());
-    for (const ele04& e : heade) {
-      for (int i = 1; i <= 4; ++i) {
-        const int m = e.lnods(i);
-        if (ncc(2, m) == 0) ncc(2, m) = e.matno;
-        for (int j = i + 1; j <= 4; ++j)
-          if (e.lnods(j) != m) ne.emplace_back(m, e.lnods(j));
-      }
-    }
-    lside = true;
-  }
+  if (nodvo_set && !lside) adjacency04(heade, lside);
   for (const ele04& e : heade)
     for (int i = 1; i <= 4; ++i) {
       const int n = e.lnods(i);
@@ -100,6 +149,16 @@ void acvd04(imat& ifpre, ele04_list& heade, bool& lside, bool nodvo_set) {
 }
 
 void rebuild04(int npoin) {
+  carry04 = carry04_t{};
+  if (built && ngset.allocated()) {
+    carry04.any = true;
+    carry04.lab = std::move(nglab);
+    carry04.set = std::move(ngset);
+    carry04.ptr = std::move(ngptr);
+    carry04.vals = std::move(ngauv);
+    carry04.sec.allocate(int(carry04.lab.size()));
+    for (int i = 1; i <= carry04.sec.size() && i <= ncc.size(2); ++i) carry04.sec(i) = ncc(2, i);
+  }
   built = true;
   ncc.allocate(2, npoin);
   varn.allocate(span_t(0, 13), npoin);
@@ -181,6 +240,8 @@ void toar04n(int npoin) {
   ngptr(npoin + 1) = v;
   ngauv.allocate(std::max(v - 1, 1));
   ngset.allocate(npoin);
+  carry04_restore(npoin);
+  size_nodal_work04(maxnn, 0);
   std::vector<std::pair<int, int>>().swap(ne);
 }
 
@@ -197,38 +258,21 @@ void updl04(ele04_set& elset, const ivec& oldlb) {
     }
 }
 
-// ---- operations of later steps of the family ----
-
-namespace {
-
-[[noreturn]] void not_built(const char* word) {
-  runen3(std::string("ELEM04: TASK ") + word + " OF TETRA SETS IS NOT AVAILABLE");
-}
-
-void outd04_nb(bool, bool, int, ele04_set&, double) { not_built("OUTDYN"); }
-void resv04e_nb(ele04_list&, const rmat&, rmat&, double) { not_built("RESVPL"); }
-void mase04_nb(ele04_set&) { not_built("WRTPOS"); }
-void dump04_nb(const ele04_set&) { not_built("DUMPIN"); }
-void gaus04n_nb(int, const rmat&) { not_built("GAUSSC"); }
-void resv04n_nb(int, const rmat&, rmat&, int&, double, double) { not_built("RESVPL"); }
-
-}  // namespace
-
 ops04_t built_ops() {
   return ops04_t{
       .acvd04 = &acvd04,
       .gaus04 = &gaus04,
       .luma04 = &luma04,
       .delt04 = &delt04,
-      .outd04 = &outd04_nb,
+      .outd04 = &outd04,
       .resv04 = &resv04,
-      .resv04e = &resv04e_nb,
-      .mase04 = &mase04_nb,
-      .dump04 = &dump04_nb,
+      .resv04e = &resv04e,
+      .mase04 = &mase04,
+      .dump04 = &dump04,
       .updl04 = &updl04,
       .toar04n = &toar04n,
-      .gaus04n = &gaus04n_nb,
-      .resv04n = &resv04n_nb,
+      .gaus04n = &gaus04n,
+      .resv04n = &resv04n,
   };
 }
 

@@ -65,6 +65,7 @@ struct ele04_set {
   ele04_list elems;          // the element list
   ivec ngrqs;                // (nreqs) labels of the elements with stress history
   bool prepared = false;     // gausv storage reserved for the elements that may need it
+  std::vector<int> reqpos;   // list positions of the requested elements, found at the first output
 
   ele04& elem(int k) { return elems[std::size_t(k - 1)]; }
   const ele04& elem(int k) const { return elems[std::size_t(k - 1)]; }
@@ -103,6 +104,15 @@ inline bool nodal_sums = false;  // the build still waits for its element sums (
 // are built); present only between the phases of a rebuild.
 inline std::vector<std::pair<int, int>> ne;
 
+// A restart read back the sets: the nodal arrays are built again, and the
+// nodal internal variables of the dump put back, before the next task.
+inline bool restored = false;
+struct pending_ngv_t {
+  int node = 0;
+  std::vector<double> values;
+};
+inline std::vector<pending_ngv_t> pending_ngv;
+
 void reset();  // no sets, no nodal arrays, the switches at their start (tests)
 
 // ---- set and element lists ----
@@ -124,6 +134,8 @@ void elmd04(int& nelem, ele04_list& heade, int iwrit, bool nodvo);
 // lside is false into the build (ncc(2, .) and ne), then the translations of
 // the set's nodes whose ifpre(1, n) is 1 become free (0).
 void acvd04(imat& ifpre, ele04_list& heade, bool& lside, bool nodvo);
+// The adjacency pass alone (lside becomes true).
+void adjacency04(const ele04_list& heade, bool& lside);
 // UPDLON: the vertices translated through the old labels (npo_db::oldlb); a
 // vertex whose node no longer exists stops the run.
 void updl04(ele04_set& elset, const ivec& oldlb);
@@ -159,6 +171,41 @@ void resv04(ele04_list& heade, const rmat& coora, rmat& resid, int& ierr, double
 // the elements whose sections may change internal variables (published by
 // their first change), and the work of the force loops sized.
 void prepare04(ele04_set& elset);
+
+// ---- the nodal-averaged form ----
+// GAUSSC after the sets: the sums of the patches divided by the nodes'
+// volumes, and the correction of U^2 that the initial coordinates give.
+void gaus04n(int npoin, const rmat& coord);
+// RESVPL before the sets: the forces of the material points of every node
+// with a patch into resid; ierr 1 when a return mapping failed.
+void resv04n(int npoin, const rmat& coora, rmat& resid, int& ierr, double ttime, double stab);
+// RESVPL of a nodal-averaged set: stint, the mean stress of its nodes, and
+// the stabilisation forces stab times their mean deviatoric stress.
+void resv04e(ele04_list& heade, const rmat& coora, rmat& resid, double stab);
+// The work of the nodal loop sized for patches of nn nodes and nvar
+// internal variables.
+void size_nodal_work04(int nn, int nvar);
+// The nodal arrays of the sets read from a restart file, built as NEW and
+// GAUSSC build them, with the nodal internal variables of the dump.
+void restore04();
+
+// ---- results and restart ----
+// WRTPOS: the set's mesh records on unit 17 and, with requests, its
+// history file and header (narch assigned); a request naming an element
+// the set does not hold stops the run.
+void mase04(ele04_set& elset);
+// OUTDYN: b1 one block of the stress histories, b2 the results of the
+// output time (unit 16, and the listing with iwrit 1).
+void outd04(bool b1, bool b2, int iwrit, ele04_set& elset, double ttime);
+// DUMPIN: the set's restart section on unit 50; after the first set, the
+// record of the nodal-averaged form.
+void dump04(const ele04_set& elset);
+// RESTAR: a set from its restart section on unit 51 (the driver has read
+// its first three records); after the first set, the record of the
+// nodal-averaged form.
+void rest04_set(std::string_view elsnam);
+// The equivalent stress of a stress s(6).
+double vonmises04(const double* s);
 
 // ---- the operations of the dispatcher, replaceable by the tests ----
 // The dispatcher calls each operation through this table; reset() puts the

@@ -70,6 +70,7 @@ void tetra_on_set(etask task, ele04_set& set, int& istop, double* dtime, double 
 void elem04(etask task, const ivec& /*nelms*/, std::string_view /*elsnam*/, double* dtime, double* ttime,
             int* istop, ivec* /*ivect*/, bool* flag1, bool* flag2, std::vector<std::string>* /*strvec*/) {
   if (sets.empty()) return;
+  if (restored) restore04();
   int local = 0;
   int& stop = istop ? *istop : local;
   const double time = ttime ? *ttime : 0.0;

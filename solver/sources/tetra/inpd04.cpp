@@ -184,7 +184,7 @@ void inpd04(std::string_view task, int iwrit, std::string_view elsnam, int& nelm
   if (t == "INPUT")
     tetra_input(iwrit, elsnam, nelms);
   else if (t == "RESTAR")
-    runen3("INPD04: TASK RESTAR OF TETRA SETS IS NOT AVAILABLE");
+    ele04_db::rest04_set(elsnam);
   else
     runend("INPD04: NON-EXISTENT TASK .");
 }

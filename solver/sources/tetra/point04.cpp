@@ -46,6 +46,23 @@ void bmat04(const double* cd, double* bmat, const double* t, int nn) {
   }
 }
 
+void force04(const double* cd, int nn, const double* g, const double* s, double* rl) {
+  double p[9];  // P = g S by columns
+  for (int i = 0; i < 3; ++i) {
+    const double g1 = g[i], g2 = g[3 + i], g3 = g[6 + i];
+    p[i] = g1 * s[0] + g2 * s[3] + g3 * s[4];
+    p[3 + i] = g1 * s[3] + g2 * s[1] + g3 * s[5];
+    p[6 + i] = g1 * s[4] + g2 * s[5] + g3 * s[2];
+  }
+  for (int n = 0; n < nn; ++n) {
+    const double c1 = cd[n], c2 = cd[nn + n], c3 = cd[2 * nn + n];
+    double* r = rl + 3 * n;
+    r[0] = p[0] * c1 + p[3] * c2 + p[6] * c3;
+    r[1] = p[1] * c1 + p[4] * c2 + p[7] * c3;
+    r[2] = p[2] * c1 + p[5] * c2 + p[8] * c3;
+  }
+}
+
 void defgrad04(const double* x, const double* cd, int nn, double* g) {
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {

@@ -23,6 +23,11 @@ namespace vosk::ele04_db {
 // in direction i, through the deformation gradient t.
 void bmat04(const double* cd, double* bmat, const double* t, int nn);
 
+// rl(3, nn) = bmat^T s, the nodal forces of the stress vector s (already
+// times the point's volume), formed as g S cd^T without the strain matrix:
+// column n of rl is (g S) cd(n, :)^T, S the symmetric tensor of s.
+void force04(const double* cd, int nn, const double* g, const double* s, double* rl);
+
 // g = sum over the nn points of x(:, n) cd(n, :), x(3, nn) by points.
 void defgrad04(const double* x, const double* cd, int nn, double* g);
 

@@ -2,7 +2,8 @@
 // STANDA), on the calling thread: per element the deformation gradient of
 // the linear tetrahedron, the strain measure and stress of its section
 // (material types 1, 5, 6, 7 and 92, or a laminate), the stress before its
-// conversion kept in stint, and the nodal forces B^T S V added into resid.
+// conversion kept in stint, and the nodal forces B^T S V added into resid
+// (formed as g S cd^T, force04).
 //
 // A point's internal variables are worked on in a copy and go back to the
 // element only when they changed and the evaluation stores them
@@ -12,7 +13,6 @@
 #include <cmath>
 #include <vector>
 
-#include "auxil/vector_helpers.h"
 #include "mainp/gvar_db.h"
 #include "matdb/bst_cache.h"
 #include "matdb/composite.h"
@@ -146,7 +146,7 @@ void resv04(ele04_list& heade, const rmat& coora, rmat& resid, int& ierr, double
   sec04 s;
   stress_stop stop;
   const bool elastic = gvar_db::elastic, updiv = gvar_db::updiv;
-  double x[12], g[9], bm[72], u2[6], st[6], sk[6], rl[12], r[9], lb[3];
+  double x[12], g[9], u2[6], st[6], sk[6], rl[12], r[9], lb[3];
   for (ele04& e : heade) {
     if (e.matno != s.matno) s.load(e.matno, ttime, elastic);
     for (int a = 0; a < 4; ++a) {
@@ -158,7 +158,6 @@ void resv04(ele04_list& heade, const rmat& coora, rmat& resid, int& ierr, double
     rcg04(g, u2);
     // an element turned inside out has no strain of its own
     if (!(det04(g) > 0.0)) distorted04(e.lnods.data(), 4, u2, x, true);
-    bmat04(cd, bm, g, 4);
 
     const int nvar = s.nvar;
     double* v = resv04_vars(nvar);
@@ -166,7 +165,8 @@ void resv04(ele04_list& heade, const rmat& coora, rmat& resid, int& ierr, double
       for (int k = 0; k < nvar; ++k) v[k] = k < e.gausv.size() ? e.gausv(k + 1) : 0.0;
     else
       std::fill(v, v + nvar, 0.0);
-    const double elen = std::cbrt(e.dvol);
+    // the characteristic length of the damage and composite models
+    const double elen = s.nlayr > 0 || s.mtype == 7 || s.mtype == 92 ? std::cbrt(e.dvol) : 0.0;
     int flag = 1;
     bool changed = false;
     int lerr = 0;
@@ -243,7 +243,7 @@ void resv04(ele04_list& heade, const rmat& coora, rmat& resid, int& ierr, double
     else
       std::copy(st, st + 6, sk);
     for (double& c : sk) c *= e.dvol;
-    proma3(rl, bm, sk, 12, 6, true);
+    force04(cd, 4, g, sk, rl);
     for (int a = 0; a < 4; ++a) {
       double* f = resid.ptr(1, e.lnods(a + 1));
       f[0] += rl[3 * a];

@@ -108,7 +108,8 @@ TEST_F(TetraStandard, ARigidMotionAndTheUndeformedStateHaveNoStress) {
 TEST_F(TetraStandard, TheStrainMatrixGivesTheRateOfTheGreenStrain) {
   // B v against the central difference of the Green strain (E11, E22,
   // E33, 2 E12, 2 E13, 2 E23) of g + h dg, dg = sum of v_n cd(n, :); with g
-  // the identity it is the small-strain matrix.
+  // the identity it is the small-strain matrix; the forces of the element
+  // loops are B^T s.
   const double cd[12] = {-1, 1, 0, 0, -0.5, 0.2, 0.3, 0, 0.1, -0.7, 0.2, 0.4};
   const double v[12] = {0.3, -1, 2, 0.5, 0.1, -0.2, -1.5, 0.7, 0.9, 0.2, -0.4, 1.1};
   for (const bool identity : {true, false}) {
@@ -136,6 +137,15 @@ TEST_F(TetraStandard, TheStrainMatrixGivesTheRateOfTheGreenStrain) {
       for (int n = 0; n < 4; ++n)
         for (int i = 0; i < 3; ++i) bv += b[m * 12 + 3 * n + i] * v[3 * n + i];
       EXPECT_NEAR(bv, (ep[m] - em[m]) / (2 * h), 1e-8) << identity << " " << m;
+    }
+    // the forces of a stress vector s are B^T s
+    const double sv[6] = {3.0, -1.5, 2.0, 0.7, -0.4, 1.1};
+    double rl[12];
+    force04(cd, 4, g, sv, rl);
+    for (int k = 0; k < 12; ++k) {
+      double bs = 0.0;
+      for (int m = 0; m < 6; ++m) bs += b[m * 12 + k] * sv[m];
+      EXPECT_NEAR(rl[k], bs, 1e-13) << k;
     }
     if (identity) {
       // the small-strain rows: v1,x, v2,y, v3,z, v1,y + v2,x, v1,z + v3,x, v2,z + v3,y
