@@ -146,7 +146,8 @@ void rest04_set(std::string_view elsnam) {
   // rest04: the elements and the requests
   const int npoin = ctrl_db::npoin;
   const int nsecs = int(mat_dba::psecs.size());
-  set.elems.reserve(std::size_t(nelem));
+  // the list grows record by record: a damaged count meets the end of the
+  // file, not a wild allocation
   for (int k = 1; k <= nelem; ++k) {
     const std::string at = " OF ELEMENT " + std::to_string(k) + of_set;
     const std::string r5 = "RECORD R5" + at;
