@@ -67,6 +67,34 @@ struct wave04 {
   }
 };
 
+// The squared smallest height of a tetrahedron: (3 V / largest face
+// area)^2 = (det / |largest face cross product|)^2, the determinant of the
+// edge vectors being 6 V and a face's cross product twice its area; 0 for
+// a degenerate element.
+double smallest_height2_04(const double (&x)[4][3]) {
+  const int faces[4][3] = {{1, 2, 3}, {0, 2, 3}, {0, 1, 3}, {0, 1, 2}};
+  double amax2 = 0.0;
+  for (const auto& f : faces) {
+    double u[3], v[3];
+    for (int i = 0; i < 3; ++i) {
+      u[i] = x[f[1]][i] - x[f[0]][i];
+      v[i] = x[f[2]][i] - x[f[0]][i];
+    }
+    const double c0 = u[1] * v[2] - u[2] * v[1], c1 = u[2] * v[0] - u[0] * v[2], c2 = u[0] * v[1] - u[1] * v[0];
+    amax2 = std::max(amax2, c0 * c0 + c1 * c1 + c2 * c2);
+  }
+  double a[3], b[3], c[3];
+  for (int i = 0; i < 3; ++i) {
+    a[i] = x[1][i] - x[0][i];
+    b[i] = x[2][i] - x[0][i];
+    c[i] = x[3][i] - x[0][i];
+  }
+  const double det = a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                     a[2] * (b[0] * c[1] - b[1] * c[0]);
+  if (amax2 <= 0.0) return 0.0;
+  return det * det / amax2;
+}
+
 }  // namespace
 
 void luma04(ele04_list& heade, rmat& emass, double& sumat) {
@@ -110,11 +138,19 @@ void delt04(int nelem, ele04_list& heade, double& deltc, const rmat& coord, doub
       for (int i = 0; i < 3; ++i) l[k2][i] = x[p][i] - x[q][i];
       l2[k2] = l[k2][0] * l[k2][0] + l[k2][1] * l[k2][1] + l[k2][2] * l[k2][2];
     }
+    // The stable length of a tetrahedron is its smallest height (three
+    // times the volume over the largest face), not its shortest edge: a
+    // flat or a corner element is stiffer across its height than along any
+    // edge, and the edge estimate overshoots the element's own limit up to
+    // five times (twice for the corner tetrahedron at nu = 0). Both cases
+    // are scaled by (smallest height / shortest edge)^2.
+    double shortest = std::numeric_limits<double>::max();
+    for (double v : l2)
+      if (v > 0.0) shortest = std::min(shortest, v);
+    const double h2 = smallest_height2_04(x);
+    const double shrink = shortest < std::numeric_limits<double>::max() && h2 > 0.0 && h2 < shortest ? h2 / shortest : 1.0;
     if (w.scalar) {
-      double shortest = std::numeric_limits<double>::max();
-      for (double v : l2)
-        if (v > 0.0) shortest = std::min(shortest, v);
-      s = std::min(s, shortest * w.f);
+      if (shortest < std::numeric_limits<double>::max()) s = std::min(s, shortest * shrink * w.f);
       continue;
     }
     // the current coordinates along the element's material axes
@@ -131,7 +167,7 @@ void delt04(int nelem, ele04_list& heade, double& deltc, const rmat& coord, doub
       const double b1 = b[0] * b[0], b2 = b[1] * b[1], b3 = b[2] * b[2];
       const double q =
           w.a[0] * b1 * b1 + w.a[1] * b2 * b2 + w.a[2] * b3 * b3 + w.a[3] * b1 * b2 + w.a[4] * b1 * b3 + w.a[5] * b2 * b3;
-      const double t = l2[k2] * l2[k2] * l2[k2] / q;
+      const double t = l2[k2] * l2[k2] * l2[k2] / q * shrink;
       if (t > 0.0) s = std::min(s, t);
     }
   }

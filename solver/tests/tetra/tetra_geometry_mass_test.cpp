@@ -119,10 +119,13 @@ TEST_F(TetraGeometry, LumpedMassesAreAQuarterOfTheElementMass) {
 }
 
 TEST_F(TetraGeometry, TheCriticalStepOfTheCornerTetrahedron) {
-  // Scalar case: the shortest edge (length 1) gives sqrt(rho mscal (1 - 2
-  // nu) / E) btscal; mscal 4 doubles it, btscal halves it, a smaller start
-  // stays.
-  const double rho = 7.8e-9, base = std::sqrt(rho * (1 - 2 * 0.3) / 210000);
+  // Scalar case: the smallest height (1/sqrt(3), across the slanted face)
+  // gives sqrt(rho mscal (1 - 2 nu) / E / 3) btscal; mscal 4 doubles it,
+  // btscal halves it, a smaller start stays. The element's own limit,
+  // 2 / sqrt(largest eigenvalue of its lumped system) worked out by a short
+  // script, is 0.4071 sqrt(rho / E) at nu = 0.3 (0.3651 here): the shortest
+  // edge (0.6325) overshot it.
+  const double rho = 7.8e-9, base = std::sqrt(rho * (1 - 2 * 0.3) / 210000 / 3);
   struct row {
     double mscal, btscal, start, want;
   };
@@ -135,19 +138,32 @@ TEST_F(TetraGeometry, TheCriticalStepOfTheCornerTetrahedron) {
     geometry(s);
     EXPECT_NEAR(step(s, r.start), r.want, 1e-12 * r.want) << r.mscal << " " << r.btscal;
   }
+  // A flat element, (0.3, 0.3, 0.1) over the unit right triangle: its
+  // height 0.1 sets the step, where its shortest edge is sqrt(0.19) (the
+  // script's element limit is 0.0742 sqrt(rho / E), the height gives 0.0632).
+  {
+    fresh();
+    ctrl_db::mscal = 1;
+    tk::tetra_nodes({1, 2, 3, 4}, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.3, 0.3, 0.1}});
+    ele04_set& s = tk::tetra_set("FLAT", {{1, 2, 3, 4}}, false, 1);
+    geometry(s);
+    const double want = 0.1 * std::sqrt(rho * (1 - 2 * 0.3) / 210000);
+    EXPECT_NEAR(step(s), want, 1e-12 * want);
+  }
   // Matrix case, the orthotropic material (density 1e-9, rho' = 1.5 rho):
   // an edge of squared length L2 along the unit direction b gives L2^3 /
   // (sum of a_i b_i^4 + a_ij b_i^2 b_j^2), the x, y and z edges rho'/C11,
   // rho'/C22 and rho'/C33, the diagonals 8 rho' / 554758 (xy), 8 rho' /
   // 416828 (xz) and 8 rho' / 272828 (yz): the x edge, of the stiffest
-  // direction, limits the step to sqrt(rho' / C11).
+  // direction, limits the step to sqrt(rho' / C11), scaled by the squared
+  // ratio 1/3 of the smallest height to the shortest edge.
   for (const double mscal : {1.0, 4.0}) {
     fresh();
     ctrl_db::mscal = mscal;
     ele04_set& s = corner(3);
     geometry(s);
     const double rp = 1.5e-9 * mscal;
-    const double want = std::sqrt(rp / tk::tx_c11);
+    const double want = std::sqrt(rp / tk::tx_c11 / 3);
     EXPECT_NEAR(step(s), want, 1e-9 * want) << mscal;
   }
 }
