@@ -18,6 +18,7 @@
 #include "nbst/ele13_db.h"
 #include "rbst/ele15_db.h"
 #include "solag/ele18_db.h"
+#include "solid/ele05_db.h"
 #include "tlbst/ele24_db.h"
 
 namespace vosk {
@@ -49,6 +50,11 @@ void not_available(std::string_view, int, std::string_view) {
 //  22 HEAT3   inpd22(task, ndime, ndofn, nelem, nelms, iwrit, elsnam)
 //  27 TSOLAG  inpd27(task, nelem, iwrit, elsnam, nelms)
 // (ndime, ndofn and neulr are those of ctrl_db.)
+// 5 SOLID
+void solid_set_input(std::string_view task, int nelem, std::string_view elsnam) {
+  inpda5(task, ctrl_db::ndime, ctrl_db::ndofn, nelem, outp_db::iwrit, elsnam, esets_db::nelms(5));
+}
+
 // 12 BST
 void bst_input(std::string_view task, int, std::string_view elsnam) {
   inpd12(task, outp_db::iwrit, elsnam, esets_db::nelms(12));
@@ -90,7 +96,7 @@ void tlbst_input(std::string_view task, int, std::string_view elsnam) {
 }
 
 constexpr esets_db::elm_input built[esets_db::ntypes] = {
-    &not_available<1>,  &not_available<2>,  &not_available<3>,  &not_available<4>,  &not_available<5>,
+    &not_available<1>,  &not_available<2>,  &not_available<3>,  &not_available<4>,  &solid_set_input,
     &not_available<6>,  &not_available<7>,  &not_available<8>,  &not_available<9>,  &not_available<10>,
     &not_available<11>, &bst_input, &nbst_input, &lbst_input, &rbst_input,
     &not_available<16>, &not_available<17>, &solag_input, &not_available<19>, &not_available<20>,

@@ -1,0 +1,55 @@
+// Critical time step of a SOLID set (task INCDLT).
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "input/runend.h"
+#include "mainp/ctrl_db.h"
+#include "matdb/mat_dba.h"
+#include "solid/ele05_db.h"
+
+namespace vosk::ele05_db {
+
+namespace {
+
+// The twelve edges by local nodes: the two faces, then the four edges
+// across (1-5, 2-6, 3-7, 4-8), which selective mass scaling lengthens.
+constexpr int codelt5_edges[12][2] = {{1, 2}, {2, 3}, {3, 4}, {1, 4}, {5, 6}, {6, 7},
+                                      {7, 8}, {5, 8}, {1, 5}, {2, 6}, {3, 7}, {4, 8}};
+
+}  // namespace
+
+// Element step: sqrt(h^2) f with f = btscal sqrt(rho mscal / E) of the
+// element's section (computed again only where the code changes) and h^2
+// the smallest positive squared edge length, the largest double when no
+// edge has a length.
+void codelt5(int nelem, double& deltc, const imat& lnods, const ivec& matno, const rmat& coora, double btscal,
+             bool sms, double alp, double /*thl*/) {
+  int ocode = -1;
+  double f = 0.0;
+  const double* x = coora.data();
+  for (int e = 1; e <= nelem; ++e) {
+    const int code = matno(e);
+    if (code != ocode) {
+      const int pos = code % 1000;
+      if (pos < 1 || pos > int(mat_dba::psecs.size()) || !mat_dba::psecs(pos).p || !mat_dba::psecs(pos).p->mtbas)
+        runen3("CODELT5: NO SECTION WITH A MATERIAL AT POSITION " + std::to_string(pos));
+      const mat_dba::mater& m = *mat_dba::psecs(pos).p->mtbas;
+      f = btscal * std::sqrt(m.prope(5) * ctrl_db::mscal / m.prope(1));
+      ocode = code;
+    }
+    double h2 = std::numeric_limits<double>::max();
+    for (int k = 0; k < 12; ++k) {
+      const double* a = x + std::ptrdiff_t(lnods(codelt5_edges[k][0], e) - 1) * 3;
+      const double* b = x + std::ptrdiff_t(lnods(codelt5_edges[k][1], e) - 1) * 3;
+      const double d0 = b[0] - a[0], d1 = b[1] - a[1], d2 = b[2] - a[2];
+      double l2 = d0 * d0 + d1 * d1 + d2 * d2;
+      if (sms && k >= 8) l2 = l2 / alp;
+      if (l2 > 0.0 && l2 < h2) h2 = l2;
+    }
+    const double dt = std::sqrt(h2) * f;
+    if (dt < deltc) deltc = dt;
+  }
+}
+
+}  // namespace vosk::ele05_db
