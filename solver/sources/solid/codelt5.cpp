@@ -1,4 +1,5 @@
 // Critical time step of a SOLID set (task INCDLT).
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -19,12 +20,25 @@ constexpr int codelt5_edges[12][2] = {{1, 2}, {2, 3}, {3, 4}, {1, 4}, {5, 6}, {6
 
 }  // namespace
 
-// Element step: sqrt(h^2) f with f = btscal sqrt(rho mscal / E) of the
-// element's section (computed again only where the code changes) and h^2
-// the smallest positive squared edge length, the largest double when no
-// edge has a length.
-void codelt5(int nelem, double& deltc, const imat& lnods, const ivec& matno, const rmat& coora, double btscal,
-             bool sms, double alp, double /*thl*/) {
+// The modulus of the fastest mode of an element: the larger of the
+// dilatational 3 K and the shear 2 G (with E and nu: E / (1 - 2 nu) and
+// E / (1 + nu)); the rubber-like pressure K (J^2 - 1) has the tangent bulk
+// modulus 2 K, so 6 K there. Both are E at nu = 0, where the step is the
+// bar's h / sqrt(E / rho). (A free cube of the eight-point rule with lumped
+// masses is stable up to h / sqrt(max(3 K, 2 G) / rho): with E alone the step
+// of a steel part, nu = 0.3, would be 1.27 times its limit.)
+double step_modulus5(const mat_dba::mater& m) {
+  const double e = m.prope(1), nu = m.prope(2);
+  if (m.mtype == 12) return std::max(6.0 * m.prope(4), e / (1.0 + nu));
+  return e * std::max(1.0 / (1.0 - 2.0 * nu), 1.0 / (1.0 + nu));
+}
+
+// Element step: sqrt(h^2) f with f = btscal sqrt(rho mscal / M) of the
+// element's section (computed again only where the code changes), M the
+// modulus above, and h^2 the smallest positive squared edge length, the
+// largest double when no edge has a length.
+void codelt5(int nelem, double& deltc, const imat& lnods, const ivec& matno, const rmat& coora, double btscal, bool sms,
+             double alp, double /*thl*/) {
   int ocode = -1;
   double f = 0.0;
   const double* x = coora.data();
@@ -34,8 +48,8 @@ void codelt5(int nelem, double& deltc, const imat& lnods, const ivec& matno, con
       const int pos = code % 1000;
       if (pos < 1 || pos > int(mat_dba::psecs.size()) || !mat_dba::psecs(pos).p || !mat_dba::psecs(pos).p->mtbas)
         runen3("CODELT5: NO SECTION WITH A MATERIAL AT POSITION " + std::to_string(pos));
-      const mat_dba::mater& m = *mat_dba::psecs(pos).p->mtbas;
-      f = btscal * std::sqrt(m.prope(5) * ctrl_db::mscal / m.prope(1));
+      f = btscal * std::sqrt(mat_dba::psecs(pos).p->mtbas->prope(5) * ctrl_db::mscal /
+                             step_modulus5(*mat_dba::psecs(pos).p->mtbas));
       ocode = code;
     }
     double h2 = std::numeric_limits<double>::max();

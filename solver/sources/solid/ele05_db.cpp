@@ -80,8 +80,7 @@ void commv5(int indic, int& nelem, int& nreqs, int& narch, int& ngaus, std::stri
 void instr5(rmat& strsg) {
   // b^-1 = I in rows 7-12, the second unit tensor of the rubber-like models
   // in rows 19-24 and its scalar in row 25.
-  static constexpr double fresh[nstrsg] = {0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0,
-                                           0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 1};
+  static constexpr double fresh[nstrsg] = {0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 1};
   double* c = strsg.data();
   const std::ptrdiff_t ncol = strsg.allocated() ? strsg.size(2) : 0;
   for (std::ptrdiff_t k = 0; k < ncol; ++k, c += nstrsg) std::copy(fresh, fresh + nstrsg, c);

@@ -27,16 +27,21 @@
 
 #include "auxil/farray.h"
 
+namespace vosk::mat_dba {
+struct mater;
+struct section;
+}  // namespace vosk::mat_dba
+
 namespace vosk::ele05_db {
 
 inline constexpr int nstrsg = 25;  // values of a Gauss point
 
 struct ele05_set {
-  std::string sname;  // set name (significant characters, at most 30)
-  int nelem = 0;      // elements (columns of the arrays in use)
-  int nreqs = 0;      // requested Gauss points of the stress history
-  int ngaus = 0;      // Gauss points an element (4 or 8)
-  int narch = 0;      // history unit; 0 until the post-processing header is written
+  std::string sname;     // set name (significant characters, at most 30)
+  int nelem = 0;         // elements (columns of the arrays in use)
+  int nreqs = 0;         // requested Gauss points of the stress history
+  int ngaus = 0;         // Gauss points an element (4 or 8)
+  int narch = 0;         // history unit; 0 until the post-processing header is written
   rvec posgp = rvec(2);  // the two abscissae of the rule
   rvec weigp = rvec(8);  // weight of each point of the rule
   imat lnods;            // (8, nelem) internal node numbers
@@ -96,12 +101,14 @@ void elmda5(int nelem, int nreqs, imat& lnods, ivec& matno, ivec& ngrqs, int iwr
 // ---- set services ----
 // NEW, NSTRA1, NSTRA2: the first ndime codes of the set's nodes become 0.
 void acvdf5(int ndime, int nelem, imat& ifpre, const imat& lnods);
-// INCDLT: deltc lowered to btscal h_min / c over the elements (c the bar
-// wave speed of the element's material, h_min its shortest edge in the
-// current coordinates); under selective mass scaling (sms) the squared
-// lengths of the edges 1-5 to 4-8 are divided by alp. thl takes no part.
-void codelt5(int nelem, double& deltc, const imat& lnods, const ivec& matno, const rmat& coora, double btscal,
-             bool sms, double alp, double thl);
+// INCDLT: deltc lowered to btscal h_min / c over the elements (c =
+// sqrt(M / (rho mscal)) the wave speed of the fastest mode of the element's
+// material, M = step_modulus5, h_min its shortest edge in the current
+// coordinates); under selective mass scaling (sms) the squared lengths of
+// the edges 1-5 to 4-8 are divided by alp. thl takes no part.
+double step_modulus5(const mat_dba::mater& m);
+void codelt5(int nelem, double& deltc, const imat& lnods, const ivec& matno, const rmat& coora, double btscal, bool sms,
+             double alp, double thl);
 // SECDAT: the section positions of the set in order of first appearance
 // into secs (entries after the last left as they were).
 void secd05(const ivec& matno, int nelem, ivec& secs);
@@ -118,8 +125,82 @@ void slno05(int nelem, imat& lnods, imat& l_old, bool reorder, int ngaus, rmat& 
 // lost a node are dropped and the rest moved forward with their section
 // codes, Gauss-point columns and requested points (the requests of dropped
 // elements are removed, nreqs follows). nelem returns the number kept.
-void updlo5(int& nelem, imat& lnods, const ivec& oldlb, ivec& matno, rmat& strsg, ivec& ngrqs, int ngaus,
-            int& nreqs);
+void updlo5(int& nelem, imat& lnods, const ivec& oldlb, ivec& matno, rmat& strsg, ivec& ngrqs, int ngaus, int& nreqs);
+
+// ---- Gauss points and initial state ----
+// The rule of ngaus points (8: s slowest, q fastest, weight 1; 4: the
+// alternate corners (+a,+a,+a), (-a,-a,+a), (-a,+a,-a), (+a,-a,-a), weight
+// 2; a the tabulated 0.577350269189626) with the shape functions and their
+// natural derivatives at its points. It depends only on ngaus: the set input
+// makes it, so that initial stresses can be converted before GAUSSC.
+void rule5(int ngaus, rvec& posgp, rvec& weigp, rmat& shape, rarr3& deriv);
+// GAUSSC: the rule, then the Jacobian of every element at every point in
+// coord (the current coordinates); the first non-positive one is reported
+// by jacob5, raises istop and ends the check.
+void gauss5(int nelem, int ngaus, const imat& lnods, const rmat& coord, rvec& posgp, rvec& weigp, rmat& shape,
+            rarr3& deriv, int& istop);
+// INIGAU: the block of initial values that follows on the data file, into
+// gausv (the set's strsg). shape is not used.
+void iniga5(int nelem, int ngaus, int iwrit, const imat& lnods, const ivec& matno, const rmat& coora, const rvec& weigp,
+            const rmat& shape, const rarr3& deriv, rmat& gausv);
+// The stresses in rows 1 to 6 of every point turned into the b^-1 (rows 7
+// to 12) that gives them back at the first update without motion.
+void ststr5(const rmat& coora, rmat& strsg, const rvec& weigp, const rarr3& deriv, const imat& lnods, const ivec& matno,
+            int ngaus, int nelem);
+
+// ---- internal forces ----
+// The material constants the stress routines keep from one element to the
+// next of a pass, loaded again where the section changes.
+struct solid_consts {
+  double young = 0.0, poiss = 0.0, kvol = 0.0;  // type 3: E, nu, K = E / (1 - 2 nu) / 3
+  double bulk = 0.0;                            // type 12: the bulk coefficient
+};
+// RESVPL: the stresses of every point updated from the step's motion
+// (coorc at its start, coora at its end) and the element forces added into
+// rows 1 to 3 of resid (ndofn rows a node). A non-positive Jacobian is
+// reported and raises istop; the pass goes on over the set.
+void resvp5(const rmat& coorc, const rmat& coora, rmat& resid, rmat& strsg, const rvec& weigp, const rarr3& deriv,
+            const imat& lnods, const ivec& matno, int nelem, int ngaus, int ndofn, int& istop, double dtime);
+// One element of material type 3: strsg its ngaus columns, elcod(3, 8) and
+// eldis(3, 8) its current coordinates and step increments; cartd(8, 3,
+// ngaus) and dvolu(ngaus) come out, bivol is work. bbar: the pressure from
+// the element's mean volumetric part, else point by point.
+void stress3d(const mat_dba::section& sec, bool newmt, int ngaus, int nstre, bool bbar, int elem, const double* elcod,
+              const double* eldis, double* strsg, const rvec& weigp, const rarr3& deriv, int& istop, double dtime,
+              double* cartd, double* dvolu, double* bivol, solid_consts& mc);
+// The same for material type 12: the isochoric tensor to the material, the
+// pressure K (J^2 - 1).
+void strrub(const mat_dba::section& sec, bool newmt, int ngaus, int nstre, int elem, const double* elcod,
+            const double* eldis, double* strsg, const rvec& weigp, const rarr3& deriv, int& istop, double dtime,
+            double* cartd, double* dvolu, solid_consts& mc);
+
+// ---- results, restart and export ----
+// WRTPOS: the set's records of the mesh file (unit 17); with requests the
+// history file is opened on the next history unit (narch) with its header.
+void masel5(int nstr1, int ngaus, int nreqs, int nelem, const ivec& matno, const imat& lnods, const ivec& ngrqs,
+            std::string_view sname, int& narch);
+// OUTDYN: with b1 the requested points on the history unit, with b2 every
+// point on the results file (unit 16) and, with iwrit 1, the listing.
+void outdy5(bool b1, bool b2, int nelem, int ngaus, const ivec& ngrqs, int nreqs, double ttime, const rmat& strsg,
+            int narch, int iwrit);
+// DUMPIN: the set's restart section on unit 50.
+void dumpi5(std::string_view sname, int nelem, int nreqs, int ngaus, int narch, const rvec& posgp, const rvec& weigp,
+            const imat& lnods, const ivec& matno, const ivec& ngrqs, const rmat& shape, const rarr3& deriv,
+            const rmat& strsg, double btscal);
+// The set record of the section on unit 51 (after the element count nelem
+// that the restart driver read), every value checked: the counts, the
+// history unit, the step factor, and an element count the file can hold.
+void rest5_counts(std::string_view elsnam, int nelem, int& nreqs, int& ngaus, int& narch, double& btscal);
+// The rest of the section into the arrays point5 made, every node, section
+// position and requested point checked.
+void resta5(int nelem, int nreqs, int ngaus, rvec& posgp, rvec& weigp, imat& lnods, ivec& matno, ivec& ngrqs,
+            rmat& shape, rarr3& deriv, rmat& strsg);
+// EXPORT: the set on the binary export file (unit 46) or as cards (unit 10);
+// itask 1 adds the points' rows 7 to 13 (binary), 0 writes the set and its
+// elements, any other value the points' block (cards).
+void expo05(const ele05_set& elset, bool ascii, int itask);
+// IMPORT: the elements of a set from the export file on gvar_db::fimpo.
+void impo05(int nelem, imat& lnods, ivec& matno, rmat& strsg, int ngaus);
 
 }  // namespace vosk::ele05_db
 

@@ -44,10 +44,6 @@ bool solid_named_task(etask t) {
   }
 }
 
-[[noreturn]] void solid_not_yet(etask task) {
-  runen3("ELEMT5: TASK " + std::string(elemnt_word(task)) + " OF SOLID SETS IS NOT AVAILABLE");
-}
-
 // The per-set values every named task starts from.
 struct solid_locals {
   std::string elsnam;
@@ -56,7 +52,9 @@ struct solid_locals {
 };
 
 // One name-directed task on its set (found with its predecessor anter).
-void solid_on_named(etask task, ele05_set* anter, ele05_set* set, ivec* ivect, imat** lnod, bool* flag1) {
+// EXPORT takes the form from flag1 and the task code from the caller's
+// istop.
+void solid_on_named(etask task, ele05_set* anter, ele05_set* set, int option, ivec* ivect, imat** lnod, bool* flag1) {
   const solid_locals v(*set);
   switch (task) {
     case etask::DELETE:
@@ -71,15 +69,18 @@ void solid_on_named(etask task, ele05_set* anter, ele05_set* set, ivec* ivect, i
       ele05_db::nods05(ctrl_db::npoin, v.nelem, meshmo_db::numpo, meshmo_db::nodset, set->lnods, npo_db::label);
       break;
     case etask::SLNODS:
-      if (lnod && *lnod)
-        ele05_db::slno05(v.nelem, set->lnods, **lnod, flag1 && *flag1, v.ngaus, set->strsg);
+      if (lnod && *lnod) ele05_db::slno05(v.nelem, set->lnods, **lnod, flag1 && *flag1, v.ngaus, set->strsg);
       break;
     case etask::SECDAT:
       if (ivect) ele05_db::secd05(set->matno, v.nelem, *ivect);
       break;
     case etask::INIGAU:
+      ele05_db::iniga5(v.nelem, v.ngaus, outp_db::iwrit, set->lnods, set->matno, npo_db::coora, set->weigp, set->shape,
+                       set->deriv, set->strsg);
+      break;
     case etask::EXPORT:
-      solid_not_yet(task);
+      ele05_db::expo05(*set, flag1 && *flag1, option);
+      break;
     default:  // SEARCH: the answer is flag2
       break;
   }
@@ -118,8 +119,16 @@ void solid_masses(const ele05_set& set) {
 
 // One task of every set, on the set. The tasks of the step loop take the
 // set's own members (no copy of the name per step).
-void solid_on_set(etask task, ele05_set& set, double* dtime, bool* flag1, bool* flag2) {
+void solid_on_set(etask task, ele05_set& set, int& istop, double* dtime, double ttime, bool* flag1, bool* flag2) {
   switch (task) {
+    case etask::GAUSSC:
+      ele05_db::gauss5(set.nelem, set.ngaus, set.lnods, npo_db::coora, set.posgp, set.weigp, set.shape, set.deriv,
+                       istop);
+      break;
+    case etask::RESVPL:
+      ele05_db::resvp5(npo_db::coorc, npo_db::coora, npo_db::resid, set.strsg, set.weigp, set.deriv, set.lnods,
+                       set.matno, set.nelem, set.ngaus, ctrl_db::ndofn, istop, dtime ? *dtime : 0.0);
+      break;
     case etask::CLOSEF:
       close1(set.nreqs, set.narch);
       break;
@@ -134,18 +143,23 @@ void solid_on_set(etask task, ele05_set& set, double* dtime, bool* flag1, bool* 
     case etask::INCDLT: {
       if (!dtime) break;
       const solag_sms sms = elem18_sms(set.sname);
-      ele05_db::codelt5(set.nelem, *dtime, set.lnods, set.matno, npo_db::coora, set.btscal, sms.sms, sms.alp,
-                        sms.thl);
+      ele05_db::codelt5(set.nelem, *dtime, set.lnods, set.matno, npo_db::coora, set.btscal, sms.sms, sms.alp, sms.thl);
       break;
     }
-    case etask::OUTDYN:
-      if ((flag1 && *flag1) || (flag2 && *flag2)) solid_not_yet(task);
+    case etask::OUTDYN: {
+      const bool b1 = flag1 && *flag1, b2 = flag2 && *flag2;
+      if (b1 || b2)
+        ele05_db::outdy5(b1, b2, set.nelem, set.ngaus, set.ngrqs, set.nreqs, ttime, set.strsg, set.narch,
+                         outp_db::iwrit);
       break;
-    case etask::GAUSSC:
-    case etask::RESVPL:
+    }
     case etask::DUMPIN:
+      ele05_db::dumpi5(set.sname, set.nelem, set.nreqs, set.ngaus, set.narch, set.posgp, set.weigp, set.lnods,
+                       set.matno, set.ngrqs, set.shape, set.deriv, set.strsg, set.btscal);
+      break;
     case etask::WRTPOS:
-      solid_not_yet(task);
+      ele05_db::masel5(8, set.ngaus, set.nreqs, set.nelem, set.matno, set.lnods, set.ngrqs, set.sname, set.narch);
+      break;
     default:
       break;
   }
@@ -153,8 +167,8 @@ void solid_on_set(etask task, ele05_set& set, double* dtime, bool* flag1, bool* 
 
 }  // namespace
 
-void elemt5(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* /*ttime*/,
-            int* /*istop*/, ivec* ivect, imat** lnod, bool* flag1, bool* flag2) {
+void elemt5(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* ttime, int* istop,
+            ivec* ivect, imat** lnod, bool* flag1, bool* flag2) {
   if (!ele05_db::head) return;
   if (solid_named_task(task)) {
     bool found_here = false;
@@ -165,7 +179,7 @@ void elemt5(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
       if (found) return;
       found = trim(set->sname) == want;
       if (found) {
-        solid_on_named(task, anter, set, ivect, lnod, flag1);
+        solid_on_named(task, anter, set, istop ? *istop : 0, ivect, lnod, flag1);
         return;
       }
     }
@@ -175,7 +189,10 @@ void elemt5(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
     solid_relabel();
     return;
   }
-  for (ele05_set* set = ele05_db::head.get(); set; set = set->next.get()) solid_on_set(task, *set, dtime, flag1, flag2);
+  int own = 0;
+  int& stop = istop ? *istop : own;
+  for (ele05_set* set = ele05_db::head.get(); set; set = set->next.get())
+    solid_on_set(task, *set, stop, dtime, ttime ? *ttime : 0.0, flag1, flag2);
 }
 
 }  // namespace vosk

@@ -34,11 +34,13 @@ void elmda5_section(int secno, int& ip) {
   const mat_dba::mater& m = *sec->mtbas;
   const double e = m.prope.size() >= 5 ? m.prope(1) : 0.0, nu = m.prope.size() >= 5 ? m.prope(2) : 0.0;
   const double rho = m.prope.size() >= 5 ? m.prope(5) : 0.0;
-  // The step divides by E, the pressure of type 3 by 1 - 2 nu.
-  const bool ok = e > 0.0 && rho > 0.0 && (m.mtype != 3 || (nu > -1.0 && nu < 0.5));
+  // The step divides by the moduli, the pressure of type 3 by 1 - 2 nu.
+  const double k = m.prope.size() >= 5 ? m.prope(4) : 0.0;
+  const bool ok = e > 0.0 && rho > 0.0 && nu > -1.0 && nu < 0.5 && (m.mtype != 12 || k > 0.0);
   if (!ok)
     runend("ELSOLID: MATERIAL " + std::to_string(m.matno) + " OF SECTION " + std::to_string(secno) +
-           " NEEDS A POSITIVE DENSITY AND YOUNG MODULUS" + (m.mtype == 3 ? " AND -1 < POISS < 0.5" : ""));
+           " NEEDS A POSITIVE DENSITY AND YOUNG MODULUS AND -1 < POISS < 0.5" +
+           (m.mtype == 12 ? " AND A POSITIVE BULK MODULUS" : ""));
 }
 
 }  // namespace
@@ -54,8 +56,7 @@ void elmda5(int nelem, int nreqs, imat& lnods, ivec& matno, ivec& ngrqs, int iwr
     int nintg = 0;
     c_input::rdfrin("ELMDA5", intrd, nintg, 40);
     if (nintg < 10)
-      runend("ELMDA5: ELEMENT LINE " + std::to_string(i) +
-             " NEEDS TEN INTEGERS (ELEMENT, SECTION AND EIGHT NODES)");
+      runend("ELMDA5: ELEMENT LINE " + std::to_string(i) + " NEEDS TEN INTEGERS (ELEMENT, SECTION AND EIGHT NODES)");
     const int numel = intrd(1), isec = intrd(2);
     if (i == 1 || isec != osec) {
       elmda5_section(isec, ip);
@@ -86,7 +87,7 @@ void elmda5(int nelem, int nreqs, imat& lnods, ivec& matno, ivec& ngrqs, int iwr
   if (iwrit == 1) wline(lures, "\n\n  Requested Gauss points for output \n\n");
   int nintg = 0;
   c_input::rdfrin("ELMDA5", intrd, nintg, 40);
-  const long long npoints = (long long)(nelem) * ngaus;
+  const long long npoints = static_cast<long long>(nelem) * ngaus;
   for (int k = 1; k <= nreqs; ++k) {
     ngrqs(k) = intrd(k);
     if (ngrqs(k) < 1 || ngrqs(k) > npoints)

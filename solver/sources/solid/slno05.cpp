@@ -12,8 +12,7 @@ namespace {
 // New local node i is old node perm[d][i - 1], d the direction of the
 // shortest of the edges 1-2, 2-3, 2-6. Each is a rotation of the element,
 // so a positive volume stays positive.
-constexpr int slno05_perm[3][8] = {
-    {1, 4, 8, 5, 2, 3, 7, 6}, {4, 3, 7, 8, 1, 2, 6, 5}, {1, 2, 3, 4, 5, 6, 7, 8}};
+constexpr int slno05_perm[3][8] = {{1, 4, 8, 5, 2, 3, 7, 6}, {4, 3, 7, 8, 1, 2, 6, 5}, {1, 2, 3, 4, 5, 6, 7, 8}};
 
 // Corner of each local node in (s, t, q), +-1.
 constexpr int slno05_corner[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
@@ -43,7 +42,7 @@ void slno05_points(int d, int ngaus, int* src) {
   // Rotation matrix R (old xi = R new xi) from the images of the three axes.
   int r[3][3];
   const int* o = slno05_corner[slno05_perm[d][0] - 1];  // new node 1 at (-1,-1,-1)
-  const int axis_node[3] = {2, 4, 5};                    // new nodes one step along s, t, q
+  const int axis_node[3] = {2, 4, 5};                   // new nodes one step along s, t, q
   for (int j = 0; j < 3; ++j) {
     const int* c = slno05_corner[slno05_perm[d][axis_node[j] - 1] - 1];
     for (int i = 0; i < 3; ++i) r[i][j] = (c[i] - o[i]) / 2;

@@ -14,8 +14,7 @@ namespace vosk::ele05_db {
 // new number. An element that lost a node is dropped; the others move
 // forward, in order, with their section codes and Gauss-point columns. The
 // requested points follow their elements; those of dropped elements go.
-void updlo5(int& nelem, imat& lnods, const ivec& oldlb, ivec& matno, rmat& strsg, ivec& ngrqs, int ngaus,
-            int& nreqs) {
+void updlo5(int& nelem, imat& lnods, const ivec& oldlb, ivec& matno, rmat& strsg, ivec& ngrqs, int ngaus, int& nreqs) {
   std::vector<int> moved(std::size_t(std::max(nelem, 0)) + 1, 0);  // new position of each element, 0 dropped
   int j = 0;
   for (int e = 1; e <= nelem; ++e) {

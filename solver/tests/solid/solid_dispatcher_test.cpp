@@ -12,6 +12,7 @@
 #include "mainp/ctrl_db.h"
 #include "mainp/esets_db.h"
 #include "mainp/npo_db.h"
+#include "mainp/outp_db.h"
 #include "mainp/sms_db.h"
 #include "solid/ele05_db.h"
 #include "solid/elemt5.h"
@@ -26,7 +27,7 @@ namespace {
 
 // Three unit cubes side by side along x, nodes labelled 1..16 (four on each
 // face x = 0, 1, 2, 3), one set a cube: "A", "B", "C".
-void three_sets() {
+void dp_three_sets() {
   std::vector<int> labels;
   std::vector<tk::point3> pts;
   const double yz[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -43,13 +44,13 @@ void three_sets() {
   }
 }
 
-void task(etask t, const std::string& name, bool& flag2, imat* table = nullptr, bool* flag1 = nullptr,
-          double* dtime = nullptr) {
+void dp_task(etask t, const std::string& name, bool& flag2, imat* table = nullptr, bool* flag1 = nullptr,
+             double* dtime = nullptr) {
   imat* lnod = table;
   elemt5(t, esets_db::nelms, name, dtime, nullptr, nullptr, nullptr, table ? &lnod : nullptr, flag1, &flag2);
 }
 
-std::vector<std::string> names() {
+std::vector<std::string> dp_names() {
   std::vector<std::string> out;
   for (const ele05_set* s : tk::solid_sets()) out.push_back(s->sname);
   return out;
@@ -62,21 +63,21 @@ std::vector<std::string> names() {
 // flag2 false.
 TEST(SolidDispatcher, NamedTasksAnswerOnce) {
   tk::card_deck deck("");
-  three_sets();
+  dp_three_sets();
   bool found = true;
-  task(etask::DELETE, "B", found);
+  dp_task(etask::DELETE, "B", found);
   EXPECT_TRUE(found);
-  EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(dp_names(), (std::vector<std::string>{"A", "B", "C"}));
   found = false;
-  task(etask::SEARCH, "D", found);
+  dp_task(etask::SEARCH, "D", found);
   EXPECT_FALSE(found);
-  task(etask::SEARCH, "C  ", found);
+  dp_task(etask::SEARCH, "C  ", found);
   EXPECT_TRUE(found);
   // SLNODS hands out the connectivity of the named set only
   found = false;
   imat table;
   bool reorder = false;
-  task(etask::SLNODS, "B", found, &table, &reorder);
+  dp_task(etask::SLNODS, "B", found, &table, &reorder);
   EXPECT_TRUE(found);
   ASSERT_EQ(table.size(2), 1);
   EXPECT_EQ(table(1, 1), 5);
@@ -87,18 +88,18 @@ TEST(SolidDispatcher, NamedTasksAnswerOnce) {
 // deleting the only set leaves the list empty.
 TEST(SolidDispatcher, DeletionOfSets) {
   tk::card_deck deck("");
-  three_sets();
+  dp_three_sets();
   ASSERT_EQ(esets_db::nelms(5), 3);
   bool found = false;
-  task(etask::DELETE, "B", found);
+  dp_task(etask::DELETE, "B", found);
   EXPECT_TRUE(found);
-  EXPECT_EQ(names(), (std::vector<std::string>{"A", "C"}));
+  EXPECT_EQ(dp_names(), (std::vector<std::string>{"A", "C"}));
   EXPECT_EQ(esets_db::nelms(5), 2);
   found = false;
-  task(etask::DELETE, "C", found);
+  dp_task(etask::DELETE, "C", found);
   EXPECT_EQ(tail, head.get());
   found = false;
-  task(etask::DELETE, "A", found);
+  dp_task(etask::DELETE, "A", found);
   EXPECT_FALSE(head);
   EXPECT_EQ(tail, nullptr);
   EXPECT_EQ(esets_db::nelms(5), 0);
@@ -108,7 +109,7 @@ TEST(SolidDispatcher, DeletionOfSets) {
 // set and still relabels the sets after it.
 TEST(SolidDispatcher, RelabellingDeletesAnEmptiedSetAndGoesOn) {
   tk::card_deck deck("");
-  three_sets();
+  dp_three_sets();
   // The new model has lost the labels 1..4 (face x = 0, set A's only): the
   // labels 5..16 are its nodes 1..12.
   npo_db::oldlb = ivec(16);
@@ -122,7 +123,7 @@ TEST(SolidDispatcher, RelabellingDeletesAnEmptiedSetAndGoesOn) {
   tk::solid_nodes(labels, pts);
   bool none = false;
   elemt5(etask::UPDLON, esets_db::nelms, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &none);
-  EXPECT_EQ(names(), (std::vector<std::string>{"B", "C"}));
+  EXPECT_EQ(dp_names(), (std::vector<std::string>{"B", "C"}));
   EXPECT_EQ(esets_db::nelms(5), 2);
   const std::vector<ele05_set*> sets = tk::solid_sets();
   const int b[8] = {5, 9, 10, 6, 8, 12, 11, 7}, c[8] = {9, 13, 14, 10, 12, 16, 15, 11};  // old labels
@@ -160,28 +161,33 @@ TEST(SolidDispatcher, SelectiveMassScalingOnlyForTheListedSet) {
   sms_db::sms_alp(1) = 0.25;
   sms_db::sms_thl = rvec(1);
   sms_db::sms_thl(1) = 1.0;
-  const double f = std::sqrt(2.0 / 1000.0);
+  const double f = std::sqrt(2.0 / (1000.0 / (1 - 2 * 0.3)));  // the dilatational modulus of nu 0.3
   double dt = 1e30;
   bool none = false;
-  task(etask::INCDLT, "", none, nullptr, nullptr, &dt);
+  dp_task(etask::INCDLT, "", none, nullptr, nullptr, &dt);
   EXPECT_NEAR(dt, 0.4 * f, 1e-15);  // OTHER: plain
-  head->next.reset();  // OTHER gone
+  head->next.reset();               // OTHER gone
   tail = head.get();
   dt = 1e30;
-  task(etask::INCDLT, "", none, nullptr, nullptr, &dt);
+  dp_task(etask::INCDLT, "", none, nullptr, nullptr, &dt);
   EXPECT_NEAR(dt, 0.8 * f, 1e-15);  // LISTED: the z edges twice as long
 }
 
-// NEW activates the nodes of every set; a task of the forces stops naming
-// itself until the family computes them.
-TEST(SolidDispatcher, ActivationAndTasksNotAvailable) {
+// NEW activates the nodes of every set; LUMASS lumps a point-wise element
+// by its section (the code carries the +1000): each cube of density 2 and
+// volume 1 gives 2 / 8 to each of its corners.
+TEST(SolidDispatcher, ActivationAndMasses) {
   tk::card_deck deck("");
-  three_sets();
+  dp_three_sets();
+  head->matno(1) = 1001;
+  for (ele05_set* s : tk::solid_sets()) rule5(s->ngaus, s->posgp, s->weigp, s->shape, s->deriv);
   bool none = false;
-  task(etask::NEW, "", none);
+  dp_task(etask::NEW, "", none);
   for (int n = 1; n <= 16; ++n)
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(npo_db::ifpre(i, n), 0);
-  const tk::stop_info s = tk::catch_stop([&] { task(etask::GAUSSC, "", none); });
-  EXPECT_TRUE(s.stopped);
-  EXPECT_EQ(s.message, "ELEMT5: TASK GAUSSC OF SOLID SETS IS NOT AVAILABLE");
+  outp_db::sumat = 0.0;
+  dp_task(etask::LUMASS, "", none);
+  EXPECT_NEAR(outp_db::sumat, 6.0, 1e-13);
+  for (int n : {1, 16}) EXPECT_NEAR(npo_db::emass(1, n), 0.25, 1e-14) << n;  // an end corner: one cube
+  EXPECT_NEAR(npo_db::emass(3, 5), 0.5, 1e-14);                              // an inner face: two cubes
 }

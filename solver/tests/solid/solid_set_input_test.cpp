@@ -8,7 +8,9 @@
 
 #include "input/c_input.h"
 #include "input/runend.h"
+#include "mainp/ctrl_db.h"
 #include "mainp/esets_db.h"
+#include "mainp/npo_db.h"
 #include "solid/ele05_db.h"
 #include "solid/solid_fixture.h"
 #include "testkit/cards.h"
@@ -22,7 +24,7 @@ namespace {
 
 // Three boxes of nodes 101-108, 201-208, 301-308; sections 1 and 2 (section
 // 2 at position 2).
-void input_model() {
+void in_input_model() {
   std::vector<int> labels;
   std::vector<tk::point3> pts;
   for (int b = 1; b <= 3; ++b) {
@@ -37,14 +39,14 @@ void input_model() {
   tk::solid_section(2, 500.0, 0.2, 1.0);
 }
 
-std::string element_line(int e, int sec, int box, const std::string& tail = "") {
+std::string in_element_line(int e, int sec, int box, const std::string& tail = "") {
   std::string s = std::to_string(e) + " " + std::to_string(sec);
   for (int k = 1; k <= 8; ++k) s += " " + std::to_string(100 * box + k);
   return s + tail + "\n";
 }
 
-tk::stop_info read_set(int nelem, int iwrit, const std::string& name = "BLOCK") {
-  input_model();
+tk::stop_info in_read_set(int nelem, int iwrit, const std::string& name = "BLOCK") {
+  in_input_model();
   return tk::catch_stop([&] {
     int nelms = esets_db::nelms(5);
     inpda5("INPUT", 3, 3, nelem, iwrit, name, nelms);
@@ -58,9 +60,9 @@ tk::stop_info read_set(int nelem, int iwrit, const std::string& name = "BLOCK") 
 // and the requested points; the code of the line that ends in 1 carries the
 // +1000 and no other line's does; the labels become internal numbers.
 TEST(SolidSetInput, ElementLinesSectionCodesAndRequestedPoints) {
-  tk::card_deck deck("NGAUS = 4, NREQS = 2\n" + element_line(7, 1, 1) + element_line(8, 1, 2, " 1") +
-                     element_line(9, 2, 3, " 0") + "GAUSSP\n9 4\nEND_ELEMENTS\nNEXT_CARD\n");
-  const tk::stop_info s = read_set(3, 1);
+  tk::card_deck deck("NGAUS = 4, NREQS = 2\n" + in_element_line(7, 1, 1) + in_element_line(8, 1, 2, " 1") +
+                     in_element_line(9, 2, 3, " 0") + "GAUSSP\n9 4\nEND_ELEMENTS\nNEXT_CARD\n");
+  const tk::stop_info s = in_read_set(3, 1);
   ASSERT_FALSE(s.stopped) << s.message;
   ASSERT_TRUE(head);
   const ele05_set& set = *head;
@@ -91,8 +93,7 @@ TEST(SolidSetInput, ElementLinesSectionCodesAndRequestedPoints) {
   EXPECT_EQ(l[std::size_t(h + 1)], "           7       1         101   102   103   104   105   106   107   108");
   EXPECT_EQ(l[std::size_t(h + 2)], "           8       1         201   202   203   204   205   206   207   208");
   EXPECT_EQ(l[std::size_t(h + 3)], "           9       2         301   302   303   304   305   306   307   308");
-  const std::vector<std::string> req = {"", "", "  Requested Gauss points for output ", "", "",
-                                        "         9         4"};
+  const std::vector<std::string> req = {"", "", "  Requested Gauss points for output ", "", "", "         9         4"};
   for (std::size_t k = 0; k < req.size(); ++k) EXPECT_EQ(l[std::size_t(h + 4) + k], req[k]) << k;
   EXPECT_TRUE(tk::has_line(l, tk::echo_line(" NUMBER OF GAUSS POINTS  (4/8  ONLY)", "NGAUS", "           4")));
 }
@@ -101,8 +102,8 @@ TEST(SolidSetInput, ElementLinesSectionCodesAndRequestedPoints) {
 // iwrit the heading is written all the same, the elements are not; a new
 // point is undeformed and unstressed.
 TEST(SolidSetInput, DefaultsHeadingAndTheStateOfNewPoints) {
-  tk::card_deck deck("NREQS = 0\n" + element_line(1, 2, 2) + "END_ELEMENTS\n");
-  const tk::stop_info s = read_set(1, 0);
+  tk::card_deck deck("NREQS = 0\n" + in_element_line(1, 2, 2) + "END_ELEMENTS\n");
+  const tk::stop_info s = in_read_set(1, 0);
   ASSERT_FALSE(s.stopped) << s.message;
   const ele05_set& set = *head;
   EXPECT_EQ(set.ngaus, 8);
@@ -123,9 +124,9 @@ TEST(SolidSetInput, DefaultsHeadingAndTheStateOfNewPoints) {
 
 // Two sets read under one name are two sets.
 TEST(SolidSetInput, TwoSetsOfOneName) {
-  tk::card_deck deck("NREQS = 0\n" + element_line(1, 1, 1) + "END_ELEMENTS\nNREQS = 0, BTSCAL = 0.5\n" +
-                     element_line(1, 1, 2) + "END_ELEMENTS\n");
-  input_model();
+  tk::card_deck deck("NREQS = 0\n" + in_element_line(1, 1, 1) + "END_ELEMENTS\nNREQS = 0, BTSCAL = 0.5\n" +
+                     in_element_line(1, 1, 2) + "END_ELEMENTS\n");
+  in_input_model();
   int nelms = 0;
   inpda5("INPUT", 3, 3, 1, 0, "BLOCK", nelms);
   inpda5("INPUT", 3, 3, 1, 0, "BLOCK", nelms);
@@ -143,14 +144,14 @@ TEST(SolidSetInput, BadInputStopsWithItsMessage) {
     std::string cards;
     std::string message;
   };
-  const std::string ok = element_line(1, 1, 1);
+  const std::string ok = in_element_line(1, 1, 1);
   const std::vector<bad> table = {
       {"NGAUS = 8\n" + ok, "GETINT: COMPULSORY PARAM. NOT FOUND"},
       {"NREQS = 0\n" + ok + "GAUSSP\n\nEND_ELEMENTS\n", "ELMDA5: NREQS EQUAL TO 0"},
-      {"NREQS = 0\n" + element_line(1, 5, 1), "ELSOLID: Invalid Section Number used"},
-      {"NREQS = 0\n" + element_line(1, 3, 1), "ELSOLID: Invalid sect. type for SOLID"},
-      {"NREQS = 0\n" + element_line(1, 4, 1), "ELSOLID: Invalid material type for SOLID"},
-      {"NREQS = 0\n" + element_line(1, 6, 1),
+      {"NREQS = 0\n" + in_element_line(1, 5, 1), "ELSOLID: Invalid Section Number used"},
+      {"NREQS = 0\n" + in_element_line(1, 3, 1), "ELSOLID: Invalid sect. type for SOLID"},
+      {"NREQS = 0\n" + in_element_line(1, 4, 1), "ELSOLID: Invalid material type for SOLID"},
+      {"NREQS = 0\n" + in_element_line(1, 6, 1),
        "ELSOLID: MATERIAL 6 OF SECTION 6 NEEDS A POSITIVE DENSITY AND YOUNG MODULUS AND -1 < POISS < 0.5"},
       {"NGAUS = 6, NREQS = 0\n" + ok, "INPDA5: NGAUS MUST BE 4 OR 8"},
       {"NREQS = 41\n" + ok, "INPDA5: NREQS MUST BE 0 TO 40"},
@@ -168,7 +169,7 @@ TEST(SolidSetInput, BadInputStopsWithItsMessage) {
     tk::card_deck deck(b.cards + "END_ELEMENTS\n");
     // section 3 of another type, 4 on a material of type 1, 6 without density
     const tk::stop_info s = [&] {
-      input_model();
+      in_input_model();
       mat_dba::section& s3 = tk::solid_section(3, 100.0, 0.3, 1.0);
       s3.secty = 11;
       tk::solid_section(4, 100.0, 0.3, 1.0, 1);
@@ -183,9 +184,20 @@ TEST(SolidSetInput, BadInputStopsWithItsMessage) {
   }
   // A set of no elements, a task that is none of the three.
   tk::card_deck deck("NREQS = 0\nEND_ELEMENTS\n");
-  input_model();
+  in_input_model();
   int nelms = 0;
   EXPECT_EQ(tk::catch_stop([&] { inpda5("INPUT", 3, 3, 0, 0, "B", nelms); }).message,
             "INPDA5: NELEM > 0 PARAMETER EXPECTED");
   EXPECT_EQ(tk::catch_stop([&] { inpda5("INPUTS", 3, 3, 1, 0, "B", nelms); }).message, "INPDA5: NON-EXISTENT TASK .");
+  // more element lines announced than the data file can hold
+  tk::card_deck big("NREQS = 0\n" + in_element_line(1, 1, 1) + "END_ELEMENTS\n");
+  in_input_model();
+  EXPECT_EQ(tk::catch_stop([&] { inpda5("INPUT", 3, 3, 1000000, 0, "B", nelms); }).message,
+            "INPDA5: THE DATA FILE CANNOT HOLD NELEM = 1000000 ELEMENT LINES");
+  // a model of two coordinates
+  tk::card_deck flat("NREQS = 0\n" + in_element_line(1, 1, 1) + "END_ELEMENTS\n");
+  in_input_model();
+  npo_db::coord = rmat(2, ctrl_db::npoin);
+  EXPECT_EQ(tk::catch_stop([&] { inpda5("INPUT", 3, 3, 1, 0, "B", nelms); }).message,
+            "ELMDA5: SOLID ELEMENTS NEED THREE COORDINATE DIMENSIONS (NDIME = 3)");
 }

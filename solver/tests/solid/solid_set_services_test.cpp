@@ -14,6 +14,7 @@
 #include "input/runend.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
+#include "matdb/mat_dba.h"
 #include "solid/ele05_db.h"
 #include "solid/solid_fixture.h"
 #include "testkit/cards.h"
@@ -26,15 +27,15 @@ namespace tk = vosk::testkit;
 namespace {
 
 // One box as the only element of a model: nodes 1 to 8 labelled 1 to 8.
-void one_box(double a, double b, double c) {
+void sv_one_box(double a, double b, double c) {
   tk::solid_nodes({1, 2, 3, 4, 5, 6, 7, 8}, tk::solid_box({0.3, -0.2, 0.1}, a, b, c));
 }
 
-const std::array<int, 8> first8 = {1, 2, 3, 4, 5, 6, 7, 8};
+const std::array<int, 8> sv_first8 = {1, 2, 3, 4, 5, 6, 7, 8};
 
 // Point g of the rules at (s, t, q): eight points with s slowest, then the
 // four alternate corners, a = 1/sqrt(3).
-std::array<double, 3> rule_point(int ngaus, int g) {
+std::array<double, 3> sv_rule_point(int ngaus, int g) {
   const double a = 1.0 / std::sqrt(3.0);
   if (ngaus == 8) return {g <= 4 ? -a : a, (g - 1) % 4 < 2 ? -a : a, g % 2 == 1 ? -a : a};
   const double p[4][3] = {{a, a, a}, {-a, -a, a}, {-a, a, -a}, {a, -a, -a}};
@@ -43,7 +44,7 @@ std::array<double, 3> rule_point(int ngaus, int g) {
 
 // Where natural point xi of element e lies, from the trilinear map of its
 // nodes in the reference coordinates.
-std::array<double, 3> place(const imat& lnods, int e, const std::array<double, 3>& xi) {
+std::array<double, 3> sv_place(const imat& lnods, int e, const std::array<double, 3>& xi) {
   const int c[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
                        {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
   std::array<double, 3> x{0, 0, 0};
@@ -54,7 +55,7 @@ std::array<double, 3> place(const imat& lnods, int e, const std::array<double, 3
   return x;
 }
 
-double volume_sign(const imat& lnods, int e) {
+double sv_volume_sign(const imat& lnods, int e) {
   // (x2 - x1) x (x4 - x1) . (x5 - x1) of the element's corner 1
   auto d = [&](int k, int i) { return npo_db::coord(i, lnods(k, e)) - npo_db::coord(i, lnods(1, e)); };
   const double u[3] = {d(2, 1), d(2, 2), d(2, 3)}, v[3] = {d(4, 1), d(4, 2), d(4, 3)};
@@ -64,10 +65,13 @@ double volume_sign(const imat& lnods, int e) {
 
 }  // namespace
 
-// A box of edges a <= b, c steps at btscal min(a, b, c) sqrt(rho mscal / E);
-// under selective mass scaling the edges 1-5 to 4-8 (along z) count as
-// long as c / sqrt(alp); a code with the +1000 takes its section at the
-// position; an element without length never lowers the step.
+// A box steps at btscal h sqrt(rho mscal / M), h its shortest edge and M
+// the modulus of the fastest mode of an element: the bar's E at nu = 0, the
+// dilatational E / (1 - 2 nu) above, the shear E / (1 + nu) below, 6 K for
+// the rubber-like pressure K (J^2 - 1). Under selective mass scaling the
+// edges 1-5 to 4-8 (along z) count as long as c / sqrt(alp); a code with the
+// +1000 takes its section at the position; an element without length
+// never lowers the step.
 TEST(SolidSetServices, CriticalStepOfBoxes) {
   struct row {
     const char* what;
@@ -76,23 +80,31 @@ TEST(SolidSetServices, CriticalStepOfBoxes) {
     bool sms;
     double alp, expect;  // expect: the step without the material factor
   };
-  const double rho1 = 2.0, e1 = 1000.0, rho2 = 8.0, e2 = 200.0, mscal = 1.5, btscal = 0.8;
+  const double mscal = 1.5, btscal = 0.8;
+  const double rho[4] = {2.0, 8.0, 3.0, 1.0};
+  const double modulus[4] = {1000.0, 200.0 / (1 - 2 * 0.25), 500.0 / (1 - 0.4), 6 * 40.0};
   const std::vector<row> table = {
-      {"cube", 0.5, 0.5, 0.5, 1, false, 1.0, 0.5},
+      {"cube, nu 0", 0.5, 0.5, 0.5, 1, false, 1.0, 0.5},
       {"flat box", 1.0, 1.0, 0.4, 1, false, 1.0, 0.4},
       {"flat box, alp 0.25", 1.0, 1.0, 0.4, 1, true, 0.25, 0.8},
       {"flat box, alp 1", 1.0, 1.0, 0.4, 1, true, 1.0, 0.4},
       {"flat box, alp 0.01", 1.0, 1.2, 0.4, 1, true, 0.01, 1.0},
-      {"point-wise code", 0.7, 0.9, 1.3, 1002, false, 1.0, 0.7},
+      {"point-wise code, nu 0.25", 0.7, 0.9, 1.3, 1002, false, 1.0, 0.7},
+      {"nu -0.4", 0.7, 0.9, 1.3, 3, false, 1.0, 0.7},
+      {"rubber-like", 0.7, 0.6, 1.3, 4, false, 1.0, 0.6},
   };
   for (const row& r : table) {
     tk::reset_all();
-    tk::solid_section(1, e1, 0.3, rho1);
-    tk::solid_section(2, e2, 0.25, rho2);
+    tk::solid_section(1, 1000.0, 0.0, rho[0]);
+    tk::solid_section(2, 200.0, 0.25, rho[1]);
+    tk::solid_section(3, 500.0, -0.4, rho[2]);
+    mat_dba::mater& rubber = *tk::solid_section(4, 100.0, 0.3, rho[3]).mtbas;
+    rubber.mtype = 12;
+    rubber.prope(4) = 40.0;  // K; 6 K above E / (1 + nu)
     ctrl_db::mscal = mscal;
-    one_box(r.a, r.b, r.c);
-    const bool second = r.code % 1000 == 2;
-    const double f = btscal * std::sqrt((second ? rho2 : rho1) * mscal / (second ? e2 : e1));
+    sv_one_box(r.a, r.b, r.c);
+    const int s = r.code % 1000 - 1;
+    const double f = btscal * std::sqrt(rho[s] * mscal / modulus[s]);
     double deltc = 1e30;
     codelt5(0, deltc, {}, {}, npo_db::coora, btscal, r.sms, r.alp, 99.0);  // no element
     EXPECT_EQ(deltc, 1e30);
@@ -108,7 +120,7 @@ TEST(SolidSetServices, CriticalStepOfBoxes) {
   }
   // all eight nodes in one place
   tk::reset_all();
-  tk::solid_section(1, e1, 0.3, rho1);
+  tk::solid_section(1, 1000.0, 0.3, 2.0);
   ctrl_db::mscal = 1.0;
   tk::solid_nodes({1}, {{1, 2, 3}});
   imat lnods(8, 1);
@@ -131,26 +143,28 @@ TEST(SolidSetServices, ReorientationByTheShortestEdge) {
     int ngaus;
     int dir;  // axis of the shortest edge: 0 x, 1 y, 2 z
   };
-  const std::vector<row> table = {{"z shortest", 1.0, 1.0, 0.5, 8, 2},  {"x shortest", 0.5, 1.0, 1.2, 8, 0},
-                                  {"y shortest", 1.0, 0.4, 0.9, 8, 1},  {"x and y tie", 0.5, 0.5, 1.0, 8, 0},
+  const std::vector<row> table = {{"z shortest", 1.0, 1.0, 0.5, 8, 2},
+                                  {"x shortest", 0.5, 1.0, 1.2, 8, 0},
+                                  {"y shortest", 1.0, 0.4, 0.9, 8, 1},
+                                  {"x and y tie", 0.5, 0.5, 1.0, 8, 0},
                                   {"x shortest, four points", 0.5, 1.0, 1.2, 4, 0}};
   for (const row& r : table) {
     tk::reset_all();
     tk::solid_section(1, 100.0, 0.3, 1.0);
-    one_box(r.a, r.b, r.c);
-    tk::solid_set("S", {first8}, {}, r.ngaus);
+    sv_one_box(r.a, r.b, r.c);
+    tk::solid_set("S", {sv_first8}, {}, r.ngaus);
     ele05_set& s = *head;
     for (int g = 1; g <= r.ngaus; ++g)
       for (int row_ = 1; row_ <= 25; ++row_) s.strsg(row_, g) = 100.0 * g + row_;
     std::vector<std::array<double, 3>> where;  // old point g's place
-    for (int g = 1; g <= r.ngaus; ++g) where.push_back(place(s.lnods, 1, rule_point(r.ngaus, g)));
+    for (int g = 1; g <= r.ngaus; ++g) where.push_back(sv_place(s.lnods, 1, sv_rule_point(r.ngaus, g)));
 
     imat l_old(3, 3);  // wrong shape: made again
     slno05(1, s.lnods, l_old, true, r.ngaus, s.strsg);
     ASSERT_EQ(l_old.size(1), 8);
     ASSERT_EQ(l_old.size(2), 1);
     for (int k = 1; k <= 8; ++k) EXPECT_EQ(s.lnods(k, 1), l_old(k, 1)) << r.what;
-    EXPECT_GT(volume_sign(s.lnods, 1), 0.0) << r.what;
+    EXPECT_GT(sv_volume_sign(s.lnods, 1), 0.0) << r.what;
     for (int i = 1; i <= 3; ++i) {
       const double d = npo_db::coord(i, s.lnods(5, 1)) - npo_db::coord(i, s.lnods(1, 1));
       const double len = i == 1 ? r.a : i == 2 ? r.b : r.c;
@@ -164,15 +178,15 @@ TEST(SolidSetServices, ReorientationByTheShortestEdge) {
       ASSERT_GE(from, 1) << r.what;
       ASSERT_LE(from, r.ngaus) << r.what;
       for (int row_ = 1; row_ <= 25; ++row_) EXPECT_EQ(s.strsg(row_, g), 100.0 * from + row_);
-      const std::array<double, 3> now = place(s.lnods, 1, rule_point(r.ngaus, g));
+      const std::array<double, 3> now = sv_place(s.lnods, 1, sv_rule_point(r.ngaus, g));
       for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(now[std::size_t(i)], where[std::size_t(from - 1)][std::size_t(i)], 1e-14) << r.what << " " << g;
     }
   }
   // without reorder: a copy only
   tk::reset_all();
-  one_box(0.5, 1.0, 1.2);
-  tk::solid_set("S", {first8});
+  sv_one_box(0.5, 1.0, 1.2);
+  tk::solid_set("S", {sv_first8});
   imat l_old;
   slno05(1, head->lnods, l_old, false, 8, head->strsg);
   for (int k = 1; k <= 8; ++k) {
@@ -240,8 +254,8 @@ TEST(SolidSetServices, RelabellingDropsElementsThatLostANode) {
   updlo5(nelem, lnods, oldlb, matno, strsg, ngrqs, ngaus, nreqs);
   ASSERT_EQ(nelem, 2);
   for (int k = 1; k <= 8; ++k) {
-    EXPECT_EQ(lnods(k, 1), k);                  // labels 1..8 are nodes 1..8
-    EXPECT_EQ(lnods(k, 2), 16 + k - 1);         // labels 17..24 are nodes 16..23
+    EXPECT_EQ(lnods(k, 1), k);           // labels 1..8 are nodes 1..8
+    EXPECT_EQ(lnods(k, 2), 16 + k - 1);  // labels 17..24 are nodes 16..23
   }
   EXPECT_EQ(matno(1), 1);
   EXPECT_EQ(matno(2), 1003);

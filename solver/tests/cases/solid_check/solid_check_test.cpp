@@ -1,5 +1,6 @@
 // Data checks (CHK) of a bar of three SOLID cubes: the listing holds the
-// element heading, one echo line an element and the requested points; an
+// element heading, one echo line an element and the requested points, and
+// the check ends normally with the mass of the bar, 3000 x 7.8e-9; an
 // options card without NREQS and a GAUSSP card of a set without requests
 // stop the check at the set.
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "testkit/echo.h"
+#include "testkit/listing_values.h"
 #include "testkit/run_vosk.h"
 #include "testkit/testkit.h"
 
@@ -31,21 +33,24 @@ TEST(SolidCheckRun, HeadingsAndEchoesOfTheElementCards) {
   tk::spit(dir.file("job.dat"), check_data());
   const tk::run_result run = tk::run_vosk({"job.dat", "CHK"}, dir.path().string());
   const std::string rep = tk::slurp(dir.file("job.rep"));
-  // (the element computations of the family are not part of the program yet)
-  EXPECT_NE(rep.find("ELEMT5: TASK GAUSSC OF SOLID SETS IS NOT AVAILABLE"), std::string::npos) << rep;
+  ASSERT_EQ(run.status, 0) << run.screen << rep;
+  EXPECT_NE(rep.find("INPUT DATA FILE CHECKED: OK."), std::string::npos) << rep;
+  const std::vector<double> total =
+      tk::listed_values(dir.file("job.rsn"), "Total Mass of the System (Without Point Masses):");
+  ASSERT_EQ(total.size(), 1u);
+  EXPECT_NEAR(total[0], 3000.0 * 7.8e-9, 1e-7 * 3000.0 * 7.8e-9);
   const std::vector<std::string> l = tk::lines_of(dir.file("job.rsn"));
   const int h = tk::line_at(l, "      Element   Property      Node Numbers");
   ASSERT_GE(h, 2) << run.screen;
-  const std::vector<std::string> after = {
-      "           1       1           1     5     6     2     4     8     7     3",
-      "           2       1           5     9    10     6     8    12    11     7",
-      "           3       1           9    13    14    10    12    16    15    11",
-      "",
-      "",
-      "  Requested Gauss points for output ",
-      "",
-      "",
-      "         1        24"};
+  const std::vector<std::string> after = {"           1       1           1     5     6     2     4     8     7     3",
+                                          "           2       1           5     9    10     6     8    12    11     7",
+                                          "           3       1           9    13    14    10    12    16    15    11",
+                                          "",
+                                          "",
+                                          "  Requested Gauss points for output ",
+                                          "",
+                                          "",
+                                          "         1        24"};
   ASSERT_GE(l.size(), std::size_t(h) + 1 + after.size());
   for (std::size_t k = 0; k < after.size(); ++k) EXPECT_EQ(l[std::size_t(h) + 1 + k], after[k]) << k;
   EXPECT_TRUE(tk::has_line(l, tk::echo_line(" NUMBER OF GAUSS POINTS  (4/8  ONLY)", "NGAUS", "           8")));

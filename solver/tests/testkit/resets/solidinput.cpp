@@ -1,7 +1,6 @@
 // SOLID element sets.
-#include "testkit/testkit.h"
-
 #include "solid/ele05_db.h"
+#include "testkit/testkit.h"
 
 namespace {
 
