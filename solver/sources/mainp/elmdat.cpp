@@ -20,6 +20,7 @@
 #include "solag/ele18_db.h"
 #include "ssolag/ele23_db.h"
 #include "tetra/ele04_db.h"
+#include "solid/ele05_db.h"
 #include "tlbst/ele24_db.h"
 
 namespace vosk {
@@ -54,6 +55,11 @@ void not_available(std::string_view, int, std::string_view) {
 // 4 TETRA
 void tetra_set_input(std::string_view task, int, std::string_view elsnam) {
   inpd04(task, outp_db::iwrit, elsnam, esets_db::nelms(4));
+}
+
+// 5 SOLID
+void solid_set_input(std::string_view task, int nelem, std::string_view elsnam) {
+  inpda5(task, ctrl_db::ndime, ctrl_db::ndofn, nelem, outp_db::iwrit, elsnam, esets_db::nelms(5));
 }
 
 // 12 BST
@@ -112,7 +118,7 @@ void tlbst_input(std::string_view task, int, std::string_view elsnam) {
 }
 
 constexpr esets_db::elm_input built[esets_db::ntypes] = {
-    &not_available<1>,  &not_available<2>,  &not_available<3>,  &tetra_set_input,   &not_available<5>,
+    &not_available<1>,  &not_available<2>,  &not_available<3>,  &tetra_set_input,   &solid_set_input,
     &not_available<6>,  &not_available<7>,  &not_available<8>,  &not_available<9>,  &not_available<10>,
     &not_available<11>, &bst_input, &nbst_input, &lbst_input, &rbst_input,
     &not_available<16>, &not_available<17>, &solag_input, &not_available<19>, &not_available<20>,
