@@ -16,8 +16,10 @@
 #include "mainp/esets_db.h"
 #include "mainp/outp_db.h"
 #include "nbst/ele13_db.h"
+#include "prism/ele16_db.h"
 #include "rbst/ele15_db.h"
 #include "solag/ele18_db.h"
+#include "sprism/ele26_db.h"
 #include "ssolag/ele23_db.h"
 #include "tetra/ele04_db.h"
 #include "solid/ele05_db.h"
@@ -82,6 +84,11 @@ void rbst_input(std::string_view task, int, std::string_view elsnam) {
   inpd15(task, outp_db::iwrit, elsnam, esets_db::nelms(15));
 }
 
+// 16 PRISM
+void prism_input(std::string_view task, int, std::string_view elsnam) {
+  inpd16(task, outp_db::iwrit, elsnam, esets_db::nelms(16));
+}
+
 // 18 SOLAG
 void solag_input(std::string_view task, int, std::string_view elsnam) {
   inpd18(task, outp_db::iwrit, elsnam, esets_db::nelms(18));
@@ -117,13 +124,18 @@ void tlbst_input(std::string_view task, int, std::string_view elsnam) {
   inpd24(task, outp_db::iwrit, elsnam, esets_db::nelms(24));
 }
 
+// 26 SPRISM
+void sprism_input(std::string_view task, int, std::string_view elsnam) {
+  inpd26(task, outp_db::iwrit, elsnam, esets_db::nelms(26));
+}
+
 constexpr esets_db::elm_input built[esets_db::ntypes] = {
     &not_available<1>,  &not_available<2>,  &not_available<3>,  &tetra_set_input,   &solid_set_input,
     &not_available<6>,  &not_available<7>,  &not_available<8>,  &not_available<9>,  &not_available<10>,
     &not_available<11>, &bst_input, &nbst_input, &lbst_input, &rbst_input,
-    &not_available<16>, &not_available<17>, &solag_input, &not_available<19>, &not_available<20>,
+    &prism_input,       &not_available<17>, &solag_input, &not_available<19>, &not_available<20>,
     &heat2_set_input,   &heat3_set_input,   &ssolag_input,      &tlbst_input,       &not_available<25>,
-    &not_available<26>, &not_available<27>, &not_available<28>,
+    &sprism_input,      &not_available<27>, &not_available<28>,
 };
 
 constexpr int uin = 51;
