@@ -604,8 +604,9 @@ void need_number(int pos, std::string_view getter) {
   runend(who + ": A NUMBER IS EXPECTED FOR " + lispa0::words(pos) + ", NOT " + w);
 }
 
-int getint_or_name(std::string_view fword, int defau, std::string_view texts) {
+int getint(std::string_view fword, int defau, std::string_view texts) {
   const int pos = lookup(fword);
+  need_number(pos, "GETINT");
   int v = defau;
   if (pos > 0) {
     v = trunc_int(lispa0::param(pos), "GETINT");
@@ -614,11 +615,6 @@ int getint_or_name(std::string_view fword, int defau, std::string_view texts) {
   }
   if (!silent(texts)) wline(lispa0::lures, value_echo_head(fword, texts) + fmt::I(v, 12));
   return v;
-}
-
-int getint(std::string_view fword, int defau, std::string_view texts) {
-  need_number(lookup(fword), "GETINT");
-  return getint_or_name(fword, defau, texts);
 }
 
 double getrea(std::string_view fword, double defau, std::string_view texts) {

@@ -39,12 +39,11 @@ bool exists(std::string_view fword, int& posit);
 bool exists(std::string_view fword, int& posit, double& value);
 
 // getint and getrea stop the run when the keyword is written with a word
-// after its "=" in place of the number (see need_number). The _or_name
-// forms read a keyword that may also name something (a curve, a set): a
-// word there leaves the number 0, and the caller takes the name.
+// after its "=" in place of the number (see need_number). getrea_or_name
+// reads a keyword that may also name something (a curve of the material):
+// a word there leaves the number 0, and the caller takes the name.
 int getint(std::string_view fword, int defau, std::string_view texts);
 double getrea(std::string_view fword, double defau, std::string_view texts);
-int getint_or_name(std::string_view fword, int defau, std::string_view texts);
 double getrea_or_name(std::string_view fword, double defau, std::string_view texts);
 
 // The word written after "=" where the keyword at position pos of the
