@@ -378,7 +378,8 @@ void cont4_db::csinp4(int maxve, int iwrit, int npoin, rmat& coord, int oldsr, i
     s->density = c_input::getrea("DENSIT", 0.0, " Surface density for mass comput..");
     // 0 gives the surface no contact mass; a negative one would take mass away.
     if (!(s->density >= 0.0))
-      runend("CSINP4: SURFACE " + name + ": DENSIT MUST NOT BE NEGATIVE, NOT " + std::string(strip(fmt::G(s->density, 14, 5))));
+      runend("CSINP4: SURFACE " + name + ": DENSIT MUST NOT BE NEGATIVE, NOT " +
+             std::string(strip(fmt::G(s->density, 14, 5))));
     const double offset = c_input::getrea("OFFSET", 0.0, " Offset along surface normal .....");
     s->curved = c_input::exists("CURVED");
     if (s->curved) c4in_line(std::string(12, ' ') + "Surface will be treated as CURVED");
