@@ -47,6 +47,29 @@ double csdata_area2(const rmat& coord, int a, int b, int c) {
   return w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
 }
 
+// The first triangle whose corners repeat a node or whose area is zero stops
+// the run, naming the surface, the segment (its number in the echo of the
+// segments) and its node labels. The area counts as zero below the rounding
+// of three points on one line: twice the area under 1e-12 times the square
+// of the longest side.
+void csdata_degenerate_stop(int nsegm, const imat& lcseg, const rmat& coord, const std::string& name) {
+  for (int i = 1; i <= nsegm; ++i) {
+    const int a = lcseg(1, i), b = lcseg(2, i), c = lcseg(3, i);
+    const char* fault = nullptr;
+    if (a == b || b == c || a == c) {
+      fault = "A NODE REPEATS";
+    } else {
+      const double l2 = std::max({csdata_dist2(coord, a, b), csdata_dist2(coord, b, c), csdata_dist2(coord, c, a)});
+      const double tol = 1.0e-12 * l2;
+      if (csdata_area2(coord, a, b, c) <= tol * tol) fault = "ITS AREA IS ZERO";
+    }
+    if (!fault) continue;
+    runend("CSDATA: SURFACE " + name + ", SEGMENT " + std::to_string(i) + " (" +
+           std::to_string(npo_db::label(a)) + " " + std::to_string(npo_db::label(b)) + " " +
+           std::to_string(npo_db::label(c)) + "): " + fault);
+  }
+}
+
 // Labels eight a line: eight blanks, eight fields of nine columns.
 void csdata_write_labels(const std::vector<int>& nodes) {
   std::string line;
@@ -277,7 +300,7 @@ void getnod(int& ncnod, int ncnxx, int nsegm, int nnseg, ivec& lcnod, const imat
 
 void csdata(int& ncnod, int& nsegm, int ncnxx, int nsexx, int nnseg, ivec& lcnod, imat& lcseg, int iwrit,
             const rmat& coord, std::string_view sname, double& initialminthickness,
-            double* minelementlengthallowed) {
+            double* minelementlengthallowed, bool degenerate_stops) {
   const std::string name(trim(sname));
   const bool with_segments = nsegm > 0;
   if (ncnod > 0) {
@@ -315,6 +338,7 @@ void csdata(int& ncnod, int& nsegm, int ncnxx, int nsexx, int nnseg, ivec& lcnod
 
     // Removal flags: repeated and degenerate segments.
     std::vector<char> fremov(std::size_t(nsegm) + 1, 0);
+    if (segments && degenerate_stops && nnseg == 3) csdata_degenerate_stop(nsegm, lcseg, coord, name);
     if (segments) {
       csdata_duplicates(nsegm, nnseg, lcseg, both, fremov);
       for (int i = 1; i <= nsegm; ++i) {
