@@ -24,6 +24,7 @@
 #include "tetra/ele04_db.h"
 #include "solid/ele05_db.h"
 #include "tlbst/ele24_db.h"
+#include "truss/ele02_db.h"
 
 namespace vosk {
 
@@ -54,6 +55,11 @@ void not_available(std::string_view, int, std::string_view) {
 //  22 HEAT3   inpd22(task, ndime, ndofn, nelem, nelms, iwrit, elsnam)
 //  27 TSOLAG  inpd27(task, nelem, iwrit, elsnam, nelms)
 // (ndime, ndofn and neulr are those of ctrl_db.)
+// 2 TRUSS
+void truss_set_input(std::string_view task, int nelem, std::string_view elsnam) {
+  inpda2(task, ctrl_db::ndime, nelem, outp_db::iwrit, elsnam, esets_db::nelms(2));
+}
+
 // 4 TETRA
 void tetra_set_input(std::string_view task, int, std::string_view elsnam) {
   inpd04(task, outp_db::iwrit, elsnam, esets_db::nelms(4));
@@ -130,7 +136,7 @@ void sprism_input(std::string_view task, int, std::string_view elsnam) {
 }
 
 constexpr esets_db::elm_input built[esets_db::ntypes] = {
-    &not_available<1>,  &not_available<2>,  &not_available<3>,  &tetra_set_input,   &solid_set_input,
+    &not_available<1>,  &truss_set_input,   &not_available<3>,  &tetra_set_input,   &solid_set_input,
     &not_available<6>,  &not_available<7>,  &not_available<8>,  &not_available<9>,  &not_available<10>,
     &not_available<11>, &bst_input, &nbst_input, &lbst_input, &rbst_input,
     &prism_input,       &not_available<17>, &solag_input, &not_available<19>, &not_available<20>,

@@ -72,6 +72,11 @@ void need_three_translations(const imat& ifpre, std::string_view routine, std::s
   if (ifpre.size(1) < 3) need_stop(routine, family, "THREE TRANSLATIONS A NODE (NDOFN = 3)");
 }
 
+void need_translations(const imat& ifpre, int n, std::string_view routine, std::string_view family) {
+  if (n >= 3) return need_three_translations(ifpre, routine, family);
+  if (ifpre.size(1) < n) need_stop(routine, family, "TWO TRANSLATIONS A NODE (NDOFN >= 2)");
+}
+
 void nearest_node(const double* x, const ivec& nodes, const rmat& xnodes, int& lidnode, int& sidnode) {
   lidnode = 0;
   sidnode = 0;

@@ -82,6 +82,10 @@ void need_space_coordinates(std::string_view routine, std::string_view family);
 // translations a node (NDOFN below 3).
 void need_three_translations(const imat& ifpre, std::string_view routine, std::string_view family);
 
+// Stops the activation of a family of the plane or spatial models when
+// ifpre holds fewer than n (2 or 3) translations a node.
+void need_translations(const imat& ifpre, int n, std::string_view routine, std::string_view family);
+
 // The nodal section of the restart file: written to unit 50, read from
 // unit 51. The reader expects the control and element-set sections to have
 // set every dimension and switch first.

@@ -1,19 +1,16 @@
-// The dispatcher of the TRUSS element sets (element type 2): the tasks of
-// the element dispatcher for every set of this type. The family is not part
-// of the program yet, so no set of this type exists and there is nothing to
-// do for any task.
+// The dispatcher of the TRUSS element sets (element type 2): runs a task of
+// the element dispatcher for every TRUSS set in list order, or, for DELETE,
+// for the first set of the name asked.
 #pragma once
 
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "auxil/farray.h"
 #include "mainp/elemnt.h"
 
 namespace vosk {
 
-inline void elemt2(etask /*task*/, const ivec& /*nelms*/, std::string_view /*elsnam*/, double* /*dtime*/,
-                   double* /*ttime*/, int* /*istop*/, ivec* /*ivect*/, bool* /*flag1*/, bool* /*flag2*/) {}
+void elemt2(etask task, const ivec& nelms, std::string_view elsnam, double* dtime, double* ttime, int* istop,
+            ivec* ivect, bool* flag1, bool* flag2);
 
 }  // namespace vosk

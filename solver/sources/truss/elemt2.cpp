@@ -1,0 +1,94 @@
+// The dispatcher of the TRUSS element sets (element type 2).
+//
+// Every task runs for every set in list order, except DELETE, which removes
+// the first set named elsnam: it does nothing when flag2 is already true (an
+// earlier type answered), and flag2 tells the caller whether a set matched.
+// A word that is none of the tasks below does nothing. The masses, time
+// step, results, renumbering and restart records of TRUSS sets are not part
+// of the program yet: those tasks stop the run when they reach a set, so
+// that no run goes on without what they should have done.
+#include "truss/elemt2.h"
+
+#include <string>
+
+#include "input/runend.h"
+#include "mainp/close1.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/esets_db.h"
+#include "mainp/npo_db.h"
+#include "truss/ele02_db.h"
+
+namespace vosk {
+
+namespace {
+
+using ele02_db::ele02_set;
+
+[[noreturn]] void truss_not_available(etask task) {
+  runen3("ELEMT2: TASK " + std::string(elemnt_word(task)) + " OF TRUSS SETS IS NOT AVAILABLE");
+}
+
+// DELETE: the first set named elsnam leaves the list.
+void truss_delete(std::string_view elsnam, bool& found) {
+  if (found) return;
+  const std::string_view want = trim(elsnam);
+  ele02_set* anter = nullptr;
+  for (ele02_set* s = ele02_db::head.get(); s; anter = s, s = s->next.get()) {
+    found = trim(s->sname) == want;
+    if (!found) continue;
+    ele02_db::del_ele02(ele02_db::head, anter, s);
+    esets_db::nelms(2) -= 1;
+    return;
+  }
+}
+
+// One task on one set.
+void truss_on_set(etask task, ele02_set& set, double* /*dtime*/, double* ttime, int& istop, bool* flag1,
+                  bool* flag2) {
+  const int ndime = ctrl_db::ndime;
+  switch (task) {
+    case etask::NEW:
+    case etask::NSTRA1:
+    case etask::NSTRA2:
+      ele02_db::acvdf2(ndime, set.nelem, npo_db::ifpre, set.head.get());
+      break;
+    case etask::CLOSEF:
+      close1(set.nreqs, set.narch);
+      break;
+    case etask::GAUSSC:
+      ele02_db::gauss2(ndime, set.nelem, set.head.get(), npo_db::coord, flag1 && *flag1, istop);
+      break;
+    case etask::RESVPL:
+      ele02_db::resvp2(ndime, set.nelem, npo_db::coora, npo_db::resid, set.head.get(), ttime ? *ttime : 0.0);
+      break;
+    case etask::OUTDYN:
+      if ((flag1 && *flag1) || (flag2 && *flag2)) truss_not_available(task);
+      break;
+    case etask::UPDLON:
+    case etask::DUMPIN:
+    case etask::LUMASS:
+    case etask::WRTPOS:
+    case etask::INCDLT:
+      truss_not_available(task);
+    default:  // other words
+      break;
+  }
+}
+
+}  // namespace
+
+void elemt2(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* ttime, int* istop,
+            ivec* /*ivect*/, bool* flag1, bool* flag2) {
+  if (!ele02_db::head) return;
+  if (task == etask::DELETE) {
+    bool found_here = false;
+    truss_delete(elsnam, flag2 ? *flag2 : found_here);
+    return;
+  }
+  int stop = istop ? *istop : 0;
+  for (ele02_set* set = ele02_db::head.get(); set; set = set->next.get())
+    truss_on_set(task, *set, dtime, ttime, stop, flag1, flag2);
+  if (istop) *istop = stop;
+}
+
+}  // namespace vosk

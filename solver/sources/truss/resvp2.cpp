@@ -1,0 +1,120 @@
+// Initial lengths, strains, stresses and nodal forces of the TRUSS sets.
+#include <cmath>
+#include <string>
+
+#include "input/fio.h"
+#include "input/fmt.h"
+#include "input/lispa0.h"
+#include "input/runend.h"
+#include "matdb/mat_dba.h"
+#include "truss/ele02_db.h"
+#include "truss/stre02.h"
+
+namespace vosk::ele02_db {
+
+void gauss2(int ndime, int nelem, ele02* heade, const rmat& coord, bool flag, int& istop) {
+  if (!flag) return;
+  int k = 0;
+  for (ele02* e = heade; e && k < nelem; e = e->next.get(), ++k) {
+    if (e->gausv(1) != 0.0) continue;  // a bar keeps its first initial length
+    double l2 = 0.0;
+    for (int i = 1; i <= ndime; ++i) {
+      const double d = coord(i, e->lnods[1]) - coord(i, e->lnods[0]);
+      l2 += d * d;
+    }
+    e->gausv(1) = std::sqrt(l2);
+    if (!(e->gausv(1) > 0.0)) {
+      wline(lispa0::lures, " null length for truss element (1) " + fmt::I(e->numel, 5));
+      wline(lispa0::lures, " jacobian = " + fmt::E(e->gausv(1), 12, 4));
+      istop = 1;
+      return;
+    }
+  }
+}
+
+void stra02(int ndime, int gtype, double l0, double& e, const double* dx, double& l) {
+  double l2 = 0.0;
+  for (int i = 0; i < ndime; ++i) l2 += dx[i] * dx[i];
+  l = std::sqrt(l2) / l0;
+  switch (gtype) {
+    case 0:
+      e = (l * l - 1.0) / 2.0;
+      break;
+    case 1:
+    case 2:
+      e = std::log(l);
+      break;
+    case 3:
+      e = l - 1.0;
+      break;
+    default:
+      break;
+  }
+}
+
+void stre02(const mat_dba::section& sec, double& dstra, rvec& gausv, bool hyper, bool& newm, double xl) {
+  dstra += sec.rprop(2);
+  const mat_dba::mater& mat = *sec.mtbas;
+  double j = 0.0;
+  double* slice = &gausv(2);  // initial stress, stress, force, plastic strain, back stress, eq. plastic strain
+  switch (mat.mtype) {
+    case 1:
+    case 2:
+    case 5:
+      stre02_1(mat, dstra, slice, hyper, newm, j);
+      break;
+    case 6:
+      stre02_6(mat, xl, slice, newm, j);
+      break;
+    default:
+      fio::screen(fmt::ld(" matyp ", mat.mtype));
+      break;
+  }
+  // The force from the stress measure paired with the strain type.
+  double n = gausv(3) * sec.rprop(1);
+  switch (sec.iprop(1)) {
+    case 0:
+      n *= xl;
+      break;
+    case 1:
+      n *= j / xl;
+      break;
+    case 2:
+      n /= xl;
+      break;
+    default:
+      break;
+  }
+  gausv(4) = n;
+}
+
+void resvp2(int ndime, int nelem, const rmat& coora, rmat& resid, ele02* heade, double /*ttime*/) {
+  const mat_dba::section* sec = nullptr;
+  int osec = -1, gtype = 0;
+  bool newm = true;
+  int k = 0;
+  for (ele02* e = heade; e && k < nelem; e = e->next.get(), ++k) {
+    if (e->matno != osec) {
+      sec = mat_dba::psecs(e->matno).p;
+      gtype = sec->iprop(1);
+      newm = true;
+      osec = e->matno;
+    }
+    const int n1 = e->lnods[0], n2 = e->lnods[1];
+    double dx[3] = {0.0, 0.0, 0.0};
+    for (int i = 1; i <= ndime; ++i) dx[i - 1] = coora(i, n2) - coora(i, n1);
+    double strain = 0.0, l = 0.0;
+    stra02(ndime, gtype, e->gausv(1), strain, dx, l);
+    // Both ends at one point: neither the strain nor the direction of the
+    // force is defined.
+    if (!(l > 0.0)) runen3("RESVP2: ZERO LENGTH OF TRUSS ELEMENT " + std::to_string(e->numel));
+    stre02(*sec, strain, e->gausv, true, newm, l);
+    const double f = e->gausv(4) / e->gausv(1) / l;  // N / L
+    for (int i = 1; i <= ndime; ++i) {
+      resid(i, n1) -= f * dx[i - 1];
+      resid(i, n2) += f * dx[i - 1];
+    }
+  }
+}
+
+}  // namespace vosk::ele02_db
