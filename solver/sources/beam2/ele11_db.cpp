@@ -2,6 +2,7 @@
 
 #include "auxil/chain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -18,11 +19,92 @@ ele11_set::~ele11_set() {
   drop_chain(next);
 }
 
+nodei::~nodei() { drop_chain(next); }
+
+void ini_ele11(std::unique_ptr<ele11_set>& h, ele11_set*& t) {
+  drop_chain(h);
+  t = nullptr;
+}
+
 void add_ele11(std::unique_ptr<ele11_set> set) { append_chain(head, tail, std::move(set)); }
+
+void add_ele11(std::unique_ptr<ele11_set> set, std::unique_ptr<ele11_set>& h, ele11_set*& t) {
+  append_chain(h, t, std::move(set));
+}
+
+bool srch_ele11(const std::unique_ptr<ele11_set>& h, ele11_set*& anter, ele11_set*& posic, std::string_view name) {
+  const std::string_view want = trim(name);
+  posic = find_chain(h, anter, [want](const ele11_set& s) { return trim(s.sname) == want; });
+  return posic != nullptr;
+}
+
+void del_ele11(std::unique_ptr<ele11_set>& h, ele11_set*& anter, ele11_set*& posic) {
+  // The elements and the branching nodes go with the set record (their
+  // chains are freed in a loop); the module tail never names a freed set.
+  unlink_chain(h, tail, anter, posic).reset();
+  anter = posic = nullptr;
+}
+
+void ini_ele11e(std::unique_ptr<ele11>& h, ele11*& t) {
+  drop_chain(h);
+  t = nullptr;
+}
+
+std::unique_ptr<ele11> new_ele11e() { return std::make_unique<ele11>(); }
 
 void add_ele11e(std::unique_ptr<ele11> elm, ele11_set& set) {
   append_chain(set.head, set.tail, std::move(elm));
   ++set.nelem;
+}
+
+void add_ele11e(std::unique_ptr<ele11> elm, std::unique_ptr<ele11>& h, ele11*& t) {
+  append_chain(h, t, std::move(elm));
+}
+
+bool srch_ele11e(const std::unique_ptr<ele11>& h, ele11*& anter, ele11*& posic, int kelem) {
+  posic = find_chain(h, anter, [kelem](const ele11& e) { return e.numel == kelem; });
+  return posic != nullptr;
+}
+
+void del_ele11e(std::unique_ptr<ele11>& h, ele11*& t, ele11* anter, ele11*& posic) {
+  unlink_chain(h, t, anter, posic).reset();
+  posic = anter ? anter->next.get() : nullptr;
+}
+
+std::unique_ptr<ele11> cut_ele11e(std::unique_ptr<ele11>& h, ele11* anter, ele11*& posic) {
+  ele11* keep_tail = nullptr;  // the caller mends the tail
+  std::unique_ptr<ele11> e = unlink_chain(h, keep_tail, anter, posic);
+  posic = nullptr;
+  return e;
+}
+
+void comm11(int indic, int& nelem, int& nstre, int& nbn, int& ngaus, int& nreqs, int& narch, std::string& elsnam,
+            ele11_set& elset) {
+  if (indic != 0) {
+    elsnam = elset.sname;
+    nelem = elset.nelem;
+    nstre = elset.nstre;
+    nbn = elset.nbn;
+    ngaus = elset.ngaus;
+    nreqs = elset.nreqs;
+    narch = elset.narch;
+    return;
+  }
+  elset.sname = std::string(trim(std::string_view(elsnam).substr(0, std::min<std::size_t>(30, elsnam.size()))));
+  elset.nelem = nelem;
+  elset.nstre = nstre;
+  elset.nbn = nbn;
+  elset.ngaus = ngaus;
+  elset.nreqs = nreqs;
+  elset.narch = narch;
+}
+
+double atan3(double a, double b, double p) {
+  constexpr double twopi = 6.283185307179586;
+  double r = std::atan2(a, b) - p;
+  if (r > 3.14) r -= twopi;
+  if (r < -3.14) r += twopi;
+  return r;
 }
 
 namespace {

@@ -4,9 +4,14 @@
 // attach a node to a BEAM2 element: by element label (point_ele11e) and by
 // the position of the node (search_ele11).
 //
-// Element nodes lnods(1..4): (1) the neighbour node beyond node 2 (0 at a
-// free end, negative at a branching node), (2), (3) the element's two nodes
-// (internal numbers), (4) the neighbour node beyond node 3.
+// Element nodes lnods(1..6): (1) the neighbour node beyond node 2 (0 at a
+// free end, minus the index of the branching node there), (2), (3) the
+// element's two nodes (internal numbers), (4) the neighbour node beyond
+// node 3; (5), (6) the state of the side at node 2 and at node 3: the
+// position of the neighbouring element in the set's list, -2 at a branching
+// node, -1 at a clamped end, 0 at a free end. Element positions and
+// branching-node indices count from 1 in list order and stay while the set
+// exists.
 #pragma once
 
 #include <array>
@@ -19,8 +24,16 @@
 namespace vosk::ele11_db {
 
 struct ele11 {
-  int numel = 0;               // element label
-  std::array<int, 6> lnods{};  // line nodes 1..4, side states 5..6
+  int numel = 0;                           // element label
+  int matno = 0;                           // position of the section in mat_dba::psecs
+  std::array<int, 6> lnods{};              // line nodes 1..4, side states 5..6
+  std::array<double, 3> l0{};              // initial lengths: neighbour at node 2, element, neighbour at node 3
+  std::array<std::array<double, 4>, 2> cab{};  // per side (node 2, node 3): reference angle, derivative
+                                           // factor, current angle term, stiffness weight
+  std::array<double, 3> lambd{1.0, 1.0, 1.0};  // axial stretch, thickness ratio, width or hoop ratio
+  rmat ro;     // (2, ngaus) axisymmetric sets: initial radius and axial tangent component
+  rvec cur;    // (2) bending measures for output, present only when a restart read them
+  rarr3 gausv; // (nstre/2 + 1, layers, ngaus) plastic materials: plastic strains, equivalent strain
   std::unique_ptr<ele11> next;
 
   ele11() = default;
@@ -29,11 +42,43 @@ struct ele11 {
   ~ele11();  // releases the rest of the chain without deep recursion
 };
 
+// A branching node: three or more elements of a set meet there and share
+// one rotation.
+struct nodei {
+  int nn = 0;    // elements meeting at the node
+  ivec lnods;    // (0..nn): (0) the node, (i) the far node of the i-th element, in list order
+  double ba = 0.0;  // current rotation of the node
+  rvec alph0;    // (nn) initial direction angle of each branch
+  rvec fc;       // (nn) weight of each branch in the node rotation
+  rmat bb;       // (2, 0..nn) derivatives of ba by the coordinates of lnods(0..nn)
+  std::unique_ptr<nodei> next;
+
+  nodei() = default;
+  nodei(const nodei&) = delete;
+  nodei& operator=(const nodei&) = delete;
+  ~nodei();
+};
+
 struct ele11_set {
   std::string sname;  // set name (significant characters)
+  int ngaus = 0;      // integration points along an element: 1 or 2
+  int nstre = 0;      // resultants a point: 2 plane stress, 4 plane strain and axisymmetry
   int nelem = 0;      // elements in the list
+  int nreqs = 0;      // points whose history is written
+  int nbn = 0;        // branching nodes
+  int narch = 0;      // history unit, 0 until the mesh is written
+  std::array<std::array<double, 2>, 2> shap{};  // shap[g-1][i-1]: function of end i at point g
+  double stabs = 0.0;  // stabilisation of the one-point rule
+  bool lside = false;  // neighbours and branching nodes built
+  bool strai = false;  // ZEROCU: the stress-free shape is straight
+  bool gauss = false;  // initial geometry computed
+  int plstr = 0;       // set to 0 at input; read by nothing
   std::unique_ptr<ele11> head;
   ele11* tail = nullptr;
+  std::unique_ptr<nodei> nhead;  // branching nodes
+  nodei* ntail = nullptr;
+  ivec ngrqs;  // (nreqs) requested points
+  rmat stint;  // ((nstre + 1) * ngaus, nelem) resultants and one further value a point
   std::unique_ptr<ele11_set> next;
 
   ele11_set() = default;
@@ -45,10 +90,52 @@ struct ele11_set {
 inline std::unique_ptr<ele11_set> head;  // first BEAM2 set
 inline ele11_set* tail = nullptr;        // last BEAM2 set
 
-// Appends a set to the list of sets; its next is cleared.
+// For an end slot j (2 or 3) of lnods: nxn[j] the slot of the neighbour
+// node on that side, nyn[j] the slot of the other end node (index 0 and 1
+// unused).
+inline constexpr std::array<int, 4> nxn{0, 0, 1, 4};
+inline constexpr std::array<int, 4> nyn{0, 0, 3, 2};
+
+// ---- list operations ----
+// Empties a list of sets (the sets are freed).
+void ini_ele11(std::unique_ptr<ele11_set>& h, ele11_set*& t);
+// Appends a set to the module's list of sets; its next is cleared.
 void add_ele11(std::unique_ptr<ele11_set> set);
+void add_ele11(std::unique_ptr<ele11_set> set, std::unique_ptr<ele11_set>& h, ele11_set*& t);
+// The set named name (both without trailing blanks): posic the set, anter
+// the one before it (null for the first); both null and false when none.
+bool srch_ele11(const std::unique_ptr<ele11_set>& h, ele11_set*& anter, ele11_set*& posic, std::string_view name);
+// Unlinks the set posic (predecessor anter) from the module's list, the
+// module tail moving back to anter when posic was the last, and frees it
+// with its elements and branching nodes; anter and posic are null after.
+void del_ele11(std::unique_ptr<ele11_set>& h, ele11_set*& anter, ele11_set*& posic);
+// Empties an element list (the elements are freed).
+void ini_ele11e(std::unique_ptr<ele11>& h, ele11*& t);
+// A new element: every number 0, the ratios lambd 1, no arrays.
+std::unique_ptr<ele11> new_ele11e();
 // Appends an element to a set and counts it; its next is cleared.
 void add_ele11e(std::unique_ptr<ele11> elm, ele11_set& set);
+// Appends an element to a list (not counted).
+void add_ele11e(std::unique_ptr<ele11> elm, std::unique_ptr<ele11>& h, ele11*& t);
+// The element labelled kelem with its predecessor, as srch_ele11 finds a set.
+bool srch_ele11e(const std::unique_ptr<ele11>& h, ele11*& anter, ele11*& posic, int kelem);
+// Unlinks and frees the element posic (the tail moves back to anter when
+// it was the last); posic then names the element that followed it when
+// anter is not null, else null.
+void del_ele11e(std::unique_ptr<ele11>& h, ele11*& t, ele11* anter, ele11*& posic);
+// Unlinks the element posic and hands it to the caller; posic is null after
+// (the tail is the caller's to mend when posic was the last).
+std::unique_ptr<ele11> cut_ele11e(std::unique_ptr<ele11>& h, ele11* anter, ele11*& posic);
+
+// indic not 0: name, nelem, nstre, nbn, ngaus, nreqs and narch out of the
+// set; indic 0: into it (the name cut to 30 characters).
+void comm11(int indic, int& nelem, int& nstre, int& nbn, int& ngaus, int& nreqs, int& narch, std::string& elsnam,
+            ele11_set& elset);
+
+// atan2(a, b) - p, brought back by 2 pi when it lies beyond 3.14 (above,
+// then below -3.14). The bound is 3.14, not pi: an angle between 3.14 and
+// pi is taken as its negative counterpart.
+double atan3(double a, double b, double p);
 
 // Element by label. Finds the set named sname (sfound) and in it the first
 // element labelled kelem (efound). When both are found: simple, lnods(1..2)
@@ -75,6 +162,23 @@ bool point_ele11e(ivec& lnods);
 void search_ele11(ivec& lnods, std::string_view sname, int& kelem, bool& sfound, bool& efound, int sl,
                   const rmat& x, bool simple);
 
+// Element cards up to ENDELE appended to heade/taile: label, section
+// number, the two node labels; nelem counts them, iwrit 1 echoes them on
+// the listing. A model that is not plane, a section that is not a BEAM2
+// section (type 43) or whose material has no one-dimensional law (types 1,
+// 5 and 6) and a node label that names no node stop the run.
+void elmd11(int& nelem, int nstre, int ntype, int ngaus, std::unique_ptr<ele11>& heade, ele11*& taile, int iwrit);
+
 void reset();  // no BEAM2 set (tests)
 
 }  // namespace vosk::ele11_db
+
+namespace vosk {
+
+// Set input of element type 11: "INPUT" reads a new set from the data file
+// (its options card, its element cards, its history requests) or adds
+// elements to the set of that name; any other word stops the run. nelms
+// counts the BEAM2 sets.
+void inpd11(std::string_view task, int iwrit, std::string_view elsnam, int& nelms);
+
+}  // namespace vosk

@@ -1,7 +1,6 @@
-// The dispatcher of the BEAM2 element sets (element type 11): the tasks of
-// the element dispatcher for every set of this type. The family is not part
-// of the program yet, so no set of this type exists and there is nothing to
-// do for any task.
+// The dispatcher of the BEAM2 element sets (element type 11): runs a task of
+// the element dispatcher for every BEAM2 set in list order; SEARCH and
+// SURFAC answer for the first set of the name asked.
 #pragma once
 
 #include <string>
@@ -13,8 +12,7 @@
 
 namespace vosk {
 
-inline void elem11(etask /*task*/, const ivec& /*nelms*/, std::string_view /*elsnam*/, double* /*dtime*/,
-                   double* /*ttime*/, int* /*istop*/, ivec* /*ivect*/, bool* /*flag1*/, bool* /*flag2*/,
-                   std::vector<std::string>* /*strvec*/) {}
+void elem11(etask task, const ivec& nelms, std::string_view elsnam, double* dtime, double* ttime, int* istop,
+            ivec* ivect, bool* flag1, bool* flag2, std::vector<std::string>* strvec);
 
 }  // namespace vosk

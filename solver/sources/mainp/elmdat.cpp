@@ -25,6 +25,7 @@
 #include "solid/ele05_db.h"
 #include "tlbst/ele24_db.h"
 #include "truss/ele02_db.h"
+#include "beam2/ele11_db.h"
 
 namespace vosk {
 
@@ -58,6 +59,11 @@ void not_available(std::string_view, int, std::string_view) {
 // 2 TRUSS
 void truss_set_input(std::string_view task, int nelem, std::string_view elsnam) {
   inpda2(task, ctrl_db::ndime, nelem, outp_db::iwrit, elsnam, esets_db::nelms(2));
+}
+
+// 11 BEAM2
+void beam2_set_input(std::string_view task, int, std::string_view elsnam) {
+  inpd11(task, outp_db::iwrit, elsnam, esets_db::nelms(11));
 }
 
 // 4 TETRA
@@ -138,7 +144,7 @@ void sprism_input(std::string_view task, int, std::string_view elsnam) {
 constexpr esets_db::elm_input built[esets_db::ntypes] = {
     &not_available<1>,  &truss_set_input,   &not_available<3>,  &tetra_set_input,   &solid_set_input,
     &not_available<6>,  &not_available<7>,  &not_available<8>,  &not_available<9>,  &not_available<10>,
-    &not_available<11>, &bst_input, &nbst_input, &lbst_input, &rbst_input,
+    &beam2_set_input,   &bst_input, &nbst_input, &lbst_input, &rbst_input,
     &prism_input,       &not_available<17>, &solag_input, &not_available<19>, &not_available<20>,
     &heat2_set_input,   &heat3_set_input,   &ssolag_input,      &tlbst_input,       &not_available<25>,
     &sprism_input,      &not_available<27>, &not_available<28>,
