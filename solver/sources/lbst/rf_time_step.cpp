@@ -82,7 +82,7 @@ void section_values::load(int matno, bool with_viscous, bool density) {
     rho = density ? pe(5) * ctrl_db::mscal : 1.0;
     c = e / rho / (1.0 - nu * nu);
     rhos = rho * thick;
-    bend = bends ? 0.75 * c * thick * thick : 0.0;
+    bend = bends ? 0.9 * c * thick * thick : 0.0;
     return;
   }
   double rt = 0.75 * thick;  // unit density over the reduced thickness
@@ -107,7 +107,7 @@ void section_values::load(int matno, bool with_viscous, bool density) {
       dben[i] = sec.rprop(12 + i);
     }
   }
-  bend = bends && rhos > 0.0 ? 9.0 * std::max(largest_sym3(dben), 0.0) / rhos : 0.0;
+  bend = bends && rhos > 0.0 ? 10.8 * std::max(largest_sym3(dben), 0.0) / rhos : 0.0;
 }
 
 void section_values::load_closed(int matno) {
@@ -120,7 +120,7 @@ void section_values::load_closed(int matno) {
   rho = pe(5) * ctrl_db::mscal;
   c = e / rho / (1.0 - nu * nu);
   rhos = rho * thick;
-  bend = sec.iprop(1) > 1 ? 0.75 * c * thick * thick : 0.0;
+  bend = sec.iprop(1) > 1 ? 0.9 * c * thick * thick : 0.0;
 }
 
 double patch_bound(const section_values& s, const double* eigen, const double* const* v, const double* t1) {

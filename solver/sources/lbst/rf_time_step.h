@@ -53,12 +53,13 @@ struct section_values {
 //     triangle with the section's membrane stiffness amem, taken in the
 //     current plane with t1 as its first axis;
 //   bending: the curvatures of a patch come from the gradients across its
-//     sides, and the stiffest bending mode of a mesh of such patches is
-//     (4/3) c t^2 / h^4, h the smallest height of the triangles (worked
-//     out for meshes of every shape of triangle, right, skewed and
-//     equilateral, in their plane-wave modes); bend / h^4 takes 3/4 of
-//     c t^2 / h^4 (for the per-side sections 9 times the largest bending
-//     coefficient over the surface density).
+//     sides, and the stiffest bending mode of a mesh of such patches is at
+//     most 1.69 c t^2 / h^4, h the smallest height of the triangles (the
+//     plane-wave modes of regular meshes of every shape of triangle: 4/3
+//     for right, stretched and skewed ones, up to 1.69 for equilateral ones
+//     with nu = 0); bend / h^4 takes 0.9 c t^2 / h^4 (for the per-side sections
+//     10.8 times the largest bending coefficient over the surface density,
+//     the same for an isotropic section with nu = 0).
 // Membrane and bending add, which bounds a curved patch where they couple.
 // eigen(3) the estimates of closed_eigen or side_eigen for this element.
 double patch_bound(const section_values& s, const double* eigen, const double* const* v, const double* t1);

@@ -83,12 +83,12 @@ namespace {
 // eigenvalue with its masses at the vertices is 6E/(rho (1 - nu) l^2)
 // (three times the closed form), of which the increment sqrt(2/lambda)
 // takes half for the central-difference bound 2/sqrt(lambda); the bending
-// of the patch adds 3/4 c t^2/h^4 with c = E/(rho (1 - nu^2)) and the
+// of the patch adds 0.9 c t^2/h^4 with c = E/(rho (1 - nu^2)) and the
 // height h = l sqrt(3)/2.
 double equilateral_increment(double l, double t) {
   const double h = l * std::sqrt(3.0) / 2;
   const double lambda = 3.0 * YOUNG / (RHO * (1 - POISS) * l * l) +
-                        0.75 * YOUNG / (RHO * (1 - POISS * POISS)) * t * t / (h * h * h * h);
+                        0.9 * YOUNG / (RHO * (1 - POISS * POISS)) * t * t / (h * h * h * h);
   return std::sqrt(2.0 / lambda);
 }
 

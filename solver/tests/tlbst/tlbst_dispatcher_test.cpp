@@ -74,7 +74,7 @@ TEST(TlbstDispatch, TheTimeStepIsTheClosedFormWithoutMassScaling) {
   // and 2E/(rho L^2) with c = E/rho; the largest is 3E/(rho L^2), a third of
   // the triangle's own 9E/(rho L^2) with its masses at the vertices (the
   // increment sqrt(2/lambda) takes 3/2 of it for 2/sqrt(9E/(rho L^2))); the
-  // bending of the patch adds 3/4 E t^2/(rho h^4) with the smallest height
+  // bending of the patch adds 0.9 E t^2/(rho h^4) with the smallest height
   // h = L/sqrt(2).
   for (int secty : {12, 13}) {
     SCOPED_TRACE(secty);
@@ -89,7 +89,7 @@ TEST(TlbstDispatch, TheTimeStepIsTheClosedFormWithoutMassScaling) {
     double dtime = 1.0e30;
     send(etask::INCDLT, "", &dtime);
     const double h = L / std::sqrt(2.0);
-    const double lambda = 4.5 * YOUNG / (RHO * L * L) + 0.75 * YOUNG * THICK * THICK / (RHO * h * h * h * h);
+    const double lambda = 4.5 * YOUNG / (RHO * L * L) + 0.9 * YOUNG * THICK * THICK / (RHO * h * h * h * h);
     EXPECT_NEAR(dtime, std::sqrt(2.0 / lambda), 1e-14 * dtime);
     EXPECT_EQ(ctrl_db::rleng, 0.0);
     EXPECT_FALSE(ctrl_db::upd_aemsc);
