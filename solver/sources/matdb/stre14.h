@@ -122,9 +122,9 @@ void flow_hill48(const double* d, const double* b, double s11, double s22, doubl
 // ep(3): the plastic strain increment (the inverse elastic matrix times the
 // stress taken off). astr, bstr, qstr (alpha, beta, q), rb, rs (R, r): in the
 // current values, out their increments; mab: the largest norm of
-// alpha - beta, in and out. Elastic within 1e-4 of Y, at most 5 passes to
-// 1e-6; on failure one screen line, ierr = 1 and efpst = 0, nothing else
-// written.
+// alpha - beta, in and out. Elastic within 1e-4 of Y; the closest-point
+// return takes at most 25 Newton iterations on the multiplier to 1e-6; on
+// failure one screen line, ierr = 1 and efpst = 0, nothing else written.
 void corr14yu(double& st11, double& st22, double& st12, double& efpst, const double* c, const double* d, double& fi,
               double tx, double ty, const double* props, int& ierr, double* ep, double* astr, double* bstr,
               double* qstr, double& rb, double& rs, double& mab);

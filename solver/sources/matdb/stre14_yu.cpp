@@ -83,7 +83,7 @@ inline double yu_dot(const double* x, const double* y) { return x[0] * y[0] + x[
 void corr14yu(double& st11, double& st22, double& st12, double& efpst, const double* c, const double* d,
               double& fi, double tx, double ty, const double* props, int& ierr, double* ep, double* astr,
               double* bstr, double* qstr, double& rb, double& rs, double& mab) {
-  constexpr int mpass = 5;
+  constexpr int mpass = 25;  // Newton iterations on the multiplier
   constexpr double toler = 1e-6;
   const double Y = props[0], pb = props[1], cmax = props[2], cmin = props[3], hk = props[4];
   const double B = props[5], rsat = props[6], hexp = props[7];
@@ -109,55 +109,56 @@ void corr14yu(double& st11, double& st22, double& st12, double& efpst, const dou
   const double ck = cmax > 0.0 && B - Y >= mab ? cmax : cmin;
   // sqrt(a/|alpha*|) alpha*, zero with alpha*
   const double sa = nas > 0.0 ? std::sqrt(a / nas) : 0.0;
-  // The back stresses are integrated backwards: with the flow direction n
-  // held, the relative stress at the end of the step solves
-  //   x (1 + H dl/Y) = x_trial + (g - C n) dl,
-  // H = Ck a + k b, g = Ck sqrt(a/|alpha*|) alpha* + k beta (entry values),
-  // and dl makes phi(x) = Y (Newton on dl). Each pass takes n at the x of
-  // the pass before; the step has converged when n no longer turns.
+  // Closest-point return, the back stresses integrated backwards: with the
+  // flow n = D x / Y at the end of the step, the relative stress x there
+  // solves the linear system
+  //   A(dl) x = x_trial + g dl,  A = (1 + H dl/Y) I + (dl/Y) C D,
+  // H = Ck a + k b, g = Ck sqrt(a/|alpha*|) alpha* + k beta (entry values);
+  // dl makes phi(x) = Y (Newton on dl). C and D hold no coupling of the
+  // normal and shear components: A is a 2 x 2 block and a diagonal term.
   const double H = ck * a + hk * pb;
   double g[3];
   for (int i = 0; i < 3; ++i) g[i] = ck * sa * as0[i] + hk * beta0[i];
   const double xt[3] = {x[0], x[1], x[2]};
-  double n[3], cn[3], dl = 0.0;
+  const double cd11 = c1 * d[0] + c2 * d[1], cd12 = c1 * d[1] + c2 * d[2];
+  const double cd21 = c2 * d[0] + c3 * d[1], cd22 = c2 * d[1] + c3 * d[2], cd33 = c4 * d[3];
+  double dl = 0.0;
   bool converged = false;
-  for (int pass = 1; pass <= mpass && !converged; ++pass) {
-    met.image(x, n);
-    for (double& v : n) v /= fi;
-    cn[0] = c1 * n[0] + c2 * n[1];
-    cn[1] = c2 * n[0] + c3 * n[1];
-    cn[2] = c4 * n[2];
-    const double v[3] = {g[0] - cn[0], g[1] - cn[1], g[2] - cn[2]};
-    for (int it = 0; it < 10; ++it) {
-      const double den = 1.0 + H * dl / Y;
-      for (int i = 0; i < 3; ++i) x[i] = (xt[i] + v[i] * dl) / den;
-      fi = equivalent(x);
-      if (std::abs(fi - Y) <= 1e-12 * Y) break;
-      double m[3];
-      met.image(x, m);
-      double slope = 0.0;  // d fi / d dl
-      for (int i = 0; i < 3; ++i) slope += m[i] / fi * (v[i] - H / Y * x[i]) / den;
-      dl -= (fi - Y) / slope;
-    }
-    const double den = 1.0 + H * dl / Y;
-    for (int i = 0; i < 3; ++i) x[i] = (xt[i] + v[i] * dl) / den;
+  for (int it = 1; it <= mpass; ++it) {
+    const double w = dl / Y, a0 = 1.0 + H * w;
+    const double m11 = a0 + w * cd11, m12 = w * cd12, m21 = w * cd21, m22 = a0 + w * cd22, m33 = a0 + w * cd33;
+    const double det = m11 * m22 - m12 * m21;
+    auto solve = [&](const double* r, double* out) {
+      out[0] = (m22 * r[0] - m12 * r[1]) / det;
+      out[1] = (m11 * r[1] - m21 * r[0]) / det;
+      out[2] = r[2] / m33;
+    };
+    const double rhs[3] = {xt[0] + g[0] * dl, xt[1] + g[1] * dl, xt[2] + g[2] * dl};
+    solve(rhs, x);
     fi = equivalent(x);
-    double m[3];
-    met.image(x, m);
-    double turn = 0.0, size = 0.0;
-    for (int i = 0; i < 3; ++i) {
-      turn = std::max(turn, std::abs(m[i] / fi - n[i]));
-      size = std::max(size, std::abs(n[i]));
+    if (it > 1 && std::abs((fi - Y) / Y) <= toler) {
+      converged = true;
+      break;
     }
-    converged = dl > 0.0 && std::abs((fi - Y) / Y) <= toler && turn <= toler * size;
+    // d x / d dl = A^-1 (g - (H x + C D x)/Y); d fi = (D x / fi) . d x
+    const double dr[3] = {g[0] - (H * x[0] + cd11 * x[0] + cd12 * x[1]) / Y,
+                          g[1] - (H * x[1] + cd21 * x[0] + cd22 * x[1]) / Y, g[2] - (H + cd33) * x[2] / Y};
+    double dx[3], m[3];
+    solve(dr, dx);
+    met.image(x, m);
+    const double slope = yu_dot(m, dx) / fi;
+    dl -= (fi - Y) / slope;
   }
-  if (!converged) {
+  if (!converged || !(dl > 0.0)) {
     efpst = 0.0;
     return_not_converged(ierr);
     return;
   }
 
-  double s[3], as[3], beta[3];
+  double n[3], s[3], as[3], beta[3];
+  met.image(x, n);
+  for (int i = 0; i < 3; ++i) n[i] /= Y;
+  const double cn[3] = {c1 * n[0] + c2 * n[1], c2 * n[0] + c3 * n[1], c4 * n[2]};
   for (int i = 0; i < 3; ++i) {
     s[i] = trial[i] - cn[i] * dl;
     as[i] = as0[i] + ck * (a / Y * x[i] - sa * as0[i]) * dl;
