@@ -122,32 +122,32 @@ void corr14yu(double& st11, double& st22, double& st12, double& efpst, const dou
   const double xt[3] = {x[0], x[1], x[2]};
   const double cd11 = c1 * d[0] + c2 * d[1], cd12 = c1 * d[1] + c2 * d[2];
   const double cd21 = c2 * d[0] + c3 * d[1], cd22 = c2 * d[1] + c3 * d[2], cd33 = c4 * d[3];
+  const double rY = 1.0 / Y;
   double dl = 0.0;
   bool converged = false;
   for (int it = 1; it <= mpass; ++it) {
-    const double w = dl / Y, a0 = 1.0 + H * w;
-    const double m11 = a0 + w * cd11, m12 = w * cd12, m21 = w * cd21, m22 = a0 + w * cd22, m33 = a0 + w * cd33;
-    const double det = m11 * m22 - m12 * m21;
+    const double w = dl * rY, a0 = 1.0 + H * w;
+    const double m11 = a0 + w * cd11, m12 = w * cd12, m21 = w * cd21, m22 = a0 + w * cd22;
+    const double rdet = 1.0 / (m11 * m22 - m12 * m21), r33 = 1.0 / (a0 + w * cd33);
     auto solve = [&](const double* r, double* out) {
-      out[0] = (m22 * r[0] - m12 * r[1]) / det;
-      out[1] = (m11 * r[1] - m21 * r[0]) / det;
-      out[2] = r[2] / m33;
+      out[0] = (m22 * r[0] - m12 * r[1]) * rdet;
+      out[1] = (m11 * r[1] - m21 * r[0]) * rdet;
+      out[2] = r[2] * r33;
     };
     const double rhs[3] = {xt[0] + g[0] * dl, xt[1] + g[1] * dl, xt[2] + g[2] * dl};
     solve(rhs, x);
     fi = equivalent(x);
-    if (it > 1 && std::abs((fi - Y) / Y) <= toler) {
+    if (it > 1 && std::abs(fi - Y) <= toler * Y) {
       converged = true;
       break;
     }
     // d x / d dl = A^-1 (g - (H x + C D x)/Y); d fi = (D x / fi) . d x
-    const double dr[3] = {g[0] - (H * x[0] + cd11 * x[0] + cd12 * x[1]) / Y,
-                          g[1] - (H * x[1] + cd21 * x[0] + cd22 * x[1]) / Y, g[2] - (H + cd33) * x[2] / Y};
+    const double dr[3] = {g[0] - (H * x[0] + cd11 * x[0] + cd12 * x[1]) * rY,
+                          g[1] - (H * x[1] + cd21 * x[0] + cd22 * x[1]) * rY, g[2] - (H + cd33) * x[2] * rY};
     double dx[3], m[3];
     solve(dr, dx);
     met.image(x, m);
-    const double slope = yu_dot(m, dx) / fi;
-    dl -= (fi - Y) / slope;
+    dl -= (fi - Y) * fi / yu_dot(m, dx);
   }
   if (!converged || !(dl > 0.0)) {
     efpst = 0.0;
