@@ -74,7 +74,7 @@ void section_values::load(int matno, bool with_viscous, bool density) {
   const int mt = sec.secty == 12 && sec.mtbas ? sec.mtbas->mtype : 0;
   closed = sec.secty == 12 && (mt == 1 || mt == 6 || (with_viscous && mt == 8));
   // A SHELL2 section bends with two or more layers, the others always.
-  const bool bends = sec.secty != 12 || sec.iprop(1) > 1;
+  const bool bends = sec.secty != 12 || (sec.iprop.size() >= 1 && sec.iprop(1) > 1);
   if (closed) {
     const rvec& pe = sec.mtbas->prope;
     e = pe(1);
@@ -89,22 +89,30 @@ void section_values::load(int matno, bool with_viscous, bool density) {
   if (density)
     rt = sec.secty == 12 ? 0.75 * sec.mtbas->prope(5) * thick * ctrl_db::mscal : 0.75 * sec.rprop(5) * ctrl_db::mscal;
   rhos = rt / 0.75;
-  double dben[6];
   if (sec.secty == 12) {
     k11 = sec.rprop(5) / rt;
     k22 = sec.rprop(7) / rt;
     k12 = 2.0 * (sec.rprop(6) + sec.rprop(8)) / rt;
-    const double am[6] = {sec.rprop(5), sec.rprop(6), 0.0, sec.rprop(7), 0.0, sec.rprop(8)};
-    const double db[6] = {sec.rprop(9), sec.rprop(10), 0.0, sec.rprop(11), 0.0, sec.rprop(12)};
-    std::copy(am, am + 6, amem);
-    std::copy(db, db + 6, dben);
   } else {
     k11 = sec.rprop(6) / rt;
     k22 = sec.rprop(9) / rt;
     k12 = 2.0 * (sec.rprop(7) + sec.rprop(11)) / rt;
+  }
+  if (!density) return;  // the scaled masses need no more
+  // The membrane and bending stiffness of the patch bound, 0 where the
+  // section holds no slot for them.
+  const int nr = int(sec.rprop.size());
+  auto rp = [&](int k) { return k <= nr ? sec.rprop(k) : 0.0; };
+  double dben[6];
+  if (sec.secty == 12) {
+    const double am[6] = {rp(5), rp(6), 0.0, rp(7), 0.0, rp(8)};
+    const double db[6] = {rp(9), rp(10), 0.0, rp(11), 0.0, rp(12)};
+    std::copy(am, am + 6, amem);
+    std::copy(db, db + 6, dben);
+  } else {
     for (int i = 0; i < 6; ++i) {
-      amem[i] = sec.rprop(6 + i);
-      dben[i] = sec.rprop(12 + i);
+      amem[i] = rp(6 + i);
+      dben[i] = rp(12 + i);
     }
   }
   bend = bends && rhos > 0.0 ? 10.8 * std::max(largest_sym3(dben), 0.0) / rhos : 0.0;
@@ -120,7 +128,7 @@ void section_values::load_closed(int matno) {
   rho = pe(5) * ctrl_db::mscal;
   c = e / rho / (1.0 - nu * nu);
   rhos = rho * thick;
-  bend = sec.iprop(1) > 1 ? 0.9 * c * thick * thick : 0.0;
+  bend = sec.iprop.size() >= 1 && sec.iprop(1) > 1 ? 0.9 * c * thick * thick : 0.0;
 }
 
 double patch_bound(const section_values& s, const double* eigen, const double* const* v, const double* t1) {
