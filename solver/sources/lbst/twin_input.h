@@ -92,6 +92,12 @@ void element_cards(int& nelem, std::unique_ptr<typename F::elem>& heade, typenam
       if (label <= 0 && i > 3) continue;
       e->lnods(i) = rf_vertex_node(label, e->numel, F::cards_name);
     }
+    // A vertex named twice leaves a triangle of no area.
+    for (int i = 1; i <= 3; ++i)
+      for (int j = i + 1; j <= 3; ++j)
+        if (e->lnods(i) == e->lnods(j))
+          runend(std::string(F::cards_name) + ": ELEMENT " + std::to_string(e->numel) + " NAMES NODE " +
+                 std::to_string(card_int(2 + i, F::cards_name)) + " TWICE");
 
     e->stres.allocate(3, c.nlayr);
     e->stres.fill(0.0);

@@ -62,6 +62,7 @@ TEST(LbstInputRun, BadElementCardsStopTheRun) {
   const row rows[] = {
       {"SECNO = 1", "SECNO = 2", "ELBSTL: Invalid Section Number used"},
       {"12 1 7 12 11 30", "12 1 7 12 99 30", "ELMD14: ELEMENT 12 NAMES NODE 99, WHICH DOES NOT EXIST"},
+      {"12 1 7 12 11 30", "12 1 7 12 12 30", "ELMD14: ELEMENT 12 NAMES NODE 12 TWICE"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.to);
