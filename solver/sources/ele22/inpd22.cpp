@@ -137,6 +137,9 @@ void heat_element_cards(std::string_view who, std::string_view family, imat& lno
     c_input::rdfrin(who, intrd, nintg, 40);
     if (nintg < 2 + nnode)
       runend(w + ": AN ELEMENT CARD HOLDS FEWER THAN " + std::to_string(2 + nnode) + " INTEGERS" + where);
+    if (nintg > 2 + nnode)
+      runend(w + ": ELEMENT " + std::to_string(intrd(1)) + " HOLDS " + std::to_string(nintg) + " NUMBERS, AT MOST " +
+             std::to_string(2 + nnode) + where);
     const int e = intrd(1), s = intrd(2);
     if (e < 1 || e > nelem) runend(w + ": ELEMENT NUMBER " + std::to_string(e) + " OUT OF RANGE" + where);
     if (seen[std::size_t(e)]) runend(w + ": ELEMENT " + std::to_string(e) + " GIVEN TWICE" + where);

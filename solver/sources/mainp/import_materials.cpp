@@ -206,6 +206,11 @@ void immtsc(int iunit, int nm, int ns, imat& mn, imat& sn) {
   using namespace immtsc_pass;
   using namespace mat_dba;
   if (nm < 0 || ns < 0) runend("IMMTSC: NEGATIVE NUMBER OF MATERIALS OR SECTIONS IN THE IMPORT FILE");
+  // A material takes at least its record of 14 integers and its property
+  // record, a section its record of 8 integers and its property record,
+  // each framed by two 4-byte lengths.
+  import_count(iunit, nm, (8 + 14 * 4) + 8, "IMMTSC", "MATERIALS");
+  import_count(iunit, ns, (8 + 8 * 4) + 8, "IMMTSC", "SECTIONS");
   mn = imat(2, nm);
   sn = imat(2, ns);
   mn.fill(-1);

@@ -172,6 +172,10 @@ void solag_import(std::string_view elsnam, int& nelms) {
     nelem = file_nelem;
     ngaus = file_ngaus;
     if (nelem < 0) runend("INPD18: NEGATIVE ELEMENT COUNT IN THE EXPORT FILE");
+    // An element takes at least E1 (10 integers, 3 reals) and E9 to E16
+    // (4 logicals, a byte, 16 integers, a real), each record framed.
+    import_count(gvar_db::fimpo, nelem, (8 + 40 + 24) + 4 * (8 + 4) + (8 + 1) + (8 + 48) + (8 + 16) + (8 + 8),
+                 "INPD18", "ELEMENTS");
     if (ngaus != 4 && ngaus != 8) runend("SOLAG: NGAUS must be 4 or 8");
     r.reals(set->angdf.data(), 3);
     set->small = r.l4();

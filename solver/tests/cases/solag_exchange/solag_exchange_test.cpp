@@ -12,6 +12,7 @@
 // of the last dump add up to its volume, 100).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -165,4 +166,44 @@ TEST(SolagExchangeRun, ThePlateGoesToTheNextProblemsWithAndWithoutItsState) {
   EXPECT_EQ(lines[iv + 1], "         1");
   EXPECT_EQ(lines[iv + 2].substr(0, 5), "    1");
   EXPECT_EQ(lines[iv + 2].size(), 5u + 12u * std::size_t(nvar));
+}
+
+// The export file damaged as a faulty copy would: the materials record
+// (the first record of two integers after the 16 node groups of a node
+// record and a displacement record each) counts 2147483647 materials. The
+// import stops at that count, naming the file, instead of sizing memory
+// for it.
+TEST(SolagExchangeRun, AMaterialCountTheFileCannotHoldStopsTheImport) {
+  tk::tmpdir dir;
+  const std::string cases = std::string(VOSK_CASES_DIR) + "/solag_exchange/";
+  for (const char* f : {"plate", "next"}) tk::spit(dir.file(std::string(f) + ".dat"), tk::slurp(cases + f + ".dat"));
+  ASSERT_EQ(tk::run_vosk({"plate.dat", "CPU=1"}, dir.path().string()).status, 0);
+  std::string bin = tk::slurp(dir.file("plate.bin"));
+  // Records: name, flags, (np, idime, ieulr), 16 x (node, displacement),
+  // then (nm, ns); each framed by 4-byte lengths.
+  std::size_t at = 0;
+  for (int k = 0; k < 3 + 32; ++k) {
+    std::int32_t len = 0;
+    ASSERT_LE(at + 4, bin.size());
+    std::memcpy(&len, bin.data() + at, 4);
+    at += std::size_t(len) + 8;
+  }
+  std::int32_t len = 0, nm = 0;
+  std::memcpy(&len, bin.data() + at, 4);
+  ASSERT_EQ(len, 8);
+  std::memcpy(&nm, bin.data() + at + 4, 4);
+  ASSERT_EQ(nm, 1);
+  nm = 2147483647;
+  std::memcpy(bin.data() + at + 4, &nm, 4);
+  tk::spit(dir.file("plate.bin"), bin);
+
+  const auto start = std::chrono::steady_clock::now();
+  const tk::run_result r = tk::run_vosk({"next.dat", "CPU=1"}, dir.path().string());
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_LT(seconds, 10.0);
+  const std::string log = tk::slurp(dir.file("next.rep"));
+  EXPECT_NE(log.find("IMMTSC: THE IMPORT FILE ./plate.bin IS DAMAGED: MATERIALS 2147483647 DO NOT FIT IN IT"),
+            std::string::npos)
+      << log;
 }
