@@ -108,7 +108,15 @@ void solag_input(int iwrit, std::string_view elsnam, int& nelms) {
   elmd18(nelem, set->head, set->tail, iwrit, ngaus, set->shell, set->stabl);
   set->nelem = nelem;
   set->plstr = 0;
-  if (fresh) c_input::rdreqs(ngaus, nreqs, set->ngrqs, iwrit);
+  if (fresh) {
+    c_input::rdreqs(ngaus, nreqs, set->ngrqs, iwrit);
+    // A request counts Gauss points through the set element by element.
+    const long long points = (long long)nelem * ngaus;
+    for (int k = 1; k <= nreqs; ++k)
+      if (set->ngrqs(k) < 1 || set->ngrqs(k) > points)
+        runend("INPD18: REQUESTED GAUSS POINT " + std::to_string(set->ngrqs(k)) + " IS NOT A POINT OF SET " + name +
+               " (1 TO " + std::to_string(points) + ")");
+  }
   // OFFAUT holds for the card that gives it: a continued set has the rule
   // applied again over all its elements.
   if (set->shell && !offaut) autodisableshelloption18(*set);
