@@ -4,6 +4,7 @@
 #include <string>
 
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/card_integer.h"
 #include "input/fio.h"
 #include "input/fmt.h"
@@ -58,6 +59,8 @@ void elmd15(int& nelem, ele15_set& set, int iwrit) {
   for (;;) {
     c_input::listen("ELMD15");
     if (c_input::exists("ENDELE")) break;
+    // Label, section, 3 vertex labels and the angle.
+    c_input::numbers_only("ELMD15", c_input::card_named("ELEMENT"), 5, 6);
     ++nelem;
     ele15 e = new_ele15e();
     e.numel = rbst_int(1, "ELMD15");
@@ -114,6 +117,8 @@ void elmd15r(int& nrf, ele15_set& set, int iwrit) {
   for (;;) {
     c_input::listen("ELMD15");
     if (c_input::exists("ENDREI")) break;
+    // Label, section and the 2 node labels of the bar.
+    c_input::numbers_only("ELMD15", c_input::card_named("REINFORCEMENT BAR"), 4, 4);
     ++nrf;
     std::unique_ptr<reinf> r = new_reinf();
     r->numel = rbst_int(1, "ELMD15");
