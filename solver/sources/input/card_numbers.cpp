@@ -40,11 +40,11 @@ std::string card_named(std::string_view what, std::string_view fallback) {
 
 int after_set_name(std::string_view key) {
   int pos = 0;
-  double v = 0.0;
-  if (!exists(key, pos, v) || pos != 1) return 1;
+  if (!exists(key, pos) || pos != 1) return 1;
   // A label or a number names the set at the keyword's own position, a
-  // word at the next one.
-  return v != 0.0 ? pos + 1 : pos + 2;
+  // word at the next one. The value is read raw: a word after the keyword
+  // is the set's name here, not a number gone missing.
+  return lispa0::param(pos) != 0.0 ? pos + 1 : pos + 2;
 }
 
 }  // namespace vosk::c_input
