@@ -7,6 +7,7 @@
 #include "beam2/ele11_db.h"
 #include "input/c_input.h"
 #include "input/card_integer.h"
+#include "input/card_numbers.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
@@ -39,6 +40,8 @@ void elmd11(int& nelem, int nstre, int ntype, int ngaus, std::unique_ptr<ele11>&
   for (;;) {
     c_input::listen("ELMD11");
     if (c_input::exists("ENDELE")) return;
+    // Label, section and 2 node labels.
+    c_input::numbers_only("ELMD11", c_input::card_named("ELEMENT"), 4, 4);
     ++nelem;
     std::unique_ptr<ele11> e = new_ele11e();
     if (ntype == 3) e->ro.allocate(2, ngaus);

@@ -4,6 +4,7 @@
 
 #include "input/c_input.h"
 #include "input/card_integer.h"
+#include "input/card_numbers.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
@@ -36,6 +37,8 @@ void elmda2(int /*ndime*/, int& nelem, std::unique_ptr<ele02>& heade, ele02*& ta
   for (;;) {
     c_input::listen("ELMD02");
     if (c_input::exists("ENDELE")) return;
+    // Label, section, 2 node labels and the prestress.
+    c_input::numbers_only("ELMDA2", c_input::card_named("ELEMENT"), 4, 5);
     const int numel = truss_card_int(1);
     const int isec = truss_card_int(2);
     const int lab1 = truss_card_int(3), lab2 = truss_card_int(4);
