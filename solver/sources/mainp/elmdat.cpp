@@ -24,6 +24,7 @@
 #include "tetra/ele04_db.h"
 #include "solid/ele05_db.h"
 #include "tlbst/ele24_db.h"
+#include "tsolag/ele27_db.h"
 #include "tssolag/ele28_db.h"
 
 namespace vosk {
@@ -130,6 +131,12 @@ void sprism_input(std::string_view task, int, std::string_view elsnam) {
   inpd26(task, outp_db::iwrit, elsnam, esets_db::nelms(26));
 }
 
+// 27 TSOLAG
+void tsolag_input(std::string_view task, int nelem, std::string_view elsnam) {
+  int nel = nelem;
+  inpd27(task, nel, outp_db::iwrit, elsnam, esets_db::nelms(27));
+}
+
 // 28 TSSOLA
 void tssolag_input(std::string_view task, int, std::string_view elsnam) {
   inpd28(task, outp_db::iwrit, elsnam, esets_db::nelms(28));
@@ -141,7 +148,7 @@ constexpr esets_db::elm_input built[esets_db::ntypes] = {
     &not_available<11>, &bst_input, &nbst_input, &lbst_input, &rbst_input,
     &prism_input,       &not_available<17>, &solag_input, &not_available<19>, &not_available<20>,
     &heat2_set_input,   &heat3_set_input,   &ssolag_input,      &tlbst_input,       &not_available<25>,
-    &sprism_input,      &not_available<27>, &tssolag_input,
+    &sprism_input,      &tsolag_input,       &tssolag_input,
 };
 
 constexpr int uin = 51;

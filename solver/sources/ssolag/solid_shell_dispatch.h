@@ -1,5 +1,6 @@
 // The dispatcher of the eight-node solid-shell sets, SSOLAG (element type
-// 23) and its thermal twin TSSOLA (type 28), written once.
+// 23) and its thermal twin TSSOLA (type 28), written once; the TSOLAG
+// hexahedron sets (type 27) use it too.
 //
 // The task runs for every set in list order, or, for the tasks that address
 // one set by name, for the first set whose name equals elsnam: such a task
@@ -17,6 +18,10 @@
 //   activate(set)              NEW, NSTRA1, NSTRA2
 //   surface(set), nodes(set), connectivity(set, lnods), sections(set, secs), relabel(set)
 //                              SURFAC/BOUNDA, NODSET, SLNODS, SECDAT, UPDLON
+// and may give:
+//   thickness_tasks            false: the family answers none of the tasks of
+//                              the initial minimum thickness (TSOLAG)
+//   connectivity(set, lnods, reorder)  SLNODS with flag1 as the reordering switch
 #pragma once
 
 #include <algorithm>
@@ -34,7 +39,19 @@
 
 namespace vosk::solid_shell {
 
-inline bool named_task(etask t) {
+// Whether the family answers THICKN and the tasks of the initial minimum
+// thickness.
+template <class F>
+constexpr bool thickness_tasks() {
+  if constexpr (requires { F::thickness_tasks; })
+    return F::thickness_tasks;
+  else
+    return true;
+}
+
+template <class F>
+bool named_task(etask t) {
+  if (t == etask::GET_INIMINTHICKNESS) return thickness_tasks<F>();
   switch (t) {
     case etask::SEARCH:
     case etask::SURFAC:
@@ -43,7 +60,6 @@ inline bool named_task(etask t) {
     case etask::SLNODS:
     case etask::SECDAT:
     case etask::EXPORT:
-    case etask::GET_INIMINTHICKNESS:
       return true;
     default:
       return false;
@@ -58,7 +74,8 @@ template <class F>
 
 // One name-directed task on its set.
 template <class F>
-void on_named(etask task, typename F::set& set, ivec* ivect, imat** lnod, double* raux1) {
+void on_named(etask task, typename F::set& set, ivec* ivect, imat** lnod, bool* flag1, double* raux1) {
+  using S = typename F::set;
   switch (task) {
     case etask::SURFAC:
     case etask::BOUNDA:
@@ -68,7 +85,11 @@ void on_named(etask task, typename F::set& set, ivec* ivect, imat** lnod, double
       F::nodes(set);
       break;
     case etask::SLNODS:
-      if (lnod && *lnod) F::connectivity(set, **lnod);
+      if (!lnod || !*lnod) break;
+      if constexpr (requires(S& s, imat& l) { F::connectivity(s, l, true); })
+        F::connectivity(set, **lnod, flag1 && *flag1);
+      else
+        F::connectivity(set, **lnod);
       break;
     case etask::SECDAT:
       if (ivect) F::sections(set, *ivect);
@@ -76,7 +97,8 @@ void on_named(etask task, typename F::set& set, ivec* ivect, imat** lnod, double
     case etask::EXPORT:
       task_not_available<F>(task);
     case etask::GET_INIMINTHICKNESS:
-      if (raux1) *raux1 = set.initialminthickness;
+      if constexpr (thickness_tasks<F>())
+        if (raux1) *raux1 = set.initialminthickness;
       break;
     default:  // SEARCH: the answer is flag2
       break;
@@ -118,7 +140,8 @@ void on_set(etask task, typename F::set& set, int& istop, bool* flag1, bool* fla
     case etask::COMPUTE_INIMINTHICKNESS:
       break;
     case etask::COMPUTE_GLOBAL_INITIALMINTHICKNESS:
-      ctrl_db::initialminthickness = std::min(ctrl_db::initialminthickness, set.initialminthickness);
+      if constexpr (thickness_tasks<F>())
+        ctrl_db::initialminthickness = std::min(ctrl_db::initialminthickness, set.initialminthickness);
       break;
     case etask::RESVPL:
     case etask::DUMPIN:
@@ -147,10 +170,10 @@ void dispatch(etask task, std::string_view elsnam, int* istop, ivec* ivect, imat
               double* raux1) {
   using S = typename F::set;
   if (!F::sets()) return;
-  if (named_task(task)) {
+  if (named_task<F>(task)) {
     bool found_here = false;
     bool& found = flag2 ? *flag2 : found_here;
-    rf_named_walk(F::sets().get(), elsnam, found, true, [&](S& set) { on_named<F>(task, set, ivect, lnod, raux1); });
+    rf_named_walk(F::sets().get(), elsnam, found, true, [&](S& set) { on_named<F>(task, set, ivect, lnod, flag1, raux1); });
     return;
   }
   int stop = istop ? *istop : 0;
