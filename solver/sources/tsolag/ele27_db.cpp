@@ -114,7 +114,7 @@ void input_family::check_section(const mat_dba::section& sec) {
 std::unique_ptr<ele27> input_family::new_element(int ngaus, bool shell) {
   auto e = std::make_unique<ele27>();
   if (shell) {
-    e->nfdas.allocate(8, 4);
+    e->nfdas.allocate(2, 8, 4);  // SOLAG's layout: the mid-surface values in layer 1
     e->jacin.allocate(2, 2, ngaus);
   }
   return e;
@@ -175,8 +175,9 @@ void updl27(ele27_set& elset, const ivec& oldlb) {
 
 // ---- the dispatcher description ----
 
-void family::geometry(ele27_set& /*set*/, int& /*istop*/) {
-  runen3("ELEM27: TASK GAUSSC OF TSOLAG SETS IS NOT AVAILABLE");
+void family::geometry(ele27_set& set, int& istop) {
+  gaus27(set.head.get(), npo_db::coord, istop, set.gauss, set.angdf, set.ngaus, set.shell, set.stabl, set.gpc,
+         set.check, set.locax);
 }
 
 void family::activate(ele27_set& set) { acvd27(npo_db::ifpre, set.head.get()); }
@@ -185,7 +186,12 @@ void family::surface(ele27_set& set) { surf27(set.head.get(), set.nelem); }
 
 void family::nodes(ele27_set& set) { nods27(set.nelem, 8, set.head.get(), npo_db::label); }
 
+// The Gauss-point data of an element belong to its node order: turning the
+// nodes after the set-up would leave them to another element shape.
 void family::connectivity(ele27_set& set, imat& lnods, bool reorder) {
+  if (reorder && set.gauss)
+    runen3("SLNO27: THE ELEMENTS OF TSOLAG SET " + set.sname +
+           " CANNOT BE REORDERED AFTER THEIR GAUSS-POINT SET-UP");
   slno27(set.nelem, 8, set.head.get(), lnods, reorder);
 }
 

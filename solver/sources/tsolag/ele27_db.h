@@ -47,7 +47,7 @@ struct ele27 {
   fmat3<double, 8, 3, maxgp> cartd{};  // (8, 3, ngaus) shape-function derivatives along the element axes
   fmat<double, 6, maxgp> stint{};      // (6, ngaus) stresses
   rmat gausv;                          // (variables, ngaus) internal variables, absent until the element yields
-  rmat nfdas;                          // (8, 4) thickness derivatives at the shear sampling points (solid-shell)
+  rarr3 nfdas;                         // (2, 8, 4) thickness derivatives at the shear sampling points, layer 1 (solid-shell)
   rarr3 jacin;                         // (2, 2, ngaus) inverse in-plane Jacobians (solid-shell)
   fmat<double, 3, maxgp> pwork{};      // (3, ngaus) heat of the plastic work (row 1) and thermo-elastic heat (row 3)
   fmat<double, 7, maxgp> strpl{};      // (7, ngaus) carried through restart and import
@@ -124,6 +124,21 @@ void comm27(int indic, int& nelem, int& nreqs, int& narch, std::string& elsnam, 
 void acvd27(imat& ifpre, const ele27* heade);
 // Element cards up to ENDELE appended to the list; nelem counts them.
 void elmd27(int& nelem, std::unique_ptr<ele27>& heade, ele27*& taile, int iwrit, int ngaus, bool shell, bool stabl);
+
+// ---- reference geometry (from the initial coordinates, once per set) ----
+// GAUSSC: nothing when gauss is true. gpc the rule of ngaus points (4 or
+// 8); for every element its material frame (the set's Euler angles angdf
+// times the element's), with CHECK first the orientation check of a
+// solid-shell along the axis locax, then cartd, dvol, nfdas and jacin
+// (solid-shell), bmthg (stabl), and zero stresses; gauss becomes true. A
+// non-positive Jacobian of a plain set without local axes is reported and
+// sets istop to 1; with local axes or a solid-shell it stops the run.
+void gaus27(ele27* heade, const rmat& coord, int& istop, bool& gauss, const fvec<double, 3>& angdf, int ngaus,
+            bool shell, bool stabl, rmat& gpc, bool check, int locax);
+// The orientation check of one solid-shell along the thickness direction
+// t; a renumbered element writes its new nodes, one it cannot correct its
+// nodes and a warning, on the debug file (unit 58).
+void check_orientation27(fvec<int, 8>& lnods, fmat<double, 3, 8>& x, const double* t);
 
 // ---- set services ----
 // SURFAC, BOUNDA: the boundary faces of the first nelem elements as the
