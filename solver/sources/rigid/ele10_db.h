@@ -119,6 +119,46 @@ void luma10p(int ndime, int nnode, const imat& lnods, rmat& emass, double& sumat
 // centre of mass and, with a nodal system, its axes to the principal axes.
 void rigb10(int nelem, const imat& lnods, int nmast, int nnode);
 
+// ---- restart, renumbering and result mesh ----
+// The restart section of one set on the dump unit: ELSET, the type and the
+// name, nelem, the counts and flags, one record per element (its nodes and,
+// with sections, its section position), and for a heat set the shape
+// functions and one record of Cartesian derivatives and volumes per element.
+void dump10(std::string_view sname, int nelem, int nnode, int rbnod, int nmast, int ntype, const imat& lnods,
+            const ivec& matno, double tmass, bool heat, int ngaus, const rmat& shape, const rarr4& cartd,
+            const rmat& dvolu);
+// Reads the element records (and a heat set's Gauss records) of a set whose
+// arrays poin10 has made; every node and section read is checked.
+void rest10(int nelem, int nnode, imat& lnods, ivec& matno, bool flag, int ndime, bool heat, int ngaus, rmat& shape,
+            rarr4& cartd, rmat& dvolu, std::string_view elsnam);
+// The set of a RESTAR, from its fourth record on.
+void restart_set(int nelem, std::string_view elsnam, ele10_set& s);
+// New internal numbers after a renumbering (oldlb: the label each old
+// number had). Elements that lost a node are dropped with their sections
+// and Gauss-point geometry, vanished particles leave the list, and a
+// vanished master leaves the set without one.
+void updl10(ele10_set& s, const ivec& oldlb);
+// The mesh records of a set in the complete-result file (none when nelem or
+// nnode is 0).
+void mase10(int nnode, int nelem, const ivec& matno, const imat& lnods, std::string_view sname, int ntype,
+            int nmast);
+
+// ---- heat and boundary ----
+// Lumped heat capacities of a heat set into ymass (per temperature
+// equation); the capacity curve at the element's mean temperature.
+void tlma10(int nelem, int ntype, int ndime, int nnode, int ngaus, const imat& lnods, const rmat& dvolu,
+            const rmat& shape, const ivec& matno, rvec& ymass, const imat& iftmp);
+// The conduction residual K T of a heat set into tresi; the conductivity
+// curve at each Gauss point's temperature.
+void tres10(int ngaus, int nnode, int nelem, int ndime, int ntype, const ivec& matno, const imat& lnods,
+            const rmat& shape, const rarr4& cartd, const rmat& dvolu, rvec& tresi);
+// The body's boundary in place of the segments of surf_db::surfa.
+void surf10(const imat& lnods, int nelem, int nnode, int ndime, int ntype);
+// Lowers dtime to the stable heat step of a heat set: half the squared
+// smallest length times rho c / k, bounded by each element's own limit.
+void code10(int nelem, int nnode, int ndime, int ntype, int ngaus, const imat& lnods, const ivec& matno,
+            const rmat& shape, const rarr4& cartd, const rmat& dvolu, double& dtime, const rmat& coord);
+
 }  // namespace ele10_db
 
 // Set input: task "INPUT" (the option card and the element or node cards)

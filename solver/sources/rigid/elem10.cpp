@@ -4,9 +4,8 @@
 // which act on the first set whose name equals elsnam: they do nothing when
 // flag2 is already true (an earlier type answered), and flag2 tells the
 // caller whether a set matched. RIGID sets have no internal forces and no
-// critical time step; a word that is none of the tasks below does nothing.
-// A task whose operation is not part of the program yet stops the run when
-// it reaches a set that needs it, so that no run goes on without it.
+// critical time step of the mechanics (a heat set bounds the heat step,
+// TINCDT); a word that is none of the tasks below does nothing.
 #include "rigid/elem10.h"
 
 #include <string>
@@ -24,12 +23,8 @@ namespace vosk {
 
 namespace {
 
-[[noreturn]] void rigid_not_available(etask task) {
-  runen3("ELEM10: TASK " + std::string(elemnt_word(task)) + " OF RIGID SETS IS NOT AVAILABLE");
-}
-
 // One task of every set, on the set.
-void rigid_on_set(etask task, ele10_set& s, int* istop) {
+void rigid_on_set(etask task, ele10_set& s, double* dtime, int* istop) {
   using namespace ele10_db;
   switch (task) {
     case etask::GAUSSC:
@@ -61,19 +56,38 @@ void rigid_on_set(etask task, ele10_set& s, int* istop) {
         rigb10(s.nelem, s.lnods, s.nmast, s.nnode);
       break;
     case etask::UPDLON:
-      rigid_not_available(task);
-    case etask::TLMASS:
-    case etask::TRESID:
-      if (s.heat) rigid_not_available(task);
+      updl10(s, npo_db::oldlb);
       break;
-    default:  // DUMPIN, WRTPOS and every word this type does not answer
+    case etask::DUMPIN:
+      dump10(s.sname, s.nelem, s.nnode, s.rbnod, s.nmast, s.ntype, s.lnods, s.matno, s.tmass, s.heat, s.ngaus,
+             s.shape, s.cartd, s.dvolu);
+      break;
+    case etask::WRTPOS:
+      mase10(s.nnode, s.nelem, s.matno, s.lnods, s.sname, s.ntype, s.nmast);
+      break;
+    case etask::TLMASS:
+      if (s.heat)
+        tlma10(s.nelem, s.ntype, ctrl_db::ndime, s.nnode, s.ngaus, s.lnods, s.dvolu, s.shape, s.matno,
+               npo_db::tmass, npo_db::iftmp);
+      break;
+    case etask::TRESID:
+      if (s.heat)
+        tres10(s.ngaus, s.nnode, s.nelem, ctrl_db::ndime, s.ntype, s.matno, s.lnods, s.shape, s.cartd, s.dvolu,
+               npo_db::tresi);
+      break;
+    case etask::TINCDT:
+      if (s.heat && dtime)
+        code10(s.nelem, s.nnode, ctrl_db::ndime, s.ntype, s.ngaus, s.lnods, s.matno, s.shape, s.cartd, s.dvolu,
+               *dtime, npo_db::coord);
+      break;
+    default:  // every word this type does not answer
       break;
   }
 }
 
 }  // namespace
 
-void elem10(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* /*dtime*/, double* /*ttime*/,
+void elem10(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* /*ttime*/,
             int* istop, ivec* /*ivect*/, bool* /*flag1*/, bool* flag2) {
   using namespace ele10_db;
   if (!head) return;
@@ -81,7 +95,10 @@ void elem10(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
     bool own = false;
     bool& found = flag2 ? *flag2 : own;
     rf_named_walk(head.get(), elsnam, found, true, [&](ele10_set& s) {
-      if (task == etask::SURFAC) rigid_not_available(task);
+      if (task == etask::SURFAC) {
+        surf10(s.lnods, s.nelem, s.nnode, ctrl_db::ndime, s.ntype);
+        return;
+      }
       ele10_set* anter = nullptr;
       ele10_set* posic = nullptr;
       bool hit = false;
@@ -91,7 +108,7 @@ void elem10(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
     });
     return;
   }
-  for (ele10_set* s = head.get(); s; s = s->next.get()) rigid_on_set(task, *s, istop);
+  for (ele10_set* s = head.get(); s; s = s->next.get()) rigid_on_set(task, *s, dtime, istop);
 }
 
 }  // namespace vosk

@@ -275,9 +275,13 @@ void rigid_input(int ndime, int nelem_card, int iwrit, std::string_view elsnam, 
 void inpd10(std::string_view task, int ndime, int /*ndofn*/, int nelem, const rmat& /*coord*/, int iwrit,
             std::string_view elsnam, int& nelms) {
   const std::string_view t = trim(task);
-  if (t != "INPUT") runend("INPD10: NON-EXISTENT TASK .");
   auto s = std::make_unique<ele10_set>();
-  rigid_input(ndime, nelem, iwrit, elsnam, nelms, *s);
+  if (t == "INPUT")
+    rigid_input(ndime, nelem, iwrit, elsnam, nelms, *s);
+  else if (t == "RESTAR")
+    restart_set(nelem, elsnam, *s);
+  else
+    runend("INPD10: NON-EXISTENT TASK .");
   add_ele10(std::move(s), head, tail);
 }
 

@@ -7,11 +7,14 @@
 // free body keeps M v and I w, so its master's velocities stay what they
 // were given; every node of either body turns about its master's axis,
 // keeping its distance from it, by the angle w t while the centre moves
-// with v t.
+// with v t. Restarted from a dump inside the strategy, the run writes the
+// same result files as the uninterrupted one, byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,7 @@
 
 namespace tk = vosk::testkit;
 namespace rs = vosk::testkit::results;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -107,4 +111,28 @@ TEST(RigidSpin, BodiesMoveRigidlyAboutTheirCentres) {
         }
       }
   }
+}
+
+TEST(RigidSpin, ARestartInsideTheStrategyGoesOnAsTheWholeRun) {
+  const std::string data = tk::slurp(std::string(VOSK_CASES_DIR) + "/rigid_spin/spin.dat");
+  tk::tmpdir whole;
+  tk::spit(whole.file("spin.dat"), data);
+  tk::run_result r = tk::run_vosk({"spin.dat", "CPU=1", "FRQ=-100"}, whole.path().string());
+  ASSERT_EQ(r.status, 0) << r.screen << tk::slurp(whole.file("spin.rep"));
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(whole.path())) {
+    const std::string x = e.path().extension().string();
+    if (x == ".f16" || x == ".f17" || x == ".p11" || x == ".p19") files.push_back(e.path().filename().string());
+  }
+  std::sort(files.begin(), files.end());
+  ASSERT_EQ(files, (std::vector<std::string>{"spin.@1.f16", "spin.@1.f17", "spin.@1.p11", "spin.@1.p19"}));
+  tk::tmpdir dir;
+  tk::spit(dir.file("spin.dat"), data);
+  r = tk::run_program(VOSK_HOOKED_EXE, {"--stop-after-dump=2", "spin.dat", "CPU=1", "FRQ=-100"}, dir.path().string());
+  ASSERT_EQ(r.status, 1) << r.screen;
+  r = tk::run_program(VOSK_HOOKED_EXE, {"spin.dat", "RES", "RSF=spin.rsf", "CPU=1", "FRQ=-100"}, dir.path().string());
+  ASSERT_EQ(r.status, 0) << r.screen << tk::slurp(dir.file("spin.rep"));
+  EXPECT_NE(r.screen.find("+++++ Program succesfully restarted +++++"), std::string::npos);
+  for (const std::string& f : files)
+    EXPECT_TRUE(fs::exists(dir.file(f)) && tk::slurp(dir.file(f)) == tk::slurp(whole.file(f))) << f;
 }
