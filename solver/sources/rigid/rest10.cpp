@@ -103,7 +103,13 @@ void restart_set(int nelem, std::string_view elsnam, ele10_set& s) {
   s.heat = r.l4();
   s.ngaus = rest_range(who, at, "INTEGRATION POINTS", r.i4(), s.heat ? 1 : 0, most_points);
   if (ntype != 0) rest_range(who, at, "NODES PER ELEMENT", nnode, 0, most_points);
+  rest_require(!s.heat || (ntype >= 1 && ntype <= 3 && flag), who, at, "A HEAT SET THAT IS NO SOLID WITH SECTIONS");
   if (ntype == 0) rest_range(who, at, "ELEMENT COUNT", nelem, 0, 1);
+  // The counts size the arrays: the element records they describe must be
+  // in the file.
+  const long long per_element = (long long)(nnode + (flag ? 1 : 0)) * 4 + 8;
+  rest_require((long long)nelem * per_element <= fio::bytes_left(rest_unit), who, at,
+               "AN ELEMENT COUNT THAT THE FILE DOES NOT HOLD");
   poin10(nelem, nnode, s.lnods, s.matno, flag);
   rest10(nelem, nnode, s.lnods, s.matno, flag, ndime, s.heat, s.ngaus, s.shape, s.cartd, s.dvolu, elsnam);
   std::string name(elsnam);

@@ -165,13 +165,18 @@ TEST(RigidRestart, DamagedSectionStops) {
     std::vector<int> counts;  // nnode, rbnod, nmast, ntype, flag
     std::vector<int> element;
     const char* part;
+    int nelem = 1;
+    bool heat = false;
   };
   const dcase cases[] = {
       {"a body kind of 7", {4, 0, 0, 7, 0}, {1, 2, 3, 4}, "BODY KIND 7"},
       {"a master beyond the nodes", {4, 0, 99, 2, 0}, {1, 2, 3, 4}, "MASTER NODE 99"},
       {"a node beyond the nodes", {4, 0, 0, 2, 0}, {1, 2, 3, 40}, "NODE 40"},
-      {"a short element record", {4, 0, 0, 2, 0}, {1, 2, 3}, "AN ELEMENT RECORD OF ANOTHER LENGTH"},
+      {"a long element record", {4, 0, 0, 2, 0}, {1, 2, 3, 4, 5}, "AN ELEMENT RECORD OF ANOTHER LENGTH"},
       {"too many nodes per element", {500, 0, 0, 2, 0}, {1}, "NODES PER ELEMENT 500"},
+      {"more elements than records", {4, 0, 0, 2, 0}, {1, 2, 3, 4}, "AN ELEMENT COUNT THAT THE FILE DOES NOT HOLD",
+       2000000000},
+      {"a heat set of particles", {4, 0, 0, 0, 0}, {1, 2, 3, 4}, "A HEAT SET THAT IS NO SOLID WITH SECTIONS", 1, true},
   };
   for (const dcase& c : cases) {
     tk::card_deck deck("");
@@ -180,7 +185,7 @@ TEST(RigidRestart, DamagedSectionStops) {
     framed f;
     for (int v : c.counts) f.i4(v);
     f.rec.insert(f.rec.end(), 8, 0);
-    f.i4(0).i4(0).end();
+    f.i4(c.heat ? -1 : 0).i4(c.heat ? 1 : 0).end();
     for (int v : c.element) f.i4(v);
     f.end();
     {
@@ -190,7 +195,8 @@ TEST(RigidRestart, DamagedSectionStops) {
     ASSERT_EQ(fio::open(51, dir.file("d.rst"), {fio::form::unformatted, fio::status::old, fio::position::asis,
                                                  fio::action::read}),
               0);
-    const auto st = tk::catch_stop([] { inpd10("RESTAR", 3, 3, 1, npo_db::coord, 0, "BODY", esets_db::nelms(10)); });
+    const auto st = tk::catch_stop(
+        [&] { inpd10("RESTAR", 3, 3, c.nelem, npo_db::coord, 0, "BODY", esets_db::nelms(10)); });
     fio::close(51);
     EXPECT_TRUE(st.stopped) << c.what;
     EXPECT_NE(st.message.find("INPD10: THE RESTART FILE IS DAMAGED"), std::string::npos) << c.what << st.message;
