@@ -1,7 +1,13 @@
+// The master node of a rigid body: its dependent nodes coded at a
+// numbering, and its placement at the centre of mass with the principal
+// axes once the masses are lumped (particle and node-defined bodies by
+// rigbdy, element bodies by rigb10).
 #include "rigid/ele10_db.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "auxil/rotation_helpers.h"
 #include "auxil/vector_helpers.h"
@@ -23,6 +29,27 @@ void out(const std::string& s) { wline(lispa0::lures, s); }
 
 bool flagged(int n) { return n >= 1 && n <= npo_db::naeul.size() && npo_db::naeul(n); }
 
+// The master's axes become the principal axes of the body's inertia I (3 by
+// 3, column by column; its principal values end on the diagonal), matched
+// to the axes the master had; they stay a right-handed triad. A master
+// whose system still holds its three angles gets their matrix first.
+double* principal_axes(double* I, int nmast) {
+  rmat& euler = npo_db::euler;
+  double* ll = euler.ptr(1, nmast);
+  bool angles_only = true;
+  for (int i = 3; i < 9; ++i) angles_only = angles_only && ll[i] == 0.0;
+  if (angles_only) {
+    const double a[3] = {ll[0], ll[1], ll[2]};
+    inrotm(a, ll);
+  }
+  princi(3, I, ll);
+  double t12[3];
+  vecpro(ll, ll + 3, t12);
+  if (t12[0] * ll[6] + t12[1] * ll[7] + t12[2] * ll[8] < 0.0)
+    for (int i = 6; i < 9; ++i) ll[i] = -ll[i];
+  return ll;
+}
+
 }  // namespace
 
 void acvd10(int nnode, int ndime, int nelem, int& ndumn, const imat& lnods, int nmast, int ndofn, imat& ifpre,
@@ -38,7 +65,8 @@ void acvd10(int nnode, int ndime, int nelem, int& ndumn, const imat& lnods, int 
     for (int e = 1; e <= nelem; ++e)
       for (int k = 1; k <= nnode; ++k) {
         const int n = lnods(k, e);
-        if (n < 1 || ifpre(1, n) < 0) continue;
+        // A master listed among its body's nodes stays the master.
+        if (n < 1 || n == nmast || ifpre(1, n) < 0) continue;
         for (int i = 1; i <= ndofn; ++i) ifpre(i, n) = rigid_base - nmast;
         ++ndumn;
       }
@@ -122,28 +150,100 @@ void rigbdy(int nmast, const int* slaves, int nnode) {
   I[6] = I[2];
   I[7] = I[5];
 
-  // The master's axes become the principal axes of the body, matched to the
-  // axes it had; they stay a right-handed triad.
-  rmat& euler = npo_db::euler;
-  double* ll = euler.ptr(1, nmast);
-  bool angles_only = true;
-  for (int i = 3; i < 9; ++i) angles_only = angles_only && ll[i] == 0.0;
-  if (angles_only) {
-    const double a[3] = {ll[0], ll[1], ll[2]};
-    inrotm(a, ll);
-  }
-  princi(3, I, ll);
-  double t12[3];
-  vecpro(ll, ll + 3, t12);
-  if (t12[0] * ll[6] + t12[1] * ll[7] + t12[2] * ll[8] < 0.0)
-    for (int i = 6; i < 9; ++i) ll[i] = -ll[i];
-
+  double* ll = principal_axes(I, nmast);
   if (list) {
     out("Rigid_b_node inertial tensors");
     out(fmt::I(npo_db::label(nmast), 10) + fmt::E(I[0], 15, 5) + fmt::E(I[4], 15, 5) + fmt::E(I[8], 15, 5));
     for (int a = 0; a < 3; ++a)
       out(fmt::X(10) + fmt::E(ll[3 * a], 15, 5) + fmt::E(ll[3 * a + 1], 15, 5) + fmt::E(ll[3 * a + 2], 15, 5));
   }
+}
+
+void rigb10(int nelem, const imat& lnods, int nmast, int nnode) {
+  if (nelem <= 0 || nnode <= 0 || nmast < 1) return;
+  const int ndime = ctrl_db::ndime;
+  const rmat& emass = npo_db::emass;
+  rmat& coora = npo_db::coora;
+  rmat& coord = npo_db::coord;
+
+  // One used flag per node number that the body names, so that a node
+  // shared by several elements counts once. The master joins once, with
+  // its own mass, even when it is listed among the body's nodes.
+  int lo = nmast, hi = nmast;
+  for (int e = 1; e <= nelem; ++e)
+    for (int k = 1; k <= nnode; ++k) {
+      const int n = lnods(k, e);
+      if (n < 1) continue;
+      lo = std::min(lo, n);
+      hi = std::max(hi, n);
+    }
+  std::vector<char> used(std::size_t(hi - lo + 1), 0);
+  // Visits every node of the body once but the master, in element order.
+  const auto each_node = [&](auto&& visit) {
+    std::fill(used.begin(), used.end(), 0);
+    for (int e = 1; e <= nelem; ++e)
+      for (int k = 1; k <= nnode; ++k) {
+        const int n = lnods(k, e);
+        if (n < 1 || n == nmast || used[std::size_t(n - lo)]) continue;
+        used[std::size_t(n - lo)] = 1;
+        visit(n);
+      }
+  };
+
+  double F[3] = {0.0, 0.0, 0.0};
+  double M = 0.0;
+  each_node([&](int n) {
+    for (int k = 1; k <= ndime; ++k) F[k - 1] += coora(k, n) * emass(k, n);
+    M += emass(1, n);
+  });
+  out("");
+  out("");
+  out("    Node" + fmt::X(7) + "X" + fmt::X(14) + "Y" + fmt::X(14) + "Z" + fmt::X(12) + "Mass");
+  for (int k = 1; k <= ndime; ++k) F[k - 1] += coora(k, nmast) * emass(k, nmast);
+  M += emass(1, nmast);
+
+  double moved = 0.0;
+  for (int k = 1; k <= ndime; ++k) moved += (coora(k, nmast) - coord(k, nmast)) * (coora(k, nmast) - coord(k, nmast));
+  if (M > 0.0) {
+    const bool at_start = std::sqrt(moved) < 1.0e-12;
+    std::string row = fmt::I(nmast, 8);
+    for (int k = 1; k <= ndime; ++k) {
+      coora(k, nmast) = F[k - 1] / M;
+      if (at_start) coord(k, nmast) = coora(k, nmast);
+      row += fmt::F(coora(k, nmast), 15, 10);
+    }
+    out(row + fmt::F(M, 15, 10));
+  }
+
+  if (ctrl_db::neulr <= 0 || !flagged(nmast)) return;
+
+  // The inertia about the master's position. The master's own mass sits
+  // there, so it adds nothing.
+  double c[3] = {0.0, 0.0, 0.0};
+  for (int k = 1; k <= ndime; ++k) c[k - 1] = coora(k, nmast);
+  double I[9] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};  // 3 by 3, column by column
+  double I2 = 0.0;
+  each_node([&](int n) {
+    double r[3] = {0.0, 0.0, 0.0};
+    for (int k = 1; k <= ndime; ++k) r[k - 1] = coora(k, n) - c[k - 1];
+    const double m = emass(1, n);
+    if (ndime == 2) {
+      I2 += m * (r[0] * r[0] + r[1] * r[1]);
+      return;
+    }
+    const double r2 = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) I[3 * j + i] += m * ((i == j ? r2 : 0.0) - r[i] * r[j]);
+  });
+  out("    node inertial tensors");
+  if (ndime == 2) {
+    out(fmt::I(nmast, 7) + fmt::E(I2, 15, 5));
+    return;
+  }
+  const double* ll = principal_axes(I, nmast);
+  out(fmt::I(nmast, 7) + fmt::E(I[0], 15, 5) + fmt::E(I[4], 15, 5) + fmt::E(I[8], 15, 5));
+  for (int a = 0; a < 3; ++a)
+    out(fmt::X(10) + fmt::F(ll[3 * a], 12, 7) + fmt::F(ll[3 * a + 1], 12, 7) + fmt::F(ll[3 * a + 2], 12, 7));
 }
 
 }  // namespace vosk::ele10_db
