@@ -188,6 +188,31 @@ TEST_F(PrismForces, Laminates) {
   expect_stint(el, want, 1e-6 * want[0]);
 }
 
+TEST_F(PrismForces, ALayerTurnedBy90DegreesSwapsItsAxes) {
+  // The orthotropic layer at 90 degrees (section 10) under an in-plane
+  // deformation gives the stresses of the layer at 0 degrees (section 9)
+  // under the deformation turned by 90 degrees about z: xx and yy swapped,
+  // xy of the opposite sign (the damage layer is isotropic).
+  const tk::mat3 f = {{{1.004, 0.0015, 0}, {0.0005, 0.998, 0}, {0, 0, 1.001}}};
+  const tk::mat3 q = {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
+  fresh();
+  ele16_set& turned = block(tk::prism_block(1, 1, 1), 10, true);
+  tk::deform(f);
+  tk::prism_forces(turned);
+  const std::vector<double> a(&turned.head->stint(1, 1), &turned.head->stint(1, 1) + 6);
+  fresh();
+  ele16_set& plain = block(tk::prism_block(1, 1, 1), 9, true);
+  tk::deform(tk::mul(q, tk::mul(f, tk::transpose(q))));
+  tk::prism_forces(plain);
+  const double* b = &plain.head->stint(1, 1);
+  const double tol = 1e-9 * std::abs(a[0]);
+  EXPECT_GT(std::abs(a[3]), 1e3 * tol);
+  EXPECT_NEAR(a[0], b[1], tol);
+  EXPECT_NEAR(a[1], b[0], tol);
+  EXPECT_NEAR(a[2], b[2], tol);
+  EXPECT_NEAR(a[3], -b[3], tol);
+}
+
 TEST_F(PrismForces, AnInvertedElementStopsThePass) {
   fresh();
   ele16_set& s = block(tk::prism_block(1, 1, 1), 1);
