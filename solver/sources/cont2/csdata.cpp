@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/card_integer.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -144,6 +145,8 @@ int csdata_elements(int nsexx, int nnseg, imat& lcseg, const rmat& coord, bool& 
   for (;;) {
     c_input::listen("CSDATA");
     if (c_input::exists("ENDELE")) break;
+    // The node labels of a segment; their count is judged below.
+    c_input::numbers_only("CSDATA", "A SEGMENT CARD", 0, lispa0::maxpos);
     grow(1);
     const int n = lispa0::nnpar;
     int x[5] = {0, 0, 0, 0, 0};

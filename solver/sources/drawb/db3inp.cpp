@@ -7,6 +7,7 @@
 
 #include "drawb/db3_db.h"
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/card_integer.h"
 #include "input/fio.h"
 #include "input/fmt.h"
@@ -349,6 +350,7 @@ void rdsegs(int nnode, cont_srf& surface) {
   for (;;) {
     c_input::listen("RDSEGS");
     if (c_input::exists("ENDELE")) break;
+    c_input::numbers_only("RDSEGS", "A SEGMENT CARD", 0, lispa0::maxpos);
     std::unique_ptr<srf_seg> s = surf_db::new_seg();
     std::string line = "  ";
     for (int k = 1; k <= nnode && k <= 4; ++k) {

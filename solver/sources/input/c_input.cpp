@@ -743,6 +743,10 @@ void rdreqs(int ngaus, int nreqs, ivec& ngrqs, int iwrit) {
     wline(lispa0::lures, "");
   }
   rdfrin("RDREQS", ngrqs, nintg, nreqs);
+  // Every request is a point of the history file's header: a list shorter
+  // or longer than NREQS would give requests of 0 or drop some.
+  if (nintg != nreqs)
+    runend("RDREQS: NREQS = " + std::to_string(nreqs) + " BUT THE GAUSS_POINTS LIST GIVES " + std::to_string(nintg));
   if (iwrit == 1) {
     if (ngaus < 1) runen3("RDREQS: NUMBER OF GAUSS POINTS MUST BE POSITIVE");
     for (int i = 1; i <= nreqs; ++i) {
