@@ -16,6 +16,7 @@
 #include "input/name_db.h"
 #include "input/runend.h"
 #include "matdb/mat_dba.h"
+#include "matdb/sec_util.h"
 #include "prism_fixture.h"
 #include "testkit/result_files.h"
 #include "testkit/testkit.h"
@@ -203,4 +204,43 @@ TEST_F(PrismResults, TheRestartSectionReadsBackWhatWasWritten) {
   fio::close(51);
   EXPECT_TRUE(st.stopped);
   EXPECT_EQ(ele16_db::head, nullptr);
+}
+
+TEST_F(PrismResults, ALaminateWritesTheMeanAndTheLargestDamageOfItsLayers) {
+  // Section 13: two half layers of the damage material, with its damage
+  // groups (two values a point more). The damage (a layer's second
+  // variable) 0.1 in the first layer and 0.3 in the second: the mean 0.2
+  // (also the equivalent plastic strain) and the largest 0.3.
+  mat_dba::section& sec = *mat_dba::psecs(13).p;
+  sec.postp.reset();
+  sec.secdef(4) = 0;
+  sec.secdef(5) = 0;
+  sec_util::attach_groups(sec, {{"A", "A"}, {"B", "B"}});
+  for (ele16* e = s->head.get(); e; e = e->next.get()) e->matno = 13;
+  const int n = sec.iprop(1);
+  ASSERT_EQ(n, 2);
+  s->head->gausv.allocate(sec.iprop(2), 2);
+  s->head->gausv(sec.iprop(4 + n + 1) + 1, 1) = 0.1;
+  s->head->gausv(sec.iprop(4 + n + 2) + 1, 1) = 0.3;
+  const std::string mesh = open(17, "m.f17");
+  mase16(*s);
+  fio::close(17);
+  rs::cursor c(mesh);
+  c.next();
+  rs::rec& m2 = c.next();
+  EXPECT_EQ((std::vector<int>{m2.i4(), m2.i4(), m2.i4(), m2.i4()}), (std::vector<int>{2, 6, 10, 0}));
+  EXPECT_EQ(c.next().i4(), 2);
+
+  const std::string results = open(16, "m.f16");
+  outd16(false, true, 0, *s, 0.0);
+  fio::close(16);
+  rs::cursor r(results);
+  rs::rec& v = r.next();
+  ASSERT_EQ(v.size(), 80u);
+  for (int i = 0; i < 6; ++i) v.r8();
+  EXPECT_NEAR(v.r8(), 0.2, 1e-15);
+  v.r8();
+  EXPECT_NEAR(v.r8(), 0.2, 1e-15);
+  EXPECT_EQ(v.r8(), 0.3);
+  for (int k = 2; k <= 4; ++k) EXPECT_EQ(r.next().size(), 80u);  // no damage: the values are 0
 }
