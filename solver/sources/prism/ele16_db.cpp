@@ -76,10 +76,34 @@ void comm16(int indic, int& nelem, int& nreqs, int& narch, std::string& elsnam, 
 
 namespace {
 
+// A material whose stress takes the 3-D elastic matrix (orthotropic, and
+// damage that is not elastic only) must hold it.
+void prism_elastic_matrix(const mat_dba::mater& m) {
+  const bool needs = m.mtype == 5 || (m.mtype == 7 && m.matdef(2) != 1);
+  if (needs && !mat_dba::has_c6(m))
+    runend("ELMD16: MATERIAL " + std::to_string(m.matno) + " HAS NO THREE-DIMENSIONAL ELASTIC MATRIX");
+}
+
 // The base material of a section, when it has one: types 1, 5, 6, 7 and 92.
 void prism_check_material(const mat_dba::section& sec) {
   const int t = sec.mtbas ? sec.mtbas->mtype : 0;
   if (t != 1 && t != 5 && t != 6 && t != 7 && t != 92) runend("ELMD16: Invalid Mat. type for SOLAG");
+  prism_elastic_matrix(*sec.mtbas);
+}
+
+// A laminate (no base material) whose layers keep internal variables is
+// integrated layer by layer, which has laws for layers of types 5, 7 and 92
+// only.
+void prism_check_layers(const mat_dba::section& sec) {
+  if (sec.mabas >= 0) return;
+  const int nlayr = sec.iprop.allocated() && sec.iprop.size() >= 3 ? sec.iprop(1) : 0;
+  if (nlayr <= 0 || sec.iprop(3) == 0) return;  // the homogenised matrix only
+  for (int l = 1; l <= nlayr; ++l) {
+    const mat_dba::mater& m = *mat_dba::pmats(sec.iprop(4 + l)).p;
+    if (m.mtype != 5 && m.mtype != 7 && m.mtype != 92)
+      runend("ELMD16: LAYER MATERIAL " + std::to_string(m.matno) + " IS OF A TYPE PRISM LAYERS DO NOT TAKE");
+    prism_elastic_matrix(m);
+  }
 }
 
 // The options card of a new set: NNODE (6 only), NGAUS (2 only), NREQS,
@@ -135,7 +159,11 @@ void prism_input(int iwrit, std::string_view elsnam, int& nelms) {
   }
   const int before = nelem;
   elmd16(nelem, set->head, set->tail, iwrit, ngaus);
-  if (nelem > before) set->gauss = false;
+  if (nelem > before) {
+    set->gauss = false;
+    set->prepared = false;
+    set->reqs.clear();
+  }
   set->plstr = 0;
   if (fresh) c_input::rdreqs(ngaus, nreqs, set->ngrqs, iwrit);
   comm16(0, nelem, nreqs, narch, name, *set, ngaus);
@@ -143,24 +171,6 @@ void prism_input(int iwrit, std::string_view elsnam, int& nelms) {
     add_ele16(std::move(fresh), head, tail);
     ++nelms;
   }
-}
-
-// RESTAR: the set record of the restart file (unit 51): nelem, nreqs,
-// narch, gauss, plstr, angdf, btscal, small, ngaus. The element records
-// have no reader yet: the restart stops there.
-void prism_restart() {
-  ele16_set set;
-  fio::record_in r = rrec(51, "INPD16");
-  set.nelem = r.i4();
-  set.nreqs = r.i4();
-  set.narch = r.i4();
-  set.gauss = r.l4();
-  set.plstr = r.i4();
-  r.reals(set.angdf.data(), 3);
-  set.btscal = r.r8();
-  set.small = r.l4();
-  set.ngaus = r.i4();
-  runen3("INPD16: THE ELEMENTS OF PRISM SETS CANNOT BE READ FROM A RESTART FILE YET");
 }
 
 }  // namespace
@@ -185,6 +195,7 @@ void elmd16(int& nelem, std::unique_ptr<ele16>& heade, ele16*& taile, int iwrit,
     const int isec = solid_shell::card_int(2, who);
     if (first || isec != secno) {
       matno = solid_shell::card_section(isec, who, "SOLID", prism_check_material);
+      prism_check_layers(*mat_dba::psecs(matno).p);
       secno = isec;
       first = false;
     }
@@ -233,7 +244,7 @@ void inpd16(std::string_view task, int iwrit, std::string_view elsnam, int& nelm
   if (t == "INPUT")
     ele16_db::prism_input(iwrit, elsnam, nelms);
   else if (t == "RESTAR")
-    ele16_db::prism_restart();
+    ele16_db::rest16_set(elsnam);
   else
     runend("INPD16: NON-EXISTENT TASK .");
 }

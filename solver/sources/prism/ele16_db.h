@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "auxil/chain.h"
 #include "auxil/farray.h"
@@ -61,6 +62,8 @@ struct ele16_set {
   std::unique_ptr<ele16> head;     // element list
   ele16* tail = nullptr;
   ivec ngrqs;                      // (nreqs) requested points, (label - 1) * 2 + point
+  bool prepared = false;           // gausv storage reserved for the elements that may need it
+  std::vector<const ele16*> reqs;  // the element of each requested point (found at the first output)
   std::unique_ptr<ele16_set> next;
 
   ele16_set() = default;
@@ -139,10 +142,11 @@ void lcsy16(fmat<double, 3, 3>& lb, const fmat<double, 3, 6>& x, int locax, bool
 
 // ---- critical time step and masses ----
 // INCDLT: lowers deltc to btscal times the smallest stable step of the
-// first nelem elements on the coordinates coord: the shortest edge over the
-// bar wave speed (isotropic materials) or the shortest directional transit
-// time of an edge (elasticity matrices). With sms, squared edges below thl
-// squared count divided by alp.
+// first nelem elements on the coordinates coord: 2 / omega with omega^2 a
+// bound of the element's highest frequency on its lumped masses (from its
+// Gauss-point gradients and the moduli of its section). With sms, a
+// lateral edge shorter than thl is a fibre whose relative motion has its
+// inverse mass scaled by alp.
 void delt16(int nelem, const ele16* heade, double& deltc, const rmat& coord, double btscal, bool sms, double alp,
             double thl);
 // LUMASS: adds the lumped masses of the list (row sums of the two-point
@@ -151,10 +155,47 @@ void delt16(int nelem, const ele16* heade, double& deltc, const rmat& coord, dou
 void luma16(const ele16* heade, rmat& ymass, double& sumat, const rmat& coord);
 // SLUMAS: adds to ymass the fictitious masses of the first nelem elements
 // on the coordinates coord: each element's nodal volumes times the density
-// with which its stable step, times btscal and dtscal, is 1. A zero or
-// negative Jacobian at a mass point stops the run after jacob5's report.
+// with which its stable step by the bound of delt16, times btscal and
+// dtscal, is 1. A zero or negative Jacobian at a mass point stops the run
+// after jacob5's report.
 void slum16(int nelem, const ele16* heade, rmat& ymass, const rmat& coord, double btscal, double dtscal, bool sms,
             double alp, double thl);
+
+// ---- internal forces ----
+// Before the first RESVPL of a set in a strategy: the work array for the
+// largest count of internal variables of its sections and gausv storage
+// reserved for the elements whose section may change them.
+void prepare16(ele16_set& elset);
+// RESVPL: the stresses of both Gauss points of every element of the list
+// from the coordinates coora (stint, in the element's local axes), the
+// internal variables (kept when gvar_db::updiv), and the internal forces
+// added into resid. A failure (a point turned inside out or without a
+// logarithmic strain, a failed material law) sets ierr to 1 and ends the
+// pass: the caller stops the run.
+void resv16(ele16* heade, const rmat& coora, rmat& resid, int& ierr, double ttime, bool small, int ngaus);
+// bmat(3, nnode, 6): the rate of Green strain component m (xx, yy, zz and
+// the engineering xy, xz, yz) per unit velocity of node n in direction i,
+// from the derivatives cartd(nnode, 3) along the local axes and the
+// deformation gradient t(3, 3) by columns.
+void bmat16(const double* cartd, double* bmat, const double* t, int nnode);
+
+// ---- results and restart ----
+// The equivalent (von Mises) stress of s(6).
+double vonmises16(const double* s);
+// WRTPOS: the set's mesh records on unit 17 and, with requested points, its
+// history file (the next history unit into narch) with its header. A
+// request of an element the set does not hold stops the run.
+void mase16(ele16_set& elset);
+// OUTDYN: b1 the history records of the requested points, b2 the complete
+// results of every point (echoed to the listing when iwrit is 1).
+void outd16(bool b1, bool b2, int iwrit, ele16_set& elset, double ttime);
+// DUMPIN: the set's restart section on unit 50.
+void dump16(const ele16_set& elset);
+// RESTAR: the set record of unit 51, then rest16, and the set appended.
+void rest16_set(std::string_view elsnam);
+// The set's nelem elements and its requests from unit 51, after its set
+// record.
+void rest16(ele16_set& set);
 
 }  // namespace vosk::ele16_db
 

@@ -4,9 +4,9 @@
 // one set by name, for the first set whose name equals elsnam: such a task
 // does nothing when flag2 is already true (an earlier set or type
 // answered), and flag2 tells the caller whether a set matched. A word that
-// is none of the tasks below does nothing. A task of this family whose
-// operation is not part of the program yet stops the run when it reaches a
-// set, so that no run goes on without what the task should have done.
+// is none of the tasks below does nothing. The export of a PRISM set is
+// not part of the program: it stops the run, so that no export file goes
+// out without the set.
 #include "prism/elem16.h"
 
 #include <string>
@@ -42,10 +42,6 @@ bool prism_named_task(etask t) {
   }
 }
 
-[[noreturn]] void prism_not_available(etask task) {
-  runen3("ELEM16: TASK " + std::string(elemnt_word(task)) + " OF PRISM SETS IS NOT AVAILABLE");
-}
-
 // One name-directed task on its set.
 void prism_on_named(etask task, ele16_set& set, ivec* ivect, imat** lnod) {
   switch (task) {
@@ -72,7 +68,7 @@ void prism_on_named(etask task, ele16_set& set, ivec* ivect, imat** lnod) {
 }
 
 // One task of every set, on the set.
-void prism_on_set(etask task, ele16_set& set, int& istop, double* dtime, bool* flag1, bool* flag2) {
+void prism_on_set(etask task, ele16_set& set, int& istop, double* dtime, double ttime, bool* flag1, bool* flag2) {
   switch (task) {
     case etask::GAUSSC:
       ele16_db::gaus16(set.head.get(), npo_db::coord, istop, set.gauss, set.angdf, set.ngaus, set.locax);
@@ -93,13 +89,17 @@ void prism_on_set(etask task, ele16_set& set, int& istop, double* dtime, bool* f
     case etask::NSTRA1:
     case etask::NSTRA2:
       ele16_db::acvd16(npo_db::ifpre, set.head.get());
+      set.prepared = false;  // the sections of the strategy
       break;
     case etask::UPDLON:
       ele16_db::updl16(set.head.get(), npo_db::oldlb);
+      set.reqs.clear();  // the requested points are found again
       break;
-    case etask::OUTDYN:
-      if ((flag1 && *flag1) || (flag2 && *flag2)) prism_not_available(task);
+    case etask::OUTDYN: {
+      const bool b1 = flag1 && *flag1, b2 = flag2 && *flag2;
+      if (b1 || b2) ele16_db::outd16(b1, b2, outp_db::iwrit, set, ttime);
       break;
+    }
     case etask::INCDLT: {
       if (!dtime) break;
       const solag_sms sms = elem18_sms(set.sname);
@@ -107,9 +107,15 @@ void prism_on_set(etask task, ele16_set& set, int& istop, double* dtime, bool* f
       break;
     }
     case etask::RESVPL:
+      if (!set.prepared) ele16_db::prepare16(set);
+      ele16_db::resv16(set.head.get(), npo_db::coora, npo_db::resid, istop, ttime, set.small, set.ngaus);
+      break;
     case etask::DUMPIN:
+      ele16_db::dump16(set);
+      break;
     case etask::WRTPOS:
-      prism_not_available(task);
+      ele16_db::mase16(set);
+      break;
     default:  // other words
       break;
   }
@@ -117,7 +123,7 @@ void prism_on_set(etask task, ele16_set& set, int& istop, double* dtime, bool* f
 
 }  // namespace
 
-void elem16(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* /*ttime*/,
+void elem16(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* ttime,
             int* istop, ivec* ivect, imat** lnod, bool* flag1, bool* flag2, std::vector<std::string>* /*strvec*/) {
   if (!ele16_db::head) return;
   if (prism_named_task(task)) {
@@ -128,8 +134,13 @@ void elem16(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
     return;
   }
   int stop = istop ? *istop : 0;
-  for (ele16_set* set = ele16_db::head.get(); set; set = set->next.get())
-    prism_on_set(task, *set, stop, dtime, flag1, flag2);
+  const double time = ttime ? *ttime : 0.0;
+  for (ele16_set* set = ele16_db::head.get(); set; set = set->next.get()) {
+    const int before = stop;
+    prism_on_set(task, *set, stop, dtime, time, flag1, flag2);
+    // a failed force pass ends the task: the caller stops the run
+    if (task == etask::RESVPL && stop != before) break;
+  }
   if (istop) *istop = stop;
 }
 

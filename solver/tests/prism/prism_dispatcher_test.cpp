@@ -146,7 +146,7 @@ TEST_F(PrismDispatch, BoundaryFacesOfTheSet) {
   EXPECT_EQ(surf_db::surfa->nelem, 8);
 }
 
-TEST_F(PrismDispatch, ActivationRenumberingAndTasksNotBuilt) {
+TEST_F(PrismDispatch, ActivationAndRenumbering) {
   nodes(9);
   add("TWO", {prism_a, prism_b});
   npo_db::ifpre(1, 2) = -10000000;  // fixed
@@ -174,18 +174,7 @@ TEST_F(PrismDispatch, ActivationRenumberingAndTasksNotBuilt) {
   const tk::stop_info st = tk::catch_stop([] { elemnt("UPDLON"); });
   EXPECT_EQ(st.message, "UPDL16: a node of PRISM element 12 no longer exists");
 
-  // Output not due writes nothing; the tasks not built stop.
+  // Output not due writes nothing.
   bool no = false;
   EXPECT_FALSE(tk::catch_stop([&] { elemnt(etask::OUTDYN, {.flag1 = &no, .flag2 = &no}); }).stopped);
-  for (const char* task : {"RESVPL", "DUMPIN", "WRTPOS", "OUTDYN"}) {
-    SCOPED_TRACE(task);
-    deck.reset();
-    deck = std::make_unique<tk::card_deck>("");
-    nodes(8);
-    add("A", {prism_a});
-    bool yes = true;
-    int istop = 0;
-    const tk::stop_info s = tk::catch_stop([&] { elemnt(task, {.istop = &istop, .flag1 = &yes}); });
-    EXPECT_EQ(s.message, "ELEM16: TASK " + std::string(task) + " OF PRISM SETS IS NOT AVAILABLE");
-  }
 }

@@ -1,7 +1,9 @@
-// Critical time step, lumped masses and pseudo-static masses of PRISM sets,
-// against steps and masses worked out by hand: an edge over the bar wave
-// speed sqrt(E / rho), an edge along an axis over sqrt(D11 / rho) for an
-// elasticity matrix, rho V / 6 on every node of a right prism.
+// Critical time step, lumped masses and pseudo-static masses of PRISM sets.
+// The steps are checked against the element's own stable limit (2 / sqrt
+// of the largest eigenvalue of its stiffness over its lumped masses) from
+// prism_limit_values.py, for a regular prism and distorted ones: never above
+// it, so that every DTSCAL up to 1 is stable, and not far below it. The
+// masses are rho V / 6 on every node of a right prism, worked out by hand.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,12 +42,35 @@ pts6 prism_box(double leg, double height, tk::point3 o = {0, 0, 0}) {
   return p;
 }
 
-// The 6 x 6 matrix used for the directional rule: 4 on the normal
-// diagonal, 1 on the shear diagonal, 2 between the normal components.
-double test_matrix(int i, int j) {
-  if (i == j) return i <= 3 ? 4.0 : 1.0;
-  return i <= 3 && j <= 3 ? 2.0 : 0.0;
+// The prisms of prism_limit_values.py: a triangle in the xy plane, its top
+// at height h, shifted by (sx, 0) and scaled about the centroid by k.
+pts6 prism_of(const double (&tri)[3][2], double h, double sx = 0.0, double k = 1.0) {
+  const double cx = (tri[0][0] + tri[1][0] + tri[2][0]) / 3.0, cy = (tri[0][1] + tri[1][1] + tri[2][1]) / 3.0;
+  pts6 p{};
+  for (int n = 0; n < 3; ++n) {
+    p[std::size_t(n)] = {tri[n][0], tri[n][1], 0.0};
+    p[std::size_t(n + 3)] = {cx + k * (tri[n][0] - cx) + sx, cy + k * (tri[n][1] - cy), h};
+  }
+  return p;
 }
+const double s3 = std::sqrt(3.0);
+const double equilateral[3][2] = {{0, 0}, {1, 0}, {0.5, s3 / 2}};
+const double flat_triangle[3][2] = {{0, 0}, {1, 0}, {0.5, 0.2}};
+const pts6 regular = prism_of(equilateral, 1.0);
+const pts6 flat = prism_of(flat_triangle, 1.0);
+const pts6 sheared = prism_of(equilateral, 0.5, 0.6);
+const pts6 skewed = {{{0, 0, 0}, {1.1, 0.1, 0.05}, {0.3, 0.8, -0.1}, {0.1, 0.05, 0.7}, {0.9, 0.2, 0.9},
+                      {0.35, 0.9, 0.6}}};
+
+// The orthotropic matrix of the script (E1 20, E2 = E3 1, nu12 = nu13 0.3,
+// nu23 0.4, G12 = G13 0.5, G23 0.35), by rows.
+const double fibre_x[6][6] = {{20.3045685279188, 0.50761421319797, 0.50761421319797, 0, 0, 0},
+                              {0.50761421319797, 1.20316654580614, 0.488880831520425, 0, 0, 0},
+                              {0.50761421319797, 0.488880831520425, 1.20316654580614, 0, 0, 0},
+                              {0, 0, 0, 0.5, 0, 0},
+                              {0, 0, 0, 0, 0.5, 0},
+                              {0, 0, 0, 0, 0, 0.35}};
+double test_matrix(int i, int j) { return fibre_x[i - 1][j - 1]; }
 
 class PrismMassStep : public ::testing::Test {
  protected:
@@ -108,84 +133,103 @@ class PrismMassStep : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(PrismMassStep, AnIsotropicElementsStepIsItsShortestEdgeOverTheBarSpeed) {
+TEST_F(PrismMassStep, TheStepIsWithinTheElementsOwnLimit) {
+  // E = 1, rho = 1; the limits of prism_limit_values.py (elastic type 1
+  // takes the element mean pressure: the same limits on these shapes but
+  // the skewed one, where they differ in the fourth digit).
+  tk::solag_section(1, 0, &tk::add_elastic1(1, 1.0, 0.0, 1.0));
+  tk::solag_section(2, 0, &tk::add_elastic1(2, 1.0, 0.3, 1.0));
+  tk::solag_section(3, 0, &tk::add_elastic1(3, 1.0, 0.49, 1.0));
+  matrix_section(4, 1.0);
+  struct row {
+    const char* what;
+    const pts6* p;
+    int sec;
+    double limit;
+  };
+  const row rows[] = {
+      {"regular nu 0", &regular, 1, 0.816496580928},  {"regular nu 0.3", &regular, 2, 0.544215733920},
+      {"regular nu 0.49", &regular, 3, 0.122448514518}, {"regular fibre", &regular, 4, 0.181098363516},
+      {"flat nu 0", &flat, 1, 0.188561808316},        {"flat nu 0.3", &flat, 2, 0.161144791827},
+      {"flat nu 0.49", &flat, 3, 0.043810019077},      {"flat fibre", &flat, 4, 0.166577428399},
+      {"sheared nu 0", &sheared, 1, 0.384209236149},  {"sheared nu 0.3", &sheared, 2, 0.318811303811},
+      {"sheared nu 0.49", &sheared, 3, 0.080524939381}, {"sheared fibre", &sheared, 4, 0.177216782090},
+      {"skewed nu 0", &skewed, 1, 0.709576202010},    {"skewed nu 0.3", &skewed, 2, 0.474925485857},
+      {"skewed nu 0.49", &skewed, 3, 0.106811963467},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ele16_db::reset();
+    const ele16_set& s = set_of({*r.p}, {r.sec});
+    const double dt = step_of(s);
+    EXPECT_LE(dt, r.limit * (1.0 + 1e-9));
+    // The bound of a strongly orthotropic matrix is up to a fifth below.
+    EXPECT_GE(dt, (r.sec == 4 ? 0.8 : 0.9) * r.limit);
+  }
+}
+
+TEST_F(PrismMassStep, ScalesSectionsAndMassScaling) {
   tk::solag_section(1, 0, &tk::add_elastic1(1, 1.0, 0.3, 1.0));
-  // Legs 1, height 0.5: the lateral edges are the shortest.
-  ele16_set& s = set_of({prism_box(1.0, 0.5)});
-  EXPECT_DOUBLE_EQ(step_of(s), 0.5);
-  s.btscal = 0.9;
-  EXPECT_DOUBLE_EQ(step_of(s), 0.45);
-  s.btscal = 1.0;
-  // A larger mass scale slows the wave: E = 1, rho mscal = 4.
+  tk::solag_section(2, 0, &tk::add_elastic1(2, 100.0, 0.3, 1.0));
+  ele16_set& one = set_of({regular});
+  const double dt1 = step_of(one);
+  // BTSCAL scales the step; a mass scale of 4 slows the wave twice.
+  one.btscal = 0.9;
+  EXPECT_NEAR(step_of(one), 0.9 * dt1, 1e-15);
+  one.btscal = 1.0;
   ctrl_db::mscal = 4.0;
-  EXPECT_DOUBLE_EQ(step_of(s), 1.0);
+  EXPECT_NEAR(step_of(one), 2.0 * dt1, 1e-15);
   ctrl_db::mscal = 1.0;
   // A shorter incoming step stays, and so does any step of an empty set.
-  EXPECT_EQ(step_of(s, 0.3), 0.3);
+  EXPECT_EQ(step_of(one, 0.1 * dt1), 0.1 * dt1);
   double dt = 0.7;
   delt16(0, nullptr, dt, npo_db::coora, 1.0, false, 0.0, 0.0);
   EXPECT_EQ(dt, 0.7);
 
-  // Selective mass scaling of the set (found by name): squared edges below
-  // thl^2 = 0.36 count divided by alp = 0.25, so the lateral edges count as
-  // 1 and the step doubles; at thl^2 = 0.25 exactly nothing is scaled.
+  // Sections alternating from element to element are never mixed: E = 100
+  // is ten times faster than E = 1 on the same shape.
+  ele16_db::reset();
+  tk::point3 o{5, 0, 0};
+  pts6 far = regular;
+  for (tk::point3& q : far) q[0] += o[0];
+  ele16_set& s = set_of({regular, far, regular}, {1, 2, 1});
+  EXPECT_NEAR(step_of(s), 0.1 * dt1, 1e-15);
+  s.head->next->matno = 1;
+  EXPECT_NEAR(step_of(s), dt1, 1e-15);
+}
+
+TEST_F(PrismMassStep, SelectiveMassScalingOfTheLateralEdges) {
+  // A thin prism (height 0.1), nu 0.3: its limit is 0.085948889873 plain and
+  // 0.170387642695 with every lateral edge a fibre of alp 0.25.
+  tk::solag_section(1, 0, &tk::add_elastic1(1, 1.0, 0.3, 1.0));
+  set_of({prism_of(equilateral, 0.1)});
   sms_db::selective_mass_scaling = true;
   sms_db::sms_ns = 2;
   sms_db::sms_name = {"OTHER", "BLOCK"};
   sms_db::sms_alp = rvec(2);
   sms_db::sms_thl = rvec(2);
   sms_db::sms_alp = 0.25;
-  sms_db::sms_thl(2) = 0.6;
-  dt = 1.0e6;
-  elemnt(etask::INCDLT, {.deltc = &dt});
-  EXPECT_DOUBLE_EQ(dt, 1.0);
-  sms_db::sms_thl(2) = 0.5;
-  dt = 1.0e6;
-  elemnt(etask::INCDLT, {.deltc = &dt});
-  EXPECT_DOUBLE_EQ(dt, 0.5);
+  struct row {
+    const char* what;
+    double thl;
+    double limit;
+  };
+  // thl at the edge length exactly scales nothing.
+  for (const row& r : {row{"scaled", 0.2, 0.170387642695}, row{"at thl", 0.1, 0.085948889873}}) {
+    SCOPED_TRACE(r.what);
+    sms_db::sms_thl(2) = r.thl;
+    double dt = 1.0e6;
+    elemnt(etask::INCDLT, {.deltc = &dt});
+    EXPECT_LE(dt, r.limit * (1.0 + 1e-9));
+    EXPECT_GE(dt, 0.9 * r.limit);
+  }
   // A set of another name runs without scaling.
   sms_db::sms_name = {"OTHER", "ELSE"};
-  sms_db::sms_thl(2) = 0.6;
-  dt = 1.0e6;
+  sms_db::sms_thl(2) = 0.2;
+  double dt = 1.0e6;
   elemnt(etask::INCDLT, {.deltc = &dt});
-  EXPECT_DOUBLE_EQ(dt, 0.5);
-}
-
-TEST_F(PrismMassStep, AMatrixGivesTheTransitTimeAlongTheEdges) {
-  // Right prism of legs 1 and height 2 in its own axes: the edges along x
-  // and y are the slowest to cross, 1 / sqrt(D11 / r) = sqrt(r) / 2 (the
-  // diagonal edge gives sqrt(r / 2), the lateral ones sqrt(r)). r is rho
-  // for a section's own matrix and 1.5 rho for a material's.
-  matrix_section(1, 1.0);
-  std::vector<double> prope(80, 0.0), props(40, 0.0);
-  prope[4] = 1.0;  // density
-  for (int j = 1; j <= 6; ++j)
-    for (int i = 1; i <= 6; ++i) {
-      prope[std::size_t(43 + i + 6 * (j - 1))] = test_matrix(i, j);
-      props[std::size_t(3 + i + 6 * (j - 1))] = test_matrix(i, j);
-    }
-  tk::solag_section(2, 0, &tk::add_material(1, 5, {}, prope));
-  // The composite keeps its 3-D matrix in props(5..40), prope(45..80) empty.
-  tk::solag_section(3, 0, &tk::add_material(2, 92, {}, std::vector<double>{0, 0, 0, 0, 1.0}, {0.0}, props));
-  for (int sec : {1, 2, 3}) {
-    SCOPED_TRACE(sec);
-    ele16_db::reset();
-    ele16_set& s = set_of({prism_box(1.0, 2.0)}, {sec});
-    const double r = sec == 1 ? 1.0 : 1.5;
-    EXPECT_NEAR(step_of(s), std::sqrt(r) / 2.0, 1e-15);
-  }
-}
-
-TEST_F(PrismMassStep, AlternatingSectionsAreNeverMixed) {
-  tk::solag_section(1, 0, &tk::add_elastic1(1, 1.0, 0.3, 1.0));
-  tk::solag_section(2, 0, &tk::add_elastic1(2, 100.0, 0.3, 1.0));
-  // Steps 1 (E = 1, edge 1), 0.1 (E = 100, edge 1), 0.5 (E = 1, edge 0.5).
-  ele16_set& s = set_of({prism_box(1.0, 2.0), prism_box(1.0, 2.0, {5, 0, 0}), prism_box(0.5, 0.5, {9, 0, 0})},
-                        {1, 2, 1});
-  EXPECT_DOUBLE_EQ(step_of(s), 0.1);
-  s.tail->matno = 2;
-  s.head->next->matno = 1;
-  EXPECT_DOUBLE_EQ(step_of(s), 0.05);
+  EXPECT_LE(dt, 0.085948889873 * (1.0 + 1e-9));
+  EXPECT_GE(dt, 0.9 * 0.085948889873);
 }
 
 TEST_F(PrismMassStep, LumpedMassesOfARightPrism) {
@@ -203,22 +247,34 @@ TEST_F(PrismMassStep, LumpedMassesOfARightPrism) {
 TEST_F(PrismMassStep, PseudoStaticMassesGiveEveryElementTheUnitStep) {
   tk::solag_section(1, 0, &tk::add_elastic1(1, 5.0, 0.3, 1.0));
   matrix_section(2, 1.0);
-  // Isotropic: legs 1, height 0.5, V = 0.25, shortest squared edge 0.25:
-  // E / l^2 = 20 times V / 6 on every node. The matrix: legs 1, height 2,
-  // V = 1, the shortest transit time squared 1 / 4: 4 times V / 6.
-  ele16_set& s = set_of({prism_box(1.0, 0.5), prism_box(1.0, 2.0, {5, 0, 0})}, {1, 2});
+  // A right prism (V = sqrt(3) / 4, a sixth on every node) and a sheared one
+  // of the same volume share on every node.
+  pts6 far = sheared;
+  for (tk::point3& q : far) q[0] += 5.0;
+  ele16_set& s = set_of({regular, far}, {1, 2});
   s.btscal = 2.0;
   ctrl_db::dtscal = 0.5;
   static_db::smass.fill(1.0);
   elemnt(etask::SLUMAS);
-  for (int n = 1; n <= 12; ++n) {
-    const double want = 1.0 + (n <= 6 ? 20.0 * 0.25 / 6.0 : 4.0 / 6.0);
-    for (int i = 1; i <= 3; ++i) EXPECT_NEAR(static_db::smass(i, n), want, 1e-14) << n;
+  const double share[2] = {s3 / 24.0, s3 / 48.0};
+  double rho[2];
+  for (int k = 0; k < 2; ++k) {
+    rho[k] = (static_db::smass(1, 6 * k + 1) - 1.0) / share[k];
+    EXPECT_GT(rho[k], 0.0);
+    for (int n = 6 * k + 1; n <= 6 * k + 6; ++n)
+      for (int i = 1; i <= 3; ++i) EXPECT_NEAR(static_db::smass(i, n), 1.0 + rho[k] * share[k], 1e-12) << n;
   }
-  // The isotropic element with that density: its step by the rule of
-  // INCDLT (mscal 1) is 1 / (BTSCAL DTSCAL) = 1.
-  const double rho = (static_db::smass(1, 1) - 1.0) / (0.25 / 6.0);
-  EXPECT_NEAR(std::sqrt(0.25 * rho / 5.0), 1.0, 1e-14);
+  // With those densities the step of each element (BTSCAL 1, mscal 1) is
+  // 1 / (BTSCAL DTSCAL) = 1.
+  s.btscal = 1.0;
+  mat_dba::pmats(1).p->prope(5) = rho[0];
+  mat_dba::psecs(2).p->rprop(3) = rho[1];
+  double dt = 1.0e6;
+  delt16(1, s.head.get(), dt, npo_db::coora, 1.0, false, 0.0, 0.0);
+  EXPECT_NEAR(dt, 1.0, 1e-12);
+  dt = 1.0e6;
+  delt16(1, s.head->next.get(), dt, npo_db::coora, 1.0, false, 0.0, 0.0);
+  EXPECT_NEAR(dt, 1.0, 1e-12);
 
   // A turned element on the current coordinates would get a negative mass.
   npo_db::coora(3, 4) = -1.0;

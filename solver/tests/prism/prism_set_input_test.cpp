@@ -52,11 +52,16 @@ class PrismSetInput : public ::testing::Test {
     tk::solag_section(1, 0, &elastic);
     tk::solag_section(2, 11, &elastic);
     tk::solag_section(3, 0, &tk::add_material(2, 2, {}, {210000, 0.3}));
-    tk::solag_section(4, 0, &tk::add_material(3, 5, {}, {1.0}));
+    // Orthotropic and damage materials hold a 3-D matrix (D33 in slot 59).
+    std::vector<double> with_matrix(80, 0.0);
+    with_matrix[0] = 1.0;
+    with_matrix[58] = 1.0;
+    tk::solag_section(4, 0, &tk::add_material(3, 5, {}, with_matrix));
     tk::solag_section(5, 0, &tk::add_material(4, 6, {}, {1.0}));
-    tk::solag_section(6, 0, &tk::add_material(5, 7, {}, {1.0}));
+    tk::solag_section(6, 0, &tk::add_material(5, 7, {}, with_matrix));
     tk::solag_section(7, 0, &tk::add_material(6, 92, {}, {1.0}));
     tk::solag_section(8, 0, nullptr);
+    tk::solag_section(9, 0, &tk::add_material(7, 5, {}, {1.0}));
   }
   tk::stop_info read(const std::string& name = "BLOCK", int iwrit = 1) {
     return tk::catch_stop([&] { inpd16("INPUT", iwrit, name, nelms); });
@@ -187,7 +192,8 @@ TEST_F(PrismSetInput, InputErrorsStopTheRun) {
       {"NNODE=8\n" + two_cards, "PRISM: NNODE must be 6"},
       {"NGAUS=3\n" + two_cards, "PRISM: NGAUS must be 2"},
       {"BTSCAL=0\n" + two_cards, "INPD16: BTSCAL must be positive"},
-      {card("9", nodes), "ELMD16: Invalid Section Number used"},
+      {card("19", nodes), "ELMD16: Invalid Section Number used"},
+      {card("9", nodes), "ELMD16: MATERIAL 7 HAS NO THREE-DIMENSIONAL ELASTIC MATRIX"},
       {card("2", nodes), "ELMD16: Invalid sect. type for SOLID"},
       {card("3", nodes), "ELMD16: Invalid Mat. type for SOLAG"},
       // The section is checked again when the number changes.
@@ -248,21 +254,9 @@ TEST_F(PrismSetInput, ASecondBlockOfTheNameAppendsElements) {
   EXPECT_EQ(lispa0::words(1), "NEXT");
 }
 
-TEST_F(PrismSetInput, RestartRecordAndTaskWords) {
-  // The restart record of a set: nelem, nreqs, narch, gauss, plstr,
-  // angdf(3), btscal, small, ngaus. The elements are not read yet: the
-  // restart stops after the record.
-  open("");
-  const std::string file = deck->dir().file("job.rst");
-  fio::record rest;
-  rest.i4(2).i4(0).i4(0).l4(true).i4(0).r8(0.0).r8(0.0).r8(0.0).r8(1.0).l4(false).i4(2);
-  fio::open(51, file, {fio::form::unformatted, fio::status::replace, fio::position::asis, fio::action::write});
-  ASSERT_EQ(fio::write_record(51, rest), 0);
-  fio::close(51);
-  fio::open(51, file, {fio::form::unformatted, fio::status::old, fio::position::asis, fio::action::read});
-  tk::stop_info s = tk::catch_stop([&] { inpd16("RESTAR", 0, "BLOCK", nelms); });
-  EXPECT_EQ(s.message, "INPD16: THE ELEMENTS OF PRISM SETS CANNOT BE READ FROM A RESTART FILE YET");
-
+TEST_F(PrismSetInput, TasksOtherThanInputAndRestart) {
+  // (the restart section is read back in prism_results_restart_test.cpp)
+  tk::stop_info s;
   for (const char* task : {"IMPORT", "OUTPUT"}) {
     open("");
     s = tk::catch_stop([&] { inpd16(task, 0, "BLOCK", nelms); });

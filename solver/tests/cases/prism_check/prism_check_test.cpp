@@ -2,8 +2,7 @@
 // options and the element echo reach the listing as listing.txt holds
 // them, the geometry and the masses are computed (the total mass is rho
 // times the volume) and the check ends normally. An inverted prism stops
-// the run after the geometry; an analysis stops at the first internal
-// forces, which these sets do not compute yet.
+// the run after the geometry; an analysis of the square runs to its end.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,11 +62,9 @@ TEST(PrismCheckRun, AnInvertedPrismStopsAfterTheGeometry) {
   EXPECT_NE(rep.find("IN THE JACOBIAN CALCULATION. MAKE A GEOMETRY REVIEW !"), std::string::npos) << rep;
 }
 
-TEST(PrismCheckRun, AnAnalysisStopsAtTheInternalForces) {
+TEST(PrismCheckRun, AnAnalysisRunsToTheEnd) {
   tk::tmpdir dir;
   tk::spit(dir.file("job.dat"), prism_data_file());
   const tk::run_result run = tk::run_vosk({"job.dat"}, dir.path().string());
-  const std::string rep = tk::slurp(dir.file("job.rep"));
-  EXPECT_EQ(run.status, 1) << run.screen << rep;
-  EXPECT_NE(rep.find("ELEM16: TASK RESVPL OF PRISM SETS IS NOT AVAILABLE"), std::string::npos) << rep;
+  EXPECT_EQ(run.status, 0) << run.screen << tk::slurp(dir.file("job.rep"));
 }
