@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "bsq/ele25_db.h"
 #include "bst/ele12_db.h"
 #include "ele21/ele21_db.h"
 #include "ele22/ele22_db.h"
@@ -105,12 +106,17 @@ void tlbst_input(std::string_view task, int, std::string_view elsnam) {
   inpd24(task, outp_db::iwrit, elsnam, esets_db::nelms(24));
 }
 
+// 25 BSQ
+void bsq_input(std::string_view task, int, std::string_view elsnam) {
+  inpd25(task, outp_db::iwrit, elsnam, esets_db::nelms(25));
+}
+
 constexpr esets_db::elm_input built[esets_db::ntypes] = {
     &not_available<1>,  &not_available<2>,  &not_available<3>,  &not_available<4>,  &not_available<5>,
     &not_available<6>,  &not_available<7>,  &not_available<8>,  &not_available<9>,  &not_available<10>,
     &not_available<11>, &bst_input, &nbst_input, &lbst_input, &rbst_input,
     &not_available<16>, &not_available<17>, &solag_input, &not_available<19>, &not_available<20>,
-    &heat2_set_input,   &heat3_set_input,   &ssolag_input,      &tlbst_input,       &not_available<25>,
+    &heat2_set_input,   &heat3_set_input,   &ssolag_input,      &tlbst_input,       &bsq_input,
     &not_available<26>, &not_available<27>, &not_available<28>,
 };
 
