@@ -294,6 +294,47 @@ void stra25(const ele25& e, const patch25& x, const fvec<int, 4>& sides, const f
 void bmem25(const cartd25& cd, double* bmem, fmat4<double, 3, 4, 3, 4>& bb, const frames25& t,
             const fvec<double, 5, 0>& area, int nn);
 
+// ---- bending operators ----
+// The rotation and stabilisation operators of bfle25: bbg(:, :, j) the
+// operator of the side rotation gamma_j, bbk(:, :, j) of the bending
+// stabilisation strain of side j (3 by 12 patch nodes each).
+struct bending25 {
+  fmat3<double, 3, 12, 4> bbk{}, bbg{};
+};
+// The bending operator of element e over its twelve-node patch into
+// bmat(3, 12, 7) components 4..6 (chi11, chi22, kappa12 for the moments
+// M11, M22, M12), component 7 the coefficients -w / A of each branching
+// side's rotation at the side's column fn(j); w holds stra25's vectors.
+void bfle25(const ele25& e, const fvec<int, 4>& sides, const fvec<bool, 4>& is, const strain25& w, double* bmat,
+            bending25& o);
+// Once per step and set: every branching side's gradient of its weighted
+// mean rotation (bbr) and its slots' rotations relative to it (gamma) at the
+// current positions coora; work holds 6 nn reals for the largest side.
+void bran25(int nsb, sideb* bhead, const rmat& coora, double* work);
+// The operators of an element with a branching side mapped onto the nbn
+// nodes of its branching patch (own nodes, then side by side the
+// neighbour's two far nodes or the other slots' nodes in slot order):
+// bbr(3, nbn, 6) membrane and bending, bbrk(3, nbn, 4) the stabilisation of
+// every side; pb(3, nbn, 3) and pg(3, nbn, 4) are work arrays.
+void bbra25(const double* bmat, const bending25& o, double lb, const fvec<int, 4>& sides, int nbn,
+            const fvec<pside, 4>& esi, const fvec<int, 12>& lnods, const fvec<double, 4>& dt,
+            const fmat<double, 2, 4>& ns, double* bbr, double* bbrk, double* pb, double* pg);
+
+// ---- internal forces, mass and time step ----
+// RESVPL: adds the internal forces of the set's elements to resid (and,
+// with top or bottom, their surface offsets), updating each element's
+// strains, resultants, side rotations and internal variables; ierr = 1 on
+// a failure (the forces of all elements are still added). stm and stb are
+// the set's STABS and STABB.
+void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid, bool logst, int& ierr, double ttime,
+            bool bottom, bool top, rmat& coorb, rmat& coort, ivec& ifact, int nbs, sideb* bhead, double stm,
+            double stb);
+// LUMASS: adds each element's mass to its four nodes (the halves of the
+// weights of their two sides) and to sumat.
+void luma25(const ele25* heade, rmat& ymass, double& sumat);
+// INCDLT: deltc = min(deltc, the set's critical increment at coord).
+void delt25(int nelem, const ele25* heade, double& deltc, const rmat& coord);
+
 }  // namespace vosk::ele25_db
 
 namespace vosk {

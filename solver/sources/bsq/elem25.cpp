@@ -17,7 +17,9 @@
 #include "input/runend.h"
 #include "lbst/rf_set_tasks.h"
 #include "mainp/close1.h"
+#include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
+#include "mainp/outp_db.h"
 
 namespace vosk {
 
@@ -48,7 +50,7 @@ void bsq_on_named(etask task, ele25_set& set, imat** lnod) {
 }
 
 // One task of every set, on the set.
-void bsq_on_set(etask task, ele25_set& set, bool* flag1, bool* flag2) {
+void bsq_on_set(etask task, ele25_set& set, double* dtime, double* ttime, int* istop, bool* flag1, bool* flag2) {
   switch (task) {
     case etask::GAUSSC:
       ele25_db::gaus25(set, npo_db::coord, npo_db::iffix);
@@ -68,8 +70,18 @@ void bsq_on_set(etask task, ele25_set& set, bool* flag1, bool* flag2) {
       ele25_db::updl25(set, npo_db::oldlb);
       break;
     case etask::LUMASS:
+      ele25_db::luma25(set.head.get(), npo_db::emass, outp_db::sumat);
+      break;
     case etask::INCDLT:
-    case etask::RESVPL:
+      if (dtime) ele25_db::delt25(set.nelem, set.head.get(), *dtime, npo_db::coora);
+      break;
+    case etask::RESVPL: {
+      int ierr = 0;
+      ele25_db::resv25(set, npo_db::iffix, npo_db::coora, npo_db::resid, set.logst, istop ? *istop : ierr,
+                       ttime ? *ttime : 0.0, ctrl_db::bottom, ctrl_db::top, npo_db::coorb, npo_db::coort,
+                       npo_db::ifact, set.nbs, set.bhead.get(), set.stabs, set.stabb);
+      break;
+    }
     case etask::WRTPOS:
     case etask::DUMPIN:
       bsq_not_available(task);
@@ -83,8 +95,8 @@ void bsq_on_set(etask task, ele25_set& set, bool* flag1, bool* flag2) {
 
 }  // namespace
 
-void elem25(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* /*dtime*/, double* /*ttime*/,
-            int* /*istop*/, ivec* /*ivect*/, imat** lnod, bool* flag1, bool* flag2,
+void elem25(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* ttime, int* istop,
+            ivec* /*ivect*/, imat** lnod, bool* flag1, bool* flag2,
             std::vector<std::string>* /*strvec*/) {
   if (!ele25_db::head) return;
   if (bsq_named_task(task)) {
@@ -95,7 +107,7 @@ void elem25(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
     rf_named_walk(ele25_db::head.get(), elsnam, found, answers, [&](ele25_set& set) { bsq_on_named(task, set, lnod); });
     return;
   }
-  for (ele25_set* set = ele25_db::head.get(); set; set = set->next.get()) bsq_on_set(task, *set, flag1, flag2);
+  for (ele25_set* set = ele25_db::head.get(); set; set = set->next.get()) bsq_on_set(task, *set, dtime, ttime, istop, flag1, flag2);
 }
 
 }  // namespace vosk

@@ -10,6 +10,7 @@
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
+#include "lbst/resv_p0.h"
 #include "lbst/rf_cards.h"
 #include "lbst/rf_set_tasks.h"
 #include "mainp/npo_db.h"
@@ -48,6 +49,7 @@ void elmd25(int& nelem, std::unique_ptr<ele25>& heade, ele25*& taile, int iwrit)
     const int isec = bsq_whole(2);
     if (isec != osec) {
       sec = rf_section_of(isec, bsq_words);
+      resv_check(*sec.sec, "EL_BSQ");
       osec = isec;
     }
     for (int i = 1; i <= 4; ++i) e->lnods(i) = bsq_whole(2 + i);

@@ -97,7 +97,7 @@ TEST_F(BsqDispatch, NamedTasksAnswerForTheFirstSetOfTheName) {
 }
 
 TEST_F(BsqDispatch, TasksOfLaterOperationsStopTheRun) {
-  for (etask t : {etask::LUMASS, etask::INCDLT, etask::RESVPL, etask::WRTPOS, etask::DUMPIN, etask::OUTDYN}) {
+  for (etask t : {etask::WRTPOS, etask::DUMPIN, etask::OUTDYN}) {
     tk::card_deck deck("");  // a stop ends the run's files: a fresh deck for each
     tk::bsq_set("A", {{1, {1, 2, 3, 4}}});
     bool flag1 = true, flag2 = false;
