@@ -335,6 +335,21 @@ void luma25(const ele25* heade, rmat& ymass, double& sumat);
 // INCDLT: deltc = min(deltc, the set's critical increment at coord).
 void delt25(int nelem, const ele25* heade, double& deltc, const rmat& coord);
 
+// ---- results ----
+// WRTPOS: the set's mesh block on unit 17 and, with nreqs > 0, its history
+// file (unit into narch) with its header; a requested label that no element
+// carries stops the run.
+void mase25(int nreqs, int nelem, const ele25* heade, const ivec& ngrqs, int& narch, double angle,
+            std::string_view sname);
+// OUTDYN: with b1 the history records of the requested elements, with b2
+// one result record per element on unit 16 (iwrit 1 lists them).
+void outd25(bool b1, bool b2, bool logst, int iwrit, const ele25* heade, int nreqs, int narch, const ivec& ngrqs,
+            double ttime);
+
+// ---- restart ----
+// DUMPIN: the set's restart section on unit 50.
+void dump25(const ele25_set& elset);
+
 }  // namespace vosk::ele25_db
 
 namespace vosk {

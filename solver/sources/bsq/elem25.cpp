@@ -27,10 +27,6 @@ namespace {
 
 using ele25_db::ele25_set;
 
-[[noreturn]] void bsq_not_available(etask task) {
-  runen3("ELEM25: TASK " + std::string(elemnt_word(task)) + " OF BSQ SETS IS NOT AVAILABLE");
-}
-
 bool bsq_named_task(etask t) {
   return t == etask::SEARCH || t == etask::SURFAC || t == etask::SLNODS || t == etask::SNELEM;
 }
@@ -83,10 +79,17 @@ void bsq_on_set(etask task, ele25_set& set, double* dtime, double* ttime, int* i
       break;
     }
     case etask::WRTPOS:
+      ele25_db::mase25(set.nreqs, set.nelem, set.head.get(), set.ngrqs, set.narch, set.angdf, set.sname);
+      break;
+    case etask::OUTDYN: {
+      const bool b1 = flag1 && *flag1, b2 = flag2 && *flag2;
+      if (b1 || b2)
+        ele25_db::outd25(b1, b2, set.logst, outp_db::iwrit, set.head.get(), set.nreqs, set.narch, set.ngrqs,
+                         ttime ? *ttime : 0.0);
+      break;
+    }
     case etask::DUMPIN:
-      bsq_not_available(task);
-    case etask::OUTDYN:
-      if ((flag1 && *flag1) || (flag2 && *flag2)) bsq_not_available(task);
+      ele25_db::dump25(set);
       break;
     default:  // other words
       break;

@@ -83,6 +83,8 @@ void inpd25(std::string_view task, int iwrit, std::string_view elsnam, int& nelm
   const std::string_view t = trim(task);
   if (t == "INPUT")
     bsq_input(iwrit, elsnam, nelms);
+  else if (t == "RESTAR")
+    runend("INPD25: TASK RESTAR OF BSQ SETS IS NOT AVAILABLE");
   else
     runend("INPD25: NON-EXISTENT TASK .        ");
 }

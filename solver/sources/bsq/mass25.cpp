@@ -47,8 +47,11 @@ void delt25(int nelem, const ele25* heade, double& deltc, const rmat& coord) {
         const mat_dba::mater& m = *s.mtbas;
         const double rho = sec_util::slot(m.prope, 5);
         if (m.mtype == 1 || m.mtype == 6) {
+          // The free element's dilatation mode (uniform strain) has
+          // omega^2 = 4 E / (rho mscal L^2 (1 - nu)): the plate speed
+          // E / (rho (1 - nu^2)) times 1 + nu keeps the step below it.
           const double young = m.prope(1), nu = m.prope(2);
-          c2 = young / (rho * mscal * (1.0 - nu * nu));
+          c2 = young / (rho * mscal * (1.0 - nu));
           iso = true;
         } else {
           const double mm = 0.75 * rho * t * mscal;
@@ -71,8 +74,24 @@ void delt25(int nelem, const ele25* heade, double& deltc, const rmat& coord) {
       for (int d = 0; d < 3; ++d) sj[j][d] = x[(j + 1) % 4][d] - x[j][d];
       l2[j] = sj[j][0] * sj[j][0] + sj[j][1] * sj[j][1] + sj[j][2] * sj[j][2];
     }
+    // The stable length is the element's smallest height, not its
+    // shortest side: a skewed element is stiffer across than along its
+    // sides. h2 = min(shortest side, area / longest side)^2 with the area
+    // half the cross product of the diagonals.
+    double dg[3], d1[3], d2[3];
+    for (int d = 0; d < 3; ++d) {
+      d1[d] = x[2][d] - x[0][d];
+      d2[d] = x[3][d] - x[1][d];
+    }
+    dg[0] = d1[1] * d2[2] - d1[2] * d2[1];
+    dg[1] = d1[2] * d2[0] - d1[0] * d2[2];
+    dg[2] = d1[0] * d2[1] - d1[1] * d2[0];
+    const double a2x4 = dg[0] * dg[0] + dg[1] * dg[1] + dg[2] * dg[2];  // (2 area)^2
+    const double lmin = std::min(std::min(l2[0], l2[1]), std::min(l2[2], l2[3]));
+    const double lmax = std::max(std::max(l2[0], l2[1]), std::max(l2[2], l2[3]));
+    const double h2 = std::min(lmin, 0.25 * a2x4 / lmax);
     if (iso) {
-      double l = std::min(std::min(l2[0], l2[1]), std::min(l2[2], l2[3]));
+      double l = h2;
       if (t * t > l) l = l * l / (t * t);  // a sheet thicker than its element
       tcrit = std::min(tcrit, l / c2);
       continue;
@@ -90,6 +109,7 @@ void delt25(int nelem, const ele25* heade, double& deltc, const rmat& coord) {
       const double l6 = l2[j - 1] * l2[j - 1] * l2[j - 1];
       double step = l6 / (a1 * p * p * p * p + b2 * p * p * q * q + a2 * q * q * q * q);
       if (f > l6) step *= std::pow(l6, 0.3333) / (t * t);
+      step *= std::min(1.0, h2 / l2[j - 1]);
       tcrit = std::min(tcrit, step);
     }
   }

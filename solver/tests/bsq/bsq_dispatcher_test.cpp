@@ -96,20 +96,6 @@ TEST_F(BsqDispatch, NamedTasksAnswerForTheFirstSetOfTheName) {
   EXPECT_FALSE(flag2);
 }
 
-TEST_F(BsqDispatch, TasksOfLaterOperationsStopTheRun) {
-  for (etask t : {etask::WRTPOS, etask::DUMPIN, etask::OUTDYN}) {
-    tk::card_deck deck("");  // a stop ends the run's files: a fresh deck for each
-    tk::bsq_set("A", {{1, {1, 2, 3, 4}}});
-    bool flag1 = true, flag2 = false;
-    const tk::stop_info st = tk::catch_stop([&] { run(t, "", &flag1, &flag2); });
-    EXPECT_TRUE(st.stopped);
-    EXPECT_EQ(st.message, "ELEM25: TASK " + std::string(elemnt_word(t)) + " OF BSQ SETS IS NOT AVAILABLE");
-  }
-  // Output with neither history nor results asks for nothing.
-  bool no = false;
-  EXPECT_FALSE(tk::catch_stop([&] { run(etask::OUTDYN, "", &no, &no); }).stopped);
-}
-
 TEST_F(BsqDispatch, ANewSearchOfASetWithGeometryClearsIt) {
   tk::lbst_nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}});
   ctrl_db::ndofn = 3;
