@@ -349,6 +349,10 @@ void outd25(bool b1, bool b2, bool logst, int iwrit, const ele25* heade, int nre
 // ---- restart ----
 // DUMPIN: the set's restart section on unit 50.
 void dump25(const ele25_set& elset);
+// RESTAR: the branching sides, elements and requests of a set from unit 51
+// (after its set record), every count, node, position and link checked.
+void rest25(int nelem, int nreqs, std::unique_ptr<ele25>& heade, ele25*& taile, ivec& ngrqs, int nbs,
+            std::unique_ptr<sideb>& bhead, sideb*& btail);
 
 }  // namespace vosk::ele25_db
 

@@ -1,13 +1,17 @@
-// Input of BSQ sets: the set's control card and its element cards (INPUT).
-// This is the only place where a set joins the module's list.
+// Input of BSQ sets: the set's control card and its element cards (INPUT)
+// and the set record of a restart file (RESTAR). This is the only place
+// where a set joins the module's list.
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 
 #include "bsq/ele25_db.h"
 #include "input/c_input.h"
+#include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
+#include "input/restart_check.h"
 #include "input/runend.h"
 #include "lbst/rf_cards.h"
 
@@ -77,6 +81,34 @@ void bsq_input(int iwrit, std::string_view elsnam, int& nelms) {
   updatepelems25(*set);
 }
 
+// The set record of a restart file (record 4 of the set's section):
+// nelem, nreqs, narch, nbs, logst, lside, gauss, plstr, angdf, stabs, stabb,
+// locax; then the rest of the set through rest25.
+void bsq_restart(std::string_view elsnam) {
+  std::unique_ptr<ele25_set> fresh = new_ele25();
+  ele25_set& set = *fresh;
+  set.sname = bsq_name(elsnam);
+  constexpr std::string_view who = "INPD25", rec = "THE SET RECORD OF THE BSQ SET";
+  constexpr int imax = std::numeric_limits<int>::max();
+  fio::record_in r = rrec(51, who);
+  rest_require(r.length() == 9 * 4 + 3 * 8, who, rec, "A RECORD OF ANOTHER LENGTH");
+  set.nelem = rest_range(who, rec, "ELEMENT COUNT", r.i4(), 0, imax);
+  set.nreqs = rest_range(who, rec, "HISTORY REQUEST COUNT", r.i4(), 0, imax);
+  set.narch = r.i4();
+  set.nbs = rest_range(who, rec, "BRANCHING SIDE COUNT", r.i4(), 0, imax);
+  set.logst = r.l4();
+  set.lside = r.l4();
+  set.gauss = r.l4();
+  set.plstr = r.i4();
+  set.angdf = r.r8();
+  set.stabs = r.r8();
+  set.stabb = r.r8();
+  set.locax = rest_range(who, rec, "LOCAL AXIS", r.i4(), 1, 3);
+  rest25(set.nelem, set.nreqs, set.head, set.tail, set.ngrqs, set.nbs, set.bhead, set.btail);
+  add_ele25(std::move(fresh), head, tail);
+  updatepelems25(set);
+}
+
 }  // namespace
 
 void inpd25(std::string_view task, int iwrit, std::string_view elsnam, int& nelms) {
@@ -84,7 +116,7 @@ void inpd25(std::string_view task, int iwrit, std::string_view elsnam, int& nelm
   if (t == "INPUT")
     bsq_input(iwrit, elsnam, nelms);
   else if (t == "RESTAR")
-    runend("INPD25: TASK RESTAR OF BSQ SETS IS NOT AVAILABLE");
+    bsq_restart(elsnam);
   else
     runend("INPD25: NON-EXISTENT TASK .        ");
 }
