@@ -37,7 +37,7 @@ TEST_F(BsqMassStep, TheMassGoesToTheNodesByTheirSideWeights) {
   // 7/24, 7/24, 5/24, 5/24. SHELL2: rho t; SHELL3: its mass per area.
   const double rho = 7.8e-9, t = 0.8;
   mat_dba::mater& m = tk::add_elastic1(1, 210000.0, 0.3, rho);
-  tk::lbst_section(m, 12, 3, t);
+  tk::lbst_shell2(m, 3, t, 0, 0.0);
   mat_dba::section& s3 = tk::lbst_section(m, 13, 1, t);
   s3.rprop = rvec(26);
   s3.rprop(1) = t;
