@@ -44,10 +44,11 @@ void resv_ortho_return(double* sig, double* vl, int ieq, const double* c, const 
   pflag = true;
 }
 
-// The label and the three vertices, as the failure records begin.
+// The label and the element's node entries (a triangle's three vertices),
+// as the failure records begin.
 std::string resv_head(const resv_elem& e) {
   std::string t = fmt::I(e.numel, 7);
-  for (int i = 0; i < 3; ++i) t += fmt::I(e.lnods ? e.lnods[i] : 0, 6);
+  for (int i = 0; i < e.nlog; ++i) t += fmt::I(e.lnods ? e.lnods[i] : 0, 6);
   return t;
 }
 
@@ -56,13 +57,13 @@ void resv_write(const std::string& text, const resv_elem& e, stress_stop& stop) 
 }
 
 // A failed logarithmic strain: the element, its six strains and the layer
-// position, then the coordinates of the six patch nodes (one write, so that
-// the lines of one element stay together).
+// position, then the coordinates of the patch nodes (one write, so that the
+// lines of one element stay together).
 void resv_log_failure(const resv_elem& e, const double* stran, double zk, stress_stop& stop) {
   std::string t = resv_head(e);
   for (int k = 0; k < 6; ++k) t += fmt::E(stran[k], 12, 4);
   t += fmt::E(zk, 12, 4);
-  for (int n = 0; n < 6; ++n) {
+  for (int n = 0; n < e.npatch; ++n) {
     t += '\n';
     for (int k = 0; k < 3; ++k) t += fmt::E(e.x ? e.x[3 * n + k] : 0.0, 15, 4);
   }

@@ -16,35 +16,46 @@ namespace vosk {
 
 namespace {
 
+constexpr rf_card_words rf_lbst_words = {"ELBSTL: Invalid Section Number used",
+                                         "ELBSTL: Invalid sect. type for LBST", "ELLBST: Invalid mater type for LBST",
+                                         "ELLBST"};
+
 // Section isec (and its position in r.matno); a missing section stops.
-mat_dba::section* rf_card_lookup(int isec, rf_card_section& r) {
+mat_dba::section* rf_card_lookup(int isec, rf_card_section& r, std::string_view no_section) {
   bool found = false;
   mat_dba::section* sec = nullptr;
   mat_dba::sect_search(isec, found, sec, &r.matno);
-  if (!found) runend("ELBSTL: Invalid Section Number used");
+  if (!found) runend(no_section);
   return sec;
+}
+
+mat_dba::section* rf_card_lookup(int isec, rf_card_section& r) {
+  return rf_card_lookup(isec, r, rf_lbst_words.no_section);
 }
 
 }  // namespace
 
-rf_card_section rf_section_of(int isec) {
+rf_card_section rf_section_of(int isec) { return rf_section_of(isec, rf_lbst_words); }
+
+rf_card_section rf_section_of(int isec, const rf_card_words& w) {
   rf_card_section r;
-  mat_dba::section* sec = rf_card_lookup(isec, r);
-  if (sec->secty != 12 && sec->secty != 13) runend("ELBSTL: Invalid sect. type for LBST");
+  mat_dba::section* sec = rf_card_lookup(isec, r, w.no_section);
+  if (sec->secty != 12 && sec->secty != 13) runend(w.bad_type);
   r.sec = sec;
   r.nlayr = sec->iprop(1);
   if (sec->mabas >= 0 && sec->mtbas) {
-    if (sec->mtbas->mtype == 4) runend("ELLBST: Invalid mater type for LBST");
+    if (sec->mtbas->mtype == 4) runend(w.bad_material);
     // The plane-stress return of Yoshida-Uemori hardening measures its
     // surfaces with a quadratic norm: the Mises or the Hill 1948 function.
     const mat_dba::mater& m = *sec->mtbas;
     if (m.mtype == 1 && m.matdef(5) == 6 && m.matdef(3) != 2 && m.matdef(3) != 3)
-      runend("ELLBST: SECTION " + std::to_string(sec->secno) + ": MATERIAL " + std::to_string(m.matno) +
-             ": YOSUEM IS INTEGRATED WITH THE MISES OR HILL48 YIELD FUNCTION ONLY");
+      runend(std::string(w.user_material) + ": SECTION " + std::to_string(sec->secno) + ": MATERIAL " +
+             std::to_string(m.matno) + ": YOSUEM IS INTEGRATED WITH THE MISES OR HILL48 YIELD FUNCTION ONLY");
     if (sec->mtbas->mtype == 30) r.nvar = sec->mtbas->matdef(7) + 3;
     // The output hook of a user material fills seven additional values.
     if (sec->mtbas->mtype == 30 && sec->secty == 12 && (sec->secdef(4) > 0 ? sec->secdef(5) : 0) < 7)
-      runend("ELLBST: SECTION " + std::to_string(sec->secno) + ": A USER MATERIAL NEEDS 7 ADDITIONAL OUTPUT VALUES");
+      runend(std::string(w.user_material) + ": SECTION " + std::to_string(sec->secno) +
+             ": A USER MATERIAL NEEDS 7 ADDITIONAL OUTPUT VALUES");
   }
   return r;
 }

@@ -20,11 +20,20 @@ struct rf_card_section {
   int nvar = 0;   // internal variables per layer: matdef(7) + 3 for a user material, else 0
 };
 
+// The stops of a family's section check: a section number that names no
+// section, a section type other than 12 and 13, a base material of type 4;
+// user_material begins the stop of a SHELL2 section of a user material that
+// declares fewer than the 7 additional values of its output hook.
+struct rf_card_words {
+  std::string_view no_section, bad_type, bad_material, user_material;
+};
+
 // Looks up section isec. A missing section, a section type other than 12
 // and 13, a base material of type 4 and a SHELL2 section of a user material
 // declaring fewer than the 7 additional values of its output hook stop the
-// input with the family's messages (which name LBST for every family).
+// input with the family's messages (which name LBST for the triangles).
 rf_card_section rf_section_of(int isec);
+rf_card_section rf_section_of(int isec, const rf_card_words& words);
 
 // The section isec of a card of the thermo-mechanical twin (TLBST): a
 // missing section and a section type other than 12 stop the input with the

@@ -129,16 +129,19 @@ struct out_section {
 // WRTPOS: the mesh block with record M2 = m2 and, when groups is not null,
 // M3 and M4 of the post-process groups of that section; with nreqs > 0 the
 // history file opened on the next history unit (returned in narch) with its
-// two header records; code is the family's code of record H2.
+// two header records; code is the family's code of records M1 and H2. A
+// family of other records gives m1 (the first item of M1), the nnode
+// labels of record M5 and the nnames names of H2 (the first of the eight).
 template <class E>
 void mesh_block(int nreqs, int nelem, const E* heade, const ivec& ngrqs, int& narch, double angle,
-                std::string_view sname, std::initializer_list<int> m2, const mat_dba::section* groups, int code) {
+                std::string_view sname, std::initializer_list<int> m2, const mat_dba::section* groups, int code,
+                int m1 = 14, int nnode = 6, int nnames = 8) {
   const mat_dba::section* first = groups;
   const int ngrup = first && first->secdef(4) > 0 ? first->secdef(4) : 0;
   const int u = mesh_unit;
 
   fio::record r;
-  mesh_put(u, r.i4(14).i4(nelem).text(sname, 30));
+  mesh_put(u, r.i4(m1).i4(nelem).text(sname, 30));
   r.clear();
   for (int v : m2) r.i4(v);
   mesh_put(u, r);
@@ -162,7 +165,7 @@ void mesh_block(int nreqs, int nelem, const E* heade, const ivec& ngrqs, int& na
     }
     r.clear();
     r.i4(secno);
-    for (int i = 1; i <= 6; ++i) r.i4(e->lnods(i) > 0 ? npo_db::label(e->lnods(i)) : 0);
+    for (int i = 1; i <= nnode; ++i) r.i4(e->lnods(i) > 0 ? npo_db::label(e->lnods(i)) : 0);
     mesh_put(u, r);
   }
   for (const E* e = heade; e; e = e->next.get()) {
@@ -173,12 +176,13 @@ void mesh_block(int nreqs, int nelem, const E* heade, const ivec& ngrqs, int& na
   if (nreqs <= 0) return;
   c_input::openfi(21, nullptr, &narch);
   r.clear();
-  r.i4(nreqs).i4(8);
+  r.i4(nreqs).i4(nnames);
   for (int i = 1; i <= nreqs; ++i) r.i4(ngrqs(i));
   mesh_put(narch, r);
   r.clear();
   r.i4(code).text(sname, 30);
-  for (const char* name : {"N_xx ", "N_yy ", "N_xy ", "M_xx ", "M_yy ", "M_xy ", "Q_x  ", "Q_y  "}) r.text(name, 5);
+  static constexpr const char* names[8] = {"N_xx ", "N_yy ", "N_xy ", "M_xx ", "M_yy ", "M_xy ", "Q_x  ", "Q_y  "};
+  for (int i = 0; i < std::min(nnames, 8); ++i) r.text(names[i], 5);
   mesh_put(narch, r);
 }
 

@@ -1,9 +1,10 @@
-// The side table of the rotation-free shell triangles (LBST, NBST): one row
-// per distinct side of a set, keyed by its node pair, with the elements met
-// on it in the order they were met. Rows are made in order of first
-// appearance (element position, then sides 1, 2, 3), and that order fixes
-// the order of the side pass's messages and records. A side may hold any
-// number of elements and a set any number of sides.
+// The side table of the rotation-free shells (the LBST and NBST triangles,
+// the BSQ quadrilateral): one row per distinct side of a set, keyed by its
+// node pair, with the elements met on it in the order they were met. Rows
+// are made in order of first appearance (element position, then sides 1,
+// 2, ...), and that order fixes the order of the side pass's messages and
+// records. A side may hold any number of elements and a set any number of
+// sides.
 #pragma once
 
 #include <algorithm>
@@ -31,20 +32,22 @@ struct rf_side_table {
   std::vector<rf_side_row> rows;
   std::vector<rf_side_code> codes;
 
-  // Builds the table of the elements at(1..nelem); side j of an element
-  // runs from lnods(from(j)) to lnods(to(j)).
+  // Builds the table of the elements at(1..nelem) of nside sides each
+  // (three for a triangle); side j of an element runs from lnods(from(j))
+  // to lnods(to(j)).
   template <class E, class From, class To>
-  void build(const std::vector<E*>& at, int nelem, From from, To to) {
+  void build(const std::vector<E*>& at, int nelem, From from, To to, int nside = 3) {
     const std::size_t n = std::size_t(std::max(nelem, 0));
+    const std::size_t ns = std::size_t(std::max(nside, 0));
     rows.clear();
     codes.clear();
-    rows.reserve(2 * n + 1);
-    codes.reserve(3 * n);
+    rows.reserve((ns - ns / 2) * n + 1);
+    codes.reserve(ns * n);
     std::unordered_map<long long, int> row_of;
-    row_of.reserve(3 * n);
+    row_of.reserve(ns * n);
     for (int p = 1; p <= nelem; ++p) {
       const E* e = at[std::size_t(p)];
-      for (int j = 1; j <= 3; ++j) {
+      for (int j = 1; j <= nside; ++j) {
         const int u = e->lnods(from(j)), v = e->lnods(to(j));
         const int lo = std::min(u, v), hi = std::max(u, v);
         const long long key = (static_cast<long long>(lo) << 32) | static_cast<unsigned int>(hi);
@@ -74,14 +77,15 @@ std::vector<E*> rf_positions(E* heade, int nelem) {
   return at;
 }
 
-// Activates the translations of the vertices of the first nelem elements
-// from heade whose first code ifpre(1, n) is still 1 (they become 0), and
-// calls also(n) for every vertex of every element.
+// Activates the translations of the nvert vertices (three for a triangle)
+// of the first nelem elements from heade whose first code ifpre(1, n) is
+// still 1 (they become 0), and calls also(n) for every vertex of every
+// element.
 template <class E, class I, class F>
-void rf_activate(I& ifpre, E* heade, int nelem, F also) {
+void rf_activate(I& ifpre, E* heade, int nelem, F also, int nvert = 3) {
   E* e = heade;
   for (int k = 1; k <= nelem && e; ++k, e = e->next.get()) {
-    for (int i = 1; i <= 3; ++i) {
+    for (int i = 1; i <= nvert; ++i) {
       const int n = e->lnods(i);
       if (ifpre(1, n) == 1) {
         ifpre(1, n) = 0;

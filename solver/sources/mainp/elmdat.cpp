@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "bsq/ele25_db.h"
 #include "bst/ele12_db.h"
 #include "ele21/ele21_db.h"
 #include "ele22/ele22_db.h"
@@ -145,6 +146,11 @@ void tlbst_input(std::string_view task, int, std::string_view elsnam) {
   inpd24(task, outp_db::iwrit, elsnam, esets_db::nelms(24));
 }
 
+// 25 BSQ
+void bsq_input(std::string_view task, int, std::string_view elsnam) {
+  inpd25(task, outp_db::iwrit, elsnam, esets_db::nelms(25));
+}
+
 // 26 SPRISM
 void sprism_input(std::string_view task, int, std::string_view elsnam) {
   inpd26(task, outp_db::iwrit, elsnam, esets_db::nelms(26));
@@ -166,7 +172,7 @@ constexpr esets_db::elm_input built[esets_db::ntypes] = {
     &not_available<6>,  &not_available<7>,  &not_available<8>,  &not_available<9>,  &rigid_input,
     &beam2_set_input,   &bst_input, &nbst_input, &lbst_input, &rbst_input,
     &prism_input,       &not_available<17>, &solag_input, &not_available<19>, &not_available<20>,
-    &heat2_set_input,   &heat3_set_input,   &ssolag_input,      &tlbst_input,       &not_available<25>,
+    &heat2_set_input,   &heat3_set_input,   &ssolag_input,      &tlbst_input,       &bsq_input,
     &sprism_input,      &tsolag_input,       &tssolag_input,
 };
 

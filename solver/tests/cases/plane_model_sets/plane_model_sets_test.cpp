@@ -1,10 +1,11 @@
 // The element families whose elements lie in space (the shell triangles,
-// the SOLAG hexahedra and the HEAT3 cubes) read the third coordinate of
-// every node: a data check of a model with NDIME = 2 that holds one of their
-// sets stops at the set's element cards with a message that names the
-// family, instead of reading past the nodes' two coordinates. The shells and
-// SOLAG also move every node in three translations: a model in space with
-// NDOFN = 1 stops when their degrees of freedom are activated.
+// the BSQ quadrilaterals, the SOLAG hexahedra and the HEAT3 cubes) read the
+// third coordinate of every node: a data check of a model with NDIME = 2
+// that holds one of their sets stops at the set's element cards with a
+// message that names the family, instead of reading past the nodes' two
+// coordinates. The shells and SOLAG also move every node in three
+// translations: a model in space with NDOFN = 1 stops when their degrees of
+// freedom are activated.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,12 +49,14 @@ std::vector<family_case> families() {
   const std::string shell2 = "DEFINITION: SECNO = 1, SECTYP = SHELL2\nNUMAT = 1, THICK = 1, NLAYR = 3\n";
   const std::string solid = "DEFINITION: SECNO = 1, SECTYP = SOLID\nNUMAT = 1\n";
   const std::string triangle = "1 1 1 2 3\n";
+  const std::string quadrilateral = "1 1 1 2 3 4\n";
   const std::string hexahedron = "1 1 1 2 3 4 5 6 7 8\n";
   return {
       {"BST", hill, shell1, "NREQS = 0\n", triangle, "12"},
       {"LBST", mises, shell2, "NREQS = 0\n", triangle, "14"},
       {"TLBST", thermo, shell2, "NREQS = 0\n", triangle, "24"},
       {"NBST", mises, shell2, "NREQS = 0\n", triangle, "13"},
+      {"BSQ", mises, shell2, "NREQS = 0\n", quadrilateral, "25"},
       {"SOLAG", mises, solid, "NGAUS = 8\n", hexahedron, "18"},
       {"HEAT3", conductor, solid, "NNODE = 8, NGAUS = 2\n", hexahedron, "22"},
   };

@@ -1,0 +1,61 @@
+// BSQ sets: the list operations, the branching-side record and the angle
+// function.
+#include "bsq/ele25_db.h"
+
+#include <cmath>
+#include <utility>
+
+#include "auxil/chain.h"
+
+namespace vosk::ele25_db {
+
+std::unique_ptr<sideb> new_sideb(int nn, int lo, int hi) {
+  auto s = std::make_unique<sideb>();
+  s->nn = nn;
+  s->lnods.allocate(span_t(-1, 2 * nn));  // every array starts at zero
+  s->lnods(-1) = lo;
+  s->lnods(0) = hi;
+  s->alph0.allocate(nn);
+  s->gamma.allocate(nn);
+  s->fc.allocate(nn, nn);
+  s->t0.allocate(3, nn);
+  s->tb.allocate(3, nn);
+  s->c.allocate(4, nn, nn);
+  s->bbr.allocate(3, span_t(-1, 2 * nn));
+  return s;
+}
+
+void ini_ele25(std::unique_ptr<ele25_set>& h, ele25_set*& t) {
+  drop_chain(h);
+  t = nullptr;
+}
+
+void del_ele25(std::unique_ptr<ele25_set>& h, ele25_set*& t, ele25_set*& anter, ele25_set*& posic) {
+  lists::del(h, t, anter, posic);  // the emptied record goes with the returned holder
+}
+
+void ini_ele25e(std::unique_ptr<ele25>& h, ele25*& t) {
+  drop_chain(h);
+  t = nullptr;
+}
+
+std::unique_ptr<ele25> cut_ele25e(std::unique_ptr<ele25>& h, ele25*& t, ele25* anter, ele25*& posic) {
+  std::unique_ptr<ele25> gone = unlink_chain_after(h, t, anter);
+  posic = nullptr;
+  return gone;
+}
+
+double atan4(double a, double b, double c, double d) {
+  constexpr double half_turn = 3.141592553589793, turn = 6.283185307179586;
+  const double x = std::atan2(a, b) - c;
+  if (x - d > half_turn) return x - turn;
+  if (x - d < -half_turn) return x + turn;
+  return x;
+}
+
+void reset() {
+  head.reset();
+  tail = nullptr;
+}
+
+}  // namespace vosk::ele25_db

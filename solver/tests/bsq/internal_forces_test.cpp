@@ -1,0 +1,344 @@
+// BSQ internal forces: patch tests of a distorted patch (homogeneous
+// stretch, rigid motions), a strip bent into a cylinder, elements whose
+// forces sum to zero, an equibiaxial plastic stretch against the hardening
+// law, the rotations of a T-junction's branching side, a shell-solid side
+// and the thickness-ratio limits.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "bsq/ele25_db.h"
+#include "bsq_fixture.h"
+#include "lbst/lbst_patch_fixture.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/gvar_db.h"
+#include "mainp/kinc_db.h"
+#include "mainp/npo_db.h"
+#include "testkit/cards.h"
+#include "testkit/materials.h"
+#include "testkit/testkit.h"
+
+using namespace vosk;
+using namespace vosk::ele25_db;
+namespace tk = vosk::testkit;
+
+namespace {
+
+constexpr double young = 210000.0, thick = 0.1;
+
+class BsqForces : public ::testing::Test {
+ protected:
+  void SetUp() override { tk::reset_all(); }
+  void TearDown() override {
+    gvar_db::updiv = false;
+    tk::reset_all();
+  }
+  // A SHELL2 section of thickness t, nlayr layers and the minimum strain
+  // minstr on material m, with the thickness-ratio limits 0 and 1000; its
+  // position.
+  static int section(const mat_dba::mater& m, double t, int nlayr, double minstr, int nvar = 0) {
+    mat_dba::section& s = tk::lbst_shell2(m, nlayr, t, nvar, minstr);
+    s.rprop(3) = 1000.0;
+    return mat_dba::nusect;
+  }
+  // The forces of the set at npo_db::coora, resid cleared first.
+  static int forces(ele25_set& s, double stm = 0.0, double stb = 0.0) {
+    npo_db::resid = rmat(3, ctrl_db::npoin);
+    int ierr = 0;
+    resv25(s, npo_db::iffix, npo_db::coora, npo_db::resid, s.logst, ierr, 0.0, false, false, npo_db::coorb,
+           npo_db::coort, npo_db::ifact, s.nbs, s.bhead.get(), stm, stb);
+    return ierr;
+  }
+  // A 3 x 3 patch on a 4 x 4 grid (spacing 1), its inner nodes 6, 7, 10, 11
+  // moved off the grid; node (i, j) is 1 + i + 4 j.
+  static ele25_set& distorted_patch(int matno, bool logst) {
+    std::vector<std::array<double, 3>> pts;
+    for (int j = 0; j <= 3; ++j)
+      for (int i = 0; i <= 3; ++i) pts.push_back({double(i), double(j), 0.0});
+    const double shift[4][2] = {{0.15, 0.1}, {-0.1, 0.2}, {0.2, -0.15}, {-0.12, -0.1}};
+    const int inner[4] = {6, 7, 10, 11};
+    for (int k = 0; k < 4; ++k) {
+      pts[std::size_t(inner[k] - 1)][0] += shift[k][0];
+      pts[std::size_t(inner[k] - 1)][1] += shift[k][1];
+    }
+    tk::lbst_nodes(pts);
+    std::vector<tk::bsq_elem> es;
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) {
+        const int n = 1 + i + 4 * j;
+        es.push_back({1 + i + 3 * j, {n, n + 1, n + 5, n + 4}, matno});
+      }
+    ele25_set& s = tk::bsq_set("A", es);
+    s.logst = logst;
+    tk::bsq_geometry(s);
+    return s;
+  }
+  static double largest_force() {
+    double f = 0.0;
+    for (double v : npo_db::resid) f = std::max(f, std::abs(v));
+    return f;
+  }
+};
+
+}  // namespace
+
+TEST_F(BsqForces, AHomogeneousStretchGivesUniformMembraneForces) {
+  // Poisson's ratio 0: N11 = E t eps, N22 = N12 = 0; the inner nodes are in
+  // equilibrium. Closed-form resultants (large minstr) and layers with
+  // logarithmic strains (minstr 0).
+  for (const double minstr : {1.0, 0.0}) {
+    SCOPED_TRACE(minstr);
+    tk::reset_all();
+    const int sec = section(tk::add_elastic1(1, young, 0.0), thick, 3, minstr);
+    ele25_set& s = distorted_patch(sec, minstr == 0.0);
+    const double eps = 1e-4;
+    for (int n = 1; n <= ctrl_db::npoin; ++n) npo_db::coora(1, n) = (1.0 + eps) * npo_db::coord(1, n);
+    EXPECT_EQ(forces(s, 0.15, 0.05), 0);
+    const double n11 = young * thick * eps;
+    for (int p = 1; p <= 9; ++p) {
+      const ele25& e = tk::bsq_at(s, p);
+      EXPECT_NEAR(e.stint(1), n11, 1e-3 * n11) << p;
+      EXPECT_NEAR(e.stint(2), 0.0, 1e-3 * n11) << p;
+      EXPECT_NEAR(e.stint(3), 0.0, 1e-3 * n11) << p;
+    }
+    for (int n : {6, 7, 10, 11})
+      for (int d = 1; d <= 3; ++d) EXPECT_NEAR(npo_db::resid(d, n), 0.0, 1e-6 * n11) << n << " " << d;
+    // The edge x = 3 carries N11 times its length 3 along +x.
+    double fx = 0.0;
+    for (int n : {4, 8, 12, 16}) fx += npo_db::resid(1, n);
+    EXPECT_NEAR(fx, 3.0 * n11, 1e-3 * 3.0 * n11);
+  }
+}
+
+TEST_F(BsqForces, RigidMotionsGiveNoStrainAndNoForce) {
+  const int sec = section(tk::add_elastic1(1, young, 0.3), thick, 3, 0.0);
+  ele25_set& s = distorted_patch(sec, true);
+  // A curved reference (a shallow dome) so that the sides meet at angles.
+  for (int n = 1; n <= ctrl_db::npoin; ++n) {
+    const double x = npo_db::coord(1, n), y = npo_db::coord(2, n);
+    npo_db::coord(3, n) = 0.05 * x * x + 0.03 * y * y - 0.02 * x * y;
+  }
+  s.gauss = false;
+  gaus25(s, npo_db::coord, npo_db::iffix);
+  // A translation, then a finite rotation of 0.9 about (2, -1, 2) / 3.
+  const double ax[3] = {2.0 / 3.0, -1.0 / 3.0, 2.0 / 3.0}, th = 0.9, c = std::cos(th), sn = std::sin(th);
+  for (int motion = 0; motion < 2; ++motion) {
+    SCOPED_TRACE(motion);
+    for (int n = 1; n <= ctrl_db::npoin; ++n) {
+      double p[3];
+      for (int d = 0; d < 3; ++d) p[d] = npo_db::coord(d + 1, n);
+      if (motion == 0) {
+        npo_db::coora(1, n) = p[0] + 3.0;
+        npo_db::coora(2, n) = p[1] - 1.0;
+        npo_db::coora(3, n) = p[2] + 0.5;
+        continue;
+      }
+      const double ap = ax[0] * p[0] + ax[1] * p[1] + ax[2] * p[2];
+      const double cr[3] = {ax[1] * p[2] - ax[2] * p[1], ax[2] * p[0] - ax[0] * p[2], ax[0] * p[1] - ax[1] * p[0]};
+      for (int d = 0; d < 3; ++d) npo_db::coora(d + 1, n) = p[d] * c + cr[d] * sn + ax[d] * ap * (1 - c);
+    }
+    EXPECT_EQ(forces(s, 0.15, 0.05), 0);
+    for (int p = 1; p <= 9; ++p) {
+      const ele25& e = tk::bsq_at(s, p);
+      EXPECT_NEAR(e.stra1(1), 1.0, 1e-12) << p;
+      EXPECT_NEAR(e.stra1(2), 1.0, 1e-12) << p;
+      for (int k = 3; k <= 6; ++k) EXPECT_NEAR(e.stra1(k), 0.0, 1e-12) << p << " " << k;
+    }
+    EXPECT_LT(largest_force(), 1e-8 * young * thick);
+  }
+}
+
+TEST_F(BsqForces, AStripBentIntoACylinderCarriesTheBendingMoment) {
+  // Five 0.5 x 0.3 rectangles along x bent about y onto a circle of radius
+  // R with chords of the elements' length: each inner element bends by the
+  // kink angle D over its length, M11 = E t^3 / 12 D / 0.5 (Poisson's ratio
+  // 0), D / 0.5 = 1/R to 0.3 %.
+  const int sec = section(tk::add_elastic1(1, young, 0.0), thick, 3, 1.0);
+  const double a = 0.5, b = 0.3, R = 2.0, dphi = 2.0 * std::asin(a / (2.0 * R));
+  std::vector<std::array<double, 3>> pts;
+  for (int j = 0; j <= 1; ++j)
+    for (int k = 0; k <= 5; ++k) pts.push_back({a * k, b * j, 0.0});
+  tk::lbst_nodes(pts);
+  for (int j = 0; j <= 1; ++j)
+    for (int k = 0; k <= 5; ++k) {
+      const int n = 1 + k + 6 * j;
+      const double phi = dphi * (k - 2.5);
+      npo_db::coora(1, n) = R * std::sin(phi);
+      npo_db::coora(3, n) = R * (1.0 - std::cos(phi));
+    }
+  std::vector<tk::bsq_elem> es;
+  for (int k = 0; k < 5; ++k) es.push_back({k + 1, {1 + k, 2 + k, 8 + k, 7 + k}, sec});
+  ele25_set& s = tk::bsq_set("A", es);
+  tk::bsq_geometry(s);
+  EXPECT_EQ(forces(s, 0.15, 0.05), 0);
+  const double m11 = young * thick * thick * thick / 12.0 / R;
+  for (int p = 2; p <= 4; ++p) {
+    const ele25& e = tk::bsq_at(s, p);
+    EXPECT_NEAR(-e.stint(4), m11, 3e-3 * m11) << p;  // bending towards the normal: negative
+    EXPECT_NEAR(e.stint(5), 0.0, 1e-9 * m11) << p;
+    EXPECT_NEAR(e.stint(6), 0.0, 1e-9 * m11) << p;
+    EXPECT_NEAR(e.stint(1), 0.0, 1e-9 * young * thick) << p;
+  }
+}
+
+TEST_F(BsqForces, TheForcesOfEveryElementSumToZero) {
+  // A single element and the distorted patch, every node moved at random
+  // (also out of the plane); the sum over the nodes of each is zero.
+  const int sec = section(tk::add_elastic1(1, young, 0.3), thick, 3, 0.0);
+  unsigned seed = 12345u;
+  auto next = [&seed]() {
+    seed = seed * 1103515245u + 12345u;
+    return double((seed >> 8) % 10000u) / 10000.0 - 0.5;
+  };
+  for (int which = 0; which < 2; ++which) {
+    SCOPED_TRACE(which);
+    tk::reset_all();
+    section(tk::add_elastic1(1, young, 0.3), thick, 3, 0.0);
+    ele25_set* s = nullptr;
+    if (which == 0) {
+      tk::lbst_nodes({{0, 0, 0}, {1, 0, 0}, {1.2, 0.9, 0}, {-0.1, 1.1, 0}});
+      s = &tk::bsq_set("A", {{1, {1, 2, 3, 4}, sec}});
+      s->logst = true;
+      tk::bsq_geometry(*s);
+    } else {
+      s = &distorted_patch(sec, true);
+    }
+    for (int n = 1; n <= ctrl_db::npoin; ++n)
+      for (int d = 1; d <= 3; ++d) npo_db::coora(d, n) = npo_db::coord(d, n) + 0.02 * next();
+    EXPECT_EQ(forces(*s, 0.15, 0.05), 0);
+    const double scale = largest_force();
+    EXPECT_GT(scale, 0.0);
+    for (int d = 1; d <= 3; ++d) {
+      double sum = 0.0;
+      for (int n = 1; n <= ctrl_db::npoin; ++n) sum += npo_db::resid(d, n);
+      EXPECT_NEAR(sum, 0.0, 1e-11 * scale) << d;
+    }
+  }
+}
+
+TEST_F(BsqForces, AnEquibiaxialStretchBeyondYieldFollowsTheHardeningLaw) {
+  // Mises with the yield stress s0 = 200 and the hardening slope h = 1000
+  // (yield = s0 + h ep); a flat square stretched by 1 % both ways with Green
+  // strains (SMALL), in one committing step from the virgin state: with
+  // s11 = s22 = s, e = s (1 - nu) / E + ep / 2 and s = s0 + h ep,
+  // ep = (e - s0 (1 - nu) / E) / (h (1 - nu) / E + 1 / 2).
+  const double s0 = 200.0, h = 1000.0, nu = 0.3;
+  mat_dba::mater& m = tk::add_plastic1(1, young, nu, {{1, s0}, {2, h}, {3, 0.0}, {4, 0.0}, {5, 1.0e30}});
+  for (int k = 0; k < 12; ++k) m.propp(16 + k) = k % 6 < 3 ? 0.5 : 1.5;
+  const int sec = section(m, thick, 5, 0.0, 4);
+  tk::lbst_nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  ele25_set& s = tk::bsq_set("A", {{1, {1, 2, 3, 4}, sec}});
+  s.logst = false;
+  tk::bsq_geometry(s);
+  const double str = 0.01;
+  for (int n = 1; n <= 4; ++n)
+    for (int d = 1; d <= 2; ++d) npo_db::coora(d, n) = (1.0 + str) * npo_db::coord(d, n);
+  gvar_db::updiv = true;
+  EXPECT_EQ(forces(s), 0);
+  const double eg = ((1.0 + str) * (1.0 + str) - 1.0) / 2.0;  // Green strain
+  const double ep = (eg - s0 * (1.0 - nu) / young) / (h * (1.0 - nu) / young + 0.5);
+  ASSERT_GT(ep, 0.0);
+  const double sig = s0 + h * ep;
+  const ele25& e = tk::bsq_at(s, 1);
+  EXPECT_NEAR(e.stint(1), thick * sig, 1e-6 * thick * sig);
+  EXPECT_NEAR(e.stint(2), thick * sig, 1e-6 * thick * sig);
+  EXPECT_NEAR(e.stint(3), 0.0, 1e-9 * thick * sig);
+  ASSERT_TRUE(e.gausv.allocated());
+  for (int l = 1; l <= 5; ++l) EXPECT_NEAR(e.gausv(4, l), ep, 1e-8) << l;
+}
+
+TEST_F(BsqForces, TheRotationsOfATJunction) {
+  // Three unit squares of thickness 1, 1.5 and 2 on the side from node 1
+  // (0, 0, 0) to node 2 (0, 1, 0), reaching to +x, +z and -x; the slot
+  // weights are t^3 / (1 + 3.375 + 8).
+  const mat_dba::mater& m = tk::add_elastic1(1, young, 0.3);
+  const int s1 = section(m, 1.0, 3, 0.0), s2 = section(m, 1.5, 3, 0.0), s3 = section(m, 2.0, 3, 0.0);
+  tk::lbst_nodes({{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 1}, {0, 0, 1}, {-1, 1, 0}, {-1, 0, 0}});
+  ele25_set& s = tk::bsq_set("A", {{1, {1, 4, 3, 2}, s1}, {2, {2, 5, 6, 1}, s2}, {3, {2, 1, 8, 7}, s3}});
+  tk::bsq_geometry(s);
+  ASSERT_EQ(s.nbs, 1);
+  sideb& b = *s.bhead;
+  const double sum = 1.0 + 3.375 + 8.0, wt[3] = {1.0 / sum, 3.375 / sum, 8.0 / sum};
+  for (int m2 = 1; m2 <= 3; ++m2) EXPECT_NEAR(b.fc(m2, 3), wt[m2 - 1], 1e-14);
+  double work[18];
+  // Turning nodes about the side (the y axis, its direction from node 1 to
+  // node 2) by psi: right-handed about +y.
+  auto turned = [](int n, double psi) {
+    const double x = npo_db::coord(1, n), z = npo_db::coord(3, n);
+    npo_db::coora(1, n) = x * std::cos(psi) + z * std::sin(psi);
+    npo_db::coora(2, n) = npo_db::coord(2, n);
+    npo_db::coora(3, n) = -x * std::sin(psi) + z * std::cos(psi);
+  };
+  // The whole junction turned about its side: no relative rotation.
+  for (int n = 1; n <= 8; ++n) turned(n, 0.7);
+  bran25(1, &b, npo_db::coora, work);
+  for (int k = 1; k <= 3; ++k) EXPECT_NEAR(b.gamma(k), 0.0, 1e-14) << k;
+  // One sheet alone turned by phi: (1 - w_m) phi for it, -w_m phi for the
+  // others.
+  const int off[3][2] = {{3, 4}, {5, 6}, {7, 8}};
+  const double phi = 0.05;
+  for (int sheet = 1; sheet <= 3; ++sheet) {
+    SCOPED_TRACE(sheet);
+    npo_db::coora = npo_db::coord;
+    for (int n : off[sheet - 1]) turned(n, phi);
+    bran25(1, &b, npo_db::coora, work);
+    for (int k = 1; k <= 3; ++k) {
+      const double want = (k == sheet ? 1.0 - wt[sheet - 1] : -wt[sheet - 1]) * phi;
+      EXPECT_NEAR(b.gamma(k), want, 1e-13) << k;
+    }
+  }
+}
+
+TEST_F(BsqForces, AShellSolidSideHandsItsMomentToTheSolidFace) {
+  // A unit square whose side 1 (nodes 1, 2 at y = 0) hangs on a solid face
+  // along z (nodes 5, 6 below, 7, 8 above); its far side lifted, so that
+  // the side carries a moment. The four face nodes take forces of zero sum.
+  tk::card_deck deck("");
+  const int sec = section(tk::add_elastic1(1, young, 0.3), thick, 3, 1.0);
+  tk::lbst_nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, -0.05}, {1, 0, -0.05}, {0, 0, 0.05},
+                  {1, 0, 0.05}});
+  kinc_db::nndpd = imat(3, 2);
+  const int rows[2][3] = {{1, 5, 7}, {2, 6, 8}};
+  for (int k = 1; k <= 2; ++k)
+    for (int i = 1; i <= 3; ++i) kinc_db::nndpd(i, k) = rows[k - 1][i - 1];
+  npo_db::iffix(1) = -1;
+  npo_db::iffix(2) = -2;
+  ele25_set& s = tk::bsq_set("A", {{1, {1, 2, 3, 4}, sec}});
+  tk::bsq_geometry(s);
+  npo_db::coora(3, 3) = npo_db::coora(3, 4) = 0.01;
+  EXPECT_EQ(forces(s), 0);
+  double total[3] = {0.0, 0.0, 0.0}, largest = 0.0;
+  for (int n = 5; n <= 8; ++n)
+    for (int d = 1; d <= 3; ++d) {
+      total[d - 1] += npo_db::resid(d, n);
+      largest = std::max(largest, std::abs(npo_db::resid(d, n)));
+    }
+  EXPECT_GT(largest, 0.0);
+  for (int d = 0; d < 3; ++d) EXPECT_NEAR(total[d], 0.0, 1e-12 * largest) << d;
+  EXPECT_NE(tk::bsq_at(s, 1).stint(5), 0.0);  // the side bends about x
+}
+
+TEST_F(BsqForces, AThicknessRatioOutsideTheLimitsFailsTheStep) {
+  // The section allows ratios up to 1.0 only; a stretch thins the sheet
+  // (the ratio is one over the area stretch): the two lines of the question
+  // go to the run log, the answer is no.
+  tk::card_deck deck("");
+  const int sec = section(tk::add_elastic1(1, young, 0.3), thick, 3, 1.0);
+  mat_dba::psecs(sec).p->rprop(2) = 0.99;
+  mat_dba::psecs(sec).p->rprop(3) = 1.2;
+  tk::lbst_nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  ele25_set& s = tk::bsq_set("A", {{1, {1, 2, 3, 4}, sec}});
+  tk::bsq_geometry(s);
+  EXPECT_EQ(forces(s), 0);  // undeformed: ratio 1
+  for (int n = 1; n <= 4; ++n) npo_db::coora(1, n) = 1.05 * npo_db::coord(1, n);
+  EXPECT_EQ(forces(s), 1);
+  EXPECT_NEAR(tk::bsq_at(s, 1).lb, 1.0 / 1.05, 1e-14);
+  const std::string log = deck.run_log();
+  EXPECT_NE(log.find(" thickness ratio limit exceeded, TH_RATIO:    0.952\n Do you want to continue [Y/N]"),
+            std::string::npos)
+      << log;
+  EXPECT_GT(largest_force(), 0.0);  // the element's forces are still added
+}
