@@ -14,10 +14,12 @@
 #include "lbst/ele14_db.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/esets_db.h"
+#include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
 #include "nbst/ele13_db.h"
 #include "prism/ele16_db.h"
 #include "rbst/ele15_db.h"
+#include "shelt/ele07_db.h"
 #include "solag/ele18_db.h"
 #include "sprism/ele26_db.h"
 #include "ssolag/ele23_db.h"
@@ -62,6 +64,11 @@ void tetra_set_input(std::string_view task, int, std::string_view elsnam) {
 // 5 SOLID
 void solid_set_input(std::string_view task, int nelem, std::string_view elsnam) {
   inpda5(task, ctrl_db::ndime, ctrl_db::ndofn, nelem, outp_db::iwrit, elsnam, esets_db::nelms(5));
+}
+
+// 7 SHELT
+void shelt_input(std::string_view task, int nelem, std::string_view elsnam) {
+  inpda7(task, nelem, npo_db::eule0, npo_db::euler, npo_db::coord, outp_db::iwrit, elsnam, esets_db::nelms(7));
 }
 
 // 12 BST
@@ -131,7 +138,7 @@ void sprism_input(std::string_view task, int, std::string_view elsnam) {
 
 constexpr esets_db::elm_input built[esets_db::ntypes] = {
     &not_available<1>,  &not_available<2>,  &not_available<3>,  &tetra_set_input,   &solid_set_input,
-    &not_available<6>,  &not_available<7>,  &not_available<8>,  &not_available<9>,  &not_available<10>,
+    &not_available<6>,  &shelt_input,  &not_available<8>,  &not_available<9>,  &not_available<10>,
     &not_available<11>, &bst_input, &nbst_input, &lbst_input, &rbst_input,
     &prism_input,       &not_available<17>, &solag_input, &not_available<19>, &not_available<20>,
     &heat2_set_input,   &heat3_set_input,   &ssolag_input,      &tlbst_input,       &not_available<25>,
