@@ -169,6 +169,21 @@ void elmda7(int& nelem, int nnode, std::unique_ptr<ele07>& heade, ele07*& taile,
             int ngamm);
 void nodxy7(int nelem, const ele07* heade, rmat& coord, rmat& eule0, rmat& euler, int ngaus);
 
+// ---- set tasks ----
+// NEW, NSTRA1, NSTRA2: the QUAD neighbours (once, lside), then the degrees
+// of freedom of the nodes in ifpre and their nodal-system marks.
+void acvdf7(imat& ifpre, ele07* heade, int ngaus, int nnode, bool& lside, int nelem);
+// UPDLON: node numbers after a renumbering (oldlb the labels of the old
+// numbers); an element with a node that is gone leaves the set.
+void updlo7(ele07_set& set, const ivec& oldlb);
+// LUMASS: translational and rotational lumped masses into emass, the
+// set's mass added to sumat.
+void lumas7(const ele07* heade, const rmat& coord, rmat& emass, double& sumat, int iwrit, int ngaus);
+// SURFAC: the set's triangles as the segments of surf_db::surfa.
+void surf07(const ele07* heade, int nelem, int ngaus);
+// NODSET: the labels of the set's nodes into meshmo_db::nodset.
+void nods07(int nelem, const ele07* heade, const ivec& label);
+
 // ---- six-node kernels (fixed-size arguments, column-major, 1-based) ----
 using xmat = fmat<double, 3, 6>;        // coordinates or directors of the six nodes
 using lbmat = fmat3<double, 3, 2, 6>;   // first two nodal axes of each node

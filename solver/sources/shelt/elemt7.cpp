@@ -13,6 +13,8 @@
 #include "lbst/rf_set_tasks.h"
 #include "mainp/close1.h"
 #include "mainp/esets_db.h"
+#include "mainp/npo_db.h"
+#include "mainp/outp_db.h"
 #include "shelt/ele07_db.h"
 
 namespace vosk {
@@ -45,10 +47,16 @@ void shelt_on_set(etask task, ele07_set& set, bool* flag1, bool* flag2) {
     case etask::NEW:
     case etask::NSTRA1:
     case etask::NSTRA2:
+      ele07_db::acvdf7(npo_db::ifpre, set.head.get(), set.ngaus, set.nnode, set.lside, set.nelem);
+      break;
     case etask::UPDLON:
+      ele07_db::updlo7(set, npo_db::oldlb);
+      break;
+    case etask::LUMASS:
+      ele07_db::lumas7(set.head.get(), npo_db::coord, npo_db::emass, outp_db::sumat, outp_db::iwrit, set.ngaus);
+      break;
     case etask::DUMPIN:
     case etask::GAUSSC:
-    case etask::LUMASS:
     case etask::WRTPOS:
     case etask::RESVPL:
     case etask::INCDLT:
@@ -90,7 +98,11 @@ void elemt7(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
         if (ivect) ele07_db::secd07(set->head.get(), set->nelem, *ivect);
         break;
       case etask::SURFAC:
+        ele07_db::surf07(set->head.get(), set->nelem, set->ngaus);
+        break;
       case etask::NODSET:
+        ele07_db::nods07(set->nelem, set->head.get(), npo_db::label);
+        break;
       case etask::EXPORT:
         shelt_unavailable(task);
       default:  // SEARCH: the answer is flag2

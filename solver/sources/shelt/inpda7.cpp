@@ -122,8 +122,12 @@ void shelt_input(int& nelem, rmat& eule0, rmat& euler, rmat& coord, int iwrit, s
   ele07_set* set = nullptr;
   ele07_set *anter = nullptr, *posic = nullptr;
   if (srch_ele07(head, anter, posic, name)) {
+    // A continued set: element cards only; the new elements need their
+    // geometry and, with QUAD, their neighbours.
     set = posic;
     commv7(1, nelem, nreqs, narch, stype, ngaus, name, nnode, *set);
+    set->gauss = false;
+    set->lside = false;
   } else {
     fresh = std::make_unique<ele07_set>();
     set = fresh.get();

@@ -85,8 +85,8 @@ TEST_F(SheltDispatcher, NamedTasksAnswerForTheirSetOnly) {
   EXPECT_TRUE(c.flag2);
   // a named task without its operation stops for its set only
   c.flag2 = false;
-  EXPECT_FALSE(c.run(etask::SURFAC, "C").stopped);
-  EXPECT_EQ(c.run(etask::SURFAC, "A").message, "ELEMT7: TASK SURFAC OF SHELT SETS IS NOT AVAILABLE");
+  EXPECT_FALSE(c.run(etask::EXPORT, "C").stopped);
+  EXPECT_EQ(c.run(etask::EXPORT, "A").message, "ELEMT7: TASK EXPORT OF SHELT SETS IS NOT AVAILABLE");
 }
 
 TEST_F(SheltDispatcher, DeleteUnlinksTheSetAndKeepsTheTail) {
@@ -111,8 +111,7 @@ TEST_F(SheltDispatcher, DeleteUnlinksTheSetAndKeepsTheTail) {
 
 TEST(SheltDispatcherStops, TasksWithoutTheirOperationStop) {
   call c;
-  for (etask t : {etask::NEW, etask::GAUSSC, etask::LUMASS, etask::RESVPL, etask::INCDLT, etask::WRTPOS,
-                  etask::DUMPIN, etask::UPDLON}) {
+  for (etask t : {etask::GAUSSC, etask::RESVPL, etask::INCDLT, etask::WRTPOS, etask::DUMPIN}) {
     tk::card_deck deck("");  // a fresh run for each stop
     add_set("A", {1});
     const tk::stop_info st = c.run(t);
