@@ -184,6 +184,16 @@ void surf07(const ele07* heade, int nelem, int ngaus);
 // NODSET: the labels of the set's nodes into meshmo_db::nodset.
 void nods07(int nelem, const ele07* heade, const ivec& label);
 
+// WRTPOS: the mesh records of the set on unit 17 and, with requests, the
+// history file (its unit in narch) with its header; a requested point of
+// an element the set does not hold stops the run.
+void masel7(int nreqs, int nelem, const ele07* heade, const ivec& ngrqs, int& narch, double angle,
+            std::string_view sname, int ngaus);
+// OUTDYN: with b1 the history records of the requested points, with b2 the
+// result records on unit 16 (and the listing with iwrit 1).
+void outdy7(bool b1, bool b2, int nreqs, const ele07* heade, int narch, int iwrit, const ivec& ngrqs, double ttime,
+            int ngaus);
+
 // ---- six-node kernels (fixed-size arguments, column-major, 1-based) ----
 using xmat = fmat<double, 3, 6>;        // coordinates or directors of the six nodes
 using lbmat = fmat3<double, 3, 2, 6>;   // first two nodal axes of each node

@@ -42,7 +42,7 @@ bool shelt_named_task(etask t) {
 }
 
 // One task of every set.
-void shelt_on_set(etask task, ele07_set& set, bool* flag1, bool* flag2) {
+void shelt_on_set(etask task, ele07_set& set, double* ttime, bool* flag1, bool* flag2) {
   switch (task) {
     case etask::NEW:
     case etask::NSTRA1:
@@ -55,15 +55,21 @@ void shelt_on_set(etask task, ele07_set& set, bool* flag1, bool* flag2) {
     case etask::LUMASS:
       ele07_db::lumas7(set.head.get(), npo_db::coord, npo_db::emass, outp_db::sumat, outp_db::iwrit, set.ngaus);
       break;
+    case etask::WRTPOS:
+      ele07_db::masel7(set.nreqs, set.nelem, set.head.get(), set.ngrqs, set.narch, set.angdf, set.sname, set.ngaus);
+      break;
+    case etask::OUTDYN: {
+      const bool b1 = flag1 && *flag1, b2 = flag2 && *flag2;
+      if (b1 || b2)
+        ele07_db::outdy7(b1, b2, set.nreqs, set.head.get(), set.narch, outp_db::iwrit, set.ngrqs, ttime ? *ttime : 0.0,
+                         set.ngaus);
+      break;
+    }
     case etask::DUMPIN:
     case etask::GAUSSC:
-    case etask::WRTPOS:
     case etask::RESVPL:
     case etask::INCDLT:
       shelt_unavailable(task);
-    case etask::OUTDYN:
-      if ((flag1 && *flag1) || (flag2 && *flag2)) shelt_unavailable(task);
-      break;
     case etask::CLOSEF:
       close1(set.nreqs, set.narch);
       break;
@@ -74,11 +80,11 @@ void shelt_on_set(etask task, ele07_set& set, bool* flag1, bool* flag2) {
 
 }  // namespace
 
-void elemt7(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* /*dtime*/, double* /*ttime*/,
+void elemt7(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* /*dtime*/, double* ttime,
             int* /*istop*/, ivec* ivect, bool* flag1, bool* flag2) {
   if (!ele07_db::head) return;
   if (!shelt_named_task(task)) {
-    for (ele07_set* set = ele07_db::head.get(); set; set = set->next.get()) shelt_on_set(task, *set, flag1, flag2);
+    for (ele07_set* set = ele07_db::head.get(); set; set = set->next.get()) shelt_on_set(task, *set, ttime, flag1, flag2);
     return;
   }
   bool found_here = false;

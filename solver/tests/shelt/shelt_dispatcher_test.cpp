@@ -111,20 +111,16 @@ TEST_F(SheltDispatcher, DeleteUnlinksTheSetAndKeepsTheTail) {
 
 TEST(SheltDispatcherStops, TasksWithoutTheirOperationStop) {
   call c;
-  for (etask t : {etask::GAUSSC, etask::RESVPL, etask::INCDLT, etask::WRTPOS, etask::DUMPIN}) {
+  for (etask t : {etask::GAUSSC, etask::RESVPL, etask::INCDLT, etask::DUMPIN}) {
     tk::card_deck deck("");  // a fresh run for each stop
     add_set("A", {1});
     const tk::stop_info st = c.run(t);
     EXPECT_TRUE(st.stopped);
     EXPECT_EQ(st.message, "ELEMT7: TASK " + std::string(elemnt_word(t)) + " OF SHELT SETS IS NOT AVAILABLE");
   }
-  // OUTDYN writes nothing when neither output is asked for; other words and
-  // CLOSEF of a set without a history file do nothing
+  // other words and CLOSEF of a set without a history file do nothing
   tk::card_deck deck("");
   add_set("A", {1});
-  EXPECT_FALSE(c.run(etask::OUTDYN).stopped);
-  c.flag2 = true;
-  EXPECT_TRUE(c.run(etask::OUTDYN).stopped);
   EXPECT_FALSE(c.run(etask::CLOSEF).stopped);
   EXPECT_FALSE(c.run(etask::SMOOTH).stopped);
 }
