@@ -42,7 +42,7 @@ bool shelt_named_task(etask t) {
 }
 
 // One task of every set.
-void shelt_on_set(etask task, ele07_set& set, double* ttime, bool* flag1, bool* flag2) {
+void shelt_on_set(etask task, ele07_set& set, double* dtime, double* ttime, bool* flag1, bool* flag2) {
   switch (task) {
     case etask::NEW:
     case etask::NSTRA1:
@@ -65,10 +65,12 @@ void shelt_on_set(etask task, ele07_set& set, double* ttime, bool* flag1, bool* 
                          set.ngaus);
       break;
     }
+    case etask::INCDLT:
+      if (dtime) ele07_db::codel7(set.nelem, *dtime, set.head.get(), npo_db::coora, set.ngaus);
+      break;
     case etask::DUMPIN:
     case etask::GAUSSC:
     case etask::RESVPL:
-    case etask::INCDLT:
       shelt_unavailable(task);
     case etask::CLOSEF:
       close1(set.nreqs, set.narch);
@@ -80,11 +82,12 @@ void shelt_on_set(etask task, ele07_set& set, double* ttime, bool* flag1, bool* 
 
 }  // namespace
 
-void elemt7(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* /*dtime*/, double* ttime,
+void elemt7(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* ttime,
             int* /*istop*/, ivec* ivect, bool* flag1, bool* flag2) {
   if (!ele07_db::head) return;
   if (!shelt_named_task(task)) {
-    for (ele07_set* set = ele07_db::head.get(); set; set = set->next.get()) shelt_on_set(task, *set, ttime, flag1, flag2);
+    for (ele07_set* set = ele07_db::head.get(); set; set = set->next.get())
+      shelt_on_set(task, *set, dtime, ttime, flag1, flag2);
     return;
   }
   bool found_here = false;

@@ -66,6 +66,38 @@ void acvdf7(imat& ifpre, ele07* heade, int ngaus, int nnode, bool& lside, int ne
   }
 }
 
+// The critical step of an element is f h / 3 for the six-node triangle
+// (f h for three-shear-point sets), f = sqrt(rho mscal / E) and h the
+// smallest height of the vertex triangle in current coordinates. The
+// shortest side with a divisor of 2.5 overshoots the stable limit of the
+// six-node triangle (the vertices carry a twelfth of the mass each): its
+// largest eigenvalue of K over the lumped masses gives a stable step of
+// 0.34 to 0.42 f h (Poisson's ratio 0 to 0.49, thin to thick, regular to
+// needle-shaped), so f h / 3 stays below it at every DTSCAL up to 0.9.
+void codel7(int nelem, double& deltc, const ele07* heade, const rmat& coord, int ngaus) {
+  int osec = -1;
+  double f = 0.0;
+  int k = 0;
+  for (const ele07* e = heade; e && k < nelem; e = e->next.get(), ++k) {
+    if (e->matno != osec) {
+      const mat_dba::mater& m = *mat_dba::psecs(e->matno).p->mtbas;
+      f = std::sqrt(m.prope(5) * ctrl_db::mscal / m.prope(1));
+      osec = e->matno;
+    }
+    const int a = e->lnods(1), b = e->lnods(2), c = e->lnods(3);
+    double u[3], v[3];
+    for (int i = 1; i <= 3; ++i) {
+      u[i - 1] = coord(i, b) - coord(i, a);
+      v[i - 1] = coord(i, c) - coord(i, a);
+    }
+    const double w[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const double lmax = std::sqrt(std::max({side2(coord, a, b), side2(coord, b, c), side2(coord, c, a)}));
+    const double h = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]) / lmax;
+    const double dt = ngaus == 1 ? f * h : f * h / 3.0;
+    deltc = std::min(deltc, dt);
+  }
+}
+
 // Every entry that is a node takes the new number of its label; an element
 // with a node that has none leaves the set. The QUAD neighbours of the
 // kept elements name nodes, so they are translated alike (0 stays 0).

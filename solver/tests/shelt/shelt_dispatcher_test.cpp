@@ -111,7 +111,7 @@ TEST_F(SheltDispatcher, DeleteUnlinksTheSetAndKeepsTheTail) {
 
 TEST(SheltDispatcherStops, TasksWithoutTheirOperationStop) {
   call c;
-  for (etask t : {etask::GAUSSC, etask::RESVPL, etask::INCDLT, etask::DUMPIN}) {
+  for (etask t : {etask::GAUSSC, etask::RESVPL, etask::DUMPIN}) {
     tk::card_deck deck("");  // a fresh run for each stop
     add_set("A", {1});
     const tk::stop_info st = c.run(t);

@@ -195,3 +195,71 @@ TEST_F(SheltTasks, SurfaceAndNodeSet) {
   ASSERT_EQ(meshmo_db::numpo, 9);
   for (int n = 1; n <= 9; ++n) EXPECT_EQ(meshmo_db::nodset(n), 100 + n);
 }
+
+TEST_F(SheltTasks, CriticalStepStaysBelowTheStableLimitOfTheElement) {
+  // stable steps of free six-node triangles (E 210000, nu 0.3, rho 7.8e-9,
+  // thickness 0.01), from the largest eigenvalue of their stiffness over
+  // their lumped masses (shelt_stable_step.py); the estimate must stay
+  // below them at DTSCAL 0.9 and not fall far under them
+  struct row {
+    const char* name;
+    double v[3][2];
+    double crit;
+  };
+  const row rows[] = {
+      {"equilateral", {{0, 0}, {1, 0}, {0.5, 0.8660254037844386}}, 6.5497e-08},
+      {"right", {{0, 0}, {1, 0}, {0, 1}}, 5.4782e-08},
+      {"obtuse", {{0, 0}, {2, 0}, {1.6, 0.4}}, 3.0319e-08},
+      {"needle", {{0, 0}, {1, 0}, {0.5, 0.15}}, 1.1674e-08},
+  };
+  for (const row& c : rows) {
+    SCOPED_TRACE(c.name);
+    tk::card_deck d("");
+    nodes(6);
+    ctrl_db::mscal = 1.0;
+    npo_db::coora = rmat(3, 6);
+    for (int n = 1; n <= 3; ++n) {
+      // turned out of the xy plane: the estimate measures in space
+      npo_db::coora(1, n) = c.v[n - 1][0];
+      npo_db::coora(2, n) = 0.6 * c.v[n - 1][1];
+      npo_db::coora(3, n) = 0.8 * c.v[n - 1][1];
+    }
+    mat_dba::mater& m = tk::add_elastic1(1, 210000, 0.3, 7.8e-9);
+    auto sec = mat_dba::ini_sect();
+    sec->secno = 1;
+    sec->mtbas = &m;
+    mat_dba::add_sect(std::move(sec), mat_dba::shead, mat_dba::stail);
+    ++mat_dba::nusect;
+    mat_dba::set_psecs();
+    ele07_set& s = make(3, 6, {{1, 2, 3, 4, 5, 6}});
+    double dt = 1.0;
+    codel7(s.nelem, dt, s.head.get(), npo_db::coora, 3);
+    EXPECT_LE(0.9 * dt, c.crit);
+    EXPECT_GE(dt, 0.7 * c.crit);
+    // a smaller running step stays; mass scaling lengthens the step
+    double small = 1e-9;
+    codel7(s.nelem, small, s.head.get(), npo_db::coora, 3);
+    EXPECT_EQ(small, 1e-9);
+    ctrl_db::mscal = 4.0;
+    double scaled = 1.0;
+    codel7(s.nelem, scaled, s.head.get(), npo_db::coora, 3);
+    EXPECT_NEAR(scaled, 2.0 * dt, 1e-20);
+  }
+  // the right triangle with legs 2: smallest height sqrt 2, f h / 3 by hand
+  tk::card_deck d("");
+  nodes(6);
+  ctrl_db::mscal = 1.0;
+  npo_db::coora = rmat(3, 6);
+  npo_db::coora(1, 2) = 2.0;
+  npo_db::coora(2, 3) = 2.0;
+  mat_dba::mater& m = tk::add_elastic1(1, 200000, 0.3, 8e-9);
+  auto sec = mat_dba::ini_sect();
+  sec->mtbas = &m;
+  mat_dba::add_sect(std::move(sec), mat_dba::shead, mat_dba::stail);
+  ++mat_dba::nusect;
+  mat_dba::set_psecs();
+  ele07_set& s = make(3, 6, {{1, 2, 3, 4, 5, 6}});
+  double dt = 1.0;
+  codel7(s.nelem, dt, s.head.get(), npo_db::coora, 3);
+  EXPECT_NEAR(dt, 2e-7 * std::sqrt(2.0) / 3.0, 1e-21);
+}
