@@ -110,7 +110,7 @@ void outdy7(bool b1, bool b2, int nreqs, const ele07* heade, int narch, int iwri
     put(narch, r.r8(ttime));
     for (int i = 1; i <= nreqs; ++i) {
       const int c = ngrqs(i);
-      const ele07* e = labelled(heade, (c - 1) / ngaus + 1);
+      const ele07* e = c >= 1 ? labelled(heade, (c - 1) / ngaus + 1) : nullptr;
       // checked at WRTPOS; an element removed since gives zeros
       for (double& x : v) x = 0.0;
       if (e) values(*e, (c - 1) % ngaus + 1, v);
