@@ -26,6 +26,8 @@
 #include "tetra/ele04_db.h"
 #include "solid/ele05_db.h"
 #include "tlbst/ele24_db.h"
+#include "tsolag/ele27_db.h"
+#include "tssolag/ele28_db.h"
 
 namespace vosk {
 
@@ -136,13 +138,24 @@ void sprism_input(std::string_view task, int, std::string_view elsnam) {
   inpd26(task, outp_db::iwrit, elsnam, esets_db::nelms(26));
 }
 
+// 27 TSOLAG
+void tsolag_input(std::string_view task, int nelem, std::string_view elsnam) {
+  int nel = nelem;
+  inpd27(task, nel, outp_db::iwrit, elsnam, esets_db::nelms(27));
+}
+
+// 28 TSSOLA
+void tssolag_input(std::string_view task, int, std::string_view elsnam) {
+  inpd28(task, outp_db::iwrit, elsnam, esets_db::nelms(28));
+}
+
 constexpr esets_db::elm_input built[esets_db::ntypes] = {
     &not_available<1>,  &not_available<2>,  &not_available<3>,  &tetra_set_input,   &solid_set_input,
     &not_available<6>,  &shelt_input,  &not_available<8>,  &not_available<9>,  &not_available<10>,
     &not_available<11>, &bst_input, &nbst_input, &lbst_input, &rbst_input,
     &prism_input,       &not_available<17>, &solag_input, &not_available<19>, &not_available<20>,
     &heat2_set_input,   &heat3_set_input,   &ssolag_input,      &tlbst_input,       &not_available<25>,
-    &sprism_input,      &not_available<27>, &not_available<28>,
+    &sprism_input,      &tsolag_input,       &tssolag_input,
 };
 
 constexpr int uin = 51;

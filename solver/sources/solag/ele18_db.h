@@ -36,6 +36,10 @@
 #include "auxil/fvec.h"
 #include "mainp/surf_db.h"
 
+namespace vosk::mat_dba {
+struct section;
+}
+
 namespace vosk::ele18_db {
 
 // Gauss points an element holds room for (ngaus is 4 or 8).
@@ -256,6 +260,24 @@ void autodisableshelloption18(ele18_set& elset);
 // that its thickness lies along the axis locax, when they are ordered
 // around another axis; el is the label for the run-log messages.
 void check_orientation18(fvec<int, 8>& lnods, fmat<double, 3, 8>& x, int locax, int el);
+
+// The SOLAG description of the hexahedron set input (hexahedron_input.h).
+struct input_family {
+  using set = ele18_set;
+  using elem = ele18;
+  static constexpr std::string_view input_name = "INPD18";
+  static constexpr std::string_view cards_name = "ELMD18";
+  static constexpr std::string_view type_name = "SOLAG";
+  static constexpr bool check_needs_shell = false;
+  static void options_card_read() {}
+  // ALSHF and OFFAUT.
+  static void shell_options(ele18_set& set, bool& offaut);
+  static void after_small(ele18_set&) {}
+  // MESHSIZE and MESHDENSITY.
+  static void after_options(ele18_set& set);
+  static void check_section(const mat_dba::section& sec);
+  static std::unique_ptr<ele18> new_element(int ngaus, bool shell);
+};
 
 }  // namespace vosk::ele18_db
 

@@ -14,6 +14,7 @@
 #include "mainp/import.h"
 #include "solag/ele18_db.h"
 #include "solag/exchange18.h"
+#include "solag/hexahedron_input.h"
 
 namespace vosk {
 
@@ -21,66 +22,8 @@ namespace {
 
 using namespace ele18_db;
 
-// The options card of a new set, in the order its values depend on each
-// other: ngaus, nreqs and the set's options; offaut tells whether this card
-// turned the aspect-ratio rule off.
 void solag_options(ele18_set& set, int& ngaus, int& nreqs, bool& offaut) {
-  const std::string blanks(9, ' ');
-  c_input::listen("INPD18");
-  const int nnode = c_input::getint("NNODE", 8, " NUMBER OF ELEMENT NODES (8 ONLY)..");
-  if (nnode != 8) runend("SOLAG: NNODE must be 8");
-  ngaus = c_input::getint("NGAUS", 8, " NUMBER OF GAUSS POINTS  (4/8 ONLY)");
-  if (ngaus != 4 && ngaus != 8) runend("SOLAG: NGAUS must be 4 or 8");
-  nreqs = c_input::getint("NREQS", 0, " GAUSS PT FOR STRESS TIME HISTORY..");
-
-  offaut = false;
-  if (c_input::exists("SHELL")) {
-    set.shell = true;
-    set.locax = 3;
-    if (c_input::exists("ALSHF")) {
-      set.alshf = true;
-      wline(lispa0::lures,
-            blanks + "ALSHF option: Assumed transverse shear strains with alternative formulation will be used");
-    } else {
-      wline(lispa0::lures, blanks + "SHELL option: Assumed transverse shear strains will be used");
-    }
-    if (c_input::exists("OFFAUT")) {
-      offaut = true;
-      wline(lispa0::lures, blanks + "Info: AUTO-DISABLE SHELL option is switched OFF.");
-    }
-  } else {
-    set.locax = 0;  // ALSHF and OFFAUT mean nothing without SHELL
-  }
-  if (c_input::exists("CHECK")) {
-    set.check = true;
-    wline(lispa0::lures, blanks + "CHECK option: Connectivities order will be checked");
-  }
-  int pos = 0;
-  if (c_input::exists("LOCAL", pos)) {
-    set.locax = c_input::card_integer(lispa0::param(pos), "INPD18");
-    if (set.locax < 1 || set.locax > 3) {
-      wline(lispa0::lures, "");
-      wline(lispa0::lures, "     Error in the definition of local system");
-      wline(lispa0::lures, "     Invalid axis: " + fmt::I(set.locax, 3) + " Default value used (3)");
-      set.locax = 3;
-    }
-  }
-  set.angdf(1) = c_input::getrea("ALPHA", 0.0, " First Euler Angle from X and Ortho");
-  set.angdf(2) = c_input::getrea("BETA", 0.0, " Second Euler Angle from X and Orth.");
-  set.angdf(3) = c_input::getrea("GAMMA", 0.0, " Third Euler Angle from X and Ortho");
-  set.btscal = c_input::getrea("BTSCAL", 1.0, " Critical time increment scaler    ");
-  // A factor of zero or less would give the set a step of zero or less.
-  if (!(set.btscal > 0.0)) runend("SOLAG: BTSCAL must be positive");
-  set.small = c_input::exists("SMALL");
-  if (set.small) wline(lispa0::lures, " Green strains will be used if possible");
-  if (c_input::exists("STABIL")) {
-    set.stabl = true;
-    set.fstab = c_input::getrea("FACTOR", 0.0005, " Stiffness stabilization hourglass factor");
-  }
-  // The word after MESHSIZE, then after MESHDENSITY (the later one wins).
-  set.meshdensity = "MEDIUM";
-  for (const char* key : {"MESHSIZE", "MESHDENSITY"})
-    if (c_input::exists(key, pos) && pos < lispa0::nwopa) set.meshdensity = lispa0::words(pos + 1).substr(0, 6);
+  hexahedron_input::options_card<input_family>(set, ngaus, nreqs, offaut);
 }
 
 void solag_input(int iwrit, std::string_view elsnam, int& nelms) {
@@ -207,6 +150,33 @@ void solag_import(std::string_view elsnam, int& nelms) {
 }
 
 }  // namespace
+
+namespace ele18_db {
+
+void input_family::shell_options(ele18_set& set, bool& offaut) {
+  const std::string blanks(9, ' ');
+  if (c_input::exists("ALSHF")) {
+    set.alshf = true;
+    wline(lispa0::lures,
+          blanks + "ALSHF option: Assumed transverse shear strains with alternative formulation will be used");
+  } else {
+    wline(lispa0::lures, blanks + "SHELL option: Assumed transverse shear strains will be used");
+  }
+  if (c_input::exists("OFFAUT")) {
+    offaut = true;
+    wline(lispa0::lures, blanks + "Info: AUTO-DISABLE SHELL option is switched OFF.");
+  }
+}
+
+// The word after MESHSIZE, then after MESHDENSITY (the later one wins).
+void input_family::after_options(ele18_set& set) {
+  int pos = 0;
+  set.meshdensity = "MEDIUM";
+  for (const char* key : {"MESHSIZE", "MESHDENSITY"})
+    if (c_input::exists(key, pos) && pos < lispa0::nwopa) set.meshdensity = lispa0::words(pos + 1).substr(0, 6);
+}
+
+}  // namespace ele18_db
 
 void inpd18(std::string_view task, int iwrit, std::string_view elsnam, int& nelms) {
   const std::string_view t = trim(task);

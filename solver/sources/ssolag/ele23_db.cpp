@@ -10,6 +10,7 @@
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
+#include "mainp/npo_db.h"
 #include "ssolag/solid_shell_sets.h"
 
 namespace vosk::ele23_db {
@@ -84,59 +85,34 @@ void elmd23(int& nelem, std::unique_ptr<ele23>& heade, ele23*& taile, int iwrit,
 
 std::unique_ptr<ele23> family::new_element(int /*nnode*/) { return std::make_unique<ele23>(); }
 
-// BETA: three stabilisation factors, the third 0.05 when it is 0.
-void family::more_options(ele23_set& set) {
-  int pos = 0;
-  if (c_input::exists("BETA", pos)) {
-    for (int i = 1; i <= 3; ++i) set.beta(i) = solid_shell::card_number(pos + i - 1);
-    std::string line = " Stabilization factors :";
-    for (int i = 1; i <= 3; ++i) line += fmt::F(set.beta(i), 8, 5);
-    wline(lispa0::lures, line);
-  } else {
-    set.beta = {{0.15, 0.15, 0.5}};
-  }
-  if (set.beta(3) == 0.0) set.beta(3) = 0.05;
-}
+void family::more_options(ele23_set& set) { solid_shell::stabilisation_factors(set); }
 
 void family::check_material(const mat_dba::section& sec) {
   const int mtype = sec.mtbas ? sec.mtbas->mtype : 0;
   if (mtype != 1 && mtype != 5 && mtype != 6) runend("ELMD23: Invalid Mat. type for SOLIDS");
 }
 
-// The set records: nelem, nreqs, narch, ngaus, gauss, small, plstr, angdf,
-// locax, btscal, beta, psg, isg; then initialminthickness and its flag.
-void family::read_restart(ele23_set& set) {
-  constexpr int unit = 51;
-  fio::record_in r = rrec(unit, input_name);
-  set.nelem = r.i4();
-  set.nreqs = r.i4();
-  set.narch = r.i4();
-  set.ngaus = r.i4();
-  set.gauss = r.l4();
-  set.small = r.l4();
-  set.plstr = r.i4();
-  set.angdf = r.r8();
-  set.locax = r.i4();
-  set.btscal = r.r8();
-  r.reals(set.beta.data(), 3);
-  r.reals(set.psg.data(), 4);
-  r.ints(set.isg.data(), 4);
-  r = rrec(unit, input_name);
-  set.initialminthickness = r.r8();
-  set.iscomputedinitialminthickness = r.l4();
-}
+void family::read_restart(ele23_set& set) { solid_shell::hexahedron_restart_header(set, input_name); }
 
-// The header: nelem, ngaus, angdf, small, locax, beta.
-void family::read_import(fio::record_in& r, ele23_set& set) {
-  set.nelem = r.i4();
-  set.ngaus = r.i4();
-  set.angdf = r.r8();
-  set.small = r.l4();
-  set.locax = r.i4();
-  r.reals(set.beta.data(), 3);
-}
+void family::read_import(fio::record_in& r, ele23_set& set) { solid_shell::hexahedron_import_header(r, set); }
 
 void family::no_set_to_overwrite() { runen2(" Old set to overwrite does not exist"); }
+
+void family::geometry(ele23_set& set, int& istop) {
+  gaus23(set.head.get(), npo_db::coord, istop, set.angdf, set.locax, set.isg, set.psg, set.ngaus);
+}
+
+void family::activate(ele23_set& set) { acvd23(npo_db::ifpre, set.head.get()); }
+
+void family::surface(ele23_set& set) { surf23(set.head.get(), set.nelem, set.initialminthickness); }
+
+void family::nodes(ele23_set& set) { nods23(set.nelem, 8, set.head.get(), npo_db::label); }
+
+void family::connectivity(ele23_set& set, imat& lnods) { slno23(set.nelem, set.head.get(), lnods); }
+
+void family::sections(ele23_set& set, ivec& secs) { secd23(set.head.get(), set.nelem, secs); }
+
+void family::relabel(ele23_set& set) { updl23(set, npo_db::oldlb); }
 
 // ---- set services ----
 

@@ -181,7 +181,7 @@ void secd23(const ele23* heade, int nelem, ivec& secs);
 // lost a node is removed, and nelem counts the elements kept.
 void updl23(ele23_set& elset, const ivec& oldlb);
 
-// ---- the twin description of this family (solid_shell_sets.h) ----
+// ---- the twin description of this family (solid_shell_sets.h, solid_shell_dispatch.h) ----
 struct family {
   using set = ele23_set;
   using elem = ele23;
@@ -206,6 +206,17 @@ struct family {
   static void read_restart(ele23_set& set);
   static void read_import(fio::record_in& r, ele23_set& set);
   [[noreturn]] static void no_set_to_overwrite();
+  // The dispatcher's members (solid_shell_dispatch.h).
+  static constexpr std::string_view dispatcher_name = "ELEM23";
+  static constexpr std::string_view table_name = "SSOLAG";
+  static constexpr bool thermal = false;
+  static void geometry(ele23_set& set, int& istop);
+  static void activate(ele23_set& set);
+  static void surface(ele23_set& set);
+  static void nodes(ele23_set& set);
+  static void connectivity(ele23_set& set, imat& lnods);
+  static void sections(ele23_set& set, ivec& secs);
+  static void relabel(ele23_set& set);
 };
 
 }  // namespace vosk::ele23_db

@@ -26,6 +26,9 @@
 //   read_restart(set)          the set's records of a restart file
 //   read_import(r, set)        the set's header record of an export file
 //   no_set_to_overwrite()      the stop of an import over a set that does not exist
+// and may add, where it needs them:
+//   options_card_read()        the check of the strategy once the options card is read (TSSOLA)
+//   no_base_material()         the stop of a section without base material (TSSOLA)
 // The records hold the fields the families share: a set has sname, nelem,
 // nreqs, narch, ngaus, gauss, small, plstr, angdf, locax, btscal, head,
 // tail, ngrqs and next; an element numel, matno, lnods (own_nodes entries
@@ -223,6 +226,9 @@ void element_cards(int& nelem, std::unique_ptr<typename F::elem>& heade, typenam
     const int isec = card_int(2, who);
     if (first || isec != secno) {
       matno = card_section(isec, who, F::card_family, [](const mat_dba::section& sec) { F::check_material(sec); });
+      if constexpr (requires { F::no_base_material(); }) {
+        if (mat_dba::psecs(matno).p->mabas < 0) F::no_base_material();
+      }
       secno = isec;
       first = false;
     }
@@ -246,6 +252,7 @@ template <class F>
 void options_card(typename F::set& set, int& ngaus, int& nreqs) {
   const std::string who(F::input_name);
   c_input::listen(F::input_name);
+  if constexpr (requires { F::options_card_read(); }) F::options_card_read();
   ngaus = c_input::getint("NGAUS", 2, " NUMBER OF GAUSS POINTS  (>= 2) ....");
   if (ngaus < 2) {
     wline(lispa0::lures, " Minimumn number of gauss points is 2 ........");
@@ -272,6 +279,60 @@ void options_card(typename F::set& set, int& ngaus, int& nreqs) {
   set.small = c_input::exists("SMALL");
   if (set.small) wline(lispa0::lures, " Green strains will be used if possible");
   F::more_options(set);
+}
+
+// BETA of the options card of the hexahedra: three stabilisation factors
+// (the number given with the keyword and the two after it), listed; 0.15,
+// 0.15, 0.5 without it; a third factor of 0 becomes 0.05.
+template <class S>
+void stabilisation_factors(S& set) {
+  int pos = 0;
+  if (c_input::exists("BETA", pos)) {
+    for (int i = 1; i <= 3; ++i) set.beta(i) = card_number(pos + i - 1);
+    std::string line = " Stabilization factors :";
+    for (int i = 1; i <= 3; ++i) line += fmt::F(set.beta(i), 8, 5);
+    wline(lispa0::lures, line);
+  } else {
+    set.beta = {{0.15, 0.15, 0.5}};
+  }
+  if (set.beta(3) == 0.0) set.beta(3) = 0.05;
+}
+
+// The set records of a restart file of the eight-node solid-shell sets
+// (unit 51): nelem, nreqs, narch, ngaus, gauss, small, plstr, angdf, locax,
+// btscal, beta, psg, isg; then initialminthickness and its flag.
+template <class S>
+void hexahedron_restart_header(S& set, std::string_view who) {
+  constexpr int unit = 51;
+  fio::record_in r = rrec(unit, who);
+  set.nelem = r.i4();
+  set.nreqs = r.i4();
+  set.narch = r.i4();
+  set.ngaus = r.i4();
+  set.gauss = r.l4();
+  set.small = r.l4();
+  set.plstr = r.i4();
+  set.angdf = r.r8();
+  set.locax = r.i4();
+  set.btscal = r.r8();
+  r.reals(set.beta.data(), 3);
+  r.reals(set.psg.data(), 4);
+  r.ints(set.isg.data(), 4);
+  r = rrec(unit, who);
+  set.initialminthickness = r.r8();
+  set.iscomputedinitialminthickness = r.l4();
+}
+
+// The header record of an exported eight-node solid-shell set: nelem,
+// ngaus, angdf, small, locax, beta.
+template <class S>
+void hexahedron_import_header(fio::record_in& r, S& set) {
+  set.nelem = r.i4();
+  set.ngaus = r.i4();
+  set.angdf = r.r8();
+  set.small = r.l4();
+  set.locax = r.i4();
+  r.reals(set.beta.data(), 3);
 }
 
 // INPUT: a new set from its options card and element cards, or more

@@ -1,0 +1,315 @@
+// The TSOLAG module: its set and element lists, the copy of a set's counts,
+// the activation of its nodes, the set input (on SOLAG's options card and
+// element cards) and the mesh services (on those of the solid-shell sets).
+#include "tsolag/ele27_db.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "input/c_input.h"
+#include "input/fio.h"
+#include "input/fmt.h"
+#include "input/lispa0.h"
+#include "input/runend.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/gvar_db.h"
+#include "mainp/import.h"
+#include "mainp/npo_db.h"
+#include "matdb/mat_dba.h"
+#include "solag/hexahedron_input.h"
+#include "ssolag/solid_shell_sets.h"
+
+namespace vosk::ele27_db {
+
+void reset() {
+  head.reset();
+  tail = nullptr;
+}
+
+// ---- set list ----
+
+void ini_ele27(std::unique_ptr<ele27_set>& head, ele27_set*& tail) {
+  head.reset();
+  tail = nullptr;
+}
+
+void add_ele27(std::unique_ptr<ele27_set> new_, std::unique_ptr<ele27_set>& head, ele27_set*& tail) {
+  solid_shell::add_set(std::move(new_), head, tail);
+}
+
+void srch_ele27(const std::unique_ptr<ele27_set>& head, ele27_set*& anter, ele27_set*& posic, std::string_view name,
+                bool& found) {
+  found = solid_shell::find_set(head, anter, posic, name);
+}
+
+void del_ele27(std::unique_ptr<ele27_set>& head, ele27_set*& anter, ele27_set*& posic, ele27_set*& tail_) {
+  solid_shell::delete_set(head, tail_, anter, posic);
+}
+
+// ---- element lists ----
+
+void ini_ele27e(std::unique_ptr<ele27>& head, ele27*& tail) {
+  head.reset();
+  tail = nullptr;
+}
+
+void new_ele27e(std::unique_ptr<ele27>& elm) { elm = std::make_unique<ele27>(); }
+
+void add_ele27e(std::unique_ptr<ele27> new_, std::unique_ptr<ele27>& head, ele27*& tail) {
+  solid_shell::add_element(std::move(new_), head, tail);
+}
+
+void srch_ele27e(const std::unique_ptr<ele27>& head, ele27*& anter, ele27*& posic, int kelem, bool& found) {
+  found = solid_shell::find_element(head, anter, posic, kelem);
+}
+
+void del_ele27e(std::unique_ptr<ele27>& head, ele27*& tail, ele27* anter, ele27*& posic) {
+  solid_shell::delete_element(head, tail, anter, posic);
+}
+
+// ---- set operations ----
+
+void comm27(int indic, int& nelem, int& nreqs, int& narch, std::string& elsnam, ele27_set& elset, int& ngaus) {
+  solid_shell::comm(indic, nelem, nreqs, narch, elsnam, elset, ngaus);
+}
+
+void acvd27(imat& ifpre, const ele27* heade) {
+  solid_shell::activate(ifpre, heade, 8, "ACVD27", "TSOLAG");
+  if (!ctrl_db::therm || !npo_db::iftmp.allocated()) return;
+  const int ndoft = std::min(ctrl_db::ndoft, int(npo_db::iftmp.size(1)));
+  for (const ele27* e = heade; e; e = e->next.get())
+    for (int i = 1; i <= 8; ++i)
+      for (int j = 1; j <= ndoft; ++j) npo_db::iftmp(j, e->lnods(i)) = 0;
+}
+
+void elmd27(int& nelem, std::unique_ptr<ele27>& heade, ele27*& taile, int iwrit, int ngaus, bool shell, bool stabl) {
+  hexahedron_input::element_cards<input_family>(nelem, heade, taile, iwrit, ngaus, shell, stabl);
+}
+
+// ---- the input description ----
+
+void input_family::options_card_read() {
+  if (!ctrl_db::therm) runend("TSOLAG: ONLY FOR THERMO-MECHAN PROB");
+}
+
+void input_family::shell_options(ele27_set& /*set*/, bool& /*offaut*/) {
+  wline(lispa0::lures, std::string(9, ' ') + "SHELL option: Assumed transverse shear strains will be used");
+}
+
+void input_family::after_small(ele27_set& set) {
+  set.bbar = !c_input::exists("NOBBAR");
+  if (!set.bbar) wline(lispa0::lures, " BBAR formulation dissabled ");
+}
+
+// The forces take the element's properties from the base material.
+void input_family::check_section(const mat_dba::section& sec) {
+  if (sec.mabas < 0) runend("ELMD27: TSOLAG needs a base material of type 4");
+  const int mtype = sec.mtbas ? sec.mtbas->mtype : 0;
+  if (mtype != 4) runend("ELMD27: Invalid Mat. type for TSOLAG");
+}
+
+std::unique_ptr<ele27> input_family::new_element(int ngaus, bool shell) {
+  auto e = std::make_unique<ele27>();
+  if (shell) {
+    e->nfdas.allocate(2, 8, 4);  // SOLAG's layout: the mid-surface values in layer 1
+    e->jacin.allocate(2, 2, ngaus);
+  }
+  return e;
+}
+
+// ---- set services ----
+
+void surf27(const ele27* heade, int nelem) {
+  solid_shell::boundary_faces(heade, nelem, solid_shell::hexahedron_faces, 6);
+}
+
+void nods27(int nelem, int nnode, const ele27* heade, const ivec& label) {
+  solid_shell::node_labels(nelem, nnode, heade, label);
+}
+
+namespace {
+
+// The node orders that put the shortest of the edges 1-2, 2-3 and 2-6
+// between the nodes 1-4 and 5-8 (positions in the element's own list).
+constexpr int shortest_edge_order[3][8] = {{1, 4, 8, 5, 2, 3, 7, 6}, {4, 3, 7, 8, 1, 2, 6, 5}, {1, 2, 3, 4, 5, 6, 7, 8}};
+
+double squared_edge(const ele27& e, int a, int b) {
+  double s = 0.0;
+  for (int i = 1; i <= 3; ++i) {
+    const double d = npo_db::coord(i, e.lnods(b)) - npo_db::coord(i, e.lnods(a));
+    s += d * d;
+  }
+  return s;
+}
+
+}  // namespace
+
+void slno27(int nelem, int nnode, ele27* heade, imat& lnods, bool reorder) {
+  if (reorder) {
+    int k = 0;
+    for (ele27* e = heade; e && k < nelem; e = e->next.get(), ++k) {
+      // The shortest edge at node 2; ties keep the earlier direction.
+      double shortest = squared_edge(*e, 1, 2);
+      if (!(shortest < std::numeric_limits<double>::infinity())) shortest = std::numeric_limits<double>::infinity();
+      int dir = 0;
+      const double l2 = squared_edge(*e, 2, 3), l3 = squared_edge(*e, 2, 6);
+      if (shortest > l2) shortest = l2, dir = 1;
+      if (shortest > l3) dir = 2;
+      const fvec<int, 8> old = e->lnods;
+      for (int i = 1; i <= 8; ++i) e->lnods(i) = old(shortest_edge_order[dir][i - 1]);
+    }
+  }
+  solid_shell::connectivity(nelem, heade, lnods, nnode);
+}
+
+void secd27(const ele27* heade, int nelem, ivec& secs) { solid_shell::sections(heade, nelem, secs); }
+
+void updl27(ele27_set& elset, const ivec& oldlb) {
+  const int removed = solid_shell::relabel(elset, oldlb, 8);
+  if (removed > 0)
+    wline(lispa0::lures, fmt::I(removed, 10) + " elements deleted" + fmt::I(elset.nelem, 10) + " remaining");
+}
+
+// ---- the dispatcher description ----
+
+void family::geometry(ele27_set& set, int& istop) {
+  gaus27(set.head.get(), npo_db::coord, istop, set.gauss, set.angdf, set.ngaus, set.shell, set.stabl, set.gpc,
+         set.check, set.locax);
+}
+
+void family::activate(ele27_set& set) { acvd27(npo_db::ifpre, set.head.get()); }
+
+void family::surface(ele27_set& set) { surf27(set.head.get(), set.nelem); }
+
+void family::nodes(ele27_set& set) { nods27(set.nelem, 8, set.head.get(), npo_db::label); }
+
+// The Gauss-point data of an element belong to its node order: turning the
+// nodes after the set-up would leave them to another element shape.
+void family::connectivity(ele27_set& set, imat& lnods, bool reorder) {
+  if (reorder && set.gauss)
+    runen3("SLNO27: THE ELEMENTS OF TSOLAG SET " + set.sname +
+           " CANNOT BE REORDERED AFTER THEIR GAUSS-POINT SET-UP");
+  slno27(set.nelem, 8, set.head.get(), lnods, reorder);
+}
+
+void family::sections(ele27_set& set, ivec& secs) { secd27(set.head.get(), set.nelem, secs); }
+
+void family::relabel(ele27_set& set) { updl27(set, npo_db::oldlb); }
+
+}  // namespace vosk::ele27_db
+
+namespace vosk {
+
+namespace {
+
+using namespace ele27_db;
+
+// INPUT: a new set from its options card and element cards, or more
+// elements for an existing set of that name (no options card, no request
+// card). nel follows the elements read.
+void tsolag_input(int& nel, int iwrit, std::string_view elsnam, int& nelms) {
+  std::string name = solid_shell::set_name(elsnam);
+  int nelem = 0, nreqs = 0, narch = 0, ngaus = 0;
+  ele27_set* anter = nullptr;
+  ele27_set* set = nullptr;
+  std::unique_ptr<ele27_set> fresh;
+  bool found = false;
+  srch_ele27(head, anter, set, name, found);
+  if (found) {
+    comm27(1, nelem, nreqs, narch, name, *set, ngaus);
+    nel -= nelem;
+  } else {
+    fresh = std::make_unique<ele27_set>();
+    set = fresh.get();
+    bool offaut = false;
+    hexahedron_input::options_card<input_family>(*set, ngaus, nreqs, offaut);
+    ini_ele27e(set->head, set->tail);
+    set->gpc.allocate(3, ngaus);
+  }
+  elmd27(nelem, set->head, set->tail, iwrit, ngaus, set->shell, set->stabl);
+  set->plstr = 0;
+  if (fresh) {
+    c_input::rdreqs(ngaus, nreqs, set->ngrqs, iwrit);
+    add_ele27(std::move(fresh), head, tail);
+    ++nelms;
+  }
+  nel += nelem;
+  comm27(0, nelem, nreqs, narch, name, *set, ngaus);
+}
+
+// RESTAR: the set records of the restart file (unit 51): nelem, nreqs,
+// narch, gauss, shell, stabl, fstab, locax, bbar, plstr, angdf, btscal,
+// small, ngaus; then gpc. The element records have no reader yet: the
+// restart stops there.
+void tsolag_restart() {
+  constexpr int unit = 51;
+  ele27_set set;
+  fio::record_in r = rrec(unit, "INPD27");
+  set.nelem = r.i4();
+  set.nreqs = r.i4();
+  set.narch = r.i4();
+  set.gauss = r.l4();
+  set.shell = r.l4();
+  set.stabl = r.l4();
+  set.fstab = r.r8();
+  set.locax = r.i4();
+  set.bbar = r.l4();
+  set.plstr = r.i4();
+  r.reals(set.angdf.data(), 3);
+  set.btscal = r.r8();
+  set.small = r.l4();
+  set.ngaus = r.i4();
+  if (set.ngaus != 4 && set.ngaus != 8) runen3("INPD27: THE RESTART FILE HOLDS A TSOLAG SET OF " +
+                                               std::to_string(set.ngaus) + " GAUSS POINTS");
+  set.gpc.allocate(3, set.ngaus);
+  r = rrec(unit, "INPD27");
+  r.reals(set.gpc.data(), 3 * set.ngaus);
+  runen3("INPD27: THE ELEMENTS OF TSOLAG SETS CANNOT BE READ FROM A RESTART FILE YET");
+}
+
+// IMPORT: over an existing set (gvar_db::overw) the set must exist and its
+// header record is skipped; a new set reads its header (nelem, ngaus,
+// angdf, small, shell, bbar, locax). The element records have no reader
+// yet: the import stops there.
+void tsolag_import(std::string_view elsnam) {
+  const std::string name = solid_shell::set_name(elsnam);
+  if (gvar_db::overw) {
+    ele27_set* anter = nullptr;
+    ele27_set* set = nullptr;
+    bool found = false;
+    srch_ele27(head, anter, set, name, found);
+    if (!found) runen2(" Old set to overwrite does not exist");
+    import_record(gvar_db::fimpo, "INPD27");
+  } else {
+    ele27_set set;
+    fio::record_in r = import_record(gvar_db::fimpo, "INPD27");
+    set.nelem = r.i4();
+    set.ngaus = r.i4();
+    r.reals(set.angdf.data(), 3);
+    set.small = r.l4();
+    set.shell = r.l4();
+    set.bbar = r.l4();
+    set.locax = r.i4();
+  }
+  runen3("INPD27: THE ELEMENTS OF TSOLAG SETS CANNOT BE IMPORTED YET");
+}
+
+}  // namespace
+
+void inpd27(std::string_view task, int& nel, int iwrit, std::string_view elsnam, int& nelms) {
+  const std::string_view t = trim(task);
+  if (t == "INPUT") {
+    tsolag_input(nel, iwrit, elsnam, nelms);
+  } else if (t == "RESTAR") {
+    tsolag_restart();
+  } else if (t == "IMPORT") {
+    tsolag_import(elsnam);
+  } else {
+    runend("INPD27: NON-EXISTENT TASK .        ");
+  }
+}
+
+}  // namespace vosk
