@@ -136,7 +136,8 @@ TEST(ImportDriver, NamesOfTheSetsAndTheTypeOfTheirBlock) {
   std::string actio = "NEW";
   const tk::stop_info s = tk::catch_stop([&] { import(actio); });
   ASSERT_TRUE(s.stopped);
-  EXPECT_NE(s.message.find("ELMDAT: ELEMENT TYPE NOT AVAILABLE SHELT"), std::string::npos) << s.message;
+  // the SHELT input answers: its import is not built
+  EXPECT_NE(s.message.find("INPDA7: TASK IMPORT OF SHELT SETS IS NOT AVAILABLE"), std::string::npos) << s.message;
   EXPECT_FALSE(registered("OLD", 2));
   EXPECT_TRUE(registered("RENAMED", 2));
   EXPECT_FALSE(registered("STORED", 2));

@@ -3,7 +3,8 @@
 // third coordinate of every node: a data check of a model with NDIME = 2
 // that holds one of their sets stops at the set's element cards with a
 // message that names the family, instead of reading past the nodes' two
-// coordinates. The shells and SOLAG also move every node in three
+// coordinates. SHELT, whose nodes also turn, needs five degrees of freedom a
+// node at its cards. The shells and SOLAG also move every node in three
 // translations: a model in space with NDOFN = 1 stops when their degrees of
 // freedom are activated.
 #include <gtest/gtest.h>
@@ -48,9 +49,11 @@ std::vector<family_case> families() {
   const std::string shell1 = "DEFINITION: SECNO = 1, SECTYP = SHELL1\nNUMAT = 1, THICK = 1, NLAYR = 3\n";
   const std::string shell2 = "DEFINITION: SECNO = 1, SECTYP = SHELL2\nNUMAT = 1, THICK = 1, NLAYR = 3\n";
   const std::string solid = "DEFINITION: SECNO = 1, SECTYP = SOLID\nNUMAT = 1\n";
+  const std::string shell4 = "DEFINITION: SECNO = 1, SECTYP = SHELL4\nNUMAT = 1, THICK = 1\n";
   const std::string triangle = "1 1 1 2 3\n";
   const std::string quadrilateral = "1 1 1 2 3 4\n";
   const std::string hexahedron = "1 1 1 2 3 4 5 6 7 8\n";
+  const std::string six_nodes = "1 1 1 2 3 4 5 6\n";
   return {
       {"BST", hill, shell1, "NREQS = 0\n", triangle, "12"},
       {"LBST", mises, shell2, "NREQS = 0\n", triangle, "14"},
@@ -59,6 +62,7 @@ std::vector<family_case> families() {
       {"BSQ", mises, shell2, "NREQS = 0\n", quadrilateral, "25"},
       {"SOLAG", mises, solid, "NGAUS = 8\n", hexahedron, "18"},
       {"HEAT3", conductor, solid, "NNODE = 8, NGAUS = 2\n", hexahedron, "22"},
+      {"SHELT", mises, shell4, "NREQS = 0\n", six_nodes, "A7"},
   };
 }
 
@@ -67,7 +71,9 @@ std::vector<family_case> families() {
 std::string model(const family_case& c, const std::string& control, const std::string& nodes) {
   // a heat-conduction set needs a coupled analysis, with its THERM card
   const bool heat = std::string(c.type) == "HEAT3";
-  return "TITLE: A set in space\nCONTROL: " + control + (heat ? ", COUPLED" : "") +
+  // the shell with rotations needs the nodal systems
+  const bool turns = std::string(c.type) == "SHELT";
+  return "TITLE: A set in space\nCONTROL: " + control + (heat ? ", COUPLED" : "") + (turns ? ", NEULR = 1" : "") +
          "\nTIME: ENDTM = 1.0E-6\nOUTPUT: TOUTD = 1.0E-7\n" + (heat ? "THERM: TDTUSE = 0.0\n" : "") +
          "END_CONTROL\n"
          "GEOMETRY_DEFINITION\nGENERAL\nSET 'BODY'\n" +
@@ -99,8 +105,21 @@ TEST(PlaneModelSets, SetsInSpaceStopAtTheirElementCards) {
 TEST(PlaneModelSets, ShellsAndSolidsStopWithoutThreeTranslations) {
   for (const family_case& c : families()) {
     if (std::string(c.type) == "HEAT3") continue;  // temperatures only
+    if (std::string(c.type) == "SHELT") continue;  // stops at its cards, below
     SCOPED_TRACE(c.type);
     expect_stop(model(c, "NDIME = 3, NDOFN = 1", space_nodes),
                 std::string("ACVD") + c.number + ": " + c.type + " ELEMENTS NEED THREE TRANSLATIONS A NODE");
+  }
+}
+
+// The triangle with rotations moves every node in three translations and
+// two rotations: fewer degrees of freedom stop at its element cards.
+TEST(PlaneModelSets, ShellsWithRotationsStopWithoutFiveDegreesOfFreedom) {
+  for (const family_case& c : families()) {
+    if (std::string(c.type) != "SHELT") continue;
+    for (const char* control : {"NDIME = 3, NDOFN = 3", "NDIME = 3, NDOFN = 4"}) {
+      SCOPED_TRACE(control);
+      expect_stop(model(c, control, space_nodes), "ELMDA7: SHELT ELEMENTS NEED FIVE DEGREES OF FREEDOM A NODE");
+    }
   }
 }

@@ -1,0 +1,244 @@
+// SHELT element sets (element type 7): triangular shells whose nodes carry
+// three translations and two rotations about the first two axes of their
+// nodal systems. Two formulations, chosen per set by its integration rule:
+//  - ngaus 3: six nodes (vertices 1-3, mid-sides of 1-2, 2-3, 3-1), three
+//    points at the side midpoints, transverse shear assumed from eight
+//    covariant values at six tying points on the sides (ngamm 8);
+//  - ngaus 1: three vertices with translations only and three mid-side
+//    nodes with rotations only (node j+3 opposite vertex j), one point,
+//    shear assumed at three points (ngamm 3); QUAD adds the vertex of each
+//    neighbour across a side (entries 7 to 9).
+//
+// The module owns every SHELT set (ele07_set) in one linked list in order
+// of creation, each set its elements (ele07) in another. The kernels of
+// the six-node formulation are pure: they read the module tables and write
+// their output arguments only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "auxil/farray.h"
+#include "auxil/fmat.h"
+#include "auxil/fvec.h"
+#include "lbst/rotation_free_sets.h"
+
+namespace vosk::ele07_db {
+
+// One triangle.
+struct ele07 {
+  int numel = 0;    // label
+  int matno = 0;    // position of the section in mat_dba::psecs
+  ivec lnods;       // (nnode) internal node numbers
+  double angle = 0.0;  // first material direction from the card, degrees
+  rvec dvolu;       // (ngaus) area weight of each point
+  rarr3 cartd;      // (nnode, 2, 3) six-node, (3, 2, ngaus) otherwise
+  rarr3 cd;         // (4, 2, 3) QUAD only
+  rarr3 jacin;      // (2, 2, ngaus) inverse Jacobian in the local frame
+  rmat stra0;       // (6, ngaus) reference metric and curvatures
+  rvec gamm0;       // (ngamm) reference shear strains
+  rmat strsg;       // (8, ngaus) generalised stresses N, M, Q
+  rvec qbar;        // (ngamm) forces conjugate to the assumed shear values
+  rmat ambda;       // (2, ngaus) director-normal cosine, thickness ratio
+  rvec beta;        // (9) stype > 1 only: forces of the assumed membrane samples
+  rmat ehist;       // (5, ngaus) plastic sections only
+  rmat strap;       // (6 x layers, ngaus) layered, (8, ngaus) resultant; plastic only
+  rarr3 stres;      // (5, layers, ngaus) plastic layered only
+  std::unique_ptr<ele07> next;
+
+  ele07() = default;
+  ele07(const ele07&) = delete;
+  ele07& operator=(const ele07&) = delete;
+  ~ele07() { drop_chain(next); }
+};
+
+// One SHELT set.
+struct ele07_set {
+  std::string sname;  // set name (significant characters, at most 30)
+  int nelem = 0;
+  int nnode = 6;      // 6, or 9 with QUAD
+  int stype = 0;      // formulation type
+  int nreqs = 0;      // requested history points
+  int ngaus = 3;      // 3 six-node, 1 three-shear-point
+  int ngamm = 8;      // assumed shear values: 8 or 3
+  int narch = 0;      // history unit
+  rmat posgp;         // (2, 3) six-node only
+  rvec weigp;         // (3) six-node only
+  rmat shape;         // (nnode, 3) six-node only
+  rarr3 ap1;          // (2, ngamm, ngaus) shear interpolation of each point
+  bool lside = false; // QUAD neighbour entries built
+  bool gauss = false; // initial geometry computed
+  int plstr = 0;
+  int locax = 3;      // global axis of the local in-plane frame
+  double angdf = 0.0; // default material angle, degrees
+  double stabq = 1.0; // shear stabilisation (ngaus 1 only)
+  std::unique_ptr<ele07> head;
+  ele07* tail = nullptr;
+  ivec ngrqs;         // (nreqs) requested point codes
+  bool logst = false; // not used by this family (the list pattern copies it)
+  std::unique_ptr<ele07_set> next;
+
+  ele07_set() = default;
+  ele07_set(const ele07_set&) = delete;
+  ele07_set& operator=(const ele07_set&) = delete;
+  ~ele07_set() { drop_chain(next); }
+};
+
+using lists = rf_set_list<ele07_set, ele07>;
+
+// ---- module state ----
+inline std::unique_ptr<ele07_set> head;  // first SHELT set
+inline ele07_set* tail = nullptr;        // last SHELT set
+
+// Tables of the six-node triangle (filled by fill_tables at every call of
+// the set input): dn(:,:,1) the natural derivatives at the centroid,
+// dn(:,:,2..4) at vertices 1, 2, 3; nfass(:,k) and nfdas(:,:,k) the shape
+// functions and their derivatives at the six shear tying points.
+inline fmat3<double, 6, 2, 4> dn{};
+inline fmat<double, 6, 6> nfass{};
+inline fmat3<double, 6, 2, 6> nfdas{};
+
+// index(l, k): natural direction l (1 xi, 2 eta) carries a shear value at
+// tying point k; eight entries are true, numbered k by k, xi before eta.
+inline constexpr bool index(int l, int k) {
+  constexpr bool t[6][2] = {{true, false}, {true, false}, {true, true}, {true, true}, {false, true}, {false, true}};
+  return t[k - 1][l - 1];
+}
+
+void reset();  // no SHELT set (tests)
+
+// The tying points, two on each side at its Gauss-Legendre positions:
+// (a,0), (b,0), (b,a), (a,b), (0,b), (0,a).
+void tying_point(int k, double& xi, double& eta);
+void fill_tables();
+
+// ---- list operations (they do not change nelem: the callers count) ----
+inline void ini_ele07(std::unique_ptr<ele07_set>& h, ele07_set*& t) {
+  h.reset();
+  t = nullptr;
+}
+inline void add_ele07(std::unique_ptr<ele07_set> s, std::unique_ptr<ele07_set>& h, ele07_set*& t) {
+  lists::add(std::move(s), h, t);
+}
+inline bool srch_ele07(const std::unique_ptr<ele07_set>& h, ele07_set*& anter, ele07_set*& posic,
+                       std::string_view name) {
+  return lists::srch(h, anter, posic, name);
+}
+// Unlinks the set posic and releases it with its elements and arrays.
+inline void del_ele07(std::unique_ptr<ele07_set>& h, ele07_set*& t, ele07_set*& anter, ele07_set*& posic) {
+  lists::del(h, t, anter, posic).reset();
+}
+inline void ini_ele07e(std::unique_ptr<ele07>& h, ele07*& t) {
+  drop_chain(h);
+  t = nullptr;
+}
+inline void add_ele07e(std::unique_ptr<ele07> e, std::unique_ptr<ele07>& h, ele07*& t) {
+  lists::add_e(std::move(e), h, t);
+}
+inline bool srch_ele07e(const std::unique_ptr<ele07>& h, ele07*& anter, ele07*& posic, int kelem) {
+  return lists::srch_e(h, anter, posic, kelem);
+}
+inline void del_ele07e(std::unique_ptr<ele07>& h, ele07*& t, ele07* anter, ele07*& posic) {
+  lists::del_e(h, t, anter, posic);
+}
+inline void cut_ele07e(std::unique_ptr<ele07>& h, ele07*& t, ele07* anter, ele07*& posic) {
+  lists::cut_e(h, t, anter, posic);
+}
+
+// indic not 0: the set's values into the arguments; 0: the arguments into
+// the set (the name cut to 30 characters).
+void commv7(int indic, int& nelem, int& nreqs, int& narch, int& stype, int& ngaus, std::string& elsnam,
+            int& nnode, ele07_set& elset);
+
+// Distinct section positions of the set's elements in order of first use.
+void secd07(const ele07* heade, int nelem, ivec& secs);
+
+// Whether an element of a section of this kind and yield code keeps
+// plastic arrays (kind at most 2 and a plastic material), and whether they
+// are layered (kind 0).
+inline bool plastic_section(int kind, int yield) { return kind <= 2 && yield > 1; }
+inline bool layered_section(int kind) { return kind == 0; }
+
+// The 2 x 8 matrix that interpolates the eight tying-point shear values to
+// the point (r, s) of the six-node formulation.
+void ap1tm7(double* ap1tr, double r, double s);
+
+// ---- input ----
+void elmda7(int& nelem, int nnode, std::unique_ptr<ele07>& heade, ele07*& taile, int rtype, int iwrit, int ngaus,
+            int ngamm);
+void nodxy7(int nelem, const ele07* heade, rmat& coord, rmat& eule0, rmat& euler, int ngaus);
+
+// ---- set tasks ----
+// NEW, NSTRA1, NSTRA2: the QUAD neighbours (once, lside), then the degrees
+// of freedom of the nodes in ifpre and their nodal-system marks.
+void acvdf7(imat& ifpre, ele07* heade, int ngaus, int nnode, bool& lside, int nelem);
+// UPDLON: node numbers after a renumbering (oldlb the labels of the old
+// numbers); an element with a node that is gone leaves the set.
+void updlo7(ele07_set& set, const ivec& oldlb);
+// INCDLT: deltc lowered to the critical step of every element.
+void codel7(int nelem, double& deltc, const ele07* heade, const rmat& coord, int ngaus);
+// LUMASS: translational and rotational lumped masses into emass, the
+// set's mass added to sumat.
+void lumas7(const ele07* heade, const rmat& coord, rmat& emass, double& sumat, int iwrit, int ngaus);
+// SURFAC: the set's triangles as the segments of surf_db::surfa.
+void surf07(const ele07* heade, int nelem, int ngaus);
+// NODSET: the labels of the set's nodes into meshmo_db::nodset.
+void nods07(int nelem, const ele07* heade, const ivec& label);
+
+// WRTPOS: the mesh records of the set on unit 17 and, with requests, the
+// history file (its unit in narch) with its header; a requested point of
+// an element the set does not hold stops the run.
+void masel7(int nreqs, int nelem, const ele07* heade, const ivec& ngrqs, int& narch, double angle,
+            std::string_view sname, int ngaus);
+// OUTDYN: with b1 the history records of the requested points, with b2 the
+// result records on unit 16 (and the listing with iwrit 1).
+void outdy7(bool b1, bool b2, int nreqs, const ele07* heade, int narch, int iwrit, const ivec& ngrqs, double ttime,
+            int ngaus);
+
+// ---- six-node kernels (fixed-size arguments, column-major, 1-based) ----
+using xmat = fmat<double, 3, 6>;        // coordinates or directors of the six nodes
+using lbmat = fmat3<double, 3, 2, 6>;   // first two nodal axes of each node
+using cdmat = fmat3<double, 6, 2, 3>;   // Cartesian derivatives at the three points
+using shmat = fmat<double, 6, 3>;       // shape functions at the three points
+using dxmat = fmat3<double, 3, 2, 3>;   // tangents (or director derivatives) at the points
+using bmat = fmat3<double, 5, 6, 9>;    // operator: dof r of node n, column j (up to 9)
+
+// Kinematics at the points: unit interpolated director tt, tangents dx and
+// derivatives dt of the unit director along the local axes.
+void deriv6(int ngaus, const shmat& shape, const cdmat& cartd, const xmat& x, const xmat& t,
+            fmat<double, 3, 3>& tt, dxmat& dx, dxmat& dt);
+
+// Strain measures: stran rows 1-6 (metric, or the nine membrane samples of
+// stype 2 and 3, and curvatures), dx, dt, tt and the eight shear values.
+// dn points at slab 4 - stype of the module table dn.
+void stran7(int stype, const cdmat& cartd, const double* dn, const xmat& x, const xmat& t,
+            fmat<double, 8, 3>& stran, dxmat& dx, dxmat& dt, fvec<double, 8>& gamma, fmat<double, 3, 3>& tt,
+            const shmat& shape, int ngaus, int nnode);
+void asstr7(int nnass, const xmat& x, const xmat& t, fvec<double, 8>& gamma);
+void intem7(double xita, double eta, int stype, double* e, const fmat<double, 8, 3>& stran);
+void bmatx7(int stype, const double* cartd, const lbmat& lb, bmat& bmatx, const double* dx, const double* dt);
+void bmmt27(int nnode, const xmat& x, bmat& b, const double* dn);
+void bmmt37(int nnode, const xmat& x, bmat& b, const double* dn);
+void bshem7(const xmat& x, const xmat& t, const lbmat& lb, fmat3<double, 5, 6, 8>& bs);
+
+}  // namespace vosk::ele07_db
+
+namespace vosk {
+
+// In-plane symmetric tensor components (the third the shear) between the
+// natural frame (con) and the Cartesian frame (car) with j(2, 2) stored by
+// columns: flag 1 natural to Cartesian and 2 back (strain kind, engineering
+// shear), 3 natural to Cartesian and 4 back (stress kind); any other flag
+// changes nothing.
+void concar(double* con, double* car, const double* j, int flag);
+
+// The input of SHELT sets: INPUT (the data file), RESTAR and IMPORT.
+void inpda7(std::string_view task, int& nelem, rmat& eule0, rmat& euler, rmat& coord, int iwrit,
+            std::string_view elsnam, int& nelms);
+
+// Nodal systems of the three-shear-point formulation from the connectivity
+// lnods(6, nelem).
+void nodn03(int nelem, const imat& lnods, const rmat& coord, rmat& eule0, rmat& euler);
+
+}  // namespace vosk

@@ -1,0 +1,291 @@
+// Input of SHELT sets: the option card of each formulation, the tables it
+// sets up, the element cards with the arrays each section asks for, the
+// placing of mid-side nodes, the nodal systems of the three-shear-point
+// formulation, a set continued by a second block, and the stops.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "input/c_input.h"
+#include "input/lispa0.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/nodal_rotations.h"
+#include "mainp/npo_db.h"
+#include "matdb/mat_dba.h"
+#include "shelt/ele07_db.h"
+#include "testkit/cards.h"
+#include "testkit/echo.h"
+#include "testkit/materials.h"
+
+using namespace vosk;
+using namespace vosk::ele07_db;
+namespace tk = vosk::testkit;
+
+namespace {
+
+// A SHELL4 section as its reader leaves it: kind (secdef(3)), layers.
+void shell4(mat_dba::mater& m, int secno, int kind, int nlayr) {
+  auto s = mat_dba::ini_sect();
+  s->secno = secno;
+  s->secty = 14;
+  s->mabas = m.matno;
+  s->mtbas = &m;
+  s->secdef(3) = kind;
+  s->iprop = ivec(2);
+  s->iprop(1) = nlayr;
+  s->rprop = rvec(4);
+  s->rprop(1) = 0.1;
+  mat_dba::add_sect(std::move(s), mat_dba::shead, mat_dba::stail);
+  ++mat_dba::nusect;
+  mat_dba::set_psecs();
+}
+
+// Nodes labelled 10 to 90 (internal 1 to 9): the right triangle with legs
+// of 2 and its mid-sides (1 to 6), a node at the origin (7), a node off
+// side 1-2 (8) and a far vertex (9). Sections: 1 elastic (kind 2), 2
+// resultant plastic (kind 2), 3 layered plastic (3 layers), 4 layered with
+// 6 layers, 5 a SHELL2 section.
+class SheltSetInput : public ::testing::Test {
+ protected:
+  void open(const std::string& cards, int ndime = 3, int ndofn = 6) {
+    deck.reset();
+    deck = std::make_unique<tk::card_deck>(cards);
+    ctrl_db::npoin = 9;
+    ctrl_db::ndofn = ndofn;
+    npo_db::label = ivec(9);
+    npo_db::coord = rmat(ndime, 9);
+    npo_db::eule0 = rmat(3, 9);
+    npo_db::euler = rmat(9, 9);
+    const double xy[9][2] = {{0, 0}, {2, 0}, {0, 2}, {1, 0}, {1, 1}, {0, 1}, {0, 0}, {1.2, 0.3}, {2, 2}};
+    for (int n = 1; n <= 9; ++n) {
+      npo_db::label(n) = 10 * n;
+      npo_db::coord(1, n) = xy[n - 1][0];
+      npo_db::coord(2, n) = xy[n - 1][1];
+    }
+    mat_dba::mater& el = tk::add_elastic1(1, 210000, 0.3);
+    mat_dba::mater& pl = tk::add_plastic1(2, 210000, 0.3);
+    shell4(el, 1, 2, 1);
+    shell4(pl, 2, 2, 1);
+    shell4(pl, 3, 0, 3);
+    shell4(pl, 4, 0, 6);
+    shell4(el, 5, 2, 1);
+    mat_dba::shead->next->next->next->next->secty = 12;
+    nelms = 0;
+  }
+  tk::stop_info run(const std::string& task = "INPUT", const std::string& name = "SHEET", int iwrit = 0) {
+    int nelem = 0;
+    return tk::catch_stop(
+        [&] { inpda7(task, nelem, npo_db::eule0, npo_db::euler, npo_db::coord, iwrit, name, nelms); });
+  }
+  ele07_set* find(const std::string& name) {
+    ele07_set *anter = nullptr, *posic = nullptr;
+    return srch_ele07(head, anter, posic, name) ? posic : nullptr;
+  }
+  std::unique_ptr<tk::card_deck> deck;
+  int nelms = 0;
+};
+
+}  // namespace
+
+TEST_F(SheltSetInput, SixNodeSetWithAssumedMembraneStrain) {
+  open("NREQS = 2, STYPE = 2, QUAD, STABQ = 3.0\n5 1 10 20 30 40 50 60 15\n6 1 20 90 30 80 50 40\nENDELE\n"
+       "GAUSS_POINTS\n13 14\n");
+  const tk::stop_info st = run("INPUT", "SHEET", 1);
+  ASSERT_FALSE(st.stopped) << st.message;
+  EXPECT_EQ(nelms, 1);
+  const ele07_set* s = find("SHEET");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->nelem, 2);
+  EXPECT_EQ(s->ngaus, 3);
+  EXPECT_EQ(s->nnode, 6);  // QUAD and STABQ belong to one-point sets
+  EXPECT_EQ(s->ngamm, 8);
+  EXPECT_EQ(s->stype, 2);
+  EXPECT_EQ(s->stabq, 1.0);
+  EXPECT_EQ(s->locax, 3);
+  EXPECT_FALSE(s->gauss || s->lside);
+  ASSERT_EQ(s->ngrqs.size(), 2);
+  EXPECT_EQ(s->ngrqs(2), 14);
+  // points at the side midpoints, weights 1/6, shape functions there
+  const double p[3][2] = {{0.5, 0.0}, {0.5, 0.5}, {0.0, 0.5}};
+  for (int g = 1; g <= 3; ++g) {
+    EXPECT_EQ(s->posgp(1, g), p[g - 1][0]);
+    EXPECT_EQ(s->posgp(2, g), p[g - 1][1]);
+    EXPECT_DOUBLE_EQ(s->weigp(g), 1.0 / 6.0);
+    // at the midpoint of side m: 1 for its mid-side node, 0 elsewhere
+    for (int n = 1; n <= 6; ++n) EXPECT_NEAR(s->shape(n, g), n == 3 + g ? 1.0 : 0.0, 1e-15);
+    // the shear interpolation reproduces a constant covariant field
+    // (gxi, geta): tying values gxi, gxi, gxi, geta, gxi, geta, geta, geta
+    const double gxi = 0.3, geta = -0.8;
+    const double v[8] = {gxi, gxi, gxi, geta, gxi, geta, geta, geta};
+    double a = 0.0, b = 0.0;
+    for (int j = 1; j <= 8; ++j) {
+      a += s->ap1(1, j, g) * v[j - 1];
+      b += s->ap1(2, j, g) * v[j - 1];
+    }
+    EXPECT_NEAR(a, gxi, 1e-8);
+    EXPECT_NEAR(b, geta, 1e-8);
+  }
+  const ele07* e = s->head.get();
+  EXPECT_EQ(e->numel, 5);
+  EXPECT_EQ(e->angle, 15.0);
+  EXPECT_EQ(e->beta.size(), 9);
+  EXPECT_EQ(e->cartd.size(1), 6);
+  EXPECT_EQ(e->gamm0.size(), 8);
+  EXPECT_FALSE(e->ehist.allocated());
+  for (int i = 1; i <= 6; ++i) EXPECT_EQ(e->lnods(i), i);
+  // given mid-side nodes keep their places; one at the origin moves
+  EXPECT_EQ(npo_db::coord(1, 4), 1.0);
+  const ele07* f = e->next.get();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->lnods(4), 8);  // six-node sets keep the card's order of mid-sides
+  EXPECT_EQ(npo_db::coord(1, 8), 1.2);
+  const std::vector<std::string> l = deck->listing();
+  EXPECT_TRUE(tk::has_line(l, "   Element  Secc            Node Numbers                  angle  "));
+  EXPECT_TRUE(tk::has_line(l, "         5    1    10    20    30    40    50    60       15.0000"));
+}
+
+TEST_F(SheltSetInput, MidSideNodesOfSixNodeSetsArePlacedOnlyWhenGivenAtTheOrigin) {
+  open("NREQS = 0\n1 1 10 20 30 70 80 60\nENDELE\n");
+  npo_db::eule0(1, 1) = 0.2;
+  npo_db::eule0(1, 2) = 0.4;
+  npo_db::eule0(2, 8) = 0.1;
+  ASSERT_FALSE(run().stopped);
+  // node 7 at the origin goes to the middle of side 1-2, (1, 0, 0); node 8
+  // keeps its place off side 2-3
+  EXPECT_EQ(npo_db::coord(1, 7), 1.0);
+  EXPECT_EQ(npo_db::coord(2, 7), 0.0);
+  EXPECT_EQ(npo_db::coord(1, 8), 1.2);
+  EXPECT_EQ(npo_db::coord(2, 8), 0.3);
+  // node 7 had no angles: the mean of its vertices'; node 8 keeps its own
+  EXPECT_DOUBLE_EQ(npo_db::eule0(1, 7), 0.3);
+  EXPECT_DOUBLE_EQ(npo_db::euler(1, 7), 0.3);
+  EXPECT_EQ(npo_db::eule0(1, 8), 0.0);
+  EXPECT_EQ(npo_db::eule0(2, 8), 0.1);
+}
+
+TEST_F(SheltSetInput, ThreeShearPointSetWithQuadAndNodalSystems) {
+  // mid-sides given on the card in the order 1-2, 2-3, 3-1: nodes 80 (off
+  // side 1-2), 50, 60
+  open("NREQS = 0, NGAUS = 1, STYPE = 2, QUAD, STABQ = 0.5, EULER, LOCAL = 2\n1 1 10 20 30 80 50 60\nENDELE\n");
+  const tk::stop_info st = run();
+  ASSERT_FALSE(st.stopped) << st.message;
+  const ele07_set* s = find("SHEET");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->ngaus, 1);
+  EXPECT_EQ(s->stype, 1);
+  EXPECT_EQ(s->nnode, 9);
+  EXPECT_EQ(s->ngamm, 3);
+  EXPECT_EQ(s->stabq, 0.5);
+  EXPECT_EQ(s->locax, 2);
+  EXPECT_FALSE(s->posgp.allocated() || s->weigp.allocated() || s->shape.allocated());
+  const double c[3][2] = {{-1.0 / 3, -2.0 / 3}, {2.0 / 3, 1.0 / 3}, {-1.0 / 3, 1.0 / 3}};
+  for (int j = 1; j <= 3; ++j) {
+    EXPECT_DOUBLE_EQ(s->ap1(1, j, 1), c[j - 1][0]);
+    EXPECT_DOUBLE_EQ(s->ap1(2, j, 1), c[j - 1][1]);
+  }
+  const ele07* e = s->head.get();
+  EXPECT_FALSE(e->beta.allocated());
+  EXPECT_EQ(e->cd.size(), 24);
+  // entry j+3 lies opposite vertex j: (50, 60, 80)
+  const int want[9] = {1, 2, 3, 5, 6, 8, 0, 0, 0};
+  for (int i = 1; i <= 9; ++i) EXPECT_EQ(e->lnods(i), want[i - 1]) << i;
+  // node 8 is moved onto its side, to the middle of 1-2
+  EXPECT_EQ(npo_db::coord(1, 8), 1.0);
+  EXPECT_EQ(npo_db::coord(2, 8), 0.0);
+  // nodal systems of the mid-side nodes: z the normal +e3, x along the side
+  // opposite their vertex (node 5: from vertex 2 to 3; node 8: from 1 to 2)
+  const struct {
+    int node;
+    double x[3];
+  } axes[] = {{5, {-1 / std::sqrt(2.0), 1 / std::sqrt(2.0), 0}}, {6, {0, -1, 0}}, {8, {1, 0, 0}}};
+  for (const auto& a : axes) {
+    double r[9];
+    inrotm(&npo_db::eule0(1, a.node), r);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(r[i], a.x[i], 1e-12) << a.node;
+      EXPECT_NEAR(r[6 + i], i == 2 ? 1.0 : 0.0, 1e-12) << a.node;
+    }
+    EXPECT_EQ(npo_db::euler(1, a.node), npo_db::eule0(1, a.node));
+  }
+  // vertices carry no rotations: no system is computed for them
+  for (int n = 1; n <= 3; ++n) EXPECT_EQ(npo_db::eule0(1, n) + npo_db::eule0(2, n) + npo_db::eule0(3, n), 0.0);
+  const std::vector<std::string> l = deck->listing();
+  EXPECT_TRUE(tk::has_line(l, "      Quadratic approach for membrane behavior Selected"));
+  EXPECT_TRUE(tk::has_line(l, "      Automatic Evaluation of Local Nodal Systems Selected"));
+}
+
+TEST_F(SheltSetInput, PlasticSectionsGetTheirArrays) {
+  open("NREQS = 0\n1 2 10 20 30 40 50 60\n2 3 10 20 30 40 50 60\n3 1 10 20 30 40 50 60\nENDELE\n");
+  const tk::stop_info st = run();
+  ASSERT_FALSE(st.stopped) << st.message;
+  const ele07* a = find("SHEET")->head.get();
+  const ele07* b = a->next.get();
+  const ele07* c = b->next.get();
+  EXPECT_EQ(a->ehist.size(), 15);
+  EXPECT_EQ(a->strap.size(1), 8);
+  EXPECT_FALSE(a->stres.allocated());
+  EXPECT_EQ(b->strap.size(1), 18);  // 6 x 3 layers
+  EXPECT_EQ(b->stres.size(2), 3);
+  EXPECT_EQ(b->stres.size(3), 3);
+  EXPECT_FALSE(c->ehist.allocated() || c->strap.allocated());
+}
+
+TEST_F(SheltSetInput, OptionsAndASecondBlock) {
+  open("NREQS = 0, LOCAL = 4, ANGLE = 30\n1 1 10 20 30 40 50 60\nENDELE\n");
+  ASSERT_FALSE(run().stopped);
+  EXPECT_EQ(find("SHEET")->locax, 3);
+  EXPECT_EQ(find("SHEET")->angdf, 30.0);
+  const std::vector<std::string> l = deck->listing();
+  const int w = tk::line_at(l, "     Error in the definition of local system");
+  ASSERT_GE(w, 1);
+  EXPECT_EQ(l[std::size_t(w) - 1], "");
+  EXPECT_EQ(l[std::size_t(w) + 1], "     Invalid axis:   4 Default value used (3)");
+
+  // a second block of the same name: element cards only
+  open("NREQS = 0, STYPE = 3\n1 1 10 20 30 40 50 60\nENDELE\n2 1 20 90 30 40 50 60\nENDELE\n");
+  ASSERT_FALSE(run().stopped);
+  ASSERT_FALSE(run().stopped);
+  EXPECT_EQ(nelms, 1);
+  EXPECT_EQ(find("SHEET")->nelem, 2);
+  EXPECT_EQ(find("SHEET")->tail->numel, 2);
+  EXPECT_EQ(find("SHEET")->tail->beta.size(), 9);
+}
+
+TEST_F(SheltSetInput, BadInputStops) {
+  struct row {
+    std::string cards, message;
+    int ndime = 3, ndofn = 6;
+  };
+  const std::string card = "1 1 10 20 30 40 50 60\nENDELE\n";
+  const row rows[] = {
+      {"NREQS = 0, STYPE = 4\n" + card, "INPDA7: STYPE OF A SHELT SET IS 0 TO 3, NOT 4"},
+      {"NREQS = 0, STYPE = -1\n" + card, "INPDA7: STYPE OF A SHELT SET IS 0 TO 3, NOT -1"},
+      {"NREQS = 0, NGAUS = 2\n" + card, "INPDA7: NGAUS OF A SHELT SET IS 1 OR 3, NOT 2"},
+      {"STYPE = 0\n" + card, "GETINT: COMPULSORY PARAM. NOT FOUND"},
+      {"NREQS = 0, EULER\n" + card, "INPDA7: EULER (AUTOMATIC NODAL SYSTEMS) IS NOT AVAILABLE FOR SIX-NODE SHELT SETS"},
+      {"NREQS = 0\n1 1 10 20 30 40 50 99\nENDELE\n", "ELMDA7: ELEMENT 1 NAMES NODE 99, WHICH DOES NOT EXIST"},
+      {"NREQS = 0\n1 1 10 20 0 40 50 60\nENDELE\n", "ELMDA7: ELEMENT 1 NAMES NODE 0, WHICH DOES NOT EXIST"},
+      {"NREQS = 0\n1 1 10 20 30 40 50 1E12\nENDELE\n", "ELMDA7: NUMBER TOO LARGE FOR AN INTEGER"},
+      {"NREQS = 0\n1 1 10 20 30 40 50\nENDELE\n", "ELMDA7: ELEMENT 1 HOLDS 7 NUMBERS, AT LEAST 8"},
+      {"NREQS = 0\n1 7 10 20 30 40 50 60\nENDELE\n", "SHELQ:  Invalid Section Number used"},
+      {"NREQS = 0\n1 5 10 20 30 40 50 60\nENDELE\n", "SHELQ : Invalid sect. type for SHELQ"},
+      {"NREQS = 0, STYPE = 2\n1 3 10 20 30 40 50 60\nENDELE\n", "ELMDA7: Invalid mat.-Shell type com"},
+      {"NREQS = 0\n1 4 10 20 30 40 50 60\nENDELE\n",
+       "ELMDA7: SECTION 4 HAS 6 LAYERS: A LAYERED SHELT SECTION HAS AT MOST 5"},
+      {"NREQS = 0\n" + card, "ELMDA7: SHELT ELEMENTS NEED THREE COORDINATE DIMENSIONS (NDIME = 3)", 2},
+      {"NREQS = 0\n" + card, "ELMDA7: SHELT ELEMENTS NEED FIVE DEGREES OF FREEDOM A NODE (NDOFN = 3)", 3, 3},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.cards);
+    open(r.cards, r.ndime, r.ndofn);
+    const tk::stop_info st = run();
+    EXPECT_TRUE(st.stopped);
+    EXPECT_NE(st.message.find(r.message), std::string::npos) << st.message;
+  }
+  open(card);
+  const tk::stop_info st = run("REREAD");
+  EXPECT_EQ(st.message, "INPD07: NON-EXISTENT TASK .");
+}
