@@ -14,9 +14,11 @@
 #include "lbst/ele14_db.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/esets_db.h"
+#include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
 #include "nbst/ele13_db.h"
 #include "rbst/ele15_db.h"
+#include "shelq/ele06_db.h"
 #include "solag/ele18_db.h"
 #include "ssolag/ele23_db.h"
 #include "tetra/ele04_db.h"
@@ -54,6 +56,11 @@ void not_available(std::string_view, int, std::string_view) {
 // 4 TETRA
 void tetra_set_input(std::string_view task, int, std::string_view elsnam) {
   inpd04(task, outp_db::iwrit, elsnam, esets_db::nelms(4));
+}
+
+// 6 SHELQ
+void shelq_set_input(std::string_view task, int nelem, std::string_view elsnam) {
+  inpda6(task, nelem, npo_db::eule0, npo_db::euler, npo_db::coord, outp_db::iwrit, elsnam, esets_db::nelms(6));
 }
 
 // 12 BST
@@ -113,7 +120,7 @@ void tlbst_input(std::string_view task, int, std::string_view elsnam) {
 
 constexpr esets_db::elm_input built[esets_db::ntypes] = {
     &not_available<1>,  &not_available<2>,  &not_available<3>,  &tetra_set_input,   &not_available<5>,
-    &not_available<6>,  &not_available<7>,  &not_available<8>,  &not_available<9>,  &not_available<10>,
+    &shelq_set_input,  &not_available<7>,  &not_available<8>,  &not_available<9>,  &not_available<10>,
     &not_available<11>, &bst_input, &nbst_input, &lbst_input, &rbst_input,
     &not_available<16>, &not_available<17>, &solag_input, &not_available<19>, &not_available<20>,
     &heat2_set_input,   &heat3_set_input,   &ssolag_input,      &tlbst_input,       &not_available<25>,

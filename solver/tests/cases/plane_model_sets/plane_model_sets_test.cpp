@@ -1,5 +1,5 @@
 // The element families whose elements lie in space (the shell triangles,
-// the SOLAG hexahedra and the HEAT3 cubes) read the third coordinate of
+// the SOLAG hexahedra, the HEAT3 cubes and the SHELQ quadrilaterals) read the third coordinate of
 // every node: a data check of a model with NDIME = 2 that holds one of their
 // sets stops at the set's element cards with a message that names the
 // family, instead of reading past the nodes' two coordinates. The shells and
@@ -28,6 +28,8 @@ struct family_case {
   const char* type;
   std::string material, section, options, element;
   const char* number;  // of the family's input and activation routines ("12": ELMD12, ACVD12)
+  const char* activation = nullptr;  // the activation routine when it is not ACVD + number
+  const char* control = "";          // words the family needs on the control card
 };
 
 std::vector<family_case> families() {
@@ -47,6 +49,7 @@ std::vector<family_case> families() {
   const std::string shell1 = "DEFINITION: SECNO = 1, SECTYP = SHELL1\nNUMAT = 1, THICK = 1, NLAYR = 3\n";
   const std::string shell2 = "DEFINITION: SECNO = 1, SECTYP = SHELL2\nNUMAT = 1, THICK = 1, NLAYR = 3\n";
   const std::string solid = "DEFINITION: SECNO = 1, SECTYP = SOLID\nNUMAT = 1\n";
+  const std::string shell4 = "DEFINITION: SECNO = 1, SECTYP = SHELL4\nNUMAT = 1, THICK = 1\n";
   const std::string triangle = "1 1 1 2 3\n";
   const std::string hexahedron = "1 1 1 2 3 4 5 6 7 8\n";
   return {
@@ -56,6 +59,7 @@ std::vector<family_case> families() {
       {"NBST", mises, shell2, "NREQS = 0\n", triangle, "13"},
       {"SOLAG", mises, solid, "NGAUS = 8\n", hexahedron, "18"},
       {"HEAT3", conductor, solid, "NNODE = 8, NGAUS = 2\n", hexahedron, "22"},
+      {"SHELQ", mises, shell4, "NREQS = 0\n", "1 1 1 2 3 4\n", "A6", "ACVDF6", ", NEULR = 1"},
   };
 }
 
@@ -64,7 +68,7 @@ std::vector<family_case> families() {
 std::string model(const family_case& c, const std::string& control, const std::string& nodes) {
   // a heat-conduction set needs a coupled analysis, with its THERM card
   const bool heat = std::string(c.type) == "HEAT3";
-  return "TITLE: A set in space\nCONTROL: " + control + (heat ? ", COUPLED" : "") +
+  return "TITLE: A set in space\nCONTROL: " + control + c.control + (heat ? ", COUPLED" : "") +
          "\nTIME: ENDTM = 1.0E-6\nOUTPUT: TOUTD = 1.0E-7\n" + (heat ? "THERM: TDTUSE = 0.0\n" : "") +
          "END_CONTROL\n"
          "GEOMETRY_DEFINITION\nGENERAL\nSET 'BODY'\n" +
@@ -98,6 +102,7 @@ TEST(PlaneModelSets, ShellsAndSolidsStopWithoutThreeTranslations) {
     if (std::string(c.type) == "HEAT3") continue;  // temperatures only
     SCOPED_TRACE(c.type);
     expect_stop(model(c, "NDIME = 3, NDOFN = 1", space_nodes),
-                std::string("ACVD") + c.number + ": " + c.type + " ELEMENTS NEED THREE TRANSLATIONS A NODE");
+                (c.activation ? std::string(c.activation) : std::string("ACVD") + c.number) + ": " + c.type +
+                    " ELEMENTS NEED THREE TRANSLATIONS A NODE");
   }
 }
