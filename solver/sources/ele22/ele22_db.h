@@ -122,8 +122,10 @@ struct heat_counts {
   int nreqs = 0, ngaus = 0, nnode = 0, lcur = 0;
   double hgs = 0.0;
 };
+// nelem, the set's element count, is checked with them against the length
+// of the connectivity record that follows, before the arrays are sized.
 heat_counts heat_restart_counts(std::string_view who, std::string_view family, std::string_view elsnam, int nnode_a,
-                                int nnode_b);
+                                int nnode_b, int nelem);
 void heat_restart_arrays(std::string_view who, std::string_view family, std::string_view elsnam, int nelem,
                          int nnode, imat& lnods, ivec& matno);
 

@@ -35,6 +35,12 @@ rf_card_section rf_section_of(int isec) {
   r.nlayr = sec->iprop(1);
   if (sec->mabas >= 0 && sec->mtbas) {
     if (sec->mtbas->mtype == 4) runend("ELLBST: Invalid mater type for LBST");
+    // The plane-stress return of Yoshida-Uemori hardening measures its
+    // surfaces with a quadratic norm: the Mises or the Hill 1948 function.
+    const mat_dba::mater& m = *sec->mtbas;
+    if (m.mtype == 1 && m.matdef(5) == 6 && m.matdef(3) != 2 && m.matdef(3) != 3)
+      runend("ELLBST: SECTION " + std::to_string(sec->secno) + ": MATERIAL " + std::to_string(m.matno) +
+             ": YOSUEM IS INTEGRATED WITH THE MISES OR HILL48 YIELD FUNCTION ONLY");
     if (sec->mtbas->mtype == 30) r.nvar = sec->mtbas->matdef(7) + 3;
     // The output hook of a user material fills seven additional values.
     if (sec->mtbas->mtype == 30 && sec->secty == 12 && (sec->secdef(4) > 0 ? sec->secdef(5) : 0) < 7)
@@ -75,6 +81,12 @@ int rf_local_axis(int locax) {
   int pos = 0;
   if (!c_input::exists("LOCAL", pos)) return locax;
   const double v = lispa0::param(pos);
+  // The set's own card export writes the axis as a letter (LOCAL = X, Y or
+  // Z); read back, the letter stands for axis 1, 2 or 3.
+  if (v == 0.0 && pos < lispa0::maxpos) {
+    const std::string_view w = trim(lispa0::words(pos + 1));
+    if (w == "X" || w == "Y" || w == "Z") return w[0] - 'X' + 1;
+  }
   // A value beyond the integers is invalid too (and shows as asterisks).
   const int axis = std::isfinite(v) && std::abs(v) < 2.0e9 ? int(v) : std::numeric_limits<int>::max();
   if (axis >= 1 && axis <= 3) return axis;

@@ -17,11 +17,14 @@
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
 #include "nbst/ele13_db.h"
+#include "prism/ele16_db.h"
 #include "rbst/ele15_db.h"
 #include "shelq/ele06_db.h"
 #include "solag/ele18_db.h"
+#include "sprism/ele26_db.h"
 #include "ssolag/ele23_db.h"
 #include "tetra/ele04_db.h"
+#include "solid/ele05_db.h"
 #include "tlbst/ele24_db.h"
 
 namespace vosk {
@@ -58,6 +61,11 @@ void tetra_set_input(std::string_view task, int, std::string_view elsnam) {
   inpd04(task, outp_db::iwrit, elsnam, esets_db::nelms(4));
 }
 
+// 5 SOLID
+void solid_set_input(std::string_view task, int nelem, std::string_view elsnam) {
+  inpda5(task, ctrl_db::ndime, ctrl_db::ndofn, nelem, outp_db::iwrit, elsnam, esets_db::nelms(5));
+}
+
 // 6 SHELQ
 void shelq_set_input(std::string_view task, int nelem, std::string_view elsnam) {
   inpda6(task, nelem, npo_db::eule0, npo_db::euler, npo_db::coord, outp_db::iwrit, elsnam, esets_db::nelms(6));
@@ -81,6 +89,11 @@ void lbst_input(std::string_view task, int, std::string_view elsnam) {
 // 15 RBST
 void rbst_input(std::string_view task, int, std::string_view elsnam) {
   inpd15(task, outp_db::iwrit, elsnam, esets_db::nelms(15));
+}
+
+// 16 PRISM
+void prism_input(std::string_view task, int, std::string_view elsnam) {
+  inpd16(task, outp_db::iwrit, elsnam, esets_db::nelms(16));
 }
 
 // 18 SOLAG
@@ -118,13 +131,18 @@ void tlbst_input(std::string_view task, int, std::string_view elsnam) {
   inpd24(task, outp_db::iwrit, elsnam, esets_db::nelms(24));
 }
 
+// 26 SPRISM
+void sprism_input(std::string_view task, int, std::string_view elsnam) {
+  inpd26(task, outp_db::iwrit, elsnam, esets_db::nelms(26));
+}
+
 constexpr esets_db::elm_input built[esets_db::ntypes] = {
-    &not_available<1>,  &not_available<2>,  &not_available<3>,  &tetra_set_input,   &not_available<5>,
-    &shelq_set_input,  &not_available<7>,  &not_available<8>,  &not_available<9>,  &not_available<10>,
+    &not_available<1>,  &not_available<2>,  &not_available<3>,  &tetra_set_input,   &solid_set_input,
+    &shelq_set_input,   &not_available<7>,  &not_available<8>,  &not_available<9>,  &not_available<10>,
     &not_available<11>, &bst_input, &nbst_input, &lbst_input, &rbst_input,
-    &not_available<16>, &not_available<17>, &solag_input, &not_available<19>, &not_available<20>,
+    &prism_input,       &not_available<17>, &solag_input, &not_available<19>, &not_available<20>,
     &heat2_set_input,   &heat3_set_input,   &ssolag_input,      &tlbst_input,       &not_available<25>,
-    &not_available<26>, &not_available<27>, &not_available<28>,
+    &sprism_input,      &not_available<27>, &not_available<28>,
 };
 
 constexpr int uin = 51;

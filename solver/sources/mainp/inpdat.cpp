@@ -229,6 +229,20 @@ void kinematic_conditions(std::string& actio) {
   if (is(actio, "NSTRA0")) actio = "NSTRA1";
 }
 
+// The nodes' temperature tables of a strategy that integrates temperatures.
+// A table smaller than the model (a placeholder, or none in a model that is
+// not coupled but whose THERM card asks for temperatures) cannot hold the
+// nodes' temperatures: it is made afresh, of zeros, like a missing one.
+void temperature_table() {
+  const rmat& t = npo_db::tempe;
+  if (!t.allocated() || t.size(1) < ctrl_db::ndoft || t.size(2) < ctrl_db::npoin) {
+    zeros(npo_db::tempe);
+    zeros(npo_db::dtemp);
+    npo_db::iftmp.deallocate();
+    npo_db::iftmp.allocate(ctrl_db::ndoft, ctrl_db::npoin);
+  }
+}
+
 // TEMPERATURE ... END_TEMPERATURE: fixed and prescribed temperatures and the
 // convection and radiation surfaces.
 void temperature_conditions(std::string& actio) {
@@ -272,15 +286,7 @@ void temperature_conditions(std::string& actio) {
     if (!sets.empty()) wline(inpdat_run_log, "          prescribed temperature sets:" + sets);
   }
   ctrl_db::itemp = true;
-  // A table smaller than the model (a placeholder) cannot hold the nodes'
-  // temperatures: it is made afresh like a missing one.
-  const rmat& t = npo_db::tempe;
-  if (!t.allocated() || t.size(1) < ctrl_db::ndoft || t.size(2) < ctrl_db::npoin) {
-    zeros(npo_db::tempe);
-    zeros(npo_db::dtemp);
-    npo_db::iftmp.deallocate();
-    npo_db::iftmp.allocate(ctrl_db::ndoft, ctrl_db::npoin);
-  }
+  temperature_table();
 }
 
 }  // namespace
@@ -302,6 +308,7 @@ void inpdat(std::string& actio) {
 
   kinematic_conditions(actio);
   temperature_conditions(actio);
+  if (ctrl_db::itemp) temperature_table();
 
   rdconm(actio, ctrl_db::ndofn, iwrit);
   sms_db::read_sms_inf(actio, iwrit);

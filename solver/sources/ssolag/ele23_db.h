@@ -36,6 +36,10 @@ namespace vosk::mat_dba {
 struct section;
 }
 
+namespace vosk::fio {
+class record_in;
+}
+
 namespace vosk::ele23_db {
 
 // Thickness points an element holds room for: the largest rule of gaussq.
@@ -188,10 +192,20 @@ struct family {
   static constexpr std::string_view input_name = "INPD23";
   static constexpr std::string_view cards_name = "ELMD23";
   static constexpr std::string_view activation_name = "ACVD23";
-  // After the options card of a new set: nothing more to check.
-  static void after_options() {}
+  static constexpr std::string_view card_family = "SOLIDS";      // in the section and material stops
+  static constexpr int own_nodes = 8;                            // nodes of an element card
+  static constexpr int angle_at = 11;                            // card position of the angle
+  static int nnode(const ele23_set&) { return 8; }
+  static std::unique_ptr<ele23> new_element(int nnode);
+  static void after_ngaus(ele23_set&) {}
+  // BETA after SMALL.
+  static void more_options(ele23_set& set);
+  static void appended(ele23_set&) {}
   // The base material of a section, when it has one: types 1, 5 and 6.
   static void check_material(const mat_dba::section& sec);
+  static void read_restart(ele23_set& set);
+  static void read_import(fio::record_in& r, ele23_set& set);
+  [[noreturn]] static void no_set_to_overwrite();
 };
 
 }  // namespace vosk::ele23_db

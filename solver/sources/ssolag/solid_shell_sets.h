@@ -1,25 +1,35 @@
-// The sets of the eight-node solid-shell hexahedra, SSOLAG and its thermal
-// twin TSSOLA, written once: the list operations on sets and elements, the
-// copy of a set's counts, the activation of its nodes, the set input from
-// the data file (options card and element cards) with the set headers of a
-// restart or export file, and the services that ask a set about its mesh
-// (boundary faces, node list, connectivity table, sections in use,
-// renumbering of its nodes).
+// The sets of the solid-shell elements, the eight-node hexahedra SSOLAG and
+// TSSOLA and the six-node prism SPRISM, written once: the list operations on
+// sets and elements, the copy of a set's counts, the activation of its
+// nodes, the set input from the data file (options card and element cards)
+// with the set headers of a restart or export file, and the services that
+// ask a set about its mesh (boundary faces, node list, connectivity table,
+// sections in use, renumbering of its nodes). The list operations, the
+// element-card checks and the mesh services serve the PRISM solid sets too.
 //
-// A family F describes where the twins differ:
+// A family F describes where the families differ:
 //   set, elem                  the set and element records
 //   sets(), last()             the module's set list (head, tail)
 //   type                       its entry of esets_db::nelms
 //   type_name                  the family in the messages ("SSOLAG")
 //   input_name, cards_name     the card reader's caller names ("INPD23", "ELMD23")
 //   activation_name            the activation's name in its stops ("ACVD23")
-//   after_options()            the check after the options card of a new set
+//   card_family                the family in the section and material stops ("SOLIDS")
+//   own_nodes                  the nodes of an element card (8, 6)
+//   angle_at                   the card position of the element's angle (11, 9)
+//   nnode(set)                 the entries of an element's connectivity
+//   new_element(nnode)         an element with its arrays sized
+//   after_ngaus(set)           options read after NGAUS (SPRISM's QUAD)
+//   more_options(set)          options read after SMALL (SSOLAG's BETA), and their checks
+//   appended(set)              what elements appended to an existing set undo
 //   check_material(sec)        the check of a section that has a base material
+//   read_restart(set)          the set's records of a restart file
+//   read_import(r, set)        the set's header record of an export file
+//   no_set_to_overwrite()      the stop of an import over a set that does not exist
 // The records hold the fields the families share: a set has sname, nelem,
-// nreqs, narch, ngaus, gauss, small, plstr, angdf, beta, psg, isg, locax,
-// btscal, head, tail, ngrqs, initialminthickness,
-// iscomputedinitialminthickness and next; an element numel, matno,
-// lnods(8), angle, stint, gausv, gauss and next.
+// nreqs, narch, ngaus, gauss, small, plstr, angdf, locax, btscal, head,
+// tail, ngrqs and next; an element numel, matno, lnods (own_nodes entries
+// at least), angle, gauss and next.
 #pragma once
 
 #include <algorithm>
@@ -53,7 +63,13 @@ namespace vosk::solid_shell {
 
 // Nodes of each face of the hexahedron: the bottom (nodes 1 to 4), the four
 // sides, the top (nodes 5 to 8), each ordered for an outward normal.
-inline constexpr int faces[6][4] = {{1, 4, 3, 2}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}, {5, 6, 7, 8}};
+inline constexpr int hexahedron_faces[6][4] = {{1, 4, 3, 2}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}, {5, 6, 7, 8}};
+
+// Nodes of each face of the six-node prism (nodes 1 to 3 the bottom
+// triangle, node i + 3 above node i): the bottom, the sides of edges 1-2,
+// 2-3 and 3-1, the top, each ordered for an outward normal, a triangle
+// repeating its last node.
+inline constexpr int prism_faces[5][4] = {{1, 3, 2, 2}, {1, 2, 5, 4}, {2, 3, 6, 5}, {3, 1, 4, 6}, {4, 5, 6, 6}};
 
 // The set name of a set header: cut to 30 characters, without trailing blanks.
 inline std::string set_name(std::string_view elsnam) {
@@ -135,11 +151,12 @@ void comm(int indic, int& nelem, int& nreqs, int& narch, std::string& elsnam, S&
 // The translation codes of every node whose first code is 1 (no element has
 // taken it yet) become 0; fixed, prescribed, dependent and already active
 // nodes keep theirs.
+// Only the first nodes entries of an element are its own.
 template <class E>
-void activate(imat& ifpre, const E* heade, std::string_view routine, std::string_view family) {
+void activate(imat& ifpre, const E* heade, int nodes, std::string_view routine, std::string_view family) {
   npo_db::need_three_translations(ifpre, routine, family);
   for (const E* e = heade; e; e = e->next.get())
-    for (int i = 1; i <= 8; ++i) {
+    for (int i = 1; i <= nodes; ++i) {
       const int n = e->lnods(i);
       if (ifpre(1, n) == 1)
         for (int j = 1; j <= 3; ++j) ifpre(j, n) = 0;
@@ -154,13 +171,40 @@ inline int card_int(int k, std::string_view who) { return c_input::card_integer(
 // The number at position k of the current card, 0 beyond the card's positions.
 inline double card_number(int k) { return k >= 1 && k <= lispa0::maxpos ? lispa0::param(k) : 0.0; }
 
+// The position in the section list of the section numbered isec of an
+// element card: it must exist and be a SOLID section (type 0); a section
+// with a base material has it checked by check(sec).
+template <class Check>
+int card_section(int isec, std::string_view who, std::string_view family, Check check) {
+  bool found = false;
+  mat_dba::section* sec = nullptr;
+  int matno = 0;
+  mat_dba::sect_search(isec, found, sec, &matno);
+  if (!found) runend(std::string(who) + ": Invalid Section Number used");
+  if (sec->secty != 0) runend(std::string(who) + ": Invalid sect. type for " + std::string(family));
+  if (sec->mabas >= 0) check(*sec);
+  return matno;
+}
+
+// The internal number of the node labelled label on an element card. A
+// node the model does not hold would give the element no geometry, and
+// node 0 would index the nodal arrays: both stop the input.
+inline int card_node(int label, std::string_view who) {
+  const int n = label > 0 ? chnode_quiet(label) : 0;
+  if (n == 0) runend(std::string(who) + ": NODE LABEL OF AN ELEMENT NOT FOUND: " + std::to_string(label));
+  return n;
+}
+
 // Element cards up to ENDELE appended to the list; nelem counts them. Each
-// card: label, section number, the eight node labels and the angle (0 when
-// absent). The section is checked on the first card and whenever the
-// number changes.
+// card: label, section number, the own_nodes node labels and the angle (0
+// when absent). The section is checked on the first card and whenever the
+// number changes. Elements get nnode connectivity entries, those after the
+// own nodes 0.
 template <class F>
-void element_cards(int& nelem, std::unique_ptr<typename F::elem>& heade, typename F::elem*& taile, int iwrit) {
+void element_cards(int& nelem, std::unique_ptr<typename F::elem>& heade, typename F::elem*& taile, int iwrit,
+                   int nnode) {
   using E = typename F::elem;
+  constexpr int own = F::own_nodes;
   const std::string who(F::cards_name);
   npo_db::need_space_coordinates(F::cards_name, F::type_name);
   if (iwrit == 1) {
@@ -174,41 +218,30 @@ void element_cards(int& nelem, std::unique_ptr<typename F::elem>& heade, typenam
     c_input::listen(F::cards_name);
     if (c_input::exists("ENDELE")) return;
     ++nelem;
-    std::unique_ptr<E> e = std::make_unique<E>();
+    std::unique_ptr<E> e = F::new_element(nnode);
     e->numel = card_int(1, who);
     const int isec = card_int(2, who);
     if (first || isec != secno) {
-      bool found = false;
-      mat_dba::section* sec = nullptr;
-      mat_dba::sect_search(isec, found, sec, &matno);
-      if (!found) runend(who + ": Invalid Section Number used");
-      if (sec->secty != 0) runend(who + ": Invalid sect. type for SOLIDS");
-      if (sec->mabas >= 0) F::check_material(*sec);
+      matno = card_section(isec, who, F::card_family, [](const mat_dba::section& sec) { F::check_material(sec); });
       secno = isec;
       first = false;
     }
     e->matno = matno;
-    for (int i = 1; i <= 8; ++i) e->lnods(i) = card_int(2 + i, who);
-    e->angle = lispa0::param(11);
+    for (int i = 1; i <= own; ++i) e->lnods(i) = card_int(2 + i, who);
+    e->angle = lispa0::param(F::angle_at);
     if (iwrit == 1) {
       std::string line = fmt::I(e->numel, 6) + fmt::I(isec, 3);
-      for (int i = 1; i <= 8; ++i) line += fmt::I(e->lnods(i), 6);
+      for (int i = 1; i <= own; ++i) line += fmt::I(e->lnods(i), 6);
       wline(lispa0::lures, line + fmt::F(e->angle, 7, 4));
     }
-    // A node the model does not hold would give the element no geometry,
-    // and node 0 would index the nodal arrays.
-    for (int i = 1; i <= 8; ++i) {
-      const int label = e->lnods(i);
-      e->lnods(i) = label > 0 ? chnode_quiet(label) : 0;
-      if (e->lnods(i) == 0) runend(who + ": NODE LABEL OF AN ELEMENT NOT FOUND: " + std::to_string(label));
-    }
+    for (int i = 1; i <= own; ++i) e->lnods(i) = card_node(e->lnods(i), who);
     add_element(std::move(e), heade, taile);
   }
 }
 
 // The options card of a new set, its keywords in this order: NGAUS (at
-// least 2), LOCAL (1, 2 or 3), NREQS, ALPHA, BTSCAL, SMALL and BETA (three
-// factors, the third 0.05 when it is 0).
+// least 2), the family's options after it, LOCAL (1, 2 or 3), NREQS,
+// ALPHA, BTSCAL, SMALL and the family's options after them.
 template <class F>
 void options_card(typename F::set& set, int& ngaus, int& nreqs) {
   const std::string who(F::input_name);
@@ -218,6 +251,7 @@ void options_card(typename F::set& set, int& ngaus, int& nreqs) {
     wline(lispa0::lures, " Minimumn number of gauss points is 2 ........");
     ngaus = 2;
   }
+  F::after_ngaus(set);
   set.locax = 3;
   int pos = 0;
   if (c_input::exists("LOCAL", pos)) {
@@ -237,22 +271,14 @@ void options_card(typename F::set& set, int& ngaus, int& nreqs) {
   if (!(set.btscal > 0.0)) runend(who + ": BTSCAL must be positive");
   set.small = c_input::exists("SMALL");
   if (set.small) wline(lispa0::lures, " Green strains will be used if possible");
-  if (c_input::exists("BETA", pos)) {
-    for (int i = 1; i <= 3; ++i) set.beta(i) = card_number(pos + i - 1);
-    std::string line = " Stabilization factors :";
-    for (int i = 1; i <= 3; ++i) line += fmt::F(set.beta(i), 8, 5);
-    wline(lispa0::lures, line);
-  } else {
-    set.beta = {{0.15, 0.15, 0.5}};
-  }
-  if (set.beta(3) == 0.0) set.beta(3) = 0.05;
-  F::after_options();
+  F::more_options(set);
 }
 
 // INPUT: a new set from its options card and element cards, or more
 // elements for an existing set of that name (no options card, no request
 // card). Elements appended to a set whose geometry exists lack theirs: the
-// set's gauss flag drops, and the next geometry task computes only them.
+// set's gauss flag drops, and the next geometry task computes only them;
+// the family undoes what else the new elements lack (appended).
 template <class F>
 void input(int iwrit, std::string_view elsnam, int& nelms) {
   using S = typename F::set;
@@ -270,8 +296,11 @@ void input(int iwrit, std::string_view elsnam, int& nelms) {
     options_card<F>(*set, ngaus, nreqs);
   }
   const int before = nelem;
-  element_cards<F>(nelem, set->head, set->tail, iwrit);
-  if (nelem > before) set->gauss = false;
+  element_cards<F>(nelem, set->head, set->tail, iwrit, F::nnode(*set));
+  if (nelem > before) {
+    set->gauss = false;
+    F::appended(*set);
+  }
   set->plstr = 0;
   if (fresh) {
     c_input::rdreqs(ngaus, nreqs, set->ngrqs, iwrit);
@@ -281,40 +310,20 @@ void input(int iwrit, std::string_view elsnam, int& nelms) {
   comm(0, nelem, nreqs, narch, name, *set, ngaus);
 }
 
-// RESTAR: the set records of the restart file (unit 51): nelem, nreqs,
-// narch, ngaus, gauss, small, plstr, angdf, locax, btscal, beta, psg, isg;
-// then initialminthickness and its flag. The element records have no
-// reader yet: the restart stops there.
+// RESTAR: the set's records of the restart file (unit 51, read_restart).
+// The element records have no reader yet: the restart stops there.
 template <class F>
 void restart(std::string_view /*elsnam*/) {
   using S = typename F::set;
-  constexpr int unit = 51;
   const std::string who(F::input_name);
   S set;
-  fio::record_in r = rrec(unit, who);
-  set.nelem = r.i4();
-  set.nreqs = r.i4();
-  set.narch = r.i4();
-  set.ngaus = r.i4();
-  set.gauss = r.l4();
-  set.small = r.l4();
-  set.plstr = r.i4();
-  set.angdf = r.r8();
-  set.locax = r.i4();
-  set.btscal = r.r8();
-  r.reals(set.beta.data(), 3);
-  r.reals(set.psg.data(), 4);
-  r.ints(set.isg.data(), 4);
-  r = rrec(unit, who);
-  set.initialminthickness = r.r8();
-  set.iscomputedinitialminthickness = r.l4();
+  F::read_restart(set);
   runen3(who + ": THE ELEMENTS OF " + std::string(F::type_name) + " SETS CANNOT BE READ FROM A RESTART FILE YET");
 }
 
 // IMPORT: over an existing set (gvar_db::overw) the set must exist and its
-// header record is skipped; a new set reads nelem, ngaus, angdf, small,
-// locax and beta. The element records have no reader yet: the import
-// stops there.
+// header record is skipped; a new set reads its header (read_import). The
+// element records have no reader yet: the import stops there.
 template <class F>
 void import(std::string_view elsnam) {
   using S = typename F::set;
@@ -323,19 +332,14 @@ void import(std::string_view elsnam) {
   if (gvar_db::overw) {
     S* anter = nullptr;
     S* set = nullptr;
-    if (!find_set(F::sets(), anter, set, name)) runen2(" Old set to overwrite does not exist");
+    if (!find_set(F::sets(), anter, set, name)) F::no_set_to_overwrite();
     int nelem = 0, nreqs = 0, narch = 0, ngaus = 0;
     comm(1, nelem, nreqs, narch, name, *set, ngaus);
     import_record(gvar_db::fimpo, who);
   } else {
     S set;
     fio::record_in r = import_record(gvar_db::fimpo, who);
-    set.nelem = r.i4();
-    set.ngaus = r.i4();
-    set.angdf = r.r8();
-    set.small = r.l4();
-    set.locax = r.i4();
-    r.reals(set.beta.data(), 3);
+    F::read_import(r, set);
   }
   runen3(who + ": THE ELEMENTS OF " + std::string(F::type_name) + " SETS CANNOT BE IMPORTED YET");
 }
@@ -357,67 +361,100 @@ void inpd(std::string_view task, int iwrit, std::string_view elsnam, int& nelms)
 
 // ---- set services ----
 
-// The boundary faces of the first nelem elements into the scratch surface.
-// A face is inner when a face of a later element holds all its nodes (the
-// first such face still unmatched, later elements in list order and their
-// faces in table order; both become inner); every other face is a segment,
-// in element order and face order. Faces of four distinct nodes can only
-// meet a face of the same four nodes, so they are matched through their
-// sorted node keys; a face with a repeated node is compared face by face
-// with the later elements, as the rule says.
+// The boundary faces of the first nelem elements into the scratch surface
+// (made when there is none), which is returned. faces(nfaces) is the
+// element's face table, four local nodes a face (a triangle repeats a
+// node). A face is inner when a face of a later element holds all its
+// nodes (the first such face still unmatched, later elements in list order
+// and their faces in table order; both become inner); every other face is a
+// segment, in element order and face order. The later faces that can hold
+// a face are found through sorted node keys: a face of four distinct nodes
+// only in a face of the same four, a face of three in a face of the same
+// three or in a face of four that holds them. A face of two or fewer
+// distinct nodes is compared face by face with the later elements, as the
+// rule says.
 template <class E>
-void boundary_faces(const E* heade, int nelem, double initialminthickness) {
+cont_srf& boundary_faces(const E* heade, int nelem, const int (*faces)[4], int nfaces) {
   if (!surf_db::surfa) surf_db::surfa = surf_db::new_srf();
   cont_srf& surf = *surf_db::surfa;
-  surf.initialminthickness = initialminthickness;
   surf_db::delete_seg(surf.head, surf.tail);
 
   std::vector<const E*> elems;
   elems.reserve(std::size_t(std::max(nelem, 0)));
   for (const E* e = heade; e && int(elems.size()) < nelem; e = e->next.get()) elems.push_back(e);
   const int n = int(elems.size());
-  auto face = [&](int i, int f, int* nf) {
-    for (int k = 0; k < 4; ++k) nf[k] = elems[std::size_t(i)]->lnods(faces[f][k]);
+  const std::size_t nf = std::size_t(nfaces);
+  auto face = [&](int i, int f, int* nodes) {
+    for (int k = 0; k < 4; ++k) nodes[k] = elems[std::size_t(i)]->lnods(faces[f][k]);
   };
+  auto at = [nf](int i, int f) { return std::size_t(i) * nf + std::size_t(f); };
 
-  // mark: 0 undecided, -1 inner, > 0 the face's boundary number.
-  std::vector<int> mark(std::size_t(n) * 6, 0);
-  auto at = [](int i, int f) { return std::size_t(i) * 6 + std::size_t(f); };
-
-  // The faces of four distinct nodes by sorted key, then element and face;
-  // group(i, f) the first record of the face's key (or -1).
+  // The distinct nodes of every face, ascending, and their count.
+  using key = std::array<int, 4>;
+  std::vector<key> nodes_of(std::size_t(n) * nf);
+  std::vector<int> distinct(std::size_t(n) * nf, 0);
+  for (int i = 0; i < n; ++i)
+    for (int f = 0; f < nfaces; ++f) {
+      key& u = nodes_of[at(i, f)];
+      face(i, f, u.data());
+      std::sort(u.begin(), u.end());
+      distinct[at(i, f)] = int(std::unique(u.begin(), u.end()) - u.begin());
+    }
+  // Keys: a face of four distinct nodes under them, a face of three under
+  // (0, a, b, c) (node numbers are positive), and, where a face of three
+  // exists, each face of four also under those of its threes that are one.
+  auto triple = [](const key& u, int skip) {
+    key t{0, 0, 0, 0};
+    for (int k = 0, m = 1; k < 4; ++k)
+      if (k != skip) t[std::size_t(m++)] = u[std::size_t(k)];
+    return t;
+  };
+  std::vector<key> threes;
+  for (std::size_t k = 0; k < nodes_of.size(); ++k)
+    if (distinct[k] == 3) threes.push_back(triple(nodes_of[k], 3));
+  std::sort(threes.begin(), threes.end());
   struct face_key {
-    std::array<int, 4> key;
+    key k;
     int i, f;
+    bool own;
   };
   std::vector<face_key> keys;
-  keys.reserve(std::size_t(n) * 6);
-  std::vector<char> distinct(std::size_t(n) * 6, 0);
+  keys.reserve(nodes_of.size());
   for (int i = 0; i < n; ++i)
-    for (int f = 0; f < 6; ++f) {
-      face_key r{{}, i, f};
-      face(i, f, r.key.data());
-      std::sort(r.key.begin(), r.key.end());
-      if (r.key[0] == r.key[1] || r.key[1] == r.key[2] || r.key[2] == r.key[3]) continue;
-      distinct[at(i, f)] = 1;
-      keys.push_back(r);
+    for (int f = 0; f < nfaces; ++f) {
+      const key& u = nodes_of[at(i, f)];
+      const int d = distinct[at(i, f)];
+      if (d == 4) {
+        keys.push_back({u, i, f, true});
+        if (threes.empty()) continue;
+        for (int skip = 0; skip < 4; ++skip) {
+          const key t = triple(u, skip);
+          if (std::binary_search(threes.begin(), threes.end(), t)) keys.push_back({t, i, f, false});
+        }
+      } else if (d == 3) {
+        keys.push_back({triple(u, 3), i, f, true});
+      }
     }
-  std::stable_sort(keys.begin(), keys.end(), [](const face_key& a, const face_key& b) { return a.key < b.key; });
-  std::vector<std::size_t> slot(std::size_t(n) * 6, 0);  // place of a face in keys
-  for (std::size_t k = 0; k < keys.size(); ++k) slot[at(keys[k].i, keys[k].f)] = k;
+  // Within a key the records stay in element and face order.
+  std::stable_sort(keys.begin(), keys.end(), [](const face_key& a, const face_key& b) { return a.k < b.k; });
+  std::vector<std::size_t> slot(std::size_t(n) * nf, 0);  // place of a face's own record
+  for (std::size_t k = 0; k < keys.size(); ++k)
+    if (keys[k].own) slot[at(keys[k].i, keys[k].f)] = k;
 
+  // mark: 0 undecided, -1 inner, > 0 the face's boundary number.
+  std::vector<int> mark(std::size_t(n) * nf, 0);
   int count = 0;
   for (int i = 0; i < n; ++i)
-    for (int f = 0; f < 6; ++f) {
+    for (int f = 0; f < nfaces; ++f) {
       if (mark[at(i, f)] != 0) continue;
-      int nf[4];
-      face(i, f, nf);
+      int nf1[4];
+      face(i, f, nf1);
       bool inner = false;
-      if (distinct[at(i, f)]) {
+      if (distinct[at(i, f)] >= 3) {
         // The records after this one with the same key come from this or
         // later elements, in element and face order.
         const std::size_t k0 = slot[at(i, f)];
-        for (std::size_t k = k0 + 1; k < keys.size() && keys[k].key == keys[k0].key && !inner; ++k) {
+        for (std::size_t k = k0 + 1; k < keys.size() && keys[k].k == keys[k0].k && !inner; ++k) {
           const face_key& c = keys[k];
           if (c.i <= i || mark[at(c.i, c.f)] != 0) continue;
           mark[at(i, f)] = mark[at(c.i, c.f)] = -1;
@@ -425,12 +462,12 @@ void boundary_faces(const E* heade, int nelem, double initialminthickness) {
         }
       } else {
         for (int j = i + 1; j < n && !inner; ++j)
-          for (int g = 0; g < 6 && !inner; ++g) {
+          for (int g = 0; g < nfaces && !inner; ++g) {
             if (mark[at(j, g)] != 0) continue;
             int nf2[4];
             face(j, g, nf2);
             bool same = false;
-            compare_faces(4, nf, nf2, same);
+            compare_faces(4, nf1, nf2, same);
             if (!same) continue;
             mark[at(i, f)] = mark[at(j, g)] = -1;
             inner = true;
@@ -439,37 +476,38 @@ void boundary_faces(const E* heade, int nelem, double initialminthickness) {
       if (inner) continue;
       mark[at(i, f)] = ++count;
       auto seg = surf_db::new_seg();
-      for (int k = 0; k < 4; ++k) seg->nodes(k + 1) = nf[k];
+      for (int k = 0; k < 4; ++k) seg->nodes(k + 1) = nf1[k];
       surf_db::add_seg(std::move(seg), surf.head, surf.tail);
     }
   surf.nelem = count;
+  return surf;
 }
 
-// meshmo_db::nodset the labels of the nodes of the first nelem elements,
-// ascending by internal number.
+// meshmo_db::nodset the labels of the first nnode nodes of each of the
+// first nelem elements, ascending by internal number.
 template <class E>
 void node_labels(int nelem, int nnode, const E* heade, const ivec& label) {
   const int npoin = ctrl_db::npoin;
   std::vector<char> used(std::size_t(std::max(npoin, 0)) + 1, 0);
   int k = 0;
   for (const E* e = heade; e && k < nelem; e = e->next.get(), ++k)
-    for (int i = 1; i <= std::min(nnode, 8); ++i) {
+    for (int i = 1; i <= nnode; ++i) {
       const int node = e->lnods(i);
       if (node >= 1 && node <= npoin) used[std::size_t(node)] = 1;
     }
   meshmo_db::set_nodset(used, label);
 }
 
-// lnods (8, nelem): column i the nodes of the i-th element; a table of that
-// shape is reused.
+// lnods (rows, nelem): column i the first rows nodes of the i-th element;
+// a table of that shape is reused.
 template <class E>
-void connectivity(int nelem, const E* heade, imat& lnods) {
+void connectivity(int nelem, const E* heade, imat& lnods, int rows) {
   const int n = std::max(nelem, 0);
-  if (!lnods.allocated() || lnods.size(1) != 8 || lnods.size(2) != n) lnods.allocate(8, n);
+  if (!lnods.allocated() || lnods.size(1) != rows || lnods.size(2) != n) lnods.allocate(rows, n);
   int k = 0;
   for (const E* e = heade; e && k < n; e = e->next.get()) {
     ++k;
-    for (int i = 1; i <= 8; ++i) lnods(i, k) = e->lnods(i);
+    for (int i = 1; i <= rows; ++i) lnods(i, k) = e->lnods(i);
   }
 }
 
@@ -488,26 +526,32 @@ void sections(const E* heade, int nelem, ivec& secs) {
   }
 }
 
-// After a renumbering of the nodes: each node number n of each element
-// becomes the new number of its old label, chnode(oldlb(n)) (0 for a
-// number that was no node); an element with a node translated to 0 has
-// lost it and is removed. nelem counts the elements kept.
+// The new number of the node numbered old before a renumbering:
+// chnode(oldlb(old)), 0 for a number that was no node or whose label is gone.
+inline int renumbered(int old, const ivec& oldlb) {
+  const int label = old >= 1 && old <= oldlb.size() ? oldlb(old) : 0;
+  return label > 0 ? chnode_quiet(label) : 0;
+}
+
+// After a renumbering of the nodes: each of the first nodes node numbers of
+// each element becomes the new number of its old label; an element with a
+// node translated to 0 has lost it and is removed. nelem counts the
+// elements kept; the count of those removed is returned.
 template <class S>
-void relabel(S& elset, const ivec& oldlb) {
+int relabel(S& elset, const ivec& oldlb, int nodes) {
   using E = std::remove_reference_t<decltype(*elset.head)>;
-  int kept = 0;
+  int kept = 0, removed = 0;
   E* anter = nullptr;
   E* e = elset.head.get();
   while (e) {
     bool whole = true;
-    for (int i = 1; i <= 8; ++i) {
-      const int old = e->lnods(i);
-      const int label = old >= 1 && old <= oldlb.size() ? oldlb(old) : 0;
-      e->lnods(i) = label > 0 ? chnode_quiet(label) : 0;
+    for (int i = 1; i <= nodes; ++i) {
+      e->lnods(i) = renumbered(e->lnods(i), oldlb);
       whole = whole && e->lnods(i) != 0;
     }
     if (!whole) {
       delete_element(elset.head, elset.tail, anter, e);
+      ++removed;
       continue;
     }
     ++kept;
@@ -515,6 +559,7 @@ void relabel(S& elset, const ivec& oldlb) {
     e = e->next.get();
   }
   elset.nelem = kept;
+  return removed;
 }
 
 // After UPDLON: every set left without elements is deleted and the type's

@@ -387,7 +387,7 @@ TEST(StrategyInput, EveryInputErrorStopsWithItsMessage) {
       // An unnamed set whose generated name was given to an earlier set.
       {"SET_DEFINITION\nELM_TYPE: BST ELSNAM='ES1201'\nEND_ELEMENTS\nELM_TYPE: BST\n",
        "same name used for different objects", ""},
-      {"SET_DEFINITION\nELM_TYPE: SOLID\n", "ELMDAT: ELEMENT TYPE NOT AVAILABLE SOLID", ""},
+      {"SET_DEFINITION\nELM_TYPE: TRUSS\n", "ELMDAT: ELEMENT TYPE NOT AVAILABLE TRUSS", ""},
   };
   for (const error_case& c : table) {
     tk::card_deck deck(geometry_and_materials + c.cards);

@@ -473,3 +473,50 @@ TEST(HeatConductionRun, ARestartedRunWritesTheSameTemperatures) {
   ASSERT_FALSE(h.times.empty());
   EXPECT_GE(h.times.back(), 0.5 - 0.01);
 }
+
+// A word where a number belongs on a thermal list line stops the run at
+// that line: a fixed temperature typed with the letter O or as nan, an
+// initial temperature with the letter O, a point source and a prescribed
+// value given as a keyword item. Each would otherwise be read as 0.
+TEST(HeatConductionRun, AWordOnAThermalListLineStopsTheRun) {
+  heat_bar b;
+  b.n = 1;
+  b.fixed = {{0, 100.0}};
+  b.initial = [](double) { return 10.0; };
+  b.conditions =
+      "PRESCRIBED\nTEMSET 'P', FACTOR = 1.0\nCURVE_DATA, LTYPE=1, CONST=1.0\n5 3.0\nEND_TEMSET\nEND_PRESCRIBED\n";
+  b.heat =
+      "HEAT_DATA\nHEAT_SET 'Q', FACTOR = 1.0\npoint source\nCURVE_DATA, LTYPE=1, CONST=1.0\n"
+      "POINTS\n6 2.0\nEND_POINTS\nEND_SET\nEND_HEAT_DATA\n";
+  struct row {
+    std::string from, to, message;
+  };
+  const row rows[] = {
+      {"\n1 1 100\n", "\n1 1 1O0.0\n", "RDTEMP: NODE 1 HOLDS NUMBERS ONLY, NOT 1O0.0"},
+      {"\n1 1 100\n", "\n1 1 nan\n", "RDTEMP: NODE 1 HOLDS NUMBERS ONLY, NOT NAN"},
+      {"\n5 3.0\n", "\n5 VALUE = 3.0\n", "RDPRET: NODE 5 HOLDS NUMBERS ONLY, NOT VALUE"},
+      {"\n6 2.0\n", "\n6 2.O\n", "RDHEAT: NODE 6 HOLDS NUMBERS ONLY, NOT 2.O"},
+      {"\n5 10\n", "\n5 1O.0\n", "INTIME: NODE 5 HOLDS NUMBERS ONLY, NOT 1O.0"},
+  };
+  const std::string data = heat_data(b);
+  {
+    // The data file as written runs.
+    tk::tmpdir dir;
+    tk::spit(dir.file("job.dat"), data);
+    const tk::run_result r = tk::run_vosk({"job.dat", "CHK"}, dir.path().string());
+    ASSERT_EQ(r.status, 0) << r.screen << tk::slurp(dir.file("job.rep"));
+  }
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.to);
+    std::string d = data;
+    const std::size_t at = d.find(r.from);
+    ASSERT_NE(at, std::string::npos) << d;
+    d.replace(at, r.from.size(), r.to);
+    tk::tmpdir dir;
+    tk::spit(dir.file("job.dat"), d);
+    const tk::run_result run = tk::run_vosk({"job.dat", "CHK"}, dir.path().string());
+    EXPECT_EQ(run.status, 1) << run.screen;
+    const std::string rep = tk::slurp(dir.file("job.rep"));
+    EXPECT_NE(rep.find(" " + r.message + "\n"), std::string::npos) << rep;
+  }
+}
