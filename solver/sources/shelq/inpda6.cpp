@@ -8,6 +8,7 @@
 
 #include "input/c_input.h"
 #include "input/card_integer.h"
+#include "input/card_numbers.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
@@ -53,6 +54,8 @@ void elmda6(int& nelem, ele06_list& heade, int iwrit) {
   for (;;) {
     c_input::listen("ELMDA6");
     if (c_input::exists("ENDELE")) return;
+    // label, section, four nodes and the optional angle
+    c_input::numbers_only("ELMDA6", c_input::card_named("ELEMENT"), 6, 7);
     ++nelem;
     ele06 e;
     e.numel = card_int6(1);

@@ -133,6 +133,8 @@ TEST(ShelqStrip, BadModelsStopAtTheirCards) {
                 "SUCH ELEMENT", false},
       {loaded_strip("0.0 0.0 50.0", "NDIME = 3, NDOFN = 5, NEULR = 1", "21 1 21 99 42 41\n"),
        "ELMDA6: ELEMENT 21 NAMES NODE 99, WHICH DOES NOT EXIST"},
+      {loaded_strip("0.0 0.0 50.0", "NDIME = 3, NDOFN = 5, NEULR = 1", "21 1 20 21 42 41 0.0 5\n"),
+       "ELMDA6: ELEMENT 21 HOLDS 8 NUMBERS, AT MOST 7"},
       {loaded_strip("0.0 0.0 50.0", "NDIME = 3, NDOFN = 3, NEULR = 1"),
        "ACVDF6: SHELQ ELEMENTS NEED FIVE DEGREES OF FREEDOM A NODE (NDOFN = 5)"},
   };
