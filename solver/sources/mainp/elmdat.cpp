@@ -22,6 +22,7 @@
 #include "rbst/ele15_db.h"
 #include "rigid/ele10_db.h"
 #include "shelt/ele07_db.h"
+#include "shelq/ele06_db.h"
 #include "solag/ele18_db.h"
 #include "sprism/ele26_db.h"
 #include "ssolag/ele23_db.h"
@@ -90,6 +91,11 @@ void rigid_input(std::string_view task, int nelem, std::string_view elsnam) {
 // 7 SHELT
 void shelt_input(std::string_view task, int nelem, std::string_view elsnam) {
   inpda7(task, nelem, npo_db::eule0, npo_db::euler, npo_db::coord, outp_db::iwrit, elsnam, esets_db::nelms(7));
+}
+
+// 6 SHELQ
+void shelq_set_input(std::string_view task, int nelem, std::string_view elsnam) {
+  inpda6(task, nelem, npo_db::eule0, npo_db::euler, npo_db::coord, outp_db::iwrit, elsnam, esets_db::nelms(6));
 }
 
 // 12 BST
@@ -175,7 +181,7 @@ void tssolag_input(std::string_view task, int, std::string_view elsnam) {
 
 constexpr esets_db::elm_input built[esets_db::ntypes] = {
     &not_available<1>,  &truss_set_input,   &not_available<3>,  &tetra_set_input,   &solid_set_input,
-    &not_available<6>,  &shelt_input,       &not_available<8>,  &not_available<9>,  &rigid_input,
+    &shelq_set_input,   &shelt_input,       &not_available<8>,  &not_available<9>,  &rigid_input,
     &beam2_set_input,   &bst_input, &nbst_input, &lbst_input, &rbst_input,
     &prism_input,       &not_available<17>, &solag_input, &not_available<19>, &not_available<20>,
     &heat2_set_input,   &heat3_set_input,   &ssolag_input,      &tlbst_input,       &bsq_input,

@@ -159,17 +159,21 @@ void sc_shel4(section& sec) {
     r(11) = slot(p, 1);
     for (int i = 0; i < 3; ++i) r(12 + i) = slot(p, 2 + i);
     r(15) = slot(p, 6);
-    // yield-function coefficients 22..27, flow-potential coefficients 16..21
-    r(22) = slot(p, 23) + slot(p, 3);
-    r(23) = -slot(p, 3);
-    r(24) = slot(p, 3) + slot(p, 22);
+    // yield-function coefficients 22..27, flow-potential coefficients 16..21:
+    // (G + H, -H, F + H, 2 L, 2 M, 2 N) of the material's two Hill triples,
+    // F', G', H' in propp(22..24) and F, G, H in propp(16..18) (not the
+    // hardening constants in propp(2) and propp(3), which would make a Mises
+    // layer yield on sigma11^2 + sigma22^2 without its cross term)
+    r(22) = slot(p, 23) + slot(p, 24);
+    r(23) = -slot(p, 24);
+    r(24) = slot(p, 24) + slot(p, 22);
     for (int i = 0; i < 3; ++i) r(25 + i) = 2.0 * slot(p, 25 + i);
     if (c_input::exists("ASSOCIA")) {
       for (int i = 0; i < 6; ++i) r(16 + i) = r(22 + i);
     } else {
       r(16) = slot(p, 17) + slot(p, 18);
       r(17) = -slot(p, 18);
-      r(18) = slot(p, 18) + slot(p, 2);
+      r(18) = slot(p, 18) + slot(p, 16);
       for (int i = 0; i < 3; ++i) r(19 + i) = 2.0 * slot(p, 19 + i);
     }
   }

@@ -1,7 +1,6 @@
-// The dispatcher of the SHELQ element sets (element type 6): the tasks of
-// the element dispatcher for every set of this type. The family is not part
-// of the program yet, so no set of this type exists and there is nothing to
-// do for any task.
+// The dispatcher of the SHELQ element sets (element type 6): runs a task of
+// the element dispatcher for every SHELQ set in list order; the tasks that
+// name one set (SEARCH, SURFAC, DELETE) act on the first set of that name.
 #pragma once
 
 #include <string>
@@ -13,7 +12,7 @@
 
 namespace vosk {
 
-inline void elemt6(etask /*task*/, const ivec& /*nelms*/, std::string_view /*elsnam*/, double* /*dtime*/,
-                   double* /*ttime*/, int* /*istop*/, ivec* /*ivect*/, bool* /*flag1*/, bool* /*flag2*/) {}
+void elemt6(etask task, const ivec& nelms, std::string_view elsnam, double* dtime, double* ttime, int* istop,
+            ivec* ivect, bool* flag1, bool* flag2);
 
 }  // namespace vosk

@@ -264,9 +264,10 @@ TEST(Shell4Section, PlasticConstantsOfSeveralLayers) {
     EXPECT_DOUBLE_EQ(s.rprop(9), 5.0 / 6.0 * m.prope(10));
     EXPECT_EQ(s.rprop(10), 0.5);
     // 11: propp(1); 12..14: propp(2..4); 15: propp(6); yield coefficients
-    // 22..27: propp(23) + propp(3), -propp(3), propp(3) + propp(22), 2 propp(25..27)
-    const double yield[6] = {260, -30, 250, 500, 520, 540};
-    const double flow[6] = {350, -180, 200, 380, 400, 420};
+    // 22..27: propp(23) + propp(24), -propp(24), propp(24) + propp(22), 2 propp(25..27);
+    // flow 16..21: propp(17) + propp(18), -propp(18), propp(18) + propp(16), 2 propp(19..21)
+    const double yield[6] = {470, -240, 460, 500, 520, 540};
+    const double flow[6] = {350, -180, 340, 380, 400, 420};
     const double lead[5] = {10, 20, 30, 40, 60};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(s.rprop(11 + i), lead[i]) << 11 + i;
     for (int i = 0; i < 6; ++i) {

@@ -1,12 +1,12 @@
 // The element families whose elements lie in space (the shell triangles,
-// the BSQ quadrilaterals, the SOLAG hexahedra and the HEAT3 cubes) read the
-// third coordinate of every node: a data check of a model with NDIME = 2
-// that holds one of their sets stops at the set's element cards with a
-// message that names the family, instead of reading past the nodes' two
-// coordinates. SHELT, whose nodes also turn, needs five degrees of freedom a
-// node at its cards. The shells and SOLAG also move every node in three
-// translations: a model in space with NDOFN = 1 stops when their degrees of
-// freedom are activated.
+// the BSQ quadrilaterals, the SOLAG hexahedra, the HEAT3 cubes and the SHELQ
+// quadrilaterals) read the third coordinate of every node: a data check of a
+// model with NDIME = 2 that holds one of their sets stops at the set's
+// element cards with a message that names the family, instead of reading
+// past the nodes' two coordinates. SHELT, whose nodes also turn, needs five
+// degrees of freedom a node at its cards. The shells and SOLAG also move
+// every node in three translations: a model in space with NDOFN = 1 stops
+// when their degrees of freedom are activated.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,6 +30,8 @@ struct family_case {
   const char* type;
   std::string material, section, options, element;
   const char* number;  // of the family's input and activation routines ("12": ELMD12, ACVD12)
+  const char* activation = nullptr;  // the activation routine when it is not ACVD + number
+  const char* control = "";          // words the family needs on the control card
 };
 
 std::vector<family_case> families() {
@@ -62,7 +64,8 @@ std::vector<family_case> families() {
       {"BSQ", mises, shell2, "NREQS = 0\n", quadrilateral, "25"},
       {"SOLAG", mises, solid, "NGAUS = 8\n", hexahedron, "18"},
       {"HEAT3", conductor, solid, "NNODE = 8, NGAUS = 2\n", hexahedron, "22"},
-      {"SHELT", mises, shell4, "NREQS = 0\n", six_nodes, "A7"},
+      {"SHELT", mises, shell4, "NREQS = 0\n", six_nodes, "A7", nullptr, ", NEULR = 1"},
+      {"SHELQ", mises, shell4, "NREQS = 0\n", "1 1 1 2 3 4\n", "A6", "ACVDF6", ", NEULR = 1"},
   };
 }
 
@@ -71,9 +74,7 @@ std::vector<family_case> families() {
 std::string model(const family_case& c, const std::string& control, const std::string& nodes) {
   // a heat-conduction set needs a coupled analysis, with its THERM card
   const bool heat = std::string(c.type) == "HEAT3";
-  // the shell with rotations needs the nodal systems
-  const bool turns = std::string(c.type) == "SHELT";
-  return "TITLE: A set in space\nCONTROL: " + control + (heat ? ", COUPLED" : "") + (turns ? ", NEULR = 1" : "") +
+  return "TITLE: A set in space\nCONTROL: " + control + c.control + (heat ? ", COUPLED" : "") +
          "\nTIME: ENDTM = 1.0E-6\nOUTPUT: TOUTD = 1.0E-7\n" + (heat ? "THERM: TDTUSE = 0.0\n" : "") +
          "END_CONTROL\n"
          "GEOMETRY_DEFINITION\nGENERAL\nSET 'BODY'\n" +
@@ -108,7 +109,8 @@ TEST(PlaneModelSets, ShellsAndSolidsStopWithoutThreeTranslations) {
     if (std::string(c.type) == "SHELT") continue;  // stops at its cards, below
     SCOPED_TRACE(c.type);
     expect_stop(model(c, "NDIME = 3, NDOFN = 1", space_nodes),
-                std::string("ACVD") + c.number + ": " + c.type + " ELEMENTS NEED THREE TRANSLATIONS A NODE");
+                (c.activation ? std::string(c.activation) : std::string("ACVD") + c.number) + ": " + c.type +
+                    " ELEMENTS NEED THREE TRANSLATIONS A NODE");
   }
 }
 

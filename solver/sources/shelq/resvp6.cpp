@@ -1,0 +1,198 @@
+// Internal forces of the SHELQ sets (task RESVPL): per element the
+// generalized strains from the current positions and nodal systems, the
+// resultants of the section (elastic, resultant plasticity or layers), the
+// nodal forces and moments of the membrane, bending and assumed shear
+// fields, the thickness ratios and the share of the sheet's surfaces.
+// The loop is serial; every work array has a fixed size.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "auxil/vector_helpers.h"
+#include "input/fmt.h"
+#include "input/lispa0.h"
+#include "input/runend.h"
+#include "matdb/mat_dba.h"
+#include "shelq/ele06_db.h"
+#include "shelq/shell_kernels.h"
+
+namespace vosk::ele06_db {
+
+namespace {
+
+constexpr int max_layers = 5;
+
+// What the force loop takes of an element's section, loaded when the
+// section position changes from one element to the next.
+struct resvp6_section {
+  int matno = -1;
+  int matty = 0;
+  bool plast = false;
+  int nlayr = 1;
+  double thico = 0.0;
+  const double* dmatx = nullptr;
+  const double* props = nullptr;
+
+  void load(int m) {
+    if (m == matno) return;
+    matno = m;
+    const mat_dba::section& sec = *mat_dba::psecs(m).p;
+    matty = sec.secdef(3);
+    plast = plastic_section(sec);
+    nlayr = section_layers(sec);
+    thico = sec.rprop(1);
+    const int np = matty == 0 ? std::min(sec.secdef(2), 11) : 20;
+    dmatx = property(sec, 5);
+    props = property(sec, np);
+  }
+  // rprop from position k on; the constants a section kind does not read
+  // lie beyond its properties, and zeros stand for them.
+  static const double* property(const mat_dba::section& sec, int k) {
+    static constexpr double none[40] = {};
+    return k >= 1 && k <= sec.rprop.size() ? sec.rprop.data() + (k - 1) : none;
+  }
+};
+
+// A point whose thickness ratio has no value (the director in the surface
+// or vanished): the listing line, and the ratio of the last step is kept.
+void collapsed_point(int numel, int g, int& istop) {
+  wline(lispa0::lures, " SHELQ element" + fmt::I(numel, 8) + " Gauss point" + fmt::I(g, 2) +
+                           ": the director lies in the surface, no thickness ratio");
+  istop = 1;
+}
+
+// One element: bmsig(5, 4) its nodal forces and moments (cleared here),
+// thick in the section thickness and out the element's current thickness.
+void intrf6(const resvp6_section& s, const double* x, const double* t, const double* lb, ele06& e, double* bmsig,
+            double& thick, int& istop) {
+  double tgp[12] = {};
+  for (int g = 0; g < 4; ++g)
+    for (int a = 0; a < 4; ++a)
+      for (int k = 0; k < 3; ++k) tgp[3 * g + k] += t[3 * a + k] * shape(a + 1, g + 1);
+
+  double auxil[32], stran[24], dx[24], dt[24], qaux[4];
+  stran6(e.cartd.data(), x, t, stran, dx, dt);
+  asstr6(x, t, qaux);
+  for (int k = 0; k < 4; ++k) qaux[k] -= e.gamm0(k + 1);
+
+  const bool layered = s.nlayr > 1;
+  for (int g = 1; g <= 4; ++g) {
+    double* tg = tgp + 3 * (g - 1);
+    double modul = 0.0;
+    vecuni(3, tg, modul);
+    double norml[3];
+    vecpro(dx + 6 * (g - 1), dx + 6 * (g - 1) + 3, norml);
+    const double den = norml[0] * tg[0] + norml[1] * tg[1] + norml[2] * tg[2];
+    const double ratio = e.ambda(1, g) / den;
+    if (modul == 0.0 || !(ratio > 0.0) || !std::isfinite(ratio))
+      collapsed_point(e.numel, g, istop);
+    else
+      e.ambda(2, g) = ratio;
+
+    const double* st = stran + 6 * (g - 1);
+    double* au = auxil + 8 * (g - 1);
+    if (!layered) {
+      au[0] = 0.5 * (st[0] - e.stra0(1, g));
+      au[1] = 0.5 * (st[1] - e.stra0(2, g));
+      for (int k = 2; k < 6; ++k) au[k] = st[k] - e.stra0(k + 1, g);
+    } else {
+      for (int k = 0; k < 3; ++k) au[k] = st[k];
+      au[3] = 2.0 * (st[3] - e.stra0(4, g));
+      au[4] = 2.0 * (st[4] - e.stra0(5, g));
+      au[5] = st[5] - e.stra0(6, g);
+    }
+    // The assumed shear: the side strains interpolated to the point and
+    // turned into the local axes.
+    const double xi = posgp(1, g), eta = posgp(2, g);
+    const double gxi = ((1.0 - eta) * qaux[0] + (1.0 + eta) * qaux[2]) / 2.0;
+    const double geta = ((1.0 + xi) * qaux[1] + (1.0 - xi) * qaux[3]) / 2.0;
+    au[6] = e.jacin(1, 1, g) * gxi + e.jacin(1, 2, g) * geta;
+    au[7] = e.jacin(2, 1, g) * gxi + e.jacin(2, 2, g) * geta;
+  }
+
+  double* strsg = e.strsg.data();
+  const double* ambda = e.ambda.data();
+  if (!s.plast && !layered) {
+    istgp6(4, 8, strsg, auxil, s.dmatx, ambda, s.matty, s.props);
+  } else if (!s.plast) {
+    double strpl[6 * max_layers * 4] = {}, stres[5 * max_layers * 4], ehist[20] = {};
+    slayer(4, 8, strsg, auxil, s.dmatx, s.props, strpl, stres, ambda, s.nlayr, thick, istop, ehist, e.numel, false);
+  } else if (!layered) {
+    for (int g = 1; g <= 4; ++g) {
+      e.ehist(2, g) = e.ehist(4, g) = e.ehist(5, g) = 0.0;
+      for (int k = 1; k <= 8; ++k) auxil[8 * (g - 1) + k - 1] -= e.strap(k, g);
+    }
+    for (int g = 1; g <= 4; ++g) {
+      const int o = 8 * (g - 1);
+      radre6(s.matty, dx + 6 * (g - 1), dx + 6 * (g - 1) + 3, &e.ambda(1, g), tgp + 3 * (g - 1), auxil + o,
+             strsg + o, &e.strap(1, g), &e.ehist(1, g), s.dmatx, s.props, istop);
+    }
+  } else {
+    for (int g = 1; g <= 4; ++g) e.ehist(1, g) = e.ehist(2, g) = e.ehist(4, g) = e.ehist(5, g) = 0.0;
+    slayer(4, 8, strsg, auxil, s.dmatx, s.props, e.strap.data(), e.stres.data(), ambda, s.nlayr, thick, istop,
+           e.ehist.data(), e.numel, true);
+  }
+
+  // Membrane and bending forces, and the side forces of the shear.
+  for (int k = 0; k < 20; ++k) bmsig[k] = 0.0;
+  double dstra[4] = {0.0, 0.0, 0.0, 0.0}, bmatx[120];
+  for (int g = 1; g <= 4; ++g) {
+    const double w = e.dvolu(g);
+    double sg[8];
+    for (int k = 0; k < 8; ++k) sg[k] = e.strsg(k + 1, g) * w;
+    bmatx6(&e.cartd(1, 1, g), lb, bmatx, dx + 6 * (g - 1), dt + 6 * (g - 1));
+    proma3(bmsig, bmatx, sg, 20, 6, false);
+    const double qxi = e.jacin(1, 1, g) * sg[6] + e.jacin(2, 1, g) * sg[7];
+    const double qeta = e.jacin(1, 2, g) * sg[6] + e.jacin(2, 2, g) * sg[7];
+    const double xi = posgp(1, g), eta = posgp(2, g);
+    dstra[0] += 0.5 * (1.0 - xi) * qeta;  // side 1 -> 4
+    dstra[1] += 0.5 * (1.0 - eta) * qxi;  // side 1 -> 2
+    dstra[2] += 0.5 * (1.0 + xi) * qeta;  // side 2 -> 3
+    dstra[3] += 0.5 * (1.0 + eta) * qxi;  // side 4 -> 3
+  }
+  double bsmtx[80];
+  bshem6(x, t, lb, bsmtx);
+  proma3(bmsig, bsmtx, dstra, 20, 4, false);
+
+  thick = thick * 0.25 * (e.ambda(2, 1) + e.ambda(2, 2) + e.ambda(2, 3) + e.ambda(2, 4));
+}
+
+}  // namespace
+
+void resvp6(ele06_list& heade, const rmat& coora, const rmat& euler, rmat& resid, int& istop, bool bottom,
+            bool top, rmat& coorb, rmat& coort, ivec& ifact) {
+  resvp6_section s;
+  double x[12], t[12], lb[24], bmsig[20];
+  for (ele06& e : heade) {
+    s.load(e.matno);
+    for (int a = 0; a < 4; ++a) {
+      const int n = e.lnods(a + 1);
+      const double* xn = coora.ptr(1, n);
+      const double* en = euler.ptr(1, n);
+      for (int k = 0; k < 3; ++k) {
+        x[3 * a + k] = xn[k];
+        lb[6 * a + k] = en[k];
+        lb[6 * a + 3 + k] = en[3 + k];
+        t[3 * a + k] = en[6 + k];
+      }
+    }
+    double thick = s.thico;
+    intrf6(s, x, t, lb, e, bmsig, thick, istop);
+    for (int a = 0; a < 4; ++a) {
+      double* r = resid.ptr(1, e.lnods(a + 1));
+      for (int k = 0; k < 5; ++k) r[k] += bmsig[5 * a + k];
+    }
+    if (top || bottom)
+      for (int a = 0; a < 4; ++a) {
+        const int n = e.lnods(a + 1);
+        const double* d = euler.ptr(7, n);
+        for (int k = 1; k <= 3; ++k) {
+          if (top) coort(k, n) += thick * d[k - 1];
+          if (bottom) coorb(k, n) -= thick * d[k - 1];
+        }
+        ifact(n) += 2;
+      }
+  }
+}
+
+}  // namespace vosk::ele06_db

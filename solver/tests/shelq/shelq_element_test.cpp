@@ -1,0 +1,429 @@
+// The SHELQ quadrilateral on small flat sets built in place: the strain
+// operators against the kinematics worked out by hand (zero strain in the
+// initial configuration and after a finite rigid rotation, a uniform
+// stretch, the side shear of a uniform rotation), a membrane patch test on
+// a distorted mesh, the lumped masses and inertias, the critical step
+// against the element's own stable limit (critical_step_values.py: 2 over
+// the root of the largest eigenvalue of its stiffness over its lumped mass
+// with the rotational inertia, for regular and distorted, thin and thick
+// elements), and the plastic routes of a resultant and a layered section.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../lbst/lbst_patch_fixture.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/npo_db.h"
+#include "matdb/mat_dba.h"
+#include "shelq/ele06_db.h"
+#include "testkit/cards.h"
+#include "testkit/materials.h"
+#include "testkit/testkit.h"
+
+using namespace vosk;
+using namespace vosk::ele06_db;
+namespace tk = vosk::testkit;
+
+namespace {
+
+constexpr double E = 210000.0, NU = 0.3, RHO = 7.85e-9, C11 = E / (1 - NU * NU), SIGY = 200.0;
+
+// Sections 1 elastic h 0.1, 2 elastic h 2, 3 elastic h 1, 4 Mises without
+// hardening h 1 (resultant), 5 the same in three layers.
+const std::string deck_text =
+    "MATERIAL\n"
+    "DEFINITION: MATNO = 1, MATYPE = 1, ELASTI\n"
+    "YOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\n"
+    "DEFINITION: MATNO = 2, MATYPE = 1, MISES, IHLINE\n"
+    "YOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\n"
+    "UNIAX = 200, HARDS = 0\n"
+    "END_MATERIAL\n"
+    "SECTION\n"
+    "DEFINITION: SECNO = 1, SECTYP = SHELL4\nNUMAT = 1, THICK = 0.1\n"
+    "DEFINITION: SECNO = 2, SECTYP = SHELL4\nNUMAT = 1, THICK = 2\n"
+    "DEFINITION: SECNO = 3, SECTYP = SHELL4\nNUMAT = 1, THICK = 1\n"
+    "DEFINITION: SECNO = 4, SECTYP = SHELL4\nNUMAT = 2, THICK = 1\n"
+    "DEFINITION: SECNO = 5, SECTYP = SHELL4\nNUMAT = 2, THICK = 1, NLAYR = 3\n"
+    "END_SECTION\n";
+
+using xyz6 = std::array<double, 3>;
+
+struct ShelqElement : ::testing::Test {
+  std::unique_ptr<tk::card_deck> deck;
+  int nx = 1, ny = 1;
+
+  ShelqElement() { open(deck_text + "END_STRATEGY\n"); }
+  // A deck of the materials and sections above followed by `text`.
+  void open(const std::string& text) {
+    deck.reset();
+    deck = std::make_unique<tk::card_deck>(text);
+    tk::read_materials();
+    fill_tables();
+    ctrl_db::mscal = 1.0;
+  }
+  ~ShelqElement() override { ele06_db::reset(); }
+
+  // An nx x ny grid of cells of size a x b in the X-Y plane, nodal systems
+  // along the global axes, on the section at position sec; geometry set up.
+  ele06_set& grid(int cx, int cy, double a, double b, int sec, double jiggle = 0.0) {
+    nx = cx;
+    ny = cy;
+    std::vector<xyz6> pts;
+    for (int j = 0; j <= ny; ++j)
+      for (int i = 0; i <= nx; ++i) {
+        const bool inner = i > 0 && i < nx && j > 0 && j < ny;
+        const double d = inner ? jiggle : 0.0;
+        pts.push_back({i * a + d * std::sin(3.0 * (i + 7 * j)), j * b + d * std::cos(5.0 * (i + 3 * j)), 0.0});
+      }
+    tk::lbst_nodes(pts);
+    const int n = int(pts.size());
+    npo_db::ifpre = imat(5, n);
+    npo_db::ifpre.fill(1);
+    npo_db::eule0 = rmat(3, n);
+    npo_db::euler = rmat(9, n);
+    npo_db::naeul = lvec(n);
+    npo_db::emass = rmat(5, n);
+    npo_db::resid = rmat(5, n);
+    for (int k = 1; k <= n; ++k) npo_db::euler(1, k) = npo_db::euler(5, k) = npo_db::euler(9, k) = 1.0;
+    auto s = std::make_unique<ele06_set>();
+    s->sname = "PLATE";
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        ele06 e;
+        e.numel = int(s->elems.size()) + 1;
+        e.matno = sec;
+        const int p = j * (nx + 1) + i + 1;
+        e.lnods = {p, p + 1, p + nx + 2, p + nx + 1};
+        make_plastic_arrays(e, *mat_dba::psecs(sec).p);
+        s->elems.push_back(std::move(e));
+      }
+    s->nelem = int(s->elems.size());
+    ele06_set& set = *s;
+    add_ele06(std::move(s));
+    int istop = 0;
+    gauss6(npo_db::coord, npo_db::eule0, istop, set);
+    EXPECT_EQ(istop, 0);
+    return set;
+  }
+
+  // Current positions x = f(X) and current nodal systems: each node's triad
+  // turned by r (identity when not given).
+  void move(const std::function<xyz6(const xyz6&)>& f, const std::array<xyz6, 3>& r = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}) {
+    for (int k = 1; k <= ctrl_db::npoin; ++k) {
+      const xyz6 x = f({npo_db::coord(1, k), npo_db::coord(2, k), npo_db::coord(3, k)});
+      for (int i = 0; i < 3; ++i) npo_db::coora(i + 1, k) = x[std::size_t(i)];
+      // column c of the triad = r times the global axis c
+      for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 3; ++i) npo_db::euler(3 * c + i + 1, k) = r[std::size_t(i)][std::size_t(c)];
+    }
+  }
+
+  int forces(ele06_set& set) {
+    npo_db::resid.fill(0.0);
+    int istop = 0;
+    rmat none;
+    ivec nf;
+    resvp6(set.elems, npo_db::coora, npo_db::euler, npo_db::resid, istop, false, false, none, none, nf);
+    return istop;
+  }
+
+  double largest_force() const {
+    double m = 0.0;
+    for (int k = 1; k <= ctrl_db::npoin; ++k)
+      for (int i = 1; i <= 5; ++i) m = std::max(m, std::abs(npo_db::resid(i, k)));
+    return m;
+  }
+};
+
+std::array<xyz6, 3> rotation(const xyz6& u, double a) {
+  const double c = std::cos(a), s = std::sin(a), t = 1 - c;
+  return {{{t * u[0] * u[0] + c, t * u[0] * u[1] - s * u[2], t * u[0] * u[2] + s * u[1]},
+           {t * u[0] * u[1] + s * u[2], t * u[1] * u[1] + c, t * u[1] * u[2] - s * u[0]},
+           {t * u[0] * u[2] - s * u[1], t * u[1] * u[2] + s * u[0], t * u[2] * u[2] + c}}};
+}
+
+xyz6 apply(const std::array<xyz6, 3>& r, const xyz6& x) {
+  xyz6 y{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) y[std::size_t(i)] += r[std::size_t(i)][std::size_t(j)] * x[std::size_t(j)];
+  return y;
+}
+
+}  // namespace
+
+TEST_F(ShelqElement, InitialConfigurationAndFiniteRigidRotationsGiveNoStrainNorForce) {
+  ele06_set& set = grid(2, 2, 1.0, 1.5, 3, 0.2);
+  move([](const xyz6& x) { return x; });
+  ASSERT_EQ(forces(set), 0);
+  EXPECT_EQ(largest_force(), 0.0);
+  for (const ele06& e : set.elems)
+    for (int g = 1; g <= 4; ++g) {
+      for (int k = 1; k <= 8; ++k) EXPECT_EQ(e.strsg(k, g), 0.0);
+      EXPECT_NEAR(e.ambda(2, g), 1.0, 1e-14);
+    }
+
+  // 100 degrees about a skew axis, with a translation: positions and triads
+  // turned together.
+  const std::array<xyz6, 3> r = rotation({0.48, 0.6, 0.64}, 1.745);
+  move([&](const xyz6& x) {
+    xyz6 y = apply(r, x);
+    y[0] += 3.0;
+    y[2] -= 1.0;
+    return y;
+  }, r);
+  ASSERT_EQ(forces(set), 0);
+  // E h 1e-12: round-off of the turned products only
+  EXPECT_LT(largest_force(), E * 1.0e-10);
+  for (const ele06& e : set.elems)
+    for (int g = 1; g <= 4; ++g) {
+      for (int k = 1; k <= 8; ++k) EXPECT_NEAR(e.strsg(k, g), 0.0, E * 1.0e-10) << e.numel << " " << g << " " << k;
+      EXPECT_NEAR(e.ambda(2, g), 1.0, 1.0e-12);
+    }
+}
+
+TEST_F(ShelqElement, AUniformStretchGivesTheGreenStrainAndThinsTheSheet) {
+  ele06_set& set = grid(2, 1, 1.0, 1.0, 3);
+  const double s = 1.1;
+  move([&](const xyz6& x) { return xyz6{s * x[0], x[1], x[2]}; });
+  ASSERT_EQ(forces(set), 0);
+  const double e11 = (s * s - 1) / 2;  // h = 1
+  for (const ele06& e : set.elems)
+    for (int g = 1; g <= 4; ++g) {
+      EXPECT_NEAR(e.strsg(1, g), C11 * e11, 1e-9 * C11);
+      EXPECT_NEAR(e.strsg(2, g), NU * C11 * e11, 1e-9 * C11);
+      for (int k = 3; k <= 8; ++k) EXPECT_NEAR(e.strsg(k, g), 0.0, 1e-9 * C11);
+      EXPECT_NEAR(e.ambda(2, g), 1 / s, 1e-14);
+    }
+  // The middle nodes 2 and 5 are in balance; an end node carries N11 b / 2
+  // times the stretch (the force of the second Piola-Kirchhoff stress on
+  // the deformed tangent).
+  for (const int n : {2, 5}) EXPECT_NEAR(npo_db::resid(1, n), 0.0, 1e-9 * C11);
+  EXPECT_NEAR(npo_db::resid(1, 3), C11 * e11 * s / 2, 1e-9 * C11);
+  EXPECT_NEAR(npo_db::resid(1, 1), -C11 * e11 * s / 2, 1e-9 * C11);
+}
+
+TEST_F(ShelqElement, AUniformRotationShearsTheSidesAlongIt) {
+  // A rectangle 2 x 4: a uniform theta2 about Y tilts every director by
+  // theta2 towards X; the sides along X (1 -> 2 and 4 -> 3) shear by
+  // sin(theta2) times half their length, the sides along Y not at all.
+  fill_tables();
+  const double x[12] = {0, 0, 0, 2, 0, 0, 2, 4, 0, 0, 4, 0};
+  const double th = 0.01;
+  double t[12];
+  for (int a = 0; a < 4; ++a) {
+    t[3 * a] = std::sin(th);
+    t[3 * a + 1] = 0.0;
+    t[3 * a + 2] = std::cos(th);
+  }
+  double gamma[4];
+  asstr6(x, t, gamma);
+  EXPECT_NEAR(gamma[0], std::sin(th) * 1.0, 1e-15);  // 1 -> 2
+  EXPECT_NEAR(gamma[1], 0.0, 1e-15);                 // 2 -> 3
+  EXPECT_NEAR(gamma[2], std::sin(th) * 1.0, 1e-15);  // 4 -> 3
+  EXPECT_NEAR(gamma[3], 0.0, 1e-15);                 // 1 -> 4
+  // The linear operator at the flat state: a unit theta2 at every node
+  // gives the sides 1 -> 2 and 4 -> 3 (bs order 2 and 4) half their length.
+  const double t0[12] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+  double l0[24] = {};
+  for (int a = 0; a < 4; ++a) l0[6 * a] = l0[6 * a + 4] = 1.0;
+  double bs[80];
+  bshem6(x, t0, l0, bs);
+  // A unit theta1 turns the directors towards -Y: the sides along Y (1 -> 4
+  // and 2 -> 3, bs order 1 and 3) shear by minus half their length.
+  const double want[4] = {0.0, 1.0, 0.0, 1.0}, want1[4] = {-2.0, 0.0, -2.0, 0.0};
+  for (int s = 0; s < 4; ++s) {
+    double sum = 0.0, theta1 = 0.0;
+    for (int a = 0; a < 4; ++a) {
+      sum += bs[20 * s + 5 * a + 4];
+      theta1 += bs[20 * s + 5 * a + 3];
+    }
+    EXPECT_NEAR(sum, want[s], 1e-15) << s;
+    EXPECT_NEAR(theta1, want1[s], 1e-15) << s;
+  }
+  // The membrane rows of bmatx against the rotations are exactly zero.
+  double cart[8] = {-0.25, 0.25, 0.25, -0.25, -0.125, -0.125, 0.125, 0.125}, dx[6] = {1, 0, 0, 0, 1, 0},
+         dt[6] = {0.3, 0, 0, 0, 0.2, 0}, bm[120];
+  bmatx6(cart, l0, bm, dx, dt);
+  for (int k = 0; k < 3; ++k)
+    for (int a = 0; a < 4; ++a) {
+      EXPECT_EQ(bm[20 * k + 5 * a + 3], 0.0);
+      EXPECT_EQ(bm[20 * k + 5 * a + 4], 0.0);
+    }
+}
+
+TEST_F(ShelqElement, AMembranePatchOfDistortedElementsCarriesUniformResultants) {
+  ele06_set& set = grid(3, 3, 1.0, 1.0, 3, 0.25);
+  // x = F X with F = [[1.02, 0.01], [0.005, 0.99]]: Green strain E = (F^T F - I)/2
+  const double f11 = 1.02, f12 = 0.01, f21 = 0.005, f22 = 0.99;
+  move([&](const xyz6& x) { return xyz6{f11 * x[0] + f12 * x[1], f21 * x[0] + f22 * x[1], 0.0}; });
+  ASSERT_EQ(forces(set), 0);
+  const double e11 = (f11 * f11 + f21 * f21 - 1) / 2, e22 = (f12 * f12 + f22 * f22 - 1) / 2,
+               g12 = f11 * f12 + f21 * f22;
+  const double n11 = C11 * (e11 + NU * e22), n22 = C11 * (NU * e11 + e22), n12 = E / (2 * (1 + NU)) * g12;
+  for (const ele06& e : set.elems)
+    for (int g = 1; g <= 4; ++g) {
+      EXPECT_NEAR(e.strsg(1, g), n11, 1e-9 * C11);
+      EXPECT_NEAR(e.strsg(2, g), n22, 1e-9 * C11);
+      EXPECT_NEAR(e.strsg(3, g), n12, 1e-9 * C11);
+    }
+  // the four inner nodes are in balance
+  for (const int n : {6, 7, 10, 11})
+    for (int i = 1; i <= 5; ++i) EXPECT_NEAR(npo_db::resid(i, n), 0.0, 1e-9 * C11) << n << " " << i;
+}
+
+TEST_F(ShelqElement, MassesInertiasAndTheCriticalStepByHand) {
+  // unit square: rho h / 4 a node; inertia L^2/8 for h 0.1, h^2/12 for h 2
+  struct row {
+    int sec;
+    double h, inertia;
+  };
+  for (const row& c : {row{1, 0.1, 0.125}, row{2, 2.0, 4.0 / 12.0}}) {
+    SCOPED_TRACE(c.h);
+    ele06_db::reset();
+    fill_tables();
+    ele06_set& set = grid(1, 1, 1.0, 1.0, c.sec);
+    double sumat = 0.0;
+    lumas6(set.elems, npo_db::emass, npo_db::coord, sumat, 0);
+    const double m = RHO * c.h / 4;
+    for (int n = 1; n <= 4; ++n) {
+      for (int i = 1; i <= 3; ++i) EXPECT_NEAR(npo_db::emass(i, n), m, 1e-14 * m);
+      for (int i = 4; i <= 5; ++i) EXPECT_NEAR(npo_db::emass(i, n), c.inertia * m, 1e-14 * m);
+    }
+    EXPECT_NEAR(sumat, RHO * c.h, 1e-14 * RHO);
+  }
+  // A square of side 10: half the side over the plane-stress wave speed;
+  // mass scaling 100 makes it ten times longer. An element with two
+  // coincident nodes still limits the step; a set of four nodes in one
+  // place leaves it.
+  ele06_db::reset();
+  fill_tables();
+  ele06_set& set = grid(1, 1, 10.0, 10.0, 3);
+  move([](const xyz6& x) { return x; });
+  double deltc = 1.0;
+  codel6(set.elems, deltc, npo_db::coora);
+  EXPECT_NEAR(deltc, 5.0 * std::sqrt(RHO / C11), 1e-12 * deltc);
+  ctrl_db::mscal = 100.0;
+  deltc = 1.0;
+  codel6(set.elems, deltc, npo_db::coora);
+  EXPECT_NEAR(deltc, 50.0 * std::sqrt(RHO / C11), 1e-12 * deltc);
+  ctrl_db::mscal = 1.0;
+  for (int i = 1; i <= 3; ++i) npo_db::coora(i, 4) = npo_db::coora(i, 3);  // a triangle 10 x 10
+  deltc = 1.0;
+  codel6(set.elems, deltc, npo_db::coora);
+  // area 50 over the root of the squared diagonals 200 + 100
+  EXPECT_NEAR(deltc, 50.0 / std::sqrt(300.0) * std::sqrt(RHO / C11), 1e-12 * deltc);
+  for (int n = 1; n <= 4; ++n)
+    for (int i = 1; i <= 3; ++i) npo_db::coora(i, n) = 1.0;
+  deltc = 1.0;
+  codel6(set.elems, deltc, npo_db::coora);
+  EXPECT_EQ(deltc, 1.0);
+}
+
+TEST_F(ShelqElement, TheCriticalStepAtDtscal09StaysBelowTheElementsOwnLimit) {
+  // Stable limits of single elements (E 210000, nu 0.3, rho 7.85e-9) from
+  // critical_step_values.py at thicknesses 0.1 and 20; the estimate reads
+  // the current positions only.
+  struct row {
+    const char* shape;
+    std::array<std::array<double, 2>, 4> xy;
+    double thin, thick;
+  };
+  const std::vector<row> rows = {
+      {"square 10", {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}}, 1.617611408e-06, 1.617611408e-06},
+      {"parallelogram 45 deg", {{{0, 0}, {10, 0}, {17.07, 7.07}, {7.07, 7.07}}}, 9.891065275e-07, 9.876378666e-07},
+      {"trapezoid", {{{0, 0}, {10, 0}, {7, 5}, {3, 5}}}, 8.697944038e-07, 8.692652028e-07},
+      {"nearly a triangle", {{{0, 0}, {10, 0}, {5.2, 8}, {4.8, 8}}}, 6.330145632e-07, 6.303366453e-07},
+      {"triangle (3 = 4)", {{{0, 0}, {10, 0}, {5, 8}, {5, 8}}}, 5.718823455e-07, 5.696928831e-07},
+  };
+  ele06_set& set = grid(1, 1, 1.0, 1.0, 3);
+  for (const row& c : rows) {
+    SCOPED_TRACE(c.shape);
+    for (int a = 1; a <= 4; ++a) {
+      const int n = set.elem(1).lnods(a);
+      npo_db::coora(1, n) = c.xy[std::size_t(a - 1)][0];
+      npo_db::coora(2, n) = c.xy[std::size_t(a - 1)][1];
+      npo_db::coora(3, n) = 0.0;
+    }
+    double deltc = 1.0;
+    codel6(set.elems, deltc, npo_db::coora);
+    EXPECT_LT(0.9 * deltc, std::min(c.thin, c.thick));
+  }
+}
+
+TEST_F(ShelqElement, AnExtendedSetGetsTheGeometryOfItsNewElementsOnly) {
+  // The second block of a set (no option card, no requests) adds its
+  // elements after the first block's; the next GAUSSC computes theirs and
+  // leaves the first block's as they were, even after the nodes moved.
+  open(deck_text +
+       "NREQS = 1\n1 3 1 2 5 4 0.0\nEND_ELEMENTS\nGAUSS_POINTS\n2\n"
+       "2 3 2 3 6 5 0.0\nEND_ELEMENTS\nEND_STRATEGY\n");
+  grid(2, 1, 1.0, 1.0, 3);
+  ele06_db::reset();
+  fill_tables();
+  int nelem = 0, nelms = 0, istop = 0;
+  inpda6("INPUT", nelem, npo_db::eule0, npo_db::euler, npo_db::coord, 0, "PLATE", nelms);
+  ASSERT_EQ(nelem, 1);
+  ele06_set& set = *srch_ele06("PLATE");
+  gauss6(npo_db::coord, npo_db::eule0, istop, set);
+  const fvec<double, 4> first = set.elem(1).dvolu;
+  for (int g = 1; g <= 4; ++g) EXPECT_NEAR(first(g), 0.25, 1e-15);
+  for (int i = 1; i <= 3; ++i) npo_db::coord(i, 1) += 0.1;  // would change element 1
+  inpda6("INPUT", nelem, npo_db::eule0, npo_db::euler, npo_db::coord, 0, "PLATE", nelms);
+  EXPECT_EQ(nelem, 2);
+  EXPECT_EQ(nelms, 1);
+  EXPECT_EQ(set.nreqs, 1);
+  EXPECT_FALSE(set.gauss);
+  gauss6(npo_db::coord, npo_db::eule0, istop, set);
+  EXPECT_EQ(istop, 0);
+  EXPECT_TRUE(set.gauss);
+  for (int g = 1; g <= 4; ++g) {
+    EXPECT_EQ(set.elem(1).dvolu(g), first(g));
+    EXPECT_NEAR(set.elem(2).dvolu(g), 0.25, 1e-15);
+  }
+}
+
+TEST_F(ShelqElement, PlasticSectionsReachTheYieldResultantUnderEquibiaxialStretch) {
+  // An equibiaxial stretch s of a sheet of perfectly plastic Mises material
+  // (yield 200, h 1): N11 = N22 = the yield force. The resultant section
+  // reads small strains (N0 = sigma_y h); the layered one integrates the
+  // layers' stresses conjugate to the metric, sigma_y / s^2.
+  const double s = 1.0008;  // the elastic trial 1.2 times the yield stress
+  struct row {
+    int sec;
+    double n;
+    bool layered;
+  };
+  for (const row& c : {row{4, SIGY, false}, row{5, SIGY / (s * s), true}}) {
+    SCOPED_TRACE(c.sec);
+    ele06_db::reset();
+    fill_tables();
+    ele06_set& set = grid(1, 1, 1.0, 1.0, c.sec);
+    ele06& e = set.elem(1);
+    ASSERT_TRUE(e.ehist.allocated());
+    EXPECT_EQ(e.stres.allocated(), c.layered);
+    move([&](const xyz6& x) { return xyz6{s * x[0], s * x[1], x[2]}; });
+    ASSERT_EQ(forces(set), 0);
+    for (int g = 1; g <= 4; ++g) {
+      // within the tolerance of the returns
+      EXPECT_NEAR(e.strsg(1, g), c.n, 1e-5 * SIGY);
+      EXPECT_NEAR(e.strsg(2, g), c.n, 1e-5 * SIGY);
+      EXPECT_GT(e.ehist(1, g), 0.0);
+    }
+    // The same deformation again: no further flow, the same resultants and
+    // the same history (layered: rows 1 and 2 are cleared before the step,
+    // so they hold that step's averages; resultant: rows 4 and 5 are the
+    // step's own values and only rows 1 to 3 carry over).
+    const rmat hist = e.ehist;
+    const fmat<double, 8, 4> first = e.strsg;
+    ASSERT_EQ(forces(set), 0);
+    for (int g = 1; g <= 4; ++g) {
+      for (int k = 1; k <= 8; ++k) EXPECT_NEAR(e.strsg(k, g), first(k, g), 1e-5 * SIGY);
+      for (int k = 1; k <= (c.layered ? 5 : 3); ++k) EXPECT_NEAR(e.ehist(k, g), hist(k, g), 1e-4 * std::abs(hist(k, g)) + 1e-12) << g << " " << k;
+    }
+  }
+}
