@@ -7,10 +7,13 @@
 //
 // Threads: the projection loop and the force loop run over contiguous
 // blocks of ceil(n / threads) entries, one block per thread (a static
-// schedule). A thread appends its force and recheck entries into its own
-// block of the list arrays (it cannot have more entries than indices), and
-// the blocks are joined in thread order after the loop: the lists are those
-// of a serial run. gmax is a min-reduction and the totals a sum reduction.
+// schedule), each on as many threads as it has grains of slave nodes or
+// entries (loop_threads.h; a small pair runs on one thread, without a
+// parallel region). A thread appends its force and recheck entries into
+// its own block of the list arrays (it cannot have more entries than
+// indices), and the blocks are joined in thread order after the loop: the
+// lists are those of a serial run. Each thread of the force loop keeps its
+// share of gmax and of the totals, added in thread order after the loop.
 // Every addition to fcont, wwear and tresi is atomic, the slave node's own
 // entries included: surfaces of a pair may share nodes, and in self contact
 // a node is the slave of one entry and a master node of another. A stop
@@ -25,6 +28,7 @@
 
 #include <omp.h>
 
+#include "auxil/loop_threads.h"
 #include "cont4/cont4_pairsearch.h"
 #include "input/fio.h"
 #include "input/fmt.h"
@@ -69,6 +73,11 @@ struct psearch_args {
   bool* contact;
 };
 
+// A force-loop thread's share of the step's totals and of gmax.
+struct psearch_partial {
+  double s1 = 0.0, s2 = 0.0, s3 = 0.0, gmax = 0.0;
+};
+
 // The lists of one step, kept between steps so that a step allocates only
 // when a pair is larger than any before. A step starts by clearing the
 // columns of borderneighbourswithgap that the last one filled (those of its
@@ -78,6 +87,7 @@ struct psearch_scratch {
   int ngap = 0, ngap2 = 0;  // of the last step
   imat bng;
   std::vector<int> ngapt, nrchkt;
+  std::vector<psearch_partial> partial;  // of the force loop's threads
   void size(int ncnod, int nth) {
     if (gap.size() < ncnod) {
       gap.allocate(ncnod);
@@ -91,6 +101,7 @@ struct psearch_scratch {
       ngapt.resize(std::size_t(nth));
       nrchkt.resize(std::size_t(nth));
     }
+    if (int(partial.size()) < nth) partial.resize(std::size_t(nth));
   }
 };
 psearch_scratch psearch_work;
@@ -182,9 +193,10 @@ void psearch_step(const psearch_args& a) {
 
   // 6-8.
   pair.autopnlt.gmax = 0.0;
-  const int nth = std::max(omp_get_max_threads(), 1);
+  const int nth = loop_threads(ncnod, loop_grains::cont4_search);
+  const int mth = std::max(omp_get_max_threads(), 1);
   psearch_scratch& w = psearch_work;
-  w.size(ncnod, nth);
+  w.size(ncnod, mth);
   for (int igap = 1; igap <= w.ngap2; ++igap)
     for (int r = 1; r <= 5; ++r) w.bng(r, w.gap2(igap)) = 0;
   w.ngap = w.ngap2 = 0;
@@ -196,12 +208,8 @@ void psearch_step(const psearch_args& a) {
   // 9. Projection loop (P1-P9).
   std::atomic<int> writefault{0};
   int used = nth;
-#pragma omp parallel num_threads(nth)
-  {
-    const int nt = omp_get_num_threads();
-    const int tid = omp_get_thread_num();
-#pragma omp single
-    used = nt;
+  run_on_threads(nth, [&](int tid, int nt) {
+    if (tid == 0) used = nt;
     const int chunk = (ncnod + nt - 1) / nt;
     const int lo = tid * chunk + 1, hi = std::min(ncnod, lo + chunk - 1);
     int ng = 0, nr = 0;
@@ -282,7 +290,7 @@ void psearch_step(const psearch_args& a) {
     }
     w.ngapt[std::size_t(tid)] = ng;
     w.nrchkt[std::size_t(tid)] = nr;
-  }
+  });
   if (writefault.load() != 0) runen2("");
   const int pchunk = (ncnod + used - 1) / used;
   int ngap = psearch_join(gap, w.ngapt, used, pchunk);
@@ -303,47 +311,60 @@ void psearch_step(const psearch_args& a) {
   std::atomic<int> massless{INT_MAX};  // first entry without mass
   const bool commit = gvar_db::updiv;
   if (ngap > 0) {
-    const int fth = std::min(nth, ngap);
-    const int fchunk = (ngap + fth - 1) / fth;
-#pragma omp parallel for num_threads(fth) schedule(static, fchunk) reduction(+ : surtf1, surtf2, surtf3) \
-    reduction(min : gmax)
-    for (int igap = 1; igap <= ngap; ++igap) {
-      const int icnod = gap(igap);
-      const int isn = a.lcnod(icnod);
-      const int nearn = issdb(1, icnod);
-      const slavecolumn<int> is{issdb.ptr(1, icnod)};
-      const slavecolumn<double> rs{rssdb.ptr(1, icnod)}, pr{prdat.ptr(1, icnod)};
-      // F1-F2. A search without forces (the start of a strategy, a probe of
-      // the tool automation) has no previous classification to compare
-      // with: it records the gaps as they are and disables nothing.
-      if (a.cmpfr && pair.isabletocontact(icnod)) disablecontactnode(icnod, is, rs, pr, pair);
-      if (a.cmpfr && !pair.isabletocontact(icnod)) gapdisablednode(isn, icnod, pr, rs, pair);
-      gmax = std::min(gmax, pr(1));                                                   // F3
-      rs(3) = pr(1);                                                                  // F4
-      rs(4) = pr(9);
-      is(4) = int(pr(7));
-      if (!a.cmpfr) continue;  // F5
-      forceblock4 eresf;
-      wearblock4 lwear{0.0, 0.0, 0.0, 0.0};
-      if (!psearch_nodeforce(a, icnod, eresf, lwear)) {  // F6-F8
-        int first = massless.load(std::memory_order_relaxed);
-        while (igap < first && !massless.compare_exchange_weak(first, igap)) {
+    const int fth = loop_threads(ngap, loop_grains::cont4_force);
+    int fused = fth;
+    run_on_threads(fth, [&](int tid, int nt) {
+      if (tid == 0) fused = nt;
+      const int fchunk = (ngap + nt - 1) / nt;
+      psearch_partial p;
+#pragma omp for schedule(static, fchunk) nowait
+      for (int igap = 1; igap <= ngap; ++igap) {
+        const int icnod = gap(igap);
+        const int isn = a.lcnod(icnod);
+        const int nearn = issdb(1, icnod);
+        const slavecolumn<int> is{issdb.ptr(1, icnod)};
+        const slavecolumn<double> rs{rssdb.ptr(1, icnod)}, pr{prdat.ptr(1, icnod)};
+        // F1-F2. A search without forces (the start of a strategy, a probe
+        // of the tool automation) has no previous classification to compare
+        // with: it records the gaps as they are and disables nothing.
+        if (a.cmpfr && pair.isabletocontact(icnod)) disablecontactnode(icnod, is, rs, pr, pair);
+        if (a.cmpfr && !pair.isabletocontact(icnod)) gapdisablednode(isn, icnod, pr, rs, pair);
+        p.gmax = std::min(p.gmax, pr(1));  // F3
+        rs(3) = pr(1);                     // F4
+        rs(4) = pr(9);
+        is(4) = int(pr(7));
+        if (!a.cmpfr) continue;  // F5
+        forceblock4 eresf;
+        wearblock4 lwear{0.0, 0.0, 0.0, 0.0};
+        if (!psearch_nodeforce(a, icnod, eresf, lwear)) {  // F6-F8
+          int first = massless.load(std::memory_order_relaxed);
+          while (igap < first && !massless.compare_exchange_weak(first, igap)) {
+          }
+          continue;
         }
-        continue;
-      }
-      psearch_totals<selfcontact>(eresf, a.dtime, surtf1, surtf2, surtf3);  // F9
-      // F10.
-      if (a.indco != 2) psearch_slaveforce(a.fcont, isn, eresf);
-      if (a.indco != 1)
-        for (int i = 1; i <= 3; ++i) {
-          const int m = a.lcseg(i, nearn);
-          for (int k = 1; k <= 3; ++k) psearch_add(a.fcont(k, m), -eresf(k, i));
+        psearch_totals<selfcontact>(eresf, a.dtime, p.s1, p.s2, p.s3);  // F9
+        // F10.
+        if (a.indco != 2) psearch_slaveforce(a.fcont, isn, eresf);
+        if (a.indco != 1)
+          for (int i = 1; i <= 3; ++i) {
+            const int m = a.lcseg(i, nearn);
+            for (int k = 1; k <= 3; ++k) psearch_add(a.fcont(k, m), -eresf(k, i));
+          }
+        // F11.
+        if (a.wear && is(3) == 2 && commit) {
+          psearch_add(npo_db::wwear(isn), lwear[0]);
+          for (int i = 1; i <= 3; ++i) psearch_add(npo_db::wwear(a.lcseg(i, nearn)), lwear[std::size_t(i)]);
         }
-      // F11.
-      if (a.wear && is(3) == 2 && commit) {
-        psearch_add(npo_db::wwear(isn), lwear[0]);
-        for (int i = 1; i <= 3; ++i) psearch_add(npo_db::wwear(a.lcseg(i, nearn)), lwear[std::size_t(i)]);
       }
+      w.partial[std::size_t(tid)] = p;
+    });
+    // The threads' shares in thread order.
+    for (int t = 0; t < fused; ++t) {
+      const psearch_partial& p = w.partial[std::size_t(t)];
+      surtf1 += p.s1;
+      surtf2 += p.s2;
+      surtf3 += p.s3;
+      gmax = std::min(gmax, p.gmax);
     }
   }
   if (massless.load() != INT_MAX) {

@@ -1,8 +1,9 @@
 // Internal forces of an LBST set (task RESVPL), in parallel over elements.
 //
 // Each thread takes one contiguous block of ceil(nelem / threads) elements
-// (schedule(static, chunk)), on as many threads as the set has blocks of
-// resv14_min_block elements (at least one), and computes, per element, the
+// (schedule(static, chunk)), on as many threads as the set has grains of
+// elements (loop_threads.h; one thread without a parallel region), and
+// computes, per element, the
 // patch gather, the strains, the thermal factors, the stress step and the
 // nodal forces.
 //
@@ -16,7 +17,6 @@
 // neighbours' moments. They are formed in a second pass, after every element
 // has its moments of this step, so that they never depend on how the
 // elements were shared out; the next step's stress step reads them.
-#include <omp.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "auxil/loop_threads.h"
 #include "lbst/ele14_db.h"
 #include "lbst/rf_force_sums.h"
 #include "lbst/rf_hanging.h"
@@ -127,8 +128,8 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   const bool tmloa = temps.active;
 
   // The threads' work, sized for the largest section of the model; no
-  // thread gets fewer than resv14_min_block elements.
-  const int nth = rf_loop_threads(nelem, resv14_min_block);
+  // thread gets fewer than the loop's grain of elements.
+  const int nth = loop_threads(nelem, loop_grains::lbst);
   if (int(resv14_pool.size()) < nth) resv14_pool.resize(std::size_t(nth));
   int maxl = 1, maxv = 0;
   resv_largest_section(maxl, maxv);
@@ -136,10 +137,7 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   alignas(64) std::atomic<int> failed{ierr == 1 ? 1 : 0};
   const bool surfaces = bottom || top;
 
-#pragma omp parallel num_threads(nth)
-  {
-    const int nt = omp_get_num_threads();
-    const int tid = omp_get_thread_num();
+  run_on_threads(nth, [&](int tid, int nt) {
     const int chunk = (nelem + nt - 1) / nt;
     std::unique_ptr<resv14_thread>& own = resv14_pool[std::size_t(tid)];
     if (!own) own = std::make_unique<resv14_thread>();
@@ -262,7 +260,7 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         return nb > 0 ? elset.pelems(nb).p : nullptr;
       });
     }
-  }
+  });
 
   // The stops found in the loop, the first in loop order (thread order with
   // the static schedule) made here.

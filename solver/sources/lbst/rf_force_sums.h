@@ -12,22 +12,12 @@
 // lost and none is atomic.
 #pragma once
 
-#include <omp.h>
-
 #include <algorithm>
 #include <climits>
 
 #include "auxil/farray.h"
 
 namespace vosk {
-
-// The threads of a force loop over nelem elements: as many as it has blocks
-// of min_block elements (at least one), at most the runtime's maximum; a
-// smaller set runs on fewer threads, as the region's barriers would cost
-// more than its elements.
-inline int rf_loop_threads(int nelem, int min_block) {
-  return std::clamp(nelem / std::max(min_block, 1), 1, std::max(omp_get_max_threads(), 1));
-}
 
 // The arrays of one thread, kept for the run: (3, npoin) and npoin, the
 // surfaces only when asked for, and the node range lo..hi touched in this

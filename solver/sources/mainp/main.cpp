@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "auxil/loop_threads.h"
 #include "input/fio.h"
 #include "input/lispa0.h"
 #include "input/name_db.h"
@@ -12,6 +13,7 @@
 #include "mainp/brontal.h"
 
 int main(int argc, char** argv) {
+  vosk::thread_waiting(argv);
   const std::vector<std::string> args(argv, argv + argc);
   try {
     return vosk::BRONTAL(args);

@@ -1,8 +1,9 @@
 // Internal forces of an NBST set (task RESVPL), in parallel over elements.
 //
 // Each thread takes one contiguous block of ceil(nelem / threads) elements
-// (schedule(static, chunk)), on as many threads as the set has blocks of
-// resv13_min_block elements (at least one). Per element: the patch (its
+// (schedule(static, chunk)), on as many threads as the set has grains of
+// elements (loop_threads.h; one thread without a parallel region). Per
+// element: the patch (its
 // vertices, the node across each inner side, the masters' face of a hanging
 // side, and for an element with a branching side the extended node list of
 // every element at that side), the strains (stra13), the thermal stretch,
@@ -18,7 +19,6 @@
 // GSHEAR sets form their shear forces after the loop from this step's
 // moments, and with them their usage factors; NSHEAR sets rebuild their
 // nodal moments after the loop, serially in list order, for the next step.
-#include <omp.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +26,7 @@
 #include <memory>
 #include <vector>
 
+#include "auxil/loop_threads.h"
 #include "auxil/vector_helpers.h"
 #include "lbst/resv_p0.h"
 #include "lbst/rf_force_sums.h"
@@ -182,7 +183,7 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   }
 
   // The threads' work, sized for the largest section of the model.
-  const int nth = rf_loop_threads(nelem, resv13_min_block);
+  const int nth = loop_threads(nelem, loop_grains::nbst);
   if (int(resv13_pool.size()) < nth) resv13_pool.resize(std::size_t(nth));
   int maxl = 1, maxv = 0;
   resv_largest_section(maxl, maxv);
@@ -192,10 +193,7 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   const bool gshear = shearc > 0, nshear = shearc < 0;
   const bool history = outp_db::nrequ > 0;  // usage-history elements requested
 
-#pragma omp parallel num_threads(nth)
-  {
-    const int nt = omp_get_num_threads();
-    const int tid = omp_get_thread_num();
+  run_on_threads(nth, [&](int tid, int nt) {
     const int chunk = (nelem + nt - 1) / nt;
     std::unique_ptr<resv13_thread>& own = resv13_pool[std::size_t(tid)];
     if (!own) own = std::make_unique<resv13_thread>();
@@ -389,7 +387,7 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         r13usage(w.caps, e, e.stint.data(), ttime, history);
       }
     }
-  }
+  });
 
   // NSHEAR: the nodal moments that the next step's shear forces read.
   if (nshear && failed.load() == 0) moms13(elset.head.get(), moments, factors, ninv);

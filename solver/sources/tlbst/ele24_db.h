@@ -177,11 +177,6 @@ inline void bfle24(double lb, const coef14& a, const coef14& b, const fvec<bool,
 // RESVPL: the thermo-mechanical internal forces of the set.
 void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid, bool logst, int& ierr, double ttime,
             bool bottom, bool top, rmat& coorb, rmat& coort, ivec& ifact, bool nonrg);
-// The fewest elements the parallel loops of resv24 and tres24 give a
-// thread: a smaller set runs on fewer threads, down to one, as the region's
-// barriers would cost more than its elements (tests lower it to run small
-// sets on several threads).
-inline int tlbst_min_block = 256;
 // LUMASS: a third of each element's mass area1 x density x thickness of
 // its base material to rows 1 to 3 of its vertices in ymass; the set's mass
 // added to sumat.

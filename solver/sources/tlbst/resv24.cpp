@@ -12,8 +12,8 @@
 // the heat residual.
 //
 // The elements are handed out by a guided schedule of at least one element,
-// on as many threads as the set has blocks of tlbst_min_block elements (at
-// least one), and every nodal addition (resid, coorb, coort, ifact) is one atomic
+// on as many threads as the set has grains of elements (loop_threads.h; one
+// thread without a parallel region), and every nodal addition (resid, coorb, coort, ifact) is one atomic
 // addition: no lock and no per-thread copy of the nodal arrays. The
 // transverse shear forces Q1, Q2 are formed in a second pass from this
 // step's moments, as LBST forms them, so that they never depend on how the
@@ -25,7 +25,6 @@
 // after the loop (every element is computed, so that the message does not
 // depend on the schedule); the section is never changed. A failed stress
 // step sets ierr and the remaining elements are skipped, as for LBST.
-#include <omp.h>
 
 #include <algorithm>
 #include <atomic>
@@ -35,11 +34,11 @@
 #include <string>
 #include <vector>
 
+#include "auxil/loop_threads.h"
 #include "auxil/shape_functions.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/runend.h"
-#include "lbst/rf_force_sums.h"
 #include "lbst/resv_p0.h"
 #include "lbst/rotation_free_kernels.h"
 #include "lbst/twin_forces.h"
@@ -290,14 +289,13 @@ void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   const int ndoft = std::clamp(ctrl_db::ndoft, 1, 3);
   const bool temps = tempe.allocated() && tempe.size(1) >= ndoft && tempe.size(2) >= ctrl_db::npoin;
 
-  const int nth = rf_loop_threads(nelem, tlbst_min_block);
+  const int nth = loop_threads(nelem, loop_grains::tlbst);
   if (int(resv24_pool.size()) < nth) resv24_pool.resize(std::size_t(nth));
   std::atomic<int> failed{ierr == 1 ? 1 : 0};
   const bool surfaces = bottom || top;
 
-#pragma omp parallel num_threads(nth)
-  {
-    std::unique_ptr<resv24_thread>& own = resv24_pool[std::size_t(omp_get_thread_num())];
+  run_on_threads(nth, [&](int tid, int /*nt*/) {
+    std::unique_ptr<resv24_thread>& own = resv24_pool[std::size_t(tid)];
     if (!own) own = std::make_unique<resv24_thread>();
     resv24_thread& w = *own;
     resv24_sec& sec = w.sec;
@@ -407,7 +405,7 @@ void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         return nb > 0 ? elset.pelems(nb).p : nullptr;
       });
     }
-  }
+  });
 
   // A thickness ratio beyond its limits: the first in list order, once.
   int at = INT_MAX;

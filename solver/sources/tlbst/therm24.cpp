@@ -15,13 +15,12 @@
 // of the step's plastic work (pwork, from the internal forces), plus the
 // thermoelastic heat (the reference area and the section thickness). Its
 // loop hands out the elements by a guided schedule of at least one element
-// (on as many threads as the set has blocks of tlbst_min_block elements)
+// (on as many threads as the set has grains of elements, loop_threads.h)
 // and adds every contribution atomically. The factors 1/3 and 1/5 of the
 // residual are single-precision values widened to double (the residual's
 // established rounding). An element whose current triangle has no area, or
 // whose thickness is 0, stops the run after the loop, the first in list
 // order named.
-#include <omp.h>
 
 #include <algorithm>
 #include <atomic>
@@ -31,8 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "auxil/loop_threads.h"
 #include "input/runend.h"
-#include "lbst/rf_force_sums.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
@@ -179,12 +178,11 @@ void tres24(const ele24_set& elset, const rmat& coora, rvec& tresi) {
   const rmat& dtemp = npo_db::dtemp;
   const imat& iftmp = npo_db::iftmp;
   const double tref = ctrl_db::tref;
-  const int nth = rf_loop_threads(nelem, tlbst_min_block);
+  const int nth = loop_threads(nelem, loop_grains::tlbst_heat);
   if (int(therm24_pool.size()) < nth) therm24_pool.resize(std::size_t(nth));
 
-#pragma omp parallel num_threads(nth)
-  {
-    std::unique_ptr<therm24_thread>& own = therm24_pool[std::size_t(omp_get_thread_num())];
+  run_on_threads(nth, [&](int tid, int /*nt*/) {
+    std::unique_ptr<therm24_thread>& own = therm24_pool[std::size_t(tid)];
     if (!own) own = std::make_unique<therm24_thread>();
     therm24_thread& w = *own;
     therm24_sec& sec = w.sec;
@@ -320,7 +318,7 @@ void tres24(const ele24_set& elset, const rmat& coora, rvec& tresi) {
         }
       }
     }
-  }
+  });
 
   int bad = INT_MAX;
   for (const auto& w : therm24_pool)

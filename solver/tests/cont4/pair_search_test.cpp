@@ -98,6 +98,7 @@ TEST(PairSearch, ZeroMassesStopOnceAfterTheLoop) {
     npo_db::emass.fill(0.0);
     const int before = omp_get_max_threads();
     omp_set_num_threads(nth);
+    const tk::small_grains one_each;
     const tk::stop_info s = tk::catch_stop([&] { c.step(); });
     omp_set_num_threads(before);
     EXPECT_TRUE(s.stopped) << nth;
@@ -222,6 +223,7 @@ pst_result pst_threads(int nth) {
   c.cprop(6) = 0.1;
   const int before = omp_get_max_threads();
   omp_set_num_threads(nth);
+  const tk::small_grains one_each;
   c.step();
   npo_db::coorc = npo_db::coora;
   for (int n = s; n <= ctrl_db::npoin; ++n) npo_db::coora(1, n) += 0.02;

@@ -113,14 +113,6 @@ void deform(double amp, unsigned seed = 11) {
   }
 }
 
-// Small sets on several threads: every thread takes at least one element
-// while it lives.
-struct any_block {
-  int saved = resv14_min_block;
-  any_block() { resv14_min_block = 1; }
-  ~any_block() { resv14_min_block = saved; }
-};
-
 double largest(const rmat& r) {
   double m = 0.0;
   for (std::ptrdiff_t i = 0; i < r.size(); ++i) m = std::max(m, std::abs(r.data()[i]));
@@ -242,7 +234,7 @@ TEST(LbstForces, ASideOfTwoHangingNodesLoadsItsMastersWithACouple) {
     EXPECT_NEAR(sum, 0.0, 1e-9 * f) << d;
   }
   EXPECT_GT(f, 1e-3 * largest(r));
-  const any_block small_blocks;
+  const tk::small_grains small_blocks;
   const rmat r2 = forces(set, 2);
   for (std::ptrdiff_t i = 0; i < r.size(); ++i) EXPECT_NEAR(r2.data()[i], r.data()[i], 1e-12 * f) << i;
 }
@@ -285,7 +277,7 @@ TEST(LbstForces, TheResidualDoesNotDependOnTheThreadCount) {
   }
 
   // Fewer elements than threads: every element counted once.
-  const any_block small_blocks;
+  const tk::small_grains small_blocks;
   const sheet small(1, 1, 1.0, 0.1);
   ele14_set& two = lbst_model(small, 3, false);
   deform(0.05);

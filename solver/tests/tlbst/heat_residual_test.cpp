@@ -238,7 +238,7 @@ TEST(TlbstHeat, ADegenerateTriangleStopsTheRunNamingIt) {
 
 TEST(TlbstHeat, OneAndFourThreadsGiveTheSameResidual) {
   tk::card_deck deck("");
-  const tk::tlbst_any_block any;
+  const tk::small_grains any;
   std::vector<std::array<double, 3>> pts;
   const int nx = 8, ny = 6;
   for (int j = 0; j <= ny; ++j)

@@ -292,7 +292,7 @@ TEST(TlbstForces, AThicknessRatioBeyondItsLimitsStopsTheSetOnce) {
 
 TEST(TlbstForces, OneAndFourThreadsGiveTheSameResidual) {
   tk::card_deck deck("");
-  const tk::tlbst_any_block any;
+  const tk::small_grains any;
   f24_model m = f24_build(f24_sheet(8, 6), false, false, 1.2e-5);
   f24_deform(0.02, 0.01);
   ctrl_db::ndoft = 1;
