@@ -11,9 +11,9 @@
 //                the efficiency.
 // The grain benchmarks (bench_grain) time small sets on 1 to 8 threads with
 // every loop allowed a thread per item, for the grains of the loops
-// (auxil/loop_threads.h). The vosk program sets its own wait policy
-// (thread_waiting); a benchmark program runs with the runtime's unless the
-// environment says OMP_WAIT_POLICY=passive.
+// (auxil/loop_threads.h). As in the vosk program, a loop takes no more
+// threads than the machine has free cores (machine_threads): on a busy
+// machine a benchmark's thread count is an upper bound.
 #pragma once
 
 #include <benchmark/benchmark.h>

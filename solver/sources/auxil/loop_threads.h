@@ -21,28 +21,69 @@
 namespace vosk {
 
 // The grains: the fewest elements (slave nodes, entries) of one thread of
-// each loop, from the grain benchmarks (solver/bench/loop_grains.cpp) on
-// the development machine (8 cores). Each is about the block at which two
-// threads first take no more than two thirds of the one-thread time of the
-// same set, with the region's fork and join paid; a larger set gets one
+// each loop. Measured with the grain benchmarks of solver/bench (resv14,
+// resv15, resv18, contact_pair_step: *_grain) on the development machine
+// (8 cores), with the runtime's threads asleep when a loop starts
+// (OMP_WAIT_POLICY=passive: a start then costs 0.1 to 0.3 ms, the worst
+// case of a run, whose serial parts often outlast the runtime's spinning):
+// each grain is the smallest block of the benchmarks' sizes at which the
+// thread counts the grain gives (2, 4 and 8 threads for 2, 4 and 8 grains)
+// all take at most 1/1.2 of the one-thread time of the same set. Speedups
+// at 2, 4 and 8 grains (the one-thread time of 2 grains):
+//   LBST 256: 1.25, 1.83, 3.70 (154 us); at 128 two threads gain nothing (0.99)
+//   NBST 256: 1.76, 3.04, 3.66 (217 us); at 128: 1.08
+//   TLBST 64: 1.30, 1.52, 2.13 (112 us); at 32: 1.02
+//   TLBST heat 1024: 1.57, 2.08 (193 us); at 512: 0.79
+//   RBST 256: 1.27, 1.54, 2.38 (328 us); at 128: 0.95
+//   SOLAG 256: 1.79, 2.34, 5.08 (476 us); at 128: 1.08
+//   contact-4 search 1024: the step of a pair on 2 threads of 1012 slave
+//     nodes 1.19 times as fast (the other loop on one), on 4 of 512 1.10
+//   contact-4 forces 2048: no gain up to 4096 entries on any count
+//   displacement bound 50 000: 1.23, 1.83, 1.74 (78 us); at 25 000: 0.67
+// With the threads spinning (a loop that follows another closely) the same
+// benchmarks gain from blocks of 16 to 128 elements. A larger set gets one
 // more thread per further grain. They are constants of the program; tests
 // lower them to put small sets on several threads.
 namespace loop_grains {
-inline int lbst = 256;          // LBST internal forces (resv14)
-inline int nbst = 256;          // NBST internal forces (resv13)
-inline int tlbst = 256;         // TLBST internal forces (resv24)
-inline int tlbst_heat = 256;    // TLBST heat residual (tres24)
-inline int rbst = 128;          // RBST internal forces and assembly (resv15)
-inline int solag = 8;           // SOLAG internal forces (resv18)
-inline int cont4_search = 256;  // contact-4 projection loop, slave nodes
-inline int cont4_force = 256;   // contact-4 force loop, force-list entries
-inline int cont4_bound = 200000;  // contact-4 displacement bound, velocity entries
+inline int lbst = 256;           // LBST internal forces (resv14)
+inline int nbst = 256;           // NBST internal forces (resv13)
+inline int tlbst = 64;           // TLBST internal forces (resv24)
+inline int tlbst_heat = 1024;    // TLBST heat residual (tres24)
+inline int rbst = 256;           // RBST internal forces and assembly (resv15)
+inline int solag = 256;          // SOLAG internal forces (resv18)
+inline int cont4_search = 1024;  // contact-4 projection loop, slave nodes
+inline int cont4_force = 2048;   // contact-4 force loop, force-list entries
+inline int cont4_bound = 50000;  // contact-4 displacement bound, velocity entries
 }  // namespace loop_grains
 
-// The threads of a loop over n items with the given grain.
-inline int loop_threads(long long n, int grain) {
+// The threads of a loop over n items with the given grain when at most
+// `most` may run.
+inline int grain_threads(long long n, int grain, int most) {
   const long long blocks = n / std::max(grain, 1);
-  return int(std::clamp<long long>(blocks, 1, std::max(omp_get_max_threads(), 1)));
+  return int(std::clamp<long long>(blocks, 1, std::max(most, 1)));
+}
+
+// The threads the machine leaves this process: its processors less the
+// cores that other programs kept busy over the last second or so, at least
+// one, measured again at most once a second from the machine's CPU times
+// (/proc/stat) and the process's own; all the processors when the machine's
+// times cannot be read. A thread that waits in the runtime spins for a
+// while before it sleeps (the runtime's own wait policy: on the development
+// machine a region whose threads slept costs 0.15 to 0.3 ms to start, one
+// whose threads spin 5 microseconds), and on cores that other programs use
+// the spinning takes the core from the thread it waits for: a region then
+// lasts for the scheduler's slices (a contact step of 10 000 slave nodes
+// four times as long on 8 threads as on one beside 8 busy programs). The
+// loops so take only the cores that are free.
+int machine_threads();
+// The same from a measurement: the cores other programs used on a machine
+// of nprocs processors.
+int free_threads(double others, int nprocs);
+
+// The threads of a loop over n items with the given grain: at most the
+// runtime's maximum (the CPU= count) and the free cores of the machine.
+inline int loop_threads(long long n, int grain) {
+  return grain_threads(n, grain, std::min(omp_get_max_threads(), machine_threads()));
 }
 
 namespace loop_threads_detail {
@@ -68,20 +109,5 @@ void run_on_threads(int nth, Body&& body) {
   } scope;
   body(0, 1);
 }
-
-// The waiting of the runtime's threads, which the program sets at its
-// start (the first thing main does), unless the environment already asks
-// for a wait policy (OMP_WAIT_POLICY, GOMP_SPINCOUNT, KMP_BLOCKTIME). A
-// thread that waits (at a barrier, at the end of a region, for the next
-// region) spins by default for long before it sleeps: on a machine whose
-// cores are shared with other programs the spinning threads take the cores
-// of the threads they wait for, and a region then lasts for the slices the
-// scheduler gives its slowest thread. A thread here sleeps at once.
-inline constexpr const char* thread_wait_policy = "PASSIVE";
-inline constexpr const char* thread_spin_count = "0";
-// Sets the waiting; the runtime of g++ reads it when it is loaded, before
-// main, so the program then starts again as the same process with the
-// same words (argv, as main received it).
-void thread_waiting(char** argv);
 
 }  // namespace vosk

@@ -24,18 +24,35 @@ struct lt_max_threads {
 
 }  // namespace
 
-TEST(LoopThreads, AThreadPerGrainUpToTheMaximum) {
-  const lt_max_threads eight(8);
+TEST(LoopThreads, AThreadPerGrainUpToTheMost) {
   struct row {
     long long n;
-    int grain, threads;
+    int grain, most, threads;
   } rows[] = {
-      {0, 100, 1},     {99, 100, 1},    {199, 100, 1},   {200, 100, 2},  {399, 100, 3},
-      {800, 100, 8},   {100000, 100, 8}, {5, 1, 5},       {5, 0, 5},      {3000000000LL, 1000, 8},
+      {0, 100, 8, 1},   {99, 100, 8, 1},     {199, 100, 8, 1}, {200, 100, 8, 2},
+      {399, 100, 8, 3}, {800, 100, 8, 8},    {100000, 100, 8, 8}, {5, 1, 8, 5},
+      {5, 0, 8, 5},     {3000000000LL, 1000, 8, 8}, {800, 100, 2, 2}, {800, 100, 0, 1},
   };
-  for (const row& r : rows) EXPECT_EQ(loop_threads(r.n, r.grain), r.threads) << r.n << " " << r.grain;
+  for (const row& r : rows) EXPECT_EQ(grain_threads(r.n, r.grain, r.most), r.threads) << r.n << " " << r.grain;
+  // A loop takes no more than the runtime's maximum.
   const lt_max_threads two(2);
-  EXPECT_EQ(loop_threads(800, 100), 2);
+  EXPECT_LE(loop_threads(800, 100), 2);
+  EXPECT_GE(loop_threads(800, 100), 1);
+}
+
+TEST(LoopThreads, TheFreeCoresAreThoseOtherProgramsLeave) {
+  // Of 8 processors: nothing used elsewhere, a fraction of a core, cores
+  // that were all taken, a measurement below zero (clock skew).
+  struct row {
+    double others;
+    int threads;
+  } rows[] = {{0.0, 8}, {0.4, 8}, {0.6, 7}, {3.0, 5}, {7.4, 1}, {8.0, 1}, {12.0, 1}, {-0.5, 8}};
+  for (const row& r : rows) EXPECT_EQ(free_threads(r.others, 8), r.threads) << r.others;
+  EXPECT_EQ(free_threads(0.0, 1), 1);
+  // The machine's answer is a count of its processors.
+  const int m = machine_threads();
+  EXPECT_GE(m, 1);
+  EXPECT_LE(m, omp_get_num_procs());
 }
 
 TEST(LoopThreads, OneThreadRunsTheBodyWithoutARegion) {

@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "auxil/loop_threads.h"
 #include "input/fio.h"
 #include "input/lispa0.h"
 #include "input/name_db.h"
@@ -37,7 +36,6 @@ double hooked_clock() { return hooked_seconds_per_step * double(vosk::ctrl_db::i
 }  // namespace
 
 int main(int argc, char** argv) {
-  vosk::thread_waiting(argv);
   std::vector<std::string> args(argv, argv + argc);
   const std::string stop = "--stop-after-dump=", clock = "--seconds-per-step=";
   while (args.size() > 1) {

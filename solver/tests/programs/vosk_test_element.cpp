@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "auxil/loop_threads.h"
 #include "input/fio.h"
 #include "input/lispa0.h"
 #include "input/name_db.h"
@@ -13,7 +12,6 @@
 #include "testkit/test_element.h"
 
 int main(int argc, char** argv) {
-  vosk::thread_waiting(argv);
   vosk::testkit::test_element::route(12);
   const std::vector<std::string> args(argv, argv + argc);
   try {
