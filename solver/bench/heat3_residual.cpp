@@ -1,6 +1,7 @@
 // The HEAT3 conduction residual (task TRESID) as the explicit heat step
-// calls it after every step: a block of 50 x 50 x 40 eight-node hexahedra
-// with 2 x 2 x 2 points and a heat source, per element and step.
+// calls it after every step, and the critical thermal step (task TINCDT)
+// as the increment is recomputed: a block of 50 x 50 x 40 eight-node
+// hexahedra with 2 x 2 x 2 points and a heat source, per element and call.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -15,7 +16,12 @@ namespace {
 
 using namespace vosk;
 
-void conduction_residual(benchmark::State& state) {
+// The block, made once for every case.
+const ele22_set& heat3_block() {
+  static ele22_set s;
+  static bool made = false;
+  if (made) return s;
+  made = true;
   const int nx = 50, ny = 50, nz = 40;
   const int npoin = (nx + 1) * (ny + 1) * (nz + 1);
   auto id = [&](int i, int j, int k) { return 1 + i + (nx + 1) * (j + (ny + 1) * k); };
@@ -38,7 +44,6 @@ void conduction_residual(benchmark::State& state) {
       }
   bench::heat_section(7800.0, 460.0, 45.0);
 
-  ele22_set s;
   s.nelem = nx * ny * nz;
   s.hgs = 1.0e6;
   ele22_db::poin22(s.nelem, 0, 2, 8, s.lnods, s.matno, s.ngrqs, s.shape, s.deriv);
@@ -54,6 +59,11 @@ void conduction_residual(benchmark::State& state) {
       }
   int istop = 0;
   ele22_db::gaus22(s, npo_db::coora, istop);
+  return s;
+}
+
+void conduction_residual(benchmark::State& state) {
+  const ele22_set& s = heat3_block();
   for (auto _ : state) {
     npo_db::tresi.fill(0.0);
     ele22_db::heat22(s, npo_db::tempe, npo_db::coora, npo_db::iftmp, npo_db::tresi, 0.0);
@@ -63,5 +73,17 @@ void conduction_residual(benchmark::State& state) {
       benchmark::Counter(double(s.nelem), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(conduction_residual)->Unit(benchmark::kMillisecond);
+
+void critical_step(benchmark::State& state) {
+  const ele22_set& s = heat3_block();
+  for (auto _ : state) {
+    double dt = 1.0e30;
+    ele22_db::code22(s, npo_db::coora, dt);
+    benchmark::DoNotOptimize(dt);
+  }
+  state.counters["ns_per_element"] =
+      benchmark::Counter(double(s.nelem), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(critical_step)->Unit(benchmark::kMillisecond);
 
 }  // namespace

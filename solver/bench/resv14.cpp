@@ -307,6 +307,20 @@ void BM_tres24_grain(benchmark::State& state) {
   bench::bench_grain(state, [&] { ele24_db::tres24(*bench24, npo_db::coora, npo_db::tresi); });
 }
 
+// The critical thermal increment (code24, serial) per element and call.
+void BM_code24(benchmark::State& state) {
+  build24();
+  for (auto _ : state) {
+    double deltc = 1.0e30;
+    ele24_db::code24(bench24->nelem, bench24->head.get(), deltc, npo_db::coora);
+    benchmark::DoNotOptimize(deltc);
+  }
+  state.counters["ns_per_elem"] = benchmark::Counter(double(bench24->nelem),
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_code24)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 #ifdef _OPENMP

@@ -68,7 +68,7 @@ void BM_corr14yu(benchmark::State& state) {
     double s11 = 200, s22 = -60, s12 = 40, efpst = 0, fi = 0, ep[3];
     double a[3] = {10, -5, 3}, b[3] = {4, -2, 1}, q[3] = {1, 0, 0}, rb = 20, rs = 1, mab = 0;
     int ierr = 0;
-    vosk::mat_dba::corr14yu(s11, s22, s12, efpst, el.c[3], mises_d, fi, 10.0, 5.0, props, ierr, ep, a, b, q, rb,
+    vosk::mat_dba::corr14yu(s11, s22, s12, efpst, el.c, mises_d, fi, 10.0, 5.0, props, ierr, ep, a, b, q, rb,
                             rs, mab);
     benchmark::DoNotOptimize(s11);
     benchmark::DoNotOptimize(a);

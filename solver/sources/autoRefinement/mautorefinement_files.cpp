@@ -7,8 +7,9 @@
 // blanks allowed) and closes with "END_AUTOREF_PARAM"; lines outside blocks
 // are ignored. Inside a block a keyword line has its separator at its first
 // ":" or, without one, at its first "="; keyword and value are the stripped
-// texts before and after it. Unknown keywords and lines without a separator
-// are ignored without a message. "DOMAINS_DEFINITION = n" replaces the
+// texts before and after it. Lines without a separator are ignored; a
+// keyword that is not one of the file's is ignored with a warning line in
+// the run log and the listing. "DOMAINS_DEFINITION = n" replaces the
 // domain list by n blank definitions and is followed by DOMAIN ...
 // END_DOMAIN blocks up to END_DOMAINS_DEFINITION; the k-th block fills
 // definition k and blocks beyond n are passed over.
@@ -16,8 +17,12 @@
 // Values: a logical is true only for "YES"; an integer is read from the
 // first w characters of the value, a real from the first 15 as a field with
 // seven implied decimals (digits alone are divided by 10^7), blanks inside
-// the field ignored and an empty field 0.
+// the field ignored and an empty field 0. A step interval
+// (NUMBEROFSTEPTOCHECKFORREFINEMENT, NUMBEROFSTEPTOUPDATEANGLEATNODE) must
+// be positive, a domain's SIZERATIOOFHEXAHEDRAL positive and finite, any
+// other real finite: the run stops naming the file and the keyword.
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -28,6 +33,7 @@
 #include "cont4/nuq_text.h"
 #include "input/fio.h"
 #include "input/fmt.h"
+#include "input/lispa0.h"
 #include "input/runend.h"
 #include "input/strip.h"
 
@@ -74,6 +80,24 @@ bool all_digits(std::string_view s) {
          std::string(value));
 }
 
+[[noreturn]] void not_usable(std::string_view keyword, std::string_view value, std::string_view must) {
+  runen3("READPARAMETERS: " + std::string(keyword) + " IN " + parameterfile + " MUST BE " + std::string(must) +
+         ", NOT " + std::string(value));
+}
+
+// A keyword line whose keyword the file does not have: it changes nothing,
+// and the user is told so.
+void unknown_keyword(std::string_view keyword) {
+  const std::string line =
+      " WARNING: UNKNOWN KEYWORD " + std::string(keyword) + " IN " + parameterfile + " IS IGNORED";
+  wline(55, line);
+  wline(lispa0::lures, line);
+}
+
+bool is_interval(std::string_view keyword) {
+  return keyword == "NUMBEROFSTEPTOCHECKFORREFINEMENT" || keyword == "NUMBEROFSTEPTOUPDATEANGLEATNODE";
+}
+
 // An integer read from the first w characters (Iw, blanks ignored).
 int read_integer(std::string_view keyword, std::string_view value, std::size_t w) {
   const std::string f = number_field(value, w);
@@ -117,7 +141,9 @@ double read_real(std::string_view keyword, std::string_view value) {
     exponent = true;
   }
   if (!point && !exponent) text += "E-7";
-  return std::strtod(text.c_str(), nullptr);
+  const double v = std::strtod(text.c_str(), nullptr);
+  if (!std::isfinite(v)) not_usable(keyword, value, "FINITE");
+  return v;
 }
 
 enum class kind { logical, integer, real, domains };
@@ -172,10 +198,13 @@ class parameter_reader {
 void apply_domain_line(domainrefinement_& d, const keyword_line& k) {
   if (k.keyword == "NAME")
     d.name = std::string(trim(std::string_view(k.value).substr(0, std::min<std::size_t>(5, k.value.size()))));
-  else if (k.keyword == "SIZERATIOOFHEXAHEDRAL")
+  else if (k.keyword == "SIZERATIOOFHEXAHEDRAL") {
     d.sizeratioofhexahedral = read_real(k.keyword, k.value);
-  else if (k.keyword == "NUMBEROFNEIGHBOROFHEXAHEDRAL")
+    if (!(d.sizeratioofhexahedral > 0.0)) not_usable(k.keyword, k.value, "POSITIVE AND FINITE");
+  } else if (k.keyword == "NUMBEROFNEIGHBOROFHEXAHEDRAL")
     d.numberofneighborofhexahedral = read_integer(k.keyword, k.value, 2);
+  else
+    unknown_keyword(k.keyword);
 }
 
 // The domain blocks after a DOMAINS_DEFINITION line, up to
@@ -217,6 +246,7 @@ void apply_line(parameter_reader& in, autorefinement_& ar, const keyword_line& k
         break;
       case kind::integer:
         ar.*e.i = read_integer(k.keyword, k.value, e.width);
+        if (is_interval(k.keyword) && ar.*e.i <= 0) not_usable(k.keyword, k.value, "A POSITIVE NUMBER OF STEPS");
         break;
       case kind::real:
         ar.*e.r = read_real(k.keyword, k.value);
@@ -231,6 +261,7 @@ void apply_line(parameter_reader& in, autorefinement_& ar, const keyword_line& k
     }
     return;
   }
+  unknown_keyword(k.keyword);
 }
 
 bool is_domains_line(const keyword_line& k) { return k.keyword == "DOMAINS_DEFINITION"; }

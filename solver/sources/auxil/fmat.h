@@ -42,4 +42,25 @@ struct fmat3 {
   const T* data() const { return v; }
 };
 
+// The same with four indices (the in-plane derivatives of a solid-shell
+// element, cdq(4, 2, 4, 2): node, axis, point, face), all from 1.
+template <class T, int R, int C, int P, int Q>
+struct fmat4 {
+  T v[R * C * P * Q]{};
+  VOSK_CHECKED_ACCESS T& operator()(int i, int j, int k, int l) {
+#ifdef VOSK_BOUNDS_CHECK
+    if (i < 1 || i > R) farray_bounds_fault(1, i, 1, R);
+    if (j < 1 || j > C) farray_bounds_fault(2, j, 1, C);
+    if (k < 1 || k > P) farray_bounds_fault(3, k, 1, P);
+    if (l < 1 || l > Q) farray_bounds_fault(4, l, 1, Q);
+#endif
+    return v[(((l - 1) * P + (k - 1)) * C + (j - 1)) * R + (i - 1)];
+  }
+  VOSK_CHECKED_ACCESS const T& operator()(int i, int j, int k, int l) const {
+    return const_cast<fmat4&>(*this)(i, j, k, l);
+  }
+  T* data() { return v; }
+  const T* data() const { return v; }
+};
+
 }  // namespace vosk

@@ -8,6 +8,7 @@
 #include "bst/ele12_db.h"
 #include "bst/restart12.h"
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/card_integer.h"
 #include "input/fio.h"
 #include "input/fmt.h"
@@ -15,6 +16,7 @@
 #include "input/restart_check.h"
 #include "input/runend.h"
 #include "mainp/gvar_db.h"
+#include "mainp/import.h"
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
 
@@ -70,6 +72,9 @@ void elmd12(int& nelem, ele12_list& list, int iwrit, double angdf, const fvec<do
   for (;;) {
     c_input::listen("ELMD12");
     if (c_input::exists("ENDELE")) break;
+    // Label, section, 3 vertex labels, the angle; the long form adds the
+    // reference area and corner angle.
+    c_input::numbers_only("ELMD12", c_input::card_named("ELEMENT"), 5, 8);
     ++nelem;
     ele12 e = new_ele12();
     e.numel = whole(1);
@@ -230,13 +235,7 @@ void restart(std::string_view elsnam) {
 // A set from the export file on unit gvar_db::fimpo, whose X1 record the
 // import driver has read: X2 (nelem, angdf, plasf, quad), then the elements
 // (impo12). Over an existing set X2 only confirms the element count.
-fio::record_in import_record() {
-  fio::record_in r;
-  const int rc = fio::read_record(gvar_db::fimpo, r);
-  if (rc != 0)
-    runen3("INPD12: ERROR WHILE READING THE EXPORT FILE: " + (rc < 0 ? std::string("END OF FILE") : fio::last_error()));
-  return r;
-}
+fio::record_in import_record() { return vosk::import_record(gvar_db::fimpo, "INPD12"); }
 
 void import_set(int iwrit, std::string_view elsnam, int& nelms) {
   std::string name(trim(elsnam).substr(0, 30));
@@ -263,6 +262,8 @@ void import_set(int iwrit, std::string_view elsnam, int& nelms) {
   plasf = r.i4();
   quad = r.l4();
   if (nelem < 0) runen3("INPD12: NEGATIVE ELEMENT COUNT IN THE EXPORT FILE");
+  // An element takes its record X3 of 8 integers and 3 reals at least.
+  import_count(gvar_db::fimpo, nelem, 8 + 8 * 4 + 3 * 8, "INPD12", "ELEMENTS");
   if (plasf < 1) runen3("INPD12: PLASF OF THE EXPORT FILE MUST BE 1 OR MORE");
   impo12(nelem, fresh->elems, fresh->angdf, iwrit);
   fresh->origl = false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/card_integer.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -45,6 +46,29 @@ double csdata_area2(const rmat& coord, int a, int b, int c) {
   }
   const double w[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
   return w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
+}
+
+// The first triangle whose corners repeat a node or whose area is zero stops
+// the run, naming the surface, the segment (its number in the echo of the
+// segments) and its node labels. The area counts as zero below the rounding
+// of three points on one line: twice the area under 1e-12 times the square
+// of the longest side.
+void csdata_degenerate_stop(int nsegm, const imat& lcseg, const rmat& coord, const std::string& name) {
+  for (int i = 1; i <= nsegm; ++i) {
+    const int a = lcseg(1, i), b = lcseg(2, i), c = lcseg(3, i);
+    const char* fault = nullptr;
+    if (a == b || b == c || a == c) {
+      fault = "A NODE REPEATS";
+    } else {
+      const double l2 = std::max({csdata_dist2(coord, a, b), csdata_dist2(coord, b, c), csdata_dist2(coord, c, a)});
+      const double tol = 1.0e-12 * l2;
+      if (csdata_area2(coord, a, b, c) <= tol * tol) fault = "ITS AREA IS ZERO";
+    }
+    if (!fault) continue;
+    runend("CSDATA: SURFACE " + name + ", SEGMENT " + std::to_string(i) + " (" +
+           std::to_string(npo_db::label(a)) + " " + std::to_string(npo_db::label(b)) + " " +
+           std::to_string(npo_db::label(c)) + "): " + fault);
+  }
 }
 
 // Labels eight a line: eight blanks, eight fields of nine columns.
@@ -121,6 +145,8 @@ int csdata_elements(int nsexx, int nnseg, imat& lcseg, const rmat& coord, bool& 
   for (;;) {
     c_input::listen("CSDATA");
     if (c_input::exists("ENDELE")) break;
+    // The node labels of a segment; their count is judged below.
+    c_input::numbers_only("CSDATA", "A SEGMENT CARD", 0, lispa0::maxpos);
     grow(1);
     const int n = lispa0::nnpar;
     int x[5] = {0, 0, 0, 0, 0};
@@ -277,7 +303,7 @@ void getnod(int& ncnod, int ncnxx, int nsegm, int nnseg, ivec& lcnod, const imat
 
 void csdata(int& ncnod, int& nsegm, int ncnxx, int nsexx, int nnseg, ivec& lcnod, imat& lcseg, int iwrit,
             const rmat& coord, std::string_view sname, double& initialminthickness,
-            double* minelementlengthallowed) {
+            double* minelementlengthallowed, bool degenerate_stops) {
   const std::string name(trim(sname));
   const bool with_segments = nsegm > 0;
   if (ncnod > 0) {
@@ -315,6 +341,7 @@ void csdata(int& ncnod, int& nsegm, int ncnxx, int nsexx, int nnseg, ivec& lcnod
 
     // Removal flags: repeated and degenerate segments.
     std::vector<char> fremov(std::size_t(nsegm) + 1, 0);
+    if (segments && degenerate_stops && nnseg == 3) csdata_degenerate_stop(nsegm, lcseg, coord, name);
     if (segments) {
       csdata_duplicates(nsegm, nnseg, lcseg, both, fremov);
       for (int i = 1; i <= nsegm; ++i) {

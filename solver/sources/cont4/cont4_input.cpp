@@ -14,6 +14,7 @@
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
+#include "input/strip.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/esets_db.h"
 #include "mainp/npo_db.h"
@@ -57,6 +58,28 @@ void c4in_cutoff_warning(const pair3_db& p) {
   wline(lispa0::lures, w);
   wline(c4in_runlog, w);
   fio::screen(w);
+}
+
+// Values that no pair can work with stop at its card, naming the pair: a
+// normal penalty that is not positive pulls the surfaces together or lets
+// them pass through each other, a tangential one that is not positive
+// drives the slip or divides by zero, a negative friction coefficient
+// drives the slip, and a window that ends before it starts leaves the pair
+// never active.
+void c4in_check_pair(const pair3_db& p, const std::string& who) {
+  const std::string in = who + ": PAIR " + std::string(trim(p.pname)) + ": ";
+  const auto shown = [](double v) { return std::string(strip(fmt::G(v, 14, 5))); };
+  const auto positive = [&](const char* key, double v) {
+    if (!(std::isfinite(v) && v > 0.0)) runend(in + key + " MUST BE POSITIVE, NOT " + shown(v));
+  };
+  const auto not_negative = [&](const char* key, double v) {
+    if (!(std::isfinite(v) && v >= 0.0)) runend(in + key + " MUST NOT BE NEGATIVE, NOT " + shown(v));
+  };
+  positive("NPENAL", p.npenal);
+  positive("TPENAL", p.tpenal);
+  not_negative("STATIC", p.static_);
+  not_negative("KINET", p.kinet);
+  if (p.end < p.start) runend(in + "END " + shown(p.end) + " IS BEFORE START " + shown(p.start));
 }
 
 // Node map of a surface: nr(lcnod(k)) = k, 0 elsewhere.
@@ -217,6 +240,7 @@ void cont4_db::cspin4(pair3_db& p) {
   p.start = c_input::getrea("START", 0.0, " Activation time ..................");
   p.end = c_input::getrea("END", 1.0e9, " Deactivation time  ...............");
   p.freq = c_input::getint("FREQ", p.auto_ ? 1000 : 10000, " Frequency of global search .......");
+  c4in_check_pair(p, "CSPINP");
 
   p.cpress = c_input::exists("CPRESS");
   p.press = c_input::exists("PRESS") || p.cpress;
@@ -268,6 +292,7 @@ void cont4_db::inpco4() {
     if (cut >= 0.01) c4in_cutoff_warning(*p);
     if (p->cutoff >= 0.0) p->cutoff = -1.0e9;
     p->freq = c_input::getint("FREQ", p->freq, " Frequency of global search .......");
+    c4in_check_pair(*p, "inpco4");
     if (c_input::exists("PRESS")) {
       // Pressure switched on for a pair tied without it gets its array.
       if (!p->press && !p->presn.allocated() && p->issdb.allocated()) p->presn.allocate(p->ncnod);
@@ -351,6 +376,10 @@ void cont4_db::csinp4(int maxve, int iwrit, int npoin, rmat& coord, int oldsr, i
     const int iscod = c_input::getint("ISCOD", asslave ? 1 : 0, " Code for slave surface ...........");
     say(iscod == 1, "Will act as SLAVE for some pair", "Will not act as SLAVE for any pair");
     s->density = c_input::getrea("DENSIT", 0.0, " Surface density for mass comput..");
+    // 0 gives the surface no contact mass; a negative one would take mass away.
+    if (!(s->density >= 0.0))
+      runend("CSINP4: SURFACE " + name + ": DENSIT MUST NOT BE NEGATIVE, NOT " +
+             std::string(strip(fmt::G(s->density, 14, 5))));
     const double offset = c_input::getrea("OFFSET", 0.0, " Offset along surface normal .....");
     s->curved = c_input::exists("CURVED");
     if (s->curved) c4in_line(std::string(12, ' ') + "Surface will be treated as CURVED");
@@ -630,6 +659,11 @@ void cont4_db::cinpu4(int maxve, int iwrit, int npoin, rmat& coord, bool& top, b
     npo_db::isabletocontact.fill(true);
   } else {
     c4in_line("No pair defined: PAIR_INFO CARD EXPECTED     ");
+    // A contact block without pairs computes no contact and writes no
+    // contact files: say so where the run's messages are read.
+    const std::string w = " WARNING: contact block without pairs: no contact 4 is computed (PAIR_INFO card expected)";
+    wline(c4in_runlog, w);
+    fio::screen(w);
   }
   ctrl_db::nconp(5) = npair;
 }

@@ -3,6 +3,8 @@
 // crosses then.
 #include "auxil/label_db.h"
 #include "drawb/db3_element.h"
+#include "input/fio.h"
+#include "input/runend.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 
@@ -23,6 +25,14 @@ void db3ini(int ndold) {
       if (p->nstold(e) == 1) ++ncrosi;
     }
     p->iparm(7) = ncrosi;
+    // A line that crosses no element of its sheet at the stage start is
+    // never examined again by the step sweep: it restrains nothing.
+    if (ncrosi == 0) {
+      const std::string w = " WARNING: drawbead " + std::string(trim(p->pname)) +
+                            " crosses no element of its sheet: it restrains nothing";
+      wline(55, w);
+      fio::screen(w);
+    }
     alloc_db3(*p, p->iparm(4), p->iparm(3), nrtm, p->iparm(1), ncrosi, 5);
     // The elements crossed at the stage start and their drawbead points.
     int c = 0;

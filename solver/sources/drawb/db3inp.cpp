@@ -7,11 +7,13 @@
 
 #include "drawb/db3_db.h"
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/card_integer.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
+#include "input/strip.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/elemnt.h"
 #include "mainp/esets_db.h"
@@ -170,6 +172,11 @@ void db3con() {
     p->pname = c_input::get_name("PAIR", {.texts = "! Drawbead Pair name:    ", .stype = "DBEA"}).substr(0, 30);
     p->rparm(1) = c_input::getrea("TMAX", 0.0, "!Maximum drawbead force ...........");
     p->rparm(2) = c_input::getrea("ELMOD", 0.0, "!Elastic modulus of the drawbd ....");
+    // The stiffness turns the sheet's sliding into the restraint: 0 gives no
+    // restraint, a negative one pushes the sheet on.
+    if (!(p->rparm(2) > 0.0))
+      runend("DB3CON: DRAWBEAD " + std::string(trim(p->pname)) + ": ELMOD MUST BE POSITIVE, NOT " +
+             std::string(strip(fmt::G(p->rparm(2), 14, 5))));
     p->iparm(5) = c_input::getint("NNODE", 4, "?Number of nodes per sheet elements");
     p->iparm(6) = c_input::getint("IDBFOU", 0, "!Control code of history output ...");
     // A sheet segment has three or four corners.
@@ -343,6 +350,7 @@ void rdsegs(int nnode, cont_srf& surface) {
   for (;;) {
     c_input::listen("RDSEGS");
     if (c_input::exists("ENDELE")) break;
+    c_input::numbers_only("RDSEGS", "A SEGMENT CARD", 0, lispa0::maxpos);
     std::unique_ptr<srf_seg> s = surf_db::new_seg();
     std::string line = "  ";
     for (int k = 1; k <= nnode && k <= 4; ++k) {

@@ -111,8 +111,8 @@ void heat2_input(int nelem, int& nelms, int iwrit, std::string_view elsnam, ele2
 // the preliminary computations).
 void heat2_restart(int nelem, std::string_view elsnam, ele21_set& s) {
   constexpr const char* who = "INPD21";
-  const ele22_db::heat_counts c = ele22_db::heat_restart_counts(who, "HEAT2", elsnam, 3, 4);
   if (nelem < 0) runen3("INPD21: NEGATIVE COUNT READ AT RESTART");
+  const ele22_db::heat_counts c = ele22_db::heat_restart_counts(who, "HEAT2", elsnam, 3, 4, nelem);
   s.lcur = c.lcur;
   s.hgs = c.hgs;
   int ngaus = c.ngaus, nnode = c.nnode;

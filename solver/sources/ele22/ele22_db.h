@@ -105,7 +105,8 @@ struct heat_options {
 heat_options heat_option_card(const heat_family& f, int nelem, std::string_view elsnam);
 // The element cards of a heat-conduction set: per card the element number
 // (which picks the column), the section number (checked when it changes:
-// solid, of material type 3, positive density and capacity) and nnode node
+// solid, of material type 3, positive density, capacity and conductivity)
+// and nnode node
 // labels, turned into internal numbers; then the card that closes the block.
 // who names the reader in the messages, family ("HEAT2", "HEAT3") the set.
 void heat_element_cards(std::string_view who, std::string_view family, imat& lnods, ivec& matno, int nnode,
@@ -121,8 +122,10 @@ struct heat_counts {
   int nreqs = 0, ngaus = 0, nnode = 0, lcur = 0;
   double hgs = 0.0;
 };
+// nelem, the set's element count, is checked with them against the length
+// of the connectivity record that follows, before the arrays are sized.
 heat_counts heat_restart_counts(std::string_view who, std::string_view family, std::string_view elsnam, int nnode_a,
-                                int nnode_b);
+                                int nnode_b, int nelem);
 void heat_restart_arrays(std::string_view who, std::string_view family, std::string_view elsnam, int nelem,
                          int nnode, imat& lnods, ivec& matno);
 

@@ -3,11 +3,13 @@
 // thermal step and mechanical lumped masses. Per element only fixed-size
 // arrays; section values are looked up when the section number changes.
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 
 #include "auxil/rotation_helpers.h"
 #include "auxil/shape_functions.h"
+#include "auxil/sym_eigen.h"
 #include "ele22/ele22_db.h"
 #include "ele22/heat22_props.h"
 #include "input/runend.h"
@@ -44,6 +46,90 @@ double heat3_weight(const ele22_set& s, int l) {
 [[noreturn]] void heat3_volume_stop(std::string_view who, const ele22_set& s, int e) {
   runen3(std::string(who) + ": ZERO OR NEGATIVE VOLUME IN ELEMENT " + std::to_string(e) + " OF HEAT3 SET " +
          std::string(trim(s.sname)));
+}
+
+// The Cartesian derivatives cartd (component i of node a at i nnode + a)
+// and the determinant of the Jacobian at one point, as jacob5 forms them,
+// without its report: 0 where the determinant is not positive.
+double heat3_cartesian(const double* deriv, const double* elcod, int nnode, double* cartd) {
+  double a[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};  // a[i][j] = d x_i / d xi_j
+  for (int n = 0; n < nnode; ++n)
+    for (int j = 0; j < 3; ++j) {
+      const double d = deriv[j * nnode + n];
+      for (int i = 0; i < 3; ++i) a[i][j] += elcod[n * 3 + i] * d;
+    }
+  double inv[3][3];  // inv[j][i] = d xi_j / d x_i
+  inv[0][0] = a[1][1] * a[2][2] - a[1][2] * a[2][1];
+  inv[1][0] = a[1][2] * a[2][0] - a[1][0] * a[2][2];
+  inv[2][0] = a[1][0] * a[2][1] - a[1][1] * a[2][0];
+  const double det = a[0][0] * inv[0][0] + a[0][1] * inv[1][0] + a[0][2] * inv[2][0];
+  if (!(det > 0.0)) return 0.0;
+  inv[0][1] = a[0][2] * a[2][1] - a[0][1] * a[2][2];
+  inv[1][1] = a[0][0] * a[2][2] - a[0][2] * a[2][0];
+  inv[2][1] = a[0][1] * a[2][0] - a[0][0] * a[2][1];
+  inv[0][2] = a[0][1] * a[1][2] - a[0][2] * a[1][1];
+  inv[1][2] = a[0][2] * a[1][0] - a[0][0] * a[1][2];
+  inv[2][2] = a[0][0] * a[1][1] - a[0][1] * a[1][0];
+  for (int n = 0; n < nnode; ++n)
+    for (int i = 0; i < 3; ++i) {
+      double v = 0.0;
+      for (int j = 0; j < 3; ++j) v += deriv[j * nnode + n] * inv[j][i];
+      cartd[i * nnode + n] = v / det;
+    }
+  return det;
+}
+
+// The stability limit 2 / lambda_max of element e's lumped system C^-1 K
+// per unit rho c / k, with the capacities C as TLMASS lumps them and the
+// conduction K as TRESID integrates it (the set's rule) at the node
+// coordinates elcod. Nodes the element names twice are one node, as the
+// assembly makes them. 0 when a point has no positive Jacobian or the
+// element one node (TLMASS and TRESID stop such an element).
+double heat3_limit(const ele22_set& s, const double* elcod, int e) {
+  const int nnode = s.nnode, npts = heat3_points(s);
+  int slot[heat3_max], m = 0;
+  for (int a = 0; a < nnode; ++a) {
+    slot[a] = m;
+    for (int b = 0; b < a; ++b)
+      if (s.lnods(b + 1, e) == s.lnods(a + 1, e)) slot[a] = slot[b];
+    if (slot[a] == m) ++m;
+  }
+  if (m < 2) return 0.0;
+  double kmat[heat3_max * heat3_max] = {}, d[heat3_max] = {}, cap[heat3_max] = {}, cartd[3 * heat3_max];
+  double vol = 0.0;
+  for (int l = 1; l <= npts; ++l) {
+    const double det = heat3_cartesian(s.deriv.ptr(1, 1, l), elcod, nnode, cartd);
+    if (!(det > 0.0)) return 0.0;
+    const double dv = heat3_weight(s, l) * det;
+    for (int a = 0; a < nnode; ++a) {
+      if (nnode == 8) {
+        const double n = s.shape(a + 1, l);
+        d[a] += n * n * n * dv;
+      } else {
+        d[a] = dv / 4.0;
+      }
+      // the element matrix on and above its diagonal, mirrored below
+      for (int b = a; b < nnode; ++b) {
+        const double kab = dv * (cartd[a] * cartd[b] + cartd[nnode + a] * cartd[nnode + b] +
+                                 cartd[2 * nnode + a] * cartd[2 * nnode + b]);
+        kmat[slot[a] * m + slot[b]] += kab;
+        if (b != a) kmat[slot[b] * m + slot[a]] += kab;
+      }
+    }
+    vol += dv;
+  }
+  double sum = 0.0;
+  for (int a = 0; a < nnode; ++a) sum += d[a];
+  for (int a = 0; a < nnode; ++a) cap[slot[a]] += d[a] * (vol / sum);
+  // A = C^-1/2 K C^-1/2 is symmetric with the eigenvalues of C^-1 K.
+  for (int i = 0; i < m; ++i) {
+    if (!(cap[i] > 0.0)) return 0.0;
+    cap[i] = 1.0 / std::sqrt(cap[i]);
+  }
+  for (int i = 0; i < m; ++i)
+    for (int j = 0; j < m; ++j) kmat[i * m + j] *= cap[i] * cap[j];
+  const double top = sym_largest_eigenvalue(kmat, m);
+  return top > 0.0 ? 2.0 / top : 0.0;
 }
 
 }  // namespace
@@ -185,7 +271,13 @@ void code22(const ele22_set& s, const rmat& coora, double& dtime) {
       const double h = hmin(elcod);
       l2 = h * h;
     }
-    const double dt = p.rho * p.c * (0.5 * l2) / p.k;
+    // The edge (or height) step is the stability limit of a box but lies
+    // above it for a skewed or wedge-shaped hexahedron (3.4 times for a
+    // prism of 45-degree rhombi) and for a tetrahedron (4/3 for a regular
+    // one): the smaller of the two.
+    double dt = p.rho * p.c * (0.5 * l2) / p.k;
+    const double limit = heat3_limit(s, elcod, e) * (p.rho * p.c / p.k);
+    if (limit > 0.0 && limit < dt) dt = limit;
     if (dt < dtime) dtime = dt;
   }
 }

@@ -137,6 +137,9 @@ void heat_element_cards(std::string_view who, std::string_view family, imat& lno
     c_input::rdfrin(who, intrd, nintg, 40);
     if (nintg < 2 + nnode)
       runend(w + ": AN ELEMENT CARD HOLDS FEWER THAN " + std::to_string(2 + nnode) + " INTEGERS" + where);
+    if (nintg > 2 + nnode)
+      runend(w + ": ELEMENT " + std::to_string(intrd(1)) + " HOLDS " + std::to_string(nintg) + " NUMBERS, AT MOST " +
+             std::to_string(2 + nnode) + where);
     const int e = intrd(1), s = intrd(2);
     if (e < 1 || e > nelem) runend(w + ": ELEMENT NUMBER " + std::to_string(e) + " OUT OF RANGE" + where);
     if (seen[std::size_t(e)]) runend(w + ": ELEMENT " + std::to_string(e) + " GIVEN TWICE" + where);
@@ -151,6 +154,8 @@ void heat_element_cards(std::string_view who, std::string_view family, imat& lno
       const heat22_props p = heat22_props::of(*sect);
       if (!(p.rho > 0.0) || !(p.c > 0.0))
         runend(w + ": SECTION " + std::to_string(s) + " HAS NO POSITIVE DENSITY AND HEAT CAPACITY" + where);
+      // no conduction would give the set no critical step
+      if (!(p.k > 0.0)) runend(w + ": SECTION " + std::to_string(s) + " HAS NO POSITIVE CONDUCTIVITY" + where);
       osec = s;
     }
     matno(e) = s;
@@ -193,7 +198,7 @@ void heat_dump(std::string_view family, std::string_view sname, int nelem, int n
 }
 
 heat_counts heat_restart_counts(std::string_view who, std::string_view family, std::string_view elsnam, int nnode_a,
-                                int nnode_b) {
+                                int nnode_b, int nelem) {
   const std::string at = std::string(family) + " SET " + std::string(trim(elsnam));
   fio::record_in r = rrec(heat_rest_unit, who);
   heat_counts c;
@@ -205,6 +210,11 @@ heat_counts heat_restart_counts(std::string_view who, std::string_view family, s
   if (c.nnode == nnode_a) rest_range(who, at, "INTEGRATION ORDER", c.ngaus, 1, 1);
   c.lcur = r.i4();
   c.hgs = r.r8();
+  // The element count sizes the connectivity: it must be the count of the
+  // record that holds it.
+  rest_require(nelem >= 0 && fio::next_record_length(heat_rest_unit) ==
+                                 (long long)nelem * (long long)(c.nnode + 1) * 4,
+               who, at, "AN ELEMENT COUNT THAT THE CONNECTIVITY RECORD DOES NOT HOLD");
   return c;
 }
 
@@ -278,8 +288,8 @@ void heat3_input(int nelem, int& nelms, int iwrit, std::string_view elsnam, ele2
 // and node number is checked before it sizes or names anything.
 void heat3_restart(int nelem, std::string_view elsnam, ele22_set& s) {
   constexpr const char* who = "INPD22";
-  const heat_counts c = heat_restart_counts(who, "HEAT3", elsnam, 4, 8);
   if (nelem < 0) runen3("INPD22: NEGATIVE COUNT READ AT RESTART");
+  const heat_counts c = heat_restart_counts(who, "HEAT3", elsnam, 4, 8, nelem);
   s.lcur = c.lcur;
   s.hgs = c.hgs;
   int ngaus = c.ngaus, nnode = c.nnode;

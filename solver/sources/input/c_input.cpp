@@ -6,6 +6,7 @@
 #include "input/card_integer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -25,6 +26,12 @@ namespace vosk::c_input {
 namespace {
 
 int nlabel = 0;  // quoted labels read on the current card
+
+// The reader of the current card (the name given to listen) and, for each
+// keyword position whose number slot stayed empty because a word followed
+// its "=" ("NPENAL = NaN"), that word: such a keyword holds no number.
+std::string reader;
+std::array<std::string, lispa0::maxpos + 1> word_for_value;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -193,6 +200,7 @@ void clear_card() {
   lispa0::nnpar = 0;
   lispa0::nwopa = 0;
   nlabel = 0;
+  for (std::string& w : word_for_value) w.clear();
 }
 
 // Text beyond column 88 that is not a comment is ignored, with one warning
@@ -342,9 +350,13 @@ bool free_list(bool test, std::string_view subna, A& list, int cap, int& count) 
 struct card_cursor {
   int w = 0;
   int p = 0;
+  bool eq = false;  // an "=" since the last item
 };
 
 void store_word(card_cursor& cc, std::string_view item) {
+  // A word right after "KEY =" leaves the keyword's number slot empty.
+  const int keyword = cc.eq && cc.w > cc.p ? cc.w : 0;
+  cc.eq = false;
   cc.w = std::max(cc.w, cc.p) + 1;
   if (cc.w > lispa0::maxpos) runend("LISTEN: TOO MANY WORDS IN COMMAND");
   std::string word;
@@ -354,12 +366,14 @@ void store_word(card_cursor& cc, std::string_view item) {
     word += ch;
   }
   upcase(word);
+  if (keyword > 0) word_for_value[std::size_t(keyword)] = word;
   lispa0::words(cc.w) = std::move(word);
   ++lispa0::nnwor;
   lispa0::nwopa = std::max(cc.w, cc.p);
 }
 
 void store_number(card_cursor& cc, double v) {
+  cc.eq = false;
   cc.p = std::max(cc.p + 1, cc.w);
   if (cc.p > lispa0::maxpos) runend("LISTEN: TOO MANY PARAM IN COMMAND");
   lispa0::param(cc.p) = v;
@@ -374,6 +388,7 @@ void store_number(card_cursor& cc, double v) {
 void store_label(card_cursor& cc, std::string_view text) {
   if (nlabel >= lispa0::maxnames) runend("LISTEN: TOO MANY LABELS IN COMMAND");
   ++nlabel;
+  cc.eq = false;
   lispa0::names(nlabel) = str(text.substr(0, std::min<std::size_t>(text.size(), lispa0::wordlen)));
   const int pos = std::max(cc.p + 1, cc.w);
   if (pos > lispa0::maxpos) runend("LISTEN: TOO MANY PARAM IN COMMAND");
@@ -399,6 +414,8 @@ void reset() {
   reard = rvec(40);
   intrd = ivec(40);
   nlabel = 0;
+  reader.clear();
+  for (std::string& w : word_for_value) w.clear();
 }
 
 // Reads the next card (or hands the current one back when backs is set).
@@ -406,6 +423,7 @@ void reset() {
 // other card goes through the full grammar, line by line, until a line that
 // is not continued leaves words or numbers on the card.
 void listen(std::string_view subr) {
+  reader = str(trim(subr));
   if (backs) {
     backs = false;
     return;
@@ -454,6 +472,7 @@ void listen(std::string_view subr) {
     while (i < L) {
       const char ch = c[i];
       if (is_separator(ch)) {
+        if (ch == '=') cc.eq = true;
         ++i;
         continue;
       }
@@ -565,13 +584,29 @@ bool exists(std::string_view fword, int& posit) {
 bool exists(std::string_view fword, int& posit, double& value) {
   const int pos = lookup(fword);
   if (pos == 0) return false;
+  need_number(pos, "EXISTS");
   posit = pos;
   value = lispa0::param(pos);
   return true;
 }
 
+std::string word_for_number(int pos) {
+  if (pos < 1 || pos >= std::min(lispa0::nwopa, lispa0::maxpos) || lispa0::param(pos) != 0.0) return {};
+  const std::string& w = word_for_value[std::size_t(pos)];
+  // The mark belongs to this card only when the word is still there.
+  return !w.empty() && w == lispa0::words(pos + 1) ? w : std::string();
+}
+
+void need_number(int pos, std::string_view getter) {
+  const std::string w = word_for_number(pos);
+  if (w.empty()) return;
+  const std::string who = reader.empty() || reader == "NOECHO" ? str(getter) : reader;
+  runend(who + ": A NUMBER IS EXPECTED FOR " + lispa0::words(pos) + ", NOT " + w);
+}
+
 int getint(std::string_view fword, int defau, std::string_view texts) {
   const int pos = lookup(fword);
+  need_number(pos, "GETINT");
   int v = defau;
   if (pos > 0) {
     v = trunc_int(lispa0::param(pos), "GETINT");
@@ -583,6 +618,11 @@ int getint(std::string_view fword, int defau, std::string_view texts) {
 }
 
 double getrea(std::string_view fword, double defau, std::string_view texts) {
+  need_number(lookup(fword), "GETREA");
+  return getrea_or_name(fword, defau, texts);
+}
+
+double getrea_or_name(std::string_view fword, double defau, std::string_view texts) {
   const int pos = lookup(fword);
   double v = defau;
   if (pos > 0) {
@@ -703,6 +743,10 @@ void rdreqs(int ngaus, int nreqs, ivec& ngrqs, int iwrit) {
     wline(lispa0::lures, "");
   }
   rdfrin("RDREQS", ngrqs, nintg, nreqs);
+  // Every request is a point of the history file's header: a list shorter
+  // or longer than NREQS would give requests of 0 or drop some.
+  if (nintg != nreqs)
+    runend("RDREQS: NREQS = " + std::to_string(nreqs) + " BUT THE GAUSS_POINTS LIST GIVES " + std::to_string(nintg));
   if (iwrit == 1) {
     if (ngaus < 1) runen3("RDREQS: NUMBER OF GAUSS POINTS MUST BE POSITIVE");
     for (int i = 1; i <= nreqs; ++i) {

@@ -32,10 +32,29 @@ void listen(std::string_view subr);
 
 bool exists(std::string_view fword);
 bool exists(std::string_view fword, int& posit);
+// The form with the value asks for the keyword's number: like getint and
+// getrea it stops the run when a word is written after the keyword's "="
+// (need_number). A keyword that may take a word is looked up with the
+// other forms.
 bool exists(std::string_view fword, int& posit, double& value);
 
+// getint and getrea stop the run when the keyword is written with a word
+// after its "=" in place of the number (see need_number). getrea_or_name
+// reads a keyword that may also name something (a curve of the material):
+// a word there leaves the number 0, and the caller takes the name.
 int getint(std::string_view fword, int defau, std::string_view texts);
 double getrea(std::string_view fword, double defau, std::string_view texts);
+double getrea_or_name(std::string_view fword, double defau, std::string_view texts);
+
+// The word written after "=" where the keyword at position pos of the
+// current card should hold its number ("NPENAL = NaN", a letter O typed for
+// a zero), upper-cased; empty when the keyword holds a number, a label or
+// nothing after "=".
+std::string word_for_number(int pos);
+// Stops the run when the keyword at position pos holds such a word:
+// "<reader>: A NUMBER IS EXPECTED FOR <keyword>, NOT <word>", the reader
+// being the name given to listen for the card (getter when there is none).
+void need_number(int pos, std::string_view getter = "GETREA");
 std::string getchar(std::string_view fword, std::string_view defau, std::string_view texts);
 
 // Optional arguments of get_name (designated initialisers read well:

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -531,6 +532,16 @@ long long next_record_length(int unit) {
   std::fseek(u->fp, here, SEEK_SET);
   u->last = unit_t::op::none;
   return rc == 0 ? (long long)len : -1;
+}
+
+long long bytes_left(int unit) {
+  unit_t* u = find(unit);
+  if (!u || u->f != form::unformatted || !u->fp) return -1;
+  std::lock_guard lk(u->mtx);
+  struct stat st;
+  const long here = std::ftell(u->fp);
+  if (here < 0 || ::fstat(::fileno(u->fp), &st) != 0) return -1;
+  return std::max<long long>((long long)st.st_size - here, 0);
 }
 
 namespace {

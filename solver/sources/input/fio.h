@@ -148,5 +148,9 @@ int read_record(int unit, record_in& r);
 int skip_record(int unit);
 // Length in bytes of the next record without consuming it (-1 at end of file).
 long long next_record_length(int unit);
+// Bytes of the unformatted file on unit from its position to its end (-1
+// when the unit is not an open unformatted file): what a count read from
+// the file can still describe.
+long long bytes_left(int unit);
 
 }  // namespace vosk::fio

@@ -20,7 +20,7 @@ void delt14_grad(const ele14& e, int i, double& ai, double& bi) {
 }  // namespace
 
 void delt14(int nelem, const ele14* heade, double& deltc, const rmat& coord) {
-  rf_time_step::delt(nelem, heade, deltc, coord, delt14_grad);
+  rf_time_step::delt(nelem, heade, deltc, coord, delt14_grad, true);
 }
 
 void factor14(int /*nelem*/, const ele14* /*heade*/, double& factor, const rmat& /*coord*/) { factor = 1.0; }

@@ -35,6 +35,12 @@ rf_card_section rf_section_of(int isec) {
   r.nlayr = sec->iprop(1);
   if (sec->mabas >= 0 && sec->mtbas) {
     if (sec->mtbas->mtype == 4) runend("ELLBST: Invalid mater type for LBST");
+    // The plane-stress return of Yoshida-Uemori hardening measures its
+    // surfaces with a quadratic norm: the Mises or the Hill 1948 function.
+    const mat_dba::mater& m = *sec->mtbas;
+    if (m.mtype == 1 && m.matdef(5) == 6 && m.matdef(3) != 2 && m.matdef(3) != 3)
+      runend("ELLBST: SECTION " + std::to_string(sec->secno) + ": MATERIAL " + std::to_string(m.matno) +
+             ": YOSUEM IS INTEGRATED WITH THE MISES OR HILL48 YIELD FUNCTION ONLY");
     if (sec->mtbas->mtype == 30) r.nvar = sec->mtbas->matdef(7) + 3;
     // The output hook of a user material fills seven additional values.
     if (sec->mtbas->mtype == 30 && sec->secty == 12 && (sec->secdef(4) > 0 ? sec->secdef(5) : 0) < 7)

@@ -23,11 +23,15 @@ namespace vosk::rf_time_step {
 // The section values of the membrane eigenvalue estimates: the closed form
 // of an isotropic triangle (E, nu, rho and c = E/rho/(1 - nu^2)), or the
 // per-side estimate with the coefficients k11, k22, k12 per unit mass and
-// the thickness limit tlim.
+// the thickness limit tlim. For the patch bound (LBST, TLBST) also the
+// membrane stiffness per unit length amem (A11 A12 A16 A22 A26 A66) over
+// the surface density rhos, and the bending coefficient bend of the bound
+// bend / h^4 (0 for a section without bending).
 struct section_values {
   bool closed = false;
   double e = 0.0, nu = 0.0, rho = 1.0, c = 0.0;
   double k11 = 0.0, k22 = 0.0, k12 = 0.0, thick = 0.0, tlim = 0.0;
+  double amem[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0}, rhos = 0.0, bend = 0.0;
 
   // with_viscous: material type 8 takes the closed form too; density: with
   // the density (and mscal), or unit density over the reduced thickness
@@ -38,6 +42,27 @@ struct section_values {
   // rho = prope(5) mscal.
   void load_closed(int matno);
 };
+
+// The patch bound of an LBST element: the largest eigenvalue of the
+// stiffness over the lumped mass, as the estimate sqrt(2/lambda) of the
+// increment needs it (half the eigenvalue of the central-difference bound
+// 2/sqrt(lambda)), for the membrane and the bending together:
+//   membrane: 3/2 times the closed form, which is a third of the
+//     triangle's own eigenvalue with its masses at the vertices; for the
+//     per-side sections at least 3/2 times that eigenvalue of the
+//     triangle with the section's membrane stiffness amem, taken in the
+//     current plane with t1 as its first axis;
+//   bending: the curvatures of a patch come from the gradients across its
+//     sides, and the stiffest bending mode of a mesh of such patches is at
+//     most 1.69 c t^2 / h^4, h the smallest height of the triangles (the
+//     plane-wave modes of regular meshes of every shape of triangle: 4/3
+//     for right, stretched and skewed ones, up to 1.69 for equilateral ones
+//     with nu = 0); bend / h^4 takes 0.9 c t^2 / h^4 (for the per-side sections
+//     10.8 times the largest bending coefficient over the surface density,
+//     the same for an isotropic section with nu = 0).
+// Membrane and bending add, which bounds a curved patch where they couple.
+// eigen(3) the estimates of closed_eigen or side_eigen for this element.
+double patch_bound(const section_values& s, const double* eigen, const double* const* v, const double* t1);
 
 // Closed form: side a from vertex 1 to 2, b the projection of side 2-3 on
 // it, h the height on it; the geometric factor r and the three eigenvalues
@@ -64,8 +89,8 @@ double surface_density(int matno);
 
 // The automatic element mass scaling of one element with the geometric
 // factor r: raises the factors emsca of the vertices n(0..2) of a small
-// element (setting ctrl_db::upd_aemsc) and divides eigen by the smallest of
-// them.
+// element (setting ctrl_db::upd_aemsc) and divides eigen(4) by the smallest
+// of them.
 void scale_element(double r, const int* n, double* eigen);
 
 // The tangents along the local axes, t1 = -sum b(i) x_i and t2 = sum a(i) x_i.
@@ -85,9 +110,11 @@ void tangents(const E& e, const rmat& coord, Grad grad, double* t1, double* t2) 
 
 // INCDLT of one set: lowers deltc to sqrt(2/lambda_max) of its nelem
 // elements from heade at coord; derives the reference length when it is 0
-// and the set has elements; the mass scaling when ctrl_db::aemsc.
+// and the set has elements; the mass scaling when ctrl_db::aemsc. With
+// patch (LBST) lambda is the patch bound of each element, else the largest
+// of its three estimates (NBST).
 template <class E, class Grad>
-void delt(int nelem, const E* heade, double& deltc, const rmat& coord, Grad grad) {
+void delt(int nelem, const E* heade, double& deltc, const rmat& coord, Grad grad, bool patch) {
   // An empty set derives no reference length: there is nothing to derive
   // it from (xmin would stay 9.9e9 and scale every later element by the cap).
   if (ctrl_db::rleng == 0.0 && nelem > 0) {
@@ -97,7 +124,7 @@ void delt(int nelem, const E* heade, double& deltc, const rmat& coord, Grad grad
       short2(++k) = shortest_side2(coord.ptr(1, e->lnods(1)), coord.ptr(1, e->lnods(2)), coord.ptr(1, e->lnods(3)));
     reference_length(short2.data(), k);
   }
-  double lmax[3] = {0.0, 0.0, 0.0};
+  double lmax[4] = {0.0, 0.0, 0.0, 0.0};
   section_values s;
   int osec = -1;
   int k = 0;
@@ -107,34 +134,37 @@ void delt(int nelem, const E* heade, double& deltc, const rmat& coord, Grad grad
       osec = e->matno;
     }
     const double* v[3] = {coord.ptr(1, e->lnods(1)), coord.ptr(1, e->lnods(2)), coord.ptr(1, e->lnods(3))};
-    double eigen[3], r = 0.0, a = 0.0, h = 0.0;
+    double eigen[4] = {0.0, 0.0, 0.0, 0.0}, r = 0.0, a = 0.0, h = 0.0;
+    double t1[3] = {0.0, 0.0, 0.0};
     if (s.closed) {
       closed_eigen(s, v[0], v[1], v[2], eigen, r, a, h, true);
     } else {
-      double t1[3], t2[3];
+      double t2[3];
       tangents(*e, coord, grad, t1, t2);
       side_eigen(s, t1, t2, v, eigen);
       // The geometric factor r of the closed form, from the element's geometry.
       double ec[3];
       closed_eigen(s, v[0], v[1], v[2], ec, r, a, h, true);
     }
+    if (patch) eigen[3] = patch_bound(s, eigen, v, t1);
     if (ctrl_db::aemsc) {
       const int n[3] = {e->lnods(1), e->lnods(2), e->lnods(3)};
       scale_element(r, n, eigen);
     }
     for (int i = 0; i < 3; ++i) lmax[i] = std::max(lmax[i], eigen[i]);
+    lmax[3] = std::max(lmax[3], eigen[3]);
   }
-  const double lm = std::max({lmax[0], lmax[1], lmax[2]});
+  const double lm = std::max({lmax[0], lmax[1], lmax[2], lmax[3]});
   if (lm > 0.0) deltc = std::min(deltc, std::sqrt(2.0 / lm));
 }
 
 // INCDLT of a set whose every element takes the closed form of its base
 // material (TLBST): lowers deltc to sqrt(2/lambda_max) of its nelem
-// elements from heade at coord, with no reference length and no element
-// mass scaling.
+// elements from heade at coord, lambda the patch bound of each element,
+// with no reference length and no element mass scaling.
 template <class E>
 void delt_closed(int nelem, const E* heade, double& deltc, const rmat& coord) {
-  double lmax[3] = {0.0, 0.0, 0.0};
+  double lm = 0.0;
   section_values s;
   int osec = -1;
   int k = 0;
@@ -143,12 +173,11 @@ void delt_closed(int nelem, const E* heade, double& deltc, const rmat& coord) {
       s.load_closed(e->matno);
       osec = e->matno;
     }
+    const double* v[3] = {coord.ptr(1, e->lnods(1)), coord.ptr(1, e->lnods(2)), coord.ptr(1, e->lnods(3))};
     double eigen[3], r = 0.0, a = 0.0, h = 0.0;
-    closed_eigen(s, coord.ptr(1, e->lnods(1)), coord.ptr(1, e->lnods(2)), coord.ptr(1, e->lnods(3)), eigen, r, a, h,
-                 true);
-    for (int i = 0; i < 3; ++i) lmax[i] = std::max(lmax[i], eigen[i]);
+    closed_eigen(s, v[0], v[1], v[2], eigen, r, a, h, true);
+    lm = std::max(lm, patch_bound(s, eigen, v, nullptr));
   }
-  const double lm = std::max({lmax[0], lmax[1], lmax[2]});
   if (lm > 0.0) deltc = std::min(deltc, std::sqrt(2.0 / lm));
 }
 

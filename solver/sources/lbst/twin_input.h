@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/card_integer.h"
 #include "input/fio.h"
 #include "input/fmt.h"
@@ -60,6 +61,9 @@ void element_cards(int& nelem, std::unique_ptr<typename F::elem>& heade, typenam
   for (;;) {
     c_input::listen(F::cards_name);
     if (c_input::exists("ENDELE")) return;
+    // Label, section, the 3 vertex labels (the 3 patch nodes of a six-node
+    // set may be left out: no neighbour) and the angle.
+    c_input::numbers_only(F::cards_name, c_input::card_named("ELEMENT"), 5, 3 + nnode);
     ++nelem;
     std::unique_ptr<E> e = std::make_unique<E>();
     e->numel = card_int(1, F::cards_name);
@@ -92,6 +96,12 @@ void element_cards(int& nelem, std::unique_ptr<typename F::elem>& heade, typenam
       if (label <= 0 && i > 3) continue;
       e->lnods(i) = rf_vertex_node(label, e->numel, F::cards_name);
     }
+    // A vertex named twice leaves a triangle of no area.
+    for (int i = 1; i <= 3; ++i)
+      for (int j = i + 1; j <= 3; ++j)
+        if (e->lnods(i) == e->lnods(j))
+          runend(std::string(F::cards_name) + ": ELEMENT " + std::to_string(e->numel) + " NAMES NODE " +
+                 std::to_string(card_int(2 + i, F::cards_name)) + " TWICE");
 
     e->stres.allocate(3, c.nlayr);
     e->stres.fill(0.0);
@@ -260,6 +270,8 @@ void import(std::string_view elsnam, int& nelms) {
   set.nonrg = r.l4();
   set.locax = r.i4();
   if (nelem < 0) runen3(who + ": NEGATIVE ELEMENT COUNT IN THE EXPORT FILE");
+  // An element takes one record of its label at least.
+  import_count(gvar_db::fimpo, nelem, 8 + 4, who, "ELEMENTS");
   if (set.locax < 1 || set.locax > 3)
     runen3(who + ": LOCAL AXIS " + std::to_string(set.locax) + " OF THE EXPORT FILE IS NOT 1, 2 OR 3");
   F::impo(nelem, set.head, set.tail);

@@ -426,8 +426,10 @@ void export_set(const typename F::set& elset, bool ascii, int itask) {
 // A new set (gvar_db::overw false) gets nelem elements from the X3 records:
 // labels and angles kept, vertex labels renumbered by the import's label
 // rule and turned into internal numbers, sections through the file's
-// section table mat_dba::snn. The patch entries lnods(4:6) keep what was
-// read: the patch topology rebuilds them before the set is used. A new
+// section table mat_dba::snn. The patch entries lnods(4:6), which the patch
+// topology rebuilds before the set is used, are taken as the nodes their
+// labels name, 0 for a free side or a label the model does not have, so
+// that no entry holds a label where a node number belongs. A new
 // element gets the layer arrays that the family's element cards give it
 // (gausv only with F::card_gausv).
 //
@@ -515,6 +517,7 @@ void new_elements(int nelem, std::unique_ptr<typename F::elem>& heade, typename 
         runen3(who + ": NODE " + std::to_string(label) + " OF IMPORTED ELEMENT " + std::to_string(e->numel) +
                " DOES NOT EXIST");
     }
+    for (int v = 4; v <= 6; ++v) e->lnods(v) = e->lnods(v) > 0 ? chnode_quiet(import_label(e->lnods(v))) : 0;
     if (!have_section || isec != secno) {
       c = counts_of(import_section(isec, matno, who));
       secno = isec;

@@ -10,6 +10,7 @@
 
 #include "auxil/vector_helpers.h"
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
@@ -146,6 +147,7 @@ void read_point_loads(loa_db::loa_set& s, int iwrit, int ndime, int ndofn) {
   for (;;) {
     c_input::listen("RDLOAD");
     if (c_input::exists("ENDPOI")) return;
+    c_input::numbers_only("RDLOAD", c_input::card_named("NODE"), 0, lispa0::maxpos);
     auto p = std::make_unique<loa_db::loa_nod>();
     p->node = loa_db::card_int(lispa0::param(1), "RDLOAD: LABEL OUT OF RANGE");
     for (int j = 1; j <= m; ++j) p->forc[j - 1] = lispa0::param(j + 1);
@@ -197,6 +199,7 @@ void read_temperatures(loa_db::loa_set& s, int iwrit) {
     c_input::listen("RDLOAD");
     if (c_input::exists("ENDTHE")) return;
     if (c_input::exists("SET")) runend("RDLOAD: \"SET\" READ NOT IMPLEMENTED YET");
+    c_input::numbers_only("RDLOAD", c_input::card_named("NODE"), 0, lispa0::maxpos);
     auto t = std::make_unique<loa_db::loa_tmp>();
     t->label = loa_db::card_int(lispa0::param(1), "RDLOAD: LABEL OUT OF RANGE");
     t->tempe[0] = t->tempe[1] = lispa0::param(2);

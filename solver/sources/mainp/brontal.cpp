@@ -363,7 +363,15 @@ void data_inp(std::string& actio) {
 
   timing(9, 1);
   loadpl();
-  if (ctrl_db::therm) heatpl(actio);
+  if (ctrl_db::therm) {
+    heatpl(actio);
+  } else {
+    // Heat sets heat nothing without conduction: the block is refused.
+    c_input::listen("HEATPL");
+    if (c_input::exists("HEATDA"))
+      runend("HEATPL: HEAT SETS NEED A COUPLED ANALYSIS: COUPLED IS MISSING ON THE CONTROL CARD");
+    c_input::backs = true;
+  }
   timing(9, 2);
 
   timing(4, 1);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -134,6 +135,7 @@ void rdconm(const std::string& actio, int ndofn, int iwrit) {
   for (;;) {
     c_input::listen("RDCONM");
     if (c_input::exists("ENDCON")) break;
+    c_input::numbers_only("RDCONM", c_input::card_named("NODE"), 0, lispa0::maxpos);
     cms_nod m;
     m.node = mass_label();
     for (int j = 1; j <= ndofn; ++j) m.mass[j - 1] = lispa0::param(j + 1);

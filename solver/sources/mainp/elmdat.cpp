@@ -16,8 +16,13 @@
 #include "mainp/esets_db.h"
 #include "mainp/outp_db.h"
 #include "nbst/ele13_db.h"
+#include "prism/ele16_db.h"
 #include "rbst/ele15_db.h"
 #include "solag/ele18_db.h"
+#include "sprism/ele26_db.h"
+#include "ssolag/ele23_db.h"
+#include "tetra/ele04_db.h"
+#include "solid/ele05_db.h"
 #include "tlbst/ele24_db.h"
 
 namespace vosk {
@@ -49,6 +54,16 @@ void not_available(std::string_view, int, std::string_view) {
 //  22 HEAT3   inpd22(task, ndime, ndofn, nelem, nelms, iwrit, elsnam)
 //  27 TSOLAG  inpd27(task, nelem, iwrit, elsnam, nelms)
 // (ndime, ndofn and neulr are those of ctrl_db.)
+// 4 TETRA
+void tetra_set_input(std::string_view task, int, std::string_view elsnam) {
+  inpd04(task, outp_db::iwrit, elsnam, esets_db::nelms(4));
+}
+
+// 5 SOLID
+void solid_set_input(std::string_view task, int nelem, std::string_view elsnam) {
+  inpda5(task, ctrl_db::ndime, ctrl_db::ndofn, nelem, outp_db::iwrit, elsnam, esets_db::nelms(5));
+}
+
 // 12 BST
 void bst_input(std::string_view task, int, std::string_view elsnam) {
   inpd12(task, outp_db::iwrit, elsnam, esets_db::nelms(12));
@@ -69,19 +84,39 @@ void rbst_input(std::string_view task, int, std::string_view elsnam) {
   inpd15(task, outp_db::iwrit, elsnam, esets_db::nelms(15));
 }
 
+// 16 PRISM
+void prism_input(std::string_view task, int, std::string_view elsnam) {
+  inpd16(task, outp_db::iwrit, elsnam, esets_db::nelms(16));
+}
+
 // 18 SOLAG
 void solag_input(std::string_view task, int, std::string_view elsnam) {
   inpd18(task, outp_db::iwrit, elsnam, esets_db::nelms(18));
 }
 
+// A heat-conduction set conducts heat only in a coupled analysis; in a
+// mechanical run it would do nothing at all (its temperatures never move).
+void heat_set_needs_coupled(std::string_view task, std::string_view family, std::string_view elsnam) {
+  if (trim(task) == "INPUT" && !ctrl_db::therm)
+    runend("ELMDAT: " + std::string(family) + " SET " + std::string(trim(elsnam)) +
+           " CONDUCTS HEAT ONLY IN A COUPLED ANALYSIS: COUPLED IS MISSING ON THE CONTROL CARD");
+}
+
 // 21 HEAT2
 void heat2_set_input(std::string_view task, int nelem, std::string_view elsnam) {
+  heat_set_needs_coupled(task, "HEAT2", elsnam);
   inpd21(task, ctrl_db::ndime, ctrl_db::ndofn, nelem, esets_db::nelms(21), outp_db::iwrit, elsnam);
 }
 
 // 22 HEAT3
 void heat3_set_input(std::string_view task, int nelem, std::string_view elsnam) {
+  heat_set_needs_coupled(task, "HEAT3", elsnam);
   inpd22(task, ctrl_db::ndime, ctrl_db::ndofn, nelem, esets_db::nelms(22), outp_db::iwrit, elsnam);
+}
+
+// 23 SSOLAG
+void ssolag_input(std::string_view task, int, std::string_view elsnam) {
+  inpd23(task, outp_db::iwrit, elsnam, esets_db::nelms(23));
 }
 
 // 24 TLBST
@@ -89,13 +124,18 @@ void tlbst_input(std::string_view task, int, std::string_view elsnam) {
   inpd24(task, outp_db::iwrit, elsnam, esets_db::nelms(24));
 }
 
+// 26 SPRISM
+void sprism_input(std::string_view task, int, std::string_view elsnam) {
+  inpd26(task, outp_db::iwrit, elsnam, esets_db::nelms(26));
+}
+
 constexpr esets_db::elm_input built[esets_db::ntypes] = {
-    &not_available<1>,  &not_available<2>,  &not_available<3>,  &not_available<4>,  &not_available<5>,
+    &not_available<1>,  &not_available<2>,  &not_available<3>,  &tetra_set_input,   &solid_set_input,
     &not_available<6>,  &not_available<7>,  &not_available<8>,  &not_available<9>,  &not_available<10>,
     &not_available<11>, &bst_input, &nbst_input, &lbst_input, &rbst_input,
-    &not_available<16>, &not_available<17>, &solag_input, &not_available<19>, &not_available<20>,
-    &heat2_set_input,   &heat3_set_input,   &not_available<23>, &tlbst_input,       &not_available<25>,
-    &not_available<26>, &not_available<27>, &not_available<28>,
+    &prism_input,       &not_available<17>, &solag_input, &not_available<19>, &not_available<20>,
+    &heat2_set_input,   &heat3_set_input,   &ssolag_input,      &tlbst_input,       &not_available<25>,
+    &sprism_input,      &not_available<27>, &not_available<28>,
 };
 
 constexpr int uin = 51;

@@ -11,6 +11,7 @@
 
 #include "auxil/chain_index.h"
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -180,6 +181,8 @@ void fixva0(int iwrit, int ndime, int ndofn, std::string& actio, bool rot_free, 
   for (;;) {
     c_input::listen("FIXVA0");
     if (c_input::exists("ENDBOU")) break;
+    c_input::numbers_only("FIXVA0", c_input::card_named("NODE", "A NODE-SET LINE"), 0, lispa0::maxpos,
+                          c_input::after_set_name());
     // The codes follow the label or the set's name: card positions 2 .. nd1+1.
     int codes[7] = {};
     for (int j = 1; j <= nd1; ++j) codes[j - 1] = card_int(lispa0::param(j + 1));

@@ -137,6 +137,9 @@ void eigen_data(int unit, bool keep) {
   const int neigv = r.i4();
   if (neigv < 0) runend("IMPORT: NEGATIVE NUMBER OF EIGENVALUES IN THE IMPORT FILE");
   const int ndofn = ctrl_db::ndofn, npoin = ctrl_db::npoin;
+  // An eigenvalue takes its record and npoin vector records of a label at
+  // least, before the arrays are sized by the count.
+  import_count(unit, neigv, (8 + 8) + (8 + 4) * (long long)npoin, "IMPORT", "EIGENVALUES");
   if (keep) {
     eigp_db::egval.deallocate();
     eigp_db::egvec.deallocate();
@@ -225,8 +228,16 @@ fio::record_in import_record(int unit, std::string_view who) {
   const int rc = fio::read_record(unit, r);
   if (rc != 0)
     runen3(std::string(who) + ": ERROR WHILE READING THE EXPORT FILE: " +
-           (rc < 0 ? std::string("END OF FILE") : fio::last_error()));
+           (rc < 0 ? "END OF FILE " + fio::name_of(unit) : fio::last_error()));
   return r;
+}
+
+void import_count(int unit, long long n, long long min_bytes, std::string_view who, std::string_view what) {
+  const long long left = fio::bytes_left(unit);
+  // Compared as n <= left / min_bytes, which cannot overflow.
+  if (n >= 0 && (n == 0 || (left >= 0 && min_bytes > 0 && n <= left / min_bytes))) return;
+  runen3(std::string(who) + ": THE IMPORT FILE " + fio::name_of(unit) + " IS DAMAGED: " + std::string(what) + " " +
+         std::to_string(n) + " DO NOT FIT IN IT");
 }
 
 void import(std::string& actio) {

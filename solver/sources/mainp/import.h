@@ -62,8 +62,16 @@ void imcoor(std::vector<import_file>& files, std::string& actio);
 void immtsc(int iunit, int nm, int ns, imat& mn, imat& sn);
 
 // The next record of the import file on unit; a record that cannot be read
-// (the end of the file included) stops the run naming who reads it.
+// (the end of the file included) stops the run naming who reads it and the
+// file.
 fio::record_in import_record(int unit, std::string_view who);
+
+// A count read from the import file on unit, checked before it sizes or
+// bounds anything: each of the n items it counts takes at least min_bytes
+// of what is left of the file. A count the rest of the file cannot hold
+// stops the run (runen3) naming who reads it, what it counts and the file:
+//   "<who>: THE IMPORT FILE <path> IS DAMAGED: <what> <n> DO NOT FIT IN IT"
+void import_count(int unit, long long n, long long min_bytes, std::string_view who, std::string_view what);
 
 // The label rule of every reader of an imported set, with the options the
 // driver set for the file (gvar_db::renum, seque, lab1): without RENUMB the

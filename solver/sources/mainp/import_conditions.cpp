@@ -38,6 +38,7 @@ void impnar(bool narin) {
   using namespace nar_db;
   const int nnar = impcond_record("IMPNAR").i4();
   if (nnar < 0) runen3("IMPNAR: NEGATIVE NUMBER OF HANGING NODES IN THE EXPORT FILE");
+  import_count(gvar_db::fimpo, nnar, 8, "IMPNAR", "HANGING NODES");
   if (!narin) {
     for (int k = 0; k < nnar; ++k) impcond_record("IMPNAR");
     return;
@@ -75,6 +76,7 @@ void impfix(int ndim1, int neul1) {
   if (nbc < 0) runen3("IMPFIX: NEGATIVE NUMBER OF FIXITIES IN THE EXPORT FILE");
   if (nd < 0 || nd > codes)
     runen3("IMPFIX: THE EXPORT FILE GIVES " + std::to_string(nd) + " CODES A NODE; A FIXITY HOLDS 0 TO 7");
+  import_count(gvar_db::fimpo, nbc, 8 + 4LL * (nd + 1), "IMPFIX", "FIXITIES");
   const bool last_apart = nd > ndim1 && ctrl_db::neulr > neul1;
   if (last_apart && (ifx_db::nd1 < 1 || ifx_db::nd1 > codes))
     runen3("IMPFIX: THE MODEL'S FIXITIES HOLD " + std::to_string(ifx_db::nd1) + " CODES A NODE");

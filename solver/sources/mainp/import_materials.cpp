@@ -155,6 +155,20 @@ void read_flc(int unit) {
   ++flc_db::nflc;
 }
 
+// The layer count of a layered shell section sizes the layer arrays of
+// every element on it; it must be one the section card gives and one the
+// section's own record holds: SHELL2 1 to 7 layers, each with its shear
+// factor in rprop(12 + l); SHELL3 a material in iprop(4 + l) for each.
+void layers_fit(const mat_dba::section& s) {
+  const int n = s.iprop.size() >= 1 ? s.iprop(1) : 0;
+  bool ok = true;
+  if (s.secty == 12) ok = n >= 1 && n <= 7 && s.rprop.size() >= 12 + n;
+  if (s.secty == 13) ok = n >= 0 && s.iprop.size() >= 4 + (long long)n;
+  if (!ok)
+    runend("IMMTSC: SECTION " + std::to_string(s.secno) + " OF THE IMPORT FILE GIVES " + std::to_string(n) +
+           " LAYERS, WHICH A SECTION OF ITS TYPE AND RECORD CANNOT HAVE");
+}
+
 std::unique_ptr<mat_dba::section> read_section(int unit) {
   auto s = mat_dba::ini_sect();
   fio::record_in r = next(unit);
@@ -185,6 +199,7 @@ std::unique_ptr<mat_dba::section> read_section(int unit) {
     last = raw;
   }
   if (d(5) >= 3 && d(1) >= 3 && s->iprop(3) > 0) read_flc(unit);
+  layers_fit(*s);
   return s;
 }
 
@@ -206,6 +221,11 @@ void immtsc(int iunit, int nm, int ns, imat& mn, imat& sn) {
   using namespace immtsc_pass;
   using namespace mat_dba;
   if (nm < 0 || ns < 0) runend("IMMTSC: NEGATIVE NUMBER OF MATERIALS OR SECTIONS IN THE IMPORT FILE");
+  // A material takes at least its record of 14 integers and its property
+  // record, a section its record of 8 integers and its property record,
+  // each framed by two 4-byte lengths.
+  import_count(iunit, nm, (8 + 14 * 4) + 8, "IMMTSC", "MATERIALS");
+  import_count(iunit, ns, (8 + 8 * 4) + 8, "IMMTSC", "SECTIONS");
   mn = imat(2, nm);
   sn = imat(2, ns);
   mn.fill(-1);

@@ -124,6 +124,10 @@ block read_head(int unit, const import_file& f) {
   if (b.ieulr > ctrl_db::neulr) ctrl_db::neulr = ndime == 2 ? 1 : 9;
   b.nn = 2 * ndime - 3;
   b.n = ndime + (b.ieulr > 0 ? 2 * b.nn : 0);
+  // A node group: its record, and the displacement and temperature records
+  // the flags announce.
+  const long long group = (8 + 4 + 8LL * b.n) + (f.displ ? 8 + 8LL * ndime : 0) + (f.tempr ? 8 + 16LL * b.idoft : 0);
+  import_count(unit, b.np, group, "IMCOOR", "NODES OF SET " + f.els_name);
   return b;
 }
 

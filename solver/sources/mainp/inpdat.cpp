@@ -41,6 +41,7 @@
 #include "mainp/sms_db.h"
 #include "mainp/timing.h"
 #include "matdb/mat_dba.h"
+#include "therm/ift_db.h"
 #include "therm/rdfsur.h"
 #include "therm/rdtemp.h"
 
@@ -49,6 +50,7 @@ namespace vosk {
 namespace {
 
 constexpr int namelen = 30;
+constexpr int inpdat_run_log = 55;
 
 void inpdat_out(std::string_view s) { wline(lispa0::lures, s); }
 
@@ -227,6 +229,20 @@ void kinematic_conditions(std::string& actio) {
   if (is(actio, "NSTRA0")) actio = "NSTRA1";
 }
 
+// The nodes' temperature tables of a strategy that integrates temperatures.
+// A table smaller than the model (a placeholder, or none in a model that is
+// not coupled but whose THERM card asks for temperatures) cannot hold the
+// nodes' temperatures: it is made afresh, of zeros, like a missing one.
+void temperature_table() {
+  const rmat& t = npo_db::tempe;
+  if (!t.allocated() || t.size(1) < ctrl_db::ndoft || t.size(2) < ctrl_db::npoin) {
+    zeros(npo_db::tempe);
+    zeros(npo_db::dtemp);
+    npo_db::iftmp.deallocate();
+    npo_db::iftmp.allocate(ctrl_db::ndoft, ctrl_db::npoin);
+  }
+}
+
 // TEMPERATURE ... END_TEMPERATURE: fixed and prescribed temperatures and the
 // convection and radiation surfaces.
 void temperature_conditions(std::string& actio) {
@@ -248,22 +264,29 @@ void temperature_conditions(std::string& actio) {
       rdtemp(iwrit, actio, 1);
     else if (w == "PRESCR")
       rdtemp(iwrit, actio, 2);
-    else if (w == "CONVEC")
+    else if (w == "CONVEC") {
+      // A surface exchanges heat only with conduction to carry it.
+      if (!ctrl_db::therm)
+        runend("INPDAT: CONVECTION AND RADIATION SURFACES NEED A COUPLED ANALYSIS: COUPLED IS MISSING ON THE "
+               "CONTROL CARD");
       rdfsur(iwrit, 1);
-    else
+    } else {
       runend("INPDAT: UNEXPECTED DATA READ.");
+    }
     if (is(actio, "NSTRA0")) actio = "NSTRA1";
   }
-  ctrl_db::itemp = true;
-  // A table smaller than the model (a placeholder) cannot hold the nodes'
-  // temperatures: it is made afresh like a missing one.
-  const rmat& t = npo_db::tempe;
-  if (!t.allocated() || t.size(1) < ctrl_db::ndoft || t.size(2) < ctrl_db::npoin) {
-    zeros(npo_db::tempe);
-    zeros(npo_db::dtemp);
-    npo_db::iftmp.deallocate();
-    npo_db::iftmp.allocate(ctrl_db::ndoft, ctrl_db::npoin);
+  if (!ctrl_db::therm) {
+    // Fixed and prescribed temperatures stand in a mechanical run (the
+    // thermo-mechanical sheets expand with them), but no heat is conducted.
+    std::string sets;
+    for (const ift_db::rpt_set* p = ift_db::headv.get(); p; p = p->next.get())
+      sets += (sets.empty() ? " " : ", ") + std::string("'") + std::string(trim(p->lc)) + "'";
+    wline(inpdat_run_log, " WARNING: TEMPERATURE conditions without COUPLED on the CONTROL card: the fixed and "
+                          "prescribed temperatures are imposed, no heat is conducted");
+    if (!sets.empty()) wline(inpdat_run_log, "          prescribed temperature sets:" + sets);
   }
+  ctrl_db::itemp = true;
+  temperature_table();
 }
 
 }  // namespace
@@ -285,6 +308,7 @@ void inpdat(std::string& actio) {
 
   kinematic_conditions(actio);
   temperature_conditions(actio);
+  if (ctrl_db::itemp) temperature_table();
 
   rdconm(actio, ctrl_db::ndofn, iwrit);
   sms_db::read_sms_inf(actio, iwrit);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
@@ -74,12 +75,15 @@ int card_label() {
 }
 
 // Reads the cards of one sub-block up to a card with end_key; every node
-// named receives the card's values through put(internal number, values).
+// named receives the card's values through put(internal number, values). A
+// card holds numbers only after its label (or SET and the set's name).
 template <class F>
 void node_cards(std::string_view end_key, F put) {
   for (;;) {
     c_input::listen("INTIME");
     if (c_input::exists(end_key)) return;
+    c_input::numbers_only("INTIME", c_input::card_named("NODE", "A NODE-SET LINE"), 0, lispa0::maxpos,
+                          c_input::after_set_name());
     const std::vector<double> v = card_values();
     if (c_input::exists("SET")) {
       const std::string name = cut(c_input::get_name("SET", {.stype = "NSET"}));

@@ -9,6 +9,7 @@
 #include "mainp/ctrl_db.h"
 #include "mainp/esets_db.h"
 #include "mainp/npo_db.h"
+#include "outputVariables/moutputvariables.h"
 
 namespace vosk::outp_db {
 
@@ -93,8 +94,10 @@ void dump_outp() {
     r.text(skipnames.allocated() && i <= skipnames.size() ? std::string_view(skipnames(i)) : std::string_view(),
            namelen);
   // The result output's memory between two calls, so that a restarted run
-  // decides its outputs as the uninterrupted one.
-  r.l4(lastst).r8(lasthist);
+  // decides its outputs as the uninterrupted one; then the run's
+  // output-variables switch, which the control card of a strategy sets and
+  // a restart inside that strategy does not read again.
+  r.l4(lastst).r8(lasthist).l4(moutputvariables::isactive_outputvariables());
   emit();  // 9
 }
 
@@ -175,9 +178,13 @@ void rest_outp() {
   need(r, ns, namelen);
   skipnames.allocate(ns);
   for (int i = 1; i <= ns; ++i) skipnames(i) = r.text(namelen);
-  need(r, 1, 12);
+  need(r, 1, 16);
   lastst = r.l4();
   lasthist = r.r8();
+  if (r.l4())
+    moutputvariables::activate_outputvariables();
+  else
+    moutputvariables::deactivate_outputvariables();
 
   if (code >= 20) {
     accel_writ = veloc_writ = true;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
 #include "mainp/nsets_db.h"
@@ -41,6 +42,8 @@ void rdvels(int iwrit, std::unique_ptr<rve_db::rve_nod>& headn, rve_db::rve_nod*
     c_input::listen("RDVELS");
     if (lispa0::words(1) == "END") runend("RDVELS: END_VEL_SET card expected!");
     if (c_input::exists("ENDVEL")) break;
+    c_input::numbers_only("RDVELS", c_input::card_named("NODE", "A NODE-SET LINE"), 0, lispa0::maxpos,
+                          c_input::after_set_name());
     // Value j of a node is the (j+1)-th number of the card: the label, or the
     // node set's name, takes the first position.
     std::array<double, 6> v{};

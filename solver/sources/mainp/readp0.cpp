@@ -38,7 +38,12 @@ int card_int(double v, const char* who) {
 void card_slaves(const char* who, int iwrit, int& master, std::vector<int>& slaves) {
   int ps = 0, pm = 0;
   double vs = 0.0, vm = 0.0;
-  const bool has_slave = c_input::exists("SLAVE", ps, vs);
+  // SLAVE takes a node label or the word SET before a set name.
+  const bool has_slave = c_input::exists("SLAVE", ps);
+  if (has_slave) {
+    vs = lispa0::param(ps);
+    if (c_input::word_for_number(ps) != "SET") c_input::need_number(ps, who);
+  }
   const bool has_master = c_input::exists("MASTER", pm, vm);
   int slave = 0;
   if (has_slave && has_master) {

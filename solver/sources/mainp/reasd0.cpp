@@ -64,7 +64,10 @@ void reasd0(int iwrit, std::string& actio) {
     // The slave.
     int pos = 0;
     double v = 0.0;
-    if (!c_input::exists("CONNOD", pos, v)) runend("REASD0: CONNOD expected .......... ");
+    // CONNOD takes a node label or the word SET before a set name.
+    if (!c_input::exists("CONNOD", pos)) runend("REASD0: CONNOD expected .......... ");
+    v = lispa0::param(pos);
+    if (c_input::word_for_number(pos) != "SET") c_input::need_number(pos, "REASD0");
     const int slave = card_int(v);
     double d = 0.0;
     if (!value_of("CONDOF", d)) runend("REASD0: CONDOF is compulsory  .... ");

@@ -12,6 +12,7 @@
 #include "input/runend.h"
 #include "mainp/ctrl_db.h"
 #include "matdb/flc_db.h"
+#include "matdb/mat_check.h"
 #include "matdb/mat_dba.h"
 
 namespace vosk::mat_dba {
@@ -86,6 +87,7 @@ void mat_inp() {
     mat->matno = matno;
     mtype_c(mat->matdef, mat->mtype);
     read_material_type(*mat);
+    check_material_constants(*mat);
     add_mat(std::move(mat), mhead, mtail);
     ++numats;
     c_input::listen("INPMAT");
@@ -123,6 +125,7 @@ void mat_inp() {
     auto sec = ini_sect();
     sec->secno = secno;
     read_section_type(type, *sec);
+    check_section_constants(*sec);
     add_sect(std::move(sec), shead, stail);
     ++nusect;
   }

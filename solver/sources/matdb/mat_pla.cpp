@@ -99,7 +99,7 @@ void isotropic_hardening(rvec& ppr, int law) {
   }
 }
 
-void yoshida_uemori(rvec& ppr, ivec& def) {
+void yoshida_uemori(rvec& ppr) {
   ppr(P::yu_yields) = getrea("YIELDS", 0.0, " Yield stress deviatoric space [Pa]");
   ppr(P::yu_paramb) = getrea("PARAMB", 0.0, " Material parameter b .........[Pa]");
   ppr(P::yu_kinmax) = getrea("KINMAX", 0.0, " MAX Kinematic hardening parameter.");
@@ -109,11 +109,10 @@ void yoshida_uemori(rvec& ppr, ivec& def) {
   ppr(P::yu_hsatst) = getrea("HSATST", 0.0, " Saturation radius of boundary [Pa]");
   ppr(P::yu_exprat) = getrea("EXPRAT", 0.0, " Expansion rate hard. stagnation...");
   ppr(P::yu_riniti) = getrea("RINITI", 0.0, " Yield plateau initial radius .[Pa]");
-  if (ppr(P::yu_yields) == 0.0 || ppr(P::yu_hbound) == 0.0) {
-    def(M::kinhard) = 1;
-    screen_and_log("***  WARNING: Wrong parameters in Yoshida-Uemori hardening. Please check!");
-  }
-  if (ppr(P::yu_yields) >= ppr(P::yu_hbound)) {
+  // A size that is not positive stops at the material's reader, which names
+  // it; only sizes that make sense are corrected here.
+  const bool sized = ppr(P::yu_yields) > 0.0 && ppr(P::yu_hbound) > 0.0;
+  if (sized && ppr(P::yu_yields) >= ppr(P::yu_hbound)) {
     // HBOUND given below Y is the offset a0 of the bounding surface: B = Y + a0
     ppr(P::yu_hbound) = ppr(P::yu_yields) + ppr(P::yu_hbound);
     screen_and_log(
@@ -242,7 +241,7 @@ void plastic(rvec& ppr, ivec& def, std::unique_ptr<curve>* chead, curve** ctail,
       ppr(P::kinsat) = getrea("KINSAT", 0.0, " Kinematic Hardening Saturation ...");
       break;
     case 6:  // YOSUEM
-      yoshida_uemori(ppr, def);
+      yoshida_uemori(ppr);
       break;
     default:
       break;

@@ -50,7 +50,7 @@ using minp04_names = std::array<std::string, minp04_nprops + 1>;  // 1-based
 // A value from the current card; when it is exactly 0 the name given with
 // the keyword goes to the property's name slot.
 double minp04_value(std::string_view key, double dflt, std::string_view texts, minp04_names& names, int slot) {
-  const double v = c_input::getrea(key, dflt, texts);
+  const double v = c_input::getrea_or_name(key, dflt, texts);
   if (v == 0.0) names[slot] = c_input::get_name(key);
   return v;
 }
@@ -152,7 +152,7 @@ void minp_04(mater& mat) {
   if (d(M::yield) >= 1) {
     young = minp04_value("YOUNG", 0.0, "!YOUNG MODULUS ...................", names, by_young);
     poiss = minp04_value("POISS", 0.0, "!POISSON RATIO ...................", names, by_poiss);
-    alpha = c_input::getrea("ALPHA", 0.0, " Thermical Dilatation Coeff.......");
+    alpha = c_input::getrea_or_name("ALPHA", 0.0, " Thermical Dilatation Coeff.......");
     if (alpha == 0.0 && c_input::exists("ALPHA")) names[by_alpha] = c_input::get_name("ALPHA");
   }
 

@@ -5,6 +5,7 @@
 // sizes and zeroes the property arrays, reads the elastic and plastic cards
 // and completes the derived constants.
 #include <array>
+#include <utility>
 #include <string>
 #include <string_view>
 
@@ -62,16 +63,46 @@ std::string_view keyword(int group, int code) {
   return code >= 1 && code <= 8 ? words[group][code - 1] : std::string_view();
 }
 
-// The Hill constants and the BST return mappings divide by the r-values: a
+// The Hill constants and the return mappings divide by the r-values: a
 // given group (RM, or R0, R45 and R90) must be positive; a group not given
-// stays 0 and is not checked.
-void positive_r_values(const mater& mat) {
+// stays 0 and is not checked. reader names the reader in the message.
+void positive_r_values(const mater& mat, std::string_view reader) {
   const rvec& p = mat.propp;
-  const std::string which = "MINP02: material " + std::to_string(mat.matno);
+  const std::string which = std::string(reader) + ": material " + std::to_string(mat.matno);
   if (p(P::rm) != 0.0 && !(p(P::rm) > 0.0)) runend(which + ", RM must be positive");
   const bool directional = p(P::r0) != 0.0 || p(P::r45) != 0.0 || p(P::r90) != 0.0;
   if (directional && !(p(P::r0) > 0.0 && p(P::r45) > 0.0 && p(P::r90) > 0.0))
     runend(which + ", R0, R45 and R90 must be positive");
+}
+
+// The exponent of the Hill 1979 and Hill 1990 functions: below 1 the yield
+// locus is not convex (and not positive it is no norm at all). MHILL not
+// given (0) takes the default 2.
+void hill_exponent(const mater& mat, std::string_view reader) {
+  const int yieldf = mat.matdef(M::yield);
+  if (yieldf != 4 && yieldf != 5) return;
+  const double m = mat.propp(P::mhill);
+  if (m != 0.0 && !(m >= 1.0))
+    runend(std::string(reader) + ": material " + std::to_string(mat.matno) +
+           ", MHILL must be 1 or more (the yield locus of a smaller exponent is not convex)");
+}
+
+// The constants of Yoshida-Uemori hardening: the yield surface and the
+// bounding surface need a positive size, the rates, the saturation and the
+// non-hardening surface no negative value.
+void yoshida_uemori_constants(const mater& mat) {
+  const rvec& p = mat.propp;
+  const std::string which = "MINP01: material " + std::to_string(mat.matno);
+  if (!(p(P::yu_yields) > 0.0)) runend(which + ", YIELDS must be positive");
+  if (!(p(P::yu_hbound) > 0.0)) runend(which + ", HBOUND must be positive");
+  // KINMAX and KINMOD are exchanged when KINMOD is the larger: one message
+  // names both.
+  const std::pair<int, const char*> rest[] = {{P::yu_paramb, "PARAMB"},          {P::yu_kinmax, "KINMAX and KINMOD"},
+                                              {P::yu_kinmin, "KINMAX and KINMOD"}, {P::yu_hardmo, "HARDMO"},
+                                              {P::yu_hsatst, "HSATST"},           {P::yu_exprat, "EXPRAT"},
+                                              {P::yu_riniti, "RINITI"}};
+  for (const auto& [k, name] : rest)
+    if (!(p(k) >= 0.0)) runend(which + ", " + name + " must not be negative");
 }
 
 }  // namespace
@@ -107,6 +138,9 @@ void minp_01(mater& mat) {
       if (d(M::kinhard) == 6) d(M::npropp) += 9;  // YOSUEM: slots 28-36
     }
     read_plastic(mat);
+    if (d(M::yield) != 2) positive_r_values(mat, "MINP01");
+    hill_exponent(mat, "MINP01");
+    if (d(M::kinhard) == 6) yoshida_uemori_constants(mat);
     cohill(mat.propp, d(M::yield), d(M::model), mat.matno);
     if (outp_db::iwrit == 1) {
       printyield(mat);
@@ -136,7 +170,8 @@ void minp_02(mater& mat) {
   } else {
     d(M::npropp) = d(M::rate) == 3 ? 30 : 27;  // ELVIPL writes slots 28-30
     read_plastic(mat);
-    positive_r_values(mat);
+    positive_r_values(mat, "MINP02");
+    hill_exponent(mat, "MINP02");
     if (d(M::yield) == 6)
       bbcpar(mat.propp);
     else

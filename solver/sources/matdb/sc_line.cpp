@@ -76,7 +76,7 @@ void sc_spot(section& sec) {
 
   // One value: a number, or a name (AUTO or a curve of the base material).
   auto value = [&](std::string_view key, std::string_view text, int rs, int is) {
-    r(rs) = c_input::getrea(key, 0.0, text);
+    r(rs) = c_input::getrea_or_name(key, 0.0, text);
     if (!spot_value_is_name(key, r(rs))) return;
     const std::string name = c_input::get_name(key);
     if (name == "AUTO" && rs == s::r_astiff) {

@@ -65,9 +65,9 @@ bool stre14_trial(const double* stran, double* sigma, const double* cm, const do
 // material's propp(28:36) (Y, b, Cmax, Cmin, k, B, Rsat, h, RINITI); d(6) the
 // yield coefficients. History varin(16): plastic strain 1..3, effective
 // plastic strain 4, alpha 5..7, beta 8..10, R 11, q 12..14, r 15 and the
-// largest norm of alpha - beta reached 16. The return works on the in-plane
-// deviator, the mean stress (s11 + s22)/3 being added back in every plastic
-// call; vms is the equivalent stress of s - alpha.
+// largest norm of alpha - beta reached 16; the back stresses and q are
+// plane-stress vectors (11, 22, 12) of the stress space. The return works on
+// the full plane stress; vms is the equivalent stress of s - alpha.
 void stre14_yu(const double* stran, double* sigma, const double* cm, const double* prop, const double* d,
                double* varin, int& ierr, bool plast, bool elast, double& vms, bool& pflag);
 // The history of a new Yoshida-Uemori point: all 0 but r = RINITI (prop(9)).
@@ -113,16 +113,19 @@ void yield_hill48(const double* d, double s11, double s22, double s12, double& f
 void flow_hill48(const double* d, const double* b, double s11, double s22, double s12, double& fi,
                  double& r1, double& r2, double& r3);
 
-// Return mapping of the Yoshida-Uemori model. st11, st22: the deviatoric
-// trial normal stresses, st12 the trial shear (out: the returned stress);
-// efpst: the increment of effective plastic strain (0 when elastic, when
-// nothing else is written); gm: the shear modulus; fi: the equivalent stress
-// of s - alpha; props(9) as for stre14_yu. ep(3): the plastic strain
-// increment. astr, bstr, qstr (alpha, beta, q), rb, rs (R, r): in the current
-// values, out their increments; mab: the largest norm of alpha - beta, in
-// and out. Elastic within 1e-4 of Y, at most 5 passes to 1e-6; on failure one
-// screen line and ierr = 1, nothing written.
-void corr14yu(double& st11, double& st22, double& st12, double& efpst, double gm, const double* d, double& fi,
+// Return mapping of the Yoshida-Uemori model in plane stress. st11, st22,
+// st12: the trial stress (out: the returned stress); efpst: the increment of
+// effective plastic strain (0 when elastic, when nothing else is written);
+// c(4): the plane-stress elastic constants; d(6): the yield norm, f =
+// sqrt(d1 x1^2 + 2 d2 x1 x2 + d3 x2^2 + d4 x3^2 + d5 tx^2 + d6 ty^2) of
+// x = s - alpha; fi: that equivalent stress; props(9) as for stre14_yu.
+// ep(3): the plastic strain increment (the inverse elastic matrix times the
+// stress taken off). astr, bstr, qstr (alpha, beta, q), rb, rs (R, r): in the
+// current values, out their increments; mab: the largest norm of
+// alpha - beta, in and out. Elastic within 1e-4 of Y; the closest-point
+// return takes at most 25 Newton iterations on the multiplier to 1e-6; on
+// failure one screen line, ierr = 1 and efpst = 0, nothing else written.
+void corr14yu(double& st11, double& st22, double& st12, double& efpst, const double* c, const double* d, double& fi,
               double tx, double ty, const double* props, int& ierr, double* ep, double* astr, double* bstr,
               double* qstr, double& rb, double& rs, double& mab);
 

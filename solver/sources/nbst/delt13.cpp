@@ -17,7 +17,7 @@ void delt13_grad(const ele13& e, int i, double& ai, double& bi) {
 }  // namespace
 
 void delt13(int nelem, const ele13* heade, double& deltc, const rmat& coord) {
-  rf_time_step::delt(nelem, heade, deltc, coord, delt13_grad);
+  rf_time_step::delt(nelem, heade, deltc, coord, delt13_grad, false);
 }
 
 void luma13(const ele13* heade, rmat& ymass, double& sumat) { rf_time_step::luma(heade, ymass, sumat); }

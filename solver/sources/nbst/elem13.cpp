@@ -1,8 +1,8 @@
 // The dispatcher of the NBST element sets (element type 13).
 //
 // The task runs for every set in list order, or, for the tasks that
-// address one set by name (SEARCH, SURFAC, BOUNDA, NODSET, INIGAU, SECDAT,
-// EXPORT), for the first set whose name equals elsnam: such a task returns
+// address one set by name (SEARCH, SLNODS, SURFAC, BOUNDA, NODSET, INIGAU,
+// SECDAT, EXPORT), for the first set whose name equals elsnam: such a task returns
 // at once when flag2 is already true (an earlier type answered), and flag2
 // tells the caller whether a set matched. A word that is none of the tasks
 // below does nothing.
@@ -30,6 +30,7 @@ using ele13_db::ele13_set;
 bool nbst_named_task(etask t) {
   switch (t) {
     case etask::SEARCH:
+    case etask::SLNODS:  // answered with no connectivity: SELECT refuses the type
     case etask::SURFAC:
     case etask::BOUNDA:
     case etask::NODSET:

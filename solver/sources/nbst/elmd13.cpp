@@ -4,6 +4,7 @@
 
 #include "auxil/surf03.h"
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/card_integer.h"
 #include "input/fio.h"
 #include "input/fmt.h"
@@ -37,6 +38,8 @@ void elmd13(int& nelem, std::unique_ptr<ele13>& heade, ele13*& taile, int iwrit,
   for (;;) {
     c_input::listen("ELMD13");
     if (c_input::exists("ENDELE")) return;
+    // Label, section, 3 vertex labels and the angle.
+    c_input::numbers_only("ELMD13", c_input::card_named("ELEMENT"), 5, 6);
     ++nelem;
     std::unique_ptr<ele13> e = new_ele13e();
     e->numel = nbst_whole(1);

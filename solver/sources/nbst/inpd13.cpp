@@ -14,6 +14,7 @@
 #include "input/runend.h"
 #include "lbst/rf_cards.h"
 #include "mainp/gvar_db.h"
+#include "mainp/import.h"
 #include "nbst/ele13_db.h"
 
 namespace vosk {
@@ -129,24 +130,19 @@ void nbst_import(std::string_view elsnam, int& nelms) {
     if (!srch_ele13(head, anter, posic, name)) runen2(" Old set to overwrite does not exist");
     set = posic;
     comm13(1, nelem, nreqs, narch, name, *set, logst);
-    const int rc = fio::skip_record(unit);
-    if (rc != 0)
-      runen3("INPD13: ERROR WHILE READING THE EXPORT FILE: " +
-             (rc < 0 ? std::string("END OF FILE") : fio::last_error()));
+    import_record(unit, "INPD13");
   } else {
     fresh = new_ele13();
     set = fresh.get();
     set->sname = name;
-    fio::record_in r;
-    const int rc = fio::read_record(unit, r);
-    if (rc != 0)
-      runen3("INPD13: ERROR WHILE READING THE EXPORT FILE: " +
-             (rc < 0 ? std::string("END OF FILE") : fio::last_error()));
+    fio::record_in r = import_record(unit, "INPD13");
     nelem = r.i4();
     set->angdf = r.r8();
     logst = r.l4();
     set->locax = r.i4();
     if (nelem < 0) runen3("INPD13: NEGATIVE ELEMENT COUNT IN THE EXPORT FILE");
+    // An element takes one record of its label at least.
+    import_count(unit, nelem, 8 + 4, "INPD13", "ELEMENTS");
     nreqs = 0;
     narch = 0;
   }

@@ -1,7 +1,9 @@
 // The output-variables switch of the run: when it is on, the element sets
 // dump their Gauss-point variables to the ".opv" file (unit 500) at the end
 // of a strategy. The control card's keyword OTPTV switches it on; a trimming
-// strategy switches it off. It is not part of the restart dump.
+// strategy switches it off. The restart dump keeps it with the output
+// control (outp_db), so that a run restarted inside a strategy writes the
+// file as the uninterrupted run does.
 #pragma once
 
 namespace vosk::moutputvariables {

@@ -1,10 +1,11 @@
 // The dispatcher of the RBST element sets (element type 15). Every set is
 // visited in list order; a task word that is none of those below does
-// nothing.
+// nothing. SLNODS only tells whether a set of the name exists.
 #include "rbst/elem15.h"
 
 #include <algorithm>
 
+#include "input/runend.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
@@ -12,8 +13,16 @@
 
 namespace vosk {
 
-void elem15(etask task, const ivec& /*nelms*/, std::string_view /*elsnam*/, double* dtime, double* ttime,
+void elem15(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* ttime,
             int* istop, ivec* /*ivect*/, bool* flag1, bool* flag2, std::vector<std::string>* /*strvec*/) {
+  if (task == etask::SLNODS) {
+    // A set of the name is found but gives no connectivity: selective mass
+    // scaling refuses the type.
+    if (flag2 && !*flag2)
+      for (const auto& s : ele15_db::sets)
+        if (trim(s->sname) == trim(elsnam)) *flag2 = true;
+    return;
+  }
   const bool f1 = flag1 && *flag1, f2 = flag2 && *flag2;
   for (const auto& s : ele15_db::sets) {
     ele15_db::ele15_set& set = *s;

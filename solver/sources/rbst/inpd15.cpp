@@ -4,6 +4,7 @@
 #include <string>
 
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/card_integer.h"
 #include "input/fio.h"
 #include "input/fmt.h"
@@ -27,6 +28,23 @@ int rbst_node(int label, const char* what) {
   return n;
 }
 
+// A material whose yield function (matdef(3) above ELASTI) makes it
+// plastic: the elastic-plastic types and the mixtures of them.
+bool rbst_plastic(const mat_dba::mater& m) {
+  switch (m.mtype) {
+    case 1:
+    case 2:
+    case 3:
+    case 5:
+    case 6:
+    case 9:
+    case 12:
+      return m.matdef(3) >= 2;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void elmd15(int& nelem, ele15_set& set, int iwrit) {
@@ -41,6 +59,8 @@ void elmd15(int& nelem, ele15_set& set, int iwrit) {
   for (;;) {
     c_input::listen("ELMD15");
     if (c_input::exists("ENDELE")) break;
+    // Label, section, 3 vertex labels and the angle.
+    c_input::numbers_only("ELMD15", c_input::card_named("ELEMENT"), 5, 6);
     ++nelem;
     ele15 e = new_ele15e();
     e.numel = rbst_int(1, "ELMD15");
@@ -53,6 +73,11 @@ void elmd15(int& nelem, ele15_set& set, int iwrit) {
       if (sec->secty != 12 && sec->secty != 15) runend("ELRBST: Invalid sect. type for RBST ");
       const mat_dba::mater* m = sec->mtbas;
       if (m && m->mtype == 4) runend("ELRBST: Invalid mater type for RBST ");
+      // The resultants of the family are elastic: a plastic material (a
+      // yield function on a type that integrates one) would run elastically.
+      if (m && rbst_plastic(*m))
+        runend("ELRBST: SET " + std::string(trim(set.sname)) + ": MATERIAL " + std::to_string(m->matno) +
+               " IS PLASTIC, RBST SETS ARE ELASTIC");
       // The resultants and side weights come from the section's stiffness
       // slots, which some materials leave empty.
       if (sec->secty == 12 && (sec->rprop.size() < 12 || (sec->rprop(5) == 0.0 && sec->rprop(7) == 0.0 && sec->rprop(9) == 0.0)))
@@ -92,6 +117,8 @@ void elmd15r(int& nrf, ele15_set& set, int iwrit) {
   for (;;) {
     c_input::listen("ELMD15");
     if (c_input::exists("ENDREI")) break;
+    // Label, section and the 2 node labels of the bar.
+    c_input::numbers_only("ELMD15", c_input::card_named("REINFORCEMENT BAR"), 4, 4);
     ++nrf;
     std::unique_ptr<reinf> r = new_reinf();
     r->numel = rbst_int(1, "ELMD15");
@@ -147,6 +174,7 @@ void rbst_input(int iwrit, std::string_view elsnam, int& nelms) {
   } else {
     fresh = new_ele15();
     set = fresh.get();
+    set->sname = name;  // for the messages of the element cards
     c_input::listen("INPD15");
     nreqs = c_input::getint("NREQS", 0, " GAUSS PT FOR STRESS TIME HISTORY..");
     if (nreqs >= 1) set->ngrqs.deallocate();

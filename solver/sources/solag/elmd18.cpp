@@ -3,6 +3,7 @@
 #include <string>
 
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/card_integer.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -64,6 +65,8 @@ void elmd18(int& nelem, std::unique_ptr<ele18>& heade, ele18*& taile, int iwrit,
   for (;;) {
     c_input::listen("ELMD18");
     if (c_input::exists("ENDELE")) return;
+    // Label, section, 8 node labels and up to three angles.
+    c_input::numbers_only("ELMD18", c_input::card_named("ELEMENT"), 10, 13);
     ++nelem;
     std::unique_ptr<ele18> e;
     new_ele18e(e);

@@ -21,8 +21,12 @@
 // does not hold are 0.
 //
 // Card form (unit 10): itask 0 the set and element cards, any other value
-// the blocks of internal variables and of the refinement offsets.
+// the blocks of internal variables and of the refinement offsets; lines of
+// at most 88 columns, in the layout the set input and the INIG18 block
+// read back.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "input/fio.h"
 #include "input/fmt.h"
@@ -135,48 +139,85 @@ void ex18_binary(const ele18_set& elset, int itask) {
   }
 }
 
-// A line of the card form: g in 5 columns, then n values of an array of
-// the element (a(i, g) at data[(g - 1) n + i - 1]) in E12.4, 0 where the
-// array ends.
-template <class A>
-void ex18_point_line(int g, const A& a, int n) {
-  std::string s = fmt::I(g, 5);
-  const std::ptrdiff_t at = std::ptrdiff_t(g - 1) * n;
-  for (int i = 0; i < n; ++i) s += fmt::E(a.allocated() && at + i < a.size() ? a.data()[at + i] : 0.0, 12, 4);
-  wline(ex18_card_unit, s);
+// Card form: lines of at most 88 columns that the set input and the
+// initial Gauss-point values read back, a card continued over two or more
+// lines by a final "/". Integers are right-aligned in their field, widened
+// when a value needs it so that a blank always parts it from the item
+// before; reals in E12.4.
+std::string ex18_int(long long v, int w) {
+  const int digits = int(std::to_string(v).size());
+  return fmt::I(v, std::max(w, digits + 1));
 }
 
+constexpr int ex18_values_a_line = 6;
+
+// head followed by the n values v[0 .. n-1], six a line, every line but the
+// last continued; the lines after the first start with 5 blanks.
+void ex18_value_lines(std::string head, const double* v, int n) {
+  int k = 0;
+  do {
+    for (int i = 0; i < ex18_values_a_line && k < n; ++i, ++k) head += fmt::E(v[k], 12, 4);
+    if (k < n) {
+      wline(ex18_card_unit, head + " /");
+      head = fmt::X(5);
+    }
+  } while (k < n);
+  wline(ex18_card_unit, head);
+}
+
+// A point line: g in 5 columns, then n values of an array of the element
+// (a(i, g) at data[(g - 1) n + i - 1]), 0 where the array ends.
+template <class A>
+void ex18_point_line(int g, const A& a, int n) {
+  std::vector<double> v(std::size_t(std::max(n, 0)));
+  const std::ptrdiff_t at = std::ptrdiff_t(g - 1) * n;
+  for (int i = 0; i < n; ++i) v[std::size_t(i)] = a.allocated() && at + i < a.size() ? a.data()[at + i] : 0.0;
+  ex18_value_lines(fmt::I(g, 5), v.data(), n);
+}
+
+// The set card, the options card (the counts, the solid-shell form, the
+// strain measure and the default angles, on two lines) and two lines per
+// element: label, section and nodes 1 to 4; nodes 5 to 8 and the angles.
 void ex18_cards(const ele18_set& elset) {
   int nelem = 0;
   for (const ele18* e = elset.head.get(); e; e = e->next.get()) ++nelem;
   wline(ex18_card_unit,
         "  ELS_NAME:" + std::string(trim(elset.sname)) + "  ELM_TYPE: SOLAG  NELEM:" + fmt::I(nelem, 7));
-  std::string s = fmt::X(10) + "NREQS = 0  NNODE = 8  NGAUS =" + fmt::I(elset.ngaus, 2) + " ANGLE: ";
-  for (int i = 1; i <= 3; ++i) s += fmt::E(elset.angdf(i), 12, 4);
-  wline(ex18_card_unit, s);
+  // OFFAUT keeps the set's form as exported: the aspect-ratio rule has
+  // already had its say.
+  wline(ex18_card_unit, fmt::X(10) + "NREQS = 0  NNODE = 8  NGAUS =" + fmt::I(elset.ngaus, 2) +
+                            (elset.shell ? "  SHELL  OFFAUT" : "") + (elset.small ? "  SMALL" : "") + " /");
+  wline(ex18_card_unit, fmt::X(10) + "ALPHA =" + fmt::E(elset.angdf(1), 12, 4) + "  BETA =" +
+                            fmt::E(elset.angdf(2), 12, 4) + "  GAMMA =" + fmt::E(elset.angdf(3), 12, 4));
   ex18_section sec;
   for (const ele18* e = elset.head.get(); e; e = e->next.get()) {
     sec.at(e->matno, false);
-    s = fmt::I(e->numel, 7) + fmt::I(sec.secno, 3) + fmt::X(3);
-    for (int i = 1; i <= 8; ++i) s += fmt::I(ex18_label(e->lnods(i)), 7);
+    std::string s = ex18_int(e->numel, 10) + ex18_int(sec.secno, 6);
+    for (int i = 1; i <= 4; ++i) s += ex18_int(ex18_label(e->lnods(i)), 11);
+    wline(ex18_card_unit, s + " /");
+    s.clear();
+    for (int i = 5; i <= 8; ++i) s += ex18_int(ex18_label(e->lnods(i)), 11);
     for (int i = 1; i <= 3; ++i) s += fmt::E(e->angle(i), 12, 4);
     wline(ex18_card_unit, s);
   }
 }
 
+// The internal variables (the element card carries NVARE, the rows of
+// every point list) and the refinement offsets.
 void ex18_state_cards(const ele18_set& elset) {
   const int ngaus = elset.ngaus;
   wline(ex18_card_unit, "INTERNAL_VARIABLES");
   for (const ele18* e = elset.head.get(); e; e = e->next.get()) {
     if (!e->gausv.allocated()) continue;
-    wline(ex18_card_unit, fmt::I(e->numel, 10));
-    for (int g = 1; g <= ngaus; ++g) ex18_point_line(g, e->gausv, int(e->gausv.size(1)));
+    const int nvar = int(e->gausv.size(1));
+    wline(ex18_card_unit, ex18_int(e->numel, 10) + "  NVARE = " + std::to_string(nvar));
+    for (int g = 1; g <= ngaus; ++g) ex18_point_line(g, e->gausv, nvar);
   }
   wline(ex18_card_unit, "END_INTERNAL");
   wline(ex18_card_unit, "INTERNAL_g0_VARIABLES");
   for (const ele18* e = elset.head.get(); e; e = e->next.get()) {
     if (!e->exist_gsp0) continue;
-    const std::string label = fmt::I(e->numel, 10);
+    const std::string label = ex18_int(e->numel, 10);
     wline(ex18_card_unit, label);
     for (int g = 1; g <= ngaus; ++g) ex18_point_line(g, e->g0, 9);
     wline(ex18_card_unit, label);

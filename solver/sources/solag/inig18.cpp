@@ -1,8 +1,11 @@
 // Initial Gauss-point values of a SOLAG set (task INIGAU, initial18.h).
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "input/c_input.h"
+#include "input/card_integer.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
@@ -32,6 +35,46 @@ rmat& solag_inig_variables(ele18& e, int ngaus) {
   return e.gausv;
 }
 
+// The point number read where point ig belongs: a different one stops the
+// run.
+void solag_inig_point(int point, int ig) {
+  if (point == ig) return;
+  solag_inig_line(" inconsistent data,");
+  solag_inig_line("      Read :" + fmt::I(point, 3));
+  solag_inig_line("  Expected :" + fmt::I(ig, 3));
+  runend("INIG18: Error reading internal vars");
+}
+
+// NVARE on the element card of an INTERN block: each point of the element
+// is then one free-format list of its number and NVARE values (rows 1 to
+// NVARE), over as many continued lines as it takes, as the card export
+// writes them. 0 without it.
+int solag_inig_rows() {
+  int pos = 0;
+  double v = 0.0;
+  if (!c_input::exists("NVARE", pos, v)) return 0;
+  const int n = c_input::card_integer(v, solag_inig_tag);
+  if (n < 1) runend("INIG18: NVARE MUST BE POSITIVE");
+  return n;
+}
+
+void solag_inig_point_list(rmat& gausv, int ig, int nvare, int iwrit) {
+  rvec list(1 + nvare);
+  int n = 0;
+  c_input::rdfrre(solag_inig_tag, list, n, 1 + nvare);
+  if (n != 1 + nvare)
+    runend("INIG18: GAUSS POINT " + std::to_string(ig) + " GIVES " + std::to_string(n - 1) +
+           " VALUES, NVARE = " + std::to_string(nvare));
+  const double p = list(1);
+  solag_inig_point(p == std::trunc(p) && std::abs(p) < 1.0e9 ? int(p) : -1, ig);
+  for (int k = 1; k <= nvare; ++k) gausv(k, ig) = list(k + 1);
+  if (iwrit > 0) {
+    std::string line = fmt::I(ig, 10);
+    for (int k = 1; k <= std::min(nvare, 7); ++k) line += fmt::E(gausv(k, ig), 12, 4);
+    solag_inig_line(line);
+  }
+}
+
 // One INTERN (stress false) or STRESS (stress true) block up to its end
 // card.
 void solag_inig_block(ele18* heade, int nelem, int ngaus, int iwrit, bool stress) {
@@ -57,20 +100,22 @@ void solag_inig_block(ele18* heade, int nelem, int ngaus, int iwrit, bool stress
       runend("INIG14: Element label not found !!.");
     }
     after = e->next ? e->next.get() : heade;
+    const int nvare = stress ? 0 : solag_inig_rows();
     rmat& gausv = solag_inig_variables(*e, ngaus);
+    if (nvare > gausv.size(1))
+      runend("INIG18: NVARE = " + std::to_string(nvare) + " OF ELEMENT " + std::to_string(label) +
+             " EXCEEDS THE " + std::to_string(gausv.size(1)) + " INTERNAL VARIABLES OF ITS SECTION");
     for (int ig = 1; ig <= ngaus; ++ig) {
+      if (nvare > 0) {
+        solag_inig_point_list(gausv, ig, nvare, iwrit);
+        continue;
+      }
       c_input::listen(solag_inig_tag);
       // The keyword form names what it sets; the positional form gives the
       // point and at least six values.
       const bool keywords = c_input::exists(words[0]);
       if (!keywords && lispa0::nnpar < 7) runend("INIG18: Error reading internal vars");
-      const int point = d::value_int("GP", 1, "INIG18");
-      if (point != ig) {
-        solag_inig_line(" inconsistent data,");
-        solag_inig_line("      Read :" + fmt::I(point, 3));
-        solag_inig_line("  Expected :" + fmt::I(ig, 3));
-        runend("INIG18: Error reading internal vars");
-      }
+      solag_inig_point(d::value_int("GP", 1, "INIG18"), ig);
       // Value k (0 .. 6) goes to stint row k + 1 (stresses) or gausv row
       // k + 1; the effective plastic strain always to gausv row 7.
       auto slot = [&](int k) -> double& { return stress && k < 6 ? e->stint(k + 1, ig) : gausv(k + 1, ig); };

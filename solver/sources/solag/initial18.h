@@ -17,7 +17,11 @@ namespace vosk::ele18_db {
 //                     or the first number) and the plastic strains BI11,
 //                     BI22, BI33, BI12, BI13, BI23 and EFPST into gausv rows
 //                     1 to 7 (by keyword when BI11 is on the card, else
-//                     numbers 2 to 8); plstr 0
+//                     numbers 2 to 8); plstr 0. An element card with
+//                     NVARE = n (as the card export writes it) gives
+//                     each point instead as one free-format list of its
+//                     number and n values, continued over lines by "/",
+//                     into gausv rows 1 to n
 //   STRESS ... ENDSTR the same with SXX, SYY, SZZ, SXY, SXZ, SYZ into stint
 //                     and EFPST into gausv row 7; plstr 1
 // Any other card is handed back to the card reader. Elements are found by

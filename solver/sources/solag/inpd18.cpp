@@ -108,7 +108,15 @@ void solag_input(int iwrit, std::string_view elsnam, int& nelms) {
   elmd18(nelem, set->head, set->tail, iwrit, ngaus, set->shell, set->stabl);
   set->nelem = nelem;
   set->plstr = 0;
-  if (fresh) c_input::rdreqs(ngaus, nreqs, set->ngrqs, iwrit);
+  if (fresh) {
+    c_input::rdreqs(ngaus, nreqs, set->ngrqs, iwrit);
+    // A request counts Gauss points through the set element by element.
+    const long long points = (long long)nelem * ngaus;
+    for (int k = 1; k <= nreqs; ++k)
+      if (set->ngrqs(k) < 1 || set->ngrqs(k) > points)
+        runend("INPD18: REQUESTED GAUSS POINT " + std::to_string(set->ngrqs(k)) + " IS NOT A POINT OF SET " + name +
+               " (1 TO " + std::to_string(points) + ")");
+  }
   // OFFAUT holds for the card that gives it: a continued set has the rule
   // applied again over all its elements.
   if (set->shell && !offaut) autodisableshelloption18(*set);
@@ -172,6 +180,10 @@ void solag_import(std::string_view elsnam, int& nelms) {
     nelem = file_nelem;
     ngaus = file_ngaus;
     if (nelem < 0) runend("INPD18: NEGATIVE ELEMENT COUNT IN THE EXPORT FILE");
+    // An element takes at least E1 (10 integers, 3 reals) and E9 to E16
+    // (4 logicals, a byte, 16 integers, a real), each record framed.
+    import_count(gvar_db::fimpo, nelem, (8 + 40 + 24) + 4 * (8 + 4) + (8 + 1) + (8 + 48) + (8 + 16) + (8 + 8),
+                 "INPD18", "ELEMENTS");
     if (ngaus != 4 && ngaus != 8) runend("SOLAG: NGAUS must be 4 or 8");
     r.reals(set->angdf.data(), 3);
     set->small = r.l4();

@@ -36,8 +36,17 @@ void ms18_gather(const ele18& e, const rmat& coord, fmat<double, 3, 8>& x) {
   }
 }
 
-// Edge vectors ls[j] (first node minus second) and squared lengths xl[j].
-void ms18_edges(const fmat<double, 3, 8>& x, double (&ls)[12][3], double (&xl)[12]) {
+// The lengths of the step estimate: 12 edges, then the 3 heights (the
+// distances between opposite faces; entry 12 across the thickness). A
+// skewed hexahedron is thinner than its shortest edge: a parallelepiped
+// skewed by 30 degrees has the height 0.87 of its edges, and its stable
+// increment follows that height.
+constexpr int ms18_nlen = 15;
+constexpr int ms18_thickness_height = 12;
+
+// Edge vectors ls[j] (first node minus second) and squared lengths xl[j],
+// then the height vectors and their squared lengths.
+void ms18_edges(const fmat<double, 3, 8>& x, double (&ls)[ms18_nlen][3], double (&xl)[ms18_nlen]) {
   for (int j = 0; j < 12; ++j) {
     double l2 = 0.0;
     for (int i = 0; i < 3; ++i) {
@@ -46,10 +55,16 @@ void ms18_edges(const fmat<double, 3, 8>& x, double (&ls)[12][3], double (&xl)[1
     }
     xl[j] = l2;
   }
+  double hv[3][3], h2[3];
+  hexa_heights(x.data(), hv, h2);
+  for (int p = 0; p < 3; ++p) {
+    for (int i = 0; i < 3; ++i) ls[12 + p][i] = hv[p][i];
+    xl[12 + p] = h2[p];
+  }
 }
 
 // The smallest positive of xl[0 .. n-1]; the largest double when none is.
-double ms18_shortest(const double (&xl)[12], int n) {
+double ms18_shortest(const double (&xl)[ms18_nlen], int n) {
   double m = ms18_huge;
   for (int j = 0; j < n; ++j)
     if (xl[j] > 0.0) m = std::min(m, xl[j]);
@@ -111,12 +126,12 @@ struct ms18_wave {
     c[5] = 2.0 * (2.0 * d(6, 6) + d(3, 2)) / r;
   }
 
-  // The smallest positive squared increment over the edges of non-zero
-  // length, from start: an edge of squared length l2 whose direction in the
+  // The smallest positive squared increment over the edges and heights of
+  // non-zero length, from start: a length of squared value l2 whose direction in the
   // element's axes is a = t^T ls gives l2^3 / (c1 a1^4 + ... + c6 a2^2 a3^2);
   // t = x cartd at the first Gauss point.
-  double directional(const ele18& e, const fmat<double, 3, 8>& x, const double (&ls)[12][3], const double (&xl)[12],
-                     double start) const {
+  double directional(const ele18& e, const fmat<double, 3, 8>& x, const double (&ls)[ms18_nlen][3],
+                     const double (&xl)[ms18_nlen], double start) const {
     double t[3][3];  // t[j][i]: derivative of coordinate i along local axis j
     for (int j = 1; j <= 3; ++j)
       for (int i = 1; i <= 3; ++i) {
@@ -125,7 +140,7 @@ struct ms18_wave {
         t[j - 1][i - 1] = s;
       }
     double m = start;
-    for (int k = 0; k < 12; ++k) {
+    for (int k = 0; k < ms18_nlen; ++k) {
       if (xl[k] == 0.0) continue;
       double a[3];
       for (int j = 0; j < 3; ++j) a[j] = t[j][0] * ls[k][0] + t[j][1] * ls[k][1] + t[j][2] * ls[k][2];
@@ -217,12 +232,14 @@ void ms18_reference_length(const std::vector<double>& eleng, double xmin, double
 void delt18(int nelem, const ele18* heade, double& deltc, const rmat& coord, double btscal, bool sms, double alp,
             double /*thl*/) {
   fmat<double, 3, 8> x;
-  double ls[12][3], xl[12];
+  double ls[ms18_nlen][3], xl[ms18_nlen];
   auto lengths = [&](const ele18& e) {
     ms18_gather(e, coord, x);
     ms18_edges(x, ls, xl);
-    if (sms)
+    if (sms) {
       for (int j = 8; j < 12; ++j) xl[j] /= alp;
+      xl[ms18_thickness_height] /= alp;
+    }
   };
 
   // The reference length, once: a set without an active element has none
@@ -256,8 +273,8 @@ void delt18(int nelem, const ele18* heade, double& deltc, const rmat& coord, dou
       osec = e->matno;
     }
     lengths(*e);
-    const double deltm =
-        w.two ? std::min(ms18_start, w.fac * ms18_shortest(xl, 12)) : w.directional(*e, x, ls, xl, ms18_start);
+    const double deltm = w.two ? std::min(ms18_start, w.fac * ms18_shortest(xl, ms18_nlen))
+                               : w.directional(*e, x, ls, xl, ms18_start);
     if (deltm < s) {
       s = deltm;
       lowered = true;
@@ -295,7 +312,7 @@ void slum18(int nelem, const ele18* heade, rmat& ymass, const rmat& coord, doubl
   const double thl2 = sms ? thl * thl : thl;
   const ms18_rule rule;
   fmat<double, 3, 8> x;
-  double ls[12][3], xl[12], diagm[8];
+  double ls[ms18_nlen][3], xl[ms18_nlen], diagm[8];
   ms18_wave w;
   int osec = -1;
   bool failed = false;
@@ -312,7 +329,7 @@ void slum18(int nelem, const ele18* heade, rmat& ymass, const rmat& coord, doubl
     if (sms)
       for (double& l : xl)
         if (l < thl2) l /= alp;
-    const double deltm = w.two ? ms18_shortest(xl, 12) / w.fac : w.directional(*e, x, ls, xl, 1.0e30);
+    const double deltm = w.two ? ms18_shortest(xl, ms18_nlen) / w.fac : w.directional(*e, x, ls, xl, 1.0e30);
     ms18_assemble(*e, diagm, target / deltm, ymass);
   }
   if (failed) runen3("SLUM18: zero or negative volume");

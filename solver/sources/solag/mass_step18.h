@@ -4,11 +4,14 @@
 // pseudo-static stage (SLUMAS).
 //
 // Both the increment and the fictitious masses come from the same estimate
-// of each hexahedron's highest frequency: its edges and the dilatational
-// wave speed of its material, or, for materials given by an elasticity
-// matrix, the wave speed along each edge. The edge table joins nodes
-// 1-2, 2-3, 3-4, 1-4, 5-6, 6-7, 7-8, 5-8 (in-plane, edges 1 to 8) and
-// 1-5, 2-6, 3-7, 4-8 (across the thickness, edges 9 to 12).
+// of each hexahedron's highest frequency: its shortest length (its edges
+// and its three heights, the distances between opposite faces, which are
+// shorter than the edges when it is skewed) and the dilatational wave
+// speed of its material, or, for materials given by an elasticity matrix,
+// the wave speed along each edge and across each pair of faces. The edge
+// table joins nodes 1-2, 2-3, 3-4, 1-4, 5-6, 6-7, 7-8, 5-8 (in-plane,
+// edges 1 to 8) and 1-5, 2-6, 3-7, 4-8 (across the thickness, edges 9 to
+// 12). The reference side length takes the edges alone.
 #pragma once
 
 #include "auxil/farray.h"
@@ -19,8 +22,8 @@ namespace vosk::ele18_db {
 
 // Lowers deltc to the stable increment of the first nelem elements from
 // heade (the active ones) at the coordinates coord, times btscal. Under
-// selective mass scaling (sms) the squared thickness edges count divided
-// by alp; thl is not used. While ctrl_db::rleng is 0 and the set has an
+// selective mass scaling (sms) the squared thickness edges and thickness
+// height count divided by alp; thl is not used. While ctrl_db::rleng is 0 and the set has an
 // active element, it first measures the reference side length and the
 // in-plane extremes of the set into ctrl_db and writes the line of the
 // reference length to the screen and the debug file (unit 58).
@@ -37,8 +40,8 @@ void luma18(const ele18* heade, rmat& ymass, double& sumat, const rmat& coord);
 // Adds to ymass the fictitious masses of the first nelem elements (the
 // active ones) on the coordinates coord: each element's volume shares times
 // the density with which its stable increment, times dtscal and btscal, is
-// 1. Under selective mass scaling the squared edges shorter than thl count
-// divided by alp. A zero or negative Jacobian stops as in luma18.
+// 1. Under selective mass scaling the squared edges and heights shorter
+// than thl count divided by alp. A zero or negative Jacobian stops as in luma18.
 void slum18(int nelem, const ele18* heade, rmat& ymass, const rmat& coord, double dtscal, double btscal, bool sms,
             double alp, double thl);
 

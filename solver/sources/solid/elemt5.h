@@ -1,7 +1,6 @@
-// The dispatcher of the SOLID element sets (element type 5): the tasks of
-// the element dispatcher for every set of this type. The family is not part
-// of the program yet, so no set of this type exists and there is nothing to
-// do for any task.
+// The dispatcher of the SOLID element sets (element type 5): runs a task of
+// the element dispatcher for every SOLID set in list order, or, for a task
+// that names one set, for the first set of that name only.
 #pragma once
 
 #include <string>
@@ -13,8 +12,7 @@
 
 namespace vosk {
 
-inline void elemt5(etask /*task*/, const ivec& /*nelms*/, std::string_view /*elsnam*/, double* /*dtime*/,
-                   double* /*ttime*/, int* /*istop*/, ivec* /*ivect*/, imat** /*lnod*/, bool* /*flag1*/,
-                   bool* /*flag2*/) {}
+void elemt5(etask task, const ivec& nelms, std::string_view elsnam, double* dtime, double* ttime, int* istop,
+            ivec* ivect, imat** lnod, bool* flag1, bool* flag2);
 
 }  // namespace vosk

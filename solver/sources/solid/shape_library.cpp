@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -248,6 +249,44 @@ void surf05(const imat& lnods, int nelem, int nnode) {
       ++nseg;
     }
   s.nelem = nseg;
+}
+
+void hexa_heights(const double* elcod, double (&hv)[3][3], double (&h2)[3]) {
+  // Vector areas S = (x3 - x1) x (x4 - x2) / 2 of the six faces, each
+  // ordered for an outward normal, and the volume as the flux of x through
+  // them: V = sum of centroid . S / 3, exact for bilinear faces.
+  auto x = [elcod](int n, int i) { return elcod[(n - 1) * 3 + i]; };
+  double area[6][3], vol = 0.0;
+  for (int f = 0; f < 6; ++f) {
+    const int* nf = hex_faces[f];
+    double d1[3], d2[3], c[3];
+    for (int i = 0; i < 3; ++i) {
+      d1[i] = x(nf[2], i) - x(nf[0], i);
+      d2[i] = x(nf[3], i) - x(nf[1], i);
+      c[i] = 0.25 * (x(nf[0], i) + x(nf[1], i) + x(nf[2], i) + x(nf[3], i));
+    }
+    area[f][0] = 0.5 * (d1[1] * d2[2] - d1[2] * d2[1]);
+    area[f][1] = 0.5 * (d1[2] * d2[0] - d1[0] * d2[2]);
+    area[f][2] = 0.5 * (d1[0] * d2[1] - d1[1] * d2[0]);
+    vol += c[0] * area[f][0] + c[1] * area[f][1] + c[2] * area[f][2];
+  }
+  vol /= 3.0;
+  // face pairs of the hex_faces table: bottom and top, 2 and 4, 3 and 5
+  static constexpr int pairs[3][2] = {{0, 5}, {1, 3}, {2, 4}};
+  for (int p = 0; p < 3; ++p) {
+    const double* a = area[pairs[p][0]];
+    const double* b = area[pairs[p][1]];
+    const double na = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+    const double nb = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
+    const double* big = na >= nb ? a : b;
+    const double top = std::max(na, nb);
+    h2[p] = 0.0;
+    for (int i = 0; i < 3; ++i) hv[p][i] = 0.0;
+    if (!(vol > 0.0) || !(top > 0.0)) continue;
+    const double h = vol / top;
+    h2[p] = h * h;
+    for (int i = 0; i < 3; ++i) hv[p][i] = big[i] / top * h;
+  }
 }
 
 void compare_faces(int nnf, const int* nf, const int* nf2, bool& flag) {

@@ -71,6 +71,15 @@ void lumas5(int ndofn, int npoin, int nelem, int ngaus, int nnode, const imat& l
 // later element shares with the same nodes, gives no segment.
 void surf05(const imat& lnods, int nelem, int nnode);
 
+// The three heights of the hexahedron elcod(3, 8), the stable length of its
+// critical time step beside its edges: for the pairs of opposite faces
+// (bottom 1-4 and top 5-8, faces 1-2-6-5 and 4-3-7-8, faces 2-3-7-6 and
+// 1-4-8-5, in this order) the volume over the larger face's area, which is
+// the distance between the faces of a parallelepiped. h2[p] is the squared
+// height of pair p and hv[p] its vector (the height along the normal of
+// the larger face); both 0 when the volume is not positive.
+void hexa_heights(const double* elcod, double (&hv)[3][3], double (&h2)[3]);
+
 // flag = every entry of nf(1..nnf) occurs in nf2(1..nnf) (true for nnf <= 0).
 void compare_faces(int nnf, const int* nf, const int* nf2, bool& flag);
 

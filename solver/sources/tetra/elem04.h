@@ -1,7 +1,6 @@
-// The dispatcher of the TETRA element sets (element type 4): the tasks of
-// the element dispatcher for every set of this type. The family is not part
-// of the program yet, so no set of this type exists and there is nothing to
-// do for any task.
+// The dispatcher of the TETRA element sets (element type 4): runs a task of
+// the element dispatcher for every TETRA set in list order, with the
+// model-wide work of the nodal-averaged form before and after the sets.
 #pragma once
 
 #include <string>
@@ -13,8 +12,7 @@
 
 namespace vosk {
 
-inline void elem04(etask /*task*/, const ivec& /*nelms*/, std::string_view /*elsnam*/, double* /*dtime*/,
-                   double* /*ttime*/, int* /*istop*/, ivec* /*ivect*/, bool* /*flag1*/, bool* /*flag2*/,
-                   std::vector<std::string>* /*strvec*/) {}
+void elem04(etask task, const ivec& nelms, std::string_view elsnam, double* dtime, double* ttime, int* istop,
+            ivec* ivect, bool* flag1, bool* flag2, std::vector<std::string>* strvec);
 
 }  // namespace vosk

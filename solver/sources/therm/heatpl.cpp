@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
@@ -88,6 +89,8 @@ void heat_points(int iwrit, int ndoft, heat_set& s) {
   for (;;) {
     c_input::listen("RDHEAT");
     if (c_input::exists("ENDPOI")) break;
+    // The node label and its sources.
+    c_input::numbers_only("RDHEAT", c_input::card_named("NODE"), 0, lispa0::maxpos);
     auto p = std::make_unique<heat_nod>();
     p->node = heat_integer(lispa0::param(1));
     for (int j = 1; j <= ndoft; ++j) p->source(j) = lispa0::param(j + 1);
@@ -209,6 +212,8 @@ void rdhedg(int& nedge, int iwrit, std::unique_ptr<edg_nod>& heade, edg_nod*& ta
         last = p;
       }
     } else {
+      // The nnode labels and the flows.
+      c_input::numbers_only("RDHEDG", "AN EDGE CARD", 0, lispa0::maxpos);
       for (int i = 1; i <= nnode; ++i) e->lnod2(i) = heat_integer(lispa0::param(i));
       e->nn2 = nnode;
       last = nnode;

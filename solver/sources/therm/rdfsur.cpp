@@ -10,6 +10,7 @@
 #include <string>
 
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
@@ -142,6 +143,7 @@ void fsur_faces(int iwrit, const srf_con& c) {
   for (;;) {
     c_input::listen("RDFSUR");
     if (c_input::exists("ENDELE")) break;
+    c_input::numbers_only("RDFSUR", "A FACE CARD", 0, lispa0::maxpos);
     if (lispa0::nnpar != c.nn) {
       fsur_out(" nnpar" + fmt::I(lispa0::nnpar, 5) + " nnseg" + fmt::I(c.nn, 5));
       runend("RDFSUR:erroneous number of nodes");

@@ -13,6 +13,7 @@
 
 #include "auxil/chain_index.h"
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
@@ -41,6 +42,13 @@ int rdtemp_integer(double v) {
   if (!(t >= std::numeric_limits<int>::min() && t <= std::numeric_limits<int>::max()))
     runend("RDTEMP: NUMBER TOO LARGE FOR AN INTEGER");
   return int(t);
+}
+
+// A node line holds numbers only after its node label, or after SET and
+// the set's name.
+void rdtemp_numbers(std::string_view who) {
+  c_input::numbers_only(who, c_input::card_named("NODE", "A NODE-SET LINE"), 0, lispa0::maxpos,
+                        c_input::after_set_name());
 }
 
 // The labels a node line applies to.
@@ -126,6 +134,7 @@ void rdtemp_fixed(int iwrit, std::string& actio) {
     if (c_input::exists("ENDFIX")) break;
     // A sub-block left open would swallow the closing card of the block.
     if (c_input::exists("ENDTEM")) runend("RDTEMP: END_FIXED_CONDITIONS CARD EXPECTED");
+    rdtemp_numbers("RDTEMP");
     // Codes at positions 2 .. nd+1, values at nd+2 .. 2*nd+1.
     int codes[3] = {};
     double vals[3] = {};
@@ -250,6 +259,7 @@ void rdpret(int iwrit, std::unique_ptr<rpt_nod>& headn, rpt_nod*& tailn, int& nr
     if (c_input::exists("ENDTEM")) break;
     // A set left open would swallow the closing card of the sub-block.
     if (c_input::exists("ENDPRE")) runend("RDPRET: END_TEMSET CARD EXPECTED");
+    rdtemp_numbers("RDPRET");
     double v[3] = {};
     for (int j = 1; j <= nd; ++j) v[j - 1] = lispa0::param(j + 1);
     rdtemp_line_labels(labels);

@@ -3,6 +3,7 @@
 #include "therm/thermal.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "input/fio.h"
@@ -60,24 +61,40 @@ void texplit_current(rmat& table, int nrow, int nset, const ivec& curves, double
   }
 }
 
+// A temperature beyond this is no physical value in any unit: the heat
+// step has diverged (or was given such a value).
+constexpr double texplit_bound = 1.0e20;
+
 // The temperatures of fixed and prescribed degrees; with thermal equations
-// (heat) also the increments trate of the free ones.
+// (heat) also the increments trate of the free ones. A temperature that is
+// not finite or beyond the bound afterwards stops the run, naming the
+// first such degree in node order, before any output of the step.
 void texplit_impose(bool heat) {
   const int ndoft = ctrl_db::ndoft, npoin = ctrl_db::npoin, npret = ift_db::npret;
   const imat& iftmp = npo_db::iftmp;
   rmat& tempe = npo_db::tempe;
   const rvec& trate = npo_db::trate;
+  int bad = 0;  // (n - 1) ndoft + j of the first degree out of bounds
   for (int n = 1; n <= npoin; ++n)
     for (int j = 1; j <= ndoft; ++j) {
       const int e = iftmp(j, n);
+      double& t = tempe(j, n);
       if (e > 0) {
-        if (heat) tempe(j, n) += trate(e);
+        if (heat) t += trate(e);
       } else if (e < thermal_prescribed_base) {
-        tempe(j, n) = ift_db::prtmp(thermal_prescribed_base - e, npret + 1);
+        t = ift_db::prtmp(thermal_prescribed_base - e, npret + 1);
       } else if (e < 0) {
-        tempe(j, n) = ift_db::fxtem(-e);
+        t = ift_db::fxtem(-e);
       }
+      if (!(std::abs(t) <= texplit_bound) && bad == 0) bad = (n - 1) * ndoft + j;
     }
+  if (bad == 0) return;
+  const int n = (bad - 1) / ndoft + 1, j = (bad - 1) % ndoft + 1;
+  std::string value = fmt::ES(tempe(j, n), 12, 4);
+  value.erase(0, value.find_first_not_of(' '));
+  runen3("TEXPLIT: AT STEP " + std::to_string(ctrl_db::istep) + " TEMPERATURE " + std::to_string(j) + " OF NODE " +
+         std::to_string(npo_db::label(n)) + " IS " + value +
+         ", NOT FINITE OR BEYOND 1.0E+20: THE HEAT STEP DIVERGES (CHECK TDTSCA, TDTUSE AND THE TEMPERATURES)");
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ void tcsurf();
 
 // Advances the nodal temperatures by one explicit step at the start-of-step
 // time ctrl_db::ttime (npo_db::dtemp receives the change of every degree).
+// A temperature that is then not finite, or beyond 1e20, stops the run
+// (runen3) naming the step, the node and the degree.
 void texplit();
 
 namespace thermal {

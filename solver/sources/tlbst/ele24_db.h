@@ -196,10 +196,10 @@ void tlma24(const ele24* heade, rvec& ymass, const imat& iftmp);
 // thermoelastic heat), added to tresi at the equations of the vertices'
 // values, in parallel over elements.
 void tres24(const ele24_set& elset, const rmat& coora, rvec& tresi);
-// TINCDT: lowers deltc to rho tmscal c / k times the smallest of the
-// squared sides of each element at coord and its squared thickness length
-// (lt lb)^2 (lt 1, the thickness or the thickness / 2.5 for one, two or
-// three values per node).
+// TINCDT: lowers deltc to the stability limit 2 / lambda_max of each
+// element's lumped heat system at coord (the capacities of TLMASS, the
+// conduction of TRESID in the sheet and through its thickness; the
+// material's constant capacity and conductivity).
 void code24(int nelem, const ele24* heade, double& deltc, const rmat& coord);
 
 // ---- results and restart ----

@@ -1,10 +1,10 @@
 // The dispatcher of the TLBST element sets (element type 24).
 //
 // The task runs for every set in list order, or, for the tasks that
-// address one set by name (SURFAC, SEARCH, NODSET, SECDAT, EXPORT), for the
-// first set whose name equals elsnam: such a task returns at once when
-// flag2 is already true (an earlier set or type answered), and flag2 tells
-// the caller whether a set matched. TLBST has no refinement, no thickness
+// address one set by name (SURFAC, SEARCH, SLNODS, NODSET, SECDAT,
+// EXPORT), for the first set whose name equals elsnam: such a task returns
+// at once when flag2 is already true (an earlier set or type answered),
+// and flag2 tells the caller whether a set matched. TLBST has no refinement, no thickness
 // tasks, no rigid movement, no initial-stress input and no pseudo-static
 // scaled mass: those words, like any other word not below, do nothing.
 #include "tlbst/elem24.h"
@@ -29,6 +29,7 @@ bool tlbst_named_task(etask t) {
   switch (t) {
     case etask::SURFAC:
     case etask::SEARCH:
+    case etask::SLNODS:  // answered with no connectivity: SELECT refuses the type
     case etask::NODSET:
     case etask::SECDAT:
     case etask::EXPORT:

@@ -108,30 +108,77 @@ void tlma24(const ele24* heade, rvec& ymass, const imat& iftmp) {
   }
 }
 
+namespace {
+
+// The largest eigenvalue, per unit of the element's conduction over its
+// capacity, of one TLBST element's lumped heat system in one in-plane mode:
+// g the mode's eigenvalue of the conduction matrix K (0 for the uniform
+// mode), s its eigenvalue of I + 1 1^T (4 uniform, 1 otherwise), hh =
+// 1/h^2. The through-thickness modes m, d, c of TRESID separate: with two
+// values a node d has the capacity of m and the stiffness (g + s hh) / 3;
+// with three d has a third of it and g + s hh, and m and c are coupled by
+// the capacities 2/3, 1/6, 1/6 of the values (masses [1 1/3; 1/3 1/3],
+// stiffness [g g/3; g/3 g/5 + 4 s hh / 9]).
+double code24_mode(int ndoft, double g, double s, double hh) {
+  if (ndoft == 1) return g;
+  if (ndoft == 2) return std::max(g, (g + s * hh) / 3.0);
+  const double dd = g / 5.0 + 4.0 * s * hh / 9.0, b = g / 9.0 + dd, c = g * dd - g * g / 9.0;
+  const double mc = (b + std::sqrt(std::max(b * b - 8.0 / 9.0 * c, 0.0))) * 9.0 / 4.0;
+  return std::max(g + s * hh, mc);
+}
+
+}  // namespace
+
 void code24(int nelem, const ele24* heade, double& deltc, const rmat& coord) {
   const int ndoft = std::clamp(ctrl_db::ndoft, 1, 3);
   int osec = -1;
-  double lt = 1.0, f = 0.0;
+  double thick = 0.0, f = 0.0;
   int k = 0;
   for (const ele24* e = heade; e && k < nelem; e = e->next.get(), ++k) {
     if (e->matno != osec) {
       osec = e->matno;
       const mat_dba::section& sec = *mat_dba::psecs(osec).p;
       const mat_dba::mater& m = *sec.mtbas;
-      lt = ndoft == 1 ? 1.0 : ndoft == 2 ? sec.rprop(1) : sec.rprop(1) / 2.5;
+      thick = sec.rprop(1);
       const double cond = slot(m.prope, 8);
       // A material that conducts no heat sets no limit.
       f = cond > 0.0 ? slot(m.prope, 5) * ctrl_db::tmscal * slot(m.prope, 7) / cond : 0.0;
     }
     if (!(f > 0.0)) continue;
-    double l2 = (lt * e->lb) * (lt * e->lb);
-    for (int i = 1; i <= 3; ++i) {
-      const double* p = coord.ptr(1, e->lnods(i));
-      const double* q = coord.ptr(1, e->lnods(i % 3 + 1));
-      const double s2 = (q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) + (q[2] - p[2]) * (q[2] - p[2]);
-      l2 = std::min(l2, s2);
+    // The current triangle as TRESID forms it: s = x3 - x2, u = x1 - x3,
+    // the shape gradients (g, q) in the frame of side s.
+    const double* x1 = coord.ptr(1, e->lnods(1));
+    const double* x2 = coord.ptr(1, e->lnods(2));
+    const double* x3 = coord.ptr(1, e->lnods(3));
+    double sv[3], u[3];
+    for (int i = 0; i < 3; ++i) {
+      sv[i] = x3[i] - x2[i];
+      u[i] = x1[i] - x3[i];
     }
-    deltc = std::min(deltc, f * l2);
+    const double l = std::sqrt(sv[0] * sv[0] + sv[1] * sv[1] + sv[2] * sv[2]);
+    const double h = thick * e->lb;
+    if (!(l > 0.0) || !(h > 0.0) || !(e->area1 > 0.0)) continue;  // TRESID stops such an element
+    const double p = (sv[0] * u[0] + sv[1] * u[1] + sv[2] * u[2]) / l;
+    const double eta = std::sqrt(std::max(u[0] * u[0] + u[1] * u[1] + u[2] * u[2] - p * p, 0.0));
+    const double a2 = l * eta;
+    if (!(a2 > 0.0)) continue;
+    const double g[3] = {l / a2, p / a2, (-l - p) / a2}, q[3] = {0.0, eta / a2, -eta / a2};
+    // The conduction matrix g g^T + q q^T has the eigenvalues 0 (uniform)
+    // and those of the 2 x 2 matrix of the gradients' products.
+    double gg = 0.0, gq = 0.0, qq = 0.0;
+    for (int i = 0; i < 3; ++i) {
+      gg += g[i] * g[i];
+      gq += g[i] * q[i];
+      qq += q[i] * q[i];
+    }
+    const double mean = 0.5 * (gg + qq), rad = std::hypot(0.5 * (gg - qq), gq);
+    const double mu1 = mean + rad, mu2 = std::max(mean - rad, 0.0), hh = 1.0 / (h * h);
+    const double top = std::max({code24_mode(ndoft, 0.0, 4.0, hh), code24_mode(ndoft, mu1, 1.0, hh),
+                                 code24_mode(ndoft, mu2, 1.0, hh)});
+    // Conduction k A h (current area and thickness) over the capacity of a
+    // vertex, rho tmscal c A1 thick / 3 (reference area, section thickness).
+    const double beta = 3.0 * (0.5 * a2) * e->lb / (e->area1 * f);
+    if (top > 0.0) deltc = std::min(deltc, 2.0 / (beta * top));
   }
 }
 

@@ -184,6 +184,56 @@ TEST_F(RefinementFiles, AValueThatIsNotANumberStopsNamingItsKeyword) {
   }
 }
 
+// A step interval that is not positive, a domain's size ratio that is not
+// positive and finite, and a real beyond the range of a double would leave
+// the refinement never checked or its cells without size: each stops the
+// run naming the file and the keyword.
+TEST_F(RefinementFiles, AnIntervalOrRatioThatIsNotPositiveStopsNamingItsKeyword) {
+  const std::vector<std::vector<std::string>> blocks = {
+      {"NUMBEROFSTEPTOCHECKFORREFINEMENT = 0"},
+      {"NUMBEROFSTEPTOCHECKFORREFINEMENT = -5"},
+      {"NUMBEROFSTEPTOUPDATEANGLEATNODE = 0"},
+      {"DOMAINS_DEFINITION = 1", "DOMAIN", "SIZERATIOOFHEXAHEDRAL = -2.0", "END_DOMAIN", "END_DOMAINS_DEFINITION"},
+      {"DOMAINS_DEFINITION = 1", "DOMAIN", "SIZERATIOOFHEXAHEDRAL = 0.0", "END_DOMAIN", "END_DOMAINS_DEFINITION"},
+      {"TOLERANGLEBLANKDEF = 1E400"},
+  };
+  for (const std::vector<std::string>& b : blocks) {
+    const std::string line = b.size() == 1 ? b[0] : b[2];
+    SCOPED_TRACE(line);
+    mautorefinement::reset();
+    autorefinement.activate();
+    open_units();
+    std::vector<std::string> lines = {"AUTOREF_PARAM"};
+    lines.insert(lines.end(), b.begin(), b.end());
+    lines.push_back("END_AUTOREF_PARAM");
+    write_parameters(lines);
+    const tk::stop_info s = tk::catch_stop([] { autorefinement.readparametersall(); });
+    ASSERT_TRUE(s.stopped);
+    const std::string keyword = line.substr(0, line.find(' '));
+    EXPECT_EQ(s.message.find("READPARAMETERS: " + keyword + " IN autoRefinementParameters.txt MUST BE "), 0u)
+        << s.message;
+    EXPECT_NE(s.message.find(", NOT " + line.substr(line.find('=') + 2)), std::string::npos) << s.message;
+  }
+}
+
+// A keyword the file does not have (a value that is always computed, a
+// lower-case or misspelt keyword) changes nothing, with a warning line in
+// the run log and the listing for each.
+TEST_F(RefinementFiles, AnUnknownKeywordIsSkippedWithAWarning) {
+  write_parameters({"AUTOREF_PARAM", "MAXLENGTHTHICKNESSRATIO = -1.0", "minnumberofnodestorefine = 7",
+                    "DOMAINS_DEFINITION = 1", "DOMAIN", "SIZERATIO = 3.0", "END_DOMAIN", "END_DOMAINS_DEFINITION",
+                    "END_AUTOREF_PARAM"});
+  const double ratio = autorefinement.maxlengththicknessratio;
+  const tk::stop_info s = tk::catch_stop([] { EXPECT_TRUE(autorefinement.readparametersall()); });
+  ASSERT_FALSE(s.stopped) << s.message;
+  EXPECT_EQ(autorefinement.maxlengththicknessratio, ratio);
+  EXPECT_EQ(autorefinement.minnumberofnodestorefine, 50);
+  const std::string tail = " IN autoRefinementParameters.txt IS IGNORED\n";
+  for (const std::string& f : {text("job.rep"), text("job.rsn")})
+    for (const char* k : {"MAXLENGTHTHICKNESSRATIO", "minnumberofnodestorefine", "SIZERATIO"})
+      EXPECT_NE(f.find(" WARNING: UNKNOWN KEYWORD " + std::string(k) + tail), std::string::npos) << k << "\n" << f;
+}
+
 TEST_F(RefinementFiles, OneKeywordAloneIsReadAgain) {
   write_parameters({"AUTOREF_PARAM", "MINNUMBEROFNODESTOREFINE = 7", "DOMAINS_DEFINITION = 1", "DOMAIN",
                     "MAXINITIALTHICKNESS = 9.0", "END_DOMAIN", "END_DOMAINS_DEFINITION", "MAXINITIALTHICKNESS = 0.8",

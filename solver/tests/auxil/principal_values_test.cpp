@@ -1,12 +1,15 @@
 // Principal values and directions of 2-D and 3-D symmetric tensors against
-// tensors built from known eigenvalues and axes, repeated values included.
+// tensors built from known eigenvalues and axes, repeated values included;
+// the largest eigenvalue of small symmetric matrices.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "auxil/rotation_helpers.h"
+#include "auxil/sym_eigen.h"
 
 using namespace vosk;
 using std::numbers::pi;
@@ -169,4 +172,27 @@ TEST(PrincipalValues3D, SphericalTensorsAreLeftAlone) {
     EXPECT_EQ(t[8], v);
     for (int k = 0; k < 9; ++k) EXPECT_EQ(ll[k], q[k]) << v << " " << k;
   }
+}
+
+// The largest eigenvalue of small symmetric matrices: the n x n matrix of 2
+// on the diagonal and -1 beside it has 2 - 2 cos(k pi / (n + 1)), the
+// largest 2 + 2 cos(pi / (n + 1)); a diagonal one its largest entry wherever
+// it stands; a matrix of ones n; the zero matrix 0.
+TEST(SymLargestEigenvalue, ClosedForms) {
+  for (const int n : {1, 2, 3, 5, 8}) {
+    SCOPED_TRACE(n);
+    std::vector<double> a(std::size_t(n * n), 0.0);
+    for (int i = 0; i < n; ++i) {
+      a[std::size_t(i * n + i)] = 2.0;
+      if (i + 1 < n) a[std::size_t(i * n + i + 1)] = a[std::size_t((i + 1) * n + i)] = -1.0;
+    }
+    const double want = n == 1 ? 2.0 : 2.0 + 2.0 * std::cos(std::acos(-1.0) / (n + 1));
+    EXPECT_NEAR(vosk::sym_largest_eigenvalue(a.data(), n), want, 1e-14 * want);
+    std::vector<double> ones(std::size_t(n * n), 1.0);
+    EXPECT_NEAR(vosk::sym_largest_eigenvalue(ones.data(), n), double(n), 1e-14 * n);
+  }
+  double d[9] = {1.0, 0.0, 0.0, 0.0, -3.0, 0.0, 0.0, 0.0, 7.5};
+  EXPECT_NEAR(vosk::sym_largest_eigenvalue(d, 3), 7.5, 1e-14);
+  double z[4] = {0.0, 0.0, 0.0, 0.0};
+  EXPECT_EQ(vosk::sym_largest_eigenvalue(z, 2), 0.0);
 }

@@ -123,7 +123,12 @@ TEST(Heat3, ClosedFormCapacitiesResidualsAndSteps) {
       const double a = t.a;
       heat_nodes({{0, 0, 0}, {a, 0, 0}, {a / 2, a * std::sqrt(3.0) / 2, 0}, {a / 2, a * std::sqrt(3.0) / 6, a * std::sqrt(2.0 / 3.0)}});
       vol = a * a * a / (6.0 * std::sqrt(2.0));
-      l2min = 2.0 * a * a / 3.0;  // the height squared
+      // its stable limit: C = rho c V / 4, K = k V G with G the Gram matrix
+      // of the four gradients (length 1/h, products -1/(3 h^2)), whose
+      // largest eigenvalue is 4/(3 h^2): 2 / (16 k / (3 rho c h^2)) =
+      // 3 h^2 / 8 rho c / k = a^2 / 4 rho c / k, below the height step
+      // h^2 / 2 = a^2 / 3
+      l2min = a * a / 2.0;
     }
     std::vector<int> nodes;
     for (int n = 1; n <= t.nnode; ++n) nodes.push_back(n);
@@ -134,13 +139,89 @@ TEST(Heat3, ClosedFormCapacitiesResidualsAndSteps) {
     code22(s, npo_db::coora, dt);
     EXPECT_NEAR(dt, rho * c * 0.5 * l2min / k, 1e-13) << t.what;
     if (t.nnode == 4) {
-      EXPECT_NEAR(dt, rho * c * t.a * t.a / (3.0 * k), 1e-13);
+      EXPECT_NEAR(dt, rho * c * t.a * t.a / (4.0 * k), 1e-13);
     }
     // uniform temperature: only the source, -q V / nnode per node
     npo_db::tempe.fill(7.0);
     heat22(s, npo_db::tempe, npo_db::coora, npo_db::iftmp, npo_db::tresi, 0.0);
     for (int n = 1; n <= t.nnode; ++n) EXPECT_NEAR(npo_db::tresi(n), -t.hgs * vol / t.nnode, 1e-13) << t.what;
   }
+}
+
+// The critical step is the smaller of the edge step 0.5 L^2 rho c / k and
+// the stability limit 2 / lambda_max of the element's lumped system, worked
+// out apart (heat3_limit_values.py forms the element's 2 x 2 x 2-point
+// conduction and its capacities lumped by the cube of the shape functions,
+// then the eigenvalues): a box keeps its edge step; a prism of rhombi of
+// side a and angle theta has a^2 (1 - cos theta) / 2 rho c / k (3.4 times
+// below the edge step at 45 degrees); a wedge whose height grows from 1 to
+// 2 across its unit base 0.38650514590049273 rho c / k (the edge step 0.5);
+// a triangular prism named as a hexahedron with nodes 3 = 4 and 7 = 8 (its
+// repeated nodes one node) 0.22590115365054728; an irregular tetrahedron
+// 0.08015803084253866 rho c / k (its height step 0.0999). A set of two
+// elements takes the smaller; an element without conductivity sets none.
+TEST(Heat3, CriticalStepIsTheLimitOfTheLumpedSystem) {
+  const double rho = 2.0, c = 3.0, k = 5.0, rck = rho * c / k;
+  struct row {
+    const char* what;
+    std::vector<std::array<double, 3>> x;
+    std::vector<int> lnods;
+    double expected;  // per unit rho c / k
+  };
+  auto rhombus = [](double a, double deg, double depth) {
+    const double cs = std::cos(deg * std::acos(-1.0) / 180.0), sn = std::sin(deg * std::acos(-1.0) / 180.0);
+    std::vector<std::array<double, 3>> x;
+    for (const auto& p : box(1.0, 1.0, 1.0)) x.push_back({a * (p[0] + p[1] * cs), a * p[1] * sn, depth * p[2]});
+    return x;
+  };
+  std::vector<std::array<double, 3>> wedge;
+  for (const auto& p : box(1.0, 1.0, 1.0)) wedge.push_back({p[0], p[1], p[2] * (1.0 + p[0])});
+  const std::vector<int> hexa = {1, 2, 3, 4, 5, 6, 7, 8};
+  const row rows[] = {
+      {"box", box(0.3, 0.7, 1.1), hexa, 0.5 * 0.09},
+      {"rhombi of 60 degrees", rhombus(0.5, 60.0, 0.7), hexa, 0.25 * (1.0 - 0.5) / 2.0},
+      {"rhombi of 45 degrees", rhombus(1.0, 45.0, 1.0), hexa, (1.0 - std::sqrt(0.5)) / 2.0},
+      {"rhombi of 30 degrees", rhombus(0.5, 30.0, 0.7), hexa, 0.25 * (1.0 - std::sqrt(0.75)) / 2.0},
+      {"wedge", wedge, hexa, 0.38650514590049273},
+      {"prism with nodes named twice",
+       {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}},
+       {1, 2, 3, 3, 4, 5, 6, 6},
+       0.22590115365054728},
+      {"irregular tetrahedron", {{0, 0, 0}, {1, 0, 0}, {0.2, 0.9, 0}, {0.3, 0.1, 0.5}}, {1, 2, 3, 4},
+       0.08015803084253866},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    tk::reset_all();
+    tk::add_heat_section(1, rho, c, k);
+    heat_nodes(r.x);
+    const int nnode = int(r.lnods.size());
+    ele22_set& s = heat_set(nnode, nnode == 8 ? 2 : 1, {r.lnods});
+    double dt = 1e30;
+    code22(s, npo_db::coora, dt);
+    EXPECT_NEAR(dt, r.expected * rck, 1e-13 * r.expected * rck);
+    double small = r.expected * rck / 2.0;  // only ever lowered
+    code22(s, npo_db::coora, small);
+    EXPECT_EQ(small, r.expected * rck / 2.0);
+  }
+  // two elements (a cube of side 1 and a prism of 45-degree rhombi beside
+  // it, sharing no node) take the smaller; without conductivity no limit
+  tk::reset_all();
+  tk::add_heat_section(1, rho, c, k);
+  std::vector<std::array<double, 3>> x = box(1.0, 1.0, 1.0);
+  for (const auto& p : rhombus(1.0, 45.0, 1.0)) x.push_back({p[0] + 5.0, p[1], p[2]});
+  heat_nodes(x);
+  ele22_set& two = heat_set(8, 2, {hexa, {9, 10, 11, 12, 13, 14, 15, 16}});
+  double dt = 1e30;
+  code22(two, npo_db::coora, dt);
+  EXPECT_NEAR(dt, (1.0 - std::sqrt(0.5)) / 2.0 * rck, 1e-13);
+  tk::reset_all();
+  tk::add_heat_section(1, rho, c, 0.0);
+  heat_nodes(box(1.0, 1.0, 1.0));
+  ele22_set& none = heat_set(8, 2, {hexa});
+  dt = 1e30;
+  code22(none, npo_db::coora, dt);
+  EXPECT_EQ(dt, 1e30);
 }
 
 TEST(Heat3, LinearTemperatureGivesTheConductionFlux) {

@@ -1,8 +1,9 @@
 // The inputs kept from fuzzing (solver/tests/fuzz_regressions/<target>/),
 // each fed to the entry its fuzz target calls: every one must end in a
 // normal end or a run stop, with no crash and no sanitizer report. The
-// data files of the examples and the whole-run cases go through the card
-// and model entries the same way, so the entries themselves stay sound.
+// data files of the examples, the whole-run cases and the fuzz seeds go
+// through the card and model entries the same way, so the entries
+// themselves stay sound.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,6 +61,7 @@ TEST(FuzzRegressions, EveryKeptInputEndsOrStopsCleanly) {
 
 TEST(FuzzRegressions, TheSeedDataFilesEndOrStopCleanly) {
   std::vector<fs::path> seeds = files_in(source / "examples");
+  for (const fs::path& f : files_in(source / "solver/fuzz/seeds")) seeds.push_back(f);
   for (const auto& e : fs::directory_iterator(source / "solver/tests/cases"))
     for (const fs::path& f : files_in(e.path()))
       if (f.extension() == ".dat") seeds.push_back(f);

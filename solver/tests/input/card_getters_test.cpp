@@ -148,3 +148,56 @@ TEST(CardGetters, MissingCompulsoryKeywordStopsWithTheErrorBlock) {
     EXPECT_NE(deck.run_log().find(std::string("\n ") + c.message + "\n"), std::string::npos);
   }
 }
+
+// A word written after a keyword's "=" where its number belongs (a mistyped
+// digit, NaN) stops the number getters naming the reader of the card, the
+// keyword and the word; a keyword written without "=" before another word
+// is the flag form and reads as 0, and the getters that let a keyword name
+// something read the word as a name.
+TEST(CardGetters, AWordAfterTheEqualsSignOfANumberStops) {
+  const struct {
+    const char* card;
+    void (*call)();
+    const char* message;
+  } stops[] = {
+      {"IPAIR = 'P1', NPENAL = NaN, TPENAL = 0.3\n", [] { c_input::getrea("NPENAL", 0.0, " -"); },
+       "CSPIN4: A NUMBER IS EXPECTED FOR NPENAL, NOT NAN"},
+      {"YOUNG = 2I0000, POISS = 0.3\n", [] { c_input::getrea("YOUNG", 0.0, " -"); },
+       "CSPIN4: A NUMBER IS EXPECTED FOR YOUNG, NOT 2I0000"},
+      {"NSTEPS = 1O0\n", [] { c_input::getint("NSTEP", 0, " -"); },
+       "CSPIN4: A NUMBER IS EXPECTED FOR NSTEPS, NOT 1O0"},
+      {"DIREC = Z, PRESS = O.5 /\nSURFACE\n", [] { c_input::getrea("PRESS", 0.0, " -"); },
+       "CSPIN4: A NUMBER IS EXPECTED FOR PRESS, NOT O.5"},
+      {"IWRIC = ON\n",
+       [] {
+         int pos = 0;
+         double v = 0.0;
+         c_input::exists("IWRIC", pos, v);
+       },
+       "CSPIN4: A NUMBER IS EXPECTED FOR IWRIC, NOT ON"},
+  };
+  for (const auto& c : stops) {
+    SCOPED_TRACE(c.card);
+    tk::card_deck deck(c.card);
+    c_input::listen("CSPIN4");
+    const auto r = tk::catch_stop(c.call);
+    ASSERT_TRUE(r.stopped);
+    EXPECT_EQ(r.message, c.message);
+    EXPECT_NE(deck.run_log().find("LAST CARD READ"), std::string::npos);
+  }
+
+  tk::card_deck deck(
+      "NPENAL TPENAL = 0.3, X = 0.0, YOUNG = CURVE1, CONNOD = SET 'CLAMP', NAME = 'A' 'B' /\n"
+      "END = \n");
+  c_input::listen("TESTER");
+  EXPECT_EQ(c_input::getrea("NPENAL", 1.0, " -"), 0.0);  // no "=": the next word is a keyword
+  EXPECT_EQ(c_input::getrea("TPENAL", 1.0, " -"), 0.3);
+  EXPECT_EQ(c_input::getrea("X", 1.0, " -"), 0.0);
+  EXPECT_EQ(c_input::getrea_or_name("YOUNG", 1.0, " -"), 0.0);
+  EXPECT_EQ(c_input::get_name("YOUNG"), "CURVE1");
+  int pos = 0;
+  ASSERT_TRUE(c_input::exists("CONNOD", pos));
+  EXPECT_EQ(c_input::word_for_number(pos), "SET");
+  EXPECT_EQ(c_input::getint("NAME", 0, " -"), -2);  // labels are no words typed for a number
+  EXPECT_EQ(c_input::getrea("END", 1.0, " -"), 0.0);
+}

@@ -61,7 +61,8 @@ std::vector<const ele14*> elements(const ele14_set& s) {
 // Nodes 10, 20, 30, 40 on a unit square; section 1 SHELL2 (5 layers,
 // thickness 0.1) on an elastic material, section 2 SHELL3 (3 layers) on a
 // user material with 2 extra variables, section 3 SHELL1, section 4 SHELL2 on
-// a material of type 4.
+// a material of type 4, section 6 SHELL2 on Yoshida-Uemori hardening with
+// the Hill 1979 yield function.
 class LbstSetInput : public ::testing::Test {
  protected:
   void open(const std::string& cards) {
@@ -75,6 +76,8 @@ class LbstSetInput : public ::testing::Test {
     section(2, 13, 3, 0.1, user);
     section(3, 11, 3, 0.1, elastic);
     section(4, 12, 3, 0.1, four);
+    // Yoshida-Uemori hardening on the Hill 1979 function
+    section(6, 12, 3, 0.1, tk::add_plastic1(4, 210000, 0.3, {}, {{3, 4}, {5, 6}}));
   }
   tk::stop_info read(const std::string& name = "SHEET", int iwrit = 1) {
     return tk::catch_stop([&] { inpd14("INPUT", iwrit, name, nelms); });
@@ -226,9 +229,12 @@ TEST_F(LbstSetInput, InputErrorsStopTheRunWithTheErrorBlock) {
       {"NREQS = 0\n1 9 10 20 30\nEND_ELEMENTS\n", "ELBSTL: Invalid Section Number used"},
       {"NREQS = 0\n1 3 10 20 30\nEND_ELEMENTS\n", "ELBSTL: Invalid sect. type for LBST"},
       {"NREQS = 0\n1 4 10 20 30\nEND_ELEMENTS\n", "ELLBST: Invalid mater type for LBST"},
+      {"NREQS = 0\n1 6 10 20 30\nEND_ELEMENTS\n",
+       "ELLBST: SECTION 6: MATERIAL 4: YOSUEM IS INTEGRATED WITH THE MISES OR HILL48 YIELD FUNCTION ONLY"},
       {"NREQS = 0\n1 1 10 20 30\n5 1 10 99 30\nEND_ELEMENTS\n",
        "ELMD14: ELEMENT 5 NAMES NODE 99, WHICH DOES NOT EXIST"},
       {"NREQS = 0\n1 1 10 20 30\n5 1 10 0 30\nEND_ELEMENTS\n", "ELMD14: ELEMENT 5 NAMES NODE 0, WHICH DOES NOT EXIST"},
+      {"NREQS = 0\n1 1 10 20 30\n5 1 30 10 30\nEND_ELEMENTS\n", "ELMD14: ELEMENT 5 NAMES NODE 30 TWICE"},
       {"NNODE = 4\n1 1 10 20 30 40\nEND_ELEMENTS\n", "INPD14: NNODE MUST BE 3 OR 6"},
       {"NREQS = 2\n1 1 10 20 30\n5 1 10 30 40\nEND_ELEMENTS\nGAUSS_POINTS\n5 6\n",
        "INPD14: REQUESTED ELEMENT 6 IS NOT IN SET SHEET"},

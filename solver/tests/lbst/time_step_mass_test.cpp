@@ -77,9 +77,26 @@ class LbstTimeStep : public ::testing::Test {
 
 }  // namespace
 
+namespace {
+
+// The increment of an equilateral triangle of side l: its largest
+// eigenvalue with its masses at the vertices is 6E/(rho (1 - nu) l^2)
+// (three times the closed form), of which the increment sqrt(2/lambda)
+// takes half for the central-difference bound 2/sqrt(lambda); the bending
+// of the patch adds 0.9 c t^2/h^4 with c = E/(rho (1 - nu^2)) and the
+// height h = l sqrt(3)/2.
+double equilateral_increment(double l, double t) {
+  const double h = l * std::sqrt(3.0) / 2;
+  const double lambda = 3.0 * YOUNG / (RHO * (1 - POISS) * l * l) +
+                        0.9 * YOUNG / (RHO * (1 - POISS * POISS)) * t * t / (h * h * h * h);
+  return std::sqrt(2.0 / lambda);
+}
+
+}  // namespace
+
 TEST_F(LbstTimeStep, EquilateralTrianglesAndTheirMassScaling) {
   const double l = 2.0;
-  const double dt = l * std::sqrt(RHO * (1 - POISS) / YOUNG);
+  const double dt = equilateral_increment(l, THICK);
   struct row {
     double rleng;      // reference side length
     double factor;     // the element's mass-scaling factor (rleng / l)^2
@@ -135,6 +152,39 @@ TEST_F(LbstTimeStep, TheReferenceLengthOfIdenticalElementsIsTheirShortestSide) {
   EXPECT_EQ(debug_file(), line);
 }
 
+TEST_F(LbstTimeStep, APerSideSectionTakesTheTrianglesOwnBound) {
+  // A right isosceles triangle of legs L on a SHELL3 section of membrane
+  // stiffness A = (a, 0, 0, a, 0, g), a = E t, g = 2 E t, no bending
+  // stiffness. With its masses rho t A/3 at the vertices its stiffest
+  // membrane mode is 3 (5 + sqrt(13)) E/(rho L^2) (the gradients of the
+  // triangle give G = [2 0 1; 0 2 1; 1 1 4]/L^2 and A G the eigenvalues 2a
+  // and (a + 2g) +- sqrt((a + 2g)^2 - 6 a g) over L^2), where the estimate
+  // by sides gives 4E/(3 rho L^2): the increment is the triangle's own
+  // 2/sqrt(lambda).
+  const double l = 2.0, t = 0.5;
+  tk::reset_all();
+  tk::lbst_nodes({{0, 0, 0}, {l, 0, 0}, {0, l, 0}});
+  const mat_dba::mater& m = tk::add_elastic1(1, YOUNG, 0.0, RHO);
+  mat_dba::section& sec = tk::lbst_section(const_cast<mat_dba::mater&>(m), 13, 1, t);
+  sec.rprop = rvec(26);
+  sec.rprop(1) = t;
+  sec.rprop(5) = RHO * t;
+  sec.rprop(6) = sec.rprop(9) = YOUNG * t;
+  sec.rprop(11) = 2 * YOUNG * t;
+  ele14_set& set = tk::lbst_set("ONE", {{1, {1, 2, 3}}});
+  acvd14(npo_db::ifpre, set.head.get(), set.nelem, set.lside);
+  int istop = 0;
+  gaus14(set, npo_db::coord, npo_db::coora, npo_db::iffix, istop);
+  npo_db::emsca = rvec(ctrl_db::npoin);
+  npo_db::emsca = 1.0;
+  ctrl_db::mscal = 1.0;
+  ctrl_db::aemsc = false;
+  ctrl_db::rleng = 1.0;
+  const double lambda = 3 * (5 + std::sqrt(13.0)) * YOUNG / (RHO * l * l);
+  const double dt = 2 / std::sqrt(lambda);
+  EXPECT_NEAR(increment(set), dt, 1e-12 * dt);
+}
+
 TEST_F(LbstTimeStep, LumpedMassesAThirdAtEachVertex) {
   ele14_set& set = equilateral_row(3, 2.0);
   const double area = std::sqrt(3.0), m3 = area * RHO * THICK / 3;
@@ -152,22 +202,21 @@ TEST_F(LbstTimeStep, LumpedMassesAThirdAtEachVertex) {
 }
 
 TEST_F(LbstTimeStep, ScaledMassesGiveEveryElementTheIncrementOneOverDtscal) {
-  // One element: its scaled mass as a density, then its critical increment.
-  const double dtscal = 0.01;
+  // One equilateral element of side 2: the closed form of unit density
+  // 2E/((1 - nu) l^2) makes the scaled mass area thick eigen/(2 dtscal^2),
+  // times fthic^2 for a sheet thicker than the element's side and height.
+  const double dtscal = 0.01, l = 2.0;
   for (double thick : {0.1, 3.0}) {  // thin; thicker than its height
-    ele14_set& set = equilateral_row(1, 2.0, thick);
+    ele14_set& set = equilateral_row(1, l, thick);
     rmat sm(3, ctrl_db::npoin);
     sm = 0.0;
     slum14(set.nelem, set.head.get(), sm, npo_db::coora, dtscal);
-    const double mass = 3 * sm(1, 1);
     const ele14& e = *set.head;
     EXPECT_NEAR(sm(2, 2), sm(1, 1), 1e-15 * sm(1, 1));
-    const double rho = mass / (e.area1 * thick);
-    mat_dba::pmats(1).p->prope(5) = rho;
-    ctrl_db::aemsc = false;
-    ctrl_db::rleng = 1.0;
-    const double h = 2.0 * std::sqrt(3.0) / 2;
-    const double fthic = std::max(1.0, thick * e.lb / std::min(2.0, h));
-    EXPECT_NEAR(increment(set), fthic / dtscal, 1e-9 / dtscal) << thick;
+    const double h = l * std::sqrt(3.0) / 2;
+    const double fthic = std::max(1.0, thick * e.lb / std::min(l, h));
+    const double eigen = 2.0 * YOUNG / ((1 - POISS) * l * l);
+    const double mass = e.area1 * thick * eigen / (2 * dtscal * dtscal) * fthic * fthic;
+    EXPECT_NEAR(3 * sm(1, 1), mass, 1e-12 * mass) << thick;
   }
 }

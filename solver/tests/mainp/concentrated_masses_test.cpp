@@ -115,7 +115,7 @@ TEST(ConcentratedMasses, BadBlocksStopNamingTheCause) {
     const char* message;
   } cases[] = {
       {"CONCENTRATED_MASSES\n10 1 1 1\n25 1 1 1\nEND_CONCENTRATED_MASSES\n", 3, "NODE 25"},
-      {"CONCENTRATED_MASSES\nEND\n", 3, "NODE 0"},  // a misspelt end card
+      {"CONCENTRATED_MASSES\nEND\n", 3, "HOLDS NUMBERS ONLY, NOT END"},  // a misspelt end card
       {"CONCENTRATED_MASSES\n10 1 1 1 1 1 1 1\nEND_CONCENTRATED_MASSES\n", 7, "SIX DEGREES OF FREEDOM"},
   };
   for (const auto& c : cases) {

@@ -184,5 +184,88 @@ TEST(ImportDriver, TheSolversResultFileIsReadAndDeleted) {
   EXPECT_EQ(npo_db::coord(1, 2), 2.0);
 }
 
+// A count that the rest of the file cannot hold stops the run at once,
+// naming the file, before it sizes anything: the node, eigenvalue,
+// material and section counts of the driver's passes, the element count of
+// every family that imports, and the hanging-node and fixity counts.
+TEST(ImportDriver, ACountTheRestOfTheFileCannotHoldStopsNamingTheFile) {
+  constexpr int huge = 2147483647;
+  // flags: cooro, matsc, bound, narin, displ, tempr, inter, eigen
+  struct row {
+    std::string what;
+    std::vector<bool> flags;
+    std::function<void()> body;  // the records after the flags record
+  };
+  const auto nodes = [](int np) { fio::write_record(70, fio::record().i4(np).i4(3).i4(0)); };
+  const auto set_of = [&](int code, const std::function<void()>& x2) {
+    return [=] {
+      nodes(0);
+      element_head({}, code, "S");
+      x2();
+    };
+  };
+  const auto empty_bst = [] { fio::write_record(70, fio::record().i4(0).r8(0.0).i4(1).l4(false)); };
+  const auto conditions = [&](int nnar, int nbc) {
+    return [=] {
+      nodes(0);
+      element_head({}, 12, "S");
+      empty_bst();
+      fio::write_record(70, fio::record().i4(0).i4(3).i4(0));
+      fio::write_record(70, fio::record());
+      fio::write_record(70, fio::record().i4(nnar));
+      if (nbc >= 0) fio::write_record(70, fio::record().i4(nbc).i4(3));
+    };
+  };
+  const std::vector<bool> plain(8, false);
+  std::vector<bool> eigen = plain, matsc = plain, narin = plain, bound = plain;
+  eigen[7] = matsc[1] = narin[3] = bound[2] = true;
+  const row cases[] = {
+      {"IMCOOR: THE IMPORT FILE", plain, [&] { nodes(huge); }},
+      {"IMPORT: THE IMPORT FILE", eigen, [&] {
+         nodes(0);
+         fio::write_record(70, fio::record().i4(huge));
+       }},
+      {"IMMTSC: THE IMPORT FILE", matsc, [&] {
+         nodes(0);
+         fio::write_record(70, fio::record().i4(huge).i4(0));
+       }},
+      {"IMMTSC: THE IMPORT FILE", matsc, [&] {
+         nodes(0);
+         fio::write_record(70, fio::record().i4(0).i4(huge));
+       }},
+      {"INPD12: THE IMPORT FILE", plain, set_of(12, [] { fio::write_record(70, fio::record().i4(huge).r8(0.0).i4(1).l4(false)); })},
+      {"INPD13: THE IMPORT FILE", plain, set_of(13, [] { fio::write_record(70, fio::record().i4(huge).r8(0.0).l4(true).i4(1)); })},
+      {"INPD14: THE IMPORT FILE", plain, set_of(14, [] {
+         fio::write_record(70, fio::record().i4(huge).r8(0.0).l4(true).l4(false).i4(1));
+       })},
+      {"INPD24: THE IMPORT FILE", plain, set_of(24, [] {
+         fio::write_record(70, fio::record().i4(huge).r8(0.0).l4(true).l4(false).i4(1));
+       })},
+      {"INPD18: THE IMPORT FILE", plain, set_of(18, [] {
+         fio::write_record(70, fio::record().i4(huge).i4(8).r8(0.0).r8(0.0).r8(0.0).l4(false).l4(false));
+       })},
+      {"IMPNAR: THE IMPORT FILE", narin, conditions(huge, -1)},
+      {"IMPFIX: THE IMPORT FILE", bound, conditions(0, huge)},
+  };
+  for (const row& c : cases) {
+    tk::card_deck deck("IMPORT\nFILE='a.bin', ADD=0\nEND_IMPORT\n");
+    three_d();
+    const std::string path = deck.dir().file("a.bin");
+    ASSERT_EQ(fio::open(70, path, {fio::form::unformatted, fio::status::replace}), 0);
+    fio::write_record(70, fio::record().text("S", 30));
+    fio::record flags;
+    for (std::size_t i = 0; i < c.flags.size(); ++i)
+      if (i < 7 || c.flags[i]) flags.l4(c.flags[i]);
+    fio::write_record(70, flags);
+    c.body();
+    ASSERT_EQ(fio::close(70), 0);
+    std::string actio = "NEW";
+    const tk::stop_info s = tk::catch_stop([&] { import(actio); });
+    ASSERT_TRUE(s.stopped) << c.what;
+    EXPECT_NE(s.message.find(c.what + " " + path + " IS DAMAGED:"), std::string::npos) << s.message;
+    EXPECT_NE(s.message.find(std::to_string(huge) + " DO NOT FIT IN IT"), std::string::npos) << s.message;
+  }
+}
+
 }  // namespace import_driver_test
 }  // namespace

@@ -203,5 +203,42 @@ TEST(ImportMaterials, ASectionOnAMaterialTheFileLacksStops) {
   EXPECT_NE(s.message.find("NAMES MATERIAL 8"), std::string::npos) << s.message;
 }
 
+// The layer count of a layered shell section sizes every element's layer
+// arrays: SHELL2 takes 1 to 7 layers with a shear factor each in rprop
+// (12 + layers reals), SHELL3 a material each in iprop (4 + layers).
+TEST(ImportMaterials, ALayerCountTheSectionRecordDoesNotHoldStops) {
+  struct row {
+    int secty, nlayr, nip, nrp;
+    bool stops;
+  };
+  const row rows[] = {
+      {12, 3, 3, 15, false}, {12, 8, 3, 20, true}, {12, 3, 3, 14, true}, {12, 0, 3, 12, true},
+      {13, 2, 6, 26, false}, {13, 3, 6, 26, true}, {11, 536870915, 4, 7, false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.secty) + " " + std::to_string(r.nlayr));
+    tk::card_deck deck("");
+    open_file(deck.dir(), [&] {
+      write_material(*material(1, {1.0}));
+      auto s = section(3, 1, 0, 0.8);
+      s->secty = r.secty;
+      s->secdef(1) = r.nip;
+      s->secdef(2) = r.nrp;
+      s->secdef(5) = 0;
+      s->iprop = ivec(r.nip);
+      s->iprop(1) = r.nlayr;
+      s->rprop = rvec(r.nrp);
+      write_section(*s);
+    });
+    imat mn, sn;
+    const tk::stop_info s = tk::catch_stop([&] { immtsc(unit, 1, 1, mn, sn); });
+    EXPECT_EQ(s.stopped, r.stops) << s.message;
+    if (r.stops) {
+      EXPECT_EQ(s.message, "IMMTSC: SECTION 3 OF THE IMPORT FILE GIVES " + std::to_string(r.nlayr) +
+                               " LAYERS, WHICH A SECTION OF ITS TYPE AND RECORD CANNOT HAVE");
+    }
+  }
+}
+
 }  // namespace import_materials_test
 }  // namespace

@@ -10,6 +10,7 @@
 #include "mainp/esets_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
+#include "outputVariables/moutputvariables.h"
 #include "restart_section.h"
 #include "testkit/cards.h"
 
@@ -72,7 +73,7 @@ TEST_F(OutputControl, StartStateWritesOneEntryPerEmptyList) {
   tk::write_section(f1, [] { op::dump_outp(); });
   // toutp absent counts as no instant: m = 1, one value (the count 0).
   EXPECT_EQ(tk::record_lengths(f1),
-            (std::vector<int>{11 * 4 + 30, 7 * 4, 8 + 1 + 8 + 8, 40 * 8 + 20 * 8 + 8, 8, 4, 104, 4, 30 + 4 + 8}));
+            (std::vector<int>{11 * 4 + 30, 7 * 4, 8 + 1 + 8 + 8, 40 * 8 + 20 * 8 + 8, 8, 4, 104, 4, 30 + 4 + 8 + 4}));
   op::reset();
   tk::read_section(f1, [] { op::rest_outp(); });
   EXPECT_EQ(op::nprqa.size(), 1);
@@ -120,16 +121,19 @@ TEST_F(OutputControl, AFullSectionRoundTripsExactly) {
   op::skipnames = farray<std::string, 1>(2);
   op::skipnames(1) = "Binder";
   op::skipnames(2) = "Die";
+  moutputvariables::activate_outputvariables();
   tk::write_section(f1, [] { op::dump_outp(); });
   EXPECT_EQ(tk::record_lengths(f1), (std::vector<int>{11 * 4 + 30, (1 + 1 + 3 + 1 + 1 + 1 + 2) * 4,
-                                                      12 * 8 + 8 + 1 + 8 + 4 * 8, 488, 8, 4, 104, 4, 60 + 4 + 8}));
-  // The skip names, then the result output's memory: lastst and the last
-  // history value.
+                                                      12 * 8 + 8 + 1 + 8 + 4 * 8, 488, 8, 4, 104, 4, 60 + 4 + 8 + 4}));
+  // The skip names, then the result output's memory (lastst and the last
+  // history value) and the output-variables switch, on.
   EXPECT_EQ(tk::record_payload(f1, 9), "Binder" + std::string(24, ' ') + "Die" + std::string(27, ' ') +
-                                           std::string(4, '\0') + std::string(8, '\0'));
+                                           std::string(4, '\0') + std::string(8, '\0') + std::string(4, '\xff'));
 
   op::reset();
+  moutputvariables::deactivate_outputvariables();
   tk::read_section(f1, [] { op::rest_outp(); });
+  EXPECT_TRUE(moutputvariables::isactive_outputvariables());
   EXPECT_EQ(op::iwrit, 1);
   EXPECT_TRUE(op::veloc_writ);
   EXPECT_EQ(entries(op::nprqd, 3), (std::vector<int>{4, 9, 2}));

@@ -314,6 +314,7 @@ TEST(StrategyInput, TheKinematicAndTemperatureBlocksHandEachCardToItsReader) {
   struct reader_case {
     std::string block;  // the card inside the block
     std::string message;
+    bool coupled = false;  // COUPLED on the control card
   };
   // The readers of the kinds not built yet stop with a message naming them;
   // a block whose reader is built is read to its end card, so the card after
@@ -330,13 +331,17 @@ TEST(StrategyInput, TheKinematicAndTemperatureBlocksHandEachCardToItsReader) {
       {"KINEMATIC_CONDITIONS\n10 1 1 1\n", "INPDAT: UNEXPECTED DATA READ."},
       {"TEMPERATURE\nFIXED_CONDITIONS\nEND_FIXED\nNODES\n", "INPDAT: UNEXPECTED DATA READ."},
       {"TEMPERATURE\nPRESCRIBED_TEMPERATURES\nEND_PRESCRIBED\nNODES\n", "INPDAT: UNEXPECTED DATA READ."},
-      {"TEMPERATURE\nCONVECTION\nEND_TEMPERATURE\n", "RDFSUR: ENDCON keyword expected"},
+      {"TEMPERATURE\nCONVECTION\nEND_TEMPERATURE\n", "RDFSUR: ENDCON keyword expected", true},
+      // surfaces exchange heat only in a coupled analysis
+      {"TEMPERATURE\nCONVECTION\nEND_TEMPERATURE\n",
+       "INPDAT: CONVECTION AND RADIATION SURFACES NEED A COUPLED ANALYSIS: COUPLED IS MISSING ON THE CONTROL CARD"},
       {"TEMPERATURE\nBOUNDARY\n", "INPDAT: UNEXPECTED DATA READ."},
       {"SELECTIVE_MASS_SCALING\nELSNAM = 'NONE', BETA = 100, THLAY = 1\nEND_SELECT\n", "SMS_INF: Elm set not found"},
   };
   for (const reader_case& c : table) {
     tk::card_deck deck(first_model + c.block);
     control();
+    ctrl_db::therm = c.coupled;
     te::route(12);
     std::string actio = "NEW";
     auto s = run_inpdat(actio);
@@ -382,7 +387,7 @@ TEST(StrategyInput, EveryInputErrorStopsWithItsMessage) {
       // An unnamed set whose generated name was given to an earlier set.
       {"SET_DEFINITION\nELM_TYPE: BST ELSNAM='ES1201'\nEND_ELEMENTS\nELM_TYPE: BST\n",
        "same name used for different objects", ""},
-      {"SET_DEFINITION\nELM_TYPE: SOLID\n", "ELMDAT: ELEMENT TYPE NOT AVAILABLE SOLID", ""},
+      {"SET_DEFINITION\nELM_TYPE: TRUSS\n", "ELMDAT: ELEMENT TYPE NOT AVAILABLE TRUSS", ""},
   };
   for (const error_case& c : table) {
     tk::card_deck deck(geometry_and_materials + c.cards);

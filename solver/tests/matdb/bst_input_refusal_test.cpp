@@ -1,6 +1,7 @@
 // A SHELL1 section ties its material to the BST shell: the user-defined
 // shell model and every yield function and hardening form of the BST shell
-// pass and reach their submodel. The type-2 reader refuses r-values that are not positive.
+// pass and reach their submodel. The type-2 reader refuses r-values that are
+// not positive and a Hill 1979 or 1990 exponent below 1.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -72,10 +73,12 @@ TEST(BstInputRefusal, EveryYieldFunctionAndHardeningFormPasses) {
   }
 }
 
-TEST(BstInputRefusal, RValuesThatAreNotPositiveAreRefused) {
+TEST(BstInputRefusal, RValuesThatAreNotPositiveAndANonConvexHillExponentAreRefused) {
   const std::string law = "UNIAX = 250, HARDS = 1000, ";
   const std::string rm = "MINP02: material 7, RM must be positive";
   const std::string dir = "MINP02: material 7, R0, R45 and R90 must be positive";
+  const std::string mhill =
+      "MINP02: material 7, MHILL must be 1 or more (the yield locus of a smaller exponent is not convex)";
   struct row {
     std::string material, message;
   };
@@ -84,6 +87,8 @@ TEST(BstInputRefusal, RValuesThatAreNotPositiveAreRefused) {
       {type2("HILL48, IHLINE", law + "R0 = 1.8, R45 = 0, R90 = 2.2\n"), dir},
       {type2("HILL90, IHLINE", law + "R0 = 1.8, R45 = 1.4, R90 = -2\n"), dir},
       {type2("HILL48, IHPOIN", "R0 = 0, R45 = 1.4, R90 = 2.2\n" + curve_block), dir},
+      {type2("HILL79, IHLINE", law + "RM = 1.5, MHILL = 0.5\n"), mhill},
+      {type2("HILL90, IHLINE", law + "R0 = 1.8, R45 = 1.4, R90 = 2.2, MHILL = -2\n"), mhill},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.material);

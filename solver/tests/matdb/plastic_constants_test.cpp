@@ -121,16 +121,17 @@ TEST(PlasticCard, YoshidaUemoriCorrections) {
     EXPECT_EQ(ppr(31), 300.0);
     EXPECT_EQ(ppr(33), 150.0);
   }
-  {  // no yield stress: no kinematic hardening, with the warning
+  {  // no yield stress: the values stay as read (the material's reader
+     // refuses them), with no correction of HBOUND
     tk::card_deck deck("UNIAX 1 HBOUND 150\n");
     rvec ppr(36);
     ivec d = codes(2, 1, 6);
     const auto s = tk::catch_stop([&] { mat_pla(ppr, d); });
-    EXPECT_EQ(d(5), 1);
-    EXPECT_EQ(s.screen, "***  WARNING: Wrong parameters in Yoshida-Uemori hardening. Please check!\n");
-    EXPECT_NE(
-        deck.run_log().find("***  WARNING: Wrong parameters in Yoshida-Uemori hardening. Please check!\n"),
-        std::string::npos);
+    EXPECT_FALSE(s.stopped);
+    EXPECT_EQ(d(5), 6);
+    EXPECT_TRUE(s.screen.empty()) << s.screen;
+    EXPECT_EQ(ppr(28), 0.0);
+    EXPECT_EQ(ppr(33), 150.0);
   }
 }
 

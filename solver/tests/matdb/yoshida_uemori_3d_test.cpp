@@ -206,3 +206,60 @@ TEST(YoshidaUemori3D, FailureLeavesTheHistory) {
     EXPECT_TRUE(c == in) << r.who;
   }
 }
+
+TEST(YoshidaUemori3D, FirstYieldAndTheReversalRangeOfTheFullDeviator) {
+  // Uniaxial (deviator (2/3, -1/3, -1/3) s) and equibiaxial ((1/3, 1/3,
+  // -2/3) s) stress paths, the element's strain measure 2 e growing along the
+  // deviator and then reversed: the last elastic stress is below Y and the
+  // first plastic one at Y, and after a reversal the flow starts again 2Y
+  // below the turning stress.
+  const double paths[2][6] = {{2.0 / 3.0, -1.0 / 3.0, -1.0 / 3.0, 0, 0, 0}, {1.0 / 3.0, 1.0 / 3.0, -2.0 / 3.0, 0, 0, 0}};
+  for (const double* unit : paths) {
+    double ep[6] = {0, 0, 0, 0, 0, 0}, a[6] = {0, 0, 0, 0, 0, 0}, b[6] = {0, 0, 0, 0, 0, 0},
+           q[6] = {0, 0, 0, 0, 0, 0};
+    double rb = 0, rs = 2, mab = 0;
+    double first = 0, top = 0, back = 0, last = 0;
+    bool reversed = false;
+    const int up = 300, down = 900;
+    for (int n = 1; n <= up + down && back == 0; ++n) {
+      const double t = n <= up ? 0.012 * n / up : 0.012 - 0.012 * (n - up) / up;
+      double s[6];
+      for (int i = 0; i < 6; ++i) s[i] = yu3_gm * (2 * t * unit[i] - ep[i]);
+      double e[6] = {0, 0, 0, 0, 0, 0}, efp = 0, da[6], db[6], dq[6];
+      for (int i = 0; i < 6; ++i) {
+        da[i] = a[i];
+        db[i] = b[i];
+        dq[i] = q[i];
+      }
+      double drb = rb, drs = rs;
+      bool flag = false;
+      int ierr = 0;
+      corr18yu(s[0], s[1], s[2], s[3], s[4], s[5], efp, yu3_gm, yu3_props, yu3_mises, ierr, e, da, db, dq, drb, drs,
+               mab, flag);
+      ASSERT_EQ(ierr, 0);
+      // the stress of the path: s11 / (2/3) in uniaxial, s11 / (1/3) in equibiaxial
+      const double sig = s[0] / unit[0];
+      if (flag) {
+        for (int i = 0; i < 6; ++i) {
+          ep[i] += e[i];
+          a[i] += da[i];
+          b[i] += db[i];
+          q[i] += dq[i];
+        }
+        rb += drb;
+        rs += drs;
+        if (first == 0) {
+          first = sig;
+          EXPECT_LT(last, yu3_Y);
+        }
+        if (n <= up) top = sig;
+        if (reversed) back = sig;
+      }
+      if (n > up) reversed = true;
+      last = sig;
+    }
+    EXPECT_NEAR(first, yu3_Y, 0.01 * yu3_Y) << unit[2];
+    ASSERT_GT(top, yu3_Y) << unit[2];
+    EXPECT_NEAR(top - back, 2 * yu3_Y, 0.01 * 2 * yu3_Y) << unit[2];
+  }
+}

@@ -197,9 +197,10 @@ TEST_F(NbstSetInput, RestartAndImportTakeTheSetRecordBeforeTheElementReaders) {
       {"RESTAR", false, false, &set, "REST13: ERROR WHILE READING THE RESTART FILE: the file ends before the record"},
       {"RESTAR", false, false, &shorter,
        "INPD13: THE RESTART FILE IS DAMAGED: A RECORD OF ANOTHER LENGTH IN THE SET RECORD OF THE NBST SET"},
-      // A new set takes the set record of the export file, a set written
-      // over skips it; then the element reader finds the file at its end.
-      {"IMPORT", false, false, &exported, "IMPO13: ERROR WHILE READING THE EXPORT FILE: END"},
+      // A new set takes the set record of the export file, whose element
+      // count the rest of the file cannot hold; a set written over skips it
+      // and the element reader finds the file at its end.
+      {"IMPORT", false, false, &exported, "INPD13: THE IMPORT FILE"},
       {"IMPORT", true, true, &exported, "IMPO13: ERROR WHILE READING THE EXPORT FILE: END"},
       {"IMPORT", true, false, &exported, " Old set to overwrite does not exist"},
   };

@@ -38,7 +38,8 @@ using vosk::testkit::has_line;
 const std::string strip = "1 1 10 20 30\n2 1 10 30 40 15\n3 1 20 50 60\n4 1 20 60 30\nEND_ELEMENTS\n";
 
 // Sections: 1 SHELL2 on an elastic material, 2 BEAM, 3 SHELL1, 4 SHELL2 on
-// a material of type 4, 5 SHELL2 without stiffness slots.
+// a material of type 4, 5 SHELL2 without stiffness slots, 6 SHELL2 on a
+// plastic (Mises) material 3.
 class RbstSetInput : public ::testing::Test {
  protected:
   void open(const std::string& cards) {
@@ -63,6 +64,8 @@ class RbstSetInput : public ::testing::Test {
     tk::lbst_section(elastic, 11, 3, 0.1, 3);
     tk::lbst_section(four, 12, 3, 0.1, 4);
     tk::lbst_section(elastic, 12, 3, 0.1, 5);
+    mat_dba::section& plastic = tk::lbst_section(tk::add_plastic1(3, 210000, 0.3), 12, 5, 0.1, 6);
+    plastic.rprop = shell.rprop;
     nelms = 0;
   }
   tk::stop_info read(int iwrit = 1) { return tk::catch_stop([&] { inpd15("INPUT", iwrit, "SHEET", nelms); }); }
@@ -146,6 +149,7 @@ TEST_F(RbstSetInput, InputErrorsStop) {
       {"X\n1 3 10 20 30\n", "ELRBST: Invalid sect. type for RBST"},
       {"X\n1 4 10 20 30\n", "ELRBST: Invalid mater type for RBST"},
       {"X\n1 5 10 20 30\n", "ELRBST: SHELL2 section 5 has no stiffness for RBST"},
+      {"X\n1 1 10 20 30\n2 6 10 30 40\n", "ELRBST: SET SHEET: MATERIAL 3 IS PLASTIC, RBST SETS ARE ELASTIC"},
       {"X\n1 1 10 20 70\n", "ELMD15: NODE LABEL OF AN ELEMENT NOT FOUND: 70"},
       {"NREQS = 1\n" + strip + "GAUSS_POINTS\n9\n", "INPD15: GAUSS POINT REQUESTED FOR ELEMENT 9 NOT IN THE SET"},
       {"X\n" + strip + reinf + "100 7 20 30\n", "ELRBST: Invalid Section Number used for reinforcement"},

@@ -166,11 +166,14 @@ TEST_F(SolagExchange, TheSpringbackReverseFormWritesSevenValuesAPoint) {
 }
 
 TEST_F(SolagExchange, TheCardsOfATwoElementSet) {
-  // Elements 7 and 12 on the two boxes, 4 points; node 16 is labelled
-  // 12345678, too wide for its seven columns.
+  // Elements 7 and 12 on the two boxes, 4 points, Green strains; node 16
+  // is labelled 12345678, wider than the other labels, which its field
+  // still holds with a blank before it. Two lines an element and the
+  // options on two, continued by "/"; a point's values six a line.
   ele18_set& s = tk::solag_hex_set("PAIR", {{1, 2, 3, 4, 5, 6, 7, 8}, {9, 10, 11, 12, 13, 14, 15, 16}});
   npo_db::label(16) = 12345678;
   s.ngaus = 4;
+  s.small = true;
   for (int i = 1; i <= 3; ++i) s.angdf(i) = 10.0 * i;
   ele18& a = *s.pelems(1).p;
   ele18& b = *s.pelems(2).p;
@@ -196,15 +199,18 @@ TEST_F(SolagExchange, TheCardsOfATwoElementSet) {
   const std::string z = "  0.0000E+00";
   std::vector<std::string> want = {
       "  ELS_NAME:PAIR  ELM_TYPE: SOLAG  NELEM:      2",
-      "          NREQS = 0  NNODE = 8  NGAUS = 4 ANGLE:   0.1000E+02  0.2000E+02  0.3000E+02",
-      "      7  5       101    102    103    104    105    106    107    108" + z + z + z,
-      "     12  5       201    202    203    204    205    206    207*******  0.4500E+02 -0.1500E+01  0.1230E-02",
+      "          NREQS = 0  NNODE = 8  NGAUS = 4  SMALL /",
+      "          ALPHA =  0.1000E+02  BETA =  0.2000E+02  GAMMA =  0.3000E+02",
+      "         7     5        101        102        103        104 /",
+      "        105        106        107        108" + z + z + z,
+      "        12     5        201        202        203        204 /",
+      "        205        206        207   12345678  0.4500E+02 -0.1500E+01  0.1230E-02",
   };
   std::vector<std::string> lines = tk::lines_of(write(s, true, 0, "a.dat"));
   EXPECT_EQ(lines, want);
 
   want = {"INTERNAL_VARIABLES",
-          "         7",
+          "         7  NVARE = 2",
           "    1  0.1500E+01  0.2500E+01",
           "    2  0.2000E+01  0.3000E+01",
           "    3  0.2500E+01  0.3500E+01",
@@ -212,10 +218,14 @@ TEST_F(SolagExchange, TheCardsOfATwoElementSet) {
           "END_INTERNAL",
           "INTERNAL_g0_VARIABLES",
           "        12",
-          "    1  0.5000E+00" + z + z + z + z + z + z + z + z,
-          "    2  0.1000E+01" + z + z + z + z + z + z + z + z,
-          "    3  0.1500E+01" + z + z + z + z + z + z + z + z,
-          "    4  0.2000E+01" + z + z + z + z + z + z + z + z,
+          "    1  0.5000E+00" + z + z + z + z + z + " /",
+          "     " + z + z + z,
+          "    2  0.1000E+01" + z + z + z + z + z + " /",
+          "     " + z + z + z,
+          "    3  0.1500E+01" + z + z + z + z + z + " /",
+          "     " + z + z + z,
+          "    4  0.2000E+01" + z + z + z + z + z + " /",
+          "     " + z + z + z,
           "        12",
           "    1 -0.1000E-02" + z + z + z + z + z,
           "    2 -0.2000E-02" + z + z + z + z + z,

@@ -125,6 +125,32 @@ TEST(SolagInitialValues, InternalVariablesInReverseListOrderWithTheirEcho) {
   EXPECT_EQ(got, want);
 }
 
+// NVARE on an element card (the form of the card export): each point is a
+// free-format list of its number and NVARE values over continued lines,
+// into rows 1 to NVARE; the other rows stay.
+TEST(SolagInitialValues, AnElementCardWithNvareTakesEveryRowFromItsPointLists) {
+  tk::card_deck deck(
+      "INTERNAL_VARIABLES\n"
+      "        12  NVARE = 9\n"
+      "    1  0.1000E+01  0.2000E+01  0.3000E+01  0.4000E+01  0.5000E+01  0.6000E+01 /\n"
+      "       0.7000E+01  0.8000E+01  0.9000E+01\n"
+      "    2 -1 -2 -3 /\n"
+      "  -4 -5 -6 -7 -8 -9\n"
+      "11 NVARE = 2\n"
+      "1 0.5 0.25\n"
+      "2 0.125 1E-3\n"
+      "END_INTERNAL\n");
+  ele18_set& s = solag_inig_set();
+  element(s, 1).gausv.allocate(9, 2);
+  element(s, 1).gausv.fill(3.0);
+  run(s);
+  EXPECT_EQ(column(element(s, 2).gausv, 1), (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(column(element(s, 2).gausv, 2), (std::vector<double>{-1, -2, -3, -4, -5, -6, -7, -8, -9}));
+  EXPECT_EQ(column(element(s, 1).gausv, 1), (std::vector<double>{0.5, 0.25, 3, 3, 3, 3, 3, 3, 3}));
+  EXPECT_EQ(column(element(s, 1).gausv, 2), (std::vector<double>{0.125, 1e-3, 3, 3, 3, 3, 3, 3, 3}));
+  EXPECT_EQ(s.plstr, 0);
+}
+
 TEST(SolagInitialValues, StressesAndTheirEffectivePlasticStrain) {
   tk::card_deck deck(
       "STRESS\n"
@@ -221,6 +247,9 @@ TEST(SolagInitialValues, BadCardsStopTheRun) {
       {"STRESS\n12\n1 0 0 0 0 0 0 0\n2 0 0 0 0 0 0 0\n99\n", {" element label not found     99"},
        "INIG14: Element label not found !!."},
       {"INTERN\n13\n", {}, "INIG18: section has fewer than 7 internal variables"},
+      {"INTERN\n11 NVARE = 10\n", {}, "INIG18: NVARE = 10 OF ELEMENT 11 EXCEEDS THE 9 INTERNAL VARIABLES OF ITS SECTION"},
+      {"INTERN\n11 NVARE = 3\n1 1 2\n", {}, "INIG18: GAUSS POINT 1 GIVES 2 VALUES, NVARE = 3"},
+      {"INTERN\n11 NVARE = 3\n2 1 2 3\n", {" inconsistent data,", "      Read :  2", "  Expected :  1"}, read_fault},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.cards);

@@ -2,7 +2,7 @@
 // mass scaling, BTSCAL, selective mass scaling), the reference side length,
 // and the lumped and fictitious masses. The expected values are the closed
 // forms: the dilatational wave speed c^2 = E(1 - nu)/(rho(1 + nu)(1 - 2nu))
-// over the shortest edge, rho/8 of a unit cube per node, and the
+// over the shortest edge or height, rho/8 of a unit cube per node, and the
 // fictitious density that makes the increment 1/(DTSCAL BTSCAL).
 #include <gtest/gtest.h>
 
@@ -132,6 +132,25 @@ TEST_F(SolagMassStep, MatrixEstimateOfTurnedAndStretchedElements) {
   s.head->angle(1) = 30.0;
   s.head->angle(2) = 20.0;
   EXPECT_NEAR(increment(s), 0.5 / std::sqrt(ms_c2()), 1e-12);
+}
+
+// A parallelepiped of unit edges skewed by theta (edge 1-5 along (sin
+// theta, 0, cos theta)) has its faces 1-2-3-4 and 5-6-7-8, and its faces
+// 1-4-8-5 and 2-3-7-6, cos(theta) apart: its increment is cos(theta) / c,
+// below the edge's 1 / c, for the two-constant and the matrix estimates.
+TEST_F(SolagMassStep, ASkewedElementTakesItsSmallestHeight) {
+  for (const int kind : {1, 5, -1})
+    for (const double deg : {30.0, 45.0}) {
+      SCOPED_TRACE(std::to_string(kind) + " " + std::to_string(deg));
+      tk::card_deck d("");
+      ctrl_db::mscal = 1.0;
+      ctrl_db::rleng = 1.0;
+      ms_section(kind);
+      const double th = deg * std::acos(-1.0) / 180.0;
+      ele18_set& s = tk::geo_set({tk::geo_box({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {std::sin(th), 0, std::cos(th)})});
+      const double want = std::cos(th) / std::sqrt(ms_c2());
+      EXPECT_NEAR(increment(s), want, 1e-12 * want);
+    }
 }
 
 TEST_F(SolagMassStep, SelectiveMassScalingLengthensTheThicknessEdges) {
@@ -266,6 +285,9 @@ TEST_F(SolagMassStep, FictitiousMasses) {
       // thl 0.5: the 0.2 edges count 0.4 long
       {"type 1, selective mass scaling", 1, ms_box(1, 1, 0.2), true, 0.16, ms_e},
       {"type 1 without it", 1, ms_box(1, 1, 0.2), false, 0.04, ms_e},
+      // skewed by 30 degrees: the height cos 30 below the unit edges
+      {"type 1, skewed", 1, tk::geo_box({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.5, 0, std::sqrt(0.75)}), false, 0.75,
+       ms_e},
       {"type 5: the dilatational modulus", 5, ms_box(1, 1, 1), false, 1.0, m},
       {"section matrix", -1, ms_box(1, 1, 1), false, 1.0, m},
   };

@@ -1,5 +1,6 @@
-// Shape functions, Jacobian and its zero-volume report, lumped masses,
-// boundary faces and the face comparison of the 3-D solid kernels.
+// Shape functions, Jacobian and its zero-volume report, heights of the
+// hexahedron, lumped masses, boundary faces and the face comparison of the
+// 3-D solid kernels.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,6 +48,60 @@ imat connectivity(int nnode, const std::vector<std::vector<int>>& elems) {
 }
 
 }  // namespace
+
+// The heights of a hexahedron: a parallelepiped of edges a (1-2), b (1-4)
+// and c (1-5) has V = a . (b x c) and the heights V / |a x b| (bottom and
+// top), V / |a x c| (faces 1-2-6-5, 4-3-7-8) and V / |b x c| (faces 2-3-7-6,
+// 1-4-8-5) along the faces' normals; a wedge over the unit square whose
+// height grows as 1 + x has the volume 3/2, its top face the area sqrt 2,
+// so the height 3 / (2 sqrt 2) across its thickness, along (-1, 0, 1) /
+// sqrt 2; an inverted one has none.
+TEST(HexaHeights, ParallelepipedsAndAWedge) {
+  const double a[3] = {2.0, 0.0, 0.0}, b[3] = {0.5, 1.0, 0.0}, c[3] = {0.3, 0.2, 0.8};
+  auto cross = [](const double* u, const double* v, double* w) {
+    w[0] = u[1] * v[2] - u[2] * v[1];
+    w[1] = u[2] * v[0] - u[0] * v[2];
+    w[2] = u[0] * v[1] - u[1] * v[0];
+  };
+  std::vector<double> x(24);
+  for (int n = 0; n < 8; ++n) {
+    const double s = corner[n][0] > 0 ? 1.0 : 0.0, t = corner[n][1] > 0 ? 1.0 : 0.0, q = corner[n][2] > 0 ? 1.0 : 0.0;
+    for (int i = 0; i < 3; ++i) x[std::size_t(3 * n + i)] = s * a[i] + t * b[i] + q * c[i];
+  }
+  double hv[3][3], h2[3], ab[3], ac[3], bc[3];
+  hexa_heights(x.data(), hv, h2);
+  cross(a, b, ab);
+  cross(a, c, ac);
+  cross(b, c, bc);
+  const double vol = a[0] * bc[0] + a[1] * bc[1] + a[2] * bc[2];
+  const double* normals[3] = {ab, ac, bc};
+  for (int p = 0; p < 3; ++p) {
+    const double* m = normals[p];
+    const double area = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]), h = vol / area;
+    EXPECT_NEAR(h2[p], h * h, 1e-14) << p;
+    // along the normal, outward of one of the two faces
+    const double along = (hv[p][0] * m[0] + hv[p][1] * m[1] + hv[p][2] * m[2]) / area;
+    EXPECT_NEAR(std::abs(along), h, 1e-14) << p;
+    EXPECT_NEAR(hv[p][0] * hv[p][0] + hv[p][1] * hv[p][1] + hv[p][2] * hv[p][2], h * h, 1e-14) << p;
+  }
+
+  std::vector<double> w = unit_cube();
+  for (int n = 4; n < 8; ++n) w[std::size_t(3 * n + 2)] = 1.0 + w[std::size_t(3 * n)];
+  hexa_heights(w.data(), hv, h2);
+  const double ht = 1.5 / std::sqrt(2.0);
+  EXPECT_NEAR(h2[0], ht * ht, 1e-14);
+  EXPECT_NEAR(hv[0][0], -ht / std::sqrt(2.0), 1e-14);
+  EXPECT_NEAR(hv[0][1], 0.0, 1e-14);
+  EXPECT_NEAR(hv[0][2], ht / std::sqrt(2.0), 1e-14);
+  EXPECT_NEAR(h2[1], 1.5 * 1.5 / (1.5 * 1.5), 1e-14);  // faces y = 0, 1: area 3/2
+  EXPECT_NEAR(h2[2], 1.5 * 1.5 / 4.0, 1e-14);          // faces x = 0 (area 1), x = 1 (area 2)
+
+  std::vector<double> inverted = unit_cube();
+  for (int n = 0; n < 4; ++n)
+    for (int i = 0; i < 3; ++i) std::swap(inverted[std::size_t(3 * n + i)], inverted[std::size_t(3 * (n + 4) + i)]);
+  hexa_heights(inverted.data(), hv, h2);
+  for (int p = 0; p < 3; ++p) EXPECT_EQ(h2[p], 0.0);
+}
 
 TEST(Shape5, HexahedronCornersCentreAndDerivatives) {
   double shape[8], deriv[24];

@@ -12,14 +12,7 @@
 #include "input/lispa0.h"
 #include "input/name_db.h"
 #include "input/runend.h"
-#include "bst/ele12_db.h"
 #include "mainp/brontal.h"
-#include "mainp/ctrl_db.h"
-#include "mainp/esets_db.h"
-#include "mainp/gvar_db.h"
-#include "mainp/npo_db.h"
-#include "matdb/mat_dba.h"
-#include "remesh/meshmo_db.h"
 #include "mainp/restar.h"
 #include "testkit/testkit.h"
 
@@ -250,76 +243,49 @@ void read_records(const std::uint8_t* data, std::size_t size) {
 
 namespace {
 
-// Nodes labelled 1 to 9, one elastic material and SHELL1 section 1 of four
-// layers (four Gauss-point rows a layer), the file's section 1 mapped to it.
-void fuzz_export_model() {
-  ctrl_db::ndime = 3;
-  ctrl_db::ndofn = 3;
-  ctrl_db::npoin = 9;
-  npo_db::label = ivec(9);
-  npo_db::coord = rmat(3, 9);
-  for (int n = 1; n <= 9; ++n) npo_db::label(n) = n;
-  auto m = mat_dba::ini_mat();
-  m->matno = 1;
-  m->mtype = 1;
-  mat_dba::mater& mat = *m;
-  mat_dba::add_mat(std::move(m), mat_dba::mhead, mat_dba::mtail);
-  ++mat_dba::numats;
-  mat_dba::set_pmats();
-  auto sec = mat_dba::ini_sect();
-  sec->secno = 1;
-  sec->secty = 11;
-  sec->mabas = 1;
-  sec->mtbas = &mat;
-  sec->iprop = ivec(3);
-  sec->iprop(1) = 4;
-  sec->rprop = rvec(3);
-  mat_dba::add_sect(std::move(sec), mat_dba::shead, mat_dba::stail);
-  ++mat_dba::nusect;
-  mat_dba::set_psecs();
-  mat_dba::snn(1, 1) = 1;
-  mat_dba::snn(2, 1) = 1;
-  meshmo_db::numpo = 9;
-  meshmo_db::nodset = ivec(9);
-  for (int p = 1; p <= 9; ++p) meshmo_db::nodset(p) = 10 - p;
-}
-
-// The file on unit 71 after its BST type record (an integer 12 and a 30
-// character name), as the import driver leaves it; false when there is none.
-bool fuzz_to_bst_block(const std::string& path) {
-  if (fio::open(71, path, {fio::form::unformatted, fio::status::old, fio::position::asis, fio::action::read}) != 0)
-    fuzz_broken_promise();
-  for (;;) {
-    const long long length = fio::next_record_length(71);
-    if (length < 0) return false;
-    fio::record_in r = rrec(71, "FUZZ");
-    if (r.length() == 34 && r.i4() == 12) return true;
-  }
+// The data file of an import run, steered by the first byte of the input:
+// bit 0 RENUMB, bit 1 FROM (else ADD), bit 2 a coupled thermal model, bit 3
+// a second strategy that imports the same file over the set of the first
+// (OVERWR), bit 4 two dimensions, bits 5 to 7 the label base in hundreds.
+std::string fuzz_import_deck(unsigned steer) {
+  const bool plane = steer & 16;
+  std::string d = "TITLE: import fuzz\n";
+  d += plane ? "CONTROL: NDIME = 2, NDOFN = 2" : "CONTROL: NDIME = 3, NDOFN = 3";
+  if (steer & 4) d += ", COUPLED, NDOFT = 1";
+  d += "\nTIME: ENDTM = 1.0E-6\nOUTPUT: TOUTD = 1.0E-6\nEND_CONTROL\n";
+  const std::string base = std::to_string(100 * int(steer >> 5));
+  d += "IMPORT\nFILE = 'fuzz.bin'";
+  if (steer & 1) d += ", RENUMB";
+  d += (steer & 2) ? ", FROM = " + base : ", ADD = " + base;
+  d += "\nEND_IMPORT\nEND_STRATEGY\n";
+  if (steer & 8) d += "NEW_STRATEGY\nIMPORT\nFILE = 'fuzz.bin', OVERWR, ADD = 0\nEND_IMPORT\nEND_STRATEGY\n";
+  return d + "END_DATA\n";
 }
 
 }  // namespace
 
 void read_export(const std::uint8_t* data, std::size_t size) {
   const unsigned steer = size > 0 ? data[0] : 0;
-  fuzz_fresh_process();
-  const std::string path = fuzz_in_folder("fuzz.exp");
-  fuzz_write_input(path, size > 0 ? data + 1 : data, size > 0 ? size - 1 : 0);
-  fuzz_until_stop([&] {
-    fuzz_export_model();
-    gvar_db::fimpo = 71;
-    gvar_db::inter = steer & 1;
-    gvar_db::renum = steer & 2;
-    gvar_db::seque = steer & 4;
-    gvar_db::lab1 = gvar_db::seque ? 0 : int(steer >> 4);
-    if (!fuzz_to_bst_block(path)) return;
-    inpd12("IMPORT", 1, "FUZZ", esets_db::nelms(12));
-    if (!(steer & 8)) return;
-    // The same block again, over the set it made.
-    fio::close(71);
-    if (!fuzz_to_bst_block(path)) fuzz_broken_promise();
-    gvar_db::overw = true;
-    inpd12("IMPORT", 1, "FUZZ", esets_db::nelms(12));
-  });
+  reset_all();
+  fuzz_empty_folder();
+  fuzz_write_input(fuzz_in_folder("fuzz.bin"), size > 0 ? data + 1 : data, size > 0 ? size - 1 : 0);
+  const std::string deck = fuzz_import_deck(steer);
+  const std::string path = fuzz_in_folder("import.dat");
+  fuzz_write_input(path, reinterpret_cast<const std::uint8_t*>(deck.data()), deck.size());
+  // A data check of the deck, as the model entry runs a data file: the
+  // import driver and every reader of the file (nodes, eigen data,
+  // materials and sections, the element block of the set's family,
+  // conditions), then the preliminary computations of what it built.
+  const std::vector<std::string> args = {"vosk", "INP=" + path, "CHK", "CPU=1", "MEM=10"};
+  struct in_folder {
+    std::filesystem::path was = std::filesystem::current_path();
+    in_folder() { std::filesystem::current_path(work_folder()); }
+    ~in_folder() {
+      std::error_code ec;
+      std::filesystem::current_path(was, ec);
+    }
+  } cwd;
+  fuzz_until_stop([&] { BRONTAL(args); });
 }
 
 }  // namespace vosk::testkit::fuzz

@@ -27,10 +27,12 @@ void read_restart(const std::uint8_t* data, std::size_t size);
 // length and count checks.
 void read_records(const std::uint8_t* data, std::size_t size);
 
-// The bytes, after a steering byte, as a binary export file whose BST block
-// the set input imports into a small model: a new set, then (steered) the
-// same block written over it, with or without Gauss-point records and label
-// renumbering.
+// The bytes, after a steering byte, as a binary export file that the IMPORT
+// block of a data-check run reads whole: nodes, eigen data, materials and
+// sections, the element block of whatever family the file names and the
+// conditions, into a new problem (steered: two or three dimensions, a
+// coupled thermal model, the label rule) and then (steered) again over the
+// set it made.
 void read_export(const std::uint8_t* data, std::size_t size);
 
 // The folder the entries work in (made on first use, removed at exit).

@@ -3,7 +3,7 @@
 // conduction of a linear temperature field, the heat of the plastic work
 // with its single-precision third, the thermoelastic heat, the rows of the
 // conduction that sum to zero, prescribed values, equal values through the
-// thickness, the thermal increment with its thickness limit, a degenerate
+// thickness, the thermal increment at the element's stability limit, a degenerate
 // triangle, an empty set and the same residual on one and four threads.
 #include <gtest/gtest.h>
 #include <omp.h>
@@ -198,21 +198,44 @@ TEST(TlbstHeat, EqualValuesThroughTheThicknessShareTheMeanConduction) {
   }
 }
 
-TEST(TlbstHeat, TheThermalIncrementIsLimitedByTheThicknessWithMoreValues) {
-  // f = rho tmscal c / k times the smallest of the squared sides (L^2 =
-  // 0.25, 0.25, 0.5) and (lt lb)^2: lt = 1 (one value), t = 0.1, t/2.5.
+TEST(TlbstHeat, TheThermalIncrementIsTheStabilityLimitOfTheElement) {
+  // 2 / lambda_max of the element's lumped heat system (the capacities and
+  // conduction written out value by value, eigenvalues: tlbst_limit_values.py),
+  // f = rho tmscal c / k: one value 2 f L^2 / 9 (the right triangle's
+  // largest conduction mode 3 / L^2 over a third of the capacity), two
+  // values the through-thickness mode f h^2 / 2, three f h^2 / 12. The same
+  // element stretched (node 3 at (0, 0.6), thickness ratio 0.9) conducts
+  // over its current area and thickness, its capacity staying that of the
+  // reference.
   struct row {
     int ndoft;
-    double l2;
+    bool stretched;
+    double dt;
   };
-  for (const row r : {row{1, 0.25}, row{2, 0.01}, row{3, 0.04 * 0.04}}) {
-    SCOPED_TRACE(r.ndoft);
+  const double f = H24_RHO * 2.0 * H24_C / H24_K;
+  const row rows[] = {
+      {1, false, 2.0 * f * H24_L * H24_L / 9.0},
+      {2, false, f * H24_T * H24_T / 2.0},
+      {3, false, f * H24_T * H24_T / 12.0},
+      {1, true, 0.008577803363372907},
+      {2, true, 0.0005381999999999993},
+      {3, true, 8.96999999999999e-05},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.ndoft) + (r.stretched ? " stretched" : ""));
     tk::card_deck deck("");
-    h24_model(r.ndoft);
+    ele24_set& s = h24_model(r.ndoft);
     ctrl_db::tmscal = 2.0;
+    if (r.stretched) {
+      npo_db::coora(2, 3) = 0.6;
+      s.head->lb = 0.9;
+    }
     double dt = 1.0e30;
     elem24(etask::TINCDT, esets_db::nelms, "", &dt, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_NEAR(dt, H24_RHO * 2.0 * H24_C / H24_K * r.l2, 1e-14 * dt);
+    EXPECT_NEAR(dt, r.dt, 1e-12 * r.dt);
+    double small = r.dt / 2.0;  // only ever lowered
+    code24(s.nelem, s.head.get(), small, npo_db::coora);
+    EXPECT_EQ(small, r.dt / 2.0);
   }
   tk::card_deck deck("");
   ele24_set& s = h24_model(1);

@@ -1,7 +1,8 @@
 // The TLBST dispatcher and what it runs for every set: the lumped mass (the
 // density and thickness of the base material, whatever the section type),
-// the critical time step (the closed form, by hand on a right isosceles
-// triangle, with no reference length and no element mass scaling), the
+// the critical time step (the patch bound on the closed form, by hand on a
+// right isosceles triangle, with no reference length and no element mass
+// scaling), the
 // named-set protocol, the words TLBST does not answer, and the surface and
 // section queries.
 #include <gtest/gtest.h>
@@ -70,7 +71,11 @@ TEST(TlbstDispatch, TheMassIsTheBaseMaterialsDensityTimesTheThickness) {
 
 TEST(TlbstDispatch, TheTimeStepIsTheClosedFormWithoutMassScaling) {
   // a = L, b = -L, h = L: r = 2/L^2, s = 1/L^2, the eigenvalues c/L^2, 3c/L^2
-  // and 2E/(rho L^2) with c = E/rho; the largest is 3E/(rho L^2).
+  // and 2E/(rho L^2) with c = E/rho; the largest is 3E/(rho L^2), a third of
+  // the triangle's own 9E/(rho L^2) with its masses at the vertices (the
+  // increment sqrt(2/lambda) takes 3/2 of it for 2/sqrt(9E/(rho L^2))); the
+  // bending of the patch adds 0.9 E t^2/(rho h^4) with the smallest height
+  // h = L/sqrt(2).
   for (int secty : {12, 13}) {
     SCOPED_TRACE(secty);
     tk::card_deck deck("");
@@ -83,7 +88,9 @@ TEST(TlbstDispatch, TheTimeStepIsTheClosedFormWithoutMassScaling) {
     npo_db::emsca = 1.0;
     double dtime = 1.0e30;
     send(etask::INCDLT, "", &dtime);
-    EXPECT_NEAR(dtime, L * std::sqrt(2.0 * RHO / (3.0 * YOUNG)), 1e-14 * dtime);
+    const double h = L / std::sqrt(2.0);
+    const double lambda = 4.5 * YOUNG / (RHO * L * L) + 0.9 * YOUNG * THICK * THICK / (RHO * h * h * h * h);
+    EXPECT_NEAR(dtime, std::sqrt(2.0 / lambda), 1e-14 * dtime);
     EXPECT_EQ(ctrl_db::rleng, 0.0);
     EXPECT_FALSE(ctrl_db::upd_aemsc);
     for (int n = 1; n <= 4; ++n) EXPECT_EQ(npo_db::emsca(n), 1.0);

@@ -5,9 +5,12 @@
 // rho c h / 2 per unit section at the inner stations, conduction k / h
 // between neighbours, heat sources lumped consistently. Nodes are labelled
 // 4i + 1 .. 4i + 4 at station i (x = i h); every node is in the temperature
-// history (.p70), read as doubles.
+// history (.p70), read as doubles. A bar may have another section (skewed
+// or wedge-shaped hexahedra), the same at every station; a diverging heat
+// step and data a heat run cannot use stop the run.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -36,6 +39,10 @@ struct heat_bar {
   std::function<double(double)> initial;      // initial temperature at x, when given
   std::string conditions;                     // cards of the TEMPERATURE block after the fixed ones
   std::string heat;                           // the HEAT_DATA block
+  std::string therm;                          // more words of the THERM card
+  // The cross-section's corner (y, z) as placed, from its square corner
+  // (both 0 or h); the section is the same at every station.
+  std::function<std::array<double, 2>(double, double)> section;
 };
 
 std::string heat_num(double v) {
@@ -52,13 +59,16 @@ std::string heat_data(const heat_bar& b) {
   d += "CONTROL: NDIME = 3, NDOFN = 3, COUPLED, NDOFT = 1\n";
   d += "TIME: ENDTM = " + heat_num(b.endtm) + ", NCDLT = " + std::to_string(b.ncdlt) + "\n";
   d += "OUTPUT: TOUTD = " + heat_num(b.toutd > 0.0 ? b.toutd : b.endtm) + "\n";
-  d += "THERM: TDTUSE = " + heat_num(b.tdtuse) + ", TMSCAL = " + heat_num(b.tmscal) + "\n";
+  d += "THERM: TDTUSE = " + heat_num(b.tdtuse) + ", TMSCAL = " + heat_num(b.tmscal) + b.therm + "\n";
   d += "END_CONTROL\nGEOMETRY_DEFINITION\nGENERAL\nSET 'BAR'\n";
   const double yz[4][2] = {{0, 0}, {h, 0}, {h, h}, {0, h}};
   for (int i = 0; i <= b.n; ++i)
-    for (int j = 1; j <= 4; ++j)
-      d += std::to_string(heat_node(i, j)) + " " + heat_num(i * h) + " " + heat_num(yz[j - 1][0]) + " " +
-           heat_num(yz[j - 1][1]) + "\n";
+    for (int j = 1; j <= 4; ++j) {
+      std::array<double, 2> p = {yz[j - 1][0], yz[j - 1][1]};
+      if (b.section) p = b.section(p[0], p[1]);
+      d += std::to_string(heat_node(i, j)) + " " + heat_num(i * h) + " " + heat_num(p[0]) + " " + heat_num(p[1]) +
+           "\n";
+    }
   d += "END_SET\nEND_GEOMETRY_DEFINITION\n";
   d += "MATERIAL\nDEFINITION: MATNO = 1, ELASTI, THERMA, MATYPE = 3\n";
   d += "YOUNG = 1.0, POISS = 0.0, DENS = " + heat_num(b.rho) + "\n";
@@ -170,6 +180,117 @@ TEST(HeatConductionRun, SteadyStatesOfFixedEndsAndAHeatSource) {
         const double e = r.exact(i * len / b.n);
         EXPECT_NEAR(h.last(heat_node(i, j)), e, 1e-6 * std::abs(e)) << i << " " << j;
       }
+  }
+}
+
+// Bars of skewed and wedge-shaped hexahedra at the default TDTSCA (0.75),
+// ends held at 100 and 0, after t = rho c L^2 / k (the slowest mode decayed
+// by exp(-pi^2)): the temperature is within 1 % of the steady 100 (1 - x /
+// L) at every node, the field being linear along the bar on any section.
+// The section of h x h rhombi of 45 degrees (sides h) has the stable step
+// 0.146 h^2 rho c / k, 3.4 times below the edge step; the wedge whose
+// height grows from h to 2 h across the section 0.387 h^2 against its edge
+// step 0.5 h^2 (the element limits are checked in the unit tests).
+TEST(HeatConductionRun, SkewedAndWedgeShapedBarsStayStable) {
+  struct row {
+    const char* what;
+    std::function<std::array<double, 2>(double, double)> section;
+  };
+  const double h = 0.1, r = std::sqrt(0.5);
+  const row rows[] = {
+      {"rhombi of 45 degrees", [=](double y, double z) { return std::array<double, 2>{y + z * r, z * r}; }},
+      {"wedges", [=](double y, double z) { return std::array<double, 2>{y, z * (1.0 + y / h)}; }},
+  };
+  for (const row& w : rows) {
+    SCOPED_TRACE(w.what);
+    heat_bar b;
+    b.endtm = 1.0;
+    b.section = w.section;
+    b.fixed = {{0, 100.0}, {b.n, 0.0}};
+    const heat_history hist = heat_run(b);
+    ASSERT_FALSE(hist.t.empty());
+    EXPECT_GE(hist.times.back(), 1.0 - 0.01);
+    for (int i = 0; i <= b.n; ++i)
+      for (int j = 1; j <= 4; ++j) {
+        const double t = hist.last(heat_node(i, j));
+        EXPECT_TRUE(std::isfinite(t));
+        EXPECT_NEAR(t, 100.0 - 10.0 * i, 1.0) << i << " " << j;
+      }
+  }
+}
+
+// A heat step that diverges stops the run with exit status 1, naming the
+// step and the node, before the results of that step: TDTSCA 3 (four times
+// the default, beyond the stable limit) on a bar whose ends are held at 100
+// and 0, and an initial temperature of 1e308 (beyond any physical value).
+// No temperature written to the history is anything but finite.
+TEST(HeatConductionRun, ADivergingHeatStepStopsTheRun) {
+  struct row {
+    const char* what;
+    std::string therm;
+    double initial;
+  };
+  const row rows[] = {{"TDTSCA 3", ", TDTSCA = 3.0", 0.0}, {"initial 1e308", "", 1.0e308}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    heat_bar b;
+    b.toutd = 0.001;
+    b.therm = r.therm;
+    b.fixed = {{0, 100.0}, {b.n, 0.0}};
+    const double t0 = r.initial;
+    if (t0 != 0.0) b.initial = [t0](double) { return t0; };
+    tk::tmpdir dir;
+    tk::spit(dir.file("job.dat"), heat_data(b));
+    const tk::run_result run = tk::run_vosk({"job.dat"}, dir.path().string());
+    EXPECT_EQ(run.status, 1) << run.screen;
+    const std::string rep = tk::slurp(dir.file("job.rep"));
+    EXPECT_NE(rep.find(" ERROR: TEXPLIT: AT STEP "), std::string::npos) << rep;
+    EXPECT_NE(rep.find(", NOT FINITE OR BEYOND 1.0E+20: THE HEAT STEP DIVERGES"), std::string::npos) << rep;
+    if (t0 != 0.0) {
+      EXPECT_NE(rep.find("AT STEP 1 TEMPERATURE 1 OF NODE 5 IS "), std::string::npos) << rep;
+    }
+    EXPECT_NE(tk::slurp(dir.file("job.rpt")).find("*** ABNORMAL END OF SIMULATION ***"), std::string::npos);
+    if (std::filesystem::exists(dir.file("job.@1.p70"))) {
+      const rs::history h = rs::read_history(dir.file("job.@1.p70"));
+      for (const std::vector<double>& out : h.values)
+        for (double t : out) EXPECT_TRUE(std::isfinite(t));
+    }
+  }
+}
+
+// Constants no conductor has stop the run at the material card, naming the
+// material and the constant, and a heat-conduction set without COUPLED on
+// the control card stops at its set card naming the missing word (exit
+// status 1 each; a data check suffices).
+TEST(HeatConductionRun, ImpossibleConstantsAndAMissingCoupledStopAtTheirCards) {
+  struct row {
+    const char* what;
+    std::string from, to, message;
+  };
+  const row rows[] = {
+      {"no conductivity", "HCOND = 1", "HCOND = 0", "INPMAT: material 1, HCOND must be positive (it is 0.0000E+00)"},
+      {"negative conductivity", "HCOND = 1", "HCOND = -1",
+       "INPMAT: material 1, HCOND must be positive (it is -1.0000E+00)"},
+      {"no heat capacity", "HCAPC = 1", "HCAPC = 0", "INPMAT: material 1, HCAPC must be positive"},
+      {"no density", "DENS = 1", "DENS = 0", "INPMAT: material 1, DENS must be positive"},
+      {"no COUPLED", "COUPLED, NDOFT = 1", "NDOFT = 1",
+       "ELMDAT: HEAT3 SET BAR CONDUCTS HEAT ONLY IN A COUPLED ANALYSIS: COUPLED IS MISSING ON THE CONTROL CARD"},
+  };
+  heat_bar b;
+  b.fixed = {{0, 100.0}, {b.n, 0.0}};
+  const std::string data = heat_data(b);
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::string d = data;
+    const std::size_t k = d.find(r.from);
+    ASSERT_NE(k, std::string::npos);
+    d.replace(k, r.from.size(), r.to);
+    tk::tmpdir dir;
+    tk::spit(dir.file("job.dat"), d);
+    const tk::run_result run = tk::run_vosk({"job.dat", "CHK"}, dir.path().string());
+    EXPECT_EQ(run.status, 1) << run.screen;
+    const std::string rep = tk::slurp(dir.file("job.rep"));
+    EXPECT_NE(rep.find(r.message), std::string::npos) << rep;
   }
 }
 
@@ -351,4 +472,51 @@ TEST(HeatConductionRun, ARestartedRunWritesTheSameTemperatures) {
   const rs::history h = rs::read_history(dir.file("job.@1.p70"));
   ASSERT_FALSE(h.times.empty());
   EXPECT_GE(h.times.back(), 0.5 - 0.01);
+}
+
+// A word where a number belongs on a thermal list line stops the run at
+// that line: a fixed temperature typed with the letter O or as nan, an
+// initial temperature with the letter O, a point source and a prescribed
+// value given as a keyword item. Each would otherwise be read as 0.
+TEST(HeatConductionRun, AWordOnAThermalListLineStopsTheRun) {
+  heat_bar b;
+  b.n = 1;
+  b.fixed = {{0, 100.0}};
+  b.initial = [](double) { return 10.0; };
+  b.conditions =
+      "PRESCRIBED\nTEMSET 'P', FACTOR = 1.0\nCURVE_DATA, LTYPE=1, CONST=1.0\n5 3.0\nEND_TEMSET\nEND_PRESCRIBED\n";
+  b.heat =
+      "HEAT_DATA\nHEAT_SET 'Q', FACTOR = 1.0\npoint source\nCURVE_DATA, LTYPE=1, CONST=1.0\n"
+      "POINTS\n6 2.0\nEND_POINTS\nEND_SET\nEND_HEAT_DATA\n";
+  struct row {
+    std::string from, to, message;
+  };
+  const row rows[] = {
+      {"\n1 1 100\n", "\n1 1 1O0.0\n", "RDTEMP: NODE 1 HOLDS NUMBERS ONLY, NOT 1O0.0"},
+      {"\n1 1 100\n", "\n1 1 nan\n", "RDTEMP: NODE 1 HOLDS NUMBERS ONLY, NOT NAN"},
+      {"\n5 3.0\n", "\n5 VALUE = 3.0\n", "RDPRET: NODE 5 HOLDS NUMBERS ONLY, NOT VALUE"},
+      {"\n6 2.0\n", "\n6 2.O\n", "RDHEAT: NODE 6 HOLDS NUMBERS ONLY, NOT 2.O"},
+      {"\n5 10\n", "\n5 1O.0\n", "INTIME: NODE 5 HOLDS NUMBERS ONLY, NOT 1O.0"},
+  };
+  const std::string data = heat_data(b);
+  {
+    // The data file as written runs.
+    tk::tmpdir dir;
+    tk::spit(dir.file("job.dat"), data);
+    const tk::run_result r = tk::run_vosk({"job.dat", "CHK"}, dir.path().string());
+    ASSERT_EQ(r.status, 0) << r.screen << tk::slurp(dir.file("job.rep"));
+  }
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.to);
+    std::string d = data;
+    const std::size_t at = d.find(r.from);
+    ASSERT_NE(at, std::string::npos) << d;
+    d.replace(at, r.from.size(), r.to);
+    tk::tmpdir dir;
+    tk::spit(dir.file("job.dat"), d);
+    const tk::run_result run = tk::run_vosk({"job.dat", "CHK"}, dir.path().string());
+    EXPECT_EQ(run.status, 1) << run.screen;
+    const std::string rep = tk::slurp(dir.file("job.rep"));
+    EXPECT_NE(rep.find(" " + r.message + "\n"), std::string::npos) << rep;
+  }
 }

@@ -62,6 +62,9 @@ TEST(LbstInputRun, BadElementCardsStopTheRun) {
   const row rows[] = {
       {"SECNO = 1", "SECNO = 2", "ELBSTL: Invalid Section Number used"},
       {"12 1 7 12 11 30", "12 1 7 12 99 30", "ELMD14: ELEMENT 12 NAMES NODE 99, WHICH DOES NOT EXIST"},
+      {"12 1 7 12 11 30", "12 1 7 12 12 30", "ELMD14: ELEMENT 12 NAMES NODE 12 TWICE"},
+      {"12 1 7 12 11 30", "12 1 7 12 11 ANGLE = 30", "ELMD14: ELEMENT 12 HOLDS NUMBERS ONLY, NOT ANGLE"},
+      {"12 1 7 12 11 30", "12 1 7 12 11 30 0", "ELMD14: ELEMENT 12 HOLDS 7 NUMBERS, AT MOST 6"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.to);

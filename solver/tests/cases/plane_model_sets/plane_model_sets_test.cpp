@@ -62,8 +62,11 @@ std::vector<family_case> families() {
 // The data file of a model with the control card `control` and the nodes
 // `nodes`, holding the set of case c.
 std::string model(const family_case& c, const std::string& control, const std::string& nodes) {
-  return "TITLE: A set in space\nCONTROL: " + control +
-         "\nTIME: ENDTM = 1.0E-6\nOUTPUT: TOUTD = 1.0E-7\nEND_CONTROL\n"
+  // a heat-conduction set needs a coupled analysis, with its THERM card
+  const bool heat = std::string(c.type) == "HEAT3";
+  return "TITLE: A set in space\nCONTROL: " + control + (heat ? ", COUPLED" : "") +
+         "\nTIME: ENDTM = 1.0E-6\nOUTPUT: TOUTD = 1.0E-7\n" + (heat ? "THERM: TDTUSE = 0.0\n" : "") +
+         "END_CONTROL\n"
          "GEOMETRY_DEFINITION\nGENERAL\nSET 'BODY'\n" +
          nodes + "END_SET\nEND_GEOMETRY_DEFINITION\nMATERIAL\n" + c.material + "END_MATERIAL\nSECTION\n" +
          c.section + "END_SECTION\nSET_DEFINITION\nELM_TYPE: " + c.type + ", ELSNAM = 'BODY'\n" + c.options +

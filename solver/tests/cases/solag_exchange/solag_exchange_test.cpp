@@ -12,6 +12,7 @@
 // of the last dump add up to its volume, 100).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -144,17 +145,25 @@ TEST(SolagExchangeRun, ThePlateGoesToTheNextProblemsWithAndWithoutItsState) {
     for (double x : v) EXPECT_NEAR(x, 100.0, 1e-9) << f;
   }
 
-  // The card form: the set and element cards, then the internal variables
-  // of the yielded elements.
+  // The card form: the set card, the options card on two lines (the
+  // solid-shell form kept as it is, the default angles), two lines per
+  // element, then the internal variables of the yielded elements: NVARE on
+  // the element's card, each point a list of six values a line. No line
+  // passes column 88.
   const std::vector<std::string> lines = tk::lines_of(dir.file("plate.exp"));
   const std::string z = "  0.0000E+00";
   const std::vector<std::string> cards = {
       "  ELS_NAME:PLATE  ELM_TYPE: SOLAG  NELEM:      3",
-      "          NREQS = 0  NNODE = 8  NGAUS = 8 ANGLE: " + z + z + z,
-      "      1  1         1      2      6      5      9     10     14     13" + z + z + z,
-      "      2  1         2      3      7      6     10     11     15     14" + z + z + z,
-      "      3  1         3      4      8      7     11     12     16     15" + z + z + z,
+      "          NREQS = 0  NNODE = 8  NGAUS = 8  SHELL  OFFAUT /",
+      "          ALPHA =" + z + "  BETA =" + z + "  GAMMA =" + z,
+      "         1     1          1          2          6          5 /",
+      "          9         10         14         13" + z + z + z,
+      "         2     1          2          3          7          6 /",
+      "         10         11         15         14" + z + z + z,
+      "         3     1          3          4          8          7 /",
+      "         11         12         16         15" + z + z + z,
   };
+  for (const std::string& l : lines) EXPECT_LE(l.size(), 88u) << l;
   std::size_t at = 0;
   while (at < lines.size() && lines[at] != cards[0]) ++at;
   ASSERT_LT(at + cards.size(), lines.size());
@@ -162,7 +171,108 @@ TEST(SolagExchangeRun, ThePlateGoesToTheNextProblemsWithAndWithoutItsState) {
   std::size_t iv = at;
   while (iv < lines.size() && lines[iv] != "INTERNAL_VARIABLES") ++iv;
   ASSERT_LT(iv + 2, lines.size());
-  EXPECT_EQ(lines[iv + 1], "         1");
+  EXPECT_EQ(lines[iv + 1], "         1  NVARE = " + std::to_string(nvar));
+  // ceil(nvar / 6) lines a point, all but the last continued.
+  const std::size_t per_point = std::size_t(nvar + 5) / 6;
+  ASSERT_LT(iv + 1 + per_point, lines.size());
   EXPECT_EQ(lines[iv + 2].substr(0, 5), "    1");
-  EXPECT_EQ(lines[iv + 2].size(), 5u + 12u * std::size_t(nvar));
+  EXPECT_EQ(lines[iv + 2].size(), 5u + 12u * 6u + 2u);
+  EXPECT_EQ(lines[iv + 1 + per_point].back() == '/', false);
+  EXPECT_EQ(lines[iv + 2 + per_point].substr(0, 5), "    2");
+}
+
+// The card form of the plate, with the material and the section put after
+// its geometry, is read back as part of a data file; the binary form of the
+// same content (internal variables, no displacements) is imported by
+// another. Both run one step of 1e-9 and export the set in the binary form:
+// the nodes and the elements agree exactly, the Gauss-point values within
+// the four digits of the card form's E12.4 (a relative half unit of 5e-4).
+TEST(SolagExchangeRun, TheCardFormReadBackGivesTheModelOfTheBinaryForm) {
+  tk::tmpdir dir;
+  const std::string plate = tk::slurp(std::string(VOSK_CASES_DIR) + "/solag_exchange/plate.dat");
+  tk::spit(dir.file("plate.dat"), plate);
+  ASSERT_EQ(tk::run_vosk({"plate.dat", "CPU=1"}, dir.path().string()).status, 0);
+  std::string head = plate.substr(0, plate.find("GEOMETRY_DEFINITION"));
+  const std::string long_time = "TIME: ENDTM = 2.0E-5, NCDLT = 10";
+  head.replace(head.find(long_time), long_time.size(), "TIME: ENDTM = 1.0E-9");
+  const std::size_t from = plate.find("MATERIAL\n");
+  const std::string materials = plate.substr(from, plate.find("SET_DEFINITION") - from);
+  const auto export_to = [](const std::string& file) {
+    return "EXPORT\nELMSET = 'PLATE'\nFILE = '" + file + "', MATERIAL, INTERNAL\nEND_EXPORT\nEND_STRATEGY\nEND_DATA\n";
+  };
+  std::string cards = tk::slurp(dir.file("plate.exp"));
+  const std::string geometry_end = "END_GEOMETRY_DEFINITION\n";
+  cards.insert(cards.find(geometry_end) + geometry_end.size(), materials);
+  tk::spit(dir.file("cards.dat"), head + cards + export_to("from_cards.bin"));
+  tk::spit(dir.file("binary.dat"), head + "IMPORT\nFILE = 'state.bin', ADD = 0\nEND_IMPORT\n" + export_to("from_binary.bin"));
+  for (const char* f : {"cards", "binary"}) {
+    const tk::run_result r = tk::run_vosk({std::string(f) + ".dat", "CPU=1"}, dir.path().string());
+    ASSERT_EQ(r.status, 0) << f << r.screen << tk::slurp(dir.file(std::string(f) + ".rep"));
+  }
+
+  const std::vector<rs::rec> c = rs::records(dir.file("from_cards.bin"));
+  const std::vector<rs::rec> b = rs::records(dir.file("from_binary.bin"));
+  ASSERT_EQ(c.size(), b.size());
+  // The node block: the count record and 16 node records.
+  for (std::size_t k = 2; k < 19; ++k) EXPECT_EQ(c[k].b, b[k].b) << "node record " << k;
+  const std::vector<rs::rec> cs = solag_block(dir.file("from_cards.bin"));
+  const std::vector<rs::rec> bs = solag_block(dir.file("from_binary.bin"));
+  ASSERT_EQ(cs.size(), bs.size());
+  // Per element: E1, E2 (the count of values), E3 (the values), E4 and E9
+  // to E16.
+  int compared = 0;
+  for (std::size_t e = 0; e < 3; ++e) {
+    const std::size_t k = 12 * e;
+    ASSERT_LT(k + 2, cs.size());
+    EXPECT_EQ(cs[k].b, bs[k].b) << "E1 of element " << e + 1;
+    EXPECT_EQ(cs[k + 1].b, bs[k + 1].b) << "E2 of element " << e + 1;
+    rs::rec vc = cs[k + 2], vb = bs[k + 2];
+    ASSERT_EQ(vc.size(), vb.size());
+    while (vb.left() >= 8) {
+      const double x = vb.r8(), y = vc.r8();
+      EXPECT_NEAR(y, x, 5e-4 * std::abs(x) + 1e-12) << "element " << e + 1;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 3 * 8 * 62);
+}
+
+// The export file damaged as a faulty copy would: the materials record
+// (the first record of two integers after the 16 node groups of a node
+// record and a displacement record each) counts 2147483647 materials. The
+// import stops at that count, naming the file, instead of sizing memory
+// for it.
+TEST(SolagExchangeRun, AMaterialCountTheFileCannotHoldStopsTheImport) {
+  tk::tmpdir dir;
+  const std::string cases = std::string(VOSK_CASES_DIR) + "/solag_exchange/";
+  for (const char* f : {"plate", "next"}) tk::spit(dir.file(std::string(f) + ".dat"), tk::slurp(cases + f + ".dat"));
+  ASSERT_EQ(tk::run_vosk({"plate.dat", "CPU=1"}, dir.path().string()).status, 0);
+  std::string bin = tk::slurp(dir.file("plate.bin"));
+  // Records: name, flags, (np, idime, ieulr), 16 x (node, displacement),
+  // then (nm, ns); each framed by 4-byte lengths.
+  std::size_t at = 0;
+  for (int k = 0; k < 3 + 32; ++k) {
+    std::int32_t len = 0;
+    ASSERT_LE(at + 4, bin.size());
+    std::memcpy(&len, bin.data() + at, 4);
+    at += std::size_t(len) + 8;
+  }
+  std::int32_t len = 0, nm = 0;
+  std::memcpy(&len, bin.data() + at, 4);
+  ASSERT_EQ(len, 8);
+  std::memcpy(&nm, bin.data() + at + 4, 4);
+  ASSERT_EQ(nm, 1);
+  nm = 2147483647;
+  std::memcpy(bin.data() + at + 4, &nm, 4);
+  tk::spit(dir.file("plate.bin"), bin);
+
+  const auto start = std::chrono::steady_clock::now();
+  const tk::run_result r = tk::run_vosk({"next.dat", "CPU=1"}, dir.path().string());
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_LT(seconds, 10.0);
+  const std::string log = tk::slurp(dir.file("next.rep"));
+  EXPECT_NE(log.find("IMMTSC: THE IMPORT FILE ./plate.bin IS DAMAGED: MATERIALS 2147483647 DO NOT FIT IN IT"),
+            std::string::npos)
+      << log;
 }

@@ -51,6 +51,12 @@ TEST(SolagInputRun, BadCardsStopTheRun) {
       {"NGAUS=8 SHELL", "NNODE=6 SHELL", "SOLAG: NNODE must be 8"},
       {"2 1 2 3 6 5", "2 4 2 3 6 5", "ELMD18: Invalid Section Number used"},
       {"2 1 2 3 6 5 8 9 12 11", "2 1 2 3 6 5 8 9 12 99", "ELMD18: NODE LABEL OF AN ELEMENT NOT FOUND: 99"},
+      // A keyword item where a node label belongs; a typed word whose "/"
+      // would continue the card with the next element's numbers; a number
+      // beyond the three angles.
+      {"1 1 1 2 5 4 7 8 11 10", "1 1 1 2 5 4 7 SECNO = 8 11 10", "ELMD18: ELEMENT 1 HOLDS NUMBERS ONLY, NOT SECNO"},
+      {"1 1 1 2 5 4 7 8 11 10", "1 1 1 2 5 4 @../x", "ELMD18: ELEMENT 1 HOLDS NUMBERS ONLY, NOT @.."},
+      {"30 15 5", "30 15 5 7", "ELMD18: ELEMENT 2 HOLDS 14 NUMBERS, AT MOST 13"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.to);

@@ -7,7 +7,8 @@
 // RES writes the same complete-result files and the same node history as
 // the uninterrupted run, byte for byte on one thread, and the same last
 // dump apart from the clock and activity times; the set's results and
-// Gauss-point history included.
+// Gauss-point history included, and the output-variables file that the
+// control card's OTPTV asks for at the end of the strategy.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,7 +46,8 @@ std::vector<std::string> outputs(const fs::path& dir) {
   std::vector<std::string> v;
   for (const auto& e : fs::directory_iterator(dir)) {
     const std::string x = e.path().extension().string();
-    if (x == ".f16" || x == ".f17" || x == ".p11" || x == ".p21") v.push_back(e.path().filename().string());
+    if (x == ".f16" || x == ".f17" || x == ".p11" || x == ".p21" || x == ".opv")
+      v.push_back(e.path().filename().string());
   }
   std::sort(v.begin(), v.end());
   return v;
@@ -84,7 +86,8 @@ TEST(SolagRestartRun, ARestartFromADumpInsideTheStrategyGoesOnAsTheWholeRun) {
   tk::run_result r = tk::run_vosk({"plate.dat", "CPU=1", "FRQ=-60"}, whole.path().string());
   ASSERT_EQ(r.status, 0) << r.screen << tk::slurp(whole.file("plate.rep"));
   const std::vector<std::string> files = outputs(whole.path());
-  ASSERT_EQ(files, (std::vector<std::string>{"plate.@1.f16", "plate.@1.f17", "plate.@1.p11", "plate.@1.p21"}));
+  ASSERT_EQ(files, (std::vector<std::string>{"plate.@1.f16", "plate.@1.f17", "plate.@1.opv", "plate.@1.p11",
+                                             "plate.@1.p21"}));
   const std::string last = pointed(whole.file("plate.@1.rsf"));
   // The plate has yielded: its elements carry internal variables, and
   // hourglass stresses.

@@ -159,3 +159,32 @@ TEST(SolagResultsRun, MeshBlockHistoryResultsAndOutputVariables) {
   }
   EXPECT_EQ(opv.back(), " END_SET");
 }
+
+// Request cards that the history file could not hold as written stop the
+// run at the request list: a count other than the number of codes given,
+// and codes that name no point of the two elements of eight points.
+TEST(SolagResultsRun, BadGaussPointRequestsStopTheRun) {
+  struct row {
+    std::string from, to, message;
+  };
+  const row rows[] = {
+      {"NREQS = 2", "NREQS = 100000", "RDREQS: NREQS = 100000 BUT THE GAUSS_POINTS LIST GIVES 2"},
+      {"NREQS = 2", "NREQS = 3", "RDREQS: NREQS = 3 BUT THE GAUSS_POINTS LIST GIVES 2"},
+      {"\n10 3\n", "\n10 99999\n", "INPD18: REQUESTED GAUSS POINT 99999 IS NOT A POINT OF SET BLOCK (1 TO 16)"},
+      {"\n10 3\n", "\n-1 3\n", "INPD18: REQUESTED GAUSS POINT -1 IS NOT A POINT OF SET BLOCK (1 TO 16)"},
+      {"\n10 3\n", "\n17 3\n", "INPD18: REQUESTED GAUSS POINT 17 IS NOT A POINT OF SET BLOCK (1 TO 16)"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.to);
+    std::string d = solag_results_data();
+    const std::size_t at = d.find(r.from);
+    ASSERT_NE(at, std::string::npos);
+    d.replace(at, r.from.size(), r.to);
+    tk::tmpdir dir;
+    tk::spit(dir.file("block.dat"), d);
+    const tk::run_result run = tk::run_vosk({"block.dat", "CHK"}, dir.path().string());
+    EXPECT_EQ(run.status, 1) << run.screen;
+    const std::string rep = tk::slurp(dir.file("block.rep"));
+    EXPECT_NE(rep.find(" " + r.message + "\n     LAST CARD READ : \n"), std::string::npos) << rep;
+  }
+}

@@ -80,8 +80,8 @@ TEST(TlbstHeatingRun, ThePlasticWorkHeatsTheSheet) {
   }
 }
 
-// The same run with a dump every 3000 steps, stopped at its end-of-stage
-// dump and restarted with RES from its dump of step 6000, on one thread:
+// The same run with a dump every 4000 steps, stopped at its end-of-stage
+// dump and restarted with RES from its dump of step 8000, on one thread:
 // the element records, temperatures and heat residual of the dump bring
 // back what the next step needs (the plastic work of a step is formed by
 // the internal forces before the heat residual reads it), so the element
@@ -89,10 +89,10 @@ TEST(TlbstHeatingRun, ThePlasticWorkHeatsTheSheet) {
 // last dump, are those of the uninterrupted run bit for bit.
 TEST(TlbstHeatingRun, ARunRestartedInsideItsStrategyHeatsAsTheWholeRun) {
   const std::string data = tk::slurp(std::string(VOSK_CASES_DIR) + "/tlbst_heating/strip.dat");
-  const std::vector<std::string> words{"FRQ=-3000", "CPU=1"};
+  const std::vector<std::string> words{"FRQ=-4000", "CPU=1"};
   tk::tmpdir whole, dir;
   tk::spit(whole.file("strip.dat"), data);
-  const tk::run_result run = tk::run_vosk({"strip.dat", "FRQ=-3000", "CPU=1"}, whole.path().string());
+  const tk::run_result run = tk::run_vosk({"strip.dat", "FRQ=-4000", "CPU=1"}, whole.path().string());
   ASSERT_EQ(run.status, 0) << run.screen;
   ASSERT_EQ(tk::slurp(whole.file("strip.@1.rsf")), "strip.@1.003\n");
   ASSERT_EQ(tk::restart_before_last_dump(whole.path().string(), dir.path().string(), "strip.dat", data, words), "");

@@ -1,0 +1,50 @@
+#include "input/card_numbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "input/c_input.h"
+#include "input/lispa0.h"
+#include "input/runend.h"
+
+namespace vosk::c_input {
+
+void numbers_only(std::string_view who, std::string_view what, int nmin, int nmax, int from) {
+  const std::string head = std::string(who) + ": " + std::string(what) + " HOLDS ";
+  const int last = std::min(lispa0::nwopa, lispa0::maxpos);
+  for (int i = std::max(from, 1); i <= last; ++i)
+    if (!lispa0::words(i).empty()) runend(head + "NUMBERS ONLY, NOT " + lispa0::words(i));
+  // A quoted label k marks its position with -k; one before `from` belongs
+  // to the leading keyword.
+  for (int k = 1; k <= lispa0::maxnames && !lispa0::names(k).empty(); ++k) {
+    int at = 0;
+    for (int i = 1; i <= last && at == 0; ++i)
+      if (lispa0::param(i) == -k) at = i;
+    if (at == 0 || at >= from)
+      runend(head + "NUMBERS ONLY, NOT THE LABEL '" + std::string(trim(lispa0::names(k))) + "'");
+  }
+  const int n = lispa0::nnpar;
+  if (n > nmax) runend(head + std::to_string(n) + " NUMBERS, AT MOST " + std::to_string(nmax));
+  if (n < nmin) runend(head + std::to_string(n) + " NUMBERS, AT LEAST " + std::to_string(nmin));
+}
+
+std::string card_named(std::string_view what, std::string_view fallback) {
+  const double v = lispa0::param(1);
+  if (lispa0::nnpar >= 1 && lispa0::words(1).empty() && v == std::trunc(v) && v >= std::numeric_limits<int>::min() &&
+      v <= std::numeric_limits<int>::max())
+    return std::string(what) + " " + std::to_string(int(v));
+  return fallback.empty() ? std::string(what) + " CARD" : std::string(fallback);
+}
+
+int after_set_name(std::string_view key) {
+  int pos = 0;
+  if (!exists(key, pos) || pos != 1) return 1;
+  // A label or a number names the set at the keyword's own position, a
+  // word at the next one. The value is read raw: a word after the keyword
+  // is the set's name here, not a number gone missing.
+  return lispa0::param(pos) != 0.0 ? pos + 1 : pos + 2;
+}
+
+}  // namespace vosk::c_input

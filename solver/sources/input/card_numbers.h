@@ -1,0 +1,35 @@
+// Cards of positional numbers: element cards and the list lines that give
+// a node (or a set of nodes) and its values. Their numbers are taken by
+// position, so a word where a number belongs (a mistyped digit, "nan", a
+// "KEY = value" item, a word that a stray "/" continues onto the next
+// line) or a quoted label would be read as 0 or would shift every number
+// after it. These checks stop the run at such a card instead.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vosk::c_input {
+
+// The current card holds numbers only from position `from` on (the
+// positions before it may hold a leading keyword and its name, as in
+// SET = name), and between nmin and nmax numbers. Otherwise the run stops
+// through runend with one of
+//   "<who>: <what> HOLDS NUMBERS ONLY, NOT <word>"
+//   "<who>: <what> HOLDS NUMBERS ONLY, NOT THE LABEL '<text>'"
+//   "<who>: <what> HOLDS <n> NUMBERS, AT MOST <nmax>"
+//   "<who>: <what> HOLDS <n> NUMBERS, AT LEAST <nmin>"
+void numbers_only(std::string_view who, std::string_view what, int nmin, int nmax, int from = 1);
+
+// "<what> <label>" when the card's first position holds a whole number
+// (the element or node label of the card), else the fallback text, by
+// default "<what> CARD".
+std::string card_named(std::string_view what, std::string_view fallback = {});
+
+// The first position after a leading keyword key and the set name that
+// follows it (SET = name, SET 'name', SET = 5): a list line that names a
+// node set in place of a node label holds numbers only from there on. 1
+// when the card does not begin with key.
+int after_set_name(std::string_view key = "SET");
+
+}  // namespace vosk::c_input

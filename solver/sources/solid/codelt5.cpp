@@ -1,0 +1,86 @@
+// Critical time step of a SOLID set (task INCDLT).
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "input/runend.h"
+#include "mainp/ctrl_db.h"
+#include "matdb/mat_dba.h"
+#include "solid/ele05_db.h"
+#include "solid/shape_library.h"
+
+namespace vosk::ele05_db {
+
+namespace {
+
+// The twelve edges by local nodes: the two faces, then the four edges
+// across (1-5, 2-6, 3-7, 4-8), which selective mass scaling lengthens.
+constexpr int codelt5_edges[12][2] = {{1, 2}, {2, 3}, {3, 4}, {1, 4}, {5, 6}, {6, 7},
+                                      {7, 8}, {5, 8}, {1, 5}, {2, 6}, {3, 7}, {4, 8}};
+
+}  // namespace
+
+// The modulus of the fastest mode of an element: the larger of the
+// dilatational 3 K and the shear 2 G (with E and nu: E / (1 - 2 nu) and
+// E / (1 + nu)); the rubber-like pressure K (J^2 - 1) has the tangent bulk
+// modulus 2 K, so 6 K there. Both are E at nu = 0, where the step is the
+// bar's h / sqrt(E / rho). (A free cube of the eight-point rule with lumped
+// masses is stable up to h / sqrt(max(3 K, 2 G) / rho): with E alone the step
+// of a steel part, nu = 0.3, would be 1.27 times its limit.)
+double step_modulus5(const mat_dba::mater& m) {
+  const double e = m.prope(1), nu = m.prope(2);
+  if (m.mtype == 12) return std::max(6.0 * m.prope(4), e / (1.0 + nu));
+  return e * std::max(1.0 / (1.0 - 2.0 * nu), 1.0 / (1.0 + nu));
+}
+
+// Element step: sqrt(h^2) f with f = btscal sqrt(rho mscal / M) of the
+// element's section (computed again only where the code changes), M the
+// modulus above, and h^2 the smallest positive squared edge length or
+// height (distance between opposite faces), the largest double when none
+// is positive.
+void codelt5(int nelem, double& deltc, const imat& lnods, const ivec& matno, const rmat& coora, double btscal, bool sms,
+             double alp, double /*thl*/) {
+  int ocode = -1;
+  double f = 0.0;
+  const double* x = coora.data();
+  for (int e = 1; e <= nelem; ++e) {
+    const int code = matno(e);
+    if (code != ocode) {
+      const int pos = code % 1000;
+      if (pos < 1 || pos > int(mat_dba::psecs.size()) || !mat_dba::psecs(pos).p || !mat_dba::psecs(pos).p->mtbas)
+        runen3("CODELT5: NO SECTION WITH A MATERIAL AT POSITION " + std::to_string(pos));
+      f = btscal * std::sqrt(mat_dba::psecs(pos).p->mtbas->prope(5) * ctrl_db::mscal /
+                             step_modulus5(*mat_dba::psecs(pos).p->mtbas));
+      ocode = code;
+    }
+    double h2 = std::numeric_limits<double>::max();
+    for (int k = 0; k < 12; ++k) {
+      const double* a = x + std::ptrdiff_t(lnods(codelt5_edges[k][0], e) - 1) * 3;
+      const double* b = x + std::ptrdiff_t(lnods(codelt5_edges[k][1], e) - 1) * 3;
+      const double d0 = b[0] - a[0], d1 = b[1] - a[1], d2 = b[2] - a[2];
+      double l2 = d0 * d0 + d1 * d1 + d2 * d2;
+      if (sms && k >= 8) l2 = l2 / alp;
+      if (l2 > 0.0 && l2 < h2) h2 = l2;
+    }
+    // The three heights (distances between opposite faces) beside the
+    // edges: a skewed element is thinner across than along any edge. The
+    // height between bottom and top follows selective mass scaling as the
+    // edges across do.
+    double elcod[24], hv[3][3], hh2[3];
+    for (int a = 0; a < 8; ++a) {
+      const double* xa = x + std::ptrdiff_t(lnods(a + 1, e) - 1) * 3;
+      for (int i = 0; i < 3; ++i) elcod[3 * a + i] = xa[i];
+    }
+    hexa_heights(elcod, hv, hh2);
+    for (int p = 0; p < 3; ++p) {
+      double l2 = hh2[p];
+      if (sms && p == 0) l2 = l2 / alp;
+      if (l2 > 0.0 && l2 < h2) h2 = l2;
+    }
+    const double dt = std::sqrt(h2) * f;
+    if (dt < deltc) deltc = dt;
+  }
+}
+
+}  // namespace vosk::ele05_db

@@ -1,0 +1,216 @@
+// The SPRISM element family (element type 26): the six-node solid-shell
+// prism. Its bottom triangle is nodes 1-2-3 and its top triangle nodes
+// 4-5-6, node i + 3 above node i; it is integrated at ngaus points through
+// the thickness. Side face j is the quadrilateral opposite vertex j (side 1
+// on edge 2-3, side 2 on edge 3-1, side 3 on edge 1-2). With QUAD the
+// in-plane strains are interpolated over the element and its three side
+// neighbours, and each element carries twelve nodes: its own six, then the
+// bottom (entries 7 to 9) and the top (entries 10 to 12) vertex of the
+// neighbour opposite each side face, 0 on a side without neighbour. The
+// neighbour search (toar26) fills them before equations are numbered.
+//
+// The module owns every SPRISM set (ele26_set) in one linked list (head,
+// tail), and each set its elements (ele26) in another, in card order.
+//
+// Storage. The connectivity (nnode entries) and the in-plane derivatives
+// cdq, whose shape follows QUAD, are sized when the element is read; the
+// other per-element data live inside the record with a fixed size, the
+// stresses with room for ele23_db::maxgp thickness points (the first ngaus
+// in use), as for SSOLAG. Only the internal variables (gausv) appear later,
+// when the element first yields.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "auxil/chain.h"
+#include "auxil/farray.h"
+#include "auxil/fmat.h"
+#include "auxil/fvec.h"
+#include "ssolag/ele23_db.h"
+
+namespace vosk::mat_dba {
+struct section;
+}
+
+namespace vosk::fio {
+class record_in;
+}
+
+namespace vosk::ele26_db {
+
+using ele23_db::maxgp;
+
+// Local nodes of each side face j (column j): the bottom edge (rows 1, 2),
+// then the top edge above it in reverse order (rows 3, 4).
+inline constexpr int face[3][4] = {{2, 3, 6, 5}, {3, 1, 4, 6}, {1, 2, 5, 4}};
+
+// One solid-shell prism. Stresses are ordered 11, 22, 33, 12, 13, 23 in the
+// element's local system.
+struct ele26 {
+  int numel = 0;                    // label
+  int matno = 0;                    // position of the section in mat_dba::psecs
+  ivec lnods;                       // (nnode) own nodes in card order, then the extra nodes of QUAD
+  double angle = 0.0;               // in-plane angle of the local axes, degrees (added to the set's ALPHA)
+  fvec<double, 3> dvol{};           // volume densities at the centroid at the bottom, middle and top
+  fvec<double, 6> cartd{};          // derivative of each shape function along the element normal at the centre
+  fmat3<double, 6, 3, 2> nfdas{};   // (node, mid-side point, face) derivatives along the face normals
+  fmat3<double, 2, 2, 2> jacin{};   // (2, 2, face) in-plane inverse Jacobians at the face centroids
+  double alpha = 0.0;               // enhanced thickness-strain parameter
+  farray<double, 4> cdq;            // (3, 2, 1, 2) or with QUAD (4, 2, 3, 2): node, axis, point, face
+  fmat<double, 6, maxgp> stint{};   // (6, ngaus) stresses at the thickness points
+  rmat gausv;                       // (variables, ngaus) internal variables, absent until the element yields
+  bool gauss = false;               // its sampling-point geometry has been computed
+  // Its extra nodes changed after its geometry was computed: the next
+  // geometry task computes its in-plane derivatives cdq again and keeps
+  // its stresses.
+  bool cdq_due = false;
+  std::unique_ptr<ele26> next;
+
+  ele26() = default;
+  ele26(const ele26&) = delete;
+  ele26& operator=(const ele26&) = delete;
+  ~ele26() { drop_chain(next); }
+};
+
+// One SPRISM set.
+struct ele26_set {
+  std::string sname;             // set name (significant characters, at most 30)
+  int nelem = 0;                 // elements in the list
+  int nnode = 0;                 // connectivity entries: 6, or 12 with QUAD
+  int nreqs = 0;                 // thickness points requested for the stress history
+  int narch = 0;                 // history file unit, 0 until the output set-up assigns one
+  int ngaus = 0;                 // points through the thickness, at least 2
+  bool gauss = false;            // every element's sampling-point geometry computed
+  bool small = false;            // Green strains where possible
+  bool lface = false;            // the extra nodes need no search (true without QUAD)
+  int plstr = 0;                 // 0 after input, carried through restart
+  double angdf = 0.0;            // ALPHA: in-plane angle of the material axes, degrees
+  fmat<double, 2, 2> psg{};      // weights extrapolating the points isg to the bottom (column 1) and top faces
+  fmat<int, 2, 2> isg{};         // the two thickness points of each extrapolation
+  bool quad = false;             // QUAD: quadratic in-plane interpolation over the twelve-node patch
+  int locax = 0;                 // LOCAL: global axis 1, 2 or 3 that orients the local in-plane axes
+  double btscal = 0.0;           // factor on the critical time step
+  std::unique_ptr<ele26> head;   // element list
+  ele26* tail = nullptr;
+  ivec ngrqs;                    // (nreqs) requested points, (label - 1) * ngaus + point
+  std::unique_ptr<ele26_set> next;
+
+  ele26_set() = default;
+  ele26_set(const ele26_set&) = delete;
+  ele26_set& operator=(const ele26_set&) = delete;
+  ~ele26_set() { drop_chain(next); }
+};
+
+// ---- module state ----
+inline std::unique_ptr<ele26_set> head;  // first SPRISM set
+inline ele26_set* tail = nullptr;        // last SPRISM set
+
+void reset();  // no SPRISM set (tests)
+
+// ---- set list ----
+// A search leaves the predecessor in anter (null for the first set) and the
+// set in posic; a search that finds nothing leaves both null.
+void ini_ele26(std::unique_ptr<ele26_set>& head, ele26_set*& tail);
+void add_ele26(std::unique_ptr<ele26_set> new_, std::unique_ptr<ele26_set>& head, ele26_set*& tail);
+// The set whose name equals name, both without trailing blanks.
+void srch_ele26(const std::unique_ptr<ele26_set>& head, ele26_set*& anter, ele26_set*& posic, std::string_view name,
+                bool& found);
+// Unlinks posic (predecessor anter) and releases it with its elements; tail
+// (the module's by default) stays on the last remaining set. posic and
+// anter are null afterwards.
+void del_ele26(std::unique_ptr<ele26_set>& head, ele26_set*& anter, ele26_set*& posic, ele26_set*& tail_ = tail);
+
+// ---- element lists (none of these changes a set's nelem: the callers count) ----
+void ini_ele26e(std::unique_ptr<ele26>& head, ele26*& tail);
+void new_ele26e(std::unique_ptr<ele26>& elm);  // one element with the defaults, its arrays unallocated
+void add_ele26e(std::unique_ptr<ele26> new_, std::unique_ptr<ele26>& head, ele26*& tail);
+void srch_ele26e(const std::unique_ptr<ele26>& head, ele26*& anter, ele26*& posic, int kelem, bool& found);
+// Unlinks and releases posic; posic then names the element that followed it.
+void del_ele26e(std::unique_ptr<ele26>& head, ele26*& tail, ele26* anter, ele26*& posic);
+// Unlinks posic without releasing it: the element is handed back, posic is
+// null and tail moves back when posic was last.
+std::unique_ptr<ele26> cut_ele26e(std::unique_ptr<ele26>& head, ele26*& tail, ele26* anter, ele26*& posic);
+
+// ---- set operations ----
+// indic non-zero: the set's name and counts into the caller's variables;
+// indic zero: the caller's values into the set (name cut to 30).
+void comm26(int indic, int& nnode, int& nelem, int& nreqs, int& narch, std::string& elsnam, ele26_set& elset,
+            int& ngaus, bool& quad);
+// An element's connectivity of nnode entries (all 0) and its in-plane
+// derivatives in the shape that nnode gives, zero.
+void size26e(ele26& e, int nnode);
+// Element cards up to ENDELE appended to the list; nelem counts them.
+void elmd26(int& nelem, std::unique_ptr<ele26>& heade, ele26*& taile, int iwrit, int ngaus, int nnode);
+// NEW, NSTRA1, NSTRA2: a twelve-node set whose extra nodes are due (lside
+// false) gets them from toar26; then each own node whose first code is 1
+// (taken by no element yet) gets its three translation codes 0. Returns
+// whether an element with geometry got other extra nodes (toar26).
+bool acvd26(imat& ifpre, ele26* heade, bool& lside, int nelem, int nnode);
+// The face-neighbour search of the first nelem elements: entries 7 to 12
+// are cleared, and the two elements of every side face the set shares put
+// the neighbour's vertices opposite it into entries 6 + side (on their own
+// bottom side) and 9 + side (on their top side); lface becomes true. A side
+// face of three or more elements stops the run. An element with geometry
+// whose extra nodes changed gets cdq_due; returns whether one did.
+bool toar26(bool& lface, int nelem, ele26* heade);
+
+// ---- set services ----
+// SURFAC, BOUNDA: the boundary faces of the first nelem elements (own nodes
+// only), as segments of the scratch surface surf_db::surfa, in element
+// order and, within an element, in face-table order.
+void surf26(const ele26* heade, int nelem);
+// NODSET: meshmo_db::nodset the labels of the own nodes of the first nelem
+// elements, ascending by internal number; numpo their count.
+void nods26(int nelem, const ele26* heade, const ivec& label);
+// SLNODS: lnods becomes a 6 x nelem table (kept when it has that shape)
+// whose column i holds the own nodes of the i-th element.
+void slno26(int nelem, int nnode, const ele26* heade, imat& lnods);
+// SECDAT: the distinct section positions of the set, in order of first
+// use, from secs(1) on; the caller's entries after the last one stay, and
+// secs grows when too short.
+void secd26(const ele26* heade, int nelem, ivec& secs);
+// UPDLON: every own node number n becomes chnode(oldlb(n)); an element that
+// lost a node is removed, and nelem counts the elements kept. After a
+// removal lface drops (the next NEW searches the neighbours again) and the
+// extra nodes are left for that search; otherwise the nonzero extra nodes
+// of a twelve-node set are translated too.
+void updl26(ele26_set& elset, const ivec& oldlb);
+
+// ---- the description of this family (ssolag/solid_shell_sets.h) ----
+struct family {
+  using set = ele26_set;
+  using elem = ele26;
+  static std::unique_ptr<ele26_set>& sets() { return head; }
+  static ele26_set*& last() { return tail; }
+  static constexpr int type = 26;                                // entry of esets_db::nelms
+  static constexpr std::string_view type_name = "SPRISM";        // in the messages
+  static constexpr std::string_view input_name = "INPD26";
+  static constexpr std::string_view cards_name = "ELMD26";
+  static constexpr std::string_view activation_name = "ACVD26";
+  static constexpr std::string_view card_family = "SPRISM";      // in the section and material stops
+  static constexpr int own_nodes = 6;                            // nodes of an element card
+  static constexpr int angle_at = 9;                             // card position of the angle
+  static int nnode(const ele26_set& set) { return set.nnode; }
+  static std::unique_ptr<ele26> new_element(int nnode);
+  // QUAD after NGAUS: twelve nodes an element, the neighbours still to find.
+  static void after_ngaus(ele26_set& set);
+  static void more_options(ele26_set&) {}
+  // New elements of a twelve-node set need the neighbour search again.
+  static void appended(ele26_set& set);
+  // The base material of a section, when it has one: types 1, 5 and 6.
+  static void check_material(const mat_dba::section& sec);
+  static void read_restart(ele26_set& set);
+  static void read_import(fio::record_in& r, ele26_set& set);
+  [[noreturn]] static void no_set_to_overwrite();
+};
+
+}  // namespace vosk::ele26_db
+
+namespace vosk {
+
+// Set input of the SPRISM type: "INPUT", "RESTAR" or "IMPORT".
+void inpd26(std::string_view task, int iwrit, std::string_view elsnam, int& nelms);
+
+}  // namespace vosk

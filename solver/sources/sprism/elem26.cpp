@@ -1,0 +1,124 @@
+// The dispatcher of the SPRISM element sets (element type 26).
+//
+// The task runs for every set in list order, or, for the tasks that address
+// one set by name, for the first set whose name equals elsnam: such a task
+// does nothing when flag2 is already true (an earlier set or type
+// answered), and flag2 tells the caller whether a set matched. A word that
+// is none of the tasks below does nothing. A task of this family whose
+// operation is not part of the program yet stops the run when it reaches a
+// set, so that no run goes on without what the task should have done.
+//
+// The reference geometry (GAUSSC) and the lumped masses (LUMASS) of these
+// sets are not part of the program yet either: a data check goes on
+// without them, and an analysis stops at its first internal forces.
+#include "sprism/elem26.h"
+
+#include <string>
+
+#include "input/runend.h"
+#include "lbst/rf_set_tasks.h"
+#include "mainp/close1.h"
+#include "mainp/esets_db.h"
+#include "mainp/npo_db.h"
+#include "sprism/ele26_db.h"
+#include "ssolag/solid_shell_sets.h"
+
+namespace vosk {
+
+namespace {
+
+using ele26_db::ele26_set;
+
+bool sprism_named_task(etask t) {
+  switch (t) {
+    case etask::SEARCH:
+    case etask::SURFAC:
+    case etask::BOUNDA:
+    case etask::NODSET:
+    case etask::SLNODS:
+    case etask::SECDAT:
+    case etask::EXPORT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+[[noreturn]] void sprism_not_available(etask task) {
+  runen3("ELEM26: TASK " + std::string(elemnt_word(task)) + " OF SPRISM SETS IS NOT AVAILABLE");
+}
+
+// One name-directed task on its set.
+void sprism_on_named(etask task, ele26_set& set, ivec* ivect, imat** lnod) {
+  switch (task) {
+    case etask::SURFAC:
+    case etask::BOUNDA:
+      ele26_db::surf26(set.head.get(), set.nelem);
+      break;
+    case etask::NODSET:
+      ele26_db::nods26(set.nelem, set.head.get(), npo_db::label);
+      break;
+    case etask::SLNODS:
+      if (lnod && *lnod) ele26_db::slno26(set.nelem, 6, set.head.get(), **lnod);
+      break;
+    case etask::SECDAT:
+      if (ivect) ele26_db::secd26(set.head.get(), set.nelem, *ivect);
+      break;
+    case etask::EXPORT:
+      sprism_not_available(task);
+    default:  // SEARCH: the answer is flag2
+      break;
+  }
+}
+
+// One task of every set, on the set.
+void sprism_on_set(etask task, ele26_set& set, bool* flag1, bool* flag2) {
+  switch (task) {
+    case etask::GAUSSC:
+    case etask::LUMASS:
+      break;
+    case etask::CLOSEF:
+      close1(set.nreqs, set.narch);
+      break;
+    case etask::NEW:
+    case etask::NSTRA1:
+    case etask::NSTRA2:
+      // An element whose neighbours changed after its geometry was computed
+      // needs its in-plane derivatives again: the set is visited by the
+      // next geometry task.
+      if (ele26_db::acvd26(npo_db::ifpre, set.head.get(), set.lface, set.nelem, set.nnode)) set.gauss = false;
+      break;
+    case etask::UPDLON:
+      ele26_db::updl26(set, npo_db::oldlb);
+      break;
+    case etask::OUTDYN:
+      if ((flag1 && *flag1) || (flag2 && *flag2)) sprism_not_available(task);
+      break;
+    case etask::SLUMAS:
+    case etask::RESVPL:
+    case etask::DUMPIN:
+    case etask::WRTPOS:
+    case etask::INCDLT:
+      sprism_not_available(task);
+    default:  // other words
+      break;
+  }
+}
+
+}  // namespace
+
+void elem26(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* /*dtime*/, double* /*ttime*/,
+            int* /*istop*/, ivec* ivect, imat** lnod, bool* flag1, bool* flag2, std::vector<std::string>* /*strvec*/) {
+  if (!ele26_db::head) return;
+  if (sprism_named_task(task)) {
+    bool found_here = false;
+    bool& found = flag2 ? *flag2 : found_here;
+    rf_named_walk(ele26_db::head.get(), elsnam, found, true,
+                  [&](ele26_set& set) { sprism_on_named(task, set, ivect, lnod); });
+    return;
+  }
+  for (ele26_set* set = ele26_db::head.get(); set; set = set->next.get()) sprism_on_set(task, *set, flag1, flag2);
+  if (task == etask::UPDLON) solid_shell::drop_empty_sets<ele26_db::family>(esets_db::nelms(26));
+}
+
+}  // namespace vosk

@@ -1,0 +1,218 @@
+// The SSOLAG element family (element type 23): the eight-node solid-shell
+// hexahedron. Its through-thickness direction runs from the face of nodes
+// 1 to 4 (face 1, the bottom) to the face of nodes 5 to 8 (face 2, the top),
+// node i + 4 above node i; it is integrated at ngaus points through the
+// thickness, with assumed in-plane and transverse-shear strains sampled at
+// the mid-side points of its two faces and an enhanced thickness strain.
+//
+// The module owns every SSOLAG set (ele23_set) in one linked list (head,
+// tail), and each set its elements (ele23) in another, in card order.
+//
+// Storage. Everything an element carries lives inside its record with a
+// fixed size, the stresses with room for maxgp thickness points (the first
+// ngaus in use, laid out as a 6 x ngaus array), so the force loop reads one
+// record after the other and never allocates; only the internal variables
+// (gausv) are a growable array, absent until the element first yields.
+// A set whose NGAUS is above maxgp can be read but gets no geometry: the
+// Gauss-Legendre table holds at most maxgp points and stops the run.
+//
+// The thermal twin TSSOLA shares the input, the list operations, the set
+// services and the geometry written for this family (solid_shell_sets.h,
+// solid_shell_geometry.h), its differences given as the members of a family
+// description.
+#pragma once
+
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "auxil/chain.h"
+#include "auxil/farray.h"
+#include "auxil/fmat.h"
+#include "auxil/fvec.h"
+
+namespace vosk::mat_dba {
+struct section;
+}
+
+namespace vosk::fio {
+class record_in;
+}
+
+namespace vosk::ele23_db {
+
+// Thickness points an element holds room for: the largest rule of gaussq.
+inline constexpr int maxgp = 7;
+
+// One solid-shell hexahedron. Stresses are ordered 11, 22, 33, 12, 13, 23 in
+// the element's local system.
+struct ele23 {
+  int numel = 0;                       // label
+  int matno = 0;                       // position of the section in mat_dba::psecs
+  fvec<int, 8> lnods{};                // internal node numbers, in card order
+  double angle = 0.0;                  // in-plane angle of the local axes, degrees (added to the set's ALPHA)
+  fvec<double, 3> dvol{};              // Jacobian determinants at the bottom-face centre, the centre, the top-face centre
+  fvec<double, 8> cartd{};             // derivative of each shape function along the element normal at the centre
+  fmat4<double, 4, 2, 4, 2> cdq{};     // (face node, in-plane axis, mid-side point, face) in-plane derivatives
+  fmat3<double, 8, 4, 2> nfdas{};      // (node, mid-side point, face) derivatives along the face normal
+  fmat<double, 4, 2> area{};           // (mid-side point, face) area weights, summing to 1 per face
+  fmat3<double, 2, 2, 2> jacin{};      // (2, 2, face) in-plane inverse Jacobians at the face centres
+  double alpha = 0.0;                  // enhanced thickness-strain parameter
+  fvec<double, 2> ehb{};               // kept as created; no operation uses it
+  fvec<double, 2> fac{{1.0, 1.0}};     // kept as created; no operation uses it
+  fmat<double, 6, maxgp> stint{};      // (6, ngaus) stresses at the thickness points
+  rmat gausv;                          // (variables, ngaus) internal variables, absent until the element yields
+  bool gauss = false;                  // its sampling-point geometry has been computed
+  std::unique_ptr<ele23> next;
+
+  ele23() = default;
+  ele23(const ele23&) = delete;
+  ele23& operator=(const ele23&) = delete;
+  ~ele23() { drop_chain(next); }
+};
+
+// One SSOLAG set.
+struct ele23_set {
+  std::string sname;               // set name (significant characters, at most 30)
+  int nelem = 0;                   // elements in the list
+  int nreqs = 0;                   // thickness points requested for the stress history
+  int narch = 0;                   // history file unit, 0 until the output set-up assigns one
+  int ngaus = 0;                   // points through the thickness, at least 2
+  bool gauss = false;              // every element's sampling-point geometry computed
+  bool small = false;              // Green strains where possible
+  int plstr = 0;                   // 0 after input, carried through restart
+  double angdf = 0.0;              // ALPHA: in-plane angle of the material axes, degrees
+  fvec<double, 3> beta{};          // stabilisation factors
+  fmat<double, 2, 2> psg{};        // weights extrapolating the points isg to face 1 (column 1) and face 2
+  fmat<int, 2, 2> isg{};           // the two thickness points of each extrapolation
+  int locax = 0;                   // LOCAL: global axis 1, 2 or 3 that orients the local in-plane axes
+  double btscal = 0.0;             // factor on the critical time step
+  std::unique_ptr<ele23> head;     // element list
+  ele23* tail = nullptr;
+  ivec ngrqs;                      // (nreqs) requested points, (label - 1) * ngaus + point
+  double initialminthickness = std::numeric_limits<double>::max();  // not computed by this family
+  bool iscomputedinitialminthickness = false;
+  std::unique_ptr<ele23_set> next;
+
+  ele23_set() = default;
+  ele23_set(const ele23_set&) = delete;
+  ele23_set& operator=(const ele23_set&) = delete;
+  ~ele23_set() { drop_chain(next); }
+};
+
+// ---- module state ----
+inline std::unique_ptr<ele23_set> head;  // first SSOLAG set
+inline ele23_set* tail = nullptr;        // last SSOLAG set
+
+void reset();  // no SSOLAG set (tests)
+
+// ---- set list ----
+// A search leaves the predecessor in anter (null for the first set) and the
+// set in posic; a search that finds nothing leaves both null.
+void ini_ele23(std::unique_ptr<ele23_set>& head, ele23_set*& tail);
+void add_ele23(std::unique_ptr<ele23_set> new_, std::unique_ptr<ele23_set>& head, ele23_set*& tail);
+// The set whose name equals name, both without trailing blanks.
+void srch_ele23(const std::unique_ptr<ele23_set>& head, ele23_set*& anter, ele23_set*& posic, std::string_view name,
+                bool& found);
+// Unlinks posic (predecessor anter) and releases it with its elements; tail
+// (the module's by default) stays on the last remaining set. posic and
+// anter are null afterwards.
+void del_ele23(std::unique_ptr<ele23_set>& head, ele23_set*& anter, ele23_set*& posic, ele23_set*& tail_ = tail);
+
+// ---- element lists (none of these changes a set's nelem: the callers count) ----
+void ini_ele23e(std::unique_ptr<ele23>& head, ele23*& tail);
+void new_ele23e(std::unique_ptr<ele23>& elm);  // one element with the defaults
+void add_ele23e(std::unique_ptr<ele23> new_, std::unique_ptr<ele23>& head, ele23*& tail);
+void srch_ele23e(const std::unique_ptr<ele23>& head, ele23*& anter, ele23*& posic, int kelem, bool& found);
+// Unlinks and releases posic; posic then names the element that followed it.
+void del_ele23e(std::unique_ptr<ele23>& head, ele23*& tail, ele23* anter, ele23*& posic);
+// Unlinks posic without releasing it: the element is handed back, posic is
+// null and tail moves back when posic was last.
+std::unique_ptr<ele23> cut_ele23e(std::unique_ptr<ele23>& head, ele23*& tail, ele23* anter, ele23*& posic);
+
+// ---- set operations ----
+// indic non-zero: the set's name, counts and ngaus into the caller's
+// variables; indic zero: the caller's values into the set (name cut to 30).
+void comm23(int indic, int& nelem, int& nreqs, int& narch, std::string& elsnam, ele23_set& elset, int& ngaus);
+// NEW, NSTRA1, NSTRA2: a node whose first code is 1 (taken by no element
+// yet) gets its three translation codes 0; any other node stays.
+void acvd23(imat& ifpre, const ele23* heade);
+// Element cards up to ENDELE appended to the list; nelem counts them.
+void elmd23(int& nelem, std::unique_ptr<ele23>& heade, ele23*& taile, int iwrit, int ngaus);
+
+// ---- reference geometry (from the initial coordinates, once per element) ----
+// GAUSSC: isg and psg of the thickness rule (for NGAUS other than 2 also on
+// the debug file), then, for every element of the list that lacks its
+// geometry: its coordinates from coord, its local system (lcsy23) at the
+// angle angdf + angle, its sampling-point geometry (jacob23) and zero
+// stresses. A rejected element sets istop to 1 and the list goes on.
+void gaus23(ele23* heade, const rmat& coord, int& istop, double angdf, int locax, fmat<int, 2, 2>& isg,
+            fmat<double, 2, 2>& psg, int ngaus);
+// The local axes t1, t2, t3 (columns of lb) of the element of coordinates
+// x(3, 8): t3 the mid-surface normal, t2 along the projection of the axis
+// locax (t3 x e_y for axis 1, t3 x e_x for axes 2 and 3 when the normal
+// lies along the axis), turned by ang (radians) about t3.
+void lcsy23(fmat<double, 3, 3>& lb, const fmat<double, 3, 8>& x, int locax, double ang);
+// The sampling-point geometry of one element (cds the member cartd); a
+// zero or negative Jacobian writes the report of jacob23 on the screen and
+// the listing and sets istop to 1.
+void jacob23(fvec<double, 8>& cds, fvec<double, 3>& dvol, const fmat<double, 3, 8>& x, int ielem, int& istop,
+             fmat4<double, 4, 2, 4, 2>& cdq, fmat3<double, 8, 4, 2>& nfdas, const fmat<double, 3, 3>& lb,
+             fmat3<double, 2, 2, 2>& jacin, fmat<double, 4, 2>& area);
+
+// ---- set services ----
+// SURFAC, BOUNDA: the boundary faces of the first nelem elements, as
+// segments of the scratch surface surf_db::surfa (made when there is none),
+// in element order and, within an element, in face-table order; the
+// surface gets the set's initialminthickness.
+void surf23(const ele23* heade, int nelem, double initialminthickness);
+// NODSET: meshmo_db::nodset the labels of the nodes of the first nelem
+// elements (nnode each), ascending by internal number; numpo their count.
+void nods23(int nelem, int nnode, const ele23* heade, const ivec& label);
+// SLNODS: lnods becomes an 8 x nelem table (kept when it has that shape)
+// whose column i holds the nodes of the i-th element.
+void slno23(int nelem, const ele23* heade, imat& lnods);
+// SECDAT: the distinct section positions of the set, in order of first
+// use, from secs(1) on; the caller's entries after the last one stay, and
+// secs grows when too short.
+void secd23(const ele23* heade, int nelem, ivec& secs);
+// UPDLON: every node number n becomes chnode(oldlb(n)); an element that
+// lost a node is removed, and nelem counts the elements kept.
+void updl23(ele23_set& elset, const ivec& oldlb);
+
+// ---- the twin description of this family (solid_shell_sets.h) ----
+struct family {
+  using set = ele23_set;
+  using elem = ele23;
+  static std::unique_ptr<ele23_set>& sets() { return head; }
+  static ele23_set*& last() { return tail; }
+  static constexpr int type = 23;                                // entry of esets_db::nelms
+  static constexpr std::string_view type_name = "SSOLAG";        // in the messages
+  static constexpr std::string_view input_name = "INPD23";
+  static constexpr std::string_view cards_name = "ELMD23";
+  static constexpr std::string_view activation_name = "ACVD23";
+  static constexpr std::string_view card_family = "SOLIDS";      // in the section and material stops
+  static constexpr int own_nodes = 8;                            // nodes of an element card
+  static constexpr int angle_at = 11;                            // card position of the angle
+  static int nnode(const ele23_set&) { return 8; }
+  static std::unique_ptr<ele23> new_element(int nnode);
+  static void after_ngaus(ele23_set&) {}
+  // BETA after SMALL.
+  static void more_options(ele23_set& set);
+  static void appended(ele23_set&) {}
+  // The base material of a section, when it has one: types 1, 5 and 6.
+  static void check_material(const mat_dba::section& sec);
+  static void read_restart(ele23_set& set);
+  static void read_import(fio::record_in& r, ele23_set& set);
+  [[noreturn]] static void no_set_to_overwrite();
+};
+
+}  // namespace vosk::ele23_db
+
+namespace vosk {
+
+// Set input of the SSOLAG type: "INPUT", "RESTAR" or "IMPORT".
+void inpd23(std::string_view task, int iwrit, std::string_view elsnam, int& nelms);
+
+}  // namespace vosk

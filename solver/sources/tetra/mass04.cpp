@@ -1,0 +1,177 @@
+// Lumped masses (task LUMASS) and critical time step (task INCDLT) of a
+// TETRA set, for both forms. The section is looked up again only when the
+// section position changes from one element to the next.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "input/fmt.h"
+#include "input/lispa0.h"
+#include "input/runend.h"
+#include "mainp/ctrl_db.h"
+#include "matdb/mat_dba.h"
+#include "tetra/ele04_db.h"
+
+namespace vosk::ele04_db {
+
+namespace {
+
+// The edges of the tetrahedron as vertex pairs.
+constexpr int edges04[6][2] = {{1, 2}, {2, 3}, {3, 1}, {1, 4}, {2, 4}, {3, 4}};
+
+double slot04(const rvec& a, int k) { return a.allocated() && k >= 1 && k <= a.size() ? a(k) : 0.0; }
+
+// The density of a section: its base material's, or its own for a section
+// without base material.
+double density04(const mat_dba::section& s) { return s.mabas < 0 ? slot04(s.rprop, 3) : slot04(s.mtbas->prope, 5); }
+
+// The wave-speed constants of one section: the scalar case (base material
+// of type 1 or 6) keeps f = rho mscal (1 - 2 nu) / E, the matrix case the
+// six coefficients a of the directional estimate from the elasticity
+// matrix D and the density rho' (1.5 rho mscal for a material, rho mscal
+// of a section without base material).
+struct wave04 {
+  bool scalar = false;
+  double f = 0.0;
+  double a[6] = {};
+
+  void load(const mat_dba::section& s) {
+    const bool base = s.mabas >= 0;
+    scalar = base && (s.mtbas->mtype == 1 || s.mtbas->mtype == 6);
+    const double mscal = ctrl_db::mscal;
+    if (scalar) {
+      const rvec& p = s.mtbas->prope;
+      f = slot04(p, 5) * mscal * (1.0 - 2.0 * slot04(p, 2)) / slot04(p, 1);
+      return;
+    }
+    // D(i, j) = prope(44 + i + 6 (j - 1)) of a material (a composite of
+    // type 92 keeps its matrix in props(4 + i + 6 (j - 1))), or the
+    // section's rprop(5 + i + 6 (j - 1)).
+    const rvec* m = &s.rprop;
+    int off = 5;
+    double rho = slot04(s.rprop, 3) * mscal;
+    if (base) {
+      const bool composite = s.mtbas->mtype == 92;
+      m = composite ? &s.mtbas->props : &s.mtbas->prope;
+      off = composite ? 4 : 44;
+      rho = 1.5 * slot04(s.mtbas->prope, 5) * mscal;
+    }
+    auto d = [&](int i, int j) { return slot04(*m, off + i + 6 * (j - 1)); };
+    a[0] = d(1, 1) / rho;
+    a[1] = d(2, 2) / rho;
+    a[2] = d(3, 3) / rho;
+    a[3] = 2.0 * (d(2, 1) + 2.0 * d(4, 4)) / rho;
+    a[4] = 2.0 * (d(3, 1) + 2.0 * d(5, 5)) / rho;
+    a[5] = 2.0 * (d(3, 2) + 2.0 * d(6, 6)) / rho;
+  }
+};
+
+// The squared smallest height of a tetrahedron: (3 V / largest face
+// area)^2 = (det / |largest face cross product|)^2, the determinant of the
+// edge vectors being 6 V and a face's cross product twice its area; 0 for
+// a degenerate element.
+double smallest_height2_04(const double (&x)[4][3]) {
+  const int faces[4][3] = {{1, 2, 3}, {0, 2, 3}, {0, 1, 3}, {0, 1, 2}};
+  double amax2 = 0.0;
+  for (const auto& f : faces) {
+    double u[3], v[3];
+    for (int i = 0; i < 3; ++i) {
+      u[i] = x[f[1]][i] - x[f[0]][i];
+      v[i] = x[f[2]][i] - x[f[0]][i];
+    }
+    const double c0 = u[1] * v[2] - u[2] * v[1], c1 = u[2] * v[0] - u[0] * v[2], c2 = u[0] * v[1] - u[1] * v[0];
+    amax2 = std::max(amax2, c0 * c0 + c1 * c1 + c2 * c2);
+  }
+  double a[3], b[3], c[3];
+  for (int i = 0; i < 3; ++i) {
+    a[i] = x[1][i] - x[0][i];
+    b[i] = x[2][i] - x[0][i];
+    c[i] = x[3][i] - x[0][i];
+  }
+  const double det = a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                     a[2] * (b[0] * c[1] - b[1] * c[0]);
+  if (amax2 <= 0.0) return 0.0;
+  return det * det / amax2;
+}
+
+}  // namespace
+
+void luma04(ele04_list& heade, rmat& emass, double& sumat) {
+  double sum = 0.0, rho = 0.0;
+  int osec = -1;
+  for (const ele04& e : heade) {
+    if (e.matno != osec) {
+      osec = e.matno;
+      rho = density04(*mat_dba::psecs(osec).p);
+    }
+    const double m = rho * e.dvol;
+    for (int a = 1; a <= 4; ++a) {
+      double* em = emass.ptr(1, e.lnods(a));
+      em[0] += 0.25 * m;
+      em[1] += 0.25 * m;
+      em[2] += 0.25 * m;
+    }
+    sum += m;
+  }
+  wline(lispa0::lures, "  total mass for TETRA element :" + fmt::E(sum, 15, 7));
+  sumat += sum;
+}
+
+void delt04(int nelem, ele04_list& heade, double& deltc, const rmat& coord, double btscal) {
+  double s = (deltc / btscal) * (deltc / btscal);
+  wave04 w;
+  int osec = -1;
+  const int n = std::min(nelem, int(heade.size()));
+  for (int k = 0; k < n; ++k) {
+    const ele04& e = heade[std::size_t(k)];
+    if (e.matno != osec) {
+      osec = e.matno;
+      w.load(*mat_dba::psecs(osec).p);
+    }
+    double x[4][3];
+    for (int a = 0; a < 4; ++a)
+      for (int i = 0; i < 3; ++i) x[a][i] = coord(i + 1, e.lnods(a + 1));
+    double l[6][3], l2[6];
+    for (int k2 = 0; k2 < 6; ++k2) {
+      const int p = edges04[k2][0] - 1, q = edges04[k2][1] - 1;
+      for (int i = 0; i < 3; ++i) l[k2][i] = x[p][i] - x[q][i];
+      l2[k2] = l[k2][0] * l[k2][0] + l[k2][1] * l[k2][1] + l[k2][2] * l[k2][2];
+    }
+    // The stable length of a tetrahedron is its smallest height (three
+    // times the volume over the largest face), not its shortest edge: a
+    // flat or a corner element is stiffer across its height than along any
+    // edge, and the edge estimate overshoots the element's own limit up to
+    // five times (twice for the corner tetrahedron at nu = 0). Both cases
+    // are scaled by (smallest height / shortest edge)^2.
+    double shortest = std::numeric_limits<double>::max();
+    for (double v : l2)
+      if (v > 0.0) shortest = std::min(shortest, v);
+    const double h2 = smallest_height2_04(x);
+    const double shrink = shortest < std::numeric_limits<double>::max() && h2 > 0.0 && h2 < shortest ? h2 / shortest : 1.0;
+    if (w.scalar) {
+      if (shortest < std::numeric_limits<double>::max()) s = std::min(s, shortest * shrink * w.f);
+      continue;
+    }
+    // the current coordinates along the element's material axes
+    double g[3][3];  // g[j][i] = sum over the vertices of x_i cd(a, j)
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) {
+        double v = 0.0;
+        for (int a = 0; a < 4; ++a) v += x[a][i] * e.cd(a + 1, j + 1);
+        g[j][i] = v;
+      }
+    for (int k2 = 0; k2 < 6; ++k2) {
+      double b[3];
+      for (int j = 0; j < 3; ++j) b[j] = g[j][0] * l[k2][0] + g[j][1] * l[k2][1] + g[j][2] * l[k2][2];
+      const double b1 = b[0] * b[0], b2 = b[1] * b[1], b3 = b[2] * b[2];
+      const double q =
+          w.a[0] * b1 * b1 + w.a[1] * b2 * b2 + w.a[2] * b3 * b3 + w.a[3] * b1 * b2 + w.a[4] * b1 * b3 + w.a[5] * b2 * b3;
+      const double t = l2[k2] * l2[k2] * l2[k2] / q * shrink;
+      if (t > 0.0) s = std::min(s, t);
+    }
+  }
+  deltc = std::min(deltc, std::sqrt(s) * btscal);
+}
+
+}  // namespace vosk::ele04_db

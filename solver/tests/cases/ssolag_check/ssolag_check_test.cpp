@@ -1,0 +1,73 @@
+// A data check (CHK) of a strip of two SSOLAG solid-shells (10 x 10 in
+// plane, 1 thick) read with an options card without keywords: the default
+// options and the element echo reach the listing as listing.txt holds them.
+// Corrected options write their lines. The check computes the elements'
+// geometry and ends normally; an analysis stops at the first internal
+// forces, which these sets do not compute yet.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "testkit/run_vosk.h"
+#include "testkit/testkit.h"
+#include "testkit/text_order.h"
+
+namespace tk = vosk::testkit;
+
+namespace {
+
+std::string ssolag_case_file(const std::string& name) {
+  return tk::slurp(std::string(VOSK_CASES_DIR) + "/ssolag_check/" + name);
+}
+
+std::string ssolag_data_file(const std::string& from = "", const std::string& to = "") {
+  std::string text = ssolag_case_file("job.dat");
+  if (!from.empty()) text.replace(text.find(from), from.size(), to);
+  return text;
+}
+
+// The listing from the line after the set's heading on.
+std::string ssolag_listing_block(const std::string& rsn) {
+  const std::size_t at = rsn.find("\n   Elements type (SSOLAG)\n\n");
+  if (at == std::string::npos) return {};
+  return rsn.substr(rsn.find('\n', at + 1) + 2);
+}
+
+}  // namespace
+
+TEST(SsolagCheckRun, TheSetIsListedAsWritten) {
+  tk::tmpdir dir;
+  tk::spit(dir.file("job.dat"), ssolag_data_file());
+  const tk::run_result run = tk::run_vosk({"job.dat", "CHK"}, dir.path().string());
+  const std::string rep = tk::slurp(dir.file("job.rep"));
+  const std::string block = ssolag_case_file("listing.txt");
+  const std::string rsn = tk::slurp(dir.file("job.rsn"));
+  EXPECT_EQ(ssolag_listing_block(rsn).substr(0, block.size()), block) << rsn;
+  ASSERT_EQ(run.status, 0) << run.screen << rep;
+  EXPECT_NE(rep.find("INPUT DATA FILE CHECKED: OK."), std::string::npos) << rep;
+  EXPECT_EQ(run.screen.find("zero or negative volume"), std::string::npos) << run.screen;
+}
+
+TEST(SsolagCheckRun, AnAnalysisStopsAtTheInternalForces) {
+  tk::tmpdir dir;
+  tk::spit(dir.file("job.dat"), ssolag_data_file());
+  const tk::run_result run = tk::run_vosk({"job.dat"}, dir.path().string());
+  const std::string rep = tk::slurp(dir.file("job.rep"));
+  EXPECT_EQ(run.status, 1) << run.screen << rep;
+  EXPECT_NE(rep.find("ELEM23: TASK RESVPL OF SSOLAG SETS IS NOT AVAILABLE"), std::string::npos) << rep;
+}
+
+TEST(SsolagCheckRun, CorrectedOptionsWriteTheirLines) {
+  tk::tmpdir dir;
+  tk::spit(dir.file("job.dat"), ssolag_data_file("OPTIONS", "NGAUS=1, LOCAL=4, BETA=0.1,0.2,0"));
+  tk::run_vosk({"job.dat", "CHK"}, dir.path().string());
+  const std::string block = ssolag_listing_block(tk::slurp(dir.file("job.rsn")));
+  EXPECT_EQ(tk::missing_in_order(block, {"NGAUS   =            1\n",
+                                         " Minimumn number of gauss points is 2 ........\n",
+                                         "\n     Error in the definition of local system\n",
+                                         "     Invalid axis:   4 Default value used (3)\n",
+                                         " Stabilization factors : 0.10000 0.20000 0.00000\n",
+                                         "  ELEMENT MAT           NODE NUMBERS     angle\n"}),
+            "")
+      << block;
+}

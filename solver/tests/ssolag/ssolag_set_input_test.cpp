@@ -1,0 +1,278 @@
+// Input of SSOLAG sets: the options card with its defaults, corrections and
+// listing lines, the element cards with their echo, the section, material,
+// node and dimension checks, a set continued by a second block, and the
+// task words.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "input/c_input.h"
+#include "input/lispa0.h"
+#include "mainp/gvar_db.h"
+#include "mainp/npo_db.h"
+#include "solag/solag_fixture.h"
+#include "ssolag/ele23_db.h"
+#include "testkit/cards.h"
+#include "testkit/echo.h"
+#include "testkit/materials.h"
+
+using namespace vosk;
+using namespace vosk::ele23_db;
+namespace tk = vosk::testkit;
+
+namespace {
+
+const std::string axis_error = "     Error in the definition of local system";
+const std::string ngaus_line = " Minimumn number of gauss points is 2 ........";
+const std::string small_line = " Green strains will be used if possible";
+const std::string two_cards =
+    "1 1 101 102 103 104 105 106 107 108\n2 1 201 202 203 204 205 206 207 208\nEND_ELEMENTS\n";
+
+// Sections: 1 SOLID on an elastic material, 2 a shell section, 3 SOLID on a
+// damage material (type 7), 4 and 5 SOLID on types 5 and 6, 6 a layered
+// SOLID section (no base material); two boxes of nodes 101-108, 201-208.
+class SsolagSetInput : public ::testing::Test {
+ protected:
+  void open(const std::string& cards) {
+    deck.reset();
+    deck = std::make_unique<tk::card_deck>(cards);
+    tk::solag_boxes b;
+    b.add({10, 0, 0}, {0, 10, 0}, {0, 0, 1});
+    b.add({10, 0, 0}, {0, 10, 0}, {0, 0, 1});
+    b.nodes();
+    mat_dba::mater& elastic = tk::add_elastic1(1, 210000, 0.3);
+    mat_dba::mater& damage = tk::add_material(2, 7, {}, {210000, 0.3});
+    mat_dba::mater& ortho = tk::add_material(3, 5, {}, std::vector<double>(80, 1000.0));
+    mat_dba::mater& rubber = tk::add_material(4, 6, {}, std::vector<double>(18, 1.0));
+    tk::solag_section(1, 0, &elastic);
+    tk::solag_section(2, 11, &elastic);
+    tk::solag_section(3, 0, &damage);
+    tk::solag_section(4, 0, &ortho);
+    tk::solag_section(5, 0, &rubber);
+    tk::solag_section(6, 0, nullptr);
+    gvar_db::overw = false;
+  }
+  tk::stop_info read(const std::string& name = "SHELL", int iwrit = 1) {
+    return tk::catch_stop([&] { inpd23("INPUT", iwrit, name, nelms); });
+  }
+  static ele23_set* find(const std::string& name) {
+    ele23_set *anter = nullptr, *posic = nullptr;
+    bool found = false;
+    srch_ele23(head, anter, posic, name, found);
+    return posic;
+  }
+  std::unique_ptr<tk::card_deck> deck;
+  int nelms = 0;
+};
+
+}  // namespace
+
+TEST_F(SsolagSetInput, AnOptionsCardWithoutKeywordsGivesTheDefaults) {
+  open("DEFAULTS\n"
+       "7 1 101 102 103 104 105 106 107 108 30\n"
+       "9.8 6 201 202 203 204 205 206 207 208\n"
+       "END_ELEMENTS\nNEXT\n");
+  ASSERT_FALSE(read().stopped);
+  EXPECT_EQ(nelms, 1);
+  ele23_set* s = find("SHELL");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->nelem, 2);
+  EXPECT_EQ(s->ngaus, 2);
+  EXPECT_EQ(s->locax, 3);
+  EXPECT_EQ(s->nreqs, 0);
+  EXPECT_EQ(s->narch, 0);
+  EXPECT_EQ(s->angdf, 0.0);
+  EXPECT_EQ(s->btscal, 1.0);
+  EXPECT_FALSE(s->small || s->gauss || s->iscomputedinitialminthickness);
+  EXPECT_EQ(s->beta, (fvec<double, 3>{{0.15, 0.15, 0.5}}));
+  EXPECT_EQ(s->plstr, 0);
+  EXPECT_EQ(s->initialminthickness, std::numeric_limits<double>::max());
+  EXPECT_FALSE(s->ngrqs.allocated());
+
+  ASSERT_NE(s->head, nullptr);
+  const ele23& a = *s->head;
+  ASSERT_NE(a.next, nullptr);
+  const ele23& b = *a.next;
+  EXPECT_EQ(s->tail, &b);
+  EXPECT_EQ(a.numel, 7);
+  EXPECT_EQ(b.numel, 9);  // a real label is truncated
+  EXPECT_EQ(a.matno, 1);  // the section's position in the list
+  EXPECT_EQ(b.matno, 6);  // a layered section: no material to check
+  EXPECT_EQ(a.lnods, (fvec<int, 8>{{1, 2, 3, 4, 5, 6, 7, 8}}));
+  EXPECT_EQ(b.lnods, (fvec<int, 8>{{9, 10, 11, 12, 13, 14, 15, 16}}));
+  EXPECT_EQ(a.angle, 30.0);
+  EXPECT_EQ(b.angle, 0.0);
+  EXPECT_EQ(a.fac, (fvec<double, 2>{{1.0, 1.0}}));
+  EXPECT_EQ(a.ehb, (fvec<double, 2>{}));
+  EXPECT_EQ(a.alpha, 0.0);
+  EXPECT_FALSE(a.gauss || a.gausv.allocated());
+  for (double v : a.stint.v) EXPECT_EQ(v, 0.0);
+
+  // The echo: I6, I3, 8I6, F7.4, node labels as given.
+  const std::vector<std::string> l = deck->listing();
+  const std::vector<std::string> echo = {
+      "", "", "  ELEMENT MAT           NODE NUMBERS     angle",
+      "     7  1   101   102   103   104   105   106   107   10830.0000",
+      "     9  6   201   202   203   204   205   206   207   208 0.0000"};
+  const int at = tk::line_at(l, echo[2]);
+  ASSERT_GE(at, 2);
+  for (std::size_t k = 0; k < echo.size(); ++k) EXPECT_EQ(l[std::size_t(at - 2) + k], echo[k]) << k;
+  for (const std::string& line : {axis_error, ngaus_line, small_line}) EXPECT_FALSE(tk::has_line(l, line)) << line;
+  EXPECT_EQ(tk::line_at(l, " Stabilization factors : 0.15000 0.15000 0.50000"), -1);
+  c_input::listen("TEST");  // no request card was read
+  EXPECT_EQ(lispa0::words(1), "NEXT");
+}
+
+TEST_F(SsolagSetInput, OptionsOfTheOptionsCard) {
+  struct row {
+    std::string card;
+    int ngaus, locax, nreqs;
+    double angdf, btscal;
+    bool small;
+    fvec<double, 3> beta;
+    std::vector<std::string> lines, absent;
+  };
+  const row rows[] = {
+      {"BETA=0.1,0.2,0", 2, 3, 0, 0.0, 1.0, false, {{0.1, 0.2, 0.05}},
+       {" Stabilization factors : 0.10000 0.20000 0.00000"}, {}},
+      {"BETA=0.1,0.2,0.3", 2, 3, 0, 0.0, 1.0, false, {{0.1, 0.2, 0.3}},
+       {" Stabilization factors : 0.10000 0.20000 0.30000"}, {}},
+      {"LOCAL=3.9", 2, 3, 0, 0.0, 1.0, false, {{0.15, 0.15, 0.5}}, {}, {axis_error}},
+      {"LOCAL=1", 2, 1, 0, 0.0, 1.0, false, {{0.15, 0.15, 0.5}}, {}, {axis_error}},
+      {"LOCAL=4", 2, 3, 0, 0.0, 1.0, false, {{0.15, 0.15, 0.5}},
+       {axis_error, "     Invalid axis:   4 Default value used (3)"}, {}},
+      {"LOCAL=0", 2, 3, 0, 0.0, 1.0, false, {{0.15, 0.15, 0.5}},
+       {axis_error, "     Invalid axis:   0 Default value used (3)"}, {}},
+      {"NGAUS=1", 2, 3, 0, 0.0, 1.0, false, {{0.15, 0.15, 0.5}}, {ngaus_line}, {}},
+      {"NGAUS=5, LOCAL=2, ALPHA=30, BTSCAL=0.5, SMALL", 5, 2, 0, 30.0, 0.5, true, {{0.15, 0.15, 0.5}},
+       {small_line}, {ngaus_line, axis_error}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.card);
+    open(r.card + "\n" + two_cards);
+    ASSERT_FALSE(read("SHELL", 0).stopped);
+    const ele23_set* s = find("SHELL");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->ngaus, r.ngaus);
+    EXPECT_EQ(s->locax, r.locax);
+    EXPECT_EQ(s->nreqs, r.nreqs);
+    EXPECT_EQ(s->angdf, r.angdf);
+    EXPECT_EQ(s->btscal, r.btscal);
+    EXPECT_EQ(s->small, r.small);
+    EXPECT_EQ(s->beta, r.beta);
+    const std::vector<std::string> l = deck->listing();
+    for (const std::string& line : r.lines) EXPECT_TRUE(tk::has_line(l, line)) << line;
+    for (const std::string& line : r.absent) EXPECT_FALSE(tk::has_line(l, line)) << line;
+  }
+
+  // Requested points follow the elements of a new set.
+  open("NREQS=2\n" + two_cards + "GAUSS_POINTS\n3 4\n");
+  ASSERT_FALSE(read("SHELL", 0).stopped);
+  const ele23_set* s = find("SHELL");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->nreqs, 2);
+  EXPECT_EQ(std::vector<int>(s->ngrqs.begin(), s->ngrqs.end()), (std::vector<int>{3, 4}));
+}
+
+TEST_F(SsolagSetInput, InputErrorsStopTheRun) {
+  auto card = [](const std::string& section, const std::string& nodes) {
+    return "DEFAULTS\n1 " + section + " " + nodes + "\nEND_ELEMENTS\n";
+  };
+  const std::string nodes = "101 102 103 104 105 106 107 108";
+  struct row {
+    std::string cards, message;
+  };
+  const row rows[] = {
+      {card("9", nodes), "ELMD23: Invalid Section Number used"},
+      {card("2", nodes), "ELMD23: Invalid sect. type for SOLIDS"},
+      {card("3", nodes), "ELMD23: Invalid Mat. type for SOLIDS"},
+      // The section is checked again when the number changes.
+      {"DEFAULTS\n1 4 " + nodes + "\n2 5 " + nodes + "\n3 3 " + nodes + "\nEND_ELEMENTS\n",
+       "ELMD23: Invalid Mat. type for SOLIDS"},
+      {card("1", "101 102 103 104 105 106 107 199"), "ELMD23: NODE LABEL OF AN ELEMENT NOT FOUND: 199"},
+      {card("1", "101 102 103 0 105 106 107 108"), "ELMD23: NODE LABEL OF AN ELEMENT NOT FOUND: 0"},
+      {card("1", "101 102 103 -104 105 106 107 108"), "ELMD23: NODE LABEL OF AN ELEMENT NOT FOUND: -104"},
+      {card("1", "101 102 103 1E10 105 106 107 108"), "ELMD23: NUMBER TOO LARGE FOR AN INTEGER"},
+      {"BTSCAL=0\n" + two_cards, "INPD23: BTSCAL must be positive"},
+      {"BTSCAL=-1\n" + two_cards, "INPD23: BTSCAL must be positive"},
+      {"NREQS=1\n" + two_cards + "NEXT\n", "RDREQS: GAUSS_POINTS card expected"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.cards);
+    open(r.cards);
+    const tk::stop_info s = read();
+    EXPECT_TRUE(s.stopped);
+    EXPECT_EQ(s.message, r.message);
+    const std::string log = deck->run_log();
+    EXPECT_NE(log.find("AN ERROR HAS BEEN DETECTED:\n\n " + r.message + "\n"), std::string::npos) << log;
+    EXPECT_EQ(head, nullptr);
+    EXPECT_EQ(nelms, 0);
+  }
+
+  // Sections of types 5 and 6 are accepted.
+  open(card("4", nodes) + card("5", nodes));
+  ASSERT_FALSE(read("A").stopped);
+  ASSERT_FALSE(read("B").stopped);
+  EXPECT_EQ(nelms, 2);
+
+  // A model of two coordinates a node cannot hold these elements.
+  open(card("1", nodes));
+  npo_db::coord = rmat(2, 16);
+  const tk::stop_info s = read();
+  EXPECT_EQ(s.message, "ELMD23: SSOLAG ELEMENTS NEED THREE COORDINATE DIMENSIONS (NDIME = 3)");
+}
+
+TEST_F(SsolagSetInput, ASecondBlockOfTheNameAppendsElements) {
+  open("NGAUS=3, NREQS=1\n1 1 101 102 103 104 105 106 107 108\nEND_ELEMENTS\nGAUSS_POINTS\n2\n"
+       "2 4 201 202 203 204 205 206 207 208\nEND_ELEMENTS\nNEXT\n");
+  ASSERT_FALSE(read().stopped);
+  ele23_set* s = find("SHELL");
+  ASSERT_NE(s, nullptr);
+  // The geometry of the first element has been computed meanwhile.
+  s->gauss = true;
+  s->head->gauss = true;
+  s->head->stint(1, 1) = 5.0;
+
+  ASSERT_FALSE(read("SHELL  ").stopped);
+  EXPECT_EQ(nelms, 1);
+  EXPECT_EQ(s->nelem, 2);
+  EXPECT_EQ(s->ngaus, 3);
+  EXPECT_EQ(s->nreqs, 1);
+  EXPECT_EQ(std::vector<int>(s->ngrqs.begin(), s->ngrqs.end()), (std::vector<int>{2}));
+  ASSERT_NE(s->head->next, nullptr);
+  EXPECT_EQ(s->tail, s->head->next.get());
+  EXPECT_EQ(s->tail->numel, 2);
+  EXPECT_EQ(s->tail->matno, 4);
+  // The new element lacks its geometry and so does the set; the first
+  // element keeps its own and its stresses.
+  EXPECT_FALSE(s->gauss);
+  EXPECT_FALSE(s->tail->gauss);
+  EXPECT_TRUE(s->head->gauss);
+  EXPECT_EQ(s->head->stint(1, 1), 5.0);
+  c_input::listen("TEST");  // neither an options card nor a request card was read
+  EXPECT_EQ(lispa0::words(1), "NEXT");
+}
+
+TEST_F(SsolagSetInput, TaskWords) {
+  struct row {
+    std::string task;
+    bool overw;
+    std::string message;
+  };
+  const row rows[] = {
+      {"IMPORT", true, " Old set to overwrite does not exist"},
+      {"OUTPUT", false, "INPD23: NON-EXISTENT TASK ."},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.task);
+    open("");
+    gvar_db::overw = r.overw;
+    const tk::stop_info s = tk::catch_stop([&] { inpd23(r.task, 0, "SHELL", nelms); });
+    EXPECT_TRUE(s.stopped);
+    EXPECT_EQ(s.message, r.message);
+  }
+  gvar_db::overw = false;
+}
