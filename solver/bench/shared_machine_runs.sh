@@ -13,8 +13,9 @@
 #   --limit  the longest a single run may take (default 300 s); a run that
 #            takes longer is stopped and shown as "> limit", with the last
 #            step its screen output reached.
-# A short run is repeated until its runs add up to 2 s (at most 25 times) and
-# its median is shown. Exit status 1 when a run does not end normally.
+# A short run is repeated, the CPU=1 and the default runs in turn, until
+# they add up to 4 s (at most 41 times each), and the medians are shown.
+# Exit status 1 when a run does not end normally.
 set -u
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -65,22 +66,32 @@ run_once() {
   rm -rf "$dir"
 }
 
-# The time of example $1 with words $2: the median of as many runs as add
-# up to 2 s (one run when the first is longer).
-measure() {
-  local dat=$1 words=$2 t times=() sum=0 n=0
+# The median of the numbers on stdin.
+median() {
+  sort -g | awk '{ v[NR] = $1 } END { m = int((NR + 1) / 2); if (NR % 2) print v[m]; else printf "%.3f\n", (v[m] + v[m + 1]) / 2 }'
+}
+
+# The times of example $1 with CPU=1 and with the default count, as
+# "one default": one run of each in turn, repeated while the runs of both
+# add up to less than 4 s (at most 41 times), so that a short run's two
+# counts meet the same moments of a busy machine; each the median of its
+# runs, or "failed", or "> limit (step n)".
+measure_pair() {
+  local dat=$1 a b ones=() defs=() sum=0 n=0
   while :; do
-    t=$(run_once "$dat" "$words")
-    case "$t" in
-      failed) echo "failed"; return ;;
-      ">"*) echo "$t"; return ;;
+    a=$(run_once "$dat" "CPU=1")
+    b=$(run_once "$dat" "")
+    case "$a$b" in
+      *failed*) echo "failed failed"; return ;;
+      *">"*) echo "${a// /_} ${b// /_}"; return ;;
     esac
-    times+=("$t")
+    ones+=("$a")
+    defs+=("$b")
     n=$((n + 1))
-    sum=$(awk -v s="$sum" -v t="$t" 'BEGIN { print s + t }')
-    awk -v s="$sum" -v n="$n" 'BEGIN { exit !(s < 2.0 && n < 25) }' || break
+    sum=$(awk -v s="$sum" -v a="$a" -v b="$b" 'BEGIN { print s + a + b }')
+    awk -v s="$sum" -v n="$n" 'BEGIN { exit !(s < 4.0 && n < 41) }' || break
   done
-  printf '%s\n' "${times[@]}" | sort -g | awk '{ v[NR] = $1 } END { m = int((NR + 1) / 2); if (NR % 2) print v[m]; else printf "%.3f\n", (v[m] + v[m + 1]) / 2 }'
+  echo "$(printf '%s\n' "${ones[@]}" | median) $(printf '%s\n' "${defs[@]}" | median)"
 }
 
 ratio() {
@@ -105,8 +116,9 @@ for state in quiet loaded; do
     sleep 1
   fi
   for dat in "${examples[@]}"; do
-    t[$dat,$state,1]=$(measure "$dat" "CPU=1")
-    t[$dat,$state,d]=$(measure "$dat" "")
+    read -r one def < <(measure_pair "$dat")
+    t[$dat,$state,1]=${one//_/ }
+    t[$dat,$state,d]=${def//_/ }
   done
   stop_hogs
 done
