@@ -80,10 +80,16 @@ int machine_threads();
 // of nprocs processors.
 int free_threads(double others, int nprocs);
 
+// Whether the loops leave the cores that other programs use (the
+// program's setting; tests that compare thread counts turn it off, so that
+// their loops take the threads asked for on a busy machine too).
+inline bool leave_busy_cores = true;
+
 // The threads of a loop over n items with the given grain: at most the
 // runtime's maximum (the CPU= count) and the free cores of the machine.
 inline int loop_threads(long long n, int grain) {
-  return grain_threads(n, grain, std::min(omp_get_max_threads(), machine_threads()));
+  const int most = omp_get_max_threads();
+  return grain_threads(n, grain, leave_busy_cores ? std::min(most, machine_threads()) : most);
 }
 
 namespace loop_threads_detail {

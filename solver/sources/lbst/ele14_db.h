@@ -23,6 +23,7 @@
 #include "auxil/farray.h"
 #include "auxil/fvec.h"
 #include "lbst/rf_cards.h"
+#include "lbst/rf_force_sums.h"
 #include "lbst/rotation_free_sets.h"
 
 namespace vosk::ele14_db {
@@ -92,6 +93,7 @@ struct ele14_set {
   ele14* tail = nullptr;
   ivec ngrqs;             // requested Gauss points, unallocated when none
   farray<ele14p, 1> pelems;
+  nodal_slots<3> slots;   // the internal forces' nodal sums (work of resv14)
   std::unique_ptr<ele14_set> next;
 
   ele14_set() = default;

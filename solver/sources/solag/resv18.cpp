@@ -10,7 +10,10 @@
 // gradient, strain, constitutive update), the element mean pressure, a
 // second pass (stored stresses, second Piola-Kirchhoff stress, nodal
 // forces, the fracture-curve damage indicator), the commit of the internal
-// variables, the hourglass forces and the assembly by atomic additions.
+// variables, the hourglass forces, and the element's nodal forces written
+// into its own slots of the set (rf_force_sums.h), which the nodes gather
+// after the loop in element order: the residual is the same on any number
+// of threads and in every run, with no atomic addition.
 //
 // Nothing is allocated in the loop: the threads' work (kept by the module)
 // is sized before the region for 8 points and the largest count of
@@ -31,6 +34,7 @@
 #include "auxil/loop_threads.h"
 #include "input/fio.h"
 #include "input/runend.h"
+#include "lbst/rf_force_sums.h"
 #include "lbst/rf_thermal.h"
 #include "loads/loa_db.h"
 #include "mainp/gvar_db.h"
@@ -368,6 +372,8 @@ void resv18(ele18_set& elset, int& ierr, double ttime) {
   std::atomic<int> first_failed{ierr == 1 ? 0 : std::numeric_limits<int>::max()};
   c.first_failed = &first_failed;
   rmat& resid = npo_db::resid;
+  nodal_slots<3>& slots = elset.slots;
+  slots.size(count, 8, false);  // the element's nodes
   run_on_threads(nth, [&](int tid, int nt) {
     const int chunk = (count + nt - 1) / nt;
     resv18_thread& w = *resv18_pool[std::size_t(tid)];
@@ -377,7 +383,10 @@ void resv18(ele18_set& elset, int& ierr, double ttime) {
     for (int ie = 1; ie <= count; ++ie) {
       if (ie > first_failed.load(std::memory_order_relaxed)) continue;
       ele18* e = elset.pelems(ie).p;
-      if (!e || !e->active) continue;
+      if (!e || !e->active) {
+        slots.none_from(ie, 0);
+        continue;
+      }
       int lerr = 0;
       w.distortion.at = ie;
       if (!resv18_element(c, *e, w, lerr)) {
@@ -387,15 +396,16 @@ void resv18(ele18_set& elset, int& ierr, double ttime) {
         continue;
       }
       for (int n = 0; n < 8; ++n) {
-        const int node = e->lnods(n + 1);
-        for (int i = 0; i < 3; ++i) {
-          double& r = resid(i + 1, node);
-#pragma omp atomic
-          r += w.rl[3 * n + i];
-        }
+        double* f = slots.at(ie, n, e->lnods(n + 1));
+        for (int i = 0; i < 3; ++i) f[i] = w.rl[3 * n + i];
       }
     }
     distortion18_keep(nullptr);
+
+    // The nodes gather their slots in element order (the elements before a
+    // failed one), the table renewed first when a slot's node changed.
+    slots.refresh();
+    slots_gather(slots, std::min(count, first_failed.load(std::memory_order_relaxed) - 1), resid);
   });
   if (first_failed.load() != std::numeric_limits<int>::max()) ierr = 1;
   // The distortion report, once, when the first element in loop order that

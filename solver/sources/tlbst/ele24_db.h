@@ -22,6 +22,7 @@
 #include "auxil/fvec.h"
 #include "lbst/ele14_db.h"
 #include "lbst/rf_cards.h"
+#include "lbst/rf_force_sums.h"
 #include "lbst/rotation_free_sets.h"
 
 namespace vosk::ele24_db {
@@ -80,6 +81,8 @@ struct ele24_set {
   ivec ngrqs;             // requested Gauss points, unallocated when none
   std::unique_ptr<ele24_set> next;
   farray<ele24p, 1> pelems;
+  nodal_slots<3> slots;           // the internal forces' nodal sums (work of resv24)
+  mutable nodal_slots<1> hslots;  // the heat residual's (work of tres24)
 
   ele24_set() = default;
   ele24_set(const ele24_set&) = delete;

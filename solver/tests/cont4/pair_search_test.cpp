@@ -264,8 +264,8 @@ TEST(PairSearch, OneAndFourThreadsGiveTheSameStep) {
     for (int k = 1; k <= 3; ++k) fmax = std::max(fmax, std::abs(a.fcont(k, p)));
   ASSERT_GT(fmax, 0.0);
   for (int p = 1; p <= int(a.fcont.size(2)); ++p)
-    for (int k = 1; k <= 3; ++k) ASSERT_NEAR(a.fcont(k, p), b.fcont(k, p), 1e-12 * fmax) << k << " " << p;
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(a.surtf[k], b.surtf[k], 1e-12 * std::abs(a.surtf[2]) + 1e-300);
+    for (int k = 1; k <= 3; ++k) ASSERT_EQ(a.fcont(k, p), b.fcont(k, p)) << k << " " << p;
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(a.surtf[k], b.surtf[k]);
 }
 
 namespace {

@@ -45,6 +45,8 @@ TEST(CardNumbers, ACardOfPositionalNumbersStopsOnAWordALabelOrAWrongCount) {
                             r.set ? c_input::after_set_name() : 1);
     });
     EXPECT_EQ(s.stopped, *r.message != '\0') << s.message;
-    if (s.stopped) EXPECT_EQ(s.message, r.message);
+    if (s.stopped) {
+      EXPECT_EQ(s.message, r.message);
+    }
   }
 }

@@ -103,6 +103,7 @@ f13sums f13call(ele13_set& set, int threads = 1, double ttime = 0.0, bool logst 
   npo_db::coort = rmat(3, np);
   npo_db::ifact = ivec(np);
   omp_set_num_threads(threads);
+  const tk::busy_cores_used asked;
   int ierr = 0;
   resv13(set, npo_db::iffix, npo_db::coora, npo_db::resid, logst, ierr, ttime, true, true, npo_db::coorb,
          npo_db::coort, npo_db::ifact, set.nbs, set.bhead.get(), set.shear, set.moments, set.factors, set.ninv,
@@ -313,7 +314,7 @@ TEST_F(NbstForces, ASideOfTwoHangingNodesLoadsItsMastersWithACouple) {
   h.cd = before;
   const tk::small_grains small_blocks;
   const rmat r2 = f13forces(set, 2);
-  for (std::ptrdiff_t i = 0; i < r.size(); ++i) EXPECT_NEAR(r2.data()[i], r.data()[i], 1e-12 * f) << i;
+  for (std::ptrdiff_t i = 0; i < r.size(); ++i) EXPECT_EQ(r2.data()[i], r.data()[i]) << i;
   for (int m = 0; m < 24; ++m) EXPECT_EQ(h.cd.data()[m], moved.data()[m]) << m;
 }
 
@@ -397,7 +398,7 @@ TEST_F(NbstForces, TheResidualDoesNotDependOnTheThreadCount) {
   const rmat t1 = f13forces(tee, 1);
   const tk::small_grains one_each;
   const rmat t8 = f13forces(tee, 8);
-  for (std::ptrdiff_t i = 0; i < t1.size(); ++i) EXPECT_NEAR(t8.data()[i], t1.data()[i], 1e-12 * f13largest(t1));
+  for (std::ptrdiff_t i = 0; i < t1.size(); ++i) EXPECT_EQ(t8.data()[i], t1.data()[i]);
 }
 
 TEST_F(NbstForces, ShearForcesFollowTheSlopeOfTheMoments) {
