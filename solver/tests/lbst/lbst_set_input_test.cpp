@@ -165,6 +165,11 @@ TEST_F(LbstSetInput, KeywordsOfTheControlCard) {
   const row rows[] = {
       {"LOCAL = 1", 1, false, ""},
       {"LOCAL = 2.7", 2, false, ""},
+      // The letters the set's card export writes.
+      {"LOCAL = X", 1, false, ""},
+      {"LOCAL = Y", 2, false, ""},
+      {"LOCAL = Z", 3, false, ""},
+      {"LOCAL = W", 3, true, "     Invalid axis:   0 Default value used (3)"},
       {"LOCAL = 4", 3, true, "     Invalid axis:   4 Default value used (3)"},
       {"LOCAL = 0", 3, true, "     Invalid axis:   0 Default value used (3)"},
   };
