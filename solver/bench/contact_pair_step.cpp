@@ -5,7 +5,9 @@
 // every node from its previous segment, the force loop over all of them and
 // the additions into fcont. Arguments: the number of threads. "per_node" is
 // the time of one slave node and step (wall clock), "in_contact" the nodes
-// in the force list.
+// in the force list. The grain benchmarks (*_grain, arguments: slave
+// nodes, threads) run smaller sheets with one thread per slave node allowed
+// in the loop they measure, for the grains of auxil/loop_threads.h.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,11 +16,13 @@
 
 #include <omp.h>
 
+#include "cont4/conta4.h"
 #include "cont4/cont4_db.h"
 #include "cont4/cont4_pairsearch.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/gvar_db.h"
 #include "mainp/npo_db.h"
+#include "force_timing.h"
 #include "sheet_grid.h"
 
 namespace {
@@ -27,6 +31,7 @@ using namespace vosk;
 
 constexpr int cps_m = 100;  // tool cells per side
 constexpr int cps_s = 320;  // sheet nodes per side
+constexpr double cps_h = 96.0 / (cps_s - 1);  // sheet node spacing
 constexpr double cps_pen = 0.004;
 
 double cps_z(double x, double y) { return 0.3 * std::sin(0.05 * x) * std::cos(0.04 * y); }
@@ -62,9 +67,12 @@ struct cps_model {
   rmat cu;
   int nslave = 0;
 
-  cps_model() {
+  int side = 0;
+
+  // A sheet of side x side nodes from (2, 2) at the spacing cps_h.
+  explicit cps_model(int sheet_side) : side(sheet_side) {
     const int ntool = (cps_m + 1) * (cps_m + 1);
-    nslave = cps_s * cps_s;
+    nslave = side * side;
     ctrl_db::ndime = 3;
     ctrl_db::npoin = ntool + nslave;
     npo_db::coora.allocate(3, ctrl_db::npoin);
@@ -75,10 +83,10 @@ struct cps_model {
         npo_db::coora(2, k) = j;
         npo_db::coora(3, k) = cps_z(i, j);
       }
-    const double h = 96.0 / (cps_s - 1);
-    for (int j = 0; j < cps_s; ++j)
-      for (int i = 0; i < cps_s; ++i) {
-        const int k = ntool + 1 + i + cps_s * j;
+    const double h = cps_h;
+    for (int j = 0; j < side; ++j)
+      for (int i = 0; i < side; ++i) {
+        const int k = ntool + 1 + i + side * j;
         const double x = 2.0 + i * h + 0.013, y = 2.0 + j * h + 0.007;
         npo_db::coora(1, k) = x;
         npo_db::coora(2, k) = y;
@@ -94,7 +102,7 @@ struct cps_model {
     ctrl_db::istep = 1;
     gvar_db::updiv = true;
     tool = cps_surface("TOOL", 1, cps_m, true);
-    sheet = cps_surface("SHEET", ntool + 1, cps_s - 1, false);
+    sheet = cps_surface("SHEET", ntool + 1, side - 1, false);
 
     cont4_db::npair = 1;
     const double t = 0.5;
@@ -129,13 +137,18 @@ struct cps_model {
   }
 };
 
-cps_model& cps_shared() {
-  static cps_model m;
-  return m;
+// The model of a sheet side, built again when another side is asked for.
+cps_model& cps_of(int side) {
+  static std::unique_ptr<cps_model> m;
+  if (!m || m->side != side) {
+    m.reset();
+    m = std::make_unique<cps_model>(side);
+  }
+  return *m;
 }
 
 void BM_cscf4a_step(benchmark::State& state) {
-  cps_model& m = cps_shared();
+  cps_model& m = cps_of(cps_s);
   const int before = omp_get_max_threads();
   omp_set_num_threads(int(state.range(0)));
   m.step();  // threads started
@@ -151,5 +164,41 @@ void BM_cscf4a_step(benchmark::State& state) {
   state.counters["in_contact"] = double(force.size());
 }
 BENCHMARK(BM_cscf4a_step)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The grain benchmarks: a sheet of about n slave nodes (state.range(0)
+// rounded to a square), all in contact, one step per iteration; the loop
+// measured runs on state.range(1) threads, the other on one.
+void cps_grain(benchmark::State& state, int* serial) {
+  const int side = int(std::lround(std::sqrt(double(state.range(0)))));
+  cps_model& m = cps_of(side);
+  m.step();
+  bench::bench_grain(state, [&] {
+    *serial = 1 << 30;
+    m.step();
+  });
+}
+void BM_cscf4a_search_grain(benchmark::State& state) { cps_grain(state, &loop_grains::cont4_force); }
+void BM_cscf4a_force_grain(benchmark::State& state) { cps_grain(state, &loop_grains::cont4_search); }
+void cps_grain_args(benchmark::internal::Benchmark* b) {
+  for (int n : {16, 36, 64, 121, 256, 529, 1024, 2025, 4096})
+    for (int t : {1, 2, 4, 8}) b->Args({n, t});
+}
+BENCHMARK(BM_cscf4a_search_grain)->Apply(cps_grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_cscf4a_force_grain)->Apply(cps_grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The displacement bound of the step (the spread of all velocity entries),
+// on an array of n entries (state.range(0)).
+void BM_displacementbound_grain(benchmark::State& state) {
+  rmat v(3, int(state.range(0) / 3));
+  for (std::ptrdiff_t i = 0; i < v.size(); ++i) v.data()[i] = std::sin(0.001 * double(i));
+  double d = 0.0;
+  bench::bench_grain(state, [&] { d += cont4_db::displacementbound(&v, 1e-6); });
+  benchmark::DoNotOptimize(d);
+}
+void bound_grain_args(benchmark::internal::Benchmark* b) {
+  for (int n : {12500, 25000, 50000, 100000, 200000, 400000, 800000})
+    for (int t : {1, 2, 4, 8}) b->Args({n, t});
+}
+BENCHMARK(BM_displacementbound_grain)->Apply(bound_grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

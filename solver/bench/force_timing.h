@@ -9,6 +9,11 @@
 //                OMP_WAIT_POLICY=passive (no spinning at the barriers), and
 //                hardly disturbed by other processes on the cores, unlike
 //                the efficiency.
+// The grain benchmarks (bench_grain) time small sets on 1 to 8 threads with
+// every loop allowed a thread per item, for the grains of the loops
+// (auxil/loop_threads.h). As in the vosk program, a loop takes no more
+// threads than the machine has free cores (machine_threads): on a busy
+// machine a benchmark's thread count is an upper bound.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -17,7 +22,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 #include <vector>
+
+#include "auxil/loop_threads.h"
 
 namespace vosk::bench {
 
@@ -70,6 +78,75 @@ void bench_forces(benchmark::State& state, int nelem, one_thread& one, const int
     state.counters["efficiency"] = one.wall / (threads * mw);
     state.counters["cpu_ratio"] = one.cpu / mc;
   }
+}
+
+}  // namespace vosk::bench
+
+namespace vosk::bench {
+
+// While it lives, every parallel loop takes a thread per item (the grains
+// lowered to 1), so that a small set runs on as many threads as asked.
+class grains_of_one {
+ public:
+  grains_of_one() {
+    for (int* g : all()) {
+      saved_.push_back(*g);
+      *g = 1;
+    }
+  }
+  ~grains_of_one() {
+    std::size_t k = 0;
+    for (int* g : all()) *g = saved_[k++];
+  }
+  grains_of_one(const grains_of_one&) = delete;
+  grains_of_one& operator=(const grains_of_one&) = delete;
+
+ private:
+  static std::vector<int*> all() {
+    namespace lg = loop_grains;
+    return {&lg::lbst, &lg::nbst, &lg::tlbst, &lg::tlbst_heat, &lg::rbst,
+            &lg::solag, &lg::cont4_search, &lg::cont4_force, &lg::cont4_bound};
+  }
+  std::vector<int> saved_;
+};
+
+// The sizes and thread counts of the grain benchmarks: (n, threads) with
+// the one-thread run of each size first.
+inline void grain_args(benchmark::internal::Benchmark* b) {
+  for (int n : {16, 32, 64, 128, 256, 512, 1024, 2048, 4096})
+    for (int t : {1, 2, 4, 8}) b->Args({n, t});
+}
+
+// A grain benchmark: call() on a set of state.range(0) items, on
+// state.range(1) threads with every grain 1, one call timed per iteration.
+// Counters:
+//   us_per_call  real time of a call (median);
+//   per_thread   the items of one thread;
+//   speedup      the one-thread median of the same size / this median.
+template <class Call>
+void bench_grain(benchmark::State& state, Call call) {
+  static std::vector<std::pair<long long, double>> one;  // (n, one-thread median)
+  const long long n = state.range(0);
+  const int threads = int(state.range(1));
+  const grains_of_one small;
+  omp_set_num_threads(threads);
+  call();  // the threads started, the work arrays sized
+  std::vector<double> wall;
+  wall.reserve(100000);
+  for (auto _ : state) {
+    const auto w0 = std::chrono::steady_clock::now();
+    call();
+    benchmark::ClobberMemory();
+    const double dw = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+    state.SetIterationTime(dw);
+    wall.push_back(dw);
+  }
+  const double m = bench_median(wall);
+  if (threads == 1) one.emplace_back(n, m);
+  state.counters["us_per_call"] = 1.0e6 * m;
+  state.counters["per_thread"] = double(n) / threads;
+  for (const auto& [size, t1] : one)
+    if (size == n) state.counters["speedup"] = t1 / m;
 }
 
 }  // namespace vosk::bench

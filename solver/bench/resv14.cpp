@@ -9,7 +9,10 @@
 // with a serial build of the same loop. The LBST sheet as a TLBST set on a
 // thermo-mechanical material (type 4, the same constants, one temperature
 // per node) gives the thermo-mechanical internal forces (resv24) and the
-// heat residual (tres24) per element and step.
+// heat residual (tres24) per element and step. The grain benchmarks
+// (*_grain, arguments: elements, threads) run the first elements of the
+// same sets with one thread per element allowed, for the grains of
+// auxil/loop_threads.h.
 //
 // Counters: those of force_timing.h.
 #include <benchmark/benchmark.h>
@@ -259,6 +262,51 @@ void BM_tres24(benchmark::State& state) {
                [&] { ele24_db::tres24(*bench24, npo_db::coora, npo_db::tresi); });
 }
 
+// The grain benchmarks: the first n elements of a sheet (state.range(0)),
+// the set's count lowered for the call.
+struct first_elements {
+  int& nelem;
+  int saved;
+  first_elements(int& count, int n) : nelem(count), saved(count) { nelem = n; }
+  ~first_elements() { nelem = saved; }
+};
+
+void BM_resv14_grain(benchmark::State& state) {
+  build();
+  int ierr = 0;
+  const first_elements part(bench_set->nelem, int(state.range(0)));
+  bench::bench_grain(state, [&] {
+    resv14(*bench_set, npo_db::iffix, npo_db::coora, npo_db::resid, true, ierr, 0.0, false, false, npo_db::coorb,
+           npo_db::coort, npo_db::ifact, false);
+  });
+}
+
+void BM_resv13_grain(benchmark::State& state) {
+  build();
+  int ierr = 0;
+  const first_elements part(flat13->nelem, int(state.range(0)));
+  bench::bench_grain(state, [&] { resv13_of(*flat13, ierr); });
+}
+
+void BM_resv24_grain(benchmark::State& state) {
+  build24();
+  int ierr = 0;
+  const first_elements part(bench24->nelem, int(state.range(0)));
+  bench::bench_grain(state, [&] {
+    ele24_db::resv24(*bench24, npo_db::iffix, npo_db::coora, npo_db::resid, true, ierr, 0.0, false, false,
+                     npo_db::coorb, npo_db::coort, npo_db::ifact, false);
+  });
+}
+
+void BM_tres24_grain(benchmark::State& state) {
+  build24();
+  int ierr = 0;
+  ele24_db::resv24(*bench24, npo_db::iffix, npo_db::coora, npo_db::resid, true, ierr, 0.0, false, false,
+                   npo_db::coorb, npo_db::coort, npo_db::ifact, false);
+  const first_elements part(bench24->nelem, int(state.range(0)));
+  bench::bench_grain(state, [&] { ele24_db::tres24(*bench24, npo_db::coora, npo_db::tresi); });
+}
+
 // The critical thermal increment (code24, serial) per element and call.
 void BM_code24(benchmark::State& state) {
   build24();
@@ -276,6 +324,10 @@ BENCHMARK(BM_code24)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 #ifdef _OPENMP
+BENCHMARK(BM_resv14_grain)->Apply(bench::grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_resv13_grain)->Apply(bench::grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_resv24_grain)->Apply(bench::grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_tres24_grain)->Apply(bench::grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_resv14)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resv13_flat)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resv13_branching)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,7 +1,9 @@
 // The internal forces of an RBST set per element and step: a sheet of
 // 100 000 triangles on an elastic SHELL2 section of five layers with 250
 // reinforcement bars along its lower edge, stretched and bent into a
-// shallow dome, on 1, 2 and 4 threads (the argument).
+// shallow dome, on 1, 2, 4 and 8 threads (the argument); and the grain
+// benchmark (BM_resv15_grain, arguments: elements, threads), sets of the
+// first triangles of the sheet with one thread per element allowed.
 //
 // Counters, from the medians of the calls:
 //   ns_per_elem      real time per element and step;
@@ -18,6 +20,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "input/fio.h"
@@ -123,6 +127,47 @@ void BM_resv15(benchmark::State& state) {
   state.counters["cpu_ns_per_elem"] = 1.0e9 * bench_median(cpu) / bench_set->nelem;
 }
 
+// The grain benchmark: a set of the first n triangles of the sheet
+// (state.range(0)), without bars, built once for each size.
+ele15_set* first_triangles(int n) {
+  static std::vector<std::pair<int, ele15_set*>> made;
+  for (const auto& [size, set] : made)
+    if (size == n) return set;
+  auto set = new_ele15();
+  set->sname = "PART" + std::to_string(n);
+  set->logst = true;
+  int label = 0;
+  bench::for_each_grid_triangle(nx, ny, [&](const int* v) {
+    if (label == n) return;
+    ele15 e = new_ele15e();
+    e.numel = ++label;
+    e.matno = 1;
+    for (int k = 1; k <= 3; ++k) e.lnods(k) = v[k - 1];
+    e.mems = fvec<bool, 3>{};
+    add_ele15e(std::move(e), *set);
+  });
+  set->nelem = label;
+  ele15_set* r = set.get();
+  add_ele15(std::move(set));
+  acvd15(npo_db::ifpre, *r);
+  int istop = 0;
+  gaus15(*r, npo_db::coord, npo_db::iffix, istop);
+  made.emplace_back(n, r);
+  return r;
+}
+
+void BM_resv15_grain(benchmark::State& state) {
+  build();
+  ele15_set& set = *first_triangles(int(state.range(0)));
+  int ierr = 0;
+  rmat none;
+  ivec nonei;
+  bench::bench_grain(state, [&] {
+    resv15(set, npo_db::iffix, npo_db::coora, npo_db::resid, ierr, false, false, none, none, nonei);
+  });
+}
+
 }  // namespace
 
-BENCHMARK(BM_resv15)->Arg(1)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resv15_grain)->Apply(bench::grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_resv15)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -9,8 +9,10 @@
 //   rubber          neo-Hooke rubber (principal stretches);
 //   stabil_green    elastic_green with hourglass stabilisation (STABIL,
 //                   FACTOR 0.01) on random nodal velocities;
-// on 1, 2, 4 and 8 threads (the argument). Counters: those of
-// force_timing.h.
+// on 1, 2, 4 and 8 threads (the argument); and the grain benchmark
+// (BM_resv18_grain, arguments: elements, threads), the first elements of
+// the elastic block with one thread per element allowed. Counters: those
+// of force_timing.h.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -202,8 +204,26 @@ void BM_resv18_stabil_green(benchmark::State& state) {
   bench_case(state, *solid_set, 1, true, one_stabil, true);
 }
 
+// The grain benchmark: the first elements of the elastic block (Green
+// strains), the set's count lowered for the call; the residual is not
+// cleared between calls (the forces only add up).
+void BM_resv18_grain(benchmark::State& state) {
+  build();
+  ele18_set& set = *solid_set;
+  for (ele18* e = set.head.get(); e; e = e->next.get()) e->matno = 1;
+  set.small = true;
+  set.stabl = false;
+  set.fstab = 0.0;
+  const int n = int(state.range(0)), saved = set.nelem;
+  set.nelem = n;
+  int ierr = 0;
+  bench::bench_grain(state, [&] { resv18(set, ierr, 0.0); });
+  set.nelem = saved;
+}
+
 }  // namespace
 
+BENCHMARK(BM_resv18_grain)->Apply(bench::grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_resv18_elastic_green)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resv18_plastic_log)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resv18_shell_log)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);

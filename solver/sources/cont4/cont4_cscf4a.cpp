@@ -7,15 +7,21 @@
 //
 // Threads: the projection loop and the force loop run over contiguous
 // blocks of ceil(n / threads) entries, one block per thread (a static
-// schedule). A thread appends its force and recheck entries into its own
-// block of the list arrays (it cannot have more entries than indices), and
-// the blocks are joined in thread order after the loop: the lists are those
-// of a serial run. gmax is a min-reduction and the totals a sum reduction.
-// Every addition to fcont, wwear and tresi is atomic, the slave node's own
-// entries included: surfaces of a pair may share nodes, and in self contact
-// a node is the slave of one entry and a master node of another. A stop
-// found in a loop (zero masses, a failed write) is made after the loop, the
-// first in loop order.
+// schedule), each on as many threads as it has grains of slave nodes or
+// entries (loop_threads.h; a small pair runs on one thread, without a
+// parallel region). A thread appends its force and recheck entries into
+// its own block of the list arrays (it cannot have more entries than
+// indices), and the blocks are joined in thread order after the loop: the
+// lists are those of a serial run. Each thread of the force loop keeps its
+// share of gmax (the smallest gap, the same whatever the shares). An entry
+// of the force loop keeps its forces, wear and heat flows in its own
+// record, and after the loop they are added to fcont, wwear and tresi and
+// to the pair's totals entry by entry in list order, as a serial loop adds
+// them: the sums are the same on any number of threads and in every run,
+// no addition is atomic, and nodes that the surfaces of a pair share (or
+// that in self contact are the slave of one entry and a master node of
+// another) need no care. A stop found in a loop (zero masses, a failed
+// write) is made after the loop, the first in loop order.
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -25,10 +31,12 @@
 
 #include <omp.h>
 
+#include "auxil/loop_threads.h"
 #include "cont4/cont4_pairsearch.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/runend.h"
+#include "mainp/ctrl_db.h"
 #include "mainp/gvar_db.h"
 #include "mainp/npo_db.h"
 
@@ -69,6 +77,20 @@ struct psearch_args {
   bool* contact;
 };
 
+// A force-loop thread's share of gmax.
+struct psearch_partial {
+  double gmax = 0.0;
+};
+
+// What an entry of the force list adds: its forces on the slave node and
+// the nodes of its triangle (nodes), and when flagged its wear and its heat
+// flows.
+struct psearch_entry {
+  forceblock4 f;
+  int nodes[4] = {};
+  bool force = false, wear = false;
+};
+
 // The lists of one step, kept between steps so that a step allocates only
 // when a pair is larger than any before. A step starts by clearing the
 // columns of borderneighbourswithgap that the last one filled (those of its
@@ -78,6 +100,10 @@ struct psearch_scratch {
   int ngap = 0, ngap2 = 0;  // of the last step
   imat bng;
   std::vector<int> ngapt, nrchkt;
+  std::vector<psearch_partial> partial;  // of the force loop's threads
+  std::vector<psearch_entry> entry;      // of the force list, from 1
+  std::vector<wearblock4> wear;
+  std::vector<heatblock4> heat;
   void size(int ncnod, int nth) {
     if (gap.size() < ncnod) {
       gap.allocate(ncnod);
@@ -91,11 +117,16 @@ struct psearch_scratch {
       ngapt.resize(std::size_t(nth));
       nrchkt.resize(std::size_t(nth));
     }
+    if (int(partial.size()) < nth) partial.resize(std::size_t(nth));
+  }
+  // The entry records of a force list of n entries.
+  void size_entries(int n, bool wears, bool heats) {
+    if (int(entry.size()) <= n) entry.resize(std::size_t(n) + 1);
+    if (wears && int(wear.size()) <= n) wear.resize(std::size_t(n) + 1);
+    if (heats && int(heat.size()) <= n) heat.resize(std::size_t(n) + 1);
   }
 };
 psearch_scratch psearch_work;
-
-inline void psearch_add(double& target, double v) { std::atomic_ref<double>(target).fetch_add(v); }
 
 // Per-slave-node fields of the pair that the step needs and that a pair
 // made without its input lacks get their start values.
@@ -131,13 +162,15 @@ int psearch_join(ivec& list, const std::vector<int>& count, int nth, int chunk) 
 }
 
 // F6-F8: the force block of slave position icnod and its pressure
-// impulse; false when the contact has no mass (nothing else is done).
-bool psearch_nodeforce(const psearch_args& a, int icnod, forceblock4& eresf, wearblock4& lwear) {
+// impulse; false when the contact has no mass (nothing else is done). The
+// heat flows go into heat when given, else to tresi.
+bool psearch_nodeforce(const psearch_args& a, int icnod, forceblock4& eresf, wearblock4& lwear,
+                       heatblock4* heat = nullptr) {
   const dim n = a.slave.getnormalatnode(icnod, 200);
   bool nomass = false;
   force4(a.lcnod(icnod), {a.issdb.ptr(1, icnod)}, {a.rssdb.ptr(1, icnod)}, a.lcseg, a.indco, a.cprop, a.coorm,
          {a.prdat.ptr(1, icnod)}, a.dtime, a.emass, eresf, a.cursl, n, icnod, a.press, a.wear, lwear, a.mtdof,
-         a.sldof, a.area, a.td, a.pair.cutoffnodal(icnod), nomass);
+         a.sldof, a.area, a.td, a.pair.cutoffnodal(icnod), nomass, heat);
   if (nomass) return false;
   if (a.press) a.presn(icnod) += a.prdat(1, icnod);
   return true;
@@ -159,7 +192,7 @@ inline void psearch_totals(const forceblock4& eresf, double dtime, double& s1, d
 }
 
 inline void psearch_slaveforce(rmat& fcont, int isn, const forceblock4& eresf) {
-  for (int k = 1; k <= 3; ++k) psearch_add(fcont(k, isn), -eresf(k, 0));
+  for (int k = 1; k <= 3; ++k) fcont(k, isn) += -eresf(k, 0);
 }
 
 template <bool selfcontact>
@@ -182,9 +215,10 @@ void psearch_step(const psearch_args& a) {
 
   // 6-8.
   pair.autopnlt.gmax = 0.0;
-  const int nth = std::max(omp_get_max_threads(), 1);
+  const int nth = loop_threads(ncnod, loop_grains::cont4_search);
+  const int mth = std::max(omp_get_max_threads(), 1);
   psearch_scratch& w = psearch_work;
-  w.size(ncnod, nth);
+  w.size(ncnod, mth);
   for (int igap = 1; igap <= w.ngap2; ++igap)
     for (int r = 1; r <= 5; ++r) w.bng(r, w.gap2(igap)) = 0;
   w.ngap = w.ngap2 = 0;
@@ -196,12 +230,8 @@ void psearch_step(const psearch_args& a) {
   // 9. Projection loop (P1-P9).
   std::atomic<int> writefault{0};
   int used = nth;
-#pragma omp parallel num_threads(nth)
-  {
-    const int nt = omp_get_num_threads();
-    const int tid = omp_get_thread_num();
-#pragma omp single
-    used = nt;
+  run_on_threads(nth, [&](int tid, int nt) {
+    if (tid == 0) used = nt;
     const int chunk = (ncnod + nt - 1) / nt;
     const int lo = tid * chunk + 1, hi = std::min(ncnod, lo + chunk - 1);
     int ng = 0, nr = 0;
@@ -282,7 +312,7 @@ void psearch_step(const psearch_args& a) {
     }
     w.ngapt[std::size_t(tid)] = ng;
     w.nrchkt[std::size_t(tid)] = nr;
-  }
+  });
   if (writefault.load() != 0) runen2("");
   const int pchunk = (ncnod + used - 1) / used;
   int ngap = psearch_join(gap, w.ngapt, used, pchunk);
@@ -303,46 +333,71 @@ void psearch_step(const psearch_args& a) {
   std::atomic<int> massless{INT_MAX};  // first entry without mass
   const bool commit = gvar_db::updiv;
   if (ngap > 0) {
-    const int fth = std::min(nth, ngap);
-    const int fchunk = (ngap + fth - 1) / fth;
-#pragma omp parallel for num_threads(fth) schedule(static, fchunk) reduction(+ : surtf1, surtf2, surtf3) \
-    reduction(min : gmax)
-    for (int igap = 1; igap <= ngap; ++igap) {
-      const int icnod = gap(igap);
-      const int isn = a.lcnod(icnod);
-      const int nearn = issdb(1, icnod);
-      const slavecolumn<int> is{issdb.ptr(1, icnod)};
-      const slavecolumn<double> rs{rssdb.ptr(1, icnod)}, pr{prdat.ptr(1, icnod)};
-      // F1-F2. A search without forces (the start of a strategy, a probe of
-      // the tool automation) has no previous classification to compare
-      // with: it records the gaps as they are and disables nothing.
-      if (a.cmpfr && pair.isabletocontact(icnod)) disablecontactnode(icnod, is, rs, pr, pair);
-      if (a.cmpfr && !pair.isabletocontact(icnod)) gapdisablednode(isn, icnod, pr, rs, pair);
-      gmax = std::min(gmax, pr(1));                                                   // F3
-      rs(3) = pr(1);                                                                  // F4
-      rs(4) = pr(9);
-      is(4) = int(pr(7));
-      if (!a.cmpfr) continue;  // F5
-      forceblock4 eresf;
-      wearblock4 lwear{0.0, 0.0, 0.0, 0.0};
-      if (!psearch_nodeforce(a, icnod, eresf, lwear)) {  // F6-F8
-        int first = massless.load(std::memory_order_relaxed);
-        while (igap < first && !massless.compare_exchange_weak(first, igap)) {
+    const bool heats = ctrl_db::therm;
+    w.size_entries(ngap, a.wear, heats);
+    const int fth = loop_threads(ngap, loop_grains::cont4_force);
+    int fused = fth;
+    run_on_threads(fth, [&](int tid, int nt) {
+      if (tid == 0) fused = nt;
+      const int fchunk = (ngap + nt - 1) / nt;
+      psearch_partial p;
+#pragma omp for schedule(static, fchunk) nowait
+      for (int igap = 1; igap <= ngap; ++igap) {
+        psearch_entry& en = w.entry[std::size_t(igap)];
+        en.force = en.wear = false;
+        heatblock4* heat = heats ? &w.heat[std::size_t(igap)] : nullptr;
+        if (heat) heat->n = 0;
+        const int icnod = gap(igap);
+        const int isn = a.lcnod(icnod);
+        const int nearn = issdb(1, icnod);
+        const slavecolumn<int> is{issdb.ptr(1, icnod)};
+        const slavecolumn<double> rs{rssdb.ptr(1, icnod)}, pr{prdat.ptr(1, icnod)};
+        // F1-F2. A search without forces (the start of a strategy, a probe
+        // of the tool automation) has no previous classification to compare
+        // with: it records the gaps as they are and disables nothing.
+        if (a.cmpfr && pair.isabletocontact(icnod)) disablecontactnode(icnod, is, rs, pr, pair);
+        if (a.cmpfr && !pair.isabletocontact(icnod)) gapdisablednode(isn, icnod, pr, rs, pair);
+        p.gmax = std::min(p.gmax, pr(1));  // F3
+        rs(3) = pr(1);                     // F4
+        rs(4) = pr(9);
+        is(4) = int(pr(7));
+        if (!a.cmpfr) continue;  // F5
+        wearblock4 lwear{0.0, 0.0, 0.0, 0.0};
+        if (!psearch_nodeforce(a, icnod, en.f, lwear, heat)) {  // F6-F8
+          int first = massless.load(std::memory_order_relaxed);
+          while (igap < first && !massless.compare_exchange_weak(first, igap)) {
+          }
+          continue;
         }
-        continue;
+        // F9-F11, after the loop: the nodes of the entry, its wear.
+        en.force = true;
+        en.nodes[0] = isn;
+        for (int i = 1; i <= 3; ++i) en.nodes[i] = a.lcseg(i, nearn);
+        if (a.wear && is(3) == 2 && commit) {
+          en.wear = true;
+          w.wear[std::size_t(igap)] = lwear;
+        }
       }
-      psearch_totals<selfcontact>(eresf, a.dtime, surtf1, surtf2, surtf3);  // F9
-      // F10.
-      if (a.indco != 2) psearch_slaveforce(a.fcont, isn, eresf);
+      w.partial[std::size_t(tid)] = p;
+    });
+    for (int t = 0; t < fused; ++t) gmax = std::min(gmax, w.partial[std::size_t(t)].gmax);
+
+    // F9-F11 and the heat flows, entry by entry in list order.
+    for (int igap = 1; igap <= ngap; ++igap) {
+      const psearch_entry& en = w.entry[std::size_t(igap)];
+      if (heats) {
+        const heatblock4& h = w.heat[std::size_t(igap)];
+        for (int j = 0; j < h.n; ++j) npo_db::tresi(h.eq[j]) += h.val[j];
+      }
+      if (!en.force) continue;
+      psearch_totals<selfcontact>(en.f, a.dtime, surtf1, surtf2, surtf3);  // F9
+      if (a.indco != 2) psearch_slaveforce(a.fcont, en.nodes[0], en.f);   // F10
       if (a.indco != 1)
-        for (int i = 1; i <= 3; ++i) {
-          const int m = a.lcseg(i, nearn);
-          for (int k = 1; k <= 3; ++k) psearch_add(a.fcont(k, m), -eresf(k, i));
-        }
-      // F11.
-      if (a.wear && is(3) == 2 && commit) {
-        psearch_add(npo_db::wwear(isn), lwear[0]);
-        for (int i = 1; i <= 3; ++i) psearch_add(npo_db::wwear(a.lcseg(i, nearn)), lwear[std::size_t(i)]);
+        for (int i = 1; i <= 3; ++i)
+          for (int k = 1; k <= 3; ++k) a.fcont(k, en.nodes[i]) += -en.f(k, i);
+      if (en.wear) {  // F11
+        const wearblock4& lw = w.wear[std::size_t(igap)];
+        for (int i = 0; i <= 3; ++i) npo_db::wwear(en.nodes[i]) += lw[std::size_t(i)];
       }
     }
   }

@@ -6,9 +6,9 @@
 // treatment replaces the gap of a node whose penetration jumped by an
 // artificial penetration that grows, unloads and decays slowly.
 //
-// Runs inside the parallel force loop: writes only the node's own columns,
-// the caller's block and, atomically, the thermal residual.
-#include <atomic>
+// Runs inside the parallel force loop: writes only the node's own columns
+// and the caller's blocks (the loop's caller adds them to the nodal arrays
+// in list order).
 #include <cmath>
 #include <limits>
 
@@ -25,8 +25,6 @@ namespace vosk::cont4_db {
 
 namespace {
 
-inline void force_atomicadd(double& target, double v) { std::atomic_ref<double>(target).fetch_add(v); }
-
 inline double force_norm(const dim& a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
 
 // Largest of the three masses of node n, from minus infinity.
@@ -41,7 +39,7 @@ inline double force_mass(const rmat& emass, int n) {
 void force4(int isn, slavecolumn<int> issdb, slavecolumn<double> rssdb, const imat& lcseg, int indco,
             const cprop4& cprop, const rmat& x, slavecolumn<double> prdat, double dtime, const rmat& emass,
             forceblock4& eresf, bool cursl, dimin normalatnode, int icnod, bool press, bool wear, wearblock4& lwear,
-            int mtdof, int sldof, const rvec& area, double td, double cutof, bool& massless) {
+            int mtdof, int sldof, const rvec& area, double td, double cutof, bool& massless, heatblock4* heat) {
   const bool commit = gvar_db::updiv;
   const double g = prdat(1), s = prdat(5), t = prdat(6), r = 1.0 - s - t;
   const int iseg = issdb(1);
@@ -49,6 +47,7 @@ void force4(int isn, slavecolumn<int> issdb, slavecolumn<double> rssdb, const im
   const double wt[3] = {r, s, t};
   eresf = {};
   massless = false;
+  if (heat) heat->n = 0;
 
   // 1-2. Stiffness from the masses: the slave's, or the master nodes' shares
   // for a massless slave.
@@ -206,6 +205,12 @@ void force4(int isn, slavecolumn<int> issdb, slavecolumn<double> rssdb, const im
   }
 
   // 12. Heat: conduction through the contact and friction heat.
+  auto flow = [&](int eq, double v) {
+    if (heat)
+      heat->add(eq, v);
+    else
+      npo_db::tresi(eq) += v;
+  };
   if (ctrl_db::therm) {
     const int es = npo_db::iftmp(sldof, isn);
     int ei[3];
@@ -215,15 +220,15 @@ void force4(int isn, slavecolumn<int> issdb, slavecolumn<double> rssdb, const im
       double tm = 0.0;
       for (int i = 0; i < 3; ++i) tm += wt[i] * npo_db::tempe(mtdof, nd[i]);
       const double q = h * (npo_db::tempe(sldof, isn) - tm);
-      if (es > 0) force_atomicadd(npo_db::tresi(es), q);
+      if (es > 0) flow(es, q);
       for (int i = 0; i < 3; ++i)
-        if (ei[i] > 0) force_atomicadd(npo_db::tresi(ei[i]), -wt[i] * q);
+        if (ei[i] > 0) flow(ei[i], -wt[i] * q);
     }
     if (issdb(3) == 2) {
       const double qf = work / td;
-      if (es > 0) force_atomicadd(npo_db::tresi(es), -cprop(10) * qf);
+      if (es > 0) flow(es, -cprop(10) * qf);
       for (int i = 0; i < 3; ++i)
-        if (ei[i] > 0) force_atomicadd(npo_db::tresi(ei[i]), -wt[i] * (1.0 - cprop(10)) * qf);
+        if (ei[i] > 0) flow(ei[i], -wt[i] * (1.0 - cprop(10)) * qf);
     }
   }
 }

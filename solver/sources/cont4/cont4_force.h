@@ -28,16 +28,32 @@ struct forceblock4 {
 };
 using wearblock4 = std::array<double, 4>;  // same columns, frictional work
 
+// The heat flows of one slave node into the thermal residual, in the order
+// force4 forms them: entry j adds val[j] to tresi(eq[j]).
+struct heatblock4 {
+  int n = 0;
+  int eq[8] = {};
+  double val[8] = {};
+  void add(int e, double v) {
+    eq[n] = e;
+    val[n] = v;
+    ++n;
+  }
+};
+
 // Penalty normal force and friction of slave node isn (position icnod) over
 // its triangle issdb(1), scaled to forces by k = 1 / (2 D dtime^2) with D the
 // slave's inverse mass (or the master nodes' shares for a massless slave).
 // INDCON 1 fills the slave column only; 2 scales every column like 0 (the
 // caller skips the slave update). massless: no node of the contact has a
-// mass; nothing else is done, the caller stops the run after its loop.
+// mass; nothing else is done, the caller stops the run after its loop. The
+// heat flows of a thermal analysis go to npo_db::tresi, or, when heat is
+// given, into heat for the caller to add.
 void force4(int isn, slavecolumn<int> issdb, slavecolumn<double> rssdb, const imat& lcseg, int indco,
             const cprop4& cprop, const rmat& x, slavecolumn<double> prdat, double dtime, const rmat& emass,
             forceblock4& eresf, bool cursl, dimin normalatnode, int icnod, bool press, bool wear, wearblock4& lwear,
-            int mtdof, int sldof, const rvec& area, double td, double cutof, bool& massless);
+            int mtdof, int sldof, const rvec& area, double td, double cutof, bool& massless,
+            heatblock4* heat = nullptr);
 // The stop of a contact without mass (slave isn over the triangle of nodes
 // n1, n2, n3): the screen and listing lines, then "conta4: zero masses in
 // contact pair".

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "auxil/loop_threads.h"
 #include "cont4/cont4_db.h"
 #include "input/fio.h"
 #include "input/runend.h"
@@ -108,16 +109,24 @@ void c4t_outdy2(double dtcal, const bool* flag1) {
 
 double cont4_db::displacementbound(const rmat* velnp, double dtcal) {
   if (!velnp || !velnp->allocated() || velnp->size() == 0) return 0.0;
-  // One pass over all entries; the reduction gives the same extremes on
-  // any thread count.
+  // One pass over all entries, on as many threads as it has grains of
+  // entries; the extremes are the same on any thread count.
   const double* v = velnp->data();
   const long long n = velnp->size();
   double vmax = -std::numeric_limits<double>::infinity();
   double vmin = std::numeric_limits<double>::infinity();
-#pragma omp parallel for schedule(static) reduction(max : vmax) reduction(min : vmin) if (n > 200000)
-  for (long long i = 0; i < n; ++i) {
-    vmax = std::max(vmax, v[i]);
-    vmin = std::min(vmin, v[i]);
+  const int nth = loop_threads(n, loop_grains::cont4_bound);
+  if (nth == 1) {
+    for (long long i = 0; i < n; ++i) {
+      vmax = std::max(vmax, v[i]);
+      vmin = std::min(vmin, v[i]);
+    }
+  } else {
+#pragma omp parallel for num_threads(nth) schedule(static) reduction(max : vmax) reduction(min : vmin)
+    for (long long i = 0; i < n; ++i) {
+      vmax = std::max(vmax, v[i]);
+      vmin = std::min(vmin, v[i]);
+    }
   }
   // Only NaN entries: no spread is known.
   if (vmax < vmin) return 0.0;

@@ -23,6 +23,7 @@
 #include "auxil/farray.h"
 #include "auxil/fvec.h"
 #include "lbst/rf_cards.h"
+#include "lbst/rf_force_sums.h"
 #include "lbst/rotation_free_sets.h"
 
 namespace vosk::ele14_db {
@@ -92,6 +93,7 @@ struct ele14_set {
   ele14* tail = nullptr;
   ivec ngrqs;             // requested Gauss points, unallocated when none
   farray<ele14p, 1> pelems;
+  nodal_slots<3> slots;   // the internal forces' nodal sums (work of resv14)
   std::unique_ptr<ele14_set> next;
 
   ele14_set() = default;
@@ -221,10 +223,6 @@ void bfle14(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& si
 // skipped); a stop found in the loop is made after it.
 void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid, bool logst, int& ierr,
             double ttime, bool bottom, bool top, rmat& coorb, rmat& coort, ivec& ifact, bool nonrg);
-// The fewest elements resv14 gives a thread: a smaller set runs on fewer
-// threads, down to one, as the region's barriers would cost more than its
-// elements (tests lower it to run small sets on several threads).
-inline int resv14_min_block = 256;
 // INCDLT: lowers deltc to the set's critical increment from the membrane
 // eigenvalues of its triangles at coord; derives ctrl_db::rleng when it is 0
 // (writing its line to the screen and the debug file) and, with the

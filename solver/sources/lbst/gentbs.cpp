@@ -1,5 +1,4 @@
 // Top and bottom surface offsets of one rotation-free shell element.
-#include <atomic>
 #include <cmath>
 
 #include "lbst/rotation_free_kernels.h"
@@ -57,10 +56,10 @@ void gentbs(const bool* isidf, const int* lnods, bool bottom, bool top, rmat& co
   for (int j = 0; j < nnode; ++j) {
     const int n = lnods[j];
     if (bottom)
-      for (int k = 0; k < 3; ++k) std::atomic_ref<double>(coorb(k + 1, n)).fetch_sub(thnew * d[k]);
+      for (int k = 0; k < 3; ++k) coorb(k + 1, n) -= thnew * d[k];
     if (top)
-      for (int k = 0; k < 3; ++k) std::atomic_ref<double>(coort(k + 1, n)).fetch_add(thnew * d[k]);
-    std::atomic_ref<int>(ifact(n)).fetch_add(2);
+      for (int k = 0; k < 3; ++k) coort(k + 1, n) += thnew * d[k];
+    ifact(n) += 2;
   }
 }
 

@@ -1,10 +1,10 @@
 // Logarithmic strain of a 2x2 metric tensor.
-#include <omp.h>
 
 #include <atomic>
 #include <cmath>
 #include <string>
 
+#include "auxil/loop_threads.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/runend.h"
@@ -14,7 +14,7 @@ namespace vosk {
 
 namespace {
 
-// A failed write of the report inside a parallel region, made after it.
+// A failed write of the report inside a parallel loop, made after it.
 std::atomic<bool> pending{false};
 
 // The distortion report, as one write so that its lines stay together when
@@ -26,7 +26,7 @@ void report(const double* stran, double l1, double l2, std::string_view sname) {
   text += fmt::ld(" l2 = ", l2) + '\n';
   text += " CALLED FROM " + std::string(trim(sname));
   if (fio::write_line(55, text) == 0) return;
-  if (omp_get_level() > 0) {
+  if (in_parallel_loop()) {
     pending.store(true);
     return;
   }

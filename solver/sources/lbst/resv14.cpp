@@ -1,29 +1,32 @@
 // Internal forces of an LBST set (task RESVPL), in parallel over elements.
 //
 // Each thread takes one contiguous block of ceil(nelem / threads) elements
-// (schedule(static, chunk)), on as many threads as the set has blocks of
-// resv14_min_block elements (at least one), and computes, per element, the
+// (schedule(static, chunk)), on as many threads as the set has grains of
+// elements (loop_threads.h; one thread without a parallel region), and
+// computes, per element, the
 // patch gather, the strains, the thermal factors, the stress step and the
 // nodal forces.
 //
-// The nodal additions (resid, coorb, coort, ifact) are plain, into
-// per-thread sums joined in thread order after the loop (rf_force_sums.h):
-// thread counts differ only by rounding, and one thread gives the sums of
-// the serial loop. No atomic addition is made, which on one thread alone
-// cost a seventh of the loop.
+// The nodal additions (resid, coorb, coort, ifact) go into the element's
+// own slots of the set (rf_force_sums.h), which the nodes gather after the
+// loop in element order: the sums are the same on any number of threads and
+// in every run, and no atomic addition is made (which on one thread alone
+// cost a seventh of the loop). The couples of a hanging side go to four
+// slots of the element a side, summed over the side's four points.
 //
 // The transverse shear forces Q1, Q2 of an element come from its own and its
 // neighbours' moments. They are formed in a second pass, after every element
 // has its moments of this step, so that they never depend on how the
 // elements were shared out; the next step's stress step reads them.
-#include <omp.h>
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "auxil/loop_threads.h"
 #include "lbst/ele14_db.h"
 #include "lbst/rf_force_sums.h"
 #include "lbst/rf_hanging.h"
@@ -51,12 +54,24 @@ struct alignas(64) resv14_thread {
   bmat14 bb;
   double bmem[27] = {};
   double rl[18] = {};
-  rf_thread_sums sums;
 };
 
 std::vector<std::unique_ptr<resv14_thread>> resv14_pool;
 
-rf_thread_sums& resv14_sums_of(int tid) { return resv14_pool[std::size_t(tid)]->sums; }
+// The slots of an element: its six patch nodes, then four master nodes for
+// each of its three sides when the set has hanging sides.
+constexpr int resv14_patch = 6, resv14_hanging_slots = 12;
+
+// A set has a hanging side: a side without neighbour between two hanging
+// nodes (negative codes).
+bool resv14_has_hanging(const ele14_set& set, const ivec& iffix) {
+  for (int ie = 1; ie <= set.nelem; ++ie) {
+    const ele14& e = *set.pelems(ie).p;
+    for (int j = 1; j <= 3; ++j)
+      if (e.lnods(3 + j) == 0 && iffix(e.lnods(hh(2, j))) < 0 && iffix(e.lnods(hh(1, j))) < 0) return true;
+  }
+  return false;
+}
 
 inline double resv14_dot(const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
 
@@ -74,13 +89,22 @@ inline void resv14_unit(double* v) {
 
 // The couple of the bending moment across a side of two hanging nodes,
 // spread on the four master nodes of the side as four point forces of zero
-// sum (sides visited 3, 2, 1).
-void resv14_hanging(const ele14& e, const resv14_thread& w, const bool* hang, const ivec& iffix, const rmat& coora,
-                    const double* stine, double thnew, rf_sums& to) {
+// sum (sides visited 3, 2, 1), into the element's slots 6 + 4 (j - 1) + m
+// of side j; a set laid out without them (a hanging side that appeared
+// since) adds them to resid atomically and asks for the slots.
+void resv14_hanging(ele14_set& set, int ie, const resv14_thread& w, const bool* hang, const ivec& iffix,
+                    const rmat& coora, const double* stine, double thnew, rmat& resid) {
+  const ele14& e = *set.pelems(ie).p;
+  nodal_slots<3>& slots = set.slots;
+  const bool own = slots.per > resv14_patch;
   static constexpr double start[4][2] = {{-1.0, -1.0}, {1.0, -1.0}, {1.0, 1.0}, {-1.0, 1.0}};
   static constexpr double fac[4] = {-1.0, 1.0, 1.0, -1.0};
   for (int j = 3; j >= 1; --j) {
-    if (!hang[j - 1]) continue;
+    if (!hang[j - 1]) {
+      if (own)
+        for (int m = 0; m < 4; ++m) slots.none(ie, resv14_patch + 4 * (j - 1) + m);
+      continue;
+    }
     const int p = hh(1, j), q = hh(2, j);
     double v[3], n[3], wv[3];
     for (int d = 1; d <= 3; ++d) {
@@ -98,6 +122,15 @@ void resv14_hanging(const ele14& e, const resv14_thread& w, const bool* hang, co
     double y[12];
     for (int m = 0; m < 4; ++m)
       for (int d = 0; d < 3; ++d) y[3 * m + d] = coora(d + 1, lna[m]);
+    double* to[4];
+    for (int m = 0; m < 4; ++m) {
+      if (!own) {
+        to[m] = nullptr;
+        continue;
+      }
+      to[m] = slots.at(ie, resv14_patch + 4 * (j - 1) + m, lna[m]);
+      for (int d = 0; d < 3; ++d) to[m][d] = 0.0;
+    }
     for (int k = 0; k < 4; ++k) {
       const int vert = k < 2 ? q : p;
       const double sg = (k == 0 || k == 3) ? -1.0 : 1.0;
@@ -105,12 +138,17 @@ void resv14_hanging(const ele14& e, const resv14_thread& w, const bool* hang, co
       for (int d = 0; d < 3; ++d) pt[d] = w.x(d + 1, vert) + sg * wv[d];
       double xi = start[k][0], eta = start[k][1], shape[4];
       projq4_solve(pt, y, xi, eta, shape);  // the shape values at the projection
-      for (int m = 0; m < 4; ++m) {
-        to.touch(lna[m]);
-        for (int d = 0; d < 3; ++d) to.res(d + 1, lna[m]) += shape[m] * fac[k] * f * n[d];
-      }
+      for (int m = 0; m < 4; ++m)
+        for (int d = 0; d < 3; ++d) {
+          const double c = shape[m] * fac[k] * f * n[d];
+          if (own)
+            to[m][d] += c;
+          else
+            std::atomic_ref<double>(resid(d + 1, lna[m])).fetch_add(c, std::memory_order_relaxed);
+        }
     }
   }
+  if (!own) std::atomic_ref<int>(slots.layout).store(0, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -127,19 +165,27 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   const bool tmloa = temps.active;
 
   // The threads' work, sized for the largest section of the model; no
-  // thread gets fewer than resv14_min_block elements.
-  const int nth = rf_loop_threads(nelem, resv14_min_block);
+  // thread gets fewer than the loop's grain of elements.
+  const int nth = loop_threads(nelem, loop_grains::lbst);
   if (int(resv14_pool.size()) < nth) resv14_pool.resize(std::size_t(nth));
   int maxl = 1, maxv = 0;
   resv_largest_section(maxl, maxv);
 
-  alignas(64) std::atomic<int> failed{ierr == 1 ? 1 : 0};
+  // The slots: the patch, and the hanging sides' master nodes when the set
+  // had a hanging side when they were laid out.
   const bool surfaces = bottom || top;
+  nodal_slots<3>& slots = elset.slots;
+  if (slots.layout == 0 || slots.nelem != nelem) {
+    slots.hanging = resv14_has_hanging(elset, iffix);
+    slots.layout = 1;
+  }
+  slots.size(nelem, resv14_patch + (slots.hanging ? resv14_hanging_slots : 0), surfaces);
 
-#pragma omp parallel num_threads(nth)
-  {
-    const int nt = omp_get_num_threads();
-    const int tid = omp_get_thread_num();
+  // The first element in list order whose stress step failed: the later
+  // ones add nothing (those computed meanwhile on other threads included).
+  alignas(64) std::atomic<int> failed{ierr == 1 ? 0 : INT_MAX};
+
+  run_on_threads(nth, [&](int tid, int nt) {
     const int chunk = (nelem + nt - 1) / nt;
     std::unique_ptr<resv14_thread>& own = resv14_pool[std::size_t(tid)];
     if (!own) own = std::make_unique<resv14_thread>();
@@ -147,11 +193,10 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     resv_sec& sec = w.sec;
     sec.reserve(maxl, maxv);
     int osec = -1;
-    rf_sums to = rf_sums_open(tid, w.sums, resid, bottom, coorb, top, coort, ifact);
 
 #pragma omp for schedule(static, chunk)
     for (int ie = 1; ie <= nelem; ++ie) {
-      if (failed.load(std::memory_order_relaxed) != 0) continue;
+      if (ie > failed.load(std::memory_order_relaxed)) continue;
       ele14& e = *elset.pelems(ie).p;
       if (e.matno != osec) {
         sec.setup(e.matno, logst, tmloa, ttime, nullptr);
@@ -212,7 +257,11 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       resv_elem view = resv_view(e, x.data());
       int lerr = 0;
       sec.step(stran.data(), thnew, theta, tau, view, ttime, stine, lerr);
-      if (lerr != 0) failed.store(1, std::memory_order_relaxed);
+      if (lerr != 0) {
+        int first = failed.load(std::memory_order_relaxed);
+        while (ie < first && !failed.compare_exchange_weak(first, ie, std::memory_order_relaxed)) {
+        }
+      }
       for (int k = 1; k <= 10; ++k)
         if (k != 7 && k != 8) e.stint(k) = stine[k - 1];
 
@@ -222,54 +271,53 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       double* rl = w.rl;
       if (sec.shell) bfle14(e.lb, e.a, e.b, sides, is, w.bb, w.t, w.t3, w.h, e.ci, nonrg);
       lbst_twin::patch_forces(stine, w.bmem, w.bb.data(), sec.shell, rl);
-      if (sec.shell && (hang[0] || hang[1] || hang[2])) resv14_hanging(e, w, hang, iffix, coora, stine, thnew, to);
+      const bool hanging = sec.shell && (hang[0] || hang[1] || hang[2]);
+      if (hanging) resv14_hanging(elset, ie, w, hang, iffix, coora, stine, thnew, resid);
+      if (!hanging && slots.per > resv14_patch) slots.none_from(ie, resv14_patch);
 
-      // Assembly into this thread's sums.
+      // The element's slots: its patch nodes' forces, its surface offset.
       for (int i = 1; i <= 6; ++i) {
         const int n = e.lnods(i);
-        if (n <= 0) continue;
-        to.touch(n);
-        for (int d = 0; d < 3; ++d) to.res(d + 1, n) += rl[3 * (i - 1) + d];
+        if (n <= 0) {
+          slots.none(ie, i - 1);
+          continue;
+        }
+        double* f = slots.at(ie, i - 1, n);
+        for (int d = 0; d < 3; ++d) f[d] = rl[3 * (i - 1) + d];
       }
       if (surfaces) {
         const bool clamped[3] = {is(1), is(2), is(3)};
         double dir[3];
         gentbs_dir(clamped, w.t3.data(), &e.a(1, 1), 3, dir);
-        for (int i = 1; i <= 3; ++i) {
-          const int n = e.lnods(i);
-          if (bottom)
-            for (int d = 0; d < 3; ++d) to.bot(d + 1, n) -= thnew * dir[d];
-          if (top)
-            for (int d = 0; d < 3; ++d) to.top(d + 1, n) += thnew * dir[d];
-          to.fact(n) += 2;
-        }
+        for (int d = 0; d < 3; ++d) slots.surf(d + 1, ie) = thnew * dir[d];
       }
     }
 
-    // The other threads' sums joined into the nodal arrays, node by node in
-    // thread order, over the nodes any of them touched; their arrays are
-    // left zero for the next call.
-    rf_sums_join(nt, resv14_sums_of, resid, bottom, coorb, top, coort, ifact);
+    // The nodes gather their slots in element order (the elements up to
+    // a failed one), the table renewed first when a slot's node changed.
+    slots.refresh();
+    slots_gather(slots, std::min(nelem, failed.load(std::memory_order_relaxed)), resid, bottom, coorb, top, coort,
+                 ifact);
 
     // Transverse shear forces from this step's moments of the element and
     // of its neighbours (its own across a free side).
 #pragma omp for schedule(static, chunk)
     for (int ie = 1; ie <= nelem; ++ie) {
-      if (failed.load(std::memory_order_relaxed) != 0) continue;
+      if (failed.load(std::memory_order_relaxed) != INT_MAX) continue;
       ele14& e = *elset.pelems(ie).p;
       lbst_twin::transverse_shear(e, [&](int j) -> const ele14* {
         const int nb = e.lside(j);
         return nb > 0 ? elset.pelems(nb).p : nullptr;
       });
     }
-  }
+  });
 
   // The stops found in the loop, the first in loop order (thread order with
   // the static schedule) made here.
   for (const auto& w : resv14_pool)
     if (w) w->sec.stop.make_pending();
   lgst14_pending_stop();
-  if (failed.load() != 0) ierr = 1;
+  if (failed.load() != INT_MAX) ierr = 1;
 }
 
 }  // namespace vosk::ele14_db

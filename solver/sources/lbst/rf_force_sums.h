@@ -1,122 +1,204 @@
-// Per-thread nodal sums of the internal-force loops of the rotation-free
-// shells (LBST, NBST): the nodal additions of an element (residual, surface
-// offsets, their counters) are plain additions, the first thread's into the
-// nodal arrays themselves, every other thread's into arrays of its own,
-// which are zero between calls and which it only touches over the node range
-// it reached in this call. After the element loop the threads' arrays are
-// joined into the nodal arrays node by node, in thread order, and cleared.
+// Nodal sums of the parallel element loops in a fixed order: the slots of
+// a set.
 //
-// A node is thus summed in a fixed order for a given thread count (element
-// order within a block, then block order), so thread counts differ only by
-// rounding and one thread gives the sums of the serial loop. No addition is
-// lost and none is atomic.
+// Each element of a set writes what it adds to nodal entries (residual
+// forces, heat flows) into slots of its own: slot k (0-based) of element ie
+// is number q = (ie - 1) per + k of the set, and holds the node (or the
+// equation) it belongs to in this call, 0 for none, and NC values. After the
+// element loop the nodes gather their slots, each node by one thread, in
+// slot order: the elements in list order, the slots of an element in
+// order. Every sum is so formed in one order, whatever the number of
+// threads, and the element loop writes no shared entry: no lock, no atomic
+// addition. Vertex slots (k < 3) also carry the element's surface offset,
+// which the top and bottom surfaces gather with the residual.
+//
+// The gather table (the nodes that have slots and, per node, its slots in
+// order) is built from the slots' nodes, after an element loop in which a
+// slot's node changed (the first call, another mesh or numbering) and
+// before that loop's gather: an element loop only writes a node that
+// differs from the one it finds, and the table is never stale when a gather
+// reads it.
 #pragma once
 
-#include <omp.h>
-
 #include <algorithm>
-#include <climits>
+#include <atomic>
+#include <cstddef>
+#include <vector>
 
 #include "auxil/farray.h"
 
 namespace vosk {
 
-// The threads of a force loop over nelem elements: as many as it has blocks
-// of min_block elements (at least one), at most the runtime's maximum; a
-// smaller set runs on fewer threads, as the region's barriers would cost
-// more than its elements.
-inline int rf_loop_threads(int nelem, int min_block) {
-  return std::clamp(nelem / std::max(min_block, 1), 1, std::max(omp_get_max_threads(), 1));
-}
+template <int NC>
+struct nodal_slots {
+  int per = 0;    // slots of an element
+  int nelem = 0;  // elements
+  ivec node;      // (per nelem) node of each slot in the last call, 0 none, -1 never written
+  rvec val;       // (NC per nelem) the slots' values
+  rmat surf;      // (3, nelem) the element's surface offset (thickness x direction), when asked for
+  // The table: the nodes with slots (gnode), the slots of node gnode(m) in
+  // gent(gptr(m) .. gptr(m + 1) - 1), and for each such entry the element
+  // (1-based) when it is a vertex slot, else 0 (gvert).
+  ivec gnode, gptr, gent, gvert;
+  int changed = 0;  // a slot's node changed in this call's loop (a relaxed atomic inside it)
+  // The layout of a family's slots: 0 to be decided again before the next
+  // loop (a new strategy, a numbering; a relaxed atomic inside the loop),
+  // and whether the set had hanging sides then.
+  int layout = 0;
+  bool hanging = false;
 
-// The arrays of one thread, kept for the run: (3, npoin) and npoin, the
-// surfaces only when asked for, and the node range lo..hi touched in this
-// call (empty: lo > hi).
-struct rf_thread_sums {
-  rmat fres, fbot, ftop;
-  ivec fact;
-  int lo = INT_MAX, hi = 0;
-};
-
-// Where one thread adds its nodal values.
-struct rf_sums {
-  rmat& res;
-  rmat& bot;
-  rmat& top;
-  ivec& fact;
-  int& lo;
-  int& hi;
-  void touch(int n) {
-    lo = std::min(lo, n);
-    hi = std::max(hi, n);
-  }
-};
-
-namespace rf_sums_detail {
-
-// Sizes a thread's own accumulator to the shape of the nodal array (zero
-// when made; the join leaves it zero).
-inline void size_like(rmat& own, const rmat& nodal) {
-  if (own.size(1) != nodal.size(1) || own.size(2) != nodal.size(2)) own = rmat(int(nodal.size(1)), int(nodal.size(2)));
-}
-inline void size_like(ivec& own, const ivec& nodal) {
-  if (own.size() != nodal.size()) own = ivec(int(nodal.size()));
-}
-
-}  // namespace rf_sums_detail
-
-// Thread tid's sums for this call, before its element loop: the nodal
-// arrays for the first thread, its own (sized for the nodal arrays) for
-// the others; its node range starts empty.
-inline rf_sums rf_sums_open(int tid, rf_thread_sums& own, rmat& resid, bool bottom, rmat& coorb, bool top,
-                            rmat& coort, ivec& ifact) {
-  if (tid > 0) {
-    rf_sums_detail::size_like(own.fres, resid);
-    if (bottom) rf_sums_detail::size_like(own.fbot, coorb);
-    if (top) rf_sums_detail::size_like(own.ftop, coort);
-    if (bottom || top) rf_sums_detail::size_like(own.fact, ifact);
-  }
-  own.lo = INT_MAX;
-  own.hi = 0;
-  if (tid == 0) return {resid, coorb, coort, ifact, own.lo, own.hi};
-  return {own.fres, own.fbot, own.ftop, own.fact, own.lo, own.hi};
-}
-
-// The join, run by every thread of the region after the element loop and
-// its barrier: the sums of threads 1 .. nt-1 (of(t) gives thread t's) added
-// into the nodal arrays and cleared, node by node in thread order, the nodes
-// shared out among the threads. No barrier at its end.
-template <class Of>
-void rf_sums_join(int nt, Of of, rmat& resid, bool bottom, rmat& coorb, bool top, rmat& coort, ivec& ifact) {
-  int glo = INT_MAX, ghi = 0;
-  for (int t = 1; t < nt; ++t) {
-    glo = std::min(glo, of(t).lo);
-    ghi = std::max(ghi, of(t).hi);
-  }
-  const bool surfaces = bottom || top;
-#pragma omp for schedule(static) nowait
-  for (int n = glo; n <= ghi; ++n) {
-    for (int t = 1; t < nt; ++t) {
-      rf_thread_sums& o = of(t);
-      if (n < o.lo || n > o.hi) continue;
-      for (int d = 1; d <= 3; ++d) {
-        resid(d, n) += o.fres(d, n);
-        o.fres(d, n) = 0.0;
-      }
-      if (!surfaces) continue;
-      for (int d = 1; d <= 3; ++d) {
-        if (bottom) {
-          coorb(d, n) += o.fbot(d, n);
-          o.fbot(d, n) = 0.0;
-        }
-        if (top) {
-          coort(d, n) += o.ftop(d, n);
-          o.ftop(d, n) = 0.0;
-        }
-      }
-      ifact(n) += o.fact(n);
-      o.fact(n) = 0;
+  // Before a call's element loop: slots for nelem elements of per slots
+  // each (new slots have no node yet, so that the loop finds them changed).
+  void size(int ne, int np, bool surfaces) {
+    if (ne != nelem || np != per) {
+      nelem = ne;
+      per = np;
+      node = ivec(std::max(per * nelem, 1));
+      node.fill(-1);
+      val = rvec(std::max(NC * per * nelem, 1));
     }
+    if (surfaces && surf.size(2) != std::max(nelem, 1)) surf = rmat(3, std::max(nelem, 1));
+    changed = 0;
+  }
+
+  // The values of slot k of element ie, which now belongs to node n (> 0).
+  double* at(int ie, int k, int n) {
+    const int q = (ie - 1) * per + k;
+    int& s = node.data()[q];
+    if (s != n) {
+      s = n;
+      std::atomic_ref<int>(changed).store(1, std::memory_order_relaxed);
+    }
+    return val.data() + std::ptrdiff_t(NC) * q;
+  }
+  // Slot k of element ie adds nothing in this call.
+  void none(int ie, int k) {
+    int& s = node.data()[(ie - 1) * per + k];
+    if (s != 0) {
+      s = 0;
+      std::atomic_ref<int>(changed).store(1, std::memory_order_relaxed);
+    }
+  }
+  // The slots k0 .. k1 - 1 (k0 .. per - 1) of element ie add nothing in
+  // this call.
+  void none_to(int ie, int k0, int k1) {
+    for (int k = k0; k < k1; ++k) none(ie, k);
+  }
+  void none_from(int ie, int k0) { none_to(ie, k0, per); }
+
+  // The table from the slots' nodes (serial, between the element loop and
+  // the gather; it allocates).
+  void build() {
+    const int nq = per * nelem;
+    const int* nd = node.data();
+    int top = 0;
+    for (int q = 0; q < nq; ++q) top = std::max(top, nd[q]);
+    std::vector<int> count(std::size_t(top) + 1, 0);
+    int ne = 0;
+    for (int q = 0; q < nq; ++q)
+      if (nd[q] > 0) ++count[std::size_t(nd[q])], ++ne;
+    int nn = 0;
+    for (int n = 1; n <= top; ++n) nn += count[std::size_t(n)] > 0;
+    gnode = ivec(std::max(nn, 1));
+    gptr = ivec(nn + 1);
+    gent = ivec(std::max(ne, 1));
+    gvert = ivec(std::max(ne, 1));
+    std::vector<int> next(std::size_t(top) + 1, 0);
+    int m = 0, p = 1;
+    for (int n = 1; n <= top; ++n) {
+      if (count[std::size_t(n)] == 0) continue;
+      gnode(++m) = n;
+      gptr(m) = p;
+      next[std::size_t(n)] = p;
+      p += count[std::size_t(n)];
+    }
+    gptr(nn + 1) = p;
+    for (int q = 0; q < nq; ++q) {
+      const int n = nd[q];
+      if (n <= 0) continue;
+      const int at = next[std::size_t(n)]++;
+      gent(at) = q;
+      gvert(at) = q % per < 3 ? q / per + 1 : 0;
+    }
+  }
+
+  // The table, built by one thread when a slot's node changed in the loop
+  // just ended; called by every thread of the region after the loop's
+  // barrier (nothing writes the flag until the next call), with a barrier
+  // at its end when it builds.
+  void refresh() {
+    if (std::atomic_ref<int>(changed).load(std::memory_order_relaxed) == 0) return;
+#pragma omp single
+    build();
+  }
+};
+
+namespace slots_detail {
+
+template <bool surfaces>
+void gather(const nodal_slots<3>& s, int last, rmat& to, bool bottom, rmat* coorb, bool top, rmat* coort,
+            ivec* ifact) {
+  const int nn = s.gptr.size() - 1;
+  const double* v = s.val.data();
+  const bool all = last >= s.nelem;
+  const int lastq = std::max(last, 0) * s.per;  // the slots of the elements up to last
+#pragma omp for schedule(static) nowait
+  for (int m = 1; m <= nn; ++m) {
+    const int n = s.gnode(m);
+    double r0 = to(1, n), r1 = to(2, n), r2 = to(3, n);
+    for (int p = s.gptr(m); p < s.gptr(m + 1); ++p) {
+      const int q = s.gent(p);
+      if (!all && q >= lastq) break;  // a node's slots come in element order
+      const double* f = v + 3 * std::ptrdiff_t(q);
+      r0 += f[0];
+      r1 += f[1];
+      r2 += f[2];
+      if constexpr (surfaces) {
+        const int e = s.gvert(p);
+        if (e == 0) continue;
+        for (int d = 1; d <= 3; ++d) {
+          if (bottom) (*coorb)(d, n) -= s.surf(d, e);
+          if (top) (*coort)(d, n) += s.surf(d, e);
+        }
+        (*ifact)(n) += 2;
+      }
+    }
+    to(1, n) = r0;
+    to(2, n) = r1;
+    to(3, n) = r2;
+  }
+}
+
+}  // namespace slots_detail
+
+// The gather into the nodal values to(c, n), c = 1 .. 3, of the slots of
+// the elements up to last (the set's count when every element was
+// computed), the nodes shared out among the threads of the region (a
+// worksharing loop without a barrier at its end). Each node adds its slots
+// in order to its value, as a serial loop over the elements adds them.
+inline void slots_gather(const nodal_slots<3>& s, int last, rmat& to) {
+  slots_detail::gather<false>(s, last, to, false, nullptr, false, nullptr, nullptr);
+}
+// The same, and the vertex slots' surface offsets subtracted from the
+// bottom surface and added to the top one, each counter raised by 2.
+inline void slots_gather(const nodal_slots<3>& s, int last, rmat& to, bool bottom, rmat& coorb, bool top,
+                         rmat& coort, ivec& ifact) {
+  if (bottom || top)
+    slots_detail::gather<true>(s, last, to, bottom, &coorb, top, &coort, &ifact);
+  else
+    slots_detail::gather<false>(s, last, to, false, nullptr, false, nullptr, nullptr);
+}
+
+// The gather into the entries to(n) of the slots of one value.
+inline void slots_gather(const nodal_slots<1>& s, rvec& to) {
+  const int nn = s.gptr.size() - 1;
+  const double* v = s.val.data();
+#pragma omp for schedule(static) nowait
+  for (int m = 1; m <= nn; ++m) {
+    const int n = s.gnode(m);
+    double r = to(n);
+    for (int p = s.gptr(m); p < s.gptr(m + 1); ++p) r += v[s.gent(p)];
+    to(n) = r;
   }
 }
 

@@ -7,8 +7,9 @@
 //
 // They keep no state, allocate nothing on their normal paths and write only
 // their arguments, so the element families call them from inside their
-// parallel element loops. The surface accumulators of gentbs are shared
-// nodal arrays and are added to atomically.
+// parallel element loops; gentbs, which adds into shared nodal arrays, is
+// for serial callers (a parallel loop takes gentbs_dir and keeps the
+// offsets in its slots).
 //
 // Layout (column-major, as the element routines keep their small arrays):
 //   t(3, k)            vector k in column k: t[(k-1)*3 + (i-1)]
@@ -38,11 +39,11 @@ void bmem14(const double* a, const double* b, double* bmem, const double* t, int
 // no clamped side, t3 turned into the plane normal to the one clamped side,
 // or the normal of the first two clamped sides' normals with two or more.
 // For every node: coorb -= thnew d when bottom, coort += thnew d when top,
-// and ifact += 2 in every case (atomic additions).
+// and ifact += 2 in every case.
 void gentbs(const bool* isidf, const int* lnods, bool bottom, bool top, rmat& coorb, rmat& coort, ivec& ifact,
             const double* t3, double thnew, const double* phin, int nnode);
-// The unit offset direction d(3) of gentbs alone, for a loop that adds the
-// offsets into accumulators of its own.
+// The unit offset direction d(3) of gentbs alone, for a loop that keeps the
+// offsets in its own slots.
 void gentbs_dir(const bool* isidf, const double* t3, const double* phin, int nnode, double* d);
 
 // Logarithmic (Hencky) membrane strain of the metric stran = (C11, C22, C12)

@@ -5,13 +5,12 @@
 // A table curve (type 3) holds its (time, value) pairs from p+5 on.
 #include "mainp/functs.h"
 
-#include <omp.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <string>
 
+#include "auxil/loop_threads.h"
 #include "input/runend.h"
 #include "mainp/curv_db.h"
 
@@ -42,16 +41,16 @@ struct eval_chain {
 };
 thread_local eval_chain chain;
 
-// A stop found inside a parallel region, made after it: the one of the
+// A stop found inside a parallel loop, made after it: the one of the
 // earliest loop position wins, whichever thread met it first.
 std::atomic<bool> pending{false};
 std::string pending_message;
 long long pending_position = 0;
 thread_local long long loop_position = 0;
 
-// Stops the run, or records the stop inside a parallel region.
+// Stops the run, or records the stop inside a parallel loop.
 void curve_fault(const std::string& message) {
-  if (omp_get_level() > 0) {
+  if (in_parallel_loop()) {
 #pragma omp critical(functs_fault)
     {
       if (!pending.load() || loop_position < pending_position) {

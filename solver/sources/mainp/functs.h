@@ -13,17 +13,17 @@ namespace vosk {
 // cache of table curves is kept per thread and never changes a result.
 //
 // A curve number that does not exist, or a curve whose parameters refer back
-// to itself, stops the run through runen3. Inside a parallel region the stop
+// to itself, stops the run through runen3. Inside a parallel loop the stop
 // cannot be made there: functs then records it, returns 0, and the loop
-// makes it after the region through functs_pending_stop.
+// makes it after the loop through functs_pending_stop.
 double functs(int iload, double ttime);
 
 // The position in its loop of the iteration about to call functs, set by a
-// parallel loop on each thread: of the stops recorded inside the region, the
+// parallel loop on each thread: of the stops recorded inside the loop, the
 // one of the earliest position is made, as a serial loop would make it.
 void functs_loop_position(long long k);
 
-// Makes the stop that functs recorded inside a parallel region, if any (the
+// Makes the stop that functs recorded inside a parallel loop, if any (the
 // earliest loop position wins); returns when there is none.
 void functs_pending_stop();
 

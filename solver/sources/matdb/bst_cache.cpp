@@ -1,9 +1,8 @@
 #include "matdb/bst_cache.h"
 
-#include <omp.h>
-
 #include <string>
 
+#include "auxil/loop_threads.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -43,7 +42,7 @@ namespace {
 }  // namespace
 
 void stress_stop::raise(kind what, int label, int detail) {
-  if (omp_get_level() == 0) stop_now(what, label, detail);
+  if (!in_parallel_loop()) stop_now(what, label, detail);
   if (k != kind::none) return;  // the first in this thread's loop order stays
   k = what;
   ielem = label;

@@ -12,9 +12,9 @@
 //
 // A stop that a stress routine meets (a failed write of its message, a
 // mapping not built, a layer of a type the composite does not take) is made
-// at once outside a parallel region. Inside one it cannot be made there: the
+// at once outside a parallel loop. Inside one it cannot be made there: the
 // routine keeps the first in its thread's cache and the loop owner, after
-// the region, calls make_pending() on the caches in thread order, so that
+// the loop, calls make_pending() on the caches in thread order, so that
 // with a static schedule the first stop in loop order is the one made.
 #pragma once
 
@@ -46,10 +46,10 @@ struct stress_stop {
   int ielem = 0;  // element label
   int code = 0;   // the detail of the stop (missing item, component, hyperfoam code)
 
-  // Stops the run now outside a parallel region; inside one keeps the first
+  // Stops the run now outside a parallel loop; inside one keeps the first
   // stop and returns.
   void raise(kind what, int label, int detail);
-  // Makes the kept stop, if any (after the parallel region).
+  // Makes the kept stop, if any (after the parallel loop).
   void make_pending();
 };
 

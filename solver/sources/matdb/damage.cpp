@@ -2,13 +2,12 @@
 // for solids, shells, bars and the components of fibre composites.
 #include "matdb/damage.h"
 
-#include <omp.h>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
 
+#include "auxil/loop_threads.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/runend.h"
@@ -81,7 +80,7 @@ double damage_measure(int yf, const double* s, double ene) {
 
 // Writes a message block whole: each line on the screen and, when log is
 // set, then to the run log. A failed write stops the run outside a parallel
-// region; inside one the caller's ierr (already 1) reports the point.
+// loop; inside one the caller's ierr (already 1) reports the point.
 void damage_block(const std::string* lines, int n, bool log) {
   bool failed = false;
 #pragma omp critical(vosk_message_block)
@@ -91,7 +90,7 @@ void damage_block(const std::string* lines, int n, bool log) {
       if (log && fio::write_line(55, lines[i]) != 0) failed = true;
     }
   }
-  if (failed && omp_get_level() == 0) runen2("");
+  if (failed && !in_parallel_loop()) runen2("");
 }
 
 enum class damage_form { matrix, fibre, matrix_short };

@@ -22,6 +22,7 @@
 
 #include "auxil/farray.h"
 #include "auxil/fvec.h"
+#include "lbst/rf_force_sums.h"
 #include "lbst/rotation_free_sets.h"
 
 namespace vosk::ele13_db {
@@ -120,6 +121,7 @@ struct ele13_set {
   rmat moments;         // NSHEAR: (3, n) nodal moments
   rvec factors;         // NSHEAR: (n) nodal area factors
   farray<ele13p, 1> pelems;
+  nodal_slots<3> slots;  // the internal forces' nodal sums (work of resv13)
   std::unique_ptr<ele13_set> next;
 
   ele13_set() = default;

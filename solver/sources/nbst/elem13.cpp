@@ -74,6 +74,7 @@ void nbst_on_set(etask task, ele13_set& set, double* dtime, double* ttime, int* 
   switch (task) {
     case etask::GAUSSC: {
       int unused = 0;
+      set.slots.layout = 0;  // the hanging sides of this strategy's numbering
       ele13_db::gaus13(set, npo_db::coord, npo_db::coora, npo_db::iffix, istop ? *istop : unused);
       break;
     }

@@ -28,10 +28,6 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
             double ttime, bool bottom, bool top, rmat& coorb, rmat& coort, ivec& ifact, int nbs, sideb* bhead,
             int shearc, rmat& moments, const rvec& factors, const ivec& ninv, const rmat& velnp);
 
-// The fewest elements resv13 gives a thread: a smaller set runs on fewer
-// threads, down to one (tests lower it to run small sets on several).
-inline int resv13_min_block = 256;
-
 // NSHEAR: moments(1:3, ninv(n)) = the mean of the moments stint(4:6) of the
 // elements at vertex n weighted by their reciprocal areas (factors(m) the
 // reciprocal of the weights' sum; 0 at the nodes of branching sides, which

@@ -1,8 +1,9 @@
 // Internal forces of an NBST set (task RESVPL), in parallel over elements.
 //
 // Each thread takes one contiguous block of ceil(nelem / threads) elements
-// (schedule(static, chunk)), on as many threads as the set has blocks of
-// resv13_min_block elements (at least one). Per element: the patch (its
+// (schedule(static, chunk)), on as many threads as the set has grains of
+// elements (loop_threads.h; one thread without a parallel region). Per
+// element: the patch (its
 // vertices, the node across each inner side, the masters' face of a hanging
 // side, and for an element with a branching side the extended node list of
 // every element at that side), the strains (stra13), the thermal stretch,
@@ -11,21 +12,23 @@
 // the nodal forces and the couples of the hanging sides.
 //
 // Every nodal addition (residual, surface offsets, counters, also the
-// couples at the master nodes of hanging sides) goes into the per-thread
-// sums of rf_force_sums.h, joined in thread order after the loop: nothing
-// is lost, nothing is locked, and thread counts differ only by rounding.
+// couples at the master nodes of hanging sides) goes into the element's own
+// slots of the set (rf_force_sums.h), which the nodes gather after the loop
+// in element order: nothing is lost, nothing is locked or atomic, and the
+// sums are the same on any number of threads and in every run.
 //
 // GSHEAR sets form their shear forces after the loop from this step's
 // moments, and with them their usage factors; NSHEAR sets rebuild their
 // nodal moments after the loop, serially in list order, for the next step.
-#include <omp.h>
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "auxil/loop_threads.h"
 #include "auxil/vector_helpers.h"
 #include "lbst/resv_p0.h"
 #include "lbst/rf_force_sums.h"
@@ -47,7 +50,6 @@ namespace {
 // so that nothing is allocated in it.
 struct alignas(64) resv13_thread {
   resv_sec sec;
-  rf_thread_sums sums;
   patch13 x;
   fmat<double, 3, 6> v;  // patch velocities of a viscous section
   tvec13 t;
@@ -63,7 +65,22 @@ struct alignas(64) resv13_thread {
 
 std::vector<std::unique_ptr<resv13_thread>> resv13_pool;
 
-rf_thread_sums& resv13_sums_of(int tid) { return resv13_pool[std::size_t(tid)]->sums; }
+// The slots of an element: its patch (the six nodes, or the extended patch
+// of an element with a branching side: as many as the set's largest), then
+// four master nodes for each of its three sides when the set has hanging
+// sides.
+constexpr int resv13_hanging_slots = 12;
+
+// A set has a hanging side: a side without neighbour between two hanging
+// nodes (negative codes).
+bool resv13_has_hanging(const ele13_set& set, const ivec& iffix) {
+  for (int ie = 1; ie <= set.nelem; ++ie) {
+    const ele13& e = *set.pelems(ie).p;
+    for (int k = 1; k <= 3; ++k)
+      if (e.lnods(3 + k) == 0 && iffix(e.lnods(hh(2, k))) < 0 && iffix(e.lnods(hh(3, k))) < 0) return true;
+  }
+  return false;
+}
 
 // The couples of the normal moment across the hanging sides (visited 3, 2,
 // 1), each spread on the four master nodes of its side as four point forces
@@ -72,13 +89,23 @@ rf_thread_sums& resv13_sums_of(int tid) { return resv13_pool[std::size_t(tid)]->
 // step to step in cd(:, :, k). stine(4:6) are the area-scaled moments. An
 // element with a branching side (rb not null) adds the twisting moment along
 // the side to the couple and its corner forces, along the normal, to its
-// own two vertices on the side in rb.
-void r13hanging(ele13& e, const resv13_thread& w, const fvec<int, 3>& sides, const ivec& iffix, const rmat& coora,
-                const double* stine, double thnew, double* rb, rf_sums& to) {
+// own two vertices on the side in rb. The couples go to the element's slots
+// base + 4 (k - 1) + m of side k; a set laid out without them (a hanging
+// side that appeared since) adds them to resid atomically and asks for the
+// slots.
+void r13hanging(ele13_set& set, int ie, int base, const resv13_thread& w, const fvec<int, 3>& sides,
+                const ivec& iffix, const rmat& coora, const double* stine, double thnew, double* rb, rmat& resid) {
+  ele13& e = *set.pelems(ie).p;
+  nodal_slots<3>& slots = set.slots;
+  const bool own = slots.per > base;
   static constexpr double fac[4] = {-1.0, 1.0, 1.0, -1.0};
   const double m11 = stine[3], m22 = stine[4], m12 = stine[5];
   for (int k = 3; k >= 1; --k) {
-    if (sides(k) != 2) continue;
+    if (sides(k) != 2) {
+      if (own)
+        for (int j = 0; j < 4; ++j) slots.none(ie, base + 4 * (k - 1) + j);
+      continue;
+    }
     const int p = hh(2, k), q = hh(3, k);
     double s[3], f[3];
     for (int d = 1; d <= 3; ++d) s[d - 1] = w.x(d, p) - w.x(d, q);
@@ -105,18 +132,29 @@ void r13hanging(ele13& e, const resv13_thread& w, const fvec<int, 3>& sides, con
       for (int d = 0; d < 3; ++d) y[3 * j + d] = coora(d + 1, lna[j]);
     double wv[3];
     for (int d = 1; d <= 3; ++d) wv[d - 1] = 0.5 * thnew * w.t(d, 2 * k + 3);
+    double* to[4] = {nullptr, nullptr, nullptr, nullptr};
+    if (own)
+      for (int j = 0; j < 4; ++j) {
+        to[j] = slots.at(ie, base + 4 * (k - 1) + j, lna[j]);
+        for (int d = 0; d < 3; ++d) to[j][d] = 0.0;
+      }
     for (int m = 1; m <= 4; ++m) {
       const int vert = m <= 2 ? q : p;
       const double sg = (m == 1 || m == 4) ? -1.0 : 1.0;
       double pt[3], shape[4];
       for (int d = 1; d <= 3; ++d) pt[d - 1] = w.x(d, vert) + sg * wv[d - 1];
       projq4(pt, y, e.cd(m, 1, k), e.cd(m, 2, k), shape, false);
-      for (int j = 0; j < 4; ++j) {
-        to.touch(lna[j]);
-        for (int d = 0; d < 3; ++d) to.res(d + 1, lna[j]) += shape[j] * fac[m - 1] * f[d];
-      }
+      for (int j = 0; j < 4; ++j)
+        for (int d = 0; d < 3; ++d) {
+          const double c = shape[j] * fac[m - 1] * f[d];
+          if (own)
+            to[j][d] += c;
+          else
+            std::atomic_ref<double>(resid(d + 1, lna[j])).fetch_add(c, std::memory_order_relaxed);
+        }
     }
   }
+  if (!own) std::atomic_ref<int>(slots.layout).store(0, std::memory_order_relaxed);
 }
 
 // The transverse shear forces of the GSHEAR form from the moments stint(4:6)
@@ -182,20 +220,29 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   }
 
   // The threads' work, sized for the largest section of the model.
-  const int nth = rf_loop_threads(nelem, resv13_min_block);
+  const int nth = loop_threads(nelem, loop_grains::nbst);
   if (int(resv13_pool.size()) < nth) resv13_pool.resize(std::size_t(nth));
   int maxl = 1, maxv = 0;
   resv_largest_section(maxl, maxv);
 
-  alignas(64) std::atomic<int> failed{ierr == 1 ? 1 : 0};
+  // The slots: the largest patch, and the hanging sides' master nodes when
+  // the set had a hanging side when they were laid out.
   const bool surfaces = bottom || top;
+  nodal_slots<3>& slots = elset.slots;
+  if (slots.layout == 0 || slots.nelem != nelem) {
+    slots.hanging = resv13_has_hanging(elset, iffix);
+    slots.layout = 1;
+  }
+  const int base = maxnbn;
+  slots.size(nelem, base + (slots.hanging ? resv13_hanging_slots : 0), surfaces);
+
+  // The first element in list order whose stress step failed: the later
+  // ones add nothing (those computed meanwhile on other threads included).
+  alignas(64) std::atomic<int> failed{ierr == 1 ? 0 : INT_MAX};
   const bool gshear = shearc > 0, nshear = shearc < 0;
   const bool history = outp_db::nrequ > 0;  // usage-history elements requested
 
-#pragma omp parallel num_threads(nth)
-  {
-    const int nt = omp_get_num_threads();
-    const int tid = omp_get_thread_num();
+  run_on_threads(nth, [&](int tid, int nt) {
     const int chunk = (nelem + nt - 1) / nt;
     std::unique_ptr<resv13_thread>& own = resv13_pool[std::size_t(tid)];
     if (!own) own = std::make_unique<resv13_thread>();
@@ -208,11 +255,10 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       w.rb.resize(std::size_t(3 * maxnbn));
     }
     int osec = -1;
-    rf_sums to = rf_sums_open(tid, w.sums, resid, bottom, coorb, top, coort, ifact);
 
 #pragma omp for schedule(static, chunk)
     for (int ie = 1; ie <= nelem; ++ie) {
-      if (failed.load(std::memory_order_relaxed) != 0) continue;
+      if (ie > failed.load(std::memory_order_relaxed)) continue;
       ele13& e = *elset.pelems(ie).p;
       if (e.matno != osec) {
         sec.setup(e.matno, logst, tmloa, ttime, nullptr);
@@ -283,7 +329,11 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       resv_elem view = resv_view(e, x.data());
       int lerr = 0;
       sec.step(stran.data(), thnew, theta, tau, view, ttime, stine, lerr);
-      if (lerr != 0) failed.store(1, std::memory_order_relaxed);
+      if (lerr != 0) {
+        int first = failed.load(std::memory_order_relaxed);
+        while (ie < first && !failed.compare_exchange_weak(first, ie, std::memory_order_relaxed)) {
+        }
+      }
 
       // Strain matrices of the six patch nodes.
       double* bmat = w.bmat;
@@ -314,20 +364,16 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       for (int k = 0; k < 3; ++k) stine[k] *= e.area1 / 3.0;
       for (int k = 3; k < 6; ++k) stine[k] *= e.area1;
 
-      // The unit offset of the surfaces (the clamp vectors of the sides in
-      // c(:, k, 2)).
-      double dir[3] = {0.0, 0.0, 0.0};
+      // The offset of the surfaces (the clamp vectors of the sides in
+      // c(:, k, 2)), for the vertices.
       if (surfaces) {
         const bool clamped[3] = {is(1), is(2), is(3)};
+        double dir[3];
         gentbs_dir(clamped, &w.t(1, 3), &e.c(1, 1, 2), 3, dir);
+        for (int d = 0; d < 3; ++d) slots.surf(d + 1, ie) = thnew * dir[d];
       }
-      auto surface_at = [&](int n) {
-        if (bottom)
-          for (int d = 0; d < 3; ++d) to.bot(d + 1, n) -= thnew * dir[d];
-        if (top)
-          for (int d = 0; d < 3; ++d) to.top(d + 1, n) += thnew * dir[d];
-        to.fact(n) += 2;
-      };
+      const bool hanging = sides(1) == 2 || sides(2) == 2 || sides(3) == 2;
+      if (!hanging && slots.per > base) slots.none_from(ie, base);
 
       if (!branching) {
         // Nodal forces of the six patch nodes, f = Bm^T N + Bb^T M.
@@ -337,15 +383,17 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
           if (sec.shell) f += bmat[54 + m] * stine[3] + bmat[72 + m] * stine[4] + bmat[90 + m] * stine[5];
           rl[m] = f;
         }
-        if (sides(1) == 2 || sides(2) == 2 || sides(3) == 2)
-          r13hanging(e, w, sides, iffix, coora, stine, thnew, nullptr, to);
+        if (hanging) r13hanging(elset, ie, base, w, sides, iffix, coora, stine, thnew, nullptr, resid);
         for (int i = 1; i <= 6; ++i) {
           const int n = e.lnods(i);
-          if (n <= 0) continue;
-          to.touch(n);
-          for (int d = 0; d < 3; ++d) to.res(d + 1, n) += rl[3 * (i - 1) + d];
-          if (i <= 3 && surfaces) surface_at(n);
+          if (n <= 0) {
+            slots.none(ie, i - 1);
+            continue;
+          }
+          double* f = slots.at(ie, i - 1, n);
+          for (int d = 0; d < 3; ++d) f[d] = rl[3 * (i - 1) + d];
         }
+        slots.none_to(ie, 6, base);
       } else {
         // Nodal forces of the extended patch.
         double* bb = w.bb.data();
@@ -357,18 +405,20 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
           for (int j = 0; j < 6; ++j) f += bb[nr * j + m] * stine[j];
           rb[m] = f;
         }
-        if (sides(1) == 2 || sides(2) == 2 || sides(3) == 2)
-          r13hanging(e, w, sides, iffix, coora, stine, thnew, rb, to);
+        if (hanging) r13hanging(elset, ie, base, w, sides, iffix, coora, stine, thnew, rb, resid);
         for (int i = 1; i <= nbn; ++i) {
-          const int n = w.lnb[std::size_t(i - 1)];
-          to.touch(n);
-          for (int d = 0; d < 3; ++d) to.res(d + 1, n) += rb[3 * (i - 1) + d];
-          if (i <= 3 && surfaces) surface_at(n);
+          double* f = slots.at(ie, i - 1, w.lnb[std::size_t(i - 1)]);
+          for (int d = 0; d < 3; ++d) f[d] = rb[3 * (i - 1) + d];
         }
+        slots.none_to(ie, nbn, base);
       }
     }
 
-    rf_sums_join(nt, resv13_sums_of, resid, bottom, coorb, top, coort, ifact);
+    // The nodes gather their slots in element order (the elements up to
+    // a failed one), the table renewed first when a slot's node changed.
+    slots.refresh();
+    slots_gather(slots, std::min(nelem, failed.load(std::memory_order_relaxed)), resid, bottom, coorb, top, coort,
+                 ifact);
 
     // GSHEAR: the shear forces from this step's moments, then the usage
     // factors that read them.
@@ -376,7 +426,7 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       int usec = -1;
 #pragma omp for schedule(static, chunk)
       for (int ie = 1; ie <= nelem; ++ie) {
-        if (failed.load(std::memory_order_relaxed) != 0) continue;
+        if (failed.load(std::memory_order_relaxed) != INT_MAX) continue;
         ele13& e = *elset.pelems(ie).p;
         double q1, q2;
         r13gshear(elset, e, q1, q2);
@@ -389,17 +439,17 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         r13usage(w.caps, e, e.stint.data(), ttime, history);
       }
     }
-  }
+  });
 
   // NSHEAR: the nodal moments that the next step's shear forces read.
-  if (nshear && failed.load() == 0) moms13(elset.head.get(), moments, factors, ninv);
+  if (nshear && failed.load() == INT_MAX) moms13(elset.head.get(), moments, factors, ninv);
 
   // The stops found in the loop, the first in loop order made here.
   for (const auto& w : resv13_pool)
     if (w) w->sec.stop.make_pending();
   lgst14_pending_stop();
   usage13_pending_stop();
-  if (failed.load() != 0) ierr = 1;
+  if (failed.load() != INT_MAX) ierr = 1;
 }
 
 }  // namespace vosk::ele13_db

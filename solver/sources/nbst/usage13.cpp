@@ -1,6 +1,5 @@
 // Usage factors of NBST elements: section capacities, the column
 // interaction envelopes, the per-step update and the history lines.
-#include <omp.h>
 
 #include <algorithm>
 #include <atomic>
@@ -8,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "auxil/loop_threads.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/name_db.h"
@@ -76,7 +76,7 @@ constexpr us13seg us13env3[7] = {
     {-13000000.0, 0.0, 2.49042, -13000000.0, -1000000000.0},
 };
 
-// The first failed history write inside a parallel region, made after it.
+// The first failed history write inside a parallel loop, made after it.
 std::atomic<bool> us13pending{false};
 
 }  // namespace
@@ -177,7 +177,7 @@ void usage13_line(int label, double ttime, double u1, double u2) {
     if (status == 0) status = fio::write_line(unit, fmt::ld(ttime, u1, u2));
   }
   if (status == 0) return;
-  if (omp_get_level() > 0) {
+  if (in_parallel_loop()) {
     us13pending.store(true);
     return;
   }

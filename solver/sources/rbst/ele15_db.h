@@ -179,8 +179,6 @@ void bfle15(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<doub
 // ratio leaves its section's limits.
 void resv15(ele15_set& set, const ivec& iffix, const rmat& coora, rmat& resid, int& ierr, bool bottom, bool top,
             rmat& coorb, rmat& coort, ivec& ifact);
-// The smallest element block a thread of resv15 takes.
-inline int resv15_min_block = 128;
 
 // ---- time step, mass, results, restart ----
 void delt15(const ele15_set& set, double& deltc, const rmat& coora);

@@ -6,7 +6,8 @@
 //
 // The element loop runs in parallel, one contiguous block of ceil(nelem /
 // threads) elements a thread (schedule(static, chunk)), on as many threads
-// as the set has blocks of resv15_min_block elements. Each element writes
+// as the set has grains of elements (loop_threads.h; one thread without a
+// parallel region). Each element writes
 // its nodal forces (and its surface offset) into its own column of the
 // set's work arrays; nothing is added to a shared entry inside the loop.
 // The assembly then visits the set's nodes (in parallel, each node by one
@@ -15,13 +16,13 @@
 // whatever the thread count. The shear forces and the bars' resultants are
 // formed after the loop from what the elements stored, in the order the
 // serial loop would meet them.
-#include <omp.h>
 
 #include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cmath>
 
+#include "auxil/loop_threads.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "lbst/rotation_free_kernels.h"
@@ -201,13 +202,11 @@ void resv15(ele15_set& set, const ivec& iffix, const rmat& coora, rmat& resid, i
       for (int c = 1; c <= 3; ++c) set.mprev(c, o) = set.stint(3 + c, o);
 
   const bool surfaces = bottom || top;
-  const int nth = std::clamp(nelem / std::max(resv15_min_block, 1), 1, std::max(omp_get_max_threads(), 1));
+  const int nth = loop_threads(nelem, loop_grains::rbst);
   std::atomic<int> over{INT_MAX};  // the first element whose thickness ratio leaves its limits
   rmat& stint = set.stint;
 
-#pragma omp parallel num_threads(nth)
-  {
-    const int nt = omp_get_num_threads();
+  run_on_threads(nth, [&](int /*tid*/, int nt) {
     const int chunk = (nelem + nt - 1) / nt;
     r15sec sec;
     double x[18], t[45], stran[6], bmem[54], bb[54], f[18];
@@ -348,7 +347,7 @@ void resv15(ele15_set& set, const ivec& iffix, const rmat& coora, rmat& resid, i
         stint(8, o) = 2.0 * q2;
       }
     }
-  }
+  });
 
   // NSHEAR: the element values averaged over the nodes, weighted by the
   // inverse element areas, and back to the elements.

@@ -34,6 +34,7 @@
 #include "auxil/farray.h"
 #include "auxil/fmat.h"
 #include "auxil/fvec.h"
+#include "lbst/rf_force_sums.h"
 #include "mainp/surf_db.h"
 
 namespace vosk::mat_dba {
@@ -133,6 +134,7 @@ struct ele18_set {
   ivec ngrqs;                       // (nreqs) requested Gauss points
   std::unique_ptr<ele18_set> next;
   farray<ele18p, 1> pelems;         // (nelem) the elements by list position
+  nodal_slots<3> slots;             // the internal forces' nodal sums (work of resv18)
   std::string meshdensity = "MEDIUM";  // "SFINE", "FINE", "MEDIUM" or "COARSE" (6 characters)
   bool meshconform = true;          // no hanging nodes
   bool refine = false;              // marked by the last refinement check

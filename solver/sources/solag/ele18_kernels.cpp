@@ -3,12 +3,11 @@
 #include <algorithm>
 #include "solag/ele18_kernels.h"
 
-#include <omp.h>
-
 #include <atomic>
 #include <cmath>
 #include <string>
 
+#include "auxil/loop_threads.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/runend.h"
@@ -142,12 +141,12 @@ void distortion_report18(const double* u2, const double* lb, std::string_view sn
 }
 
 namespace {
-// The stop recorded inside a parallel region (0 none), the first kept.
+// The stop recorded inside a parallel loop (0 none), the first kept.
 std::atomic<int> pending18{0};
 }  // namespace
 
 void kernels18_stop(int what) {
-  if (omp_get_level() == 0) {
+  if (!in_parallel_loop()) {
     if (what == kernels18_hyperfoam) runen3(" Hyperfoam not implemented yet");
     runen2("");
   }

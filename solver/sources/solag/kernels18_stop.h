@@ -1,5 +1,5 @@
 // The stops of the principal-value kernels: made at once outside a parallel
-// region, recorded (the first one kept) inside one and made by
+// loop, recorded (the first one kept) inside one and made by
 // pending_stop18 after it.
 #pragma once
 

@@ -1,7 +1,8 @@
 // Internal forces of a SOLAG set (task RESVPL), in parallel over elements.
 //
 // One parallel region per set and call, on the runtime's threads but no
-// more than the set has blocks of 8 elements; thread t of T takes the list
+// more than the set has grains of elements (loop_threads.h; one thread runs
+// without a region); thread t of T takes the list
 // positions t chunk + 1 to (t + 1) chunk with chunk = ceil(nelem / T)
 // (schedule(static, chunk)), a thread whose block starts past nelem does
 // nothing. Per element: the current coordinates, the solid-shell sampling,
@@ -9,7 +10,10 @@
 // gradient, strain, constitutive update), the element mean pressure, a
 // second pass (stored stresses, second Piola-Kirchhoff stress, nodal
 // forces, the fracture-curve damage indicator), the commit of the internal
-// variables, the hourglass forces and the assembly by atomic additions.
+// variables, the hourglass forces, and the element's nodal forces written
+// into its own slots of the set (rf_force_sums.h), which the nodes gather
+// after the loop in element order: the residual is the same on any number
+// of threads and in every run, with no atomic addition.
 //
 // Nothing is allocated in the loop: the threads' work (kept by the module)
 // is sized before the region for 8 points and the largest count of
@@ -19,8 +23,6 @@
 // restart and export see no internal variables before then.
 #include "solag/forces18.h"
 
-#include <omp.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -29,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "auxil/loop_threads.h"
 #include "input/fio.h"
 #include "input/runend.h"
 #include "lbst/rf_force_sums.h"
@@ -65,7 +68,6 @@ struct alignas(64) resv18_thread {
 std::vector<std::unique_ptr<resv18_thread>> resv18_pool;
 
 constexpr int resv18_run_log = 55;
-constexpr int resv18_min_block = 8;
 
 // What the element loop reads of the set and of the call.
 struct resv18_call {
@@ -355,9 +357,9 @@ void resv18(ele18_set& elset, int& ierr, double ttime) {
   c.gpc = &elset.gpc;
   c.temps.load(elset.sname, ttime);
 
-  // No thread gets fewer than resv18_min_block elements: the region's fork
-  // and join would cost more than the elements of a small set.
-  const int nth = rf_loop_threads(nelem, resv18_min_block);
+  // No thread gets fewer than the loop's grain of elements: the region's
+  // fork and join would cost more than the elements of a small set.
+  const int nth = loop_threads(nelem, loop_grains::solag);
   if (int(resv18_pool.size()) < nth) resv18_pool.resize(std::size_t(nth));
   for (int t = 0; t < nth; ++t) {
     std::unique_ptr<resv18_thread>& own = resv18_pool[std::size_t(t)];
@@ -370,18 +372,21 @@ void resv18(ele18_set& elset, int& ierr, double ttime) {
   std::atomic<int> first_failed{ierr == 1 ? 0 : std::numeric_limits<int>::max()};
   c.first_failed = &first_failed;
   rmat& resid = npo_db::resid;
-#pragma omp parallel num_threads(nth)
-  {
-    const int nt = omp_get_num_threads();
+  nodal_slots<3>& slots = elset.slots;
+  slots.size(count, 8, false);  // the element's nodes
+  run_on_threads(nth, [&](int tid, int nt) {
     const int chunk = (count + nt - 1) / nt;
-    resv18_thread& w = *resv18_pool[std::size_t(omp_get_thread_num())];
+    resv18_thread& w = *resv18_pool[std::size_t(tid)];
     w.sec.matno = -1;  // an empty section cache for every call
     distortion18_keep(&w.distortion);
 #pragma omp for schedule(static, chunk)
     for (int ie = 1; ie <= count; ++ie) {
       if (ie > first_failed.load(std::memory_order_relaxed)) continue;
       ele18* e = elset.pelems(ie).p;
-      if (!e || !e->active) continue;
+      if (!e || !e->active) {
+        slots.none_from(ie, 0);
+        continue;
+      }
       int lerr = 0;
       w.distortion.at = ie;
       if (!resv18_element(c, *e, w, lerr)) {
@@ -391,16 +396,17 @@ void resv18(ele18_set& elset, int& ierr, double ttime) {
         continue;
       }
       for (int n = 0; n < 8; ++n) {
-        const int node = e->lnods(n + 1);
-        for (int i = 0; i < 3; ++i) {
-          double& r = resid(i + 1, node);
-#pragma omp atomic
-          r += w.rl[3 * n + i];
-        }
+        double* f = slots.at(ie, n, e->lnods(n + 1));
+        for (int i = 0; i < 3; ++i) f[i] = w.rl[3 * n + i];
       }
     }
     distortion18_keep(nullptr);
-  }
+
+    // The nodes gather their slots in element order (the elements before a
+    // failed one), the table renewed first when a slot's node changed.
+    slots.refresh();
+    slots_gather(slots, std::min(count, first_failed.load(std::memory_order_relaxed) - 1), resid);
+  });
   if (first_failed.load() != std::numeric_limits<int>::max()) ierr = 1;
   // The distortion report, once, when the first element in loop order that
   // failed was distorted (as a serial loop, which stops there, writes it).

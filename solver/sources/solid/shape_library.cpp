@@ -2,8 +2,6 @@
 // solid families (see shape_library.h).
 #include "solid/shape_library.h"
 
-#include <omp.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "auxil/loop_threads.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -23,7 +22,7 @@ namespace vosk {
 
 namespace {
 
-// A failed write of the jacob5 report inside a parallel region, made after it.
+// A failed write of the jacob5 report inside a parallel loop, made after it.
 std::atomic<bool> jacob5_pending{false};
 
 // The zero-volume report of jacob5, one write to each unit so that the
@@ -32,7 +31,7 @@ void jacob5_report(const double* elcod, int nnode, int ielem) {
   const std::string text = zero_volume_report("jacob5", ielem, "", elcod, nnode);
   fio::screen(text);
   if (fio::write_line(lispa0::lures, text) == 0) return;
-  if (omp_get_level() > 0) {
+  if (in_parallel_loop()) {
     jacob5_pending.store(true);
     return;
   }

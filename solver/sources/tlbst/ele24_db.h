@@ -22,6 +22,7 @@
 #include "auxil/fvec.h"
 #include "lbst/ele14_db.h"
 #include "lbst/rf_cards.h"
+#include "lbst/rf_force_sums.h"
 #include "lbst/rotation_free_sets.h"
 
 namespace vosk::ele24_db {
@@ -80,6 +81,8 @@ struct ele24_set {
   ivec ngrqs;             // requested Gauss points, unallocated when none
   std::unique_ptr<ele24_set> next;
   farray<ele24p, 1> pelems;
+  nodal_slots<3> slots;           // the internal forces' nodal sums (work of resv24)
+  mutable nodal_slots<1> hslots;  // the heat residual's (work of tres24)
 
   ele24_set() = default;
   ele24_set(const ele24_set&) = delete;
@@ -177,11 +180,6 @@ inline void bfle24(double lb, const coef14& a, const coef14& b, const fvec<bool,
 // RESVPL: the thermo-mechanical internal forces of the set.
 void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid, bool logst, int& ierr, double ttime,
             bool bottom, bool top, rmat& coorb, rmat& coort, ivec& ifact, bool nonrg);
-// The fewest elements the parallel loops of resv24 and tres24 give a
-// thread: a smaller set runs on fewer threads, down to one, as the region's
-// barriers would cost more than its elements (tests lower it to run small
-// sets on several threads).
-inline int tlbst_min_block = 256;
 // LUMASS: a third of each element's mass area1 x density x thickness of
 // its base material to rows 1 to 3 of its vertices in ymass; the set's mass
 // added to sumat.

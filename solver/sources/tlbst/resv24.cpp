@@ -12,10 +12,12 @@
 // the heat residual.
 //
 // The elements are handed out by a guided schedule of at least one element,
-// on as many threads as the set has blocks of tlbst_min_block elements (at
-// least one), and every nodal addition (resid, coorb, coort, ifact) is one atomic
-// addition: no lock and no per-thread copy of the nodal arrays. The
-// transverse shear forces Q1, Q2 are formed in a second pass from this
+// on as many threads as the set has grains of elements (loop_threads.h; one
+// thread without a parallel region), and every nodal addition (resid,
+// coorb, coort, ifact) goes into the element's own slots of the set
+// (rf_force_sums.h), which the nodes gather after the loop in element
+// order: the sums are the same on any number of threads and in every run,
+// with no lock and no atomic addition. The transverse shear forces Q1, Q2 are formed in a second pass from this
 // step's moments, as LBST forms them, so that they never depend on how the
 // elements were shared out.
 //
@@ -24,8 +26,8 @@
 // and the ratio of the first such element in list order, written once
 // after the loop (every element is computed, so that the message does not
 // depend on the schedule); the section is never changed. A failed stress
-// step sets ierr and the remaining elements are skipped, as for LBST.
-#include <omp.h>
+// step sets ierr and the elements after it in list order add nothing, as
+// for LBST.
 
 #include <algorithm>
 #include <atomic>
@@ -35,12 +37,13 @@
 #include <string>
 #include <vector>
 
+#include "auxil/loop_threads.h"
 #include "auxil/shape_functions.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/runend.h"
-#include "lbst/rf_force_sums.h"
 #include "lbst/resv_p0.h"
+#include "lbst/rf_force_sums.h"
 #include "lbst/rotation_free_kernels.h"
 #include "lbst/twin_forces.h"
 #include "lbst/twin_geometry.h"
@@ -276,8 +279,6 @@ struct alignas(64) resv24_thread {
 
 std::vector<std::unique_ptr<resv24_thread>> resv24_pool;
 
-inline void resv24_add(double& to, double v) { std::atomic_ref<double>(to).fetch_add(v, std::memory_order_relaxed); }
-
 }  // namespace
 
 void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid, bool logst, int& ierr, double /*ttime*/,
@@ -290,14 +291,16 @@ void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   const int ndoft = std::clamp(ctrl_db::ndoft, 1, 3);
   const bool temps = tempe.allocated() && tempe.size(1) >= ndoft && tempe.size(2) >= ctrl_db::npoin;
 
-  const int nth = rf_loop_threads(nelem, tlbst_min_block);
+  const int nth = loop_threads(nelem, loop_grains::tlbst);
   if (int(resv24_pool.size()) < nth) resv24_pool.resize(std::size_t(nth));
-  std::atomic<int> failed{ierr == 1 ? 1 : 0};
   const bool surfaces = bottom || top;
+  nodal_slots<3>& slots = elset.slots;
+  slots.size(nelem, 6, surfaces);  // the patch nodes
+  // The first element in list order whose stress step failed.
+  std::atomic<int> failed{ierr == 1 ? 0 : INT_MAX};
 
-#pragma omp parallel num_threads(nth)
-  {
-    std::unique_ptr<resv24_thread>& own = resv24_pool[std::size_t(omp_get_thread_num())];
+  run_on_threads(nth, [&](int tid, int /*nt*/) {
+    std::unique_ptr<resv24_thread>& own = resv24_pool[std::size_t(tid)];
     if (!own) own = std::make_unique<resv24_thread>();
     resv24_thread& w = *own;
     resv24_sec& sec = w.sec;
@@ -306,7 +309,7 @@ void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 
 #pragma omp for schedule(guided, 1)
     for (int ie = 1; ie <= nelem; ++ie) {
-      if (failed.load(std::memory_order_relaxed) != 0) continue;
+      if (ie > failed.load(std::memory_order_relaxed)) continue;
       ele24& e = *elset.pelems(ie).p;
       if (e.matno != sec.isec) sec.setup(e.matno);
 
@@ -376,38 +379,54 @@ void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       double stine[10];
       int lerr = 0;
       sec.layers(stran, thnew, theta, tau1, tau2, thermal, logst, e, stine, e.pwork.data(), lerr);
-      if (lerr != 0) failed.store(1, std::memory_order_relaxed);
+      if (lerr != 0) {
+        int first = failed.load(std::memory_order_relaxed);
+        while (ie < first && !failed.compare_exchange_weak(first, ie, std::memory_order_relaxed)) {
+        }
+      }
       for (int k = 1; k <= 10; ++k)
         if (k != 7 && k != 8) e.stint(k) = stine[k - 1];
 
-      // Nodal forces f = A (Bm^T N + Bb^T M), added atomically.
+      // Nodal forces f = A (Bm^T N + Bb^T M), into the element's slots.
       for (int k = 0; k < 6; ++k) stine[k] *= e.area1;
       bmem14(e.a.data(), e.b.data(), w.bmem, w.t.data(), 3);
       if (sec.shell) bfle24(e.lb, e.a, e.b, sides, is, w.bb, w.t, w.t3, w.h, e.ci, nonrg);
       lbst_twin::patch_forces(stine, w.bmem, w.bb.data(), sec.shell, w.rl);
       for (int i = 1; i <= 6; ++i) {
         const int n = e.lnods(i);
-        if (n <= 0) continue;
-        for (int d = 0; d < 3; ++d) resv24_add(resid(d + 1, n), w.rl[3 * (i - 1) + d]);
+        if (n <= 0) {
+          slots.none(ie, i - 1);
+          continue;
+        }
+        double* f = slots.at(ie, i - 1, n);
+        for (int d = 0; d < 3; ++d) f[d] = w.rl[3 * (i - 1) + d];
       }
       if (surfaces) {
         const bool clamped[3] = {is(1), is(2), is(3)};
-        gentbs(clamped, e.lnods.data(), bottom, top, coorb, coort, ifact, w.t3.data(), thnew, &e.a(1, 1), 3);
+        double dir[3];
+        gentbs_dir(clamped, w.t3.data(), &e.a(1, 1), 3, dir);
+        for (int d = 0; d < 3; ++d) slots.surf(d + 1, ie) = thnew * dir[d];
       }
     }
+
+    // The nodes gather their slots in element order (the elements up to
+    // a failed one), the table renewed first when a slot's node changed.
+    slots.refresh();
+    slots_gather(slots, std::min(nelem, failed.load(std::memory_order_relaxed)), resid, bottom, coorb, top, coort,
+                 ifact);
 
     // Transverse shear forces from this step's moments; the element across
     // side j is lside(next vertex of j).
 #pragma omp for schedule(guided, 1)
     for (int ie = 1; ie <= nelem; ++ie) {
-      if (failed.load(std::memory_order_relaxed) != 0) continue;
+      if (failed.load(std::memory_order_relaxed) != INT_MAX) continue;
       ele24& e = *elset.pelems(ie).p;
       lbst_twin::transverse_shear(e, [&](int j) -> const ele24* {
         const int nb = e.lside(lbst_twin::next_vertex(j));
         return nb > 0 ? elset.pelems(nb).p : nullptr;
       });
     }
-  }
+  });
 
   // A thickness ratio beyond its limits: the first in list order, once.
   int at = INT_MAX;
@@ -421,10 +440,10 @@ void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     const std::string line = "thickness ratio limit exceeded, TH_RATIO: " + fmt::F(ratio, 8, 3);
     fio::screen(line);
     wline(55, line);
-    failed.store(1);
+    ierr = 1;
   }
   lgst14_pending_stop();
-  if (failed.load() != 0) ierr = 1;
+  if (failed.load() != INT_MAX) ierr = 1;
 }
 
 }  // namespace vosk::ele24_db

@@ -15,13 +15,14 @@
 // of the step's plastic work (pwork, from the internal forces), plus the
 // thermoelastic heat (the reference area and the section thickness). Its
 // loop hands out the elements by a guided schedule of at least one element
-// (on as many threads as the set has blocks of tlbst_min_block elements)
-// and adds every contribution atomically. The factors 1/3 and 1/5 of the
+// (on as many threads as the set has grains of elements, loop_threads.h);
+// each element writes its contributions into its own slots of the set, one
+// per vertex and value (rf_force_sums.h), which the equations gather after
+// the loop in element order, the same on any number of threads. The factors 1/3 and 1/5 of the
 // residual are single-precision values widened to double (the residual's
 // established rounding). An element whose current triangle has no area, or
 // whose thickness is 0, stops the run after the loop, the first in list
 // order named.
-#include <omp.h>
 
 #include <algorithm>
 #include <atomic>
@@ -31,8 +32,8 @@
 #include <string>
 #include <vector>
 
+#include "auxil/loop_threads.h"
 #include "input/runend.h"
-#include "lbst/rf_force_sums.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
@@ -212,8 +213,6 @@ struct alignas(64) therm24_thread {
 
 std::vector<std::unique_ptr<therm24_thread>> therm24_pool;
 
-inline void therm24_add(double& to, double v) { std::atomic_ref<double>(to).fetch_add(v, std::memory_order_relaxed); }
-
 }  // namespace
 
 void tres24(const ele24_set& elset, const rmat& coora, rvec& tresi) {
@@ -226,12 +225,15 @@ void tres24(const ele24_set& elset, const rmat& coora, rvec& tresi) {
   const rmat& dtemp = npo_db::dtemp;
   const imat& iftmp = npo_db::iftmp;
   const double tref = ctrl_db::tref;
-  const int nth = rf_loop_threads(nelem, tlbst_min_block);
+  const int nth = loop_threads(nelem, loop_grains::tlbst_heat);
   if (int(therm24_pool.size()) < nth) therm24_pool.resize(std::size_t(nth));
+  // Slot 3 (j - 1) + i - 1 of an element: value j of vertex i, which
+  // belongs to its equation (none for a prescribed value).
+  nodal_slots<1>& slots = elset.hslots;
+  slots.size(nelem, 3 * ndoft, false);
 
-#pragma omp parallel num_threads(nth)
-  {
-    std::unique_ptr<therm24_thread>& own = therm24_pool[std::size_t(omp_get_thread_num())];
+  run_on_threads(nth, [&](int tid, int /*nt*/) {
+    std::unique_ptr<therm24_thread>& own = therm24_pool[std::size_t(tid)];
     if (!own) own = std::make_unique<therm24_thread>();
     therm24_thread& w = *own;
     therm24_sec& sec = w.sec;
@@ -297,6 +299,7 @@ void tres24(const ele24_set& elset, const rmat& coora, rvec& tresi) {
         // Degenerate: no conduction can be formed; recorded, the stop is
         // made after the loop.
         if (ie < w.bad) w.bad = ie;
+        slots.none_from(ie, 0);
         continue;
       }
       const double g[3] = {l / a2, p / a2, (-l - p) / a2};
@@ -363,11 +366,19 @@ void tres24(const ele24_set& elset, const rmat& coora, rvec& tresi) {
         }
         for (int j = 1; j <= ndoft; ++j) {
           const int eq = iftmp(j, n);
-          if (eq > 0) therm24_add(tresi(eq), r[j - 1]);
+          if (eq > 0)
+            *slots.at(ie, 3 * (j - 1) + i, eq) = r[j - 1];
+          else
+            slots.none(ie, 3 * (j - 1) + i);
         }
       }
     }
-  }
+
+    // The equations gather their slots in element order, the table renewed
+    // first when a slot's equation changed.
+    slots.refresh();
+    slots_gather(slots, tresi);
+  });
 
   int bad = INT_MAX;
   for (const auto& w : therm24_pool)

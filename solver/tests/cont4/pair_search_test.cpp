@@ -98,6 +98,7 @@ TEST(PairSearch, ZeroMassesStopOnceAfterTheLoop) {
     npo_db::emass.fill(0.0);
     const int before = omp_get_max_threads();
     omp_set_num_threads(nth);
+    const tk::small_grains one_each;
     const tk::stop_info s = tk::catch_stop([&] { c.step(); });
     omp_set_num_threads(before);
     EXPECT_TRUE(s.stopped) << nth;
@@ -222,6 +223,7 @@ pst_result pst_threads(int nth) {
   c.cprop(6) = 0.1;
   const int before = omp_get_max_threads();
   omp_set_num_threads(nth);
+  const tk::small_grains one_each;
   c.step();
   npo_db::coorc = npo_db::coora;
   for (int n = s; n <= ctrl_db::npoin; ++n) npo_db::coora(1, n) += 0.02;
@@ -262,8 +264,8 @@ TEST(PairSearch, OneAndFourThreadsGiveTheSameStep) {
     for (int k = 1; k <= 3; ++k) fmax = std::max(fmax, std::abs(a.fcont(k, p)));
   ASSERT_GT(fmax, 0.0);
   for (int p = 1; p <= int(a.fcont.size(2)); ++p)
-    for (int k = 1; k <= 3; ++k) ASSERT_NEAR(a.fcont(k, p), b.fcont(k, p), 1e-12 * fmax) << k << " " << p;
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(a.surtf[k], b.surtf[k], 1e-12 * std::abs(a.surtf[2]) + 1e-300);
+    for (int k = 1; k <= 3; ++k) ASSERT_EQ(a.fcont(k, p), b.fcont(k, p)) << k << " " << p;
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(a.surtf[k], b.surtf[k]);
 }
 
 namespace {

@@ -2,7 +2,7 @@
 // membrane-only sections, hanging sides), the forces as the derivative of
 // the elastic strain energy (central differences on distorted meshes, with
 // and without the non-regular option, with one and two free sides), and the
-// same residual on any number of threads.
+// same residual, bit for bit, on any number of threads.
 #include <gtest/gtest.h>
 #include <omp.h>
 
@@ -78,6 +78,7 @@ nodal_sums sums(ele14_set& set, int threads) {
   npo_db::coort = rmat(3, np);
   npo_db::ifact = ivec(np);
   omp_set_num_threads(threads);
+  const tk::busy_cores_used asked;
   int ierr = 0;
   resv14(set, npo_db::iffix, npo_db::coora, npo_db::resid, false, ierr, 0.0, true, true, npo_db::coorb,
          npo_db::coort, npo_db::ifact, set.nonrg);
@@ -112,14 +113,6 @@ void deform(double amp, unsigned seed = 11) {
     npo_db::coora(3, n) = amp * u(gen);
   }
 }
-
-// Small sets on several threads: every thread takes at least one element
-// while it lives.
-struct any_block {
-  int saved = resv14_min_block;
-  any_block() { resv14_min_block = 1; }
-  ~any_block() { resv14_min_block = saved; }
-};
 
 double largest(const rmat& r) {
   double m = 0.0;
@@ -242,9 +235,9 @@ TEST(LbstForces, ASideOfTwoHangingNodesLoadsItsMastersWithACouple) {
     EXPECT_NEAR(sum, 0.0, 1e-9 * f) << d;
   }
   EXPECT_GT(f, 1e-3 * largest(r));
-  const any_block small_blocks;
+  const tk::small_grains small_blocks;
   const rmat r2 = forces(set, 2);
-  for (std::ptrdiff_t i = 0; i < r.size(); ++i) EXPECT_NEAR(r2.data()[i], r.data()[i], 1e-12 * f) << i;
+  for (std::ptrdiff_t i = 0; i < r.size(); ++i) EXPECT_EQ(r2.data()[i], r.data()[i]) << i;
 }
 
 TEST(LbstForces, TheResidualDoesNotDependOnTheThreadCount) {
@@ -266,29 +259,26 @@ TEST(LbstForces, TheResidualDoesNotDependOnTheThreadCount) {
     EXPECT_EQ(flat.bot(2, n), 0.0);
   }
 
-  // Deformed, on one thread and then on several in turn (the threads'
-  // own sums must be left clean from one call to the next).
+  // Deformed, on one thread and then on several in turn: the same bits
+  // (the slots are left ready from one call to the next).
   deform(0.05);
   const nodal_sums one = sums(set, 1);
-  const double scale = largest(one.res), sscale = largest(one.top);
+  ASSERT_GT(largest(one.res), 0.0);
   for (int threads : {4, 3, 4, 8}) {
     const nodal_sums many = sums(set, threads);
-    double diff = 0.0, sdiff = 0.0;
     for (std::ptrdiff_t i = 0; i < one.res.size(); ++i) {
-      diff = std::max(diff, std::abs(one.res.data()[i] - many.res.data()[i]));
-      sdiff = std::max(sdiff, std::abs(one.top.data()[i] - many.top.data()[i]));
-      sdiff = std::max(sdiff, std::abs(one.bot.data()[i] - many.bot.data()[i]));
+      ASSERT_EQ(one.res.data()[i], many.res.data()[i]) << threads << " " << i;
+      ASSERT_EQ(one.top.data()[i], many.top.data()[i]) << threads << " " << i;
+      ASSERT_EQ(one.bot.data()[i], many.bot.data()[i]) << threads << " " << i;
     }
-    EXPECT_LE(diff, 1e-12 * scale) << threads;
-    EXPECT_LE(sdiff, 1e-12 * sscale) << threads;
     for (int n = 1; n <= ctrl_db::npoin; ++n) ASSERT_EQ(many.fact(n), one.fact(n)) << threads << " " << n;
   }
 
   // Fewer elements than threads: every element counted once.
-  const any_block small_blocks;
+  const tk::small_grains small_blocks;
   const sheet small(1, 1, 1.0, 0.1);
   ele14_set& two = lbst_model(small, 3, false);
   deform(0.05);
   const rmat q1 = forces(two, 1), q4 = forces(two, 4);
-  for (std::ptrdiff_t i = 0; i < q1.size(); ++i) EXPECT_NEAR(q4.data()[i], q1.data()[i], 1e-12 * largest(q1));
+  for (std::ptrdiff_t i = 0; i < q1.size(); ++i) EXPECT_EQ(q4.data()[i], q1.data()[i]);
 }

@@ -103,6 +103,7 @@ f13sums f13call(ele13_set& set, int threads = 1, double ttime = 0.0, bool logst 
   npo_db::coort = rmat(3, np);
   npo_db::ifact = ivec(np);
   omp_set_num_threads(threads);
+  const tk::busy_cores_used asked;
   int ierr = 0;
   resv13(set, npo_db::iffix, npo_db::coora, npo_db::resid, logst, ierr, ttime, true, true, npo_db::coorb,
          npo_db::coort, npo_db::ifact, set.nbs, set.bhead.get(), set.shear, set.moments, set.factors, set.ninv,
@@ -166,13 +167,6 @@ double f13energy(ele13_set& set) {
   }
   return w;
 }
-
-// Small sets on several threads: every thread takes at least one element.
-struct f13any_block {
-  int saved = resv13_min_block;
-  f13any_block() { resv13_min_block = 1; }
-  ~f13any_block() { resv13_min_block = saved; }
-};
 
 // Three fins of two triangles each on the side 1-2 along y (the T-joint of a
 // sheet and its stiffener): the sheet's halves in z = 0 on both sides of x,
@@ -318,9 +312,9 @@ TEST_F(NbstForces, ASideOfTwoHangingNodesLoadsItsMastersWithACouple) {
   ele13& h = *set.pelems(2).p;
   const auto moved = h.cd;
   h.cd = before;
-  const f13any_block small_blocks;
+  const tk::small_grains small_blocks;
   const rmat r2 = f13forces(set, 2);
-  for (std::ptrdiff_t i = 0; i < r.size(); ++i) EXPECT_NEAR(r2.data()[i], r.data()[i], 1e-12 * f) << i;
+  for (std::ptrdiff_t i = 0; i < r.size(); ++i) EXPECT_EQ(r2.data()[i], r.data()[i]) << i;
   for (int m = 0; m < 24; ++m) EXPECT_EQ(h.cd.data()[m], moved.data()[m]) << m;
 }
 
@@ -380,7 +374,7 @@ TEST_F(NbstForces, TheResidualDoesNotDependOnTheThreadCount) {
   std::vector<double> q;
   for (int k = 1; k <= set.nelem; ++k) q.push_back(set.pelems(k).p->stint(7));
   const double scale = f13largest(one.res), sscale = f13largest(one.top);
-  const f13any_block small_blocks;
+  const tk::small_grains small_blocks;
   for (int threads : {4, 3, 8}) {
     const f13sums many = f13call(set, threads);
     double diff = 0.0, sdiff = 0.0;
@@ -401,11 +395,10 @@ TEST_F(NbstForces, TheResidualDoesNotDependOnTheThreadCount) {
   f13shell();
   ele13_set& tee = f13model(f13tee_points(), f13tee_tris());
   f13deform(0.05);
-  resv13_min_block = 256;
   const rmat t1 = f13forces(tee, 1);
-  resv13_min_block = 1;
+  const tk::small_grains one_each;
   const rmat t8 = f13forces(tee, 8);
-  for (std::ptrdiff_t i = 0; i < t1.size(); ++i) EXPECT_NEAR(t8.data()[i], t1.data()[i], 1e-12 * f13largest(t1));
+  for (std::ptrdiff_t i = 0; i < t1.size(); ++i) EXPECT_EQ(t8.data()[i], t1.data()[i]);
 }
 
 TEST_F(NbstForces, ShearForcesFollowTheSlopeOfTheMoments) {

@@ -4,11 +4,16 @@
 //                         write its dump k+1, as a job killed after dump k;
 //   --seconds-per-step=s  the clock reads s seconds per step of the run, so
 //                         that dumps taken by time (a positive FRQ=) fall on
-//                         steps known in advance.
+//                         steps known in advance;
+//   --all-threads         the parallel loops take the threads their work
+//                         pays for also while other programs keep the
+//                         machine's cores busy, so that runs on several
+//                         thread counts can be compared on any machine.
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "auxil/loop_threads.h"
 #include "input/fio.h"
 #include "input/lispa0.h"
 #include "input/name_db.h"
@@ -37,7 +42,7 @@ double hooked_clock() { return hooked_seconds_per_step * double(vosk::ctrl_db::i
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
-  const std::string stop = "--stop-after-dump=", clock = "--seconds-per-step=";
+  const std::string stop = "--stop-after-dump=", clock = "--seconds-per-step=", all = "--all-threads";
   while (args.size() > 1) {
     const std::string& a = args[1];
     if (a.rfind(stop, 0) == 0) {
@@ -46,6 +51,8 @@ int main(int argc, char** argv) {
     } else if (a.rfind(clock, 0) == 0) {
       hooked_seconds_per_step = std::stod(a.substr(clock.size()));
       vosk::set_clock(&hooked_clock);
+    } else if (a == all) {
+      vosk::leave_busy_cores = false;
     } else {
       break;
     }

@@ -225,8 +225,7 @@ TEST_F(RbstForces, ShearForcesStartFromTheStoredMoments) {
 
 TEST_F(RbstForces, TheSameForcesOnAnyThreadCount) {
   grid(16, 16);
-  const int saved = resv15_min_block;
-  resv15_min_block = 1;
+  const tk::small_grains one_each;
   const std::vector<tk::rbst_bar> bars = {{1, {1, 2}, 2}, {2, {20, 21}, 2}, {3, {40, 57}, 2}};
   ele15_set& one = sheet(1, bars, -1, "ONE");
   ele15_set& four = sheet(1, bars, -1, "FOUR");
@@ -246,5 +245,4 @@ TEST_F(RbstForces, TheSameForcesOnAnyThreadCount) {
       for (int c = 1; c <= 3; ++c) ASSERT_EQ(one.bars[b]->stint(c), four.bars[b]->stint(c));
   }
   omp_set_num_threads(threads);
-  resv15_min_block = saved;
 }

@@ -169,6 +169,7 @@ template <class F>
 void fx_on_threads(int t, F f) {
   const int before = omp_get_max_threads();
   omp_set_num_threads(t);
+  const busy_cores_used asked;
   f();
   omp_set_num_threads(before);
 }

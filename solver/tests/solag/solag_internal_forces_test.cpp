@@ -350,9 +350,8 @@ TEST_F(forces_fixture, MisesCubeHardensAlongItsYieldCurve) {
 }
 
 // A block of 20 000 elements sharing their nodes, sections 1, 2 and 3 in
-// turn, and a solid-shell block of the same size: the same forces on 1 and
-// 4 threads to 1e-12 of the largest; also a set of fewer elements than
-// threads.
+// turn, and a solid-shell block of the same size: the same forces, bit for
+// bit, on 1 and 4 threads; also a set of fewer elements than threads.
 TEST_F(forces_fixture, ThreadCountsGiveTheSameForces) {
   struct block {
     int nx, ny, nz;
@@ -373,7 +372,7 @@ TEST_F(forces_fixture, ThreadCountsGiveTheSameForces) {
     tk::fx_on_threads(4, [&] { four = tk::fx_forces(set, x); });
     const double big = tk::fx_largest(one);
     ASSERT_GT(big, 0.0);
-    for (std::size_t a = 0; a < one.size(); ++a) EXPECT_NEAR(four[a], one[a], 1e-12 * big) << a;
+    for (std::size_t a = 0; a < one.size(); ++a) EXPECT_EQ(four[a], one[a]) << a;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "auxil/loop_threads.h"
 #include "testkit/paths.h"  // VOSK_EXE, VOSK_CASES_DIR and the like
 
 namespace vosk::testkit {
@@ -38,5 +39,46 @@ struct reset_entry {
   reset_entry(std::initializer_list<void (*)()> fs);
 };
 std::vector<void (*)()>& reset_registry();
+
+// While it lives, the parallel loops take the threads their work pays for
+// also when other programs keep the machine's cores busy (as on a quiet
+// machine), so that tests that compare thread counts run on them.
+class busy_cores_used {
+ public:
+  busy_cores_used() : leave_(leave_busy_cores) { leave_busy_cores = false; }
+  ~busy_cores_used() { leave_busy_cores = leave_; }
+  busy_cores_used(const busy_cores_used&) = delete;
+  busy_cores_used& operator=(const busy_cores_used&) = delete;
+
+ private:
+  bool leave_;
+};
+
+// While it lives, every parallel loop takes a thread per `grain` items (one
+// by default), so that small sets run on several threads, and as many as
+// asked also on a busy machine.
+class small_grains {
+ public:
+  explicit small_grains(int grain = 1) {
+    for (int* g : grains()) {
+      saved_.push_back(*g);
+      *g = grain;
+    }
+  }
+  ~small_grains() {
+    std::size_t k = 0;
+    for (int* g : grains()) *g = saved_[k++];
+  }
+  small_grains(const small_grains&) = delete;
+  small_grains& operator=(const small_grains&) = delete;
+
+ private:
+  static std::vector<int*> grains() {
+    namespace lg = loop_grains;
+    return {&lg::lbst, &lg::nbst, &lg::tlbst, &lg::tlbst_heat, &lg::rbst, &lg::solag, &lg::cont4_search, &lg::cont4_force, &lg::cont4_bound};
+  }
+  std::vector<int> saved_;
+  busy_cores_used all_;
+};
 
 }  // namespace vosk::testkit

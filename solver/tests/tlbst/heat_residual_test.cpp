@@ -62,6 +62,7 @@ ele24_set& h24_model(int ndoft, int nelem = 1, double alpha = 0.0) {
 rvec& h24_residual(ele24_set& s, int threads = 1) {
   npo_db::tresi = 0.0;
   omp_set_num_threads(threads);
+  const tk::busy_cores_used asked;
   tres24(s, npo_db::coora, npo_db::tresi);
   omp_set_num_threads(1);
   return npo_db::tresi;
@@ -261,7 +262,7 @@ TEST(TlbstHeat, ADegenerateTriangleStopsTheRunNamingIt) {
 
 TEST(TlbstHeat, OneAndFourThreadsGiveTheSameResidual) {
   tk::card_deck deck("");
-  const tk::tlbst_any_block any;
+  const tk::small_grains any;
   std::vector<std::array<double, 3>> pts;
   const int nx = 8, ny = 6;
   for (int j = 0; j <= ny; ++j)
@@ -303,5 +304,5 @@ TEST(TlbstHeat, OneAndFourThreadsGiveTheSameResidual) {
   double scale = 0.0;
   for (double v : one) scale = std::max(scale, std::abs(v));
   ASSERT_GT(scale, 0.0);
-  for (int q = 1; q <= nd * np; ++q) EXPECT_NEAR(four(q), one(q), 1e-13 * scale) << q;
+  for (int q = 1; q <= nd * np; ++q) EXPECT_EQ(four(q), one(q)) << q;
 }

@@ -115,6 +115,7 @@ void f24_deform(double strain, double bend) {
 rmat f24_forces(ele24_set& s, int threads = 1, int* ierr_out = nullptr) {
   npo_db::resid = rmat(3, ctrl_db::npoin);
   omp_set_num_threads(threads);
+  const tk::busy_cores_used asked;
   int ierr = 0;
   resv24(s, npo_db::iffix, npo_db::coora, npo_db::resid, s.logst, ierr, 0.0, false, false, npo_db::coorb,
          npo_db::coort, npo_db::ifact, s.nonrg);
@@ -292,7 +293,7 @@ TEST(TlbstForces, AThicknessRatioBeyondItsLimitsStopsTheSetOnce) {
 
 TEST(TlbstForces, OneAndFourThreadsGiveTheSameResidual) {
   tk::card_deck deck("");
-  const tk::tlbst_any_block any;
+  const tk::small_grains any;
   f24_model m = f24_build(f24_sheet(8, 6), false, false, 1.2e-5);
   f24_deform(0.02, 0.01);
   ctrl_db::ndoft = 1;
@@ -307,6 +308,7 @@ TEST(TlbstForces, OneAndFourThreadsGiveTheSameResidual) {
     npo_db::ifact = ivec(ctrl_db::npoin);
     npo_db::resid = rmat(3, ctrl_db::npoin);
     omp_set_num_threads(threads);
+    const tk::busy_cores_used asked;
     int ierr = 0;
     resv24(*m.t, npo_db::iffix, npo_db::coora, npo_db::resid, true, ierr, 0.0, true, true, npo_db::coorb,
            npo_db::coort, npo_db::ifact, false);
@@ -323,8 +325,10 @@ TEST(TlbstForces, OneAndFourThreadsGiveTheSameResidual) {
     states.push_back(st);
     EXPECT_EQ(npo_db::ifact(32), 2 * 6);  // an inner node of six elements
   }
-  f24_close(res[2], res[0], 1e-13);
-  f24_close(res[3], res[1], 1e-13);
+  for (int k : {0, 1}) {
+    ASSERT_EQ(res[2 + k].size(), res[k].size());
+    for (std::ptrdiff_t i = 0; i < res[k].size(); ++i) EXPECT_EQ(res[2 + k].data()[i], res[k].data()[i]) << k << " " << i;
+  }
   ASSERT_EQ(states[0].size(), states[1].size());
   for (std::size_t k = 0; k < states[0].size(); ++k) EXPECT_EQ(states[0][k], states[1][k]) << k;
   ctrl_db::ndoft = 0;

@@ -40,16 +40,6 @@ inline mat_dba::mater& add_thermal4(int matno, double e, double nu, double rho, 
                       plastic_data(kh, s0, n), std::vector<double>(10, 0.0));
 }
 
-// Small sets on several threads while it lives: every thread takes at
-// least one element.
-struct tlbst_any_block {
-  int saved = ele24_db::tlbst_min_block;
-  tlbst_any_block() { ele24_db::tlbst_min_block = 1; }
-  ~tlbst_any_block() { ele24_db::tlbst_min_block = saved; }
-  tlbst_any_block(const tlbst_any_block&) = delete;
-  tlbst_any_block& operator=(const tlbst_any_block&) = delete;
-};
-
 // A TLBST set of the given elements (label, vertices) on the section at
 // position matno, appended to the module's list.
 inline ele24_db::ele24_set& tlbst_set(const std::string& name, const std::vector<lbst_elem>& elems,

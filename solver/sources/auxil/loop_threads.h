@@ -1,0 +1,119 @@
+// The threads of the parallel loops: how many a loop takes for its amount
+// of work, and how its body runs on them.
+//
+// A loop over n elements (slave nodes, entries) takes n / grain threads, at
+// least one and at most the runtime's maximum (the CPU= count): no thread
+// gets fewer than its loop's grain, so the region's fork, barriers and join
+// never cost more than they gain, and a small set runs on one thread. A
+// loop on one thread enters no parallel region: its body runs on the
+// calling thread (the worksharing constructs in it bind to no team and
+// give it every iteration), so the waiting of a region is never paid for a
+// small set, also not on a machine whose cores are shared with other
+// programs. It still counts as a parallel loop for the stops met inside
+// it: they are recorded and made after the loop, as on several threads, so
+// that a run does the same on any thread count.
+#pragma once
+
+#include <omp.h>
+
+#include <algorithm>
+
+namespace vosk {
+
+// The grains: the fewest elements (slave nodes, entries) of one thread of
+// each loop. Measured with the grain benchmarks of solver/bench (resv14,
+// resv15, resv18, contact_pair_step: *_grain) on the development machine
+// (8 cores), with the runtime's threads asleep when a loop starts
+// (OMP_WAIT_POLICY=passive: a start then costs 0.1 to 0.3 ms, the worst
+// case of a run, whose serial parts often outlast the runtime's spinning):
+// each grain is the smallest block of the benchmarks' sizes at which the
+// thread counts the grain gives (2, 4 and 8 threads for 2, 4 and 8 grains)
+// all take at most 1/1.2 of the one-thread time of the same set. Speedups
+// at 2, 4 and 8 grains (the one-thread time of 2 grains):
+//   LBST 256: 1.25, 1.83, 3.70 (154 us); at 128 two threads gain nothing (0.99)
+//   NBST 256: 1.76, 3.04, 3.66 (217 us); at 128: 1.08
+//   TLBST 64: 1.30, 1.52, 2.13 (112 us); at 32: 1.02
+//   TLBST heat 1024: 1.57, 2.08 (193 us); at 512: 0.79
+//   RBST 256: 1.27, 1.54, 2.38 (328 us); at 128: 0.95
+//   SOLAG 256: 1.79, 2.34, 5.08 (476 us); at 128: 1.08
+//   contact-4 search 1024: the step of a pair on 2 threads of 1012 slave
+//     nodes 1.19 times as fast (the other loop on one), on 4 of 512 1.10
+//   contact-4 forces 2048: no gain up to 4096 entries on any count
+//   displacement bound 50 000: 1.23, 1.83, 1.74 (78 us); at 25 000: 0.67
+// With the threads spinning (a loop that follows another closely) the same
+// benchmarks gain from blocks of 16 to 128 elements. A larger set gets one
+// more thread per further grain. They are constants of the program; tests
+// lower them to put small sets on several threads.
+namespace loop_grains {
+inline int lbst = 256;           // LBST internal forces (resv14)
+inline int nbst = 256;           // NBST internal forces (resv13)
+inline int tlbst = 64;           // TLBST internal forces (resv24)
+inline int tlbst_heat = 1024;    // TLBST heat residual (tres24)
+inline int rbst = 256;           // RBST internal forces and assembly (resv15)
+inline int solag = 256;          // SOLAG internal forces (resv18)
+inline int cont4_search = 1024;  // contact-4 projection loop, slave nodes
+inline int cont4_force = 2048;   // contact-4 force loop, force-list entries
+inline int cont4_bound = 50000;  // contact-4 displacement bound, velocity entries
+}  // namespace loop_grains
+
+// The threads of a loop over n items with the given grain when at most
+// `most` may run.
+inline int grain_threads(long long n, int grain, int most) {
+  const long long blocks = n / std::max(grain, 1);
+  return int(std::clamp<long long>(blocks, 1, std::max(most, 1)));
+}
+
+// The threads the machine leaves this process: its processors less the
+// cores that other programs kept busy over the last second or so, at least
+// one, measured again at most once a second from the machine's CPU times
+// (/proc/stat) and the process's own; all the processors when the machine's
+// times cannot be read. A thread that waits in the runtime spins for a
+// while before it sleeps (the runtime's own wait policy: on the development
+// machine a region whose threads slept costs 0.15 to 0.3 ms to start, one
+// whose threads spin 5 microseconds), and on cores that other programs use
+// the spinning takes the core from the thread it waits for: a region then
+// lasts for the scheduler's slices (a contact step of 10 000 slave nodes
+// four times as long on 8 threads as on one beside 8 busy programs). The
+// loops so take only the cores that are free.
+int machine_threads();
+// The same from a measurement: the cores other programs used on a machine
+// of nprocs processors.
+int free_threads(double others, int nprocs);
+
+// Whether the loops leave the cores that other programs use (the
+// program's setting; tests that compare thread counts turn it off, so that
+// their loops take the threads asked for on a busy machine too).
+inline bool leave_busy_cores = true;
+
+// The threads of a loop over n items with the given grain: at most the
+// runtime's maximum (the CPU= count) and the free cores of the machine.
+inline int loop_threads(long long n, int grain) {
+  const int most = omp_get_max_threads();
+  return grain_threads(n, grain, leave_busy_cores ? std::min(most, machine_threads()) : most);
+}
+
+namespace loop_threads_detail {
+inline thread_local int serial_loops = 0;  // serial bodies of parallel loops open on this thread
+}  // namespace loop_threads_detail
+
+// True inside the body of a parallel loop, on any thread count: a stop met
+// here is recorded and made by the loop's caller after the loop.
+inline bool in_parallel_loop() { return loop_threads_detail::serial_loops > 0 || omp_get_level() > 0; }
+
+// Runs body(tid, nt) once on each of nth threads (a parallel region), or,
+// for nth = 1, once on the calling thread as body(0, 1) without a region.
+template <class Body>
+void run_on_threads(int nth, Body&& body) {
+  if (nth > 1) {
+#pragma omp parallel num_threads(nth)
+    body(omp_get_thread_num(), omp_get_num_threads());
+    return;
+  }
+  struct serial_scope {
+    serial_scope() { ++loop_threads_detail::serial_loops; }
+    ~serial_scope() { --loop_threads_detail::serial_loops; }
+  } scope;
+  body(0, 1);
+}
+
+}  // namespace vosk

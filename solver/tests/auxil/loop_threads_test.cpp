@@ -1,0 +1,105 @@
+// The threads of the parallel loops: a loop takes a thread per grain of its
+// items up to the runtime's maximum, runs on one thread without entering a
+// parallel region, and counts as a parallel loop for the stops met inside
+// it on any thread count.
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <atomic>
+#include <vector>
+
+#include "auxil/loop_threads.h"
+#include "matdb/bst_cache.h"
+
+using namespace vosk;
+
+namespace {
+
+// The maximum thread count while it lives.
+struct lt_max_threads {
+  int saved = omp_get_max_threads();
+  explicit lt_max_threads(int n) { omp_set_num_threads(n); }
+  ~lt_max_threads() { omp_set_num_threads(saved); }
+};
+
+}  // namespace
+
+TEST(LoopThreads, AThreadPerGrainUpToTheMost) {
+  struct row {
+    long long n;
+    int grain, most, threads;
+  } rows[] = {
+      {0, 100, 8, 1},   {99, 100, 8, 1},     {199, 100, 8, 1}, {200, 100, 8, 2},
+      {399, 100, 8, 3}, {800, 100, 8, 8},    {100000, 100, 8, 8}, {5, 1, 8, 5},
+      {5, 0, 8, 5},     {3000000000LL, 1000, 8, 8}, {800, 100, 2, 2}, {800, 100, 0, 1},
+  };
+  for (const row& r : rows) EXPECT_EQ(grain_threads(r.n, r.grain, r.most), r.threads) << r.n << " " << r.grain;
+  // A loop takes no more than the runtime's maximum.
+  const lt_max_threads two(2);
+  EXPECT_LE(loop_threads(800, 100), 2);
+  EXPECT_GE(loop_threads(800, 100), 1);
+}
+
+TEST(LoopThreads, TheFreeCoresAreThoseOtherProgramsLeave) {
+  // Of 8 processors: nothing used elsewhere, a fraction of a core, cores
+  // that were all taken, a measurement below zero (clock skew).
+  struct row {
+    double others;
+    int threads;
+  } rows[] = {{0.0, 8}, {0.4, 8}, {0.6, 7}, {3.0, 5}, {7.4, 1}, {8.0, 1}, {12.0, 1}, {-0.5, 8}};
+  for (const row& r : rows) EXPECT_EQ(free_threads(r.others, 8), r.threads) << r.others;
+  EXPECT_EQ(free_threads(0.0, 1), 1);
+  // The machine's answer is a count of its processors.
+  const int m = machine_threads();
+  EXPECT_GE(m, 1);
+  EXPECT_LE(m, omp_get_num_procs());
+}
+
+TEST(LoopThreads, OneThreadRunsTheBodyWithoutARegion) {
+  const lt_max_threads four(4);
+  EXPECT_FALSE(in_parallel_loop());
+  int calls = 0, level = -1, seen_tid = -1, seen_nt = -1, iterations = 0;
+  bool inside = false;
+  run_on_threads(1, [&](int tid, int nt) {
+    ++calls;
+    seen_tid = tid;
+    seen_nt = nt;
+    level = omp_get_level();
+    inside = in_parallel_loop();
+    // A worksharing loop in the body gives every iteration to the thread.
+#pragma omp for schedule(static)
+    for (int i = 0; i < 10; ++i) ++iterations;
+  });
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(seen_tid, 0);
+  EXPECT_EQ(seen_nt, 1);
+  EXPECT_EQ(level, 0);
+  EXPECT_TRUE(inside);
+  EXPECT_EQ(iterations, 10);
+  EXPECT_FALSE(in_parallel_loop());
+}
+
+TEST(LoopThreads, SeveralThreadsRunTheBodyOnceEach) {
+  const lt_max_threads four(4);
+  std::vector<int> seen(4, 0);
+  std::atomic<int> teams{0}, iterations{0};
+  run_on_threads(4, [&](int tid, int nt) {
+    if (tid == 0) teams.store(nt);
+    ++seen[std::size_t(tid)];
+    EXPECT_TRUE(in_parallel_loop());
+#pragma omp for schedule(static)
+    for (int i = 0; i < 100; ++i) iterations.fetch_add(1);
+  });
+  ASSERT_EQ(teams.load(), 4);
+  EXPECT_EQ(seen, (std::vector<int>{1, 1, 1, 1}));
+  EXPECT_EQ(iterations.load(), 100);
+}
+
+TEST(LoopThreads, AStopMetInTheBodyOfOneThreadIsKeptForAfterTheLoop) {
+  // A stress routine's stop inside the body is recorded, not made, on one
+  // thread as on several.
+  stress_stop stop;
+  EXPECT_NO_THROW(run_on_threads(1, [&](int, int) { stop.raise(stress_stop::kind::bad_layer, 7, 0); }));
+  EXPECT_EQ(stop.k, stress_stop::kind::bad_layer);
+  EXPECT_EQ(stop.ielem, 7);
+}
