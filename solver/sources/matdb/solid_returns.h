@@ -29,6 +29,21 @@
 
 namespace vosk::mat_dba {
 
+// The nine coefficients b(9) of the quadratic yield function of the
+// deviatoric stress that the 3-D returns take, from the Hill coefficients
+// h1 to h6 of the material.
+inline void hill_yield_coefficients(const double* h, double* b) {
+  b[0] = h[1] + h[2] + 0.5;
+  b[1] = 0.5 - h[2];
+  b[2] = 0.5 - h[1];
+  b[3] = h[0] + h[2] + 0.5;
+  b[4] = 0.5 - h[0];
+  b[5] = h[0] + h[1] + 0.5;
+  b[6] = 2.0 * h[5];
+  b[7] = 2.0 * h[3];
+  b[8] = 2.0 * h[4];
+}
+
 // 3-D return mapping of a quadratic yield function b(9) with isotropic
 // hardening: by the law `is` with the constants props(1..4) (isoha14), or by
 // points (is = 5) from the curve val(3, np). st11..st23: the deviatoric trial

@@ -302,15 +302,7 @@ void sec18::load(int pos, double ttime, bool elastic) {
       // coefficients c(1:6).
       double c[6];
       for (int k = 0; k < 6; ++k) c[k] = p(pla_hill + k);
-      a[0] = c[1] + c[2] + 0.5;
-      a[1] = 0.5 - c[2];
-      a[2] = 0.5 - c[1];
-      a[3] = c[0] + c[2] + 0.5;
-      a[4] = 0.5 - c[0];
-      a[5] = c[0] + c[1] + 0.5;
-      a[6] = 2.0 * c[5];
-      a[7] = 2.0 * c[3];
-      a[8] = 2.0 * c[4];
+      mat_dba::hill_yield_coefficients(c, a);
       is = md(md_isohard);
       if (is == 5 && mat->chead) {
         curve = &mat->chead->val;

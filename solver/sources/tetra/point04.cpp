@@ -152,15 +152,7 @@ void sec04::load(int pos, double ttime, bool elastic) {
       // Hill coefficients h1 to h6
       double h[6];
       for (int k = 0; k < 6; ++k) h[k] = p(pla_hill + k);
-      fr[0] = h[1] + h[2] + 0.5;
-      fr[1] = 0.5 - h[2];
-      fr[2] = 0.5 - h[1];
-      fr[3] = h[2] + h[0] + 0.5;
-      fr[4] = 0.5 - h[0];
-      fr[5] = h[1] + h[0] + 0.5;
-      fr[6] = 2.0 * h[5];
-      fr[7] = 2.0 * h[3];
-      fr[8] = 2.0 * h[4];
+      mat_dba::hill_yield_coefficients(h, fr);
       yoshid = md(md_yield) == 8;
       is = md(md_isohard);
       if (is == 5 && mat->chead) {
