@@ -448,6 +448,11 @@ struct counts {
   int nlayr = 0, nvare = 0;
 };
 
+// The most layers, or internal variables a layer, an imported section may
+// announce: far beyond any shell section, far below an allocation that
+// exhausts the machine.
+constexpr int max_import_count = 10000;
+
 inline counts counts_of(const mat_dba::section& s) {
   return {s.iprop.size() >= 1 ? s.iprop(1) : 0, s.iprop.size() >= 2 ? s.iprop(2) : 0};
 }
@@ -520,6 +525,11 @@ void new_elements(int nelem, std::unique_ptr<typename F::elem>& heade, typename 
     for (int v = 4; v <= 6; ++v) e->lnods(v) = e->lnods(v) > 0 ? chnode_quiet(import_label(e->lnods(v))) : 0;
     if (!have_section || isec != secno) {
       c = counts_of(import_section(isec, matno, who));
+      // The counts size every element's layer arrays: a damaged section
+      // must not make each element ask for gigabytes.
+      if (c.nlayr < 0 || c.nlayr > max_import_count || c.nvare < 0 || c.nvare > max_import_count)
+        runen3(who + ": SECTION " + std::to_string(isec) + " OF THE IMPORT FILE IS DAMAGED: " +
+               std::to_string(c.nlayr) + " LAYERS, " + std::to_string(c.nvare) + " VARIABLES A LAYER");
       secno = isec;
       have_section = true;
     }
