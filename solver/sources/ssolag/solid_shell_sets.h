@@ -17,6 +17,8 @@
 //   card_family                the family in the section and material stops ("SOLIDS")
 //   own_nodes                  the nodes of an element card (8, 6)
 //   angle_at                   the card position of the element's angle (11, 9)
+//   card_numbers               the most numbers an element card may hold (11; SPRISM
+//                              ignores those after its angle)
 //   nnode(set)                 the entries of an element's connectivity
 //   new_element(nnode)         an element with its arrays sized
 //   after_ngaus(set)           options read after NGAUS (SPRISM's QUAD)
@@ -49,6 +51,7 @@
 #include "auxil/farray.h"
 #include "input/c_input.h"
 #include "input/card_integer.h"
+#include "input/card_numbers.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -200,7 +203,9 @@ inline int card_node(int label, std::string_view who) {
 
 // Element cards up to ENDELE appended to the list; nelem counts them. Each
 // card: label, section number, the own_nodes node labels and the angle (0
-// when absent). The section is checked on the first card and whenever the
+// when absent), numbers only: a word, a keyword item or a quoted label
+// would be read as 0 or shift the numbers after it, so it stops the run at
+// the card, as too few or too many numbers do. The section is checked on the first card and whenever the
 // number changes. Elements get nnode connectivity entries, those after the
 // own nodes 0.
 template <class F>
@@ -220,6 +225,7 @@ void element_cards(int& nelem, std::unique_ptr<typename F::elem>& heade, typenam
   for (;;) {
     c_input::listen(F::cards_name);
     if (c_input::exists("ENDELE")) return;
+    c_input::numbers_only(F::cards_name, c_input::card_named("ELEMENT"), own + 2, F::card_numbers);
     ++nelem;
     std::unique_ptr<E> e = F::new_element(nnode);
     e->numel = card_int(1, who);
@@ -283,11 +289,13 @@ void options_card(typename F::set& set, int& ngaus, int& nreqs) {
 
 // BETA of the options card of the hexahedra: three stabilisation factors
 // (the number given with the keyword and the two after it), listed; 0.15,
-// 0.15, 0.5 without it; a third factor of 0 becomes 0.05.
+// 0.15, 0.5 without it; a third factor of 0 becomes 0.05. A word after
+// "BETA =" stops the run instead of reading as a factor 0.
 template <class S>
 void stabilisation_factors(S& set) {
   int pos = 0;
-  if (c_input::exists("BETA", pos)) {
+  double first = 0.0;
+  if (c_input::exists("BETA", pos, first)) {
     for (int i = 1; i <= 3; ++i) set.beta(i) = card_number(pos + i - 1);
     std::string line = " Stabilization factors :";
     for (int i = 1; i <= 3; ++i) line += fmt::F(set.beta(i), 8, 5);

@@ -220,6 +220,8 @@ TEST_F(SprismSetInput, InputErrorsStopTheRun) {
       {card("1", "101 102 103 104 105 199"), "ELMD26: NODE LABEL OF AN ELEMENT NOT FOUND: 199"},
       {card("1", "101 102 103 0 105 106"), "ELMD26: NODE LABEL OF AN ELEMENT NOT FOUND: 0"},
       {card("1", "101 102 1E10 104 105 106"), "ELMD26: NUMBER TOO LARGE FOR AN INTEGER"},
+      {card("1", "101 102 103 104 X105 106"), "ELMD26: ELEMENT 1 HOLDS NUMBERS ONLY, NOT X105"},
+      {card("1", "101 102 103 104 105"), "ELMD26: ELEMENT 1 HOLDS 7 NUMBERS, AT LEAST 8"},
       {"BTSCAL=0\n" + two_cards, "INPD26: BTSCAL must be positive"},
       {"NREQS=1\n" + two_cards + "NEXT\n", "RDREQS: GAUSS_POINTS card expected"},
   };

@@ -143,6 +143,100 @@ TEST_F(SsolagGeometry, TheAxesOfAFacePointFollowTheFace) {
   EXPECT_NEAR(e.cdq(4, 2, 1, 1), 1 / b, tol);
 }
 
+// On a warped element the sampling-point data differentiate the trilinear
+// position field: at each face point, the in-plane derivatives give the
+// point's axes e1, e2 (t1, t2 turned by the smallest rotation that takes t3
+// onto the face normal, worked out here by Rodrigues' formula about the unit
+// axis), the normal derivatives give the unit normal, and at the centre the
+// derivatives along t3 give t3; the volume factors are the determinants of
+// the covariant bases and the weights the shares of the area factors.
+TEST_F(SsolagGeometry, AWarpedElementDifferentiatesItsPosition) {
+  coords x = box_coords(tk::solag_box({0, 0, 0}, {2, 0, 0}, {0, 1.5, 0}, {0, 0, 0.3}));
+  for (int n = 1; n <= 8; ++n)
+    for (int i = 1; i <= 3; ++i) x(i, n) += 0.15 * std::sin(1.7 * n + 2.3 * i);
+  frame lb;
+  lcsy23(lb, x, 3, 0.3);
+  ele23 e;
+  int istop = 0;
+  jacob23(e.cartd, e.dvol, x, 1, istop, e.cdq, e.nfdas, lb, e.jacin, e.area);
+  ASSERT_EQ(istop, 0);
+
+  using v3 = std::array<double, 3>;
+  auto cross = [](const v3& a, const v3& b) {
+    return v3{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  };
+  auto dot = [](const v3& a, const v3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+  auto norm = [&](const v3& a) { return std::sqrt(dot(a, a)); };
+  // g_d = sum_n x_n dN_n/dxi_d at (xi, eta, zeta).
+  auto base = [&](int d, double xi, double eta, double zeta) {
+    const double p[3] = {xi, eta, zeta};
+    v3 g{0, 0, 0};
+    for (int n = 1; n <= 8; ++n) {
+      double w = corner[n - 1][d] / 8.0;
+      for (int j = 0; j < 3; ++j)
+        if (j != d) w *= 1 + corner[n - 1][j] * p[j];
+      for (int i = 0; i < 3; ++i) g[std::size_t(i)] += w * x(i + 1, n);
+    }
+    return g;
+  };
+  auto column = [&](int j) { return v3{lb(1, j), lb(2, j), lb(3, j)}; };
+  const v3 t1 = column(1), t2 = column(2), t3 = column(3);
+  auto turned = [&](const v3& v, const v3& n) {
+    const v3 q = cross(t3, n);
+    const double s = norm(q), c = dot(t3, n);
+    const v3 u{q[0] / s, q[1] / s, q[2] / s};
+    const v3 uv = cross(u, v);
+    v3 r;
+    for (std::size_t i = 0; i < 3; ++i) r[i] = v[i] * c + uv[i] * s + u[i] * dot(u, v) * (1 - c);
+    return r;
+  };
+  auto det = [&](const v3& a, const v3& b, const v3& c) { return dot(a, cross(b, c)); };
+  const double tol = 1e-12;
+  const double centre[5][2] = {{0, 0}, {-1, 0}, {0, -1}, {1, 0}, {0, 1}};
+  for (int f = 1; f <= 2; ++f) {
+    const double zeta = f == 1 ? -1.0 : 1.0;
+    double total = 0.0, areas[5];
+    for (int k = 0; k <= 4; ++k) {
+      SCOPED_TRACE(testing::Message() << "face " << f << " point " << k);
+      const double xi = centre[k][0], eta = centre[k][1];
+      const v3 gx = base(0, xi, eta, zeta), ge = base(1, xi, eta, zeta), gz = base(2, xi, eta, zeta);
+      v3 n = cross(gx, ge);
+      areas[k] = norm(n);
+      for (double& c : n) c /= areas[k];
+      const v3 axes[2] = {turned(t1, n), turned(t2, n)};
+      EXPECT_GT(1 - dot(t3, n), 1e-4);  // the face point's normal is not t3
+      if (k == 0) {
+        // jacin maps the axes back to the covariant vectors.
+        for (int a = 1; a <= 2; ++a)
+          for (int i = 1; i <= 3; ++i)
+            EXPECT_NEAR(gx[std::size_t(i - 1)] * e.jacin(1, a, f) + ge[std::size_t(i - 1)] * e.jacin(2, a, f),
+                        axes[a - 1][std::size_t(i - 1)], tol)
+                << a << i;
+        EXPECT_NEAR(e.dvol(f == 1 ? 1 : 3), det(gx, ge, gz), tol);
+        continue;
+      }
+      total += areas[k];
+      for (int i = 1; i <= 3; ++i) {
+        for (int a = 1; a <= 2; ++a) {
+          double d = 0.0;
+          for (int m = 1; m <= 4; ++m) d += x(i, f == 1 ? m : m + 4) * e.cdq(m, a, k, f);
+          EXPECT_NEAR(d, axes[a - 1][std::size_t(i - 1)], tol) << "cdq " << a << i;
+        }
+        double d = 0.0;
+        for (int m = 1; m <= 8; ++m) d += x(i, m) * e.nfdas(m, k, f);
+        EXPECT_NEAR(d, n[std::size_t(i - 1)], tol) << "nfdas " << i;
+      }
+    }
+    for (int k = 1; k <= 4; ++k) EXPECT_NEAR(e.area(k, f), areas[k] / total, 1e-14) << f << k;
+  }
+  EXPECT_NEAR(e.dvol(2), det(base(0, 0, 0, 0), base(1, 0, 0, 0), base(2, 0, 0, 0)), tol);
+  for (int i = 1; i <= 3; ++i) {
+    double d = 0.0;
+    for (int m = 1; m <= 8; ++m) d += x(i, m) * e.cartd(m);
+    EXPECT_NEAR(d, t3[std::size_t(i - 1)], tol) << "cartd " << i;
+  }
+}
+
 TEST_F(SsolagGeometry, TheThicknessExtrapolationTable) {
   const std::string debug = deck->dir().file("job.deb");
   ASSERT_EQ(fio::open(58, debug, {fio::form::formatted, fio::status::replace}), 0);

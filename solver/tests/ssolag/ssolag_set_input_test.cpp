@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "input/c_input.h"
+#include "input/fio.h"
 #include "input/lispa0.h"
 #include "mainp/gvar_db.h"
 #include "mainp/npo_db.h"
@@ -196,6 +197,11 @@ TEST_F(SsolagSetInput, InputErrorsStopTheRun) {
       {card("1", "101 102 103 0 105 106 107 108"), "ELMD23: NODE LABEL OF AN ELEMENT NOT FOUND: 0"},
       {card("1", "101 102 103 -104 105 106 107 108"), "ELMD23: NODE LABEL OF AN ELEMENT NOT FOUND: -104"},
       {card("1", "101 102 103 1E10 105 106 107 108"), "ELMD23: NUMBER TOO LARGE FOR AN INTEGER"},
+      // A word would be read as node 0, a surplus number as nothing.
+      {card("1", "101 102 103 X104 105 106 107 108"), "ELMD23: ELEMENT 1 HOLDS NUMBERS ONLY, NOT X104"},
+      {card("1", "101 102 103 104 105 106 107"), "ELMD23: ELEMENT 1 HOLDS 9 NUMBERS, AT LEAST 10"},
+      {card("1", nodes + " 30 45"), "ELMD23: ELEMENT 1 HOLDS 12 NUMBERS, AT MOST 11"},
+      {"BETA=LOW\n" + two_cards, "INPD23: A NUMBER IS EXPECTED FOR BETA, NOT LOW"},
       {"BTSCAL=0\n" + two_cards, "INPD23: BTSCAL must be positive"},
       {"BTSCAL=-1\n" + two_cards, "INPD23: BTSCAL must be positive"},
       {"NREQS=1\n" + two_cards + "NEXT\n", "RDREQS: GAUSS_POINTS card expected"},
@@ -257,22 +263,46 @@ TEST_F(SsolagSetInput, ASecondBlockOfTheNameAppendsElements) {
 }
 
 TEST_F(SsolagSetInput, TaskWords) {
-  struct row {
-    std::string task;
-    bool overw;
-    std::string message;
+  // RESTAR reads the set's two records (nelem, nreqs, narch, ngaus, gauss,
+  // small, plstr, angdf, locax, btscal, beta(3), psg(4), isg(4); then the
+  // minimum thickness and its flag) and IMPORT the header of a new set
+  // (nelem, ngaus, angdf, small, locax, beta(3)); the elements have no
+  // reader yet, so both stop after the header.
+  auto file = [&](int unit, const std::vector<fio::record>& records) {
+    const std::string name = deck->dir().file("job.bin");
+    fio::open(unit, name, {fio::form::unformatted, fio::status::replace, fio::position::asis, fio::action::write});
+    for (const fio::record& r : records) ASSERT_EQ(fio::write_record(unit, r), 0);
+    fio::close(unit);
+    fio::open(unit, name, {fio::form::unformatted, fio::status::old, fio::position::asis, fio::action::read});
   };
-  const row rows[] = {
-      {"IMPORT", true, " Old set to overwrite does not exist"},
-      {"OUTPUT", false, "INPD23: NON-EXISTENT TASK ."},
-  };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.task);
-    open("");
-    gvar_db::overw = r.overw;
-    const tk::stop_info s = tk::catch_stop([&] { inpd23(r.task, 0, "SHELL", nelms); });
-    EXPECT_TRUE(s.stopped);
-    EXPECT_EQ(s.message, r.message);
-  }
+  open("");
+  fio::record set, thickness;
+  set.i4(2).i4(0).i4(0).i4(3).l4(true).l4(false).i4(0).r8(15.0).i4(3).r8(1.0);
+  for (double v : {0.15, 0.15, 0.5, 1.29, -0.29, -0.29, 1.29}) set.r8(v);
+  for (int v : {1, 2, 2, 3}) set.i4(v);
+  thickness.r8(0.8).l4(false);
+  file(51, {set, thickness});
+  tk::stop_info s = tk::catch_stop([&] { inpd23("RESTAR", 0, "SHELL", nelms); });
+  EXPECT_EQ(s.message, "INPD23: THE ELEMENTS OF SSOLAG SETS CANNOT BE READ FROM A RESTART FILE YET");
+
+  open("");
+  fio::record header;
+  header.i4(2).i4(3).r8(15.0).l4(false).i4(3).r8(0.15).r8(0.15).r8(0.5);
+  file(47, {header});
+  gvar_db::fimpo = 47;
+  s = tk::catch_stop([&] { inpd23("IMPORT", 0, "SHELL", nelms); });
+  EXPECT_EQ(s.message, "INPD23: THE ELEMENTS OF SSOLAG SETS CANNOT BE IMPORTED YET");
+  EXPECT_EQ(nelms, 0);
+
+  // Over a set that does not exist: the stop of a failed file operation.
+  open("");
+  gvar_db::overw = true;
+  s = tk::catch_stop([&] { inpd23("IMPORT", 0, "SHELL", nelms); });
+  EXPECT_EQ(s.message, " Old set to overwrite does not exist");
+  EXPECT_NE(s.screen.find("AN ERROR HAS BEEN DETECTED WHILE WRITTING TO FILE."), std::string::npos) << s.screen;
   gvar_db::overw = false;
+
+  open("");
+  s = tk::catch_stop([&] { inpd23("OUTPUT", 0, "SHELL", nelms); });
+  EXPECT_EQ(s.message, "INPD23: NON-EXISTENT TASK .");
 }
