@@ -386,6 +386,16 @@ TEST(Contact4Input, StopsOfALaterStrategy) {
            c4i_blank_tris + "ISURF = EXTRA2\nDENSIT = 0\n" + c4i_blank_tris +
            "ISURF = EXTRA3\nDENSIT = 0\n" + c4i_blank_tris,
        "csinp4: More surfaces than expected"},
+      // A modified pair is checked as a new one: the values it keeps and the
+      // values the block changes together.
+      {"MODIFY\nPAIR_INFO\nIPAIR = P1, NPENAL = -0.3\nEND_PAIR_INFO\n",
+       "inpco4: PAIR P1: NPENAL MUST BE POSITIVE, NOT -0.30000"},
+      {"MODIFY\nPAIR_INFO\nIPAIR = P1, STATIC = -0.1\nEND_PAIR_INFO\n",
+       "inpco4: PAIR P1: STATIC MUST NOT BE NEGATIVE, NOT -0.10000"},
+      {"MODIFY\nPAIR_INFO\nIPAIR = P1, START = 2.0, END = 1.5\nEND_PAIR_INFO\n",
+       "inpco4: PAIR P1: END 1.5000 IS BEFORE START 2.0000"},
+      {"MODIFY\nPAIR_INFO\nIPAIR = P1, END = -1.0\nEND_PAIR_INFO\n",
+       "inpco4: PAIR P1: END -1.0000 IS BEFORE START 0.0000"},
   };
   for (const row& r : rows) {
     tk::card_deck deck(first + r.second + "END_CONTACT\n");
