@@ -162,7 +162,8 @@ TEST_F(PrismForces, PlasticFlowStopsAtDeathTime) {
 TEST_F(PrismForces, Laminates) {
   // Two half layers give the stress of one full layer of the same damage
   // material; an elastic laminate of the orthotropic material gives that
-  // material's stress (its homogenised matrix): C11 E11 along x.
+  // material's stress (its homogenised matrix): C11 E11 along x, with SMALL
+  // and without.
   const tk::mat3 f = {{{1.003, 0.001, 0}, {0.0005, 0.999, 0}, {0, 0, 1.001}}};
   fresh();
   ele16_set& one = block(tk::prism_block(1, 1, 1), 12, true);
@@ -179,13 +180,20 @@ TEST_F(PrismForces, Laminates) {
   for (const ele16* e = two.head.get(); e; e = e->next.get())
     for (int k = 1; k <= 6; ++k, ++i) EXPECT_NEAR(e->stint(k, 1), a[i], 1e-9 * std::abs(a[0])) << k;
 
-  fresh();
-  ele16_set& el = block(tk::prism_block(1, 1, 1), 14, true);
-  tk::deform(tk::stretch(1.001));
-  tk::prism_forces(el);
-  const double e11 = (1.001 * 1.001 - 1) / 2;
-  const double want[6] = {tk::tx_c11 * e11, tk::tx_c12 * e11, tk::tx_c13 * e11, 0, 0, 0};
-  expect_stint(el, want, 1e-6 * want[0]);
+  // The elastic laminate takes its homogenised matrix on the Green strain
+  // whatever the strain and the strain measure: a stretch of 5 % far above
+  // its MINSTR of 0 gives C E of the Green strain, not the layers' stress of
+  // the logarithmic strain (about 9 % less along x).
+  for (const double lam : {1.001, 1.05}) {
+    SCOPED_TRACE(lam);
+    fresh();
+    ele16_set& el = block(tk::prism_block(1, 1, 1), 14, lam < 1.01);
+    tk::deform(tk::stretch(lam));
+    tk::prism_forces(el);
+    const double e11 = (lam * lam - 1) / 2;
+    const double want[6] = {tk::tx_c11 * e11, tk::tx_c12 * e11, tk::tx_c13 * e11, 0, 0, 0};
+    expect_stint(el, want, 1e-6 * want[0]);
+  }
 }
 
 TEST_F(PrismForces, ALayerTurnedBy90DegreesSwapsItsAxes) {

@@ -204,6 +204,28 @@ TEST_F(PrismResults, TheRestartSectionReadsBackWhatWasWritten) {
   fio::close(51);
   EXPECT_TRUE(st.stopped);
   EXPECT_EQ(ele16_db::head, nullptr);
+
+  // A history unit that is none of the history files (21 to 40) would take
+  // the records of another file.
+  ASSERT_EQ(fio::open(51, dump, {.f = fio::form::unformatted, .st = fio::status::old}), 0);
+  for (int j = 0; j < 3; ++j) rrec(51, "TEST");
+  inpd16("RESTAR", 0, "BLOCK", nelms);
+  fio::close(51);
+  ASSERT_NE(ele16_db::head, nullptr);
+  ele16_db::head->narch = 17;
+  const std::string bad = open(50, "b.dmp");
+  dump16(*ele16_db::head);
+  fio::close(50);
+  ele16_db::reset();
+  ASSERT_EQ(fio::open(51, bad, {.f = fio::form::unformatted, .st = fio::status::old}), 0);
+  for (int j = 0; j < 3; ++j) rrec(51, "TEST");
+  const tk::stop_info su = tk::catch_stop([&] { inpd16("RESTAR", 0, "BLOCK", nelms); });
+  fio::close(51);
+  EXPECT_TRUE(su.stopped);
+  EXPECT_NE(su.screen.find("HISTORY UNIT 17 IN RECORD D4 OF THE PRISM SET BLOCK IS NOT 0 OR IN 21 TO 40"),
+            std::string::npos)
+      << su.screen;
+  EXPECT_EQ(ele16_db::head, nullptr);
 }
 
 TEST_F(PrismResults, ALaminateWritesTheMeanAndTheLargestDamageOfItsLayers) {
