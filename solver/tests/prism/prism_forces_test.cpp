@@ -229,3 +229,44 @@ TEST_F(PrismForces, AnInvertedElementStopsThePass) {
   tk::prism_forces(s, 0.0, &ierr);
   EXPECT_EQ(ierr, 1);
 }
+
+TEST_F(PrismForces, TheStrainMatrixIsTheRateOfTheGreenStrain) {
+  // bmat16 against central differences of the Green strain (normal
+  // components (C_ii - 1) / 2, engineering shears C_ij) of one point of a
+  // distorted prism, worked from the point's derivatives and the nodes.
+  fresh();
+  ele16_set& s = block(tk::prism_block(1, 1, 1), 1, false, 0.1);
+  const tk::mat3 f = {{{1.08, 0.05, -0.03}, {0.02, 0.95, 0.04}, {-0.06, 0.03, 1.02}}};
+  tk::deform(f);
+  const ele16& e = *s.head;
+  const double* cd = &e.cartd(1, 1, 2);
+  double x[3][6];
+  for (int n = 0; n < 6; ++n)
+    for (int i = 0; i < 3; ++i) x[i][n] = npo_db::coora(i + 1, e.lnods(n + 1));
+  auto green = [&](double (&ee)[6], double (&g)[9]) {
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) {
+        g[3 * j + i] = 0.0;
+        for (int n = 0; n < 6; ++n) g[3 * j + i] += x[i][n] * cd[6 * j + n];
+      }
+    auto c = [&](int a, int b) { return g[3 * a] * g[3 * b] + g[3 * a + 1] * g[3 * b + 1] + g[3 * a + 2] * g[3 * b + 2]; };
+    const double v[6] = {(c(0, 0) - 1) / 2, (c(1, 1) - 1) / 2, (c(2, 2) - 1) / 2, c(0, 1), c(0, 2), c(1, 2)};
+    std::copy(v, v + 6, ee);
+  };
+  double e0[6], g[9];
+  green(e0, g);
+  double bmat[3 * 6 * 6];
+  bmat16(cd, bmat, g, 6);
+  const double h = 1e-6;
+  for (int n = 0; n < 6; ++n)
+    for (int i = 0; i < 3; ++i) {
+      double ep[6], em[6], gg[9];
+      x[i][n] += h;
+      green(ep, gg);
+      x[i][n] -= 2 * h;
+      green(em, gg);
+      x[i][n] += h;
+      for (int m = 0; m < 6; ++m)
+        EXPECT_NEAR(bmat[18 * m + 3 * n + i], (ep[m] - em[m]) / (2 * h), 1e-8) << n << " " << i << " " << m;
+    }
+}
