@@ -15,8 +15,8 @@
 // size1 and size2 are the extents of the element's gausv, both 0 when it
 // has none; gausv comes back with exactly that extent, and an element
 // without one stays without. locax closes D4 so that a restored set writes
-// its mesh block with its own local-system code. Every count, position and
-// node read is checked against what it indexes; the element list grows
+// its mesh block with its own local-system code. Every count, position,
+// history unit and node read is checked against what it indexes; the element list grows
 // record by record, so a damaged count meets the end of the file, not a
 // wild allocation.
 #include <memory>
@@ -139,7 +139,8 @@ void rest16_set(std::string_view elsnam) {
   fio::record_in r = prism_record(who, d4, prism_d4_bytes);
   set.nelem = rest_range(who, d4, "ELEMENT COUNT", r.i4(), 0, 2147483647);
   set.nreqs = rest_range(who, d4, "REQUEST COUNT", r.i4(), 0, 2147483647);
-  set.narch = r.i4();
+  // a history unit (21 to 40) or none yet
+  set.narch = rest_range0(who, d4, "HISTORY UNIT", r.i4(), 21, 40);
   set.gauss = r.l4();
   set.plstr = r.i4();
   r.reals(set.angdf.data(), 3);

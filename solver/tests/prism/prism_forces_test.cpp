@@ -162,7 +162,8 @@ TEST_F(PrismForces, PlasticFlowStopsAtDeathTime) {
 TEST_F(PrismForces, Laminates) {
   // Two half layers give the stress of one full layer of the same damage
   // material; an elastic laminate of the orthotropic material gives that
-  // material's stress (its homogenised matrix): C11 E11 along x.
+  // material's stress (its homogenised matrix): C11 E11 along x, with SMALL
+  // and without.
   const tk::mat3 f = {{{1.003, 0.001, 0}, {0.0005, 0.999, 0}, {0, 0, 1.001}}};
   fresh();
   ele16_set& one = block(tk::prism_block(1, 1, 1), 12, true);
@@ -179,13 +180,20 @@ TEST_F(PrismForces, Laminates) {
   for (const ele16* e = two.head.get(); e; e = e->next.get())
     for (int k = 1; k <= 6; ++k, ++i) EXPECT_NEAR(e->stint(k, 1), a[i], 1e-9 * std::abs(a[0])) << k;
 
-  fresh();
-  ele16_set& el = block(tk::prism_block(1, 1, 1), 14, true);
-  tk::deform(tk::stretch(1.001));
-  tk::prism_forces(el);
-  const double e11 = (1.001 * 1.001 - 1) / 2;
-  const double want[6] = {tk::tx_c11 * e11, tk::tx_c12 * e11, tk::tx_c13 * e11, 0, 0, 0};
-  expect_stint(el, want, 1e-6 * want[0]);
+  // The elastic laminate takes its homogenised matrix on the Green strain
+  // whatever the strain and the strain measure: a stretch of 5 % far above
+  // its MINSTR of 0 gives C E of the Green strain, not the layers' stress of
+  // the logarithmic strain (about 9 % less along x).
+  for (const double lam : {1.001, 1.05}) {
+    SCOPED_TRACE(lam);
+    fresh();
+    ele16_set& el = block(tk::prism_block(1, 1, 1), 14, lam < 1.01);
+    tk::deform(tk::stretch(lam));
+    tk::prism_forces(el);
+    const double e11 = (lam * lam - 1) / 2;
+    const double want[6] = {tk::tx_c11 * e11, tk::tx_c12 * e11, tk::tx_c13 * e11, 0, 0, 0};
+    expect_stint(el, want, 1e-6 * want[0]);
+  }
 }
 
 TEST_F(PrismForces, ALayerTurnedBy90DegreesSwapsItsAxes) {
@@ -220,4 +228,45 @@ TEST_F(PrismForces, AnInvertedElementStopsThePass) {
   int ierr = 0;
   tk::prism_forces(s, 0.0, &ierr);
   EXPECT_EQ(ierr, 1);
+}
+
+TEST_F(PrismForces, TheStrainMatrixIsTheRateOfTheGreenStrain) {
+  // bmat16 against central differences of the Green strain (normal
+  // components (C_ii - 1) / 2, engineering shears C_ij) of one point of a
+  // distorted prism, worked from the point's derivatives and the nodes.
+  fresh();
+  ele16_set& s = block(tk::prism_block(1, 1, 1), 1, false, 0.1);
+  const tk::mat3 f = {{{1.08, 0.05, -0.03}, {0.02, 0.95, 0.04}, {-0.06, 0.03, 1.02}}};
+  tk::deform(f);
+  const ele16& e = *s.head;
+  const double* cd = &e.cartd(1, 1, 2);
+  double x[3][6];
+  for (int n = 0; n < 6; ++n)
+    for (int i = 0; i < 3; ++i) x[i][n] = npo_db::coora(i + 1, e.lnods(n + 1));
+  auto green = [&](double (&ee)[6], double (&g)[9]) {
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) {
+        g[3 * j + i] = 0.0;
+        for (int n = 0; n < 6; ++n) g[3 * j + i] += x[i][n] * cd[6 * j + n];
+      }
+    auto c = [&](int a, int b) { return g[3 * a] * g[3 * b] + g[3 * a + 1] * g[3 * b + 1] + g[3 * a + 2] * g[3 * b + 2]; };
+    const double v[6] = {(c(0, 0) - 1) / 2, (c(1, 1) - 1) / 2, (c(2, 2) - 1) / 2, c(0, 1), c(0, 2), c(1, 2)};
+    std::copy(v, v + 6, ee);
+  };
+  double e0[6], g[9];
+  green(e0, g);
+  double bmat[3 * 6 * 6];
+  bmat16(cd, bmat, g, 6);
+  const double h = 1e-6;
+  for (int n = 0; n < 6; ++n)
+    for (int i = 0; i < 3; ++i) {
+      double ep[6], em[6], gg[9];
+      x[i][n] += h;
+      green(ep, gg);
+      x[i][n] -= 2 * h;
+      green(em, gg);
+      x[i][n] += h;
+      for (int m = 0; m < 6; ++m)
+        EXPECT_NEAR(bmat[18 * m + 3 * n + i], (ep[m] - em[m]) / (2 * h), 1e-8) << n << " " << i << " " << m;
+    }
 }

@@ -176,14 +176,18 @@ TEST_F(PrismResults, TheRestartSectionReadsBackWhatWasWritten) {
 
   // Read back as the restart reader does (D1 to D3 by the driver), then
   // written again: the same bytes.
-  ele16_db::reset();
-  ASSERT_EQ(fio::open(51, dump, {.f = fio::form::unformatted, .st = fio::status::old}), 0);
-  for (int j = 0; j < 3; ++j) rrec(51, "TEST");
   int nelms = 0;
-  inpd16("RESTAR", 0, "BLOCK", nelms);
-  fio::close(51);
+  auto restore = [&](const std::string& file) {
+    ele16_db::reset();
+    EXPECT_EQ(fio::open(51, file, {.f = fio::form::unformatted, .st = fio::status::old}), 0);
+    for (int j = 0; j < 3; ++j) rrec(51, "TEST");
+    const tk::stop_info st = tk::catch_stop([&] { inpd16("RESTAR", 0, "BLOCK", nelms); });
+    fio::close(51);
+    return st;
+  };
+  ASSERT_FALSE(restore(dump).stopped);
   ASSERT_NE(ele16_db::head, nullptr);
-  const ele16_set& x = *ele16_db::head;
+  ele16_set& x = *ele16_db::head;
   EXPECT_EQ(x.sname, "BLOCK");
   EXPECT_EQ(x.locax, 3);
   EXPECT_TRUE(x.head->gausv.allocated());
@@ -193,16 +197,24 @@ TEST_F(PrismResults, TheRestartSectionReadsBackWhatWasWritten) {
   fio::close(50);
   EXPECT_EQ(bytes(again), bytes(dump));
 
+  // A history unit that is none of the history files (21 to 40) would take
+  // the records of another file.
+  x.narch = 17;
+  const std::string bad = open(50, "b.dmp");
+  dump16(x);
+  fio::close(50);
+  const tk::stop_info su = restore(bad);
+  EXPECT_TRUE(su.stopped);
+  EXPECT_NE(su.screen.find("HISTORY UNIT 17 IN RECORD D4 OF THE PRISM SET BLOCK IS NOT 0 OR IN 21 TO 40"),
+            std::string::npos)
+      << su.screen;
+  EXPECT_EQ(ele16_db::head, nullptr);
+
   // A section cut short meets the end of the file and stops the restart.
   const std::string cut = deck->dir().file("cut.dmp");
   std::filesystem::copy_file(dump, cut);
   std::filesystem::resize_file(cut, std::filesystem::file_size(dump) - 450);
-  ele16_db::reset();
-  ASSERT_EQ(fio::open(51, cut, {.f = fio::form::unformatted, .st = fio::status::old}), 0);
-  for (int j = 0; j < 3; ++j) rrec(51, "TEST");
-  const tk::stop_info st = tk::catch_stop([&] { inpd16("RESTAR", 0, "BLOCK", nelms); });
-  fio::close(51);
-  EXPECT_TRUE(st.stopped);
+  EXPECT_TRUE(restore(cut).stopped);
   EXPECT_EQ(ele16_db::head, nullptr);
 }
 

@@ -30,8 +30,10 @@ const std::string two_cards = "1 1 101 102 103 104 105 106\n2 1 201 202 203 204 
 
 // Sections: 1 SOLID on an elastic material, 2 a shell section, 3 SOLID on a
 // plastic material of type 2, 4 to 7 SOLID on types 5, 6, 7 and 92, 8 a
-// layered SOLID section (no base material); two prisms of nodes 101-106,
-// 201-206.
+// layered SOLID section (no base material), 10 and 11 laminates of one
+// layer of the elastic type-1 material, 10 with plastic layers (integrated
+// layer by layer, which has no law for type 1), 11 elastic (its homogenised
+// matrix only); two prisms of nodes 101-106, 201-206.
 class PrismSetInput : public ::testing::Test {
  protected:
   void open(const std::string& cards) {
@@ -62,6 +64,15 @@ class PrismSetInput : public ::testing::Test {
     tk::solag_section(7, 0, &tk::add_material(6, 92, {}, {1.0}));
     tk::solag_section(8, 0, nullptr);
     tk::solag_section(9, 0, &tk::add_material(7, 5, {}, {1.0}));
+    for (int secno : {10, 11}) {
+      mat_dba::section& lam = tk::solag_section(secno, 0, nullptr);
+      lam.iprop = ivec(6);
+      lam.iprop(1) = 1;                      // one layer
+      lam.iprop(2) = 7;                      // internal variables a point
+      lam.iprop(3) = secno == 10 ? 1 : 0;    // plastic layers
+      lam.iprop(5) = 1;                      // the layer's material: position 1 (type 1)
+      lam.iprop(6) = 1;                      // its first internal variable
+    }
   }
   tk::stop_info read(const std::string& name = "BLOCK", int iwrit = 1) {
     return tk::catch_stop([&] { inpd16("INPUT", iwrit, name, nelms); });
@@ -199,6 +210,7 @@ TEST_F(PrismSetInput, InputErrorsStopTheRun) {
       // The section is checked again when the number changes.
       {"DEFAULTS\n1 4 " + nodes + "\n2 7 " + nodes + "\n3 3 " + nodes + "\nEND_ELEMENTS\n",
        "ELMD16: Invalid Mat. type for SOLAG"},
+      {card("10", nodes), "ELMD16: LAYER MATERIAL 1 IS OF A TYPE PRISM LAYERS DO NOT TAKE"},
       {card("1", "101 102 103 104 105 199"), "ELMD16: NODE LABEL OF AN ELEMENT NOT FOUND: 199"},
       {card("1", "101 0 103 104 105 106"), "ELMD16: NODE LABEL OF AN ELEMENT NOT FOUND: 0"},
       {card("1", "101 102 1E10 104 105 106"), "ELMD16: NUMBER TOO LARGE FOR AN INTEGER"},
@@ -216,10 +228,12 @@ TEST_F(PrismSetInput, InputErrorsStopTheRun) {
     EXPECT_EQ(nelms, 0);
   }
 
-  // Sections on materials of types 5, 6, 7 and 92 are accepted.
-  open("DEFAULTS\n1 4 " + nodes + "\n2 5 " + nodes + "\n3 6 " + nodes + "\n4 7 " + nodes + "\nEND_ELEMENTS\n");
+  // Sections on materials of types 5, 6, 7 and 92 are accepted, and so are
+  // a section without base material and an elastic laminate of any layers.
+  open("DEFAULTS\n1 4 " + nodes + "\n2 5 " + nodes + "\n3 6 " + nodes + "\n4 7 " + nodes + "\n5 8 " + nodes +
+       "\n6 11 " + nodes + "\nEND_ELEMENTS\n");
   ASSERT_FALSE(read().stopped);
-  EXPECT_EQ(find("BLOCK")->nelem, 4);
+  EXPECT_EQ(find("BLOCK")->nelem, 6);
 
   // A model of two coordinates a node cannot hold these elements.
   open(card("1", nodes));

@@ -96,6 +96,13 @@ TEST(SolidSetInput, ElementLinesSectionCodesAndRequestedPoints) {
   const std::vector<std::string> req = {"", "", "  Requested Gauss points for output ", "", "", "         9         4"};
   for (std::size_t k = 0; k < req.size(); ++k) EXPECT_EQ(l[std::size_t(h + 4) + k], req[k]) << k;
   EXPECT_TRUE(tk::has_line(l, tk::echo_line(" NUMBER OF GAUSS POINTS  (4/8  ONLY)", "NGAUS", "           4")));
+
+  // Each line starts from a cleared buffer: a line of ten integers after one
+  // whose eleventh is 1 keeps the plain position.
+  tk::card_deck again("NREQS = 0\n" + in_element_line(1, 1, 1, " 1") + in_element_line(2, 1, 2) + "END_ELEMENTS\n");
+  ASSERT_FALSE(in_read_set(2, 0).stopped);
+  EXPECT_EQ(head->matno(1), 1001);
+  EXPECT_EQ(head->matno(2), 1);
 }
 
 // Without NGAUS and BTSCAL the set has eight points and factor 1; without
