@@ -99,6 +99,7 @@ TEST_F(TrussSets, BadCardsStopTheInput) {
   };
   const std::vector<row> rows = {
       {"NOREQ\n7 1 10 20\nENDELE\n", "GETINT: COMPULSORY PARAM. NOT FOUND"},
+      {"NREQS = -1\n7 1 10 20\nENDELE\n", "INPDA2: NREQS MUST NOT BE NEGATIVE"},
       {"NREQS = 0\n7 5 10 20\nENDELE\n", "ELMDA2: Invalid Section Number used"},
       {"NREQS = 0\n7 3 10 20\nENDELE\n", "ELMDA2: Invalid sect. type for TRUSS"},
       {"NREQS = 0\n7 1 10 2E10\nENDELE\n", "ELMDA2: NUMBER TOO LARGE FOR AN INTEGER"},
