@@ -8,6 +8,7 @@
 
 #include "input/c_input.h"
 #include "input/card_integer.h"
+#include "input/card_numbers.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
@@ -73,6 +74,8 @@ void elmd04(int& nelem, ele04_list& heade, int iwrit, bool nodal) {
   for (;;) {
     c_input::listen("ELMD04");
     if (c_input::exists("ENDELE")) return;
+    // label, section, four nodes and up to three angles, by position
+    c_input::numbers_only("ELMD04", c_input::card_named("ELEMENT"), 6, 9);
     ++nelem;
     ele04 e;
     e.numel = whole(1);
@@ -117,6 +120,7 @@ void tetra_options(ele04_set& set) {
   const int nnode = c_input::getint("NNODE", 4, " NUMBER OF ELEMENT NODES (4 ONLY)..");
   if (nnode != 4) runend("TETRA: NNODE must be 4");
   set.nreqs = c_input::getint("NREQS", 0, " Gauss pt for stress time history..");
+  if (set.nreqs < 0) runend("TETRA: NREQS MUST NOT BE NEGATIVE");
   set.angdf(1) = c_input::getrea("ALPHA", 0.0, " First Euler Angle from X and Ortho");
   set.angdf(2) = c_input::getrea("BETA", 0.0, " Second Euler Angle from X and Orth");
   set.angdf(3) = c_input::getrea("GAMMA", 0.0, " Third Euler Angle from X and Ortho");

@@ -143,7 +143,10 @@ void delt04(int nelem, ele04_list& heade, double& deltc, const rmat& coord, doub
     // flat or a corner element is stiffer across its height than along any
     // edge, and the edge estimate overshoots the element's own limit up to
     // five times (twice for the corner tetrahedron at nu = 0). Both cases
-    // are scaled by (smallest height / shortest edge)^2.
+    // are scaled by (smallest height / shortest edge)^2. At nu = 0, where
+    // the factor (1 - 2 nu) / E leaves no margin, meshes of cubes of six
+    // tetrahedra are stable up to about 0.89 of this step (DTSCAL 0.8
+    // keeps them; at nu = 0.3 they take 1.28 of it).
     double shortest = std::numeric_limits<double>::max();
     for (double v : l2)
       if (v > 0.0) shortest = std::min(shortest, v);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "input/runend.h"
+#include "lbst/rf_set_tasks.h"
 #include "mainp/close1.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/esets_db.h"
@@ -28,18 +29,15 @@ using ele02_db::ele02_set;
   runen3("ELEMT2: TASK " + std::string(elemnt_word(task)) + " OF TRUSS SETS IS NOT AVAILABLE");
 }
 
-// DELETE: the first set named elsnam leaves the list.
+// DELETE: the first set named elsnam leaves the list (the walk of the
+// tasks that name one set: nothing when another type already answered).
 void truss_delete(std::string_view elsnam, bool& found) {
-  if (found) return;
-  const std::string_view want = trim(elsnam);
-  ele02_set* anter = nullptr;
-  for (ele02_set* s = ele02_db::head.get(); s; anter = s, s = s->next.get()) {
-    found = trim(s->sname) == want;
-    if (!found) continue;
-    ele02_db::del_ele02(ele02_db::head, anter, s);
+  rf_named_walk(ele02_db::head.get(), elsnam, found, true, [](ele02_set& set) {
+    ele02_set *anter = nullptr, *posic = nullptr;
+    ele02_db::srch_ele02(ele02_db::head, anter, posic, set.sname);
+    ele02_db::del_ele02(ele02_db::head, anter, posic);
     esets_db::nelms(2) -= 1;
-    return;
-  }
+  });
 }
 
 // One task on one set.

@@ -180,6 +180,7 @@ TEST_F(TetraSetInput, InputErrorsStopTheRun) {
   };
   const row rows[] = {
       {"NNODE = 8\n" + one, "TETRA: NNODE must be 4"},
+      {"NREQS = -1\n" + one, "TETRA: NREQS MUST NOT BE NEGATIVE"},
       {"STANDA, BTSCAL = 0\n" + one, "TETRA: BTSCAL must be positive"},
       {"STABIL = 1.5\n" + one, "TETRA: STABIL must be between 0 and 1"},
       {"STANDA\n1 9 10 20 40 80\nEND_ELEMENTS\n", "ELMD04: Invalid Section Number used"},
@@ -197,6 +198,10 @@ TEST_F(TetraSetInput, InputErrorsStopTheRun) {
       {"STANDA\n1 1 10 20 40 99\nEND_ELEMENTS\n", "ELMD04: NODE LABEL OF AN ELEMENT NOT FOUND: 99"},
       {"STANDA\n1 1 10 20 0 80\nEND_ELEMENTS\n", "ELMD04: NODE LABEL OF AN ELEMENT NOT FOUND: 0"},
       {"STANDA\n1 1 10 -20 40 80\nEND_ELEMENTS\n", "ELMD04: NODE LABEL OF AN ELEMENT NOT FOUND: -20"},
+      // numbers by position: a word or a missing node would shift or zero them
+      {"STANDA\n1 1 10 20 40 80 30 20DEG\nEND_ELEMENTS\n", "ELMD04: ELEMENT 1 HOLDS NUMBERS ONLY, NOT 20DEG"},
+      {"STANDA\n1 1 10 20 40\nEND_ELEMENTS\n", "ELMD04: ELEMENT 1 HOLDS 5 NUMBERS, AT LEAST 6"},
+      {"STANDA\n1 1 10 20 40 80 1 2 3 4\nEND_ELEMENTS\n", "ELMD04: ELEMENT 1 HOLDS 10 NUMBERS, AT MOST 9"},
       {"NREQS = 1\n" + one + "NEXT\n", "RDREQS: GAUSS_POINTS card expected"},
   };
   for (const row& r : rows) {

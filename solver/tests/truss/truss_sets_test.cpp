@@ -99,6 +99,7 @@ TEST_F(TrussSets, BadCardsStopTheInput) {
   };
   const std::vector<row> rows = {
       {"NOREQ\n7 1 10 20\nENDELE\n", "GETINT: COMPULSORY PARAM. NOT FOUND"},
+      {"NREQS = -1\n7 1 10 20\nENDELE\n", "INPDA2: NREQS MUST NOT BE NEGATIVE"},
       {"NREQS = 0\n7 5 10 20\nENDELE\n", "ELMDA2: Invalid Section Number used"},
       {"NREQS = 0\n7 3 10 20\nENDELE\n", "ELMDA2: Invalid sect. type for TRUSS"},
       {"NREQS = 0\n7 1 10 2E10\nENDELE\n", "ELMDA2: NUMBER TOO LARGE FOR AN INTEGER"},
@@ -187,4 +188,36 @@ TEST_F(TrussSets, TasksNotBuiltYetStopWhenTheyReachASet) {
   EXPECT_TRUE(tk::catch_stop([&] {
                 elemt2(etask::OUTDYN, esets_db::nelms, "", nullptr, nullptr, nullptr, nullptr, &f1, &f2);
               }).stopped);
+}
+
+TEST_F(TrussSets, TheElementListFindsRemovesAndCutsElements) {
+  open("");
+  ele02_set& s = tk::truss_set({{1, 1, {1, 2}}, {2, 1, {2, 3}}, {3, 1, {1, 3}}});
+  ele02 *anter = nullptr, *posic = nullptr;
+  EXPECT_FALSE(srch_ele02e(s.head, anter, posic, 4));
+  EXPECT_EQ(anter, nullptr);
+  EXPECT_EQ(posic, nullptr);
+  ASSERT_TRUE(srch_ele02e(s.head, anter, posic, 2));
+  EXPECT_EQ(anter, s.head.get());
+  EXPECT_EQ(posic->numel, 2);
+
+  // Removing the middle element leaves posic at the one that followed it.
+  del_ele02e(s.head, s.tail, anter, posic);
+  ASSERT_NE(posic, nullptr);
+  EXPECT_EQ(posic->numel, 3);
+  EXPECT_EQ(s.head->next.get(), posic);
+  // Removing the last moves the tail back to the one before it.
+  del_ele02e(s.head, s.tail, anter, posic);
+  EXPECT_EQ(posic, nullptr);
+  EXPECT_EQ(s.tail, s.head.get());
+  EXPECT_EQ(s.head->next, nullptr);
+
+  // Cutting hands the element over, alive, and empties the list's head.
+  ASSERT_TRUE(srch_ele02e(s.head, anter, posic, 1));
+  std::unique_ptr<ele02> cut = cut_ele02e(s.head, anter, posic);
+  EXPECT_EQ(posic, nullptr);
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(cut->numel, 1);
+  EXPECT_EQ(cut->next, nullptr);
+  EXPECT_EQ(s.head, nullptr);
 }
