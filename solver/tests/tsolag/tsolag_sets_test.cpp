@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "input/fio.h"
 #include "input/lispa0.h"
+#include "input/runend.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/elemnt.h"
 #include "mainp/esets_db.h"
@@ -448,4 +450,58 @@ TEST_F(TsolagSets, TheConnectivityTurnedByTheShortestEdge) {
   EXPECT_TRUE(found);
   EXPECT_EQ(std::vector<int>(table.begin(), table.end()), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(ele28_db::head->head->lnods, (fvec<int, 8>{{1, 2, 3, 4, 5, 6, 7, 8}}));
+}
+
+TEST_F(TsolagSets, TheSetRecordsOfARestartFileAreReadUpToTheElements) {
+  // The set records of each type as their dump writes them; the element
+  // records have no reader yet, so a complete set record stops there.
+  auto tsolag_set = [](int ngaus) {
+    fio::record r;
+    r.i4(1).i4(0).i4(0).l4(true).l4(false).l4(true).r8(0.0005).i4(0).l4(true).i4(0).r8(10).r8(0).r8(0);
+    return r.r8(1.0).l4(false).i4(ngaus);
+  };
+  fio::record gpc;
+  for (int k = 0; k < 24; ++k) gpc.r8(0.5);
+  fio::record tssola_set;
+  tssola_set.i4(1).i4(0).i4(0).i4(2).l4(true).l4(false).i4(0).r8(15).i4(3).r8(1.0).r8(0.15).r8(0.15).r8(0.5);
+  for (int k = 0; k < 4; ++k) tssola_set.r8(0.5);
+  for (int k = 0; k < 4; ++k) tssola_set.i4(1);
+  fio::record thickness;
+  thickness.r8(std::numeric_limits<double>::max()).l4(false);
+  struct row {
+    const char* what;
+    int type;
+    std::vector<fio::record> records;
+    std::string message;
+  } rows[] = {
+      {"TSOLAG", 27, {tsolag_set(8), gpc}, "INPD27: THE ELEMENTS OF TSOLAG SETS CANNOT BE READ FROM A RESTART FILE YET"},
+      {"TSOLAG of 6 points", 27, {tsolag_set(6), gpc}, "INPD27: THE RESTART FILE HOLDS A TSOLAG SET OF 6 GAUSS POINTS"},
+      {"TSOLAG without its points", 27, {tsolag_set(8), fio::record().r8(0.5)},
+       "READING UNIT 51: THE RECORD HOLDS FEWER ITEMS THAN EXPECTED"},
+      {"TSSOLA", 28, {tssola_set, thickness},
+       "INPD28: THE ELEMENTS OF TSSOLAG SETS CANNOT BE READ FROM A RESTART FILE YET"},
+      {"TSSOLA without its thickness", 28, {tssola_set, fio::record().r8(1.0)},
+       "READING UNIT 51: THE RECORD HOLDS FEWER ITEMS THAN EXPECTED"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    open("");  // a stop ends the run's files: a fresh deck for each
+    const std::string path = deck->dir().file("set.rst");
+    ASSERT_EQ(fio::open(51, path, {.f = fio::form::unformatted, .st = fio::status::replace}), 0);
+    for (const fio::record& rec : r.records) wrec(51, rec);
+    ASSERT_EQ(fio::rewind(51), 0);
+    int nelms27 = 0, nelms28 = 0;
+    const tk::stop_info st = tk::catch_stop([&] {
+      if (r.type == 27)
+        inpd27("RESTAR", nel, 1, "HOT", nelms27);
+      else
+        inpd28("RESTAR", 1, "HOT", nelms28);
+    });
+    fio::close(51);
+    EXPECT_TRUE(st.stopped);
+    EXPECT_EQ(st.message, r.message);
+    EXPECT_EQ(nelms27 + nelms28, 0);
+    EXPECT_EQ(head, nullptr);
+    EXPECT_EQ(ele28_db::head, nullptr);
+  }
 }
