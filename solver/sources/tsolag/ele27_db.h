@@ -51,7 +51,8 @@ struct ele27 {
   rarr3 jacin;                         // (2, 2, ngaus) inverse in-plane Jacobians (solid-shell)
   fmat<double, 3, maxgp> pwork{};      // (3, ngaus) heat of the plastic work (row 1) and thermo-elastic heat (row 3)
   fmat<double, 7, maxgp> strpl{};      // (7, ngaus) carried through restart and import
-  bool gauss = false;                  // its Gauss-point geometry has been computed
+  bool gauss = false;                  // its Gauss-point geometry has been computed (a reader of
+                                       // stored elements takes the set's flag)
   std::unique_ptr<ele27> next;
 
   ele27() = default;
