@@ -12,6 +12,8 @@
 // Strain rows are ordered 11, 22, 33, 12, 13, 23 (engineering shears).
 #pragma once
 
+#include <string_view>
+
 #include "auxil/farray.h"
 #include "auxil/fmat.h"
 #include "auxil/fvec.h"
@@ -43,11 +45,11 @@ void gaus18(ele18_set& elset, int& istop, const bool* prest = nullptr);
 // nfdas(2, 8, 4) the derivatives along t3 at the four mid-edge sampling
 // points of the assumed shear strains, on the faces zeta = +1 (layer 1)
 // and -1 (layer 2) with alshf, on zeta = 0 (layer 1 only) without. A zero
-// or negative determinant writes the report of the element and stops the
-// run ("null or negative jacobian").
+// or negative determinant writes the report of the element, naming
+// routine, and stops the run ("null or negative jacobian").
 void lcas18(const deriv18& deriv, const fmat<double, 3, 3>& lb, deriv18& cd, fvec<double, maxgp>& dvol,
             const fmat<double, 3, 8>& x, int ngaus, bool use_ang, int locax, int ielem, bool alshf = false,
-            rarr3* nfdas = nullptr, rarr3* jacin = nullptr);
+            rarr3* nfdas = nullptr, rarr3* jacin = nullptr, std::string_view routine = "lcsy18");
 
 // ---- strain-displacement kernels (no state, no allocation: called from
 // the parallel force loop) ----

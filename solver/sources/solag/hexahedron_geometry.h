@@ -7,6 +7,8 @@
 // keeps state or allocates.
 #pragma once
 
+#include <string_view>
+
 #include "auxil/fmat.h"
 #include "auxil/fvec.h"
 #include "mainp/nodal_rotations.h"
@@ -23,20 +25,26 @@ inline constexpr double abscissa = 0.577350269189626;
 // Degrees to radians.
 inline constexpr double degrees = 1.5707963267948966 / 90.0;
 
+// The signs of the natural coordinates of the points of the 2 x 2 x 2 rule,
+// xi fastest, and the points of it that form the 4-point rule (the corners
+// whose coordinate product is positive).
+inline constexpr int rule_signs[8][3] = {{-1, -1, -1}, {1, -1, -1}, {-1, 1, -1}, {1, 1, -1},
+                                         {-1, -1, 1},  {1, -1, 1},  {-1, 1, 1},  {1, 1, 1}};
+inline constexpr int four_points[4] = {2, 3, 5, 8};
+
+// The signs of point g of the rule of ngaus points (4 or 8).
+inline const int* point_signs(int ngaus, int g) { return rule_signs[(ngaus == 4 ? four_points[g - 1] : g) - 1]; }
+
 // The rule of ngaus points (4 or 8) into gpc(3, ngaus) and its weights gpw,
 // and the natural derivatives of the shape functions at its points. The
 // 2 x 2 x 2 rule runs xi fastest, weights 1; the 4-point rule takes its
-// points 2, 3, 5 and 8 (the corners whose coordinate product is positive),
-// weights 2.
+// points 2, 3, 5 and 8, weights 2.
 template <class Gpc>
 void gauss_rule(int ngaus, Gpc& gpc, fvec<double, maxgp>& gpw, deriv18& deriv) {
-  constexpr int corner[8][3] = {{-1, -1, -1}, {1, -1, -1}, {-1, 1, -1}, {1, 1, -1},
-                                {-1, -1, 1},  {1, -1, 1},  {-1, 1, 1},  {1, 1, 1}};
-  constexpr int four[4] = {2, 3, 5, 8};
   double shape[8];
   for (int g = 1; g <= ngaus; ++g) {
-    const int c = ngaus == 4 ? four[g - 1] : g;
-    for (int i = 1; i <= 3; ++i) gpc(i, g) = corner[c - 1][i - 1] * abscissa;
+    const int* c = point_signs(ngaus, g);
+    for (int i = 1; i <= 3; ++i) gpc(i, g) = c[i - 1] * abscissa;
     gpw(g) = ngaus == 4 ? 2.0 : 1.0;
     shape5(&deriv(1, 1, g), shape, gpc(1, g), gpc(2, g), gpc(3, g), 8);
   }
@@ -74,15 +82,17 @@ inline void material_frame(const fmat<double, 3, 3>& rm, bool set_angles, const 
 // (a solid-shell set without an axis takes axis 3); a plain set without
 // local axes through jacob5 (a non-positive Jacobian reported, istop 1),
 // cartd the derivatives along the material axes lb. dvol carries the
-// weights. With stabl the volume derivatives bmthg.
+// weights. With stabl the volume derivatives bmthg. routine names the
+// local-axes computation in its report of a failed element.
 template <class E>
 void element_geometry(E& e, const fmat<double, 3, 8>& x, const deriv18& deriv, const fvec<double, maxgp>& gpw,
                       const fmat<double, 3, 3>& lb, bool use_ang, bool shell, bool alshf, int locax, int ngaus,
-                      bool stabl, int& istop) {
+                      bool stabl, int& istop, std::string_view routine = "lcsy18") {
   const int ielem = e.numel;
   if (shell) {
     ele18_db::lcas18(deriv, lb, e.cartd, e.dvol, x, ngaus, use_ang, locax >= 1 && locax <= 3 ? locax : 3, ielem,
-                     alshf, e.nfdas.allocated() ? &e.nfdas : nullptr, e.jacin.allocated() ? &e.jacin : nullptr);
+                     alshf, e.nfdas.allocated() ? &e.nfdas : nullptr, e.jacin.allocated() ? &e.jacin : nullptr,
+                     routine);
     for (int g = 1; g <= ngaus; ++g) e.dvol(g) *= gpw(1);
   } else if (locax == 0) {
     for (int g = 1; g <= ngaus; ++g) {
@@ -96,7 +106,7 @@ void element_geometry(E& e, const fmat<double, 3, 8>& x, const deriv18& deriv, c
       e.dvol(g) = det * gpw(g);
     }
   } else {
-    ele18_db::lcas18(deriv, lb, e.cartd, e.dvol, x, ngaus, use_ang, locax, ielem);
+    ele18_db::lcas18(deriv, lb, e.cartd, e.dvol, x, ngaus, use_ang, locax, ielem, false, nullptr, nullptr, routine);
     for (int g = 1; g <= ngaus; ++g) e.dvol(g) *= gpw(1);
   }
   if (stabl) ele18_db::bsta18(x.data(), 3, e.bmthg.data());

@@ -2,6 +2,7 @@
 // sampling points of the assumed transverse shear strains.
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "auxil/vector_helpers.h"
 #include "input/fio.h"
@@ -116,8 +117,8 @@ double lcas18_det(const mat33& m) {
 }
 
 // The report of the element on the screen and the listing, then the stop.
-[[noreturn]] void lcas18_fail(const fmat<double, 3, 8>& x, int ielem, int locax) {
-  const std::string text = zero_volume_report("lcsy18", ielem, " local axis=" + fmt::I(locax, 5), x.data(), 8);
+[[noreturn]] void lcas18_fail(const fmat<double, 3, 8>& x, int ielem, int locax, std::string_view routine) {
+  const std::string text = zero_volume_report(routine, ielem, " local axis=" + fmt::I(locax, 5), x.data(), 8);
   fio::screen(text);
   if (fio::write_line(lispa0::lures, text) != 0) runen2("");
   runen3("null or negative jacobian");
@@ -127,7 +128,7 @@ double lcas18_det(const mat33& m) {
 
 void lcas18(const deriv18& deriv, const fmat<double, 3, 3>& lb, deriv18& cd, fvec<double, maxgp>& dvol,
             const fmat<double, 3, 8>& x, int ngaus, bool use_ang, int locax, int ielem, bool alshf, rarr3* nfdas,
-            rarr3* jacin) {
+            rarr3* jacin, std::string_view routine) {
   const double* ref = lb.data();  // column 1: the reference direction
   mat33 g, t, gl;
   for (int p = 1; p <= ngaus; ++p) {
@@ -136,7 +137,7 @@ void lcas18(const deriv18& deriv, const fmat<double, 3, 3>& lb, deriv18& cd, fve
     lcas18_axes(g, locax, use_ang, ref, t);
     const double det = lcas18_det(g);
     dvol(p) = det;
-    if (!(det > 0.0)) lcas18_fail(x, ielem, locax);
+    if (!(det > 0.0)) lcas18_fail(x, ielem, locax, routine);
     lcas18_local(t, g, gl);
     // jaci = adjugate(gl) / det; jaci(j, i) = d xi_j / d y_i
     const double r = 1.0 / det;
@@ -169,7 +170,7 @@ void lcas18(const deriv18& deriv, const fmat<double, 3, 3>& lb, deriv18& cd, fve
       lcas18_axes(g, locax, use_ang, ref, t);
       lcas18_local(t, g, gl);
       const double d = lcas18_det(gl);
-      if (!(d > 0.0)) lcas18_fail(x, ielem, locax);
+      if (!(d > 0.0)) lcas18_fail(x, ielem, locax, routine);
       // third column of the inverse of the local Jacobian: d xi_j / d y_3
       const double j1 = (gl[1][0] * gl[2][1] - gl[2][0] * gl[1][1]) / d;
       const double j2 = (gl[2][0] * gl[0][1] - gl[0][0] * gl[2][1]) / d;

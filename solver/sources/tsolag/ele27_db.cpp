@@ -19,8 +19,10 @@
 #include "mainp/import.h"
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
+#include "solag/hexahedron_geometry.h"
 #include "solag/hexahedron_input.h"
 #include "ssolag/solid_shell_sets.h"
+#include "tsolag/thermal_activation.h"
 
 namespace vosk::ele27_db {
 
@@ -76,14 +78,7 @@ void comm27(int indic, int& nelem, int& nreqs, int& narch, std::string& elsnam, 
   solid_shell::comm(indic, nelem, nreqs, narch, elsnam, elset, ngaus);
 }
 
-void acvd27(imat& ifpre, const ele27* heade) {
-  solid_shell::activate(ifpre, heade, 8, "ACVD27", "TSOLAG");
-  if (!ctrl_db::therm || !npo_db::iftmp.allocated()) return;
-  const int ndoft = std::min(ctrl_db::ndoft, int(npo_db::iftmp.size(1)));
-  for (const ele27* e = heade; e; e = e->next.get())
-    for (int i = 1; i <= 8; ++i)
-      for (int j = 1; j <= ndoft; ++j) npo_db::iftmp(j, e->lnods(i)) = 0;
-}
+void acvd27(imat& ifpre, const ele27* heade) { thermal_solid::activate(ifpre, heade, "ACVD27", "TSOLAG"); }
 
 void elmd27(int& nelem, std::unique_ptr<ele27>& heade, ele27*& taile, int iwrit, int ngaus, bool shell, bool stabl) {
   hexahedron_input::element_cards<input_family>(nelem, heade, taile, iwrit, ngaus, shell, stabl);
@@ -136,6 +131,10 @@ namespace {
 // between the nodes 1-4 and 5-8 (positions in the element's own list).
 constexpr int shortest_edge_order[3][8] = {{1, 4, 8, 5, 2, 3, 7, 6}, {4, 3, 7, 8, 1, 2, 6, 5}, {1, 2, 3, 4, 5, 6, 7, 8}};
 
+// The natural corner of each node.
+constexpr int node_corner[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                                   {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+
 double squared_edge(const ele27& e, int a, int b) {
   double s = 0.0;
   for (int i = 1; i <= 3; ++i) {
@@ -145,21 +144,130 @@ double squared_edge(const ele27& e, int a, int b) {
   return s;
 }
 
+// The node order of the shortest edge at node 2 (0, 1 or 2); ties keep the
+// earlier direction.
+int shortest_edge(const ele27& e) {
+  double shortest = squared_edge(e, 1, 2);
+  if (!(shortest < std::numeric_limits<double>::infinity())) shortest = std::numeric_limits<double>::infinity();
+  int dir = 0;
+  const double l2 = squared_edge(e, 2, 3), l3 = squared_edge(e, 2, 6);
+  if (shortest > l2) shortest = l2, dir = 1;
+  if (shortest > l3) dir = 2;
+  return dir;
+}
+
+// Hourglass mode m (1 to 4) at a corner: eta zeta, xi zeta, xi eta, xi eta zeta.
+int mode_at(const int* c, int m) {
+  switch (m) {
+    case 1:
+      return c[1] * c[2];
+    case 2:
+      return c[0] * c[2];
+    case 3:
+      return c[0] * c[1];
+    default:
+      return c[0] * c[1] * c[2];
+  }
+}
+
+// How the stored data of an element follow a new node order (new node k
+// is old node order[k]). The order turns the natural axes rigidly, so each
+// Gauss point moves onto the place of the point that lies in the octant of
+// the old node of the same corner (point[g] the old point of new point g,
+// 0 when the rule has none there), and each hourglass mode becomes, up to
+// its sign, one of the old ones (mode, sign).
+struct renumbering {
+  int point[maxgp] = {};
+  int mode[4] = {};
+  int sign[4] = {};
+  bool points_follow = true;
+};
+
+renumbering renumbering_of(const int* order, int ngaus) {
+  using hexahedron_geometry::point_signs;
+  renumbering r;
+  for (int g = 1; g <= ngaus; ++g) {
+    const int* s = point_signs(ngaus, g);
+    int k = 0;  // the node in whose octant the point lies
+    while (node_corner[k][0] != s[0] || node_corner[k][1] != s[1] || node_corner[k][2] != s[2]) ++k;
+    const int* c = node_corner[order[k] - 1];
+    for (int h = 1; h <= ngaus && r.point[g - 1] == 0; ++h) {
+      const int* t = point_signs(ngaus, h);
+      if (t[0] == c[0] && t[1] == c[1] && t[2] == c[2]) r.point[g - 1] = h;
+    }
+    if (r.point[g - 1] == 0) r.points_follow = false;
+  }
+  for (int m = 1; m <= 4; ++m)
+    for (int old = 1; old <= 4 && r.mode[m - 1] == 0; ++old)
+      for (int sg : {1, -1}) {
+        bool same = true;
+        for (int k = 0; k < 8 && same; ++k)
+          same = mode_at(node_corner[k], m) == sg * mode_at(node_corner[order[k] - 1], old);
+        if (same) {
+          r.mode[m - 1] = old;
+          r.sign[m - 1] = sg;
+          break;
+        }
+      }
+  return r;
+}
+
+// The element's nodes in the new order and its stored data after them.
+void renumber(ele27& e, const int* order, const renumbering& r, int ngaus) {
+  const fvec<int, 8> lnods = e.lnods;
+  for (int k = 1; k <= 8; ++k) e.lnods(k) = lnods(order[k - 1]);
+  if (!r.points_follow) return;
+  const auto cartd = e.cartd;
+  const auto bmthg = e.bmthg;
+  const auto dvol = e.dvol;
+  const auto stint = e.stint;
+  const auto pwork = e.pwork;
+  const auto strpl = e.strpl;
+  const auto stabe = e.stabe;
+  for (int k = 1; k <= 8; ++k) {
+    const int o = order[k - 1];
+    for (int j = 1; j <= 3; ++j) {
+      e.bmthg(k, j) = bmthg(o, j);
+      for (int g = 1; g <= ngaus; ++g) e.cartd(k, j, g) = cartd(o, j, r.point[g - 1]);
+    }
+  }
+  for (int g = 1; g <= ngaus; ++g) {
+    const int q = r.point[g - 1];
+    e.dvol(g) = dvol(q);
+    for (int i = 1; i <= 6; ++i) e.stint(i, g) = stint(i, q);
+    for (int i = 1; i <= 3; ++i) e.pwork(i, g) = pwork(i, q);
+    for (int i = 1; i <= 7; ++i) e.strpl(i, g) = strpl(i, q);
+  }
+  if (e.gausv.allocated()) {
+    const rmat gausv = e.gausv;
+    const int nvar = int(gausv.size(1)), npt = std::min(ngaus, int(gausv.size(2)));
+    for (int g = 1; g <= npt; ++g)
+      for (int i = 1; i <= nvar; ++i) e.gausv(i, g) = gausv(i, r.point[g - 1]);
+  }
+  for (int m = 1; m <= 4; ++m)
+    for (int i = 1; i <= 3; ++i) e.stabe(i, m) = r.sign[m - 1] * stabe(i, r.mode[m - 1]);
+}
+
 }  // namespace
 
-void slno27(int nelem, int nnode, ele27* heade, imat& lnods, bool reorder) {
+void slno27(int nelem, int nnode, ele27* heade, imat& lnods, bool reorder, int ngaus) {
   if (reorder) {
+    const int npt = ngaus == 4 || ngaus == 8 ? ngaus : 0;  // the rules the set-up knows
+    renumbering turn[2];
+    for (int d = 0; d < 2; ++d) turn[d] = renumbering_of(shortest_edge_order[d], npt);
+    // First every element that would turn under data that cannot follow.
     int k = 0;
+    for (const ele27* e = heade; e && k < nelem; e = e->next.get(), ++k) {
+      const int dir = shortest_edge(*e);
+      if (dir == 2 || !e->gauss) continue;
+      if (e->nfdas.allocated() || !turn[dir].points_follow)
+        runen3("SLNO27: TSOLAG ELEMENT " + std::to_string(e->numel) +
+               " CANNOT BE REORDERED AFTER ITS GAUSS-POINT SET-UP");
+    }
+    k = 0;
     for (ele27* e = heade; e && k < nelem; e = e->next.get(), ++k) {
-      // The shortest edge at node 2; ties keep the earlier direction.
-      double shortest = squared_edge(*e, 1, 2);
-      if (!(shortest < std::numeric_limits<double>::infinity())) shortest = std::numeric_limits<double>::infinity();
-      int dir = 0;
-      const double l2 = squared_edge(*e, 2, 3), l3 = squared_edge(*e, 2, 6);
-      if (shortest > l2) shortest = l2, dir = 1;
-      if (shortest > l3) dir = 2;
-      const fvec<int, 8> old = e->lnods;
-      for (int i = 1; i <= 8; ++i) e->lnods(i) = old(shortest_edge_order[dir][i - 1]);
+      const int dir = shortest_edge(*e);
+      if (dir < 2) renumber(*e, shortest_edge_order[dir], turn[dir], npt);
     }
   }
   solid_shell::connectivity(nelem, heade, lnods, nnode);
@@ -186,13 +294,8 @@ void family::surface(ele27_set& set) { surf27(set.head.get(), set.nelem); }
 
 void family::nodes(ele27_set& set) { nods27(set.nelem, 8, set.head.get(), npo_db::label); }
 
-// The Gauss-point data of an element belong to its node order: turning the
-// nodes after the set-up would leave them to another element shape.
 void family::connectivity(ele27_set& set, imat& lnods, bool reorder) {
-  if (reorder && set.gauss)
-    runen3("SLNO27: THE ELEMENTS OF TSOLAG SET " + set.sname +
-           " CANNOT BE REORDERED AFTER THEIR GAUSS-POINT SET-UP");
-  slno27(set.nelem, 8, set.head.get(), lnods, reorder);
+  slno27(set.nelem, 8, set.head.get(), lnods, reorder, set.ngaus);
 }
 
 void family::sections(ele27_set& set, ivec& secs) { secd27(set.head.get(), set.nelem, secs); }
@@ -209,7 +312,9 @@ using namespace ele27_db;
 
 // INPUT: a new set from its options card and element cards, or more
 // elements for an existing set of that name (no options card, no request
-// card). nel follows the elements read.
+// card). nel follows the elements read. Elements appended to a set whose
+// geometry exists lack theirs: the set's gauss flag drops, and the next
+// GAUSSC computes only them.
 void tsolag_input(int& nel, int iwrit, std::string_view elsnam, int& nelms) {
   std::string name = solid_shell::set_name(elsnam);
   int nelem = 0, nreqs = 0, narch = 0, ngaus = 0;
@@ -229,7 +334,9 @@ void tsolag_input(int& nel, int iwrit, std::string_view elsnam, int& nelms) {
     ini_ele27e(set->head, set->tail);
     set->gpc.allocate(3, ngaus);
   }
+  const int before = nelem;
   elmd27(nelem, set->head, set->tail, iwrit, ngaus, set->shell, set->stabl);
+  if (nelem > before) set->gauss = false;
   set->plstr = 0;
   if (fresh) {
     c_input::rdreqs(ngaus, nreqs, set->ngrqs, iwrit);

@@ -51,6 +51,8 @@ struct ele27 {
   rarr3 jacin;                         // (2, 2, ngaus) inverse in-plane Jacobians (solid-shell)
   fmat<double, 3, maxgp> pwork{};      // (3, ngaus) heat of the plastic work (row 1) and thermo-elastic heat (row 3)
   fmat<double, 7, maxgp> strpl{};      // (7, ngaus) carried through restart and import
+  bool gauss = false;                  // its Gauss-point geometry has been computed (a reader of
+                                       // stored elements takes the set's flag)
   std::unique_ptr<ele27> next;
 
   ele27() = default;
@@ -125,14 +127,16 @@ void acvd27(imat& ifpre, const ele27* heade);
 // Element cards up to ENDELE appended to the list; nelem counts them.
 void elmd27(int& nelem, std::unique_ptr<ele27>& heade, ele27*& taile, int iwrit, int ngaus, bool shell, bool stabl);
 
-// ---- reference geometry (from the initial coordinates, once per set) ----
+// ---- reference geometry (from the initial coordinates, once per element) ----
 // GAUSSC: nothing when gauss is true. gpc the rule of ngaus points (4 or
-// 8); for every element its material frame (the set's Euler angles angdf
-// times the element's), with CHECK first the orientation check of a
-// solid-shell along the axis locax, then cartd, dvol, nfdas and jacin
-// (solid-shell), bmthg (stabl), and zero stresses; gauss becomes true. A
-// non-positive Jacobian of a plain set without local axes is reported and
-// sets istop to 1; with local axes or a solid-shell it stops the run.
+// 8); for every element whose own geometry is not computed yet (elements
+// appended to the set by a later strategy) its material frame (the set's
+// Euler angles angdf times the element's), with CHECK first the
+// orientation check of a solid-shell along the axis locax, then cartd,
+// dvol, nfdas and jacin (solid-shell), bmthg (stabl), and zero stresses;
+// gauss becomes true. A non-positive Jacobian of a plain set without local
+// axes is reported and sets istop to 1; with local axes or a solid-shell it
+// stops the run.
 void gaus27(ele27* heade, const rmat& coord, int& istop, bool& gauss, const fvec<double, 3>& angdf, int ngaus,
             bool shell, bool stabl, rmat& gpc, bool check, int locax);
 // The orientation check of one solid-shell along the thickness direction
@@ -150,8 +154,14 @@ void nods27(int nelem, int nnode, const ele27* heade, const ivec& label);
 // SLNODS: column i of lnods (nnode, nelem) the nodes of the i-th element;
 // with reorder each element is first renumbered so that its shortest edge
 // at node 2 (to node 1, 3 or 6) runs from the nodes 1-4 to the nodes 5-8,
-// in the element itself.
-void slno27(int nelem, int nnode, ele27* heade, imat& lnods, bool reorder);
+// in the element itself, and its stored point data (of a rule of ngaus
+// points) follow the new numbering: the node rows of cartd and bmthg, the
+// point columns of cartd, dvol, stint, gausv, pwork and strpl, and the
+// hourglass modes of stabe. Where they cannot follow (the assumed-strain
+// data of a solid-shell, which belong to its thickness direction, and the
+// 4-point rule turned about the edge 2-3, whose points move) an element
+// whose geometry is computed stops the run.
+void slno27(int nelem, int nnode, ele27* heade, imat& lnods, bool reorder, int ngaus);
 // SECDAT: the distinct section positions, in order of first use.
 void secd27(const ele27* heade, int nelem, ivec& secs);
 // UPDLON: every node number n becomes chnode(oldlb(n)); an element that

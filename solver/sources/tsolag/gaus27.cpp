@@ -26,6 +26,8 @@ void gaus27(ele27* heade, const rmat& coord, int& istop, bool& gauss, const fvec
   const int axis = locax >= 1 && locax <= 3 ? locax : 3;
   const double t[3] = {axis == 1 ? 1.0 : 0.0, axis == 2 ? 1.0 : 0.0, axis == 3 ? 1.0 : 0.0};
   for (ele27* e = heade; e; e = e->next.get()) {
+    if (e->gauss) continue;
+    e->gauss = true;
     fmat<double, 3, 8> x;
     for (int n = 1; n <= 8; ++n)
       for (int i = 1; i <= 3; ++i) x(i, n) = coord(i, e->lnods(n));
@@ -33,7 +35,8 @@ void gaus27(ele27* heade, const rmat& coord, int& istop, bool& gauss, const fvec
     bool use_ang = false;
     hexahedron_geometry::material_frame(rm, use_gang, e->angle, lb, use_ang);
     if (shell && check) check_orientation27(e->lnods, x, t);
-    hexahedron_geometry::element_geometry(*e, x, deriv, gpw, lb, use_ang, shell, false, locax, ngaus, stabl, istop);
+    hexahedron_geometry::element_geometry(*e, x, deriv, gpw, lb, use_ang, shell, false, locax, ngaus, stabl, istop,
+                                         "lcas27");
     e->stint = {};
   }
   gauss = true;

@@ -14,11 +14,11 @@ using ele18_db::deriv18;
 
 // Local axes, Jacobians and derivatives at the Gauss points and, with
 // nfdas (2, 8, 4), at the four mid-surface sampling points, in its layer 1
-// (lcas18).
+// (lcas18, its report of a failed element naming lcas27).
 inline void lcas27(const deriv18& deriv, const fmat<double, 3, 3>& lb, deriv18& cd, fvec<double, maxgp>& dvol,
                    const fmat<double, 3, 8>& x, int ngaus, bool use_ang, int locax, int ielem, rarr3* nfdas = nullptr,
                    rarr3* jacin = nullptr) {
-  ele18_db::lcas18(deriv, lb, cd, dvol, x, ngaus, use_ang, locax, ielem, false, nfdas, jacin);
+  ele18_db::lcas18(deriv, lb, cd, dvol, x, ngaus, use_ang, locax, ielem, false, nfdas, jacin, "lcas27");
 }
 
 // The B matrix of one point, rows 5 and 6 left out with shell (bmat18).

@@ -13,6 +13,7 @@
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
 #include "ssolag/solid_shell_sets.h"
+#include "tsolag/thermal_activation.h"
 
 namespace vosk::ele28_db {
 
@@ -69,12 +70,7 @@ void comm28(int indic, int& nelem, int& nreqs, int& narch, std::string& elsnam, 
 }
 
 void acvd28(imat& ifpre, const ele28* heade) {
-  solid_shell::activate(ifpre, heade, 8, family::activation_name, family::type_name);
-  if (!ctrl_db::therm || !npo_db::iftmp.allocated()) return;
-  const int ndoft = std::min(ctrl_db::ndoft, int(npo_db::iftmp.size(1)));
-  for (const ele28* e = heade; e; e = e->next.get())
-    for (int i = 1; i <= 8; ++i)
-      for (int j = 1; j <= ndoft; ++j) npo_db::iftmp(j, e->lnods(i)) = 0;
+  thermal_solid::activate(ifpre, heade, family::activation_name, family::type_name);
 }
 
 void elmd28(int& nelem, std::unique_ptr<ele28>& heade, ele28*& taile, int iwrit, int /*ngaus*/) {

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "input/fio.h"
 #include "input/lispa0.h"
+#include "input/runend.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/elemnt.h"
 #include "mainp/esets_db.h"
@@ -89,6 +91,7 @@ TEST_F(TsolagSets, AnOptionsCardWithoutKeywordsGivesTheDefaults) {
   EXPECT_EQ(s->gpc.size(1), 3);
   EXPECT_EQ(s->gpc.size(2), 8);
   const ele27& b = *s->tail;
+  EXPECT_EQ(s->head->angle, (fvec<double, 3>{{0, 0, 0}}));  // a card of ten numbers
   EXPECT_EQ(b.angle, (fvec<double, 3>{{10, 20, 30}}));
   EXPECT_FALSE(b.nfdas.allocated() || b.jacin.allocated() || b.gausv.allocated());
   // The echo: I10, I3, 8I7, 3F10.4.
@@ -188,16 +191,29 @@ TEST_F(TsolagSets, InputErrorsStopTheRun) {
 TEST_F(TsolagSets, ASecondBlockOfTheNameAppendsAndCorrectsTheCount) {
   open("NGAUS=4, STABIL\n" + card1 + "\nEND_ELEMENTS\n" + card2 + "\nEND_ELEMENTS\nLAST\n");
   ASSERT_FALSE(read().stopped);
+  esets_db::nelms(27) = nelms;
+  esets_db::elsets();
+  int istop = 0;
+  elemnt(etask::GAUSSC, {.istop = &istop});  // the first strategy's set-up
+  ele27_set* s = find("HOT");
+  ASSERT_NE(s, nullptr);
+  s->head->dvol(1) = -1.0;  // to see that the set-up is not repeated for it
   nel = 100;  // the caller's count of every element read so far
   ASSERT_FALSE(read("HOT  ").stopped);
   EXPECT_EQ(nelms, 1);
   EXPECT_EQ(nel, 101);
-  ele27_set* s = find("HOT");
-  ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->nelem, 2);
   EXPECT_EQ(s->ngaus, 4);
   EXPECT_TRUE(s->stabl);
   EXPECT_EQ(s->tail->numel, 2);
+  // The appended element gets its geometry at the next set-up: four
+  // points of the 10 x 10 x 1 box.
+  elemnt(etask::GAUSSC, {.istop = &istop});
+  EXPECT_EQ(istop, 0);
+  EXPECT_TRUE(s->gauss);
+  EXPECT_EQ(s->head->dvol(1), -1.0);
+  for (int g = 1; g <= 4; ++g) EXPECT_NEAR(s->tail->dvol(g), 25.0, 1e-12) << g;
+  EXPECT_NEAR(s->tail->bmthg(7, 3), 25.0, 1e-12);  // a quarter of the top face
 }
 
 namespace {
@@ -314,6 +330,10 @@ TEST_F(TsolagSets, ARenumberingDeletesTheSetsItEmptied) {
   ele27_set& b = add27("B", {unit, beside});
   add27("C", {unit});
   ASSERT_EQ(esets_db::nelms(27), 3);
+  // TSSOLA sets alike, without a line.
+  using ele28_db::ele28_set, ele28_db::ele28;
+  add_set<ele28_set, ele28>(ele28_db::head, ele28_db::tail, 28, "D", {unit});
+  ele28_set& e = add_set<ele28_set, ele28>(ele28_db::head, ele28_db::tail, 28, "E", {unit, beside});
   // Node 4 (label 40) is gone; the others keep their labels, numbered
   // again from 1.
   npo_db::oldlb = npo_db::label;
@@ -325,15 +345,29 @@ TEST_F(TsolagSets, ARenumberingDeletesTheSetsItEmptied) {
       pts.push_back({double(k), 0, 0});
     }
   tk::solag_nodes(labels, pts);
+  const std::size_t before = deck->listing().size();
   elemnt(etask::UPDLON);
   EXPECT_EQ(esets_db::nelms(27), 1);
   ASSERT_EQ(head.get(), &b);
   EXPECT_EQ(tail, &b);
   EXPECT_EQ(b.nelem, 1);
   EXPECT_EQ(b.head->lnods, (fvec<int, 8>{{2, 8, 9, 3, 5, 10, 11, 6}}));
-  const std::vector<std::string> l = deck->listing();
-  EXPECT_TRUE(tk::has_line(l, "         1 elements deleted         1 remaining"));
-  EXPECT_TRUE(tk::has_line(l, "         1 elements deleted         0 remaining"));
+  EXPECT_EQ(esets_db::nelms(28), 1);
+  ASSERT_EQ(ele28_db::head.get(), &e);
+  EXPECT_EQ(ele28_db::tail, &e);
+  EXPECT_EQ(e.nelem, 1);
+  EXPECT_EQ(e.head->lnods, (fvec<int, 8>{{2, 8, 9, 3, 5, 10, 11, 6}}));
+  std::vector<std::string> l = deck->listing();
+  EXPECT_EQ(std::vector<std::string>(l.begin() + std::ptrdiff_t(before), l.end()),
+            (std::vector<std::string>{"         1 elements deleted         0 remaining",
+                                      "         1 elements deleted         1 remaining",
+                                      "         1 elements deleted         0 remaining"}));
+  // A renumbering that loses no node keeps every element and writes nothing.
+  npo_db::oldlb = npo_db::label;
+  elemnt(etask::UPDLON);
+  EXPECT_EQ(b.nelem, 1);
+  EXPECT_EQ(e.nelem, 1);
+  EXPECT_EQ(deck->listing().size(), before + 3);
 }
 
 TEST_F(TsolagSets, MeshTasksOfBothThermalSolids) {
@@ -398,5 +432,76 @@ TEST_F(TsolagSets, TheConnectivityTurnedByTheShortestEdge) {
     elemnt(etask::SLNODS, {.name = "R", .lnod = &lnod, .flag1 = &reorder, .flag2 = &found});
     EXPECT_EQ(std::vector<int>(table.begin(), table.end()), turned);
     EXPECT_EQ(std::vector<int>(s.head->lnods.v, s.head->lnods.v + 8), turned);
+  }
+  // Equal edges keep the direction of the edge 1-2.
+  const auto cube = tk::solag_box({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+  pts.assign(cube.begin(), cube.end());
+  tk::solag_nodes(labels, pts);
+  s.head->lnods = {{1, 2, 3, 4, 5, 6, 7, 8}};
+  found = false;
+  elemnt(etask::SLNODS, {.name = "R", .lnod = &lnod, .flag1 = &reorder, .flag2 = &found});
+  EXPECT_EQ(std::vector<int>(table.begin(), table.end()), (std::vector<int>{1, 4, 8, 5, 2, 3, 7, 6}));
+  // A TSSOLA set hands out its nodes as stored, whatever the switch.
+  pts.assign(box.begin(), box.end());
+  tk::solag_nodes(labels, pts);
+  add_set<ele28_db::ele28_set, ele28_db::ele28>(ele28_db::head, ele28_db::tail, 28, "T", {unit});
+  found = false;
+  elemnt(etask::SLNODS, {.name = "T", .lnod = &lnod, .flag1 = &reorder, .flag2 = &found});
+  EXPECT_TRUE(found);
+  EXPECT_EQ(std::vector<int>(table.begin(), table.end()), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(ele28_db::head->head->lnods, (fvec<int, 8>{{1, 2, 3, 4, 5, 6, 7, 8}}));
+}
+
+TEST_F(TsolagSets, TheSetRecordsOfARestartFileAreReadUpToTheElements) {
+  // The set records of each type as their dump writes them; the element
+  // records have no reader yet, so a complete set record stops there.
+  auto tsolag_set = [](int ngaus) {
+    fio::record r;
+    r.i4(1).i4(0).i4(0).l4(true).l4(false).l4(true).r8(0.0005).i4(0).l4(true).i4(0).r8(10).r8(0).r8(0);
+    return r.r8(1.0).l4(false).i4(ngaus);
+  };
+  fio::record gpc;
+  for (int k = 0; k < 24; ++k) gpc.r8(0.5);
+  fio::record tssola_set;
+  tssola_set.i4(1).i4(0).i4(0).i4(2).l4(true).l4(false).i4(0).r8(15).i4(3).r8(1.0).r8(0.15).r8(0.15).r8(0.5);
+  for (int k = 0; k < 4; ++k) tssola_set.r8(0.5);
+  for (int k = 0; k < 4; ++k) tssola_set.i4(1);
+  fio::record thickness;
+  thickness.r8(std::numeric_limits<double>::max()).l4(false);
+  struct row {
+    const char* what;
+    int type;
+    std::vector<fio::record> records;
+    std::string message;
+  } rows[] = {
+      {"TSOLAG", 27, {tsolag_set(8), gpc}, "INPD27: THE ELEMENTS OF TSOLAG SETS CANNOT BE READ FROM A RESTART FILE YET"},
+      {"TSOLAG of 6 points", 27, {tsolag_set(6), gpc}, "INPD27: THE RESTART FILE HOLDS A TSOLAG SET OF 6 GAUSS POINTS"},
+      {"TSOLAG without its points", 27, {tsolag_set(8), fio::record().r8(0.5)},
+       "READING UNIT 51: THE RECORD HOLDS FEWER ITEMS THAN EXPECTED"},
+      {"TSSOLA", 28, {tssola_set, thickness},
+       "INPD28: THE ELEMENTS OF TSSOLAG SETS CANNOT BE READ FROM A RESTART FILE YET"},
+      {"TSSOLA without its thickness", 28, {tssola_set, fio::record().r8(1.0)},
+       "READING UNIT 51: THE RECORD HOLDS FEWER ITEMS THAN EXPECTED"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    open("");  // a stop ends the run's files: a fresh deck for each
+    const std::string path = deck->dir().file("set.rst");
+    ASSERT_EQ(fio::open(51, path, {.f = fio::form::unformatted, .st = fio::status::replace}), 0);
+    for (const fio::record& rec : r.records) wrec(51, rec);
+    ASSERT_EQ(fio::rewind(51), 0);
+    int nelms27 = 0, nelms28 = 0;
+    const tk::stop_info st = tk::catch_stop([&] {
+      if (r.type == 27)
+        inpd27("RESTAR", nel, 1, "HOT", nelms27);
+      else
+        inpd28("RESTAR", 1, "HOT", nelms28);
+    });
+    fio::close(51);
+    EXPECT_TRUE(st.stopped);
+    EXPECT_EQ(st.message, r.message);
+    EXPECT_EQ(nelms27 + nelms28, 0);
+    EXPECT_EQ(head, nullptr);
+    EXPECT_EQ(ele28_db::head, nullptr);
   }
 }

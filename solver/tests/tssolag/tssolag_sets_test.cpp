@@ -196,6 +196,13 @@ TEST_F(TssolagSets, TheBrickHasTheGeometryOfItsSidesAsForSsolag) {
   ASSERT_EQ(istop, 0);
   const ele28& e = *s.head;
   const double tol = 1e-14;
+  // Two points: each surface from both, (1 + sqrt 3)/2 and (1 - sqrt 3)/2.
+  EXPECT_EQ(std::vector<int>(s.isg.v, s.isg.v + 4), (std::vector<int>{1, 2, 1, 2}));
+  const double near = (1 + std::sqrt(3.0)) / 2, far = (1 - std::sqrt(3.0)) / 2;
+  EXPECT_NEAR(s.psg(1, 1), near, tol);
+  EXPECT_NEAR(s.psg(2, 1), far, tol);
+  EXPECT_NEAR(s.psg(1, 2), far, tol);
+  EXPECT_NEAR(s.psg(2, 2), near, tol);
   for (int f = 1; f <= 3; ++f) EXPECT_NEAR(e.dvol(f), a * b * h / 8, tol);
   for (int f = 1; f <= 2; ++f) {
     EXPECT_NEAR(e.jacin(1, 1, f), 2 / a, tol);
@@ -303,4 +310,26 @@ TEST_F(TssolagSets, TheDispatcherSetsUpOnceAndAnswersItsQueries) {
     EXPECT_TRUE(st.stopped);
     EXPECT_EQ(st.message, "ELEM28: TASK " + std::string(task) + " OF TSSOLA SETS IS NOT AVAILABLE");
   }
+}
+
+TEST_F(TssolagSets, AnInvertedElementIsReportedAndTheNextOneSetUp) {
+  open("");
+  const double a = 2.0, b = 3.0, h = 0.5;
+  std::unique_ptr<ele28_set> own;
+  ele28_set& s = brick_set<ele28_set, ele28>(own, a, b, h, 2, 3);
+  // In front of the brick the same brick upside down: its top face (nodes
+  // 1 to 4 of the brick) below its bottom face.
+  auto turned = std::make_unique<ele28>();
+  turned->numel = 4;
+  turned->lnods = {{5, 6, 7, 8, 1, 2, 3, 4}};
+  turned->next = std::move(s.head);
+  s.head = std::move(turned);
+  int istop = 0;
+  gaus28(s.head.get(), npo_db::coord, istop, 0.0, 3, s.isg, s.psg, 2);
+  EXPECT_EQ(istop, 1);
+  const std::vector<std::string> l = deck->listing();
+  const int at = tk::line_at(l, " PROGRAM halted in SUBROUTINE jacob28");
+  ASSERT_GE(at, 2);
+  EXPECT_EQ(l[std::size_t(at) + 2], "           element number     4");
+  EXPECT_NEAR(s.tail->dvol(2), a * b * h / 8, 1e-14);
 }
