@@ -50,13 +50,17 @@ fio::record_in bsq_rest_record(const std::string& what, std::size_t bytes) {
          " OF THE BSQ SET " + what);
 }
 
-// The branching sides of side j of element e relinked: the record at list
-// position -lside(j), whose slot -lnods(fn(j)) must hold the element (its
-// side's two nodes and its two nodes off the side).
+// The branching sides of element e relinked: for a side j whose far nodes
+// are a slot code, the record at list position -lside(j), whose slot
+// -lnods(fn(j)) must hold the element (its side's two nodes and its two
+// nodes off the side).
 void bsq_relink(ele25& e, sideb* bhead, int nbs) {
   for (int j = 1; j <= 4; ++j) {
     e.si(j).p = nullptr;
-    const int v = e.lnods(fn(j));
+    const int v = e.lnods(fn(j)), w = e.lnods(fn(j) + 1);
+    // Both far nodes of a side, or neither, or the same slot twice.
+    if ((v > 0) != (w > 0) || (v < 0 && w != v) || (v == 0 && w != 0))
+      bsq_damaged(e, "HOLDS HALF A NEIGHBOUR ACROSS ITS SIDE " + std::to_string(j));
     if (v >= 0) continue;
     const int ib = -e.lside(j), k = -v;
     if (ib < 1 || ib > nbs) bsq_damaged(e, "NAMES A BRANCHING SIDE THAT IS NOT IN IT");

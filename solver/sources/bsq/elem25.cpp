@@ -5,10 +5,7 @@
 // name equals elsnam: SEARCH, SURFAC and SLNODS do nothing when flag2 is
 // already true (an earlier set or type answered) and tell the caller in
 // flag2 whether a set matched; SNELEM ends the visit at the named set and
-// gives nothing. A word that is none of the tasks below does nothing. A
-// task of this family whose operation is not part of the program yet stops
-// the run when it reaches a set, so that no run goes on without what the
-// task should have done.
+// gives nothing. A word that is none of the tasks below does nothing.
 #include "bsq/elem25.h"
 
 #include <string>

@@ -104,7 +104,8 @@ void restart_set(int nelem, std::string_view elsnam, ele10_set& s) {
   s.ngaus = rest_range(who, at, "INTEGRATION POINTS", r.i4(), s.heat ? 1 : 0, most_points);
   if (ntype != 0) rest_range(who, at, "NODES PER ELEMENT", nnode, 0, most_points);
   rest_require(!s.heat || (ntype >= 1 && ntype <= 3 && flag), who, at, "A HEAT SET THAT IS NO SOLID WITH SECTIONS");
-  if (ntype == 0) rest_range(who, at, "ELEMENT COUNT", nelem, 0, 1);
+  // Particles are one element holding the node list.
+  if (ntype == 0) rest_range(who, at, "ELEMENT COUNT", nelem, 1, 1);
   // The counts size the arrays: the element records they describe must be
   // in the file.
   const long long per_element = (long long)(nnode + (flag ? 1 : 0)) * 4 + 8;

@@ -27,7 +27,8 @@ namespace {
 // Nodes 10, 20, 30, 40, 50, 60 (internal 1 to 6); section 1 SHELL2 on an
 // elastic material, section 2 SHELL3, section 3 of another type, section 4
 // SHELL2 on a material of type 4, section 5 SHELL2 on a user material with
-// two internal variables and three layers.
+// two internal variables and three layers, section 6 SHELL2 on a material of
+// type 2, which gives no layer stress.
 class BsqSetInput : public ::testing::Test {
  protected:
   void open(const std::string& cards) {
@@ -47,6 +48,7 @@ class BsqSetInput : public ::testing::Test {
     mat_dba::section& s5 = tk::lbst_section(user, 12, 3, 0.1, 5);
     s5.secdef(4) = 1;
     s5.secdef(5) = 7;
+    tk::lbst_section(tk::add_material(4, 2, {}, {1.0}), 12, 1, 0.1, 6);
     nelms = 0;
   }
   tk::stop_info run(const std::string& task, const std::string& name = "SHEET", int iwrit = 0) {
@@ -225,6 +227,7 @@ TEST_F(BsqSetInput, TheStopsOfTheInput) {
       {"NREQS = 0\n1 9 10 20 30 40\nENDELE\n", "INPUT", "EL_BSQ : Invalid Section Number used"},
       {"NREQS = 0\n1 1 10 20 30 40\n2 3 10 20 30 40\nENDELE\n", "INPUT", "EL_BSQ : Invalid sect. type for  BSQ "},
       {"NREQS = 0\n1 4 10 20 30 40\nENDELE\n", "INPUT", "EL_BSQ: Invalid mater type for BSQ "},
+      {"NREQS = 0\n1 6 10 20 30 40\nENDELE\n", "INPUT", "EL_BSQ: SECTION 6: MATERIAL TYPE 2 HAS NO SHELL LAYER STRESS"},
       {"NREQS = -1\n1 1 10 20 30 40\nENDELE\n", "INPUT", "INPD25: NREQS MUST NOT BE NEGATIVE"},
       {"NREQS = 1\n1 1 10 20 30 40\nENDELE\n2\n", "INPUT", "RDREQS: GAUSS_POINTS card expected "},
       {"", "OUTPUT", "INPD25: NON-EXISTENT TASK .        "},

@@ -246,6 +246,10 @@ TEST_F(BsqForces, AnEquibiaxialStretchBeyondYieldFollowsTheHardeningLaw) {
   EXPECT_NEAR(e.stint(1), thick * sig, 1e-6 * thick * sig);
   EXPECT_NEAR(e.stint(2), thick * sig, 1e-6 * thick * sig);
   EXPECT_NEAR(e.stint(3), 0.0, 1e-9 * thick * sig);
+  // The equivalent stresses of the bottom and top layers, kept for the
+  // results.
+  EXPECT_NEAR(e.stint(9), sig, 1e-6 * sig);
+  EXPECT_NEAR(e.stint(10), sig, 1e-6 * sig);
   ASSERT_TRUE(e.gausv.allocated());
   for (int l = 1; l <= 5; ++l) EXPECT_NEAR(e.gausv(4, l), ep, 1e-8) << l;
 }
@@ -341,4 +345,43 @@ TEST_F(BsqForces, AThicknessRatioOutsideTheLimitsFailsTheStep) {
             std::string::npos)
       << log;
   EXPECT_GT(largest_force(), 0.0);  // the element's forces are still added
+}
+
+TEST_F(BsqForces, TheSurfacesOfATurnedElementStayInTheRestraintPlane) {
+  // A unit square turned rigidly by 0.3 about the x axis: its normal is
+  // (0, -sin, cos). Each node gets the thickness along the offset direction
+  // into both surfaces: the normal itself, or, with the side y = 0
+  // restrained, the normal with its part along the side's in-plane normal
+  // (the y axis, fixed at the start) taken away, which is the z axis.
+  const double th = 0.3, c = std::cos(th), s = std::sin(th);
+  for (const bool restrained : {false, true}) {
+    SCOPED_TRACE(restrained);
+    tk::reset_all();
+    section(tk::add_elastic1(1, young, 0.3), thick, 3, 0.0);
+    tk::lbst_nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    if (restrained) npo_db::iffix(1) = npo_db::iffix(2) = 1;
+    ele25_set& set = tk::bsq_set("A", {{1, {1, 2, 3, 4}, 1}});
+    tk::bsq_geometry(set);
+    for (int n = 1; n <= 4; ++n) {
+      const double y = npo_db::coord(2, n);
+      npo_db::coora(2, n) = c * y;
+      npo_db::coora(3, n) = s * y;
+    }
+    npo_db::coorb = npo_db::coora;
+    npo_db::coort = npo_db::coora;
+    npo_db::ifact = ivec(4);
+    npo_db::resid = rmat(3, 4);
+    int ierr = 0;
+    resv25(set, npo_db::iffix, npo_db::coora, npo_db::resid, set.logst, ierr, 0.0, true, true, npo_db::coorb,
+           npo_db::coort, npo_db::ifact, set.nbs, set.bhead.get(), 0.0, 0.0);
+    ASSERT_EQ(ierr, 0);
+    const double want[3] = {0.0, restrained ? 0.0 : -s, restrained ? 1.0 : c};
+    for (int n = 1; n <= 4; ++n) {
+      EXPECT_EQ(npo_db::ifact(n), 2) << n;
+      for (int d = 1; d <= 3; ++d) {
+        EXPECT_NEAR(npo_db::coort(d, n) - npo_db::coora(d, n), thick * want[d - 1], 1e-14) << n << " " << d;
+        EXPECT_NEAR(npo_db::coorb(d, n) - npo_db::coora(d, n), -thick * want[d - 1], 1e-14) << n << " " << d;
+      }
+    }
+  }
 }

@@ -3,7 +3,8 @@
 // two history requests) and their lengths from the layout; dump, read and
 // dump again give the same bytes, the elements point back to their side;
 // a damaged file (a variable count larger than its record, a branching
-// index beyond the set's sides) stops the read naming the BSQ set.
+// index beyond the set's sides, one far node across a side) stops the read
+// naming the BSQ set.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -145,16 +146,20 @@ TEST_F(BsqRestart, DumpReadDumpGivesTheSameBytes) {
 }
 
 TEST_F(BsqRestart, ADamagedFileStopsTheRead) {
+  // An entry of a record replaced; a negative offset names element 1's
+  // negative (branching) side code instead.
   struct row {
-    std::size_t record, offset;
-    int value;
+    std::size_t record;
+    int offset, value;
     const char* says;
   };
   const row rows[] = {
       // element 2's variable count 4 -> 5: its record 6c is shorter
       {8, 18 * 4, 5, "RECORD 6C OF ELEMENT 2 OF THE BSQ SET"},
       // element 1's branching position -1 -> -2: beyond the set's one side
-      {6, 14 * 4, 0, "RECORD 6A OF ELEMENT 1 OF THE BSQ SET"},
+      {6, -1, -2, "RECORD 6A OF ELEMENT 1 OF THE BSQ SET"},
+      // element 1's free side 1 gets a first far node and no second one
+      {6, 6 * 4, 3, "ELEMENT 1 OF THE BSQ SET HOLDS HALF A NEIGHBOUR ACROSS ITS SIDE 1"},
   };
   for (const row& w : rows) {
     SCOPED_TRACE(w.says);
@@ -162,20 +167,14 @@ TEST_F(BsqRestart, ADamagedFileStopsTheRead) {
     tk::card_deck deck("");  // a stop ends the run's files: a fresh deck for each
     const std::string a = dump(t_junction(), "a.rst");
     const std::string bad = damaged(a, w.record, [&](std::string& rec) {
-      int v = w.value;
-      if (w.record == 6) {
-        // the negative lside entry of element 1
-        for (int j = 0; j < 4; ++j) {
-          int l = 0;
-          std::memcpy(&l, rec.data() + 14 * 4 + 4 * j, 4);
-          if (l < 0) {
-            v = -2;
-            std::memcpy(rec.data() + 14 * 4 + 4 * j, &v, 4);
-          }
-        }
-        return;
+      int at = w.offset;
+      for (int j = 0; at < 0 && j < 4; ++j) {
+        int l = 0;
+        std::memcpy(&l, rec.data() + 14 * 4 + 4 * j, 4);
+        if (l < 0) at = 14 * 4 + 4 * j;
       }
-      std::memcpy(rec.data() + w.offset, &v, 4);
+      ASSERT_GE(at, 0);
+      std::memcpy(rec.data() + at, &w.value, 4);
     });
     const tk::stop_info st = read(bad, "BAD");
     ASSERT_TRUE(st.stopped);

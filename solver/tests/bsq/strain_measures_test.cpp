@@ -171,6 +171,12 @@ TEST_F(BsqStrains, AFoldPassingHalfATurnStaysContinuous) {
     tk::bsq_strains(e, x);
     EXPECT_NEAR(e.gamma(2) / e.ci(2), phi, 1e-12) << step;
   }
+  // The branch changes once the angle is more than pi - 1e-7 away from the
+  // last value: an angle of pi seen from 5e-8 is taken as -pi, from 2e-7 it
+  // stays pi; -pi seen from -5e-8 is taken as pi.
+  EXPECT_DOUBLE_EQ(atan4(0.0, -1.0, 0.0, 5e-8), -spi);
+  EXPECT_DOUBLE_EQ(atan4(0.0, -1.0, 0.0, 2e-7), spi);
+  EXPECT_DOUBLE_EQ(atan4(-0.0, -1.0, 0.0, -5e-8), spi);
 }
 
 TEST_F(BsqStrains, TheMembraneOperatorOfAFlatRectangle) {

@@ -177,6 +177,7 @@ TEST(RigidRestart, DamagedSectionStops) {
       {"more elements than records", {4, 0, 0, 2, 0}, {1, 2, 3, 4}, "AN ELEMENT COUNT THAT THE FILE DOES NOT HOLD",
        2000000000},
       {"a heat set of particles", {4, 0, 0, 0, 0}, {1, 2, 3, 4}, "A HEAT SET THAT IS NO SOLID WITH SECTIONS", 1, true},
+      {"particles without their element", {4, 0, 0, 0, 0}, {1, 2, 3, 4}, "ELEMENT COUNT 0", 0},
   };
   for (const dcase& c : cases) {
     tk::card_deck deck("");

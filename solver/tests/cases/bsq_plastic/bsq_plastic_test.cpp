@@ -1,4 +1,4 @@
-// A whole run of a cantilever strip of 40 x 1 BSQ quadrilaterals (100 x 2.5
+// A whole run of a cantilever strip of 20 x 1 BSQ quadrilaterals (100 x 5
 // x 5, five layers) of a Mises material yielding at 50 with a hardening
 // slope of 1000, loaded at its tip and yielding near the clamped end: at the
 // end of the loading the clamped element's outer layers have yielded
@@ -28,14 +28,14 @@ TEST(BsqPlastic, TheYieldingStripFollowsItsHardeningLawAlikeOnOneAndFourThreads)
   const tk::run_result r4 = tk::run_vosk({"job.dat", "CPU=4"}, four.path().string());
   ASSERT_EQ(r4.status, 0) << r4.screen;
 
-  // The element records of 13 reals: two outputs of the 40 elements; the
+  // The element records of 13 reals: two outputs of the 20 elements; the
   // last output's first element is the clamped one.
   std::vector<rs::rec> f = rs::records(one.file("job.@1.f16"));
   std::vector<rs::rec*> elems;
   for (rs::rec& r : f)
     if (r.size() == 13u * 8u) elems.push_back(&r);
-  ASSERT_EQ(elems.size(), 80u);
-  rs::rec& e1 = *elems[40];
+  ASSERT_EQ(elems.size(), 40u);
+  rs::rec& e1 = *elems[20];
   double v[13];
   for (double& x : v) x = e1.r8();
   const double lb = v[8], ep1 = v[9], ep2 = v[10], s1 = v[11], s2 = v[12];

@@ -1,5 +1,5 @@
 // A whole run of the yielding BSQ strip with a fin on one of its sides (a
-// branching side of three elements), dumped every 5000 steps: stopped after
+// branching side of three elements), dumped every 2000 steps: stopped after
 // its second dump and restarted from it (RES), it writes the same result
 // and history files as the uninterrupted run, byte for byte.
 #include <gtest/gtest.h>
@@ -16,12 +16,12 @@ TEST(BsqRestartRun, ARunRestartedFromADumpInsideItsStrategyGoesOnAsTheWholeRun) 
   tk::tmpdir whole, parts;
   tk::spit(whole.file("job.dat"), data);
   tk::spit(parts.file("job.dat"), data);
-  tk::run_result r = tk::run_program(VOSK_HOOKED_EXE, {"job.dat", "CPU=1", "FRQ=-5000"}, whole.path().string());
+  tk::run_result r = tk::run_program(VOSK_HOOKED_EXE, {"job.dat", "CPU=1", "FRQ=-2000"}, whole.path().string());
   ASSERT_EQ(r.status, 0) << r.screen;
-  r = tk::run_program(VOSK_HOOKED_EXE, {"--stop-after-dump=2", "job.dat", "CPU=1", "FRQ=-5000"},
+  r = tk::run_program(VOSK_HOOKED_EXE, {"--stop-after-dump=2", "job.dat", "CPU=1", "FRQ=-2000"},
                       parts.path().string());
   ASSERT_EQ(r.status, 1) << r.screen;
-  r = tk::run_program(VOSK_HOOKED_EXE, {"job.dat", "RES", "RSF=job.rsf", "CPU=1", "FRQ=-5000"},
+  r = tk::run_program(VOSK_HOOKED_EXE, {"job.dat", "RES", "RSF=job.rsf", "CPU=1", "FRQ=-2000"},
                       parts.path().string());
   ASSERT_EQ(r.status, 0) << r.screen;
   EXPECT_NE(r.screen.find("+++++ Program succesfully restarted +++++"), std::string::npos) << r.screen;

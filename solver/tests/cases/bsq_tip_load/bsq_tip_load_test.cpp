@@ -1,6 +1,6 @@
-// A whole run of a cantilever strip of 40 x 1 BSQ quadrilaterals (L = 100,
-// b = 2.5, t = 5, E = 210000, Poisson's ratio 0, rho = 7.85e-9), clamped at
-// x = 0 and loaded at its free end by two point loads of 5 along z, P = 10
+// A whole run of a cantilever strip of 20 x 1 BSQ quadrilaterals (L = 100,
+// b = 5, t = 5, E = 210000, Poisson's ratio 0, rho = 7.85e-9), clamped at
+// x = 0 and loaded at its free end by two point loads of 10 along z, P = 20
 // in all, ramped up over two periods of the first bending mode (f1 =
 // 1.875^2/(2 pi L^2) sqrt(E t^2/(12 rho)) = 417.71) and then held, with a
 // damping that halves the amplitude over each period: the tip deflection
@@ -26,7 +26,7 @@ TEST(BsqTipLoad, TheHeldTipLoadBendsTheStripAsTheBeamFormulaSays) {
   const tk::run_result r = tk::run_vosk({"job.dat"}, dir.path().string());
   ASSERT_EQ(r.status, 0) << r.screen;
 
-  const double len = 100.0, b = 2.5, t = 5.0, e = 210000.0, rho = 7.85e-9, p = 10.0;
+  const double len = 100.0, b = 5.0, t = 5.0, e = 210000.0, rho = 7.85e-9, p = 20.0;
   const double inertia = b * t * t * t / 12.0;
   const double static_tip = p * len * len * len / (3.0 * e * inertia);
   ASSERT_LT(static_tip / len, 0.01);
