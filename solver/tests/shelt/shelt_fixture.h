@@ -1,37 +1,16 @@
-// SHELL4 sections for the SHELT tests, and six-node SHELT triangles for the
-// kernel tests: the nodes, their directors and nodal axes, and the
-// Cartesian derivatives at the three side midpoints in a local frame
-// tangent to the surface, worked out here from the shape functions (first
-// local axis along x,xi).
+// Six-node SHELT triangles for the kernel tests: the nodes, their
+// directors and nodal axes, and the Cartesian derivatives at the three side
+// midpoints in a local frame tangent to the surface, worked out here from
+// the shape functions (first local axis along x,xi).
 #pragma once
 
 #include <array>
 #include <cmath>
-#include <utility>
 
 #include "auxil/shape_functions.h"
-#include "matdb/mat_dba.h"
 #include "shelt/ele07_db.h"
 
 namespace vosk::testkit {
-
-// A SHELL4 section as its reader leaves it on material m: its kind
-// (secdef(3)), its layers and a thickness of 0.1.
-inline void shell4(mat_dba::mater& m, int secno, int kind, int nlayr) {
-  auto s = mat_dba::ini_sect();
-  s->secno = secno;
-  s->secty = 14;
-  s->mabas = m.matno;
-  s->mtbas = &m;
-  s->secdef(3) = kind;
-  s->iprop = ivec(2);
-  s->iprop(1) = nlayr;
-  s->rprop = rvec(4);
-  s->rprop(1) = 0.1;
-  mat_dba::add_sect(std::move(s), mat_dba::shead, mat_dba::stail);
-  ++mat_dba::nusect;
-  mat_dba::set_psecs();
-}
 
 struct shelt_element {
   ele07_db::xmat x{}, t{};

@@ -19,7 +19,6 @@
 #include "mainp/npo_db.h"
 #include "shelt/ele07_db.h"
 #include "shelt/elemt7.h"
-#include "shelt/shelt_fixture.h"
 #include "testkit/cards.h"
 #include "testkit/echo.h"
 #include "testkit/materials.h"
@@ -50,7 +49,7 @@ class SheltGeometry : public ::testing::Test {
       npo_db::label(n) = 10 * n;
       for (int i = 1; i <= 3; ++i) npo_db::coord(i, n) = pts[std::size_t(n - 1)][std::size_t(i - 1)];
     }
-    tk::shell4(tk::add_elastic1(1, 210000, 0.3), 1, 2, 1);
+    tk::add_shell4(tk::add_elastic1(1, 210000, 0.3), 1, 2, 1);
   }
   // The set read from the cards, then GAUSSC; istop returned.
   ele07_set& read() {

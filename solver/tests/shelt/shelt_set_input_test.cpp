@@ -16,7 +16,6 @@
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
 #include "shelt/ele07_db.h"
-#include "shelt/shelt_fixture.h"
 #include "testkit/cards.h"
 #include "testkit/echo.h"
 #include "testkit/materials.h"
@@ -51,11 +50,11 @@ class SheltSetInput : public ::testing::Test {
     }
     mat_dba::mater& el = tk::add_elastic1(1, 210000, 0.3);
     mat_dba::mater& pl = tk::add_plastic1(2, 210000, 0.3);
-    tk::shell4(el, 1, 2, 1);
-    tk::shell4(pl, 2, 2, 1);
-    tk::shell4(pl, 3, 0, 3);
-    tk::shell4(pl, 4, 0, 6);
-    tk::shell4(el, 5, 2, 1);
+    tk::add_shell4(el, 1, 2, 1);
+    tk::add_shell4(pl, 2, 2, 1);
+    tk::add_shell4(pl, 3, 0, 3);
+    tk::add_shell4(pl, 4, 0, 6);
+    tk::add_shell4(el, 5, 2, 1);
     mat_dba::shead->next->next->next->next->secty = 12;
     nelms = 0;
   }
