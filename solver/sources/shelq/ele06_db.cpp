@@ -122,7 +122,7 @@ void updlo6(ele06_set& elset, const ivec& oldlb) {
     bool whole = true;
     for (int i = 1; i <= 4 && whole; ++i) {
       const int o = e.lnods(i);
-      const int n = o >= 1 && o <= oldlb.size() ? chnode(oldlb(o)) : 0;
+      const int n = o >= 1 && o <= oldlb.size() ? chnode_quiet(oldlb(o)) : 0;
       // An element whose node is gone would gather node 0.
       if (n == 0) whole = false;
       e.lnods(i) = n;

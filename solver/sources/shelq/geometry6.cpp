@@ -185,15 +185,21 @@ void gauss6(const rmat& coord, const rmat& eule0, int& istop, ele06_set& elset) 
       for (int k = 0; k < 3; ++k) t[3 * (n - 1) + k] = rm[6 + k];
     }
     setga6(x, t, e, (e.angle + elset.angdf) * degrees_to_radians, elset.locax);
-    for (int g = 1; g <= 4; ++g) {
-      if (e.dvolu(g) > 0.0) continue;
-      wline(lispa0::lures, " Negative or null Jacobian at shell elmnt" + fmt::I(e.numel, 8));
-      wline(lispa0::lures, " at Gauss point " + fmt::I(g, 2));
-      wline(lispa0::lures, " Jacobian =" + fmt::E(e.dvolu(g), 13, 4));
-      istop = 1;
-    }
+    for (int g = 1; g <= 4; ++g)
+      if (!(e.dvolu(g) > 0.0)) shell_null_jacobian(e.numel, g, e.dvolu(g), istop);
   }
   elset.gauss = true;
 }
 
 }  // namespace vosk::ele06_db
+
+namespace vosk {
+
+void shell_null_jacobian(int numel, int g, double dvolu, int& istop) {
+  wline(lispa0::lures, " Negative or null Jacobian at shell elmnt" + fmt::I(numel, 8));
+  wline(lispa0::lures, " at Gauss point " + fmt::I(g, 2));
+  wline(lispa0::lures, " Jacobian =" + fmt::E(dvolu, 13, 4));
+  istop = 1;
+}
+
+}  // namespace vosk

@@ -86,6 +86,11 @@ void shape2(double* deriv, double s, double t, int nnode, double* shape);
 // leading dimension of glvec (npoin is not used).
 void scater(const double* elvec, int nrows, int nnode, double* glvec, int nglob, int npoin, const int* lnods);
 
+// The report of a Gauss point g of element numel whose area weight dvolu
+// is not positive (three lines on the listing), and istop = 1. The set-up
+// goes on with the next point.
+void shell_null_jacobian(int numel, int g, double dvolu, int& istop);
+
 // ---- resultants of a section in one piece ----
 
 // Elastic resultants s(1..8, g) = D e(1..8, g) for g = 1..ngaus (nst the

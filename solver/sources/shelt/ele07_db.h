@@ -222,6 +222,22 @@ void bmmt27(int nnode, const xmat& x, bmat& b, const double* dn);
 void bmmt37(int nnode, const xmat& x, bmat& b, const double* dn);
 void bshem7(const xmat& x, const xmat& t, const lbmat& lb, fmat3<double, 5, 6, 8>& bs);
 
+// ---- geometry ----
+// GAUSSC: the shape functions of the points at every request; once per set
+// (gauss false), the reference geometry of every element still without it
+// (all dvolu 0). A point whose area weight is not positive is reported on
+// the listing and sets istop = 1. A set of ngaus 1 stops the run: its
+// geometry is not part of this program yet.
+void gauss7(int stype, const rmat& coord, const rmat& eule0, int& istop, int ngaus, ele07* heade, bool& gauss,
+            double angdf, int locax, const rmat& posgp, rmat& shape, const rvec& weigp);
+// The six-node set-up of one element: dn the slab 4 - stype of the module
+// table, x and t the reference coordinates and unit directors, deriv(6, 2,
+// 3) the natural derivatives at the points, angle the material angle
+// (radians). Writes dvolu, jacin, cartd, ambda, stra0 and gamm0 of e.
+void setga7(int stype, const double* dn, const xmat& x, const xmat& t,
+            const double* deriv, ele07& e, double angle, int locax, const shmat& shape,
+            const rvec& weigp);
+
 }  // namespace vosk::ele07_db
 
 namespace vosk {

@@ -42,7 +42,7 @@ bool shelt_named_task(etask t) {
 }
 
 // One task of every set.
-void shelt_on_set(etask task, ele07_set& set, double* dtime, double* ttime, bool* flag1, bool* flag2) {
+void shelt_on_set(etask task, ele07_set& set, double* dtime, double* ttime, int& istop, bool* flag1, bool* flag2) {
   switch (task) {
     case etask::NEW:
     case etask::NSTRA1:
@@ -68,8 +68,11 @@ void shelt_on_set(etask task, ele07_set& set, double* dtime, double* ttime, bool
     case etask::INCDLT:
       if (dtime) ele07_db::codel7(set.nelem, *dtime, set.head.get(), npo_db::coora, set.ngaus);
       break;
-    case etask::DUMPIN:
     case etask::GAUSSC:
+      ele07_db::gauss7(set.stype, npo_db::coord, npo_db::eule0, istop, set.ngaus, set.head.get(), set.gauss,
+                       set.angdf, set.locax, set.posgp, set.shape, set.weigp);
+      break;
+    case etask::DUMPIN:
     case etask::RESVPL:
       shelt_unavailable(task);
     case etask::CLOSEF:
@@ -83,11 +86,13 @@ void shelt_on_set(etask task, ele07_set& set, double* dtime, double* ttime, bool
 }  // namespace
 
 void elemt7(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* ttime,
-            int* /*istop*/, ivec* ivect, bool* flag1, bool* flag2) {
+            int* istop, ivec* ivect, bool* flag1, bool* flag2) {
   if (!ele07_db::head) return;
   if (!shelt_named_task(task)) {
+    int local = 0;
+    int& stop = istop ? *istop : local;
     for (ele07_set* set = ele07_db::head.get(); set; set = set->next.get())
-      shelt_on_set(task, *set, dtime, ttime, flag1, flag2);
+      shelt_on_set(task, *set, dtime, ttime, stop, flag1, flag2);
     return;
   }
   bool found_here = false;

@@ -18,6 +18,7 @@
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
+#include "shelq/shell_kernels.h"
 #include "shelt/ele07_db.h"
 
 namespace vosk {
@@ -104,10 +105,6 @@ int shelt_options(ele07_set& set, bool& euler) {
   set.ngrqs.deallocate();
   euler = c_input::exists("EULER");
   if (euler) shelt_notice(" Automatic Evaluation of Local ", "Nodal Systems Selected");
-  // The automatic nodal systems of six-node sets come from the shared
-  // shell kernels, which this program does not hold yet.
-  if (euler && ngaus == 3)
-    runend("INPDA7: EULER (AUTOMATIC NODAL SYSTEMS) IS NOT AVAILABLE FOR SIX-NODE SHELT SETS");
   set.angdf = c_input::getrea("ANGLE", 0.0, " Default angle between X1 and Ort_1");
   set.locax = rf_local_axis(3);
   return nreqs;
@@ -144,14 +141,18 @@ void shelt_input(int& nelem, rmat& eule0, rmat& euler, rmat& coord, int iwrit, s
   elmda7(nelem, nnode, set->head, set->tail, stype, iwrit, ngaus, set->ngamm);
   nodxy7(nelem, set->head.get(), coord, eule0, euler, ngaus);
 
-  if (fresh && nodal) {  // three-shear-point sets only (six-node ones stop at the option card)
+  if (fresh && nodal) {
     imat lnods(6, std::max(nelem, 0));
     int j = 0;
     for (const ele07* e = set->head.get(); e && j < nelem; e = e->next.get()) {
       ++j;
       for (int i = 1; i <= 6; ++i) lnods(i, j) = e->lnods(i);
     }
-    nodn03(nelem, lnods, coord, eule0, euler);
+    // the mid-side nodes of three-shear-point sets; every node of six-node ones
+    if (ngaus == 1)
+      nodn03(nelem, lnods, coord, eule0, euler);
+    else
+      nodnor(nelem, 6, lnods.data(), coord, eule0, euler);
   }
   set->plstr = 0;
   if (fresh) c_input::rdreqs(1, nreqs, set->ngrqs, iwrit);

@@ -1,7 +1,8 @@
 // The SHELQ quadrilateral on small flat sets built in place: the strain
 // operators against the kinematics worked out by hand (zero strain in the
 // initial configuration and after a finite rigid rotation, a uniform
-// stretch, the side shear of a uniform rotation), a membrane patch test on
+// stretch, the side shear of a uniform rotation), the operators as the
+// derivatives of the measures for skew nodal systems, a membrane patch test on
 // a distorted mesh, the lumped masses and inertias, the critical step
 // against the element's own stable limit (critical_step_values.py: 2 over
 // the root of the largest eigenvalue of its stiffness over its lumped mass
@@ -9,6 +10,7 @@
 // elements), and the plastic routes of a resultant and a layered section.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -253,6 +255,61 @@ TEST_F(ShelqElement, AUniformRotationShearsTheSidesAlongIt) {
     for (int a = 0; a < 4; ++a) {
       EXPECT_EQ(bm[20 * k + 5 * a + 3], 0.0);
       EXPECT_EQ(bm[20 * k + 5 * a + 4], 0.0);
+    }
+}
+
+TEST_F(ShelqElement, TheOperatorsAreTheDerivativesOfTheMeasuresForAnyNodalSystems) {
+  // A warped element with a different skew triad at every node: each row of
+  // bmatx and bs must be the derivative of the metric, curvature and side
+  // shear measures with respect to a nodal translation or to a turn of the
+  // node's director by theta1 about its first axis and theta2 about its
+  // second (dt = -theta1 l2 + theta2 l1). The membrane rows carry half the
+  // derivative of a11 and a22 (strain = half the metric change).
+  fill_tables();
+  double x[12] = {0.1, -0.2, 0.05, 2.3, 0.1, -0.1, 2.0, 1.9, 0.3, -0.2, 1.6, 0.0};
+  double t[12], lb[24];
+  for (int a = 0; a < 4; ++a) {
+    const std::array<xyz6, 3> r = rotation({0.36, 0.48 - 0.2 * a, 0.8}, 0.3 + 0.25 * a);
+    for (int c = 0; c < 3; ++c)
+      for (int i = 0; i < 3; ++i) {
+        const double v = r[std::size_t(i)][std::size_t(c)];
+        if (c < 2) lb[6 * a + 3 * c + i] = v;
+        else t[3 * a + i] = v;
+      }
+  }
+  double cartd[32];
+  for (int k = 0; k < 32; ++k) cartd[k] = 0.3 * std::sin(1.7 * k + 0.4) - 0.1;
+  double stran[24], dx[24], dt[24];
+  stran6(cartd, x, t, stran, dx, dt);
+  double bs[80];
+  bshem6(x, t, lb, bs);
+  constexpr double scale[6] = {0.5, 0.5, 1, 1, 1, 1};
+  constexpr int from_bs[4] = {3, 0, 1, 2};  // bs side s is gamma side from_bs[s]
+  const double h = 1.0e-3;
+  for (int a = 0; a < 4; ++a)
+    for (int dof = 0; dof < 5; ++dof) {
+      double sp[24], sm[24], gp[4], gm[4];
+      for (const double sign : {1.0, -1.0}) {
+        double xv[12], tv[12], ddx[24], ddt[24];
+        std::copy(x, x + 12, xv);
+        std::copy(t, t + 12, tv);
+        if (dof < 3) xv[3 * a + dof] += sign * h;
+        else
+          for (int i = 0; i < 3; ++i)
+            tv[3 * a + i] += sign * h * (dof == 3 ? -lb[6 * a + 3 + i] : lb[6 * a + i]);
+        stran6(cartd, xv, tv, sign > 0 ? sp : sm, ddx, ddt);
+        asstr6(xv, tv, sign > 0 ? gp : gm);
+      }
+      for (int g = 0; g < 4; ++g) {
+        double bm[120];
+        bmatx6(cartd + 8 * g, lb, bm, dx + 6 * g, dt + 6 * g);
+        for (int k = 0; k < 6; ++k)
+          EXPECT_NEAR(bm[20 * k + 5 * a + dof], scale[k] * (sp[6 * g + k] - sm[6 * g + k]) / (2 * h), 1e-10)
+              << "point " << g << " component " << k << " node " << a << " dof " << dof;
+      }
+      for (int s = 0; s < 4; ++s)
+        EXPECT_NEAR(bs[20 * s + 5 * a + dof], (gp[from_bs[s]] - gm[from_bs[s]]) / (2 * h), 1e-10)
+            << "side " << s << " node " << a << " dof " << dof;
     }
 }
 

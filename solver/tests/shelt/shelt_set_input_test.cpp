@@ -26,23 +26,6 @@ namespace tk = vosk::testkit;
 
 namespace {
 
-// A SHELL4 section as its reader leaves it: kind (secdef(3)), layers.
-void shell4(mat_dba::mater& m, int secno, int kind, int nlayr) {
-  auto s = mat_dba::ini_sect();
-  s->secno = secno;
-  s->secty = 14;
-  s->mabas = m.matno;
-  s->mtbas = &m;
-  s->secdef(3) = kind;
-  s->iprop = ivec(2);
-  s->iprop(1) = nlayr;
-  s->rprop = rvec(4);
-  s->rprop(1) = 0.1;
-  mat_dba::add_sect(std::move(s), mat_dba::shead, mat_dba::stail);
-  ++mat_dba::nusect;
-  mat_dba::set_psecs();
-}
-
 // Nodes labelled 10 to 90 (internal 1 to 9): the right triangle with legs
 // of 2 and its mid-sides (1 to 6), a node at the origin (7), a node off
 // side 1-2 (8) and a far vertex (9). Sections: 1 elastic (kind 2), 2
@@ -67,11 +50,11 @@ class SheltSetInput : public ::testing::Test {
     }
     mat_dba::mater& el = tk::add_elastic1(1, 210000, 0.3);
     mat_dba::mater& pl = tk::add_plastic1(2, 210000, 0.3);
-    shell4(el, 1, 2, 1);
-    shell4(pl, 2, 2, 1);
-    shell4(pl, 3, 0, 3);
-    shell4(pl, 4, 0, 6);
-    shell4(el, 5, 2, 1);
+    tk::add_shell4(el, 1, 2, 1);
+    tk::add_shell4(pl, 2, 2, 1);
+    tk::add_shell4(pl, 3, 0, 3);
+    tk::add_shell4(pl, 4, 0, 6);
+    tk::add_shell4(el, 5, 2, 1);
     mat_dba::shead->next->next->next->next->secty = 12;
     nelms = 0;
   }
@@ -265,7 +248,6 @@ TEST_F(SheltSetInput, BadInputStops) {
       {"NREQS = 0, STYPE = -1\n" + card, "INPDA7: STYPE OF A SHELT SET IS 0 TO 3, NOT -1"},
       {"NREQS = 0, NGAUS = 2\n" + card, "INPDA7: NGAUS OF A SHELT SET IS 1 OR 3, NOT 2"},
       {"STYPE = 0\n" + card, "GETINT: COMPULSORY PARAM. NOT FOUND"},
-      {"NREQS = 0, EULER\n" + card, "INPDA7: EULER (AUTOMATIC NODAL SYSTEMS) IS NOT AVAILABLE FOR SIX-NODE SHELT SETS"},
       {"NREQS = 0\n1 1 10 20 30 40 50 99\nENDELE\n", "ELMDA7: ELEMENT 1 NAMES NODE 99, WHICH DOES NOT EXIST"},
       {"NREQS = 0\n1 1 10 20 0 40 50 60\nENDELE\n", "ELMDA7: ELEMENT 1 NAMES NODE 0, WHICH DOES NOT EXIST"},
       {"NREQS = 0\n1 1 10 20 30 40 50 1E12\nENDELE\n", "ELMDA7: NUMBER TOO LARGE FOR AN INTEGER"},

@@ -57,6 +57,22 @@ void add_heat_section(int secno, double rho, double c, double k, int mtype, int 
   mat_dba::set_psecs();
 }
 
+void add_shell4(mater& m, int secno, int kind, int nlayr) {
+  auto s = ini_sect();
+  s->secno = secno;
+  s->secty = 14;
+  s->mabas = m.matno;
+  s->mtbas = &m;
+  s->secdef(3) = kind;
+  s->iprop = ivec(2);
+  s->iprop(1) = nlayr;
+  s->rprop = rvec(4);
+  s->rprop(1) = 0.1;
+  add_sect(std::move(s), shead, stail);
+  ++nusect;
+  set_psecs();
+}
+
 mater& add_plastic1(int matno, double e, double nu, std::initializer_list<std::pair<int, double>> plastic,
                     std::initializer_list<std::pair<int, int>> matdef) {
   mater& m = add_elastic1(matno, e, nu);

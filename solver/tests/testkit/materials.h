@@ -34,6 +34,11 @@ mat_dba::mater& add_plastic1(int matno, double e, double nu,
 // the heat-conduction sets.
 void add_heat_section(int secno, double rho, double c, double k, int mtype = 3, int secty = 0);
 
+// A SHELL4 section secno on material m as its reader leaves it for the
+// element cards: its kind (secdef(3)), its layers (iprop(1)) and a
+// thickness of 0.1 (rprop(1) of four real properties).
+void add_shell4(mat_dba::mater& m, int secno, int kind, int nlayr);
+
 // Reads the MATERIAL and SECTION blocks of the open deck (mat_inp) in a 3-D
 // model; a stop fails the test with its message and goes on to the caller.
 void read_materials();

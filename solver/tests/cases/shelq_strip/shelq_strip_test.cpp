@@ -1,19 +1,21 @@
 // Whole runs of cantilever strips of SHELQ quadrilaterals (Poisson's ratio
-// 0, E 210000, sq_rho 7.85e-9), clamped at x = 0 in translations and
+// 0, E 210000, rho 7.85e-9), clamped at x = 0 in translations and
 // rotations: the free vibration of strip.dat (40 x 1 cells, 100 x 2.5 x 5);
-// and a strip of 20 x 1 cells, 100 long, 5 wide, 10 sq_thick, with a load at
+// and a strip of 20 x 1 cells, 100 long, 5 wide, 10 thick, with a load at
 // its free end ramped up over ten periods of the first bending mode and
 // then held, whose tip deflection averaged over one period of the hold is
 // the static one: a transverse force P gives P L^3/(3 E I), a moment M
-// about the sq_width gives the uniform curvature M/(E I), hence M L^2/(2 E I)
-// (I = b t^3/12). The loaded strip dumped inside its strategy and
-// restarted there writes the same result and history files, byte for
-// byte, and so does a run on four threads. Bad models stop at their cards
-// (a history request for an element the set lacks when the result files
-// are headed).
+// about the width gives the uniform curvature M/(E I), hence M L^2/(2 E I)
+// (I = b t^3/12); an end rotation prescribed the same way bends it at the
+// moment of its uniform curvature, M = E I kappa. The loaded strip dumped
+// inside its strategy and restarted there writes the same result and
+// history files, byte for byte, and so does a run on four threads. Bad
+// models stop at their cards (a history request for an element the set
+// lacks when the result files are headed).
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -95,6 +97,70 @@ TEST(ShelqStrip, HeldTipForceAndMomentBendTheStripAsTheBeamFormulasSay) {
   // A moment about the nodes' second axis (+Y) turns +X towards -Z.
   const double w_moment = -m * sq_len * sq_len / (2 * sq_young * inertia);
   EXPECT_NEAR(held_tip_deflection(loaded_strip("0.0 0.0 0.0 0.0 5000.0")), w_moment, 0.03 * std::abs(w_moment));
+}
+
+TEST(ShelqStrip, APrescribedEndRotationBendsTheStripAtTheMomentOfItsCurvature) {
+  // The tip nodes turned about +Y by theta at a rate rising linearly to its
+  // peak over five periods and falling back to zero over five more, then
+  // held, the tip translations free: a uniform curvature theta/L, so every
+  // point carries M11 = E t^3/12 theta/L per unit width (Poisson's ratio 0)
+  // and no shear, and the tip sinks by theta L/2. Values averaged over the
+  // eleventh period.
+  const double theta = 0.01, ramp = 10 * sq_period();
+  const double rate = 2 * theta / ramp;
+  std::string data = loaded_strip("0.0 0.0 0.0");
+  data.erase(data.find("LOAD_DATA"), data.find("END_STRATEGY") - data.find("LOAD_DATA"));
+  data.replace(data.find("NREQS = 2"), 9, "NREQS = 3");
+  data.replace(data.find("GAUSS_POINTS\n77 80\n"), 19, "GAUSS_POINTS\n1 38 80\n");  // elements 1, 10, 20
+  char points[160];
+  std::snprintf(points, sizeof points, "0.0 0.0\n%.6E 1.0\n%.6E 0.0\n1.0 0.0\n", ramp / 2, ramp);
+  const std::string turn = "0.0 0.0 0.0 0.0 " + std::to_string(rate) + "\n";
+  data.replace(data.find("END_KINEMATIC_CONDITIONS"), 0,
+               "PRESCRIBED_VELOCITIES\nVEL_SET 'TURN'\nCURVE_DATA, LTYPE=3, NUMPTS=4\n" + std::string(points) + "21 " +
+                   turn + "42 " + turn + "END_VEL_SET\nEND_PRESCRIBED_VELOCITIES\n");
+  tk::tmpdir dir;
+  tk::spit(dir.file("job.dat"), data);
+  const tk::run_result r = tk::run_vosk({"job.dat"}, dir.path().string());
+  ASSERT_EQ(r.status, 0) << r.screen;
+  auto in_period = [](double t) { return t >= 10 * sq_period() && t < 11 * sq_period(); };
+
+  const double m11 = sq_young * sq_thick * sq_thick * sq_thick / 12.0 * theta / sq_len;
+  rs::cursor h(dir.file("job.@1.p21"));
+  h.next();
+  h.next();
+  double moment[3] = {}, shear[3] = {};
+  int n = 0;
+  while (!h.done()) {
+    rs::rec& tr = h.next();
+    const double t = tr.r8();
+    for (int q = 0; q < 3; ++q) {
+      rs::rec& v = h.next();
+      ASSERT_EQ(v.size(), 88u);
+      double x[11];
+      for (double& y : x) y = v.r8();
+      if (in_period(t)) {
+        moment[q] += x[3];
+        shear[q] += x[6];
+      }
+    }
+    if (in_period(t)) ++n;
+  }
+  ASSERT_GT(n, 50);
+  for (int q = 0; q < 3; ++q) {
+    EXPECT_NEAR(moment[q] / n, m11, 0.03 * m11) << q;
+    EXPECT_NEAR(shear[q] / n, 0.0, 0.03 * m11 / sq_len) << q;
+  }
+
+  const rs::history d = rs::read_history(dir.file("job.@1.p11"));
+  double w = 0.0;
+  int k = 0;
+  for (std::size_t i = 0; i < d.times.size(); ++i)
+    if (in_period(d.times[i])) {
+      w += d.values[i][2];
+      ++k;
+    }
+  ASSERT_GT(k, 50);
+  EXPECT_NEAR(w / k, -theta * sq_len / 2, 0.03 * theta * sq_len / 2);
 }
 
 TEST(ShelqStrip, RestartedAndFourThreadRunsWriteTheSameFiles) {
