@@ -206,6 +206,8 @@ void force3(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, fcolumn<double> 
 // npo_db::fcont) at the momentum bound of the masses and speeds of the
 // slave and of the last node of segment nearn of lcseg (2 or 3 rows), when
 // either moves at 7.0 or faster. Only the slave's force is shortened.
+// Contact 3 calls it before it adds the node's own contribution of the
+// step, contacts 1 and 2 right after their force routine.
 void ubcnfr(int isn, int nearn, double dtime, const imat& lcseg);
 
 // The velocity of a degree of freedom of code q (npo_db::ifpre): an
