@@ -39,6 +39,33 @@ T* slist_append(std::unique_ptr<T> rec, std::unique_ptr<T>& head, T*& tail) {
   return p;
 }
 
+// The first record for which match(record) holds: posic it, anter its
+// predecessor (null for the head), and true; else both null and false.
+template <class T, class Match>
+bool slist_find(const std::unique_ptr<T>& head, T*& anter, T*& posic, Match match) {
+  anter = nullptr;
+  posic = nullptr;
+  T* prev = nullptr;
+  for (T* p = head.get(); p; prev = p, p = p->next.get())
+    if (match(*p)) {
+      anter = prev;
+      posic = p;
+      return true;
+    }
+  return false;
+}
+
+// Takes posic (predecessor anter, null for the head) out of the list and
+// hands it back; the tail follows when posic was the last record.
+template <class T>
+std::unique_ptr<T> slist_unlink(std::unique_ptr<T>& head, T*& tail, T* anter, T* posic) {
+  std::unique_ptr<T>& link = anter ? anter->next : head;
+  std::unique_ptr<T> out = std::move(link);
+  link = std::move(out->next);
+  if (tail == posic) tail = anter;
+  return out;
+}
+
 // Frees every record; head and tail become null.
 template <class T>
 void slist_free(std::unique_ptr<T>& head, T*& tail) noexcept {

@@ -1,17 +1,238 @@
-// The surface database of contact algorithm 3, as the result files use it. The
-// algorithm is not part of the program yet, so there are no surfaces.
+// The database of contact algorithm 3 (three-dimensional node-to-triangle
+// contact): its module variables, the list of contact pairs (pair3_db) and
+// the list of contact surfaces (surf3_db), the contact force law of one
+// slave node (force3), the contact force limiter that contact algorithms 1,
+// 2 and 3 share (ubcnfr) and the surface mass (surms3, csmas3).
+//
+// Contact 4 has records of the same two names (vosk::pair3_db,
+// vosk::surf3_db) with other layouts: these are cont3_db::pair3_db and
+// cont3_db::surf3_db, always written with their module's name.
+//
+// Lists are singly linked and own their records (head owning, tail a plain
+// pointer, each record owning its successor). Node numbers stored in the
+// records are internal node numbers. A pair refers to its surfaces by list
+// position (imast, islav; 1 = head); surface_at resolves a position through
+// a table of the surface list that every change of the list rebuilds. The
+// j-th pair of the list owns column j of surtf.
+//
+// Everything here runs on the main thread.
 #pragma once
 
+#include <limits>
+#include <memory>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "auxil/farray.h"
+#include "auxil/fcolumn.h"
+#include "auxil/fmat.h"
+#include "auxil/fvec.h"
 
 namespace vosk::cont3_db {
 
-// The first surface of contact algorithm 3 that holds internal node n: its name
-// (30 characters at most) and found true; found false and a blank name when
-// none holds it.
+// One contact pair.
+struct pair3_db {
+  std::string pname;   // pair name (30)
+  std::string master;  // master surface name (30)
+  std::string slave;   // slave surface name (30)
+  int imast = 0;       // position of the master surface in the surface list (1 = head)
+  int islav = 0;       // position of the slave surface
+  int indcon = 0;      // forces on 0 slave and master, 1 slave only, 2 master only
+  int ncnod = 0;       // slave nodes (columns of the per-node arrays)
+  int mtsur = 0;       // master side: 1 centre, -1 reversed, 2 top, -2 bottom
+  int slsur = 0;       // slave side, same codes
+  int mtdof = 0;       // temperature row of the master nodes
+  int sldof = 0;       // temperature row of the slave nodes
+  int freq = 0;        // search frequency in steps, at least 1
+  double npenal = 0.0, tpenal = 0.0;  // normal and tangential penalty factors
+  double static_ = 0.0;               // static friction coefficient ("static")
+  double kinet = 0.0;                 // kinetic friction coefficient
+  double nvisco = 0.0, tvisco = 0.0;  // normal and tangential viscosity factors (0 none)
+  double cutoff = 0.0;                // cut-off penetration, negative
+  double gapinc = 0.0;                // largest penetration increment of a step, negative
+  double hcont = 0.0, econt = 0.0;    // heat conduction factor and its exponent
+  double hv = 0.0;                    // Vickers hardness
+  double rec = 0.0;                   // share of the friction heat that goes to the slave
+  double start = 0.0, end = 0.0;      // activity window
+  bool prev = false;    // processed at least once since created or its slave rebuilt
+  bool press = false;   // accumulate and write the normal-force field presn
+  bool cpress = false;  // CPRESS was given
+  bool auto_ = false;   // self contact ("auto")
+  bool wrink = false;   // track and write the smallest gap and the gap field
+  // Per slave node P (column P):
+  //   issdb(1,P) the segment (negative: a skip code), (2,P) the stick-point
+  //   segment (0 none), (3,P) the contact state (1 stick, 2 slide, <= 0 free);
+  //   rssdb(1:2,P) the stick point's weights of the segment's nodes 2 and 3,
+  //   (3,P) the gap; vscdb(1,P) the gap, (2,P) the slip of the previous step.
+  imat issdb;  // (3, ncnod)
+  rmat rssdb;  // (3, ncnod)
+  rmat vscdb;  // (2, ncnod)
+  rvec presn;  // (ncnod) normal force times time increment, when press
+  rvec mingp;  // (ncnod) smallest gap, when wrink
+  std::unique_ptr<pair3_db> next;
+
+  pair3_db() = default;
+  pair3_db(const pair3_db&) = delete;
+  pair3_db& operator=(const pair3_db&) = delete;
+  ~pair3_db();
+};
+
+// One contact surface of triangles (segments).
+struct surf3_db {
+  std::string sname;    // surface name (30)
+  bool cxc = false;     // centroids (and self-contact normals) to be recomputed
+  bool bottom = false;  // the reversed tables lcseb and nhseb exist
+  bool confor = false;  // CONFOR was given
+  bool iwrit = false;   // write the surface for post-processing
+  bool press = false;   // slave of a pair with press
+  bool imcod = false;   // may act as a master
+  bool iscod = false;   // may act as a slave
+  bool curved = false;  // curved master: cu and tn are kept
+  bool auto_ = false;   // belongs to a self-contact pair ("auto")
+  int ncnod = 0;        // nodes
+  int nsegm = 0;        // segments
+  double density = 0.0;  // mass per unit area of the surface mass
+  ivec lcnod;  // (ncnod) the surface's nodes
+  imat lcseg;  // (3, nsegm) the three nodes of each segment
+  imat nhseg;  // (3, nsegm) neighbour across the side opposite node k, 0 on a border
+  imat lcseb;  // (3, nsegm) reversed segments: nodes (1, 3, 2) of lcseg
+  ivec nr;     // (npoin) position of a node in lcnod
+  imat nhseb;  // (3, nsegm) neighbours of lcseb: rows (1, 3, 2) of nhseg
+  rmat xc;     // (3, nsegm) centroids
+  rmat tc;     // (3, nsegm) unit segment normals (self contact)
+  rmat cu;     // (3, nsegm) curved-master data
+  rmat tn;     // (3, ncnod) unit nodal normals (curved surfaces, self contact)
+  rvec area;   // (ncnod) area of each node (thermal contact)
+  double initialminthickness = std::numeric_limits<double>::max();
+  std::unique_ptr<surf3_db> next;
+
+  surf3_db() = default;
+  surf3_db(const surf3_db&) = delete;
+  surf3_db& operator=(const surf3_db&) = delete;
+  ~surf3_db();
+};
+
+// ---- module variables ----
+// ctime: time increment of the penalty: 0 the step's, negative the first
+// force step's (overwritten with it), positive a fixed one.
+inline double ctime = 0.0;
+inline std::unique_ptr<pair3_db> headp;
+inline pair3_db* tailp = nullptr;
+inline int npair = 0;
+inline std::unique_ptr<surf3_db> shead;
+inline surf3_db* stail = nullptr;
+inline int nsurf = 0;
+inline double oldis = 0.0;        // search distance of the previous force step
+inline bool print_data = false;   // write the initial-gap diagnostic files
+inline rmat surtf;                // (3, npair) force totals since the last history record
+inline bool wear = false;         // wear accumulation switched on
+inline rvec wwear;                // (npoin) accumulated wear work per node
+inline double timpr = 0.0;        // contact time of the force steps since the last history record
+
+void reset();  // empty lists, start values (tests)
+
+// ---- list operations ----
+// Name comparisons ignore trailing blanks. A change of the module's surface
+// list (shead) rebuilds the position table of surface_at.
+void ini_cont3(std::unique_ptr<pair3_db>& head, pair3_db*& tail);
+void add_pair3(std::unique_ptr<pair3_db> new_, std::unique_ptr<pair3_db>& head, pair3_db*& tail);
+// First pair of the name: posic it, anter its predecessor (null for the
+// head), found true; else both null and found false.
+void srch_pair3(const std::unique_ptr<pair3_db>& head, pair3_db*& anter, pair3_db*& posic, std::string_view name,
+                bool& found);
+// Unlinks posic (predecessor anter, null for the head) and frees it; posic
+// becomes null.
+void del_pair3(std::unique_ptr<pair3_db>& head, pair3_db*& tail, pair3_db* anter, pair3_db*& posic);
+// Frees an unlinked pair with its arrays.
+void dalloc_pair3(std::unique_ptr<pair3_db>& pair);
+void new_pair3(std::unique_ptr<pair3_db>& pair);  // every per-node array empty
+
+void ini_srf3(std::unique_ptr<surf3_db>& head, surf3_db*& tail);
+void ini3_srf(std::unique_ptr<surf3_db>& head, surf3_db*& tail);
+void add3_srf(std::unique_ptr<surf3_db> new_, std::unique_ptr<surf3_db>& head, surf3_db*& tail);
+void srch3_srf(const std::unique_ptr<surf3_db>& head, surf3_db*& anter, surf3_db*& posic, std::string_view name,
+               bool& found);
+void del3_srf(std::unique_ptr<surf3_db>& head, surf3_db*& tail, surf3_db* anter, surf3_db*& posic);
+// A surface of the default record: flags false, counts 0, arrays empty,
+// initialminthickness the largest double.
+void new_surf3(std::unique_ptr<surf3_db>& surf);
+
+// The k-th surface of the module's list (1 = head), null when there is none.
+surf3_db* surface_at(int k);
+// Rebuilds the position table from the module's surface list.
+void index_surfaces();
+
+// The first surface of contact algorithm 3 that holds internal node n: its
+// name (30 characters at most) and found true; found false and a blank name
+// when none holds it. The search over the surfaces is not part of the
+// program yet: it finds none.
 inline void srch_nod_in_srf3(int /*n*/, std::string& name, bool& found) {
   name.clear();
   found = false;
 }
+
+// ---- forces of one slave node ----
+
+// The pair's properties in force3's order: 1 npenal, 2 tpenal, 3 static,
+// 4 cutoff, 5 gapinc, 6 kinet, 7 hcont, 8 econt, 9 hv, 10 rec, 11 nvisco,
+// 12 tvisco.
+using cprop3 = fvec<double, 12>;
+// Forces of one slave node: column 0 the slave, 1..3 the nodes of its master
+// segment in lcseg order; eresf(k, c) component k of column c.
+using eresf3 = fmat<double, 3, 4, 0>;
+// Friction work of the slave (0) and of the master nodes (1..3).
+using lwear3 = fvec<double, 4, 0>;
+
+// Penalty contact of slave node isn (position icnod of its surface) over
+// segment issdb(1) of lcseg with weights prdat(5:6): the normal force
+// -g npenal (1 + g / cutoff) with normal damping, Coulomb friction with an
+// elastic stick range and a stick point, all scaled by the critical
+// stiffness 1 / (2 D dtime^2) of the slave's inverse mass D (or, for a
+// massless slave, of the master nodes' shares). eresf is what the caller
+// subtracts from fcont (indco 1: column 0 only). gvar_db::updiv gates every
+// change of the stick point, the stick-point segment, the contact state and
+// the wear. In a thermal analysis the conducted and the friction heat go to
+// npo_db::tresi. With press, prdat(1) becomes the normal force times
+// dtime. A contact without any mass stops the run.
+void force3(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, fcolumn<double> vscdb, const imat& lcseg, int indco,
+            const cprop3& cprop, const rmat& x, fcolumn<double> prdat, double dtime, const rmat& emass, eresf3& eresf,
+            bool cursl, const rmat& tn, int icnod, bool press, bool wear, lwear3& lwear, int mtdof, int sldof,
+            const rvec& area, double td);
+
+// The contact force limiter of contact algorithms 1, 2 and 3: caps the
+// contact force accumulated so far on slave node isn (rows 1..ndime of
+// npo_db::fcont) at the momentum bound of the masses and speeds of the
+// slave and of the last node of segment nearn of lcseg (2 or 3 rows), when
+// either moves at 7.0 or faster. Only the slave's force is shortened.
+// Contact 3 calls it before it adds the node's own contribution of the
+// step, contacts 1 and 2 right after their force routine.
+void ubcnfr(int isn, int nearn, double dtime, const imat& lcseg);
+
+// The velocity of a degree of freedom of code q (npo_db::ifpre): an
+// equation's velocity, a dependent one's combination of its masters, a
+// prescribed one's current value, 0 for any other code.
+double dof_velocity(int q);
+
+// The stop of a contact without mass (slave isn over the master nodes): the
+// screen and listing lines, then runend with message.
+[[noreturn]] void zero_mass_stop(int isn, std::span<const int> masters, std::string_view message);
+
+// ---- surface mass ----
+// For every surface with a positive density, a third of each segment's
+// mass (initial coordinates x) goes to rows 1..3 of each of its nodes.
+void surms3(rmat& emass, const rmat& x);
+void csmas3(const imat& lcseg, const rmat& x, rmat& emass, int nsegm, double density);
+
+// ---- the contact step and the other tasks of the dispatcher ----
+// The contact step of all pairs (search, projection, forces); it is not
+// part of the program yet and stops the run. celmn3_entry is what the
+// force task calls (tests put a routine of their own in).
+using celmn3_fn = void (*)(double ttime, double dtime, double td, double disma, rmat& x, rmat& emass, rmat& fcont,
+                           rmat& coorb, rmat& coort);
+void celmn3(double ttime, double dtime, double td, double disma, rmat& x, rmat& emass, rmat& fcont, rmat& coorb,
+            rmat& coort);
+inline celmn3_fn celmn3_entry = &celmn3;
 
 }  // namespace vosk::cont3_db

@@ -1,21 +1,32 @@
-// Contact algorithm 3 (three-dimensional node-to-triangle contact), contact code 3: reads
-// its input for the action words and performs the contact tasks. The
-// algorithm is not part of the program yet: a contact definition for it
-// stops the run, and with no pair of it there is nothing to do for any
-// other task.
+// Contact algorithm 3 (three-dimensional node-to-triangle contact), contact
+// code 3: the one entry through which the program asks contact 3 for
+// anything. The input words read the contact-3 block; "LUMASS" adds the
+// surface masses; "FORCES" runs one contact step of all pairs; "OUTDY1" and
+// "OUTDY2" append the time records of the history files ".ctc" (unit 41),
+// ".fc4" (unit 44) and ".fw4" (unit 45); "DUMPIN", "RESTAR", "UPDLON",
+// "UPDSEG", "INITIA" and "WRTSUR" serve the restart, renumberings, the
+// initial check and the history headers. Any other word does nothing.
+//
+// The contact-3 input, the contact step, the restart section, the
+// renumbering, the initial check and the history headers are not part of
+// the program yet: a contact-3 block stops the run, and so do "FORCES",
+// "RESTAR", "UPDLON" and "UPDSEG", so that no run goes on without the
+// forces of its contact-3 data; "DUMPIN", "INITIA" and "WRTSUR" write
+// nothing.
 #pragma once
 
 #include <string>
 
 #include "auxil/farray.h"
-#include "input/runend.h"
 #include "mainp/contac.h"
 
 namespace vosk {
 
-inline void conta3(ctask itask, double* /*dtcal*/, double* /*ttime*/, int /*iwrit*/, int* /*neq*/, rmat* /*velnp*/,
-                   int* /*maxve*/, std::string* /*sname*/) {
-  if (contact_input(itask)) runend("CONTA3: CONTACT ALGORITHM 3 NOT AVAILABLE");
-}
+// dtcal: time increment of the step; ttime: current time; iwrit: listing
+// flag of the input, output flag of the surface printout; velnp: nodal
+// velocities ("FORCES"); maxve: memory parameter of the input; sname:
+// surface of "UPDSEG". Absent arguments are null.
+void conta3(ctask itask, double* dtcal, double* ttime, int iwrit, int* neq, rmat* velnp, int* maxve,
+            std::string* sname);
 
 }  // namespace vosk

@@ -1,12 +1,13 @@
 // Small geometric helpers on the contact-4 data: area coordinates of a point
 // in a triangle, an offset copy of a surface along its node normals, the side
-// curvatures of the triangles, and the momentum cap of a contact force.
+// curvatures of the triangles, and the momentum cap of a contact force (the
+// limiter that contact 3 shares with contacts 1 and 2).
 #include <algorithm>
 #include <cmath>
 
+#include "cont3/cont3_db.h"
 #include "cont4/cont4_db.h"
 #include "mainp/ctrl_db.h"
-#include "mainp/kinc_db.h"
 #include "mainp/npo_db.h"
 
 namespace vosk {
@@ -23,28 +24,6 @@ dim auxgeom_cross(const dim& a, const dim& b) {
 }
 double auxgeom_dot(const dim& a, const dim& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 double auxgeom_norm(const dim& a) { return std::sqrt(auxgeom_dot(a, a)); }
-
-// Velocity of degree of freedom i of node n from the equation velocities:
-// free, dependent (weighted sum of its masters), prescribed or none.
-double auxgeom_dofvelocity(int i, int n) {
-  if (i > npo_db::ifpre.size(1)) return 0.0;
-  const int q = npo_db::ifpre(i, n);
-  const int col = kinc_db::nvelr + 1;
-  if (q > 0) return npo_db::veloc(q);
-  if (q < 0 && q >= -9999999) {
-    double v = 0.0;
-    for (int e = kinc_db::npsdf(-q); e < kinc_db::npsdf(-q + 1); ++e) {
-      const int m = kinc_db::nesdf(e);
-      if (m > 0)
-        v += kinc_db::ftsdf(e) * npo_db::veloc(m);
-      else if (m < -10000000)
-        v += kinc_db::ftsdf(e) * kinc_db::velor(-m - 10000000, col);
-    }
-    return v;
-  }
-  if (q < -10000000) return kinc_db::velor(-q - 10000000, col);
-  return 0.0;
-}
 
 }  // namespace
 
@@ -142,24 +121,7 @@ void curve4(const rmat& x, surf3_db& surf, int np) {
   }
 }
 
-void ubcnfr(int isn, int nearn, double dtime, const imat& lcseg) {
-  rmat& fc = npo_db::fcont;
-  const dim f{fc(1, isn), fc(2, isn), fc(3, isn)};
-  if (f[0] == 0.0 && f[1] == 0.0 && f[2] == 0.0) return;
-  const int m3 = lcseg(3, nearn);
-  const dim vs{auxgeom_dofvelocity(1, isn), auxgeom_dofvelocity(2, isn), auxgeom_dofvelocity(3, isn)};
-  const dim vm{auxgeom_dofvelocity(1, m3), auxgeom_dofvelocity(2, m3), auxgeom_dofvelocity(3, m3)};
-  const rmat& em = npo_db::emass;
-  const double ms = auxgeom_norm({em(1, isn), em(2, isn), em(3, isn)});
-  const double mm = auxgeom_norm({em(1, lcseg(1, nearn)), em(2, lcseg(2, nearn)), em(3, lcseg(3, nearn))});
-  const double avs = auxgeom_norm(vs), avm = auxgeom_norm(vm);
-  if (avs < 7.0 && avm < 7.0) return;
-  const double b =
-      std::max({(ms + mm) * std::abs(avs - avm) / dtime, ms * avs / dtime, mm * avm / dtime});
-  const double af = auxgeom_norm(f);
-  if (af > b && b > 0.0)
-    for (int k = 1; k <= 3; ++k) fc(k, isn) = f[std::size_t(k - 1)] / af * b;
-}
+void ubcnfr(int isn, int nearn, double dtime, const imat& lcseg) { cont3_db::ubcnfr(isn, nearn, dtime, lcseg); }
 
 }  // namespace cont4_db
 }  // namespace vosk

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "auxil/slist.h"
 #include "input/file_name_part.h"
 #include "input/runend.h"
 #include "mainp/npo_db.h"
@@ -32,32 +33,6 @@ void cont4_append(std::unique_ptr<R> new_, std::unique_ptr<R>& head, R*& tail) {
   else
     tail->next = std::move(new_);
   tail = raw;
-}
-
-template <class R, class Name>
-void cont4_search(const std::unique_ptr<R>& head, R*& anter, R*& posic, std::string_view name, bool& found,
-                  Name name_of) {
-  anter = nullptr;
-  posic = nullptr;
-  found = false;
-  R* prev = nullptr;
-  for (R* p = head.get(); p; prev = p, p = p->next.get())
-    if (cont4_same_name(name_of(*p), name)) {
-      anter = prev;
-      posic = p;
-      found = true;
-      return;
-    }
-}
-
-// Unlinks posic (predecessor anter) and hands its ownership back.
-template <class R>
-std::unique_ptr<R> cont4_unlink(std::unique_ptr<R>& head, R*& tail, R* anter, R* posic) {
-  std::unique_ptr<R>& link = anter ? anter->next : head;
-  std::unique_ptr<R> out = std::move(link);
-  link = std::move(out->next);
-  if (tail == posic) tail = anter;
-  return out;
 }
 
 }  // namespace
@@ -167,22 +142,22 @@ void add3_srf(std::unique_ptr<surf3_db> new_, std::unique_ptr<surf3_db>& head, s
 
 void srch_pair3(const std::unique_ptr<pair3_db>& head, pair3_db*& anter, pair3_db*& posic, std::string_view name,
                 bool& found) {
-  cont4_search(head, anter, posic, name, found, [](const pair3_db& p) -> std::string_view { return p.pname; });
+  found = slist_find(head, anter, posic, [&](const pair3_db& p) { return cont4_same_name(p.pname, name); });
 }
 void srch3_srf(const std::unique_ptr<surf3_db>& head, surf3_db*& anter, surf3_db*& posic, std::string_view name,
                bool& found) {
-  cont4_search(head, anter, posic, name, found, [](const surf3_db& s) -> std::string_view { return s.sname; });
+  found = slist_find(head, anter, posic, [&](const surf3_db& s) { return cont4_same_name(s.sname, name); });
 }
 
 void del_pair3(std::unique_ptr<pair3_db>& head, pair3_db*& tail, pair3_db* anter, pair3_db*& posic) {
   if (!posic) return;
-  cont4_unlink(head, tail, anter, posic).reset();
+  slist_unlink(head, tail, anter, posic).reset();
   posic = nullptr;
 }
 
 void del3_srf(std::unique_ptr<surf3_db>& head, surf3_db*& tail, surf3_db* anter, surf3_db*& posic) {
   if (!posic) return;
-  std::unique_ptr<surf3_db> gone = cont4_unlink(head, tail, anter, posic);
+  std::unique_ptr<surf3_db> gone = slist_unlink(head, tail, anter, posic);
   dallo3_srf(gone);
   posic = nullptr;
 }
@@ -200,7 +175,7 @@ std::unique_ptr<surf3_db> quit3_srf(std::unique_ptr<surf3_db>& head, surf3_db*& 
   }
   if (!p) return nullptr;
   ierr = false;
-  std::unique_ptr<surf3_db> out = cont4_unlink(head, tail, anter, posic);
+  std::unique_ptr<surf3_db> out = slist_unlink(head, tail, anter, posic);
   posic = nullptr;
   return out;
 }

@@ -12,11 +12,8 @@
 #include <cmath>
 #include <limits>
 
+#include "cont3/cont3_db.h"
 #include "cont4/cont4_force.h"
-#include "input/fio.h"
-#include "input/fmt.h"
-#include "input/lispa0.h"
-#include "input/runend.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/gvar_db.h"
 #include "mainp/npo_db.h"
@@ -234,10 +231,8 @@ void force4(int isn, slavecolumn<int> issdb, slavecolumn<double> rssdb, const im
 }
 
 void zeromassstop(int isn, int n1, int n2, int n3) {
-  fio::screen(fmt::ld("  Error in nodal mass ", isn, n1, n2, n3));
-  wline(lispa0::lures, fmt::ld("  Error in nodal mass, Internal numbers are: Slave ", isn, "  Master segment ", n1, n2, n3));
-  wline(lispa0::lures, fmt::ld("  Check data, at least one surface Must have mass"));
-  runend("conta4: zero masses in contact pair");
+  const int masters[3] = {n1, n2, n3};
+  cont3_db::zero_mass_stop(isn, masters, "conta4: zero masses in contact pair");
 }
 
 void disablecontactnode(int icnod, slavecolumn<int> issdb, slavecolumn<double> rssdb, slavecolumn<double> prdat,

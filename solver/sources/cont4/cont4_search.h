@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "auxil/farray.h"
+#include "auxil/fcolumn.h"
 #include "cont4/cont4_db.h"
 #include "cont4/geomdim.h"
 
@@ -94,10 +95,7 @@ void nearsa_cscm(const int* mayelems, int nmayelems, const imat& lcseg, dimin xs
 
 // One column of a per-slave-node record (issdb, rssdb, prdat), rows from 1.
 template <class T>
-struct slavecolumn {
-  T* p;
-  T& operator()(int r) const { return p[r - 1]; }
-};
+using slavecolumn = fcolumn<T>;
 
 // What the projection of one slave node reads.
 struct projectlarge_in {

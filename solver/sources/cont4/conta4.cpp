@@ -12,8 +12,8 @@
 #include "cont4/cont4_db.h"
 #include "input/fio.h"
 #include "input/runend.h"
+#include "mainp/contact_totals.h"
 #include "mainp/ctrl_db.h"
-#include "mainp/gvar_db.h"
 #include "mainp/npo_db.h"
 
 namespace vosk {
@@ -28,57 +28,27 @@ void c4t_write(int unit, const fio::record& r) {
   if (fio::write_record(unit, r) != 0) runen2("conta4: writing error.");
 }
 
-// The contact time increment: the fixed one of the input, else the step's.
-double c4t_dtime(double dtcal) { return cont4_db::ctime != 0.0 ? cont4_db::ctime : dtcal; }
+contact_totals::totals c4t_totals() { return {cont4_db::ctime, cont4_db::timpr, cont4_db::surtf}; }
 
 void c4t_forces(double dtcal, double ttime, const rmat* velnp) {
   using namespace cont4_db;
-  const double td = ctrl_db::tdtime != 0.0 ? ctrl_db::tdtime : 1.0;
   const double disma = displacementbound(velnp, dtcal);
-  // A negative increment of the input takes the first step's and keeps it.
-  if (ctime < 0.0) ctime = dtcal;
-  const double dtime = c4t_dtime(dtcal);
-  if (gvar_db::static_ && gvar_db::updiv) {
-    // A committing pass of a pseudo-static stage starts the sums again.
-    int i = 0;
-    for (pair3_db* p = headp.get(); p && i < npair; p = p->next.get(), ++i)
-      if (p->press && p->presn.allocated()) p->presn.fill(0.0);
-    if (surtf.allocated()) surtf.fill(0.0);
-    timpr = 0.0;
-  }
-  celmn4(ttime, dtime, td, disma, npo_db::coora, npo_db::emass, npo_db::fcont, npo_db::coorb, npo_db::coort);
-  timpr += dtime;
+  contact_totals::force_step(c4t_totals(), headp.get(), npair, dtcal, [&](double dtime, double td) {
+    celmn4(ttime, dtime, td, disma, npo_db::coora, npo_db::emass, npo_db::fcont, npo_db::coorb, npo_db::coort);
+  });
 }
 
 // Time record and the mean force of every pair; the sums start again.
 void c4t_outdy1(double dtcal, double ttime) {
-  using namespace cont4_db;
-  const double dtime = c4t_dtime(dtcal);
-  surtf_columns();
-  fio::record r;
-  c4t_write(c4t_ctc, r.r8(ttime));
-  int ipair = 0;
-  for (pair3_db* p = headp.get(); p && ipair < npair; p = p->next.get()) {
-    ++ipair;
-    r.clear();
-    if (timpr > 0.0) {
-      for (int k = 1; k <= 3; ++k) r.r8(surtf(k, ipair) / timpr);
-      c4t_write(c4t_ctc, r);
-      if (p->press)
-        for (int i = 1; i <= p->presn.size(); ++i) p->presn(i) = p->presn(i) / (timpr + dtime) * dtime;
-    } else {
-      for (int k = 1; k <= 3; ++k) r.r8(surtf(k, ipair));
-      c4t_write(c4t_ctc, r);
-    }
-  }
-  if (surtf.allocated()) surtf.fill(0.0);
-  timpr = 0.0;
+  cont4_db::surtf_columns();
+  contact_totals::mean_forces(c4t_totals(), cont4_db::headp.get(), cont4_db::npair, dtcal, ttime, c4t_ctc,
+                              "conta4: writing error.");
 }
 
 // Nodal wear, then per pair its pressures and its gaps.
 void c4t_outdy2(double dtcal, const bool* flag1) {
   using namespace cont4_db;
-  const double dtime = c4t_dtime(dtcal);
+  const double dtime = contact_totals::increment(ctime, dtcal);
   double auxil = timpr + dtime;
   if (auxil == 0.0) auxil = 1.0;
   const bool reset = flag1 && *flag1;
@@ -86,22 +56,9 @@ void c4t_outdy2(double dtcal, const bool* flag1) {
   if (wear) c4t_write(c4t_fw4, r.reals(npo_db::wwear.data(), ctrl_db::npoin));
   int ipair = 0;
   for (pair3_db* p = headp.get(); p && ipair < npair; p = p->next.get(), ++ipair) {
-    const int n = p->ncnod;
-    if (p->press) {
-      if (reset)
-        for (int i = 1; i <= n; ++i) p->presn(i) = 0.0;
-      r.clear();
-      for (int i = 1; i <= n; ++i) r.r8(p->presn(i) / auxil);
-      c4t_write(c4t_fc4, r);
-    }
-    if (p->wrink) {
-      r.clear();
-      for (int i = 1; i <= n; ++i) r.r8(p->rssdb(3, i));
-      c4t_write(c4t_fc4, r);
-      r.clear();
-      for (int i = 1; i <= n; ++i) r.r8(p->mingp(i));
-      c4t_write(c4t_fc4, r);
-    }
+    if (p->press && reset)
+      for (int i = 1; i <= p->ncnod; ++i) p->presn(i) = 0.0;
+    contact_totals::pair_fields(*p, auxil, c4t_fc4, "conta4: writing error.");
   }
 }
 

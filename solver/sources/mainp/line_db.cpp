@@ -46,29 +46,16 @@ void srch_lsg(const std::unique_ptr<lsg>& head, lsg*& left, lsg*& right, int num
   found = false;
 }
 
-namespace {
-
-// Takes posic out of the list (anter its predecessor, null for the head).
-std::unique_ptr<lsg> unlink(std::unique_ptr<lsg>& head, lsg*& tail, lsg* anter, lsg* posic) {
-  std::unique_ptr<lsg>& link = anter ? anter->next : head;
-  std::unique_ptr<lsg> taken = std::move(link);
-  link = std::move(taken->next);
-  if (tail == posic) tail = anter;
-  return taken;
-}
-
-}  // namespace
-
 void mov2h_lsg(std::unique_ptr<lsg>& head, lsg*& tail, lsg* anter, lsg* posic) {
   if (!anter || anter->next.get() != posic) return;
-  std::unique_ptr<lsg> taken = unlink(head, tail, anter, posic);
+  std::unique_ptr<lsg> taken = slist_unlink(head, tail, anter, posic);
   taken->next = std::move(head);
   head = std::move(taken);
 }
 
 void mov_lsg(std::unique_ptr<lsg>& head, lsg*& tail, lsg* anter, lsg* posic, lsg* left, lsg* /*right*/) {
   if ((anter ? anter->next.get() : head.get()) != posic || left == posic) return;
-  std::unique_ptr<lsg> taken = unlink(head, tail, anter, posic);
+  std::unique_ptr<lsg> taken = slist_unlink(head, tail, anter, posic);
   // Inserted after left, before left's successor (right).
   std::unique_ptr<lsg>& link = left ? left->next : head;
   taken->next = std::move(link);

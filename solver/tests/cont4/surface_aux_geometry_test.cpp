@@ -110,6 +110,7 @@ TEST_F(AuxGeometry, ContactForceIsCappedByTheMomentumBoundOfFastNodes) {
   // Slave node 1 (free dofs, velocity (8, 0, 0)); triangle (2, 3, 4) whose
   // third node's x dof follows equation 1 with factor 0.5: velocity 4.
   ctrl_db::npoin = 4;
+  ctrl_db::ndime = ctrl_db::ndofn = 3;
   npo_db::ifpre.allocate(3, 4);
   for (int k = 1; k <= 3; ++k) npo_db::ifpre(k, 1) = k;
   npo_db::ifpre(1, 4) = -1;
