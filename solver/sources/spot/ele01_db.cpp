@@ -52,7 +52,9 @@ void ini_ele01e(std::unique_ptr<ele01>& h, ele01*& t) {
   t = nullptr;
 }
 
-void add_ele01e(std::unique_ptr<ele01> e, std::unique_ptr<ele01>& h, ele01*& t) { spot_lists::add_e(std::move(e), h, t); }
+void add_ele01e(std::unique_ptr<ele01> e, std::unique_ptr<ele01>& h, ele01*& t) {
+  spot_lists::add_e(std::move(e), h, t);
+}
 
 void srch_ele01e(const std::unique_ptr<ele01>& h, ele01*& anter, ele01*& posic, int kelem, bool& found) {
   found = spot_lists::srch_e(h, anter, posic, kelem);

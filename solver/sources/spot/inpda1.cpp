@@ -16,7 +16,10 @@ using namespace ele01_db;
 
 constexpr int spot_restart_unit = 51;
 
-std::string spot_name30(const std::string& s) { return std::string(trim(std::string_view(s).substr(0, std::min<std::size_t>(30, s.size())))); }
+// A set name as the set keeps it: its significant characters, at most 30.
+std::string spot_name30(const std::string& s) {
+  return std::string(trim(std::string_view(s).substr(0, std::min<std::size_t>(30, s.size()))));
+}
 
 // INPUT: the options card, the element cards, the history requests (one
 // point an element). The caller has registered the name, so the set is
