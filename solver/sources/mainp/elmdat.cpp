@@ -28,6 +28,7 @@
 #include "ssolag/ele23_db.h"
 #include "tetra/ele04_db.h"
 #include "solid/ele05_db.h"
+#include "spot/ele01_db.h"
 #include "tlbst/ele24_db.h"
 #include "truss/ele02_db.h"
 #include "beam2/ele11_db.h"
@@ -63,6 +64,12 @@ void not_available(std::string_view, int, std::string_view) {
 //  22 HEAT3   inpd22(task, ndime, ndofn, nelem, nelms, iwrit, elsnam)
 //  27 TSOLAG  inpd27(task, nelem, iwrit, elsnam, nelms)
 // (ndime, ndofn and neulr are those of ctrl_db.)
+// 1 SPOT
+void spot_set_input(std::string_view task, int nelem, std::string_view elsnam) {
+  int nel = nelem;
+  inpda1(task, ctrl_db::ndime, ctrl_db::neulr, nel, outp_db::iwrit, elsnam, esets_db::nelms(1));
+}
+
 // 2 TRUSS
 void truss_set_input(std::string_view task, int nelem, std::string_view elsnam) {
   inpda2(task, ctrl_db::ndime, nelem, outp_db::iwrit, elsnam, esets_db::nelms(2));
@@ -180,7 +187,7 @@ void tssolag_input(std::string_view task, int, std::string_view elsnam) {
 }
 
 constexpr esets_db::elm_input built[esets_db::ntypes] = {
-    &not_available<1>,  &truss_set_input,   &not_available<3>,  &tetra_set_input,   &solid_set_input,
+    &spot_set_input,    &truss_set_input,   &not_available<3>,  &tetra_set_input,   &solid_set_input,
     &shelq_set_input,   &shelt_input,       &not_available<8>,  &not_available<9>,  &rigid_input,
     &beam2_set_input,   &bst_input, &nbst_input, &lbst_input, &rbst_input,
     &prism_input,       &not_available<17>, &solag_input, &not_available<19>, &not_available<20>,

@@ -77,6 +77,11 @@ void need_translations(const imat& ifpre, int n, std::string_view routine, std::
   if (ifpre.size(1) < n) need_stop(routine, family, "TWO TRANSLATIONS A NODE (NDOFN >= 2)");
 }
 
+void need_rotations(int ndime, int ndofn, std::string_view routine, std::string_view family) {
+  if (ndime == 2 && ndofn < 3) need_stop(routine, family, "A ROTATION A NODE (NDOFN = 3)");
+  if (ndime == 3 && ndofn < 6) need_stop(routine, family, "THREE ROTATIONS A NODE (NDOFN = 6)");
+}
+
 void nearest_node(const double* x, const ivec& nodes, const rmat& xnodes, int& lidnode, int& sidnode) {
   lidnode = 0;
   sidnode = 0;

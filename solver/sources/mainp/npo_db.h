@@ -86,6 +86,12 @@ void need_three_translations(const imat& ifpre, std::string_view routine, std::s
 // ifpre holds fewer than n (2 or 3) translations a node.
 void need_translations(const imat& ifpre, int n, std::string_view routine, std::string_view family);
 
+// Stops the element input of a family whose elements turn their nodes when
+// the model has no rotations a node to turn: one beside the two
+// translations of a plane model (NDOFN = 3), three beside the three of a
+// spatial one (NDOFN = 6).
+void need_rotations(int ndime, int ndofn, std::string_view routine, std::string_view family);
+
 // The nodal section of the restart file: written to unit 50, read from
 // unit 51. The reader expects the control and element-set sections to have
 // set every dimension and switch first.

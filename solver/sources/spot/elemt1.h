@@ -1,19 +1,15 @@
 // The dispatcher of the SPOT element sets (element type 1): the tasks of
-// the element dispatcher for every set of this type. The family is not part
-// of the program yet, so no set of this type exists and there is nothing to
-// do for any task.
+// the element dispatcher for every set of this type, in input order.
 #pragma once
 
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "auxil/farray.h"
 #include "mainp/elemnt.h"
 
 namespace vosk {
 
-inline void elemt1(etask /*task*/, const ivec& /*nelms*/, std::string_view /*elsnam*/, double* /*dtime*/,
-                   double* /*ttime*/, int* /*istop*/, ivec* /*ivect*/, bool* /*flag1*/, bool* /*flag2*/) {}
+void elemt1(etask task, const ivec& nelms, std::string_view elsnam, double* dtime, double* ttime, int* istop,
+            ivec* ivect, bool* flag1, bool* flag2);
 
 }  // namespace vosk

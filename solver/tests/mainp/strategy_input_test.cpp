@@ -387,7 +387,8 @@ TEST(StrategyInput, EveryInputErrorStopsWithItsMessage) {
       // An unnamed set whose generated name was given to an earlier set.
       {"SET_DEFINITION\nELM_TYPE: BST ELSNAM='ES1201'\nEND_ELEMENTS\nELM_TYPE: BST\n",
        "same name used for different objects", ""},
-      {"SET_DEFINITION\nELM_TYPE: SPOT\n", "ELMDAT: ELEMENT TYPE NOT AVAILABLE SPOT", ""},
+      // The set reader of the type takes the card after ELM_TYPE.
+      {"SET_DEFINITION\nELM_TYPE: SPOT\nNNODE = 4\n", "SPOT must have 2 or 6 nodes", ""},
   };
   for (const error_case& c : table) {
     tk::card_deck deck(geometry_and_materials + c.cards);

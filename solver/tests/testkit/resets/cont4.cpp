@@ -4,13 +4,12 @@
 
 #include "cont4/cont4_db.h"
 #include "cont4/cont4_search.h"
-#include "spot/ele01_db.h"
 
 namespace {
 
 using namespace vosk;
 const testkit::reset_entry resets{&cont4_db::reset};
 const testkit::reset_entry search_resets{&cont4_db::resetsearch};
-const testkit::reset_entry plot_resets{&cont4_db::resetplots, &ele01_db::reset};
+const testkit::reset_entry plot_resets{&cont4_db::resetplots};
 
 }  // namespace

@@ -1,0 +1,86 @@
+// Set input of the SPOT sets (element type 1).
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "input/c_input.h"
+#include "input/fio.h"
+#include "input/runend.h"
+#include "spot/ele01_db.h"
+
+namespace vosk {
+
+namespace {
+
+using namespace ele01_db;
+
+constexpr int spot_restart_unit = 51;
+
+// A set name as the set keeps it: its significant characters, at most 30.
+std::string spot_name30(const std::string& s) {
+  return std::string(trim(std::string_view(s).substr(0, std::min<std::size_t>(30, s.size()))));
+}
+
+// INPUT: the options card, the element cards, the history requests (one
+// point an element). The caller has registered the name, so the set is
+// always a new one.
+void spot_input(int ndime, int neulr, int& nelem, int iwrit, std::string_view elsnam, int& nelms) {
+  ele01_set *anter = nullptr, *posic = nullptr;
+  bool found = false;
+  srch_ele01(head, anter, posic, elsnam, found);
+  auto set = std::make_unique<ele01_set>();
+  c_input::listen("INPDA1");
+  int nnode = c_input::getint("NNODE", 2, " Number of nodes defining spot ....");
+  if (nnode != 2 && nnode != 6) runend("SPOT must have 2 or 6 nodes");
+  // The welds between sheets are placed in space.
+  if (nnode == 6 && ndime != 3) runend("INPDA1: SIX-NODE SPOT SETS NEED THREE COORDINATE DIMENSIONS (NDIME = 3)");
+  int nreqs = c_input::getint("NREQS", 0, " Gauss pt for stress time history..");
+  if (nreqs < 0) runend("INPDA1: NREQS MUST NOT BE NEGATIVE");
+  if (nreqs >= 1) set->ngrqs.deallocate();
+  set->fmass = c_input::exists("MASSFI");
+  int narch = 0;
+  nelem = 0;
+  set->suname.clear();
+  set->slname.clear();
+  if (nnode == 6 && c_input::exists("LOWERS")) {
+    set->slname = spot_name30(c_input::get_name("LOWERS", {.texts = "!-Master Element Set:", .stype = "ESET"}));
+    if (!c_input::exists("UPPERS")) runend("Both surfaces (Lower and Upper must be given ");
+    set->suname = spot_name30(c_input::get_name("UPPERS", {.texts = "!-Master Element Set:", .stype = "ESET"}));
+  }
+  ini_ele01e(set->head, set->tail);
+  elmda1(nnode, ndime, neulr, nelem, set->head, set->tail, iwrit, !set->slname.empty());
+  set->gauss = true;
+  c_input::rdreqs(1, nreqs, set->ngrqs, iwrit);
+  std::string name(elsnam);
+  commv1(0, nnode, nelem, nreqs, narch, name, *set);
+  add_ele01(std::move(set), head, tail);
+  ++nelms;
+}
+
+// RESTAR: the set's record on the restart unit (nodes per element, elements,
+// requests, history unit, values per element and the MASSFI flag); the
+// welds that follow it cannot be read back yet.
+void spot_restart(int& nelem, std::string_view /*elsnam*/) {
+  fio::record_in r = rrec(spot_restart_unit, "INPDA1");
+  r.i4();  // nnode
+  nelem = r.i4();
+  r.i4();  // nreqs
+  r.i4();  // narch
+  r.i4();  // nvare
+  r.l4();  // fmass
+  not_available("RESTAR");
+}
+
+}  // namespace
+
+void inpda1(std::string_view task, int ndime, int neulr, int& nelem, int iwrit, std::string_view elsnam, int& nelms) {
+  const std::string_view t = trim(task);
+  if (t == "INPUT")
+    spot_input(ndime, neulr, nelem, iwrit, elsnam, nelms);
+  else if (t == "RESTAR")
+    spot_restart(nelem, elsnam);
+  else
+    runend("INPDA1: NON-EXISTENT TASK .        ");
+}
+
+}  // namespace vosk
