@@ -48,6 +48,7 @@
 #include "auxil/chain.h"
 #include "auxil/farray.h"
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/card_integer.h"
 #include "input/fio.h"
 #include "input/fmt.h"
@@ -219,7 +220,9 @@ void element_cards(int& nelem, std::unique_ptr<typename F::elem>& heade, typenam
   int secno = -1, matno = 0;
   for (;;) {
     c_input::listen(F::cards_name);
-    if (c_input::exists("ENDELE")) return;
+    if (c_input::closes_block("ENDELE", who, c_input::card_named("ELEMENT"))) return;
+    // Label, section, the own node labels and the angle.
+    c_input::numbers_only(who, c_input::card_named("ELEMENT"), 2 + own, F::angle_at);
     ++nelem;
     std::unique_ptr<E> e = F::new_element(nnode);
     e->numel = card_int(1, who);
@@ -365,6 +368,11 @@ void input(int iwrit, std::string_view elsnam, int& nelms) {
   set->plstr = 0;
   if (fresh) {
     c_input::rdreqs(ngaus, nreqs, set->ngrqs, iwrit);
+    c_input::requests_in_set(F::input_name, name, set->ngrqs.data(), nreqs, ngaus, [&](int label) {
+      for (const auto* e = set->head.get(); e; e = e->next.get())
+        if (e->numel == label) return true;
+      return false;
+    });
     add_set(std::move(fresh), F::sets(), F::last());
     ++nelms;
   }

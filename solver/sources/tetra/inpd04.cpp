@@ -7,6 +7,7 @@
 #include <string>
 
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/card_integer.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -72,7 +73,9 @@ void elmd04(int& nelem, ele04_list& heade, int iwrit, bool nodal) {
   int secno = 0, matno = 0;
   for (;;) {
     c_input::listen("ELMD04");
-    if (c_input::exists("ENDELE")) return;
+    if (c_input::closes_block("ENDELE", "ELMD04", c_input::card_named("ELEMENT"))) return;
+    // Label, section, 4 node labels and up to three angles.
+    c_input::numbers_only("ELMD04", c_input::card_named("ELEMENT"), 6, 9);
     ++nelem;
     ele04 e;
     e.numel = whole(1);
@@ -169,7 +172,14 @@ void tetra_input(int iwrit, std::string_view elsnam, int& nelms) {
   elmd04(nelem, set->elems, iwrit, set->nodvo);
   set->prepared = false;
   set->plstr = 0;
-  if (fresh) c_input::rdreqs(1, nreqs, set->ngrqs, iwrit);
+  if (fresh) {
+    c_input::rdreqs(1, nreqs, set->ngrqs, iwrit);
+    c_input::requests_in_set("INPD04", name, set->ngrqs.data(), nreqs, 1, [&](int label) {
+      for (const ele04& e : set->elems)
+        if (e.numel == label) return true;
+      return false;
+    });
+  }
   comm04(0, nelem, nreqs, narch, name, *set);
   if (fresh) {
     add_ele04(std::move(fresh));

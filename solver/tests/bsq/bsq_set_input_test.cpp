@@ -227,6 +227,10 @@ TEST_F(BsqSetInput, TheStopsOfTheInput) {
       {"NREQS = 0\n1 4 10 20 30 40\nENDELE\n", "INPUT", "EL_BSQ: Invalid mater type for BSQ "},
       {"NREQS = -1\n1 1 10 20 30 40\nENDELE\n", "INPUT", "INPD25: NREQS MUST NOT BE NEGATIVE"},
       {"NREQS = 1\n1 1 10 20 30 40\nENDELE\n2\n", "INPUT", "RDREQS: GAUSS_POINTS card expected "},
+      {"NREQS = 1\n1 1 10 20 30 40\nENDELE\nGAUSS_POINTS\n2\n", "INPUT", "INPD25: REQUESTED ELEMENT 2 IS NOT IN SET SHEET"},
+      {"NREQS = 0\n1 1 10 20 30 40 0 5\nENDELE\n", "INPUT", "ELMD25: ELEMENT 1 HOLDS 8 NUMBERS, AT MOST 7"},
+      {"NREQS = 0\n1 1 10 SECNO = 20 30 40\nENDELE\n", "INPUT", "ELMD25: ELEMENT 1 HOLDS NUMBERS ONLY, NOT SECNO"},
+      {"NREQS = 0\n1 1 10 20 30 @../x\nENDELE\n", "INPUT", "ELMD25: ELEMENT 1 HOLDS NUMBERS ONLY, NOT @.."},
       {"", "OUTPUT", "INPD25: NON-EXISTENT TASK .        "},
   };
   for (const row& r : rows) {
