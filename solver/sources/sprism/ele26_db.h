@@ -28,6 +28,7 @@
 #include "auxil/farray.h"
 #include "auxil/fmat.h"
 #include "auxil/fvec.h"
+#include "input/lispa0.h"
 #include "ssolag/ele23_db.h"
 
 namespace vosk::mat_dba {
@@ -192,6 +193,7 @@ struct family {
   static constexpr std::string_view card_family = "SPRISM";      // in the section and material stops
   static constexpr int own_nodes = 6;                            // nodes of an element card
   static constexpr int angle_at = 9;                             // card position of the angle
+  static constexpr int card_numbers = lispa0::maxpos;            // numbers after the angle are ignored
   static int nnode(const ele26_set& set) { return set.nnode; }
   static std::unique_ptr<ele26> new_element(int nnode);
   // QUAD after NGAUS: twelve nodes an element, the neighbours still to find.

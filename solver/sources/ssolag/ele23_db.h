@@ -195,6 +195,7 @@ struct family {
   static constexpr std::string_view card_family = "SOLIDS";      // in the section and material stops
   static constexpr int own_nodes = 8;                            // nodes of an element card
   static constexpr int angle_at = 11;                            // card position of the angle
+  static constexpr int card_numbers = 11;                        // label, section, 8 nodes, angle
   static int nnode(const ele23_set&) { return 8; }
   static std::unique_ptr<ele23> new_element(int nnode);
   static void after_ngaus(ele23_set&) {}

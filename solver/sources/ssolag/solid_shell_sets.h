@@ -17,6 +17,8 @@
 //   card_family                the family in the section and material stops ("SOLIDS")
 //   own_nodes                  the nodes of an element card (8, 6)
 //   angle_at                   the card position of the element's angle (11, 9)
+//   card_numbers               the most numbers an element card may hold (11; SPRISM
+//                              ignores those after its angle)
 //   nnode(set)                 the entries of an element's connectivity
 //   new_element(nnode)         an element with its arrays sized
 //   after_ngaus(set)           options read after NGAUS (SPRISM's QUAD)
@@ -221,8 +223,7 @@ void element_cards(int& nelem, std::unique_ptr<typename F::elem>& heade, typenam
   for (;;) {
     c_input::listen(F::cards_name);
     if (c_input::closes_block("ENDELE", who, c_input::card_named("ELEMENT"))) return;
-    // Label, section, the own node labels and the angle.
-    c_input::numbers_only(who, c_input::card_named("ELEMENT"), 2 + own, F::angle_at);
+    c_input::numbers_only(F::cards_name, c_input::card_named("ELEMENT"), own + 2, F::card_numbers);
     ++nelem;
     std::unique_ptr<E> e = F::new_element(nnode);
     e->numel = card_int(1, who);

@@ -74,7 +74,7 @@ void elmd04(int& nelem, ele04_list& heade, int iwrit, bool nodal) {
   for (;;) {
     c_input::listen("ELMD04");
     if (c_input::closes_block("ENDELE", "ELMD04", c_input::card_named("ELEMENT"))) return;
-    // Label, section, 4 node labels and up to three angles.
+    // label, section, four nodes and up to three angles, by position
     c_input::numbers_only("ELMD04", c_input::card_named("ELEMENT"), 6, 9);
     ++nelem;
     ele04 e;

@@ -160,6 +160,7 @@ struct family {
   static constexpr std::string_view card_family = "SOLIDS";
   static constexpr int own_nodes = 8;
   static constexpr int angle_at = 11;
+  static constexpr int card_numbers = 11;
   static int nnode(const ele28_set&) { return 8; }
   static std::unique_ptr<ele28> new_element(int nnode);
   static void after_ngaus(ele28_set&) {}

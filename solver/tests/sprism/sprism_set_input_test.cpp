@@ -81,7 +81,7 @@ class SprismSetInput : public ::testing::Test {
 
 TEST_F(SprismSetInput, AnOptionsCardWithoutKeywordsGivesTheDefaults) {
   open("DEFAULTS\n"
-       "7 1 101 102 103 104 105 106 30\n"
+       "7 1 101 102 103 104 105 106 30 99 98\n"
        "9.8 6 201 202 203 204 205 206\n"
        "END_ELEMENTS\nNEXT\n");
   ASSERT_FALSE(read().stopped);

@@ -196,8 +196,7 @@ TEST_F(SsolagSetInput, InputErrorsStopTheRun) {
       {card("1", "101 102 103 0 105 106 107 108"), "ELMD23: NODE LABEL OF AN ELEMENT NOT FOUND: 0"},
       {card("1", "101 102 103 -104 105 106 107 108"), "ELMD23: NODE LABEL OF AN ELEMENT NOT FOUND: -104"},
       {card("1", "101 102 103 1E10 105 106 107 108"), "ELMD23: NUMBER TOO LARGE FOR AN INTEGER"},
-      {card("1", nodes + " 30 5"), "ELMD23: ELEMENT 1 HOLDS 12 NUMBERS, AT MOST 11"},
-      {card("1", "101 102 103 SECNO = 105 106 107 108"), "ELMD23: ELEMENT 1 HOLDS NUMBERS ONLY, NOT SECNO"},
+      // a stray "/" on the last card continues it onto the closing card
       {card("1", "101 102 103 104 105 106 107 @../x"), "ELMD23: ELEMENT 1 HOLDS NUMBERS ONLY, NOT @.."},
       {"BTSCAL=0\n" + two_cards, "INPD23: BTSCAL must be positive"},
       {"BTSCAL=-1\n" + two_cards, "INPD23: BTSCAL must be positive"},

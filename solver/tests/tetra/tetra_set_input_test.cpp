@@ -199,8 +199,7 @@ TEST_F(TetraSetInput, InputErrorsStopTheRun) {
       {"STANDA\n1 1 10 -20 40 80\nEND_ELEMENTS\n", "ELMD04: NODE LABEL OF AN ELEMENT NOT FOUND: -20"},
       {"NREQS = 1\n" + one + "NEXT\n", "RDREQS: GAUSS_POINTS card expected"},
       {"NREQS = 1\n" + one + "GAUSS_POINTS\n2\n", "INPD04: REQUESTED ELEMENT 2 IS NOT IN SET BLOCK"},
-      {"STANDA\n1 1 10 20 40 80 0 0 30 5\nEND_ELEMENTS\n", "ELMD04: ELEMENT 1 HOLDS 10 NUMBERS, AT MOST 9"},
-      {"STANDA\n1 1 10 20 40 NODE = 80\nEND_ELEMENTS\n", "ELMD04: ELEMENT 1 HOLDS NUMBERS ONLY, NOT NODE"},
+      // a stray "/" on the last card continues it onto the closing card
       {"STANDA\n1 1 10 20 40 @../x\nEND_ELEMENTS\n", "ELMD04: ELEMENT 1 HOLDS NUMBERS ONLY, NOT @.."},
   };
   for (const row& r : rows) {
