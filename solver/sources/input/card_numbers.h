@@ -7,8 +7,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vosk::c_input {
 
@@ -49,5 +51,20 @@ int after_set_name(std::string_view key = "SET");
 //   "<who>: REQUESTED GAUSS POINT <c> NAMES ELEMENT <e>, WHICH SET <set> DOES NOT HOLD"
 void requests_in_set(std::string_view who, std::string_view set, const int* codes, int n, int per,
                      const std::function<bool(int)>& holds);
+
+// Whether an element of a set, chained from head through next or held in
+// an array, carries the label numel (a holds test of requests_in_set).
+template <class E>
+bool holds_label(const std::unique_ptr<E>& head, int label) {
+  for (const E* e = head.get(); e; e = e->next.get())
+    if (e->numel == label) return true;
+  return false;
+}
+template <class E>
+bool holds_label(const std::vector<E>& elems, int label) {
+  for (const E& e : elems)
+    if (e.numel == label) return true;
+  return false;
+}
 
 }  // namespace vosk::c_input

@@ -79,11 +79,8 @@ void nbst_input(int iwrit, std::string_view elsnam, int& nelms) {
   set->plstr = 0;
   if (fresh) {
     c_input::rdreqs(1, nreqs, set->ngrqs, iwrit);
-    c_input::requests_in_set("INPD13", name, set->ngrqs.data(), nreqs, 1, [&](int label) {
-      for (const auto* e = set->head.get(); e; e = e->next.get())
-        if (e->numel == label) return true;
-      return false;
-    });
+    c_input::requests_in_set("INPD13", name, set->ngrqs.data(), nreqs, 1,
+                             [&](int label) { return c_input::holds_label(set->head, label); });
   }
   comm13(0, nelem, nreqs, narch, name, *set, logst);
   if (fresh) {

@@ -134,11 +134,8 @@ void shelq_input(int& nelem, rmat& eule0, rmat& euler, const rmat& coord, int iw
   if (fresh) {
     c_input::rdreqs(1, set->nreqs, set->ngrqs, iwrit);
     // four points an element
-    c_input::requests_in_set("INPDA6", name, set->ngrqs.data(), set->nreqs, 4, [&](int label) {
-      for (const ele06& e : set->elems)
-        if (e.numel == label) return true;
-      return false;
-    });
+    c_input::requests_in_set("INPDA6", name, set->ngrqs.data(), set->nreqs, 4,
+                             [&](int label) { return c_input::holds_label(set->elems, label); });
     add_ele06(std::move(fresh));
     ++nelms;
   }

@@ -156,11 +156,8 @@ void shelt_input(int& nelem, rmat& eule0, rmat& euler, rmat& coord, int iwrit, s
   set->plstr = 0;
   if (fresh) {
     c_input::rdreqs(1, nreqs, set->ngrqs, iwrit);
-    c_input::requests_in_set("INPDA7", name, set->ngrqs.data(), nreqs, ngaus, [&](int label) {
-      for (const auto* e = set->head.get(); e; e = e->next.get())
-        if (e->numel == label) return true;
-      return false;
-    });
+    c_input::requests_in_set("INPDA7", name, set->ngrqs.data(), nreqs, ngaus,
+                             [&](int label) { return c_input::holds_label(set->head, label); });
   }
   commv7(0, nelem, nreqs, narch, stype, ngaus, name, nnode, *set);
   if (fresh) {

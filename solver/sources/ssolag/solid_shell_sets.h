@@ -369,11 +369,8 @@ void input(int iwrit, std::string_view elsnam, int& nelms) {
   set->plstr = 0;
   if (fresh) {
     c_input::rdreqs(ngaus, nreqs, set->ngrqs, iwrit);
-    c_input::requests_in_set(F::input_name, name, set->ngrqs.data(), nreqs, ngaus, [&](int label) {
-      for (const auto* e = set->head.get(); e; e = e->next.get())
-        if (e->numel == label) return true;
-      return false;
-    });
+    c_input::requests_in_set(F::input_name, name, set->ngrqs.data(), nreqs, ngaus,
+                             [&](int label) { return c_input::holds_label(set->head, label); });
     add_set(std::move(fresh), F::sets(), F::last());
     ++nelms;
   }

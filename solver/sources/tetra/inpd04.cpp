@@ -174,11 +174,8 @@ void tetra_input(int iwrit, std::string_view elsnam, int& nelms) {
   set->plstr = 0;
   if (fresh) {
     c_input::rdreqs(1, nreqs, set->ngrqs, iwrit);
-    c_input::requests_in_set("INPD04", name, set->ngrqs.data(), nreqs, 1, [&](int label) {
-      for (const ele04& e : set->elems)
-        if (e.numel == label) return true;
-      return false;
-    });
+    c_input::requests_in_set("INPD04", name, set->ngrqs.data(), nreqs, 1,
+                             [&](int label) { return c_input::holds_label(set->elems, label); });
   }
   comm04(0, nelem, nreqs, narch, name, *set);
   if (fresh) {
