@@ -39,7 +39,7 @@ void elmd11(int& nelem, int nstre, int ntype, int ngaus, std::unique_ptr<ele11>&
   bool plast = false;
   for (;;) {
     c_input::listen("ELMD11");
-    if (c_input::exists("ENDELE")) return;
+    if (c_input::closes_block("ENDELE", "ELMD11", c_input::card_named("ELEMENT"))) return;
     // Label, section and 2 node labels.
     c_input::numbers_only("ELMD11", c_input::card_named("ELEMENT"), 4, 4);
     ++nelem;

@@ -6,6 +6,7 @@
 
 #include "bsq/ele25_db.h"
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/card_integer.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -42,7 +43,9 @@ void elmd25(int& nelem, std::unique_ptr<ele25>& heade, ele25*& taile, int iwrit)
   rf_card_section sec;
   for (;;) {
     c_input::listen("BSQ   ");
-    if (c_input::exists("ENDELE")) return;
+    if (c_input::closes_block("ENDELE", "ELMD25", c_input::card_named("ELEMENT"))) return;
+    // Label, section, 4 node labels and the angle.
+    c_input::numbers_only("ELMD25", c_input::card_named("ELEMENT"), 6, 7);
     ++nelem;
     std::unique_ptr<ele25> e = new_ele25e();
     e->numel = bsq_whole(1);

@@ -8,6 +8,7 @@
 
 #include "bsq/ele25_db.h"
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -72,7 +73,11 @@ void bsq_input(int iwrit, std::string_view elsnam, int& nelms) {
 
   elmd25(nelem, set->head, set->tail, iwrit);
   set->plstr = 0;
-  if (fresh) c_input::rdreqs(1, nreqs, set->ngrqs, iwrit);
+  if (fresh) {
+    c_input::rdreqs(1, nreqs, set->ngrqs, iwrit);
+    c_input::requests_in_set("INPD25", name, set->ngrqs.data(), nreqs, 1,
+                             [&](int label) { return c_input::holds_label(set->head, label); });
+  }
   comm25(0, nelem, nreqs, narch, name, *set, logst);
   if (fresh) {
     add_ele25(std::move(fresh), head, tail);

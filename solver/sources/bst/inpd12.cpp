@@ -71,7 +71,7 @@ void elmd12(int& nelem, ele12_list& list, int iwrit, double angdf, const fvec<do
 
   for (;;) {
     c_input::listen("ELMD12");
-    if (c_input::exists("ENDELE")) break;
+    if (c_input::closes_block("ENDELE", "ELMD12", c_input::card_named("ELEMENT"))) break;
     // Label, section, 3 vertex labels, the angle; the long form adds the
     // reference area and corner angle.
     c_input::numbers_only("ELMD12", c_input::card_named("ELEMENT"), 5, 8);

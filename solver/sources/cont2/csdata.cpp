@@ -144,7 +144,7 @@ int csdata_elements(int nsexx, int nnseg, imat& lcseg, const rmat& coord, bool& 
   };
   for (;;) {
     c_input::listen("CSDATA");
-    if (c_input::exists("ENDELE")) break;
+    if (c_input::closes_block("ENDELE", "CSDATA", "A SEGMENT CARD")) break;
     // The node labels of a segment; their count is judged below.
     c_input::numbers_only("CSDATA", "A SEGMENT CARD", 0, lispa0::maxpos);
     grow(1);

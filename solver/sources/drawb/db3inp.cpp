@@ -349,7 +349,7 @@ void rdsegs(int nnode, cont_srf& surface) {
   int count = 0;
   for (;;) {
     c_input::listen("RDSEGS");
-    if (c_input::exists("ENDELE")) break;
+    if (c_input::closes_block("ENDELE", "RDSEGS", "A SEGMENT CARD")) break;
     c_input::numbers_only("RDSEGS", "A SEGMENT CARD", 0, lispa0::maxpos);
     std::unique_ptr<srf_seg> s = surf_db::new_seg();
     std::string line = "  ";

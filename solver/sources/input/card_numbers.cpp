@@ -30,6 +30,12 @@ void numbers_only(std::string_view who, std::string_view what, int nmin, int nma
   if (n < nmin) runend(head + std::to_string(n) + " NUMBERS, AT LEAST " + std::to_string(nmin));
 }
 
+bool closes_block(std::string_view key, std::string_view who, std::string_view what) {
+  if (!exists(key)) return false;
+  if (lispa0::nnpar > 0) numbers_only(who, what, 0, lispa0::maxpos);
+  return true;
+}
+
 std::string card_named(std::string_view what, std::string_view fallback) {
   const double v = lispa0::param(1);
   if (lispa0::nnpar >= 1 && lispa0::words(1).empty() && v == std::trunc(v) && v >= std::numeric_limits<int>::min() &&
@@ -45,6 +51,21 @@ int after_set_name(std::string_view key) {
   // word at the next one. The value is read raw: a word after the keyword
   // is the set's name here, not a number gone missing.
   return lispa0::param(pos) != 0.0 ? pos + 1 : pos + 2;
+}
+
+void requests_in_set(std::string_view who, std::string_view set, const int* codes, int n, int per,
+                     const std::function<bool(int)>& holds) {
+  per = std::max(per, 1);
+  for (int i = 0; i < n; ++i) {
+    const int c = codes[i];
+    // a code below 1 names no point of any element
+    const int e = c >= 1 ? (c - 1) / per + 1 : 0;
+    if (e >= 1 && holds(e)) continue;
+    const std::string name(trim(set));
+    if (per == 1) runend(std::string(who) + ": REQUESTED ELEMENT " + std::to_string(c) + " IS NOT IN SET " + name);
+    runend(std::string(who) + ": REQUESTED GAUSS POINT " + std::to_string(c) + " NAMES ELEMENT " + std::to_string(e) +
+           ", WHICH SET " + name + " DOES NOT HOLD");
+  }
 }
 
 }  // namespace vosk::c_input

@@ -6,8 +6,11 @@
 // after it. These checks stop the run at such a card instead.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vosk::c_input {
 
@@ -21,6 +24,14 @@ namespace vosk::c_input {
 //   "<who>: <what> HOLDS <n> NUMBERS, AT LEAST <nmin>"
 void numbers_only(std::string_view who, std::string_view what, int nmin, int nmax, int from = 1);
 
+// The card that closes a block of such cards: true when the current card
+// holds the keyword key (compared as exists does). A closing card holds its
+// keyword alone; numbers beside it come from the card before, whose stray
+// "/" continued it onto the closing card, and numbers_only(who, what) then
+// stops the run at the first word (the typed word before the "/", or the
+// keyword itself) instead of letting that card vanish.
+bool closes_block(std::string_view key, std::string_view who, std::string_view what);
+
 // "<what> <label>" when the card's first position holds a whole number
 // (the element or node label of the card), else the fallback text, by
 // default "<what> CARD".
@@ -31,5 +42,29 @@ std::string card_named(std::string_view what, std::string_view fallback = {});
 // node set in place of a node label holds numbers only from there on. 1
 // when the card does not begin with key.
 int after_set_name(std::string_view key = "SET");
+
+// The Gauss-point history requests codes(0 .. n-1) of set `set`: request c
+// names point (c - 1) % per + 1 of the element (c - 1) / per + 1 (with per
+// 1, c is the element itself), which holds(element) must find in the set.
+// Otherwise the run stops at the request card with
+//   "<who>: REQUESTED ELEMENT <c> IS NOT IN SET <set>"            (per 1)
+//   "<who>: REQUESTED GAUSS POINT <c> NAMES ELEMENT <e>, WHICH SET <set> DOES NOT HOLD"
+void requests_in_set(std::string_view who, std::string_view set, const int* codes, int n, int per,
+                     const std::function<bool(int)>& holds);
+
+// Whether an element of a set, chained from head through next or held in
+// an array, carries the label numel (a holds test of requests_in_set).
+template <class E>
+bool holds_label(const std::unique_ptr<E>& head, int label) {
+  for (const E* e = head.get(); e; e = e->next.get())
+    if (e->numel == label) return true;
+  return false;
+}
+template <class E>
+bool holds_label(const std::vector<E>& elems, int label) {
+  for (const E& e : elems)
+    if (e.numel == label) return true;
+  return false;
+}
 
 }  // namespace vosk::c_input

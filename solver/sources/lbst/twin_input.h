@@ -60,7 +60,7 @@ void element_cards(int& nelem, std::unique_ptr<typename F::elem>& heade, typenam
   rf_card_section c;
   for (;;) {
     c_input::listen(F::cards_name);
-    if (c_input::exists("ENDELE")) return;
+    if (c_input::closes_block("ENDELE", F::cards_name, c_input::card_named("ELEMENT"))) return;
     // Label, section, the 3 vertex labels (the 3 patch nodes of a six-node
     // set may be left out: no neighbour) and the angle.
     c_input::numbers_only(F::cards_name, c_input::card_named("ELEMENT"), 5, 3 + nnode);

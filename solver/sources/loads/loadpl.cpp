@@ -146,7 +146,7 @@ void read_point_loads(loa_db::loa_set& s, int iwrit, int ndime, int ndofn) {
   const int m = std::min(ndofn, 6);
   for (;;) {
     c_input::listen("RDLOAD");
-    if (c_input::exists("ENDPOI")) return;
+    if (c_input::closes_block("ENDPOI", "RDLOAD", c_input::card_named("NODE"))) return;
     c_input::numbers_only("RDLOAD", c_input::card_named("NODE"), 0, lispa0::maxpos);
     auto p = std::make_unique<loa_db::loa_nod>();
     p->node = loa_db::card_int(lispa0::param(1), "RDLOAD: LABEL OUT OF RANGE");
@@ -197,7 +197,7 @@ void read_temperatures(loa_db::loa_set& s, int iwrit) {
   }
   for (;;) {
     c_input::listen("RDLOAD");
-    if (c_input::exists("ENDTHE")) return;
+    if (c_input::closes_block("ENDTHE", "RDLOAD", c_input::card_named("NODE"))) return;
     if (c_input::exists("SET")) runend("RDLOAD: \"SET\" READ NOT IMPLEMENTED YET");
     c_input::numbers_only("RDLOAD", c_input::card_named("NODE"), 0, lispa0::maxpos);
     auto t = std::make_unique<loa_db::loa_tmp>();

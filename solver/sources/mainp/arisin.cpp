@@ -21,6 +21,7 @@
 #include <string>
 
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
@@ -93,6 +94,8 @@ void arisi0(int& naris, int iwrit, std::string& actio) {
       mast02 = c_input::getint("MAST02", 0, "!Number of second  Master node ....");
       slide = c_input::exists("SLIDE");
     } else {
+      // slave, the two side nodes and the slide flag, by position
+      c_input::numbers_only("ARISI0", c_input::card_named("NODE"), 0, lispa0::maxpos);
       slave = card_int(lispa0::param(1));
       mast01 = card_int(lispa0::param(2));
       mast02 = card_int(lispa0::param(3));

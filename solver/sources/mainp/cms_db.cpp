@@ -134,7 +134,7 @@ void rdconm(const std::string& actio, int ndofn, int iwrit) {
 
   for (;;) {
     c_input::listen("RDCONM");
-    if (c_input::exists("ENDCON")) break;
+    if (c_input::closes_block("ENDCON", "RDCONM", c_input::card_named("NODE"))) break;
     c_input::numbers_only("RDCONM", c_input::card_named("NODE"), 0, lispa0::maxpos);
     cms_nod m;
     m.node = mass_label();

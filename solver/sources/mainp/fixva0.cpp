@@ -180,7 +180,7 @@ void fixva0(int iwrit, int ndime, int ndofn, std::string& actio, bool rot_free, 
   std::vector<int> labels;
   for (;;) {
     c_input::listen("FIXVA0");
-    if (c_input::exists("ENDBOU")) break;
+    if (c_input::closes_block("ENDBOU", "FIXVA0", c_input::card_named("NODE", "A NODE-SET LINE"))) break;
     c_input::numbers_only("FIXVA0", c_input::card_named("NODE", "A NODE-SET LINE"), 0, lispa0::maxpos,
                           c_input::after_set_name());
     // The codes follow the label or the set's name: card positions 2 .. nd1+1.

@@ -81,7 +81,7 @@ template <class F>
 void node_cards(std::string_view end_key, F put) {
   for (;;) {
     c_input::listen("INTIME");
-    if (c_input::exists(end_key)) return;
+    if (c_input::closes_block(end_key, "INTIME", c_input::card_named("NODE", "A NODE-SET LINE"))) return;
     c_input::numbers_only("INTIME", c_input::card_named("NODE", "A NODE-SET LINE"), 0, lispa0::maxpos,
                           c_input::after_set_name());
     const std::vector<double> v = card_values();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -83,6 +84,9 @@ void rdsldn(int iwrit, std::string& actio) {
       rec->nosld = c_input::exists("NOSLD");
       rec->norot = c_input::exists("NOROT");
     } else {
+      // slave, master and the three flags by position
+      if (!c_input::exists("SLAVE") && !c_input::exists("MASTER"))
+        c_input::numbers_only("RDSLDN", c_input::card_named("NODE"), 0, lispa0::maxpos);
       rec->slave = card_int(number_at(1));
       rec->master = card_int(number_at(2));
       rec->autom = number_at(3) == 1.0;

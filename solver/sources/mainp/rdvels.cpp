@@ -41,7 +41,7 @@ void rdvels(int iwrit, std::unique_ptr<rve_db::rve_nod>& headn, rve_db::rve_nod*
   for (;;) {
     c_input::listen("RDVELS");
     if (lispa0::words(1) == "END") runend("RDVELS: END_VEL_SET card expected!");
-    if (c_input::exists("ENDVEL")) break;
+    if (c_input::closes_block("ENDVEL", "RDVELS", c_input::card_named("NODE", "A NODE-SET LINE"))) break;
     c_input::numbers_only("RDVELS", c_input::card_named("NODE", "A NODE-SET LINE"), 0, lispa0::maxpos,
                           c_input::after_set_name());
     // Value j of a node is the (j+1)-th number of the card: the label, or the

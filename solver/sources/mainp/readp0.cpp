@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -50,6 +51,8 @@ void card_slaves(const char* who, int iwrit, int& master, std::vector<int>& slav
     slave = card_int(vs, who);
     master = card_int(vm, who);
   } else {
+    // slave and master by position
+    if (!has_slave && !has_master) c_input::numbers_only(who, c_input::card_named("NODE"), 0, lispa0::maxpos);
     slave = card_int(lispa0::param(1), who);
     master = card_int(lispa0::param(2), who);
   }

@@ -37,7 +37,7 @@ void elmd13(int& nelem, std::unique_ptr<ele13>& heade, ele13*& taile, int iwrit,
   rf_card_section sec;
   for (;;) {
     c_input::listen("ELMD13");
-    if (c_input::exists("ENDELE")) return;
+    if (c_input::closes_block("ENDELE", "ELMD13", c_input::card_named("ELEMENT"))) return;
     // Label, section, 3 vertex labels and the angle.
     c_input::numbers_only("ELMD13", c_input::card_named("ELEMENT"), 5, 6);
     ++nelem;

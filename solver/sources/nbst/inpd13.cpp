@@ -7,6 +7,7 @@
 #include <string>
 
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -76,7 +77,11 @@ void nbst_input(int iwrit, std::string_view elsnam, int& nelms) {
 
   elmd13(nelem, set->head, set->tail, iwrit, set->shear);
   set->plstr = 0;
-  if (fresh) c_input::rdreqs(1, nreqs, set->ngrqs, iwrit);
+  if (fresh) {
+    c_input::rdreqs(1, nreqs, set->ngrqs, iwrit);
+    c_input::requests_in_set("INPD13", name, set->ngrqs.data(), nreqs, 1,
+                             [&](int label) { return c_input::holds_label(set->head, label); });
+  }
   comm13(0, nelem, nreqs, narch, name, *set, logst);
   if (fresh) {
     add_ele13(std::move(fresh), head, tail);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/card_integer.h"
 #include "input/fio.h"
 #include "input/fmt.h"
@@ -165,7 +166,11 @@ void prism_input(int iwrit, std::string_view elsnam, int& nelms) {
     set->reqs.clear();
   }
   set->plstr = 0;
-  if (fresh) c_input::rdreqs(ngaus, nreqs, set->ngrqs, iwrit);
+  if (fresh) {
+    c_input::rdreqs(ngaus, nreqs, set->ngrqs, iwrit);
+    c_input::requests_in_set("INPD16", name, set->ngrqs.data(), nreqs, ngaus,
+                             [&](int label) { return c_input::holds_label(set->head, label); });
+  }
   comm16(0, nelem, nreqs, narch, name, *set, ngaus);
   if (fresh) {
     add_ele16(std::move(fresh), head, tail);
@@ -187,7 +192,9 @@ void elmd16(int& nelem, std::unique_ptr<ele16>& heade, ele16*& taile, int iwrit,
   int secno = -1, matno = 0;
   for (;;) {
     c_input::listen(who);
-    if (c_input::exists("ENDELE")) return;
+    if (c_input::closes_block("ENDELE", who, c_input::card_named("ELEMENT"))) return;
+    // Label, section, 6 node labels and up to three angles.
+    c_input::numbers_only(who, c_input::card_named("ELEMENT"), 8, 11);
     ++nelem;
     std::unique_ptr<ele16> e;
     new_ele16e(e);

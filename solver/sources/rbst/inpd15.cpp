@@ -58,7 +58,7 @@ void elmd15(int& nelem, ele15_set& set, int iwrit) {
   int secno = 0, matno = 0, nvare = 0, nlayr = 0;
   for (;;) {
     c_input::listen("ELMD15");
-    if (c_input::exists("ENDELE")) break;
+    if (c_input::closes_block("ENDELE", "ELMD15", c_input::card_named("ELEMENT"))) break;
     // Label, section, 3 vertex labels and the angle.
     c_input::numbers_only("ELMD15", c_input::card_named("ELEMENT"), 5, 6);
     ++nelem;
@@ -116,7 +116,7 @@ void elmd15r(int& nrf, ele15_set& set, int iwrit) {
   int secno = 0, matno = 0;
   for (;;) {
     c_input::listen("ELMD15");
-    if (c_input::exists("ENDREI")) break;
+    if (c_input::closes_block("ENDREI", "ELMD15", c_input::card_named("REINFORCEMENT BAR"))) break;
     // Label, section and the 2 node labels of the bar.
     c_input::numbers_only("ELMD15", c_input::card_named("REINFORCEMENT BAR"), 4, 4);
     ++nrf;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/card_integer.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -127,6 +128,11 @@ void elmd10(int nnode, int ndime, int nelem, const rmat& /*coord*/, imat& lnods,
     int nintg = 0;
     c_input::rdfrin("ELMD10", intrd, nintg, 40);
     const int label = intrd(1), isec = intrd(2);
+    // Nodes left out are 0 (a degenerate element repeats its last corner);
+    // a number beyond them belongs to no node.
+    if (nintg > 2 + nnode)
+      runend("ELMD10: ELEMENT " + std::to_string(label) + " HOLDS " + std::to_string(nintg) + " NUMBERS, AT MOST " +
+             std::to_string(2 + nnode));
     for (int k = 1; k <= nnode; ++k) lnods(k, i) = intrd(2 + k);
     if (iwrit == 1) {
       std::string line = fmt::X(4) + fmt::I(label, 7) + fmt::I(isec, 5);
@@ -185,7 +191,9 @@ void rearb10(int& nnode, imat& lnods, int iwrit, int rbnod, int& nmast) {
   };
   for (;;) {
     c_input::listen("REARB10");
-    if (c_input::exists("ENDELE")) break;
+    if (c_input::closes_block("ENDELE", "REARB10", "A NODE LIST LINE")) break;
+    // node labels, or SET and the name of a node set
+    c_input::numbers_only("REARB10", "A NODE LIST LINE", 0, lispa0::maxpos, c_input::after_set_name());
     if (c_input::exists("SET")) {
       const std::string name = c_input::get_name("SET", {.stype = "NSET"});
       bool found = false;

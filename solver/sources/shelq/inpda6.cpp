@@ -53,7 +53,7 @@ void elmda6(int& nelem, ele06_list& heade, int iwrit) {
   const mat_dba::section* sec = nullptr;
   for (;;) {
     c_input::listen("ELMDA6");
-    if (c_input::exists("ENDELE")) return;
+    if (c_input::closes_block("ENDELE", "ELMDA6", c_input::card_named("ELEMENT"))) return;
     // label, section, four nodes and the optional angle
     c_input::numbers_only("ELMDA6", c_input::card_named("ELEMENT"), 6, 7);
     ++nelem;
@@ -133,6 +133,9 @@ void shelq_input(int& nelem, rmat& eule0, rmat& euler, const rmat& coord, int iw
   set->plstr = 0;
   if (fresh) {
     c_input::rdreqs(1, set->nreqs, set->ngrqs, iwrit);
+    // four points an element
+    c_input::requests_in_set("INPDA6", name, set->ngrqs.data(), set->nreqs, 4,
+                             [&](int label) { return c_input::holds_label(set->elems, label); });
     add_ele06(std::move(fresh));
     ++nelms;
   }

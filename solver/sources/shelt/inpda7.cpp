@@ -155,7 +155,11 @@ void shelt_input(int& nelem, rmat& eule0, rmat& euler, rmat& coord, int iwrit, s
       nodnor(nelem, 6, lnods.data(), coord, eule0, euler);
   }
   set->plstr = 0;
-  if (fresh) c_input::rdreqs(1, nreqs, set->ngrqs, iwrit);
+  if (fresh) {
+    c_input::rdreqs(1, nreqs, set->ngrqs, iwrit);
+    c_input::requests_in_set("INPDA7", name, set->ngrqs.data(), nreqs, ngaus,
+                             [&](int label) { return c_input::holds_label(set->head, label); });
+  }
   commv7(0, nelem, nreqs, narch, stype, ngaus, name, nnode, *set);
   if (fresh) {
     add_ele07(std::move(fresh), head, tail);
@@ -202,7 +206,7 @@ void elmda7(int& nelem, int nnode, std::unique_ptr<ele07>& heade, ele07*& taile,
   bool plast = false;
   for (;;) {
     c_input::listen("ELMDA7");
-    if (c_input::exists("ENDELE")) return;
+    if (c_input::closes_block("ENDELE", "ELMDA7", c_input::card_named("ELEMENT"))) return;
     c_input::numbers_only("ELMDA7", c_input::card_named("ELEMENT"), 8, 9);
     ++nelem;
     auto e = std::make_unique<ele07>();

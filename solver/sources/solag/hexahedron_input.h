@@ -108,7 +108,7 @@ void element_cards(int& nelem, std::unique_ptr<typename F::elem>& heade, typenam
   int secno = 0, matno = 0;
   for (;;) {
     c_input::listen(F::cards_name);
-    if (c_input::exists("ENDELE")) return;
+    if (c_input::closes_block("ENDELE", F::cards_name, c_input::card_named("ELEMENT"))) return;
     // Label, section, 8 node labels and up to three angles.
     c_input::numbers_only(F::cards_name, c_input::card_named("ELEMENT"), 10, 13);
     ++nelem;

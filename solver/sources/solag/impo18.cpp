@@ -66,12 +66,23 @@ int im18_section(int secno) {
   runend("IMPO18: section id not found");
 }
 
-// The internal-variable count of the section at position matno.
+// The most internal variables a point an imported section may announce:
+// far beyond any solid section, far below an allocation that exhausts the
+// machine.
+constexpr int im18_max_nvar = 10000;
+
+// The internal-variable count of the section at position matno. It sizes
+// the variables of every element on the section: a count no section has
+// (a damaged section record of the file) stops the import.
 int im18_nvar(int matno) {
   if (matno < 1 || matno > mat_dba::psecs.size() || !mat_dba::psecs(matno).p)
     runen3("IMPO18: AN ELEMENT NAMES NO SECTION AT POSITION " + std::to_string(matno));
   const mat_dba::section& s = *mat_dba::psecs(matno).p;
-  return s.iprop.size() >= 2 ? s.iprop(2) : 0;
+  const int nv = s.iprop.size() >= 2 ? s.iprop(2) : 0;
+  if (nv < 0 || nv > im18_max_nvar)
+    runen3("IMPO18: SECTION " + std::to_string(s.secno) + " IS DAMAGED: " + std::to_string(nv) +
+           " INTERNAL VARIABLES A POINT");
+  return nv;
 }
 
 // a allocated with the given shape unless it has it already.

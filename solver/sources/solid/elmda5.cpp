@@ -57,6 +57,10 @@ void elmda5(int nelem, int nreqs, imat& lnods, ivec& matno, ivec& ngrqs, int iwr
     c_input::rdfrin("ELMDA5", intrd, nintg, 40);
     if (nintg < 10)
       runend("ELMDA5: ELEMENT LINE " + std::to_string(i) + " NEEDS TEN INTEGERS (ELEMENT, SECTION AND EIGHT NODES)");
+    // the eleventh, when given, asks for the point-wise volumetric treatment
+    if (nintg > 11)
+      runend("ELMDA5: ELEMENT " + std::to_string(intrd(1)) + " HOLDS " + std::to_string(nintg) +
+             " NUMBERS, AT MOST 11");
     const int numel = intrd(1), isec = intrd(2);
     if (i == 1 || isec != osec) {
       elmda5_section(isec, ip);
@@ -87,6 +91,8 @@ void elmda5(int nelem, int nreqs, imat& lnods, ivec& matno, ivec& ngrqs, int iwr
   if (iwrit == 1) wline(lures, "\n\n  Requested Gauss points for output \n\n");
   int nintg = 0;
   c_input::rdfrin("ELMDA5", intrd, nintg, 40);
+  if (nintg != nreqs)
+    runend("ELMDA5: NREQS = " + std::to_string(nreqs) + " BUT THE GAUSS_POINTS LIST GIVES " + std::to_string(nintg));
   const long long npoints = static_cast<long long>(nelem) * ngaus;
   for (int k = 1; k <= nreqs; ++k) {
     ngrqs(k) = intrd(k);

@@ -224,7 +224,7 @@ void element_cards(int& nelem, std::unique_ptr<typename F::elem>& heade, typenam
   int secno = -1, matno = 0;
   for (;;) {
     c_input::listen(F::cards_name);
-    if (c_input::exists("ENDELE")) return;
+    if (c_input::closes_block("ENDELE", who, c_input::card_named("ELEMENT"))) return;
     c_input::numbers_only(F::cards_name, c_input::card_named("ELEMENT"), own + 2, F::card_numbers);
     ++nelem;
     std::unique_ptr<E> e = F::new_element(nnode);
@@ -373,6 +373,8 @@ void input(int iwrit, std::string_view elsnam, int& nelms) {
   set->plstr = 0;
   if (fresh) {
     c_input::rdreqs(ngaus, nreqs, set->ngrqs, iwrit);
+    c_input::requests_in_set(F::input_name, name, set->ngrqs.data(), nreqs, ngaus,
+                             [&](int label) { return c_input::holds_label(set->head, label); });
     add_set(std::move(fresh), F::sets(), F::last());
     ++nelms;
   }

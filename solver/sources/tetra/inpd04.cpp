@@ -73,7 +73,7 @@ void elmd04(int& nelem, ele04_list& heade, int iwrit, bool nodal) {
   int secno = 0, matno = 0;
   for (;;) {
     c_input::listen("ELMD04");
-    if (c_input::exists("ENDELE")) return;
+    if (c_input::closes_block("ENDELE", "ELMD04", c_input::card_named("ELEMENT"))) return;
     // label, section, four nodes and up to three angles, by position
     c_input::numbers_only("ELMD04", c_input::card_named("ELEMENT"), 6, 9);
     ++nelem;
@@ -173,7 +173,11 @@ void tetra_input(int iwrit, std::string_view elsnam, int& nelms) {
   elmd04(nelem, set->elems, iwrit, set->nodvo);
   set->prepared = false;
   set->plstr = 0;
-  if (fresh) c_input::rdreqs(1, nreqs, set->ngrqs, iwrit);
+  if (fresh) {
+    c_input::rdreqs(1, nreqs, set->ngrqs, iwrit);
+    c_input::requests_in_set("INPD04", name, set->ngrqs.data(), nreqs, 1,
+                             [&](int label) { return c_input::holds_label(set->elems, label); });
+  }
   comm04(0, nelem, nreqs, narch, name, *set);
   if (fresh) {
     add_ele04(std::move(fresh));

@@ -88,7 +88,7 @@ void heat_points(int iwrit, int ndoft, heat_set& s) {
   }
   for (;;) {
     c_input::listen("RDHEAT");
-    if (c_input::exists("ENDPOI")) break;
+    if (c_input::closes_block("ENDPOI", "RDHEAT", c_input::card_named("NODE"))) break;
     // The node label and its sources.
     c_input::numbers_only("RDHEAT", c_input::card_named("NODE"), 0, lispa0::maxpos);
     auto p = std::make_unique<heat_nod>();

@@ -142,7 +142,7 @@ void fsur_faces(int iwrit, const srf_con& c) {
   if (iwrit == 1) fsur_out("List of Faces read in this strategy");
   for (;;) {
     c_input::listen("RDFSUR");
-    if (c_input::exists("ENDELE")) break;
+    if (c_input::closes_block("ENDELE", "RDFSUR", "A FACE CARD")) break;
     c_input::numbers_only("RDFSUR", "A FACE CARD", 0, lispa0::maxpos);
     if (lispa0::nnpar != c.nn) {
       fsur_out(" nnpar" + fmt::I(lispa0::nnpar, 5) + " nnseg" + fmt::I(c.nn, 5));

@@ -131,7 +131,7 @@ void rdtemp_fixed(int iwrit, std::string& actio) {
   std::vector<int> labels;
   for (;;) {
     c_input::listen("RDTEMP");
-    if (c_input::exists("ENDFIX")) break;
+    if (c_input::closes_block("ENDFIX", "RDTEMP", c_input::card_named("NODE", "A NODE-SET LINE"))) break;
     // A sub-block left open would swallow the closing card of the block.
     if (c_input::exists("ENDTEM")) runend("RDTEMP: END_FIXED_CONDITIONS CARD EXPECTED");
     rdtemp_numbers("RDTEMP");
@@ -256,7 +256,7 @@ void rdpret(int iwrit, std::unique_ptr<rpt_nod>& headn, rpt_nod*& tailn, int& nr
   std::vector<int> labels;
   for (;;) {
     c_input::listen("RDPRET");
-    if (c_input::exists("ENDTEM")) break;
+    if (c_input::closes_block("ENDTEM", "RDPRET", c_input::card_named("NODE", "A NODE-SET LINE"))) break;
     // A set left open would swallow the closing card of the sub-block.
     if (c_input::exists("ENDPRE")) runend("RDPRET: END_TEMSET CARD EXPECTED");
     rdtemp_numbers("RDPRET");

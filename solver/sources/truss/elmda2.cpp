@@ -36,7 +36,7 @@ void elmda2(int /*ndime*/, int& nelem, std::unique_ptr<ele02>& heade, ele02*& ta
   bool plastic = false;
   for (;;) {
     c_input::listen("ELMD02");
-    if (c_input::exists("ENDELE")) return;
+    if (c_input::closes_block("ENDELE", "ELMDA2", c_input::card_named("ELEMENT"))) return;
     // Label, section, 2 node labels and the prestress.
     c_input::numbers_only("ELMDA2", c_input::card_named("ELEMENT"), 4, 5);
     const int numel = truss_card_int(1);

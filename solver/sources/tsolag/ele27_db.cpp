@@ -10,6 +10,7 @@
 #include <string>
 
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -340,6 +341,9 @@ void tsolag_input(int& nel, int iwrit, std::string_view elsnam, int& nelms) {
   set->plstr = 0;
   if (fresh) {
     c_input::rdreqs(ngaus, nreqs, set->ngrqs, iwrit);
+    // as in SOLAG sets, a request counts the points through the set
+    c_input::requests_in_set("INPD27", name, set->ngrqs.data(), nreqs, ngaus,
+                             [&](int position) { return position <= nelem; });
     add_ele27(std::move(fresh), head, tail);
     ++nelms;
   }

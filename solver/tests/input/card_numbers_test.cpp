@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "input/c_input.h"
 #include "input/card_numbers.h"
@@ -44,6 +45,67 @@ TEST(CardNumbers, ACardOfPositionalNumbersStopsOnAWordALabelOrAWrongCount) {
       c_input::numbers_only("T", c_input::card_named("ELEMENT"), r.nmin, r.nmax,
                             r.set ? c_input::after_set_name() : 1);
     });
+    EXPECT_EQ(s.stopped, *r.message != '\0') << s.message;
+    if (s.stopped) {
+      EXPECT_EQ(s.message, r.message);
+    }
+  }
+}
+
+// The card that closes a block holds its keyword alone: a last card whose
+// stray "/" continues it onto the closing card stops at its typed word (or
+// at the keyword) instead of closing the block without it.
+TEST(CardNumbers, TheClosingCardOfABlockHoldsItsKeywordAlone) {
+  struct row {
+    const char* cards;
+    bool closes;
+    const char* message;  // empty: no stop
+  };
+  const row rows[] = {
+      {"END_ELEMENTS\n", true, ""},
+      {"7 1 1 2 5\n", false, ""},
+      {"7 1 1 @../x\nEND_ELEMENTS\n", false, "T: ELEMENT 7 HOLDS NUMBERS ONLY, NOT @.."},
+      {"7 1 1 2 /\nEND_ELEMENTS\n", false, "T: ELEMENT 7 HOLDS NUMBERS ONLY, NOT ENDELEMENTS"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.cards);
+    tk::card_deck deck(r.cards);
+    bool closes = false;
+    const tk::stop_info s = tk::catch_stop([&] {
+      c_input::listen("T");
+      closes = c_input::closes_block("ENDELE", "T", c_input::card_named("ELEMENT"));
+    });
+    EXPECT_EQ(s.stopped, *r.message != '\0') << s.message;
+    if (s.stopped) {
+      EXPECT_EQ(s.message, r.message);
+    } else {
+      EXPECT_EQ(closes, r.closes);
+    }
+  }
+}
+
+// A history request c names point (c - 1) % per + 1 of element (c - 1) /
+// per + 1, which the set must hold.
+TEST(CardNumbers, HistoryRequestsNameElementsOfTheirSet) {
+  const auto holds = [](int e) { return e == 2 || e == 5; };
+  struct row {
+    std::vector<int> codes;
+    int per;
+    const char* message;  // empty: every request holds
+  };
+  const row rows[] = {
+      {{2, 5}, 1, ""},
+      {{2, 3}, 1, "W: REQUESTED ELEMENT 3 IS NOT IN SET SHEET"},
+      {{0}, 1, "W: REQUESTED ELEMENT 0 IS NOT IN SET SHEET"},
+      {{5, 6, 17, 20}, 4, ""},  // elements 2 and 5 of four points
+      {{4}, 4, "W: REQUESTED GAUSS POINT 4 NAMES ELEMENT 1, WHICH SET SHEET DOES NOT HOLD"},
+      {{-3}, 4, "W: REQUESTED GAUSS POINT -3 NAMES ELEMENT 0, WHICH SET SHEET DOES NOT HOLD"},
+      {{}, 4, ""},
+  };
+  for (const row& r : rows) {
+    tk::card_deck deck("");
+    const tk::stop_info s = tk::catch_stop(
+        [&] { c_input::requests_in_set("W", "SHEET  ", r.codes.data(), int(r.codes.size()), r.per, holds); });
     EXPECT_EQ(s.stopped, *r.message != '\0') << s.message;
     if (s.stopped) {
       EXPECT_EQ(s.message, r.message);

@@ -163,6 +163,7 @@ TEST(DependentNodes, BlockErrorsStop) {
   const row rows[] = {
       {"SLAVE SET 'NONE' MASTER=3\n", " Set NONE not found", "Kinematic constraints: Set not found "},
       {"SLAVE=0 MASTER=3\n", " Invalid data for SLAVE node/s", "Kinematic constraints: invalid data "},
+      {"3 X5\n", nullptr, "READP0: NODE 3 HOLDS NUMBERS ONLY, NOT X5"},
   };
   for (const row& r : rows) {
     tk::card_deck deck(std::string("NDEPDN\n") + r.card + "END_NDEPDN\n");
@@ -170,7 +171,9 @@ TEST(DependentNodes, BlockErrorsStop) {
     const auto st = tk::catch_stop([&] { read_block(actio); });
     EXPECT_TRUE(st.stopped) << r.card;
     EXPECT_EQ(st.message, trim(r.message)) << r.card;
-    EXPECT_TRUE(tk::has_line(deck.listing(), r.listed)) << r.card;
+    if (r.listed) {
+      EXPECT_TRUE(tk::has_line(deck.listing(), r.listed)) << r.card;
+    }
   }
 }
 

@@ -95,6 +95,19 @@ TEST(HangingNodes, BlockInBothCardFormsWithAdd) {
   EXPECT_EQ(table(), (std::vector<column>{{4, 2, 3}}));
 }
 
+// A card without SLAVE gives its four numbers by position: a word among
+// them (here a SLIDE the card's form does not take) stops the block.
+TEST(HangingNodes, APositionalCardHoldsNumbersOnly) {
+  tk::card_deck deck("NARISN\n6 1 2 SLIDE\nEND_NARISN\n");
+  std::string actio = "NSTRA0";
+  const tk::stop_info st = tk::catch_stop([&] {
+    c_input::listen("INPDAT");
+    arisi0(kinc_db::naris, 1, actio);
+  });
+  EXPECT_TRUE(st.stopped);
+  EXPECT_EQ(st.message, "ARISI0: NODE 6 HOLDS NUMBERS ONLY, NOT SLIDE");
+}
+
 // Two fixed nodes on the edge from (0, 0) to (4, 0): one placed off the
 // edge at (1, 0.5) goes to its projection, t = 1/4; one at (5, 1) beyond
 // the second side node gets t = 5/4. The first has a nodal system of its

@@ -303,6 +303,7 @@ TEST(SlidingNodes, InvalidPairsStop) {
       {"SLAVE=20 MASTER=10 NOSLD NOROT", false, "", "Both NO-SLD & NO-ROT are not possible, use Dependant nodes instead"},
       {"0 10", false, " Invalid data for SLIDING node/s", "Kinematic constraints: invalid data"},
       {"20 10", true, " DOF already declared Slave:  Node    20 DOF 5", "READPD: Inconsistent Input Data"},
+      {"20 1O", false, "", "RDSLDN: NODE 20 HOLDS NUMBERS ONLY, NOT 1O"},
   };
   for (const error_case& c : cases) {
     tk::card_deck deck(std::string("SLIDING\n") + c.card + "\nEND_SLIDING\n");

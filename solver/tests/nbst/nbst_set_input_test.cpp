@@ -142,6 +142,9 @@ TEST_F(NbstSetInput, OptionsOfTheControlCard) {
   EXPECT_EQ(s->ngrqs(1), 2);
   EXPECT_EQ(s->ngrqs(2), 1);
   EXPECT_TRUE(tk::has_line(deck->listing(), "     REQUIRED STRESS (NREQS) =         2"));
+  // a request names an element of the set
+  open("NREQS = 1\n1 1 10 20 30\nENDELE\nGAUSS_POINTS\n3\nNEXT\n");
+  EXPECT_EQ(run("INPUT", "OTHER").message, "INPD13: REQUESTED ELEMENT 3 IS NOT IN SET OTHER");
 }
 
 TEST_F(NbstSetInput, ASecondBlockOfTheSameNameContinuesTheSet) {

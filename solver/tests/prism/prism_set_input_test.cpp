@@ -91,7 +91,7 @@ class PrismSetInput : public ::testing::Test {
 
 TEST_F(PrismSetInput, AnOptionsCardWithoutKeywordsGivesTheDefaults) {
   open("DEFAULTS\n"
-       "7 1 101 102 103 104 105 106 30 -45 12.5 99\n"
+       "7 1 101 102 103 104 105 106 30 -45 12.5\n"
        "9.8 8 201 202 203 204 205 206\n"
        "END_ELEMENTS\nNEXT\n");
   ASSERT_FALSE(read().stopped);
@@ -215,6 +215,16 @@ TEST_F(PrismSetInput, InputErrorsStopTheRun) {
       {card("1", "101 0 103 104 105 106"), "ELMD16: NODE LABEL OF AN ELEMENT NOT FOUND: 0"},
       {card("1", "101 102 1E10 104 105 106"), "ELMD16: NUMBER TOO LARGE FOR AN INTEGER"},
       {"NREQS=1\n" + two_cards + "NEXT\n", "RDREQS: GAUSS_POINTS card expected"},
+      // numbers only, at most the three angles after the nodes
+      {card("1", nodes + " 30 -45 12.5 99"), "ELMD16: ELEMENT 1 HOLDS 12 NUMBERS, AT MOST 11"},
+      {card("1", "101 102 103 104 105 SECNO = 106"), "ELMD16: ELEMENT 1 HOLDS NUMBERS ONLY, NOT SECNO"},
+      // a stray "/" on the last card continues it onto the closing card
+      {card("1", "101 102 103 104 105 @../x"), "ELMD16: ELEMENT 1 HOLDS NUMBERS ONLY, NOT @.."},
+      // point 5 of two a prism: the third element, which the set lacks
+      {"NREQS=2\n" + two_cards + "GAUSS_POINTS\n3 5\n",
+       "INPD16: REQUESTED GAUSS POINT 5 NAMES ELEMENT 3, WHICH SET BLOCK DOES NOT HOLD"},
+      {"NREQS=1\n" + two_cards + "GAUSS_POINTS\n0\n",
+       "INPD16: REQUESTED GAUSS POINT 0 NAMES ELEMENT 0, WHICH SET BLOCK DOES NOT HOLD"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.cards);

@@ -252,6 +252,8 @@ TEST_F(SheltSetInput, BadInputStops) {
       {"NREQS = 0\n1 1 10 20 0 40 50 60\nENDELE\n", "ELMDA7: ELEMENT 1 NAMES NODE 0, WHICH DOES NOT EXIST"},
       {"NREQS = 0\n1 1 10 20 30 40 50 1E12\nENDELE\n", "ELMDA7: NUMBER TOO LARGE FOR AN INTEGER"},
       {"NREQS = 0\n1 1 10 20 30 40 50\nENDELE\n", "ELMDA7: ELEMENT 1 HOLDS 7 NUMBERS, AT LEAST 8"},
+      // three points an element: point 4 is one of element 2
+      {"NREQS = 1\n" + card + "GAUSS_POINTS\n4\n", "INPDA7: REQUESTED GAUSS POINT 4 NAMES ELEMENT 2, WHICH SET"},
       {"NREQS = 0\n1 7 10 20 30 40 50 60\nENDELE\n", "SHELQ:  Invalid Section Number used"},
       {"NREQS = 0\n1 5 10 20 30 40 50 60\nENDELE\n", "SHELQ : Invalid sect. type for SHELQ"},
       {"NREQS = 0, STYPE = 2\n1 3 10 20 30 40 50 60\nENDELE\n", "ELMDA7: Invalid mat.-Shell type com"},

@@ -170,7 +170,9 @@ TEST(SolidSetInput, BadInputStopsWithItsMessage) {
       {"NREQS = 0\n1 1 101 102 103 104 105 106 107 0\n",
        "ELMDA5: NODE LABEL 0 OF ELEMENT LINE 1 IS NOT A NODE OF THE MODEL"},
       {"NREQS = 1\n" + ok + "GAUSSP\n9\n", "ELMDA5: REQUESTED GAUSS POINT 9 IS NOT IN 1 TO 8"},
-      {"NREQS = 2\n" + ok + "GAUSSP\n3\n", "ELMDA5: REQUESTED GAUSS POINT 0 IS NOT IN 1 TO 8"},
+      {"NREQS = 2\n" + ok + "GAUSSP\n3\n", "ELMDA5: NREQS = 2 BUT THE GAUSS_POINTS LIST GIVES 1"},
+      {"NREQS = 1\n" + ok + "GAUSSP\n3 4\n", "ELMDA5: NREQS = 1 BUT THE GAUSS_POINTS LIST GIVES 2"},
+      {"NREQS = 0\n1 1 101 102 103 104 105 106 107 108 1 5\n", "ELMDA5: ELEMENT 1 HOLDS 12 NUMBERS, AT MOST 11"},
   };
   for (const bad& b : table) {
     tk::card_deck deck(b.cards + "END_ELEMENTS\n");

@@ -202,9 +202,14 @@ TEST_F(SsolagSetInput, InputErrorsStopTheRun) {
       {card("1", "101 102 103 104 105 106 107"), "ELMD23: ELEMENT 1 HOLDS 9 NUMBERS, AT LEAST 10"},
       {card("1", nodes + " 30 45"), "ELMD23: ELEMENT 1 HOLDS 12 NUMBERS, AT MOST 11"},
       {"BETA=LOW\n" + two_cards, "INPD23: A NUMBER IS EXPECTED FOR BETA, NOT LOW"},
+      // a stray "/" on the last card continues it onto the closing card
+      {card("1", "101 102 103 104 105 106 107 @../x"), "ELMD23: ELEMENT 1 HOLDS NUMBERS ONLY, NOT @.."},
       {"BTSCAL=0\n" + two_cards, "INPD23: BTSCAL must be positive"},
       {"BTSCAL=-1\n" + two_cards, "INPD23: BTSCAL must be positive"},
       {"NREQS=1\n" + two_cards + "NEXT\n", "RDREQS: GAUSS_POINTS card expected"},
+      // two points an element: point 5 is one of a third element
+      {"NREQS=2\n" + two_cards + "GAUSS_POINTS\n3 5\n",
+       "INPD23: REQUESTED GAUSS POINT 5 NAMES ELEMENT 3, WHICH SET SHELL DOES NOT HOLD"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.cards);

@@ -258,7 +258,11 @@ std::string fuzz_import_deck(unsigned steer) {
   if (steer & 1) d += ", RENUMB";
   d += (steer & 2) ? ", FROM = " + base : ", ADD = " + base;
   d += "\nEND_IMPORT\nEND_STRATEGY\n";
-  if (steer & 8) d += "NEW_STRATEGY\nIMPORT\nFILE = 'fuzz.bin', OVERWR, ADD = 0\nEND_IMPORT\nEND_STRATEGY\n";
+  // A later strategy reads its control cards (up to END_CONTROL) before
+  // its model: without them its IMPORT block would be taken for them.
+  if (steer & 8)
+    d += "NEW_STRATEGY\nTITLE: overwrite\nTIME: ENDTM = 2.0E-6\nEND_CONTROL\n"
+         "IMPORT\nFILE = 'fuzz.bin', OVERWR, ADD = 0\nEND_IMPORT\nEND_STRATEGY\n";
   return d + "END_DATA\n";
 }
 

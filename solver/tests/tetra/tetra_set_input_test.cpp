@@ -203,6 +203,9 @@ TEST_F(TetraSetInput, InputErrorsStopTheRun) {
       {"STANDA\n1 1 10 20 40\nEND_ELEMENTS\n", "ELMD04: ELEMENT 1 HOLDS 5 NUMBERS, AT LEAST 6"},
       {"STANDA\n1 1 10 20 40 80 1 2 3 4\nEND_ELEMENTS\n", "ELMD04: ELEMENT 1 HOLDS 10 NUMBERS, AT MOST 9"},
       {"NREQS = 1\n" + one + "NEXT\n", "RDREQS: GAUSS_POINTS card expected"},
+      {"NREQS = 1\n" + one + "GAUSS_POINTS\n2\n", "INPD04: REQUESTED ELEMENT 2 IS NOT IN SET BLOCK"},
+      // a stray "/" on the last card continues it onto the closing card
+      {"STANDA\n1 1 10 20 40 @../x\nEND_ELEMENTS\n", "ELMD04: ELEMENT 1 HOLDS NUMBERS ONLY, NOT @.."},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.cards);

@@ -175,6 +175,9 @@ TEST_F(TsolagSets, InputErrorsStopTheRun) {
        "ELMD27: TSOLAG needs a base material of type 4"},
       {"OPTIONS\n1 1 101 102 103 104 105 106 107 0\nEND_ELEMENTS\n", true,
        "ELMD27: NODE LABEL OF AN ELEMENT NOT FOUND: 0"},
+      // eight points: point 9 is one of a second element
+      {"NREQS = 1\n" + card1 + "\nEND_ELEMENTS\nGAUSS_POINTS\n9\n", true,
+       "INPD27: REQUESTED GAUSS POINT 9 NAMES ELEMENT 2, WHICH SET HOT DOES NOT HOLD"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.message);

@@ -81,6 +81,8 @@ TEST(DataFileFaults, EachChangeOfTheExampleReadsExactlyStopsOrWarns) {
        {"ELMD12: ELEMENT 2 HOLDS NUMBERS ONLY, NOT SECNO"}, {}},
       {"typed word continued on an element card", "2  1  1 5 4", "2  1  1 5 @../x", 1,
        {"ELMD12: ELEMENT 2 HOLDS NUMBERS ONLY, NOT @.."}, {}},
+      {"typed word continued on the last element card", "4  1  2 6 5", "4  1  2 6 @../x", 1,
+       {"ELMD12: ELEMENT 4 HOLDS NUMBERS ONLY, NOT @.."}, {}},
       {"a number too many on an element card", "2  1  1 5 4", "2  1  1 5 4  0.0 25.0 0.0 1", 1,
        {"ELMD12: ELEMENT 2 HOLDS 9 NUMBERS, AT MOST 8"}, {}},
       {"letter O for a zero in a fixity", "\n4  1 1 1\n", "\n4  1 O 1\n", 1,

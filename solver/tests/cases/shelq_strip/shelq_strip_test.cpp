@@ -191,12 +191,12 @@ TEST(ShelqStrip, BadModelsStopAtTheirCards) {
     bool check = true;  // a data check (CHK), else a run
   };
   // a Gauss-point request for an element label (99) that the set lacks
+  // stops at the request card
   std::string request = loaded_strip("0.0 0.0 50.0");
   const std::string asked = "GAUSS_POINTS\n77 80\n";
   request.replace(request.find(asked), asked.size(), "GAUSS_POINTS\n77 393\n");
   const std::vector<row> rows = {
-      {request, "MASEL6: THE HISTORY OF A GAUSS POINT OF ELEMENT 99 IS REQUESTED, BUT THE SHELQ SET STRIP HOLDS NO "
-                "SUCH ELEMENT", false},
+      {request, "INPDA6: REQUESTED GAUSS POINT 393 NAMES ELEMENT 99, WHICH SET STRIP DOES NOT HOLD"},
       {loaded_strip("0.0 0.0 50.0", "NDIME = 3, NDOFN = 5, NEULR = 1", "21 1 21 99 42 41\n"),
        "ELMDA6: ELEMENT 21 NAMES NODE 99, WHICH DOES NOT EXIST"},
       {loaded_strip("0.0 0.0 50.0", "NDIME = 3, NDOFN = 5, NEULR = 1", "21 1 20 21 42 41 0.0 5\n"),

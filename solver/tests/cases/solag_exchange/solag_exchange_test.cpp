@@ -239,40 +239,53 @@ TEST(SolagExchangeRun, TheCardFormReadBackGivesTheModelOfTheBinaryForm) {
 
 // The export file damaged as a faulty copy would: the materials record
 // (the first record of two integers after the 16 node groups of a node
-// record and a displacement record each) counts 2147483647 materials. The
-// import stops at that count, naming the file, instead of sizing memory
-// for it.
-TEST(SolagExchangeRun, AMaterialCountTheFileCannotHoldStopsTheImport) {
+// record and a displacement record each) counts 2147483647 materials, or
+// the section's integer properties (four records later) give it
+// 2147483647 internal variables a point, which would size every element's
+// variables. The import stops at that count, naming the file or the
+// section, instead of sizing memory for it.
+TEST(SolagExchangeRun, ACountTheFileCannotHoldStopsTheImport) {
   tk::tmpdir dir;
   const std::string cases = std::string(VOSK_CASES_DIR) + "/solag_exchange/";
   for (const char* f : {"plate", "next"}) tk::spit(dir.file(std::string(f) + ".dat"), tk::slurp(cases + f + ".dat"));
   ASSERT_EQ(tk::run_vosk({"plate.dat", "CPU=1"}, dir.path().string()).status, 0);
-  std::string bin = tk::slurp(dir.file("plate.bin"));
+  const std::string whole = tk::slurp(dir.file("plate.bin"));
   // Records: name, flags, (np, idime, ieulr), 16 x (node, displacement),
-  // then (nm, ns); each framed by 4-byte lengths.
-  std::size_t at = 0;
-  for (int k = 0; k < 3 + 32; ++k) {
-    std::int32_t len = 0;
-    ASSERT_LE(at + 4, bin.size());
-    std::memcpy(&len, bin.data() + at, 4);
-    at += std::size_t(len) + 8;
-  }
-  std::int32_t len = 0, nm = 0;
-  std::memcpy(&len, bin.data() + at, 4);
-  ASSERT_EQ(len, 8);
-  std::memcpy(&nm, bin.data() + at + 4, 4);
-  ASSERT_EQ(nm, 1);
-  nm = 2147483647;
-  std::memcpy(bin.data() + at + 4, &nm, 4);
-  tk::spit(dir.file("plate.bin"), bin);
+  // (nm, ns), the material's integers and reals, the section's integers,
+  // its (iprop, rprop); each framed by 4-byte lengths.
+  struct damage {
+    int record, item;  // the record from 0, the integer in its payload from 0
+    std::int32_t was;
+    std::string message;
+  };
+  const damage damages[] = {
+      {3 + 32, 0, 1, "IMMTSC: THE IMPORT FILE ./plate.bin IS DAMAGED: MATERIALS 2147483647 DO NOT FIT IN IT"},
+      {3 + 32 + 4, 1, 62, "IMPO18: SECTION 1 IS DAMAGED: 2147483647 INTERNAL VARIABLES A POINT"},
+  };
+  for (const damage& d : damages) {
+    SCOPED_TRACE(d.message);
+    std::string bin = whole;
+    std::size_t at = 0;
+    for (int k = 0; k < d.record; ++k) {
+      std::int32_t len = 0;
+      ASSERT_LE(at + 4, bin.size());
+      std::memcpy(&len, bin.data() + at, 4);
+      at += std::size_t(len) + 8;
+    }
+    std::int32_t v = 0;
+    ASSERT_LE(at + 8 + 4 * std::size_t(d.item), bin.size());
+    std::memcpy(&v, bin.data() + at + 4 + 4 * d.item, 4);
+    ASSERT_EQ(v, d.was);
+    v = 2147483647;
+    std::memcpy(bin.data() + at + 4 + 4 * d.item, &v, 4);
+    tk::spit(dir.file("plate.bin"), bin);
 
-  const auto start = std::chrono::steady_clock::now();
-  const tk::run_result r = tk::run_vosk({"next.dat", "CPU=1"}, dir.path().string());
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_EQ(r.status, 1) << r.screen;
-  EXPECT_LT(seconds, 10.0);
-  const std::string log = tk::slurp(dir.file("next.rep"));
-  EXPECT_NE(log.find("IMMTSC: THE IMPORT FILE ./plate.bin IS DAMAGED: MATERIALS 2147483647 DO NOT FIT IN IT"),
-            std::string::npos)
-      << log;
+    const auto start = std::chrono::steady_clock::now();
+    const tk::run_result r = tk::run_vosk({"next.dat", "CPU=1"}, dir.path().string());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_LT(seconds, 10.0);
+    const std::string log = tk::slurp(dir.file("next.rep"));
+    EXPECT_NE(log.find(d.message), std::string::npos) << log;
+  }
 }

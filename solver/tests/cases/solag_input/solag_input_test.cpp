@@ -57,6 +57,9 @@ TEST(SolagInputRun, BadCardsStopTheRun) {
       {"1 1 1 2 5 4 7 8 11 10", "1 1 1 2 5 4 7 SECNO = 8 11 10", "ELMD18: ELEMENT 1 HOLDS NUMBERS ONLY, NOT SECNO"},
       {"1 1 1 2 5 4 7 8 11 10", "1 1 1 2 5 4 @../x", "ELMD18: ELEMENT 1 HOLDS NUMBERS ONLY, NOT @.."},
       {"30 15 5", "30 15 5 7", "ELMD18: ELEMENT 2 HOLDS 14 NUMBERS, AT MOST 13"},
+      // the same word on the last card: its "/" would continue it onto the
+      // card that closes the block, and the element would vanish
+      {"2 1 2 3 6 5 8 9 12 11 30 15 5", "2 1 2 3 6 5 8 9 12 @../x", "ELMD18: ELEMENT 2 HOLDS NUMBERS ONLY, NOT @.."},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.to);
