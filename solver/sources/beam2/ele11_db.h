@@ -169,6 +169,25 @@ void search_ele11(ivec& lnods, std::string_view sname, int& kelem, bool& sfound,
 // 5 and 6) and a node label that names no node stop the run.
 void elmd11(int& nelem, int nstre, int ntype, int ngaus, std::unique_ptr<ele11>& heade, ele11*& taile, int iwrit);
 
+// Plane elastic-plastic update of one layer in plane strain and
+// axisymmetry: the two stresses sigma from the total logarithmic strains
+// stran with the plane elastic matrix cm (c1 c2; c2 c3), the Hill 1948
+// yield function of chi(1:3) = (F, G, H) and flow potential of chi(7:9),
+// hardening by the law prop(5) with constants prop(1:4) or, for law 5, by
+// the curve (np points). varin holds the two plastic strains and the
+// equivalent plastic strain. newmt (reset here) rebuilds the yield and
+// potential matrices, which are kept between calls; elast ignores the
+// plastic strains; a return that does not converge in 15 passes writes its
+// line on the screen, sets ierr to 1 and leaves the trial stresses.
+void streb2(const double* stran, double* sigma, const double* cm, const double* prop, const double* chi,
+            double* varin, int& ierr, bool& newmt, bool plast, bool elast, int np, const rmat* curve);
+// The return of streb2: the trial stresses st11, st22 brought to the yield
+// surface from the equivalent plastic strain efpst (returned as its
+// increment); dstpl the plastic strain increments. law 5 uses the linear
+// law of k0 and kp.
+void corrb2(double& st11, double& st22, double& efpst, const double* c, const double* prop, const double* b,
+            const double* d, int& ierr, double* dstpl, double k0, double kp);
+
 void reset();  // no BEAM2 set (tests)
 
 }  // namespace vosk::ele11_db
