@@ -135,8 +135,7 @@ TEST_F(Beam2Sets, SearchAnswersForTheNamedSetOnly) {
 }
 
 TEST_F(Beam2Sets, TasksNotBuiltYetStopWhenTheyReachASet) {
-  for (etask t : {etask::GAUSSC, etask::LUMASS, etask::NEW, etask::NSTRA1, etask::RESVPL, etask::INCDLT,
-                  etask::WRTPOS, etask::DUMPIN, etask::UPDLON}) {
+  for (etask t : {etask::RESVPL, etask::WRTPOS, etask::DUMPIN, etask::UPDLON}) {
     fresh();
     add_set("A");
     double dt = 1.0;
