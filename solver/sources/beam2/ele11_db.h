@@ -248,6 +248,19 @@ void luma11(int nelem, rmat& ymass, double& sumat, const std::unique_ptr<ele11>&
 // elements in the configuration coord.
 void delt11(int nelem, double& deltc, const std::unique_ptr<ele11>& heade, const rmat& coord);
 
+// ---- stresses and internal forces ----
+// RESVPL: the internal forces of a set added into resid and its resultants
+// kept in stint (per point: the forces, the moments, a shear estimate).
+// The loop is serial: the one-dimensional laws it calls keep their
+// constants between calls. ierr is raised to 1 by a thickness ratio beyond
+// the section's limits (the question is answered no) and by a return
+// mapping that does not converge.
+void resv11(int nelem, int nbn, int nstre, int ntype, int ngaus, std::unique_ptr<ele11>& heade,
+            std::unique_ptr<nodei>& nhead, const std::vector<nodei*>& nptr, const pair2& sh, const ivec& iffix,
+            const rmat& coora, rmat& resid,
+            int& ierr, double ttime, bool bottom, bool top, rmat& coorb, rmat& coort, ivec& ifact, double stabs,
+            rmat& stint);
+
 // Plane elastic-plastic update of one layer in plane strain and
 // axisymmetry: the two stresses sigma from the total logarithmic strains
 // stran with the plane elastic matrix cm (c1 c2; c2 c3), the Hill 1948
@@ -266,6 +279,11 @@ void streb2(const double* stran, double* sigma, const double* cm, const double* 
 // law of k0 and kp.
 void corrb2(double& st11, double& st22, double& efpst, const double* c, const double* prop, const double* b,
             const double* d, int& ierr, double* dstpl, double k0, double kp);
+
+// DUMPIN: the opening records of the set in the restart file (marker, type
+// and name, element count). Its own records are not written yet, so that a
+// restart from the dump stops at the set.
+void dump11(const ele11_set& elset);
 
 void reset();  // no BEAM2 set (tests)
 

@@ -5,9 +5,12 @@
 // when a set bears the name asked. A word that is none of the tasks below
 // does nothing.
 //
-// The forces, results, renumbering, surfaces and restart records of BEAM2
-// sets are not part of the program yet: those tasks stop the run when they
-// reach a set, so that no run goes on without what they should have done.
+// The result, history and mesh records of BEAM2 sets are not part of the
+// program yet: the mesh and result files carry none for them, and a set
+// that asks for the history of integration points stops the run when the
+// mesh is written. Their restart dump holds the set's opening records only,
+// so that a restart stops at the set; renumbering and contact surfaces stop
+// the run when they reach a set.
 #include "beam2/elem11.h"
 
 #include <string>
@@ -39,7 +42,7 @@ bool beam2_answers(const ele11_set& set, std::string_view elsnam, bool* flag2) {
 
 }  // namespace
 
-void elem11(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* /*ttime*/, int* istop,
+void elem11(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* ttime, int* istop,
             ivec* /*ivect*/, bool* flag1, bool* flag2, std::vector<std::string>* /*strvec*/) {
   if (!ele11_db::head) return;
   int no_status = 0;
@@ -64,11 +67,23 @@ void elem11(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
       case etask::NSTRA2:
         ele11_db::acvd11(npo_db::ifpre, set->head, set->lside, nelem, set->nbn, set->nhead, set->ntail, set->nptr);
         break;
+      case etask::RESVPL:
+        ele11_db::resv11(nelem, nbn, nstre, ctrl_db::ntype, ngaus, set->head, set->nhead, set->nptr, set->shap,
+                         npo_db::iffix, npo_db::coora, npo_db::resid, status, ttime ? *ttime : 0.0, ctrl_db::bottom,
+                         ctrl_db::top, npo_db::coorb, npo_db::coort, npo_db::ifact, set->stabs, set->stint);
+        break;
       case etask::INCDLT:
         if (dtime) ele11_db::delt11(nelem, *dtime, set->head, npo_db::coora);
         break;
+      case etask::DUMPIN:
+        ele11_db::dump11(*set);
+        break;
+      case etask::WRTPOS:
+        // No mesh records yet: a set whose point histories are asked for
+        // cannot give them.
+        if (nreqs > 0) beam2_not_available(task);
+        break;
       case etask::OUTDYN:
-        if ((flag1 && *flag1) || (flag2 && *flag2)) beam2_not_available(task);
         break;
       case etask::SEARCH:
         if (flag2 && *flag2) return;
@@ -79,14 +94,12 @@ void elem11(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
         if (beam2_answers(*set, elsnam, flag2)) beam2_not_available(task);
         break;
       case etask::UPDLON:
-      case etask::RESVPL:
-      case etask::DUMPIN:
-      case etask::WRTPOS:
         beam2_not_available(task);
       default:  // other words
         break;
     }
   }
+  (void)flag1;
 }
 
 }  // namespace vosk
