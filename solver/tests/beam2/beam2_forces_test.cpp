@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "beam2_model.h"
-#include "mainp/kinc_db.h"
 
 using namespace vosk;
 using namespace vosk::ele11_db;
@@ -124,9 +123,7 @@ TEST_F(Beam2Forces, RigidMotionsOfBentBeamsGiveNoForces) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
     build(r.nodes, r.cards, 1, r.codes, false);
-    kinc_db::nndpd = imat(3, 1);
-    kinc_db::nndpd(2, 1) = 6;
-    kinc_db::nndpd(3, 1) = 7;
+    reference_direction(6, 7);
     task(etask::GAUSSC);
     move_rigidly(0.7, 3.0, -2.0);
     forces();
@@ -173,9 +170,7 @@ TEST_F(Beam2Forces, TheForcesOfAFreeBodyBalance) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
     build(r.nodes, r.cards, 1, r.codes, false);
-    kinc_db::nndpd = imat(3, 1);
-    kinc_db::nndpd(2, 1) = 4;
-    kinc_db::nndpd(3, 1) = 5;
+    reference_direction(4, 5);
     task(etask::GAUSSC);
     for (const auto& m : r.moves) {
       npo_db::coora(1, int(m[0])) += m[1];

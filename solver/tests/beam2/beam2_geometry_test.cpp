@@ -146,9 +146,7 @@ TEST_F(Beam2Geometry, AnEndClampedToADirectionKeepsItsAngleToThatDirection) {
   const double a = 0.3;
   build({{0.0, 0.0}, {std::cos(a), std::sin(a)}, {5.0, 0.0}, {5.0, 1.0}}, "NREQS = 0\n1 1 1 2\nENDELE\n", 1,
         {{1, -1}}, false);
-  kinc_db::nndpd = imat(3, 1);
-  kinc_db::nndpd(2, 1) = 3;
-  kinc_db::nndpd(3, 1) = 4;
+  reference_direction(3, 4);
   task(etask::GAUSSC);
   EXPECT_NEAR(element(1).cab[0][0], a, 1e-15);
   EXPECT_EQ(element(1).lnods[4], -1);

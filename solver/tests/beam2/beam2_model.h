@@ -17,6 +17,7 @@
 #include "mainp/ctrl_db.h"
 #include "mainp/elemnt.h"
 #include "mainp/esets_db.h"
+#include "mainp/kinc_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
 #include "testkit/cards.h"
@@ -107,6 +108,13 @@ struct beam2_model : ::testing::Test {
   void forces(double ttime = 0.0) {
     npo_db::resid.fill(0.0);
     task(etask::RESVPL, ttime);
+  }
+  // The dependent-node table of one row: boundary code -1 clamps to the
+  // direction from node p to node q (turned by -90 degrees).
+  static void reference_direction(int p, int q) {
+    kinc_db::nndpd = imat(3, 1);
+    kinc_db::nndpd(2, 1) = p;
+    kinc_db::nndpd(3, 1) = q;
   }
   // Current coordinates: x = R(angle) X + c.
   static void move_rigidly(double angle, double cx, double cy) {
