@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "auxil/farray.h"
 
@@ -77,6 +78,7 @@ struct ele11_set {
   ele11* tail = nullptr;
   std::unique_ptr<nodei> nhead;  // branching nodes
   nodei* ntail = nullptr;
+  std::vector<nodei*> nptr;       // the branching nodes by index (entry 0 unused), built with the list
   ivec ngrqs;  // (nreqs) requested points
   rmat stint;  // ((nstre + 1) * ngaus, nelem) resultants and one further value a point
   std::unique_ptr<ele11_set> next;
@@ -168,6 +170,120 @@ void search_ele11(ivec& lnods, std::string_view sname, int& kelem, bool& sfound,
 // section (type 43) or whose material has no one-dimensional law (types 1,
 // 5 and 6) and a node label that names no node stop the run.
 void elmd11(int& nelem, int nstre, int ntype, int ngaus, std::unique_ptr<ele11>& heade, ele11*& taile, int iwrit);
+
+// ---- neighbours, geometry, strains, masses and time step ----
+// Values at the two integration points, or of the two ends: a[g-1][i-1]
+// is entry i at point g (as shap).
+using pair2 = std::array<std::array<double, 2>, 2>;
+// Coordinates of the four line slots of an element: x[k-1][i-1] is
+// component i of slot k.
+using slots4 = std::array<std::array<double, 2>, 4>;
+// Membrane derivative matrix of one point: b[s-1][j-1][i-1] is component i
+// at end node j (slots 2 and 3) of strain s (1 axial, 2 hoop).
+using bmem_t = std::array<std::array<std::array<double, 2>, 2>, 2>;
+// Bending derivative matrix: b[r-1][k-1][i-1] is component i at slot k of
+// bending row r (1 along the element, 2 hoop).
+using bfle_t = std::array<std::array<std::array<double, 2>, 4>, 2>;
+
+// NEW, NSTRA1, NSTRA2. While lside is false the neighbours and branching
+// nodes are built (toar11) and lside becomes true; then the two
+// translations of every element node whose first code is still 1 become
+// active. A model with fewer than two degrees of freedom a node stops.
+void acvd11(imat& ifpre, std::unique_ptr<ele11>& heade, bool& lside, int nelem, int& nbn,
+            std::unique_ptr<nodei>& nhead, nodei*& ntail, std::vector<nodei*>& nptr);
+// The neighbour search: every node met by three or more elements becomes a
+// branching node (in increasing node order), each element side there names
+// it (-index in slot 1 or 4, -2 in slot 5 or 6) and gives it its far node
+// and its bending stiffness; a node met by two elements pairs them (each
+// names the other's far node and position, and keeps the other's bending
+// stiffness in cab(4) until the geometry turns it into a weight). The old
+// branching nodes are dropped first.
+void toar11(std::unique_ptr<ele11>& heade, bool& lside, int& nbn, std::unique_ptr<nodei>& nhead, nodei*& ntail,
+            std::vector<nodei*>& nptr, int nelem);
+
+// GAUSSC, once (gauss): branch angles and weights of the branching nodes;
+// per element the kind of each side, the initial lengths, reference
+// angles, stiffness weights, initial radii (axisymmetry) and the measures
+// of the initial shape. An element of no length, or in axisymmetry with an
+// integration point on or beyond the axis, is reported on the listing and
+// raises istop to 1; a clamped end whose boundary code names no row of the
+// dependent-node table stops the run.
+void gaus11(int nstre, int nbn, int ntype, int ngaus, const ivec& iffix, const rmat& coord, int& istop,
+            const pair2& shap, std::unique_ptr<ele11>& heade, bool& gauss, std::unique_ptr<nodei>& nhead,
+            const std::vector<nodei*>& nptr, bool strai);
+
+// Measures of one element in the configuration x: the axial stretch, the
+// angle terms of the sides (cab(2:3, side)), the squared stretches pff and
+// the bending measures curv at the points (curv[1][0] holds the difference
+// of the end measures with one point), the unit tangent t and normal n,
+// and the width (hoop) and thickness ratios. ni and nd are the branching
+// nodes of sides 1 and 2 (null when none), fix the clamped ends, r0 the
+// initial radius and axial tangent at the points (axisymmetry).
+void stra11(int ntype, int ngaus, const slots4& x, const nodei* ni, const nodei* nd, const std::array<bool, 2>& fix,
+            const std::array<int, 4>& ln, const std::array<double, 3>& l0, std::array<std::array<double, 4>, 2>& cab,
+            const pair2& r0, std::array<double, 3>& lambd, pair2& pff, pair2& curv, double* t, double* n,
+            const pair2& sh);
+// Membrane derivative matrix of one point (sh the end shape values of the
+// point, r0 its initial radius); plane stress leaves the hoop strain alone.
+void bmem11(int ntype, double l0, double r0, const std::array<double, 3>& lb, const double* t, bmem_t& b,
+            const std::array<double, 2>& sh);
+// The end derivatives of the side bending measures of one element, formed
+// by bfle11 at its first point and kept for the others.
+using bfle_ends = std::array<std::array<std::array<double, 2>, 4>, 2>;
+// Bending derivative matrix of point g (the side derivatives are built at
+// g = 1 into bn and reused for later points); g = 0 gives the derivative of
+// the difference of the end measures (side 2 less side 1). fixit: per side
+// 0 neighbour, 1 free, 2 clamped, 3 branching. r0 the initial radius and
+// axial tangent of the point.
+void bfle11(int ntype, const std::array<int, 2>& fixit, const std::array<double, 3>& l0,
+            const std::array<double, 2>& r0, const std::array<double, 3>& lb, const double* t, const double* n,
+            const slots4& x, const std::array<std::array<double, 4>, 2>& cab, const std::array<double, 2>& sh,
+            bfle_t& b, int g, bfle_ends& bn);
+
+// LUMASS: each element's mass in halves on its two nodes (both
+// translations), the set's mass added to sumat.
+void luma11(int nelem, rmat& ymass, double& sumat, const std::unique_ptr<ele11>& heade, int ntype,
+            const rmat& coord);
+// INCDLT: deltc lowered to the smallest L sqrt(rho mscal / E) of the set's
+// elements in the configuration coord.
+void delt11(int nelem, double& deltc, const std::unique_ptr<ele11>& heade, const rmat& coord);
+
+// ---- stresses and internal forces ----
+// RESVPL: the internal forces of a set added into resid and its resultants
+// kept in stint (per point: the forces, the moments, a shear estimate).
+// The loop is serial: the one-dimensional laws it calls keep their
+// constants between calls. ierr is raised to 1 by a thickness ratio beyond
+// the section's limits (the question is answered no) and by a return
+// mapping that does not converge.
+void resv11(int nelem, int nbn, int nstre, int ntype, int ngaus, std::unique_ptr<ele11>& heade,
+            std::unique_ptr<nodei>& nhead, const std::vector<nodei*>& nptr, const pair2& sh, const ivec& iffix,
+            const rmat& coora, rmat& resid,
+            int& ierr, double ttime, bool bottom, bool top, rmat& coorb, rmat& coort, ivec& ifact, double stabs,
+            rmat& stint);
+
+// Plane elastic-plastic update of one layer in plane strain and
+// axisymmetry: the two stresses sigma from the total logarithmic strains
+// stran with the plane elastic matrix cm (c1 c2; c2 c3), the Hill 1948
+// yield function of chi(1:3) = (F, G, H) and flow potential of chi(7:9),
+// hardening by the law prop(5) with constants prop(1:4) or, for law 5, by
+// the curve (np points). varin holds the two plastic strains and the
+// equivalent plastic strain. newmt (reset here) rebuilds the yield and
+// potential matrices, which are kept between calls; elast ignores the
+// plastic strains; a return that does not converge in 15 passes writes its
+// line on the screen, sets ierr to 1 and leaves the trial stresses.
+void streb2(const double* stran, double* sigma, const double* cm, const double* prop, const double* chi,
+            double* varin, int& ierr, bool& newmt, bool plast, bool elast, int np, const rmat* curve);
+// The return of streb2: the trial stresses st11, st22 brought to the yield
+// surface from the equivalent plastic strain efpst (returned as its
+// increment); dstpl the plastic strain increments. law 5 uses the linear
+// law of k0 and kp.
+void corrb2(double& st11, double& st22, double& efpst, const double* c, const double* prop, const double* b,
+            const double* d, int& ierr, double* dstpl, double k0, double kp);
+
+// DUMPIN: the opening records of the set in the restart file (marker, type
+// and name, element count). Its own records are not written yet, so that a
+// restart from the dump stops at the set.
+void dump11(const ele11_set& elset);
 
 void reset();  // no BEAM2 set (tests)
 

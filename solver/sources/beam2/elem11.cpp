@@ -3,10 +3,14 @@
 // With no BEAM2 set every task returns at once. SEARCH (and SURFAC) do
 // nothing when flag2 is already true (an earlier type answered) and set it
 // when a set bears the name asked. A word that is none of the tasks below
-// does nothing. The geometry, masses, time step, forces, results,
-// renumbering, surfaces and restart records of BEAM2 sets are not part of
-// the program yet: those tasks stop the run when they reach a set, so that
-// no run goes on without what they should have done.
+// does nothing.
+//
+// The result, history and mesh records of BEAM2 sets are not part of the
+// program yet: the mesh and result files carry none for them, and a set
+// that asks for the history of integration points stops the run when the
+// mesh is written. Their restart dump holds the set's opening records only,
+// so that a restart stops at the set; renumbering and contact surfaces stop
+// the run when they reach a set.
 #include "beam2/elem11.h"
 
 #include <string>
@@ -14,6 +18,9 @@
 #include "beam2/ele11_db.h"
 #include "input/runend.h"
 #include "mainp/close1.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/npo_db.h"
+#include "mainp/outp_db.h"
 
 namespace vosk {
 
@@ -35,16 +42,48 @@ bool beam2_answers(const ele11_set& set, std::string_view elsnam, bool* flag2) {
 
 }  // namespace
 
-void elem11(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* /*dtime*/, double* /*ttime*/,
-            int* /*istop*/, ivec* /*ivect*/, bool* flag1, bool* flag2, std::vector<std::string>* /*strvec*/) {
+void elem11(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* ttime, int* istop,
+            ivec* /*ivect*/, bool* flag1, bool* flag2, std::vector<std::string>* /*strvec*/) {
   if (!ele11_db::head) return;
+  int no_status = 0;
+  int& status = istop ? *istop : no_status;
   for (ele11_set* set = ele11_db::head.get(); set; set = set->next.get()) {
     int nelem = 0, nstre = 0, nbn = 0, ngaus = 0, nreqs = 0, narch = 0;
     std::string sname;
     ele11_db::comm11(1, nelem, nstre, nbn, ngaus, nreqs, narch, sname, *set);
     switch (task) {
+      case etask::GAUSSC:
+        ele11_db::gaus11(nstre, nbn, ctrl_db::ntype, ngaus, npo_db::iffix, npo_db::coord, status, set->shap,
+                         set->head, set->gauss, set->nhead, set->nptr, set->strai);
+        break;
       case etask::CLOSEF:
         close1(nreqs, narch);
+        break;
+      case etask::LUMASS:
+        ele11_db::luma11(nelem, npo_db::emass, outp_db::sumat, set->head, ctrl_db::ntype, npo_db::coord);
+        break;
+      case etask::NEW:
+      case etask::NSTRA1:
+      case etask::NSTRA2:
+        ele11_db::acvd11(npo_db::ifpre, set->head, set->lside, nelem, set->nbn, set->nhead, set->ntail, set->nptr);
+        break;
+      case etask::RESVPL:
+        ele11_db::resv11(nelem, nbn, nstre, ctrl_db::ntype, ngaus, set->head, set->nhead, set->nptr, set->shap,
+                         npo_db::iffix, npo_db::coora, npo_db::resid, status, ttime ? *ttime : 0.0, ctrl_db::bottom,
+                         ctrl_db::top, npo_db::coorb, npo_db::coort, npo_db::ifact, set->stabs, set->stint);
+        break;
+      case etask::INCDLT:
+        if (dtime) ele11_db::delt11(nelem, *dtime, set->head, npo_db::coora);
+        break;
+      case etask::DUMPIN:
+        ele11_db::dump11(*set);
+        break;
+      case etask::WRTPOS:
+        // No mesh records yet: a set whose point histories are asked for
+        // cannot give them.
+        if (nreqs > 0) beam2_not_available(task);
+        break;
+      case etask::OUTDYN:
         break;
       case etask::SEARCH:
         if (flag2 && *flag2) return;
@@ -54,24 +93,13 @@ void elem11(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
         if (flag2 && *flag2) return;
         if (beam2_answers(*set, elsnam, flag2)) beam2_not_available(task);
         break;
-      case etask::OUTDYN:
-        if ((flag1 && *flag1) || (flag2 && *flag2)) beam2_not_available(task);
-        break;
-      case etask::GAUSSC:
-      case etask::LUMASS:
-      case etask::NEW:
-      case etask::NSTRA1:
-      case etask::NSTRA2:
       case etask::UPDLON:
-      case etask::RESVPL:
-      case etask::DUMPIN:
-      case etask::WRTPOS:
-      case etask::INCDLT:
         beam2_not_available(task);
       default:  // other words
         break;
     }
   }
+  (void)flag1;
 }
 
 }  // namespace vosk

@@ -59,6 +59,10 @@ void elmd11(int& nelem, int nstre, int ntype, int ngaus, std::unique_ptr<ele11>&
         runend("ELMD11: MATERIAL TYPE " + std::to_string(mtype) + " OF SECTION " + std::to_string(isec) +
                " HAS NO BEAM2 STRESS LAW");
       nlayr = sec->iprop(1);
+      // The layers are the points of a Gauss rule through the thickness.
+      if (nlayr < 1 || nlayr > 7)
+        runend("ELMD11: SECTION " + std::to_string(isec) + " HAS " + std::to_string(nlayr) +
+               " LAYERS, BEAM2 ELEMENTS TAKE 1 TO 7");
       plast = sec->mtbas->matdef(3) > 1;
       osec = isec;
       first = false;

@@ -40,7 +40,7 @@ void beam2_section(mat_dba::mater& m, int secno, int nlayr, int secty = 43) {
 
 // Nodes 10, 20, 30 on a line of a plane model of problem type ntype;
 // section 1 elastic (3 layers), 2 plastic (5 layers), 3 of another type, 4
-// on a material of type 3.
+// on a material of type 3, 6 elastic with 8 layers.
 class Beam2Input : public ::testing::Test {
  protected:
   void open(const std::string& cards, int ntype = 1, int ndime = 2) {
@@ -51,12 +51,14 @@ class Beam2Input : public ::testing::Test {
     ctrl_db::npoin = 3;
     npo_db::label = ivec(3);
     for (int n = 1; n <= 3; ++n) npo_db::label(n) = 10 * n;
-    beam2_section(tk::add_elastic1(1, 1000.0, 0.3), 1, 3);
+    mat_dba::mater& elastic = tk::add_elastic1(1, 1000.0, 0.3);
+    beam2_section(elastic, 1, 3);
     beam2_section(tk::add_plastic1(2, 1000.0, 0.3), 2, 5);
     beam2_section(tk::add_elastic1(3, 1000.0, 0.3), 3, 1, 1);
     mat_dba::mater& heat = tk::add_elastic1(4, 1000.0, 0.3);
     heat.mtype = 3;
     beam2_section(heat, 4, 1);
+    beam2_section(elastic, 6, 8);
   }
   tk::stop_info input(const std::string& name, int iwrit = 0, const std::string& task = "INPUT") {
     return tk::catch_stop([&] { inpd11(task, iwrit, name, esets_db::nelms(11)); });
@@ -154,6 +156,7 @@ TEST_F(Beam2Input, BadCardsStopTheInput) {
       {"NREQS = 0\n7 5 10 20\nENDELE\n", "SHREV:  Invalid Section Number used"},
       {"NREQS = 0\n7 3 10 20\nENDELE\n", "SHREV : Invalid sect. type for SHREV"},
       {"NREQS = 0\n7 4 10 20\nENDELE\n", "ELMD11: MATERIAL TYPE 3 OF SECTION 4 HAS NO BEAM2 STRESS LAW"},
+      {"NREQS = 0\n7 6 10 20\nENDELE\n", "ELMD11: SECTION 6 HAS 8 LAYERS, BEAM2 ELEMENTS TAKE 1 TO 7"},
       {"NREQS = 0\n7 1 10 40\nENDELE\n", "ELMD11: ELEMENT 7 NAMES NODE 40, WHICH DOES NOT EXIST"},
       {"NREQS = 0\n7 1 -1 20\nENDELE\n", "ELMD11: ELEMENT 7 NAMES NODE -1, WHICH DOES NOT EXIST"},
       {"NREQS = 0\n7 1 10 3E10\nENDELE\n", "ELMD11: NUMBER TOO LARGE FOR AN INTEGER"},

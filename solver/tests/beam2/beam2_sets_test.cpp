@@ -135,23 +135,25 @@ TEST_F(Beam2Sets, SearchAnswersForTheNamedSetOnly) {
 }
 
 TEST_F(Beam2Sets, TasksNotBuiltYetStopWhenTheyReachASet) {
-  for (etask t : {etask::GAUSSC, etask::LUMASS, etask::NEW, etask::NSTRA1, etask::RESVPL, etask::INCDLT,
-                  etask::WRTPOS, etask::DUMPIN, etask::UPDLON}) {
-    fresh();
-    add_set("A");
-    double dt = 1.0;
+  // Renumbering stops; the mesh records stop only for a set that asks for
+  // point histories; the result records and a search of another set's
+  // surface do nothing; its own surface stops.
+  add_set("A").nreqs = 1;
+  for (etask t : {etask::UPDLON, etask::WRTPOS}) {
     const tk::stop_info st = tk::catch_stop(
-        [&] { elem11(t, esets_db::nelms, "", &dt, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); });
+        [&] { elem11(t, esets_db::nelms, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); });
     EXPECT_TRUE(st.stopped);
     EXPECT_EQ(st.message, "ELEM11: TASK " + std::string(elemnt_word(t)) + " OF BEAM2 SETS IS NOT AVAILABLE");
+    fresh();
+    add_set("A").nreqs = 1;
   }
-  // OUTDYN only when it asks for something, SURFAC only for its set.
-  fresh();
-  add_set("A");
-  bool f1 = false, f2 = false;
-  EXPECT_FALSE(tk::catch_stop([&] {
-                 elem11(etask::OUTDYN, esets_db::nelms, "", nullptr, nullptr, nullptr, nullptr, &f1, &f2, nullptr);
-               }).stopped);
+  ele11_db::head->nreqs = 0;
+  bool f1 = true, f2 = true;
+  for (etask t : {etask::WRTPOS, etask::OUTDYN})
+    EXPECT_FALSE(tk::catch_stop([&] {
+                   elem11(t, esets_db::nelms, "", nullptr, nullptr, nullptr, nullptr, &f1, &f2, nullptr);
+                 }).stopped);
+  f2 = false;
   EXPECT_FALSE(tk::catch_stop([&] {
                  elem11(etask::SURFAC, esets_db::nelms, "B", nullptr, nullptr, nullptr, nullptr, &f1, &f2, nullptr);
                }).stopped);

@@ -1,10 +1,11 @@
-// The check shared by the free-vibration cases of the shell families: the
-// data file strip.dat of a case folder is a cantilever strip 100 long and
-// 5 thick (E 210000, Poisson's ratio 0, rho 7.85e-9), clamped at x = 0 and
-// set vibrating by an initial velocity, with the displacement history of its
-// tip node 41; the period of the tip's deflection is that of the first
-// bending mode, f1 = 1.875^2/(2 pi L^2) sqrt(E t^2/(12 rho)) = 417.71, within
-// 3 %.
+// The check shared by the free-vibration cases of the shell and beam
+// families: the data file strip.dat of a case folder is a cantilever strip
+// 100 long and 5 thick (E 210000, Poisson's ratio 0, rho 7.85e-9), clamped
+// at x = 0 and set vibrating by an initial velocity, with the displacement
+// history of its tip node (41, or `tip`); the period of the tip's
+// deflection (component `along` of the history: z in space, y in a plane
+// model) is that of the first bending mode, f1 = 1.875^2/(2 pi L^2)
+// sqrt(E t^2/(12 rho)) = 417.71, within 3 %.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@
 
 namespace vosk::testkit {
 
-inline void expect_first_bending_frequency(const std::string& case_name) {
+inline void expect_first_bending_frequency(const std::string& case_name, int tip = 41, int along = 2) {
   namespace rs = vosk::testkit::results;
   tmpdir dir;
   spit(dir.file("job.dat"), slurp(std::string(VOSK_CASES_DIR) + "/" + case_name + "/strip.dat"));
@@ -30,12 +31,13 @@ inline void expect_first_bending_frequency(const std::string& case_name) {
   const double len = 100.0, t = 5.0, e = 210000.0, rho = 7.85e-9;
   const double f1 = 1.875 * 1.875 / (2 * std::numbers::pi * len * len) * std::sqrt(e * t * t / (12 * rho));
   const rs::history h = rs::read_history(dir.file("job.@1.p11"));
-  ASSERT_EQ(h.labels, (std::vector<int>{41}));
+  ASSERT_EQ(h.labels, (std::vector<int>{tip}));
+  ASSERT_GT(h.nvals, along);
   // The tip starts at rest in place moving up: its next upward zero crossing
   // ends the first period.
   std::vector<double> ups;
   for (std::size_t k = 1; k < h.times.size(); ++k) {
-    const double w0 = h.values[k - 1][2], w1 = h.values[k][2];
+    const double w0 = h.values[k - 1][std::size_t(along)], w1 = h.values[k][std::size_t(along)];
     if (w0 < 0.0 && w1 >= 0.0) ups.push_back(h.times[k - 1] + (h.times[k] - h.times[k - 1]) * w0 / (w0 - w1));
   }
   ASSERT_EQ(ups.size(), 1u);
