@@ -32,23 +32,6 @@ constexpr int nx = 400, ny = 250;  // 100 000 elements
 
 ele23_set* sheet = nullptr;
 
-// A SOLID section on material m with nvar internal variables a point.
-void add_solid_section(mat_dba::mater& m, int nvar) {
-  auto s = mat_dba::ini_sect();
-  s->secno = mat_dba::nusect + 1;
-  s->secty = 0;
-  s->mabas = m.matno;
-  s->mtbas = &m;
-  s->iprop = ivec(4);
-  s->iprop = 0;
-  s->iprop(2) = nvar;
-  s->rprop = rvec(4);
-  s->rprop = 0.0;
-  mat_dba::add_sect(std::move(s), mat_dba::shead, mat_dba::stail);
-  ++mat_dba::nusect;
-  mat_dba::set_psecs();
-}
-
 void build() {
   if (sheet) return;
   auto node = [](int i, int j, int k) { return 1 + i + (nx + 1) * (j + (ny + 1) * k); };
@@ -77,8 +60,8 @@ void build() {
   npo_db::resid = rmat(3, npoin);
   mat_dba::mater& elastic = bench::add_mises(1, 200.0);
   elastic.matdef(3) = 1;  // ELASTI
-  add_solid_section(elastic, 0);
-  add_solid_section(bench::add_mises(2, 20.0), 7);
+  bench::add_solid_section(elastic, 0);
+  bench::add_solid_section(bench::add_mises(2, 20.0), 7);
 
   auto s = std::make_unique<ele23_set>();
   s->sname = "SHEET";

@@ -24,6 +24,7 @@
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
 #include "solag/ele18_kernels.h"
+#include "solag/force_loop18.h"
 #include "ssolag/ele23_db.h"
 #include "ssolag/solid_shell_matrices.h"
 #include "ssolag/solid_shell_stress.h"
@@ -173,14 +174,7 @@ bool ssf_element(const ssf_call& c, E& e, ssf_thread& w, int& ierr) {
 
   // The thickness points.
   double* varin = w.varin.data();
-  if (nvar > 0) {
-    std::fill(varin, varin + nvar * ngaus, 0.0);
-    if (e.gausv.allocated()) {
-      const int rows = std::min(int(e.gausv.size(1)), nvar), cols = std::min(int(e.gausv.size(2)), ngaus);
-      for (int g = 1; g <= cols; ++g)
-        for (int k = 1; k <= rows; ++k) varin[(g - 1) * nvar + k - 1] = e.gausv(k, g);
-    }
-  }
+  if (nvar > 0) ele18_db::load_gausv18(e.gausv, varin, nvar, ngaus);
   double rf[2][5] = {};  // face resultants of S11, S22, S12, S13, S23
   double r33 = 0.0, ra = 0.0, ka = 0.0;
   double ff[3][2] = {};  // the stabilisation factors of the faces
@@ -237,15 +231,7 @@ bool ssf_element(const ssf_call& c, E& e, ssf_thread& w, int& ierr) {
   // plastic correction (the first commit gives it its reserved storage).
   for (int g = 0; g < ngaus; ++g)
     for (int k = 0; k < 6; ++k) e.stint(k + 1, g + 1) = w.sig[g][k];
-  if (c.updiv && plastic && nvar > 0) {
-    if (!e.gausv.allocated()) {
-      if (!e.gausv.reserved()) e.gausv.reserve(nvar, ngaus);  // not met: reserved before the region
-      e.gausv.publish();
-    }
-    const int rows = std::min(int(e.gausv.size(1)), nvar), cols = std::min(int(e.gausv.size(2)), ngaus);
-    for (int g = 1; g <= cols; ++g)
-      for (int k = 1; k <= rows; ++k) e.gausv(k, g) = varin[(g - 1) * nvar + k - 1];
-  }
+  if (c.updiv && plastic && nvar > 0) ele18_db::commit_gausv18(e.gausv, varin, nvar, ngaus);
 
   // The nodal forces of the resultants: the face rows, the shear rows and
   // the thickness rows lam cartd(n).
@@ -342,55 +328,18 @@ void internal_forces(S& set, int& ierr, double ttime) {
 
   // No thread gets fewer than the loop's grain of elements.
   const int nth = loop_threads(count, loop_grains::ssolag);
-  if (int(ssf_pool.size()) < nth) ssf_pool.resize(std::size_t(nth));
-  for (int t = 0; t < nth; ++t) {
-    std::unique_ptr<ssf_thread>& own = ssf_pool[std::size_t(t)];
-    if (!own) own = std::make_unique<ssf_thread>();
-    if (own->varin.size() < maxv * ssf_maxgp) own->varin.allocate(maxv * ssf_maxgp);
-    own->distortion.pos = 0;
-  }
+  ele18_db::force_pool18(ssf_pool, nth, maxv * ssf_maxgp);
 
-  std::atomic<int> first_failed{ierr == 1 ? 0 : std::numeric_limits<int>::max()};
+  std::atomic<int> first_failed{ierr == 1 ? 0 : ele18_db::force_loop18_none};
   c.first_failed = &first_failed;
-  rmat& resid = npo_db::resid;
-  nodal_slots<3>& slots = set.slots;
-  slots.size(count, 8, false);  // the element's nodes
-  run_on_threads(nth, [&](int tid, int nt) {
-    const int chunk = (count + nt - 1) / nt;
-    ssf_thread& w = *ssf_pool[std::size_t(tid)];
-    w.sec.matno = -1;  // an empty section cache for every call
-    ele18_db::distortion18_keep(&w.distortion);
-#pragma omp for schedule(static, chunk)
-    for (int ie = 1; ie <= count; ++ie) {
-      if (ie > first_failed.load(std::memory_order_relaxed)) continue;
-      auto& e = *set.pelems[std::size_t(ie - 1)];
-      int lerr = 0;
-      w.distortion.at = ie;
-      if (!ssf_element(c, e, w, lerr)) {
-        int seen = first_failed.load(std::memory_order_relaxed);
-        while (ie < seen && !first_failed.compare_exchange_weak(seen, ie, std::memory_order_relaxed)) {
-        }
-        continue;
-      }
-      for (int n = 0; n < 8; ++n) {
-        double* f = slots.at(ie, n, e.lnods(n + 1));
-        for (int i = 0; i < 3; ++i) f[i] = w.rl(i + 1, n + 1);
-      }
-    }
-    ele18_db::distortion18_keep(nullptr);
-
-    // The nodes gather their slots in element order (the elements before a
-    // failed one), the table renewed first when a slot's node changed.
-    slots.refresh();
-    slots_gather(slots, std::min(count, first_failed.load(std::memory_order_relaxed) - 1), resid);
-  });
-  if (first_failed.load() != std::numeric_limits<int>::max()) ierr = 1;
-  // The distortion report, once, when the first element in loop order that
-  // failed was distorted (as a serial loop, which stops there, writes it).
-  for (int t = 0; t < nth; ++t) {
-    const ele18_db::distortion18_slot& d = ssf_pool[std::size_t(t)]->distortion;
-    if (d.pos > 0 && d.pos == first_failed.load()) ele18_db::distortion_report18(d.u2, d.lb, d.sname);
-  }
+  ele18_db::force_loop18(
+      count, nth, ssf_pool, first_failed, set.slots, npo_db::resid,
+      [&](int ie) { return set.pelems[std::size_t(ie - 1)]; },
+      [&](ssf_thread& w, auto& e) -> const double* {
+        int lerr = 0;
+        return ssf_element(c, e, w, lerr) ? w.rl.data() : nullptr;
+      });
+  if (first_failed.load() != ele18_db::force_loop18_none) ierr = 1;
   ele18_db::pending_stop18();
 }
 

@@ -10,6 +10,7 @@
 #include "matdb/solid_returns.h"
 #include "solag/ele18_kernels.h"
 #include "solag/kinematics18.h"
+#include "solag/stress18.h"
 
 namespace vosk::solid_shell {
 
@@ -20,25 +21,6 @@ constexpr int sss_shear = 3, sss_bulk = 4, sss_rubber = 7;
 constexpr int sss_deatht = 5, sss_yield = 16, sss_flow = 22;
 constexpr int sss_yield_code = 3, sss_isohard = 4, sss_kinhard = 5, sss_model = 8;
 constexpr int sss_thick = 1, sss_hasvar = 3, sss_minstr = 4, sss_dmat = 6;
-
-// The nine entries of the 3-D matrix of a type-5 material that the stress
-// uses, by meaning: D11 D12 D13 D22 D23 D33 D44 D55 D66.
-void sss_matrix(const mat_dba::mater& m, double* d) {
-  using mat_dba::get_c6;
-  d[0] = get_c6(m, 1, 1), d[1] = get_c6(m, 1, 2), d[2] = get_c6(m, 1, 3);
-  d[3] = get_c6(m, 2, 2), d[4] = get_c6(m, 2, 3), d[5] = get_c6(m, 3, 3);
-  d[6] = get_c6(m, 4, 4), d[7] = get_c6(m, 5, 5), d[8] = get_c6(m, 6, 6);
-}
-
-// s = D e with the entries of sss_matrix.
-void sss_ortho(const double* d, const double* e, double* s) {
-  s[0] = d[0] * e[0] + d[1] * e[1] + d[2] * e[2];
-  s[1] = d[1] * e[0] + d[3] * e[1] + d[4] * e[2];
-  s[2] = d[2] * e[0] + d[4] * e[1] + d[5] * e[2];
-  s[3] = d[6] * e[3];
-  s[4] = d[7] * e[4];
-  s[5] = d[8] * e[5];
-}
 
 // The strain of the metric c as the materials take it. With small the Green
 // strain (flag 2); otherwise the logarithmic one of lgst18 with its
@@ -152,22 +134,12 @@ bool sss_laminate(const ss_section& s, bool small, ss_point& p, int& ierr) {
     const mat_dba::mater& lm = *mat_dba::pmats(sec.iprop(4 + l)).p;
     if (lm.mtype != 5) continue;  // refused by the set input
     const double* rr = sec.rprop.data() + (41 + 3 * n + 5 * (l - 1));  // c^2, s^2, sc, 2sc, c^2 - s^2
-    const bool turn = rr[0] < 0.9999999999;
-    double el[6] = {e[0], e[1], e[2], e[3], e[4], e[5]};
-    if (turn) {
-      el[0] = rr[0] * e[0] + rr[1] * e[1] + rr[2] * e[3];
-      el[1] = rr[1] * e[0] + rr[0] * e[1] - rr[2] * e[3];
-      el[3] = -rr[3] * e[0] + rr[3] * e[1] + rr[4] * e[3];
-    }
+    double el[6];
+    ele18_db::layer_strain18(rr, e, el);
     double dl[9], sl[6];
-    sss_matrix(lm, dl);
-    sss_ortho(dl, el, sl);
-    if (turn) {
-      const double s11 = rr[0] * sl[0] + rr[1] * sl[1] - rr[3] * sl[3];
-      const double s22 = rr[1] * sl[0] + rr[0] * sl[1] + rr[3] * sl[3];
-      const double s12 = rr[2] * sl[0] - rr[2] * sl[1] + rr[4] * sl[3];
-      sl[0] = s11, sl[1] = s22, sl[3] = s12;
-    }
+    ele18_db::stress18_d6(lm, dl);
+    ele18_db::stress18_ortho(dl, el, sl);
+    ele18_db::layer_stress18(rr, sl);
     const double w = sec.rprop(41 + l) / s.thick;
     for (int k = 0; k < 6; ++k) st[k] += w * sl[k];
   }
@@ -225,7 +197,7 @@ void ss_section::load(int pos, const fvec<double, 3>& beta, double ttime) {
       break;
     }
     case 5:
-      sss_matrix(m, d);
+      ele18_db::stress18_d6(m, d);
       d33 = d[5];
       stm = 4.0 * d[6] * beta(1);
       sts = (2.0 / 3.0) * d[7] * beta(2);
@@ -257,7 +229,7 @@ bool ss_stress(const ss_section& s, bool small, double* varin, ss_point& p, int&
       double e[6], m = 0.0, r[9], lb[3];
       int flag = 2;
       if (!sss_strain(p.c, small, false, e, m, r, lb, flag, ierr)) return false;
-      sss_ortho(s.d, e, p.sig);
+      ele18_db::stress18_ortho(s.d, e, p.sig);
       p.d33 = s.d33;
       sss_pk2(p.sig, flag, r, lb, p.s);
       return true;

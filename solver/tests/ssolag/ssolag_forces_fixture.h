@@ -19,6 +19,7 @@
 #include "mainp/gvar_db.h"
 #include "mainp/npo_db.h"
 #include "solag/solag_fixture.h"
+#include "solag/solag_forces_fixture.h"
 #include "ssolag/ele23_db.h"
 #include "testkit/cards.h"
 #include "testkit/materials.h"
@@ -26,27 +27,12 @@
 
 namespace vosk::testkit {
 
-// E 210000, nu 0.3.
-constexpr double ss_e = 210000.0, ss_nu = 0.3;
-constexpr double ss_g = ss_e / (2 * (1 + ss_nu)), ss_k = ss_e / (3 * (1 - 2 * ss_nu));
-
-// Sections (positions alike): 1 elastic type 1; 2 orthotropic type 5; 3
-// neo-Hooke rubber (C10 0.5, D 0.1); 4 Mises type 1 with linear hardening
-// (yield 200, H 1000, DEATHT 5); 5 an elastic laminate of two halves, of
-// material 1 and of material 5 (type 1, E 70000, nu 0.3, turned 30
-// degrees).
+// Sections (positions alike): 1 to 4 on materials 1 to 4 of the SOLAG
+// force tests (elastic type 1, orthotropic type 5, neo-Hooke rubber, Mises
+// with linear hardening); 5 an elastic laminate of two halves, of material
+// 1 and of material 5 (type 1, E 70000, nu 0.3, turned 30 degrees).
 inline const std::string ss_deck =
-    "MATERIAL\n"
-    "DEFINITION: MATNO = 1, MATYPE = 1\n"
-    "YOUNG = 210000, POISS = 0.3, DENS = 7.8E-9\n"
-    "DEFINITION: MATNO = 2, MATYPE = 5, ELASTI\n"
-    "E1 200000 E2 100000 E3 50000 NU12 0.3 NU13 0.2 NU23 0.25 /\n"
-    "G12 40000 G13 30000 G23 20000 DENS 1E-9\n"
-    "DEFINITION: MATNO = 3, MATYPE = 6, ELASTI\n"
-    "HYPERE NEOHOO\nDENS 2 C10 0.5 COMPRE 0.1\n"
-    "DEFINITION: MATNO = 4, MATYPE = 1, MISES, IHLINE\n"
-    "YOUNG = 210000, POISS = 0.3, DENS = 7.8E-9\n"
-    "UNIAX = 200, HARDS = 1000, DEATHT = 5\n"
+    "MATERIAL\n" + fx_materials +
     "DEFINITION: MATNO = 5, MATYPE = 1\n"
     "YOUNG = 70000, POISS = 0.3, DENS = 2.7E-9\n"
     "END_MATERIAL\n"
@@ -59,13 +45,6 @@ inline const std::string ss_deck =
     "NUMAT = 1, THICKL = 50\nNUMAT = 5, THICKL = 50, ANGLE = 30\n"
     "END_SECTION\n"
     "END_STRATEGY\n";
-
-// The 3-D matrix of section 2 by meaning, from the engineering constants
-// (the values of the orthotropic material tests): D11 D12 D13 D22 D23 D33
-// D44 D55 D66.
-constexpr double ss_ortho[9] = {213793.10344827586, 35862.068965517239, 15172.413793103447,
-                                109241.37931034483, 15448.275862068969, 52689.655172413797,
-                                40000, 30000, 20000};
 
 using ss_hex = std::array<point3, 8>;
 
@@ -160,22 +139,14 @@ inline ele23_db::ele23_set& ss_sheet(int nx, int ny, int nz, double hx, double h
   return ss_set_of(conn, sec, small, ngaus);
 }
 
-// The reference coordinates, 3 per node.
-inline std::vector<double> ss_reference() { return std::vector<double>(npo_db::coord.begin(), npo_db::coord.end()); }
-
 // The forces of the set at the current coordinates x (3 per node), from
 // zero; ierr back in *err when given.
 inline std::vector<double> ss_forces(ele23_db::ele23_set& set, const std::vector<double>& x, double ttime = 0.0,
                                      int* err = nullptr) {
-  for (int n = 1; n <= ctrl_db::npoin; ++n)
-    for (int i = 1; i <= 3; ++i) {
-      npo_db::coora(i, n) = x[std::size_t(3 * (n - 1) + i - 1)];
-      npo_db::resid(i, n) = 0.0;
-    }
   int ierr = 0;
-  ele23_db::resv23(set, ierr, ttime);
+  std::vector<double> r = fx_residual_at(x, [&] { ele23_db::resv23(set, ierr, ttime); });
   if (err) *err = ierr;
-  return std::vector<double>(npo_db::resid.begin(), npo_db::resid.end());
+  return r;
 }
 
 // x = q X + c with q(3, 3) by columns.
@@ -191,16 +162,9 @@ inline std::vector<double> ss_moved(const std::vector<double>& x, const double* 
 inline std::vector<double> ss_shaken(double amp, unsigned seed) {
   std::mt19937 gen(seed);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
-  std::vector<double> x = ss_reference();
+  std::vector<double> x = fx_reference();
   for (double& v : x) v += amp * u(gen);
   return x;
-}
-
-// The largest magnitude of a vector.
-inline double ss_largest(const std::vector<double>& v) {
-  double m = 0.0;
-  for (double a : v) m = std::max(m, std::abs(a));
-  return m;
 }
 
 // The elements of a set in list order.
@@ -214,33 +178,17 @@ inline std::vector<ele23_db::ele23*> ss_elements(const ele23_db::ele23_set& s) {
 // the runtime its former count back.
 template <class F>
 void ss_on_threads(int t, F f) {
-  const int before = omp_get_max_threads();
-  omp_set_num_threads(t);
-  {
-    const small_grains every;
-    f();
-  }
-  omp_set_num_threads(before);
+  const small_grains every;
+  fx_on_threads(t, f);
 }
 
-// The fixture: the materials read, internal variables advanced, no mass
-// scaling; fresh()
-// starts again from there (the modules reset, the cards read again).
-struct ssolag_fixture : ::testing::Test {
-  std::unique_ptr<card_deck> deck;
-  ssolag_fixture() { fresh(); }
-  ~ssolag_fixture() override {
-    gvar_db::updiv = true;
-    gvar_db::elastic = false;
-  }
+// The fixture: the materials of ss_deck read, internal variables advanced,
+// no mass scaling; fresh() starts again from there.
+struct ssolag_fixture : forces_fixture {
+  ssolag_fixture() : forces_fixture(ss_deck) { ctrl_db::mscal = 1.0; }
   void fresh() {
-    deck.reset();
-    deck = std::make_unique<card_deck>(ss_deck);
-    read_materials();
+    forces_fixture::fresh();
     ctrl_db::mscal = 1.0;
-    gvar_db::updiv = true;
-    gvar_db::elastic = false;
-    gvar_db::newiv = false;
   }
 };
 

@@ -22,8 +22,8 @@ namespace tk = vosk::testkit;
 
 namespace {
 
-using tk::ss_g;
-using tk::ss_k;
+using tk::fx_g;
+using tk::fx_k;
 using tk::ssolag_fixture;
 
 // A box 2 x 1.5 x 0.3 with its corners moved.
@@ -131,9 +131,9 @@ double if_energy(const ele23& e, const fmat<double, 3, 8>& x, int ngaus, const f
     double dev = 0.0;
     for (double v : n) dev += (v - m) * (v - m);
     dev += (c[3] * c[3] + c[4] * c[4] + c[5] * c[5]) / 2;
-    en += dv * (ss_g * dev + ss_k * 4.5 * m * m);
+    en += dv * (fx_g * dev + fx_k * 4.5 * m * m);
   }
-  const double stm = 2 * ss_g * beta(1), sts = ss_g * beta(2) / 3;
+  const double stm = 2 * fx_g * beta(1), sts = fx_g * beta(2) / 3;
   for (int f = 1; f <= 2; ++f) {
     double sd = 0.0;
     for (int k = 1; k <= 4; ++k) sd += e.area(k, f) * s.dev[f - 1][k - 1] * s.dev[f - 1][k - 1];
@@ -155,8 +155,8 @@ TEST_F(ssolag_fixture, RigidMotionsGiveNoForceAndForcesBalance) {
     fresh();
     ele23_set& set = tk::ss_set({if_distorted()}, c.sec, c.small, c.ngaus);
     ele23& e = *set.head;
-    const std::vector<double> x0 = tk::ss_reference();
-    EXPECT_LT(tk::ss_largest(tk::ss_forces(set, x0)), 1e-8);
+    const std::vector<double> x0 = tk::fx_reference();
+    EXPECT_LT(tk::fx_largest(tk::ss_forces(set, x0)), 1e-8);
     EXPECT_LT(std::abs(e.alpha), 1e-12);
     for (int g = 1; g <= c.ngaus; ++g)
       for (int k = 1; k <= 6; ++k) EXPECT_LT(std::abs(e.stint(k, g)), 1e-8);
@@ -164,12 +164,12 @@ TEST_F(ssolag_fixture, RigidMotionsGiveNoForceAndForcesBalance) {
     double q[9];
     if_rotation(0.7, -1.2, 2.1, q);
     const double shift[3] = {3.0, -2.0, 5.0};
-    EXPECT_LT(tk::ss_largest(tk::ss_forces(set, tk::ss_moved(x0, q, shift))), 1e-8);
+    EXPECT_LT(tk::fx_largest(tk::ss_forces(set, tk::ss_moved(x0, q, shift))), 1e-8);
     EXPECT_LT(std::abs(e.alpha), 1e-12);
 
     const std::vector<double> x = tk::ss_shaken(0.03, 11);
     const std::vector<double> f = tk::ss_forces(set, x);
-    const double big = tk::ss_largest(f);
+    const double big = tk::fx_largest(f);
     ASSERT_GT(big, 0.0);
     double sum[3] = {}, mom[3] = {};
     for (int n = 0; n < 8; ++n) {
@@ -212,7 +212,7 @@ TEST_F(ssolag_fixture, AUniformStretchOfADistortedPatchGivesTheUniformStress) {
     SCOPED_TRACE(c.name);
     fresh();
     ele23_set& set = tk::ss_sheet(3, 3, 1, 1.0, 0.8, 0.15, c.sec, c.small, 3, 0.25);
-    const std::vector<double> x0 = tk::ss_reference();
+    const std::vector<double> x0 = tk::fx_reference();
     std::vector<double> x = x0;
     for (std::size_t n = 0; n < x.size() / 3; ++n) {
       x[3 * n] *= c.l1;
@@ -226,11 +226,11 @@ TEST_F(ssolag_fixture, AUniformStretchOfADistortedPatchGivesTheUniformStress) {
     double s[6] = {};
     if (c.sec == 1) {
       const double m = (e1 + e2) / 3;
-      s[0] = 2 * ss_g * (e1 - m) + 3 * ss_k * m;
-      s[1] = 2 * ss_g * (e2 - m) + 3 * ss_k * m;
-      s[2] = 3 * ss_k * m - 2 * ss_g * m;
+      s[0] = 2 * fx_g * (e1 - m) + 3 * fx_k * m;
+      s[1] = 2 * fx_g * (e2 - m) + 3 * fx_k * m;
+      s[2] = 3 * fx_k * m - 2 * fx_g * m;
     } else if (c.sec == 2) {
-      const double* d = tk::ss_ortho;
+      const double* d = tk::fx_ortho;
       s[0] = d[0] * e1 + d[1] * e2;
       s[1] = d[1] * e1 + d[3] * e2;
       s[2] = d[2] * e1 + d[4] * e2;
@@ -246,7 +246,7 @@ TEST_F(ssolag_fixture, AUniformStretchOfADistortedPatchGivesTheUniformStress) {
       EXPECT_LT(std::abs(e->alpha), 1e-12);
     }
     // the inner nodes of both faces: grid points (i, j), 0 < i, j < 3
-    const double big = tk::ss_largest(f);
+    const double big = tk::fx_largest(f);
     for (int k = 0; k <= 1; ++k)
       for (int j = 1; j <= 2; ++j)
         for (int i = 1; i <= 2; ++i) {
@@ -266,11 +266,11 @@ TEST_F(ssolag_fixture, AUniformStretchOfADistortedPatchGivesTheUniformStress) {
 TEST_F(ssolag_fixture, AThicknessStretchGivesEqualPointsAndOppositeFaces) {
   const double a = 2.0, b = 1.5, h = 0.2, l = 1.03;
   ele23_set& set = tk::ss_set({tk::solag_box({1, 2, 3}, {a, 0, 0}, {0, b, 0}, {0, 0, h})}, 1, true, 2);
-  std::vector<double> x = tk::ss_reference();
+  std::vector<double> x = tk::fx_reference();
   for (int n = 4; n < 8; ++n) x[std::size_t(3 * n + 2)] = 3 + l * h;
   const std::vector<double> f = tk::ss_forces(set, x);
   const ele23& e = *set.head;
-  const double e33 = (l * l - 1) / 2, s33 = (4 * ss_g / 3 + ss_k) * e33, s11 = (ss_k - 2 * ss_g / 3) * e33;
+  const double e33 = (l * l - 1) / 2, s33 = (4 * fx_g / 3 + fx_k) * e33, s11 = (fx_k - 2 * fx_g / 3) * e33;
   for (int k = 1; k <= 6; ++k) EXPECT_EQ(e.stint(k, 1), e.stint(k, 2)) << k;
   EXPECT_NEAR(e.stint(3, 1), s33, 1e-9 * s33);
   EXPECT_NEAR(e.stint(1, 1), s11, 1e-9 * s33);
@@ -305,7 +305,7 @@ TEST_F(ssolag_fixture, ForcesAreTheGradientOfTheStrainAndStabilisationEnergies) 
       for (int i = 1; i <= 3; ++i) xe(i, n) = y[std::size_t(3 * (n - 1) + i - 1)];
     return if_energy(e, xe, set.ngaus, set.beta);
   };
-  const double big = tk::ss_largest(f);
+  const double big = tk::fx_largest(f);
   ASSERT_GT(big, 1.0);
   for (std::size_t a = 0; a < x.size(); ++a) {
     std::vector<double> up = x, down = x;
@@ -326,7 +326,7 @@ TEST_F(ssolag_fixture, ForcesAreTheGradientOfTheStrainAndStabilisationEnergies) 
 TEST_F(ssolag_fixture, AStripPulledInItsPlaneYieldsAndHardensAlongTheLaw) {
   ele23_set& set = tk::ss_set({tk::solag_box({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0.1})}, 4, false, 3);
   ele23& e = *set.head;
-  const std::vector<double> x0 = tk::ss_reference();
+  const std::vector<double> x0 = tk::fx_reference();
   auto pulled = [&](double lx, double lt) {
     std::vector<double> x = x0;
     for (std::size_t n = 0; n < x.size() / 3; ++n) {
@@ -411,7 +411,7 @@ TEST_F(ssolag_fixture, OneAndFourThreadsGiveTheSameBits) {
   EXPECT_TRUE(gvar_db::newiv.load());
   for (ele23* e : el) e->alpha = 0.0;
   tk::ss_on_threads(4, [&] { four = tk::ss_forces(set, x); });
-  ASSERT_GT(tk::ss_largest(one), 0.0);
+  ASSERT_GT(tk::fx_largest(one), 0.0);
   ASSERT_EQ(four.size(), one.size());
   for (std::size_t a = 0; a < one.size(); ++a) ASSERT_EQ(four[a], one[a]) << a;
   std::size_t at = 0;
@@ -437,7 +437,7 @@ TEST_F(ssolag_fixture, InvertedElementsGiveOneReportOfTheFirst) {
     for (int k = 0; k < 64; ++k) h.push_back(tk::solag_box({2.0 * k, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0.2}));
     ele23_set& set = tk::ss_set(h, 1, true, 2);
     std::vector<double> x = tk::ss_shaken(0.01, 43);
-    const std::vector<double> x0 = tk::ss_reference();
+    const std::vector<double> x0 = tk::fx_reference();
     const struct {
       int element;
       double stretch;
@@ -451,19 +451,9 @@ TEST_F(ssolag_fixture, InvertedElementsGiveOneReportOfTheFirst) {
     int ierr = 0;
     tk::ss_on_threads(threads, [&] { tk::ss_forces(set, x, 0.0, &ierr); });
     EXPECT_EQ(ierr, 1);
-    const std::string log = deck->run_log();
-    const std::string head = " Too distorted mesh, negative eigen-value detected";
-    const std::size_t at = log.find(head);
-    ASSERT_NE(at, std::string::npos) << log;
-    EXPECT_EQ(log.find(head, at + 1), std::string::npos) << log;
-    const std::size_t end = log.find(" CALLED FROM RESVPL", at);
-    ASSERT_NE(end, std::string::npos) << log;
-    const std::string report = log.substr(at, end - at);
-    for (const char* l : {"l1 =", "l2 =", "l3 ="}) {
-      const std::size_t k = report.find(l);
-      ASSERT_NE(k, std::string::npos) << report;
-      EXPECT_NEAR(std::strtod(report.c_str() + k + 4, nullptr), 1.0, 1e-12) << report;
-    }
+    // U^2 of the mirror alone is the unit tensor: eigenvalues 1, where the
+    // stretched elements have a largest one of 4 or 9.
+    const std::string report = tk::fx_mirror_report(deck->run_log());
     if (threads == 1)
       first_report = report;
     else

@@ -80,7 +80,7 @@ TEST_F(ssolag_fixture, TheIncrementOfAMatrixIsThatOfTheWaveAlongEachEdge) {
   const double nu = 0.3, d11 = 140000.0 * (1 - nu) / ((1 + nu) * (1 - 2 * nu)), rho = (7.8e-9 + 2.7e-9) / 2;
   EXPECT_NEAR(ms_step(ms_cube(5)), ms_a * std::sqrt(rho / d11), 1e-9 * ms_a * std::sqrt(rho / d11));
   fresh();
-  const double d1 = tk::ss_ortho[0];
+  const double d1 = tk::fx_ortho[0];
   EXPECT_NEAR(ms_step(ms_cube(2)), ms_a * std::sqrt(1.5e-9 / d1), 1e-9 * ms_a * std::sqrt(1.5e-9 / d1));
 }
 
@@ -123,7 +123,7 @@ TEST_F(ssolag_fixture, PseudoStaticMassesOfACube) {
   static_db::smass = rmat(3, ctrl_db::npoin);
   slum23(ortho.nelem, ortho.head.get(), static_db::smass, npo_db::coora, 1.0, 1.0, true, 0.5, 2 * ms_a);
   // every edge shorter than thl: its square halved
-  const double want = tk::ss_ortho[0] * v / (8 * ms_a * ms_a / 0.5);
+  const double want = tk::fx_ortho[0] * v / (8 * ms_a * ms_a / 0.5);
   EXPECT_NEAR(static_db::smass(2, 5), want, 1e-9 * want);
 }
 
