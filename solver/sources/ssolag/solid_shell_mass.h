@@ -34,6 +34,7 @@
 #include "input/runend.h"
 #include "mainp/ctrl_db.h"
 #include "matdb/mat_dba.h"
+#include "solag/mass_step18.h"
 #include "solid/shape_library.h"
 
 namespace vosk::solid_shell {
@@ -225,18 +226,6 @@ struct axis_volume_rule {
   }
 };
 
-// rows 1 to 3 of ymass(:, lnods(n)) += d(n) fac.
-template <class E>
-void add_nodal_masses(const E& e, const double (&d)[8], double fac, rmat& ymass) {
-  for (int n = 1; n <= 8; ++n) {
-    double* m = ymass.ptr(1, e.lnods(n));
-    const double v = d[n - 1] * fac;
-    m[0] += v;
-    m[1] += v;
-    m[2] += v;
-  }
-}
-
 // The lumped masses of the elements (the section's own density without a
 // base material, else the material's; no mass scaling), the listing line
 // of the set's total ("  total mass for <family> element:" in E15.7 after
@@ -253,7 +242,7 @@ void lumped_masses(const E* heade, rmat& ymass, double& sumat, std::string_view 
       osec = e->matno;
     }
     total += rule.shares(*e, d) * rho;
-    add_nodal_masses(*e, d, rho, ymass);
+    ele18_db::add_nodal_masses(*e, d, rho, ymass);
   }
   wline(lispa0::lures, "");
   wline(lispa0::lures, "");
@@ -286,7 +275,7 @@ void pseudo_static_masses(int nelem, const E* heade, rmat& ymass, const rmat& co
     element_coordinates(*e, coord, x);
     element_edges(x, sms, alp, thl2, l, q);
     double l2 = 0.0;
-    if (shortest_edge(q, l2)) add_nodal_masses(*e, d, f * young / l2, ymass);
+    if (shortest_edge(q, l2)) ele18_db::add_nodal_masses(*e, d, f * young / l2, ymass);
   }
 }
 
