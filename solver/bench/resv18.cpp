@@ -39,23 +39,6 @@ constexpr int nx = 100, ny = 100, nz = 10;  // 100 000 elements
 ele18_set* solid_set = nullptr;
 ele18_set* shell_set = nullptr;
 
-// Section positions: 1 elastic, 2 Mises, 3 rubber.
-void add_solid_section(mat_dba::mater& m, int nvar) {
-  auto s = mat_dba::ini_sect();
-  s->secno = mat_dba::nusect + 1;
-  s->secty = 0;
-  s->mabas = m.matno;
-  s->mtbas = &m;
-  s->iprop = ivec(4);
-  s->iprop = 0;
-  s->iprop(2) = nvar;
-  s->rprop = rvec(2);
-  s->rprop = 0.0;
-  mat_dba::add_sect(std::move(s), mat_dba::shead, mat_dba::stail);
-  ++mat_dba::nusect;
-  mat_dba::set_psecs();
-}
-
 mat_dba::mater& add_elastic(int matno) {
   mat_dba::mater& m = bench::add_mises(matno, 200.0);
   m.matdef(3) = 1;  // ELASTI
@@ -145,9 +128,10 @@ void build() {
   }
   npo_db::velnp = rmat(3, npoin);
   npo_db::resid = rmat(3, npoin);
-  add_solid_section(add_elastic(1), 0);
-  add_solid_section(bench::add_mises(2, 200.0), 7);
-  add_solid_section(add_neohooke(3), 0);
+  // section positions: 1 elastic, 2 Mises, 3 rubber
+  bench::add_solid_section(add_elastic(1), 0);
+  bench::add_solid_section(bench::add_mises(2, 200.0), 7);
+  bench::add_solid_section(add_neohooke(3), 0);
   solid_set = block_set("SOLID", false);
   shell_set = block_set("SHELL", true);
   // the hourglass data of the solid set and velocities for its STABIL case

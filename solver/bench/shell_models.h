@@ -1,6 +1,6 @@
-// Materials and sections of the shell benchmarks, made directly as the
-// readers leave them: a type-1 Mises material with linear hardening and a
-// five-layer SHELL2 section on it.
+// Materials and sections of the shell and solid benchmarks, made directly
+// as the readers leave them: a type-1 Mises material with linear
+// hardening, a five-layer SHELL2 section and a SOLID section on it.
 #pragma once
 
 #include <memory>
@@ -57,6 +57,24 @@ inline void add_shell2(mat_dba::mater& m, double minstr) {
     s->rprop(5 + i) = t * m.prope(7 + i);
     s->rprop(9 + i) = s->rprop(5 + i) * t * t / 12;
   }
+  mat_dba::add_sect(std::move(s), mat_dba::shead, mat_dba::stail);
+  ++mat_dba::nusect;
+  mat_dba::set_psecs();
+}
+
+// The next section: SOLID on material m with nvar internal variables a
+// point.
+inline void add_solid_section(mat_dba::mater& m, int nvar) {
+  auto s = mat_dba::ini_sect();
+  s->secno = mat_dba::nusect + 1;
+  s->secty = 0;
+  s->mabas = m.matno;
+  s->mtbas = &m;
+  s->iprop = ivec(4);
+  s->iprop = 0;
+  s->iprop(2) = nvar;
+  s->rprop = rvec(4);
+  s->rprop = 0.0;
   mat_dba::add_sect(std::move(s), mat_dba::shead, mat_dba::stail);
   ++mat_dba::nusect;
   mat_dba::set_psecs();

@@ -36,6 +36,10 @@ namespace vosk {
 //   TLBST heat 1024: 1.57, 2.08 (193 us); at 512: 0.79
 //   RBST 256: 1.27, 1.54, 2.38 (328 us); at 128: 0.95
 //   SOLAG 256: 1.79, 2.34, 5.08 (476 us); at 128: 1.08
+//   SSOLAG 256: taken from SOLAG (eight-node elements of about as much
+//     work each); its grain benchmark (resv23) ran only on a machine busy
+//     with four times as many programs as cores, where no size gained
+//     from further threads
 //   contact-4 search 1024: the step of a pair on 2 threads of 1012 slave
 //     nodes 1.19 times as fast (the other loop on one), on 4 of 512 1.10
 //   contact-4 forces 2048: no gain up to 4096 entries on any count
@@ -51,6 +55,7 @@ inline int tlbst = 64;           // TLBST internal forces (resv24)
 inline int tlbst_heat = 1024;    // TLBST heat residual (tres24)
 inline int rbst = 256;           // RBST internal forces and assembly (resv15)
 inline int solag = 256;          // SOLAG internal forces (resv18)
+inline int ssolag = 256;         // SSOLAG internal forces (resv23)
 inline int cont4_search = 1024;  // contact-4 projection loop, slave nodes
 inline int cont4_force = 2048;   // contact-4 force loop, force-list entries
 inline int cont4_bound = 50000;  // contact-4 displacement bound, velocity entries

@@ -190,16 +190,6 @@ struct ms18_rule {
   }
 };
 
-void ms18_assemble(const ele18& e, const double (&diagm)[8], double fac, rmat& ymass) {
-  for (int n = 1; n <= 8; ++n) {
-    double* m = ymass.ptr(1, e.lnods(n));
-    const double v = diagm[n - 1] * fac;
-    m[0] += v;
-    m[1] += v;
-    m[2] += v;
-  }
-}
-
 // The reference side length of the set from the shortest positive squared
 // edge eleng of each active element and the in-plane extremes: the fullest
 // of eleven bins between the extremes (the lowest on a tie) gives the
@@ -300,7 +290,7 @@ void luma18(const ele18* heade, rmat& ymass, double& sumat, const rmat& coord) {
     }
     ms18_gather(*e, coord, x);
     if (!rule.shares(x, dens, diagm)) failed = true;
-    ms18_assemble(*e, diagm, 1.0, ymass);
+    add_nodal_masses(*e, diagm, 1.0, ymass);
     for (double m : diagm) sumat += m;
   }
   if (failed) runen3("LUMA18: zero or negative volume");
@@ -330,7 +320,7 @@ void slum18(int nelem, const ele18* heade, rmat& ymass, const rmat& coord, doubl
       for (double& l : xl)
         if (l < thl2) l /= alp;
     const double deltm = w.two ? ms18_shortest(xl, ms18_nlen) / w.fac : w.directional(*e, x, ls, xl, 1.0e30);
-    ms18_assemble(*e, diagm, target / deltm, ymass);
+    add_nodal_masses(*e, diagm, target / deltm, ymass);
   }
   if (failed) runen3("SLUM18: zero or negative volume");
 }

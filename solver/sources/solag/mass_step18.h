@@ -20,6 +20,19 @@
 
 namespace vosk::ele18_db {
 
+// Rows 1 to 3 of ymass(:, lnods(n)) += d(n) fac: the nodal masses d of an
+// eight-node element (SOLAG's, the solid-shells').
+template <class E>
+void add_nodal_masses(const E& e, const double (&d)[8], double fac, rmat& ymass) {
+  for (int n = 1; n <= 8; ++n) {
+    double* m = ymass.ptr(1, e.lnods(n));
+    const double v = d[n - 1] * fac;
+    m[0] += v;
+    m[1] += v;
+    m[2] += v;
+  }
+}
+
 // Lowers deltc to the stable increment of the first nelem elements from
 // heade (the active ones) at the coordinates coord, times btscal. Under
 // selective mass scaling (sms) the squared thickness edges and thickness

@@ -41,6 +41,7 @@
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
 #include "solag/ele18_kernels.h"
+#include "solag/force_loop18.h"
 #include "solag/geometry18.h"
 #include "solag/kinematics18.h"
 #include "solag/stress18.h"
@@ -192,18 +193,8 @@ bool resv18_element(const resv18_call& c, ele18& e, resv18_thread& w, int& ierr)
   // Internal variables: the element's, else zero (with the Yoshida-Uemori
   // start value of r).
   double* varin = w.varin.data();
-  if (nvar > 0) {
-    if (e.gausv.allocated()) {
-      const int rows = std::min(int(e.gausv.size(1)), nvar), cols = std::min(int(e.gausv.size(2)), ngaus);
-      std::fill(varin, varin + nvar * ngaus, 0.0);
-      for (int g = 1; g <= cols; ++g)
-        for (int k = 1; k <= rows; ++k) varin[(g - 1) * nvar + k - 1] = e.gausv(k, g);
-    } else {
-      std::fill(varin, varin + nvar * ngaus, 0.0);
-      if (s.yosuem && nvar >= 27)
-        for (int g = 0; g < ngaus; ++g) varin[g * nvar + 26] = s.h[8];
-    }
-  }
+  if (nvar > 0 && !load_gausv18(e.gausv, varin, nvar, ngaus) && s.yosuem && nvar >= 27)
+    for (int g = 0; g < ngaus; ++g) varin[g * nvar + 26] = s.h[8];
 
   if (c.shell) w.sh.sample(w.x, e.nfdas, c.alshf, s.visco ? w.v : nullptr);
   const double tth = s.mtype == 1 ? resv18_temperature(c.temps, e) * s.alpha : 0.0;
@@ -319,15 +310,7 @@ bool resv18_element(const resv18_call& c, ele18& e, resv18_thread& w, int& ierr)
   if (c.shell) w.sh.add_rows(coef, w.rl);
 
   // Commit: the first one gives the element its (reserved) storage.
-  if (c.updiv && changed && nvar > 0) {
-    if (!e.gausv.allocated()) {
-      if (!e.gausv.reserved()) e.gausv.reserve(nvar, ngaus);  // not met: reserved before the region
-      e.gausv.publish();
-    }
-    const int rows = std::min(int(e.gausv.size(1)), nvar), cols = std::min(int(e.gausv.size(2)), ngaus);
-    for (int g = 1; g <= cols; ++g)
-      for (int k = 1; k <= rows; ++k) e.gausv(k, g) = varin[(g - 1) * nvar + k - 1];
-  }
+  if (c.updiv && changed && nvar > 0) commit_gausv18(e.gausv, varin, nvar, ngaus);
 
   if (c.stabl) {
     double evol = 0.0;
@@ -360,60 +343,22 @@ void resv18(ele18_set& elset, int& ierr, double ttime) {
   // No thread gets fewer than the loop's grain of elements: the region's
   // fork and join would cost more than the elements of a small set.
   const int nth = loop_threads(nelem, loop_grains::solag);
-  if (int(resv18_pool.size()) < nth) resv18_pool.resize(std::size_t(nth));
-  for (int t = 0; t < nth; ++t) {
-    std::unique_ptr<resv18_thread>& own = resv18_pool[std::size_t(t)];
-    if (!own) own = std::make_unique<resv18_thread>();
-    if (own->varin.size() < maxv * maxgp) own->varin.allocate(maxv * maxgp);
-    own->distortion.pos = 0;
-  }
+  force_pool18(resv18_pool, nth, maxv * maxgp);
   const int count = std::min(nelem, int(elset.pelems.size()));
 
-  std::atomic<int> first_failed{ierr == 1 ? 0 : std::numeric_limits<int>::max()};
+  std::atomic<int> first_failed{ierr == 1 ? 0 : force_loop18_none};
   c.first_failed = &first_failed;
-  rmat& resid = npo_db::resid;
-  nodal_slots<3>& slots = elset.slots;
-  slots.size(count, 8, false);  // the element's nodes
-  run_on_threads(nth, [&](int tid, int nt) {
-    const int chunk = (count + nt - 1) / nt;
-    resv18_thread& w = *resv18_pool[std::size_t(tid)];
-    w.sec.matno = -1;  // an empty section cache for every call
-    distortion18_keep(&w.distortion);
-#pragma omp for schedule(static, chunk)
-    for (int ie = 1; ie <= count; ++ie) {
-      if (ie > first_failed.load(std::memory_order_relaxed)) continue;
-      ele18* e = elset.pelems(ie).p;
-      if (!e || !e->active) {
-        slots.none_from(ie, 0);
-        continue;
-      }
-      int lerr = 0;
-      w.distortion.at = ie;
-      if (!resv18_element(c, *e, w, lerr)) {
-        int seen = first_failed.load(std::memory_order_relaxed);
-        while (ie < seen && !first_failed.compare_exchange_weak(seen, ie, std::memory_order_relaxed)) {
-        }
-        continue;
-      }
-      for (int n = 0; n < 8; ++n) {
-        double* f = slots.at(ie, n, e->lnods(n + 1));
-        for (int i = 0; i < 3; ++i) f[i] = w.rl[3 * n + i];
-      }
-    }
-    distortion18_keep(nullptr);
-
-    // The nodes gather their slots in element order (the elements before a
-    // failed one), the table renewed first when a slot's node changed.
-    slots.refresh();
-    slots_gather(slots, std::min(count, first_failed.load(std::memory_order_relaxed) - 1), resid);
-  });
-  if (first_failed.load() != std::numeric_limits<int>::max()) ierr = 1;
-  // The distortion report, once, when the first element in loop order that
-  // failed was distorted (as a serial loop, which stops there, writes it).
-  for (int t = 0; t < nth; ++t) {
-    const distortion18_slot& d = resv18_pool[std::size_t(t)]->distortion;
-    if (d.pos > 0 && d.pos == first_failed.load()) distortion_report18(d.u2, d.lb, d.sname);
-  }
+  force_loop18(
+      count, nth, resv18_pool, first_failed, elset.slots, npo_db::resid,
+      [&](int ie) -> ele18* {
+        ele18* e = elset.pelems(ie).p;
+        return e && e->active ? e : nullptr;
+      },
+      [&](resv18_thread& w, ele18& e) -> const double* {
+        int lerr = 0;
+        return resv18_element(c, e, w, lerr) ? w.rl : nullptr;
+      });
+  if (first_failed.load() != force_loop18_none) ierr = 1;
   // Stops met inside the region, the first thread's first.
   for (int t = 0; t < nth; ++t) resv18_pool[std::size_t(t)]->stop.make_pending();
   pending_stop18();

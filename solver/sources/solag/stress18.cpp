@@ -24,25 +24,6 @@ constexpr int md_matrix = 4, md_fibre = 5;  // composites: list positions of the
 constexpr int lay_thick = 1, lay_minstr = 4, lay_dmat = 6;  // layered section, rprop
 constexpr int lay_hasvar = 3;                               // layered section, iprop: 0 elastic only
 
-// The nine entries of the 3-D matrix of a type-5 material that its stress
-// uses: D1111 D1122 D1133 D2222 D2233 D3333 D1212 D1313 D2323.
-void stress18_d6(const mat_dba::mater& m, double* d) {
-  using mat_dba::get_c6;
-  d[0] = get_c6(m, 1, 1), d[1] = get_c6(m, 1, 2), d[2] = get_c6(m, 1, 3);
-  d[3] = get_c6(m, 2, 2), d[4] = get_c6(m, 2, 3), d[5] = get_c6(m, 3, 3);
-  d[6] = get_c6(m, 4, 4), d[7] = get_c6(m, 5, 5), d[8] = get_c6(m, 6, 6);
-}
-
-// s = D e with the entries of stress18_d6.
-void stress18_ortho(const double* d, const double* e, double* s) {
-  s[0] = d[0] * e[0] + d[1] * e[1] + d[2] * e[2];
-  s[1] = d[1] * e[0] + d[3] * e[1] + d[4] * e[2];
-  s[2] = d[2] * e[0] + d[4] * e[1] + d[5] * e[2];
-  s[3] = d[6] * e[3];
-  s[4] = d[7] * e[4];
-  s[5] = d[8] * e[5];
-}
-
 // The full (not deviatoric) strain of c: Green, or logarithmic (normal
 // components rebuilt from twice the deviator and the mean) with the flag of
 // the logarithmic form.
@@ -189,22 +170,12 @@ void stress18_layered(const sec18& s, bool small, const gp18_in& in, double* var
     const double* rr = sec.rprop.data() + (41 + 3 * n + 5 * (l - 1));  // c^2, s^2, sc, 2sc, c^2 - s^2
     const mat_dba::mater& m = *mat_dba::pmats(sec.iprop(4 + l)).p;
     double* iv = varin + (sec.iprop(4 + n + l) - 1);
-    const bool turn = rr[0] < 0.9999999999;
-    double el[6] = {e[0], e[1], e[2], e[3], e[4], e[5]};
-    if (turn) {
-      el[0] = rr[0] * e[0] + rr[1] * e[1] + rr[2] * e[3];
-      el[1] = rr[1] * e[0] + rr[0] * e[1] - rr[2] * e[3];
-      el[3] = -rr[3] * e[0] + rr[3] * e[1] + rr[4] * e[3];
-    }
+    double el[6];
+    layer_strain18(rr, e, el);
     double sl[6];
     stress18_layer(m, el, sl, iv, in, out, ierr, stop);
     if (ierr == 1) return;
-    if (turn) {
-      const double s11 = rr[0] * sl[0] + rr[1] * sl[1] - rr[3] * sl[3];
-      const double s22 = rr[1] * sl[0] + rr[0] * sl[1] + rr[3] * sl[3];
-      const double s12 = rr[2] * sl[0] - rr[2] * sl[1] + rr[4] * sl[3];
-      sl[0] = s11, sl[1] = s22, sl[3] = s12;
-    }
+    layer_stress18(rr, sl);
     const double w = tl / s.thick;
     for (int k = 0; k < 6; ++k) st[k] += w * sl[k];
   }

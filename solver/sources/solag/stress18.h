@@ -92,6 +92,49 @@ struct gp18_out {
   bool changed = false;  // internal variables of the point changed (to be committed)
 };
 
+// The nine entries of the 3-D matrix of a type-5 material that its stress
+// uses, by meaning: D1111 D1122 D1133 D2222 D2233 D3333 D1212 D1313 D2323
+// (SOLAG's and the solid-shells').
+inline void stress18_d6(const mat_dba::mater& m, double* d) {
+  using mat_dba::get_c6;
+  d[0] = get_c6(m, 1, 1), d[1] = get_c6(m, 1, 2), d[2] = get_c6(m, 1, 3);
+  d[3] = get_c6(m, 2, 2), d[4] = get_c6(m, 2, 3), d[5] = get_c6(m, 3, 3);
+  d[6] = get_c6(m, 4, 4), d[7] = get_c6(m, 5, 5), d[8] = get_c6(m, 6, 6);
+}
+
+// s = D e with the entries of stress18_d6 (e and s: 11 22 33 12 13 23).
+inline void stress18_ortho(const double* d, const double* e, double* s) {
+  s[0] = d[0] * e[0] + d[1] * e[1] + d[2] * e[2];
+  s[1] = d[1] * e[0] + d[3] * e[1] + d[4] * e[2];
+  s[2] = d[2] * e[0] + d[4] * e[1] + d[5] * e[2];
+  s[3] = d[6] * e[3];
+  s[4] = d[7] * e[4];
+  s[5] = d[8] * e[5];
+}
+
+// The strain e (11 22 33 12 13 23) in the axes of a layer turned about the
+// normal, rr its c^2, s^2, sc, 2sc, c^2 - s^2 (the layered sections' rprop):
+// el; unchanged for an unturned layer.
+inline void layer_strain18(const double* rr, const double* e, double* el) {
+  for (int k = 0; k < 6; ++k) el[k] = e[k];
+  if (rr[0] < 0.9999999999) {
+    el[0] = rr[0] * e[0] + rr[1] * e[1] + rr[2] * e[3];
+    el[1] = rr[1] * e[0] + rr[0] * e[1] - rr[2] * e[3];
+    el[3] = -rr[3] * e[0] + rr[3] * e[1] + rr[4] * e[3];
+  }
+}
+
+// The stress sl of a layer (in its axes, as layer_strain18) turned back to
+// the section's axes, in place.
+inline void layer_stress18(const double* rr, double* sl) {
+  if (rr[0] < 0.9999999999) {
+    const double s11 = rr[0] * sl[0] + rr[1] * sl[1] - rr[3] * sl[3];
+    const double s22 = rr[1] * sl[0] + rr[0] * sl[1] + rr[3] * sl[3];
+    const double s12 = rr[2] * sl[0] - rr[2] * sl[1] + rr[4] * sl[3];
+    sl[0] = s11, sl[1] = s22, sl[3] = s12;
+  }
+}
+
 // The stress of one Gauss point of section s (small: the set's Green
 // strains where the material allows), its internal variables varin(nvar)
 // read and, when updiv, advanced. ierr = 1 (a failed return mapping, an

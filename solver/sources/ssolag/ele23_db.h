@@ -26,11 +26,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "auxil/chain.h"
 #include "auxil/farray.h"
 #include "auxil/fmat.h"
 #include "auxil/fvec.h"
+#include "lbst/rf_force_sums.h"
 
 namespace vosk::mat_dba {
 struct section;
@@ -93,6 +95,8 @@ struct ele23_set {
   ivec ngrqs;                      // (nreqs) requested points, (label - 1) * ngaus + point
   double initialminthickness = std::numeric_limits<double>::max();  // not computed by this family
   bool iscomputedinitialminthickness = false;
+  std::vector<ele23*> pelems;      // the elements by list position, for the force loop (rebuilt when stale)
+  nodal_slots<3> slots;            // the force loop's nodal forces of each element, gathered by node
   std::unique_ptr<ele23_set> next;
 
   ele23_set() = default;
@@ -161,6 +165,27 @@ void jacob23(fvec<double, 8>& cds, fvec<double, 3>& dvol, const fmat<double, 3, 
              fmat4<double, 4, 2, 4, 2>& cdq, fmat3<double, 8, 4, 2>& nfdas, const fmat<double, 3, 3>& lb,
              fmat3<double, 2, 2, 2>& jacin, fmat<double, 4, 2>& area);
 
+// ---- the explicit step ----
+// RESVPL: the internal forces of the set at npo_db::coora added into
+// npo_db::resid, its elements' stresses, enhanced parameters and internal
+// variables updated (solid_shell_forces.h); ierr = 1 on a failure.
+void resv23(ele23_set& elset, int& ierr, double ttime);
+// INCDLT: deltc lowered to the stable increment of the first nelem
+// elements at the coordinates coord, times btscal: the time a wave takes to
+// cross the shortest edge (isotropic materials) or each edge in its own
+// direction (an elasticity matrix). Under selective mass scaling (sms) the
+// squared edges shorter than thl count divided by alp.
+void delt23(int nelem, const ele23* heade, double& deltc, const rmat& coord, double btscal, bool sms, double alp,
+            double thl);
+// LUMASS: the lumped masses of the elements added to rows 1 to 3 of ymass,
+// the set's total written to the listing and added to sumat.
+void luma23(const ele23* heade, rmat& ymass, double& sumat);
+// SLUMAS: the fictitious masses of the pseudo-static stage added to rows 1
+// to 3 of ymass: each element the density at which its stable increment
+// over its shortest edge is 1/(dtscal btscal); sms, alp, thl as in delt23.
+void slum23(int nelem, const ele23* heade, rmat& ymass, const rmat& coord, double dtscal, double btscal, bool sms,
+            double alp, double thl);
+
 // ---- set services ----
 // SURFAC, BOUNDA: the boundary faces of the first nelem elements, as
 // segments of the scratch surface surf_db::surfa (made when there is none),
@@ -202,8 +227,12 @@ struct family {
   // BETA after SMALL.
   static void more_options(ele23_set& set);
   static void appended(ele23_set&) {}
-  // The base material of a section, when it has one: types 1, 5 and 6.
+  // The base material of a section, when it has one: types 1, 5 (with its
+  // 3-D matrix) and 6, a type 1 without kinematic hardening or with the
+  // linear or saturated law; the layers of a laminate with internal
+  // variables, of type 5.
   static void check_material(const mat_dba::section& sec);
+  static void check_layers(const mat_dba::section& sec);
   static void read_restart(ele23_set& set);
   static void read_import(fio::record_in& r, ele23_set& set);
   [[noreturn]] static void no_set_to_overwrite();
@@ -218,6 +247,10 @@ struct family {
   static void connectivity(ele23_set& set, imat& lnods);
   static void sections(ele23_set& set, ivec& secs);
   static void relabel(ele23_set& set);
+  static void forces(ele23_set& set, int& istop, double ttime);
+  static void step(ele23_set& set, double& dtime);
+  static void masses(ele23_set& set);
+  static void pseudo_masses(ele23_set& set);
 };
 
 }  // namespace vosk::ele23_db

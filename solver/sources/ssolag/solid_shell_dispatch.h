@@ -22,6 +22,12 @@
 //   thickness_tasks            false: the family answers none of the tasks of
 //                              the initial minimum thickness (TSOLAG)
 //   connectivity(set, lnods, reorder)  SLNODS with flag1 as the reordering switch
+//   forces(set, istop, ttime)  RESVPL
+//   step(set, dtime)           INCDLT
+//   masses(set)                LUMASS
+//   pseudo_masses(set)         SLUMAS
+// A set in the output skip list (SKIP_NAMES) is left out of the output
+// tasks WRTPOS and OUTDYN.
 #pragma once
 
 #include <algorithm>
@@ -107,7 +113,9 @@ void on_named(etask task, typename F::set& set, ivec* ivect, imat** lnod, bool* 
 
 // One task of every set, on the set.
 template <class F>
-void on_set(etask task, typename F::set& set, int& istop, bool* flag1, bool* flag2) {
+void on_set(etask task, typename F::set& set, int& istop, double* dtime, double ttime, bool* flag1, bool* flag2) {
+  using S = typename F::set;
+  const bool skipped = rf_skip_code(set.sname) == 1;
   switch (task) {
     case etask::GAUSSC:
       // Once per set, from the initial coordinates; elements appended to
@@ -121,9 +129,10 @@ void on_set(etask task, typename F::set& set, int& istop, bool* flag1, bool* fla
       close1(set.nreqs, set.narch);
       break;
     case etask::LUMASS:
-      // The lumped masses of these sets are not built yet; a data check
-      // lists the total mass without them, and an analysis stops at its
-      // first internal forces.
+      // A family without its lumped masses adds none: a data check lists
+      // the total mass without them, and an analysis stops at its first
+      // internal forces.
+      if constexpr (requires(S& s) { F::masses(s); }) F::masses(set);
       break;
     case etask::NEW:
     case etask::NSTRA1:
@@ -134,7 +143,7 @@ void on_set(etask task, typename F::set& set, int& istop, bool* flag1, bool* fla
       F::relabel(set);
       break;
     case etask::OUTDYN:
-      if ((flag1 && *flag1) || (flag2 && *flag2)) task_not_available<F>(task);
+      if (!skipped && ((flag1 && *flag1) || (flag2 && *flag2))) task_not_available<F>(task);
       break;
     case etask::THICKN:
     case etask::COMPUTE_INIMINTHICKNESS:
@@ -144,12 +153,28 @@ void on_set(etask task, typename F::set& set, int& istop, bool* flag1, bool* fla
         ctrl_db::initialminthickness = std::min(ctrl_db::initialminthickness, set.initialminthickness);
       break;
     case etask::RESVPL:
-    case etask::DUMPIN:
-    case etask::WRTPOS:
+      if constexpr (requires(S& s, int& i) { F::forces(s, i, 0.0); })
+        F::forces(set, istop, ttime);
+      else
+        task_not_available<F>(task);
+      break;
     case etask::INCDLT:
+      if constexpr (requires(S& s, double& d) { F::step(s, d); }) {
+        if (dtime) F::step(set, *dtime);
+      } else {
+        task_not_available<F>(task);
+      }
+      break;
+    case etask::WRTPOS:
+      if (!skipped) task_not_available<F>(task);
+      break;
+    case etask::DUMPIN:
       task_not_available<F>(task);
     case etask::SLUMAS:
-      if (!F::thermal) task_not_available<F>(task);
+      if constexpr (requires(S& s) { F::pseudo_masses(s); })
+        F::pseudo_masses(set);
+      else if (!F::thermal)
+        task_not_available<F>(task);
       break;
     case etask::TLMASS:
     case etask::TRESID:
@@ -166,8 +191,8 @@ void on_set(etask task, typename F::set& set, int& istop, bool* flag1, bool* fla
 // The dispatcher of the family. No status is kept between calls: istop is
 // the caller's, passed to the operations that report errors.
 template <class F>
-void dispatch(etask task, std::string_view elsnam, int* istop, ivec* ivect, imat** lnod, bool* flag1, bool* flag2,
-              double* raux1) {
+void dispatch(etask task, std::string_view elsnam, double* dtime, double* ttime, int* istop, ivec* ivect, imat** lnod,
+              bool* flag1, bool* flag2, double* raux1) {
   using S = typename F::set;
   if (!F::sets()) return;
   if (named_task<F>(task)) {
@@ -177,7 +202,8 @@ void dispatch(etask task, std::string_view elsnam, int* istop, ivec* ivect, imat
     return;
   }
   int stop = istop ? *istop : 0;
-  for (S* set = F::sets().get(); set; set = set->next.get()) on_set<F>(task, *set, stop, flag1, flag2);
+  const double time = ttime ? *ttime : 0.0;
+  for (S* set = F::sets().get(); set; set = set->next.get()) on_set<F>(task, *set, stop, dtime, time, flag1, flag2);
   if (istop) *istop = stop;
   if (task == etask::UPDLON) drop_empty_sets<F>(esets_db::nelms(F::type));
 }

@@ -25,6 +25,7 @@
 //   more_options(set)          options read after SMALL (SSOLAG's BETA), and their checks
 //   appended(set)              what elements appended to an existing set undo
 //   check_material(sec)        the check of a section that has a base material
+//   check_layers(sec)          (optional) the check of a section without one
 //   read_restart(set)          the set's records of a restart file
 //   read_import(r, set)        the set's header record of an export file
 //   no_set_to_overwrite()      the stop of an import over a set that does not exist
@@ -169,6 +170,13 @@ void activate(imat& ifpre, const E* heade, int nodes, std::string_view routine, 
     }
 }
 
+// A set whose force loop keeps its elements by list position (pelems)
+// takes them again after its list changed.
+template <class S>
+void forget_positions(S& set) {
+  if constexpr (requires { set.pelems.clear(); }) set.pelems.clear();
+}
+
 // ---- set input ----
 
 // Card numbers are reals; labels and section numbers are their integer parts.
@@ -234,6 +242,10 @@ void element_cards(int& nelem, std::unique_ptr<typename F::elem>& heade, typenam
       matno = card_section(isec, who, F::card_family, [](const mat_dba::section& sec) { F::check_material(sec); });
       if constexpr (requires { F::no_base_material(); }) {
         if (mat_dba::psecs(matno).p->mabas < 0) F::no_base_material();
+      }
+      if constexpr (requires(const mat_dba::section& sc) { F::check_layers(sc); }) {
+        const mat_dba::section& sc = *mat_dba::psecs(matno).p;
+        if (sc.mabas < 0) F::check_layers(sc);
       }
       secno = isec;
       first = false;
@@ -368,6 +380,7 @@ void input(int iwrit, std::string_view elsnam, int& nelms) {
   element_cards<F>(nelem, set->head, set->tail, iwrit, F::nnode(*set));
   if (nelem > before) {
     set->gauss = false;
+    forget_positions(*set);
     F::appended(*set);
   }
   set->plstr = 0;
@@ -630,6 +643,7 @@ int relabel(S& elset, const ivec& oldlb, int nodes) {
     e = e->next.get();
   }
   elset.nelem = kept;
+  if (removed > 0) forget_positions(elset);
   return removed;
 }
 

@@ -9,9 +9,9 @@
 
 namespace vosk {
 
-void elem27(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* /*dtime*/, double* /*ttime*/,
+void elem27(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* ttime,
             int* istop, ivec* ivect, imat** lnod, bool* flag1, bool* flag2) {
-  solid_shell::dispatch<ele27_db::family>(task, elsnam, istop, ivect, lnod, flag1, flag2, nullptr);
+  solid_shell::dispatch<ele27_db::family>(task, elsnam, dtime, ttime, istop, ivect, lnod, flag1, flag2, nullptr);
 }
 
 }  // namespace vosk

@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mainp/ctrl_db.h"
@@ -29,12 +31,10 @@ namespace vosk::testkit {
 constexpr double fx_e = 210000.0, fx_nu = 0.3;
 constexpr double fx_g = fx_e / (2 * (1 + fx_nu)), fx_k = fx_e / (3 * (1 - 2 * fx_nu));
 
-// Sections: 1 elastic type 1; 2 orthotropic type 5; 3 neo-Hooke rubber (C10
-// 0.5, D 0.1); 4 Mises type 1 with linear hardening (yield 200, H 1000,
-// DEATHT 5); 5 viscous type 8 (G 80, K 200, VISCO 0.5); 6 elastic type 1
-// with the thermal expansion coefficient 1e-5.
-inline const std::string fx_deck =
-    "MATERIAL\n"
+// Materials 1 to 4: 1 elastic type 1; 2 orthotropic type 5; 3 neo-Hooke
+// rubber (C10 0.5, D 0.1); 4 Mises type 1 with linear hardening (yield 200,
+// H 1000, DEATHT 5).
+inline const std::string fx_materials =
     "DEFINITION: MATNO = 1, MATYPE = 1\n"
     "YOUNG = 210000, POISS = 0.3, DENS = 7.8E-9\n"
     "DEFINITION: MATNO = 2, MATYPE = 5, ELASTI\n"
@@ -44,7 +44,18 @@ inline const std::string fx_deck =
     "HYPERE NEOHOO\nDENS 2 C10 0.5 COMPRE 0.1\n"
     "DEFINITION: MATNO = 4, MATYPE = 1, MISES, IHLINE\n"
     "YOUNG = 210000, POISS = 0.3, DENS = 7.8E-9\n"
-    "UNIAX = 200, HARDS = 1000, DEATHT = 5\n"
+    "UNIAX = 200, HARDS = 1000, DEATHT = 5\n";
+
+// The 3-D matrix of material 2 by meaning (the values of the orthotropic
+// material tests): D1111 D1122 D1133 D2222 D2233 D3333 D1212 D1313 D2323.
+constexpr double fx_ortho[9] = {213793.10344827586, 35862.068965517239, 15172.413793103447,
+                                109241.37931034483, 15448.275862068969, 52689.655172413797,
+                                40000, 30000, 20000};
+
+// Sections: 1 to 4 on materials 1 to 4; 5 viscous type 8 (G 80, K 200,
+// VISCO 0.5); 6 elastic type 1 with the thermal expansion coefficient 1e-5.
+inline const std::string fx_deck =
+    "MATERIAL\n" + fx_materials +
     "DEFINITION: MATNO = 5, MATYPE = 8\n"
     "SHEAR = 80, BULK = 200, DENS = 1E-9, VISCO = 0.5\n"
     "DEFINITION: MATNO = 6, MATYPE = 1\n"
@@ -139,19 +150,27 @@ inline ele18_db::ele18_set& fx_block(int nx, int ny, int nz, double h, const geo
   return r;
 }
 
-// The forces of the set at the current coordinates x (3 per node), from
-// zero; ierr back in *err when given.
-inline std::vector<double> fx_forces(ele18_db::ele18_set& set, const std::vector<double>& x, double ttime = 0.0,
-                                     int* err = nullptr) {
+// The residual after call() at the current coordinates x (3 per node),
+// from zero.
+template <class Call>
+std::vector<double> fx_residual_at(const std::vector<double>& x, Call call) {
   for (int n = 1; n <= ctrl_db::npoin; ++n)
     for (int i = 1; i <= 3; ++i) {
       npo_db::coora(i, n) = x[std::size_t(3 * (n - 1) + i - 1)];
       npo_db::resid(i, n) = 0.0;
     }
-  int ierr = 0;
-  ele18_db::resv18(set, ierr, ttime);
-  if (err) *err = ierr;
+  call();
   return std::vector<double>(npo_db::resid.begin(), npo_db::resid.end());
+}
+
+// The forces of the set at the current coordinates x, from zero; ierr back
+// in *err when given.
+inline std::vector<double> fx_forces(ele18_db::ele18_set& set, const std::vector<double>& x, double ttime = 0.0,
+                                     int* err = nullptr) {
+  int ierr = 0;
+  std::vector<double> r = fx_residual_at(x, [&] { ele18_db::resv18(set, ierr, ttime); });
+  if (err) *err = ierr;
+  return r;
 }
 
 // The reference coordinates, 3 per node.
@@ -174,18 +193,42 @@ void fx_on_threads(int t, F f) {
   omp_set_num_threads(before);
 }
 
-// The fixture: the materials read, internal variables advanced; fresh()
-// starts again from there (the modules reset, the cards read again).
+// The single distortion report of the run log (" Too distorted mesh" to
+// " CALLED FROM RESVPL"), checked to be of U^2 = 1, the unit tensor, which
+// an element mirrored through a plane alone has.
+inline std::string fx_mirror_report(const std::string& log) {
+  const std::string head = " Too distorted mesh, negative eigen-value detected";
+  const std::size_t at = log.find(head);
+  EXPECT_NE(at, std::string::npos) << log;
+  if (at == std::string::npos) return "";
+  EXPECT_EQ(log.find(head, at + 1), std::string::npos) << log;
+  const std::size_t end = log.find(" CALLED FROM RESVPL", at);
+  EXPECT_NE(end, std::string::npos) << log;
+  const std::string report = log.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  for (const char* l : {"l1 =", "l2 =", "l3 ="}) {
+    const std::size_t k = report.find(l);
+    EXPECT_NE(k, std::string::npos) << report;
+    if (k != std::string::npos) {
+      EXPECT_NEAR(std::strtod(report.c_str() + k + 4, nullptr), 1.0, 1e-12) << report;
+    }
+  }
+  return report;
+}
+
+// The fixture: the materials of cards (fx_deck by default) read, internal
+// variables advanced; fresh() starts again from there (the modules reset,
+// the cards read again).
 struct forces_fixture : ::testing::Test {
+  std::string cards;
   std::unique_ptr<card_deck> deck;
-  forces_fixture() { fresh(); }
+  explicit forces_fixture(std::string c = fx_deck) : cards(std::move(c)) { fresh(); }
   ~forces_fixture() override {
     gvar_db::updiv = true;
     gvar_db::elastic = false;
   }
   void fresh() {
     deck.reset();
-    deck = std::make_unique<card_deck>(fx_deck);
+    deck = std::make_unique<card_deck>(cards);
     read_materials();
     gvar_db::updiv = true;
     gvar_db::elastic = false;

@@ -31,12 +31,7 @@ namespace {
 using tk::forces_fixture;
 using tk::fx_g;
 using tk::fx_k;
-
-// The orthotropic stiffness of section 2 (the values of the orthotropic
-// material tests): D1111 D1122 D1133 D2222 D2233 D3333 D1212 D1313 D2323.
-constexpr double if_d[9] = {213793.10344827586, 35862.068965517239, 15172.413793103447,
-                            109241.37931034483, 15448.275862068969, 52689.655172413797,
-                            40000, 30000, 20000};
+using tk::fx_ortho;
 
 struct if_form {
   const char* name;
@@ -126,12 +121,12 @@ double if_energy(const ele18_set& set, const std::vector<double>& x) {
         vol += dv;
         macc += m * dv;
       } else if (e->matno == 2) {
-        const double s[3] = {if_d[0] * en[0] + if_d[1] * en[1] + if_d[2] * en[2],
-                             if_d[1] * en[0] + if_d[3] * en[1] + if_d[4] * en[2],
-                             if_d[2] * en[0] + if_d[4] * en[1] + if_d[5] * en[2]};
+        const double s[3] = {fx_ortho[0] * en[0] + fx_ortho[1] * en[1] + fx_ortho[2] * en[2],
+                             fx_ortho[1] * en[0] + fx_ortho[3] * en[1] + fx_ortho[4] * en[2],
+                             fx_ortho[2] * en[0] + fx_ortho[4] * en[1] + fx_ortho[5] * en[2]};
         w += dv * 0.5 *
-             (s[0] * en[0] + s[1] * en[1] + s[2] * en[2] + if_d[6] * c[3] * c[3] + if_d[7] * c[4] * c[4] +
-              if_d[8] * c[5] * c[5]);
+             (s[0] * en[0] + s[1] * en[1] + s[2] * en[2] + fx_ortho[6] * c[3] * c[3] + fx_ortho[7] * c[4] * c[4] +
+              fx_ortho[8] * c[5] * c[5]);
       } else {
         const double det = c[0] * (c[1] * c[2] - c[5] * c[5]) - c[3] * (c[3] * c[2] - c[5] * c[4]) +
                            c[4] * (c[3] * c[5] - c[1] * c[4]);
@@ -409,21 +404,9 @@ TEST_F(forces_fixture, AnInvertedElementStopsThePass) {
     std::vector<double> r;
     tk::fx_on_threads(threads, [&] { r = tk::fx_forces(set, x, 0.0, &ierr); });
     EXPECT_EQ(ierr, 1);
-    const std::string log = deck->run_log();
-    const std::string head = " Too distorted mesh, negative eigen-value detected";
-    const std::size_t at = log.find(head);
-    ASSERT_NE(at, std::string::npos) << log;
-    EXPECT_EQ(log.find(head, at + 1), std::string::npos) << log;
-    const std::size_t end = log.find(" CALLED FROM RESVPL", at);
-    ASSERT_NE(end, std::string::npos) << log;
-    const std::string report = log.substr(at, end - at);
     // U^2 of the mirror alone is the unit tensor: eigenvalues 1, where the
     // stretched elements have a largest one of 4 or 9.
-    for (const char* l : {"l1 =", "l2 =", "l3 ="}) {
-      const std::size_t k = report.find(l);
-      ASSERT_NE(k, std::string::npos) << report;
-      EXPECT_NEAR(std::strtod(report.c_str() + k + 4, nullptr), 1.0, 1e-12) << report;
-    }
+    const std::string report = tk::fx_mirror_report(deck->run_log());
     if (threads == 1)
       first_report = report;
     else

@@ -1,5 +1,6 @@
 // The SSOLAG dispatcher and set services: the named-set protocol, the
-// thickness queries, the tasks not built yet, the activation of the nodes,
+// thickness queries, the tasks not built yet and the output tasks of a set
+// left out of the output, the activation of the nodes,
 // and the boundary faces, node list, connectivity, sections and
 // renumbering of a set, with the deletion of a set that a renumbering
 // emptied.
@@ -15,6 +16,7 @@
 #include "mainp/elemnt.h"
 #include "mainp/esets_db.h"
 #include "mainp/npo_db.h"
+#include "mainp/outp_db.h"
 #include "mainp/surf_db.h"
 #include "remesh/meshmo_db.h"
 #include "solag/solag_fixture.h"
@@ -124,13 +126,11 @@ TEST_F(SsolagDispatch, ThicknessTasksAndTasksNotBuiltYet) {
   elemnt(etask::COMPUTE_GLOBAL_INITIALMINTHICKNESS);
   EXPECT_EQ(ctrl_db::initialminthickness, 0.7);
 
-  // A data check asks for the masses: nothing to add yet, and no stop.
-  EXPECT_FALSE(tk::catch_stop([] { elemnt(etask::LUMASS); }).stopped);
   // Output not due writes nothing.
   bool no = false;
   EXPECT_FALSE(tk::catch_stop([&] { elemnt(etask::OUTDYN, {.flag1 = &no, .flag2 = &no}); }).stopped);
 
-  for (const char* task : {"RESVPL", "INCDLT", "SLUMAS", "DUMPIN", "WRTPOS", "OUTDYN", "EXPORT"}) {
+  for (const char* task : {"DUMPIN", "WRTPOS", "OUTDYN", "EXPORT"}) {
     SCOPED_TRACE(task);
     deck.reset();  // a stop ends the run's files: a fresh deck for each
     deck = std::make_unique<tk::card_deck>("");
@@ -145,6 +145,19 @@ TEST_F(SsolagDispatch, ThicknessTasksAndTasksNotBuiltYet) {
     EXPECT_TRUE(st.stopped);
     EXPECT_EQ(st.message, "ELEM23: TASK " + std::string(task) + " OF SSOLAG SETS IS NOT AVAILABLE");
   }
+
+  // A set left out of the output (SKIP_NAMES) has no output task to do.
+  deck.reset();
+  deck = std::make_unique<tk::card_deck>("");
+  nodes(8);
+  add("A", {unit});
+  outp_db::nskip = 1;
+  outp_db::skipnames = farray<std::string, 1>(1);
+  outp_db::skipnames(1) = "A";
+  bool yes = true;
+  EXPECT_FALSE(tk::catch_stop([] { elemnt(etask::WRTPOS); }).stopped);
+  EXPECT_FALSE(tk::catch_stop([&] { elemnt(etask::OUTDYN, {.flag1 = &yes, .flag2 = &yes}); }).stopped);
+  outp_db::nskip = 0;
 }
 
 TEST_F(SsolagDispatch, ActivationFreesOnlyNodesNoElementHasTaken) {

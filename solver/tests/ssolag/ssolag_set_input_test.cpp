@@ -33,8 +33,11 @@ const std::string two_cards =
     "1 1 101 102 103 104 105 106 107 108\n2 1 201 202 203 204 205 206 207 208\nEND_ELEMENTS\n";
 
 // Sections: 1 SOLID on an elastic material, 2 a shell section, 3 SOLID on a
-// damage material (type 7), 4 and 5 SOLID on types 5 and 6, 6 a layered
-// SOLID section (no base material); two boxes of nodes 101-108, 201-208.
+// damage material (type 7), 4 and 5 SOLID on types 5 and 6, 6 an elastic
+// laminate of one layer of material 1 (no base material), 7 type 5 without
+// its third direction, 8 type 1 with kinematic hardening by points, 9 a
+// laminate with internal variables of a type-1 layer, 10 the same of a
+// type-5 layer; two boxes of nodes 101-108, 201-208.
 class SsolagSetInput : public ::testing::Test {
  protected:
   void open(const std::string& cards) {
@@ -53,7 +56,20 @@ class SsolagSetInput : public ::testing::Test {
     tk::solag_section(3, 0, &damage);
     tk::solag_section(4, 0, &ortho);
     tk::solag_section(5, 0, &rubber);
-    tk::solag_section(6, 0, nullptr);
+    auto laminate = [](int secno, int hasvar, int layer) {
+      mat_dba::section& l = tk::solag_section(secno, 0, nullptr);
+      l.iprop = ivec(6);
+      l.iprop(1) = 1;
+      l.iprop(3) = hasvar;
+      l.iprop(5) = layer;
+    };
+    laminate(6, 0, 1);
+    std::vector<double> flat(80, 1000.0);
+    flat[44 + 3 + 6 * 2 - 1] = 0.0;  // D33
+    tk::solag_section(7, 0, &tk::add_material(5, 5, {}, flat));
+    tk::solag_section(8, 0, &tk::add_plastic1(6, 210000, 0.3, {}, {{5, 4}}));
+    laminate(9, 1, 1);
+    laminate(10, 1, 3);
     gvar_db::overw = false;
   }
   tk::stop_info read(const std::string& name = "SHELL", int iwrit = 1) {
@@ -187,12 +203,15 @@ TEST_F(SsolagSetInput, InputErrorsStopTheRun) {
     std::string cards, message;
   };
   const row rows[] = {
-      {card("9", nodes), "ELMD23: Invalid Section Number used"},
+      {card("11", nodes), "ELMD23: Invalid Section Number used"},
       {card("2", nodes), "ELMD23: Invalid sect. type for SOLIDS"},
       {card("3", nodes), "ELMD23: Invalid Mat. type for SOLIDS"},
       // The section is checked again when the number changes.
       {"DEFAULTS\n1 4 " + nodes + "\n2 5 " + nodes + "\n3 3 " + nodes + "\nEND_ELEMENTS\n",
        "ELMD23: Invalid Mat. type for SOLIDS"},
+      {card("7", nodes), "ELMD23: MATERIAL 5 HAS NO THREE-DIMENSIONAL ELASTIC MATRIX"},
+      {card("8", nodes), "ELMD23: KINEMATIC HARDENING OF MATERIAL 6 IS NOT AVAILABLE FOR SSOLAG"},
+      {card("9", nodes), "ELMD23: LAYER MATERIAL 1 IS OF A TYPE SSOLAG LAYERS DO NOT TAKE"},
       {card("1", "101 102 103 104 105 106 107 199"), "ELMD23: NODE LABEL OF AN ELEMENT NOT FOUND: 199"},
       {card("1", "101 102 103 0 105 106 107 108"), "ELMD23: NODE LABEL OF AN ELEMENT NOT FOUND: 0"},
       {card("1", "101 102 103 -104 105 106 107 108"), "ELMD23: NODE LABEL OF AN ELEMENT NOT FOUND: -104"},
@@ -223,11 +242,13 @@ TEST_F(SsolagSetInput, InputErrorsStopTheRun) {
     EXPECT_EQ(nelms, 0);
   }
 
-  // Sections of types 5 and 6 are accepted.
-  open(card("4", nodes) + card("5", nodes));
+  // Sections of types 5 and 6, and a laminate with internal variables of
+  // type-5 layers, are accepted.
+  open(card("4", nodes) + card("5", nodes) + card("10", nodes));
   ASSERT_FALSE(read("A").stopped);
   ASSERT_FALSE(read("B").stopped);
-  EXPECT_EQ(nelms, 2);
+  ASSERT_FALSE(read("C").stopped);
+  EXPECT_EQ(nelms, 3);
 
   // A model of two coordinates a node cannot hold these elements.
   open(card("1", nodes));

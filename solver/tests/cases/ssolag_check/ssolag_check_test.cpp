@@ -2,8 +2,9 @@
 // plane, 1 thick) read with an options card without keywords: the default
 // options and the element echo reach the listing as listing.txt holds them.
 // Corrected options write their lines. The check computes the elements'
-// geometry and ends normally; an analysis stops at the first internal
-// forces, which these sets do not compute yet.
+// geometry and masses and ends normally; an analysis of a set that is not
+// left out of the output stops at the mesh output, which these sets do not
+// write yet.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,16 +46,18 @@ TEST(SsolagCheckRun, TheSetIsListedAsWritten) {
   EXPECT_EQ(ssolag_listing_block(rsn).substr(0, block.size()), block) << rsn;
   ASSERT_EQ(run.status, 0) << run.screen << rep;
   EXPECT_NE(rep.find("INPUT DATA FILE CHECKED: OK."), std::string::npos) << rep;
+  // 20 x 10 x 1 at 7.8E-9
+  EXPECT_NE(rsn.find("\n\n\n  total mass for SSOLAG element:  0.1560000E-05\n"), std::string::npos) << rsn;
   EXPECT_EQ(run.screen.find("zero or negative volume"), std::string::npos) << run.screen;
 }
 
-TEST(SsolagCheckRun, AnAnalysisStopsAtTheInternalForces) {
+TEST(SsolagCheckRun, AnAnalysisStopsAtTheMeshOutput) {
   tk::tmpdir dir;
   tk::spit(dir.file("job.dat"), ssolag_data_file());
   const tk::run_result run = tk::run_vosk({"job.dat"}, dir.path().string());
   const std::string rep = tk::slurp(dir.file("job.rep"));
   EXPECT_EQ(run.status, 1) << run.screen << rep;
-  EXPECT_NE(rep.find("ELEM23: TASK RESVPL OF SSOLAG SETS IS NOT AVAILABLE"), std::string::npos) << rep;
+  EXPECT_NE(rep.find("ELEM23: TASK WRTPOS OF SSOLAG SETS IS NOT AVAILABLE"), std::string::npos) << rep;
 }
 
 TEST(SsolagCheckRun, CorrectedOptionsWriteTheirLines) {

@@ -1,0 +1,159 @@
+// The critical increment and the masses of SSOLAG sets, by hand on a cube
+// of edge a: the increment a sqrt(rho/E) (5E for a nearly incompressible
+// material, a sqrt(rho/D11) for a matrix), scaled by BTSCAL and by the
+// selective mass scaling of short edges; the lumped masses rho V / 8 per
+// node with their listing line; the pseudo-static masses F E V / (8 a^2).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "mainp/ctrl_db.h"
+#include "mainp/elemnt.h"
+#include "mainp/esets_db.h"
+#include "mainp/npo_db.h"
+#include "mainp/outp_db.h"
+#include "mainp/sms_db.h"
+#include "mainp/static_db.h"
+#include "matdb/mat_dba.h"
+#include "ssolag_forces_fixture.h"
+
+using namespace vosk;
+using namespace vosk::ele23_db;
+namespace tk = vosk::testkit;
+
+namespace {
+
+using tk::ssolag_fixture;
+
+constexpr double ms_a = 0.5;
+
+ele23_set& ms_cube(int sec) { return tk::ss_set({tk::solag_box({1, 1, 1}, {ms_a, 0, 0}, {0, ms_a, 0}, {0, 0, ms_a})}, sec); }
+
+double ms_step(ele23_set& set, double btscal = 1.0, bool sms = false, double alp = 0.0, double thl = 0.0) {
+  double dt = 1.0;
+  delt23(set.nelem, set.head.get(), dt, npo_db::coora, btscal, sms, alp, thl);
+  return dt;
+}
+
+}  // namespace
+
+TEST_F(ssolag_fixture, TheIncrementOfACubeByHand) {
+  ele23_set& set = ms_cube(1);
+  const double rho = 7.8e-9, e = 210000.0;
+  const double dt = ms_step(set);
+  EXPECT_NEAR(dt, ms_a * std::sqrt(rho / e), 1e-12 * dt);
+  EXPECT_NEAR(ms_step(set, 0.5), dt / 2, 1e-12 * dt);
+  // a step already smaller stays
+  double small = dt / 3;
+  delt23(set.nelem, set.head.get(), small, npo_db::coora, 1.0, false, 0.0, 0.0);
+  EXPECT_EQ(small, dt / 3);
+  // mass scaling scales the density
+  ctrl_db::mscal = 4.0;
+  EXPECT_NEAR(ms_step(set), 2 * dt, 1e-12 * dt);
+  ctrl_db::mscal = 1.0;
+
+  // nu = 0.49: E / (1 - 0.98) / 10 = 5 E
+  mat_dba::pmats(1).p->prope(2) = 0.49;
+  EXPECT_NEAR(ms_step(set), ms_a * std::sqrt(rho / (5 * e)), 1e-12 * dt);
+  mat_dba::pmats(1).p->prope(2) = 0.3;
+
+  // Selective mass scaling: the cube's thickness edges (of length a) only
+  // when the scaled edges are shorter than thl; with all of them shorter
+  // the step grows by 1/sqrt(alp), and the flag off ignores the factors.
+  ele23_set& flat = tk::ss_set({tk::solag_box({0, 0, 0}, {2 * ms_a, 0, 0}, {0, 2 * ms_a, 0}, {0, 0, ms_a})}, 1);
+  const double thin = ms_step(flat);
+  EXPECT_NEAR(thin, dt, 1e-12 * dt);
+  EXPECT_EQ(ms_step(flat, 1.0, false, 0.25, 1.5 * ms_a), thin);
+  EXPECT_NEAR(ms_step(flat, 1.0, true, 0.25, 1.5 * ms_a), 2 * dt, 1e-12 * dt);
+  EXPECT_NEAR(ms_step(flat, 1.0, true, 0.5, 1.5 * ms_a), std::sqrt(2.0) * dt, 1e-12 * dt);
+  EXPECT_EQ(ms_step(flat, 1.0, true, 0.25, ms_a), thin);  // thl = a: no edge is shorter
+}
+
+// A section matrix (the laminate, isotropic: D11 = 140000 (1 - nu)/((1 +
+// nu)(1 - 2 nu)), its density the mean of its layers) and an orthotropic
+// material (1.5 times its density; the fastest wave, along x of the cube,
+// by its D11).
+TEST_F(ssolag_fixture, TheIncrementOfAMatrixIsThatOfTheWaveAlongEachEdge) {
+  const double nu = 0.3, d11 = 140000.0 * (1 - nu) / ((1 + nu) * (1 - 2 * nu)), rho = (7.8e-9 + 2.7e-9) / 2;
+  EXPECT_NEAR(ms_step(ms_cube(5)), ms_a * std::sqrt(rho / d11), 1e-9 * ms_a * std::sqrt(rho / d11));
+  fresh();
+  const double d1 = tk::fx_ortho[0];
+  EXPECT_NEAR(ms_step(ms_cube(2)), ms_a * std::sqrt(1.5e-9 / d1), 1e-9 * ms_a * std::sqrt(1.5e-9 / d1));
+}
+
+TEST_F(ssolag_fixture, LumpedMassesOfACube) {
+  ele23_set& set = ms_cube(1);
+  outp_db::sumat = 1.0;
+  luma23(set.head.get(), npo_db::emass, outp_db::sumat);
+  const double m = 7.8e-9 * ms_a * ms_a * ms_a;
+  for (int n = 1; n <= 8; ++n)
+    for (int i = 1; i <= 3; ++i) EXPECT_NEAR(npo_db::emass(i, n), m / 8, 1e-12 * m) << n;
+  EXPECT_NEAR(outp_db::sumat, 1.0 + m, 1e-12);
+  const std::vector<std::string> lines = deck->listing();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 3], "");
+  EXPECT_EQ(lines[lines.size() - 2], "");
+  EXPECT_EQ(lines.back(), "  total mass for SSOLAG element:  0.9750000E-09");
+}
+
+// The laminate has no base material: its own (mean) density.
+TEST_F(ssolag_fixture, LumpedMassesOfASectionWithoutBaseMaterial) {
+  ele23_set& set = ms_cube(5);
+  double sumat = 0.0;
+  luma23(set.head.get(), npo_db::emass, sumat);
+  EXPECT_NEAR(sumat, (7.8e-9 + 2.7e-9) / 2 * ms_a * ms_a * ms_a, 1e-20);
+}
+
+// F = (1 / (dtscal btscal))^2; E Young's modulus, or for a matrix the
+// largest of D11, D22, D33; the shortest edge under selective scaling.
+TEST_F(ssolag_fixture, PseudoStaticMassesOfACube) {
+  ele23_set& set = ms_cube(1);
+  static_db::smass = rmat(3, ctrl_db::npoin);
+  const double f = (1 / (0.8 * 0.5)) * (1 / (0.8 * 0.5)), v = ms_a * ms_a * ms_a;
+  slum23(set.nelem, set.head.get(), static_db::smass, npo_db::coora, 0.8, 0.5, false, 0.0, 0.0);
+  for (int n = 1; n <= 8; ++n)
+    for (int i = 1; i <= 3; ++i)
+      EXPECT_NEAR(static_db::smass(i, n), f * 210000.0 * v / (8 * ms_a * ms_a), 1e-9 * f * 210000 * v) << n;
+
+  fresh();
+  ele23_set& ortho = ms_cube(2);
+  static_db::smass = rmat(3, ctrl_db::npoin);
+  slum23(ortho.nelem, ortho.head.get(), static_db::smass, npo_db::coora, 1.0, 1.0, true, 0.5, 2 * ms_a);
+  // every edge shorter than thl: its square halved
+  const double want = tk::fx_ortho[0] * v / (8 * ms_a * ms_a / 0.5);
+  EXPECT_NEAR(static_db::smass(2, 5), want, 1e-9 * want);
+}
+
+// The dispatcher gives each set the factors of its own name, thl squared
+// on a copy: the module's value stays.
+TEST_F(ssolag_fixture, TheDispatcherTakesTheFactorsOfTheSet) {
+  ele23_set& set = tk::ss_set({tk::solag_box({0, 0, 0}, {2 * ms_a, 0, 0}, {0, 2 * ms_a, 0}, {0, 0, ms_a})}, 1);
+  esets_db::nelms(23) = 1;
+  esets_db::elsets();
+  sms_db::selective_mass_scaling = true;
+  sms_db::sms_ns = 2;
+  sms_db::sms_name = {"OTHER", "SHELL"};
+  sms_db::sms_alp = rvec(2);
+  sms_db::sms_thl = rvec(2);
+  sms_db::sms_alp(1) = 0.01, sms_db::sms_alp(2) = 0.25;
+  sms_db::sms_thl(1) = 10, sms_db::sms_thl(2) = 1.5 * ms_a;
+  double dt = 1.0;
+  elemnt(etask::INCDLT, {.deltc = &dt});
+  EXPECT_NEAR(dt, 2 * ms_a * std::sqrt(7.8e-9 / 210000.0), 1e-9 * dt);
+  EXPECT_EQ(sms_db::sms_thl(2), 1.5 * ms_a);
+  npo_db::emass.fill(0.0);
+  outp_db::sumat = 0.0;
+  elemnt(etask::LUMASS);
+  EXPECT_NEAR(outp_db::sumat, 7.8e-9 * 2 * ms_a * 2 * ms_a * ms_a, 1e-20);
+  set.btscal = 0.5;
+  ctrl_db::dtscal = 1.0;
+  static_db::smass = rmat(3, ctrl_db::npoin);
+  elemnt(etask::SLUMAS);
+  // the edges of length 2a and the scaled thickness edges a / sqrt(0.25)
+  const double want = 4.0 * 210000.0 * (4 * ms_a * ms_a * ms_a) / (8 * 4 * ms_a * ms_a);
+  EXPECT_NEAR(static_db::smass(1, 1), want, 1e-9 * want);
+  sms_db::selective_mass_scaling = false;
+}
