@@ -11,6 +11,7 @@
 #include "mainp/nodal_rotations.h"
 #include "nbst/ele13_db.h"
 #include "spot/ele01_db.h"
+#include "spot/weld_geometry.h"
 
 namespace vosk::ele01_db {
 
@@ -18,8 +19,6 @@ namespace {
 
 // Zero to rounding: a length or area at most this many times its scale.
 constexpr double spot_degenerate = 1.0e-9;
-
-double spot_dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // The three nodes of the triangle of NBST set sname on which node n
 // projects, into lnods(first .. first+2); the run stops, after its listing
