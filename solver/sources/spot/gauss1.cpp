@@ -121,13 +121,8 @@ void spot_weld(ele01& e, int k, const rmat& coord, std::string_view lowers, std:
 
   // Reference gap from the weld point on the lower sheet to that on the
   // upper one, in the lower frame.
-  const double lam[3] = {g(1), g(2), 1.0 - g(1) - g(2)};
-  const double mu[3] = {g(3), g(4), 1.0 - g(3) - g(4)};
   double pl[3], gap[3];
-  for (int i = 0; i < 3; ++i) {
-    pl[i] = lam[0] * x[0][i] + lam[1] * x[1][i] + lam[2] * x[2][i];
-    gap[i] = mu[0] * x[3][i] + mu[1] * x[4][i] + mu[2] * x[5][i] - pl[i];
-  }
+  spot_weld_points(x, g, pl, gap);
   g(11) = spot_dot(gap, t3);
   g(12) = spot_dot(gap, t1);
   g(13) = spot_dot(gap, t2);

@@ -198,10 +198,7 @@ void spot_weld_forces(ele01& e, const spot_section& sc, const rmat& coora, const
   const double lam[3] = {g(1), g(2), 1.0 - g(1) - g(2)};
   const double mu[3] = {g(3), g(4), 1.0 - g(3) - g(4)};
   double pl[3], d[3];
-  for (int i = 0; i < 3; ++i) {
-    pl[i] = lam[0] * x[0][i] + lam[1] * x[1][i] + lam[2] * x[2][i];
-    d[i] = mu[0] * x[3][i] + mu[1] * x[4][i] + mu[2] * x[5][i] - pl[i];
-  }
+  spot_weld_points(x, g, pl, d);
 
   // The current lower frame, as at set-up.
   double l1[3], l2[3], t1[3], t2[3], t3[3];

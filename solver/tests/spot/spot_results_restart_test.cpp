@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +22,7 @@
 #include "testkit/cards.h"
 #include "testkit/echo.h"
 #include "testkit/result_files.h"
+#include "testkit/testkit.h"
 
 using namespace vosk;
 using namespace vosk::ele01_db;
@@ -66,11 +65,6 @@ class SpotResults : public ::testing::Test {
   }
   std::unique_ptr<tk::card_deck> deck;
 };
-
-std::string bytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
 
 std::string text(rs::rec& r, int n) {
   std::string t = r.s(n);
@@ -261,7 +255,7 @@ TEST_F(SpotResults, ARestartSectionReadsBackToTheSameBytes) {
   const std::string second = unit(50, "b.rst");
   task(etask::DUMPIN);
   fio::close(50);
-  EXPECT_EQ(bytes(second), bytes(first));
+  EXPECT_EQ(tk::slurp(second), tk::slurp(first));
 }
 
 TEST_F(SpotResults, ADamagedRestartSectionStopsNamingItsRecord) {
