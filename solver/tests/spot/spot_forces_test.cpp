@@ -263,6 +263,25 @@ TEST_F(SpotForces, SixNodeWeldsBalanceTheirForcesInTensionShearAndClosing) {
       }
     for (double v : sum) EXPECT_NEAR(v, 0.0, 1e-12);
     for (int k = 0; k < 6; ++k) EXPECT_NEAR(g(17 + k), r.g[std::size_t(k)], 1e-12) << 17 + k;
+    if (r.g[1] == 0.0) continue;
+    // The couple: the lower nodes' forces less their shares of the weld
+    // force (T1, 0, N) have no resultant, and their moment about the weld
+    // point (0.25, 0.25, 0) is -T g11 along y.
+    const double lam[3] = {0.25, 0.25, 0.5}, fw[3] = {4.0, 0.0, ns};
+    vec3 c[3], total{}, moment{};
+    for (int k = 0; k < 3; ++k) {
+      for (int i = 0; i < 3; ++i) c[k][std::size_t(i)] = npo_db::resid(i + 1, k + 1) + lam[k] * fw[i];
+      const double rx = npo_db::coora(1, k + 1) - 0.25, ry = npo_db::coora(2, k + 1) - 0.25;
+      const vec3& f = c[k];
+      moment[0] += ry * f[2];
+      moment[1] += -rx * f[2];
+      moment[2] += rx * f[1] - ry * f[0];
+      for (int i = 0; i < 3; ++i) total[std::size_t(i)] += f[std::size_t(i)];
+    }
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(total[std::size_t(i)], 0.0, 1e-12);
+      EXPECT_NEAR(moment[std::size_t(i)], i == 1 ? -4.0 : 0.0, 1e-12);
+    }
   }
 }
 
