@@ -1,10 +1,11 @@
 // Internal forces of the SPOT sets (task RESVPL): the spring-dampers of the
 // two-node spots and the elastic links of the six-node welds, added into the
 // nodal internal forces; each element keeps its forces in gausv for output.
+#include <algorithm>
 #include <cmath>
 
-#include "beame/cuate8.h"
 #include "auxil/vector_helpers.h"
+#include "beame/cuate8.h"
 #include "matdb/mat_dba.h"
 #include "matdb/prop_slots.h"
 #include "spot/ele01_db.h"
