@@ -97,13 +97,10 @@ void acvdf1(int ndime, int nnode, int ndofn, int nelem, imat& ifpre, const ele01
       const int n = e->lnods(j);
       if (n <= 0) continue;  // the absent node of a grounded spot
       for (int i = 1; i <= ndime; ++i) ifpre(i, n) = 0;
-      if (e->rot)
-        for (int i = ndime + 1; i <= last; ++i) ifpre(i, n) = 0;
+      if (!e->rot) continue;
+      for (int i = ndime + 1; i <= last; ++i) ifpre(i, n) = 0;
+      if (n <= npo_db::naeul.size()) npo_db::naeul(n) = true;
     }
-}
-
-void not_available(std::string_view task) {
-  runen3("ELEMT1: TASK " + std::string(trim(task)) + " OF SPOT SETS IS NOT AVAILABLE");
 }
 
 }  // namespace vosk::ele01_db

@@ -127,7 +127,8 @@ void elmda1(int nnode, int ndime, int neulr, int& nelem, std::unique_ptr<ele01>&
             bool surfaces);
 // NEW, NSTRA1, NSTRA2 of two-node sets: the translations of every node of
 // the set become active (ifpre 0), and the rotations of the nodes of
-// elements with rot; a model with fewer degrees of freedom a node than
+// elements with rot, which are marked as carrying a nodal system (naeul),
+// so that their systems are built and turned with them; a model with fewer degrees of freedom a node than
 // space dimensions stops the run.
 void acvdf1(int ndime, int nnode, int ndofn, int nelem, imat& ifpre, const ele01* heade);
 
@@ -141,8 +142,48 @@ void acvdf1(int ndime, int nnode, int ndofn, int nelem, imat& ifpre, const ele01
 void gauss1(int ndime, int nnode, int neulr, int nelem, ele01* heade, const rmat& coord, const rmat& eule0,
             std::string& lowers, std::string& uppers, bool& gauss);
 
-// The stop of a task whose SPOT operation is not part of the program yet.
-[[noreturn]] void not_available(std::string_view task);
+// The length of an element's gausv by its kind: six nodes, or two nodes
+// between two nodes or grounded, with or without rotations.
+int state_length(int nnode, int ndime, bool grounded, bool rot);
+
+// ---- forces, mass and time step ----
+// RESVPL: the forces of every spot of the set added into resid (rows by
+// degree of freedom, columns by node); veloc holds the velocities by
+// equation (a positive ifpre code), euler the current nodal systems, emass
+// the lumped masses (the closing penalty of the six-node welds), dtime the
+// step (0 in a pseudo-static stage). Each element keeps its forces in
+// gausv. ttime is not used.
+void resvp1(int ndime, int nnode, int ndofn, int nelem, const imat& ifpre, const rmat& coora, const rmat& euler,
+            const rvec& veloc, rmat& resid, const rmat& emass, ele01* heade, double ttime, double dtime);
+// LUMASS and SLUMAS of two-node sets: half the section's masses (TMASS,
+// RMASS, the latter only on the rotations of spots with rot) on each node
+// into emass, the set's total (two halves a spot, also grounded) into
+// sumat; a MASSFI set adds nothing. iwrit 1 lists the total.
+void lumas1(int ndime, int ndofn, int nelem, const ele01* heade, rmat& emass, int iwrit, double& sumat, bool fmass);
+// INCDLT: lowers deltc to the set's critical step, never raising it. coord
+// and ndime are not used.
+void deltc1(int nnode, int nelem, int ndime, double& deltc, const ele01* heade, const rmat& coord,
+            const rmat& emass, bool fmass);
+
+// ---- results, renumbering and restart ----
+// WRTPOS: the set's mesh block on unit 17; with nreqs >= 1 the history file
+// opened on the next history unit (returned in narch) with its head.
+void masel1(int ndime, int nreqs, int nnode, int nelem, int& narch, const ele01* heade, const ivec& ngrqs,
+            std::string_view sname);
+// OUTDYN: with b1 the history records of the requested elements on unit
+// narch (lambd the time), with b2 one result record per element on unit 16
+// and, with iwrit 1, the listing of the forces.
+void outdy1(bool b1, bool b2, int nnode, int nelem, int nreqs, int narch, int iwrit, const ele01* heade, int ndime,
+            const ivec& ngrqs, double lambd);
+// UPDLON: every node through its old label (oldlb) to its new number; a
+// label that no longer exists stops the run.
+void updlo1(int nnode, int nelem, ele01* heade, const ivec& oldlb);
+// DUMPIN: the set's section of the restart file on unit 50.
+void dumpi1(const ele01_set& elset);
+// RESTAR: nelem elements and the nreqs requested labels from unit 51,
+// appended to heade/taile; nvare is the state length of the first element.
+void resta1(int ndime, int nnode, int nelem, int nreqs, std::unique_ptr<ele01>& heade, ele01*& taile, ivec& ngrqs,
+            int nvare);
 
 }  // namespace vosk::ele01_db
 

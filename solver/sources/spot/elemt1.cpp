@@ -4,10 +4,8 @@
 // set in list order, except DELETE, which removes the first set named
 // elsnam: it does nothing when flag2 is already true (an earlier type
 // answered), and flag2 tells the caller whether a set matched. A word that
-// is none of the tasks below does nothing. The forces, masses, time step,
-// results, renumbering and restart records of SPOT sets are not part of the
-// program yet: those tasks stop the run when they reach a set, so that no
-// run goes on without what they should have done.
+// is none of the tasks below does nothing. Six-node welds lump no mass:
+// their nodes belong to the NBST sheets they join.
 #include "spot/elemt1.h"
 
 #include "lbst/rf_set_tasks.h"
@@ -15,6 +13,8 @@
 #include "mainp/ctrl_db.h"
 #include "mainp/esets_db.h"
 #include "mainp/npo_db.h"
+#include "mainp/outp_db.h"
+#include "mainp/static_db.h"
 #include "spot/ele01_db.h"
 
 namespace vosk {
@@ -35,37 +35,63 @@ void spot_delete(std::string_view elsnam, bool& found) {
 }
 
 // One task on one set.
-void spot_on_set(etask task, ele01_set& set, bool* flag1, bool* flag2) {
+void spot_on_set(etask task, ele01_set& set, double* dtime, double* ttime, bool* flag1, bool* flag2) {
   const bool two = set.nnode == 2;
+  const int ndime = ctrl_db::ndime, ndofn = ctrl_db::ndofn;
   switch (task) {
     case etask::NEW:
     case etask::NSTRA1:
     case etask::NSTRA2:
-      // The nodes of six-node welds belong to their shell sets.
-      if (two) ele01_db::acvdf1(ctrl_db::ndime, set.nnode, ctrl_db::ndofn, set.nelem, npo_db::ifpre, set.head.get());
+      if (two) ele01_db::acvdf1(ndime, set.nnode, ndofn, set.nelem, npo_db::ifpre, set.head.get());
       break;
     case etask::GAUSSC:
       if (set.gauss)
-        ele01_db::gauss1(ctrl_db::ndime, set.nnode, ctrl_db::neulr, set.nelem, set.head.get(), npo_db::coora,
-                         npo_db::eule0, set.slname, set.suname, set.gauss);
+        ele01_db::gauss1(ndime, set.nnode, ctrl_db::neulr, set.nelem, set.head.get(), npo_db::coora, npo_db::eule0,
+                         set.slname, set.suname, set.gauss);
       break;
     case etask::CLOSEF:
       close1(set.nreqs, set.narch);
       break;
-    case etask::SLUMAS:
     case etask::LUMASS:
-      // Six-node welds add no mass: their nodes belong to shell sets.
-      if (two) ele01_db::not_available(elemnt_word(task));
+      if (two)
+        ele01_db::lumas1(ndime, ndofn, set.nelem, set.head.get(), npo_db::emass, outp_db::iwrit, outp_db::sumat,
+                         set.fmass);
       break;
-    case etask::OUTDYN:
-      if ((flag1 && *flag1) || (flag2 && *flag2)) ele01_db::not_available(elemnt_word(task));
+    case etask::SLUMAS: {
+      // The fictitious masses of a pseudo-static stage; the model's total
+      // mass was counted with the physical ones.
+      double total = 0.0;
+      if (two)
+        ele01_db::lumas1(ndime, ndofn, set.nelem, set.head.get(), static_db::smass, outp_db::iwrit, total,
+                         set.fmass);
       break;
-    case etask::UPDLON:
-    case etask::DUMPIN:
-    case etask::RESVPL:
-    case etask::WRTPOS:
+    }
     case etask::INCDLT:
-      ele01_db::not_available(elemnt_word(task));
+      if (dtime)
+        ele01_db::deltc1(set.nnode, set.nelem, ndime, *dtime, set.head.get(), npo_db::coora, npo_db::emass,
+                         set.fmass);
+      break;
+    case etask::RESVPL:
+      ele01_db::resvp1(ndime, set.nnode, ndofn, set.nelem, npo_db::ifpre, npo_db::coora, npo_db::euler,
+                       npo_db::veloc, npo_db::resid, npo_db::emass, set.head.get(), ttime ? *ttime : 0.0,
+                       dtime ? *dtime : 0.0);
+      break;
+    case etask::WRTPOS:
+      ele01_db::masel1(ndime, set.nreqs, set.nnode, set.nelem, set.narch, set.head.get(), set.ngrqs, set.sname);
+      break;
+    case etask::OUTDYN: {
+      const bool b1 = flag1 && *flag1, b2 = flag2 && *flag2;
+      if (b1 || b2)
+        ele01_db::outdy1(b1, b2, set.nnode, set.nelem, set.nreqs, set.narch, outp_db::iwrit, set.head.get(), ndime,
+                         set.ngrqs, ttime ? *ttime : 0.0);
+      break;
+    }
+    case etask::UPDLON:
+      ele01_db::updlo1(set.nnode, set.nelem, set.head.get(), npo_db::oldlb);
+      break;
+    case etask::DUMPIN:
+      ele01_db::dumpi1(set);
+      break;
     default:  // other words
       break;
   }
@@ -73,7 +99,7 @@ void spot_on_set(etask task, ele01_set& set, bool* flag1, bool* flag2) {
 
 }  // namespace
 
-void elemt1(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* /*dtime*/, double* /*ttime*/,
+void elemt1(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* ttime,
             int* /*istop*/, ivec* /*ivect*/, bool* flag1, bool* flag2) {
   if (!ele01_db::head) return;
   if (task == etask::DELETE) {
@@ -81,7 +107,7 @@ void elemt1(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
     spot_delete(elsnam, flag2 ? *flag2 : found_here);
     return;
   }
-  for (ele01_set* set = ele01_db::head.get(); set; set = set->next.get()) spot_on_set(task, *set, flag1, flag2);
+  for (ele01_set* set = ele01_db::head.get(); set; set = set->next.get()) spot_on_set(task, *set, dtime, ttime, flag1, flag2);
 }
 
 }  // namespace vosk

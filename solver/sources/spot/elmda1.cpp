@@ -97,12 +97,7 @@ void elmda1(int nnode, int ndime, int neulr, int& nelem, std::unique_ptr<ele01>&
       if (grounded) labels[1] = 0;
       echo += fmt::I(labels[0], 7);
       if (!grounded) echo += fmt::I(labels[1], 7);
-      if (!grounded)
-        length = rot ? 2 : 1;
-      else if (ndime == 2)
-        length = rot ? 5 : 3;
-      else
-        length = rot ? 14 : 4;
+      length = state_length(2, ndime, grounded, rot);
     } else if (lispa0::nnpar == 3) {
       labels[0] = spot_card_int(3);
       echo += fmt::I(labels[0], 10);

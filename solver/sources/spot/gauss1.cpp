@@ -11,6 +11,7 @@
 #include "mainp/nodal_rotations.h"
 #include "nbst/ele13_db.h"
 #include "spot/ele01_db.h"
+#include "spot/weld_geometry.h"
 
 namespace vosk::ele01_db {
 
@@ -18,8 +19,6 @@ namespace {
 
 // Zero to rounding: a length or area at most this many times its scale.
 constexpr double spot_degenerate = 1.0e-9;
-
-double spot_dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // The three nodes of the triangle of NBST set sname on which node n
 // projects, into lnods(first .. first+2); the run stops, after its listing
@@ -122,13 +121,8 @@ void spot_weld(ele01& e, int k, const rmat& coord, std::string_view lowers, std:
 
   // Reference gap from the weld point on the lower sheet to that on the
   // upper one, in the lower frame.
-  const double lam[3] = {g(1), g(2), 1.0 - g(1) - g(2)};
-  const double mu[3] = {g(3), g(4), 1.0 - g(3) - g(4)};
   double pl[3], gap[3];
-  for (int i = 0; i < 3; ++i) {
-    pl[i] = lam[0] * x[0][i] + lam[1] * x[1][i] + lam[2] * x[2][i];
-    gap[i] = mu[0] * x[3][i] + mu[1] * x[4][i] + mu[2] * x[5][i] - pl[i];
-  }
+  spot_weld_points(x, g, pl, gap);
   g(11) = spot_dot(gap, t3);
   g(12) = spot_dot(gap, t1);
   g(13) = spot_dot(gap, t2);

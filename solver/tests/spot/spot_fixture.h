@@ -15,6 +15,7 @@
 #include "rigid/rigid_fixture.h"
 #include "spot/ele01_db.h"
 #include "testkit/cards.h"
+#include "testkit/materials.h"
 
 namespace vosk::spot_fixture {
 
@@ -51,6 +52,46 @@ inline mat_dba::section& section(int secno, double rstiff = 0.0, double rdampi =
   ++mat_dba::nusect;
   mat_dba::set_psecs();
   return r;
+}
+
+// The values of a SPOT section as its reader leaves them (a stroke of 0:
+// none), on a connector material of type 20 with Young's modulus young and
+// shear modulus shear and, when curve holds points (abscissa, ordinate),
+// one curve, which the positions curves (ASTIFF, RSTIFF, ADAMPI, RDAMPI; 0
+// for none) may name.
+struct spot_values {
+  double astiff = 0.0, rstiff = 0.0, adampi = 0.0, rdampi = 0.0, tmass = 0.0, rmass = 0.0, area = 0.0;
+  double afini = 0.0, afend = 0.0, stroke = 0.0, stopst = 0.0;
+  int dir = 0;  // XYZ, X, Y, Z, XY, XZ, YZ
+  std::array<int, 4> curves = {0, 0, 0, 0};
+  double young = 0.0, shear = 0.0;
+  std::vector<std::array<double, 2>> curve = {};
+};
+
+// Section secno (next position in psecs) with those values.
+inline mat_dba::section& spot_section(int secno, const spot_values& v) {
+  mat_dba::mater& m = testkit::add_material(100 + secno, 20, {}, {v.young, 0.0, v.shear, 0.0, 0.0, 0.0});
+  if (!v.curve.empty()) {
+    auto c = std::make_unique<mat_dba::curve>();
+    c->np = int(v.curve.size());
+    c->val.allocate(3, c->np);
+    c->val = 0.0;
+    for (int j = 1; j <= c->np; ++j) {
+      c->val(1, j) = v.curve[std::size_t(j - 1)][0];
+      c->val(2, j) = v.curve[std::size_t(j - 1)][1];
+    }
+    mat_dba::add_cur(std::move(c), m.chead, m.ctail);
+    m.matdef(12) = 1;
+  }
+  mat_dba::section& s = section(secno);
+  s.mabas = m.matno;
+  s.mtbas = &m;
+  const double r[12] = {v.astiff, v.rstiff, v.adampi, v.rdampi, v.tmass, v.rmass, v.area, 0.01,
+                        v.afini,  v.afend, v.stroke, v.stopst};
+  for (int i = 1; i <= 12; ++i) s.rprop(i) = r[i - 1];
+  for (int i = 1; i <= 4; ++i) s.iprop(i) = v.curves[std::size_t(i - 1)];
+  s.secdef(3) = v.dir;
+  return s;
 }
 
 // Runs the set reader on the deck's next cards (task INPUT unless given).

@@ -1,8 +1,7 @@
 // SPOT sets from their cards, their list and the dispatcher: the options
 // card and the element cards of both kinds with their echo, the rotation
-// flag and the state sizes, the stops of the input, DELETE, the activation
-// of the degrees of freedom and the tasks that are not part of the program
-// yet.
+// flag and the state sizes, the history requests, the stops of the input,
+// DELETE and the activation of the degrees of freedom.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "input/fio.h"
 #include "input/runend.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/elemnt.h"
@@ -255,12 +253,16 @@ TEST_F(SpotSets, ActivationFreesTranslationsAndTheRotationsOfRotationalSpots) {
        {3, 6, 9});
   ASSERT_FALSE(sf::input("TWO").stopped);
   ASSERT_FALSE(sf::input("SIX").stopped);
-  task(etask::NEW);
   // Nodes 1, 2: all six codes; 3, 4, 5: the translations; the others,
   // nodes of the six-node weld only, are left to their shells.
+  // Nodes 1 and 2 also carry a nodal system, which their rotations turn.
+  npo_db::naeul.allocate(9);
+  task(etask::NEW);
   const int active[9] = {6, 6, 3, 3, 3, 0, 0, 0, 0};
-  for (int n = 1; n <= 9; ++n)
+  for (int n = 1; n <= 9; ++n) {
     for (int i = 1; i <= 6; ++i) EXPECT_EQ(npo_db::ifpre(i, n), i <= active[n - 1] ? 0 : 1) << n << " " << i;
+    EXPECT_EQ(npo_db::naeul(n), n <= 2) << n;
+  }
 
   open("NNODE = 2\n1 1 10 20\nENDELE\n", {3, 2, 0});
   ASSERT_FALSE(sf::input("TWO").stopped);
@@ -268,10 +270,8 @@ TEST_F(SpotSets, ActivationFreesTranslationsAndTheRotationsOfRotationalSpots) {
   EXPECT_EQ(st.message, "ACVDF1: SPOT ELEMENTS NEED THREE TRANSLATIONS A NODE (NDOFN = 3)");
 }
 
-// Without a SPOT set every word returns at once, even those whose
-// operations are not built; with sets, the words of the forces, masses,
-// time step, results, renumbering and restart stop the run naming the word.
-TEST_F(SpotSets, TasksNotBuiltStopAndNoSetAnswersNothing) {
+// Without a SPOT set every word returns at once.
+TEST_F(SpotSets, NoSetAnswersNothing) {
   open("");
   bool on = true, off = false;
   for (int t = int(etask::NEW); t <= int(etask::CLOSEF); ++t) {
@@ -279,47 +279,27 @@ TEST_F(SpotSets, TasksNotBuiltStopAndNoSetAnswersNothing) {
     EXPECT_FALSE(st.stopped) << elemnt_word(etask(t)) << st.message;
   }
   EXPECT_FALSE(off);
-
-  struct row {
-    const char* cards;
-    etask t;
-    bool flag;
-    bool stops;
-  };
-  const char* two = "NNODE = 2\n1 1 10 20\nENDELE\n";
-  const char* six = "NNODE = 6\n1 1 10 20 30 40 50 60\nENDELE\n";
-  const std::vector<row> rows = {
-      {two, etask::RESVPL, false, true}, {six, etask::RESVPL, false, true}, {two, etask::INCDLT, false, true},
-      {six, etask::WRTPOS, false, true}, {two, etask::DUMPIN, false, true}, {two, etask::UPDLON, false, true},
-      {two, etask::LUMASS, false, true}, {two, etask::SLUMAS, false, true}, {six, etask::LUMASS, false, false},
-      {six, etask::SLUMAS, false, false}, {two, etask::OUTDYN, true, true}, {two, etask::OUTDYN, false, false},
-      {two, etask::CLOSEF, false, false}, {two, etask::SEARCH, false, false},
-  };
-  for (const row& r : rows) {
-    const std::string word(elemnt_word(r.t));
-    SCOPED_TRACE(word + " " + r.cards);
-    open(r.cards);
-    ASSERT_FALSE(sf::input("S").stopped);
-    bool f1 = r.flag, f2 = false;
-    const tk::stop_info st = tk::catch_stop([&] { task(r.t, &f1, &f2); });
-    EXPECT_EQ(st.stopped, r.stops);
-    if (r.stops) {
-      EXPECT_EQ(st.message, "ELEMT1: TASK " + word + " OF SPOT SETS IS NOT AVAILABLE");
-    }
-  }
 }
 
-TEST_F(SpotSets, ARestartOfASetStopsAfterItsRecord) {
-  open("");
-  const std::string path = deck->dir().file("spot.rst");
-  ASSERT_EQ(fio::open(50, path, {fio::form::unformatted, fio::status::replace}), 0);
-  fio::record r;
-  wrec(50, r.i4(2).i4(3).i4(0).i4(0).i4(1).l4(false));
-  fio::close(50);
-  ASSERT_EQ(fio::open(51, path, {fio::form::unformatted, fio::status::old, fio::position::asis, fio::action::read}),
-            0);
-  const tk::stop_info st = sf::input("S", 0, "RESTAR");
-  fio::close(51);
-  EXPECT_EQ(st.message, "ELEMT1: TASK RESTAR OF SPOT SETS IS NOT AVAILABLE");
-  EXPECT_EQ(esets_db::nelms(1), 0);
+// A history request names a label of the set; the weld of a nine-number
+// card takes its position in the set as its label.
+TEST_F(SpotSets, HistoryRequestsNameElementsOfTheSet) {
+  struct row {
+    const char* cards;
+    const char* message;  // empty: accepted
+  };
+  const std::vector<row> rows = {
+      {"NNODE = 2, NREQS = 2\n7 1 10 20\n8 1 30\nENDELE\nGAUSS_POINTS\n8 7\n", ""},
+      {"NNODE = 2, NREQS = 2\n7 1 10 20\n8 1 30\nENDELE\nGAUSS_POINTS\n8 9\n",
+       "INPDA1: REQUESTED ELEMENT NOT IN THE SET: 9"},
+      {"NNODE = 6, NREQS = 1\n5 1 10 20 30 40 50 60\n4 1 10 20 30 40 50 60 70\nENDELE\nGAUSS_POINTS\n2\n", ""},
+      {"NNODE = 6, NREQS = 1\n5 1 10 20 30 40 50 60\n4 1 10 20 30 40 50 60 70\nENDELE\nGAUSS_POINTS\n4\n",
+       "INPDA1: REQUESTED ELEMENT NOT IN THE SET: 4"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.cards);
+    open(r.cards);
+    const tk::stop_info st = sf::input("S");
+    EXPECT_EQ(st.message, r.message);
+  }
 }

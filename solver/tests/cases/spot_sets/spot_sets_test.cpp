@@ -1,8 +1,7 @@
 // A data file with a six-node weld set placed through two NBST sheets and
-// a two-node spot set: both are read and echoed, the welds are set up,
-// and the run stops at the spots' lumped masses, which the family does
-// not have yet, instead of going on without them. A weld node beside the
-// sheets stops the run at the set-up.
+// a two-node spot set: both are read and echoed, the welds are set up and
+// the run ends normally. A weld node beside the sheets stops the run at
+// the set-up.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,12 +34,12 @@ spot_run run_welds(const std::string& weld_node) {
 
 }  // namespace
 
-TEST(SpotSets, WeldsAreSetUpAndTheRunStopsAtTheSpotMasses) {
+TEST(SpotSets, WeldsAreSetUpAndTheRunEnds) {
   const spot_run r = run_welds("9 0.5 0.25 0.0\n");
-  EXPECT_EQ(r.run.status, 1) << r.run.screen;
-  EXPECT_NE(r.rep.find("ERROR: ELEMT1: TASK LUMASS OF SPOT SETS IS NOT AVAILABLE"), std::string::npos) << r.rep;
+  EXPECT_EQ(r.run.status, 0) << r.run.screen;
   for (const char* line : {"    element  mat        node numbers\n", "          1    2         9\n",
-                           "          1    2      1      5\n", "          2    2      4\n"})
+                           "          1    2      1      5\n", "          2    2      4\n",
+                           "  total mass for SPOT  element :  0.0000000E+00\n"})
     EXPECT_NE(r.lst.find(line), std::string::npos) << line;
 }
 

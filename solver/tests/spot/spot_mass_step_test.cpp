@@ -1,0 +1,128 @@
+// The lumped masses (LUMASS, SLUMAS) and the critical time step (INCDLT) of
+// SPOT sets against masses and steps worked out by hand.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mainp/ctrl_db.h"
+#include "mainp/elemnt.h"
+#include "mainp/npo_db.h"
+#include "mainp/outp_db.h"
+#include "mainp/static_db.h"
+#include "spot/ele01_db.h"
+#include "spot/elemt1.h"
+#include "spot_fixture.h"
+#include "testkit/cards.h"
+#include "testkit/echo.h"
+
+using namespace vosk;
+using namespace vosk::ele01_db;
+namespace tk = vosk::testkit;
+namespace sf = vosk::spot_fixture;
+
+namespace {
+
+class SpotMassStep : public ::testing::Test {
+ protected:
+  void open(const std::string& cards, int ndofn = 3, int neulr = 0) {
+    deck.reset();
+    deck = std::make_unique<tk::card_deck>(cards);
+    std::vector<std::array<double, 3>> x;
+    for (int i = 0; i < 6; ++i) x.push_back({double(i), 0.0, 0.0});
+    x.push_back({0.3, 0.3, 1.0});
+    sf::nodes(3, ndofn, x, neulr);
+    npo_db::emass = 0.0;
+  }
+  static void task(etask t, double* dtime = nullptr) {
+    elemt1(t, esets_db::nelms, "", dtime, nullptr, nullptr, nullptr, nullptr, nullptr);
+  }
+  std::unique_ptr<tk::card_deck> deck;
+};
+
+// TMASS 2, RMASS 0.5: 1 and 0.25 on each node of a spot, the rotational
+// part only on a spot with rotations; a grounded spot puts 1 on its node
+// and still counts 2.
+TEST_F(SpotMassStep, HalfTheSectionsMassGoesToEachNode) {
+  open("NNODE = 2\n1 1 10 20\n2 2 30 40\n3 2 50\nENDELE\n", 6, 9);
+  sf::spot_section(1, {.rstiff = 1, .tmass = 2, .rmass = 0.5});
+  sf::spot_section(2, {.tmass = 2, .rmass = 0.5});
+  ASSERT_FALSE(sf::input("S", 1).stopped);
+  outp_db::iwrit = 1;
+  outp_db::sumat = 1.5;
+  task(etask::LUMASS);
+  const double tr[6] = {1, 1, 1, 1, 1, 0}, rot[6] = {0.25, 0.25, 0, 0, 0, 0};
+  for (int n = 1; n <= 6; ++n)
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(npo_db::emass(i, n), i <= 3 ? tr[n - 1] : rot[n - 1]) << n << " " << i;
+  EXPECT_EQ(outp_db::sumat, 1.5 + 6.0);
+  EXPECT_TRUE(tk::has_line(deck->listing(), "  total mass for SPOT  element :  0.6000000E+01"));
+
+  // The fictitious masses of a pseudo-static stage alike; the model's total
+  // is not counted again.
+  static_db::smass.allocate(6, 7);
+  task(etask::SLUMAS);
+  for (int n = 1; n <= 6; ++n) EXPECT_EQ(static_db::smass(1, n), tr[n - 1]) << n;
+  EXPECT_EQ(static_db::smass(4, 1), 0.25);
+  EXPECT_EQ(outp_db::sumat, 7.5);
+}
+
+TEST_F(SpotMassStep, MassfiAndSixNodeSetsLumpNothing) {
+  open("NNODE = 2, MASSFI\n1 1 10 20\nENDELE\nNNODE = 6\n1 1 10 20 30 40 50 60\nENDELE\n");
+  sf::spot_section(1, {.tmass = 2, .area = 1, .young = 100});
+  ASSERT_FALSE(sf::input("MASSFI", 1).stopped);
+  ASSERT_FALSE(sf::input("SIX").stopped);
+  outp_db::iwrit = 1;
+  outp_db::sumat = 0.0;
+  task(etask::LUMASS);
+  for (int n = 1; n <= 7; ++n) EXPECT_EQ(npo_db::emass(1, n), 0.0) << n;
+  EXPECT_EQ(outp_db::sumat, 0.0);
+  EXPECT_TRUE(tk::has_line(deck->listing(), "  total mass for SPOT  element :  0.0000000E+00"));
+}
+
+// sqrt(m / k): ASTIFF 100 with nodal masses 1 and 4 gives 0.2, the grounded
+// spot on the node of mass 1 gives 0.1, MASSFI takes TMASS 0.25 (0.05)
+// whatever the nodes hold; the step is never raised.
+TEST_F(SpotMassStep, TwoNodeStepsComeFromTheStiffnessAndTheLargerMass) {
+  struct row {
+    const char* cards;
+    double start, step;
+  };
+  const std::vector<row> rows = {
+      {"NNODE = 2\n1 1 10 20\nENDELE\n", 1.0, 0.2},
+      {"NNODE = 2\n1 1 20 10\nENDELE\n", 1.0, 0.2},
+      {"NNODE = 2\n1 1 10\nENDELE\n", 1.0, 0.1},
+      {"NNODE = 2\n1 1 10 20\n2 1 10\nENDELE\n", 1.0, 0.1},
+      {"NNODE = 2, MASSFI\n1 1 10 20\nENDELE\n", 1.0, 0.05},
+      {"NNODE = 2\n1 1 10 20\nENDELE\n", 0.15, 0.15},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.cards);
+    open(r.cards);
+    sf::spot_section(1, {.astiff = 100, .tmass = 0.25});
+    ASSERT_FALSE(sf::input("S").stopped);
+    npo_db::emass(1, 1) = 1.0;
+    npo_db::emass(1, 2) = 4.0;
+    double dt = r.start;
+    task(etask::INCDLT, &dt);
+    EXPECT_DOUBLE_EQ(dt, r.step);
+  }
+}
+
+// A E = 100 and the reference length 2: the pair of masses 1 and 3 gives
+// sqrt(4 / 100) 2 = 0.4, the other pairs (masses 5 and 11, 8 and 8) 0.8.
+TEST_F(SpotMassStep, SixNodeStepsTakeTheReferenceLengthOutsideTheRoot) {
+  open("NNODE = 6\n1 1 10 20 30 40 50 60\nENDELE\n");
+  sf::spot_section(1, {.area = 0.5, .young = 200});
+  ASSERT_FALSE(sf::input("S").stopped);
+  sf::find("S")->head->gausv(11) = 2.0;
+  const double m[6] = {1, 5, 8, 3, 11, 8};
+  for (int n = 1; n <= 6; ++n) npo_db::emass(1, n) = m[n - 1];
+  double dt = 1.0e30;
+  task(etask::INCDLT, &dt);
+  EXPECT_DOUBLE_EQ(dt, 0.4);
+}
+
+}  // namespace
