@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 
 #include "input/c_input.h"
+#include "input/fio.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
 
@@ -45,6 +47,12 @@ int after_set_name(std::string_view key) {
   // word at the next one. The value is read raw: a word after the keyword
   // is the set's name here, not a number gone missing.
   return lispa0::param(pos) != 0.0 ? pos + 1 : pos + 2;
+}
+
+void count_fits_data_file(long long count, int bytes_each, std::string_view message) {
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(fio::name_of(lispa0::ludat), ec);
+  if (!ec && count > 0 && (unsigned long long)count * (unsigned long long)bytes_each > bytes) runend(message);
 }
 
 }  // namespace vosk::c_input

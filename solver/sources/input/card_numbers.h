@@ -32,4 +32,10 @@ std::string card_named(std::string_view what, std::string_view fallback = {});
 // when the card does not begin with key.
 int after_set_name(std::string_view key = "SET");
 
+// Stops the run through runend with message when the data file is too small
+// to hold count lines of at least bytes_each characters: a count read from a
+// card that sizes the arrays before its lines are read (the NELEM of a set)
+// is refused before it allocates beyond what the data can describe.
+void count_fits_data_file(long long count, int bytes_each, std::string_view message);
+
 }  // namespace vosk::c_input
