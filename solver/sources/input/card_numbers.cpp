@@ -55,4 +55,11 @@ void count_fits_data_file(long long count, int bytes_each, std::string_view mess
   if (!ec && count > 0 && (unsigned long long)count * (unsigned long long)bytes_each > bytes) runend(message);
 }
 
+double keyword_or_position(std::string_view word, int pos) {
+  int posit = 0;
+  double v = 0.0;
+  if (exists(word, posit, v)) return v;
+  return lispa0::param(pos);
+}
+
 }  // namespace vosk::c_input

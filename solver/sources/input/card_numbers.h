@@ -38,4 +38,9 @@ int after_set_name(std::string_view key = "SET");
 // is refused before it allocates beyond what the data can describe.
 void count_fits_data_file(long long count, int bytes_each, std::string_view message);
 
+// The value of keyword word on the current card ("WORD = v"), else the
+// number at position pos (the blocks of initial Gauss-point values, whose
+// cards take either form).
+double keyword_or_position(std::string_view word, int pos);
+
 }  // namespace vosk::c_input
