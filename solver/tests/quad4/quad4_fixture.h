@@ -62,11 +62,7 @@ inline mat_dba::section& quad4_section(int secno, double e, double nu, double rh
   s->mtbas = &m;
   s->rprop = rvec(2);
   s->rprop(1) = thick;
-  mat_dba::section& r = *s;
-  mat_dba::add_sect(std::move(s), mat_dba::shead, mat_dba::stail);
-  ++mat_dba::nusect;
-  mat_dba::set_psecs();
-  return r;
+  return add_section(std::move(s));
 }
 
 // A set named name of ngaus points a direction over the given elements
