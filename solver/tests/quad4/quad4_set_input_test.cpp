@@ -209,10 +209,11 @@ TEST(Quad4SetInput, BadInputStopsWithItsMessage) {
       {"IMPORT", "INPDA3: TASK IMPORT OF QUAD4 SETS IS NOT AVAILABLE"},
       {"INPUTS", "INPDA3: NON-EXISTENT TASK ."},
       {"INPUT", "INPDA3: THE DATA FILE CANNOT HOLD NELEM = 1000000 ELEMENT CARDS"}};
-  for (const auto& [task, message] : tasks) {
+  for (const auto& [word, message] : tasks) {
     tk::card_deck deck("NREQS = 0\n1 1 11 12 16 15\nEND_ELEMENTS\n");
     si_model();
     int nelms = 0, n = 1000000;
+    const std::string& task = word;
     EXPECT_EQ(tk::catch_stop([&] { inpda3(task, 2, 2, n, 0, "B", nelms); }).message, message);
     EXPECT_EQ(nelms, 0);
   }
