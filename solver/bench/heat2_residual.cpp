@@ -5,12 +5,11 @@
 // axisymmetric, per element and call.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-
 #include "ele21/ele21_db.h"
 #include "heat_material.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
+#include "sheet_grid.h"
 
 namespace {
 
@@ -18,21 +17,17 @@ using namespace vosk;
 
 constexpr int nx = 400, ny = 250;
 
-int node_of(int i, int j) { return 1 + i + (nx + 1) * j; }
-
 void heat2_model(ele21_set& s) {
   const int npoin = (nx + 1) * (ny + 1);
   ctrl_db::npoin = npoin;
   ctrl_db::ndime = 2;
-  npo_db::coora = rmat(2, npoin);
+  bench::distorted_block(nx, ny, npo_db::coora);
   npo_db::tempe = rmat(1, npoin);
   npo_db::iftmp = imat(1, npoin);
   npo_db::tresi = rvec(npoin);
   for (int j = 0; j <= ny; ++j)
     for (int i = 0; i <= nx; ++i) {
-      const int n = node_of(i, j);
-      npo_db::coora(1, n) = 1.0 + 0.01 * i + 0.001 * std::sin(0.3 * j);
-      npo_db::coora(2, n) = 0.01 * j + 0.001 * std::sin(0.2 * i);
+      const int n = bench::grid_node(nx, i, j);
       npo_db::tempe(1, n) = 20.0 + 5.0 * i / nx;
       npo_db::iftmp(1, n) = n;
     }
@@ -42,15 +37,11 @@ void heat2_model(ele21_set& s) {
   s.hgs = 1.0e6;
   ele21_db::poin21(s.nelem, 0, 2, 4, s.lnods, s.matno, s.ngrqs, s.shape, s.deriv);
   int e = 0;
-  for (int j = 0; j < ny; ++j)
-    for (int i = 0; i < nx; ++i) {
-      ++e;
-      s.lnods(1, e) = node_of(i, j);
-      s.lnods(2, e) = node_of(i + 1, j);
-      s.lnods(3, e) = node_of(i + 1, j + 1);
-      s.lnods(4, e) = node_of(i, j + 1);
-      s.matno(e) = 1;
-    }
+  bench::for_each_grid_quad(nx, ny, [&](const int (&q)[4]) {
+    ++e;
+    for (int k = 1; k <= 4; ++k) s.lnods(k, e) = q[k - 1];
+    s.matno(e) = 1;
+  });
   ele21_db::rule21(s);
 }
 

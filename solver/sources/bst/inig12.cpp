@@ -8,6 +8,7 @@
 
 #include "bst/ele12_db.h"
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -23,12 +24,7 @@ void out(std::string_view line) {
 
 // The value of keyword word on the current card, else the number at
 // position pos.
-double value_or(std::string_view word, int pos) {
-  int posit = 0;
-  double v = 0.0;
-  if (c_input::exists(word, posit, v)) return v;
-  return lispa0::param(pos);
-}
+double value_or(std::string_view word, int pos) { return c_input::keyword_or_position(word, pos); }
 
 // Position of the element labelled label, searched circularly from start
 // (each element visited once); 0 when no element has it.

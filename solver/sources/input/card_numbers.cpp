@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 
 #include "input/c_input.h"
+#include "input/fio.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
 
@@ -66,6 +68,18 @@ void requests_in_set(std::string_view who, std::string_view set, const int* code
     runend(std::string(who) + ": REQUESTED GAUSS POINT " + std::to_string(c) + " NAMES ELEMENT " + std::to_string(e) +
            ", WHICH SET " + name + " DOES NOT HOLD");
   }
+
+void count_fits_data_file(long long count, int bytes_each, std::string_view message) {
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(fio::name_of(lispa0::ludat), ec);
+  if (!ec && count > 0 && (unsigned long long)count * (unsigned long long)bytes_each > bytes) runend(message);
+}
+
+double keyword_or_position(std::string_view word, int pos) {
+  int posit = 0;
+  double v = 0.0;
+  if (exists(word, posit, v)) return v;
+  return lispa0::param(pos);
 }
 
 }  // namespace vosk::c_input

@@ -67,4 +67,15 @@ bool holds_label(const std::vector<E>& elems, int label) {
   return false;
 }
 
+// Stops the run through runend with message when the data file is too small
+// to hold count lines of at least bytes_each characters: a count read from a
+// card that sizes the arrays before its lines are read (the NELEM of a set)
+// is refused before it allocates beyond what the data can describe.
+void count_fits_data_file(long long count, int bytes_each, std::string_view message);
+
+// The value of keyword word on the current card ("WORD = v"), else the
+// number at position pos (the blocks of initial Gauss-point values, whose
+// cards take either form).
+double keyword_or_position(std::string_view word, int pos);
+
 }  // namespace vosk::c_input

@@ -28,6 +28,7 @@
 
 #include "input/c_input.h"
 #include "input/card_integer.h"
+#include "input/card_numbers.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -40,12 +41,7 @@ namespace rf_inig_detail {
 
 // The value of keyword word on the current card, else the number at
 // position pos.
-inline double value(std::string_view word, int pos) {
-  int posit = 0;
-  double v = 0.0;
-  if (c_input::exists(word, posit, v)) return v;
-  return lispa0::param(pos);
-}
+inline double value(std::string_view word, int pos) { return c_input::keyword_or_position(word, pos); }
 
 // The same value as an integer (a label, a point or a layer number); one
 // that no integer holds stops the run with who's message.

@@ -19,6 +19,7 @@
 #include "mainp/outp_db.h"
 #include "nbst/ele13_db.h"
 #include "prism/ele16_db.h"
+#include "quad4/ele03_db.h"
 #include "rbst/ele15_db.h"
 #include "rigid/ele10_db.h"
 #include "shelt/ele07_db.h"
@@ -73,6 +74,12 @@ void spot_set_input(std::string_view task, int nelem, std::string_view elsnam) {
 // 2 TRUSS
 void truss_set_input(std::string_view task, int nelem, std::string_view elsnam) {
   inpda2(task, ctrl_db::ndime, nelem, outp_db::iwrit, elsnam, esets_db::nelms(2));
+}
+
+// 3 QUAD4
+void quad4_set_input(std::string_view task, int nelem, std::string_view elsnam) {
+  int nel = nelem;
+  inpda3(task, ctrl_db::ndime, ctrl_db::ndofn, nel, outp_db::iwrit, elsnam, esets_db::nelms(3));
 }
 
 // 11 BEAM2
@@ -187,7 +194,7 @@ void tssolag_input(std::string_view task, int, std::string_view elsnam) {
 }
 
 constexpr esets_db::elm_input built[esets_db::ntypes] = {
-    &spot_set_input,    &truss_set_input,   &not_available<3>,  &tetra_set_input,   &solid_set_input,
+    &spot_set_input,    &truss_set_input,   &quad4_set_input,   &tetra_set_input,   &solid_set_input,
     &shelq_set_input,   &shelt_input,       &not_available<8>,  &not_available<9>,  &rigid_input,
     &beam2_set_input,   &bst_input, &nbst_input, &lbst_input, &rbst_input,
     &prism_input,       &not_available<17>, &solag_input, &not_available<19>, &not_available<20>,

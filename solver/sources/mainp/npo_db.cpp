@@ -72,9 +72,17 @@ void need_three_translations(const imat& ifpre, std::string_view routine, std::s
   if (ifpre.size(1) < 3) need_stop(routine, family, "THREE TRANSLATIONS A NODE (NDOFN = 3)");
 }
 
+void need_plane_coordinates(std::string_view routine, std::string_view family) {
+  if (coord.size(1) != 2) need_stop(routine, family, "TWO COORDINATE DIMENSIONS (NDIME = 2)");
+}
+
+void need_two_translations(const imat& ifpre, std::string_view routine, std::string_view family) {
+  if (ifpre.size(1) < 2) need_stop(routine, family, "TWO TRANSLATIONS A NODE (NDOFN >= 2)");
+}
+
 void need_translations(const imat& ifpre, int n, std::string_view routine, std::string_view family) {
   if (n >= 3) return need_three_translations(ifpre, routine, family);
-  if (ifpre.size(1) < n) need_stop(routine, family, "TWO TRANSLATIONS A NODE (NDOFN >= 2)");
+  if (n >= 2) need_two_translations(ifpre, routine, family);
 }
 
 void need_rotations(int ndime, int ndofn, std::string_view routine, std::string_view family) {

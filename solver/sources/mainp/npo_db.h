@@ -82,6 +82,13 @@ void need_space_coordinates(std::string_view routine, std::string_view family);
 // translations a node (NDOFN below 3).
 void need_three_translations(const imat& ifpre, std::string_view routine, std::string_view family);
 
+// The plane counterparts, for the families whose elements lie in the plane
+// (QUAD4): the element input stops unless the nodes have exactly two
+// coordinates (NDIME = 2), the activation when ifpre holds fewer than two
+// translations a node (NDOFN below 2).
+void need_plane_coordinates(std::string_view routine, std::string_view family);
+void need_two_translations(const imat& ifpre, std::string_view routine, std::string_view family);
+
 // Stops the activation of a family of the plane or spatial models when
 // ifpre holds fewer than n (2 or 3) translations a node.
 void need_translations(const imat& ifpre, int n, std::string_view routine, std::string_view family);

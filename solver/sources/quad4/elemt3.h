@@ -1,20 +1,16 @@
-// The dispatcher of the QUAD4 element sets (element type 3): the tasks of
-// the element dispatcher for every set of this type. The family is not part
-// of the program yet, so no set of this type exists and there is nothing to
-// do for any task.
+// The dispatcher of the QUAD4 element sets (element type 3): runs a task of
+// the element dispatcher for every QUAD4 set in list order, or, for a task
+// that names one set, for the first set of that name only.
 #pragma once
 
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "auxil/farray.h"
 #include "mainp/elemnt.h"
 
 namespace vosk {
 
-inline void elemt3(etask /*task*/, const ivec& /*nelms*/, std::string_view /*elsnam*/, double* /*dtime*/,
-                   double* /*ttime*/, int* /*istop*/, ivec* /*ivect*/, imat** /*lnod*/, bool* /*flag1*/,
-                   bool* /*flag2*/) {}
+void elemt3(etask task, const ivec& nelms, std::string_view elsnam, double* dtime, double* ttime, int* istop,
+            ivec* ivect, imat** lnod, bool* flag1, bool* flag2);
 
 }  // namespace vosk

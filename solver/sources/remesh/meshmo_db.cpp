@@ -11,6 +11,7 @@ void reset() {
   f_meshmo.reset();
   ntrmstra = 0;
   ntrfstra = 0;
+  sg_old.deallocate();
 }
 
 void set_nodset(const std::vector<char>& used, const ivec& label) {

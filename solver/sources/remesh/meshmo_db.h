@@ -22,6 +22,13 @@ inline int numpo = 0;
 void set_nodset(const std::vector<char>& used, const ivec& label);
 // ---- end of the node list ----
 
+// ---- Gauss-point values handed to the remeshing ----
+// (nvar, ngaus, nelem): the Gauss-point values of the old mesh of the set
+// being remeshed, point g of element e in sg_old(:, g, e); the element
+// task "INTVAR" fills it anew.
+inline rarr3 sg_old;
+// ---- end of the Gauss-point values ----
+
 // ---- used by the control cards ----
 inline int r_nrfset = 0;  // element sets with remeshing data (0 at the first strategy)
 inline int f_nrfset = 0;  // element sets with refinement data (0 at the first strategy)

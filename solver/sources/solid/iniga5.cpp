@@ -17,6 +17,7 @@
 
 #include "input/c_input.h"
 #include "input/card_integer.h"
+#include "input/card_numbers.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
@@ -29,13 +30,7 @@ namespace {
 
 constexpr const char* iniga5_who = "INIGA5";
 
-// The value of keyword word on the current card, else the number at pos.
-double iniga5_value(std::string_view word, int pos) {
-  int posit = 0;
-  double v = 0.0;
-  if (c_input::exists(word, posit, v)) return v;
-  return lispa0::param(pos);
-}
+double iniga5_value(std::string_view word, int pos) { return c_input::keyword_or_position(word, pos); }
 
 int iniga5_int(std::string_view word, int pos) { return c_input::card_integer(iniga5_value(word, pos), iniga5_who); }
 

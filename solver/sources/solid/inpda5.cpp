@@ -5,6 +5,7 @@
 #include <string>
 
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/fio.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
@@ -33,10 +34,8 @@ void solid_input(int nelem, int iwrit, ele05_set& s, int& ngaus, int& nreqs) {
   if (nelem < 1) runend("INPDA5: NELEM > 0 PARAMETER EXPECTED");
   // An element line holds ten integers or more, twenty characters at least:
   // a count the data file cannot hold stops before it sizes the arrays.
-  std::error_code ec;
-  const auto bytes = std::filesystem::file_size(fio::name_of(lispa0::ludat), ec);
-  if (!ec && (unsigned long long)nelem * 20ull > bytes)
-    runend("INPDA5: THE DATA FILE CANNOT HOLD NELEM = " + std::to_string(nelem) + " ELEMENT LINES");
+  c_input::count_fits_data_file(nelem, 20,
+                                "INPDA5: THE DATA FILE CANNOT HOLD NELEM = " + std::to_string(nelem) + " ELEMENT LINES");
   point5(nelem, nreqs, ngaus, s.lnods, s.matno, s.ngrqs, s.shape, s.deriv, s.strsg);
   rule5(ngaus, s.posgp, s.weigp, s.shape, s.deriv);
   elmda5(nelem, nreqs, s.lnods, s.matno, s.ngrqs, iwrit, ngaus);

@@ -45,6 +45,14 @@ mater& add_elastic1(int matno, double e, double nu, double dens) {
                       {e, nu, g, e / (3.0 * (1.0 - 2.0 * nu)), dens, 0.0, c, nu * c, c, g});
 }
 
+section& add_section(std::unique_ptr<section> s) {
+  section& r = *s;
+  add_sect(std::move(s), shead, stail);
+  ++nusect;
+  set_psecs();
+  return r;
+}
+
 void add_heat_section(int secno, double rho, double c, double k, int mtype, int secty) {
   mater& m = add_material(secno, mtype, {}, {1000, 0.3, 384.6, 833.3, rho, 0}, {0.0}, {c, k});
   auto s = mat_dba::ini_sect();
@@ -52,9 +60,7 @@ void add_heat_section(int secno, double rho, double c, double k, int mtype, int 
   s->secty = secty;
   s->mabas = secno;
   s->mtbas = &m;
-  mat_dba::add_sect(std::move(s), mat_dba::shead, mat_dba::stail);
-  ++mat_dba::nusect;
-  mat_dba::set_psecs();
+  add_section(std::move(s));
 }
 
 void add_shell4(mater& m, int secno, int kind, int nlayr) {

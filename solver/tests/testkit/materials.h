@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,10 @@ mat_dba::mater& add_elastic1(int matno, double e, double nu, double dens = 1.0);
 mat_dba::mater& add_plastic1(int matno, double e, double nu,
                              std::initializer_list<std::pair<int, double>> plastic = {},
                              std::initializer_list<std::pair<int, int>> matdef = {});
+
+// Appends section s to the section list, counts it, rebuilds psecs and
+// returns it.
+mat_dba::section& add_section(std::unique_ptr<mat_dba::section> s);
 
 // A solid section secno on a material of type mtype (3: heat conduction)
 // with density rho (elastic property 5), heat capacity c and conductivity k

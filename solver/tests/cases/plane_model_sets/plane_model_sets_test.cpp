@@ -6,7 +6,10 @@
 // past the nodes' two coordinates. SHELT, whose nodes also turn, needs five
 // degrees of freedom a node at its cards. The shells and SOLAG also move
 // every node in three translations: a model in space with NDOFN = 1 stops
-// when their degrees of freedom are activated.
+// when their degrees of freedom are activated. The plane families (QUAD4)
+// read two coordinates and move two translations: a model in space stops at
+// their element cards, a plane model of one freedom a node at their
+// activation.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -123,5 +126,26 @@ TEST(PlaneModelSets, ShellsWithRotationsStopWithoutFiveDegreesOfFreedom) {
       SCOPED_TRACE(control);
       expect_stop(model(c, control, space_nodes), "ELMDA7: SHELT ELEMENTS NEED FIVE DEGREES OF FREEDOM A NODE");
     }
+  }
+}
+
+TEST(PlaneModelSets, PlaneSetsStopOutsideTheirPlaneModel) {
+  const std::string elastic = "DEFINITION: MATNO = 1, MATYPE = 3, ELASTI\nYOUNG = 210000, POISS = 0.3, DENS = 7.8E-9\n";
+  const family_case quad4{"QUAD4", elastic, "DEFINITION: SECNO = 1, SECTYP = SOLID\nNUMAT = 1\n", "NREQS = 0\n",
+                          "1 1 1 2 3 4\n", "A3"};
+  struct row {
+    std::string control, nodes, message;
+  };
+  const std::vector<row> table = {
+      {"NDIME = 3, NDOFN = 3", space_nodes, "ELMDA3: QUAD4 ELEMENTS NEED TWO COORDINATE DIMENSIONS (NDIME = 2)"},
+      {"NDIME = 2, NDOFN = 1", plane_nodes, "ACVDF3: QUAD4 ELEMENTS NEED TWO TRANSLATIONS A NODE (NDOFN >= 2)"},
+  };
+  for (const row& r : table) {
+    SCOPED_TRACE(r.control);
+    // a QUAD4 set is sized by the element count of its set card
+    std::string data = model(quad4, r.control, r.nodes);
+    const std::string card = "ELSNAM = 'BODY'";
+    data.insert(data.find(card) + card.size(), ", NELEM = 1");
+    expect_stop(data, r.message);
   }
 }

@@ -1,0 +1,188 @@
+// The QUAD4 element family (element type 3): four-node quadrilaterals of the
+// plane models, in plane stress, plane strain or axisymmetry as
+// ctrl_db::ntype (1, 2, 3) says for the whole model (in axisymmetry the first
+// coordinate is the radius). A set keeps all element data in arrays of the
+// set record; there is no record per element. Element e is column e of
+// lnods and entry e of matno; its Gauss point g = (i - 1) ngaus + j (i the
+// index of the first natural coordinate, running slowest) is column
+// (e - 1) ngaus^2 + g of strsg, which is also the set-wide point number by
+// which a set requests its stress histories.
+//
+// Section code. matno(e) holds the position of the element's section in
+// mat_dba::psecs, plus 1000 when the element card switched the element's
+// mean-dilatation pressure off: the position is matno(e) mod 1000, so the
+// input refuses sections at positions of 1000 or more. Mean dilatation
+// applies in plane strain and axisymmetry to the elements without the mark.
+//
+// The 20 rows of a strsg column (the initial value in brackets):
+//   1-4    stress xx, yy, xy, zz (axisymmetry: rr, zz, rz, hoop)         [0]
+//   5-8    inverse elastic left Cauchy-Green tensor 11, 22, 12, 33     [1 1 0 1]
+//          (plane stress: row 8 holds the point's weighted reference area
+//          det J w_i w_j, written by GAUSSC)
+//   9-11   equivalent plastic strain, equivalent stress, yield stress  [0 1 0]
+//   12-15  one-point sets: 12 and 13 the accumulated hourglass
+//          displacements; material type 12: the viscous-branch Kirchhoff
+//          stress xx, yy, xy, zz                                          [0]
+//   16-19  type 12, submodel 2: b^-1 of the viscous branch             [1 1 0 1]
+//   20     type 12, submodel 2: the determinant of rows 16-19 to the -1/2 [1]
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "auxil/farray.h"
+
+namespace vosk::mat_dba {
+struct section;
+}
+
+namespace vosk::ele03_db {
+
+inline constexpr int nstrsg = 20;  // values of a Gauss point
+inline constexpr double twopi = 6.283185307179586;
+
+struct ele03_set {
+  std::string sname;                // set name (significant characters, at most 30)
+  int nelem = 0;                    // elements
+  int nreqs = 0;                    // requested Gauss points of the stress history (0: none)
+  int ngaus = 0;                    // Gauss points per direction: 1 or 2 (ngaus^2 an element)
+  int narch = 0;                    // history unit; 0 until the post-processing header is written
+  double posgp[2] = {0.0, 0.0};     // Gauss-Legendre abscissae (first ngaus used)
+  double weigp[2] = {0.0, 0.0};     // their weights
+  double stabs = 0.0;               // hourglass coefficient of one-point sets (0 for 2 x 2 sets)
+  imat lnods;                       // (4, nelem) internal node numbers, counter-clockwise (labels while origl)
+  ivec matno;                       // (nelem) section codes
+  ivec ngrqs;                       // (nreqs) requested points, set-wide point numbers
+  rmat shape;                       // (4, ngaus^2) shape functions at the points
+  rarr3 deriv;                      // (4, 2, ngaus^2) natural derivatives at the points
+  rmat strsg;                       // (20, ngaus^2 nelem) state of every point
+  bool origl = false;               // lnods holds node labels (after a reallocation, until UPDLON)
+  std::unique_ptr<ele03_set> next;
+
+  ele03_set() = default;
+  ele03_set(const ele03_set&) = delete;
+  ele03_set& operator=(const ele03_set&) = delete;
+  ~ele03_set();  // releases the successors one by one (no deep recursion)
+};
+
+// The module's list of sets, in creation order.
+inline std::unique_ptr<ele03_set> head;
+inline ele03_set* tail = nullptr;
+
+void reset();  // no sets (tests)
+
+// ---- the set list ----
+void ini_ele03(std::unique_ptr<ele03_set>& head, ele03_set*& tail);
+// Appends new_ (its next cleared) at the end.
+void add_ele03(std::unique_ptr<ele03_set> new_, std::unique_ptr<ele03_set>& head, ele03_set*& tail);
+// The first set named name (trailing blanks ignored): found, posic and its
+// predecessor anter (null for the head); else found false and both null.
+void srch_ele03(const std::unique_ptr<ele03_set>& head, ele03_set*& anter, ele03_set*& posic, std::string_view name,
+                bool& found);
+// Unlinks posic, whose predecessor is anter, releases it with its arrays and
+// makes both pointers null; head and tail follow.
+void del_ele03(std::unique_ptr<ele03_set>& head, ele03_set*& tail, ele03_set*& anter, ele03_set*& posic);
+// Releases a set that is in no list; the pointer becomes null.
+void dalloc03(std::unique_ptr<ele03_set>& elset);
+// indic 0: the name (blank padded or cut to 30 characters, kept without
+// trailing blanks) and the counts into elset; otherwise out of it.
+void commv3(int indic, int& nelem, int& nreqs, int& ngaus, int& narch, std::string& elsnam, ele03_set& elset);
+
+// The section at position pos of mat_dba::psecs (a section code mod 1000),
+// with its base material; a position that holds none stops the run naming
+// the routine who.
+const mat_dba::section& section_at3(int pos, std::string_view who);
+// elcod(2, 4): the coordinates x(1:2, node) of the nodes of element e.
+inline void gather3(const imat& lnods, const rmat& x, int e, double* elcod) {
+  for (int n = 1; n <= 4; ++n) {
+    const int node = lnods(n, e);
+    elcod[2 * n - 2] = x(1, node);
+    elcod[2 * n - 1] = x(2, node);
+  }
+}
+
+// ---- arrays, input and initial state ----
+// The arrays of a set of nelem elements of ngaus^2 points: lnods, matno,
+// shape and deriv zeroed, ngrqs (nreqs entries) left for the reader, every
+// column of strsg the state of a new point. A count of 0 or less gives an
+// empty extent.
+void point3(int nelem, int nreqs, int ngaus, imat& lnods, ivec& matno, ivec& ngrqs, rmat& shape, rarr3& deriv,
+            rmat& strsg);
+// The state of a new point in columns 1 to ntotg of strsg.
+void instr3(rmat& strsg, int ntotg);
+// The Gauss rule of ngaus points a direction and the shape functions with
+// their natural derivatives at its ngaus^2 points (g = (i - 1) ngaus + j at
+// s = posgp(i), t = posgp(j)).
+void rule3(int ngaus, double* posgp, double* weigp, rmat& shape, rarr3& deriv);
+// The element cards of a set of nelem elements, read after its option card:
+// nelem lines (element number, section number, the four node labels
+// counter-clockwise and optionally 1 for the standard formulation), the
+// END_ELEMENTS card and, with nreqs requests, the GAUSSP card and its line
+// of set-wide point numbers (ngaus^2 points an element); the card after
+// them is handed back to the next reader.
+void elmda3(int nelem, int nreqs, int ngaus, imat& lnods, ivec& matno, ivec& ngrqs, int iwrit);
+// INIGAU: the block of initial Gauss-point values that follows on the data
+// file (ZEROAL, INTERN ... ENDINT, STRESS ... ENDSTR) into gausv, the set's
+// strsg; any other card is handed back. coora gives the geometry of the
+// conversion of initial stresses.
+void iniga3(int nelem, int ngaus, int iwrit, int ntype, const imat& lnods, const ivec& matno, const rmat& coora,
+            const double* weigp, const rmat& shape, const rarr3& deriv, rmat& gausv);
+// The stresses in rows 1 to 4 of every point turned into the b^-1 (rows 5
+// to 8) that gives them back at the first update without motion:
+// m = 1 - p / (1.5 K) (p the point's mean stress, or the volume-weighted
+// mean of the element's points with mean dilatation), row 5 = m - s_xx / G,
+// row 6 = m - s_yy / G, row 7 = -s_xy / G, row 8 = m - s_zz / G with the
+// deviatoric stresses s. Rows 1 to 4 keep the stresses.
+void ststr3(const rmat& coora, rmat& strsg, const double* weigp, const rmat& shape, const rarr3& deriv,
+            const imat& lnods, const ivec& matno, int ngaus, int nnode, int ntype, int nelem);
+
+// ---- Gauss-point geometry, mass, time step, activation ----
+// GAUSSC: with flag the rule (rule3); then every element is checked in the
+// reference coordinates coord: in axisymmetry a node of negative radius
+// stops the run, a non-positive Jacobian is reported by jacob3 and raises
+// istop (the check goes on). In plane stress row 8 of each point of gausv
+// becomes det J w_i w_j.
+void gauss3(int nelem, int ngaus, const imat& lnods, const rmat& coord, double* posgp, double* weigp, rmat& shape,
+            rarr3& deriv, bool flag, int ntype, rmat& gausv, int& istop);
+// LUMASS: rho V of each element (V with the thickness in plane stress and
+// 2 pi r in axisymmetry) shared over its nodes in proportion to the
+// integrals of N_n^2 (HRZ lumping) and added to rows 1 and 2 of emass;
+// elements of section code 0 (mod 1000) are passed over. sumat gains the
+// set's total, which the listing gets with iwrit 1.
+void lumas3(int npoin, int ndofn, int nelem, int ntype, int ngaus, const imat& lnods, const ivec& matno,
+            const rmat& coord, rmat& emass, const double* posgp, const double* weigp, const rmat& shape,
+            const rarr3& deriv, int iwrit, double& sumat);
+// INCDLT: deltc lowered to each element's step in the current coordinates
+// coord: L sqrt(rho mscal / E), L the shortest side of positive length
+// (sides 1-2 and 3-4 counted 1 / sqrt(alp) times longer under selective
+// mass scaling, sms), or the stable limit of the element's own lumped
+// system where that is smaller. Elements of section code 0 (mod 1000) are
+// passed over; thl takes no part.
+void codelt3(int nelem, double& deltc, const imat& lnods, const ivec& matno, const rmat& coord, bool sms, double alp,
+             double thl);
+// The stable limit 2 / omega_max of one element of the plane models: the
+// largest frequency of its lumped masses (HRZ, density rho) on its
+// small-strain stiffness of the 2 x 2 rule (Young's modulus e, Poisson's
+// ratio nu; problem type ntype), elcod(2, 4) its node coordinates. 0 when
+// the element has no positive Jacobian or radius at a point.
+double element_limit3(const double* elcod, double rho, double e, double nu, int ntype);
+// NEW, NSTRA1, NSTRA2: both displacement codes of the set's nodes become 0;
+// the other rows of ifpre are left. A model of fewer than two degrees of
+// freedom a node stops the run.
+void acvdf3(int nelem, imat& ifpre, const imat& lnods);
+
+// INTVAR: meshmo_db::sg_old becomes (20, ngaus^2, nelem) holding the set's
+// Gauss-point columns in storage order.
+void intvar3(int nelem, int ngaus, const rmat& strsg);
+
+}  // namespace vosk::ele03_db
+
+namespace vosk {
+
+// The set input of the type: "INPUT" (the option card and the element cards
+// of a set of nelem elements); "RESTAR" and "IMPORT" are not available yet.
+// nelms counts the QUAD4 sets; ndime and ndofn are not used.
+void inpda3(std::string_view task, int ndime, int ndofn, int& nelem, int iwrit, std::string_view elsnam, int& nelms);
+
+}  // namespace vosk

@@ -1,0 +1,146 @@
+// The dispatcher of the QUAD4 element sets (element type 3).
+//
+// The tasks that name one set (INIGAU, DELETE, SEARCH, CUTTIN, SURFAC,
+// BOUNDA, SLNODS, SMOOTH, NODSET, INTVAR, REALLO, EXPORT, SECDAT) do nothing
+// when flag2 is already true (an earlier set or type answered); otherwise
+// flag2 tells whether the set visited has the name elsnam (trailing blanks
+// ignored), and the first that has it is served and ends the walk. Every
+// other task runs for every set in list order; a word that is none of the
+// tasks does nothing. A task whose operation is not part of the program yet
+// stops the run when it reaches a set (the internal forces among them), so
+// that no run goes on without what the task should have done.
+#include "quad4/elemt3.h"
+
+#include <string>
+
+#include "auxil/surf03.h"
+#include "input/runend.h"
+#include "lbst/rf_set_tasks.h"
+#include "mainp/close1.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/esets_db.h"
+#include "mainp/npo_db.h"
+#include "mainp/outp_db.h"
+#include "quad4/ele03_db.h"
+#include "solag/elem18.h"
+
+namespace vosk {
+
+namespace {
+
+using ele03_db::ele03_set;
+
+bool quad4_named_task(etask t) {
+  switch (t) {
+    case etask::INIGAU:
+    case etask::DELETE:
+    case etask::SEARCH:
+    case etask::CUTTIN:
+    case etask::SURFAC:
+    case etask::BOUNDA:
+    case etask::SLNODS:
+    case etask::SMOOTH:
+    case etask::NODSET:
+    case etask::INTVAR:
+    case etask::REALLO:
+    case etask::EXPORT:
+    case etask::SECDAT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+[[noreturn]] void quad4_not_available(etask task) {
+  runen3("ELEMT3: TASK " + std::string(elemnt_word(task)) + " OF QUAD4 SETS IS NOT AVAILABLE");
+}
+
+// One name-directed task on its set.
+void quad4_on_named(etask task, ele03_set& set) {
+  switch (task) {
+    case etask::INIGAU:
+      ele03_db::iniga3(set.nelem, set.ngaus, outp_db::iwrit, ctrl_db::ntype, set.lnods, set.matno, npo_db::coora,
+                       set.weigp, set.shape, set.deriv, set.strsg);
+      break;
+    case etask::DELETE: {
+      ele03_set* anter = nullptr;
+      ele03_set* posic = nullptr;
+      bool found = false;
+      ele03_db::srch_ele03(ele03_db::head, anter, posic, set.sname, found);
+      ele03_db::del_ele03(ele03_db::head, ele03_db::tail, anter, posic);
+      esets_db::nelms(3) -= 1;
+      break;
+    }
+    case etask::SURFAC:
+    case etask::BOUNDA:
+      surf03(set.lnods, 4, set.nelem);
+      break;
+    case etask::INTVAR:
+      ele03_db::intvar3(set.nelem, set.ngaus, set.strsg);
+      break;
+    case etask::SEARCH:  // the answer is flag2
+      break;
+    default:  // CUTTIN, SLNODS, SMOOTH, NODSET, REALLO, EXPORT, SECDAT
+      quad4_not_available(task);
+  }
+}
+
+// One task of every set, on the set.
+void quad4_on_set(etask task, ele03_set& set, int& istop, double* dtime, bool recompute, bool out1, bool out2) {
+  switch (task) {
+    case etask::GAUSSC:
+      ele03_db::gauss3(set.nelem, set.ngaus, set.lnods, npo_db::coord, set.posgp, set.weigp, set.shape, set.deriv,
+                       recompute, ctrl_db::ntype, set.strsg, istop);
+      break;
+    case etask::CLOSEF:
+      close1(set.nreqs, set.narch);
+      break;
+    case etask::LUMASS:
+      ele03_db::lumas3(ctrl_db::npoin, ctrl_db::ndofn, set.nelem, ctrl_db::ntype, set.ngaus, set.lnods, set.matno,
+                       npo_db::coord, npo_db::emass, set.posgp, set.weigp, set.shape, set.deriv, outp_db::iwrit,
+                       outp_db::sumat);
+      break;
+    case etask::NEW:
+    case etask::NSTRA1:
+    case etask::NSTRA2:
+      ele03_db::acvdf3(set.nelem, npo_db::ifpre, set.lnods);
+      break;
+    case etask::INCDLT: {
+      if (!dtime) break;
+      const solag_sms sms = elem18_sms(set.sname);
+      ele03_db::codelt3(set.nelem, *dtime, set.lnods, set.matno, npo_db::coora, sms.sms, sms.alp, sms.thl);
+      break;
+    }
+    case etask::OUTDYN:
+      if (out1 || out2) quad4_not_available(task);
+      break;
+    case etask::UPDLON:
+    case etask::RESVPL:
+    case etask::DUMPIN:
+    case etask::WRTPOS:
+      quad4_not_available(task);
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void elemt3(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* /*ttime*/, int* istop,
+            ivec* /*ivect*/, imat** /*lnod*/, bool* flag1, bool* flag2) {
+  if (!ele03_db::head) return;
+  if (quad4_named_task(task)) {
+    bool found_here = false;
+    bool& found = flag2 ? *flag2 : found_here;
+    rf_named_walk(ele03_db::head.get(), elsnam, found, true, [task](ele03_set& set) { quad4_on_named(task, set); });
+    return;
+  }
+  int own = 0;
+  int& stop = istop ? *istop : own;
+  const bool b1 = flag1 && *flag1, b2 = flag2 && *flag2;
+  const bool recompute = !flag1 || *flag1;
+  for (ele03_set* set = ele03_db::head.get(); set; set = set->next.get())
+    quad4_on_set(task, *set, stop, dtime, recompute, b1, b2);
+}
+
+}  // namespace vosk
