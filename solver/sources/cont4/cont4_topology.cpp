@@ -93,22 +93,9 @@ void mastd4(surf3_db& surf, std::optional<bool> confor, const rmat* x) {
   link_shared_sides(nsegm, lcseg, nhseg, &nhsegside);
 
   if (!confor || !x || surf.confor) return;
-  int nsides = 0;
-  for (int s = 1; s <= nsegm; ++s)
-    for (int k = 1; k <= 3; ++k) nsides += nhseg(k, s) == 0;
+  imat ni;
+  const int nsides = border_sides(nsegm, lcseg, nhseg, 5, ni);
   if (nsides == 0) return;
-  imat ni(5, nsides);
-  int p = 0;
-  for (int s = 1; s <= nsegm; ++s)
-    for (int k = 1; k <= 3; ++k) {
-      if (nhseg(k, s) != 0) continue;
-      ++p;
-      ni(1, p) = s;
-      ni(2, p) = k;
-      ni(3, p) = lcseg(sides(1, k), s);
-      ni(4, p) = lcseg(sides(2, k), s);
-      ni(5, p) = lcseg(k, s);
-    }
   mastda(surf, nsides, ni, *x);
 }
 

@@ -75,6 +75,25 @@ void link_shared_sides(int nsegm, const imat& lcseg, imat& nhseg, imat* nhsegsid
   }
 }
 
+int border_sides(int nsegm, const imat& lcseg, const imat& nhseg, int rows, imat& ni) {
+  int ns = 0;
+  for (int s = 1; s <= nsegm; ++s)
+    for (int k = 1; k <= 3; ++k) ns += nhseg(k, s) == 0;
+  ni.allocate(rows, ns);
+  int p = 0;
+  for (int s = 1; s <= nsegm; ++s)
+    for (int k = 1; k <= 3; ++k) {
+      if (nhseg(k, s) != 0) continue;
+      ++p;
+      ni(1, p) = s;
+      ni(2, p) = k;
+      ni(3, p) = lcseg(sk_nxn[k], s);
+      ni(4, p) = lcseg(sk_nxn[sk_nxn[k]], s);
+      if (rows >= 5) ni(5, p) = lcseg(k, s);
+    }
+  return ns;
+}
+
 void offset_surface_nodes(double offset, const rmat& xm, const imat& lcseg, int nsegm, int np, rmat& x) {
   rmat v(3, np);
   for (int s = 1; s <= nsegm; ++s) {

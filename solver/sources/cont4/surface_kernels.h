@@ -23,6 +23,13 @@ namespace vosk {
 // side's number. The tables must hold 3 x nsegm entries.
 void link_shared_sides(int nsegm, const imat& lcseg, imat& nhseg, imat* nhsegside = nullptr);
 
+// The sides that link_shared_sides left without a neighbour (nhseg 0),
+// triangle by triangle and side by side: ni(1, p) the triangle, (2, p) the
+// side, (3, p) and (4, p) its first and second node in the side's
+// direction and, when ni is made with 5 rows (rows 5), (5, p) the opposite
+// vertex. Returns their number; ni is made afresh with that many columns.
+int border_sides(int nsegm, const imat& lcseg, const imat& nhseg, int rows, imat& ni);
+
 // Moves every node of the triangles lcseg(:, 1..nsegm) by offset along its
 // unit angle-weighted normal, the triangles measured on xm: each triangle
 // adds its right-hand unit normal times its interior angle at the node (the
