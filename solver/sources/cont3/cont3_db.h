@@ -1,6 +1,8 @@
 // The database of contact algorithm 3 (three-dimensional node-to-triangle
 // contact): its module variables, the list of contact pairs (pair3_db) and
-// the list of contact surfaces (surf3_db), the contact force law of one
+// the list of contact surfaces (surf3_db), the tables of a surface (node
+// and triangle lists, neighbours across edges, their rebuild after a
+// renumbering), offsets and curved surfaces, the contact force law of one
 // slave node (force3), the contact force limiter that contact algorithms 1,
 // 2 and 3 share (ubcnfr) and the surface mass (surms3, csmas3).
 //
@@ -20,6 +22,7 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -224,6 +227,57 @@ double dof_velocity(int q);
 // mass (initial coordinates x) goes to rows 1..3 of each of its nodes.
 void surms3(rmat& emass, const rmat& x);
 void csmas3(const imat& lcseg, const rmat& x, rmat& emass, int nsegm, double density);
+
+// ---- surface tables ----
+// Triangles list internal node numbers in data order; edge k of a triangle
+// is opposite its local node k and runs from node nxn(k) to node
+// nxn(nxn(k)), nxn = (2, 3, 1); nhseg(k, s) is the triangle across edge k
+// of triangle s, 0 on a border.
+
+// Reads the node and triangle cards of a new surface (ncnod and nsegm on
+// entry as announced by its surface card; maxve sizes the reader's limits)
+// and fills its lists: lcnod for a slave or curved surface, lcseg when it
+// has triangles; a master gets its neighbour table (with the geometric
+// pass unless confor), the aspect-ratio warnings in a data-check run, and
+// its centroid table with cxc cleared.
+void csdat3(int maxve, int iprint, const rmat& coord, surf3_db& surf);
+// The neighbour table nhseg (nnseg x nsegm, nnseg 3) of the triangles
+// lcseg: consistently oriented triangles sharing an edge are linked; when
+// confor is given and false and coordinates x are given, the border edges
+// left are then matched geometrically (mastda).
+void mastd3(int nsegm, int nnseg, const imat& lcseg, imat& nhseg, std::optional<bool> confor = std::nullopt,
+            const rmat* x = nullptr);
+// The geometric pass over ns border edges ni (4 x ns: triangle, edge,
+// first and second node): an edge takes, among the coincident edges of
+// nearly opposite direction, the one whose midpoint lies nearest along it.
+void mastda(int ns, const imat& ni, const rmat& x, imat& nhseg);
+// Listing warnings of the triangles whose longest edge exceeds 25 times
+// its height, and their count and largest ratio on the screen.
+void chckar(int nsegm, int nnseg, const imat& lnods, const rmat& x, const ivec& label);
+// The distinct surface names of the pairs (master before slave) with the
+// pairs that use each as master, codes(1, j), and as slave, codes(2, j).
+void chksu3(int nsurm, imat& codes, farray<std::string, 1>& surname, int& tsurf);
+// Rebuilds the derived tables of surf after its nodes were renumbered
+// (lcseg null: its own tables were translated) or its triangles replaced
+// by lcseg (found; flag: the count nsegm changed), and re-creates the
+// per-node arrays of the pairs whose slave it is. Pairs whose master's
+// triangles changed forget the segments their nodes remember.
+void chsur3(surf3_db& surf, bool found, bool flag, const imat* lcseg = nullptr);
+// lcnod and ncnod from the nodes of the first nsegm triangles (of lcseg
+// when given, else of the surface's own), ascending; more than capacity
+// distinct nodes stop the run ("GETNOD: Increase Auxiliar Memory !").
+void nodes_from_triangles(surf3_db& surf, int capacity, const imat* lcseg = nullptr);
+
+// ---- offsets and curved surfaces ----
+// Moves the surface's nodes by offset along their angle-weighted unit
+// normals measured on x, in x and in npo_db::coora.
+void coffs3(double offset, rmat& x, const surf3_db& surf, int np);
+// Unit nodal normals tn (each triangle weighted by the inverse of twice
+// its area) and, on a master, the edge curvatures cu(k, s) = (N_b - N_a) .
+// (x_b - x_a), zero for a triangle that lies in a flat patch. tn and nr
+// stay on a slave or self-contact surface; any other surface releases its
+// node list (a surface without one takes its triangles' nodes first).
+void curve3(const rmat& x, surf3_db& surf, int np);
 
 // ---- the contact step and the other tasks of the dispatcher ----
 // The contact step of all pairs (search, projection, forces); it is not

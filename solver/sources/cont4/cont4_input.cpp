@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cont4/cont4_db.h"
+#include "cont4/surface_kernels.h"
 #include "input/c_input.h"
 #include "input/fio.h"
 #include "input/fmt.h"
@@ -149,41 +150,14 @@ void cont4_db::slavearrays_pair3_db(pair3_db& p, int n, double cut) {
 
 void cont4_db::reversecopies_surf3_db(surf3_db& s, bool withlcseb) {
   // Exchanging vertices 2 and 3 of a triangle exchanges its sides 2 and 3.
-  constexpr int row[3] = {1, 3, 2};
-  const auto swapped = [&](const imat& from, imat& to) {
-    to.deallocate();
-    if (!from.allocated()) return;
-    to.allocate(3, s.nsegm);
-    for (int j = 1; j <= s.nsegm; ++j)
-      for (int k = 1; k <= 3; ++k) to(k, j) = from(row[k - 1], j);
-  };
-  if (withlcseb) swapped(s.lcseg, s.lcseb);
-  swapped(s.nhseg, s.nhseb);
-  swapped(s.nhsegside, s.nhsebside);
+  if (withlcseb) reversed_rows(s.lcseg, s.lcseb, s.nsegm);
+  reversed_rows(s.nhseg, s.nhseb, s.nsegm);
+  reversed_rows(s.nhsegside, s.nhsebside, s.nsegm);
   s.bottom = true;
 }
 
 void cont4_db::chksu4(int nsurm, imat& codes, farray<std::string, 1>& surname, int& tsurf) {
-  const int cap = std::max(nsurm, 1);
-  codes.allocate(2, cap);
-  surname.allocate(cap);
-  tsurf = 0;
-  for (const pair3_db* p = headp.get(); p; p = p->next.get()) {
-    for (int j = 1; j <= 2; ++j) {
-      const std::string& name = j == 1 ? p->master : p->slave;
-      int k = 1;
-      while (k <= tsurf && !c4in_same(surname(k), name)) ++k;
-      if (k > tsurf) {
-        if (tsurf == surname.size()) {
-          surname.resize(2 * tsurf);
-          codes.resize(2, 2 * tsurf);
-        }
-        tsurf = k;
-        surname(k) = name;
-      }
-      codes(j, k) += 1;
-    }
-  }
+  surface_uses(headp.get(), nsurm, codes, surname, tsurf);
 }
 
 void cont4_db::cspin4(pair3_db& p) {
@@ -474,32 +448,7 @@ void cont4_db::csinp4(int maxve, int iwrit, int npoin, rmat& coord, int oldsr, i
 }
 
 void cont4_db::coffs4(double offset, rmat& x, const surf3_db& surf, int np) {
-  rmat v(3, np);
-  const rmat& xa = npo_db::coora;
-  for (int s = 1; s <= surf.nsegm; ++s) {
-    const int n[3] = {surf.lcseg(1, s), surf.lcseg(2, s), surf.lcseg(3, s)};
-    double e[3][3];  // e1 = x2 - x1, e2 = x3 - x2, e3 = x1 - x3
-    for (int a = 0; a < 3; ++a)
-      for (int k = 0; k < 3; ++k) e[a][k] = xa(k + 1, n[(a + 1) % 3]) - xa(k + 1, n[a]);
-    const auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
-    const double t0[3] = {e[1][1] * e[2][2] - e[1][2] * e[2][1], e[1][2] * e[2][0] - e[1][0] * e[2][2],
-                          e[1][0] * e[2][1] - e[1][1] * e[2][0]};
-    const double tl = std::sqrt(dot(t0, t0));
-    const double l1 = std::sqrt(dot(e[0], e[0])), l2 = std::sqrt(dot(e[1], e[1])), l3 = std::sqrt(dot(e[2], e[2]));
-    const double a[3] = {std::acos(-dot(e[2], e[0]) / (l3 * l1)), std::acos(-dot(e[0], e[1]) / (l1 * l2)), 0.0};
-    const double ang[3] = {a[0], a[1], 3.14159 - a[0] - a[1]};
-    for (int c = 0; c < 3; ++c)
-      for (int k = 0; k < 3; ++k) v(k + 1, n[c]) += ang[c] * (t0[k] / tl);
-  }
-  for (int i = 1; i <= np; ++i) {
-    const double l = std::sqrt(v(1, i) * v(1, i) + v(2, i) * v(2, i) + v(3, i) * v(3, i));
-    if (l == 0.0) continue;
-    for (int k = 1; k <= 3; ++k) {
-      const double d = (offset / l) * v(k, i);
-      x(k, i) += d;
-      npo_db::coora(k, i) += d;
-    }
-  }
+  offset_surface_nodes(offset, npo_db::coora, surf.lcseg, surf.nsegm, np, x);
 }
 
 void cont4_db::cinpu4(int maxve, int iwrit, int npoin, rmat& coord, bool& top, bool& bottom) {

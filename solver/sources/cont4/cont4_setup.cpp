@@ -12,6 +12,7 @@
 #include "autoRefinement/mautorefinement.h"
 #include "cont2/csdata.h"
 #include "cont4/cont4_db.h"
+#include "cont4/surface_kernels.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -170,41 +171,7 @@ void cont4_db::csdat4(int maxve, int iprint, const rmat& coord, surf3_db& surf) 
 }
 
 void cont4_db::chckar(int nsegm, int nnseg, const imat& lnods, const rmat& x, const ivec& label) {
-  if (nnseg != 3) return;
-  int count = 0;
-  double worst = 0.0;
-  for (int i = 1; i <= nsegm; ++i) {
-    const int n[3] = {lnods(1, i), lnods(2, i), lnods(3, i)};
-    double s[3][3], l[3];
-    for (int a = 0; a < 3; ++a) {
-      const int b = (a + 1) % 3;  // side a + 1 runs from corner a to corner b
-      for (int k = 0; k < 3; ++k) s[a][k] = x(k + 1, n[b]) - x(k + 1, n[a]);
-      l[a] = std::sqrt(s[a][0] * s[a][0] + s[a][1] * s[a][1] + s[a][2] * s[a][2]);
-    }
-    int j = 0;  // the first longest side
-    for (int a = 1; a < 3; ++a)
-      if (l[a] > l[j]) j = a;
-    const int k = (j + 1) % 3;
-    const double lmax = l[j];
-    const double f = (s[j][0] * s[k][0] + s[j][1] * s[k][1] + s[j][2] * s[k][2]) / (lmax * lmax);
-    double h2 = 0.0;
-    for (int c = 0; c < 3; ++c) {
-      const double hc = s[k][c] - f * s[j][c];
-      h2 += hc * hc;
-    }
-    const double ratio = lmax / std::sqrt(h2);
-    // Three coincident corners give no finite ratio and are not reported.
-    if (!(ratio > 25.0)) continue;
-    wline(lispa0::lures, " WARNING: Aspect ratio excessive in segment" + fmt::I(i, 7) + fmt::I(label(n[0]), 7) +
-                             fmt::I(label(n[1]), 7) + fmt::I(label(n[2]), 7) + " Value: " + fmt::F(ratio, 12, 2));
-    wline(lispa0::lures, std::string(20, ' ') + "Internal " + fmt::I(n[0], 7) + fmt::I(n[1], 7) + fmt::I(n[2], 7));
-    ++count;
-    worst = std::max(worst, ratio);
-  }
-  if (count > 0) {
-    fio::screen(" WARNING: Aspect ratio excessive in" + fmt::I(count, 5) + " segments");
-    fio::screen(" Maximum Aspect Ratio detected" + fmt::F(worst, 12, 1) + " See .rsn file for details");
-  }
+  aspect_ratio_check(nsegm, nnseg, lnods, x, label, 12, 12);
 }
 
 void cont4_db::csmas4(const imat& lcseg, const rmat& x, rmat& emass, int nsegm, double density) {

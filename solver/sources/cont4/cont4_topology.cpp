@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cont4/cont4_db.h"
+#include "cont4/surface_kernels.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/runend.h"
@@ -89,68 +90,12 @@ void mastd4(surf3_db& surf, std::optional<bool> confor, const rmat* x) {
   const imat& lcseg = surf.lcseg;
   if (nhseg.size(1) < 3 || nhseg.size(2) < nsegm) nhseg.allocate(3, nsegm);
   if (nhsegside.size(1) < 3 || nhsegside.size(2) < nsegm) nhsegside.allocate(3, nsegm);
-  for (int s = 1; s <= nsegm; ++s)
-    for (int k = 1; k <= 3; ++k) nhseg(k, s) = nhsegside(k, s) = 0;
-  if (nsegm < 1) return;
-
-  // Segments of each node, ascending, over the range of node numbers.
-  int nmin = lcseg(1, 1), nmax = lcseg(1, 1);
-  for (int s = 1; s <= nsegm; ++s)
-    for (int k = 1; k <= 3; ++k) {
-      nmin = std::min(nmin, lcseg(k, s));
-      nmax = std::max(nmax, lcseg(k, s));
-    }
-  std::vector<int> first(std::size_t(nmax - nmin) + 2, 0);
-  for (int s = 1; s <= nsegm; ++s)
-    for (int k = 1; k <= 3; ++k) ++first[std::size_t(lcseg(k, s) - nmin) + 1];
-  for (std::size_t i = 1; i < first.size(); ++i) first[i] += first[i - 1];
-  std::vector<int> fill(first.begin(), first.end() - 1), segs(std::size_t(3) * std::size_t(nsegm));
-  for (int s = 1; s <= nsegm; ++s)
-    for (int k = 1; k <= 3; ++k) segs[std::size_t(fill[std::size_t(lcseg(k, s) - nmin)]++)] = s;
-
-  std::vector<char> pending(std::size_t(nsegm) + 1, 1);
-  for (int j = 1; j <= nsegm; ++j) {
-    pending[std::size_t(j)] = 0;
-    for (int k = 1; k <= 3; ++k) {
-      if (nhseg(k, j) != 0) continue;
-      const int f = lcseg(sides(1, k), j), g = lcseg(sides(2, k), j);
-      const std::size_t fi = std::size_t(f - nmin);
-      bool linked = false;
-      for (int q = first[fi]; q < first[fi + 1] && !linked; ++q) {
-        const int J = segs[std::size_t(q)];
-        if (!pending[std::size_t(J)]) continue;
-        for (int m = 1; m <= 3; ++m) {
-          if (nhseg(m, J) != 0) continue;
-          if (lcseg(sides(1, m), J) == g && lcseg(sides(2, m), J) == f) {
-            nhseg(k, j) = J;
-            nhsegside(k, j) = m;
-            nhseg(m, J) = j;
-            nhsegside(m, J) = k;
-            linked = true;
-            break;
-          }
-        }
-      }
-    }
-  }
+  link_shared_sides(nsegm, lcseg, nhseg, &nhsegside);
 
   if (!confor || !x || surf.confor) return;
-  int nsides = 0;
-  for (int s = 1; s <= nsegm; ++s)
-    for (int k = 1; k <= 3; ++k) nsides += nhseg(k, s) == 0;
+  imat ni;
+  const int nsides = border_sides(nsegm, lcseg, nhseg, 5, ni);
   if (nsides == 0) return;
-  imat ni(5, nsides);
-  int p = 0;
-  for (int s = 1; s <= nsegm; ++s)
-    for (int k = 1; k <= 3; ++k) {
-      if (nhseg(k, s) != 0) continue;
-      ++p;
-      ni(1, p) = s;
-      ni(2, p) = k;
-      ni(3, p) = lcseg(sides(1, k), s);
-      ni(4, p) = lcseg(sides(2, k), s);
-      ni(5, p) = lcseg(k, s);
-    }
   mastda(surf, nsides, ni, *x);
 }
 
