@@ -68,6 +68,7 @@ void requests_in_set(std::string_view who, std::string_view set, const int* code
     runend(std::string(who) + ": REQUESTED GAUSS POINT " + std::to_string(c) + " NAMES ELEMENT " + std::to_string(e) +
            ", WHICH SET " + name + " DOES NOT HOLD");
   }
+}
 
 void count_fits_data_file(long long count, int bytes_each, std::string_view message) {
   std::error_code ec;
