@@ -122,6 +122,7 @@ void updlo7(ele07_set& set, const ivec& oldlb) {
     e = e->next.get();
   }
   set.nelem = kept;
+  set.reqel.clear();
 }
 
 void lumas7(const ele07* heade, const rmat& coord, rmat& emass, double& sumat, int iwrit, int ngaus) {

@@ -116,7 +116,7 @@ TEST_F(SheltResults, MeshRecordsHistoryHeaderAndRecords) {
   set->ngrqs(1) = 1;  // element 1, point 1
   set->ngrqs(2) = 6;  // element 2, point 3
   int narch = 0;
-  masel7(set->nreqs, set->nelem, set->head.get(), set->ngrqs, narch, set->angdf, set->sname, 3);
+  masel7(set->nreqs, set->nelem, set->head.get(), set->ngrqs, narch, set->angdf, set->sname, 3, set->reqel);
   fio::close(17);
   EXPECT_GT(narch, 20);
   auto recs = rs::records(mesh);
@@ -133,7 +133,7 @@ TEST_F(SheltResults, MeshRecordsHistoryHeaderAndRecords) {
   }
 
   const std::string f16 = open(16, "m.f16");
-  outdy7(true, true, set->nreqs, set->head.get(), narch, 0, set->ngrqs, 0.25, 3);
+  outdy7(true, true, set->nreqs, set->head.get(), narch, 0, set->ngrqs, 0.25, 3, set->reqel);
   fio::close(16);
   fio::close(narch);
   auto hist = rs::records(deck.dir().file("m.p" + std::to_string(narch)));
@@ -159,7 +159,7 @@ TEST_F(SheltResults, ARequestedPointOfAMissingElementStops) {
   set->ngrqs(1) = 10;  // element 4, point 1
   int narch = 0;
   const tk::stop_info st = tk::catch_stop(
-      [&] { masel7(set->nreqs, set->nelem, set->head.get(), set->ngrqs, narch, set->angdf, set->sname, 3); });
+      [&] { masel7(set->nreqs, set->nelem, set->head.get(), set->ngrqs, narch, set->angdf, set->sname, 3, set->reqel); });
   EXPECT_TRUE(st.stopped);
   EXPECT_EQ(st.message, "WRTPOS: SHELT SET SHELL: REQUESTED POINT 10 NAMES ELEMENT 4, WHICH THE SET DOES NOT HOLD");
   fio::close(17);
@@ -167,7 +167,7 @@ TEST_F(SheltResults, ARequestedPointOfAMissingElementStops) {
 
 TEST_F(SheltResults, ListingOfTheResults) {
   open(16, "m.f16");
-  outdy7(false, true, 0, set->head.get(), 0, 1, set->ngrqs, 0.0, 3);
+  outdy7(false, true, 0, set->head.get(), 0, 1, set->ngrqs, 0.0, 3, set->reqel);
   fio::close(16);
   const std::vector<std::string> l = deck.listing();
   const int at = tk::line_at(l, "      Element No.    1");
