@@ -4,12 +4,16 @@
 // set vibrating by an initial velocity, with the displacement history of its
 // tip node 41; the period of the tip's deflection is that of the first
 // bending mode, f1 = 1.875^2/(2 pi L^2) sqrt(E t^2/(12 rho)) = 417.71, within
-// 3 %.
+// 3 %. `edit`, when given, changes the data text before the run; `stop`,
+// when not empty, is the message of the stop with which a run of a family
+// whose sets write no restart records yet ends at the dump that closes its
+// strategy, after its last results (exit status 1).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -20,12 +24,20 @@
 
 namespace vosk::testkit {
 
-inline void expect_first_bending_frequency(const std::string& case_name) {
+inline void expect_first_bending_frequency(const std::string& case_name,
+                                           const std::function<std::string(const std::string&)>& edit = nullptr,
+                                           const std::string& stop = "") {
   namespace rs = vosk::testkit::results;
   tmpdir dir;
-  spit(dir.file("job.dat"), slurp(std::string(VOSK_CASES_DIR) + "/" + case_name + "/strip.dat"));
+  const std::string data = slurp(std::string(VOSK_CASES_DIR) + "/" + case_name + "/strip.dat");
+  spit(dir.file("job.dat"), edit ? edit(data) : data);
   const run_result r = run_vosk({"job.dat"}, dir.path().string());
-  ASSERT_EQ(r.status, 0) << r.screen;
+  if (stop.empty()) {
+    ASSERT_EQ(r.status, 0) << r.screen;
+  } else {
+    ASSERT_EQ(r.status, 1) << r.screen;
+    ASSERT_NE(slurp(dir.file("job.rep")).find("ERROR: " + stop), std::string::npos) << r.screen;
+  }
 
   const double len = 100.0, t = 5.0, e = 210000.0, rho = 7.85e-9;
   const double f1 = 1.875 * 1.875 / (2 * std::numbers::pi * len * len) * std::sqrt(e * t * t / (12 * rho));
