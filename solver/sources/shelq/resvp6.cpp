@@ -121,33 +121,10 @@ void resvp6(ele06_list& heade, const rmat& coora, const rmat& euler, rmat& resid
   double x[12], t[12], lb[24], bmsig[20];
   for (ele06& e : heade) {
     s.load(e.matno);
-    for (int a = 0; a < 4; ++a) {
-      const int n = e.lnods(a + 1);
-      const double* xn = coora.ptr(1, n);
-      const double* en = euler.ptr(1, n);
-      for (int k = 0; k < 3; ++k) {
-        x[3 * a + k] = xn[k];
-        lb[6 * a + k] = en[k];
-        lb[6 * a + 3 + k] = en[3 + k];
-        t[3 * a + k] = en[6 + k];
-      }
-    }
+    shell_gather(4, e.lnods.data(), coora, euler, x, t, lb);
     double thick = s.thico;
     intrf6(s, x, t, lb, e, bmsig, thick, istop);
-    for (int a = 0; a < 4; ++a) {
-      double* r = resid.ptr(1, e.lnods(a + 1));
-      for (int k = 0; k < 5; ++k) r[k] += bmsig[5 * a + k];
-    }
-    if (top || bottom)
-      for (int a = 0; a < 4; ++a) {
-        const int n = e.lnods(a + 1);
-        const double* d = euler.ptr(7, n);
-        for (int k = 1; k <= 3; ++k) {
-          if (top) coort(k, n) += thick * d[k - 1];
-          if (bottom) coorb(k, n) -= thick * d[k - 1];
-        }
-        ifact(n) += 2;
-      }
+    shell_assemble(4, e.lnods.data(), bmsig, thick, euler, resid, top, bottom, coort, coorb, ifact);
   }
 }
 

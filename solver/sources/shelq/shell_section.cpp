@@ -1,4 +1,5 @@
-// The section cache of the force loops of the shells with rotations.
+// The section cache, the report of a point without a thickness ratio, the
+// gather and the assembly of the force loops of the shells with rotations.
 #include "shelq/shell_section.h"
 
 #include <algorithm>
@@ -39,6 +40,38 @@ void shell_collapsed_point(std::string_view family, int numel, int g, int& istop
   wline(lispa0::lures, " " + std::string(family) + " element" + fmt::I(numel, 8) + " Gauss point" + fmt::I(g, 2) +
                            ": the director lies in the surface, no thickness ratio");
   istop = 1;
+}
+
+void shell_gather(int nnode, const int* lnods, const rmat& coora, const rmat& euler, double* x, double* t,
+                  double* lb) {
+  for (int a = 0; a < nnode; ++a) {
+    const double* xn = coora.ptr(1, lnods[a]);
+    const double* en = euler.ptr(1, lnods[a]);
+    for (int k = 0; k < 3; ++k) {
+      x[3 * a + k] = xn[k];
+      lb[6 * a + k] = en[k];
+      lb[6 * a + 3 + k] = en[3 + k];
+      t[3 * a + k] = en[6 + k];
+    }
+  }
+}
+
+void shell_assemble(int nnode, const int* lnods, const double* bmsig, double thick, const rmat& euler, rmat& resid,
+                    bool top, bool bottom, rmat& coort, rmat& coorb, ivec& ifact) {
+  for (int a = 0; a < nnode; ++a) {
+    double* r = resid.ptr(1, lnods[a]);
+    for (int k = 0; k < 5; ++k) r[k] += bmsig[5 * a + k];
+  }
+  if (!top && !bottom) return;
+  for (int a = 0; a < nnode; ++a) {
+    const int n = lnods[a];
+    const double* d = euler.ptr(7, n);
+    for (int k = 1; k <= 3; ++k) {
+      if (top) coort(k, n) += thick * d[k - 1];
+      if (bottom) coorb(k, n) -= thick * d[k - 1];
+    }
+    ifact(n) += 2;
+  }
 }
 
 }  // namespace vosk

@@ -173,6 +173,15 @@ inline bool layered_section(int kind) { return kind == 0; }
 void ap1tm7(double* ap1tr, double r, double s);
 
 // ---- input ----
+// The integration rule and tables of a set of its ngaus points: for the
+// six-node formulation the side midpoints, their weights and shape
+// functions and the shear interpolation of each point; for one point the
+// constant shear interpolation of the three-shear-point formulation.
+void rule07(ele07_set& set);
+// The arrays of an element of a set of ngaus points, nnode node entries,
+// ngamm shear values and formulation stype on a section of the given kind
+// and layers; plast: the plastic arrays too (plastic_section), zero.
+void alloc07(ele07& e, int ngaus, int nnode, int ngamm, int stype, int kind, int nlayr, bool plast);
 void elmda7(int& nelem, int nnode, std::unique_ptr<ele07>& heade, ele07*& taile, int rtype, int iwrit, int ngaus,
             int ngamm);
 void nodxy7(int nelem, const ele07* heade, rmat& coord, rmat& eule0, rmat& euler, int ngaus);

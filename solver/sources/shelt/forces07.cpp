@@ -221,38 +221,11 @@ void resvp7(ele07* heade, const rmat& coora, const rmat& euler, rmat& resid, fve
   lbmat lb;
   for (ele07* e = heade; e; e = e->next.get()) {
     s.load(e->matno);
-    for (int n = 1; n <= 6; ++n) {
-      const int p = e->lnods(n);
-      const double* xn = coora.ptr(1, p);
-      const double* en = euler.ptr(1, p);
-      for (int i = 1; i <= 3; ++i) {
-        x(i, n) = xn[i - 1];
-        lb(i, 1, n) = en[i - 1];
-        lb(i, 2, n) = en[3 + i - 1];
-        t(i, n) = en[6 + i - 1];
-      }
-    }
+    shell_gather(6, e->lnods.data(), coora, euler, x.data(), t.data(), lb.data());
     w.bmsig = {};
     double thick = s.thico;
     intrf7(stype, sh, posgp, ap1, s, x, t, lb, *e, w, energ, thick, istop);
-    // forces along the global axes, moments about the node's own first and
-    // second axes
-    for (int n = 1; n <= 6; ++n) {
-      double* r = resid.ptr(1, e->lnods(n));
-      for (int i = 0; i < 5; ++i) r[i] += w.bmsig(i + 1, n);
-    }
-    // The full current thickness along each node's own director, counted
-    // twice: the readers divide by ifact, which gives half the mean.
-    if (top || bottom)
-      for (int n = 1; n <= 6; ++n) {
-        const int p = e->lnods(n);
-        const double* d = euler.ptr(7, p);
-        for (int i = 1; i <= 3; ++i) {
-          if (top) coort(i, p) += thick * d[i - 1];
-          if (bottom) coorb(i, p) -= thick * d[i - 1];
-        }
-        ifact(p) += 2;
-      }
+    shell_assemble(6, e->lnods.data(), w.bmsig.data(), thick, euler, resid, top, bottom, coort, coorb, ifact);
   }
 }
 

@@ -54,4 +54,23 @@ inline void expect_first_bending_frequency(const std::string& case_name,
   EXPECT_NEAR(1.0 / ups[0], f1, 0.03 * f1);
 }
 
+// The deflection of the tip node 41 of the history file p11, averaged over
+// the last period of a run of more than 3.4 periods whose tip load was
+// ramped up and then held with damping, is the static one within 3 %.
+inline void expect_held_tip_deflection(const std::string& p11, double static_tip, double period) {
+  namespace rs = vosk::testkit::results;
+  const rs::history h = rs::read_history(p11);
+  ASSERT_EQ(h.labels, (std::vector<int>{41}));
+  ASSERT_GT(h.times.back(), 3.4 * period);
+  double sum = 0.0;
+  int n = 0;
+  for (std::size_t k = 0; k < h.times.size(); ++k)
+    if (h.times[k] >= h.times.back() - period) {
+      sum += h.values[k][2];
+      ++n;
+    }
+  ASSERT_GT(n, 50);
+  EXPECT_NEAR(sum / n, static_tip, 0.03 * static_tip);
+}
+
 }  // namespace vosk::testkit

@@ -56,18 +56,7 @@ void expect_static_tip(const std::string& data) {
   const double static_tip = p * len * len * len / (3.0 * e * b * t * t * t / 12.0);
   ASSERT_LT(static_tip / len, 0.01);
   const double period = 2 * std::numbers::pi * len * len / (1.875 * 1.875) / std::sqrt(e * t * t / (12 * rho));
-  const rs::history h = rs::read_history(dir.file("job.@1.p11"));
-  ASSERT_EQ(h.labels, (std::vector<int>{41}));
-  ASSERT_GT(h.times.back(), 3.4 * period);
-  double sum = 0.0;
-  int n = 0;
-  for (std::size_t k = 0; k < h.times.size(); ++k)
-    if (h.times[k] >= h.times.back() - period) {
-      sum += h.values[k][2];
-      ++n;
-    }
-  ASSERT_GT(n, 50);
-  EXPECT_NEAR(sum / n, static_tip, 0.03 * static_tip);
+  tk::expect_held_tip_deflection(dir.file("job.@1.p11"), static_tip, period);
 }
 
 }  // namespace
