@@ -1,7 +1,8 @@
 // SHELT results: the mesh records and the history header, the history and
 // result records of the eleven values a point (the hardening values of an
-// elastic, a resultant-plastic and a layered element), the point codes, and
-// the stop for a requested point of an element the set does not hold.
+// elastic, a resultant-plastic and a layered element), the point codes, the
+// stop for a requested point of an element the set does not hold, and the
+// zeros of one that a renumbering has dropped since.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -150,6 +151,31 @@ TEST_F(SheltResults, MeshRecordsHistoryHeaderAndRecords) {
   ASSERT_EQ(res.size(), 9u);
   for (int k = 1; k <= 3; ++k)
     for (int g = 1; g <= 3; ++g) expect_reals(res[std::size_t(3 * (k - 1) + g - 1)], expected(k, g));
+}
+
+TEST_F(SheltResults, AfterARenumberingThatDropsARequestedElementItsRecordsAreZeros) {
+  open(17, "m.f17");
+  set->nreqs = 2;
+  set->ngrqs = ivec(2);
+  set->ngrqs(1) = 1;  // element 1, point 1
+  set->ngrqs(2) = 9;  // element 3, point 3
+  int narch = 0;
+  masel7(set->nreqs, set->nelem, set->head.get(), set->ngrqs, narch, set->angdf, set->sname, 3, set->reqel);
+  fio::close(17);
+  // node 8 (label 80), which element 3 alone holds, is gone
+  const ivec oldlb = npo_db::label;
+  ctrl_db::npoin = 8;
+  npo_db::label = ivec(8);
+  for (int n = 1; n <= 8; ++n) npo_db::label(n) = n < 8 ? 10 * n : 90;
+  updlo7(*set, oldlb);
+  ASSERT_EQ(set->nelem, 2);
+  outdy7(true, false, set->nreqs, set->head.get(), narch, 0, set->ngrqs, 0.5, 3, set->reqel);
+  fio::close(narch);
+  auto hist = rs::records(deck.dir().file("m.p" + std::to_string(narch)));
+  ASSERT_EQ(hist.size(), 5u);
+  EXPECT_EQ(hist[2].r8(), 0.5);
+  expect_reals(hist[3], expected(1, 1));
+  expect_reals(hist[4], std::vector<double>(11, 0.0));
 }
 
 TEST_F(SheltResults, ARequestedPointOfAMissingElementStops) {
