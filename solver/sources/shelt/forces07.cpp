@@ -21,6 +21,19 @@ constexpr int max_layers = 5;
 
 inline double dot07(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
+// bmsig += b(30, nc) c(nc): the product summed over the columns first, as
+// proma3 forms it, with sizes the compiler sees.
+template <int nc>
+inline void add_forces07(bmsmat& bmsig, const double* b, const double* c) {
+  double r[30] = {};
+  for (int k = 0; k < nc; ++k) {
+    const double ck = c[k];
+    const double* bk = b + 30 * k;
+    for (int i = 0; i < 30; ++i) r[i] += bk[i] * ck;
+  }
+  for (int i = 0; i < 30; ++i) bmsig.v[i] = bmsig.v[i] + r[i];
+}
+
 }  // namespace
 
 void intrf7(int stype, const shmat& shape, const rmat& posgp, const rarr3& ap1, const shell_section& s,
@@ -143,10 +156,10 @@ void intrf7(int stype, const shmat& shape, const rmat& posgp, const rarr3& ap1, 
     qaux[4] += s2 * xi;
     qaux[5] += s2 * eta;
     if (stype < 2) {
-      proma3(bmsig.data(), w.bmatx.data(), sg, 30, 6, false);
+      add_forces07<6>(bmsig, w.bmatx.data(), sg);
       continue;
     }
-    proma3(bmsig.data(), &w.bmatx(1, 1, 4), sg + 3, 30, 3, false);  // bending only
+    add_forces07<3>(bmsig, &w.bmatx(1, 1, 4), sg + 3);  // bending only
     double n[3];
     concar(n, sg, &e.jacin(1, 1, g), 4);  // natural membrane forces
     if (stype == 2) {
@@ -166,7 +179,7 @@ void intrf7(int stype, const shmat& shape, const rmat& posgp, const rarr3& ap1, 
   // Forces of the nine assumed membrane samples.
   if (stype == 2) {
     bmmt27(6, x, w.gmatx, slab);
-    proma3(bmsig.data(), w.gmatx.data(), e.beta.data(), 30, 9, false);
+    add_forces07<9>(bmsig, w.gmatx.data(), e.beta.data());
   } else if (stype == 3) {
     // beta(k) = sum over the points and components of the interpolation
     // coefficient of sample k times the natural force, from the moments.
@@ -185,7 +198,7 @@ void intrf7(int stype, const shmat& shape, const rmat& posgp, const rarr3& ap1, 
     b(8) = 3.0 * m5 - 3.0 * m7 + 6.0 * m8 + 3.0 * m9;
     b(9) = 3.0 * m7 - 3.0 * m8 - 3.0 * m9;
     bmmt37(6, x, w.gmatx, slab);  // slice position 1: the centroid
-    proma3(bmsig.data(), w.gmatx.data(), b.data(), 30, 9, false);
+    add_forces07<9>(bmsig, w.gmatx.data(), b.data());
   }
 
   // Forces of the eight assumed shear values: the transpose of the
@@ -203,7 +216,7 @@ void intrf7(int stype, const shmat& shape, const rmat& posgp, const rarr3& ap1, 
     q(7) = c1 * m3 - c2 * m4 + c2 * m5 + r * m6;
     q(8) = -c2 * m3 + c1 * m4 - c1 * m5 - r * m6;
     bshem7(x, t, lb, w.bsmtx);
-    proma3(bmsig.data(), w.bsmtx.data(), q.data(), 30, 8, false);
+    add_forces07<8>(bmsig, w.bsmtx.data(), q.data());
   }
 
   thick = thick * (e.ambda(2, 1) + e.ambda(2, 2) + e.ambda(2, 3)) / 3.0;
