@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../lbst/lbst_patch_fixture.h"
+#include "../shelq/shell_test_models.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/elemnt.h"
 #include "mainp/esets_db.h"
@@ -43,36 +44,18 @@ constexpr double E = 210000.0, NU = 0.3, SIGY = 200.0, C11 = E / (1 - NU * NU), 
 // Sections 1 elastic (h 1), 2 Mises without hardening as resultants (h 1),
 // 3 the same in three layers.
 const std::string materials =
-    "MATERIAL\n"
-    "DEFINITION: MATNO = 1, MATYPE = 1, ELASTI\n"
-    "YOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\n"
-    "DEFINITION: MATNO = 2, MATYPE = 1, MISES, IHLINE\n"
-    "YOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\n"
-    "UNIAX = 200, HARDS = 0\n"
-    "END_MATERIAL\n"
+    tk::shell_materials +
     "SECTION\n"
     "DEFINITION: SECNO = 1, SECTYP = SHELL4\nNUMAT = 1, THICK = 1\n"
     "DEFINITION: SECNO = 2, SECTYP = SHELL4\nNUMAT = 2, THICK = 1\n"
     "DEFINITION: SECNO = 3, SECTYP = SHELL4\nNUMAT = 2, THICK = 1, NLAYR = 3\n"
     "END_SECTION\n";
 
-using xyz = std::array<double, 3>;
-using triad = std::array<xyz, 3>;  // rows of a rotation matrix
+using xyz = tk::xyz3;
+using triad = tk::rot3;
 using six = std::array<int, 6>;
-
-triad rotation(const xyz& u, double a) {
-  const double c = std::cos(a), s = std::sin(a), t = 1 - c;
-  return {{{t * u[0] * u[0] + c, t * u[0] * u[1] - s * u[2], t * u[0] * u[2] + s * u[1]},
-           {t * u[0] * u[1] + s * u[2], t * u[1] * u[1] + c, t * u[1] * u[2] - s * u[0]},
-           {t * u[0] * u[2] - s * u[1], t * u[1] * u[2] + s * u[0], t * u[2] * u[2] + c}}};
-}
-
-xyz apply(const triad& r, const xyz& x) {
-  xyz y{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) y[std::size_t(i)] += r[std::size_t(i)][std::size_t(j)] * x[std::size_t(j)];
-  return y;
-}
+using tk::shell_rotation;
+using tk::shell_turn;
 
 // The patch of four straight-sided triangles around an inner vertex moved
 // off the centre of the square [0, 2]^2: corners 1-4, the inner vertex 5,
@@ -187,9 +170,9 @@ TEST_F(SheltForces, InitialStateAndFiniteRigidRotationsGiveNoStrainNorForce) {
 
     // 100 degrees about a skew axis, with a translation: positions and
     // nodal systems turned together
-    const triad r = rotation({0.48, 0.6, 0.64}, 1.745);
+    const triad r = shell_rotation({0.48, 0.6, 0.64}, 1.745);
     move([&](const xyz& x) {
-      xyz y = apply(r, x);
+      xyz y = shell_turn(r, x);
       y[0] += 3.0;
       y[2] -= 1.0;
       return y;
@@ -261,15 +244,15 @@ TEST_F(SheltForces, ForcesAreTheVirtualWorkOfTheResultantsAndBalanceAsARigidBody
       ele07& e = *set.head;
       xmat x{}, t{};
       lbmat lb{};
-      const triad tilt = rotation({0.6, 0.8, 0.0}, 0.2);
+      const triad tilt = shell_rotation({0.6, 0.8, 0.0}, 0.2);
       for (int n = 1; n <= 6; ++n) {
         const xyz& p = ref[std::size_t(n - 1)];
         const xyz cur = {1.03 * p[0] + 0.02 * p[1], -0.01 * p[0] + 0.98 * p[1],
                          0.05 * p[0] * p[0] - 0.04 * p[0] * p[1] + 0.03 * std::sin(3.0 * n)};
-        triad r = rotation({std::cos(1.0 * n), std::sin(1.0 * n), 2.0}, 0.05 + 0.01 * n);
+        triad r = shell_rotation({std::cos(1.0 * n), std::sin(1.0 * n), 2.0}, 0.05 + 0.01 * n);
         if (common) {
           // tilt, then a spin of its own about the tilted z axis
-          const triad spin = rotation({0, 0, 1}, 0.7 * n);
+          const triad spin = shell_rotation({0, 0, 1}, 0.7 * n);
           for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) {
               double v = 0.0;
@@ -320,10 +303,10 @@ TEST_F(SheltForces, ForcesAreTheVirtualWorkOfTheResultantsAndBalanceAsARigidBody
             } else {
               // the nodal system turned about its first (r 4) or second (r 5) axis
               const xyz axis = {lb(1, r - 3, n), lb(2, r - 3, n), lb(3, r - 3, n)};
-              const triad q = rotation(axis, sgn * h);
-              const xyz tn = apply(q, {t(1, n), t(2, n), t(3, n)});
-              const xyz l1 = apply(q, {lb(1, 1, n), lb(2, 1, n), lb(3, 1, n)});
-              const xyz l2 = apply(q, {lb(1, 2, n), lb(2, 2, n), lb(3, 2, n)});
+              const triad q = shell_rotation(axis, sgn * h);
+              const xyz tn = shell_turn(q, {t(1, n), t(2, n), t(3, n)});
+              const xyz l1 = shell_turn(q, {lb(1, 1, n), lb(2, 1, n), lb(3, 1, n)});
+              const xyz l2 = shell_turn(q, {lb(1, 2, n), lb(2, 2, n), lb(3, 2, n)});
               for (int i = 1; i <= 3; ++i) {
                 ts(i, n) = tn[std::size_t(i - 1)];
                 ls(i, 1, n) = l1[std::size_t(i - 1)];
