@@ -1,10 +1,14 @@
 // Materials and sections of the shell and solid benchmarks, made directly
 // as the readers leave them: a type-1 Mises material with linear
-// hardening, a five-layer SHELL2 section and a SOLID section on it.
+// hardening, a five-layer SHELL2 section and a SOLID section on it, and the
+// SHELL4 sections of the shells with rotations.
 #pragma once
 
 #include <memory>
 
+#include "dome_sheet.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
 
 namespace vosk::bench {
@@ -62,6 +66,55 @@ inline void add_shell2(mat_dba::mater& m, double minstr) {
   mat_dba::set_psecs();
 }
 
+// A SHELL4 section of thickness 1 on material m as its reader leaves it:
+// one elastic layer (kind 2) or five elastic-plastic layers (kind 0).
+inline void add_shell4(mat_dba::mater& m, bool layers) {
+  auto s = mat_dba::ini_sect();
+  s->secno = mat_dba::nusect + 1;
+  s->secty = 14;
+  s->mabas = m.matno;
+  s->mtbas = &m;
+  s->secdef = 0;
+  s->secdef(1) = 2;
+  s->secdef(2) = layers ? 36 : 11;
+  s->secdef(3) = layers ? 0 : 2;
+  s->iprop = ivec(2);
+  s->iprop(1) = layers ? 5 : 1;
+  s->iprop(2) = 1;
+  s->rprop = rvec(s->secdef(2));
+  s->rprop = 0.0;
+  rvec& r = s->rprop;
+  const rvec& e = m.prope;
+  r(1) = 1.0;
+  r(3) = 1000.0;
+  if (!layers) {
+    r(5) = e(7);
+    r(6) = e(8);
+    r(7) = e(10);
+    for (int i = 0; i < 3; ++i) r(8 + i) = r(5 + i) / 12.0;
+    r(11) = 5.0 / 6.0 * r(7);
+  } else {
+    for (int i = 0; i < 4; ++i) r(5 + i) = e(7 + i);
+    r(9) = 5.0 / 6.0 * r(8);
+    r(10) = 1.0;
+    const rvec& p = m.propp;
+    r(11) = p(1);
+    for (int i = 0; i < 3; ++i) r(12 + i) = p(2 + i);
+    r(15) = p(6);
+    r(22) = p(23) + p(24);
+    r(23) = -p(24);
+    r(24) = p(24) + p(22);
+    for (int i = 0; i < 3; ++i) r(25 + i) = 2.0 * p(25 + i);
+    r(16) = p(17) + p(18);
+    r(17) = -p(18);
+    r(18) = p(18) + p(16);
+    for (int i = 0; i < 3; ++i) r(19 + i) = 2.0 * p(19 + i);
+  }
+  mat_dba::add_sect(std::move(s), mat_dba::shead, mat_dba::stail);
+  ++mat_dba::nusect;
+  mat_dba::set_psecs();
+}
+
 // The next section: SOLID on material m with nvar internal variables a
 // point.
 inline void add_solid_section(mat_dba::mater& m, int nvar) {
@@ -78,6 +131,25 @@ inline void add_solid_section(mat_dba::mater& m, int nvar) {
   mat_dba::add_sect(std::move(s), mat_dba::shead, mat_dba::stail);
   ++mat_dba::nusect;
   mat_dba::set_psecs();
+}
+
+// The dome sheet of nx x ny unit cells (dome_sheet.h) with the nodal
+// arrays of the shells with rotations (five rows of forces, nodal systems
+// along the global axes) and their two SHELL4 sections: 1 elastic in one
+// layer, 2 five elastic-plastic layers (Mises, yield stress 3000, hardening
+// modulus 1000).
+inline void rotation_shell_sheet(int nx, int ny) {
+  dome_sheet_nodes(nx, ny);
+  const int npoin = ctrl_db::npoin;
+  npo_db::resid = rmat(5, npoin);
+  npo_db::eule0 = rmat(3, npoin);
+  npo_db::euler = rmat(9, npoin);
+  for (int n = 1; n <= npoin; ++n) npo_db::euler(1, n) = npo_db::euler(5, n) = npo_db::euler(9, n) = 1.0;
+  mat_dba::mater& elastic = add_mises(1, 1.0e30);
+  elastic.matdef(3) = 1;  // elastic
+  mat_dba::mater& plastic = add_mises(2, 3000.0);
+  add_shell4(elastic, false);
+  add_shell4(plastic, true);
 }
 
 }  // namespace vosk::bench

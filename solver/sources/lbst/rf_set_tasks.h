@@ -89,14 +89,15 @@ void rf_sections(const E* heade, int nelem, ivec& secs) {
 }
 
 // NODSET: meshmo_db::nodset gets the labels (label) of the vertices of the
-// first nelem elements, each once, in increasing internal number.
+// first nelem elements (their first nnode node entries), each once, in
+// increasing internal number.
 template <class E>
-void rf_vertex_labels(int nelem, const E* heade, const ivec& label) {
+void rf_vertex_labels(int nelem, const E* heade, const ivec& label, int nnode = 3) {
   const int npoin = ctrl_db::npoin;
   std::vector<char> used(std::size_t(std::max(npoin, 0)) + 1, 0);
   int k = 0;
   for (const E* e = heade; e && k < nelem; e = e->next.get(), ++k)
-    for (int i = 1; i <= 3; ++i) {
+    for (int i = 1; i <= nnode; ++i) {
       const int n = e->lnods(i);
       if (n >= 1 && n <= npoin) used[std::size_t(n)] = 1;
     }

@@ -4,17 +4,12 @@
 // nodal forces and moments of the membrane, bending and assumed shear
 // fields, the thickness ratios and the share of the sheet's surfaces.
 // The loop is serial; every work array has a fixed size.
-#include <algorithm>
 #include <cmath>
-#include <string>
 
 #include "auxil/vector_helpers.h"
-#include "input/fmt.h"
-#include "input/lispa0.h"
-#include "input/runend.h"
-#include "matdb/mat_dba.h"
 #include "shelq/ele06_db.h"
 #include "shelq/shell_kernels.h"
+#include "shelq/shell_section.h"
 
 namespace vosk::ele06_db {
 
@@ -22,48 +17,9 @@ namespace {
 
 constexpr int max_layers = 5;
 
-// What the force loop takes of an element's section, loaded when the
-// section position changes from one element to the next.
-struct resvp6_section {
-  int matno = -1;
-  int matty = 0;
-  bool plast = false;
-  int nlayr = 1;
-  double thico = 0.0;
-  const double* dmatx = nullptr;
-  const double* props = nullptr;
-
-  void load(int m) {
-    if (m == matno) return;
-    matno = m;
-    const mat_dba::section& sec = *mat_dba::psecs(m).p;
-    matty = sec.secdef(3);
-    plast = plastic_section(sec);
-    nlayr = section_layers(sec);
-    thico = sec.rprop(1);
-    const int np = matty == 0 ? std::min(sec.secdef(2), 11) : 20;
-    dmatx = property(sec, 5);
-    props = property(sec, np);
-  }
-  // rprop from position k on; the constants a section kind does not read
-  // lie beyond its properties, and zeros stand for them.
-  static const double* property(const mat_dba::section& sec, int k) {
-    static constexpr double none[40] = {};
-    return k >= 1 && k <= sec.rprop.size() ? sec.rprop.data() + (k - 1) : none;
-  }
-};
-
-// A point whose thickness ratio has no value (the director in the surface
-// or vanished): the listing line, and the ratio of the last step is kept.
-void collapsed_point(int numel, int g, int& istop) {
-  wline(lispa0::lures, " SHELQ element" + fmt::I(numel, 8) + " Gauss point" + fmt::I(g, 2) +
-                           ": the director lies in the surface, no thickness ratio");
-  istop = 1;
-}
-
 // One element: bmsig(5, 4) its nodal forces and moments (cleared here),
 // thick in the section thickness and out the element's current thickness.
-void intrf6(const resvp6_section& s, const double* x, const double* t, const double* lb, ele06& e, double* bmsig,
+void intrf6(const shell_section& s, const double* x, const double* t, const double* lb, ele06& e, double* bmsig,
             double& thick, int& istop) {
   double tgp[12] = {};
   for (int g = 0; g < 4; ++g)
@@ -85,7 +41,7 @@ void intrf6(const resvp6_section& s, const double* x, const double* t, const dou
     const double den = norml[0] * tg[0] + norml[1] * tg[1] + norml[2] * tg[2];
     const double ratio = e.ambda(1, g) / den;
     if (modul == 0.0 || !(ratio > 0.0) || !std::isfinite(ratio))
-      collapsed_point(e.numel, g, istop);
+      shell_collapsed_point("SHELQ", e.numel, g, istop);
     else
       e.ambda(2, g) = ratio;
 
@@ -161,37 +117,14 @@ void intrf6(const resvp6_section& s, const double* x, const double* t, const dou
 
 void resvp6(ele06_list& heade, const rmat& coora, const rmat& euler, rmat& resid, int& istop, bool bottom,
             bool top, rmat& coorb, rmat& coort, ivec& ifact) {
-  resvp6_section s;
+  shell_section s;
   double x[12], t[12], lb[24], bmsig[20];
   for (ele06& e : heade) {
     s.load(e.matno);
-    for (int a = 0; a < 4; ++a) {
-      const int n = e.lnods(a + 1);
-      const double* xn = coora.ptr(1, n);
-      const double* en = euler.ptr(1, n);
-      for (int k = 0; k < 3; ++k) {
-        x[3 * a + k] = xn[k];
-        lb[6 * a + k] = en[k];
-        lb[6 * a + 3 + k] = en[3 + k];
-        t[3 * a + k] = en[6 + k];
-      }
-    }
+    shell_gather(4, e.lnods.data(), coora, euler, x, t, lb);
     double thick = s.thico;
     intrf6(s, x, t, lb, e, bmsig, thick, istop);
-    for (int a = 0; a < 4; ++a) {
-      double* r = resid.ptr(1, e.lnods(a + 1));
-      for (int k = 0; k < 5; ++k) r[k] += bmsig[5 * a + k];
-    }
-    if (top || bottom)
-      for (int a = 0; a < 4; ++a) {
-        const int n = e.lnods(a + 1);
-        const double* d = euler.ptr(7, n);
-        for (int k = 1; k <= 3; ++k) {
-          if (top) coort(k, n) += thick * d[k - 1];
-          if (bottom) coorb(k, n) -= thick * d[k - 1];
-        }
-        ifact(n) += 2;
-      }
+    shell_assemble(4, e.lnods.data(), bmsig, thick, euler, resid, top, bottom, coort, coorb, ifact);
   }
 }
 

@@ -18,11 +18,16 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "auxil/farray.h"
 #include "auxil/fmat.h"
 #include "auxil/fvec.h"
 #include "lbst/rotation_free_sets.h"
+
+namespace vosk {
+struct shell_section;
+}
 
 namespace vosk::ele07_db {
 
@@ -76,6 +81,9 @@ struct ele07_set {
   std::unique_ptr<ele07> head;
   ele07* tail = nullptr;
   ivec ngrqs;         // (nreqs) requested point codes
+  // The element of each request, found at WRTPOS; empty when the element
+  // list has changed since (renumbering), and found again at OUTDYN.
+  std::vector<const ele07*> reqel;
   bool logst = false; // not used by this family (the list pattern copies it)
   std::unique_ptr<ele07_set> next;
 
@@ -165,6 +173,15 @@ inline bool layered_section(int kind) { return kind == 0; }
 void ap1tm7(double* ap1tr, double r, double s);
 
 // ---- input ----
+// The integration rule and tables of a set of its ngaus points: for the
+// six-node formulation the side midpoints, their weights and shape
+// functions and the shear interpolation of each point; for one point the
+// constant shear interpolation of the three-shear-point formulation.
+void rule07(ele07_set& set);
+// The arrays of an element of a set of ngaus points, nnode node entries,
+// ngamm shear values and formulation stype on a section of the given kind
+// and layers; plast: the plastic arrays too (plastic_section), zero.
+void alloc07(ele07& e, int ngaus, int nnode, int ngamm, int stype, int kind, int nlayr, bool plast);
 void elmda7(int& nelem, int nnode, std::unique_ptr<ele07>& heade, ele07*& taile, int rtype, int iwrit, int ngaus,
             int ngamm);
 void nodxy7(int nelem, const ele07* heade, rmat& coord, rmat& eule0, rmat& euler, int ngaus);
@@ -187,14 +204,16 @@ void surf07(const ele07* heade, int nelem, int ngaus);
 void nods07(int nelem, const ele07* heade, const ivec& label);
 
 // WRTPOS: the mesh records of the set on unit 17 and, with requests, the
-// history file (its unit in narch) with its header; a requested point of
-// an element the set does not hold stops the run.
+// history file (its unit in narch) with its header; reqel receives the
+// element of every request, and a requested point of an element the set
+// does not hold stops the run.
 void masel7(int nreqs, int nelem, const ele07* heade, const ivec& ngrqs, int& narch, double angle,
-            std::string_view sname, int ngaus);
-// OUTDYN: with b1 the history records of the requested points, with b2 the
+            std::string_view sname, int ngaus, std::vector<const ele07*>& reqel);
+// OUTDYN: with b1 the history records of the requested points (reqel
+// found again when empty; an element gone since gives zeros), with b2 the
 // result records on unit 16 (and the listing with iwrit 1).
 void outdy7(bool b1, bool b2, int nreqs, const ele07* heade, int narch, int iwrit, const ivec& ngrqs, double ttime,
-            int ngaus);
+            int ngaus, std::vector<const ele07*>& reqel);
 
 // ---- six-node kernels (fixed-size arguments, column-major, 1-based) ----
 using xmat = fmat<double, 3, 6>;        // coordinates or directors of the six nodes
@@ -221,6 +240,37 @@ void bmatx7(int stype, const double* cartd, const lbmat& lb, bmat& bmatx, const 
 void bmmt27(int nnode, const xmat& x, bmat& b, const double* dn);
 void bmmt37(int nnode, const xmat& x, bmat& b, const double* dn);
 void bshem7(const xmat& x, const xmat& t, const lbmat& lb, fmat3<double, 5, 6, 8>& bs);
+
+// ---- internal forces ----
+using bmsmat = fmat<double, 5, 6>;      // forces 1-3 and moments 4-5 of each node
+
+// The work arrays of the element routine, on the stack of the set's call.
+struct intrf7_work {
+  cdmat cartd{};
+  fmat<double, 8, 3> auxil{};  // generalised strains of the points
+  fmat<double, 3, 3> tgp{};    // unit director at the points
+  dxmat dx{}, dt{};
+  fvec<double, 8> gamma{};
+  bmat bmatx{}, gmatx{};       // point operator; assumed membrane operator
+  fmat3<double, 5, 6, 8> bsmtx{};
+  bmsmat bmsig{};              // the element's nodal forces and moments
+};
+
+// RESVPL of a six-node set: the forces of every element into resid (rows
+// 1-3 global forces, 4-5 the moments about each node's first two axes),
+// energ the running sums of strain times resultant; with top or bottom
+// each element's current thickness along each node's director into coort
+// or coorb, ifact counting two a node.
+void resvp7(ele07* heade, const rmat& coora, const rmat& euler, rmat& resid, fvec<double, 8>& energ, int& istop,
+            const rarr3& ap1, const rmat& shape, const rmat& posgp, bool bottom, bool top, rmat& coorb, rmat& coort,
+            ivec& ifact, int stype);
+// One six-node element: x, t, lb its current coordinates, directors and
+// nodal axes; w.bmsig (zero on entry) receives its forces; thick the
+// section's thickness in, the current one out. A point whose director
+// lies in the surface is reported and sets istop = 1.
+void intrf7(int stype, const shmat& shape, const rmat& posgp, const rarr3& ap1, const shell_section& s,
+            const xmat& x, const xmat& t, const lbmat& lb, ele07& e, intrf7_work& w, fvec<double, 8>& energ,
+            double& thick, int& istop);
 
 // ---- geometry ----
 // GAUSSC: the shape functions of the points at every request; once per set

@@ -12,6 +12,7 @@
 #include "input/runend.h"
 #include "lbst/rf_set_tasks.h"
 #include "mainp/close1.h"
+#include "mainp/ctrl_db.h"
 #include "mainp/esets_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
@@ -56,13 +57,14 @@ void shelt_on_set(etask task, ele07_set& set, double* dtime, double* ttime, int&
       ele07_db::lumas7(set.head.get(), npo_db::coord, npo_db::emass, outp_db::sumat, outp_db::iwrit, set.ngaus);
       break;
     case etask::WRTPOS:
-      ele07_db::masel7(set.nreqs, set.nelem, set.head.get(), set.ngrqs, set.narch, set.angdf, set.sname, set.ngaus);
+      ele07_db::masel7(set.nreqs, set.nelem, set.head.get(), set.ngrqs, set.narch, set.angdf, set.sname, set.ngaus,
+                       set.reqel);
       break;
     case etask::OUTDYN: {
       const bool b1 = flag1 && *flag1, b2 = flag2 && *flag2;
       if (b1 || b2)
         ele07_db::outdy7(b1, b2, set.nreqs, set.head.get(), set.narch, outp_db::iwrit, set.ngrqs, ttime ? *ttime : 0.0,
-                         set.ngaus);
+                         set.ngaus, set.reqel);
       break;
     }
     case etask::INCDLT:
@@ -72,8 +74,16 @@ void shelt_on_set(etask task, ele07_set& set, double* dtime, double* ttime, int&
       ele07_db::gauss7(set.stype, npo_db::coord, npo_db::eule0, istop, set.ngaus, set.head.get(), set.gauss,
                        set.angdf, set.locax, set.posgp, set.shape, set.weigp);
       break;
+    case etask::RESVPL: {
+      // The three-shear-point forces come with their own formulation.
+      if (set.ngaus == 1) runen3("ELEMT7: TASK RESVPL OF SHELT SETS WITH NGAUS = 1 IS NOT AVAILABLE");
+      fvec<double, 8> energ{};  // discarded
+      ele07_db::resvp7(set.head.get(), npo_db::coora, npo_db::euler, npo_db::resid, energ, istop, set.ap1,
+                       set.shape, set.posgp, ctrl_db::bottom, ctrl_db::top, npo_db::coorb, npo_db::coort,
+                       npo_db::ifact, set.stype);
+      break;
+    }
     case etask::DUMPIN:
-    case etask::RESVPL:
       shelt_unavailable(task);
     case etask::CLOSEF:
       close1(set.nreqs, set.narch);

@@ -39,40 +39,6 @@ void shelt_notice(std::string_view a, std::string_view b) {
   wline(lispa0::lures, "");
 }
 
-// The integration rule and the tables of a set of ngaus points: for the
-// six-node formulation the side midpoints, their weights and shape
-// functions and the shear interpolation of each point; for one point the
-// constant shear interpolation of the three-shear-point formulation.
-void shelt_rule(ele07_set& set) {
-  if (set.ngaus == 3) {
-    set.posgp.allocate(2, 3);
-    set.weigp.allocate(3);
-    set.shape.allocate(set.nnode, 3);
-    set.ap1.allocate(2, 8, 3);
-    const double p[3][2] = {{0.5, 0.0}, {0.5, 0.5}, {0.0, 0.5}};
-    for (int g = 1; g <= 3; ++g) {
-      set.posgp(1, g) = p[g - 1][0];
-      set.posgp(2, g) = p[g - 1][1];
-      set.weigp(g) = 1.0 / 6.0;
-      double sh[6], de[12];
-      shape7(p[g - 1][0], p[g - 1][1], sh, de);
-      for (int n = 1; n <= 6; ++n) set.shape(n, g) = sh[n - 1];
-      ap1tm7(&set.ap1(1, 1, g), p[g - 1][0], p[g - 1][1]);
-    }
-  } else {
-    set.posgp.deallocate();
-    set.weigp.deallocate();
-    set.shape.deallocate();
-    set.ap1.allocate(2, 3, set.ngaus);
-    const double c[3][2] = {{-1.0 / 3.0, -2.0 / 3.0}, {2.0 / 3.0, 1.0 / 3.0}, {-1.0 / 3.0, 1.0 / 3.0}};
-    for (int g = 1; g <= set.ngaus; ++g)
-      for (int j = 1; j <= 3; ++j) {
-        set.ap1(1, j, g) = c[j - 1][0];
-        set.ap1(2, j, g) = c[j - 1][1];
-      }
-  }
-}
-
 // The option card of a new set. Returns NREQS; euler tells whether nodal
 // systems are to be computed.
 int shelt_options(ele07_set& set, bool& euler) {
@@ -135,7 +101,7 @@ void shelt_input(int& nelem, rmat& eule0, rmat& euler, rmat& coord, int iwrit, s
     narch = 0;
     nelem = 0;
     ini_ele07e(set->head, set->tail);
-    shelt_rule(*set);
+    rule07(*set);
   }
 
   elmda7(nelem, nnode, set->head, set->tail, stype, iwrit, ngaus, set->ngamm);
@@ -184,6 +150,61 @@ void inpda7(std::string_view task, int& nelem, rmat& eule0, rmat& euler, rmat& c
 }
 
 namespace ele07_db {
+
+void rule07(ele07_set& set) {
+  if (set.ngaus == 3) {
+    set.posgp.allocate(2, 3);
+    set.weigp.allocate(3);
+    set.shape.allocate(set.nnode, 3);
+    set.ap1.allocate(2, 8, 3);
+    const double p[3][2] = {{0.5, 0.0}, {0.5, 0.5}, {0.0, 0.5}};
+    for (int g = 1; g <= 3; ++g) {
+      set.posgp(1, g) = p[g - 1][0];
+      set.posgp(2, g) = p[g - 1][1];
+      set.weigp(g) = 1.0 / 6.0;
+      double sh[6], de[12];
+      shape7(p[g - 1][0], p[g - 1][1], sh, de);
+      for (int n = 1; n <= 6; ++n) set.shape(n, g) = sh[n - 1];
+      ap1tm7(&set.ap1(1, 1, g), p[g - 1][0], p[g - 1][1]);
+    }
+  } else {
+    set.posgp.deallocate();
+    set.weigp.deallocate();
+    set.shape.deallocate();
+    set.ap1.allocate(2, 3, set.ngaus);
+    const double c[3][2] = {{-1.0 / 3.0, -2.0 / 3.0}, {2.0 / 3.0, 1.0 / 3.0}, {-1.0 / 3.0, 1.0 / 3.0}};
+    for (int g = 1; g <= set.ngaus; ++g)
+      for (int j = 1; j <= 3; ++j) {
+        set.ap1(1, j, g) = c[j - 1][0];
+        set.ap1(2, j, g) = c[j - 1][1];
+      }
+  }
+}
+
+void alloc07(ele07& e, int ngaus, int nnode, int ngamm, int stype, int kind, int nlayr, bool plast) {
+  e.dvolu.allocate(ngaus);
+  e.jacin.allocate(2, 2, ngaus);
+  e.stra0.allocate(6, ngaus);
+  e.gamm0.allocate(ngamm);
+  e.strsg.allocate(8, ngaus);
+  e.qbar.allocate(ngamm);
+  e.ambda.allocate(2, ngaus);
+  if (ngaus == 3)
+    e.cartd.allocate(nnode, 2, 3);
+  else
+    e.cartd.allocate(3, 2, ngaus);
+  if (nnode == 9) e.cd.allocate(4, 2, 3);
+  if (stype > 1) e.beta.allocate(9);
+  if (plast) {
+    e.ehist.allocate(5, ngaus);
+    if (layered_section(kind)) {
+      e.strap.allocate(6 * nlayr, ngaus);
+      e.stres.allocate(5, nlayr, ngaus);
+    } else {
+      e.strap.allocate(8, ngaus);
+    }
+  }
+}
 
 // Card: label, section, six node labels (vertices, then the mid-sides of
 // 1-2, 2-3, 3-1), angle. The section is looked up only when it differs from
@@ -245,29 +266,8 @@ void elmda7(int& nelem, int nnode, std::unique_ptr<ele07>& heade, ele07*& taile,
       e->lnods(5) = o6;
       e->lnods(6) = o4;
     }
-    e->dvolu.allocate(ngaus);
-    e->jacin.allocate(2, 2, ngaus);
-    e->stra0.allocate(6, ngaus);
-    e->gamm0.allocate(ngamm);
-    e->strsg.allocate(8, ngaus);
-    e->qbar.allocate(ngamm);
-    e->ambda.allocate(2, ngaus);
-    if (ngaus == 3)
-      e->cartd.allocate(nnode, 2, 3);
-    else
-      e->cartd.allocate(3, 2, ngaus);
-    if (nnode == 9) e->cd.allocate(4, 2, 3);
-    if (rtype > 1) e->beta.allocate(9);
     if (layered_section(kind) && rtype != 0) runend("ELMDA7: Invalid mat.-Shell type com");
-    if (plast) {
-      e->ehist.allocate(5, ngaus);
-      if (layered_section(kind)) {
-        e->strap.allocate(6 * nlayr, ngaus);
-        e->stres.allocate(5, nlayr, ngaus);
-      } else {
-        e->strap.allocate(8, ngaus);
-      }
-    }
+    alloc07(*e, ngaus, nnode, ngamm, rtype, kind, nlayr, plast);
     add_ele07e(std::move(e), heade, taile);
   }
 }

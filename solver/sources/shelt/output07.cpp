@@ -2,6 +2,7 @@
 // Gauss-point history file (WRTPOS), the history records and the result
 // records with the listing (OUTDYN). Each Gauss point gives eleven values:
 // the eight resultants, two hardening values and the thickness ratio.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -59,14 +60,17 @@ void values(const ele07& e, int g, double* v) {
 }  // namespace
 
 void masel7(int nreqs, int nelem, const ele07* heade, const ivec& ngrqs, int& narch, double angle,
-            std::string_view sname, int ngaus) {
+            std::string_view sname, int ngaus, std::vector<const ele07*>& reqel) {
   // every requested point must belong to an element of the set
+  reqel.assign(std::size_t(std::max(nreqs, 0)), nullptr);
   for (int i = 1; i <= nreqs; ++i) {
     const int c = ngrqs(i);
     const int numel = c >= 1 ? (c - 1) / ngaus + 1 : 0;
-    if (c < 1 || !labelled(heade, numel))
+    const ele07* e = c >= 1 ? labelled(heade, numel) : nullptr;
+    if (!e)
       runen3("WRTPOS: SHELT SET " + std::string(trim(sname)) + ": REQUESTED POINT " + std::to_string(c) +
              " NAMES ELEMENT " + std::to_string(numel) + ", WHICH THE SET DOES NOT HOLD");
+    reqel[std::size_t(i - 1)] = e;
   }
   const int shown = ngaus == 1 ? 3 : 6;
   fio::record r;
@@ -103,15 +107,22 @@ void masel7(int nreqs, int nelem, const ele07* heade, const ivec& ngrqs, int& na
 }
 
 void outdy7(bool b1, bool b2, int nreqs, const ele07* heade, int narch, int iwrit, const ivec& ngrqs, double ttime,
-            int ngaus) {
+            int ngaus, std::vector<const ele07*>& reqel) {
   double v[11];
   fio::record r;
   if (b1 && nreqs > 0) {
+    if (int(reqel.size()) != nreqs) {
+      // the list changed since WRTPOS: an element gone gives zeros
+      reqel.assign(std::size_t(nreqs), nullptr);
+      for (int i = 1; i <= nreqs; ++i) {
+        const int c = ngrqs(i);
+        if (c >= 1) reqel[std::size_t(i - 1)] = labelled(heade, (c - 1) / ngaus + 1);
+      }
+    }
     put(narch, r.r8(ttime));
     for (int i = 1; i <= nreqs; ++i) {
       const int c = ngrqs(i);
-      const ele07* e = c >= 1 ? labelled(heade, (c - 1) / ngaus + 1) : nullptr;
-      // checked at WRTPOS; an element removed since gives zeros
+      const ele07* e = reqel[std::size_t(i - 1)];
       for (double& x : v) x = 0.0;
       if (e) values(*e, (c - 1) % ngaus + 1, v);
       r.clear();

@@ -3,7 +3,6 @@
 // neighbours, renumbering, lumped masses, contact surface and node set.
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -12,7 +11,6 @@
 #include "mainp/npo_db.h"
 #include "mainp/surf_db.h"
 #include "matdb/mat_dba.h"
-#include "remesh/meshmo_db.h"
 #include "shelt/ele07_db.h"
 
 namespace vosk::ele07_db {
@@ -122,6 +120,7 @@ void updlo7(ele07_set& set, const ivec& oldlb) {
     e = e->next.get();
   }
   set.nelem = kept;
+  set.reqel.clear();
 }
 
 void lumas7(const ele07* heade, const rmat& coord, rmat& emass, double& sumat, int iwrit, int ngaus) {
@@ -205,16 +204,6 @@ void surf07(const ele07* heade, int nelem, int ngaus) {
 
 // The labels of the nodes of entries 1 to 6, each once, in ascending
 // internal number.
-void nods07(int nelem, const ele07* heade, const ivec& label) {
-  const int npoin = ctrl_db::npoin;
-  std::vector<char> used(std::size_t(std::max(npoin, 0)) + 1, 0);
-  int k = 0;
-  for (const ele07* e = heade; e && k < nelem; e = e->next.get(), ++k)
-    for (int i = 1; i <= 6; ++i) {
-      const int n = e->lnods(i);
-      if (n >= 1 && n <= npoin) used[std::size_t(n)] = 1;
-    }
-  meshmo_db::set_nodset(used, label);
-}
+void nods07(int nelem, const ele07* heade, const ivec& label) { rf_vertex_labels(nelem, heade, label, 6); }
 
 }  // namespace vosk::ele07_db

@@ -5,12 +5,17 @@
 // history of its tip node (41, or `tip`); the period of the tip's
 // deflection (component `along` of the history: z in space, y in a plane
 // model) is that of the first bending mode, f1 = 1.875^2/(2 pi L^2)
-// sqrt(E t^2/(12 rho)) = 417.71, within 3 %.
+// sqrt(E t^2/(12 rho)) = 417.71, within 3 %. `edit`, when given, changes
+// the data text before the run; `stop`, when not empty, is the message of
+// the stop with which a run of a family whose sets write no restart records
+// yet ends at the dump that closes its strategy, after its last results
+// (exit status 1).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -21,12 +26,20 @@
 
 namespace vosk::testkit {
 
-inline void expect_first_bending_frequency(const std::string& case_name, int tip = 41, int along = 2) {
+inline void expect_first_bending_frequency(const std::string& case_name, int tip = 41, int along = 2,
+                                           const std::function<std::string(const std::string&)>& edit = nullptr,
+                                           const std::string& stop = "") {
   namespace rs = vosk::testkit::results;
   tmpdir dir;
-  spit(dir.file("job.dat"), slurp(std::string(VOSK_CASES_DIR) + "/" + case_name + "/strip.dat"));
+  const std::string data = slurp(std::string(VOSK_CASES_DIR) + "/" + case_name + "/strip.dat");
+  spit(dir.file("job.dat"), edit ? edit(data) : data);
   const run_result r = run_vosk({"job.dat"}, dir.path().string());
-  ASSERT_EQ(r.status, 0) << r.screen;
+  if (stop.empty()) {
+    ASSERT_EQ(r.status, 0) << r.screen;
+  } else {
+    ASSERT_EQ(r.status, 1) << r.screen;
+    ASSERT_NE(slurp(dir.file("job.rep")).find("ERROR: " + stop), std::string::npos) << r.screen;
+  }
 
   const double len = 100.0, t = 5.0, e = 210000.0, rho = 7.85e-9;
   const double f1 = 1.875 * 1.875 / (2 * std::numbers::pi * len * len) * std::sqrt(e * t * t / (12 * rho));
@@ -42,6 +55,25 @@ inline void expect_first_bending_frequency(const std::string& case_name, int tip
   }
   ASSERT_EQ(ups.size(), 1u);
   EXPECT_NEAR(1.0 / ups[0], f1, 0.03 * f1);
+}
+
+// The deflection of the tip node 41 of the history file p11, averaged over
+// the last period of a run of more than 3.4 periods whose tip load was
+// ramped up and then held with damping, is the static one within 3 %.
+inline void expect_held_tip_deflection(const std::string& p11, double static_tip, double period) {
+  namespace rs = vosk::testkit::results;
+  const rs::history h = rs::read_history(p11);
+  ASSERT_EQ(h.labels, (std::vector<int>{41}));
+  ASSERT_GT(h.times.back(), 3.4 * period);
+  double sum = 0.0;
+  int n = 0;
+  for (std::size_t k = 0; k < h.times.size(); ++k)
+    if (h.times[k] >= h.times.back() - period) {
+      sum += h.values[k][2];
+      ++n;
+    }
+  ASSERT_GT(n, 50);
+  EXPECT_NEAR(sum / n, static_tip, 0.03 * static_tip);
 }
 
 }  // namespace vosk::testkit

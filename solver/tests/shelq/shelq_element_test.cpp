@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../lbst/lbst_patch_fixture.h"
+#include "shell_test_models.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
@@ -38,13 +39,7 @@ constexpr double E = 210000.0, NU = 0.3, RHO = 7.85e-9, C11 = E / (1 - NU * NU),
 // Sections 1 elastic h 0.1, 2 elastic h 2, 3 elastic h 1, 4 Mises without
 // hardening h 1 (resultant), 5 the same in three layers.
 const std::string deck_text =
-    "MATERIAL\n"
-    "DEFINITION: MATNO = 1, MATYPE = 1, ELASTI\n"
-    "YOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\n"
-    "DEFINITION: MATNO = 2, MATYPE = 1, MISES, IHLINE\n"
-    "YOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\n"
-    "UNIAX = 200, HARDS = 0\n"
-    "END_MATERIAL\n"
+    tk::shell_materials +
     "SECTION\n"
     "DEFINITION: SECNO = 1, SECTYP = SHELL4\nNUMAT = 1, THICK = 0.1\n"
     "DEFINITION: SECNO = 2, SECTYP = SHELL4\nNUMAT = 1, THICK = 2\n"
@@ -142,19 +137,8 @@ struct ShelqElement : ::testing::Test {
   }
 };
 
-std::array<xyz6, 3> rotation(const xyz6& u, double a) {
-  const double c = std::cos(a), s = std::sin(a), t = 1 - c;
-  return {{{t * u[0] * u[0] + c, t * u[0] * u[1] - s * u[2], t * u[0] * u[2] + s * u[1]},
-           {t * u[0] * u[1] + s * u[2], t * u[1] * u[1] + c, t * u[1] * u[2] - s * u[0]},
-           {t * u[0] * u[2] - s * u[1], t * u[1] * u[2] + s * u[0], t * u[2] * u[2] + c}}};
-}
-
-xyz6 apply(const std::array<xyz6, 3>& r, const xyz6& x) {
-  xyz6 y{};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) y[std::size_t(i)] += r[std::size_t(i)][std::size_t(j)] * x[std::size_t(j)];
-  return y;
-}
+using tk::shell_rotation;
+using tk::shell_turn;
 
 }  // namespace
 
@@ -171,9 +155,9 @@ TEST_F(ShelqElement, InitialConfigurationAndFiniteRigidRotationsGiveNoStrainNorF
 
   // 100 degrees about a skew axis, with a translation: positions and triads
   // turned together.
-  const std::array<xyz6, 3> r = rotation({0.48, 0.6, 0.64}, 1.745);
+  const std::array<xyz6, 3> r = shell_rotation({0.48, 0.6, 0.64}, 1.745);
   move([&](const xyz6& x) {
-    xyz6 y = apply(r, x);
+    xyz6 y = shell_turn(r, x);
     y[0] += 3.0;
     y[2] -= 1.0;
     return y;
@@ -269,7 +253,7 @@ TEST_F(ShelqElement, TheOperatorsAreTheDerivativesOfTheMeasuresForAnyNodalSystem
   double x[12] = {0.1, -0.2, 0.05, 2.3, 0.1, -0.1, 2.0, 1.9, 0.3, -0.2, 1.6, 0.0};
   double t[12], lb[24];
   for (int a = 0; a < 4; ++a) {
-    const std::array<xyz6, 3> r = rotation({0.36, 0.48 - 0.2 * a, 0.8}, 0.3 + 0.25 * a);
+    const std::array<xyz6, 3> r = shell_rotation({0.36, 0.48 - 0.2 * a, 0.8}, 0.3 + 0.25 * a);
     for (int c = 0; c < 3; ++c)
       for (int i = 0; i < 3; ++i) {
         const double v = r[std::size_t(i)][std::size_t(c)];

@@ -111,18 +111,19 @@ TEST_F(SheltDispatcher, DeleteUnlinksTheSetAndKeepsTheTail) {
 
 TEST(SheltDispatcherStops, TasksWithoutTheirOperationStop) {
   call c;
-  for (etask t : {etask::RESVPL, etask::DUMPIN}) {
-    tk::card_deck deck("");  // a fresh run for each stop
-    add_set("A", {1});
-    const tk::stop_info st = c.run(t);
-    EXPECT_TRUE(st.stopped);
-    EXPECT_EQ(st.message, "ELEMT7: TASK " + std::string(elemnt_word(t)) + " OF SHELT SETS IS NOT AVAILABLE");
-  }
   {
-    // the geometry of three-shear-point sets
     tk::card_deck deck("");
+    add_set("A", {1});
+    const tk::stop_info st = c.run(etask::DUMPIN);
+    EXPECT_TRUE(st.stopped);
+    EXPECT_EQ(st.message, "ELEMT7: TASK DUMPIN OF SHELT SETS IS NOT AVAILABLE");
+  }
+  // the geometry and forces of three-shear-point sets
+  for (etask t : {etask::GAUSSC, etask::RESVPL}) {
+    tk::card_deck deck("");  // a fresh run for each stop
     add_set("A", {1}).ngaus = 1;
-    EXPECT_EQ(c.run(etask::GAUSSC).message, "ELEMT7: TASK GAUSSC OF SHELT SETS WITH NGAUS = 1 IS NOT AVAILABLE");
+    EXPECT_EQ(c.run(t).message,
+              "ELEMT7: TASK " + std::string(elemnt_word(t)) + " OF SHELT SETS WITH NGAUS = 1 IS NOT AVAILABLE");
   }
   // other words and CLOSEF of a set without a history file do nothing
   tk::card_deck deck("");

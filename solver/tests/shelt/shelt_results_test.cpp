@@ -1,7 +1,8 @@
 // SHELT results: the mesh records and the history header, the history and
 // result records of the eleven values a point (the hardening values of an
-// elastic, a resultant-plastic and a layered element), the point codes, and
-// the stop for a requested point of an element the set does not hold.
+// elastic, a resultant-plastic and a layered element), the point codes, the
+// stop for a requested point of an element the set does not hold, and the
+// zeros of one that a renumbering has dropped since.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -116,7 +117,7 @@ TEST_F(SheltResults, MeshRecordsHistoryHeaderAndRecords) {
   set->ngrqs(1) = 1;  // element 1, point 1
   set->ngrqs(2) = 6;  // element 2, point 3
   int narch = 0;
-  masel7(set->nreqs, set->nelem, set->head.get(), set->ngrqs, narch, set->angdf, set->sname, 3);
+  masel7(set->nreqs, set->nelem, set->head.get(), set->ngrqs, narch, set->angdf, set->sname, 3, set->reqel);
   fio::close(17);
   EXPECT_GT(narch, 20);
   auto recs = rs::records(mesh);
@@ -133,7 +134,7 @@ TEST_F(SheltResults, MeshRecordsHistoryHeaderAndRecords) {
   }
 
   const std::string f16 = open(16, "m.f16");
-  outdy7(true, true, set->nreqs, set->head.get(), narch, 0, set->ngrqs, 0.25, 3);
+  outdy7(true, true, set->nreqs, set->head.get(), narch, 0, set->ngrqs, 0.25, 3, set->reqel);
   fio::close(16);
   fio::close(narch);
   auto hist = rs::records(deck.dir().file("m.p" + std::to_string(narch)));
@@ -152,6 +153,31 @@ TEST_F(SheltResults, MeshRecordsHistoryHeaderAndRecords) {
     for (int g = 1; g <= 3; ++g) expect_reals(res[std::size_t(3 * (k - 1) + g - 1)], expected(k, g));
 }
 
+TEST_F(SheltResults, AfterARenumberingThatDropsARequestedElementItsRecordsAreZeros) {
+  open(17, "m.f17");
+  set->nreqs = 2;
+  set->ngrqs = ivec(2);
+  set->ngrqs(1) = 1;  // element 1, point 1
+  set->ngrqs(2) = 9;  // element 3, point 3
+  int narch = 0;
+  masel7(set->nreqs, set->nelem, set->head.get(), set->ngrqs, narch, set->angdf, set->sname, 3, set->reqel);
+  fio::close(17);
+  // node 8 (label 80), which element 3 alone holds, is gone
+  const ivec oldlb = npo_db::label;
+  ctrl_db::npoin = 8;
+  npo_db::label = ivec(8);
+  for (int n = 1; n <= 8; ++n) npo_db::label(n) = n < 8 ? 10 * n : 90;
+  updlo7(*set, oldlb);
+  ASSERT_EQ(set->nelem, 2);
+  outdy7(true, false, set->nreqs, set->head.get(), narch, 0, set->ngrqs, 0.5, 3, set->reqel);
+  fio::close(narch);
+  auto hist = rs::records(deck.dir().file("m.p" + std::to_string(narch)));
+  ASSERT_EQ(hist.size(), 5u);
+  EXPECT_EQ(hist[2].r8(), 0.5);
+  expect_reals(hist[3], expected(1, 1));
+  expect_reals(hist[4], std::vector<double>(11, 0.0));
+}
+
 TEST_F(SheltResults, ARequestedPointOfAMissingElementStops) {
   open(17, "m.f17");
   set->nreqs = 1;
@@ -159,7 +185,7 @@ TEST_F(SheltResults, ARequestedPointOfAMissingElementStops) {
   set->ngrqs(1) = 10;  // element 4, point 1
   int narch = 0;
   const tk::stop_info st = tk::catch_stop(
-      [&] { masel7(set->nreqs, set->nelem, set->head.get(), set->ngrqs, narch, set->angdf, set->sname, 3); });
+      [&] { masel7(set->nreqs, set->nelem, set->head.get(), set->ngrqs, narch, set->angdf, set->sname, 3, set->reqel); });
   EXPECT_TRUE(st.stopped);
   EXPECT_EQ(st.message, "WRTPOS: SHELT SET SHELL: REQUESTED POINT 10 NAMES ELEMENT 4, WHICH THE SET DOES NOT HOLD");
   fio::close(17);
@@ -167,7 +193,7 @@ TEST_F(SheltResults, ARequestedPointOfAMissingElementStops) {
 
 TEST_F(SheltResults, ListingOfTheResults) {
   open(16, "m.f16");
-  outdy7(false, true, 0, set->head.get(), 0, 1, set->ngrqs, 0.0, 3);
+  outdy7(false, true, 0, set->head.get(), 0, 1, set->ngrqs, 0.0, 3, set->reqel);
   fio::close(16);
   const std::vector<std::string> l = deck.listing();
   const int at = tk::line_at(l, "      Element No.    1");

@@ -11,14 +11,12 @@
 #include <cmath>
 #include <numbers>
 #include <string>
-#include <vector>
 
-#include "testkit/result_files.h"
+#include "cases/strip_vibration.h"
 #include "testkit/run_vosk.h"
 #include "testkit/testkit.h"
 
 namespace tk = vosk::testkit;
-namespace rs = vosk::testkit::results;
 
 TEST(BsqTipLoad, TheHeldTipLoadBendsTheStripAsTheBeamFormulaSays) {
   tk::tmpdir dir;
@@ -33,16 +31,5 @@ TEST(BsqTipLoad, TheHeldTipLoadBendsTheStripAsTheBeamFormulaSays) {
   const double f1 = 1.875 * 1.875 / (2 * std::numbers::pi * len * len) * std::sqrt(e * t * t / (12 * rho));
   const double period = 1.0 / f1;
 
-  const rs::history h = rs::read_history(dir.file("job.@1.p11"));
-  ASSERT_EQ(h.labels, (std::vector<int>{41}));
-  ASSERT_GT(h.times.back(), 3.4 * period);
-  double sum = 0.0;
-  int n = 0;
-  for (std::size_t k = 0; k < h.times.size(); ++k)
-    if (h.times[k] >= h.times.back() - period) {
-      sum += h.values[k][2];
-      ++n;
-    }
-  ASSERT_GT(n, 50);
-  EXPECT_NEAR(sum / n, static_tip, 0.03 * static_tip);
+  tk::expect_held_tip_deflection(dir.file("job.@1.p11"), static_tip, period);
 }

@@ -1,0 +1,106 @@
+// The internal forces of a six-node SHELT set per element and step
+// (resvp7): a sheet of 100 x 100 cells of two triangles of legs 2 (the
+// nodes a grid of unit spacing, the mid-side nodes on it), stretched by 2 %
+// along x and 1 % along y and bent into a shallow dome, with nodal systems
+// along the global axes; on an elastic one-layer SHELL4 section with the
+// Gauss-point membrane strains (STYPE 0) and with the assumed side and
+// centroid strains (STYPE 3), and on an elastic-plastic SHELL4 section of
+// five layers (Mises, yield stress 3000, hardening modulus 1000, so that
+// every layer of every point flows in the first step and returns
+// afterwards). The loop is serial: one thread.
+//
+// Counters: those of force_timing.h.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "force_timing.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/npo_db.h"
+#include "matdb/mat_dba.h"
+#include "shell_models.h"
+#include "shelt/ele07_db.h"
+
+namespace {
+
+using namespace vosk;
+using namespace vosk::ele07_db;
+
+constexpr int mx = 100, my = 100, nx = 2 * mx, ny = 2 * my;
+
+ele07_set* elastic0 = nullptr;
+ele07_set* elastic3 = nullptr;
+ele07_set* layered7 = nullptr;
+bench::one_thread one_elastic0, one_elastic3, one_layered;
+
+ele07_set* shelt_sheet(const char* name, int sec, int stype) {
+  auto s = std::make_unique<ele07_set>();
+  s->sname = name;
+  s->stype = stype;
+  rule07(*s);
+  const mat_dba::section& sc = *mat_dba::psecs(sec).p;
+  const bool plast = plastic_section(sc.secdef(3), sc.mtbas->matdef(3));
+  int label = 0;
+  for (int j = 0; j < my; ++j)
+    for (int i = 0; i < mx; ++i) {
+      // the 3 x 3 nodes of the cell: (a, b) its column and row
+      auto p = [&](int a, int b) { return bench::grid_node(nx, 2 * i + a, 2 * j + b); };
+      const int tri[2][6] = {{p(0, 0), p(2, 0), p(2, 2), p(1, 0), p(2, 1), p(1, 1)},
+                             {p(0, 0), p(2, 2), p(0, 2), p(1, 1), p(1, 2), p(0, 1)}};
+      for (const auto& t : tri) {
+        auto e = std::make_unique<ele07>();
+        e->numel = ++label;
+        e->matno = sec;
+        alloc07(*e, 3, 6, 8, stype, sc.secdef(3), sc.iprop(1), plast);
+        e->lnods.allocate(6);
+        for (int n = 1; n <= 6; ++n) e->lnods(n) = t[n - 1];
+        add_ele07e(std::move(e), s->head, s->tail);
+      }
+    }
+  s->nelem = label;
+  ele07_set* r = s.get();
+  add_ele07(std::move(s), head, tail);
+  int istop = 0;
+  gauss7(r->stype, npo_db::coord, npo_db::eule0, istop, r->ngaus, r->head.get(), r->gauss, r->angdf, r->locax,
+         r->posgp, r->shape, r->weigp);
+  return r;
+}
+
+void build() {
+  if (elastic0) return;
+  bench::rotation_shell_sheet(nx, ny);
+  fill_tables();
+  elastic0 = shelt_sheet("ELASTIC0", 1, 0);
+  elastic3 = shelt_sheet("ELASTIC3", 1, 3);
+  layered7 = shelt_sheet("LAYERED", 2, 0);
+}
+
+void forces_of(ele07_set& s, int& ierr) {
+  fvec<double, 8> energ{};
+  resvp7(s.head.get(), npo_db::coora, npo_db::euler, npo_db::resid, energ, ierr, s.ap1, s.shape, s.posgp, false,
+         false, npo_db::coorb, npo_db::coort, npo_db::ifact, s.stype);
+}
+
+void BM_resvp7_elastic(benchmark::State& state) {
+  build();
+  int ierr = 0;
+  bench::bench_forces(state, elastic0->nelem, one_elastic0, ierr, [&] { forces_of(*elastic0, ierr); });
+}
+
+void BM_resvp7_elastic_stype3(benchmark::State& state) {
+  build();
+  int ierr = 0;
+  bench::bench_forces(state, elastic3->nelem, one_elastic3, ierr, [&] { forces_of(*elastic3, ierr); });
+}
+
+void BM_resvp7_layered_plastic(benchmark::State& state) {
+  build();
+  int ierr = 0;
+  bench::bench_forces(state, layered7->nelem, one_layered, ierr, [&] { forces_of(*layered7, ierr); });
+}
+
+}  // namespace
+
+BENCHMARK(BM_resvp7_elastic)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resvp7_elastic_stype3)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resvp7_layered_plastic)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,0 +1,122 @@
+// Whole runs of six-node SHELT triangles (Poisson's ratio 0, E 210000, rho
+// 7.85e-9). The cantilever strip of strip.dat (10 x 1 cells of two
+// triangles, 100 x 5 x 5), clamped at x = 0 in translations and rotations:
+// in free vibration its tip swings at the first bending frequency of the
+// beam, and under the tip load of tip_load.dat (P = 30, ramped up over two
+// periods and held, damped) it deflects P L^3/(3 E I), I = b t^3/12, within
+// 3 %, with the Gauss-point membrane strains (STYPE 0) and with the assumed
+// side and centroid strains (STYPE 3). A run on four threads writes the same
+// result and history files as one on one thread, byte for byte. A lone
+// free triangle stays at rest in the mean at the critical step the set
+// gives (a third of its smallest height over the wave speed) and DTSCAL 0.9.
+//
+// SHELT sets write no restart records yet: every run stops at the dump that
+// closes its strategy, after its last results, with the message below.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "cases/strip_vibration.h"
+#include "testkit/result_files.h"
+#include "testkit/run_vosk.h"
+#include "testkit/testkit.h"
+
+namespace tk = vosk::testkit;
+namespace rs = vosk::testkit::results;
+
+namespace {
+
+const std::string no_dump = "ELEMT7: TASK DUMPIN OF SHELT SETS IS NOT AVAILABLE";
+
+std::string stype3(const std::string& data) {
+  std::string d = data;
+  d.replace(d.find("STYPE = 0"), 9, "STYPE = 3");
+  return d;
+}
+
+std::string case_file(const std::string& name) { return tk::slurp(std::string(VOSK_CASES_DIR) + "/shelt_strip/" + name); }
+
+// Runs data as job.dat in dir with the words; the run ends at its last dump.
+void run_to_end(const tk::tmpdir& dir, const std::string& data, const std::vector<std::string>& words = {"job.dat"}) {
+  tk::spit(dir.file("job.dat"), data);
+  const tk::run_result r = tk::run_vosk(words, dir.path().string());
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(tk::slurp(dir.file("job.rep")).find("ERROR: " + no_dump), std::string::npos) << r.screen;
+}
+
+// The tip deflection averaged over the last first-bending period of the run.
+void expect_static_tip(const std::string& data) {
+  tk::tmpdir dir;
+  run_to_end(dir, data);
+  const double len = 100.0, b = 5.0, t = 5.0, e = 210000.0, rho = 7.85e-9, p = 30.0;
+  const double static_tip = p * len * len * len / (3.0 * e * b * t * t * t / 12.0);
+  ASSERT_LT(static_tip / len, 0.01);
+  const double period = 2 * std::numbers::pi * len * len / (1.875 * 1.875) / std::sqrt(e * t * t / (12 * rho));
+  tk::expect_held_tip_deflection(dir.file("job.@1.p11"), static_tip, period);
+}
+
+}  // namespace
+
+TEST(SheltStrip, TheTipSwingsAtTheFirstBendingFrequency) {
+  tk::expect_first_bending_frequency("shelt_strip", 41, 2, nullptr, no_dump);
+}
+
+TEST(SheltStrip, WithAssumedSideStrainsTheTipSwingsAtTheFirstBendingFrequency) {
+  tk::expect_first_bending_frequency("shelt_strip", 41, 2, stype3, no_dump);
+}
+
+TEST(SheltStrip, TheHeldTipLoadBendsTheStripAsTheBeamFormulaSays) { expect_static_tip(case_file("tip_load.dat")); }
+
+TEST(SheltStrip, WithAssumedSideStrainsTheHeldTipLoadBendsTheStripAsTheBeamFormulaSays) {
+  expect_static_tip(stype3(case_file("tip_load.dat")));
+}
+
+TEST(SheltStrip, OneAndFourThreadsWriteTheSameFiles) {
+  const std::string data = stype3(case_file("strip.dat"));
+  tk::tmpdir one, four;
+  run_to_end(one, data, {"job.dat", "CPU=1"});
+  run_to_end(four, data, {"job.dat", "CPU=4"});
+  for (const char* f : {"job.@1.f16", "job.@1.p11"}) {
+    SCOPED_TRACE(f);
+    const std::string a = tk::slurp(one.file(f));
+    EXPECT_FALSE(a.empty());
+    EXPECT_TRUE(tk::slurp(four.file(f)) == a);
+  }
+}
+
+TEST(SheltStrip, ALoneFreeTriangleStaysBoundedAtTheCriticalStep) {
+  // A thin right triangle with legs of 1, free, every node given its own
+  // initial velocity (about 0.01): over 4400 steps at 0.9 of the critical
+  // step f h / 3 = sqrt(rho / E) / sqrt(2) / 3 = 4.5426e-8 it drifts and
+  // vibrates by microns. (The shortest side over 2.5 at DTSCAL 0.9 lies
+  // 1.2 times above its stable step, and the run blows up within a few
+  // dozen steps.)
+  const std::string data =
+      "TITLE: One free six-node triangle\nCONTROL: NDIME = 3, NDOFN = 5, NEULR = 1\n"
+      "TIME: ENDTM = 2.0E-4, DTSCAL = 0.9\nOUTPUT: TOUTD = 1.0E-6\nEND_CONTROL\n"
+      "GEOMETRY_DEFINITION\nGENERAL\nSET 'TRI'\n1 0.0 0.0 0.0\n2 1.0 0.0 0.0\n3 0.0 1.0 0.0\n4 0.5 0.0 0.0\n"
+      "5 0.5 0.5 0.0\n6 0.0 0.5 0.0\nEND_SET\nEND_GEOMETRY_DEFINITION\n"
+      "MATERIAL\nDEFINITION: MATNO = 1, MATYPE = 1, ELASTI\nYOUNG = 210000, POISS = 0.0, DENS = 7.8E-9\n"
+      "END_MATERIAL\nSECTION\nDEFINITION: SECNO = 1, SECTYP = SHELL4\nNUMAT = 1, THICK = 0.01\nEND_SECTION\n"
+      "SET_DEFINITION\nELM_TYPE: SHELT, ELSNAM = 'TRI'\nNREQS = 0, STYPE = 0\n1 1 1 2 3 4 5 6\nEND_ELEMENTS\n"
+      "END_SET\nHISTORY\nDISPLACEMENTS\n5\nEND_DISPLACEMENTS\nEND_HISTORY\nINITIAL_CONDITIONS\nVELOCITY\n"
+      "1 0.01 -0.02 0.003\n2 -0.013 0.007 0.002\n3 0.004 0.011 -0.009\n4 0.02 -0.003 0.004\n"
+      "5 -0.006 0.015 -0.001\n6 0.009 0.012 0.003\nEND_VELOCITY\nEND_INITIAL_CONDITIONS\nEND_STRATEGY\nEND_DATA\n";
+  tk::tmpdir dir;
+  run_to_end(dir, data);
+  const std::string rsn = tk::slurp(dir.file("job.rsn"));
+  const std::size_t at = rsn.find("Critical Time Increment");
+  ASSERT_NE(at, std::string::npos);
+  const double f = std::sqrt(7.8e-9 / 210000.0);
+  EXPECT_NEAR(std::stod(rsn.substr(at + 23, 30)), f / std::sqrt(2.0) / 3.0, 1e-6 * f);
+  const rs::history h = rs::read_history(dir.file("job.@1.p11"));
+  ASSERT_GT(h.times.back(), 1.99e-4);
+  double largest = 0.0;
+  for (const std::vector<double>& v : h.values)
+    for (int i = 0; i < 3; ++i) largest = std::max(largest, std::abs(v[std::size_t(i)]));
+  EXPECT_LT(largest, 1e-5);
+}
