@@ -31,7 +31,7 @@ namespace {
 // elastic with curves of E, through (-100, 210000) and (300, 170000), and
 // of the expansion coefficient, through (0, 1e-5) and (200, 2e-5); 10 the
 // power law sigma = 500 (0.002 + ep)^0.2 with a curve of its factor 500
-// at 0 and 1000 at 100.
+// at 0 and 1000 at 100; 11 the Mises material of 7 with the E curve of 9.
 const std::string tf_deck =
     "MATERIAL\n" + tk::fx_materials +
     "DEFINITION: MATNO = 5, MATYPE = 1\nYOUNG = 70000, POISS = 0.3, DENS = 2.7E-9\n"
@@ -54,6 +54,12 @@ const std::string tf_deck =
     "CURVED\n"
     "DEFINITION KCURV, NUMPTS = 2\nTEMP = 0, VALUE = 500\nTEMP = 100, VALUE = 1000\n"
     "END_CURVES\n"
+    "DEFINITION: MATNO = 11, MATYPE = 4, MISES, IHLINE, THERMA\n"
+    "DENS = 7.8E-9, YOUNG = 0 EMOD, POISS = 0.3\nUNIAX = 200, HARDS = 1000, DEATHT = 5\n"
+    "HCAPC = 4.5E6, HCOND = 45\n"
+    "CURVED\n"
+    "DEFINITION EMOD, NUMPTS = 2\nTEMP = -100, VALUE = 210000\nTEMP = 300, VALUE = 170000\n"
+    "END_CURVES\n"
     "END_MATERIAL\n"
     "SECTION\n"
     "DEFINITION: SECNO = 1, SECTYP = SOLID\nNUMAT = 1\n"
@@ -66,6 +72,7 @@ const std::string tf_deck =
     "DEFINITION: SECNO = 8, SECTYP = SOLID\nNUMAT = 8\n"
     "DEFINITION: SECNO = 9, SECTYP = SOLID\nNUMAT = 9\n"
     "DEFINITION: SECNO = 10, SECTYP = SOLID\nNUMAT = 10\n"
+    "DEFINITION: SECNO = 11, SECTYP = SOLID\nNUMAT = 11\n"
     "END_SECTION\n"
     "END_STRATEGY\n";
 
@@ -241,6 +248,21 @@ TEST_F(tssolag_forces, APointPulledIntoYieldTurnsItsPlasticWorkIntoHeat) {
   EXPECT_EQ(e.therf(1), 0.0);
   for (int g = 1; g <= 3; ++g) EXPECT_EQ(e.pwork(1, g), 0.0);
   gvar_db::elastic = false;
+
+  // With the E curve (slope -100, so dG/dT = -100/2.6) the coupling heat
+  // is dT dG/dT times the work over 2G: the elastic strain s/2G times the
+  // plastic strain increment. The temperatures and their changes of the
+  // nodes average to T = 20 and dT = 2.
+  e.matno = 11;
+  e.gausv.deallocate();
+  for (int n = 1; n <= 8; ++n) {
+    npo_db::tempe(1, n) = 20.0 + (n % 2 ? 5.0 : -5.0);
+    npo_db::dtemp(1, n) = n <= 4 ? 1.0 : 3.0;
+  }
+  tf_forces(s, tf_stretched(d, 0.0, 1));
+  const double g20 = (210000.0 - 100.0 * 120.0) / 2.6, dgdt = -100.0 / 2.6;
+  ASSERT_GT(e.therf(1), 0.0);
+  EXPECT_NEAR(e.therf(3), 2.0 * dgdt * e.therf(1) / (2 * g20), 1e-9 * std::abs(e.therf(3)));
 
   e.matno = 6;  // elastic only: heat of an earlier step is not counted again
   e.pwork(1, 1) = 5.0;
