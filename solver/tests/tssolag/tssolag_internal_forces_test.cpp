@@ -31,7 +31,8 @@ namespace {
 // elastic with curves of E, through (-100, 210000) and (300, 170000), and
 // of the expansion coefficient, through (0, 1e-5) and (200, 2e-5); 10 the
 // power law sigma = 500 (0.002 + ep)^0.2 with a curve of its factor 500
-// at 0 and 1000 at 100; 11 the Mises material of 7 with the E curve of 9.
+// at 0 and 1000 at 100; 11 the Mises material of 7 with the E curve of 9;
+// 12 that of 7 with a curve of its heat fraction, 0.5 at 0 and 1 at 100.
 const std::string tf_deck =
     "MATERIAL\n" + tk::fx_materials +
     "DEFINITION: MATNO = 5, MATYPE = 1\nYOUNG = 70000, POISS = 0.3, DENS = 2.7E-9\n"
@@ -60,6 +61,12 @@ const std::string tf_deck =
     "CURVED\n"
     "DEFINITION EMOD, NUMPTS = 2\nTEMP = -100, VALUE = 210000\nTEMP = 300, VALUE = 170000\n"
     "END_CURVES\n"
+    "DEFINITION: MATNO = 12, MATYPE = 4, MISES, IHLINE, THERMA\n"
+    "DENS = 7.8E-9, YOUNG = 210000, POISS = 0.3\nUNIAX = 200, HARDS = 1000, DEATHT = 5\n"
+    "HCAPC = 4.5E6, HCOND = 45, INHFR = 0 HFCURV\n"
+    "CURVED\n"
+    "DEFINITION HFCURV, NUMPTS = 2\nTEMP = 0, VALUE = 0.5\nTEMP = 100, VALUE = 1\n"
+    "END_CURVES\n"
     "END_MATERIAL\n"
     "SECTION\n"
     "DEFINITION: SECNO = 1, SECTYP = SOLID\nNUMAT = 1\n"
@@ -73,6 +80,7 @@ const std::string tf_deck =
     "DEFINITION: SECNO = 9, SECTYP = SOLID\nNUMAT = 9\n"
     "DEFINITION: SECNO = 10, SECTYP = SOLID\nNUMAT = 10\n"
     "DEFINITION: SECNO = 11, SECTYP = SOLID\nNUMAT = 11\n"
+    "DEFINITION: SECNO = 12, SECTYP = SOLID\nNUMAT = 12\n"
     "END_SECTION\n"
     "END_STRATEGY\n";
 
@@ -243,10 +251,25 @@ TEST_F(tssolag_forces, APointPulledIntoYieldTurnsItsPlasticWorkIntoHeat) {
   EXPECT_EQ(e.therf(2), 0.0);
   EXPECT_EQ(e.therf(3), 0.0);
 
-  gvar_db::elastic = true;
+  // The same step from the start with the heat-fraction curve: 0.6 at 20.
+  e.matno = 12;
+  e.gausv.deallocate();
   tf_forces(s, tf_stretched(d, 0.0, 1));
-  EXPECT_EQ(e.therf(1), 0.0);
-  for (int g = 1; g <= 3; ++g) EXPECT_EQ(e.pwork(1, g), 0.0);
+  EXPECT_NEAR(e.therf(1), 0.6 * w, 2e-6 * w);
+
+  // No return mapping, no heat: an elastic stage, and the time DEATHT
+  // itself (plasticity ends before it); the internal variables stay and
+  // are not marked.
+  for (const bool stage : {true, false}) {
+    SCOPED_TRACE(stage);
+    gvar_db::elastic = stage;
+    gvar_db::newiv = false;
+    tf_forces(s, tf_stretched(d, 0.0, 1), stage ? 0.0 : 5.0);
+    EXPECT_EQ(e.therf(1), 0.0);
+    for (int g = 1; g <= 3; ++g) EXPECT_EQ(e.pwork(1, g), 0.0);
+    EXPECT_EQ(e.gausv(7, 1), ep);
+    EXPECT_FALSE(gvar_db::newiv.load());
+  }
   gvar_db::elastic = false;
 
   // With the E curve (slope -100, so dG/dT = -100/2.6) the coupling heat
