@@ -64,14 +64,16 @@ void eig18_orthogonal(const double* u, double* w, bool computed) {
 }
 
 // The decomposition shared by eige18 and lgst18: eigenvalues e (descending)
-// and directions r of s, flag 1 for a spherical s (r = I, e = diagonal).
-void eig18(const double* s, double* r, double* e, int& flag) {
+// and directions r of s, flag 1 for a spherical s (r = I, e = diagonal):
+// the scaled root m of the deviator's J2 at most 1e-10, or, with j2min
+// given (not negative), J2 itself at most j2min.
+void eig18(const double* s, double* r, double* e, int& flag, double j2min = -1.0) {
   const double p = (s[0] + s[1] + s[2]) / 3.0;
   const double d[3] = {s[0] - p, s[1] - p, s[2] - p};
   const double a12 = s[3], a13 = s[4], a23 = s[5];
-  const double m =
-      std::sqrt(-(d[1] + d[2]) * d[0] - d[1] * d[2] + a12 * a12 + a13 * a13 + a23 * a23) * 1.15470053837925;
-  if (m <= 1e-10) {
+  const double j2 = -(d[1] + d[2]) * d[0] - d[1] * d[2] + a12 * a12 + a13 * a13 + a23 * a23;
+  const double m = std::sqrt(j2) * 1.15470053837925;
+  if (j2min >= 0.0 ? !(j2 > j2min) : m <= 1e-10) {
     for (int k = 0; k < 9; ++k) r[k] = 0.0;
     r[0] = r[4] = r[8] = 1.0;
     e[0] = s[0];
@@ -161,6 +163,8 @@ void pending_stop18() {
 }
 
 void eige18(const double* str, double* r, double* lb, int& flag) { eig18(str, r, lb, flag); }
+
+void eige18(const double* str, double* r, double* lb, int& flag, double j2min) { eig18(str, r, lb, flag, j2min); }
 
 void lgst18(double* str, const double* lth, double* r, double* lb, std::string_view sname, int& ierr, int& flag,
             double& j3) {

@@ -25,6 +25,9 @@ namespace vosk::ele18_db {
 // the characteristic cubic and the adjugate. flag = 1 when the deviator is
 // below 1e-10 (spherical: r = I, lb = the diagonal), else 0.
 void eige18(const double* str, double* r, double* lb, int& flag);
+// The same with str taken as spherical when the J2 of its deviator is at
+// most j2min (instead of the bound on its root).
+void eige18(const double* str, double* r, double* lb, int& flag, double j2min);
 
 // Logarithmic strain of str(6) = U^2. On return str holds the isochoric
 // logarithmic strain as (2 e11, 2 e22, 2 e33, 2 e12, 2 e13, 2 e23), j3 =

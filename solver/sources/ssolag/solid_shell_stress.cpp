@@ -55,19 +55,6 @@ bool sss_strain(const double* c, bool small, bool deviatoric, double* e, double&
   return true;
 }
 
-// The second Piola-Kirchhoff stress s of the stress t of a strain of the
-// given flag: 2 (Green) t itself, 1 (coincident principal values) t over the
-// common principal value lb(1) of the metric, 0 by the principal stretches.
-void sss_pk2(const double* t, int flag, const double* r, const double* lb, double* s) {
-  if (flag == 2) {
-    for (int k = 0; k < 6; ++k) s[k] = t[k];
-  } else if (flag == 1) {
-    for (int k = 0; k < 6; ++k) s[k] = t[k] / lb[0];
-  } else {
-    ele18_db::pk2_from_log18(t, r, lb, s);
-  }
-}
-
 // Type 1.
 bool sss_plastic(const ss_section& s, bool small, double* varin, ss_point& p, int& ierr) {
   double e[6], em = 0.0, r[9], lb[3];
@@ -100,7 +87,7 @@ bool sss_plastic(const ss_section& s, bool small, double* varin, ss_point& p, in
     }
   }
   for (int k = 0; k < 3; ++k) st[k] += s.k3 * em;
-  sss_pk2(st, flag, r, lb, p.s);
+  ss_pk2(st, flag, r, lb, p.s);
   return true;
 }
 
@@ -143,11 +130,21 @@ bool sss_laminate(const ss_section& s, bool small, ss_point& p, int& ierr) {
     const double w = sec.rprop(41 + l) / s.thick;
     for (int k = 0; k < 6; ++k) st[k] += w * sl[k];
   }
-  sss_pk2(st, flag, r, lb, p.s);
+  ss_pk2(st, flag, r, lb, p.s);
   return true;
 }
 
 }  // namespace
+
+void ss_pk2(const double* t, int flag, const double* r, const double* lb, double* s) {
+  if (flag == 2) {
+    for (int k = 0; k < 6; ++k) s[k] = t[k];
+  } else if (flag == 1) {
+    for (int k = 0; k < 6; ++k) s[k] = t[k] / lb[0];
+  } else {
+    ele18_db::pk2_from_log18(t, r, lb, s);
+  }
+}
 
 void ss_section::load(int pos, const fvec<double, 3>& beta, double ttime) {
   *this = ss_section{};
@@ -218,6 +215,14 @@ void ss_section::load(int pos, const fvec<double, 3>& beta, double ttime) {
   }
 }
 
+bool ss_section::point(bool small, double* varin, ss_point& p, int& ierr, int) const {
+  return ss_stress(*this, small, varin, p, ierr);
+}
+
+bool ss_section::may_change(const mat_dba::section& sec) {
+  return sec.iprop(2) > 0 && sec.iprop(1) == 0 && sec.mtbas && sec.mtbas->mtype == 1 && sec.mtbas->matdef(3) != 1;
+}
+
 bool ss_stress(const ss_section& s, bool small, double* varin, ss_point& p, int& ierr) {
   p.plastic = false;
   p.fff[0] = p.fff[1] = p.fff[2] = 1.0;
@@ -231,7 +236,7 @@ bool ss_stress(const ss_section& s, bool small, double* varin, ss_point& p, int&
       if (!sss_strain(p.c, small, false, e, m, r, lb, flag, ierr)) return false;
       ele18_db::stress18_ortho(s.d, e, p.sig);
       p.d33 = s.d33;
-      sss_pk2(p.sig, flag, r, lb, p.s);
+      ss_pk2(p.sig, flag, r, lb, p.s);
       return true;
     }
     case 6:

@@ -36,6 +36,8 @@
 
 namespace vosk::solid_shell {
 
+struct ss_point;
+
 // The section cache.
 struct ss_section {
   int matno = -1;                        // position in mat_dba::psecs of the section held (-1 none)
@@ -62,6 +64,16 @@ struct ss_section {
   // Fills the cache for the section at position pos at the time ttime, with
   // the stabilisation factors beta of the set.
   void load(int pos, const fvec<double, 3>& beta, double ttime);
+
+  // The hooks of the force loop (solid_shell_force_loop.h): nothing before
+  // an element's points or after them, the stress of a point by ss_stress.
+  template <class E>
+  void begin(const E&, int) {}
+  bool point(bool small, double* varin, ss_point& p, int& ierr, int g) const;
+  template <class E>
+  void commit(E&, int, const double*) const {}
+  // A type-1 material that is not elastic only.
+  static bool may_change(const mat_dba::section& sec);
 };
 
 // One thickness point.
@@ -73,6 +85,12 @@ struct ss_point {
   double fff[3] = {1.0, 1.0, 1.0};  // out: the plastic reduction of the stabilisation (12, 13, 23)
   bool plastic = false;  // out: a plastic correction was made at the point
 };
+
+// The second Piola-Kirchhoff stress s of the stress t of a strain of the
+// given flag: 2 (Green) t itself, 1 (coincident principal values) t over the
+// common principal value lb(1) of the metric, 0 by the principal stretches
+// lb along the directions r.
+void ss_pk2(const double* t, int flag, const double* r, const double* lb, double* s);
 
 // The stress of one point of section s (small: Green strains where the
 // material allows), its internal variables varin(nvar) read and, on a

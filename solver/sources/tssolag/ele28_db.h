@@ -19,11 +19,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "auxil/chain.h"
 #include "auxil/farray.h"
 #include "auxil/fmat.h"
 #include "auxil/fvec.h"
+#include "lbst/rf_force_sums.h"
 #include "ssolag/ele23_db.h"
 
 namespace vosk::mat_dba {
@@ -89,6 +91,8 @@ struct ele28_set {
   ivec ngrqs;                      // (nreqs) requested points, (label - 1) * ngaus + point
   double initialminthickness = std::numeric_limits<double>::max();  // not computed by this family
   bool iscomputedinitialminthickness = false;
+  std::vector<ele28*> pelems;      // the elements by list position, for the force loop (rebuilt when stale)
+  nodal_slots<3> slots;            // the force loop's nodal forces of each element, gathered by node
   std::unique_ptr<ele28_set> next;
 
   ele28_set() = default;
@@ -139,6 +143,17 @@ void jacob28(fvec<double, 8>& cds, fvec<double, 3>& dvol, const fmat<double, 3, 
              fmat4<double, 4, 2, 4, 2>& cdq, fmat3<double, 8, 4, 2>& nfdas, const fmat<double, 3, 3>& lb,
              fmat3<double, 2, 2, 2>& jacin, fmat<double, 4, 2>& area);
 
+// ---- internal forces ----
+// The thermo-mechanical internal forces of the set at the current
+// coordinates (task RESVPL), added into rows 1 to 3 of npo_db::resid, as
+// SSOLAG's (ssolag/solid_shell_forces.h) with the material of type 4 at
+// each element's mean temperature (tssolag/thermal_section28.h): the
+// stresses (stint), alpha, the internal variables after a plastic
+// correction under gvar_db::updiv (gausv), and the heat sources of the
+// step (pwork, and their volume averages therf for the heat residual).
+// ttime is the time compared with DEATHT; a failure leaves ierr = 1.
+void resv28(ele28_set& elset, int& ierr, double ttime);
+
 // ---- set services (as those of SSOLAG) ----
 void surf28(const ele28* heade, int nelem, double initialminthickness);
 void nods28(int nelem, int nnode, const ele28* heade, const ivec& label);
@@ -184,6 +199,7 @@ struct family {
   static void connectivity(ele28_set& set, imat& lnods);
   static void sections(ele28_set& set, ivec& secs);
   static void relabel(ele28_set& set);
+  static void forces(ele28_set& set, int& istop, double ttime);
 };
 
 }  // namespace vosk::ele28_db

@@ -295,7 +295,7 @@ TEST_F(TssolagSets, TheDispatcherSetsUpOnceAndAnswersItsQueries) {
   EXPECT_EQ(ctrl_db::initialminthickness, 1.0);
   EXPECT_EQ(head->initialminthickness, std::numeric_limits<double>::max());
 
-  for (const char* task : {"RESVPL", "TLMASS", "TRESID", "INCDLT", "TINCDT", "DUMPIN", "WRTPOS", "OUTDYN", "EXPORT"}) {
+  for (const char* task : {"TLMASS", "TRESID", "INCDLT", "TINCDT", "DUMPIN", "WRTPOS", "OUTDYN", "EXPORT"}) {
     SCOPED_TRACE(task);
     open("");  // a stop ends the run's files: a fresh deck for each
     brick_set<ele28_set, ele28>(head, 2.0, 3.0, 0.5, 2, 3);
