@@ -538,6 +538,52 @@ TEST_F(ts_fixture, AFreeBodyExpandsAndAHeldOneIsCompressed) {
     }
 }
 
+// A free bar of 4 x 1 x 1 unit cubes on three symmetry planes, heated
+// slowly from 0 to 100 (alpha T = 1e-3) and held there, by central
+// differences with lumped masses and a little mass damping: it grows by
+// alpha T in every direction, within 1 %, in both strain forms.
+TEST_F(ts_fixture, AFreeBarHeatedSlowlyExpandsByAlphaT) {
+  for (const bool small : {true, false}) {
+    SCOPED_TRACE(small ? "Green" : "logarithmic");
+    fresh();
+    ele18_db::ele18_set& twin = tk::fx_block(4, 1, 1, 1.0, {});
+    ele27_set& set = ts_twin(twin, 3, small);
+    const int npoin = ctrl_db::npoin;
+    std::vector<double> mass(std::size_t(npoin), 0.0), v(std::size_t(3 * npoin), 0.0);
+    for (const ele27* e : ts_elements(set)) {
+      double vol = 0.0;
+      for (int g = 1; g <= 8; ++g) vol += e->dvol(g);
+      for (int n = 1; n <= 8; ++n) mass[std::size_t(e->lnods(n) - 1)] += 7.8e-9 * vol / 8;
+    }
+    ts_temperatures(0.0);
+    std::vector<double> x = tk::fx_reference();
+    const double dt = 5e-8, damp = 0.05;
+    const int ramp = 2000, hold = 1000;
+    for (int step = 1; step <= ramp + hold; ++step) {
+      const double t = 100.0 * std::min(1.0, double(step) / ramp);
+      for (int n = 1; n <= npoin; ++n) {
+        npo_db::dtemp(1, n) = t - npo_db::tempe(1, n);
+        npo_db::tempe(1, n) = t;
+      }
+      const std::vector<double> r = ts_forces(set, x);
+      for (int n = 0; n < npoin; ++n)
+        for (int i = 0; i < 3; ++i) {
+          const std::size_t a = std::size_t(3 * n + i);
+          if (npo_db::coord(i + 1, n + 1) == 0.0) continue;  // on its symmetry plane
+          v[a] = (1.0 - damp) * v[a] - dt * r[a] / mass[std::size_t(n)];
+          x[a] += dt * v[a];
+        }
+    }
+    const std::vector<double> x0 = tk::fx_reference();
+    for (int n = 0; n < npoin; ++n)
+      for (int i = 0; i < 3; ++i) {
+        const std::size_t a = std::size_t(3 * n + i);
+        if (x0[a] == 0.0) continue;
+        EXPECT_NEAR((x[a] - x0[a]) / (x0[a] * 1e-3), 1.0, 0.01) << n << i;
+      }
+  }
+}
+
 // A uniform dilatation of a unit cube by 1.01 (logarithmic strains: all
 // principal values equal): the stress 3K (1.01^2 - 1)/2 is that of the
 // first-order form and the forces those of its second Piola-Kirchhoff
