@@ -136,6 +136,10 @@ void corr18_yyf(double& st11, double& st22, double& st33, double& st12, double& 
   c18_apply(fn, "[corr18_YYF]", st, efpst, gm, yield, aprim, ierr, ep, flag, ielem);
 }
 
+void keep_return_failures(bool* flag) { solid_core::kept_failures = flag; }
+
+void return_failure_lines(std::string_view who) { solid_core::not_converged(who, std::nullopt); }
+
 int sscurve_position(const mater& mat) {
   const curve* c = nullptr;
   int k = 0;

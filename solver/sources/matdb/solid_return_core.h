@@ -75,7 +75,15 @@ inline void start_hardening(int is, int np, const rmat* curve, const double* pro
 // The failure lines of a return that does not converge, on the screen as
 // list-directed output: "[who] NO convergence ..." (without a name the text
 // alone) and, with a label, "    ielem = " and the label.
+// A thread that keeps its failures (keep_return_failures) gets its flag set
+// instead.
+inline thread_local bool* kept_failures = nullptr;
+
 inline void not_converged(std::string_view who, std::optional<int> ielem) {
+  if (kept_failures) {
+    *kept_failures = true;
+    return;
+  }
   constexpr std::string_view text = "NO convergence in constitutive equation * STOP *";
   fio::screen(fmt::ld(who.empty() ? std::string(text) : std::string(who) + " " + std::string(text)));
   if (ielem) fio::screen(fmt::ld("    ielem = ", *ielem));

@@ -23,11 +23,20 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "auxil/farray.h"
 #include "matdb/mat_dba.h"
 
 namespace vosk::mat_dba {
+
+// A thread of a parallel element loop that writes the failure lines of its
+// first failed element once after the loop: while it holds a flag here, a
+// return of that thread that does not converge sets the flag instead of
+// writing its lines (nullptr: they are written again). return_failure_lines
+// writes the lines of the routine who ("[corr27]") without a label.
+void keep_return_failures(bool* flag);
+void return_failure_lines(std::string_view who);
 
 // The nine coefficients b(9) of the quadratic yield function of the
 // deviatoric stress that the 3-D returns take, from the Hill coefficients

@@ -105,6 +105,12 @@ void input_family::check_section(const mat_dba::section& sec) {
   if (sec.mabas < 0) runend("ELMD27: TSOLAG needs a base material of type 4");
   const int mtype = sec.mtbas ? sec.mtbas->mtype : 0;
   if (mtype != 4) runend("ELMD27: Invalid Mat. type for TSOLAG");
+  const mat_dba::mater& m = *sec.mtbas;
+  if (m.matdef(2) == 1) runend("ELMD27: TSOLAG cannot take a RIGID material");
+  // The plastic strains and the equivalent plastic strain of each point.
+  if (m.matdef(3) >= 2 && sec.iprop(2) < 7)
+    runend("ELMD27: a plastic material needs 7 internal variables per point, the section has " +
+           std::to_string(sec.iprop(2)));
 }
 
 std::unique_ptr<ele27> input_family::new_element(int ngaus, bool shell) {

@@ -19,11 +19,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "auxil/chain.h"
 #include "auxil/farray.h"
 #include "auxil/fmat.h"
 #include "auxil/fvec.h"
+#include "lbst/rf_force_sums.h"
 
 namespace vosk::mat_dba {
 struct section;
@@ -83,6 +85,8 @@ struct ele27_set {
   std::unique_ptr<ele27> head;     // element list
   ele27* tail = nullptr;
   ivec ngrqs;                      // (nreqs) requested Gauss points
+  std::vector<ele27*> pelems;      // the elements by list position, for the force loop (rebuilt when stale)
+  nodal_slots<3> slots;            // the force loop's nodal forces of each element, gathered by node
   std::unique_ptr<ele27_set> next;
 
   ele27_set() = default;
@@ -169,6 +173,24 @@ void secd27(const ele27* heade, int nelem, ivec& secs);
 // go to the listing when any was removed.
 void updl27(ele27_set& elset, const ivec& oldlb);
 
+// ---- internal forces (resv27.cpp) ----
+// RESVPL: adds the internal forces of the set's elements at the current
+// coordinates npo_db::coora to rows 1 to 3 of npo_db::resid, with the
+// material constants at each element's mean nodal temperature
+// (npo_db::tempe) and the thermal strain alpha(T) T taken off the volume;
+// updates their stresses (stint), plastic heat of the step (pwork, therf),
+// hourglass stresses (stabe) and, under gvar_db::updiv after a plastic
+// correction, internal variables (gausv). ttime decides the deactivation
+// of plasticity. Thread t of T takes the list positions t chunk + 1 to
+// (t + 1) chunk, chunk = ceil(nelem / T); each element writes its forces
+// into its own slots, gathered by the nodes in element order, so that the
+// residual is the same bits on any number of threads. A failure (an
+// inverted point, a failed logarithmic strain or return mapping) abandons
+// its element and every later one in list order, the report of the first
+// failed element is written once, and ierr is 1 on return; ierr = 1 on
+// entry computes nothing.
+void resv27(ele27_set& elset, int& ierr, double ttime);
+
 // ---- the twin descriptions of this family ----
 struct input_family {  // solag/hexahedron_input.h
   using set = ele27_set;
@@ -205,6 +227,7 @@ struct family {  // ssolag/solid_shell_sets.h, solid_shell_dispatch.h
   static void connectivity(ele27_set& set, imat& lnods, bool reorder);
   static void sections(ele27_set& set, ivec& secs);
   static void relabel(ele27_set& set);
+  static void forces(ele27_set& set, int& istop, double ttime) { resv27(set, istop, ttime); }
 };
 
 }  // namespace vosk::ele27_db

@@ -309,7 +309,7 @@ TEST_F(TsolagSets, TheDispatcher) {
   EXPECT_EQ(segments(), surfac);
   EXPECT_EQ(surfac.size(), 6u);
 
-  for (const char* task : {"TLMASS", "RESVPL", "TRESID", "INCDLT", "TINCDT", "DUMPIN", "WRTPOS", "OUTDYN",
+  for (const char* task : {"TLMASS", "TRESID", "INCDLT", "TINCDT", "DUMPIN", "WRTPOS", "OUTDYN",
                            "EXPORT"}) {
     SCOPED_TRACE(task);
     open("");  // a stop ends the run's files: a fresh deck for each
