@@ -288,18 +288,6 @@ bool ssf_element(const ssf_call& c, E& e, ssf_thread<Sec>& w, int& ierr) {
   return true;
 }
 
-// The elements of the set by list position, built again when the list is
-// not the one they were taken from (another count, first or last element).
-template <class S>
-void ssf_positions(S& set) {
-  auto& pe = set.pelems;
-  const std::size_t n = std::size_t(std::max(set.nelem, 0));
-  if (pe.size() == n && (n == 0 || (pe.front() == set.head.get() && pe.back() == set.tail))) return;
-  pe.clear();
-  pe.reserve(n);
-  for (auto* e = set.head.get(); e && pe.size() < n; e = e->next.get()) pe.push_back(e);
-}
-
 // Before the region: the largest count of internal variables of the set's
 // sections, and gausv storage for the elements that may need it.
 template <class Sec, class S>
@@ -324,7 +312,7 @@ int ssf_prepare(S& set, int count) {
 // cache Sec.
 template <class Sec, class S>
 void run(S& set, int& ierr, double ttime) {
-  ssf_positions(set);
+  ele18_db::force_positions18(set);
   const int count = std::min(set.nelem, int(set.pelems.size()));
   if (count <= 0) return;
 

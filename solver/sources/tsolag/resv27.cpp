@@ -44,7 +44,7 @@
 #include "solag/kinematics18.h"
 #include "tsolag/ele27_db.h"
 #include "tsolag/kernels27.h"
-#include "tsolag/lgst27.h"
+#include "tsolag/thermal_log_strain.h"
 #include "tsolag/material27.h"
 
 namespace vosk::ele27_db {

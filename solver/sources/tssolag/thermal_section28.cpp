@@ -123,9 +123,6 @@ void thermal_section28::begin(const ele28& e, int ngaus) {
         break;
       case 3:
         at(0, p[0]), at(1, p[1]), at(2, p[2]);
-        // The UNIAX curve gives the initial yield stress, turned into the
-        // strain offset of the power law; the stored value already is one.
-        if (ch[1] && p[0] > 0.0 && p[2] != 0.0) p[1] = std::pow(p[1] / p[0], 1.0 / p[2]);
         break;
       case 2:
         at(1, p[0]), at(2, p[1]);
@@ -135,6 +132,11 @@ void thermal_section28::begin(const ele28& e, int ngaus) {
         break;
     }
   }
+  // The power law K (eps0 + ep)^n starts at the elastic limit UNIAX, which
+  // the material keeps: the return takes the strain offset eps0 =
+  // (UNIAX / K)^(1/n) at the element's temperature (a zero exponent makes
+  // the yield stress K whatever eps0).
+  if (is == 3) p[1] = p[0] > 0.0 && p[2] != 0.0 ? std::pow(p[1] / p[0], 1.0 / p[2]) : 0.0;
   for (int g = 0; g < ngaus; ++g)
     for (int k = 0; k < 3; ++k) pw[g][k] = e.pwork(k + 1, g + 1);
 }

@@ -29,7 +29,7 @@
 #include "testkit/testkit.h"
 #include "tsolag/ele27_db.h"
 #include "tsolag/elem27.h"
-#include "tsolag/lgst27.h"
+#include "tsolag/thermal_log_strain.h"
 #include "tsolag/material27.h"
 
 using namespace vosk;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "testkit/cards.h"
-#include "tsolag/lgst27.h"
+#include "tsolag/thermal_log_strain.h"
 
 using namespace vosk;
 namespace tk = vosk::testkit;

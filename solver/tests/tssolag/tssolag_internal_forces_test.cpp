@@ -30,8 +30,8 @@ namespace {
 // heat fraction 1; 8 elastic with the expansion coefficient 1e-5; 9
 // elastic with curves of E, through (-100, 210000) and (300, 170000), and
 // of the expansion coefficient, through (0, 1e-5) and (200, 2e-5); 10 the
-// power law sigma = 500 (0.002 + ep)^0.2 with a curve of its factor 500
-// at 0 and 1000 at 100; 11 the Mises material of 7 with the E curve of 9;
+// power law K (eps0 + ep)^0.2 from its elastic limit 200, with a curve of
+// its factor K, 500 at 0 and 1000 at 100; 11 the Mises material of 7 with the E curve of 9;
 // 12 that of 7 with a curve of its heat fraction, 0.5 at 0 and 1 at 100.
 const std::string tf_deck =
     "MATERIAL\n" + tk::fx_materials +
@@ -50,7 +50,7 @@ const std::string tf_deck =
     "DEFINITION ACURV, NUMPTS = 2\nTEMP = 0, VALUE = 1E-5\nTEMP = 200, VALUE = 2E-5\n"
     "END_CURVES\n"
     "DEFINITION: MATNO = 10, MATYPE = 4, MISES, IHLUDW, THERMA\n"
-    "DENS = 7.8E-9, YOUNG = 210000, POISS = 0.3\nCONS0 = 0 KCURV, UNIAX = 0.002, CONSN = 0.2, DEATHT = 5\n"
+    "DENS = 7.8E-9, YOUNG = 210000, POISS = 0.3\nCONS0 = 0 KCURV, UNIAX = 200, CONSN = 0.2, DEATHT = 5\n"
     "HCAPC = 4.5E6, HCOND = 45\n"
     "CURVED\n"
     "DEFINITION KCURV, NUMPTS = 2\nTEMP = 0, VALUE = 500\nTEMP = 100, VALUE = 1000\n"
@@ -294,15 +294,16 @@ TEST_F(tssolag_forces, APointPulledIntoYieldTurnsItsPlasticWorkIntoHeat) {
   for (int k = 1; k <= 3; ++k) EXPECT_EQ(e.therf(k), 0.0) << k;
 }
 
-// The power law with a curve of its factor and none of its offset: the
-// stored offset 0.002 stays, so that the first yield at T = 50 is at 750
-// 0.002^0.2; the uniaxial stress of a strip stays below it just before
-// and the strip yields just beyond.
-TEST_F(tssolag_forces, APowerLawKeepsItsStoredOffset) {
+// The power law with a curve of its factor K and none of its elastic
+// limit: the strain offset follows K at the temperature (K = 750 at T = 50,
+// offset (200/750)^5), so that the first yield stays at the elastic limit
+// 200; the uniaxial stress of a strip stays below it just before and the
+// strip yields just beyond.
+TEST_F(tssolag_forces, APowerLawStartsAtItsElasticLimit) {
   ele23_db::ele23_set& s23 = tk::ss_set({tk::solag_box({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0.1})}, 1, true, 2);
   ele28_set& s = tf_twin(s23, 10, 50.0);
   ele28& e = *s.head;
-  const double sy = 750 * std::pow(0.002, 0.2);  // 216.4
+  const double sy = 200.0;
   gvar_db::updiv = false;
   for (const double f : {0.98, 1.02}) {
     SCOPED_TRACE(f);
