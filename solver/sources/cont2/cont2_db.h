@@ -23,6 +23,8 @@
 #include <string_view>
 
 #include "auxil/farray.h"
+#include "auxil/fcolumn.h"
+#include "auxil/fvec.h"
 
 namespace vosk::cont2_db {
 
@@ -188,5 +190,47 @@ void mastd2(int ns, const imat& ni, const rmat& x, imat& nhseg);
 // segment of zero length has no normal and cu 0; a node whose normals sum
 // to zero keeps a zero normal. np is the number of nodes of the model.
 void curve2(const rmat& x, surf2_db& surf, int np);
+
+// ---- projection and forces of one slave node ----
+
+// The cut-off that stands for none (a pair modified with CUTOFF 0): no
+// effective cut-off is formed from it and the normal force takes g/cutoff
+// as 0.
+inline constexpr double no_cutoff = -std::numeric_limits<double>::max();
+
+// Projects slave node xs onto segment nearn of lcseg (neighbours nhseg) and
+// walks to at most two neighbours when the node lies beyond the segment's
+// end or deeper than the effective cut-off. In contact, prdat(1) is the gap
+// (< 0, its growth limited by gapin), prdat(2:3) the unit normal along which
+// the master pushes, prdat(4) the local coordinate on segment issdb(1) =
+// nearn; rssdb(2) is the gap. Out of contact prdat(1) is 0, rssdb(2) a
+// distance estimate and issdb(1) the segment to start from next time, or
+// -(10000000 + segment) for a node farther than disma (asleep). issdb(2:3)
+// follow the contact state; rssdb(1) is not touched. curms: the segments
+// are parabolic arcs of curvature values cu. A segment of zero length is
+// no contact.
+void projt2(const double* xs, int& nearn, const rmat& x, int isn, const imat& lcseg, fcolumn<double> rssdb,
+            const imat& nhseg, fcolumn<int> issdb, fcolumn<double> prdat, double disma, double cutof, double gapin,
+            bool curms, const rvec& cu);
+
+// The pair's properties in force2's order: 1 npenal, 2 tpenal, 3 static,
+// 4 cutoff, 5 gapinc, 6 kinet, 7 hcont, 8 econt, 9 hv, 10 rec.
+using cprop2 = fvec<double, 10>;
+
+// Penalty contact of slave node isn (position icnod of its surface) in
+// contact over segment issdb(1) of lcseg as projt2 left it in prdat: the
+// normal force -npenal g (g/cutoff + 1) and stick-slip Coulomb friction
+// (stiffness tpenal, anchor rssdb(1) on segment issdb(2), counter issdb(3):
+// 1 stick, 2 slip), both scaled by m / (2 dtime^2) of the slave's mass m
+// (or, for a massless slave, of the master nodes' shares), subtracted from
+// fcont on the sides indco asks for. surtf receives the slave's impulse
+// negated; with press prdat(1) becomes the normal impulse; with wear the
+// friction work of a sliding step goes to wwear; in a thermal analysis the
+// conducted and the friction heat go to npo_db::tresi. A contact without
+// any mass stops the run.
+void force2(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcseg, int indco, const cprop2& cprop,
+            const rmat& x, fcolumn<double> prdat, double dtime, const rmat& emass, rmat& fcont, fcolumn<double> surtf,
+            bool cursl, const rmat& tn, int icnod, bool press, bool wear, rvec& wwear, int mtdof, int sldof,
+            const rvec& area, double td);
 
 }  // namespace vosk::cont2_db
