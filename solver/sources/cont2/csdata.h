@@ -3,7 +3,9 @@
 // (ELEMENTS ... END_ELEMENTS, or the faces of the element set that bears the
 // surface's name) and the closing END_SURFACE card. Quadrilaterals and
 // polygons are split into the requested segment shape, repeated and
-// degenerate segments are removed and the node list is completed.
+// degenerate segments are removed and the node list is completed. Also the
+// nearest facing segment of self contact and the search of a surface list
+// for the surface that holds a node.
 //
 // Node numbers are internal node numbers; the caller owns lcnod (ncnxx
 // entries) and lcseg (nnseg rows, nsexx columns).

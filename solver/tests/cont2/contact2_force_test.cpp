@@ -252,6 +252,27 @@ TEST_F(Contact2Force, FrictionStates) {
   }
 }
 
+TEST_F(Contact2Force, AnchorOnAnotherSegmentAtAnAngle) {
+  // Segment 2 turned up: node 4 at (2, 1), length sqrt2, normal (-1, 1)/sqrt2.
+  // The node at 0.1 on it, (1.1, 0.1); the anchor at 0.9 on segment 1,
+  // (0.9, 0). The move (0.2, 0.1) less its normal part is (0.15, 0.15):
+  // slip 0.15 sqrt2, direction (1, 1)/sqrt2, beyond frict 5 / tpenal 100;
+  // the anchor goes onto segment 2, 0.05 behind the node along it, that is
+  // 0.05/sqrt2 in its local coordinate.
+  fc_case c;
+  const double r2 = std::sqrt(2.0);
+  c.x(2, 4) = 1.0;
+  c.friction(0.1, 2, 0.9, 1, 1, 5.0, 3.0);
+  c.prdat[1] = -1 / r2, c.prdat[2] = 1 / r2;
+  c.wear = true;
+  c.run();
+  EXPECT_EQ(c.issdb[1], 2);
+  EXPECT_EQ(c.issdb[2], 2);
+  EXPECT_NEAR(c.rssdb[0], 0.1 - 0.05 / r2, 1e-14);
+  fc_expect(c.f(3), {6 / r2 * 1e6, 4 / r2 * 1e6}, "slave");
+  EXPECT_NEAR(c.wwear(3), (0.15 * r2 - 0.05) * 5 * 1e6, 1e-6);
+}
+
 namespace {
 
 // Slave node 3 at 100 (equation 1), node 1 at 20 (equation 2), node 2 at
