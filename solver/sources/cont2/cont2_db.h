@@ -1,17 +1,236 @@
-// The surface database of contact algorithm 2, as the result files use it. The
-// algorithm is not part of the program yet, so there are no surfaces.
+// The database of contact algorithm 2 (two-dimensional node-to-segment
+// contact): its module variables, the list of contact pairs (pair2_db) and
+// the list of contact surfaces (surf2_db), the search for the surface that
+// holds a node, and the geometry of the two-node segments of a surface
+// (neighbours across shared or close ends, nodal normals, centres and
+// curvature values).
+//
+// Lists are singly linked and own their records (head owning, tail a plain
+// pointer, each record owning its successor). Node numbers stored in the
+// records are internal node numbers; vectors have two components (x, y). A
+// pair refers to its surfaces by list position (imast, islav; 1 = head);
+// surface_at resolves a position through a table of the surface list that
+// every change of the list rebuilds. The j-th pair of the list owns column j
+// of surtf.
+//
+// Everything here runs on the main thread.
 #pragma once
 
+#include <limits>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include "auxil/farray.h"
+#include "auxil/fcolumn.h"
+#include "auxil/fvec.h"
 
 namespace vosk::cont2_db {
 
-// The first surface of contact algorithm 2 that holds internal node n: its name
-// (30 characters at most) and found true; found false and a blank name when
-// none holds it.
-inline void srch_nod_in_srf2(int /*n*/, std::string& name, bool& found) {
-  name.clear();
-  found = false;
-}
+// One contact pair.
+struct pair2_db {
+  std::string pname;   // pair name (30)
+  std::string master;  // master surface name (30)
+  std::string slave;   // slave surface name (30)
+  int imast = 0;       // position of the master surface in the surface list (1 = head)
+  int islav = 0;       // position of the slave surface
+  int indcon = 0;      // forces on 0 slave and master, 1 slave only, 2 master only
+  int ncnod = 0;       // slave nodes (columns of the per-node arrays)
+  int mtsur = 0;       // master side: 1 centre, -1 reversed, 2 top, -2 bottom
+  int slsur = 0;       // slave side, same codes
+  int mtdof = 0;       // temperature row of the master nodes
+  int sldof = 0;       // temperature row of the slave nodes
+  int freq = 0;        // search frequency in steps
+  double npenal = 0.0, tpenal = 0.0;  // normal and tangential penalty factors
+  double static_ = 0.0;               // static friction coefficient ("static")
+  double kinet = 0.0;                 // kinetic friction coefficient
+  double cutoff = 0.0;                // cut-off penetration, negative
+  double gapinc = 0.0;                // largest gap increment of a step, negative
+  double hcont = 0.0, econt = 0.0;    // heat conduction factor and its exponent
+  double hv = 0.0;                    // Vickers hardness
+  double rec = 0.0;                   // relative effusivity of the slave
+  double start = 0.0, end = 0.0;      // activity window
+  bool prev = false;    // active in an earlier step since created or rebuilt
+  bool press = false;   // accumulate and write the nodal pressures presn
+  bool cpress = false;  // CPRESS was given
+  bool auto_ = false;   // self contact ("auto")
+  bool wrink = false;   // track and write the smallest gap mingp
+  // Per slave node i (column i): issdb(1,i) the segment last found (0 none,
+  // negative a segment with a count of steps to sleep), (2,i) the segment of
+  // the friction anchor (0 none), (3,i) the contact counter; rssdb(1,i) the
+  // anchor's local coordinate, (2,i) the last gap.
+  imat issdb;  // (3, ncnod)
+  rmat rssdb;  // (2, ncnod)
+  rvec presn;  // (ncnod) accumulated nodal pressure, when press
+  rvec mingp;  // (ncnod) smallest gap, when wrink
+  std::unique_ptr<pair2_db> next;
+
+  pair2_db() = default;
+  pair2_db(const pair2_db&) = delete;
+  pair2_db& operator=(const pair2_db&) = delete;
+  ~pair2_db();
+};
+
+// One contact surface of two-node segments.
+struct surf2_db {
+  std::string sname;    // surface name (30)
+  bool cxc = false;     // segment geometry to be recomputed before the next search
+  bool bottom = false;  // the reversed tables lcseb and nhseb exist
+  bool confor = false;  // CONFOR was given
+  bool iwrit = false;   // write the surface for post-processing
+  bool press = false;   // slave of a pair with press
+  bool imcod = false;   // may act as a master
+  bool iscod = false;   // may act as a slave
+  bool curved = false;  // curved master: cu is used
+  bool auto_ = false;   // belongs to a self-contact pair ("auto")
+  int ncnod = 0;        // nodes
+  int nsegm = 0;        // segments
+  double density = 0.0;  // surface density of the contact mass
+  ivec lcnod;  // (ncnod) the surface's nodes
+  imat lcseg;  // (2, nsegm) first and second node of each segment
+  imat nhseg;  // (2, nsegm) neighbour at end 1 and end 2, 0 at a free end
+  imat lcseb;  // (2, nsegm) reversed segments: rows 2, 1 of lcseg
+  imat nhseb;  // (2, nsegm) neighbours of lcseb: rows 2, 1 of nhseg
+  rmat xc;     // (2, nsegm) segment mid-points
+  rmat tc;     // (2, nsegm) unit segment normals
+  rvec cu;     // (nsegm) curvature value of each segment of a curved master
+  rmat tn;     // (2, ncnod) unit nodal normals (curved slaves, self contact)
+  rvec area;   // (ncnod) reciprocal tributary length of each node (heat)
+  double initialminthickness = std::numeric_limits<double>::max();
+  std::unique_ptr<surf2_db> next;
+
+  surf2_db() = default;
+  surf2_db(const surf2_db&) = delete;
+  surf2_db& operator=(const surf2_db&) = delete;
+  ~surf2_db();
+};
+
+// ---- module variables ----
+inline std::unique_ptr<pair2_db> headp;
+inline pair2_db* tailp = nullptr;
+inline std::unique_ptr<surf2_db> shead;
+inline surf2_db* stail = nullptr;
+inline int npair = 0;
+inline int nsurf = 0;
+// ctime: time increment of the penalty: 0 the step's, negative the first
+// force step's (overwritten with it), positive a fixed one.
+inline double ctime = 0.0;
+inline rmat surtf;                // (2, npair) force totals since the last history record
+inline double oldis = 0.0;        // displacement bound of the previous step
+inline bool print_data = false;   // write the initial gap plots
+inline bool wear = false;         // wear (friction work) accumulation switched on
+inline rvec wwear;                // (npoin) accumulated wear of every node
+
+void reset();  // empty lists, start values (tests)
+
+// ---- list operations ----
+// Names compare equal when they agree after trailing blanks are dropped
+// (case counts). None of these changes npair, nsurf, imast or islav. A
+// change of the module's surface list (shead) rebuilds the position table
+// of surface_at.
+void ini_cont2(std::unique_ptr<pair2_db>& head, pair2_db*& tail);
+void new_pair2(std::unique_ptr<pair2_db>& pair);  // every per-node array absent
+void add_pair2(std::unique_ptr<pair2_db> new_, std::unique_ptr<pair2_db>& head, pair2_db*& tail);
+// First pair of the name: posic it, anter its predecessor (null for the
+// head), found true; else both null and found false.
+void srch_pair2(const std::unique_ptr<pair2_db>& head, pair2_db*& anter, pair2_db*& posic, std::string_view name,
+                bool& found);
+// Unlinks posic (predecessor anter, null for the head) and frees it with its
+// arrays; posic becomes null.
+void del_pair2(std::unique_ptr<pair2_db>& head, pair2_db*& tail, pair2_db* anter, pair2_db*& posic);
+// Frees an unlinked pair with all its arrays; the link becomes null.
+void dalloc_pair2(std::unique_ptr<pair2_db>& pair);
+
+void ini_srf2(std::unique_ptr<surf2_db>& head, surf2_db*& tail);
+void ini2_srf(std::unique_ptr<surf2_db>& head, surf2_db*& tail);
+// A surface of the default record: flags false, counts 0, arrays absent,
+// initialminthickness the largest double.
+void new_surf2(std::unique_ptr<surf2_db>& surf);
+void add2_srf(std::unique_ptr<surf2_db> new_, std::unique_ptr<surf2_db>& head, surf2_db*& tail);
+void srch2_srf(const std::unique_ptr<surf2_db>& head, surf2_db*& anter, surf2_db*& posic, std::string_view name,
+               bool& found);
+void del2_srf(std::unique_ptr<surf2_db>& head, surf2_db*& tail, surf2_db* anter, surf2_db*& posic);
+void dallo2_srf(std::unique_ptr<surf2_db>& surf);
+
+// The k-th surface of the module's list (1 = head), null when there is none.
+surf2_db* surface_at(int k);
+// Rebuilds the position table from the module's surface list.
+void index_surfaces();
+
+// The first surface in list order that holds internal node inode: its name
+// (significant characters, 30 at most) and found true; found false and a
+// blank name when none holds it. A surface with a node list is searched
+// through it alone, one without through its segments.
+void srch_nod_in_srf2(int inode, std::string& name, bool& found);
+
+// ---- segment geometry ----
+// End e of segment s is its node lcseg(e, s); nhseg(e, s) is the segment
+// that meets s at that end, 0 at a free end.
+
+// The neighbour table nhseg (nnseg x nsegm) of the segments lcseg: end e of
+// s is linked to the first end (t, f), t > s, in ascending (t, f) order that
+// is still free and has the same node, whatever the segments' directions.
+// When confor is given and false and coordinates x are given, the ends left
+// free are then joined by distance (mastd2).
+void mastdb(int nsegm, int nnseg, const imat& lcseg, imat& nhseg, std::optional<bool> confor = std::nullopt,
+            const rmat* x = nullptr);
+// Joins the ns free ends ni (4 x ns: segment, end, node at the end, node at
+// the other end): every pair k < l of ends, in ascending (k, l) order, that
+// lie at most a tenth of each one's segment length apart is linked both
+// ways, a later pair overwriting what an earlier one wrote.
+void mastd2(int ns, const imat& ni, const rmat& x, imat& nhseg);
+// Unit nodal normals (each segment's normal weighted by the inverse of its
+// length) and, on a master, segment mid-points xc, unit segment normals and,
+// when curved, curvature values cu(s) = (tb - ta) . (xb - xa) of the nodal
+// normals ta, tb at the segment's ends, 0 for a segment that continues its
+// neighbours straight. A slave that is curved, or a self-contact surface,
+// keeps the nodal normals in tn; a self-contact surface keeps the unit
+// segment normals in tc; any other surface releases its node list. A
+// segment of zero length has no normal and cu 0; a node whose normals sum
+// to zero keeps a zero normal. np is the number of nodes of the model.
+void curve2(const rmat& x, surf2_db& surf, int np);
+
+// ---- projection and forces of one slave node ----
+
+// The cut-off that stands for none (a pair modified with CUTOFF 0): no
+// effective cut-off is formed from it and the normal force takes g/cutoff
+// as 0.
+inline constexpr double no_cutoff = -std::numeric_limits<double>::max();
+
+// Projects slave node xs onto segment nearn of lcseg (neighbours nhseg) and
+// walks to at most two neighbours when the node lies beyond the segment's
+// end or deeper than the effective cut-off. In contact, prdat(1) is the gap
+// (< 0, its growth limited by gapin), prdat(2:3) the unit normal along which
+// the master pushes, prdat(4) the local coordinate on segment issdb(1) =
+// nearn; rssdb(2) is the gap. Out of contact prdat(1) is 0, rssdb(2) a
+// distance estimate and issdb(1) the segment to start from next time, or
+// -(10000000 + segment) for a node farther than disma (asleep). issdb(2:3)
+// follow the contact state; rssdb(1) is not touched. curms: the segments
+// are parabolic arcs of curvature values cu. A segment of zero length is
+// no contact.
+void projt2(const double* xs, int& nearn, const rmat& x, int isn, const imat& lcseg, fcolumn<double> rssdb,
+            const imat& nhseg, fcolumn<int> issdb, fcolumn<double> prdat, double disma, double cutof, double gapin,
+            bool curms, const rvec& cu);
+
+// The pair's properties in force2's order: 1 npenal, 2 tpenal, 3 static,
+// 4 cutoff, 5 gapinc, 6 kinet, 7 hcont, 8 econt, 9 hv, 10 rec.
+using cprop2 = fvec<double, 10>;
+
+// Penalty contact of slave node isn (position icnod of its surface) in
+// contact over segment issdb(1) of lcseg as projt2 left it in prdat: the
+// normal force -npenal g (g/cutoff + 1) and stick-slip Coulomb friction
+// (stiffness tpenal, anchor rssdb(1) on segment issdb(2), counter issdb(3):
+// 1 stick, 2 slip), both scaled by m / (2 dtime^2) of the slave's mass m
+// (or, for a massless slave, of the master nodes' shares), subtracted from
+// fcont on the sides indco asks for. surtf receives the slave's impulse
+// negated; with press prdat(1) becomes the normal impulse; with wear the
+// friction work of a sliding step goes to wwear; in a thermal analysis the
+// conducted and the friction heat go to npo_db::tresi. A contact without
+// any mass stops the run.
+void force2(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcseg, int indco, const cprop2& cprop,
+            const rmat& x, fcolumn<double> prdat, double dtime, const rmat& emass, rmat& fcont, fcolumn<double> surtf,
+            bool cursl, const rmat& tn, int icnod, bool press, bool wear, rvec& wwear, int mtdof, int sldof,
+            const rvec& area, double td);
 
 }  // namespace vosk::cont2_db

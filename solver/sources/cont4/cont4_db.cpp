@@ -8,6 +8,7 @@
 #include <string>
 
 #include "auxil/slist.h"
+#include "cont2/csdata.h"
 #include "input/file_name_part.h"
 #include "input/runend.h"
 #include "mainp/npo_db.h"
@@ -198,21 +199,7 @@ void getpointertosurface_surf3_db(std::string_view surfacename, surf3_db*& surf)
 }
 
 void srch_nod_in_srf4(int inode, std::string& name, bool& found) {
-  name.clear();
-  found = false;
-  for (const surf3_db* s = shead.get(); s; s = s->next.get()) {
-    bool holds = false;
-    if (s->lcnod.allocated()) {
-      holds = std::find(s->lcnod.begin(), s->lcnod.end(), inode) != s->lcnod.end();
-    } else if (s->lcseg.allocated()) {
-      holds = std::find(s->lcseg.begin(), s->lcseg.end(), inode) != s->lcseg.end();
-    }
-    if (holds) {
-      found = true;
-      name = std::string(trim(s->sname));
-      return;
-    }
-  }
+  first_surface_with_node(shead.get(), inode, name, found);
 }
 
 }  // namespace cont4_db

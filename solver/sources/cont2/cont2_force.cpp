@@ -1,0 +1,215 @@
+// The contact force of one contact-2 slave node: a mass-scaled penalty
+// normal force, stick-slip Coulomb friction with an anchor that follows the
+// node from segment to segment, the friction work that feeds wear, and, in
+// thermal analyses, the heat conducted across the contact and the friction
+// heat.
+#include <algorithm>
+#include <cmath>
+
+#include "auxil/vector_helpers.h"
+#include "cont2/cont2_db.h"
+#include "input/fio.h"
+#include "input/fmt.h"
+#include "input/lispa0.h"
+#include "input/runend.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/npo_db.h"
+
+namespace vosk::cont2_db {
+
+namespace {
+
+// The larger of the two directional masses of node n.
+double c2f_mass(const rmat& emass, int n) { return std::max(emass(1, n), emass(2, n)); }
+
+[[noreturn]] void c2f_zero_mass(int isn, int n1, int n2) {
+  fio::screen(fmt::ld_list({"  Error in nodal mass ", isn, n1, n2}));
+  wline(lispa0::lures, fmt::ld_list({"  Error in nodal mass, Internal numbers are: Slave ", isn, "  Master segment ",
+                                     n1, n2}));
+  wline(lispa0::lures, fmt::ld("  Check data, at least one surface Must have mass"));
+  runen3("CONTA2: zero masses in contact pair");
+}
+
+}  // namespace
+
+void force2(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcseg, int indco, const cprop2& cprop,
+            const rmat& x, fcolumn<double> prdat, double dtime, const rmat& emass, rmat& fcont, fcolumn<double> surtf,
+            bool cursl, const rmat& tn, int icnod, bool press, bool wear, rvec& wwear, int mtdof, int sldof,
+            const rvec& area, double td) {
+  const double g = prdat(1);
+  const double cutoff = cprop(4);
+  // Gaps deeper than the pair's cut-off (the projection accepts them down
+  // to its effective cut-off) are noted on the debug file.
+  if (cutoff > g &&
+      fio::write_line(58, " gap > cutof, node:" + fmt::I(isn, 6) + fmt::E(g, 15, 4) + fmt::E(rssdb(2), 15, 4)) != 0)
+    runen2("");
+
+  // Normal force per unit of mass factor: both g and the cut-off are
+  // negative, so it grows faster than the penetration and doubles at the
+  // cut-off; no cut-off makes it linear.
+  const double ratio = cutoff != no_cutoff ? g / cutoff : 0.0;
+  const double fc = -cprop(1) * g * (ratio + 1.0);
+
+  // Contact normal: the master's, or for a curved slave the bisector of the
+  // master normal and the reversed slave normal (both sides loaded) or the
+  // reversed slave normal (master only).
+  double n[2] = {prdat(2), prdat(3)};
+  if (cursl && indco == 0) {
+    n[0] = (prdat(2) - tn(1, icnod)) / 2.0;
+    n[1] = (prdat(3) - tn(2, icnod)) / 2.0;
+    double l;
+    vecuni(2, n, l);
+  } else if (cursl && indco == 2) {
+    n[0] = -tn(1, icnod);
+    n[1] = -tn(2, icnod);
+  }
+  const double xita = prdat(4);
+  const double w1 = 1.0 - xita, w2 = xita;
+  const int s = issdb(1);
+  const int n1 = lcseg(1, s), n2 = lcseg(2, s);
+
+  // Inverse contact mass: the slave's own, or for a massless slave the
+  // master nodes' shares by their weights.
+  double minv = 0.0;
+  if (const double ms = c2f_mass(emass, isn); ms != 0.0) {
+    minv = 1.0 / ms;
+  } else {
+    const double m1 = c2f_mass(emass, n1), m2 = c2f_mass(emass, n2);
+    if (m1 > 0.0) minv += w1 * w1 / m1;
+    if (m2 > 0.0) minv += w2 * w2 / m2;
+  }
+  if (minv == 0.0) c2f_zero_mass(isn, n1, n2);
+  const double massf = 1.0 / (2.0 * minv * dtime * dtime);
+
+  const bool masters = indco != 1;  // the master nodes receive forces
+  double fs[2] = {fc * n[0], fc * n[1]};
+  double f1[2] = {0.0, 0.0}, f2[2] = {0.0, 0.0};
+  if (masters)
+    for (int k = 0; k < 2; ++k) {
+      f1[k] = -w1 * fc * n[k];
+      f2[k] = -w2 * fc * n[k];
+    }
+
+  // Friction: static after a first or sticking step, kinetic after a
+  // sliding one.
+  issdb(3) = std::max(issdb(3), 1);
+  const double mu = issdb(3) == 1 ? cprop(3) : cprop(6);
+  double wfric = 0.0;  // friction work of the step
+  if (mu != 0.0) {
+    const double tpenal = cprop(2);
+    const double frict = mu * fc;
+    if (issdb(2) < 1) {
+      // No anchor yet: it is set at the contact point, no friction now.
+      rssdb(1) = xita;
+    } else {
+      double tdir[2], slen, ftang, plen = 0.0;
+      if (issdb(2) == s) {
+        // Anchor on the contact segment: the slip along it.
+        const double d = xita - rssdb(1);
+        tdir[0] = d * (x(1, n2) - x(1, n1));
+        tdir[1] = d * (x(2, n2) - x(2, n1));
+        vecuni(2, tdir, slen);
+        if (tpenal * slen <= frict) {
+          issdb(3) = 1;
+          ftang = tpenal * slen;
+        } else {
+          // Sliding: the anchor is pulled along to frict / tpenal behind.
+          issdb(3) = 2;
+          ftang = frict;
+          plen = slen - frict / tpenal;
+          rssdb(1) = xita - d * (frict / tpenal) / slen;
+        }
+      } else {
+        // Anchor on another segment: the move of the contact point since
+        // the anchor, without its normal part; the anchor moves onto the
+        // contact segment, the elastic slip behind the node.
+        const int m1 = lcseg(1, issdb(2)), m2 = lcseg(2, issdb(2));
+        const double xi0 = rssdb(1);
+        for (int k = 1; k <= 2; ++k)
+          tdir[k - 1] = (w1 * x(k, n1) + w2 * x(k, n2)) - ((1.0 - xi0) * x(k, m1) + xi0 * x(k, m2));
+        double vt[2] = {x(1, n2) - x(1, n1), x(2, n2) - x(2, n1)}, lengt;
+        vecuni(2, vt, lengt);
+        const double tn_ = tdir[0] * n[0] + tdir[1] * n[1];
+        tdir[0] -= tn_ * n[0];
+        tdir[1] -= tn_ * n[1];
+        vecuni(2, tdir, slen);
+        double e;
+        if (tpenal * slen <= frict) {
+          issdb(3) = 1;
+          ftang = tpenal * slen;
+          e = slen;
+        } else {
+          issdb(3) = 2;
+          ftang = frict;
+          plen = slen - frict / tpenal;
+          e = frict / tpenal;
+        }
+        rssdb(1) = xita - (vt[0] * tdir[0] + vt[1] * tdir[1]) * e / lengt;
+      }
+      if (masters && cursl && ftang != 0.0) {
+        // A curved slave's normal is not the segment's: the friction acts
+        // normal to the contact normal.
+        const double dn = tdir[0] * n[0] + tdir[1] * n[1];
+        tdir[0] -= dn * n[0];
+        tdir[1] -= dn * n[1];
+        double l;
+        vecuni(2, tdir, l);
+      }
+      for (int k = 0; k < 2; ++k) {
+        fs[k] -= ftang * tdir[k];
+        if (masters) {
+          f2[k] += w2 * ftang * tdir[k];
+          f1[k] += w1 * ftang * tdir[k];
+        }
+      }
+      wfric = plen != 0.0 ? std::abs(plen * ftang * massf) : 0.0;
+    }
+    issdb(2) = s;
+  }
+
+  for (int k = 1; k <= 2; ++k) surtf(k) -= massf * fs[k - 1] * dtime;
+  if (press) prdat(1) = fc * massf * dtime;
+  if (indco != 2)
+    for (int k = 1; k <= 2; ++k) fcont(k, isn) -= massf * fs[k - 1];
+  if (masters)
+    for (int k = 1; k <= 2; ++k) {
+      fcont(k, n1) -= massf * f1[k - 1];
+      fcont(k, n2) -= massf * f2[k - 1];
+    }
+
+  const bool sliding = issdb(3) == 2;
+  if (wear && sliding) {
+    wwear(isn) += wfric;
+    wwear(n1) += w1 * wfric;
+    wwear(n2) += w2 * wfric;
+  }
+
+  if (ctrl_db::therm) {
+    // Temperature equations; a fixed or prescribed temperature receives
+    // nothing.
+    const int es = npo_db::iftmp(sldof, isn), e1 = npo_db::iftmp(mtdof, n1), e2 = npo_db::iftmp(mtdof, n2);
+    rvec& tresi = npo_db::tresi;
+    const auto put = [&](int e, double v) {
+      if (e > 0) tresi(e) += v;
+    };
+    if (cprop(7) > 0.0) {
+      // A conductance that grows with the contact pressure relative to the
+      // hardness, on the temperature jump to the contact point.
+      const rmat& t = npo_db::tempe;
+      const double h = cprop(7) * std::pow(fc * area(icnod) / cprop(9), cprop(8));
+      const double q = h * (t(sldof, isn) - (w1 * t(mtdof, n1) + w2 * t(mtdof, n2)));
+      put(es, q);
+      put(e1, -w1 * q);
+      put(e2, -w2 * q);
+    }
+    if (sliding) {
+      // Friction heat: the share rec to the slave, the rest to the master.
+      const double p = wfric / td, rec = cprop(10);
+      put(es, -rec * p);
+      put(e1, -(1.0 - rec) * w1 * p);
+      put(e2, -(1.0 - rec) * w2 * p);
+    }
+  }
+}
+
+}  // namespace vosk::cont2_db
