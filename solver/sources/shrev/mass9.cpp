@@ -63,6 +63,21 @@ void lumas9(int iwrit, int ntype, const ele09_set& set, rmat& emass, double& sum
         }
       }
     }
+    // The balancing of every point moves 5 % at a time and can leave an end
+    // next to the axis far lighter than its partner (the shape functions
+    // of the points near the axis are partly negative there); one more
+    // transfer after the last point keeps the two end masses within a
+    // factor 20, which the axis node needs for a stable step.
+    if (ntype == 3 && nnode == 3)
+      for (int pass = 0; pass < 100 && (m[2] > 20.0 * m[0] || m[0] > 20.0 * m[2]); ++pass) {
+        if (m[2] > 20.0 * m[0]) {
+          m[0] += 0.05 * m[2];
+          m[2] = 0.95 * m[2];
+        } else {
+          m[2] += 0.05 * m[0];
+          m[0] = 0.95 * m[0];
+        }
+      }
     total += a * rhot;
     for (int n = 1; n <= nnode; ++n) {
       double* em = emass.ptr(1, e.lnods(n));
