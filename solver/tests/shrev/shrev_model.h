@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,7 @@ struct shrev_node {
 struct shrev_model : ::testing::Test {
   std::unique_ptr<card_deck> deck;
   int istop = 0;
+  std::function<void()> prepare;  // run just before the set input, when given
 
   // Nodes labelled 1, 2, ... (current = initial), the model of problem type
   // ntype, and the set SHELL read from `cards` (options card, element cards,
@@ -86,6 +88,7 @@ struct shrev_model : ::testing::Test {
     npo_db::ifpre = imat(3, np);
     npo_db::ifpre.fill(1);
     npo_db::naeul = lvec(np);
+    if (prepare) prepare();
     const stop_info s = catch_stop([&] {
       int nelem = 0;
       inpda9("INPUT", nelem, npo_db::eule0, npo_db::euler, npo_db::coord, iwrit, "SHELL", esets_db::nelms(9));
