@@ -6,8 +6,9 @@
 // the amplitude over each period, it deflects by the static P L^3/(3 E I),
 // I = b t^3/12, and the resultants at the clamp carry the reactions
 // (M = P L, Q = P). Dumped inside its strategy and restarted there it writes
-// the same result and history files, byte for byte, and so does a run on
-// four threads. Bad models stop with their messages.
+// the same result and history files, byte for byte (restarted from the dump
+// before its last, and from its second dump after a stop there), and so
+// does a run on four threads. Bad models stop with their messages.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -110,6 +111,16 @@ TEST(ShrevStrip, AHeldTipLoadBendsTheStripAndRestartedAndFourThreadRunsWriteTheS
   ASSERT_EQ(tk::restart_before_last_dump(whole.path().string(), restarted.path().string(), "job.dat", data,
                                          {"FRQ=-2000", "CPU=1"}),
             "");
+  // A run stopped after its second dump (step 4000 of about 9900) and
+  // restarted from it with RES.
+  tk::tmpdir hooked;
+  tk::spit(hooked.file("job.dat"), data);
+  tk::run_result rh = tk::run_program(VOSK_HOOKED_EXE, {"--stop-after-dump=2", "job.dat", "FRQ=-2000", "CPU=1"},
+                                      hooked.path().string());
+  ASSERT_EQ(rh.status, 1) << rh.screen;
+  rh = tk::run_program(VOSK_HOOKED_EXE, {"job.dat", "RES", "RSF=job.rsf", "FRQ=-2000", "CPU=1"},
+                       hooked.path().string());
+  ASSERT_EQ(rh.status, 0) << rh.screen;
   tk::spit(four.file("job.dat"), data);
   const tk::run_result r4 = tk::run_vosk({"job.dat", "FRQ=-2000", "CPU=4"}, four.path().string());
   ASSERT_EQ(r4.status, 0) << r4.screen;
@@ -118,8 +129,53 @@ TEST(ShrevStrip, AHeldTipLoadBendsTheStripAndRestartedAndFourThreadRunsWriteTheS
     const std::string a = tk::slurp(whole.file(f));
     EXPECT_FALSE(a.empty());
     EXPECT_TRUE(tk::slurp(restarted.file(f)) == a);
+    EXPECT_TRUE(tk::slurp(hooked.file(f)) == a);
     EXPECT_TRUE(tk::slurp(four.file(f)) == a);
   }
+}
+
+// An axisymmetric cylinder wall 1 long at r0 = 10 (E 200000, nu 0, 0.1
+// thick, LARGE), its axial translations and rotations held, pulled out
+// radially to 1 % over the run (after a ramp of 1e-4): its breathing period
+// is near 1.2e-5, so it follows the imposed radius quasi-statically.
+TEST(ShrevStrip, AnAxisymmetricWallPulledOutCarriesItsHoopForce) {
+  const std::string data =
+      "TITLE: A cylinder wall pulled out\nCONTROL: NDIME = 2, NDOFN = 3, NEULR = 1, NTYPE = 3\n"
+      "TIME: ENDTM = 1.0E-3, DTSCAL = 0.9\nOUTPUT: TOUTD = 1.0E-5\nEND_CONTROL\n"
+      "GEOMETRY_DEFINITION\nGENERAL\nSET 'WALL'\n1 10.0 0.0 90.0\n2 10.0 1.0 90.0\nEND_SET\n"
+      "END_GEOMETRY_DEFINITION\nMATERIAL\nDEFINITION: MATNO = 1, MATYPE = 1, ELASTI\n"
+      "YOUNG = 200000, POISS = 0.0, DENS = 7.8E-9\nEND_MATERIAL\nSECTION\n"
+      "DEFINITION: SECNO = 1, SECTYP = SHREV1\nNUMAT = 1, THICK = 0.1, LARGE\nEND_SECTION\n"
+      "SET_DEFINITION\nELM_TYPE: SHREV, ELSNAM = 'WALL'\nNNODE = 2\n1 1 1 2\nEND_ELEMENTS\nEND_SET\n"
+      "KINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n1 0 1 1\n2 0 1 1\nEND_BOUNDARY_CONDITIONS\n"
+      "PRESCRIBED_VELOCITIES\nVEL_SET 'PULL'\nCURVE_DATA, LTYPE=3, NUMPTS=3\n0.0 0.0\n1.0E-4 1.0\n1.0 1.0\n"
+      "1 105.0 0.0 0.0\n2 105.0 0.0 0.0\nEND_VEL_SET\nEND_PRESCRIBED_VELOCITIES\nEND_KINEMATIC_CONDITIONS\n"
+      "HISTORY\nDISPLACEMENTS\n1\nEND_DISPLACEMENTS\nINTERNAL_FORCES\n1\nEND_INTERNAL_FORCES\nEND_HISTORY\n"
+      "END_STRATEGY\nEND_DATA\n";
+  tk::tmpdir dir;
+  tk::spit(dir.file("job.dat"), data);
+  const tk::run_result r = tk::run_vosk({"job.dat"}, dir.path().string());
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const rs::history u = rs::read_history(dir.file("job.@1.p11"));
+  const rs::history f = rs::read_history(dir.file("job.@1.p12"));
+  ASSERT_EQ(u.times.size(), f.times.size());
+  // Virtual work on the initial surface 2 pi r0 L: e2 = ((r/r0)^2 - 1)/2
+  // with N2 = E t e2, and the hoop bending e4 = -(r - r0)/r0^2 with M2 =
+  // E t^3/12 e4 (r0/r)^2; a radial move dr changes e2 by r dr/r0^2 and e4
+  // by -dr/r0^2, so each node carries pi r0 L (N2 r - M2)/r0^2.
+  const double r0 = 10.0, et = 200000.0 * 0.1;
+  int n = 0;
+  for (std::size_t k = 0; k < f.times.size(); ++k) {
+    if (f.times[k] < 0.5e-3) continue;
+    const double rad = r0 + u.values[k][0];
+    const double n2 = et * ((rad / r0) * (rad / r0) - 1) / 2;
+    const double m2 = et * 0.01 / 12 * (-(rad - r0) / (r0 * r0)) * (r0 / rad) * (r0 / rad);
+    const double want = std::numbers::pi * r0 * (n2 * rad - m2) / (r0 * r0);
+    EXPECT_NEAR(f.values[k][0], want, 0.01 * want) << f.times[k];
+    ++n;
+  }
+  ASSERT_GT(n, 10);
+  EXPECT_GT(u.values.back()[0], 0.09);
 }
 
 TEST(ShrevStrip, BadModelsStopWithTheirMessages) {
