@@ -6,6 +6,7 @@
 
 #include "input/runend.h"
 #include "mainp/npo_db.h"
+#include "mainp/set_lists.h"
 #include "mainp/surf_db.h"
 #include "matdb/mat_dba.h"
 
@@ -47,27 +48,9 @@ void size_tables(ele09_set& set) {
 
 void add_ele09(std::unique_ptr<ele09_set> set) { sets.push_back(std::move(set)); }
 
-ele09_set* srch_ele09(std::string_view name, ele09_set** anter) {
-  const std::string_view n = trim(name);
-  ele09_set* before = nullptr;
-  for (const auto& s : sets) {
-    if (trim(s->sname) == n) {
-      if (anter) *anter = before;
-      return s.get();
-    }
-    before = s.get();
-  }
-  if (anter) *anter = nullptr;
-  return nullptr;
-}
+ele09_set* srch_ele09(std::string_view name, ele09_set** anter) { return find_named_set(sets, name, anter); }
 
-void del_ele09(ele09_set* set) {
-  for (auto it = sets.begin(); it != sets.end(); ++it)
-    if (it->get() == set) {
-      sets.erase(it);
-      return;
-    }
-}
+void del_ele09(ele09_set* set) { erase_set(sets, set); }
 
 // ---- small set tasks ----
 

@@ -130,15 +130,7 @@ void rest09_set(std::string_view elsnam, int nelem) {
     }
     set.elems.push_back(std::move(e));
   }
-  if (set.nreqs > 0) {
-    r = rrec(restart9_read, "REST09");
-    rest_require((unsigned long long)r.length() == 4ULL * (unsigned long long)set.nreqs, "REST09",
-                 "RECORD R8" + of_set, "A RECORD OF ANOTHER LENGTH");
-    set.ngrqs.allocate(set.nreqs);
-    r.ints(set.ngrqs.data(), set.nreqs);
-    for (int q = 1; q <= set.nreqs; ++q)
-      rest_range("REST09", "RECORD R8" + of_set, "REQUESTED POINT", set.ngrqs(q), 1, 2147483647);
-  }
+  if (set.nreqs > 0) rest_requests(restart9_read, "REST09", "RECORD R8" + of_set, set.nreqs, set.ngrqs);
   set.nelem = nelem;
   add_ele09(std::move(fresh));
 }
