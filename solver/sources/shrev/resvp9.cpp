@@ -58,10 +58,10 @@ void yield9(const double* props, double ep, double& k, double& kp) {
   }
 }
 
-// One element: bts(3, nnode) its nodal forces, tn(2, nnode) its nodal
-// normals scaled by the current mean thickness.
+// One element: bts(3, nnode) its nodal forces and, when surfaces is set,
+// tn(2, nnode) its nodal normals scaled by the current mean thickness.
 void intrf9(int nstre, int ntype, const section9& s, const ele09_set& set, ele09& e, const double* x,
-            const double* phig, double* energ, int& istop, double* bts, double* tn) {
+            const double* phig, double* energ, int& istop, double* bts, bool surfaces, double* tn) {
   const int nnode = set.nnode, ngaus = set.ngaus, axesc = set.axesc;
   double phin[3];
   for (int n = 0; n < nnode; ++n) phin[n] = axesc == 0 ? phig[n] : phig[n] + e.phil(std::min(n + 1, axesc));
@@ -87,6 +87,7 @@ void intrf9(int nstre, int ntype, const section9& s, const ele09_set& set, ele09
     btstr9(nnode, ntype, &set.deriv(1, g), &set.shape(1, g), phin, x, e.r0(g), bts, dx + 2 * (g - 1), e.jac(g),
            sg);
   }
+  if (!surfaces) return;
   double sum = 0.0;
   for (int g = 1; g <= ngaus; ++g) sum += e.sedef(g);
   const double h = s.props[0] * sum / ngaus;
@@ -212,7 +213,7 @@ void resvp9(int ntype, ele09_set& set, const rmat& coora, const rmat& euler, rma
       phig[n - 1] = euler(1, p);
     }
     s.load(e.matno);
-    intrf9(nstre, ntype, s, set, e, x, phig, energ, istop, bts, tn);
+    intrf9(nstre, ntype, s, set, e, x, phig, energ, istop, bts, top || bottom, tn);
     for (int n = 1; n <= nnode; ++n) {
       double* r = resid.ptr(1, e.lnods(n));
       for (int k = 0; k < 3; ++k) r[k] += bts[3 * (n - 1) + k];
