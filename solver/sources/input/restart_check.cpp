@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "input/fio.h"
 #include "input/runend.h"
 
 namespace vosk {
@@ -41,6 +42,15 @@ void rest_require(bool ok, std::string_view who, std::string_view record, std::s
   m += " IN ";
   m += record;
   runen3(m);
+}
+
+void rest_requests(int unit, std::string_view who, std::string_view record, int nreqs, ivec& ngrqs) {
+  fio::record_in r = rrec(unit, who);
+  rest_require((unsigned long long)r.length() == 4ULL * (unsigned long long)nreqs, who, record,
+               "A RECORD OF ANOTHER LENGTH");
+  ngrqs.allocate(nreqs);
+  r.ints(ngrqs.data(), nreqs);
+  for (int q = 1; q <= nreqs; ++q) rest_range(who, record, "REQUESTED POINT", ngrqs(q), 1, 2147483647);
 }
 
 }  // namespace vosk

@@ -10,6 +10,8 @@
 
 #include <string_view>
 
+#include "auxil/farray.h"
+
 namespace vosk {
 
 // value when lo <= value <= hi; else the run stops.
@@ -21,5 +23,10 @@ int rest_range0(std::string_view who, std::string_view record, std::string_view 
 // Stops the run with the same form of message when ok is false; what says
 // what does not hold.
 void rest_require(bool ok, std::string_view who, std::string_view record, std::string_view what);
+
+// The record of a set's nreqs requested Gauss-point codes, read from unit
+// into ngrqs (allocated here): a record of another length or a code below 1
+// stops the run.
+void rest_requests(int unit, std::string_view who, std::string_view record, int nreqs, ivec& ngrqs);
 
 }  // namespace vosk

@@ -24,6 +24,7 @@
 #include "rigid/ele10_db.h"
 #include "shelt/ele07_db.h"
 #include "shelq/ele06_db.h"
+#include "shrev/ele09_db.h"
 #include "solag/ele18_db.h"
 #include "sprism/ele26_db.h"
 #include "ssolag/ele23_db.h"
@@ -112,6 +113,12 @@ void shelq_set_input(std::string_view task, int nelem, std::string_view elsnam) 
   inpda6(task, nelem, npo_db::eule0, npo_db::euler, npo_db::coord, outp_db::iwrit, elsnam, esets_db::nelms(6));
 }
 
+// 9 SHREV
+void shrev_set_input(std::string_view task, int nelem, std::string_view elsnam) {
+  int nel = nelem;
+  inpda9(task, nel, npo_db::eule0, npo_db::euler, npo_db::coord, outp_db::iwrit, elsnam, esets_db::nelms(9));
+}
+
 // 12 BST
 void bst_input(std::string_view task, int, std::string_view elsnam) {
   inpd12(task, outp_db::iwrit, elsnam, esets_db::nelms(12));
@@ -195,7 +202,7 @@ void tssolag_input(std::string_view task, int, std::string_view elsnam) {
 
 constexpr esets_db::elm_input built[esets_db::ntypes] = {
     &spot_set_input,    &truss_set_input,   &quad4_set_input,   &tetra_set_input,   &solid_set_input,
-    &shelq_set_input,   &shelt_input,       &not_available<8>,  &not_available<9>,  &rigid_input,
+    &shelq_set_input,   &shelt_input,       &not_available<8>,  &shrev_set_input,  &rigid_input,
     &beam2_set_input,   &bst_input, &nbst_input, &lbst_input, &rbst_input,
     &prism_input,       &not_available<17>, &solag_input, &not_available<19>, &not_available<20>,
     &heat2_set_input,   &heat3_set_input,   &ssolag_input,      &tlbst_input,       &bsq_input,

@@ -8,6 +8,7 @@
 
 #include "input/runend.h"
 #include "mainp/npo_db.h"
+#include "mainp/set_lists.h"
 #include "mainp/surf_db.h"
 #include "matdb/mat_dba.h"
 
@@ -63,27 +64,9 @@ void make_plastic_arrays(ele06& e, const mat_dba::section& sec) {
 
 void add_ele06(std::unique_ptr<ele06_set> set) { sets.push_back(std::move(set)); }
 
-ele06_set* srch_ele06(std::string_view name, ele06_set** anter) {
-  const std::string_view n = trim(name);
-  ele06_set* before = nullptr;
-  for (const auto& s : sets) {
-    if (trim(s->sname) == n) {
-      if (anter) *anter = before;
-      return s.get();
-    }
-    before = s.get();
-  }
-  if (anter) *anter = nullptr;
-  return nullptr;
-}
+ele06_set* srch_ele06(std::string_view name, ele06_set** anter) { return find_named_set(sets, name, anter); }
 
-void del_ele06(ele06_set* set) {
-  for (auto it = sets.begin(); it != sets.end(); ++it)
-    if (it->get() == set) {
-      sets.erase(it);
-      return;
-    }
-}
+void del_ele06(ele06_set* set) { erase_set(sets, set); }
 
 // ---- small set tasks ----
 

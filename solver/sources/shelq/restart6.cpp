@@ -133,15 +133,7 @@ void rest06_set(std::string_view elsnam) {
     }
     set.elems.push_back(std::move(e));
   }
-  if (set.nreqs > 0) {
-    r = rrec(restart6_read, "REST06");
-    rest_require((unsigned long long)r.length() == 4ULL * (unsigned long long)set.nreqs, "REST06",
-                 "RECORD R9" + of_set, "A RECORD OF ANOTHER LENGTH");
-    set.ngrqs.allocate(set.nreqs);
-    r.ints(set.ngrqs.data(), set.nreqs);
-    for (int q = 1; q <= set.nreqs; ++q)
-      rest_range("REST06", "RECORD R9" + of_set, "REQUESTED POINT", set.ngrqs(q), 1, 2147483647);
-  }
+  if (set.nreqs > 0) rest_requests(restart6_read, "REST06", "RECORD R9" + of_set, set.nreqs, set.ngrqs);
   set.nelem = nelem;
   add_ele06(std::move(fresh));
 }

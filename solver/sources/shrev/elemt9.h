@@ -1,7 +1,6 @@
-// The dispatcher of the SHREV element sets (element type 9): the tasks of
-// the element dispatcher for every set of this type. The family is not part
-// of the program yet, so no set of this type exists and there is nothing to
-// do for any task.
+// The dispatcher of the SHREV element sets (element type 9): runs a task of
+// the element dispatcher for every SHREV set in list order; the tasks that
+// name one set (SURFAC, DELETE) act on the first set of that name.
 #pragma once
 
 #include <string>
@@ -13,7 +12,7 @@
 
 namespace vosk {
 
-inline void elemt9(etask /*task*/, const ivec& /*nelms*/, std::string_view /*elsnam*/, double* /*dtime*/,
-                   double* /*ttime*/, int* /*istop*/, ivec* /*ivect*/, bool* /*flag1*/, bool* /*flag2*/) {}
+void elemt9(etask task, const ivec& nelms, std::string_view elsnam, double* dtime, double* ttime, int* istop,
+            ivec* ivect, bool* flag1, bool* flag2);
 
 }  // namespace vosk
