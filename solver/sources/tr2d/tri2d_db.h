@@ -66,6 +66,8 @@ struct tri_set {
   bool origl = false;    // lnods(1:3) hold labels
   bool eulrf = false;    // Eulerian formulation
   bool swapc = true;     // corner diagonals may be swapped
+  bool appended = false; // element cards were added to the set since its neighbours were built: the
+                         // next search swaps no diagonal again
   int plstr = 0;
   double angdf = 0.0;    // default angle, degrees
   std::vector<E> elems;  // the elements in list order
@@ -125,7 +127,9 @@ void stra(const double* t, int ntype, double& lb3, double* stran);
 void edst(const double* stran, double* lb, double& r1, double& r2);
 
 // ---- Gauss-point geometry ----
-// GAUSSC, once (while gauss is false): cd and area1 of every element on the
+// GAUSSC, once (while gauss is false; afterwards only for the elements
+// that have none, area1 0, as after more element cards): cd and area1 of
+// every element on the
 // reference coordinates coord (the patch with mirror nodes for boundary
 // sides, the angle angdf + angle), area1 times the section thickness in
 // plane stress and times 2 pi r_mean in axisymmetry. A corner at negative

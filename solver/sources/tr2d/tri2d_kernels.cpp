@@ -181,10 +181,10 @@ void edst(const double* stran, double* lb, double& r1, double& r2) {
 
 template <class E>
 void gaus(const twin& w, std::vector<E>& elems, const rmat& coord, int& istop, bool& gauss, double angdf, int ntype) {
-  if (gauss) return;
   int osec = -1;
   double thick = 1.0;
   for (E& e : elems) {
+    if (gauss && e.area1 != 0.0) continue;  // computed already
     double x[12], r[6] = {};
     bool sides[3];
     for (int n = 0; n < 3; ++n)

@@ -148,6 +148,9 @@ void set_input(int iwrit, std::string_view elsnam, int& nelms) {
   bool quad2tria = false;
   if (old) {
     comm(1, nelem, nreqs, narch, name, *old);
+    // a set whose neighbours were built (and its corners swapped) swaps no
+    // diagonal again
+    old->appended = old->appended || old->lside;
     old->lside = false;
     // the neighbours of the old elements are found again with the new ones
     for (auto& e : old->elems) std::fill(e.lnods.begin() + 3, e.lnods.end(), 0);
@@ -184,12 +187,15 @@ void set_input(int iwrit, std::string_view elsnam, int& nelms) {
 }
 
 // NEW, NSTRA1, NSTRA2: the neighbours once (with the corner swap when the
-// set allows it), then both displacement codes of every vertex whose first
-// code is 1 become 0.
+// set allows it, but not again after more element cards), then both
+// displacement codes of every vertex whose first code is 1 become 0.
 template <class F>
 void activate(typename F::set& set, imat& ifpre) {
   npo_db::need_two_translations(ifpre, F::cards_name, F::type_name);
-  if (!set.lside) toar(set.elems, set.lside, set.swapc, set.eside);
+  if (!set.lside) {
+    toar(set.elems, set.lside, set.swapc && !set.appended, set.eside);
+    set.appended = false;
+  }
   for (const auto& e : set.elems)
     for (int k = 0; k < 3; ++k) {
       const int n = e.lnods[std::size_t(k)];

@@ -33,8 +33,7 @@ namespace {
 // type 1, 2 von Mises type 1, 3 a shell section, 4 elastic type 4, 5
 // type 5 plastic, 6 von Mises type 4, 7 type 3, 8 type 4 with Hill's yield
 // function.
-void si_model(int ntype = 2) {
-  tk::quad4_nodes({10, 11, 12, 13, 14, 15}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 0}, {2, 1}}, ntype);
+void si_model_sections() {
   struct m {
     int secno, mtype, yield, secty;
   };
@@ -50,6 +49,11 @@ void si_model(int ntype = 2) {
     s->rprop(1) = 1.0;
     tk::add_section(std::move(s));
   }
+}
+
+void si_model(int ntype = 2) {
+  tk::quad4_nodes({10, 11, 12, 13, 14, 15}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 0}, {2, 1}}, ntype);
+  si_model_sections();
 }
 
 int si_input20(const std::string& name) {
@@ -215,4 +219,49 @@ TEST(Tr2dSetInput, SetTasks) {
   EXPECT_FALSE(s.lside);
   EXPECT_FALSE(s.origl);
   EXPECT_EQ(s.elems[0].lnods, (std::array<int, 6>{2, 3, 4, 7, 5, 0}));
+}
+
+// More element cards for a set whose neighbours and geometry were built:
+// the next NEW builds the neighbours again without a second corner swap,
+// and GAUSSC computes the geometry of the new elements only.
+TEST(Tr2dSetInput, ElementCardsForABuiltSet) {
+  // the square of 2 x 2 cells in 8 triangles, whose two corners are
+  // swapped, then a triangle (3 10 6) beside it: a corner whose neighbour
+  // (3 6 5) has three neighbours
+  std::string first = "NREQS = 0\n";
+  const int tris[8][3] = {{1, 2, 4}, {2, 5, 4}, {2, 3, 5}, {3, 6, 5}, {4, 5, 7}, {5, 8, 7}, {5, 6, 8}, {6, 9, 8}};
+  for (int e = 0; e < 8; ++e)
+    first += std::to_string(e + 1) + " 1 " + std::to_string(tris[e][0]) + " " + std::to_string(tris[e][1]) + " " +
+             std::to_string(tris[e][2]) + "\n";
+  tk::card_deck deck(first + "END_ELEMENTS\n9 1 3 10 6\nEND_ELEMENTS\n");
+  std::vector<int> labels;
+  std::vector<tk::point2> pts;
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      labels.push_back(1 + i + 3 * j);
+      pts.push_back({double(i), double(j)});
+    }
+  labels.push_back(10);
+  pts.push_back({3.0, 0.5});
+  tk::quad4_nodes(labels, pts);
+  si_model_sections();
+  si_input20("SQ");
+  ele20_db::ele20_set& s = *ele20_db::head;
+  si_task(etask::NEW);
+  int istop = 0;
+  bool yes = true;
+  elem20(etask::GAUSSC, esets_db::nelms, "", nullptr, nullptr, &istop, nullptr, nullptr, nullptr, &yes, nullptr, nullptr);
+  // the corner (1 2 4) was swapped into (1 2 5)
+  EXPECT_EQ(s.elems[0].lnods[2], 5);
+  const std::array<double, 18> cd0 = s.elems[0].cd;
+  si_input20("SQ");
+  ASSERT_EQ(s.nelem, 9);
+  EXPECT_FALSE(s.lside);
+  si_task(etask::NEW);
+  // no second swap: the new triangle keeps its vertices and sees (3 6 5)
+  // across 6-3
+  EXPECT_EQ(s.elems[8].lnods, (std::array<int, 6>{3, 10, 6, 0, 5, 0}));
+  elem20(etask::GAUSSC, esets_db::nelms, "", nullptr, nullptr, &istop, nullptr, nullptr, nullptr, &yes, nullptr, nullptr);
+  EXPECT_EQ(s.elems[0].cd, cd0);
+  EXPECT_GT(s.elems[8].area1, 0.0);
 }
