@@ -1,9 +1,9 @@
-// A data check (CHK) of a TR2D set read from a QUAD2T card (the Part's
-// card 5 1 10 11 12 13 30.0) and a TTR2D set of two three-node cards, read
+// A data check (CHK) of a TR2D set read from a QUAD2T card (5 1 10 11 12
+// 13 30.0, split along 10-12) and a TTR2D set of two three-node cards, read
 // through the data file: the listing holds the options and control block
 // of each set and its triangles, every vertex gets its two displacement
 // equations, and the check then stops at the lumped masses, which the TR2D
-// and TTR2D sets do not offer yet (Part 25.123).
+// and TTR2D sets do not offer yet.
 //
 // A second block of element cards for one set cannot be given in a data
 // file: the set-definition reader refuses a set name used before (" label
