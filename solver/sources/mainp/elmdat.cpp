@@ -35,6 +35,8 @@
 #include "truss/ele02_db.h"
 #include "beam2/ele11_db.h"
 #include "tsolag/ele27_db.h"
+#include "tr2d/elem20.h"
+#include "ttr2d/elem19.h"
 #include "tssolag/ele28_db.h"
 
 namespace vosk {
@@ -169,6 +171,16 @@ void heat3_set_input(std::string_view task, int nelem, std::string_view elsnam) 
   inpd22(task, ctrl_db::ndime, ctrl_db::ndofn, nelem, esets_db::nelms(22), outp_db::iwrit, elsnam);
 }
 
+// 19 TTR2D
+void ttr2d_input(std::string_view task, int, std::string_view elsnam) {
+  inpd19(task, outp_db::iwrit, elsnam, esets_db::nelms(19));
+}
+
+// 20 TR2D
+void tr2d_input(std::string_view task, int, std::string_view elsnam) {
+  inpd20(task, outp_db::iwrit, elsnam, esets_db::nelms(20));
+}
+
 // 23 SSOLAG
 void ssolag_input(std::string_view task, int, std::string_view elsnam) {
   inpd23(task, outp_db::iwrit, elsnam, esets_db::nelms(23));
@@ -204,7 +216,7 @@ constexpr esets_db::elm_input built[esets_db::ntypes] = {
     &spot_set_input,    &truss_set_input,   &quad4_set_input,   &tetra_set_input,   &solid_set_input,
     &shelq_set_input,   &shelt_input,       &not_available<8>,  &shrev_set_input,  &rigid_input,
     &beam2_set_input,   &bst_input, &nbst_input, &lbst_input, &rbst_input,
-    &prism_input,       &not_available<17>, &solag_input, &not_available<19>, &not_available<20>,
+    &prism_input,       &not_available<17>, &solag_input, &ttr2d_input, &tr2d_input,
     &heat2_set_input,   &heat3_set_input,   &ssolag_input,      &tlbst_input,       &bsq_input,
     &sprism_input,      &tsolag_input,       &tssolag_input,
 };

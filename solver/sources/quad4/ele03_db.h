@@ -35,6 +35,7 @@
 
 namespace vosk::mat_dba {
 struct section;
+struct mater;
 }
 
 namespace vosk::ele03_db {
@@ -57,6 +58,8 @@ struct ele03_set {
   rmat shape;                       // (4, ngaus^2) shape functions at the points
   rarr3 deriv;                      // (4, 2, ngaus^2) natural derivatives at the points
   rmat strsg;                       // (20, ngaus^2 nelem) state of every point
+  rmat hgacc;                       // (2, nelem) one-point sets: the hourglass displacements of the elements
+                                    // whose material keeps its own values in rows 12 and 13 (hg_apart3)
   bool origl = false;               // lnods holds node labels (after a reallocation, until UPDLON)
   std::unique_ptr<ele03_set> next;
 
@@ -172,6 +175,84 @@ double element_limit3(const double* elcod, double rho, double e, double nu, int 
 // freedom a node stops the run.
 void acvdf3(int nelem, imat& ifpre, const imat& lnods);
 
+// ---- stress update and internal forces ----
+// The material constants that a stress update keeps from one element to
+// the next within one call: loaded when the caller says the section
+// changed (newmt), which it does for the first element of every call, so
+// that nothing outlives the call.
+struct stress3_consts {
+  double young = 0.0, poiss = 0.0, thick = 1.0, bulk = 0.0;
+  int modlt = 0;
+};
+// One element's step of material type 3: for each of its ng = ngaus^2
+// points (columns strsg(20, ng) of the element) the Cartesian derivatives
+// cartd(4, 2, ng) and volume dvolu(ng) at the current positions elcod(2, 4)
+// (plane stress: row 8 times the thickness, the reference volume;
+// axisymmetry: times 2 pi r, r = gpcod(1, g)), b^-1 pushed forward by the
+// increments eldis(2, 4) and split (stra03), the material's deviatoric
+// stress, then the pressure 1.5 K (1 - bivol) added to the normal stresses
+// and bivol to the normal components of b^-1, from each point's own bivol
+// or, with bbar, the element's volume-weighted mean. A non-positive
+// Jacobian (jacob3) or a failing material raises istop and ends the
+// element there. deriv(4, 2, ng) and shape(4, ng) are the point tables,
+// weigp(ngaus) the weights.
+void stress2d(const mat_dba::section& sec, bool newmt, int ngaus, int nstre, int ng, int elem, const double* elcod,
+              const double* eldis, double* strsg, const double* weigp, const double* deriv, int& istop, double dtime,
+              double* cartd, double* dvolu, const double* gpcod, int ntype, bool bbar, const double* shape,
+              stress3_consts& mc);
+// The same for material type 12: the volume ratio J = det(b^-1)^(-1/2) of
+// each point, the isochoric part J^(2/3) b^-1 to the material (and, for
+// submodel 2, the viscous branch in rows 16 to 20), then Cauchy stresses
+// Kirchhoff / J plus the pressure of the element's mean J.
+void strrub2d(const mat_dba::section& sec, bool newmt, int ngaus, int nstre, int ng, int elem, const double* elcod,
+              const double* eldis, double* strsg, const double* weigp, const double* deriv, int& istop, double dtime,
+              double* cartd, double* dvolu, const double* gpcod, int ntype, const double* shape, stress3_consts& mc);
+// Whether the hourglass displacements of a one-point element of this
+// material live apart from rows 12 and 13 (in hgacc): material type 12,
+// whose viscous branch writes rows 12 to 15, and type 3 submodel 4, whose
+// hardening-curve segment is row 12.
+bool hg_apart3(const mat_dba::mater& mat);
+// hgacc sized (2, nelem) for a one-point set, zero where new.
+void hgacc3(ele03_set& set);
+// RESVPL, 2 x 2 points: the step of every element (stress2d or strrub2d)
+// and its forces sum B^T sigma dvolu (the hoop row N / r on x in
+// axisymmetry) added to resid(1:2, node), elements in order. coord holds
+// the positions at the start of the step.
+void resvp3(const rmat& coora, rmat& resid, rmat& strsg, const rmat& coord, const double* weigp, const rmat& shape,
+            const rarr3& deriv, const imat& lnods, const ivec& matno, int nelem, int ngaus, int ntype, int& istop,
+            double dtime);
+// RESVPL, one point: the same at the element centre, with the hourglass
+// forces cq gamma_k fs of the accumulated hourglass displacement fs (rows
+// 12 and 13, or hgacc for the materials of hg_apart3), cq = stabs E dvolu
+// sum(dN/dx^2 + dN/dy^2).
+void resvp3r(const rmat& coora, rmat& resid, rmat& strsg, const rmat& coord, double stabs, const imat& lnods,
+             const ivec& matno, int nelem, int ntype, int& istop, double dtime, rmat& hgacc);
+
+// ---- results and restart ----
+// WRTPOS: the set's block of the mesh file (unit 17) and, with requests,
+// its history file opened on the next history unit (narch) with its two
+// header records.
+void masel3(int ntype, int ngaus, int nreqs, int nelem, const ivec& matno, const imat& lnods, const ivec& ngrqs,
+            int& narch, std::string_view sname);
+// OUTDYN: with b1 the history records of the requested points, with b2 the
+// result records of every point (unit 16) and, with iwrit 1, the listing
+// table with the in-plane principal stresses.
+void outdy3(bool b1, bool b2, int nelem, int ngaus, const ivec& ngrqs, int nreqs, int ntype, double ttime,
+            const rmat& strsg, int narch, int iwrit);
+// The in-plane principal stresses of (sxx, syy, sxy) and the angle of the
+// first from x in degrees.
+void principal3(double s1, double s2, double s3, double& smax, double& smin, double& angle);
+// DUMPIN: the set's block of the restart file (unit 50).
+void dumpi3(std::string_view sname, int nelem, int nreqs, int ngaus, int narch, const double* posgp,
+            const double* weigp, const imat& lnods, const ivec& matno, const ivec& ngrqs, const rmat& shape,
+            const rarr3& deriv, const rmat& strsg, double stabs, const rmat& hgacc);
+// RESTAR: the set record of the block (nreqs, narch, ngaus), checked.
+void rest3_counts(std::string_view elsnam, int nelem, int& nreqs, int& narch, int& ngaus);
+// RESTAR: the arrays of the block into the set's arrays, sized from the
+// counts; every node, section and request checked as it is read.
+void resta3(int nelem, int nreqs, int ngaus, double* posgp, double* weigp, imat& lnods, ivec& matno, ivec& ngrqs,
+            rmat& shape, rarr3& deriv, rmat& strsg, double& stabs, rmat& hgacc);
+
 // INTVAR: meshmo_db::sg_old becomes (20, ngaus^2, nelem) holding the set's
 // Gauss-point columns in storage order.
 void intvar3(int nelem, int ngaus, const rmat& strsg);
@@ -181,7 +262,8 @@ void intvar3(int nelem, int ngaus, const rmat& strsg);
 namespace vosk {
 
 // The set input of the type: "INPUT" (the option card and the element cards
-// of a set of nelem elements); "RESTAR" and "IMPORT" are not available yet.
+// of a set of nelem elements) and "RESTAR" (the set's block of the restart
+// file); "IMPORT" is not available yet.
 // nelms counts the QUAD4 sets; ndime and ndofn are not used.
 void inpda3(std::string_view task, int ndime, int ndofn, int& nelem, int iwrit, std::string_view elsnam, int& nelms);
 

@@ -7,7 +7,7 @@
 // ignored), and the first that has it is served and ends the walk. Every
 // other task runs for every set in list order; a word that is none of the
 // tasks does nothing. A task whose operation is not part of the program yet
-// stops the run when it reaches a set (the internal forces among them), so
+// stops the run when it reaches a set (relabelling, cutting, remeshing), so
 // that no run goes on without what the task should have done.
 #include "quad4/elemt3.h"
 
@@ -86,7 +86,8 @@ void quad4_on_named(etask task, ele03_set& set) {
 }
 
 // One task of every set, on the set.
-void quad4_on_set(etask task, ele03_set& set, int& istop, double* dtime, bool recompute, bool out1, bool out2) {
+void quad4_on_set(etask task, ele03_set& set, int& istop, double* dtime, double ttime, bool recompute, bool out1,
+                  bool out2) {
   switch (task) {
     case etask::GAUSSC:
       ele03_db::gauss3(set.nelem, set.ngaus, set.lnods, npo_db::coord, set.posgp, set.weigp, set.shape, set.deriv,
@@ -112,12 +113,34 @@ void quad4_on_set(etask task, ele03_set& set, int& istop, double* dtime, bool re
       break;
     }
     case etask::OUTDYN:
-      if (out1 || out2) quad4_not_available(task);
+      if (out1 || out2)
+        ele03_db::outdy3(out1, out2, set.nelem, set.ngaus, set.ngrqs, set.nreqs, ctrl_db::ntype, ttime, set.strsg,
+                         set.narch, outp_db::iwrit);
       break;
-    case etask::UPDLON:
-    case etask::RESVPL:
+    case etask::RESVPL: {
+      const double dt = dtime ? *dtime : 0.0;
+      if (set.ngaus == 1) {
+        ele03_db::hgacc3(set);
+        ele03_db::resvp3r(npo_db::coora, npo_db::resid, set.strsg, npo_db::coorc, set.stabs, set.lnods, set.matno,
+                          set.nelem, ctrl_db::ntype, istop, dt, set.hgacc);
+      } else {
+        ele03_db::resvp3(npo_db::coora, npo_db::resid, set.strsg, npo_db::coorc, set.weigp, set.shape, set.deriv,
+                         set.lnods, set.matno, set.nelem, set.ngaus, ctrl_db::ntype, istop, dt);
+      }
+      break;
+    }
     case etask::DUMPIN:
-    case etask::WRTPOS:
+      ele03_db::dumpi3(set.sname, set.nelem, set.nreqs, set.ngaus, set.narch, set.posgp, set.weigp, set.lnods,
+                       set.matno, set.ngrqs, set.shape, set.deriv, set.strsg, set.stabs, set.hgacc);
+      break;
+    case etask::WRTPOS: {
+      int narch = set.narch;
+      ele03_db::masel3(ctrl_db::ntype, set.ngaus, set.nreqs, set.nelem, set.matno, set.lnods, set.ngrqs, narch,
+                       set.sname);
+      set.narch = narch;
+      break;
+    }
+    case etask::UPDLON:
       quad4_not_available(task);
     default:
       break;
@@ -126,7 +149,7 @@ void quad4_on_set(etask task, ele03_set& set, int& istop, double* dtime, bool re
 
 }  // namespace
 
-void elemt3(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* /*ttime*/, int* istop,
+void elemt3(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* ttime, int* istop,
             ivec* /*ivect*/, imat** /*lnod*/, bool* flag1, bool* flag2) {
   if (!ele03_db::head) return;
   if (quad4_named_task(task)) {
@@ -140,7 +163,7 @@ void elemt3(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
   const bool b1 = flag1 && *flag1, b2 = flag2 && *flag2;
   const bool recompute = !flag1 || *flag1;
   for (ele03_set* set = ele03_db::head.get(); set; set = set->next.get())
-    quad4_on_set(task, *set, stop, dtime, recompute, b1, b2);
+    quad4_on_set(task, *set, stop, dtime, ttime ? *ttime : 0.0, recompute, b1, b2);
 }
 
 }  // namespace vosk

@@ -25,8 +25,8 @@ int elmda3_int(int k) { return c_input::card_integer(lispa0::param(k), elmda3_wh
 
 // The position of section secno, checked the first time a card names it
 // (and whenever the number changes): a SOLID section on a material of type
-// 3 or 12, at a position that the section code can carry, with a thickness
-// in plane stress, where it multiplies every volume.
+// 3 or 12 (3 only in plane stress), at a position that the section code can
+// carry, with a thickness in plane stress, where it multiplies every volume.
 int elmda3_section(int secno) {
   bool found = false;
   mat_dba::section* sec = nullptr;
@@ -36,6 +36,10 @@ int elmda3_section(int secno) {
   if (sec->secty != 0) runend("ELQUAD: Invalid sect. type for QUAD4");
   if (!sec->mtbas || (sec->mtbas->mtype != 3 && sec->mtbas->mtype != 12))
     runend("ELQUAD: Invalid material type for QUAD4");
+  // Row 8 of a plane-stress point holds its reference area: a type-12
+  // material would take it for the out-of-plane stretch.
+  if (ctrl_db::ntype == 1 && sec->mtbas->mtype == 12)
+    runend("ELQUAD: material type 12 not available in plane stress");
   // The code of an element of the standard formulation adds 1000.
   if (sid >= 1000) runend("ELQUAD: more than 999 sections for QUAD4");
   if (ctrl_db::ntype == 1 && !(sec->rprop.size() >= 1 && sec->rprop(1) > 0.0))

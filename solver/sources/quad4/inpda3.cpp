@@ -1,6 +1,6 @@
-// Set input of the QUAD4 type: a set read from the data file (INPUT). A set
-// read back from a restart file (RESTAR) or from an export file (IMPORT)
-// stops the run: neither is written by this program yet.
+// Set input of the QUAD4 type: a set read from the data file (INPUT) or
+// from the restart file (RESTAR). A set read from an export file (IMPORT)
+// stops the run: none is written by this program yet.
 #include <memory>
 #include <string>
 
@@ -42,20 +42,34 @@ void quad4_input(int nelem, int iwrit, ele03_set& s, int& ngaus, int& nreqs) {
   elmda3(nelem, nreqs, ngaus, s.lnods, s.matno, s.ngrqs, iwrit);
 }
 
+// RESTAR: the set record (R4), the arrays, then the rest of the block; the
+// rule comes from the file, not recomputed, so that the set is the one
+// dumped.
+void quad4_restart(int nelem, std::string_view elsnam, ele03_set& s, int& ngaus, int& nreqs, int& narch) {
+  rest3_counts(elsnam, nelem, nreqs, narch, ngaus);
+  point3(nelem, nreqs, ngaus, s.lnods, s.matno, s.ngrqs, s.shape, s.deriv, s.strsg);
+  resta3(nelem, nreqs, ngaus, s.posgp, s.weigp, s.lnods, s.matno, s.ngrqs, s.shape, s.deriv, s.strsg, s.stabs,
+         s.hgacc);
+}
+
 }  // namespace
 
 void inpda3(std::string_view task, int /*ndime*/, int /*ndofn*/, int& nelem, int iwrit, std::string_view elsnam,
             int& nelms) {
   const std::string_view t = trim(task);
-  if (t == "RESTAR" || t == "IMPORT")
-    runen3("INPDA3: TASK " + std::string(t) + " OF QUAD4 SETS IS NOT AVAILABLE");
-  if (t != "INPUT") runend("INPDA3: NON-EXISTENT TASK .        ");
+  if (t == "IMPORT") runen3("INPDA3: TASK " + std::string(t) + " OF QUAD4 SETS IS NOT AVAILABLE");
+  if (t != "INPUT" && t != "RESTAR") runend("INPDA3: NON-EXISTENT TASK .        ");
   auto fresh = std::make_unique<ele03_set>();
   ele03_set& s = *fresh;
   int ngaus = 0, nreqs = 0, narch = 0;
-  quad4_input(nelem, iwrit, s, ngaus, nreqs);
-  add_ele03(std::move(fresh), head, tail);
-  ++nelms;
+  if (t == "INPUT") {
+    quad4_input(nelem, iwrit, s, ngaus, nreqs);
+    add_ele03(std::move(fresh), head, tail);
+    ++nelms;
+  } else {
+    quad4_restart(nelem, elsnam, s, ngaus, nreqs, narch);
+    add_ele03(std::move(fresh), head, tail);
+  }
   std::string name(elsnam);
   commv3(0, nelem, nreqs, ngaus, narch, name, s);
   s.origl = false;

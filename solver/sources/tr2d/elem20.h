@@ -1,7 +1,6 @@
 // The dispatcher of the TR2D element sets (element type 20): the tasks of
-// the element dispatcher for every set of this type. The family is not part
-// of the program yet, so no set of this type exists and there is nothing to
-// do for any task.
+// the element dispatcher for every set of this type, or for the set that a
+// name-directed task names.
 #pragma once
 
 #include <string>
@@ -13,8 +12,12 @@
 
 namespace vosk {
 
-inline void elem20(etask /*task*/, const ivec& /*nelms*/, std::string_view /*elsnam*/, double* /*dtime*/,
-                   double* /*ttime*/, int* /*istop*/, ivec* /*ivect*/, imat** /*lnod*/, rmat* /*rmat*/, bool* /*flag1*/,
-                   bool* /*flag2*/, std::vector<std::string>* /*strvec*/) {}
+void elem20(etask task, const ivec& nelms, std::string_view elsnam, double* dtime, double* ttime, int* istop,
+            ivec* ivect, imat** lnod, rmat* rmat, bool* flag1, bool* flag2, std::vector<std::string>* strvec);
+
+// The set input of the type: "INPUT" (a new set, or more element cards for
+// an existing one); "RESTAR" and "IMPORT" are not available yet. nelms
+// counts the TR2D sets.
+void inpd20(std::string_view task, int iwrit, std::string_view elsnam, int& nelms);
 
 }  // namespace vosk

@@ -74,7 +74,7 @@ TEST_F(ElementInput, TypeNumbersOutsideTheTableStop) {
 }
 
 TEST_F(ElementInput, AFamilyNotBuiltStopsNamingItsType) {
-  for (auto [itype, name] : {std::pair{8, "BEAM"}, {20, "TR2D"}}) {
+  for (auto [itype, name] : {std::pair{17, "QUADL"}}) {
     tk::card_deck d("");
     const tk::stop_info s = tk::catch_stop([itype = itype] { elmdat("INPUT", 10, "Sheet", itype); });
     EXPECT_TRUE(s.stopped);

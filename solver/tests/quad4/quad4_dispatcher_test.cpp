@@ -154,8 +154,8 @@ TEST(Quad4Dispatcher, SelectiveMassScalingOfTheCriticalStep) {
 }
 
 // The tasks of the operations that are not built yet stop the run when they
-// reach a set (a named one only at its set; OUTDYN only when output is
-// due); a word that is no task does nothing.
+// reach a set (a named one only at its set); a word that is no task does
+// nothing.
 TEST(Quad4Dispatcher, TasksNotBuiltYetStop) {
   const auto stop_of = [](etask t, const std::string& name, bool out) {
     tk::card_deck deck("");
@@ -168,13 +168,11 @@ TEST(Quad4Dispatcher, TasksNotBuiltYetStop) {
   const auto text = [](etask t) {
     return "ELEMT3: TASK " + std::string(elemnt_word(t)) + " OF QUAD4 SETS IS NOT AVAILABLE";
   };
-  for (const etask t : {etask::RESVPL, etask::DUMPIN, etask::WRTPOS, etask::UPDLON, etask::OUTDYN})
-    EXPECT_EQ(stop_of(t, "", true).message, text(t));
+  EXPECT_EQ(stop_of(etask::UPDLON, "", true).message, text(etask::UPDLON));
   for (const etask t : {etask::CUTTIN, etask::SLNODS, etask::SMOOTH, etask::NODSET, etask::REALLO, etask::EXPORT,
                         etask::SECDAT}) {
     EXPECT_FALSE(stop_of(t, "D", false).stopped) << elemnt_word(t);
     EXPECT_EQ(stop_of(t, "B", false).message, text(t));
   }
-  EXPECT_FALSE(stop_of(etask::OUTDYN, "", false).stopped);
   EXPECT_FALSE(stop_of(etask::unknown, "", true).stopped);
 }

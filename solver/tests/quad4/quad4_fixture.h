@@ -49,12 +49,21 @@ inline void quad4_nodes(const std::vector<point2>& pts, int ntype = 2) {
   quad4_nodes(labels, pts, ntype);
 }
 
-// An elastic material of type mtype (3 or 12) with E, nu and the density,
-// and a SOLID section secno on it of thickness thick.
+// An elastic material of type mtype (3 or 12, the latter without Ogden
+// terms) with E, nu and the density, and a SOLID section secno on it of
+// thickness thick.
 inline mat_dba::section& quad4_section(int secno, double e, double nu, double rho, double thick = 1.0,
                                        int mtype = 3) {
   const double g = e / (2.0 * (1.0 + nu)), k = e / (3.0 * (1.0 - 2.0 * nu));
-  mat_dba::mater& m = add_material(secno, mtype, {{1, 2}, {2, 2}, {3, 1}, {8, 1}}, {e, nu, g, k, rho, 0, 0, 0, 0, 0});
+  // type 12 reads its Ogden constants in prope(7:18) (none here) and its
+  // plasticity and relaxation time in propp (none)
+  std::vector<double> prope = {e, nu, g, k, rho, 0, 0, 0, 0, 0};
+  std::vector<double> propp = {0.0};
+  if (mtype == 12) {
+    prope.resize(18, 0.0);
+    propp.assign(16, 0.0);
+  }
+  mat_dba::mater& m = add_material(secno, mtype, {{1, 2}, {2, 2}, {3, 1}, {8, 1}}, prope, propp);
   auto s = mat_dba::ini_sect();
   s->secno = secno;
   s->secty = 0;

@@ -183,16 +183,19 @@ TEST(Quad4SetInput, BadInputStopsWithItsMessage) {
        1, 1},
       {"NREQS = 0\n" + ok + "END_ELEMENTS\n", "ELMDA3: QUAD4 ELEMENTS NEED TWO COORDINATE DIMENSIONS (NDIME = 2)", 1,
        0},
+      {"NREQS = 0\n1 7 11 12 16 15\nEND_ELEMENTS\n", "ELQUAD: material type 12 not available in plane stress", 1, 1},
   };
   for (const bad& b : table) {
     SCOPED_TRACE(b.cards);
     tk::card_deck deck(b.cards);
     const tk::stop_info s = [&] {
       si_model(b.ntype == 0 ? 2 : b.ntype);
-      // section 3 of another type, 4 on a material of type 1, 6 without a thickness
+      // section 3 of another type, 4 on a material of type 1, 6 without a
+      // thickness, 7 on a material of type 12
       tk::quad4_section(3, 100.0, 0.3, 1.0).secty = 11;
       tk::quad4_section(4, 100.0, 0.3, 1.0, 1.0, 1);
       tk::quad4_section(6, 100.0, 0.3, 1.0, 0.0);
+      tk::quad4_section(7, 100.0, 0.3, 1.0, 1.0, 12);
       if (b.ntype == 0) npo_db::coord = rmat(3, ctrl_db::npoin);  // a model in space
       return tk::catch_stop([&] {
         int nelms = 0, n = b.nelem;
@@ -205,7 +208,6 @@ TEST(Quad4SetInput, BadInputStopsWithItsMessage) {
   // the tasks of later stages, a task that is none of the three, and a
   // count that no element card gave
   const std::vector<std::pair<std::string, std::string>> tasks = {
-      {"RESTAR", "INPDA3: TASK RESTAR OF QUAD4 SETS IS NOT AVAILABLE"},
       {"IMPORT", "INPDA3: TASK IMPORT OF QUAD4 SETS IS NOT AVAILABLE"},
       {"INPUTS", "INPDA3: NON-EXISTENT TASK ."},
       {"INPUT", "INPDA3: THE DATA FILE CANNOT HOLD NELEM = 1000000 ELEMENT CARDS"}};

@@ -3,8 +3,7 @@
 // the listing holds the options, the element cards and the requested points
 // of each set as laid out, the initial stresses read, the mass of each set
 // (rho times its area: 200 and 100 times 7.8e-9) and of the model, and the
-// check ends normally; an analysis of the same data stops at the first
-// internal forces, which QUAD4 sets do not compute yet.
+// check ends normally; an analysis of the same data runs to its end.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,7 +31,7 @@ void q4_expect_block(const std::vector<std::string>& l, const std::string& first
 
 }  // namespace
 
-TEST(Quad4CheckRun, EchoesMassesAndTheStopOfAnAnalysis) {
+TEST(Quad4CheckRun, EchoesMassesAndAnAnalysisRuns) {
   tk::tmpdir dir;
   tk::spit(dir.file("job.dat"), q4_data());
   const tk::run_result run = tk::run_vosk({"job.dat", "CHK"}, dir.path().string());
@@ -74,7 +73,5 @@ TEST(Quad4CheckRun, EchoesMassesAndTheStopOfAnAnalysis) {
   tk::tmpdir run_dir;
   tk::spit(run_dir.file("job.dat"), q4_data());
   const tk::run_result analysis = tk::run_vosk({"job.dat"}, run_dir.path().string());
-  EXPECT_EQ(analysis.status, 1);
-  EXPECT_NE(tk::slurp(run_dir.file("job.rep")).find(" ERROR: ELEMT3: TASK RESVPL OF QUAD4 SETS IS NOT AVAILABLE"),
-            std::string::npos);
+  EXPECT_EQ(analysis.status, 0) << analysis.screen << tk::slurp(run_dir.file("job.rep"));
 }

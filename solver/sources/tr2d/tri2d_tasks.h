@@ -1,0 +1,112 @@
+// The element tasks of the two plane triangle families (elem20, elem19):
+// each set in list order, or for a task that names a set the first set of
+// that name only (flag2 the found flag: nothing when it is already true).
+// The tasks whose operations are not part of the program yet stop the run
+// when they reach a set.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "input/runend.h"
+#include "lbst/rf_set_tasks.h"
+#include "mainp/close1.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/elemnt.h"
+#include "mainp/npo_db.h"
+#include "tr2d/tri2d_families.h"
+
+namespace vosk::tri2d {
+
+template <class F>
+[[noreturn]] void not_available(etask task) {
+  runen3("ELEM" + std::to_string(F::type) + ": TASK " + std::string(elemnt_word(task)) + " OF " + F::type_name +
+         " SETS IS NOT AVAILABLE");
+}
+
+template <class F>
+bool named_task(etask t) {
+  switch (t) {
+    case etask::SEARCH:
+    case etask::SURFAC:
+    case etask::BOUNDA:
+    case etask::SLNODS:
+    case etask::SMOOTH:
+    case etask::NODSET:
+    case etask::INTVAR:
+    case etask::REALLO:
+    case etask::ELMDIS:
+      return true;
+    case etask::SECDAT:
+    case etask::EXPORT:
+      return F::secdat_export;
+    default:
+      return false;
+  }
+}
+
+template <class F>
+void on_named(etask task, typename F::set& set, ivec* ivect) {
+  switch (task) {
+    case etask::SEARCH:  // the answer is flag2
+      break;
+    case etask::SECDAT:
+      if (ivect) sections(set, *ivect);
+      break;
+    default:
+      not_available<F>(task);
+  }
+}
+
+template <class F>
+void on_set(etask task, typename F::set& set, int& istop, bool out) {
+  switch (task) {
+    case etask::GAUSSC:
+      gaus(F::kernels, set.elems, npo_db::coord, istop, set.gauss, set.angdf, ctrl_db::ntype);
+      break;
+    case etask::CLOSEF:
+      close1(set.nreqs, set.narch);
+      break;
+    case etask::NEW:
+    case etask::NSTRA1:
+    case etask::NSTRA2:
+      activate<F>(set, npo_db::ifpre);
+      break;
+    case etask::UPDLON:
+      renumber(set, npo_db::oldlb);
+      break;
+    case etask::OUTDYN:
+      if (out) not_available<F>(task);
+      break;
+    case etask::LUMASS:
+    case etask::RESVPL:
+    case etask::DUMPIN:
+    case etask::WRTPOS:
+    case etask::INCDLT:
+      not_available<F>(task);
+    case etask::TLMASS:
+    case etask::TRESID:
+    case etask::TINCDT:
+      if (F::type == 19) not_available<F>(task);
+      break;
+    default:
+      break;
+  }
+}
+
+template <class F>
+void dispatch(etask task, std::string_view elsnam, int* istop, ivec* ivect, bool* flag1, bool* flag2) {
+  if (!F::head()) return;
+  if (named_task<F>(task)) {
+    bool here = false;
+    bool& found = flag2 ? *flag2 : here;
+    rf_named_walk(F::head().get(), elsnam, found, true, [&](typename F::set& s) { on_named<F>(task, s, ivect); });
+    return;
+  }
+  int own = 0;
+  int& stop = istop ? *istop : own;
+  const bool out = (flag1 && *flag1) || (flag2 && *flag2);
+  for (typename F::set* s = F::head().get(); s; s = s->next.get()) on_set<F>(task, *s, stop, out);
+}
+
+}  // namespace vosk::tri2d
