@@ -279,6 +279,25 @@ void coffs3(double offset, rmat& x, const surf3_db& surf, int np);
 // node list (a surface without one takes its triangles' nodes first).
 void curve3(const rmat& x, surf3_db& surf, int np);
 
+// ---- input ----
+// The contact-3 block of a strategy (control card, modifications,
+// deletions, new pairs and their surface cards); maxve sizes the surface
+// reader, iwrit 0 drops the explanatory listing lines; top and bottom are
+// set when some pair uses that side, never cleared. ctrl_db::nconp(3)
+// becomes the pair count. A model that is not in space stops.
+void cinpu3(int maxve, int iwrit, int npoin, rmat& coord, bool& top, bool& bottom);
+// Fills the new pair p from the current pair card.
+void cspin3(pair3_db& p);
+// The modification block after MODIFY: PAIR_INFO, a card per pair, END_PAIR_INFO.
+void inpco3();
+// The surface cards after the new pairs (pairs oldpr + 1 .. npair, surfaces
+// 1 .. oldsr existing before), with the surface names the pairs use
+// (surname(1..tsurf)) and their uses as master (codes(1, j)) and slave
+// (codes(2, j)): links every pair to its surfaces; a pair left without one
+// stops the run.
+void csinp3(int maxve, int iwrit, int npoin, rmat& coord, int oldsr, int oldpr, imat& codes,
+            farray<std::string, 1>& surname, int tsurf, int surdi);
+
 // ---- the contact step and the other tasks of the dispatcher ----
 // The contact step of all pairs (search, projection, forces); it is not
 // part of the program yet and stops the run. celmn3_entry is what the

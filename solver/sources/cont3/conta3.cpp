@@ -73,11 +73,15 @@ void cont3_db::celmn3(double /*ttime*/, double /*dtime*/, double /*td*/, double 
   c3t_unavailable("FORCES");
 }
 
-void conta3(ctask itask, double* dtcal, double* ttime, int /*iwrit*/, int* /*neq*/, rmat* velnp, int* /*maxve*/,
+void conta3(ctask itask, double* dtcal, double* ttime, int iwrit, int* /*neq*/, rmat* velnp, int* maxve,
             std::string* /*sname*/) {
   const double dt = dtcal ? *dtcal : 0.0;
   const double tt = ttime ? *ttime : 0.0;
-  if (contact_input(itask)) runend("CONTA3: CONTACT ALGORITHM 3 NOT AVAILABLE");
+  if (contact_input(itask)) {
+    cont3_db::cinpu3(maxve ? *maxve : ctrl_db::memo, iwrit, ctrl_db::npoin, npo_db::coord, ctrl_db::top,
+                     ctrl_db::bottom);
+    return;
+  }
   switch (itask) {
     case ctask::LUMASS:
       cont3_db::surms3(npo_db::emass, npo_db::coord);
@@ -99,7 +103,7 @@ void conta3(ctask itask, double* dtcal, double* ttime, int /*iwrit*/, int* /*neq
       break;
     default:
       // "DUMPIN", "INITIA" and "WRTSUR": nothing to write while no contact-3
-      // data can be read; any other word does nothing.
+      // run can go past its first force step; any other word does nothing.
       break;
   }
 }

@@ -205,7 +205,6 @@ TEST(Contact3Dispatcher, TasksTheProgramDoesNotHaveYet) {
       {"RESTAR", "CONTA3: TASK RESTAR OF CONTACT 3 IS NOT AVAILABLE"},
       {"UPDLON", "CONTA3: TASK UPDLON OF CONTACT 3 IS NOT AVAILABLE"},
       {"UPDSEG", "CONTA3: TASK UPDSEG OF CONTACT 3 IS NOT AVAILABLE"},
-      {"NSTRA1", "CONTA3: CONTACT ALGORITHM 3 NOT AVAILABLE"},
   };
   for (const auto& r : stops) {
     tk::card_deck deck("");  // a stop closes the run log: a fresh one each

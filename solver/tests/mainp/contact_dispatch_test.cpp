@@ -249,7 +249,10 @@ TEST_F(ContactDispatch, TheProgramsOwnAlgorithmsAreNotAvailableForInput) {
   const row rows[] = {
       {"CONTACT\nNCONT = 1\n", 3, "CONTA1: CONTACT ALGORITHM 1 NOT AVAILABLE"},
       {"CONTACT\nSLAVE\n", 2, "CONTA2: CONTACT ALGORITHM 2 NOT AVAILABLE"},
-      {"CONTACT\nSLAVE\n", 3, "CONTA3: CONTACT ALGORITHM 3 NOT AVAILABLE"},
+      // Contact 3 reads its block: NCONT = 3 reaches it in a plane model
+      // too, where it stops; in space a card of no block is left unread.
+      {"CONTACT\nNCONT = 3\n", 2, "CINPU3: CONTACT 3 NEEDS THREE COORDINATE DIMENSIONS (NDIME = 3)"},
+      {"CONTACT\nSLAVE\n", 3, "CONINI: CARD NOT RECOGNISED IN CONTACT BLOCK"},
   };
   for (const row& r : rows) {
     tk::card_deck d(r.deck);  // the program's own algorithms
