@@ -68,11 +68,6 @@ void c3t_outdy2(double dtcal) {
 
 }  // namespace
 
-void cont3_db::celmn3(double /*ttime*/, double /*dtime*/, double /*td*/, double /*disma*/, rmat& /*x*/,
-                      rmat& /*emass*/, rmat& /*fcont*/, rmat& /*coorb*/, rmat& /*coort*/) {
-  c3t_unavailable("FORCES");
-}
-
 void conta3(ctask itask, double* dtcal, double* ttime, int iwrit, int* /*neq*/, rmat* velnp, int* maxve,
             std::string* /*sname*/) {
   const double dt = dtcal ? *dtcal : 0.0;
@@ -101,9 +96,12 @@ void conta3(ctask itask, double* dtcal, double* ttime, int iwrit, int* /*neq*/, 
     case ctask::OUTDY2:
       c3t_outdy2(dt);
       break;
+    case ctask::WRTSUR:
+      cont3_db::prsur3(iwrit);
+      break;
     default:
-      // "DUMPIN", "INITIA" and "WRTSUR": nothing to write while no contact-3
-      // run can go past its first force step; any other word does nothing.
+      // "DUMPIN" and "INITIA": nothing to write while no contact-3 run can
+      // go past its first force step; any other word does nothing.
       break;
   }
 }
