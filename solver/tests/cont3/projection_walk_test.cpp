@@ -268,3 +268,64 @@ TEST(Contact3Projection, PropertyVectorOrder) {
   const double want[12] = {1, 2, 3, 7, 8, 4, 9, 10, 11, 12, 5, 6};
   for (int i = 1; i <= 12; ++i) EXPECT_EQ(c(i), want[i - 1]) << i;
 }
+
+TEST(Contact3Projection, PairStepTakesTheMastersSideAndRefreshesItsCentroids) {
+  c3w_square sq;
+  // Master: the square, with its reversed tables; slave: node 5 at 0.01
+  // above it, that is inside the reversed side only.
+  auto m = tk::surface3("M", {{1, 2, 3}, {1, 3, 4}});
+  m->nhseg = sq.nhseg;
+  m->lcseb.allocate(3, 2);
+  m->nhseb.allocate(3, 2);
+  for (int s = 1; s <= 2; ++s)
+    for (int k = 1; k <= 3; ++k) {
+      const int r = k == 1 ? 1 : 5 - k;  // rows 1, 3, 2
+      m->lcseb(k, s) = m->lcseg(r, s);
+      m->nhseb(k, s) = m->nhseg(r, s);
+    }
+  m->xc.allocate(3, 2);
+  auto s = tk::surface3("S", {{5, 5, 5}});
+  npo_db::coora(1, 5) = 0.75, npo_db::coora(2, 5) = 0.25, npo_db::coora(3, 5) = 0.01;
+  cont3_db::surtf.allocate(3, 1);
+  for (int side : {1, -1}) {
+    cont3_db::pair3_db p;
+    p.mtsur = side;
+    p.ncnod = 1;
+    p.freq = 100;
+    p.cutoff = -1.0e9;
+    p.gapinc = -1.0e8;
+    p.issdb.allocate(3, 1);
+    p.rssdb.allocate(3, 1);
+    p.vscdb.allocate(2, 1);
+    m->cxc = true;
+    cont3_db::csrfc3(1, npo_db::coora, npo_db::coora, 1.0, 1.0, p, *m, *s, 0.01, npo_db::emass, npo_db::fcont, false,
+                     1.0);
+    EXPECT_FALSE(m->cxc);
+    EXPECT_NEAR(m->xc(1, 1), 2.0 / 3.0, 1e-15);
+    EXPECT_NEAR(m->xc(2, 2), 2.0 / 3.0, 1e-15);
+    // Reversed, the node 0.01 above is 0.01 inside.
+    if (side < 0) {
+      EXPECT_DOUBLE_EQ(p.rssdb(3, 1), -0.01);
+      EXPECT_EQ(p.issdb(1, 1), 1);
+    } else {
+      EXPECT_EQ(p.issdb(3, 1), -1);
+      EXPECT_DOUBLE_EQ(p.rssdb(3, 1), 0.01);
+    }
+  }
+  // Beyond the reach of every centroid: out of contact for the step.
+  {
+    cont3_db::pair3_db p;
+    p.mtsur = 1;
+    p.ncnod = 1;
+    p.freq = 100;
+    p.cutoff = -1.0e9;
+    p.issdb.allocate(3, 1);
+    p.rssdb.allocate(3, 1);
+    p.vscdb.allocate(2, 1);
+    npo_db::coora(1, 5) = 2.0e5;
+    cont3_db::csrfc3(1, npo_db::coora, npo_db::coora, 1.0, 1.0, p, *m, *s, 0.01, npo_db::emass, npo_db::fcont, false,
+                     1.0);
+    EXPECT_EQ(p.issdb(1, 1), 0);
+    EXPECT_EQ(p.issdb(3, 1), -1);
+  }
+}

@@ -261,10 +261,9 @@ TEST_F(ContactDispatch, TheProgramsOwnAlgorithmsAreNotAvailableForInput) {
     EXPECT_TRUE(s.stopped) << r.message;
     EXPECT_EQ(s.message, r.message);
   }
-  // Their other tasks do nothing, but the force step of contact 3, which
-  // stops the run (see the contact-3 tests). The drawbeads (code 4) and
-  // contact 4 (code 5) dump sections of their own and are left out of the
-  // dump here.
+  // Their other tasks do nothing (contact 3, without pairs, is not asked
+  // for its forces). The drawbeads (code 4) and contact 4 (code 5) dump
+  // sections of their own and are left out of the dump here.
   tk::reset_all();
   for (int k = 1; k <= 5; ++k) ctrl_db::cactive(k) = k < 4, ctrl_db::nconp(k) = k != 3;
   contact_codes();
