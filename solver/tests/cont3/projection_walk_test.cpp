@@ -329,3 +329,26 @@ TEST(Contact3Projection, PairStepTakesTheMastersSideAndRefreshesItsCentroids) {
     EXPECT_EQ(p.issdb(3, 1), -1);
   }
 }
+
+TEST(Contact3Projection, CurvedMasterCorrectsGapAndNormal) {
+  c3w_square sq;
+  // Edge curvatures (0.1, 0.2, 0.3) on triangle 1; the point over weights
+  // (0.25, 0.5, 0.25) lies 0.01 inside the flat triangle. By hand: the gap
+  // falls by (0.5 0.25 0.1 + 0.25 0.25 0.2 + 0.5 0.25 0.3) / 2 = 0.03125;
+  // Z = 0, Y = (0.2 0.5) / 2 = 0.05, the normal e2 x (e3 + 0.05 n) =
+  // (0, -0.05, 1), normalised.
+  rmat cu(3, 2);
+  cu(1, 1) = 0.1, cu(2, 1) = 0.2, cu(3, 1) = 0.3;
+  c3w_node n;
+  int nearn = 1;
+  const double xs[3] = {0.75, 0.25, -0.01};
+  cont3_db::projt3(xs, nearn, npo_db::coora, 5, sq.lcseg, {n.rssdb}, sq.nhseg, {n.issdb}, {n.prdat}, 1.0, -1.0e9,
+                   -1.0e8, true, cu);
+  EXPECT_NEAR(n.prdat[0], -0.01 - 0.03125, 1e-15);
+  const double len = std::sqrt(1.0 + 0.05 * 0.05);
+  EXPECT_NEAR(n.prdat[1], 0.0, 1e-15);
+  EXPECT_NEAR(n.prdat[2], -0.05 / len, 1e-15);
+  EXPECT_NEAR(n.prdat[3], 1.0 / len, 1e-15);
+  EXPECT_NEAR(n.prdat[4], 0.5, 1e-15);
+  EXPECT_NEAR(n.prdat[5], 0.25, 1e-15);
+}
