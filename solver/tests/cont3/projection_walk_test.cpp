@@ -352,3 +352,46 @@ TEST(Contact3Projection, CurvedMasterCorrectsGapAndNormal) {
   EXPECT_NEAR(n.prdat[4], 0.5, 1e-15);
   EXPECT_NEAR(n.prdat[5], 0.25, 1e-15);
 }
+
+TEST(Contact3Projection, SelfContactLooksFreqOverFiveSearchDistancesFar) {
+  // One surface folded into two facing squares 0.3 apart: 1..4 at z 0
+  // (normal +z) and 5..8 at z 0.3 (normal -z). With the search distance 1
+  // a pair searched every step looks 0.2 far and finds nothing, one
+  // searched every second step looks 0.4 far and finds the other square.
+  tk::reset_all();
+  tk::surface_nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0.3}, {1, 0, 0.3}, {1, 1, 0.3}, {0, 1, 0.3}});
+  auto s = tk::surface3("S", {{1, 2, 3}, {1, 3, 4}, {5, 7, 6}, {5, 8, 7}});
+  s->nhseg.allocate(3, 4);
+  cont3_db::mastd3(4, 3, s->lcseg, s->nhseg);
+  s->xc.allocate(3, 4);
+  s->tc.allocate(3, 4);
+  s->tn.allocate(3, s->ncnod);
+  s->nr.allocate(ctrl_db::npoin);
+  for (int i = 1; i <= s->ncnod; ++i) s->nr(s->lcnod(i)) = i;
+  cont3_db::surtf.allocate(3, 1);
+  for (int freq : {1, 2}) {
+    cont3_db::pair3_db p;
+    p.auto_ = true;
+    p.mtsur = p.slsur = 1;
+    p.ncnod = s->ncnod;
+    p.freq = freq;
+    p.cutoff = -1.0e9;
+    p.gapinc = -1.0e8;
+    p.issdb.allocate(3, s->ncnod);
+    p.rssdb.allocate(3, s->ncnod);
+    p.vscdb.allocate(2, s->ncnod);
+    s->cxc = true;
+    cont3_db::csrfc3a(1, npo_db::coora, 1.0, 1.0, p, *s, 0.01, npo_db::emass, npo_db::fcont, false, 1.0);
+    EXPECT_FALSE(s->cxc);
+    for (int k = 1; k <= s->ncnod; ++k) {
+      const int seg = p.issdb(1, k);
+      if (freq == 1) {
+        EXPECT_EQ(seg, 0) << k;
+      } else {
+        // A triangle of the other square, 0.3 away: no contact.
+        EXPECT_EQ(seg > 2, s->lcnod(k) <= 4) << k << " " << seg;
+        EXPECT_NEAR(p.rssdb(3, k), 0.3, 1e-15) << k;
+      }
+    }
+  }
+}
