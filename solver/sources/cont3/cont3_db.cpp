@@ -28,6 +28,8 @@ void reset() {
   ini_srf3(shead, stail);
   npair = nsurf = 0;
   ctime = oldis = timpr = 0.0;
+  istep = 0;
+  ffdis = 1.0;
   print_data = wear = false;
   surtf.deallocate();
   wwear.deallocate();

@@ -37,18 +37,18 @@ namespace vosk::cont3_db {
 
 // One contact pair.
 struct pair3_db {
-  std::string pname;   // pair name (30)
-  std::string master;  // master surface name (30)
-  std::string slave;   // slave surface name (30)
-  int imast = 0;       // position of the master surface in the surface list (1 = head)
-  int islav = 0;       // position of the slave surface
-  int indcon = 0;      // forces on 0 slave and master, 1 slave only, 2 master only
-  int ncnod = 0;       // slave nodes (columns of the per-node arrays)
-  int mtsur = 0;       // master side: 1 centre, -1 reversed, 2 top, -2 bottom
-  int slsur = 0;       // slave side, same codes
-  int mtdof = 0;       // temperature row of the master nodes
-  int sldof = 0;       // temperature row of the slave nodes
-  int freq = 0;        // search frequency in steps, at least 1
+  std::string pname;                  // pair name (30)
+  std::string master;                 // master surface name (30)
+  std::string slave;                  // slave surface name (30)
+  int imast = 0;                      // position of the master surface in the surface list (1 = head)
+  int islav = 0;                      // position of the slave surface
+  int indcon = 0;                     // forces on 0 slave and master, 1 slave only, 2 master only
+  int ncnod = 0;                      // slave nodes (columns of the per-node arrays)
+  int mtsur = 0;                      // master side: 1 centre, -1 reversed, 2 top, -2 bottom
+  int slsur = 0;                      // slave side, same codes
+  int mtdof = 0;                      // temperature row of the master nodes
+  int sldof = 0;                      // temperature row of the slave nodes
+  int freq = 0;                       // search frequency in steps, at least 1
   double npenal = 0.0, tpenal = 0.0;  // normal and tangential penalty factors
   double static_ = 0.0;               // static friction coefficient ("static")
   double kinet = 0.0;                 // kinetic friction coefficient
@@ -59,11 +59,11 @@ struct pair3_db {
   double hv = 0.0;                    // Vickers hardness
   double rec = 0.0;                   // share of the friction heat that goes to the slave
   double start = 0.0, end = 0.0;      // activity window
-  bool prev = false;    // processed at least once since created or its slave rebuilt
-  bool press = false;   // accumulate and write the normal-force field presn
-  bool cpress = false;  // CPRESS was given
-  bool auto_ = false;   // self contact ("auto")
-  bool wrink = false;   // track and write the smallest gap and the gap field
+  bool prev = false;                  // processed at least once since created or its slave rebuilt
+  bool press = false;                 // accumulate and write the normal-force field presn
+  bool cpress = false;                // CPRESS was given
+  bool auto_ = false;                 // self contact ("auto")
+  bool wrink = false;                 // track and write the smallest gap and the gap field
   // Per slave node P (column P):
   //   issdb(1,P) the segment (negative: a skip code), (2,P) the stick-point
   //   segment (0 none), (3,P) the contact state (1 stick, 2 slide, <= 0 free);
@@ -84,30 +84,30 @@ struct pair3_db {
 
 // One contact surface of triangles (segments).
 struct surf3_db {
-  std::string sname;    // surface name (30)
-  bool cxc = false;     // centroids (and self-contact normals) to be recomputed
-  bool bottom = false;  // the reversed tables lcseb and nhseb exist
-  bool confor = false;  // CONFOR was given
-  bool iwrit = false;   // write the surface for post-processing
-  bool press = false;   // slave of a pair with press
-  bool imcod = false;   // may act as a master
-  bool iscod = false;   // may act as a slave
-  bool curved = false;  // curved master: cu and tn are kept
-  bool auto_ = false;   // belongs to a self-contact pair ("auto")
-  int ncnod = 0;        // nodes
-  int nsegm = 0;        // segments
+  std::string sname;     // surface name (30)
+  bool cxc = false;      // centroids (and self-contact normals) to be recomputed
+  bool bottom = false;   // the reversed tables lcseb and nhseb exist
+  bool confor = false;   // CONFOR was given
+  bool iwrit = false;    // write the surface for post-processing
+  bool press = false;    // slave of a pair with press
+  bool imcod = false;    // may act as a master
+  bool iscod = false;    // may act as a slave
+  bool curved = false;   // curved master: cu and tn are kept
+  bool auto_ = false;    // belongs to a self-contact pair ("auto")
+  int ncnod = 0;         // nodes
+  int nsegm = 0;         // segments
   double density = 0.0;  // mass per unit area of the surface mass
-  ivec lcnod;  // (ncnod) the surface's nodes
-  imat lcseg;  // (3, nsegm) the three nodes of each segment
-  imat nhseg;  // (3, nsegm) neighbour across the side opposite node k, 0 on a border
-  imat lcseb;  // (3, nsegm) reversed segments: nodes (1, 3, 2) of lcseg
-  ivec nr;     // (npoin) position of a node in lcnod
-  imat nhseb;  // (3, nsegm) neighbours of lcseb: rows (1, 3, 2) of nhseg
-  rmat xc;     // (3, nsegm) centroids
-  rmat tc;     // (3, nsegm) unit segment normals (self contact)
-  rmat cu;     // (3, nsegm) curved-master data
-  rmat tn;     // (3, ncnod) unit nodal normals (curved surfaces, self contact)
-  rvec area;   // (ncnod) area of each node (thermal contact)
+  ivec lcnod;            // (ncnod) the surface's nodes
+  imat lcseg;            // (3, nsegm) the three nodes of each segment
+  imat nhseg;            // (3, nsegm) neighbour across the side opposite node k, 0 on a border
+  imat lcseb;            // (3, nsegm) reversed segments: nodes (1, 3, 2) of lcseg
+  ivec nr;               // (npoin) position of a node in lcnod
+  imat nhseb;            // (3, nsegm) neighbours of lcseb: rows (1, 3, 2) of nhseg
+  rmat xc;               // (3, nsegm) centroids
+  rmat tc;               // (3, nsegm) unit segment normals (self contact)
+  rmat cu;               // (3, nsegm) curved-master data
+  rmat tn;               // (3, ncnod) unit nodal normals (curved surfaces, self contact)
+  rvec area;             // (ncnod) area of each node (thermal contact)
   double initialminthickness = std::numeric_limits<double>::max();
   std::unique_ptr<surf3_db> next;
 
@@ -127,12 +127,12 @@ inline int npair = 0;
 inline std::unique_ptr<surf3_db> shead;
 inline surf3_db* stail = nullptr;
 inline int nsurf = 0;
-inline double oldis = 0.0;        // search distance of the previous force step
-inline bool print_data = false;   // write the initial-gap diagnostic files
-inline rmat surtf;                // (3, npair) force totals since the last history record
-inline bool wear = false;         // wear accumulation switched on
-inline rvec wwear;                // (npoin) accumulated wear work per node
-inline double timpr = 0.0;        // contact time of the force steps since the last history record
+inline double oldis = 0.0;       // search distance of the previous force step
+inline bool print_data = false;  // write the initial-gap diagnostic files
+inline rmat surtf;               // (3, npair) force totals since the last history record
+inline bool wear = false;        // wear accumulation switched on
+inline rvec wwear;               // (npoin) accumulated wear work per node
+inline double timpr = 0.0;       // contact time of the force steps since the last history record
 
 void reset();  // empty lists, start values (tests)
 
@@ -167,14 +167,16 @@ surf3_db* surface_at(int k);
 // Rebuilds the position table from the module's surface list.
 void index_surfaces();
 
-// The first surface of contact algorithm 3 that holds internal node n: its
-// name (30 characters at most) and found true; found false and a blank name
-// when none holds it. The search over the surfaces is not part of the
-// program yet: it finds none.
-inline void srch_nod_in_srf3(int /*n*/, std::string& name, bool& found) {
-  name.clear();
-  found = false;
-}
+// The first surface of contact algorithm 3 that holds internal node n (in
+// its node list when it keeps one, else in its triangles): its name (30
+// characters at most) and found true; found false and a blank name when
+// none holds it.
+void srch_nod_in_srf3(int n, std::string& name, bool& found);
+// The headers of the history files ".ctc" (unit 41), ".fc4" (unit 44,
+// when a pair writes pressures or gaps) and ".fw4" (unit 45, with wear),
+// and the surfaces to save appended to ".f18" (unit 18); flag 1 reopens
+// the history files for appending and writes nothing.
+void prsur3(int flag);
 
 // ---- forces of one slave node ----
 
@@ -279,10 +281,89 @@ void coffs3(double offset, rmat& x, const surf3_db& surf, int np);
 // node list (a surface without one takes its triangles' nodes first).
 void curve3(const rmat& x, surf3_db& surf, int np);
 
+// ---- input ----
+// The contact-3 block of a strategy (control card, modifications,
+// deletions, new pairs and their surface cards); maxve sizes the surface
+// reader, iwrit 0 drops the explanatory listing lines; top and bottom are
+// set when some pair uses that side, never cleared. ctrl_db::nconp(3)
+// becomes the pair count. A model that is not in space stops.
+void cinpu3(int maxve, int iwrit, int npoin, rmat& coord, bool& top, bool& bottom);
+// Fills the new pair p from the current pair card.
+void cspin3(pair3_db& p);
+// The modification block after MODIFY: PAIR_INFO, a card per pair, END_PAIR_INFO.
+void inpco3();
+// The surface cards after the new pairs (pairs oldpr + 1 .. npair, surfaces
+// 1 .. oldsr existing before), with the surface names the pairs use
+// (surname(1..tsurf)) and their uses as master (codes(1, j)) and slave
+// (codes(2, j)): links every pair to its surfaces; a pair left without one
+// stops the run.
+void csinp3(int maxve, int iwrit, int npoin, rmat& coord, int oldsr, int oldpr, imat& codes,
+            farray<std::string, 1>& surname, int tsurf, int surdi);
+
+// ---- search and projection ----
+// The segment whose centroid xc(:, l) is strictly nearest to xs (the first
+// of equally near ones), 0 when none is nearer than 1e5 (squared 1e10).
+void nears3(const rmat& xc, int nsegm, int& nearn, const double* xs);
+// The projection of slave point xs (node isn) onto the master triangles
+// lcseg (neighbours nhseg, coordinates x), walking from segment nearn (out:
+// where the walk ended) across the side opposite the smallest weight, at
+// most 40 moves and never a segment twice. A penetration within the
+// cut-off cutof (deepened by half the previous penetration) inside a
+// segment, or on candidates outside by less than 2 %, is a contact:
+// prdat(1) the gap (growing by at most |min(gapin, pgap / 20)|), (2:4) the
+// normal, (5:6) the weights of nodes 2 and 3; issdb(1) the segment and,
+// with gvar_db::updiv, issdb(2) the previous one. Else prdat(1) is 0,
+// issdb(3) falls by 1 and issdb(1) is the segment to start from next, or
+// -(segment + 10000000) when the node is farther than disma. rssdb(3)
+// keeps the gap or the distance. curms with cu corrects a curved master.
+void projt3(const double* xs, int& nearn, const rmat& x, int isn, const imat& lcseg, fcolumn<double> rssdb,
+            const imat& nhseg, fcolumn<int> issdb, fcolumn<double> prdat, double disma, double cutof, double gapin,
+            bool curms, const rmat& cu);
+// Centroids xc, unit segment normals tc and unit nodal normals tn (the
+// area-weighted mean of the segments around each node, by nr) of a
+// self-contact surface on coordinates x.
+void cxctc3(const rmat& x, surf3_db& surf);
+
+// The node loop of a two-surface pair: per slave position the skip codes,
+// a local walk from the last segment or a global start by nears3, the
+// projection and, when cmpfr and in contact, force3, the limiter (indcon
+// 0) before the node's own addition, the pressure, the total surtf and the
+// forces into fcont by indcon, and the sliding wear under gvar_db::updiv.
+// Without cmpfr only the gaps are recorded.
+void cscf3a(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod, const rmat& xc, imat& issdb,
+            rmat& rssdb, rmat& vscdb, const rmat& xs, const rmat& xm, double disma, double ffdis, rmat& fcont,
+            fcolumn<double> surtf, const rmat& emass, int indcon, const cprop3& cprop, double dtime, int nsegm,
+            int freq, bool cursl, bool curms, const rmat& tn, const rmat& cu, bool press, rvec& presn, bool wear,
+            rvec& wwear, bool wrink, rvec& mingp, bool cmpfr, const rvec& area, int mtdof, int sldof, double td);
+// The node loop of a self-contact surface: candidates by nearsa within
+// [3 cutoff, maxdi] when cxc is set or the node has no segment, forces on
+// both sides, absolute totals, no wear.
+void cscf3aa(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod, const rmat& xc, const rmat& tc,
+             imat& issdb, rmat& rssdb, rmat& vscdb, const rmat& x, double disma, double ffdis, double maxdi,
+             rmat& fcont, fcolumn<double> surtf, const rmat& emass, const cprop3& cprop, double dtime, int nsegm,
+             int freq, bool cxc, const rmat& tn, bool press, rvec& presn, bool wrink, rvec& mingp, bool cmpfr,
+             const rvec& area, int mtdof, int sldof, double td);
+// The pair's properties in force3's order.
+cprop3 pair_properties(const pair3_db& pair);
+// The step of pair ipair over master and slave (coordinates coorm and
+// coors): the master's centroids when cxc is set, then cscf3a on the
+// triangles of the pair's master side.
+void csrfc3(int ipair, const rmat& coors, const rmat& coorm, double disma, double ffdis, pair3_db& pair,
+            surf3_db& master, surf3_db& slave, double dtime, const rmat& emass, rmat& fcont, bool cmpfr, double td);
+// The step of self-contact pair ipair over surf: its geometry when cxc is
+// set, cscf3aa with maxdi = freq / 5 disma, then cxc cleared.
+void csrfc3a(int ipair, const rmat& coora, double disma, double ffdis, pair3_db& pair, surf3_db& surf, double dtime,
+             const rmat& emass, rmat& fcont, bool cmpfr, double td);
+inline int istep = 0;       // force steps done
+inline double ffdis = 1.0;  // ratio by which the search distance shrank in this step
+
 // ---- the contact step and the other tasks of the dispatcher ----
-// The contact step of all pairs (search, projection, forces); it is not
-// part of the program yet and stops the run. celmn3_entry is what the
-// force task calls (tests put a routine of their own in).
+// The contact step of all pairs active at ttime (search, projection,
+// forces): the distance ratio ffdis from the previous search distance
+// oldis to disma, the master centroids on a pair's first step and every
+// freq steps, the coordinates of each side (x, coort for TOP, coorb for
+// BOTTOM) and the pair's step. celmn3_entry is what the force task calls
+// (tests put a routine of their own in).
 using celmn3_fn = void (*)(double ttime, double dtime, double td, double disma, rmat& x, rmat& emass, rmat& fcont,
                            rmat& coorb, rmat& coort);
 void celmn3(double ttime, double dtime, double td, double disma, rmat& x, rmat& emass, rmat& fcont, rmat& coorb,

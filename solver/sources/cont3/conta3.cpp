@@ -68,16 +68,15 @@ void c3t_outdy2(double dtcal) {
 
 }  // namespace
 
-void cont3_db::celmn3(double /*ttime*/, double /*dtime*/, double /*td*/, double /*disma*/, rmat& /*x*/,
-                      rmat& /*emass*/, rmat& /*fcont*/, rmat& /*coorb*/, rmat& /*coort*/) {
-  c3t_unavailable("FORCES");
-}
-
-void conta3(ctask itask, double* dtcal, double* ttime, int /*iwrit*/, int* /*neq*/, rmat* velnp, int* /*maxve*/,
+void conta3(ctask itask, double* dtcal, double* ttime, int iwrit, int* /*neq*/, rmat* velnp, int* maxve,
             std::string* /*sname*/) {
   const double dt = dtcal ? *dtcal : 0.0;
   const double tt = ttime ? *ttime : 0.0;
-  if (contact_input(itask)) runend("CONTA3: CONTACT ALGORITHM 3 NOT AVAILABLE");
+  if (contact_input(itask)) {
+    cont3_db::cinpu3(maxve ? *maxve : ctrl_db::memo, iwrit, ctrl_db::npoin, npo_db::coord, ctrl_db::top,
+                     ctrl_db::bottom);
+    return;
+  }
   switch (itask) {
     case ctask::LUMASS:
       cont3_db::surms3(npo_db::emass, npo_db::coord);
@@ -97,9 +96,12 @@ void conta3(ctask itask, double* dtcal, double* ttime, int /*iwrit*/, int* /*neq
     case ctask::OUTDY2:
       c3t_outdy2(dt);
       break;
+    case ctask::WRTSUR:
+      cont3_db::prsur3(iwrit);
+      break;
     default:
-      // "DUMPIN", "INITIA" and "WRTSUR": nothing to write while no contact-3
-      // data can be read; any other word does nothing.
+      // "DUMPIN" and "INITIA": nothing to write while no contact-3 run can
+      // go past its first force step; any other word does nothing.
       break;
   }
 }

@@ -7,12 +7,10 @@
 // "UPDSEG", "INITIA" and "WRTSUR" serve the restart, renumberings, the
 // initial check and the history headers. Any other word does nothing.
 //
-// The contact-3 input, the contact step, the restart section, the
-// renumbering, the initial check and the history headers are not part of
-// the program yet: a contact-3 block stops the run, and so do "FORCES",
-// "RESTAR", "UPDLON" and "UPDSEG", so that no run goes on without the
-// forces of its contact-3 data; "DUMPIN", "INITIA" and "WRTSUR" write
-// nothing.
+// The restart section, the renumbering and the initial check are not part
+// of the program yet: "RESTAR", "UPDLON" and "UPDSEG" stop the run, so
+// that no run goes on with contact-3 data it lost; "DUMPIN" and "INITIA"
+// write nothing.
 #pragma once
 
 #include <string>

@@ -249,7 +249,10 @@ TEST_F(ContactDispatch, TheProgramsOwnAlgorithmsAreNotAvailableForInput) {
   const row rows[] = {
       {"CONTACT\nNCONT = 1\n", 3, "CONTA1: CONTACT ALGORITHM 1 NOT AVAILABLE"},
       {"CONTACT\nSLAVE\n", 2, "CONTA2: CONTACT ALGORITHM 2 NOT AVAILABLE"},
-      {"CONTACT\nSLAVE\n", 3, "CONTA3: CONTACT ALGORITHM 3 NOT AVAILABLE"},
+      // Contact 3 reads its block: NCONT = 3 reaches it in a plane model
+      // too, where it stops; in space a card of no block is left unread.
+      {"CONTACT\nNCONT = 3\n", 2, "CINPU3: CONTACT 3 NEEDS THREE COORDINATE DIMENSIONS (NDIME = 3)"},
+      {"CONTACT\nSLAVE\n", 3, "CONINI: CARD NOT RECOGNISED IN CONTACT BLOCK"},
   };
   for (const row& r : rows) {
     tk::card_deck d(r.deck);  // the program's own algorithms
@@ -258,10 +261,9 @@ TEST_F(ContactDispatch, TheProgramsOwnAlgorithmsAreNotAvailableForInput) {
     EXPECT_TRUE(s.stopped) << r.message;
     EXPECT_EQ(s.message, r.message);
   }
-  // Their other tasks do nothing, but the force step of contact 3, which
-  // stops the run (see the contact-3 tests). The drawbeads (code 4) and
-  // contact 4 (code 5) dump sections of their own and are left out of the
-  // dump here.
+  // Their other tasks do nothing (contact 3, without pairs, is not asked
+  // for its forces). The drawbeads (code 4) and contact 4 (code 5) dump
+  // sections of their own and are left out of the dump here.
   tk::reset_all();
   for (int k = 1; k <= 5; ++k) ctrl_db::cactive(k) = k < 4, ctrl_db::nconp(k) = k != 3;
   contact_codes();

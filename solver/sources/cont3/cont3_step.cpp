@@ -1,0 +1,240 @@
+// The contact-3 step: the pairs active at the current time, the per-pair
+// step (properties, master triangles of the pair's side, centroids) and
+// the node loops of two-surface and self-contact pairs. The loops run on
+// the main thread, slave positions in order, so every addition to fcont
+// comes in one fixed order.
+#include <cstdlib>
+
+#include "cont2/csdata.h"
+#include "cont3/cont3_db.h"
+#include "mainp/gvar_db.h"
+#include "mainp/npo_db.h"
+
+namespace vosk::cont3_db {
+
+namespace {
+
+// Skip codes: -(k 1000000 + s) waits k more steps before segment s.
+constexpr int c3st_wait = 1000000;
+
+// The wait of a skip code g (> 1000000) shortened by the distance ratio.
+int c3st_shortened(int g, double ffdis) {
+  const int k = g / c3st_wait, s = g % c3st_wait;
+  return s + int(k * ffdis) * c3st_wait;
+}
+
+}  // namespace
+
+void cscf3a(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod, const rmat& xc, imat& issdb,
+            rmat& rssdb, rmat& vscdb, const rmat& xs, const rmat& xm, double disma, double ffdis, rmat& fcont,
+            fcolumn<double> surtf, const rmat& emass, int indcon, const cprop3& cprop, double dtime, int nsegm,
+            int freq, bool cursl, bool curms, const rmat& tn, const rmat& cu, bool press, rvec& presn, bool wear,
+            rvec& wwear, bool wrink, rvec& mingp, bool cmpfr, const rvec& area, int mtdof, int sldof, double td) {
+  double prdat[6];
+  eresf3 eresf;
+  lwear3 lwear;
+  for (int p = 1; p <= ncnod; ++p) {
+    // Selection: a node far away waits, the wait shortened when the
+    // search distance grew.
+    if (const int c = issdb(1, p); c < 0 && -c > c3st_wait) {
+      const int g = c3st_shortened(-c, ffdis);
+      if (g > c3st_wait) {
+        issdb(1, p) = -(g - c3st_wait);
+        issdb(3, p) -= 1;
+        continue;
+      }
+      issdb(1, p) = -g;
+    }
+    const int isn = lcnod(p);
+    int nearn = 0;
+    if (issdb(1, p) != 0 && issdb(3, p) >= -freq) {
+      nearn = std::abs(issdb(1, p));
+    } else {
+      nears3(xc, nsegm, nearn, &xs(1, isn));
+      issdb(3, p) = 0;
+      if (nearn == 0) {
+        // No centroid within reach: out of contact in this step.
+        issdb(1, p) = 0;
+        issdb(3, p) -= 1;
+        continue;
+      }
+    }
+    vscdb(1, p) = rssdb(3, p);
+    projt3(&xs(1, isn), nearn, xm, isn, lcseg, {&rssdb(1, p)}, nhseg, {&issdb(1, p)}, {prdat}, disma, cprop(4),
+           cprop(5), curms, cu);
+    if (wrink && mingp(p) > rssdb(3, p) && (rssdb(3, p) > 0.0 || prdat[0] < 0.0)) mingp(p) = rssdb(3, p);
+    if (prdat[0] == 0.0) continue;
+    if (!cmpfr) {
+      rssdb(3, p) = prdat[0];
+      continue;
+    }
+    force3(isn, {&issdb(1, p)}, {&rssdb(1, p)}, {&vscdb(1, p)}, lcseg, indcon, cprop, xm, {prdat}, dtime, emass, eresf,
+           cursl, tn, p, press, wear, lwear, mtdof, sldof, area, td);
+    // The limiter bounds what the node gathered before its own share.
+    if (indcon == 0) ubcnfr(isn, nearn, dtime, lcseg);
+    if (press) presn(p) += prdat[0];
+    for (int k = 1; k <= 3; ++k) surtf(k) -= eresf(k, 0) * dtime;
+    if (indcon == 0 || indcon == 1)
+      for (int k = 1; k <= 3; ++k) fcont(k, isn) -= eresf(k, 0);
+    if (indcon == 0 || indcon == 2)
+      for (int m = 1; m <= 3; ++m) {
+        const int n = lcseg(m, nearn);
+        for (int k = 1; k <= 3; ++k) fcont(k, n) -= eresf(k, m);
+      }
+    if (wear && issdb(3, p) == 2 && gvar_db::updiv) {
+      wwear(isn) += lwear(0);
+      for (int m = 1; m <= 3; ++m) wwear(lcseg(m, nearn)) += lwear(m);
+    }
+  }
+}
+
+void cscf3aa(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod, const rmat& xc, const rmat& tc,
+             imat& issdb, rmat& rssdb, rmat& vscdb, const rmat& x, double disma, double ffdis, double maxdi,
+             rmat& fcont, fcolumn<double> surtf, const rmat& emass, const cprop3& cprop, double dtime, int nsegm,
+             int freq, bool cxc, const rmat& tn, bool press, rvec& presn, bool wrink, rvec& mingp, bool cmpfr,
+             const rvec& area, int mtdof, int sldof, double td) {
+  double prdat[6];
+  eresf3 eresf;
+  lwear3 lwear;
+  for (int k = 1; k <= ncnod; ++k) {
+    const int node = lcnod(k);
+    const int c = issdb(1, k);
+    int nearn = 0;
+    bool search = false;
+    if (c > 0) {
+      if (issdb(3, k) >= -freq || !cxc)
+        nearn = c;
+      else
+        search = true;
+    } else if (cxc) {
+      search = true;
+    } else if (c == 0) {
+      continue;
+    } else {
+      int g = -c;
+      if (g >= c3st_wait) {
+        g = c3st_shortened(g, ffdis);
+        if (g >= c3st_wait) {
+          issdb(1, k) = c3st_wait - g;
+          issdb(3, k) -= 1;
+          continue;
+        }
+      }
+      nearn = g;
+    }
+    if (search) {
+      nearsa(xc, nsegm, nearn, &x(1, node), tc, &tn(1, k), maxdi, 3.0 * cprop(4));
+      if (nearn == 0) {
+        issdb(1, k) = 0;
+        issdb(3, k) -= 1;
+        continue;
+      }
+    }
+    vscdb(1, k) = rssdb(3, k);
+    projt3(&x(1, node), nearn, x, node, lcseg, {&rssdb(1, k)}, nhseg, {&issdb(1, k)}, {prdat}, disma, cprop(4),
+           cprop(5), false, tn);
+    if (wrink && mingp(k) > rssdb(3, k) && (rssdb(3, k) > 0.0 || prdat[0] < 0.0)) mingp(k) = rssdb(3, k);
+    if (prdat[0] == 0.0) continue;
+    if (!cmpfr) {
+      rssdb(3, k) = prdat[0];
+      continue;
+    }
+    force3(node, {&issdb(1, k)}, {&rssdb(1, k)}, {&vscdb(1, k)}, lcseg, 0, cprop, x, {prdat}, dtime, emass, eresf,
+           false, tn, k, press, false, lwear, mtdof, sldof, area, td);
+    ubcnfr(node, nearn, dtime, lcseg);
+    if (press) presn(k) += prdat[0];
+    for (int i = 1; i <= 3; ++i) surtf(i) += std::abs(eresf(i, 0)) * dtime;
+    for (int i = 1; i <= 3; ++i) fcont(i, node) -= eresf(i, 0);
+    for (int m = 1; m <= 3; ++m) {
+      const int n = lcseg(m, nearn);
+      for (int i = 1; i <= 3; ++i) fcont(i, n) -= eresf(i, m);
+    }
+  }
+}
+
+cprop3 pair_properties(const pair3_db& p) {
+  cprop3 c;
+  c(1) = p.npenal;
+  c(2) = p.tpenal;
+  c(3) = p.static_;
+  c(4) = p.cutoff;
+  c(5) = p.gapinc;
+  c(6) = p.kinet;
+  c(7) = p.hcont;
+  c(8) = p.econt;
+  c(9) = p.hv;
+  c(10) = p.rec;
+  c(11) = p.nvisco;
+  c(12) = p.tvisco;
+  return c;
+}
+
+void csrfc3(int ipair, const rmat& coors, const rmat& coorm, double disma, double ffdis, pair3_db& pair,
+            surf3_db& master, surf3_db& slave, double dtime, const rmat& emass, rmat& fcont, bool cmpfr, double td) {
+  const cprop3 cprop = pair_properties(pair);
+  const int nsegm = master.nsegm;
+  const bool reversed = pair.mtsur < 0;
+  const imat& lcseg = reversed ? master.lcseb : master.lcseg;
+  const imat& nhseg = reversed ? master.nhseb : master.nhseg;
+  if (master.cxc) {
+    for (int j = 1; j <= nsegm; ++j)
+      for (int k = 1; k <= 3; ++k)
+        master.xc(k, j) = (coorm(k, lcseg(1, j)) + coorm(k, lcseg(2, j)) + coorm(k, lcseg(3, j))) * (1.0 / 3.0);
+    master.cxc = false;
+  }
+  cscf3a(lcseg, nhseg, pair.ncnod, slave.lcnod, master.xc, pair.issdb, pair.rssdb, pair.vscdb, coors, coorm, disma,
+         ffdis, fcont, {&surtf(1, ipair)}, emass, pair.indcon, cprop, dtime, nsegm, pair.freq, slave.curved,
+         master.curved, slave.tn, master.cu, pair.press, pair.presn, wear, wwear, pair.wrink, pair.mingp, cmpfr,
+         slave.area, pair.mtdof, pair.sldof, td);
+}
+
+void csrfc3a(int ipair, const rmat& coora, double disma, double ffdis, pair3_db& pair, surf3_db& surf, double dtime,
+             const rmat& emass, rmat& fcont, bool cmpfr, double td) {
+  const cprop3 cprop = pair_properties(pair);
+  const bool reversed = pair.mtsur < 0;
+  const imat& lcseg = reversed ? surf.lcseb : surf.lcseg;
+  const imat& nhseg = reversed ? surf.nhseb : surf.nhseg;
+  if (surf.cxc) cxctc3(coora, surf);
+  // A pair searched every freq steps looks freq / 5 search distances far.
+  const double maxdi = double(pair.freq) / 5.0 * disma;
+  cscf3aa(lcseg, nhseg, pair.ncnod, surf.lcnod, surf.xc, surf.tc, pair.issdb, pair.rssdb, pair.vscdb, coora, disma,
+          ffdis, maxdi, fcont, {&surtf(1, ipair)}, emass, cprop, dtime, surf.nsegm, pair.freq, surf.cxc, surf.tn,
+          pair.press, pair.presn, pair.wrink, pair.mingp, cmpfr, surf.area, pair.mtdof, pair.sldof, td);
+  surf.cxc = false;
+}
+
+void celmn3(double ttime, double dtime, double td, double disma, rmat& x, rmat& emass, rmat& fcont, rmat& coorb,
+            rmat& coort) {
+  if (disma > oldis) {
+    ffdis = oldis / disma;
+    if (ffdis > 0.975) ffdis = 1.0;
+  } else {
+    ffdis = 1.0;
+  }
+  oldis = disma;
+  if (!surtf.allocated() || surtf.size(2) < npair) surtf.resize(3, npair);
+  const auto side = [&](int code) -> const rmat& { return code == 2 ? coort : code == -2 ? coorb : x; };
+  int j = 0;
+  for (pair3_db* p = headp.get(); p && j < npair; p = p->next.get()) {
+    ++j;
+    if (!(p->start <= ttime && ttime <= p->end)) continue;
+    surf3_db* master = surface_at(p->imast);
+    if (!master || master->nsegm < 1) continue;
+    if (!p->prev) {
+      p->prev = true;
+      master->cxc = true;
+    }
+    if (istep % p->freq == 0) master->cxc = true;
+    const rmat& coorm = side(p->mtsur);
+    if (p->auto_) {
+      csrfc3a(j, coorm, oldis, ffdis, *p, *master, dtime, emass, fcont, true, td);
+      continue;
+    }
+    surf3_db* slave = surface_at(p->islav);
+    if (!slave || slave->ncnod < 1) continue;
+    csrfc3(j, side(p->slsur), coorm, oldis, ffdis, *p, *master, *slave, dtime, emass, fcont, true, td);
+  }
+  ++istep;
+}
+
+}  // namespace vosk::cont3_db
