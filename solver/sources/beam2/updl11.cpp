@@ -89,7 +89,10 @@ void updl11(ele11_set& elset, const ivec& oldlb) {
     }
     elset.stint = std::move(stint);
     elset.nelem = kept;
-    for (ele11* p = elset.head.get(); p; p = p->next.get()) p->lnods[0] = p->lnods[3] = p->lnods[4] = p->lnods[5] = 0;
+    for (ele11* p = elset.head.get(); p; p = p->next.get()) {
+      p->lnods[0] = p->lnods[3] = p->lnods[4] = p->lnods[5] = 0;
+      p->l0 = {};  // a side that has no neighbour any more keeps no length of one
+    }
     drop_chain(elset.nhead);
     elset.ntail = nullptr;
     elset.nptr.assign(1, nullptr);
