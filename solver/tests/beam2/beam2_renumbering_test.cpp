@@ -180,3 +180,15 @@ TEST_F(Beam2Renumbering, WithoutARemovalEveryStoredNodeIsTranslatedOnce) {
   }
   EXPECT_EQ((std::vector<int>(b.lnods.begin(), b.lnods.end())), (std::vector<int>{2, 3, 4, 5}));
 }
+
+TEST_F(Beam2Renumbering, ARequestOfARemovedElementStopsAtTheNextHistoryOutput) {
+  build(line_nodes, "NGAUS = 1, NREQS = 1\n1 1 1 2\n2 1 2 3\n3 1 3 4\n4 1 4 5\nENDELE\nGAUSS_POINTS\n1\n");
+  renumber({2, 3, 4, 5}, {line_nodes.begin() + 1, line_nodes.end()});
+  task(etask::UPDLON);
+  bool f1 = true, f2 = false;
+  double t = 1.0;
+  const tk::stop_info st = tk::catch_stop(
+      [&] { elem11(etask::OUTDYN, esets_db::nelms, "", nullptr, &t, &istop, nullptr, &f1, &f2, nullptr); });
+  EXPECT_TRUE(st.stopped);
+  EXPECT_EQ(st.message, "OUTD11: THE STRESS HISTORY OF ELEMENT 1 IS REQUESTED, BUT THE BEAM2 SET BEAM HOLDS NO SUCH ELEMENT");
+}
