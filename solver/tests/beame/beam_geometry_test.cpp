@@ -106,6 +106,12 @@ TEST_F(Beam8Geometry, ACoincidentElementStopsThePassAndASecondPassChangesNothing
   EXPECT_EQ(l[0], " Negative or null jacobian at beam element (8)     2");
   EXPECT_EQ(l[1], " at gauss point  1");
   EXPECT_EQ(l[2], " Jacobian =   0.0000E+00");
+  // A stopped pass leaves the code of auxiliary-node triads as it was.
+  build({{0, 0, 0}, {2, 0, 0}, {2, 0, 0}, {0, 0, 5}}, "1 1 1 2 4\n2 1 2 3 4\nENDELE\nEND_SET\n", 2, 1, -1);
+  istop = 0;
+  setup();
+  EXPECT_EQ(istop, 1);
+  EXPECT_EQ(set->axesc, -1);
 
   build({{0, 0, 0}, {2, 0, 0}, {2, 0, 3}}, "1 1 1 2\n2 1 2 3\nENDELE\nEND_SET\n", 2, 1, 0);
   setup();
