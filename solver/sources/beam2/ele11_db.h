@@ -60,6 +60,14 @@ struct nodei {
   ~nodei();
 };
 
+// A requested point of the history output: its element, the element's
+// position in the list (its column of stint) and the point.
+struct req11 {
+  const ele11* e = nullptr;
+  int pos = 0;
+  int g = 0;
+};
+
 struct ele11_set {
   std::string sname;  // set name (significant characters)
   int ngaus = 0;      // integration points along an element: 1 or 2
@@ -81,6 +89,7 @@ struct ele11_set {
   std::vector<nodei*> nptr;       // the branching nodes by index (entry 0 unused), built with the list
   ivec ngrqs;  // (nreqs) requested points
   rmat stint;  // ((nstre + 1) * ngaus, nelem) resultants and one further value a point
+  std::vector<req11> reqs;  // the requested points found (empty until the first output, after a renumbering)
   std::unique_ptr<ele11_set> next;
 
   ele11_set() = default;
@@ -280,10 +289,55 @@ void streb2(const double* stran, double* sigma, const double* cm, const double* 
 void corrb2(double& st11, double& st22, double& efpst, const double* c, const double* prop, const double* b,
             const double* d, int& ierr, double* dstpl, double k0, double kp);
 
-// DUMPIN: the opening records of the set in the restart file (marker, type
-// and name, element count). Its own records are not written yet, so that a
-// restart from the dump stops at the set.
+// ---- results, renumbering, surfaces ----
+// WRTPOS: the set's mesh records on unit 17 (type, count and name; nodes a
+// element, values a point, points, problem type; per element its section
+// number and its two node labels) and, when points are requested, its
+// history unit (narch, from openfi) with the requests and the value names.
+// A request whose element label the set does not hold stops the run.
+void mase11(int nstre, int nreqs, int nelem, int& narch, int ntype, int ngaus, const ivec& ngrqs,
+            std::string_view sname, const std::unique_ptr<ele11>& heade);
+// OUTDYN: b1 the time and the values of the requested points on the
+// history unit (the block of the point as it is), b2 one result record an
+// element and point on unit 16 (with two points the block interpolated to
+// the point by sh) and, with iwrit 1, the listing table (uncombined). The
+// value vector of a point: its nstre + 1 values of stint, the equivalent
+// plastic strains of the first and the last layer, the thickness ratio.
+// reqs caches the elements of the requests; found again when empty, a
+// request of a label the set does not hold stops the run.
+void outd11(bool b1, bool b2, int nelem, int nstre, int nreqs, int narch, int ntype, int ngaus, int iwrit,
+            const ivec& ngrqs, double ttime, const std::unique_ptr<ele11>& heade, const rmat& stint, const pair2& sh,
+            std::string_view sname, std::vector<req11>& reqs);
+// The element (and its position) and the point of every request, from the
+// head of the list; a label the set does not hold stops the run, naming
+// the set and the label (who names the caller).
+void find_requests11(std::string_view who, std::string_view sname, int nreqs, int ngaus, const ivec& ngrqs,
+                     const std::unique_ptr<ele11>& heade, std::vector<req11>& reqs);
+// UPDLON: the element nodes take the internal numbers of their labels; an
+// element with a node that is gone is removed. After a removal stint
+// follows the elements (column = new position), the side data and the
+// branching nodes go and lside and gauss are cleared, so that the next
+// neighbour and geometry passes build them for the shorter list; the
+// element positions that tied nodes still waiting for their line hold are
+// moved with their elements (0 for a removed one). Without a removal the
+// neighbour nodes and the branching-node entries are translated too.
+void updl11(ele11_set& elset, const ivec& oldlb);
+// SURFAC: one line segment an element (its two nodes) into surf_db::surfa.
+void surf11(const std::unique_ptr<ele11>& heade, int nelem);
+
+// ---- restart ----
+// DUMPIN: the set's records on unit 50 (layout in restart11.cpp).
 void dump11(const ele11_set& elset);
+// The elements, requests and branching nodes of a set read back from unit
+// 51 (nelem, nreqs, nstre, ngaus, nbn from its header; ntype the problem
+// type); stint is allocated here, one column an element. Every count,
+// node, position and link is checked as it is read.
+void rest11(int nelem, int nreqs, int nstre, int ntype, int ngaus, int nbn, std::unique_ptr<ele11>& heade,
+            ele11*& taile, ivec& ngrqs, std::unique_ptr<nodei>& nhead, nodei*& ntail, std::vector<nodei*>& nptr,
+            rmat& stint, std::string_view sname);
+// RESTAR of inpd11: a set named elsnam from its header records and rest11,
+// appended to the list of sets.
+void rest11_set(std::string_view elsnam);
 
 void reset();  // no BEAM2 set (tests)
 

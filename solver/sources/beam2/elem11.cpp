@@ -4,13 +4,6 @@
 // nothing when flag2 is already true (an earlier type answered) and set it
 // when a set bears the name asked. A word that is none of the tasks below
 // does nothing.
-//
-// The result, history and mesh records of BEAM2 sets are not part of the
-// program yet: the mesh and result files carry none for them, and a set
-// that asks for the history of integration points stops the run when the
-// mesh is written. Their restart dump holds the set's opening records only,
-// so that a restart stops at the set; renumbering and contact surfaces stop
-// the run when they reach a set.
 #include "beam2/elem11.h"
 
 #include <string>
@@ -27,10 +20,6 @@ namespace vosk {
 namespace {
 
 using ele11_db::ele11_set;
-
-[[noreturn]] void beam2_not_available(etask task) {
-  runen3("ELEM11: TASK " + std::string(elemnt_word(task)) + " OF BEAM2 SETS IS NOT AVAILABLE");
-}
 
 // The set named elsnam answers a search; false when flag2 was already set
 // or the name is another's.
@@ -79,27 +68,35 @@ void elem11(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
         ele11_db::dump11(*set);
         break;
       case etask::WRTPOS:
-        // No mesh records yet: a set whose point histories are asked for
-        // cannot give them.
-        if (nreqs > 0) beam2_not_available(task);
+        ele11_db::mase11(nstre, nreqs, nelem, narch, ctrl_db::ntype, ngaus, set->ngrqs, sname, set->head);
+        set->narch = narch;
+        set->reqs.clear();  // found again at the first history output
         break;
-      case etask::OUTDYN:
+      case etask::OUTDYN: {
+        const bool b1 = flag1 && *flag1, b2 = flag2 && *flag2;
+        if (b1 || b2)
+          ele11_db::outd11(b1, b2, nelem, nstre, nreqs, narch, ctrl_db::ntype, ngaus, outp_db::iwrit, set->ngrqs,
+                           ttime ? *ttime : 0.0, set->head, set->stint, set->shap, sname, set->reqs);
         break;
+      }
       case etask::SEARCH:
         if (flag2 && *flag2) return;
         if (beam2_answers(*set, elsnam, flag2)) return;
         break;
       case etask::SURFAC:
         if (flag2 && *flag2) return;
-        if (beam2_answers(*set, elsnam, flag2)) beam2_not_available(task);
+        if (beam2_answers(*set, elsnam, flag2)) {
+          ele11_db::surf11(set->head, nelem);
+          return;
+        }
         break;
       case etask::UPDLON:
-        beam2_not_available(task);
+        ele11_db::updl11(*set, npo_db::oldlb);
+        break;
       default:  // other words
         break;
     }
   }
-  (void)flag1;
 }
 
 }  // namespace vosk

@@ -1,6 +1,5 @@
-// Set input of the BEAM2 sets (element type 11) and their element cards.
-// The restart records of a set are not part of the program yet: a restart
-// that holds a BEAM2 set stops at its set record.
+// Set input of the BEAM2 sets (element type 11) and their element cards;
+// the restart branch is rest11_set (restart11.cpp).
 #include <memory>
 #include <string>
 
@@ -100,6 +99,7 @@ void beam2_input(int iwrit, std::string_view elsnam, int& nelms) {
     comm11(1, nelem, nstre, nbn, ngaus, nreqs, narch, name, *set);
     set->lside = false;
     set->gauss = false;
+    set->reqs.clear();
   } else {
     fresh = std::make_unique<ele11_set>();
     set = fresh.get();
@@ -151,7 +151,7 @@ void inpd11(std::string_view task, int iwrit, std::string_view elsnam, int& nelm
   if (t == "INPUT")
     beam2_input(iwrit, elsnam, nelms);
   else if (t == "RESTAR")
-    runen3("ELEM11: TASK RESTAR OF BEAM2 SETS IS NOT AVAILABLE");
+    rest11_set(elsnam);
   else
     runend("INPD11: NON-EXISTENT TASK .        ");
 }

@@ -72,6 +72,10 @@ void need_three_translations(const imat& ifpre, std::string_view routine, std::s
   if (ifpre.size(1) < 3) need_stop(routine, family, "THREE TRANSLATIONS A NODE (NDOFN = 3)");
 }
 
+void need_six_dofs(const imat& ifpre, std::string_view routine, std::string_view family) {
+  if (ifpre.size(1) < 6) need_stop(routine, family, "SIX DEGREES OF FREEDOM A NODE (NDOFN = 6)");
+}
+
 void need_plane_coordinates(std::string_view routine, std::string_view family) {
   if (coord.size(1) != 2) need_stop(routine, family, "TWO COORDINATE DIMENSIONS (NDIME = 2)");
 }

@@ -82,6 +82,10 @@ void need_space_coordinates(std::string_view routine, std::string_view family);
 // translations a node (NDOFN below 3).
 void need_three_translations(const imat& ifpre, std::string_view routine, std::string_view family);
 
+// Stops the activation of a family whose nodes carry three translations and
+// three rotations (BEAM) when ifpre holds fewer than six codes a node.
+void need_six_dofs(const imat& ifpre, std::string_view routine, std::string_view family);
+
 // The plane counterparts, for the families whose elements lie in the plane
 // (QUAD4): the element input stops unless the nodes have exactly two
 // coordinates (NDIME = 2), the activation when ifpre holds fewer than two

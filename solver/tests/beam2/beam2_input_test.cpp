@@ -173,5 +173,4 @@ TEST_F(Beam2Input, BadCardsStopTheInput) {
   }
   open("");
   EXPECT_EQ(input("LINE", 0, "IMPORT").message, "INPD11: NON-EXISTENT TASK .");
-  EXPECT_EQ(input("LINE", 0, "RESTAR").message, "ELEM11: TASK RESTAR OF BEAM2 SETS IS NOT AVAILABLE");
 }

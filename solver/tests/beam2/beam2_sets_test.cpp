@@ -1,17 +1,19 @@
 // The BEAM2 set list and its dispatcher: the list operations (the tail
 // after a deletion, the element that follows a removed one), the copy of a
 // set's scalar data, the angle function with its 3.14 bound, SEARCH, and
-// the tasks that are not part of the program yet.
+// the surface segments of a set.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "beam2/ele11_db.h"
 #include "beam2/elem11.h"
 #include "mainp/elemnt.h"
 #include "mainp/esets_db.h"
+#include "mainp/surf_db.h"
 #include "testkit/cards.h"
 
 using namespace vosk;
@@ -134,31 +136,29 @@ TEST_F(Beam2Sets, SearchAnswersForTheNamedSetOnly) {
   EXPECT_TRUE(f2);  // another type answered: left as it is
 }
 
-TEST_F(Beam2Sets, TasksNotBuiltYetStopWhenTheyReachASet) {
-  // Renumbering stops; the mesh records stop only for a set that asks for
-  // point histories; the result records and a search of another set's
-  // surface do nothing; its own surface stops.
-  add_set("A").nreqs = 1;
-  for (etask t : {etask::UPDLON, etask::WRTPOS}) {
-    const tk::stop_info st = tk::catch_stop(
-        [&] { elem11(t, esets_db::nelms, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); });
-    EXPECT_TRUE(st.stopped);
-    EXPECT_EQ(st.message, "ELEM11: TASK " + std::string(elemnt_word(t)) + " OF BEAM2 SETS IS NOT AVAILABLE");
-    fresh();
-    add_set("A").nreqs = 1;
-  }
-  ele11_db::head->nreqs = 0;
-  bool f1 = true, f2 = true;
-  for (etask t : {etask::WRTPOS, etask::OUTDYN})
-    EXPECT_FALSE(tk::catch_stop([&] {
-                   elem11(t, esets_db::nelms, "", nullptr, nullptr, nullptr, nullptr, &f1, &f2, nullptr);
-                 }).stopped);
-  f2 = false;
-  EXPECT_FALSE(tk::catch_stop([&] {
-                 elem11(etask::SURFAC, esets_db::nelms, "B", nullptr, nullptr, nullptr, nullptr, &f1, &f2, nullptr);
-               }).stopped);
+TEST_F(Beam2Sets, TheSurfaceOfASetIsOneLineAnElement) {
+  // SURFAC answers for its own set only: the segments of the lines (2, 5)
+  // and (5, 7), replacing what the scratch surface held; an empty set gives
+  // no segment and the count 0.
+  ele11_set& a = add_set("A", 2);
+  a.head->lnods = {0, 2, 5, 0, 0, 0};
+  a.head->next->lnods = {0, 5, 7, 0, 0, 0};
+  add_set("E");
+  surf_db::surfa = surf_db::new_srf();
+  surf_db::add_seg(surf_db::new_seg(), surf_db::surfa->head, surf_db::surfa->tail);
+  bool f1 = false, f2 = false;
+  elem11(etask::SURFAC, esets_db::nelms, "B", nullptr, nullptr, nullptr, nullptr, &f1, &f2, nullptr);
   EXPECT_FALSE(f2);
-  EXPECT_TRUE(tk::catch_stop([&] {
-                elem11(etask::SURFAC, esets_db::nelms, "A", nullptr, nullptr, nullptr, nullptr, &f1, &f2, nullptr);
-              }).stopped);
+  elem11(etask::SURFAC, esets_db::nelms, "A", nullptr, nullptr, nullptr, nullptr, &f1, &f2, nullptr);
+  EXPECT_TRUE(f2);
+  std::vector<std::array<int, 4>> segs;
+  for (const srf_seg* g = surf_db::surfa->head.get(); g; g = g->next.get())
+    segs.push_back({g->nodes(1), g->nodes(2), g->nodes(3), g->nodes(4)});
+  EXPECT_EQ(segs, (std::vector<std::array<int, 4>>{{2, 5, 0, 0}, {5, 7, 0, 0}}));
+  EXPECT_EQ(surf_db::surfa->nelem, 2);
+  f2 = false;
+  elem11(etask::SURFAC, esets_db::nelms, "E", nullptr, nullptr, nullptr, nullptr, &f1, &f2, nullptr);
+  EXPECT_EQ(surf_db::surfa->head, nullptr);
+  EXPECT_EQ(surf_db::surfa->nelem, 0);
+  surf_db::surfa.reset();
 }

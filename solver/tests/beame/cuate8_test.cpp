@@ -1,13 +1,16 @@
 // The rotation vector of a rotation matrix against rotations written out by
 // hand: the identity, turns about each axis through the trace and the three
-// diagonal branches, a half turn, and the small angles of the 2 q / q0 rule.
+// diagonal branches, a half turn, and the small angles of the 2 q / q0 rule;
+// and random rotations back through the exponential map.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "beame/cuate8.h"
+#include "beame/expot8.h"
 
 using namespace vosk;
 
@@ -58,4 +61,24 @@ TEST(Cuate8, AThirdOfATurnAboutTheDiagonal) {
   cuate8(a, t);
   const double l = 2.0 * std::acos(-1.0) / 3.0 / std::sqrt(3.0);
   for (double v : t) EXPECT_NEAR(v, l, 1e-14);
+}
+
+// Rotations of random axes and angles up to 2.7 (q0 below 0.99 from about
+// 0.28 on): the exponential map of the rotation vector gives the matrix
+// back.
+TEST(Cuate8, TheExponentialOfTheVectorGivesTheMatrixBack) {
+  std::mt19937 gen(11);
+  std::uniform_real_distribution<double> u(-1.0, 1.0), ang(0.3, 2.7);
+  for (int k = 0; k < 200; ++k) {
+    double v[3] = {u(gen), u(gen), u(gen)};
+    const double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    const double t = ang(gen);
+    for (double& c : v) c *= t / n;
+    double a[9], back[9], r[3];
+    expot8(v, a);
+    cuate8(a, r);
+    ASSERT_LT(std::cos(t / 2.0), 0.99);
+    expot8(r, back);
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(back[i], a[i], 1e-12) << k << " " << i;
+  }
 }

@@ -287,6 +287,34 @@ void solag_set(cursor& c, set_block& b) {
   }
 }
 
+void beam2_set(cursor& c, set_block& b) {
+  b.body.push_back(c.next());
+  EXPECT_EQ(b.body.back().size(), 16u) << "BEAM2 value layout";
+  for (int e = 0; e < b.nelem; ++e) {
+    b.body.push_back(c.next());
+    EXPECT_EQ(b.body.back().size(), 12u) << "BEAM2 connectivity " << e;
+  }
+}
+
+beam2_mesh beam2_of(const set_block& b) {
+  beam2_mesh m;
+  if (b.body.empty()) {
+    ADD_FAILURE() << "BEAM2 block without its value layout";
+    return m;
+  }
+  rec r = b.body[0];
+  m.nnode = r.i4();
+  m.nvals = r.i4();
+  m.ngaus = r.i4();
+  m.ntype = r.i4();
+  for (std::size_t k = 1; k < b.body.size(); ++k) {
+    rec e = b.body[k];
+    if (e.size() != 12u) continue;  // beam2_set reported it
+    m.elements.push_back({e.i4(), e.i4(), e.i4()});
+  }
+  return m;
+}
+
 solag_mesh solag_of(const set_block& b) {
   solag_mesh m;
   std::vector<rec> r = b.body;

@@ -164,4 +164,22 @@ struct solag_history {
 };
 solag_history read_solag_history(const std::string& path);
 
+// ---- BEAM2 sets (type 11) ----
+// The records of a BEAM2 block after its first record, each checked against
+// its layout, kept in b.body: the value layout (16 bytes) and one
+// connectivity record (12 bytes) per element (b.nelem).
+void beam2_set(cursor& c, set_block& b);
+
+// A BEAM2 block decoded from the records beam2_set kept.
+struct beam2_mesh {
+  int nnode = 0, nvals = 0, ngaus = 0, ntype = 0;
+  std::vector<std::vector<int>> elements;  // section number, the labels of the two nodes
+};
+beam2_mesh beam2_of(const set_block& b);
+
+// The Gauss-point history file of a BEAM2 set has the layout of a SOLAG
+// set's (requests, owner code 11 and the value names, then per output the
+// time and one record of nvals reals per request).
+inline solag_history read_beam2_history(const std::string& path) { return read_solag_history(path); }
+
 }  // namespace vosk::testkit::results

@@ -1,7 +1,6 @@
 // A plane model with a BEAM2 set read from its data file: the element echo
 // reaches the listing with the labels as read, the run goes to its end, and
-// a restart from its dump stops at the set, whose records the dump does not
-// carry.
+// a restart from its dump reads the set back and ends normally.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +11,7 @@
 
 namespace tk = vosk::testkit;
 
-TEST(Beam2Run, TheSetIsListedTheRunEndsAndARestartStopsAtTheSet) {
+TEST(Beam2Run, TheSetIsListedTheRunEndsAndARestartReadsItBack) {
   tk::tmpdir dir;
   tk::spit(dir.file("job.dat"), tk::slurp(std::string(VOSK_CASES_DIR) + "/beam2_run/job.dat"));
   const tk::run_result run = tk::run_vosk({"job.dat"}, dir.path().string());
@@ -28,6 +27,6 @@ TEST(Beam2Run, TheSetIsListedTheRunEndsAndARestartStopsAtTheSet) {
 
   const tk::run_result again = tk::run_vosk({"job.dat", "RES", "RSF=job.rsf"}, dir.path().string());
   const std::string rep2 = tk::slurp(dir.file("job.rep"));
-  EXPECT_EQ(again.status, 1) << again.screen << rep2;
-  EXPECT_NE(rep2.find("ELEM11: TASK RESTAR OF BEAM2 SETS IS NOT AVAILABLE"), std::string::npos) << rep2;
+  EXPECT_EQ(again.status, 0) << again.screen << rep2;
+  EXPECT_NE(rep2.find("+++++ Program succesfully restarted +++++"), std::string::npos) << rep2;
 }

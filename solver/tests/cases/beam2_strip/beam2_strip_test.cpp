@@ -135,9 +135,11 @@ TEST(Beam2Strip, BadModelsStopWithTheirMessages) {
   };
   std::string requests = bs_plastic_strip();
   requests.replace(requests.find("NREQS = 0\n"), 10, "NREQS = 1\n");
-  requests.replace(requests.find("END_ELEMENTS\n"), 13, "END_ELEMENTS\nGAUSS_POINTS\n1\n");
+  // Code 3 of a two-point set is point 1 of element 2, which the set of
+  // one element does not hold.
+  requests.replace(requests.find("END_ELEMENTS\n"), 13, "END_ELEMENTS\nGAUSS_POINTS\n3\n");
   const std::vector<row> rows = {
-      {requests, "ELEM11: TASK WRTPOS OF BEAM2 SETS IS NOT AVAILABLE"},
+      {requests, "MASE11: THE STRESS HISTORY OF ELEMENT 2 IS REQUESTED, BUT THE BEAM2 SET STRIP HOLDS NO SUCH ELEMENT"},
       // Thinner than the section allows: the question is answered no.
       {bs_plastic_strip("NUMAT = 1, NLAYR = 3, THICK = 1, MINTHI = 0.999"),
        " thickness ratio limit exceeded, TH_RATIO:    0.999\n Do you want to continue [Y/N]\n"},
