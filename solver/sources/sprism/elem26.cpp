@@ -8,9 +8,9 @@
 // operation is not part of the program yet stops the run when it reaches a
 // set, so that no run goes on without what the task should have done.
 //
-// The reference geometry (GAUSSC) and the lumped masses (LUMASS) of these
-// sets are not part of the program yet either: a data check goes on
-// without them, and an analysis stops at its first internal forces.
+// The lumped masses (LUMASS) of these sets are not part of the program yet
+// either: a data check goes on without them, and an analysis stops at its
+// first internal forces.
 #include "sprism/elem26.h"
 
 #include <string>
@@ -72,9 +72,18 @@ void sprism_on_named(etask task, ele26_set& set, ivec* ivect, imat** lnod) {
 }
 
 // One task of every set, on the set.
-void sprism_on_set(etask task, ele26_set& set, bool* flag1, bool* flag2) {
+void sprism_on_set(etask task, ele26_set& set, int& istop, bool* flag1, bool* flag2) {
   switch (task) {
     case etask::GAUSSC:
+      // Once per set, from the initial coordinates; elements appended to
+      // the set later, and those whose neighbours changed, are the only
+      // ones computed again.
+      if (!set.gauss) {
+        ele26_db::gaus26(set.head.get(), npo_db::coord, istop, set.angdf, set.locax, set.nnode, set.quad, set.isg,
+                         set.psg, set.ngaus);
+        set.gauss = true;
+      }
+      break;
     case etask::LUMASS:
       break;
     case etask::CLOSEF:
@@ -108,7 +117,7 @@ void sprism_on_set(etask task, ele26_set& set, bool* flag1, bool* flag2) {
 }  // namespace
 
 void elem26(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* /*dtime*/, double* /*ttime*/,
-            int* /*istop*/, ivec* ivect, imat** lnod, bool* flag1, bool* flag2, std::vector<std::string>* /*strvec*/) {
+            int* istop, ivec* ivect, imat** lnod, bool* flag1, bool* flag2, std::vector<std::string>* /*strvec*/) {
   if (!ele26_db::head) return;
   if (sprism_named_task(task)) {
     bool found_here = false;
@@ -117,7 +126,9 @@ void elem26(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
                   [&](ele26_set& set) { sprism_on_named(task, set, ivect, lnod); });
     return;
   }
-  for (ele26_set* set = ele26_db::head.get(); set; set = set->next.get()) sprism_on_set(task, *set, flag1, flag2);
+  int stop = istop ? *istop : 0;
+  for (ele26_set* set = ele26_db::head.get(); set; set = set->next.get()) sprism_on_set(task, *set, stop, flag1, flag2);
+  if (istop) *istop = stop;
   if (task == etask::UPDLON) solid_shell::drop_empty_sets<ele26_db::family>(esets_db::nelms(26));
 }
 
