@@ -24,12 +24,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "auxil/chain.h"
 #include "auxil/farray.h"
 #include "auxil/fmat.h"
 #include "auxil/fvec.h"
 #include "input/lispa0.h"
+#include "lbst/rf_force_sums.h"
 #include "ssolag/ele23_db.h"
 #include "ssolag/solid_shell_stress.h"
 
@@ -98,6 +100,8 @@ struct ele26_set {
   std::unique_ptr<ele26> head;   // element list
   ele26* tail = nullptr;
   ivec ngrqs;                    // (nreqs) requested points, (label - 1) * ngaus + point
+  std::vector<ele26*> pelems;    // the elements by list position, for the force loop (rebuilt when stale)
+  nodal_slots<3> slots;          // the force loop's nodal forces of each element, gathered by node
   std::unique_ptr<ele26_set> next;
 
   ele26_set() = default;
@@ -201,6 +205,66 @@ void jacob26(const centre26& deriv, fvec<double, 6>& cds, fvec<double, 3>& dvol,
 // f) along the axis a of the face-point system of node k at point p of face
 // f; false for a degenerate face, cdq then incomplete.
 bool cdq26(farray<double, 4>& cdq, const coords26& x, const fmat<double, 3, 3>& lb, const sides26& sides, bool quad);
+
+// ---- internal forces (RESVPL) ----
+// Adds the internal forces of the elements of elset at the current
+// coordinates npo_db::coora into rows 1 to 3 of npo_db::resid (the own
+// nodes and, with QUAD, the extra nodes of the sides with a neighbour), and
+// updates their stresses (stint), enhanced parameters (alpha) and, under
+// gvar_db::updiv after a plastic correction, internal variables (gausv).
+// ttime is the time of the deactivation of plasticity.
+//
+// The in-plane metric of each face from its linear triangle, or with QUAD
+// averaged over the three mid-side points of its quadratic patch; the
+// transverse shears assumed from the tangential shears at the mid-side
+// points; one thickness vector at the centre whose metric alpha scales by
+// exp(2 alpha zeta); all interpolated linearly between the faces to the
+// ngaus points. One Newton step of alpha per call (a tangent that is not
+// positive leaves it); the forces use the old alpha.
+//
+// Thread t of T takes the list positions t chunk + 1 to (t + 1) chunk,
+// chunk = ceil(nelem / T); each element writes its nodal forces into its
+// own slots, gathered by the nodes in element order after the loop: the
+// same bits on any thread count. A failure (a point turned inside out, a
+// failed logarithmic strain or return mapping) abandons its element and
+// every later one in loop order, one distortion report (of the first)
+// reaches the run log, and ierr is 1 on return; ierr = 1 on entry computes
+// nothing.
+void resv26(ele26_set& elset, int& ierr, double ttime);
+
+// The assumed transverse-shear rows of face ii: gas(3, 3) the side vectors
+// and tas(3, 3) the thickness vectors at its mid-side points, nfdas(6, 3)
+// the face's normal derivatives, ji(2, 2) its inverse in-plane Jacobian;
+// bs(3, 6, 2) the rows of the shears 13 and 23 by node.
+void bsma26(const fmat<double, 3, 3>& gas, const fmat<double, 3, 3>& tas, const double* nfdas,
+            fmat3<double, 3, 6, 2>& bs, const double* ji, int ii);
+// The in-plane rows of both faces, bb(:, k, s, f) for patch node k of face
+// f and the metric C11/2, C22/2, C12 (s 1 to 3) from the tangent vectors
+// t(:, a, p, f) and the derivatives cd; with QUAD the mean of the three
+// mid-side points, patch nodes 4 to 6 the extra nodes of the face.
+void bmat26q(const farray<double, 4>& cd, fmat4<double, 3, 6, 3, 2>& bb, const fmat4<double, 3, 2, 3, 2>& t,
+             bool quad);
+
+// ---- critical increment and masses (INCDLT, LUMASS, SLUMAS) ----
+// Only the six own nodes of an element take part. Under selective mass
+// scaling (sms) every squared edge shorter than thl^2 counts divided by
+// alp.
+// Lowers deltc to the stable increment of the first nelem elements at the
+// coordinates coord, times btscal: the time a wave needs to cross the
+// shortest edge (materials of types 1 and 6) or each of the nine edges in
+// its own direction (an elasticity matrix).
+void delt26(int nelem, const ele26* heade, double& deltc, const rmat& coord, double btscal, bool sms, double alp,
+            double thl);
+// Adds the lumped masses to rows 1 to 3 of ymass and the set's mass to
+// sumat: two points through the thickness, each node its share (1 -/+
+// zeta)/6 of a point's mass. Nothing is listed.
+void luma26(const ele26* heade, rmat& ymass, double& sumat);
+// Adds the fictitious masses of the pseudo-static stage: the volume shares
+// times F E / L^2, F = (1 / (dtscal btscal))^2, L the shortest edge, E
+// Young's modulus (types 1 and 6) or the largest normal stiffness of the
+// elasticity matrix.
+void slum26(int nelem, const ele26* heade, rmat& ymass, const rmat& coord, double dtscal, double btscal, bool sms,
+            double alp, double thl);
 
 // ---- stress update at a thickness point ----
 // The constants a thread keeps for the section of its elements, and one

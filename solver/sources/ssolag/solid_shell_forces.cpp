@@ -271,54 +271,16 @@ bool ssf_element(const ssf_call& c, E& e, ssf_thread& w, int& ierr) {
   return true;
 }
 
-// The elements of the set by list position, built again when the list is
-// not the one they were taken from (another count, first or last element).
-template <class S>
-void ssf_positions(S& set) {
-  auto& pe = set.pelems;
-  const std::size_t n = std::size_t(std::max(set.nelem, 0));
-  if (pe.size() == n && (n == 0 || (pe.front() == set.head.get() && pe.back() == set.tail))) return;
-  pe.clear();
-  pe.reserve(n);
-  for (auto* e = set.head.get(); e && pe.size() < n; e = e->next.get()) pe.push_back(e);
-}
-
-// The section may change internal variables of its points: a type-1
-// material that is not elastic only.
-bool ssf_may_change(const mat_dba::section& sec) {
-  return sec.iprop(2) > 0 && sec.iprop(1) == 0 && sec.mtbas && sec.mtbas->mtype == 1 && sec.mtbas->matdef(3) != 1;
-}
-
-// Before the region: the largest count of internal variables of the set's
-// sections, and gausv storage for the elements that may need it.
-template <class S>
-int ssf_prepare(S& set, int count) {
-  int maxv = 1, last = -1, nvar = 0;
-  bool change = false;
-  for (int ie = 0; ie < count; ++ie) {
-    auto& e = *set.pelems[std::size_t(ie)];
-    if (e.matno != last) {
-      last = e.matno;
-      const mat_dba::section& sec = *mat_dba::psecs(last).p;
-      nvar = sec.iprop(2);
-      maxv = std::max(maxv, nvar);
-      change = ssf_may_change(sec);
-    }
-    if (change && !e.gausv.allocated() && !e.gausv.reserved()) e.gausv.reserve(nvar, set.ngaus);
-  }
-  return maxv;
-}
-
 }  // namespace
 
 template <class S>
 void internal_forces(S& set, int& ierr, double ttime) {
-  ssf_positions(set);
+  element_positions(set);
   const int count = std::min(set.nelem, int(set.pelems.size()));
   if (count <= 0) return;
 
   const ssf_rule rule(set.ngaus);
-  const int maxv = ssf_prepare(set, count);
+  const int maxv = prepare_variables(set, count);
   ssf_call c;
   c.rule = &rule;
   c.small = set.small;

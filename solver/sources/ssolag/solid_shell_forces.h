@@ -22,7 +22,53 @@
 // alpha, stint and gausv.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+
+#include "matdb/mat_dba.h"
+
 namespace vosk::solid_shell {
+
+// The elements of a set by list position (set.pelems), built again when
+// the list is not the one they were taken from (another count, first or
+// last element).
+template <class S>
+void element_positions(S& set) {
+  auto& pe = set.pelems;
+  const std::size_t n = std::size_t(std::max(set.nelem, 0));
+  if (pe.size() == n && (n == 0 || (pe.front() == set.head.get() && pe.back() == set.tail))) return;
+  pe.clear();
+  pe.reserve(n);
+  for (auto* e = set.head.get(); e && pe.size() < n; e = e->next.get()) pe.push_back(e);
+}
+
+// The section may change internal variables of its points: a type-1
+// material that is not elastic only.
+inline bool variables_may_change(const mat_dba::section& sec) {
+  return sec.iprop(2) > 0 && sec.iprop(1) == 0 && sec.mtbas && sec.mtbas->mtype == 1 && sec.mtbas->matdef(3) != 1;
+}
+
+// Before a parallel region over the first count positions: the largest
+// count of internal variables of the set's sections (at least 1), and gausv
+// storage reserved for the elements whose variables may change, so that
+// nothing is allocated in the region.
+template <class S>
+int prepare_variables(S& set, int count) {
+  int maxv = 1, last = -1, nvar = 0;
+  bool change = false;
+  for (int ie = 0; ie < count; ++ie) {
+    auto& e = *set.pelems[std::size_t(ie)];
+    if (e.matno != last) {
+      last = e.matno;
+      const mat_dba::section& sec = *mat_dba::psecs(last).p;
+      nvar = sec.iprop(2);
+      maxv = std::max(maxv, nvar);
+      change = variables_may_change(sec);
+    }
+    if (change && !e.gausv.allocated() && !e.gausv.reserved()) e.gausv.reserve(nvar, set.ngaus);
+  }
+  return maxv;
+}
 
 // Adds the internal forces of the elements of set at the current
 // coordinates npo_db::coora into rows 1 to 3 of npo_db::resid, and updates
