@@ -2,10 +2,12 @@
 // prism whose legs and thickness are a, its step a sqrt(rho/E) (5 E at
 // nu = 0.49), halved by selective mass scaling of all its edges, its
 // lumped masses rho V / 6 a node, and the pseudo-static masses
-// F E V / (6 a^2).
+// F E V / (6 a^2); the directional increment of a QUAD element in a rigid
+// motion.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -100,4 +102,52 @@ TEST_F(SprismMassStep, MassesShareTheVolumeAmongTheSixNodes) {
   const double m = f * ms_e * v / (6 * ms_a * ms_a);
   for (int n = 1; n <= 6; ++n)
     for (int i = 1; i <= 3; ++i) EXPECT_NEAR(smass(i, n), m, 1e-12 * m) << n;
+}
+
+TEST_F(SprismMassStep, TheDirectionalIncrementOfAQuadElementMovesWithIt) {
+  // Two prisms sharing side 1 of the first with QUAD, of an orthotropic
+  // material (the directional estimate along the element axes): the first
+  // in-plane axis takes the neighbour's node with its derivative, so that a
+  // rigid motion changes no increment.
+  mat_dba::mater& ortho = tk::add_material(3, 5, {}, std::vector<double>(80, 1000.0));
+  for (int k = 0; k < 36; ++k) ortho.prope(45 + k) = (k % 7 == 0) ? 2000.0 + 100.0 * k : 300.0;
+  tk::solag_section(3, 0, &ortho);
+  tk::solag_nodes({1, 2, 3, 4, 5, 6, 7, 8},
+                  {{0, 0, 0}, {1, 0.1, 0}, {0.2, 1, 0}, {0, 0, 0.3}, {1, 0.1, 0.3}, {0.2, 1, 0.3}, {1.3, 1.2, 0}, {1.3, 1.2, 0.3}});
+  const int nodes[2][6] = {{1, 2, 3, 4, 5, 6}, {2, 7, 3, 5, 8, 6}};
+  std::unique_ptr<ele26> head;
+  ele26* tail = nullptr;
+  for (int k = 0; k < 2; ++k) {
+    std::unique_ptr<ele26> e;
+    new_ele26e(e);
+    size26e(*e, 12);
+    e->numel = k + 1;
+    e->matno = 3;
+    for (int i = 1; i <= 6; ++i) e->lnods(i) = nodes[k][i - 1];
+    add_ele26e(std::move(e), head, tail);
+  }
+  bool lface = false;
+  toar26(lface, 2, head.get());
+  ASSERT_EQ(head->lnods(7), 7);
+  fmat<int, 2, 2> isg;
+  fmat<double, 2, 2> psg;
+  int istop = 0;
+  gaus26(head.get(), npo_db::coord, istop, 0.0, 3, 12, true, isg, psg, 2);
+  ASSERT_EQ(istop, 0);
+  double at_rest = 1.0;
+  delt26(1, head.get(), at_rest, npo_db::coord, 1.0, false, 0.0, 0.0);
+  ASSERT_LT(at_rest, 1.0);
+  // Turned by 0.7 about z and by 0.4 about x, and moved.
+  const double c1 = std::cos(0.7), s1 = std::sin(0.7), c2 = std::cos(0.4), s2 = std::sin(0.4);
+  rmat moved(3, 8);
+  for (int n = 1; n <= 8; ++n) {
+    const double x = npo_db::coord(1, n), y = npo_db::coord(2, n), z = npo_db::coord(3, n);
+    const double xr = c1 * x - s1 * y, yr = s1 * x + c1 * y;
+    moved(1, n) = xr + 4.0;
+    moved(2, n) = c2 * yr - s2 * z - 2.0;
+    moved(3, n) = s2 * yr + c2 * z + 1.0;
+  }
+  double turned = 1.0;
+  delt26(1, head.get(), turned, moved, 1.0, false, 0.0, 0.0);
+  EXPECT_NEAR(turned, at_rest, 1e-12 * at_rest);
 }
