@@ -148,7 +148,9 @@ void elem26(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
     return;
   }
   int stop = istop ? *istop : 0;
-  for (ele26_set* set = ele26_db::head.get(); set; set = set->next.get()) sprism_on_set(task, *set, stop, dtime, ttime ? *ttime : 0.0, flag1, flag2);
+  const double time = ttime ? *ttime : 0.0;
+  for (ele26_set* set = ele26_db::head.get(); set; set = set->next.get())
+    sprism_on_set(task, *set, stop, dtime, time, flag1, flag2);
   if (istop) *istop = stop;
   if (task == etask::UPDLON) solid_shell::drop_empty_sets<ele26_db::family>(esets_db::nelms(26));
 }

@@ -112,8 +112,8 @@ TEST_F(SprismMassStep, TheDirectionalIncrementOfAQuadElementMovesWithIt) {
   mat_dba::mater& ortho = tk::add_material(3, 5, {}, std::vector<double>(80, 1000.0));
   for (int k = 0; k < 36; ++k) ortho.prope(45 + k) = (k % 7 == 0) ? 2000.0 + 100.0 * k : 300.0;
   tk::solag_section(3, 0, &ortho);
-  tk::solag_nodes({1, 2, 3, 4, 5, 6, 7, 8},
-                  {{0, 0, 0}, {1, 0.1, 0}, {0.2, 1, 0}, {0, 0, 0.3}, {1, 0.1, 0.3}, {0.2, 1, 0.3}, {1.3, 1.2, 0}, {1.3, 1.2, 0.3}});
+  tk::solag_nodes({1, 2, 3, 4, 5, 6, 7, 8}, {{0, 0, 0}, {1, 0.1, 0}, {0.2, 1, 0}, {0, 0, 0.3}, {1, 0.1, 0.3},
+                                            {0.2, 1, 0.3}, {1.3, 1.2, 0}, {1.3, 1.2, 0.3}});
   const int nodes[2][6] = {{1, 2, 3, 4, 5, 6}, {2, 7, 3, 5, 8, 6}};
   std::unique_ptr<ele26> head;
   ele26* tail = nullptr;
