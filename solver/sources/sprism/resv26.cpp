@@ -174,24 +174,13 @@ bool spf_element(const spf_call& c, ele26& e, spf_thread& w, int& ierr) {
     p.c[3] = s1 * cm[0][2] + s2 * cm[1][2];
     p.c[4] = s1 * csh[0][0] + s2 * csh[1][0];
     p.c[5] = s1 * csh[0][1] + s2 * csh[1][1];
-    // An element turned inside out at the point (det F not positive, the
-    // reference being positive) has no strain, with SMALL as without.
-    double a1[3], a2[3], n12[3];
+    // An element turned inside out at the point has no strain.
+    double a1[3], a2[3];
     for (int i = 0; i < 3; ++i) {
       a1[i] = s1 * g1[0][i] + s2 * g1[1][i];
       a2[i] = s1 * g2[0][i] + s2 * g2[1][i];
     }
-    n12[0] = a1[1] * a2[2] - a1[2] * a2[1];
-    n12[1] = a1[2] * a2[0] - a1[0] * a2[2];
-    n12[2] = a1[0] * a2[1] - a1[1] * a2[0];
-    if (!(spf_dot(n12, g3) > 0.0)) {
-      double r[9], lb[3];
-      int flag = 0;
-      ele18_db::eige18(p.c, r, lb, flag);
-      ele18_db::distortion_report18(p.c, lb, "RESVPL");
-      ierr = 1;
-      return false;
-    }
+    if (solid_shell::inside_out(a1, a2, g3, p.c, ierr)) return false;
     if (!stress_point26(s, c.small, varin + g * nvar, p, ierr)) return false;
     if (w.distortion.at > c.first_failed->load(std::memory_order_relaxed)) return false;
     plastic = plastic || p.plastic;

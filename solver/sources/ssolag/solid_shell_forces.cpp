@@ -192,22 +192,12 @@ bool ssf_element(const ssf_call& c, E& e, ssf_thread& w, int& ierr) {
     p.c[5] = s1 * csh[0][1] + s2 * csh[1][1];
     // An element turned inside out at the point has no strain: the
     // distortion report, and the element is abandoned.
-    double a1[3], a2[3], n12[3];
+    double a1[3], a2[3];
     for (int i = 0; i < 3; ++i) {
       a1[i] = (1.0 - z) * g1[0][i] + (1.0 + z) * g1[1][i];
       a2[i] = (1.0 - z) * g2[0][i] + (1.0 + z) * g2[1][i];
     }
-    n12[0] = a1[1] * a2[2] - a1[2] * a2[1];
-    n12[1] = a1[2] * a2[0] - a1[0] * a2[2];
-    n12[2] = a1[0] * a2[1] - a1[1] * a2[0];
-    if (!(ssf_dot(n12, g3) > 0.0)) {
-      double r[9], lb[3];
-      int flag = 0;
-      ele18_db::eige18(p.c, r, lb, flag);
-      ele18_db::distortion_report18(p.c, lb, "RESVPL");
-      ierr = 1;
-      return false;
-    }
+    if (inside_out(a1, a2, g3, p.c, ierr)) return false;
     if (!ss_stress(s, c.small, varin + g * nvar, p, ierr)) return false;
     if (w.distortion.at > c.first_failed->load(std::memory_order_relaxed)) return false;
     plastic = plastic || p.plastic;

@@ -26,8 +26,25 @@
 #include <cstddef>
 
 #include "matdb/mat_dba.h"
+#include "solag/ele18_kernels.h"
 
 namespace vosk::solid_shell {
+
+// Whether an element is turned inside out at a point: the natural base a1,
+// a2, g3 of its current position there with (a1 x a2) . g3 not positive,
+// the reference being positive (det F not positive). Such a point has no
+// strain, with SMALL as without: the distortion report of its metric c
+// reaches the run log and ierr becomes 1.
+inline bool inside_out(const double* a1, const double* a2, const double* g3, const double* c, int& ierr) {
+  const double n12[3] = {a1[1] * a2[2] - a1[2] * a2[1], a1[2] * a2[0] - a1[0] * a2[2], a1[0] * a2[1] - a1[1] * a2[0]};
+  if (n12[0] * g3[0] + n12[1] * g3[1] + n12[2] * g3[2] > 0.0) return false;
+  double r[9], lb[3];
+  int flag = 0;
+  ele18_db::eige18(c, r, lb, flag);
+  ele18_db::distortion_report18(c, lb, "RESVPL");
+  ierr = 1;
+  return true;
+}
 
 // The elements of a set by list position (set.pelems), built again when
 // the list is not the one they were taken from (another count, first or
