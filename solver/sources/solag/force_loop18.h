@@ -86,15 +86,16 @@ inline void commit_gausv18(rmat& gausv, const double* varin, int nvar, int ngaus
 // (force_pool18; each Thread has a section cache `sec`, emptied for the
 // call by matno -1, and the slot `distortion`): element(ie) gives the
 // element at position ie, nullptr for one that adds nothing (it has
-// lnods(1 to 8)); forces(w, e) computes it on the thread's work w and gives
-// its nodal forces (24, node by node), nullptr when it failed. first_failed
+// lnods(1 to nodes), a node 0 taking no force); forces(w, e) computes it on
+// the thread's work w and gives its nodal forces (3 nodes values, node by
+// node), nullptr when it failed. first_failed
 // holds the first failed position (force_loop18_none: none; 0 when the call
 // had already failed: no element adds anything); the kernels may read it to
 // stop early. The forces go into slots and are added to resid.
 template <class Thread, class Element, class Forces>
 void force_loop18(int count, int nth, std::vector<std::unique_ptr<Thread>>& pool, std::atomic<int>& first_failed,
-                  nodal_slots<3>& slots, rmat& resid, Element element, Forces forces) {
-  slots.size(count, 8, false);  // the element's nodes
+                  nodal_slots<3>& slots, rmat& resid, Element element, Forces forces, int nodes = 8) {
+  slots.size(count, nodes, false);  // the element's nodes
   run_on_threads(nth, [&](int tid, int nt) {
     const int chunk = (count + nt - 1) / nt;
     Thread& w = *pool[std::size_t(tid)];
@@ -116,8 +117,13 @@ void force_loop18(int count, int nth, std::vector<std::unique_ptr<Thread>>& pool
         }
         continue;
       }
-      for (int n = 0; n < 8; ++n) {
-        double* f = slots.at(ie, n, e->lnods(n + 1));
+      for (int n = 0; n < nodes; ++n) {
+        const int node = e->lnods(n + 1);
+        if (node == 0) {
+          slots.none(ie, n);
+          continue;
+        }
+        double* f = slots.at(ie, n, node);
         for (int i = 0; i < 3; ++i) f[i] = rl[3 * n + i];
       }
     }

@@ -14,17 +14,19 @@
 // 12). The reference side length takes the edges alone.
 #pragma once
 
+#include <cstddef>
+
 #include "auxil/farray.h"
 #include "auxil/fmat.h"
 #include "solag/ele18_db.h"
 
 namespace vosk::ele18_db {
 
-// Rows 1 to 3 of ymass(:, lnods(n)) += d(n) fac: the nodal masses d of an
-// eight-node element (SOLAG's, the solid-shells').
-template <class E>
-void add_nodal_masses(const E& e, const double (&d)[8], double fac, rmat& ymass) {
-  for (int n = 1; n <= 8; ++n) {
+// Rows 1 to 3 of ymass(:, lnods(n)) += d(n) fac: the nodal masses d of the
+// first N nodes of an element (SOLAG's, the solid-shells').
+template <class E, std::size_t N>
+void add_nodal_masses(const E& e, const double (&d)[N], double fac, rmat& ymass) {
+  for (int n = 1; n <= int(N); ++n) {
     double* m = ymass.ptr(1, e.lnods(n));
     const double v = d[n - 1] * fac;
     m[0] += v;

@@ -211,10 +211,9 @@ void family::appended(ele26_set& set) {
   if (set.nnode == 12) set.lface = false;
 }
 
-void family::check_material(const mat_dba::section& sec) {
-  const int mtype = sec.mtbas ? sec.mtbas->mtype : 0;
-  if (mtype != 1 && mtype != 5 && mtype != 6) runend("ELMD26: Invalid Mat. type for SPRISM");
-}
+void family::check_material(const mat_dba::section& sec) { solid_shell::check_solid_material<family>(sec); }
+
+void family::check_layers(const mat_dba::section& sec) { solid_shell::check_solid_layers<family>(sec); }
 
 // The set record: nelem, nnode, nreqs, narch, ngaus, gauss, small, lface,
 // plstr, angdf, quad, locax, btscal, psg, isg.

@@ -20,16 +20,20 @@
 // when the element first yields.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "auxil/chain.h"
 #include "auxil/farray.h"
 #include "auxil/fmat.h"
 #include "auxil/fvec.h"
 #include "input/lispa0.h"
+#include "lbst/rf_force_sums.h"
 #include "ssolag/ele23_db.h"
+#include "ssolag/solid_shell_stress.h"
 
 namespace vosk::mat_dba {
 struct section;
@@ -96,6 +100,8 @@ struct ele26_set {
   std::unique_ptr<ele26> head;   // element list
   ele26* tail = nullptr;
   ivec ngrqs;                    // (nreqs) requested points, (label - 1) * ngaus + point
+  std::vector<ele26*> pelems;    // the elements by list position, for the force loop (rebuilt when stale)
+  nodal_slots<3> slots;          // the force loop's nodal forces of each element, gathered by node
   std::unique_ptr<ele26_set> next;
 
   ele26_set() = default;
@@ -157,6 +163,130 @@ bool acvd26(imat& ifpre, ele26* heade, bool& lside, int nelem, int nnode);
 // whose extra nodes changed gets cdq_due; returns whether one did.
 bool toar26(bool& lface, int nelem, ele26* heade);
 
+// ---- reference geometry (GAUSSC) ----
+// Natural coordinates (xi, eta, zeta): vertex 1 at (0, 0), 2 at (1, 0), 3
+// at (0, 1) of each triangle, the bottom face at zeta = -1, the top face at
+// +1. The mid-side point j is the middle of side j: (1/2, 1/2), (0, 1/2),
+// (1/2, 0). Coordinates x(3, 12) of an element: its six nodes, then with
+// QUAD the bottom (7 to 9) and top (10 to 12) extra node across each side,
+// zero columns on a free side.
+using coords26 = fmat<double, 3, 12>;
+// The prism derivatives d N_n / d (xi, eta, zeta) at the centroid of the
+// triangle at zeta = -1, 0, +1 (third index).
+using centre26 = fmat3<double, 6, 3, 3>;
+// Whether side j (1 to 3) has a neighbour (QUAD).
+using sides26 = std::array<bool, 3>;
+
+// The geometry of the elements of a list that lack it (gauss false) from
+// the initial coordinates coord: the local system at the angle
+// angdf + angle, the sampling-point data (jacob26) and zero stresses; an
+// element with its geometry whose extra nodes changed (cdq_due) gets its
+// in-plane derivatives again and keeps its stresses. The list goes on after
+// a rejected element (istop 1). isg, psg from the thickness rule of ngaus
+// points.
+void gaus26(ele26* heade, const rmat& coord, int& istop, double angdf, int locax, int nnode, bool quad,
+            fmat<int, 2, 2>& isg, fmat<double, 2, 2>& psg, int ngaus);
+// The element local system lb (columns t1, t2, t3): t3 the unit normal of
+// the mid-surface through the middles m1, m2, m3 of the vertical edges,
+// (m3 - m2) x (m1 - m3); the in-plane axes by the LOCAL axis locax and
+// turned by ang (radians), by the rules of the hexahedra.
+void lcsy26(fmat<double, 3, 3>& lb, const coords26& x, int locax, double ang);
+// The sampling-point data of one element (label ielem): the in-plane
+// derivatives cdq, the derivatives nfdas along the face normals at the
+// mid-side points, the inverse in-plane Jacobians jacin at the face
+// centroids, the volume factors dvol and the normal derivatives cds at the
+// centre. A zero or negative Jacobian, a face of no area (linear form) or
+// of a singular in-plane Jacobian (quadratic form) writes the zero-volume
+// report of jacob26, sets istop to 1 and returns at once.
+void jacob26(const centre26& deriv, fvec<double, 6>& cds, fvec<double, 3>& dvol, const coords26& x, int ielem,
+             int& istop, farray<double, 4>& cdq, const fmat<double, 3, 3>& lb, const sides26& sides,
+             fmat3<double, 6, 3, 2>& nfdas, fmat3<double, 2, 2, 2>& jacin, bool quad);
+// The in-plane derivatives alone (the first stage of jacob26): cdq(k, a, p,
+// f) along the axis a of the face-point system of node k at point p of face
+// f; false for a degenerate face, cdq then incomplete.
+bool cdq26(farray<double, 4>& cdq, const coords26& x, const fmat<double, 3, 3>& lb, const sides26& sides, bool quad);
+
+// ---- internal forces (RESVPL) ----
+// Adds the internal forces of the elements of elset at the current
+// coordinates npo_db::coora into rows 1 to 3 of npo_db::resid (the own
+// nodes and, with QUAD, the extra nodes of the sides with a neighbour), and
+// updates their stresses (stint), enhanced parameters (alpha) and, under
+// gvar_db::updiv after a plastic correction, internal variables (gausv).
+// ttime is the time of the deactivation of plasticity.
+//
+// The in-plane metric of each face from its linear triangle, or with QUAD
+// averaged over the three mid-side points of its quadratic patch; the
+// transverse shears assumed from the tangential shears at the mid-side
+// points; one thickness vector at the centre whose metric alpha scales by
+// exp(2 alpha zeta); all interpolated linearly between the faces to the
+// ngaus points. One Newton step of alpha per call (a tangent that is not
+// positive leaves it); the forces use the old alpha.
+//
+// Thread t of T takes the list positions t chunk + 1 to (t + 1) chunk,
+// chunk = ceil(nelem / T); each element writes its nodal forces into its
+// own slots, gathered by the nodes in element order after the loop: the
+// same bits on any thread count. A failure (a point turned inside out, a
+// failed logarithmic strain or return mapping) abandons its element and
+// every later one in loop order, one distortion report (of the first)
+// reaches the run log, and ierr is 1 on return; ierr = 1 on entry computes
+// nothing.
+void resv26(ele26_set& elset, int& ierr, double ttime);
+
+// The assumed transverse-shear rows of face ii: gas(3, 3) the side vectors
+// and tas(3, 3) the thickness vectors at its mid-side points, nfdas(6, 3)
+// the face's normal derivatives, ji(2, 2) its inverse in-plane Jacobian;
+// bs(3, 6, 2) the rows of the shears 13 and 23 by node.
+void bsma26(const fmat<double, 3, 3>& gas, const fmat<double, 3, 3>& tas, const double* nfdas,
+            fmat3<double, 3, 6, 2>& bs, const double* ji, int ii);
+// The in-plane rows of both faces, bb(:, k, s, f) for patch node k of face
+// f and the metric C11/2, C22/2, C12 (s 1 to 3) from the tangent vectors
+// t(:, a, p, f) and the derivatives cd; with QUAD the mean of the three
+// mid-side points, patch nodes 4 to 6 the extra nodes of the face.
+void bmat26q(const farray<double, 4>& cd, fmat4<double, 3, 6, 3, 2>& bb, const fmat4<double, 3, 2, 3, 2>& t,
+             bool quad);
+
+// ---- critical increment and masses (INCDLT, LUMASS, SLUMAS) ----
+// Only the six own nodes of an element take part. Under selective mass
+// scaling (sms) every squared edge shorter than thl^2 counts divided by
+// alp.
+// Lowers deltc to the stable increment of the first nelem elements at the
+// coordinates coord, times btscal: the time a wave needs to cross the
+// shortest edge (materials of types 1 and 6) or each of the nine edges in
+// its own direction (an elasticity matrix).
+void delt26(int nelem, const ele26* heade, double& deltc, const rmat& coord, double btscal, bool sms, double alp,
+            double thl);
+// Adds the lumped masses to rows 1 to 3 of ymass and the set's mass to
+// sumat: two points through the thickness, each node its share (1 -/+
+// zeta)/6 of a point's mass. Nothing is listed.
+void luma26(const ele26* heade, rmat& ymass, double& sumat);
+// Adds the fictitious masses of the pseudo-static stage: the volume shares
+// times F E / L^2, F = (1 / (dtscal btscal))^2, L the shortest edge, E
+// Young's modulus (types 1 and 6) or the largest normal stiffness of the
+// elasticity matrix.
+void slum26(int nelem, const ele26* heade, rmat& ymass, const rmat& coord, double dtscal, double btscal, bool sms,
+            double alp, double thl);
+
+// ---- stress update at a thickness point ----
+// The constants a thread keeps for the section of its elements, and one
+// point's metric M = (C11, C22, C33, C12, C13, C23) in the element local
+// system turned into its stress, as for the hexahedra
+// (ssolag/solid_shell_stress.h); the prism has no stabilisation, and while
+// plasticity is active every type-1 point divides its thickness tangent by
+// C33^2 and raises gvar_db::newiv, whether it yields or not.
+using consts26 = solid_shell::ss_section;
+using point26 = solid_shell::ss_point;
+// The constants of the section at position matno of mat_dba::psecs at the
+// time ttime (the return mapping runs while ttime < DEATHT). A thread loads
+// them again only when matno changes from one element to the next.
+void stress_constants26(consts26& c, int matno, double ttime);
+// The stress of one point (small: Green strains where the material allows)
+// with the internal variables varin(nvar) of the point, advanced by a
+// plastic correction. p.sig is the stress the element keeps, p.s its
+// second Piola-Kirchhoff stress, p.measure the strain measure (2 Green, 1
+// or 0 the flag of lgst18), p.d33 the thickness tangent. False, with
+// ierr = 1, when the logarithmic strain or the return mapping failed.
+bool stress_point26(const consts26& c, bool small, double* varin, point26& p, int& ierr);
+
 // ---- set services ----
 // SURFAC, BOUNDA: the boundary faces of the first nelem elements (own nodes
 // only), as segments of the scratch surface surf_db::surfa, in element
@@ -201,8 +331,10 @@ struct family {
   static void more_options(ele26_set&) {}
   // New elements of a twelve-node set need the neighbour search again.
   static void appended(ele26_set& set);
-  // The base material of a section, when it has one: types 1, 5 and 6.
+  // The base material of a section, when it has one: types 1, 5 and 6
+  // that the stress update takes; else a laminate it takes.
   static void check_material(const mat_dba::section& sec);
+  static void check_layers(const mat_dba::section& sec);
   static void read_restart(ele26_set& set);
   static void read_import(fio::record_in& r, ele26_set& set);
   [[noreturn]] static void no_set_to_overwrite();

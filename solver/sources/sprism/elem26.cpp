@@ -6,11 +6,9 @@
 // answered), and flag2 tells the caller whether a set matched. A word that
 // is none of the tasks below does nothing. A task of this family whose
 // operation is not part of the program yet stops the run when it reaches a
-// set, so that no run goes on without what the task should have done.
-//
-// The reference geometry (GAUSSC) and the lumped masses (LUMASS) of these
-// sets are not part of the program yet either: a data check goes on
-// without them, and an analysis stops at its first internal forces.
+// set, so that no run goes on without what the task should have done. A
+// set in the output skip list (SKIP_NAMES) is left out of the output tasks
+// WRTPOS and OUTDYN.
 #include "sprism/elem26.h"
 
 #include <string>
@@ -18,8 +16,12 @@
 #include "input/runend.h"
 #include "lbst/rf_set_tasks.h"
 #include "mainp/close1.h"
+#include "mainp/ctrl_db.h"
 #include "mainp/esets_db.h"
 #include "mainp/npo_db.h"
+#include "mainp/outp_db.h"
+#include "mainp/static_db.h"
+#include "solag/elem18.h"
 #include "sprism/ele26_db.h"
 #include "ssolag/solid_shell_sets.h"
 
@@ -72,11 +74,37 @@ void sprism_on_named(etask task, ele26_set& set, ivec* ivect, imat** lnod) {
 }
 
 // One task of every set, on the set.
-void sprism_on_set(etask task, ele26_set& set, bool* flag1, bool* flag2) {
+void sprism_on_set(etask task, ele26_set& set, int& istop, double* dtime, double ttime, bool* flag1, bool* flag2) {
+  // A set in the output skip list (SKIP_NAMES) is left out of the output
+  // tasks.
+  const bool skipped = rf_skip_code(set.sname) == 1;
   switch (task) {
     case etask::GAUSSC:
-    case etask::LUMASS:
+      // Once per set, from the initial coordinates; elements appended to
+      // the set later, and those whose neighbours changed, are the only
+      // ones computed again.
+      if (!set.gauss) {
+        ele26_db::gaus26(set.head.get(), npo_db::coord, istop, set.angdf, set.locax, set.nnode, set.quad, set.isg,
+                         set.psg, set.ngaus);
+        set.gauss = true;
+      }
       break;
+    case etask::LUMASS:
+      ele26_db::luma26(set.head.get(), npo_db::emass, outp_db::sumat);
+      break;
+    case etask::INCDLT:
+      if (dtime) {
+        // The set's own copy of its factors: thl is squared there, not in sms_db.
+        const solag_sms sms = elem18_sms(set.sname);
+        ele26_db::delt26(set.nelem, set.head.get(), *dtime, npo_db::coora, set.btscal, sms.sms, sms.alp, sms.thl);
+      }
+      break;
+    case etask::SLUMAS: {
+      const solag_sms sms = elem18_sms(set.sname);
+      ele26_db::slum26(set.nelem, set.head.get(), static_db::smass, npo_db::coora, ctrl_db::dtscal, set.btscal,
+                       sms.sms, sms.alp, sms.thl);
+      break;
+    }
     case etask::CLOSEF:
       close1(set.nreqs, set.narch);
       break;
@@ -92,13 +120,15 @@ void sprism_on_set(etask task, ele26_set& set, bool* flag1, bool* flag2) {
       ele26_db::updl26(set, npo_db::oldlb);
       break;
     case etask::OUTDYN:
-      if ((flag1 && *flag1) || (flag2 && *flag2)) sprism_not_available(task);
+      if (!skipped && ((flag1 && *flag1) || (flag2 && *flag2))) sprism_not_available(task);
       break;
-    case etask::SLUMAS:
     case etask::RESVPL:
-    case etask::DUMPIN:
+      ele26_db::resv26(set, istop, ttime);
+      break;
     case etask::WRTPOS:
-    case etask::INCDLT:
+      if (!skipped) sprism_not_available(task);
+      break;
+    case etask::DUMPIN:
       sprism_not_available(task);
     default:  // other words
       break;
@@ -107,8 +137,8 @@ void sprism_on_set(etask task, ele26_set& set, bool* flag1, bool* flag2) {
 
 }  // namespace
 
-void elem26(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* /*dtime*/, double* /*ttime*/,
-            int* /*istop*/, ivec* ivect, imat** lnod, bool* flag1, bool* flag2, std::vector<std::string>* /*strvec*/) {
+void elem26(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* ttime,
+            int* istop, ivec* ivect, imat** lnod, bool* flag1, bool* flag2, std::vector<std::string>* /*strvec*/) {
   if (!ele26_db::head) return;
   if (sprism_named_task(task)) {
     bool found_here = false;
@@ -117,7 +147,11 @@ void elem26(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
                   [&](ele26_set& set) { sprism_on_named(task, set, ivect, lnod); });
     return;
   }
-  for (ele26_set* set = ele26_db::head.get(); set; set = set->next.get()) sprism_on_set(task, *set, flag1, flag2);
+  int stop = istop ? *istop : 0;
+  const double time = ttime ? *ttime : 0.0;
+  for (ele26_set* set = ele26_db::head.get(); set; set = set->next.get())
+    sprism_on_set(task, *set, stop, dtime, time, flag1, flag2);
+  if (istop) *istop = stop;
   if (task == etask::UPDLON) solid_shell::drop_empty_sets<ele26_db::family>(esets_db::nelms(26));
 }
 

@@ -88,32 +88,9 @@ std::unique_ptr<ele23> family::new_element(int /*nnode*/) { return std::make_uni
 
 void family::more_options(ele23_set& set) { solid_shell::stabilisation_factors(set); }
 
-void family::check_material(const mat_dba::section& sec) {
-  const mat_dba::mater* m = sec.mtbas;
-  const int mtype = m ? m->mtype : 0;
-  if (mtype != 1 && mtype != 5 && mtype != 6) runend("ELMD23: Invalid Mat. type for SOLIDS");
-  // Orthotropic data without the third direction leave the 3-D matrix
-  // empty: the elements would have no stiffness across their thickness.
-  if (mtype == 5 && !mat_dba::has_c6(*m))
-    runend("ELMD23: MATERIAL " + std::to_string(m->matno) + " HAS NO THREE-DIMENSIONAL ELASTIC MATRIX");
-  // The return mapping keeps a back stress of six values (rows 8 to 13 of
-  // the internal variables, which the other kinematic laws do not have).
-  if (mtype == 1 && m->matdef(3) != 1 && m->matdef(5) != 1 && m->matdef(5) != 2 && m->matdef(5) != 3)
-    runend("ELMD23: KINEMATIC HARDENING OF MATERIAL " + std::to_string(m->matno) + " IS NOT AVAILABLE FOR SSOLAG");
-}
+void family::check_material(const mat_dba::section& sec) { solid_shell::check_solid_material<family>(sec); }
 
-void family::check_layers(const mat_dba::section& sec) {
-  // An elastic laminate is integrated by its mean matrix; one with internal
-  // variables beyond its threshold layer by layer, of type 5 only.
-  const int nlayr = sec.iprop.allocated() && sec.iprop.size() >= 3 ? sec.iprop(1) : 0;
-  if (nlayr <= 0) runend("ELMD23: Invalid Mat. type for SOLIDS");
-  if (sec.iprop(3) == 0) return;
-  for (int l = 1; l <= nlayr; ++l) {
-    const mat_dba::mater& m = *mat_dba::pmats(sec.iprop(4 + l)).p;
-    if (m.mtype != 5)
-      runend("ELMD23: LAYER MATERIAL " + std::to_string(m.matno) + " IS OF A TYPE SSOLAG LAYERS DO NOT TAKE");
-  }
-}
+void family::check_layers(const mat_dba::section& sec) { solid_shell::check_solid_layers<family>(sec); }
 
 void family::read_restart(ele23_set& set) { solid_shell::hexahedron_restart_header(set, input_name); }
 

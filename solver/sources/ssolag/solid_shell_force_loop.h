@@ -28,6 +28,7 @@
 #include "solag/ele18_kernels.h"
 #include "solag/force_loop18.h"
 #include "ssolag/ele23_db.h"
+#include "ssolag/solid_shell_forces.h"
 #include "ssolag/solid_shell_matrices.h"
 #include "ssolag/solid_shell_stress.h"
 
@@ -207,22 +208,12 @@ bool ssf_element(const ssf_call& c, E& e, ssf_thread<Sec>& w, int& ierr) {
     p.c[5] = s1 * csh[0][1] + s2 * csh[1][1];
     // An element turned inside out at the point has no strain: the
     // distortion report, and the element is abandoned.
-    double a1[3], a2[3], n12[3];
+    double a1[3], a2[3];
     for (int i = 0; i < 3; ++i) {
       a1[i] = (1.0 - z) * g1[0][i] + (1.0 + z) * g1[1][i];
       a2[i] = (1.0 - z) * g2[0][i] + (1.0 + z) * g2[1][i];
     }
-    n12[0] = a1[1] * a2[2] - a1[2] * a2[1];
-    n12[1] = a1[2] * a2[0] - a1[0] * a2[2];
-    n12[2] = a1[0] * a2[1] - a1[1] * a2[0];
-    if (!(ssf_dot(n12, g3) > 0.0)) {
-      double r[9], lb[3];
-      int flag = 0;
-      ele18_db::eige18(p.c, r, lb, flag);
-      ele18_db::distortion_report18(p.c, lb, "RESVPL");
-      ierr = 1;
-      return false;
-    }
+    if (inside_out(a1, a2, g3, p.c, ierr)) return false;
     if (!s.point(c.small, varin + g * nvar, p, ierr, g)) return false;
     if (w.distortion.at > c.first_failed->load(std::memory_order_relaxed)) return false;
     plastic = plastic || p.plastic;
@@ -288,26 +279,6 @@ bool ssf_element(const ssf_call& c, E& e, ssf_thread<Sec>& w, int& ierr) {
   return true;
 }
 
-// Before the region: the largest count of internal variables of the set's
-// sections, and gausv storage for the elements that may need it.
-template <class Sec, class S>
-int ssf_prepare(S& set, int count) {
-  int maxv = 1, last = -1, nvar = 0;
-  bool change = false;
-  for (int ie = 0; ie < count; ++ie) {
-    auto& e = *set.pelems[std::size_t(ie)];
-    if (e.matno != last) {
-      last = e.matno;
-      const mat_dba::section& sec = *mat_dba::psecs(last).p;
-      nvar = sec.iprop(2);
-      maxv = std::max(maxv, nvar);
-      change = Sec::may_change(sec);
-    }
-    if (change && !e.gausv.allocated() && !e.gausv.reserved()) e.gausv.reserve(nvar, set.ngaus);
-  }
-  return maxv;
-}
-
 // The internal forces of the set (solid_shell_forces.h) on the section
 // cache Sec.
 template <class Sec, class S>
@@ -317,7 +288,7 @@ void run(S& set, int& ierr, double ttime) {
   if (count <= 0) return;
 
   const ssf_rule rule(set.ngaus);
-  const int maxv = ssf_prepare<Sec>(set, count);
+  const int maxv = prepare_variables<Sec>(set, count);
   ssf_call c;
   c.rule = &rule;
   c.small = set.small;

@@ -75,19 +75,22 @@ void ssg_base(const fmat<double, 3, 8>& x, const ssg_derivs& nd, vec3 (&g)[3]) {
     }
 }
 
-// The zero-volume report on the screen, then on the listing; istop 1.
 void ssg_reject(const fmat<double, 3, 8>& x, int ielem, int& istop, std::string_view routine) {
-  std::string text = zero_volume_report(routine, ielem, "", x.data(), 0);
-  for (int n = 1; n <= 8; ++n) {
+  reject_element(x.data(), 8, ielem, istop, routine);
+}
+
+}  // namespace
+
+void reject_element(const double* x, int nnode, int ielem, int& istop, std::string_view routine) {
+  std::string text = zero_volume_report(routine, ielem, "", x, 0);
+  for (int n = 0; n < nnode; ++n) {
     text += '\n' + fmt::X(5);
-    for (int i = 1; i <= 3; ++i) text += fmt::E(x(i, n), 15, 8);
+    for (int i = 0; i < 3; ++i) text += fmt::E(x[3 * n + i], 15, 8);
   }
   fio::screen(text);
   if (fio::write_line(lispa0::lures, text) != 0) runen2("");
   istop = 1;
 }
-
-}  // namespace
 
 void thickness_extrapolation(int ngaus, fmat<int, 2, 2>& isg, fmat<double, 2, 2>& psg) {
   if (ngaus == 2) {
@@ -113,13 +116,18 @@ void thickness_extrapolation(int ngaus, fmat<int, 2, 2>& isg, fmat<double, 2, 2>
 }
 
 void local_system(fmat<double, 3, 3>& lb, const fmat<double, 3, 8>& x, int locax, double ang, along_y twin) {
-  double u1[3], u2[3], t1[3], t2[3], t3[3];
+  double u1[3], u2[3];
   for (int i = 1; i <= 3; ++i) {
     double y[4];
     for (int m = 1; m <= 4; ++m) y[m - 1] = (x(i, m) + x(i, m + 4)) / 2.0;
     u1[i - 1] = -y[0] + y[1] + y[2] - y[3];
     u2[i - 1] = -y[0] - y[1] + y[2] + y[3];
   }
+  local_axes(lb, u1, u2, locax, ang, twin);
+}
+
+void local_axes(fmat<double, 3, 3>& lb, const double* u1, const double* u2, int locax, double ang, along_y twin) {
+  double t1[3], t2[3], t3[3];
   double l = 0.0;
   vecpro(u1, u2, t3);
   vecuni(3, t3, l);

@@ -44,6 +44,15 @@ void thickness_extrapolation(int ngaus, fmat<int, 2, 2>& isg, fmat<double, 2, 2>
 // by ang (radians) about t3.
 void local_system(fmat<double, 3, 3>& lb, const fmat<double, 3, 8>& x, int locax, double ang, along_y twin);
 
+// The same from two vectors u1, u2 of the mid-surface: t3 the unit vector
+// of u1 x u2, then the in-plane axes by the rules above.
+void local_axes(fmat<double, 3, 3>& lb, const double* u1, const double* u2, int locax, double ang, along_y twin);
+
+// The zero-volume report of an element (label ielem) naming routine, with
+// the coordinates x(3, nnode) one node a line (E15.8), on the screen, then
+// on the listing; istop becomes 1.
+void reject_element(const double* x, int nnode, int ielem, int& istop, std::string_view routine);
+
 // The sampling-point geometry of one element (the members cartd, dvol,
 // cdq, nfdas, jacin and area of its record). A Jacobian determinant of 0
 // or less at a face point or at the centre writes the zero-volume report

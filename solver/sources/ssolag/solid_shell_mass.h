@@ -1,7 +1,9 @@
 // The critical time increment, the lumped masses and the fictitious masses
-// of the pseudo-static stage of the eight-node solid-shell sets (SSOLAG and
-// its thermal twin TSSOLA), written once for their element records (lnods,
-// matno, dvol, cartd, cdq, next).
+// of the pseudo-static stage of the solid-shell sets, the eight-node
+// hexahedra (SSOLAG and its thermal twin TSSOLA) and the six-node prism
+// (SPRISM), written once for their element records (lnods, matno, dvol,
+// cartd, cdq, next) with the element's shape as a parameter (its nodes, its
+// edge table, its volume rule and its first in-plane direction).
 //
 // The increment is the time a wave needs to cross the shortest edge of an
 // element (isotropic materials, with the dilatational modulus approximated
@@ -11,18 +13,22 @@
 // face 2 (5-6, 6-7, 7-8, 8-5), the four across the thickness (1-5, 2-6,
 // 3-7, 4-8). Under selective mass scaling every squared edge shorter than
 // the set's thl counts divided by its alp (thl squared on the caller's
-// copy).
+// copy). The prism's edges: the three of face 1 (1-2, 2-3, 3-1), the three
+// of face 2 (4-5, 5-6, 6-4), the three across the thickness (1-4, 2-5,
+// 3-6); only its own six nodes take part.
 //
-// Masses integrate the volume of each element at three Gauss points through
-// the thickness on the element axis, the volume factor interpolated
+// Masses integrate the volume of each element at Gauss points through the
+// thickness on the element axis, the volume factor interpolated
 // quadratically from dvol (zeta = -1, 0, +1) and shared among the nodes by
-// the trilinear functions at (0, 0, zeta).
+// the shape functions there: three points at (0, 0, zeta) of the
+// hexahedron, two at the centroid (1/3, 1/3, zeta) of the prism.
 //
 // All of it runs on the calling thread and adds into the nodal arrays.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string_view>
 
@@ -41,11 +47,12 @@ namespace vosk::solid_shell {
 
 inline constexpr int hexahedron_edges[12][2] = {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {5, 6}, {6, 7},
                                                 {7, 8}, {8, 5}, {1, 5}, {2, 6}, {3, 7}, {4, 8}};
+inline constexpr int prism_edges[9][2] = {{1, 2}, {2, 3}, {3, 1}, {4, 5}, {5, 6}, {6, 4}, {1, 4}, {2, 5}, {3, 6}};
 
-// The coordinates of an element's nodes.
-template <class E>
-void element_coordinates(const E& e, const rmat& coord, fmat<double, 3, 8>& x) {
-  for (int n = 1; n <= 8; ++n) {
+// The coordinates of an element's first N nodes.
+template <class E, int N>
+void element_coordinates(const E& e, const rmat& coord, fmat<double, 3, N>& x) {
+  for (int n = 1; n <= N; ++n) {
     const double* c = coord.ptr(1, e.lnods(n));
     for (int i = 1; i <= 3; ++i) x(i, n) = c[i - 1];
   }
@@ -53,12 +60,13 @@ void element_coordinates(const E& e, const rmat& coord, fmat<double, 3, 8>& x) {
 
 // The edge vectors l (first node less second) and their squared lengths q,
 // those shorter than thl2 divided by alp under selective mass scaling.
-inline void element_edges(const fmat<double, 3, 8>& x, bool sms, double alp, double thl2, double (&l)[12][3],
-                          double (&q)[12]) {
-  for (int k = 0; k < 12; ++k) {
+template <int N, int K>
+void element_edges(const fmat<double, 3, N>& x, const int (&edge)[K][2], bool sms, double alp, double thl2,
+                   double (&l)[K][3], double (&q)[K]) {
+  for (int k = 0; k < K; ++k) {
     double s = 0.0;
     for (int i = 0; i < 3; ++i) {
-      l[k][i] = x(i + 1, hexahedron_edges[k][0]) - x(i + 1, hexahedron_edges[k][1]);
+      l[k][i] = x(i + 1, edge[k][0]) - x(i + 1, edge[k][1]);
       s += l[k][i] * l[k][i];
     }
     q[k] = sms && s < thl2 ? s / alp : s;
@@ -66,7 +74,8 @@ inline void element_edges(const fmat<double, 3, 8>& x, bool sms, double alp, dou
 }
 
 // The smallest positive of q; false when none is.
-inline bool shortest_edge(const double (&q)[12], double& l2) {
+template <int K>
+bool shortest_edge(const double (&q)[K], double& l2) {
   bool any = false;
   l2 = std::numeric_limits<double>::max();
   for (double v : q)
@@ -126,29 +135,121 @@ inline void unit_vector(double* v) {
     for (int i = 0; i < 3; ++i) v[i] /= l;
 }
 
+// The volume rule on the element axis: the Gauss weights w_g (times the
+// area of the reference face) with the quadratic interpolation of dvol
+// folded in, lq(g, j), and the node shares of the points.
+template <int G, int N>
+struct axis_volume_rule {
+  double lq[G][3] = {};
+  double share[G][N] = {};
+
+  // The point g at zeta with its scaled weight w.
+  void point(int g, double zeta, double w) {
+    lq[g][0] = -zeta * (1.0 - zeta) / 2.0 * w;
+    lq[g][1] = (1.0 - zeta * zeta) * w;
+    lq[g][2] = zeta * (1.0 + zeta) / 2.0 * w;
+  }
+
+  // d(n) = sum over the points of N_n v_g, v_g the point's volume; returns
+  // the element's volume.
+  template <class E>
+  double shares(const E& e, double (&d)[N]) const {
+    double vol = 0.0;
+    for (double& v : d) v = 0.0;
+    for (int g = 0; g < G; ++g) {
+      const double v = e.dvol(1) * lq[g][0] + e.dvol(2) * lq[g][1] + e.dvol(3) * lq[g][2];
+      vol += v;
+      for (int n = 0; n < N; ++n) d[n] += share[g][n] * v;
+    }
+    return vol;
+  }
+};
+
+// The hexahedron: three points of weights times 4 at (0, 0, zeta); its
+// first in-plane direction the mean of the first mid-side point of both
+// faces from the coordinates of nodes 1 to 4.
+struct hexahedron_shape {
+  static constexpr int nodes = 8;
+  static constexpr const int (&edge)[12][2] = hexahedron_edges;
+  using volume_rule = axis_volume_rule<3, 8>;
+  static volume_rule rule() {
+    volume_rule r;
+    double z[3], w[3];
+    gaussq(3, z, w);
+    for (int g = 0; g < 3; ++g) {
+      r.point(g, z[g], 4.0 * w[g]);
+      double deriv[24];
+      shape5(deriv, r.share[g], 0.0, 0.0, z[g], 8);
+    }
+    return r;
+  }
+  template <class E>
+  static void first_axis(const E& e, const fmat<double, 3, 8>& x, const rmat&, double* t1) {
+    for (int i = 1; i <= 3; ++i) {
+      double b = 0.0;
+      for (int m = 1; m <= 4; ++m) b += (e.cdq(m, 1, 1, 1) + e.cdq(m, 1, 1, 2)) * x(i, m);
+      t1[i - 1] = b / 2.0;
+    }
+  }
+};
+
+// The prism: two points of weights times 1/2 at the centroid, the node
+// shares (1 -/+ zeta)/6; its first in-plane direction from the first
+// in-plane point of both faces and the coordinates of nodes 1 to 3, with
+// QUAD and a neighbour across side 1 also of that neighbour's bottom node
+// (entry 7), whose derivative the point holds: the direction of a moved
+// element then moves with it.
+struct prism_shape {
+  static constexpr int nodes = 6;
+  static constexpr const int (&edge)[9][2] = prism_edges;
+  using volume_rule = axis_volume_rule<2, 6>;
+  static volume_rule rule() {
+    volume_rule r;
+    double z[2], w[2];
+    gaussq(2, z, w);
+    for (int g = 0; g < 2; ++g) {
+      r.point(g, z[g], w[g] / 2.0);
+      for (int n = 0; n < 3; ++n) {
+        r.share[g][n] = (1.0 - z[g]) / 6.0;
+        r.share[g][n + 3] = (1.0 + z[g]) / 6.0;
+      }
+    }
+    return r;
+  }
+  template <class E>
+  static void first_axis(const E& e, const fmat<double, 3, 6>& x, const rmat& coord, double* t1) {
+    const int extra = e.lnods.size() >= 12 ? e.lnods(7) : 0;
+    const double* y = extra != 0 ? coord.ptr(1, extra) : nullptr;
+    for (int i = 1; i <= 3; ++i) {
+      double b = 0.0;
+      for (int m = 1; m <= 3; ++m) b += (e.cdq(m, 1, 1, 1) + e.cdq(m, 1, 1, 2)) * x(i, m);
+      if (y) b += (e.cdq(4, 1, 1, 1) + e.cdq(4, 1, 1, 2)) * y[i - 1];
+      t1[i - 1] = b / 2.0;
+    }
+  }
+};
+
 // The smallest squared increment over the edges of an element by their
 // directions in its axes: t3 the thickness direction at the centre, t1 the
-// first in-plane direction at the first mid-side point of both faces
-// (derivatives of the face, coordinates of nodes 1 to 4), t2 = t3 x t1; an
-// edge of squared length q and components a in those axes gives q^3 /
-// (c1 a1^4 + c2 a2^4 + c3 a3^4 + c4 a1^2 a2^2 + c5 a1^2 a3^2 + c6 a2^2 a3^2).
-template <class E>
-double directional_step(const step_wave& w, const E& e, const fmat<double, 3, 8>& x, const double (&l)[12][3],
-                        const double (&q)[12], double s) {
+// first in-plane direction of the shape, t2 = t3 x t1; an edge of squared
+// length q and components a in those axes gives q^3 / (c1 a1^4 + c2 a2^4 +
+// c3 a3^4 + c4 a1^2 a2^2 + c5 a1^2 a3^2 + c6 a2^2 a3^2).
+template <class S, class E, int N, int K>
+double directional_step(const step_wave& w, const E& e, const fmat<double, 3, N>& x, const rmat& coord,
+                        const double (&l)[K][3], const double (&q)[K], double s) {
   double t1[3], t2[3], t3[3];
   for (int i = 1; i <= 3; ++i) {
-    double a = 0.0, b = 0.0;
-    for (int n = 1; n <= 8; ++n) a += e.cartd(n) * x(i, n);
-    for (int m = 1; m <= 4; ++m) b += (e.cdq(m, 1, 1, 1) + e.cdq(m, 1, 1, 2)) * x(i, m);
+    double a = 0.0;
+    for (int n = 1; n <= N; ++n) a += e.cartd(n) * x(i, n);
     t3[i - 1] = a;
-    t1[i - 1] = b / 2.0;
   }
+  S::first_axis(e, x, coord, t1);
   unit_vector(t3);
   unit_vector(t1);
   t2[0] = t3[1] * t1[2] - t3[2] * t1[1];
   t2[1] = t3[2] * t1[0] - t3[0] * t1[2];
   t2[2] = t3[0] * t1[1] - t3[1] * t1[0];
-  for (int k = 0; k < 12; ++k) {
+  for (int k = 0; k < K; ++k) {
     const double* v = l[k];
     const double a1 = v[0] * t1[0] + v[1] * t1[1] + v[2] * t1[2];
     const double a2 = v[0] * t2[0] + v[1] * t2[1] + v[2] * t2[2];
@@ -162,17 +263,18 @@ double directional_step(const step_wave& w, const E& e, const fmat<double, 3, 8>
   return s;
 }
 
-// Lowers deltc to the stable increment of the first nelem elements (see the
-// head of this file).
-template <class E>
+// Lowers deltc to the stable increment of the first nelem elements of
+// shape S (see the head of this file).
+template <class S = hexahedron_shape, class E>
 void critical_step(int nelem, const E* heade, double& deltc, const rmat& coord, double btscal, bool sms, double alp,
                    double thl) {
+  constexpr int N = S::nodes, K = int(std::size(S::edge));
   const double thl2 = sms ? thl * thl : thl;
   double s = (deltc / btscal) * (deltc / btscal);
   step_wave w;
   int osec = -1;
-  fmat<double, 3, 8> x;
-  double l[12][3], q[12];
+  fmat<double, 3, N> x;
+  double l[K][3], q[K];
   int k = 0;
   for (const E* e = heade; e && k < nelem; e = e->next.get(), ++k) {
     if (e->matno != osec) {
@@ -180,60 +282,26 @@ void critical_step(int nelem, const E* heade, double& deltc, const rmat& coord, 
       osec = e->matno;
     }
     element_coordinates(*e, coord, x);
-    element_edges(x, sms, alp, thl2, l, q);
+    element_edges(x, S::edge, sms, alp, thl2, l, q);
     if (w.isotropic) {
       double l2 = 0.0;
       if (shortest_edge(q, l2)) s = std::min(s, l2 * w.f);
     } else {
-      s = directional_step(w, *e, x, l, q, s);
+      s = directional_step<S>(w, *e, x, coord, l, q, s);
     }
   }
   deltc = std::min(deltc, std::sqrt(s) * btscal);
 }
 
-// The three-point volume rule on the element axis: the weights (times 4)
-// with the quadratic interpolation of dvol folded in, lq(g, j), and the node
-// shares N_n(0, 0, zeta_g).
-struct axis_volume_rule {
-  double lq[3][3] = {};
-  double share[3][8] = {};
-
-  axis_volume_rule() {
-    double z[3], w[3];
-    gaussq(3, z, w);
-    for (int g = 0; g < 3; ++g) {
-      const double t = z[g], w4 = 4.0 * w[g];
-      lq[g][0] = -t * (1.0 - t) / 2.0 * w4;
-      lq[g][1] = (1.0 - t * t) * w4;
-      lq[g][2] = t * (1.0 + t) / 2.0 * w4;
-      double deriv[24];
-      shape5(deriv, share[g], 0.0, 0.0, t, 8);
-    }
-  }
-
-  // d(n) = sum over the points of N_n v_g, v_g the point's volume; returns
-  // the element's volume.
-  template <class E>
-  double shares(const E& e, double (&d)[8]) const {
-    double vol = 0.0;
-    for (double& v : d) v = 0.0;
-    for (int g = 0; g < 3; ++g) {
-      const double v = e.dvol(1) * lq[g][0] + e.dvol(2) * lq[g][1] + e.dvol(3) * lq[g][2];
-      vol += v;
-      for (int n = 0; n < 8; ++n) d[n] += share[g][n] * v;
-    }
-    return vol;
-  }
-};
-
-// The lumped masses of the elements (the section's own density without a
-// base material, else the material's; no mass scaling), the listing line
-// of the set's total ("  total mass for <family> element:" in E15.7 after
-// two empty lines) and the total added to sumat.
-template <class E>
+// The lumped masses of the elements of shape S (the section's own density
+// without a base material, else the material's; no mass scaling), the
+// total added to sumat and, for a family named, the listing line of the
+// set's total ("  total mass for <family> element:" in E15.7 after two
+// empty lines).
+template <class S = hexahedron_shape, class E>
 void lumped_masses(const E* heade, rmat& ymass, double& sumat, std::string_view family) {
-  const axis_volume_rule rule;
-  double total = 0.0, rho = 0.0, d[8];
+  const typename S::volume_rule rule = S::rule();
+  double total = 0.0, rho = 0.0, d[S::nodes];
   int osec = -1;
   for (const E* e = heade; e; e = e->next.get()) {
     if (e->matno != osec) {
@@ -244,24 +312,27 @@ void lumped_masses(const E* heade, rmat& ymass, double& sumat, std::string_view 
     total += rule.shares(*e, d) * rho;
     ele18_db::add_nodal_masses(*e, d, rho, ymass);
   }
-  wline(lispa0::lures, "");
-  wline(lispa0::lures, "");
-  wline(lispa0::lures, "  total mass for " + std::string(family) + " element:" + fmt::E(total, 15, 7));
+  if (!family.empty()) {
+    wline(lispa0::lures, "");
+    wline(lispa0::lures, "");
+    wline(lispa0::lures, "  total mass for " + std::string(family) + " element:" + fmt::E(total, 15, 7));
+  }
   sumat += total;
 }
 
-// The fictitious masses of the first nelem elements: the volume shares
-// times F E / L^2, F = (1 / (dtscal btscal))^2, E Young's modulus (types 1
-// and 6) or the largest normal stiffness of the elasticity matrix, L the
-// shortest edge (with the selective scaling of the increment).
-template <class E>
+// The fictitious masses of the first nelem elements of shape S: the volume
+// shares times F E / L^2, F = (1 / (dtscal btscal))^2, E Young's modulus
+// (types 1 and 6) or the largest normal stiffness of the elasticity matrix,
+// L the shortest edge (with the selective scaling of the increment).
+template <class S = hexahedron_shape, class E>
 void pseudo_static_masses(int nelem, const E* heade, rmat& ymass, const rmat& coord, double dtscal, double btscal,
                           bool sms, double alp, double thl) {
+  constexpr int N = S::nodes, K = int(std::size(S::edge));
   const double thl2 = sms ? thl * thl : thl;
   const double f = (1.0 / (dtscal * btscal)) * (1.0 / (dtscal * btscal));
-  const axis_volume_rule rule;
-  fmat<double, 3, 8> x;
-  double l[12][3], q[12], d[8], young = 0.0;
+  const typename S::volume_rule rule = S::rule();
+  fmat<double, 3, N> x;
+  double l[K][3], q[K], d[N], young = 0.0;
   int osec = -1, k = 0;
   for (const E* e = heade; e && k < nelem; e = e->next.get(), ++k) {
     if (e->matno != osec) {
@@ -273,7 +344,7 @@ void pseudo_static_masses(int nelem, const E* heade, rmat& ymass, const rmat& co
     }
     rule.shares(*e, d);
     element_coordinates(*e, coord, x);
-    element_edges(x, sms, alp, thl2, l, q);
+    element_edges(x, S::edge, sms, alp, thl2, l, q);
     double l2 = 0.0;
     if (shortest_edge(q, l2)) ele18_db::add_nodal_masses(*e, d, f * young / l2, ymass);
   }

@@ -200,6 +200,42 @@ int card_section(int isec, std::string_view who, std::string_view family, Check 
   return matno;
 }
 
+// The base material of a section of the stress update of the solid-shells:
+// type 1, 5 or 6; an orthotropic one with its three-dimensional matrix (the
+// elements would have no stiffness across their thickness without it), a
+// plastic one with kinematic hardening none, linear or saturated (the
+// return mapping keeps a back stress of six values, rows 8 to 13 of the
+// internal variables, which the other laws do not have).
+template <class F>
+void check_solid_material(const mat_dba::section& sec) {
+  const std::string who(F::cards_name);
+  const mat_dba::mater* m = sec.mtbas;
+  const int mtype = m ? m->mtype : 0;
+  if (mtype != 1 && mtype != 5 && mtype != 6) runend(who + ": Invalid Mat. type for " + std::string(F::card_family));
+  if (mtype == 5 && !mat_dba::has_c6(*m))
+    runend(who + ": MATERIAL " + std::to_string(m->matno) + " HAS NO THREE-DIMENSIONAL ELASTIC MATRIX");
+  if (mtype == 1 && m->matdef(3) != 1 && m->matdef(5) != 1 && m->matdef(5) != 2 && m->matdef(5) != 3)
+    runend(who + ": KINEMATIC HARDENING OF MATERIAL " + std::to_string(m->matno) + " IS NOT AVAILABLE FOR " +
+           std::string(F::type_name));
+}
+
+// A section without base material: a laminate. An elastic one is
+// integrated by its mean matrix; one with internal variables beyond its
+// threshold layer by layer, of type 5 only.
+template <class F>
+void check_solid_layers(const mat_dba::section& sec) {
+  const std::string who(F::cards_name);
+  const int nlayr = sec.iprop.allocated() && sec.iprop.size() >= 3 ? sec.iprop(1) : 0;
+  if (nlayr <= 0) runend(who + ": Invalid Mat. type for " + std::string(F::card_family));
+  if (sec.iprop(3) == 0) return;
+  for (int l = 1; l <= nlayr; ++l) {
+    const mat_dba::mater& m = *mat_dba::pmats(sec.iprop(4 + l)).p;
+    if (m.mtype != 5)
+      runend(who + ": LAYER MATERIAL " + std::to_string(m.matno) + " IS OF A TYPE " + std::string(F::type_name) +
+             " LAYERS DO NOT TAKE");
+  }
+}
+
 // The internal number of the node labelled label on an element card. A
 // node the model does not hold would give the element no geometry, and
 // node 0 would index the nodal arrays: both stop the input.

@@ -81,6 +81,8 @@ bool sss_plastic(const ss_section& s, bool small, double* varin, ss_point& p, in
       for (int k = 0; k < 6; ++k) varin[k] += ep[k];
       varin[6] += efpst;
       p.plastic = true;
+    }
+    if (yielded || s.every_plastic_point) {
       // the plastic thickness tangent referred to the current thickness metric
       p.d33 /= p.c[2] * p.c[2];
       gvar_db::newiv.store(true, std::memory_order_relaxed);
@@ -88,6 +90,7 @@ bool sss_plastic(const ss_section& s, bool small, double* varin, ss_point& p, in
   }
   for (int k = 0; k < 3; ++k) st[k] += s.k3 * em;
   ss_pk2(st, flag, r, lb, p.s);
+  p.measure = flag;
   return true;
 }
 
@@ -114,6 +117,7 @@ bool sss_laminate(const ss_section& s, bool small, ss_point& p, int& ierr) {
     return true;
   }
   if (!sss_strain(c, small, false, e, m, r, lb, flag, ierr)) return false;
+  p.measure = flag;
   for (int k = 0; k < 6; ++k) st[k] = 0.0;
   const mat_dba::section& sec = *s.sec;
   const int n = s.nlayr;
@@ -226,6 +230,7 @@ bool ss_section::may_change(const mat_dba::section& sec) {
 bool ss_stress(const ss_section& s, bool small, double* varin, ss_point& p, int& ierr) {
   p.plastic = false;
   p.fff[0] = p.fff[1] = p.fff[2] = 1.0;
+  p.measure = 2;
   if (s.nlayr > 0) return sss_laminate(s, small, p, ierr);
   switch (s.mtype) {
     case 1:
@@ -236,6 +241,7 @@ bool ss_stress(const ss_section& s, bool small, double* varin, ss_point& p, int&
       if (!sss_strain(p.c, small, false, e, m, r, lb, flag, ierr)) return false;
       ele18_db::stress18_ortho(s.d, e, p.sig);
       p.d33 = s.d33;
+      p.measure = flag;
       ss_pk2(p.sig, flag, r, lb, p.s);
       return true;
     }

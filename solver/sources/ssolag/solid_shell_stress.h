@@ -60,6 +60,10 @@ struct ss_section {
   int rmodel = 0;                        // type 6: the rubber model
   const double* dmat = nullptr;          // laminate: its 6 x 6 mean matrix by columns, rprop(6:41)
   double thick = 0.0, minstr = 0.0;      // laminate: total thickness, strain threshold of the layer path
+  // Type 1: the thickness tangent over C33^2 and the new-variables flag at
+  // every point while plasticity is active (the prism), not only at the
+  // points corrected (the hexahedra). Set after load.
+  bool every_plastic_point = false;
 
   // Fills the cache for the section at position pos at the time ttime, with
   // the stabilisation factors beta of the set.
@@ -84,6 +88,10 @@ struct ss_point {
   double d33 = 0.0;    // out: the thickness tangent dS33/dE33
   double fff[3] = {1.0, 1.0, 1.0};  // out: the plastic reduction of the stabilisation (12, 13, 23)
   bool plastic = false;  // out: a plastic correction was made at the point
+  // out: the strain measure, as lgst18 flags it: 2 Green strains (SMALL,
+  // rubber, the mean matrix of a laminate), 1 logarithmic with coincident
+  // principal values, 0 logarithmic with distinct ones
+  int measure = 2;
 };
 
 // The second Piola-Kirchhoff stress s of the stress t of a strain of the

@@ -237,17 +237,13 @@ TEST_F(SprismDispatch, NamedTasksAndTasksNotBuiltYet) {
   elem26(etask::SECDAT, nelms, "B", nullptr, nullptr, nullptr, &secs, nullptr, nullptr, &found, nullptr);
   EXPECT_EQ(secs(1), -1);
 
-  // A data check computes the geometry and the masses: nothing to do yet,
-  // and no stop; output not due writes nothing.
+  // Output not due writes nothing.
   int istop = 0;
   bool no = false;
-  EXPECT_FALSE(tk::catch_stop([&] { elemnt(etask::GAUSSC, {.istop = &istop}); }).stopped);
-  EXPECT_FALSE(tk::catch_stop([] { elemnt(etask::LUMASS); }).stopped);
   EXPECT_FALSE(tk::catch_stop([&] { elemnt(etask::OUTDYN, {.flag1 = &no, .flag2 = &no}); }).stopped);
   EXPECT_EQ(istop, 0);
-  EXPECT_FALSE(head->gauss);
 
-  for (const char* task : {"RESVPL", "INCDLT", "SLUMAS", "DUMPIN", "WRTPOS", "OUTDYN", "EXPORT"}) {
+  for (const char* task : {"DUMPIN", "WRTPOS", "OUTDYN", "EXPORT"}) {
     SCOPED_TRACE(task);
     deck.reset();  // a stop ends the run's files: a fresh deck for each
     deck = std::make_unique<tk::card_deck>("");

@@ -34,7 +34,9 @@ const std::string two_cards = "1 1 101 102 103 104 105 106\n2 1 201 202 203 204 
 
 // Sections: 1 SOLID on an elastic material, 2 a shell section, 3 SOLID on a
 // damage material (type 7), 4 and 5 SOLID on types 5 and 6, 6 a layered
-// SOLID section (no base material); two prisms of nodes 101-106, 201-206.
+// SOLID section (no base material), 7 one without material or layers, 8 a
+// laminate with internal variables of a type-1 layer; two prisms of nodes
+// 101-106, 201-206.
 class SprismSetInput : public ::testing::Test {
  protected:
   void open(const std::string& cards) {
@@ -60,7 +62,13 @@ class SprismSetInput : public ::testing::Test {
     tk::solag_section(3, 0, &damage);
     tk::solag_section(4, 0, &ortho);
     tk::solag_section(5, 0, &rubber);
-    tk::solag_section(6, 0, nullptr);
+    tk::solag_section(6, 0, nullptr).iprop(1) = 1;  // one layer, elastic
+    tk::solag_section(7, 0, nullptr);                // neither material nor layers
+    mat_dba::section& plastic = tk::solag_section(8, 0, nullptr);
+    plastic.iprop = ivec(6);
+    plastic.iprop(1) = 1;
+    plastic.iprop(3) = 1;  // internal variables: layer by layer
+    plastic.iprop(5) = 1;  // of the elastic type-1 material
     gvar_db::overw = false;
   }
   tk::stop_info read(const std::string& name = "SHEET", int iwrit = 1) {
@@ -217,6 +225,10 @@ TEST_F(SprismSetInput, InputErrorsStopTheRun) {
       // The section is checked again when the number changes.
       {"DEFAULTS\n1 4 " + nodes + "\n2 5 " + nodes + "\n3 3 " + nodes + "\nEND_ELEMENTS\n",
        "ELMD26: Invalid Mat. type for SPRISM"},
+      // The stress update has nothing for a section without material or
+      // layers, nor for a layer other than of type 5 in its layer path.
+      {card("7", nodes), "ELMD26: Invalid Mat. type for SPRISM"},
+      {card("8", nodes), "ELMD26: LAYER MATERIAL 1 IS OF A TYPE SPRISM LAYERS DO NOT TAKE"},
       {card("1", "101 102 103 104 105 199"), "ELMD26: NODE LABEL OF AN ELEMENT NOT FOUND: 199"},
       {card("1", "101 102 103 0 105 106"), "ELMD26: NODE LABEL OF AN ELEMENT NOT FOUND: 0"},
       {card("1", "101 102 1E10 104 105 106"), "ELMD26: NUMBER TOO LARGE FOR AN INTEGER"},

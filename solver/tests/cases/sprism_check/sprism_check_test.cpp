@@ -2,7 +2,7 @@
 // square, 1 thick) read with QUAD: the options and the element echo reach
 // the listing as listing.txt holds them, the neighbour search and the
 // activation run, and the check ends normally. An analysis stops at the
-// first internal forces, which these sets do not compute yet.
+// result files, which these sets do not write yet.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,11 +39,11 @@ TEST(SprismCheckRun, TheQuadSetIsListedAndChecked) {
   EXPECT_NE(rep.find("INPUT DATA FILE CHECKED: OK."), std::string::npos) << rep;
 }
 
-TEST(SprismCheckRun, AnAnalysisStopsAtTheInternalForces) {
+TEST(SprismCheckRun, AnAnalysisStopsAtTheResultFiles) {
   tk::tmpdir dir;
   tk::spit(dir.file("job.dat"), sprism_case_file("job.dat"));
   const tk::run_result run = tk::run_vosk({"job.dat"}, dir.path().string());
   const std::string rep = tk::slurp(dir.file("job.rep"));
   EXPECT_EQ(run.status, 1) << run.screen << rep;
-  EXPECT_NE(rep.find("ELEM26: TASK RESVPL OF SPRISM SETS IS NOT AVAILABLE"), std::string::npos) << rep;
+  EXPECT_NE(rep.find("ELEM26: TASK WRTPOS OF SPRISM SETS IS NOT AVAILABLE"), std::string::npos) << rep;
 }
