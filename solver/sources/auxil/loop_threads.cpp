@@ -1,5 +1,6 @@
 #include "auxil/loop_threads.h"
 
+#include <sched.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -8,23 +9,34 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace vosk {
 
 namespace {
 
-// The machine's busy CPU time (user, nice, system, interrupts, steal) in
-// clock ticks, from the first line of /proc/stat; false when unreadable.
+// The busy CPU time (user, nice, system, interrupts, steal) in clock ticks
+// of the processors this process may run on (its affinity mask: a job of a
+// cluster or a `taskset` is given a part of the machine, and the programs on
+// the other processors take nothing from it), from their lines of
+// /proc/stat; of the whole machine (the first line) when the mask or those
+// lines cannot be read. False when /proc/stat cannot be read.
 bool lt_machine_busy(long long& ticks) {
   std::FILE* f = std::fopen("/proc/stat", "r");
   if (!f) return false;
-  long long v[8] = {};
-  const int got = std::fscanf(f, "cpu %lld %lld %lld %lld %lld %lld %lld %lld", &v[0], &v[1], &v[2], &v[3], &v[4],
-                              &v[5], &v[6], &v[7]);
+  std::string text;
+  char buf[4096];
+  for (std::size_t got; (got = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, got);
   std::fclose(f);
-  if (got != 8) return false;
-  ticks = v[0] + v[1] + v[2] + v[5] + v[6] + v[7];  // without idle (3) and iowait (4)
-  return true;
+  std::vector<char> cpus;
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  if (sched_getaffinity(0, sizeof mask, &mask) == 0) {
+    cpus.assign(CPU_SETSIZE, 0);
+    for (int c = 0; c < CPU_SETSIZE; ++c) cpus[std::size_t(c)] = CPU_ISSET(c, &mask) ? 1 : 0;
+  }
+  return cpu_busy_ticks(text, cpus, ticks);
 }
 
 double lt_process_seconds() {
@@ -50,6 +62,41 @@ struct lt_share {
 lt_share share;
 
 }  // namespace
+
+bool cpu_busy_ticks(const std::string& stat, const std::vector<char>& cpus, long long& ticks) {
+  long long total = 0, mine = 0;
+  bool have_total = false, have_mine = false;
+  std::size_t at = 0;
+  while (at < stat.size()) {
+    std::size_t end = stat.find('\n', at);
+    if (end == std::string::npos) end = stat.size();
+    const std::string line = stat.substr(at, end - at);
+    at = end + 1;
+    if (line.compare(0, 3, "cpu") != 0) continue;
+    long long v[8] = {};
+    int cpu = -1;
+    const bool whole = line.size() > 3 && line[3] == ' ';
+    const int got = whole ? std::sscanf(line.c_str(), "cpu %lld %lld %lld %lld %lld %lld %lld %lld", &v[0], &v[1], &v[2],
+                                        &v[3], &v[4], &v[5], &v[6], &v[7])
+                          : std::sscanf(line.c_str(), "cpu%d %lld %lld %lld %lld %lld %lld %lld %lld", &cpu, &v[0],
+                                        &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]) - 1;
+    if (got != 8) continue;
+    const long long busy = v[0] + v[1] + v[2] + v[5] + v[6] + v[7];  // without idle (3) and iowait (4)
+    if (whole) {
+      total = busy;
+      have_total = true;
+    } else if (cpu >= 0 && std::size_t(cpu) < cpus.size() && cpus[std::size_t(cpu)]) {
+      mine += busy;
+      have_mine = true;
+    }
+  }
+  if (have_mine) {
+    ticks = mine;
+    return true;
+  }
+  ticks = total;
+  return have_total;
+}
 
 int free_threads(double others, int nprocs) {
   const double free = double(nprocs) - std::max(others, 0.0);

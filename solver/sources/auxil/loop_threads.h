@@ -17,6 +17,8 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace vosk {
 
@@ -68,10 +70,10 @@ inline int grain_threads(long long n, int grain, int most) {
   return int(std::clamp<long long>(blocks, 1, std::max(most, 1)));
 }
 
-// The threads the machine leaves this process: its processors less the
-// cores that other programs kept busy over the last second or so, at least
-// one, measured again at most once a second from the machine's CPU times
-// (/proc/stat) and the process's own; all the processors when the machine's
+// The threads the machine leaves this process: its processors (those of its
+// affinity mask) less the cores that other programs kept busy on them over
+// the last second or so, at least one, measured again at most once a second
+// from those processors' CPU times (/proc/stat) and the process's own; all the processors when the machine's
 // times cannot be read. A thread that waits in the runtime spins for a
 // while before it sleeps (the runtime's own wait policy: on the development
 // machine a region whose threads slept costs 0.15 to 0.3 ms to start, one
@@ -84,6 +86,11 @@ int machine_threads();
 // The same from a measurement: the cores other programs used on a machine
 // of nprocs processors.
 int free_threads(double others, int nprocs);
+// The busy ticks (user, nice, system, interrupts, steal) of the processors
+// N with cpus[N] set, summed over their "cpuN" lines of the text of
+// /proc/stat, or of the whole machine (the "cpu" line) when none of those
+// lines is there; false when neither is.
+bool cpu_busy_ticks(const std::string& stat, const std::vector<char>& cpus, long long& ticks);
 
 // Whether the loops leave the cores that other programs use (the
 // program's setting; tests that compare thread counts turn it off, so that

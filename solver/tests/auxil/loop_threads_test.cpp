@@ -6,6 +6,7 @@
 #include <omp.h>
 
 #include <atomic>
+#include <string>
 #include <vector>
 
 #include "auxil/loop_threads.h"
@@ -53,6 +54,35 @@ TEST(LoopThreads, TheFreeCoresAreThoseOtherProgramsLeave) {
   const int m = machine_threads();
   EXPECT_GE(m, 1);
   EXPECT_LE(m, omp_get_num_procs());
+}
+
+TEST(LoopThreads, TheBusyTimeIsThatOfTheProcessorsTheProcessMayUse) {
+  // user nice system idle iowait irq softirq steal: busy = all but idle and iowait.
+  const std::string stat =
+      "cpu  100 1 20 900 50 2 3 4 0 0\n"
+      "cpu0 10 0 5 100 7 1 0 0 0 0\n"
+      "cpu1 40 1 5 300 9 0 1 2 0 0\n"
+      "cpu2 20 0 5 200 3 1 1 1 0 0\n"
+      "cpu3 30 0 5 300 31 0 1 1 0 0\n"
+      "intr 12345 6 7\nctxt 999\n";
+  struct row {
+    std::vector<char> cpus;
+    long long ticks;
+  } rows[] = {
+      {{1, 0, 1, 0}, 16 + 28},        // cpu0 and cpu2
+      {{0, 1}, 49},                   // cpu1 alone
+      {{1, 1, 1, 1}, 16 + 49 + 28 + 37},
+      {{}, 130},                      // no mask: the whole machine's line
+      {{0, 0, 0, 0, 0, 0, 0, 0, 1}, 130},  // a processor without a line
+  };
+  for (const row& r : rows) {
+    long long ticks = -1;
+    EXPECT_TRUE(cpu_busy_ticks(stat, r.cpus, ticks));
+    EXPECT_EQ(ticks, r.ticks);
+  }
+  long long ticks = -1;
+  EXPECT_FALSE(cpu_busy_ticks("intr 1 2 3\n", {1}, ticks));
+  EXPECT_FALSE(cpu_busy_ticks("", {}, ticks));
 }
 
 TEST(LoopThreads, OneThreadRunsTheBodyWithoutARegion) {
