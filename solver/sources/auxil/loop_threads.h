@@ -42,6 +42,10 @@ namespace vosk {
 //     work each); its grain benchmark (resv23) ran only on a machine busy
 //     with four times as many programs as cores, where no size gained
 //     from further threads
+//   TSOLAG and TSSOLA heat 1024: taken from the TLBST heat loop (one
+//     element's heat of about as much work); its grain benchmark
+//     (thermal_solid_heat) ran only on a machine busy with two to five
+//     times as many programs as cores, where no size gained steadily
 //   contact-4 search 1024: the step of a pair on 2 threads of 1012 slave
 //     nodes 1.19 times as fast (the other loop on one), on 4 of 512 1.10
 //   contact-4 forces 2048: no gain up to 4096 entries on any count
@@ -59,6 +63,7 @@ inline int rbst = 256;           // RBST internal forces and assembly (resv15)
 inline int solag = 256;          // SOLAG internal forces (resv18)
 inline int ssolag = 256;         // SSOLAG internal forces (resv23)
 inline int sprism = 256;         // SPRISM internal forces (resv26)
+inline int thermal_solid_heat = 1024;  // TSOLAG and TSSOLA heat residual (tres27, tres28)
 inline int cont4_search = 1024;  // contact-4 projection loop, slave nodes
 inline int cont4_force = 2048;   // contact-4 force loop, force-list entries
 inline int cont4_bound = 50000;  // contact-4 displacement bound, velocity entries

@@ -99,7 +99,7 @@ void shape5(double* deriv, double* shape, double s, double t, double q, int nnod
   }
 }
 
-void jacob5(double* cartd, const double* deriv, double& jac, const double* elcod, int nnode, int ielem, int& istop) {
+bool jacob5_quiet(double* cartd, const double* deriv, double& jac, const double* elcod, int nnode) {
   double a[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};  // a[i][j] = d x_i / d xi_j
   for (int n = 0; n < nnode; ++n)
     for (int j = 0; j < 3; ++j) {
@@ -111,11 +111,7 @@ void jacob5(double* cartd, const double* deriv, double& jac, const double* elcod
   const double c21 = a[1][2] * a[2][0] - a[1][0] * a[2][2];
   const double c31 = a[1][0] * a[2][1] - a[1][1] * a[2][0];
   jac = a[0][0] * c11 + a[0][1] * c21 + a[0][2] * c31;
-  if (!(jac > 0.0)) {
-    jacob5_report(elcod, nnode, ielem);
-    istop = 1;
-    return;
-  }
+  if (!(jac > 0.0)) return false;
   const double r = 1.0 / jac;
   double b[3][3];  // b = J^-1
   b[0][0] = c11 * r;
@@ -131,6 +127,13 @@ void jacob5(double* cartd, const double* deriv, double& jac, const double* elcod
     const double d0 = deriv[n], d1 = deriv[nnode + n], d2 = deriv[2 * nnode + n];
     for (int k = 0; k < 3; ++k) cartd[k * nnode + n] = d0 * b[0][k] + d1 * b[1][k] + d2 * b[2][k];
   }
+  return true;
+}
+
+void jacob5(double* cartd, const double* deriv, double& jac, const double* elcod, int nnode, int ielem, int& istop) {
+  if (jacob5_quiet(cartd, deriv, jac, elcod, nnode)) return;
+  jacob5_report(elcod, nnode, ielem);
+  istop = 1;
 }
 
 void jacob5_pending_stop() {

@@ -38,6 +38,11 @@ void shape5(double* deriv, double* shape, double s, double t, double q, int nnod
 // recorded and made by jacob5_pending_stop after the region.
 void jacob5(double* cartd, const double* deriv, double& jac, const double* elcod, int nnode, int ielem, int& istop);
 
+// The same computation without the report: false (cartd as it was) where
+// jac is not positive. For parallel loops that report their first failing
+// element after the loop.
+bool jacob5_quiet(double* cartd, const double* deriv, double& jac, const double* elcod, int nnode);
+
 // Makes the stop that jacob5 recorded inside a parallel region, if any.
 void jacob5_pending_stop();
 

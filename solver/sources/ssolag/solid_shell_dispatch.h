@@ -26,6 +26,10 @@
 //   step(set, dtime)           INCDLT
 //   masses(set)                LUMASS
 //   pseudo_masses(set)         SLUMAS
+//   capacities(set)            TLMASS
+//   heat_residual(set, istop)  TRESID
+//   heat_step(set, dtime)      TINCDT
+// (a thermal family without one of the last three stops at that task).
 // A set in the output skip list (SKIP_NAMES) is left out of the output
 // tasks WRTPOS and OUTDYN.
 #pragma once
@@ -177,11 +181,23 @@ void on_set(etask task, typename F::set& set, int& istop, double* dtime, double 
         task_not_available<F>(task);
       break;
     case etask::TLMASS:
+      if constexpr (requires(S& s) { F::capacities(s); })
+        F::capacities(set);
+      else if (F::thermal)
+        task_not_available<F>(task);
+      break;
     case etask::TRESID:
+      if constexpr (requires(S& s, int& i) { F::heat_residual(s, i); })
+        F::heat_residual(set, istop);
+      else if (F::thermal)
+        task_not_available<F>(task);
+      break;
     case etask::TINCDT:
-      // The heat capacities come first: without them the thermal step
-      // could not start.
-      if (F::thermal) task_not_available<F>(task);
+      if constexpr (requires(S& s, double& d) { F::heat_step(s, d); }) {
+        if (dtime) F::heat_step(set, *dtime);
+      } else if (F::thermal) {
+        task_not_available<F>(task);
+      }
       break;
     default:  // other words
       break;

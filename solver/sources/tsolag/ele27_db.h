@@ -26,6 +26,7 @@
 #include "auxil/fmat.h"
 #include "auxil/fvec.h"
 #include "lbst/rf_force_sums.h"
+#include "tsolag/heat_loop_work.h"
 
 namespace vosk::mat_dba {
 struct section;
@@ -87,6 +88,7 @@ struct ele27_set {
   ivec ngrqs;                      // (nreqs) requested Gauss points
   std::vector<ele27*> pelems;      // the elements by list position, for the force loop (rebuilt when stale)
   nodal_slots<3> slots;            // the force loop's nodal forces of each element, gathered by node
+  heat_loop_work<ele27> heat;      // the heat-residual loop's element positions and slots
   std::unique_ptr<ele27_set> next;
 
   ele27_set() = default;
@@ -147,6 +149,25 @@ void gaus27(ele27* heade, const rmat& coord, int& istop, bool& gauss, const fvec
 // t; a renumbered element writes its new nodes, one it cannot correct its
 // nodes and a warning, on the debug file (unit 58).
 void check_orientation27(fvec<int, 8>& lnods, fmat<double, 3, 8>& x, const double* t);
+
+// ---- the explicit steps (tsolag/thermal_hexahedra.h) ----
+// LUMASS: the row sums of the consistent masses (2 x 2 x 2 Gauss points on
+// the reference coordinates coord, rho unscaled) added to rows 1 to 3 of
+// ymass, the element masses into sumat.
+void luma27(const ele27* heade, rmat& ymass, double& sumat, const rmat& coord);
+// INCDLT: deltc lowered to the critical increment of the first nelem
+// elements at coord (E / (1 - 2 nu) for nu > 0.45; no BTSCAL).
+void delt27(int nelem, const ele27* heade, double& deltc, const rmat& coord);
+// TLMASS: the heat capacities rho c(T) of the mass rule at coord added to
+// ymass by temperature equation.
+void tlma27(const ele27* heade, rvec& ymass, const imat& iftmp, const rmat& coord);
+// TRESID: the heat residual of the set at coora added to tresi; a
+// non-positive Jacobian at an element centre is reported after the loop
+// and sets ierr to 1.
+void tres27(ele27_set& elset, const rmat& coora, rvec& tresi, int& ierr);
+// TINCDT: deltc lowered to the critical thermal increment of the first
+// nelem elements at coord.
+void tdel27(int nelem, const ele27* heade, double& deltc, const rmat& coord);
 
 // ---- set services ----
 // SURFAC, BOUNDA: the boundary faces of the first nelem elements as the
@@ -228,6 +249,11 @@ struct family {  // ssolag/solid_shell_sets.h, solid_shell_dispatch.h
   static void sections(ele27_set& set, ivec& secs);
   static void relabel(ele27_set& set);
   static void forces(ele27_set& set, int& istop, double ttime) { resv27(set, istop, ttime); }
+  static void step(ele27_set& set, double& dtime);
+  static void masses(ele27_set& set);
+  static void capacities(ele27_set& set);
+  static void heat_residual(ele27_set& set, int& istop);
+  static void heat_step(ele27_set& set, double& dtime);
 };
 
 }  // namespace vosk::ele27_db

@@ -27,6 +27,7 @@
 #include "auxil/fvec.h"
 #include "lbst/rf_force_sums.h"
 #include "ssolag/ele23_db.h"
+#include "tsolag/heat_loop_work.h"
 
 namespace vosk::mat_dba {
 struct section;
@@ -93,6 +94,7 @@ struct ele28_set {
   bool iscomputedinitialminthickness = false;
   std::vector<ele28*> pelems;      // the elements by list position, for the force loop (rebuilt when stale)
   nodal_slots<3> slots;            // the force loop's nodal forces of each element, gathered by node
+  heat_loop_work<ele28> heat;      // the heat-residual loop's element positions and slots
   std::unique_ptr<ele28_set> next;
 
   ele28_set() = default;
@@ -154,6 +156,26 @@ void jacob28(fvec<double, 8>& cds, fvec<double, 3>& dvol, const fmat<double, 3, 
 // ttime is the time compared with DEATHT; a failure leaves ierr = 1.
 void resv28(ele28_set& elset, int& ierr, double ttime);
 
+// ---- the explicit steps (tsolag/thermal_hexahedra.h) ----
+// LUMASS: the lumped masses of the elements (three points on the element
+// axis, the volume terms dvol interpolated through the thickness, rho
+// unscaled) added to rows 1 to 3 of ymass, the set's total on the listing
+// and into sumat.
+void luma28(const ele28* heade, rmat& ymass, double& sumat);
+// INCDLT: deltc lowered to the critical increment of the first nelem
+// elements at coord (E / (1 - 2 nu) / 10 for nu > 0.45; no BTSCAL).
+void delt28(int nelem, const ele28* heade, double& deltc, const rmat& coord);
+// TLMASS: the heat capacities rho c(T) of the volume shares of LUMASS
+// added to ymass by temperature equation.
+void tlma28(const ele28* heade, rvec& ymass, const imat& iftmp);
+// TRESID: the heat residual of the set at coora added to tresi; a
+// non-positive Jacobian at an element centre is reported after the loop
+// and sets ierr to 1.
+void tres28(ele28_set& elset, const rmat& coora, rvec& tresi, int& ierr);
+// TINCDT: deltc lowered to the critical thermal increment of the first
+// nelem elements at coord.
+void tdel28(int nelem, const ele28* heade, double& deltc, const rmat& coord);
+
 // ---- set services (as those of SSOLAG) ----
 void surf28(const ele28* heade, int nelem, double initialminthickness);
 void nods28(int nelem, int nnode, const ele28* heade, const ivec& label);
@@ -200,6 +222,11 @@ struct family {
   static void sections(ele28_set& set, ivec& secs);
   static void relabel(ele28_set& set);
   static void forces(ele28_set& set, int& istop, double ttime);
+  static void step(ele28_set& set, double& dtime);
+  static void masses(ele28_set& set);
+  static void capacities(ele28_set& set);
+  static void heat_residual(ele28_set& set, int& istop);
+  static void heat_step(ele28_set& set, double& dtime);
 };
 
 }  // namespace vosk::ele28_db

@@ -294,7 +294,7 @@ TEST_F(TsolagSets, TheDispatcher) {
   EXPECT_FALSE(flag2);
   ctrl_db::initialminthickness = 1.0;
   bool no = false;
-  for (etask t : {etask::THICKN, etask::COMPUTE_GLOBAL_INITIALMINTHICKNESS, etask::LUMASS, etask::SLUMAS})
+  for (etask t : {etask::THICKN, etask::COMPUTE_GLOBAL_INITIALMINTHICKNESS, etask::SLUMAS})
     EXPECT_FALSE(tk::catch_stop([&] { elemnt(t); }).stopped);
   EXPECT_FALSE(tk::catch_stop([&] { elemnt(etask::OUTDYN, {.flag1 = &no, .flag2 = &no}); }).stopped);
   EXPECT_EQ(ctrl_db::initialminthickness, 1.0);
@@ -309,8 +309,7 @@ TEST_F(TsolagSets, TheDispatcher) {
   EXPECT_EQ(segments(), surfac);
   EXPECT_EQ(surfac.size(), 6u);
 
-  for (const char* task : {"TLMASS", "TRESID", "INCDLT", "TINCDT", "DUMPIN", "WRTPOS", "OUTDYN",
-                           "EXPORT"}) {
+  for (const char* task : {"DUMPIN", "WRTPOS", "OUTDYN", "EXPORT"}) {
     SCOPED_TRACE(task);
     open("");  // a stop ends the run's files: a fresh deck for each
     line_nodes(8);

@@ -290,12 +290,12 @@ TEST_F(TssolagSets, TheDispatcherSetsUpOnceAndAnswersItsQueries) {
   EXPECT_EQ(raux1, std::numeric_limits<double>::max());
   ctrl_db::initialminthickness = 1.0;
   for (etask t : {etask::THICKN, etask::COMPUTE_INIMINTHICKNESS, etask::COMPUTE_GLOBAL_INITIALMINTHICKNESS,
-                  etask::LUMASS, etask::SLUMAS})
+                  etask::SLUMAS})
     EXPECT_FALSE(tk::catch_stop([&] { elemnt(t); }).stopped);
   EXPECT_EQ(ctrl_db::initialminthickness, 1.0);
   EXPECT_EQ(head->initialminthickness, std::numeric_limits<double>::max());
 
-  for (const char* task : {"TLMASS", "TRESID", "INCDLT", "TINCDT", "DUMPIN", "WRTPOS", "OUTDYN", "EXPORT"}) {
+  for (const char* task : {"DUMPIN", "WRTPOS", "OUTDYN", "EXPORT"}) {
     SCOPED_TRACE(task);
     open("");  // a stop ends the run's files: a fresh deck for each
     brick_set<ele28_set, ele28>(head, 2.0, 3.0, 0.5, 2, 3);

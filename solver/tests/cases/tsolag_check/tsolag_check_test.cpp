@@ -1,9 +1,9 @@
 // A data check (CHK) of a strip of two TSOLAG hexahedra (10 x 10 in plane,
 // 1 thick) in a coupled analysis, read with an options card without
 // keywords: the default options and the element echo reach the listing,
-// the elements get their Gauss-point geometry, and the check stops where
-// the heat capacities of these sets are asked for, which they do not
-// compute yet. A mechanical strategy refuses the set at its options card.
+// the elements get their Gauss-point geometry, masses and heat capacities,
+// and the check ends without a fault. A mechanical strategy refuses the set
+// at its options card.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,7 +24,7 @@ std::string tsolag_data_file(const std::string& from = "", const std::string& to
 
 }  // namespace
 
-TEST(TsolagCheckRun, TheSetIsReadAndTheCheckStopsAtTheHeatCapacities) {
+TEST(TsolagCheckRun, TheSetIsReadAndChecked) {
   tk::tmpdir dir;
   tk::spit(dir.file("job.dat"), tsolag_data_file());
   const tk::run_result run = tk::run_vosk({"job.dat", "CHK"}, dir.path().string());
@@ -37,8 +37,8 @@ TEST(TsolagCheckRun, TheSetIsReadAndTheCheckStopsAtTheHeatCapacities) {
                                        "30.0000    0.0000    0.0000\n"}),
             "")
       << rsn;
-  EXPECT_EQ(run.status, 1) << run.screen << rep;
-  EXPECT_NE(rep.find("ELEM27: TASK TLMASS OF TSOLAG SETS IS NOT AVAILABLE"), std::string::npos) << rep;
+  EXPECT_EQ(run.status, 0) << run.screen << rep;
+  EXPECT_NE(run.screen.find("*** INPUT DATA FILE CHECKED: OK."), std::string::npos) << run.screen;
   EXPECT_EQ(run.screen.find("zero or negative volume"), std::string::npos) << run.screen;
 }
 

@@ -1,8 +1,9 @@
 // A data check (CHK) of a strip of two TSSOLA solid-shells (10 x 10 in
 // plane, 1 thick) in a coupled analysis, read with an options card without
 // keywords: the default options and the element echo reach the listing, the
-// elements get their geometry, and the check stops where the heat
-// capacities of these sets are asked for, which they do not compute yet.
+// elements get their geometry, their masses (the set's total, rho times
+// the volume 200, on the listing) and heat capacities, and the check ends
+// without a fault.
 // Corrected options write their lines; a mechanical strategy refuses the
 // set at its options card.
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ std::string tssolag_listing_block(const std::string& rsn) {
 
 }  // namespace
 
-TEST(TssolagCheckRun, TheSetIsReadAndTheCheckStopsAtTheHeatCapacities) {
+TEST(TssolagCheckRun, TheSetIsReadAndChecked) {
   tk::tmpdir dir;
   tk::spit(dir.file("job.dat"), tssolag_data_file());
   const tk::run_result run = tk::run_vosk({"job.dat", "CHK"}, dir.path().string());
@@ -44,8 +45,10 @@ TEST(TssolagCheckRun, TheSetIsReadAndTheCheckStopsAtTheHeatCapacities) {
                                          "     2  1     2     3     6     5     8     9    12    1130.0000\n"}),
             "")
       << block;
-  EXPECT_EQ(run.status, 1) << run.screen << rep;
-  EXPECT_NE(rep.find("ELEM28: TASK TLMASS OF TSSOLA SETS IS NOT AVAILABLE"), std::string::npos) << rep;
+  EXPECT_EQ(run.status, 0) << run.screen << rep;
+  EXPECT_NE(run.screen.find("*** INPUT DATA FILE CHECKED: OK."), std::string::npos) << run.screen;
+  EXPECT_NE(tk::slurp(dir.file("job.rsn")).find("\n  total mass for TSSOLAG element:  0.1570000E-05\n"),
+            std::string::npos);
   EXPECT_EQ(run.screen.find("zero or negative volume"), std::string::npos) << run.screen;
 }
 
