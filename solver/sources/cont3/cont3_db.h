@@ -357,6 +357,14 @@ void csrfc3a(int ipair, const rmat& coora, double disma, double ffdis, pair3_db&
 inline int istep = 0;       // force steps done
 inline double ffdis = 1.0;  // ratio by which the search distance shrank in this step
 
+// ---- restart ----
+// The contact-3 section of the restart file: appended to unit 50, read
+// from unit 51 into new lists (npoin the node count of the dump). The
+// reader restores istep, timpr and surtf as dumped; a damaged section
+// stops the run.
+void cdump3(int npoin);
+void crest3(int npoin);
+
 // ---- the contact step and the other tasks of the dispatcher ----
 // The contact step of all pairs active at ttime (search, projection,
 // forces): the distance ratio ffdis from the previous search distance

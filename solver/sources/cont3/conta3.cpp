@@ -84,8 +84,12 @@ void conta3(ctask itask, double* dtcal, double* ttime, int iwrit, int* /*neq*/, 
     case ctask::FORCES:
       c3t_forces(dt, tt, velnp);
       break;
+    case ctask::DUMPIN:
+      cont3_db::cdump3(ctrl_db::npoin);
+      break;
     case ctask::RESTAR:
-      c3t_unavailable("RESTAR");
+      cont3_db::crest3(ctrl_db::npoin);
+      break;
     case ctask::UPDLON:
       c3t_unavailable("UPDLON");
     case ctask::UPDSEG:
@@ -100,8 +104,7 @@ void conta3(ctask itask, double* dtcal, double* ttime, int iwrit, int* /*neq*/, 
       cont3_db::prsur3(iwrit);
       break;
     default:
-      // "DUMPIN" and "INITIA": nothing to write while no contact-3 run can
-      // go past its first force step; any other word does nothing.
+      // "INITIA": nothing to check yet; any other word does nothing.
       break;
   }
 }

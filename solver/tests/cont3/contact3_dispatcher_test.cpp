@@ -201,7 +201,6 @@ TEST(Contact3Dispatcher, TasksTheProgramDoesNotHaveYet) {
     const char* word;
     const char* message;
   } stops[] = {
-      {"RESTAR", "CONTA3: TASK RESTAR OF CONTACT 3 IS NOT AVAILABLE"},
       {"UPDLON", "CONTA3: TASK UPDLON OF CONTACT 3 IS NOT AVAILABLE"},
       {"UPDSEG", "CONTA3: TASK UPDSEG OF CONTACT 3 IS NOT AVAILABLE"},
   };
@@ -211,14 +210,13 @@ TEST(Contact3Dispatcher, TasksTheProgramDoesNotHaveYet) {
     EXPECT_TRUE(s.stopped) << r.word;
     EXPECT_NE(s.message.find(r.message), std::string::npos) << r.word << ": " << s.message;
   }
-  // The restart section and the initial check write nothing; an unknown
-  // word does nothing.
+  // The initial check writes nothing yet; an unknown word does nothing.
   tk::card_deck deck("");
   c3d_pairs();
   namespace fs = std::filesystem;
   const auto files = [&] { return std::distance(fs::directory_iterator(deck.dir().path()), fs::directory_iterator()); };
   const auto before = files();
-  for (const char* word : {"DUMPIN", "INITIA", "CUTMUL", "ANYTHING"}) {
+  for (const char* word : {"INITIA", "CUTMUL", "ANYTHING"}) {
     const tk::stop_info q = tk::catch_stop([&] { c3d_task(word, 0.1, 0.0); });
     EXPECT_FALSE(q.stopped) << word << ": " << q.message;
   }
