@@ -7,9 +7,8 @@
 // "UPDSEG", "INITIA" and "WRTSUR" serve the restart, renumberings, the
 // initial check and the history headers. Any other word does nothing.
 //
-// The renumbering and the initial check are not part of the program yet:
-// "UPDLON" and "UPDSEG" stop the run, so that no run goes on with contact-3
-// data it lost; "INITIA" writes nothing.
+// The initial check is not part of the program yet: "INITIA" writes
+// nothing.
 #pragma once
 
 #include <string>
