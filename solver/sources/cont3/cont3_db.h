@@ -357,6 +357,18 @@ void csrfc3a(int ipair, const rmat& coora, double disma, double ffdis, pair3_db&
 inline int istep = 0;       // force steps done
 inline double ffdis = 1.0;  // ratio by which the search distance shrank in this step
 
+// ---- initial check ----
+// The initial penetration check of every pair active at ttime and not
+// processed before (coordinates of the current, bottom and top sides):
+// one search without forces, the report of the nodes more than 1e-5
+// inside the master, the diagnostic files with print_data, the thermal
+// areas and layers. celmn3p_pair does it for one pair (position ipair)
+// whose master has triangles; the contact step calls it for a pair whose
+// window opened later.
+void celmn3p(double ttime, const rmat& coora, const rmat& coorb, const rmat& coort);
+void celmn3p_pair(int ipair, pair3_db& pair, surf3_db& master, double ttime, const rmat& coora, const rmat& coorb,
+                  const rmat& coort);
+
 // ---- restart ----
 // The contact-3 section of the restart file: appended to unit 50, read
 // from unit 51 into new lists (npoin the node count of the dump). The

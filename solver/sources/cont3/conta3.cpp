@@ -101,8 +101,10 @@ void conta3(ctask itask, double* dtcal, double* ttime, int iwrit, int* /*neq*/, 
     case ctask::WRTSUR:
       cont3_db::prsur3(iwrit);
       break;
+    case ctask::INITIA:
+      cont3_db::celmn3p(tt, npo_db::coora, npo_db::coorb, npo_db::coort);
+      break;
     default:
-      // "INITIA": nothing to check yet; any other word does nothing.
       break;
   }
 }

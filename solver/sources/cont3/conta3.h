@@ -6,9 +6,7 @@
 // ".fc4" (unit 44) and ".fw4" (unit 45); "DUMPIN", "RESTAR", "UPDLON",
 // "UPDSEG", "INITIA" and "WRTSUR" serve the restart, renumberings, the
 // initial check and the history headers. Any other word does nothing.
-//
-// The initial check is not part of the program yet: "INITIA" writes
-// nothing.
+
 #pragma once
 
 #include <string>
