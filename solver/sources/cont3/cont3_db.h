@@ -357,6 +357,47 @@ void csrfc3a(int ipair, const rmat& coora, double disma, double ffdis, pair3_db&
 inline int istep = 0;       // force steps done
 inline double ffdis = 1.0;  // ratio by which the search distance shrank in this step
 
+// ---- initial check ----
+// The initial penetration check of every pair active at ttime and not
+// processed before (coordinates of the current, bottom and top sides):
+// one search without forces, the report of the nodes more than 1e-5
+// inside the master, the diagnostic files with print_data, the thermal
+// areas and layers. celmn3p_pair does it for one pair (position ipair)
+// whose master has triangles; the contact step calls it for a pair whose
+// window opened later.
+void celmn3p(double ttime, const rmat& coora, const rmat& coorb, const rmat& coort);
+void celmn3p_pair(int ipair, pair3_db& pair, surf3_db& master, double ttime, const rmat& coora, const rmat& coorb,
+                  const rmat& coort);
+
+// ---- restart ----
+// The contact-3 section of the restart file: appended to unit 50, read
+// from unit 51 into new lists (npoin the node count of the dump). The
+// reader restores istep, timpr and surtf as dumped; a damaged section
+// stops the run.
+void cdump3(int npoin);
+void crest3(int npoin);
+
+// ---- renumbering and rebuilding ----
+// After a renumbering of the nodes (npo_db::oldlb, ctrl_db::npoio set):
+// every surface rebuilt from the element set of its name (its faces as
+// triangles) or translated to the new numbers; surfaces left with nothing,
+// pairs without both surfaces and surfaces no pair names go (with their
+// registry names); ctrl_db::nconp(3) becomes the pair count; the wear field
+// moves to the new numbers, or goes with the last pair. The pairs' surface
+// positions are derived again from their names.
+void cupdl3();
+// The rebuild of the surface named sname from its element set (unchanged
+// when no set has the name), or of every surface for a blank name (as in
+// cupdl3, the pairs of a surface that went going with it).
+void cupsg3(std::string_view sname);
+// surf in the new numbering (old labels oldlb): triangles with a vanished
+// node dropped, vanished nodes dropped, order kept; flag whether anything
+// was lost, keep whether anything is left (untouched when the surface has
+// neither triangles nor a node list).
+void upndc3(surf3_db& surf, const ivec& oldlb, bool& flag, bool& keep);
+// Frees an unlinked surface with its arrays.
+void dallo3_srf(std::unique_ptr<surf3_db>& surface);
+
 // ---- the contact step and the other tasks of the dispatcher ----
 // The contact step of all pairs active at ttime (search, projection,
 // forces): the distance ratio ffdis from the previous search distance

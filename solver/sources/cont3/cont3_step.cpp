@@ -220,10 +220,9 @@ void celmn3(double ttime, double dtime, double td, double disma, rmat& x, rmat& 
     if (!(p->start <= ttime && ttime <= p->end)) continue;
     surf3_db* master = surface_at(p->imast);
     if (!master || master->nsegm < 1) continue;
-    if (!p->prev) {
-      p->prev = true;
-      master->cxc = true;
-    }
+    // A pair met here for the first time (its window opened after the
+    // start of the strategy) gets the initial check first.
+    if (!p->prev) celmn3p_pair(j, *p, *master, ttime, x, coorb, coort);
     if (istep % p->freq == 0) master->cxc = true;
     const rmat& coorm = side(p->mtsur);
     if (p->auto_) {

@@ -27,10 +27,6 @@ void c3t_write(int unit, const fio::record& r) {
   if (fio::write_record(unit, r) != 0) runen2("conta3: writing error.");
 }
 
-[[noreturn]] void c3t_unavailable(std::string_view word) {
-  runen3("CONTA3: TASK " + std::string(word) + " OF CONTACT 3 IS NOT AVAILABLE");
-}
-
 contact_totals::totals c3t_totals() { return {cont3_db::ctime, cont3_db::timpr, cont3_db::surtf}; }
 
 void c3t_forces(double dtcal, double ttime, const rmat* velnp) {
@@ -69,7 +65,7 @@ void c3t_outdy2(double dtcal) {
 }  // namespace
 
 void conta3(ctask itask, double* dtcal, double* ttime, int iwrit, int* /*neq*/, rmat* velnp, int* maxve,
-            std::string* /*sname*/) {
+            std::string* sname) {
   const double dt = dtcal ? *dtcal : 0.0;
   const double tt = ttime ? *ttime : 0.0;
   if (contact_input(itask)) {
@@ -84,12 +80,18 @@ void conta3(ctask itask, double* dtcal, double* ttime, int iwrit, int* /*neq*/, 
     case ctask::FORCES:
       c3t_forces(dt, tt, velnp);
       break;
+    case ctask::DUMPIN:
+      cont3_db::cdump3(ctrl_db::npoin);
+      break;
     case ctask::RESTAR:
-      c3t_unavailable("RESTAR");
+      cont3_db::crest3(ctrl_db::npoin);
+      break;
     case ctask::UPDLON:
-      c3t_unavailable("UPDLON");
+      cont3_db::cupdl3();
+      break;
     case ctask::UPDSEG:
-      c3t_unavailable("UPDSEG");
+      cont3_db::cupsg3(sname ? std::string_view(*sname).substr(0, 30) : std::string_view());
+      break;
     case ctask::OUTDY1:
       c3t_outdy1(dt, tt);
       break;
@@ -99,9 +101,10 @@ void conta3(ctask itask, double* dtcal, double* ttime, int iwrit, int* /*neq*/, 
     case ctask::WRTSUR:
       cont3_db::prsur3(iwrit);
       break;
+    case ctask::INITIA:
+      cont3_db::celmn3p(tt, npo_db::coora, npo_db::coorb, npo_db::coort);
+      break;
     default:
-      // "DUMPIN" and "INITIA": nothing to write while no contact-3 run can
-      // go past its first force step; any other word does nothing.
       break;
   }
 }

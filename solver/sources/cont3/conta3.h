@@ -6,11 +6,7 @@
 // ".fc4" (unit 44) and ".fw4" (unit 45); "DUMPIN", "RESTAR", "UPDLON",
 // "UPDSEG", "INITIA" and "WRTSUR" serve the restart, renumberings, the
 // initial check and the history headers. Any other word does nothing.
-//
-// The restart section, the renumbering and the initial check are not part
-// of the program yet: "RESTAR", "UPDLON" and "UPDSEG" stop the run, so
-// that no run goes on with contact-3 data it lost; "DUMPIN" and "INITIA"
-// write nothing.
+
 #pragma once
 
 #include <string>

@@ -13,6 +13,7 @@
 
 #include "cont2/csdata.h"
 #include "cont4/cont4_db.h"
+#include "cont4/surface_renumber.h"
 #include "input/runend.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/elemnt.h"
@@ -143,60 +144,11 @@ void c4up_pairs() {
   }
 }
 
-// The new number of old node j, 0 when it is gone (or j is no old node).
-int c4up_new(const ivec& oldlb, int j) {
-  if (j < 1 || !oldlb.allocated() || j > oldlb.ubound()) return 0;
-  return chnode_quiet(oldlb(j));
-}
-
 }  // namespace
 
 void cont4_db::upndc4(surf3_db& surf, const ivec& oldlb, bool& keep) {
-  if (surf.lcseg.allocated()) {
-    int kept = 0;
-    for (int i = 1; i <= surf.nsegm; ++i) {
-      int n[3];
-      bool all = true;
-      for (int j = 1; j <= 3 && all; ++j) {
-        n[j - 1] = c4up_new(oldlb, surf.lcseg(j, i));
-        all = n[j - 1] > 0;
-      }
-      if (!all) continue;
-      ++kept;
-      for (int j = 1; j <= 3; ++j) surf.lcseg(j, kept) = n[j - 1];
-    }
-    if (kept < surf.nsegm) {
-      surf.nsegm = kept;
-      if (kept == 0) {
-        surf.lcseg.deallocate();
-        keep = false;
-      } else {
-        surf.lcseg.resize(3, kept);
-        keep = true;
-      }
-    } else {
-      keep = surf.nsegm > 0;
-    }
-  }
-  if (surf.lcnod.allocated()) {
-    int kept = 0;
-    for (int i = 1; i <= surf.ncnod; ++i) {
-      const int n = c4up_new(oldlb, surf.lcnod(i));
-      if (n > 0) surf.lcnod(++kept) = n;
-    }
-    if (kept < surf.ncnod) {
-      surf.ncnod = kept;
-      if (kept == 0) {
-        surf.lcnod.deallocate();
-        keep = false;
-      } else {
-        surf.lcnod.resize(kept);
-        keep = true;
-      }
-    } else {
-      keep = surf.ncnod > 0;
-    }
-  }
+  bool flag = false;
+  renumber_surface(surf, oldlb, flag, keep);
 }
 
 void cont4_db::chsur4(surf3_db& surf, bool found, const imat& lcseg) {
@@ -319,7 +271,7 @@ void cont4_db::cupdl4() {
     } else {
       rvec w(ctrl_db::npoin);
       for (int j = 1; j <= ctrl_db::npoio && npo_db::wwear.allocated() && j <= npo_db::wwear.ubound(); ++j) {
-        const int n = c4up_new(npo_db::oldlb, j);
+        const int n = renumbered_node(npo_db::oldlb, j);
         if (n > 0 && n <= ctrl_db::npoin) w(n) = npo_db::wwear(j);
       }
       npo_db::wwear = std::move(w);

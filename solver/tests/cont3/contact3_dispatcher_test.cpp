@@ -195,30 +195,14 @@ TEST(Contact3Dispatcher, SurfaceMassOfTheInitialCoordinates) {
     for (int k = 1; k <= 3; ++k) EXPECT_NEAR(npo_db::emass(k, n), n == 4 ? 0.5 : 2.5, 1e-15) << n << " " << k;
 }
 
-TEST(Contact3Dispatcher, TasksTheProgramDoesNotHaveYet) {
-  std::string name = "SHEET";
-  const struct {
-    const char* word;
-    const char* message;
-  } stops[] = {
-      {"RESTAR", "CONTA3: TASK RESTAR OF CONTACT 3 IS NOT AVAILABLE"},
-      {"UPDLON", "CONTA3: TASK UPDLON OF CONTACT 3 IS NOT AVAILABLE"},
-      {"UPDSEG", "CONTA3: TASK UPDSEG OF CONTACT 3 IS NOT AVAILABLE"},
-  };
-  for (const auto& r : stops) {
-    tk::card_deck deck("");  // a stop closes the run log: a fresh one each
-    const tk::stop_info s = tk::catch_stop([&] { c3d_task(r.word, 0.1, 0.0, nullptr, &name); });
-    EXPECT_TRUE(s.stopped) << r.word;
-    EXPECT_NE(s.message.find(r.message), std::string::npos) << r.word << ": " << s.message;
-  }
-  // The restart section and the initial check write nothing; an unknown
-  // word does nothing.
+TEST(Contact3Dispatcher, WordsWithoutAnythingToDo) {
+  // An unknown word does nothing.
   tk::card_deck deck("");
   c3d_pairs();
   namespace fs = std::filesystem;
   const auto files = [&] { return std::distance(fs::directory_iterator(deck.dir().path()), fs::directory_iterator()); };
   const auto before = files();
-  for (const char* word : {"DUMPIN", "INITIA", "CUTMUL", "ANYTHING"}) {
+  for (const char* word : {"CUTMUL", "ANYTHING"}) {
     const tk::stop_info q = tk::catch_stop([&] { c3d_task(word, 0.1, 0.0); });
     EXPECT_FALSE(q.stopped) << word << ": " << q.message;
   }

@@ -16,6 +16,7 @@
 #include "mainp/esets_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/surf_db.h"
+#include "face_sets_fixture.h"
 #include "surface_fixture.h"
 #include "testkit/cards.h"
 
@@ -70,30 +71,6 @@ bool c4u_registered(std::string_view name, int kind) {
   int stype = 0;
   esets_db::search_name(name, found, stype);
   return found && stype == kind;
-}
-
-// Element sets answering "SURFAC": faces per set name, in internal numbers
-// (a fourth node makes a quadrilateral).
-std::vector<std::pair<std::string, std::vector<std::array<int, 4>>>> c4u_sets;
-
-void c4u_install_sets() {
-  esets_db::nelms(12) = 1;
-  esets_db::elsets();
-  elemnt_table::elem(12) = [](etask t, const elemnt_args& a) {
-    if (t != etask::SURFAC) return;
-    for (const auto& [name, faces] : c4u_sets) {
-      if (trim(a.name) != name) continue;
-      cont_srf& s = *surf_db::surfa;
-      surf_db::delete_seg(s.head, s.tail);
-      for (const auto& f : faces) {
-        auto g = surf_db::new_seg();
-        for (int k = 1; k <= 4; ++k) g->nodes(k) = f[std::size_t(k - 1)];
-        surf_db::add_seg(std::move(g), s.head, s.tail);
-      }
-      s.nelem = int(faces.size());
-      if (a.flag2) *a.flag2 = true;
-    }
-  };
 }
 
 }  // namespace
@@ -193,10 +170,10 @@ TEST(Contact4Update, KeptPairsKeepTheirTotalsAndPositions) {
 TEST(Contact4Update, RegenerationFromElementSets) {
   tk::card_deck deck(c4u_deck);
   c4u_read();
-  c4u_install_sets();
+  tk::install_face_sets();
   // The blank regenerates as one quadrilateral (two triangles), the die as
   // one triangle; nothing is renumbered.
-  c4u_sets = {{"BLANK1", {{1, 2, 3, 4}}}, {"DIE", {{5, 6, 7, 7}}}};
+  tk::installed_face_sets() = {{"BLANK1", {{1, 2, 3, 4}}}, {"DIE", {{5, 6, 7, 7}}}};
   pair3_db& p = *cont4_db::headp;
   p.issdb(1, 2) = 2;
   p.issdb(3, 2) = 5;
@@ -238,7 +215,7 @@ TEST(Contact4Update, RegenerationFromElementSets) {
 
   // A slave regenerated without faces keeps its pair, closed: no nodes,
   // no arrays, end 0.
-  c4u_sets = {{"BLANK1", {}}};
+  tk::installed_face_sets() = {{"BLANK1", {}}};
   cont4_db::cupsg4("BLANK1");
   const surf3_db& e = *c4u_surf("BLANK1");
   EXPECT_EQ(e.ncnod, 0);
@@ -247,5 +224,5 @@ TEST(Contact4Update, RegenerationFromElementSets) {
   EXPECT_EQ(p.ncnod, 0);
   EXPECT_EQ(p.end, 0.0);
   EXPECT_FALSE(p.issdb.allocated());
-  c4u_sets.clear();
+  tk::installed_face_sets().clear();
 }

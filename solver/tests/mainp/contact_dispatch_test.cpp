@@ -262,12 +262,13 @@ TEST_F(ContactDispatch, TheProgramsOwnAlgorithmsAreNotAvailableForInput) {
     EXPECT_EQ(s.message, r.message);
   }
   // Their other tasks do nothing (contact 3, without pairs, is not asked
-  // for its forces). The drawbeads (code 4) and contact 4 (code 5) dump
-  // sections of their own and are left out of the dump here.
+  // for its forces). Contact 3, the drawbeads (code 4) and contact 4 (code
+  // 5) dump sections of their own and are left out of the dump here.
   tk::reset_all();
   for (int k = 1; k <= 5; ++k) ctrl_db::cactive(k) = k < 4, ctrl_db::nconp(k) = k != 3;
   contact_codes();
   contac("FORCES", 0);
+  ctrl_db::cactive(3) = false;
   contac("DUMPIN", 0);
   EXPECT_EQ(ctrl_db::numct, 4);
 }
