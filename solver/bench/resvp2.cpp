@@ -1,23 +1,23 @@
-// The internal forces of a TRUSS set per element and step (serial: the
-// one-dimensional stress laws keep their material constants between calls):
-// a lattice of 60 x 60 x 8 nodes with bars along the three axes (about
-// 80 000 bars, one section for the whole set) whose nodes go back and forth
-// between the reference lattice and a stretched and shaken one, as
-//   elastic      type 1 elastic, engineering strain;
-//   logarithmic  the same with the logarithmic strain and the Cauchy stress;
-//   plastic      type 1 perfectly plastic, yield low enough that every bar
-//                flows in both directions;
-//   rubber       type 6 neo-Hooke, Kirchhoff stress.
-// Counter ns_per_elem: the median real time per element and step.
+// The internal forces of a TRUSS set per element and step: 1 000 000
+// elastic-plastic bars (Mises material with linear hardening, engineering
+// strain) of length 1 along x, chained end to end in a plane and stretched
+// by 2 %, so that every bar is on the return mapping at every call (the
+// plastic state is cleared before each call, outside the timing). The loop
+// is serial: one thread.
+//
+// Counter ns_per_elem: real time per element and step (median of the calls).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cmath>
 #include <memory>
-#include <random>
+#include <vector>
 
 #include "force_timing.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
+#include "shell_models.h"
 #include "truss/ele02_db.h"
 
 namespace {
@@ -25,134 +25,76 @@ namespace {
 using namespace vosk;
 using namespace vosk::ele02_db;
 
-constexpr int nx = 60, ny = 60, nz = 8;
+constexpr int nel = 1000000;
 
-ele02_set* lattice = nullptr;
-rmat x0, x1;  // the two configurations
-
-// Section position p (1 to 4) on a material of type mtype: strain type
-// stype, area 1.
-void add_section(int p, int mtype, int stype, bool plastic) {
-  auto m = mat_dba::ini_mat();
-  m->matno = p;
-  m->mtype = mtype;
-  m->prope = rvec(18);
-  m->prope = 0.0;
-  m->prope(1) = 210000.0;
-  m->prope(2) = 0.3;
-  m->prope(4) = 175000.0;
-  m->prope(7) = 40000.0;  // C10 of the rubber
-  m->matdef(8) = 3;       // neo-Hooke
-  m->matdef(3) = plastic ? 2 : 1;
-  if (plastic) {
-    m->matdef(4) = 1;  // constant yield stress
-    m->matdef(5) = 1;  // no kinematic hardening
-    m->propp = rvec(27);
-    m->propp = 0.0;
-    m->propp(1) = 500.0;  // yields at a strain of 0.0024
-  }
-  mat_dba::mater& r = *m;
-  mat_dba::add_mat(std::move(m), mat_dba::mhead, mat_dba::mtail);
-  ++mat_dba::numats;
-  mat_dba::set_pmats();
+ele02_set* build() {
+  mat_dba::mater& m = bench::add_mises(1, 200.0);
   auto s = mat_dba::ini_sect();
-  s->secno = p;
+  s->secno = 1;
   s->secty = 1;
-  s->mabas = p;
-  s->mtbas = &r;
+  s->mabas = m.matno;
+  s->mtbas = &m;
   s->iprop = ivec(2);
   s->iprop = 0;
-  s->iprop(1) = stype;
+  s->iprop(1) = 3;  // engineering strain
   s->rprop = rvec(2);
   s->rprop = 0.0;
   s->rprop(1) = 1.0;
   mat_dba::add_sect(std::move(s), mat_dba::shead, mat_dba::stail);
   ++mat_dba::nusect;
   mat_dba::set_psecs();
-}
 
-void build() {
-  if (lattice) return;
-  const int npoin = nx * ny * nz;
-  auto node = [](int i, int j, int k) { return 1 + i + nx * (j + ny * k); };
-  ctrl_db::ndime = 3;
-  ctrl_db::ndofn = 3;
+  const int npoin = nel + 1;
+  ctrl_db::ndime = 2;
   ctrl_db::npoin = npoin;
-  x0 = rmat(3, npoin);
-  for (int k = 0; k < nz; ++k)
-    for (int j = 0; j < ny; ++j)
-      for (int i = 0; i < nx; ++i) {
-        const int n = node(i, j, k);
-        x0(1, n) = i;
-        x0(2, n) = j;
-        x0(3, n) = k;
-      }
-  x1 = x0;
-  std::mt19937 gen(7);
-  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  npo_db::coord = rmat(2, npoin);
+  npo_db::coora = rmat(2, npoin);
+  npo_db::resid = rmat(2, npoin);
   for (int n = 1; n <= npoin; ++n) {
-    x1(1, n) = 1.01 * x0(1, n) + 0.003 * u(gen);
-    x1(2, n) = 0.995 * x0(2, n) + 0.003 * u(gen);
-    x1(3, n) = x0(3, n) + 0.003 * u(gen);
+    const double x = n - 1;
+    npo_db::coord(1, n) = x;
+    npo_db::coora(1, n) = 1.02 * x;
+    npo_db::coora(2, n) = 0.01 * std::sin(0.05 * x);
   }
-  npo_db::resid = rmat(3, npoin);
-  add_section(1, 1, 3, false);
-  add_section(2, 1, 1, false);
-  add_section(3, 1, 3, true);
-  add_section(4, 6, 2, false);
-  auto s = std::make_unique<ele02_set>();
-  s->sname = "LATTICE";
-  auto bar = [&](int a, int b) {
+  auto set = std::make_unique<ele02_set>();
+  set->sname = "BARS";
+  for (int k = 1; k <= nel; ++k) {
     auto e = std::make_unique<ele02>();
-    e->numel = s->nelem + 1;
+    e->numel = k;
     e->matno = 1;
-    e->lnods = {a, b};
+    e->lnods = {k, k + 1};
     e->gausv = rvec(8);
     e->gausv = 0.0;
-    add_ele02e(std::move(e), s->head, s->tail);
-    ++s->nelem;
-  };
-  for (int k = 0; k < nz; ++k)
-    for (int j = 0; j < ny; ++j)
-      for (int i = 0; i < nx; ++i) {
-        if (i + 1 < nx) bar(node(i, j, k), node(i + 1, j, k));
-        if (j + 1 < ny) bar(node(i, j, k), node(i, j + 1, k));
-        if (k + 1 < nz) bar(node(i, j, k), node(i, j, k + 1));
-      }
-  int istop = 0;
-  gauss2(3, s->nelem, s->head.get(), x0, true, istop);
-  lattice = s.get();
-  add_ele02(std::move(s), ele02_db::head, ele02_db::tail);
-}
-
-bench::one_thread one;
-
-void bench_case(benchmark::State& state, int secpos) {
-  build();
-  ele02_set& s = *lattice;
-  for (ele02* e = s.head.get(); e; e = e->next.get()) {
-    const double l0 = e->gausv(1);
-    e->gausv = 0.0;
-    e->gausv(1) = l0;
-    e->matno = secpos;
+    e->gausv(1) = 1.0;
+    add_ele02e(std::move(e), set->head, set->tail);
+    ++set->nelem;
   }
-  const int ierr = 0;
-  bool forth = true;
-  bench::bench_forces(state, s.nelem, one, ierr, [&] {
-    npo_db::resid.fill(0.0);
-    resvp2(3, s.nelem, forth ? x1 : x0, npo_db::resid, s.head.get(), 0.0);
-    forth = !forth;
-  });
+  ele02_set* p = set.get();
+  add_ele02(std::move(set), head, tail);
+  return p;
 }
 
-void BM_resvp2_elastic(benchmark::State& state) { bench_case(state, 1); }
-void BM_resvp2_logarithmic(benchmark::State& state) { bench_case(state, 2); }
-void BM_resvp2_plastic(benchmark::State& state) { bench_case(state, 3); }
-void BM_resvp2_rubber(benchmark::State& state) { bench_case(state, 4); }
-
-BENCHMARK(BM_resvp2_elastic)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_resvp2_logarithmic)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_resvp2_plastic)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_resvp2_rubber)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_resvp2(benchmark::State& state) {
+  static ele02_set* s = build();
+  std::vector<double> wall;
+  wall.reserve(1000);
+  for (auto _ : state) {
+    for (ele02* e = s->head.get(); e; e = e->next.get())
+      for (int i = 2; i <= 8; ++i) e->gausv(i) = 0.0;
+    npo_db::resid = 0.0;
+    const auto w0 = std::chrono::steady_clock::now();
+    resvp2(2, s->nelem, npo_db::coora, npo_db::resid, s->head.get(), 0.0);
+    benchmark::ClobberMemory();
+    const double dw = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+    state.SetIterationTime(dw);
+    wall.push_back(dw);
+  }
+  double yielded = 0.0;
+  for (const ele02* e = s->head.get(); e; e = e->next.get()) yielded += e->gausv(7) > 0.0 ? 1.0 : 0.0;
+  state.counters["yielded"] = yielded / nel;
+  state.counters["ns_per_elem"] = 1.0e9 * bench::bench_median(wall) / nel;
+}
 
 }  // namespace
+
+BENCHMARK(BM_resvp2)->UseManualTime()->Unit(benchmark::kMillisecond);

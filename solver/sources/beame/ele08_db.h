@@ -146,3 +146,15 @@ void stran8(int nn, int ng, int ndime, int nstre, const double* x, double* dx, c
             const rmat& shape, const rmat& deriv, const rvec& jac, double* lbdg);
 
 }  // namespace vosk::ele08_db
+
+namespace vosk {
+
+// Set input of element type 8: "INPUT" reads a new set from the data file
+// (its options card, its element cards, its history requests and its local
+// systems); any other word stops the run. nelem returns the set's element
+// count; eule0, euler and coord are the nodal arrays the element cards
+// complete; nelms counts the BEAM sets.
+void inpda8(std::string_view task, int& nelem, rmat& eule0, rmat& euler, rmat& coord, int iwrit,
+            std::string_view elsnam, int& nelms);
+
+}  // namespace vosk

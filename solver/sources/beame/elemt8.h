@@ -1,19 +1,16 @@
-// The dispatcher of the BEAM element sets (element type 8): the tasks of
-// the element dispatcher for every set of this type. The family is not part
-// of the program yet, so no set of this type exists and there is nothing to
-// do for any task.
+// The dispatcher of the BEAM element sets (element type 8): runs a task of
+// the element dispatcher for every BEAM set in list order, or, for DELETE
+// and SURFAC, for the first set of the name asked.
 #pragma once
 
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "auxil/farray.h"
 #include "mainp/elemnt.h"
 
 namespace vosk {
 
-inline void elemt8(etask /*task*/, const ivec& /*nelms*/, std::string_view /*elsnam*/, double* /*dtime*/,
-                   double* /*ttime*/, int* /*istop*/, ivec* /*ivect*/, bool* /*flag1*/, bool* /*flag2*/) {}
+void elemt8(etask task, const ivec& nelms, std::string_view elsnam, double* dtime, double* ttime, int* istop,
+            ivec* ivect, bool* flag1, bool* flag2);
 
 }  // namespace vosk

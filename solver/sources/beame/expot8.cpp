@@ -11,17 +11,20 @@ void expot8(const double* v, double* r) {
     return;
   }
   const double ux = v[0] / t, uy = v[1] / t, uz = v[2] / t;
-  const double s = std::sin(t), c = std::cos(t), oc = 1.0 - c;
-  // r(i, j) = c delta_ij + s [k]x(i, j) + oc k_i k_j, column after column.
-  r[0] = ux * ux * oc + c;
-  r[1] = uy * ux * oc + s * uz;
-  r[2] = uz * ux * oc - s * uy;
-  r[3] = ux * uy * oc - s * uz;
-  r[4] = uy * uy * oc + c;
-  r[5] = uz * uy * oc + s * ux;
-  r[6] = ux * uz * oc + s * uy;
-  r[7] = uy * uz * oc - s * ux;
-  r[8] = uz * uz * oc + c;
+  // 1 - cos t as 2 sin^2(t / 2): no cancellation for small angles.
+  const double h = std::sin(0.5 * t);
+  const double s = std::sin(t), oc = 2.0 * h * h;
+  // r(i, j) = (1 - oc) delta_ij + s [k]x(i, j) + oc k_i k_j, column after
+  // column.
+  r[0] = oc * ux * ux + 1.0 - oc;
+  r[1] = oc * ux * uy + s * uz;
+  r[2] = oc * ux * uz - s * uy;
+  r[3] = oc * ux * uy - s * uz;
+  r[4] = oc * uy * uy + 1.0 - oc;
+  r[5] = oc * uy * uz + s * ux;
+  r[6] = oc * ux * uz + s * uy;
+  r[7] = oc * uy * uz - s * ux;
+  r[8] = oc * uz * uz + 1.0 - oc;
 }
 
 }  // namespace vosk

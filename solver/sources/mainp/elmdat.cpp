@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "beame/ele08_db.h"
 #include "bsq/ele25_db.h"
 #include "bst/ele12_db.h"
 #include "ele21/ele21_db.h"
@@ -110,6 +111,12 @@ void shelt_input(std::string_view task, int nelem, std::string_view elsnam) {
   inpda7(task, nelem, npo_db::eule0, npo_db::euler, npo_db::coord, outp_db::iwrit, elsnam, esets_db::nelms(7));
 }
 
+// 8 BEAM
+void beam_set_input(std::string_view task, int nelem, std::string_view elsnam) {
+  int nel = nelem;
+  inpda8(task, nel, npo_db::eule0, npo_db::euler, npo_db::coord, outp_db::iwrit, elsnam, esets_db::nelms(8));
+}
+
 // 6 SHELQ
 void shelq_set_input(std::string_view task, int nelem, std::string_view elsnam) {
   inpda6(task, nelem, npo_db::eule0, npo_db::euler, npo_db::coord, outp_db::iwrit, elsnam, esets_db::nelms(6));
@@ -214,7 +221,7 @@ void tssolag_input(std::string_view task, int, std::string_view elsnam) {
 
 constexpr esets_db::elm_input built[esets_db::ntypes] = {
     &spot_set_input,    &truss_set_input,   &quad4_set_input,   &tetra_set_input,   &solid_set_input,
-    &shelq_set_input,   &shelt_input,       &not_available<8>,  &shrev_set_input,  &rigid_input,
+    &shelq_set_input,   &shelt_input,       &beam_set_input,    &shrev_set_input,  &rigid_input,
     &beam2_set_input,   &bst_input, &nbst_input, &lbst_input, &rbst_input,
     &prism_input,       &not_available<17>, &solag_input, &ttr2d_input, &tr2d_input,
     &heat2_set_input,   &heat3_set_input,   &ssolag_input,      &tlbst_input,       &bsq_input,

@@ -122,13 +122,36 @@ void stra02(int ndime, int gtype, double l0, double& e, const double* dx, double
 // for the stretch xl.
 void stre02(const mat_dba::section& sec, double& dstra, rvec& gausv, bool hyper, bool& newm, double xl);
 
+
+// ---- mass, time step, results, renumbering and restart ----
+// LUMASS: half of A L0 rho on each translation of both ends into emass, the
+// set's total into sumat (echoed on the listing when iwrit is 1).
+void lumas2(int ndime, int nelem, const ele02* heade, rmat& emass, int iwrit, double& sumat);
+// INCDLT: deltc lowered to L sqrt(rho mscal / E) of every element, L its
+// current length in coord; never raised.
+void deltc2(int nelem, int ndime, double& deltc, const ele02* heade, const rmat& coord);
+// WRTPOS: the mesh records on unit 17 and, with requested elements, the
+// history file opened (its unit into narch) and its head written.
+void masel2(int nreqs, int nelem, int& narch, const ele02* heade, const ivec& ngrqs, std::string_view sname);
+// OUTDYN: b1 the history records at time lambd, b2 the result records on
+// unit 16 (and the listing table when iwrit is 1).
+void outdy2(bool b1, bool b2, int nelem, int nreqs, int narch, int iwrit, const ele02* heade, int ndime,
+            const ivec& ngrqs, double lambd);
+// UPDLON: every element node from its old internal number to its new one.
+void updlo2(int nelem, ele02* heade, const ivec& oldlb);
+// DUMPIN: the set's restart section on unit 50.
+void dumpi2(const ele02_set& elset);
+// RESTAR: nelem elements and, when nreqs > 0, the requested labels read
+// from unit 51 after the set's record 4.
+void resta2(int ndime, int nelem, int nreqs, std::unique_ptr<ele02>& heade, ele02*& taile, ivec& ngrqs);
+
 }  // namespace vosk::ele02_db
 
 namespace vosk {
 
 // Set input of element type 2: "INPUT" reads a new set from the data file
-// (its options card, its element cards, its history requests); any other
-// word stops the run. nelem returns the set's element count; nelms counts
+// (its options card, its element cards, its history requests), "RESTAR"
+// from the restart file; any other word stops the run. nelem returns the set's element count; nelms counts
 // the TRUSS sets.
 void inpda2(std::string_view task, int ndime, int& nelem, int iwrit, std::string_view elsnam, int& nelms);
 

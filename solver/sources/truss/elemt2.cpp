@@ -3,10 +3,7 @@
 // Every task runs for every set in list order, except DELETE, which removes
 // the first set named elsnam: it does nothing when flag2 is already true (an
 // earlier type answered), and flag2 tells the caller whether a set matched.
-// A word that is none of the tasks below does nothing. The masses, time
-// step, results, renumbering and restart records of TRUSS sets are not part
-// of the program yet: those tasks stop the run when they reach a set, so
-// that no run goes on without what they should have done.
+// A word that is none of the tasks below does nothing.
 #include "truss/elemt2.h"
 
 #include <string>
@@ -17,6 +14,7 @@
 #include "mainp/ctrl_db.h"
 #include "mainp/esets_db.h"
 #include "mainp/npo_db.h"
+#include "mainp/outp_db.h"
 #include "truss/ele02_db.h"
 
 namespace vosk {
@@ -24,10 +22,6 @@ namespace vosk {
 namespace {
 
 using ele02_db::ele02_set;
-
-[[noreturn]] void truss_not_available(etask task) {
-  runen3("ELEMT2: TASK " + std::string(elemnt_word(task)) + " OF TRUSS SETS IS NOT AVAILABLE");
-}
 
 // DELETE: the first set named elsnam leaves the list (the walk of the
 // tasks that name one set: nothing when another type already answered).
@@ -41,7 +35,7 @@ void truss_delete(std::string_view elsnam, bool& found) {
 }
 
 // One task on one set.
-void truss_on_set(etask task, ele02_set& set, double* /*dtime*/, double* ttime, int& istop, bool* flag1,
+void truss_on_set(etask task, ele02_set& set, double* dtime, double* ttime, int& istop, bool* flag1,
                   bool* flag2) {
   const int ndime = ctrl_db::ndime;
   switch (task) {
@@ -59,15 +53,28 @@ void truss_on_set(etask task, ele02_set& set, double* /*dtime*/, double* ttime, 
     case etask::RESVPL:
       ele02_db::resvp2(ndime, set.nelem, npo_db::coora, npo_db::resid, set.head.get(), ttime ? *ttime : 0.0);
       break;
-    case etask::OUTDYN:
-      if ((flag1 && *flag1) || (flag2 && *flag2)) truss_not_available(task);
+    case etask::OUTDYN: {
+      const bool b1 = flag1 && *flag1, b2 = flag2 && *flag2;
+      if (b1 || b2)
+        ele02_db::outdy2(b1, b2, set.nelem, set.nreqs, set.narch, outp_db::iwrit, set.head.get(), ndime, set.ngrqs,
+                         ttime ? *ttime : 0.0);
       break;
+    }
     case etask::UPDLON:
+      ele02_db::updlo2(set.nelem, set.head.get(), npo_db::oldlb);
+      break;
     case etask::DUMPIN:
+      ele02_db::dumpi2(set);
+      break;
     case etask::LUMASS:
+      ele02_db::lumas2(ndime, set.nelem, set.head.get(), npo_db::emass, outp_db::iwrit, outp_db::sumat);
+      break;
     case etask::WRTPOS:
+      ele02_db::masel2(set.nreqs, set.nelem, set.narch, set.head.get(), set.ngrqs, set.sname);
+      break;
     case etask::INCDLT:
-      truss_not_available(task);
+      if (dtime) ele02_db::deltc2(set.nelem, ndime, *dtime, set.head.get(), npo_db::coora);
+      break;
     default:  // other words
       break;
   }

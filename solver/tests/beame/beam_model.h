@@ -34,12 +34,11 @@ struct beam_model : ::testing::Test {
   std::unique_ptr<ele08_db::ele08_set> set;
   int istop = 0;
 
-  // Nodes labelled 1, 2, ... at x with the initial angles a (radians; none
-  // given: all zero), ndime coordinates and ndofn codes a node; then the
-  // set's cards (element cards, ENDELE, an optional LOCALS block and one
-  // card after them) read by elmda8 and locla8.
-  void build(const std::vector<std::array<double, 3>>& x, const std::string& cards, int nnode, int ngaus, int axesc,
-             const std::vector<std::array<double, 3>>& a = {}, int ndime = 3, int ndofn = 6) {
+  // The deck of the materials and the cards, the materials read, and nodes
+  // labelled 1, 2, ... at x with the initial angles a (radians; none given:
+  // all zero), ndime coordinates and ndofn codes a node.
+  void open(const std::vector<std::array<double, 3>>& x, const std::string& cards,
+            const std::vector<std::array<double, 3>>& a = {}, int ndime = 3, int ndofn = 6) {
     deck.reset();
     deck = std::make_unique<card_deck>(beam_deck + cards);
     read_materials();
@@ -61,6 +60,12 @@ struct beam_model : ::testing::Test {
     npo_db::ifpre = imat(ndofn, np);
     npo_db::ifpre.fill(1);
     npo_db::naeul = lvec(np);
+  }
+  // open, then the set's cards (element cards, ENDELE, an optional LOCALS
+  // block and one card after them) read by elmda8 and locla8.
+  void build(const std::vector<std::array<double, 3>>& x, const std::string& cards, int nnode, int ngaus, int axesc,
+             const std::vector<std::array<double, 3>>& a = {}, int ndime = 3, int ndofn = 6) {
+    open(x, cards, a, ndime, ndofn);
     set = std::make_unique<ele08_db::ele08_set>();
     set->sname = "FRAME";
     set->nnode = nnode;

@@ -1,7 +1,6 @@
 // TRUSS sets from their cards, their list and the dispatcher: the options
 // card and the element cards with their echo, prestress and state sizes,
-// the stops of the input, DELETE, the activation of the translations and
-// the tasks that are not part of the program yet.
+// the stops of the input, DELETE and the activation of the translations.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -108,6 +107,8 @@ TEST_F(TrussSets, BadCardsStopTheInput) {
       {"NREQS = 0\n7 1 10\nENDELE\n", "ELMDA2: ELEMENT 7 HOLDS 3 NUMBERS, AT LEAST 4"},
       {"NREQS = 0\n7 1 10 20 5 6\nENDELE\n", "ELMDA2: ELEMENT 7 HOLDS 6 NUMBERS, AT MOST 5"},
       {"NREQS = 0\n7 1 10 X20\nENDELE\n", "ELMDA2: ELEMENT 7 HOLDS NUMBERS ONLY, NOT X20"},
+      {"NREQS = 2\n7 1 10 20\n8 1 20 30\nENDELE\nGAUSS_POINTS\n8 9\nNEXT\n",
+       "INPDA2: REQUESTED ELEMENT NOT IN THE SET: 9"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.cards);
@@ -118,7 +119,6 @@ TEST_F(TrussSets, BadCardsStopTheInput) {
   }
   open("");
   EXPECT_EQ(input("BARS", 0, "IMPORT").message, "INPDA2: NON-EXISTENT TASK .");
-  EXPECT_EQ(input("BARS", 0, "RESTAR").message, "ELEMT2: TASK RESTAR OF TRUSS SETS IS NOT AVAILABLE");
 }
 
 TEST_F(TrussSets, DeleteRemovesTheNamedSetOnly) {
@@ -165,29 +165,6 @@ TEST_F(TrussSets, ActivationNeedsATranslationForEverySpaceDimension) {
       [] { elemt2(etask::NSTRA1, esets_db::nelms, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); });
   EXPECT_TRUE(st.stopped);
   EXPECT_EQ(st.message, "ACVDF2: TRUSS ELEMENTS NEED THREE TRANSLATIONS A NODE (NDOFN = 3)");
-}
-
-TEST_F(TrussSets, TasksNotBuiltYetStopWhenTheyReachASet) {
-  for (etask t : {etask::LUMASS, etask::INCDLT, etask::WRTPOS, etask::DUMPIN, etask::UPDLON}) {
-    open("");  // a stop closes the run log: a fresh deck for each
-    tk::truss_set({{1, 1, {1, 2}}});
-    double dt = 1.0;
-    const tk::stop_info st = tk::catch_stop(
-        [&] { elemt2(t, esets_db::nelms, "", &dt, nullptr, nullptr, nullptr, nullptr, nullptr); });
-    EXPECT_TRUE(st.stopped);
-    EXPECT_EQ(st.message, "ELEMT2: TASK " + std::string(elemnt_word(t)) + " OF TRUSS SETS IS NOT AVAILABLE");
-  }
-  // OUTDYN stops only when it asks for something.
-  open("");
-  tk::truss_set({{1, 1, {1, 2}}});
-  bool f1 = false, f2 = false;
-  EXPECT_FALSE(tk::catch_stop([&] {
-                 elemt2(etask::OUTDYN, esets_db::nelms, "", nullptr, nullptr, nullptr, nullptr, &f1, &f2);
-               }).stopped);
-  f2 = true;
-  EXPECT_TRUE(tk::catch_stop([&] {
-                elemt2(etask::OUTDYN, esets_db::nelms, "", nullptr, nullptr, nullptr, nullptr, &f1, &f2);
-              }).stopped);
 }
 
 TEST_F(TrussSets, TheElementListFindsRemovesAndCutsElements) {

@@ -1,7 +1,6 @@
 // A plane model with a TRUSS set read from its data file: the element echo
-// reaches the listing with the labels as read, and the run stops at the
-// first lumped masses, which these sets do not compute yet, instead of
-// going on without them.
+// reaches the listing with the labels as read, and the run (and its data
+// check) goes to its end.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +11,7 @@
 
 namespace tk = vosk::testkit;
 
-TEST(TrussRun, TheSetIsListedAndTheRunStopsAtTheMasses) {
+TEST(TrussRun, TheSetIsListedAndTheRunEnds) {
   tk::tmpdir dir;
   tk::spit(dir.file("job.dat"), tk::slurp(std::string(VOSK_CASES_DIR) + "/truss_run/job.dat"));
   const std::vector<std::vector<std::string>> runs = {{"job.dat"}, {"job.dat", "CHK"}};
@@ -21,8 +20,7 @@ TEST(TrussRun, TheSetIsListedAndTheRunStopsAtTheMasses) {
     const tk::run_result run = tk::run_vosk(args, dir.path().string());
     const std::string rep = tk::slurp(dir.file("job.rep"));
     const std::string rsn = tk::slurp(dir.file("job.rsn"));
-    EXPECT_EQ(run.status, 1) << run.screen << rep;
-    EXPECT_NE(rep.find("ELEMT2: TASK LUMASS OF TRUSS SETS IS NOT AVAILABLE"), std::string::npos) << rep;
+    EXPECT_EQ(run.status, 0) << run.screen << rep;
     EXPECT_NE(rsn.find("    element  mat        node numbers  Prestress\n\n"
                        "          7    1        10        20  0.1000E+03\n"
                        "          8    1        20        30  0.0000E+00\n"),

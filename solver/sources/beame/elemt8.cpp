@@ -1,0 +1,97 @@
+// The dispatcher of the BEAM element sets (element type 8).
+//
+// Every task runs for every set in list order, except DELETE and SURFAC,
+// which act on the first set named elsnam: nothing when flag2 is already
+// true (an earlier type answered), and flag2 tells the caller whether a set
+// matched; DELETE removes the set. A word that is none of the tasks below
+// does nothing. The masses, internal forces, results, renumbering, restart
+// records and surfaces of BEAM sets are not part of the program yet: those
+// tasks stop the run when they reach a set, so that no run goes on without
+// what they should have done.
+#include "beame/elemt8.h"
+
+#include <string>
+
+#include "beame/ele08_db.h"
+#include "input/runend.h"
+#include "lbst/rf_set_tasks.h"
+#include "mainp/close1.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/esets_db.h"
+#include "mainp/npo_db.h"
+
+namespace vosk {
+
+namespace {
+
+using ele08_db::ele08_set;
+
+[[noreturn]] void beam_not_available(etask task) {
+  runen3("ELEMT8: TASK " + std::string(elemnt_word(task)) + " OF BEAM SETS IS NOT AVAILABLE");
+}
+
+// DELETE: the first set named elsnam leaves the list.
+void beam_delete(std::string_view elsnam, bool& found) {
+  rf_named_walk(ele08_db::head.get(), elsnam, found, true, [](ele08_set& set) {
+    ele08_set *anter = nullptr, *posic = nullptr;
+    ele08_db::srch_ele08(ele08_db::head, anter, posic, set.sname);
+    ele08_db::del_ele08(ele08_db::head, ele08_db::tail, anter, posic);
+    esets_db::nelms(8) -= 1;
+  });
+}
+
+// One task on one set.
+void beam_on_set(etask task, ele08_set& set, double* dtime, int& istop, bool* flag1, bool* flag2) {
+  const int ndime = ctrl_db::ndime;
+  switch (task) {
+    case etask::GAUSSC:
+      ele08_db::gauss8(ndime, set.nelem, set.nnode, set.ngaus, set.axesc, set.head, npo_db::coord, npo_db::eule0,
+                       set.posgp, set.shape, set.deriv, set.weigh, flag1 && *flag1, istop);
+      break;
+    case etask::CLOSEF:
+      close1(set.nreqs, set.narch);
+      break;
+    case etask::NEW:
+    case etask::NSTRA1:
+    case etask::NSTRA2:
+      ele08_db::acvdf8(set.nelem, set.nnode, npo_db::ifpre, set.head);
+      break;
+    case etask::INCDLT:
+      if (dtime) ele08_db::deltc8(set.nelem, ndime, set.nnode, *dtime, set.head, npo_db::coora);
+      break;
+    case etask::OUTDYN:
+      if ((flag1 && *flag1) || (flag2 && *flag2)) beam_not_available(task);
+      break;
+    case etask::LUMASS:
+    case etask::RESVPL:
+    case etask::DUMPIN:
+    case etask::UPDLON:
+    case etask::WRTPOS:
+      beam_not_available(task);
+    default:  // other words
+      break;
+  }
+}
+
+}  // namespace
+
+void elemt8(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* /*ttime*/,
+            int* istop, ivec* /*ivect*/, bool* flag1, bool* flag2) {
+  if (!ele08_db::head) return;
+  bool found_here = false;
+  bool& found = flag2 ? *flag2 : found_here;
+  if (task == etask::DELETE) {
+    beam_delete(elsnam, found);
+    return;
+  }
+  if (task == etask::SURFAC) {
+    rf_named_walk(ele08_db::head.get(), elsnam, found, true, [](ele08_set&) { beam_not_available(etask::SURFAC); });
+    return;
+  }
+  int stop = istop ? *istop : 0;
+  for (ele08_set* set = ele08_db::head.get(); set; set = set->next.get())
+    beam_on_set(task, *set, dtime, stop, flag1, flag2);
+  if (istop) *istop = stop;
+}
+
+}  // namespace vosk
