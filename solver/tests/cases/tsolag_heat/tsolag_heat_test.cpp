@@ -7,11 +7,19 @@
 //   ep = |ln(1 + u/10)| - 250/E at the face displacement u, and it warms
 //   every node by 250 ep / (rho c) within 2 %; the run on four threads
 //   writes the same histories bit for bit.
+// - a bar of 20 cubes along x (length 1, every displacement held, no
+//   expansion, rho = c = k = 1) with the initial temperature sin(pi x) and
+//   both end faces held at 0: at the default TDTSCA 0.75 the heat step sets
+//   the increment, the sine decays as exp(-pi^2 t) within 2 % while it is
+//   above exp(-4), and over the 10 000 thermal steps no node leaves
+//   [0, 1] beyond rounding: a mode that grew by a factor a step would
+//   show long before the last output, where every node is below 1e-12.
 // The restart dump at the end of the strategy is not written by these sets
 // yet: each run stops there, its histories complete.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -70,4 +78,40 @@ TEST(TsolagHeat, ACubeCompressedIntoYieldWarmsByItsPlasticWork) {
     EXPECT_FALSE(a.empty()) << f;
     EXPECT_TRUE(tk::slurp(four.file(f)) == a) << f;
   }
+}
+
+TEST(TsolagHeat, ASineTemperatureDecaysAndStaysBoundedOverTenThousandHeatSteps) {
+  tk::tmpdir dir;
+  tsolag_run(dir, case_data("sine.dat"), "CPU=1");
+  const rs::history t = rs::read_history(dir.file("job.@1.p70"));
+  const int n = 20;
+  ASSERT_EQ(t.count, 4 * (n + 1));
+  ASSERT_GE(t.times.size(), 150u);
+  EXPECT_NEAR(t.times.back(), 9.375, 2e-3);
+  const double pi = std::numbers::pi;
+  int checked = 0;
+  for (std::size_t s = 0; s < t.times.size(); ++s) {
+    const double time = t.times[s];
+    SCOPED_TRACE(time);
+    const double decay = std::exp(-pi * pi * time);
+    for (int i = 0; i <= n; ++i)
+      for (int j = 0; j < 4; ++j) {
+        const double v = t.values[s][std::size_t(4 * i + j)];
+        if (i == 0 || i == n) {
+          EXPECT_EQ(v, 0.0) << i;
+          continue;
+        }
+        EXPECT_GE(v, -1e-12) << i;
+        EXPECT_LE(v, 1.0) << i;
+        const double e = std::sin(pi * i / n) * decay;
+        if (decay > std::exp(-4.0)) {
+          EXPECT_NEAR(v, e, 0.02 * e) << i << " " << j;
+        }
+        if (s + 1 == t.times.size()) {
+          EXPECT_LT(std::abs(v), 1e-12) << i;
+        }
+      }
+    if (decay > std::exp(-4.0)) ++checked;
+  }
+  EXPECT_GE(checked, 6);
 }
