@@ -14,10 +14,16 @@
 //   above exp(-4), and over the 10 000 thermal steps no node leaves
 //   [0, 1] beyond rounding: a mode that grew by a factor a step would
 //   show long before the last output, where every node is below 1e-12.
+// - a bar of 10 cubes of side 1 along x, held on the same three symmetry
+//   planes, heated slowly and uniformly by prescribed temperatures from 0
+//   to 100 (elastic, expansion coefficient 1e-5): the free bar grows by
+//   alpha T in each direction within 1 %, at every output from half the
+//   ramp on.
 // The restart dump at the end of the strategy is not written by these sets
 // yet: each run stops there, its histories complete.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -114,4 +120,35 @@ TEST(TsolagHeat, ASineTemperatureDecaysAndStaysBoundedOverTenThousandHeatSteps) 
     if (decay > std::exp(-4.0)) ++checked;
   }
   EXPECT_GE(checked, 6);
+}
+
+TEST(TsolagHeat, AFreeBarHeatedSlowlyExpandsByAlphaT) {
+  tk::tmpdir dir;
+  tsolag_run(dir, case_data("heated.dat"), "CPU=1");
+  const rs::history d = rs::read_history(dir.file("job.@1.p11"));
+  const rs::history t = rs::read_history(dir.file("job.@1.p70"));
+  // Nodes 43 (10, 1, 1), 23 (5, 1, 1) and 1 (0, 0, 0).
+  ASSERT_EQ(d.labels, (std::vector<int>{43, 23, 1}));
+  ASSERT_EQ(t.labels, d.labels);
+  ASSERT_GE(d.times.size(), 10u);
+  const double alpha = 1e-5;
+  int checked = 0;
+  for (std::size_t s = 0; s < d.times.size(); ++s) {
+    const double time = d.times[s];
+    SCOPED_TRACE(time);
+    // The prescribed values of the start of the last increment (below 2e-7).
+    const double temp = 100.0 * std::min(time / 1e-3, 1.0);
+    for (int n = 0; n < t.count; ++n) EXPECT_NEAR(t.values[s][std::size_t(n)], temp, 100.0 * 2e-7 / 1e-3);
+    if (time < 0.5e-3) continue;
+    // A node moves by alpha T times its position.
+    const double e = alpha * t.values[s][0];
+    const double pos[3][3] = {{10.0, 1.0, 1.0}, {5.0, 1.0, 1.0}, {0.0, 0.0, 0.0}};
+    for (int n = 0; n < d.count; ++n)
+      for (int c = 0; c < 3; ++c) {
+        const double u = d.values[s][std::size_t(d.nvals * n + c)], x = pos[n][c];
+        EXPECT_NEAR(u, x * e, 0.01 * x * e + 1e-12) << d.labels[std::size_t(n)] << " " << c;
+      }
+    ++checked;
+  }
+  EXPECT_GE(checked, 5);
 }
