@@ -13,7 +13,10 @@
 //   the increment, the sine decays as exp(-pi^2 t) within 2 % while it is
 //   above exp(-4), and over the 10 000 thermal steps no node leaves
 //   [0, 1] beyond rounding: a mode that grew by a factor a step would
-//   show long before the last output, where every node is below 1e-12.
+//   show long before the last output, where every node is below 1e-12
+//   (the one-point conduction does not damp the hourglass patterns of
+//   temperature: rounding seeds them at some 1e-16 of the initial
+//   amplitude, and there they stay).
 // - a bar of 10 cubes of side 1 along x, held on the same three symmetry
 //   planes, heated slowly and uniformly by prescribed temperatures from 0
 //   to 100 (elastic, expansion coefficient 1e-5): the free bar grows by
