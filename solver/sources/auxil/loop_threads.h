@@ -64,6 +64,7 @@ inline int solag = 256;          // SOLAG internal forces (resv18)
 inline int ssolag = 256;         // SSOLAG internal forces (resv23)
 inline int sprism = 256;         // SPRISM internal forces (resv26)
 inline int thermal_solid_heat = 1024;  // TSOLAG and TSSOLA heat residual (tres27, tres28)
+inline int tr2d = 512;           // TR2D internal forces (resv20)
 inline int cont4_search = 1024;  // contact-4 projection loop, slave nodes
 inline int cont4_force = 2048;   // contact-4 force loop, force-list entries
 inline int cont4_bound = 50000;  // contact-4 displacement bound, velocity entries

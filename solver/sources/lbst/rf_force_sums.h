@@ -135,8 +135,8 @@ struct nodal_slots {
 
 namespace slots_detail {
 
-template <bool surfaces>
-void gather(const nodal_slots<3>& s, int last, rmat& to, bool bottom, rmat* coorb, bool top, rmat* coort,
+template <int NC, bool surfaces>
+void gather(const nodal_slots<NC>& s, int last, rmat& to, bool bottom, rmat* coorb, bool top, rmat* coort,
             ivec* ifact) {
   const int nn = s.gptr.size() - 1;
   const double* v = s.val.data();
@@ -145,14 +145,13 @@ void gather(const nodal_slots<3>& s, int last, rmat& to, bool bottom, rmat* coor
 #pragma omp for schedule(static) nowait
   for (int m = 1; m <= nn; ++m) {
     const int n = s.gnode(m);
-    double r0 = to(1, n), r1 = to(2, n), r2 = to(3, n);
+    double r[NC];
+    for (int c = 0; c < NC; ++c) r[c] = to(c + 1, n);
     for (int p = s.gptr(m); p < s.gptr(m + 1); ++p) {
       const int q = s.gent(p);
       if (!all && q >= lastq) break;  // a node's slots come in element order
-      const double* f = v + 3 * std::ptrdiff_t(q);
-      r0 += f[0];
-      r1 += f[1];
-      r2 += f[2];
+      const double* f = v + NC * std::ptrdiff_t(q);
+      for (int c = 0; c < NC; ++c) r[c] += f[c];
       if constexpr (surfaces) {
         const int e = s.gvert(p);
         if (e == 0) continue;
@@ -163,9 +162,7 @@ void gather(const nodal_slots<3>& s, int last, rmat& to, bool bottom, rmat* coor
         (*ifact)(n) += 2;
       }
     }
-    to(1, n) = r0;
-    to(2, n) = r1;
-    to(3, n) = r2;
+    for (int c = 0; c < NC; ++c) to(c + 1, n) = r[c];
   }
 }
 
@@ -177,16 +174,21 @@ void gather(const nodal_slots<3>& s, int last, rmat& to, bool bottom, rmat* coor
 // worksharing loop without a barrier at its end). Each node adds its slots
 // in order to its value, as a serial loop over the elements adds them.
 inline void slots_gather(const nodal_slots<3>& s, int last, rmat& to) {
-  slots_detail::gather<false>(s, last, to, false, nullptr, false, nullptr, nullptr);
+  slots_detail::gather<3, false>(s, last, to, false, nullptr, false, nullptr, nullptr);
 }
 // The same, and the vertex slots' surface offsets subtracted from the
 // bottom surface and added to the top one, each counter raised by 2.
 inline void slots_gather(const nodal_slots<3>& s, int last, rmat& to, bool bottom, rmat& coorb, bool top,
                          rmat& coort, ivec& ifact) {
   if (bottom || top)
-    slots_detail::gather<true>(s, last, to, bottom, &coorb, top, &coort, &ifact);
+    slots_detail::gather<3, true>(s, last, to, bottom, &coorb, top, &coort, &ifact);
   else
-    slots_detail::gather<false>(s, last, to, false, nullptr, false, nullptr, nullptr);
+    slots_detail::gather<3, false>(s, last, to, false, nullptr, false, nullptr, nullptr);
+}
+
+// The same for the plane families: to(c, n), c = 1, 2.
+inline void slots_gather(const nodal_slots<2>& s, int last, rmat& to) {
+  slots_detail::gather<2, false>(s, last, to, false, nullptr, false, nullptr, nullptr);
 }
 
 // The gather into the entries to(n) of the slots of one value.

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "auxil/farray.h"
+#include "lbst/rf_force_sums.h"
 
 namespace vosk::tri2d {
 
@@ -73,6 +74,7 @@ struct tri_set {
   std::vector<E> elems;  // the elements in list order
   ivec ngrqs;            // (nreqs)
   imat eside;            // (3, nelem) list position of the neighbour across each side, 0 none
+  nodal_slots<2> slots;  // the elements' nodal forces of the last force loop (six nodes each)
   std::unique_ptr<tri_set> next;
 
   tri_set() = default;

@@ -26,11 +26,14 @@ const mat_dba::section& solid_section(int isec, int& pos, const std::string& who
 
 }  // namespace
 
-card_section tr2d_family::section_of(int isec, bool /*eulrf*/) {
+card_section tr2d_family::section_of(int isec, bool eulrf) {
   card_section c;
   const mat_dba::section& sec = solid_section(isec, c.matno, cards_name);
   const mat_dba::mater& m = *sec.mtbas;
   if (m.mtype != 1 && m.mtype != 5 && m.mtype != 6 && m.mtype != 30) runend("ELMD20: Invalid Mat. type for TR2D");
+  // the Eulerian form is the update of the von Mises mapping only
+  if (eulrf && !(m.mtype == 1 && m.matdef(3) == 2))
+    runend("ELMD20: EULFRM NEEDS A VON MISES MATERIAL OF TYPE 1");
   const bool plastic = m.matdef(3) >= 2;
   c.mises = m.matdef(3) == 2;
   if (m.mtype == 5 && plastic) runend("TR2D : Orthotropic and plastic Not possible");

@@ -14,7 +14,11 @@
 #include "mainp/ctrl_db.h"
 #include "mainp/elemnt.h"
 #include "mainp/npo_db.h"
+#include "mainp/outp_db.h"
+#include "solag/elem18.h"
 #include "tr2d/tri2d_families.h"
+#include "tr2d/resv20.h"
+#include "tr2d/tri2d_mass.h"
 
 namespace vosk::tri2d {
 
@@ -59,7 +63,7 @@ void on_named(etask task, typename F::set& set, ivec* ivect) {
 }
 
 template <class F>
-void on_set(etask task, typename F::set& set, int& istop, bool out) {
+void on_set(etask task, typename F::set& set, int& istop, double* dtime, double ttime, bool out) {
   switch (task) {
     case etask::GAUSSC:
       gaus(F::kernels, set.elems, npo_db::coord, istop, set.gauss, set.angdf, ctrl_db::ntype);
@@ -79,10 +83,22 @@ void on_set(etask task, typename F::set& set, int& istop, bool out) {
       if (out) not_available<F>(task);
       break;
     case etask::LUMASS:
+      luma(set.elems, npo_db::emass, outp_db::sumat, ctrl_db::ntype, npo_db::coord);
+      break;
+    case etask::INCDLT: {
+      if (!dtime) break;
+      const solag_sms sms = elem18_sms(set.sname);
+      delt(F::kernels, set.nelem, set.elems, *dtime, npo_db::coora, sms.sms, sms.alp, sms.thl);
+      break;
+    }
     case etask::RESVPL:
+      if constexpr (F::type == 20)
+        ele20_db::resv20(set, istop, ttime);
+      else
+        not_available<F>(task);
+      break;
     case etask::DUMPIN:
     case etask::WRTPOS:
-    case etask::INCDLT:
       not_available<F>(task);
     case etask::TLMASS:
     case etask::TRESID:
@@ -95,7 +111,8 @@ void on_set(etask task, typename F::set& set, int& istop, bool out) {
 }
 
 template <class F>
-void dispatch(etask task, std::string_view elsnam, int* istop, ivec* ivect, bool* flag1, bool* flag2) {
+void dispatch(etask task, std::string_view elsnam, double* dtime, double* ttime, int* istop, ivec* ivect,
+              bool* flag1, bool* flag2) {
   if (!F::head()) return;
   if (named_task<F>(task)) {
     bool here = false;
@@ -106,7 +123,7 @@ void dispatch(etask task, std::string_view elsnam, int* istop, ivec* ivect, bool
   int own = 0;
   int& stop = istop ? *istop : own;
   const bool out = (flag1 && *flag1) || (flag2 && *flag2);
-  for (typename F::set* s = F::head().get(); s; s = s->next.get()) on_set<F>(task, *s, stop, out);
+  for (typename F::set* s = F::head().get(); s; s = s->next.get()) on_set<F>(task, *s, stop, dtime, ttime ? *ttime : 0.0, out);
 }
 
 }  // namespace vosk::tri2d

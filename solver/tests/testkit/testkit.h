@@ -76,7 +76,7 @@ class small_grains {
   static std::vector<int*> grains() {
     namespace lg = loop_grains;
     return {&lg::lbst,  &lg::nbst,   &lg::tlbst,        &lg::tlbst_heat,  &lg::rbst,
-            &lg::solag, &lg::ssolag, &lg::sprism, &lg::thermal_solid_heat, &lg::cont4_search, &lg::cont4_force,
+            &lg::solag, &lg::ssolag, &lg::sprism, &lg::thermal_solid_heat, &lg::tr2d, &lg::cont4_search, &lg::cont4_force,
             &lg::cont4_bound};
   }
   std::vector<int> saved_;

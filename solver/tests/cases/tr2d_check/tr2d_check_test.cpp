@@ -2,8 +2,9 @@
 // 13 30.0, split along 10-12) and a TTR2D set of two three-node cards, read
 // through the data file: the listing holds the options and control block
 // of each set and its triangles, every vertex gets its two displacement
-// equations, and the check then stops at the lumped masses, which the TR2D
-// and TTR2D sets do not offer yet.
+// equations, and the check ends normally after the lumped masses: each set
+// of a 10 x 10 square (plane strain, area 100) of density 7.8e-9 has the
+// mass 7.8e-7.
 //
 // A second block of element cards for one set cannot be given in a data
 // file: the set-definition reader refuses a set name used before (" label
@@ -30,13 +31,17 @@ void tc_expect_block(const std::vector<std::string>& l, int from, const std::vec
 
 }  // namespace
 
-TEST(Tr2dCheckRun, ReadsBothFamiliesAndStopsAtTheMasses) {
+TEST(Tr2dCheckRun, ReadsBothFamiliesAndChecksOut) {
   tk::tmpdir dir;
   tk::spit(dir.file("job.dat"), tk::slurp(std::string(VOSK_CASES_DIR) + "/tr2d_check/check.dat"));
   const tk::run_result run = tk::run_vosk({"job.dat", "CHK"}, dir.path().string());
   const std::string rep = tk::slurp(dir.file("job.rep"));
-  EXPECT_NE(run.status, 0);
-  EXPECT_NE(rep.find("ELEM19: TASK LUMASS OF TTR2D SETS IS NOT AVAILABLE"), std::string::npos) << rep;
+  EXPECT_EQ(run.status, 0) << rep;
+  const std::string mass = " total mass at this moment:    0.780000E-06\n";
+  const std::size_t m1 = rep.find(mass);
+  ASSERT_NE(m1, std::string::npos) << rep;
+  EXPECT_NE(rep.find(mass, m1 + 1), std::string::npos) << rep;
+  EXPECT_NE(rep.find("*** INPUT DATA FILE CHECKED: OK."), std::string::npos) << rep;
 
   const std::vector<std::string> l = tk::lines_of(dir.file("job.rsn"));
   const std::vector<std::string> control = {"     CONTROL PARAMETERS FOR 2-D TRIANGLE ", "",

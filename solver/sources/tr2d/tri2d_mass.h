@@ -1,0 +1,32 @@
+// The lumped nodal masses and the critical time step of the plane triangle
+// families (TR2D and its thermo-mechanical twin TTR2D).
+#pragma once
+
+#include <vector>
+
+#include "auxil/farray.h"
+#include "tr2d/tri2d_db.h"
+
+namespace vosk::tri2d {
+
+// LUMASS: every element's mass rho area1 / exp((s11 + s22 + s33) / 3K) (the
+// volume ratio of its mean stress) added to sumat and shared out to both
+// rows of ymass at its vertices: a third each, or in axisymmetry (ntype 3)
+// m (2 r_i + r_j + r_k) / (4 (r_1 + r_2 + r_3)) on the radii of coord. The
+// set's mass goes to the run log.
+template <class E>
+void luma(const std::vector<E>& elems, rmat& ymass, double& sumat, int ntype, const rmat& coord);
+
+// INCDLT: deltc lowered to every element's step l sqrt(rho mscal / M) on the
+// current positions coora, M = E / (1 - 2 nu) when nu > 0.45, else E. l is
+// the smallest altitude; with selective mass scaling (sms) TR2D takes the
+// shortest side with side 1 (vertices 1-2, across the thickness) divided by
+// alp, TTR2D divides an altitude below thl by alp. TTR2D takes E and nu
+// from the material's temperature curves (props(1), props(2)) at the mean
+// temperature of the vertices. A step of 0 (a collinear element,
+// nu = 0.5) stops the run naming who and the element.
+template <class E>
+void delt(const twin& w, int nelem, const std::vector<E>& elems, double& deltc, const rmat& coora, bool sms,
+          double alp, double thl);
+
+}  // namespace vosk::tri2d

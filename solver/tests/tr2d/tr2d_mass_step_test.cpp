@@ -1,0 +1,167 @@
+// Lumped masses and critical time steps of the plane triangles, against
+// values worked out by hand: the right triangle (0,0), (3,0), (0,4) has the
+// smallest altitude 12/5 and the sides 3, 5 and 4.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "input/runend.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/npo_db.h"
+#include "matdb/mat_dba.h"
+#include "quad4/quad4_fixture.h"
+#include "testkit/cards.h"
+#include "tr2d/tri2d_mass.h"
+
+using namespace vosk;
+namespace tk = vosk::testkit;
+
+namespace {
+
+// Section 1 at position 1: E, nu, rho; K = E / (3 (1 - 2 nu)).
+void ms_material(double e, double nu, double rho) { tk::quad4_section(1, e, nu, rho); }
+
+template <class E>
+std::vector<E> ms_elems(const std::vector<std::array<int, 3>>& nodes, double area1 = 0.0) {
+  std::vector<E> v;
+  int label = 0;
+  for (const auto& n : nodes) {
+    E e;
+    e.numel = ++label;
+    e.matno = 1;
+    e.area1 = area1;
+    for (int k = 0; k < 3; ++k) e.lnods[std::size_t(k)] = n[std::size_t(k)];
+    v.push_back(e);
+  }
+  return v;
+}
+
+constexpr double big = std::numeric_limits<double>::max();
+
+}  // namespace
+
+// A stress-free element has m = rho area1, a third at each vertex on both
+// rows; a hydrostatic stress of 3 K ln 2 halves it; in axisymmetry with
+// vertex 1 on the axis and r2 = r3 = 1 the shares are 2/8, 3/8, 3/8; the set's
+// mass goes to the run log, also 0 for an empty set.
+TEST(Tr2dLumpedMass, SharesAndMeanStress) {
+  tk::card_deck deck("");
+  tk::quad4_nodes({{0, 0}, {1, 0}, {1, 1}, {0, 0}, {2, 0}, {2, 1}});
+  ms_material(100.0, 0.3, 2.0);
+  const double k = 100.0 / (3.0 * 0.4);
+  auto elems = ms_elems<tri2d::tri_elem>({{1, 2, 3}, {4, 5, 6}}, 1.5);
+  elems[1].stint = {k * std::log(2.0), k * std::log(2.0), 7.0, k * std::log(2.0)};
+  double sumat = 10.0;
+  tri2d::luma(elems, npo_db::emass, sumat, 2, npo_db::coord);
+  EXPECT_NEAR(sumat, 10.0 + 3.0 + 1.5, 1e-13);
+  for (int n = 1; n <= 6; ++n)
+    for (int r = 1; r <= 2; ++r) EXPECT_NEAR(npo_db::emass(r, n), n <= 3 ? 1.0 : 0.5, 1e-14) << n << " " << r;
+
+  npo_db::emass.fill(0.0);
+  std::vector<tri2d::ttri_elem> axi = ms_elems<tri2d::ttri_elem>({{1, 2, 3}}, 4.0);
+  sumat = 0.0;
+  tri2d::luma(axi, npo_db::emass, sumat, 3, npo_db::coord);
+  const double want[3] = {2.0, 3.0, 3.0};  // of 8 (m = 8)
+  for (int n = 1; n <= 3; ++n) {
+    EXPECT_NEAR(npo_db::emass(1, n), want[n - 1], 1e-14) << n;
+    EXPECT_NEAR(npo_db::emass(2, n), want[n - 1], 1e-14) << n;
+  }
+  tri2d::luma(std::vector<tri2d::tri_elem>{}, npo_db::emass, sumat, 2, npo_db::coord);
+  EXPECT_EQ(sumat, 8.0);
+  const std::string log = deck.run_log();
+  for (const char* line : {" total mass at this moment:    0.450000E+01", " total mass at this moment:    0.800000E+01",
+                           " total mass at this moment:    0.000000E+00"})
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+}
+
+// The right triangle's step: l sqrt(rho mscal / M), M = E / (1 - 2 nu)
+// above nu = 0.45; TR2D's selective scaling divides side 1 by alp, TTR2D's
+// divides the altitude by alp when it lies below thl.
+TEST(Tr2dCriticalStep, RightTriangleByHand) {
+  struct c {
+    const char* what;
+    bool thermal;
+    double nu, mscal;
+    bool sms;
+    double alp, thl, want;
+  };
+  const c cases[] = {
+      {"plain", false, 0.3, 1.0, false, 0, 0, 2.4},
+      {"mscal 4", false, 0.3, 4.0, false, 0, 0, 4.8},
+      {"nu 0.45 keeps E", false, 0.45, 1.0, false, 0, 0, 2.4},
+      {"nu 0.49 uses 50 E", false, 0.49, 1.0, false, 0, 0, 2.4 / std::sqrt(50.0)},
+      {"sms side 1 over alp", false, 0.3, 1.0, true, 0.25, 0, 4.0},
+      {"ttr2d plain", true, 0.3, 1.0, false, 0, 0, 2.4},
+      {"ttr2d sms thl below", true, 0.3, 1.0, true, 0.25, 2.4, 2.4},
+      {"ttr2d sms thl above", true, 0.3, 1.0, true, 0.25, 2.5, 9.6},
+  };
+  for (const c& k : cases) {
+    mat_dba::reset();
+    tk::quad4_nodes({{0, 0}, {3, 0}, {0, 4}});
+    ms_material(1.0, k.nu, 1.0);
+    ctrl_db::mscal = k.mscal;
+    double deltc = big;
+    if (k.thermal)
+      tri2d::delt(tri2d::ttr2d, 1, ms_elems<tri2d::ttri_elem>({{1, 2, 3}}), deltc, npo_db::coora, k.sms, k.alp, k.thl);
+    else
+      tri2d::delt(tri2d::tr2d, 1, ms_elems<tri2d::tri_elem>({{1, 2, 3}}), deltc, npo_db::coora, k.sms, k.alp, k.thl);
+    EXPECT_NEAR(deltc, k.want, 1e-12 * k.want) << k.what;
+    // a larger running step is lowered, a smaller one kept; an empty set keeps it
+    double small = 0.1;
+    tri2d::delt(tri2d::tr2d, 1, ms_elems<tri2d::tri_elem>({{1, 2, 3}}), small, npo_db::coora, false, 0, 0);
+    EXPECT_EQ(small, 0.1);
+    tri2d::delt(tri2d::tr2d, 0, ms_elems<tri2d::tri_elem>({{1, 2, 3}}), small, npo_db::coora, false, 0, 0);
+    EXPECT_EQ(small, 0.1);
+  }
+}
+
+// TTR2D with a curve of E over temperature (E = 1 at T = 0 to 4 at T = 1):
+// two elements of one material at 0 and 1 get the steps 2.4 and 1.2, nu
+// staying 0.3.
+TEST(Tr2dCriticalStep, TtrdYoungAtTheElementTemperature) {
+  tk::quad4_nodes({{0, 0}, {3, 0}, {0, 4}, {10, 0}, {13, 0}, {10, 4}});
+  ms_material(1.0, 0.3, 1.0);
+  mat_dba::mater& m = *mat_dba::psecs(1).p->mtbas;
+  auto cv = std::make_unique<mat_dba::curve>();
+  cv->np = 2;
+  cv->val = rmat(3, 2);
+  cv->val(1, 1) = 0.0;
+  cv->val(2, 1) = 1.0;
+  cv->val(1, 2) = 1.0;
+  cv->val(2, 2) = 4.0;
+  m.chead = std::move(cv);
+  m.props = rvec(2);
+  m.props(1) = 1.0;
+  m.props(2) = 0.0;
+  ctrl_db::mscal = 1.0;
+  ctrl_db::itemp = true;
+  npo_db::tempe = rmat(1, 6);
+  for (int n = 4; n <= 6; ++n) npo_db::tempe(1, n) = 1.0;
+  double first = big, second = big;
+  const auto elems = ms_elems<tri2d::ttri_elem>({{1, 2, 3}, {4, 5, 6}});
+  tri2d::delt(tri2d::ttr2d, 1, elems, first, npo_db::coora, false, 0, 0);
+  tri2d::delt(tri2d::ttr2d, 2, elems, second, npo_db::coora, false, 0, 0);
+  EXPECT_NEAR(first, 2.4, 1e-12);
+  EXPECT_NEAR(second, 1.2, 1e-12);
+  ctrl_db::itemp = false;
+}
+
+// A collinear element or nu = 0.5 has no stable step: the run stops naming
+// the element.
+TEST(Tr2dCriticalStep, ZeroStepStops) {
+  for (const bool flat : {true, false}) {
+    tk::card_deck deck("");  // a stop closes the run log
+    tk::quad4_nodes({{0, 0}, {3, 0}, flat ? tk::point2{6, 0} : tk::point2{0, 4}});
+    ms_material(1.0, flat ? 0.3 : 0.5, 1.0);
+    ctrl_db::mscal = 1.0;
+    double deltc = big;
+    EXPECT_EQ(tk::catch_stop([&] {
+                tri2d::delt(tri2d::tr2d, 1, ms_elems<tri2d::tri_elem>({{1, 2, 3}}), deltc, npo_db::coora, false, 0, 0);
+              }).message,
+              "DELT20: CRITICAL TIME STEP OF ELEMENT 1 IS ZERO");
+  }
+}
