@@ -84,7 +84,8 @@ void shelt_on_set(etask task, ele07_set& set, double* dtime, double* ttime, int&
       break;
     }
     case etask::DUMPIN:
-      shelt_unavailable(task);
+      ele07_db::dump07(set);
+      break;
     case etask::CLOSEF:
       close1(set.nreqs, set.narch);
       break;

@@ -143,7 +143,9 @@ void inpda7(std::string_view task, int& nelem, rmat& eule0, rmat& euler, rmat& c
   const std::string_view t = trim(task);
   if (t == "INPUT")
     shelt_input(nelem, eule0, euler, coord, iwrit, elsnam, nelms);
-  else if (t == "RESTAR" || t == "IMPORT")
+  else if (t == "RESTAR")
+    ele07_db::rest07_set(elsnam);
+  else if (t == "IMPORT")
     runen3("INPDA7: TASK " + std::string(t) + " OF SHELT SETS IS NOT AVAILABLE");
   else
     runend("INPD07: NON-EXISTENT TASK .");
@@ -239,10 +241,7 @@ void elmda7(int& nelem, int nnode, std::unique_ptr<ele07>& heade, ele07*& taile,
       mat_dba::sect_search(isec, found, sec, &matno);
       if (!found) runend("SHELQ:  Invalid Section Number used");
       if (sec->secty != 14) runend("SHELQ : Invalid sect. type for SHELQ");
-      nlayr = sec->iprop(1);
-      kind = sec->secdef(3);
-      const int yield = sec->mtbas ? sec->mtbas->matdef(3) : 1;
-      plast = plastic_section(kind, yield);
+      section_kind07(*sec, kind, nlayr, plast);
       // The through-thickness rule integrates one to five layers.
       if (layered_section(kind) && nlayr > 5)
         runend("ELMDA7: SECTION " + std::to_string(isec) + " HAS " + std::to_string(nlayr) +

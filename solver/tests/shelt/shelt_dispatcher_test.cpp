@@ -111,13 +111,6 @@ TEST_F(SheltDispatcher, DeleteUnlinksTheSetAndKeepsTheTail) {
 
 TEST(SheltDispatcherStops, TasksWithoutTheirOperationStop) {
   call c;
-  {
-    tk::card_deck deck("");
-    add_set("A", {1});
-    const tk::stop_info st = c.run(etask::DUMPIN);
-    EXPECT_TRUE(st.stopped);
-    EXPECT_EQ(st.message, "ELEMT7: TASK DUMPIN OF SHELT SETS IS NOT AVAILABLE");
-  }
   // the geometry and forces of three-shear-point sets
   for (etask t : {etask::GAUSSC, etask::RESVPL}) {
     tk::card_deck deck("");  // a fresh run for each stop

@@ -1,16 +1,20 @@
 // Input of SHELT sets: the option card of each formulation, the tables it
 // sets up, the element cards with the arrays each section asks for, the
 // placing of mid-side nodes, the nodal systems of the three-shear-point
-// formulation, a set continued by a second block, and the stops.
+// formulation, a set continued by a second block, the stops, and the
+// restart records written and read back.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "input/c_input.h"
+#include "input/fio.h"
 #include "input/lispa0.h"
+#include "input/runend.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/nodal_rotations.h"
 #include "mainp/npo_db.h"
@@ -19,6 +23,8 @@
 #include "testkit/cards.h"
 #include "testkit/echo.h"
 #include "testkit/materials.h"
+#include "testkit/result_files.h"
+#include "testkit/testkit.h"
 
 using namespace vosk;
 using namespace vosk::ele07_db;
@@ -272,4 +278,161 @@ TEST_F(SheltSetInput, BadInputStops) {
   open(card);
   const tk::stop_info st = run("REREAD");
   EXPECT_EQ(st.message, "INPD07: NON-EXISTENT TASK .");
+}
+
+namespace {
+
+// Distinct values in every array of the set and its elements, so that a
+// reader that puts one item into another's place shows in the dump again.
+void fill_distinct(ele07_set& s) {
+  double v = 0.5;
+  auto fill = [&v](auto& a) {
+    for (std::ptrdiff_t i = 0; i < a.size(); ++i) a.data()[i] = (v += 0.25);
+  };
+  fill(s.ap1);
+  fill(s.posgp);
+  fill(s.weigp);
+  fill(s.shape);
+  s.narch = 23;
+  s.plstr = 1;
+  s.angdf = 7.5;
+  s.locax = 2;
+  s.gauss = true;
+  for (ele07* e = s.head.get(); e; e = e->next.get()) {
+    e->angle = (v += 1.0);
+    for (auto* a : {&e->dvolu, &e->gamm0, &e->qbar, &e->beta}) fill(*a);
+    for (auto* a : {&e->cartd, &e->cd, &e->jacin, &e->stres}) fill(*a);
+    for (auto* a : {&e->stra0, &e->strsg, &e->ambda, &e->ehist, &e->strap}) fill(*a);
+  }
+}
+
+std::vector<std::size_t> record_sizes(const std::string& path) {
+  std::vector<std::size_t> sizes;
+  for (const tk::results::rec& r : tk::results::records(path)) sizes.push_back(r.size());
+  return sizes;
+}
+
+void dump_to(const std::string& path, const ele07_set& s) {
+  ASSERT_EQ(fio::open(50, path, {.f = fio::form::unformatted, .st = fio::status::replace}), 0);
+  dump07(s);
+  fio::close(50);
+}
+
+// The set of the dump read back after the driver's three records.
+tk::stop_info read_from(const std::string& path, const std::string& name) {
+  ele07_db::reset();
+  EXPECT_EQ(fio::open(51, path, {.f = fio::form::unformatted, .st = fio::status::old}), 0);
+  for (int k = 0; k < 3; ++k) rrec(51, "TEST");
+  const tk::stop_info st = tk::catch_stop([&] { rest07_set(name); });
+  fio::close(51);
+  return st;
+}
+
+}  // namespace
+
+// Record lengths worked out from the layout: S1 6, S2 36, S3 4, S4 56; S5
+// 2 ngamm ngaus reals; S6 (ngaus 3) 6 + 3 + 6 x 3 reals; per element E1
+// 4 (2 + nnode), E2 1 + ngaus + cartd + 4 ngaus + 6 ngaus + ngamm + 8 ngaus
+// + ngamm + 2 ngaus reals (116 six-node, 34 one-point), E3 9, E4 24, E5
+// 5 ngaus + strap (3 layers: 18 ngaus; resultants 8 ngaus), E6 5 x 3 x
+// ngaus; R1 4 nreqs.
+TEST_F(SheltSetInput, RestartRecordsAreReadBackWhole) {
+  struct row {
+    std::string cards;
+    std::vector<std::size_t> sizes;
+  };
+  const std::vector<std::size_t> head6 = {6, 36, 4, 56, 8 * 48, 8 * 27};
+  auto cat = [](std::vector<std::size_t> a, const std::vector<std::size_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const row rows[] = {
+      // elastic, layered plastic twice (one section look-up), resultant plastic
+      {"NREQS = 2, STYPE = 0\n1 1 10 20 30 40 50 60\n2 3 10 20 30 40 50 60\n3 3 20 90 30 80 50 40\n"
+       "4 2 10 20 30 40 50 60\nENDELE\nGAUSS_POINTS\n2 12\n",
+       cat(head6, {32, 928, 32, 928, 8 * 69, 8 * 45, 32, 928, 8 * 69, 8 * 45, 32, 928, 8 * 39, 8})},
+      {"NREQS = 0, STYPE = 2\n1 2 10 20 30 40 50 60\nENDELE\n", cat(head6, {32, 928, 72, 8 * 39})},
+      {"NREQS = 1, NGAUS = 1, STYPE = 1, QUAD\n7 2 10 20 30 40 50 60\n8 1 10 20 30 40 50 60\nENDELE\n"
+       "GAUSS_POINTS\n8\n",
+       {6, 36, 4, 56, 8 * 6, 44, 8 * 34, 8 * 24, 8 * 13, 44, 8 * 34, 8 * 24, 4}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.cards);
+    open(r.cards);
+    ASSERT_FALSE(run().stopped);
+    ele07_set* s = find("SHEET");
+    ASSERT_NE(s, nullptr);
+    fill_distinct(*s);
+    const std::string once = deck->dir().file("once.rst"), twice = deck->dir().file("twice.rst");
+    dump_to(once, *s);
+    EXPECT_EQ(record_sizes(once), r.sizes);
+    const int nreqs = s->nreqs;
+    const tk::stop_info st = read_from(once, "SHEET");
+    ASSERT_FALSE(st.stopped) << st.message;
+    const ele07_set* back = find("SHEET");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->ngrqs.size(), nreqs);
+    EXPECT_EQ(back->ngamm, back->ngaus == 1 ? 3 : 8);
+    dump_to(twice, *back);
+    EXPECT_EQ(tk::slurp(twice), tk::slurp(once));
+  }
+}
+
+TEST_F(SheltSetInput, AnEmptySetWritesItsHeaderAndRequestsOnly) {
+  open("");
+  auto s = std::make_unique<ele07_set>();
+  s->sname = "EMPTY";
+  s->nreqs = 1;
+  s->ngrqs = ivec(1);
+  s->ngrqs(1) = 7;
+  rule07(*s);
+  const std::string once = deck->dir().file("once.rst"), twice = deck->dir().file("twice.rst");
+  dump_to(once, *s);
+  EXPECT_EQ(record_sizes(once), (std::vector<std::size_t>{6, 36, 4, 56, 8 * 48, 8 * 27, 4}));
+  ASSERT_FALSE(read_from(once, "EMPTY").stopped);
+  const ele07_set* back = find("EMPTY");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->head, nullptr);
+  EXPECT_EQ(back->nelem, 0);
+  dump_to(twice, *back);
+  EXPECT_EQ(tk::slurp(twice), tk::slurp(once));
+}
+
+// A damaged value of the set header or an element stops the read before
+// it sizes anything; the header data starts at byte 74 of the file (after
+// S1 to S3 framed and the length of S4).
+TEST_F(SheltSetInput, ADamagedRestartSetStopsItsRead) {
+  struct row {
+    std::size_t at;  // byte of the int32 changed
+    int value;
+    int npoin;
+    std::string message;
+  };
+  const row rows[] = {
+      {74 + 16, 2, 9, "REST07: THE RESTART FILE IS DAMAGED: NGAUS OTHER THAN 1 AND 3 IN RECORD S4 OF THE SHELT SET SHEET"},
+      {74 + 12, 4, 9, "STYPE 4 IN RECORD S4 OF THE SHELT SET SHEET IS NOT IN 0 TO 3"},
+      {74 + 48, 9, 9, "A NODE COUNT OTHER THAN 6, OR 9 WITH ONE POINT IN RECORD S4"},
+      {74 + 52, 0, 9, "LOCAL AXIS 0 IN RECORD S4"},
+      {74, -1, 9, "ELEMENT COUNT -1 IN RECORD S4"},
+      {74 + 4, -3, 9, "REQUEST COUNT -3 IN RECORD S4"},
+      // one element more than the file holds meets the request record
+      {74, 3, 9, "RECORD E1 OF ELEMENT 3 OF THE SHELT SET SHEET"},
+      {0, 0, 8, "NODE 9 IN RECORD E1 OF ELEMENT 2 OF THE SHELT SET SHEET IS NOT IN 1 TO 8"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.message);
+    // a stop closes the run log: every row opens its own
+    open("NREQS = 1, STYPE = 0\n1 3 10 20 30 40 50 60\n2 1 20 90 30 80 50 40\nENDELE\nGAUSS_POINTS\n2\n");
+    ASSERT_FALSE(run().stopped);
+    const std::string good = deck->dir().file("good.rst");
+    dump_to(good, *find("SHEET"));
+    std::string b = tk::slurp(good);
+    if (r.at) std::memcpy(b.data() + r.at, &r.value, 4);
+    const std::string bad = deck->dir().file("bad.rst");
+    tk::spit(bad, b);
+    ctrl_db::npoin = r.npoin;
+    const tk::stop_info st = read_from(bad, "SHEET");
+    EXPECT_TRUE(st.stopped);
+    EXPECT_NE(st.message.find(r.message), std::string::npos) << st.message;
+  }
 }
