@@ -200,6 +200,16 @@ void dump07(const ele07_set& elset);
 // records), appended to the SHELT set list.
 void rest07_set(std::string_view elsnam);
 
+// ---- export and import ----
+// EXPORT: ascii the cards on unit 10 (itask 0 the set definition, else the
+// Gauss values), else the binary records on unit 46 (with the history when
+// itask is 1).
+void expo07(const ele07_set& set, bool ascii, int itask);
+// IMPORT: nelem element records from unit gvar_db::fimpo, after the set's
+// own record: over the set's elements in list order (gvar_db::overw) or
+// as new elements appended to it.
+void impo07(ele07_set& set, int nelem);
+
 // ---- set tasks ----
 // NEW, NSTRA1, NSTRA2: the QUAD neighbours (once, lside), then the degrees
 // of freedom of the nodes in ifpre and their nodal-system marks.

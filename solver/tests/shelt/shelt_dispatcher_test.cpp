@@ -83,10 +83,6 @@ TEST_F(SheltDispatcher, NamedTasksAnswerForTheirSetOnly) {
   EXPECT_FALSE(c.flag2);
   EXPECT_FALSE(c.run(etask::SEARCH, "A").stopped);
   EXPECT_TRUE(c.flag2);
-  // a named task without its operation stops for its set only
-  c.flag2 = false;
-  EXPECT_FALSE(c.run(etask::EXPORT, "C").stopped);
-  EXPECT_EQ(c.run(etask::EXPORT, "A").message, "ELEMT7: TASK EXPORT OF SHELT SETS IS NOT AVAILABLE");
 }
 
 TEST_F(SheltDispatcher, DeleteUnlinksTheSetAndKeepsTheTail) {
