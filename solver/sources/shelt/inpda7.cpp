@@ -30,6 +30,15 @@ namespace {
 
 using namespace ele07_db;
 
+// Three coordinates, three translations and the two rotations of every
+// node: a model without them stops before a SHELT element is built.
+void shelt_model_check(std::string_view who) {
+  npo_db::need_space_coordinates(who, "SHELT");
+  if (ctrl_db::ndofn < 5)
+    runend(std::string(who) + ": SHELT ELEMENTS NEED FIVE DEGREES OF FREEDOM A NODE (NDOFN = " +
+           std::to_string(ctrl_db::ndofn) + ")");
+}
+
 std::string shelt_name(std::string_view elsnam) {
   return std::string(trim(elsnam.substr(0, std::min<std::size_t>(30, elsnam.size()))));
 }
@@ -142,6 +151,7 @@ void shelt_input(int& nelem, rmat& eule0, rmat& euler, rmat& coord, int iwrit, s
 // element count. A new set gets its geometry at the next GAUSSC.
 void shelt_import(int& nelem, std::string_view elsnam, int& nelms) {
   const std::string name = shelt_name(elsnam);
+  shelt_model_check("INPDA7");
   fio::record_in r = import_record(gvar_db::fimpo, "INPDA7");
   nelem = r.i4();
   const int nnode = r.i4(), ngaus = r.i4(), stype = r.i4();
@@ -262,11 +272,7 @@ void alloc07(ele07& e, int ngaus, int nnode, int ngamm, int stype, int kind, int
 // the previous card's.
 void elmda7(int& nelem, int nnode, std::unique_ptr<ele07>& heade, ele07*& taile, int rtype, int iwrit, int ngaus,
             int ngamm) {
-  npo_db::need_space_coordinates("ELMDA7", "SHELT");
-  // Three translations and the two rotations of every node.
-  if (ctrl_db::ndofn < 5)
-    runend("ELMDA7: SHELT ELEMENTS NEED FIVE DEGREES OF FREEDOM A NODE (NDOFN = " +
-           std::to_string(ctrl_db::ndofn) + ")");
+  shelt_model_check("ELMDA7");
   if (iwrit == 1) {
     wline(lispa0::lures, "");
     wline(lispa0::lures, "");
