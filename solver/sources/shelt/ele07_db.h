@@ -28,6 +28,9 @@
 namespace vosk {
 struct shell_section;
 }
+namespace vosk::mat_dba {
+struct section;
+}
 
 namespace vosk::ele07_db {
 
@@ -185,6 +188,27 @@ void alloc07(ele07& e, int ngaus, int nnode, int ngamm, int stype, int kind, int
 void elmda7(int& nelem, int nnode, std::unique_ptr<ele07>& heade, ele07*& taile, int rtype, int iwrit, int ngaus,
             int ngamm);
 void nodxy7(int nelem, const ele07* heade, rmat& coord, rmat& eule0, rmat& euler, int ngaus);
+
+// The kind (secdef(3)), layers and plastic-array predicate of a section,
+// as the element cards and the restart reader decide them.
+void section_kind07(const mat_dba::section& sec, int& kind, int& nlayr, bool& plast);
+
+// ---- restart ----
+// DUMPIN: the set's records on unit 50.
+void dump07(const ele07_set& elset);
+// RESTAR: the set from unit 51 (the driver has read its first three
+// records), appended to the SHELT set list.
+void rest07_set(std::string_view elsnam);
+
+// ---- export and import ----
+// EXPORT: ascii the cards on unit 10 (itask 0 the set definition, else the
+// Gauss values), else the binary records on unit 46 (with the history when
+// itask is 1).
+void expo07(const ele07_set& set, bool ascii, int itask);
+// IMPORT: nelem element records from unit gvar_db::fimpo, after the set's
+// own record: over the set's elements in list order (gvar_db::overw) or
+// as new elements appended to it.
+void impo07(ele07_set& set, int nelem);
 
 // ---- set tasks ----
 // NEW, NSTRA1, NSTRA2: the QUAD neighbours (once, lside), then the degrees

@@ -1,10 +1,9 @@
 // The dispatcher of the SHELT element sets. A task that names one set
 // (SEARCH, SURFAC, DELETE, NODSET, SECDAT, EXPORT) returns at once when
 // flag2 is already true, sets flag2 to whether a set of that name exists
-// and runs on that set only. A task whose operation this program does not
-// hold for SHELT sets stops the run, so that no run goes on without the
-// forces, masses or results of a set. A word that is none of the tasks
-// does nothing.
+// and runs on that set only. The forces of three-shear-point sets, which
+// this program does not hold, stop the run, so that no run goes on without
+// them. A word that is none of the tasks does nothing.
 #include "shelt/elemt7.h"
 
 #include <string>
@@ -23,10 +22,6 @@ namespace vosk {
 namespace {
 
 using ele07_db::ele07_set;
-
-[[noreturn]] void shelt_unavailable(etask task) {
-  runen3("ELEMT7: TASK " + std::string(elemnt_word(task)) + " OF SHELT SETS IS NOT AVAILABLE");
-}
 
 bool shelt_named_task(etask t) {
   switch (t) {
@@ -84,7 +79,8 @@ void shelt_on_set(etask task, ele07_set& set, double* dtime, double* ttime, int&
       break;
     }
     case etask::DUMPIN:
-      shelt_unavailable(task);
+      ele07_db::dump07(set);
+      break;
     case etask::CLOSEF:
       close1(set.nreqs, set.narch);
       break;
@@ -128,7 +124,8 @@ void elemt7(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
         ele07_db::nods07(set->nelem, set->head.get(), npo_db::label);
         break;
       case etask::EXPORT:
-        shelt_unavailable(task);
+        ele07_db::expo07(*set, flag1 && *flag1, istop ? *istop : 0);
+        break;
       default:  // SEARCH: the answer is flag2
         break;
     }

@@ -11,11 +11,14 @@
 #include "input/c_input.h"
 #include "input/card_integer.h"
 #include "input/card_numbers.h"
+#include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
 #include "lbst/rf_cards.h"
 #include "mainp/ctrl_db.h"
+#include "mainp/gvar_db.h"
+#include "mainp/import.h"
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
 #include "shelq/shell_kernels.h"
@@ -26,6 +29,15 @@ namespace vosk {
 namespace {
 
 using namespace ele07_db;
+
+// Three coordinates, three translations and the two rotations of every
+// node: a model without them stops before a SHELT element is built.
+void shelt_model_check(std::string_view who) {
+  npo_db::need_space_coordinates(who, "SHELT");
+  if (ctrl_db::ndofn < 5)
+    runend(std::string(who) + ": SHELT ELEMENTS NEED FIVE DEGREES OF FREEDOM A NODE (NDOFN = " +
+           std::to_string(ctrl_db::ndofn) + ")");
+}
 
 std::string shelt_name(std::string_view elsnam) {
   return std::string(trim(elsnam.substr(0, std::min<std::size_t>(30, elsnam.size()))));
@@ -133,6 +145,53 @@ void shelt_input(int& nelem, rmat& eule0, rmat& euler, rmat& coord, int iwrit, s
   }
 }
 
+// A set from the export file on unit gvar_db::fimpo, whose first record the
+// import driver has read: S2 (nelem, nnode, ngaus, stype, angdf, stabq),
+// then the elements (impo07). Over an existing set S2 only confirms the
+// element count. A new set gets its geometry at the next GAUSSC.
+void shelt_import(int& nelem, std::string_view elsnam, int& nelms) {
+  const std::string name = shelt_name(elsnam);
+  shelt_model_check("INPDA7");
+  fio::record_in r = import_record(gvar_db::fimpo, "INPDA7");
+  nelem = r.i4();
+  const int nnode = r.i4(), ngaus = r.i4(), stype = r.i4();
+  const double angdf = r.r8(), stabq = r.r8();
+  if (gvar_db::overw) {
+    ele07_set *anter = nullptr, *set = nullptr;
+    if (!srch_ele07(head, anter, set, name)) runen3(" Old set to overwrite does not exist");
+    if (nelem != set->nelem || nnode != set->nnode || ngaus != set->ngaus)
+      runen3("INPDA7: THE EXPORT FILE HOLDS " + std::to_string(nelem) + " ELEMENTS OF " + std::to_string(nnode) +
+             " NODES AND " + std::to_string(ngaus) + " POINTS, THE SET " + name + " TO OVERWRITE " +
+             std::to_string(set->nelem) + " OF " + std::to_string(set->nnode) + " AND " +
+             std::to_string(set->ngaus));
+    impo07(*set, nelem);
+    return;
+  }
+  if (nelem < 0) runen3("INPDA7: NEGATIVE ELEMENT COUNT IN THE EXPORT FILE");
+  if (ngaus != 1 && ngaus != 3) runen3("INPDA7: NGAUS OF THE EXPORT FILE IS " + std::to_string(ngaus) + ", NOT 1 OR 3");
+  if (nnode != 6 && !(nnode == 9 && ngaus == 1))
+    runen3("INPDA7: THE EXPORT FILE GIVES " + std::to_string(nnode) + " NODES AN ELEMENT OF " +
+           std::to_string(ngaus) + " POINTS");
+  if (stype < 0 || stype > (ngaus == 3 ? 3 : 1))
+    runen3("INPDA7: STYPE OF THE EXPORT FILE IS " + std::to_string(stype));
+  // An element takes its record E1 of 2 + nnode integers and a real at least.
+  import_count(gvar_db::fimpo, nelem, 8 + 4 * (2 + nnode) + 8, "INPDA7", "ELEMENTS");
+  auto fresh = std::make_unique<ele07_set>();
+  fresh->sname = name;
+  fresh->nnode = nnode;
+  fresh->ngaus = ngaus;
+  fresh->ngamm = ngaus == 1 ? 3 : 8;
+  fresh->stype = stype;
+  fresh->angdf = angdf;
+  fresh->stabq = stabq;
+  fresh->locax = 3;
+  rule07(*fresh);
+  impo07(*fresh, nelem);
+  fresh->nelem = nelem;
+  add_ele07(std::move(fresh), head, tail);
+  ++nelms;
+}
+
 int shelt_whole(int k) { return c_input::card_integer(lispa0::param(k), "ELMDA7"); }
 
 }  // namespace
@@ -143,8 +202,10 @@ void inpda7(std::string_view task, int& nelem, rmat& eule0, rmat& euler, rmat& c
   const std::string_view t = trim(task);
   if (t == "INPUT")
     shelt_input(nelem, eule0, euler, coord, iwrit, elsnam, nelms);
-  else if (t == "RESTAR" || t == "IMPORT")
-    runen3("INPDA7: TASK " + std::string(t) + " OF SHELT SETS IS NOT AVAILABLE");
+  else if (t == "RESTAR")
+    ele07_db::rest07_set(elsnam);
+  else if (t == "IMPORT")
+    shelt_import(nelem, elsnam, nelms);
   else
     runend("INPD07: NON-EXISTENT TASK .");
 }
@@ -211,11 +272,7 @@ void alloc07(ele07& e, int ngaus, int nnode, int ngamm, int stype, int kind, int
 // the previous card's.
 void elmda7(int& nelem, int nnode, std::unique_ptr<ele07>& heade, ele07*& taile, int rtype, int iwrit, int ngaus,
             int ngamm) {
-  npo_db::need_space_coordinates("ELMDA7", "SHELT");
-  // Three translations and the two rotations of every node.
-  if (ctrl_db::ndofn < 5)
-    runend("ELMDA7: SHELT ELEMENTS NEED FIVE DEGREES OF FREEDOM A NODE (NDOFN = " +
-           std::to_string(ctrl_db::ndofn) + ")");
+  shelt_model_check("ELMDA7");
   if (iwrit == 1) {
     wline(lispa0::lures, "");
     wline(lispa0::lures, "");
@@ -239,10 +296,7 @@ void elmda7(int& nelem, int nnode, std::unique_ptr<ele07>& heade, ele07*& taile,
       mat_dba::sect_search(isec, found, sec, &matno);
       if (!found) runend("SHELQ:  Invalid Section Number used");
       if (sec->secty != 14) runend("SHELQ : Invalid sect. type for SHELQ");
-      nlayr = sec->iprop(1);
-      kind = sec->secdef(3);
-      const int yield = sec->mtbas ? sec->mtbas->matdef(3) : 1;
-      plast = plastic_section(kind, yield);
+      section_kind07(*sec, kind, nlayr, plast);
       // The through-thickness rule integrates one to five layers.
       if (layered_section(kind) && nlayr > 5)
         runend("ELMDA7: SECTION " + std::to_string(isec) + " HAS " + std::to_string(nlayr) +

@@ -136,8 +136,10 @@ TEST(ImportDriver, NamesOfTheSetsAndTheTypeOfTheirBlock) {
   std::string actio = "NEW";
   const tk::stop_info s = tk::catch_stop([&] { import(actio); });
   ASSERT_TRUE(s.stopped);
-  // the SHELT input answers: its import is not built
-  EXPECT_NE(s.message.find("INPDA7: TASK IMPORT OF SHELT SETS IS NOT AVAILABLE"), std::string::npos) << s.message;
+  // the SHELT input answers: its nodes need rotations, which this model lacks
+  EXPECT_NE(s.message.find("INPDA7: SHELT ELEMENTS NEED FIVE DEGREES OF FREEDOM A NODE (NDOFN = 3)"),
+            std::string::npos)
+      << s.message;
   EXPECT_FALSE(registered("OLD", 2));
   EXPECT_TRUE(registered("RENAMED", 2));
   EXPECT_FALSE(registered("STORED", 2));

@@ -83,10 +83,6 @@ TEST_F(SheltDispatcher, NamedTasksAnswerForTheirSetOnly) {
   EXPECT_FALSE(c.flag2);
   EXPECT_FALSE(c.run(etask::SEARCH, "A").stopped);
   EXPECT_TRUE(c.flag2);
-  // a named task without its operation stops for its set only
-  c.flag2 = false;
-  EXPECT_FALSE(c.run(etask::EXPORT, "C").stopped);
-  EXPECT_EQ(c.run(etask::EXPORT, "A").message, "ELEMT7: TASK EXPORT OF SHELT SETS IS NOT AVAILABLE");
 }
 
 TEST_F(SheltDispatcher, DeleteUnlinksTheSetAndKeepsTheTail) {
@@ -111,13 +107,6 @@ TEST_F(SheltDispatcher, DeleteUnlinksTheSetAndKeepsTheTail) {
 
 TEST(SheltDispatcherStops, TasksWithoutTheirOperationStop) {
   call c;
-  {
-    tk::card_deck deck("");
-    add_set("A", {1});
-    const tk::stop_info st = c.run(etask::DUMPIN);
-    EXPECT_TRUE(st.stopped);
-    EXPECT_EQ(st.message, "ELEMT7: TASK DUMPIN OF SHELT SETS IS NOT AVAILABLE");
-  }
   // the geometry and forces of three-shear-point sets
   for (etask t : {etask::GAUSSC, etask::RESVPL}) {
     tk::card_deck deck("");  // a fresh run for each stop

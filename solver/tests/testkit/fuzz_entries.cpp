@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -247,10 +248,11 @@ namespace {
 // bit 0 RENUMB, bit 1 FROM (else ADD), bit 2 a coupled thermal model, bit 3
 // a second strategy that imports the same file over the set of the first
 // (OVERWR), bit 4 two dimensions, bits 5 to 7 the label base in hundreds.
-std::string fuzz_import_deck(unsigned steer) {
+std::string fuzz_import_deck(unsigned steer, bool rotations) {
   const bool plane = steer & 16;
   std::string d = "TITLE: import fuzz\n";
-  d += plane ? "CONTROL: NDIME = 2, NDOFN = 2" : "CONTROL: NDIME = 3, NDOFN = 3";
+  d += plane ? "CONTROL: NDIME = 2, NDOFN = 2"
+             : rotations ? "CONTROL: NDIME = 3, NDOFN = 5, NEULR = 1" : "CONTROL: NDIME = 3, NDOFN = 3";
   if (steer & 4) d += ", COUPLED, NDOFT = 1";
   d += "\nTIME: ENDTM = 1.0E-6\nOUTPUT: TOUTD = 1.0E-6\nEND_CONTROL\n";
   const std::string base = std::to_string(100 * int(steer >> 5));
@@ -273,7 +275,15 @@ void read_export(const std::uint8_t* data, std::size_t size) {
   reset_all();
   fuzz_empty_folder();
   fuzz_write_input(fuzz_in_folder("fuzz.bin"), size > 0 ? data + 1 : data, size > 0 ? size - 1 : 0);
-  const std::string deck = fuzz_import_deck(steer);
+  // A file that holds the identification record of a SHELT set (34 bytes,
+  // code 71 or 73 first) gets a model whose nodes turn, which the family
+  // needs.
+  bool rotations = false;
+  for (std::size_t i = 1; i + 8 <= size && !rotations; ++i) {
+    static constexpr unsigned char one[8] = {34, 0, 0, 0, 71, 0, 0, 0}, three[8] = {34, 0, 0, 0, 73, 0, 0, 0};
+    rotations = std::memcmp(data + i, one, 8) == 0 || std::memcmp(data + i, three, 8) == 0;
+  }
+  const std::string deck = fuzz_import_deck(steer, rotations);
   const std::string path = fuzz_in_folder("import.dat");
   fuzz_write_input(path, reinterpret_cast<const std::uint8_t*>(deck.data()), deck.size());
   // A data check of the deck, as the model entry runs a data file: the

@@ -32,7 +32,8 @@ void read_records(const std::uint8_t* data, std::size_t size);
 // sections, the element block of whatever family the file names and the
 // conditions, into a new problem (steered: two or three dimensions, a
 // coupled thermal model, the label rule) and then (steered) again over the
-// set it made.
+// set it made. A file with a SHELT set gets nodes of five degrees of
+// freedom and nodal systems.
 void read_export(const std::uint8_t* data, std::size_t size);
 
 // The folder the entries work in (made on first use, removed at exit).

@@ -9,9 +9,6 @@
 // result and history files as one on one thread, byte for byte. A lone
 // free triangle stays at rest in the mean at the critical step the set
 // gives (a third of its smallest height over the wave speed) and DTSCAL 0.9.
-//
-// SHELT sets write no restart records yet: every run stops at the dump that
-// closes its strategy, after its last results, with the message below.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,8 +27,6 @@ namespace rs = vosk::testkit::results;
 
 namespace {
 
-const std::string no_dump = "ELEMT7: TASK DUMPIN OF SHELT SETS IS NOT AVAILABLE";
-
 std::string stype3(const std::string& data) {
   std::string d = data;
   d.replace(d.find("STYPE = 0"), 9, "STYPE = 3");
@@ -40,12 +35,11 @@ std::string stype3(const std::string& data) {
 
 std::string case_file(const std::string& name) { return tk::slurp(std::string(VOSK_CASES_DIR) + "/shelt_strip/" + name); }
 
-// Runs data as job.dat in dir with the words; the run ends at its last dump.
+// Runs data as job.dat in dir with the words, to its normal end.
 void run_to_end(const tk::tmpdir& dir, const std::string& data, const std::vector<std::string>& words = {"job.dat"}) {
   tk::spit(dir.file("job.dat"), data);
   const tk::run_result r = tk::run_vosk(words, dir.path().string());
-  EXPECT_EQ(r.status, 1) << r.screen;
-  EXPECT_NE(tk::slurp(dir.file("job.rep")).find("ERROR: " + no_dump), std::string::npos) << r.screen;
+  EXPECT_EQ(r.status, 0) << r.screen;
 }
 
 // The tip deflection averaged over the last first-bending period of the run.
@@ -62,11 +56,11 @@ void expect_static_tip(const std::string& data) {
 }  // namespace
 
 TEST(SheltStrip, TheTipSwingsAtTheFirstBendingFrequency) {
-  tk::expect_first_bending_frequency("shelt_strip", 41, 2, nullptr, no_dump);
+  tk::expect_first_bending_frequency("shelt_strip", 41, 2);
 }
 
 TEST(SheltStrip, WithAssumedSideStrainsTheTipSwingsAtTheFirstBendingFrequency) {
-  tk::expect_first_bending_frequency("shelt_strip", 41, 2, stype3, no_dump);
+  tk::expect_first_bending_frequency("shelt_strip", 41, 2, stype3);
 }
 
 TEST(SheltStrip, TheHeldTipLoadBendsTheStripAsTheBeamFormulaSays) { expect_static_tip(case_file("tip_load.dat")); }
