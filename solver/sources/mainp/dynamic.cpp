@@ -90,6 +90,11 @@ void dynamic(std::string& actio, int& ircon, int nrest, int kstep, int& istop, i
     if (ncdlt >= 1 && (istep % ncdlt == 0 || fresh)) {
       trace("incdlt");
       incdlt();
+    } else if (ncdlt < 1 && therm && fresh) {
+      // The user's fixed increment is kept, but the heat step needs its
+      // own (without it the temperatures would never change).
+      trace("thermal_increment");
+      thermal_increment();
     }
     timing(17, 2);
     // An increment that is not positive would never reach the end time.

@@ -63,16 +63,19 @@ void incdlt() {
   }
   wline(lispa0::lures, fmt::ld(" Time Increment", dtime));
 
-  if (therm) {
-    double tdeltc = none;
-    elemnt(etask::TINCDT, {.deltc = &tdeltc});
-    tdtime = scaled(tdeltc, tdtsca, tdtuse);
-    // Both analyses advance with the smaller of the two increments.
-    if (tdtime > dtime)
-      tdtime = dtime;
-    else
-      dtime = tdtime;
-  }
+  if (therm) thermal_increment();
+}
+
+void thermal_increment() {
+  using namespace ctrl_db;
+  double tdeltc = none;
+  elemnt(etask::TINCDT, {.deltc = &tdeltc});
+  tdtime = scaled(tdeltc, tdtsca, tdtuse);
+  // Both analyses advance with the smaller of the two increments.
+  if (tdtime > dtime)
+    tdtime = dtime;
+  else
+    dtime = tdtime;
 }
 
 }  // namespace vosk

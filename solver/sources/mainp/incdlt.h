@@ -10,4 +10,11 @@ namespace vosk {
 
 void incdlt();
 
+// The thermal increment alone (ctrl_db::tdtime: the sets' stable heat
+// increment scaled by TDTSCA, capped by TDTUSE), the two analyses then
+// advancing with the smaller of it and ctrl_db::dtime. incdlt ends with it;
+// a coupled run whose mechanical increment the user fixed (DTUSER without
+// NCDLT), which never calls incdlt, takes it at the start of a strategy.
+void thermal_increment();
+
 }  // namespace vosk

@@ -125,6 +125,30 @@ TEST(TsolagHeat, ASineTemperatureDecaysAndStaysBoundedOverTenThousandHeatSteps) 
   EXPECT_GE(checked, 6);
 }
 
+// The same bar with the mechanical increment fixed by the user (DTUSER,
+// no NCDLT, so that the mechanical increment is never computed again):
+// the heat step still takes its own stable increment, which is below
+// DTUSER and so sets the increment, and the sine decays as before.
+TEST(TsolagHeat, AFixedUserIncrementStillTakesTheHeatStep) {
+  tk::tmpdir dir;
+  std::string data = case_data("sine.dat");
+  const std::string end = "TIME: ENDTM = 9.375";
+  ASSERT_NE(data.find(end), std::string::npos);
+  data.replace(data.find(end), end.size(), "TIME: ENDTM = 0.15, DTUSER = 1.0E-3");
+  tsolag_run(dir, data, "CPU=1");
+  const rs::history t = rs::read_history(dir.file("job.@1.p70"));
+  const int n = 20;
+  ASSERT_EQ(t.count, 4 * (n + 1));
+  ASSERT_GE(t.times.size(), 3u);
+  const double pi = std::numbers::pi;
+  for (std::size_t s = 1; s < t.times.size(); ++s) {
+    const double time = t.times[s];
+    SCOPED_TRACE(time);
+    const double e = std::exp(-pi * pi * time);  // at the middle station, sin(pi / 2) = 1
+    EXPECT_NEAR(t.values[s][std::size_t(4 * (n / 2))], e, 0.02 * e);
+  }
+}
+
 TEST(TsolagHeat, AFreeBarHeatedSlowlyExpandsByAlphaT) {
   tk::tmpdir dir;
   tsolag_run(dir, case_data("heated.dat"), "CPU=1");
