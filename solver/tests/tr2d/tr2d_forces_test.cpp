@@ -145,8 +145,8 @@ TEST(Tr2dForces, HomogeneousStretchByHand) {
 }
 
 // A plastic set under a non-uniform deformation gives the same residual and
-// element states, bit for bit, on 1 and 4 threads, also when 4 does not
-// divide the count (9) and when threads stay idle (2); in both forms.
+// element states, bit for bit, on 1, 2, 4 and 8 threads, also when the
+// count does not divide (9) and when threads stay idle (2); in both forms.
 TEST(Tr2dForces, SameBitsOnAnyThreadCount) {
   struct c {
     int nx, ny, count;
@@ -164,23 +164,23 @@ TEST(Tr2dForces, SameBitsOnAnyThreadCount) {
     int ierr = 0;
     const rmat one = fo_forces(s, 1, ierr);
     const std::vector<ele20_db::ele20> after = s.elems;
-    s.elems = start;
-    const rmat four = fo_forces(s, 4, ierr);
-    EXPECT_EQ(ierr, 0);
     double largest = 0.0;
-    bool same = true;
-    for (int n = 1; n <= ctrl_db::npoin; ++n)
-      for (int i = 1; i <= 2; ++i) {
-        largest = std::max(largest, std::abs(one(i, n)));
-        same = same && one(i, n) == four(i, n);
-      }
-    EXPECT_TRUE(same) << k.nx << " " << k.count;
+    for (const int nth : {2, 4, 8}) {
+      s.elems = start;
+      const rmat other = fo_forces(s, nth, ierr);
+      EXPECT_EQ(ierr, 0);
+      bool same = true;
+      for (int n = 1; n <= ctrl_db::npoin; ++n)
+        for (int i = 1; i <= 2; ++i) {
+          largest = std::max(largest, std::abs(one(i, n)));
+          same = same && one(i, n) == other(i, n);
+        }
+      EXPECT_TRUE(same) << k.nx << " " << k.count << " on " << nth;
+      for (std::size_t e = 0; e < after.size(); ++e) EXPECT_EQ(after[e].stint, s.elems[e].stint) << e << " on " << nth;
+    }
     EXPECT_GT(largest, 0.0);
     bool yielded = false;
-    for (std::size_t e = 0; e < after.size(); ++e) {
-      EXPECT_EQ(after[e].stint, s.elems[e].stint) << e;
-      yielded = yielded || after[e].gausv(6) > 0.0;
-    }
+    for (const ele20_db::ele20& e : after) yielded = yielded || e.gausv(6) > 0.0;
     if (k.count == 0) {
       EXPECT_TRUE(yielded);
     }

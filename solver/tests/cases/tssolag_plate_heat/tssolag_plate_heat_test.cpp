@@ -37,12 +37,13 @@ namespace {
 // The run of data in dir on the given threads, its loops on as many
 // threads as their work pays for whatever else the machine runs; it ends
 // at the dump of the strategy's end, which these sets do not write.
-void plate_run(const tk::tmpdir& dir, const std::string& data, const char* cpu) {
+void plate_run(const tk::tmpdir& dir, const std::string& data, const char* cpu,
+               const char* stop = "ELEM28: TASK DUMPIN OF TSSOLA SETS IS NOT AVAILABLE") {
   tk::spit(dir.file("job.dat"), data);
   const tk::run_result r = tk::run_program(VOSK_HOOKED_EXE, {"--all-threads", "job.dat", cpu}, dir.path().string());
   const std::string rep = tk::slurp(dir.file("job.rep"));
   EXPECT_EQ(r.status, 1) << r.screen << rep;
-  EXPECT_NE(rep.find("ELEM28: TASK DUMPIN OF TSSOLA SETS IS NOT AVAILABLE"), std::string::npos) << r.screen << rep;
+  EXPECT_NE(rep.find(stop), std::string::npos) << r.screen << rep;
 }
 
 std::string plate_data(const char* name) {
@@ -111,13 +112,14 @@ TEST(TssolagPlateHeat, APlateHeatedSlowlyExpandsFreely) {
 
 namespace {
 
-// A plate of n x n TSSOLA elements of side 1 and thickness 0.5, held on
-// the plane x = 0, pushed at x = n by 20000 (a wave of strain 20000 / 5.2e6,
-// beyond yield) for 3e-6 (some 40 increments), its plastic work heating it.
-std::string big_plate(int n) {
+// A plate of n x n elements of the family (TSSOLA or TSOLAG) of side 1 and
+// thickness 0.5, held on the plane x = 0, pushed at x = n by 20000 (a wave
+// of strain 20000 / 5.2e6, beyond yield) for 3e-6 (some 40 increments), its
+// plastic work heating it.
+std::string big_plate(int n, const std::string& family) {
   std::ostringstream o;
   const auto id = [&](int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); };
-  o << "TITLE: TSSOLA plate on any thread count\nCONTROL: NDIME = 3, NDOFN = 3, COUPLE, NDOFT = 1\n"
+  o << "TITLE: " << family << " plate on any thread count\nCONTROL: NDIME = 3, NDOFN = 3, COUPLE, NDOFT = 1\n"
        "SKIP_NAMES: NSKIP = 1\nELSNAM = 'PLATE'\nEND_SKIP_NAMES\n"
        "TIME: ENDTM = 3.0E-6\nOUTPUT: TOUTD = 1.0E-6\nTHERMAL: TDTUSE = 0\nEND_CONTROL\n"
        "GEOMETRY_DEFINITION\nGENERAL\nSET 'PLATE'\n";
@@ -129,7 +131,8 @@ std::string big_plate(int n) {
        "DENS = 7.85E-9, YOUNG = 210000, POISS = 0.3, ALPHA = 1.2E-5\nUNIAX = 250, HARDS = 1000, DEATHT = 1\n"
        "HCAPC = 4.6E8, HCOND = 50\nEND_MATERIAL\n"
        "SECTION\nDEFINITION: SECNO = 1, SECTYP = SOLID\nNUMAT = 1\nEND_SECTION\n"
-       "SET_DEFINITION\nELM_TYPE: TSSOLA, ELSNAM = 'PLATE'\nOPTIONS\n";
+       "SET_DEFINITION\nELM_TYPE: "
+    << family << ", ELSNAM = 'PLATE'\nOPTIONS\n";
   int e = 0;
   for (int j = 0; j < n; ++j)
     for (int i = 0; i < n; ++i)
@@ -151,17 +154,32 @@ std::string big_plate(int n) {
 
 }  // namespace
 
-TEST(TssolagPlateHeat, OneAndFourThreadsWarmALargePlateAlike) {
-  const std::string data = big_plate(64);
-  tk::tmpdir one, four;
-  plate_run(one, data, "CPU=1");
-  plate_run(four, data, "CPU=4");
-  const rs::history t = rs::read_history(one.file("job.@1.p70"));
-  ASSERT_FALSE(t.times.empty());
-  EXPECT_GT(t.values.back()[0], 0.0);  // the plastic work has warmed the plate
-  for (const char* f : {"job.@1.p11", "job.@1.p70", "job.@1.f17"}) {
-    const std::string a = tk::slurp(one.file(f));
-    EXPECT_FALSE(a.empty()) << f;
-    EXPECT_TRUE(tk::slurp(four.file(f)) == a) << f;
+// Both thermal solids: 4096 elements put the internal forces and the heat
+// residual on several threads; CPU=1, 2, 4 and 8 and a second run on 8
+// write the same histories and result records byte for byte.
+TEST(TssolagPlateHeat, AnyThreadCountWarmsALargePlateAlike) {
+  const struct {
+    const char* family;
+    const char* stop;
+  } families[] = {{"TSSOLA", "ELEM28: TASK DUMPIN OF TSSOLA SETS IS NOT AVAILABLE"},
+                  {"TSOLAG", "ELEM27: TASK DUMPIN OF TSOLAG SETS IS NOT AVAILABLE"}};
+  for (const auto& f : families) {
+    SCOPED_TRACE(f.family);
+    const std::string data = big_plate(64, f.family);
+    tk::tmpdir one;
+    plate_run(one, data, "CPU=1", f.stop);
+    const rs::history t = rs::read_history(one.file("job.@1.p70"));
+    ASSERT_FALSE(t.times.empty());
+    EXPECT_GT(t.values.back()[0], 0.0);  // the plastic work has warmed the plate
+    for (const char* cpu : {"CPU=2", "CPU=4", "CPU=8", "CPU=8"}) {
+      SCOPED_TRACE(cpu);
+      tk::tmpdir other;
+      plate_run(other, data, cpu, f.stop);
+      for (const char* file : {"job.@1.p11", "job.@1.p70", "job.@1.f17"}) {
+        const std::string a = tk::slurp(one.file(file));
+        EXPECT_FALSE(a.empty()) << file;
+        EXPECT_TRUE(tk::slurp(other.file(file)) == a) << file;
+      }
+    }
   }
 }
