@@ -111,10 +111,10 @@ void framed(int before, std::string_view text, bool log = true) {
   log ? both("") : fio::screen("");
 }
 
-bool any_set(const std::unique_ptr<lvec>& requests) {
-  if (!requests) return false;
-  for (std::ptrdiff_t i = 1; i <= requests->size(); ++i)
-    if ((*requests)(i)) return true;
+bool any_set(const lvec& requests) {
+  if (!requests.allocated()) return false;
+  for (std::ptrdiff_t i = 1; i <= requests.size(); ++i)
+    if (requests(i)) return true;
   return false;
 }
 
@@ -177,7 +177,7 @@ bool explicit_pass() {
     wrtst2_oif::update_st2(0, num(ctrl_db::nstra), ctrl_db::text);
   } else if (actio == "MESHMO") {
     timing(11, 1);
-    if (meshmo_db::r_meshmo) {
+    if (meshmo_db::r_meshmo.allocated()) {
       if (any_set(meshmo_db::r_meshmo)) remesh(num(meshmo_db::ntrmstra));
       if (any_set(meshmo_db::f_meshmo)) refine(num(meshmo_db::ntrfstra));
     }
@@ -226,7 +226,7 @@ bool explicit_pass() {
   const std::string b5 = blanks(5);
   if (actmsh) {
     // The strategy is interrupted for a mesh modification.
-    if (meshmo_db::r_meshmo) {
+    if (meshmo_db::r_meshmo.allocated()) {
       if (any_set(meshmo_db::r_meshmo)) {
         fio::screen(b5 + "***  START OF REMESH NUMBER " + num(meshmo_db::ntrmstra));
         to_log(b5 + "***  REMESH NUMBER " + num(meshmo_db::ntrmstra));
@@ -247,7 +247,7 @@ bool explicit_pass() {
     stage_completed();
     if (export_db::neset > 0) export_db::export_();
     if (endmsh) {
-      if (meshmo_db::r_meshmo && any_set(meshmo_db::f_meshmo)) {
+      if (meshmo_db::r_meshmo.allocated() && any_set(meshmo_db::f_meshmo)) {
         fio::screen(b5 + "***  START OF END STRATEGY REFINEMENT  ***");
         to_log(b5 + "***  END STRATEGY REFINEMENT  ***");
       }
@@ -313,7 +313,7 @@ void newstr(std::string& actio) {
   if (actio == "MESHMO") {
     // The same strategy goes on after its mesh modification.
     name_db::isnewstrategy = false;
-    if (meshmo_db::r_meshmo) {
+    if (meshmo_db::r_meshmo.allocated()) {
       if (any_set(meshmo_db::r_meshmo)) {
         ++meshmo_db::nrmstra;
         ++meshmo_db::ntrmstra;

@@ -8,4 +8,10 @@ namespace vosk {
 // now, endmsh at the end of the strategy.
 void mshcri(int istep, double ttime, double dtime, bool& actmsh, bool& endmsh);
 
+// The control value of a displacement-controlled refinement set: tdisp the
+// displacement of the degree of freedom fpoin (node label * 10 + direction)
+// from its initial position, toler half its last increment; both 0, with a
+// warning, when the node does not exist.
+void dspval(int fpoin, double& tdisp, double& toler);
+
 }  // namespace vosk

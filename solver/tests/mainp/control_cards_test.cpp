@@ -490,10 +490,12 @@ TEST(ControlCards, SkipListEndsAtEndControl) {
 }
 
 TEST(ControlCards, MeshModificationBlockIsHandedOn) {
-  // The MESHMO reader is not built yet: it stops, which shows the hand-over.
-  const tk::stop_info s = run(control3d + time1 + output1 + "END_CONTROL\nMESH_MODIFICATION\n");
-  EXPECT_TRUE(s.stopped);
-  EXPECT_EQ(s.message, "RDMESHMO: MESH MODIFICATION NOT AVAILABLE");
+  block deck(control3d + time1 + output1 +
+             "END_CONTROL\nMESH_MODIFICATION\nREMESH\nREFSET='A'\nELMSIZ=1.0\nEND_REMESH\nEND_MESHMO\n");
+  const tk::stop_info s = tk::catch_stop([] { contol("NEW"); });
+  ASSERT_FALSE(s.stopped) << s.message;
+  EXPECT_EQ(meshmo_db::r_nrfset, 1);
+  EXPECT_EQ(meshmo_db::r_elm_size, 1.0);
 }
 
 TEST(ControlCards, Stops) {

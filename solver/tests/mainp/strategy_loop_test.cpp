@@ -391,9 +391,9 @@ TEST(NewStrategyCard, AnyOtherCardEndsTheLoop) {
 TEST(NewStrategyCard, AMeshModificationKeepsTheStrategyAndCountsTheRemesh) {
   tk::card_deck deck("NEW_STRATEGY POSITI\n");
   ctrl_db::ptype = "EXPLCT";
-  meshmo_db::r_meshmo = std::make_unique<lvec>(2);
-  (*meshmo_db::r_meshmo)(2) = true;
-  meshmo_db::f_meshmo = std::make_unique<lvec>(2);
+  meshmo_db::r_meshmo = lvec(2);
+  meshmo_db::r_meshmo(2) = true;
+  meshmo_db::f_meshmo = lvec(2);
   std::string actio = "MESHMO";
   auto s = tk::catch_stop([&] { newstr(actio); });
   ASSERT_FALSE(s.stopped) << s.message;

@@ -12,10 +12,11 @@
 #include "mainp/wrtrpt.h"
 #include "mainp/wrtst2_oif.h"
 #include "remesh/meshmo_db.h"
+#include "remesh/spr_constants.h"
 
 namespace {
 
 using namespace vosk;
-const testkit::reset_entry foundation_resets{&lispa0::reset, &c_input::reset, &name_db::reset, &ctrl_db::reset, &gvar_db::reset, &outp_db::reset, &c_input::reset_files, &meshmo_db::reset, &mautorefinement::reset, &reset_wrtrpt, &wrtst2_oif::reset};
+const testkit::reset_entry foundation_resets{&lispa0::reset, &c_input::reset, &name_db::reset, &ctrl_db::reset, &gvar_db::reset, &outp_db::reset, &c_input::reset_files, &meshmo_db::reset, &spr_constants::reset, &mautorefinement::reset, &reset_wrtrpt, &wrtst2_oif::reset};
 
 }  // namespace
