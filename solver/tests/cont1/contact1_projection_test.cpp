@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "cont1/cont1_db.h"
@@ -206,4 +207,32 @@ TEST_F(Contact1Projection, TwoDimensionalLine) {
   expect_vec(r.prdat, 3, {1, 0, 0}, "normal");
   expect_vec(r.prdat, 6, {0, 1, 0}, "tangent");
   EXPECT_NEAR(r.prdat(9), 2.0, 1e-12);
+}
+
+TEST_F(Contact1Projection, VisitMarksOutliveTheirStamps) {
+  // Marks left by earlier projections never count as visited: a walk from
+  // segment 1 to 3 after the stamp has run out, with stale marks equal to
+  // the stamps that come next.
+  const line l(straight);
+  cont1_db::seg_visits visits;
+  visits.size_for(3);
+  visits.stamp = std::numeric_limits<int>::max();
+  visits.mark(2) = 1;
+  visits.mark(3) = 1;
+  for (int k = 0; k < 2; ++k) {
+    int nearn = 1;
+    int issdb[3] = {0, 0, 0};
+    double rssdb[2] = {0.0, 0.0};
+    cont1_db::prdat1 prdat;
+    const double xs[3] = {2.5, 0.6, 0};
+    cont1_db::projt1(xs, nearn, l.x, 1, l.lcseg, {rssdb}, {issdb}, prdat, 0.5, 3, visits);
+    EXPECT_EQ(nearn, 3) << k;
+    EXPECT_NEAR(prdat(1), -0.1, 1e-12) << k;
+  }
+  // Sizing again for the same line keeps the marks; another line resizes.
+  visits.size_for(3);
+  EXPECT_EQ(visits.stamp, 2);
+  visits.size_for(5);
+  EXPECT_EQ(visits.mark.size(), 5);
+  EXPECT_EQ(visits.stamp, 0);
 }
