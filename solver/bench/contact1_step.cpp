@@ -68,6 +68,6 @@ void BM_cscf1a_wire_in_tube(benchmark::State& state) {
   state.counters["ns_per_node"] =
       benchmark::Counter(double(ns) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_cscf1a_wire_in_tube)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cscf1a_wire_in_tube)->Arg(100000)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
