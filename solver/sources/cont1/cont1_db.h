@@ -188,7 +188,8 @@ void csrfc1(int ipair, const rmat& coord, pair1_db& pair, const surf1_db& master
 // for (when it has no segment), projected and, when it penetrates and cmpfr
 // is on, loaded, its force capped (indco 0) and its normal impulse added to
 // presn (press). dd is half the difference of the master and the slave
-// diameter; visits the projection's marks over the master line.
+// diameter; visits the projection's marks over the master line. Nothing
+// for a master line without segments.
 void cscf1a(const imat& lcseg, int ncnod, const ivec& lcnod, imat& issdb, rmat& rssdb, const rmat& coord,
             rmat& fcont, fcolumn<double> surtf, const rmat& emass, int indco, const cprop1& cprop, double dd,
             double dtime, int nsegm, bool press, rvec& presn, const rmat& velnp, seg_visits& visits, bool cmpfr);

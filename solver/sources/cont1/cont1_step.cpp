@@ -43,6 +43,7 @@ void csrfc1(int ipair, const rmat& coord, pair1_db& pair, const surf1_db& master
 void cscf1a(const imat& lcseg, int ncnod, const ivec& lcnod, imat& issdb, rmat& rssdb, const rmat& coord,
             rmat& fcont, fcolumn<double> surtf, const rmat& emass, int indco, const cprop1& cprop, double dd,
             double dtime, int nsegm, bool press, rvec& presn, const rmat& velnp, seg_visits& visits, bool cmpfr) {
+  if (nsegm < 1) return;  // a master line without segments touches nothing
   const int nd = ctrl_db::ndime;
   prdat1 prdat;
   int first = 1;  // where the next global search starts

@@ -259,6 +259,12 @@ TEST_F(Contact1Step, ActivityAndSkippedPairs) {
   EXPECT_TRUE(no_nodes.prev);
   EXPECT_TRUE(last.prev);
   EXPECT_EQ(no_segments.issdb(1, 3), 0);
+  // Handed to the pair's loop directly (as the initial check does), a
+  // master without segments leaves everything as it was.
+  cont1_db::csrfc1(2, npo_db::coora, no_segments, *cont1_db::surface_at(3), *cont1_db::surface_at(2), 0.01,
+                   npo_db::emass, npo_db::fcont, npo_db::velnp, true);
+  EXPECT_EQ(no_segments.issdb(1, 3), 0);
+  EXPECT_EQ(no_segments.rssdb(2, 3), 0.0);
   // Pairs 1 and 4 each push node 8; the impulse goes to their own columns.
   EXPECT_NEAR(npo_db::fcont(2, 8), 1000.0, 1e-9);
   EXPECT_NEAR(cont1_db::surtf(2, 1), 5.0, 1e-9);
