@@ -1,17 +1,230 @@
-// The surface database of contact algorithm 1, as the result files use it. The
-// algorithm is not part of the program yet, so there are no surfaces.
+// The database of contact algorithm 1 (a slave line held inside a master line
+// of larger diameter, as a wire in a tube, in two or three dimensions): its
+// module variables, the list of contact pairs (pair1_db) and the list of
+// contact surfaces (surf1_db), the search for the surface that holds a node,
+// and the step: the nearest-segment search, the projection of a slave node
+// onto the master line and the penalty force with friction along it.
+//
+// Lists are singly linked and own their records (head owning, tail a plain
+// pointer, each record owning its successor), as the lists of contact 2.
+// Node numbers stored in the records are internal node numbers; vectors have
+// ctrl_db::ndime components. A pair refers to its surfaces by list position
+// (imast, islav; 1 = head). The j-th pair of the list owns column j of
+// surtf.
+//
+// Everything here runs on the main thread.
 #pragma once
 
+#include <limits>
+#include <memory>
 #include <string>
+#include <string_view>
+
+#include "auxil/farray.h"
+#include "auxil/fcolumn.h"
+#include "auxil/fvec.h"
 
 namespace vosk::cont1_db {
 
-// The first surface of contact algorithm 1 that holds internal node n: its name
-// (30 characters at most) and found true; found false and a blank name when
-// none holds it.
-inline void srch_nod_in_srf1(int /*n*/, std::string& name, bool& found) {
-  name.clear();
-  found = false;
-}
+// The segments that one projection has evaluated. Segment s is visited when
+// mark(s) holds the projection's stamp, so a projection starts without
+// clearing anything; the marks are sized to the master line once and
+// cleared only when the stamp runs out.
+struct seg_visits {
+  ivec mark;      // (nsegm) stamp of the projection that last visited the segment
+  int stamp = 0;  // stamp of the running projection
+  int count = 0;  // segments visited by the running projection
+
+  // Marks for a master line of nsegm segments; allocates only when the
+  // size changes.
+  void size_for(int nsegm);
+  // A new projection: nothing is visited.
+  void start() {
+    if (stamp == std::numeric_limits<int>::max()) {
+      mark.fill(0);
+      stamp = 0;
+    }
+    ++stamp;
+    count = 0;
+  }
+  bool seen(int s) const { return mark(s) == stamp; }
+  void visit(int s) {
+    mark(s) = stamp;
+    ++count;
+  }
+};
+
+// One contact pair.
+struct pair1_db {
+  std::string pname;   // pair name (30)
+  std::string master;  // master surface name (30)
+  std::string slave;   // slave surface name (30)
+  int imast = 0;       // position of the master surface in the surface list (1 = head)
+  int islav = 0;       // position of the slave surface
+  int indcon = 0;      // forces on 0 slave and master, 1 slave only, 2 master only
+  int ncnod = 0;       // slave nodes (columns of the per-node arrays)
+  double npenal = 0.0, tpenal = 0.0;  // normal and tangential penalty factors
+  double static_ = 0.0;               // static friction coefficient ("static")
+  double kinet = 0.0;                 // kinetic friction coefficient
+  double start = 0.0, end = 0.0;      // activity window, both ends included
+  bool prev = false;   // processed by the step driver since created or rebuilt
+  bool press = false;  // accumulate the nodal normal impulses presn
+  // Per slave node j (column j): issdb(1,j) the segment last projected on
+  // (0 none: search), (2,j) the segment of the sticking point (0 none),
+  // (3,j) the friction state (0 none yet, 1 stuck, 2 slipped); rssdb(1,j)
+  // the sticking point as a distance along segment issdb(2,j) from its
+  // first node, (2,j) the last gap (negative: penetration).
+  imat issdb;  // (3, ncnod)
+  rmat rssdb;  // (2, ncnod)
+  rvec presn;  // (ncnod) accumulated normal impulse, when press
+  seg_visits visits;  // work marks of the projection over the master line
+  std::unique_ptr<pair1_db> next;
+
+  pair1_db() = default;
+  pair1_db(const pair1_db&) = delete;
+  pair1_db& operator=(const pair1_db&) = delete;
+  ~pair1_db();
+};
+
+// One contact surface: a line of two-node segments with a diameter.
+struct surf1_db {
+  std::string sname;    // surface name (30)
+  bool iwrit = false;   // write the surface for post-processing
+  bool imcod = false;   // used as a master
+  bool iscod = false;   // used as a slave
+  int ncnod = 0;        // nodes
+  int nsegm = 0;        // segments
+  double density = 0.0;  // line density (mass per length) of the contact mass
+  double diam = 0.0;     // line diameter
+  ivec lcnod;  // (ncnod) the surface's nodes, for a slave surface
+  imat lcseg;  // (2, nsegm) first and second node of each segment
+  double initialminthickness = std::numeric_limits<double>::max();
+  std::unique_ptr<surf1_db> next;
+
+  surf1_db() = default;
+  surf1_db(const surf1_db&) = delete;
+  surf1_db& operator=(const surf1_db&) = delete;
+  ~surf1_db();
+};
+
+// ---- module variables ----
+inline std::unique_ptr<pair1_db> headp;
+inline pair1_db* tailp = nullptr;
+inline std::unique_ptr<surf1_db> shead;
+inline surf1_db* stail = nullptr;
+inline int npair = 0;
+inline int nsurf = 0;
+// ctime: time increment of the penalty: 0 the step's, negative the first
+// force step's (overwritten with it), positive a fixed one.
+inline double ctime = 0.0;
+inline rmat surtf;               // (3, npair) impulses on the master sides since the last history record
+inline bool print_data = false;  // write the initial gap plots
+
+void reset();  // empty lists, start values (tests)
+
+// ---- list operations ----
+// Names compare equal when they agree after trailing blanks are dropped
+// (case counts). None of these changes npair, nsurf, imast or islav.
+void ini_cont1(std::unique_ptr<pair1_db>& head, pair1_db*& tail);
+void new_pair1(std::unique_ptr<pair1_db>& pair);  // every per-node array absent
+void add_pair1(std::unique_ptr<pair1_db> new_, std::unique_ptr<pair1_db>& head, pair1_db*& tail);
+// First pair of the name: posic it, anter its predecessor (null for the
+// head), found true; else both null and found false.
+void srch_pair1(const std::unique_ptr<pair1_db>& head, pair1_db*& anter, pair1_db*& posic, std::string_view name,
+                bool& found);
+// Unlinks posic (predecessor anter, null for the head) and frees it with its
+// arrays; posic and anter become null.
+void del_pair1(std::unique_ptr<pair1_db>& head, pair1_db*& tail, pair1_db*& anter, pair1_db*& posic);
+// Frees an unlinked pair with all its arrays; the link becomes null.
+void dalloc_pair1(std::unique_ptr<pair1_db>& pair);
+
+void ini_srf1(std::unique_ptr<surf1_db>& head, surf1_db*& tail);
+// A surface of the default record: flags false, counts 0, arrays absent,
+// initialminthickness the largest double.
+void new_surf1(std::unique_ptr<surf1_db>& surf);
+void add1_srf(std::unique_ptr<surf1_db> new_, std::unique_ptr<surf1_db>& head, surf1_db*& tail);
+void srch1_srf(const std::unique_ptr<surf1_db>& head, surf1_db*& anter, surf1_db*& posic, std::string_view name,
+               bool& found);
+void del1_srf(std::unique_ptr<surf1_db>& head, surf1_db*& tail, surf1_db*& anter, surf1_db*& posic);
+void dallo1_srf(std::unique_ptr<surf1_db>& surf);
+
+// The k-th surface of the module's list (1 = head), null when there is none.
+surf1_db* surface_at(int k);
+
+// Euclidean distance of two points of three coordinates.
+double dist(const double* a, const double* b);
+
+// The first surface in list order that holds internal node n: its name
+// (significant characters, 30 at most) and found true; found false and a
+// blank name when none holds it. A surface with a node list is searched
+// through it alone, one without through its segments.
+void srch_nod_in_srf1(int n, std::string& name, bool& found);
+
+// ---- the step ----
+
+// The pair's properties: 1 npenal, 2 tpenal, 3 static, 4 kinet, 5 master
+// diameter, 6 slave diameter.
+using cprop1 = fvec<double, 6>;
+// What the projection hands to the force: 1 the gap (negative: penetration;
+// after a force computation with press the normal impulse), 2 the local
+// coordinate on the contact segment, 3..5 the unit normal towards the
+// master axis, 6..8 the unit tangent and 9 the length of the segment the
+// walk evaluated last.
+using prdat1 = fvec<double, 9>;
+
+// The step driver: every pair active at ttime whose master has segments is
+// marked processed (prev) and, when its slave has nodes, run with the
+// forces on. coord are the current coordinates; forces go to fcont, which
+// must be npo_db::fcont (the force cap works on it).
+void celmn1(double ttime, double dtime, const rmat& coord, const rmat& emass, rmat& fcont, const rmat& velnp);
+
+// One pair (position ipair of the list, its master and slave surfaces):
+// its set-up values and its slave-node loop; with cmpfr off only the
+// search and the projection run. Nothing when the pair has no slave nodes.
+void csrfc1(int ipair, const rmat& coord, pair1_db& pair, const surf1_db& master, const surf1_db& slave, double dtime,
+            const rmat& emass, rmat& fcont, const rmat& velnp, bool cmpfr);
+
+// The slave-node loop of one pair: each node of lcnod in turn is searched
+// for (when it has no segment), projected and, when it penetrates and cmpfr
+// is on, loaded, its force capped (indco 0) and its normal impulse added to
+// presn (press). dd is half the difference of the master and the slave
+// diameter; visits the projection's marks over the master line. Nothing
+// for a master line without segments.
+void cscf1a(const imat& lcseg, int ncnod, const ivec& lcnod, imat& issdb, rmat& rssdb, const rmat& coord,
+            rmat& fcont, fcolumn<double> surtf, const rmat& emass, int indco, const cprop1& cprop, double dd,
+            double dtime, int nsegm, bool press, rvec& presn, const rmat& velnp, seg_visits& visits, bool cmpfr);
+
+// The nearest segment of lcseg to point xs by squared midpoint distance, as
+// a walk along the segment numbering from nearn: upward while the next
+// segment is as near or nearer (ending at once on the last segment), else
+// downward while the one below is strictly nearer. nearn is the start on
+// entry and the result on return.
+void nearst(const imat& lcseg, int nsegm, int& nearn, const double* xs, const rmat& coord);
+
+// Projects slave node isn (coordinates xs) onto the master line lcseg from
+// segment nearn, walking to the neighbours when the foot point falls beyond
+// a segment's ends, with a band of a hundredth of the segment length at
+// each end. An accepted segment becomes nearn and issdb(1), its gap
+// dd - r (r the node's distance from the segment's axis) goes to rssdb(2)
+// and prdat(1), and, in contact, prdat(2:9) are filled; out of contact the
+// sticking point and friction state (issdb(2:3)) are cleared. A node beyond
+// the ends of the line has no contact and keeps its records (prdat(1) 0); a
+// walk over every segment, or a segment of zero length, clears issdb and
+// rssdb(2), so that the next step searches anew. A node on the segment's
+// axis has no normal: prdat(1) 0.
+void projt1(const double* xs, int& nearn, const rmat& coord, int isn, const imat& lcseg, fcolumn<double> rssdb,
+            fcolumn<int> issdb, prdat1& prdat, double dd, int nsegm, seg_visits& visits);
+
+// The penalty force of slave node isn in contact over segment issdb(1) as
+// projt1 left it in prdat: P = npenal (-g) along the normal, Coulomb
+// friction along the segment through a sticking point (stiffness tpenal;
+// static coefficient in friction state 0, kinetic after), both scaled by
+// m / (2 dtime^2) of the slave's mass m (or, for a massless slave, of the
+// master nodes' shares), subtracted from fcont on the sides indco asks for.
+// surtf receives the slave's impulse negated; with press prdat(1) becomes
+// the normal impulse. A contact without any mass stops the run.
+void force1(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcseg, int indco, const cprop1& cprop,
+            const rmat& coord, prdat1& prdat, double dtime, const rmat& emass, rmat& fcont, const rmat& velnp,
+            fcolumn<double> surtf, int j, bool press);
 
 }  // namespace vosk::cont1_db

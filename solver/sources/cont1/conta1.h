@@ -1,8 +1,8 @@
 // Contact algorithm 1 (contact between beam or wire lines), contact code 1: reads
-// its input for the action words and performs the contact tasks. The
-// algorithm is not part of the program yet: a contact definition for it
-// stops the run, and with no pair of it there is nothing to do for any
-// other task.
+// its input for the action words and performs the contact tasks. Its
+// input is not part of the program yet: a contact definition for it stops
+// the run, and with no pair of it there is nothing to do for any other
+// task.
 #pragma once
 
 #include <string>

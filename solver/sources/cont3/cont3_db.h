@@ -221,8 +221,10 @@ void ubcnfr(int isn, int nearn, double dtime, const imat& lcseg);
 double dof_velocity(int q);
 
 // The stop of a contact without mass (slave isn over the master nodes): the
-// screen and listing lines, then runend with message.
-[[noreturn]] void zero_mass_stop(int isn, std::span<const int> masters, std::string_view message);
+// screen and listing lines, then runend with message, or runen3 (with the
+// time summary) when summary is set.
+[[noreturn]] void zero_mass_stop(int isn, std::span<const int> masters, std::string_view message,
+                                 bool summary = false);
 
 // ---- surface mass ----
 // For every surface with a positive density, a third of each segment's

@@ -60,7 +60,7 @@ double dof_velocity(int q) {
   return v;
 }
 
-void zero_mass_stop(int isn, std::span<const int> masters, std::string_view message) {
+void zero_mass_stop(int isn, std::span<const int> masters, std::string_view message, bool summary) {
   std::vector<fmt::ld_item> items{"  Error in nodal mass ", isn};
   for (int m : masters) items.emplace_back(m);
   fio::screen(fmt::ld_list(items));
@@ -68,6 +68,7 @@ void zero_mass_stop(int isn, std::span<const int> masters, std::string_view mess
   for (int m : masters) items.emplace_back(m);
   wline(lispa0::lures, fmt::ld_list(items));
   wline(lispa0::lures, fmt::ld("  Check data, at least one surface Must have mass"));
+  if (summary) runen3(message);
   runend(message);
 }
 
