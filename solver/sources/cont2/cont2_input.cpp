@@ -198,41 +198,20 @@ void cspin2(pair2_db& p) {
 }
 
 void inpco2() {
-  cc::blank(2);
-  cc::line("     Modified Contact Parameters");
-  cc::blank();
-  c_input::listen("INPCO2");
-  if (!c_input::exists("PAIRIN")) runend("INPCO2: PAIR_INFO card expected !!!");
-  for (;;) {
-    c_input::listen("INPCO2");
-    if (c_input::exists("ENDPAI")) break;
-    const std::string name =
-        cc::cut(c_input::get_name("IPAIR", {.texts = "! PAIR to be modified ", .stype = "PAIR"}), 30);
-    pair2_db* anter = nullptr;
-    pair2_db* p = nullptr;
-    bool found = false;
-    srch_pair2(headp, anter, p, name, found);
-    if (!found) {
-      cc::line(" pair " + std::string(trim(name)) + " DOES NOT exist ");
-      runend("INPCO2: Non-existing pair to modify");
-    }
-    cc::modify_values(
-        *p, "INPCO2", c2in_modified_cutoff, [](pair2_db& q) { c2in_gapinc(q, -q.gapinc); }, c2in_freq_stop);
-    if (c_input::exists("PRESS")) {
-      // A pair switched on after its slave was linked gets its pressures
-      // now (the forces add into them), and the slave surface is marked as
-      // one that writes them.
-      if (!p->press && p->issdb.allocated()) {
-        p->presn.deallocate();
-        p->presn.allocate(p->ncnod);
-        if (surf2_db* s = surface_at(p->islav)) s->press = true;
-      }
-      p->press = true;
-    } else if (c_input::exists("NOPRES") && p->press) {
-      p->press = false;
-      p->presn.deallocate();
-    }
-  }
+  cc::modify_block(
+      "INPCO2",
+      [](std::string_view name) {
+        pair2_db* anter = nullptr;
+        pair2_db* p = nullptr;
+        bool found = false;
+        srch_pair2(headp, anter, p, name, found);
+        return p;
+      },
+      surface_at,
+      [](pair2_db& p) {
+        cc::modify_values(
+            p, "INPCO2", c2in_modified_cutoff, [](pair2_db& q) { c2in_gapinc(q, -q.gapinc); }, c2in_freq_stop);
+      });
 }
 
 void chksu2(int nsurm, imat& codes, farray<std::string, 1>& surname, int& tsurf) {

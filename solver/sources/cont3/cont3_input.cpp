@@ -187,40 +187,20 @@ void cspin3(pair3_db& p) {
 }
 
 void inpco3() {
-  cc::blank(2);
-  cc::line("     Modified Contact Parameters");
-  cc::blank();
-  c_input::listen("INPCO3");
-  if (!c_input::exists("PAIRIN")) runend("INPCO3: PAIR_INFO card expected !!!");
-  for (;;) {
-    c_input::listen("INPCO3");
-    if (c_input::exists("ENDPAI")) break;
-    const std::string name =
-        cc::cut(c_input::get_name("IPAIR", {.texts = "! PAIR to be modified ", .stype = "PAIR"}), 30);
-    pair3_db* anter = nullptr;
-    pair3_db* p = nullptr;
-    bool found = false;
-    srch_pair3(headp, anter, p, name, found);
-    if (!found) {
-      cc::line(" pair " + std::string(trim(name)) + " DOES NOT exist ");
-      runend("INPCO3: Non-existing pair to modify");
-    }
-    cc::modify_values(
-        *p, "INPCO3", [](pair3_db& q) { c3in_gapinc(q, -q.gapinc, 20.0); }, c3in_freq_stop);
-    if (c_input::exists("PRESS")) {
-      // A pair switched on after its slave was linked gets its field now,
-      // and the slave surface is marked as one that writes it.
-      if (!p->press && p->issdb.allocated()) {
-        p->presn.deallocate();
-        p->presn.allocate(p->ncnod);
-        if (surf3_db* s = surface_at(p->islav)) s->press = true;
-      }
-      p->press = true;
-    } else if (c_input::exists("NOPRES") && p->press) {
-      p->press = false;
-      p->presn.deallocate();
-    }
-  }
+  cc::modify_block(
+      "INPCO3",
+      [](std::string_view name) {
+        pair3_db* anter = nullptr;
+        pair3_db* p = nullptr;
+        bool found = false;
+        srch_pair3(headp, anter, p, name, found);
+        return p;
+      },
+      surface_at,
+      [](pair3_db& p) {
+        cc::modify_values(
+            p, "INPCO3", [](pair3_db& q) { c3in_gapinc(q, -q.gapinc, 20.0); }, c3in_freq_stop);
+      });
 }
 
 void csinp3(int maxve, int iwrit, int npoin, rmat& coord, int oldsr, int oldpr, imat& codes,

@@ -212,6 +212,44 @@ void modify_values(P& p, const std::string& who, Cut cutoff, Gap gap, const char
   check_pair(p, who);
 }
 
+// The modification block after MODIFY, reader naming the reader in its
+// messages: a PAIR_INFO card, then one card per pair up to END_PAIR_INFO.
+// find(name) is the pair of that name (null when none), values(pair) reads
+// the card's values. PRESS switches the pressures on (a pair already linked
+// to its slave gets its field of ncnod zeros now, since the forces add into
+// it, and the slave surface_at(islav) is marked as one that writes them),
+// NOPRES switches them off.
+template <class Find, class SurfaceAt, class Values>
+void modify_block(const std::string& reader, Find find, SurfaceAt surface_at, Values values) {
+  blank(2);
+  line("     Modified Contact Parameters");
+  blank();
+  c_input::listen(reader);
+  if (!c_input::exists("PAIRIN")) runend(reader + ": PAIR_INFO card expected !!!");
+  for (;;) {
+    c_input::listen(reader);
+    if (c_input::exists("ENDPAI")) break;
+    const std::string name = cut(c_input::get_name("IPAIR", {.texts = "! PAIR to be modified ", .stype = "PAIR"}), 30);
+    auto* p = find(name);
+    if (!p) {
+      line(" pair " + std::string(trim(name)) + " DOES NOT exist ");
+      runend(reader + ": Non-existing pair to modify");
+    }
+    values(*p);
+    if (c_input::exists("PRESS")) {
+      if (!p->press && p->issdb.allocated()) {
+        p->presn.deallocate();
+        p->presn.allocate(p->ncnod);
+        if (auto* s = surface_at(p->islav)) s->press = true;
+      }
+      p->press = true;
+    } else if (c_input::exists("NOPRES") && p->press) {
+      p->press = false;
+      p->presn.deallocate();
+    }
+  }
+}
+
 // The texts in which the algorithms' blocks differ.
 struct block_texts {
   const char* reader;        // the reader's name given to c_input::listen
