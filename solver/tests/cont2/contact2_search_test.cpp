@@ -205,7 +205,9 @@ TEST_F(Contact2Search, ForcesOfANodeSumToZeroAndTheLimiterActsAboveSpeedSeven) {
 
 TEST_F(Contact2Search, WithoutForcesOnlyMatchesAndGapsChange) {
   cont2_db::wear = true;
-  c2s_line m(1, {{0.25, -0.01}, {0.75, 0.2}});
+  // The third node sits on the master's first node: out of contact with a
+  // gap of 0, which is no smallest gap.
+  c2s_line m(1, {{0.25, -0.01}, {0.75, 0.2}, {0.0, 0.0}});
   m.press = m.wrink = true;
   m.cmpfr = false;
   m.cprop(2) = 100.0, m.cprop(3) = 0.3, m.cprop(6) = 0.3;
@@ -215,6 +217,9 @@ TEST_F(Contact2Search, WithoutForcesOnlyMatchesAndGapsChange) {
   EXPECT_DOUBLE_EQ(m.mingp(1), -0.01);
   EXPECT_DOUBLE_EQ(m.rssdb(2, 2), 0.2);
   EXPECT_DOUBLE_EQ(m.mingp(2), 0.2);
+  EXPECT_EQ(m.issdb(1, 3), 1);
+  EXPECT_EQ(m.rssdb(2, 3), 0.0);
+  EXPECT_EQ(m.mingp(3), 1.0e9);
   for (int n = 1; n <= ctrl_db::npoin; ++n) {
     EXPECT_EQ(npo_db::fcont(1, n), 0.0);
     EXPECT_EQ(npo_db::fcont(2, n), 0.0);
