@@ -34,6 +34,8 @@ void reset() {
   npair = nsurf = 0;
   ctime = oldis = 0.0;
   print_data = wear = false;
+  istep = 0;
+  ffdis = 1.0;
   surtf.deallocate();
   wwear.deallocate();
 }

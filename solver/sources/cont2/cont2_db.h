@@ -233,4 +233,97 @@ void force2(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcse
             bool cursl, const rmat& tn, int icnod, bool press, bool wear, rvec& wwear, int mtdof, int sldof,
             const rvec& area, double td);
 
+
+// ---- search and the contact step ----
+
+inline int istep = 0;       // force steps since the program started
+// The previous step's displacement bound over this step's when the bound
+// grew by more than 2.5 % (a sleep count shrinks by it), else 1.
+inline double ffdis = 1.0;
+
+// The pair's properties in force2's order.
+cprop2 pair_properties(const pair2_db& pair);
+
+// Segment mid-points xc, unit segment normals tc and unit nodal normals tn
+// (the length-weighted mean of the normals of the segments at each node,
+// found through the node's position in lcnod) of a self-contact surface on
+// coordinates x, always from its own segments lcseg. A segment of zero
+// length has a zero normal; a node whose normals sum to zero, or a segment
+// node that lcnod does not hold, keeps a zero normal.
+void cxctc2(const rmat& x, surf2_db& surf);
+// The segment whose centre xc(:, s) is strictly nearest to xs (the lowest
+// of equally near ones), whatever its orientation; 0 when none is nearer
+// than 1e5 (squared 1e10) or nsegm < 1.
+void nearst(const rmat& xc, int nsegm, int& nearn, const double* xs);
+
+// The node loop of a two-surface pair: per slave position i a global search
+// (nearst) for an unmatched node or one without contact for more than freq
+// steps, else the wake-up of a sleeping node, then projt2 and, when cmpfr
+// and in contact, force2, the limiter for indco 0 and the pressure. A node
+// that nearst cannot match stays unmatched this step. Without cmpfr only
+// matches and gaps change.
+void cscf2a(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod, const rmat& xc, imat& issdb,
+            rmat& rssdb, const rmat& coors, const rmat& coorm, double disma, double ffdis, rmat& fcont,
+            fcolumn<double> surtf, const rmat& emass, int indco, const cprop2& cprop, double dtime, int nsegm,
+            int freq, bool cursl, bool curms, const rmat& tn, const rvec& cu, bool press, rvec& presn, bool wear,
+            rvec& wwear, bool wrink, rvec& mingp, bool cmpfr, const rvec& area, int mtdof, int sldof, double td);
+// The step of two-surface pair ipair: the master's mid-points when cxc is
+// set (cleared then), then cscf2a on the segments of the pair's master side.
+void csrfc2(int ipair, const rmat& coors, const rmat& coorm, double disma, double ffdis, pair2_db& pair,
+            surf2_db& master, surf2_db& slave, double dtime, const rmat& emass, rmat& fcont, bool cmpfr, double td);
+// The node loop of a self-contact surface: a global search by nearsa within
+// [3 cutoff, maxdi] (no lower bound without a cut-off) only in steps with
+// cxc set, forces on both sides, the limiter always, the magnitudes of the
+// node's impulses into surtf, no wear.
+void cscf2aa(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod, const rmat& xc, const rmat& tc,
+             imat& issdb, rmat& rssdb, const rmat& coora, double disma, double ffdis, double maxdi, rmat& fcont,
+             fcolumn<double> surtf, const rmat& emass, const cprop2& cprop, double dtime, int nsegm, int freq,
+             bool cxc, const rmat& tn, bool press, rvec& presn, bool wrink, rvec& mingp, bool cmpfr,
+             const rvec& area, int mtdof, int sldof, double td);
+// The step of self-contact pair ipair over surf: its geometry when cxc is
+// set, cscf2aa with maxdi = freq / 5 disma, then cxc cleared.
+void csrfc2a(int ipair, const rmat& coora, double disma, double ffdis, pair2_db& pair, surf2_db& surf, double dtime,
+             const rmat& emass, rmat& fcont, bool cmpfr, double td);
+// The contact step of all pairs active at ttime (both window ends
+// included): istep raised, ffdis from the bound oldis of the previous step
+// to disma (then oldis = disma), the master's geometry renewed on a pair's
+// first active step and every freq steps, the coordinates of each side (x,
+// coort for TOP, coorb for BOTTOM) and the pair's step.
+void celmn2(double ttime, double dtime, double td, double disma, rmat& x, rmat& emass, rmat& fcont, rmat& coorb,
+            rmat& coort);
+
+// ---- input ----
+// The contact-2 block of a strategy (control card, modifications,
+// deletions, new pairs and their surface cards); maxve limits the surface
+// reader's lists; top and bottom are set when some pair uses that side,
+// never cleared. ctrl_db::nconp(2) becomes the pair count.
+void cinpu2(int maxve, int iwrit, int npoin, rmat& coord, bool& top, bool& bottom);
+// Fills the new pair p from the current pair card.
+void cspin2(pair2_db& p);
+// The modification block after MODIFY: PAIR_INFO, a card per pair, END_PAIR_INFO.
+void inpco2();
+// The distinct surface names of the pairs (master before slave) with the
+// pairs that use each as master, codes(1, j), and as slave, codes(2, j).
+void chksu2(int nsurm, imat& codes, farray<std::string, 1>& surname, int& tsurf);
+// The surface cards after the new pairs (pairs oldpr + 1 .. npair, surfaces
+// 1 .. oldsr existing before), with the surface names the pairs use and
+// their uses: links every pair to its surfaces; a pair left without one
+// stops the run after all are reported.
+void csinp2(int maxve, int iwrit, rmat& coord, int oldsr, int oldpr, imat& codes, farray<std::string, 1>& surname,
+            int tsurf, int surdi);
+// The node list, segments, neighbour table and mid-point table of a new
+// surface whose options (and request flags ncnod, nsegm) are stored.
+void csdat2(int maxve, int iprint, const rmat& coord, surf2_db& surf);
+
+// ---- surface mass and output ----
+// For every surface with a positive density, half of each segment's line
+// mass (reference coordinates x; in axisymmetry the ring it sweeps) goes to
+// rows 1 and 2 of each of its nodes.
+void surms2(rmat& emass, const rmat& x);
+// The headers of the history files ".ctc" (unit 41), ".fc4" (unit 44, when
+// a pair writes pressures or gaps) and ".fw4" (unit 45, with wear), and the
+// surfaces to save appended to ".f18" (unit 18), internal node numbers;
+// flag 1 reopens the history files and writes nothing.
+void prsur2(int flag);
+
 }  // namespace vosk::cont2_db

@@ -154,6 +154,15 @@ void c3in_check_viscosity(const pair3_db& p) {
 
 constexpr const char* c3in_freq_stop = "CSPINP: FREQ MUST BE AT LEAST 1";
 
+constexpr cc::surface_texts c3in_surface_texts{
+    .nodes = " Nodes in the surface will be read .",
+    .density = " Surface density for mass comput..",
+    .no_segments = "CSINPT:IMCOD=1 requires nsegm > 0  ",
+    .bad_master = "CSINP3: Master Code Must be 1 !!!   ",
+    .bad_slave = "CSINPT: SLAVE Code Must be 1 !!!    ",
+    .reader = "CSINP3",
+};
+
 }  // namespace
 
 void cinpu3(int maxve, int iwrit, int npoin, rmat& coord, bool& top, bool& bottom) {
@@ -178,40 +187,20 @@ void cspin3(pair3_db& p) {
 }
 
 void inpco3() {
-  cc::blank(2);
-  cc::line("     Modified Contact Parameters");
-  cc::blank();
-  c_input::listen("INPCO3");
-  if (!c_input::exists("PAIRIN")) runend("INPCO3: PAIR_INFO card expected !!!");
-  for (;;) {
-    c_input::listen("INPCO3");
-    if (c_input::exists("ENDPAI")) break;
-    const std::string name =
-        cc::cut(c_input::get_name("IPAIR", {.texts = "! PAIR to be modified ", .stype = "PAIR"}), 30);
-    pair3_db* anter = nullptr;
-    pair3_db* p = nullptr;
-    bool found = false;
-    srch_pair3(headp, anter, p, name, found);
-    if (!found) {
-      cc::line(" pair " + std::string(trim(name)) + " DOES NOT exist ");
-      runend("INPCO3: Non-existing pair to modify");
-    }
-    cc::modify_values(
-        *p, "INPCO3", [](pair3_db& q) { c3in_gapinc(q, -q.gapinc, 20.0); }, c3in_freq_stop);
-    if (c_input::exists("PRESS")) {
-      // A pair switched on after its slave was linked gets its field now,
-      // and the slave surface is marked as one that writes it.
-      if (!p->press && p->issdb.allocated()) {
-        p->presn.deallocate();
-        p->presn.allocate(p->ncnod);
-        if (surf3_db* s = surface_at(p->islav)) s->press = true;
-      }
-      p->press = true;
-    } else if (c_input::exists("NOPRES") && p->press) {
-      p->press = false;
-      p->presn.deallocate();
-    }
-  }
+  cc::modify_block(
+      "INPCO3",
+      [](std::string_view name) {
+        pair3_db* anter = nullptr;
+        pair3_db* p = nullptr;
+        bool found = false;
+        srch_pair3(headp, anter, p, name, found);
+        return p;
+      },
+      surface_at,
+      [](pair3_db& p) {
+        cc::modify_values(
+            p, "INPCO3", [](pair3_db& q) { c3in_gapinc(q, -q.gapinc, 20.0); }, c3in_freq_stop);
+      });
 }
 
 void csinp3(int maxve, int iwrit, int npoin, rmat& coord, int oldsr, int oldpr, imat& codes,
@@ -275,59 +264,9 @@ void csinp3(int maxve, int iwrit, int npoin, rmat& coord, int oldsr, int oldpr, 
 
     // The surface parameter card; its defaults follow from the roles.
     c_input::listen("CSINP3");
-    const auto say = [&](bool yes, const char* y, const char* n) {
-      if (iwrit > 0) cc::line(std::string(12, ' ') + (yes ? y : n));
-    };
-    const int write =
-        c_input::getint("WRITE", asmaster >= 1 && asslave == 0 ? 1 : 0, " Save surface for Post-Processing..");
-    say(write == 1, "WILL be saved for post-Processing ", "WILL NOT be saved for post-Processing");
-    const int ncnod =
-        c_input::getint("NCNOD", asmaster == 0 && asslave != 0 ? 1 : 0, " Nodes in the surface will be read .");
-    say(ncnod > 0, "List of node will be read ", "No list of nodes expected");
-    const int nsegm = c_input::getint("NSEGM", asmaster < 1 && ncnod != 0 ? (write == 1 ? 1 : 0) : 1,
-                                      " Segments of surface will be read..");
-    say(nsegm > 0, "Connectivities will be read ", "No connectivities expected");
-    const int imdef = asmaster > 0 ? 1 : 0;
-    const int imcod = c_input::getint("IMCOD", imdef, " Code for master surface ..........");
-    if (imcod == 1 && nsegm == 0) runend("CSINPT:IMCOD=1 requires nsegm > 0  ");
-    say(imcod == 1, "Will act as MASTER for some pair", "Will not act as MASTER for any pair");
-    if (imcod != 1 && imdef == 1) {
-      cc::line(" Bad Master Code for surface" + name);
-      runend("CSINP3: Master Code Must be 1 !!!   ");
-    }
-    if (imcod == 1 && imdef == 0) {
-      cc::line(" Warning Master Code for surface " + name + " set= 1");
-      cc::line(std::string(14, ' ') + "but is not as master in any pair");
-    }
-    const int isdef = asslave > 0 ? 1 : 0;
-    const int iscod = c_input::getint("ISCOD", isdef, " Code for slave surface ...........");
-    say(iscod == 1, "Will act as SLAVE for some pair", "Will not act as SLAVE for any pair");
-    if (iscod != 1 && isdef == 1) {
-      cc::line(" Bad SLAVE Code for surface" + name);
-      runend("CSINPT: SLAVE Code Must be 1 !!!    ");
-    }
-    if (iscod == 1 && isdef == 0) {
-      cc::line(" Warning SLAVE Code for surface" + name + " set= 1");
-      cc::line(std::string(14, ' ') + "but is not as SLAVE in any pair");
-    }
-    s->iwrit = write == 1;
-    if (s->iwrit && nsegm == 0) {
-      cc::line(" Sorry, NSEGM must be > 0 to save surface for visualization");
-      s->iwrit = false;
-    }
-    s->density = c_input::getrea("DENSIT", 0.0, " Surface density for mass comput..");
-    // 0 gives the surface no contact mass; a negative one would take mass away.
-    if (!(s->density >= 0.0))
-      runend("CSINP3: SURFACE " + name + ": DENSIT MUST NOT BE NEGATIVE, NOT " + cc::shown(s->density));
-    const double offset = c_input::getrea("OFFSET", 0.0, " Offset along surface normal .....");
-    s->curved = c_input::exists("CURVED");
-    if (s->curved) cc::line(std::string(12, ' ') + "Surface will be treated as CURVED");
-    s->confor = c_input::exists("CONFOR");
-    if (s->confor) cc::line(std::string(12, ' ') + "Surface will be supposed CONFORMING");
-    s->ncnod = ncnod;
-    s->nsegm = nsegm;
-    s->imcod = imcod == 1;
-    s->iscod = iscod == 1;
+    double offset = 0.0;
+    cc::surface_options(*s, name, asmaster, asslave, iwrit, c3in_surface_texts,
+                        [&] { offset = c_input::getrea("OFFSET", 0.0, " Offset along surface normal ....."); });
 
     csdat3(maxve, iwrit, coord, *s);
     if (s->imcod && s->nsegm >= c3in_max_segments) runend("CSINP3: MASTER SURFACE OF 1000000 TRIANGLES OR MORE");

@@ -168,8 +168,26 @@ void pair_flags(P& p) {
 // (warned about from 0.01 on, none when not positive), then whatever gap
 // reads (the algorithm's own keywords), then FREQ. freq_stop, when given,
 // is the stop of a FREQ below 1. The values are checked (check_pair, who).
+template <class P, class Cut, class Gap>
+void modify_values(P& p, const std::string& who, Cut cutoff, Gap gap, const char* freq_stop);
+
 template <class P, class Gap>
 void modify_values(P& p, const std::string& who, Gap gap, const char* freq_stop) {
+  modify_values(
+      p, who,
+      [](P& q) {
+        const double cutv = c_input::getrea("CUTOFF", -q.cutoff, " CUT OFF value for penetration.....");
+        q.cutoff = -cutv;
+        if (cutv >= 0.01) cutoff_warning(q.pname);
+        if (q.cutoff >= 0.0) q.cutoff = -1.0e9;
+      },
+      gap, freq_stop);
+}
+
+// The same with the CUTOFF keyword read by cutoff (the algorithm's own
+// rule) in its place.
+template <class P, class Cut, class Gap>
+void modify_values(P& p, const std::string& who, Cut cutoff, Gap gap, const char* freq_stop) {
   p.indcon = c_input::getint("INDCON", p.indcon, " Contact formulation flag .........");
   line(std::string(12, ' ') + "0 flexible-flexible ");
   line(std::string(12, ' ') + "1 flexible-rigid    ");
@@ -187,14 +205,49 @@ void modify_values(P& p, const std::string& who, Gap gap, const char* freq_stop)
   }
   p.start = c_input::getrea("START", p.start, " Activation time ..................");
   p.end = c_input::getrea("END", p.end, " Deactivation time  ...............");
-  const double cutv = c_input::getrea("CUTOFF", -p.cutoff, " CUT OFF value for penetration.....");
-  p.cutoff = -cutv;
-  if (cutv >= 0.01) cutoff_warning(p.pname);
-  if (p.cutoff >= 0.0) p.cutoff = -1.0e9;
+  cutoff(p);
   gap(p);
   p.freq = c_input::getint("FREQ", p.freq, " Frequency of global search .......");
   if (freq_stop && p.freq < 1) runend(freq_stop);
   check_pair(p, who);
+}
+
+// The modification block after MODIFY, reader naming the reader in its
+// messages: a PAIR_INFO card, then one card per pair up to END_PAIR_INFO.
+// find(name) is the pair of that name (null when none), values(pair) reads
+// the card's values. PRESS switches the pressures on (a pair already linked
+// to its slave gets its field of ncnod zeros now, since the forces add into
+// it, and the slave surface_at(islav) is marked as one that writes them),
+// NOPRES switches them off.
+template <class Find, class SurfaceAt, class Values>
+void modify_block(const std::string& reader, Find find, SurfaceAt surface_at, Values values) {
+  blank(2);
+  line("     Modified Contact Parameters");
+  blank();
+  c_input::listen(reader);
+  if (!c_input::exists("PAIRIN")) runend(reader + ": PAIR_INFO card expected !!!");
+  for (;;) {
+    c_input::listen(reader);
+    if (c_input::exists("ENDPAI")) break;
+    const std::string name = cut(c_input::get_name("IPAIR", {.texts = "! PAIR to be modified ", .stype = "PAIR"}), 30);
+    auto* p = find(name);
+    if (!p) {
+      line(" pair " + std::string(trim(name)) + " DOES NOT exist ");
+      runend(reader + ": Non-existing pair to modify");
+    }
+    values(*p);
+    if (c_input::exists("PRESS")) {
+      if (!p->press && p->issdb.allocated()) {
+        p->presn.deallocate();
+        p->presn.allocate(p->ncnod);
+        if (auto* s = surface_at(p->islav)) s->press = true;
+      }
+      p->press = true;
+    } else if (c_input::exists("NOPRES") && p->press) {
+      p->press = false;
+      p->presn.deallocate();
+    }
+  }
 }
 
 // The texts in which the algorithms' blocks differ.
@@ -205,6 +258,12 @@ struct block_texts {
   const char* no_pair;       // a pair to delete that does not exist (listing)
   const char* in_use;        // the stop of a deleted surface that a pair still uses
   const char* pairs_header;  // the heading of the new pairs
+  // The getter texts of the names to delete (nullptr: the getter echoes
+  // nothing), and a listing line written before each surface name to
+  // delete (nullptr: none).
+  const char* surface_getter = "! Surface to delete ";
+  const char* surface_line = nullptr;
+  const char* pair_getter = "! Pair to delete ";
 };
 
 // The contact block of one algorithm, read in its fixed order, each part
@@ -277,8 +336,10 @@ void read_block(int maxve, int iwrit, int npoin, rmat& coord, bool& top, bool& b
     for (;;) {
       c_input::listen(t.reader);
       if (c_input::exists("ENDDEL")) break;
-      const std::string name =
-          cut(c_input::get_name("", {.texts = "! Surface to delete ", .posin = 1, .stype = "SURF"}), 30);
+      c_input::name_args which{.posin = 1, .stype = "SURF"};
+      if (t.surface_getter) which.texts = t.surface_getter;
+      const std::string name = cut(c_input::get_name("", which), 30);
+      if (t.surface_line) line(t.surface_line + std::string(trim(name)));
       surf* anter = nullptr;
       surf* s = nullptr;
       bool found = false;
@@ -304,8 +365,9 @@ void read_block(int maxve, int iwrit, int npoin, rmat& coord, bool& top, bool& b
     for (;;) {
       c_input::listen(t.reader);
       if (c_input::exists("ENDDEL")) break;
-      const std::string name =
-          cut(c_input::get_name("", {.texts = "! Pair to delete ", .posin = 1, .stype = "PAIR"}), 30);
+      c_input::name_args which{.posin = 1, .stype = "PAIR"};
+      if (t.pair_getter) which.texts = t.pair_getter;
+      const std::string name = cut(c_input::get_name("", which), 30);
       pair* anter = nullptr;
       pair* p = nullptr;
       bool found = false;
@@ -380,11 +442,85 @@ void read_block(int maxve, int iwrit, int npoin, rmat& coord, bool& top, bool& b
   Db::finish(npoin, top, bottom);
 }
 
+// The texts in which the algorithms' surface option cards differ.
+struct surface_texts {
+  const char* nodes;        // description of NCNOD
+  const char* density;      // description of DENSIT
+  const char* no_segments;  // the stop of a master without segments
+  const char* bad_master;   // the stop of a surface that must be a master
+  const char* bad_slave;    // the stop of a surface that must be a slave
+  const char* reader;       // the reader named in the stop of a negative density
+};
+
+// The options card (the current card) of new surface s, named name, used
+// as master by asmaster pairs and as slave by asslave pairs: WRITE, NCNOD
+// and NSEGM (request flags left in s.ncnod and s.nsegm), IMCOD and ISCOD
+// with their checks, the correction of a saved surface without segments,
+// DENSIT (negative stops), then extra() for the algorithm's own keywords,
+// then CURVED and CONFOR. The defaults follow from the roles; iwrit > 0
+// echoes the choices.
+template <class S, class Extra>
+void surface_options(S& s, const std::string& name, int asmaster, int asslave, int iwrit, const surface_texts& t,
+                     Extra extra) {
+  const auto say = [&](bool yes, const char* y, const char* n) {
+    if (iwrit > 0) line(std::string(12, ' ') + (yes ? y : n));
+  };
+  const int write =
+      c_input::getint("WRITE", asmaster > 0 && asslave == 0 ? 1 : 0, " Save surface for Post-Processing..");
+  say(write == 1, "WILL be saved for post-Processing ", "WILL NOT be saved for post-Processing");
+  const int ncnod = c_input::getint("NCNOD", asmaster == 0 && asslave != 0 ? 1 : 0, t.nodes);
+  say(ncnod >= 1, "List of node will be read ", "No list of nodes expected");
+  const int nsegm = c_input::getint("NSEGM", asmaster > 0 || ncnod == 0 || write == 1 ? 1 : 0,
+                                    " Segments of surface will be read..");
+  say(nsegm >= 1, "Connectivities will be read ", "No connectivities expected");
+  const int imdef = asmaster > 0 ? 1 : 0;
+  const bool imcod = c_input::getint("IMCOD", imdef, " Code for master surface ..........") == 1;
+  if (imcod && nsegm == 0) runend(t.no_segments);
+  say(imcod, "Will act as MASTER for some pair", "Will not act as MASTER for any pair");
+  if (!imcod && imdef == 1) {
+    line(" Bad Master Code for surface" + name);
+    runend(t.bad_master);
+  }
+  if (imcod && imdef == 0) {
+    line(" Warning Master Code for surface " + name + " set= 1");
+    line(std::string(14, ' ') + "but is not as master in any pair");
+  }
+  const int isdef = asslave > 0 ? 1 : 0;
+  const bool iscod = c_input::getint("ISCOD", isdef, " Code for slave surface ...........") == 1;
+  say(iscod, "Will act as SLAVE for some pair", "Will not act as SLAVE for any pair");
+  if (!iscod && isdef == 1) {
+    line(" Bad SLAVE Code for surface" + name);
+    runend(t.bad_slave);
+  }
+  if (iscod && isdef == 0) {
+    line(" Warning SLAVE Code for surface" + name + " set= 1");
+    line(std::string(14, ' ') + "but is not as SLAVE in any pair");
+  }
+  s.iwrit = write == 1;
+  if (s.iwrit && nsegm == 0) {
+    line(" Sorry, NSEGM must be > 0 to save surface for visualization");
+    s.iwrit = false;
+  }
+  s.density = c_input::getrea("DENSIT", 0.0, t.density);
+  // 0 gives the surface no contact mass; a negative one would take mass away.
+  if (!(s.density >= 0.0))
+    runend(std::string(t.reader) + ": SURFACE " + name + ": DENSIT MUST NOT BE NEGATIVE, NOT " + shown(s.density));
+  extra();
+  s.curved = c_input::exists("CURVED");
+  if (s.curved) line(std::string(12, ' ') + "Surface will be treated as CURVED");
+  s.confor = c_input::exists("CONFOR");
+  if (s.confor) line(std::string(12, ' ') + "Surface will be supposed CONFORMING");
+  s.ncnod = ncnod;
+  s.nsegm = nsegm;
+  s.imcod = imcod;
+  s.iscod = iscod;
+}
+
 // Every pair of the list has both its surfaces (positions 1..nsurf): each
 // pair without one is reported on the listing and the run log, and when
 // any was, the run stops after all were reported.
 template <class P>
-void check_links(const P* head, int nsurf) {
+void check_links(const P* head, int nsurf, const char* stop = "CSINPT: contact surface missing   ") {
   constexpr int runlog = 55;
   bool missing = false;
   for (const P* p = head; p; p = p->next.get()) {
@@ -403,7 +539,7 @@ void check_links(const P* head, int nsurf) {
       wline(runlog, l);
     }
   }
-  if (missing) runend("CSINPT: contact surface missing   ");
+  if (missing) runend(stop);
 }
 
 // top and bottom set when some pair of the list uses that side (codes 2

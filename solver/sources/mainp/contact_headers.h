@@ -18,10 +18,12 @@
 namespace vosk::contact_headers {
 
 // How the algorithms differ: unit 18 carries node labels (else internal
-// numbers) and surface names of name18 characters.
+// numbers) and surface names of name18 characters; segments have nnode
+// nodes, as many as a pair has force totals.
 struct layout {
   bool labels18;
   std::size_t name18;
+  int nnode = 3;
 };
 
 inline void open_unit(int unit, int flag) {
@@ -39,13 +41,14 @@ void write_headers(int flag, const Pair* headp, int npair, const Surf* shead, bo
                    const layout& lay) {
   constexpr int ctc = 41, f18 = 18, fc4 = 44, fw4 = 45;
   const bool fresh = flag != 1;
-  const auto segments = [](fio::record& r, const Surf& s) -> fio::record& {
-    return r.ints(s.lcseg.data(), 3LL * s.nsegm);
+  const int nn = lay.nnode;
+  const auto segments = [nn](fio::record& r, const Surf& s) -> fio::record& {
+    return r.ints(s.lcseg.data(), 1LL * nn * s.nsegm);
   };
   fio::record r;
   open_unit(ctc, flag);
   if (fresh) {
-    wrec(ctc, r.i4(npair).i4(3));
+    wrec(ctc, r.i4(npair).i4(nn));
     int i = 0;
     for (const Pair* p = headp; p && i < npair; p = p->next.get()) {
       r.clear();
@@ -58,11 +61,11 @@ void write_headers(int flag, const Pair* headp, int npair, const Surf* shead, bo
       r.clear();
       wrec(f18, r.i4(s->nsegm).text(s->sname, lay.name18));
       r.clear();
-      wrec(f18, r.i4(3));
+      wrec(f18, r.i4(nn));
       r.clear();
       if (lay.labels18) {
         for (int j = 1; j <= s->nsegm; ++j)
-          for (int k = 1; k <= 3; ++k) r.i4(npo_db::label(s->lcseg(k, j)));
+          for (int k = 1; k <= nn; ++k) r.i4(npo_db::label(s->lcseg(k, j)));
         wrec(f18, r);
       } else {
         wrec(f18, segments(r, *s));

@@ -1,0 +1,112 @@
+// The node loop of a two-surface contact-2 pair (cscf2a) as the force step
+// runs it: a straight master of 10 000 unit segments along x and 100 000
+// slave nodes 0.001 inside it. "tracking" is a step of nodes in contact,
+// each moved on by a step's slip, projected from its last segment and
+// given its forces with friction and the limiter; "global" is the first
+// step, each node matched by the nearest segment centre over the whole
+// master. The loop is serial (contact 2 runs on the main thread). The
+// figure is the time of one slave node and step.
+#include <benchmark/benchmark.h>
+
+#include "cont2/cont2_db.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/npo_db.h"
+
+namespace {
+
+using namespace vosk;
+
+constexpr int c2b_nseg = 10000;  // master segments
+constexpr int c2b_ns = 100000;   // slave nodes
+constexpr int c2b_nm = c2b_nseg + 1;
+
+struct c2b_model {
+  imat lcseg{2, c2b_nseg}, nhseg{2, c2b_nseg};
+  ivec lcnod{c2b_ns};
+  imat issdb{3, c2b_ns};
+  rmat rssdb{2, c2b_ns}, xc{2, c2b_nseg}, tn;
+  rvec cu, presn, wwear, mingp, area;
+  double surtf[2] = {};
+  cont2_db::cprop2 cprop;
+  long long steps = 0;
+
+  c2b_model() {
+    ctrl_db::ndime = ctrl_db::ndofn = 2;
+    ctrl_db::npoin = c2b_nm + c2b_ns;
+    npo_db::coora.allocate(2, ctrl_db::npoin);
+    npo_db::emass.allocate(2, ctrl_db::npoin);
+    npo_db::fcont.allocate(2, ctrl_db::npoin);
+    npo_db::ifpre.allocate(2, ctrl_db::npoin);
+    npo_db::veloc.allocate(2 * ctrl_db::npoin);
+    for (int n = 1; n <= c2b_nm; ++n) npo_db::coora(1, n) = n - 1;
+    for (int s = 1; s <= c2b_nseg; ++s) {
+      lcseg(1, s) = s;
+      lcseg(2, s) = s + 1;
+    }
+    cont2_db::mastdb(c2b_nseg, 2, lcseg, nhseg);
+    for (int s = 1; s <= c2b_nseg; ++s) xc(1, s) = s - 0.5;
+    const double span = c2b_nseg - 4.0;
+    for (int i = 1; i <= c2b_ns; ++i) {
+      const int n = c2b_nm + i;
+      lcnod(i) = n;
+      npo_db::coora(1, n) = 1.0 + span * (i - 0.5) / c2b_ns;
+      npo_db::coora(2, n) = -0.001;
+    }
+    for (int n = 1; n <= ctrl_db::npoin; ++n)
+      for (int k = 1; k <= 2; ++k) {
+        npo_db::emass(k, n) = 1.0;
+        npo_db::ifpre(k, n) = 2 * (n - 1) + k;
+      }
+    cprop(1) = 1.0, cprop(2) = 100.0, cprop(3) = 0.3, cprop(4) = -0.1, cprop(5) = -0.005, cprop(6) = 0.2;
+  }
+
+  void step() {
+    cont2_db::cscf2a(lcseg, nhseg, c2b_ns, lcnod, xc, issdb, rssdb, npo_db::coora, npo_db::coora, 1.0, 1.0,
+                     npo_db::fcont, {surtf}, npo_db::emass, 0, cprop, 1.0e-3, c2b_nseg, 10000, false, false, tn, cu,
+                     false, presn, false, wwear, false, mingp, true, area, 1, 1, 1.0);
+  }
+  // The slave nodes slide on by a step's slip, and back every 1000 steps.
+  void slide() {
+    const double slip = (++steps % 1000 == 0) ? -999.0e-4 : 1.0e-4;
+    for (int i = 1; i <= c2b_ns; ++i) npo_db::coora(1, c2b_nm + i) += slip;
+  }
+  void forget() {
+    issdb.fill(0);
+    rssdb.fill(0.0);
+  }
+};
+
+c2b_model& c2b_the_model() {
+  static c2b_model m;
+  return m;
+}
+
+void BM_contact2_search_tracking(benchmark::State& state) {
+  c2b_model& m = c2b_the_model();
+  m.forget();
+  m.step();  // every node finds its segment
+  for (auto _ : state) {
+    m.slide();
+    m.step();
+    benchmark::DoNotOptimize(npo_db::fcont.data());
+  }
+  state.counters["per_node"] = benchmark::Counter(double(state.iterations()) * c2b_ns,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_contact2_search_tracking)->Unit(benchmark::kMillisecond);
+
+void BM_contact2_search_global(benchmark::State& state) {
+  c2b_model& m = c2b_the_model();
+  for (auto _ : state) {
+    state.PauseTiming();
+    m.forget();
+    state.ResumeTiming();
+    m.step();
+    benchmark::DoNotOptimize(npo_db::fcont.data());
+  }
+  state.counters["per_node"] = benchmark::Counter(double(state.iterations()) * c2b_ns,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_contact2_search_global)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
