@@ -5,8 +5,9 @@
 // a yielding material only, the TSSOLA faces extrapolated by isg and psg);
 // the restart section dumped, read back through the restart driver and
 // dumped again byte for byte, with its checks; the export block, binary and
-// cards, imported into a new set (labels shifted by ADD) and over the set
-// it came from, with the NVARE stop.
+// cards, imported into a new set (labels shifted by ADD, or renumbered
+// FROM by their places in a node set) and over the set it came from, with
+// the NVARE stop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "mainp/gvar_db.h"
 #include "matdb/mat_dba.h"
 #include "matdb/sec_util.h"
+#include "remesh/meshmo_db.h"
 #include "solag/solag_fixture.h"
 #include "ssolag/solid_shell_sets.h"
 #include "testkit/cards.h"
@@ -575,8 +577,10 @@ TEST_F(ThermalSolidFiles, TsolagExportAndImport) {
 }
 
 // The binary form of TSSOLA with alpha, imported without renumbering; the
-// file written without internal variables and imported with the setting
-// off leaves gausv unallocated.
+// file written without internal variables, imported with the setting off
+// and the labels renumbered FROM 201 by their places in the node set
+// 108, 107, ..., 101 (label 101, the eighth, becomes 208), leaves gausv
+// unallocated.
 TEST_F(ThermalSolidFiles, TssolaExportAndImport) {
   ele28_set& s = set28("PLATE", 3, {4}, {1});
   s.angdf = 15;
@@ -603,6 +607,13 @@ TEST_F(ThermalSolidFiles, TssolaExportAndImport) {
     }
 
     open_import(path, itask == 1, false);
+    if (itask == 0) {
+      gvar_db::renum = gvar_db::seque = true;
+      gvar_db::lab1 = 200;
+      meshmo_db::numpo = 8;
+      meshmo_db::nodset = ivec(8);
+      for (int p = 1; p <= 8; ++p) meshmo_db::nodset(p) = 109 - p;
+    }
     int nelms = 1;
     const std::string name = "NEW" + std::to_string(itask);
     const tk::stop_info st = tk::catch_stop([&] { inpd28("IMPORT", 0, name, nelms); });
@@ -614,7 +625,7 @@ TEST_F(ThermalSolidFiles, TssolaExportAndImport) {
     EXPECT_TRUE(n.small);
     EXPECT_EQ(n.locax, 1);
     EXPECT_EQ(n.beta, s.beta);
-    EXPECT_EQ(n.head->lnods, s.head->lnods);
+    EXPECT_EQ(n.head->lnods, itask == 1 ? s.head->lnods : (fvec<int, 8>{{16, 15, 14, 13, 12, 11, 10, 9}}));
     EXPECT_EQ(n.head->angle, 2.5);
     EXPECT_EQ(n.head->alpha, itask == 1 ? 0.125 : 0.0);
     EXPECT_EQ(n.head->gausv.allocated(), itask == 1);
