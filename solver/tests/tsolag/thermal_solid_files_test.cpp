@@ -247,26 +247,34 @@ TEST_F(ThermalSolidFiles, TsolagMeshBlockHistoryAndResultRecords) {
   for (const std::string& line : deck->listing()) EXPECT_EQ(line.find("STRESSES"), std::string::npos) << line;
 }
 
-// A section of four extra values reports the plastic strain as 0; the
-// listing table with iwrit 1; the history records of a set without
-// requests and a request that names no element.
+// A section of four extra values reports the plastic strain as 0, and an
+// element without internal variables reports 0 (element 6, uniaxial at
+// -80 along z, von Mises 80); the listing table with iwrit 1; the history
+// records of a set without requests and a request that names no element.
 TEST_F(ThermalSolidFiles, TsolagStandInStrainListingAndRequests) {
   mat_dba::psecs(1).p->secdef(5) = 4;
   const std::string f16 = open(16, "m.f16");
-  ele27_set& s = set27("BLOCK", 4, {5}, {1});
+  ele27_set& s = set27("BLOCK", 4, {5, 6}, {1, 1});
   ele27& a = *s.head;
   stresses(a, 4, {-150, 0, 0, 0, 0, 0});
   a.gausv.allocate(7, 4);
   a.gausv(7, 4) = 0.02;
+  stresses(*s.tail, 1, {0, 0, -80, 0, 0, 0});
   ele27_db::outd27(s, true, true, 1, 0.25);  // no requests: no history unit is touched
   fio::close(16);
   const std::vector<std::string> r = tk::dump_records(f16);
-  ASSERT_EQ(r.size(), 4u);
+  ASSERT_EQ(r.size(), 8u);
   EXPECT_EQ(r[3], payload(reals({-150, 0, 0, 0, 0, 0, 0, 150, 0, 0, 0, 0})));
+  // With three extra values the strain is the element's own: none.
+  mat_dba::psecs(1).p->secdef(5) = 3;
+  open(16, "m.f16");
+  ele27_db::outd27(s, false, true, 0, 0.25);
+  fio::close(16);
+  EXPECT_EQ(tk::dump_records(f16)[4], payload(reals({0, 0, -80, 0, 0, 0, 0, 80, 0, 0, 0})));
   const std::vector<std::string> l = deck->listing();
   const int at = tk::line_at(l, "     STRESSES FOR 3-D SOLID ELEMENTS in MATERIAL AXES");
   ASSERT_GE(at, 0);
-  ASSERT_EQ(l.size(), std::size_t(at) + 7);
+  ASSERT_EQ(l.size(), std::size_t(at) + 11);
   EXPECT_EQ(l[std::size_t(at) + 1], "");
   EXPECT_EQ(l[std::size_t(at) + 2], " ELEM G   S-XX         S-YY         S-ZZ         S-XY         S-XZ         S-YZ"
                                     "         EPST         VMST");
