@@ -87,10 +87,8 @@ void dump27(const ele27_set& elset) {
   rs27_put(r);
   r.i4(nelem);
   rs27_put(r);
-  r.i4(nelem).i4(elset.nreqs).i4(elset.narch).l4(elset.gauss).l4(elset.shell).l4(elset.stabl).r8(elset.fstab);
-  r.i4(elset.locax).l4(elset.bbar).i4(elset.plstr).reals(elset.angdf.data(), 3).r8(elset.btscal);
-  r.l4(elset.small).i4(ngaus).l4(elset.check);
-  rs27_put(r);
+  ele18_db::dump18_s4(r, elset, nelem, [&](fio::record& m) { m.i4(elset.locax).l4(elset.bbar); });
+  rs27_put(r.l4(elset.check));
   ele18_db::values18(r, elset.gpc, 3 * ng);
   rs27_put(r);
   for (const ele27* e = elset.head.get(); e; e = e->next.get()) {
@@ -126,21 +124,10 @@ void rest27_set(ele27_set& elset, int& nelem, int& nreqs, int& narch, int& ngaus
   const std::string of_set = " OF THE TSOLAG SET " + std::string(trim(elset.sname));
   const std::string s4 = "RECORD S4" + of_set;
   fio::record_in r = ele18_db::rest18_record(who, s4, 88);
-  nelem = rest_range(who, s4, "ELEMENT COUNT", r.i4(), 0, 2147483647);
-  nreqs = rest_range(who, s4, "REQUEST COUNT", r.i4(), 0, 2147483647);
-  narch = r.i4();
-  elset.gauss = r.l4();
-  elset.shell = r.l4();
-  elset.stabl = r.l4();
-  elset.fstab = r.r8();
-  elset.locax = rest_range(who, s4, "LOCAL AXIS", r.i4(), 0, 3);
-  elset.bbar = r.l4();
-  elset.plstr = r.i4();
-  r.reals(elset.angdf.data(), 3);
-  elset.btscal = r.r8();
-  elset.small = r.l4();
-  ngaus = r.i4();
-  rest_require(ngaus == 4 || ngaus == 8, who, s4, "A GAUSS-POINT COUNT OTHER THAN 4 OR 8");
+  ele18_db::rest18_s4(r, elset, nelem, nreqs, narch, ngaus, who, s4, [&](fio::record_in& m) {
+    elset.locax = m.i4();
+    elset.bbar = m.l4();
+  });
   elset.check = r.l4();
   elset.gpc.allocate(3, ngaus);
   r = ele18_db::rest18_record(who, "RECORD S5" + of_set, std::size_t(24 * ngaus));
