@@ -97,9 +97,7 @@ void dump18(const ele18_set& elset) {
   rs18_put(r);
   r.i4(nelem);
   rs18_put(r);
-  r.i4(nelem).i4(elset.nreqs).i4(elset.narch).l4(elset.gauss).l4(elset.shell).l4(elset.stabl).r8(elset.fstab);
-  r.l4(elset.alshf).i4(elset.locax).i4(elset.plstr).reals(elset.angdf.data(), 3).r8(elset.btscal);
-  r.l4(elset.small).i4(ngaus);
+  dump18_s4(r, elset, nelem, [&](fio::record& m) { m.l4(elset.alshf).i4(elset.locax); });
   rs18_put(r);
   r.r8(elset.initialminthickness).l4(elset.iscomputedinitialminthickness);
   rs18_put(r);
@@ -192,21 +190,10 @@ void rest18_set(ele18_set& elset, int& nelem, int& nreqs, int& narch, int& ngaus
   const std::string of_set = " OF THE SOLAG SET " + std::string(trim(elset.sname));
   const std::string s4 = "RECORD S4" + of_set;
   fio::record_in r = rest18_record(who, s4, rs18_s4_bytes);
-  nelem = rest_range(who, s4, "ELEMENT COUNT", r.i4(), 0, 2147483647);
-  nreqs = rest_range(who, s4, "REQUEST COUNT", r.i4(), 0, 2147483647);
-  narch = r.i4();
-  elset.gauss = r.l4();
-  elset.shell = r.l4();
-  elset.stabl = r.l4();
-  elset.fstab = r.r8();
-  elset.alshf = r.l4();
-  elset.locax = rest_range(who, s4, "LOCAL AXIS", r.i4(), 0, 3);
-  elset.plstr = r.i4();
-  r.reals(elset.angdf.data(), 3);
-  elset.btscal = r.r8();
-  elset.small = r.l4();
-  ngaus = r.i4();
-  rest_require(ngaus == 4 || ngaus == 8, who, s4, "A GAUSS-POINT COUNT OTHER THAN 4 OR 8");
+  rest18_s4(r, elset, nelem, nreqs, narch, ngaus, who, s4, [&](fio::record_in& m) {
+    elset.alshf = m.l4();
+    elset.locax = m.i4();
+  });
 
   r = rest18_record(who, "RECORD S5" + of_set, 12);
   elset.initialminthickness = r.r8();

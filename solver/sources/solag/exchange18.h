@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "auxil/farray.h"
 #include "input/fio.h"
+#include "input/restart_check.h"
 #include "solag/ele18_db.h"
 
 namespace vosk::ele18_db {
@@ -34,6 +36,38 @@ void rest18(int nelem, int nreqs, std::unique_ptr<ele18>& heade, ele18*& taile, 
 // The next record of the restart file, which must hold exactly bytes
 // bytes; another length stops the run naming who reads it and what.
 fio::record_in rest18_record(std::string_view who, std::string_view what, std::size_t bytes);
+
+// S4 of the restart section of a SOLAG set and of its twin TSOLAG: nelem,
+// nreqs, narch (I4), gauss, shell, stabl (L4), fstab (R8), the two items
+// of the family (middle: SOLAG alshf (L4), locax (I4); TSOLAG locax (I4),
+// bbar (L4)), plstr (I4), angdf(3), btscal (R8), small (L4), ngaus (I4).
+// The reader checks the counts, the axis and the Gauss-point count (4 or 8)
+// against what they size; middle reads the family's two items.
+template <class S, class Middle>
+void dump18_s4(fio::record& r, const S& elset, int nelem, Middle middle) {
+  r.i4(nelem).i4(elset.nreqs).i4(elset.narch).l4(elset.gauss).l4(elset.shell).l4(elset.stabl).r8(elset.fstab);
+  middle(r);
+  r.i4(elset.plstr).reals(elset.angdf.data(), 3).r8(elset.btscal).l4(elset.small).i4(elset.ngaus);
+}
+template <class S, class Middle>
+void rest18_s4(fio::record_in& r, S& elset, int& nelem, int& nreqs, int& narch, int& ngaus, std::string_view who,
+               const std::string& s4, Middle middle) {
+  nelem = rest_range(who, s4, "ELEMENT COUNT", r.i4(), 0, 2147483647);
+  nreqs = rest_range(who, s4, "REQUEST COUNT", r.i4(), 0, 2147483647);
+  narch = r.i4();
+  elset.gauss = r.l4();
+  elset.shell = r.l4();
+  elset.stabl = r.l4();
+  elset.fstab = r.r8();
+  middle(r);
+  rest_range(who, s4, "LOCAL AXIS", elset.locax, 0, 3);
+  elset.plstr = r.i4();
+  r.reals(elset.angdf.data(), 3);
+  elset.btscal = r.r8();
+  elset.small = r.l4();
+  ngaus = r.i4();
+  rest_require(ngaus == 4 || ngaus == 8, who, s4, "A GAUSS-POINT COUNT OTHER THAN 4 OR 8");
+}
 
 // Exactly n reals of a into r, in storage order: the values a holds, then
 // zeros where it ends (or is not allocated), so that a record always has

@@ -160,28 +160,6 @@ int solag_nadd(const ele18_set& elset) {
   return first ? rf_results::nadd_of(*mat_dba::psecs(first->matno).p) : 0;
 }
 
-void solag_listing_head() {
-  wline(lispa0::lures, fmt::X(5) + "STRESSES FOR 3-D SOLID ELEMENTS in MATERIAL AXES");
-  wline(lispa0::lures, "");
-  std::string head = " ELEM G   S-XX";
-  for (const char* w : {"S-YY", "S-ZZ", "S-XY", "S-XZ", "S-YZ", "EPST", "VMST"}) head += fmt::X(9) + w;
-  wline(lispa0::lures, head);
-}
-
-// One line of the listing table: label, point and the values, at most 13
-// to a line (further values go on lines of their own behind 7 blanks).
-void solag_listing_line(int numel, int g, const double* v, int n) {
-  std::string line = fmt::I(numel, 5) + fmt::I(g, 2);
-  for (int k = 0; k < n; ++k) {
-    if (k > 0 && k % 13 == 0) {
-      wline(lispa0::lures, line);
-      line = fmt::X(7);
-    }
-    line += fmt::E(v[k], 13, 4);
-  }
-  wline(lispa0::lures, line);
-}
-
 void solag_history(const ele18_set& elset, double ttime) {
   fio::record r;
   wrec(elset.narch, r.r8(ttime));
@@ -232,7 +210,7 @@ void solag_history(const ele18_set& elset, double ttime) {
 }
 
 void solag_complete(const ele18_set& elset, int iwrit) {
-  if (iwrit == 1) solag_listing_head();
+  if (iwrit == 1) listing_head18(" ELEM G   S-XX");
   const int nout = solag_nadd(elset);
   // One record's values: 8 fixed, then the additional ones (a few, set by
   // the section's groups); the usual counts need no allocation.
@@ -259,12 +237,31 @@ void solag_complete(const ele18_set& elset, int iwrit) {
       for (int j = 0; j < nout; ++j) v[8 + j] = j < kept ? add[std::size_t(j)] : 0.0;
       r.clear();
       wrec(solag_results_unit, r.reals(v, 8 + nout));
-      if (iwrit == 1) solag_listing_line(e->numel, g, v, 8 + nout);
+      if (iwrit == 1) listing_line18(fmt::I(e->numel, 5) + fmt::I(g, 2), v, 8 + nout);
     }
   }
 }
 
 }  // namespace
+
+void listing_head18(std::string_view lead) {
+  wline(lispa0::lures, fmt::X(5) + "STRESSES FOR 3-D SOLID ELEMENTS in MATERIAL AXES");
+  wline(lispa0::lures, "");
+  std::string head(lead);
+  for (const char* w : {"S-YY", "S-ZZ", "S-XY", "S-XZ", "S-YZ", "EPST", "VMST"}) head += fmt::X(9) + w;
+  wline(lispa0::lures, head);
+}
+
+void listing_line18(std::string line, const double* v, int n) {
+  for (int k = 0; k < n; ++k) {
+    if (k > 0 && k % 13 == 0) {
+      wline(lispa0::lures, line);
+      line = fmt::X(7);
+    }
+    line += fmt::E(v[k], 13, 4);
+  }
+  wline(lispa0::lures, line);
+}
 
 double vonmises18(const double* s) {
   const double p = (s[0] + s[1] + s[2]) / 3.0;

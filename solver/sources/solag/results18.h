@@ -25,6 +25,9 @@
 // the von Mises stress and 0.0; a request is coded (label - 1) ngaus + g.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "solag/ele18_db.h"
 
 namespace vosk::ele18_db {
@@ -40,6 +43,15 @@ void outd18(const ele18_set& elset, bool b1, bool b2, int iwrit, double ttime);
 void outputvariables18(const ele18_set& elset);
 // TESTER: the set's block of the regression-test file.
 void test18(const ele18_set& elset);
+
+// The head of the listing table of the stresses: the title, an empty line
+// and the column names after lead, the text of 14 columns that ends with
+// the first one (" ELEM G   S-XX").
+void listing_head18(std::string_view lead);
+// One line of that table: lead (the label and point), then the n values
+// in E13.4, at most 13 to a line (further values go on lines of their own
+// behind 7 blanks).
+void listing_line18(std::string lead, const double* v, int n);
 
 // The von Mises stress of the six stresses s (xx, yy, zz, xy, xz, yz).
 double vonmises18(const double* s);

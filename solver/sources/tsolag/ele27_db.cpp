@@ -357,61 +357,75 @@ void tsolag_input(int& nel, int iwrit, std::string_view elsnam, int& nelms) {
   comm27(0, nelem, nreqs, narch, name, *set, ngaus);
 }
 
-// RESTAR: the set records of the restart file (unit 51): nelem, nreqs,
-// narch, gauss, shell, stabl, fstab, locax, bbar, plstr, angdf, btscal,
-// small, ngaus; then gpc. The element records have no reader yet: the
-// restart stops there.
-void tsolag_restart() {
-  constexpr int unit = 51;
-  ele27_set set;
-  fio::record_in r = rrec(unit, "INPD27");
-  set.nelem = r.i4();
-  set.nreqs = r.i4();
-  set.narch = r.i4();
-  set.gauss = r.l4();
-  set.shell = r.l4();
-  set.stabl = r.l4();
-  set.fstab = r.r8();
-  set.locax = r.i4();
-  set.bbar = r.l4();
-  set.plstr = r.i4();
-  r.reals(set.angdf.data(), 3);
-  set.btscal = r.r8();
-  set.small = r.l4();
-  set.ngaus = r.i4();
-  if (set.ngaus != 4 && set.ngaus != 8) runen3("INPD27: THE RESTART FILE HOLDS A TSOLAG SET OF " +
-                                               std::to_string(set.ngaus) + " GAUSS POINTS");
-  set.gpc.allocate(3, set.ngaus);
-  r = rrec(unit, "INPD27");
-  r.reals(set.gpc.data(), 3 * set.ngaus);
-  runen3("INPD27: THE ELEMENTS OF TSOLAG SETS CANNOT BE READ FROM A RESTART FILE YET");
+// RESTAR: a new set from its restart section (S4, S5, the elements and the
+// requests); the count of TSOLAG sets is not changed.
+void tsolag_restart(std::string_view elsnam) {
+  std::string name = solid_shell::set_name(elsnam);
+  auto fresh = std::make_unique<ele27_set>();
+  ele27_set& set = *fresh;
+  set.sname = name;
+  ini_ele27e(set.head, set.tail);
+  int nelem = 0, nreqs = 0, narch = 0, ngaus = 0;
+  rest27_set(set, nelem, nreqs, narch, ngaus);
+  rest27(nelem, nreqs, set.head, set.tail, set.ngrqs, ngaus, set.shell, set.stabl, set.gauss);
+  add_ele27(std::move(fresh), head, tail);
+  comm27(0, nelem, nreqs, narch, name, set, ngaus);
 }
 
-// IMPORT: over an existing set (gvar_db::overw) the set must exist and its
-// header record is skipped; a new set reads its header (nelem, ngaus,
-// angdf, small, shell, bbar, locax). The element records have no reader
-// yet: the import stops there.
-void tsolag_import(std::string_view elsnam) {
-  const std::string name = solid_shell::set_name(elsnam);
+// IMPORT: a set from the export file on unit gvar_db::fimpo, whose B1 the
+// import driver has read. A new set takes B2 (nelem, ngaus, angdf, small,
+// shell, bbar, locax), no requests and no geometry yet (gauss false); over
+// an existing set (OVERWR) B2 must give the set's element and Gauss-point
+// counts, so that the blocks that follow are taken by as many elements as
+// they describe. The set's check is false afterwards.
+void tsolag_import(std::string_view elsnam, int& nel, int& nelms) {
+  std::string name = solid_shell::set_name(elsnam);
+  int nelem = 0, nreqs = 0, narch = 0, ngaus = 0;
+  std::unique_ptr<ele27_set> fresh;
+  ele27_set* set = nullptr;
   if (gvar_db::overw) {
     ele27_set* anter = nullptr;
-    ele27_set* set = nullptr;
     bool found = false;
     srch_ele27(head, anter, set, name, found);
     if (!found) runen2(" Old set to overwrite does not exist");
-    import_record(gvar_db::fimpo, "INPD27");
-  } else {
-    ele27_set set;
-    fio::record_in r = import_record(gvar_db::fimpo, "INPD27");
-    set.nelem = r.i4();
-    set.ngaus = r.i4();
-    r.reals(set.angdf.data(), 3);
-    set.small = r.l4();
-    set.shell = r.l4();
-    set.bbar = r.l4();
-    set.locax = r.i4();
   }
-  runen3("INPD27: THE ELEMENTS OF TSOLAG SETS CANNOT BE IMPORTED YET");
+  fio::record_in r = import_record(gvar_db::fimpo, "INPD27");
+  if (r.length() != 48) runend("INPD27: THE SET RECORD OF THE EXPORT FILE IS NOT ONE OF A TSOLAG SET");
+  const int file_nelem = r.i4(), file_ngaus = r.i4();
+  if (set) {
+    comm27(1, nelem, nreqs, narch, name, *set, ngaus);
+    if (file_nelem != nelem || file_ngaus != ngaus)
+      runend("INPD27: THE EXPORT FILE HOLDS " + std::to_string(file_nelem) + " ELEMENTS OF " +
+             std::to_string(file_ngaus) + " GAUSS POINTS, THE SET " + name + " TO OVERWRITE " +
+             std::to_string(nelem) + " OF " + std::to_string(ngaus));
+  } else {
+    fresh = std::make_unique<ele27_set>();
+    set = fresh.get();
+    nelem = file_nelem;
+    ngaus = file_ngaus;
+    if (nelem < 0) runend("INPD27: NEGATIVE ELEMENT COUNT IN THE EXPORT FILE");
+    // An element takes at least its framed record E1 (10 integers, 3 reals).
+    import_count(gvar_db::fimpo, nelem, 8 + 40 + 24, "INPD27", "ELEMENTS");
+    if (ngaus != 4 && ngaus != 8) runend("TSOLAG: NGAUS must be 4 or 8");
+    r.reals(set->angdf.data(), 3);
+    set->small = r.l4();
+    set->shell = r.l4();
+    set->bbar = r.l4();
+    set->locax = r.i4();
+    if (set->locax < 0 || set->locax > 3) runend("INPD27: THE EXPORT FILE HOLDS A LOCAL AXIS OTHER THAN 0 TO 3");
+    set->gauss = false;
+    set->btscal = 1.0;
+    ini_ele27e(set->head, set->tail);
+    set->gpc.allocate(3, ngaus);
+  }
+  impo27(nelem, ngaus, set->head, set->tail, set->shell);
+  set->check = false;
+  comm27(0, nelem, nreqs, narch, name, *set, ngaus);
+  if (fresh) {
+    add_ele27(std::move(fresh), head, tail);
+    nel += nelem;
+    ++nelms;
+  }
 }
 
 }  // namespace
@@ -421,9 +435,9 @@ void inpd27(std::string_view task, int& nel, int iwrit, std::string_view elsnam,
   if (t == "INPUT") {
     tsolag_input(nel, iwrit, elsnam, nelms);
   } else if (t == "RESTAR") {
-    tsolag_restart();
+    tsolag_restart(elsnam);
   } else if (t == "IMPORT") {
-    tsolag_import(elsnam);
+    tsolag_import(elsnam, nel, nelms);
   } else {
     runend("INPD27: NON-EXISTENT TASK .        ");
   }

@@ -212,6 +212,35 @@ void updl27(ele27_set& elset, const ivec& oldlb);
 // entry computes nothing.
 void resv27(ele27_set& elset, int& ierr, double ttime);
 
+// ---- results (results27.cpp) ----
+// WRTPOS: the set's block of the post-processing mesh file (unit 17); with
+// requests the history file is opened on the next history unit, which
+// becomes the set's narch, and gets its header.
+void mase27(ele27_set& elset);
+// OUTDYN: with b1 the history records of the requested points on unit
+// narch, with b2 one complete-result record per Gauss point of every
+// element on unit 16 (and with iwrit 1 the table on the listing).
+void outd27(const ele27_set& elset, bool b1, bool b2, int iwrit, double ttime);
+
+// ---- restart and export (exchange27.cpp) ----
+// DUMPIN: the set's restart section on unit 50.
+void dump27(const ele27_set& elset);
+// RESTAR: the set records S4 and S5 from unit 51 into elset (gpc
+// allocated); nelem, nreqs, narch and ngaus go to the caller's variables.
+void rest27_set(ele27_set& elset, int& nelem, int& nreqs, int& narch, int& ngaus);
+// RESTAR: the nelem element records (appended to heade/taile, each element
+// taking the set's gauss flag) and, when nreqs is positive, the requests
+// into ngrqs. Every count, position and node read is checked before use.
+void rest27(int nelem, int nreqs, std::unique_ptr<ele27>& heade, ele27*& taile, ivec& ngrqs, int ngaus, bool shell,
+            bool stabl, bool gauss);
+// EXPORT: the set's block, binary on unit 46 (ascii false; itask 1 adds the
+// internal variables) or cards on unit 10 (itask 0 the set and element
+// cards, any other value the block of internal variables).
+void expo27(const ele27_set& elset, bool ascii, int itask);
+// IMPORT: nelem element blocks from unit gvar_db::fimpo, appended as new
+// elements or, with gvar_db::overw, taken by the list's elements in order.
+void impo27(int nelem, int ngaus, std::unique_ptr<ele27>& heade, ele27*& taile, bool shell);
+
 // ---- the twin descriptions of this family ----
 struct input_family {  // solag/hexahedron_input.h
   using set = ele27_set;
@@ -254,6 +283,13 @@ struct family {  // ssolag/solid_shell_sets.h, solid_shell_dispatch.h
   static void capacities(ele27_set& set);
   static void heat_residual(ele27_set& set, int& istop);
   static void heat_step(ele27_set& set, double& dtime);
+  // tsolag/thermal_solid_tasks.h
+  static void mesh(ele27_set& set) { mase27(set); }
+  static void results(ele27_set& set, bool b1, bool b2, int iwrit, double ttime) {
+    outd27(set, b1, b2, iwrit, ttime);
+  }
+  static void dump(ele27_set& set) { dump27(set); }
+  static void exchange(ele27_set& set, bool ascii, int itask) { expo27(set, ascii, itask); }
 };
 
 }  // namespace vosk::ele27_db

@@ -10,6 +10,8 @@
 #include "input/fio.h"
 #include "input/runend.h"
 #include "mainp/ctrl_db.h"
+#include "mainp/gvar_db.h"
+#include "mainp/import.h"
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
 #include "ssolag/solid_shell_sets.h"
@@ -136,12 +138,89 @@ void secd28(const ele28* heade, int nelem, ivec& secs) { solid_shell::sections(h
 
 void updl28(ele28_set& elset, const ivec& oldlb) { solid_shell::relabel(elset, oldlb, 8); }
 
+namespace {
+
+// RESTAR: a new set from its restart section (S4, S5, the elements and the
+// requests); the count of TSSOLA sets is not changed.
+void tssola_restart(std::string_view elsnam) {
+  std::string name = solid_shell::set_name(elsnam);
+  auto fresh = std::make_unique<ele28_set>();
+  ele28_set& set = *fresh;
+  set.sname = name;
+  ini_ele28e(set.head, set.tail);
+  int nelem = 0, nreqs = 0, narch = 0, ngaus = 0;
+  rest28_set(set, nelem, nreqs, narch, ngaus);
+  rest28(nelem, nreqs, set.head, set.tail, set.ngrqs, ngaus, set.gauss);
+  add_ele28(std::move(fresh), head, tail);
+  comm28(0, nelem, nreqs, narch, name, set, ngaus);
+}
+
+// IMPORT: a set from the export file on unit gvar_db::fimpo, whose B1 the
+// import driver has read. A new set takes B2 (nelem, ngaus, angdf, small,
+// locax, beta), no requests and no geometry yet (gauss false); over an
+// existing set (OVERWR) B2 must give the set's element and point counts,
+// so that the blocks that follow are taken by as many elements as they
+// describe.
+void tssola_import(std::string_view elsnam, int& nelms) {
+  std::string name = solid_shell::set_name(elsnam);
+  int nelem = 0, nreqs = 0, narch = 0, ngaus = 0;
+  std::unique_ptr<ele28_set> fresh;
+  ele28_set* set = nullptr;
+  if (gvar_db::overw) {
+    ele28_set* anter = nullptr;
+    if (!solid_shell::find_set(head, anter, set, name)) family::no_set_to_overwrite();
+  }
+  fio::record_in r = import_record(gvar_db::fimpo, "INPD28");
+  if (r.length() != 48) runend("INPD28: THE SET RECORD OF THE EXPORT FILE IS NOT ONE OF A TSSOLAG SET");
+  ele28_set header;
+  solid_shell::hexahedron_import_header(r, header);
+  if (set) {
+    comm28(1, nelem, nreqs, narch, name, *set, ngaus);
+    if (header.nelem != nelem || header.ngaus != ngaus)
+      runend("INPD28: THE EXPORT FILE HOLDS " + std::to_string(header.nelem) + " ELEMENTS OF " +
+             std::to_string(header.ngaus) + " POINTS, THE SET " + name + " TO OVERWRITE " + std::to_string(nelem) +
+             " OF " + std::to_string(ngaus));
+  } else {
+    fresh = std::make_unique<ele28_set>();
+    set = fresh.get();
+    nelem = header.nelem;
+    ngaus = header.ngaus;
+    if (nelem < 0) runend("INPD28: NEGATIVE ELEMENT COUNT IN THE EXPORT FILE");
+    // An element takes at least its framed record E1 (10 integers, a real).
+    import_count(gvar_db::fimpo, nelem, 8 + 40 + 8, "INPD28", "ELEMENTS");
+    if (ngaus < 2 || ngaus > maxgp) runend("INPD28: THE EXPORT FILE HOLDS A SET OF " + std::to_string(ngaus) +
+                                           " POINTS THROUGH THE THICKNESS");
+    if (header.locax < 0 || header.locax > 3) runend("INPD28: THE EXPORT FILE HOLDS A LOCAL AXIS OTHER THAN 0 TO 3");
+    set->angdf = header.angdf;
+    set->small = header.small;
+    set->locax = header.locax;
+    set->beta = header.beta;
+    set->btscal = 1.0;
+    set->gauss = false;
+    ini_ele28e(set->head, set->tail);
+  }
+  impo28(nelem, ngaus, set->head, set->tail);
+  comm28(0, nelem, nreqs, narch, name, *set, ngaus);
+  if (fresh) {
+    add_ele28(std::move(fresh), head, tail);
+    ++nelms;
+  }
+}
+
+}  // namespace
+
 }  // namespace vosk::ele28_db
 
 namespace vosk {
 
 void inpd28(std::string_view task, int iwrit, std::string_view elsnam, int& nelms) {
-  solid_shell::inpd<ele28_db::family>(task, iwrit, elsnam, nelms);
+  const std::string_view t = trim(task);
+  if (t == "RESTAR")
+    ele28_db::tssola_restart(elsnam);
+  else if (t == "IMPORT")
+    ele28_db::tssola_import(elsnam, nelms);
+  else
+    solid_shell::inpd<ele28_db::family>(task, iwrit, elsnam, nelms);
 }
 
 }  // namespace vosk

@@ -183,6 +183,35 @@ void slno28(int nelem, const ele28* heade, imat& lnods);
 void secd28(const ele28* heade, int nelem, ivec& secs);
 void updl28(ele28_set& elset, const ivec& oldlb);
 
+// ---- results (results28.cpp) ----
+// WRTPOS: the set's block of the post-processing mesh file (unit 17); with
+// requests the history file is opened on the next history unit, which
+// becomes the set's narch, gets its header, and the request list is shown
+// on the screen.
+void mase28(ele28_set& elset);
+// OUTDYN: with b1 the history records of the requested points on unit
+// narch, with b2 two complete-result records per element (its faces) on
+// unit 16 (and with iwrit 1 the table on the listing).
+void outd28(const ele28_set& elset, bool b1, bool b2, int iwrit, double ttime);
+
+// ---- restart and export (exchange28.cpp) ----
+// DUMPIN: the set's restart section on unit 50.
+void dump28(const ele28_set& elset);
+// RESTAR: the set records S4 and S5 from unit 51 into elset; nelem, nreqs,
+// narch and ngaus go to the caller's variables.
+void rest28_set(ele28_set& elset, int& nelem, int& nreqs, int& narch, int& ngaus);
+// RESTAR: the nelem element records (appended to heade/taile, each element
+// taking the set's gauss flag) and, when nreqs is positive, the requests
+// into ngrqs. Every count, position and node read is checked before use.
+void rest28(int nelem, int nreqs, std::unique_ptr<ele28>& heade, ele28*& taile, ivec& ngrqs, int ngaus, bool gauss);
+// EXPORT: the set's block, binary on unit 46 (ascii false; itask 1 adds
+// alpha and the internal variables) or cards on unit 10 (itask 0 the set
+// and element cards, any other value the block of internal variables).
+void expo28(const ele28_set& elset, bool ascii, int itask);
+// IMPORT: nelem element blocks from unit gvar_db::fimpo, appended as new
+// elements or, with gvar_db::overw, taken by the list's elements in order.
+void impo28(int nelem, int ngaus, std::unique_ptr<ele28>& heade, ele28*& taile);
+
 // ---- the twin description of this family ----
 struct family {
   using set = ele28_set;
@@ -227,6 +256,13 @@ struct family {
   static void capacities(ele28_set& set);
   static void heat_residual(ele28_set& set, int& istop);
   static void heat_step(ele28_set& set, double& dtime);
+  // tsolag/thermal_solid_tasks.h
+  static void mesh(ele28_set& set) { mase28(set); }
+  static void results(ele28_set& set, bool b1, bool b2, int iwrit, double ttime) {
+    outd28(set, b1, b2, iwrit, ttime);
+  }
+  static void dump(ele28_set& set) { dump28(set); }
+  static void exchange(ele28_set& set, bool ascii, int itask) { expo28(set, ascii, itask); }
 };
 
 }  // namespace vosk::ele28_db

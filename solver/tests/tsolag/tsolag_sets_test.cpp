@@ -309,19 +309,30 @@ TEST_F(TsolagSets, TheDispatcher) {
   EXPECT_EQ(segments(), surfac);
   EXPECT_EQ(surfac.size(), 6u);
 
-  for (const char* task : {"DUMPIN", "WRTPOS", "OUTDYN", "EXPORT"}) {
-    SCOPED_TRACE(task);
-    open("");  // a stop ends the run's files: a fresh deck for each
-    line_nodes(8);
-    add27("A", {unit});
-    bool yes = true, hit = false;
-    double dt = 1.0;
-    int istop = 0;
+  // The tasks that write files reach the sets: each writes to its unit,
+  // and EXPORT finds the set by name.
+  for (ele27_set* set = head.get(); set; set = set->next.get()) set->ngaus = 8;
+  const struct {
+    const char* task;
+    int unit;
+  } writers[] = {{"DUMPIN", 50}, {"WRTPOS", 17}, {"OUTDYN", 16}, {"EXPORT", 46}};
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.task);
+    const std::string path = deck->dir().file(std::string(w.task) + ".bin");
+    ASSERT_EQ(fio::open(w.unit, path, {.f = fio::form::unformatted, .st = fio::status::replace}), 0);
+    const bool exporting = std::string(w.task) == "EXPORT";
+    bool binary = false, yes = true, hit = false;
+    int option = 0;
     const tk::stop_info st = tk::catch_stop([&] {
-      elemnt(task, {.name = "A", .deltc = &dt, .istop = &istop, .flag1 = &yes, .flag2 = &hit});
+      elemnt(w.task,
+             {.name = "A", .istop = &option, .flag1 = exporting ? &binary : &yes, .flag2 = exporting ? &hit : &yes});
     });
-    EXPECT_TRUE(st.stopped);
-    EXPECT_EQ(st.message, "ELEM27: TASK " + std::string(task) + " OF TSOLAG SETS IS NOT AVAILABLE");
+    fio::close(w.unit);
+    EXPECT_FALSE(st.stopped) << st.message;
+    EXPECT_FALSE(tk::slurp(path).empty());
+    if (exporting) {
+      EXPECT_TRUE(hit);
+    }
   }
 }
 
@@ -454,18 +465,19 @@ TEST_F(TsolagSets, TheConnectivityTurnedByTheShortestEdge) {
   EXPECT_EQ(ele28_db::head->head->lnods, (fvec<int, 8>{{1, 2, 3, 4, 5, 6, 7, 8}}));
 }
 
-TEST_F(TsolagSets, TheSetRecordsOfARestartFileAreReadUpToTheElements) {
-  // The set records of each type as their dump writes them; the element
-  // records have no reader yet, so a complete set record stops there.
+TEST_F(TsolagSets, TheSetRecordsOfARestartFileAreReadAndChecked) {
+  // The set records of each type as their dump writes them, of a set
+  // without elements or requests: a complete section is read back, one
+  // of another layout stops.
   auto tsolag_set = [](int ngaus) {
     fio::record r;
-    r.i4(1).i4(0).i4(0).l4(true).l4(false).l4(true).r8(0.0005).i4(0).l4(true).i4(0).r8(10).r8(0).r8(0);
-    return r.r8(1.0).l4(false).i4(ngaus);
+    r.i4(0).i4(0).i4(0).l4(true).l4(false).l4(true).r8(0.0005).i4(0).l4(true).i4(0).r8(10).r8(0).r8(0);
+    return r.r8(1.0).l4(false).i4(ngaus).l4(false);
   };
   fio::record gpc;
   for (int k = 0; k < 24; ++k) gpc.r8(0.5);
   fio::record tssola_set;
-  tssola_set.i4(1).i4(0).i4(0).i4(2).l4(true).l4(false).i4(0).r8(15).i4(3).r8(1.0).r8(0.15).r8(0.15).r8(0.5);
+  tssola_set.i4(0).i4(0).i4(0).i4(2).l4(true).l4(false).i4(0).r8(15).i4(3).r8(1.0).r8(0.15).r8(0.15).r8(0.5);
   for (int k = 0; k < 4; ++k) tssola_set.r8(0.5);
   for (int k = 0; k < 4; ++k) tssola_set.i4(1);
   fio::record thickness;
@@ -476,14 +488,14 @@ TEST_F(TsolagSets, TheSetRecordsOfARestartFileAreReadUpToTheElements) {
     std::vector<fio::record> records;
     std::string message;
   } rows[] = {
-      {"TSOLAG", 27, {tsolag_set(8), gpc}, "INPD27: THE ELEMENTS OF TSOLAG SETS CANNOT BE READ FROM A RESTART FILE YET"},
-      {"TSOLAG of 6 points", 27, {tsolag_set(6), gpc}, "INPD27: THE RESTART FILE HOLDS A TSOLAG SET OF 6 GAUSS POINTS"},
+      {"TSOLAG", 27, {tsolag_set(8), gpc}, ""},
+      {"TSOLAG of 6 points", 27, {tsolag_set(6), gpc},
+       "INPD27: THE RESTART FILE IS DAMAGED: A GAUSS-POINT COUNT OTHER THAN 4 OR 8 IN RECORD S4 OF THE TSOLAG SET HOT"},
       {"TSOLAG without its points", 27, {tsolag_set(8), fio::record().r8(0.5)},
-       "READING UNIT 51: THE RECORD HOLDS FEWER ITEMS THAN EXPECTED"},
-      {"TSSOLA", 28, {tssola_set, thickness},
-       "INPD28: THE ELEMENTS OF TSSOLAG SETS CANNOT BE READ FROM A RESTART FILE YET"},
+       "INPD27: THE RESTART FILE IS DAMAGED: A RECORD OF ANOTHER LENGTH IN RECORD S5 OF THE TSOLAG SET HOT"},
+      {"TSSOLA", 28, {tssola_set, thickness}, ""},
       {"TSSOLA without its thickness", 28, {tssola_set, fio::record().r8(1.0)},
-       "READING UNIT 51: THE RECORD HOLDS FEWER ITEMS THAN EXPECTED"},
+       "INPD28: THE RESTART FILE IS DAMAGED: A RECORD OF ANOTHER LENGTH IN RECORD S5 OF THE TSSOLA SET HOT"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -500,10 +512,17 @@ TEST_F(TsolagSets, TheSetRecordsOfARestartFileAreReadUpToTheElements) {
         inpd28("RESTAR", 1, "HOT", nelms28);
     });
     fio::close(51);
-    EXPECT_TRUE(st.stopped);
+    EXPECT_EQ(st.stopped, !r.message.empty());
     EXPECT_EQ(st.message, r.message);
-    EXPECT_EQ(nelms27 + nelms28, 0);
-    EXPECT_EQ(head, nullptr);
-    EXPECT_EQ(ele28_db::head, nullptr);
+    EXPECT_EQ(nelms27 + nelms28, 0);  // the driver keeps the counts of a restart
+    if (r.message.empty()) {
+      const std::string name = r.type == 27 ? (head ? head->sname : "") : (ele28_db::head ? ele28_db::head->sname : "");
+      EXPECT_EQ(name, "HOT");
+      reset();
+      ele28_db::reset();
+    } else {
+      EXPECT_EQ(head, nullptr);
+      EXPECT_EQ(ele28_db::head, nullptr);
+    }
   }
 }

@@ -295,20 +295,30 @@ TEST_F(TssolagSets, TheDispatcherSetsUpOnceAndAnswersItsQueries) {
   EXPECT_EQ(ctrl_db::initialminthickness, 1.0);
   EXPECT_EQ(head->initialminthickness, std::numeric_limits<double>::max());
 
-  for (const char* task : {"DUMPIN", "WRTPOS", "OUTDYN", "EXPORT"}) {
-    SCOPED_TRACE(task);
-    open("");  // a stop ends the run's files: a fresh deck for each
-    brick_set<ele28_set, ele28>(head, 2.0, 3.0, 0.5, 2, 3);
-    tail = head.get();
-    esets_db::nelms(28) = 1;
-    esets_db::elsets();
-    bool yes = true, found = false;
-    double dt = 1.0;
+  // The tasks that write files reach the set: each writes to its unit,
+  // and EXPORT finds the set by name.
+  for (ele28* e = head->head.get(); e; e = e->next.get()) e->matno = 1;
+  const struct {
+    const char* task;
+    int unit;
+  } writers[] = {{"DUMPIN", 50}, {"WRTPOS", 17}, {"OUTDYN", 16}, {"EXPORT", 46}};
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.task);
+    const std::string path = deck->dir().file(std::string(w.task) + ".bin");
+    ASSERT_EQ(fio::open(w.unit, path, {.f = fio::form::unformatted, .st = fio::status::replace}), 0);
+    const bool exporting = std::string(w.task) == "EXPORT";
+    bool binary = false, yes = true, hit = false;
+    int option = 0;
     const tk::stop_info st = tk::catch_stop([&] {
-      elemnt(task, {.name = "B", .deltc = &dt, .istop = &istop, .flag1 = &yes, .flag2 = &found});
+      elemnt(w.task,
+             {.name = "B", .istop = &option, .flag1 = exporting ? &binary : &yes, .flag2 = exporting ? &hit : &yes});
     });
-    EXPECT_TRUE(st.stopped);
-    EXPECT_EQ(st.message, "ELEM28: TASK " + std::string(task) + " OF TSSOLA SETS IS NOT AVAILABLE");
+    fio::close(w.unit);
+    EXPECT_FALSE(st.stopped) << st.message;
+    EXPECT_FALSE(tk::slurp(path).empty());
+    if (exporting) {
+      EXPECT_TRUE(hit);
+    }
   }
 }
 

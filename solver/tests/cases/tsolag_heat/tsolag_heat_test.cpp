@@ -22,8 +22,9 @@
 //   to 100 (elastic, expansion coefficient 1e-5): the free bar grows by
 //   alpha T in each direction within 1 %, at every output from half the
 //   ramp on.
-// The restart dump at the end of the strategy is not written by these sets
-// yet: each run stops there, its histories complete.
+// The compressed cube's stress histories show the yield stress and the
+// plastic strain of the displacement, and a run restarted from a dump inside
+// its strategy writes the same files as the uninterrupted run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +36,7 @@
 #include "testkit/result_files.h"
 #include "testkit/run_vosk.h"
 #include "testkit/testkit.h"
+#include "testkit/thermal_solid_runs.h"
 
 namespace tk = vosk::testkit;
 namespace rs = vosk::testkit::results;
@@ -43,13 +45,12 @@ namespace {
 
 // The run of data in dir on the given threads, its loops on as many
 // threads as their work pays for whatever else the machine runs; it ends
-// at the dump of the strategy's end, which these sets do not write.
+// normally.
 void tsolag_run(const tk::tmpdir& dir, const std::string& data, const char* cpu) {
   tk::spit(dir.file("job.dat"), data);
   const tk::run_result r = tk::run_program(VOSK_HOOKED_EXE, {"--all-threads", "job.dat", cpu}, dir.path().string());
   const std::string rep = tk::slurp(dir.file("job.rep"));
-  EXPECT_EQ(r.status, 1) << r.screen << rep;
-  EXPECT_NE(rep.find("ELEM27: TASK DUMPIN OF TSOLAG SETS IS NOT AVAILABLE"), std::string::npos) << r.screen << rep;
+  EXPECT_EQ(r.status, 0) << r.screen << rep;
 }
 
 std::string case_data(const char* name) {
@@ -81,12 +82,18 @@ TEST(TsolagHeat, ACubeCompressedIntoYieldWarmsByItsPlasticWork) {
   }
   EXPECT_GE(checked, 4);
 
+  tk::expect_yield_histories(one, {8, 57}, 27);
+
   tsolag_run(four, case_data("compress.dat"), "CPU=4");
-  for (const char* f : {"job.@1.p11", "job.@1.p70"}) {
+  for (const char* f : {"job.@1.p11", "job.@1.p70", "job.@1.p21", "job.@1.f16"}) {
     const std::string a = tk::slurp(one.file(f));
     EXPECT_FALSE(a.empty()) << f;
     EXPECT_TRUE(tk::slurp(four.file(f)) == a) << f;
   }
+}
+
+TEST(TsolagHeat, ARunRestartedInsideItsStrategyWritesTheSameFiles) {
+  tk::expect_restart_as_whole(case_data("compress.dat"));
 }
 
 TEST(TsolagHeat, ASineTemperatureDecaysAndStaysBoundedOverTenThousandHeatSteps) {

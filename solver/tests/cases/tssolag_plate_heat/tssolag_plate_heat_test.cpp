@@ -11,8 +11,9 @@
 //   (elastic, expansion coefficient 1e-5): the free plate grows by
 //   alpha T in each direction within 1 %, at every output from half the
 //   ramp on.
-// The restart dump at the end of the strategy is not written by these sets
-// yet: each run stops there, its histories complete.
+// The compressed plate's stress histories show the yield stress and the
+// plastic strain of the displacement, and a run restarted from a dump inside
+// its strategy writes the same files as the uninterrupted run.
 //
 // A plate of 64 x 64 such elements pushed fast at one edge for 40 steps
 // puts the internal forces and the heat residual on several threads (two
@@ -28,6 +29,7 @@
 #include "testkit/result_files.h"
 #include "testkit/run_vosk.h"
 #include "testkit/testkit.h"
+#include "testkit/thermal_solid_runs.h"
 
 namespace tk = vosk::testkit;
 namespace rs = vosk::testkit::results;
@@ -36,14 +38,12 @@ namespace {
 
 // The run of data in dir on the given threads, its loops on as many
 // threads as their work pays for whatever else the machine runs; it ends
-// at the dump of the strategy's end, which these sets do not write.
-void plate_run(const tk::tmpdir& dir, const std::string& data, const char* cpu,
-               const char* stop = "ELEM28: TASK DUMPIN OF TSSOLA SETS IS NOT AVAILABLE") {
+// normally.
+void plate_run(const tk::tmpdir& dir, const std::string& data, const char* cpu) {
   tk::spit(dir.file("job.dat"), data);
   const tk::run_result r = tk::run_program(VOSK_HOOKED_EXE, {"--all-threads", "job.dat", cpu}, dir.path().string());
   const std::string rep = tk::slurp(dir.file("job.rep"));
-  EXPECT_EQ(r.status, 1) << r.screen << rep;
-  EXPECT_NE(rep.find(stop), std::string::npos) << r.screen << rep;
+  EXPECT_EQ(r.status, 0) << r.screen << rep;
 }
 
 std::string plate_data(const char* name) {
@@ -75,12 +75,18 @@ TEST(TssolagPlateHeat, APlateCompressedIntoYieldWarmsByItsPlasticWork) {
   }
   EXPECT_GE(checked, 4);
 
+  tk::expect_yield_histories(one, {1, 8}, 28);
+
   plate_run(four, plate_data("compress.dat"), "CPU=4");
-  for (const char* f : {"job.@1.p11", "job.@1.p70"}) {
+  for (const char* f : {"job.@1.p11", "job.@1.p70", "job.@1.p21", "job.@1.f16"}) {
     const std::string a = tk::slurp(one.file(f));
     EXPECT_FALSE(a.empty()) << f;
     EXPECT_TRUE(tk::slurp(four.file(f)) == a) << f;
   }
+}
+
+TEST(TssolagPlateHeat, ARunRestartedInsideItsStrategyWritesTheSameFiles) {
+  tk::expect_restart_as_whole(plate_data("compress.dat"));
 }
 
 TEST(TssolagPlateHeat, APlateHeatedSlowlyExpandsFreely) {
@@ -158,23 +164,18 @@ std::string big_plate(int n, const std::string& family) {
 // residual on several threads; CPU=1, 2, 4 and 8 and a second run on 8
 // write the same histories and result records byte for byte.
 TEST(TssolagPlateHeat, AnyThreadCountWarmsALargePlateAlike) {
-  const struct {
-    const char* family;
-    const char* stop;
-  } families[] = {{"TSSOLA", "ELEM28: TASK DUMPIN OF TSSOLA SETS IS NOT AVAILABLE"},
-                  {"TSOLAG", "ELEM27: TASK DUMPIN OF TSOLAG SETS IS NOT AVAILABLE"}};
-  for (const auto& f : families) {
-    SCOPED_TRACE(f.family);
-    const std::string data = big_plate(64, f.family);
+  for (const char* family : {"TSSOLA", "TSOLAG"}) {
+    SCOPED_TRACE(family);
+    const std::string data = big_plate(64, family);
     tk::tmpdir one;
-    plate_run(one, data, "CPU=1", f.stop);
+    plate_run(one, data, "CPU=1");
     const rs::history t = rs::read_history(one.file("job.@1.p70"));
     ASSERT_FALSE(t.times.empty());
     EXPECT_GT(t.values.back()[0], 0.0);  // the plastic work has warmed the plate
     for (const char* cpu : {"CPU=2", "CPU=4", "CPU=8", "CPU=8"}) {
       SCOPED_TRACE(cpu);
       tk::tmpdir other;
-      plate_run(other, data, cpu, f.stop);
+      plate_run(other, data, cpu);
       for (const char* file : {"job.@1.p11", "job.@1.p70", "job.@1.f17"}) {
         const std::string a = tk::slurp(one.file(file));
         EXPECT_FALSE(a.empty()) << file;
