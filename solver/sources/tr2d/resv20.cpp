@@ -167,17 +167,6 @@ void r20_setup(r20_material& m, int isec, int ntype, double ttime) {
   if (ntype == 1 && m.mtype != 1 && m.mtype != 5) m.thick = r20_at(sec.rprop, 1);
 }
 
-// The positions of the six patch nodes from pos (zero for a missing outer
-// node) and which sides have a neighbour.
-void r20_gather(const ele20& e, const rmat& pos, double* x, bool* sides) {
-  for (int n = 0; n < 6; ++n) {
-    const int nd = e.lnods[std::size_t(n)];
-    x[2 * n] = nd > 0 ? pos(1, nd) : 0.0;
-    x[2 * n + 1] = nd > 0 ? pos(2, nd) : 0.0;
-    if (n >= 3) sides[n - 3] = nd > 0;
-  }
-}
-
 bool r20_fails(r20_thread& w, int ie, r20_fail kind, const ele20& e, const double* stran, const double* x) {
   r20_failure& f = w.failure;
   if (f.pos == 0) {
@@ -199,29 +188,20 @@ bool r20_element(const r20_call& c, ele20& e, r20_thread& w, int ie, double* rl)
   double x[12], xa[12];
   bool sides[3];
   if (c.eulrf) {
-    r20_gather(e, npo_db::coorc, x, sides);
-    r20_gather(e, npo_db::coora, xa, sides);
+    tri2d::patch_positions(e, npo_db::coorc, x, sides);
+    tri2d::patch_positions(e, npo_db::coora, xa, sides);
     // a degenerate current element stops the run after the loop
     const double area2 = (xa[2] - xa[0]) * (xa[5] - xa[1]) - (xa[4] - xa[0]) * (xa[3] - xa[1]);
     if (!(area2 > 0.0)) return r20_fails(w, ie, r20_fail::area, e, nullptr, xa);
     int err = 0;
     cdac20(e.numel, e.lnods.data(), xa, e.cd.data(), e.area1, err, m.thick, c.angdf, e.angle, ntype);
   } else {
-    r20_gather(e, npo_db::coora, x, sides);
+    tri2d::patch_positions(e, npo_db::coora, x, sides);
   }
   const double* cd = e.cd.data();
-  double t[4] = {0.0, 0.0, 0.0, 0.0};  // by columns
+  double t[4];  // by columns
   double lb3 = 1.0;
-  for (int n = 0; n < 6; ++n) {
-    t[0] += x[2 * n] * cd[n];
-    t[1] += x[2 * n + 1] * cd[n];
-    t[2] += x[2 * n] * cd[6 + n];
-    t[3] += x[2 * n + 1] * cd[6 + n];
-  }
-  if (ntype == 3) {
-    lb3 = 0.0;
-    for (int n = 0; n < 6; ++n) lb3 += x[2 * n] * cd[12 + n];
-  }
+  tri2d::patch_gradient(x, cd, ntype, t, lb3);
   double* gv = e.gausv.allocated() ? e.gausv.data() : w.zeros;
   double sigma[4] = {0.0, 0.0, 0.0, 0.0};
   int ierr = 0;

@@ -189,8 +189,10 @@ TEST(Tr2dForces, SameBitsOnAnyThreadCount) {
 
 // Eulerian form: elements turned inside out in the blocks of three of four
 // threads stop the run at the first in list order, once, with its vertices
-// in the run log, on 1 and on 4 threads.
+// in the run log, on 1 and on 4 threads; the elements before it have run
+// alike on both.
 TEST(Tr2dForces, DegenerateElementStopsOnce) {
+  std::vector<std::vector<std::array<double, 4>>> stints;
   for (const int nth : {1, 4}) {
     tk::card_deck deck("");
     ele20_db::ele20_set& s = fo_set(fo_grid{8, 1}, true, true);  // 16 elements, blocks of 4
@@ -208,5 +210,13 @@ TEST(Tr2dForces, DegenerateElementStopsOnce) {
     EXPECT_NE(log.find("    0.10000E+01    0.00000E+00    0.20000E+01    0.00000E+00    0.20000E+01   -0.20000E+01"),
               std::string::npos)
         << log;
+    stints.emplace_back();
+    for (const ele20_db::ele20& e : s.elems) stints.back().push_back(e.stint);
   }
+  // element 1 (strained by the moved outer node 12) has run alike on both,
+  // the failed element 3 has not
+  ASSERT_EQ(stints.size(), 2u);
+  for (std::size_t e = 0; e < 3; ++e) EXPECT_EQ(stints[0][e], stints[1][e]) << e;
+  EXPECT_NE(stints[0][0], (std::array<double, 4>{}));
+  EXPECT_EQ(stints[0][2], (std::array<double, 4>{}));
 }
