@@ -16,7 +16,10 @@
 // - the same run dumped inside the strategy and restarted from the dump,
 //   which writes the same result and temperature files;
 // - a strip at rest between the end temperatures 0 and 100, at the default
-//   thermal step factor, that reaches the linear profile 100 x / L.
+//   thermal step factor, that reaches the linear profile 100 x / L;
+// - an element turned over in its current position (turned.dat): its two
+//   screen lines, once, and the stop after the step with the divergence
+//   lines and the final results.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -166,4 +169,22 @@ TEST(Ttr2dHeatingRun, AStripAtRestReachesTheLinearProfile) {
   ASSERT_EQ(v.size(), 22u);
   for (int j = 0; j < 2; ++j)
     for (int i = 0; i <= 10; ++i) EXPECT_NEAR(v[std::size_t(11 * j + i)], 10.0 * i, 1e-6 * 100.0) << i << " " << j;
+}
+
+TEST(Ttr2dHeatingRun, AnElementTurnedOverStopsTheRunAfterItsStep) {
+  tk::tmpdir dir;
+  tk::spit(dir.file("turned.dat"), tk::slurp(std::string(VOSK_CASES_DIR) + "/ttr2d_heating/turned.dat"));
+  const tk::run_result r = tk::run_vosk({"turned.dat"}, dir.path().string());
+  EXPECT_EQ(r.status, 1) << r.screen;
+  const std::string head = " NEGATIVE OR NUL JACOBIAN AT 2-D TRIANGLE  (19)     1\n JACOBIAN = ";
+  const std::size_t at = r.screen.find(head);
+  ASSERT_NE(at, std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find("NEGATIVE OR NUL JACOBIAN", at + head.size()), std::string::npos) << r.screen;
+  EXPECT_EQ(r.screen.find("(19)     2"), std::string::npos) << r.screen;
+  const std::string diverged = "             DIVERGENCE IN THE RETURN ALGORITHM : PROGRAM STOPPED";
+  EXPECT_NE(r.screen.find(diverged, at), std::string::npos) << r.screen;
+  EXPECT_NE(tk::slurp(dir.file("turned.rep")).find(diverged), std::string::npos);
+  // the final results: one record per element
+  EXPECT_EQ(rs::records(dir.file("turned.@1.f16")).size() % 2, 0u);
+  EXPECT_FALSE(rs::records(dir.file("turned.@1.f16")).empty());
 }
