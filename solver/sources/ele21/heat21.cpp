@@ -11,6 +11,7 @@
 #include "auxil/shape_functions.h"
 #include "auxil/vector_helpers.h"
 #include "ele21/ele21_db.h"
+#include "ele21/heat2_triangle.h"
 #include "ele22/heat22_props.h"
 #include "input/fio.h"
 #include "input/fmt.h"
@@ -63,32 +64,14 @@ double heat2_factor(double w, double det, double r, bool axisym) {
   return axisym ? f * heat2_twopi : f;
 }
 
-// The squared length L of a triangle for which 0.5 L^2 rho c / k is the
-// stability limit of its lumped system, 2 / lambda_max: with b_i, c_i the
-// coordinate differences of the opposite edge and mu the larger eigenvalue
-// of the 2 x 2 matrix of sums (b.b, b.c; b.c, c.c), lambda_max = 3 k mu /
-// (4 rho c A^2), so L^2 = 16 A^2 / (3 mu). (The shortest edge would give a
-// step above the limit for every triangle: 1.5 times it for an equilateral
-// one.) 0 for a triangle without area.
+// The stability length of triangle e of the set (heat2_triangle.h).
 double heat2_triangle_length2(const ele21_set& s, const rmat& coora, int e) {
   double x[3], y[3];
   for (int a = 0; a < 3; ++a) {
     x[a] = coora(1, s.lnods(a + 1, e));
     y[a] = coora(2, s.lnods(a + 1, e));
   }
-  double bb = 0.0, cc = 0.0, bc = 0.0;
-  for (int a = 0; a < 3; ++a) {
-    const int j = (a + 1) % 3, k = (a + 2) % 3;
-    const double b = y[j] - y[k], c = x[k] - x[j];
-    bb += b * b;
-    cc += c * c;
-    bc += b * c;
-  }
-  const double area2 = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);  // twice the area
-  const double half = 0.5 * (bb - cc);
-  const double mu = 0.5 * (bb + cc) + std::sqrt(half * half + bc * bc);
-  if (!(mu > 0.0) || area2 == 0.0) return 0.0;
-  return 4.0 * area2 * area2 / (3.0 * mu);
+  return vosk::heat2_triangle_length2(x, y);
 }
 
 // The largest eigenvalue of the symmetric n x n matrix a (n <= 3): in

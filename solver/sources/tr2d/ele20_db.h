@@ -4,9 +4,11 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "tr2d/tri2d_db.h"
+#include "tr2d/tri2d_output.h"
 
 namespace vosk::ele20_db {
 
@@ -39,5 +41,12 @@ inline void gaus20(std::vector<ele20>& elems, const rmat& coord, int& istop, boo
 inline void toar20(std::vector<ele20>& elems, bool& lside, bool swapc, imat& eside) {
   tri2d::toar(elems, lside, swapc, eside);
 }
+
+inline void mase20(int ntype, const ele20_set& set, int& narch) { tri2d::mase(tri2d::tr2d, ntype, set, narch); }
+inline void outd20(bool b1, bool b2, int iwrit, const ele20_set& set, double ttime) {
+  tri2d::outd(tri2d::tr2d, b1, b2, iwrit, set, ttime);
+}
+inline void dump20(const ele20_set& set) { tri2d::dump(tri2d::tr2d, set); }
+inline void rest20(std::string_view sname, ele20_set& set) { tri2d::rest(tri2d::tr2d, sname, set); }
 
 }  // namespace vosk::ele20_db

@@ -18,7 +18,8 @@ void elem20(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
 void inpd20(std::string_view task, int iwrit, std::string_view elsnam, int& nelms) {
   const std::string_view t = trim(task);
   if (t == "INPUT") return tri2d::set_input<tri2d::tr2d_family>(iwrit, elsnam, nelms);
-  if (t == "RESTAR" || t == "IMPORT") runen3("INPD20: TASK " + std::string(t) + " OF TR2D SETS IS NOT AVAILABLE");
+  if (t == "RESTAR") return tri2d::restart_input<tri2d::tr2d_family>(elsnam);
+  if (t == "IMPORT") runen3("INPD20: TASK " + std::string(t) + " OF TR2D SETS IS NOT AVAILABLE");
   runend("INPD20: NON-EXISTENT TASK .");
 }
 

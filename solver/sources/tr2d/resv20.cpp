@@ -11,7 +11,9 @@
 //
 // A failure is kept in the slot of its thread and written after the loop:
 // only the element first in list order counts, so that the report, the
-// failure record and the forces added are the same on any thread count.
+// failure record and the forces added are the same on any thread count;
+// the elements after it that other threads ran get back the stresses and
+// internal variables they had, so that the set's state is the same too.
 #include "tr2d/resv20.h"
 
 #include <algorithm>
@@ -77,6 +79,12 @@ struct r20_thread {
   r20_failure failure;
   double bmem[48] = {};  // component 4 stays 0 in plane stress
   double zeros[16] = {}; // the internal variables of an elastic element
+  // The stresses and internal variables of the block's elements as the call
+  // found them (stride values an element), so that the elements after the
+  // first failure in list order end the call as they began it, as in a
+  // serial loop; first and last the positions of the block's elements run.
+  std::vector<double> saved;
+  int first = 1, last = 0;
 };
 
 std::vector<std::unique_ptr<r20_thread>> r20_pool;
@@ -167,17 +175,6 @@ void r20_setup(r20_material& m, int isec, int ntype, double ttime) {
   if (ntype == 1 && m.mtype != 1 && m.mtype != 5) m.thick = r20_at(sec.rprop, 1);
 }
 
-// The positions of the six patch nodes from pos (zero for a missing outer
-// node) and which sides have a neighbour.
-void r20_gather(const ele20& e, const rmat& pos, double* x, bool* sides) {
-  for (int n = 0; n < 6; ++n) {
-    const int nd = e.lnods[std::size_t(n)];
-    x[2 * n] = nd > 0 ? pos(1, nd) : 0.0;
-    x[2 * n + 1] = nd > 0 ? pos(2, nd) : 0.0;
-    if (n >= 3) sides[n - 3] = nd > 0;
-  }
-}
-
 bool r20_fails(r20_thread& w, int ie, r20_fail kind, const ele20& e, const double* stran, const double* x) {
   r20_failure& f = w.failure;
   if (f.pos == 0) {
@@ -199,29 +196,20 @@ bool r20_element(const r20_call& c, ele20& e, r20_thread& w, int ie, double* rl)
   double x[12], xa[12];
   bool sides[3];
   if (c.eulrf) {
-    r20_gather(e, npo_db::coorc, x, sides);
-    r20_gather(e, npo_db::coora, xa, sides);
+    tri2d::patch_positions(e, npo_db::coorc, x, sides);
+    tri2d::patch_positions(e, npo_db::coora, xa, sides);
     // a degenerate current element stops the run after the loop
     const double area2 = (xa[2] - xa[0]) * (xa[5] - xa[1]) - (xa[4] - xa[0]) * (xa[3] - xa[1]);
     if (!(area2 > 0.0)) return r20_fails(w, ie, r20_fail::area, e, nullptr, xa);
     int err = 0;
     cdac20(e.numel, e.lnods.data(), xa, e.cd.data(), e.area1, err, m.thick, c.angdf, e.angle, ntype);
   } else {
-    r20_gather(e, npo_db::coora, x, sides);
+    tri2d::patch_positions(e, npo_db::coora, x, sides);
   }
   const double* cd = e.cd.data();
-  double t[4] = {0.0, 0.0, 0.0, 0.0};  // by columns
+  double t[4];  // by columns
   double lb3 = 1.0;
-  for (int n = 0; n < 6; ++n) {
-    t[0] += x[2 * n] * cd[n];
-    t[1] += x[2 * n + 1] * cd[n];
-    t[2] += x[2 * n] * cd[6 + n];
-    t[3] += x[2 * n + 1] * cd[6 + n];
-  }
-  if (ntype == 3) {
-    lb3 = 0.0;
-    for (int n = 0; n < 6; ++n) lb3 += x[2 * n] * cd[12 + n];
-  }
+  tri2d::patch_gradient(x, cd, ntype, t, lb3);
   double* gv = e.gausv.allocated() ? e.gausv.data() : w.zeros;
   double sigma[4] = {0.0, 0.0, 0.0, 0.0};
   int ierr = 0;
@@ -338,6 +326,19 @@ bool r20_element(const r20_call& c, ele20& e, r20_thread& w, int ie, double* rl)
   return ierr == 0;
 }
 
+// The stresses and internal variables of e into v (save) or back from it.
+void r20_keep(ele20& e, double* v, bool save) {
+  const int n = e.gausv.allocated() ? int(e.gausv.size()) : 0;
+  double* g = n > 0 ? e.gausv.data() : nullptr;
+  if (save) {
+    std::copy(e.stint.begin(), e.stint.end(), v);
+    if (n > 0) std::copy(g, g + n, v + 4);
+  } else {
+    std::copy(v, v + 4, e.stint.begin());
+    if (n > 0) std::copy(v + 4, v + 4 + n, g);
+  }
+}
+
 // The failure record of the element that failed first: the lgst14 report
 // of its metric, its nodes, metric and patch positions; a degenerate
 // element stops the run with the report of cdac20.
@@ -375,11 +376,19 @@ void resv20(ele20_set& set, int& ierr, double ttime) {
   c.ttime = ttime;
   c.angdf = set.angdf;
   const int nth = loop_threads(nelem, loop_grains::tr2d);
+  int stride = 4;
+  for (int ie = 0; ie < nelem; ++ie) {
+    const rvec& g = set.elems[std::size_t(ie)].gausv;
+    if (g.allocated()) stride = std::max(stride, 4 + int(g.size()));
+  }
   if (int(r20_pool.size()) < nth) r20_pool.resize(std::size_t(nth));
   for (int t = 0; t < nth; ++t) {
     auto& w = r20_pool[std::size_t(t)];
     if (!w) w = std::make_unique<r20_thread>();
     w->failure = r20_failure{};
+    w->last = 0;
+    const std::size_t need = std::size_t((nelem + nth - 1) / nth) * std::size_t(stride);
+    if (w->saved.size() < need) w->saved.resize(need);
   }
   std::atomic<int> first_failed{ierr == 1 ? 0 : r20_none};
   c.first_failed = &first_failed;
@@ -389,10 +398,16 @@ void resv20(ele20_set& set, int& ierr, double ttime) {
     const int chunk = (nelem + nt - 1) / nt;
     r20_thread& w = *r20_pool[std::size_t(tid)];
     w.m.osec = -1;
+    w.first = tid * chunk + 1;
+    // fewer threads than asked for: longer blocks
+    const std::size_t need = std::size_t(chunk) * std::size_t(stride);
+    if (w.saved.size() < need) w.saved.resize(need);
 #pragma omp for schedule(static, chunk)
     for (int ie = 1; ie <= nelem; ++ie) {
       if (ie > first_failed.load(std::memory_order_relaxed)) continue;
       ele20& e = set.elems[std::size_t(ie - 1)];
+      r20_keep(e, w.saved.data() + std::size_t(ie - w.first) * std::size_t(stride), true);
+      w.last = ie;
       double rl[12];
       if (!r20_element(c, e, w, ie, rl)) {
         int seen = first_failed.load(std::memory_order_relaxed);
@@ -416,6 +431,15 @@ void resv20(ele20_set& set, int& ierr, double ttime) {
   });
   const int failed = first_failed.load();
   if (failed != r20_none) ierr = 1;
+  // the elements after the failure that the threads ran go back, before
+  // any stop
+  if (failed != r20_none && failed != 0)
+    for (int t = 0; t < nth; ++t) {
+      r20_thread& w = *r20_pool[std::size_t(t)];
+      for (int ie = std::max(failed + 1, w.first); ie <= w.last; ++ie)
+        r20_keep(set.elems[std::size_t(ie - 1)], w.saved.data() + std::size_t(ie - w.first) * std::size_t(stride),
+                 false);
+    }
   // stops met inside the region, the first thread's first
   for (int t = 0; t < nth; ++t) r20_pool[std::size_t(t)]->stop.make_pending();
   lgst14_pending_stop();

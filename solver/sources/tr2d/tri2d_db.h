@@ -128,6 +128,36 @@ void stra(const double* t, int ntype, double& lb3, double* stran);
 // at most 1e-15.
 void edst(const double* stran, double* lb, double& r1, double& r2);
 
+// The positions x(2, 6) of the six patch nodes of e from pos (zero for a
+// missing outer node) and which sides have a neighbour.
+template <class E>
+inline void patch_positions(const E& e, const rmat& pos, double* x, bool* sides) {
+  for (int n = 0; n < 6; ++n) {
+    const int nd = e.lnods[std::size_t(n)];
+    x[2 * n] = nd > 0 ? pos(1, nd) : 0.0;
+    x[2 * n + 1] = nd > 0 ? pos(2, nd) : 0.0;
+    if (n >= 3) sides[n - 3] = nd > 0;
+  }
+}
+
+// t(2, 2) = sum over the patch nodes of x(:, n) cd(n, 1:2) (by columns) and
+// the out-of-plane stretch lb3: the hoop stretch sum x(1, n) cd(n, 3) in
+// axisymmetry (ntype 3), else 1.
+inline void patch_gradient(const double* x, const double* cd, int ntype, double* t, double& lb3) {
+  t[0] = t[1] = t[2] = t[3] = 0.0;
+  for (int n = 0; n < 6; ++n) {
+    t[0] += x[2 * n] * cd[n];
+    t[1] += x[2 * n + 1] * cd[n];
+    t[2] += x[2 * n] * cd[6 + n];
+    t[3] += x[2 * n + 1] * cd[6 + n];
+  }
+  lb3 = 1.0;
+  if (ntype == 3) {
+    lb3 = 0.0;
+    for (int n = 0; n < 6; ++n) lb3 += x[2 * n] * cd[12 + n];
+  }
+}
+
 // ---- Gauss-point geometry ----
 // GAUSSC, once (while gauss is false; afterwards only for the elements
 // that have none, area1 0, as after more element cards): cd and area1 of

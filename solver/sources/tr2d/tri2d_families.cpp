@@ -60,10 +60,11 @@ card_section ttr2d_family::section_of(int isec, bool eulrf) {
   // what the family's forces cannot integrate stops here
   if (ctrl_db::ntype == 1) runend("ELMD19: TTR2D SETS ARE NOT AVAILABLE IN PLANE STRESS");
   if (!eulrf) runend("ELMD19: TTR2D SETS NEED THE EULERIAN FORMULATION (EULFRM)");
-  const bool plastic = m.matdef(3) >= 2;
+  // the family's stress update is the Eulerian von Mises mapping alone,
+  // which keeps the elastic metric in the internal variables
   c.mises = m.matdef(3) == 2;
-  if (plastic && !c.mises) runend("ELMD19: ONLY THE VON MISES YIELD FUNCTION (MISES) CAN BE USED");
-  if (plastic) c.nvare = c.mises ? 6 : 5;
+  if (!c.mises) runend("ELMD19: ONLY THE VON MISES YIELD FUNCTION (MISES) CAN BE USED");
+  c.nvare = 6;
   return c;
 }
 

@@ -44,9 +44,9 @@ struct ttr2d_family {
   static constexpr const char* euler_in_plane_stress = "RESV19: EULER FORMULATION not allowed in plane stress";
   static constexpr bool quad2t = false;
   static constexpr bool secdat_export = false;
-  // A SOLID section on a material of type 4, elastic or von Mises, in a
-  // set of the Eulerian form and not in plane stress (what the family's
-  // forces integrate); nvare 5, 6 with von Mises, for a plastic material.
+  // A SOLID section on a von Mises material of type 4, in a set of the
+  // Eulerian form and not in plane stress (what the family's forces
+  // integrate); nvare 6.
   static card_section section_of(int isec, bool eulrf);
   static void variables(elem& e, const card_section& c, bool eulrf);
   // In a thermal analysis every temperature code of the vertices becomes 0.

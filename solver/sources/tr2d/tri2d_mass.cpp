@@ -55,13 +55,8 @@ void luma(const std::vector<E>& elems, rmat& ymass, double& sumat, int ntype, co
     }
     const double mass = rho * e.area1 / std::exp((e.stint[0] + e.stint[1] + e.stint[3]) / k3);
     sumat += mass;
-    double share[3] = {mass / 3.0, mass / 3.0, mass / 3.0};
-    if (ntype == 3) {
-      double r[3], s = 0.0;
-      for (int i = 0; i < 3; ++i) s += r[i] = coord(1, e.lnods[std::size_t(i)]);
-      const double c = mass / s * 0.25;
-      for (int i = 0; i < 3; ++i) share[i] = c * (2.0 * r[i] + r[(i + 1) % 3] + r[(i + 2) % 3]);
-    }
+    double share[3];
+    vertex_shares(e, mass, ntype, coord, share);
     for (int i = 0; i < 3; ++i) {
       const int n = e.lnods[std::size_t(i)];
       ymass(1, n) += share[i];

@@ -9,6 +9,19 @@
 
 namespace vosk::tri2d {
 
+// The shares of an element's mass m at its vertices: a third each, or in
+// axisymmetry (ntype 3) m (2 r_i + r_j + r_k) / (4 (r_1 + r_2 + r_3)) on the
+// radii of coord.
+template <class E>
+inline void vertex_shares(const E& e, double m, int ntype, const rmat& coord, double* share) {
+  share[0] = share[1] = share[2] = m / 3.0;
+  if (ntype != 3) return;
+  double r[3], s = 0.0;
+  for (int i = 0; i < 3; ++i) s += r[i] = coord(1, e.lnods[std::size_t(i)]);
+  const double c = m / s * 0.25;
+  for (int i = 0; i < 3; ++i) share[i] = c * (2.0 * r[i] + r[(i + 1) % 3] + r[(i + 2) % 3]);
+}
+
 // LUMASS: every element's mass rho area1 / exp((s11 + s22 + s33) / 3K) (the
 // volume ratio of its mean stress) added to sumat and shared out to both
 // rows of ymass at its vertices: a third each, or in axisymmetry (ntype 3)

@@ -34,6 +34,7 @@
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
 #include "tr2d/tri2d_db.h"
+#include "tr2d/tri2d_output.h"
 
 namespace vosk::tri2d {
 
@@ -184,6 +185,16 @@ void set_input(int iwrit, std::string_view elsnam, int& nelms) {
     append_chain(F::head(), F::tail(), std::move(fresh));
     ++nelms;
   }
+}
+
+// RESTAR: a new set named elsnam from the rest of its block of the restart
+// file, at the tail of the family's list.
+template <class F>
+void restart_input(std::string_view elsnam) {
+  using S = typename F::set;
+  auto fresh = std::make_unique<S>();
+  rest(F::kernels, elsnam, *fresh);
+  append_chain(F::head(), F::tail(), std::move(fresh));
 }
 
 // NEW, NSTRA1, NSTRA2: the neighbours once (with the corner swap when the

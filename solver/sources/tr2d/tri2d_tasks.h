@@ -19,6 +19,8 @@
 #include "tr2d/tri2d_families.h"
 #include "tr2d/resv20.h"
 #include "tr2d/tri2d_mass.h"
+#include "tr2d/tri2d_output.h"
+#include "ttr2d/therm19.h"
 
 namespace vosk::tri2d {
 
@@ -63,7 +65,7 @@ void on_named(etask task, typename F::set& set, ivec* ivect) {
 }
 
 template <class F>
-void on_set(etask task, typename F::set& set, int& istop, double* dtime, double ttime, bool out) {
+void on_set(etask task, typename F::set& set, int& istop, double* dtime, double ttime, bool b1, bool b2) {
   switch (task) {
     case etask::GAUSSC:
       gaus(F::kernels, set.elems, npo_db::coord, istop, set.gauss, set.angdf, ctrl_db::ntype);
@@ -80,7 +82,16 @@ void on_set(etask task, typename F::set& set, int& istop, double* dtime, double 
       renumber(set, npo_db::oldlb);
       break;
     case etask::OUTDYN:
-      if (out) not_available<F>(task);
+      if (b1 || b2) outd(F::kernels, b1, b2, outp_db::iwrit, set, ttime);
+      break;
+    case etask::WRTPOS: {
+      int narch = set.narch;
+      mase(F::kernels, ctrl_db::ntype, set, narch);
+      set.narch = narch;
+      break;
+    }
+    case etask::DUMPIN:
+      dump(F::kernels, set);
       break;
     case etask::LUMASS:
       luma(set.elems, npo_db::emass, outp_db::sumat, ctrl_db::ntype, npo_db::coord);
@@ -95,15 +106,17 @@ void on_set(etask task, typename F::set& set, int& istop, double* dtime, double 
       if constexpr (F::type == 20)
         ele20_db::resv20(set, istop, ttime);
       else
-        not_available<F>(task);
+        ele19_db::resv19(set, istop);
       break;
-    case etask::DUMPIN:
-    case etask::WRTPOS:
-      not_available<F>(task);
     case etask::TLMASS:
+      if constexpr (F::type == 19) ele19_db::tlma19(set, npo_db::tmass, npo_db::iftmp, ctrl_db::ntype, npo_db::coord);
+      break;
     case etask::TRESID:
+      if constexpr (F::type == 19) ele19_db::tres19(set, npo_db::coora, npo_db::tresi);
+      break;
     case etask::TINCDT:
-      if (F::type == 19) not_available<F>(task);
+      if constexpr (F::type == 19)
+        if (dtime) ele19_db::tdel19(set, *dtime, npo_db::coora);
       break;
     default:
       break;
@@ -122,8 +135,9 @@ void dispatch(etask task, std::string_view elsnam, double* dtime, double* ttime,
   }
   int own = 0;
   int& stop = istop ? *istop : own;
-  const bool out = (flag1 && *flag1) || (flag2 && *flag2);
-  for (typename F::set* s = F::head().get(); s; s = s->next.get()) on_set<F>(task, *s, stop, dtime, ttime ? *ttime : 0.0, out);
+  const bool b1 = flag1 && *flag1, b2 = flag2 && *flag2;
+  for (typename F::set* s = F::head().get(); s; s = s->next.get())
+    on_set<F>(task, *s, stop, dtime, ttime ? *ttime : 0.0, b1, b2);
 }
 
 }  // namespace vosk::tri2d

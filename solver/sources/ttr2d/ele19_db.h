@@ -5,9 +5,11 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "tr2d/tri2d_db.h"
+#include "tr2d/tri2d_output.h"
 
 namespace vosk::ele19_db {
 
@@ -41,5 +43,12 @@ inline void gaus19(std::vector<ele19>& elems, const rmat& coord, int& istop, boo
 inline void toar19(std::vector<ele19>& elems, bool& lside, bool swapc, imat& eside) {
   tri2d::toar(elems, lside, swapc, eside);
 }
+
+inline void mase19(int ntype, const ele19_set& set, int& narch) { tri2d::mase(tri2d::ttr2d, ntype, set, narch); }
+inline void outd19(bool b1, bool b2, int iwrit, const ele19_set& set, double ttime) {
+  tri2d::outd(tri2d::ttr2d, b1, b2, iwrit, set, ttime);
+}
+inline void dump19(const ele19_set& set) { tri2d::dump(tri2d::ttr2d, set); }
+inline void rest19(std::string_view sname, ele19_set& set) { tri2d::rest(tri2d::ttr2d, sname, set); }
 
 }  // namespace vosk::ele19_db

@@ -18,7 +18,7 @@ void elem19(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
 void inpd19(std::string_view task, int iwrit, std::string_view elsnam, int& nelms) {
   const std::string_view t = trim(task);
   if (t == "INPUT") return tri2d::set_input<tri2d::ttr2d_family>(iwrit, elsnam, nelms);
-  if (t == "RESTAR") runen3("INPD19: TASK RESTAR OF TTR2D SETS IS NOT AVAILABLE");
+  if (t == "RESTAR") return tri2d::restart_input<tri2d::ttr2d_family>(elsnam);
   runend("INPD19: NON-EXISTENT TASK .");
 }
 

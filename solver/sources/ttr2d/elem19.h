@@ -15,8 +15,8 @@ namespace vosk {
 void elem19(etask task, const ivec& nelms, std::string_view elsnam, double* dtime, double* ttime, int* istop,
             ivec* ivect, imat** lnod, rmat* rmat, bool* flag1, bool* flag2, std::vector<std::string>* strvec);
 
-// The set input of the type: "INPUT"; "RESTAR" is not available yet; any
-// other task (IMPORT included) stops the run.
+// The set input of the type: "INPUT", "RESTAR" (a set from the restart
+// file); any other task (IMPORT included) stops the run.
 void inpd19(std::string_view task, int iwrit, std::string_view elsnam, int& nelms);
 
 }  // namespace vosk

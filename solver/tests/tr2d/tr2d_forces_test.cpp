@@ -189,8 +189,10 @@ TEST(Tr2dForces, SameBitsOnAnyThreadCount) {
 
 // Eulerian form: elements turned inside out in the blocks of three of four
 // threads stop the run at the first in list order, once, with its vertices
-// in the run log, on 1 and on 4 threads.
+// in the run log, on 1 and on 4 threads; the elements before it have run
+// and those after it have not, alike on both.
 TEST(Tr2dForces, DegenerateElementStopsOnce) {
+  std::vector<std::vector<std::array<double, 4>>> stints;
   for (const int nth : {1, 4}) {
     tk::card_deck deck("");
     ele20_db::ele20_set& s = fo_set(fo_grid{8, 1}, true, true);  // 16 elements, blocks of 4
@@ -208,5 +210,14 @@ TEST(Tr2dForces, DegenerateElementStopsOnce) {
     EXPECT_NE(log.find("    0.10000E+01    0.00000E+00    0.20000E+01    0.00000E+00    0.20000E+01   -0.20000E+01"),
               std::string::npos)
         << log;
+    stints.emplace_back();
+    for (const ele20_db::ele20& e : s.elems) stints.back().push_back(e.stint);
   }
+  // element 1 (strained by the moved outer node 12) has run, the failed
+  // element 3 and those after it have not (the later blocks' elements back
+  // as they were), alike on both
+  ASSERT_EQ(stints.size(), 2u);
+  EXPECT_EQ(stints[0], stints[1]);
+  EXPECT_NE(stints[0][0], (std::array<double, 4>{}));
+  for (std::size_t e = 2; e < stints[0].size(); ++e) EXPECT_EQ(stints[0][e], (std::array<double, 4>{})) << e;
 }

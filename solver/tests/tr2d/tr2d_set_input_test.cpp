@@ -116,20 +116,18 @@ TEST(Tr2dSetInput, Quad2tSplitSecondSetAndSecondBlock) {
 }
 
 // TTR2D: a von Mises type-4 element of an Eulerian set gets six variables
-// and five plastic strain increments; an elastic one neither.
+// and five plastic strain increments.
 TEST(Tr2dSetInput, Ttr2dElementsAndTheirVariables) {
-  tk::card_deck deck("EULFRM, NREQS = 0\n1 6 10 11 12 0.0\n2 4 10 12 13\nEND_ELEMENTS\n");
+  tk::card_deck deck("EULFRM, NREQS = 0\n1 6 10 11 12 0.0\nEND_ELEMENTS\n");
   si_model();
   int& nelms = esets_db::nelms(19);
   inpd19("INPUT", 0, "T", nelms);
   EXPECT_EQ(nelms, 1);
   const ele19_db::ele19_set& t = *ele19_db::head;
-  ASSERT_EQ(t.nelem, 2);
+  ASSERT_EQ(t.nelem, 1);
   ASSERT_EQ(t.elems[0].gausv.size(), 6);
   ASSERT_EQ(t.elems[0].strpl.size(), 5);
   EXPECT_EQ(t.elems[0].gausv(2), 1.0);
-  EXPECT_FALSE(t.elems[1].gausv.allocated());
-  EXPECT_FALSE(t.elems[1].strpl.allocated());
 }
 
 // The stops of bad input, each with its message.
@@ -153,6 +151,7 @@ TEST(Tr2dSetInput, BadInputStops) {
       {"EULFRM\n1 3 10 11 12\nEND_ELEMENTS\n", "ELMD19: Invalid sect. type for SOLID", 19},
       {"EULFRM\n1 1 10 11 12\nEND_ELEMENTS\n", "ELTTR2D: Only Material 4 can be used", 19},
       {"EULFRM\n1 8 10 11 12\nEND_ELEMENTS\n", "ELMD19: ONLY THE VON MISES YIELD FUNCTION (MISES) CAN BE USED", 19},
+      {"EULFRM\n1 4 10 11 12\nEND_ELEMENTS\n", "ELMD19: ONLY THE VON MISES YIELD FUNCTION (MISES) CAN BE USED", 19},
       {"NREQS = 0\n1 4 10 11 12\nEND_ELEMENTS\n", "ELMD19: TTR2D SETS NEED THE EULERIAN FORMULATION (EULFRM)", 19},
       {"NREQS = 0\n1 4 10 11 12\nEND_ELEMENTS\n", "ELMD19: TTR2D SETS ARE NOT AVAILABLE IN PLANE STRESS", 19, 1},
       {"", "INPD19: NON-EXISTENT TASK .", 19, 2, "IMPORT"},
