@@ -364,7 +364,7 @@ TEST_F(SheltForces, ForcesAreTheVirtualWorkOfTheResultantsAndBalanceAsARigidBody
 
 TEST_F(SheltForces, PlasticSectionsReachTheYieldResultantUnderEquibiaxialStretch) {
   // An equibiaxial stretch s of perfectly plastic Mises sheets (yield 200,
-  // h 1): N11 = N22 = the yield force. The resultant section works on small
+  // h 1), six-node and three-shear-point: N11 = N22 = the yield force. The resultant section works on small
   // strains (sigma_y h); the layers integrate the stress conjugate to the
   // metric, sigma_y / s^2, each layer at the plastic strain of its Hencky
   // strain, 2 (ln s - sigma_y (1 - nu) / E) (half of it in each direction).
@@ -375,45 +375,51 @@ TEST_F(SheltForces, PlasticSectionsReachTheYieldResultantUnderEquibiaxialStretch
     double n;
     bool layered;
   };
-  for (const row& c : {row{2, SIGY, false}, row{3, SIGY / (s * s), true}}) {
-    SCOPED_TRACE(c.sec);
-    ele07_set& set = read(patch_nodes(), patch_elements(), c.sec, 0);
-    ele07& e = *set.head;
-    ASSERT_TRUE(e.ehist.allocated());
-    EXPECT_EQ(e.stres.allocated(), c.layered);
-    move([&](const xyz& x) { return xyz{s * x[0], s * x[1], x[2]}; });
-    ASSERT_EQ(forces(), 0);
-    for (int g = 1; g <= 3; ++g) {
-      EXPECT_NEAR(e.strsg(1, g), c.n, 1e-5 * SIGY);
-      EXPECT_NEAR(e.strsg(2, g), c.n, 1e-5 * SIGY);
-      EXPECT_GT(e.ehist(1, g), 0.0);
-      if (c.layered) {
-        EXPECT_NEAR(e.ehist(1, g), ep, 1e-3 * ep);  // thickness average
-        EXPECT_NEAR(e.ehist(2, g), SIGY, 1e-5 * SIGY);
+  for (const char* options : {"", ", NGAUS = 1"}) {
+    for (const row& c : {row{2, SIGY, false}, row{3, SIGY / (s * s), true}}) {
+      SCOPED_TRACE(std::to_string(c.sec) + options);
+      ele07_set& set = read(patch_nodes(), patch_elements(), c.sec, 0, options);
+      const int ngaus = set.ngaus;
+      ele07& e = *set.head;
+      ASSERT_TRUE(e.ehist.allocated());
+      EXPECT_EQ(e.stres.allocated(), c.layered);
+      move([&](const xyz& x) { return xyz{s * x[0], s * x[1], x[2]}; });
+      ASSERT_EQ(forces(), 0);
+      for (int g = 1; g <= ngaus; ++g) {
+        EXPECT_NEAR(e.strsg(1, g), c.n, 1e-5 * SIGY);
+        EXPECT_NEAR(e.strsg(2, g), c.n, 1e-5 * SIGY);
+        EXPECT_GT(e.ehist(1, g), 0.0);
+        if (c.layered) {
+          EXPECT_NEAR(e.ehist(1, g), ep, 1e-3 * ep);  // thickness average
+          EXPECT_NEAR(e.ehist(2, g), SIGY, 1e-5 * SIGY);
+        }
       }
-    }
-    // The same deformation again: no further flow, the same resultants and
-    // history (the layered rows 1 and 2 hold that step's averages only).
-    const rmat hist = e.ehist;
-    const rmat first = e.strsg;
-    ASSERT_EQ(forces(), 0);
-    for (int g = 1; g <= 3; ++g) {
-      for (int k = 1; k <= 8; ++k) EXPECT_NEAR(e.strsg(k, g), first(k, g), 1e-5 * SIGY);
-      for (int k = 1; k <= (c.layered ? 5 : 3); ++k)
-        EXPECT_NEAR(e.ehist(k, g), hist(k, g), 1e-4 * std::abs(hist(k, g)) + 1e-12) << g << " " << k;
+      // The same deformation again: no further flow, the same resultants and
+      // history (the layered rows 1 and 2 hold that step's averages only).
+      const rmat hist = e.ehist;
+      const rmat first = e.strsg;
+      ASSERT_EQ(forces(), 0);
+      for (int g = 1; g <= ngaus; ++g) {
+        for (int k = 1; k <= 8; ++k) EXPECT_NEAR(e.strsg(k, g), first(k, g), 1e-5 * SIGY);
+        for (int k = 1; k <= (c.layered ? 5 : 3); ++k)
+          EXPECT_NEAR(e.ehist(k, g), hist(k, g), 1e-4 * std::abs(hist(k, g)) + 1e-12) << g << " " << k;
+      }
     }
   }
 }
 
 TEST_F(SheltForces, ADirectorInTheSurfaceIsReportedAndStopsTheStep) {
-  ele07_set& set = read(patch_nodes(), patch_elements(), 1, 0);
-  // the sheet unmoved, every nodal system turned a quarter about y: the
-  // directors along x, in the surface
-  move([](const xyz& x) { return x; }, {{{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}});
-  EXPECT_EQ(forces(), 1);
-  EXPECT_TRUE(tk::has_line(deck->listing(),
-                           " SHELT element       1 Gauss point 1: the director lies in the surface, no thickness ratio"));
-  EXPECT_EQ(set.head->ambda(2, 1), 1.0);  // the last step's ratio kept
+  for (const char* options : {"", ", NGAUS = 1"}) {
+    SCOPED_TRACE(options);
+    ele07_set& set = read(patch_nodes(), patch_elements(), 1, 0, options);
+    // the sheet unmoved, every nodal system turned a quarter about y: the
+    // directors along x, in the surface
+    move([](const xyz& x) { return x; }, {{{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}});
+    EXPECT_EQ(forces(), 1);
+    EXPECT_TRUE(tk::has_line(deck->listing(),
+                             " SHELT element       1 Gauss point 1: the director lies in the surface, no thickness ratio"));
+    EXPECT_EQ(set.head->ambda(2, 1), 1.0);  // the last step's ratio kept
+  }
 }
 
 // ---- the three-shear-point triangle (NGAUS 1): vertices that translate,
