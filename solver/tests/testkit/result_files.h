@@ -164,6 +164,15 @@ struct solag_history {
 };
 solag_history read_solag_history(const std::string& path);
 
+// ---- SSOLAG and SPRISM sets (kinds 23 and 4) ----
+// The records of a solid-shell block after its first record, each checked
+// against its layout, kept in b.body: the value layout (2, nodes, values,
+// locax), the group count (SPRISM: with a section position) and the groups
+// when the section has groups, one connectivity record per element (label,
+// section, the nodes), the default angles and one angle record per element
+// (three reals each).
+void solid_shell_set(cursor& c, set_block& b);
+
 // ---- BEAM2 sets (type 11) ----
 // The records of a BEAM2 block after its first record, each checked against
 // its layout, kept in b.body: the value layout (16 bytes) and one
