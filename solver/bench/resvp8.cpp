@@ -11,11 +11,15 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "beame/ele08_db.h"
 #include "force_timing.h"
+#include "input/fio.h"
+#include "input/lispa0.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/nodal_rotations.h"
 #include "mainp/npo_db.h"
@@ -142,6 +146,10 @@ ele08_set* sets[2] = {nullptr, nullptr};
 
 void prepare() {
   if (sets[0]) return;
+  // The set-up writes listing lines: to a scratch file.
+  fio::open(lispa0::lures, (std::filesystem::temp_directory_path() / "resvp8_bench.lst").string(),
+            {.st = fio::status::scratch});
+  std::atexit([] { fio::close(lispa0::lures); });
   add_section(1, false);
   add_section(2, true);
   sets[0] = build(1);

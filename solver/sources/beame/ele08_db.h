@@ -183,8 +183,10 @@ void rare18(double* sigma, const double* props, double& epdef, double kp, double
 // The values of the ii jj kk ll active yield surfaces at the normalised
 // resultants s (6) for the size sigy, numbered i (outermost) to l.
 void yiel18(int ii, int jj, int kk, int ll, const double* s, double sigy, double* yield);
-// The flow direction of surface ny at s; toly bounds the terms kept.
-void flux18(int ii, int jj, int kk, int ll, int ny, const double* s, double* flux, double toly);
+// The flow direction of surface ny at s; toly bounds the terms kept,
+// tested on the values named (s when null).
+void flux18(int ii, int jj, int kk, int ll, int ny, const double* s, double* flux, double toly,
+            const double* named = nullptr);
 
 // ---- mass, results, surfaces, renumbering and restart ----
 // LUMASS: rho A times the share of the length on the translations of each

@@ -100,8 +100,10 @@ void yiel18(int ii, int jj, int kk, int ll, const double* s, double sigy, double
   }
 }
 
-void flux18(int ii, int jj, int kk, int ll, int ny, const double* s, double* flux, double toly) {
+void flux18(int ii, int jj, int kk, int ll, int ny, const double* s, double* flux, double toly,
+            const double* named) {
   (void)ii;
+  const double* t = named ? named : s;
   // (i, j, k, l) of surface ny in the nesting order of yiel18
   int r = ny - 1;
   const int l = r % ll;
@@ -120,12 +122,12 @@ void flux18(int ii, int jj, int kk, int ll, int ny, const double* s, double* flu
   flux[3] = 2.0 * s[3];
   flux[4] = 2.0 * s[4] * b;
   flux[5] = 2.0 * s[5] * b;
-  if (std::abs(s[0]) > toly) flux[0] = 2.0 * s[0] + beam_signo[k] * md;
-  if (std::abs(s[1]) > toly) flux[1] += beam_signo[j] * s[3];
-  if (std::abs(s[2]) > toly) flux[2] += beam_signo[l] * s[3];
-  if (std::abs(s[3]) > toly) flux[3] += beam_signo[j] * s[1] + beam_signo[l] * s[2];
-  if (std::abs(s[4]) > toly) flux[4] += beam_signo[i] * s[5];
-  if (std::abs(s[5]) > toly) flux[5] += beam_signo[i] * s[4];
+  if (std::abs(t[0]) > toly) flux[0] = 2.0 * s[0] + beam_signo[k] * md;
+  if (std::abs(t[1]) > toly) flux[1] += beam_signo[j] * s[3];
+  if (std::abs(t[2]) > toly) flux[2] += beam_signo[l] * s[3];
+  if (std::abs(t[3]) > toly) flux[3] += beam_signo[j] * s[1] + beam_signo[l] * s[2];
+  if (std::abs(t[4]) > toly) flux[4] += beam_signo[i] * s[5];
+  if (std::abs(t[5]) > toly) flux[5] += beam_signo[i] * s[4];
 }
 
 void rare18(double* sigma, const double* props, double& epdef, double kp, double toler, double young, double k0,
@@ -149,12 +151,15 @@ void rare18(double* sigma, const double* props, double& epdef, double kp, double
   // iterate w, pass through s - dl D flux / P^2: dl = [f(w) + (s - w) flux]
   // / (flux D flux / P^2). (With w - s in place of s - w every pass after
   // the first moves the wrong way, and a large step ends inside the
-  // surface.)
+  // surface.) The terms of the flow direction are chosen once, from the
+  // trial values, as the surfaces are: chosen from the iterate, a term
+  // switched on and off by a value near toly (a small axial force beside a
+  // bending moment) makes the passes cycle without end.
   double w[6];  // the normalised iterate
   std::copy(s, s + 6, w);
   const double toly = std::sqrt(toler);
   for (int pass = 1; pass <= beam_return_passes; ++pass) {
-    flux18(ii, jj, kk, ll, ny, w, flux, toly);
+    flux18(ii, jj, kk, ll, ny, w, flux, toly, s);
     double num = yield[ny - 1], den = 0.0;
     for (int a = 0; a < 6; ++a) {
       num += (s[a] - w[a]) * flux[a];

@@ -189,6 +189,20 @@ TEST(Beam8Return, SingleResultantsAndTwoEqualMomentsReturnToTheGrownSurface) {
       // yield stress 1.1 k0
       EXPECT_NEAR(epdef, 0.5 + 0.9 * p[a] * p[a] * young / (d[a] * d[0] * k0), 1e-7);
     }
+  // A bending moment twice its limit beside an axial force of 0.0017 of
+  // its own and a trace of shear (the bent state of one large step): the
+  // passes settle with the moment at its limit to the first order of the
+  // small force, 1 + 0.0017 x 0.144 at the most.
+  {
+    const double bent[12] = {1000, 400, 400, 100, 10, 10, 10, 5, 5, 2, 0.1, 0.1};
+    double sigma[6] = {-0.017, -1.3e-4, 0, 0, 0, 0.2};
+    double epdef = 0.0;
+    int istop = 0;
+    rare18(sigma, bent, epdef, 0.0, 1e-6, young, k0, yield, flux, istop, 1);
+    EXPECT_EQ(istop, 0);
+    EXPECT_NEAR(sigma[5], 0.1, 0.1 * 3e-4);
+    EXPECT_GT(epdef, 0.0);
+  }
   // Two equal moments of twice their limits: the outer surface of the pair,
   // s^2 (2 + 0.288675134) = 1.21, by symmetry.
   double sigma[6] = {0, 0, 0, 0, 2.0, 2.0};
