@@ -343,6 +343,36 @@ beam2_mesh beam2_of(const set_block& b) {
   return m;
 }
 
+void beam_set(cursor& c, set_block& b) {
+  b.body.push_back(c.next());
+  EXPECT_EQ(b.body.back().size(), 12u) << "BEAM value layout";
+  rec head = b.body.back();
+  const int nnode = head.size() == 12u ? head.i4() : 0;
+  for (int e = 0; e < b.nelem; ++e) {
+    b.body.push_back(c.next());
+    EXPECT_EQ(b.body.back().size(), 4u * std::size_t(nnode + 1)) << "BEAM connectivity " << e;
+  }
+}
+
+beam_mesh beam_of(const set_block& b) {
+  beam_mesh m;
+  if (b.body.empty()) {
+    ADD_FAILURE() << "BEAM block without its value layout";
+    return m;
+  }
+  rec r = b.body[0];
+  m.nnode = r.i4();
+  m.nvals = r.i4();
+  m.ngaus = r.i4();
+  for (std::size_t k = 1; k < b.body.size(); ++k) {
+    rec e = b.body[k];
+    std::vector<int> v;
+    while (e.left() >= 4) v.push_back(e.i4());
+    m.elements.push_back(v);
+  }
+  return m;
+}
+
 solag_mesh solag_of(const set_block& b) {
   solag_mesh m;
   std::vector<rec> r = b.body;
