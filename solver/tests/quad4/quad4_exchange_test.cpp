@@ -21,6 +21,7 @@
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
 #include "quad4/ele03_db.h"
+#include "quad4/elemt3.h"
 #include "quad4/quad4_fixture.h"
 #include "remesh/meshmo_db.h"
 #include "testkit/cards.h"
@@ -342,4 +343,23 @@ TEST(Quad4Exchange, ImportStops) {
     EXPECT_TRUE(st.stopped) << t.what;
     EXPECT_EQ(st.message, t.message) << t.what;
   }
+}
+
+// The export writer reaches the set through the dispatcher: the set of that
+// name answers, with the form from flag1 and the pass from istop.
+TEST(Quad4Exchange, ThroughTheDispatcher) {
+  tk::card_deck deck("");
+  qx_strip(2);
+  tk::quad4_set("OTHER", {{1, 2, 5, 4}}, {1}, 1);
+  const std::string file = deck.dir().file("other.exp");
+  qx_open(46, file, true);
+  int itask = 1;
+  bool ascii = false, found = false;
+  elemt3(etask::EXPORT, esets_db::nelms, "OTHER", nullptr, nullptr, &itask, nullptr, nullptr, &ascii, &found);
+  fio::close(46);
+  EXPECT_TRUE(found);
+  const std::vector<rs::rec> got = rs::records(file);
+  ASSERT_EQ(got.size(), 4u);  // B1, B2, one element and its one point
+  EXPECT_EQ(got[0].b, qx_bytes().i(3).s("OTHER", 30).b);
+  EXPECT_EQ(got[3].size(), 40u);
 }

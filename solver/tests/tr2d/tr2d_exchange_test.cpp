@@ -399,3 +399,20 @@ TEST(Tr2dExchange, Stops) {
     EXPECT_EQ(st.message, t.message) << t.what;
   }
 }
+
+// The export writer reaches the set through the dispatcher, with the form
+// from flag1 and the pass from istop.
+TEST(Tr2dExchange, ThroughTheDispatcher) {
+  tk::card_deck deck("");
+  tx_plate();
+  ASSERT_EQ(fio::open(10, deck.dir().file("plate.txt"), {fio::form::formatted, fio::status::replace}), 0);
+  int itask = 1;
+  bool ascii = true, found = false;
+  elem20(etask::EXPORT, esets_db::nelms, "PLATE", nullptr, nullptr, &itask, nullptr, nullptr, nullptr, &ascii,
+         &found, nullptr);
+  fio::close(10);
+  EXPECT_TRUE(found);
+  const std::vector<std::string> l = tk::lines_of(deck.dir().file("plate.txt"));
+  ASSERT_EQ(l.size(), 4u);
+  EXPECT_EQ(l.front(), "INTERNAL_VARIABLES");
+}
