@@ -278,7 +278,9 @@ struct block_texts {
 // the surface positions in the pairs are renewed. Db gives the module's
 // lists and counts (references), its list operations, its readers, the
 // check made on entry (Db::entry) and the end of the block
-// (Db::finish, which makes the force totals and sets top and bottom).
+// (Db::finish, which makes the force totals and sets top and bottom); an
+// algorithm with friction work also gives Db::wear, Db::wwear and
+// Db::oldis (without them WEARIN is not looked at).
 template <class Db>
 void read_block(int maxve, int iwrit, int npoin, rmat& coord, bool& top, bool& bottom) {
   using pair = typename Db::pair;

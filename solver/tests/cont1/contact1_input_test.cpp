@@ -257,6 +257,8 @@ TEST(Contact1Input, Stops) {
        "CSINP1: contact surface missing", " master surface TUBE asssociated to pair P1 does NOT exists"},
       {"PAIR_INFO\nIPAIR = P1, SLAVE = WIRE, MASTER = TUBE, /\nINDCON = 0, NPENAL = 0, TPENAL = 1, STATIC = 0\n",
        "CSPINP: PAIR P1: NPENAL MUST BE POSITIVE, NOT ", nullptr},
+      {c1i_block("", "", "NCNOD = 0, DIAMET = -1"), "CSINP1: SURFACE WIRE: DIAMET MUST NOT BE NEGATIVE, NOT ",
+       nullptr},
       {"PAIR_INFO\nIPAIR = P1, MASTER = TUBE, /\nINDCON = 0, NPENAL = 1, TPENAL = 1, STATIC = 0\n",
        "CSPINP: Slave surface not defined !", nullptr},
   };
@@ -422,7 +424,7 @@ TEST(Contact1BeamIni, BendStoreAndListing) {
   }
 }
 
-TEST(Contact1BeamIni, SkinFinerAndBeamLonger) {
+TEST(Contact1BeamIni, KinksAndLimits) {
   // Skin segments of 1, 0.2 and 2 (the last along y); beam at 0, 0.9, 2, 3
   // along x. Node 3 passes the kink at 1 with 0.1 left and needs s = 1 on a
   // segment of 0.2: the error line, and it lies at (2, 0, 0), 0.8 beyond
@@ -438,6 +440,16 @@ TEST(Contact1BeamIni, SkinFinerAndBeamLonger) {
   c1b_expect_disp(3, 0, 0, 0);
   c1b_expect_disp(4, 1.2 - 3.0, 0.6, 0);
   EXPECT_NEAR(std::hypot(1.2 - 2.0, 0.6), 1.0, 1e-12);
+
+  // A beam node exactly at the skin's node leaves nothing of the segment
+  // (a = 0): the next one lies on the next segment at the distance li from
+  // the kink, (1, 1, 0).
+  tk::card_deck d1("");
+  c1i_model({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 2, 0}});
+  c1b_case e({{1, 2}, {2, 3}}, {{4, 5}, {5, 6}});
+  ASSERT_FALSE(e.run().stopped);
+  c1b_expect_disp(2, 0, 0, 0);
+  c1b_expect_disp(3, -1, 1, 0);
 
   // A beam longer than its skin.
   tk::card_deck d2("");
