@@ -111,9 +111,12 @@ void beam_ini(int nev, int nec, imat& lv, imat& lc, int iwrit) {
   // Beam nodes without systems (a wire of trusses) get displacements only.
   const bool systems = ctrl_db::neulr == 9 && euler.size(1) == 9 && euler.size(2) == npoin;
 
-  // 3. The first node's system as a matrix.
+  // 3. The first node's system as a matrix. Systems given as angles (the
+  // input of a first strategy) go back to angles at the end; systems that
+  // are matrices already (a later strategy, a moved mesh) stay matrices.
   const int q0 = lv(1, 1);
-  if (systems) {
+  const bool angles_in = systems && !euler_holds_matrix(&euler(1, q0));
+  if (angles_in) {
     const double angles[3] = {euler(1, q0), euler(2, q0), euler(3, q0)};
     inrotm(angles, &euler(1, q0));
   }
@@ -188,8 +191,10 @@ void beam_ini(int nev, int nec, imat& lv, imat& lc, int iwrit) {
       const int q = k == 0 ? q0 : lv(2, k);
       double angles[3];
       angeul(&euler(1, q), angles, true);
-      for (int i = 1; i <= 3; ++i) euler(i, q) = angles[i - 1];
-      for (int i = 4; i <= 9; ++i) euler(i, q) = 0.0;
+      if (angles_in) {
+        for (int i = 1; i <= 3; ++i) euler(i, q) = angles[i - 1];
+        for (int i = 4; i <= 9; ++i) euler(i, q) = 0.0;
+      }
       if (k > 0) out(c1b_values(npo_db::label(q), angles, c1b_degrees));
     }
     out("END_LOCAL_SYSTEMS");

@@ -194,9 +194,10 @@ void csdat1(int maxve, int iprint, surf1_db& surf);
 // its segment's length as a chord on the skin, starting from the first
 // node. The result goes to the initial-displacement store npo_db::coorc
 // (made and zeroed when ctrl_db::initial_displacements is false) and, with
-// nodal systems (neulr 9), to npo_db::euler as angles in radians, each
-// node's first axis turned onto the beam; iwrit 1 lists both as an
-// initial-condition block. Three-dimensional models only.
+// nodal systems (neulr 9), to npo_db::euler, each node's first axis
+// turned onto the beam: as angles in radians when the first beam node's
+// system was given as angles, as matrices when it was one already; iwrit 1
+// lists both as an initial-condition block. Three-dimensional models only.
 void beam_ini(int nev, int nec, imat& lv, imat& lc, int iwrit);
 
 // ---- the step ----

@@ -3,6 +3,7 @@
 // stops of bad input, and the laying of a beam onto its skin.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -353,6 +354,19 @@ TEST(Contact1BeamIni, StraightSkinTurnsTheAxes) {
   EXPECT_NEAR(m1[0], std::cos(alpha), 1e-12);
   EXPECT_NEAR(m1[1], std::sin(alpha), 1e-12);
   EXPECT_EQ(deck.listing().size(), 0u);
+
+  // Systems held as matrices already stay matrices: the next nodes hold
+  // the identity itself.
+  tk::card_deck d2("");
+  c1i_model({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 0, 0}, {1.5, 0, 0}, {3, 0, 0}});
+  const double given[9] = {std::cos(alpha), std::sin(alpha), 0, -std::sin(alpha), std::cos(alpha), 0, 0, 0, 1};
+  std::copy(given, given + 9, &npo_db::euler(1, 1));
+  c1b_case m({{1, 2}, {2, 3}}, {{4, 5}, {5, 6}});
+  ASSERT_FALSE(m.run().stopped);
+  for (int k = 1; k <= 9; ++k) EXPECT_NEAR(npo_db::euler(k, 1), given[k - 1], 1e-15) << k;
+  for (int n = 2; n <= 3; ++n)
+    for (int k = 0; k < 9; ++k)
+      EXPECT_NEAR(npo_db::euler(k + 1, n), k % 4 == 0 ? 1.0 : 0.0, 1e-12) << n << " " << k;
 }
 
 TEST(Contact1BeamIni, Orientation) {
