@@ -465,8 +465,8 @@ struct surface_texts {
 // and NSEGM (request flags left in s.ncnod and s.nsegm), IMCOD and ISCOD
 // with their checks, the correction of a saved surface without segments,
 // DENSIT (negative stops), then extra() for the algorithm's own keywords,
-// then CURVED and CONFOR (where the surface has them). The defaults follow from the roles; iwrit > 0
-// echoes the choices.
+// then CURVED and CONFOR (where the surface has them). The defaults follow
+// from the roles; iwrit > 0 echoes the choices.
 template <class S, class Extra>
 void surface_options(S& s, const std::string& name, int asmaster, int asslave, int iwrit, const surface_texts& t,
                      Extra extra) {
