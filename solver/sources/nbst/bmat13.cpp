@@ -20,7 +20,9 @@ constexpr double b13lo = 0.7854, b13hi = 1.5708;
 void bmem13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<double, 4, 2, 3>& cd,
             const fvec<double, 3>& a0, const fvec<double, 3>& gamma, double* bmem, const double* t,
             const fvec<bool, 3>& mems) {
-  for (int i = 0; i < 54; ++i) bmem[i] = 0.0;
+  // The sums are formed in a local matrix, which the compiler keeps apart
+  // from the inputs, and copied out at the end.
+  double bm[54] = {};
   const double* t1 = t;
   const double* t2 = t + 3;
   for (int i = 1; i <= 3; ++i) {
@@ -38,9 +40,9 @@ void bmem13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<doub
     if (we != 0.0)
       for (int n = 1; n <= 3; ++n)
         for (int d = 1; d <= 3; ++d) {
-          b13at(bmem, d, n, 1) -= we * (b(n) * t1[d - 1]);
-          b13at(bmem, d, n, 2) += we * (a(n) * t2[d - 1]);
-          b13at(bmem, d, n, 3) += we * (a(n) * t1[d - 1] - b(n) * t2[d - 1]);
+          b13at(bm, d, n, 1) -= we * (b(n) * t1[d - 1]);
+          b13at(bm, d, n, 2) += we * (a(n) * t2[d - 1]);
+          b13at(bm, d, n, 3) += we * (a(n) * t1[d - 1] - b(n) * t2[d - 1]);
         }
     if (wp != 0.0) {
       const double* g1 = t + 3 * (8 + 2 * i - 1);
@@ -49,13 +51,14 @@ void bmem13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<doub
         const int p = m <= 3 ? m : 3 + i;
         const double c1 = cd(m, 1, i), c2 = cd(m, 2, i);
         for (int d = 1; d <= 3; ++d) {
-          b13at(bmem, d, p, 1) += wp * (c1 * g1[d - 1]);
-          b13at(bmem, d, p, 2) += wp * (c2 * g2[d - 1]);
-          b13at(bmem, d, p, 3) += wp * (c2 * g1[d - 1] + c1 * g2[d - 1]);
+          b13at(bm, d, p, 1) += wp * (c1 * g1[d - 1]);
+          b13at(bm, d, p, 2) += wp * (c2 * g2[d - 1]);
+          b13at(bm, d, p, 3) += wp * (c2 * g1[d - 1] + c1 * g2[d - 1]);
         }
       }
     }
   }
+  for (int i = 0; i < 54; ++i) bmem[i] = bm[i];
 }
 
 bool free13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fvec<double, 3>& ci, const int* sides,
@@ -104,7 +107,7 @@ bool free13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fvec<doubl
 
 void bfle13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<double, 3, 3, 2>& c,
             const fvec<double, 3>& ci, const int* sides, const bool* is, double* bb, const double* t) {
-  for (int i = 0; i < 54; ++i) bb[i] = 0.0;
+  double bl[54] = {};  // the sums, kept apart from the inputs as in bmem13
   const double* t3 = t + 6;
   bool branching = false;
   for (int i = 1; i <= 3; ++i) {
@@ -116,7 +119,7 @@ void bfle13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<doub
     for (int j = 1; j <= 3; ++j) {
       const double cj = c(j, i, 1);
       for (int s = 1; s <= 3; ++s)
-        for (int d = 1; d <= 3; ++d) b13at(bb, d, j, s) += r[s - 1] * (cj * t3[d - 1]);
+        for (int d = 1; d <= 3; ++d) b13at(bl, d, j, s) += r[s - 1] * (cj * t3[d - 1]);
     }
     if (code == 1) {
       const double* tn = t + 3 * (3 + 2 * i - 1);
@@ -124,14 +127,15 @@ void bfle13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<doub
         const int p = hh(j, i);
         const double cj = c(j, i, 2);
         for (int s = 1; s <= 3; ++s)
-          for (int d = 1; d <= 3; ++d) b13at(bb, d, p, s) += r[s - 1] * (cj * tn[d - 1]);
+          for (int d = 1; d <= 3; ++d) b13at(bl, d, p, s) += r[s - 1] * (cj * tn[d - 1]);
       }
     } else if (code != 0 && code != 2) {
       // The weights of a branching side, for the extended patch.
-      for (int s = 1; s <= 3; ++s) b13at(bb, 1, 3 + i, s) = -r[s - 1];
+      for (int s = 1; s <= 3; ++s) b13at(bl, 1, 3 + i, s) = -r[s - 1];
       branching = true;
     }
   }
+  for (int i = 0; i < 54; ++i) bb[i] = bl[i];
   double m[9];
   if (!branching && free13(a, b, ci, sides, is, m)) proma2(bb, bb, m, 18, 3, 3);
 }
