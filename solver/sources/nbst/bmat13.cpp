@@ -20,45 +20,67 @@ constexpr double b13lo = 0.7854, b13hi = 1.5708;
 void bmem13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<double, 4, 2, 3>& cd,
             const fvec<double, 3>& a0, const fvec<double, 3>& gamma, double* bmem, const double* t,
             const fvec<bool, 3>& mems) {
-  // The sums are formed in a local matrix, which the compiler keeps apart
-  // from the inputs, and copied out at the end.
-  double bm[54] = {};
-  const double* t1 = t;
-  const double* t2 = t + 3;
+  // we: weight of the element's constant-strain terms, wp: of the patch's,
+  // per side.
+  double we[3], wp[3];
   for (int i = 1; i <= 3; ++i) {
-    // we: weight of the element's constant-strain terms, wp: of the patch's.
-    double we = 1.0, wp = 0.0;
+    we[i - 1] = 1.0, wp[i - 1] = 0.0;
     if (mems(i)) {
       const double phi = std::abs(2.0 * gamma(i) + a0(i));
       if (phi <= b13lo) {
-        we = 0.0, wp = 1.0;
+        we[i - 1] = 0.0, wp[i - 1] = 1.0;
       } else if (phi < b13hi) {
-        we = (phi - b13lo) / b13lo;
-        wp = 1.0 - we;
-      }
-    }
-    if (we != 0.0)
-      for (int n = 1; n <= 3; ++n)
-        for (int d = 1; d <= 3; ++d) {
-          b13at(bm, d, n, 1) -= we * (b(n) * t1[d - 1]);
-          b13at(bm, d, n, 2) += we * (a(n) * t2[d - 1]);
-          b13at(bm, d, n, 3) += we * (a(n) * t1[d - 1] - b(n) * t2[d - 1]);
-        }
-    if (wp != 0.0) {
-      const double* g1 = t + 3 * (8 + 2 * i - 1);
-      const double* g2 = g1 + 3;
-      for (int m = 1; m <= 4; ++m) {
-        const int p = m <= 3 ? m : 3 + i;
-        const double c1 = cd(m, 1, i), c2 = cd(m, 2, i);
-        for (int d = 1; d <= 3; ++d) {
-          b13at(bm, d, p, 1) += wp * (c1 * g1[d - 1]);
-          b13at(bm, d, p, 2) += wp * (c2 * g2[d - 1]);
-          b13at(bm, d, p, 3) += wp * (c2 * g1[d - 1] + c1 * g2[d - 1]);
-        }
+        we[i - 1] = (phi - b13lo) / b13lo;
+        wp[i - 1] = 1.0 - we[i - 1];
       }
     }
   }
-  for (int i = 0; i < 54; ++i) bmem[i] = bm[i];
+  double t1[3], t2[3], g1[3][3], g2[3][3];  // the inputs, apart from the result
+  for (int d = 0; d < 3; ++d) {
+    t1[d] = t[d];
+    t2[d] = t[3 + d];
+    for (int i = 0; i < 3; ++i) {
+      g1[i][d] = t[3 * (8 + 2 * i + 1) + d];
+      g2[i][d] = t[3 * (8 + 2 * i + 1) + 3 + d];
+    }
+  }
+  // Each entry sums the sides' terms in side order, the element's before
+  // the patch's.
+  for (int n = 1; n <= 3; ++n)
+    for (int d = 1; d <= 3; ++d) {
+      double e11 = 0.0, e22 = 0.0, e12 = 0.0;
+      for (int i = 0; i < 3; ++i) {
+        if (we[i] != 0.0) {
+          e11 -= we[i] * (b(n) * t1[d - 1]);
+          e22 += we[i] * (a(n) * t2[d - 1]);
+          e12 += we[i] * (a(n) * t1[d - 1] - b(n) * t2[d - 1]);
+        }
+        if (wp[i] != 0.0) {
+          const double c1 = cd(n, 1, i + 1), c2 = cd(n, 2, i + 1);
+          e11 += wp[i] * (c1 * g1[i][d - 1]);
+          e22 += wp[i] * (c2 * g2[i][d - 1]);
+          e12 += wp[i] * (c2 * g1[i][d - 1] + c1 * g2[i][d - 1]);
+        }
+      }
+      b13at(bmem, d, n, 1) = e11;
+      b13at(bmem, d, n, 2) = e22;
+      b13at(bmem, d, n, 3) = e12;
+    }
+  // The node across side i: its patch's fourth node alone.
+  for (int i = 0; i < 3; ++i) {
+    const double c1 = cd(4, 1, i + 1), c2 = cd(4, 2, i + 1);
+    for (int d = 1; d <= 3; ++d) {
+      double e11 = 0.0, e22 = 0.0, e12 = 0.0;
+      if (wp[i] != 0.0) {
+        e11 += wp[i] * (c1 * g1[i][d - 1]);
+        e22 += wp[i] * (c2 * g2[i][d - 1]);
+        e12 += wp[i] * (c2 * g1[i][d - 1] + c1 * g2[i][d - 1]);
+      }
+      b13at(bmem, d, 4 + i, 1) = e11;
+      b13at(bmem, d, 4 + i, 2) = e22;
+      b13at(bmem, d, 4 + i, 3) = e12;
+    }
+  }
 }
 
 bool free13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fvec<double, 3>& ci, const int* sides,
@@ -107,8 +129,15 @@ bool free13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fvec<doubl
 
 void bfle13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<double, 3, 3, 2>& c,
             const fvec<double, 3>& ci, const int* sides, const bool* is, double* bb, const double* t) {
-  double bl[54] = {};  // the sums, kept apart from the inputs as in bmem13
-  const double* t3 = t + 6;
+  // Each side's rotation works along the element's normal t3 at the three
+  // vertices and, across an inner side, along the neighbour's normal at the
+  // side's patch nodes: the weights of both are summed first (wt(n, s) of
+  // vertex n, wn(j, s, i) of node hh(j, i)), then multiplied by the normals.
+  const double t3[3] = {t[6], t[7], t[8]};
+  double wt[3][3] = {};
+  double wn[3][3][3] = {};
+  double rb[3][3] = {};  // the weights of a branching side
+  bool inner[3] = {false, false, false}, branch[3] = {false, false, false};
   bool branching = false;
   for (int i = 1; i <= 3; ++i) {
     const int code = sides[i - 1];
@@ -116,26 +145,39 @@ void bfle13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<doub
     if (!own) continue;  // a free side: the correction below takes it
     const double w = t[21 + i - 1] * ci(i);
     const double r[3] = {b(i) * b(i) * w, a(i) * a(i) * w, -2.0 * a(i) * b(i) * w};
-    for (int j = 1; j <= 3; ++j) {
-      const double cj = c(j, i, 1);
-      for (int s = 1; s <= 3; ++s)
-        for (int d = 1; d <= 3; ++d) b13at(bl, d, j, s) += r[s - 1] * (cj * t3[d - 1]);
+    for (int j = 0; j < 3; ++j) {
+      const double cj = c(j + 1, i, 1);
+      for (int q = 0; q < 3; ++q) wt[j][q] += r[q] * cj;
     }
     if (code == 1) {
-      const double* tn = t + 3 * (3 + 2 * i - 1);
-      for (int j = 1; j <= 3; ++j) {
-        const int p = hh(j, i);
-        const double cj = c(j, i, 2);
-        for (int s = 1; s <= 3; ++s)
-          for (int d = 1; d <= 3; ++d) b13at(bl, d, p, s) += r[s - 1] * (cj * tn[d - 1]);
+      inner[i - 1] = true;
+      for (int j = 0; j < 3; ++j) {
+        const double cj = c(j + 1, i, 2);
+        for (int q = 0; q < 3; ++q) wn[i - 1][j][q] = r[q] * cj;
       }
     } else if (code != 0 && code != 2) {
-      // The weights of a branching side, for the extended patch.
-      for (int s = 1; s <= 3; ++s) b13at(bl, 1, 3 + i, s) = -r[s - 1];
-      branching = true;
+      branch[i - 1] = branching = true;
+      for (int q = 0; q < 3; ++q) rb[i - 1][q] = -r[q];
     }
   }
-  for (int i = 0; i < 54; ++i) bb[i] = bl[i];
+  double bl[54] = {};  // formed apart from the inputs, copied out at the end
+  for (int q = 1; q <= 3; ++q)
+    for (int n = 1; n <= 3; ++n)
+      for (int d = 1; d <= 3; ++d) b13at(bl, d, n, q) = wt[n - 1][q - 1] * t3[d - 1];
+  for (int i = 1; i <= 3; ++i) {
+    if (inner[i - 1]) {
+      const double tn[3] = {t[3 * (2 + 2 * i)], t[3 * (2 + 2 * i) + 1], t[3 * (2 + 2 * i) + 2]};
+      for (int j = 1; j <= 3; ++j) {
+        const int p = hh(j, i);
+        for (int q = 1; q <= 3; ++q)
+          for (int d = 1; d <= 3; ++d) b13at(bl, d, p, q) += wn[i - 1][j - 1][q - 1] * tn[d - 1];
+      }
+    } else if (branch[i - 1]) {
+      // The weights of a branching side, for the extended patch.
+      for (int q = 1; q <= 3; ++q) b13at(bl, 1, 3 + i, q) = rb[i - 1][q - 1];
+    }
+  }
+  for (int k = 0; k < 54; ++k) bb[k] = bl[k];
   double m[9];
   if (!branching && free13(a, b, ci, sides, is, m)) proma2(bb, bb, m, 18, 3, 3);
 }
