@@ -160,24 +160,28 @@ void bfle13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<doub
       for (int q = 0; q < 3; ++q) rb[i - 1][q] = -r[q];
     }
   }
-  double bl[54] = {};  // formed apart from the inputs, copied out at the end
-  for (int q = 1; q <= 3; ++q)
+  double tn[3][3];  // the neighbours' normals, read before bb is written
+  for (int i = 0; i < 3; ++i)
+    for (int d = 0; d < 3; ++d) tn[i][d] = inner[i] ? t[3 * (4 + 2 * i) + d] : 0.0;
+  double* bl = bb;
+  for (int q = 1; q <= 3; ++q) {
     for (int n = 1; n <= 3; ++n)
       for (int d = 1; d <= 3; ++d) b13at(bl, d, n, q) = wt[n - 1][q - 1] * t3[d - 1];
+    for (int n = 4; n <= 6; ++n)
+      for (int d = 1; d <= 3; ++d) b13at(bl, d, n, q) = 0.0;
+  }
   for (int i = 1; i <= 3; ++i) {
     if (inner[i - 1]) {
-      const double tn[3] = {t[3 * (2 + 2 * i)], t[3 * (2 + 2 * i) + 1], t[3 * (2 + 2 * i) + 2]};
       for (int j = 1; j <= 3; ++j) {
         const int p = hh(j, i);
         for (int q = 1; q <= 3; ++q)
-          for (int d = 1; d <= 3; ++d) b13at(bl, d, p, q) += wn[i - 1][j - 1][q - 1] * tn[d - 1];
+          for (int d = 1; d <= 3; ++d) b13at(bl, d, p, q) += wn[i - 1][j - 1][q - 1] * tn[i - 1][d - 1];
       }
     } else if (branch[i - 1]) {
       // The weights of a branching side, for the extended patch.
       for (int q = 1; q <= 3; ++q) b13at(bl, 1, 3 + i, q) = rb[i - 1][q - 1];
     }
   }
-  for (int k = 0; k < 54; ++k) bb[k] = bl[k];
   double m[9];
   if (!branching && free13(a, b, ci, sides, is, m)) proma2(bb, bb, m, 18, 3, 3);
 }
