@@ -5,7 +5,7 @@
 //
 // The plate is pulled along x and sheared in its plane by the velocity
 // field v = k (x - 200) (1, 1/4, 0), k = 400 per second, in increments of
-// 1e-7: every layer of every element yields by the 30th increment and
+// 1e-7: every layer of every element yields near the 30th increment and
 // hardens after.
 //
 //  - BM_plate_lbst, BM_plate_nbst (argument: threads): the force loop alone
