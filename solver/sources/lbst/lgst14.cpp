@@ -35,7 +35,7 @@ void report(const double* stran, double l1, double l2, std::string_view sname) {
 
 }  // namespace
 
-void lgst14(double* stran, hencky_frame& f, std::string_view sname, int& ierr) {
+void lgst14(double* stran, hencky_frame& f, std::string_view sname, int& ierr, bool direction) {
   const double c = (stran[0] - stran[1]) / 2.0;
   const double e = (stran[0] + stran[1]) / 2.0;
   const double d = std::sqrt(c * c + stran[2] * stran[2]);
@@ -59,8 +59,10 @@ void lgst14(double* stran, hencky_frame& f, std::string_view sname, int& ierr) {
       cc = s12 * s12 * h / (d - c);
     }
     cs = s12 * h;
-    f.r1 = std::sqrt(cc);
-    f.r2 = std::copysign(std::sqrt(ss), s12);
+    if (direction) {
+      f.r1 = std::sqrt(cc);
+      f.r2 = std::copysign(std::sqrt(ss), s12);
+    }
   } else {
     f.r1 = 1.0;
     f.r2 = 0.0;
@@ -80,7 +82,7 @@ void lgst14(double* stran, hencky_frame& f, std::string_view sname, int& ierr) {
 void lgst14(double* stran, double& r1, double& r2, double* lb, std::string_view sname, int& ierr) {
   hencky_frame f;
   int bad = 0;
-  lgst14(stran, f, sname, bad);
+  lgst14(stran, f, sname, bad, true);
   if (bad != 0) {
     ierr = 1;
     return;

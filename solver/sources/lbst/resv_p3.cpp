@@ -212,7 +212,7 @@ void resv_sec::one_material(const double* stran, double thnew, double theta, dou
     hencky_frame fr;
     if (lsw) {
       int flag = 0;
-      lgst14(eps, fr, "RESVPL", flag);
+      lgst14(eps, fr, "RESVPL", flag, mtype == 6);
       if (flag != 0) {  // recorded; the layer goes on with what lgst14 left
         resv_log_failure(e, stran, zk, stop);
         ierr = 1;
@@ -337,7 +337,7 @@ void resv_sec::layered(const double* stran, resv_elem& e, double ttime, double* 
     }
     hencky_frame fr;
     if (large) {
-      lgst14(eps, fr, "RESVPL", ierr);
+      lgst14(eps, fr, "RESVPL", ierr, false);
     } else {
       eps[0] = (eps[0] - 1.0) * 0.5;
       eps[1] = (eps[1] - 1.0) * 0.5;

@@ -68,8 +68,10 @@ struct hencky_frame {
   double dlog = 0.0;
 };
 // lgst14 with the whole frame f; on a negative eigenvalue f is left as it
-// was, as stran.
-void lgst14(double* stran, hencky_frame& f, std::string_view sname, int& ierr);
+// was, as stran. Without direction, r1 and r2 are not formed (left as they
+// were) when the metric has distinct eigenvalues: the stress turn reads only
+// their squares and product.
+void lgst14(double* stran, hencky_frame& f, std::string_view sname, int& ierr, bool direction);
 
 // Makes the stop that lgst14 recorded inside a parallel region, if any.
 void lgst14_pending_stop();
