@@ -151,13 +151,14 @@ void svdc_factor(const mview& a, int m, int n, double* w1, const mview& v) {
     fio::screen(fmt::ld("Fewer equations than unknowns, svdc_factor"));
     runen3("Fewer equations than unknowns, svdc_factor");
   }
-  double* w = w1 - 1;               // 1-based
-  double* rv1 = work(buf_rv1, n) - 1;  // superdiagonal, rv1(1) = 0
+  double* e = work(buf_rv1, n);
+  auto w = [w1](int i) -> double& { return w1[i - 1]; };   // singular values, 1-based
+  auto rv1 = [e](int i) -> double& { return e[i - 1]; };  // superdiagonal, rv1(1) = 0
   double g = 0.0, scale = 0.0, anorm = 0.0, s, f, h;
   int l = 1;
   for (int i = 1; i <= n; ++i) {
     l = i + 1;
-    rv1[i] = scale * g;
+    rv1(i) = scale * g;
     g = s = scale = 0.0;
     for (int k = i; k <= m; ++k) scale += std::abs(a(k, i));
     if (scale != 0.0) {
@@ -177,7 +178,7 @@ void svdc_factor(const mview& a, int m, int n, double* w1, const mview& v) {
       }
       for (int k = i; k <= m; ++k) a(k, i) *= scale;
     }
-    w[i] = scale * g;
+    w(i) = scale * g;
     g = s = scale = 0.0;
     if (i != n) {
       for (int k = l; k <= n; ++k) scale += std::abs(a(i, k));
@@ -190,16 +191,16 @@ void svdc_factor(const mview& a, int m, int n, double* w1, const mview& v) {
         g = -sign(std::sqrt(s), f);
         h = f * g - s;
         a(i, l) = f - g;
-        for (int k = l; k <= n; ++k) rv1[k] = a(i, k) / h;
+        for (int k = l; k <= n; ++k) rv1(k) = a(i, k) / h;
         for (int j = l; j <= m; ++j) {
           s = 0.0;
           for (int k = l; k <= n; ++k) s += a(j, k) * a(i, k);
-          for (int k = l; k <= n; ++k) a(j, k) += s * rv1[k];
+          for (int k = l; k <= n; ++k) a(j, k) += s * rv1(k);
         }
         for (int k = l; k <= n; ++k) a(i, k) *= scale;
       }
     }
-    anorm = std::max(anorm, std::abs(w[i]) + std::abs(rv1[i]));
+    anorm = std::max(anorm, std::abs(w(i)) + std::abs(rv1(i)));
   }
   // Right-hand transformations into v.
   for (int i = n; i >= 1; --i) {
@@ -215,13 +216,13 @@ void svdc_factor(const mview& a, int m, int n, double* w1, const mview& v) {
       for (int j = l; j <= n; ++j) v(i, j) = v(j, i) = 0.0;
     }
     v(i, i) = 1.0;
-    g = rv1[i];
+    g = rv1(i);
     l = i;
   }
   // Left-hand transformations into a, which then holds U.
   for (int i = n; i >= 1; --i) {
     l = i + 1;
-    g = w[i];
+    g = w(i);
     for (int j = l; j <= n; ++j) a(i, j) = 0.0;
     if (g != 0.0) {
       g = 1.0 / g;
@@ -244,23 +245,23 @@ void svdc_factor(const mview& a, int m, int n, double* w1, const mview& v) {
       int nm = 0;
       for (l = k; l >= 1; --l) {
         nm = l - 1;
-        if (std::abs(rv1[l]) + anorm == anorm) {  // rv1(1) is 0: the search ends at l = 1
+        if (std::abs(rv1(l)) + anorm == anorm) {  // rv1(1) is 0: the search ends at l = 1
           cancel = false;
           break;
         }
-        if (std::abs(w[nm]) + anorm == anorm) break;
+        if (std::abs(w(nm)) + anorm == anorm) break;
       }
       double c, z, x, y;
       if (cancel) {  // w(nm) is negligible: annihilate rv1(l) by rotations of U
         c = 0.0;
         s = 1.0;
         for (int i = l; i <= k; ++i) {
-          f = s * rv1[i];
-          rv1[i] = c * rv1[i];
+          f = s * rv1(i);
+          rv1(i) = c * rv1(i);
           if (std::abs(f) + anorm == anorm) break;
-          g = w[i];
+          g = w(i);
           h = hypot2(f, g);
-          w[i] = h;
+          w(i) = h;
           h = 1.0 / h;
           c = g * h;
           s = -f * h;
@@ -272,21 +273,21 @@ void svdc_factor(const mview& a, int m, int n, double* w1, const mview& v) {
           }
         }
       }
-      z = w[k];
+      z = w(k);
       if (l == k) {  // converged
         if (z < 0.0) {
-          w[k] = -z;
+          w(k) = -z;
           for (int j = 1; j <= n; ++j) v(j, k) = -v(j, k);
         }
         break;
       }
       if (its == 30) fio::screen(fmt::ld("no convergence in ", 30, " iterations"));
       // Shift from the trailing 2 x 2 block.
-      x = w[l];
+      x = w(l);
       nm = k - 1;
-      y = w[nm];
-      g = rv1[nm];
-      h = rv1[k];
+      y = w(nm);
+      g = rv1(nm);
+      h = rv1(k);
       f = ((y - z) * (y + z) + (g - h) * (g + h)) / (2.0 * h * y);
       g = hypot2(f, 1.0);
       f = ((x - z) * (x + z) + h * ((y / (f + sign(g, f))) - h)) / x;
@@ -294,12 +295,12 @@ void svdc_factor(const mview& a, int m, int n, double* w1, const mview& v) {
       c = s = 1.0;
       for (int j = l; j <= nm; ++j) {
         const int i = j + 1;
-        g = rv1[i];
-        y = w[i];
+        g = rv1(i);
+        y = w(i);
         h = s * g;
         g = c * g;
         z = hypot2(f, h);
-        rv1[j] = z;
+        rv1(j) = z;
         c = f / z;
         s = h / z;
         f = x * c + g * s;
@@ -313,7 +314,7 @@ void svdc_factor(const mview& a, int m, int n, double* w1, const mview& v) {
           v(jj, i) = z * c - x * s;
         }
         z = hypot2(f, h);
-        w[j] = z;
+        w(j) = z;
         if (z != 0.0) {  // a zero radius keeps the previous rotation
           z = 1.0 / z;
           c = f * z;
@@ -328,9 +329,9 @@ void svdc_factor(const mview& a, int m, int n, double* w1, const mview& v) {
           a(jj, i) = z * c - y * s;
         }
       }
-      rv1[l] = 0.0;
-      rv1[k] = f;
-      w[k] = x;
+      rv1(l) = 0.0;
+      rv1(k) = f;
+      w(k) = x;
     }
   }
 }
