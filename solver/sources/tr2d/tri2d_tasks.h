@@ -19,6 +19,7 @@
 #include "tr2d/tri2d_families.h"
 #include "tr2d/resv20.h"
 #include "tr2d/tri2d_mass.h"
+#include "tr2d/tri2d_remesh_tasks.h"
 #include "tr2d/tri2d_output.h"
 #include "ttr2d/therm19.h"
 
@@ -52,7 +53,7 @@ bool named_task(etask t) {
 }
 
 template <class F>
-void on_named(etask task, typename F::set& set, ivec* ivect) {
+void on_named(etask task, typename F::set& set, ivec* ivect, imat** lnod, bool* flag1) {
   switch (task) {
     case etask::SEARCH:  // the answer is flag2
       break;
@@ -60,7 +61,7 @@ void on_named(etask task, typename F::set& set, ivec* ivect) {
       if (ivect) sections(set, *ivect);
       break;
     default:
-      not_available<F>(task);
+      if (!remesh_named<F>(task, set, lnod, flag1)) not_available<F>(task);
   }
 }
 
@@ -77,6 +78,7 @@ void on_set(etask task, typename F::set& set, int& istop, double* dtime, double 
     case etask::NSTRA1:
     case etask::NSTRA2:
       activate<F>(set, npo_db::ifpre);
+      distortion(F::kernels, set.elems, set.eside, npo_db::coord, false);
       break;
     case etask::UPDLON:
       renumber(set, npo_db::oldlb);
@@ -125,12 +127,12 @@ void on_set(etask task, typename F::set& set, int& istop, double* dtime, double 
 
 template <class F>
 void dispatch(etask task, std::string_view elsnam, double* dtime, double* ttime, int* istop, ivec* ivect,
-              bool* flag1, bool* flag2) {
+              bool* flag1, bool* flag2, imat** lnod = nullptr) {
   if (!F::head()) return;
   if (named_task<F>(task)) {
     bool here = false;
     bool& found = flag2 ? *flag2 : here;
-    rf_named_walk(F::head().get(), elsnam, found, true, [&](typename F::set& s) { on_named<F>(task, s, ivect); });
+    rf_named_walk(F::head().get(), elsnam, found, true, [&](typename F::set& s) { on_named<F>(task, s, ivect, lnod, flag1); });
     return;
   }
   int own = 0;
