@@ -156,8 +156,11 @@ int ratios(const E& e, const rmat& x, int crit, double* bet) {
       for (int k = 0; k < 3; ++k) bet[k] = len[k] / e.beta[std::size_t(k)];
       return 3;
     default: {
+      // the area of the measured triangle (signed: an inverted one has q < 0),
+      // so that q is the quality of the current shape, 1 when equilateral
+      const double area = 0.5 * (tx[1] * ty[2] - ty[1] * tx[2]);
       const double s = len[0] * len[0] + len[1] * len[1] + len[2] * len[2];
-      const double q = s > 0.0 ? 6.92820323027551 * e.area1 / s : 0.0;
+      const double q = s > 0.0 ? 6.92820323027551 * area / s : 0.0;
       bet[0] = q / e.beta[0];
       bet[1] = bet[2] = 1.0;  // not formed: they never decide the zone test
       return 1;
@@ -288,18 +291,20 @@ void distortion(const twin& w, std::vector<E>& elems, const imat& eside, const r
   if (crit == 0) return;
   if (crit < 1 || crit > 3) runen3(who("DIST", w) + ": wrong distortion remeshing criteria");
   const int nelem = int(elems.size());
-  std::vector<double> bet(std::size_t(3 * nelem));
   const double lim = meshmo_db::r_l_dist;
-  for (int ie = 0; ie < nelem; ++ie) {
-    double* b = &bet[std::size_t(3 * ie)];
-    const int formed = ratios(elems[std::size_t(ie)], coora, crit, b);
+  // One pass: the trigger, and when seeding the new references (an element's
+  // ratio needs only its own reference). A check allocates nothing unless it
+  // triggers in zone mode.
+  for (E& e : elems) {
+    double b[3];
+    const int formed = ratios(e, coora, crit, b);
     for (int k = 0; k < formed; ++k)
       if (b[k] <= lim) meshmo_db::r_z_actv = true;
+    if (!remsh)
+      for (int k = 0; k < 3; ++k) e.beta[std::size_t(k)] = b[k];
   }
   if (!remsh) {
     meshmo_db::r_z_actv = false;
-    for (int ie = 0; ie < nelem; ++ie)
-      for (int k = 0; k < 3; ++k) elems[std::size_t(ie)].beta[std::size_t(k)] = bet[std::size_t(3 * ie + k)];
     return;
   }
   if (!meshmo_db::r_z_actv) return;
@@ -309,6 +314,8 @@ void distortion(const twin& w, std::vector<E>& elems, const imat& eside, const r
   }
   if (!eside.allocated() || eside.size(1) != 3 || eside.size(2) < nelem)
     runen3(who("DIST", w) + ": THE NEIGHBOURS OF THE SET ARE NOT BUILT");
+  std::vector<double> bet(std::size_t(3 * nelem));
+  for (int ie = 0; ie < nelem; ++ie) ratios(elems[std::size_t(ie)], coora, crit, &bet[std::size_t(3 * ie)]);
   mark_zone(elems, eside, bet);
 }
 

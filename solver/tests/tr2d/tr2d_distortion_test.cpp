@@ -96,10 +96,20 @@ TEST(Tr2dDistortion, SeedsAndQuietChecks) {
     EXPECT_EQ(m.elems[0].beta, seeded) << k.crit;
     EXPECT_FALSE(m.elems[0].repla);
   }
+  // q is taken on the measured triangle, also before the geometry of the
+  // set is computed (area1 still 0 at the first stage start)
   dm_mesh r = dm_make({{0, 0}, {1, 0}, {0, 1}}, {{1, 2, 3}});
+  r.elems[0].area1 = 0.0;
   dm_settings(3, 0.6, 0.8, false);
   ele20_db::dist20(r.elems, r.eside, npo_db::coord, false);
   EXPECT_NEAR(r.elems[0].beta[0], 0.8660254037844386, 1e-14);
+  // flattened to a sliver of height 0.1: q = 4 sqrt 3 0.05 / 1.52 = 0.228, ratio 0.263: triggers
+  npo_db::coora(1, 3) = 0.5;
+  npo_db::coora(2, 3) = 0.1;
+  meshmo_db::r_z_actv = false;
+  ele20_db::dist20(r.elems, r.eside, npo_db::coora, true);
+  EXPECT_TRUE(meshmo_db::r_z_actv);
+  EXPECT_TRUE(r.elems[0].repla);
 }
 
 // Criterion 2 is free of the length unit: the same shape at ten times the
