@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "mainp/elemnt.h"
 #include "mainp/npo_db.h"
+#include "mainp/surf_db.h"
 #include "matdb/mat_dba.h"
 #include "quad4/quad4_fixture.h"
 #include "remesh/meshmo_db.h"
@@ -345,4 +347,61 @@ TEST(Tr2dTransfer, TtrRebuildEulerian) {
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(e.stint[std::size_t(k)], st[k], 1e-13) << k;
   ASSERT_TRUE(e.strpl.allocated());
   EXPECT_EQ(e.strpl.size(1), 5);
+}
+
+// The dispatcher runs each remeshing task on the set named, the first of
+// that name only: a boundary of three segments, three nodes, the nodal
+// averages, the Gauss-point values and a triggering distortion check of the
+// set "D", while the set "E" before it is left alone.
+TEST(Tr2dTransfer, DispatcherServesTheNamedSet) {
+  tk::card_deck deck("");
+  tk::quad4_nodes({{0, 0}, {1, 0}, {0, 1}, {1, 1}}, 2);
+  tx_materials();
+  auto e = std::make_unique<ele20_db::ele20_set>();
+  e->sname = "E";
+  e->elems = {tx_elem({2, 4, 3}, 1, 0.5, {1, 1, 0, 1}, 6)};
+  e->nelem = 1;
+  e->eside = imat(3, 1);
+  auto d = std::make_unique<ele20_db::ele20_set>();
+  d->sname = "D";
+  d->elems = {tx_elem({1, 2, 3}, 1, 0.5, {100, 40, 30, 10}, 6)};
+  d->elems[0].beta = {1.0, 1.0, 10.0};
+  d->nelem = 1;
+  d->eside = imat(3, 1);
+  ele20_db::ele20_set* dp = d.get();
+  e->next = std::move(d);
+  ele20_db::head = std::move(e);
+  ele20_db::tail = dp;
+  meshmo_db::r_crit = 1;
+  meshmo_db::r_l_dist = 0.6;
+  meshmo_db::r_b_dist = 0.8;
+  surf_db::surfa = surf_db::new_srf();
+  auto run = [](etask t) {
+    bool found = false;
+    elem20(t, ivec(30), "D", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &found, nullptr);
+    EXPECT_TRUE(found) << elemnt_word(t);
+  };
+  run(etask::BOUNDA);
+  EXPECT_EQ(surf_db::surfa->nelem, 3);
+  EXPECT_EQ(surf_db::surfa->head->nodes(1), 2);
+  run(etask::SURFAC);
+  EXPECT_EQ(surf_db::surfa->nelem, 3);
+  run(etask::NODSET);
+  ASSERT_EQ(meshmo_db::numpo, 3);
+  EXPECT_EQ(meshmo_db::nodset(3), 3);
+  run(etask::SMOOTH);
+  EXPECT_NEAR(meshmo_db::strnd(5, 1), 50.0, 1e-12);
+  EXPECT_EQ(meshmo_db::strnd(5, 4), 0.0);
+  run(etask::INTVAR);
+  ASSERT_EQ(meshmo_db::sg_old.size(3), 1);
+  EXPECT_NEAR(meshmo_db::sg_old(6, 1, 1), 90.0, 1e-12);
+  meshmo_db::r_z_actv = false;
+  run(etask::ELMDIS);
+  EXPECT_TRUE(meshmo_db::r_z_actv);
+  EXPECT_TRUE(dp->elems[0].repla);
+  EXPECT_FALSE(ele20_db::head->elems[0].repla);
+  // a name no set has: nothing answers
+  bool found = false;
+  elem20(etask::NODSET, ivec(30), "X", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &found, nullptr);
+  EXPECT_FALSE(found);
 }
