@@ -7,7 +7,10 @@
 // centroid strains (STYPE 3), and on an elastic-plastic SHELL4 section of
 // five layers (Mises, yield stress 3000, hardening modulus 1000, so that
 // every layer of every point flows in the first step and returns
-// afterwards). The loop is serial: one thread.
+// afterwards). The same sheet of three-shear-point triangles (one point,
+// translations at the vertices, rotations at the mid-side nodes) on the
+// elastic section, with and without the QUAD membrane patch. The loop is
+// serial: one thread.
 //
 // Counters: those of force_timing.h.
 #include <benchmark/benchmark.h>
@@ -31,12 +34,17 @@ constexpr int mx = 100, my = 100, nx = 2 * mx, ny = 2 * my;
 ele07_set* elastic0 = nullptr;
 ele07_set* elastic3 = nullptr;
 ele07_set* layered7 = nullptr;
-bench::one_thread one_elastic0, one_elastic3, one_layered;
+ele07_set* one_point = nullptr;
+ele07_set* one_quad = nullptr;
+bench::one_thread one_elastic0, one_elastic3, one_layered, one_plain, one_patch;
 
-ele07_set* shelt_sheet(const char* name, int sec, int stype) {
+ele07_set* shelt_sheet(const char* name, int sec, int stype, int ngaus = 3, bool quad = false) {
   auto s = std::make_unique<ele07_set>();
   s->sname = name;
   s->stype = stype;
+  s->ngaus = ngaus;
+  s->ngamm = ngaus == 1 ? 3 : 8;
+  s->nnode = quad ? 9 : 6;
   rule07(*s);
   const mat_dba::section& sc = *mat_dba::psecs(sec).p;
   const bool plast = plastic_section(sc.secdef(3), sc.mtbas->matdef(3));
@@ -51,15 +59,22 @@ ele07_set* shelt_sheet(const char* name, int sec, int stype) {
         auto e = std::make_unique<ele07>();
         e->numel = ++label;
         e->matno = sec;
-        alloc07(*e, 3, 6, 8, stype, sc.secdef(3), sc.iprop(1), plast);
-        e->lnods.allocate(6);
-        for (int n = 1; n <= 6; ++n) e->lnods(n) = t[n - 1];
+        alloc07(*e, ngaus, s->nnode, s->ngamm, stype, sc.secdef(3), sc.iprop(1), plast);
+        e->lnods.allocate(s->nnode);
+        // one point: mid-side entry 3 + k on the side opposite vertex k
+        constexpr int order[2][6] = {{0, 1, 2, 3, 4, 5}, {0, 1, 2, 4, 5, 3}};
+        for (int n = 1; n <= 6; ++n) e->lnods(n) = t[order[ngaus == 1][n - 1]];
         add_ele07e(std::move(e), s->head, s->tail);
       }
     }
   s->nelem = label;
   ele07_set* r = s.get();
   add_ele07(std::move(s), head, tail);
+  if (quad) {
+    imat ifpre(5, ctrl_db::npoin);
+    npo_db::naeul = lvec(ctrl_db::npoin);
+    acvdf7(ifpre, r->head.get(), r->ngaus, r->nnode, r->lside, r->nelem);
+  }
   int istop = 0;
   gauss7(r->stype, npo_db::coord, npo_db::eule0, istop, r->ngaus, r->head.get(), r->gauss, r->angdf, r->locax,
          r->posgp, r->shape, r->weigp);
@@ -73,12 +88,19 @@ void build() {
   elastic0 = shelt_sheet("ELASTIC0", 1, 0);
   elastic3 = shelt_sheet("ELASTIC3", 1, 3);
   layered7 = shelt_sheet("LAYERED", 2, 0);
+  one_point = shelt_sheet("ONE", 1, 0, 1);
+  one_quad = shelt_sheet("QUAD", 1, 0, 1, true);
 }
 
 void forces_of(ele07_set& s, int& ierr) {
   fvec<double, 8> energ{};
   resvp7(s.head.get(), npo_db::coora, npo_db::euler, npo_db::resid, energ, ierr, s.ap1, s.shape, s.posgp, false,
          false, npo_db::coorb, npo_db::coort, npo_db::ifact, s.stype);
+}
+
+void forces_of_one_point(ele07_set& s, int& ierr) {
+  resvp07(s.head.get(), npo_db::coora, npo_db::euler, npo_db::resid, ierr, s.ap1, s.stabq, s.nnode == 9, false,
+          false, npo_db::coorb, npo_db::coort, npo_db::ifact);
 }
 
 void BM_resvp7_elastic(benchmark::State& state) {
@@ -99,8 +121,22 @@ void BM_resvp7_layered_plastic(benchmark::State& state) {
   bench::bench_forces(state, layered7->nelem, one_layered, ierr, [&] { forces_of(*layered7, ierr); });
 }
 
+void BM_resvp07_one_point(benchmark::State& state) {
+  build();
+  int ierr = 0;
+  bench::bench_forces(state, one_point->nelem, one_plain, ierr, [&] { forces_of_one_point(*one_point, ierr); });
+}
+
+void BM_resvp07_one_point_quad(benchmark::State& state) {
+  build();
+  int ierr = 0;
+  bench::bench_forces(state, one_quad->nelem, one_patch, ierr, [&] { forces_of_one_point(*one_quad, ierr); });
+}
+
 }  // namespace
 
 BENCHMARK(BM_resvp7_elastic)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resvp7_elastic_stype3)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resvp7_layered_plastic)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resvp07_one_point)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resvp07_one_point_quad)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -64,6 +64,10 @@ struct ele08_set {
   ~ele08_set();
 };
 
+// The largest element: three nodes, three points (fixed-size work arrays).
+inline constexpr int beam_most_nodes = 3;
+inline constexpr int beam_most_points = 3;
+
 // ---- module state ----
 inline std::unique_ptr<ele08_set> head;  // first BEAM set
 inline ele08_set* tail = nullptr;        // last BEAM set
@@ -145,15 +149,91 @@ void setga8(int ndime, int nstre, int nn, int ng, int il, const rmat& shapf, con
 void stran8(int nn, int ng, int ndime, int nstre, const double* x, double* dx, const double* lbd, rmat& stran,
             const rmat& shape, const rmat& deriv, const rvec& jac, double* lbdg);
 
+// ---- internal forces and resultant plasticity ----
+// RESVPL: for every element of the set the current strains and resultants
+// and the nodal forces and moments, added into resid (rows 1 to 3 global
+// forces, 4 to 6 moments about the nodal axes). coora, euler (the nodal
+// systems as matrices) and velnp (rows 4 to 6 the rotation velocities in
+// nodal axes) are the nodal arrays. A return that does not converge lists
+// the element, sets istop to 1 and ends the pass before that element adds
+// anything.
+void resvp8(int ndime, int nelem, int nnode, int ngaus, int axesc, const rmat& coora, const rmat& euler,
+            const rmat& velnp, rmat& resid, const rvec& weigh, const rmat& shape, const rmat& deriv,
+            std::unique_ptr<ele08>& heade, int& istop);
+// One element: x (ndime x nn) the node positions, v (6 x nn) the nodal
+// velocities, lbd (3 x 3 x nn) the nodal systems, prop1 the 17 section
+// properties; bmsig (6 x nn) receives the nodal forces and moments. il is
+// the set's axesc (0, 1 or nn). istop becomes 1 when the return fails.
+void intrf8(int ndime, int ng, int nn, int il, const double* prop1, const rvec& weigh, const rmat& shape,
+            const rmat& deriv, const rvec& jac, rmat& stran, rmat& stres, rvec& epdef, rvec& sedef, double* bmsig,
+            const double* x, const double* v, const double* lbd, const rarr3& llbd, int& istop, int ielem);
+// The resultants of one element from the strain increments dstra (6 x ng):
+// the stretch, the rigidities scaled by 1 / stretch (axial and shear) and
+// its square (torsion and bending), the elastic predictor and, when the
+// limit axial force props(7) is positive, the return to the yield surface
+// with the limits scaled by 1 / stretch and its power 1.5.
+void istg18(int ng, rmat& stres, const double* dstra, rvec& epdef, rvec& sedef, const double* props, int& istop,
+            int ielem);
+// The return of one point: sigma (6) the trial resultants in and the
+// returned ones out, props (12) the current rigidities and limits. On
+// failure (101 passes) the element is listed, istop is 1 and sigma keeps
+// the trial resultants.
+void rare18(double* sigma, const double* props, double& epdef, double kp, double toler, double young, double k0,
+            double* yield, double* flux, int& istop, int ielem);
+// The values of the ii jj kk ll active yield surfaces at the normalised
+// resultants s (6) for the size sigy, numbered i (outermost) to l.
+void yiel18(int ii, int jj, int kk, int ll, const double* s, double sigy, double* yield);
+// The flow direction of surface ny at s; toly bounds the terms kept,
+// tested on the values named (s when null).
+void flux18(int ii, int jj, int kk, int ll, int ny, const double* s, double* flux, double toly,
+            const double* named = nullptr);
+
+// ---- mass, results, surfaces, renumbering and restart ----
+// LUMASS: rho A times the share of the length on the translations of each
+// node; the torsion and the two bending inertias (the latter times 4) on
+// its rotations, in the nodal axes; the set's mass into sumat.
+void lumas8(int ndime, int nelem, int iwrit, int nnode, int ngaus, int axesc, const std::unique_ptr<ele08>& heade,
+            const rvec& weigh, rmat& emass, const rmat& shape, double& sumat);
+// OUTDYN: b1 the history records of the requested points at ttime (code
+// label x 10 + point), b2 the result records on unit 16 (and the listing
+// table when iwrit is 1).
+void outdy8(bool b1, bool b2, int nelem, int nreqs, int narch, int iwrit, int ngaus, const ivec& ngrqs, double ttime,
+            const std::unique_ptr<ele08>& heade, std::string_view sname);
+// WRTPOS: the mesh records on unit 17 and, with requested points, the
+// history file opened (its unit into narch) and headed. A requested code
+// that names no element or point of the set stops the run.
+void masel8(int nnode, int ngaus, int nreqs, int nelem, int& narch, const std::unique_ptr<ele08>& heade,
+            const ivec& ngrqs, std::string_view sname);
+// The element of the requested code (label x 10 + point), null when the set
+// has no such element or the point is not one of its ngaus.
+const ele08* requested8(const std::unique_ptr<ele08>& heade, int code, int ngaus);
+// DUMPIN: the set's restart records on unit 50.
+void dumpi8(const ele08_set& set);
+// RESTAR: the set's arrays and nelem elements from unit 51, after its
+// record of counts; every node, section position, length and request is
+// checked as it is read.
+void resta8(int nelem, int nnode, int nreqs, int axesc, std::unique_ptr<ele08>& heade, ele08*& taile, ivec& ngrqs,
+            rvec& posgp, rmat& shape, rmat& deriv, rvec& weigh, int ngaus, std::string_view sname);
+// SURFAC: the scratch surface gets one line segment an element (its first
+// two nodes).
+void surf08(const std::unique_ptr<ele08>& heade, int nelem);
+// UPDLON: every element node from its old internal number to its new one;
+// an element with a node that has none leaves the set (nelem counts the
+// rest).
+void updlo8(int& nelem, int nnode, std::unique_ptr<ele08>& heade, ele08*& taile, const ivec& oldlb);
+// The local systems an element keeps: max(1, |axesc|).
+inline int beam_systems(int axesc) { return axesc < 0 ? (-axesc > 1 ? -axesc : 1) : (axesc > 1 ? axesc : 1); }
+
 }  // namespace vosk::ele08_db
 
 namespace vosk {
 
 // Set input of element type 8: "INPUT" reads a new set from the data file
 // (its options card, its element cards, its history requests and its local
-// systems); any other word stops the run. nelem returns the set's element
-// count; eule0, euler and coord are the nodal arrays the element cards
-// complete; nelms counts the BEAM sets.
+// systems), "RESTAR" from the restart file; any other word stops the run.
+// nelem returns the set's element count (for "RESTAR" it brings the count
+// of the set's record); eule0, euler and coord are the nodal arrays the
+// element cards complete; nelms counts the BEAM sets read from the data.
 void inpda8(std::string_view task, int& nelem, rmat& eule0, rmat& euler, rmat& coord, int iwrit,
             std::string_view elsnam, int& nelms);
 

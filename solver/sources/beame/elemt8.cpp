@@ -3,11 +3,8 @@
 // Every task runs for every set in list order, except DELETE and SURFAC,
 // which act on the first set named elsnam: nothing when flag2 is already
 // true (an earlier type answered), and flag2 tells the caller whether a set
-// matched; DELETE removes the set. A word that is none of the tasks below
-// does nothing. The masses, internal forces, results, renumbering, restart
-// records and surfaces of BEAM sets are not part of the program yet: those
-// tasks stop the run when they reach a set, so that no run goes on without
-// what they should have done.
+// matched; DELETE removes the set, SURFAC hands its segments over. A word
+// that is none of the tasks below does nothing.
 #include "beame/elemt8.h"
 
 #include <string>
@@ -19,16 +16,13 @@
 #include "mainp/ctrl_db.h"
 #include "mainp/esets_db.h"
 #include "mainp/npo_db.h"
+#include "mainp/outp_db.h"
 
 namespace vosk {
 
 namespace {
 
 using ele08_db::ele08_set;
-
-[[noreturn]] void beam_not_available(etask task) {
-  runen3("ELEMT8: TASK " + std::string(elemnt_word(task)) + " OF BEAM SETS IS NOT AVAILABLE");
-}
 
 // DELETE: the first set named elsnam leaves the list.
 void beam_delete(std::string_view elsnam, bool& found) {
@@ -41,7 +35,7 @@ void beam_delete(std::string_view elsnam, bool& found) {
 }
 
 // One task on one set.
-void beam_on_set(etask task, ele08_set& set, double* dtime, int& istop, bool* flag1, bool* flag2) {
+void beam_on_set(etask task, ele08_set& set, double* dtime, double* ttime, int& istop, bool* flag1, bool* flag2) {
   const int ndime = ctrl_db::ndime;
   switch (task) {
     case etask::GAUSSC:
@@ -59,15 +53,30 @@ void beam_on_set(etask task, ele08_set& set, double* dtime, int& istop, bool* fl
     case etask::INCDLT:
       if (dtime) ele08_db::deltc8(set.nelem, ndime, set.nnode, *dtime, set.head, npo_db::coora);
       break;
-    case etask::OUTDYN:
-      if ((flag1 && *flag1) || (flag2 && *flag2)) beam_not_available(task);
+    case etask::RESVPL:
+      ele08_db::resvp8(ndime, set.nelem, set.nnode, set.ngaus, set.axesc, npo_db::coora, npo_db::euler,
+                       npo_db::velnp, npo_db::resid, set.weigh, set.shape, set.deriv, set.head, istop);
       break;
     case etask::LUMASS:
-    case etask::RESVPL:
-    case etask::DUMPIN:
-    case etask::UPDLON:
+      ele08_db::lumas8(ndime, set.nelem, outp_db::iwrit, set.nnode, set.ngaus, set.axesc, set.head, set.weigh,
+                       npo_db::emass, set.shape, outp_db::sumat);
+      break;
+    case etask::OUTDYN: {
+      const bool b1 = flag1 && *flag1, b2 = flag2 && *flag2;
+      if (b1 || b2)
+        ele08_db::outdy8(b1, b2, set.nelem, set.nreqs, set.narch, outp_db::iwrit, set.ngaus, set.ngrqs,
+                         ttime ? *ttime : 0.0, set.head, set.sname);
+      break;
+    }
     case etask::WRTPOS:
-      beam_not_available(task);
+      ele08_db::masel8(set.nnode, set.ngaus, set.nreqs, set.nelem, set.narch, set.head, set.ngrqs, set.sname);
+      break;
+    case etask::DUMPIN:
+      ele08_db::dumpi8(set);
+      break;
+    case etask::UPDLON:
+      ele08_db::updlo8(set.nelem, set.nnode, set.head, set.tail, npo_db::oldlb);
+      break;
     default:  // other words
       break;
   }
@@ -75,7 +84,7 @@ void beam_on_set(etask task, ele08_set& set, double* dtime, int& istop, bool* fl
 
 }  // namespace
 
-void elemt8(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* /*ttime*/,
+void elemt8(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* ttime,
             int* istop, ivec* /*ivect*/, bool* flag1, bool* flag2) {
   if (!ele08_db::head) return;
   bool found_here = false;
@@ -85,12 +94,13 @@ void elemt8(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
     return;
   }
   if (task == etask::SURFAC) {
-    rf_named_walk(ele08_db::head.get(), elsnam, found, true, [](ele08_set&) { beam_not_available(etask::SURFAC); });
+    rf_named_walk(ele08_db::head.get(), elsnam, found, true,
+                  [](ele08_set& set) { ele08_db::surf08(set.head, set.nelem); });
     return;
   }
   int stop = istop ? *istop : 0;
   for (ele08_set* set = ele08_db::head.get(); set; set = set->next.get())
-    beam_on_set(task, *set, dtime, stop, flag1, flag2);
+    beam_on_set(task, *set, dtime, ttime, stop, flag1, flag2);
   if (istop) *istop = stop;
 }
 

@@ -26,9 +26,6 @@ namespace vosk::ele08_db {
 
 namespace {
 
-constexpr int beam_most_nodes = 3;
-constexpr int beam_most_points = 3;
-
 // c = a b of column-major 3 x 3 matrices; ta: a transposed.
 void mat3(const double* a, const double* b, double* c, bool ta = false) {
   for (int j = 0; j < 3; ++j)

@@ -20,21 +20,57 @@ inline const double* rfp_col(const double* m, int j) { return m + 3 * (j - 1); }
 
 inline double rfp_dot(const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
 
-// The side's vertices: side k runs from hh(3, k) to hh(2, k).
-inline constexpr int rfp_hh(int r, int k) {
-  constexpr int t[3][3] = {{4, 3, 2}, {5, 1, 3}, {6, 2, 1}};
-  return t[k - 1][r - 1];
-}
-
-// Derivatives of the quadratic patch interpolation at the mid-point of side
-// i along natural direction d, nodes 1-6: nd(n, d, i).
-constexpr double rfp_nd[3][2][6] = {
-    {{-0.5, 0.5, -0.5, 0.5, 0, 0}, {-0.5, -0.5, 0.5, 0.5, 0, 0}},
-    {{-0.5, 0.5, 0.5, 0, -0.5, 0}, {-1, 0, 1, 0, 0, 0}},
-    {{-1, 1, 0, 0, 0, 0}, {-0.5, 0.5, 0.5, 0, 0, -0.5}},
-};
-
 }  // namespace
+
+double side_derivatives(const double* x, int k, const double* nside, const double* tt, const double* ss, double angle,
+                        fmat3<double, 4, 2, 3>& cd) {
+  const double ca = std::cos(angle), sa = std::sin(angle);
+  double g1[3] = {0, 0, 0}, g2[3] = {0, 0, 0};
+  for (int j = 1; j <= 6; ++j)
+    for (int i = 0; i < 3; ++i) {
+      g1[i] += x[3 * (j - 1) + i] * nd(j, 1, k);
+      g2[i] += x[3 * (j - 1) + i] * nd(j, 2, k);
+    }
+  double m[3], w[3], tp[3], sp[3];
+  vecpro(g1, g2, m);
+  rfp_unit(m);
+  vecpro(nside, m, w);
+  const double lw = rfp_unit(w);
+  if (lw > 1.0e-4) {
+    double u[3];
+    vecpro(m, w, u);
+    const double wt = rfp_dot(w, tt), ws = rfp_dot(w, ss);
+    for (int i = 0; i < 3; ++i) {
+      tp[i] = wt * w[i] - ws * u[i];
+      sp[i] = ws * w[i] + wt * u[i];
+    }
+  } else if (lw <= 1.0e-12) {
+    for (int i = 0; i < 3; ++i) tp[i] = tt[i], sp[i] = ss[i];
+  } else {
+    vecpro(m, tt, sp);
+    rfp_unit(sp);
+    vecpro(sp, m, tp);
+  }
+  if (angle != 0.0) {
+    double r1[3], r2[3];
+    for (int i = 0; i < 3; ++i) {
+      r1[i] = ca * tp[i] + sa * sp[i];
+      r2[i] = ca * sp[i] - sa * tp[i];
+    }
+    for (int i = 0; i < 3; ++i) tp[i] = r1[i], sp[i] = r2[i];
+  }
+  // cd = the natural derivatives of the patch times the inverse of the
+  // Jacobian (local axis by natural direction).
+  const double j11 = rfp_dot(tp, g1), j12 = rfp_dot(tp, g2), j21 = rfp_dot(sp, g1), j22 = rfp_dot(sp, g2);
+  const double det = j11 * j22 - j12 * j21;
+  for (int j = 1; j <= 4; ++j) {
+    const int nn = j <= 3 ? j : 3 + k;
+    const double n1 = nd(nn, 1, k), n2 = nd(nn, 2, k);
+    cd(j, 1, k) = (j22 * n1 - j21 * n2) / det;
+    cd(j, 2, k) = (-j12 * n1 + j11 * n2) / det;
+  }
+  return det;
+}
 
 void local_axes(const double* n, int locax, double* t1, double* t2) {
   double ek[3] = {0.0, 0.0, 0.0};
@@ -99,8 +135,8 @@ void axep(const double* x, fvec<double, 3>& a, fvec<double, 3>& b, fmat3<double,
       continue;
     }
     const double* p = rfp_col(x, 3 + k);
-    const double* r = rfp_col(x, rfp_hh(2, k));
-    const double* q = rfp_col(x, rfp_hh(3, k));
+    const double* r = rfp_col(x, hh(2, k));
+    const double* q = rfp_col(x, hh(3, k));
     double m1[3], m2[3], np[3];
     for (int i = 0; i < 3; ++i) {
       m1[i] = q[i] - r[i];
@@ -123,52 +159,7 @@ void axep(const double* x, fvec<double, 3>& a, fvec<double, 3>& b, fmat3<double,
     for (int i = 0; i < 3; ++i) v[i] = (b(k) * t1[i] - a(k) * t2[i]) / lk;
     a0(k) = std::atan2(rfp_dot(v, np), rfp_dot(n, np));
 
-    // Mid-side frame: the element axes carried onto the patch's tangent
-    // plane at the side's mid-point.
-    double g1[3] = {0, 0, 0}, g2[3] = {0, 0, 0};
-    for (int j = 1; j <= 6; ++j)
-      for (int i = 0; i < 3; ++i) {
-        g1[i] += x[3 * (j - 1) + i] * rfp_nd[k - 1][0][j - 1];
-        g2[i] += x[3 * (j - 1) + i] * rfp_nd[k - 1][1][j - 1];
-      }
-    double m[3], w[3], tp[3], sp[3];
-    vecpro(g1, g2, m);
-    rfp_unit(m);
-    vecpro(n, m, w);
-    const double lw = rfp_unit(w);
-    if (lw > 1.0e-4) {
-      double u[3];
-      vecpro(m, w, u);
-      const double wt = rfp_dot(w, tt), ws = rfp_dot(w, ss);
-      for (int i = 0; i < 3; ++i) {
-        tp[i] = wt * w[i] - ws * u[i];
-        sp[i] = ws * w[i] + wt * u[i];
-      }
-    } else if (lw <= 1.0e-12) {
-      for (int i = 0; i < 3; ++i) tp[i] = tt[i], sp[i] = ss[i];
-    } else {
-      vecpro(m, tt, sp);
-      rfp_unit(sp);
-      vecpro(sp, m, tp);
-    }
-    if (angle != 0.0) {
-      double r1[3], r2[3];
-      for (int i = 0; i < 3; ++i) {
-        r1[i] = ca * tp[i] + sa * sp[i];
-        r2[i] = ca * sp[i] - sa * tp[i];
-      }
-      for (int i = 0; i < 3; ++i) tp[i] = r1[i], sp[i] = r2[i];
-    }
-    // cd = the natural derivatives of the patch times the inverse of the
-    // Jacobian (local axis by natural direction).
-    const double j11 = rfp_dot(tp, g1), j12 = rfp_dot(tp, g2), j21 = rfp_dot(sp, g1), j22 = rfp_dot(sp, g2);
-    const double det = j11 * j22 - j12 * j21;
-    for (int j = 1; j <= 4; ++j) {
-      const int nn = j <= 3 ? j : 3 + k;
-      const double n1 = rfp_nd[k - 1][0][nn - 1], n2 = rfp_nd[k - 1][1][nn - 1];
-      cd(j, 1, k) = (j22 * n1 - j21 * n2) / det;
-      cd(j, 2, k) = (-j12 * n1 + j11 * n2) / det;
-    }
+    side_derivatives(x, k, n, tt, ss, angle, cd);
   }
   for (int k = 1; k <= 3; ++k) {
     a(k) /= area2[0];

@@ -21,6 +21,36 @@ namespace vosk::rf_patch {
 // axis instead (t2 = unit(n x e_next)).
 void local_axes(const double* n, int locax, double* t1, double* t2);
 
+// Column r of the side element of side k: the patch node, then the side's
+// vertices as the neighbour runs them (columns (4, 3, 2), (5, 1, 3),
+// (6, 2, 1)).
+inline constexpr int hh(int r, int k) {
+  constexpr int t[3][3] = {{4, 3, 2}, {5, 1, 3}, {6, 2, 1}};
+  return t[k - 1][r - 1];
+}
+
+// Derivatives of the quadratic patch interpolation at the mid-point of side
+// k along natural direction d (1 xi, 2 eta), nodes n = 1-6: nd(n, d, k).
+inline constexpr double nd(int n, int d, int k) {
+  constexpr double t[3][2][6] = {
+      {{-0.5, 0.5, -0.5, 0.5, 0, 0}, {-0.5, -0.5, 0.5, 0.5, 0, 0}},
+      {{-0.5, 0.5, 0.5, 0, -0.5, 0}, {-1, 0, 1, 0, 0, 0}},
+      {{-1, 1, 0, 0, 0, 0}, {-0.5, 0.5, 0.5, 0, 0, -0.5}},
+  };
+  return t[k - 1][d - 1][n - 1];
+}
+
+// The derivatives cd(1..4, 1..2, k) of the patch functions of the three
+// vertices and of the patch node across side k at the side's mid-point,
+// along a tangent frame of the patch there: the local axes (tt, ss) before
+// the material angle, carried onto the patch's tangent plane about the
+// direction nside x (patch normal), then turned by angle (radians). nside is
+// a unit normal of the side: the element's own for the rotation-free
+// triangles, the side element's for the SHELT patch. Returns the
+// determinant of the mapping (cd is then infinite when it is 0).
+double side_derivatives(const double* x, int k, const double* nside, const double* tt, const double* ss, double angle,
+                        fmat3<double, 4, 2, 3>& cd);
+
 // Called when twice the area of the element (k = 0) or of the neighbouring
 // triangle across side k is exactly 0, with the triangle's three corners
 // (for a side: the patch node, then the side's vertices hh(2, k), hh(3, k));

@@ -209,7 +209,9 @@ void conditions(const import_file& f, std::size_t k) {
 }
 
 // Nodes with a system of their own get their rotation matrix back from the
-// three angles the node import left in its first entries.
+// three angles the node import left in its first entries. Needed wherever
+// the node pass kept the numbering: the equation numbering then keeps the
+// systems as they are and never rebuilds them.
 void rotation_matrices() {
   if (ctrl_db::neulr != 9) return;
   const int npoin = ctrl_db::npoin;
@@ -256,6 +258,11 @@ void import(std::string& actio) {
   }
 
   imcoor(files, actio);
+  // The node pass left every node's system as its three angles. A new
+  // numbering ("NEW", "NSTRA2") builds the matrices again; any other action
+  // keeps the nodal arrays, and with them these angles, unless they are
+  // turned back here.
+  if (trim(actio) != "NEW" && trim(actio) != "NSTRA2") rotation_matrices();
 
   // Eigen data stand after the node block of a file whose eigen flag is set;
   // the last file's are kept, any other file's are read past so that its
@@ -278,7 +285,6 @@ void import(std::string& actio) {
     fio::close(first_unit);
     std::error_code ec;
     std::filesystem::remove(result_path, ec);
-    rotation_matrices();
   } else {
     ifx_db::nd1 = ctrl_db::ndofn + (esets_db::rot_free ? 1 : 0);
     for (std::size_t k = 0; k < files.size(); ++k) {

@@ -45,24 +45,6 @@ void trace(std::string_view callee) {
   runen3(message);
 }
 
-// Nodal thickness arrays of the output: wanted for the thick solid sets
-// (SOLAG, SSOLAG and SPRISM) unless switched off; one array serves a single
-// set, two are kept when there are several.
-void thickness_arrays() {
-  using namespace outp_db;
-  const int nsolids = esets_db::nelms(18) + esets_db::nelms(23) + esets_db::nelms(26);
-  thick_writ = nsolids >= 1 && thick3d;
-  smany = nsolids >= 2;
-  if (!thick_writ) {
-    nthick.reset();
-    sthick.reset();
-    return;
-  }
-  const int np = ctrl_db::npoin > 0 ? ctrl_db::npoin : 0;
-  nthick = std::make_shared<rvec>(np);
-  sthick = smany ? std::make_shared<rvec>(np) : nthick;
-}
-
 }  // namespace
 
 void initial_comp(std::string& actio, int& istop) {
@@ -154,7 +136,7 @@ void initial_comp(std::string& actio, int& istop) {
     surface(stask::CREATE_DOMAINS_AUTOREFINEMENT, outp_db::iwrit, false, "TOOLS");
   }
 
-  thickness_arrays();
+  outp_db::thick_arrays();
 }
 
 }  // namespace vosk

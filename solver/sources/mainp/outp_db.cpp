@@ -200,13 +200,14 @@ void rest_outp() {
 }
 
 void thick_arrays() {
-  const int nsolag = esets_db::nelms(18);
-  if (nsolag <= 0) {
+  // The thick solid sets: SOLAG, SSOLAG and SPRISM.
+  const int nsolids = esets_db::nelms(18) + esets_db::nelms(23) + esets_db::nelms(26);
+  if (nsolids <= 0) {
     thick_writ = false;
     smany = false;
   } else {
     thick_writ = thick3d;
-    smany = nsolag >= 2;
+    smany = nsolids >= 2;
   }
   if (!thick_writ) {
     nthick.reset();

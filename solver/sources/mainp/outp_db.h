@@ -87,7 +87,8 @@ void rest_outp();
 // labels (a node that is gone is dropped) and rebuilds the thickness arrays.
 void updlon_outp(const ivec& oldlb);
 
-// Sets thick_writ and smany from the SOLAG sets and thick3d, and allocates
+// Sets thick_writ and smany from the thick solid sets (SOLAG, SSOLAG,
+// SPRISM) and thick3d, and allocates
 // (zeros) or releases the thickness arrays accordingly.
 void thick_arrays();
 

@@ -55,9 +55,13 @@ bool quad4_named_task(etask t) {
   runen3("ELEMT3: TASK " + std::string(elemnt_word(task)) + " OF QUAD4 SETS IS NOT AVAILABLE");
 }
 
-// One name-directed task on its set.
-void quad4_on_named(etask task, ele03_set& set) {
+// One name-directed task on its set. EXPORT takes the form from flag1 and
+// the pass from the caller's istop.
+void quad4_on_named(etask task, ele03_set& set, int option, bool ascii) {
   switch (task) {
+    case etask::EXPORT:
+      ele03_db::expo03(set, ascii, option, ctrl_db::ntype);
+      break;
     case etask::INIGAU:
       ele03_db::iniga3(set.nelem, set.ngaus, outp_db::iwrit, ctrl_db::ntype, set.lnods, set.matno, npo_db::coora,
                        set.weigp, set.shape, set.deriv, set.strsg);
@@ -80,7 +84,7 @@ void quad4_on_named(etask task, ele03_set& set) {
       break;
     case etask::SEARCH:  // the answer is flag2
       break;
-    default:  // CUTTIN, SLNODS, SMOOTH, NODSET, REALLO, EXPORT, SECDAT
+    default:  // CUTTIN, SLNODS, SMOOTH, NODSET, REALLO, SECDAT
       quad4_not_available(task);
   }
 }
@@ -155,7 +159,10 @@ void elemt3(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
   if (quad4_named_task(task)) {
     bool found_here = false;
     bool& found = flag2 ? *flag2 : found_here;
-    rf_named_walk(ele03_db::head.get(), elsnam, found, true, [task](ele03_set& set) { quad4_on_named(task, set); });
+    const int option = istop ? *istop : 0;
+    const bool ascii = flag1 && *flag1;
+    rf_named_walk(ele03_db::head.get(), elsnam, found, true,
+                  [&](ele03_set& set) { quad4_on_named(task, set, option, ascii); });
     return;
   }
   int own = 0;

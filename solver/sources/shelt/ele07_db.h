@@ -300,8 +300,8 @@ void intrf7(int stype, const shmat& shape, const rmat& posgp, const rarr3& ap1, 
 // GAUSSC: the shape functions of the points at every request; once per set
 // (gauss false), the reference geometry of every element still without it
 // (all dvolu 0). A point whose area weight is not positive is reported on
-// the listing and sets istop = 1. A set of ngaus 1 stops the run: its
-// geometry is not part of this program yet.
+// the listing and sets istop = 1. A set of ngaus 1 takes gaus07 (no shape
+// functions).
 void gauss7(int stype, const rmat& coord, const rmat& eule0, int& istop, int ngaus, ele07* heade, bool& gauss,
             double angdf, int locax, const rmat& posgp, rmat& shape, const rvec& weigp);
 // The six-node set-up of one element: dn the slab 4 - stype of the module
@@ -311,6 +311,74 @@ void gauss7(int stype, const rmat& coord, const rmat& eule0, int& istop, int nga
 void setga7(int stype, const double* dn, const xmat& x, const xmat& t,
             const double* deriv, ele07& e, double angle, int locax, const shmat& shape,
             const rvec& weigp);
+
+// ---- three-shear-point kernels (sets of one point) ----
+// x(3, 6) holds the vertices 1-3 and (QUAD) the patch nodes across sides
+// 1-3 (zero where absent); t(3, 3) the directors of the mid-side nodes,
+// node k on side k (opposite vertex k, from vertex k+1 to vertex k+2);
+// mems(3) whether side i has its patch node.
+using t3mat = fmat<double, 3, 3>;       // mid-side directors
+using c3mat = fmat<double, 3, 2>;       // area-coordinate gradients; dx, dt
+using lb3mat = fmat3<double, 3, 2, 3>;  // first two axes of the mid-side nodes
+using cd3mat = fmat3<double, 4, 2, 3>;  // patch derivatives at the mid-side points
+using tmmat = dxmat;                    // patch tangents at the mid-side points
+using bb3mat = fmat<double, 15, 3>;     // bending or side-shear operator
+using bm3mat = fmat3<double, 3, 6, 3>;  // membrane operator: coordinate, node, strain
+
+// The element frame of the vertices (a normal within 1e-5 of the LOCAL axis
+// takes the next axis), turned by angle (radians); cartd the gradients of
+// the area coordinates along it, area2 twice the area, norml the unit
+// normal; with quad, cd of every side with its patch node. A zero area of
+// the element or of a side element, or a singular patch mapping, is
+// reported on the run log and stops the run.
+void axep07(const xmat& x, c3mat& cartd, cd3mat& cd, double& area2, const bool* sides, double angle, int locax,
+            bool quad, double* norml);
+// Strain measures of the configuration x, t: stran(6) the metric (QUAD:
+// the mean of the patch metrics at the mid-side points) and the curvature
+// measures, dx and dt (director field d = sum (1 - 2 L_k) t_k), gamma(3)
+// the side shear strains, tt the normalised mean director, tm the patch
+// tangents of the sides with a patch node.
+void stra07(const c3mat& cartd, const xmat& x, const t3mat& t, double* stran, c3mat& dx, c3mat& dt, double* gamma,
+            double* tt, bool quad, const bool* sides, tmmat& tm, const cd3mat& cd);
+// The reference geometry of one element: dvolu, cartd, jacin, (cd), ambda,
+// stra0 and gamm0.
+void setg07(const xmat& x, const t3mat& t, ele07& e, double angle, int locax, bool quad, const bool* mems);
+// x(:, 1:3) the vertices of e in coor; with quad x(:, 3+k) its patch nodes
+// and mems(k) whether there is one.
+void gather07(const ele07& e, bool quad, const rmat& coor, xmat& x, bool* mems);
+// GAUSSC of a set of one point: setg07 for every element without geometry.
+void gaus07(ele07* heade, const rmat& coord, const rmat& eule0, double angdf, int locax, bool quad);
+
+// The operators: bb(15, 3) bending, bmem(3, 6, 3) membrane (QUAD: patch
+// nodes 4-6, zero for an absent one), bs(15, 3) side shear.
+void bmat07(const c3mat& cartd, const lb3mat& lb, bb3mat& bb, bm3mat& bmem, const c3mat& dx, const c3mat& dt,
+            bool quad, const bool* mems, const tmmat& tm, const cd3mat& cd);
+void bshe07(const xmat& x, const t3mat& t, const lb3mat& lb, bb3mat& bs);
+
+struct intr07_work {
+  c3mat cartd{}, dx{}, dt{};
+  tmmat tm{};
+  cd3mat cd{};
+  bb3mat bb{}, bs{};
+  bm3mat bmem{};
+  double tgp[3] = {};  // element director
+  double e[8] = {};    // generalised strains passed to the section
+  double bts[24] = {}; // the element's forces and moments
+};
+
+// One element of one point: the forces into w.bts, strsg, qbar, ambda(2)
+// and the plastic state of e; ds the transverse shear stiffness the
+// stabilisation scales; ap1t the set's (2, 3) shear table; thick the
+// section's thickness in, the current one out.
+void intr07(const shell_section& s, double ds, const double* ap1t, double stabq, bool quad, const xmat& x,
+            const t3mat& t, const lb3mat& lb, const bool* mems, ele07& e, intr07_work& w, double& thick, int& istop);
+// RESVPL of a set of one point: the forces of every element into resid
+// (vertex and patch-node translations, the two moments of each mid-side
+// node about its first two axes); with top or bottom each element's
+// current thickness along its director into coort or coorb at its
+// vertices, ifact counting two a vertex.
+void resvp07(ele07* heade, const rmat& coora, const rmat& euler, rmat& resid, int& istop, const rarr3& ap1,
+             double stabq, bool quad, bool bottom, bool top, rmat& coorb, rmat& coort, ivec& ifact);
 
 }  // namespace vosk::ele07_db
 

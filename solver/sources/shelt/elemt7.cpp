@@ -1,9 +1,7 @@
 // The dispatcher of the SHELT element sets. A task that names one set
 // (SEARCH, SURFAC, DELETE, NODSET, SECDAT, EXPORT) returns at once when
 // flag2 is already true, sets flag2 to whether a set of that name exists
-// and runs on that set only. The forces of three-shear-point sets, which
-// this program does not hold, stop the run, so that no run goes on without
-// them. A word that is none of the tasks does nothing.
+// and runs on that set only. A word that is none of the tasks does nothing.
 #include "shelt/elemt7.h"
 
 #include <string>
@@ -70,8 +68,12 @@ void shelt_on_set(etask task, ele07_set& set, double* dtime, double* ttime, int&
                        set.angdf, set.locax, set.posgp, set.shape, set.weigp);
       break;
     case etask::RESVPL: {
-      // The three-shear-point forces come with their own formulation.
-      if (set.ngaus == 1) runen3("ELEMT7: TASK RESVPL OF SHELT SETS WITH NGAUS = 1 IS NOT AVAILABLE");
+      if (set.ngaus == 1) {
+        ele07_db::resvp07(set.head.get(), npo_db::coora, npo_db::euler, npo_db::resid, istop, set.ap1, set.stabq,
+                          set.nnode == 9, ctrl_db::bottom, ctrl_db::top, npo_db::coorb, npo_db::coort,
+                          npo_db::ifact);
+        break;
+      }
       fvec<double, 8> energ{};  // discarded
       ele07_db::resvp7(set.head.get(), npo_db::coora, npo_db::euler, npo_db::resid, energ, istop, set.ap1,
                        set.shape, set.posgp, ctrl_db::bottom, ctrl_db::top, npo_db::coorb, npo_db::coort,

@@ -79,10 +79,15 @@ void definition_cards(const ele07_set& set) {
   wline(card_unit, fmt::X(10) + "NREQS = 0   ANGLE: " + fmt::E(set.angdf, 12, 4) + " NGAUS = " +
                        fmt::I(set.ngaus, 4) + " stype = " + fmt::I(set.stype, 4) + " /");
   wline(card_unit, fmt::X(10) + (set.nnode == 9 ? "QUAD" : "    ") + "0   STABQ= " + fmt::E(set.stabq, 12, 4));
+  // The nodes in the order of an element card: a set of one point keeps
+  // its mid-side entry 3 + k opposite vertex k, the card names the
+  // mid-sides of 1-2, 2-3 and 3-1.
+  constexpr int card[2][6] = {{1, 2, 3, 4, 5, 6}, {1, 2, 3, 6, 4, 5}};
+  const int* order = card[set.ngaus == 1 ? 1 : 0];
   section_number secno;
   for (const ele07* e = set.head.get(); e; e = e->next.get()) {
     std::string s = fmt::I(e->numel, 7) + fmt::I(secno(e->matno), 3) + fmt::X(3);
-    for (int i = 1; i <= 6; ++i) s += fmt::I(node_label(e->lnods(i)), 7);
+    for (int i = 0; i < 6; ++i) s += fmt::I(node_label(e->lnods(order[i])), 7);
     wline(card_unit, s + fmt::E(e->angle, 12, 4));
   }
 }

@@ -61,10 +61,10 @@ void setga7(int stype, const double* dn, const xmat& x, const xmat& t, const dou
 
 void gauss7(int stype, const rmat& coord, const rmat& eule0, int& istop, int ngaus, ele07* heade, bool& gauss,
             double angdf, int locax, const rmat& posgp, rmat& shape, const rvec& weigp) {
-  // The three-shear-point geometry comes with its own formulation; a set
-  // of it stops here rather than run without its reference state.
   if (ngaus == 1) {
-    if (!gauss) runen3("ELEMT7: TASK GAUSSC OF SHELT SETS WITH NGAUS = 1 IS NOT AVAILABLE");
+    // The QUAD patch nodes are entries 7 to 9.
+    if (!gauss && heade) gaus07(heade, coord, eule0, angdf, locax, heade->lnods.size() == 9);
+    gauss = true;
     return;
   }
   // The shape functions and natural derivatives at the points, at every

@@ -13,6 +13,7 @@
 #include "input/c_input.h"
 #include "input/fio.h"
 #include "input/lispa0.h"
+#include "input/restart_check.h"
 #include "input/runend.h"
 #include "mainp/npo_db.h"
 #include "ssolag/solid_shell_sets.h"
@@ -218,7 +219,9 @@ void family::check_layers(const mat_dba::section& sec) { solid_shell::check_soli
 // The set record: nelem, nnode, nreqs, narch, ngaus, gauss, small, lface,
 // plstr, angdf, quad, locax, btscal, psg, isg.
 void family::read_restart(ele26_set& set) {
+  const std::string s4 = "RECORD S4 OF THE SPRISM SET " + set.sname;
   fio::record_in r = rrec(51, input_name);
+  rest_require(r.length() == 108, input_name, s4, "A RECORD OF ANOTHER LENGTH");
   set.nelem = r.i4();
   set.nnode = r.i4();
   set.nreqs = r.i4();
@@ -234,6 +237,8 @@ void family::read_restart(ele26_set& set) {
   set.btscal = r.r8();
   r.reals(set.psg.data(), 4);
   r.ints(set.isg.data(), 4);
+  solid_shell::check_restart_set(set, input_name, s4);
+  rest_range(input_name, s4, "NODES OF AN ELEMENT", set.nnode, set.quad ? 12 : 6, set.quad ? 12 : 6);
 }
 
 // The header: nelem, nnode, ngaus, angdf, small, quad, locax; a new set
@@ -248,6 +253,9 @@ void family::read_import(fio::record_in& r, ele26_set& set) {
   set.small = r.l4();
   set.quad = r.l4();
   set.locax = r.i4();
+  if (set.nnode != (set.quad ? 12 : 6))
+    runend("INPD26: THE EXPORT FILE GIVES " + std::to_string(set.nnode) + " NODES AN ELEMENT FOR A SET " +
+           (set.quad ? "WITH" : "WITHOUT") + " QUAD");
   set.nreqs = 0;
   set.narch = 0;
   set.btscal = 1.0;

@@ -40,6 +40,7 @@ struct section;
 }
 
 namespace vosk::fio {
+class record;
 class record_in;
 }
 
@@ -309,6 +310,29 @@ void secd26(const ele26* heade, int nelem, ivec& secs);
 // of a twelve-node set are translated too.
 void updl26(ele26_set& elset, const ivec& oldlb);
 
+// ---- files (ssolag/solid_shell_records.h) ----
+// WRTPOS: the set's mesh block on unit 17 (kind 4, the six own nodes) and,
+// with requests, its history file opened on the next history unit (narch)
+// with its header; a request naming no element of the set stops the run.
+void mase26(ele26_set& elset);
+// OUTDYN: with b1 the history block of the requests on unit narch, with b2
+// the two face records of every element on unit 16 (with iwrit 1 also the
+// listing of the points).
+void outd26(const ele26_set& elset, bool b1, bool b2, int iwrit, double ttime);
+// DUMPIN: the set's restart section on unit 50, the extra nodes and the
+// in-plane derivatives of a QUAD set included.
+void dump26(const ele26_set& elset);
+// RESTAR: the elements and requests of a set whose set record is read,
+// from unit 51.
+void rest26(ele26_set& elset);
+// EXPORT: binary records on unit 46 (ascii false) or cards on unit 10;
+// itask 1 the internal variables. Only the six own nodes are written.
+void expo26(const ele26_set& elset, bool ascii, int itask);
+// IMPORT: nelem elements from gvar_db::fimpo into the set's list (extra
+// nodes 0 until the next neighbour search), or over its elements when
+// gvar_db::overw is set.
+void impo26(ele26_set& elset, int nelem);
+
 // ---- the description of this family (ssolag/solid_shell_sets.h) ----
 struct family {
   using set = ele26_set;
@@ -338,6 +362,19 @@ struct family {
   static void read_restart(ele26_set& set);
   static void read_import(fio::record_in& r, ele26_set& set);
   [[noreturn]] static void no_set_to_overwrite();
+  static void read_elements(ele26_set& set) { rest26(set); }
+  static constexpr unsigned import_header_bytes = 32;  // nelem, nnode, ngaus, angdf, small, quad, locax
+  static void import_elements(ele26_set& set, int nelem) { impo26(set, nelem); }
+  // The members of the files (ssolag/solid_shell_records.h).
+  static constexpr int post_kind = 4;
+  static constexpr bool mesh_positions = true;
+  static constexpr bool list_faces = false;
+  static constexpr bool echo_history_head = false;
+  static void dump_set(fio::record& r, const ele26_set& set);
+  static void geometry_records(fio::record& r, const ele26& e);
+  static void read_geometry(ele26& e, std::string_view who, std::string_view at);
+  static void export_header(fio::record& r, const ele26_set& set, int nelem);
+  static std::string cards_third_line(const ele26_set& set);
 };
 
 }  // namespace vosk::ele26_db

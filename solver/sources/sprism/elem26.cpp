@@ -4,11 +4,10 @@
 // one set by name, for the first set whose name equals elsnam: such a task
 // does nothing when flag2 is already true (an earlier set or type
 // answered), and flag2 tells the caller whether a set matched. A word that
-// is none of the tasks below does nothing. A task of this family whose
-// operation is not part of the program yet stops the run when it reaches a
-// set, so that no run goes on without what the task should have done. A
-// set in the output skip list (SKIP_NAMES) is left out of the output tasks
-// WRTPOS and OUTDYN.
+// is none of the tasks below does nothing. A set in the output skip list
+// (SKIP_NAMES) is left out of the output tasks WRTPOS and OUTDYN. EXPORT
+// takes the card form from flag1 and the internal-variable option from
+// istop.
 #include "sprism/elem26.h"
 
 #include <string>
@@ -46,12 +45,8 @@ bool sprism_named_task(etask t) {
   }
 }
 
-[[noreturn]] void sprism_not_available(etask task) {
-  runen3("ELEM26: TASK " + std::string(elemnt_word(task)) + " OF SPRISM SETS IS NOT AVAILABLE");
-}
-
 // One name-directed task on its set.
-void sprism_on_named(etask task, ele26_set& set, ivec* ivect, imat** lnod) {
+void sprism_on_named(etask task, ele26_set& set, ivec* ivect, imat** lnod, bool* flag1, int itask) {
   switch (task) {
     case etask::SURFAC:
     case etask::BOUNDA:
@@ -67,7 +62,8 @@ void sprism_on_named(etask task, ele26_set& set, ivec* ivect, imat** lnod) {
       if (ivect) ele26_db::secd26(set.head.get(), set.nelem, *ivect);
       break;
     case etask::EXPORT:
-      sprism_not_available(task);
+      ele26_db::expo26(set, flag1 && *flag1, itask);
+      break;
     default:  // SEARCH: the answer is flag2
       break;
   }
@@ -119,17 +115,20 @@ void sprism_on_set(etask task, ele26_set& set, int& istop, double* dtime, double
     case etask::UPDLON:
       ele26_db::updl26(set, npo_db::oldlb);
       break;
-    case etask::OUTDYN:
-      if (!skipped && ((flag1 && *flag1) || (flag2 && *flag2))) sprism_not_available(task);
+    case etask::OUTDYN: {
+      const bool b1 = flag1 && *flag1, b2 = flag2 && *flag2;
+      if (!skipped && (b1 || b2)) ele26_db::outd26(set, b1, b2, outp_db::iwrit, ttime);
       break;
+    }
     case etask::RESVPL:
       ele26_db::resv26(set, istop, ttime);
       break;
     case etask::WRTPOS:
-      if (!skipped) sprism_not_available(task);
+      if (!skipped) ele26_db::mase26(set);
       break;
     case etask::DUMPIN:
-      sprism_not_available(task);
+      ele26_db::dump26(set);
+      break;
     default:  // other words
       break;
   }
@@ -143,8 +142,9 @@ void elem26(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
   if (sprism_named_task(task)) {
     bool found_here = false;
     bool& found = flag2 ? *flag2 : found_here;
+    const int itask = istop ? *istop : 0;
     rf_named_walk(ele26_db::head.get(), elsnam, found, true,
-                  [&](ele26_set& set) { sprism_on_named(task, set, ivect, lnod); });
+                  [&](ele26_set& set) { sprism_on_named(task, set, ivect, lnod, flag1, itask); });
     return;
   }
   int stop = istop ? *istop : 0;

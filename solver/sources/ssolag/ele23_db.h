@@ -39,6 +39,7 @@ struct section;
 }
 
 namespace vosk::fio {
+class record;
 class record_in;
 }
 
@@ -206,6 +207,27 @@ void secd23(const ele23* heade, int nelem, ivec& secs);
 // lost a node is removed, and nelem counts the elements kept.
 void updl23(ele23_set& elset, const ivec& oldlb);
 
+// ---- files (solid_shell_records.h) ----
+// WRTPOS: the set's mesh block on unit 17 and, with requests, its history
+// file opened on the next history unit (narch) with its header; a request
+// naming no element of the set stops the run.
+void mase23(ele23_set& elset);
+// OUTDYN: with b1 the history block of the requests on unit narch, with b2
+// the two face records of every element on unit 16 (with iwrit 1 also the
+// listing of the points and faces).
+void outd23(const ele23_set& elset, bool b1, bool b2, int iwrit, double ttime);
+// DUMPIN: the set's restart section on unit 50.
+void dump23(const ele23_set& elset);
+// RESTAR: the elements and requests of a set whose set records are read,
+// from unit 51.
+void rest23(ele23_set& elset);
+// EXPORT: binary records on unit 46 (ascii false) or cards on unit 10;
+// itask 1 the internal variables.
+void expo23(const ele23_set& elset, bool ascii, int itask);
+// IMPORT: nelem elements from gvar_db::fimpo into the set's list, or over
+// its elements when gvar_db::overw is set.
+void impo23(ele23_set& elset, int nelem);
+
 // ---- the twin description of this family (solid_shell_sets.h, solid_shell_dispatch.h) ----
 struct family {
   using set = ele23_set;
@@ -236,6 +258,19 @@ struct family {
   static void read_restart(ele23_set& set);
   static void read_import(fio::record_in& r, ele23_set& set);
   [[noreturn]] static void no_set_to_overwrite();
+  static void read_elements(ele23_set& set) { rest23(set); }
+  static constexpr unsigned import_header_bytes = 48;  // nelem, ngaus, angdf, small, locax, beta
+  static void import_elements(ele23_set& set, int nelem) { impo23(set, nelem); }
+  // The members of the files (solid_shell_records.h).
+  static constexpr int post_kind = 23;
+  static constexpr bool mesh_positions = false;
+  static constexpr bool list_faces = true;
+  static constexpr bool echo_history_head = true;
+  static void dump_set(fio::record& r, const ele23_set& set);
+  static void geometry_records(fio::record& r, const ele23& e);
+  static void read_geometry(ele23& e, std::string_view who, std::string_view at);
+  static void export_header(fio::record& r, const ele23_set& set, int nelem);
+  static std::string cards_third_line(const ele23_set& set);
   // The dispatcher's members (solid_shell_dispatch.h).
   static constexpr std::string_view dispatcher_name = "ELEM23";
   static constexpr std::string_view table_name = "SSOLAG";
@@ -251,6 +286,12 @@ struct family {
   static void step(ele23_set& set, double& dtime);
   static void masses(ele23_set& set);
   static void pseudo_masses(ele23_set& set);
+  static void write_mesh(ele23_set& set) { mase23(set); }
+  static void write_output(const ele23_set& set, bool b1, bool b2, int iwrit, double ttime) {
+    outd23(set, b1, b2, iwrit, ttime);
+  }
+  static void dump(const ele23_set& set) { dump23(set); }
+  static void export_elements(const ele23_set& set, bool ascii, int itask) { expo23(set, ascii, itask); }
 };
 
 }  // namespace vosk::ele23_db

@@ -29,7 +29,12 @@
 //   capacities(set)            TLMASS
 //   heat_residual(set, istop)  TRESID
 //   heat_step(set, dtime)      TINCDT
-// (a thermal family without one of the last three stops at that task).
+//   write_mesh(set)            WRTPOS
+//   write_output(set, b1, b2, iwrit, ttime)  OUTDYN (b1 history, b2 results due)
+//   dump(set)                  DUMPIN
+//   export_elements(set, ascii, itask)  EXPORT (flag1 the card form, istop itask)
+// (a thermal family without one of TLMASS, TRESID, TINCDT stops at that
+// task; any family without one of the last four stops at it).
 // A set in the output skip list (SKIP_NAMES) is left out of the output
 // tasks WRTPOS and OUTDYN.
 #pragma once
@@ -45,6 +50,7 @@
 #include "mainp/ctrl_db.h"
 #include "mainp/elemnt.h"
 #include "mainp/esets_db.h"
+#include "mainp/outp_db.h"
 #include "ssolag/solid_shell_sets.h"
 
 namespace vosk::solid_shell {
@@ -84,7 +90,7 @@ template <class F>
 
 // One name-directed task on its set.
 template <class F>
-void on_named(etask task, typename F::set& set, ivec* ivect, imat** lnod, bool* flag1, double* raux1) {
+void on_named(etask task, typename F::set& set, ivec* ivect, imat** lnod, bool* flag1, double* raux1, int itask) {
   using S = typename F::set;
   switch (task) {
     case etask::SURFAC:
@@ -105,7 +111,11 @@ void on_named(etask task, typename F::set& set, ivec* ivect, imat** lnod, bool* 
       if (ivect) F::sections(set, *ivect);
       break;
     case etask::EXPORT:
-      task_not_available<F>(task);
+      if constexpr (requires(const S& s) { F::export_elements(s, true, 0); })
+        F::export_elements(set, flag1 && *flag1, itask);
+      else
+        task_not_available<F>(task);
+      break;
     case etask::GET_INIMINTHICKNESS:
       if constexpr (thickness_tasks<F>())
         if (raux1) *raux1 = set.initialminthickness;
@@ -146,9 +156,15 @@ void on_set(etask task, typename F::set& set, int& istop, double* dtime, double 
     case etask::UPDLON:
       F::relabel(set);
       break;
-    case etask::OUTDYN:
-      if (!skipped && ((flag1 && *flag1) || (flag2 && *flag2))) task_not_available<F>(task);
+    case etask::OUTDYN: {
+      const bool b1 = flag1 && *flag1, b2 = flag2 && *flag2;
+      if (skipped || !(b1 || b2)) break;
+      if constexpr (requires(const S& s) { F::write_output(s, true, true, 0, 0.0); })
+        F::write_output(set, b1, b2, outp_db::iwrit, ttime);
+      else
+        task_not_available<F>(task);
       break;
+    }
     case etask::THICKN:
     case etask::COMPUTE_INIMINTHICKNESS:
       break;
@@ -170,10 +186,18 @@ void on_set(etask task, typename F::set& set, int& istop, double* dtime, double 
       }
       break;
     case etask::WRTPOS:
-      if (!skipped) task_not_available<F>(task);
+      if (skipped) break;
+      if constexpr (requires(S& s) { F::write_mesh(s); })
+        F::write_mesh(set);
+      else
+        task_not_available<F>(task);
       break;
     case etask::DUMPIN:
-      task_not_available<F>(task);
+      if constexpr (requires(const S& s) { F::dump(s); })
+        F::dump(set);
+      else
+        task_not_available<F>(task);
+      break;
     case etask::SLUMAS:
       if constexpr (requires(S& s) { F::pseudo_masses(s); })
         F::pseudo_masses(set);
@@ -214,7 +238,9 @@ void dispatch(etask task, std::string_view elsnam, double* dtime, double* ttime,
   if (named_task<F>(task)) {
     bool found_here = false;
     bool& found = flag2 ? *flag2 : found_here;
-    rf_named_walk(F::sets().get(), elsnam, found, true, [&](S& set) { on_named<F>(task, set, ivect, lnod, flag1, raux1); });
+    const int itask = istop ? *istop : 0;
+    rf_named_walk(F::sets().get(), elsnam, found, true,
+                  [&](S& set) { on_named<F>(task, set, ivect, lnod, flag1, raux1, itask); });
     return;
   }
   int stop = istop ? *istop : 0;

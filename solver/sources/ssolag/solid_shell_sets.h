@@ -56,6 +56,7 @@
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
+#include "input/restart_check.h"
 #include "input/runend.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/gvar_db.h"
@@ -67,6 +68,10 @@
 #include "solid/shape_library.h"
 
 namespace vosk::solid_shell {
+
+// The thickness points an element's stresses hold room for (the largest
+// Gauss-Legendre rule of the families).
+inline constexpr int max_points = 7;
 
 // Nodes of each face of the hexahedron: the bottom (nodes 1 to 4), the four
 // sides, the top (nodes 5 to 8), each ordered for an outward normal.
@@ -354,13 +359,30 @@ void stabilisation_factors(S& set) {
   if (set.beta(3) == 0.0) set.beta(3) = 0.05;
 }
 
+// The counts of a set's restart records, once read: a damaged value stops
+// the run naming the record. The stresses hold room for max_points
+// thickness points.
+template <class S>
+void check_restart_set(const S& set, std::string_view who, std::string_view record) {
+  rest_range(who, record, "ELEMENT COUNT", set.nelem, 0, 2147483647);
+  rest_range(who, record, "REQUEST COUNT", set.nreqs, 0, 2147483647);
+  rest_range0(who, record, "HISTORY UNIT", set.narch, 21, 40);
+  rest_range(who, record, "GAUSS POINTS", set.ngaus, 2, max_points);
+  rest_range(who, record, "LOCAL AXIS", set.locax, 1, 3);
+  for (int j = 1; j <= 2; ++j)
+    for (int i = 1; i <= 2; ++i) rest_range(who, record, "EXTRAPOLATION POINT", set.isg(i, j), 1, set.ngaus);
+}
+
 // The set records of a restart file of the eight-node solid-shell sets
 // (unit 51): nelem, nreqs, narch, ngaus, gauss, small, plstr, angdf, locax,
-// btscal, beta, psg, isg; then initialminthickness and its flag.
+// btscal, beta, psg, isg (120 bytes, its counts checked); then
+// initialminthickness and its flag.
 template <class S>
 void hexahedron_restart_header(S& set, std::string_view who) {
   constexpr int unit = 51;
+  const std::string of_set = " OF THE SET " + set.sname;
   fio::record_in r = rrec(unit, who);
+  rest_require(r.length() == 120, who, "RECORD S4" + of_set, "A RECORD OF ANOTHER LENGTH");
   set.nelem = r.i4();
   set.nreqs = r.i4();
   set.narch = r.i4();
@@ -374,6 +396,7 @@ void hexahedron_restart_header(S& set, std::string_view who) {
   r.reals(set.beta.data(), 3);
   r.reals(set.psg.data(), 4);
   r.ints(set.isg.data(), 4);
+  check_restart_set(set, who, "RECORD S4" + of_set);
   r = rrec(unit, who);
   set.initialminthickness = r.r8();
   set.iscomputedinitialminthickness = r.l4();
@@ -430,38 +453,99 @@ void input(int iwrit, std::string_view elsnam, int& nelms) {
   comm(0, nelem, nreqs, narch, name, *set, ngaus);
 }
 
-// RESTAR: the set's records of the restart file (unit 51, read_restart).
-// The element records have no reader yet: the restart stops there.
+// RESTAR: a set from the restart file (unit 51): its set records
+// (read_restart) and its elements and requests (read_elements), appended
+// to the module's list; the count of sets of the type comes back with the
+// model's own section. A family without an element reader stops after its
+// set records.
 template <class F>
-void restart(std::string_view /*elsnam*/) {
+void restart(std::string_view elsnam) {
   using S = typename F::set;
   const std::string who(F::input_name);
-  S set;
-  F::read_restart(set);
-  runen3(who + ": THE ELEMENTS OF " + std::string(F::type_name) + " SETS CANNOT BE READ FROM A RESTART FILE YET");
+  auto fresh = std::make_unique<S>();
+  fresh->sname = set_name(elsnam);
+  F::read_restart(*fresh);
+  if constexpr (requires(S& s) { F::read_elements(s); }) {
+    F::read_elements(*fresh);
+    add_set(std::move(fresh), F::sets(), F::last());
+  } else {
+    runen3(who + ": THE ELEMENTS OF " + std::string(F::type_name) + " SETS CANNOT BE READ FROM A RESTART FILE YET");
+  }
 }
 
-// IMPORT: over an existing set (gvar_db::overw) the set must exist and its
-// header record is skipped; a new set reads its header (read_import). The
-// element records have no reader yet: the import stops there.
+// IMPORT with an element reader (import_elements): over an existing set
+// (gvar_db::overw) the file's set record must give the set's element count
+// and points, so that its blocks are read by as many elements as they
+// describe; a new set takes the record (read_import) with no requests, no
+// geometry yet and a step factor of 1, and is appended to the list.
 template <class F>
-void import(std::string_view elsnam) {
+void import_set(std::string_view elsnam, int& nelms) {
   using S = typename F::set;
   const std::string who(F::input_name);
   std::string name = set_name(elsnam);
+  S* set = nullptr;
   if (gvar_db::overw) {
     S* anter = nullptr;
-    S* set = nullptr;
     if (!find_set(F::sets(), anter, set, name)) F::no_set_to_overwrite();
-    int nelem = 0, nreqs = 0, narch = 0, ngaus = 0;
-    comm(1, nelem, nreqs, narch, name, *set, ngaus);
-    import_record(gvar_db::fimpo, who);
-  } else {
-    S set;
-    fio::record_in r = import_record(gvar_db::fimpo, who);
-    F::read_import(r, set);
   }
-  runen3(who + ": THE ELEMENTS OF " + std::string(F::type_name) + " SETS CANNOT BE IMPORTED YET");
+  fio::record_in r = import_record(gvar_db::fimpo, who);
+  if (r.length() != F::import_header_bytes)
+    runend(who + ": THE SET RECORD OF THE EXPORT FILE IS NOT ONE OF A " + std::string(F::type_name) + " SET");
+  auto fresh = std::make_unique<S>();
+  F::read_import(r, *fresh);
+  if (set) {
+    if (fresh->nelem != set->nelem || fresh->ngaus != set->ngaus || F::nnode(*fresh) != F::nnode(*set))
+      runend(who + ": THE EXPORT FILE HOLDS " + std::to_string(fresh->nelem) + " ELEMENTS OF " +
+             std::to_string(fresh->ngaus) + " POINTS, THE SET " + name + " TO OVERWRITE " +
+             std::to_string(set->nelem) + " OF " + std::to_string(set->ngaus));
+    F::import_elements(*set, set->nelem);
+    return;
+  }
+  S& s = *fresh;
+  s.sname = name;
+  if (s.nelem < 0) runend(who + ": NEGATIVE ELEMENT COUNT IN THE EXPORT FILE");
+  // An element takes its record of label, section, nodes and angle at least.
+  import_count(gvar_db::fimpo, s.nelem, 8 + 4 * (2 + F::own_nodes) + 8, who, "ELEMENTS");
+  if (s.ngaus < 2 || s.ngaus > max_points)
+    runend(who + ": THE EXPORT FILE GIVES " + std::to_string(s.ngaus) + " POINTS THROUGH THE THICKNESS (2 TO " +
+           std::to_string(max_points) + ")");
+  if (s.locax < 1 || s.locax > 3) runend(who + ": THE EXPORT FILE GIVES THE LOCAL AXIS " + std::to_string(s.locax));
+  s.gauss = false;
+  s.nreqs = 0;
+  s.narch = 0;
+  s.plstr = 0;
+  s.btscal = 1.0;
+  F::import_elements(s, s.nelem);
+  add_set(std::move(fresh), F::sets(), F::last());
+  ++nelms;
+}
+
+// IMPORT: with an element reader import_set; without one, over an existing
+// set (gvar_db::overw) the set must exist and its header record is skipped,
+// a new set reads its header (read_import), and the import stops there.
+template <class F>
+void import(std::string_view elsnam, int& nelms) {
+  using S = typename F::set;
+  if constexpr (requires(S& s) { F::import_elements(s, 0); }) {
+    import_set<F>(elsnam, nelms);
+  } else {
+    const std::string who(F::input_name);
+    std::string name = set_name(elsnam);
+    if (gvar_db::overw) {
+      S* anter = nullptr;
+      S* set = nullptr;
+      if (!find_set(F::sets(), anter, set, name)) F::no_set_to_overwrite();
+      int nelem = 0, nreqs = 0, narch = 0, ngaus = 0;
+      comm(1, nelem, nreqs, narch, name, *set, ngaus);
+      import_record(gvar_db::fimpo, who);
+    } else {
+      S set;
+      fio::record_in r = import_record(gvar_db::fimpo, who);
+      F::read_import(r, set);
+    }
+    (void)nelms;
+    runen3(who + ": THE ELEMENTS OF " + std::string(F::type_name) + " SETS CANNOT BE IMPORTED YET");
+  }
 }
 
 // The set input of the family: "INPUT", "RESTAR" or "IMPORT".
@@ -473,7 +557,7 @@ void inpd(std::string_view task, int iwrit, std::string_view elsnam, int& nelms)
   } else if (t == "RESTAR") {
     restart<F>(elsnam);
   } else if (t == "IMPORT") {
-    import<F>(elsnam);
+    import<F>(elsnam, nelms);
   } else {
     runend(std::string(F::input_name) + ": NON-EXISTENT TASK .        ");
   }

@@ -1,6 +1,7 @@
 // The BEAM set reader and task dispatcher: the defaults and conversions of
-// the options card, the stops of the reader, the tasks that reach a set,
-// DELETE and SURFAC by name, and the rotation matrix of a rotation vector.
+// the options card, the stops of the reader, the tasks that reach every
+// set, DELETE and SURFAC by name, and the rotation matrix of a rotation
+// vector.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,6 +17,8 @@
 #include "input/c_input.h"
 #include "mainp/elemnt.h"
 #include "mainp/esets_db.h"
+#include "mainp/outp_db.h"
+#include "mainp/surf_db.h"
 
 using namespace vosk;
 using namespace vosk::ele08_db;
@@ -93,7 +96,6 @@ TEST_F(Beam8Dispatch, TheReaderStops) {
       {"NNODE = 2, NGAUS = 0\n", "INPUT", "INPDA8: NGAUS MUST BE 1, 2 OR 3"},
       {"NREQS = -1\n", "INPUT", "INPDA8: NREQS MUST NOT BE NEGATIVE"},
       {"END_SET\n", "IMPORT", "INPDA8: NON-EXISTENT TASK ."},
-      {"END_SET\n", "RESTAR", "ELEMT8: TASK RESTAR OF BEAM SETS IS NOT AVAILABLE"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.cards + r.task);
@@ -128,28 +130,30 @@ TEST_F(Beam8Dispatch, TasksReachEverySetAndNamedTasksTheFirstOfTheName) {
   task(etask::NEW);
   EXPECT_EQ(npo_db::ifpre(6, 3), 0);
 
-  for (etask t : {etask::LUMASS, etask::RESVPL, etask::DUMPIN, etask::UPDLON, etask::WRTPOS}) {
-    two_sets();
-    const tk::stop_info st = tk::catch_stop([&] { task(t); });
-    EXPECT_EQ(st.message, "ELEMT8: TASK " + std::string(elemnt_word(t)) + " OF BEAM SETS IS NOT AVAILABLE");
-  }
-  two_sets();
-  bool b1 = false, b2 = false;
-  EXPECT_FALSE(tk::catch_stop([&] { task(etask::OUTDYN, "", nullptr, &b1, &b2); }).stopped);
-  b2 = true;
-  EXPECT_TRUE(tk::catch_stop([&] { task(etask::OUTDYN, "", nullptr, &b1, &b2); }).stopped);
-  two_sets();
+  // LUMASS reaches both sets: rho A = 2 on the lengths 1, 1 and 2.
+  npo_db::emass = rmat(6, 6);
+  outp_db::sumat = 0.0;
+  task(etask::LUMASS);
+  EXPECT_DOUBLE_EQ(outp_db::sumat, 8.0);
+  EXPECT_DOUBLE_EQ(npo_db::emass(1, 3), 3.0);
 
   // SURFAC: nothing once another type answered, nothing for a name no set
-  // has, and the set of the name has no surface yet.
+  // has, and the set of the name gives one segment an element.
   bool found = true;
-  EXPECT_FALSE(tk::catch_stop([&] { task(etask::SURFAC, "B", nullptr, nullptr, &found); }).stopped);
-  EXPECT_TRUE(found);
+  surf_db::reset();
+  task(etask::SURFAC, "B", nullptr, nullptr, &found);
+  EXPECT_EQ(surf_db::surfa, nullptr);
   found = false;
   task(etask::SURFAC, "C", nullptr, nullptr, &found);
   EXPECT_FALSE(found);
-  EXPECT_EQ(tk::catch_stop([&] { task(etask::SURFAC, "B", nullptr, nullptr, &found); }).message,
-            "ELEMT8: TASK SURFAC OF BEAM SETS IS NOT AVAILABLE");
+  task(etask::SURFAC, "B", nullptr, nullptr, &found);
+  EXPECT_TRUE(found);
+  ASSERT_NE(surf_db::surfa, nullptr);
+  EXPECT_EQ(surf_db::surfa->nelem, 2);
+  std::vector<std::array<int, 2>> segs;
+  for (const srf_seg* g = surf_db::surfa->head.get(); g; g = g->next.get()) segs.push_back({g->nodes(1), g->nodes(2)});
+  EXPECT_EQ(segs, (std::vector<std::array<int, 2>>{{2, 3}, {1, 3}}));
+  surf_db::reset();
   two_sets();
 
   // DELETE: a name no set has, then the last set (the tail moves back).

@@ -57,13 +57,14 @@ inline void expect_first_bending_frequency(const std::string& case_name, int tip
   EXPECT_NEAR(1.0 / ups[0], f1, 0.03 * f1);
 }
 
-// The deflection of the tip node 41 of the history file p11, averaged over
-// the last period of a run of more than 3.4 periods whose tip load was
-// ramped up and then held with damping, is the static one within 3 %.
-inline void expect_held_tip_deflection(const std::string& p11, double static_tip, double period) {
+// The deflection of the tip node 41 (or `tip`) of the history file p11,
+// averaged over the last period of a run of more than 3.4 periods whose tip
+// load was ramped up and then held with damping, is the static one within
+// 3 %.
+inline void expect_held_tip_deflection(const std::string& p11, double static_tip, double period, int tip = 41) {
   namespace rs = vosk::testkit::results;
   const rs::history h = rs::read_history(p11);
-  ASSERT_EQ(h.labels, (std::vector<int>{41}));
+  ASSERT_EQ(h.labels, (std::vector<int>{tip}));
   ASSERT_GT(h.times.back(), 3.4 * period);
   double sum = 0.0;
   int n = 0;

@@ -187,6 +187,55 @@ TEST(ImportDriver, TheSolversResultFileIsReadAndDeleted) {
   EXPECT_EQ(npo_db::coord(1, 2), 2.0);
 }
 
+// An OVERWR file in a later strategy that adds no node keeps the numbering,
+// so the equation numbering does not build the nodal systems again: the
+// import gives them back as matrices. Node 1 (its own system) turned by 90
+// degrees about x, then (current angles 0, 90, 0 degrees); node 2 has no
+// system of its own and keeps what the node pass left.
+TEST(ImportDriver, AnOverwriteThatKeepsTheNumberingGivesTheNodalSystemsBackAsMatrices) {
+  tk::card_deck deck("IMPORT\nFILE='a.bin', OVERWR, ADD=0\nEND_IMPORT\n");
+  three_d();
+  ctrl_db::neulr = 9;
+  const double quarter = 1.5707963267948966;
+  const std::string path = deck.dir().file("a.bin");
+  ASSERT_EQ(fio::open(70, path, {fio::form::unformatted, fio::status::replace}), 0);
+  fio::write_record(70, fio::record().text("PLATE", 30));
+  fio::record flags;
+  for (int i = 0; i < 7; ++i) flags.l4(i == 0);  // cooro only
+  fio::write_record(70, flags);
+  fio::write_record(70, fio::record().i4(2).i4(3).i4(9));
+  fio::write_record(70, fio::record().i4(1).r8(0.0).r8(0.0).r8(0.0).r8(0.0).r8(0.0).r8(0.0).r8(0.0).r8(quarter).r8(0.0));
+  fio::write_record(70, fio::record().i4(2).r8(1.0).r8(0.0).r8(0.0).r8(0.0).r8(0.0).r8(0.0).r8(0.3).r8(0.0).r8(0.0));
+  element_head({1, 2}, 12, "PLATE");
+  fio::write_record(70, fio::record().i4(0).r8(0.0).i4(1).l4(false));
+  ASSERT_EQ(fio::close(70), 0);
+  ctrl_db::npoin = 2;
+  npo_db::label = ivec(2);
+  npo_db::label(1) = 1;
+  npo_db::label(2) = 2;
+  for (rmat* a : {&npo_db::coord, &npo_db::coora, &npo_db::coorc}) a->allocate(3, 2);
+  npo_db::eule0.allocate(3, 2);
+  npo_db::euler.allocate(9, 2);
+  npo_db::naeul = lvec(2);
+  npo_db::naeul(1) = true;
+  npo_db::naeul(2) = false;
+  for (int n = 1; n <= 2; ++n)
+    for (int i = 1; i <= 9; ++i) npo_db::euler(i, n) = i % 4 == 1 ? 1.0 : 0.0;  // the identity
+  auto plate = std::make_unique<ele12_db::ele12_set>();
+  plate->sname = "PLATE";
+  ele12_db::add_ele12(std::move(plate));
+  std::string actio = "NSTRA1";
+  const tk::stop_info s = tk::catch_stop([&] { import(actio); });
+  ASSERT_FALSE(s.stopped) << s.message;
+  EXPECT_EQ(actio, "NSTRA1");
+  // t1 = x, t2 = z, t3 = -y
+  const double want[9] = {1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, -1.0, 0.0};
+  for (int i = 1; i <= 9; ++i) EXPECT_NEAR(npo_db::euler(i, 1), want[i - 1], 1e-15) << i;
+  // without a system of its own: the angle as read, no matrix
+  EXPECT_EQ(npo_db::euler(1, 2), 0.3);
+  EXPECT_EQ(npo_db::euler(9, 2), 0.0);
+}
+
 // A count that the rest of the file cannot hold stops the run at once,
 // naming the file, before it sizes anything: the node, eigenvalue,
 // material and section counts of the driver's passes, the element count of

@@ -1,6 +1,6 @@
 // The SHELT dispatcher: the walk over the sets, the tasks that name one
-// set, the deletion of sets, the section list, and the stop of the tasks
-// whose operations the family does not have yet.
+// set, the deletion of sets, the section list, and the words it does not
+// answer.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -105,16 +105,9 @@ TEST_F(SheltDispatcher, DeleteUnlinksTheSetAndKeepsTheTail) {
   EXPECT_EQ(tail, nullptr);
 }
 
-TEST(SheltDispatcherStops, TasksWithoutTheirOperationStop) {
+TEST(SheltDispatcherStops, OtherWordsDoNothing) {
   call c;
-  // the geometry and forces of three-shear-point sets
-  for (etask t : {etask::GAUSSC, etask::RESVPL}) {
-    tk::card_deck deck("");  // a fresh run for each stop
-    add_set("A", {1}).ngaus = 1;
-    EXPECT_EQ(c.run(t).message,
-              "ELEMT7: TASK " + std::string(elemnt_word(t)) + " OF SHELT SETS WITH NGAUS = 1 IS NOT AVAILABLE");
-  }
-  // other words and CLOSEF of a set without a history file do nothing
+  // other words and CLOSEF of a set without a history file
   tk::card_deck deck("");
   add_set("A", {1});
   EXPECT_FALSE(c.run(etask::CLOSEF).stopped);

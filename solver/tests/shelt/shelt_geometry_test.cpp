@@ -2,8 +2,8 @@
 // values worked out by hand: the unit right triangle and its local frames
 // turned by the set's and the element's angles, tilted directors, the
 // natural vertex metric of a triangle with legs of two, the report of a
-// degenerate element, a second request, the automatic nodal systems of a
-// six-node set, and the stop of a three-shear-point set.
+// degenerate element, a second request and the automatic nodal systems of
+// a six-node set.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -209,10 +209,3 @@ TEST_F(SheltGeometry, AutomaticNodalSystemsOfASixNodeSet) {
   EXPECT_TRUE(tk::has_line(deck->listing(), "      Automatic Evaluation of Local Nodal Systems Selected"));
 }
 
-TEST_F(SheltGeometry, AThreeShearPointSetStops) {
-  open("NREQS = 0, NGAUS = 1\n1 1 10 20 30 40 50 60\nENDELE\n", unit_triangle);
-  read();
-  const tk::stop_info st = tk::catch_stop([&] { gaussc(); });
-  EXPECT_TRUE(st.stopped);
-  EXPECT_EQ(st.message, "ELEMT7: TASK GAUSSC OF SHELT SETS WITH NGAUS = 1 IS NOT AVAILABLE");
-}

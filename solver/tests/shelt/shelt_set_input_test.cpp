@@ -510,8 +510,8 @@ TEST_F(SheltSetInput, SetDefinitionAndGaussValueCards) {
       "  ELS_NAME:QSET  ELM_TYPE: SHELT  NELEM:      1",
       "          NREQS = 0   ANGLE:   0.0000E+00 NGAUS =    1 stype =    1 /",
       "          QUAD0   STABQ=   0.2500E+01",
-      // the mid-side entries of a one-point set are stored opposite their vertex
-      "      7  1        10     20     30     50     60     40  0.0000E+00",
+      // the card's order, which reads back to the same element
+      "      7  1        10     20     30     40     50     60  0.0000E+00",
       "  ELS_NAME:SHEET  ELM_TYPE: SHELT  NELEM:      3",
       "          NREQS = 0   ANGLE:   0.3000E+02 NGAUS =    3 stype =    0 /",
       "              0   STABQ=   0.1000E+01",

@@ -1,5 +1,5 @@
-// The SPRISM dispatcher and set services: the named-set protocol, the tasks
-// not built yet, the face-neighbour search of QUAD sets with the
+// The SPRISM dispatcher and set services: the named-set protocol, the file
+// tasks reaching a set, the face-neighbour search of QUAD sets with the
 // activation of the nodes, and the boundary faces, node list,
 // connectivity, sections and renumbering of a set, with the deletion of a
 // set that a renumbering emptied.
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "input/fio.h"
 #include "mainp/elemnt.h"
 #include "mainp/esets_db.h"
 #include "mainp/npo_db.h"
@@ -19,6 +20,8 @@
 #include "sprism/ele26_db.h"
 #include "sprism/elem26.h"
 #include "testkit/cards.h"
+#include "testkit/materials.h"
+#include "testkit/result_files.h"
 
 using namespace vosk;
 using namespace vosk::ele26_db;
@@ -214,7 +217,7 @@ TEST_F(SprismDispatch, ActivationFreesOnlyTheOwnNodesNoElementHasTaken) {
   EXPECT_EQ(st.message, "ACVD26: SPRISM ELEMENTS NEED THREE TRANSLATIONS A NODE (NDOFN = 3)");
 }
 
-TEST_F(SprismDispatch, NamedTasksAndTasksNotBuiltYet) {
+TEST_F(SprismDispatch, NamedTasksAndFileTasks) {
   nodes(8);
   add("A", {prism_a});
   add("B", {prism_a}, false, {2});
@@ -243,20 +246,36 @@ TEST_F(SprismDispatch, NamedTasksAndTasksNotBuiltYet) {
   EXPECT_FALSE(tk::catch_stop([&] { elemnt(etask::OUTDYN, {.flag1 = &no, .flag2 = &no}); }).stopped);
   EXPECT_EQ(istop, 0);
 
-  for (const char* task : {"DUMPIN", "WRTPOS", "OUTDYN", "EXPORT"}) {
-    SCOPED_TRACE(task);
-    deck.reset();  // a stop ends the run's files: a fresh deck for each
+  // Each file task reaches the set: its first record on the task's unit
+  // (the restart marker, the mesh block's first record, a face record,
+  // the export's type record).
+  const struct {
+    const char* task;
+    int unit;
+    std::size_t first;
+  } file_tasks[] = {{"DUMPIN", 50, 6}, {"WRTPOS", 17, 38}, {"OUTDYN", 16, 64}, {"EXPORT", 46, 34}};
+  for (const auto& t : file_tasks) {
+    SCOPED_TRACE(t.task);
+    deck.reset();
     deck = std::make_unique<tk::card_deck>("");
     nodes(8);
+    tk::solag_section(1, 0, &tk::add_elastic1(1, 210000, 0.3));
     add("A", {prism_a});
-    bool yes = true;
-    found = false;
+    const std::string path = deck->dir().file("t.bin");
+    ASSERT_EQ(fio::open(t.unit, path, {.f = fio::form::unformatted, .st = fio::status::replace}), 0);
+    const bool binary_export = std::string(t.task) == "EXPORT";
+    bool yes = true, no = false, found = false;
     double dt = 1.0;
+    int itask = 0;
     const tk::stop_info st = tk::catch_stop([&] {
-      elemnt(task, {.name = "A", .deltc = &dt, .istop = &istop, .flag1 = &yes, .flag2 = &found});
+      elemnt(t.task, {.name = "A", .deltc = &dt, .istop = &itask, .flag1 = binary_export ? &no : &yes,
+                      .flag2 = binary_export ? &found : &yes});
     });
-    EXPECT_TRUE(st.stopped);
-    EXPECT_EQ(st.message, "ELEM26: TASK " + std::string(task) + " OF SPRISM SETS IS NOT AVAILABLE");
+    fio::close(t.unit);
+    ASSERT_FALSE(st.stopped) << st.message;
+    const std::vector<tk::results::rec> r = tk::results::records(path);
+    ASSERT_FALSE(r.empty());
+    EXPECT_EQ(r[0].size(), t.first);
   }
 }
 

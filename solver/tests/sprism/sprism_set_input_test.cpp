@@ -299,8 +299,8 @@ TEST_F(SprismSetInput, ASecondBlockOfTheNameAppendsElements) {
 
 TEST_F(SprismSetInput, RestartAndImportHeaders) {
   // The restart record of a set: nelem, nnode, nreqs, narch, ngaus, gauss,
-  // small, lface, plstr, angdf, quad, locax, btscal, psg(4), isg(4). The
-  // elements are not read yet: the restart stops after the record.
+  // small, lface, plstr, angdf, quad, locax, btscal, psg(4), isg(4); with
+  // no elements a set of those values results.
   open("");
   auto write = [&](int unit, const fio::record& r) {
     const std::string file = deck->dir().file("job.rst");
@@ -310,22 +310,31 @@ TEST_F(SprismSetInput, RestartAndImportHeaders) {
     fio::open(unit, file, {fio::form::unformatted, fio::status::old, fio::position::asis, fio::action::read});
   };
   fio::record rest;
-  rest.i4(3).i4(12).i4(0).i4(0).i4(2).l4(true).l4(false).l4(true).i4(0).r8(15.0).l4(true).i4(3).r8(1.0);
+  rest.i4(0).i4(12).i4(0).i4(0).i4(2).l4(true).l4(false).l4(true).i4(0).r8(15.0).l4(true).i4(3).r8(1.0);
   for (int k = 0; k < 4; ++k) rest.r8(0.5);
   for (int k = 0; k < 4; ++k) rest.i4(1);
   write(51, rest);
   tk::stop_info s = tk::catch_stop([&] { inpd26("RESTAR", 0, "SHEET", nelms); });
-  EXPECT_EQ(s.message, "INPD26: THE ELEMENTS OF SPRISM SETS CANNOT BE READ FROM A RESTART FILE YET");
+  ASSERT_FALSE(s.stopped) << s.message;
+  ASSERT_TRUE(ele26_db::head);
+  EXPECT_EQ(ele26_db::head->nnode, 12);
+  EXPECT_TRUE(ele26_db::head->quad && ele26_db::head->lface && ele26_db::head->gauss);
+  EXPECT_EQ(ele26_db::head->angdf, 15.0);
 
   // The import header of a new set: nelem, nnode, ngaus, angdf, small,
   // quad, locax.
   open("");
   fio::record imp;
-  imp.i4(3).i4(12).i4(2).r8(15.0).l4(false).l4(true).i4(3);
+  imp.i4(0).i4(12).i4(2).r8(15.0).l4(false).l4(true).i4(3);
   write(47, imp);
   gvar_db::fimpo = 47;
   s = tk::catch_stop([&] { inpd26("IMPORT", 0, "SHEET", nelms); });
-  EXPECT_EQ(s.message, "INPD26: THE ELEMENTS OF SPRISM SETS CANNOT BE IMPORTED YET");
+  ASSERT_FALSE(s.stopped) << s.message;
+  ASSERT_TRUE(ele26_db::head);
+  EXPECT_EQ(ele26_db::head->nnode, 12);
+  EXPECT_TRUE(ele26_db::head->quad);
+  EXPECT_FALSE(ele26_db::head->lface);
+  EXPECT_EQ(ele26_db::head->btscal, 1.0);
 
   // Over a set that does not exist: the stop with the time summary.
   open("");

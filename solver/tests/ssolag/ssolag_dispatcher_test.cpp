@@ -1,6 +1,6 @@
 // The SSOLAG dispatcher and set services: the named-set protocol, the
-// thickness queries, the tasks not built yet and the output tasks of a set
-// left out of the output, the activation of the nodes,
+// thickness queries, the file tasks reaching a set and the output tasks of
+// a set left out of the output, the activation of the nodes,
 // and the boundary faces, node list, connectivity, sections and
 // renumbering of a set, with the deletion of a set that a renumbering
 // emptied.
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "input/fio.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/elemnt.h"
 #include "mainp/esets_db.h"
@@ -23,6 +24,8 @@
 #include "ssolag/ele23_db.h"
 #include "ssolag/elem23.h"
 #include "testkit/cards.h"
+#include "testkit/materials.h"
+#include "testkit/result_files.h"
 
 using namespace vosk;
 using namespace vosk::ele23_db;
@@ -113,7 +116,7 @@ TEST_F(SsolagDispatch, NamedTasksAnswerForTheFirstSetOfTheName) {
   EXPECT_EQ(raux1, std::numeric_limits<double>::max());  // a set's own value, never computed
 }
 
-TEST_F(SsolagDispatch, ThicknessTasksAndTasksNotBuiltYet) {
+TEST_F(SsolagDispatch, ThicknessTasksAndFileTasks) {
   nodes(8);
   ele23_set& a = add("A", {unit});
   add("B", {unit}).initialminthickness = 0.7;
@@ -130,20 +133,36 @@ TEST_F(SsolagDispatch, ThicknessTasksAndTasksNotBuiltYet) {
   bool no = false;
   EXPECT_FALSE(tk::catch_stop([&] { elemnt(etask::OUTDYN, {.flag1 = &no, .flag2 = &no}); }).stopped);
 
-  for (const char* task : {"DUMPIN", "WRTPOS", "OUTDYN", "EXPORT"}) {
-    SCOPED_TRACE(task);
-    deck.reset();  // a stop ends the run's files: a fresh deck for each
+  // Each file task reaches the set: its first record on the task's unit
+  // (the restart marker, the mesh block's first record, a face record,
+  // the export's type record).
+  const struct {
+    const char* task;
+    int unit;
+    std::size_t first;
+  } file_tasks[] = {{"DUMPIN", 50, 6}, {"WRTPOS", 17, 38}, {"OUTDYN", 16, 64}, {"EXPORT", 46, 34}};
+  for (const auto& t : file_tasks) {
+    SCOPED_TRACE(t.task);
+    deck.reset();
     deck = std::make_unique<tk::card_deck>("");
     nodes(8);
+    tk::solag_section(1, 0, &tk::add_elastic1(1, 210000, 0.3));
     add("A", {unit});
-    bool yes = true, found = false;
+    const std::string path = deck->dir().file("t.bin");
+    ASSERT_EQ(fio::open(t.unit, path, {.f = fio::form::unformatted, .st = fio::status::replace}), 0);
+    const bool binary_export = std::string(t.task) == "EXPORT";
+    bool yes = true, no = false, found = false;
     double dt = 1.0;
-    int istop = 0;
+    int itask = 0;
     const tk::stop_info st = tk::catch_stop([&] {
-      elemnt(task, {.name = "A", .deltc = &dt, .istop = &istop, .flag1 = &yes, .flag2 = &found});
+      elemnt(t.task, {.name = "A", .deltc = &dt, .istop = &itask, .flag1 = binary_export ? &no : &yes,
+                      .flag2 = binary_export ? &found : &yes});
     });
-    EXPECT_TRUE(st.stopped);
-    EXPECT_EQ(st.message, "ELEM23: TASK " + std::string(task) + " OF SSOLAG SETS IS NOT AVAILABLE");
+    fio::close(t.unit);
+    ASSERT_FALSE(st.stopped) << st.message;
+    const std::vector<tk::results::rec> r = tk::results::records(path);
+    ASSERT_FALSE(r.empty());
+    EXPECT_EQ(r[0].size(), t.first);
   }
 
   // A set left out of the output (SKIP_NAMES) has no output task to do.

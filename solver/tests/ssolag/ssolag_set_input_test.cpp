@@ -292,8 +292,8 @@ TEST_F(SsolagSetInput, TaskWords) {
   // RESTAR reads the set's two records (nelem, nreqs, narch, ngaus, gauss,
   // small, plstr, angdf, locax, btscal, beta(3), psg(4), isg(4); then the
   // minimum thickness and its flag) and IMPORT the header of a new set
-  // (nelem, ngaus, angdf, small, locax, beta(3)); the elements have no
-  // reader yet, so both stop after the header.
+  // (nelem, ngaus, angdf, small, locax, beta(3)); with no elements a set of
+  // those values results.
   auto file = [&](int unit, const std::vector<fio::record>& records) {
     const std::string name = deck->dir().file("job.bin");
     fio::open(unit, name, {fio::form::unformatted, fio::status::replace, fio::position::asis, fio::action::write});
@@ -303,22 +303,36 @@ TEST_F(SsolagSetInput, TaskWords) {
   };
   open("");
   fio::record set, thickness;
-  set.i4(2).i4(0).i4(0).i4(3).l4(true).l4(false).i4(0).r8(15.0).i4(3).r8(1.0);
+  set.i4(0).i4(0).i4(0).i4(3).l4(true).l4(false).i4(0).r8(15.0).i4(3).r8(1.0);
   for (double v : {0.15, 0.15, 0.5, 1.29, -0.29, -0.29, 1.29}) set.r8(v);
   for (int v : {1, 2, 2, 3}) set.i4(v);
   thickness.r8(0.8).l4(false);
   file(51, {set, thickness});
   tk::stop_info s = tk::catch_stop([&] { inpd23("RESTAR", 0, "SHELL", nelms); });
-  EXPECT_EQ(s.message, "INPD23: THE ELEMENTS OF SSOLAG SETS CANNOT BE READ FROM A RESTART FILE YET");
+  ASSERT_FALSE(s.stopped) << s.message;
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->ngaus, 3);
+  EXPECT_TRUE(head->gauss);
+  EXPECT_EQ(head->angdf, 15.0);
+  EXPECT_EQ(head->beta(3), 0.5);
+  EXPECT_EQ(head->psg(2, 1), -0.29);
+  EXPECT_EQ(head->isg(2, 2), 3);
+  EXPECT_EQ(head->initialminthickness, 0.8);
+  EXPECT_EQ(nelms, 0);  // the count of sets comes back with the model's own section
 
   open("");
   fio::record header;
-  header.i4(2).i4(3).r8(15.0).l4(false).i4(3).r8(0.15).r8(0.15).r8(0.5);
+  header.i4(0).i4(3).r8(15.0).l4(false).i4(3).r8(0.15).r8(0.15).r8(0.5);
   file(47, {header});
   gvar_db::fimpo = 47;
   s = tk::catch_stop([&] { inpd23("IMPORT", 0, "SHELL", nelms); });
-  EXPECT_EQ(s.message, "INPD23: THE ELEMENTS OF SSOLAG SETS CANNOT BE IMPORTED YET");
-  EXPECT_EQ(nelms, 0);
+  ASSERT_FALSE(s.stopped) << s.message;
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->ngaus, 3);
+  EXPECT_EQ(head->locax, 3);
+  EXPECT_EQ(head->btscal, 1.0);
+  EXPECT_FALSE(head->gauss);
+  EXPECT_EQ(nelms, 1);
 
   // Over a set that does not exist: the stop of a failed file operation.
   open("");

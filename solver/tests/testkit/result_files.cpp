@@ -287,6 +287,34 @@ void solag_set(cursor& c, set_block& b) {
   }
 }
 
+void solid_shell_set(cursor& c, set_block& b) {
+  rec& m2 = c.next();
+  EXPECT_EQ(m2.size(), 16u) << "solid-shell value layout";
+  b.body.push_back(m2);
+  rec v = m2;
+  v.i4();
+  const int nodes = v.i4();
+  const std::size_t count_bytes = b.type == 4 ? 8u : 4u;
+  if (c.peek_size() == count_bytes) {
+    rec& m3 = c.next();
+    b.body.push_back(m3);
+    rec n = m3;
+    const int ngroups = n.i4();
+    for (int g = 0; g < ngroups; ++g) {
+      b.body.push_back(c.next());
+      EXPECT_EQ(b.body.back().size(), 8u + 7u * 15u) << "solid-shell group " << g;
+    }
+  }
+  for (int e = 0; e < b.nelem; ++e) {
+    b.body.push_back(c.next());
+    EXPECT_EQ(b.body.back().size(), 4u * std::size_t(2 + nodes)) << "solid-shell connectivity " << e;
+  }
+  for (int e = 0; e <= b.nelem; ++e) {
+    b.body.push_back(c.next());
+    EXPECT_EQ(b.body.back().size(), 24u) << "solid-shell angles " << e;
+  }
+}
+
 void beam2_set(cursor& c, set_block& b) {
   b.body.push_back(c.next());
   EXPECT_EQ(b.body.back().size(), 16u) << "BEAM2 value layout";
@@ -311,6 +339,36 @@ beam2_mesh beam2_of(const set_block& b) {
     rec e = b.body[k];
     if (e.size() != 12u) continue;  // beam2_set reported it
     m.elements.push_back({e.i4(), e.i4(), e.i4()});
+  }
+  return m;
+}
+
+void beam_set(cursor& c, set_block& b) {
+  b.body.push_back(c.next());
+  EXPECT_EQ(b.body.back().size(), 12u) << "BEAM value layout";
+  rec head = b.body.back();
+  const int nnode = head.size() == 12u ? head.i4() : 0;
+  for (int e = 0; e < b.nelem; ++e) {
+    b.body.push_back(c.next());
+    EXPECT_EQ(b.body.back().size(), 4u * std::size_t(nnode + 1)) << "BEAM connectivity " << e;
+  }
+}
+
+beam_mesh beam_of(const set_block& b) {
+  beam_mesh m;
+  if (b.body.empty()) {
+    ADD_FAILURE() << "BEAM block without its value layout";
+    return m;
+  }
+  rec r = b.body[0];
+  m.nnode = r.i4();
+  m.nvals = r.i4();
+  m.ngaus = r.i4();
+  for (std::size_t k = 1; k < b.body.size(); ++k) {
+    rec e = b.body[k];
+    std::vector<int> v;
+    while (e.left() >= 4) v.push_back(e.i4());
+    m.elements.push_back(v);
   }
   return m;
 }

@@ -164,6 +164,15 @@ struct solag_history {
 };
 solag_history read_solag_history(const std::string& path);
 
+// ---- SSOLAG and SPRISM sets (kinds 23 and 4) ----
+// The records of a solid-shell block after its first record, each checked
+// against its layout, kept in b.body: the value layout (2, nodes, values,
+// locax), the group count (SPRISM: with a section position) and the groups
+// when the section has groups, one connectivity record per element (label,
+// section, the nodes), the default angles and one angle record per element
+// (three reals each).
+void solid_shell_set(cursor& c, set_block& b);
+
 // ---- BEAM2 sets (type 11) ----
 // The records of a BEAM2 block after its first record, each checked against
 // its layout, kept in b.body: the value layout (16 bytes) and one
@@ -181,5 +190,24 @@ beam2_mesh beam2_of(const set_block& b);
 // set's (requests, owner code 11 and the value names, then per output the
 // time and one record of nvals reals per request).
 inline solag_history read_beam2_history(const std::string& path) { return read_solag_history(path); }
+
+// ---- BEAM sets (type 8) ----
+// The records of a BEAM block after its first record, each checked against
+// its layout, kept in b.body: the value layout (12 bytes) and one
+// connectivity record per element (b.nelem) of the node count the layout
+// gives.
+void beam_set(cursor& c, set_block& b);
+
+// A BEAM block decoded from the records beam_set kept.
+struct beam_mesh {
+  int nnode = 0, nvals = 0, ngaus = 0;
+  std::vector<std::vector<int>> elements;  // section number, the labels of the nodes
+};
+beam_mesh beam_of(const set_block& b);
+
+// The Gauss-point history file of a BEAM set has the layout of a SOLAG
+// set's (requests, owner code 8 and the eight value names, then per output
+// the time and one record of eight reals per request).
+inline solag_history read_beam_history(const std::string& path) { return read_solag_history(path); }
 
 }  // namespace vosk::testkit::results

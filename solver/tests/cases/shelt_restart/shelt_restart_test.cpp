@@ -1,8 +1,10 @@
 // Whole runs of the yielding SHELT strip of strip.dat, dumped every 2000
 // steps: stopped after their second dump and restarted from it (RES), they
 // write the same result and history files as the uninterrupted runs, byte
-// for byte, with the layers of STYPE 0 and with the resultant plastic
-// section of the assumed side strains (STYPE 3; layers need STYPE 0).
+// for byte, with the layers of STYPE 0, with the resultant plastic section
+// of the assumed side strains (STYPE 3; layers need STYPE 0) and with a
+// set of three-shear-point triangles with the QUAD patch on the resultant
+// section.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,6 +47,13 @@ TEST(SheltRestartRun, ALayeredSetRestartedInsideItsStrategyGoesOnAsTheWholeRun) 
 TEST(SheltRestartRun, AResultantSetOfAssumedSideStrainsRestartedInsideItsStrategyGoesOnAsTheWholeRun) {
   std::string d = strip();
   d.replace(d.find("STYPE = 0"), 9, "STYPE = 3");
+  d.replace(d.find(", NLAYR = 3"), 11, "");
+  expect_restart_equivalence(d);
+}
+
+TEST(SheltRestartRun, AThreeShearPointQuadSetOnAResultantSectionRestartedInsideItsStrategyGoesOnAsTheWholeRun) {
+  std::string d = strip();
+  d.replace(d.find("STYPE = 0"), 9, "STYPE = 0, NGAUS = 1, QUAD");
   d.replace(d.find(", NLAYR = 3"), 11, "");
   expect_restart_equivalence(d);
 }

@@ -9,6 +9,9 @@
 // result and history files as one on one thread, byte for byte. A lone
 // free triangle stays at rest in the mean at the critical step the set
 // gives (a third of its smallest height over the wave speed) and DTSCAL 0.9.
+// Strips of three-shear-point triangles on the same nodes, with and
+// without the QUAD membrane patch, swing at that frequency, bend as the
+// formula says and write the same files on one and four threads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +33,24 @@ namespace {
 std::string stype3(const std::string& data) {
   std::string d = data;
   d.replace(d.find("STYPE = 0"), 9, "STYPE = 3");
+  return d;
+}
+
+// The same strip of three-shear-point triangles (the element cards name
+// the same nodes: vertices that translate, mid-side nodes that turn),
+// with or without the QUAD membrane patch.
+std::string one_point(const std::string& data, bool quad) {
+  std::string d = data;
+  d.replace(d.find("STYPE = 0"), 9, quad ? "STYPE = 0, NGAUS = 1, QUAD" : "STYPE = 0, NGAUS = 1");
+  return d;
+}
+
+// The tip load of tip_load.dat on the strip of one_point: the end side's
+// mid-side node turns only, so its vertices take the load, 15 each.
+std::string one_point_tip(const std::string& data, bool quad) {
+  std::string d = one_point(data, quad);
+  const std::string load = "41 0.0 0.0 5.0\n42 0.0 0.0 20.0\n63 0.0 0.0 5.0\n";
+  d.replace(d.find(load), load.size(), "41 0.0 0.0 15.0\n63 0.0 0.0 15.0\n");
   return d;
 }
 
@@ -113,4 +134,31 @@ TEST(SheltStrip, ALoneFreeTriangleStaysBoundedAtTheCriticalStep) {
   for (const std::vector<double>& v : h.values)
     for (int i = 0; i < 3; ++i) largest = std::max(largest, std::abs(v[std::size_t(i)]));
   EXPECT_LT(largest, 1e-5);
+}
+
+TEST(SheltStrip, ThreeShearPointStripsSwingAtTheFirstBendingFrequency) {
+  for (const bool quad : {false, true}) {
+    SCOPED_TRACE(quad ? "QUAD" : "plain");
+    tk::expect_first_bending_frequency("shelt_strip", 41, 2, [&](const std::string& d) { return one_point(d, quad); });
+  }
+}
+
+TEST(SheltStrip, ThreeShearPointStripsBendUnderTheHeldTipLoadAsTheBeamFormulaSays) {
+  for (const bool quad : {false, true}) {
+    SCOPED_TRACE(quad ? "QUAD" : "plain");
+    expect_static_tip(one_point_tip(case_file("tip_load.dat"), quad));
+  }
+}
+
+TEST(SheltStrip, ThreeShearPointStripsWriteTheSameFilesOnOneAndFourThreads) {
+  const std::string data = one_point(case_file("strip.dat"), true);
+  tk::tmpdir one, four;
+  run_to_end(one, data, {"job.dat", "CPU=1"});
+  run_to_end(four, data, {"job.dat", "CPU=4"});
+  for (const char* f : {"job.@1.f16", "job.@1.p11"}) {
+    SCOPED_TRACE(f);
+    const std::string a = tk::slurp(one.file(f));
+    EXPECT_FALSE(a.empty());
+    EXPECT_TRUE(tk::slurp(four.file(f)) == a);
+  }
 }

@@ -6,9 +6,7 @@
 // L^2) sqrt(E' t^2 / (12 rho)) within 3 % with QUAD and 5 % without, E' = E
 // with Poisson's ratio 0 (167.1), E/(1 - nu^2) with nu = 0.3 and the width
 // held (175.2): neither shear nor thickness locking stiffens it. A QUAD run
-// on four threads writes the same history, bit for bit, as far as it goes.
-// The restart dump at the end of the strategy is not written by these sets
-// yet: each run stops there, its history complete.
+// on four threads writes the same history, bit for bit.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,8 +38,7 @@ rs::history cantilever_run(const std::string& name, bool quad, const tk::tmpdir&
   tk::spit(dir.file("job.dat"), data);
   const tk::run_result r = tk::run_vosk({"job.dat", cpu}, dir.path().string());
   const std::string rep = tk::slurp(dir.file("job.rep"));
-  EXPECT_EQ(r.status, 1) << r.screen << rep;
-  EXPECT_NE(rep.find("ELEM26: TASK DUMPIN OF SPRISM SETS IS NOT AVAILABLE"), std::string::npos) << rep;
+  EXPECT_EQ(r.status, 0) << r.screen << rep;
   return rs::read_history(dir.file("job.@1.p11"));
 }
 

@@ -5,9 +5,7 @@
 // f1 = 1.875^2/(2 pi L^2) sqrt(E' t^2 / (12 rho)) within 3 %, E' = E with
 // Poisson's ratio 0 (83.54), E/(1 - nu^2) with nu = 0.3 and the width held
 // (87.58): neither shear nor thickness locking stiffens it. The run on four
-// threads writes the same history, bit for bit, as far as it goes. The
-// restart dump at the end of the strategy is not written by these sets yet:
-// each run stops there, its history complete.
+// threads writes the same history, bit for bit.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,8 +23,7 @@ namespace rs = vosk::testkit::results;
 namespace {
 
 // Runs the case file name, its end time replaced by endtm when given, on
-// the given threads in dir; the run reaches the end of its time and stops
-// at the dump.
+// the given threads in dir; the run ends normally.
 rs::history cantilever_run(const std::string& name, const tk::tmpdir& dir, const char* cpu,
                            const std::string& endtm = "") {
   std::string data = tk::slurp(std::string(VOSK_CASES_DIR) + "/ssolag_cantilever/" + name);
@@ -39,8 +36,7 @@ rs::history cantilever_run(const std::string& name, const tk::tmpdir& dir, const
   tk::spit(dir.file("job.dat"), data);
   const tk::run_result r = tk::run_vosk({"job.dat", cpu}, dir.path().string());
   const std::string rep = tk::slurp(dir.file("job.rep"));
-  EXPECT_EQ(r.status, 1) << r.screen << rep;
-  EXPECT_NE(rep.find("ELEM23: TASK DUMPIN OF SSOLAG SETS IS NOT AVAILABLE"), std::string::npos) << rep;
+  EXPECT_EQ(r.status, 0) << r.screen << rep;
   return rs::read_history(dir.file("job.@1.p11"));
 }
 

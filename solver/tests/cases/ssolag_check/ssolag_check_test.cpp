@@ -2,18 +2,19 @@
 // plane, 1 thick) read with an options card without keywords: the default
 // options and the element echo reach the listing as listing.txt holds them.
 // Corrected options write their lines. The check computes the elements'
-// geometry and masses and ends normally; an analysis of a set that is not
-// left out of the output stops at the mesh output, which these sets do not
-// write yet.
+// geometry and masses and ends normally; an analysis writes the set's mesh
+// block, the second element with its angle of 30.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "testkit/result_files.h"
 #include "testkit/run_vosk.h"
 #include "testkit/testkit.h"
 #include "testkit/text_order.h"
 
 namespace tk = vosk::testkit;
+namespace rs = vosk::testkit::results;
 
 namespace {
 
@@ -51,13 +52,18 @@ TEST(SsolagCheckRun, TheSetIsListedAsWritten) {
   EXPECT_EQ(run.screen.find("zero or negative volume"), std::string::npos) << run.screen;
 }
 
-TEST(SsolagCheckRun, AnAnalysisStopsAtTheMeshOutput) {
+TEST(SsolagCheckRun, AnAnalysisWritesTheMeshBlock) {
   tk::tmpdir dir;
   tk::spit(dir.file("job.dat"), ssolag_data_file());
   const tk::run_result run = tk::run_vosk({"job.dat"}, dir.path().string());
   const std::string rep = tk::slurp(dir.file("job.rep"));
-  EXPECT_EQ(run.status, 1) << run.screen << rep;
-  EXPECT_NE(rep.find("ELEM23: TASK WRTPOS OF SSOLAG SETS IS NOT AVAILABLE"), std::string::npos) << rep;
+  ASSERT_EQ(run.status, 0) << run.screen << rep;
+  const rs::f17 m = rs::read_f17(dir.file("job.@1.f17"), false, rs::solid_shell_set);
+  ASSERT_EQ(m.sets.size(), 1u);
+  EXPECT_EQ(m.sets[0].type, 23);
+  ASSERT_EQ(m.sets[0].nelem, 2);
+  rs::rec angle = m.sets[0].body.back();
+  EXPECT_EQ(angle.r8(), 30.0);
 }
 
 TEST(SsolagCheckRun, CorrectedOptionsWriteTheirLines) {
