@@ -405,3 +405,36 @@ TEST(Tr2dTransfer, DispatcherServesTheNamedSet) {
   elem20(etask::NODSET, ivec(30), "X", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &found, nullptr);
   EXPECT_FALSE(found);
 }
+
+// TTR2D: only its von Mises type-4 material yields a vector, in the Eulerian
+// form from the metric (mean 1, deviator (0.01, -0.02, 0.005, 0.01), slot 6
+// g6); INTVAR gives slot 7 = 0 there, and a column of zeros for any other
+// material.
+TEST(Tr2dTransfer, TtrVectorsFromTheMetric) {
+  tk::card_deck deck("");
+  tk::quad4_nodes({{0, 0}, {1, 0}, {0, 1}, {1, 1}}, 2);
+  tx_materials();
+  std::vector<ele19_db::ele19> v(2);
+  v[0].matno = 4;
+  v[0].lnods = {1, 2, 3, 0, 0, 0};
+  v[0].area1 = 0.5;
+  v[0].gausv = rvec(6);
+  const double g[6] = {1.01, 0.98, 0.005, 1.01, 0.7, 0.3};
+  for (int k = 0; k < 6; ++k) v[0].gausv(k + 1) = g[k];
+  v[1].matno = 1;
+  v[1].lnods = {2, 4, 3, 0, 0, 0};
+  v[1].area1 = 0.5;
+  v[1].stint = {100, 40, 30, 10};
+  v[1].gausv = rvec(6);
+  ele19_db::smth19(4, v, true);
+  const double y[6] = {0.01, -0.02, 0.005, 0.01, 1.0, 0.3};
+  ASSERT_EQ(meshmo_db::strnd.size(1), 6);
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_NEAR(meshmo_db::strnd(k + 1, 1), y[k], 1e-14) << k;
+    EXPECT_NEAR(meshmo_db::strnd(k + 1, 2), y[k], 1e-14) << k;  // the other element adds nothing
+    EXPECT_EQ(meshmo_db::strnd(k + 1, 4), 0.0) << k;
+  }
+  ele19_db::getv19(v, true);
+  EXPECT_EQ(meshmo_db::sg_old(7, 1, 1), 0.0);
+  for (int k = 1; k <= 7; ++k) EXPECT_EQ(meshmo_db::sg_old(k, 1, 2), 0.0) << k;
+}
