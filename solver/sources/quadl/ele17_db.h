@@ -133,6 +133,22 @@ void luma17(const ele17_set& set, rmat& ymass, double& sumat, int ngaus, int iwr
 // scaling). A material of nu >= 0.5 stops the run naming the set.
 void delt17(const ele17_set& set, double& deltc, const rmat& coord, bool sms, double alp, double thl);
 
+// ---- internal forces ----
+// RESVPL, four points: for every element the deformation gradient of each
+// point from the current coordinates coora and the fixed derivatives, the
+// Hencky strains in material axes (lgst14), the stress of the material
+// (type 1 with the element's mean-dilatation pressure in plane strain and
+// axisymmetry, 5, 6) stored in stint, and the forces B^T S dvol of the
+// second Piola-Kirchhoff stress added to resid. coord holds the initial
+// coordinates, ttime the time (plasticity ends at the material's DEATHT).
+// A failed return mapping sets ierr = 1 and ends the set's operation; an
+// inverted element stops the run.
+void resv17(ele17_set& set, int ntype, const rmat& coora, rmat& resid, int& ierr, double ttime, const rmat& coord);
+// RESVPL, one point: the same at the element centre (each point's own
+// pressure) plus the hourglass forces of the stabilisation data.
+void resv17r(ele17_set& set, int ntype, const rmat& coora, rmat& resid, int& ierr, double ttime, const rmat& coord,
+             double angdf);
+
 }  // namespace vosk::ele17_db
 
 namespace vosk {

@@ -33,7 +33,7 @@ bool quadl_named_task(etask t) {
   runen3("ELEM17: TASK " + std::string(elemnt_word(task)) + " OF QUADL SETS IS NOT AVAILABLE");
 }
 
-void quadl_on_set(etask task, ele17_set& set, int& istop, double* dtime, bool out) {
+void quadl_on_set(etask task, ele17_set& set, int& istop, double* dtime, double ttime, bool out) {
   switch (task) {
     case etask::GAUSSC:
       ele17_db::gaus17(set, npo_db::coord, istop, set.gauss, set.angdf, ctrl_db::ntype, set.ngaus, set.stabs);
@@ -59,6 +59,11 @@ void quadl_on_set(etask task, ele17_set& set, int& istop, double* dtime, bool ou
       if (out) quadl_not_available(task);
       break;
     case etask::RESVPL:
+      if (set.ngaus == 4)
+        ele17_db::resv17(set, ctrl_db::ntype, npo_db::coora, npo_db::resid, istop, ttime, npo_db::coord);
+      else
+        ele17_db::resv17r(set, ctrl_db::ntype, npo_db::coora, npo_db::resid, istop, ttime, npo_db::coord, set.angdf);
+      break;
     case etask::DUMPIN:
     case etask::WRTPOS:
     case etask::UPDLON:
@@ -70,7 +75,7 @@ void quadl_on_set(etask task, ele17_set& set, int& istop, double* dtime, bool ou
 
 }  // namespace
 
-void elem17(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* /*ttime*/,
+void elem17(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* ttime,
             int* istop, ivec* /*ivect*/, imat** /*lnod*/, bool* flag1, bool* flag2,
             std::vector<std::string>* /*strvec*/) {
   if (!ele17_db::head) return;
@@ -85,7 +90,8 @@ void elem17(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
   int own = 0;
   int& stop = istop ? *istop : own;
   const bool out = (flag1 && *flag1) || (flag2 && *flag2);
-  for (ele17_set* set = ele17_db::head.get(); set; set = set->next.get()) quadl_on_set(task, *set, stop, dtime, out);
+  const double tt = ttime ? *ttime : 0.0;
+  for (ele17_set* set = ele17_db::head.get(); set; set = set->next.get()) quadl_on_set(task, *set, stop, dtime, tt, out);
 }
 
 }  // namespace vosk
