@@ -149,6 +149,18 @@ void resv17(ele17_set& set, int ntype, const rmat& coora, rmat& resid, int& ierr
 void resv17r(ele17_set& set, int ntype, const rmat& coora, rmat& resid, int& ierr, double ttime, const rmat& coord,
              double angdf);
 
+// ---- relabelling and queries ----
+// UPDLON: every node through its label (lnods itself while origl, else
+// oldlb(lnods)) to its new internal number.
+void updl17(ele17_set& set, const ivec& oldlb);
+// SURFAC, BOUNDA: the boundary of the set's nelem elements as the segment
+// chain of the scratch surface (surf03).
+void surf17(const ele17_set& set, int nelem);
+// SLNODS: lnods (4, nelem) the connectivity of the set; with reorder an
+// element whose side 1-2 is not longer than its diagonal 1-3 (initial
+// coordinates) is turned by one node first, in the set too.
+void slnods17(ele17_set& set, imat& lnods, int nelem, bool reorder);
+
 }  // namespace vosk::ele17_db
 
 namespace vosk {

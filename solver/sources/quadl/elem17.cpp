@@ -66,8 +66,10 @@ void quadl_on_set(etask task, ele17_set& set, int& istop, double* dtime, double 
       break;
     case etask::DUMPIN:
     case etask::WRTPOS:
-    case etask::UPDLON:
       quadl_not_available(task);
+    case etask::UPDLON:
+      ele17_db::updl17(set, npo_db::oldlb);
+      break;
     default:
       break;
   }
@@ -76,14 +78,16 @@ void quadl_on_set(etask task, ele17_set& set, int& istop, double* dtime, double 
 }  // namespace
 
 void elem17(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* ttime,
-            int* istop, ivec* /*ivect*/, imat** /*lnod*/, bool* flag1, bool* flag2,
+            int* istop, ivec* /*ivect*/, imat** lnod, bool* flag1, bool* flag2,
             std::vector<std::string>* /*strvec*/) {
   if (!ele17_db::head) return;
   if (quadl_named_task(task)) {
     bool found_here = false;
     bool& found = flag2 ? *flag2 : found_here;
-    rf_named_walk(ele17_db::head.get(), elsnam, found, true, [task](ele17_set&) {
-      if (task != etask::SEARCH) quadl_not_available(task);  // SEARCH: the answer is flag2
+    rf_named_walk(ele17_db::head.get(), elsnam, found, true, [&](ele17_set& set) {
+      if (task == etask::SURFAC || task == etask::BOUNDA) ele17_db::surf17(set, set.nelem);
+      if (task == etask::SLNODS && lnod && *lnod) ele17_db::slnods17(set, **lnod, set.nelem, flag1 && *flag1);
+      // SEARCH: the answer is flag2
     });
     return;
   }

@@ -59,8 +59,7 @@ TEST(QuadlDispatcher, NoSetsNoAction) {
 }
 
 // SEARCH: a name of no set leaves flag2 false, the second set's name makes
-// it true; with flag2 true on entry even a stopping task does nothing; a
-// name-directed task that is not available stops only on its set.
+// it true; with flag2 true on entry nothing happens, not even SLNODS.
 TEST(QuadlDispatcher, NameDirectedTasks) {
   tk::card_deck deck(ds_cards);
   ds_model();
@@ -69,15 +68,13 @@ TEST(QuadlDispatcher, NameDirectedTasks) {
   EXPECT_FALSE(f2);
   EXPECT_FALSE(ds_task(etask::SEARCH, "B ", nullptr, &f2).stopped);
   EXPECT_TRUE(f2);
-  EXPECT_FALSE(ds_task(etask::SURFAC, "A", nullptr, &f2).stopped);
-  for (const etask t : {etask::SURFAC, etask::BOUNDA, etask::SLNODS}) {
-    tk::card_deck d(ds_cards);  // a stop ends the run: a new model each time
-    ds_model();
-    bool found = false;
-    EXPECT_FALSE(ds_task(t, "C", nullptr, &found).stopped);
-    const tk::stop_info s = ds_task(t, "B", nullptr, &found);
-    EXPECT_EQ(s.message, "ELEM17: TASK " + std::string(elemnt_word(t)) + " OF QUADL SETS IS NOT AVAILABLE");
-  }
+  imat conn;
+  imat* table = &conn;
+  const tk::stop_info s = tk::catch_stop([&] {
+    elem17(etask::SLNODS, no_nelms, "A", nullptr, nullptr, nullptr, nullptr, &table, nullptr, &f2, nullptr);
+  });
+  EXPECT_FALSE(s.stopped);
+  EXPECT_FALSE(conn.allocated());
 }
 
 // The tasks of every set: GAUSSC (a clockwise element raises istop),
@@ -133,7 +130,7 @@ TEST(QuadlDispatcher, TasksOfEverySet) {
 // The tasks that are not available stop at the first set; OUTDYN only when
 // an output is due; an unknown word does nothing.
 TEST(QuadlDispatcher, TasksNotAvailableYet) {
-  for (const etask t : {etask::DUMPIN, etask::WRTPOS, etask::UPDLON, etask::OUTDYN}) {
+  for (const etask t : {etask::DUMPIN, etask::WRTPOS, etask::OUTDYN}) {
     tk::card_deck deck(ds_cards);  // a stop ends the run: a new model each time
     ds_model();
     bool f1 = true, f2 = false;
