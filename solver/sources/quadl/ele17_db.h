@@ -161,13 +161,20 @@ void surf17(const ele17_set& set, int nelem);
 // coordinates) is turned by one node first, in the set too.
 void slnods17(ele17_set& set, imat& lnods, int nelem, bool reorder);
 
+// ---- restart ----
+// DUMPIN: the set's block of the restart file (unit 50).
+void dump17(const ele17_set& set);
+// RESTAR: the rest of the block (after R1 to R3) into the empty set set
+// named elsnam; every count, node and section checked as it is read.
+void rest17(std::string_view elsnam, ele17_set& set);
+
 }  // namespace vosk::ele17_db
 
 namespace vosk {
 
 // The set input: "INPUT" (a set of the data file, or more element cards
-// for an existing one) and "RESTAR" (not available yet); nelms counts the
-// QUADL sets.
+// for an existing one; nelms counts the QUADL sets) and "RESTAR" (the set's
+// block of the restart file).
 void inpd17(std::string_view task, int iwrit, std::string_view elsnam, int& nelms);
 
 }  // namespace vosk

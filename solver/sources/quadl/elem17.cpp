@@ -65,6 +65,8 @@ void quadl_on_set(etask task, ele17_set& set, int& istop, double* dtime, double 
         ele17_db::resv17r(set, ctrl_db::ntype, npo_db::coora, npo_db::resid, istop, ttime, npo_db::coord, set.angdf);
       break;
     case etask::DUMPIN:
+      ele17_db::dump17(set);
+      break;
     case etask::WRTPOS:
       quadl_not_available(task);
     case etask::UPDLON:

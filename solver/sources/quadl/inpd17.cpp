@@ -1,6 +1,7 @@
 // Set input of the QUADL type: the options card of a new set, the element
 // cards (also for more cards of an existing set), the requested points and
 // the activation of the nodes.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -138,8 +139,13 @@ void quadl_options(ele17_set& s, int& ngaus, int& nreqs) {
 
 void inpd17(std::string_view task, int iwrit, std::string_view elsnam, int& nelms) {
   const std::string_view t = trim(task);
-  if (t == "RESTAR") runen3("INPD17: TASK RESTAR OF QUADL SETS IS NOT AVAILABLE");
-  if (t != "INPUT") runend("INPD17: NON-EXISTENT TASK .        ");
+  if (t != "INPUT" && t != "RESTAR") runend("INPD17: NON-EXISTENT TASK .        ");
+  if (t == "RESTAR") {
+    auto set = std::make_unique<ele17_set>();
+    rest17(elsnam, *set);
+    add_ele17(std::move(set), head, tail);
+    return;
+  }
   ele17_set* anter = nullptr;
   ele17_set* old = nullptr;
   bool found = false;

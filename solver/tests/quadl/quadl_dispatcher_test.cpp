@@ -130,7 +130,7 @@ TEST(QuadlDispatcher, TasksOfEverySet) {
 // The tasks that are not available stop at the first set; OUTDYN only when
 // an output is due; an unknown word does nothing.
 TEST(QuadlDispatcher, TasksNotAvailableYet) {
-  for (const etask t : {etask::DUMPIN, etask::WRTPOS, etask::OUTDYN}) {
+  for (const etask t : {etask::WRTPOS, etask::OUTDYN}) {
     tk::card_deck deck(ds_cards);  // a stop ends the run: a new model each time
     ds_model();
     bool f1 = true, f2 = false;
