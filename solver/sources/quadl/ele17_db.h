@@ -55,6 +55,7 @@ struct ele17_set {
   std::vector<ele17> elems;
   std::vector<double> dvol, cartd, stint, gausv;
   ivec ngrqs;             // (nreqs) requested points, (label - 1) ngaus + point
+  std::vector<int> rqpos; // (nreqs) the requested points as p ngaus + point - 1, found at WRTPOS
   std::unique_ptr<ele17_set> next;
 
   ele17_set() = default;
@@ -160,6 +161,19 @@ void surf17(const ele17_set& set, int nelem);
 // element whose side 1-2 is not longer than its diagonal 1-3 (initial
 // coordinates) is turned by one node first, in the set too.
 void slnods17(ele17_set& set, imat& lnods, int nelem, bool reorder);
+
+// ---- results ----
+// rqpos of the set's requests; a request that names no point of an element
+// of the set stops the run naming who and the code.
+void find_requests17(ele17_set& set, std::string_view who);
+// WRTPOS: the set's block of the mesh file (unit 17) and, with requests,
+// its history file opened on the next history unit (narch) with its two
+// header records; the requests are checked (find_requests17).
+void mase17(ele17_set& set, int ntype, int& narch);
+// OUTDYN: with b1 the history records of the requested points, with b2 the
+// result records of every point (unit 16) and, with iwrit 1, the listing
+// table.
+void outd17(bool b1, bool b2, int iwrit, const ele17_set& set, double ttime);
 
 // ---- restart ----
 // DUMPIN: the set's block of the restart file (unit 50).

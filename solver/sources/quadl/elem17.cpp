@@ -5,12 +5,9 @@
 // flag2 tells whether the set visited has the name elsnam (trailing blanks
 // ignored), and the first that has it is served and ends the walk. Every
 // other task runs for every set in list order; a word that is none of the
-// tasks does nothing. A task whose operation is not part of the program yet
-// stops the run when it reaches a set, so that no run goes on without what
-// the task should have done.
+// tasks does nothing.
 #include "quadl/elem17.h"
 
-#include "input/runend.h"
 #include "lbst/rf_set_tasks.h"
 #include "mainp/close1.h"
 #include "mainp/ctrl_db.h"
@@ -29,11 +26,7 @@ bool quadl_named_task(etask t) {
   return t == etask::SEARCH || t == etask::SURFAC || t == etask::BOUNDA || t == etask::SLNODS;
 }
 
-[[noreturn]] void quadl_not_available(etask task) {
-  runen3("ELEM17: TASK " + std::string(elemnt_word(task)) + " OF QUADL SETS IS NOT AVAILABLE");
-}
-
-void quadl_on_set(etask task, ele17_set& set, int& istop, double* dtime, double ttime, bool out) {
+void quadl_on_set(etask task, ele17_set& set, int& istop, double* dtime, double ttime, bool out1, bool out2) {
   switch (task) {
     case etask::GAUSSC:
       ele17_db::gaus17(set, npo_db::coord, istop, set.gauss, set.angdf, ctrl_db::ntype, set.ngaus, set.stabs);
@@ -56,7 +49,7 @@ void quadl_on_set(etask task, ele17_set& set, int& istop, double* dtime, double 
       break;
     }
     case etask::OUTDYN:
-      if (out) quadl_not_available(task);
+      if (out1 || out2) ele17_db::outd17(out1, out2, outp_db::iwrit, set, ttime);
       break;
     case etask::RESVPL:
       if (set.ngaus == 4)
@@ -67,8 +60,12 @@ void quadl_on_set(etask task, ele17_set& set, int& istop, double* dtime, double 
     case etask::DUMPIN:
       ele17_db::dump17(set);
       break;
-    case etask::WRTPOS:
-      quadl_not_available(task);
+    case etask::WRTPOS: {
+      int narch = set.narch;
+      ele17_db::mase17(set, ctrl_db::ntype, narch);
+      set.narch = narch;
+      break;
+    }
     case etask::UPDLON:
       ele17_db::updl17(set, npo_db::oldlb);
       break;
@@ -95,9 +92,9 @@ void elem17(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
   }
   int own = 0;
   int& stop = istop ? *istop : own;
-  const bool out = (flag1 && *flag1) || (flag2 && *flag2);
+  const bool out1 = flag1 && *flag1, out2 = flag2 && *flag2;
   const double tt = ttime ? *ttime : 0.0;
-  for (ele17_set* set = ele17_db::head.get(); set; set = set->next.get()) quadl_on_set(task, *set, stop, dtime, tt, out);
+  for (ele17_set* set = ele17_db::head.get(); set; set = set->next.get()) quadl_on_set(task, *set, stop, dtime, tt, out1, out2);
 }
 
 }  // namespace vosk

@@ -120,6 +120,7 @@ void rest17(std::string_view elsnam, ele17_set& set) {
   set.nreqs = nreqs;
   set.narch = narch;
   set.sname = std::string(trim(elsnam.substr(0, std::min<std::size_t>(30, elsnam.size()))));
+  find_requests17(set, rs17_who);
 }
 
 }  // namespace vosk::ele17_db

@@ -1,7 +1,6 @@
 // The QUADL dispatcher: nothing without sets, the name-directed tasks and
 // their found flag, the tasks served for every set (geometry, masses, the
-// step with the selective mass scaling of the set, the activation) and the
-// stops of the tasks that are not available yet.
+// step with the selective mass scaling of the set, the activation).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,7 +46,7 @@ tk::stop_info ds_task(etask task, const std::string& name = "", bool* flag1 = nu
 
 }  // namespace
 
-// With no QUADL set no task does anything, the stopping ones included.
+// With no QUADL set no task does anything.
 TEST(QuadlDispatcher, NoSetsNoAction) {
   tk::card_deck deck("");
   for (const etask t : {etask::RESVPL, etask::DUMPIN, etask::WRTPOS, etask::SURFAC, etask::GAUSSC}) {
@@ -127,17 +126,8 @@ TEST(QuadlDispatcher, TasksOfEverySet) {
   EXPECT_EQ(istop, 1);
 }
 
-// The tasks that are not available stop at the first set; OUTDYN only when
-// an output is due; an unknown word does nothing.
-TEST(QuadlDispatcher, TasksNotAvailableYet) {
-  for (const etask t : {etask::WRTPOS, etask::OUTDYN}) {
-    tk::card_deck deck(ds_cards);  // a stop ends the run: a new model each time
-    ds_model();
-    bool f1 = true, f2 = false;
-    const tk::stop_info s = ds_task(t, "", &f1, &f2);
-    EXPECT_TRUE(s.stopped);
-    EXPECT_EQ(s.message, "ELEM17: TASK " + std::string(elemnt_word(t)) + " OF QUADL SETS IS NOT AVAILABLE");
-  }
+// OUTDYN without an output due and unknown words do nothing.
+TEST(QuadlDispatcher, NothingDueNothingDone) {
   tk::card_deck deck(ds_cards);
   ds_model();
   bool f1 = false, f2 = false;
