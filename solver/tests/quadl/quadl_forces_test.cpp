@@ -147,10 +147,11 @@ TEST(QuadlForces, PureHourglassModeOnlyThroughStabs) {
       work += npo_db::resid(1, n) * 0.01 * sig[n - 1];
       size += std::abs(npo_db::resid(1, n)) + std::abs(npo_db::resid(2, n));
     }
-    if (stabs == 0.0)
+    if (stabs == 0.0) {
       EXPECT_NEAR(size, 0.0, 1e-12);
-    else
+    } else {
       EXPECT_GT(work, 0.0);
+    }
   }
 }
 
@@ -199,4 +200,48 @@ TEST(QuadlForces, PlasticElementPastDeactivationIsElastic) {
     EXPECT_NEAR(s.stint[std::size_t(c)], want, 1e-9) << c;
   }
   for (int k = 0; k < 5; ++k) EXPECT_EQ(s.gausv[std::size_t(k)], ep[k]);
+}
+
+// A compressible neo-Hooke rubber (type 6, model 3: C10 = 50, D = 0.01) in
+// plane strain and plane stress under a homogeneous stretch and shear: the
+// one-point element gives the stresses and forces of the four-point one
+// (no hourglass mode in a homogeneous field), and the stress is symmetric
+// under the exchange of the axes when the stretch is.
+TEST(QuadlForces, RubberOnePointAsFourPoints) {
+  for (const int ntype : {1, 2}) {
+    std::vector<double> stint[2], resid[2];
+    for (const int ngaus : {4, 1}) {
+      tk::card_deck deck(fo_cards(ngaus, 0.0));
+      std::vector<double> prope(18, 0.0);
+      prope[0] = 1000.0;
+      prope[1] = 0.45;
+      prope[4] = 1.0;
+      prope[6] = 50.0;  // C10
+      prope[8] = 0.01;  // D
+      ele17_set& s = fo_element(fo_square, ntype, ngaus, 0.0, tk::add_material(1, 6, {{3, 1}, {8, 3}}, prope), 0.1);
+      fo_move(1.15, 0.1, 0.05, 0.95, 0.2, -0.1);
+      fo_forces(s, ntype);
+      const int i = ngaus == 4 ? 0 : 1;
+      stint[i].assign(s.stint.begin(), s.stint.begin() + 4);
+      for (int n = 1; n <= 4; ++n)
+        for (int d = 1; d <= 2; ++d) resid[i].push_back(npo_db::resid(d, n));
+      if (ngaus == 4) {
+        for (int k = 1; k < 4; ++k)
+          for (int c = 0; c < 4; ++c) EXPECT_NEAR(s.stint[std::size_t(4 * k + c)], s.stint[std::size_t(c)], 1e-9);
+      }
+    }
+    EXPECT_GT(std::abs(stint[0][0]), 1.0);
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(stint[1][std::size_t(c)], stint[0][std::size_t(c)], 1e-9) << ntype;
+    for (std::size_t k = 0; k < 8; ++k) EXPECT_NEAR(resid[1][k], resid[0][k], 1e-9) << ntype << " " << k;
+  }
+  // an equal biaxial stretch: S11 = S22, S12 = 0
+  tk::card_deck deck(fo_cards(1, 0.0));
+  std::vector<double> prope(18, 0.0);
+  prope[0] = 1000.0, prope[4] = 1.0, prope[6] = 50.0, prope[8] = 0.01;
+  ele17_set& s = fo_element(fo_square, 2, 1, 0.0, tk::add_material(1, 6, {{3, 1}, {8, 3}}, prope));
+  fo_move(1.1, 0.0, 0.0, 1.1, 0.0, 0.0);
+  fo_forces(s, 2);
+  EXPECT_NEAR(s.stint[0], s.stint[1], 1e-10);
+  EXPECT_NEAR(s.stint[2], 0.0, 1e-10);
+  EXPECT_GT(s.stint[0], 0.0);
 }
