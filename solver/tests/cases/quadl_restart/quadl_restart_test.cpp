@@ -3,7 +3,8 @@
 // multiple of NCDLT = 10). A run stopped after its first or its third dump
 // and restarted from it with RES writes the same result files, node
 // history and both Gauss-point histories as the uninterrupted run, byte for
-// byte on one thread, and the same last dump apart from the clock times.
+// byte on one thread, and the same last dump apart from the clock times;
+// the plastic points lie on the yield curve of the material.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,15 +55,20 @@ TEST(QuadlRestartRun, ARestartInsideTheStrategyGoesOnAsTheWholeRun) {
   const std::vector<std::string> files = qlr_outputs(whole.path());
   ASSERT_EQ(files, (std::vector<std::string>{"strip.@1.f16", "strip.@1.f17", "strip.@1.p11", "strip.@1.p21",
                                               "strip.@1.p22"}));
-  // the run went plastic: a result record of a point (the four stresses,
-  // the equivalent plastic strain, the von Mises stress) has a plastic strain
-  bool plastic = false;
+  // the run went plastic: result records of points (the four stresses, the
+  // equivalent plastic strain, the von Mises stress) have plastic strains,
+  // and where they do the stress lies on the yield curve of the material
+  // card, 1 + 10 eps (UNIAX 1, HARDS 10)
+  int plastic = 0;
   for (rs::rec r : rs::records(whole.file("strip.@1.f16"))) {
     if (r.size() != 48) continue;
     for (int k = 0; k < 4; ++k) r.r8();
-    plastic = plastic || r.r8() > 0.0;
+    const double eps = r.r8(), vms = r.r8();
+    if (eps <= 0.0) continue;
+    ++plastic;
+    EXPECT_NEAR(vms, 1.0 + 10.0 * eps, 1e-3 * (1.0 + 10.0 * eps));
   }
-  EXPECT_TRUE(plastic);
+  EXPECT_GT(plastic, 10);
 
   const std::string dump = qlr_pointed(whole.file("strip.@1.rsf"));
   for (int k : {1, 3}) {
