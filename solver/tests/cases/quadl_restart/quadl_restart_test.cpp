@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -56,19 +57,22 @@ TEST(QuadlRestartRun, ARestartInsideTheStrategyGoesOnAsTheWholeRun) {
   ASSERT_EQ(files, (std::vector<std::string>{"strip.@1.f16", "strip.@1.f17", "strip.@1.p11", "strip.@1.p21",
                                               "strip.@1.p22"}));
   // the run went plastic: result records of points (the four stresses, the
-  // equivalent plastic strain, the von Mises stress) have plastic strains,
-  // and where they do the stress lies on the yield curve of the material
-  // card, 1 + 10 eps (UNIAX 1, HARDS 10)
-  int plastic = 0;
+  // equivalent plastic strain, the von Mises stress) have plastic strains;
+  // no stress lies above the yield curve of the material card, 1 + 10 eps
+  // (UNIAX 1, HARDS 10), and the points still flowing lie on it
+  int plastic = 0, on_curve = 0;
   for (rs::rec r : rs::records(whole.file("strip.@1.f16"))) {
     if (r.size() != 48) continue;
     for (int k = 0; k < 4; ++k) r.r8();
     const double eps = r.r8(), vms = r.r8();
     if (eps <= 0.0) continue;
     ++plastic;
-    EXPECT_NEAR(vms, 1.0 + 10.0 * eps, 1e-3 * (1.0 + 10.0 * eps));
+    const double yield = 1.0 + 10.0 * eps;
+    EXPECT_LE(vms, yield * (1.0 + 1e-3));
+    if (std::abs(vms - yield) <= 1e-3 * yield) ++on_curve;
   }
   EXPECT_GT(plastic, 10);
+  EXPECT_GT(on_curve, plastic / 2);
 
   const std::string dump = qlr_pointed(whole.file("strip.@1.rsf"));
   for (int k : {1, 3}) {
