@@ -21,6 +21,7 @@
 #include "nbst/ele13_db.h"
 #include "prism/ele16_db.h"
 #include "quad4/ele03_db.h"
+#include "quadl/ele17_db.h"
 #include "rbst/ele15_db.h"
 #include "rigid/ele10_db.h"
 #include "shelt/ele07_db.h"
@@ -43,12 +44,6 @@
 namespace vosk {
 
 namespace {
-
-// The answer of a type whose family is not part of this program yet.
-template <int T>
-void not_available(std::string_view, int, std::string_view) {
-  runend("ELMDAT: ELEMENT TYPE NOT AVAILABLE " + esets_db::elty(T));
-}
 
 // The routine of each type, by type number. When a family is built, its entry
 // becomes a small function that calls the family's input routine with the
@@ -153,6 +148,11 @@ void prism_input(std::string_view task, int, std::string_view elsnam) {
   inpd16(task, outp_db::iwrit, elsnam, esets_db::nelms(16));
 }
 
+// 17 QUADL
+void quadl_input(std::string_view task, int, std::string_view elsnam) {
+  inpd17(task, outp_db::iwrit, elsnam, esets_db::nelms(17));
+}
+
 // 18 SOLAG
 void solag_input(std::string_view task, int, std::string_view elsnam) {
   inpd18(task, outp_db::iwrit, elsnam, esets_db::nelms(18));
@@ -223,7 +223,7 @@ constexpr esets_db::elm_input built[esets_db::ntypes] = {
     &spot_set_input,    &truss_set_input,   &quad4_set_input,   &tetra_set_input,   &solid_set_input,
     &shelq_set_input,   &shelt_input,       &beam_set_input,    &shrev_set_input,  &rigid_input,
     &beam2_set_input,   &bst_input, &nbst_input, &lbst_input, &rbst_input,
-    &prism_input,       &not_available<17>, &solag_input, &ttr2d_input, &tr2d_input,
+    &prism_input,       &quadl_input,       &solag_input, &ttr2d_input, &tr2d_input,
     &heat2_set_input,   &heat3_set_input,   &ssolag_input,      &tlbst_input,       &bsq_input,
     &sprism_input,      &tsolag_input,       &tssolag_input,
 };

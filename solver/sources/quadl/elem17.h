@@ -1,7 +1,6 @@
-// The dispatcher of the QUADL element sets (element type 17): the tasks of
-// the element dispatcher for every set of this type. The family is not part
-// of the program yet, so no set of this type exists and there is nothing to
-// do for any task.
+// The dispatcher of the QUADL element sets (element type 17): runs a task of
+// the element dispatcher for every QUADL set in list order, or, for a task
+// that names one set, for the first set of that name only.
 #pragma once
 
 #include <string>
@@ -13,8 +12,7 @@
 
 namespace vosk {
 
-inline void elem17(etask /*task*/, const ivec& /*nelms*/, std::string_view /*elsnam*/, double* /*dtime*/,
-                   double* /*ttime*/, int* /*istop*/, ivec* /*ivect*/, imat** /*lnod*/, bool* /*flag1*/,
-                   bool* /*flag2*/, std::vector<std::string>* /*strvec*/) {}
+void elem17(etask task, const ivec& nelms, std::string_view elsnam, double* dtime, double* ttime, int* istop,
+            ivec* ivect, imat** lnod, bool* flag1, bool* flag2, std::vector<std::string>* strvec);
 
 }  // namespace vosk

@@ -73,15 +73,6 @@ TEST_F(ElementInput, TypeNumbersOutsideTheTableStop) {
   }
 }
 
-TEST_F(ElementInput, AFamilyNotBuiltStopsNamingItsType) {
-  for (auto [itype, name] : {std::pair{17, "QUADL"}}) {
-    tk::card_deck d("");
-    const tk::stop_info s = tk::catch_stop([itype = itype] { elmdat("INPUT", 10, "Sheet", itype); });
-    EXPECT_TRUE(s.stopped);
-    EXPECT_EQ(s.message, std::string("ELMDAT: ELEMENT TYPE NOT AVAILABLE ") + name);
-  }
-}
-
 TEST_F(ElementInput, ElmdatCallsTheRoutineOfTheType) {
   es::inpd(14) = &reader_double<14>;
   elmdat("INPUT", 120, "Sheet", 14);
