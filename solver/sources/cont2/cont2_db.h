@@ -117,6 +117,7 @@ inline int nsurf = 0;
 // force step's (overwritten with it), positive a fixed one.
 inline double ctime = 0.0;
 inline rmat surtf;                // (2, npair) force totals since the last history record
+inline double timpr = 0.0;        // contact time of the force steps since the last history record
 inline double oldis = 0.0;        // displacement bound of the previous step
 inline bool print_data = false;   // write the initial gap plots
 inline bool wear = false;         // wear (friction work) accumulation switched on
@@ -325,5 +326,13 @@ void surms2(rmat& emass, const rmat& x);
 // surfaces to save appended to ".f18" (unit 18), internal node numbers;
 // flag 1 reopens the history files and writes nothing.
 void prsur2(int flag);
+
+// ---- restart ----
+// The contact-2 section of the restart file being written (unit 50) and
+// its reading (unit 51) into empty lists; the reader checks every count,
+// node, segment and list position as it reads it, and restores istep,
+// timpr and surtf as dumped.
+void cdump2(int npoin);
+void crest2(int npoin);
 
 }  // namespace vosk::cont2_db

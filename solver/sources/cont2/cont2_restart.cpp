@@ -1,0 +1,299 @@
+// The contact-2 section of the restart file (written on unit 50, read on
+// unit 51):
+//   H1  nsurf, npair, oldis, ctime, wear (28 bytes); H2 wwear (npoin), with wear;
+//   per pair P1 (242 bytes: 3 names, 9 integers, 12 reals, 5 flags), P2
+//       issdb (3 x ncnod), P3 rssdb (2 x ncnod), P4 presn with press, P5
+//       mingp with wrink;
+//   per surface S1 (76 bytes: name, flags, counts, density, area flag), S2
+//       lcnod (iscod), S3 lcseg (nsegm > 0), S4 nhseg and S5 xc (imcod), S6
+//       lcseb and S7 nhseb (bottom), S8 tn when (curved or auto) and iscod,
+//       S9 cu (curved and imcod), S10 tc (auto), S11 area (thermal run with
+//       area filled);
+//   X1  istep, timpr and surtf (2 x npair), so that a continued run keeps
+//       its search renewals and the force totals of the open history record.
+// Flags are written -1 / 0 and read by their lowest bit; arrays column by
+// column. The reader checks every count against the record's length before
+// it sizes anything, and every node, segment and list position against what
+// it indexes.
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "cont2/cont2_db.h"
+#include "input/fio.h"
+#include "input/restart_check.h"
+#include "input/restart_section.h"
+#include "mainp/ctrl_db.h"
+
+namespace vosk::cont2_db {
+
+namespace {
+
+constexpr restart_section c2rs{50, 51, "CREST2"};
+constexpr const char* c2rs_who = "CREST2";
+constexpr int c2rs_big = 999999999;
+constexpr int c2rs_sleep = 1000000;  // sleep codes: -(k 1000000 + segment)
+
+bool c2rs_areaflag(const surf2_db& s) { return s.area.allocated() && ctrl_db::therm; }
+
+void c2rs_dump_pair(const pair2_db& p) {
+  const long long n = p.ncnod > 0 ? p.ncnod : 0;
+  fio::record r;
+  r.text(p.pname, 30).text(p.master, 30).text(p.slave, 30);
+  r.i4(p.imast).i4(p.islav).i4(p.indcon).i4(p.ncnod).i4(p.mtsur).i4(p.slsur).i4(p.mtdof).i4(p.sldof).i4(p.freq);
+  r.r8(p.npenal).r8(p.tpenal).r8(p.static_).r8(p.kinet).r8(p.cutoff).r8(p.gapinc).r8(p.hcont).r8(p.econt);
+  r.r8(p.hv).r8(p.rec).r8(p.start).r8(p.end);
+  r.l4(p.prev).l4(p.press).l4(p.cpress).l4(p.auto_).l4(p.wrink);
+  c2rs.put(r);
+  c2rs.ints(r, p.issdb, 3 * n);
+  c2rs.reals(r, p.rssdb, 2 * n);
+  if (p.press) c2rs.reals(r, p.presn, n);
+  if (p.wrink) c2rs.reals(r, p.mingp, n);
+}
+
+void c2rs_read_pair(pair2_db& p, int npoin) {
+  {
+    fio::record_in r = c2rs.take("P1", 1, 3 * 30 + 9 * 4 + 12 * 8 + 5 * 4);
+    p.pname = r.text(30);
+    p.master = r.text(30);
+    p.slave = r.text(30);
+    p.imast = r.i4();
+    p.islav = r.i4();
+    p.indcon = r.i4();
+    p.ncnod = r.i4();
+    p.mtsur = r.i4();
+    p.slsur = r.i4();
+    p.mtdof = r.i4();
+    p.sldof = r.i4();
+    p.freq = r.i4();
+    p.npenal = r.r8();
+    p.tpenal = r.r8();
+    p.static_ = r.r8();
+    p.kinet = r.r8();
+    p.cutoff = r.r8();
+    p.gapinc = r.r8();
+    p.hcont = r.r8();
+    p.econt = r.r8();
+    p.hv = r.r8();
+    p.rec = r.r8();
+    p.start = r.r8();
+    p.end = r.r8();
+    p.prev = r.l4();
+    p.press = r.l4();
+    p.cpress = r.l4();
+    p.auto_ = r.l4();
+    p.wrink = r.l4();
+  }
+  rest_range(c2rs_who, "P1", "IMAST", p.imast, 1, nsurf);
+  rest_range(c2rs_who, "P1", "ISLAV", p.islav, 1, nsurf);
+  rest_range(c2rs_who, "P1", "INDCON", p.indcon, 0, 2);
+  rest_range(c2rs_who, "P1", "FREQ", p.freq, 1, c2rs_big);
+  rest_range(c2rs_who, "P1", "MTDOF", p.mtdof, 0, c2rs_big);
+  rest_range(c2rs_who, "P1", "SLDOF", p.sldof, 0, c2rs_big);
+  rest_require(p.mtsur == 1 || p.mtsur == -1 || p.mtsur == 2 || p.mtsur == -2, c2rs_who, "P1",
+               "THE MASTER SIDE CODE IS NOT 1, -1, 2 OR -2");
+  rest_require(p.slsur == 1 || p.slsur == -1 || p.slsur == 2 || p.slsur == -2, c2rs_who, "P1",
+               "THE SLAVE SIDE CODE IS NOT 1, -1, 2 OR -2");
+  const int n = rest_range(c2rs_who, "P1", "NCNOD", p.ncnod, 0, npoin);
+  {
+    fio::record_in r = c2rs.take("P2", 3LL * n, 4);
+    p.issdb.allocate(3, n);
+    r.ints(p.issdb);
+  }
+  c2rs.reals_in("P3", p.rssdb, 2, n);
+  if (p.press) {
+    fio::record_in r = c2rs.take("P4", n, 8);
+    p.presn.allocate(n);
+    r.reals(p.presn);
+  }
+  if (p.wrink) {
+    fio::record_in r = c2rs.take("P5", n, 8);
+    p.mingp.allocate(n);
+    r.reals(p.mingp);
+  }
+}
+
+void c2rs_dump_surface(const surf2_db& s) {
+  const bool areaflag = c2rs_areaflag(s);
+  const long long n = s.ncnod > 0 ? s.ncnod : 0, ns = s.nsegm > 0 ? s.nsegm : 0;
+  fio::record r;
+  r.text(s.sname, 30).l4(s.cxc).l4(s.bottom).l4(s.auto_).i4(s.ncnod).l4(s.curved).i4(s.nsegm);
+  r.l4(s.iwrit).l4(s.imcod).l4(s.iscod).l4(s.press).r8(s.density).l4(areaflag);
+  c2rs.put(r);
+  if (s.iscod) c2rs.ints(r, s.lcnod, n);
+  if (ns > 0) c2rs.ints(r, s.lcseg, 2 * ns);
+  if (s.imcod) {
+    c2rs.ints(r, s.nhseg, 2 * ns);
+    c2rs.reals(r, s.xc, 2 * ns);
+  }
+  if (s.bottom) {
+    c2rs.ints(r, s.lcseb, 2 * ns);
+    c2rs.ints(r, s.nhseb, 2 * ns);
+  }
+  if ((s.curved || s.auto_) && s.iscod) c2rs.reals(r, s.tn, 2 * n);
+  if (s.curved && s.imcod) c2rs.reals(r, s.cu, ns);
+  if (s.auto_) c2rs.reals(r, s.tc, 2 * ns);
+  if (areaflag) c2rs.reals(r, s.area, n);
+}
+
+// A table of segment ends: nodes of the model.
+void c2rs_ends(const char* rec, imat& t, int ns, int npoin) {
+  fio::record_in r = c2rs.take(rec, 2LL * ns, 4);
+  t.allocate(2, ns);
+  r.ints(t);
+  for (int j = 1; j <= ns; ++j)
+    for (int k = 1; k <= 2; ++k) rest_range(c2rs_who, rec, "NODE", t(k, j), 1, npoin);
+}
+
+// A table of neighbours: segments of the surface or 0.
+void c2rs_neighbours(const char* rec, imat& t, int ns) {
+  fio::record_in r = c2rs.take(rec, 2LL * ns, 4);
+  t.allocate(2, ns);
+  r.ints(t);
+  for (int j = 1; j <= ns; ++j)
+    for (int k = 1; k <= 2; ++k) rest_range(c2rs_who, rec, "NEIGHBOUR", t(k, j), 0, ns);
+}
+
+void c2rs_read_surface(surf2_db& s, int npoin) {
+  bool areaflag = false;
+  {
+    fio::record_in r = c2rs.take("S1", 1, 30 + 3 * 4 + 4 + 4 + 4 + 4 * 4 + 8 + 4);
+    s.sname = r.text(30);
+    s.cxc = r.l4();
+    s.bottom = r.l4();
+    s.auto_ = r.l4();
+    s.ncnod = rest_range(c2rs_who, "S1", "NCNOD", r.i4(), 0, npoin);
+    s.curved = r.l4();
+    s.nsegm = rest_range(c2rs_who, "S1", "NSEGM", r.i4(), 0, c2rs_big);
+    s.iwrit = r.l4();
+    s.imcod = r.l4();
+    s.iscod = r.l4();
+    s.press = r.l4();
+    s.density = r.r8();
+    areaflag = r.l4();
+  }
+  const int n = s.ncnod, ns = s.nsegm;
+  if (s.iscod) {
+    fio::record_in r = c2rs.take("S2", n, 4);
+    s.lcnod.allocate(n);
+    r.ints(s.lcnod);
+    for (int i = 1; i <= n; ++i) rest_range(c2rs_who, "S2", "LCNOD", s.lcnod(i), 1, npoin);
+  }
+  if (ns > 0) c2rs_ends("S3", s.lcseg, ns, npoin);
+  if (s.imcod) {
+    c2rs_neighbours("S4", s.nhseg, ns);
+    c2rs.reals_in("S5", s.xc, 2, ns);
+  }
+  if (s.bottom) {
+    c2rs_ends("S6", s.lcseb, ns, npoin);
+    c2rs_neighbours("S7", s.nhseb, ns);
+  }
+  if ((s.curved || s.auto_) && s.iscod) c2rs.reals_in("S8", s.tn, 2, n);
+  if (s.curved && s.imcod) {
+    fio::record_in r = c2rs.take("S9", ns, 8);
+    s.cu.allocate(ns);
+    r.reals(s.cu);
+  }
+  if (s.auto_) c2rs.reals_in("S10", s.tc, 2, ns);
+  if (areaflag) {
+    fio::record_in r = c2rs.take("S11", n, 8);
+    s.area.allocate(n);
+    r.reals(s.area);
+  }
+}
+
+// A segment held by a node record: 0, a segment, or a sleep code whose
+// segment part names one.
+void c2rs_segment(int v, int nsegm) {
+  rest_require(v != std::numeric_limits<int>::min(), c2rs_who, "P2", "A SEGMENT CODE IS OUT OF RANGE");
+  const int s = v < 0 ? -v % c2rs_sleep : v;
+  rest_range(c2rs_who, "P2", "SEGMENT", s, 0, nsegm);
+}
+
+// What the pairs hold must fit the surfaces they name: the slave nodes the
+// step walks, the master segments their records name, the tables a side
+// code reads.
+void c2rs_check_pairs() {
+  for (const pair2_db* p = headp.get(); p; p = p->next.get()) {
+    const surf2_db& m = *surface_at(p->imast);
+    const surf2_db& s = *surface_at(p->auto_ ? p->imast : p->islav);
+    rest_require(p->mtsur > 0 || m.bottom || m.nsegm == 0, c2rs_who, "P1", "A REVERSED MASTER HAS NO REVERSED SEGMENTS");
+    rest_require(p->ncnod == 0 || (s.iscod && p->ncnod <= s.ncnod), c2rs_who, "P1",
+                 "THE PAIR'S NODES DO NOT FIT ITS SLAVE SURFACE");
+    rest_require(p->ncnod == 0 || m.imcod, c2rs_who, "P1", "THE PAIR'S MASTER IS NOT A MASTER SURFACE");
+    rest_require(!p->auto_ || p->ncnod == 0 || (s.auto_ && s.tn.allocated() && s.tc.allocated()), c2rs_who, "P1",
+                 "A SELF-CONTACT PAIR'S SURFACE HAS NO SELF-CONTACT DATA");
+    rest_require(!(m.curved && m.imcod) || p->ncnod == 0 || m.cu.allocated(), c2rs_who, "P1",
+                 "THE PAIR'S MASTER HAS NO CURVATURES");
+    for (int i = 1; i <= p->ncnod; ++i) {
+      c2rs_segment(p->issdb(1, i), m.nsegm);
+      rest_range(c2rs_who, "P2", "STICK SEGMENT", p->issdb(2, i), 0, m.nsegm);
+    }
+  }
+}
+
+}  // namespace
+
+void cdump2(int npoin) {
+  fio::record r;
+  r.i4(nsurf).i4(npair).r8(oldis).r8(ctime).l4(wear);
+  c2rs.put(r);
+  if (wear) c2rs.reals(r, wwear, npoin > 0 ? npoin : 0);
+  int k = 0;
+  for (const pair2_db* p = headp.get(); p && k < npair; p = p->next.get(), ++k) c2rs_dump_pair(*p);
+  k = 0;
+  for (const surf2_db* s = shead.get(); s && k < nsurf; s = s->next.get(), ++k) c2rs_dump_surface(*s);
+  // X1: the step count, the contact time and the force totals since the
+  // last history record.
+  r.i4(istep).r8(timpr);
+  const bool totals = surtf.allocated() && surtf.size(1) == 2 && surtf.size(2) >= npair;
+  for (int j = 1; j <= npair; ++j)
+    for (int i = 1; i <= 2; ++i) r.r8(totals ? surtf(i, j) : 0.0);
+  c2rs.put(r);
+}
+
+void crest2(int npoin) {
+  {
+    fio::record_in r = c2rs.take("H1", 1, 28);
+    nsurf = rest_range(c2rs_who, "H1", "NSURF", r.i4(), 0, c2rs_big);
+    npair = rest_range(c2rs_who, "H1", "NPAIR", r.i4(), 0, c2rs_big);
+    oldis = r.r8();
+    ctime = r.r8();
+    wear = r.l4();
+  }
+  const int np = npoin > 0 ? npoin : 0;
+  wwear.deallocate();
+  if (wear) {
+    fio::record_in r = c2rs.take("H2", np, 8);
+    wwear.allocate(np);
+    r.reals(wwear);
+  }
+  ini_cont2(headp, tailp);
+  for (int k = 0; k < npair; ++k) {
+    std::unique_ptr<pair2_db> p;
+    new_pair2(p);
+    c2rs_read_pair(*p, np);
+    add_pair2(std::move(p), headp, tailp);
+  }
+  ini_srf2(shead, stail);
+  for (int k = 0; k < nsurf; ++k) {
+    std::unique_ptr<surf2_db> s;
+    new_surf2(s);
+    c2rs_read_surface(*s, np);
+    add2_srf(std::move(s), shead, stail);
+  }
+  c2rs_check_pairs();
+  {
+    fio::record_in r = c2rs.take("X1", 1, 12 + 16LL * npair);
+    istep = rest_range(c2rs_who, "X1", "ISTEP", r.i4(), 0, 2147483647);
+    timpr = r.r8();
+    surtf.deallocate();
+    surtf.allocate(2, npair);
+    if (npair > 0) r.reals(surtf);
+  }
+  // The growth factor of the bound is formed again from oldis in the next
+  // step before any node uses it.
+  ffdis = 1.0;
+}
+
+}  // namespace vosk::cont2_db
