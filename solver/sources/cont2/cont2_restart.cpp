@@ -15,14 +15,13 @@
 // column. The reader checks every count against the record's length before
 // it sizes anything, and every node, segment and list position against what
 // it indexes.
-#include <cstdlib>
-#include <limits>
 #include <string>
 
 #include "cont2/cont2_db.h"
 #include "input/fio.h"
 #include "input/restart_check.h"
 #include "input/restart_section.h"
+#include "mainp/contact_restart.h"
 #include "mainp/ctrl_db.h"
 
 namespace vosk::cont2_db {
@@ -31,7 +30,6 @@ namespace {
 
 constexpr restart_section c2rs{50, 51, "CREST2"};
 constexpr const char* c2rs_who = "CREST2";
-constexpr int c2rs_big = 999999999;
 constexpr int c2rs_sleep = 1000000;  // sleep codes: -(k 1000000 + segment)
 
 bool c2rs_areaflag(const surf2_db& s) { return s.area.allocated() && ctrl_db::therm; }
@@ -39,11 +37,7 @@ bool c2rs_areaflag(const surf2_db& s) { return s.area.allocated() && ctrl_db::th
 void c2rs_dump_pair(const pair2_db& p) {
   const long long n = p.ncnod > 0 ? p.ncnod : 0;
   fio::record r;
-  r.text(p.pname, 30).text(p.master, 30).text(p.slave, 30);
-  r.i4(p.imast).i4(p.islav).i4(p.indcon).i4(p.ncnod).i4(p.mtsur).i4(p.slsur).i4(p.mtdof).i4(p.sldof).i4(p.freq);
-  r.r8(p.npenal).r8(p.tpenal).r8(p.static_).r8(p.kinet).r8(p.cutoff).r8(p.gapinc).r8(p.hcont).r8(p.econt);
-  r.r8(p.hv).r8(p.rec).r8(p.start).r8(p.end);
-  r.l4(p.prev).l4(p.press).l4(p.cpress).l4(p.auto_).l4(p.wrink);
+  contact_restart::put_pair_head(r, p);
   c2rs.put(r);
   c2rs.ints(r, p.issdb, 3 * n);
   c2rs.reals(r, p.rssdb, 2 * n);
@@ -51,50 +45,16 @@ void c2rs_dump_pair(const pair2_db& p) {
   if (p.wrink) c2rs.reals(r, p.mingp, n);
 }
 
+bool c2rs_side(int code) { return code == 1 || code == -1 || code == 2 || code == -2; }
+
 void c2rs_read_pair(pair2_db& p, int npoin) {
+  int n = 0;
   {
-    fio::record_in r = c2rs.take("P1", 1, 3 * 30 + 9 * 4 + 12 * 8 + 5 * 4);
-    p.pname = r.text(30);
-    p.master = r.text(30);
-    p.slave = r.text(30);
-    p.imast = r.i4();
-    p.islav = r.i4();
-    p.indcon = r.i4();
-    p.ncnod = r.i4();
-    p.mtsur = r.i4();
-    p.slsur = r.i4();
-    p.mtdof = r.i4();
-    p.sldof = r.i4();
-    p.freq = r.i4();
-    p.npenal = r.r8();
-    p.tpenal = r.r8();
-    p.static_ = r.r8();
-    p.kinet = r.r8();
-    p.cutoff = r.r8();
-    p.gapinc = r.r8();
-    p.hcont = r.r8();
-    p.econt = r.r8();
-    p.hv = r.r8();
-    p.rec = r.r8();
-    p.start = r.r8();
-    p.end = r.r8();
-    p.prev = r.l4();
-    p.press = r.l4();
-    p.cpress = r.l4();
-    p.auto_ = r.l4();
-    p.wrink = r.l4();
+    fio::record_in r = c2rs.take("P1", 1, contact_restart::pair_head_bytes);
+    n = contact_restart::take_pair_head(r, p, c2rs_who, nsurf, npoin);
   }
-  rest_range(c2rs_who, "P1", "IMAST", p.imast, 1, nsurf);
-  rest_range(c2rs_who, "P1", "ISLAV", p.islav, 1, nsurf);
-  rest_range(c2rs_who, "P1", "INDCON", p.indcon, 0, 2);
-  rest_range(c2rs_who, "P1", "FREQ", p.freq, 1, c2rs_big);
-  rest_range(c2rs_who, "P1", "MTDOF", p.mtdof, 0, c2rs_big);
-  rest_range(c2rs_who, "P1", "SLDOF", p.sldof, 0, c2rs_big);
-  rest_require(p.mtsur == 1 || p.mtsur == -1 || p.mtsur == 2 || p.mtsur == -2, c2rs_who, "P1",
-               "THE MASTER SIDE CODE IS NOT 1, -1, 2 OR -2");
-  rest_require(p.slsur == 1 || p.slsur == -1 || p.slsur == 2 || p.slsur == -2, c2rs_who, "P1",
-               "THE SLAVE SIDE CODE IS NOT 1, -1, 2 OR -2");
-  const int n = rest_range(c2rs_who, "P1", "NCNOD", p.ncnod, 0, npoin);
+  rest_require(c2rs_side(p.mtsur), c2rs_who, "P1", "THE MASTER SIDE CODE IS NOT 1, -1, 2 OR -2");
+  rest_require(c2rs_side(p.slsur), c2rs_who, "P1", "THE SLAVE SIDE CODE IS NOT 1, -1, 2 OR -2");
   {
     fio::record_in r = c2rs.take("P2", 3LL * n, 4);
     p.issdb.allocate(3, n);
@@ -117,8 +77,7 @@ void c2rs_dump_surface(const surf2_db& s) {
   const bool areaflag = c2rs_areaflag(s);
   const long long n = s.ncnod > 0 ? s.ncnod : 0, ns = s.nsegm > 0 ? s.nsegm : 0;
   fio::record r;
-  r.text(s.sname, 30).l4(s.cxc).l4(s.bottom).l4(s.auto_).i4(s.ncnod).l4(s.curved).i4(s.nsegm);
-  r.l4(s.iwrit).l4(s.imcod).l4(s.iscod).l4(s.press).r8(s.density).l4(areaflag);
+  contact_restart::put_surface_head(r, s, areaflag);
   c2rs.put(r);
   if (s.iscod) c2rs.ints(r, s.lcnod, n);
   if (ns > 0) c2rs.ints(r, s.lcseg, 2 * ns);
@@ -136,41 +95,11 @@ void c2rs_dump_surface(const surf2_db& s) {
   if (areaflag) c2rs.reals(r, s.area, n);
 }
 
-// A table of segment ends: nodes of the model.
-void c2rs_ends(const char* rec, imat& t, int ns, int npoin) {
-  fio::record_in r = c2rs.take(rec, 2LL * ns, 4);
-  t.allocate(2, ns);
-  r.ints(t);
-  for (int j = 1; j <= ns; ++j)
-    for (int k = 1; k <= 2; ++k) rest_range(c2rs_who, rec, "NODE", t(k, j), 1, npoin);
-}
-
-// A table of neighbours: segments of the surface or 0.
-void c2rs_neighbours(const char* rec, imat& t, int ns) {
-  fio::record_in r = c2rs.take(rec, 2LL * ns, 4);
-  t.allocate(2, ns);
-  r.ints(t);
-  for (int j = 1; j <= ns; ++j)
-    for (int k = 1; k <= 2; ++k) rest_range(c2rs_who, rec, "NEIGHBOUR", t(k, j), 0, ns);
-}
-
 void c2rs_read_surface(surf2_db& s, int npoin) {
   bool areaflag = false;
   {
-    fio::record_in r = c2rs.take("S1", 1, 30 + 3 * 4 + 4 + 4 + 4 + 4 * 4 + 8 + 4);
-    s.sname = r.text(30);
-    s.cxc = r.l4();
-    s.bottom = r.l4();
-    s.auto_ = r.l4();
-    s.ncnod = rest_range(c2rs_who, "S1", "NCNOD", r.i4(), 0, npoin);
-    s.curved = r.l4();
-    s.nsegm = rest_range(c2rs_who, "S1", "NSEGM", r.i4(), 0, c2rs_big);
-    s.iwrit = r.l4();
-    s.imcod = r.l4();
-    s.iscod = r.l4();
-    s.press = r.l4();
-    s.density = r.r8();
-    areaflag = r.l4();
+    fio::record_in r = c2rs.take("S1", 1, contact_restart::surface_head_bytes);
+    areaflag = contact_restart::take_surface_head(r, s, c2rs_who, npoin);
   }
   const int n = s.ncnod, ns = s.nsegm;
   if (s.iscod) {
@@ -179,14 +108,14 @@ void c2rs_read_surface(surf2_db& s, int npoin) {
     r.ints(s.lcnod);
     for (int i = 1; i <= n; ++i) rest_range(c2rs_who, "S2", "LCNOD", s.lcnod(i), 1, npoin);
   }
-  if (ns > 0) c2rs_ends("S3", s.lcseg, ns, npoin);
+  if (ns > 0) c2rs.ints_in("S3", s.lcseg, 2, ns, "NODE", 1, npoin);
   if (s.imcod) {
-    c2rs_neighbours("S4", s.nhseg, ns);
+    c2rs.ints_in("S4", s.nhseg, 2, ns, "NEIGHBOUR", 0, ns);
     c2rs.reals_in("S5", s.xc, 2, ns);
   }
   if (s.bottom) {
-    c2rs_ends("S6", s.lcseb, ns, npoin);
-    c2rs_neighbours("S7", s.nhseb, ns);
+    c2rs.ints_in("S6", s.lcseb, 2, ns, "NODE", 1, npoin);
+    c2rs.ints_in("S7", s.nhseb, 2, ns, "NEIGHBOUR", 0, ns);
   }
   if ((s.curved || s.auto_) && s.iscod) c2rs.reals_in("S8", s.tn, 2, n);
   if (s.curved && s.imcod) {
@@ -200,14 +129,6 @@ void c2rs_read_surface(surf2_db& s, int npoin) {
     s.area.allocate(n);
     r.reals(s.area);
   }
-}
-
-// A segment held by a node record: 0, a segment, or a sleep code whose
-// segment part names one.
-void c2rs_segment(int v, int nsegm) {
-  rest_require(v != std::numeric_limits<int>::min(), c2rs_who, "P2", "A SEGMENT CODE IS OUT OF RANGE");
-  const int s = v < 0 ? -v % c2rs_sleep : v;
-  rest_range(c2rs_who, "P2", "SEGMENT", s, 0, nsegm);
 }
 
 // What the pairs hold must fit the surfaces they name: the slave nodes the
@@ -226,7 +147,7 @@ void c2rs_check_pairs() {
     rest_require(!(m.curved && m.imcod) || p->ncnod == 0 || m.cu.allocated(), c2rs_who, "P1",
                  "THE PAIR'S MASTER HAS NO CURVATURES");
     for (int i = 1; i <= p->ncnod; ++i) {
-      c2rs_segment(p->issdb(1, i), m.nsegm);
+      contact_restart::node_segment(c2rs_who, p->issdb(1, i), m.nsegm, c2rs_sleep);
       rest_range(c2rs_who, "P2", "STICK SEGMENT", p->issdb(2, i), 0, m.nsegm);
     }
   }
@@ -255,8 +176,8 @@ void cdump2(int npoin) {
 void crest2(int npoin) {
   {
     fio::record_in r = c2rs.take("H1", 1, 28);
-    nsurf = rest_range(c2rs_who, "H1", "NSURF", r.i4(), 0, c2rs_big);
-    npair = rest_range(c2rs_who, "H1", "NPAIR", r.i4(), 0, c2rs_big);
+    nsurf = rest_range(c2rs_who, "H1", "NSURF", r.i4(), 0, contact_restart::big);
+    npair = rest_range(c2rs_who, "H1", "NPAIR", r.i4(), 0, contact_restart::big);
     oldis = r.r8();
     ctime = r.r8();
     wear = r.l4();

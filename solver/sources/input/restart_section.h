@@ -45,6 +45,16 @@ struct restart_section {
     put(r);
   }
 
+  // Table t of shape (rows, cols) read from record rec of rows * cols
+  // integers, each entry (an item) checked to lie in lo to hi.
+  template <class T>
+  void ints_in(const char* rec, T& t, int rows, int cols, const char* item, int lo, int hi) const {
+    fio::record_in r = take(rec, static_cast<long long>(rows) * cols, 4);
+    t.allocate(rows, cols);
+    r.ints(t);
+    for (long long i = 0; i < static_cast<long long>(rows) * cols; ++i) rest_range(who, rec, item, t.data()[i], lo, hi);
+  }
+
   // Array a of shape (rows, cols) read from record rec of rows * cols reals.
   template <class A>
   void reals_in(const char* rec, A& a, int rows, int cols) const {
