@@ -327,6 +327,25 @@ void surms2(rmat& emass, const rmat& x);
 // flag 1 reopens the history files and writes nothing.
 void prsur2(int flag);
 
+// ---- renumbering ----
+// After a renumbering of the nodes (npo_db::oldlb the old labels): every
+// surface rebuilt from the element set of its name or translated to the
+// new numbers, what is left empty deleted with its name, pairs without
+// both surfaces deleted, surfaces no pair uses deleted, positions and force
+// totals of the remaining pairs kept right, ctrl_db::nconp(2) the pair
+// count, and the wear moved to the new numbers (switched off with the last
+// pair).
+void cupdl2();
+// surf's segments and node list in the new numbering, segments with a
+// vanished node and vanished nodes dropped in order; flag tells whether any
+// went, keep whether the surface still holds any (its node list decides
+// when it has one; keep is left as it was without either table).
+void upndc2(surf2_db& surf, const ivec& oldlb, bool& flag, bool& keep);
+// The tables derived from surf's segments made again (lcseg the segments of
+// its element set when found, flag when the count changed), and fresh node
+// state for the pairs over it.
+void chsur2(surf2_db& surf, bool found, bool flag, const imat* lcseg);
+
 // ---- restart ----
 // The contact-2 section of the restart file being written (unit 50) and
 // its reading (unit 51) into empty lists; the reader checks every count,

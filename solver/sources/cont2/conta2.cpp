@@ -91,9 +91,8 @@ void conta2(ctask itask, double* dtcal, double* ttime, int iwrit, int* /*neq*/, 
       c2t_columns();
       break;
     case ctask::UPDLON:
-      runend("CONTA2: TASK UPDLON OF CONTACT 2 IS NOT AVAILABLE");
-    case ctask::UPDSEG:
-      runend("CONTA2: TASK UPDSEG OF CONTACT 2 IS NOT AVAILABLE");
+      cont2_db::cupdl2();
+      break;
     case ctask::OUTDY1:
       c2t_outdy1(dt, tt);
       break;

@@ -4,9 +4,9 @@
 // surface masses; "FORCES" runs one contact step of all pairs; "OUTDY1" and
 // "OUTDY2" append the time records of the history files ".ctc" (unit 41),
 // ".fc4" (unit 44) and ".fw4" (unit 45); "DUMPIN" and "RESTAR" write and
-// read the restart section; "WRTSUR" writes the history headers and the
-// surfaces to save. "UPDLON" and "UPDSEG" stop the run: contact 2 does not
-// follow renumberings yet. Any other word does nothing.
+// read the restart section; "UPDLON" follows a renumbering of the nodes;
+// "WRTSUR" writes the history headers and the surfaces to save. Any other
+// word does nothing.
 #pragma once
 
 #include <string>

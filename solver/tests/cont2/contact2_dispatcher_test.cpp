@@ -1,7 +1,6 @@
 // The contact-2 task dispatcher: the time records of "OUTDY1" and "OUTDY2",
 // the bookkeeping of "FORCES" around the contact step (contact increment,
-// displacement bound, contact time), and the words that do nothing or stop
-// because contact 2 does not have them yet.
+// displacement bound, contact time), and the words that do nothing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -168,23 +167,19 @@ TEST(Contact2Forces, IncrementDisplacementBoundAndContactTime) {
   EXPECT_NEAR(cont2_db::timpr, 0.27, 1e-15);
 }
 
-TEST(Contact2Dispatcher, WordsThatDoNothingOrStop) {
+TEST(Contact2Dispatcher, WordsThatDoNothing) {
   tk::card_deck deck("");
   c2d_pairs();
   namespace fs = std::filesystem;
   const auto files = [&] { return std::distance(fs::directory_iterator(deck.dir().path()), fs::directory_iterator()); };
   const auto before = files();
-  // Lower case, unknown words and the initial check do nothing.
-  for (const char* word : {"forces", "outdy1", "CUTMUL", "ANYTHING", "INITIA"}) {
+  // Lower case, unknown words, the words of other algorithms and the
+  // initial check (not yet in contact 2) do nothing.
+  for (const char* word : {"forces", "outdy1", "CUTMUL", "UPDSEG", "INITIA", "ANYTHING"}) {
     const tk::stop_info q = tk::catch_stop([&] { c2d_task(word, 0.1, 0.0); });
     EXPECT_FALSE(q.stopped) << word << ": " << q.message;
   }
   EXPECT_EQ(files(), before);
   EXPECT_EQ(cont2_db::istep, 0);
   EXPECT_EQ(cont2_db::timpr, 0.0);
-  for (const char* word : {"UPDLON", "UPDSEG"}) {
-    const tk::stop_info q = tk::catch_stop([&] { c2d_task(word, 0.1, 0.0); });
-    EXPECT_TRUE(q.stopped) << word;
-    EXPECT_EQ(q.message, std::string("CONTA2: TASK ") + word + " OF CONTACT 2 IS NOT AVAILABLE");
-  }
 }
