@@ -327,6 +327,18 @@ void surms2(rmat& emass, const rmat& x);
 // flag 1 reopens the history files and writes nothing.
 void prsur2(int flag);
 
+// ---- initial penetration check ----
+// Every pair active at ttime and not active before, on a master with
+// segments: one search without forces (no growth limit on the gaps), the
+// report of its slave nodes deeper than 1e-6 (screen, run log, ".pai"),
+// with print_data the gap plots "<base>-PAIR-<pair>.msh" and ".res", and in
+// a thermal analysis the slave's inverse tributary lengths and the
+// temperature rows of both sides; prev is set.
+void celmn2p(double ttime, const rmat& coora, const rmat& coorb, const rmat& coort);
+// The check of one pair (position ipair) over its master.
+void celmn2p_pair(int ipair, pair2_db& pair, surf2_db& master, double ttime, const rmat& coora, const rmat& coorb,
+                  const rmat& coort);
+
 // ---- renumbering ----
 // After a renumbering of the nodes (npo_db::oldlb the old labels): every
 // surface rebuilt from the element set of its name or translated to the

@@ -99,11 +99,13 @@ void conta2(ctask itask, double* dtcal, double* ttime, int iwrit, int* /*neq*/, 
     case ctask::OUTDY2:
       c2t_outdy2(dt);
       break;
+    case ctask::INITIA:
+      cont2_db::celmn2p(tt, npo_db::coora, npo_db::coorb, npo_db::coort);
+      break;
     case ctask::WRTSUR:
       cont2_db::prsur2(iwrit);
       break;
     default:
-      // "INITIA" included: the initial check of contact 2 writes nothing yet.
       break;
   }
 }

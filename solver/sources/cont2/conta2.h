@@ -5,8 +5,8 @@
 // "OUTDY2" append the time records of the history files ".ctc" (unit 41),
 // ".fc4" (unit 44) and ".fw4" (unit 45); "DUMPIN" and "RESTAR" write and
 // read the restart section; "UPDLON" follows a renumbering of the nodes;
-// "WRTSUR" writes the history headers and the surfaces to save. Any other
-// word does nothing.
+// "INITIA" checks the initial penetrations; "WRTSUR" writes the history
+// headers and the surfaces to save. Any other word does nothing.
 #pragma once
 
 #include <string>

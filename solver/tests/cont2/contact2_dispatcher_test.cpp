@@ -173,9 +173,8 @@ TEST(Contact2Dispatcher, WordsThatDoNothing) {
   namespace fs = std::filesystem;
   const auto files = [&] { return std::distance(fs::directory_iterator(deck.dir().path()), fs::directory_iterator()); };
   const auto before = files();
-  // Lower case, unknown words, the words of other algorithms and the
-  // initial check (not yet in contact 2) do nothing.
-  for (const char* word : {"forces", "outdy1", "CUTMUL", "UPDSEG", "INITIA", "ANYTHING"}) {
+  // Lower case, unknown words and the words of other algorithms do nothing.
+  for (const char* word : {"forces", "outdy1", "CUTMUL", "UPDSEG", "ANYTHING"}) {
     const tk::stop_info q = tk::catch_stop([&] { c2d_task(word, 0.1, 0.0); });
     EXPECT_FALSE(q.stopped) << word << ": " << q.message;
   }
