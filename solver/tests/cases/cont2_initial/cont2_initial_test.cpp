@@ -63,7 +63,7 @@ TEST(Contact2InitialRun, PenetrationsDeeperThanTheThresholdAreReportedWithTheFil
   const std::vector<std::string> res = tk::lines_of(dir.file("inside.@1-PAIR-P1.res"));
   ASSERT_EQ(res.size(), 15u);
   EXPECT_EQ(res[0], " NuQ Post Results File 1.0");
-  EXPECT_EQ(res[1].substr(0, 33), R"( Result "Penetration" "Time Step ")");
+  EXPECT_EQ(res[1].substr(0, 34), R"( Result "Penetration" "Time Step ")");
   EXPECT_EQ(res[4], "      11 -0.5000E+00");
   EXPECT_EQ(res[6], "      13 -0.1000E-05");
   EXPECT_EQ(res[7], " End Values");
