@@ -153,65 +153,48 @@ void c2rs_check_pairs() {
   }
 }
 
-}  // namespace
-
-void cdump2(int npoin) {
-  fio::record r;
-  r.i4(nsurf).i4(npair).r8(oldis).r8(ctime).l4(wear);
-  c2rs.put(r);
-  if (wear) c2rs.reals(r, wwear, npoin > 0 ? npoin : 0);
-  int k = 0;
-  for (const pair2_db* p = headp.get(); p && k < npair; p = p->next.get(), ++k) c2rs_dump_pair(*p);
-  k = 0;
-  for (const surf2_db* s = shead.get(); s && k < nsurf; s = s->next.get(), ++k) c2rs_dump_surface(*s);
-  // X1: the step count, the contact time and the force totals since the
-  // last history record.
-  r.i4(istep).r8(timpr);
-  const bool totals = surtf.allocated() && surtf.size(1) == 2 && surtf.size(2) >= npair;
-  for (int j = 1; j <= npair; ++j)
-    for (int i = 1; i <= 2; ++i) r.r8(totals ? surtf(i, j) : 0.0);
-  c2rs.put(r);
-}
-
-void crest2(int npoin) {
-  {
-    fio::record_in r = c2rs.take("H1", 1, 28);
-    nsurf = rest_range(c2rs_who, "H1", "NSURF", r.i4(), 0, contact_restart::big);
-    npair = rest_range(c2rs_who, "H1", "NPAIR", r.i4(), 0, contact_restart::big);
-    oldis = r.r8();
-    ctime = r.r8();
-    wear = r.l4();
-  }
-  const int np = npoin > 0 ? npoin : 0;
-  wwear.deallocate();
-  if (wear) {
-    fio::record_in r = c2rs.take("H2", np, 8);
-    wwear.allocate(np);
-    r.reals(wwear);
-  }
-  ini_cont2(headp, tailp);
-  for (int k = 0; k < npair; ++k) {
+struct c2rs_module {
+  static constexpr int ncomp = 2;
+  static int& nsurf() { return cont2_db::nsurf; }
+  static int& npair() { return cont2_db::npair; }
+  static double& oldis() { return cont2_db::oldis; }
+  static double& ctime() { return cont2_db::ctime; }
+  static bool& wear() { return cont2_db::wear; }
+  static rvec& wwear() { return cont2_db::wwear; }
+  static int& istep() { return cont2_db::istep; }
+  static double& timpr() { return cont2_db::timpr; }
+  static rmat& surtf() { return cont2_db::surtf; }
+  static std::unique_ptr<pair2_db>& headp() { return cont2_db::headp; }
+  static std::unique_ptr<surf2_db>& shead() { return cont2_db::shead; }
+  static void dump_pair(const pair2_db& p) { c2rs_dump_pair(p); }
+  static void dump_surface(const surf2_db& s, [[maybe_unused]] int npoin) { c2rs_dump_surface(s); }
+  static void read_pair(pair2_db& p, int npoin) { c2rs_read_pair(p, npoin); }
+  static void read_surface(surf2_db& s, int npoin) { c2rs_read_surface(s, npoin); }
+  static std::unique_ptr<pair2_db> new_pair() {
     std::unique_ptr<pair2_db> p;
     new_pair2(p);
-    c2rs_read_pair(*p, np);
-    add_pair2(std::move(p), headp, tailp);
+    return p;
   }
-  ini_srf2(shead, stail);
-  for (int k = 0; k < nsurf; ++k) {
+  static std::unique_ptr<surf2_db> new_surf() {
     std::unique_ptr<surf2_db> s;
     new_surf2(s);
-    c2rs_read_surface(*s, np);
-    add2_srf(std::move(s), shead, stail);
+    return s;
   }
-  c2rs_check_pairs();
-  {
-    fio::record_in r = c2rs.take("X1", 1, 12 + 16LL * npair);
-    istep = rest_range(c2rs_who, "X1", "ISTEP", r.i4(), 0, 2147483647);
-    timpr = r.r8();
-    surtf.deallocate();
-    surtf.allocate(2, npair);
-    if (npair > 0) r.reals(surtf);
+  static void add_pair(std::unique_ptr<pair2_db> p) { add_pair2(std::move(p), cont2_db::headp, cont2_db::tailp); }
+  static void add_surf(std::unique_ptr<surf2_db> s) { add2_srf(std::move(s), cont2_db::shead, cont2_db::stail); }
+  static void empty_lists() {
+    ini_cont2(cont2_db::headp, cont2_db::tailp);
+    ini_srf2(cont2_db::shead, cont2_db::stail);
   }
+  static void check_pairs() { c2rs_check_pairs(); }
+};
+
+}  // namespace
+
+void cdump2(int npoin) { contact_restart::dump<c2rs_module>(c2rs, npoin); }
+
+void crest2(int npoin) {
+  contact_restart::read<c2rs_module>(c2rs, npoin);
   // The growth factor of the bound is formed again from oldis in the next
   // step before any node uses it.
   ffdis = 1.0;

@@ -171,65 +171,48 @@ void c3rs_check_pairs() {
   }
 }
 
-}  // namespace
-
-void cdump3(int npoin) {
-  fio::record r;
-  r.i4(nsurf).i4(npair).r8(oldis).r8(ctime).l4(wear);
-  c3rs.put(r);
-  if (wear) c3rs.reals(r, wwear, npoin > 0 ? npoin : 0);
-  int k = 0;
-  for (const pair3_db* p = headp.get(); p && k < npair; p = p->next.get(), ++k) c3rs_dump_pair(*p);
-  k = 0;
-  for (const surf3_db* s = shead.get(); s && k < nsurf; s = s->next.get(), ++k) c3rs_dump_surface(*s, npoin);
-  // X1: the step count, the contact time and the force totals since the
-  // last history record.
-  r.i4(istep).r8(timpr);
-  const bool totals = surtf.allocated() && surtf.size(1) == 3 && surtf.size(2) >= npair;
-  for (int j = 1; j <= npair; ++j)
-    for (int i = 1; i <= 3; ++i) r.r8(totals ? surtf(i, j) : 0.0);
-  c3rs.put(r);
-}
-
-void crest3(int npoin) {
-  {
-    fio::record_in r = c3rs.take("H1", 1, 28);
-    nsurf = rest_range(c3rs_who, "H1", "NSURF", r.i4(), 0, contact_restart::big);
-    npair = rest_range(c3rs_who, "H1", "NPAIR", r.i4(), 0, contact_restart::big);
-    oldis = r.r8();
-    ctime = r.r8();
-    wear = r.l4();
-  }
-  const int np = npoin > 0 ? npoin : 0;
-  wwear.deallocate();
-  if (wear) {
-    fio::record_in r = c3rs.take("H2", np, 8);
-    wwear.allocate(np);
-    r.reals(wwear);
-  }
-  ini_cont3(headp, tailp);
-  for (int k = 0; k < npair; ++k) {
+struct c3rs_module {
+  static constexpr int ncomp = 3;
+  static int& nsurf() { return cont3_db::nsurf; }
+  static int& npair() { return cont3_db::npair; }
+  static double& oldis() { return cont3_db::oldis; }
+  static double& ctime() { return cont3_db::ctime; }
+  static bool& wear() { return cont3_db::wear; }
+  static rvec& wwear() { return cont3_db::wwear; }
+  static int& istep() { return cont3_db::istep; }
+  static double& timpr() { return cont3_db::timpr; }
+  static rmat& surtf() { return cont3_db::surtf; }
+  static std::unique_ptr<pair3_db>& headp() { return cont3_db::headp; }
+  static std::unique_ptr<surf3_db>& shead() { return cont3_db::shead; }
+  static void dump_pair(const pair3_db& p) { c3rs_dump_pair(p); }
+  static void dump_surface(const surf3_db& s, [[maybe_unused]] int npoin) { c3rs_dump_surface(s, npoin); }
+  static void read_pair(pair3_db& p, int npoin) { c3rs_read_pair(p, npoin); }
+  static void read_surface(surf3_db& s, int npoin) { c3rs_read_surface(s, npoin); }
+  static std::unique_ptr<pair3_db> new_pair() {
     std::unique_ptr<pair3_db> p;
     new_pair3(p);
-    c3rs_read_pair(*p, np);
-    add_pair3(std::move(p), headp, tailp);
+    return p;
   }
-  ini_srf3(shead, stail);
-  for (int k = 0; k < nsurf; ++k) {
+  static std::unique_ptr<surf3_db> new_surf() {
     std::unique_ptr<surf3_db> s;
     new_surf3(s);
-    c3rs_read_surface(*s, np);
-    add3_srf(std::move(s), shead, stail);
+    return s;
   }
-  c3rs_check_pairs();
-  {
-    fio::record_in r = c3rs.take("X1", 1, 12 + 24LL * npair);
-    istep = rest_range(c3rs_who, "X1", "ISTEP", r.i4(), 0, 2147483647);
-    timpr = r.r8();
-    surtf.deallocate();
-    surtf.allocate(3, npair);
-    if (npair > 0) r.reals(surtf);
+  static void add_pair(std::unique_ptr<pair3_db> p) { add_pair3(std::move(p), cont3_db::headp, cont3_db::tailp); }
+  static void add_surf(std::unique_ptr<surf3_db> s) { add3_srf(std::move(s), cont3_db::shead, cont3_db::stail); }
+  static void empty_lists() {
+    ini_cont3(cont3_db::headp, cont3_db::tailp);
+    ini_srf3(cont3_db::shead, cont3_db::stail);
   }
+  static void check_pairs() { c3rs_check_pairs(); }
+};
+
+}  // namespace
+
+void cdump3(int npoin) { contact_restart::dump<c3rs_module>(c3rs, npoin); }
+
+void crest3(int npoin) {
+  contact_restart::read<c3rs_module>(c3rs, npoin);
 }
 
 }  // namespace vosk::cont3_db

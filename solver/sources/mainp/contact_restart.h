@@ -8,8 +8,12 @@
 #include <limits>
 #include <string_view>
 
+#include <memory>
+
+#include "auxil/farray.h"
 #include "input/fio.h"
 #include "input/restart_check.h"
+#include "input/restart_section.h"
 
 namespace vosk::contact_restart {
 
@@ -104,6 +108,75 @@ inline void node_segment(std::string_view who, int v, int nsegm, int wait) {
   rest_require(v != std::numeric_limits<int>::min(), who, "P2", "A SEGMENT CODE IS OUT OF RANGE");
   const int s = v < 0 && -v > wait ? -v % wait : v < 0 ? -v : v;
   rest_range(who, "P2", "SEGMENT", s, 0, nsegm);
+}
+
+// The whole section: H1 (nsurf, npair, oldis, ctime, wear), H2 (wwear)
+// with wear, the pairs, the surfaces, and X1 (istep, timpr and the ncomp x
+// npair force totals). M describes the algorithm's module: its counts,
+// lists, values, ncomp, and dump_pair, dump_surface, read_pair,
+// read_surface, new_pair, add_pair, new_surf, add_surf, empty_lists and
+// check_pairs.
+template <class M>
+void dump(const restart_section& io, int npoin) {
+  fio::record r;
+  r.i4(M::nsurf()).i4(M::npair()).r8(M::oldis()).r8(M::ctime()).l4(M::wear());
+  io.put(r);
+  if (M::wear()) io.reals(r, M::wwear(), npoin > 0 ? npoin : 0);
+  int k = 0;
+  for (const auto* p = M::headp().get(); p && k < M::npair(); p = p->next.get(), ++k) M::dump_pair(*p);
+  k = 0;
+  for (const auto* s = M::shead().get(); s && k < M::nsurf(); s = s->next.get(), ++k) M::dump_surface(*s, npoin);
+  // X1: the step count, the contact time and the force totals since the
+  // last history record.
+  r.i4(M::istep()).r8(M::timpr());
+  const rmat& surtf = M::surtf();
+  const int nc = M::ncomp, npair = M::npair();
+  const bool totals = surtf.allocated() && surtf.size(1) == nc && surtf.size(2) >= npair;
+  for (int j = 1; j <= npair; ++j)
+    for (int i = 1; i <= nc; ++i) r.r8(totals ? surtf(i, j) : 0.0);
+  io.put(r);
+}
+
+template <class M>
+void read(const restart_section& io, int npoin) {
+  {
+    fio::record_in r = io.take("H1", 1, 28);
+    M::nsurf() = rest_range(io.who, "H1", "NSURF", r.i4(), 0, big);
+    M::npair() = rest_range(io.who, "H1", "NPAIR", r.i4(), 0, big);
+    M::oldis() = r.r8();
+    M::ctime() = r.r8();
+    M::wear() = r.l4();
+  }
+  const int np = npoin > 0 ? npoin : 0;
+  rvec& wwear = M::wwear();
+  wwear.deallocate();
+  if (M::wear()) {
+    fio::record_in r = io.take("H2", np, 8);
+    wwear.allocate(np);
+    r.reals(wwear);
+  }
+  M::empty_lists();
+  for (int k = 0; k < M::npair(); ++k) {
+    auto p = M::new_pair();
+    M::read_pair(*p, np);
+    M::add_pair(std::move(p));
+  }
+  for (int k = 0; k < M::nsurf(); ++k) {
+    auto s = M::new_surf();
+    M::read_surface(*s, np);
+    M::add_surf(std::move(s));
+  }
+  M::check_pairs();
+  {
+    const int nc = M::ncomp, npair = M::npair();
+    fio::record_in r = io.take("X1", 1, 12 + 8LL * nc * npair);
+    M::istep() = rest_range(io.who, "X1", "ISTEP", r.i4(), 0, 2147483647);
+    M::timpr() = r.r8();
+    rmat& surtf = M::surtf();
+    surtf.deallocate();
+    surtf.allocate(nc, npair);
+    if (npair > 0) r.reals(surtf);
+  }
 }
 
 }  // namespace vosk::contact_restart
