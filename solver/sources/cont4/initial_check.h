@@ -10,12 +10,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 
 #include "auxil/vector_helpers.h"
 #include "cont2/csdata.h"
 #include "input/fio.h"
+#include "input/file_name_part.h"
 #include "input/fmt.h"
 #include "input/name_db.h"
 #include "input/openfi.h"
@@ -235,6 +237,40 @@ void thermal(P& pair, const S& master, S& slave, const rmat& coord, bool areas =
   }
   pair.mtdof = master.nsegm > 0 ? layer(master.lcseg(1, 1), pair.mtsur) : 1;
   pair.sldof = slave.ncnod > 0 ? layer(slave.lcnod(1), pair.slsur) : 1;
+}
+
+// The check of one pair of contact 2 or 3 after its selection: search(disma)
+// runs the pair's search without forces at the search distance from the
+// cut-off (-10 cutoff, 1 without a cut-off deeper than -1), with the limit
+// on the growth of a gap off, since the search starts from gaps of 0; then
+// the report of the slave nodes deeper than tol, with print the pair's
+// files (who names the check), and in a thermal analysis the slave's
+// inverse areas (with areas) and the temperature layers.
+template <class P, class S, class Search>
+void check_pair(P& pair, const S& master, S& slave, const rmat& coors, const rmat& coorm, const rmat& coora,
+                double ttime, double tol, widths w, bool print, bool areas, std::string_view who, Search search) {
+  if (pair.auto_ || slave.ncnod >= 1) {
+    const double disma = pair.cutoff > -1.0 ? -10.0 * pair.cutoff : 1.0;
+    const double gapinc = pair.gapinc;
+    pair.gapinc = std::numeric_limits<double>::lowest();
+    search(disma);
+    pair.gapinc = gapinc;
+
+    int np = 0, label = 0;
+    double maxi = 0.0;
+    for (int i = 1; i <= pair.ncnod && i <= slave.ncnod; ++i) {
+      const double g = pair.rssdb(w.gap, i);
+      if (!(g < tol)) continue;
+      ++np;
+      if (-g > maxi) {
+        maxi = -g;
+        label = npo_db::label(slave.lcnod(i));
+      }
+    }
+    if (np > 0) report(pair, master, slave, np, maxi, label, tol, w);
+  }
+  if (print && slave.nsegm > 0) files(pair, master, slave, coors, coorm, ttime, file_name_part(pair.pname, who), who, w);
+  if (ctrl_db::therm) thermal(pair, master, slave, coora, areas, w.nnode);
 }
 
 }  // namespace vosk::initial_check
