@@ -176,3 +176,34 @@ TEST_F(Contact2Initial, ThermalLengthsAndTemperatureRows) {
     EXPECT_EQ(p->sldof, 2);
   }
 }
+
+TEST_F(Contact2Initial, GapPlotsOfASelfContactAndOfATwoSurfacePair) {
+  tk::card_deck deck("");
+  c2::print_data = true;
+  // U: segment 1-2 facing up and 3-4 facing down 0.5 above it, in self
+  // contact; then a slave line S (nodes 5, 6, one segment) over the master
+  // line M (segment 7-8) read without a node list.
+  c2k_nodes({{0, 0}, {1, 0}, {1, 0.5}, {0, 0.5}, {0, 1.0}, {1, 1.0}, {-1, 0.9}, {2, 0.9}});
+  c2::surf2_db* u = c2k_surface("U", {1, 2, 3, 4}, {1, 2, 3, 4});
+  u->auto_ = true;
+  u->tn.allocate(2, 4);
+  u->tc.allocate(2, 2);
+  c2::pair2_db* self = c2k_pair(1, 1, 4, -1.0e9);
+  self->pname = "SELF";
+  self->auto_ = true;
+  c2::surf2_db* m = c2k_surface("M", {7, 8}, {});
+  c2k_surface("S", {5, 6}, {5, 6});
+  c2k_pair(2, 3, 2, -1.0e9)->pname = "TWO";
+  c2k_check(0.5);
+  const auto meshes = [&](const char* pair) {
+    int n = 0;
+    for (const std::string& line : tk::lines_of(deck.dir().file(std::string("-PAIR-") + pair + ".msh")))
+      n += line.rfind(" MESH ", 0) == 0;
+    return n;
+  };
+  EXPECT_EQ(meshes("SELF"), 1);
+  EXPECT_EQ(meshes("TWO"), 2);
+  // The master's nodes were listed for its block only.
+  EXPECT_FALSE(m->lcnod.allocated());
+  EXPECT_TRUE(self->prev && c2::headp->next->prev);
+}
