@@ -32,7 +32,7 @@ void reset() {
   ini_cont2(headp, tailp);
   ini_srf2(shead, stail);
   npair = nsurf = 0;
-  ctime = oldis = 0.0;
+  ctime = oldis = timpr = 0.0;
   print_data = wear = false;
   istep = 0;
   ffdis = 1.0;

@@ -117,6 +117,7 @@ inline int nsurf = 0;
 // force step's (overwritten with it), positive a fixed one.
 inline double ctime = 0.0;
 inline rmat surtf;                // (2, npair) force totals since the last history record
+inline double timpr = 0.0;        // contact time of the force steps since the last history record
 inline double oldis = 0.0;        // displacement bound of the previous step
 inline bool print_data = false;   // write the initial gap plots
 inline bool wear = false;         // wear (friction work) accumulation switched on
@@ -325,5 +326,44 @@ void surms2(rmat& emass, const rmat& x);
 // surfaces to save appended to ".f18" (unit 18), internal node numbers;
 // flag 1 reopens the history files and writes nothing.
 void prsur2(int flag);
+
+// ---- initial penetration check ----
+// Every pair active at ttime and not active before, on a master with
+// segments: one search without forces (no growth limit on the gaps), the
+// report of its slave nodes deeper than 1e-6 (screen, run log, ".pai"),
+// with print_data the gap plots "<base>-PAIR-<pair>.msh" and ".res", and in
+// a thermal analysis the slave's inverse tributary lengths and the
+// temperature rows of both sides; prev is set.
+void celmn2p(double ttime, const rmat& coora, const rmat& coorb, const rmat& coort);
+// The check of one pair (position ipair) over its master.
+void celmn2p_pair(int ipair, pair2_db& pair, surf2_db& master, double ttime, const rmat& coora, const rmat& coorb,
+                  const rmat& coort);
+
+// ---- renumbering ----
+// After a renumbering of the nodes (npo_db::oldlb the old labels): every
+// surface rebuilt from the element set of its name or translated to the
+// new numbers, what is left empty deleted with its name, pairs without
+// both surfaces deleted, surfaces no pair uses deleted, positions and force
+// totals of the remaining pairs kept right, ctrl_db::nconp(2) the pair
+// count, and the wear moved to the new numbers (switched off with the last
+// pair).
+void cupdl2();
+// surf's segments and node list in the new numbering, segments with a
+// vanished node and vanished nodes dropped in order; flag tells whether any
+// went, keep whether the surface still holds any (its node list decides
+// when it has one; keep is left as it was without either table).
+void upndc2(surf2_db& surf, const ivec& oldlb, bool& flag, bool& keep);
+// The tables derived from surf's segments made again (lcseg the segments of
+// its element set when found, flag when the count changed), and fresh node
+// state for the pairs over it.
+void chsur2(surf2_db& surf, bool found, bool flag, const imat* lcseg);
+
+// ---- restart ----
+// The contact-2 section of the restart file being written (unit 50) and
+// its reading (unit 51) into empty lists; the reader checks every count,
+// node, segment and list position as it reads it, and restores istep,
+// timpr and surtf as dumped.
+void cdump2(int npoin);
+void crest2(int npoin);
 
 }  // namespace vosk::cont2_db

@@ -32,10 +32,10 @@ void celmn2(double ttime, double dtime, double td, double disma, rmat& x, rmat& 
     if (!master || master->nsegm <= 0) continue;
     // The flag belongs to the surface: set here, it stays set for the next
     // pair of the same master when this one does not search.
-    if (!p->prev) {
-      p->prev = true;
-      master->cxc = true;
-    }
+    // A pair met here for the first time (its window opened after the
+    // start of the strategy) gets the initial check first, which marks it
+    // and renews its master's geometry.
+    if (!p->prev) celmn2p_pair(ipair, *p, *master, ttime, x, coorb, coort);
     if (p->freq > 0 && istep % p->freq == 0) master->cxc = true;
     const rmat& coorm = side(p->mtsur);
     if (p->auto_) {

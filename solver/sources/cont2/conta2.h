@@ -1,21 +1,27 @@
-// Contact algorithm 2 (two-dimensional node-to-segment contact), contact code 2: reads
-// its input for the action words and performs the contact tasks. The
-// algorithm is not part of the program yet: a contact definition for it
-// stops the run, and with no pair of it there is nothing to do for any
-// other task.
+// Contact algorithm 2 (two-dimensional node-to-segment contact), contact
+// code 2: the one entry through which the program asks contact 2 for
+// anything. The input words read the contact-2 block; "LUMASS" adds the
+// surface masses; "FORCES" runs one contact step of all pairs; "OUTDY1" and
+// "OUTDY2" append the time records of the history files ".ctc" (unit 41),
+// ".fc4" (unit 44) and ".fw4" (unit 45); "DUMPIN" and "RESTAR" write and
+// read the restart section; "UPDLON" follows a renumbering of the nodes;
+// "INITIA" checks the initial penetrations; "WRTSUR" writes the history
+// headers and the surfaces to save. Any other word does nothing.
 #pragma once
 
 #include <string>
 
 #include "auxil/farray.h"
-#include "input/runend.h"
 #include "mainp/contac.h"
 
 namespace vosk {
 
-inline void conta2(ctask itask, double* /*dtcal*/, double* /*ttime*/, int /*iwrit*/, int* /*neq*/, rmat* /*velnp*/,
-                   int* /*maxve*/, std::string* /*sname*/) {
-  if (contact_input(itask)) runend("CONTA2: CONTACT ALGORITHM 2 NOT AVAILABLE");
-}
+// dtcal: time increment of the step; ttime: current time (the output time
+// of "OUTDY1"); iwrit: listing flag of the input, output flag of the
+// surface output; velnp: nodal velocities ("FORCES"); maxve: memory
+// parameter of the input. neq and sname are not used. Absent arguments are
+// null.
+void conta2(ctask itask, double* dtcal, double* ttime, int iwrit, int* neq, rmat* velnp, int* maxve,
+            std::string* sname);
 
 }  // namespace vosk

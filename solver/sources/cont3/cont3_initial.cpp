@@ -9,12 +9,10 @@
 // The search starts from previous gaps of 0, so the limit on the growth of
 // a penetration in one step would cap every reported depth at |gapinc|: in
 // this search the limit is off and the gaps are recorded as found.
-#include <limits>
 #include <string>
 
 #include "cont3/cont3_db.h"
 #include "cont4/initial_check.h"
-#include "input/file_name_part.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 
@@ -40,34 +38,16 @@ void celmn3p_pair(int ipair, pair3_db& pair, surf3_db& master, double ttime, con
   surf3_db& slave = *slavep;
   const rmat& coors = pair.auto_ ? coorm : c3ic_side(pair.slsur, coora, coorb, coort);
 
-  if (pair.auto_ || slave.ncnod >= 1) {
-    const double disma = pair.cutoff > -1.0 ? -10.0 * pair.cutoff : 1.0;
-    rmat nothing(1, 1), nofor(1, 1);
-    if (!surtf.allocated() || surtf.size(2) < npair) surtf.resize(3, npair);
-    const double gapinc = pair.gapinc;
-    pair.gapinc = std::numeric_limits<double>::lowest();  // no growth limit
-    if (pair.auto_)
-      csrfc3a(ipair, coorm, disma, 1.0, pair, master, 1.0, nothing, nofor, false, 0.0);
-    else
-      csrfc3(ipair, coors, coorm, disma, 1.0, pair, master, slave, 1.0, nothing, nofor, false, 0.0);
-    pair.gapinc = gapinc;
-
-    int np = 0, label = 0;
-    double maxi = 0.0;
-    for (int i = 1; i <= pair.ncnod; ++i) {
-      const double g = pair.rssdb(3, i);
-      if (!(g < c3ic_tol)) continue;
-      ++np;
-      if (-g > maxi) {
-        maxi = -g;
-        label = npo_db::label(slave.lcnod(i));
-      }
-    }
-    if (np > 0) initial_check::report(pair, master, slave, np, maxi, label, c3ic_tol, {30, 8});
-  }
-  if (print_data && slave.nsegm > 0)
-    initial_check::files(pair, master, slave, coors, coorm, ttime, file_name_part(pair.pname, "CELMN3P"), "CELMN3P");
-  if (ctrl_db::therm) initial_check::thermal(pair, master, slave, coora, pair.hcont > 0.0);
+  if (!surtf.allocated() || surtf.size(2) < npair) surtf.resize(3, npair);
+  initial_check::check_pair(pair, master, slave, coors, coorm, coora, ttime, c3ic_tol, {30, 8}, print_data,
+                            pair.hcont > 0.0, "CELMN3P", [&](double disma) {
+                              rmat nothing(1, 1), nofor(1, 1);
+                              if (pair.auto_)
+                                csrfc3a(ipair, coorm, disma, 1.0, pair, master, 1.0, nothing, nofor, false, 0.0);
+                              else
+                                csrfc3(ipair, coors, coorm, disma, 1.0, pair, master, slave, 1.0, nothing, nofor,
+                                       false, 0.0);
+                            });
 }
 
 void celmn3p(double ttime, const rmat& coora, const rmat& coorb, const rmat& coort) {

@@ -64,7 +64,7 @@ void c4t_outdy2(double dtcal, const bool* flag1) {
 
 }  // namespace
 
-double cont4_db::displacementbound(const rmat* velnp, double dtcal) {
+double cont4_db::displacementbound(const rmat* velnp, double dtcal, double diagonal) {
   if (!velnp || !velnp->allocated() || velnp->size() == 0) return 0.0;
   // One pass over all entries, on as many threads as it has grains of
   // entries; the extremes are the same on any thread count.
@@ -87,7 +87,7 @@ double cont4_db::displacementbound(const rmat* velnp, double dtcal) {
   }
   // Only NaN entries: no spread is known.
   if (vmax < vmin) return 0.0;
-  return std::abs(vmax - vmin) * 11.0 * dtcal * 1.7320508075688772;
+  return std::abs(vmax - vmin) * 11.0 * dtcal * diagonal;
 }
 
 void conta4(ctask itask, double* dtcal, double* ttime, int iwrit, int* /*neq*/, rmat* velnp, int* maxve,

@@ -25,8 +25,11 @@ void conta4(ctask itask, double* dtcal, double* ttime, int iwrit, int* neq, rmat
 
 namespace cont4_db {
 // The displacement bound of a step: the spread of the nodal velocities
-// times 11 dtcal sqrt(3); 0 for an empty velocity array.
-double displacementbound(const rmat* velnp, double dtcal);
+// times 11 dtcal and the diagonal factor (sqrt(3) in space, sqrt(2) in a
+// plane); 0 for an empty velocity array.
+inline constexpr double diagonal3 = 1.7320508075688772;
+inline constexpr double diagonal2 = 1.4142135623730951;
+double displacementbound(const rmat* velnp, double dtcal, double diagonal = diagonal3);
 }  // namespace cont4_db
 
 }  // namespace vosk

@@ -1,4 +1,4 @@
-// What the initial penetration checks of contacts 3 and 4 write for one
+// What the initial penetration checks of contacts 2, 3 and 4 write for one
 // pair: the report of the slave nodes that start inside the master (screen,
 // run log on unit 55, the pair-information file ".pai" on unit 57), the
 // NuQ mesh (slave, then the master of a two-surface pair) and gap files
@@ -10,12 +10,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 
 #include "auxil/vector_helpers.h"
 #include "cont2/csdata.h"
 #include "input/fio.h"
+#include "input/file_name_part.h"
 #include "input/fmt.h"
 #include "input/name_db.h"
 #include "input/openfi.h"
@@ -25,10 +27,16 @@
 
 namespace vosk::initial_check {
 
-// Widths of the report: the surface names and the deepest node's label.
+// Widths of the report (the surface names and the deepest node's label)
+// and the geometry of the algorithm: the row of the gap in rssdb, the
+// nodes of a segment (3 triangles in space, 2 lines in a plane) and the
+// width of a label in the gap file.
 struct widths {
   int name;
   int label;
+  int gap = 3;
+  int nnode = 3;
+  int res_label = 10;
 };
 
 inline std::string base() { return std::string(trim(name_db::rsfprj)) + std::string(trim(name_db::rsfstg)); }
@@ -63,7 +71,7 @@ void report(const P& pair, const S& master, const S& slave, int np, double maxi,
   wline(pairinfo, "");
   wline(pairinfo, "   Node   Penetration");
   for (int i = 1; i <= slave.ncnod; ++i)
-    if (pair.rssdb(3, i) < tol) wline(pairinfo, fmt::ld(npo_db::label(slave.lcnod(i)), pair.rssdb(3, i)));
+    if (pair.rssdb(w.gap, i) < tol) wline(pairinfo, fmt::ld(npo_db::label(slave.lcnod(i)), pair.rssdb(w.gap, i)));
   if (fio::close(pairinfo) != 0) runen2("");
 }
 
@@ -76,22 +84,34 @@ inline int open_file(const std::string& path, std::string_view who) {
 }
 
 // One mesh block: the surface's nodes (list nodes, coordinates x) and its
-// triangles numbered from 1.
+// segments numbered from 1: triangles (nnode 3), or lines in a plane
+// (nnode 2), where a surface without segments is drawn as the closed
+// polygon of its node list.
 template <class S>
-void mesh_block(int unit, const S& s, const ivec& nodes, int nnodes, const rmat& x) {
-  wline(unit, " MESH \"" + std::string(trim(s.sname)) + "\"  dimension = 3 ElemType Triangle    Nnode =  3");
+void mesh_block(int unit, const S& s, const ivec& nodes, int nnodes, const rmat& x, int nnode = 3) {
+  const std::string name = " MESH \"" + std::string(trim(s.sname)) + "\"";
+  wline(unit, name + (nnode == 2 ? "  dimension = 2 ElemType Linear      Nnode =  2"
+                                 : "  dimension = 3 ElemType Triangle    Nnode =  3"));
   wline(unit, " Coordinates");
   for (int i = 1; i <= nnodes; ++i) {
     const int n = nodes(i);
-    wline(unit, fmt::I(npo_db::label(n), 10) + fmt::E(x(1, n), 15, 6) + fmt::E(x(2, n), 15, 6) +
-                    fmt::E(x(3, n), 15, 6));
+    std::string line = fmt::I(npo_db::label(n), 10);
+    for (int k = 1; k <= (nnode == 2 ? 2 : 3); ++k) line += fmt::E(x(k, n), 15, 6);
+    wline(unit, line);
   }
   wline(unit, " End Coordinates");
   wline(unit, " Elements");
   const ivec& label = npo_db::label;
-  for (int j = 1; j <= s.nsegm; ++j)
-    wline(unit, fmt::I(j, 8) + fmt::I(label(s.lcseg(1, j)), 8) + fmt::I(label(s.lcseg(2, j)), 8) +
-                    fmt::I(label(s.lcseg(3, j)), 8));
+  if (nnode == 2 && !s.lcseg.allocated()) {
+    for (int i = 1; i <= nnodes; ++i)
+      wline(unit, fmt::I(i, 8) + fmt::I(label(nodes(i)), 8) + fmt::I(label(nodes(i == nnodes ? 1 : i + 1)), 8));
+  } else {
+    for (int j = 1; j <= s.nsegm; ++j) {
+      std::string line = fmt::I(j, 8);
+      for (int k = 1; k <= nnode; ++k) line += fmt::I(label(s.lcseg(k, j)), 8);
+      wline(unit, line);
+    }
+  }
   wline(unit, " end elements");
 }
 
@@ -99,19 +119,20 @@ void mesh_block(int unit, const S& s, const ivec& nodes, int nnodes, const rmat&
 // part.
 template <class P, class S>
 void files(const P& pair, const S& master, const S& slave, const rmat& coors, const rmat& coorm, double ttime,
-           const std::string& part, std::string_view who = "CELMN4P") {
+           const std::string& part, std::string_view who = "CELMN4P", widths w = {30, 8}) {
   const std::string stem = c_input::dir_prefix() + base() + "-PAIR-" + part;
   const int msh = open_file(stem + ".msh", who);
-  mesh_block(msh, slave, slave.lcnod, slave.ncnod, coors);
+  mesh_block(msh, slave, slave.lcnod, slave.ncnod, coors, w.nnode);
   if (!pair.auto_) {
     if (master.lcnod.allocated()) {
-      mesh_block(msh, master, master.lcnod, master.ncnod, coorm);
+      mesh_block(msh, master, master.lcnod, master.ncnod, coorm, w.nnode);
     } else {
-      // A master read as triangles only: its nodes for the mesh, then gone.
-      ivec nodes(3 * master.nsegm);
+      // A master read as segments only: its nodes for the mesh, then gone.
+      const int room = w.nnode * master.nsegm + 2;
+      ivec nodes(room);
       int n = 0;
-      getnod(n, 3 * master.nsegm, master.nsegm, 3, nodes, master.lcseg);
-      mesh_block(msh, master, nodes, n, coorm);
+      getnod(n, room, master.nsegm, w.nnode, nodes, master.lcseg);
+      mesh_block(msh, master, nodes, n, coorm, w.nnode);
     }
   }
   if (fio::close(msh) != 0) runen2("");
@@ -123,12 +144,13 @@ void files(const P& pair, const S& master, const S& slave, const rmat& coors, co
   wline(res, " ComponentNames \"Gap\"");
   wline(res, " Values");
   for (int i = 1; i <= slave.ncnod; ++i)
-    wline(res, fmt::I(label(slave.lcnod(i)), 10) + fmt::E(std::min(pair.rssdb(3, i), 0.0), 12, 4));
+    wline(res, fmt::I(label(slave.lcnod(i)), w.res_label) + fmt::E(std::min(pair.rssdb(w.gap, i), 0.0), 12, 4));
   wline(res, " End Values");
   wline(res, " Result \"Distance\" \"Time Step \"" + fmt::ld(ttime) + " Scalar OnNodes");
   wline(res, " ComponentNames \"Distance\"");
   wline(res, " Values");
-  for (int i = 1; i <= slave.ncnod; ++i) wline(res, fmt::I(label(slave.lcnod(i)), 10) + fmt::E(pair.rssdb(3, i), 12, 4));
+  for (int i = 1; i <= slave.ncnod; ++i)
+    wline(res, fmt::I(label(slave.lcnod(i)), w.res_label) + fmt::E(pair.rssdb(w.gap, i), 12, 4));
   wline(res, " End Values");
   if (fio::close(res) != 0) runen2("");
 }
@@ -173,18 +195,82 @@ void slave_areas(S& slave, const rmat& coord) {
     if (slave.area(i) > 0.0) slave.area(i) = 1.0 / slave.area(i);
 }
 
+// The inverse tributary lengths of every slave node of a line surface in a
+// plane: half of each segment's length (on coord; in axisymmetry times the
+// ring 2 pi r at its mean radius) to each of its nodes, then inverted.
+template <class S>
+void slave_lengths(S& slave, const rmat& coord) {
+  slave.area.deallocate();
+  slave.area.allocate(slave.ncnod);
+  for (int j = 1; j <= slave.nsegm; ++j) {
+    const int n1 = slave.lcseg(1, j), n2 = slave.lcseg(2, j);
+    const double dx = coord(1, n2) - coord(1, n1), dy = coord(2, n2) - coord(2, n1);
+    double a = std::sqrt(dx * dx + dy * dy) / 2.0;
+    if (ctrl_db::ntype == 3) a *= 2.0 * 3.141592653589793 * (coord(1, n1) + coord(1, n2)) / 2.0;
+    for (int v = 1; v <= 2; ++v) {
+      const int n = slave.lcseg(v, j);
+      for (int i = 1; i <= slave.ncnod; ++i)
+        if (slave.lcnod(i) == n) {
+          slave.area(i) += a;
+          break;
+        }
+    }
+  }
+  for (int i = 1; i <= slave.ncnod; ++i)
+    if (slave.area(i) > 0.0) slave.area(i) = 1.0 / slave.area(i);
+}
+
 // The slave's inverse tributary areas (a third of each triangle's area to
-// each of its nodes, on coord; with areas) and the temperature layers of
-// both sides.
+// each of its nodes, or half of each line's length in a plane, on coord;
+// with areas) and the temperature layers of both sides.
 template <class P, class S>
-void thermal(P& pair, const S& master, S& slave, const rmat& coord, bool areas = true) {
-  if (areas) slave_areas(slave, coord);
+void thermal(P& pair, const S& master, S& slave, const rmat& coord, bool areas = true, int nnode = 3) {
+  if (areas) {
+    if (nnode == 2)
+      slave_lengths(slave, coord);
+    else
+      slave_areas(slave, coord);
+  }
   if (ctrl_db::ndoft < 2) {
     pair.mtdof = pair.sldof = 1;
     return;
   }
   pair.mtdof = master.nsegm > 0 ? layer(master.lcseg(1, 1), pair.mtsur) : 1;
   pair.sldof = slave.ncnod > 0 ? layer(slave.lcnod(1), pair.slsur) : 1;
+}
+
+// The check of one pair of contact 2 or 3 after its selection: search(disma)
+// runs the pair's search without forces at the search distance from the
+// cut-off (-10 cutoff, 1 without a cut-off deeper than -1), with the limit
+// on the growth of a gap off, since the search starts from gaps of 0; then
+// the report of the slave nodes deeper than tol, with print the pair's
+// files (who names the check), and in a thermal analysis the slave's
+// inverse areas (with areas) and the temperature layers.
+template <class P, class S, class Search>
+void check_pair(P& pair, const S& master, S& slave, const rmat& coors, const rmat& coorm, const rmat& coora,
+                double ttime, double tol, widths w, bool print, bool areas, std::string_view who, Search search) {
+  if (pair.auto_ || slave.ncnod >= 1) {
+    const double disma = pair.cutoff > -1.0 ? -10.0 * pair.cutoff : 1.0;
+    const double gapinc = pair.gapinc;
+    pair.gapinc = std::numeric_limits<double>::lowest();
+    search(disma);
+    pair.gapinc = gapinc;
+
+    int np = 0, label = 0;
+    double maxi = 0.0;
+    for (int i = 1; i <= pair.ncnod && i <= slave.ncnod; ++i) {
+      const double g = pair.rssdb(w.gap, i);
+      if (!(g < tol)) continue;
+      ++np;
+      if (-g > maxi) {
+        maxi = -g;
+        label = npo_db::label(slave.lcnod(i));
+      }
+    }
+    if (np > 0) report(pair, master, slave, np, maxi, label, tol, w);
+  }
+  if (print && slave.nsegm > 0) files(pair, master, slave, coors, coorm, ttime, file_name_part(pair.pname, who), who, w);
+  if (ctrl_db::therm) thermal(pair, master, slave, coora, areas, w.nnode);
 }
 
 }  // namespace vosk::initial_check

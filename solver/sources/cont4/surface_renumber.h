@@ -1,5 +1,5 @@
 // The translation of a contact surface's node numbers after a renumbering
-// of the model's nodes, shared by contact algorithms 3 and 4: old internal
+// of the model's nodes, shared by contact algorithms 2, 3 and 4: old internal
 // number k becomes chnode_quiet(oldlb(k)), a result below 1 meaning the node
 // is gone. Triangles with a vanished node are dropped and the node list
 // loses its vanished nodes, both compacted in order.
@@ -16,25 +16,27 @@ inline int renumbered_node(const ivec& oldlb, int j) {
   return chnode_quiet(oldlb(j));
 }
 
-// surf's lcseg (3 x nsegm) and lcnod (ncnod) in the new numbering. flag
-// becomes true when the surface lost triangles or nodes; keep tells whether
-// it still holds any (the node list decides when there is one), left as it
-// was when the surface has neither array.
-template <class S>
+// surf's lcseg (nnode x nsegm: triangles, or the segments of a line) and
+// lcnod (ncnod) in the new numbering. flag becomes true when the surface
+// lost segments or nodes; keep tells whether it still holds any (the node
+// list decides when there is one), left as it was when the surface has
+// neither array.
+template <class S, int nnode = 3>
 void renumber_surface(S& surf, const ivec& oldlb, bool& flag, bool& keep) {
+  static_assert(nnode >= 2 && nnode <= 3);
   flag = false;
   if (surf.lcseg.allocated()) {
     int kept = 0;
     for (int i = 1; i <= surf.nsegm; ++i) {
-      int n[3];
+      int n[nnode];
       bool all = true;
-      for (int j = 1; j <= 3 && all; ++j) {
+      for (int j = 1; j <= nnode && all; ++j) {
         n[j - 1] = renumbered_node(oldlb, surf.lcseg(j, i));
         all = n[j - 1] > 0;
       }
       if (!all) continue;
       ++kept;
-      for (int j = 1; j <= 3; ++j) surf.lcseg(j, kept) = n[j - 1];
+      for (int j = 1; j <= nnode; ++j) surf.lcseg(j, kept) = n[j - 1];
     }
     if (kept < surf.nsegm) {
       flag = true;
@@ -42,7 +44,7 @@ void renumber_surface(S& surf, const ivec& oldlb, bool& flag, bool& keep) {
       if (kept == 0)
         surf.lcseg.deallocate();
       else
-        surf.lcseg.resize(3, kept);
+        surf.lcseg.resize(nnode, kept);
     }
     keep = surf.nsegm > 0;
   }

@@ -8,7 +8,8 @@
 // Each algorithm keeps the values in its own module (ctime, timpr, surtf)
 // and hands them over as a totals; its pair records have press and presn
 // (the accumulated normal force times the time increment of each slave
-// node), wrink, ncnod, rssdb (the gap in row 3), mingp and next.
+// node), wrink, ncnod, rssdb (the gap in its last row: 3 in space, 2 in a
+// plane), mingp and next.
 #pragma once
 
 #include <string_view>
@@ -24,7 +25,8 @@ namespace vosk::contact_totals {
 struct totals {
   double& ctime;  // contact increment of the input: 0 the step's, negative the first step's
   double& timpr;  // contact time of the force steps since the last force record
-  rmat& surtf;    // (3, npair) force totals (force times increment) of the pairs
+  rmat& surtf;    // (ncomp, npair) force totals (force times increment) of the pairs
+  int ncomp = 3;  // force components: 3 in space, 2 in a plane
 };
 
 // The contact time increment: the fixed one, else the step's.
@@ -69,12 +71,12 @@ void mean_forces(const totals& t, Pair* head, int npair, double dtcal, double tt
     ++j;
     r.clear();
     if (t.timpr > 0.0) {
-      for (int k = 1; k <= 3; ++k) r.r8(t.surtf(k, j) / t.timpr);
+      for (int k = 1; k <= t.ncomp; ++k) r.r8(t.surtf(k, j) / t.timpr);
       put(r);
       if (p->press)
         for (int i = 1; i <= p->presn.size(); ++i) p->presn(i) = p->presn(i) / (t.timpr + dtime) * dtime;
     } else {
-      for (int k = 1; k <= 3; ++k) r.r8(t.surtf(k, j));
+      for (int k = 1; k <= t.ncomp; ++k) r.r8(t.surtf(k, j));
       put(r);
     }
   }
@@ -83,9 +85,10 @@ void mean_forces(const totals& t, Pair* head, int npair, double dtcal, double tt
 }
 
 // The fields of one pair on unit: with press its normal forces over
-// divisor, with wrink its gaps and then its smallest gaps, one record each.
+// divisor, with wrink its gaps (row gap_row of rssdb) and then its smallest
+// gaps, one record each.
 template <class Pair>
-void pair_fields(const Pair& p, double divisor, int unit, std::string_view failure) {
+void pair_fields(const Pair& p, double divisor, int unit, std::string_view failure, int gap_row = 3) {
   const auto put = [&](const fio::record& r) {
     if (fio::write_record(unit, r) != 0) runen2(failure);
   };
@@ -97,7 +100,7 @@ void pair_fields(const Pair& p, double divisor, int unit, std::string_view failu
   }
   if (p.wrink) {
     r.clear();
-    for (int i = 1; i <= n; ++i) r.r8(p.rssdb(3, i));
+    for (int i = 1; i <= n; ++i) r.r8(p.rssdb(gap_row, i));
     put(r);
     r.clear();
     for (int i = 1; i <= n; ++i) r.r8(p.mingp(i));

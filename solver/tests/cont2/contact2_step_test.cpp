@@ -192,6 +192,8 @@ TEST_F(Contact2Step, EachSideTakesTheCoordinatesOfItsCode) {
     c2t_two c;
     c.p->mtsur = r.mtsur, c.p->slsur = r.slsur;
     c.p->cutoff = -1.0e9;
+    // Past its initial check, with the master's geometry due.
+    c.p->prev = c.m->cxc = true;
     c.step(0.0);
     EXPECT_DOUBLE_EQ(c.m->xc(2, 1), r.centre_y) << r.mtsur << " " << r.slsur;
     EXPECT_DOUBLE_EQ(c.p->rssdb(2, 1), r.gap) << r.mtsur << " " << r.slsur;

@@ -248,7 +248,9 @@ TEST_F(ContactDispatch, TheProgramsOwnAlgorithmsAreNotAvailableForInput) {
   };
   const row rows[] = {
       {"CONTACT\nNCONT = 1\n", 3, "CONTA1: CONTACT ALGORITHM 1 NOT AVAILABLE"},
-      {"CONTACT\nSLAVE\n", 2, "CONTA2: CONTACT ALGORITHM 2 NOT AVAILABLE"},
+      // Contact 2 reads the block of a plane model and leaves a card that
+      // is none of its own to the block, as contact 3 does in space.
+      {"CONTACT\nSLAVE\n", 2, "CONINI: CARD NOT RECOGNISED IN CONTACT BLOCK"},
       // Contact 3 reads its block: NCONT = 3 reaches it in a plane model
       // too, where it stops; in space a card of no block is left unread.
       {"CONTACT\nNCONT = 3\n", 2, "CINPU3: CONTACT 3 NEEDS THREE COORDINATE DIMENSIONS (NDIME = 3)"},
@@ -261,14 +263,14 @@ TEST_F(ContactDispatch, TheProgramsOwnAlgorithmsAreNotAvailableForInput) {
     EXPECT_TRUE(s.stopped) << r.message;
     EXPECT_EQ(s.message, r.message);
   }
-  // Their other tasks do nothing (contact 3, without pairs, is not asked
-  // for its forces). Contact 3, the drawbeads (code 4) and contact 4 (code
-  // 5) dump sections of their own and are left out of the dump here.
+  // Their other tasks do nothing without pairs (contact 3 is not asked for
+  // its forces). Contacts 2 and 3, the drawbeads (code 4) and contact 4
+  // (code 5) dump sections of their own and are left out of the dump here.
   tk::reset_all();
   for (int k = 1; k <= 5; ++k) ctrl_db::cactive(k) = k < 4, ctrl_db::nconp(k) = k != 3;
   contact_codes();
   contac("FORCES", 0);
-  ctrl_db::cactive(3) = false;
+  ctrl_db::cactive(2) = ctrl_db::cactive(3) = false;
   contac("DUMPIN", 0);
   EXPECT_EQ(ctrl_db::numct, 4);
 }

@@ -102,7 +102,7 @@ fc4_file read_fc4(const std::string& path) {
   return f;
 }
 
-fw4_file read_fw4(const std::string& path, int npoin) {
+fw4_file read_fw4(const std::string& path, int npoin, int nnode) {
   fw4_file f;
   cursor c(path);
   for (;;) {
@@ -113,7 +113,7 @@ fw4_file read_fw4(const std::string& path, int npoin) {
     c.end_of(a);
     if (s.nsegm == 0 && !s.iscod) break;
     rec& b = c.next();
-    s.lcseg = c4f_ints(b, 3 * s.nsegm);
+    s.lcseg = c4f_ints(b, nnode * s.nsegm);
     c.end_of(b);
     f.surfaces.push_back(s);
     if (c.done()) {

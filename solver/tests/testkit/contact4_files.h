@@ -47,7 +47,8 @@ struct fw4_file {
   std::vector<fw4_surface> surfaces;
   std::vector<std::vector<double>> wear;  // per output, one value per node
 };
-// npoin: the nodes of each wear record.
-fw4_file read_fw4(const std::string& path, int npoin);
+// npoin: the nodes of each wear record; nnode: the nodes of a surface
+// segment (3 triangles in space, 2 in a plane).
+fw4_file read_fw4(const std::string& path, int npoin, int nnode = 3);
 
 }  // namespace vosk::testkit::results
