@@ -257,6 +257,26 @@ void resta3(int nelem, int nreqs, int ngaus, double* posgp, double* weigp, imat&
 // Gauss-point columns in storage order.
 void intvar3(int nelem, int ngaus, const rmat& strsg);
 
+
+// ---- connectivity queries and relabelling ----
+// NODSET: meshmo_db::nodset becomes a fresh list of the labels (label) of
+// the nodes of the first nelem elements, each once, ascending in internal
+// number; meshmo_db::numpo its length.
+void nods03(int npoin, int nelem, const imat& lnods, const ivec& label);
+// SLNODS: the set's connectivity into lnods (4, nelem), an array of another
+// shape replaced, one of the right shape reused. With reorder an element
+// whose side 1-4 is not shorter than its side 1-2 (reference positions) is
+// rotated by one node, in lnods and in the set, its Gauss-point state
+// following its points.
+void slnods03(ele03_set& set, imat& lnods, bool reorder);
+// SECDAT: the section positions (codes mod 1000) of the first nelem
+// elements, each once in order of first appearance, from secs(1) on; secs
+// grows when it is too short.
+void secd03(const ivec& matno, int nelem, ivec& secs);
+// UPDLON: every node entry becomes the internal number (chnode) of its
+// label: the entry itself while origl, else oldlb(entry); origl cleared.
+void updlo3(ele03_set& set, const ivec& oldlb);
+
 }  // namespace vosk::ele03_db
 
 namespace vosk {

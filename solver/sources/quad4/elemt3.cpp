@@ -7,7 +7,7 @@
 // ignored), and the first that has it is served and ends the walk. Every
 // other task runs for every set in list order; a word that is none of the
 // tasks does nothing. A task whose operation is not part of the program yet
-// stops the run when it reaches a set (relabelling, cutting, remeshing), so
+// stops the run when it reaches a set (cutting, remeshing, export), so
 // that no run goes on without what the task should have done.
 #include "quad4/elemt3.h"
 
@@ -56,7 +56,7 @@ bool quad4_named_task(etask t) {
 }
 
 // One name-directed task on its set.
-void quad4_on_named(etask task, ele03_set& set) {
+void quad4_on_named(etask task, ele03_set& set, ivec* ivect, imat** lnod, bool* flag1) {
   switch (task) {
     case etask::INIGAU:
       ele03_db::iniga3(set.nelem, set.ngaus, outp_db::iwrit, ctrl_db::ntype, set.lnods, set.matno, npo_db::coora,
@@ -78,9 +78,18 @@ void quad4_on_named(etask task, ele03_set& set) {
     case etask::INTVAR:
       ele03_db::intvar3(set.nelem, set.ngaus, set.strsg);
       break;
+    case etask::NODSET:
+      ele03_db::nods03(ctrl_db::npoin, set.nelem, set.lnods, npo_db::label);
+      break;
+    case etask::SLNODS:
+      if (lnod && *lnod) ele03_db::slnods03(set, **lnod, flag1 && *flag1);
+      break;
+    case etask::SECDAT:
+      if (ivect) ele03_db::secd03(set.matno, set.nelem, *ivect);
+      break;
     case etask::SEARCH:  // the answer is flag2
       break;
-    default:  // CUTTIN, SLNODS, SMOOTH, NODSET, REALLO, EXPORT, SECDAT
+    default:  // CUTTIN, SMOOTH, REALLO, EXPORT
       quad4_not_available(task);
   }
 }
@@ -141,7 +150,8 @@ void quad4_on_set(etask task, ele03_set& set, int& istop, double* dtime, double 
       break;
     }
     case etask::UPDLON:
-      quad4_not_available(task);
+      ele03_db::updlo3(set, npo_db::oldlb);
+      break;
     default:
       break;
   }
@@ -150,12 +160,13 @@ void quad4_on_set(etask task, ele03_set& set, int& istop, double* dtime, double 
 }  // namespace
 
 void elemt3(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* ttime, int* istop,
-            ivec* /*ivect*/, imat** /*lnod*/, bool* flag1, bool* flag2) {
+            ivec* ivect, imat** lnod, bool* flag1, bool* flag2) {
   if (!ele03_db::head) return;
   if (quad4_named_task(task)) {
     bool found_here = false;
     bool& found = flag2 ? *flag2 : found_here;
-    rf_named_walk(ele03_db::head.get(), elsnam, found, true, [task](ele03_set& set) { quad4_on_named(task, set); });
+    rf_named_walk(ele03_db::head.get(), elsnam, found, true,
+                  [&](ele03_set& set) { quad4_on_named(task, set, ivect, lnod, flag1); });
     return;
   }
   int own = 0;
