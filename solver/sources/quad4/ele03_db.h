@@ -277,6 +277,35 @@ void secd03(const ivec& matno, int nelem, ivec& secs);
 // label: the entry itself while origl, else oldlb(entry); origl cleared.
 void updlo3(ele03_set& set, const ivec& oldlb);
 
+// ---- remeshing ----
+// The inverse consistent mass matrix emass(4, 4) of one element of ngaus
+// points (4; or 1, where it is diag(4 / dvolu)), from the point volumes
+// dvolu and the shape functions shape(4, ngaus); false when it is singular.
+// Other counts write nothing.
+bool smom03(int ngaus, double* emass, const double* dvolu, const double* shape);
+// One element's least-squares fit of its shape functions to the nstre
+// values of each of its ngaus points (strsg(nstre, ngaus)): the nodal values
+// strea(nstre, 4) and the weight facta = 1 / area; streb(nstre, 4) is work
+// space. False when the mass matrix is singular.
+bool smog03(int ngaus, int nstre, const double* dvolu, const double* strsg, double* strea, const double* shape,
+            double& facta, double* streb);
+// SMOOTH: strnd becomes (rows of strsg, npoin): at every node of the set the
+// fits of its elements (current positions coora) averaged with the weights
+// 1 / area, zero at every other node. A non-positive Jacobian or a singular
+// mass matrix sets istop to 1 and ends the smoothing there.
+void smth03(const rmat& coora, rmat& strnd, const rmat& strsg, const double* weigp, const rmat& shape,
+            const rarr3& deriv, const imat& lnods, int nelem, int ngaus, int npoin, int& istop);
+// REALLO: the set rebuilt on nelem new elements: every element takes the
+// section code of the old first element, the connectivity l_new (mesher
+// numbers, its storage taken over, l_new left unallocated) becomes lnods as
+// the labels maxnn + number, and the point columns come from sg_new with a
+// negative equivalent plastic strain (row 9) raised to 0. With iwrit 1 the
+// listing gets the new connectivity. A new mesh that does not fit (not four
+// nodes an element, too few transferred columns) or an old set without
+// elements stops the run.
+void real03(int nelem, int ngaus, int maxnn, imat& l_new, imat& lnods, ivec& matno, rmat& strsg, int iwrit,
+            const rmat& sg_new);
+
 }  // namespace vosk::ele03_db
 
 namespace vosk {

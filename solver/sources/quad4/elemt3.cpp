@@ -7,7 +7,7 @@
 // ignored), and the first that has it is served and ends the walk. Every
 // other task runs for every set in list order; a word that is none of the
 // tasks does nothing. A task whose operation is not part of the program yet
-// stops the run when it reaches a set (cutting, remeshing, export), so
+// stops the run when it reaches a set (cutting, export), so
 // that no run goes on without what the task should have done.
 #include "quad4/elemt3.h"
 
@@ -22,6 +22,7 @@
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
 #include "quad4/ele03_db.h"
+#include "remesh/meshmo_db.h"
 #include "solag/elem18.h"
 
 namespace vosk {
@@ -56,7 +57,7 @@ bool quad4_named_task(etask t) {
 }
 
 // One name-directed task on its set.
-void quad4_on_named(etask task, ele03_set& set, ivec* ivect, imat** lnod, bool* flag1) {
+void quad4_on_named(etask task, ele03_set& set, ivec* ivect, imat** lnod, bool* flag1, int& istop) {
   switch (task) {
     case etask::INIGAU:
       ele03_db::iniga3(set.nelem, set.ngaus, outp_db::iwrit, ctrl_db::ntype, set.lnods, set.matno, npo_db::coora,
@@ -87,9 +88,22 @@ void quad4_on_named(etask task, ele03_set& set, ivec* ivect, imat** lnod, bool* 
     case etask::SECDAT:
       if (ivect) ele03_db::secd03(set.matno, set.nelem, *ivect);
       break;
+    case etask::SMOOTH:
+      ele03_db::smth03(npo_db::coora, meshmo_db::strnd, set.strsg, set.weigp, set.shape, set.deriv, set.lnods,
+                       set.nelem, set.ngaus, ctrl_db::npoin, istop);
+      break;
+    case etask::REALLO:
+      // the new elements hold labels until the next UPDLON; hourglass
+      // displacements kept apart belonged to the old elements
+      set.nelem = meshmo_db::ne_new;
+      ele03_db::real03(set.nelem, set.ngaus, meshmo_db::maxnn, meshmo_db::l_new, set.lnods, set.matno, set.strsg,
+                       outp_db::iwrit, meshmo_db::sg_new);
+      set.hgacc.deallocate();
+      set.origl = true;
+      break;
     case etask::SEARCH:  // the answer is flag2
       break;
-    default:  // CUTTIN, SMOOTH, REALLO, EXPORT
+    default:  // CUTTIN, EXPORT
       quad4_not_available(task);
   }
 }
@@ -165,8 +179,10 @@ void elemt3(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
   if (quad4_named_task(task)) {
     bool found_here = false;
     bool& found = flag2 ? *flag2 : found_here;
+    int own = 0;
+    int& stop = istop ? *istop : own;
     rf_named_walk(ele03_db::head.get(), elsnam, found, true,
-                  [&](ele03_set& set) { quad4_on_named(task, set, ivect, lnod, flag1); });
+                  [&](ele03_set& set) { quad4_on_named(task, set, ivect, lnod, flag1, stop); });
     return;
   }
   int own = 0;
