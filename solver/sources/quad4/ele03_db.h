@@ -306,6 +306,19 @@ void smth03(const rmat& coora, rmat& strnd, const rmat& strsg, const double* wei
 void real03(int nelem, int ngaus, int maxnn, imat& l_new, imat& lnods, ivec& matno, rmat& strsg, int iwrit,
             const rmat& sg_new);
 
+// ---- trimming ----
+// CUTTIN: the set cut along the line of cut2_db (sides judged in the
+// current coordinates coora): elements wholly on the removed side go; the
+// elements the line crosses all go when it passes nearer their kept nodes
+// than their shortest kept side, else all stay; the kept elements keep their
+// order, nodes, codes and point columns. Each border node moves onto the
+// line along a side to a neighbour off the border, in coora exactly and in
+// the reference coordinates coord by the same ratio of distances. Nothing
+// changes in a data-check run. Stops the run for an element with three
+// nodes on one side, a crossed side that misses the cutting segment, and a
+// border node without a usable neighbour.
+void cutt03(rmat& coord, rmat& coora, ele03_set& set, int npoin);
+
 }  // namespace vosk::ele03_db
 
 namespace vosk {

@@ -7,7 +7,7 @@
 // ignored), and the first that has it is served and ends the walk. Every
 // other task runs for every set in list order; a word that is none of the
 // tasks does nothing. A task whose operation is not part of the program yet
-// stops the run when it reaches a set (cutting, export), so
+// stops the run when it reaches a set (export), so
 // that no run goes on without what the task should have done.
 #include "quad4/elemt3.h"
 
@@ -101,9 +101,12 @@ void quad4_on_named(etask task, ele03_set& set, ivec* ivect, imat** lnod, bool* 
       set.hgacc.deallocate();
       set.origl = true;
       break;
+    case etask::CUTTIN:
+      ele03_db::cutt03(npo_db::coord, npo_db::coora, set, ctrl_db::npoin);
+      break;
     case etask::SEARCH:  // the answer is flag2
       break;
-    default:  // CUTTIN, EXPORT
+    default:  // EXPORT
       quad4_not_available(task);
   }
 }

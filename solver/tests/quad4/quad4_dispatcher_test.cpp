@@ -168,7 +168,7 @@ TEST(Quad4Dispatcher, TasksNotBuiltYetStop) {
   const auto text = [](etask t) {
     return "ELEMT3: TASK " + std::string(elemnt_word(t)) + " OF QUAD4 SETS IS NOT AVAILABLE";
   };
-  for (const etask t : {etask::CUTTIN, etask::EXPORT}) {
+  for (const etask t : {etask::EXPORT}) {
     EXPECT_FALSE(stop_of(t, "D", false).stopped) << elemnt_word(t);
     EXPECT_EQ(stop_of(t, "B", false).message, text(t));
   }
