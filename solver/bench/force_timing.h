@@ -2,6 +2,9 @@
 // of a series, and one call timed per iteration on state.range(0) threads
 // with the counters every force benchmark reports:
 //   ns_per_elem  real time per element and step (median);
+//   cpu_ns_per_elem  process CPU time per element and step (median): the
+//                work of all threads, less disturbed than the real time on
+//                a machine whose cores other programs share;
 //   efficiency   real time on one thread / (threads x real time);
 //   cpu_ratio    process CPU time on one thread / process CPU time on n
 //                threads: below 1 when the work per element grows with the
@@ -74,6 +77,7 @@ void bench_forces(benchmark::State& state, int nelem, one_thread& one, const int
     one.cpu = mc;
   }
   state.counters["ns_per_elem"] = 1.0e9 * mw / nelem;
+  state.counters["cpu_ns_per_elem"] = 1.0e9 * mc / nelem;
   if (one.wall > 0.0) {
     state.counters["efficiency"] = one.wall / (threads * mw);
     state.counters["cpu_ratio"] = one.cpu / mc;

@@ -160,6 +160,46 @@ double dist(const double* a, const double* b);
 // through it alone, one without through its segments.
 void srch_nod_in_srf1(int n, std::string& name, bool& found);
 
+// ---- the input ----
+
+// The contact-1 block of a strategy (after its NCONT = 1 card): the control
+// card (DTIME, IWRIC), the modification block, the surface and pair
+// deletion lists, the new pairs and their surface cards; surtf made afresh
+// (zeros, three per pair) and ctrl_db::nconp(1) set. maxve limits the
+// surface readers' tables; iwrit not 0 writes the block header and echoes.
+void cinpu1(int maxve, int iwrit);
+// One pair card (the current card) into the new record p: names (no side
+// words), INDCON (values other than 1 and 2 give 0), penalties, friction,
+// activity window and PRESS; the values are checked.
+void cspin1(pair1_db& p);
+// The modification block that follows a MODIFY card.
+void inpco1();
+// The surface-use table of the pair list: the distinct names in
+// surname(1..tsurf), codes(1, j) the pairs using name j as master, codes(2,
+// j) as slave (tables of nsurm entries at least).
+void chksu1(int nsurm, imat& codes, farray<std::string, 1>& surname, int& tsurf);
+// The surface cards after the new pairs: pairs oldpr+1..npair linked to the
+// first oldsr surfaces, then one surface per ISURF block read and linked
+// to its pairs, the beams of INITIA surfaces laid onto their master lines,
+// and every pair checked for both its surfaces.
+void csinp1(int maxve, int iwrit, int oldsr, int oldpr, imat& codes, farray<std::string, 1>& surname, int tsurf,
+            int surdi);
+// The nodes and segments of one surface body (csdata over npo_db::coord,
+// two-node segments); only a slave surface keeps its node list.
+void csdat1(int maxve, int iprint, surf1_db& surf);
+
+// Lays the beam line lv (nev two-node segments, a chain) onto the skin line
+// lc (nec segments): the chains are first turned so that their common ends
+// meet (either table may be reversed in place), then each beam node keeps
+// its segment's length as a chord on the skin, starting from the first
+// node. The result goes to the initial-displacement store npo_db::coorc
+// (made and zeroed when ctrl_db::initial_displacements is false) and, with
+// nodal systems (neulr 9), to npo_db::euler, each node's first axis
+// turned onto the beam: as angles in radians when the first beam node's
+// system was given as angles, as matrices when it was one already; iwrit 1
+// lists both as an initial-condition block. Three-dimensional models only.
+void beam_ini(int nev, int nec, imat& lv, imat& lc, int iwrit);
+
 // ---- the step ----
 
 // The pair's properties: 1 npenal, 2 tpenal, 3 static, 4 kinet, 5 master

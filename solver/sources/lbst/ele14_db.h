@@ -94,6 +94,7 @@ struct ele14_set {
   ivec ngrqs;             // requested Gauss points, unallocated when none
   farray<ele14p, 1> pelems;
   nodal_slots<3> slots;   // the internal forces' nodal sums (work of resv14)
+  rmat moms;              // (3, nelem) the elements' moments of the call, stint(4:6) (work of resv14)
   std::unique_ptr<ele14_set> next;
 
   ele14_set() = default;
@@ -213,6 +214,12 @@ void stra14(const coef14& a, const coef14& b, const patch14& x, fvec<double, 3>&
 void bfle14(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& sides, const fvec<bool, 3>& is,
             bmat14& bb, const tang14& t, const fvec<double, 3>& t3, const hess14& h, const fvec<double, 3>& ci,
             bool nonrg);
+// The same matrix as the derivatives of the normal displacement: bb(:, k, c)
+// = bl(k, c) t3, bl(6, 3) column-major (the force loop takes the moments'
+// work along t3 without forming bb).
+void bfle14_normal(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& sides, const fvec<bool, 3>& is,
+                   const tang14& t, const fvec<double, 3>& t3, const hess14& h, const fvec<double, 3>& ci, bool nonrg,
+                   double* bl);
 
 // ---- internal forces, time step and masses ----
 // RESVPL: the internal forces of the set's elements added into resid, in

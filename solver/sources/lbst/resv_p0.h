@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "auxil/farray.h"
+#include "lbst/rotation_free_kernels.h"
 #include "matdb/bst_cache.h"
 #include "matdb/mat_dba.h"
 
@@ -166,6 +167,10 @@ struct resv_sec {
 // squared stretches l1, l2 (the shear by its exact factor, or its limit for
 // equal stretches), and back.
 void resv_to_pk2(double* s, double c, double sn, double l1, double l2);
+// The same in the frame f of the logarithmic strains (its squared cosine
+// and sine, their product, the stretches and the logarithm of their ratio
+// as lgst14 found them).
+void resv_to_pk2(double* s, const hencky_frame& f);
 
 // Adds one layer of a one-material section into the resultants stine(1:6):
 // the layer stress sig(3) (turned in place from the measure of the
@@ -176,6 +181,14 @@ void resv_to_pk2(double* s, double c, double sn, double l1, double l2);
 inline void resv_layer_sum(double* sig, bool log, double cs, double sn, const double* lam, double wei, double zk,
                            bool shell, double* stine) {
   if (log) resv_to_pk2(sig, cs, sn, lam[0], lam[1]);
+  for (int k = 0; k < 3; ++k) stine[k] += wei * sig[k];
+  if (shell)
+    for (int k = 0; k < 3; ++k) stine[3 + k] += wei * zk * sig[k];
+}
+// The same with the frame f of the logarithmic strains.
+inline void resv_layer_sum(double* sig, bool log, const hencky_frame& f, double wei, double zk, bool shell,
+                           double* stine) {
+  if (log) resv_to_pk2(sig, f);
   for (int k = 0; k < 3; ++k) stine[k] += wei * sig[k];
   if (shell)
     for (int k = 0; k < 3; ++k) stine[3 + k] += wei * zk * sig[k];

@@ -77,14 +77,25 @@ void resv_return_failure(const resv_elem& e, const char* routine, stress_stop& s
 }  // namespace
 
 void resv_to_pk2(double* s, double c, double sn, double l1, double l2) {
-  const double c2 = c * c, s2 = sn * sn, cs = c * sn;
+  hencky_frame f;
+  f.cc = c * c;
+  f.ss = sn * sn;
+  f.cs = c * sn;
+  f.lb[0] = l1;
+  f.lb[1] = l2;
+  f.dlog = std::abs(l1 - l2) > 1.0e-6 ? std::log(l1 / l2) : 0.0;
+  resv_to_pk2(s, f);
+}
+
+void resv_to_pk2(double* s, const hencky_frame& f) {
+  const double c2 = f.cc, s2 = f.ss, cs = f.cs, l1 = f.lb[0], l2 = f.lb[1];
   double p11 = c2 * s[0] + s2 * s[1] + 2.0 * cs * s[2];
   double p22 = s2 * s[0] + c2 * s[1] - 2.0 * cs * s[2];
   double p12 = cs * (s[1] - s[0]) + (c2 - s2) * s[2];
   p11 /= l1 * l1;
   p22 /= l2 * l2;
   if (std::abs(l1 - l2) > 1.0e-6)
-    p12 = 2.0 * p12 * std::log(l1 / l2) / (l1 * l1 - l2 * l2);
+    p12 = 2.0 * p12 * f.dlog / (l1 * l1 - l2 * l2);
   else
     p12 = p12 / (l1 * l2);
   s[0] = c2 * p11 + s2 * p22 - 2.0 * cs * p12;
@@ -198,10 +209,10 @@ void resv_sec::one_material(const double* stran, double thnew, double theta, dou
       const double f = std::pow(theta + tau * zk, 2.0 / 3.0);
       for (double& v : eps) v /= f;
     }
-    double cs = 1.0, sn = 0.0, lam[3] = {1.0, 1.0, 1.0};
+    hencky_frame fr;
     if (lsw) {
       int flag = 0;
-      lgst14(eps, cs, sn, lam, "RESVPL", flag);
+      lgst14(eps, fr, "RESVPL", flag, mtype == 6);
       if (flag != 0) {  // recorded; the layer goes on with what lgst14 left
         resv_log_failure(e, stran, zk, stop);
         ierr = 1;
@@ -250,14 +261,15 @@ void resv_sec::one_material(const double* stran, double thnew, double theta, dou
           seq = resv_seq(sig);
         }
         break;
-      case 6:
+      case 6: {
+        double lam[3] = {fr.lb[0], fr.lb[1], 0.0};
         lam[2] = 1.0 / (lam[0] * lam[1]);
         if (elast) {
-          rubberps(chi, lam, mat->matdef(8), sig, cs, sn, &stop, e.numel);
+          rubberps(chi, lam, mat->matdef(8), sig, fr.r1, fr.r2, &stop, e.numel);
           lsw = false;
         } else {
           double st[3] = {lam[0], lam[1], lam[2]};
-          double c1 = cs, s1 = sn;
+          double c1 = fr.r1, s1 = fr.r2;
           if (vl[3] > 0.0) {  // the elastic part of the strain
             const double d[3] = {eps[0] - vl[0], eps[1] - vl[1], eps[2] - vl[2]};
             double ev[2];
@@ -276,6 +288,7 @@ void resv_sec::one_material(const double* stran, double thnew, double theta, dou
         }
         seq = resv_seq(sig);
         break;
+      }
       case 7:
         stre07_sh(eps, sig, vl, *mat, lerr, lc, pflag[j]);
         seq = resv_seq(sig);
@@ -305,7 +318,7 @@ void resv_sec::one_material(const double* stran, double thnew, double theta, dou
     if (lerr != 0) ierr = 1;
     if (l == 1) stine[8] = seq;
     if (l == nlayr) stine[9] = seq;
-    resv_layer_sum(sig, lsw, cs, sn, lam, wei[j], zk, shell, stine);
+    resv_layer_sum(sig, lsw, fr, wei[j], zk, shell, stine);
   }
   for (int k = 0; k < 6; ++k) stine[k] *= thick;
 }
@@ -322,9 +335,9 @@ void resv_sec::layered(const double* stran, resv_elem& e, double ttime, double* 
       const double f = std::pow(tl0[j] + tl1[j] * zk, 2.0 / 3.0);
       for (double& v : eps) v /= f;
     }
-    double cs = 1.0, sn = 0.0, lam[2] = {1.0, 1.0};
+    hencky_frame fr;
     if (large) {
-      lgst14(eps, cs, sn, lam, "RESVPL", ierr);
+      lgst14(eps, fr, "RESVPL", ierr, false);
     } else {
       eps[0] = (eps[0] - 1.0) * 0.5;
       eps[1] = (eps[1] - 1.0) * 0.5;
@@ -408,7 +421,7 @@ void resv_sec::layered(const double* stran, resv_elem& e, double ttime, double* 
     }
     if (l == 1) stine[8] = seq;
     if (l == nlayr) stine[9] = seq;
-    if (large) resv_to_pk2(sig, cs, sn, lam[0], lam[1]);
+    if (large) resv_to_pk2(sig, fr);
     for (int k = 0; k < 3; ++k) {
       stine[k] += thickl[j] * sig[k];
       stine[3 + k] += thickl[j] * zk * sig[k];

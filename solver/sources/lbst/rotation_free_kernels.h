@@ -57,6 +57,22 @@ void gentbs_dir(const bool* isidf, const double* t3, const double* phin, int nno
 // recorded and made by lgst14_pending_stop after the region.
 void lgst14(double* stran, double& r1, double& r2, double* lb, std::string_view sname, int& ierr);
 
+// The principal frame of a metric as lgst14 finds it: the cosine r1 and
+// sine r2 of the first principal direction, their squares cc, ss and their
+// product cs, the principal stretches lb(2) and ln l1 - ln l2 (what the
+// turn of a stress into the second Piola-Kirchhoff measure reads again).
+struct hencky_frame {
+  double r1 = 1.0, r2 = 0.0;
+  double cc = 1.0, ss = 0.0, cs = 0.0;
+  double lb[2] = {1.0, 1.0};
+  double dlog = 0.0;
+};
+// lgst14 with the whole frame f; on a negative eigenvalue f is left as it
+// was, as stran. Without direction, r1 and r2 are not formed (left as they
+// were) when the metric has distinct eigenvalues: the stress turn reads only
+// their squares and product.
+void lgst14(double* stran, hencky_frame& f, std::string_view sname, int& ierr, bool direction);
+
 // Makes the stop that lgst14 recorded inside a parallel region, if any.
 void lgst14_pending_stop();
 

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -132,5 +133,21 @@ struct rf_set_list {
     }
   }
 };
+
+// The force loops ask for an element's record some elements ahead of its
+// turn (the records lie apart in memory, and an element's work hides their
+// fetch), and for its layer state once the record is there.
+template <class E>
+inline void rf_prefetch_record(const E* p) {
+  const char* c = reinterpret_cast<const char*>(p);
+  for (std::size_t o = 0; o < sizeof(E); o += 64) __builtin_prefetch(c + o);
+}
+template <class E>
+inline void rf_prefetch_layers(const E* p) {
+  const char* c = reinterpret_cast<const char*>(p->gausv.data());
+  if (!c) return;
+  const std::size_t n = std::size_t(p->gausv.size()) * sizeof(double);
+  for (std::size_t o = 0; o < n; o += 64) __builtin_prefetch(c + o);
+}
 
 }  // namespace vosk

@@ -58,8 +58,7 @@ void stra14(const coef14& a, const coef14& b, const patch14& x, fvec<double, 3>&
 
   int ss[3] = {0, 0, 0};
   int ns = 0;
-  for (int c = 1; c <= 3; ++c)
-    for (int d = 1; d <= 3; ++d) h(d, c) = 0.0;
+  double hl[9] = {};  // h, summed apart from the inputs and stored at the end
   for (int j = 1; j <= 3; ++j) {
     if (sides(j)) {  // gradient of the neighbour triangle, unfolded into the element's plane
       for (int d = 1; d <= 3; ++d) {
@@ -97,11 +96,13 @@ void stra14(const coef14& a, const coef14& b, const patch14& x, fvec<double, 3>&
       }
     }
     for (int d = 1; d <= 3; ++d) {
-      h(d, 1) -= b(j, 0) * t(d, 1, j);
-      h(d, 2) += a(j, 0) * t(d, 2, j);
-      h(d, 3) += a(j, 0) * t(d, 1, j) - b(j, 0) * t(d, 2, j);
+      hl[d - 1] -= b(j, 0) * t(d, 1, j);
+      hl[d + 2] += a(j, 0) * t(d, 2, j);
+      hl[d + 5] += a(j, 0) * t(d, 1, j) - b(j, 0) * t(d, 2, j);
     }
   }
+  for (int c = 1; c <= 3; ++c)
+    for (int d = 1; d <= 3; ++d) h(d, c) = hl[(d - 1) + 3 * (c - 1)];
 
   if (!stran) return;
   fvec<double, 6>& s = *stran;
@@ -129,6 +130,16 @@ void stra14(const coef14& a, const coef14& b, const patch14& x, fvec<double, 3>&
 void bfle14(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& sides, const fvec<bool, 3>& is,
             bmat14& bb, const tang14& t, const fvec<double, 3>& t3, const hess14& h, const fvec<double, 3>& ci,
             bool nonrg) {
+  double bl[18];
+  bfle14_normal(lb, a, b, sides, is, t, t3, h, ci, nonrg, bl);
+  for (int c = 1; c <= 3; ++c)
+    for (int k = 1; k <= 6; ++k)
+      for (int d = 1; d <= 3; ++d) bb(d, k, c) = bl[(k - 1) + 6 * (c - 1)] * t3(d);
+}
+
+void bfle14_normal(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& sides, const fvec<bool, 3>& is,
+                   const tang14& t, const fvec<double, 3>& t3, const hess14& h, const fvec<double, 3>& ci, bool nonrg,
+                   double* bl) {
   // Change of the normal with the normal displacement of the own nodes.
   double m1[3], m2[3];
   vecpro(&t(1, 2, 0), t3.data(), m1);
@@ -143,8 +154,8 @@ void bfle14(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& si
       hm1[c - 1] += h(d, c) * m1[d - 1];
       hm2[c - 1] += h(d, c) * m2[d - 1];
     }
-  double bl[18] = {};  // bl(6, 3), column-major
-  auto at = [&bl](int n, int c) -> double& { return bl[(n - 1) + 6 * (c - 1)]; };
+  double l[18] = {};  // bl(6, 3), column-major, formed apart from the inputs
+  auto at = [&l](int n, int c) -> double& { return l[(n - 1) + 6 * (c - 1)]; };
   for (int i = 1; i <= 3; ++i)
     for (int c = 1; c <= 3; ++c) at(i, c) += b(i, 0) * hm1[c - 1] - a(i, 0) * hm2[c - 1];
 
@@ -184,11 +195,9 @@ void bfle14(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& si
   if (ns == 1 || ns == 2) {
     double m[9];
     stra14_free_edge(a, b, ss, ns, m);
-    proma2(bl, bl, m, 6, 3, 3);
+    proma2(l, l, m, 6, 3, 3);
   }
-  for (int c = 1; c <= 3; ++c)
-    for (int k = 1; k <= 6; ++k)
-      for (int d = 1; d <= 3; ++d) bb(d, k, c) = at(k, c) * t3(d);
+  for (int k = 0; k < 18; ++k) bl[k] = l[k];
 }
 
 }  // namespace vosk::ele14_db

@@ -19,20 +19,44 @@ inline void patch_forces(const double* stine, const double* bmem, const double* 
   for (int m = 0; m < 18; ++m) rl[m] += bb[m] * stine[3] + bb[18 + m] * stine[4] + bb[36 + m] * stine[5];
 }
 
+// The same with the bending matrix as the derivatives bl(6, 3) of the
+// normal displacement along the unit normal t3 (bb(:, k, c) = bl(k, c) t3):
+// each patch node's bending force is its moments' work bl(k, :) M along t3.
+inline void patch_forces(const double* stine, const double* bmem, const double* bl, const double* t3, bool shell,
+                         double* rl) {
+  for (int m = 0; m < 9; ++m) rl[m] = bmem[m] * stine[0] + bmem[9 + m] * stine[1] + bmem[18 + m] * stine[2];
+  for (int m = 9; m < 18; ++m) rl[m] = 0.0;
+  if (!shell) return;
+  for (int k = 0; k < 6; ++k) {
+    const double w = bl[k] * stine[3] + bl[6 + k] * stine[4] + bl[12 + k] * stine[5];
+    for (int d = 0; d < 3; ++d) rl[3 * k + d] += w * t3[d];
+  }
+}
+
 // The transverse shear forces (Q1, Q2) into stint(7:8) of element e from
-// the moments stint(4:6) of the elements across its sides: across(j) the
-// element across side j, or null on a free side (e's own moments then).
-template <class E, class Across>
-void transverse_shear(E& e, Across across) {
+// the moments (M11, M22, M12) across its sides: moments(j) points to those
+// of the element across side j, or to e's own on a free side.
+template <class E, class Moments>
+void transverse_shear_of(E& e, Moments moments) {
   double q1 = 0.0, q2 = 0.0;
   for (int j = 1; j <= 3; ++j) {
-    const E* n = across(j);
-    const E& o = n ? *n : e;
-    q1 += o.stint(4) * e.b(j, 0) - o.stint(6) * e.a(j, 0);
-    q2 += o.stint(6) * e.b(j, 0) - o.stint(5) * e.a(j, 0);
+    const double* m = moments(j);
+    q1 += m[0] * e.b(j, 0) - m[2] * e.a(j, 0);
+    q2 += m[2] * e.b(j, 0) - m[1] * e.a(j, 0);
   }
   e.stint(7) = q1;
   e.stint(8) = q2;
+}
+
+// The same from the moments stint(4:6) of the elements across its sides:
+// across(j) the element across side j, or null on a free side (e's own
+// moments then).
+template <class E, class Across>
+void transverse_shear(E& e, Across across) {
+  transverse_shear_of(e, [&](int j) -> const double* {
+    const E* n = across(j);
+    return &(n ? *n : e).stint(4);
+  });
 }
 
 }  // namespace vosk::lbst_twin

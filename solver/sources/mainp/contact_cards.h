@@ -240,7 +240,9 @@ void modify_block(const std::string& reader, Find find, SurfaceAt surface_at, Va
       if (!p->press && p->issdb.allocated()) {
         p->presn.deallocate();
         p->presn.allocate(p->ncnod);
-        if (auto* s = surface_at(p->islav)) s->press = true;
+        if (auto* s = surface_at(p->islav)) {
+          if constexpr (requires { s->press; }) s->press = true;
+        }
       }
       p->press = true;
     } else if (c_input::exists("NOPRES") && p->press) {
@@ -276,7 +278,9 @@ struct block_texts {
 // the surface positions in the pairs are renewed. Db gives the module's
 // lists and counts (references), its list operations, its readers, the
 // check made on entry (Db::entry) and the end of the block
-// (Db::finish, which makes the force totals and sets top and bottom).
+// (Db::finish, which makes the force totals and sets top and bottom); an
+// algorithm with friction work also gives Db::wear, Db::wwear and
+// Db::oldis (without them WEARIN is not looked at).
 template <class Db>
 void read_block(int maxve, int iwrit, int npoin, rmat& coord, bool& top, bool& bottom) {
   using pair = typename Db::pair;
@@ -289,7 +293,8 @@ void read_block(int maxve, int iwrit, int npoin, rmat& coord, bool& top, bool& b
 
   if (npair == 0) Db::ini_pairs();
   if (nsurf == 0) Db::ini_surfs();
-  if (npair == 0 || nsurf == 0) Db::oldis() = 0.0;
+  if constexpr (requires { Db::oldis(); })
+    if (npair == 0 || nsurf == 0) Db::oldis() = 0.0;
 
   Db::entry();
 
@@ -309,11 +314,14 @@ void read_block(int maxve, int iwrit, int npoin, rmat& coord, bool& top, bool& b
       ctime = c_input::getrea("DTIME", 0.0, " Dtime to compute penalty param. ..");
       if (ctime == 0.0) ctime = -1.0;
     }
-    Db::wear() = c_input::exists("WEARIN");
-    if (Db::wear()) line(std::string(15, ' ') + "Work due to Friction will be computed");
-    rvec& wwear = Db::wwear();
-    wwear.deallocate();
-    wwear.allocate(npoin > 0 ? npoin : 0);
+    // An algorithm without friction work (no Db::wear) ignores WEARIN.
+    if constexpr (requires { Db::wear(); }) {
+      Db::wear() = c_input::exists("WEARIN");
+      if (Db::wear()) line(std::string(15, ' ') + "Work due to Friction will be computed");
+      rvec& wwear = Db::wwear();
+      wwear.deallocate();
+      wwear.allocate(npoin > 0 ? npoin : 0);
+    }
     int pos = 0;
     double value = 0.0;
     Db::print_data() = c_input::exists("IWRIC", pos, value) && value == 1.0;
@@ -457,8 +465,8 @@ struct surface_texts {
 // and NSEGM (request flags left in s.ncnod and s.nsegm), IMCOD and ISCOD
 // with their checks, the correction of a saved surface without segments,
 // DENSIT (negative stops), then extra() for the algorithm's own keywords,
-// then CURVED and CONFOR. The defaults follow from the roles; iwrit > 0
-// echoes the choices.
+// then CURVED and CONFOR (where the surface has them). The defaults follow
+// from the roles; iwrit > 0 echoes the choices.
 template <class S, class Extra>
 void surface_options(S& s, const std::string& name, int asmaster, int asslave, int iwrit, const surface_texts& t,
                      Extra extra) {
@@ -506,10 +514,16 @@ void surface_options(S& s, const std::string& name, int asmaster, int asslave, i
   if (!(s.density >= 0.0))
     runend(std::string(t.reader) + ": SURFACE " + name + ": DENSIT MUST NOT BE NEGATIVE, NOT " + shown(s.density));
   extra();
-  s.curved = c_input::exists("CURVED");
-  if (s.curved) line(std::string(12, ' ') + "Surface will be treated as CURVED");
-  s.confor = c_input::exists("CONFOR");
-  if (s.confor) line(std::string(12, ' ') + "Surface will be supposed CONFORMING");
+  // Only surfaces that can be curved or conforming (fields curved and
+  // confor) read those keywords.
+  if constexpr (requires { s.curved; }) {
+    s.curved = c_input::exists("CURVED");
+    if (s.curved) line(std::string(12, ' ') + "Surface will be treated as CURVED");
+  }
+  if constexpr (requires { s.confor; }) {
+    s.confor = c_input::exists("CONFOR");
+    if (s.confor) line(std::string(12, ' ') + "Surface will be supposed CONFORMING");
+  }
   s.ncnod = ncnod;
   s.nsegm = nsegm;
   s.imcod = imcod;

@@ -20,40 +20,65 @@ constexpr double b13lo = 0.7854, b13hi = 1.5708;
 void bmem13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<double, 4, 2, 3>& cd,
             const fvec<double, 3>& a0, const fvec<double, 3>& gamma, double* bmem, const double* t,
             const fvec<bool, 3>& mems) {
-  for (int i = 0; i < 54; ++i) bmem[i] = 0.0;
-  const double* t1 = t;
-  const double* t2 = t + 3;
+  // we: weight of the element's constant-strain terms, wp: of the patch's,
+  // per side.
+  double we[3], wp[3];
   for (int i = 1; i <= 3; ++i) {
-    // we: weight of the element's constant-strain terms, wp: of the patch's.
-    double we = 1.0, wp = 0.0;
+    we[i - 1] = 1.0, wp[i - 1] = 0.0;
     if (mems(i)) {
       const double phi = std::abs(2.0 * gamma(i) + a0(i));
       if (phi <= b13lo) {
-        we = 0.0, wp = 1.0;
+        we[i - 1] = 0.0, wp[i - 1] = 1.0;
       } else if (phi < b13hi) {
-        we = (phi - b13lo) / b13lo;
-        wp = 1.0 - we;
+        we[i - 1] = (phi - b13lo) / b13lo;
+        wp[i - 1] = 1.0 - we[i - 1];
       }
     }
-    if (we != 0.0)
-      for (int n = 1; n <= 3; ++n)
-        for (int d = 1; d <= 3; ++d) {
-          b13at(bmem, d, n, 1) -= we * (b(n) * t1[d - 1]);
-          b13at(bmem, d, n, 2) += we * (a(n) * t2[d - 1]);
-          b13at(bmem, d, n, 3) += we * (a(n) * t1[d - 1] - b(n) * t2[d - 1]);
+  }
+  double t1[3], t2[3], g1[3][3], g2[3][3];  // the inputs, apart from the result
+  for (int d = 0; d < 3; ++d) {
+    t1[d] = t[d];
+    t2[d] = t[3 + d];
+    for (int i = 0; i < 3; ++i) {
+      g1[i][d] = t[3 * (8 + 2 * i + 1) + d];
+      g2[i][d] = t[3 * (8 + 2 * i + 1) + 3 + d];
+    }
+  }
+  // Each entry sums the sides' terms in side order, the element's before
+  // the patch's.
+  for (int n = 1; n <= 3; ++n)
+    for (int d = 1; d <= 3; ++d) {
+      double e11 = 0.0, e22 = 0.0, e12 = 0.0;
+      for (int i = 0; i < 3; ++i) {
+        if (we[i] != 0.0) {
+          e11 -= we[i] * (b(n) * t1[d - 1]);
+          e22 += we[i] * (a(n) * t2[d - 1]);
+          e12 += we[i] * (a(n) * t1[d - 1] - b(n) * t2[d - 1]);
         }
-    if (wp != 0.0) {
-      const double* g1 = t + 3 * (8 + 2 * i - 1);
-      const double* g2 = g1 + 3;
-      for (int m = 1; m <= 4; ++m) {
-        const int p = m <= 3 ? m : 3 + i;
-        const double c1 = cd(m, 1, i), c2 = cd(m, 2, i);
-        for (int d = 1; d <= 3; ++d) {
-          b13at(bmem, d, p, 1) += wp * (c1 * g1[d - 1]);
-          b13at(bmem, d, p, 2) += wp * (c2 * g2[d - 1]);
-          b13at(bmem, d, p, 3) += wp * (c2 * g1[d - 1] + c1 * g2[d - 1]);
+        if (wp[i] != 0.0) {
+          const double c1 = cd(n, 1, i + 1), c2 = cd(n, 2, i + 1);
+          e11 += wp[i] * (c1 * g1[i][d - 1]);
+          e22 += wp[i] * (c2 * g2[i][d - 1]);
+          e12 += wp[i] * (c2 * g1[i][d - 1] + c1 * g2[i][d - 1]);
         }
       }
+      b13at(bmem, d, n, 1) = e11;
+      b13at(bmem, d, n, 2) = e22;
+      b13at(bmem, d, n, 3) = e12;
+    }
+  // The node across side i: its patch's fourth node alone.
+  for (int i = 0; i < 3; ++i) {
+    const double c1 = cd(4, 1, i + 1), c2 = cd(4, 2, i + 1);
+    for (int d = 1; d <= 3; ++d) {
+      double e11 = 0.0, e22 = 0.0, e12 = 0.0;
+      if (wp[i] != 0.0) {
+        e11 += wp[i] * (c1 * g1[i][d - 1]);
+        e22 += wp[i] * (c2 * g2[i][d - 1]);
+        e12 += wp[i] * (c2 * g1[i][d - 1] + c1 * g2[i][d - 1]);
+      }
+      b13at(bmem, d, 4 + i, 1) = e11;
+      b13at(bmem, d, 4 + i, 2) = e22;
+      b13at(bmem, d, 4 + i, 3) = e12;
     }
   }
 }
@@ -104,8 +129,15 @@ bool free13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fvec<doubl
 
 void bfle13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<double, 3, 3, 2>& c,
             const fvec<double, 3>& ci, const int* sides, const bool* is, double* bb, const double* t) {
-  for (int i = 0; i < 54; ++i) bb[i] = 0.0;
-  const double* t3 = t + 6;
+  // Each side's rotation works along the element's normal t3 at the three
+  // vertices and, across an inner side, along the neighbour's normal at the
+  // side's patch nodes: the weights of both are summed first (wt(n, s) of
+  // vertex n, wn(j, s, i) of node hh(j, i)), then multiplied by the normals.
+  const double t3[3] = {t[6], t[7], t[8]};
+  double wt[3][3] = {};
+  double wn[3][3][3] = {};
+  double rb[3][3] = {};  // the weights of a branching side
+  bool inner[3] = {false, false, false}, branch[3] = {false, false, false};
   bool branching = false;
   for (int i = 1; i <= 3; ++i) {
     const int code = sides[i - 1];
@@ -113,23 +145,41 @@ void bfle13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<doub
     if (!own) continue;  // a free side: the correction below takes it
     const double w = t[21 + i - 1] * ci(i);
     const double r[3] = {b(i) * b(i) * w, a(i) * a(i) * w, -2.0 * a(i) * b(i) * w};
-    for (int j = 1; j <= 3; ++j) {
-      const double cj = c(j, i, 1);
-      for (int s = 1; s <= 3; ++s)
-        for (int d = 1; d <= 3; ++d) b13at(bb, d, j, s) += r[s - 1] * (cj * t3[d - 1]);
+    for (int j = 0; j < 3; ++j) {
+      const double cj = c(j + 1, i, 1);
+      for (int q = 0; q < 3; ++q) wt[j][q] += r[q] * cj;
     }
     if (code == 1) {
-      const double* tn = t + 3 * (3 + 2 * i - 1);
-      for (int j = 1; j <= 3; ++j) {
-        const int p = hh(j, i);
-        const double cj = c(j, i, 2);
-        for (int s = 1; s <= 3; ++s)
-          for (int d = 1; d <= 3; ++d) b13at(bb, d, p, s) += r[s - 1] * (cj * tn[d - 1]);
+      inner[i - 1] = true;
+      for (int j = 0; j < 3; ++j) {
+        const double cj = c(j + 1, i, 2);
+        for (int q = 0; q < 3; ++q) wn[i - 1][j][q] = r[q] * cj;
       }
     } else if (code != 0 && code != 2) {
+      branch[i - 1] = branching = true;
+      for (int q = 0; q < 3; ++q) rb[i - 1][q] = -r[q];
+    }
+  }
+  double tn[3][3];  // the neighbours' normals, read before bb is written
+  for (int i = 0; i < 3; ++i)
+    for (int d = 0; d < 3; ++d) tn[i][d] = inner[i] ? t[3 * (4 + 2 * i) + d] : 0.0;
+  double* bl = bb;
+  for (int q = 1; q <= 3; ++q) {
+    for (int n = 1; n <= 3; ++n)
+      for (int d = 1; d <= 3; ++d) b13at(bl, d, n, q) = wt[n - 1][q - 1] * t3[d - 1];
+    for (int n = 4; n <= 6; ++n)
+      for (int d = 1; d <= 3; ++d) b13at(bl, d, n, q) = 0.0;
+  }
+  for (int i = 1; i <= 3; ++i) {
+    if (inner[i - 1]) {
+      for (int j = 1; j <= 3; ++j) {
+        const int p = hh(j, i);
+        for (int q = 1; q <= 3; ++q)
+          for (int d = 1; d <= 3; ++d) b13at(bl, d, p, q) += wn[i - 1][j - 1][q - 1] * tn[i - 1][d - 1];
+      }
+    } else if (branch[i - 1]) {
       // The weights of a branching side, for the extended patch.
-      for (int s = 1; s <= 3; ++s) b13at(bb, 1, 3 + i, s) = -r[s - 1];
-      branching = true;
+      for (int q = 1; q <= 3; ++q) b13at(bl, 1, 3 + i, q) = rb[i - 1][q - 1];
     }
   }
   double m[9];

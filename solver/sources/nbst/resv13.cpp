@@ -260,6 +260,8 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     for (int ie = 1; ie <= nelem; ++ie) {
       if (ie > failed.load(std::memory_order_relaxed)) continue;
       ele13& e = *elset.pelems(ie).p;
+      if (ie + 2 <= nelem) rf_prefetch_record(elset.pelems(ie + 2).p);
+      if (ie + 1 <= nelem) rf_prefetch_layers(elset.pelems(ie + 1).p);
       if (e.matno != osec) {
         sec.setup(e.matno, logst, tmloa, ttime, nullptr);
         w.caps = usage13_capacities(e.matno, sec.secty);

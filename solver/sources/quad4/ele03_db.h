@@ -125,6 +125,10 @@ void rule3(int ngaus, double* posgp, double* weigp, rmat& shape, rarr3& deriv);
 // of set-wide point numbers (ngaus^2 points an element); the card after
 // them is handed back to the next reader.
 void elmda3(int nelem, int nreqs, int ngaus, imat& lnods, ivec& matno, ivec& ngrqs, int iwrit);
+// The position of section secno for a QUAD4 element: a SOLID section on a
+// material of type 3 or 12 (3 only in plane stress) at a position below
+// 1000, with a positive thickness in plane stress; any other stops the run.
+int elmda3_section(int secno);
 // INIGAU: the block of initial Gauss-point values that follows on the data
 // file (ZEROAL, INTERN ... ENDINT, STRESS ... ENDSTR) into gausv, the set's
 // strsg; any other card is handed back. coora gives the geometry of the
@@ -253,6 +257,18 @@ void rest3_counts(std::string_view elsnam, int nelem, int& nreqs, int& narch, in
 void resta3(int nelem, int nreqs, int ngaus, double* posgp, double* weigp, imat& lnods, ivec& matno, ivec& ngrqs,
             rmat& shape, rarr3& deriv, rmat& strsg, double& stabs, rmat& hgacc);
 
+// ---- export and import ----
+// EXPORT: the set's block of the export file, binary records on unit 46
+// (ascii false; itask 1 adds rows 5 to 9 of every point) or cards on unit
+// 10 (itask 0 the set and element cards, any other the INTERNAL block);
+// ntype is the model's problem type.
+void expo03(const ele03_set& elset, bool ascii, int itask, int ntype);
+// IMPORT: the nelem element records of a set (and with gvar_db::inter the
+// rows 5 to 9 of its points) from unit gvar_db::fimpo into its arrays,
+// sized for nelem elements of ngaus^2 points; with gvar_db::overw the
+// connectivity and sections stay.
+void impo03(int nelem, imat& lnods, ivec& matno, rmat& strsg, int ngaus);
+
 // INTVAR: meshmo_db::sg_old becomes (20, ngaus^2, nelem) holding the set's
 // Gauss-point columns in storage order.
 void intvar3(int nelem, int ngaus, const rmat& strsg);
@@ -325,7 +341,8 @@ namespace vosk {
 
 // The set input of the type: "INPUT" (the option card and the element cards
 // of a set of nelem elements) and "RESTAR" (the set's block of the restart
-// file); "IMPORT" is not available yet.
+// file) and "IMPORT" (a set of an export file, or with gvar_db::overw the
+// state of an existing set).
 // nelms counts the QUAD4 sets; ndime and ndofn are not used.
 void inpda3(std::string_view task, int ndime, int ndofn, int& nelem, int iwrit, std::string_view elsnam, int& nelms);
 

@@ -6,15 +6,12 @@
 // flag2 tells whether the set visited has the name elsnam (trailing blanks
 // ignored), and the first that has it is served and ends the walk. Every
 // other task runs for every set in list order; a word that is none of the
-// tasks does nothing. A task whose operation is not part of the program yet
-// stops the run when it reaches a set (export), so
-// that no run goes on without what the task should have done.
+// tasks does nothing.
 #include "quad4/elemt3.h"
 
 #include <string>
 
 #include "auxil/surf03.h"
-#include "input/runend.h"
 #include "lbst/rf_set_tasks.h"
 #include "mainp/close1.h"
 #include "mainp/ctrl_db.h"
@@ -52,13 +49,13 @@ bool quad4_named_task(etask t) {
   }
 }
 
-[[noreturn]] void quad4_not_available(etask task) {
-  runen3("ELEMT3: TASK " + std::string(elemnt_word(task)) + " OF QUAD4 SETS IS NOT AVAILABLE");
-}
-
-// One name-directed task on its set.
+// One name-directed task on its set. EXPORT takes the form from flag1 and
+// the pass from the caller's istop; SMOOTH reports through istop.
 void quad4_on_named(etask task, ele03_set& set, ivec* ivect, imat** lnod, bool* flag1, int& istop) {
   switch (task) {
+    case etask::EXPORT:
+      ele03_db::expo03(set, flag1 && *flag1, istop, ctrl_db::ntype);
+      break;
     case etask::INIGAU:
       ele03_db::iniga3(set.nelem, set.ngaus, outp_db::iwrit, ctrl_db::ntype, set.lnods, set.matno, npo_db::coora,
                        set.weigp, set.shape, set.deriv, set.strsg);
@@ -105,9 +102,8 @@ void quad4_on_named(etask task, ele03_set& set, ivec* ivect, imat** lnod, bool* 
       ele03_db::cutt03(npo_db::coord, npo_db::coora, set, ctrl_db::npoin);
       break;
     case etask::SEARCH:  // the answer is flag2
+    default:
       break;
-    default:  // EXPORT
-      quad4_not_available(task);
   }
 }
 

@@ -23,6 +23,8 @@ constexpr const char* elmda3_who = "ELMDA3";
 
 int elmda3_int(int k) { return c_input::card_integer(lispa0::param(k), elmda3_who); }
 
+}  // namespace
+
 // The position of section secno, checked the first time a card names it
 // (and whenever the number changes): a SOLID section on a material of type
 // 3 or 12 (3 only in plane stress), at a position that the section code can
@@ -46,6 +48,8 @@ int elmda3_section(int secno) {
     runend("ELQUAD: SECTION " + std::to_string(secno) + " NEEDS A POSITIVE THICKNESS (THICK) IN PLANE STRESS");
   return sid;
 }
+
+namespace {
 
 // The GAUSSP card is the current card: the line of requested points that
 // follows it, each a point of the set (ngaus2 points an element).

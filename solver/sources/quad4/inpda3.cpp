@@ -1,12 +1,14 @@
-// Set input of the QUAD4 type: a set read from the data file (INPUT) or
-// from the restart file (RESTAR). A set read from an export file (IMPORT)
-// stops the run: none is written by this program yet.
+// Set input of the QUAD4 type: a set read from the data file (INPUT), from
+// the restart file (RESTAR) or from an export file (IMPORT).
 #include <memory>
 #include <string>
 
 #include "input/c_input.h"
 #include "input/card_numbers.h"
+#include "input/fio.h"
 #include "input/runend.h"
+#include "mainp/gvar_db.h"
+#include "mainp/import.h"
 #include "quad4/ele03_db.h"
 
 namespace vosk {
@@ -52,17 +54,75 @@ void quad4_restart(int nelem, std::string_view elsnam, ele03_set& s, int& ngaus,
          s.hgacc);
 }
 
+// The counts record of an imported set (B2): nelem, 4 nodes, ngaus (a
+// direction), the exporting model's problem type (not used); the element
+// count checked against what is left of the file (24 bytes and the framing
+// an element at least).
+void quad4_import_counts(int& nelem, int& ngaus) {
+  fio::record_in r = import_record(gvar_db::fimpo, "INPDA3");
+  if (r.length() != 16) runen3("INPDA3: THE SET RECORD OF THE EXPORT FILE IS NOT ONE OF A QUAD4 SET");
+  nelem = r.i4();
+  const int nnode = r.i4();
+  ngaus = r.i4();
+  if (nnode != 4 || (ngaus != 1 && ngaus != 2))
+    runen3("INPDA3: THE EXPORT FILE HOLDS QUAD4 ELEMENTS OF " + std::to_string(nnode) + " NODES AND " +
+           std::to_string(ngaus) + " GAUSS POINTS A DIRECTION");
+  import_count(gvar_db::fimpo, nelem, 32, "INPDA3", "ELEMENTS");
+}
+
+// IMPORT: with gvar_db::overw the set of that name takes the points' values
+// (the file must describe as many elements of as many points), else a new
+// set of the file's size, initialised as a new set is, takes the elements.
+// The file holds no stabilisation coefficient: a new one-point set gets the
+// default of the option card.
+void quad4_import(std::string_view elsnam, ele03_set& s, int& nelem, int& ngaus, int& nreqs, int& narch) {
+  int file_nelem = 0, file_ngaus = 0;
+  quad4_import_counts(file_nelem, file_ngaus);
+  if (gvar_db::overw) {
+    std::string name;
+    commv3(1, nelem, nreqs, ngaus, narch, name, s);
+    if (file_nelem != nelem || file_ngaus != ngaus)
+      runen3("INPDA3: THE EXPORT FILE HOLDS " + std::to_string(file_nelem) + " ELEMENTS OF " +
+             std::to_string(file_ngaus) + " GAUSS POINTS A DIRECTION, THE SET " + std::string(trim(elsnam)) +
+             " TO OVERWRITE " + std::to_string(nelem) + " OF " + std::to_string(ngaus));
+  } else {
+    nelem = file_nelem;
+    ngaus = file_ngaus;
+    nreqs = 0;
+    narch = 0;
+    s.stabs = ngaus == 1 ? 0.005 : 0.0;
+    point3(nelem, nreqs, ngaus, s.lnods, s.matno, s.ngrqs, s.shape, s.deriv, s.strsg);
+    rule3(ngaus, s.posgp, s.weigp, s.shape, s.deriv);
+  }
+  if (nelem >= 1) impo03(nelem, s.lnods, s.matno, s.strsg, ngaus);
+}
+
 }  // namespace
 
 void inpda3(std::string_view task, int /*ndime*/, int /*ndofn*/, int& nelem, int iwrit, std::string_view elsnam,
             int& nelms) {
   const std::string_view t = trim(task);
-  if (t == "IMPORT") runen3("INPDA3: TASK " + std::string(t) + " OF QUAD4 SETS IS NOT AVAILABLE");
-  if (t != "INPUT" && t != "RESTAR") runend("INPDA3: NON-EXISTENT TASK .        ");
+  if (t != "INPUT" && t != "RESTAR" && t != "IMPORT") runend("INPDA3: NON-EXISTENT TASK .        ");
+  int ngaus = 0, nreqs = 0, narch = 0;
+  if (t == "IMPORT" && gvar_db::overw) {
+    ele03_set* anter = nullptr;
+    ele03_set* old = nullptr;
+    bool found = false;
+    srch_ele03(head, anter, old, elsnam, found);
+    if (!found) runen3(" Old set to overwrite does not exist");
+    quad4_import(elsnam, *old, nelem, ngaus, nreqs, narch);
+    std::string name(elsnam);
+    commv3(0, nelem, nreqs, ngaus, narch, name, *old);
+    old->origl = false;
+    return;
+  }
   auto fresh = std::make_unique<ele03_set>();
   ele03_set& s = *fresh;
-  int ngaus = 0, nreqs = 0, narch = 0;
-  if (t == "INPUT") {
+  if (t == "IMPORT") {
+    quad4_import(elsnam, s, nelem, ngaus, nreqs, narch);
+    add_ele03(std::move(fresh), head, tail);
+    ++nelms;
+  } else if (t == "INPUT") {
     quad4_input(nelem, iwrit, s, ngaus, nreqs);
     add_ele03(std::move(fresh), head, tail);
     ++nelms;

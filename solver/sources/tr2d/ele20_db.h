@@ -49,4 +49,15 @@ inline void outd20(bool b1, bool b2, int iwrit, const ele20_set& set, double tti
 inline void dump20(const ele20_set& set) { tri2d::dump(tri2d::tr2d, set); }
 inline void rest20(std::string_view sname, ele20_set& set) { tri2d::rest(tri2d::tr2d, sname, set); }
 
+// EXPORT: the set's block of the export file, binary records on unit 46
+// (ascii false; itask 1 adds each element's internal variables, or with
+// spb_db::spbrvs the springback reverse form) or cards on unit 10 (itask 0
+// the set and element cards, any other the INTERNAL_VARIABLES block).
+void expo20(const ele20_set& set, bool ascii, int itask);
+// IMPORT: nelem element records (and with gvar_db::inter their internal
+// variables) from unit gvar_db::fimpo appended to the set's elements or,
+// with gvar_db::overw, taken by its first nelem elements in order, which
+// keep their nodes, sections and angles.
+void impo20(int nelem, ele20_set& set);
+
 }  // namespace vosk::ele20_db

@@ -51,13 +51,21 @@ bool named_task(etask t) {
   }
 }
 
+// EXPORT takes the form from flag1 (ascii) and the pass from the caller's
+// istop (option).
 template <class F>
-void on_named(etask task, typename F::set& set, ivec* ivect) {
+void on_named(etask task, typename F::set& set, ivec* ivect, int option, bool ascii) {
   switch (task) {
     case etask::SEARCH:  // the answer is flag2
       break;
     case etask::SECDAT:
       if (ivect) sections(set, *ivect);
+      break;
+    case etask::EXPORT:
+      if constexpr (F::type == 20)
+        ele20_db::expo20(set, ascii, option);
+      else
+        not_available<F>(task);
       break;
     default:
       not_available<F>(task);
@@ -130,7 +138,10 @@ void dispatch(etask task, std::string_view elsnam, double* dtime, double* ttime,
   if (named_task<F>(task)) {
     bool here = false;
     bool& found = flag2 ? *flag2 : here;
-    rf_named_walk(F::head().get(), elsnam, found, true, [&](typename F::set& s) { on_named<F>(task, s, ivect); });
+    const int option = istop ? *istop : 0;
+    const bool ascii = flag1 && *flag1;
+    rf_named_walk(F::head().get(), elsnam, found, true,
+                  [&](typename F::set& s) { on_named<F>(task, s, ivect, option, ascii); });
     return;
   }
   int own = 0;

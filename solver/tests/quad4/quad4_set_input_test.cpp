@@ -205,10 +205,9 @@ TEST(Quad4SetInput, BadInputStopsWithItsMessage) {
     EXPECT_TRUE(s.stopped);
     EXPECT_EQ(s.message, b.message);
   }
-  // the tasks of later stages, a task that is none of the three, and a
+  // a task that is none of the three, and a
   // count that no element card gave
   const std::vector<std::pair<std::string, std::string>> tasks = {
-      {"IMPORT", "INPDA3: TASK IMPORT OF QUAD4 SETS IS NOT AVAILABLE"},
       {"INPUTS", "INPDA3: NON-EXISTENT TASK ."},
       {"INPUT", "INPDA3: THE DATA FILE CANNOT HOLD NELEM = 1000000 ELEMENT CARDS"}};
   for (const auto& [word, message] : tasks) {

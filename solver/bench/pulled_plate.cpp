@@ -1,0 +1,307 @@
+// The internal forces of the rotation-free shell triangles on a pulled
+// plate: 400 x 200 squares of 1 mm, two triangles each (160 000 triangles,
+// 80 601 nodes), 1 mm of steel on a SHELL2 section of five layers, Mises
+// with linear hardening (yield 250, slope 1000), logarithmic strains.
+//
+// The plate is pulled along x and sheared in its plane by the velocity
+// field v = k (x - 200) (1, 1/4, 0), k = 400 per second, in increments of
+// 1e-7: every layer of every element yields near the 30th increment and
+// hardens after.
+//
+//  - BM_plate_lbst, BM_plate_nbst (argument: threads): the force loop alone
+//    (resv14, resv13) per element and step, each call one increment of the
+//    pull further, the internal variables stored as in a run; the first 60
+//    increments are taken before the timing. Counters of force_timing.h.
+//  - BM_plate_run_lbst, BM_plate_run_nbst (argument: threads): the vosk
+//    program on the same plate, its two ends moved with the pull and every
+//    node starting at its velocity, 100 increments; us_per_step is the wall
+//    time of the dynamic analysis of the run's timing table per element and
+//    increment, us_forces that of its internal forces
+//    ("RESIDUAL FORCES COMPUTATION"). The program is the vosk of this
+//    build, or the one the environment variable VOSK_BENCH_PROGRAM names
+//    (to time another build with the same benchmark).
+//
+// The loops take the threads asked for also on a busy machine
+// (leave_busy_cores off); on a shared machine pin the runs to free cores.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "auxil/loop_threads.h"
+#include "lbst/ele14_db.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/npo_db.h"
+#include "matdb/mat_dba.h"
+#include "nbst/ele13_db.h"
+#include "nbst/forces13.h"
+#include "nbst/geometry13.h"
+#include "force_timing.h"
+#include "sheet_grid.h"
+#include "shell_models.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace vosk;
+
+constexpr int pp_nx = 400, pp_ny = 200;
+constexpr double pp_rate = 400.0, pp_dt = 1.0e-7;
+constexpr int pp_warm = 60, pp_run_steps = 100;
+
+// The velocity of the pull at x.
+void pp_velocity(double x, double* v) {
+  v[0] = pp_rate * (x - 0.5 * pp_nx);
+  v[1] = 0.25 * v[0];
+  v[2] = 0.0;
+}
+
+ele14_db::ele14_set* pp14 = nullptr;
+ele13_db::ele13_set* pp13 = nullptr;
+int pp_step = 0;  // increments of the pull taken so far
+
+// coora at increment pp_step.
+void pp_place() {
+  const double t = pp_step * pp_dt;
+  for (int n = 1; n <= ctrl_db::npoin; ++n) {
+    double v[3];
+    pp_velocity(npo_db::coord(1, n), v);
+    for (int d = 1; d <= 3; ++d) npo_db::coora(d, n) = npo_db::coord(d, n) + t * v[d - 1];
+  }
+}
+
+void pp_build() {
+  if (pp14) return;
+  const int npoin = (pp_nx + 1) * (pp_ny + 1);
+  ctrl_db::npoin = npoin;
+  for (rmat* a : {&npo_db::coord, &npo_db::coora, &npo_db::resid, &npo_db::coorb, &npo_db::coort})
+    *a = rmat(3, npoin);
+  npo_db::iffix = ivec(npoin);
+  npo_db::ifact = ivec(npoin);
+  npo_db::label = ivec(npoin);
+  npo_db::ifpre = imat(3, npoin);
+  npo_db::ifpre = 1;
+  npo_db::skipnodes = ivec(npoin);
+  npo_db::velnp = rmat(3, npoin);
+  for (int j = 0; j <= pp_ny; ++j)
+    for (int i = 0; i <= pp_nx; ++i) {
+      const int n = bench::grid_node(pp_nx, i, j);
+      npo_db::label(n) = n;
+      npo_db::coord(1, n) = i;
+      npo_db::coord(2, n) = j;
+    }
+  npo_db::coora = npo_db::coord;
+  bench::add_shell2(bench::add_mises(1, 250.0), 5.0e-4);
+
+  auto s14 = ele14_db::new_ele14();
+  s14->sname = "PLATE14";
+  auto s13 = ele13_db::new_ele13();
+  s13->sname = "PLATE13";
+  int label = 0;
+  bench::for_each_grid_triangle(pp_nx, pp_ny, [&](const int* v) {
+    ++label;
+    auto e14 = ele14_db::new_ele14e();
+    auto e13 = ele13_db::new_ele13e();
+    e14->numel = e13->numel = label;
+    e14->matno = e13->matno = 1;
+    for (int k = 1; k <= 3; ++k) e14->lnods(k) = e13->lnods(k) = v[k - 1];
+    ele14_db::add_ele14e(std::move(e14), s14->head, s14->tail);
+    ele13_db::add_ele13e(std::move(e13), s13->head, s13->tail);
+  });
+  s14->nelem = s13->nelem = label;
+  s14->logst = s13->logst = true;
+  ele14_db::updatepelems14(*s14);
+  ele13_db::updatepelems13(*s13);
+  pp14 = s14.get();
+  pp13 = s13.get();
+  ele14_db::add_ele14(std::move(s14), ele14_db::head, ele14_db::tail);
+  ele13_db::add_ele13(std::move(s13), ele13_db::head, ele13_db::tail);
+  int istop = 0;
+  ele14_db::acvd14(npo_db::ifpre, pp14->head.get(), pp14->nelem, pp14->lside);
+  ele14_db::gaus14(*pp14, npo_db::coord, npo_db::coora, npo_db::iffix, istop);
+  ele13_db::acvd13(npo_db::ifpre, pp13->head.get(), pp13->lside, pp13->nelem, pp13->nbs, pp13->bhead, pp13->btail,
+                   0, npo_db::skipnodes);
+  ele13_db::gaus13(*pp13, npo_db::coord, npo_db::coora, npo_db::iffix, istop);
+  leave_busy_cores = false;
+}
+
+void pp_resv14(int& ierr) {
+  ele14_db::resv14(*pp14, npo_db::iffix, npo_db::coora, npo_db::resid, true, ierr, 0.0, false, false,
+                   npo_db::coorb, npo_db::coort, npo_db::ifact, false);
+}
+
+void pp_resv13(int& ierr) {
+  ele13_db::ele13_set& s = *pp13;
+  ele13_db::resv13(s, npo_db::iffix, npo_db::coora, npo_db::resid, true, ierr, 0.0, false, false, npo_db::coorb,
+                   npo_db::coort, npo_db::ifact, s.nbs, s.bhead.get(), s.shear, s.moments, s.factors, s.ninv,
+                   npo_db::velnp);
+}
+
+// The pull to increment pp_warm (once), then one increment further before
+// every timed call (not timed: the call's own clock starts after it).
+template <class Call>
+void pp_kernel(benchmark::State& state, int nelem, bench::one_thread& one, Call call) {
+  int ierr = 0;
+  for (; pp_step < pp_warm; ++pp_step) {
+    pp_place();
+    call(ierr);
+  }
+  bench::bench_forces(state, nelem, one, ierr, [&] {
+    ++pp_step;
+    pp_place();
+    call(ierr);
+  });
+}
+
+bench::one_thread one14, one13;
+
+// The two families warm up on the same nodes: each keeps its own step
+// count of the pull.
+int pp_step14 = 0, pp_step13 = 0;
+
+void BM_plate_lbst(benchmark::State& state) {
+  pp_build();
+  pp_step = pp_step14;
+  pp_kernel(state, pp14->nelem, one14, pp_resv14);
+  pp_step14 = pp_step;
+}
+
+void BM_plate_nbst(benchmark::State& state) {
+  pp_build();
+  pp_step = pp_step13;
+  pp_kernel(state, pp13->nelem, one13, pp_resv13);
+  pp_step13 = pp_step;
+}
+
+// ---- the whole run ----
+
+namespace fs = std::filesystem;
+
+std::string pp_data(const char* etype) {
+  std::ostringstream o;
+  const auto id = [](int i, int j) { return bench::grid_node(pp_nx, i, j); };
+  o << "TITLE: Pulled plate\nCONTROL: NDIME = 3, NDOFN = 3\n";
+  o << "TIME: ENDTM = " << pp_run_steps * pp_dt << ", DTUSER = " << pp_dt << "\n";
+  o << "OUTPUT: TOUTD = 1.0, TOUTP = 1.0\nEND_CONTROL\nGEOMETRY_DEFINITION\nGENERAL\nSET 'PLATE'\n";
+  for (int j = 0; j <= pp_ny; ++j)
+    for (int i = 0; i <= pp_nx; ++i) o << id(i, j) << " " << i << " " << j << " 0.0\n";
+  o << "END_SET\nEND_GEOMETRY_DEFINITION\nMATERIAL\nDEFINITION: MATNO = 1, MISES, IHLINE, MATYPE = 1\n"
+       "YOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\nUNIAX = 250, HARDS = 1000\nEND_MATERIAL\n"
+       "SECTION\nDEFINITION: SECNO = 1, SECTYP = SHELL2\nNUMAT = 1, THICK = 1, NLAYR = 5\nEND_SECTION\n"
+       "SET_DEFINITION\nELM_TYPE: "
+    << etype << ", ELSNAM = 'PLATE'\nNREQS = 0\n";
+  int e = 0;
+  bench::for_each_grid_triangle(pp_nx, pp_ny, [&](const int* v) {
+    o << ++e << " 1 " << v[0] << " " << v[1] << " " << v[2] << "\n";
+  });
+  o << "END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\nPRESCRIBED_VELOCITIES\nVEL_SET 'PULL'\nCURVE_DATA, LTYPE=1\n";
+  for (int i : {0, pp_nx}) {
+    double v[3];
+    pp_velocity(i, v);
+    for (int j = 0; j <= pp_ny; ++j) o << id(i, j) << " " << v[0] << " " << v[1] << " " << v[2] << "\n";
+  }
+  o << "END_VEL_SET\nEND_PRESCRIBED_VELOCITIES\nEND_KINEMATIC_CONDITIONS\n"
+       "INITIAL_CONDITIONS\nVELOCITY\n";
+  for (int j = 0; j <= pp_ny; ++j)
+    for (int i = 1; i < pp_nx; ++i) {
+      double v[3];
+      pp_velocity(i, v);
+      o << id(i, j) << " " << v[0] << " " << v[1] << " " << v[2] << "\n";
+    }
+  o << "END_VELOCITY\nEND_INITIAL_CONDITIONS\nEND_STRATEGY\nEND_DATA\n";
+  return o.str();
+}
+
+// Runs vosk in dir with the words; false when it did not end normally.
+bool pp_run(const fs::path& dir, const std::vector<std::string>& words) {
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  const std::string out = (dir / "screen.txt").string();
+  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&fa, 1, 2);
+  posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
+  const char* other = std::getenv("VOSK_BENCH_PROGRAM");
+  std::string prog = other && *other ? other : VOSK_BENCH_EXE;
+  std::vector<std::string> copy = words;
+  std::vector<char*> argv{prog.data()};
+  for (std::string& w : copy) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  const int rc = posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return false;
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  return WIFEXITED(st) && WEXITSTATUS(st) == 0;
+}
+
+// The seconds of a row of the run's timing table, -1 when it is missing.
+double pp_row_seconds(const fs::path& tim, const std::string& row) {
+  std::ifstream in(tim);
+  std::string l;
+  while (std::getline(in, l)) {
+    const auto p = l.find(row);
+    if (p == std::string::npos) continue;
+    std::istringstream s(l.substr(l.find_first_not_of(". ", p + row.size())));
+    double v = -1.0;
+    s >> v;
+    return v;
+  }
+  return -1.0;
+}
+
+void pp_whole_run(benchmark::State& state, const char* etype) {
+  const fs::path dir = fs::temp_directory_path() /
+                       (std::string("vosk_bench_plate_") + etype + "_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  {
+    std::ofstream f(dir / "plate.dat");
+    f << pp_data(etype);
+  }
+  const double per = 1.0e6 / (2.0 * pp_nx * pp_ny * double(pp_run_steps));
+  for (auto _ : state) {
+    if (!pp_run(dir, {"plate.dat", "CPU=" + std::to_string(state.range(0))})) {
+      state.SkipWithError("the plate run did not end normally");
+      break;
+    }
+    const double dyn = pp_row_seconds(dir / "plate.@1.tim", "DYNAMIC ANALYSIS");
+    const double forces = pp_row_seconds(dir / "plate.@1.tim", "RESIDUAL FORCES COMPUTATION");
+    if (dyn < 0.0 || forces < 0.0) {
+      state.SkipWithError("no dynamic analysis or force time in the timing table");
+      break;
+    }
+    state.SetIterationTime(dyn);
+    state.counters["us_per_step"] = dyn * per;
+    state.counters["us_forces"] = forces * per;
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+void BM_plate_run_lbst(benchmark::State& state) { pp_whole_run(state, "LBST"); }
+void BM_plate_run_nbst(benchmark::State& state) { pp_whole_run(state, "NBST"); }
+
+}  // namespace
+
+#ifdef _OPENMP
+BENCHMARK(BM_plate_lbst)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_plate_nbst)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_plate_run_lbst)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_plate_run_nbst)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+#else
+// The serial preset (no OpenMP): the same loops built serially, one thread.
+BENCHMARK(BM_plate_lbst)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_plate_nbst)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_plate_run_lbst)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_plate_run_nbst)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+#endif
