@@ -83,9 +83,10 @@ void cutt03(rmat& coord, rmat& coora, ele03_set& set, int npoin) {
   const bool hg = set.hgacc.allocated() && set.hgacc.size(2) >= nelem;
   rmat nh;
   if (hg) nh = rmat(2, kept);
+  ivec newel(nelem);  // new number of each kept element, 0 for a removed one
   for (int e = 1, k = 0; e <= nelem; ++e) {
     if (inside(e) != 1) continue;
-    ++k;
+    newel(e) = ++k;
     for (int a = 1; a <= 4; ++a) nl(a, k) = lnods(a, e);
     nm(k) = set.matno(e);
     std::copy_n(set.strsg.ptr(1, (e - 1) * ng + 1), std::size_t(nvar * ng), ns.ptr(1, (k - 1) * ng + 1));
@@ -99,6 +100,17 @@ void cutt03(rmat& coord, rmat& coora, ele03_set& set, int npoin) {
   set.strsg = std::move(ns);
   if (hg) set.hgacc = std::move(nh);
   set.nelem = kept;
+  // the requested points follow their elements; a point that went is
+  // requested as 0 (its history records hold zeros from now on)
+  for (int i = 1; i <= set.nreqs && i <= set.ngrqs.size(); ++i) {
+    const int p = set.ngrqs(i);
+    if (p < 1 || p > ng * nelem) {
+      set.ngrqs(i) = 0;
+      continue;
+    }
+    const int e = (p - 1) / ng + 1, g = (p - 1) % ng + 1;
+    set.ngrqs(i) = newel(e) ? (newel(e) - 1) * ng + g : 0;
+  }
 
   // border nodes onto the line, each once, along a side to a neighbour G
   // that is no border node

@@ -238,9 +238,10 @@ void resvp3r(const rmat& coora, rmat& resid, rmat& strsg, const rmat& coord, dou
 // header records.
 void masel3(int ntype, int ngaus, int nreqs, int nelem, const ivec& matno, const imat& lnods, const ivec& ngrqs,
             int& narch, std::string_view sname);
-// OUTDYN: with b1 the history records of the requested points, with b2 the
-// result records of every point (unit 16) and, with iwrit 1, the listing
-// table with the in-plane principal stresses.
+// OUTDYN: with b1 the history records of the requested points (zeros for a
+// request 0, a point cut away), with b2 the result records of every point
+// (unit 16) and, with iwrit 1, the listing table with the in-plane
+// principal stresses.
 void outdy3(bool b1, bool b2, int nelem, int ngaus, const ivec& ngrqs, int nreqs, int ntype, double ttime,
             const rmat& strsg, int narch, int iwrit);
 // The in-plane principal stresses of (sxx, syy, sxy) and the angle of the
@@ -330,7 +331,8 @@ void real03(int nelem, int ngaus, int maxnn, imat& l_new, imat& lnods, ivec& mat
 // order, nodes, codes and point columns. Each border node moves onto the
 // line along a side to a neighbour off the border, in coora exactly and in
 // the reference coordinates coord by the same ratio of distances. Nothing
-// changes in a data-check run. Stops the run for an element with three
+// changes in a data-check run. The history requests follow their points;
+// those of removed points become 0. Stops the run for an element with three
 // nodes on one side, a crossed side that misses the cutting segment, and a
 // border node without a usable neighbour.
 void cutt03(rmat& coord, rmat& coora, ele03_set& set, int npoin);

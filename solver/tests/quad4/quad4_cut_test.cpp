@@ -96,6 +96,24 @@ TEST(Quad4Cut, VerticalLinesAcrossAStrip) {
   }
 }
 
+// With the left part removed (x < 3.7) only the last element stays, as
+// element 1: its requested point 10 becomes point 2, and the request of
+// the removed element's point 5 becomes 0.
+TEST(Quad4Cut, RequestsFollowTheirPoints) {
+  tk::card_deck deck("");
+  ele03_set& s = ct_strip();
+  s.nreqs = 2;
+  s.ngrqs = ivec(2);
+  s.ngrqs(1) = 10;
+  s.ngrqs(2) = 5;
+  ct_line(3.7, -1.0, 3.7, 2.0, 1);
+  ct_cut("S");
+  ASSERT_EQ(s.nelem, 1);
+  EXPECT_EQ(s.lnods(1, 1), 3);
+  EXPECT_EQ(s.ngrqs(1), 2);
+  EXPECT_EQ(s.ngrqs(2), 0);
+}
+
 // A data-check run cuts nothing.
 TEST(Quad4Cut, DataCheckRunLeavesTheSet) {
   tk::card_deck deck("");
