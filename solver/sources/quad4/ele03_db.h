@@ -283,8 +283,8 @@ void nods03(int npoin, int nelem, const imat& lnods, const ivec& label);
 // SLNODS: the set's connectivity into lnods (4, nelem), an array of another
 // shape replaced, one of the right shape reused. With reorder an element
 // whose side 1-4 is not shorter than its side 1-2 (reference positions) is
-// rotated by one node, in lnods and in the set, its Gauss-point state
-// following its points.
+// rotated by one node, in lnods and in the set, its Gauss-point state and
+// history requests following its points.
 void slnods03(ele03_set& set, imat& lnods, bool reorder);
 // SECDAT: the section positions (codes mod 1000) of the first nelem
 // elements, each once in order of first appearance, from secs(1) on; secs
@@ -319,7 +319,8 @@ void smth03(const rmat& coora, rmat& strnd, const rmat& strsg, const double* wei
 // negative equivalent plastic strain (row 9) raised to 0. With iwrit 1 the
 // listing gets the new connectivity. A new mesh that does not fit (not four
 // nodes an element, too few transferred columns) or an old set without
-// elements stops the run.
+// elements stops the run. (The dispatcher turns requests of points beyond
+// the new mesh into 0.)
 void real03(int nelem, int ngaus, int maxnn, imat& l_new, imat& lnods, ivec& matno, rmat& strsg, int iwrit,
             const rmat& sg_new);
 

@@ -97,6 +97,9 @@ void quad4_on_named(etask task, ele03_set& set, ivec* ivect, imat** lnod, bool* 
                        outp_db::iwrit, meshmo_db::sg_new);
       set.hgacc.deallocate();
       set.origl = true;
+      // a requested point beyond the new mesh's points is requested as 0
+      for (int k = 1; k <= set.nreqs && k <= set.ngrqs.size(); ++k)
+        if (set.ngrqs(k) > set.nelem * set.ngaus * set.ngaus) set.ngrqs(k) = 0;
       break;
     case etask::CUTTIN:
       ele03_db::cutt03(npo_db::coord, npo_db::coora, set, ctrl_db::npoin);

@@ -33,7 +33,8 @@ double dist2_03(const rmat& coord, int a, int b) {
 // The state of element e after its nodes were rotated by one (new node i is
 // old node i + 1). The rotation takes the new natural coordinates (s, t) to
 // the old ones (-t, s): a 2 x 2 point g = (i - 1) 2 + j takes the column of
-// the old point at (-t, s); the hourglass mode (1, -1, 1, -1) changes sign,
+// the old point at (-t, s), and so do the requests of its points; the
+// hourglass mode (1, -1, 1, -1) changes sign,
 // and with it the accumulated hourglass displacements of a one-point set.
 void rotate_state03(ele03_set& set, int e) {
   if (set.ngaus == 2) {
@@ -43,11 +44,18 @@ void rotate_state03(ele03_set& set, int e) {
     double old[4][nstrsg];
     for (int g = 0; g < 4; ++g)
       for (int r = 0; r < nstrsg; ++r) old[g][r] = set.strsg(r + 1, c0 + g + 1);
+    int moved_to[4] = {};  // new point of each old point
     for (int i = 1; i <= 2; ++i)
       for (int j = 1; j <= 2; ++j) {
         const int g = (i - 1) * 2 + j, src = (2 - j) * 2 + i;
         for (int r = 0; r < nstrsg; ++r) set.strsg(r + 1, c0 + g) = old[src - 1][r];
+        moved_to[src - 1] = g;
       }
+    // the history requests of the element follow their points
+    for (int k = 1; k <= set.nreqs && k <= set.ngrqs.size(); ++k) {
+      const int p = set.ngrqs(k) - c0;
+      if (p >= 1 && p <= 4) set.ngrqs(k) = c0 + moved_to[p - 1];
+    }
   } else if (set.ngaus == 1) {
     if (set.hgacc.allocated() && set.hgacc.size(2) >= e) {
       set.hgacc(1, e) = -set.hgacc(1, e);

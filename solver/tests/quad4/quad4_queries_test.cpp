@@ -58,8 +58,9 @@ TEST(Quad4Queries, NodeSetListsEachNodeOnceInInternalOrder) {
 // Reorder rotates an element whose side 1-4 is not shorter than its side
 // 1-2 (a square, a tall rectangle) and keeps a wide one; the set keeps the
 // result. The Gauss-point columns follow their points: each column sits at
-// the same place before and after. The caller's array of the right shape is
-// reused, one of another shape replaced.
+// the same place before and after, and the requests follow them. The
+// caller's array of the right shape is reused, one of another shape
+// replaced.
 TEST(Quad4Queries, ConnectivityReorderedByTheSideLengths) {
   tk::card_deck deck("");
   // square 1-2-3-4, wide 2 x 1 rectangle 5-6-7-8, tall 1 x 2 rectangle 9-12
@@ -79,6 +80,13 @@ TEST(Quad4Queries, ConnectivityReorderedByTheSideLengths) {
     s.strsg(9, c) = c;
     before.push_back(place(c));
   }
+  // requests of the rotated square's points 1 and 4 and of the kept
+  // rectangle's point 2
+  s.nreqs = 3;
+  s.ngrqs = ivec(3);
+  s.ngrqs(1) = 1;
+  s.ngrqs(2) = 4;
+  s.ngrqs(3) = 6;
   imat table(2, 2);
   imat* tp = &table;
   bool reorder = false;
@@ -97,6 +105,7 @@ TEST(Quad4Queries, ConnectivityReorderedByTheSideLengths) {
       EXPECT_EQ(table(k, e), want[std::size_t(e - 1)][std::size_t(k - 1)]) << e << " " << k;
       EXPECT_EQ(s.lnods(k, e), table(k, e));
     }
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(s.strsg(9, s.ngrqs(k)), (std::array<int, 3>{1, 4, 6})[k - 1]);
   for (int c = 1; c <= 12; ++c) {
     const int tag = int(s.strsg(9, c));
     const auto x = place(c);

@@ -108,7 +108,7 @@ TEST(Quad4Remesh, SmoothingReportsAnInvertedElement) {
 // element's code (its formulation mark too), the mesher numbers become the
 // labels maxnn + k, the transferred columns are copied with a negative
 // plastic strain raised to 0, and l_new is left empty; the listing shows the
-// new elements. UPDLON then gives the internal numbers of those labels.
+// new elements, and a request beyond the new points becomes 0. UPDLON then gives the internal numbers of those labels.
 TEST(Quad4Remesh, ReallocationOnTheNewMesh) {
   tk::card_deck deck("");
   outp_db::iwrit = 1;
@@ -127,6 +127,10 @@ TEST(Quad4Remesh, ReallocationOnTheNewMesh) {
   for (int c = 1; c <= 8; ++c)
     for (int v = 1; v <= nstrsg; ++v) meshmo_db::sg_new(v, c) = 100.0 * c + v;
   meshmo_db::sg_new(9, 3) = -0.125;
+  s.nreqs = 2;  // a point of the new mesh, and one beyond its 8 points
+  s.ngrqs = ivec(2);
+  s.ngrqs(1) = 3;
+  s.ngrqs(2) = 12;
   bool found = false;
   elemt3(etask::REALLO, esets_db::nelms, "R", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &found);
   ASSERT_TRUE(found);
@@ -142,6 +146,8 @@ TEST(Quad4Remesh, ReallocationOnTheNewMesh) {
   EXPECT_EQ(s.strsg(1, 8), 801.0);
   EXPECT_EQ(s.strsg(20, 1), 120.0);
   EXPECT_EQ(s.lnods(3, 1), 1005);
+  EXPECT_EQ(s.ngrqs(1), 3);
+  EXPECT_EQ(s.ngrqs(2), 0);
   const std::vector<std::string> lst = deck.listing();
   const auto has = [&](const std::string& l) { return std::find(lst.begin(), lst.end(), l) != lst.end(); };
   EXPECT_TRUE(has("      Element   Property      Node Numbers"));
