@@ -14,12 +14,10 @@ std::uint64_t edge_key(int a, int b) { return (std::uint64_t(std::uint32_t(a)) <
 
 }  // namespace
 
-void surf03(const imat& lnods, int nnode, int nelem) {
-  if (!surf_db::surfa) surf_db::surfa = surf_db::new_srf();
-  cont_srf& srf = *surf_db::surfa;
-  surf_db::delete_seg(srf.head, srf.tail);
-  srf.nelem = 0;
-  if (nnode < 1 || nelem < 1) return;
+std::vector<int> boundary_chain(const imat& lnods, int nnode, int nelem, bool& missing_predecessor) {
+  missing_predecessor = false;
+  std::vector<int> chain;
+  if (nnode < 1 || nelem < 1) return chain;
 
   // Sides are numbered k = (e - 1) * nnode + (j - 1), so increasing k is the
   // order elements and sides are visited in.
@@ -71,19 +69,17 @@ void surf03(const imat& lnods, int nnode, int nelem) {
   for (int ib = 1; ib <= nb; ++ib) {
     auto it = first_ending_at.find(start(bside[ib - 1]));
     pred[ib] = it == first_ending_at.end() ? 0 : it->second;
+    if (pred[ib] == 0) missing_predecessor = true;
   }
 
   // Follow the chains backwards from boundary side 1; a chain that closes (or
   // breaks off) goes on with the first side not yet used.
   std::vector<char> used(std::size_t(nb) + 1, 0);
+  chain.reserve(std::size_t(nb));
   int first_free = 1;
   int cur = 1;
   for (int n = 0; n < nb; ++n) {
-    const int k = bside[cur - 1];
-    auto seg = surf_db::new_seg();
-    seg->nodes(1) = end(k);
-    seg->nodes(2) = start(k);
-    surf_db::add_seg(std::move(seg), srf.head, srf.tail);
+    chain.push_back(bside[cur - 1]);
     used[cur] = 1;
     int next = pred[cur];
     if (next == 0 || used[next]) {
@@ -92,7 +88,23 @@ void surf03(const imat& lnods, int nnode, int nelem) {
     }
     cur = next;
   }
-  srf.nelem = nb;
+  return chain;
+}
+
+void surf03(const imat& lnods, int nnode, int nelem) {
+  if (!surf_db::surfa) surf_db::surfa = surf_db::new_srf();
+  cont_srf& srf = *surf_db::surfa;
+  surf_db::delete_seg(srf.head, srf.tail);
+  srf.nelem = 0;
+  bool broken = false;
+  const std::vector<int> chain = boundary_chain(lnods, nnode, nelem, broken);
+  for (int k : chain) {
+    auto seg = surf_db::new_seg();
+    seg->nodes(1) = lnods((k % nnode + 1) % nnode + 1, k / nnode + 1);
+    seg->nodes(2) = lnods(k % nnode + 1, k / nnode + 1);
+    surf_db::add_seg(std::move(seg), srf.head, srf.tail);
+  }
+  srf.nelem = int(chain.size());
 }
 
 }  // namespace vosk

@@ -1,6 +1,8 @@
 // Boundary of a plane mesh as a chain of two-node segments.
 #pragma once
 
+#include <vector>
+
 #include "auxil/farray.h"
 
 namespace vosk {
@@ -14,5 +16,11 @@ namespace vosk {
 // each other along the boundary: for elements numbered counter-clockwise they
 // run clockwise around the mesh. surfa's nelem becomes the number of segments.
 void surf03(const imat& lnods, int nnode, int nelem);
+
+// The boundary sides of the mesh in the order surf03 emits them, each as
+// k = (e - 1) nnode + (j - 1) for side j of element e; missing_predecessor
+// tells whether some boundary side starts at a node where no boundary side
+// ends (a mesh whose sides do not close into loops).
+std::vector<int> boundary_chain(const imat& lnods, int nnode, int nelem, bool& missing_predecessor);
 
 }  // namespace vosk

@@ -19,6 +19,7 @@
 #include "tr2d/tri2d_families.h"
 #include "tr2d/resv20.h"
 #include "tr2d/tri2d_mass.h"
+#include "tr2d/tri2d_remesh_tasks.h"
 #include "tr2d/tri2d_output.h"
 #include "ttr2d/therm19.h"
 
@@ -52,9 +53,10 @@ bool named_task(etask t) {
 }
 
 // EXPORT takes the form from flag1 (ascii) and the pass from the caller's
-// istop (option).
+// istop (option); SLNODS the caller's table lnod and its reorder request
+// flag1.
 template <class F>
-void on_named(etask task, typename F::set& set, ivec* ivect, int option, bool ascii) {
+void on_named(etask task, typename F::set& set, ivec* ivect, int option, bool ascii, imat** lnod, bool* flag1) {
   switch (task) {
     case etask::SEARCH:  // the answer is flag2
       break;
@@ -68,7 +70,7 @@ void on_named(etask task, typename F::set& set, ivec* ivect, int option, bool as
         not_available<F>(task);
       break;
     default:
-      not_available<F>(task);
+      if (!remesh_named<F>(task, set, lnod, flag1)) not_available<F>(task);
   }
 }
 
@@ -85,6 +87,7 @@ void on_set(etask task, typename F::set& set, int& istop, double* dtime, double 
     case etask::NSTRA1:
     case etask::NSTRA2:
       activate<F>(set, npo_db::ifpre);
+      distortion(F::kernels, set.elems, set.eside, npo_db::coord, false);
       break;
     case etask::UPDLON:
       renumber(set, npo_db::oldlb);
@@ -133,7 +136,7 @@ void on_set(etask task, typename F::set& set, int& istop, double* dtime, double 
 
 template <class F>
 void dispatch(etask task, std::string_view elsnam, double* dtime, double* ttime, int* istop, ivec* ivect,
-              bool* flag1, bool* flag2) {
+              bool* flag1, bool* flag2, imat** lnod = nullptr) {
   if (!F::head()) return;
   if (named_task<F>(task)) {
     bool here = false;
@@ -141,7 +144,7 @@ void dispatch(etask task, std::string_view elsnam, double* dtime, double* ttime,
     const int option = istop ? *istop : 0;
     const bool ascii = flag1 && *flag1;
     rf_named_walk(F::head().get(), elsnam, found, true,
-                  [&](typename F::set& s) { on_named<F>(task, s, ivect, option, ascii); });
+                  [&](typename F::set& s) { on_named<F>(task, s, ivect, option, ascii, lnod, flag1); });
     return;
   }
   int own = 0;

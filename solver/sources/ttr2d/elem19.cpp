@@ -10,9 +10,9 @@
 namespace vosk {
 
 void elem19(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* ttime,
-            int* istop, ivec* ivect, imat** /*lnod*/, rmat* /*rmat*/, bool* flag1, bool* flag2,
+            int* istop, ivec* ivect, imat** lnod, rmat* /*rmat*/, bool* flag1, bool* flag2,
             std::vector<std::string>* /*strvec*/) {
-  tri2d::dispatch<tri2d::ttr2d_family>(task, elsnam, dtime, ttime, istop, ivect, flag1, flag2);
+  tri2d::dispatch<tri2d::ttr2d_family>(task, elsnam, dtime, ttime, istop, ivect, flag1, flag2, lnod);
 }
 
 void inpd19(std::string_view task, int iwrit, std::string_view elsnam, int& nelms) {
