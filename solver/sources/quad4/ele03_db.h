@@ -238,9 +238,10 @@ void resvp3r(const rmat& coora, rmat& resid, rmat& strsg, const rmat& coord, dou
 // header records.
 void masel3(int ntype, int ngaus, int nreqs, int nelem, const ivec& matno, const imat& lnods, const ivec& ngrqs,
             int& narch, std::string_view sname);
-// OUTDYN: with b1 the history records of the requested points, with b2 the
-// result records of every point (unit 16) and, with iwrit 1, the listing
-// table with the in-plane principal stresses.
+// OUTDYN: with b1 the history records of the requested points (zeros for a
+// request 0, a point cut away), with b2 the result records of every point
+// (unit 16) and, with iwrit 1, the listing table with the in-plane
+// principal stresses.
 void outdy3(bool b1, bool b2, int nelem, int ngaus, const ivec& ngrqs, int nreqs, int ntype, double ttime,
             const rmat& strsg, int narch, int iwrit);
 // The in-plane principal stresses of (sxx, syy, sxy) and the angle of the
@@ -272,6 +273,70 @@ void impo03(int nelem, imat& lnods, ivec& matno, rmat& strsg, int ngaus);
 // INTVAR: meshmo_db::sg_old becomes (20, ngaus^2, nelem) holding the set's
 // Gauss-point columns in storage order.
 void intvar3(int nelem, int ngaus, const rmat& strsg);
+
+
+// ---- connectivity queries and relabelling ----
+// NODSET: meshmo_db::nodset becomes a fresh list of the labels (label) of
+// the nodes of the first nelem elements, each once, ascending in internal
+// number; meshmo_db::numpo its length.
+void nods03(int npoin, int nelem, const imat& lnods, const ivec& label);
+// SLNODS: the set's connectivity into lnods (4, nelem), an array of another
+// shape replaced, one of the right shape reused. With reorder an element
+// whose side 1-4 is not shorter than its side 1-2 (reference positions) is
+// rotated by one node, in lnods and in the set, its Gauss-point state and
+// history requests following its points.
+void slnods03(ele03_set& set, imat& lnods, bool reorder);
+// SECDAT: the section positions (codes mod 1000) of the first nelem
+// elements, each once in order of first appearance, from secs(1) on; secs
+// grows when it is too short.
+void secd03(const ivec& matno, int nelem, ivec& secs);
+// UPDLON: every node entry becomes the internal number (chnode) of its
+// label: the entry itself while origl, else oldlb(entry); origl cleared.
+void updlo3(ele03_set& set, const ivec& oldlb);
+
+// ---- remeshing ----
+// The inverse consistent mass matrix emass(4, 4) of one element of ngaus
+// points (4; or 1, where it is diag(4 / dvolu)), from the point volumes
+// dvolu and the shape functions shape(4, ngaus); false when it is singular.
+// Other counts write nothing.
+bool smom03(int ngaus, double* emass, const double* dvolu, const double* shape);
+// One element's least-squares fit of its shape functions to the nstre
+// values of each of its ngaus points (strsg(nstre, ngaus)): the nodal values
+// strea(nstre, 4) and the weight facta = 1 / area; streb(nstre, 4) is work
+// space. False when the mass matrix is singular.
+bool smog03(int ngaus, int nstre, const double* dvolu, const double* strsg, double* strea, const double* shape,
+            double& facta, double* streb);
+// SMOOTH: strnd becomes (rows of strsg, npoin): at every node of the set the
+// fits of its elements (current positions coora) averaged with the weights
+// 1 / area, zero at every other node. A non-positive Jacobian or a singular
+// mass matrix sets istop to 1 and ends the smoothing there.
+void smth03(const rmat& coora, rmat& strnd, const rmat& strsg, const double* weigp, const rmat& shape,
+            const rarr3& deriv, const imat& lnods, int nelem, int ngaus, int npoin, int& istop);
+// REALLO: the set rebuilt on nelem new elements: every element takes the
+// section code of the old first element, the connectivity l_new (mesher
+// numbers, its storage taken over, l_new left unallocated) becomes lnods as
+// the labels maxnn + number, and the point columns come from sg_new with a
+// negative equivalent plastic strain (row 9) raised to 0. With iwrit 1 the
+// listing gets the new connectivity. A new mesh that does not fit (not four
+// nodes an element, too few transferred columns) or an old set without
+// elements stops the run. (The dispatcher turns requests of points beyond
+// the new mesh into 0.)
+void real03(int nelem, int ngaus, int maxnn, imat& l_new, imat& lnods, ivec& matno, rmat& strsg, int iwrit,
+            const rmat& sg_new);
+
+// ---- trimming ----
+// CUTTIN: the set cut along the line of cut2_db (sides judged in the
+// current coordinates coora): elements wholly on the removed side go; the
+// elements the line crosses all go when it passes nearer their kept nodes
+// than their shortest kept side, else all stay; the kept elements keep their
+// order, nodes, codes and point columns. Each border node moves onto the
+// line along a side to a neighbour off the border, in coora exactly and in
+// the reference coordinates coord by the same ratio of distances. Nothing
+// changes in a data-check run. The history requests follow their points;
+// those of removed points become 0. Stops the run for an element with three
+// nodes on one side, a crossed side that misses the cutting segment, and a
+// border node without a usable neighbour.
+void cutt03(rmat& coord, rmat& coora, ele03_set& set, int npoin);
 
 }  // namespace vosk::ele03_db
 

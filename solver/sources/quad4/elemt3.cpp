@@ -6,15 +6,12 @@
 // flag2 tells whether the set visited has the name elsnam (trailing blanks
 // ignored), and the first that has it is served and ends the walk. Every
 // other task runs for every set in list order; a word that is none of the
-// tasks does nothing. A task whose operation is not part of the program yet
-// stops the run when it reaches a set (relabelling, cutting, remeshing), so
-// that no run goes on without what the task should have done.
+// tasks does nothing.
 #include "quad4/elemt3.h"
 
 #include <string>
 
 #include "auxil/surf03.h"
-#include "input/runend.h"
 #include "lbst/rf_set_tasks.h"
 #include "mainp/close1.h"
 #include "mainp/ctrl_db.h"
@@ -22,6 +19,7 @@
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
 #include "quad4/ele03_db.h"
+#include "remesh/meshmo_db.h"
 #include "solag/elem18.h"
 
 namespace vosk {
@@ -51,16 +49,12 @@ bool quad4_named_task(etask t) {
   }
 }
 
-[[noreturn]] void quad4_not_available(etask task) {
-  runen3("ELEMT3: TASK " + std::string(elemnt_word(task)) + " OF QUAD4 SETS IS NOT AVAILABLE");
-}
-
 // One name-directed task on its set. EXPORT takes the form from flag1 and
-// the pass from the caller's istop.
-void quad4_on_named(etask task, ele03_set& set, int option, bool ascii) {
+// the pass from the caller's istop; SMOOTH reports through istop.
+void quad4_on_named(etask task, ele03_set& set, ivec* ivect, imat** lnod, bool* flag1, int& istop) {
   switch (task) {
     case etask::EXPORT:
-      ele03_db::expo03(set, ascii, option, ctrl_db::ntype);
+      ele03_db::expo03(set, flag1 && *flag1, istop, ctrl_db::ntype);
       break;
     case etask::INIGAU:
       ele03_db::iniga3(set.nelem, set.ngaus, outp_db::iwrit, ctrl_db::ntype, set.lnods, set.matno, npo_db::coora,
@@ -82,10 +76,37 @@ void quad4_on_named(etask task, ele03_set& set, int option, bool ascii) {
     case etask::INTVAR:
       ele03_db::intvar3(set.nelem, set.ngaus, set.strsg);
       break;
-    case etask::SEARCH:  // the answer is flag2
+    case etask::NODSET:
+      ele03_db::nods03(ctrl_db::npoin, set.nelem, set.lnods, npo_db::label);
       break;
-    default:  // CUTTIN, SLNODS, SMOOTH, NODSET, REALLO, SECDAT
-      quad4_not_available(task);
+    case etask::SLNODS:
+      if (lnod && *lnod) ele03_db::slnods03(set, **lnod, flag1 && *flag1);
+      break;
+    case etask::SECDAT:
+      if (ivect) ele03_db::secd03(set.matno, set.nelem, *ivect);
+      break;
+    case etask::SMOOTH:
+      ele03_db::smth03(npo_db::coora, meshmo_db::strnd, set.strsg, set.weigp, set.shape, set.deriv, set.lnods,
+                       set.nelem, set.ngaus, ctrl_db::npoin, istop);
+      break;
+    case etask::REALLO:
+      // the new elements hold labels until the next UPDLON; hourglass
+      // displacements kept apart belonged to the old elements
+      set.nelem = meshmo_db::ne_new;
+      ele03_db::real03(set.nelem, set.ngaus, meshmo_db::maxnn, meshmo_db::l_new, set.lnods, set.matno, set.strsg,
+                       outp_db::iwrit, meshmo_db::sg_new);
+      set.hgacc.deallocate();
+      set.origl = true;
+      // a requested point beyond the new mesh's points is requested as 0
+      for (int k = 1; k <= set.nreqs && k <= set.ngrqs.size(); ++k)
+        if (set.ngrqs(k) > set.nelem * set.ngaus * set.ngaus) set.ngrqs(k) = 0;
+      break;
+    case etask::CUTTIN:
+      ele03_db::cutt03(npo_db::coord, npo_db::coora, set, ctrl_db::npoin);
+      break;
+    case etask::SEARCH:  // the answer is flag2
+    default:
+      break;
   }
 }
 
@@ -145,7 +166,8 @@ void quad4_on_set(etask task, ele03_set& set, int& istop, double* dtime, double 
       break;
     }
     case etask::UPDLON:
-      quad4_not_available(task);
+      ele03_db::updlo3(set, npo_db::oldlb);
+      break;
     default:
       break;
   }
@@ -154,15 +176,15 @@ void quad4_on_set(etask task, ele03_set& set, int& istop, double* dtime, double 
 }  // namespace
 
 void elemt3(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* ttime, int* istop,
-            ivec* /*ivect*/, imat** /*lnod*/, bool* flag1, bool* flag2) {
+            ivec* ivect, imat** lnod, bool* flag1, bool* flag2) {
   if (!ele03_db::head) return;
   if (quad4_named_task(task)) {
     bool found_here = false;
     bool& found = flag2 ? *flag2 : found_here;
-    const int option = istop ? *istop : 0;
-    const bool ascii = flag1 && *flag1;
+    int own = 0;
+    int& stop = istop ? *istop : own;
     rf_named_walk(ele03_db::head.get(), elsnam, found, true,
-                  [&](ele03_set& set) { quad4_on_named(task, set, option, ascii); });
+                  [&](ele03_set& set) { quad4_on_named(task, set, ivect, lnod, flag1, stop); });
     return;
   }
   int own = 0;

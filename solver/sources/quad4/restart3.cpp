@@ -124,7 +124,7 @@ void resta3(int nelem, int nreqs, int ngaus, double* posgp, double* weigp, imat&
     r = rs3_record("THE REQUESTS OF A QUAD4 SET", 4 * std::size_t(nreqs));
     r.ints(ngrqs.data(), nreqs);
     for (int i = 1; i <= nreqs; ++i)
-      rest_range(rs3_who, "THE REQUESTS OF A QUAD4 SET", "POINT", ngrqs(i), 1, std::max(nelem * ng, 1));
+      rest_range0(rs3_who, "THE REQUESTS OF A QUAD4 SET", "POINT", ngrqs(i), 1, std::max(nelem * ng, 1));
   }
   if (ngaus == 1) {
     r = rs3_record("THE HOURGLASS RECORD OF A QUAD4 SET", 16 * std::size_t(nelem));

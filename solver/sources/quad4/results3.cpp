@@ -87,8 +87,10 @@ void outdy3(bool b1, bool b2, int nelem, int ngaus, const ivec& ngrqs, int nreqs
   fio::record r;
   if (b1 && nreqs > 0) {
     wrec(narch, r.r8(ttime));
+    static constexpr double none[nstrsg] = {};  // a point that no longer exists (cut away)
     for (int i = 1; i <= nreqs; ++i) {
-      const double* s = strsg.ptr(1, ngrqs(i));
+      const int p = ngrqs(i);
+      const double* s = p >= 1 && p <= ng * nelem ? strsg.ptr(1, p) : none;
       r.clear();
       wrec(narch, r.reals(s, 4).r8(s[8]).r8(s[9]).r8(s[10]));
     }

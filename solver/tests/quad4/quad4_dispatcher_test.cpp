@@ -1,8 +1,7 @@
 // The QUAD4 task dispatcher: the tasks that name one set (the found flag,
 // deletion of the only, first and last set, the Gauss-point values handed
 // to the remeshing, the boundary), the selective mass scaling of the
-// critical step and the tasks that stop because their operations are not
-// built yet.
+// critical step and a word that is no task.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -153,25 +152,13 @@ TEST(Quad4Dispatcher, SelectiveMassScalingOfTheCriticalStep) {
   EXPECT_NEAR(dt, 0.2, 1e-15);
 }
 
-// The tasks of the operations that are not built yet stop the run when they
-// reach a set (a named one only at its set); a word that is no task does
-// nothing.
-TEST(Quad4Dispatcher, TasksNotBuiltYetStop) {
-  const auto stop_of = [](etask t, const std::string& name, bool out) {
-    tk::card_deck deck("");
-    dp_three_sets();
-    bool found = false;
-    return tk::catch_stop([&] {
-      elemt3(t, esets_db::nelms, name, nullptr, nullptr, nullptr, nullptr, nullptr, &out, name.empty() ? &out : &found);
-    });
-  };
-  const auto text = [](etask t) {
-    return "ELEMT3: TASK " + std::string(elemnt_word(t)) + " OF QUAD4 SETS IS NOT AVAILABLE";
-  };
-  EXPECT_EQ(stop_of(etask::UPDLON, "", true).message, text(etask::UPDLON));
-  for (const etask t : {etask::CUTTIN, etask::SLNODS, etask::SMOOTH, etask::NODSET, etask::REALLO, etask::SECDAT}) {
-    EXPECT_FALSE(stop_of(t, "D", false).stopped) << elemnt_word(t);
-    EXPECT_EQ(stop_of(t, "B", false).message, text(t));
-  }
-  EXPECT_FALSE(stop_of(etask::unknown, "", true).stopped);
+// A word that is no task does nothing.
+TEST(Quad4Dispatcher, AWordThatIsNoTaskDoesNothing) {
+  tk::card_deck deck("");
+  dp_three_sets();
+  bool out = true;
+  EXPECT_FALSE(tk::catch_stop([&] {
+                 elemt3(etask::unknown, esets_db::nelms, "", nullptr, nullptr, nullptr, nullptr, nullptr, &out, &out);
+               }).stopped);
+  EXPECT_EQ(tk::quad4_names(), (std::vector<std::string>{"A", "B", "C"}));
 }

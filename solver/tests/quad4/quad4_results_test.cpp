@@ -276,7 +276,7 @@ TEST(Quad4Results, DamagedRestartBlocksStop) {
         damage{2, 0, 100000, head + "AN ELEMENT COUNT THE FILE CANNOT HOLD IN THE SET RECORD OF QUAD4 SET PLATE"},
         damage{5, 4, 7, head + "NODE 7 IN ELEMENT 1 OF A QUAD4 SET IS NOT IN 1 TO 6"},
         damage{6, 16, 3, head + "SECTION POSITION 3 IN ELEMENT 2 OF A QUAD4 SET IS NOT IN 1 TO 2"},
-        damage{15, 0, 9, head + "POINT 9 IN THE REQUESTS OF A QUAD4 SET IS NOT IN 1 TO 8"}}) {
+        damage{15, 0, 9, head + "POINT 9 IN THE REQUESTS OF A QUAD4 SET IS NOT 0 OR IN 1 TO 8"}}) {
     tk::card_deck fresh("");  // a stop ends the deck's run
     rq_two_elements(2, 2, 1);
     std::vector<rs::rec> bad = recs;
