@@ -64,6 +64,8 @@ void prenuq(double scale, int nnode, int nelbnd, const rmat& cdbnd, const ivec& 
     first[std::size_t(l)] = s;
     last[std::size_t(l)] = s + nlbnd(l) - 1;
   }
+  if (!mm::lstrt.allocated() || mm::lstrt.size(1) < ncont || ifx_b.size(1) < 2 || ifx_b.size(2) < nelbnd)
+    runen3("PRENUQ: BOUNDARY CONTOURS NOT PREPARED");
   // A condition text takes one digit per code: refuse others before writing.
   for (int j = 1; j <= nelbnd; ++j)
     for (int k = 1; k <= std::min(2, int(ifx_b.size(1))); ++k)
