@@ -317,3 +317,13 @@ TEST_F(Contact1Restart, ADamagedSectionStopsTheRun) {
     EXPECT_NE(s.message.find(c.message), std::string::npos) << s.message;
   }
 }
+
+TEST(Contact1Renumbering, ARenumberingWithContact1LinesStops) {
+  tk::card_deck deck("");
+  c1d_task("UPDLON", 0.0, 0.0);  // nothing to carry over
+  c1::add1_srf(c1d_surf("WIRE", {1, 2}, true), c1::shead, c1::stail);
+  c1::nsurf = 1;
+  const tk::stop_info s = tk::catch_stop([] { c1d_task("UPDLON", 0.0, 0.0); });
+  EXPECT_TRUE(s.stopped);
+  EXPECT_NE(s.message.find("RENUMBERING NOT AVAILABLE"), std::string::npos) << s.message;
+}
