@@ -223,6 +223,21 @@ void cdump1();
 void prsur1(int flag);
 void crest1(int npoin);
 
+// ---- renumbering ----
+
+// After a renumbering of the nodes: every surface rebuilt from the element
+// set of its name or translated to the new numbers (chsur1), nothing
+// deleted.
+void cupdl1();
+// Translates a surface's segments and nodes through the old labels oldlb,
+// dropping those whose labels are gone; flag tells whether any was dropped.
+void upndc1(surf1_db& surf, const ivec& oldlb, bool& flag);
+// The node list from the new segments lcseg (found: an element set's), the
+// segments kept by masters and printed surfaces, and the pairs over the
+// surface started afresh: a slave's pairs with fresh node state (end 0.0
+// when no node is left), a master's searching anew.
+void chsur1(surf1_db& surf, bool found, bool flag, const imat* lcseg);
+
 // ---- the step ----
 
 // The pair's properties: 1 npenal, 2 tpenal, 3 static, 4 kinet, 5 master

@@ -92,10 +92,7 @@ void conta1(ctask itask, double* dtcal, double* ttime, int iwrit, int* /*neq*/, 
       c1t_outdy2(dt);
       break;
     case ctask::UPDLON:
-      // The surfaces and the pairs' node records are not carried into a new
-      // numbering yet: a run that renumbers stops rather than run on stale
-      // node numbers.
-      if (cont1_db::npair > 0 || cont1_db::nsurf > 0) runend("CONTA1: RENUMBERING NOT AVAILABLE FOR CONTACT 1");
+      cont1_db::cupdl1();
       break;
     case ctask::WRTSUR:
       cont1_db::prsur1(iwrit);

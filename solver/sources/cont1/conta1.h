@@ -6,7 +6,7 @@
 // every pair) and ".fc4" (unit 44: the mean normal forces of the pairs that
 // ask for them); "DUMPIN" and "RESTAR" write and read the restart section;
 // "WRTSUR" writes the history headers and the surfaces to save; "UPDLON"
-// stops a run that renumbers its nodes while contact-1 lines exist.
+// follows a renumbering of the nodes.
 // Any other word does nothing.
 #pragma once
 

@@ -318,12 +318,60 @@ TEST_F(Contact1Restart, ADamagedSectionStopsTheRun) {
   }
 }
 
-TEST(Contact1Renumbering, ARenumberingWithContact1LinesStops) {
-  tk::card_deck deck("");
-  c1d_task("UPDLON", 0.0, 0.0);  // nothing to carry over
-  c1::add1_srf(c1d_surf("WIRE", {1, 2}, true), c1::shead, c1::stail);
-  c1::nsurf = 1;
-  const tk::stop_info s = tk::catch_stop([] { c1d_task("UPDLON", 0.0, 0.0); });
-  EXPECT_TRUE(s.stopped);
-  EXPECT_NE(s.message.find("RENUMBERING NOT AVAILABLE"), std::string::npos) << s.message;
+// The state of c1r_state renumbered: labels 10..50 become the given ones.
+void c1u_renumber(const std::vector<int>& labels) {
+  npo_db::label.allocate(5);
+  for (int n = 1; n <= 5; ++n) npo_db::label(n) = 10 * n;
+  ctrl_db::npoio = 5;
+  npo_db::oldlb = npo_db::label;
+  const int n = int(labels.size());
+  ctrl_db::npoin = n;
+  npo_db::label.allocate(n);
+  for (int i = 1; i <= n; ++i) npo_db::label(i) = labels[std::size_t(i - 1)];
+  c1d_task("UPDLON", 0.0, 0.0);
+}
+
+TEST_F(Contact1Restart, RenumberingKeepsEverySurfaceAndPair) {
+  {
+    // The wire's nodes 40, 50 vanish: the wire stays, empty, and its pairs
+    // are switched off; nothing is removed.
+    c1r_state();
+    c1u_renumber({10, 20, 30});
+    ASSERT_EQ(c1::nsurf, 2);
+    ASSERT_EQ(c1::npair, 2);
+    const c1::surf1_db& wire = *c1::surface_at(2);
+    EXPECT_EQ(wire.sname, "WIRE");
+    EXPECT_EQ(wire.ncnod, 0);
+    EXPECT_EQ(wire.nsegm, 0);
+    EXPECT_FALSE(wire.lcseg.allocated());
+    for (const c1::pair1_db* p = c1::headp.get(); p; p = p->next.get()) {
+      EXPECT_EQ(p->ncnod, 0);
+      EXPECT_EQ(p->end, 0.0);
+    }
+    EXPECT_EQ(c1::surface_at(1)->lcseg(2, 2), 3);
+  }
+  tk::reset_all();
+  // Node 10 vanishes: the tube keeps its second segment as (1, 2), the wire
+  // its nodes as 3, 4, and its pair starts afresh.
+  c1r_state();
+  c1u_renumber({20, 30, 40, 50});
+  const c1::surf1_db& tube = *c1::surface_at(1);
+  ASSERT_EQ(tube.nsegm, 1);
+  EXPECT_EQ(tube.lcseg(1, 1), 1);
+  EXPECT_EQ(tube.lcseg(2, 1), 2);
+  const c1::surf1_db& wire = *c1::surface_at(2);
+  ASSERT_EQ(wire.ncnod, 2);
+  EXPECT_EQ(wire.lcnod(1), 3);
+  EXPECT_EQ(wire.lcnod(2), 4);
+  EXPECT_EQ(wire.lcseg(2, 1), 4);
+  const c1::pair1_db& pa = *c1::headp;
+  EXPECT_EQ(pa.ncnod, 2);
+  EXPECT_FALSE(pa.prev);
+  EXPECT_EQ(pa.end, 1.0e6);
+  for (int j = 1; j <= 2; ++j) {
+    EXPECT_EQ(pa.issdb(1, j), 0);
+    EXPECT_EQ(pa.issdb(3, j), 0);
+    EXPECT_EQ(pa.rssdb(2, j), 0.0);
+    EXPECT_EQ(pa.presn(j), 0.0);
+  }
 }
