@@ -33,6 +33,7 @@ void reset() {
   ini_srf1(shead, stail);
   npair = nsurf = 0;
   ctime = 0.0;
+  timpr = 0.0;
   print_data = false;
   surtf.deallocate();
 }

@@ -78,6 +78,10 @@ struct pair1_db {
   rmat rssdb;  // (2, ncnod)
   rvec presn;  // (ncnod) accumulated normal impulse, when press
   seg_visits visits;  // work marks of the projection over the master line
+  // A contact-1 pair writes no gaps and no contact pressures of its own
+  // (the shared history headers ask for both).
+  static constexpr bool wrink = false;
+  static constexpr bool cpress = false;
   std::unique_ptr<pair1_db> next;
 
   pair1_db() = default;
@@ -118,6 +122,7 @@ inline int nsurf = 0;
 // force step's (overwritten with it), positive a fixed one.
 inline double ctime = 0.0;
 inline rmat surtf;               // (3, npair) impulses on the master sides since the last history record
+inline double timpr = 0.0;       // contact time of the force steps since the last history record
 inline bool print_data = false;  // write the initial gap plots
 
 void reset();  // empty lists, start values (tests)
@@ -199,6 +204,39 @@ void csdat1(int maxve, int iprint, surf1_db& surf);
 // system was given as angles, as matrices when it was one already; iwrit 1
 // lists both as an initial-condition block. Three-dimensional models only.
 void beam_ini(int nev, int nec, imat& lv, imat& lc, int iwrit);
+
+// ---- contact mass and restart ----
+
+// Adds half of each segment's line mass, density times its length in the
+// reference coordinates coord, to every degree of freedom of both its end
+// nodes in emass.
+void surms1(rmat& emass, const rmat& coord);
+
+// The restart section: written on unit 50, read on unit 51 into emptied
+// lists, every count, node and position checked against npoin and what it
+// indexes; timpr and surtf (3, npair) come back as they were dumped.
+void cdump1();
+// The history headers and the surfaces to save: ".ctc" C1 (npair, 3) and
+// one record per pair, the printable surfaces appended to unit 18, and per
+// pair with press its slave surface on ".fc4" and the end record. flag 1
+// (a continued run) only reopens units 41 and 44.
+void prsur1(int flag);
+void crest1(int npoin);
+
+// ---- renumbering ----
+
+// After a renumbering of the nodes: every surface rebuilt from the element
+// set of its name or translated to the new numbers (chsur1), nothing
+// deleted.
+void cupdl1();
+// Translates a surface's segments and nodes through the old labels oldlb,
+// dropping those whose labels are gone; flag tells whether any was dropped.
+void upndc1(surf1_db& surf, const ivec& oldlb, bool& flag);
+// The node list from the new segments lcseg (found: an element set's), the
+// segments kept by masters and printed surfaces, and the pairs over the
+// surface started afresh: a slave's pairs with fresh node state (end 0.0
+// when no node is left), a master's searching anew.
+void chsur1(surf1_db& surf, bool found, bool flag, const imat* lcseg);
 
 // ---- the step ----
 

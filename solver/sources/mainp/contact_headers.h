@@ -19,11 +19,12 @@ namespace vosk::contact_headers {
 
 // How the algorithms differ: unit 18 carries node labels (else internal
 // numbers) and surface names of name18 characters; segments have nnode
-// nodes, as many as a pair has force totals.
+// nodes, as many as a pair has force totals unless ncomp gives those.
 struct layout {
   bool labels18;
   std::size_t name18;
   int nnode = 3;
+  int ncomp = 0;
 };
 
 inline void open_unit(int unit, int flag) {
@@ -48,7 +49,7 @@ void write_headers(int flag, const Pair* headp, int npair, const Surf* shead, bo
   fio::record r;
   open_unit(ctc, flag);
   if (fresh) {
-    wrec(ctc, r.i4(npair).i4(nn));
+    wrec(ctc, r.i4(npair).i4(lay.ncomp > 0 ? lay.ncomp : nn));
     int i = 0;
     for (const Pair* p = headp; p && i < npair; p = p->next.get()) {
       r.clear();

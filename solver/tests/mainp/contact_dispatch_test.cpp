@@ -247,7 +247,8 @@ TEST_F(ContactDispatch, TheProgramsOwnAlgorithmsAreNotAvailableForInput) {
     const char* message;
   };
   const row rows[] = {
-      {"CONTACT\nNCONT = 1\n", 3, "CONTA1: CONTACT ALGORITHM 1 NOT AVAILABLE"},
+      // Contact 1 reads its own block: here the file ends inside it.
+      {"CONTACT\nNCONT = 1\n", 3, "RDFRRE: END OF FILE DETECTED"},
       // Contact 2 reads the block of a plane model and leaves a card that
       // is none of its own to the block, as contact 3 does in space.
       {"CONTACT\nSLAVE\n", 2, "CONINI: CARD NOT RECOGNISED IN CONTACT BLOCK"},
@@ -264,13 +265,13 @@ TEST_F(ContactDispatch, TheProgramsOwnAlgorithmsAreNotAvailableForInput) {
     EXPECT_EQ(s.message, r.message);
   }
   // Their other tasks do nothing without pairs (contact 3 is not asked for
-  // its forces). Contacts 2 and 3, the drawbeads (code 4) and contact 4
+  // its forces). Contacts 1, 2 and 3, the drawbeads (code 4) and contact 4
   // (code 5) dump sections of their own and are left out of the dump here.
   tk::reset_all();
   for (int k = 1; k <= 5; ++k) ctrl_db::cactive(k) = k < 4, ctrl_db::nconp(k) = k != 3;
   contact_codes();
   contac("FORCES", 0);
-  ctrl_db::cactive(2) = ctrl_db::cactive(3) = false;
+  ctrl_db::cactive(1) = ctrl_db::cactive(2) = ctrl_db::cactive(3) = false;
   contac("DUMPIN", 0);
   EXPECT_EQ(ctrl_db::numct, 4);
 }
