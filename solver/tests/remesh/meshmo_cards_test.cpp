@@ -20,6 +20,7 @@
 #include "mainp/restart_section.h"
 #include "remesh/meshmo_db.h"
 #include "remesh/mshcri.h"
+#include "remesh/remesh.h"
 #include "remesh/spr_constants.h"
 #include "testkit/cards.h"
 
@@ -622,4 +623,18 @@ TEST(MeshmoSchedule, TheLastFiringTestGivesTheCriterionAndTheStrategyEndOnlySets
   EXPECT_FALSE(c.act);
   EXPECT_EQ(c.criter, 3);
   EXPECT_EQ(c.error, 0.05);
+}
+
+// A remesh request reaching the mesh-modification stage stops the run naming
+// the set: the strategy must not go on with the old mesh as if remeshed.
+TEST(MeshmoSchedule, ARemeshRequestStopsAtTheStage) {
+  tk::card_deck deck("MESHMO\nREMESH\nREFSET='A'\nELMSIZ=1.0\nEND_REMESH\nREMESH\nREFSET='B'\nELMSIZ=1.0\n"
+                     "END_REMESH\nEND_MESHMO\n");
+  ASSERT_FALSE(read_block().stopped);
+  mm::r_meshmo(2) = true;
+  const tk::stop_info s = tk::catch_stop([] { remesh("3"); });
+  EXPECT_TRUE(s.stopped);
+  EXPECT_NE(s.screen.find("REMESH: REMESHING NUMBER 3 OF SET B IS DUE, BUT THIS PROGRAM DOES NOT DO IT"),
+            std::string::npos)
+      << s.screen;
 }
