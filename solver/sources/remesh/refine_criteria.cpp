@@ -50,4 +50,12 @@ void cminsz(int nelem, const imat& lnods, const rmat& coora, double eminsz, int 
   }
 }
 
+void mrcrt0(int nelem, const ivec& erfcrt, int& newele, lvec& refele) {
+  newele = 0;
+  for (int e = 1; e <= nelem; ++e) {
+    refele(e) = erfcrt(e) == 0;
+    if (refele(e)) ++newele;
+  }
+}
+
 }  // namespace vosk

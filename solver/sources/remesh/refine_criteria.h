@@ -12,4 +12,8 @@ namespace vosk {
 // label base meshmo_db::minlbl when it is 0.
 void cminsz(int nelem, const imat& lnods, const rmat& coora, double eminsz, int levmax, double& msize);
 
+// Criterion code 0: triangle e of nelem is marked when erfcrt(e) is 0;
+// newele counts the marks.
+void mrcrt0(int nelem, const ivec& erfcrt, int& newele, lvec& refele);
+
 }  // namespace vosk

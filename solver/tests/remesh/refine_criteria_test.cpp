@@ -1,4 +1,5 @@
-// The size limit of a marking: triangles of areas 1 and 2, worked by hand.
+// The size limit of a marking (triangles of areas 1 and 2, worked by hand)
+// and the marks from per-triangle codes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -91,4 +92,16 @@ TEST(Cminsz, ADegenerateTriangleOrABaseBeyondTheLabelsStops) {
     EXPECT_TRUE(s.stopped);
     EXPECT_EQ(s.message, "CMINSZ: the label base of the refined nodes exceeds the integer range");
   }
+}
+
+TEST(Mrcrt0, MarksTheTrianglesWhoseCodeIsZero) {
+  ivec codes(4);
+  codes(2) = 3;
+  codes(4) = -1;
+  lvec marks(4);
+  marks(2) = true;  // a stale mark is rewritten
+  int newele = -1;
+  mrcrt0(4, codes, newele, marks);
+  EXPECT_EQ(newele, 2);
+  EXPECT_EQ((std::vector<bool>{marks(1), marks(2), marks(3), marks(4)}), (std::vector<bool>{true, false, true, false}));
 }
