@@ -114,7 +114,8 @@ void reset() {
   r_nrfset = 0;
   r_refset.deallocate();
   r_meshmo.deallocate();
-  r_last = r_elm_zone = r_z_actv = false;
+  r_last.deallocate();
+  r_elm_zone = r_z_actv = false;
   r_elm_size = r_elm_ratio = r_min_size = r_t_freq = r_t_star = 0.0;
   r_s_freq = r_s_star = r_size = 0;
   r_times.deallocate();

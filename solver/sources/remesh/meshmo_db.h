@@ -36,7 +36,7 @@ inline int ntrfstra = 0;  // refinements done in the run
 inline int r_nrfset = 0;     // remesh sets (0 at the first strategy of a new problem)
 inline names r_refset;       // their names (at least r_nrfset entries)
 inline lvec r_meshmo;        // per set: remesh it now (the per-step check sets it)
-inline bool r_last = false;  // the schedule fired at the last check: skip the next one
+inline lvec r_last;          // per set: the schedule fired at its last check: skip the next one
 inline bool r_elm_zone = false;  // ZONE: only a zone around distorted elements is remeshed
 inline bool r_z_actv = false;    // the distortion task found the set needs remeshing
 inline double r_elm_size = 0.0;   // ELMSIZ: average element size of the new mesh

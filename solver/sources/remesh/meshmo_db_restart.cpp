@@ -5,7 +5,8 @@
 //   1  r_nrfset, f_nrfset            2  nrmstra, nrfstra
 //   3  ntrmstra, ntrfstra
 //   4  r_refset (n names)            5  r_meshmo                       (n > 0)
-//   6  r_last, r_elm_zone, r_z_actv  7  the remesh reals and integers  (n > 0)
+//   6  r_last(1), r_elm_zone, r_z_actv, r_last(2..n)
+//   7  the remesh reals and integers                                     (n > 0)
 //   8  r_times                                                  (n > 0, r_size > 0)
 //   9  minlbl                        10 f_meshmo, f_criter, f_error    (m > 0)
 //   11 f_refset, f_min_size, f_max_eref, f_reset, f_refcon               (m > 0)
@@ -15,6 +16,8 @@
 //   16 f_s_star, f_s_freq, f_s_freq_c, f_s_freq_e                        (m > 0)
 //   17 f_incpnl, then f_point and f_last                                 (m > 0)
 //   and always a last record: the patch shape and size of the cards.
+// Each remesh set keeps its own skip flag; record 6 holds the first set's
+// in its first place and those of the other sets after the two zone flags.
 // f_point and f_last close record 17 because a displacement-controlled set
 // needs its control point after a restart, and a set whose trigger fired
 // just before the dump must skip its next check as the uninterrupted run
@@ -78,7 +81,9 @@ void dump_meshmo() {
     for (int i = 1; i <= n; ++i) r.l4(r_meshmo(i));
     wrec(dump_unit, r);
     r.clear();
-    wrec(dump_unit, r.l4(r_last).l4(r_elm_zone).l4(r_z_actv));
+    r.l4(r_last(1)).l4(r_elm_zone).l4(r_z_actv);
+    for (int i = 2; i <= n; ++i) r.l4(r_last(i));
+    wrec(dump_unit, r);
     r.clear();
     r.r8(r_elm_size).r8(r_elm_ratio).r8(r_min_size).r8(r_t_freq).r8(r_t_star).r8(r_l_dist).r8(r_b_dist).r8(scalef);
     r.i4(r_s_freq).i4(r_s_star).i4(r_size).i4(n_first).i4(itransf).i4(ltype).i4(r_crit);
@@ -154,9 +159,12 @@ void rest_meshmo() {
     r_meshmo.allocate(n);
     for (int i = 1; i <= n; ++i) r_meshmo(i) = r.l4();
     r = next_record();
-    r_last = r.l4();
+    need_fit(r, static_cast<long long>(n) + 2, 4, "RECORD 6");
+    r_last.allocate(n);
+    r_last(1) = r.l4();
     r_elm_zone = r.l4();
     r_z_actv = r.l4();
+    for (int i = 2; i <= n; ++i) r_last(i) = r.l4();
     r = next_record();
     r_elm_size = r.r8();
     r_elm_ratio = r.r8();

@@ -1,9 +1,11 @@
 // The per-step schedule of the remesh and refinement checks. The schedules
 // of the MESHMO blocks are followed step by step (time and step intervals,
-// time and displacement lists, the end of the strategy); the distortion check
-// of a remesh set and the marking of a refinement set are not part of this
-// program, so a check that falls due stops the run naming the set instead of
-// letting it end normally without the mesh modification it asked for.
+// time and displacement lists, the end of the strategy). A remesh set whose
+// check falls due is flagged outright (no distortion criterion) or by the
+// distortion task of its element family. The marking and division of a
+// refinement set are not part of this program: a refinement that falls due
+// stops the run naming the set instead of letting it end normally without
+// the mesh modification it asked for.
 #include "remesh/mshcri.h"
 
 #include <cmath>
@@ -12,6 +14,7 @@
 #include "input/fmt.h"
 #include "input/fio.h"
 #include "input/runend.h"
+#include "mainp/elemnt.h"
 #include "mainp/npo_db.h"
 #include "remesh/meshmo_db.h"
 
@@ -56,20 +59,33 @@ void mshcri(int istep, double ttime, double dtime, bool& actmsh, bool& endmsh) {
   // steps are uniform.
   const double toler = dtime * 1.0000000001 * 0.5;
 
+  // Each set keeps its own skip flag: a set checked at a firing step is
+  // skipped at the next step, whatever the other sets did.
   for (int i = 1; i <= r_nrfset; ++i) {
     r_z_actv = false;
     r_meshmo(i) = false;
-    if (r_last) {
-      r_last = false;
+    if (r_last(i)) {
+      r_last(i) = false;
       continue;
     }
-    r_last = (istep - r_s_star) % r_s_freq == 0;
-    if (periodic(ttime, r_t_star, r_t_freq, toler)) r_last = true;
+    bool due = (istep - r_s_star) % r_s_freq == 0;
+    if (periodic(ttime, r_t_star, r_t_freq, toler)) due = true;
     for (int k = 1; k <= r_size; ++k)
-      if (std::abs(ttime - r_times(k)) < toler) r_last = true;
-    if (r_last) not_available("REMESHING", r_refset(i));
+      if (std::abs(ttime - r_times(k)) < toler) due = true;
+    r_last(i) = due;
+    if (!due) continue;
+    if (r_crit == 0) {
+      r_meshmo(i) = true;
+    } else {
+      bool found = false;
+      elemnt(etask::ELMDIS, {.name = r_refset(i), .flag2 = &found});
+      r_meshmo(i) = r_z_actv;
+    }
   }
 
+  // Each refinement set has its own schedule; the tests run in the order
+  // list, frequency, end of strategy, step, and the last that fires gives the
+  // criterion and its parameter.
   for (int i = 1; i <= f_nrfset; ++i) {
     f_meshmo(i) = false;
     f_criter(i) = 0;
@@ -80,12 +96,33 @@ void mshcri(int istep, double ttime, double dtime, bool& actmsh, bool& endmsh) {
     double refval = ttime, tol = toler;
     if (f_refcon(i) == 2) dspval(f_point(i), refval, tol);
     for (int k = 1; k <= f_size(i); ++k)
-      if (std::abs(refval - f_times(k, i)) < tol) f_last(i) = true;
-    if (f_t_freq(i) < huge_value && periodic(refval, f_t_star(i), f_t_freq(i), tol)) f_last(i) = true;
-    if (f_t_ends_n(i) > 0 && std::abs(refval - f_t_ends(i)) < tol) f_last(i) = true;
-    if ((istep - f_s_star) % f_s_freq(i) == 0) f_last(i) = true;
+      if (std::abs(refval - f_times(k, i)) < tol) {
+        f_last(i) = true;
+        f_criter(i) = f_times_c(k, i);
+        f_error(i) = f_times_e(k, i);
+      }
+    if (f_t_freq(i) < huge_value && periodic(refval, f_t_star(i), f_t_freq(i), tol)) {
+      f_last(i) = true;
+      f_criter(i) = f_t_freq_c(i);
+      f_error(i) = f_t_freq_e(i);
+    }
+    if (f_t_ends_n(i) > 0 && std::abs(refval - f_t_ends(i)) < tol) {
+      f_last(i) = true;
+      f_criter(i) = f_t_freq_c(i);
+      f_error(i) = f_t_freq_e(i);
+      endmsh = true;
+    }
+    if ((istep - f_s_star) % f_s_freq(i) == 0) {
+      f_last(i) = true;
+      f_criter(i) = f_s_freq_c(i);
+      f_error(i) = f_s_freq_e(i);
+    }
     if (f_last(i)) not_available("REFINEMENT", f_refset(i));
   }
+
+  if (endmsh) return;
+  for (int i = 1; i <= r_nrfset; ++i) actmsh = actmsh || r_meshmo(i);
+  for (int i = 1; i <= f_nrfset; ++i) actmsh = actmsh || f_meshmo(i);
 }
 
 }  // namespace vosk

@@ -130,8 +130,10 @@ void remesh_block(const names& known) {
     ++r_nrfset;
     r_refset.resize(r_nrfset);
     r_meshmo.resize(r_nrfset);
+    r_last.resize(r_nrfset);
     r_refset(r_nrfset) = name;
     r_meshmo(r_nrfset) = false;
+    r_last(r_nrfset) = false;
   }
 
   next_card();

@@ -20,6 +20,7 @@
 #include "mainp/restart_section.h"
 #include "remesh/meshmo_db.h"
 #include "remesh/mshcri.h"
+#include "remesh/remesh.h"
 #include "remesh/spr_constants.h"
 #include "testkit/cards.h"
 
@@ -351,7 +352,7 @@ TEST(MeshmoRestart, DumpReadAndDumpAgainIsByteIdentical) {
   read_both_kinds();
   mm::nrmstra = 1;
   mm::ntrfstra = 3;
-  mm::r_last = true;
+  mm::r_last(1) = true;
   mm::f_last(2) = true;
   const std::string a = deck.dir().file("a.rst"), b = deck.dir().file("b.rst");
   tk::write_section(a, [] { mm::dump_meshmo(); });
@@ -369,7 +370,7 @@ TEST(MeshmoRestart, DumpReadAndDumpAgainIsByteIdentical) {
   EXPECT_EQ(entries(mm::f_refset, mm::f_nrfset), (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(mm::nrmstra, 1);
   EXPECT_EQ(mm::ntrfstra, 3);
-  EXPECT_TRUE(mm::r_last);
+  EXPECT_TRUE(mm::r_last(1));
   EXPECT_EQ(mm::n_first, 9000);
   EXPECT_EQ(mm::r_crit, 2);
   EXPECT_EQ(mm::itransf, 1);
@@ -389,6 +390,27 @@ TEST(MeshmoRestart, DumpReadAndDumpAgainIsByteIdentical) {
   tk::write_section(b, [] { mm::dump_meshmo(); });
   EXPECT_EQ(tk::slurp(b), tk::slurp(a));
 
+}
+
+TEST(MeshmoRestart, EachRemeshSetKeepsItsSkipFlag) {
+  tk::card_deck deck("MESHMO\nREMESH\nREFSET='A'\nELMSIZ=1.0\nEND_REMESH\nREMESH\nREFSET='B'\nELMSIZ=1.0\nEND_REMESH\n"
+                     "REMESH\nREFSET='C'\nELMSIZ=1.0\nEND_REMESH\nEND_MESHMO\n");
+  ASSERT_FALSE(read_block().stopped);
+  ASSERT_EQ(mm::r_nrfset, 3);
+  mm::r_last(3) = true;
+  mm::r_elm_zone = true;
+  const std::string f = deck.dir().file("a.rst");
+  tk::write_section(f, [] { mm::dump_meshmo(); });
+  // Record 6: the first set's flag, the two zone flags, then sets 2 and 3.
+  EXPECT_EQ(tk::record_lengths(f)[5], 5 * 4);
+  mm::reset();
+  tk::read_section(f, [] { mm::rest_meshmo(); });
+  ASSERT_EQ(mm::r_last.size(1), 3);
+  EXPECT_FALSE(mm::r_last(1));
+  EXPECT_FALSE(mm::r_last(2));
+  EXPECT_TRUE(mm::r_last(3));
+  EXPECT_TRUE(mm::r_elm_zone);
+  EXPECT_FALSE(mm::r_z_actv);
 }
 
 TEST(MeshmoRestart, ASetReadBackWithoutListsTakesALaterList) {
@@ -443,17 +465,24 @@ TEST(MeshmoRestart, ADamagedSectionStopsNamingIt) {
 
 namespace {
 
-// The step (1, 2, ...) at which the schedule of the deck's block first asks
-// for a check, which stops the run; 0 when none does in `steps` steps of
-// `dt` from time 0 (the block read at time 0, step 0). Node 12 moves by
-// `speed` along y each step.
+// The first step (1, 2, ...) at which the deck's block asks for a mesh
+// modification (actmsh or endmsh set) or stops the run (a refinement that
+// falls due); 0 when none does in `steps` steps of `dt` from time 0 (the
+// block read at time 0, step 0). Node 12 moves by `speed` along y each step.
+// With `go_on`, steps after the first request still run, and `fired` lists
+// every step with a request. The first set's requests, criterion and
+// parameter are those of the first request (the deck clears them after).
 struct first_check {
   int step = 0;
+  bool act = false, end = false;
   std::string screen;
+  std::vector<int> fired;
+  bool remesh = false;
+  int criter = 0;
+  double error = 0.0;
 };
 
-first_check schedule(const std::string& body, double dt, int steps, double speed = 0.0) {
-  tk::card_deck deck("MESHMO\n" + body + "END_MESHMO\n");
+void read_deck_block() {
   ctrl_db::ttime = 0.0;
   ctrl_db::endtm = 1.0;
   ctrl_db::istep = 0;
@@ -468,52 +497,144 @@ first_check schedule(const std::string& body, double dt, int steps, double speed
                  c_input::listen("TEST");
                  rdmeshmo();
                }).stopped);
+}
+
+first_check schedule(const std::string& body, double dt, int steps, double speed = 0.0, bool go_on = false) {
+  tk::card_deck deck("MESHMO\n" + body + "END_MESHMO\n");
+  read_deck_block();
+  first_check c;
   for (int k = 1; k <= steps; ++k) {
     npo_db::coorc = npo_db::coora;
     npo_db::coora(2, 1) += speed;
     bool act = true, end = true;
     const tk::stop_info s = tk::catch_stop([&] { mshcri(k, k * dt, dt, act, end); });
-    if (s.stopped) return {k, s.screen};
-    EXPECT_FALSE(act);
-    EXPECT_FALSE(end);
+    if (!s.stopped && !act && !end) continue;
+    if (c.step == 0) {
+      c = {k, act, end, s.screen, {}, mm::r_nrfset > 0 && mm::r_meshmo(1), 0, 0.0};
+      if (mm::f_nrfset > 0) {
+        c.criter = mm::f_criter(1);
+        c.error = mm::f_error(1);
+      }
+    }
+    c.fired.push_back(k);
+    if (s.stopped || !go_on) break;
   }
-  return {};
+  return c;
 }
 
 }  // namespace
 
-TEST(MeshmoSchedule, ACheckFallsDueWhereTheScheduleSaysAndStopsNamingTheSet) {
+TEST(MeshmoSchedule, ACheckFallsDueWhereTheScheduleSays) {
   struct row {
     const char* what;
     std::string body;
     double dt;
     double speed;
     int step;  // 0: no check within 20 steps
+    bool refine;  // a refinement falls due: the run stops naming the set
   };
   const std::vector<row> rows = {
-      {"no sets", "", 0.1, 0.0, 0},
+      {"no sets", "", 0.1, 0.0, 0, false},
       // 0.9 + 0.15 > 1.0: just before the multiple, not at 1.2.
-      {"remesh every 1.0, steps of 0.3", "REMESH\nREFSET='A'\nTFREQ=1.0\nEND_REMESH\n", 0.3, 0.0, 3},
+      {"remesh every 1.0, steps of 0.3", "REMESH\nREFSET='A'\nTFREQ=1.0\nEND_REMESH\n", 0.3, 0.0, 3, false},
       // 0.4 and 0.6 are both 0.1 from 0.5, within the tolerance: the first.
-      {"remesh at 0.5, steps of 0.2", "REMESH\nREFSET='A'\nTIME=0.5\nEND_REMESH\n", 0.2, 0.0, 2},
-      {"remesh every 7 steps", "REMESH\nREFSET='A'\nSFREQ=7\nEND_REMESH\n", 0.01, 0.0, 7},
-      {"refine at 1.05, steps of 0.1", "REFINE\nREFSET='S'\nTIME=1.05, ALL\nEND_REFINE\n", 0.1, 0.0, 10},
-      {"refine every 5 steps", "REFINE\nREFSET='S'\nSFREQ=5, ALL\nEND_REFINE\n", 0.1, 0.0, 5},
-      {"refine at the strategy end", "REFINE\nREFSET='S'\nENDSTG, ALL\nEND_REFINE\n", 0.125, 0.0, 8},
+      {"remesh at 0.5, steps of 0.2", "REMESH\nREFSET='A'\nTIME=0.5\nEND_REMESH\n", 0.2, 0.0, 2, false},
+      {"remesh every 7 steps", "REMESH\nREFSET='A'\nSFREQ=7\nEND_REMESH\n", 0.01, 0.0, 7, false},
+      // A distortion criterion asks the set's family: no set of that name
+      // answers here, so nothing is flagged.
+      {"remesh every 7 steps by distortion, no such set", "REMESH\nREFSET='A'\nSFREQ=7, CRIT=1\nEND_REMESH\n",
+       0.01, 0.0, 0, false},
+      {"refine at 1.05, steps of 0.1", "REFINE\nREFSET='S'\nTIME=1.05, ALL\nEND_REFINE\n", 0.1, 0.0, 10, true},
+      {"refine every 5 steps", "REFINE\nREFSET='S'\nSFREQ=5, ALL\nEND_REFINE\n", 0.1, 0.0, 5, true},
+      {"refine at the strategy end", "REFINE\nREFSET='S'\nENDSTG, ALL\nEND_REFINE\n", 0.125, 0.0, 8, true},
       // |displacement| reaches 0.3 at the third step of -0.1, either direction.
-      {"refine at a displacement of 0.3",
-       "REFINE\nREFSET='S'\nDISP=0.3, ALL\nPOINT=12, DOF=2\nEND_REFINE\n", 0.1, -0.1, 3},
+      {"refine at a displacement of -0.3",
+       "REFINE\nREFSET='S'\nDISP=0.3, ALL\nPOINT=12, DOF=2\nEND_REFINE\n", 0.1, -0.1, 3, true},
+      {"refine at a displacement of +0.3",
+       "REFINE\nREFSET='S'\nDISP=0.3, ALL\nPOINT=12, DOF=2\nEND_REFINE\n", 0.1, 0.1, 3, true},
       {"a displacement that is never reached",
-       "REFINE\nREFSET='S'\nDISP=5.0, ALL\nPOINT=12, DOF=2\nEND_REFINE\n", 0.1, 0.1, 0},
+       "REFINE\nREFSET='S'\nDISP=5.0, ALL\nPOINT=12, DOF=2\nEND_REFINE\n", 0.1, 0.1, 0, true},
       {"no interval given: the frequency test never runs", "REFINE\nREFSET='S'\nLEVMAX=2\nEND_REFINE\n", 0.1,
-       0.0, 0},
+       0.0, 0, true},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
     const first_check c = schedule(r.body, r.dt, 20, r.speed);
     EXPECT_EQ(c.step, r.step);
-    if (r.step > 0) {
-      EXPECT_NE(c.screen.find("IS DUE, BUT THIS PROGRAM DOES NOT DO IT"), std::string::npos) << c.screen;
+    if (r.step == 0) continue;
+    if (r.refine) {
+      EXPECT_NE(c.screen.find("MSHCRI: REFINEMENT OF SET S IS DUE, BUT THIS PROGRAM DOES NOT DO IT"),
+                std::string::npos)
+          << c.screen;
+      EXPECT_FALSE(c.act);
+    } else {
+      EXPECT_TRUE(c.screen.empty()) << c.screen;
+      EXPECT_TRUE(c.act);
+      EXPECT_FALSE(c.end);
+      EXPECT_TRUE(c.remesh);
     }
   }
+}
+
+TEST(MeshmoSchedule, ASetCheckedAtAFiringStepSkipsTheNextStep) {
+  // Every step is due; each set skips the step after each check.
+  const first_check one = schedule("REMESH\nREFSET='A'\nSFREQ=1\nEND_REMESH\n", 0.1, 6, 0.0, true);
+  EXPECT_EQ(one.fired, (std::vector<int>{1, 3, 5}));
+  // 0.4 and 0.6 both lie within the tolerance of 0.5: only 0.4 fires.
+  const first_check list = schedule("REMESH\nREFSET='A'\nTIME=0.5\nEND_REMESH\n", 0.2, 5, 0.0, true);
+  EXPECT_EQ(list.fired, (std::vector<int>{2}));
+
+  // Two sets (one schedule for both): both are checked and flagged at a
+  // firing step, and both skip the next.
+  tk::card_deck deck(
+      "MESHMO\nREMESH\nREFSET='A'\nSFREQ=1\nEND_REMESH\nREMESH\nREFSET='B'\nSFREQ=1\nEND_REMESH\nEND_MESHMO\n");
+  read_deck_block();
+  ASSERT_EQ(mm::r_nrfset, 2);
+  const std::vector<std::vector<bool>> want = {{true, true}, {false, false}, {true, true}};
+  for (int k = 1; k <= 3; ++k) {
+    SCOPED_TRACE(k);
+    bool act = false, end = true;
+    mshcri(k, 0.1 * k, 0.1, act, end);
+    EXPECT_EQ(act, want[std::size_t(k - 1)][0]);
+    EXPECT_FALSE(end);
+    EXPECT_EQ(mm::r_meshmo(1), want[std::size_t(k - 1)][0]);
+    EXPECT_EQ(mm::r_meshmo(2), want[std::size_t(k - 1)][1]);
+  }
+}
+
+TEST(MeshmoSchedule, TheLastFiringTestGivesTheCriterionAndTheStrategyEndOnlySetsEndmsh) {
+  // At t = 0.5 (step 5) the list entry (chordal 0.1) and the step test
+  // (geometric 30 degrees) both fire: the step test, run last, decides.
+  first_check c = schedule("REFINE\nREFSET='S'\nTIME=0.5, CORDAL, CRDERR=0.1\nSFREQ=5, GEOMET, ANGLE=30\n"
+                           "END_REFINE\n",
+                           0.1, 10);
+  EXPECT_EQ(c.step, 5);
+  EXPECT_EQ(c.criter, 2);
+  EXPECT_NEAR(c.error, 0.52359877559829887, 1e-15);
+  // The list entry alone.
+  c = schedule("REFINE\nREFSET='S'\nTIME=0.5, CORDAL, CRDERR=0.1\nEND_REFINE\n", 0.1, 10);
+  EXPECT_EQ(c.step, 5);
+  EXPECT_EQ(c.criter, 3);
+  EXPECT_EQ(c.error, 0.1);
+  // The end of the strategy (endtm 1.0, steps of 0.125): endmsh, never actmsh.
+  c = schedule("REFINE\nREFSET='S'\nENDSTG, CORDAL, CRDERR=0.05\nEND_REFINE\n", 0.125, 10);
+  EXPECT_EQ(c.step, 8);
+  EXPECT_TRUE(c.end);
+  EXPECT_FALSE(c.act);
+  EXPECT_EQ(c.criter, 3);
+  EXPECT_EQ(c.error, 0.05);
+}
+
+// A remesh request reaching the mesh-modification stage stops the run naming
+// the set: the strategy must not go on with the old mesh as if remeshed.
+TEST(MeshmoSchedule, ARemeshRequestStopsAtTheStage) {
+  tk::card_deck deck("MESHMO\nREMESH\nREFSET='A'\nELMSIZ=1.0\nEND_REMESH\nREMESH\nREFSET='B'\nELMSIZ=1.0\n"
+                     "END_REMESH\nEND_MESHMO\n");
+  ASSERT_FALSE(read_block().stopped);
+  mm::r_meshmo(2) = true;
+  const tk::stop_info s = tk::catch_stop([] { remesh("3"); });
+  EXPECT_TRUE(s.stopped);
+  EXPECT_NE(s.screen.find("REMESH: REMESHING NUMBER 3 OF SET B IS DUE, BUT THIS PROGRAM DOES NOT DO IT"),
+            std::string::npos)
+      << s.screen;
 }

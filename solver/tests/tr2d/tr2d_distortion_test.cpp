@@ -1,7 +1,8 @@
 // The distortion check of the plane triangles: references and ratios of the
 // three criteria on triangles worked out by hand, the trigger and the zone
 // marking with side neighbours, the growth of the zone around a pinch node,
-// and the stop on an unknown criterion at the stage start.
+// the per-step remesh check of a TR2D set through the distortion task, and
+// the stop on an unknown criterion at the stage start.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,9 +12,11 @@
 #include <vector>
 
 #include "mainp/elemnt.h"
+#include "mainp/esets_db.h"
 #include "mainp/npo_db.h"
 #include "quad4/quad4_fixture.h"
 #include "remesh/meshmo_db.h"
+#include "remesh/mshcri.h"
 #include "testkit/cards.h"
 #include "testkit/testkit.h"
 #include "tr2d/ele20_db.h"
@@ -246,4 +249,54 @@ TEST(Tr2dDistortion, UnknownCriterionStopsAtTheStageStart) {
     }
     EXPECT_EQ(st.message, "DIST" + std::to_string(type) + ": wrong distortion remeshing criteria");
   }
+}
+
+// The per-step check of a remesh set with CRIT 1 and SFREQ 1 asks the TR2D
+// set through the distortion task: an undistorted set is not flagged, and
+// once the apex of the equilateral triangle moves from (1, sqrt 3) to
+// (1, 0.5) its angle at vertex 1 is atan(0.5) against pi/3 (ratio 0.443,
+// below RATLIM 0.6), which flags the set and asks for the mesh modification
+// at the next step that is checked.
+TEST(Tr2dDistortion, TheStepCheckFlagsADistortedSet) {
+  tk::card_deck deck("");
+  const double h = std::sqrt(3.0);
+  dm_mesh m = dm_make({{0, 0}, {2, 0}, {1, h}}, {{1, 2, 3}});
+  dm_settings(1, 0.6, 0.8, false);
+  ele20_db::dist20(m.elems, m.eside, npo_db::coord, false);
+  auto s = std::make_unique<ele20_db::ele20_set>();
+  s->sname = "A";
+  s->elems = m.elems;
+  s->nelem = 1;
+  s->eside = m.eside;
+  ele20_db::head = std::move(s);
+  ele20_db::tail = ele20_db::head.get();
+  esets_db::nelms(20) = 1;
+  esets_db::elsets();
+  namespace mm = meshmo_db;
+  mm::r_nrfset = 1;
+  mm::r_refset.allocate(1);
+  mm::r_refset(1) = "A";
+  mm::r_meshmo.allocate(1);
+  mm::r_last.allocate(1);
+  mm::r_s_freq = 1;
+  mm::r_t_freq = 1.0e9;
+  npo_db::coora = npo_db::coord;
+
+  bool act = true, end = true;
+  mshcri(1, 0.1, 0.1, act, end);
+  EXPECT_FALSE(act);
+  EXPECT_FALSE(end);
+  EXPECT_FALSE(mm::r_meshmo(1));
+
+  // Checked at step 1: step 2 is skipped, distorted as the set now is.
+  npo_db::coora(2, 3) = 0.5;
+  mshcri(2, 0.2, 0.1, act, end);
+  EXPECT_FALSE(act);
+  EXPECT_FALSE(mm::r_meshmo(1));
+  mshcri(3, 0.3, 0.1, act, end);
+  EXPECT_TRUE(act);
+  EXPECT_FALSE(end);
+  EXPECT_TRUE(mm::r_meshmo(1));
+  mshcri(4, 0.4, 0.1, act, end);
+  EXPECT_FALSE(act);
 }
