@@ -42,10 +42,9 @@ namespace vosk {
 //     work each); its grain benchmark (resv23) ran only on a machine busy
 //     with four times as many programs as cores, where no size gained
 //     from further threads
-//   TSOLAG and TSSOLA heat 1024: taken from the TLBST heat loop (one
-//     element's heat of about as much work); its grain benchmark
-//     (thermal_solid_heat) ran only on a machine busy with two to five
-//     times as many programs as cores, where no size gained steadily
+//   TSOLAG and TSSOLA heat 1024 (TSSOLA measured): 1.67, 2.63 (1005 us);
+//     at 512: 1.01
+//   TR2D 512: 1.69, 3.00, 3.79 (378 us); at 256: 1.06
 //   contact-4 search 1024: the step of a pair on 2 threads of 1012 slave
 //     nodes 1.19 times as fast (the other loop on one), on 4 of 512 1.10
 //   contact-4 forces 2048: no gain up to 4096 entries on any count

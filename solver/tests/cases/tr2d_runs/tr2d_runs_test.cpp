@@ -270,19 +270,23 @@ TEST(Tr2dStretchRun, ARestartInsideTheStrategyGoesOnAsTheWholeRun) {
   }
 }
 
-// 50 x 25 squares, 2500 triangles: more than the force loop's grain on
-// four threads, so that the run is split.
-TEST(Tr2dStretchRun, SameFilesOnOneAndFourThreads) {
-  const std::string data = tr_block(50, 25, false, false, 1.0);
-  tk::tmpdir one, four;
-  for (tk::tmpdir* d : {&one, &four}) {
-    tk::spit(d->file("block.dat"), data);
-    const tk::run_result r = tk::run_vosk({"block.dat", d == &one ? "CPU=1" : "CPU=4"}, d->path().string());
-    ASSERT_EQ(r.status, 0) << r.screen << tk::slurp(d->file("block.rep"));
+// 64 x 32 squares, 4096 triangles: eight times the force loop's grain, so
+// that the run is split over every thread count asked for. CPU=1, 2, 4 and 8,
+// and 8 a second time, write the same files byte for byte.
+TEST(Tr2dStretchRun, SameFilesOnOneTwoFourAndEightThreadsAndTwiceOnEight) {
+  const std::string data = tr_block(64, 32, false, false, 1.0);
+  const std::vector<const char*> counts = {"CPU=1", "CPU=2", "CPU=4", "CPU=8", "CPU=8"};
+  std::vector<tk::tmpdir> dirs(counts.size());
+  for (std::size_t k = 0; k < counts.size(); ++k) {
+    tk::spit(dirs[k].file("block.dat"), data);
+    const tk::run_result r = tk::run_vosk({"block.dat", counts[k]}, dirs[k].path().string());
+    ASSERT_EQ(r.status, 0) << r.screen << tk::slurp(dirs[k].file("block.rep"));
   }
-  const std::vector<std::string> files = tr_outputs(one.path());
+  const std::vector<std::string> files = tr_outputs(dirs[0].path());
   ASSERT_EQ(files.size(), 4u);
-  for (const std::string& f : files) EXPECT_TRUE(tk::slurp(one.file(f)) == tk::slurp(four.file(f))) << f;
+  for (std::size_t k = 1; k < counts.size(); ++k)
+    for (const std::string& f : files)
+      EXPECT_TRUE(tk::slurp(dirs[0].file(f)) == tk::slurp(dirs[k].file(f))) << f << " with " << counts[k];
 }
 
 // The thick cylinder of the QUAD4 case (a = 1, b = 2, p = 1, E = 1000,
