@@ -2,10 +2,9 @@
 // of the MESHMO blocks are followed step by step (time and step intervals,
 // time and displacement lists, the end of the strategy). A remesh set whose
 // check falls due is flagged outright (no distortion criterion) or by the
-// distortion task of its element family. The marking and division of a
-// refinement set are not part of this program: a refinement that falls due
-// stops the run naming the set instead of letting it end normally without
-// the mesh modification it asked for.
+// distortion task of its element family. A refinement set whose check falls
+// due has its triangles marked by the criterion of the test that fired, and
+// is flagged when the division would change its triangle count.
 #include "remesh/mshcri.h"
 
 #include <cmath>
@@ -17,6 +16,7 @@
 #include "mainp/elemnt.h"
 #include "mainp/npo_db.h"
 #include "remesh/meshmo_db.h"
+#include "remesh/shl3dis.h"
 
 namespace vosk {
 
@@ -28,10 +28,6 @@ using namespace meshmo_db;
 bool periodic(double x, double x0, double f, double tol) {
   const double r = (x - x0) - f * std::floor((x - x0) / f);
   return r < tol || r + tol > f;
-}
-
-[[noreturn]] void not_available(const char* what, const std::string& set) {
-  runen3(std::string("MSHCRI: ") + what + " OF SET " + set + " IS DUE, BUT THIS PROGRAM DOES NOT DO IT");
 }
 
 }  // namespace
@@ -117,7 +113,11 @@ void mshcri(int istep, double ttime, double dtime, bool& actmsh, bool& endmsh) {
       f_criter(i) = f_s_freq_c(i);
       f_error(i) = f_s_freq_e(i);
     }
-    if (f_last(i)) not_available("REFINEMENT", f_refset(i));
+    if (f_last(i)) {
+      bool actref = false;
+      shl3dis(f_refset(i), f_criter(i), f_error(i), actref, nullptr, i);
+      f_meshmo(i) = actref;
+    }
   }
 
   if (endmsh) return;

@@ -508,7 +508,9 @@ first_check schedule(const std::string& body, double dt, int steps, double speed
     npo_db::coora(2, 1) += speed;
     bool act = true, end = true;
     const tk::stop_info s = tk::catch_stop([&] { mshcri(k, k * dt, dt, act, end); });
-    if (!s.stopped && !act && !end) continue;
+    // A refinement check that fired leaves its set's skip flag set.
+    const bool refined = mm::f_nrfset > 0 && mm::f_last(1);
+    if (!s.stopped && !act && !end && !refined) continue;
     if (c.step == 0) {
       c = {k, act, end, s.screen, {}, mm::r_nrfset > 0 && mm::r_meshmo(1), 0, 0.0};
       if (mm::f_nrfset > 0) {
@@ -531,7 +533,7 @@ TEST(MeshmoSchedule, ACheckFallsDueWhereTheScheduleSays) {
     double dt;
     double speed;
     int step;  // 0: no check within 20 steps
-    bool refine;  // a refinement falls due: the run stops naming the set
+    bool refine;  // a refinement check falls due (no shell set of that name: nothing to mark)
   };
   const std::vector<row> rows = {
       {"no sets", "", 0.1, 0.0, 0, false},
@@ -562,13 +564,10 @@ TEST(MeshmoSchedule, ACheckFallsDueWhereTheScheduleSays) {
     const first_check c = schedule(r.body, r.dt, 20, r.speed);
     EXPECT_EQ(c.step, r.step);
     if (r.step == 0) continue;
+    EXPECT_TRUE(c.screen.empty()) << c.screen;
     if (r.refine) {
-      EXPECT_NE(c.screen.find("MSHCRI: REFINEMENT OF SET S IS DUE, BUT THIS PROGRAM DOES NOT DO IT"),
-                std::string::npos)
-          << c.screen;
       EXPECT_FALSE(c.act);
     } else {
-      EXPECT_TRUE(c.screen.empty()) << c.screen;
       EXPECT_TRUE(c.act);
       EXPECT_FALSE(c.end);
       EXPECT_TRUE(c.remesh);

@@ -1,0 +1,170 @@
+// The marking of a refinement set. The tables are fetched from the element
+// family anew at every marking, so they always describe the set being marked
+// and its mesh as it is now, whichever set was marked before.
+//
+// Side j of a triangle joins corner j and corner (j mod 3) + 1. A child of an
+// earlier two-way split has kind 0 on side 3 and names its partner there;
+// the first child of a pair stands before the second, so a child's half side
+// is side 2 when it is numbered below its partner and side 1 above.
+#include "remesh/shl3dis.h"
+
+#include <string>
+
+#include "input/runend.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/elemnt.h"
+#include "mainp/npo_db.h"
+#include "remesh/meshmo_db.h"
+#include "remesh/refine_criteria.h"
+
+namespace vosk {
+
+namespace {
+
+bool child(const imat& ldv2sd, int e) { return ldv2sd(3, e) == 0; }
+
+// The half side of child e: side 1 when e is numbered above its partner.
+int half_side(const imat& lside, int e) { return e > lside(3, e) ? 1 : 2; }
+
+void mark(lvec& refele, int e, bool& added) {
+  refele(e) = true;
+  added = true;
+}
+
+// The tables handed over by the family must fit the set and the node
+// table: every index the marking follows is checked once here.
+void check_tables(std::string_view refset, int nelem, const imat& lnods, const imat& lside, const imat& ldv2sd) {
+  bool fits = lnods.allocated() && lside.allocated() && ldv2sd.allocated() && lnods.size(1) == 3 &&
+              lside.size(1) == 3 && ldv2sd.size(1) == 3 && lnods.size(2) >= nelem && lside.size(2) >= nelem &&
+              ldv2sd.size(2) >= nelem;
+  for (int e = 1; fits && e <= nelem; ++e)
+    for (int j = 1; j <= 3; ++j) {
+      const int q = lnods(j, e), n = lside(j, e), k = ldv2sd(j, e);
+      if (q < 1 || q > ctrl_db::npoin || n < 0 || n > nelem || k < 0 || k > 2) fits = false;
+    }
+  for (int e = 1; fits && e <= nelem; ++e)
+    if (child(ldv2sd, e) && lside(3, e) == 0) fits = false;  // a child always has its partner
+  if (!fits)
+    runen3("SHL3DIS: THE CORNER OR SIDE TABLES OF SET " + std::string(refset) + " DO NOT FIT ITS ELEMENTS");
+}
+
+}  // namespace
+
+int shl3_count(int nelem, const imat& lside, const imat& ldv2sd, const lvec& refele, const lvec& refelb) {
+  int count = nelem;
+  for (int e = 1; e <= nelem; ++e) {
+    if (child(ldv2sd, e)) {
+      if (refele(e)) ++count;
+      if (refelb(e)) ++count;
+    } else if (refele(e)) {
+      count += 3;
+    } else {
+      int marked = 0;
+      for (int j = 1; j <= 3; ++j)
+        if (lside(j, e) != 0 && refele(lside(j, e))) ++marked;
+      if (marked == 1) ++count;
+    }
+  }
+  return count;
+}
+
+int shl3_all(int nelem, const imat& lside, const imat& ldv2sd, lvec& refele, lvec& refelb) {
+  for (int e = 1; e <= nelem; ++e) {
+    refele(e) = true;
+    refelb(e) = child(ldv2sd, e) && lside(half_side(lside, e), e) != 0;
+  }
+  return shl3_count(nelem, lside, ldv2sd, refele, refelb);
+}
+
+int shl3_closure(int nelem, const imat& lside, const imat& ldv2sd, int newele, lvec& refele, lvec& refelb) {
+  if (newele == 0) return nelem;
+  // Each pass but the last adds a mark, so at most nelem + 1 passes.
+  bool added = true;
+  while (added) {
+    added = false;
+    // The partners of marked children.
+    for (int e = 1; e <= nelem; ++e)
+      if (refele(e) && child(ldv2sd, e)) refele(lside(3, e)) = true;
+    // The neighbours; a mark made here is seen by the triangles after it.
+    for (int e = 1; e <= nelem; ++e) {
+      const bool is_child = child(ldv2sd, e);
+      if (refele(e)) {
+        if (is_child) {
+          const int n = lside(half_side(lside, e), e);
+          if (n != 0 && refele(n)) refelb(e) = true;
+        }
+        continue;
+      }
+      int marked = 0;
+      for (int j = 1; j <= 3; ++j) {
+        const int n = lside(j, e);
+        if (n == 0 || !refele(n)) continue;
+        if (!is_child) {
+          ++marked;
+        } else if (j == 3 || ldv2sd(j, e) != 2) {
+          mark(refele, e, added);  // the partner, or an ordinary side
+        } else if (j == half_side(lside, e)) {
+          mark(refele, e, added);
+          refelb(e) = true;
+        }
+        // a half side that is not the child's own: the neighbour's division
+        // splits the other child of the parent
+      }
+      if (!is_child && marked >= 2) mark(refele, e, added);
+    }
+  }
+  return shl3_count(nelem, lside, ldv2sd, refele, refelb);
+}
+
+void shl3dis(std::string_view refset, int criter, double maxerr, bool& actref, const ivec* erfcrt, int iset) {
+  using namespace meshmo_db;
+  actref = false;
+  int nelem = 0, newele = 0;
+  double msize = 0.0;
+  elemnt(etask::SNELEM, {.name = refset, .igrav = &nelem});
+  fnelem = nelem;
+  if (nelem <= 0) return;
+
+  // Fetched anew: tables left by an earlier marking may describe another
+  // set or the mesh before a later strategy changed it.
+  lnods.deallocate();
+  ldv2sd.deallocate();
+  lside.deallocate();
+  imat* table = &lnods;
+  elemnt(etask::SLNODS, {.name = refset, .lnod = &table});
+  table = &ldv2sd;
+  elemnt(etask::SDV2SD, {.name = refset, .lnod = &table});
+  table = &lside;
+  elemnt(etask::SLSIDE, {.name = refset, .lnod = &table});
+  check_tables(refset, nelem, lnods, lside, ldv2sd);
+  refele.allocate(nelem);
+  refelb.allocate(nelem);
+
+  cminsz(nelem, lnods, npo_db::coora, f_min_size(iset), f_max_eref(iset), msize);
+  const int npoin = ctrl_db::npoin;
+  const bool resfac = f_reset(iset);
+  switch (criter) {
+    case 0:
+      if (!erfcrt || erfcrt->size() < nelem)
+        runen3("SHL3DIS: NO CODE PER TRIANGLE FOR THE MARKING OF SET " + std::string(refset));
+      mrcrt0(nelem, *erfcrt, newele, refele);
+      fnelem = shl3_closure(nelem, lside, ldv2sd, newele, refele, refelb);
+      break;
+    case 1:
+      fnelem = shl3_all(nelem, lside, ldv2sd, refele, refelb);
+      break;
+    case 2:
+      mrcrt2(nelem, npoin, maxerr, msize, resfac, lnods, lside, ldv2sd, npo_db::coora, npo_db::coord, newele, refele);
+      fnelem = shl3_closure(nelem, lside, ldv2sd, newele, refele, refelb);
+      break;
+    case 3:
+      mrcrt3(nelem, npoin, maxerr, msize, resfac, lnods, lside, ldv2sd, npo_db::coora, npo_db::coord, newele, refele);
+      fnelem = shl3_closure(nelem, lside, ldv2sd, newele, refele, refelb);
+      break;
+    default:
+      runen3("SHL3DIS: UNKNOWN REFINEMENT CRITERION " + std::to_string(criter) + " FOR SET " + std::string(refset));
+  }
+  actref = fnelem != nelem;
+}
+
+}  // namespace vosk
