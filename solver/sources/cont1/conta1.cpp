@@ -94,6 +94,10 @@ void conta1(ctask itask, double* dtcal, double* ttime, int iwrit, int* /*neq*/, 
     case ctask::UPDLON:
       cont1_db::cupdl1();
       break;
+    case ctask::INITIA:
+      c1t_columns();
+      cont1_db::celmn1p(tt, npo_db::coora);
+      break;
     case ctask::WRTSUR:
       cont1_db::prsur1(iwrit);
       break;
