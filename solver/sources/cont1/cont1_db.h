@@ -82,6 +82,8 @@ struct pair1_db {
   // (the shared history headers ask for both).
   static constexpr bool wrink = false;
   static constexpr bool cpress = false;
+  // Nor is any pair a self contact (the shared gap plots ask).
+  static constexpr bool auto_ = false;
   std::unique_ptr<pair1_db> next;
 
   pair1_db() = default;
@@ -238,6 +240,17 @@ void upndc1(surf1_db& surf, const ivec& oldlb, bool& flag);
 // when no node is left), a master's searching anew.
 void chsur1(surf1_db& surf, bool found, bool flag, const imat* lcseg);
 
+// ---- the initial check ----
+
+// The initial penetration check ("INITIA"): every pair active at ttime, not
+// processed before and with master segments gets celmn1p_pair.
+void celmn1p(double ttime, const rmat& coord);
+// One pair of the check (position ipair, its master): marked processed, its
+// slave nodes searched for and projected on coord without forces, those
+// deeper than 1e-6 reported (screen, run log, ".pai"), and with IWRIC 1
+// its mesh and gap files written. Nothing moves.
+void celmn1p_pair(int ipair, pair1_db& pair, const surf1_db& master, double ttime, const rmat& coord);
+
 // ---- the step ----
 
 // The pair's properties: 1 npenal, 2 tpenal, 3 static, 4 kinet, 5 master
@@ -251,8 +264,9 @@ using cprop1 = fvec<double, 6>;
 using prdat1 = fvec<double, 9>;
 
 // The step driver: every pair active at ttime whose master has segments is
-// marked processed (prev) and, when its slave has nodes, run with the
-// forces on. coord are the current coordinates; forces go to fcont, which
+// run with the forces on when its slave has nodes; a pair not processed
+// before (its window opened after the initial check) gets that check
+// first, which marks it (prev). coord are the current coordinates; forces go to fcont, which
 // must be npo_db::fcont (the force cap works on it).
 void celmn1(double ttime, double dtime, const rmat& coord, const rmat& emass, rmat& fcont, const rmat& velnp);
 

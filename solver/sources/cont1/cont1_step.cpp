@@ -15,7 +15,9 @@ void celmn1(double ttime, double dtime, const rmat& coord, const rmat& emass, rm
     if (ttime < pair->start || ttime > pair->end) continue;
     const surf1_db* master = surface_at(pair->imast);
     if (!master || master->nsegm <= 0) continue;
-    pair->prev = true;
+    // A pair met here for the first time (its window opened after the
+    // start of the strategy) gets the initial check first, which marks it.
+    if (!pair->prev) celmn1p_pair(ipair, *pair, *master, ttime, coord);
     const surf1_db* slave = surface_at(pair->islav);
     if (!slave || slave->ncnod <= 0) continue;
     csrfc1(ipair, coord, *pair, *master, *slave, dtime, emass, fcont, velnp, true);

@@ -1,7 +1,8 @@
-// The contact-1 task dispatcher and the time records of its history files:
-// ".ctc" (unit 41) the mean force (x, y, z) of every pair over the contact
-// time since the last record, ".fc4" (unit 44) the mean normal forces of the
-// slave nodes of the pairs that ask for them.
+// The contact-1 task dispatcher, the coordinates of its initial check, and
+// the time records of its history files: ".ctc" (unit 41) the mean force
+// (x, y, z) of every pair over the contact time since the last record,
+// ".fc4" (unit 44) the mean normal forces of the slave nodes of the pairs
+// that ask for them.
 #include "cont1/conta1.h"
 
 #include "cont1/cont1_db.h"
@@ -59,6 +60,25 @@ void c1t_outdy2(double dtcal) {
   }
 }
 
+// The initial check sees the positions the analysis starts from: initial
+// displacements still pending (a wire laid onto its tube by INITIA = 1,
+// displacement cards) are added to the current coordinates, as the first
+// results output adds them for good.
+void c1t_initia(double ttime) {
+  using namespace npo_db;
+  const int nd = ctrl_db::ndime, np = ctrl_db::npoin;
+  const bool pending = ctrl_db::initial_displacements && coorc.size(1) == nd && coorc.size(2) == np &&
+                       coora.size(1) == nd && coora.size(2) == np;
+  if (!pending) {
+    cont1_db::celmn1p(ttime, coora);
+    return;
+  }
+  rmat x = coora;
+  for (int n = 1; n <= np; ++n)
+    for (int i = 1; i <= nd; ++i) x(i, n) += coorc(i, n);
+  cont1_db::celmn1p(ttime, x);
+}
+
 }  // namespace
 
 void conta1(ctask itask, double* dtcal, double* ttime, int iwrit, int* /*neq*/, rmat* velnp, int* maxve,
@@ -93,6 +113,10 @@ void conta1(ctask itask, double* dtcal, double* ttime, int iwrit, int* /*neq*/, 
       break;
     case ctask::UPDLON:
       cont1_db::cupdl1();
+      break;
+    case ctask::INITIA:
+      c1t_columns();
+      c1t_initia(tt);
       break;
     case ctask::WRTSUR:
       cont1_db::prsur1(iwrit);

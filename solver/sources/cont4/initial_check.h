@@ -1,4 +1,4 @@
-// What the initial penetration checks of contacts 2, 3 and 4 write for one
+// What the initial penetration checks of contacts 1 to 4 write for one
 // pair: the report of the slave nodes that start inside the master (screen,
 // run log on unit 55, the pair-information file ".pai" on unit 57), the
 // NuQ mesh (slave, then the master of a two-surface pair) and gap files
@@ -29,14 +29,18 @@ namespace vosk::initial_check {
 
 // Widths of the report (the surface names and the deepest node's label)
 // and the geometry of the algorithm: the row of the gap in rssdb, the
-// nodes of a segment (3 triangles in space, 2 lines in a plane) and the
-// width of a label in the gap file.
+// nodes of a segment (3 triangles, 2 lines), the width of a label in the
+// gap file, and the coordinates of a mesh node (0: 3 for triangles, 2 for
+// lines; lines in space give 3).
 struct widths {
   int name;
   int label;
   int gap = 3;
   int nnode = 3;
   int res_label = 10;
+  int dim = 0;
+
+  int coordinates() const { return dim > 0 ? dim : nnode == 2 ? 2 : 3; }
 };
 
 inline std::string base() { return std::string(trim(name_db::rsfprj)) + std::string(trim(name_db::rsfstg)); }
@@ -75,6 +79,24 @@ void report(const P& pair, const S& master, const S& slave, int np, double maxi,
   if (fio::close(pairinfo) != 0) runen2("");
 }
 
+// The slave nodes of a searched pair deeper than tol, counted, and the
+// report when there are any (the deepest node first found among equals).
+template <class P, class S>
+void count_and_report(const P& pair, const S& master, const S& slave, double tol, widths w) {
+  int np = 0, label = 0;
+  double maxi = 0.0;
+  for (int i = 1; i <= pair.ncnod && i <= slave.ncnod; ++i) {
+    const double g = pair.rssdb(w.gap, i);
+    if (!(g < tol)) continue;
+    ++np;
+    if (-g > maxi) {
+      maxi = -g;
+      label = npo_db::label(slave.lcnod(i));
+    }
+  }
+  if (np > 0) report(pair, master, slave, np, maxi, label, tol, w);
+}
+
 inline int open_file(const std::string& path, std::string_view who) {
   const int unit = fio::free_unit();
   if (fio::open(unit, path, {fio::form::formatted, fio::status::replace, fio::position::rewind, fio::action::write}) !=
@@ -83,20 +105,21 @@ inline int open_file(const std::string& path, std::string_view who) {
   return unit;
 }
 
-// One mesh block: the surface's nodes (list nodes, coordinates x) and its
-// segments numbered from 1: triangles (nnode 3), or lines in a plane
-// (nnode 2), where a surface without segments is drawn as the closed
+// One mesh block: the surface's nodes (list nodes, coordinates x, dim of
+// them a node; 0 as widths::coordinates) and its segments numbered from 1: triangles (nnode 3), or
+// lines (nnode 2), where a surface without segments is drawn as the closed
 // polygon of its node list.
 template <class S>
-void mesh_block(int unit, const S& s, const ivec& nodes, int nnodes, const rmat& x, int nnode = 3) {
+void mesh_block(int unit, const S& s, const ivec& nodes, int nnodes, const rmat& x, int nnode = 3, int dim = 0) {
+  if (dim < 1) dim = widths{0, 0, 3, nnode}.coordinates();
   const std::string name = " MESH \"" + std::string(trim(s.sname)) + "\"";
-  wline(unit, name + (nnode == 2 ? "  dimension = 2 ElemType Linear      Nnode =  2"
+  wline(unit, name + (nnode == 2 ? "  dimension = " + std::to_string(dim) + " ElemType Linear      Nnode =  2"
                                  : "  dimension = 3 ElemType Triangle    Nnode =  3"));
   wline(unit, " Coordinates");
   for (int i = 1; i <= nnodes; ++i) {
     const int n = nodes(i);
     std::string line = fmt::I(npo_db::label(n), 10);
-    for (int k = 1; k <= (nnode == 2 ? 2 : 3); ++k) line += fmt::E(x(k, n), 15, 6);
+    for (int k = 1; k <= dim; ++k) line += fmt::E(x(k, n), 15, 6);
     wline(unit, line);
   }
   wline(unit, " End Coordinates");
@@ -122,17 +145,18 @@ void files(const P& pair, const S& master, const S& slave, const rmat& coors, co
            const std::string& part, std::string_view who = "CELMN4P", widths w = {30, 8}) {
   const std::string stem = c_input::dir_prefix() + base() + "-PAIR-" + part;
   const int msh = open_file(stem + ".msh", who);
-  mesh_block(msh, slave, slave.lcnod, slave.ncnod, coors, w.nnode);
+  const int dim = w.coordinates();
+  mesh_block(msh, slave, slave.lcnod, slave.ncnod, coors, w.nnode, dim);
   if (!pair.auto_) {
     if (master.lcnod.allocated()) {
-      mesh_block(msh, master, master.lcnod, master.ncnod, coorm, w.nnode);
+      mesh_block(msh, master, master.lcnod, master.ncnod, coorm, w.nnode, dim);
     } else {
       // A master read as segments only: its nodes for the mesh, then gone.
       const int room = w.nnode * master.nsegm + 2;
       ivec nodes(room);
       int n = 0;
       getnod(n, room, master.nsegm, w.nnode, nodes, master.lcseg);
-      mesh_block(msh, master, nodes, n, coorm, w.nnode);
+      mesh_block(msh, master, nodes, n, coorm, w.nnode, dim);
     }
   }
   if (fio::close(msh) != 0) runen2("");
@@ -255,19 +279,7 @@ void check_pair(P& pair, const S& master, S& slave, const rmat& coors, const rma
     pair.gapinc = std::numeric_limits<double>::lowest();
     search(disma);
     pair.gapinc = gapinc;
-
-    int np = 0, label = 0;
-    double maxi = 0.0;
-    for (int i = 1; i <= pair.ncnod && i <= slave.ncnod; ++i) {
-      const double g = pair.rssdb(w.gap, i);
-      if (!(g < tol)) continue;
-      ++np;
-      if (-g > maxi) {
-        maxi = -g;
-        label = npo_db::label(slave.lcnod(i));
-      }
-    }
-    if (np > 0) report(pair, master, slave, np, maxi, label, tol, w);
+    count_and_report(pair, master, slave, tol, w);
   }
   if (print && slave.nsegm > 0) files(pair, master, slave, coors, coorm, ttime, file_name_part(pair.pname, who), who, w);
   if (ctrl_db::therm) thermal(pair, master, slave, coora, areas, w.nnode);

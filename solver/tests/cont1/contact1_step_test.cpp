@@ -18,6 +18,7 @@
 #include "cont1/cont1_db.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
+#include "testkit/cards.h"
 #include "testkit/testkit.h"
 
 using namespace vosk;
@@ -25,13 +26,22 @@ using v3 = std::array<double, 3>;
 
 namespace {
 
+// The run log and the output names are in place: a pair's first active
+// step checks it for initial penetrations, which it reports.
 class Contact1Step : public ::testing::Test {
  protected:
-  void SetUp() override {
+  std::unique_ptr<testkit::card_deck> deck;
+  void SetUp() override { fresh(); }
+  void TearDown() override {
+    deck.reset();
     testkit::reset_all();
+  }
+  // Empty modules, a new deck, a model in space.
+  void fresh() {
+    deck.reset();
+    deck = std::make_unique<testkit::card_deck>("");
     ctrl_db::ndime = 3;
   }
-  void TearDown() override { testkit::reset_all(); }
 };
 
 // Nodes at the points p; a master surface over the segments (n, n + 1) of
@@ -99,6 +109,8 @@ void c1s_model(rmat x) {
   const int np = int(x.size(2));
   ctrl_db::npoin = np;
   ctrl_db::ndofn = 3;
+  npo_db::label.allocate(np);
+  for (int n = 1; n <= np; ++n) npo_db::label(n) = n;
   npo_db::coora = std::move(x);
   npo_db::emass.allocate(3, np);
   npo_db::emass.fill(1.0);
@@ -177,8 +189,7 @@ TEST_F(Contact1Step, SearchesStartWhereThePreviousEnded) {
   const std::vector<v3> p = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0},
                              {1, 1, 0}, {0, 1, 0}, {1.5, 0.9, 0}, {0.5, 0.6, 0}};
   for (const bool after_node_7 : {false, true}) {
-    testkit::reset_all();
-    ctrl_db::ndime = 3;
+    fresh();
     c1s_model(c1s_coords(p));
     c1s_add_master("HAIRPIN", 1, 6, 2.0);
     c1s_add_slave("WIRE", after_node_7 ? std::vector<int>{7, 8} : std::vector<int>{8}, 1.0);
@@ -245,8 +256,7 @@ TEST_F(Contact1Step, ActivityAndSkippedPairs) {
 
   // A master without segments: skipped, prev stays false. A slave without
   // nodes: skipped, but prev is set. Later pairs still run.
-  testkit::reset_all();
-  ctrl_db::ndime = 3;
+  fresh();
   c1s_wire_in_tube();
   c1s_add_master("BARE", 1, 1, 2.0);     // surface 3
   c1s_add_slave("EMPTY", {}, 1.0);       // surface 4
@@ -279,8 +289,7 @@ TEST_F(Contact1Step, ForceCapOfTwoSidedPairsAndPressure) {
   // 10 gives 5000 before the cap: INDCON 0 caps the slave's force, 1 does
   // not.
   for (const int indcon : {0, 1}) {
-    testkit::reset_all();
-    ctrl_db::ndime = 3;
+    fresh();
     c1s_wire_in_tube();
     cont1_db::pair1_db& pair = *cont1_db::headp;
     pair.npenal = 10.0;
