@@ -4,7 +4,9 @@
 // and 142 (about 2.5e3, 1e4 and 4e4). The whole transfer (transf_g), and the
 // fit and evaluation alone on the prepared arrays, whose time per element
 // stays near constant as long as evaluating a patch visits only the new
-// points in its elements. Serial, once per remeshing.
+// points in its elements. In the whole transfer the neighbour lists grow
+// with the row length (their window spans two rows of this numbering).
+// Serial, once per remeshing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
