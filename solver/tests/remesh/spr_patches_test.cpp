@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -217,4 +219,85 @@ TEST_F(SprPatches, ZeroAreaOldElementsHoldNothing) {
   EXPECT_EQ(lp(1, 1), 2);
   cgp(1, 1, 1) = 0.5;
   EXPECT_TRUE(tk::catch_stop([&] { fp::find_gp_lproj(nodes, x, cgp, lp, 1, 4, 1); }).stopped);
+}
+
+namespace {
+
+// The placement as a plain search: from the start, every old element in
+// turn until one of its triangles has the point in its bounding box widened
+// by 1e-4 and no area coordinate below -0.05 (triangles (1,2,3) and, for
+// four nodes, (1,3,4)).
+std::vector<int> place_by_trying_all(const imat& nodes, const rmat& x, const std::vector<std::array<double, 2>>& pts) {
+  const int ne = int(nodes.size(2)), nn = int(nodes.size(1));
+  auto holds = [&](int e, const std::array<double, 2>& p) {
+    const int tri[2][3] = {{1, 2, 3}, {1, 3, 4}};
+    for (int t = 0; t < (nn == 4 ? 2 : 1); ++t) {
+      double v[3][2];
+      for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 2; ++j) v[k][j] = x(j + 1, nodes(tri[t][k], e));
+      bool out = false;
+      for (int j = 0; j < 2; ++j)
+        out = out || p[j] < std::min({v[0][j], v[1][j], v[2][j]}) - 1e-4 ||
+              p[j] > std::max({v[0][j], v[1][j], v[2][j]}) + 1e-4;
+      if (out) continue;
+      auto cross = [](const double* a, const double* b, const double* c) {
+        return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+      };
+      const double area = cross(v[0], v[1], v[2]);
+      if (area == 0.0) continue;
+      if (cross(v[1], v[2], p.data()) / area < -0.05 || cross(v[2], v[0], p.data()) / area < -0.05 ||
+          cross(v[0], v[1], p.data()) / area < -0.05)
+        continue;
+      return true;
+    }
+    return false;
+  };
+  std::vector<int> r;
+  int io = 1;
+  for (const auto& p : pts) {
+    for (int k = 0; k < ne && !holds(io, p); ++k) io = io == ne ? 1 : io + 1;
+    r.push_back(io);
+  }
+  return r;
+}
+
+}  // namespace
+
+TEST_F(SprPatches, PlacementIsTheFirstHoldingElementFromTheSearchStart) {
+  // A distorted 12 x 9 grid, as quadrilaterals and as triangles (each cut
+  // from its first to its third node); new points at random, at every old
+  // node (held by up to six elements, so the start decides) and just
+  // outside the boundary.
+  grid g(12, 9);
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<double> u(-0.3, 0.3), px(-5e-5, 12 + 5e-5), py(-5e-5, 9 + 5e-5);
+  for (int n = 1; n <= g.x.size(2); ++n)
+    if (g.x(1, n) > 0 && g.x(1, n) < 12 && g.x(2, n) > 0 && g.x(2, n) < 9) {
+      g.x(1, n) += u(gen);
+      g.x(2, n) += u(gen);
+    }
+  std::vector<std::array<double, 2>> pts;
+  for (int k = 0; k < 300; ++k) pts.push_back({px(gen), py(gen)});
+  for (int n = 1; n <= g.x.size(2); ++n) pts.push_back({g.x(1, n), g.x(2, n)});
+  std::shuffle(pts.begin(), pts.end(), gen);
+  imat tri(3, 2 * 108);
+  for (int e = 1; e <= 108; ++e) {
+    const int c[2][3] = {{1, 2, 3}, {1, 3, 4}};
+    for (int t = 0; t < 2; ++t)
+      for (int k = 0; k < 3; ++k) tri(k + 1, 2 * e - 1 + t) = g.nodes(c[t][k], e);
+  }
+  const int np = int(pts.size());
+  rarr3 cgp(2, 1, np);
+  for (int k = 0; k < np; ++k) {
+    cgp(1, 1, k + 1) = pts[k][0];
+    cgp(2, 1, k + 1) = pts[k][1];
+  }
+  for (const imat* nodes : {&g.nodes, &tri}) {
+    const int nn = int(nodes->size(1));
+    et::set_elem_type_info(nn == 3 ? 1 : 2);
+    imat lp(1, np);
+    fp::find_gp_lproj(*nodes, g.x, cgp, lp, np, nn, 1);
+    const auto want = place_by_trying_all(*nodes, g.x, pts);
+    for (int k = 0; k < np; ++k) EXPECT_EQ(lp(1, k + 1), want[k]) << nn << " nodes, point " << k + 1;
+  }
 }
