@@ -47,6 +47,13 @@ point_locator::point_locator(const imat& l_old, const rmat& coora, int ndime, co
 
   const int nnode = ne_old_ > 0 ? int(l_old.size(1)) : 0;
   first_.assign(std::size_t(ne_old_) + 1, 0);
+  const std::size_t ntri = std::size_t(ne_old_) * (nnode == 4 ? 2 : nnode == 3 ? 1 : 0);
+  nodes_.reserve(3 * ntri);
+  x_.reserve(3 * std::size_t(ndime) * ntri);
+  lo_.reserve(std::size_t(ndime) * ntri);
+  hi_.reserve(std::size_t(ndime) * ntri);
+  area_.reserve(ntri);
+  normal_.reserve(3 * ntri);
   int l[6], n = 0;
   double olo[3] = {}, ohi[3] = {};
   bool any = false;
