@@ -53,28 +53,29 @@ void deloln(int iwrit, int numpo, const ivec& nodset, int /*npoin*/, int& maxnn,
   wline(u, "");
   wline(u, "");
   wline(u, "   Deleting " + inttoch(numpo, 1) + " Nodes after Remeshing");
-  const bool sets = nsets_db::get_nsets() > 0;
   for (int i = 1; i <= numpo; ++i) {
-    const int lab = nodset(i);
     bool found = false;
-    ndinf_db::l_search(ndi, lab, found);
+    ndinf_db::l_search(ndi, nodset(i), found);
     if (!found) {
       if (iwrit == 1) list_labels(u, nodset, i);
       runend("DELOLN: Node not found, Int. ERROR");
     }
     ndinf_db::delete_nd(ndi);
-    // The label leaves every node set that holds it (a node may be shared).
-    if (sets) {
-      nsets_db::nset* ns = nullptr;
-      for (nsets_db::nsdb_head(ns); ns; nsets_db::nsdb_next(ns)) {
-        if (ns->length <= 0) continue;
-        bool in = false;
-        nsets_db::ns_search(*ns, lab, in);
-        while (in) {  // every copy of the label in the set
-          nsets_db::delete_node(*ns);
-          nsets_db::ns_search(*ns, lab, in);
-        }
-      }
+  }
+  // The labels leave every node set that holds them (a node may belong to
+  // several), in one pass over each set.
+  std::vector<int> gone(nodset.data(), nodset.data() + std::max(numpo, 0));
+  std::sort(gone.begin(), gone.end());
+  nsets_db::nset* ns = nullptr;
+  for (nsets_db::nsdb_head(ns); ns; nsets_db::nsdb_next(ns)) {
+    nsets_db::ns_head(*ns);
+    // Deleting the last label puts the cursor back on the first: the walk
+    // then meets only labels already kept and ends.
+    while (!nsets_db::end_ns(*ns)) {
+      if (std::binary_search(gone.begin(), gone.end(), nsets_db::get_label(*ns)))
+        nsets_db::delete_node(*ns);
+      else
+        nsets_db::ns_next(*ns);
     }
   }
   if (iwrit == 1) list_labels(u, nodset, numpo);
@@ -85,7 +86,6 @@ void deloln(int iwrit, int numpo, const ivec& nodset, int /*npoin*/, int& maxnn,
 
   // Sets emptied by the deletion go, with their names.
   std::vector<std::string> empty;
-  nsets_db::nset* ns = nullptr;
   for (nsets_db::nsdb_head(ns); ns; nsets_db::nsdb_next(ns))
     if (ns->length == 0) empty.push_back(ns->name);
   for (const std::string& name : empty) {

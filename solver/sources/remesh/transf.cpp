@@ -1,5 +1,6 @@
 #include "remesh/transf.h"
 
+#include "input/runend.h"
 #include "mainp/ctrl_db.h"
 #include "remesh/trian.h"
 
@@ -12,6 +13,8 @@ void transf(int numpn, const rmat& coorn, const rmat& coora, const imat& l_old, 
   if (elemp) elemp->allocate(numpn);
   if (numpn <= 0) return;
   point_locator where(l_old, coora, ctrl_db::ndime, coorn, numpn);
+  if (v_old.size(1) < ndofn || v_old.size(2) < where.max_node())
+    runen3("TRANSF: the nodal field does not cover the old mesh");
   int ie = 0, l[3];
   double ar[3];
   for (int ip = 1; ip <= numpn; ++ip) {

@@ -34,6 +34,7 @@ void transf1(int ne_new, int nnod, int ng, const rmat& coorn, const rmat& coora,
 
   point_locator where(l_old, coora, ndime, coorn, int(coorn.size(2)));
   const int numpn = int(coorn.size(2));
+  if (strnd.size(2) < where.max_node()) runen3("TRANSF1: the nodal averages do not cover the old mesh");
   std::vector<double> ftot(static_cast<std::size_t>(nvarg));
   int k = 0, ie_old = 0, l[3];
   double ar[3], xn[3];
@@ -41,7 +42,8 @@ void transf1(int ne_new, int nnod, int ng, const rmat& coorn, const rmat& coora,
     const double* xx[4];
     for (int m = 0; m < nnod; ++m) {
       const int n = l_new(m + 1, ie);
-      if (n < 1 || n > numpn) runen3("TRANSF1: new element " + std::to_string(ie) + " names a node outside the new mesh");
+      if (n < 1 || n > numpn)
+        runen3("TRANSF1: new element " + std::to_string(ie) + " names a node outside the new mesh");
       xx[m] = coorn.ptr(1, n);
     }
     for (int ig = 0; ig < ng; ++ig) {

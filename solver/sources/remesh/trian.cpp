@@ -60,6 +60,11 @@ point_locator::point_locator(const imat& l_old, const rmat& coora, int ndime, co
   for (int ie = 1; ie <= ne_old_; ++ie) {
     first_[ie - 1] = int(area_.size());
     trian(nnode, l_old.ptr(1, ie), l, n);
+    for (int m = 0; m < 3 * n; ++m) {
+      if (l[m] < 1 || l[m] > coora.size(2))
+        runen3("Transfer: old element " + std::to_string(ie) + " names a node outside the model");
+      max_node_ = std::max(max_node_, l[m]);
+    }
     for (int t = 0; t < n; ++t) {
       const double* v[3] = {coora.ptr(1, l[3 * t]), coora.ptr(1, l[3 * t + 1]), coora.ptr(1, l[3 * t + 2])};
       for (int m = 0; m < 3; ++m) {

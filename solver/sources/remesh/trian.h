@@ -41,6 +41,8 @@ class point_locator {
   void place(const double* p, int number, int& ie, int nodes[3], double ar[3]);
 
   double tol() const { return tol_; }
+  // The largest node number of the old elements (0 without any).
+  int max_node() const { return max_node_; }
   double tiny() const { return tiny_; }
 
  private:
@@ -49,7 +51,8 @@ class point_locator {
   int ie_ = 1;  // the element of the last success
   double tol_ = 0.0, tiny_ = 0.05;
   double old_extent_ = 0.0;
-  bool usable_ = false;         // some triangle has a non-zero area
+  bool usable_ = false;
+  int max_node_ = 0;         // some triangle has a non-zero area
   std::vector<int> first_;      // (ne_old + 1) first triangle of each element, 0-based
   std::vector<int> nodes_;      // 3 per triangle
   std::vector<double> x_;       // 3 * ndime vertex coordinates per triangle

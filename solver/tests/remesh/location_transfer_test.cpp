@@ -273,6 +273,10 @@ TEST_F(LocationTransfer, ZeroAreaTrianglesSkipped) {
   for (int a = 1; a <= 3; ++a) flat(a, 1) = a;
   const tk::stop_info s = tk::catch_stop([&] { transf(1, points({{0.5, 0}}), x, flat, v_old, v_new); });
   EXPECT_TRUE(s.stopped);
+
+  // An old element naming a node the model does not have stops as well.
+  flat(3, 1) = 9;
+  EXPECT_TRUE(tk::catch_stop([&] { transf(1, points({{0.5, 0}}), x, flat, v_old, v_new); }).stopped);
 }
 
 // The new mesh equal to the old one with a constant field gives the constant

@@ -217,7 +217,7 @@ TEST(NodeExchange, NodeSets) {
     model(nodes, {{1, 1}, {2, 1}});
     node_set("PLATE", {20, 30});
     node_set("CORNER", {30});
-    node_set("REST", {10, 30});
+    node_set("REST", {30, 10});
     exnods("PLATE", true);
     bool present = false;
     EXPECT_EQ(set_labels("PLATE", present), (std::vector<int>{1001, 1002}));
