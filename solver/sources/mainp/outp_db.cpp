@@ -224,8 +224,11 @@ void updlon_outp(const ivec& oldlb) {
   // internal forces, velocities, temperatures, pressures.
   const hist order[7] = {{&nreqa, &nprqa}, {&nreqc, &nprqc}, {&nreqd, &nprqd}, {&nreql, &nprql},
                          {&nreqv, &nprqv}, {&nreqt, &nprqt}, {&nreqp, &nprqp}};
+  const bool skip = hist_renumbered;
+  hist_renumbered = false;
   for (const hist& h : order) {
     ivec& l = *h.list;
+    if (skip && h.list != &nprqt && h.list != &nprqp) continue;
     const int n = std::min<int>(*h.count, l.allocated() ? int(l.size()) : 0);
     int kept = 0;
     for (int j = 1; j <= n; ++j) {
@@ -243,6 +246,7 @@ void updlon_outp(const ivec& oldlb) {
 
 void reset() {
   iwrit = 0;
+  hist_renumbered = false;
   iener = 0;
   accel_writ = veloc_writ = false;
   tfdpost = thick3d = true;

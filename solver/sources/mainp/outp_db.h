@@ -85,7 +85,11 @@ void rest_outp();
 
 // After a renumbering: translates the history node lists through the old
 // labels (a node that is gone is dropped) and rebuilds the thickness arrays.
+// After a node exchange (hist_renumbered set) the displacement,
+// acceleration, velocity, internal-force and contact-force lists already hold
+// the new numbers: they are left as they are, once.
 void updlon_outp(const ivec& oldlb);
+inline bool hist_renumbered = false;
 
 // Sets thick_writ and smany from the thick solid sets (SOLAG, SSOLAG,
 // SPRISM) and thick3d, and allocates
