@@ -10,7 +10,8 @@
 // Any other card is handed back to the card reader and nothing changes.
 // An element takes exactly as many values as its section gives it: a label
 // the set does not hold, an element without internal variables (an elastic
-// section) and a card short of values stop the run.
+// section) and a card of another count of values (another section's
+// variables) stop the run.
 #include <algorithm>
 #include <string>
 
@@ -64,7 +65,7 @@ void inig20(ele20_set& set, int iwrit) {
     // one card (continued over lines ending in "/"): the point field, 0 for
     // a triangle, then the values
     c_input::listen(inig20_who);
-    if (lispa0::nnpar < nv + 1)
+    if (lispa0::nnpar != nv + 1)
       runend("INIG20: ELEMENT " + std::to_string(label) + " NEEDS " + std::to_string(nv) +
              " INTERNAL VARIABLES, ITS CARD GIVES " + std::to_string(std::max(lispa0::nnpar - 1, 0)));
     for (int k = 1; k <= nv; ++k) e.gausv(k) = lispa0::param(k + 1);

@@ -235,8 +235,9 @@ TEST(Tr2dExchange, CardsAndTheirReadBack) {
 // The block of internal variables read back through the dispatcher's
 // INIGAU: ten values (a section with kinematic hardening) go over a line
 // of the point field and six values, continued, and a line of four, all
-// inside column 88; the cards after ENDINT are left to the caller. A label the set does not hold, an element
-// without internal variables and a block short of values stop the run.
+// inside column 88; the cards after ENDINT are left to the caller. A label
+// the set does not hold, an element without internal variables and a card
+// of fewer or more values stop the run.
 TEST(Tr2dExchange, InternalVariablesReadBackByInigau) {
   std::vector<std::string> l;
   {
@@ -263,6 +264,8 @@ TEST(Tr2dExchange, InternalVariablesReadBackByInigau) {
       {"INTERNAL_VARIABLES\n        12\n    0  1.0\nEND_INTERNAL\n", "INIG20: ELEMENT 12 HAS NO INTERNAL VARIABLES"},
       {"INTERNAL_VARIABLES\n        11\n    0  1.0  2.0\nEND_INTERNAL\n",
        "INIG20: ELEMENT 11 NEEDS 10 INTERNAL VARIABLES, ITS CARD GIVES 2"},
+      {"INTERNAL_VARIABLES\n        11\n    0  1 2 3 4 5 6 /\n      7 8 9 10 11\nEND_INTERNAL\n",
+       "INIG20: ELEMENT 11 NEEDS 10 INTERNAL VARIABLES, ITS CARD GIVES 11"},
   };
   for (const row& t : table) {
     tk::card_deck deck(t.cards);
