@@ -396,7 +396,8 @@ TEST(Tr2dExchange, ImportNewAndOverwrite) {
     }
 }
 
-// Files that cannot be taken, and a REVERS export of the Eulerian form.
+// Files that cannot be taken (an overwrite by a set of the other form among
+// them), and a REVERS export of the Eulerian form.
 TEST(Tr2dExchange, Stops) {
   struct row {
     const char* what;
@@ -408,6 +409,8 @@ TEST(Tr2dExchange, Stops) {
       {"missing", " Old set to overwrite does not exist"},
       {"count", "INPD20: THE EXPORT FILE HOLDS 2 ELEMENTS, THE SET PLATE TO OVERWRITE 1"},
       {"short", "IMPO20: ELEMENT 11 OF THE SET TO OVERWRITE HOLDS 2 INTERNAL VARIABLES, THE EXPORT FILE 6"},
+      {"form", "INPD20: THE EXPORT FILE HOLDS A TR2D SET OF THE TOTAL FORM, THE SET PLATE TO OVERWRITE ONE OF "
+               "THE EULERIAN FORM"},
       {"section", "IMPO20: SECTION 2 OF THE EXPORT FILE HAS NO SECTION IN THIS MODEL"},
       {"euler", "SPBACK: TR2D + EULER + REVERSE not available"},
   };
@@ -433,6 +436,7 @@ TEST(Tr2dExchange, Stops) {
     }
     if (what == "count") s.elems.pop_back();
     if (what == "short") s.elems[0].gausv.allocate(2);
+    if (what == "form") s.eulrf = true;  // exported in the total form
     mat_dba::snn = imat(2, 2);
     mat_dba::snn(1, 1) = 1;
     mat_dba::snn(2, 1) = 1;
@@ -440,7 +444,7 @@ TEST(Tr2dExchange, Stops) {
     mat_dba::snn(2, 2) = what == "section" ? 9 : 2;
     gvar_db::renum = false;
     gvar_db::inter = true;
-    gvar_db::overw = what == "missing" || what == "count" || what == "short";
+    gvar_db::overw = what == "missing" || what == "count" || what == "short" || what == "form";
     tx_open(70, file, false);
     gvar_db::fimpo = 70;
     import_record(70, "TEST");
