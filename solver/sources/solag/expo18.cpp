@@ -31,6 +31,7 @@
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/runend.h"
+#include "input/value_lines.h"
 #include "mainp/npo_db.h"
 #include "mainp/spb_db.h"
 #include "matdb/mat_dba.h"
@@ -149,22 +150,6 @@ std::string ex18_int(long long v, int w) {
   return fmt::I(v, std::max(w, digits + 1));
 }
 
-constexpr int ex18_values_a_line = 6;
-
-// head followed by the n values v[0 .. n-1], six a line, every line but the
-// last continued; the lines after the first start with 5 blanks.
-void ex18_value_lines(std::string head, const double* v, int n) {
-  int k = 0;
-  do {
-    for (int i = 0; i < ex18_values_a_line && k < n; ++i, ++k) head += fmt::E(v[k], 12, 4);
-    if (k < n) {
-      wline(ex18_card_unit, head + " /");
-      head = fmt::X(5);
-    }
-  } while (k < n);
-  wline(ex18_card_unit, head);
-}
-
 // A point line: g in 5 columns, then n values of an array of the element
 // (a(i, g) at data[(g - 1) n + i - 1]), 0 where the array ends.
 template <class A>
@@ -172,7 +157,7 @@ void ex18_point_line(int g, const A& a, int n) {
   std::vector<double> v(std::size_t(std::max(n, 0)));
   const std::ptrdiff_t at = std::ptrdiff_t(g - 1) * n;
   for (int i = 0; i < n; ++i) v[std::size_t(i)] = a.allocated() && at + i < a.size() ? a.data()[at + i] : 0.0;
-  ex18_value_lines(fmt::I(g, 5), v.data(), n);
+  continued_value_lines(ex18_card_unit, fmt::I(g, 5), v.data(), n);
 }
 
 // The set card, the options card (the counts, the solid-shell form, the

@@ -59,5 +59,9 @@ void expo20(const ele20_set& set, bool ascii, int itask);
 // with gvar_db::overw, taken by its first nelem elements in order, which
 // keep their nodes, sections and angles.
 void impo20(int nelem, ele20_set& set);
+// INIGAU: the INTERN ... ENDINT block of the data file into the internal
+// variables of the elements it names (the card form's block read back);
+// any other first card is handed back and nothing changes.
+void inig20(ele20_set& set, int iwrit);
 
 }  // namespace vosk::ele20_db

@@ -20,7 +20,8 @@ using tri2d::tr2d_family;
 
 // IMPORT: the set's counts record (B2: nelem, angdf, eulrf), then its
 // elements. With gvar_db::overw the set of that name takes the file's
-// internal variables (the file must describe as many elements); else a new
+// internal variables (the file must describe as many elements, and a set
+// of the same form when it carries internal variables); else a new
 // set with the file's angle and form, whose neighbours are searched for
 // anew without swapping corners (the exported mesh had its corners swapped
 // already), takes the elements.
@@ -41,6 +42,12 @@ void tr2d_import(std::string_view elsnam, int& nelms) {
     if (file_nelem != int(old->elems.size()))
       runen3("INPD20: THE EXPORT FILE HOLDS " + std::to_string(file_nelem) + " ELEMENTS, THE SET " +
              std::string(trim(elsnam)) + " TO OVERWRITE " + std::to_string(old->elems.size()));
+    // the internal variables of the two forms are not the same quantities
+    // (the Eulerian form's are its elastic metric)
+    const auto form = [](bool e) { return std::string(e ? "THE EULERIAN FORM" : "THE TOTAL FORM"); };
+    if (gvar_db::inter && eulrf != old->eulrf)
+      runen3("INPD20: THE EXPORT FILE HOLDS A TR2D SET OF " + form(eulrf) + ", THE SET " + std::string(trim(elsnam)) +
+             " TO OVERWRITE ONE OF " + form(old->eulrf));
     ele20_db::impo20(file_nelem, *old);
     tri2d::comm(0, nelem, nreqs, narch, name, *old);
     old->origl = false;

@@ -19,13 +19,15 @@
 //
 // Card form (unit 10): itask 0 the set and element cards, which the TR2D set
 // input reads back (NOSWAP: the exported corners were swapped already);
-// any other itask the block of internal variables, one card with numel and
-// the values after a 0 field for each element that has them.
+// any other itask the block of internal variables, which INIGAU reads back:
+// for each element that has them a card with numel and a card of the values
+// after a 0 field, six a line and continued (seven would pass column 88).
 #include <string>
 
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/runend.h"
+#include "input/value_lines.h"
 #include "lbst/twin_records.h"
 #include "mainp/gvar_db.h"
 #include "mainp/import.h"
@@ -120,13 +122,13 @@ void ex20_cards_form(const ele20_set& set) {
   }
 }
 
-// Seven values a line, continued on lines that begin with a blank field.
+// Six values a line, continued cards (" /") beyond them.
 void ex20_state_cards(const ele20_set& set) {
   wline(ex20_cards, "INTERNAL_VARIABLES");
   for (const ele20& e : set.elems) {
     if (!e.gausv.allocated()) continue;
     wline(ex20_cards, fmt::I(e.numel, 10));
-    lbst_twin::expo::value_lines(fmt::I(0, 5), e.gausv.data(), int(e.gausv.size()));
+    continued_value_lines(ex20_cards, fmt::I(0, 5), e.gausv.data(), int(e.gausv.size()));
   }
   wline(ex20_cards, "END_INTERNAL");
 }

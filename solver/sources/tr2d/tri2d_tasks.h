@@ -47,6 +47,8 @@ bool named_task(etask t) {
     case etask::SECDAT:
     case etask::EXPORT:
       return F::secdat_export;
+    case etask::INIGAU:
+      return F::type == 20;
     default:
       return false;
   }
@@ -68,6 +70,9 @@ void on_named(etask task, typename F::set& set, ivec* ivect, int option, bool as
         ele20_db::expo20(set, ascii, option);
       else
         not_available<F>(task);
+      break;
+    case etask::INIGAU:
+      if constexpr (F::type == 20) ele20_db::inig20(set, outp_db::iwrit);
       break;
     default:
       if (!remesh_named<F>(task, set, lnod, flag1)) not_available<F>(task);

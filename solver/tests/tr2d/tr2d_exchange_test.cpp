@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "input/c_input.h"
 #include "input/fio.h"
 #include "input/runend.h"
 #include "mainp/ctrl_db.h"
@@ -231,6 +232,61 @@ TEST(Tr2dExchange, CardsAndTheirReadBack) {
   }
 }
 
+// The block of internal variables read back through the dispatcher's
+// INIGAU: ten values (a section with kinematic hardening) go over a line
+// of the point field and six values, continued, and a line of four, all
+// inside column 88; the cards after ENDINT are left to the caller. A label
+// the set does not hold, an element without internal variables and a card
+// of fewer or more values stop the run.
+TEST(Tr2dExchange, InternalVariablesReadBackByInigau) {
+  std::vector<std::string> l;
+  {
+    tk::card_deck deck("");
+    ele20_set& s = tx_plate();
+    s.elems[0].gausv.allocate(10);
+    for (int k = 1; k <= 10; ++k) s.elems[0].gausv(k) = -1.25 * k;
+    ASSERT_EQ(fio::open(10, deck.dir().file("plate.txt"), {fio::form::formatted, fio::status::replace}), 0);
+    expo20(s, true, 1);
+    fio::close(10);
+    l = tk::lines_of(deck.dir().file("plate.txt"));
+  }
+  ASSERT_EQ(l.size(), 5u);
+  EXPECT_EQ(l[2], "    0 -0.1250E+01 -0.2500E+01 -0.3750E+01 -0.5000E+01 -0.6250E+01 -0.7500E+01 /");
+  EXPECT_EQ(l[3], "      -0.8750E+01 -0.1000E+02 -0.1125E+02 -0.1250E+02");
+  std::string block;
+  for (const std::string& x : l) block += x + "\n";
+  struct row {
+    std::string cards, message;
+  };
+  const std::vector<row> table = {
+      {block + "NEXT_CARD\n", ""},
+      {"INTERNAL_VARIABLES\n        13\n    0  1.0\nEND_INTERNAL\n", "INIG20: ELEMENT 13 IS NOT AN ELEMENT OF SET PLATE"},
+      {"INTERNAL_VARIABLES\n        12\n    0  1.0\nEND_INTERNAL\n", "INIG20: ELEMENT 12 HAS NO INTERNAL VARIABLES"},
+      {"INTERNAL_VARIABLES\n        11\n    0  1.0  2.0\nEND_INTERNAL\n",
+       "INIG20: ELEMENT 11 NEEDS 10 INTERNAL VARIABLES, ITS CARD GIVES 2"},
+      {"INTERNAL_VARIABLES\n        11\n    0  1 2 3 4 5 6 /\n      7 8 9 10 11\nEND_INTERNAL\n",
+       "INIG20: ELEMENT 11 NEEDS 10 INTERNAL VARIABLES, ITS CARD GIVES 11"},
+  };
+  for (const row& t : table) {
+    tk::card_deck deck(t.cards);
+    ele20_set& s = tx_plate();
+    s.elems[0].gausv.allocate(10);
+    s.elems[0].gausv.fill(0.0);
+    bool found = false;
+    const tk::stop_info st = tk::catch_stop([&] {
+      elem20(etask::INIGAU, esets_db::nelms, "PLATE", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+             &found, nullptr);
+    });
+    EXPECT_EQ(st.message, t.message);
+    if (!t.message.empty()) continue;
+    EXPECT_TRUE(found);
+    for (int k = 1; k <= 10; ++k) EXPECT_EQ(s.elems[0].gausv(k), -1.25 * k) << k;
+    EXPECT_FALSE(s.elems[1].gausv.allocated());
+    c_input::listen("TEST");
+    EXPECT_TRUE(c_input::exists("NEXTCA"));
+  }
+}
+
 // The binary file with internal variables imported into a model whose
 // labels were renumbered (ADD 100, or FROM 101 over the file's node list
 // 13, 11) and whose sections 21 and 22 stand for the file's 1 and 2: a new
@@ -340,7 +396,8 @@ TEST(Tr2dExchange, ImportNewAndOverwrite) {
     }
 }
 
-// Files that cannot be taken, and a REVERS export of the Eulerian form.
+// Files that cannot be taken (an overwrite by a set of the other form among
+// them), and a REVERS export of the Eulerian form.
 TEST(Tr2dExchange, Stops) {
   struct row {
     const char* what;
@@ -352,6 +409,8 @@ TEST(Tr2dExchange, Stops) {
       {"missing", " Old set to overwrite does not exist"},
       {"count", "INPD20: THE EXPORT FILE HOLDS 2 ELEMENTS, THE SET PLATE TO OVERWRITE 1"},
       {"short", "IMPO20: ELEMENT 11 OF THE SET TO OVERWRITE HOLDS 2 INTERNAL VARIABLES, THE EXPORT FILE 6"},
+      {"form", "INPD20: THE EXPORT FILE HOLDS A TR2D SET OF THE TOTAL FORM, THE SET PLATE TO OVERWRITE ONE OF "
+               "THE EULERIAN FORM"},
       {"section", "IMPO20: SECTION 2 OF THE EXPORT FILE HAS NO SECTION IN THIS MODEL"},
       {"euler", "SPBACK: TR2D + EULER + REVERSE not available"},
   };
@@ -377,6 +436,7 @@ TEST(Tr2dExchange, Stops) {
     }
     if (what == "count") s.elems.pop_back();
     if (what == "short") s.elems[0].gausv.allocate(2);
+    if (what == "form") s.eulrf = true;  // exported in the total form
     mat_dba::snn = imat(2, 2);
     mat_dba::snn(1, 1) = 1;
     mat_dba::snn(2, 1) = 1;
@@ -384,7 +444,7 @@ TEST(Tr2dExchange, Stops) {
     mat_dba::snn(2, 2) = what == "section" ? 9 : 2;
     gvar_db::renum = false;
     gvar_db::inter = true;
-    gvar_db::overw = what == "missing" || what == "count" || what == "short";
+    gvar_db::overw = what == "missing" || what == "count" || what == "short" || what == "form";
     tx_open(70, file, false);
     gvar_db::fimpo = 70;
     import_record(70, "TEST");
