@@ -72,9 +72,11 @@ class builder {
     if (m_.surfaces.empty()) throw failure("the batch file creates no surface");
     for (std::size_t s = 0; s < m_.surfaces.size(); ++s) surface(s, t, fixed);
     const int nbound = int(xy_.size());
-    refine(t, fixed);
+    nbs nb = neighbours(t);
+    refine(t, nb, fixed);
     smooth(t, nbound);
-    flips(t, fixed);
+    auto all = every_side(t);
+    flips(t, nb, fixed, all);
     for (const auto& e : t)
       if (!(orient(xy_[std::size_t(e[0])], xy_[std::size_t(e[1])], xy_[std::size_t(e[2])]) > 0.0))
         throw failure("a triangle of no area was made");
@@ -285,9 +287,11 @@ class builder {
     t.push_back({v[a], v[i], v[c]});
   }
 
-  using edge_map = std::unordered_map<std::uint64_t, std::array<int, 2>>;
-  static edge_map edges_of(const std::vector<tri>& t) {
-    edge_map m;
+  // Neighbours: nb[e][s] is the triangle across side s of e (from node s
+  // to node s + 1), -1 on the boundary of the mesh.
+  using nbs = std::vector<std::array<int, 3>>;
+  static nbs neighbours(const std::vector<tri>& t) {
+    std::unordered_map<std::uint64_t, std::array<int, 2>> m;
     m.reserve(t.size() * 2);
     for (int e = 0; e < int(t.size()); ++e)
       for (int s = 0; s < 3; ++s) {
@@ -295,12 +299,24 @@ class builder {
                                          std::array<int, 2>{e, -1});
         if (!fresh) it->second[1] = e;
       }
-    return m;
+    nbs nb(t.size());
+    for (int e = 0; e < int(t.size()); ++e)
+      for (int s = 0; s < 3; ++s) {
+        const auto& pr = m.at(key(t[std::size_t(e)][std::size_t(s)], t[std::size_t(e)][std::size_t((s + 1) % 3)]));
+        nb[std::size_t(e)][std::size_t(s)] = pr[0] == e ? pr[1] : pr[0];
+      }
+    return nb;
   }
-  static int third(const tri& e, int a, int b) {
-    for (int v : e)
-      if (v != a && v != b) return v;
-    return -1;
+  static void repoint(nbs& nb, int x, int from, int to) {
+    if (x < 0) return;
+    for (int& k : nb[std::size_t(x)])
+      if (k == from) k = to;
+  }
+  // The side of u that runs from b to a.
+  static int side_of(const std::vector<tri>& t, int u, int a, int b) {
+    for (int s = 0; s < 3; ++s)
+      if (t[std::size_t(u)][std::size_t(s)] == b && t[std::size_t(u)][std::size_t((s + 1) % 3)] == a) return s;
+    throw failure("the triangles do not match along a side");
   }
   // Positive when d lies inside the circle through the counter-clockwise a, b, c.
   double incircle(int ia, int ib, int ic, int id) const {
@@ -316,56 +332,68 @@ class builder {
     return det / (l * l * l * l) - 1e-10;
   }
 
-  // Delaunay flips of the inner edges, in passes over the triangles.
-  void flips(std::vector<tri>& t, const std::unordered_set<std::uint64_t>& fixed) {
-    for (int pass = 0; pass < 10000; ++pass) {
-      const edge_map em = edges_of(t);
-      std::vector<char> touched(t.size(), 0);
-      bool any = false;
-      for (int e = 0; e < int(t.size()); ++e)
-        for (int s = 0; s < 3 && !touched[std::size_t(e)]; ++s) {
-          const int a = t[std::size_t(e)][std::size_t(s)], b = t[std::size_t(e)][std::size_t((s + 1) % 3)];
-          const std::uint64_t k = key(a, b);
-          if (fixed.count(k)) continue;
-          const auto& pr = em.at(k);
-          const int u = pr[0] == e ? pr[1] : pr[0];
-          if (u < 0 || u < e || touched[std::size_t(u)]) continue;
-          const int c = third(t[std::size_t(e)], a, b), d = third(t[std::size_t(u)], a, b);
-          if (!(incircle(a, b, c, d) > 0.0)) continue;
-          const point &pa = xy_[std::size_t(a)], &pb = xy_[std::size_t(b)], &pc = xy_[std::size_t(c)],
-                      &pd = xy_[std::size_t(d)];
-          if (!(orient(pa, pd, pc) > 0.0 && orient(pd, pb, pc) > 0.0)) continue;
-          t[std::size_t(e)] = {a, d, c};
-          t[std::size_t(u)] = {d, b, c};
-          touched[std::size_t(e)] = touched[std::size_t(u)] = 1;
-          any = true;
-        }
-      if (!any) return;
+  // Delaunay flips of the inner sides on the stack (triangle, side) and of
+  // the sides they uncover, last pushed first.
+  void flips(std::vector<tri>& t, nbs& nb, const std::unordered_set<std::uint64_t>& fixed,
+             std::vector<std::array<int, 2>>& stack) {
+    long long budget = 100LL * (long long)(t.size()) + 1000;
+    while (!stack.empty()) {
+      const auto [e, s] = stack.back();
+      stack.pop_back();
+      const int u = nb[std::size_t(e)][std::size_t(s)];
+      if (u < 0) continue;
+      const int a = t[std::size_t(e)][std::size_t(s)], b = t[std::size_t(e)][std::size_t((s + 1) % 3)],
+                c = t[std::size_t(e)][std::size_t((s + 2) % 3)];
+      if (fixed.count(key(a, b))) continue;
+      const int su = side_of(t, u, a, b);
+      const int d = t[std::size_t(u)][std::size_t((su + 2) % 3)];
+      if (!(incircle(a, b, c, d) > 0.0)) continue;
+      const point &pa = xy_[std::size_t(a)], &pb = xy_[std::size_t(b)], &pc = xy_[std::size_t(c)],
+                  &pd = xy_[std::size_t(d)];
+      if (!(orient(pa, pd, pc) > 0.0 && orient(pd, pb, pc) > 0.0)) continue;
+      if (--budget < 0) throw failure("the edge flips do not settle");
+      const int n_bc = nb[std::size_t(e)][std::size_t((s + 1) % 3)], n_ca = nb[std::size_t(e)][std::size_t((s + 2) % 3)];
+      const int n_ad = nb[std::size_t(u)][std::size_t((su + 1) % 3)], n_db = nb[std::size_t(u)][std::size_t((su + 2) % 3)];
+      t[std::size_t(e)] = {a, d, c};
+      nb[std::size_t(e)] = {n_ad, u, n_ca};
+      t[std::size_t(u)] = {d, b, c};
+      nb[std::size_t(u)] = {n_db, n_bc, e};
+      repoint(nb, n_bc, e, u);
+      repoint(nb, n_ad, u, e);
+      stack.push_back({e, 0});
+      stack.push_back({e, 2});
+      stack.push_back({u, 0});
+      stack.push_back({u, 1});
     }
-    throw failure("the edge flips do not settle");
+  }
+  static std::vector<std::array<int, 2>> every_side(const std::vector<tri>& t) {
+    std::vector<std::array<int, 2>> st;
+    for (int e = int(t.size()) - 1; e >= 0; --e)
+      for (int s = 2; s >= 0; --s) st.push_back({e, s});
+    return st;
   }
 
   // Inner edges longer than 1.4 sizes are split at their midpoints, longest
-  // first, until none is left.
-  void refine(std::vector<tri>& t, const std::unordered_set<std::uint64_t>& fixed) {
+  // first (one per triangle and round), until none is left.
+  void refine(std::vector<tri>& t, nbs& nb, const std::unordered_set<std::uint64_t>& fixed) {
+    auto stack = every_side(t);
     for (;;) {
-      flips(t, fixed);
-      const edge_map em = edges_of(t);
+      flips(t, nb, fixed, stack);
       struct cand {
         double len;
         std::uint64_t k;
-        int e, u;
+        int e, s;
       };
       std::vector<cand> cs;
       for (int e = 0; e < int(t.size()); ++e)
         for (int s = 0; s < 3; ++s) {
+          const int u = nb[std::size_t(e)][std::size_t(s)];
+          if (u < e) continue;
           const int a = t[std::size_t(e)][std::size_t(s)], b = t[std::size_t(e)][std::size_t((s + 1) % 3)];
           const std::uint64_t k = key(a, b);
-          const auto& pr = em.at(k);
-          const int u = pr[0] == e ? pr[1] : pr[0];
-          if (u < e || fixed.count(k)) continue;
+          if (fixed.count(k)) continue;
           const double len = dist(xy_[std::size_t(a)], xy_[std::size_t(b)]);
-          if (len > 1.4 * h_) cs.push_back({len, k, e, u});
+          if (len > 1.4 * h_) cs.push_back({len, k, e, s});
         }
       if (cs.empty()) return;
       std::sort(cs.begin(), cs.end(), [](const cand& x, const cand& y) {
@@ -373,20 +401,30 @@ class builder {
       });
       std::vector<char> touched(t.size(), 0);
       for (const auto& c : cs) {
-        if (touched[std::size_t(c.e)] || touched[std::size_t(c.u)]) continue;
-        const int a = int(c.k >> 32), b = int(c.k & 0xffffffffu);
+        const int e = c.e, s = c.s, u = nb[std::size_t(e)][std::size_t(s)];
+        // A neighbour made in this round counts as changed.
+        if (touched[std::size_t(e)] || u >= int(touched.size()) || touched[std::size_t(u)]) continue;
+        touched[std::size_t(e)] = touched[std::size_t(u)] = 1;
+        const int a = t[std::size_t(e)][std::size_t(s)], b = t[std::size_t(e)][std::size_t((s + 1) % 3)],
+                  cc = t[std::size_t(e)][std::size_t((s + 2) % 3)];
+        const int su = side_of(t, u, a, b);
+        const int d = t[std::size_t(u)][std::size_t((su + 2) % 3)];
+        const int n_bc = nb[std::size_t(e)][std::size_t((s + 1) % 3)], n_ca = nb[std::size_t(e)][std::size_t((s + 2) % 3)];
+        const int n_ad = nb[std::size_t(u)][std::size_t((su + 1) % 3)], n_db = nb[std::size_t(u)][std::size_t((su + 2) % 3)];
         const int m = new_node(xy_[std::size_t(a)], xy_[std::size_t(b)], 0.5);
-        for (int e : {c.e, c.u}) {
-          tri& x = t[std::size_t(e)];
-          int s = 0;
-          while (!((x[std::size_t(s)] == a && x[std::size_t((s + 1) % 3)] == b) ||
-                   (x[std::size_t(s)] == b && x[std::size_t((s + 1) % 3)] == a)))
-            ++s;
-          const int p = x[std::size_t(s)], q = x[std::size_t((s + 1) % 3)], r = x[std::size_t((s + 2) % 3)];
-          x = {p, m, r};
-          t.push_back({m, q, r});
-          touched[std::size_t(e)] = 1;
-        }
+        const int e2 = int(t.size()), u2 = e2 + 1;
+        t[std::size_t(e)] = {a, m, cc};
+        nb[std::size_t(e)] = {u2, e2, n_ca};
+        t[std::size_t(u)] = {b, m, d};
+        nb[std::size_t(u)] = {e2, u2, n_db};
+        t.push_back({m, b, cc});
+        nb.push_back({u, n_bc, e});
+        t.push_back({m, a, d});
+        nb.push_back({e, n_ad, u});
+        repoint(nb, n_bc, e, e2);
+        repoint(nb, n_ad, u, u2);
+        for (int x : {e, u, e2, u2})
+          for (int k = 0; k < 3; ++k) stack.push_back({x, k});
         if (xy_.size() > 4000000) throw failure("the element size is too small for the surfaces");
       }
     }
