@@ -259,12 +259,14 @@ TEST_F(NuqStandin, OneContourOfOnePolylineAndSlantedSides) {
 }
 
 TEST_F(NuqStandin, ZoneWithCollapsedPointsStructuredLinesAndPointConditions) {
-  // The zone case of the batch file: size 2; point 2 is collapsed (side 1
+  // The zone case of the batch file, size 2: point 2 is collapsed (sides 1
   // and 2 make line 6 of 2 divisions, so (2, 0) is a node and (3, 0) not);
-  // the closed side 3 stays one edge; side 4 (5 long) takes 3 divisions;
-  // side 5 one. Line 4 carries the code (1, 0), and so do points 4 and 5.
+  // side 3 (1 size long) stays one edge, side 4 (2.5 sizes) takes 3
+  // divisions, side 5 one. Points 4 (1, 0), 5 (1, 1) and 1 (0, 1) are fixed:
+  // line 4 gets the codes (1, 0) its ends share, line 5 (0, 1); point
+  // conditions at 1, 4 and 5.
   mm::r_elm_zone = true;
-  batch({{0, 0}, {3, 0}, {4, 0}, {4, 2}, {-1, 2}}, {5}, 3, 2.0, {{4, 1, 0}, {5, 1, 0}});
+  batch({{0, 0}, {3, 0}, {4, 0}, {4, 2}, {-1, 2}}, {5}, 3, 2.0, {{4, 1, 0}, {5, 1, 1}, {1, 0, 1}});
   const auto m = run_ok();
   // Line 6 runs straight from point 1 to point 3.
   auto sd = sides();
@@ -273,11 +275,19 @@ TEST_F(NuqStandin, ZoneWithCollapsedPointsStructuredLinesAndPointConditions) {
   check_mesh(m, 9.0, {2}, sd);
   EXPECT_NE(std::find(m.xy.begin(), m.xy.end(), xy_t{20000, 0}), m.xy.end());
   EXPECT_EQ(std::find(m.xy.begin(), m.xy.end(), xy_t{30000, 0}), m.xy.end());
-  const auto top = nodes_on(m, {4});
-  EXPECT_EQ(top.size(), 4u);
+  EXPECT_EQ(nodes_on(m, {4}).size(), 4u);
   EXPECT_EQ(nodes_on(m, {3}).size(), 2u);
-  EXPECT_EQ(keys(m), top);
-  for (const auto& [n, c] : m.fix) EXPECT_EQ(c, (std::pair<int, int>{1, 0}));
+  EXPECT_EQ(nodes_on(m, {5}).size(), 2u);
+  // The conditions: every node of line 4 (1, 0); the later line 5 at point
+  // 5, then the point condition (1, 1) there; point 1 (0, 1).
+  std::map<int, std::pair<int, int>> want;
+  for (int n : nodes_on(m, {4})) want[n] = {1, 0};
+  auto node = [&](double x, double y) {
+    return int(std::find(m.xy.begin(), m.xy.end(), xy_t{x * 1e4, y * 1e4}) - m.xy.begin()) + 1;
+  };
+  want[node(-1, 2)] = {1, 1};
+  want[node(0, 0)] = {0, 1};
+  EXPECT_EQ(m.fix, want);
 }
 
 TEST_F(NuqStandin, RunsRepeatAndTheSolverReadsTheFile) {
