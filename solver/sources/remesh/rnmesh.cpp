@@ -109,14 +109,21 @@ void rnmesh(double scale, bool axisym) {
   c_input::listen("RNMESH");
   const int numnp = c_input::getint("NUMNP", 0, "!Number of new points  ........... ");
   if (numnp < 0) runend("RNMESH: NEGATIVE NUMBER OF NEW POINTS " + std::to_string(numnp));
-  mm::numpn = numnp;
-  mm::coorn.allocate(ndime, numnp);
+  // The counts are not trusted: the cards are gathered as they come, so a
+  // count larger than the file ends at its end instead of in a huge array.
+  std::vector<double> xy;
   for (int n = 1; n <= numnp; ++n) {
     c_input::listen("RNMESH");
     c_input::numbers_only("RNMESH", "A NODE CARD", 1 + ndime, lispa0::maxpos);
-    for (int i = 1; i <= ndime; ++i) mm::coorn(i, n) = lispa0::param(i + 1) / scale;
-    if (axisym) mm::coorn(1, n) = std::max(mm::coorn(1, n), 0.0);
+    for (int i = 1; i <= ndime; ++i) {
+      double v = lispa0::param(i + 1) / scale;
+      if (i == 1 && axisym) v = std::max(v, 0.0);
+      xy.push_back(v);
+    }
   }
+  mm::numpn = numnp;
+  mm::coorn.allocate(ndime, numnp);
+  std::copy(xy.begin(), xy.end(), mm::coorn.data());
 
   c_input::listen("RNMESH");
   const int nnode = c_input::getint("NNODE", 0, "!Number of nodes per element ..... ");
@@ -124,8 +131,7 @@ void rnmesh(double scale, bool axisym) {
   if (nnode != 3 && nnode != 4)
     runend("RNMESH: " + std::to_string(nnode) + " NODES PER ELEMENT, A NEW MESH TAKES 3 OR 4");
   if (nelem < 0) runend("RNMESH: NEGATIVE NUMBER OF NEW ELEMENTS " + std::to_string(nelem));
-  mm::ne_new = nelem;
-  mm::l_new.allocate(nnode, nelem);
+  std::vector<int> conn;
   for (int e = 1; e <= nelem; ++e) {
     c_input::listen("RNMESH");
     c_input::numbers_only("RNMESH", "AN ELEMENT CARD", 1 + nnode, lispa0::maxpos);
@@ -139,8 +145,11 @@ void rnmesh(double scale, bool axisym) {
     bool reverse = false;
     if (nnode == 3)
       reverse = det2(&mm::coorn(1, nd[0]), &mm::coorn(1, nd[1]), &mm::coorn(1, nd[2]), ndime, false) < 0.0;
-    for (int i = 1; i <= nnode; ++i) mm::l_new(i, e) = nd[std::size_t(reverse ? nnode - i : i - 1)];
+    for (int i = 1; i <= nnode; ++i) conn.push_back(nd[std::size_t(reverse ? nnode - i : i - 1)]);
   }
+  mm::ne_new = nelem;
+  mm::l_new.allocate(nnode, nelem);
+  std::copy(conn.begin(), conn.end(), mm::l_new.data());
   if (nnode == 3 && !mm::r_elm_zone) swap_corner_sides(mm::l_new, nelem);
 }
 

@@ -137,6 +137,9 @@ TEST(NewMeshReader, BadMeshFilesStop) {
       {mesh_text({{0, 0}, {1, 0}, {0, 1}}, 5, {}), "5 NODES PER ELEMENT"},
       {"NUMNP= -1\n", "NEGATIVE NUMBER OF NEW POINTS"},
       {"NUMNP= 2\n1 0 0\n", "END OF FILE DETECTED"},
+      // Counts larger than the file: its end, not an array of their size.
+      {"NUMNP= 2000000000\n1 0 0\n", "END OF FILE DETECTED"},
+      {"NUMNP= 1\n1 0 0\nNNODE= 4, NELEM= 2000000000\n1 1 1 1 1\n", "END OF FILE DETECTED"},
       {"NNODE= 3\n", "COMPULSORY PARAM. NOT FOUND"},
   };
   for (const auto& c : cases) {
