@@ -333,10 +333,14 @@ TEST_F(NuqStandin, MalformedBatchLeavesNoMeshFile) {
     bool insert = false;  // inserted before it instead
   };
   // An unknown command; a surface missing one of its lines (its loops do
-  // not close: found while meshing); a non-number in the element size.
+  // not close: found while meshing); the hole's corner (2, 2) moved out to
+  // (4, 2), across the plate's side; a non-number in the element size.
   const std::size_t gen = find(E4 + "Meshing Generate ");
+  const std::string P2 = "    0.200000000000000E+05", P4 = "    0.400000000000000E+05",
+                    Z = "    0.000000000000000E+00";
   for (const auto& b : {bad{"unknown command", find(E4 + "Files SaveAs "), E4 + "geometry create sphere ", true},
-                        bad{"open loop", surf + 1, "escape "}, bad{"size", gen + 1, " size"}}) {
+                        bad{"open loop", surf + 1, "escape "}, bad{"crossing loops", find(P2 + P2 + Z), P4 + P2 + Z},
+                        bad{"size", gen + 1, " size"}}) {
     SCOPED_TRACE(b.what);
     auto lines = good;
     if (b.insert) lines.insert(lines.begin() + std::ptrdiff_t(b.at), b.by);

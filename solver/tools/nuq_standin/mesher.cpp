@@ -99,6 +99,7 @@ class builder {
     return n;
   }
   int new_node(const point& a, const point& b, double f) {
+    if (xy_.size() >= 4000000) throw failure("more than 4000000 nodes: the element size is too small");
     xy_.push_back({a.x + f * (b.x - a.x), a.y + f * (b.y - a.y)});
     return int(xy_.size()) - 1;
   }
@@ -190,6 +191,10 @@ class builder {
       const double a = loop_area(xy_, loops[i]);
       if ((depth[i] % 2 == 0) != (a > 0.0)) std::reverse(loops[i].begin(), loops[i].end());
     }
+    // The triangles cover what the loops enclose, or the loops cross.
+    double want = 0.0;
+    for (const auto& l : loops) want += loop_area(xy_, l);
+    const std::size_t t0 = t.size();
     for (std::size_t o = 0; o < nl; ++o) {
       if (depth[o] % 2 != 0) continue;
       std::vector<std::size_t> holes;
@@ -197,6 +202,10 @@ class builder {
         if (in[i][o] && depth[i] == depth[o] + 1) holes.push_back(i);
       clip(bridge(loops[o], holes, loops), t, which);
     }
+    double got = 0.0;
+    for (std::size_t e = t0; e < t.size(); ++e)
+      got += orient(xy_[std::size_t(t[e][0])], xy_[std::size_t(t[e][1])], xy_[std::size_t(t[e][2])]) / 2.0;
+    if (!(std::abs(got - want) <= 1e-9 * std::abs(want))) throw failure("the loops of " + which + " cross");
   }
 
   // The outer loop with its holes joined in by two-way bridges, rightmost
@@ -425,7 +434,6 @@ class builder {
         repoint(nb, n_ad, u, u2);
         for (int x : {e, u, e2, u2})
           for (int k = 0; k < 3; ++k) stack.push_back({x, k});
-        if (xy_.size() > 4000000) throw failure("the element size is too small for the surfaces");
       }
     }
   }
