@@ -258,6 +258,19 @@ TEST_F(NuqStandin, OneContourOfOnePolylineAndSlantedSides) {
   EXPECT_TRUE(m.fix.empty());
 }
 
+TEST_F(NuqStandin, TwoPlatesSideBySideAreTwoSurfaces) {
+  // Neither box lies inside the other: two surfaces, meshed apart.
+  batch({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 0}, {4, 0}, {4, 0.5}, {2, 0.5}}, {4, 4}, 3, 0.25);
+  const auto m = run_ok();
+  check_mesh(m, 1.0 + 1.0);
+  // No element joins the two plates.
+  for (const auto& e : m.el) {
+    bool left = false, right = false;
+    for (int n : e) (m.xy[std::size_t(n - 1)].first <= 10000 ? left : right) = true;
+    EXPECT_FALSE(left && right);
+  }
+}
+
 TEST_F(NuqStandin, ZoneWithCollapsedPointsStructuredLinesAndPointConditions) {
   // The zone case of the batch file, size 2: point 2 is collapsed (sides 1
   // and 2 make line 6 of 2 divisions, so (2, 0) is a node and (3, 0) not);
