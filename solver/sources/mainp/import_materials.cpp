@@ -20,6 +20,7 @@
 #include "mainp/import.h"
 #include "matdb/flc_db.h"
 #include "matdb/mat_dba.h"
+#include "matdb/sec_util.h"
 
 namespace vosk {
 
@@ -180,6 +181,10 @@ std::unique_ptr<mat_dba::section> read_section(int unit) {
   const ivec& d = s->secdef;
   if (d(1) < 0 || d(2) < 0 || d(4) < 0)
     runend("IMMTSC: SECTION " + std::to_string(s->secno) + " OF THE IMPORT FILE HAS A NEGATIVE COUNT");
+  if (const auto [ni, nr] = sec_util::least_counts(s->secty); d(1) < ni || d(2) < nr)
+    runend("IMMTSC: SECTION " + std::to_string(s->secno) + " OF THE IMPORT FILE HOLDS " + std::to_string(d(1)) +
+           " INTEGER AND " + std::to_string(d(2)) + " REAL PROPERTIES, FEWER THAN A SECTION OF TYPE " +
+           std::to_string(s->secty) + " HAS");
   r = next(unit);
   fits(r, 4LL * d(1) + 8LL * d(2), 1, "THE PROPERTIES OF A SECTION");
   s->iprop = ivec(d(1));

@@ -25,6 +25,7 @@
 #include "input/restart_check.h"
 #include "input/runend.h"
 #include "matdb/mat_dba.h"
+#include "matdb/sec_util.h"
 #include "matdb/rest_io.h"
 
 namespace vosk::mat_dba {
@@ -194,6 +195,9 @@ void rest_mate() {
     // A section names its base material by number (-1: none); a number
     // that is not a material of the file is damaged.
     rest_require(s->mabas >= -1, who, "SECTION " + std::to_string(s->secno), "A NEGATIVE BASE MATERIAL");
+    const auto [ni, nr] = sec_util::least_counts(s->secty);
+    rest_require(n1 >= ni && n2 >= nr, who, "SECTION " + std::to_string(s->secno),
+                 "FEWER PROPERTIES THAN A SECTION OF ITS TYPE HAS");
     if (s->mabas >= 0) {
       bool found = false;
       mater* m = nullptr;

@@ -48,6 +48,22 @@ void size_arrays(section& sec, int ni, int nr, int code) {
   sec.rprop = 0.0;
 }
 
+std::pair<int, int> least_counts(int secty) {
+  switch (secty) {
+    case 0: return {4, 2};     // SOLID, one material
+    case 1: return {2, 2};     // line sections
+    case 2: return {6, 12};
+    case 11: return {4, 7};    // SHELL1
+    case 12: return {5, 13};   // SHELL2, one layer
+    case 13: return {4, 26};   // SHELL3
+    case 14: return {2, 11};   // SHELL4
+    case 15: return {1, 23};   // SHELL5
+    case 42: return {1, 17};
+    case 43: return {2, 35};
+    default: return {0, 0};
+  }
+}
+
 namespace {
 
 // The last group of the section's list (nullptr when it has none).

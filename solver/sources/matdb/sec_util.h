@@ -32,6 +32,12 @@ mat_dba::mater& base_material(mat_dba::section& sec, std::string_view notfound, 
 // entries, all zero.
 void size_arrays(mat_dba::section& sec, int ni, int nr, int code = 0);
 
+// The fewest integer and real properties that the section card of type
+// secty gives (a layered type with its fewest layers): the element families
+// read these slots of any section of the type, so a section read from a
+// file must hold at least as many. {0, 0} for a type no card makes.
+std::pair<int, int> least_counts(int secty);
+
 // Appends scalar groups (type 0, dim 1) with the given first and second
 // names to the section's group list; secdef(4) and secdef(5) count them.
 void attach_groups(mat_dba::section& sec,

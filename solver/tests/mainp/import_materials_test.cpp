@@ -40,20 +40,20 @@ void add_model_material(int matno, std::vector<double> e) {
   ++mat_dba::numats;
 }
 
-// A shell section with three integer and one real property; iprop(3) names
-// its forming-limit curve.
+// A SHELL1 section with the four integer and seven real properties its card
+// gives; iprop(3) names its forming-limit curve.
 std::unique_ptr<mat_dba::section> section(int secno, int mabas, int flc, double thick) {
   auto s = mat_dba::ini_sect();
   s->secno = secno;
   s->secty = 11;
   s->mabas = mabas;
-  s->secdef(1) = 3;
-  s->secdef(2) = 1;
+  s->secdef(1) = 4;
+  s->secdef(2) = 7;
   s->secdef(5) = 3;
-  s->iprop = ivec(3);
+  s->iprop = ivec(4);
   s->iprop(1) = 1;
   s->iprop(3) = flc;
-  s->rprop = rvec(1);
+  s->rprop = rvec(7);
   s->rprop(1) = thick;
   return s;
 }
@@ -212,7 +212,7 @@ TEST(ImportMaterials, ALayerCountTheSectionRecordDoesNotHoldStops) {
     bool stops;
   };
   const row rows[] = {
-      {12, 3, 3, 15, false}, {12, 8, 3, 20, true}, {12, 3, 3, 14, true}, {12, 0, 3, 12, true},
+      {12, 3, 5, 15, false}, {12, 8, 5, 20, true}, {12, 3, 5, 14, true}, {12, 0, 5, 13, true},
       {13, 2, 6, 26, false}, {13, 3, 6, 26, true}, {11, 536870915, 4, 7, false},
   };
   for (const row& r : rows) {
@@ -236,6 +236,41 @@ TEST(ImportMaterials, ALayerCountTheSectionRecordDoesNotHoldStops) {
     if (r.stops) {
       EXPECT_EQ(s.message, "IMMTSC: SECTION 3 OF THE IMPORT FILE GIVES " + std::to_string(r.nlayr) +
                                " LAYERS, WHICH A SECTION OF ITS TYPE AND RECORD CANNOT HAVE");
+    }
+  }
+}
+
+// The element families read the slots a section card of the type gives:
+// a section of the file that holds fewer (a BST set's thickness slot in an
+// empty real array) stops before any element reads it.
+TEST(ImportMaterials, ASectionHoldingFewerPropertiesThanItsTypeStops) {
+  struct row {
+    int secty, nip, nrp;
+    bool stops;
+  };
+  const row rows[] = {{11, 4, 0, true}, {11, 3, 7, true}, {11, 4, 7, false}, {15, 1, 22, true}, {15, 1, 23, false}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.secty) + " " + std::to_string(r.nip) + " " + std::to_string(r.nrp));
+    tk::card_deck deck("");
+    open_file(deck.dir(), [&] {
+      write_material(*material(1, {1.0}));
+      auto s = section(3, 1, 0, 0.8);
+      s->secty = r.secty;
+      s->secdef(1) = r.nip;
+      s->secdef(2) = r.nrp;
+      s->secdef(5) = 0;
+      s->iprop = ivec(r.nip);
+      s->iprop(1) = 1;
+      s->rprop = rvec(r.nrp);
+      write_section(*s);
+    });
+    imat mn, sn;
+    const tk::stop_info s = tk::catch_stop([&] { immtsc(unit, 1, 1, mn, sn); });
+    EXPECT_EQ(s.stopped, r.stops) << s.message;
+    if (r.stops) {
+      EXPECT_EQ(s.message, "IMMTSC: SECTION 3 OF THE IMPORT FILE HOLDS " + std::to_string(r.nip) + " INTEGER AND " +
+                               std::to_string(r.nrp) + " REAL PROPERTIES, FEWER THAN A SECTION OF TYPE " +
+                               std::to_string(r.secty) + " HAS");
     }
   }
 }

@@ -135,9 +135,9 @@ void build_model() {
   add_thermal_material(11, 20, 200, 100);
   add_thermal_material(12, 300, 600, 40);
   set_pmats();
-  add_section(1, 12, 5, 5, 4, 2);   // SHELL2 with two post-process groups
-  add_section(2, 0, -1, 4, 1, 0);   // layered SOLID: no base material
-  add_section(3, 1, 12, 1, 3, 0);
+  add_section(1, 12, 5, 5, 13, 2);  // SHELL2 with two post-process groups
+  add_section(2, 0, -1, 4, 2, 0);   // layered SOLID: no base material
+  add_section(3, 1, 12, 2, 3, 0);
   set_psecs();
 }
 
@@ -255,9 +255,9 @@ TEST(MaterialRestart, RecordLayout) {
       56, 8 * 14,                          // type 8: 12 + 1 + 1 properties
       56, 8 * 5, 4, 72, 4, 72, 4, 72, 90, 24, 8 + 16,  // thermal material 11
       56, 8 * 5, 4, 72, 4, 72, 4, 72, 90, 24, 8 + 16,  // thermal material 12
-      32, 4 * 5 + 8 * 4, 8 + 105, 8 + 105,             // SHELL2 and its two groups
-      32, 4 * 4 + 8 * 1,                                // layered SOLID
-      32, 4 * 1 + 8 * 3,
+      32, 4 * 5 + 8 * 13, 8 + 105, 8 + 105,            // SHELL2 and its two groups
+      32, 4 * 4 + 8 * 2,                                // layered SOLID
+      32, 4 * 2 + 8 * 3,
   };
   EXPECT_EQ(record_lengths(a), expect);
 }
