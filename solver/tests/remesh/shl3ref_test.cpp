@@ -1,8 +1,9 @@
 // The refinement of a marked shell set: the split worked out by hand on small
 // side tables (a lone triangle, a marked and an unmarked neighbour in both
 // numberings, child pairs with none, one and both bisection flags), the
-// curvature corrections against the arc of a cylinder, the new node table
-// and the fixities of the new boundary nodes.
+// curvature corrections against the arc of a cylinder, the new node table,
+// the fixities of the new boundary nodes, and the refinement stage's search
+// of the flagged sets.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,13 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "input/runend.h"
 #include "mainp/ctrl_db.h"
+#include "mainp/elemnt.h"
+#include "mainp/esets_db.h"
 #include "mainp/ifx_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/nsets_db.h"
 #include "mainp/outp_db.h"
 #include "remesh/fnod_fix.h"
 #include "remesh/meshmo_db.h"
+#include "remesh/refine.h"
 #include "remesh/rfnods.h"
 #include "remesh/shl3ref.h"
 #include "testkit/cards.h"
@@ -525,6 +530,52 @@ TEST(Rfnods, TheNodeBoundStopsOneNodePastIt) {
     EXPECT_EQ(st.stopped, maxve == 5);
     if (st.stopped) {
       EXPECT_NE(deck.run_log().find("EXNODS: Max. number of nodes EXCEDED !!!!!!"), std::string::npos);
+    }
+  }
+}
+
+namespace {
+
+int searches = 0;
+
+// A QUAD4 set BLOCK as far as the search sees it.
+void quad4_block(etask task, const elemnt_args& a) {
+  if (task != etask::SEARCH) return;
+  ++searches;
+  if (trim(a.name) == "BLOCK" && a.flag2) *a.flag2 = true;
+}
+
+}  // namespace
+
+TEST(Refine, FlaggedSetsAreSearchedAndOnlyShellSetsAreRefined) {
+  struct row {
+    const char* what;
+    std::string set;
+    bool flagged;
+    std::string listed, stop;
+  };
+  const std::vector<row> rows = {
+      {"no flag: nothing searched", "BLOCK", false, "", ""},
+      {"a set no family has", "NONE", true, " Set \"NONE\" to be refined not found", "Refine: Required set not found."},
+      {"a QUAD4 set", "BLOCK", true, " Set \"BLOCK\" will be refined.", "Refine: Required set can not be refined."},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    tk::card_deck deck("");
+    elemnt_table::elem(3) = &quad4_block;
+    esets_db::nelms(3) = 1;
+    esets_db::elsets();
+    mm::new_refine_entry(1, r.set);
+    mm::f_meshmo(1) = r.flagged;
+    searches = 0;
+    const tk::stop_info st = tk::catch_stop([] { refine("3"); });
+    EXPECT_EQ(st.stopped, !r.stop.empty());
+    EXPECT_EQ(searches, r.flagged ? 1 : 0);
+    if (st.stopped) {
+      EXPECT_NE(deck.run_log().find(r.stop), std::string::npos);
+      EXPECT_EQ(deck.listing().back(), r.listed);
+    } else {
+      EXPECT_NE(st.screen.find("***  END OF REFINEMENT NUMBER 3\n"), std::string::npos) << st.screen;
     }
   }
 }
