@@ -222,6 +222,17 @@ TEST(Shl3dis, MarksASetThroughItsFamilyTables) {
     shl3dis("SHEET", 1, 0.0, actref, nullptr, 1);
     EXPECT_TRUE(actref);
     EXPECT_EQ(mm::fnelem, 16);
+    // Codes per triangle: 0 marks. Triangle 1 marked, its neighbours 2 and
+    // 4 each split in two: 4 + 3 + 2.
+    ivec codes(4);
+    for (int e = 2; e <= 4; ++e) codes(e) = 1;
+    shl3dis("SHEET", 0, 0.0, actref, &codes, 1);
+    EXPECT_TRUE(actref);
+    EXPECT_EQ(mm::fnelem, 9);
+    EXPECT_EQ(listed(mm::refele, 4), (std::vector<int>{1}));
+    const tk::stop_info s = tk::catch_stop([&] { shl3dis("SHEET", 0, 0.0, actref, nullptr, 1); });
+    EXPECT_TRUE(s.stopped);
+    EXPECT_EQ(s.message, "SHL3DIS: NO CODE PER TRIANGLE FOR THE MARKING OF SET SHEET");
     // A name no shell set has: nothing.
     shl3dis("OTHER", 1, 0.0, actref, nullptr, 1);
     EXPECT_FALSE(actref);
