@@ -16,7 +16,8 @@
 // at their midpoints, radius 100. New nodes on the clamped generator never
 // move; those on the pushed one get the code that holds y (the velocity
 // belongs to the old nodes) and keep their y displacement, while the old
-// pushed node 10 goes on at its velocity under its new number.
+// pushed node 10 goes on at its velocity and the point load stays on node
+// 13 under their new numbers.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -145,6 +146,13 @@ TEST(BstRefine, ACylindricalPanelIsDividedDuringItsStrategyAndGoesOnToItsEnd) {
   EXPECT_NE(rsn.find(" Set \"PANEL\" will be refined."), std::string::npos);
   EXPECT_NE(rsn.find("Number of nodes before remeshing: 15\n" + std::string(70, '-')), std::string::npos);
   EXPECT_NE(r.run.screen.find("***  END OF REFINEMENT NUMBER 1"), std::string::npos);
+  // The point load stays on node 13: the load vector listed for the
+  // refined mesh holds that one node.
+  const std::string vec = " node     X           Y           Z\n   13      0.0000      0.0000     25.0000\n\n";
+  const std::size_t first = rsn.find(vec), refined = rsn.find("Number of nodes before remeshing");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_LT(first, refined);
+  EXPECT_NE(rsn.find(vec, refined), std::string::npos);
 }
 
 TEST(BstRefine, AnLbstPanelIsDividedWithTheLabelBaseOfItsSize) {
