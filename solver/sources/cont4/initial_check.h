@@ -43,6 +43,23 @@ struct widths {
   int coordinates() const { return dim > 0 ? dim : nnode == 2 ? 2 : 3; }
 };
 
+// The positions an initial check sees: x (the current coordinates, or the
+// top or bottom surface built from them) with the initial displacements
+// still pending added (npo_db::coorc while ctrl_db::initial_displacements
+// is set), as the first results output adds them to coora for good; x
+// itself when none are pending or x is not a nodal array. work receives
+// the sum.
+inline const rmat& start_positions(const rmat& x, rmat& work) {
+  const rmat& d = npo_db::coorc;
+  const int nd = ctrl_db::ndime, np = ctrl_db::npoin;
+  if (!ctrl_db::initial_displacements || d.size(1) != nd || d.size(2) != np || x.size(1) != nd || x.size(2) != np)
+    return x;
+  work = x;
+  for (int n = 1; n <= np; ++n)
+    for (int i = 1; i <= nd; ++i) work(i, n) += d(i, n);
+  return work;
+}
+
 inline std::string base() { return std::string(trim(name_db::rsfprj)) + std::string(trim(name_db::rsfstg)); }
 
 // The report of a pair with np nodes deeper than tol, the deepest maxi at

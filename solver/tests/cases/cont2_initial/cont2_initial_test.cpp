@@ -69,3 +69,24 @@ TEST(Contact2InitialRun, PenetrationsDeeperThanTheThresholdAreReportedWithTheFil
   EXPECT_EQ(res[7], " End Values");
   EXPECT_EQ(res[9], R"( ComponentNames "Distance")");
 }
+
+// Initial displacements given in the strategy are still pending when the
+// check runs: it sees the positions they give. Node 11 raised by 0.3 starts
+// 0.2 deep, nodes 12 and 13 raised by 1 start outside: one node, 200 mm.
+TEST(Contact2InitialRun, PendingInitialDisplacementsAreSeenByTheCheck) {
+  tk::tmpdir dir;
+  std::string data = tk::slurp(std::string(VOSK_CASES_DIR) + "/cont2_initial/inside.dat");
+  const std::size_t at = data.find("END_STRATEGY");
+  ASSERT_NE(at, std::string::npos);
+  data.insert(at, "INITIAL_CONDITIONS\nDISPLACEMENTS\n11 0.0 0.3\n12 0.0 1.0\n13 0.0 1.0\nEND_DISPLACEMENTS\n"
+                  "END_INITIAL_CONDITIONS\n");
+  tk::spit(dir.file("inside.dat"), data);
+  const tk::run_result r = tk::run_vosk({"inside.dat", "CPU=1"}, dir.path().string());
+  ASSERT_EQ(r.status, 0) << r.screen << tk::slurp(dir.file("inside.rep"));
+  const std::string b15(15, ' ');
+  const std::string log = tk::slurp(dir.file("inside.rep"));
+  EXPECT_NE(log.find(b15 + "   Number of penetrated nodes:        1\n" + b15 +
+                     "   Max penetration found:     200.0000(mm)  in node:      11\n"),
+            std::string::npos)
+      << log;
+}
