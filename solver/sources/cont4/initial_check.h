@@ -39,6 +39,7 @@ struct widths {
   int nnode = 3;
   int res_label = 10;
   int dim = 0;
+  bool blank_after_note = true;  // an empty run-log line after ">>>Please check ..."
 
   int coordinates() const { return dim > 0 ? dim : nnode == 2 ? 2 : 3; }
 };
@@ -80,7 +81,7 @@ void report(const P& pair, const S& master, const S& slave, int np, double maxi,
   wline(runlog, deepest);
   wline(runlog, "");
   wline(runlog, b15 + ">>>Please check post results when first reported!<<<");
-  wline(runlog, "");
+  if (w.blank_after_note) wline(runlog, "");
 
   std::string name = base();
   c_input::openfi(pairinfo, name);

@@ -27,9 +27,10 @@ TEST(Contact2InitialRun, PenetrationsDeeperThanTheThresholdAreReportedWithTheFil
                             "   Slave Surface             : BLOCK" + std::string(25, ' ') + "\n" + b15 +
                             "   Number of penetrated nodes:        2\n" + b15 +
                             "   Max penetration found:     500.0000(mm)  in node:      11\n\n" + b15 +
-                            ">>>Please check post results when first reported!<<<\n\n";
+                            ">>>Please check post results when first reported!<<<\n";
   const std::string log = tk::slurp(dir.file("inside.rep"));
   EXPECT_NE(log.find(block), std::string::npos) << log;
+  EXPECT_EQ(log.find(block + "\n"), std::string::npos) << log;  // no empty line after the note
 
   const std::vector<std::string> pai = tk::lines_of(dir.file("inside.@1.pai"));
   ASSERT_EQ(pai.size(), 7u + 2u);
