@@ -19,6 +19,7 @@
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/runend.h"
+#include "input/value_lines.h"
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
 
@@ -29,7 +30,6 @@ namespace expo12_block {
 
 constexpr int card_unit = 10, binary_unit = 46;
 constexpr int type_code = 12;
-constexpr int max_layer_values = 7;
 
 // Section number of an element's section position, looked up when the
 // position changes.
@@ -85,12 +85,11 @@ void stress_cards(const ele12_set& elset) {
   wline(card_unit, "STRESSES");
   for (const ele12& e : elset.elems) {
     wline(card_unit, fmt::I(e.numel, 10));
-    const int rows = std::min(int(e.gausv.size(1)), max_layer_values);
-    for (int l = 1; l <= int(e.gausv.size(2)); ++l) {
-      std::string s = fmt::I(l, 5);
-      for (int r = 1; r <= rows; ++r) s += fmt::E(e.gausv(r, l), 12, 4);
-      wline(card_unit, s);
-    }
+    // every value of a layer, six a line continued with " /", so that the
+    // card stays inside the columns the card reader reads
+    const int rows = int(e.gausv.size(1));
+    for (int l = 1; l <= int(e.gausv.size(2)); ++l)
+      continued_value_lines(card_unit, fmt::I(l, 5), e.gausv.data() + std::ptrdiff_t(l - 1) * rows, rows);
   }
   wline(card_unit, "END_STRESSES");
 }

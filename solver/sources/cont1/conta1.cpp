@@ -6,6 +6,7 @@
 #include "cont1/conta1.h"
 
 #include "cont1/cont1_db.h"
+#include "cont4/initial_check.h"
 #include "input/fio.h"
 #include "input/runend.h"
 #include "mainp/contact_totals.h"
@@ -60,25 +61,6 @@ void c1t_outdy2(double dtcal) {
   }
 }
 
-// The initial check sees the positions the analysis starts from: initial
-// displacements still pending (a wire laid onto its tube by INITIA = 1,
-// displacement cards) are added to the current coordinates, as the first
-// results output adds them for good.
-void c1t_initia(double ttime) {
-  using namespace npo_db;
-  const int nd = ctrl_db::ndime, np = ctrl_db::npoin;
-  const bool pending = ctrl_db::initial_displacements && coorc.size(1) == nd && coorc.size(2) == np &&
-                       coora.size(1) == nd && coora.size(2) == np;
-  if (!pending) {
-    cont1_db::celmn1p(ttime, coora);
-    return;
-  }
-  rmat x = coora;
-  for (int n = 1; n <= np; ++n)
-    for (int i = 1; i <= nd; ++i) x(i, n) += coorc(i, n);
-  cont1_db::celmn1p(ttime, x);
-}
-
 }  // namespace
 
 void conta1(ctask itask, double* dtcal, double* ttime, int iwrit, int* /*neq*/, rmat* velnp, int* maxve,
@@ -116,7 +98,12 @@ void conta1(ctask itask, double* dtcal, double* ttime, int iwrit, int* /*neq*/, 
       break;
     case ctask::INITIA:
       c1t_columns();
-      c1t_initia(tt);
+      {
+        // the positions the analysis starts from: a wire laid onto its tube
+        // by INITIA = 1 or displacement cards is still pending here
+        rmat x;
+        cont1_db::celmn1p(tt, initial_check::start_positions(npo_db::coora, x));
+      }
       break;
     case ctask::WRTSUR:
       cont1_db::prsur1(iwrit);

@@ -22,7 +22,9 @@ namespace vosk::cont2_db {
 namespace {
 
 constexpr double c2ic_tol = -1.0e-6;
-constexpr initial_check::widths c2ic_widths{.name = 30, .label = 8, .gap = 2, .nnode = 2, .res_label = 8};
+// The contact-2 report ends with the note line, without an empty line.
+constexpr initial_check::widths c2ic_widths{
+    .name = 30, .label = 8, .gap = 2, .nnode = 2, .res_label = 8, .blank_after_note = false};
 
 const rmat& c2ic_side(int code, const rmat& coora, const rmat& coorb, const rmat& coort) {
   return code == 2 ? coort : code == -2 ? coorb : coora;

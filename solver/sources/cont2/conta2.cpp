@@ -6,6 +6,7 @@
 
 #include "cont2/cont2_db.h"
 #include "cont4/conta4.h"
+#include "cont4/initial_check.h"
 #include "input/fio.h"
 #include "input/runend.h"
 #include "mainp/contact_totals.h"
@@ -99,9 +100,15 @@ void conta2(ctask itask, double* dtcal, double* ttime, int iwrit, int* /*neq*/, 
     case ctask::OUTDY2:
       c2t_outdy2(dt);
       break;
-    case ctask::INITIA:
-      cont2_db::celmn2p(tt, npo_db::coora, npo_db::coorb, npo_db::coort);
+    case ctask::INITIA: {
+      // the positions the analysis starts from: initial displacements are
+      // still pending here, added to coora by the first results output
+      rmat a, b, t;
+      namespace ic = initial_check;
+      cont2_db::celmn2p(tt, ic::start_positions(npo_db::coora, a), ic::start_positions(npo_db::coorb, b),
+              ic::start_positions(npo_db::coort, t));
       break;
+    }
     case ctask::WRTSUR:
       cont2_db::prsur2(iwrit);
       break;

@@ -9,6 +9,7 @@
 
 #include "cont3/cont3_db.h"
 #include "cont4/conta4.h"
+#include "cont4/initial_check.h"
 #include "input/fio.h"
 #include "input/runend.h"
 #include "mainp/contact_totals.h"
@@ -101,9 +102,15 @@ void conta3(ctask itask, double* dtcal, double* ttime, int iwrit, int* /*neq*/, 
     case ctask::WRTSUR:
       cont3_db::prsur3(iwrit);
       break;
-    case ctask::INITIA:
-      cont3_db::celmn3p(tt, npo_db::coora, npo_db::coorb, npo_db::coort);
+    case ctask::INITIA: {
+      // the positions the analysis starts from: initial displacements are
+      // still pending here, added to coora by the first results output
+      rmat a, b, t;
+      namespace ic = initial_check;
+      cont3_db::celmn3p(tt, ic::start_positions(npo_db::coora, a), ic::start_positions(npo_db::coorb, b),
+              ic::start_positions(npo_db::coort, t));
       break;
+    }
     default:
       break;
   }

@@ -10,6 +10,7 @@
 
 #include "auxil/loop_threads.h"
 #include "cont4/cont4_db.h"
+#include "cont4/initial_check.h"
 #include "input/fio.h"
 #include "input/runend.h"
 #include "mainp/contact_totals.h"
@@ -129,9 +130,15 @@ void conta4(ctask itask, double* dtcal, double* ttime, int iwrit, int* /*neq*/, 
     case ctask::OUTDY2:
       c4t_outdy2(dt, flag1);
       break;
-    case ctask::INITIA:
-      celmn4p(tt, npo_db::coora, npo_db::coorb, npo_db::coort);
+    case ctask::INITIA: {
+      // the positions the analysis starts from: initial displacements are
+      // still pending here, added to coora by the first results output
+      rmat a, b, t;
+      namespace ic = initial_check;
+      celmn4p(tt, ic::start_positions(npo_db::coora, a), ic::start_positions(npo_db::coorb, b),
+              ic::start_positions(npo_db::coort, t));
       break;
+    }
     case ctask::WRTSUR:
       prsur4(iwrit);
       break;

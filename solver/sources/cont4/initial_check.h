@@ -39,9 +39,27 @@ struct widths {
   int nnode = 3;
   int res_label = 10;
   int dim = 0;
+  bool blank_after_note = true;  // an empty run-log line after ">>>Please check ..."
 
   int coordinates() const { return dim > 0 ? dim : nnode == 2 ? 2 : 3; }
 };
+
+// The positions an initial check sees: x (the current coordinates, or the
+// top or bottom surface built from them) with the initial displacements
+// still pending added (npo_db::coorc while ctrl_db::initial_displacements
+// is set), as the first results output adds them to coora for good; x
+// itself when none are pending or x is not a nodal array. work receives
+// the sum.
+inline const rmat& start_positions(const rmat& x, rmat& work) {
+  const rmat& d = npo_db::coorc;
+  const int nd = ctrl_db::ndime, np = ctrl_db::npoin;
+  if (!ctrl_db::initial_displacements || d.size(1) != nd || d.size(2) != np || x.size(1) != nd || x.size(2) != np)
+    return x;
+  work = x;
+  for (int n = 1; n <= np; ++n)
+    for (int i = 1; i <= nd; ++i) work(i, n) += d(i, n);
+  return work;
+}
 
 inline std::string base() { return std::string(trim(name_db::rsfprj)) + std::string(trim(name_db::rsfstg)); }
 
@@ -63,7 +81,7 @@ void report(const P& pair, const S& master, const S& slave, int np, double maxi,
   wline(runlog, deepest);
   wline(runlog, "");
   wline(runlog, b15 + ">>>Please check post results when first reported!<<<");
-  wline(runlog, "");
+  if (w.blank_after_note) wline(runlog, "");
 
   std::string name = base();
   c_input::openfi(pairinfo, name);

@@ -63,6 +63,7 @@
 #include "input/fmt.h"
 #include "input/restart_check.h"
 #include "input/runend.h"
+#include "input/value_lines.h"
 #include "lbst/rotation_free_kernels.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/gvar_db.h"
@@ -234,7 +235,6 @@ void copy_record(const typename F::elem& elold, typename F::elem& elnew) {
 namespace expo {
 
 constexpr int card_unit = 10, binary_unit = 46;
-constexpr int values_per_line = 7;
 constexpr int max_layers = 7;  // the Gauss-Legendre rules available for the layer heights
 
 // The section of an element's section position, looked up when the
@@ -332,16 +332,11 @@ void binary(const typename F::set& elset, int itask) {
   }
 }
 
-// Lines of at most seven values after the integer field head (five columns);
-// further lines begin with a blank field.
+// The n values after the field head (five columns) as one card, six values
+// a line, continued with " /" (continued_value_lines), so that every line
+// stays inside the columns the card reader reads.
 inline void value_lines(std::string head, const double* v, int n) {
-  int k = 0;
-  do {
-    std::string s = std::move(head);
-    for (int c = 0; c < values_per_line && k < n; ++c, ++k) s += fmt::E(v[k], 12, 4);
-    wline(card_unit, s);
-    head = fmt::X(5);
-  } while (k < n);
+  continued_value_lines(card_unit, std::move(head), v, n);
 }
 
 inline char axis_letter(int locax) { return locax == 1 ? 'X' : locax == 2 ? 'Y' : 'Z'; }

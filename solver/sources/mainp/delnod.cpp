@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "input/c_input.h"
+#include "input/card_numbers.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
@@ -75,6 +76,9 @@ void delnod(int iwrit, ndinf_db::list_ndata& ndi) {
       nsets_db::delete_ns();
       esets_db::delete_name(name, 1);
     } else {
+      // A node line names one node: a second number ("1 2", or a node card
+      // with its coordinates) would be passed over, so it stops.
+      c_input::numbers_only("DELNOD", c_input::card_named("NODE"), 1, 1);
       const int lab = card_label();
       if (iwrit == 1) wline(u, " node no." + fmt::I(lab, 8));
       delete_label(ndi, lab, deleted);

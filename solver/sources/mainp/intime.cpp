@@ -24,6 +24,7 @@
 #include "input/runend.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/elemnt.h"
+#include "mainp/esets_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/nsets_db.h"
 #include "mainp/outp_db.h"
@@ -197,6 +198,15 @@ void gauss_values() {
   elemnt("INIGAU", name, ofram, found);
   if (!found) {
     out(" Set " + name + " with Initial Internal Variables NOT FOUND");
+    // A set of that name whose type takes no initial values would leave its
+    // block unread and the run would start from another state than the one
+    // given: that stops. A name that no set carries is only reported.
+    bool exists = false;
+    int type = 0;
+    elemnt(etask::SEARCH, {.name = name, .igrav = &type, .flag2 = &exists});
+    if (exists)
+      runend("INTIME: ELEMENT SET " + name + " (" + esets_db::elty(type) +
+             ") TAKES NO INITIAL INTERNAL VARIABLES");
     return;
   }
   // The set asks for its current configuration to be the reference one.

@@ -24,6 +24,7 @@
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/runend.h"
+#include "input/value_lines.h"
 #include "mainp/gvar_db.h"
 #include "mainp/import.h"
 #include "mainp/npo_db.h"
@@ -93,7 +94,8 @@ void definition_cards(const ele07_set& set) {
 }
 
 // Per point: the point number and ehist, then one line a layer (layer
-// number and its six values) or the point number and the eight resultants.
+// number and its six values) or the point number and the eight resultants
+// (a card continued onto a second line).
 void gauss_cards(const ele07_set& set) {
   wline(card_unit, "GAUSS_VALUES");
   for (const ele07* e = set.head.get(); e; e = e->next.get()) {
@@ -108,11 +110,11 @@ void gauss_cards(const ele07_set& set) {
       wline(card_unit, s);
       const int lines = layered_section(kind) ? int(e->strap.size(1)) / 6 : 1;
       const int values = layered_section(kind) ? 6 : 8;
-      for (int l = 1; l <= lines; ++l) {
-        s = fmt::I(layered_section(kind) ? l : g, 5);
-        for (int i = 1; i <= values; ++i) s += fmt::E(e->strap(values * (l - 1) + i, g), 12, 4);
-        wline(card_unit, s);
-      }
+      // six values a line, continued with " /" (the eight resultants), so
+      // that every line stays inside the columns the card reader reads
+      for (int l = 1; l <= lines; ++l)
+        continued_value_lines(card_unit, fmt::I(layered_section(kind) ? l : g, 5),
+                              &e->strap(values * (l - 1) + 1, g), values);
     }
   }
   wline(card_unit, "END_GAUSS_VALUES");

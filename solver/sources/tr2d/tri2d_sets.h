@@ -168,6 +168,11 @@ void set_input(int iwrit, std::string_view elsnam, int& nelms) {
     s->angdf = c_input::getrea("ANGLE", 0.0, " Default angle between X1 and Ort_1");
     nreqs = c_input::getint("NREQS", 0, " Gauss pt for stress time history..");
     if (nreqs < 0) runend(std::string(F::input_name) + ": NREQS MUST NOT BE NEGATIVE");
+    // A set written without its options card begins with an element card
+    // (numbers only) or with END_ELEMENTS: the set takes the defaults read
+    // above and the card is delivered again to the element reader, so that
+    // no element is lost.
+    if (lispa0::nnwor == 0 || c_input::exists("ENDELE")) c_input::backs = true;
     const int lures = lispa0::lures;
     wline(lures, "");
     wline(lures, fmt::X(5) + "CONTROL PARAMETERS FOR 2-D TRIANGLE ");

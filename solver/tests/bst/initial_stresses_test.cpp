@@ -8,6 +8,8 @@
 
 #include "bst/ele12_db.h"
 #include "input/c_input.h"
+#include "input/fio.h"
+#include "input/runend.h"
 #include "testkit/cards.h"
 #include "mass_step_fixture.h"
 
@@ -115,4 +117,42 @@ TEST(BstInitialStresses, UnknownLabelAndWrongLayerStop) {
       EXPECT_TRUE(found);
     }
   }
+}
+
+// The STRESSES block of the card export read back by INIG12: a layer of
+// eight variables is one card continued over two lines inside column 88;
+// the block gives back the stresses and the effective plastic strain (rows
+// 1 to 4) of every layer.
+TEST(BstInitialStresses, TheCardExportReadsBack) {
+  std::vector<std::string> lines;
+  {
+    tk::card_deck deck("");
+    const int sec = tk::ms_section(tk::ms_material(), 1.0, 2);
+    tk::ms_sheet s({0.0, 1.0}, {0.0, 1.0}, sec, 2, 8);
+    for (ele12& e : s.set.elems)
+      for (int l = 1; l <= 2; ++l)
+        for (int r = 1; r <= 8; ++r) e.gausv(r, l) = 100 * e.numel + 10 * l + r;
+    const std::string path = deck.dir().file("sheet.txt");
+    ASSERT_EQ(fio::open(10, path, {fio::form::formatted, fio::status::replace}), 0);
+    expo12(s.set, true, 1);
+    ASSERT_EQ(fio::close(10), 0);
+    lines = tk::lines_of(path);
+  }
+  ASSERT_EQ(lines.size(), 2u + 2u * 5u);
+  EXPECT_EQ(lines[2], "    1  0.1110E+03  0.1120E+03  0.1130E+03  0.1140E+03  0.1150E+03  0.1160E+03 /");
+  EXPECT_EQ(lines[3], "       0.1170E+03  0.1180E+03");
+  for (const std::string& l : lines) EXPECT_LE(l.size(), 88u) << l;
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  tk::card_deck deck(text + "NEXT_CARD\n");
+  const int sec = tk::ms_section(tk::ms_material(), 1.0, 2);
+  tk::ms_sheet s({0.0, 1.0}, {0.0, 1.0}, sec, 2, 8);
+  for (ele12& e : s.set.elems) e.gausv.fill(0.0);
+  const tk::stop_info st = tk::catch_stop([&] { inig12(s.set, 0); });
+  ASSERT_FALSE(st.stopped) << st.message;
+  for (const ele12& e : s.set.elems)
+    for (int l = 1; l <= 2; ++l)
+      for (int r = 1; r <= 8; ++r) EXPECT_EQ(e.gausv(r, l), r <= 4 ? 100 * e.numel + 10 * l + r : 0.0) << e.numel;
+  c_input::listen("TEST");
+  EXPECT_TRUE(c_input::exists("NEXTCA"));
 }

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "input/c_input.h"
 #include "input/fio.h"
+#include "input/lispa0.h"
 #include "input/runend.h"
 #include "lbst/ele14_db.h"
 #include "lbst_patch_fixture.h"
@@ -218,6 +220,8 @@ TEST(LbstExport, TheSpringbackOptionWritesElasticStrainsOfEveryLayer) {
   }
 }
 
+// The card form: the set and element lines, then the state blocks, whose
+// value cards hold six values a line and are read back whole.
 TEST(LbstExport, TheCardFormHasTheSetElementAndStateLines) {
   struct row {
     bool logst;
@@ -244,24 +248,50 @@ TEST(LbstExport, TheCardFormHasTheSetElementAndStateLines) {
   }
   tk::card_deck deck("");
   const std::string path = deck.dir().file("state.exp");
-  lbst_write_block(lbst_export_set(), true, 1, path);
-  const std::string ten = "  0.1000E+01  0.2000E+01  0.3000E+01  0.4000E+01  0.5000E+01  0.6000E+01  0.7000E+01";
-  const std::string rest = "  0.8000E+01  0.9000E+01  0.1000E+02";
-  EXPECT_EQ(tk::lines_of(path), (std::vector<std::string>{
-                                    "INTERNAL_VARIABLES",
-                                    "        11",
-                                    "    1  0.1100E+02  0.1200E+02  0.1300E+02  0.1400E+02  0.1500E+02",
-                                    "    2  0.2100E+02  0.2200E+02  0.2300E+02  0.2400E+02  0.2500E+02",
-                                    "END_INTERNAL",
-                                    "STINT_VARIABLE",
-                                    "        11",
-                                    "     " + ten,
-                                    "     " + rest,
-                                    "        12",
-                                    "     " + ten,
-                                    "     " + rest,
-                                    "STINT_VARIABLE",
-                                }));
+  ele14_set& s = lbst_export_set();
+  // eight variables a layer: a layer's values continue onto a second line
+  ele14& a = *s.pelems(1).p;
+  a.gausv.allocate(8, 2);
+  for (int l = 1; l <= 2; ++l)
+    for (int i = 1; i <= 8; ++i) a.gausv(i, l) = 10 * l + i;
+  lbst_write_block(s, true, 1, path);
+  const std::string six = "  0.1000E+01  0.2000E+01  0.3000E+01  0.4000E+01  0.5000E+01  0.6000E+01 /";
+  const std::string rest = "  0.7000E+01  0.8000E+01  0.9000E+01  0.1000E+02";
+  const std::vector<std::string> lines = tk::lines_of(path);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "INTERNAL_VARIABLES",
+                       "        11",
+                       "    1  0.1100E+02  0.1200E+02  0.1300E+02  0.1400E+02  0.1500E+02  0.1600E+02 /",
+                       "       0.1700E+02  0.1800E+02",
+                       "    2  0.2100E+02  0.2200E+02  0.2300E+02  0.2400E+02  0.2500E+02  0.2600E+02 /",
+                       "       0.2700E+02  0.2800E+02",
+                       "END_INTERNAL",
+                       "STINT_VARIABLE",
+                       "        11",
+                       "     " + six,
+                       "     " + rest,
+                       "        12",
+                       "     " + six,
+                       "     " + rest,
+                       "STINT_VARIABLE",
+                   }));
+  // Read back by the card reader: each continued card gives all its values.
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  tk::card_deck back(text);
+  const std::vector<std::vector<double>> cards = {
+      {},   {11}, {1, 11, 12, 13, 14, 15, 16, 17, 18}, {2, 21, 22, 23, 24, 25, 26, 27, 28},
+      {},   {},   {11},
+      {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+      {12}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+      {}};
+  for (std::size_t c = 0; c < cards.size(); ++c) {
+    SCOPED_TRACE(c);
+    const tk::stop_info st = tk::catch_stop([] { c_input::listen("TEST"); });
+    ASSERT_FALSE(st.stopped) << st.message;
+    ASSERT_EQ(lispa0::nnpar, int(cards[c].size()));
+    for (std::size_t k = 0; k < cards[c].size(); ++k) EXPECT_EQ(lispa0::param(int(k) + 1), cards[c][k]) << k;
+  }
 }
 
 // Over the existing set PLATE: the file's element 21 in place of 11, values

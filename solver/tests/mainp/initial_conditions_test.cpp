@@ -12,6 +12,8 @@
 #include "input/lispa0.h"
 #include "input/runend.h"
 #include "mainp/ctrl_db.h"
+#include "mainp/elemnt.h"
+#include "mainp/esets_db.h"
 #include "mainp/intime.h"
 #include "mainp/npo_db.h"
 #include "mainp/nsets_db.h"
@@ -219,6 +221,25 @@ TEST(InitialConditions, GaussPointValuesOfASetThatDoesNotAnswer) {
   EXPECT_TRUE(tk::has_line(l, " Set sheet with Initial Internal Variables NOT FOUND"));
   EXPECT_EQ(column(np::coord, 1), (reals{7, 7, 7}));
   EXPECT_EQ(next_card(), "NEXT");
+}
+
+// A TTR2D set of the name answers the search but takes no initial values:
+// its block would be passed over, so the run stops naming the set.
+namespace {
+void ttr2d_set_named_sheet(etask task, const elemnt_args& a) {
+  if (task == etask::SEARCH && a.flag2 && a.name == "sheet") *a.flag2 = true;
+}
+}  // namespace
+
+TEST(InitialConditions, GaussPointValuesOfASetWhoseTypeTakesNoneStop) {
+  tk::card_deck deck(block("GAUSSIAN_VARIABLES 'sheet'\nINTERNAL_VARIABLES\n 1\n 0 1.0\nEND_INTERNAL\n"));
+  model();
+  esets_db::nelms(19) = 1;
+  esets_db::elsets();
+  elemnt_table::elem(19) = &ttr2d_set_named_sheet;
+  auto s = read();
+  EXPECT_TRUE(s.stopped);
+  EXPECT_EQ(s.message, "INTIME: ELEMENT SET sheet (TTR2D) TAKES NO INITIAL INTERNAL VARIABLES");
 }
 
 TEST(InitialConditions, TheStops) {

@@ -127,7 +127,7 @@ TEST(NodeDeletion, WithoutABlockTheCardIsHandedBack) {
   EXPECT_FALSE(node_deletion_test_has_line(deck.listing(), "   ECHO of the deleted Nodes "));
 }
 
-TEST(NodeDeletion, UnknownNodesAndSetsStop) {
+TEST(NodeDeletion, UnknownNodesAndSetsAndLinesOfSeveralNumbersStop) {
   const struct {
     const char* deck;
     const char* message;
@@ -135,6 +135,9 @@ TEST(NodeDeletion, UnknownNodesAndSetsStop) {
       {"DELETE\n9\nEND_DELETE\n", "Delnod: Node not found "},
       {"DELETE\nSET 'GHOST'\nEND_DELETE\n", "Delnod: Set not found "},
       {"DELETE\nSET 'BAD'\nEND_DELETE\n", "Delnod: Node not found "},  // a set naming a node that is not there
+      // a node line of two labels, or with coordinates, would lose a number
+      {"DELETE\n1 2\nEND_DELETE\n", "DELNOD: NODE 1 HOLDS 2 NUMBERS, AT MOST 1"},
+      {"DELETE\n2 0.0 1.0\nEND_DELETE\n", "DELNOD: NODE 2 HOLDS 3 NUMBERS, AT MOST 1"},
   };
   for (const auto& c : cases) {
     tk::card_deck deck{c.deck};

@@ -533,12 +533,12 @@ TEST_F(SheltSetInput, SetDefinitionAndGaussValueCards) {
   g_want.push_back("         6");
   for (const char* g : {"    1", "    2", "    3"}) {
     g_want.push_back(g + h);
-    g_want.push_back(std::string(g) +
-                     "  0.1000E+01  0.2000E+01  0.3000E+01  0.4000E+01  0.5000E+01  0.6000E+01  0.7000E+01"
-                     "  0.8000E+01");
+    g_want.push_back(std::string(g) + "  0.1000E+01  0.2000E+01  0.3000E+01  0.4000E+01  0.5000E+01  0.6000E+01 /");
+    g_want.push_back("       0.7000E+01  0.8000E+01");  // inside column 88
   }
   g_want.push_back("END_GAUSS_VALUES");  // the elastic element 8 has no history
   EXPECT_EQ(gauss, g_want);
+  for (const std::string& l : gauss) EXPECT_LE(l.size(), 88u) << l;  // the columns a card reader reads
 }
 
 // Record lengths: S1 4 + 30, S2 4 x 4 + 2 x 8, E1 4 (2 + nnode) + 8, E2 4,

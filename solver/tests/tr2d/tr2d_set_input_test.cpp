@@ -115,6 +115,36 @@ TEST(Tr2dSetInput, Quad2tSplitSecondSetAndSecondBlock) {
   EXPECT_TRUE(tk::has_line(l, "     REQUIRED STRESS (NREQS) =         0"));
 }
 
+// A set written without its options card: its first card is an element
+// card (or END_ELEMENTS), which stays an element card; the set takes the
+// default options. Four cards give four elements, the first one too.
+TEST(Tr2dSetInput, SetWithoutOptionsCard) {
+  tk::card_deck deck(
+      "1 2 10 11 12\n2 1 10 12 13\n3 2 11 14 15 20.0\n4 2 11 15 12\nEND_ELEMENTS\n"
+      "END_ELEMENTS\n"
+      "NOSWAP\n5 1 10 11 12\nEND_ELEMENTS\n");
+  si_model();
+  EXPECT_EQ(si_input20("A"), 1);
+  const ele20_db::ele20_set& a = *ele20_db::head;
+  ASSERT_EQ(a.nelem, 4);
+  ASSERT_EQ(a.elems.size(), 4u);
+  for (int e = 0; e < 4; ++e) EXPECT_EQ(a.elems[std::size_t(e)].numel, e + 1);
+  EXPECT_EQ(a.elems[0].lnods[0], 1);  // node 10
+  EXPECT_EQ(a.elems[0].matno, 2);
+  EXPECT_EQ(a.elems[2].angle, 20.0);
+  EXPECT_EQ(a.angdf, 0.0);
+  EXPECT_TRUE(a.swapc);
+  EXPECT_EQ(a.eside.size(2), 4);
+  // an empty set closed at once, then a set with its options card
+  EXPECT_EQ(si_input20("E"), 2);
+  EXPECT_EQ(a.next->nelem, 0);
+  EXPECT_EQ(si_input20("B"), 3);
+  const ele20_db::ele20_set& b = *a.next->next;
+  ASSERT_EQ(b.nelem, 1);
+  EXPECT_EQ(b.elems[0].numel, 5);
+  EXPECT_FALSE(b.swapc);
+}
+
 // TTR2D: a von Mises type-4 element of an Eulerian set gets six variables
 // and five plastic strain increments.
 TEST(Tr2dSetInput, Ttr2dElementsAndTheirVariables) {

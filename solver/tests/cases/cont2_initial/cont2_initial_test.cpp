@@ -27,9 +27,10 @@ TEST(Contact2InitialRun, PenetrationsDeeperThanTheThresholdAreReportedWithTheFil
                             "   Slave Surface             : BLOCK" + std::string(25, ' ') + "\n" + b15 +
                             "   Number of penetrated nodes:        2\n" + b15 +
                             "   Max penetration found:     500.0000(mm)  in node:      11\n\n" + b15 +
-                            ">>>Please check post results when first reported!<<<\n\n";
+                            ">>>Please check post results when first reported!<<<\n";
   const std::string log = tk::slurp(dir.file("inside.rep"));
   EXPECT_NE(log.find(block), std::string::npos) << log;
+  EXPECT_EQ(log.find(block + "\n"), std::string::npos) << log;  // no empty line after the note
 
   const std::vector<std::string> pai = tk::lines_of(dir.file("inside.@1.pai"));
   ASSERT_EQ(pai.size(), 7u + 2u);
@@ -68,4 +69,25 @@ TEST(Contact2InitialRun, PenetrationsDeeperThanTheThresholdAreReportedWithTheFil
   EXPECT_EQ(res[6], "      13 -0.1000E-05");
   EXPECT_EQ(res[7], " End Values");
   EXPECT_EQ(res[9], R"( ComponentNames "Distance")");
+}
+
+// Initial displacements given in the strategy are still pending when the
+// check runs: it sees the positions they give. Node 11 raised by 0.3 starts
+// 0.2 deep, nodes 12 and 13 raised by 1 start outside: one node, 200 mm.
+TEST(Contact2InitialRun, PendingInitialDisplacementsAreSeenByTheCheck) {
+  tk::tmpdir dir;
+  std::string data = tk::slurp(std::string(VOSK_CASES_DIR) + "/cont2_initial/inside.dat");
+  const std::size_t at = data.find("END_STRATEGY");
+  ASSERT_NE(at, std::string::npos);
+  data.insert(at, "INITIAL_CONDITIONS\nDISPLACEMENTS\n11 0.0 0.3\n12 0.0 1.0\n13 0.0 1.0\nEND_DISPLACEMENTS\n"
+                  "END_INITIAL_CONDITIONS\n");
+  tk::spit(dir.file("inside.dat"), data);
+  const tk::run_result r = tk::run_vosk({"inside.dat", "CPU=1"}, dir.path().string());
+  ASSERT_EQ(r.status, 0) << r.screen << tk::slurp(dir.file("inside.rep"));
+  const std::string b15(15, ' ');
+  const std::string log = tk::slurp(dir.file("inside.rep"));
+  EXPECT_NE(log.find(b15 + "   Number of penetrated nodes:        1\n" + b15 +
+                     "   Max penetration found:     200.0000(mm)  in node:      11\n"),
+            std::string::npos)
+      << log;
 }

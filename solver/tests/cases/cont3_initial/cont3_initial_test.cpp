@@ -90,3 +90,17 @@ TEST(Contact3InitialRun, EqualDepthsNameTheFirstNodeAndNoFilesWithoutTheOption) 
   EXPECT_FALSE(std::filesystem::exists(dir.file("inside.@1-PAIR-P1.msh")));
   EXPECT_FALSE(std::filesystem::exists(dir.file("inside.@1-PAIR-P1.res")));
 }
+
+// Initial displacements given in the strategy are still pending when the
+// check runs: it sees the positions they give. Node 11 raised by 0.3 starts
+// 0.2 deep, node 12 raised by 1 outside: one node, 200 mm.
+TEST(Contact3InitialRun, PendingInitialDisplacementsAreSeenByTheCheck) {
+  tk::tmpdir dir;
+  const std::string data =
+      c3i_replace(c3i_data(), "END_STRATEGY",
+                  "INITIAL_CONDITIONS\nDISPLACEMENTS\n11 0.0 0.0 0.3\n12 0.0 0.0 1.0\nEND_DISPLACEMENTS\n"
+                  "END_INITIAL_CONDITIONS\nEND_STRATEGY");
+  c3i_run(dir, data);
+  const std::string log = tk::slurp(dir.file("inside.rep"));
+  EXPECT_NE(log.find(c3i_block(1, "    200.0000")), std::string::npos) << log;
+}

@@ -54,3 +54,27 @@ TEST(InitialPenetrationRun, TheStartingPenetrationsAreReportedAndTheRunEndsNorma
   ASSERT_EQ(res.size(), 9u + 2u * 25u);
   EXPECT_EQ(std::count(res.begin(), res.end(), "        25 -0.5000E+00"), 2);
 }
+
+// Initial displacements given in the strategy are still pending when the
+// check runs: it sees the positions they give. The whole sheet raised by
+// 0.3 towards the die's side (its normal is +z) starts 0.2 inside it.
+TEST(InitialPenetrationRun, PendingInitialDisplacementsAreSeenByTheCheck) {
+  tk::tmpdir dir;
+  std::string data = tk::slurp(std::string(VOSK_CASES_DIR) + "/initial_penetration/inside.dat");
+  const std::size_t at = data.find("END_STRATEGY");
+  ASSERT_NE(at, std::string::npos);
+  data.insert(at, "INITIAL_CONDITIONS\nDISPLACEMENTS\nSET 'BLANK' 0.0 0.0 0.3\nEND_DISPLACEMENTS\n"
+                  "END_INITIAL_CONDITIONS\n");
+  tk::spit(dir.file("inside.dat"), data);
+  const tk::run_result run = tk::run_vosk({"inside.dat", "CPU=1"}, dir.path().string());
+  ASSERT_EQ(run.status, 0) << run.screen;
+  const std::string b15(15, ' ');
+  const std::string log = tk::slurp(dir.file("inside.rep"));
+  EXPECT_NE(log.find(b15 + "   Number of penetrated nodes:       25\n" + b15 +
+                     "   Max penetration found:     200.0000(mm)  in node:         1\n"),
+            std::string::npos)
+      << log;
+  const std::vector<std::string> pai = tk::lines_of(dir.file("inside.@1.pai"));
+  ASSERT_EQ(pai.size(), 7u + 25u);
+  for (int n = 1; n <= 25; ++n) EXPECT_NEAR(std::stod(pai[std::size_t(6 + n)].substr(12)), -0.2, 1e-12) << n;
+}
