@@ -86,6 +86,11 @@ void options_card(typename F::set& set, int& ngaus, int& nreqs, bool& offaut) {
     set.fstab = c_input::getrea("FACTOR", 0.0005, " Stiffness stabilization hourglass factor");
   }
   F::after_options(set);
+  // A set written without its options card begins with an element card
+  // (numbers only) or with END_ELEMENTS: the set takes the defaults read
+  // above and the card goes again to the element reader, so that no
+  // element is lost.
+  if (lispa0::nnwor == 0 || c_input::exists("ENDELE")) c_input::backs = true;
 }
 
 // One card per element: label, section number, the labels of nodes 1 to 8

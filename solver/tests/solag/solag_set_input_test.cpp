@@ -142,6 +142,29 @@ TEST_F(SolagSetInput, AnOptionsCardWithoutOptionsGivesTheDefaults) {
   EXPECT_EQ(lispa0::words(1), "NEXT");
 }
 
+// A set written without its options card keeps its first element: the
+// element card in the options card's place takes the defaults and is read
+// as an element; a set closed at once is empty.
+TEST_F(SolagSetInput, ASetWithoutItsOptionsCardKeepsItsFirstElement) {
+  open_thin(
+      "7 1 101 102 103 104 105 106 107 108\n"
+      "9 4 201 202 203 204 205 206 207 208\n"
+      "END_ELEMENTS\nEND_ELEMENTS\n");
+  ASSERT_FALSE(read().stopped);
+  ele18_set* s = tk::solag_set("BLOCK");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->nelem, 2);
+  EXPECT_EQ(s->ngaus, 8);
+  const std::vector<ele18*> e = tk::solag_elements(*s);
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(e[0]->numel, 7);
+  EXPECT_EQ(e[1]->numel, 9);
+  ASSERT_FALSE(read("EMPTY").stopped);
+  ele18_set* empty = tk::solag_set("EMPTY");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->nelem, 0);
+}
+
 TEST_F(SolagSetInput, OptionsOfTheOptionsCard) {
   struct row {
     std::string card;
