@@ -149,7 +149,10 @@ TEST(BstRefine, ACylindricalPanelIsDividedDuringItsStrategyAndGoesOnToItsEnd) {
   const std::string rsn = tk::slurp(r.dir.file("panel.rsn"));
   EXPECT_NE(rsn.find(" Set \"PANEL\" will be refined."), std::string::npos);
   EXPECT_NE(rsn.find("Number of nodes before remeshing: 15\n" + std::string(70, '-')), std::string::npos);
-  EXPECT_NE(r.run.screen.find("***  END OF REFINEMENT NUMBER 1"), std::string::npos);
+  // The first refinement of the run is number 1 from its start to its end.
+  EXPECT_NE(r.run.screen.find("     ***  START OF REFINEMENT NUMBER 1\n"), std::string::npos) << r.run.screen;
+  EXPECT_NE(tk::slurp(r.dir.file("panel.rep")).find("     ***  REFINEMENT NUMBER 1\n"), std::string::npos);
+  EXPECT_NE(r.run.screen.find("***  END OF REFINEMENT NUMBER 1\n"), std::string::npos);
   // The point load stays on node 13: the load vector listed for the
   // refined mesh holds that one node.
   const std::string vec = " node     X           Y           Z\n   13      0.0000      0.0000     25.0000\n\n";
@@ -177,6 +180,7 @@ TEST(BstRefine, AnEndOfStrategyRefinementDividesThePanelBeforeTheNextStrategy) {
                                "END_STRATEGY\nNEW_STRATEGY\nTITLE: Pushed on\nTIME: ENDTM = 2.0E-5\nEND_CONTROL\n"
                                "END_STRATEGY\nEND_DATA"}}));
   ASSERT_EQ(r.run.status, 0) << r.run.screen;
+  EXPECT_NE(r.run.screen.find("***  END OF REFINEMENT NUMBER 1\n"), std::string::npos) << r.run.screen;
   EXPECT_FALSE(std::filesystem::exists(r.dir.file("panel.@1_rm1.f17")));
   EXPECT_EQ(rs::read_f17(r.dir.file("panel.@1.f17"), false, &shell_block).sets.at(0).nelem, 16);
   EXPECT_NEAR(rs::read_history(r.dir.file("panel.@1.p11")).times.back(), 1.0e-5, 1e-12);
