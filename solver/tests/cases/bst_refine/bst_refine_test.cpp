@@ -248,22 +248,35 @@ std::vector<double> refined_press_forces(const std::vector<std::pair<std::string
 // The LBST sheet runs with the automatic element mass scaling, whose
 // reference side length the time-step routine derives from the coarse mesh
 // (2.5): kept after the refinement, it scaled every refined node's mass by
-// 4 and the die carried four times the sheet's mass.
+// 4 and the die carried four times the sheet's mass. A length given by
+// RLENG is the user's and is kept: the refined triangles, of legs 1.25, get
+// the factor (2.5 / 1.25)^2 = 4, and the outputs after the one that spans
+// the refinement show four times the force.
 TEST(BstRefine, ARefinedSheetIsStillCarriedByItsContactPair) {
-  const std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> cases = {
+  struct press_case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> swaps;
+    double mass_factor;
+    std::size_t first_output;
+  };
+  const std::vector<press_case> cases = {
       {"BST",
        {{"ELASTI, MATYPE = 1\nYOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\n",
          "HILL48, IHLINE, MATYPE = 2\nYOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\n"
          "UNIAX = 250, HARDS = 1000, RM = 1.5\n"},
         {"SECTYP = SHELL2\nNUMAT = 1, THICK = 1, NLAYR = 3", "SECTYP = SHELL1\nNUMAT = 1, THICK = 1"},
-        {"ELM_TYPE: LBST", "ELM_TYPE: BST"}}},
-      {"LBST", {}}};
-  for (const auto& [name, swaps] : cases) {
-    SCOPED_TRACE(name);
-    const std::vector<double> fz = refined_press_forces(swaps);
+        {"ELM_TYPE: LBST", "ELM_TYPE: BST"}},
+       1.0,
+       1},
+      {"LBST", {}, 1.0, 1},
+      {"LBST, RLENG given", {{"NDOFN = 3\n", "NDOFN = 3, RLENG = 2.5\n"}}, 4.0, 3}};
+  for (const press_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<double> fz = refined_press_forces(c.swaps);
     // Outputs at 0, 7.5e-4 and (after the refinement) 1.5e-3 (its interval
     // half before), 2.25e-3 and 3e-3.
     ASSERT_EQ(fz.size(), 5u);
-    for (std::size_t i = 1; i < fz.size(); ++i) EXPECT_NEAR(fz[i], -7.85e-7 * 1.0e5, 0.01 * 0.0785) << i;
+    const double carried = -7.85e-7 * 1.0e5 * c.mass_factor;
+    for (std::size_t i = c.first_output; i < fz.size(); ++i) EXPECT_NEAR(fz[i], carried, 0.01 * 0.0785) << i;
   }
 }
