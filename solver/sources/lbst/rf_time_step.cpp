@@ -262,6 +262,7 @@ void reference_length(const double* short2, int n) {
     ctrl_db::rleng = xmin + 0.064 * p * (xmax - xmin);
   }
   ctrl_db::rleng = std::sqrt(ctrl_db::rleng);
+  ctrl_db::rleng_derived = true;
   const std::string line = "     Reference side length:  rleng = " + fmt::EN(ctrl_db::rleng * 1000.0, 13, 4) + " mm";
   fio::screen(line);
   wline(58, line);

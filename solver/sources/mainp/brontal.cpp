@@ -229,9 +229,11 @@ bool explicit_pass() {
       fio::screen(b5 + "***  START OF REMESH NUMBER " + num(meshmo_db::ntrmstra));
       to_log(b5 + "***  REMESH NUMBER " + num(meshmo_db::ntrmstra));
     }
+    // The refinement is counted when its stage begins: announced with the
+    // number it will end with.
     if (any_set(meshmo_db::f_meshmo)) {
-      fio::screen(b5 + "***  START OF REFINEMENT NUMBER " + num(meshmo_db::ntrfstra));
-      to_log(b5 + "***  REFINEMENT NUMBER " + num(meshmo_db::ntrfstra));
+      fio::screen(b5 + "***  START OF REFINEMENT NUMBER " + num(meshmo_db::ntrfstra + 1));
+      to_log(b5 + "***  REFINEMENT NUMBER " + num(meshmo_db::ntrfstra + 1));
     }
     fio::screen("");
     fio::screen(b5 + "***  START OF AUTOREFINEMENT");
@@ -450,7 +452,9 @@ int BRONTAL(std::span<const std::string> args) {
       if (actio == "STOP") break;
       if (endmsh) {
         timing(11, 1);
-        if (any_set(meshmo_db::f_meshmo)) refine(num(meshmo_db::ntrfstra));
+        // An end-of-strategy refinement counts in the run's refinements (not in
+        // the new strategy's, which name its files).
+        if (any_set(meshmo_db::f_meshmo)) refine(num(++meshmo_db::ntrfstra));
         framed(1, blanks(19) + "*** INITIALIZING NEW STAGE ANALYSIS ***", false);
         actio = "NSTRA2";
         timing(11, 2);

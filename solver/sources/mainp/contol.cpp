@@ -100,7 +100,10 @@ void control_card(bool first) {
   // no rows left the element loops reading past it).
   if (ctrl_db::ndoft < 1) runend("CONTOL: NDOFT must be positive");
   if (exists("OFFAEM")) ctrl_db::aemsc = false;
-  if (ctrl_db::aemsc) ctrl_db::rleng = getrea("RLENG", 0.0, " Reference side length (m)..................");
+  if (ctrl_db::aemsc) {
+    ctrl_db::rleng = getrea("RLENG", 0.0, " Reference side length (m)..................");
+    ctrl_db::rleng_derived = false;
+  }
   listing("Type of analysis:");
   listing(ctrl_db::therm ? "      coupled thermo-mechanical" : "      mechanical only");
   if (ctrl_db::rleng > 0.0) {

@@ -86,6 +86,7 @@ void dump_ctrl() {
   // The thermal increment in force: a restart goes on with the increments of
   // the dump until the next recomputation (dtime is in the sixth record).
   r.r8(tdtime);
+  r.l4(rleng_derived);  // a refinement derives a derived length again
   wrec(u, r);
 }
 
@@ -211,6 +212,7 @@ void rest_ctrl() {
   jstep = rest_range(who, rec(), "JSTEP", r.i4(), 0, big - 1);
   istepstrategy = rest_range(who, rec(), "ISTEPSTRATEGY", r.i4(), 0, istep);
   tdtime = r.r8();
+  rleng_derived = r.l4();
 }
 
 void reset() {
@@ -229,6 +231,7 @@ void reset() {
   aemsc = true;
   upd_aemsc = false;
   rleng = rlengmininplane = rlengmaxinplane = stgtm = oldtm = 0.0;
+  rleng_derived = false;
   initialminthickness = std::numeric_limits<double>::max();
   initial_displacements = false;
   therm = itemp = ascal = false;

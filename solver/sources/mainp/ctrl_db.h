@@ -57,6 +57,7 @@ inline double mscal = 0.0;   // mass scaling factor
 inline bool aemsc = true;    // mass scaling by reference element length
 inline bool upd_aemsc = false;  // the nodal mass-scaling factors must be recomputed
 inline double rleng = 0.0;   // reference side length of that mass scaling
+inline bool rleng_derived = false;  // rleng was derived from the mesh, not given by RLENG
 inline double rlengmininplane = 0.0;  // smallest in-plane element length
 inline double rlengmaxinplane = 0.0;  // largest in-plane element length
 inline double stgtm = 0.0;   // time label of the latest complete-result output

@@ -4,6 +4,13 @@
 // not carried by a restart dump), so each flagged set is marked again here,
 // by the criterion of the check that flagged it, on the configuration that
 // check saw: nothing moves between the check and this stage.
+//
+// A reference side length that the time-step routines derived from the mesh
+// (no RLENG card) is dropped once a set has been divided, so that it is
+// derived again from the refined mesh: kept, it would scale up the mass of
+// every refined element as of an element smaller than the mesh's own (by 4
+// for a triangle divided once), and the refined sheet would carry four
+// times its inertia. A length given on the card is kept.
 #include "remesh/refine.h"
 
 #include <string>
@@ -11,6 +18,7 @@
 #include "input/fio.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
+#include "mainp/ctrl_db.h"
 #include "mainp/elemnt.h"
 #include "remesh/meshmo_db.h"
 #include "remesh/shl3dis.h"
@@ -21,6 +29,7 @@ namespace vosk {
 void refine(std::string_view number) {
   using namespace meshmo_db;
   const int u = lispa0::lures;
+  bool divided = false;
   for (int i = 1; i <= f_nrfset; ++i) {
     if (!f_meshmo.allocated() || i > f_meshmo.size() || !f_meshmo(i)) continue;
     const std::string name(trim(f_refset(i)));
@@ -37,7 +46,9 @@ void refine(std::string_view number) {
     bool actref = false;
     shl3dis(f_refset(i), f_criter(i), f_error(i), actref, nullptr, i);
     shl3ref(f_refset(i));
+    divided = true;
   }
+  if (divided && ctrl_db::rleng_derived) ctrl_db::rleng = 0.0;
   fio::screen("***  END OF REFINEMENT NUMBER " + std::string(trim(number)));
   fio::screen("");
 }

@@ -212,6 +212,7 @@ void ms18_reference_length(const std::vector<double>& eleng, double xmin, double
     ctrl_db::rleng += (xmax - xmin) * 0.064 * (best + 1);
   }
   ctrl_db::rleng = std::sqrt(ctrl_db::rleng);
+  ctrl_db::rleng_derived = true;
   const std::string line = "     Reference side length:  rleng = " + fmt::EN(ctrl_db::rleng * 1000.0, 13, 4) + " mm";
   fio::screen(line);
   wline(ms18_debug_unit, line);

@@ -9,10 +9,10 @@
 // - ENDSTG: the first strategy runs all its steps and the panel is divided
 //   before the second one;
 // - a run dumped after its refinement and restarted writes the same files;
-// - the flat sheet of the contact-3 press case as a BST set, refined at half
-//   time: contact follows the new numbering, and the die still carries the
-//   whole sheet, its mean force the sheet's mass 7.85e-7 times the die's
-//   acceleration 1e5.
+// - the flat sheet of the contact-3 press case, as an LBST and as a BST set,
+//   refined at a third of its time: contact follows the new numbering, and
+//   the die still carries the whole sheet, its mean force the sheet's mass
+//   7.85e-7 times the die's acceleration 1e5.
 // New nodes on interior sides between two generators of the middle row, whose
 // ends see the exact cylinder normals (three triangles on either side), lie
 // on the cylinder halfway round; nodes on the free rows y = 0 and 60 stay at
@@ -149,7 +149,10 @@ TEST(BstRefine, ACylindricalPanelIsDividedDuringItsStrategyAndGoesOnToItsEnd) {
   const std::string rsn = tk::slurp(r.dir.file("panel.rsn"));
   EXPECT_NE(rsn.find(" Set \"PANEL\" will be refined."), std::string::npos);
   EXPECT_NE(rsn.find("Number of nodes before remeshing: 15\n" + std::string(70, '-')), std::string::npos);
-  EXPECT_NE(r.run.screen.find("***  END OF REFINEMENT NUMBER 1"), std::string::npos);
+  // The first refinement of the run is number 1 from its start to its end.
+  EXPECT_NE(r.run.screen.find("     ***  START OF REFINEMENT NUMBER 1\n"), std::string::npos) << r.run.screen;
+  EXPECT_NE(tk::slurp(r.dir.file("panel.rep")).find("     ***  REFINEMENT NUMBER 1\n"), std::string::npos);
+  EXPECT_NE(r.run.screen.find("***  END OF REFINEMENT NUMBER 1\n"), std::string::npos);
   // The point load stays on node 13: the load vector listed for the
   // refined mesh holds that one node.
   const std::string vec = " node     X           Y           Z\n   13      0.0000      0.0000     25.0000\n\n";
@@ -177,6 +180,7 @@ TEST(BstRefine, AnEndOfStrategyRefinementDividesThePanelBeforeTheNextStrategy) {
                                "END_STRATEGY\nNEW_STRATEGY\nTITLE: Pushed on\nTIME: ENDTM = 2.0E-5\nEND_CONTROL\n"
                                "END_STRATEGY\nEND_DATA"}}));
   ASSERT_EQ(r.run.status, 0) << r.run.screen;
+  EXPECT_NE(r.run.screen.find("***  END OF REFINEMENT NUMBER 1\n"), std::string::npos) << r.run.screen;
   EXPECT_FALSE(std::filesystem::exists(r.dir.file("panel.@1_rm1.f17")));
   EXPECT_EQ(rs::read_f17(r.dir.file("panel.@1.f17"), false, &shell_block).sets.at(0).nelem, 16);
   EXPECT_NEAR(rs::read_history(r.dir.file("panel.@1.p11")).times.back(), 1.0e-5, 1e-12);
@@ -204,20 +208,20 @@ TEST(BstRefine, ARunRestartedAfterItsRefinementWritesTheSameFiles) {
   }
 }
 
-TEST(BstRefine, ARefinedSheetIsStillCarriedByItsContactPair) {
+namespace {
+
+// The press deck of contact 3 refined at 1e-3, its mean forces along z at
+// the outputs; the mesh after the refinement has 128 triangles.
+std::vector<double> refined_press_forces(const std::vector<std::pair<std::string, std::string>>& swaps) {
   const std::string press = tk::slurp(std::string(VOSK_CASES_DIR) + "/cont3_lbst_press/press.dat");
+  std::vector<std::pair<std::string, std::string>> all = {
+      {"END_CONTROL\n", "END_CONTROL\nMESH_MODIFICATION\nREFINE\nREFSET = 'BLANK'\n"
+                        "TIME = 1.0E-3, ALL\nEND_REFINE\nEND_MESHMO\n"}};
+  all.insert(all.end(), swaps.begin(), swaps.end());
   run_out r;
-  run_in(r,
-         swapped(press, {{"END_CONTROL\n", "END_CONTROL\nMESH_MODIFICATION\nREFINE\nREFSET = 'BLANK'\n"
-                                           "TIME = 1.0E-3, ALL\nEND_REFINE\nEND_MESHMO\n"},
-                         {"ELASTI, MATYPE = 1\nYOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\n",
-                          "HILL48, IHLINE, MATYPE = 2\nYOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\n"
-                          "UNIAX = 250, HARDS = 1000, RM = 1.5\n"},
-                         {"SECTYP = SHELL2\nNUMAT = 1, THICK = 1, NLAYR = 3", "SECTYP = SHELL1\nNUMAT = 1, THICK = 1"},
-                         {"ELM_TYPE: LBST", "ELM_TYPE: BST"}}));
-  ASSERT_EQ(r.run.status, 0) << r.run.screen;
-  const rs::f17 m = rs::read_f17(r.dir.file("panel.@1_rm1.f17"), false, &shell_block);
-  EXPECT_EQ(m.sets.at(0).nelem, 128);
+  run_in(r, swapped(press, all));
+  EXPECT_EQ(r.run.status, 0) << r.run.screen;
+  EXPECT_EQ(rs::read_f17(r.dir.file("panel.@1_rm1.f17"), false, &shell_block).sets.at(0).nelem, 128);
   // The force file gets its head again for the refined mesh: (npair,
   // nvals), one record per pair, then a time and the pair's three means
   // per output.
@@ -236,8 +240,43 @@ TEST(BstRefine, ARefinedSheetIsStillCarriedByItsContactPair) {
       ++k;
     }
   }
-  // Outputs at 0, 7.5e-4 and (after the refinement) 1.5e-3 (its interval
-  // half before), 2.25e-3 and 3e-3.
-  ASSERT_EQ(fz.size(), 5u);
-  for (std::size_t i = 1; i < fz.size(); ++i) EXPECT_NEAR(fz[i], -7.85e-7 * 1.0e5, 0.01 * 0.0785) << i;
+  return fz;
+}
+
+}  // namespace
+
+// The LBST sheet runs with the automatic element mass scaling, whose
+// reference side length the time-step routine derives from the coarse mesh
+// (2.5): kept after the refinement, it scaled every refined node's mass by
+// 4 and the die carried four times the sheet's mass. A length given by
+// RLENG is the user's and is kept: the refined triangles, of legs 1.25, get
+// the factor (2.5 / 1.25)^2 = 4, and the outputs after the one that spans
+// the refinement show four times the force.
+TEST(BstRefine, ARefinedSheetIsStillCarriedByItsContactPair) {
+  struct press_case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> swaps;
+    double mass_factor;
+    std::size_t first_output;
+  };
+  const std::vector<press_case> cases = {
+      {"BST",
+       {{"ELASTI, MATYPE = 1\nYOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\n",
+         "HILL48, IHLINE, MATYPE = 2\nYOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\n"
+         "UNIAX = 250, HARDS = 1000, RM = 1.5\n"},
+        {"SECTYP = SHELL2\nNUMAT = 1, THICK = 1, NLAYR = 3", "SECTYP = SHELL1\nNUMAT = 1, THICK = 1"},
+        {"ELM_TYPE: LBST", "ELM_TYPE: BST"}},
+       1.0,
+       1},
+      {"LBST", {}, 1.0, 1},
+      {"LBST, RLENG given", {{"NDOFN = 3\n", "NDOFN = 3, RLENG = 2.5\n"}}, 4.0, 3}};
+  for (const press_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<double> fz = refined_press_forces(c.swaps);
+    // Outputs at 0, 7.5e-4 and (after the refinement) 1.5e-3 (its interval
+    // half before), 2.25e-3 and 3e-3.
+    ASSERT_EQ(fz.size(), 5u);
+    const double carried = -7.85e-7 * 1.0e5 * c.mass_factor;
+    for (std::size_t i = c.first_output; i < fz.size(); ++i) EXPECT_NEAR(fz[i], carried, 0.01 * 0.0785) << i;
+  }
 }
