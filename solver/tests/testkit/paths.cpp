@@ -9,6 +9,8 @@ const char* vosk_exe() { return VOSK_PATH_EXE; }
 const char* test_element_exe() { return VOSK_PATH_TEST_ELEMENT_EXE; }
 const char* hooked_exe() { return VOSK_PATH_HOOKED_EXE; }
 const char* implicit_solver_exe() { return VOSK_PATH_IMPLICIT_SOLVER_EXE; }
+const char* nuq_exe() { return VOSK_PATH_NUQ_EXE; }
+const char* nuq_recorder_exe() { return VOSK_PATH_NUQ_RECORDER_EXE; }
 const char* cases_dir() { return VOSK_PATH_CASES_DIR; }
 const char* source_dir() { return VOSK_PATH_SOURCE_DIR; }
 

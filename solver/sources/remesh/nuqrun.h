@@ -1,0 +1,25 @@
+// Running the outside mesher: "nuq.exe" from the folder that TALVERON names
+// (else the program's own folder) is started as a process with its argument
+// vector, without a command interpreter, in the folder of the batch file,
+// and waited for.
+#pragma once
+
+#include <string>
+
+namespace vosk {
+
+// The mesher's folder: the value of TALVERON (at most 128 characters; a
+// length below 1 counts as not set), else name_db::exe_path. It is joined
+// to "nuq.exe" without a separator, so it ends with one.
+std::string nuq_folder();
+
+// Runs the mesher on the batch file of the output base name (".bnx") in the
+// folder of the batch file, standard input from /dev/null, and waits for it.
+// The mesh file of the base name (".nms") is deleted before the run, so an
+// old mesh is never read, and the mesher's project folder (".nuq") after
+// it. A mesher that cannot be started or ends with a non-zero status gives
+// a warning; the mesh file it did not write then stops the run when it is
+// opened.
+void run_nuq();
+
+}  // namespace vosk

@@ -1,0 +1,387 @@
+// The stand-in outside mesher run on batch files that prenuq writes: the
+// boundary lines become chains of element edges through their points, the
+// elements fill the surface exactly and none is turned over, the conditions
+// reach the nodes of the conditioned lines and points, runs repeat, a
+// malformed batch file leaves no mesh file, and the fixture file is copied.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "input/name_db.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/ifx_db.h"
+#include "remesh/bound_lines.h"
+#include "remesh/meshmo_db.h"
+#include "remesh/prenuq.h"
+#include "remesh/rnmesh.h"
+#include "testkit/cards.h"
+#include "testkit/run_vosk.h"
+#include "testkit/testkit.h"
+
+using namespace vosk;
+namespace tk = vosk::testkit;
+namespace mm = vosk::meshmo_db;
+
+namespace {
+
+using xy_t = std::pair<double, double>;
+
+// The mesh file as written, read without the solver's reader.
+struct mesh_file {
+  std::vector<xy_t> xy;
+  int nnode = 0;
+  std::vector<std::vector<int>> el;
+  std::map<int, std::pair<int, int>> fix;
+};
+
+mesh_file parse(const std::string& path) {
+  std::string text = tk::slurp(path);
+  std::replace(text.begin(), text.end(), ',', ' ');
+  std::istringstream f(text);
+  mesh_file m;
+  std::string w;
+  int n = 0, ne = 0;
+  f >> w >> n;
+  EXPECT_EQ(w, "NUMNP=");
+  for (int i = 0; i < n; ++i) {
+    int k = 0;
+    double x = 0, y = 0;
+    f >> k >> x >> y;
+    EXPECT_EQ(k, i + 1);
+    m.xy.push_back({x, y});
+  }
+  std::string a, b;
+  f >> a >> m.nnode >> b >> ne;
+  EXPECT_EQ(a + b, "NNODE=NELEM=");
+  for (int e = 0; e < ne; ++e) {
+    int k = 0;
+    f >> k;
+    std::vector<int> v(std::size_t(m.nnode));
+    for (int& x : v) f >> x;
+    m.el.push_back(v);
+  }
+  f >> w;
+  EXPECT_EQ(w, "NEWFIX");
+  for (;;) {
+    f >> w;
+    if (!f || w == "ENDBOU") break;
+    int cx = 0, cy = 0;
+    f >> cx >> cy;
+    m.fix[std::stoi(w)] = {cx, cy};
+  }
+  EXPECT_EQ(w, "ENDBOU");
+  return m;
+}
+
+double cross(const xy_t& a, const xy_t& b, const xy_t& c) {
+  return (b.first - a.first) * (c.second - a.second) - (b.second - a.second) * (c.first - a.first);
+}
+
+class NuqStandin : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tk::reset_all();
+    unsetenv("REMESH_PROBLEM_TYPE");
+    unsetenv("NUQ_STANDIN_FIXTURE");
+    ctrl_db::ndime = 2;
+    ctrl_db::ndofn = 2;
+    ifx_db::nd1 = 2;
+    name_db::input_path = dir.path().string();
+    name_db::output = "plate";
+  }
+  void TearDown() override {
+    unsetenv("NUQ_STANDIN_FIXTURE");
+    tk::reset_all();
+  }
+
+  // Contours of the points (nl points each), every side free, cut into
+  // polylines (one per side in zone remeshing); then the batch file.
+  void batch(const std::vector<xy_t>& p, const std::vector<int>& nl, int nnode, double size,
+             const std::vector<std::array<int, 3>>& fixes = {}) {
+    pts = p;
+    counts = nl;
+    mm::nelbnd = int(p.size());
+    mm::cdbnd.allocate(2, mm::nelbnd);
+    for (int j = 1; j <= mm::nelbnd; ++j) mm::cdbnd(1, j) = p[j - 1].first, mm::cdbnd(2, j) = p[j - 1].second;
+    mm::nlbnd.allocate(int(nl.size()));
+    for (int l = 1; l <= int(nl.size()); ++l) mm::nlbnd(l) = nl[std::size_t(l - 1)];
+    ifx_b.allocate(3, mm::nelbnd);
+    for (auto [j, cx, cy] : fixes) ifx_b(1, j) = cx, ifx_b(2, j) = cy;
+    ivec fs(mm::nelbnd);
+    fs.fill(1);
+    plines(mm::nelbnd, mm::cdbnd, mm::nlbnd, fs, ifx_b);
+    mm::r_elm_size = size;
+    auto s = tk::catch_stop([&] { prenuq(10000.0, nnode, mm::nelbnd, mm::cdbnd, mm::nlbnd, ifx_b); });
+    ASSERT_FALSE(s.stopped) << s.screen;
+  }
+  tk::run_result mesher() { return tk::run_program(VOSK_NUQ_EXE, {"-n", "-b", "plate.bnx"}, dir.path().string()); }
+  mesh_file run_ok() {
+    auto r = mesher();
+    EXPECT_EQ(r.status, 0) << r.screen;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("plate.nuq")));
+    return parse(dir.file("plate.nms"));
+  }
+
+  // The contour sides (scaled) in order: side j from point j to the next
+  // point of its contour.
+  std::vector<std::pair<xy_t, xy_t>> sides() const {
+    std::vector<std::pair<xy_t, xy_t>> s;
+    for (std::size_t l = 0, f = 0; l < counts.size(); f += std::size_t(counts[l]), ++l)
+      for (std::size_t i = 0; i < std::size_t(counts[l]); ++i) {
+        const auto& a = pts[f + i];
+        const auto& b = pts[f + (i + 1) % std::size_t(counts[l])];
+        s.push_back({{a.first * 1e4, a.second * 1e4}, {b.first * 1e4, b.second * 1e4}});
+      }
+    return s;
+  }
+  static bool on(const std::pair<xy_t, xy_t>& s, const xy_t& p) {
+    const double len = std::hypot(s.second.first - s.first.first, s.second.second - s.first.second);
+    const double t = ((p.first - s.first.first) * (s.second.first - s.first.first) +
+                      (p.second - s.first.second) * (s.second.second - s.first.second)) / (len * len);
+    return std::abs(cross(s.first, s.second, p)) <= 1e-9 * len * len && t >= -1e-12 && t <= 1 + 1e-12;
+  }
+
+  // Every element turns counter-clockwise at each corner; the areas sum to
+  // the area the contours enclose (even-odd); each side of the contours is
+  // covered by boundary edges of the mesh end to end; every contour point
+  // not in skip is a node.
+  void check_mesh(const mesh_file& m, double area, const std::set<int>& skip = {},
+                  std::vector<std::pair<xy_t, xy_t>> sd = {}) {
+    ASSERT_FALSE(m.el.empty());
+    double sum = 0.0;
+    std::map<std::pair<int, int>, int> edges;
+    for (const auto& e : m.el) {
+      const std::size_t n = e.size();
+      for (std::size_t i = 0; i < n; ++i) {
+        ASSERT_GE(e[i], 1);
+        ASSERT_LE(e[i], int(m.xy.size()));
+        EXPECT_GT(cross(m.xy[std::size_t(e[(i + n - 1) % n] - 1)], m.xy[std::size_t(e[i] - 1)],
+                        m.xy[std::size_t(e[(i + 1) % n] - 1)]),
+                  0.0);
+        ++edges[{std::min(e[i], e[(i + 1) % n]), std::max(e[i], e[(i + 1) % n])}];
+      }
+      for (std::size_t i = 1; i + 1 < n; ++i)
+        sum += cross(m.xy[std::size_t(e[0] - 1)], m.xy[std::size_t(e[i] - 1)], m.xy[std::size_t(e[i + 1] - 1)]) / 2;
+    }
+    EXPECT_NEAR(sum, area * 1e8, 1e-12 * area * 1e8);
+    if (sd.empty()) sd = sides();
+    std::vector<double> covered(sd.size(), 0.0);
+    for (const auto& [e, count] : edges) {
+      EXPECT_LE(count, 2);
+      if (count != 1) continue;
+      const auto &a = m.xy[std::size_t(e.first - 1)], &b = m.xy[std::size_t(e.second - 1)];
+      bool found = false;
+      for (std::size_t s = 0; s < sd.size() && !found; ++s)
+        if (on(sd[s], a) && on(sd[s], b)) covered[s] += std::hypot(b.first - a.first, b.second - a.second), found = true;
+      EXPECT_TRUE(found) << "boundary edge " << e.first << "-" << e.second << " off the contours";
+    }
+    for (std::size_t s = 0; s < sd.size(); ++s) {
+      const double len = std::hypot(sd[s].second.first - sd[s].first.first, sd[s].second.second - sd[s].first.second);
+      EXPECT_NEAR(covered[s], len, 1e-12 * len) << "side " << s + 1;
+    }
+    for (std::size_t j = 0; j < pts.size(); ++j) {
+      if (skip.count(int(j) + 1)) continue;
+      const xy_t p{pts[j].first * 1e4, pts[j].second * 1e4};
+      EXPECT_NE(std::find(m.xy.begin(), m.xy.end(), p), m.xy.end()) << "point " << j + 1 << " is no node";
+    }
+  }
+
+  // The nodes lying on the sides whose numbers are given.
+  std::set<int> nodes_on(const mesh_file& m, const std::set<int>& side_numbers) const {
+    const auto sd = sides();
+    std::set<int> r;
+    for (std::size_t n = 0; n < m.xy.size(); ++n)
+      for (int s : side_numbers)
+        if (on(sd[std::size_t(s - 1)], m.xy[n])) r.insert(int(n) + 1);
+    return r;
+  }
+  static std::set<int> keys(const mesh_file& m) {
+    std::set<int> r;
+    for (const auto& [n, c] : m.fix) r.insert(n);
+    return r;
+  }
+
+  tk::tmpdir dir;
+  imat ifx_b;
+  std::vector<xy_t> pts;
+  std::vector<int> counts;
+};
+
+// Plate 3 x 3 with a hole 1 x 1; its bottom points fixed in y, so that the
+// bottom side is a polyline with the code (0, 1).
+const std::vector<xy_t> plate = {{0, 0}, {3, 0}, {3, 3}, {0, 3}, {1, 1}, {2, 1}, {2, 2}, {1, 2}};
+const std::vector<std::array<int, 3>> bottom_fixed = {{1, 0, 1}, {2, 0, 1}};
+
+TEST_F(NuqStandin, PlateWithHoleInTrianglesAndQuadrilaterals) {
+  struct variant {
+    const char* what;
+    int ltype, nnode;
+  };
+  for (auto v : {variant{"polylines, triangles", 1, 3}, variant{"NURBS lines, quadrilaterals", 2, 4}}) {
+    SCOPED_TRACE(v.what);
+    SetUp();
+    mm::ltype = v.ltype;
+    batch(plate, {4, 4}, v.nnode, 0.3, bottom_fixed);
+    const auto m = run_ok();
+    EXPECT_EQ(m.nnode, v.nnode);
+    check_mesh(m, 8.0);
+    // The nodes of the bottom side are fixed in y, no other node is fixed.
+    const auto bottom = nodes_on(m, {1});
+    EXPECT_EQ(keys(m), bottom);
+    for (const auto& [n, c] : m.fix) EXPECT_EQ(c, (std::pair<int, int>{0, 1}));
+    // Sides are cut into parts of about the size. Triangles: 3 / 0.3 = 10
+    // parts of an outer side, 1 / 0.3 -> 3 of a side of the hole. The
+    // triangles of quadrilaterals are made at 0.6, 5 and 1.67 -> 2 parts,
+    // each then halved.
+    EXPECT_EQ(bottom.size(), 11u);
+    EXPECT_EQ(nodes_on(m, {5}).size(), v.nnode == 4 ? 5u : 4u);
+  }
+}
+
+TEST_F(NuqStandin, OneContourOfOnePolylineAndSlantedSides) {
+  // A single polyline round a trapezoid (the batch file ends the lines with
+  // "collapse model" and "delete point 1:", which change nothing).
+  batch({{0, 0}, {2, 0}, {1.5, 1}, {0.25, 1}}, {4}, 3, 0.2);
+  const auto m = run_ok();
+  check_mesh(m, (2.0 + 1.25) / 2.0);
+  EXPECT_TRUE(m.fix.empty());
+}
+
+TEST_F(NuqStandin, TwoPlatesSideBySideAreTwoSurfaces) {
+  // Neither box lies inside the other: two surfaces, meshed apart.
+  batch({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 0}, {4, 0}, {4, 0.5}, {2, 0.5}}, {4, 4}, 3, 0.25);
+  const auto m = run_ok();
+  check_mesh(m, 1.0 + 1.0);
+  // No element joins the two plates.
+  for (const auto& e : m.el) {
+    bool left = false, right = false;
+    for (int n : e) (m.xy[std::size_t(n - 1)].first <= 10000 ? left : right) = true;
+    EXPECT_FALSE(left && right);
+  }
+}
+
+TEST_F(NuqStandin, ZoneWithCollapsedPointsStructuredLinesAndPointConditions) {
+  // The zone case of the batch file, size 2: point 2 is collapsed (sides 1
+  // and 2 make line 6 of 2 divisions, so (2, 0) is a node and (3, 0) not);
+  // side 3 (1 size long) stays one edge, side 4 (2.5 sizes) takes 3
+  // divisions, side 5 one. Points 4 (1, 0), 5 (1, 1) and 1 (0, 1) are fixed:
+  // line 4 gets the codes (1, 0) its ends share, line 5 (0, 1); point
+  // conditions at 1, 4 and 5.
+  mm::r_elm_zone = true;
+  batch({{0, 0}, {3, 0}, {4, 0}, {4, 2}, {-1, 2}}, {5}, 3, 2.0, {{4, 1, 0}, {5, 1, 1}, {1, 0, 1}});
+  const auto m = run_ok();
+  // Line 6 runs straight from point 1 to point 3.
+  auto sd = sides();
+  sd[0].second = sd[1].second;
+  sd.erase(sd.begin() + 1);
+  check_mesh(m, 9.0, {2}, sd);
+  EXPECT_NE(std::find(m.xy.begin(), m.xy.end(), xy_t{20000, 0}), m.xy.end());
+  EXPECT_EQ(std::find(m.xy.begin(), m.xy.end(), xy_t{30000, 0}), m.xy.end());
+  EXPECT_EQ(nodes_on(m, {4}).size(), 4u);
+  EXPECT_EQ(nodes_on(m, {3}).size(), 2u);
+  EXPECT_EQ(nodes_on(m, {5}).size(), 2u);
+  // The conditions: every node of line 4 (1, 0); the later line 5 at point
+  // 5, then the point condition (1, 1) there; point 1 (0, 1).
+  std::map<int, std::pair<int, int>> want;
+  for (int n : nodes_on(m, {4})) want[n] = {1, 0};
+  auto node = [&](double x, double y) {
+    return int(std::find(m.xy.begin(), m.xy.end(), xy_t{x * 1e4, y * 1e4}) - m.xy.begin()) + 1;
+  };
+  want[node(-1, 2)] = {1, 1};
+  want[node(0, 0)] = {0, 1};
+  EXPECT_EQ(m.fix, want);
+}
+
+TEST_F(NuqStandin, RunsRepeatAndTheSolverReadsTheFile) {
+  batch(plate, {4, 4}, 3, 0.3, bottom_fixed);
+  ASSERT_EQ(mesher().status, 0);
+  const std::string first = tk::slurp(dir.file("plate.nms"));
+  ASSERT_EQ(mesher().status, 0);
+  EXPECT_EQ(tk::slurp(dir.file("plate.nms")), first);
+  // The solver's reader takes the file: the nodes come back divided by the
+  // scale; the fixities go to the new labels.
+  const auto m = parse(dir.file("plate.nms"));
+  tk::card_deck deck(first);
+  ctrl_db::ndime = 2;
+  ifx_db::nd1 = 2;
+  mm::maxnn = 1000;
+  rnmesh(10000.0, false);
+  ASSERT_EQ(mm::numpn, int(m.xy.size()));
+  for (int n = 1; n <= mm::numpn; ++n) {
+    EXPECT_EQ(mm::coorn(1, n), m.xy[std::size_t(n - 1)].first / 10000.0);
+    EXPECT_EQ(mm::coorn(2, n), m.xy[std::size_t(n - 1)].second / 10000.0);
+  }
+  EXPECT_EQ(mm::ne_new, int(m.el.size()));
+  newfix();
+  EXPECT_EQ(ifx_db::nifx, int(m.fix.size()));
+  EXPECT_EQ(ifx_db::head->ifix(1), 1000 + m.fix.begin()->first);
+}
+
+TEST_F(NuqStandin, MalformedBatchLeavesNoMeshFile) {
+  batch(plate, {4, 4}, 3, 0.3);
+  const auto good = tk::lines_of(dir.file("plate.bnx"));
+  auto find = [&](const std::string& s) {
+    for (std::size_t i = 0; i < good.size(); ++i)
+      if (good[i] == s) return i;
+    ADD_FAILURE() << s;
+    return std::size_t(0);
+  };
+  const std::string E4 = "escape escape escape escape ";
+  const std::size_t surf = find(E4 + "geometry create NurbsSurface ");
+  struct bad {
+    const char* what;
+    std::size_t at;  // line replaced
+    std::string by;
+    bool insert = false;  // inserted before it instead
+  };
+  // An unknown command; a surface missing one of its lines (its loops do
+  // not close: found while meshing); the hole's corner (2, 2) moved out to
+  // (4, 2), across the plate's side; a non-number in the element size.
+  const std::size_t gen = find(E4 + "Meshing Generate ");
+  const std::string P2 = "    0.200000000000000E+05", P4 = "    0.400000000000000E+05",
+                    Z = "    0.000000000000000E+00";
+  for (const auto& b : {bad{"unknown command", find(E4 + "Files SaveAs "), E4 + "geometry create sphere ", true},
+                        bad{"open loop", surf + 1, "escape "}, bad{"crossing loops", find(P2 + P2 + Z), P4 + P2 + Z},
+                        bad{"size", gen + 1, " size"}}) {
+    SCOPED_TRACE(b.what);
+    auto lines = good;
+    if (b.insert) lines.insert(lines.begin() + std::ptrdiff_t(b.at), b.by);
+    else lines[b.at] = b.by;
+    std::filesystem::remove(dir.file("plate.nms"));
+    std::string text;
+    for (const auto& l : lines) text += l + "\n";
+    tk::spit(dir.file("plate.bnx"), text);
+    const auto r = mesher();
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.screen.find("nuq.exe: "), std::string::npos) << r.screen;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("plate.nms")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("plate.nms.part")));
+  }
+}
+
+TEST_F(NuqStandin, FixtureFileIsCopied) {
+  batch(plate, {4, 4}, 3, 0.3);
+  const std::string fixture = "NUMNP= 3\n1 0 0\n2 1 0\n3 0 1\nNNODE= 3, NELEM= 1\n1 1 2 3\nNEWFIX\nENDBOU\n";
+  tk::spit(dir.file("fixture.txt"), fixture);
+  setenv("NUQ_STANDIN_FIXTURE", dir.file("fixture.txt").c_str(), 1);
+  ASSERT_EQ(mesher().status, 0);
+  EXPECT_EQ(tk::slurp(dir.file("plate.nms")), fixture);
+  // A fixture that does not exist: an error and no mesh file.
+  std::filesystem::remove(dir.file("plate.nms"));
+  setenv("NUQ_STANDIN_FIXTURE", dir.file("none.txt").c_str(), 1);
+  EXPECT_NE(mesher().status, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("plate.nms")));
+}
+
+}  // namespace

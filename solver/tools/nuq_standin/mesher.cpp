@@ -1,0 +1,529 @@
+// Meshing of the surfaces: the boundary lines cut into nodes, each surface
+// (its loops by the even-odd rule) cut into triangles by ear clipping after
+// its holes are bridged to their outer loop, then Delaunay edge flips,
+// midpoint splits of inner edges longer than 1.4 element sizes, and a
+// smoothing of the inner nodes that never turns a triangle over.
+// Quadrilaterals: each triangle of a mesh made at twice the size is cut
+// into three through its centroid and its side midpoints.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <numeric>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "model.h"
+
+namespace nuq {
+
+namespace {
+
+using tri = std::array<int, 3>;  // 0-based nodes, counter-clockwise
+
+double orient(const point& a, const point& b, const point& c) {
+  return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+double dist(const point& a, const point& b) { return std::hypot(b.x - a.x, b.y - a.y); }
+std::uint64_t key(int a, int b) {
+  if (a > b) std::swap(a, b);
+  return (std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b);
+}
+
+// Closed segments pq and rs meet (touching counts).
+bool meet(const point& p, const point& q, const point& r, const point& s) {
+  const double d1 = orient(p, q, r), d2 = orient(p, q, s), d3 = orient(r, s, p), d4 = orient(r, s, q);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
+  auto on = [](const point& a, const point& b, const point& c, double d) {
+    return d == 0 && std::min(a.x, b.x) <= c.x && c.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= c.y &&
+           c.y <= std::max(a.y, b.y);
+  };
+  return on(p, q, r, d1) || on(p, q, s, d2) || on(r, s, p, d3) || on(r, s, q, d4);
+}
+
+// Point c inside the closed polygon loop (crossing count).
+bool inside(const std::vector<point>& xy, const std::vector<int>& loop, const point& c) {
+  bool in = false;
+  for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
+    const point &a = xy[std::size_t(loop[i])], &b = xy[std::size_t(loop[j])];
+    if ((a.y > c.y) != (b.y > c.y) && c.x < (b.x - a.x) * (c.y - a.y) / (b.y - a.y) + a.x) in = !in;
+  }
+  return in;
+}
+
+double loop_area(const std::vector<point>& xy, const std::vector<int>& loop) {
+  double s = 0.0;
+  for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
+    const point &a = xy[std::size_t(loop[j])], &b = xy[std::size_t(loop[i])];
+    s += a.x * b.y - b.x * a.y;
+  }
+  return s / 2.0;
+}
+
+class builder {
+ public:
+  builder(const model& m) : m_(m), h_(m.quads ? 2.0 * m.size : m.size), node_of_point_(m.points.size(), -1) {}
+
+  mesh run() {
+    std::vector<tri> t;
+    std::unordered_set<std::uint64_t> fixed;
+    if (m_.surfaces.empty()) throw failure("the batch file creates no surface");
+    for (std::size_t s = 0; s < m_.surfaces.size(); ++s) surface(s, t, fixed);
+    const int nbound = int(xy_.size());
+    nbs nb = neighbours(t);
+    refine(t, nb, fixed);
+    smooth(t, nbound);
+    auto all = every_side(t);
+    flips(t, nb, fixed, all);
+    for (const auto& e : t)
+      if (!(orient(xy_[std::size_t(e[0])], xy_[std::size_t(e[1])], xy_[std::size_t(e[2])]) > 0.0))
+        throw failure("a triangle of no area was made");
+    mesh g;
+    if (m_.quads) quads(t, g);
+    else
+      for (const auto& e : t) g.el.push_back({e[0] + 1, e[1] + 1, e[2] + 1, 0});
+    g.xy = xy_;
+    conditions(g);
+    return g;
+  }
+
+ private:
+  int point_node(int p) {
+    int& n = node_of_point_[std::size_t(p - 1)];
+    if (n < 0) {
+      n = int(xy_.size());
+      xy_.push_back(m_.points[std::size_t(p - 1)]);
+    }
+    return n;
+  }
+  int new_node(const point& a, const point& b, double f) {
+    if (xy_.size() >= 4000000) throw failure("more than 4000000 nodes: the element size is too small");
+    xy_.push_back({a.x + f * (b.x - a.x), a.y + f * (b.y - a.y)});
+    return int(xy_.size()) - 1;
+  }
+
+  // The nodes of line k from its start to its end: every point of the line
+  // is a node and each stretch is cut into equal parts of about the size,
+  // or the whole line into its structured count.
+  const std::vector<int>& line_nodes(int k) {
+    auto it = chain_.find(k);
+    if (it != chain_.end()) return it->second;
+    const line& l = m_.lines[std::size_t(k - 1)];
+    const auto& pts = l.pts;
+    std::vector<double> s(pts.size(), 0.0);
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+      const double d = dist(m_.points[std::size_t(pts[i - 1] - 1)], m_.points[std::size_t(pts[i] - 1)]);
+      if (!(d > 0.0)) throw failure("line " + std::to_string(k) + " has a stretch of no length");
+      s[i] = s[i - 1] + d;
+    }
+    std::vector<int> c = {point_node(pts.front())};
+    auto at = [&](std::size_t i) { return m_.points[std::size_t(pts[i] - 1)]; };
+    if (l.ndiv > 0) {
+      const int n = m_.quads ? std::max(1L, std::lround(l.ndiv / 2.0)) : l.ndiv;
+      std::size_t seg = 1;
+      for (int j = 1; j < n; ++j) {
+        const double t = s.back() * j / n;
+        while (seg + 1 < s.size() && s[seg] < t) ++seg;
+        c.push_back(new_node(at(seg - 1), at(seg), (t - s[seg - 1]) / (s[seg] - s[seg - 1])));
+      }
+      c.push_back(point_node(pts.back()));
+    } else {
+      for (std::size_t i = 1; i < pts.size(); ++i) {
+        const long n = std::max(1L, std::lround((s[i] - s[i - 1]) / h_));
+        for (long j = 1; j < n; ++j) c.push_back(new_node(at(i - 1), at(i), double(j) / double(n)));
+        c.push_back(point_node(pts[i]));
+      }
+    }
+    return chain_.emplace(k, std::move(c)).first->second;
+  }
+
+  // Triangles of surface s: its lines form closed loops; a loop inside an
+  // even number of others bounds the surface from outside, one inside an
+  // odd number is a hole of the loop just outside it.
+  void surface(std::size_t s, std::vector<tri>& t, std::unordered_set<std::uint64_t>& fixed) {
+    std::vector<int> ks;
+    for (int k : m_.surfaces[s]) {
+      const int c = m_.current(k);
+      if (std::find(ks.begin(), ks.end(), c) == ks.end()) ks.push_back(c);
+    }
+    std::vector<std::array<int, 2>> edges;
+    for (int k : ks) {
+      const auto& c = line_nodes(k);
+      for (std::size_t i = 1; i < c.size(); ++i) edges.push_back({c[i - 1], c[i]});
+    }
+    const std::string which = "surface " + std::to_string(s + 1);
+    std::map<int, std::vector<std::size_t>> at;
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+      at[edges[e][0]].push_back(e);
+      at[edges[e][1]].push_back(e);
+    }
+    for (const auto& [n, es] : at)
+      if (es.size() != 2) throw failure("the lines of " + which + " do not form closed loops");
+    std::vector<char> used(edges.size(), 0);
+    std::vector<std::vector<int>> loops;
+    for (std::size_t e0 = 0; e0 < edges.size(); ++e0) {
+      if (used[e0]) continue;
+      std::vector<int> loop = {edges[e0][0]};
+      used[e0] = 1;
+      int cur = edges[e0][1];
+      std::size_t e = e0;
+      while (cur != loop.front()) {
+        loop.push_back(cur);
+        const auto& es = at[cur];
+        e = es[0] == e ? es[1] : es[0];
+        used[e] = 1;
+        cur = edges[e][0] == cur ? edges[e][1] : edges[e][0];
+      }
+      if (loop.size() < 3) throw failure("a loop of " + which + " has fewer than three nodes");
+      loops.push_back(std::move(loop));
+    }
+    for (const auto& e : edges) fixed.insert(key(e[0], e[1]));
+
+    const std::size_t nl = loops.size();
+    std::vector<int> depth(nl, 0);
+    std::vector<std::vector<char>> in(nl, std::vector<char>(nl, 0));  // in[i][j]: loop i inside loop j
+    for (std::size_t i = 0; i < nl; ++i)
+      for (std::size_t j = 0; j < nl; ++j)
+        if (i != j && inside(xy_, loops[j], xy_[std::size_t(loops[i][0])])) in[i][j] = 1, ++depth[i];
+    for (std::size_t i = 0; i < nl; ++i) {
+      const double a = loop_area(xy_, loops[i]);
+      if ((depth[i] % 2 == 0) != (a > 0.0)) std::reverse(loops[i].begin(), loops[i].end());
+    }
+    // The triangles cover what the loops enclose, or the loops cross.
+    double want = 0.0;
+    for (const auto& l : loops) want += loop_area(xy_, l);
+    const std::size_t t0 = t.size();
+    for (std::size_t o = 0; o < nl; ++o) {
+      if (depth[o] % 2 != 0) continue;
+      std::vector<std::size_t> holes;
+      for (std::size_t i = 0; i < nl; ++i)
+        if (in[i][o] && depth[i] == depth[o] + 1) holes.push_back(i);
+      clip(bridge(loops[o], holes, loops), t, which);
+    }
+    double got = 0.0;
+    for (std::size_t e = t0; e < t.size(); ++e)
+      got += orient(xy_[std::size_t(t[e][0])], xy_[std::size_t(t[e][1])], xy_[std::size_t(t[e][2])]) / 2.0;
+    if (!(std::abs(got - want) <= 1e-9 * std::abs(want))) throw failure("the loops of " + which + " cross");
+  }
+
+  // The outer loop with its holes joined in by two-way bridges, rightmost
+  // hole first, each from its rightmost node to the nearest node it sees.
+  std::vector<int> bridge(std::vector<int> poly, std::vector<std::size_t> holes,
+                          const std::vector<std::vector<int>>& loops) {
+    auto right = [&](std::size_t h) {
+      std::size_t r = 0;
+      for (std::size_t i = 1; i < loops[h].size(); ++i)
+        if (xy_[std::size_t(loops[h][i])].x > xy_[std::size_t(loops[h][r])].x) r = i;
+      return r;
+    };
+    std::stable_sort(holes.begin(), holes.end(), [&](std::size_t a, std::size_t b) {
+      return xy_[std::size_t(loops[a][right(a)])].x > xy_[std::size_t(loops[b][right(b)])].x;
+    });
+    for (std::size_t hi = 0; hi < holes.size(); ++hi) {
+      const auto& hole = loops[holes[hi]];
+      const std::size_t mi = right(holes[hi]);
+      const int M = hole[mi];
+      const point pm = xy_[std::size_t(M)];
+      std::vector<std::size_t> cand(poly.size());
+      std::iota(cand.begin(), cand.end(), std::size_t(0));
+      std::stable_sort(cand.begin(), cand.end(), [&](std::size_t a, std::size_t b) {
+        return dist(pm, xy_[std::size_t(poly[a])]) < dist(pm, xy_[std::size_t(poly[b])]);
+      });
+      std::size_t found = poly.size();
+      for (std::size_t pi : cand) {
+        const int P = poly[pi];
+        const point pp = xy_[std::size_t(P)];
+        const point& pv = xy_[std::size_t(poly[(pi + poly.size() - 1) % poly.size()])];
+        const point& nx = xy_[std::size_t(poly[(pi + 1) % poly.size()])];
+        // The bridge leaves P into the surface.
+        const bool convex = orient(pv, pp, nx) > 0.0;
+        const bool a1 = orient(pp, nx, pm) > 0.0, a2 = orient(pv, pp, pm) > 0.0;
+        if (convex ? !(a1 && a2) : !(a1 || a2)) continue;
+        bool ok = true;
+        auto check = [&](const std::vector<int>& lp, int skip) {
+          for (std::size_t i = 0, j = lp.size() - 1; ok && i < lp.size(); j = i++)
+            if (lp[i] != skip && lp[j] != skip &&
+                meet(pm, pp, xy_[std::size_t(lp[j])], xy_[std::size_t(lp[i])]))
+              ok = false;
+        };
+        check(poly, P);
+        for (std::size_t hj = hi; ok && hj < holes.size(); ++hj) check(loops[holes[hj]], M);
+        if (ok) {
+          found = pi;
+          break;
+        }
+      }
+      if (found == poly.size()) throw failure("a hole cannot be joined to its outer loop");
+      std::vector<int> joined(poly.begin(), poly.begin() + std::ptrdiff_t(found) + 1);
+      for (std::size_t i = 0; i <= hole.size(); ++i) joined.push_back(hole[(mi + i) % hole.size()]);
+      joined.push_back(poly[found]);
+      joined.insert(joined.end(), poly.begin() + std::ptrdiff_t(found) + 1, poly.end());
+      poly = std::move(joined);
+    }
+    return poly;
+  }
+
+  // Ear clipping of a counter-clockwise polygon (bridge nodes appear twice).
+  void clip(const std::vector<int>& v, std::vector<tri>& t, const std::string& which) {
+    const std::size_t n = v.size();
+    std::vector<std::size_t> prev(n), next(n);
+    for (std::size_t i = 0; i < n; ++i) prev[i] = (i + n - 1) % n, next[i] = (i + 1) % n;
+    std::size_t left = n, i = 0, misses = 0;
+    auto P = [&](std::size_t k) -> const point& { return xy_[std::size_t(v[k])]; };
+    while (left > 3) {
+      const std::size_t a = prev[i], c = next[i];
+      bool ear = orient(P(a), P(i), P(c)) > 0.0;
+      for (std::size_t k = next[c]; ear && k != a; k = next[k]) {
+        if (v[k] == v[a] || v[k] == v[i] || v[k] == v[c]) continue;
+        ear = !(orient(P(a), P(i), P(k)) >= 0.0 && orient(P(i), P(c), P(k)) >= 0.0 &&
+                orient(P(c), P(a), P(k)) >= 0.0);
+      }
+      if (ear) {
+        t.push_back({v[a], v[i], v[c]});
+        next[a] = c, prev[c] = a;
+        --left;
+        i = a;
+        misses = 0;
+      } else {
+        i = next[i];
+        if (++misses > left) throw failure(which + " cannot be cut into triangles");
+      }
+    }
+    const std::size_t a = prev[i], c = next[i];
+    if (!(orient(P(a), P(i), P(c)) > 0.0)) throw failure(which + " cannot be cut into triangles");
+    t.push_back({v[a], v[i], v[c]});
+  }
+
+  // Neighbours: nb[e][s] is the triangle across side s of e (from node s
+  // to node s + 1), -1 on the boundary of the mesh.
+  using nbs = std::vector<std::array<int, 3>>;
+  static nbs neighbours(const std::vector<tri>& t) {
+    std::unordered_map<std::uint64_t, std::array<int, 2>> m;
+    m.reserve(t.size() * 2);
+    for (int e = 0; e < int(t.size()); ++e)
+      for (int s = 0; s < 3; ++s) {
+        auto [it, fresh] = m.try_emplace(key(t[std::size_t(e)][std::size_t(s)], t[std::size_t(e)][std::size_t((s + 1) % 3)]),
+                                         std::array<int, 2>{e, -1});
+        if (!fresh) it->second[1] = e;
+      }
+    nbs nb(t.size());
+    for (int e = 0; e < int(t.size()); ++e)
+      for (int s = 0; s < 3; ++s) {
+        const auto& pr = m.at(key(t[std::size_t(e)][std::size_t(s)], t[std::size_t(e)][std::size_t((s + 1) % 3)]));
+        nb[std::size_t(e)][std::size_t(s)] = pr[0] == e ? pr[1] : pr[0];
+      }
+    return nb;
+  }
+  static void repoint(nbs& nb, int x, int from, int to) {
+    if (x < 0) return;
+    for (int& k : nb[std::size_t(x)])
+      if (k == from) k = to;
+  }
+  // The side of u that runs from b to a.
+  static int side_of(const std::vector<tri>& t, int u, int a, int b) {
+    for (int s = 0; s < 3; ++s)
+      if (t[std::size_t(u)][std::size_t(s)] == b && t[std::size_t(u)][std::size_t((s + 1) % 3)] == a) return s;
+    throw failure("the triangles do not match along a side");
+  }
+  // Positive when d lies inside the circle through the counter-clockwise a, b, c.
+  double incircle(int ia, int ib, int ic, int id) const {
+    const point &a = xy_[std::size_t(ia)], &b = xy_[std::size_t(ib)], &c = xy_[std::size_t(ic)],
+                &d = xy_[std::size_t(id)];
+    const double adx = a.x - d.x, ady = a.y - d.y, bdx = b.x - d.x, bdy = b.y - d.y, cdx = c.x - d.x,
+                 cdy = c.y - d.y;
+    const double l = std::max({std::abs(adx), std::abs(ady), std::abs(bdx), std::abs(bdy), std::abs(cdx),
+                               std::abs(cdy)});
+    const double det = (adx * adx + ady * ady) * (bdx * cdy - cdx * bdy) +
+                       (bdx * bdx + bdy * bdy) * (cdx * ady - adx * cdy) +
+                       (cdx * cdx + cdy * cdy) * (adx * bdy - bdx * ady);
+    return det / (l * l * l * l) - 1e-10;
+  }
+
+  // Delaunay flips of the inner sides on the stack (triangle, side) and of
+  // the sides they uncover, last pushed first.
+  void flips(std::vector<tri>& t, nbs& nb, const std::unordered_set<std::uint64_t>& fixed,
+             std::vector<std::array<int, 2>>& stack) {
+    long long budget = 100LL * (long long)(t.size()) + 1000;
+    while (!stack.empty()) {
+      const auto [e, s] = stack.back();
+      stack.pop_back();
+      const int u = nb[std::size_t(e)][std::size_t(s)];
+      if (u < 0) continue;
+      const int a = t[std::size_t(e)][std::size_t(s)], b = t[std::size_t(e)][std::size_t((s + 1) % 3)],
+                c = t[std::size_t(e)][std::size_t((s + 2) % 3)];
+      if (fixed.count(key(a, b))) continue;
+      const int su = side_of(t, u, a, b);
+      const int d = t[std::size_t(u)][std::size_t((su + 2) % 3)];
+      if (!(incircle(a, b, c, d) > 0.0)) continue;
+      const point &pa = xy_[std::size_t(a)], &pb = xy_[std::size_t(b)], &pc = xy_[std::size_t(c)],
+                  &pd = xy_[std::size_t(d)];
+      if (!(orient(pa, pd, pc) > 0.0 && orient(pd, pb, pc) > 0.0)) continue;
+      if (--budget < 0) throw failure("the edge flips do not settle");
+      const int n_bc = nb[std::size_t(e)][std::size_t((s + 1) % 3)], n_ca = nb[std::size_t(e)][std::size_t((s + 2) % 3)];
+      const int n_ad = nb[std::size_t(u)][std::size_t((su + 1) % 3)], n_db = nb[std::size_t(u)][std::size_t((su + 2) % 3)];
+      t[std::size_t(e)] = {a, d, c};
+      nb[std::size_t(e)] = {n_ad, u, n_ca};
+      t[std::size_t(u)] = {d, b, c};
+      nb[std::size_t(u)] = {n_db, n_bc, e};
+      repoint(nb, n_bc, e, u);
+      repoint(nb, n_ad, u, e);
+      stack.push_back({e, 0});
+      stack.push_back({e, 2});
+      stack.push_back({u, 0});
+      stack.push_back({u, 1});
+    }
+  }
+  static std::vector<std::array<int, 2>> every_side(const std::vector<tri>& t) {
+    std::vector<std::array<int, 2>> st;
+    for (int e = int(t.size()) - 1; e >= 0; --e)
+      for (int s = 2; s >= 0; --s) st.push_back({e, s});
+    return st;
+  }
+
+  // Inner edges longer than 1.4 sizes are split at their midpoints, longest
+  // first (one per triangle and round), until none is left.
+  void refine(std::vector<tri>& t, nbs& nb, const std::unordered_set<std::uint64_t>& fixed) {
+    auto stack = every_side(t);
+    for (;;) {
+      flips(t, nb, fixed, stack);
+      struct cand {
+        double len;
+        std::uint64_t k;
+        int e, s;
+      };
+      std::vector<cand> cs;
+      for (int e = 0; e < int(t.size()); ++e)
+        for (int s = 0; s < 3; ++s) {
+          const int u = nb[std::size_t(e)][std::size_t(s)];
+          if (u < e) continue;
+          const int a = t[std::size_t(e)][std::size_t(s)], b = t[std::size_t(e)][std::size_t((s + 1) % 3)];
+          const std::uint64_t k = key(a, b);
+          if (fixed.count(k)) continue;
+          const double len = dist(xy_[std::size_t(a)], xy_[std::size_t(b)]);
+          if (len > 1.4 * h_) cs.push_back({len, k, e, s});
+        }
+      if (cs.empty()) return;
+      std::sort(cs.begin(), cs.end(), [](const cand& x, const cand& y) {
+        return x.len != y.len ? x.len > y.len : x.k < y.k;
+      });
+      std::vector<char> touched(t.size(), 0);
+      for (const auto& c : cs) {
+        const int e = c.e, s = c.s, u = nb[std::size_t(e)][std::size_t(s)];
+        // A neighbour made in this round counts as changed.
+        if (touched[std::size_t(e)] || u >= int(touched.size()) || touched[std::size_t(u)]) continue;
+        touched[std::size_t(e)] = touched[std::size_t(u)] = 1;
+        const int a = t[std::size_t(e)][std::size_t(s)], b = t[std::size_t(e)][std::size_t((s + 1) % 3)],
+                  cc = t[std::size_t(e)][std::size_t((s + 2) % 3)];
+        const int su = side_of(t, u, a, b);
+        const int d = t[std::size_t(u)][std::size_t((su + 2) % 3)];
+        const int n_bc = nb[std::size_t(e)][std::size_t((s + 1) % 3)], n_ca = nb[std::size_t(e)][std::size_t((s + 2) % 3)];
+        const int n_ad = nb[std::size_t(u)][std::size_t((su + 1) % 3)], n_db = nb[std::size_t(u)][std::size_t((su + 2) % 3)];
+        const int m = new_node(xy_[std::size_t(a)], xy_[std::size_t(b)], 0.5);
+        const int e2 = int(t.size()), u2 = e2 + 1;
+        t[std::size_t(e)] = {a, m, cc};
+        nb[std::size_t(e)] = {u2, e2, n_ca};
+        t[std::size_t(u)] = {b, m, d};
+        nb[std::size_t(u)] = {e2, u2, n_db};
+        t.push_back({m, b, cc});
+        nb.push_back({u, n_bc, e});
+        t.push_back({m, a, d});
+        nb.push_back({e, n_ad, u});
+        repoint(nb, n_bc, e, e2);
+        repoint(nb, n_ad, u, u2);
+        for (int x : {e, u, e2, u2})
+          for (int k = 0; k < 3; ++k) stack.push_back({x, k});
+      }
+    }
+  }
+
+  // Each inner node moves to the mean of its neighbours when no triangle
+  // around it turns over.
+  void smooth(const std::vector<tri>& t, int nbound) {
+    const std::size_t nn = xy_.size();
+    std::vector<std::vector<int>> around(nn), nbr(nn);
+    for (int e = 0; e < int(t.size()); ++e)
+      for (int s = 0; s < 3; ++s) {
+        const int v = t[std::size_t(e)][std::size_t(s)];
+        around[std::size_t(v)].push_back(e);
+        for (int w : {t[std::size_t(e)][std::size_t((s + 1) % 3)], t[std::size_t(e)][std::size_t((s + 2) % 3)]})
+          if (std::find(nbr[std::size_t(v)].begin(), nbr[std::size_t(v)].end(), w) == nbr[std::size_t(v)].end())
+            nbr[std::size_t(v)].push_back(w);
+      }
+    for (int sweep = 0; sweep < 5; ++sweep)
+      for (std::size_t v = std::size_t(nbound); v < nn; ++v) {
+        point c{0.0, 0.0};
+        for (int w : nbr[v]) c.x += xy_[std::size_t(w)].x, c.y += xy_[std::size_t(w)].y;
+        c.x /= double(nbr[v].size()), c.y /= double(nbr[v].size());
+        const point old = xy_[v];
+        xy_[v] = c;
+        for (int e : around[v]) {
+          const tri& x = t[std::size_t(e)];
+          if (!(orient(xy_[std::size_t(x[0])], xy_[std::size_t(x[1])], xy_[std::size_t(x[2])]) > 0.0)) {
+            xy_[v] = old;
+            break;
+          }
+        }
+      }
+  }
+
+  void quads(const std::vector<tri>& t, mesh& g) {
+    std::unordered_map<std::uint64_t, int> mid;
+    auto midpoint = [&](int a, int b) {
+      auto [it, fresh] = mid.try_emplace(key(a, b), 0);
+      if (fresh) it->second = new_node(xy_[std::size_t(a)], xy_[std::size_t(b)], 0.5);
+      return it->second;
+    };
+    std::vector<std::array<int, 3>> m(t.size());
+    for (std::size_t e = 0; e < t.size(); ++e)
+      for (int s = 0; s < 3; ++s) m[e][std::size_t(s)] = midpoint(t[e][std::size_t(s)], t[e][std::size_t((s + 1) % 3)]);
+    for (std::size_t e = 0; e < t.size(); ++e) {
+      const point &a = xy_[std::size_t(t[e][0])], &b = xy_[std::size_t(t[e][1])], &c = xy_[std::size_t(t[e][2])];
+      xy_.push_back({(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0});
+      const int z = int(xy_.size()) - 1;
+      for (int s = 0; s < 3; ++s)
+        g.el.push_back({t[e][std::size_t(s)] + 1, m[e][std::size_t(s)] + 1, z + 1, m[e][std::size_t((s + 2) % 3)] + 1});
+    }
+    for (auto& [k, c] : chain_) {
+      std::vector<int> d = {c.front()};
+      for (std::size_t i = 1; i < c.size(); ++i) d.push_back(mid.at(key(c[i - 1], c[i]))), d.push_back(c[i]);
+      c = std::move(d);
+    }
+  }
+
+  // Codes of the nodes in the order the conditions were assigned: a later
+  // line wins at a shared point, a point condition over any line. A
+  // condition of all-zero codes frees nothing that another line fixed.
+  void conditions(mesh& g) const {
+    std::vector<codes> c(xy_.size(), codes{});
+    const codes none{};
+    for (const auto& lc : m_.line_conds) {
+      if (lc.c == none) continue;
+      auto it = chain_.find(m_.current(lc.entity));
+      if (it == chain_.end()) continue;  // a line of no surface
+      for (int n : it->second) c[std::size_t(n)] = lc.c;
+    }
+    for (const auto& pc : m_.point_conds) {
+      if (pc.c == none) continue;
+      const int n = node_of_point_[std::size_t(pc.entity - 1)];
+      if (n >= 0) c[std::size_t(n)] = pc.c;
+    }
+    for (std::size_t n = 0; n < c.size(); ++n)
+      if (c[n][0] != 0 || c[n][1] != 0 || c[n][2] != 0) g.fix.push_back({int(n) + 1, c[n]});
+  }
+
+  const model& m_;
+  const double h_;
+  std::vector<point> xy_;
+  std::vector<int> node_of_point_;
+  std::map<int, std::vector<int>> chain_;
+};
+
+}  // namespace
+
+mesh generate(const model& m) {
+  return builder(m).run();
+}
+
+}  // namespace nuq
