@@ -177,10 +177,8 @@ bool explicit_pass() {
     wrtst2_oif::update_st2(0, num(ctrl_db::nstra), ctrl_db::text);
   } else if (actio == "MESHMO") {
     timing(11, 1);
-    if (meshmo_db::r_meshmo.allocated()) {
-      if (any_set(meshmo_db::r_meshmo)) remesh(num(meshmo_db::ntrmstra));
-      if (any_set(meshmo_db::f_meshmo)) refine(num(meshmo_db::ntrfstra));
-    }
+    if (any_set(meshmo_db::r_meshmo)) remesh(num(meshmo_db::ntrmstra));
+    if (any_set(meshmo_db::f_meshmo)) refine(num(meshmo_db::ntrfstra));
     mautorefinement::autorefinement.refine(istop);
     actio = "NSTRA2";
     timing(11, 2);
@@ -226,15 +224,14 @@ bool explicit_pass() {
   const std::string b5 = blanks(5);
   if (actmsh) {
     // The strategy is interrupted for a mesh modification.
-    if (meshmo_db::r_meshmo.allocated()) {
-      if (any_set(meshmo_db::r_meshmo)) {
-        fio::screen(b5 + "***  START OF REMESH NUMBER " + num(meshmo_db::ntrmstra));
-        to_log(b5 + "***  REMESH NUMBER " + num(meshmo_db::ntrmstra));
-      }
-      if (any_set(meshmo_db::f_meshmo)) {
-        fio::screen(b5 + "***  START OF REFINEMENT NUMBER " + num(meshmo_db::ntrfstra));
-        to_log(b5 + "***  REFINEMENT NUMBER " + num(meshmo_db::ntrfstra));
-      }
+    // Each request array on its own: a model may hold refinement sets only.
+    if (any_set(meshmo_db::r_meshmo)) {
+      fio::screen(b5 + "***  START OF REMESH NUMBER " + num(meshmo_db::ntrmstra));
+      to_log(b5 + "***  REMESH NUMBER " + num(meshmo_db::ntrmstra));
+    }
+    if (any_set(meshmo_db::f_meshmo)) {
+      fio::screen(b5 + "***  START OF REFINEMENT NUMBER " + num(meshmo_db::ntrfstra));
+      to_log(b5 + "***  REFINEMENT NUMBER " + num(meshmo_db::ntrfstra));
     }
     fio::screen("");
     fio::screen(b5 + "***  START OF AUTOREFINEMENT");
@@ -247,7 +244,7 @@ bool explicit_pass() {
     stage_completed();
     if (export_db::neset > 0) export_db::export_();
     if (endmsh) {
-      if (meshmo_db::r_meshmo.allocated() && any_set(meshmo_db::f_meshmo)) {
+      if (any_set(meshmo_db::f_meshmo)) {
         fio::screen(b5 + "***  START OF END STRATEGY REFINEMENT  ***");
         to_log(b5 + "***  END STRATEGY REFINEMENT  ***");
       }
@@ -313,15 +310,13 @@ void newstr(std::string& actio) {
   if (actio == "MESHMO") {
     // The same strategy goes on after its mesh modification.
     name_db::isnewstrategy = false;
-    if (meshmo_db::r_meshmo.allocated()) {
-      if (any_set(meshmo_db::r_meshmo)) {
-        ++meshmo_db::nrmstra;
-        ++meshmo_db::ntrmstra;
-      }
-      if (any_set(meshmo_db::f_meshmo)) {
-        ++meshmo_db::nrfstra;
-        ++meshmo_db::ntrfstra;
-      }
+    if (any_set(meshmo_db::r_meshmo)) {
+      ++meshmo_db::nrmstra;
+      ++meshmo_db::ntrmstra;
+    }
+    if (any_set(meshmo_db::f_meshmo)) {
+      ++meshmo_db::nrfstra;
+      ++meshmo_db::ntrfstra;
     }
     if (ar.isactive() && ar.isrequired()) {
       int n = 0;

@@ -1,23 +1,45 @@
-// The refinement of the sets whose refine request is set. Their triangles
-// are marked when the request is made; dividing them and building the new
-// nodes and elements are not part of this program: a request stops the run
-// naming the first set that asked, instead of letting the strategy go on
-// with the old mesh as if it had been refined.
+// The refinement of the shell sets whose refine request is set.
+//
+// The marking tables of meshmo_db describe only the set marked last (and are
+// not carried by a restart dump), so each flagged set is marked again here,
+// by the criterion of the check that flagged it, on the configuration that
+// check saw: nothing moves between the check and this stage.
 #include "remesh/refine.h"
 
 #include <string>
 
+#include "input/fio.h"
+#include "input/lispa0.h"
 #include "input/runend.h"
+#include "mainp/elemnt.h"
 #include "remesh/meshmo_db.h"
+#include "remesh/shl3dis.h"
+#include "remesh/shl3ref.h"
 
 namespace vosk {
 
 void refine(std::string_view number) {
   using namespace meshmo_db;
-  for (int i = 1; i <= f_nrfset; ++i)
-    if (f_meshmo(i))
-      runen3("REFINE: REFINEMENT NUMBER " + std::string(number) + " OF SET " + f_refset(i) +
-             " IS DUE, BUT THIS PROGRAM DOES NOT DO IT");
+  const int u = lispa0::lures;
+  for (int i = 1; i <= f_nrfset; ++i) {
+    if (!f_meshmo.allocated() || i > f_meshmo.size() || !f_meshmo(i)) continue;
+    const std::string name(trim(f_refset(i)));
+    bool found = false;
+    int itype = 0;
+    elemnt(etask::SEARCH, {.name = f_refset(i), .igrav = &itype, .flag2 = &found});
+    if (!found) {
+      wline(u, " Set \"" + name + "\" to be refined not found");
+      runen3("Refine: Required set not found.");
+    }
+    wline(u, "");
+    wline(u, " Set \"" + name + "\" will be refined.");
+    if (itype != 12 && itype != 14) runen3("Refine: Required set can not be refined.");
+    bool actref = false;
+    shl3dis(f_refset(i), f_criter(i), f_error(i), actref, nullptr, i);
+    shl3ref(f_refset(i));
+  }
+  fio::screen("***  END OF REFINEMENT NUMBER " + std::string(trim(number)));
+  fio::screen("");
 }
 
 }  // namespace vosk

@@ -3,8 +3,8 @@
 //   refinement check every 10 steps: the flat sheet has no curvature, nothing
 //   is marked, and the run ends normally writing the same result files as
 //   without the MESHMO block; with ALL in place of the chordal criterion the
-//   check at step 10 marks every triangle and the stage ends there, at the
-//   refinement that this program does not carry out;
+//   check at step 10 marks every triangle and the stage ends there for the
+//   refinement, after which the strategy goes on to its end;
 // - a TR2D triangle (0,0), (1,0), (0,1) whose third corner moves along x at
 //   speed 1 in steps of 0.01, with a remesh check by the angle criterion at
 //   every step: at time t the angle at the first corner is pi/2 - atan(t),
@@ -94,17 +94,16 @@ TEST(MeshmoMarking, AFlatSheetCheckedByTheChordalErrorRunsAsWithoutRefinement) {
   ASSERT_EQ(h.times.size(), 1000u);
   EXPECT_NEAR(h.times.back(), 1.0e-4, 1e-15);
 
-  // Every triangle marked at step 10: the stage ends there.
+  // Every triangle marked at step 10: the stage ends there, the strip is
+  // refined and the strategy goes on to its end.
   run_out all;
-  run_in(all, strip(refine_block("ALL")));
-  EXPECT_EQ(all.run.status, 1);
-  EXPECT_NE(tk::slurp(all.dir.file("job.rep"))
-                .find("REFINE: REFINEMENT NUMBER 1 OF SET STRIP IS DUE, BUT THIS PROGRAM DOES NOT DO IT"),
-            std::string::npos)
-      << all.run.screen;
+  run_in(all, strip("MESH_MODIFICATION\nREFINE\nREFSET = 'STRIP'\nTIME = 1.0E-6, ALL\nEND_REFINE\nEND_MESHMO\n"));
+  ASSERT_EQ(all.run.status, 0) << all.run.screen;
+  EXPECT_NE(tk::slurp(all.dir.file("job.rsn")).find(" Set \"STRIP\" will be refined."), std::string::npos);
   const rs::history ha = rs::read_history(all.dir.file("job.@1.p11"));
   ASSERT_EQ(ha.times.size(), 10u);
   EXPECT_NEAR(ha.times.back(), 1.0e-6, 1e-18);
+  EXPECT_NEAR(rs::read_history(all.dir.file("job.@1_rm1.p11")).times.back(), 1.0e-4, 1e-15);
 }
 
 TEST(MeshmoMarking, ADistortingTriangleEndsItsStageAtTheFirstDistortedStep) {

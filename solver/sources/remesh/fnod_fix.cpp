@@ -1,0 +1,76 @@
+// Fixities of the new boundary nodes of a refinement.
+#include "remesh/fnod_fix.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "input/fmt.h"
+#include "input/lispa0.h"
+#include "input/runend.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/ifx_db.h"
+#include "mainp/npo_db.h"
+#include "mainp/outp_db.h"
+#include "remesh/meshmo_db.h"
+
+namespace vosk {
+
+void fnod_fix(const ivec& nnodbd, const imat& nodcre) {
+  const int nd1 = std::clamp(ifx_db::nd1, 0, 7);
+  // The fixity records by label, found once for the whole pass.
+  std::unordered_map<int, const ifx_db::ifx_nod*> by_label;
+  for (const ifx_db::ifx_nod* r = ifx_db::head.get(); r; r = r->next.get()) by_label.emplace(r->ifix_[0], r);
+
+  auto codes_of = [&](int node, int* c) {
+    std::fill(c, c + 7, 0);
+    const int lab = node >= 1 && node <= npo_db::oldlb.size() ? npo_db::oldlb(node) : 0;
+    const auto it = by_label.find(lab);
+    if (it != by_label.end()) std::copy(it->second->ifix_ + 1, it->second->ifix_ + 1 + nd1, c);
+  };
+
+  std::vector<std::array<int, 8>> added;
+  for (int k = 1; k <= nnodbd.size(); ++k) {
+    if (nnodbd(k) == 0) continue;
+    int c1[7], c2[7];
+    codes_of(nodcre(1, k), c1);
+    codes_of(nodcre(2, k), c2);
+    std::array<int, 8> rec{};
+    bool any = false;
+    for (int d = 0; d < nd1; ++d)
+      if (c1[d] != 0 && c2[d] != 0) {
+        rec[std::size_t(d) + 1] = c1[d];
+        any = true;
+      }
+    if (!any) continue;
+    rec[0] = meshmo_db::maxnn + k;
+    added.push_back(rec);
+  }
+
+  const int u = lispa0::lures;
+  const bool iwrit = outp_db::iwrit == 1;
+  wline(u, "");
+  wline(u, " Added boundary Conditions");
+  wline(u, "");
+  if (iwrit) {
+    wline(u, "");
+    if (ctrl_db::ndime == 2) wline(u, "     Node   XYA");
+    if (ctrl_db::ndime == 3) wline(u, "     Node   XYZABG");
+  }
+  ifx_db::nifx += int(added.size());
+  for (const std::array<int, 8>& rec : added) {
+    auto r = std::make_unique<ifx_db::ifx_nod>();
+    std::copy(rec.begin(), rec.begin() + 1 + nd1, r->ifix_);
+    if (iwrit) {
+      std::string line = fmt::I(rec[0], 9) + "   ";
+      for (int d = 1; d <= nd1; ++d) line += fmt::I(rec[std::size_t(d)], 1);
+      wline(u, line);
+    }
+    ifx_db::add_ifx(std::move(r), ifx_db::head, ifx_db::tail);
+  }
+}
+
+}  // namespace vosk

@@ -1,0 +1,193 @@
+// Whole runs of a cylindrical panel (radius 100 about the y axis, five
+// generators 20 degrees apart, three rows of nodes 30 apart, 16 triangles)
+// refined once by ALL:
+// - BST, SFREQ = 60 in a strategy of 100 steps: the stage ends at step 60,
+//   the set is divided into 64 triangles with 30 new nodes, labelled from
+//   100010001 (MINLBL's floor), and the strategy goes on to its end;
+// - the same panel as an LBST set without refinement options: the label base
+//   is 15 times the node count, so the new labels start at 226;
+// - ENDSTG: the first strategy runs all its steps and the panel is divided
+//   before the second one;
+// - a run dumped after its refinement and restarted writes the same files.
+// New nodes on interior sides between two generators of the middle row, whose
+// ends see the exact cylinder normals (three triangles on either side), lie
+// on the cylinder halfway round; nodes on the free rows y = 0 and 60 stay at
+// their chords' midpoints, radius 100 cos 10 degrees; nodes on generators
+// at their midpoints, radius 100. New nodes on the clamped generator never
+// move; those on the pushed one get the code that holds y (the velocity
+// belongs to the old nodes) and keep their y displacement, while the old
+// pushed node 10 goes on at its velocity under its new number.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "testkit/result_files.h"
+#include "testkit/run_vosk.h"
+#include "testkit/testkit.h"
+
+namespace tk = vosk::testkit;
+namespace rs = vosk::testkit::results;
+
+namespace {
+
+const double deg = std::numbers::pi / 180.0;
+
+std::string panel() { return tk::slurp(std::string(VOSK_CASES_DIR) + "/bst_refine/panel.dat"); }
+
+std::string swapped(std::string s, const std::vector<std::pair<std::string, std::string>>& swaps) {
+  for (const auto& [from, to] : swaps) {
+    const std::size_t at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) s.replace(at, from.size(), to);
+  }
+  return s;
+}
+
+std::string lbst_panel() {
+  return swapped(panel(), {{"ELM_TYPE: BST", "ELM_TYPE: LBST"},
+                           {"SECTYP = SHELL1\nNUMAT = 1, THICK = 1", "SECTYP = SHELL2\nNUMAT = 1, THICK = 1, NLAYR = 3"},
+                           {"HILL48, IHLINE, MATYPE = 2", "ELASTI, MATYPE = 1"},
+                           {"UNIAX = 250, HARDS = 1000, RM = 1.5\n", ""},
+                           {"MINLBL = 1000\n", ""}});
+}
+
+// The BST and LBST blocks of the mesh file: one connectivity record and one
+// angle record per element.
+void shell_block(rs::cursor& c, rs::set_block& b) {
+  b.body.push_back(c.next());
+  for (int k = 0; k < 2 * b.nelem; ++k) b.body.push_back(c.next());
+}
+
+struct run_out {
+  tk::tmpdir dir;
+  tk::run_result run;
+};
+
+void run_in(run_out& r, const std::string& data, std::vector<std::string> words = {"panel.dat", "CPU=1"}) {
+  tk::spit(r.dir.file("panel.dat"), data);
+  r.run = tk::run_vosk(words, r.dir.path().string());
+}
+
+// The refined mesh: 64 triangles, the 15 old labels, then 30 new ones from
+// first; every new node where it was worked out to be.
+void check_refined_mesh(const rs::f17& m, int first) {
+  ASSERT_EQ(m.sets.size(), 1u);
+  EXPECT_EQ(m.sets[0].nelem, 64);
+  ASSERT_EQ(m.labels.size(), 45u);
+  for (int n = 0; n < 45; ++n) EXPECT_EQ(m.labels[std::size_t(n)], n < 15 ? n + 1 : first + n - 15) << n;
+  int arcs = 0, chords = 0, generators = 0;
+  for (std::size_t n = 15; n < 45; ++n) {
+    const double x = m.coord[n][0], y = m.coord[n][1], z = m.coord[n][2];
+    const double r = std::hypot(x, z), phi = std::atan2(x, z) / deg;
+    const double f = phi / 10.0;
+    const bool odd_tenth = std::abs(f - std::round(f)) < 1e-4 && int(std::lround(f)) % 2 == 1;
+    if (std::abs(y - 30.0) < 1e-4 && (std::abs(phi - 30.0) < 1e-3 || std::abs(phi - 50.0) < 1e-3)) {
+      ++arcs;
+      EXPECT_NEAR(r, 100.0, 2e-4) << n;
+    } else if ((std::abs(y) < 1e-4 || std::abs(y - 60.0) < 1e-4) && odd_tenth) {
+      ++chords;
+      EXPECT_NEAR(r, 100.0 * std::cos(10.0 * deg), 2e-4) << n;
+    } else if (std::abs(f / 2.0 - std::round(f / 2.0)) < 1e-5 && (std::abs(y - 15) < 1e-4 || std::abs(y - 45) < 1e-4)) {
+      ++generators;
+      EXPECT_NEAR(r, 100.0, 2e-4) << n;
+    }
+  }
+  EXPECT_EQ(arcs, 2);
+  EXPECT_EQ(chords, 8);
+  EXPECT_EQ(generators, 10);
+}
+
+// New nodes on the clamped generator (x = 0) do not move; those on the
+// pushed one (phi = 80 degrees) hold y: they keep the y displacement they
+// were made with at step 60, the mean of their ends', 100 x 6e-6.
+void check_edges(const rs::f17& m) {
+  ASSERT_FALSE(m.steps.empty());
+  const rs::step& s = m.steps.back();
+  int clamped = 0, pushed = 0;
+  for (std::size_t n = 15; n < 45; ++n) {
+    const double x = m.coord[n][0], z = m.coord[n][2];
+    if (std::abs(x) < 1e-4) {
+      ++clamped;
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(s.disp[n][std::size_t(i)], 0.0f) << n;
+    } else if (std::abs(std::atan2(x, z) / deg - 80.0) < 1e-3) {
+      ++pushed;
+      EXPECT_NEAR(s.disp[n][1], 6.0e-4, 1e-9) << n;
+    }
+  }
+  EXPECT_EQ(clamped, 2);
+  EXPECT_EQ(pushed, 2);
+}
+
+}  // namespace
+
+TEST(BstRefine, ACylindricalPanelIsDividedDuringItsStrategyAndGoesOnToItsEnd) {
+  run_out r;
+  run_in(r, panel());
+  ASSERT_EQ(r.run.status, 0) << r.run.screen;
+  EXPECT_EQ(rs::read_f17(r.dir.file("panel.@1.f17"), false, &shell_block).sets.at(0).nelem, 16);
+  const rs::f17 m = rs::read_f17(r.dir.file("panel.@1_rm1.f17"), false, &shell_block);
+  check_refined_mesh(m, 100010001);
+  check_edges(m);
+  // Up to step 60, then from there to the end; the pushed node 10 is still
+  // pushed at 100 in y after the renumbering: 1e-3 at 1e-5.
+  const rs::history h0 = rs::read_history(r.dir.file("panel.@1.p11"));
+  ASSERT_FALSE(h0.times.empty());
+  EXPECT_NEAR(h0.times.back(), 6.0e-6, 1e-12);
+  const rs::history h = rs::read_history(r.dir.file("panel.@1_rm1.p11"));
+  ASSERT_FALSE(h.times.empty());
+  EXPECT_NEAR(h.times.back(), 1.0e-5, 1e-12);
+  ASSERT_EQ(h.labels, (std::vector<int>{8, 10}));
+  EXPECT_NEAR(h.values.back()[4], 1.0e-3, 1e-9);
+  const std::string rsn = tk::slurp(r.dir.file("panel.rsn"));
+  EXPECT_NE(rsn.find(" Set \"PANEL\" will be refined."), std::string::npos);
+  EXPECT_NE(rsn.find("Number of nodes before remeshing: 15\n" + std::string(70, '-')), std::string::npos);
+  EXPECT_NE(r.run.screen.find("***  END OF REFINEMENT NUMBER 1"), std::string::npos);
+}
+
+TEST(BstRefine, AnLbstPanelIsDividedWithTheLabelBaseOfItsSize) {
+  run_out r;
+  run_in(r, lbst_panel());
+  ASSERT_EQ(r.run.status, 0) << r.run.screen;
+  const rs::f17 m = rs::read_f17(r.dir.file("panel.@1_rm1.f17"), false, &shell_block);
+  EXPECT_EQ(m.sets.at(0).type, 14);
+  check_refined_mesh(m, 15 * 15 + 1);
+  check_edges(m);
+  EXPECT_NEAR(rs::read_history(r.dir.file("panel.@1_rm1.p11")).times.back(), 1.0e-5, 1e-12);
+}
+
+TEST(BstRefine, AnEndOfStrategyRefinementDividesThePanelBeforeTheNextStrategy) {
+  run_out r;
+  run_in(r, swapped(panel(), {{"SFREQ = 60, ALL", "ENDSTG, ALL"},
+                              {"END_STRATEGY\nEND_DATA",
+                               "END_STRATEGY\nNEW_STRATEGY\nTITLE: Pushed on\nTIME: ENDTM = 2.0E-5\nEND_CONTROL\n"
+                               "END_STRATEGY\nEND_DATA"}}));
+  ASSERT_EQ(r.run.status, 0) << r.run.screen;
+  EXPECT_FALSE(std::filesystem::exists(r.dir.file("panel.@1_rm1.f17")));
+  EXPECT_EQ(rs::read_f17(r.dir.file("panel.@1.f17"), false, &shell_block).sets.at(0).nelem, 16);
+  EXPECT_NEAR(rs::read_history(r.dir.file("panel.@1.p11")).times.back(), 1.0e-5, 1e-12);
+  const rs::f17 m = rs::read_f17(r.dir.file("panel.@2.f17"), false, &shell_block);
+  check_refined_mesh(m, 100010001);
+  const rs::history h = rs::read_history(r.dir.file("panel.@2.p11"));
+  EXPECT_NEAR(h.times.back(), 2.0e-5, 1e-12);
+  EXPECT_NEAR(h.values.back()[4], 2.0e-3, 1e-9);
+}
+
+TEST(BstRefine, ARunRestartedAfterItsRefinementWritesTheSameFiles) {
+  const std::string data = panel();
+  tk::tmpdir whole, dir;
+  tk::spit(whole.file("panel.dat"), data);
+  const tk::run_result run = tk::run_vosk({"panel.dat", "FRQ=-20", "CPU=1"}, whole.path().string());
+  ASSERT_EQ(run.status, 0) << run.screen;
+  ASSERT_EQ(tk::restart_before_last_dump(whole.path().string(), dir.path().string(), "panel.dat", data,
+                                         {"FRQ=-20", "CPU=1"}, false, ".@1_rm1"),
+            "");
+  for (const char* f : {"panel.@1_rm1.f16", "panel.@1_rm1.p11"}) {
+    SCOPED_TRACE(f);
+    const std::string a = tk::slurp(whole.file(f));
+    EXPECT_FALSE(a.empty());
+    EXPECT_TRUE(tk::slurp(dir.file(f)) == a);
+  }
+}
