@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -290,4 +291,95 @@ TEST(Tr2dIdentityRemesh, AUniformStressStaysAndAnUnevenOneBecomesTheNodalAverage
         EXPECT_NEAR(after[std::size_t(e)][std::size_t(c)], want[std::size_t(e)][std::size_t(c)], 1e-12 * scale)
             << "element " << e + 1 << " component " << c + 1;
   }
+}
+
+// ---- a zone remesh ----
+// A TR2D block of 4 x 2 unit squares held everywhere but at its top right
+// corner (label 15), which moves along x at speed 1: the two triangles at it
+// distort, and with ZONE (RATLIM 0.8, RATUPP 0.9) only the zone around them
+// is remeshed, with elements of 1.0.
+namespace {
+
+std::string zone_data() {
+  auto label = [](int i, int j) { return j * 5 + i + 1; };
+  std::ostringstream d;
+  d << "TITLE: Zone remesh\nCONTROL: NDIME = 2, NDOFN = 2, NTYPE = 2\nTIME: ENDTM = 0.5, DTUSER = 0.01\n"
+    << "OUTPUT: TOUTD = 0.01\nEND_CONTROL\nMESH_MODIFICATION\nREMESH\nREFSET = 'BLOCK'\n"
+    << "ELMSIZ = 1.0, SFREQ = 1, CRIT = 1, RATLIM = 0.8, RATUPP = 0.9, ZONE\nEND_REMESH\nEND_MESHMO\n"
+    << "GEOMETRY_DEFINITION\nGENERAL\nSET 'BLOCK'\n";
+  for (int j = 0; j <= 2; ++j)
+    for (int i = 0; i <= 4; ++i) d << label(i, j) << " " << i << ".0 " << j << ".0\n";
+  d << "END_SET\nEND_GEOMETRY_DEFINITION\nMATERIAL\nDEFINITION: MATNO = 1, MISES, IHLINE, MATYPE = 1\n"
+    << "YOUNG = 1000, POISS = 0.3, DENS = 1.0\nUNIAX = 1.0E6, HARDS = 10.0\nEND_MATERIAL\n"
+    << "SECTION\nDEFINITION: SECNO = 1, SECTYP = SOLID\nNUMAT = 1\nEND_SECTION\n"
+    << "SET_DEFINITION\nELM_TYPE: TR2D, ELSNAM = 'BLOCK'\nNREQS = 0\n";
+  int e = 0;
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 4; ++i) {
+      d << ++e << " 1 " << label(i, j) << " " << label(i + 1, j) << " " << label(i + 1, j + 1) << "\n";
+      d << ++e << " 1 " << label(i, j) << " " << label(i + 1, j + 1) << " " << label(i, j + 1) << "\n";
+    }
+  d << "END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n";
+  for (int n = 1; n <= 14; ++n) d << n << " 1 1\n";
+  d << "15 0 1\nEND_BOUNDARY_CONDITIONS\nPRESCRIBED_VELOCITIES\nVEL_SET 'SHEAR'\nCURVE_DATA, LTYPE = 1\n"
+    << "15 1.0 0.0\nEND_VEL_SET\nEND_PRESCRIBED_VELOCITIES\nEND_KINEMATIC_CONDITIONS\nEND_STRATEGY\nEND_DATA\n";
+  return d.str();
+}
+
+// The connectivity (labels) of the TR2D set of a complete-result file.
+std::vector<std::array<int, 3>> tr2d_connectivity(const std::string& path) {
+  std::vector<std::array<int, 3>> conn;
+  rs::read_f17(path, false, [&](rs::cursor& c, rs::set_block& b) {
+    c.next();
+    for (int e = 0; e < b.nelem; ++e) {
+      rs::rec& r = c.next();
+      r.i4();
+      conn.push_back({r.i4(), r.i4(), r.i4()});
+    }
+    for (int e = 0; e < b.nelem; ++e) c.next();
+  });
+  return conn;
+}
+
+}  // namespace
+
+TEST(Tr2dRemeshRun, AZoneRemeshReplacesOnlyTheMarkedElements) {
+  tk::tmpdir dir;
+  unsetenv("TALVERON");
+  tk::spit(dir.file("block.dat"), zone_data());
+  const tk::run_result r = tk::run_vosk({"block.dat", "CPU=1"}, dir.path().string());
+  ASSERT_EQ(r.status, 0) << r.screen << tk::slurp(dir.file("block.rep"));
+  const std::vector<std::array<int, 3>> before = tr2d_connectivity(dir.file("block.@1.f17"));
+  const std::vector<std::array<int, 3>> after = tr2d_connectivity(dir.file("block.@1_rm1.f17"));
+  ASSERT_EQ(before.size(), 16u);
+  // The kept elements come first, with their nodes, in their order; the
+  // marked ones held the corner.
+  ASSERT_GT(after.size(), 0u);
+  std::size_t kept = 0;
+  std::set<int> zone_nodes;
+  for (const auto& e : before) {
+    if (kept < after.size() && e == after[kept]) {
+      ++kept;
+    } else {
+      zone_nodes.insert(e.begin(), e.end());
+    }
+  }
+  EXPECT_GE(kept, 8u);
+  EXPECT_LT(kept, 16u);
+  EXPECT_TRUE(zone_nodes.count(15));
+  // The new elements: on the zone's border nodes (their labels kept) and
+  // on new nodes labelled from 1001.
+  std::set<int> border;
+  for (std::size_t e = 0; e < kept; ++e)
+    for (int n : after[e])
+      if (zone_nodes.count(n)) border.insert(n);
+  EXPECT_GE(border.size(), 3u);
+  std::set<int> used;
+  for (std::size_t e = kept; e < after.size(); ++e)
+    for (int n : after[e]) {
+      used.insert(n);
+      EXPECT_TRUE(zone_nodes.count(n) || n > 1000) << n;
+    }
+  for (int n : border) EXPECT_TRUE(used.count(n)) << "border node " << n;
+  EXPECT_TRUE(used.count(15));
 }
