@@ -383,3 +383,14 @@ TEST(Tr2dRemeshRun, AZoneRemeshReplacesOnlyTheMarkedElements) {
   for (int n : border) EXPECT_TRUE(used.count(n)) << "border node " << n;
   EXPECT_TRUE(used.count(15));
 }
+
+// The mesher's project folder is removed as a whole: an output base name
+// that could lead out of the working folder stops the remeshing before the
+// mesher runs.
+TEST(Tr2dRemeshRun, AnOutputBaseNameHoldingDotDotStopsTheRemesh) {
+  tk::tmpdir dir;
+  const tk::run_result r = run_block(dir, {}, {"OUT=up..down"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(tk::slurp(dir.file("up..down.rep")).find("SOLREM: THE OUTPUT BASE NAME"), std::string::npos) << r.screen;
+  EXPECT_FALSE(fs::exists(dir.file("up..down.@1_rm1.bnx")));
+}
