@@ -1,8 +1,9 @@
 // The refinement of a marked shell set: the split worked out by hand on small
 // side tables (a lone triangle, a marked and an unmarked neighbour in both
 // numberings, child pairs with none, one and both bisection flags), the
-// curvature corrections against the arc of a cylinder, the new node table
-// and the fixities of the new boundary nodes.
+// curvature corrections against the arc of a cylinder, the new node table,
+// the fixities of the new boundary nodes, and the refinement stage's search
+// of the flagged sets.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,13 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "input/runend.h"
 #include "mainp/ctrl_db.h"
+#include "mainp/elemnt.h"
+#include "mainp/esets_db.h"
 #include "mainp/ifx_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/nsets_db.h"
 #include "mainp/outp_db.h"
 #include "remesh/fnod_fix.h"
 #include "remesh/meshmo_db.h"
+#include "remesh/refine.h"
 #include "remesh/rfnods.h"
 #include "remesh/shl3ref.h"
 #include "testkit/cards.h"
@@ -305,6 +310,68 @@ TEST(Dispcrv, NewNodesOfInteriorCircumferentialSidesLieOnTheArc) {
   }
 }
 
+TEST(Dispcrv, TheHalfSidesOfAMergedPairAreCorrectedTowardsTheSurface) {
+  // The pair fixture of the split (parent (1, 2, 3) halved at 4, triangles 3
+  // and 4 across the half sides) wrapped round a cylinder of radius 3 about
+  // the y axis: the half sides a-m and m-b run round the cylinder, every
+  // other side with a new node is free. The nodes on divided half sides move
+  // off their chords away from the axis, by less than the sagitta of their
+  // chord's arc doubled; the others stay at their midpoints.
+  const double plane[6][2] = {{0, 2}, {-1, 0}, {1, 0}, {0, 0}, {-0.5, -1}, {0.5, -1}};
+  const double r = 3.0;
+  const std::vector<tri3> nodes = {{1, 2, 4}, {4, 3, 1}, {4, 2, 5}, {3, 4, 6}};
+  const std::vector<tri3> kinds = {{1, 2, 0}, {2, 1, 0}, {2, 1, 1}, {2, 1, 1}};
+  struct row {
+    const char* what;
+    std::vector<tri3> nb;
+    std::vector<int> marked, flagged;
+    int fnelem;
+  };
+  // The unmarked neighbour across a half side stays whole.
+  const std::vector<tri3> nb = {{0, 3, 2}, {4, 0, 1}, {1, 0, 0}, {2, 0, 0}};
+  const std::vector<row> rows = {
+      {"second child flagged", nb, {1, 2, 4}, {2}, 10},
+      {"first child flagged", nb, {1, 2, 3}, {1}, 10},
+      {"both flagged", nb, {1, 2, 3, 4}, {1, 2}, 14},
+  };
+  for (const row& rw : rows) {
+    SCOPED_TRACE(rw.what);
+    tk::reset_all();
+    npo_db::coord = rmat(3, 6);
+    for (int n = 1; n <= 6; ++n) {
+      npo_db::coord(1, n) = r * std::sin(plane[n - 1][0] / r);
+      npo_db::coord(2, n) = plane[n - 1][1];
+      npo_db::coord(3, n) = r * std::cos(plane[n - 1][0] / r);
+    }
+    tables(nodes, rw.nb, kinds, rw.marked, rw.flagged, rw.fnelem);
+    split s = run_split(6);
+    ASSERT_EQ(s.nodcre(2, 0), rw.fnelem);
+    const int newnds = s.nodcre(1, 0);
+    rmat cv(3, newnds);
+    dispcrv(6, 4, mm::lnods, mm::lside, mm::ldv2sd, s.nodcre, s.nwlnd, s.lindi, npo_db::coord, cv);
+    int halves = 0;
+    for (int k = 1; k <= newnds; ++k) {
+      const int a = s.nodcre(1, k), b = s.nodcre(2, k);
+      const bool flag1 = rw.flagged.front() == 1, flag2 = rw.flagged.back() == 2;
+      const bool half = (a == 2 && b == 4 && flag1) || (a == 3 && b == 4 && flag2);
+      if (!half) {
+        for (int i = 1; i <= 3; ++i) EXPECT_EQ(cv(i, k), 0.0) << a << "-" << b;
+        continue;
+      }
+      ++halves;
+      // Outward along the radius through the chord's midpoint.
+      const double mx = 0.5 * (npo_db::coord(1, a) + npo_db::coord(1, b));
+      const double mz = 0.5 * (npo_db::coord(3, a) + npo_db::coord(3, b));
+      const double len = std::hypot(cv(1, k), cv(2, k), cv(3, k));
+      const double sagitta = r * (1.0 - std::cos(0.5 / r));
+      EXPECT_GT(len, 0.0) << a << "-" << b;
+      EXPECT_LT(len, 2.0 * sagitta) << a << "-" << b;
+      EXPECT_GT((cv(1, k) * mx + cv(3, k) * mz) / (len * std::hypot(mx, mz)), 0.9) << a << "-" << b;
+    }
+    EXPECT_EQ(halves, int(rw.flagged.size()));
+  }
+}
+
 TEST(Dispcrv, FlatAndFoldedSetsKeepTheMidpoints) {
   // A flat square of two triangles, and the same folded by any angle about
   // its diagonal: the shared side's ends see both triangles, c = 0.
@@ -525,6 +592,52 @@ TEST(Rfnods, TheNodeBoundStopsOneNodePastIt) {
     EXPECT_EQ(st.stopped, maxve == 5);
     if (st.stopped) {
       EXPECT_NE(deck.run_log().find("EXNODS: Max. number of nodes EXCEDED !!!!!!"), std::string::npos);
+    }
+  }
+}
+
+namespace {
+
+int searches = 0;
+
+// A QUAD4 set BLOCK as far as the search sees it.
+void quad4_block(etask task, const elemnt_args& a) {
+  if (task != etask::SEARCH) return;
+  ++searches;
+  if (trim(a.name) == "BLOCK" && a.flag2) *a.flag2 = true;
+}
+
+}  // namespace
+
+TEST(Refine, FlaggedSetsAreSearchedAndOnlyShellSetsAreRefined) {
+  struct row {
+    const char* what;
+    std::string set;
+    bool flagged;
+    std::string listed, stop;
+  };
+  const std::vector<row> rows = {
+      {"no flag: nothing searched", "BLOCK", false, "", ""},
+      {"a set no family has", "NONE", true, " Set \"NONE\" to be refined not found", "Refine: Required set not found."},
+      {"a QUAD4 set", "BLOCK", true, " Set \"BLOCK\" will be refined.", "Refine: Required set can not be refined."},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    tk::card_deck deck("");
+    elemnt_table::elem(3) = &quad4_block;
+    esets_db::nelms(3) = 1;
+    esets_db::elsets();
+    mm::new_refine_entry(1, r.set);
+    mm::f_meshmo(1) = r.flagged;
+    searches = 0;
+    const tk::stop_info st = tk::catch_stop([] { refine("3"); });
+    EXPECT_EQ(st.stopped, !r.stop.empty());
+    EXPECT_EQ(searches, r.flagged ? 1 : 0);
+    if (st.stopped) {
+      EXPECT_NE(deck.run_log().find(r.stop), std::string::npos);
+      EXPECT_EQ(deck.listing().back(), r.listed);
+    } else {
+      EXPECT_NE(st.screen.find("***  END OF REFINEMENT NUMBER 3\n"), std::string::npos) << st.screen;
     }
   }
 }

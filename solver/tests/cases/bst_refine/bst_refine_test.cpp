@@ -8,7 +8,11 @@
 //   is 15 times the node count, so the new labels start at 226;
 // - ENDSTG: the first strategy runs all its steps and the panel is divided
 //   before the second one;
-// - a run dumped after its refinement and restarted writes the same files.
+// - a run dumped after its refinement and restarted writes the same files;
+// - the flat sheet of the contact-3 press case as a BST set, refined at half
+//   time: contact follows the new numbering, and the die still carries the
+//   whole sheet, its mean force the sheet's mass 7.85e-7 times the die's
+//   acceleration 1e5.
 // New nodes on interior sides between two generators of the middle row, whose
 // ends see the exact cylinder normals (three triangles on either side), lie
 // on the cylinder halfway round; nodes on the free rows y = 0 and 60 stay at
@@ -16,7 +20,8 @@
 // at their midpoints, radius 100. New nodes on the clamped generator never
 // move; those on the pushed one get the code that holds y (the velocity
 // belongs to the old nodes) and keep their y displacement, while the old
-// pushed node 10 goes on at its velocity under its new number.
+// pushed node 10 goes on at its velocity and the point load stays on node
+// 13 under their new numbers.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -145,6 +150,13 @@ TEST(BstRefine, ACylindricalPanelIsDividedDuringItsStrategyAndGoesOnToItsEnd) {
   EXPECT_NE(rsn.find(" Set \"PANEL\" will be refined."), std::string::npos);
   EXPECT_NE(rsn.find("Number of nodes before remeshing: 15\n" + std::string(70, '-')), std::string::npos);
   EXPECT_NE(r.run.screen.find("***  END OF REFINEMENT NUMBER 1"), std::string::npos);
+  // The point load stays on node 13: the load vector listed for the
+  // refined mesh holds that one node.
+  const std::string vec = " node     X           Y           Z\n   13      0.0000      0.0000     25.0000\n\n";
+  const std::size_t first = rsn.find(vec), refined = rsn.find("Number of nodes before remeshing");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_LT(first, refined);
+  EXPECT_NE(rsn.find(vec, refined), std::string::npos);
 }
 
 TEST(BstRefine, AnLbstPanelIsDividedWithTheLabelBaseOfItsSize) {
@@ -190,4 +202,42 @@ TEST(BstRefine, ARunRestartedAfterItsRefinementWritesTheSameFiles) {
     EXPECT_FALSE(a.empty());
     EXPECT_TRUE(tk::slurp(dir.file(f)) == a);
   }
+}
+
+TEST(BstRefine, ARefinedSheetIsStillCarriedByItsContactPair) {
+  const std::string press = tk::slurp(std::string(VOSK_CASES_DIR) + "/cont3_lbst_press/press.dat");
+  run_out r;
+  run_in(r,
+         swapped(press, {{"END_CONTROL\n", "END_CONTROL\nMESH_MODIFICATION\nREFINE\nREFSET = 'BLANK'\n"
+                                           "TIME = 1.0E-3, ALL\nEND_REFINE\nEND_MESHMO\n"},
+                         {"ELASTI, MATYPE = 1\nYOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\n",
+                          "HILL48, IHLINE, MATYPE = 2\nYOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\n"
+                          "UNIAX = 250, HARDS = 1000, RM = 1.5\n"},
+                         {"SECTYP = SHELL2\nNUMAT = 1, THICK = 1, NLAYR = 3", "SECTYP = SHELL1\nNUMAT = 1, THICK = 1"},
+                         {"ELM_TYPE: LBST", "ELM_TYPE: BST"}}));
+  ASSERT_EQ(r.run.status, 0) << r.run.screen;
+  const rs::f17 m = rs::read_f17(r.dir.file("panel.@1_rm1.f17"), false, &shell_block);
+  EXPECT_EQ(m.sets.at(0).nelem, 128);
+  // The force file gets its head again for the refined mesh: (npair,
+  // nvals), one record per pair, then a time and the pair's three means
+  // per output.
+  const std::vector<rs::rec> recs = rs::records(r.dir.file("panel.@1.ctc"));
+  std::vector<double> fz;
+  for (std::size_t k = 0; k + 1 < recs.size(); ++k) {
+    if (recs[k].size() == 8 && recs[k + 1].size() == 34) {
+      ++k;
+      continue;
+    }
+    if (recs[k].size() == 8 && recs[k + 1].size() == 24) {
+      rs::rec v = recs[k + 1];
+      v.r8();
+      v.r8();
+      fz.push_back(v.r8());
+      ++k;
+    }
+  }
+  // Outputs at 0, 7.5e-4 and (after the refinement) 1.5e-3 (its interval
+  // half before), 2.25e-3 and 3e-3.
+  ASSERT_EQ(fz.size(), 5u);
+  for (std::size_t i = 1; i < fz.size(); ++i) EXPECT_NEAR(fz[i], -7.85e-7 * 1.0e5, 0.01 * 0.0785) << i;
 }
