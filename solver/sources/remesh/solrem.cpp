@@ -75,7 +75,6 @@ void stop_on(int istop, const char* task) {
            " FOUND AN ELEMENT WITH A NON-POSITIVE JACOBIAN: THE SET CANNOT BE REMESHED");
 }
 
-
 // The prescribed velocities of the replaced boundary nodes pass to the new
 // nodes that the mesher put on the same boundary: a new node on an old
 // boundary point takes that node's values, one on the side between two
