@@ -108,6 +108,12 @@ void carry_velocity_sets() {
   for (rve_db::rve_set* set = rve_db::headv.get(); set; set = set->next.get()) {
     std::unordered_map<int, const rve_db::rve_nod*> at;
     for (const rve_db::rve_nod* r = set->head.get(); r; r = r->next.get()) at.emplace(r->node, r);
+    // Only the boundary points of the set's nodes can give a new node
+    // values: the point itself and the side from it.
+    std::vector<int> mine;
+    for (int j = 1; j <= nb; ++j)
+      if (at.count(blab[std::size_t(j)])) mine.push_back(j);
+    if (mine.empty()) continue;
     std::vector<std::unique_ptr<rve_db::rve_nod>> added;
     for (int k = 1; k <= mm::numpn; ++k) {
       const int lab = mm::maxnn + k;
@@ -115,16 +121,16 @@ void carry_velocity_sets() {
       const double x = mm::coorn(1, k), y = mm::coorn(2, k);
       std::array<double, 6> v{};
       bool on = false;
-      for (int j = 1; j <= nb && !on; ++j) {
+      for (const int j : mine) {
         const int q = succ[std::size_t(j)];
         const auto a = at.find(blab[std::size_t(j)]), b = at.find(blab[std::size_t(q)]);
         const double ax = mm::cdbnd(1, j), ay = mm::cdbnd(2, j);
-        if (a != at.end() && std::hypot(x - ax, y - ay) <= tol) {
+        if (std::hypot(x - ax, y - ay) <= tol) {
           v = a->second->v;
           on = true;
           break;
         }
-        if (a == at.end() || b == at.end()) continue;
+        if (b == at.end()) continue;
         const double dx = mm::cdbnd(1, q) - ax, dy = mm::cdbnd(2, q) - ay, len2 = dx * dx + dy * dy;
         if (len2 <= 0.0) continue;
         const double t = ((x - ax) * dx + (y - ay) * dy) / len2;
@@ -132,6 +138,7 @@ void carry_velocity_sets() {
         if (std::abs((x - ax) * dy - (y - ay) * dx) / std::sqrt(len2) > tol) continue;
         for (std::size_t i = 0; i < v.size(); ++i) v[i] = (1.0 - t) * a->second->v[i] + t * b->second->v[i];
         on = true;
+        break;
       }
       if (!on) continue;
       auto r = std::make_unique<rve_db::rve_nod>();
