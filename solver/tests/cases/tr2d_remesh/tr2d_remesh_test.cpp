@@ -5,7 +5,10 @@
 // - the same run dumped after the remesh and restarted from that dump
 //   writes the same result files;
 // - a mesher that ends with an error (no positive element size) writes no
-//   mesh file, and the run stops where it opens it.
+//   mesh file, and the run stops where it opens it;
+// - the stage's stops (a TTR2D set, a base name holding ".."), an identity
+//   remesh through the stand-in's fixture, a zone remesh and two sets
+//   remeshed in one stage (each below).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -393,4 +396,77 @@ TEST(Tr2dRemeshRun, AnOutputBaseNameHoldingDotDotStopsTheRemesh) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(tk::slurp(dir.file("up..down.rep")).find("SOLREM: THE OUTPUT BASE NAME"), std::string::npos) << r.screen;
   EXPECT_FALSE(fs::exists(dir.file("up..down.@1_rm1.bnx")));
+}
+
+// Two blocks (LEFT from label 1, RIGHT from 101, 3 apart), both flagged at
+// t = 0.5: LEFT is remeshed first, its new nodes labelled from 1001; RIGHT
+// then keeps those and its own from 2001; the closing line follows both, and
+// the top right corner of each goes on moving down at 0.05.
+TEST(Tr2dRemeshRun, TwoFlaggedSetsAreRemeshedInSetOrder) {
+  std::string data = up::block({});
+  auto swap = [&data](const std::string& from, const std::string& to) {
+    const std::size_t at = data.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    data.replace(at, from.size(), to);
+  };
+  // the second block: its own set, nodes, elements and conditions
+  std::string right = up::block({});
+  auto cut = [](const std::string& s, const std::string& a, const std::string& b) {
+    const std::size_t i = s.find(a) + a.size();
+    return s.substr(i, s.find(b, i) - i);
+  };
+  auto relabel = [](const std::string& block, bool node_cards) {
+    std::istringstream in(block);
+    std::ostringstream out;
+    out.precision(12);
+    std::string line;
+    while (std::getline(in, line)) {
+      std::istringstream s(line);
+      std::vector<double> v;
+      double x = 0;
+      while (s >> x) v.push_back(x);
+      if (node_cards) {  // label x y: 100 more, 3 to the right
+        out << int(v[0]) + 100 << " " << v[1] + 3.0 << " " << v[2] << "\n";
+      } else if (v.size() == 5) {  // element: label, material, three nodes
+        out << int(v[0]) << " 1 " << int(v[2]) + 100 << " " << int(v[3]) + 100 << " " << int(v[4]) + 100 << "\n";
+      } else {  // a condition card: node and two values
+        out << int(v[0]) + 100 << " " << line.substr(line.find(' ') + 1) << "\n";
+      }
+    }
+    return out.str();
+  };
+  const std::string nodes = cut(right, "SET 'BLOCK'\n", "END_SET"), elems = cut(right, "NREQS = 0\n", "END_ELEMENTS");
+  const std::string fix = cut(right, "BOUNDARY_CONDITIONS\n", "END_BOUNDARY"), vel = cut(right, "LTYPE = 1\n", "END_VEL");
+  swap("REFSET = 'BLOCK'\nELMSIZ = 0.5, CRIT = 0, TIME = 0.5\nEND_REMESH\n",
+       "REFSET = 'LEFT'\nELMSIZ = 0.5, CRIT = 0, TIME = 0.5\nEND_REMESH\nREMESH\nREFSET = 'RIGHT'\n"
+       "ELMSIZ = 0.5, CRIT = 0, TIME = 0.5\nEND_REMESH\n");
+  swap("SET 'BLOCK'\n", "SET 'LEFT'\n");
+  swap("END_SET\nEND_GEOMETRY", "END_SET\nSET 'RIGHT'\n" + relabel(nodes, true) + "END_SET\nEND_GEOMETRY");
+  swap("ELSNAM = 'BLOCK'", "ELSNAM = 'LEFT'");
+  swap("END_ELEMENTS\n", "END_ELEMENTS\nELM_TYPE: TR2D, ELSNAM = 'RIGHT'\nNREQS = 0\n" + relabel(elems, false) +
+                             "END_ELEMENTS\n");
+  swap("END_BOUNDARY_CONDITIONS", relabel(fix, false) + "END_BOUNDARY_CONDITIONS");
+  swap("END_VEL_SET", relabel(vel, false) + "END_VEL_SET");
+  swap("DISPLACEMENTS\n15 1 5\n", "DISPLACEMENTS\n15 115\n");
+
+  tk::tmpdir dir;
+  unsetenv("TALVERON");
+  tk::spit(dir.file("block.dat"), data);
+  const tk::run_result r = tk::run_vosk({"block.dat", "CPU=1"}, dir.path().string());
+  ASSERT_EQ(r.status, 0) << r.screen << tk::slurp(dir.file("block.rep"));
+  const std::string rsn = tk::slurp(dir.file("block.rsn"));
+  const std::size_t left = rsn.find("\n Set LEFT will be remeshed."), right_at = rsn.find("\n Set RIGHT will be remeshed.");
+  ASSERT_NE(left, std::string::npos);
+  ASSERT_NE(right_at, std::string::npos);
+  EXPECT_LT(left, right_at);
+  EXPECT_NE(r.screen.find("***  END OF REMESH NUMBER 1\n"), std::string::npos);
+  const rs::history h1 = rs::read_history(dir.file("block.@1.p11")), h2 = rs::read_history(dir.file("block.@1_rm1.p11"));
+  ASSERT_EQ(h2.count, 2);
+  EXPECT_GT(h2.labels[0], 1000);
+  EXPECT_LT(h2.labels[0], 2000);
+  EXPECT_GT(h2.labels[1], 2000);
+  EXPECT_LT(h2.labels[1], 3000);
+  ASSERT_FALSE(h2.values.empty());
+  for (int k = 0; k < 2; ++k)
+    EXPECT_NEAR(h2.values.back()[std::size_t(2 * k + 1)], -0.05 * (1.0 - h1.times.back()), 1e-10) << k;
 }
