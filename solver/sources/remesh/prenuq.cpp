@@ -115,6 +115,22 @@ void prenuq(double scale, int nnode, int nelbnd, const rmat& cdbnd, const ivec& 
   ptab t;
   t.c.assign(std::size_t(np), {});
 
+  // The codes of the first point of every polyline that has a line: a
+  // corner held in more directions than the lines that meet there keeps
+  // them on its new node.
+  auto point_conditions = [&] {
+    for (int k = 1; k <= np; ++k) {
+      if (t(3, k) == 0) continue;
+      int p = t(1, k);
+      if (p < 1 || p > nelbnd) continue;
+      if (ifx_b(1, p) != 0 || ifx_b(2, p) != 0) {
+        put(point_cond + cond_text(ifx_b(1, p), ifx_b(2, p)));
+        put(fmt::ld(p));
+        put("escape ");
+      }
+    }
+  };
+
   if (mm::ltype == 1) {
     int counter = 0;
     for (int l = 1; l <= ncont; ++l) counter += nlbnd(l);
@@ -138,6 +154,7 @@ void prenuq(double scale, int nnode, int nelbnd, const rmat& cdbnd, const ivec& 
       t(5, k) = p->ifix[0];
       t(6, k) = p->ifix[1];
     }
+    if (!mm::r_elm_zone) point_conditions();
     if (np == 1) {
       put("escape ");
       put("escape escape escape utilities collapse model yes ");
@@ -325,16 +342,7 @@ void prenuq(double scale, int nnode, int nelbnd, const rmat& cdbnd, const ivec& 
         }
       }
     }
-    for (int k = 1; k <= np; ++k) {
-      if (t(3, k) == 0) continue;
-      int p = t(1, k);
-      if (p < 1 || p > nelbnd) continue;
-      if (ifx_b(1, p) != 0 || ifx_b(2, p) != 0) {
-        put(point_cond + cond_text(ifx_b(1, p), ifx_b(2, p)));
-        put(fmt::ld(p));
-        put("escape ");
-      }
-    }
+    point_conditions();
     put("escape ");
     put(esc4 + "Meshing Structured Lines ");
     for (int l = 1; l <= ncont; ++l) {

@@ -1,22 +1,39 @@
-// The remeshing of the sets whose remesh request is set. Building the new
-// mesh and moving the state onto it are not part of this program: a request
-// stops the run naming the first set that asked, instead of letting the
-// strategy go on with the old mesh as if it had been remeshed.
+// The remeshing stage: every set whose remesh request is set, in set order,
+// is found, checked to be of a type that can be remeshed (QUAD4 or TR2D)
+// and remeshed. The requests are cleared by the next per-step check.
 #include "remesh/remesh.h"
 
 #include <string>
 
+#include "input/fio.h"
+#include "input/lispa0.h"
 #include "input/runend.h"
+#include "mainp/elemnt.h"
 #include "remesh/meshmo_db.h"
+#include "remesh/solrem.h"
 
 namespace vosk {
 
 void remesh(std::string_view number) {
   using namespace meshmo_db;
-  for (int i = 1; i <= r_nrfset; ++i)
-    if (r_meshmo(i))
-      runen3("REMESH: REMESHING NUMBER " + std::string(number) + " OF SET " + r_refset(i) +
-             " IS DUE, BUT THIS PROGRAM DOES NOT DO IT");
+  const int u = lispa0::lures;
+  for (int i = 1; i <= r_nrfset; ++i) {
+    if (!r_meshmo.allocated() || i > r_meshmo.size() || !r_meshmo(i)) continue;
+    const std::string name(trim(r_refset(i)));
+    bool found = false;
+    int itype = 0;
+    elemnt(etask::SEARCH, {.name = r_refset(i), .igrav = &itype, .flag2 = &found});
+    if (!found) {
+      wline(u, " Set " + name + " to be remeshed not found");
+      runen3("Remesh: Required set not found.");
+    }
+    wline(u, "");
+    wline(u, " Set " + name + " will be remeshed.");
+    if (itype != 3 && itype != 20) runen3("Remesh: Required set can not be remeshed.");
+    solrem(r_refset(i));
+  }
+  fio::screen("***  END OF REMESH NUMBER " + std::string(trim(number)));
+  fio::screen("");
 }
 
 }  // namespace vosk

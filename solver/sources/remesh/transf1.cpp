@@ -15,14 +15,16 @@ void transf1(int ne_new, int nnod, int ng, const rmat& coorn, const rmat& coora,
   const int ndime = ctrl_db::ndime;
   const int nvarg = int(strnd.size(1));
   if (nnod != 3 && nnod != 4) runen3("TRANSF1: new elements must have 3 or 4 nodes");
-  if (ng < 1 || (nnod == 3 && ng != 1) || (nnod == 4 && ng != 4))
-    runen3("TRANSF1: a new element has 1 Gauss point (3 nodes) or 4 (4 nodes)");
+  if ((nnod == 3 && ng != 1) || (nnod == 4 && ng != 4 && ng != 1))
+    runen3("TRANSF1: a new element has 1 Gauss point (3 nodes) or 1 or 4 (4 nodes)");
   if (sg_new.size(1) < nvarg || sg_new.size(2) < std::ptrdiff_t(ng) * ne_new)
     runen3("TRANSF1: the array of the new Gauss-point values is too small");
 
   // Shape functions at the Gauss points, s in the outer loop, t in the inner.
   double shape[4][4] = {}, deriv[8];
-  if (nnod == 4) {
+  if (nnod == 4 && ng == 1) {
+    shape3(deriv, shape[0], 0.0, 0.0, 4);  // one point at the centre
+  } else if (nnod == 4) {
     const double a = 0.577350269189626;
     const double posgp[2] = {-a, a};
     int ig = 0;

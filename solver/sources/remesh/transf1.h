@@ -8,10 +8,11 @@
 namespace vosk {
 
 // ne_new new elements of nnod nodes (3: one Gauss point at the centroid; 4:
-// 2 x 2 points) in l_new (new node numbers, columns of coorn); ng Gauss
-// points per element. l_old, coora: the old elements and the current
-// coordinates. sg_new (nvarg, ng * ne_new), made by the caller: column
-// (ie - 1) * ng + ig receives the values at point ig of new element ie.
+// 2 x 2 points, or the centre alone when ng is 1) in l_new (new node
+// numbers, columns of coorn); ng Gauss points per element. l_old, coora: the
+// old elements and the current coordinates. sg_new (nvarg, ng * ne_new),
+// made by the caller: column (ie - 1) * ng + ig receives the values at point
+// ig of new element ie.
 void transf1(int ne_new, int nnod, int ng, const rmat& coorn, const rmat& coora, const imat& l_old, const imat& l_new,
              rmat& sg_new, const rmat& strnd);
 

@@ -186,6 +186,16 @@ TEST_F(LocationTransfer, LinearFieldReproduced) {
         EXPECT_NEAR(sg(2, k), f2(x, y), 1e-12) << e << " " << ig;
       }
     }
+  // One point per quadrilateral: its centre.
+  rmat sc(2, m * m);
+  transf1(m * m, 4, 1, cn, old.x, old.l, lq, sc, v_old);
+  for (int j = 0; j < m; ++j)
+    for (int i = 0; i < m; ++i) {
+      const int e = j * m + i + 1;
+      const double x = x0 + h * (i + 0.5), y = x0 + h * (j + 0.5);
+      EXPECT_NEAR(sc(1, e), f1(x, y), 1e-12) << e;
+      EXPECT_NEAR(sc(2, e), f2(x, y), 1e-12) << e;
+    }
   rmat st1(2, 2 * m * m);
   transf1(2 * m * m, 3, 1, cn, old.x, old.l, lt, st1, v_old);
   for (int e = 1; e <= 2 * m * m; ++e) {

@@ -624,16 +624,19 @@ TEST(MeshmoSchedule, TheLastFiringTestGivesTheCriterionAndTheStrategyEndOnlySets
   EXPECT_EQ(c.error, 0.05);
 }
 
-// A remesh request reaching the mesh-modification stage stops the run naming
-// the set: the strategy must not go on with the old mesh as if remeshed.
-TEST(MeshmoSchedule, ARemeshRequestStopsAtTheStage) {
+// The remeshing stage: without a flag nothing is searched and only the
+// closing line is written; a flagged set that the model does not hold stops
+// the run (no set of either name exists here).
+TEST(MeshmoSchedule, TheRemeshStageSkipsUnflaggedSetsAndStopsOnAMissingOne) {
   tk::card_deck deck("MESHMO\nREMESH\nREFSET='A'\nELMSIZ=1.0\nEND_REMESH\nREMESH\nREFSET='B'\nELMSIZ=1.0\n"
                      "END_REMESH\nEND_MESHMO\n");
   ASSERT_FALSE(read_block().stopped);
+  tk::stop_info s = tk::catch_stop([] { remesh("3 "); });
+  EXPECT_FALSE(s.stopped) << s.message;
+  EXPECT_NE(s.screen.find("***  END OF REMESH NUMBER 3\n"), std::string::npos) << s.screen;
   mm::r_meshmo(2) = true;
-  const tk::stop_info s = tk::catch_stop([] { remesh("3"); });
+  s = tk::catch_stop([] { remesh("3"); });
   EXPECT_TRUE(s.stopped);
-  EXPECT_NE(s.screen.find("REMESH: REMESHING NUMBER 3 OF SET B IS DUE, BUT THIS PROGRAM DOES NOT DO IT"),
-            std::string::npos)
-      << s.screen;
+  EXPECT_NE(s.screen.find("Remesh: Required set not found."), std::string::npos) << s.screen;
+  EXPECT_EQ(s.screen.find("END OF REMESH"), std::string::npos) << s.screen;
 }

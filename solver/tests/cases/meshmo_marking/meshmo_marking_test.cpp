@@ -12,7 +12,7 @@
 //   RATLIM 0.8 at t = tan(18 degrees) = 0.3249: first at step 33
 //   (0.797; 0.803 at step 32; the checks run at steps 1, 3, 5, ... since a
 //   checked step skips the next). The stage ends after step 33 and the
-//   remeshing stage stops with its message.
+//   remeshing stage remeshes the set.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -109,10 +109,7 @@ TEST(MeshmoMarking, AFlatSheetCheckedByTheChordalErrorRunsAsWithoutRefinement) {
 TEST(MeshmoMarking, ADistortingTriangleEndsItsStageAtTheFirstDistortedStep) {
   run_out r;
   run_in(r, tr2d_job);
-  EXPECT_EQ(r.run.status, 1);
-  EXPECT_NE(tk::slurp(r.dir.file("job.rep"))
-                .find("REMESH: REMESHING NUMBER 1 OF SET BLOCK IS DUE, BUT THIS PROGRAM DOES NOT DO IT"),
-            std::string::npos)
+  EXPECT_NE(tk::slurp(r.dir.file("job.rsn")).find(" Set BLOCK will be remeshed."), std::string::npos)
       << r.run.screen;
   // One history record per step: the last is step 33, node 3 moved by 0.33.
   const rs::history h = rs::read_history(r.dir.file("job.@1.p11"));

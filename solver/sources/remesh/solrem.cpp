@@ -1,0 +1,281 @@
+// Remeshing of one QUAD4 or TR2D set. The files of one remeshing (the batch
+// file ".bnx", the mesh file ".nms", the mesher's project folder ".nuq") lie
+// in the working folder of the run, named by the output base name; the
+// mesher runs there as a process of its own and is waited for.
+#include "remesh/solrem.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "input/fio.h"
+#include "input/lispa0.h"
+#include "input/name_db.h"
+#include "input/openfi.h"
+#include "input/runend.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/elemnt.h"
+#include "mainp/npo_db.h"
+#include "mainp/rdcoor.h"
+#include "mainp/rve_db.h"
+#include "mainp/surf_db.h"
+#include "quad4/ele03_db.h"
+#include "remesh/bound_lines.h"
+#include "remesh/exnods.h"
+#include "remesh/meshmo_db.h"
+#include "remesh/nuqrun.h"
+#include "remesh/prenuq.h"
+#include "remesh/rnmesh.h"
+#include "remesh/spr_constants.h"
+#include "remesh/transf.h"
+#include "remesh/transf1.h"
+#include "remesh/transf_g.h"
+
+namespace vosk {
+
+namespace {
+
+// Coordinates and the element size are multiplied by it on the way to the
+// mesher and divided by it on the way back.
+constexpr double scale = 10000.0;
+
+// The mesher's files are named from the output base name in the working
+// folder, and its project folder is removed as a whole: a base name that
+// leads out of that folder is refused.
+void check_base_name() {
+  const std::string base(trim(name_db::output));
+  if (base.empty() || base.find('/') != std::string::npos || base.find('\\') != std::string::npos ||
+      base.find("..") != std::string::npos)
+    runen3("SOLREM: THE OUTPUT BASE NAME \"" + base +
+           "\" HOLDS A FOLDER OR \"..\": THE MESHER'S FILES MUST LIE IN THE WORKING FOLDER");
+}
+
+// Gauss points per element of the QUAD4 set name (1 or 4); 4 when none.
+int quad4_points(std::string_view name) {
+  for (const ele03_db::ele03_set* s = ele03_db::head.get(); s; s = s->next.get())
+    if (trim(s->sname) == trim(name)) return s->ngaus * s->ngaus;
+  return 4;
+}
+
+// A Gauss-point array of ng * ne columns; none when the count is below 1.
+rmat new_values(int nvarg, int columns) {
+  rmat a;
+  if (nvarg >= 1 && columns >= 1) a.allocate(nvarg, columns);
+  else a.allocate(0, 0);
+  return a;
+}
+
+void stop_on(int istop, const char* task) {
+  if (istop != 0)
+    runen3(std::string("SOLREM: THE ELEMENT TASK ") + task +
+           " FOUND AN ELEMENT WITH A NON-POSITIVE JACOBIAN: THE SET CANNOT BE REMESHED");
+}
+
+// The prescribed velocities of the replaced boundary nodes pass to the new
+// nodes that the mesher put on the same boundary: a new node on an old
+// boundary point takes that node's values, one on the side between two
+// points whose nodes are both in a set takes the values interpolated along
+// the side. Without it the sets would lose their replaced nodes in the
+// renumbering and a moving tool edge would stop. Runs after the node
+// exchange (old labels in npo_db::oldlb, new node k labelled maxnn + k).
+void carry_velocity_sets() {
+  namespace mm = meshmo_db;
+  if (!rve_db::headv || mm::nelbnd < 1 || mm::numpn < 1) return;
+  const int nb = mm::nelbnd;
+  // Tolerance: a millionth of the boundary's extent.
+  double lo[2] = {mm::cdbnd(1, 1), mm::cdbnd(2, 1)}, hi[2] = {lo[0], lo[1]};
+  for (int j = 1; j <= nb; ++j)
+    for (int i = 0; i < 2; ++i) {
+      lo[i] = std::min(lo[i], mm::cdbnd(i + 1, j));
+      hi[i] = std::max(hi[i], mm::cdbnd(i + 1, j));
+    }
+  const double tol = 1.0e-6 * std::max(std::hypot(hi[0] - lo[0], hi[1] - lo[1]), 1.0e-300);
+  std::vector<int> succ(std::size_t(nb) + 1), blab(std::size_t(nb) + 1);
+  for (int l = 1, s = 1; l <= mm::nlbnd.size(); s += mm::nlbnd(l), ++l)
+    for (int j = s; j < s + mm::nlbnd(l); ++j) succ[std::size_t(j)] = j + 1 < s + mm::nlbnd(l) ? j + 1 : s;
+  for (int j = 1; j <= nb; ++j) {
+    const int n = mm::lnbnd(j);
+    blab[std::size_t(j)] = n >= 1 && n <= npo_db::oldlb.size() ? npo_db::oldlb(n) : 0;
+  }
+  std::vector<int> kept;  // labels of new nodes that took over an old label (zone)
+  if (mm::r_elm_zone && mm::nodlb.allocated())
+    for (int p = 1; p <= mm::nodlb.size(2); ++p) kept.push_back(mm::nodlb(1, p));
+
+  for (rve_db::rve_set* set = rve_db::headv.get(); set; set = set->next.get()) {
+    std::unordered_map<int, const rve_db::rve_nod*> at;
+    for (const rve_db::rve_nod* r = set->head.get(); r; r = r->next.get()) at.emplace(r->node, r);
+    // Only the boundary points of the set's nodes can give a new node
+    // values: the point itself and the side from it.
+    std::vector<int> mine;
+    for (int j = 1; j <= nb; ++j)
+      if (at.count(blab[std::size_t(j)])) mine.push_back(j);
+    if (mine.empty()) continue;
+    std::vector<std::unique_ptr<rve_db::rve_nod>> added;
+    for (int k = 1; k <= mm::numpn; ++k) {
+      const int lab = mm::maxnn + k;
+      if (std::find(kept.begin(), kept.end(), lab) != kept.end()) continue;
+      const double x = mm::coorn(1, k), y = mm::coorn(2, k);
+      std::array<double, 6> v{};
+      bool on = false;
+      for (const int j : mine) {
+        const int q = succ[std::size_t(j)];
+        const auto a = at.find(blab[std::size_t(j)]), b = at.find(blab[std::size_t(q)]);
+        const double ax = mm::cdbnd(1, j), ay = mm::cdbnd(2, j);
+        if (std::hypot(x - ax, y - ay) <= tol) {
+          v = a->second->v;
+          on = true;
+          break;
+        }
+        if (b == at.end()) continue;
+        const double dx = mm::cdbnd(1, q) - ax, dy = mm::cdbnd(2, q) - ay, len2 = dx * dx + dy * dy;
+        if (len2 <= 0.0) continue;
+        const double t = ((x - ax) * dx + (y - ay) * dy) / len2;
+        if (t < 0.0 || t > 1.0) continue;
+        if (std::abs((x - ax) * dy - (y - ay) * dx) / std::sqrt(len2) > tol) continue;
+        for (std::size_t i = 0; i < v.size(); ++i) v[i] = (1.0 - t) * a->second->v[i] + t * b->second->v[i];
+        on = true;
+        break;
+      }
+      if (!on) continue;
+      auto r = std::make_unique<rve_db::rve_nod>();
+      r->node = lab;
+      r->v = v;
+      added.push_back(std::move(r));
+    }
+    for (auto& r : added) {
+      rve_db::add_rven(std::move(r), set->head, set->tail);
+      ++set->nrv;
+    }
+  }
+}
+
+}  // namespace
+
+void spread_one_point(rarr3& sg) {
+  const int nvar = int(sg.size(1)), ne = int(sg.size(3));
+  rarr3 out(nvar, 4, ne);
+  for (int e = 1; e <= ne; ++e)
+    for (int g = 1; g <= 4; ++g)
+      for (int v = 1; v <= nvar; ++v) out(v, g, e) = sg(v, 1, e);
+  sg = std::move(out);
+}
+
+void mean_of_four(rmat& sg) {
+  const int nvar = int(sg.size(1)), ne = int(sg.size(2)) / 4;
+  rmat out = new_values(nvar, ne);
+  for (int e = 1; e <= ne; ++e)
+    for (int v = 1; v <= nvar; ++v) {
+      double s = 0.0;
+      for (int g = 1; g <= 4; ++g) s += sg(v, (e - 1) * 4 + g);
+      out(v, e) = 0.25 * s;
+    }
+  sg = std::move(out);
+}
+
+void solrem(std::string_view refset) {
+  namespace mm = meshmo_db;
+  // 1.
+  const bool axisym = ctrl_db::ntype == 3;
+  check_base_name();
+
+  // 2. The old set: its node labels and connectivity (not reordered).
+  int istop = 0;
+  bool found = false;
+  elemnt(etask::NODSET, {.name = refset, .istop = &istop, .flag2 = &found});
+  imat l_old;
+  imat* table = &l_old;
+  elemnt(etask::SLNODS, {.name = refset, .lnod = &table, .flag2 = &found});
+  const int nnode = int(l_old.size(1));
+
+  // 3. Its boundary as closed contours, their fixities and polylines.
+  surf_db::surfa = surf_db::new_srf();
+  elemnt(etask::BOUNDA, {.name = refset, .flag2 = &found});
+  rmctrln(surf_db::surfa->nelem, surf_db::surfa->head.get(), mm::nelbnd, mm::cdbnd, mm::lnbnd, mm::nlbnd, mm::fside);
+  surf_db::dalloc_srf(surf_db::surfa);
+  imat ifx_b;
+  qloop(mm::nelbnd, mm::cdbnd, mm::nlbnd);
+  get_ifxb(mm::nelbnd, mm::lnbnd, ifx_b);
+  plines(mm::nelbnd, mm::cdbnd, mm::nlbnd, mm::fside, ifx_b);
+
+  // 4. The batch file and the mesher run (which removes the project folder).
+  prenuq(scale, nnode, mm::nelbnd, mm::cdbnd, mm::nlbnd, ifx_b);
+  mm::delete_pline(mm::headp, mm::tailp);
+  run_nuq();
+
+  // 5. The new mesh, read through the card reader from unit 54.
+  c_input::openfi(54);
+  const int ludat = lispa0::ludat;
+  lispa0::ludat = 54;
+  rnmesh(scale, axisym);
+
+  // 6, 7. Velocities and Gauss-point values onto the new mesh. A one-point
+  // QUAD4 set takes one value per new element: its centre with nodal
+  // averaging, the mean of the four recovered points with patch recovery.
+  const int ng = nnode == 3 ? 1 : 4;
+  const int ng_set = nnode == 4 ? quad4_points(refset) : 1;
+  if (mm::itransf == 2) {
+    transf(mm::numpn, mm::coorn, npo_db::coora, l_old, npo_db::velnp, mm::v_new);
+    istop = 0;
+    elemnt(etask::SMOOTH, {.name = refset, .istop = &istop, .flag2 = &found});
+    stop_on(istop, "SMOOTH");
+    const int nvarg = int(mm::strnd.size(1));
+    spr_constants::nvarg = nvarg;
+    const int ngt = nnode == 4 && ng_set == 1 ? 1 : ng;
+    mm::sg_new = new_values(nvarg, ngt * mm::ne_new);
+    transf1(mm::ne_new, nnode, ngt, mm::coorn, npo_db::coora, l_old, mm::l_new, mm::sg_new, mm::strnd);
+  } else if (mm::itransf == 1) {
+    transf(mm::numpn, mm::coorn, npo_db::coora, l_old, npo_db::velnp, mm::v_new);
+    istop = 0;
+    elemnt(etask::INTVAR, {.name = refset, .istop = &istop, .flag2 = &found});
+    stop_on(istop, "INTVAR");
+    if (nnode == 4 && mm::sg_old.size(2) == 1) spread_one_point(mm::sg_old);
+    const int nvarg = int(mm::sg_old.size(1));
+    spr_constants::nvarg = nvarg;
+    mm::sg_new = new_values(nvarg, ng * mm::ne_new);
+    transf_g(mm::numpn, mm::coorn, npo_db::coora, l_old, mm::sg_old, mm::l_new, mm::sg_new);
+    if (nnode == 4 && ng_set == 1) mean_of_four(mm::sg_new);
+  } else {
+    // No Gauss-point transfer: the velocities still follow the new nodes.
+    transf(mm::numpn, mm::coorn, npo_db::coora, l_old, npo_db::velnp, mm::v_new);
+  }
+
+  // 8. The node exchange, the new elements and their fixities.
+  exnods(refset, true);
+  elemnt(etask::REALLO, {.name = refset, .flag2 = &found});
+  newfix();
+  carry_velocity_sets();
+
+  // 9.
+  fio::close(54, true);
+  lispa0::ludat = ludat;
+
+  // 10. The work arrays of this remeshing (lstrt stays for the next one).
+  mm::coorn.deallocate();
+  mm::lnbnd.deallocate();
+  mm::cdbnd.deallocate();
+  mm::nlbnd.deallocate();
+  mm::fside.deallocate();
+  l_old.deallocate();
+  ifx_b.deallocate();
+  mm::nodlb.deallocate();
+  mm::l_new.deallocate();
+  mm::nodset.deallocate();
+  mm::elemp.deallocate();
+  mm::strnd.deallocate();
+  mm::sg_new.deallocate();
+  mm::sg_old.deallocate();
+  mm::v_new.deallocate();
+  mm::p_new.deallocate();
+
+  // 11. Every holder of node numbers follows the new numbering; the nodes
+  // that are gone are dropped without a warning.
+  ctrl_db::echo_chnode = false;
+  relabel_databases();
+  ctrl_db::echo_chnode = true;
+}
+
+}  // namespace vosk
