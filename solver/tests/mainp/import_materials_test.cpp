@@ -68,7 +68,7 @@ void write_material(const mat_dba::mater& m) {
 void write_section(const mat_dba::section& s) {
   fio::write_record(70, fio::record().i4(s.secno).i4(s.secty).i4(s.mabas).ints(s.secdef));
   fio::write_record(70, fio::record().ints(s.iprop).reals(s.rprop));
-  if (s.iprop(3) <= 0) return;
+  if (s.iprop.size() < 3 || s.iprop(3) <= 0) return;
   fio::write_record(70, fio::record().i4(s.iprop(3)).i4(2).i4(2));
   fio::write_record(70, fio::record().r8(0.1).r8(0.2).r8(30.0).r8(0.4));
   fio::write_record(70, fio::record().r8(-10.0).r8(40.0).r8(20.0).r8(25.0));
