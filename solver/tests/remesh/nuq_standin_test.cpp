@@ -393,10 +393,9 @@ TEST_F(NuqStandin, FixtureFileIsCopied) {
 TEST_F(NuqStandin, AZoneWithBorderSidesManySizesLongEnds) {
   pts = {{4, 1}, {4, 0}, {3, 1}, {2, 1}, {3, 2}, {4.25, 2}};
   counts = {6};
-  const int ndiv[6] = {3, 1, 1, 1, 4, 3};
   const std::string E4 = "escape escape escape escape ";
-  for (const char* type : {"Triangle", "Quadril"}) {
-    SCOPED_TRACE(type);
+  auto run = [&](const char* type, int ndiv5) {
+    const int ndiv[6] = {3, 1, 1, 1, ndiv5, 3};
     std::ostringstream b;
     b << E4 << "Files SaveAs \n" << dir.file("zone.nuq") << "\n" << E4 << "geometry create line \n";
     for (const auto& [x, y] : pts) b << x * 1e4 << " " << y * 1e4 << " 0\n";
@@ -411,7 +410,11 @@ TEST_F(NuqStandin, AZoneWithBorderSidesManySizesLongEnds) {
       << E4 << "Quit \nYes\n";
     tk::spit(dir.file("zone.bnx"), b.str());
     std::filesystem::remove(dir.file("zone.nms"));
-    const auto r = tk::run_program("/usr/bin/timeout", {"20", VOSK_NUQ_EXE, "-n", "-b", "zone.bnx"}, dir.path().string());
+    return tk::run_program("/usr/bin/timeout", {"20", VOSK_NUQ_EXE, "-n", "-b", "zone.bnx"}, dir.path().string());
+  };
+  for (const char* type : {"Triangle", "Quadril"}) {
+    SCOPED_TRACE(type);
+    const auto r = run(type, 4);
     ASSERT_EQ(r.status, 0) << r.screen;
     const auto m = parse(dir.file("zone.nms"));
     // Shoelace area of the six points: 2.125.
@@ -423,6 +426,13 @@ TEST_F(NuqStandin, AZoneWithBorderSidesManySizesLongEnds) {
     for (int side : {2, 3, 4}) EXPECT_EQ(nodes_on(m, {side}).size(), quads ? 3u : 2u) << side;
     EXPECT_EQ(nodes_on(m, {5}).size(), 5u);
   }
+  // Side 5 cut into five million parts: more nodes than the mesher takes,
+  // an error on standard error and no mesh file, well within the limit.
+  const auto r = run("Triangle", 5000000);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.screen.find("nuq.exe: more than"), std::string::npos) << r.screen;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("zone.nms")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("zone.nms.part")));
 }
 
 }  // namespace
