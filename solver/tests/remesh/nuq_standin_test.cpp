@@ -384,4 +384,55 @@ TEST_F(NuqStandin, FixtureFileIsCopied) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("plate.nms")));
 }
 
+// The zone the upset block's sheared corner gives at size 0.3 (the corner
+// moved to 4.25 here, exact in the batch file's digits): its kept
+// border sides (1 and 1.41 long, one division each) are far longer than
+// 2 x 1.4 sizes, so no triangle on them can have inner sides of the size.
+// The mesher must end within seconds, meshing the zone with every border
+// side a single edge (triangles and quadrilaterals).
+TEST_F(NuqStandin, AZoneWithBorderSidesManySizesLongEnds) {
+  pts = {{4, 1}, {4, 0}, {3, 1}, {2, 1}, {3, 2}, {4.25, 2}};
+  counts = {6};
+  const std::string E4 = "escape escape escape escape ";
+  auto run = [&](const char* type, int ndiv5) {
+    const int ndiv[6] = {3, 1, 1, 1, ndiv5, 3};
+    std::ostringstream b;
+    b << E4 << "Files SaveAs \n" << dir.file("zone.nuq") << "\n" << E4 << "geometry create line \n";
+    for (const auto& [x, y] : pts) b << x * 1e4 << " " << y * 1e4 << " 0\n";
+    b << "Join     1\nescape \n";
+    for (int k = 1; k <= 6; ++k) b << E4 << "geometry create polyline \n " << k << ":" << k << "\nescape \nescape \n";
+    b << E4 << "geometry create NurbsSurface \n";
+    for (int k = 1; k <= 6; ++k) b << k << "\n";
+    b << "escape \n" << E4 << "Meshing Structured Lines \n";
+    for (int k = 1; k <= 6; ++k) b << ndiv[k - 1] << "\n" << k << "\nescape \n";
+    b << "escape \n" << E4 << "Meshing ElemType " << type << " 1: \nescape \nescape \n"
+      << E4 << "Meshing Generate \n3000.0\n" << E4 << "Files WriteCalcFile \n" << dir.file("zone.nms") << "\n"
+      << E4 << "Quit \nYes\n";
+    tk::spit(dir.file("zone.bnx"), b.str());
+    std::filesystem::remove(dir.file("zone.nms"));
+    return tk::run_program("/usr/bin/timeout", {"20", VOSK_NUQ_EXE, "-n", "-b", "zone.bnx"}, dir.path().string());
+  };
+  for (const char* type : {"Triangle", "Quadril"}) {
+    SCOPED_TRACE(type);
+    const auto r = run(type, 4);
+    ASSERT_EQ(r.status, 0) << r.screen;
+    const auto m = parse(dir.file("zone.nms"));
+    // Shoelace area of the six points: 2.125.
+    check_mesh(m, 2.125);
+    const bool quads = *type == 'Q';
+    EXPECT_EQ(m.nnode, quads ? 4 : 3);
+    // The kept border sides 2, 3 and 4 stay single edges; side 5 of four
+    // divisions (two for quadrilaterals, each halved) keeps its five nodes.
+    for (int side : {2, 3, 4}) EXPECT_EQ(nodes_on(m, {side}).size(), quads ? 3u : 2u) << side;
+    EXPECT_EQ(nodes_on(m, {5}).size(), 5u);
+  }
+  // Side 5 cut into five million parts: more nodes than the mesher takes,
+  // an error on standard error and no mesh file, well within the limit.
+  const auto r = run("Triangle", 5000000);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.screen.find("nuq.exe: more than"), std::string::npos) << r.screen;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("zone.nms")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("zone.nms.part")));
+}
+
 }  // namespace

@@ -2,7 +2,11 @@
 // (its loops by the even-odd rule) cut into triangles by ear clipping after
 // its holes are bridged to their outer loop, then Delaunay edge flips,
 // midpoint splits of inner edges longer than 1.4 element sizes, and a
-// smoothing of the inner nodes that never turns a triangle over.
+// smoothing of the inner nodes that never turns a triangle over. A boundary
+// edge longer than two sizes (a kept border, a structured line) cannot be
+// met by inner edges of one size, so the size grows near it, falling off
+// with the distance. Every loop has a bound: a mesh that would need more
+// nodes or rounds than the surface can use is a failure, never a hang.
 // Quadrilaterals: each triangle of a mesh made at twice the size is cut
 // into three through its centroid and its side midpoints.
 #include <algorithm>
@@ -27,6 +31,12 @@ double orient(const point& a, const point& b, const point& c) {
   return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
 }
 double dist(const point& a, const point& b) { return std::hypot(b.x - a.x, b.y - a.y); }
+// Distance from c to the segment ab.
+double seg_dist(const point& a, const point& b, const point& c) {
+  const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+  const double t = l2 > 0.0 ? std::clamp(((c.x - a.x) * dx + (c.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+  return std::hypot(a.x + t * dx - c.x, a.y + t * dy - c.y);
+}
 std::uint64_t key(int a, int b) {
   if (a > b) std::swap(a, b);
   return (std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b);
@@ -72,8 +82,17 @@ class builder {
     if (m_.surfaces.empty()) throw failure("the batch file creates no surface");
     for (std::size_t s = 0; s < m_.surfaces.size(); ++s) surface(s, t, fixed);
     const int nbound = int(xy_.size());
+    sources(fixed);
+    // Room for a mesh of the surfaces' area at the smallest size, many times
+    // over; the refinement needs far fewer nodes when it settles.
+    double area = 0.0;
+    for (const auto& e : t)
+      area += orient(xy_[std::size_t(e[0])], xy_[std::size_t(e[1])], xy_[std::size_t(e[2])]) / 2.0;
+    const double room = double(nbound) + 1000.0 + 50.0 * area / (h_ * h_);
+    max_nodes_ = room < double(max_nodes_) ? std::size_t(room) : max_nodes_;
     nbs nb = neighbours(t);
     refine(t, nb, fixed);
+    max_nodes_ = 4000000;  // the quadrilaterals' midpoints come on top
     smooth(t, nbound);
     auto all = every_side(t);
     flips(t, nb, fixed, all);
@@ -99,7 +118,9 @@ class builder {
     return n;
   }
   int new_node(const point& a, const point& b, double f) {
-    if (xy_.size() >= 4000000) throw failure("more than 4000000 nodes: the element size is too small");
+    if (xy_.size() >= max_nodes_)
+      throw failure("more than " + std::to_string(max_nodes_) +
+                    " nodes would be needed: the element size cannot be reached");
     xy_.push_back({a.x + f * (b.x - a.x), a.y + f * (b.y - a.y)});
     return int(xy_.size()) - 1;
   }
@@ -170,6 +191,7 @@ class builder {
       int cur = edges[e0][1];
       std::size_t e = e0;
       while (cur != loop.front()) {
+        if (loop.size() > edges.size()) throw failure("the lines of " + which + " do not form closed loops");
         loop.push_back(cur);
         const auto& es = at[cur];
         e = es[0] == e ? es[1] : es[0];
@@ -382,11 +404,29 @@ class builder {
     return st;
   }
 
+  // The boundary edges longer than two sizes: near them the size is their
+  // length, falling off by the distance down to the element size, so
+  // that the triangles on them can be met by their inner edges.
+  void sources(const std::unordered_set<std::uint64_t>& fixed) {
+    for (std::uint64_t k : fixed) {
+      const int a = int(k >> 32), b = int(k & 0xffffffffu);
+      const double l = dist(xy_[std::size_t(a)], xy_[std::size_t(b)]);
+      if (l > 2.0 * h_) long_.push_back({a, b, l});
+    }
+  }
+  double size_at(const point& c) const {
+    double s = h_;
+    for (const auto& e : long_)
+      s = std::max(s, e.len - seg_dist(xy_[std::size_t(e.a)], xy_[std::size_t(e.b)], c));
+    return s;
+  }
+
   // Inner edges longer than 1.4 sizes are split at their midpoints, longest
   // first (one per triangle and round), until none is left.
   void refine(std::vector<tri>& t, nbs& nb, const std::unordered_set<std::uint64_t>& fixed) {
     auto stack = every_side(t);
-    for (;;) {
+    for (int round = 0;; ++round) {
+      if (round >= 10000) throw failure("the refinement does not settle: the element size cannot be reached");
       flips(t, nb, fixed, stack);
       struct cand {
         double len;
@@ -401,8 +441,10 @@ class builder {
           const int a = t[std::size_t(e)][std::size_t(s)], b = t[std::size_t(e)][std::size_t((s + 1) % 3)];
           const std::uint64_t k = key(a, b);
           if (fixed.count(k)) continue;
-          const double len = dist(xy_[std::size_t(a)], xy_[std::size_t(b)]);
-          if (len > 1.4 * h_) cs.push_back({len, k, e, s});
+          const point &pa = xy_[std::size_t(a)], &pb = xy_[std::size_t(b)];
+          const double len = dist(pa, pb);
+          if (len > 1.4 * h_ && len > 1.4 * size_at({(pa.x + pb.x) / 2.0, (pa.y + pb.y) / 2.0}))
+            cs.push_back({len, k, e, s});
         }
       if (cs.empty()) return;
       std::sort(cs.begin(), cs.end(), [](const cand& x, const cand& y) {
@@ -518,6 +560,12 @@ class builder {
   std::vector<point> xy_;
   std::vector<int> node_of_point_;
   std::map<int, std::vector<int>> chain_;
+  struct source {
+    int a, b;
+    double len;
+  };
+  std::vector<source> long_;
+  std::size_t max_nodes_ = 4000000;
 };
 
 }  // namespace

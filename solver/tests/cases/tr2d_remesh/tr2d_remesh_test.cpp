@@ -300,15 +300,16 @@ TEST(Tr2dIdentityRemesh, AUniformStressStaysAndAnUnevenOneBecomesTheNodalAverage
 // A TR2D block of 4 x 2 unit squares held everywhere but at its top right
 // corner (label 15), which moves along x at speed 1: the two triangles at it
 // distort, and with ZONE (RATLIM 0.8, RATUPP 0.9) only the zone around them
-// is remeshed, with elements of 1.0.
+// is remeshed, with elements of 1.0, or of 0.3: then the zone's kept
+// border sides are many sizes long (ending before the run's third remesh).
 namespace {
 
-std::string zone_data() {
+std::string zone_data(const char* elmsiz, const char* endtm) {
   auto label = [](int i, int j) { return j * 5 + i + 1; };
   std::ostringstream d;
-  d << "TITLE: Zone remesh\nCONTROL: NDIME = 2, NDOFN = 2, NTYPE = 2\nTIME: ENDTM = 0.5, DTUSER = 0.01\n"
-    << "OUTPUT: TOUTD = 0.01\nEND_CONTROL\nMESH_MODIFICATION\nREMESH\nREFSET = 'BLOCK'\n"
-    << "ELMSIZ = 1.0, SFREQ = 1, CRIT = 1, RATLIM = 0.8, RATUPP = 0.9, ZONE\nEND_REMESH\nEND_MESHMO\n"
+  d << "TITLE: Zone remesh\nCONTROL: NDIME = 2, NDOFN = 2, NTYPE = 2\nTIME: ENDTM = " << endtm
+    << ", DTUSER = 0.01\nOUTPUT: TOUTD = 0.01\nEND_CONTROL\nMESH_MODIFICATION\nREMESH\nREFSET = 'BLOCK'\n"
+    << "ELMSIZ = " << elmsiz << ", SFREQ = 1, CRIT = 1, RATLIM = 0.8, RATUPP = 0.9, ZONE\nEND_REMESH\nEND_MESHMO\n"
     << "GEOMETRY_DEFINITION\nGENERAL\nSET 'BLOCK'\n";
   for (int j = 0; j <= 2; ++j)
     for (int i = 0; i <= 4; ++i) d << label(i, j) << " " << i << ".0 " << j << ".0\n";
@@ -347,44 +348,47 @@ std::vector<std::array<int, 3>> tr2d_connectivity(const std::string& path) {
 }  // namespace
 
 TEST(Tr2dRemeshRun, AZoneRemeshReplacesOnlyTheMarkedElements) {
-  tk::tmpdir dir;
-  unsetenv("TALVERON");
-  tk::spit(dir.file("block.dat"), zone_data());
-  const tk::run_result r = tk::run_vosk({"block.dat", "CPU=1"}, dir.path().string());
-  ASSERT_EQ(r.status, 0) << r.screen << tk::slurp(dir.file("block.rep"));
-  const std::vector<std::array<int, 3>> before = tr2d_connectivity(dir.file("block.@1.f17"));
-  const std::vector<std::array<int, 3>> after = tr2d_connectivity(dir.file("block.@1_rm1.f17"));
-  ASSERT_EQ(before.size(), 16u);
-  // The kept elements come first, with their nodes, in their order; the
-  // marked ones held the corner.
-  ASSERT_GT(after.size(), 0u);
-  std::size_t kept = 0;
-  std::set<int> zone_nodes;
-  for (const auto& e : before) {
-    if (kept < after.size() && e == after[kept]) {
-      ++kept;
-    } else {
-      zone_nodes.insert(e.begin(), e.end());
+  for (const auto& [elmsiz, endtm] : {std::pair{"1.0", "0.5"}, std::pair{"0.3", "0.33"}}) {
+    SCOPED_TRACE(std::string("ELMSIZ ") + elmsiz);
+    tk::tmpdir dir;
+    unsetenv("TALVERON");
+    tk::spit(dir.file("block.dat"), zone_data(elmsiz, endtm));
+    const tk::run_result r = tk::run_vosk({"block.dat", "CPU=1"}, dir.path().string());
+    ASSERT_EQ(r.status, 0) << r.screen << tk::slurp(dir.file("block.rep"));
+    const std::vector<std::array<int, 3>> before = tr2d_connectivity(dir.file("block.@1.f17"));
+    const std::vector<std::array<int, 3>> after = tr2d_connectivity(dir.file("block.@1_rm1.f17"));
+    ASSERT_EQ(before.size(), 16u);
+    // The kept elements come first, with their nodes, in their order; the
+    // marked ones held the corner.
+    ASSERT_GT(after.size(), 0u);
+    std::size_t kept = 0;
+    std::set<int> zone_nodes;
+    for (const auto& e : before) {
+      if (kept < after.size() && e == after[kept]) {
+        ++kept;
+      } else {
+        zone_nodes.insert(e.begin(), e.end());
+      }
     }
+    EXPECT_GE(kept, 8u);
+    EXPECT_LT(kept, 16u);
+    EXPECT_TRUE(zone_nodes.count(15));
+    // The new elements: on the zone's border nodes (their labels kept) and
+    // on new nodes labelled from 1001.
+    std::set<int> border;
+    for (std::size_t e = 0; e < kept; ++e)
+      for (int n : after[e])
+        if (zone_nodes.count(n)) border.insert(n);
+    EXPECT_GE(border.size(), 3u);
+    std::set<int> used;
+    for (std::size_t e = kept; e < after.size(); ++e)
+      for (int n : after[e]) {
+        used.insert(n);
+        EXPECT_TRUE(zone_nodes.count(n) || n > 1000) << n;
+      }
+    for (int n : border) EXPECT_TRUE(used.count(n)) << "border node " << n;
+    EXPECT_TRUE(used.count(15));
   }
-  EXPECT_GE(kept, 8u);
-  EXPECT_LT(kept, 16u);
-  EXPECT_TRUE(zone_nodes.count(15));
-  // The new elements: on the zone's border nodes (their labels kept) and
-  // on new nodes labelled from 1001.
-  std::set<int> border;
-  for (std::size_t e = 0; e < kept; ++e)
-    for (int n : after[e])
-      if (zone_nodes.count(n)) border.insert(n);
-  EXPECT_GE(border.size(), 3u);
-  std::set<int> used;
-  for (std::size_t e = kept; e < after.size(); ++e)
-    for (int n : after[e]) {
-      used.insert(n);
-      EXPECT_TRUE(zone_nodes.count(n) || n > 1000) << n;
-    }
-  for (int n : border) EXPECT_TRUE(used.count(n)) << "border node " << n;
-  EXPECT_TRUE(used.count(15));
 }
 
 // The mesher's project folder is removed as a whole: an output base name
