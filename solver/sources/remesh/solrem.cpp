@@ -80,7 +80,8 @@ void stop_on(int istop, const char* task) {
 // boundary point takes that node's values, one on the side between two
 // points whose nodes are both in a set takes the values interpolated along
 // the side. Without it the sets would lose their replaced nodes in the
-// renumbering and a moving tool edge would stop. Runs after the node
+// renumbering and a moving tool edge would stop. The records of the
+// replaced nodes leave the sets. Runs after the node
 // exchange (old labels in npo_db::oldlb, new node k labelled maxnn + k).
 void carry_velocity_sets() {
   namespace mm = meshmo_db;
@@ -102,8 +103,37 @@ void carry_velocity_sets() {
     blab[std::size_t(j)] = n >= 1 && n <= npo_db::oldlb.size() ? npo_db::oldlb(n) : 0;
   }
   std::vector<int> kept;  // labels of new nodes that took over an old label (zone)
+  std::vector<int> taken;  // the old labels they took over
   if (mm::r_elm_zone && mm::nodlb.allocated())
-    for (int p = 1; p <= mm::nodlb.size(2); ++p) kept.push_back(mm::nodlb(1, p));
+    for (int p = 1; p <= mm::nodlb.size(2); ++p)
+      if (mm::nodlb(2, p) > 0) {
+        kept.push_back(mm::nodlb(1, p));
+        taken.push_back(mm::nodlb(2, p));
+      }
+  // The labels of the replaced nodes that no new node took over. A new node
+  // may be given such a label (a whole set remeshed labels its new nodes
+  // from the same base again): a record left on it would drive that node.
+  std::vector<int> gone;
+  for (int i = 1; i <= mm::numpo && i <= mm::nodset.size(); ++i)
+    if (std::find(taken.begin(), taken.end(), mm::nodset(i)) == taken.end()) gone.push_back(mm::nodset(i));
+  std::sort(gone.begin(), gone.end());
+  auto drop_gone = [&gone](rve_db::rve_set& set) {
+    rve_db::rve_nod* last = nullptr;
+    int nrv = 0;
+    std::unique_ptr<rve_db::rve_nod>* link = &set.head;
+    while (*link) {
+      if (std::binary_search(gone.begin(), gone.end(), (*link)->node)) {
+        std::unique_ptr<rve_db::rve_nod> out = std::move(*link);
+        *link = std::move(out->next);
+      } else {
+        last = link->get();
+        ++nrv;
+        link = &(*link)->next;
+      }
+    }
+    set.nrv = nrv;
+    set.tail = last;
+  };
 
   for (rve_db::rve_set* set = rve_db::headv.get(); set; set = set->next.get()) {
     std::unordered_map<int, const rve_db::rve_nod*> at;
@@ -113,9 +143,8 @@ void carry_velocity_sets() {
     std::vector<int> mine;
     for (int j = 1; j <= nb; ++j)
       if (at.count(blab[std::size_t(j)])) mine.push_back(j);
-    if (mine.empty()) continue;
     std::vector<std::unique_ptr<rve_db::rve_nod>> added;
-    for (int k = 1; k <= mm::numpn; ++k) {
+    for (int k = 1; k <= mm::numpn && !mine.empty(); ++k) {
       const int lab = mm::maxnn + k;
       if (std::find(kept.begin(), kept.end(), lab) != kept.end()) continue;
       const double x = mm::coorn(1, k), y = mm::coorn(2, k);
@@ -146,6 +175,7 @@ void carry_velocity_sets() {
       r->v = v;
       added.push_back(std::move(r));
     }
+    drop_gone(*set);
     for (auto& r : added) {
       rve_db::add_rven(std::move(r), set->head, set->tail);
       ++set->nrv;

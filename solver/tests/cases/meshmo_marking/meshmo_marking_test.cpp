@@ -15,10 +15,12 @@
 //   remeshing stage remeshes the set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "cases/tr2d_remesh/upset_block.h"
 #include "testkit/result_files.h"
 #include "testkit/run_vosk.h"
 #include "testkit/testkit.h"
@@ -118,4 +120,31 @@ TEST(MeshmoMarking, ADistortingTriangleEndsItsStageAtTheFirstDistortedStep) {
   ASSERT_EQ(h.values.back().size(), 2u);
   EXPECT_NEAR(h.values.back()[0], 0.33, 1e-12);
   EXPECT_EQ(h.values.back()[1], 0.0);
+}
+
+// The whole set remeshed again and again (the increment now following the
+// critical one of the new elements, capped at 0.01): its new nodes are
+// labelled from 1001 every time, and the prescribed velocity of the old
+// top corner must not stay on the new node that gets its label. The held
+// base, cut by the mesher into halves of 0.5, stays at x = 0, 0.5 and 1
+// for every later remesh.
+TEST(MeshmoMarking, ATriangleRemeshedAgainKeepsItsHeldBaseInPlace) {
+  std::string job = tr2d_job;
+  job.replace(job.find("ENDTM = 1.0, DTUSER = 0.01"), 26, "ENDTM = 0.5, DTUSER = 0.01, NCDLT = 1");
+  run_out r;
+  run_in(r, job);
+  ASSERT_EQ(r.run.status, 0) << r.run.screen;
+  for (int k = 2; k <= 4; ++k) {
+    SCOPED_TRACE(k);
+    const auto loops = vosk::upset::read_bnx_loops(r.dir.file("job.@1_rm" + std::to_string(k) + ".bnx"));
+    ASSERT_EQ(loops.size(), 1u);
+    std::vector<double> base;
+    for (const auto& p : loops[0])
+      if (std::abs(p[1]) < 1e-9) base.push_back(p[0]);
+    std::sort(base.begin(), base.end());
+    ASSERT_EQ(base.size(), 3u);
+    EXPECT_NEAR(base[0], 0.0, 1e-9);
+    EXPECT_NEAR(base[1], 0.5, 1e-9);
+    EXPECT_NEAR(base[2], 1.0, 1e-9);
+  }
 }

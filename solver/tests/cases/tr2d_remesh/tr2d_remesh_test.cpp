@@ -301,14 +301,18 @@ TEST(Tr2dIdentityRemesh, AUniformStressStaysAndAnUnevenOneBecomesTheNodalAverage
 // corner (label 15), which moves along x at speed 1: the two triangles at it
 // distort, and with ZONE (RATLIM 0.8, RATUPP 0.9) only the zone around them
 // is remeshed, with elements of 1.0, or of 0.3: then the zone's kept
-// border sides are many sizes long (ending before the run's third remesh).
+// border sides are many sizes long, and the zone is remeshed again and
+// again. The increment is capped at 0.01 and recomputed at every step
+// (NCDLT 1): the elements of 0.3 take less than half of it, and a fixed
+// 0.01 would let the run diverge after the first remesh until the zone
+// outline crosses itself.
 namespace {
 
-std::string zone_data(const char* elmsiz, const char* endtm) {
+std::string zone_data(const char* elmsiz) {
   auto label = [](int i, int j) { return j * 5 + i + 1; };
   std::ostringstream d;
-  d << "TITLE: Zone remesh\nCONTROL: NDIME = 2, NDOFN = 2, NTYPE = 2\nTIME: ENDTM = " << endtm
-    << ", DTUSER = 0.01\nOUTPUT: TOUTD = 0.01\nEND_CONTROL\nMESH_MODIFICATION\nREMESH\nREFSET = 'BLOCK'\n"
+  d << "TITLE: Zone remesh\nCONTROL: NDIME = 2, NDOFN = 2, NTYPE = 2\nTIME: ENDTM = 0.5, DTUSER = 0.01, NCDLT = 1\n"
+    << "OUTPUT: TOUTD = 0.01\nEND_CONTROL\nMESH_MODIFICATION\nREMESH\nREFSET = 'BLOCK'\n"
     << "ELMSIZ = " << elmsiz << ", SFREQ = 1, CRIT = 1, RATLIM = 0.8, RATUPP = 0.9, ZONE\nEND_REMESH\nEND_MESHMO\n"
     << "GEOMETRY_DEFINITION\nGENERAL\nSET 'BLOCK'\n";
   for (int j = 0; j <= 2; ++j)
@@ -348,13 +352,15 @@ std::vector<std::array<int, 3>> tr2d_connectivity(const std::string& path) {
 }  // namespace
 
 TEST(Tr2dRemeshRun, AZoneRemeshReplacesOnlyTheMarkedElements) {
-  for (const auto& [elmsiz, endtm] : {std::pair{"1.0", "0.5"}, std::pair{"0.3", "0.33"}}) {
+  for (const char* elmsiz : {"1.0", "0.3"}) {
     SCOPED_TRACE(std::string("ELMSIZ ") + elmsiz);
     tk::tmpdir dir;
     unsetenv("TALVERON");
-    tk::spit(dir.file("block.dat"), zone_data(elmsiz, endtm));
+    tk::spit(dir.file("block.dat"), zone_data(elmsiz));
     const tk::run_result r = tk::run_vosk({"block.dat", "CPU=1"}, dir.path().string());
     ASSERT_EQ(r.status, 0) << r.screen << tk::slurp(dir.file("block.rep"));
+    // The small elements distort in turn: the zone is remeshed several times.
+    if (elmsiz == std::string("0.3")) EXPECT_TRUE(fs::exists(dir.file("block.@1_rm4.f17")));
     const std::vector<std::array<int, 3>> before = tr2d_connectivity(dir.file("block.@1.f17"));
     const std::vector<std::array<int, 3>> after = tr2d_connectivity(dir.file("block.@1_rm1.f17"));
     ASSERT_EQ(before.size(), 16u);
