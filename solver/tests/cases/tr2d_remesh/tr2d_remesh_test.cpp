@@ -360,7 +360,9 @@ TEST(Tr2dRemeshRun, AZoneRemeshReplacesOnlyTheMarkedElements) {
     const tk::run_result r = tk::run_vosk({"block.dat", "CPU=1"}, dir.path().string());
     ASSERT_EQ(r.status, 0) << r.screen << tk::slurp(dir.file("block.rep"));
     // The small elements distort in turn: the zone is remeshed several times.
-    if (elmsiz == std::string("0.3")) EXPECT_TRUE(fs::exists(dir.file("block.@1_rm4.f17")));
+    if (elmsiz == std::string("0.3")) {
+      EXPECT_TRUE(fs::exists(dir.file("block.@1_rm4.f17")));
+    }
     const std::vector<std::array<int, 3>> before = tr2d_connectivity(dir.file("block.@1.f17"));
     const std::vector<std::array<int, 3>> after = tr2d_connectivity(dir.file("block.@1_rm1.f17"));
     ASSERT_EQ(before.size(), 16u);
