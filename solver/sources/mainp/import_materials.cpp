@@ -80,6 +80,11 @@ std::unique_ptr<mat_dba::mater> read_material(int unit) {
   const ivec& d = m->matdef;
   if (d(9) < 0 || d(10) < 0 || d(11) < 0 || d(12) < 0)
     runend("IMMTSC: MATERIAL " + std::to_string(m->matno) + " OF THE IMPORT FILE HAS A NEGATIVE COUNT");
+  // Every material holds its density in its fifth property, which the mass
+  // of each element reads.
+  if (d(9) < 5)
+    runend("IMMTSC: MATERIAL " + std::to_string(m->matno) + " OF THE IMPORT FILE HOLDS " + std::to_string(d(9)) +
+           " PROPERTIES, FEWER THAN THE FIVE EVERY MATERIAL HAS");
   r = next(unit);
   fits(r, (long long)d(9) + d(10) + d(11), 8, "THE PROPERTIES OF A MATERIAL");
   m->prope = rvec(d(9));

@@ -4,6 +4,7 @@
 // the material map; forming-limit curves join the curve database.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ constexpr int unit = 72;
 // A material of type 1 whose three property arrays hold two, one and one
 // values.
 std::unique_ptr<mat_dba::mater> material(int matno, std::vector<double> e) {
+  e.resize(std::max<std::size_t>(e.size(), 5), 0.0);  // the density is the fifth
   auto m = mat_dba::ini_mat();
   m->matno = matno;
   m->mtype = 1;
@@ -243,6 +245,22 @@ TEST(ImportMaterials, ALayerCountTheSectionRecordDoesNotHoldStops) {
 // The element families read the slots a section card of the type gives:
 // a section of the file that holds fewer (a BST set's thickness slot in an
 // empty real array) stops before any element reads it.
+// A material of the file without the density slot stops before a mass
+// reads it.
+TEST(ImportMaterials, AMaterialWithoutItsDensityStops) {
+  tk::card_deck deck("");
+  open_file(deck.dir(), [&] {
+    auto m = material(1, {1.0});
+    m->matdef(9) = 4;
+    m->prope = rvec(4);
+    write_material(*m);
+  });
+  imat mn, sn;
+  const tk::stop_info s = tk::catch_stop([&] { immtsc(unit, 1, 0, mn, sn); });
+  EXPECT_TRUE(s.stopped);
+  EXPECT_EQ(s.message, "IMMTSC: MATERIAL 1 OF THE IMPORT FILE HOLDS 4 PROPERTIES, FEWER THAN THE FIVE EVERY MATERIAL HAS");
+}
+
 TEST(ImportMaterials, ASectionHoldingFewerPropertiesThanItsTypeStops) {
   struct row {
     int secty, nip, nrp;
