@@ -158,6 +158,8 @@ struct resv_sec {
   void yield_setup(int yieldf);
   void one_material(const double* stran, double thnew, double theta, double tau, resv_elem& e, double ttime,
                     double* stine, int& ierr);
+  void one_material_quadratic(const double* stran, double thnew, double theta, double tau, resv_elem& e,
+                              double* stine, int& ierr);
   void layered(const double* stran, resv_elem& e, double ttime, double* stine, int& ierr);
 };
 

@@ -1,5 +1,6 @@
 #include "matdb/stre14.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -108,61 +109,101 @@ namespace vosk::mat_dba {
 void corr14(double& st11, double& st22, double& st12, double& efpst, const double* c,
             const double* b, const double* d, int& ierr, double* dstpl, double& yield,
             double aprim, double& fi, double tx, double ty) {
-  constexpr int mpass = 15;       // passes of the plastic correction
-  constexpr double band = 0.0105; // elastic band, relative to the equivalent stress
-  constexpr double toler = 0.01;  // convergence on the yield condition
-  const double c1 = c[0], c2 = c[1], c3 = c[2], c4 = c[3];
-  const double b1 = b[0], b2 = b[1], b3 = b[2], b4 = b[3];
-  const double d1 = d[0], d2 = d[1], d3 = d[2], d4 = d[3];
-  const double h = d[4] * tx * tx + d[5] * ty * ty;  // transverse shear part, constant
-
-  double s11 = st11, s22 = st22, s12 = st12;
-  double u = d1 * s11 + d2 * s22;
-  double v = d2 * s11 + d3 * s22;
-  fi = std::sqrt(s11 * u + s22 * v + d4 * s12 * s12 + h);
-
-  if (fi - yield <= band * fi) {  // elastic
-    efpst = 0.0;
-    return;
-  }
-
-  double sum = 0.0;
-  bool converged = false;
-  for (int pass = 1; pass <= mpass; ++pass) {
-    // Flow direction normalised by the potential, yield-function gradient.
-    const double g = std::sqrt(b1 * s11 * s11 + 2.0 * b2 * s11 * s22 + b3 * s22 * s22 +
-                               b4 * s12 * s12);
-    const double a1 = (b1 * s11 + b2 * s22) / g;
-    const double a2 = (b2 * s11 + b3 * s22) / g;
-    const double a3 = b4 * s12 / g;
-    const double m1 = u / fi, m2 = v / fi, m3 = d4 * s12 / fi;
-    // The coupling term is taken as 2*c2*a1*m2 (exact for associated flow).
-    const double gf = g / fi;
-    const double den = c1 * a1 * m1 + 2.0 * c2 * a1 * m2 + c3 * a2 * m2 + c4 * a3 * m3 + aprim * gf;
-    const double dlam = (fi - yield) / den;
-    yield = yield + dlam * aprim * gf;  // linear hardening at the slope of the step start
-    s11 -= (c1 * a1 + c2 * a2) * dlam;
-    s22 -= (c2 * a1 + c3 * a2) * dlam;
-    s12 -= c4 * a3 * dlam;
-    sum += dlam * gf;
-    u = d1 * s11 + d2 * s22;
-    v = d2 * s11 + d3 * s22;
-    fi = std::sqrt(s11 * u + s22 * v + d4 * s12 * s12 + h);
-    if (std::abs((fi - yield) / yield) <= toler) {
-      converged = true;
-      break;
-    }
-  }
-  if (!converged) {
+  corr14_point p;
+  p.s[0] = st11;
+  p.s[1] = st22;
+  p.s[2] = st12;
+  p.yield = yield;
+  p.aprim = aprim;
+  p.tx = tx;
+  p.ty = ty;
+  for (int k = 0; k < 3; ++k) p.dstpl[k] = dstpl[k];
+  corr14_points(1, &p, c, b, d);
+  yield = p.yield;
+  fi = p.fi;
+  if (p.failed) {
     return_not_converged(ierr);
     return;
   }
+  st11 = p.s[0];
+  st22 = p.s[1];
+  st12 = p.s[2];
+  efpst = p.efpst;
+  for (int k = 0; k < 3; ++k) dstpl[k] = p.dstpl[k];
+}
 
-  plane_plastic_strain(c, st11 - s11, st22 - s22, st12 - s12, dstpl);
-  st11 = s11;
-  st22 = s22;
-  st12 = s12;
-  efpst = sum;
+void corr14_points(int n, corr14_point* p, const double* c, const double* b, const double* d) {
+  constexpr int mpass = 15;       // passes of the plastic correction
+  constexpr double band = 0.0105; // elastic band, relative to the equivalent stress
+  constexpr double toler = 0.01;  // convergence on the yield condition
+  constexpr int most = 16;        // points a call takes at once
+  const double c1 = c[0], c2 = c[1], c3 = c[2], c4 = c[3];
+  const double b1 = b[0], b2 = b[1], b3 = b[2], b4 = b[3];
+  const double d1 = d[0], d2 = d[1], d3 = d[2], d4 = d[3];
+  for (int first = 0; first < n; first += most) {
+    const int m = std::min(most, n - first);
+    corr14_point* q = p + first;
+    // The state of the points still returning: the stress, u, v, the
+    // transverse shear part and the sum of the multipliers.
+    double s11[most], s22[most], s12[most], u[most], v[most], h[most], sum[most];
+    int act[most];
+    int na = 0;
+    for (int i = 0; i < m; ++i) {
+      corr14_point& r = q[i];
+      r.failed = false;
+      s11[i] = r.s[0];
+      s22[i] = r.s[1];
+      s12[i] = r.s[2];
+      h[i] = d[4] * r.tx * r.tx + d[5] * r.ty * r.ty;  // constant through the passes
+      u[i] = d1 * s11[i] + d2 * s22[i];
+      v[i] = d2 * s11[i] + d3 * s22[i];
+      r.fi = std::sqrt(s11[i] * u[i] + s22[i] * v[i] + d4 * s12[i] * s12[i] + h[i]);
+      if (r.fi - r.yield <= band * r.fi) {  // elastic
+        r.efpst = 0.0;
+        continue;
+      }
+      sum[i] = 0.0;
+      act[na++] = i;
+    }
+    for (int pass = 1; pass <= mpass && na > 0; ++pass) {
+      int left = 0;
+      for (int k = 0; k < na; ++k) {
+        const int i = act[k];
+        corr14_point& r = q[i];
+        // Flow direction normalised by the potential, yield-function gradient.
+        const double g = std::sqrt(b1 * s11[i] * s11[i] + 2.0 * b2 * s11[i] * s22[i] + b3 * s22[i] * s22[i] +
+                                   b4 * s12[i] * s12[i]);
+        const double a1 = (b1 * s11[i] + b2 * s22[i]) / g;
+        const double a2 = (b2 * s11[i] + b3 * s22[i]) / g;
+        const double a3 = b4 * s12[i] / g;
+        const double fi = r.fi;
+        const double m1 = u[i] / fi, m2 = v[i] / fi, m3 = d4 * s12[i] / fi;
+        // The coupling term is taken as 2*c2*a1*m2 (exact for associated flow).
+        const double gf = g / fi;
+        const double den = c1 * a1 * m1 + 2.0 * c2 * a1 * m2 + c3 * a2 * m2 + c4 * a3 * m3 + r.aprim * gf;
+        const double dlam = (fi - r.yield) / den;
+        r.yield = r.yield + dlam * r.aprim * gf;  // linear hardening at the slope of the step start
+        s11[i] -= (c1 * a1 + c2 * a2) * dlam;
+        s22[i] -= (c2 * a1 + c3 * a2) * dlam;
+        s12[i] -= c4 * a3 * dlam;
+        sum[i] += dlam * gf;
+        u[i] = d1 * s11[i] + d2 * s22[i];
+        v[i] = d2 * s11[i] + d3 * s22[i];
+        r.fi = std::sqrt(s11[i] * u[i] + s22[i] * v[i] + d4 * s12[i] * s12[i] + h[i]);
+        if (std::abs((r.fi - r.yield) / r.yield) <= toler) {
+          plane_plastic_strain(c, r.s[0] - s11[i], r.s[1] - s22[i], r.s[2] - s12[i], r.dstpl);
+          r.s[0] = s11[i];
+          r.s[1] = s22[i];
+          r.s[2] = s12[i];
+          r.efpst = sum[i];
+        } else {
+          act[left++] = i;
+        }
+      }
+      na = left;
+    }
+    for (int k = 0; k < na; ++k) q[act[k]].failed = true;
+  }
 }
 
 void return_not_converged(int& ierr) {

@@ -105,6 +105,22 @@ void corr14(double& st11, double& st22, double& st12, double& efpst, const doubl
             const double* b, const double* d, int& ierr, double* dstpl, double& yield,
             double aprim, double& fi, double tx, double ty);
 
+// One point of corr14_points: in s the trial stress, yield the yield
+// stress, aprim the slope, tx, ty the transverse shears; out as corr14
+// leaves them (s, efpst and dstpl only when the point did not fail; an
+// elastic point keeps its dstpl).
+struct corr14_point {
+  double s[3] = {0.0, 0.0, 0.0};
+  double yield = 0.0, aprim = 0.0, tx = 0.0, ty = 0.0;
+  double fi = 0.0, efpst = 0.0;
+  double dstpl[3] = {0.0, 0.0, 0.0};
+  bool failed = false;  // no convergence: nothing is written to the screen
+};
+// corr14 of n independent points of one material, pass by pass over the
+// points still returning: each point's arithmetic is corr14's, and their
+// dependent chains of roots and divisions overlap.
+void corr14_points(int n, corr14_point* p, const double* c, const double* b, const double* d);
+
 // Equivalent stress of the in-plane Hill 1948 function d(4).
 void yield_hill48(const double* d, double s11, double s22, double s12, double& fi);
 
