@@ -27,6 +27,7 @@
 // routine may use its scratch row nvar + 1 without reaching the next layer.
 #pragma once
 
+#include <climits>
 #include <string_view>
 #include <vector>
 
@@ -130,6 +131,12 @@ struct resv_sec {
   // The first stop met by the layer routines of this thread's loop; the
   // owner makes it after the parallel region (stress_stop::make_pending).
   stress_stop stop;
+  // The loop position of the element whose step raised it (the threads of
+  // a loop take their elements in no fixed order).
+  int stop_at = INT_MAX;
+  void note_stop(int ie) {
+    if (stop_at == INT_MAX && stop.k != stress_stop::kind::none) stop_at = ie;
+  }
 
   // Sizes the work arrays for sections of up to nlayr layers and nvar
   // internal variables, so that the loop does not allocate.
@@ -162,6 +169,29 @@ struct resv_sec {
                               double* stine, int& ierr);
   void layered(const double* stran, resv_elem& e, double ttime, double* stine, int& ierr);
 };
+
+// The elements a thread of a shell force loop takes at a time. The threads
+// take them as they come free, so that a core that other programs share
+// holds up only its own takes; what an element adds goes to its own slots,
+// gathered in element order, so the sums do not depend on who took what.
+constexpr int resv_elements_per_take = 256;
+
+// Makes the stops the threads of a force loop kept (pool: the threads'
+// work, each with its resv_sec sec), the one of the first element in loop
+// order first, and readies the threads for the next loop.
+template <class Pool>
+void resv_make_stops(Pool& pool) {
+  for (;;) {
+    resv_sec* first = nullptr;
+    for (const auto& w : pool)
+      if (w && w->sec.stop_at != INT_MAX && (!first || w->sec.stop_at < first->stop_at)) first = &w->sec;
+    if (!first) break;
+    first->stop_at = INT_MAX;
+    first->stop.make_pending();
+  }
+  for (const auto& w : pool)
+    if (w) w->sec.stop.make_pending();
+}
 
 // The second Piola-Kirchhoff stress of the convected frame from the layer
 // stress s(3) of the logarithmic strains, in place: to the principal axes

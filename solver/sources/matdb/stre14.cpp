@@ -143,66 +143,81 @@ void corr14_points(int n, corr14_point* p, const double* c, const double* b, con
   for (int first = 0; first < n; first += most) {
     const int m = std::min(most, n - first);
     corr14_point* q = p + first;
-    // The state of the points still returning: the stress, u, v, the
-    // transverse shear part and the sum of the multipliers.
-    double s11[most], s22[most], s12[most], u[most], v[most], h[most], sum[most];
-    int act[most];
-    int na = 0;
+    // The state of the points: the stress, u, v, the equivalent and the
+    // yield stress, the transverse shear part, the sum of the multipliers,
+    // and whether the point is still returning.
+    double s11[most], s22[most], s12[most], u[most], v[most], fi[most], yield[most], aprim[most], h[most],
+        sum[most];
+    bool run[most], done[most];
+    int left = 0;
     for (int i = 0; i < m; ++i) {
       corr14_point& r = q[i];
       r.failed = false;
       s11[i] = r.s[0];
       s22[i] = r.s[1];
       s12[i] = r.s[2];
+      yield[i] = r.yield;
+      aprim[i] = r.aprim;
       h[i] = d[4] * r.tx * r.tx + d[5] * r.ty * r.ty;  // constant through the passes
       u[i] = d1 * s11[i] + d2 * s22[i];
       v[i] = d2 * s11[i] + d3 * s22[i];
-      r.fi = std::sqrt(s11[i] * u[i] + s22[i] * v[i] + d4 * s12[i] * s12[i] + h[i]);
-      if (r.fi - r.yield <= band * r.fi) {  // elastic
-        r.efpst = 0.0;
-        continue;
-      }
+      fi[i] = std::sqrt(s11[i] * u[i] + s22[i] * v[i] + d4 * s12[i] * s12[i] + h[i]);
       sum[i] = 0.0;
-      act[na++] = i;
+      run[i] = !(fi[i] - yield[i] <= band * fi[i]);  // elastic otherwise
+      if (!run[i]) r.efpst = 0.0;
+      left += run[i];
     }
-    for (int pass = 1; pass <= mpass && na > 0; ++pass) {
-      int left = 0;
-      for (int k = 0; k < na; ++k) {
-        const int i = act[k];
-        corr14_point& r = q[i];
+    // Each pass takes every point without a branch, a point that no longer
+    // returns keeping its values, so that the points' chains overlap.
+    for (int pass = 1; pass <= mpass && left > 0; ++pass) {
+      for (int i = 0; i < m; ++i) {
         // Flow direction normalised by the potential, yield-function gradient.
         const double g = std::sqrt(b1 * s11[i] * s11[i] + 2.0 * b2 * s11[i] * s22[i] + b3 * s22[i] * s22[i] +
                                    b4 * s12[i] * s12[i]);
         const double a1 = (b1 * s11[i] + b2 * s22[i]) / g;
         const double a2 = (b2 * s11[i] + b3 * s22[i]) / g;
         const double a3 = b4 * s12[i] / g;
-        const double fi = r.fi;
-        const double m1 = u[i] / fi, m2 = v[i] / fi, m3 = d4 * s12[i] / fi;
+        const double m1 = u[i] / fi[i], m2 = v[i] / fi[i], m3 = d4 * s12[i] / fi[i];
         // The coupling term is taken as 2*c2*a1*m2 (exact for associated flow).
-        const double gf = g / fi;
-        const double den = c1 * a1 * m1 + 2.0 * c2 * a1 * m2 + c3 * a2 * m2 + c4 * a3 * m3 + r.aprim * gf;
-        const double dlam = (fi - r.yield) / den;
-        r.yield = r.yield + dlam * r.aprim * gf;  // linear hardening at the slope of the step start
-        s11[i] -= (c1 * a1 + c2 * a2) * dlam;
-        s22[i] -= (c2 * a1 + c3 * a2) * dlam;
-        s12[i] -= c4 * a3 * dlam;
-        sum[i] += dlam * gf;
-        u[i] = d1 * s11[i] + d2 * s22[i];
-        v[i] = d2 * s11[i] + d3 * s22[i];
-        r.fi = std::sqrt(s11[i] * u[i] + s22[i] * v[i] + d4 * s12[i] * s12[i] + h[i]);
-        if (std::abs((r.fi - r.yield) / r.yield) <= toler) {
-          plane_plastic_strain(c, r.s[0] - s11[i], r.s[1] - s22[i], r.s[2] - s12[i], r.dstpl);
-          r.s[0] = s11[i];
-          r.s[1] = s22[i];
-          r.s[2] = s12[i];
-          r.efpst = sum[i];
-        } else {
-          act[left++] = i;
-        }
+        const double gf = g / fi[i];
+        const double den = c1 * a1 * m1 + 2.0 * c2 * a1 * m2 + c3 * a2 * m2 + c4 * a3 * m3 + aprim[i] * gf;
+        const double dlam = (fi[i] - yield[i]) / den;
+        const double ny = yield[i] + dlam * aprim[i] * gf;  // linear hardening at the slope of the step start
+        const double n11 = s11[i] - (c1 * a1 + c2 * a2) * dlam;
+        const double n22 = s22[i] - (c2 * a1 + c3 * a2) * dlam;
+        const double n12 = s12[i] - c4 * a3 * dlam;
+        const double nsum = sum[i] + dlam * gf;
+        const double nu = d1 * n11 + d2 * n22;
+        const double nv = d2 * n11 + d3 * n22;
+        const double nfi = std::sqrt(n11 * nu + n22 * nv + d4 * n12 * n12 + h[i]);
+        const bool r = run[i];
+        yield[i] = r ? ny : yield[i];
+        s11[i] = r ? n11 : s11[i];
+        s22[i] = r ? n22 : s22[i];
+        s12[i] = r ? n12 : s12[i];
+        sum[i] = r ? nsum : sum[i];
+        u[i] = r ? nu : u[i];
+        v[i] = r ? nv : v[i];
+        fi[i] = r ? nfi : fi[i];
+        done[i] = r && std::abs((nfi - ny) / ny) <= toler;
       }
-      na = left;
+      for (int i = 0; i < m; ++i) {
+        if (!done[i]) continue;
+        corr14_point& r = q[i];
+        plane_plastic_strain(c, r.s[0] - s11[i], r.s[1] - s22[i], r.s[2] - s12[i], r.dstpl);
+        r.s[0] = s11[i];
+        r.s[1] = s22[i];
+        r.s[2] = s12[i];
+        r.efpst = sum[i];
+        run[i] = false;
+        --left;
+      }
     }
-    for (int k = 0; k < na; ++k) q[act[k]].failed = true;
+    for (int i = 0; i < m; ++i) {
+      q[i].fi = fi[i];
+      q[i].yield = yield[i];
+      q[i].failed = run[i];
+    }
   }
 }
 
