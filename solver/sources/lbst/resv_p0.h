@@ -28,6 +28,7 @@
 #pragma once
 
 #include <climits>
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -202,7 +203,21 @@ void resv_to_pk2(double* s, double c, double sn, double l1, double l2);
 // The same in the frame f of the logarithmic strains (its squared cosine
 // and sine, their product, the stretches and the logarithm of their ratio
 // as lgst14 found them).
-void resv_to_pk2(double* s, const hencky_frame& f);
+inline void resv_to_pk2(double* s, const hencky_frame& f) {
+  const double c2 = f.cc, s2 = f.ss, cs = f.cs, l1 = f.lb[0], l2 = f.lb[1];
+  double p11 = c2 * s[0] + s2 * s[1] + 2.0 * cs * s[2];
+  double p22 = s2 * s[0] + c2 * s[1] - 2.0 * cs * s[2];
+  double p12 = cs * (s[1] - s[0]) + (c2 - s2) * s[2];
+  p11 /= l1 * l1;
+  p22 /= l2 * l2;
+  if (std::abs(l1 - l2) > 1.0e-6)
+    p12 = 2.0 * p12 * f.dlog / (l1 * l1 - l2 * l2);
+  else
+    p12 = p12 / (l1 * l2);
+  s[0] = c2 * p11 + s2 * p22 - 2.0 * cs * p12;
+  s[1] = s2 * p11 + c2 * p22 + 2.0 * cs * p12;
+  s[2] = cs * (p11 - p22) + (c2 - s2) * p12;
+}
 
 // Adds one layer of a one-material section into the resultants stine(1:6):
 // the layer stress sig(3) (turned in place from the measure of the

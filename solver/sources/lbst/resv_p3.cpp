@@ -88,22 +88,6 @@ void resv_to_pk2(double* s, double c, double sn, double l1, double l2) {
   resv_to_pk2(s, f);
 }
 
-void resv_to_pk2(double* s, const hencky_frame& f) {
-  const double c2 = f.cc, s2 = f.ss, cs = f.cs, l1 = f.lb[0], l2 = f.lb[1];
-  double p11 = c2 * s[0] + s2 * s[1] + 2.0 * cs * s[2];
-  double p22 = s2 * s[0] + c2 * s[1] - 2.0 * cs * s[2];
-  double p12 = cs * (s[1] - s[0]) + (c2 - s2) * s[2];
-  p11 /= l1 * l1;
-  p22 /= l2 * l2;
-  if (std::abs(l1 - l2) > 1.0e-6)
-    p12 = 2.0 * p12 * f.dlog / (l1 * l1 - l2 * l2);
-  else
-    p12 = p12 / (l1 * l2);
-  s[0] = c2 * p11 + s2 * p22 - 2.0 * cs * p12;
-  s[1] = s2 * p11 + c2 * p22 + 2.0 * cs * p12;
-  s[2] = cs * (p11 - p22) + (c2 - s2) * p12;
-}
-
 void resv_sec::step(const double* stran, double thnew, double theta, double tau, resv_elem& e, double ttime,
                     double* stine, int& ierr) {
   rmat& gv = *e.gausv;

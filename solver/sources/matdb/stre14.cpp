@@ -68,30 +68,6 @@ void stre14(const double* stran, double* sigma, const double* cm, const double* 
   }
 }
 
-bool stre14_trial(const double* stran, double* sigma, const double* cm, const double* varin, bool plast,
-                  bool elast, double& tx, double& ty, double& vms) {
-  const double c1 = cm[0], c2 = cm[1], c3 = cm[2], c4 = cm[3];
-  double e1 = stran[0], e2 = stran[1], e3 = stran[2];
-  if (!elast) {
-    e1 -= varin[0];
-    e2 -= varin[1];
-    e3 -= varin[2];
-  }
-  // The transverse shears come in the first two slots of sigma.
-  tx = sigma[0];
-  ty = sigma[1];
-  const double s11 = c1 * e1 + c2 * e2;
-  const double s22 = c2 * e1 + c3 * e2;
-  const double s12 = c4 * e3;
-  sigma[0] = s11;
-  sigma[1] = s22;
-  sigma[2] = s12;
-  if (plast) return true;
-  // Mises equivalent stress whatever the yield function
-  vms = std::sqrt(s11 * s11 + s22 * s22 - s11 * s22 + 3.0 * (s12 * s12 + tx * tx + ty * ty));
-  return false;
-}
-
 void stre14_check(int yieldf, int matno) {
   // elastic, Mises, Hill 1948, Hill 1979, Hill 1990, Yoshida
   if ((yieldf >= 1 && yieldf <= 5) || yieldf == 8) return;

@@ -21,6 +21,8 @@
 // whole screen line.
 #pragma once
 
+#include <cmath>
+
 #include "auxil/farray.h"
 
 namespace vosk {
@@ -57,8 +59,29 @@ void stre14(const double* stran, double* sigma, const double* cm, const double* 
 // shears tx, ty taken from sigma(1:2), and the trial stress written to sigma;
 // false, with the Mises equivalent stress (transverse shears included) in
 // vms, when plast is false and nothing more is to be done.
-bool stre14_trial(const double* stran, double* sigma, const double* cm, const double* varin, bool plast,
-                  bool elast, double& tx, double& ty, double& vms);
+inline bool stre14_trial(const double* stran, double* sigma, const double* cm, const double* varin, bool plast,
+                         bool elast, double& tx, double& ty, double& vms) {
+  const double c1 = cm[0], c2 = cm[1], c3 = cm[2], c4 = cm[3];
+  double e1 = stran[0], e2 = stran[1], e3 = stran[2];
+  if (!elast) {
+    e1 -= varin[0];
+    e2 -= varin[1];
+    e3 -= varin[2];
+  }
+  // The transverse shears come in the first two slots of sigma.
+  tx = sigma[0];
+  ty = sigma[1];
+  const double s11 = c1 * e1 + c2 * e2;
+  const double s22 = c2 * e1 + c3 * e2;
+  const double s12 = c4 * e3;
+  sigma[0] = s11;
+  sigma[1] = s22;
+  sigma[2] = s12;
+  if (plast) return true;
+  // Mises equivalent stress whatever the yield function
+  vms = std::sqrt(s11 * s11 + s22 * s22 - s11 * s22 + 3.0 * (s12 * s12 + tx * tx + ty * ty));
+  return false;
+}
 
 // Stress update of one point of a material with Yoshida-Uemori kinematic
 // hardening (type 1 with YOSUEM): arguments as stre14; prop(9) the
