@@ -55,36 +55,10 @@ void vecdif(int n, const double* v1, const double* v2, double* v3) {
   for (int i = 0; i < n; ++i) v3[i] = v2[i] - v1[i];
 }
 
-void vecpro(const double* v1, const double* v2, double* v3) {
-  const double x = v1[1] * v2[2] - v1[2] * v2[1];
-  const double y = v1[2] * v2[0] - v1[0] * v2[2];
-  const double z = v1[0] * v2[1] - v1[1] * v2[0];
-  v3[0] = x;
-  v3[1] = y;
-  v3[2] = z;
-}
-
 std::array<double, 3> provec(const double* v1, const double* v2) {
   std::array<double, 3> r;
   vecpro(v1, v2, r.data());
   return r;
-}
-
-double vmodul(int n, const double* v) {
-  double s = 0.0;
-  for (int i = 0; i < n; ++i) s += v[i] * v[i];
-  return std::sqrt(s);
-}
-
-void vecuni(int n, double* v, double& modul) {
-  modul = vmodul(n, v);
-  if (modul > 0.0)
-    for (int i = 0; i < n; ++i) v[i] /= modul;
-}
-
-void vecvet3(const double* u, const double* v, double* w, double& modul) {
-  vecpro(u, v, w);
-  vecuni(3, w, modul);
 }
 
 void proma1(double* a, const double* b, const double* c, int n1, int n2, int n3) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 
 #include "auxil/farray.h"
 
@@ -19,16 +20,34 @@ void vecasi(int n, const double* v1, double* v2);
 // v3 = v2 - v1.
 void vecdif(int n, const double* v1, const double* v2, double* v3);
 // v3 = v1 x v2 (v3 may be the storage of v1 or v2).
-void vecpro(const double* v1, const double* v2, double* v3);
+inline void vecpro(const double* v1, const double* v2, double* v3) {
+  const double x = v1[1] * v2[2] - v1[2] * v2[1];
+  const double y = v1[2] * v2[0] - v1[0] * v2[2];
+  const double z = v1[0] * v2[1] - v1[1] * v2[0];
+  v3[0] = x;
+  v3[1] = y;
+  v3[2] = z;
+}
 // The cross product v1 x v2 as a value.
 std::array<double, 3> provec(const double* v1, const double* v2);
+// Euclidean length of v (0 when n <= 0).
+inline double vmodul(int n, const double* v) {
+  double s = 0.0;
+  for (int i = 0; i < n; ++i) s += v[i] * v[i];
+  return std::sqrt(s);
+}
 // modul = Euclidean length of v; v is divided by it when it is positive. A zero
 // vector stays zero with length 0; n <= 0 gives 0.
-void vecuni(int n, double* v, double& modul);
+inline void vecuni(int n, double* v, double& modul) {
+  modul = vmodul(n, v);
+  if (modul > 0.0)
+    for (int i = 0; i < n; ++i) v[i] /= modul;
+}
 // w = u x v, modul its length, w divided by modul when modul > 0.
-void vecvet3(const double* u, const double* v, double* w, double& modul);
-// Euclidean length of v (0 when n <= 0).
-double vmodul(int n, const double* v);
+inline void vecvet3(const double* u, const double* v, double* w, double& modul) {
+  vecpro(u, v, w);
+  vecuni(3, w, modul);
+}
 
 // Dense products. Each sums over the shared index in increasing order. The
 // result a may be the same storage as b or c: the product is then formed in a

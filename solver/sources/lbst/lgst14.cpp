@@ -36,47 +36,12 @@ void report(const double* stran, double l1, double l2, std::string_view sname) {
 }  // namespace
 
 void lgst14(double* stran, hencky_frame& f, std::string_view sname, int& ierr, bool direction) {
+  if (lgst14_frame(stran, f, direction)) return;
   const double c = (stran[0] - stran[1]) / 2.0;
   const double e = (stran[0] + stran[1]) / 2.0;
   const double d = std::sqrt(c * c + stran[2] * stran[2]);
-  if (d > e) {  // the smaller eigenvalue e - d is negative
-    report(stran, e + d, e - d, sname);
-    ierr = 1;
-    return;
-  }
-  // The squared cosine and sine of the first principal direction and their
-  // product, from the double angle (cos 2a = c / d, sin 2a = C12 / d), the
-  // one of the two that cancels formed from the other; the direction has a
-  // non-negative cosine and the sine's sign of C12, as atan2(C12, c) / 2.
-  double cc = 1.0, ss = 0.0, cs = 0.0;
-  if (d > 0.0) {
-    const double h = 0.5 / d, s12 = stran[2];
-    if (c >= 0.0) {
-      cc = (d + c) * h;
-      ss = s12 * s12 * h / (d + c);
-    } else {
-      ss = (d - c) * h;
-      cc = s12 * s12 * h / (d - c);
-    }
-    cs = s12 * h;
-    if (direction) {
-      f.r1 = std::sqrt(cc);
-      f.r2 = std::copysign(std::sqrt(ss), s12);
-    }
-  } else {
-    f.r1 = 1.0;
-    f.r2 = 0.0;
-  }
-  f.cc = cc;
-  f.ss = ss;
-  f.cs = cs;
-  f.lb[0] = std::sqrt(e + d);
-  f.lb[1] = std::sqrt(e - d);
-  const double l1 = 0.5 * std::log(e + d), l2 = 0.5 * std::log(e - d);
-  f.dlog = l1 - l2;
-  stran[0] = l1 * cc + l2 * ss;
-  stran[1] = l1 * ss + l2 * cc;
-  stran[2] = 2.0 * (l1 - l2) * cs;
+  report(stran, e + d, e - d, sname);
+  ierr = 1;
 }
 
 void lgst14(double* stran, double& r1, double& r2, double* lb, std::string_view sname, int& ierr) {

@@ -1,11 +1,10 @@
 // Internal forces of an LBST set (task RESVPL), in parallel over elements.
 //
-// Each thread takes one contiguous block of ceil(nelem / threads) elements
-// (schedule(static, chunk)), on as many threads as the set has grains of
-// elements (loop_threads.h; one thread without a parallel region), and
-// computes, per element, the
-// patch gather, the strains, the thermal factors, the stress step and the
-// nodal forces.
+// The threads take the elements in runs of resv_elements_per_take as they
+// come free (schedule(dynamic)), on as many threads as the set has grains
+// of elements (loop_threads.h; one thread without a parallel region), and
+// compute, per element, the patch gather, the strains, the thermal
+// factors, the stress step and the nodal forces.
 //
 // The nodal additions (resid, coorb, coort, ifact) go into the element's
 // own slots of the set (rf_force_sums.h), which the nodes gather after the
@@ -197,9 +196,10 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     resv14_thread& w = *own;
     resv_sec& sec = w.sec;
     sec.reserve(maxl, maxv);
+    sec.stop_at = INT_MAX;
     int osec = -1;
 
-#pragma omp for schedule(static, chunk)
+#pragma omp for schedule(dynamic, resv_elements_per_take)
     for (int ie = 1; ie <= nelem; ++ie) {
       if (ie > failed.load(std::memory_order_relaxed)) continue;
       ele14& e = *elset.pelems(ie).p;
@@ -264,6 +264,7 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       resv_elem view = resv_view(e, x.data());
       int lerr = 0;
       sec.step(stran.data(), thnew, theta, tau, view, ttime, stine, lerr);
+      sec.note_stop(ie);
       if (lerr != 0) {
         int first = failed.load(std::memory_order_relaxed);
         while (ie < first && !failed.compare_exchange_weak(first, ie, std::memory_order_relaxed)) {
@@ -327,10 +328,8 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     }
   });
 
-  // The stops found in the loop, the first in loop order (thread order with
-  // the static schedule) made here.
-  for (const auto& w : resv14_pool)
-    if (w) w->sec.stop.make_pending();
+  // The stops found in the loop, the first in loop order made here.
+  resv_make_stops(resv14_pool);
   lgst14_pending_stop();
   if (failed.load() != INT_MAX) ierr = 1;
 }

@@ -27,6 +27,8 @@
 // routine may use its scratch row nvar + 1 without reaching the next layer.
 #pragma once
 
+#include <climits>
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -130,6 +132,12 @@ struct resv_sec {
   // The first stop met by the layer routines of this thread's loop; the
   // owner makes it after the parallel region (stress_stop::make_pending).
   stress_stop stop;
+  // The loop position of the element whose step raised it (the threads of
+  // a loop take their elements in no fixed order).
+  int stop_at = INT_MAX;
+  void note_stop(int ie) {
+    if (stop_at == INT_MAX && stop.k != stress_stop::kind::none) stop_at = ie;
+  }
 
   // Sizes the work arrays for sections of up to nlayr layers and nvar
   // internal variables, so that the loop does not allocate.
@@ -158,8 +166,33 @@ struct resv_sec {
   void yield_setup(int yieldf);
   void one_material(const double* stran, double thnew, double theta, double tau, resv_elem& e, double ttime,
                     double* stine, int& ierr);
+  void one_material_quadratic(const double* stran, double thnew, double theta, double tau, resv_elem& e,
+                              double* stine, int& ierr);
   void layered(const double* stran, resv_elem& e, double ttime, double* stine, int& ierr);
 };
+
+// The elements a thread of a shell force loop takes at a time. The threads
+// take them as they come free, so that a core that other programs share
+// holds up only its own takes; what an element adds goes to its own slots,
+// gathered in element order, so the sums do not depend on who took what.
+constexpr int resv_elements_per_take = 256;
+
+// Makes the stops the threads of a force loop kept (pool: the threads'
+// work, each with its resv_sec sec), the one of the first element in loop
+// order first, and readies the threads for the next loop.
+template <class Pool>
+void resv_make_stops(Pool& pool) {
+  for (;;) {
+    resv_sec* first = nullptr;
+    for (const auto& w : pool)
+      if (w && w->sec.stop_at != INT_MAX && (!first || w->sec.stop_at < first->stop_at)) first = &w->sec;
+    if (!first) break;
+    first->stop_at = INT_MAX;
+    first->stop.make_pending();
+  }
+  for (const auto& w : pool)
+    if (w) w->sec.stop.make_pending();
+}
 
 // The second Piola-Kirchhoff stress of the convected frame from the layer
 // stress s(3) of the logarithmic strains, in place: to the principal axes
@@ -170,7 +203,21 @@ void resv_to_pk2(double* s, double c, double sn, double l1, double l2);
 // The same in the frame f of the logarithmic strains (its squared cosine
 // and sine, their product, the stretches and the logarithm of their ratio
 // as lgst14 found them).
-void resv_to_pk2(double* s, const hencky_frame& f);
+inline void resv_to_pk2(double* s, const hencky_frame& f) {
+  const double c2 = f.cc, s2 = f.ss, cs = f.cs, l1 = f.lb[0], l2 = f.lb[1];
+  double p11 = c2 * s[0] + s2 * s[1] + 2.0 * cs * s[2];
+  double p22 = s2 * s[0] + c2 * s[1] - 2.0 * cs * s[2];
+  double p12 = cs * (s[1] - s[0]) + (c2 - s2) * s[2];
+  p11 /= l1 * l1;
+  p22 /= l2 * l2;
+  if (std::abs(l1 - l2) > 1.0e-6)
+    p12 = 2.0 * p12 * f.dlog / (l1 * l1 - l2 * l2);
+  else
+    p12 = p12 / (l1 * l2);
+  s[0] = c2 * p11 + s2 * p22 - 2.0 * cs * p12;
+  s[1] = s2 * p11 + c2 * p22 + 2.0 * cs * p12;
+  s[2] = cs * (p11 - p22) + (c2 - s2) * p12;
+}
 
 // Adds one layer of a one-material section into the resultants stine(1:6):
 // the layer stress sig(3) (turned in place from the measure of the

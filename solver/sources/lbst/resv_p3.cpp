@@ -15,6 +15,7 @@
 #include "matdb/composite.h"
 #include "matdb/corr05.h"
 #include "matdb/damage.h"
+#include "matdb/isoha14.h"
 #include "matdb/rubber.h"
 #include "matdb/stre14.h"
 #include "matdb/user_hooks.h"
@@ -87,22 +88,6 @@ void resv_to_pk2(double* s, double c, double sn, double l1, double l2) {
   resv_to_pk2(s, f);
 }
 
-void resv_to_pk2(double* s, const hencky_frame& f) {
-  const double c2 = f.cc, s2 = f.ss, cs = f.cs, l1 = f.lb[0], l2 = f.lb[1];
-  double p11 = c2 * s[0] + s2 * s[1] + 2.0 * cs * s[2];
-  double p22 = s2 * s[0] + c2 * s[1] - 2.0 * cs * s[2];
-  double p12 = cs * (s[1] - s[0]) + (c2 - s2) * s[2];
-  p11 /= l1 * l1;
-  p22 /= l2 * l2;
-  if (std::abs(l1 - l2) > 1.0e-6)
-    p12 = 2.0 * p12 * f.dlog / (l1 * l1 - l2 * l2);
-  else
-    p12 = p12 / (l1 * l2);
-  s[0] = c2 * p11 + s2 * p22 - 2.0 * cs * p12;
-  s[1] = s2 * p11 + c2 * p22 + 2.0 * cs * p12;
-  s[2] = cs * (p11 - p22) + (c2 - s2) * p12;
-}
-
 void resv_sec::step(const double* stran, double thnew, double theta, double tau, resv_elem& e, double ttime,
                     double* stine, int& ierr) {
   rmat& gv = *e.gausv;
@@ -152,7 +137,11 @@ void resv_sec::step(const double* stran, double thnew, double theta, double tau,
       stine[5] = dm[7] * stran[5];
       return;
     }
-    one_material(stran, thnew, theta, tau, e, ttime, stine, ierr);
+    const int yieldf = mtype == 1 ? mat->matdef(3) : 0;
+    if (mtype == 1 && plast && !yupla && !yuela && (yieldf == 2 || yieldf == 3))
+      one_material_quadratic(stran, thnew, theta, tau, e, stine, ierr);
+    else
+      one_material(stran, thnew, theta, tau, e, ttime, stine, ierr);
     bool any = false;
     for (int l = 0; l < nlayr; ++l) any = any || pflag[l];
     if (!any) return;
@@ -321,6 +310,105 @@ void resv_sec::one_material(const double* stran, double thnew, double theta, dou
     resv_layer_sum(sig, lsw, fr, wei[j], zk, shell, stine);
   }
   for (int k = 0; k < 6; ++k) stine[k] *= thick;
+}
+
+// The layers of a type-1 material with a quadratic yield function (Mises,
+// Hill 1948), plastic: one_material's arithmetic done phase by phase over
+// all layers (strains, trial stresses and yield stresses, the return passes
+// of the layers together, the sums in layer order), so that the chains of
+// roots, logarithms and divisions of the independent layers overlap. The
+// failures are written afterwards in layer order, as one_material writes
+// them.
+void resv_sec::one_material_quadratic(const double* stran, double thnew, double theta, double tau, resv_elem& e,
+                                      double* stine, int& ierr) {
+  constexpr int most = 7;  // the reader's largest layer count
+  const int n = nlayr;
+  const bool lsw = large || e.gausv->allocated();  // logarithmic strains in the layers
+  double eps[most][3], met[most][3], zk[most];
+  hencky_frame fr[most];
+  bool badlog[most];
+  mat_dba::corr14_point pt[most];
+
+  // Layer strains: the metric at the layer, its Hencky strain.
+  for (int j = 0; j < n; ++j) {
+    zk[j] = thf[j] * thnew;
+    double* ej = eps[j];
+    ej[0] = stran[0] + zk[j] * stran[3];
+    ej[1] = stran[1] + zk[j] * stran[4];
+    ej[2] = stran[2] + zk[j] * stran[5];
+    if (tmloa) {
+      const double f = std::pow(theta + tau * zk[j], 2.0 / 3.0);
+      for (int k = 0; k < 3; ++k) ej[k] /= f;
+    }
+    badlog[j] = false;
+    if (lsw) {
+      for (int k = 0; k < 3; ++k) met[j][k] = ej[k];
+      badlog[j] = !lgst14_frame(ej, fr[j], false);  // the layer goes on with the metric
+    } else {
+      ej[0] = (ej[0] - 1.0) * 0.5;
+      ej[1] = (ej[1] - 1.0) * 0.5;
+    }
+  }
+
+  // Trial stresses and the yield stress and slope of each layer.
+  const int isohd = static_cast<int>(propi[4]);
+  for (int j = 0; j < n; ++j) {
+    const double* vl = &varin[std::size_t(j * ldv)];
+    double sig[3] = {0.0, 0.0, 0.0};
+    if (tshear) {
+      sig[0] = e.q1 * shf[std::size_t(j)];
+      sig[1] = e.q2 * shf[std::size_t(j)];
+    }
+    double tx = 0.0, ty = 0.0, vms = 0.0;
+    stre14_trial(eps[j], sig, c, vl, true, elast, tx, ty, vms);
+    mat_dba::corr14_point& p = pt[j];
+    for (int k = 0; k < 3; ++k) p.s[k] = sig[k];
+    p.tx = tx;
+    p.ty = ty;
+    const double efpl = vl[3];
+    if (isohd == 5) {  // by points: the curve's stress and the slope of the interval found
+      int i = 1;
+      p.yield = mat_dba::inte_cr(*val, np, efpl, i);
+      p.aprim = (*val)(3, i);
+    } else {
+      isoha14(isohd, p.yield, p.aprim, efpl, propi[0], propi[1], propi[2], propi[3]);
+    }
+  }
+
+  mat_dba::corr14_points(n, pt, c, chib, chid);
+
+  // The returned stresses and plastic strains, the sums in layer order.
+  for (int j = 0; j < n; ++j) {
+    const mat_dba::corr14_point& p = pt[j];
+    double* vl = &varin[std::size_t(j * ldv)];
+    double sig[3] = {p.s[0], p.s[1], p.s[2]};  // the trial stress stands on a failure
+    if (!p.failed && p.efpst > 0.0) {
+      for (int k = 0; k < 3; ++k) vl[k] += p.dstpl[k];
+      vl[3] += p.efpst;
+      pflag[j] = true;
+    }
+    if (j == 0) stine[8] = p.fi;
+    if (j == n - 1) stine[9] = p.fi;
+    resv_layer_sum(sig, lsw, fr[j], wei[j], zk[j], shell, stine);
+  }
+  for (int k = 0; k < 6; ++k) stine[k] *= thick;
+
+  // The failures, layer by layer.
+  for (int j = 0; j < n; ++j) {
+    if (badlog[j]) {
+      hencky_frame f;
+      int flag = 0;
+      lgst14(met[j], f, "RESVPL", flag, false);  // the distortion report
+      resv_log_failure(e, stran, zk[j], stop);
+      ierr = 1;
+    }
+    if (pt[j].failed) {
+      int lerr = 0;
+      mat_dba::return_not_converged(lerr);
+      resv_return_failure(e, "stre14", stop);
+      ierr = 1;
+    }
+  }
 }
 
 // The layers of a plastic pre-integrated section, one point for the element.

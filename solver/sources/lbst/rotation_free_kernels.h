@@ -19,6 +19,7 @@
 //   x(3, 4)            corner k of a patch in column k
 #pragma once
 
+#include <cmath>
 #include <string_view>
 
 #include "auxil/farray.h"
@@ -72,6 +73,50 @@ struct hencky_frame {
 // were) when the metric has distinct eigenvalues: the stress turn reads only
 // their squares and product.
 void lgst14(double* stran, hencky_frame& f, std::string_view sname, int& ierr, bool direction);
+
+// The arithmetic of lgst14 with the frame, inline for the layer loops:
+// false (stran and f untouched, nothing reported) on a negative eigenvalue,
+// where the caller goes through lgst14 for the report.
+inline bool lgst14_frame(double* stran, hencky_frame& f, bool direction) {
+  const double c = (stran[0] - stran[1]) / 2.0;
+  const double e = (stran[0] + stran[1]) / 2.0;
+  const double d = std::sqrt(c * c + stran[2] * stran[2]);
+  if (d > e) return false;  // the smaller eigenvalue e - d is negative
+  // The squared cosine and sine of the first principal direction and their
+  // product, from the double angle (cos 2a = c / d, sin 2a = C12 / d), the
+  // one of the two that cancels formed from the other; the direction has a
+  // non-negative cosine and the sine's sign of C12, as atan2(C12, c) / 2.
+  double cc = 1.0, ss = 0.0, cs = 0.0;
+  if (d > 0.0) {
+    const double h = 0.5 / d, s12 = stran[2];
+    if (c >= 0.0) {
+      cc = (d + c) * h;
+      ss = s12 * s12 * h / (d + c);
+    } else {
+      ss = (d - c) * h;
+      cc = s12 * s12 * h / (d - c);
+    }
+    cs = s12 * h;
+    if (direction) {
+      f.r1 = std::sqrt(cc);
+      f.r2 = std::copysign(std::sqrt(ss), s12);
+    }
+  } else {
+    f.r1 = 1.0;
+    f.r2 = 0.0;
+  }
+  f.cc = cc;
+  f.ss = ss;
+  f.cs = cs;
+  f.lb[0] = std::sqrt(e + d);
+  f.lb[1] = std::sqrt(e - d);
+  const double l1 = 0.5 * std::log(e + d), l2 = 0.5 * std::log(e - d);
+  f.dlog = l1 - l2;
+  stran[0] = l1 * cc + l2 * ss;
+  stran[1] = l1 * ss + l2 * cc;
+  stran[2] = 2.0 * (l1 - l2) * cs;
+  return true;
+}
 
 // Makes the stop that lgst14 recorded inside a parallel region, if any.
 void lgst14_pending_stop();

@@ -1,5 +1,6 @@
 #include "matdb/stre14.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -67,30 +68,6 @@ void stre14(const double* stran, double* sigma, const double* cm, const double* 
   }
 }
 
-bool stre14_trial(const double* stran, double* sigma, const double* cm, const double* varin, bool plast,
-                  bool elast, double& tx, double& ty, double& vms) {
-  const double c1 = cm[0], c2 = cm[1], c3 = cm[2], c4 = cm[3];
-  double e1 = stran[0], e2 = stran[1], e3 = stran[2];
-  if (!elast) {
-    e1 -= varin[0];
-    e2 -= varin[1];
-    e3 -= varin[2];
-  }
-  // The transverse shears come in the first two slots of sigma.
-  tx = sigma[0];
-  ty = sigma[1];
-  const double s11 = c1 * e1 + c2 * e2;
-  const double s22 = c2 * e1 + c3 * e2;
-  const double s12 = c4 * e3;
-  sigma[0] = s11;
-  sigma[1] = s22;
-  sigma[2] = s12;
-  if (plast) return true;
-  // Mises equivalent stress whatever the yield function
-  vms = std::sqrt(s11 * s11 + s22 * s22 - s11 * s22 + 3.0 * (s12 * s12 + tx * tx + ty * ty));
-  return false;
-}
-
 void stre14_check(int yieldf, int matno) {
   // elastic, Mises, Hill 1948, Hill 1979, Hill 1990, Yoshida
   if ((yieldf >= 1 && yieldf <= 5) || yieldf == 8) return;
@@ -108,61 +85,116 @@ namespace vosk::mat_dba {
 void corr14(double& st11, double& st22, double& st12, double& efpst, const double* c,
             const double* b, const double* d, int& ierr, double* dstpl, double& yield,
             double aprim, double& fi, double tx, double ty) {
-  constexpr int mpass = 15;       // passes of the plastic correction
-  constexpr double band = 0.0105; // elastic band, relative to the equivalent stress
-  constexpr double toler = 0.01;  // convergence on the yield condition
-  const double c1 = c[0], c2 = c[1], c3 = c[2], c4 = c[3];
-  const double b1 = b[0], b2 = b[1], b3 = b[2], b4 = b[3];
-  const double d1 = d[0], d2 = d[1], d3 = d[2], d4 = d[3];
-  const double h = d[4] * tx * tx + d[5] * ty * ty;  // transverse shear part, constant
-
-  double s11 = st11, s22 = st22, s12 = st12;
-  double u = d1 * s11 + d2 * s22;
-  double v = d2 * s11 + d3 * s22;
-  fi = std::sqrt(s11 * u + s22 * v + d4 * s12 * s12 + h);
-
-  if (fi - yield <= band * fi) {  // elastic
-    efpst = 0.0;
-    return;
-  }
-
-  double sum = 0.0;
-  bool converged = false;
-  for (int pass = 1; pass <= mpass; ++pass) {
-    // Flow direction normalised by the potential, yield-function gradient.
-    const double g = std::sqrt(b1 * s11 * s11 + 2.0 * b2 * s11 * s22 + b3 * s22 * s22 +
-                               b4 * s12 * s12);
-    const double a1 = (b1 * s11 + b2 * s22) / g;
-    const double a2 = (b2 * s11 + b3 * s22) / g;
-    const double a3 = b4 * s12 / g;
-    const double m1 = u / fi, m2 = v / fi, m3 = d4 * s12 / fi;
-    // The coupling term is taken as 2*c2*a1*m2 (exact for associated flow).
-    const double gf = g / fi;
-    const double den = c1 * a1 * m1 + 2.0 * c2 * a1 * m2 + c3 * a2 * m2 + c4 * a3 * m3 + aprim * gf;
-    const double dlam = (fi - yield) / den;
-    yield = yield + dlam * aprim * gf;  // linear hardening at the slope of the step start
-    s11 -= (c1 * a1 + c2 * a2) * dlam;
-    s22 -= (c2 * a1 + c3 * a2) * dlam;
-    s12 -= c4 * a3 * dlam;
-    sum += dlam * gf;
-    u = d1 * s11 + d2 * s22;
-    v = d2 * s11 + d3 * s22;
-    fi = std::sqrt(s11 * u + s22 * v + d4 * s12 * s12 + h);
-    if (std::abs((fi - yield) / yield) <= toler) {
-      converged = true;
-      break;
-    }
-  }
-  if (!converged) {
+  corr14_point p;
+  p.s[0] = st11;
+  p.s[1] = st22;
+  p.s[2] = st12;
+  p.yield = yield;
+  p.aprim = aprim;
+  p.tx = tx;
+  p.ty = ty;
+  for (int k = 0; k < 3; ++k) p.dstpl[k] = dstpl[k];
+  corr14_points(1, &p, c, b, d);
+  yield = p.yield;
+  fi = p.fi;
+  if (p.failed) {
     return_not_converged(ierr);
     return;
   }
+  st11 = p.s[0];
+  st22 = p.s[1];
+  st12 = p.s[2];
+  efpst = p.efpst;
+  for (int k = 0; k < 3; ++k) dstpl[k] = p.dstpl[k];
+}
 
-  plane_plastic_strain(c, st11 - s11, st22 - s22, st12 - s12, dstpl);
-  st11 = s11;
-  st22 = s22;
-  st12 = s12;
-  efpst = sum;
+void corr14_points(int n, corr14_point* p, const double* c, const double* b, const double* d) {
+  constexpr int mpass = 15;       // passes of the plastic correction
+  constexpr double band = 0.0105; // elastic band, relative to the equivalent stress
+  constexpr double toler = 0.01;  // convergence on the yield condition
+  constexpr int most = 16;        // points a call takes at once
+  const double c1 = c[0], c2 = c[1], c3 = c[2], c4 = c[3];
+  const double b1 = b[0], b2 = b[1], b3 = b[2], b4 = b[3];
+  const double d1 = d[0], d2 = d[1], d3 = d[2], d4 = d[3];
+  for (int first = 0; first < n; first += most) {
+    const int m = std::min(most, n - first);
+    corr14_point* q = p + first;
+    // The state of the points: the stress, u, v, the equivalent and the
+    // yield stress, the transverse shear part, the sum of the multipliers,
+    // and whether the point is still returning.
+    double s11[most], s22[most], s12[most], u[most], v[most], fi[most], yield[most], aprim[most], h[most],
+        sum[most];
+    bool run[most], done[most];
+    int left = 0;
+    for (int i = 0; i < m; ++i) {
+      corr14_point& r = q[i];
+      r.failed = false;
+      s11[i] = r.s[0];
+      s22[i] = r.s[1];
+      s12[i] = r.s[2];
+      yield[i] = r.yield;
+      aprim[i] = r.aprim;
+      h[i] = d[4] * r.tx * r.tx + d[5] * r.ty * r.ty;  // constant through the passes
+      u[i] = d1 * s11[i] + d2 * s22[i];
+      v[i] = d2 * s11[i] + d3 * s22[i];
+      fi[i] = std::sqrt(s11[i] * u[i] + s22[i] * v[i] + d4 * s12[i] * s12[i] + h[i]);
+      sum[i] = 0.0;
+      run[i] = !(fi[i] - yield[i] <= band * fi[i]);  // elastic otherwise
+      if (!run[i]) r.efpst = 0.0;
+      left += run[i];
+    }
+    // Each pass takes every point without a branch, a point that no longer
+    // returns keeping its values, so that the points' chains overlap.
+    for (int pass = 1; pass <= mpass && left > 0; ++pass) {
+      for (int i = 0; i < m; ++i) {
+        // Flow direction normalised by the potential, yield-function gradient.
+        const double g = std::sqrt(b1 * s11[i] * s11[i] + 2.0 * b2 * s11[i] * s22[i] + b3 * s22[i] * s22[i] +
+                                   b4 * s12[i] * s12[i]);
+        const double a1 = (b1 * s11[i] + b2 * s22[i]) / g;
+        const double a2 = (b2 * s11[i] + b3 * s22[i]) / g;
+        const double a3 = b4 * s12[i] / g;
+        const double m1 = u[i] / fi[i], m2 = v[i] / fi[i], m3 = d4 * s12[i] / fi[i];
+        // The coupling term is taken as 2*c2*a1*m2 (exact for associated flow).
+        const double gf = g / fi[i];
+        const double den = c1 * a1 * m1 + 2.0 * c2 * a1 * m2 + c3 * a2 * m2 + c4 * a3 * m3 + aprim[i] * gf;
+        const double dlam = (fi[i] - yield[i]) / den;
+        const double ny = yield[i] + dlam * aprim[i] * gf;  // linear hardening at the slope of the step start
+        const double n11 = s11[i] - (c1 * a1 + c2 * a2) * dlam;
+        const double n22 = s22[i] - (c2 * a1 + c3 * a2) * dlam;
+        const double n12 = s12[i] - c4 * a3 * dlam;
+        const double nsum = sum[i] + dlam * gf;
+        const double nu = d1 * n11 + d2 * n22;
+        const double nv = d2 * n11 + d3 * n22;
+        const double nfi = std::sqrt(n11 * nu + n22 * nv + d4 * n12 * n12 + h[i]);
+        const bool r = run[i];
+        yield[i] = r ? ny : yield[i];
+        s11[i] = r ? n11 : s11[i];
+        s22[i] = r ? n22 : s22[i];
+        s12[i] = r ? n12 : s12[i];
+        sum[i] = r ? nsum : sum[i];
+        u[i] = r ? nu : u[i];
+        v[i] = r ? nv : v[i];
+        fi[i] = r ? nfi : fi[i];
+        done[i] = r && std::abs((nfi - ny) / ny) <= toler;
+      }
+      for (int i = 0; i < m; ++i) {
+        if (!done[i]) continue;
+        corr14_point& r = q[i];
+        plane_plastic_strain(c, r.s[0] - s11[i], r.s[1] - s22[i], r.s[2] - s12[i], r.dstpl);
+        r.s[0] = s11[i];
+        r.s[1] = s22[i];
+        r.s[2] = s12[i];
+        r.efpst = sum[i];
+        run[i] = false;
+        --left;
+      }
+    }
+    for (int i = 0; i < m; ++i) {
+      q[i].fi = fi[i];
+      q[i].yield = yield[i];
+      q[i].failed = run[i];
+    }
+  }
 }
 
 void return_not_converged(int& ierr) {

@@ -21,6 +21,8 @@
 // whole screen line.
 #pragma once
 
+#include <cmath>
+
 #include "auxil/farray.h"
 
 namespace vosk {
@@ -57,8 +59,29 @@ void stre14(const double* stran, double* sigma, const double* cm, const double* 
 // shears tx, ty taken from sigma(1:2), and the trial stress written to sigma;
 // false, with the Mises equivalent stress (transverse shears included) in
 // vms, when plast is false and nothing more is to be done.
-bool stre14_trial(const double* stran, double* sigma, const double* cm, const double* varin, bool plast,
-                  bool elast, double& tx, double& ty, double& vms);
+inline bool stre14_trial(const double* stran, double* sigma, const double* cm, const double* varin, bool plast,
+                         bool elast, double& tx, double& ty, double& vms) {
+  const double c1 = cm[0], c2 = cm[1], c3 = cm[2], c4 = cm[3];
+  double e1 = stran[0], e2 = stran[1], e3 = stran[2];
+  if (!elast) {
+    e1 -= varin[0];
+    e2 -= varin[1];
+    e3 -= varin[2];
+  }
+  // The transverse shears come in the first two slots of sigma.
+  tx = sigma[0];
+  ty = sigma[1];
+  const double s11 = c1 * e1 + c2 * e2;
+  const double s22 = c2 * e1 + c3 * e2;
+  const double s12 = c4 * e3;
+  sigma[0] = s11;
+  sigma[1] = s22;
+  sigma[2] = s12;
+  if (plast) return true;
+  // Mises equivalent stress whatever the yield function
+  vms = std::sqrt(s11 * s11 + s22 * s22 - s11 * s22 + 3.0 * (s12 * s12 + tx * tx + ty * ty));
+  return false;
+}
 
 // Stress update of one point of a material with Yoshida-Uemori kinematic
 // hardening (type 1 with YOSUEM): arguments as stre14; prop(9) the
@@ -104,6 +127,22 @@ void return_not_converged(int& ierr);
 void corr14(double& st11, double& st22, double& st12, double& efpst, const double* c,
             const double* b, const double* d, int& ierr, double* dstpl, double& yield,
             double aprim, double& fi, double tx, double ty);
+
+// One point of corr14_points: in s the trial stress, yield the yield
+// stress, aprim the slope, tx, ty the transverse shears; out as corr14
+// leaves them (s, efpst and dstpl only when the point did not fail; an
+// elastic point keeps its dstpl).
+struct corr14_point {
+  double s[3] = {0.0, 0.0, 0.0};
+  double yield = 0.0, aprim = 0.0, tx = 0.0, ty = 0.0;
+  double fi = 0.0, efpst = 0.0;
+  double dstpl[3] = {0.0, 0.0, 0.0};
+  bool failed = false;  // no convergence: nothing is written to the screen
+};
+// corr14 of n independent points of one material, pass by pass over the
+// points still returning: each point's arithmetic is corr14's, and their
+// dependent chains of roots and divisions overlap.
+void corr14_points(int n, corr14_point* p, const double* c, const double* b, const double* d);
 
 // Equivalent stress of the in-plane Hill 1948 function d(4).
 void yield_hill48(const double* d, double s11, double s22, double s12, double& fi);

@@ -1,8 +1,8 @@
 // Internal forces of an NBST set (task RESVPL), in parallel over elements.
 //
-// Each thread takes one contiguous block of ceil(nelem / threads) elements
-// (schedule(static, chunk)), on as many threads as the set has grains of
-// elements (loop_threads.h; one thread without a parallel region). Per
+// The threads take the elements in runs of resv_elements_per_take as they
+// come free (schedule(dynamic)), on as many threads as the set has grains
+// of elements (loop_threads.h; one thread without a parallel region). Per
 // element: the patch (its
 // vertices, the node across each inner side, the masters' face of a hanging
 // side, and for an element with a branching side the extended node list of
@@ -249,6 +249,7 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     resv13_thread& w = *own;
     resv_sec& sec = w.sec;
     sec.reserve(maxl, maxv);
+    sec.stop_at = INT_MAX;
     if (int(w.lnb.size()) < maxnbn) {
       w.lnb.resize(std::size_t(maxnbn));
       w.bb.resize(std::size_t(18 * maxnbn));
@@ -256,7 +257,7 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     }
     int osec = -1;
 
-#pragma omp for schedule(static, chunk)
+#pragma omp for schedule(dynamic, resv_elements_per_take)
     for (int ie = 1; ie <= nelem; ++ie) {
       if (ie > failed.load(std::memory_order_relaxed)) continue;
       ele13& e = *elset.pelems(ie).p;
@@ -331,6 +332,7 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       resv_elem view = resv_view(e, x.data());
       int lerr = 0;
       sec.step(stran.data(), thnew, theta, tau, view, ttime, stine, lerr);
+      sec.note_stop(ie);
       if (lerr != 0) {
         int first = failed.load(std::memory_order_relaxed);
         while (ie < first && !failed.compare_exchange_weak(first, ie, std::memory_order_relaxed)) {
@@ -447,8 +449,7 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   if (nshear && failed.load() == INT_MAX) moms13(elset.head.get(), moments, factors, ninv);
 
   // The stops found in the loop, the first in loop order made here.
-  for (const auto& w : resv13_pool)
-    if (w) w->sec.stop.make_pending();
+  resv_make_stops(resv13_pool);
   lgst14_pending_stop();
   usage13_pending_stop();
   if (failed.load() != INT_MAX) ierr = 1;

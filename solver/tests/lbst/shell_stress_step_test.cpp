@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -479,4 +480,30 @@ TEST_F(ShellStress, SetInputRefusesLayersWithoutARoutine) {
   }
   bad.iprop(3) = 0;  // an elastic section never reads its layers
   EXPECT_NO_THROW(resv_check(bad, "ELLBST"));
+}
+
+// The threads of a force loop take their elements in no fixed order: the
+// stops they kept are made in the loop order of the elements that raised
+// them, whichever thread holds them.
+TEST(ShellForceLoopStops, TheStopOfTheFirstElementInLoopOrderIsMadeFirst) {
+  struct work {
+    resv_sec sec;
+  };
+  std::vector<std::unique_ptr<work>> pool(4);
+  const int at[3] = {700, 300, 512};  // loop positions of the elements, thread by thread
+  for (int t = 0; t < 3; ++t) {
+    pool[std::size_t(t)] = std::make_unique<work>();
+    stress_stop& s = pool[std::size_t(t)]->sec.stop;
+    s.k = stress_stop::kind::bad_history;
+    s.ielem = 9000 + at[t];
+    s.code = stress_stop::no_curve;
+    pool[std::size_t(t)]->sec.note_stop(at[t]);
+  }
+  tk::card_deck deck("");
+  const auto s = tk::catch_stop([&] { resv_make_stops(pool); });
+  ASSERT_TRUE(s.stopped);
+  EXPECT_NE(s.message.find("9300"), std::string::npos) << s.message;
+  tk::card_deck deck2("");
+  const auto s2 = tk::catch_stop([&] { resv_make_stops(pool); });
+  EXPECT_NE(s2.message.find("9512"), std::string::npos) << s2.message;
 }

@@ -104,6 +104,43 @@ TEST(PlaneStressReturn, FifteenPassesConvergeAndSixteenFail) {
   }
 }
 
+// Points returned together keep their own pass counts: with the slow
+// material the stress after k passes is 1 + x 0.64^k for an excess x, and
+// a point stops at the first k with x 0.64^k <= 1 %. Twenty points, more
+// than a call takes at once, mix elastic, converging and failing ones.
+TEST(PlaneStressReturn, PointsReturnedTogetherEachTakeTheirOwnPasses) {
+  struct row {
+    double excess;
+    int passes;  // 0: elastic, -1: no convergence
+  };
+  const row rows[] = {{0.005, 0}, {0.5, 9}, {7.0, 15}, {10.0, -1}, {2.0, 12}};
+  mat_dba::corr14_point p[20];
+  for (int i = 0; i < 20; ++i) {
+    p[i].s[0] = 1.0 + rows[i % 5].excess;
+    p[i].yield = 1.0;
+    p[i].dstpl[0] = -1.0;
+  }
+  mat_dba::corr14_points(20, p, slow_c, slow_b, slow_d);
+  for (int i = 0; i < 20; ++i) {
+    const row& r = rows[i % 5];
+    SCOPED_TRACE("excess " + std::to_string(r.excess));
+    EXPECT_EQ(p[i].failed, r.passes < 0);
+    if (r.passes == 0) {
+      EXPECT_EQ(p[i].s[0], 1.005);
+      EXPECT_EQ(p[i].efpst, 0.0);
+      EXPECT_EQ(p[i].dstpl[0], -1.0);
+    } else if (r.passes < 0) {
+      EXPECT_EQ(p[i].s[0], 11.0);  // the trial stress is left
+    } else {
+      const double left = r.excess * std::pow(0.64, r.passes);
+      EXPECT_NEAR(p[i].s[0], 1.0 + left, 1e-12);
+      EXPECT_NEAR(p[i].fi, 1.0 + left, 1e-12);
+      EXPECT_NEAR(p[i].efpst, (r.excess - left) / 0.36, 1e-12);
+      EXPECT_NEAR(p[i].dstpl[1], -0.8 * (r.excess - left) / 0.36, 1e-12);
+    }
+  }
+}
+
 TEST(PlaneStressReturn, MisesResultLiesOnTheHardenedSurfaceWithNormalFlow) {
   steel m;
   struct trial {
