@@ -163,7 +163,7 @@ void bfle13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<doub
   double tn[3][3];  // the neighbours' normals, read before bb is written
   for (int i = 0; i < 3; ++i)
     for (int d = 0; d < 3; ++d) tn[i][d] = inner[i] ? t[3 * (4 + 2 * i) + d] : 0.0;
-  double* bl = bb;
+  double bl[54];  // formed here, apart from the inputs, and copied once
   for (int q = 1; q <= 3; ++q) {
     for (int n = 1; n <= 3; ++n)
       for (int d = 1; d <= 3; ++d) b13at(bl, d, n, q) = wt[n - 1][q - 1] * t3[d - 1];
@@ -182,6 +182,7 @@ void bfle13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<doub
       for (int q = 1; q <= 3; ++q) b13at(bl, 1, 3 + i, q) = rb[i - 1][q - 1];
     }
   }
+  for (int k = 0; k < 54; ++k) bb[k] = bl[k];
   double m[9];
   if (!branching && free13(a, b, ci, sides, is, m)) proma2(bb, bb, m, 18, 3, 3);
 }
