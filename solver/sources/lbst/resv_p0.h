@@ -164,6 +164,17 @@ struct resv_sec {
   void gather_one_material(double ttime);
   void gather_layer(const mat_dba::mater& m, double ttime);
   void yield_setup(int yieldf);
+  // The metric at height zk of a one-material section, divided by the
+  // thermal stretch (theta + tau zk)^(2/3) under temperature loads.
+  void layer_metric(const double* stran, double zk, double theta, double tau, double* eps) const {
+    eps[0] = stran[0] + zk * stran[3];
+    eps[1] = stran[1] + zk * stran[4];
+    eps[2] = stran[2] + zk * stran[5];
+    if (tmloa) {
+      const double f = std::pow(theta + tau * zk, 2.0 / 3.0);
+      for (int k = 0; k < 3; ++k) eps[k] /= f;
+    }
+  }
   void one_material(const double* stran, double thnew, double theta, double tau, resv_elem& e, double ttime,
                     double* stine, int& ierr);
   void one_material_quadratic(const double* stran, double thnew, double theta, double tau, resv_elem& e,
