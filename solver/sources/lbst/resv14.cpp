@@ -1,6 +1,6 @@
 // Internal forces of an LBST set (task RESVPL), in parallel over elements.
 //
-// The threads take the elements in runs of resv_elements_per_take as they
+// The threads take the elements in runs (resv_elements_per_take) as they
 // come free (schedule(dynamic)), on as many threads as the set has grains
 // of elements (loop_threads.h; one thread without a parallel region), and
 // compute, per element, the patch gather, the strains, the thermal
@@ -191,6 +191,7 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 
   run_on_threads(nth, [&](int tid, int nt) {
     const int chunk = (nelem + nt - 1) / nt;
+    const int take = resv_elements_per_take(nelem, nt);
     std::unique_ptr<resv14_thread>& own = resv14_pool[std::size_t(tid)];
     if (!own) own = std::make_unique<resv14_thread>();
     resv14_thread& w = *own;
@@ -199,7 +200,7 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     sec.stop_at = INT_MAX;
     int osec = -1;
 
-#pragma omp for schedule(dynamic, resv_elements_per_take)
+#pragma omp for schedule(dynamic, take)
     for (int ie = 1; ie <= nelem; ++ie) {
       if (ie > failed.load(std::memory_order_relaxed)) continue;
       ele14& e = *elset.pelems(ie).p;

@@ -27,6 +27,7 @@
 // routine may use its scratch row nvar + 1 without reaching the next layer.
 #pragma once
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string_view>
@@ -164,6 +165,17 @@ struct resv_sec {
   void gather_one_material(double ttime);
   void gather_layer(const mat_dba::mater& m, double ttime);
   void yield_setup(int yieldf);
+  // The metric at height zk of a one-material section, divided by the
+  // thermal stretch (theta + tau zk)^(2/3) under temperature loads.
+  void layer_metric(const double* stran, double zk, double theta, double tau, double* eps) const {
+    eps[0] = stran[0] + zk * stran[3];
+    eps[1] = stran[1] + zk * stran[4];
+    eps[2] = stran[2] + zk * stran[5];
+    if (tmloa) {
+      const double f = std::pow(theta + tau * zk, 2.0 / 3.0);
+      for (int k = 0; k < 3; ++k) eps[k] /= f;
+    }
+  }
   void one_material(const double* stran, double thnew, double theta, double tau, resv_elem& e, double ttime,
                     double* stine, int& ierr);
   void one_material_quadratic(const double* stran, double thnew, double theta, double tau, resv_elem& e,
@@ -171,11 +183,17 @@ struct resv_sec {
   void layered(const double* stran, resv_elem& e, double ttime, double* stine, int& ierr);
 };
 
-// The elements a thread of a shell force loop takes at a time. The threads
-// take them as they come free, so that a core that other programs share
-// holds up only its own takes; what an element adds goes to its own slots,
-// gathered in element order, so the sums do not depend on who took what.
-constexpr int resv_elements_per_take = 256;
+// The elements a thread of a shell force loop of nelem elements on nt
+// threads takes at a time: 256, or fewer so that every thread has at least
+// four takes. The threads take them as they come free, so that a core that
+// other programs share holds up only its own takes, and a set of a few
+// grains still shares out evenly; what an element adds goes to its own
+// slots, gathered in element order, so the sums do not depend on who took
+// what.
+inline int resv_elements_per_take(int nelem, int nt) {
+  const int four = 4 * std::max(nt, 1);
+  return std::clamp((nelem + four - 1) / four, 1, 256);
+}
 
 // Makes the stops the threads of a force loop kept (pool: the threads'
 // work, each with its resv_sec sec), the one of the first element in loop

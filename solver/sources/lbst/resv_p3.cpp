@@ -15,7 +15,6 @@
 #include "matdb/composite.h"
 #include "matdb/corr05.h"
 #include "matdb/damage.h"
-#include "matdb/isoha14.h"
 #include "matdb/rubber.h"
 #include "matdb/stre14.h"
 #include "matdb/user_hooks.h"
@@ -193,11 +192,8 @@ void resv_sec::one_material(const double* stran, double thnew, double theta, dou
     const int j = l - 1;
     bool lsw = large || (plast && hasgv);  // logarithmic strains in this layer
     const double zk = thf[j] * thnew;
-    double eps[3] = {stran[0] + zk * stran[3], stran[1] + zk * stran[4], stran[2] + zk * stran[5]};
-    if (tmloa) {
-      const double f = std::pow(theta + tau * zk, 2.0 / 3.0);
-      for (double& v : eps) v /= f;
-    }
+    double eps[3];
+    layer_metric(stran, zk, theta, tau, eps);
     hencky_frame fr;
     if (lsw) {
       int flag = 0;
@@ -333,13 +329,7 @@ void resv_sec::one_material_quadratic(const double* stran, double thnew, double 
   for (int j = 0; j < n; ++j) {
     zk[j] = thf[j] * thnew;
     double* ej = eps[j];
-    ej[0] = stran[0] + zk[j] * stran[3];
-    ej[1] = stran[1] + zk[j] * stran[4];
-    ej[2] = stran[2] + zk[j] * stran[5];
-    if (tmloa) {
-      const double f = std::pow(theta + tau * zk[j], 2.0 / 3.0);
-      for (int k = 0; k < 3; ++k) ej[k] /= f;
-    }
+    layer_metric(stran, zk[j], theta, tau, ej);
     badlog[j] = false;
     if (lsw) {
       for (int k = 0; k < 3; ++k) met[j][k] = ej[k];
@@ -351,7 +341,6 @@ void resv_sec::one_material_quadratic(const double* stran, double thnew, double 
   }
 
   // Trial stresses and the yield stress and slope of each layer.
-  const int isohd = static_cast<int>(propi[4]);
   for (int j = 0; j < n; ++j) {
     const double* vl = &varin[std::size_t(j * ldv)];
     double sig[3] = {0.0, 0.0, 0.0};
@@ -365,14 +354,7 @@ void resv_sec::one_material_quadratic(const double* stran, double thnew, double 
     for (int k = 0; k < 3; ++k) p.s[k] = sig[k];
     p.tx = tx;
     p.ty = ty;
-    const double efpl = vl[3];
-    if (isohd == 5) {  // by points: the curve's stress and the slope of the interval found
-      int i = 1;
-      p.yield = mat_dba::inte_cr(*val, np, efpl, i);
-      p.aprim = (*val)(3, i);
-    } else {
-      isoha14(isohd, p.yield, p.aprim, efpl, propi[0], propi[1], propi[2], propi[3]);
-    }
+    stre14_hardening(propi, val, np, vl[3], p.yield, p.aprim);
   }
 
   mat_dba::corr14_points(n, pt, c, chib, chid);

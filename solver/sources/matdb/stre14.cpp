@@ -21,15 +21,7 @@ void stre14(const double* stran, double* sigma, const double* cm, const double* 
 
   // Current yield stress and hardening slope.
   double yield = 0.0, aprim = 0.0;
-  const double efpl = varin[nvar];  // varin(nvar+1)
-  const int isohd = static_cast<int>(prop[4]);
-  if (isohd == 5) {  // by points: the curve's stress and the slope of the interval found
-    int i = 1;
-    yield = mat_dba::inte_cr(*curve, np, efpl, i);
-    aprim = (*curve)(3, i);
-  } else {
-    isoha14(isohd, yield, aprim, efpl, prop[0], prop[1], prop[2], prop[3]);
-  }
+  stre14_hardening(prop, curve, np, varin[nvar], yield, aprim);  // at varin(nvar+1)
 
   double efpst = 0.0;
   double dstpl[3] = {0.0, 0.0, 0.0};

@@ -24,6 +24,8 @@
 #include <cmath>
 
 #include "auxil/farray.h"
+#include "matdb/isoha14.h"
+#include "matdb/mat_dba.h"
 
 namespace vosk {
 
@@ -96,6 +98,21 @@ void stre14_yu(const double* stran, double* sigma, const double* cm, const doubl
 // The history of a new Yoshida-Uemori point: all 0 but r = RINITI (prop(9)).
 // Every family that keeps such points starts them with it.
 void stre14_yu_init(const double* prop, double* varin);
+
+// The yield stress and hardening slope of stre14 at the effective plastic
+// strain efpl: by points (code prop(5) = 5) the curve's stress and the
+// slope of the interval found, else the law of isoha14 with prop(1:4).
+inline void stre14_hardening(const double* prop, const rmat* curve, int np, double efpl, double& yield,
+                             double& aprim) {
+  const int isohd = static_cast<int>(prop[4]);
+  if (isohd == 5) {
+    int i = 1;
+    yield = mat_dba::inte_cr(*curve, np, efpl, i);
+    aprim = (*curve)(3, i);
+  } else {
+    isoha14(isohd, yield, aprim, efpl, prop[0], prop[1], prop[2], prop[3]);
+  }
+}
 
 // Refuses, at input, a material whose yield function stre14 does not
 // integrate, for an element set or mixture component that integrates its

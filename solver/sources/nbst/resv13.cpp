@@ -1,6 +1,6 @@
 // Internal forces of an NBST set (task RESVPL), in parallel over elements.
 //
-// The threads take the elements in runs of resv_elements_per_take as they
+// The threads take the elements in runs (resv_elements_per_take) as they
 // come free (schedule(dynamic)), on as many threads as the set has grains
 // of elements (loop_threads.h; one thread without a parallel region). Per
 // element: the patch (its
@@ -244,6 +244,7 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 
   run_on_threads(nth, [&](int tid, int nt) {
     const int chunk = (nelem + nt - 1) / nt;
+    const int take = resv_elements_per_take(nelem, nt);
     std::unique_ptr<resv13_thread>& own = resv13_pool[std::size_t(tid)];
     if (!own) own = std::make_unique<resv13_thread>();
     resv13_thread& w = *own;
@@ -257,7 +258,7 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     }
     int osec = -1;
 
-#pragma omp for schedule(dynamic, resv_elements_per_take)
+#pragma omp for schedule(dynamic, take)
     for (int ie = 1; ie <= nelem; ++ie) {
       if (ie > failed.load(std::memory_order_relaxed)) continue;
       ele13& e = *elset.pelems(ie).p;
