@@ -60,13 +60,17 @@ void lgst14(double* stran, double& r1, double& r2, double* lb, std::string_view 
 
 // The principal frame of a metric as lgst14 finds it: the cosine r1 and
 // sine r2 of the first principal direction, their squares cc, ss and their
-// product cs, the principal stretches lb(2) and ln l1 - ln l2 (what the
-// turn of a stress into the second Piola-Kirchhoff measure reads again).
+// product cs, the principal stretches lb(2) and ln l1 - ln l2, and the
+// factors of the turn of a stress into the second Piola-Kirchhoff measure
+// in the principal axes: 1 / l1^2, 1 / l2^2 and the shear's exact factor
+// 2 ln(l1 / l2) / (l1^2 - l2^2), or its limit 1 / (l1 l2) for equal
+// stretches.
 struct hencky_frame {
   double r1 = 1.0, r2 = 0.0;
   double cc = 1.0, ss = 0.0, cs = 0.0;
   double lb[2] = {1.0, 1.0};
   double dlog = 0.0;
+  double pk[3] = {1.0, 1.0, 1.0};
 };
 // lgst14 with the whole frame f; on a negative eigenvalue f is left as it
 // was, as stran. Without direction, r1 and r2 are not formed (left as they
@@ -76,27 +80,27 @@ void lgst14(double* stran, hencky_frame& f, std::string_view sname, int& ierr, b
 
 // The arithmetic of lgst14 with the frame, inline for the layer loops:
 // false (stran and f untouched, nothing reported) on a negative eigenvalue,
-// where the caller goes through lgst14 for the report.
+// where the caller goes through lgst14 for the report. The eigenvalues of
+// the metric are e + d and e - d; the squares of the direction's cosine and
+// sine and their product come from one division, as do the inverse
+// squared stretches.
 inline bool lgst14_frame(double* stran, hencky_frame& f, bool direction) {
-  const double c = (stran[0] - stran[1]) / 2.0;
-  const double e = (stran[0] + stran[1]) / 2.0;
+  const double c = (stran[0] - stran[1]) * 0.5;
+  const double e = (stran[0] + stran[1]) * 0.5;
   const double d = std::sqrt(c * c + stran[2] * stran[2]);
   if (d > e) return false;  // the smaller eigenvalue e - d is negative
   // The squared cosine and sine of the first principal direction and their
-  // product, from the double angle (cos 2a = c / d, sin 2a = C12 / d), the
-  // one of the two that cancels formed from the other; the direction has a
+  // product, from the double angle (cos 2a = c / d, sin 2a = C12 / d): with
+  // p = d + |c| they are p^2, C12^2 and C12 p over 2 d p, the one of the two
+  // that cancels (d - |c|) formed from the other; the direction has a
   // non-negative cosine and the sine's sign of C12, as atan2(C12, c) / 2.
   double cc = 1.0, ss = 0.0, cs = 0.0;
   if (d > 0.0) {
-    const double h = 0.5 / d, s12 = stran[2];
-    if (c >= 0.0) {
-      cc = (d + c) * h;
-      ss = s12 * s12 * h / (d + c);
-    } else {
-      ss = (d - c) * h;
-      cc = s12 * s12 * h / (d - c);
-    }
-    cs = s12 * h;
+    const double s12 = stran[2], p = d + std::abs(c);
+    const double r = 0.5 / (d * p), big = p * p * r, small = s12 * s12 * r;
+    cc = c >= 0.0 ? big : small;
+    ss = c >= 0.0 ? small : big;
+    cs = s12 * p * r;
     if (direction) {
       f.r1 = std::sqrt(cc);
       f.r2 = std::copysign(std::sqrt(ss), s12);
@@ -108,10 +112,15 @@ inline bool lgst14_frame(double* stran, hencky_frame& f, bool direction) {
   f.cc = cc;
   f.ss = ss;
   f.cs = cs;
-  f.lb[0] = std::sqrt(e + d);
-  f.lb[1] = std::sqrt(e - d);
-  const double l1 = 0.5 * std::log(e + d), l2 = 0.5 * std::log(e - d);
+  const double q1 = e + d, q2 = e - d;
+  f.lb[0] = std::sqrt(q1);
+  f.lb[1] = std::sqrt(q2);
+  const double l1 = 0.5 * std::log(q1), l2 = 0.5 * std::log(q2);
   f.dlog = l1 - l2;
+  const double rdet = 1.0 / (q1 * q2);
+  f.pk[0] = q2 * rdet;
+  f.pk[1] = q1 * rdet;
+  f.pk[2] = std::abs(f.lb[0] - f.lb[1]) > 1.0e-6 ? f.dlog / d : 1.0 / (f.lb[0] * f.lb[1]);
   stran[0] = l1 * cc + l2 * ss;
   stran[1] = l1 * ss + l2 * cc;
   stran[2] = 2.0 * (l1 - l2) * cs;
