@@ -336,18 +336,23 @@ void resv_sec::one_material_quadratic(const double* stran, double thnew, double 
   bool badlog[most];
   mat_dba::corr14_point* pt = qpt;
 
-  // Layer strains: the metric at the layer, its Hencky strain.
+  // Layer strains: the metric at the layer, its Hencky strain (a layer
+  // with a negative eigenvalue goes on with the metric).
   for (int j = 0; j < n; ++j) {
     zk[j] = thf[j] * thnew;
-    double* ej = eps[j];
-    layer_metric(stran, zk[j], theta, tau, ej);
-    badlog[j] = false;
-    if (lsw) {
-      for (int k = 0; k < 3; ++k) met[j][k] = ej[k];
-      badlog[j] = !lgst14_frame(ej, fr[j], false);  // the layer goes on with the metric
-    } else {
-      ej[0] = (ej[0] - 1.0) * 0.5;
-      ej[1] = (ej[1] - 1.0) * 0.5;
+    layer_metric(stran, zk[j], theta, tau, eps[j]);
+  }
+  if (lsw) {
+    bool ok[most];
+    for (int j = 0; j < n; ++j)
+      for (int k = 0; k < 3; ++k) met[j][k] = eps[j][k];
+    lgst14_frames(n, eps, fr, ok, false);
+    for (int j = 0; j < n; ++j) badlog[j] = !ok[j];
+  } else {
+    for (int j = 0; j < n; ++j) {
+      badlog[j] = false;
+      eps[j][0] = (eps[j][0] - 1.0) * 0.5;
+      eps[j][1] = (eps[j][1] - 1.0) * 0.5;
     }
   }
 

@@ -1,6 +1,8 @@
 #include "matdb/stre14.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <string>
 
@@ -100,6 +102,19 @@ void corr14(double& st11, double& st22, double& st12, double& efpst, const doubl
   for (int k = 0; k < 3; ++k) dstpl[k] = p.dstpl[k];
 }
 
+namespace {
+
+// The masks of corr14_points: a double of all ones (a NaN, never computed
+// with) or zero, and the pick between two values by their bits.
+const double corr14_all_ones = std::bit_cast<double>(~std::uint64_t(0));
+inline bool corr14_set(double mask) { return std::bit_cast<std::uint64_t>(mask) != 0; }
+inline double corr14_pick(double mask, double a, double b) {
+  const std::uint64_t k = std::bit_cast<std::uint64_t>(mask);
+  return std::bit_cast<double>((k & std::bit_cast<std::uint64_t>(a)) | (~k & std::bit_cast<std::uint64_t>(b)));
+}
+
+}  // namespace
+
 void corr14_points(int n, corr14_point* p, const double* c, const double* b, const double* d) {
   constexpr int mpass = 15;       // passes of the plastic correction
   constexpr double band = 0.0105; // elastic band, relative to the equivalent stress
@@ -116,10 +131,11 @@ void corr14_points(int n, corr14_point* p, const double* c, const double* b, con
     corr14_point* q = p + first;
     // The state of the points: the stress, u, v, the equivalent and the
     // yield stress, the transverse shear part, the sum of the multipliers,
-    // and whether the point is still returning.
+    // and whether the point is still returning (a mask of all ones, else
+    // zero, of the points' own width: a pass picks between a point's old
+    // and new values by their bits and takes two points at a time).
     double s11[most], s22[most], s12[most], u[most], v[most], fi[most], yield[most], aprim[most], h[most],
-        sum[most];
-    bool run[most], done[most];
+        sum[most], run[most], done[most];
     int left = 0;
     for (int i = 0; i < m; ++i) {
       corr14_point& r = q[i];
@@ -134,13 +150,15 @@ void corr14_points(int n, corr14_point* p, const double* c, const double* b, con
       v[i] = d2 * s11[i] + d3 * s22[i];
       fi[i] = std::sqrt(s11[i] * u[i] + s22[i] * v[i] + d4 * s12[i] * s12[i] + h[i]);
       sum[i] = 0.0;
-      run[i] = !(fi[i] - yield[i] <= band * fi[i]);  // elastic otherwise
-      if (!run[i]) r.efpst = 0.0;
-      left += run[i];
+      const bool flows = !(fi[i] - yield[i] <= band * fi[i]);  // elastic otherwise
+      run[i] = flows ? corr14_all_ones : 0.0;
+      if (!flows) r.efpst = 0.0;
+      left += flows;
     }
     // Each pass takes every point without a branch, a point that no longer
     // returns keeping its values, so that the points' chains overlap.
     for (int pass = 1; pass <= mpass && left > 0; ++pass) {
+#pragma omp simd
       for (int i = 0; i < m; ++i) {
         // Flow direction normalised by the potential, yield-function gradient
         // (one division by each of g and fi).
@@ -163,19 +181,19 @@ void corr14_points(int n, corr14_point* p, const double* c, const double* b, con
         const double nu = d1 * n11 + d2 * n22;
         const double nv = d2 * n11 + d3 * n22;
         const double nfi = std::sqrt(n11 * nu + n22 * nv + d4 * n12 * n12 + h[i]);
-        const bool r = run[i];
-        yield[i] = r ? ny : yield[i];
-        s11[i] = r ? n11 : s11[i];
-        s22[i] = r ? n22 : s22[i];
-        s12[i] = r ? n12 : s12[i];
-        sum[i] = r ? nsum : sum[i];
-        u[i] = r ? nu : u[i];
-        v[i] = r ? nv : v[i];
-        fi[i] = r ? nfi : fi[i];
-        done[i] = r && std::abs(nfi - ny) <= toler * std::abs(ny);
+        const double r = run[i];
+        yield[i] = corr14_pick(r, ny, yield[i]);
+        s11[i] = corr14_pick(r, n11, s11[i]);
+        s22[i] = corr14_pick(r, n22, s22[i]);
+        s12[i] = corr14_pick(r, n12, s12[i]);
+        sum[i] = corr14_pick(r, nsum, sum[i]);
+        u[i] = corr14_pick(r, nu, u[i]);
+        v[i] = corr14_pick(r, nv, v[i]);
+        fi[i] = corr14_pick(r, nfi, fi[i]);
+        done[i] = std::abs(nfi - ny) <= toler * std::abs(ny) ? r : 0.0;
       }
       for (int i = 0; i < m; ++i) {
-        if (!done[i]) continue;
+        if (!corr14_set(done[i])) continue;
         corr14_point& r = q[i];
         const double d11 = r.s[0] - s11[i], d22 = r.s[1] - s22[i];
         r.dstpl[0] = (c3 * d11 - c2 * d22) * rdet;
@@ -185,14 +203,14 @@ void corr14_points(int n, corr14_point* p, const double* c, const double* b, con
         r.s[1] = s22[i];
         r.s[2] = s12[i];
         r.efpst = sum[i];
-        run[i] = false;
+        run[i] = 0.0;
         --left;
       }
     }
     for (int i = 0; i < m; ++i) {
       q[i].fi = fi[i];
       q[i].yield = yield[i];
-      q[i].failed = run[i];
+      q[i].failed = corr14_set(run[i]);
     }
   }
 }
