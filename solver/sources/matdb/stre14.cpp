@@ -1,11 +1,10 @@
 #include "matdb/stre14.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <cmath>
 #include <string>
 
+#include "auxil/lane_select.h"
 #include "input/fio.h"
 #include "input/runend.h"
 #include "matdb/isoha14.h"
@@ -102,19 +101,6 @@ void corr14(double& st11, double& st22, double& st12, double& efpst, const doubl
   for (int k = 0; k < 3; ++k) dstpl[k] = p.dstpl[k];
 }
 
-namespace {
-
-// The masks of corr14_points: a double of all ones (a NaN, never computed
-// with) or zero, and the pick between two values by their bits.
-const double corr14_all_ones = std::bit_cast<double>(~std::uint64_t(0));
-inline bool corr14_set(double mask) { return std::bit_cast<std::uint64_t>(mask) != 0; }
-inline double corr14_pick(double mask, double a, double b) {
-  const std::uint64_t k = std::bit_cast<std::uint64_t>(mask);
-  return std::bit_cast<double>((k & std::bit_cast<std::uint64_t>(a)) | (~k & std::bit_cast<std::uint64_t>(b)));
-}
-
-}  // namespace
-
 void corr14_points(int n, corr14_point* p, const double* c, const double* b, const double* d) {
   constexpr int mpass = 15;       // passes of the plastic correction
   constexpr double band = 0.0105; // elastic band, relative to the equivalent stress
@@ -151,7 +137,7 @@ void corr14_points(int n, corr14_point* p, const double* c, const double* b, con
       fi[i] = std::sqrt(s11[i] * u[i] + s22[i] * v[i] + d4 * s12[i] * s12[i] + h[i]);
       sum[i] = 0.0;
       const bool flows = !(fi[i] - yield[i] <= band * fi[i]);  // elastic otherwise
-      run[i] = flows ? corr14_all_ones : 0.0;
+      run[i] = lane_mask(flows);
       if (!flows) r.efpst = 0.0;
       left += flows;
     }
@@ -182,18 +168,18 @@ void corr14_points(int n, corr14_point* p, const double* c, const double* b, con
         const double nv = d2 * n11 + d3 * n22;
         const double nfi = std::sqrt(n11 * nu + n22 * nv + d4 * n12 * n12 + h[i]);
         const double r = run[i];
-        yield[i] = corr14_pick(r, ny, yield[i]);
-        s11[i] = corr14_pick(r, n11, s11[i]);
-        s22[i] = corr14_pick(r, n22, s22[i]);
-        s12[i] = corr14_pick(r, n12, s12[i]);
-        sum[i] = corr14_pick(r, nsum, sum[i]);
-        u[i] = corr14_pick(r, nu, u[i]);
-        v[i] = corr14_pick(r, nv, v[i]);
-        fi[i] = corr14_pick(r, nfi, fi[i]);
+        yield[i] = lane_pick(r, ny, yield[i]);
+        s11[i] = lane_pick(r, n11, s11[i]);
+        s22[i] = lane_pick(r, n22, s22[i]);
+        s12[i] = lane_pick(r, n12, s12[i]);
+        sum[i] = lane_pick(r, nsum, sum[i]);
+        u[i] = lane_pick(r, nu, u[i]);
+        v[i] = lane_pick(r, nv, v[i]);
+        fi[i] = lane_pick(r, nfi, fi[i]);
         done[i] = std::abs(nfi - ny) <= toler * std::abs(ny) ? r : 0.0;
       }
       for (int i = 0; i < m; ++i) {
-        if (!corr14_set(done[i])) continue;
+        if (!lane_set(done[i])) continue;
         corr14_point& r = q[i];
         const double d11 = r.s[0] - s11[i], d22 = r.s[1] - s22[i];
         r.dstpl[0] = (c3 * d11 - c2 * d22) * rdet;
@@ -210,7 +196,7 @@ void corr14_points(int n, corr14_point* p, const double* c, const double* b, con
     for (int i = 0; i < m; ++i) {
       q[i].fi = fi[i];
       q[i].yield = yield[i];
-      q[i].failed = corr14_set(run[i]);
+      q[i].failed = lane_set(run[i]);
     }
   }
 }
