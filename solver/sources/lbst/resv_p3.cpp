@@ -347,7 +347,10 @@ void resv_sec::one_material_quadratic(const double* stran, double thnew, double 
     for (int j = 0; j < n; ++j)
       for (int k = 0; k < 3; ++k) met[j][k] = eps[j][k];
     lgst14_frames(n, eps, fr, ok, false);
-    for (int j = 0; j < n; ++j) badlog[j] = !ok[j];
+    for (int j = 0; j < n; ++j) {
+      badlog[j] = !ok[j];
+      if (badlog[j]) fr[j] = hencky_frame{};  // the layer's stress is not turned
+    }
   } else {
     for (int j = 0; j < n; ++j) {
       badlog[j] = false;
