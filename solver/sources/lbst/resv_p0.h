@@ -37,6 +37,7 @@
 #include "lbst/rotation_free_kernels.h"
 #include "matdb/bst_cache.h"
 #include "matdb/mat_dba.h"
+#include "matdb/stre14.h"
 
 namespace vosk {
 
@@ -129,6 +130,10 @@ struct resv_sec {
   // ---- layer work ----
   std::vector<double> varin;  // varin(ldv, numpt)
   bool pflag[7] = {};         // plastic flags (a pre-integrated section uses the first)
+  // The layers' frames and return points of one_material_quadratic, kept
+  // here so that an element's step does not initialise them anew.
+  hencky_frame qfr[7];
+  mat_dba::corr14_point qpt[7];
 
   // The first stop met by the layer routines of this thread's loop; the
   // owner makes it after the parallel region (stress_stop::make_pending).
@@ -219,19 +224,13 @@ void resv_make_stops(Pool& pool) {
 // equal stretches), and back.
 void resv_to_pk2(double* s, double c, double sn, double l1, double l2);
 // The same in the frame f of the logarithmic strains (its squared cosine
-// and sine, their product, the stretches and the logarithm of their ratio
-// as lgst14 found them).
+// and sine, their product and the factors of the turn as lgst14 found
+// them).
 inline void resv_to_pk2(double* s, const hencky_frame& f) {
-  const double c2 = f.cc, s2 = f.ss, cs = f.cs, l1 = f.lb[0], l2 = f.lb[1];
-  double p11 = c2 * s[0] + s2 * s[1] + 2.0 * cs * s[2];
-  double p22 = s2 * s[0] + c2 * s[1] - 2.0 * cs * s[2];
-  double p12 = cs * (s[1] - s[0]) + (c2 - s2) * s[2];
-  p11 /= l1 * l1;
-  p22 /= l2 * l2;
-  if (std::abs(l1 - l2) > 1.0e-6)
-    p12 = 2.0 * p12 * f.dlog / (l1 * l1 - l2 * l2);
-  else
-    p12 = p12 / (l1 * l2);
+  const double c2 = f.cc, s2 = f.ss, cs = f.cs;
+  const double p11 = (c2 * s[0] + s2 * s[1] + 2.0 * cs * s[2]) * f.pk[0];
+  const double p22 = (s2 * s[0] + c2 * s[1] - 2.0 * cs * s[2]) * f.pk[1];
+  const double p12 = (cs * (s[1] - s[0]) + (c2 - s2) * s[2]) * f.pk[2];
   s[0] = c2 * p11 + s2 * p22 - 2.0 * cs * p12;
   s[1] = s2 * p11 + c2 * p22 + 2.0 * cs * p12;
   s[2] = cs * (p11 - p22) + (c2 - s2) * p12;

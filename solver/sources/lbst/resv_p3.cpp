@@ -81,9 +81,9 @@ void resv_to_pk2(double* s, double c, double sn, double l1, double l2) {
   f.cc = c * c;
   f.ss = sn * sn;
   f.cs = c * sn;
-  f.lb[0] = l1;
-  f.lb[1] = l2;
-  f.dlog = std::abs(l1 - l2) > 1.0e-6 ? std::log(l1 / l2) : 0.0;
+  f.pk[0] = 1.0 / (l1 * l1);
+  f.pk[1] = 1.0 / (l2 * l2);
+  f.pk[2] = std::abs(l1 - l2) > 1.0e-6 ? 2.0 * std::log(l1 / l2) / (l1 * l1 - l2 * l2) : 1.0 / (l1 * l2);
   resv_to_pk2(s, f);
 }
 
@@ -99,14 +99,26 @@ void resv_sec::step(const double* stran, double thnew, double theta, double tau,
     gv.fill(0.0);
   }
 
+  // The layers of a plastic type-1 material with a quadratic yield function
+  // go phase by phase over all layers; they read and write only the stored
+  // rows of varin.
+  const int yieldf = !preint && mtype == 1 ? mat->matdef(3) : 0;
+  const bool quadratic = !preint && mtype == 1 && plast && !yupla && !yuela && (yieldf == 2 || yieldf == 3);
+
   // Integration through the thickness (ttti) or the elastic resultants.
   bool ttti = false;
   if (!resultants_only) {
     if (gv.allocated()) {
-      std::fill(varin.begin(), varin.end(), 0.0);
+      // varin: the stored variables, zeros below them (the scratch rows
+      // only for the routines that use them) and in the columns not stored.
       const int nr = std::min(int(gv.size(1)), nvar), nc = std::min(int(gv.size(2)), numpt);
-      for (int j = 1; j <= nc; ++j)
-        for (int i = 1; i <= nr; ++i) varin[std::size_t((j - 1) * ldv + i - 1)] = gv(i, j);
+      const int rows = quadratic ? std::max(nvar, 4) : ldv;
+      for (int j = 1; j <= numpt; ++j) {
+        double* v = &varin[std::size_t((j - 1) * ldv)];
+        const int from = j <= nc ? nr : 0;
+        for (int i = 1; i <= from; ++i) v[i - 1] = gv(i, j);
+        std::fill(v + from, v + rows, 0.0);
+      }
       ttti = true;
     } else if (plast || logst) {
       const double s = std::abs(stran[0] - 1.0) + std::abs(stran[1] - 1.0) + std::abs(stran[2]) +
@@ -136,8 +148,7 @@ void resv_sec::step(const double* stran, double thnew, double theta, double tau,
       stine[5] = dm[7] * stran[5];
       return;
     }
-    const int yieldf = mtype == 1 ? mat->matdef(3) : 0;
-    if (mtype == 1 && plast && !yupla && !yuela && (yieldf == 2 || yieldf == 3))
+    if (quadratic)
       one_material_quadratic(stran, thnew, theta, tau, e, stine, ierr);
     else
       one_material(stran, thnew, theta, tau, e, ttime, stine, ierr);
@@ -321,22 +332,30 @@ void resv_sec::one_material_quadratic(const double* stran, double thnew, double 
   const int n = nlayr;
   const bool lsw = large || e.gausv->allocated();  // logarithmic strains in the layers
   double eps[most][3], met[most][3], zk[most];
-  hencky_frame fr[most];
+  hencky_frame* fr = qfr;
   bool badlog[most];
-  mat_dba::corr14_point pt[most];
+  mat_dba::corr14_point* pt = qpt;
 
-  // Layer strains: the metric at the layer, its Hencky strain.
+  // Layer strains: the metric at the layer, its Hencky strain (a layer
+  // with a negative eigenvalue goes on with the metric).
   for (int j = 0; j < n; ++j) {
     zk[j] = thf[j] * thnew;
-    double* ej = eps[j];
-    layer_metric(stran, zk[j], theta, tau, ej);
-    badlog[j] = false;
-    if (lsw) {
-      for (int k = 0; k < 3; ++k) met[j][k] = ej[k];
-      badlog[j] = !lgst14_frame(ej, fr[j], false);  // the layer goes on with the metric
-    } else {
-      ej[0] = (ej[0] - 1.0) * 0.5;
-      ej[1] = (ej[1] - 1.0) * 0.5;
+    layer_metric(stran, zk[j], theta, tau, eps[j]);
+  }
+  if (lsw) {
+    bool ok[most];
+    for (int j = 0; j < n; ++j)
+      for (int k = 0; k < 3; ++k) met[j][k] = eps[j][k];
+    lgst14_frames(n, eps, fr, ok, false);
+    for (int j = 0; j < n; ++j) {
+      badlog[j] = !ok[j];
+      if (badlog[j]) fr[j] = hencky_frame{};  // the layer's stress is not turned
+    }
+  } else {
+    for (int j = 0; j < n; ++j) {
+      badlog[j] = false;
+      eps[j][0] = (eps[j][0] - 1.0) * 0.5;
+      eps[j][1] = (eps[j][1] - 1.0) * 0.5;
     }
   }
 

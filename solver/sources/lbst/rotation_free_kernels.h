@@ -60,13 +60,17 @@ void lgst14(double* stran, double& r1, double& r2, double* lb, std::string_view 
 
 // The principal frame of a metric as lgst14 finds it: the cosine r1 and
 // sine r2 of the first principal direction, their squares cc, ss and their
-// product cs, the principal stretches lb(2) and ln l1 - ln l2 (what the
-// turn of a stress into the second Piola-Kirchhoff measure reads again).
+// product cs, the principal stretches lb(2) and ln l1 - ln l2, and the
+// factors of the turn of a stress into the second Piola-Kirchhoff measure
+// in the principal axes: 1 / l1^2, 1 / l2^2 and the shear's exact factor
+// 2 ln(l1 / l2) / (l1^2 - l2^2), or its limit 1 / (l1 l2) for equal
+// stretches.
 struct hencky_frame {
   double r1 = 1.0, r2 = 0.0;
   double cc = 1.0, ss = 0.0, cs = 0.0;
   double lb[2] = {1.0, 1.0};
   double dlog = 0.0;
+  double pk[3] = {1.0, 1.0, 1.0};
 };
 // lgst14 with the whole frame f; on a negative eigenvalue f is left as it
 // was, as stran. Without direction, r1 and r2 are not formed (left as they
@@ -74,48 +78,74 @@ struct hencky_frame {
 // their squares and product.
 void lgst14(double* stran, hencky_frame& f, std::string_view sname, int& ierr, bool direction);
 
-// The arithmetic of lgst14 with the frame, inline for the layer loops:
-// false (stran and f untouched, nothing reported) on a negative eigenvalue,
-// where the caller goes through lgst14 for the report.
-inline bool lgst14_frame(double* stran, hencky_frame& f, bool direction) {
-  const double c = (stran[0] - stran[1]) / 2.0;
-  const double e = (stran[0] + stran[1]) / 2.0;
-  const double d = std::sqrt(c * c + stran[2] * stran[2]);
-  if (d > e) return false;  // the smaller eigenvalue e - d is negative
-  // The squared cosine and sine of the first principal direction and their
-  // product, from the double angle (cos 2a = c / d, sin 2a = C12 / d), the
-  // one of the two that cancels formed from the other; the direction has a
-  // non-negative cosine and the sine's sign of C12, as atan2(C12, c) / 2.
-  double cc = 1.0, ss = 0.0, cs = 0.0;
-  if (d > 0.0) {
-    const double h = 0.5 / d, s12 = stran[2];
-    if (c >= 0.0) {
-      cc = (d + c) * h;
-      ss = s12 * s12 * h / (d + c);
-    } else {
-      ss = (d - c) * h;
-      cc = s12 * s12 * h / (d - c);
-    }
-    cs = s12 * h;
-    if (direction) {
-      f.r1 = std::sqrt(cc);
-      f.r2 = std::copysign(std::sqrt(ss), s12);
-    }
-  } else {
-    f.r1 = 1.0;
-    f.r2 = 0.0;
+// The arithmetic of lgst14 with the frame, inline for the layer loops, for
+// the n (at most 8) layers of an element at once: stran(3, n) and f(n);
+// ok(j) false (stran(:, j) and f(j) untouched, nothing reported) on a
+// negative eigenvalue, where the caller goes through lgst14 for the report.
+// The layers go phase by phase (their roots, then their divisions, their
+// logarithms), so that their chains overlap. The eigenvalues of the metric
+// are e + d and e - d; the squares of the direction's cosine and sine and
+// their product come from one division, as do the inverse squared
+// stretches.
+inline void lgst14_frames(int n, double (*stran)[3], hencky_frame* f, bool* ok, bool direction) {
+  constexpr int most = 8;
+  double c[most], e[most], d[most], q1[most], q2[most], l1[most], l2[most];
+  for (int j = 0; j < n; ++j) {
+    c[j] = (stran[j][0] - stran[j][1]) * 0.5;
+    e[j] = (stran[j][0] + stran[j][1]) * 0.5;
+    d[j] = std::sqrt(c[j] * c[j] + stran[j][2] * stran[j][2]);
+    ok[j] = !(d[j] > e[j]);
+    // A failed layer goes on with stretches of 1 that nothing keeps.
+    q1[j] = ok[j] ? e[j] + d[j] : 1.0;
+    q2[j] = ok[j] ? e[j] - d[j] : 1.0;
   }
-  f.cc = cc;
-  f.ss = ss;
-  f.cs = cs;
-  f.lb[0] = std::sqrt(e + d);
-  f.lb[1] = std::sqrt(e - d);
-  const double l1 = 0.5 * std::log(e + d), l2 = 0.5 * std::log(e - d);
-  f.dlog = l1 - l2;
-  stran[0] = l1 * cc + l2 * ss;
-  stran[1] = l1 * ss + l2 * cc;
-  stran[2] = 2.0 * (l1 - l2) * cs;
-  return true;
+  for (int j = 0; j < n; ++j) {
+    if (!ok[j]) continue;
+    hencky_frame& fj = f[j];
+    double cc = 1.0, ss = 0.0, cs = 0.0;
+    if (d[j] > 0.0) {
+      const double s12 = stran[j][2], p = d[j] + std::abs(c[j]);
+      const double r = 0.5 / (d[j] * p), big = p * p * r, small = s12 * s12 * r;
+      cc = c[j] >= 0.0 ? big : small;
+      ss = c[j] >= 0.0 ? small : big;
+      cs = s12 * p * r;
+      if (direction) {
+        fj.r1 = std::sqrt(cc);
+        fj.r2 = std::copysign(std::sqrt(ss), s12);
+      }
+    } else {
+      fj.r1 = 1.0;
+      fj.r2 = 0.0;
+    }
+    fj.cc = cc;
+    fj.ss = ss;
+    fj.cs = cs;
+    fj.lb[0] = std::sqrt(q1[j]);
+    fj.lb[1] = std::sqrt(q2[j]);
+  }
+  for (int j = 0; j < n; ++j) {
+    l1[j] = 0.5 * std::log(q1[j]);
+    l2[j] = 0.5 * std::log(q2[j]);
+  }
+  for (int j = 0; j < n; ++j) {
+    if (!ok[j]) continue;
+    hencky_frame& fj = f[j];
+    fj.dlog = l1[j] - l2[j];
+    const double rdet = 1.0 / (q1[j] * q2[j]);
+    fj.pk[0] = q2[j] * rdet;
+    fj.pk[1] = q1[j] * rdet;
+    fj.pk[2] = std::abs(fj.lb[0] - fj.lb[1]) > 1.0e-6 ? fj.dlog / d[j] : 1.0 / (fj.lb[0] * fj.lb[1]);
+    stran[j][0] = l1[j] * fj.cc + l2[j] * fj.ss;
+    stran[j][1] = l1[j] * fj.ss + l2[j] * fj.cc;
+    stran[j][2] = 2.0 * (l1[j] - l2[j]) * fj.cs;
+  }
+}
+
+// lgst14_frames of one metric: false on a negative eigenvalue.
+inline bool lgst14_frame(double* stran, hencky_frame& f, bool direction) {
+  bool ok = false;
+  lgst14_frames(1, reinterpret_cast<double(*)[3]>(stran), &f, &ok, direction);
+  return ok;
 }
 
 // Makes the stop that lgst14 recorded inside a parallel region, if any.

@@ -4,18 +4,9 @@
 
 namespace vosk {
 
-void isoha14(int isohd, double& yield, double& aprim, double eps, double c0, double c1, double c2,
-             double c3) {
+void isoha14_curved(int isohd, double& yield, double& aprim, double eps, double c0, double c1, double c2,
+                    double c3) {
   switch (isohd) {
-    case 1:  // no hardening
-      yield = c0;
-      aprim = 0.0;
-      break;
-    case 2:  // linear
-    case 5:  // by points: the caller interpolates the curve; here the linear law
-      yield = c0 + c1 * eps;
-      aprim = c1;
-      break;
     case 3:  // Ludwik-Nadai, shifted by the reference strain c1
       yield = c0 * std::pow(c1 + eps, c2);
       aprim = c0 * c2 * std::pow(c1 + eps, c2 - 1.0);

@@ -15,10 +15,26 @@
 
 namespace vosk {
 
+// The laws of codes 3, 4, 6 and 7 (isoha14); other codes leave both untouched.
+void isoha14_curved(int isohd, double& yield, double& aprim, double eps, double c0, double c1, double c2,
+                    double c3);
+
 // Yield stress and slope together. A code outside 1..7 leaves both untouched.
 // Voce (7): yield = c0 + c1*(1 - exp(-c2*eps)), c0 the initial yield stress.
-void isoha14(int isohd, double& yield, double& aprim, double eps, double c0, double c1, double c2,
-             double c3);
+// The constant and linear laws are inline (every layer of every step asks
+// for them).
+inline void isoha14(int isohd, double& yield, double& aprim, double eps, double c0, double c1, double c2,
+                    double c3) {
+  if (isohd == 1) {  // no hardening
+    yield = c0;
+    aprim = 0.0;
+  } else if (isohd == 2 || isohd == 5) {  // linear; by points: the caller interpolates, here the linear law
+    yield = c0 + c1 * eps;
+    aprim = c1;
+  } else {
+    isoha14_curved(isohd, yield, aprim, eps, c0, c1, c2, c3);
+  }
+}
 
 // The yield stress (rdn = 0) or the slope (rdn = 1). Codes 4, 5, codes
 // outside 1..7 and any other rdn leave xsy untouched.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "auxil/lane_select.h"
 #include "input/fio.h"
 #include "input/runend.h"
 #include "matdb/isoha14.h"
@@ -108,15 +109,19 @@ void corr14_points(int n, corr14_point* p, const double* c, const double* b, con
   const double c1 = c[0], c2 = c[1], c3 = c[2], c4 = c[3];
   const double b1 = b[0], b2 = b[1], b3 = b[2], b4 = b[3];
   const double d1 = d[0], d2 = d[1], d3 = d[2], d4 = d[3];
+  // The inverse elastic matrix that turns the stress taken off into the
+  // plastic strain.
+  const double rdet = 1.0 / (c1 * c3 - c2 * c2), rc4 = 1.0 / c4;
   for (int first = 0; first < n; first += most) {
     const int m = std::min(most, n - first);
     corr14_point* q = p + first;
     // The state of the points: the stress, u, v, the equivalent and the
     // yield stress, the transverse shear part, the sum of the multipliers,
-    // and whether the point is still returning.
+    // and whether the point is still returning (a mask of all ones, else
+    // zero, of the points' own width: a pass picks between a point's old
+    // and new values by their bits and takes two points at a time).
     double s11[most], s22[most], s12[most], u[most], v[most], fi[most], yield[most], aprim[most], h[most],
-        sum[most];
-    bool run[most], done[most];
+        sum[most], run[most], done[most];
     int left = 0;
     for (int i = 0; i < m; ++i) {
       corr14_point& r = q[i];
@@ -131,23 +136,27 @@ void corr14_points(int n, corr14_point* p, const double* c, const double* b, con
       v[i] = d2 * s11[i] + d3 * s22[i];
       fi[i] = std::sqrt(s11[i] * u[i] + s22[i] * v[i] + d4 * s12[i] * s12[i] + h[i]);
       sum[i] = 0.0;
-      run[i] = !(fi[i] - yield[i] <= band * fi[i]);  // elastic otherwise
-      if (!run[i]) r.efpst = 0.0;
-      left += run[i];
+      const bool flows = !(fi[i] - yield[i] <= band * fi[i]);  // elastic otherwise
+      run[i] = lane_mask(flows);
+      if (!flows) r.efpst = 0.0;
+      left += flows;
     }
     // Each pass takes every point without a branch, a point that no longer
     // returns keeping its values, so that the points' chains overlap.
     for (int pass = 1; pass <= mpass && left > 0; ++pass) {
+#pragma omp simd
       for (int i = 0; i < m; ++i) {
-        // Flow direction normalised by the potential, yield-function gradient.
+        // Flow direction normalised by the potential, yield-function gradient
+        // (one division by each of g and fi).
         const double g = std::sqrt(b1 * s11[i] * s11[i] + 2.0 * b2 * s11[i] * s22[i] + b3 * s22[i] * s22[i] +
                                    b4 * s12[i] * s12[i]);
-        const double a1 = (b1 * s11[i] + b2 * s22[i]) / g;
-        const double a2 = (b2 * s11[i] + b3 * s22[i]) / g;
-        const double a3 = b4 * s12[i] / g;
-        const double m1 = u[i] / fi[i], m2 = v[i] / fi[i], m3 = d4 * s12[i] / fi[i];
+        const double rg = 1.0 / g, rf = 1.0 / fi[i];
+        const double a1 = (b1 * s11[i] + b2 * s22[i]) * rg;
+        const double a2 = (b2 * s11[i] + b3 * s22[i]) * rg;
+        const double a3 = b4 * s12[i] * rg;
+        const double m1 = u[i] * rf, m2 = v[i] * rf, m3 = d4 * s12[i] * rf;
         // The coupling term is taken as 2*c2*a1*m2 (exact for associated flow).
-        const double gf = g / fi[i];
+        const double gf = g * rf;
         const double den = c1 * a1 * m1 + 2.0 * c2 * a1 * m2 + c3 * a2 * m2 + c4 * a3 * m3 + aprim[i] * gf;
         const double dlam = (fi[i] - yield[i]) / den;
         const double ny = yield[i] + dlam * aprim[i] * gf;  // linear hardening at the slope of the step start
@@ -158,33 +167,36 @@ void corr14_points(int n, corr14_point* p, const double* c, const double* b, con
         const double nu = d1 * n11 + d2 * n22;
         const double nv = d2 * n11 + d3 * n22;
         const double nfi = std::sqrt(n11 * nu + n22 * nv + d4 * n12 * n12 + h[i]);
-        const bool r = run[i];
-        yield[i] = r ? ny : yield[i];
-        s11[i] = r ? n11 : s11[i];
-        s22[i] = r ? n22 : s22[i];
-        s12[i] = r ? n12 : s12[i];
-        sum[i] = r ? nsum : sum[i];
-        u[i] = r ? nu : u[i];
-        v[i] = r ? nv : v[i];
-        fi[i] = r ? nfi : fi[i];
-        done[i] = r && std::abs((nfi - ny) / ny) <= toler;
+        const double r = run[i];
+        yield[i] = lane_pick(r, ny, yield[i]);
+        s11[i] = lane_pick(r, n11, s11[i]);
+        s22[i] = lane_pick(r, n22, s22[i]);
+        s12[i] = lane_pick(r, n12, s12[i]);
+        sum[i] = lane_pick(r, nsum, sum[i]);
+        u[i] = lane_pick(r, nu, u[i]);
+        v[i] = lane_pick(r, nv, v[i]);
+        fi[i] = lane_pick(r, nfi, fi[i]);
+        done[i] = std::abs(nfi - ny) <= toler * std::abs(ny) ? r : 0.0;
       }
       for (int i = 0; i < m; ++i) {
-        if (!done[i]) continue;
+        if (!lane_set(done[i])) continue;
         corr14_point& r = q[i];
-        plane_plastic_strain(c, r.s[0] - s11[i], r.s[1] - s22[i], r.s[2] - s12[i], r.dstpl);
+        const double d11 = r.s[0] - s11[i], d22 = r.s[1] - s22[i];
+        r.dstpl[0] = (c3 * d11 - c2 * d22) * rdet;
+        r.dstpl[1] = (c1 * d22 - c2 * d11) * rdet;
+        r.dstpl[2] = (r.s[2] - s12[i]) * rc4;
         r.s[0] = s11[i];
         r.s[1] = s22[i];
         r.s[2] = s12[i];
         r.efpst = sum[i];
-        run[i] = false;
+        run[i] = 0.0;
         --left;
       }
     }
     for (int i = 0; i < m; ++i) {
       q[i].fi = fi[i];
       q[i].yield = yield[i];
-      q[i].failed = run[i];
+      q[i].failed = lane_set(run[i]);
     }
   }
 }

@@ -425,6 +425,34 @@ TEST_F(ShellStress, FailureRecordsInTheRunLog) {
   EXPECT_EQ(lines.back(), want.back());
 }
 
+// The layers of a metric with a negative eigenvalue go on with the metric,
+// their stresses not turned: the same resultants from a section whose
+// previous element had distinct, large stretches as from a fresh one.
+TEST_F(ShellStress, AFailedLayerIsNotTurnedWithTheFrameOfTheElementBefore) {
+  tk::tmpdir dir;
+  ASSERT_EQ(fio::open(55, dir.file("job.rep"), {fio::form::formatted, fio::status::replace}), 0);
+  const mat_dba::mater& m = mises1(1, 200.0, 1000.0);
+  tk::lbst_shell2(m, 1, 1.0, 4, 5.0e-4);
+  const std::vector<double> bad = {1, 1, 2, 0, 0, 0}, stretched = {1.21, 0.81, 0.05, 0, 0, 0};
+
+  resv_sec fresh;
+  fresh.setup(1, true, false, 0.0, nullptr);
+  stress_point a;
+  a.run(fresh, bad);
+
+  resv_sec used;
+  used.setup(1, true, false, 0.0, nullptr);
+  stress_point before, b;
+  before.run(used, stretched);
+  ASSERT_EQ(before.ierr, 0);
+  b.run(used, bad);
+
+  EXPECT_EQ(a.ierr, 1);
+  EXPECT_EQ(b.ierr, 1);
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(b.stine[k], a.stine[k]) << k;
+  ASSERT_EQ(fio::close(55), 0);
+}
+
 TEST_F(ShellStress, DamageLayersAreElasticBelowTheirThresholdAndDamageAbove) {
   tk::tmpdir dir;
   ASSERT_EQ(fio::open(55, dir.file("job.rep"), {fio::form::formatted, fio::status::replace}), 0);
