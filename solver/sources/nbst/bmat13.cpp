@@ -33,7 +33,7 @@ void bmem13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<doub
   // we: weight of the element's constant-strain terms, wp: of the patch's,
   // per side.
   double we[3], wp[3];
-  #pragma GCC unroll 4
+#pragma GCC unroll 3
   for (int i = 1; i <= 3; ++i) {
     we[i - 1] = 1.0, wp[i - 1] = 0.0;
     if (mems(i)) {
@@ -48,41 +48,49 @@ void bmem13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<doub
   }
   // The inputs, apart from the result.
   double t1[3], t2[3], g1[3][3], g2[3][3], an[3], bn[3], c1[4][3], c2[4][3];
-  #pragma GCC unroll 4
+#pragma GCC unroll 3
   for (int d = 0; d < 3; ++d) {
     t1[d] = t[d];
     t2[d] = t[3 + d];
     an[d] = a(d + 1);
     bn[d] = b(d + 1);
-    #pragma GCC unroll 4
+#pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) {
       g1[i][d] = t[3 * (8 + 2 * i + 1) + d];
       g2[i][d] = t[3 * (8 + 2 * i + 1) + 3 + d];
     }
   }
-  #pragma GCC unroll 4
+#pragma GCC unroll 4
   for (int n = 0; n < 4; ++n)
-    #pragma GCC unroll 4
+#pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) c1[n][i] = cd(n + 1, 1, i + 1), c2[n][i] = cd(n + 1, 2, i + 1);
   // Each entry sums the sides' terms in side order, the element's before
   // the patch's.
-  #pragma GCC unroll 4
+#pragma GCC unroll 3
   for (int n = 0; n < 3; ++n) {
     double e11[3] = {0.0, 0.0, 0.0}, e22[3] = {0.0, 0.0, 0.0}, e12[3] = {0.0, 0.0, 0.0};
-    #pragma GCC unroll 4
+#pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) {
       if (we[i] != 0.0) {
         const double w = we[i];
-        #pragma GCC unroll 4
+#pragma GCC unroll 3
         for (int d = 0; d < 3; ++d) {
           e11[d] -= w * (bn[n] * t1[d]);
           e22[d] += w * (an[n] * t2[d]);
           e12[d] += w * (an[n] * t1[d] - bn[n] * t2[d]);
         }
       }
-      if (wp[i] != 0.0) {
+      if (wp[i] == 1.0) {  // the patch alone (w x = x)
+        const double p1 = c1[n][i], p2 = c2[n][i];
+#pragma GCC unroll 3
+        for (int d = 0; d < 3; ++d) {
+          e11[d] += p1 * g1[i][d];
+          e22[d] += p2 * g2[i][d];
+          e12[d] += p2 * g1[i][d] + p1 * g2[i][d];
+        }
+      } else if (wp[i] != 0.0) {
         const double w = wp[i], p1 = c1[n][i], p2 = c2[n][i];
-        #pragma GCC unroll 4
+#pragma GCC unroll 3
         for (int d = 0; d < 3; ++d) {
           e11[d] += w * (p1 * g1[i][d]);
           e22[d] += w * (p2 * g2[i][d]);
@@ -90,7 +98,7 @@ void bmem13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<doub
         }
       }
     }
-    #pragma GCC unroll 4
+#pragma GCC unroll 3
     for (int d = 0; d < 3; ++d) {
       bmem[d + 3 * n] = e11[d];
       bmem[d + 3 * n + 18] = e22[d];
@@ -98,19 +106,19 @@ void bmem13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<doub
     }
   }
   // The node across side i: its patch's fourth node alone.
-  #pragma GCC unroll 4
+#pragma GCC unroll 3
   for (int i = 0; i < 3; ++i) {
     const int o = 3 * (3 + i);
     if (wp[i] != 0.0) {
       const double w = wp[i], p1 = c1[3][i], p2 = c2[3][i];
-      #pragma GCC unroll 4
+#pragma GCC unroll 3
       for (int d = 0; d < 3; ++d) {
         bmem[d + o] = 0.0 + w * (p1 * g1[i][d]);
         bmem[d + o + 18] = 0.0 + w * (p2 * g2[i][d]);
         bmem[d + o + 36] = 0.0 + w * (p2 * g1[i][d] + p1 * g2[i][d]);
       }
     } else {
-      #pragma GCC unroll 4
+#pragma GCC unroll 3
       for (int d = 0; d < 3; ++d) bmem[d + o] = bmem[d + o + 18] = bmem[d + o + 36] = 0.0;
     }
   }
@@ -176,47 +184,47 @@ void bfle13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<doub
   double tn[3][3] = {};     // the neighbours' normals (inner sides only)
   bool inner[3] = {false, false, false}, branch[3] = {false, false, false};
   bool branching = false;
-  #pragma GCC unroll 4
+#pragma GCC unroll 3
   for (int i = 1; i <= 3; ++i) {
     const int code = sides[i - 1];
     const bool own = code == 1 || ((code == 0 || code == 2) && is[i - 1]) || (code != 0 && code != 2);
     if (!own) continue;  // a free side: the correction below takes it
     const double w = t[21 + i - 1] * ci(i);
     const double r[3] = {b(i) * b(i) * w, a(i) * a(i) * w, -2.0 * a(i) * b(i) * w};
-    #pragma GCC unroll 4
+#pragma GCC unroll 3
     for (int j = 0; j < 3; ++j) {
       const double cj = c(j + 1, i, 1);
-      #pragma GCC unroll 4
+#pragma GCC unroll 3
       for (int q = 0; q < 3; ++q) wt[j][q] += r[q] * cj;
     }
     if (code == 1) {
       inner[i - 1] = true;
-      #pragma GCC unroll 4
+#pragma GCC unroll 3
       for (int j = 0; j < 3; ++j) {
         const double cj = c(j + 1, i, 2);
-        #pragma GCC unroll 4
+#pragma GCC unroll 3
         for (int q = 0; q < 3; ++q) wn[i - 1][j][q] = r[q] * cj;
       }
-      #pragma GCC unroll 4
+#pragma GCC unroll 3
       for (int d = 0; d < 3; ++d) tn[i - 1][d] = t[3 * (4 + 2 * (i - 1)) + d];
     } else if (code != 0 && code != 2) {
       branch[i - 1] = branching = true;
-      #pragma GCC unroll 4
+#pragma GCC unroll 3
       for (int q = 0; q < 3; ++q) rb[i - 1][q] = -r[q];
     }
   }
-  #pragma GCC unroll 4
+#pragma GCC unroll 3
   for (int q = 0; q < 3; ++q) {
     double* o = bb + 18 * q;
     // A vertex: its own term, then those of the two sides through it, in
     // side order.
-    #pragma GCC unroll 4
+#pragma GCC unroll 3
     for (int n = 0; n < 3; ++n) {
       const int sa = b13sides[n][0], ja = b13sides[n][1], sb = b13sides[n][2], jb = b13sides[n][3];
       const double w0 = wt[n][q];
       const bool ia = inner[sa], ib = inner[sb];
       const double wa = ia ? wn[sa][ja][q] : 0.0, wb = ib ? wn[sb][jb][q] : 0.0;
-      #pragma GCC unroll 4
+#pragma GCC unroll 3
       for (int d = 0; d < 3; ++d) {
         double v = w0 * t3[d];
         if (ia) v += wa * tn[sa][d];
@@ -226,12 +234,12 @@ void bfle13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<doub
     }
     // The node across side i; a branching side leaves its weights there for
     // the extended patch.
-    #pragma GCC unroll 4
+#pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) {
       double* p = o + 9 + 3 * i;
       if (inner[i]) {
         const double w = wn[i][0][q];
-        #pragma GCC unroll 4
+#pragma GCC unroll 3
         for (int d = 0; d < 3; ++d) p[d] = 0.0 + w * tn[i][d];
       } else {
         p[0] = branch[i] ? rb[i][q] : 0.0;
