@@ -383,11 +383,14 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       if (!branching) {
         // Nodal forces of the six patch nodes, f = Bm^T N + Bb^T M.
         double* rl = w.rl;
-        for (int m = 0; m < 18; ++m) {
-          double f = bmat[m] * stine[0] + bmat[18 + m] * stine[1] + bmat[36 + m] * stine[2];
-          if (sec.shell) f += bmat[54 + m] * stine[3] + bmat[72 + m] * stine[4] + bmat[90 + m] * stine[5];
-          rl[m] = f;
-        }
+        const double s0 = stine[0], s1 = stine[1], s2 = stine[2];
+        const double s3 = stine[3], s4 = stine[4], s5 = stine[5];
+        if (sec.shell)
+          for (int m = 0; m < 18; ++m)
+            rl[m] = (bmat[m] * s0 + bmat[18 + m] * s1 + bmat[36 + m] * s2) +
+                    (bmat[54 + m] * s3 + bmat[72 + m] * s4 + bmat[90 + m] * s5);
+        else
+          for (int m = 0; m < 18; ++m) rl[m] = bmat[m] * s0 + bmat[18 + m] * s1 + bmat[36 + m] * s2;
         if (hanging) r13hanging(elset, ie, base, w, sides, iffix, coora, stine, thnew, nullptr, resid);
         for (int i = 1; i <= 6; ++i) {
           const int n = e.lnods(i);
