@@ -340,13 +340,18 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         }
       }
 
-      // Strain matrices of the six patch nodes.
+      // Strain matrices of the six patch nodes, for the strain rates of a
+      // viscous section and the extended patch of a branching side (the
+      // forces of the other elements need none).
       double* bmat = w.bmat;
-      bmem13(e.a, e.b, e.cd, e.a0, e.gamma, bmat, w.t.data(), e.mems);
-      if (sec.shell)
-        bfle13(e.a, e.b, e.c, e.ci, sides.data(), is.data(), bmat + 54, w.t.data());
-      else
-        std::fill(bmat + 54, bmat + 108, 0.0);
+      const bool matrices = visco || branching;
+      if (matrices) {
+        bmem13(e.a, e.b, e.cd, e.a0, e.gamma, bmat, w.t.data(), e.mems);
+        if (sec.shell)
+          bfle13(e.a, e.b, e.c, e.ci, sides.data(), is.data(), bmat + 54, w.t.data());
+        else
+          std::fill(bmat + 54, bmat + 108, 0.0);
+      }
 
       // Viscous resultants: the strain and curvature rates of the patch.
       if (visco) {
@@ -385,7 +390,10 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         double* rl = w.rl;
         const double s0 = stine[0], s1 = stine[1], s2 = stine[2];
         const double s3 = stine[3], s4 = stine[4], s5 = stine[5];
-        if (sec.shell)
+        if (!matrices)
+          frc13(e.a, e.b, e.c, e.cd, e.ci, e.a0, e.gamma, e.mems, sides.data(), is.data(), w.t.data(), stine,
+                sec.shell, rl);
+        else if (sec.shell)
           for (int m = 0; m < 18; ++m)
             rl[m] = (bmat[m] * s0 + bmat[18 + m] * s1 + bmat[36 + m] * s2) +
                     (bmat[54 + m] * s3 + bmat[72 + m] * s4 + bmat[90 + m] * s5);
