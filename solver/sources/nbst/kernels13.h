@@ -1,6 +1,6 @@
 // Kernels of the NBST internal forces: the membrane and bending
-// strain-displacement matrices of one element, the free-side correction of
-// its curvatures, the update of the branching sides of a set and the matrix
+// strain-displacement matrices of one element, its nodal forces without
+// them, the free-side correction of its curvatures, the update of the branching sides of a set and the matrix
 // of an element over its extended patch (own nodes and every element around
 // its branching sides).
 //

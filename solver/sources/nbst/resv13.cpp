@@ -8,8 +8,10 @@
 // side, and for an element with a branching side the extended node list of
 // every element at that side), the strains (stra13), the thermal stretch,
 // the transverse shear forces, the stress step, the membrane and bending
-// matrices, the viscous resultants of a viscous section, the usage factors,
-// the nodal forces and the couples of the hanging sides.
+// matrices (only for a viscous section or a branching side; the nodal
+// forces of the other elements come straight from the resultants), the
+// viscous resultants of a viscous section, the usage factors, the nodal
+// forces and the couples of the hanging sides.
 //
 // Every nodal addition (residual, surface offsets, counters, also the
 // couples at the master nodes of hanging sides) goes into the element's own
