@@ -1,6 +1,7 @@
 // The NBST strain-matrix kernels, per call as the internal forces call them
 // once per element and step: the membrane and bending matrices of an inner
-// element (bmem13 + bfle13), of one with a free side, and the matrix over the
+// element (bmem13 + bfle13), of one with a free side, the nodal forces of the
+// same two without the matrices (frc13), and the matrix over the
 // extended patch of an element with one branching side of three elements
 // (bbra13); and the update of one branching side (bran13), once per side and
 // force evaluation.
@@ -49,6 +50,23 @@ void membrane_and_bending(benchmark::State& state) {
   }
 }
 BENCHMARK(membrane_and_bending)->Arg(0)->Arg(1);
+
+// The nodal forces straight from the resultants (frc13), as the force loop
+// takes them for an element without branching side of a section without
+// viscosity: the same two elements.
+void nodal_forces(benchmark::State& state) {
+  nbst_bench_element e;
+  int sides[3] = {1, 1, 1};
+  const bool is[3] = {false, false, false};
+  if (state.range(0) == 1) sides[1] = 0, e.mems(2) = false;
+  const double stine[6] = {1.7, -0.6, 0.35, 0.8, -1.3, 0.45};
+  double rl[18];
+  for (auto _ : state) {
+    frc13(e.a, e.b, e.c, e.cd, e.ci, e.a0, e.gamma, e.mems, sides, is, e.t, stine, true, rl);
+    benchmark::DoNotOptimize(rl);
+  }
+}
+BENCHMARK(nodal_forces)->Arg(0)->Arg(1);
 
 // A side of three sheets along z, at 0, 120 and 240 degrees.
 struct nbst_bench_side {

@@ -9,20 +9,27 @@ namespace vosk::ele13_db {
 
 namespace {
 
-// Entry (d, n, j) of a (3, 6, 3) matrix.
-inline double& b13at(double* m, int d, int n, int j) { return m[(d - 1) + 3 * (n - 1) + 18 * (j - 1)]; }
-
 // The stored limits of the side angle (not the exact quarter and half turn).
 constexpr double b13lo = 0.7854, b13hi = 1.5708;
 
-}  // namespace
+// The two sides through vertex n (0-based, in side order) and the vertex's
+// row j in each side's column of hh: {side a, j a, side b, j b}, with
+// hh(j + 1, side + 1) = n + 1.
+constexpr int b13sides[3][4] = {{1, 1, 2, 2}, {0, 2, 2, 1}, {0, 1, 1, 2}};
 
-void bmem13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<double, 4, 2, 3>& cd,
-            const fvec<double, 3>& a0, const fvec<double, 3>& gamma, double* bmem, const double* t,
-            const fvec<bool, 3>& mems) {
-  // we: weight of the element's constant-strain terms, wp: of the patch's,
-  // per side.
-  double we[3], wp[3];
+constexpr bool b13sides_match() {
+  for (int n = 0; n < 3; ++n)
+    for (int k = 0; k < 2; ++k)
+      if (hh(b13sides[n][2 * k + 1] + 1, b13sides[n][2 * k] + 1) != n + 1) return false;
+  return b13sides[0][0] < b13sides[0][2] && b13sides[1][0] < b13sides[1][2] && b13sides[2][0] < b13sides[2][2];
+}
+static_assert(b13sides_match(), "the sides through each vertex follow hh");
+
+// we: weight of the element's constant-strain terms, wp: of the patch's, per
+// side.
+inline void b13weights(const fvec<double, 3>& a0, const fvec<double, 3>& gamma, const fvec<bool, 3>& mems,
+                       double* we, double* wp) {
+#pragma GCC unroll 3
   for (int i = 1; i <= 3; ++i) {
     we[i - 1] = 1.0, wp[i - 1] = 0.0;
     if (mems(i)) {
@@ -35,50 +42,89 @@ void bmem13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<doub
       }
     }
   }
-  double t1[3], t2[3], g1[3][3], g2[3][3];  // the inputs, apart from the result
+}
+
+}  // namespace
+
+void bmem13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<double, 4, 2, 3>& cd,
+            const fvec<double, 3>& a0, const fvec<double, 3>& gamma, double* __restrict bmem,
+            const double* __restrict t, const fvec<bool, 3>& mems) {
+  double we[3], wp[3];
+  b13weights(a0, gamma, mems, we, wp);
+  // The inputs, apart from the result.
+  double t1[3], t2[3], g1[3][3], g2[3][3], an[3], bn[3], c1[4][3], c2[4][3];
+#pragma GCC unroll 3
   for (int d = 0; d < 3; ++d) {
     t1[d] = t[d];
     t2[d] = t[3 + d];
+    an[d] = a(d + 1);
+    bn[d] = b(d + 1);
+#pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) {
       g1[i][d] = t[3 * (8 + 2 * i + 1) + d];
       g2[i][d] = t[3 * (8 + 2 * i + 1) + 3 + d];
     }
   }
+#pragma GCC unroll 4
+  for (int n = 0; n < 4; ++n)
+#pragma GCC unroll 3
+    for (int i = 0; i < 3; ++i) c1[n][i] = cd(n + 1, 1, i + 1), c2[n][i] = cd(n + 1, 2, i + 1);
   // Each entry sums the sides' terms in side order, the element's before
   // the patch's.
-  for (int n = 1; n <= 3; ++n)
-    for (int d = 1; d <= 3; ++d) {
-      double e11 = 0.0, e22 = 0.0, e12 = 0.0;
-      for (int i = 0; i < 3; ++i) {
-        if (we[i] != 0.0) {
-          e11 -= we[i] * (b(n) * t1[d - 1]);
-          e22 += we[i] * (a(n) * t2[d - 1]);
-          e12 += we[i] * (a(n) * t1[d - 1] - b(n) * t2[d - 1]);
-        }
-        if (wp[i] != 0.0) {
-          const double c1 = cd(n, 1, i + 1), c2 = cd(n, 2, i + 1);
-          e11 += wp[i] * (c1 * g1[i][d - 1]);
-          e22 += wp[i] * (c2 * g2[i][d - 1]);
-          e12 += wp[i] * (c2 * g1[i][d - 1] + c1 * g2[i][d - 1]);
+#pragma GCC unroll 3
+  for (int n = 0; n < 3; ++n) {
+    double e11[3] = {0.0, 0.0, 0.0}, e22[3] = {0.0, 0.0, 0.0}, e12[3] = {0.0, 0.0, 0.0};
+#pragma GCC unroll 3
+    for (int i = 0; i < 3; ++i) {
+      if (we[i] != 0.0) {
+        const double w = we[i];
+#pragma GCC unroll 3
+        for (int d = 0; d < 3; ++d) {
+          e11[d] -= w * (bn[n] * t1[d]);
+          e22[d] += w * (an[n] * t2[d]);
+          e12[d] += w * (an[n] * t1[d] - bn[n] * t2[d]);
         }
       }
-      b13at(bmem, d, n, 1) = e11;
-      b13at(bmem, d, n, 2) = e22;
-      b13at(bmem, d, n, 3) = e12;
+      if (wp[i] == 1.0) {  // the patch alone (w x = x)
+        const double p1 = c1[n][i], p2 = c2[n][i];
+#pragma GCC unroll 3
+        for (int d = 0; d < 3; ++d) {
+          e11[d] += p1 * g1[i][d];
+          e22[d] += p2 * g2[i][d];
+          e12[d] += p2 * g1[i][d] + p1 * g2[i][d];
+        }
+      } else if (wp[i] != 0.0) {
+        const double w = wp[i], p1 = c1[n][i], p2 = c2[n][i];
+#pragma GCC unroll 3
+        for (int d = 0; d < 3; ++d) {
+          e11[d] += w * (p1 * g1[i][d]);
+          e22[d] += w * (p2 * g2[i][d]);
+          e12[d] += w * (p2 * g1[i][d] + p1 * g2[i][d]);
+        }
+      }
     }
+#pragma GCC unroll 3
+    for (int d = 0; d < 3; ++d) {
+      bmem[d + 3 * n] = e11[d];
+      bmem[d + 3 * n + 18] = e22[d];
+      bmem[d + 3 * n + 36] = e12[d];
+    }
+  }
   // The node across side i: its patch's fourth node alone.
+#pragma GCC unroll 3
   for (int i = 0; i < 3; ++i) {
-    const double c1 = cd(4, 1, i + 1), c2 = cd(4, 2, i + 1);
-    for (int d = 1; d <= 3; ++d) {
-      double e11 = 0.0, e22 = 0.0, e12 = 0.0;
-      if (wp[i] != 0.0) {
-        e11 += wp[i] * (c1 * g1[i][d - 1]);
-        e22 += wp[i] * (c2 * g2[i][d - 1]);
-        e12 += wp[i] * (c2 * g1[i][d - 1] + c1 * g2[i][d - 1]);
+    const int o = 3 * (3 + i);
+    if (wp[i] != 0.0) {
+      const double w = wp[i], p1 = c1[3][i], p2 = c2[3][i];
+#pragma GCC unroll 3
+      for (int d = 0; d < 3; ++d) {
+        bmem[d + o] = 0.0 + w * (p1 * g1[i][d]);
+        bmem[d + o + 18] = 0.0 + w * (p2 * g2[i][d]);
+        bmem[d + o + 36] = 0.0 + w * (p2 * g1[i][d] + p1 * g2[i][d]);
       }
-      b13at(bmem, d, 4 + i, 1) = e11;
-      b13at(bmem, d, 4 + i, 2) = e22;
-      b13at(bmem, d, 4 + i, 3) = e12;
+    } else {
+#pragma GCC unroll 3
+      for (int d = 0; d < 3; ++d) bmem[d + o] = bmem[d + o + 18] = bmem[d + o + 36] = 0.0;
     }
   }
 }
@@ -128,63 +174,171 @@ bool free13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fvec<doubl
 }
 
 void bfle13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<double, 3, 3, 2>& c,
-            const fvec<double, 3>& ci, const int* sides, const bool* is, double* bb, const double* t) {
+            const fvec<double, 3>& ci, const int* sides, const bool* is, double* __restrict bb,
+            const double* __restrict t) {
   // Each side's rotation works along the element's normal t3 at the three
   // vertices and, across an inner side, along the neighbour's normal at the
   // side's patch nodes: the weights of both are summed first (wt(n, s) of
   // vertex n, wn(j, s, i) of node hh(j, i)), then multiplied by the normals.
+  // Every input is read before bb is written, and every entry of bb is
+  // formed in registers and stored once.
   const double t3[3] = {t[6], t[7], t[8]};
   double wt[3][3] = {};
-  double wn[3][3][3] = {};
-  double rb[3][3] = {};  // the weights of a branching side
+  double wn[3][3][3] = {};  // inner sides only
+  double rb[3][3] = {};     // the weights of a branching side
+  double tn[3][3] = {};     // the neighbours' normals (inner sides only)
   bool inner[3] = {false, false, false}, branch[3] = {false, false, false};
   bool branching = false;
+#pragma GCC unroll 3
   for (int i = 1; i <= 3; ++i) {
     const int code = sides[i - 1];
     const bool own = code == 1 || ((code == 0 || code == 2) && is[i - 1]) || (code != 0 && code != 2);
     if (!own) continue;  // a free side: the correction below takes it
     const double w = t[21 + i - 1] * ci(i);
     const double r[3] = {b(i) * b(i) * w, a(i) * a(i) * w, -2.0 * a(i) * b(i) * w};
+#pragma GCC unroll 3
     for (int j = 0; j < 3; ++j) {
       const double cj = c(j + 1, i, 1);
+#pragma GCC unroll 3
       for (int q = 0; q < 3; ++q) wt[j][q] += r[q] * cj;
     }
     if (code == 1) {
       inner[i - 1] = true;
+#pragma GCC unroll 3
       for (int j = 0; j < 3; ++j) {
         const double cj = c(j + 1, i, 2);
+#pragma GCC unroll 3
         for (int q = 0; q < 3; ++q) wn[i - 1][j][q] = r[q] * cj;
       }
+#pragma GCC unroll 3
+      for (int d = 0; d < 3; ++d) tn[i - 1][d] = t[3 * (4 + 2 * (i - 1)) + d];
     } else if (code != 0 && code != 2) {
       branch[i - 1] = branching = true;
+#pragma GCC unroll 3
       for (int q = 0; q < 3; ++q) rb[i - 1][q] = -r[q];
     }
   }
-  double tn[3][3];  // the neighbours' normals, read before bb is written
-  for (int i = 0; i < 3; ++i)
-    for (int d = 0; d < 3; ++d) tn[i][d] = inner[i] ? t[3 * (4 + 2 * i) + d] : 0.0;
-  double bl[54];  // formed here, apart from the inputs, and copied once
-  for (int q = 1; q <= 3; ++q) {
-    for (int n = 1; n <= 3; ++n)
-      for (int d = 1; d <= 3; ++d) b13at(bl, d, n, q) = wt[n - 1][q - 1] * t3[d - 1];
-    for (int n = 4; n <= 6; ++n)
-      for (int d = 1; d <= 3; ++d) b13at(bl, d, n, q) = 0.0;
-  }
-  for (int i = 1; i <= 3; ++i) {
-    if (inner[i - 1]) {
-      for (int j = 1; j <= 3; ++j) {
-        const int p = hh(j, i);
-        for (int q = 1; q <= 3; ++q)
-          for (int d = 1; d <= 3; ++d) b13at(bl, d, p, q) += wn[i - 1][j - 1][q - 1] * tn[i - 1][d - 1];
+#pragma GCC unroll 3
+  for (int q = 0; q < 3; ++q) {
+    double* o = bb + 18 * q;
+    // A vertex: its own term, then those of the two sides through it, in
+    // side order.
+#pragma GCC unroll 3
+    for (int n = 0; n < 3; ++n) {
+      const int sa = b13sides[n][0], ja = b13sides[n][1], sb = b13sides[n][2], jb = b13sides[n][3];
+      const double w0 = wt[n][q];
+      const bool ia = inner[sa], ib = inner[sb];
+      const double wa = ia ? wn[sa][ja][q] : 0.0, wb = ib ? wn[sb][jb][q] : 0.0;
+#pragma GCC unroll 3
+      for (int d = 0; d < 3; ++d) {
+        double v = w0 * t3[d];
+        if (ia) v += wa * tn[sa][d];
+        if (ib) v += wb * tn[sb][d];
+        o[3 * n + d] = v;
       }
-    } else if (branch[i - 1]) {
-      // The weights of a branching side, for the extended patch.
-      for (int q = 1; q <= 3; ++q) b13at(bl, 1, 3 + i, q) = rb[i - 1][q - 1];
+    }
+    // The node across side i; a branching side leaves its weights there for
+    // the extended patch.
+#pragma GCC unroll 3
+    for (int i = 0; i < 3; ++i) {
+      double* p = o + 9 + 3 * i;
+      if (inner[i]) {
+        const double w = wn[i][0][q];
+#pragma GCC unroll 3
+        for (int d = 0; d < 3; ++d) p[d] = 0.0 + w * tn[i][d];
+      } else {
+        p[0] = branch[i] ? rb[i][q] : 0.0;
+        p[1] = p[2] = 0.0;
+      }
     }
   }
-  for (int k = 0; k < 54; ++k) bb[k] = bl[k];
   double m[9];
   if (!branching && free13(a, b, ci, sides, is, m)) proma2(bb, bb, m, 18, 3, 3);
+}
+
+void frc13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<double, 3, 3, 2>& c,
+           const fmat3<double, 4, 2, 3>& cd, const fvec<double, 3>& ci, const fvec<double, 3>& a0,
+           const fvec<double, 3>& gamma, const fvec<bool, 3>& mems, const int* sides, const bool* is,
+           const double* __restrict t, const double* stine, bool shell, double* __restrict rl) {
+  double we[3], wp[3];
+  b13weights(a0, gamma, mems, we, wp);
+  const double n1 = stine[0], n2 = stine[1], n3 = stine[2];
+  // The element's constant-strain terms: vertex n gets W (a(n) p - b(n) q)
+  // with p = t2 n22 + t1 n12, q = t1 n11 + t2 n12 and W the sum of the
+  // sides' element weights.
+  const double we_sum = we[0] + we[1] + we[2];
+  double f[6][3] = {};
+  if (we_sum != 0.0) {
+#pragma GCC unroll 3
+    for (int d = 0; d < 3; ++d) {
+      const double p = we_sum * (t[3 + d] * n2 + t[d] * n3), q = we_sum * (t[d] * n1 + t[3 + d] * n3);
+#pragma GCC unroll 3
+      for (int n = 0; n < 3; ++n) f[n][d] = a(n + 1) * p - b(n + 1) * q;
+    }
+  }
+  // The patch across side i: its four nodes (the vertices, then the node
+  // across) get cd(n, 1, i) u + cd(n, 2, i) v with u = wp (g1 n11 + g2 n12),
+  // v = wp (g2 n22 + g1 n12).
+#pragma GCC unroll 3
+  for (int i = 0; i < 3; ++i) {
+    if (wp[i] == 0.0) continue;
+    const double* g1 = t + 3 * (9 + 2 * i);
+    const double* g2 = g1 + 3;
+    double u[3], v[3];
+#pragma GCC unroll 3
+    for (int d = 0; d < 3; ++d) {
+      u[d] = wp[i] * (g1[d] * n1 + g2[d] * n3);
+      v[d] = wp[i] * (g2[d] * n2 + g1[d] * n3);
+    }
+#pragma GCC unroll 4
+    for (int n = 0; n < 4; ++n) {
+      const double p1 = cd(n + 1, 1, i + 1), p2 = cd(n + 1, 2, i + 1);
+      double* fn = f[n < 3 ? n : 3 + i];
+#pragma GCC unroll 3
+      for (int d = 0; d < 3; ++d) fn[d] += p1 * u[d] + p2 * v[d];
+    }
+  }
+  if (shell) {
+    // The moments; an element with a free side takes the corrected
+    // curvatures m k, so its matrix Bb m^T meets the moments as Bb meets
+    // m^T (m11, m22, m12).
+    double mm[3] = {stine[3], stine[4], stine[5]};
+    double m[9];
+    if (free13(a, b, ci, sides, is, m))
+      for (int q = 0; q < 3; ++q) mm[q] = m[3 * q] * stine[3] + m[3 * q + 1] * stine[4] + m[3 * q + 2] * stine[5];
+    // A side that turns (inner, clamped or hanging) with its normal moment
+    // rho = h ci (b^2 m11 + a^2 m22 - 2 a b m12): rho c(n, i, 1) along the
+    // element's normal at vertex n and, across an inner side, rho c(j, i, 2)
+    // along the neighbour's normal at the patch node hh(j, i).
+    double tv[3] = {0.0, 0.0, 0.0};
+#pragma GCC unroll 3
+    for (int i = 1; i <= 3; ++i) {
+      const int code = sides[i - 1];
+      if (code != 1 && !is[i - 1]) continue;  // a free side
+      const double ai = a(i), bi = b(i);
+      const double rho = t[21 + i - 1] * ci(i) * (bi * bi * mm[0] + ai * ai * mm[1] - 2.0 * ai * bi * mm[2]);
+#pragma GCC unroll 3
+      for (int n = 0; n < 3; ++n) tv[n] += rho * c(n + 1, i, 1);
+      if (code == 1) {
+        const double* tn = t + 3 * (4 + 2 * (i - 1));
+#pragma GCC unroll 3
+        for (int j = 1; j <= 3; ++j) {
+          const double r = rho * c(j, i, 2);
+          double* fp = f[hh(j, i) - 1];
+#pragma GCC unroll 3
+          for (int d = 0; d < 3; ++d) fp[d] += r * tn[d];
+        }
+      }
+    }
+#pragma GCC unroll 3
+    for (int n = 0; n < 3; ++n)
+#pragma GCC unroll 3
+      for (int d = 0; d < 3; ++d) f[n][d] += tv[n] * t[6 + d];
+  }
+#pragma GCC unroll 6
+  for (int n = 0; n < 6; ++n)
+#pragma GCC unroll 3
+    for (int d = 0; d < 3; ++d) rl[3 * n + d] = f[n][d];
 }
 
 }  // namespace vosk::ele13_db

@@ -198,11 +198,13 @@ void gather13(const ele13& e, const rmat& coor, const ivec& iffix, patch13& x, f
   for (int k = 1; k <= 3; ++k) {
     const int n = e.lnods(3 + k);
     is(k) = false;
-    for (int d = 1; d <= 3; ++d) x(d, 3 + k) = 0.0;
     if (n > 0) {
       sides(k) = 1;
       for (int d = 1; d <= 3; ++d) x(d, 3 + k) = coor(d, n);
-    } else if (n < 0) {
+      continue;
+    }
+    for (int d = 1; d <= 3; ++d) x(d, 3 + k) = 0.0;
+    if (n < 0) {
       sides(k) = -1;
     } else {
       const int p = e.lnods(hh(2, k)), q = e.lnods(hh(3, k));

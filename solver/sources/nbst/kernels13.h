@@ -1,6 +1,6 @@
 // Kernels of the NBST internal forces: the membrane and bending
-// strain-displacement matrices of one element, the free-side correction of
-// its curvatures, the update of the branching sides of a set and the matrix
+// strain-displacement matrices of one element, its nodal forces without
+// them, the free-side correction of its curvatures, the update of the branching sides of a set and the matrix
 // of an element over its extended patch (own nodes and every element around
 // its branching sides).
 //
@@ -41,6 +41,17 @@ void bmem13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<doub
 // free-side correction (free13) on the strain index: bb = bb m^T.
 void bfle13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<double, 3, 3, 2>& c,
             const fvec<double, 3>& ci, const int* sides, const bool* is, double* bb, const double* t);
+
+// The nodal forces rl(3, 6) = Bm^T n + Bb^T m of the six patch nodes of an
+// element without branching side, n = stine(1:3), m = stine(4:6) (the
+// moments only with shell true), without forming the matrices: the sums of
+// bmem13 and bfle13 contracted with the resultants first (per side the
+// membrane forces along the patch gradients, the normal moment of the
+// side), the same forces to rounding. Inputs as bmem13 and bfle13 take them.
+void frc13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<double, 3, 3, 2>& c,
+           const fmat3<double, 4, 2, 3>& cd, const fvec<double, 3>& ci, const fvec<double, 3>& a0,
+           const fvec<double, 3>& gamma, const fvec<bool, 3>& mems, const int* sides, const bool* is,
+           const double* t, const double* stine, bool shell, double* rl);
 
 // The free-side correction k' = m k of the curvatures (m(3, 3) column-major),
 // which the strain routine applies to the curvatures and bfle13 to their

@@ -8,8 +8,10 @@
 // side, and for an element with a branching side the extended node list of
 // every element at that side), the strains (stra13), the thermal stretch,
 // the transverse shear forces, the stress step, the membrane and bending
-// matrices, the viscous resultants of a viscous section, the usage factors,
-// the nodal forces and the couples of the hanging sides.
+// matrices (only for a viscous section or a branching side; the nodal
+// forces of the other elements come straight from the resultants), the
+// viscous resultants of a viscous section, the usage factors, the nodal
+// forces and the couples of the hanging sides.
 //
 // Every nodal addition (residual, surface offsets, counters, also the
 // couples at the master nodes of hanging sides) goes into the element's own
@@ -340,13 +342,18 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         }
       }
 
-      // Strain matrices of the six patch nodes.
+      // Strain matrices of the six patch nodes, for the strain rates of a
+      // viscous section and the extended patch of a branching side (the
+      // forces of the other elements need none).
       double* bmat = w.bmat;
-      bmem13(e.a, e.b, e.cd, e.a0, e.gamma, bmat, w.t.data(), e.mems);
-      if (sec.shell)
-        bfle13(e.a, e.b, e.c, e.ci, sides.data(), is.data(), bmat + 54, w.t.data());
-      else
-        std::fill(bmat + 54, bmat + 108, 0.0);
+      const bool matrices = visco || branching;
+      if (matrices) {
+        bmem13(e.a, e.b, e.cd, e.a0, e.gamma, bmat, w.t.data(), e.mems);
+        if (sec.shell)
+          bfle13(e.a, e.b, e.c, e.ci, sides.data(), is.data(), bmat + 54, w.t.data());
+        else
+          std::fill(bmat + 54, bmat + 108, 0.0);
+      }
 
       // Viscous resultants: the strain and curvature rates of the patch.
       if (visco) {
@@ -383,11 +390,17 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       if (!branching) {
         // Nodal forces of the six patch nodes, f = Bm^T N + Bb^T M.
         double* rl = w.rl;
-        for (int m = 0; m < 18; ++m) {
-          double f = bmat[m] * stine[0] + bmat[18 + m] * stine[1] + bmat[36 + m] * stine[2];
-          if (sec.shell) f += bmat[54 + m] * stine[3] + bmat[72 + m] * stine[4] + bmat[90 + m] * stine[5];
-          rl[m] = f;
-        }
+        const double s0 = stine[0], s1 = stine[1], s2 = stine[2];
+        const double s3 = stine[3], s4 = stine[4], s5 = stine[5];
+        if (!matrices)
+          frc13(e.a, e.b, e.c, e.cd, e.ci, e.a0, e.gamma, e.mems, sides.data(), is.data(), w.t.data(), stine,
+                sec.shell, rl);
+        else if (sec.shell)
+          for (int m = 0; m < 18; ++m)
+            rl[m] = (bmat[m] * s0 + bmat[18 + m] * s1 + bmat[36 + m] * s2) +
+                    (bmat[54 + m] * s3 + bmat[72 + m] * s4 + bmat[90 + m] * s5);
+        else
+          for (int m = 0; m < 18; ++m) rl[m] = bmat[m] * s0 + bmat[18 + m] * s1 + bmat[36 + m] * s2;
         if (hanging) r13hanging(elset, ie, base, w, sides, iffix, coora, stine, thnew, nullptr, resid);
         for (int i = 1; i <= 6; ++i) {
           const int n = e.lnods(i);

@@ -4,6 +4,7 @@
 // of free_side_bending.py and against the free-edge conditions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -261,4 +262,57 @@ TEST(NbstBendingMatrix, FreeSideConditionsHoldForEveryDisplacement) {
   bfle13(e.a, e.b, e.c, e.ci, all, none, bb, e.t);
   e.raw(want, elem, patch);
   expect_same(bb, want, "three free sides");
+}
+
+TEST(NbstNodalForces, TheMatricesTimesTheResultants) {
+  // Arbitrary distinct data: the forces without the matrices must be the
+  // membrane and bending matrices times (n11, n22, n12, m11, m22, m12) for
+  // every kind of side and every membrane weight.
+  struct force_case {
+    const char* what;
+    int sides[3];
+    bool is[3];
+    bool mems[3];
+    double gamma2;  // side 2: patch alone (0), blended (0.45), element alone (1)
+    bool shell;
+  };
+  const force_case cases[] = {
+      {"three inner sides, patches alone", {1, 1, 1}, {false, false, false}, {true, true, true}, 0.0, true},
+      {"a blended side", {1, 1, 1}, {false, false, false}, {true, true, true}, 0.45, true},
+      {"a folded side", {1, 1, 1}, {false, false, false}, {true, true, true}, 1.0, true},
+      {"no patches", {1, 1, 1}, {false, false, false}, {false, false, false}, 0.0, true},
+      {"one free side", {1, 0, 1}, {false, false, false}, {true, false, true}, 0.0, true},
+      {"two free sides", {0, 1, 0}, {false, false, false}, {false, true, false}, 0.0, true},
+      {"three free sides", {0, 0, 0}, {false, false, false}, {false, false, false}, 0.0, true},
+      {"a clamped and a hanging side", {2, 1, 0}, {true, false, true}, {false, true, false}, 0.45, true},
+      {"a clamped and a free side", {1, 0, 0}, {false, true, false}, {true, false, false}, 0.0, true},
+      {"a membrane", {1, 0, 1}, {false, false, false}, {true, false, true}, 0.45, false},
+  };
+  const double s[6] = {1.7, -0.6, 0.35, 0.8, -1.3, 0.45};
+  for (const force_case& fc : cases) {
+    bending_element be;
+    membrane_element me;
+    for (int i = 1; i <= 3; ++i) me.mems(i) = fc.mems[i - 1];
+    me.gamma(2) = fc.gamma2;
+    // One t for both parts: the bending columns 3, 5, 7, 9 and 8 of the
+    // bending fixture, the rest of the membrane one.
+    double t[45];
+    for (int k = 0; k < 45; ++k) t[k] = me.t[k];
+    for (int k : {6, 7, 8, 12, 13, 14, 18, 19, 20, 21, 22, 23, 24, 25, 26}) t[k] = be.t[k];
+    double bm[108];
+    bmem13(be.a, be.b, me.cd, me.a0, me.gamma, bm, t, me.mems);
+    if (fc.shell)
+      bfle13(be.a, be.b, be.c, be.ci, fc.sides, fc.is, bm + 54, t);
+    else
+      for (int k = 54; k < 108; ++k) bm[k] = 0.0;
+    double want[18], got[18];
+    for (int m = 0; m < 18; ++m) {
+      want[m] = 0.0;
+      for (int j = 0; j < 6; ++j) want[m] += bm[18 * j + m] * s[j];
+    }
+    frc13(be.a, be.b, be.c, me.cd, be.ci, me.a0, me.gamma, me.mems, fc.sides, fc.is, t, s, fc.shell, got);
+    double scale = 0.0;
+    for (double v : want) scale = std::max(scale, std::abs(v));
+    for (int m = 0; m < 18; ++m) EXPECT_NEAR(got[m], want[m], 1e-14 * scale) << fc.what << " entry " << m;
+  }
 }
