@@ -28,19 +28,19 @@
 
 namespace vosk::ele14_db {
 
+// The tables of hh and kk, at namespace scope so that a call with indices
+// known only at run time reads them in place (a table inside the function
+// would be built on the stack at every call).
+inline constexpr int hh_table[3][2] = {{3, 2}, {1, 3}, {2, 1}};
+inline constexpr int kk_table[3][3] = {{4, 3, 2}, {5, 1, 3}, {6, 2, 1}};
+
 // The two vertices of side i, in the order in which the neighbour across it
 // runs along it (column i).
-inline constexpr int hh(int r, int i) {
-  constexpr int t[3][2] = {{3, 2}, {1, 3}, {2, 1}};
-  return t[i - 1][r - 1];
-}
+inline constexpr int hh(int r, int i) { return hh_table[i - 1][r - 1]; }
 // The three nodes of the neighbouring triangle across side i, as positions
 // in lnods: its own opposite node 3+i, then the shared vertices as in hh, so
 // that the neighbour has the orientation of the element itself.
-inline constexpr int kk(int r, int i) {
-  constexpr int t[3][3] = {{4, 3, 2}, {5, 1, 3}, {6, 2, 1}};
-  return t[i - 1][r - 1];
-}
+inline constexpr int kk(int r, int i) { return kk_table[i - 1][r - 1]; }
 
 // One triangle.
 struct ele14 {
