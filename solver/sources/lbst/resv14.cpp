@@ -51,7 +51,6 @@ struct alignas(64) resv14_thread {
   hess14 h;
   fvec<double, 3> t3;
   double bl[18] = {};
-  double bmem[27] = {};
   double rl[18] = {};
 };
 
@@ -150,7 +149,7 @@ void resv14_hanging(ele14_set& set, int ie, const resv14_thread& w, const bool* 
   if (!own) std::atomic_ref<int>(slots.layout).store(0, std::memory_order_relaxed);
 }
 
-// How far ahead the shear pass asks for the records' lines that it reads.
+// How far ahead the shear pass asks for the record line that it writes.
 constexpr int resv14_shear_ahead = 8;
 
 }  // namespace
@@ -184,6 +183,8 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   slots.size(nelem, resv14_patch + (slots.hanging ? resv14_hanging_slots : 0), surfaces);
   if (elset.moms.size() != 3 * std::ptrdiff_t(nelem)) elset.moms = rmat(3, nelem);
   double* moms = elset.moms.data();
+  if (elset.shear.size() != std::size_t(nelem)) elset.shear.assign(std::size_t(nelem), shear14_row{});
+  shear14_row* shear = elset.shear.data();
 
   // The first element in list order whose stress step failed: the later
   // ones add nothing (those computed meanwhile on other threads included).
@@ -274,13 +275,13 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       for (int k = 1; k <= 10; ++k)
         if (k != 7 && k != 8) e.stint(k) = stine[k - 1];
       for (int c = 0; c < 3; ++c) moms[3 * (ie - 1) + c] = stine[3 + c];
+      shear[ie - 1].take(e, ie);
 
       // Nodal forces: f = A (Bm^T N + Bb^T M).
       for (int k = 0; k < 6; ++k) stine[k] *= e.area1;
-      bmem14(e.a.data(), e.b.data(), w.bmem, w.t.data(), 3);
       double* rl = w.rl;
       if (sec.shell) bfle14_normal(e.lb, e.a, e.b, sides, is, w.t, w.t3, w.h, e.ci, nonrg, w.bl);
-      lbst_twin::patch_forces(stine, w.bmem, w.bl, w.t3.data(), sec.shell, rl);
+      lbst_twin::patch_forces(stine, e.a.data(), e.b.data(), w.t.data(), w.bl, w.t3.data(), sec.shell, rl);
       const bool hanging = sec.shell && (hang[0] || hang[1] || hang[2]);
       if (hanging) resv14_hanging(elset, ie, w, hang, iffix, coora, stine, thnew, resid);
       if (!hanging && slots.per > resv14_patch) slots.none_from(ie, resv14_patch);
@@ -314,18 +315,8 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 #pragma omp for schedule(static, chunk)
     for (int ie = 1; ie <= nelem; ++ie) {
       if (failed.load(std::memory_order_relaxed) != INT_MAX) continue;
-      ele14& e = *elset.pelems(ie).p;
-      if (ie + resv14_shear_ahead <= nelem) {
-        const ele14* a = elset.pelems(ie + resv14_shear_ahead).p;
-        for (const void* l : {static_cast<const void*>(&a->lside), static_cast<const void*>(&a->a),
-                              static_cast<const void*>(&a->b), static_cast<const void*>(&a->stint(7))})
-          __builtin_prefetch(l);
-      }
-      // The moments of this call's elements, kept together in the set.
-      lbst_twin::transverse_shear_of(e, [&](int j) -> const double* {
-        const int nb = e.lside(j);
-        return moms + 3 * ((nb > 0 ? nb : ie) - 1);
-      });
+      if (ie + resv14_shear_ahead <= nelem) __builtin_prefetch(&elset.pelems(ie + resv14_shear_ahead).p->stint(7), 1);
+      shear[ie - 1].put(*elset.pelems(ie).p, moms);
     }
   });
 
