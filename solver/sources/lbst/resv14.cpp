@@ -51,7 +51,6 @@ struct alignas(64) resv14_thread {
   hess14 h;
   fvec<double, 3> t3;
   double bl[18] = {};
-  double rl[18] = {};
 };
 
 std::vector<std::unique_ptr<resv14_thread>> resv14_pool;
@@ -277,25 +276,25 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       for (int c = 0; c < 3; ++c) moms[3 * (ie - 1) + c] = stine[3 + c];
       shear[ie - 1].take(e, ie);
 
-      // Nodal forces: f = A (Bm^T N + Bb^T M).
+      // Nodal forces: f = A (Bm^T N + Bb^T M), straight into the element's
+      // six patch slots, which lie together (the value of a slot without
+      // node is never read).
       for (int k = 0; k < 6; ++k) stine[k] *= e.area1;
-      double* rl = w.rl;
       if (sec.shell) bfle14_normal(e.lb, e.a, e.b, sides, is, w.t, w.t3, w.h, e.ci, nonrg, w.bl);
-      lbst_twin::patch_forces(stine, e.a.data(), e.b.data(), w.t.data(), w.bl, w.t3.data(), sec.shell, rl);
+      for (int i = 1; i <= 6; ++i) {
+        const int n = e.lnods(i);
+        if (n > 0)
+          slots.at(ie, i - 1, n);
+        else
+          slots.none(ie, i - 1);
+      }
+      lbst_twin::patch_forces(stine, e.a.data(), e.b.data(), w.t.data(), w.bl, w.t3.data(), sec.shell,
+                              slots.values(ie, 0));
       const bool hanging = sec.shell && (hang[0] || hang[1] || hang[2]);
       if (hanging) resv14_hanging(elset, ie, w, hang, iffix, coora, stine, thnew, resid);
       if (!hanging && slots.per > resv14_patch) slots.none_from(ie, resv14_patch);
 
-      // The element's slots: its patch nodes' forces, its surface offset.
-      for (int i = 1; i <= 6; ++i) {
-        const int n = e.lnods(i);
-        if (n <= 0) {
-          slots.none(ie, i - 1);
-          continue;
-        }
-        double* f = slots.at(ie, i - 1, n);
-        for (int d = 0; d < 3; ++d) f[d] = rl[3 * (i - 1) + d];
-      }
+      // The element's surface offset.
       if (surfaces) {
         const bool clamped[3] = {is(1), is(2), is(3)};
         double dir[3];

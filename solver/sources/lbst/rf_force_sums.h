@@ -71,6 +71,9 @@ struct nodal_slots {
     }
     return val.data() + std::ptrdiff_t(NC) * q;
   }
+  // The values of slot k of element ie, whose node at or none gives (the
+  // slots of an element lie together).
+  double* values(int ie, int k) { return val.data() + std::ptrdiff_t(NC) * ((ie - 1) * per + k); }
   // Slot k of element ie adds nothing in this call.
   void none(int ie, int k) {
     int& s = node.data()[(ie - 1) * per + k];
