@@ -184,6 +184,7 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   double* moms = elset.moms.data();
   if (elset.shear.size() != std::size_t(nelem)) elset.shear.assign(std::size_t(nelem), shear14_row{});
   shear14_row* shear = elset.shear.data();
+  const ele14p* pe = elset.pelems.data();  // pe[ie - 1] = pelems(ie)
 
   // The first element in list order whose stress step failed: the later
   // ones add nothing (those computed meanwhile on other threads included).
@@ -203,9 +204,9 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 #pragma omp for schedule(dynamic, take)
     for (int ie = 1; ie <= nelem; ++ie) {
       if (ie > failed.load(std::memory_order_relaxed)) continue;
-      ele14& e = *elset.pelems(ie).p;
-      if (ie + 2 <= nelem) rf_prefetch_record(elset.pelems(ie + 2).p);
-      if (ie + 1 <= nelem) rf_prefetch_layers(elset.pelems(ie + 1).p);
+      ele14& e = *pe[ie - 1].p;
+      if (ie + 2 <= nelem) rf_prefetch_record(pe[ie + 1].p);
+      if (ie + 1 <= nelem) rf_prefetch_layers(pe[ie].p);
       if (e.matno != osec) {
         sec.setup(e.matno, logst, tmloa, ttime, nullptr);
         osec = e.matno;
@@ -216,16 +217,19 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       patch14& x = w.x;
       fvec<bool, 3> sides{}, is{};
       bool hang[3] = {false, false, false};
-      for (int i = 1; i <= 3; ++i)
-        for (int d = 1; d <= 3; ++d) x(d, i) = coora(d, e.lnods(i));
+      for (int i = 1; i <= 3; ++i) {
+        const double* c = coora.ptr(1, e.lnods(i));
+        for (int d = 1; d <= 3; ++d) x(d, i) = c[d - 1];
+      }
       for (int j = 1; j <= 3; ++j) {
         const int nj = e.lnods(3 + j);
-        const int na = e.lnods(hh(2, j)), nb = e.lnods(hh(1, j));
         if (nj != 0) {
           sides(j) = true;
-          for (int d = 1; d <= 3; ++d) x(d, 3 + j) = coora(d, nj);
+          const double* c = coora.ptr(1, nj);
+          for (int d = 1; d <= 3; ++d) x(d, 3 + j) = c[d - 1];
           continue;
         }
+        const int na = e.lnods(hh(2, j)), nb = e.lnods(hh(1, j));
         if (iffix(na) < 0 && iffix(nb) < 0) {
           int lna[4];
           rf_side_masters(iffix, na, nb, lna);
@@ -271,8 +275,9 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         while (ie < first && !failed.compare_exchange_weak(first, ie, std::memory_order_relaxed)) {
         }
       }
-      for (int k = 1; k <= 10; ++k)
-        if (k != 7 && k != 8) e.stint(k) = stine[k - 1];
+      for (int k = 1; k <= 6; ++k) e.stint(k) = stine[k - 1];
+      e.stint(9) = stine[8];
+      e.stint(10) = stine[9];
       for (int c = 0; c < 3; ++c) moms[3 * (ie - 1) + c] = stine[3 + c];
       shear[ie - 1].take(e, ie);
 
@@ -314,8 +319,8 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 #pragma omp for schedule(static, chunk)
     for (int ie = 1; ie <= nelem; ++ie) {
       if (failed.load(std::memory_order_relaxed) != INT_MAX) continue;
-      if (ie + resv14_shear_ahead <= nelem) __builtin_prefetch(&elset.pelems(ie + resv14_shear_ahead).p->stint(7), 1);
-      shear[ie - 1].put(*elset.pelems(ie).p, moms);
+      if (ie + resv14_shear_ahead <= nelem) __builtin_prefetch(&pe[ie + resv14_shear_ahead - 1].p->stint(7), 1);
+      shear[ie - 1].put(*pe[ie - 1].p, moms);
     }
   });
 
