@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "auxil/farray.h"
 #include "auxil/fvec.h"
@@ -28,19 +29,19 @@
 
 namespace vosk::ele14_db {
 
+// The tables of hh and kk, at namespace scope so that a call with indices
+// known only at run time reads them in place (a table inside the function
+// would be built on the stack at every call).
+inline constexpr int hh_table[3][2] = {{3, 2}, {1, 3}, {2, 1}};
+inline constexpr int kk_table[3][3] = {{4, 3, 2}, {5, 1, 3}, {6, 2, 1}};
+
 // The two vertices of side i, in the order in which the neighbour across it
 // runs along it (column i).
-inline constexpr int hh(int r, int i) {
-  constexpr int t[3][2] = {{3, 2}, {1, 3}, {2, 1}};
-  return t[i - 1][r - 1];
-}
+inline constexpr int hh(int r, int i) { return hh_table[i - 1][r - 1]; }
 // The three nodes of the neighbouring triangle across side i, as positions
 // in lnods: its own opposite node 3+i, then the shared vertices as in hh, so
 // that the neighbour has the orientation of the element itself.
-inline constexpr int kk(int r, int i) {
-  constexpr int t[3][3] = {{4, 3, 2}, {5, 1, 3}, {6, 2, 1}};
-  return t[i - 1][r - 1];
-}
+inline constexpr int kk(int r, int i) { return kk_table[i - 1][r - 1]; }
 
 // One triangle.
 struct ele14 {
@@ -71,6 +72,39 @@ struct ele14p {
   ele14* p = nullptr;
 };
 
+// What the transverse shear pass of the force loop reads of an element,
+// one cache line in element order (the record's own lines lie apart): the
+// derivative coefficients b(1:3, 0), a(1:3, 0) and, per side, the element
+// (0-based position) whose moments the shear takes across it, its own
+// across a free side.
+struct alignas(64) shear14_row {
+  double b[3] = {}, a[3] = {};
+  int across[3] = {};
+
+  // From element e at position ie (1-based) and its neighbours.
+  void take(const ele14& e, int ie) {
+    for (int j = 0; j < 3; ++j) {
+      b[j] = e.b(j + 1, 0);
+      a[j] = e.a(j + 1, 0);
+      const int nb = e.lside(j + 1);
+      across[j] = (nb > 0 ? nb : ie) - 1;
+    }
+  }
+  // Q1, Q2 into stint(7:8) of e from the moments moms(3, nelem), column k
+  // (0-based) those of element k: sum over the sides of (M11 b - M12 a,
+  // M12 b - M22 a).
+  void put(ele14& e, const double* moms) const {
+    double q1 = 0.0, q2 = 0.0;
+    for (int j = 0; j < 3; ++j) {
+      const double* m = moms + 3 * std::ptrdiff_t(across[j]);
+      q1 += m[0] * b[j] - m[2] * a[j];
+      q2 += m[2] * b[j] - m[1] * a[j];
+    }
+    e.stint(7) = q1;
+    e.stint(8) = q2;
+  }
+};
+
 // One LBST set.
 struct ele14_set {
   std::string sname;      // set name (significant characters, at most 30)
@@ -95,6 +129,7 @@ struct ele14_set {
   farray<ele14p, 1> pelems;
   nodal_slots<3> slots;   // the internal forces' nodal sums (work of resv14)
   rmat moms;              // (3, nelem) the elements' moments of the call, stint(4:6) (work of resv14)
+  std::vector<shear14_row> shear;  // (nelem) what the shear pass reads (work of resv14)
   std::unique_ptr<ele14_set> next;
 
   ele14_set() = default;

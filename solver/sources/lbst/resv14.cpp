@@ -51,8 +51,6 @@ struct alignas(64) resv14_thread {
   hess14 h;
   fvec<double, 3> t3;
   double bl[18] = {};
-  double bmem[27] = {};
-  double rl[18] = {};
 };
 
 std::vector<std::unique_ptr<resv14_thread>> resv14_pool;
@@ -150,7 +148,7 @@ void resv14_hanging(ele14_set& set, int ie, const resv14_thread& w, const bool* 
   if (!own) std::atomic_ref<int>(slots.layout).store(0, std::memory_order_relaxed);
 }
 
-// How far ahead the shear pass asks for the records' lines that it reads.
+// How far ahead the shear pass asks for the record line that it writes.
 constexpr int resv14_shear_ahead = 8;
 
 }  // namespace
@@ -184,6 +182,9 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   slots.size(nelem, resv14_patch + (slots.hanging ? resv14_hanging_slots : 0), surfaces);
   if (elset.moms.size() != 3 * std::ptrdiff_t(nelem)) elset.moms = rmat(3, nelem);
   double* moms = elset.moms.data();
+  if (elset.shear.size() != std::size_t(nelem)) elset.shear.assign(std::size_t(nelem), shear14_row{});
+  shear14_row* shear = elset.shear.data();
+  const ele14p* pe = elset.pelems.data();  // pe[ie - 1] = pelems(ie)
 
   // The first element in list order whose stress step failed: the later
   // ones add nothing (those computed meanwhile on other threads included).
@@ -203,9 +204,9 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 #pragma omp for schedule(dynamic, take)
     for (int ie = 1; ie <= nelem; ++ie) {
       if (ie > failed.load(std::memory_order_relaxed)) continue;
-      ele14& e = *elset.pelems(ie).p;
-      if (ie + 2 <= nelem) rf_prefetch_record(elset.pelems(ie + 2).p);
-      if (ie + 1 <= nelem) rf_prefetch_layers(elset.pelems(ie + 1).p);
+      ele14& e = *pe[ie - 1].p;
+      if (ie + 2 <= nelem) rf_prefetch_record(pe[ie + 1].p);
+      if (ie + 1 <= nelem) rf_prefetch_layers(pe[ie].p);
       if (e.matno != osec) {
         sec.setup(e.matno, logst, tmloa, ttime, nullptr);
         osec = e.matno;
@@ -216,16 +217,19 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       patch14& x = w.x;
       fvec<bool, 3> sides{}, is{};
       bool hang[3] = {false, false, false};
-      for (int i = 1; i <= 3; ++i)
-        for (int d = 1; d <= 3; ++d) x(d, i) = coora(d, e.lnods(i));
+      for (int i = 1; i <= 3; ++i) {
+        const double* c = coora.ptr(1, e.lnods(i));
+        for (int d = 1; d <= 3; ++d) x(d, i) = c[d - 1];
+      }
       for (int j = 1; j <= 3; ++j) {
         const int nj = e.lnods(3 + j);
-        const int na = e.lnods(hh(2, j)), nb = e.lnods(hh(1, j));
         if (nj != 0) {
           sides(j) = true;
-          for (int d = 1; d <= 3; ++d) x(d, 3 + j) = coora(d, nj);
+          const double* c = coora.ptr(1, nj);
+          for (int d = 1; d <= 3; ++d) x(d, 3 + j) = c[d - 1];
           continue;
         }
+        const int na = e.lnods(hh(2, j)), nb = e.lnods(hh(1, j));
         if (iffix(na) < 0 && iffix(nb) < 0) {
           int lna[4];
           rf_side_masters(iffix, na, nb, lna);
@@ -271,30 +275,31 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         while (ie < first && !failed.compare_exchange_weak(first, ie, std::memory_order_relaxed)) {
         }
       }
-      for (int k = 1; k <= 10; ++k)
-        if (k != 7 && k != 8) e.stint(k) = stine[k - 1];
+      for (int k = 1; k <= 6; ++k) e.stint(k) = stine[k - 1];
+      e.stint(9) = stine[8];
+      e.stint(10) = stine[9];
       for (int c = 0; c < 3; ++c) moms[3 * (ie - 1) + c] = stine[3 + c];
+      shear[ie - 1].take(e, ie);
 
-      // Nodal forces: f = A (Bm^T N + Bb^T M).
+      // Nodal forces: f = A (Bm^T N + Bb^T M), straight into the element's
+      // six patch slots, which lie together (the value of a slot without
+      // node is never read).
       for (int k = 0; k < 6; ++k) stine[k] *= e.area1;
-      bmem14(e.a.data(), e.b.data(), w.bmem, w.t.data(), 3);
-      double* rl = w.rl;
       if (sec.shell) bfle14_normal(e.lb, e.a, e.b, sides, is, w.t, w.t3, w.h, e.ci, nonrg, w.bl);
-      lbst_twin::patch_forces(stine, w.bmem, w.bl, w.t3.data(), sec.shell, rl);
+      for (int i = 1; i <= 6; ++i) {
+        const int n = e.lnods(i);
+        if (n > 0)
+          slots.at(ie, i - 1, n);
+        else
+          slots.none(ie, i - 1);
+      }
+      lbst_twin::patch_forces(stine, e.a.data(), e.b.data(), w.t.data(), w.bl, w.t3.data(), sec.shell,
+                              slots.values(ie, 0));
       const bool hanging = sec.shell && (hang[0] || hang[1] || hang[2]);
       if (hanging) resv14_hanging(elset, ie, w, hang, iffix, coora, stine, thnew, resid);
       if (!hanging && slots.per > resv14_patch) slots.none_from(ie, resv14_patch);
 
-      // The element's slots: its patch nodes' forces, its surface offset.
-      for (int i = 1; i <= 6; ++i) {
-        const int n = e.lnods(i);
-        if (n <= 0) {
-          slots.none(ie, i - 1);
-          continue;
-        }
-        double* f = slots.at(ie, i - 1, n);
-        for (int d = 0; d < 3; ++d) f[d] = rl[3 * (i - 1) + d];
-      }
+      // The element's surface offset.
       if (surfaces) {
         const bool clamped[3] = {is(1), is(2), is(3)};
         double dir[3];
@@ -314,18 +319,8 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 #pragma omp for schedule(static, chunk)
     for (int ie = 1; ie <= nelem; ++ie) {
       if (failed.load(std::memory_order_relaxed) != INT_MAX) continue;
-      ele14& e = *elset.pelems(ie).p;
-      if (ie + resv14_shear_ahead <= nelem) {
-        const ele14* a = elset.pelems(ie + resv14_shear_ahead).p;
-        for (const void* l : {static_cast<const void*>(&a->lside), static_cast<const void*>(&a->a),
-                              static_cast<const void*>(&a->b), static_cast<const void*>(&a->stint(7))})
-          __builtin_prefetch(l);
-      }
-      // The moments of this call's elements, kept together in the set.
-      lbst_twin::transverse_shear_of(e, [&](int j) -> const double* {
-        const int nb = e.lside(j);
-        return moms + 3 * ((nb > 0 ? nb : ie) - 1);
-      });
+      if (ie + resv14_shear_ahead <= nelem) __builtin_prefetch(&pe[ie + resv14_shear_ahead - 1].p->stint(7), 1);
+      shear[ie - 1].put(*pe[ie - 1].p, moms);
     }
   });
 

@@ -71,6 +71,9 @@ struct nodal_slots {
     }
     return val.data() + std::ptrdiff_t(NC) * q;
   }
+  // The values of slot k of element ie, whose node at or none gives (the
+  // slots of an element lie together).
+  double* values(int ie, int k) { return val.data() + std::ptrdiff_t(NC) * ((ie - 1) * per + k); }
   // Slot k of element ie adds nothing in this call.
   void none(int ie, int k) {
     int& s = node.data()[(ie - 1) * per + k];
@@ -135,6 +138,9 @@ struct nodal_slots {
 
 namespace slots_detail {
 
+// How many table entries ahead the gather asks for a slot's values.
+constexpr int slots_ahead = 16;
+
 template <int NC, bool surfaces>
 void gather(const nodal_slots<NC>& s, int last, rmat& to, bool bottom, rmat* coorb, bool top, rmat* coort,
             ivec* ifact) {
@@ -142,18 +148,30 @@ void gather(const nodal_slots<NC>& s, int last, rmat& to, bool bottom, rmat* coo
   const double* v = s.val.data();
   const bool all = last >= s.nelem;
   const int lastq = std::max(last, 0) * s.per;  // the slots of the elements up to last
+  // The table through plain pointers: gnode(m) = gnode[m - 1] and so on.
+  const int* gnode = s.gnode.data();
+  const int* gptr = s.gptr.data();
+  const int* gent = s.gent.data();
+  const int* gvert = s.gvert.data();
+  const int nent = nn > 0 ? gptr[nn] - 1 : 0;
 #pragma omp for schedule(static) nowait
   for (int m = 1; m <= nn; ++m) {
-    const int n = s.gnode(m);
+    const int n = gnode[m - 1];
+    double* tn = to.ptr(1, n);
     double r[NC];
-    for (int c = 0; c < NC; ++c) r[c] = to(c + 1, n);
-    for (int p = s.gptr(m); p < s.gptr(m + 1); ++p) {
-      const int q = s.gent(p);
+#pragma GCC unroll 4
+    for (int c = 0; c < NC; ++c) r[c] = tn[c];
+    for (int p = gptr[m - 1]; p < gptr[m]; ++p) {
+      // The slots lie apart in element order: ask for the one read some
+      // entries ahead.
+      if (p + slots_ahead <= nent) __builtin_prefetch(v + NC * std::ptrdiff_t(gent[p + slots_ahead - 1]));
+      const int q = gent[p - 1];
       if (!all && q >= lastq) break;  // a node's slots come in element order
       const double* f = v + NC * std::ptrdiff_t(q);
+#pragma GCC unroll 4
       for (int c = 0; c < NC; ++c) r[c] += f[c];
       if constexpr (surfaces) {
-        const int e = s.gvert(p);
+        const int e = gvert[p - 1];
         if (e == 0) continue;
         for (int d = 1; d <= 3; ++d) {
           if (bottom) (*coorb)(d, n) -= s.surf(d, e);
@@ -162,7 +180,8 @@ void gather(const nodal_slots<NC>& s, int last, rmat& to, bool bottom, rmat* coo
         (*ifact)(n) += 2;
       }
     }
-    for (int c = 0; c < NC; ++c) to(c + 1, n) = r[c];
+#pragma GCC unroll 4
+    for (int c = 0; c < NC; ++c) tn[c] = r[c];
   }
 }
 

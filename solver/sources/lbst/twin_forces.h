@@ -19,17 +19,31 @@ inline void patch_forces(const double* stine, const double* bmem, const double* 
   for (int m = 0; m < 18; ++m) rl[m] += bb[m] * stine[3] + bb[18 + m] * stine[4] + bb[36 + m] * stine[5];
 }
 
-// The same with the bending matrix as the derivatives bl(6, 3) of the
-// normal displacement along the unit normal t3 (bb(:, k, c) = bl(k, c) t3):
-// each patch node's bending force is its moments' work bl(k, :) M along t3.
-inline void patch_forces(const double* stine, const double* bmem, const double* bl, const double* t3, bool shell,
-                         double* rl) {
-  for (int m = 0; m < 9; ++m) rl[m] = bmem[m] * stine[0] + bmem[9 + m] * stine[1] + bmem[18 + m] * stine[2];
-  for (int m = 9; m < 18; ++m) rl[m] = 0.0;
-  if (!shell) return;
+// The same with the membrane matrix formed in place from the element's
+// coefficients a(3), b(3) (dN_i/dx1 = -b_i, dN_i/dx2 = a_i) and unit local
+// axes t(3, 2) (what bmem14 would hold), and the bending matrix as the
+// derivatives bl(6, 3) of the normal displacement along the unit normal t3
+// (bb(:, k, c) = bl(k, c) t3): each patch node's bending force is its
+// moments' work bl(k, :) M along t3.
+inline void patch_forces(const double* __restrict stine, const double* __restrict a, const double* __restrict b,
+                         const double* __restrict t, const double* __restrict bl, const double* __restrict t3,
+                         bool shell, double* __restrict rl) {
+  const double* t1 = t;
+  const double* t2 = t + 3;
+#pragma GCC unroll 3
+  for (int i = 0; i < 3; ++i)
+#pragma GCC unroll 3
+    for (int d = 0; d < 3; ++d)
+      rl[3 * i + d] = -b[i] * t1[d] * stine[0] + a[i] * t2[d] * stine[1] + (a[i] * t1[d] - b[i] * t2[d]) * stine[2];
+  if (!shell) {
+    for (int m = 9; m < 18; ++m) rl[m] = 0.0;
+    return;
+  }
+#pragma GCC unroll 6
   for (int k = 0; k < 6; ++k) {
     const double w = bl[k] * stine[3] + bl[6 + k] * stine[4] + bl[12 + k] * stine[5];
-    for (int d = 0; d < 3; ++d) rl[3 * k + d] += w * t3[d];
+#pragma GCC unroll 3
+    for (int d = 0; d < 3; ++d) rl[3 * k + d] = (k < 3 ? rl[3 * k + d] : 0.0) + w * t3[d];
   }
 }
 

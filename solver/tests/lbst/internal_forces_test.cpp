@@ -190,6 +190,37 @@ TEST(LbstForces, ForcesAreTheDerivativeOfTheStrainEnergy) {
   }
 }
 
+TEST(LbstForces, ShearForcesFollowTheSlopeOfTheMoments) {
+  // A sheet 20 x 6 bent into w = c x^3: the curvature 6 c x grows linearly
+  // along x, M11 = 6 c x D with D = t^3/12 E/(1 - nu^2), and away from the
+  // edges (a free side takes the element's own moments) Q1 = dM11/dx =
+  // 6 c D, of the sign of the slope of M11, which is that of M11 itself on
+  // x > 0, and Q2 = 0.
+  const sheet s(20, 6, 1.0, 0.0);
+  ele14_set& set = lbst_model(s, 3, false);
+  const double c = 1e-5;
+  for (int n = 1; n <= ctrl_db::npoin; ++n) {
+    const double x = npo_db::coord(1, n);
+    npo_db::coora(3, n) = c * x * x * x;
+  }
+  forces(set);
+  const double q = 6.0 * c * (0.1 * 0.1 * 0.1 / 12.0) * 210000.0 / (1.0 - 0.3 * 0.3);
+  int inner = 0;
+  for (int k = 1; k <= set.nelem; ++k) {
+    const ele14& e = *set.pelems(k).p;
+    double x = 0.0, y = 0.0;
+    for (int i = 1; i <= 3; ++i) {
+      x += npo_db::coord(1, e.lnods(i)) / 3.0;
+      y += npo_db::coord(2, e.lnods(i)) / 3.0;
+    }
+    if (x < 3.0 || x > 17.0 || y < 1.0 || y > 5.0) continue;
+    ++inner;
+    EXPECT_NEAR(e.stint(7), std::copysign(q, e.stint(4)), 0.03 * q) << "element " << k;
+    EXPECT_NEAR(e.stint(8), 0.0, 0.03 * q) << "element " << k;
+  }
+  EXPECT_GT(inner, 100);
+}
+
 TEST(LbstForces, ASideOfTwoHangingNodesLoadsItsMastersWithACouple) {
   // Element (1, 2, 3) whose side 2-3 hangs: node 2 on the coarser side 4-5,
   // node 3 on the side 7-6, which make the quadrilateral 4, 5, 6, 7. Bent
