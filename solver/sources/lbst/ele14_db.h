@@ -26,6 +26,7 @@
 #include "lbst/rf_cards.h"
 #include "lbst/rf_force_sums.h"
 #include "lbst/rotation_free_sets.h"
+#include "lbst/twin_forces.h"
 
 namespace vosk::ele14_db {
 
@@ -94,12 +95,10 @@ struct alignas(64) shear14_row {
   // (0-based) those of element k: sum over the sides of (M11 b - M12 a,
   // M12 b - M22 a).
   void put(ele14& e, const double* moms) const {
+    const double* m[3] = {moms + 3 * std::ptrdiff_t(across[0]), moms + 3 * std::ptrdiff_t(across[1]),
+                          moms + 3 * std::ptrdiff_t(across[2])};
     double q1 = 0.0, q2 = 0.0;
-    for (int j = 0; j < 3; ++j) {
-      const double* m = moms + 3 * std::ptrdiff_t(across[j]);
-      q1 += m[0] * b[j] - m[2] * a[j];
-      q2 += m[2] * b[j] - m[1] * a[j];
-    }
+    lbst_twin::shear_forces(b, a, m, q1, q2);
     e.stint(7) = q1;
     e.stint(8) = q2;
   }

@@ -47,17 +47,27 @@ inline void patch_forces(const double* __restrict stine, const double* __restric
   }
 }
 
+// Q1, Q2 of an element from its own coefficients b(1:3, 0), a(1:3, 0) and
+// the moments m[j] = (M11, M22, M12) across its sides j = 0, 1, 2: the sum
+// over the sides of (M11 b - M12 a, M12 b - M22 a).
+inline void shear_forces(const double* b, const double* a, const double* const* m, double& q1, double& q2) {
+  q1 = 0.0;
+  q2 = 0.0;
+  for (int j = 0; j < 3; ++j) {
+    q1 += m[j][0] * b[j] - m[j][2] * a[j];
+    q2 += m[j][2] * b[j] - m[j][1] * a[j];
+  }
+}
+
 // The transverse shear forces (Q1, Q2) into stint(7:8) of element e from
 // the moments (M11, M22, M12) across its sides: moments(j) points to those
 // of the element across side j, or to e's own on a free side.
 template <class E, class Moments>
 void transverse_shear_of(E& e, Moments moments) {
+  const double b[3] = {e.b(1, 0), e.b(2, 0), e.b(3, 0)}, a[3] = {e.a(1, 0), e.a(2, 0), e.a(3, 0)};
+  const double* m[3] = {moments(1), moments(2), moments(3)};
   double q1 = 0.0, q2 = 0.0;
-  for (int j = 1; j <= 3; ++j) {
-    const double* m = moments(j);
-    q1 += m[0] * e.b(j, 0) - m[2] * e.a(j, 0);
-    q2 += m[2] * e.b(j, 0) - m[1] * e.a(j, 0);
-  }
+  shear_forces(b, a, m, q1, q2);
   e.stint(7) = q1;
   e.stint(8) = q2;
 }

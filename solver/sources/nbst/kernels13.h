@@ -1,8 +1,8 @@
 // Kernels of the NBST internal forces: the membrane and bending
 // strain-displacement matrices of one element, its nodal forces without
-// them, the free-side correction of its curvatures, the update of the branching sides of a set and the matrix
-// of an element over its extended patch (own nodes and every element around
-// its branching sides).
+// them, the free-side correction of its curvatures, the update of the
+// branching sides of a set and the matrix of an element over its extended
+// patch (own nodes and every element around its branching sides).
 //
 // They keep no state, allocate nothing and write only their arguments, so the
 // force loop calls them from every thread (bran13 from its serial part).
