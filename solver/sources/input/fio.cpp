@@ -51,22 +51,33 @@ struct unit_t {
   std::mutex mtx;
 };
 
-// CRC-32 (the polynomial of zip files, reflected), by a table of the 256
-// byte values; sum is the running value before its final inversion.
-const std::array<std::uint32_t, 256> fio_crc_table = [] {
-  std::array<std::uint32_t, 256> t{};
+// CRC-32 (the polynomial of zip files, reflected), eight bytes at a time by
+// eight tables (table 0 that of the 256 byte values, table k that of a byte
+// followed by k zero bytes); sum is the running value before its final
+// inversion. A restart dump of a large model sums hundreds of megabytes.
+const std::array<std::array<std::uint32_t, 256>, 8> fio_crc_tables = [] {
+  std::array<std::array<std::uint32_t, 256>, 8> t{};
   for (std::uint32_t n = 0; n < 256; ++n) {
     std::uint32_t c = n;
     for (int k = 0; k < 8; ++k) c = c & 1u ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    t[n] = c;
+    t[0][n] = c;
   }
+  for (std::uint32_t n = 0; n < 256; ++n)
+    for (int k = 1; k < 8; ++k) t[k][n] = t[0][t[k - 1][n] & 0xFFu] ^ (t[k - 1][n] >> 8);
   return t;
 }();
 
 void fio_add_to_sum(unit_t& u, const void* p, std::size_t n) {
   const auto* b = static_cast<const unsigned char*>(p);
+  const auto& t = fio_crc_tables;
   std::uint32_t c = u.sum;
-  for (std::size_t i = 0; i < n; ++i) c = fio_crc_table[(c ^ b[i]) & 0xFFu] ^ (c >> 8);
+  for (; n >= 8; n -= 8, b += 8) {
+    const std::uint32_t lo = c ^ (std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+                                  std::uint32_t(b[3]) << 24);
+    c = t[7][lo & 0xFFu] ^ t[6][(lo >> 8) & 0xFFu] ^ t[5][(lo >> 16) & 0xFFu] ^ t[4][lo >> 24] ^ t[3][b[4]] ^
+        t[2][b[5]] ^ t[1][b[6]] ^ t[0][b[7]];
+  }
+  for (; n > 0; --n, ++b) c = t[0][(c ^ *b) & 0xFFu] ^ (c >> 8);
   u.sum = c;
 }
 

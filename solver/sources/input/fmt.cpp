@@ -1,18 +1,17 @@
 // Fortran edit descriptors for formatted output.
 //
-// The digits always come from one snprintf of the binary value at the exact
-// precision the field needs ("%.*e" for significant digits, "%.*f" for a
-// number of decimals): that is correct decimal rounding of the binary value
-// with ties to even, which is what the Fortran runtime of the machine does by
-// default. The layout of the field (sign, optional leading zero, exponent
+// The digits always come from one std::to_chars of the binary value at the
+// exact precision the field needs (scientific for significant digits, fixed
+// for a number of decimals): that is correct decimal rounding of the binary
+// value with ties to even, which is what the Fortran runtime of the machine
+// does by default, and the same digits as printf's "%.*e" and "%.*f" at many
+// times their speed (a results listing writes millions of numbers). The layout of the field (sign, optional leading zero, exponent
 // forms, asterisks, Infinity and NaN) follows that runtime byte for byte.
 #include "input/fmt.h"
 
 #include <charconv>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace vosk::fmt {
 
@@ -54,13 +53,15 @@ std::string inf_nan(double v, int w) {
 // (a = d1.d2d3... * 10**q). For a = 0 the digits are zeros and q = 0.
 int sig_digits(double a, int n, char* dig) {
   char buf[buffer_size];
-  std::snprintf(buf, sizeof buf, "%.*e", n - 1, a);
+  const char* end = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, n - 1).ptr;
   int k = 0;
   const char* p = buf;
   for (; *p != 'e'; ++p) {
     if (*p >= '0' && *p <= '9') dig[k++] = *p;
   }
-  return std::atoi(p + 1);
+  int q = 0;
+  std::from_chars(p + (p[1] == '+' ? 2 : 1), end, q);
+  return q;
 }
 
 // Appends the exponent part: with e > 0 the letter, the sign and e digits
@@ -250,7 +251,9 @@ std::string F(double v, int w, int d) {
   if (w > 0 && d >= w) return stars(w);
   const bool neg = std::signbit(v);
   char buf[buffer_size];
-  const int len = std::snprintf(buf, sizeof buf, "%#.*f", d, std::fabs(v));
+  char* end = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, d).ptr;
+  if (d == 0) *end++ = '.';  // the point stands also without decimals
+  const int len = static_cast<int>(end - buf);
   const int nint = len - d - 1;  // digits before the point
   const bool zero_int = nint == 1 && buf[0] == '0';
   int size = (neg ? 1 : 0) + len;

@@ -165,6 +165,20 @@ TEST_F(RecordFiles, TheChecksumCoversTheLengthAndPayloadOfEveryRecordWrittenOrRe
   EXPECT_EQ(fio::checksum_take(77), 0u);  // not open
 }
 
+TEST_F(RecordFiles, TheChecksumOfALongRecordIsThatOfItsBytes) {
+  // 1 003 bytes (3 + 7 i mod 256) after their length field: a record longer
+  // than the eight bytes summed at a time, with a tail of three
+  // (zlib.crc32 of the 1 007 bytes: 0x94ee94dc).
+  std::string text;
+  for (int i = 0; i < 1003; ++i) text += char((i * 7 + 3) % 256);
+  const std::string path = dir.file("long.bin");
+  ASSERT_EQ(fio::open(50, path, unf_replace), 0);
+  fio::checksum_begin(50);
+  fio::write_record(50, fio::record().text(text, 1003));
+  EXPECT_EQ(fio::checksum_take(50), 0x94ee94dcu);
+  fio::close(50);
+}
+
 TEST_F(RecordFiles, ARecordWrittenAfterASkipBackIsTheLast) {
   std::string path = dir.file("cut.bin");
   ASSERT_EQ(fio::open(50, path, unf_replace), 0);
