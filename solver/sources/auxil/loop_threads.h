@@ -67,6 +67,7 @@ inline int tr2d = 512;           // TR2D internal forces (resv20)
 inline int cont4_search = 1024;  // contact-4 projection loop, slave nodes
 inline int cont4_force = 2048;   // contact-4 force loop, force-list entries
 inline int cont4_bound = 50000;  // contact-4 displacement bound, velocity entries
+inline int nodal_update = 32768;  // the explicit update's loops over equations and nodal values
 }  // namespace loop_grains
 
 // The threads of a loop over n items with the given grain when at most
@@ -132,6 +133,14 @@ void run_on_threads(int nth, Body&& body) {
     ~serial_scope() { --loop_threads_detail::serial_loops; }
   } scope;
   body(0, 1);
+}
+
+// Runs body(begin, end) over [0, n) in one block of consecutive items per
+// thread, on as many threads as the loop has grains (for loops whose items
+// are independent, so that the results do not depend on the split).
+template <class Body>
+void in_blocks(long long n, int grain, Body&& body) {
+  run_on_threads(loop_threads(n, grain), [&](int tid, int nt) { body(n * tid / nt, n * (tid + 1) / nt); });
 }
 
 }  // namespace vosk

@@ -1,5 +1,9 @@
 #include "mainp/coract.h"
 
+#include <algorithm>
+
+#include "auxil/loop_threads.h"
+
 #include "mainp/arisfi.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/fixdpd.h"
@@ -50,12 +54,16 @@ void coract(double lambd, const double* fixvl, const rvec& ddisp, rmat& coora, r
   const ivec& nesdf = kinc_db::nesdf;
   const rvec& ftsdf = kinc_db::ftsdf;
 
-  // Translations.
-  for (int n = 1; n <= npoin; ++n)
-    for (int d = 1; d <= ndime; ++d) {
-      const int q = ifpre(d, n);
-      if (q != 0) coora(d, n) += increment(q, lambd, fixvl, ddisp, npsdf, nesdf, ftsdf);
-    }
+  // Translations, node by node (each moves its own coordinates), in blocks
+  // of nodes on the threads.
+  const int grain = std::max(loop_grains::nodal_update / std::max(ndime, 1), 1);
+  in_blocks(npoin, grain, [&](long long nb, long long ne) {
+    for (int n = int(nb) + 1; n <= int(ne); ++n)
+      for (int d = 1; d <= ndime; ++d) {
+        const int q = ifpre(d, n);
+        if (q != 0) coora(d, n) += increment(q, lambd, fixvl, ddisp, npsdf, nesdf, ftsdf);
+      }
+  });
 
   // Rotations of the nodal systems.
   if (neulr == 1 && ndofn > ndime) {

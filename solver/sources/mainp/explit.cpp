@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <span>
 
+#include "auxil/loop_threads.h"
+
 #include "mainp/coract.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/damp_db.h"
@@ -93,7 +95,7 @@ void explit(bool& flag) {
     for (int k = 1; k <= neq; ++k) damp_db::dispr(k) += ddisp(k);
 
   // Out-of-balance force: internal forces ...
-  std::fill(ddisp.begin(), ddisp.end(), 0.0);
+  in_blocks(ddisp.size(), loop_grains::nodal_update, [&](long long b, long long e) { std::fill(dd + b, dd + e, 0.0); });
   ensve1(ndofn * npoin, npo_db::ifpre.data(), npo_db::resid.data(), dd, kinc_db::npsdf, kinc_db::nesdf,
          kinc_db::ftsdf);
 
@@ -159,28 +161,42 @@ void explit(bool& flag) {
     ensve1(ctrl_db::ndimc * npoin, id->data(), npo_db::fcont.data(), dd, kinc_db::npsdf, kinc_db::nesdf,
            kinc_db::ftsdf);
 
-  // Accelerations.
+  // Accelerations, then the mid-step velocities with the mean of the last
+  // two increments, and the increments of the step: equation by equation,
+  // in blocks of equations on the threads. Selective mass scaling adds the
+  // mean force of each fibre over the fibre mass to the scaled relative
+  // accelerations of its nodes in between.
   const double* ym = ymass.data();
   double* ac = acelr.data();
-  for (int k = 0; k < neq; ++k) ac[k] = -dd[k] * ym[k];
-
-  // Selective mass scaling: the mean force of each fibre over the fibre
-  // mass is added to the scaled relative accelerations of its nodes.
-  if (sms_db::selective_mass_scaling) fibre_correction(ddisp, acelr);
-
-  // Mid-step velocities with the mean of the last two increments, and the
-  // increments of the step.
   double* ve = veloc.data();
-  for (int k = 0; k < neq; ++k) {
-    ve[k] = ve[k] + ac[k] * dt2;
-    dd[k] = ve[k] * dtime;
+  const auto accelerations = [&](long long b, long long e) {
+    for (long long k = b; k < e; ++k) ac[k] = -dd[k] * ym[k];
+  };
+  const auto velocities = [&](long long b, long long e) {
+    for (long long k = b; k < e; ++k) {
+      ve[k] = ve[k] + ac[k] * dt2;
+      dd[k] = ve[k] * dtime;
+    }
+  };
+  if (sms_db::selective_mass_scaling) {
+    in_blocks(neq, loop_grains::nodal_update, accelerations);
+    fibre_correction(ddisp, acelr);
+    in_blocks(neq, loop_grains::nodal_update, velocities);
+  } else {
+    in_blocks(neq, loop_grains::nodal_update, [&](long long b, long long e) {
+      accelerations(b, e);
+      velocities(b, e);
+    });
   }
 
   // Positions: the start of the step is kept, then the nodes move.
   rmat& coora = npo_db::coora;
   rmat& coorc = npo_db::coorc;
   shape_to(coorc, int(coora.size(1)), int(coora.size(2)));
-  std::copy(coora.begin(), coora.end(), coorc.begin());
+  const double* from = coora.data();
+  double* to = coorc.data();
+  in_blocks(coora.size(), loop_grains::nodal_update,
+            [&](long long b, long long e) { std::copy(from + b, from + e, to + b); });
   const double* fixvl = velor.allocated() ? velor.ptr(1, nvelr + 1) : nullptr;
   coract(dtime, fixvl, ddisp, coora, npo_db::euler);
 
@@ -285,28 +301,33 @@ void ensve2(int ndof, int npoin, const imat& lm, const rmat& locvc, double* glov
 void velnpo(int ndofn, int npoin, int nvelr, const imat& ifpre, const ivec& nesdf, const ivec& npsdf,
             const rvec& ftsdf, const rmat& velor, const rvec& veloc, rmat& velnp) {
   const double w = ctrl_db::vefac;
-  for (int n = 1; n <= npoin; ++n)
-    for (int i = 1; i <= ndofn; ++i) {
-      const int q = ifpre(i, n);
-      if (q > 0) {
-        velnp(i, n) = (velnp(i, n) * w + veloc(q)) / (w + 1.0);
-      } else if (q < 0 && q >= -9999999) {
-        const int s = -q;
-        double v = 0.0;
-        for (int e = npsdf(s); e < npsdf(s + 1); ++e) {
-          const int m = nesdf(e);
-          if (m > 0)
-            v += ftsdf(e) * veloc(m);
-          else if (m < -10000000)
-            v += ftsdf(e) * velor(-m - 10000000, nvelr + 1);
+  // Node by node (each writes its own values), in blocks of nodes on the
+  // threads.
+  const int grain = std::max(loop_grains::nodal_update / std::max(ndofn, 1), 1);
+  in_blocks(npoin, grain, [&](long long nb, long long ne) {
+    for (int n = int(nb) + 1; n <= int(ne); ++n)
+      for (int i = 1; i <= ndofn; ++i) {
+        const int q = ifpre(i, n);
+        if (q > 0) {
+          velnp(i, n) = (velnp(i, n) * w + veloc(q)) / (w + 1.0);
+        } else if (q < 0 && q >= -9999999) {
+          const int s = -q;
+          double v = 0.0;
+          for (int e = npsdf(s); e < npsdf(s + 1); ++e) {
+            const int m = nesdf(e);
+            if (m > 0)
+              v += ftsdf(e) * veloc(m);
+            else if (m < -10000000)
+              v += ftsdf(e) * velor(-m - 10000000, nvelr + 1);
+          }
+          velnp(i, n) = (velnp(i, n) * w + v) / (w + 1.0);
+        } else if (q < -10000000) {
+          velnp(i, n) = velor(-q - 10000000, nvelr + 1);
+        } else {
+          velnp(i, n) = 0.0;  // no equation (and the unused code -10000000)
         }
-        velnp(i, n) = (velnp(i, n) * w + v) / (w + 1.0);
-      } else if (q < -10000000) {
-        velnp(i, n) = velor(-q - 10000000, nvelr + 1);
-      } else {
-        velnp(i, n) = 0.0;  // no equation (and the unused code -10000000)
       }
-    }
+  });
 }
 
 void reset_explit() {

@@ -5,7 +5,10 @@
 // velocities.
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "hand_model.h"
@@ -18,6 +21,7 @@
 #include "mainp/npo_db.h"
 #include "mainp/sms_db.h"
 #include "testkit/cards.h"
+#include "testkit/testkit.h"
 
 using namespace vosk;
 namespace tk = vosk::testkit;
@@ -335,3 +339,73 @@ TEST(VectorAssembly, CodesAddToEquationsMastersOrNothing) {
 }
 
 }  // namespace
+
+// A sheet of 1 000 nodes, three degrees of freedom each: mostly equations,
+// every seventh node's z prescribed and every eleventh node's x a slave of
+// the equation before it, with forces, masses and velocities that differ
+// from node to node. Five steps on one thread and then, from the same
+// start, on four threads taking blocks of 7 items: every nodal and
+// equation array ends bit for bit the same, the nodes at the ends of the
+// blocks included.
+TEST_F(CentralDifference, TheUpdateOnSeveralThreadsIsThatOfOneThread) {
+  constexpr int nn = 1000;
+  const auto build = [] {
+    std::vector<std::vector<int>> codes(nn, std::vector<int>(3, 0));
+    std::vector<std::vector<std::pair<int, double>>> slave;
+    int neq = 0;
+    for (int n = 0; n < nn; ++n)
+      for (int i = 0; i < 3; ++i) {
+        if (i == 2 && n % 7 == 3) {
+          codes[std::size_t(n)][2] = -10000001;
+        } else if (i == 0 && n % 11 == 5) {
+          slave.push_back({{neq, 0.5}, {-10000001, 0.25}});
+          codes[std::size_t(n)][0] = -int(slave.size());
+        } else {
+          codes[std::size_t(n)][std::size_t(i)] = ++neq;
+        }
+      }
+    tk::hand_model(3, 3, codes, neq, 1, 1);
+    tk::slaves(slave);
+    kinc_db::velor(1, 1) = 2.0;  // row 1 at 2, factor 1, curve 1
+    kinc_db::velor(2, 1) = 1.0;
+    kinc_db::lcvel(1) = 1;
+    tk::constant_curves({1.0});
+    for (int k = 1; k <= neq; ++k) {
+      npo_db::ymass(k) = 1.0 / (1.0 + 0.001 * k);
+      npo_db::veloc(k) = std::sin(0.37 * k);
+    }
+    for (int n = 1; n <= nn; ++n)
+      for (int i = 1; i <= 3; ++i) {
+        npo_db::coora(i, n) = n + 0.1 * i;
+        npo_db::resid(i, n) = std::cos(0.11 * n + i);
+      }
+    ctrl_db::vefac = 0.5;
+    ctrl_db::dtime = ctrl_db::dtold = 1.0e-3;
+    ctrl_db::jstep = 0;
+  };
+  const auto run = [](std::vector<std::vector<double>>& out) {
+    bool flag = true;
+    for (int s = 0; s < 5; ++s) explit(flag);
+    out = {{npo_db::coora.begin(), npo_db::coora.end()}, {npo_db::coorc.begin(), npo_db::coorc.end()},
+           {npo_db::velnp.begin(), npo_db::velnp.end()}, {npo_db::veloc.begin(), npo_db::veloc.end()},
+           {npo_db::acelr.begin(), npo_db::acelr.end()}, {npo_db::ddisp.begin(), npo_db::ddisp.end()}};
+  };
+  std::vector<std::vector<double>> one, four;
+  build();
+  run(one);
+  build();
+  const int most = omp_get_max_threads();
+  omp_set_num_threads(4);
+  {
+    tk::small_grains grains(7);
+    run(four);
+  }
+  omp_set_num_threads(most);
+  ASSERT_EQ(one.size(), four.size());
+  for (std::size_t a = 0; a < one.size(); ++a) {
+    ASSERT_EQ(one[a].size(), four[a].size());
+    for (std::size_t k = 0; k < one[a].size(); ++k) ASSERT_EQ(one[a][k], four[a][k]) << "array " << a << " entry " << k;
+  }
+  // The prescribed z of node 4 moved by 2 a step.
+  EXPECT_NEAR(one[0][2 + 3 * 3] - (4 + 0.3), 5 * 2.0e-3, 1e-12);
+}
