@@ -15,9 +15,14 @@
 //  - BM_plate_run_lbst, BM_plate_run_nbst (argument: threads): the vosk
 //    program on the same plate, its two ends moved with the pull and every
 //    node starting at its velocity, 100 increments; us_per_step is the wall
-//    time of the dynamic analysis of the run's timing table per element and
-//    increment, us_forces that of its internal forces
-//    ("RESIDUAL FORCES COMPUTATION"). The program is the vosk of this
+//    time of the steps per element and increment: the rows of the run's
+//    timing table that every step adds to (time integration, internal
+//    forces, contact, time increment), us_forces that of the internal
+//    forces alone ("RESIDUAL FORCES COMPUTATION"), us_output that of the
+//    results output (the listing and files of the first and last step and
+//    the restart dump, once per run however long, on the same scale). The
+//    "DYNAMIC ANALYSIS" row itself also holds the reading of the data
+//    file, and so is no measure of a step. The program is the vosk of this
 //    build, or the one the environment variable VOSK_BENCH_PROGRAM names
 //    (to time another build with the same benchmark).
 //
@@ -274,15 +279,25 @@ void pp_whole_run(benchmark::State& state, const char* etype) {
       state.SkipWithError("the plate run did not end normally");
       break;
     }
-    const double dyn = pp_row_seconds(dir / "plate.@1.tim", "DYNAMIC ANALYSIS");
-    const double forces = pp_row_seconds(dir / "plate.@1.tim", "RESIDUAL FORCES COMPUTATION");
-    if (dyn < 0.0 || forces < 0.0) {
-      state.SkipWithError("no dynamic analysis or force time in the timing table");
+    const fs::path tim = dir / "plate.@1.tim";
+    const double forces = pp_row_seconds(tim, "RESIDUAL FORCES COMPUTATION");
+    const double rows[] = {forces, pp_row_seconds(tim, "TIME INTEGRATION"), pp_row_seconds(tim, "CONTACT COMPUTATIONS"),
+                           pp_row_seconds(tim, "TIME INCREMENT EVALUATION")};
+    const double output = pp_row_seconds(tim, "RESULTS OUTPUT");
+    double steps = 0.0;
+    bool missing = output < 0.0;
+    for (double r : rows) {
+      missing = missing || r < 0.0;
+      steps += r;
+    }
+    if (missing) {
+      state.SkipWithError("a row of the steps is missing in the timing table");
       break;
     }
-    state.SetIterationTime(dyn);
-    state.counters["us_per_step"] = dyn * per;
+    state.SetIterationTime(steps);
+    state.counters["us_per_step"] = steps * per;
     state.counters["us_forces"] = forces * per;
+    state.counters["us_output"] = output * per;
   }
   std::error_code ec;
   fs::remove_all(dir, ec);
