@@ -7,12 +7,18 @@
 // The same step with each damping type, and with selective mass scaling on
 // fibres of four nodes through the whole model; the fibre masses alone; and
 // the fibre builder on hexahedral plates of growing size (its time should
-// grow with the plate, not with its square).
+// grow with the plate, not with its square). BM_ExplicitStepThreads: the
+// step of a model of state.range(0) nodes on state.range(1) threads, every
+// loop on all of them (the grain that sizes the update's threads,
+// loop_grains::nodal_update, is the least count of equations at which two
+// threads gain).
 #include <benchmark/benchmark.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <string>
 
+#include "auxil/loop_threads.h"
 #include "input/fio.h"
 
 #include "mainp/ctrl_db.h"
@@ -88,6 +94,28 @@ void BM_ExplicitStep(benchmark::State& state) {
   state.counters["equations"] = eq;
 }
 BENCHMARK(BM_ExplicitStep)->Unit(benchmark::kMillisecond);
+
+void BM_ExplicitStepThreads(benchmark::State& state) {
+  model(int(state.range(0)) + 1000);  // the 1 000 prescribed nodes hold no equation
+  const int most = omp_get_max_threads(), grain = loop_grains::nodal_update;
+  const bool leave = leave_busy_cores;
+  omp_set_num_threads(int(state.range(1)));
+  loop_grains::nodal_update = 1;
+  leave_busy_cores = false;
+  bool flag = true;
+  for (auto _ : state) {
+    explit(flag);
+    benchmark::DoNotOptimize(npo_db::coora.data());
+    benchmark::ClobberMemory();
+  }
+  loop_grains::nodal_update = grain;
+  leave_busy_cores = leave;
+  omp_set_num_threads(most);
+  state.counters["equations"] = double(ctrl_db::neq);
+}
+BENCHMARK(BM_ExplicitStepThreads)
+    ->ArgsProduct({{4096, 16384, 65536, 262144}, {1, 2, 4, 8}})
+    ->Unit(benchmark::kMicrosecond);
 
 // Damping of type state.range(0) on every equation.
 void BM_ExplicitStepDamped(benchmark::State& state) {

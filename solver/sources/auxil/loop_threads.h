@@ -67,7 +67,14 @@ inline int tr2d = 512;           // TR2D internal forces (resv20)
 inline int cont4_search = 1024;  // contact-4 projection loop, slave nodes
 inline int cont4_force = 2048;   // contact-4 force loop, force-list entries
 inline int cont4_bound = 50000;  // contact-4 displacement bound, velocity entries
-inline int nodal_update = 32768;  // the explicit update's loops over equations and nodal values
+inline int nodal_update = 49152;  // the explicit update's loops over equations and nodal values
+// The explicit update's loops read and write each value once: beyond four
+// threads they wait on memory, and with the runtime's threads asleep
+// (passive) the wake of eight costs more than the loops gain (bench
+// explicit_update, BM_ExplicitStepThreads: 196 608 equations take 6.5 ms
+// on one thread, 5.0 on two, 5.2 on four and 11.1 on eight; with the
+// threads spinning 4.9, 3.2, 2.9 and 2.4).
+inline int nodal_update_threads = 4;
 }  // namespace loop_grains
 
 // The threads of a loop over n items with the given grain when at most
@@ -136,11 +143,13 @@ void run_on_threads(int nth, Body&& body) {
 }
 
 // Runs body(begin, end) over [0, n) in one block of consecutive items per
-// thread, on as many threads as the loop has grains (for loops whose items
-// are independent, so that the results do not depend on the split).
+// thread, on as many threads as the loop has grains and at most `most` (for
+// loops whose items are independent, so that the results do not depend on
+// the split).
 template <class Body>
-void in_blocks(long long n, int grain, Body&& body) {
-  run_on_threads(loop_threads(n, grain), [&](int tid, int nt) { body(n * tid / nt, n * (tid + 1) / nt); });
+void in_blocks(long long n, int grain, int most, Body&& body) {
+  const int nth = std::min(loop_threads(n, grain), std::max(most, 1));
+  run_on_threads(nth, [&](int tid, int nt) { body(n * tid / nt, n * (tid + 1) / nt); });
 }
 
 }  // namespace vosk

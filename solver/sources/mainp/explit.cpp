@@ -32,6 +32,13 @@ const imat* id = nullptr;
 rvec facts;
 rvec factv;
 
+// Runs body(begin, end) over [0, n) in blocks of consecutive items on the
+// threads of the update's loops (items of `per` values each).
+template <class Body>
+void update_blocks(long long n, int per, Body&& body) {
+  in_blocks(n, std::max(loop_grains::nodal_update / std::max(per, 1), 1), loop_grains::nodal_update_threads, body);
+}
+
 void size_to(rvec& v, int n) {
   if (!v.allocated() || v.size() != n) v.allocate(n);
 }
@@ -95,7 +102,7 @@ void explit(bool& flag) {
     for (int k = 1; k <= neq; ++k) damp_db::dispr(k) += ddisp(k);
 
   // Out-of-balance force: internal forces ...
-  in_blocks(ddisp.size(), loop_grains::nodal_update, [&](long long b, long long e) { std::fill(dd + b, dd + e, 0.0); });
+  std::fill(ddisp.begin(), ddisp.end(), 0.0);
   ensve1(ndofn * npoin, npo_db::ifpre.data(), npo_db::resid.data(), dd, kinc_db::npsdf, kinc_db::nesdf,
          kinc_db::ftsdf);
 
@@ -179,11 +186,11 @@ void explit(bool& flag) {
     }
   };
   if (sms_db::selective_mass_scaling) {
-    in_blocks(neq, loop_grains::nodal_update, accelerations);
+    update_blocks(neq, 1, accelerations);
     fibre_correction(ddisp, acelr);
-    in_blocks(neq, loop_grains::nodal_update, velocities);
+    update_blocks(neq, 1, velocities);
   } else {
-    in_blocks(neq, loop_grains::nodal_update, [&](long long b, long long e) {
+    update_blocks(neq, 1, [&](long long b, long long e) {
       accelerations(b, e);
       velocities(b, e);
     });
@@ -195,8 +202,7 @@ void explit(bool& flag) {
   shape_to(coorc, int(coora.size(1)), int(coora.size(2)));
   const double* from = coora.data();
   double* to = coorc.data();
-  in_blocks(coora.size(), loop_grains::nodal_update,
-            [&](long long b, long long e) { std::copy(from + b, from + e, to + b); });
+  update_blocks(coora.size(), 1, [&](long long b, long long e) { std::copy(from + b, from + e, to + b); });
   const double* fixvl = velor.allocated() ? velor.ptr(1, nvelr + 1) : nullptr;
   coract(dtime, fixvl, ddisp, coora, npo_db::euler);
 
@@ -303,8 +309,7 @@ void velnpo(int ndofn, int npoin, int nvelr, const imat& ifpre, const ivec& nesd
   const double w = ctrl_db::vefac;
   // Node by node (each writes its own values), in blocks of nodes on the
   // threads.
-  const int grain = std::max(loop_grains::nodal_update / std::max(ndofn, 1), 1);
-  in_blocks(npoin, grain, [&](long long nb, long long ne) {
+  update_blocks(npoin, ndofn, [&](long long nb, long long ne) {
     for (int n = int(nb) + 1; n <= int(ne); ++n)
       for (int i = 1; i <= ndofn; ++i) {
         const int q = ifpre(i, n);
