@@ -64,34 +64,35 @@ int sig_digits(double a, int n, char* dig) {
   return q;
 }
 
-// Appends the exponent part: with e > 0 the letter, the sign and e digits
-// (asterisks when it does not fit, reported by returning false); without e
-// the letter, the sign and two digits, or for |x| > 99 the sign and three
-// digits with no letter.
-bool put_exponent(std::string& out, int x, int e, char letter) {
+// Writes the exponent part at out and returns its length: with e > 0 the
+// letter, the sign and e digits (-1 when it does not fit: asterisks);
+// without e the letter, the sign and two digits, or for |x| > 99 the sign
+// and three digits with no letter.
+int put_exponent(char* out, int x, int e, char letter) {
   const int ax = x < 0 ? -x : x;
   int ndig;
+  char* p = out;
   if (e > 0) {
     int lim = 1;
     for (int i = 0; i < e && lim <= ax; ++i) lim *= 10;
-    if (ax >= lim) return false;
+    if (ax >= lim) return -1;
     ndig = e;
-    out += letter;
+    *p++ = letter;
   } else if (ax <= 99) {
     ndig = 2;
-    out += letter;
+    *p++ = letter;
   } else if (ax <= 999) {
     ndig = 3;
   } else {
-    return false;
+    return -1;
   }
-  out += x < 0 ? '-' : '+';
+  *p++ = x < 0 ? '-' : '+';
   char d[12];
   auto r = std::to_chars(d, d + sizeof d, ax);
   const int len = static_cast<int>(r.ptr - d);
-  out.append(static_cast<std::size_t>(ndig > len ? ndig - len : 0), '0');
-  out.append(d, r.ptr);
-  return true;
+  for (int i = len; i < ndig; ++i) *p++ = '0';
+  p = std::copy(d, r.ptr, p);
+  return static_cast<int>(p - out);
 }
 
 enum class eform { e, es, en };
@@ -133,27 +134,26 @@ std::string exp_edit(double v, int w, int d, int e, eform form, char letter) {
     }
     x = q - (nint - 1);
   }
-  std::string mant;
-  std::string expo;
-  if (!put_exponent(expo, x, e, letter)) return stars(w);
+  char expo[16];
+  const int nexpo = put_exponent(expo, x, e, letter);
+  if (nexpo < 0) return stars(w);
   // An E field has an optional zero before the point; it is written when
   // the width allows.
-  int size = (neg ? 1 : 0) + ndig + 1 + static_cast<int>(expo.size());
+  int size = (neg ? 1 : 0) + ndig + 1 + nexpo;
   bool lead_zero = false;
   if (form == eform::e && size + 1 <= w) {
     lead_zero = true;
     ++size;
   }
   if (size > w) return stars(w);
-  std::string out;
-  out.reserve(static_cast<std::size_t>(w));
-  out.append(static_cast<std::size_t>(w - size), ' ');
-  if (neg) out += '-';
-  if (lead_zero) out += '0';
-  out.append(dig, dig + nint);
-  out += '.';
-  out.append(dig + nint, dig + ndig);
-  out += expo;
+  std::string out(static_cast<std::size_t>(w), ' ');
+  char* p = out.data() + (w - size);
+  if (neg) *p++ = '-';
+  if (lead_zero) *p++ = '0';
+  p = std::copy(dig, dig + nint, p);
+  *p++ = '.';
+  p = std::copy(dig + nint, dig + ndig, p);
+  std::copy(expo, expo + nexpo, p);
   return out;
 }
 
