@@ -152,4 +152,11 @@ void in_blocks(long long n, int grain, int most, Body&& body) {
   run_on_threads(nth, [&](int tid, int nt) { body(n * tid / nt, n * (tid + 1) / nt); });
 }
 
+// The same for the explicit update's loops over n items of `per` values
+// each (equations, or nodes of per degrees of freedom or coordinates).
+template <class Body>
+void in_update_blocks(long long n, int per, Body&& body) {
+  in_blocks(n, std::max(loop_grains::nodal_update / std::max(per, 1), 1), loop_grains::nodal_update_threads, body);
+}
+
 }  // namespace vosk

@@ -5,8 +5,9 @@
 // for a number of decimals): that is correct decimal rounding of the binary
 // value with ties to even, which is what the Fortran runtime of the machine
 // does by default, and the same digits as printf's "%.*e" and "%.*f" at many
-// times their speed (a results listing writes millions of numbers). The layout of the field (sign, optional leading zero, exponent
-// forms, asterisks, Infinity and NaN) follows that runtime byte for byte.
+// times their speed (a results listing writes millions of numbers). The
+// layout of the field (sign, optional leading zero, exponent forms,
+// asterisks, Infinity and NaN) follows that runtime byte for byte.
 #include "input/fmt.h"
 
 #include <charconv>

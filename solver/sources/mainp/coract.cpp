@@ -1,7 +1,5 @@
 #include "mainp/coract.h"
 
-#include <algorithm>
-
 #include "auxil/loop_threads.h"
 
 #include "mainp/arisfi.h"
@@ -56,8 +54,7 @@ void coract(double lambd, const double* fixvl, const rvec& ddisp, rmat& coora, r
 
   // Translations, node by node (each moves its own coordinates), in blocks
   // of nodes on the threads.
-  const int grain = std::max(loop_grains::nodal_update / std::max(ndime, 1), 1);
-  in_blocks(npoin, grain, loop_grains::nodal_update_threads, [&](long long nb, long long ne) {
+  in_update_blocks(npoin, ndime, [&](long long nb, long long ne) {
     for (int n = int(nb) + 1; n <= int(ne); ++n)
       for (int d = 1; d <= ndime; ++d) {
         const int q = ifpre(d, n);

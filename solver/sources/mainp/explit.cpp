@@ -32,13 +32,6 @@ const imat* id = nullptr;
 rvec facts;
 rvec factv;
 
-// Runs body(begin, end) over [0, n) in blocks of consecutive items on the
-// threads of the update's loops (items of `per` values each).
-template <class Body>
-void update_blocks(long long n, int per, Body&& body) {
-  in_blocks(n, std::max(loop_grains::nodal_update / std::max(per, 1), 1), loop_grains::nodal_update_threads, body);
-}
-
 void size_to(rvec& v, int n) {
   if (!v.allocated() || v.size() != n) v.allocate(n);
 }
@@ -186,11 +179,11 @@ void explit(bool& flag) {
     }
   };
   if (sms_db::selective_mass_scaling) {
-    update_blocks(neq, 1, accelerations);
+    in_update_blocks(neq, 1, accelerations);
     fibre_correction(ddisp, acelr);
-    update_blocks(neq, 1, velocities);
+    in_update_blocks(neq, 1, velocities);
   } else {
-    update_blocks(neq, 1, [&](long long b, long long e) {
+    in_update_blocks(neq, 1, [&](long long b, long long e) {
       accelerations(b, e);
       velocities(b, e);
     });
@@ -202,7 +195,7 @@ void explit(bool& flag) {
   shape_to(coorc, int(coora.size(1)), int(coora.size(2)));
   const double* from = coora.data();
   double* to = coorc.data();
-  update_blocks(coora.size(), 1, [&](long long b, long long e) { std::copy(from + b, from + e, to + b); });
+  in_update_blocks(coora.size(), 1, [&](long long b, long long e) { std::copy(from + b, from + e, to + b); });
   const double* fixvl = velor.allocated() ? velor.ptr(1, nvelr + 1) : nullptr;
   coract(dtime, fixvl, ddisp, coora, npo_db::euler);
 
@@ -309,7 +302,7 @@ void velnpo(int ndofn, int npoin, int nvelr, const imat& ifpre, const ivec& nesd
   const double w = ctrl_db::vefac;
   // Node by node (each writes its own values), in blocks of nodes on the
   // threads.
-  update_blocks(npoin, ndofn, [&](long long nb, long long ne) {
+  in_update_blocks(npoin, ndofn, [&](long long nb, long long ne) {
     for (int n = int(nb) + 1; n <= int(ne); ++n)
       for (int i = 1; i <= ndofn; ++i) {
         const int q = ifpre(i, n);

@@ -344,9 +344,10 @@ TEST(VectorAssembly, CodesAddToEquationsMastersOrNothing) {
 // every seventh node's z prescribed and every eleventh node's x a slave of
 // the equation before it, with forces, masses and velocities that differ
 // from node to node. Five steps on one thread and then, from the same
-// start, on four threads taking blocks of 7 items: every nodal and
-// equation array ends bit for bit the same, the nodes at the ends of the
-// blocks included.
+// start, on four threads (the grains lowered to 7 items, so that every
+// loop of the update splits into four blocks): every nodal and equation
+// array ends bit for bit the same, the items at the ends of the blocks
+// included.
 TEST_F(CentralDifference, TheUpdateOnSeveralThreadsIsThatOfOneThread) {
   constexpr int nn = 1000;
   const auto build = [] {
