@@ -9,6 +9,21 @@
 #include <bit>
 #include <cstdint>
 
+// The hot loops that run over points or lanes are built twice on x86-64 with
+// GCC, for AVX2 and for the base instruction set, and the processor picks
+// one when the program starts. Neither contracts a product and a sum into
+// one rounding (-ffp-contract=off), so both give the same bits. The
+// attribute goes on the definition only: the clones are local to their
+// file, and a caller elsewhere calls the one the processor was given.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define VOSK_LANES_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VOSK_LANES_CLONES
+#endif
+// The loops such a function calls: inlined into each build of it, so that
+// they take its vectors.
+#define VOSK_LANES_INLINE inline __attribute__((always_inline))
+
 namespace vosk {
 
 // The mask of a condition.

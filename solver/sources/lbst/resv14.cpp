@@ -2,9 +2,10 @@
 //
 // The threads take the elements in runs (resv_elements_per_take) as they
 // come free (schedule(dynamic)), on as many threads as the set has grains
-// of elements (loop_threads.h; one thread without a parallel region), and
-// compute, per element, the patch gather, the strains, the thermal
-// factors, the stress step and the nodal forces.
+// of elements (loop_threads.h; one thread without a parallel region), in
+// groups of consecutive elements (resv_groups): per element the patch
+// gather, the strains and the thermal factors, then the stress step of the
+// group's elements together, then per element the nodal forces.
 //
 // The nodal additions (resid, coorb, coort, ifact) go into the element's
 // own slots of the set (rf_force_sums.h), which the nodes gather after the
@@ -44,12 +45,27 @@ namespace {
 // allocated in the element loop. Each thread makes its own (its own heap
 // arena and cache lines: nothing it writes per element shares a line with
 // another thread's work).
-struct alignas(64) resv14_thread {
-  resv_sec sec;
+//
+// The elements of a group (resv_sec::batch_most consecutive ones) go
+// through the loop together: each its patch gather and strains, then the
+// stress step of all of them at once (their layers are points of one
+// batch), then each its nodal forces; a slot keeps what one element's
+// forces need of its strains.
+struct resv14_slot {
   patch14 x;
   tang14 t;
   hess14 h;
   fvec<double, 3> t3;
+  fvec<bool, 3> sides, is;
+  bool hang[3] = {false, false, false};
+  double thnew = 0.0;
+  double stine[10] = {};
+  resv_elem view;
+};
+
+struct alignas(64) resv14_thread {
+  resv_sec sec;
+  resv14_slot slot[resv_sec::batch_most];
   double bl[18] = {};
 };
 
@@ -89,7 +105,7 @@ inline void resv14_unit(double* v) {
 // sum (sides visited 3, 2, 1), into the element's slots 6 + 4 (j - 1) + m
 // of side j; a set laid out without them (a hanging side that appeared
 // since) adds them to resid atomically and asks for the slots.
-void resv14_hanging(ele14_set& set, int ie, const resv14_thread& w, const bool* hang, const ivec& iffix,
+void resv14_hanging(ele14_set& set, int ie, const patch14& x, const bool* hang, const ivec& iffix,
                     const rmat& coora, const double* stine, double thnew, rmat& resid) {
   const ele14& e = *set.pelems(ie).p;
   nodal_slots<3>& slots = set.slots;
@@ -105,8 +121,8 @@ void resv14_hanging(ele14_set& set, int ie, const resv14_thread& w, const bool* 
     const int p = hh(1, j), q = hh(2, j);
     double v[3], n[3], wv[3];
     for (int d = 1; d <= 3; ++d) {
-      v[d - 1] = w.x(d, p) - w.x(d, q);
-      n[d - 1] = w.x(d, 3 + j);
+      v[d - 1] = x(d, p) - x(d, q);
+      n[d - 1] = x(d, 3 + j);
     }
     resv14_unit(v);
     const double b2 = e.b(2, j), b3 = e.b(3, j);
@@ -132,7 +148,7 @@ void resv14_hanging(ele14_set& set, int ie, const resv14_thread& w, const bool* 
       const int vert = k < 2 ? q : p;
       const double sg = (k == 0 || k == 3) ? -1.0 : 1.0;
       double pt[3];
-      for (int d = 0; d < 3; ++d) pt[d] = w.x(d + 1, vert) + sg * wv[d];
+      for (int d = 0; d < 3; ++d) pt[d] = x(d + 1, vert) + sg * wv[d];
       double xi = start[k][0], eta = start[k][1], shape[4];
       projq4_solve(pt, y, xi, eta, shape);  // the shape values at the projection
       for (int m = 0; m < 4; ++m)
@@ -192,34 +208,68 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 
   run_on_threads(nth, [&](int tid, int nt) {
     const int chunk = (nelem + nt - 1) / nt;
-    const int take = resv_elements_per_take(nelem, nt);
     std::unique_ptr<resv14_thread>& own = resv14_pool[std::size_t(tid)];
     if (!own) own = std::make_unique<resv14_thread>();
     resv14_thread& w = *own;
     resv_sec& sec = w.sec;
     sec.reserve(maxl, maxv);
     sec.stop_at = INT_MAX;
-    int osec = -1;
 
-#pragma omp for schedule(dynamic, take)
-    for (int ie = 1; ie <= nelem; ++ie) {
-      if (ie > failed.load(std::memory_order_relaxed)) continue;
+    // The nodal forces of element ie, staged as k, after its stress step.
+    auto forces = [&](int ie, int k) {
+      resv14_slot& g = w.slot[k];
+      ele14& e = *pe[ie - 1].p;
+      double* stine = g.stine;
+      for (int c = 1; c <= 6; ++c) e.stint(c) = stine[c - 1];
+      e.stint(9) = stine[8];
+      e.stint(10) = stine[9];
+      for (int c = 0; c < 3; ++c) moms[3 * (ie - 1) + c] = stine[3 + c];
+      shear[ie - 1].take(e, ie);
+
+      // Nodal forces: f = A (Bm^T N + Bb^T M), straight into the
+      // element's six patch slots, which lie together (the value of a
+      // slot without node is never read).
+      for (int c = 0; c < 6; ++c) stine[c] *= e.area1;
+      if (sec.shell) bfle14_normal(e.lb, e.a, e.b, g.sides, g.is, g.t, g.t3, g.h, e.ci, nonrg, w.bl);
+      for (int i = 1; i <= 6; ++i) {
+        const int n = e.lnods(i);
+        if (n > 0)
+          slots.at(ie, i - 1, n);
+        else
+          slots.none(ie, i - 1);
+      }
+      lbst_twin::patch_forces(stine, e.a.data(), e.b.data(), g.t.data(), w.bl, g.t3.data(), sec.shell,
+                              slots.values(ie, 0));
+      const bool hanging = sec.shell && (g.hang[0] || g.hang[1] || g.hang[2]);
+      if (hanging) resv14_hanging(elset, ie, g.x, g.hang, iffix, coora, stine, g.thnew, resid);
+      if (!hanging && slots.per > resv14_patch) slots.none_from(ie, resv14_patch);
+
+      // The element's surface offset.
+      if (surfaces) {
+        const bool clamped[3] = {g.is(1), g.is(2), g.is(3)};
+        double dir[3];
+        gentbs_dir(clamped, g.t3.data(), &e.a(1, 1), 3, dir);
+        for (int d = 0; d < 3; ++d) slots.surf(d + 1, ie) = g.thnew * dir[d];
+      }
+    };
+
+    // Element ie up to its stress step, staged as k.
+    auto stage = [&](int ie, int k) {
       ele14& e = *pe[ie - 1].p;
       if (ie + 2 <= nelem) rf_prefetch_record(pe[ie + 1].p);
       if (ie + 1 <= nelem) rf_prefetch_layers(pe[ie].p);
-      if (e.matno != osec) {
-        sec.setup(e.matno, logst, tmloa, ttime, nullptr);
-        osec = e.matno;
-      }
+      resv14_slot& g = w.slot[k];
 
-      // Patch gather; a side of two hanging nodes takes the plane normal of
-      // its master sides in place of the missing node.
-      patch14& x = w.x;
-      fvec<bool, 3> sides{}, is{};
-      bool hang[3] = {false, false, false};
-      for (int i = 1; i <= 3; ++i) {
-        const double* c = coora.ptr(1, e.lnods(i));
-        for (int d = 1; d <= 3; ++d) x(d, i) = c[d - 1];
+      // Patch gather; a side of two hanging nodes takes the plane normal
+      // of its master sides in place of the missing node.
+      patch14& x = g.x;
+      fvec<bool, 3>& sides = g.sides;
+      fvec<bool, 3>& is = g.is;
+      bool* hang = g.hang;
+      for (int j = 1; j <= 3; ++j) {
+        sides(j) = is(j) = hang[j - 1] = false;
+        const double* c = coora.ptr(1, e.lnods(j));
+        for (int d = 1; d <= 3; ++d) x(d, j) = c[d - 1];
       }
       for (int j = 1; j <= 3; ++j) {
         const int nj = e.lnods(3 + j);
@@ -253,60 +303,25 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 
       // Strains; with bending the reference curvatures are taken off.
       fvec<double, 6> stran;
-      stra14(e.a, e.b, x, w.t3, w.t, w.h, sides, is, e.ci, nonrg, &stran, &e.lb);
+      stra14(e.a, e.b, x, g.t3, g.t, g.h, sides, is, e.ci, nonrg, &stran, &e.lb);
       if (sec.shell)
         for (int c = 1; c <= 3; ++c) stran(3 + c) -= e.stra0(c);
       e.stra1 = stran;
 
       // Temperatures: the thickness factor and the thermal curvature.
       double theta = 1.0, tau = 0.0;
-      const double thnew = rf_thermal_thickness(temps, sec, e.numel, e.lnods.data(), e.lb, theta, tau);
+      g.thnew = rf_thermal_thickness(temps, sec, e.numel, e.lnods.data(), e.lb, theta, tau);
 
-      // Stress step.
-      double stine[10];
-      stine[6] = e.stint(7);
-      stine[7] = e.stint(8);
-      resv_elem view = resv_view(e, x.data());
-      int lerr = 0;
-      sec.step(stran.data(), thnew, theta, tau, view, ttime, stine, lerr);
-      sec.note_stop(ie);
-      if (lerr != 0) {
-        int first = failed.load(std::memory_order_relaxed);
-        while (ie < first && !failed.compare_exchange_weak(first, ie, std::memory_order_relaxed)) {
-        }
-      }
-      for (int k = 1; k <= 6; ++k) e.stint(k) = stine[k - 1];
-      e.stint(9) = stine[8];
-      e.stint(10) = stine[9];
-      for (int c = 0; c < 3; ++c) moms[3 * (ie - 1) + c] = stine[3 + c];
-      shear[ie - 1].take(e, ie);
+      // Stress step, staged.
+      g.stine[6] = e.stint(7);
+      g.stine[7] = e.stint(8);
+      g.view = resv_view(e, x.data());
+      sec.stage(e.stra1.data(), g.thnew, theta, tau, g.view, g.stine);
+    };
 
-      // Nodal forces: f = A (Bm^T N + Bb^T M), straight into the element's
-      // six patch slots, which lie together (the value of a slot without
-      // node is never read).
-      for (int k = 0; k < 6; ++k) stine[k] *= e.area1;
-      if (sec.shell) bfle14_normal(e.lb, e.a, e.b, sides, is, w.t, w.t3, w.h, e.ci, nonrg, w.bl);
-      for (int i = 1; i <= 6; ++i) {
-        const int n = e.lnods(i);
-        if (n > 0)
-          slots.at(ie, i - 1, n);
-        else
-          slots.none(ie, i - 1);
-      }
-      lbst_twin::patch_forces(stine, e.a.data(), e.b.data(), w.t.data(), w.bl, w.t3.data(), sec.shell,
-                              slots.values(ie, 0));
-      const bool hanging = sec.shell && (hang[0] || hang[1] || hang[2]);
-      if (hanging) resv14_hanging(elset, ie, w, hang, iffix, coora, stine, thnew, resid);
-      if (!hanging && slots.per > resv14_patch) slots.none_from(ie, resv14_patch);
-
-      // The element's surface offset.
-      if (surfaces) {
-        const bool clamped[3] = {is(1), is(2), is(3)};
-        double dir[3];
-        gentbs_dir(clamped, w.t3.data(), &e.a(1, 1), 3, dir);
-        for (int d = 0; d < 3; ++d) slots.surf(d + 1, ie) = thnew * dir[d];
-      }
-    }
+    resv_groups(
+        nelem, nt, sec, ttime, failed, [&](int ie) { return pe[ie - 1].p->matno; },
+        [&](int isec) { sec.setup(isec, logst, tmloa, ttime, nullptr); }, stage, forces);
 
     // The nodes gather their slots in element order (the elements up to
     // a failed one), the table renewed first when a slot's node changed.

@@ -28,8 +28,10 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -69,6 +71,22 @@ resv_elem resv_view(E& e, const double* x) {
   v.x = x;
   return v;
 }
+
+// The layer points of the elements staged in a resv_sec, element after
+// element and layer after layer, one array a quantity (resv_p4.cpp).
+struct resv_lanes;
+
+// An element staged for the stress step (resv_sec::stage): what step()
+// takes, until its finish.
+struct resv_staged {
+  const double* stran = nullptr;
+  double thnew = 0.0, theta = 1.0, tau = 0.0;
+  resv_elem* e = nullptr;
+  double* stine = nullptr;
+  bool batch = false;  // its layers are points of the batch (else finish runs the whole step)
+  bool lsw = false;    // logarithmic strains in its layers
+  int first = 0;       // its first point
+};
 
 // The per-thread section state.
 struct resv_sec {
@@ -130,10 +148,20 @@ struct resv_sec {
   // ---- layer work ----
   std::vector<double> varin;  // varin(ldv, numpt)
   bool pflag[7] = {};         // plastic flags (a pre-integrated section uses the first)
-  // The layers' frames and return points of one_material_quadratic, kept
-  // here so that an element's step does not initialise them anew.
-  hencky_frame qfr[7];
-  mat_dba::corr14_point qpt[7];
+
+  // ---- the layer batch ----
+  // The elements of a force loop that a thread takes together are staged
+  // (stage), the layers of those whose section is a plastic type-1
+  // material with a Mises or Hill 1948 yield function are computed at once,
+  // several points at a time (run_batch), and each element is finished in
+  // the order staged (finish): its resultants, internal variables and
+  // failure records, or the whole step of any other element. An element's
+  // results are the same, bit for bit, in a batch of any size.
+  static constexpr int batch_most = 8;  // elements staged at most
+  resv_staged staged[batch_most];
+  int nstaged = 0;
+  int npoints = 0;
+  std::unique_ptr<resv_lanes> lanes;
 
   // The first stop met by the layer routines of this thread's loop; the
   // owner makes it after the parallel region (stress_stop::make_pending).
@@ -166,6 +194,22 @@ struct resv_sec {
   void step(const double* stran, double thnew, double theta, double tau, resv_elem& e, double ttime,
             double* stine, int& ierr);
 
+  // The step in three calls: stage() takes an element (its arguments as
+  // step's, which must stay in place until its finish) and returns its
+  // place k in the batch (at most batch_most elements, all of the current
+  // section); run_batch() computes the layers of the staged elements;
+  // finish(k) completes element k as step() would (ierr, the failure
+  // records and the stops it raises), the elements in the order staged.
+  // After the last finish the batch is empty.
+  int stage(const double* stran, double thnew, double theta, double tau, resv_elem& e, double* stine);
+  void run_batch();
+  void finish(int k, double ttime, int& ierr);
+
+  resv_sec();
+  ~resv_sec();
+  resv_sec(const resv_sec&) = delete;
+  resv_sec& operator=(const resv_sec&) = delete;
+
  private:
   void gather_one_material(double ttime);
   void gather_layer(const mat_dba::mater& m, double ttime);
@@ -183,8 +227,14 @@ struct resv_sec {
   }
   void one_material(const double* stran, double thnew, double theta, double tau, resv_elem& e, double ttime,
                     double* stine, int& ierr);
-  void one_material_quadratic(const double* stran, double thnew, double theta, double tau, resv_elem& e,
-                              double* stine, int& ierr);
+  bool integrates(const double* stran) const;
+  // The whole step of an element that is not a point of the batch.
+  void step_alone(const double* stran, double thnew, double theta, double tau, resv_elem& e, double ttime,
+                  double* stine, int& ierr);
+  // The layers of staged element k: its points in the batch (stage), and
+  // its resultants, internal variables and failure records (finish).
+  void batch_points(resv_staged& b);
+  void batch_finish(const resv_staged& b, int& ierr);
   void layered(const double* stran, resv_elem& e, double ttime, double* stine, int& ierr);
 };
 
@@ -198,6 +248,65 @@ struct resv_sec {
 inline int resv_elements_per_take(int nelem, int nt) {
   const int four = 4 * std::max(nt, 1);
   return std::clamp((nelem + four - 1) / four, 1, 256);
+}
+
+// Finishes element k of the batch of sec, at position ie of its force loop
+// (resv_sec::finish), records the stop its step raised at that position
+// and lowers failed, the first position whose stress step failed, to ie
+// when it failed. False when the element lies after a failed one, whose
+// forces the loop does not add.
+inline bool resv_finish(resv_sec& sec, int k, int ie, double ttime, std::atomic<int>& failed) {
+  int lerr = 0;
+  sec.finish(k, ttime, lerr);
+  sec.note_stop(ie);
+  if (lerr != 0) {
+    int first = failed.load(std::memory_order_relaxed);
+    while (ie < first && !failed.compare_exchange_weak(first, ie, std::memory_order_relaxed)) {
+    }
+  }
+  return ie <= failed.load(std::memory_order_relaxed);
+}
+
+// The element loop of a shell force set of nelem elements, inside the
+// threads' region of nt threads (or on one thread without it), in groups
+// of resv_sec::batch_most consecutive elements that the threads take as
+// they come free (take elements at a time, resv_elements_per_take): per
+// element of a group, in order, section(ie) its section (a change sets up
+// sec with setup(isec) after the staged elements are finished), then
+// stage(ie, k) its work up to its stress step, which it stages as element
+// k of the batch; then the batch's stress step, and per element, in order,
+// its finish (resv_finish) and forces(ie, k) its nodal forces, unless it
+// lies after a failed one. No element after a failed one is staged.
+template <class Section, class Setup, class Stage, class Forces>
+void resv_groups(int nelem, int nt, resv_sec& sec, double ttime, std::atomic<int>& failed, Section section,
+                 Setup setup, Stage stage, Forces forces) {
+  constexpr int group = resv_sec::batch_most;
+  const int ngroups = (nelem + group - 1) / group;
+  const int take = std::max(resv_elements_per_take(nelem, nt) / group, 1);
+  int osec = -1, staged = 0, at[group] = {};
+  auto finish = [&] {
+    sec.run_batch();
+    for (int k = 0; k < staged; ++k)
+      if (resv_finish(sec, k, at[k], ttime, failed)) forces(at[k], k);
+    staged = 0;
+  };
+#pragma omp for schedule(dynamic, take)
+  for (int ig = 0; ig < ngroups; ++ig) {
+    const int last = std::min(nelem, (ig + 1) * group);
+    for (int ie = ig * group + 1; ie <= last; ++ie) {
+      if (ie > failed.load(std::memory_order_relaxed)) break;
+      const int isec = section(ie);
+      if (isec != osec) {
+        finish();
+        setup(isec);
+        osec = isec;
+      }
+      at[staged] = ie;
+      stage(ie, staged);
+      ++staged;
+    }
+    finish();
+  }
 }
 
 // Makes the stops the threads of a force loop kept (pool: the threads'
@@ -223,17 +332,20 @@ void resv_make_stops(Pool& pool) {
 // squared stretches l1, l2 (the shear by its exact factor, or its limit for
 // equal stretches), and back.
 void resv_to_pk2(double* s, double c, double sn, double l1, double l2);
-// The same in the frame f of the logarithmic strains (its squared cosine
-// and sine, their product and the factors of the turn as lgst14 found
-// them).
+// The same in a frame of the logarithmic strains: its squared cosine cc
+// and sine ss, their product cs and the factors pk0..pk2 of the turn, as
+// lgst14 finds them (hencky_frame), on the stress (s0, s1, s2) in place.
+VOSK_LANES_INLINE void resv_to_pk2(double cc, double ss, double cs, double pk0, double pk1, double pk2, double& s0,
+                        double& s1, double& s2) {
+  const double p11 = (cc * s0 + ss * s1 + 2.0 * cs * s2) * pk0;
+  const double p22 = (ss * s0 + cc * s1 - 2.0 * cs * s2) * pk1;
+  const double p12 = (cs * (s1 - s0) + (cc - ss) * s2) * pk2;
+  s0 = cc * p11 + ss * p22 - 2.0 * cs * p12;
+  s1 = ss * p11 + cc * p22 + 2.0 * cs * p12;
+  s2 = cs * (p11 - p22) + (cc - ss) * p12;
+}
 inline void resv_to_pk2(double* s, const hencky_frame& f) {
-  const double c2 = f.cc, s2 = f.ss, cs = f.cs;
-  const double p11 = (c2 * s[0] + s2 * s[1] + 2.0 * cs * s[2]) * f.pk[0];
-  const double p22 = (s2 * s[0] + c2 * s[1] - 2.0 * cs * s[2]) * f.pk[1];
-  const double p12 = (cs * (s[1] - s[0]) + (c2 - s2) * s[2]) * f.pk[2];
-  s[0] = c2 * p11 + s2 * p22 - 2.0 * cs * p12;
-  s[1] = s2 * p11 + c2 * p22 + 2.0 * cs * p12;
-  s[2] = cs * (p11 - p22) + (c2 - s2) * p12;
+  resv_to_pk2(f.cc, f.ss, f.cs, f.pk[0], f.pk[1], f.pk[2], s[0], s[1], s[2]);
 }
 
 // Adds one layer of a one-material section into the resultants stine(1:6):

@@ -9,6 +9,7 @@
 #include "auxil/rotation_helpers.h"
 #include "input/fio.h"
 #include "input/fmt.h"
+#include "lbst/resv_lanes.h"
 #include "lbst/resv_p0.h"
 #include "lbst/rotation_free_kernels.h"
 #include "mainp/gvar_db.h"
@@ -89,6 +90,60 @@ void resv_to_pk2(double* s, double c, double sn, double l1, double l2) {
 
 void resv_sec::step(const double* stran, double thnew, double theta, double tau, resv_elem& e, double ttime,
                     double* stine, int& ierr) {
+  const int k = stage(stran, thnew, theta, tau, e, stine);
+  run_batch();
+  finish(k, ttime, ierr);
+}
+
+// Whether a section that integrates through the thickness does so for the
+// strains stran of an element without stored internal variables: under
+// temperature loads, or above the section's minimum strain.
+bool resv_sec::integrates(const double* stran) const {
+  const double s = std::abs(stran[0] - 1.0) + std::abs(stran[1] - 1.0) + std::abs(stran[2]) +
+                   0.5 * thick * (std::abs(stran[3]) + std::abs(stran[4]) + std::abs(stran[5]));
+  return tmloa || minstr < s;
+}
+
+int resv_sec::stage(const double* stran, double thnew, double theta, double tau, resv_elem& e, double* stine) {
+  resv_staged& b = staged[nstaged];
+  b = resv_staged{};
+  b.stran = stran;
+  b.thnew = thnew;
+  b.theta = theta;
+  b.tau = tau;
+  b.e = &e;
+  b.stine = stine;
+  b.first = npoints;
+  // The layers of a plastic type-1 material with a quadratic yield function
+  // that integrates through the thickness are points of the batch.
+  const int yieldf = !preint && mtype == 1 ? mat->matdef(3) : 0;
+  if (!preint && mtype == 1 && plast && !yupla && !yuela && (yieldf == 2 || yieldf == 3)) {
+    rmat& gv = *e.gausv;
+    // A negative minstr integrates through the thickness from the first step.
+    if (minstr < 0.0 && !gv.allocated()) {
+      gv.allocate(nvar, numpt);
+      gv.fill(0.0);
+    }
+    if (gv.allocated() || integrates(stran)) {
+      b.batch = true;
+      batch_points(b);
+      npoints += nlayr;
+    }
+  }
+  return nstaged++;
+}
+
+void resv_sec::finish(int k, double ttime, int& ierr) {
+  const resv_staged& b = staged[k];
+  if (b.batch)
+    batch_finish(b, ierr);
+  else
+    step_alone(b.stran, b.thnew, b.theta, b.tau, *b.e, ttime, b.stine, ierr);
+  if (k == nstaged - 1) nstaged = npoints = 0;
+}
+
+void resv_sec::step_alone(const double* stran, double thnew, double theta, double tau, resv_elem& e,
+                          double ttime, double* stine, int& ierr) {
   rmat& gv = *e.gausv;
   // An elastic pre-integrated section always takes its elastic resultants.
   const bool resultants_only = preint && elast;
@@ -99,12 +154,6 @@ void resv_sec::step(const double* stran, double thnew, double theta, double tau,
     gv.fill(0.0);
   }
 
-  // The layers of a plastic type-1 material with a quadratic yield function
-  // go phase by phase over all layers; they read and write only the stored
-  // rows of varin.
-  const int yieldf = !preint && mtype == 1 ? mat->matdef(3) : 0;
-  const bool quadratic = !preint && mtype == 1 && plast && !yupla && !yuela && (yieldf == 2 || yieldf == 3);
-
   // Integration through the thickness (ttti) or the elastic resultants.
   bool ttti = false;
   if (!resultants_only) {
@@ -112,7 +161,7 @@ void resv_sec::step(const double* stran, double thnew, double theta, double tau,
       // varin: the stored variables, zeros below them (the scratch rows
       // only for the routines that use them) and in the columns not stored.
       const int nr = std::min(int(gv.size(1)), nvar), nc = std::min(int(gv.size(2)), numpt);
-      const int rows = quadratic ? std::max(nvar, 4) : ldv;
+      const int rows = ldv;
       for (int j = 1; j <= numpt; ++j) {
         double* v = &varin[std::size_t((j - 1) * ldv)];
         const int from = j <= nc ? nr : 0;
@@ -121,9 +170,7 @@ void resv_sec::step(const double* stran, double thnew, double theta, double tau,
       }
       ttti = true;
     } else if (plast || logst) {
-      const double s = std::abs(stran[0] - 1.0) + std::abs(stran[1] - 1.0) + std::abs(stran[2]) +
-                       0.5 * thick * (std::abs(stran[3]) + std::abs(stran[4]) + std::abs(stran[5]));
-      ttti = tmloa || minstr < s;
+      ttti = integrates(stran);
       if (ttti) {
         std::fill(varin.begin(), varin.end(), 0.0);
         if (yupla)
@@ -148,10 +195,7 @@ void resv_sec::step(const double* stran, double thnew, double theta, double tau,
       stine[5] = dm[7] * stran[5];
       return;
     }
-    if (quadratic)
-      one_material_quadratic(stran, thnew, theta, tau, e, stine, ierr);
-    else
-      one_material(stran, thnew, theta, tau, e, ttime, stine, ierr);
+    one_material(stran, thnew, theta, tau, e, ttime, stine, ierr);
     bool any = false;
     for (int l = 0; l < nlayr; ++l) any = any || pflag[l];
     if (!any) return;
@@ -319,97 +363,77 @@ void resv_sec::one_material(const double* stran, double thnew, double theta, dou
   for (int k = 0; k < 6; ++k) stine[k] *= thick;
 }
 
-// The layers of a type-1 material with a quadratic yield function (Mises,
-// Hill 1948), plastic: one_material's arithmetic done phase by phase over
-// all layers (strains, trial stresses and yield stresses, the return passes
-// of the layers together, the sums in layer order), so that the chains of
-// roots, logarithms and divisions of the independent layers overlap. The
-// failures are written afterwards in layer order, as one_material writes
-// them.
-void resv_sec::one_material_quadratic(const double* stran, double thnew, double theta, double tau, resv_elem& e,
-                                      double* stine, int& ierr) {
-  constexpr int most = 7;  // the reader's largest layer count
-  const int n = nlayr;
-  const bool lsw = large || e.gausv->allocated();  // logarithmic strains in the layers
-  double eps[most][3], met[most][3], zk[most];
-  hencky_frame* fr = qfr;
-  bool badlog[most];
-  mat_dba::corr14_point* pt = qpt;
-
-  // Layer strains: the metric at the layer, its Hencky strain (a layer
-  // with a negative eigenvalue goes on with the metric).
-  for (int j = 0; j < n; ++j) {
-    zk[j] = thf[j] * thnew;
-    layer_metric(stran, zk[j], theta, tau, eps[j]);
-  }
-  if (lsw) {
-    bool ok[most];
-    for (int j = 0; j < n; ++j)
-      for (int k = 0; k < 3; ++k) met[j][k] = eps[j][k];
-    lgst14_frames(n, eps, fr, ok, false);
-    for (int j = 0; j < n; ++j) {
-      badlog[j] = !ok[j];
-      if (badlog[j]) fr[j] = hencky_frame{};  // the layer's stress is not turned
+// The resultants, internal variables and failure records of a staged
+// element whose layers were points of the batch (one_material's arithmetic,
+// the failures written afterwards in layer order, as one_material writes
+// them).
+void resv_sec::batch_finish(const resv_staged& b, int& ierr) {
+  resv_lanes& L = *lanes;
+  resv_elem& e = *b.e;
+  double* stine = b.stine;
+  // The plastic strains of the layers that flowed; the resultants, the sums
+  // in layer order.
+  const int first = b.first, n = nlayr;
+  bool flowed = false;
+  double r[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+  for (int p = first; p < first + n; ++p) {
+    if (!lane_set(L.failed[p]) && L.efpst[p] > 0.0) {
+      L.v0[p] += L.dp1[p];
+      L.v1[p] += L.dp2[p];
+      L.v2[p] += L.dp3[p];
+      L.v3[p] += L.efpst[p];
+      flowed = true;
     }
-  } else {
-    for (int j = 0; j < n; ++j) {
-      badlog[j] = false;
-      eps[j][0] = (eps[j][0] - 1.0) * 0.5;
-      eps[j][1] = (eps[j][1] - 1.0) * 0.5;
+    r[0] += L.n11[p];
+    r[1] += L.n22[p];
+    r[2] += L.n12[p];
+    if (shell) {
+      r[3] += L.m11[p];
+      r[4] += L.m22[p];
+      r[5] += L.m12[p];
     }
   }
-
-  // Trial stresses and the yield stress and slope of each layer.
-  for (int j = 0; j < n; ++j) {
-    const double* vl = &varin[std::size_t(j * ldv)];
-    double sig[3] = {0.0, 0.0, 0.0};
-    if (tshear) {
-      sig[0] = e.q1 * shf[std::size_t(j)];
-      sig[1] = e.q2 * shf[std::size_t(j)];
-    }
-    double tx = 0.0, ty = 0.0, vms = 0.0;
-    stre14_trial(eps[j], sig, c, vl, true, elast, tx, ty, vms);
-    mat_dba::corr14_point& p = pt[j];
-    for (int k = 0; k < 3; ++k) p.s[k] = sig[k];
-    p.tx = tx;
-    p.ty = ty;
-    stre14_hardening(propi, val, np, vl[3], p.yield, p.aprim);
-  }
-
-  mat_dba::corr14_points(n, pt, c, chib, chid);
-
-  // The returned stresses and plastic strains, the sums in layer order.
-  for (int j = 0; j < n; ++j) {
-    const mat_dba::corr14_point& p = pt[j];
-    double* vl = &varin[std::size_t(j * ldv)];
-    double sig[3] = {p.s[0], p.s[1], p.s[2]};  // the trial stress stands on a failure
-    if (!p.failed && p.efpst > 0.0) {
-      for (int k = 0; k < 3; ++k) vl[k] += p.dstpl[k];
-      vl[3] += p.efpst;
-      pflag[j] = true;
-    }
-    if (j == 0) stine[8] = p.fi;
-    if (j == n - 1) stine[9] = p.fi;
-    resv_layer_sum(sig, lsw, fr[j], wei[j], zk[j], shell, stine);
-  }
-  for (int k = 0; k < 6; ++k) stine[k] *= thick;
+  for (int k = 0; k < 6; ++k) stine[k] = r[k] * thick;
+  stine[8] = L.fi[first];
+  stine[9] = L.fi[first + n - 1];
 
   // The failures, layer by layer.
-  for (int j = 0; j < n; ++j) {
-    if (badlog[j]) {
+  for (int j = 0; j < nlayr; ++j) {
+    const int p = b.first + j;
+    if (b.lsw && !lane_set(L.ok[p])) {
+      double met[3];
+      layer_metric(b.stran, L.zk[p], b.theta, b.tau, met);
       hencky_frame f;
       int flag = 0;
-      lgst14(met[j], f, "RESVPL", flag, false);  // the distortion report
-      resv_log_failure(e, stran, zk[j], stop);
+      lgst14(met, f, "RESVPL", flag, false);  // the distortion report
+      resv_log_failure(e, b.stran, L.zk[p], stop);
       ierr = 1;
     }
-    if (pt[j].failed) {
+    if (lane_set(L.failed[p])) {
       int lerr = 0;
       mat_dba::return_not_converged(lerr);
       resv_return_failure(e, "stre14", stop);
       ierr = 1;
     }
   }
+
+  // The internal variables of this step.
+  if (!flowed) return;
+  if (!gvar_db::updiv) {
+    gvar_db::newiv.store(true, std::memory_order_relaxed);
+    return;
+  }
+  rmat& gv = *e.gausv;
+  if (!gv.allocated()) {
+    gv.allocate(nvar, numpt);
+    gv.fill(0.0);
+  }
+  const int nr = std::min(std::min(int(gv.size(1)), nvar), 4), nc = std::min(int(gv.size(2)), n);
+  const double* v[4] = {L.v0 + first, L.v1 + first, L.v2 + first, L.v3 + first};
+  double* g = gv.data();
+  const std::ptrdiff_t ld = gv.size(1);
+  for (int j = 0; j < nc; ++j)
+    for (int i = 0; i < nr; ++i) g[ld * j + i] = v[i][j];
 }
 
 // The layers of a plastic pre-integrated section, one point for the element.

@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "auxil/farray.h"
+#include "auxil/lane_select.h"
 
 namespace vosk {
 
@@ -78,66 +79,100 @@ struct hencky_frame {
 // their squares and product.
 void lgst14(double* stran, hencky_frame& f, std::string_view sname, int& ierr, bool direction);
 
+// The Hencky frames of n metrics (m0, m1, m2) = (C11, C22, C12), one array
+// a quantity, in phases over the metrics (lgst14_frames and the layer
+// batches of the shell stress step share them). The eigenvalues of a
+// metric are e + d and e - d; the squares of the direction's cosine and
+// sine and their product come from one division. The phases choose by lane
+// masks (lane_select.h), each mask formed in one loop and read in a later
+// one, so that every loop takes several metrics at a time.
+struct hencky_lanes {
+  const double *m0, *m1, *m2;
+  double* d;         // half the difference of the eigenvalues
+  double* ok;        // mask: both eigenvalues positive
+  double* distinct;  // mask: d > 0
+  double* first;     // mask: C11 >= C22
+  double *q1, *q2;   // the eigenvalues q1 >= q2 (1 and 1 when ok is not set)
+  double *cc, *ss, *cs;  // the squared cosine and sine of the first principal direction and their product (1, 0, 0 for equal eigenvalues)
+  double *l1, *l2;   // the stretches sqrt(q1), sqrt(q2)
+  double* apart;     // mask: |l1 - l2| > 1e-6
+};
+
+// The eigenvalues, the principal direction and the stretches.
+VOSK_LANES_INLINE void hencky_roots(int n, const hencky_lanes& h) {
+#pragma omp simd
+  for (int i = 0; i < n; ++i) {
+    const double c = (h.m0[i] - h.m1[i]) * 0.5, e = (h.m0[i] + h.m1[i]) * 0.5;
+    h.d[i] = std::sqrt(c * c + h.m2[i] * h.m2[i]);
+    h.ok[i] = lane_mask(!(h.d[i] > e));
+    h.distinct[i] = lane_mask(h.d[i] > 0.0);
+    h.first[i] = lane_mask(c >= 0.0);
+  }
+#pragma omp simd
+  for (int i = 0; i < n; ++i) {
+    const double c = (h.m0[i] - h.m1[i]) * 0.5, e = (h.m0[i] + h.m1[i]) * 0.5, d = h.d[i], m2 = h.m2[i];
+    // A failed metric goes on with stretches of 1 that nothing keeps.
+    h.q1[i] = lane_pick(h.ok[i], e + d, 1.0);
+    h.q2[i] = lane_pick(h.ok[i], e - d, 1.0);
+    const double p = d + std::abs(c);
+    const double r = 0.5 / (d * p), big = p * p * r, small = m2 * m2 * r;
+    h.cc[i] = lane_pick(h.distinct[i], lane_pick(h.first[i], big, small), 1.0);
+    h.ss[i] = lane_pick(h.distinct[i], lane_pick(h.first[i], small, big), 0.0);
+    h.cs[i] = lane_pick(h.distinct[i], m2 * p * r, 0.0);
+    h.l1[i] = std::sqrt(h.q1[i]);
+    h.l2[i] = std::sqrt(h.q2[i]);
+    h.apart[i] = lane_mask(std::abs(h.l1[i] - h.l2[i]) > 1.0e-6);
+  }
+}
+
+// Metric i's strain: from its half logarithms g1 = ln(q1)/2, g2 = ln(q2)/2,
+// dlog = g1 - g2, the factors pk of the turn of a stress into the second
+// Piola-Kirchhoff measure (hencky_frame::pk) and the Hencky strain (E11,
+// E22, 2 E12) in the local axes.
+VOSK_LANES_INLINE void hencky_strain(const hencky_lanes& h, int i, double g1, double g2, double& dlog, double& pk0,
+                          double& pk1, double& pk2, double& e11, double& e22, double& e12) {
+  dlog = g1 - g2;
+  const double rdet = 1.0 / (h.q1[i] * h.q2[i]);
+  pk0 = h.q2[i] * rdet;
+  pk1 = h.q1[i] * rdet;
+  pk2 = lane_pick(h.apart[i], dlog, 1.0) / lane_pick(h.apart[i], h.d[i], h.l1[i] * h.l2[i]);
+  e11 = g1 * h.cc[i] + g2 * h.ss[i];
+  e22 = g1 * h.ss[i] + g2 * h.cc[i];
+  e12 = 2.0 * (g1 - g2) * h.cs[i];
+}
+
 // The arithmetic of lgst14 with the frame, inline for the layer loops, for
 // the n (at most 8) layers of an element at once: stran(3, n) and f(n);
 // ok(j) false (stran(:, j) and f(j) untouched, nothing reported) on a
 // negative eigenvalue, where the caller goes through lgst14 for the report.
-// The layers go phase by phase (their roots, then their divisions, their
-// logarithms), so that their chains overlap. The eigenvalues of the metric
-// are e + d and e - d; the squares of the direction's cosine and sine and
-// their product come from one division, as do the inverse squared
-// stretches.
 inline void lgst14_frames(int n, double (*stran)[3], hencky_frame* f, bool* ok, bool direction) {
   constexpr int most = 8;
-  double c[most], e[most], d[most], q1[most], q2[most], l1[most], l2[most];
+  double v[16][most];
+  for (int j = 0; j < n; ++j)
+    for (int k = 0; k < 3; ++k) v[k][j] = stran[j][k];
+  const hencky_lanes h{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13], v[14]};
+  hencky_roots(n, h);
+  double* g = v[15];
+  for (int j = 0; j < n; ++j) g[j] = 0.5 * std::log(h.q1[j]);
   for (int j = 0; j < n; ++j) {
-    c[j] = (stran[j][0] - stran[j][1]) * 0.5;
-    e[j] = (stran[j][0] + stran[j][1]) * 0.5;
-    d[j] = std::sqrt(c[j] * c[j] + stran[j][2] * stran[j][2]);
-    ok[j] = !(d[j] > e[j]);
-    // A failed layer goes on with stretches of 1 that nothing keeps.
-    q1[j] = ok[j] ? e[j] + d[j] : 1.0;
-    q2[j] = ok[j] ? e[j] - d[j] : 1.0;
-  }
-  for (int j = 0; j < n; ++j) {
+    ok[j] = lane_set(h.ok[j]);
     if (!ok[j]) continue;
     hencky_frame& fj = f[j];
-    double cc = 1.0, ss = 0.0, cs = 0.0;
-    if (d[j] > 0.0) {
-      const double s12 = stran[j][2], p = d[j] + std::abs(c[j]);
-      const double r = 0.5 / (d[j] * p), big = p * p * r, small = s12 * s12 * r;
-      cc = c[j] >= 0.0 ? big : small;
-      ss = c[j] >= 0.0 ? small : big;
-      cs = s12 * p * r;
-      if (direction) {
-        fj.r1 = std::sqrt(cc);
-        fj.r2 = std::copysign(std::sqrt(ss), s12);
-      }
-    } else {
+    const bool distinct = lane_set(h.distinct[j]);
+    if (direction) {
+      fj.r1 = distinct ? std::sqrt(h.cc[j]) : 1.0;
+      fj.r2 = distinct ? std::copysign(std::sqrt(h.ss[j]), stran[j][2]) : 0.0;
+    } else if (!distinct) {
       fj.r1 = 1.0;
       fj.r2 = 0.0;
     }
-    fj.cc = cc;
-    fj.ss = ss;
-    fj.cs = cs;
-    fj.lb[0] = std::sqrt(q1[j]);
-    fj.lb[1] = std::sqrt(q2[j]);
-  }
-  for (int j = 0; j < n; ++j) {
-    l1[j] = 0.5 * std::log(q1[j]);
-    l2[j] = 0.5 * std::log(q2[j]);
-  }
-  for (int j = 0; j < n; ++j) {
-    if (!ok[j]) continue;
-    hencky_frame& fj = f[j];
-    fj.dlog = l1[j] - l2[j];
-    const double rdet = 1.0 / (q1[j] * q2[j]);
-    fj.pk[0] = q2[j] * rdet;
-    fj.pk[1] = q1[j] * rdet;
-    fj.pk[2] = std::abs(fj.lb[0] - fj.lb[1]) > 1.0e-6 ? fj.dlog / d[j] : 1.0 / (fj.lb[0] * fj.lb[1]);
-    stran[j][0] = l1[j] * fj.cc + l2[j] * fj.ss;
-    stran[j][1] = l1[j] * fj.ss + l2[j] * fj.cc;
-    stran[j][2] = 2.0 * (l1[j] - l2[j]) * fj.cs;
+    fj.cc = h.cc[j];
+    fj.ss = h.ss[j];
+    fj.cs = h.cs[j];
+    fj.lb[0] = h.l1[j];
+    fj.lb[1] = h.l2[j];
+    hencky_strain(h, j, g[j], 0.5 * std::log(h.q2[j]), fj.dlog, fj.pk[0], fj.pk[1], fj.pk[2], stran[j][0],
+                  stran[j][1], stran[j][2]);
   }
 }
 

@@ -101,44 +101,48 @@ void corr14(double& st11, double& st22, double& st12, double& efpst, const doubl
   for (int k = 0; k < 3; ++k) dstpl[k] = p.dstpl[k];
 }
 
-void corr14_points(int n, corr14_point* p, const double* c, const double* b, const double* d) {
-  constexpr int mpass = 15;       // passes of the plastic correction
-  constexpr double band = 0.0105; // elastic band, relative to the equivalent stress
-  constexpr double toler = 0.01;  // convergence on the yield condition
-  constexpr int most = 16;        // points a call takes at once
+// Built for AVX2 and the base instruction set (lane_select.h); a caller
+// in another file goes through the choice made at start.
+VOSK_LANES_CLONES void corr14_lanes(int n, const corr14_soa& p, const double* c, const double* b, const double* d) {
+  constexpr int mpass = 15;        // passes of the plastic correction
+  constexpr double band = 0.0105;  // elastic band, relative to the equivalent stress
+  constexpr double toler = 0.01;   // convergence on the yield condition
+  constexpr int most = corr14_block;
   const double c1 = c[0], c2 = c[1], c3 = c[2], c4 = c[3];
   const double b1 = b[0], b2 = b[1], b3 = b[2], b4 = b[3];
-  const double d1 = d[0], d2 = d[1], d3 = d[2], d4 = d[3];
+  const double d1 = d[0], d2 = d[1], d3 = d[2], d4 = d[3], d5 = d[4], d6 = d[5];
   // The inverse elastic matrix that turns the stress taken off into the
   // plastic strain.
   const double rdet = 1.0 / (c1 * c3 - c2 * c2), rc4 = 1.0 / c4;
   for (int first = 0; first < n; first += most) {
     const int m = std::min(most, n - first);
-    corr14_point* q = p + first;
+    const double *ts11 = p.s11 + first, *ts22 = p.s22 + first, *ts12 = p.s12 + first;
+    const double *tx = p.tx + first, *ty = p.ty + first, *ap = p.aprim + first;
+    double *oyield = p.yield + first, *ofi = p.fi + first, *oefpst = p.efpst + first, *ofail = p.failed + first;
     // The state of the points: the stress, u, v, the equivalent and the
     // yield stress, the transverse shear part, the sum of the multipliers,
     // and whether the point is still returning (a mask of all ones, else
     // zero, of the points' own width: a pass picks between a point's old
-    // and new values by their bits and takes two points at a time).
-    double s11[most], s22[most], s12[most], u[most], v[most], fi[most], yield[most], aprim[most], h[most],
+    // and new values by their bits and takes several points at a time).
+    alignas(64) double s11[most], s22[most], s12[most], u[most], v[most], fi[most], yield[most], h[most],
         sum[most], run[most], done[most];
-    int left = 0;
+#pragma omp simd
     for (int i = 0; i < m; ++i) {
-      corr14_point& r = q[i];
-      r.failed = false;
-      s11[i] = r.s[0];
-      s22[i] = r.s[1];
-      s12[i] = r.s[2];
-      yield[i] = r.yield;
-      aprim[i] = r.aprim;
-      h[i] = d[4] * r.tx * r.tx + d[5] * r.ty * r.ty;  // constant through the passes
+      s11[i] = ts11[i];
+      s22[i] = ts22[i];
+      s12[i] = ts12[i];
+      yield[i] = oyield[i];
+      h[i] = d5 * tx[i] * tx[i] + d6 * ty[i] * ty[i];  // constant through the passes
       u[i] = d1 * s11[i] + d2 * s22[i];
       v[i] = d2 * s11[i] + d3 * s22[i];
       fi[i] = std::sqrt(s11[i] * u[i] + s22[i] * v[i] + d4 * s12[i] * s12[i] + h[i]);
       sum[i] = 0.0;
-      const bool flows = !(fi[i] - yield[i] <= band * fi[i]);  // elastic otherwise
-      run[i] = lane_mask(flows);
-      if (!flows) r.efpst = 0.0;
+      run[i] = lane_mask(!(fi[i] - yield[i] <= band * fi[i]));  // elastic otherwise
+    }
+    int left = 0;
+    for (int i = 0; i < m; ++i) {
+      const bool flows = lane_set(run[i]);
+      if (!flows) oefpst[i] = 0.0;
       left += flows;
     }
     // Each pass takes every point without a branch, a point that no longer
@@ -157,9 +161,9 @@ void corr14_points(int n, corr14_point* p, const double* c, const double* b, con
         const double m1 = u[i] * rf, m2 = v[i] * rf, m3 = d4 * s12[i] * rf;
         // The coupling term is taken as 2*c2*a1*m2 (exact for associated flow).
         const double gf = g * rf;
-        const double den = c1 * a1 * m1 + 2.0 * c2 * a1 * m2 + c3 * a2 * m2 + c4 * a3 * m3 + aprim[i] * gf;
+        const double den = c1 * a1 * m1 + 2.0 * c2 * a1 * m2 + c3 * a2 * m2 + c4 * a3 * m3 + ap[i] * gf;
         const double dlam = (fi[i] - yield[i]) / den;
-        const double ny = yield[i] + dlam * aprim[i] * gf;  // linear hardening at the slope of the step start
+        const double ny = yield[i] + dlam * ap[i] * gf;  // linear hardening at the slope of the step start
         const double n11 = s11[i] - (c1 * a1 + c2 * a2) * dlam;
         const double n22 = s22[i] - (c2 * a1 + c3 * a2) * dlam;
         const double n12 = s12[i] - c4 * a3 * dlam;
@@ -180,23 +184,52 @@ void corr14_points(int n, corr14_point* p, const double* c, const double* b, con
       }
       for (int i = 0; i < m; ++i) {
         if (!lane_set(done[i])) continue;
-        corr14_point& r = q[i];
-        const double d11 = r.s[0] - s11[i], d22 = r.s[1] - s22[i];
-        r.dstpl[0] = (c3 * d11 - c2 * d22) * rdet;
-        r.dstpl[1] = (c1 * d22 - c2 * d11) * rdet;
-        r.dstpl[2] = (r.s[2] - s12[i]) * rc4;
-        r.s[0] = s11[i];
-        r.s[1] = s22[i];
-        r.s[2] = s12[i];
-        r.efpst = sum[i];
+        const int k = first + i;
+        const double d11 = p.s11[k] - s11[i], d22 = p.s22[k] - s22[i];
+        p.dp1[k] = (c3 * d11 - c2 * d22) * rdet;
+        p.dp2[k] = (c1 * d22 - c2 * d11) * rdet;
+        p.dp3[k] = (p.s12[k] - s12[i]) * rc4;
+        p.s11[k] = s11[i];
+        p.s22[k] = s22[i];
+        p.s12[k] = s12[i];
+        p.efpst[k] = sum[i];
         run[i] = 0.0;
         --left;
       }
     }
+#pragma omp simd
     for (int i = 0; i < m; ++i) {
-      q[i].fi = fi[i];
-      q[i].yield = yield[i];
-      q[i].failed = lane_set(run[i]);
+      ofi[i] = fi[i];
+      oyield[i] = yield[i];
+      ofail[i] = run[i];
+    }
+  }
+}
+
+void corr14_points(int n, corr14_point* p, const double* c, const double* b, const double* d) {
+  constexpr int most = corr14_block;
+  for (int first = 0; first < n; first += most) {
+    const int m = std::min(most, n - first);
+    corr14_point* q = p + first;
+    double v[14][most];
+    for (int i = 0; i < m; ++i) {
+      const corr14_point& r = q[i];
+      const double in[14] = {r.s[0], r.s[1],  r.s[2],     r.yield,    r.aprim,    r.tx, r.ty,
+                             0.0,    r.efpst, r.dstpl[0], r.dstpl[1], r.dstpl[2], 0.0,  0.0};
+      for (int k = 0; k < 14; ++k) v[k][i] = in[k];
+    }
+    const corr14_soa s{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12]};
+    corr14_lanes(m, s, c, b, d);
+    for (int i = 0; i < m; ++i) {
+      corr14_point& r = q[i];
+      for (int k = 0; k < 3; ++k) {
+        r.s[k] = v[k][i];
+        r.dstpl[k] = v[9 + k][i];
+      }
+      r.yield = v[3][i];
+      r.fi = v[7][i];
+      r.efpst = v[8][i];
+      r.failed = lane_set(v[12][i]);
     }
   }
 }

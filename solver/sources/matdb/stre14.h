@@ -161,6 +161,25 @@ struct corr14_point {
 // dependent chains of roots and divisions overlap.
 void corr14_points(int n, corr14_point* p, const double* c, const double* b, const double* d);
 
+// The points of corr14_lanes as arrays of n values each: in s11, s22, s12
+// the trial stress, yield the yield stress, aprim the slope, tx, ty the
+// transverse shears; out as corr14_points leaves its points: the stress,
+// efpst and dp1..dp3 (the plastic strain increment) written for a point
+// that flowed and converged, efpst = 0 for an elastic point (its dp left),
+// fi and yield for every point, failed a lane mask (all ones: no
+// convergence).
+struct corr14_soa {
+  double *s11, *s22, *s12, *yield;
+  const double *aprim, *tx, *ty;
+  double *fi, *efpst, *dp1, *dp2, *dp3, *failed;
+};
+// The points a pass of corr14_lanes takes together.
+inline constexpr int corr14_block = 32;
+// corr14_points on arrays: the points' passes run several points at a time
+// (on the widest vectors the processor has), each point with corr14's
+// arithmetic, so that the results are those of corr14 on any processor.
+void corr14_lanes(int n, const corr14_soa& p, const double* c, const double* b, const double* d);
+
 // Equivalent stress of the in-plane Hill 1948 function d(4).
 void yield_hill48(const double* d, double s11, double s22, double s12, double& fi);
 

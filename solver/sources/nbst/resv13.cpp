@@ -2,8 +2,9 @@
 //
 // The threads take the elements in runs (resv_elements_per_take) as they
 // come free (schedule(dynamic)), on as many threads as the set has grains
-// of elements (loop_threads.h; one thread without a parallel region). Per
-// element: the patch (its
+// of elements (loop_threads.h; one thread without a parallel region), in
+// groups of consecutive elements whose stress steps run together
+// (resv_groups). Per element: the patch (its
 // vertices, the node across each inner side, the masters' face of a hanging
 // side, and for an element with a branching side the extended node list of
 // every element at that side), the strains (stra13), the thermal stretch,
@@ -50,17 +51,35 @@ namespace {
 
 // The work of one thread, kept for the run: sized before the element loop,
 // so that nothing is allocated in it.
-struct alignas(64) resv13_thread {
-  resv_sec sec;
+//
+// The elements of a group (resv_sec::batch_most consecutive ones) go
+// through the loop together: each its patch and strains, then the stress
+// step of all of them at once (their layers are points of one batch), then
+// each its matrices and nodal forces; a slot keeps what one element's
+// forces need of its patch and strains.
+struct resv13_slot {
   patch13 x;
   fmat<double, 3, 6> v;  // patch velocities of a viscous section
   tvec13 t;
+  fvec<int, 3> sides;
+  fvec<bool, 3> is;
+  bool branching = false;
+  // An element with a branching side: its extended node list lnb(nbn),
+  // sized for the set's largest patch.
+  int nbn = 0;
+  std::vector<int> lnb;
+  double thnew = 0.0;
+  double stine[10] = {};
+  resv_elem view;
+};
+
+struct alignas(64) resv13_thread {
+  resv_sec sec;
+  resv13_slot slot[resv_sec::batch_most];
   double bmat[108] = {};  // bmat(3, 6, 6): membrane strains 1-3, curvatures 4-6
   double rl[18] = {};
-  // An element with a branching side: its extended node list lnb(nbn), the
-  // matrix bb(3, nbn, 6) and the nodal forces rb(3, nbn), sized for the
-  // set's largest patch.
-  std::vector<int> lnb;
+  // An element with a branching side: the matrix bb(3, nbn, 6) and the
+  // nodal forces rb(3, nbn), sized for the set's largest patch.
   std::vector<double> bb, rb;
   usage13_caps caps;
 };
@@ -95,7 +114,7 @@ bool resv13_has_hanging(const ele13_set& set, const ivec& iffix) {
 // base + 4 (k - 1) + m of side k; a set laid out without them (a hanging
 // side that appeared since) adds them to resid atomically and asks for the
 // slots.
-void r13hanging(ele13_set& set, int ie, int base, const resv13_thread& w, const fvec<int, 3>& sides,
+void r13hanging(ele13_set& set, int ie, int base, const resv13_slot& w, const fvec<int, 3>& sides,
                 const ivec& iffix, const rmat& coora, const double* stine, double thnew, double* rb, rmat& resid) {
   ele13& e = *set.pelems(ie).p;
   nodal_slots<3>& slots = set.slots;
@@ -246,76 +265,178 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 
   run_on_threads(nth, [&](int tid, int nt) {
     const int chunk = (nelem + nt - 1) / nt;
-    const int take = resv_elements_per_take(nelem, nt);
     std::unique_ptr<resv13_thread>& own = resv13_pool[std::size_t(tid)];
     if (!own) own = std::make_unique<resv13_thread>();
     resv13_thread& w = *own;
     resv_sec& sec = w.sec;
     sec.reserve(maxl, maxv);
     sec.stop_at = INT_MAX;
-    if (int(w.lnb.size()) < maxnbn) {
-      w.lnb.resize(std::size_t(maxnbn));
+    if (int(w.bb.size()) < 18 * maxnbn) {
       w.bb.resize(std::size_t(18 * maxnbn));
       w.rb.resize(std::size_t(3 * maxnbn));
     }
-    int osec = -1;
+    for (resv13_slot& g : w.slot)
+      if (int(g.lnb.size()) < maxnbn) g.lnb.resize(std::size_t(maxnbn));
 
-#pragma omp for schedule(dynamic, take)
-    for (int ie = 1; ie <= nelem; ++ie) {
-      if (ie > failed.load(std::memory_order_relaxed)) continue;
+    // The matrices and nodal forces of element ie, staged as k, after its
+    // stress step.
+    auto forces = [&](int ie, int k) {
+      resv13_slot& g = w.slot[k];
+      ele13& e = *elset.pelems(ie).p;
+      const bool visco = sec.visco;
+      const bool branching = g.branching;
+      const fvec<int, 3>& sides = g.sides;
+      const fvec<bool, 3>& is = g.is;
+      double* stine = g.stine;
+      const double thnew = g.thnew;
+
+      // Strain matrices of the six patch nodes, for the strain rates of a
+      // viscous section and the extended patch of a branching side (the
+      // forces of the other elements need none).
+      double* bmat = w.bmat;
+      const bool matrices = visco || branching;
+      if (matrices) {
+        bmem13(e.a, e.b, e.cd, e.a0, e.gamma, bmat, g.t.data(), e.mems);
+        if (sec.shell)
+          bfle13(e.a, e.b, e.c, e.ci, sides.data(), is.data(), bmat + 54, g.t.data());
+        else
+          std::fill(bmat + 54, bmat + 108, 0.0);
+      }
+
+      // Viscous resultants: the strain and curvature rates of the patch.
+      if (visco) {
+        const double* vv = g.v.data();
+        const int nj = sec.shell ? 6 : 3;
+        for (int j = 0; j < nj; ++j) {
+          double rate = 0.0;
+          for (int m = 0; m < 18; ++m) rate += vv[m] * bmat[18 * j + m];
+          stine[j] += (j < 3 ? sec.vr1 : sec.vr2) * rate;
+        }
+      }
+
+      // Usage factors (a GSHEAR set's after the loop, with its shear forces).
+      if (!gshear) r13usage(w.caps, e, stine, ttime, history);
+
+      // The resultants kept per unit length; a GSHEAR set keeps the last
+      // step's shear forces until the pass after the loop.
+      for (int c = 1; c <= 10; ++c)
+        if (!gshear || (c != 7 && c != 8)) e.stint(c) = stine[c - 1];
+      for (int c = 0; c < 3; ++c) stine[c] *= e.area1 / 3.0;
+      for (int c = 3; c < 6; ++c) stine[c] *= e.area1;
+
+      // The offset of the surfaces (the clamp vectors of the sides in
+      // c(:, k, 2)), for the vertices.
+      if (surfaces) {
+        const bool clamped[3] = {is(1), is(2), is(3)};
+        double dir[3];
+        gentbs_dir(clamped, &g.t(1, 3), &e.c(1, 1, 2), 3, dir);
+        for (int d = 0; d < 3; ++d) slots.surf(d + 1, ie) = thnew * dir[d];
+      }
+      const bool hanging = sides(1) == 2 || sides(2) == 2 || sides(3) == 2;
+      if (!hanging && slots.per > base) slots.none_from(ie, base);
+
+      if (!branching) {
+        // Nodal forces of the six patch nodes, f = Bm^T N + Bb^T M.
+        double* rl = w.rl;
+        const double s0 = stine[0], s1 = stine[1], s2 = stine[2];
+        const double s3 = stine[3], s4 = stine[4], s5 = stine[5];
+        if (!matrices)
+          frc13(e.a, e.b, e.c, e.cd, e.ci, e.a0, e.gamma, e.mems, sides.data(), is.data(), g.t.data(), stine,
+                sec.shell, rl);
+        else if (sec.shell)
+          for (int m = 0; m < 18; ++m)
+            rl[m] = (bmat[m] * s0 + bmat[18 + m] * s1 + bmat[36 + m] * s2) +
+                    (bmat[54 + m] * s3 + bmat[72 + m] * s4 + bmat[90 + m] * s5);
+        else
+          for (int m = 0; m < 18; ++m) rl[m] = bmat[m] * s0 + bmat[18 + m] * s1 + bmat[36 + m] * s2;
+        if (hanging) r13hanging(elset, ie, base, g, sides, iffix, coora, stine, thnew, nullptr, resid);
+        for (int i = 1; i <= 6; ++i) {
+          const int n = e.lnods(i);
+          if (n <= 0) {
+            slots.none(ie, i - 1);
+            continue;
+          }
+          double* f = slots.at(ie, i - 1, n);
+          for (int d = 0; d < 3; ++d) f[d] = rl[3 * (i - 1) + d];
+        }
+        slots.none_to(ie, 6, base);
+      } else {
+        // Nodal forces of the extended patch.
+        const int nbn = g.nbn;
+        double* bb = w.bb.data();
+        double* rb = w.rb.data();
+        bbra13(bmat, e.lb, sides.data(), nbn, e.si, bb, &e.lnods(4));
+        const int nr = 3 * nbn;
+        for (int m = 0; m < nr; ++m) {
+          double f = 0.0;
+          for (int j = 0; j < 6; ++j) f += bb[nr * j + m] * stine[j];
+          rb[m] = f;
+        }
+        if (hanging) r13hanging(elset, ie, base, g, sides, iffix, coora, stine, thnew, rb, resid);
+        for (int i = 1; i <= nbn; ++i) {
+          double* f = slots.at(ie, i - 1, g.lnb[std::size_t(i - 1)]);
+          for (int d = 0; d < 3; ++d) f[d] = rb[3 * (i - 1) + d];
+        }
+        slots.none_to(ie, nbn, base);
+      }
+    };
+
+    // Element ie up to its stress step, staged as k.
+    auto stage = [&](int ie, int k) {
       ele13& e = *elset.pelems(ie).p;
       if (ie + 2 <= nelem) rf_prefetch_record(elset.pelems(ie + 2).p);
       if (ie + 1 <= nelem) rf_prefetch_layers(elset.pelems(ie + 1).p);
-      if (e.matno != osec) {
-        sec.setup(e.matno, logst, tmloa, ttime, nullptr);
-        w.caps = usage13_capacities(e.matno, sec.secty);
-        osec = e.matno;
-      }
-      const bool visco = sec.visco;
+      resv13_slot& g = w.slot[k];
 
       // Patch; an element with a branching side lists its vertices, then
-      // per side the neighbour's node or those of the other elements at the
-      // branching side, and takes its rotation there from the side's record.
-      patch13& x = w.x;
-      fvec<int, 3> sides{};
-      fvec<bool, 3> is{};
+      // per side the neighbour's node or those of the other elements at
+      // the branching side, and takes its rotation there from the side's
+      // record.
+      patch13& x = g.x;
+      fvec<int, 3>& sides = g.sides;
+      fvec<bool, 3>& is = g.is;
+      sides = fvec<int, 3>{};
+      is = fvec<bool, 3>{};
       gather13(e, coora, iffix, x, sides, is);
-      const bool branching = e.lnods(4) < 0 || e.lnods(5) < 0 || e.lnods(6) < 0;
-      int nbn = 0;
-      if (branching) {
-        for (int i = 1; i <= 3; ++i) w.lnb[std::size_t(i - 1)] = e.lnods(i);
-        nbn = 3;
+      g.branching = e.lnods(4) < 0 || e.lnods(5) < 0 || e.lnods(6) < 0;
+      g.nbn = 0;
+      if (g.branching) {
+        std::vector<int>& lnb = g.lnb;
+        for (int i = 1; i <= 3; ++i) lnb[std::size_t(i - 1)] = e.lnods(i);
+        int nbn = 3;
         for (int k = 1; k <= 3; ++k) {
           const int n = e.lnods(3 + k);
           if (n > 0) {
-            w.lnb[std::size_t(nbn++)] = n;
+            lnb[std::size_t(nbn++)] = n;
           } else if (n < 0) {
-            const sideb& s = *e.si(k).p;
+            const sideb& sd = *e.si(k).p;
             const int l = -n;
-            e.gamma(k) = s.lnods(l) > 0 ? s.gamma(l) : -s.gamma(l);
-            for (int j = 1; j <= s.nn; ++j)
-              if (j != l) w.lnb[std::size_t(nbn++)] = std::abs(s.lnods(j));
+            e.gamma(k) = sd.lnods(l) > 0 ? sd.gamma(l) : -sd.gamma(l);
+            for (int j = 1; j <= sd.nn; ++j)
+              if (j != l) lnb[std::size_t(nbn++)] = std::abs(sd.lnods(j));
           }
         }
+        g.nbn = nbn;
       }
-      if (visco)
+      if (sec.visco)
         for (int i = 1; i <= 6; ++i) {
           const int n = e.lnods(i);
-          for (int d = 1; d <= 3; ++d) w.v(d, i) = n > 0 ? velnp(d, n) : 0.0;
+          for (int d = 1; d <= 3; ++d) g.v(d, i) = n > 0 ? velnp(d, n) : 0.0;
         }
 
       // Strains.
       fvec<double, 6> stran;
-      stra13(e.a, e.b, e.c, e.cd, e.ci, e.a0, e.area1, w.t, e.lb, x, sides, is, e.mems, false, &stran, e.gamma);
+      stra13(e.a, e.b, e.c, e.cd, e.ci, e.a0, e.area1, g.t, e.lb, x, sides, is, e.mems, false, &stran, e.gamma);
       e.stra1 = stran;
 
       // Temperatures: the thickness factor and the thermal curvature.
       double theta = 1.0, tau = 0.0;
-      const double thnew = rf_thermal_thickness(temps, sec, e.numel, e.lnods.data(), e.lb, theta, tau);
+      g.thnew = rf_thermal_thickness(temps, sec, e.numel, e.lnods.data(), e.lb, theta, tau);
 
       // Transverse shear forces: NSHEAR from the last step's nodal moments
       // (the element's own at the nodes of branching sides).
-      double stine[10] = {};
+      double* stine = g.stine;
+      std::fill(stine, stine + 10, 0.0);
       if (nshear) {
         double q1 = 0.0, q2 = 0.0;
         for (int i = 1; i <= 3; ++i) {
@@ -331,106 +452,18 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       }
 
       // Stress step (the layers' transverse shear stresses from the last
-      // step's forces).
-      resv_elem view = resv_view(e, x.data());
-      int lerr = 0;
-      sec.step(stran.data(), thnew, theta, tau, view, ttime, stine, lerr);
-      sec.note_stop(ie);
-      if (lerr != 0) {
-        int first = failed.load(std::memory_order_relaxed);
-        while (ie < first && !failed.compare_exchange_weak(first, ie, std::memory_order_relaxed)) {
-        }
-      }
+      // step's forces), staged.
+      g.view = resv_view(e, x.data());
+      sec.stage(e.stra1.data(), g.thnew, theta, tau, g.view, stine);
+    };
 
-      // Strain matrices of the six patch nodes, for the strain rates of a
-      // viscous section and the extended patch of a branching side (the
-      // forces of the other elements need none).
-      double* bmat = w.bmat;
-      const bool matrices = visco || branching;
-      if (matrices) {
-        bmem13(e.a, e.b, e.cd, e.a0, e.gamma, bmat, w.t.data(), e.mems);
-        if (sec.shell)
-          bfle13(e.a, e.b, e.c, e.ci, sides.data(), is.data(), bmat + 54, w.t.data());
-        else
-          std::fill(bmat + 54, bmat + 108, 0.0);
-      }
-
-      // Viscous resultants: the strain and curvature rates of the patch.
-      if (visco) {
-        const double* vv = w.v.data();
-        const int nj = sec.shell ? 6 : 3;
-        for (int j = 0; j < nj; ++j) {
-          double rate = 0.0;
-          for (int m = 0; m < 18; ++m) rate += vv[m] * bmat[18 * j + m];
-          stine[j] += (j < 3 ? sec.vr1 : sec.vr2) * rate;
-        }
-      }
-
-      // Usage factors (a GSHEAR set's after the loop, with its shear forces).
-      if (!gshear) r13usage(w.caps, e, stine, ttime, history);
-
-      // The resultants kept per unit length; a GSHEAR set keeps the last
-      // step's shear forces until the pass after the loop.
-      for (int k = 1; k <= 10; ++k)
-        if (!gshear || (k != 7 && k != 8)) e.stint(k) = stine[k - 1];
-      for (int k = 0; k < 3; ++k) stine[k] *= e.area1 / 3.0;
-      for (int k = 3; k < 6; ++k) stine[k] *= e.area1;
-
-      // The offset of the surfaces (the clamp vectors of the sides in
-      // c(:, k, 2)), for the vertices.
-      if (surfaces) {
-        const bool clamped[3] = {is(1), is(2), is(3)};
-        double dir[3];
-        gentbs_dir(clamped, &w.t(1, 3), &e.c(1, 1, 2), 3, dir);
-        for (int d = 0; d < 3; ++d) slots.surf(d + 1, ie) = thnew * dir[d];
-      }
-      const bool hanging = sides(1) == 2 || sides(2) == 2 || sides(3) == 2;
-      if (!hanging && slots.per > base) slots.none_from(ie, base);
-
-      if (!branching) {
-        // Nodal forces of the six patch nodes, f = Bm^T N + Bb^T M.
-        double* rl = w.rl;
-        const double s0 = stine[0], s1 = stine[1], s2 = stine[2];
-        const double s3 = stine[3], s4 = stine[4], s5 = stine[5];
-        if (!matrices)
-          frc13(e.a, e.b, e.c, e.cd, e.ci, e.a0, e.gamma, e.mems, sides.data(), is.data(), w.t.data(), stine,
-                sec.shell, rl);
-        else if (sec.shell)
-          for (int m = 0; m < 18; ++m)
-            rl[m] = (bmat[m] * s0 + bmat[18 + m] * s1 + bmat[36 + m] * s2) +
-                    (bmat[54 + m] * s3 + bmat[72 + m] * s4 + bmat[90 + m] * s5);
-        else
-          for (int m = 0; m < 18; ++m) rl[m] = bmat[m] * s0 + bmat[18 + m] * s1 + bmat[36 + m] * s2;
-        if (hanging) r13hanging(elset, ie, base, w, sides, iffix, coora, stine, thnew, nullptr, resid);
-        for (int i = 1; i <= 6; ++i) {
-          const int n = e.lnods(i);
-          if (n <= 0) {
-            slots.none(ie, i - 1);
-            continue;
-          }
-          double* f = slots.at(ie, i - 1, n);
-          for (int d = 0; d < 3; ++d) f[d] = rl[3 * (i - 1) + d];
-        }
-        slots.none_to(ie, 6, base);
-      } else {
-        // Nodal forces of the extended patch.
-        double* bb = w.bb.data();
-        double* rb = w.rb.data();
-        bbra13(bmat, e.lb, sides.data(), nbn, e.si, bb, &e.lnods(4));
-        const int nr = 3 * nbn;
-        for (int m = 0; m < nr; ++m) {
-          double f = 0.0;
-          for (int j = 0; j < 6; ++j) f += bb[nr * j + m] * stine[j];
-          rb[m] = f;
-        }
-        if (hanging) r13hanging(elset, ie, base, w, sides, iffix, coora, stine, thnew, rb, resid);
-        for (int i = 1; i <= nbn; ++i) {
-          double* f = slots.at(ie, i - 1, w.lnb[std::size_t(i - 1)]);
-          for (int d = 0; d < 3; ++d) f[d] = rb[3 * (i - 1) + d];
-        }
-        slots.none_to(ie, nbn, base);
-      }
-    }
+    resv_groups(
+        nelem, nt, sec, ttime, failed, [&](int ie) { return elset.pelems(ie).p->matno; },
+        [&](int isec) {
+          sec.setup(isec, logst, tmloa, ttime, nullptr);
+          w.caps = usage13_capacities(isec, sec.secty);
+        },
+        stage, forces);
 
     // The nodes gather their slots in element order (the elements up to
     // a failed one), the table renewed first when a slot's node changed.

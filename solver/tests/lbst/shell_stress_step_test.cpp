@@ -453,6 +453,69 @@ TEST_F(ShellStress, AFailedLayerIsNotTurnedWithTheFrameOfTheElementBefore) {
   ASSERT_EQ(fio::close(55), 0);
 }
 
+// Elements staged together (their layers points of one batch) get, bit for
+// bit, the resultants, internal variables and failures they get alone: in
+// batches of the strains below mixing small strains (the closed form),
+// elastic and yielding layers, stored plastic strains, equal stretches and
+// a metric with a negative eigenvalue, with logarithmic and with Green
+// strains.
+TEST_F(ShellStress, ElementsStagedTogetherGetWhatTheyGetAlone) {
+  tk::tmpdir dir;
+  ASSERT_EQ(fio::open(55, dir.file("job.rep"), {fio::form::formatted, fio::status::replace}), 0);
+  const mat_dba::mater& m = mises1(1, 200.0, 1000.0);
+  tk::lbst_shell2(m, 5, 1.0, 4, 5.0e-4);
+  const std::vector<std::vector<double>> strains = {
+      {1.01, 0.995, 0.004, 0.02, -0.01, 0.005},      // yielding, bent
+      {1.0002, 1.0, 0.0, 0, 0, 0},                   // below minstr: the closed form
+      {1.0016, 1.0, 0.0, 0.001, 0, 0},               // elastic layers
+      {1.03, 1.03, 0.0, 0, 0, 0},                    // equal stretches
+      {1, 1, 2, 0, 0, 0},                            // a negative eigenvalue
+      {0.98, 1.02, -0.01, -0.03, 0.02, 0.0},         // yielding in shear and bending
+      {1.002, 0.999, 0.0005, 0.0004, 0.0003, 0.0},   // elastic on stored plastic strains
+      {1.2, 0.9, 0.05, 0.1, 0.05, 0.02},             // far beyond yield
+  };
+  ASSERT_EQ(int(strains.size()), resv_sec::batch_most);
+  for (const bool logst : {true, false}) {
+    std::vector<stress_point> alone(strains.size()), together(strains.size());
+    // Elements 6 and 7 come with plastic strains of an earlier step.
+    for (auto* set : {&alone, &together})
+      for (std::size_t i : {std::size_t(5), std::size_t(6)}) {
+        rmat& g = (*set)[i].gausv;
+        g = rmat(4, 5);
+        for (int l = 1; l <= 5; ++l) {
+          g(1, l) = 0.001 * l;
+          g(2, l) = -0.0005 * l;
+          g(3, l) = 0.0002;
+          g(4, l) = 0.002 * l;
+        }
+      }
+    resv_sec one;
+    one.setup(1, logst, false, 0.0, nullptr);
+    for (std::size_t i = 0; i < strains.size(); ++i) alone[i].run(one, strains[i]);
+    resv_sec batch;
+    batch.setup(1, logst, false, 0.0, nullptr);
+    for (std::size_t i = 0; i < strains.size(); ++i) {
+      stress_point& p = together[i];
+      EXPECT_EQ(batch.stage(strains[i].data(), batch.thick * p.e.lb, 1.0, 0.0, p.e, p.stine), int(i));
+    }
+    batch.run_batch();
+    for (std::size_t i = 0; i < strains.size(); ++i) batch.finish(int(i), 0.0, together[i].ierr);
+    for (std::size_t i = 0; i < strains.size(); ++i) {
+      const stress_point &a = alone[i], &b = together[i];
+      EXPECT_EQ(a.ierr, b.ierr) << i;
+      for (int k : {0, 1, 2, 3, 4, 5, 8, 9}) EXPECT_EQ(a.stine[k], b.stine[k]) << i << " " << k;
+      ASSERT_EQ(a.gausv.allocated(), b.gausv.allocated()) << i;
+      if (!a.gausv.allocated()) continue;
+      for (int l = 1; l <= 5; ++l)
+        for (int v = 1; v <= 4; ++v) EXPECT_EQ(a.gausv(v, l), b.gausv(v, l)) << i << " " << v << " " << l;
+    }
+    EXPECT_EQ(together[4].ierr, logst ? 1 : 0);
+    EXPECT_TRUE(together[0].gausv.allocated());
+    EXPECT_FALSE(together[1].gausv.allocated());
+  }
+  ASSERT_EQ(fio::close(55), 0);
+}
+
 TEST_F(ShellStress, DamageLayersAreElasticBelowTheirThresholdAndDamageAbove) {
   tk::tmpdir dir;
   ASSERT_EQ(fio::open(55, dir.file("job.rep"), {fio::form::formatted, fio::status::replace}), 0);
