@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 
+#include "auxil/lane_log.h"
 #include "auxil/lane_select.h"
 #include "lbst/resv_lanes.h"
 #include "lbst/resv_p0.h"
@@ -75,9 +76,10 @@ VOSK_LANES_CLONES void resv_lanes_run(int n, resv_lanes& L, const resv_lanes_mat
   const hencky_lanes h{L.m0, L.m1, L.m2, L.d,  L.ok, L.distinct, L.first, L.q1,
                        L.q2, L.cc, L.ss, L.cs, L.l1, L.l2,       L.apart};
   hencky_roots(n, h);
+#pragma omp simd
   for (int p = 0; p < n; ++p) {
-    L.g1[p] = 0.5 * std::log(L.q1[p]);
-    L.g2[p] = 0.5 * std::log(L.q2[p]);
+    L.g1[p] = 0.5 * lane_log(L.q1[p]);
+    L.g2[p] = 0.5 * lane_log(L.q2[p]);
   }
   if (m.elast)
     resv_lanes_strains<true>(n, L, h, m.c);
