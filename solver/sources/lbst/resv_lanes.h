@@ -22,6 +22,10 @@ struct resv_lanes {
   // The stress and the return.
   alignas(64) double s11[most], s22[most], s12[most], yield[most], aprim[most];
   alignas(64) double fi[most], efpst[most], dp1[most], dp2[most], dp3[most], failed[most];
+  // Masks: the layer flowed (its internal variables took the increments),
+  // and its step failed (a metric with a negative eigenvalue under
+  // logarithmic strains, or a return that did not converge).
+  alignas(64) double flow[most], bad[most];
   // The layer weight, and its product with the height; the layer's
   // stress times each (the terms of the resultants' sums).
   alignas(64) double w[most], wz[most], n11[most], n22[most], n12[most], m11[most], m22[most], m12[most];

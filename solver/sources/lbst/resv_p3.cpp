@@ -371,35 +371,30 @@ void resv_sec::batch_finish(const resv_staged& b, int& ierr) {
   resv_lanes& L = *lanes;
   resv_elem& e = *b.e;
   double* stine = b.stine;
-  // The plastic strains of the layers that flowed; the resultants, the sums
-  // in layer order.
-  const int first = b.first, n = nlayr;
-  bool flowed = false;
+  // The resultants, the sums in layer order.
+  const int first = b.first, n = nlayr, last = first + n;
+  bool flowed = false, broken = false;
   double r[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-  for (int p = first; p < first + n; ++p) {
-    if (!lane_set(L.failed[p]) && L.efpst[p] > 0.0) {
-      L.v0[p] += L.dp1[p];
-      L.v1[p] += L.dp2[p];
-      L.v2[p] += L.dp3[p];
-      L.v3[p] += L.efpst[p];
-      flowed = true;
-    }
+  for (int p = first; p < last; ++p) {
+    flowed = flowed || lane_set(L.flow[p]);
+    broken = broken || lane_set(L.bad[p]);
     r[0] += L.n11[p];
     r[1] += L.n22[p];
     r[2] += L.n12[p];
-    if (shell) {
+  }
+  if (shell)
+    for (int p = first; p < last; ++p) {
       r[3] += L.m11[p];
       r[4] += L.m22[p];
       r[5] += L.m12[p];
     }
-  }
   for (int k = 0; k < 6; ++k) stine[k] = r[k] * thick;
   stine[8] = L.fi[first];
-  stine[9] = L.fi[first + n - 1];
+  stine[9] = L.fi[last - 1];
 
   // The failures, layer by layer.
-  for (int j = 0; j < nlayr; ++j) {
-    const int p = b.first + j;
+  for (int j = 0; broken && j < n; ++j) {
+    const int p = first + j;
     if (b.lsw && !lane_set(L.ok[p])) {
       double met[3];
       layer_metric(b.stran, L.zk[p], b.theta, b.tau, met);
@@ -429,11 +424,13 @@ void resv_sec::batch_finish(const resv_staged& b, int& ierr) {
     gv.fill(0.0);
   }
   const int nr = std::min(std::min(int(gv.size(1)), nvar), 4), nc = std::min(int(gv.size(2)), n);
-  const double* v[4] = {L.v0 + first, L.v1 + first, L.v2 + first, L.v3 + first};
   double* g = gv.data();
   const std::ptrdiff_t ld = gv.size(1);
-  for (int j = 0; j < nc; ++j)
-    for (int i = 0; i < nr; ++i) g[ld * j + i] = v[i][j];
+  for (int j = 0; j < nc; ++j) {
+    const int p = first + j;
+    const double v[4] = {L.v0[p], L.v1[p], L.v2[p], L.v3[p]};
+    for (int i = 0; i < nr; ++i) g[ld * j + i] = v[i];
+  }
 }
 
 // The layers of a plastic pre-integrated section, one point for the element.

@@ -8,7 +8,9 @@
 // one element alone, so the results do not depend on which elements were
 // staged together.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "auxil/lane_log.h"
@@ -110,6 +112,27 @@ VOSK_LANES_CLONES void resv_lanes_run(int n, resv_lanes& L, const resv_lanes_mat
                               L.fi,  L.efpst, L.dp1, L.dp2, L.dp3, L.failed};
   mat_dba::corr14_lanes(n, r, m.c, m.b, m.d);
 
+  // The layers that flowed take the increments of their internal
+  // variables. The masks come from the bits by integer arithmetic (a select
+  // on a condition of this loop would keep it from taking several points at
+  // a time).
+#pragma omp simd
+  for (int p = 0; p < n; ++p) {
+    const std::uint64_t failed = std::bit_cast<std::uint64_t>(L.failed[p]);
+    const std::uint64_t flows = ~failed & (std::uint64_t(0) - std::uint64_t(L.efpst[p] > 0.0));
+    const std::uint64_t broken = failed | (std::bit_cast<std::uint64_t>(L.lsw[p]) & ~std::bit_cast<std::uint64_t>(L.ok[p]));
+    L.flow[p] = std::bit_cast<double>(flows);
+    L.bad[p] = std::bit_cast<double>(broken);
+  }
+#pragma omp simd
+  for (int p = 0; p < n; ++p) {
+    const double f = L.flow[p];
+    L.v0[p] = lane_pick(f, L.v0[p] + L.dp1[p], L.v0[p]);
+    L.v1[p] = lane_pick(f, L.v1[p] + L.dp2[p], L.v1[p]);
+    L.v2[p] = lane_pick(f, L.v2[p] + L.dp3[p], L.v2[p]);
+    L.v3[p] = lane_pick(f, L.v3[p] + L.efpst[p], L.v3[p]);
+  }
+
   // The returned (or, on a failure, the trial) stress into the second
   // Piola-Kirchhoff measure of the convected frame.
 #pragma omp simd
@@ -160,17 +183,18 @@ void resv_sec::batch_points(resv_staged& b) {
     L.lsw[p] = lsw;
   }
   // The internal variables: the stored rows and layers, zeros beyond them.
+  double* v[4] = {L.v0 + first, L.v1 + first, L.v2 + first, L.v3 + first};
   const int nr = stored ? std::min(std::min(int(gv.size(1)), nvar), 4) : 0;
   const int nc = stored ? std::min(int(gv.size(2)), n) : 0;
-  double* v[4] = {L.v0 + first, L.v1 + first, L.v2 + first, L.v3 + first};
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < n; ++j) v[i][j] = 0.0;
-  if (nc > 0) {
-    const double* g = gv.data();
-    const std::ptrdiff_t ld = gv.size(1);
-    for (int j = 0; j < nc; ++j)
-      for (int i = 0; i < nr; ++i) v[i][j] = g[ld * j + i];
+  const double* g = gv.data();
+  const std::ptrdiff_t ld = stored ? gv.size(1) : 0;
+  if (nr == 4 && nc == n) {  // the layers of a run after their first plastic step
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < 4; ++i) v[i][j] = g[ld * j + i];
+    return;
   }
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < n; ++j) v[i][j] = i < nr && j < nc ? g[ld * j + i] : 0.0;
 }
 
 void resv_sec::run_batch() {

@@ -1,6 +1,8 @@
 #include "matdb/stre14.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <string>
 
@@ -139,15 +141,15 @@ VOSK_LANES_CLONES void corr14_lanes(int n, const corr14_soa& p, const double* c,
       sum[i] = 0.0;
       run[i] = lane_mask(!(fi[i] - yield[i] <= band * fi[i]));  // elastic otherwise
     }
-    int left = 0;
+    std::uint64_t left = 0;  // the bits of the points still returning
+#pragma omp simd reduction(| : left)
     for (int i = 0; i < m; ++i) {
-      const bool flows = lane_set(run[i]);
-      if (!flows) oefpst[i] = 0.0;
-      left += flows;
+      oefpst[i] = lane_pick(run[i], oefpst[i], 0.0);
+      left |= std::bit_cast<std::uint64_t>(run[i]);
     }
     // Each pass takes every point without a branch, a point that no longer
     // returns keeping its values, so that the points' chains overlap.
-    for (int pass = 1; pass <= mpass && left > 0; ++pass) {
+    for (int pass = 1; pass <= mpass && left != 0; ++pass) {
 #pragma omp simd
       for (int i = 0; i < m; ++i) {
         // Flow direction normalised by the potential, yield-function gradient
@@ -182,19 +184,25 @@ VOSK_LANES_CLONES void corr14_lanes(int n, const corr14_soa& p, const double* c,
         fi[i] = lane_pick(r, nfi, fi[i]);
         done[i] = std::abs(nfi - ny) <= toler * std::abs(ny) ? r : 0.0;
       }
+      // The points that converged: their plastic strain from the stress
+      // taken off the trial stress, their returned stress and multiplier.
+      double *os11 = p.s11 + first, *os22 = p.s22 + first, *os12 = p.s12 + first;
+      double *odp1 = p.dp1 + first, *odp2 = p.dp2 + first, *odp3 = p.dp3 + first;
+      left = 0;
+#pragma omp simd reduction(| : left)
       for (int i = 0; i < m; ++i) {
-        if (!lane_set(done[i])) continue;
-        const int k = first + i;
-        const double d11 = p.s11[k] - s11[i], d22 = p.s22[k] - s22[i];
-        p.dp1[k] = (c3 * d11 - c2 * d22) * rdet;
-        p.dp2[k] = (c1 * d22 - c2 * d11) * rdet;
-        p.dp3[k] = (p.s12[k] - s12[i]) * rc4;
-        p.s11[k] = s11[i];
-        p.s22[k] = s22[i];
-        p.s12[k] = s12[i];
-        p.efpst[k] = sum[i];
-        run[i] = 0.0;
-        --left;
+        const double k = done[i];
+        const double d11 = os11[i] - s11[i], d22 = os22[i] - s22[i];
+        odp1[i] = lane_pick(k, (c3 * d11 - c2 * d22) * rdet, odp1[i]);
+        odp2[i] = lane_pick(k, (c1 * d22 - c2 * d11) * rdet, odp2[i]);
+        odp3[i] = lane_pick(k, (os12[i] - s12[i]) * rc4, odp3[i]);
+        os11[i] = lane_pick(k, s11[i], os11[i]);
+        os22[i] = lane_pick(k, s22[i], os22[i]);
+        os12[i] = lane_pick(k, s12[i], os12[i]);
+        oefpst[i] = lane_pick(k, sum[i], oefpst[i]);
+        const std::uint64_t r = std::bit_cast<std::uint64_t>(run[i]) & ~std::bit_cast<std::uint64_t>(k);
+        run[i] = std::bit_cast<double>(r);
+        left |= r;
       }
     }
 #pragma omp simd
