@@ -207,7 +207,7 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   alignas(64) std::atomic<int> failed{ierr == 1 ? 0 : INT_MAX};
 
   run_on_threads(nth, [&](int tid, int nt) {
-    const int chunk = (nelem + nt - 1) / nt;
+    [[maybe_unused]] const int chunk = (nelem + nt - 1) / nt;
     std::unique_ptr<resv14_thread>& own = resv14_pool[std::size_t(tid)];
     if (!own) own = std::make_unique<resv14_thread>();
     resv14_thread& w = *own;

@@ -282,7 +282,7 @@ void resv_groups(int nelem, int nt, resv_sec& sec, double ttime, std::atomic<int
                  Setup setup, Stage stage, Forces forces) {
   constexpr int group = resv_sec::batch_most;
   const int ngroups = (nelem + group - 1) / group;
-  const int take = std::max(resv_elements_per_take(nelem, nt) / group, 1);
+  [[maybe_unused]] const int take = std::max(resv_elements_per_take(nelem, nt) / group, 1);
   int osec = -1, staged = 0, at[group] = {};
   auto finish = [&] {
     sec.run_batch();

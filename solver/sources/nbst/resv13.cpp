@@ -264,7 +264,7 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   const bool history = outp_db::nrequ > 0;  // usage-history elements requested
 
   run_on_threads(nth, [&](int tid, int nt) {
-    const int chunk = (nelem + nt - 1) / nt;
+    [[maybe_unused]] const int chunk = (nelem + nt - 1) / nt;
     std::unique_ptr<resv13_thread>& own = resv13_pool[std::size_t(tid)];
     if (!own) own = std::make_unique<resv13_thread>();
     resv13_thread& w = *own;
