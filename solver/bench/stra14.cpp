@@ -1,7 +1,10 @@
 // The strain kernels of one LBST element, as the internal forces call them
 // once per element and step: the strains of the patch (stra14) and the
 // bending strain-displacement matrix (bfle14), for an inner element and for
-// one with a free side.
+// one with a free side; and the sequence of the force loop (force_kernels):
+// the strains, the bending matrix as derivatives of the normal displacement
+// (bfle14_normal) and the nodal forces of the patch from its resultants
+// (patch_forces).
 #include <benchmark/benchmark.h>
 
 #include "lbst/ele14_db.h"
@@ -41,5 +44,28 @@ void kernels(benchmark::State& state) {
   }
 }
 BENCHMARK(kernels)->Arg(0)->Arg(1);
+
+void force_kernels(benchmark::State& state) {
+  const fvec<bool, 3> sides{{true, state.range(0) == 0, true}}, is{};
+  coef14 a{}, b{};
+  fvec<double, 3> ci{{0.0, 0.0, 1.0}};
+  double area = 0.0;
+  axep14(lbst_bench_patch(0.0), a, b, area, sides, is, 0.0, ci, true, 3);
+  const patch14 x = lbst_bench_patch(1.0);
+  fvec<double, 3> t3;
+  tang14 t;
+  hess14 h;
+  fvec<double, 6> stran;
+  double lb = 0.0, bl[18], rl[18];
+  const double stine[6] = {120.0, 80.0, -15.0, 2.0, -1.5, 0.4};
+  for (auto _ : state) {
+    stra14(a, b, x, t3, t, h, sides, is, ci, true, &stran, &lb);
+    bfle14_normal(lb, a, b, sides, is, t, t3, h, ci, true, bl);
+    lbst_twin::patch_forces(stine, a.data(), b.data(), t.data(), bl, t3.data(), true, rl);
+    benchmark::DoNotOptimize(stran.data());
+    benchmark::DoNotOptimize(rl);
+  }
+}
+BENCHMARK(force_kernels)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -21,24 +21,24 @@ namespace vosk::rf_patch {
 // axis instead (t2 = unit(n x e_next)).
 void local_axes(const double* n, int locax, double* t1, double* t2);
 
+// The tables of hh and nd, at namespace scope so that a call with a side
+// known only at run time reads them in place (a table inside the function
+// is built on the stack at every call).
+inline constexpr int hh_columns[3][3] = {{4, 3, 2}, {5, 1, 3}, {6, 2, 1}};
+inline constexpr double nd_values[3][2][6] = {
+    {{-0.5, 0.5, -0.5, 0.5, 0, 0}, {-0.5, -0.5, 0.5, 0.5, 0, 0}},
+    {{-0.5, 0.5, 0.5, 0, -0.5, 0}, {-1, 0, 1, 0, 0, 0}},
+    {{-1, 1, 0, 0, 0, 0}, {-0.5, 0.5, 0.5, 0, 0, -0.5}},
+};
+
 // Column r of the side element of side k: the patch node, then the side's
 // vertices as the neighbour runs them (columns (4, 3, 2), (5, 1, 3),
 // (6, 2, 1)).
-inline constexpr int hh(int r, int k) {
-  constexpr int t[3][3] = {{4, 3, 2}, {5, 1, 3}, {6, 2, 1}};
-  return t[k - 1][r - 1];
-}
+inline constexpr int hh(int r, int k) { return hh_columns[k - 1][r - 1]; }
 
 // Derivatives of the quadratic patch interpolation at the mid-point of side
 // k along natural direction d (1 xi, 2 eta), nodes n = 1-6: nd(n, d, k).
-inline constexpr double nd(int n, int d, int k) {
-  constexpr double t[3][2][6] = {
-      {{-0.5, 0.5, -0.5, 0.5, 0, 0}, {-0.5, -0.5, 0.5, 0.5, 0, 0}},
-      {{-0.5, 0.5, 0.5, 0, -0.5, 0}, {-1, 0, 1, 0, 0, 0}},
-      {{-1, 1, 0, 0, 0, 0}, {-0.5, 0.5, 0.5, 0, 0, -0.5}},
-  };
-  return t[k - 1][d - 1][n - 1];
-}
+inline constexpr double nd(int n, int d, int k) { return nd_values[k - 1][d - 1][n - 1]; }
 
 // The derivatives cd(1..4, 1..2, k) of the patch functions of the three
 // vertices and of the patch node across side k at the side's mid-point,

@@ -1,25 +1,100 @@
-// Membrane and bending strains of an LBST patch and the bending strain-
-// displacement matrix. Both run inside the parallel force loop: fixed-size
-// work arrays, no allocation, no shared state.
+// Membrane and bending strains of an LBST patch, the bending strain-
+// displacement matrix and the nodal forces of the patch from its
+// resultants. They run inside the parallel force loop: fixed-size work, no
+// allocation, no shared state.
 //
 // The derivative coefficients of the element (column 0 of a, b) give the
 // gradient of a field along local axis 1 as -sum b(i,0) f(i) and along axis
 // 2 as sum a(i,0) f(i). The second derivatives h come from the gradients
 // across the three sides, combined with the element's own coefficients.
+//
+// The three kernels of the force loop work on four doubles at a time: the
+// three components of a vector in lanes 0-2, or four entries of a row of
+// the bending matrix. Each lane does the arithmetic of the scalar form in
+// its order, with nothing contracted, so that the results are those of the
+// scalar form bit for bit; lane 3 of a vector carries along and is never
+// stored. They are built for AVX2 (a group of four in one register) and for
+// the base instruction set (in two), and call nothing built for the base
+// set alone: called from the AVX2 build with the upper halves of the
+// registers in use, such code runs several times slower.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
-#include "auxil/vector_helpers.h"
+#include "auxil/lane_select.h"
 #include "lbst/ele14_db.h"
+#include "lbst/twin_forces.h"
 
 namespace vosk::ele14_db {
 
 namespace {
 
+typedef double lanes4 __attribute__((vector_size(32)));
+typedef double lanes2 __attribute__((vector_size(16)));
+// Lane masks: all ones keeps a lane, zero clears it (to +0).
+typedef long long mask4 __attribute__((vector_size(32)));
+typedef long long mask2 __attribute__((vector_size(16)));
+
+// The helpers take the groups by reference: a group of four passed by
+// value would be passed differently by the two builds.
+
+// p[0..3] (p[3] must exist).
+VOSK_LANES_INLINE void get4(const double* p, lanes4& v) { std::memcpy(&v, p, sizeof v); }
+// p[0..2], lane 3 zero.
+VOSK_LANES_INLINE void get3(const double* p, lanes4& v) {
+  lanes2 lo;
+  std::memcpy(&lo, p, sizeof lo);
+  const lanes2 hi = {p[2], 0.0};
+  v = __builtin_shufflevector(lo, hi, 0, 1, 2, 3);
+}
+// Lanes 0-3 into p[0..3]; lanes 0-2 into p[0..2]; lanes 0-1 into p[0..1].
+VOSK_LANES_INLINE void put4(double* p, const lanes4& v) { std::memcpy(p, &v, sizeof v); }
+VOSK_LANES_INLINE void put3(double* p, const lanes4& v) {
+  const lanes2 lo = __builtin_shufflevector(v, v, 0, 1);
+  std::memcpy(p, &lo, sizeof lo);
+  p[2] = v[2];
+}
+VOSK_LANES_INLINE void put2(double* p, const lanes2& v) { std::memcpy(p, &v, sizeof v); }
+
+// The lanes of v that m clears set to +0.
+VOSK_LANES_INLINE void keep(lanes4& v, const mask4& m) { v = (lanes4)((mask4)v & m); }
+VOSK_LANES_INLINE void keep(lanes2& v, const mask2& m) { v = (lanes2)((mask2)v & m); }
+
+// Node n (0-5) of the patch x(3, 6) (the last column is read with the
+// double before it, not the one after it).
+VOSK_LANES_INLINE void patch_node(const double* x, int n, lanes4& v) {
+  if (n < 5) {
+    get4(x + 3 * n, v);
+  } else {
+    lanes4 w;
+    get4(x + 3 * n - 1, w);
+    v = __builtin_shufflevector(w, w, 1, 2, 3, 3);
+  }
+}
+
+// w = u x v as vecpro forms it.
+VOSK_LANES_INLINE void cross(const lanes4& u, const lanes4& v, lanes4& w) {
+  w = __builtin_shufflevector(u, u, 1, 2, 0, 3) * __builtin_shufflevector(v, v, 2, 0, 1, 3) -
+      __builtin_shufflevector(u, u, 2, 0, 1, 3) * __builtin_shufflevector(v, v, 1, 2, 0, 3);
+}
+
+// s(i) = ((0 + r_i(0)) + r_i(1)) + r_i(2) of the four groups r_0..r_3: the
+// sums of lanes 0-2 in their order, each started from 0 as a scalar
+// accumulation is, all four at once.
+VOSK_LANES_INLINE void sums4(const lanes4& r0, const lanes4& r1, const lanes4& r2, const lanes4& r3, lanes4& s) {
+  const lanes4 lo01 = __builtin_shufflevector(r0, r1, 0, 4, 2, 6), lo23 = __builtin_shufflevector(r2, r3, 0, 4, 2, 6);
+  const lanes4 hi01 = __builtin_shufflevector(r0, r1, 1, 5, 3, 7), hi23 = __builtin_shufflevector(r2, r3, 1, 5, 3, 7);
+  const lanes4 c0 = __builtin_shufflevector(lo01, lo23, 0, 1, 4, 5);
+  const lanes4 c1 = __builtin_shufflevector(hi01, hi23, 0, 1, 4, 5);
+  const lanes4 c2 = __builtin_shufflevector(lo01, lo23, 2, 3, 6, 7);
+  const lanes4 zero = {};
+  s = ((zero + c0) + c1) + c2;
+}
+
 // The free-edge matrix m(3, 3) (column-major) of an element with one or two
 // free sides ss(1:ns): one side, rows (a1, a2, a3/2), (a2, b1, b2/2),
 // (a3, b2, b3); two sides, columns a(:,s1), b(:,s1), a(:,s2).
-void stra14_free_edge(const coef14& a, const coef14& b, const int* ss, int ns, double* m) {
+VOSK_LANES_INLINE void stra14_free_edge(const coef14& a, const coef14& b, const int* ss, int ns, double* m) {
   const int s = ss[0];
   if (ns == 1) {
     const double rows[3][3] = {{a(1, s), a(2, s), 0.5 * a(3, s)},
@@ -39,129 +114,115 @@ void stra14_free_edge(const coef14& a, const coef14& b, const int* ss, int ns, d
 
 }  // namespace
 
-void stra14(const coef14& a, const coef14& b, const patch14& x, fvec<double, 3>& t3, tang14& t, hess14& h,
-            const fvec<bool, 3>& sides, const fvec<bool, 3>& is, const fvec<double, 3>& ci, bool nonrg,
-            fvec<double, 6>* stran, double* lb) {
-  // The inputs through plain pointers and the results in local arrays,
-  // stored at the end: the outputs do not alias the inputs, so that the
-  // sums run in registers. A(i, j) = a(i + 1, j), X(d, n) = x(d + 1, n + 1),
-  // tl[j][k][d] = t(d + 1, k + 1, j).
+VOSK_LANES_CLONES void stra14(const coef14& a, const coef14& b, const patch14& x, fvec<double, 3>& t3, tang14& t,
+                              hess14& h, const fvec<bool, 3>& sides, const fvec<bool, 3>& is,
+                              const fvec<double, 3>& ci, bool nonrg, fvec<double, 6>* stran, double* lb) {
+  // A(i, j) = a(i + 1, j), B likewise, X(d, n) = x(d + 1, n + 1); the
+  // tangents of side j go to T[d + 3 k + 6 j] = t(d + 1, k + 1, j) in
+  // increasing order, so that lane 3 of each four stored is overwritten by
+  // the next (the last is stored as three).
   const double* A = a.data();
   const double* B = b.data();
   const double* X = x.data();
-  double tl[4][2][3];
+  double* T = t.data();
+  const lanes4 zero = {};
 
   // Element tangents and normal; the length of the cross product is the
   // ratio of current to reference area.
-  #pragma GCC unroll 6
-  for (int d = 0; d < 3; ++d) {
-    double g1 = 0.0, g2 = 0.0;
-    #pragma GCC unroll 6
-    for (int i = 0; i < 3; ++i) {
-      g1 -= B[i] * X[3 * i + d];
-      g2 += A[i] * X[3 * i + d];
-    }
-    tl[0][0][d] = g1;
-    tl[0][1][d] = g2;
-  }
-  double n3[3];
-  vecpro(tl[0][0], tl[0][1], n3);
-  double ratio = 0.0;
-  vecuni(3, n3, ratio);
+  lanes4 p[3];
+#pragma GCC unroll 3
+  for (int i = 0; i < 3; ++i) get4(X + 3 * i, p[i]);
+  const lanes4 e1 = ((zero - B[0] * p[0]) - B[1] * p[1]) - B[2] * p[2];
+  const lanes4 e2 = ((zero + A[0] * p[0]) + A[1] * p[1]) + A[2] * p[2];
+  lanes4 n3;
+  cross(e1, e2, n3);
+  const lanes4 nn = n3 * n3;
+  const double ratio = std::sqrt(((0.0 + nn[0]) + nn[1]) + nn[2]);
+  if (ratio > 0.0) n3 /= ratio;
 
   int ss[3] = {0, 0, 0};
   int ns = 0;
-  double hl[9] = {};  // h(d, c) = hl[(d - 1) + 3 (c - 1)]
-  #pragma GCC unroll 6
+  lanes4 h1 = zero, h2 = zero, h3 = zero;  // h(:, 1), h(:, 2), h(:, 3)
+  lanes4 u1 = e1, u2 = e2;                 // the tangents across side j
+#pragma GCC unroll 3
   for (int j = 1; j <= 3; ++j) {
     const double* Aj = A + 3 * j;
     const double* Bj = B + 3 * j;
-    double* t1 = tl[j][0];
-    double* t2 = tl[j][1];
     if (sides(j)) {  // gradient of the neighbour triangle, unfolded into the element's plane
-      const double* p[3] = {X + 3 * (kk_table[j - 1][0] - 1), X + 3 * (kk_table[j - 1][1] - 1),
-                            X + 3 * (kk_table[j - 1][2] - 1)};
-      #pragma GCC unroll 6
-      for (int d = 0; d < 3; ++d) {
-        double g1 = 0.0, g2 = 0.0;
-        #pragma GCC unroll 6
-        for (int m = 0; m < 3; ++m) {
-          g1 -= Bj[m] * p[m][d];
-          g2 += Aj[m] * p[m][d];
-        }
-        t1[d] = g1;
-        t2[d] = g2;
-      }
+      // Its nodes kk(:, j): the patch node 3+j, then two of the element's
+      // vertices.
+      lanes4 q0;
+      patch_node(X, 2 + j, q0);
+      const lanes4& q1 = p[kk_table[j - 1][1] - 1];
+      const lanes4& q2 = p[kk_table[j - 1][2] - 1];
+      u1 = ((zero - Bj[0] * q0) - Bj[1] * q1) - Bj[2] * q2;
+      u2 = ((zero + Aj[0] * q0) + Aj[1] * q1) + Aj[2] * q2;
       if (nonrg) {
         const double cb = ci(j) * B[j - 1], ca = ci(j) * A[j - 1];
-        #pragma GCC unroll 6
-        for (int d = 0; d < 3; ++d) {
-          t1[d] -= cb * X[3 * (j - 1) + d];
-          t2[d] += ca * X[3 * (j - 1) + d];
-        }
+        u1 -= cb * p[j - 1];
+        u2 += ca * p[j - 1];
       }
     } else if (is(j)) {
       // Clamped side: the gradient across the side is mirrored so that the
       // mean of both sides lies along the prescribed direction a(:,j).
-      const double* p = X + 3 * (hh_table[j - 1][0] - 1);
-      const double* q = X + 3 * (hh_table[j - 1][1] - 1);
-      double v[3], ts[3];
-      #pragma GCC unroll 6
-      for (int d = 0; d < 3; ++d) {
-        v[d] = Bj[1] * tl[0][0][d] + Bj[2] * tl[0][1][d];
-        ts[d] = Bj[0] * (p[d] - q[d]);
-      }
+      const lanes4 v = Bj[1] * e1 + Bj[2] * e2;
+      const lanes4 ts = Bj[0] * (p[hh_table[j - 1][0] - 1] - p[hh_table[j - 1][1] - 1]);
       const double vl = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-      #pragma GCC unroll 6
-      for (int d = 0; d < 3; ++d) {
-        const double tn = 2.0 * vl * Aj[d] - v[d];
-        t1[d] = Bj[1] * tn - Bj[2] * ts[d];
-        t2[d] = Bj[2] * tn + Bj[1] * ts[d];
-      }
+      lanes4 aj;
+      if (j < 3)
+        get4(Aj, aj);
+      else
+        get3(Aj, aj);
+      const lanes4 tn = 2.0 * vl * aj - v;
+      u1 = Bj[1] * tn - Bj[2] * ts;
+      u2 = Bj[2] * tn + Bj[1] * ts;
     } else {  // free side: the element's own gradients
       ss[ns++] = j;
-      #pragma GCC unroll 6
-      for (int d = 0; d < 3; ++d) {
-        t1[d] = tl[0][0][d];
-        t2[d] = tl[0][1][d];
-      }
+      u1 = e1;
+      u2 = e2;
     }
     const double aj = A[j - 1], bj = B[j - 1];
-    #pragma GCC unroll 6
-    for (int d = 0; d < 3; ++d) {
-      hl[d] -= bj * t1[d];
-      hl[d + 3] += aj * t2[d];
-      hl[d + 6] += aj * t1[d] - bj * t2[d];
+    h1 -= bj * u1;
+    h2 += aj * u2;
+    h3 += aj * u1 - bj * u2;
+    // The element's own tangents go first, with side 1's.
+    if (j == 1) {
+      put4(T, e1);
+      put4(T + 3, e2);
     }
+    put4(T + 6 * j, u1);
+    if (j < 3)
+      put4(T + 6 * j + 3, u2);
+    else
+      put3(T + 6 * j + 3, u2);
   }
-  std::copy(&tl[0][0][0], &tl[0][0][0] + 24, t.data());
-  std::copy(hl, hl + 9, h.data());
-  std::copy(n3, n3 + 3, t3.data());
+  double* H = h.data();
+  put4(H, h1);
+  put4(H + 3, h2);
+  put3(H + 6, h3);
+  put3(t3.data(), n3);
 
   if (!stran) return;
-  double s[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-  double k[3] = {0.0, 0.0, 0.0};
-  #pragma GCC unroll 6
-  for (int d = 0; d < 3; ++d) {
-    s[0] += tl[0][0][d] * tl[0][0][d];
-    s[1] += tl[0][1][d] * tl[0][1][d];
-    s[2] += tl[0][0][d] * tl[0][1][d];
-    #pragma GCC unroll 6
-    for (int c = 0; c < 3; ++c) k[c] += hl[d + 3 * c] * n3[d];
-  }
+  // (C11, C22, C12, k1) and (k2, k3): the metric and h(:, c).t3.
+  lanes4 s, k;
+  sums4(e1 * e1, e2 * e2, e1 * e2, h1 * n3, s);
+  sums4(h2 * n3, h3 * n3, zero, zero, k);
+  double* S = stran->data();
+  S[0] = s[0];
+  S[1] = s[1];
+  S[2] = s[2];
   if (ns == 1 || ns == 2) {  // curvatures projected by the free-edge matrix
     double m[9];
     stra14_free_edge(a, b, ss, ns, m);
-    #pragma GCC unroll 6
-    for (int i = 0; i < 3; ++i) s[3 + i] = m[i] * k[0] + m[i + 3] * k[1] + m[i + 6] * k[2];
+    for (int i = 0; i < 3; ++i) S[3 + i] = m[i] * s[3] + m[i + 3] * k[0] + m[i + 6] * k[1];
   } else {
-    #pragma GCC unroll 6
-    for (int c = 0; c < 3; ++c) s[3 + c] = k[c];
+    S[3] = s[3];
+    S[4] = k[0];
+    S[5] = k[1];
   }
   // The metric at distance z from the mid-surface is s(1:3) + z s(4:6).
-  s[3] *= 2.0;
-  s[4] *= 2.0;
-  std::copy(s, s + 6, stran->data());
+  S[3] *= 2.0;
+  S[4] *= 2.0;
   if (lb) *lb = 1.0 / ratio;
 }
 
@@ -178,88 +239,210 @@ void bfle14(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& si
       for (int d = 1; d <= 3; ++d) bb(d, k, c) = bl[(k - 1) + 6 * (c - 1)] * t3(d);
 }
 
-void bfle14_normal(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& sides, const fvec<bool, 3>& is,
-                   const tang14& t, const fvec<double, 3>& t3, const hess14& h, const fvec<double, 3>& ci, bool nonrg,
-                   double* bl) {
+VOSK_LANES_CLONES void bfle14_normal(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& sides,
+                                     const fvec<bool, 3>& is, const tang14& t, const fvec<double, 3>& t3,
+                                     const hess14& h, const fvec<double, 3>& ci, bool nonrg, double* bl) {
   const double* A = a.data();  // A[i + 3 j] = a(i + 1, j)
   const double* B = b.data();
   const double* H = h.data();  // H[d + 3 c] = h(d + 1, c + 1)
+  const lanes4 zero = {};
   // Change of the normal with the normal displacement of the own nodes.
-  double m1[3], m2[3];
-  vecpro(&t(1, 2, 0), t3.data(), m1);
-  vecpro(t3.data(), &t(1, 1, 0), m2);
-  #pragma GCC unroll 6
-  for (int d = 0; d < 3; ++d) {
-    m1[d] *= lb;
-    m2[d] *= lb;
+  lanes4 g1, g2, n, m1, m2;
+  get4(t.data(), g1);
+  get4(t.data() + 3, g2);
+  get3(t3.data(), n);
+  cross(g2, n, m1);
+  cross(n, g1, m2);
+  m1 *= lb;
+  m2 *= lb;
+  // hm1(c) = h(:, c).m1 and hm2(c) = h(:, c).m2, each summed in d order.
+  lanes4 hc[3];
+  get4(H, hc[0]);
+  get4(H + 3, hc[1]);
+  get3(H + 6, hc[2]);
+  lanes4 s1, s2;  // (hm1(1:3), hm2(1)), (hm2(2:3), 0, 0)
+  sums4(hc[0] * m1, hc[1] * m1, hc[2] * m1, hc[0] * m2, s1);
+  sums4(hc[1] * m2, hc[2] * m2, zero, zero, s2);
+  const lanes4 hm1[3] = {__builtin_shufflevector(s1, s1, 0, 0, 0, 0), __builtin_shufflevector(s1, s1, 1, 1, 1, 1),
+                         __builtin_shufflevector(s1, s1, 2, 2, 2, 2)};
+  const lanes4 hm2[3] = {__builtin_shufflevector(s1, s1, 3, 3, 3, 3), __builtin_shufflevector(s2, s2, 0, 0, 0, 0),
+                         __builtin_shufflevector(s2, s2, 1, 1, 1, 1)};
+
+  // bl(6, 3) by rows: lo[c] holds bl(1:4, c + 1), hi[c] bl(5:6, c + 1).
+  // Every entry starts from 0 and is never -0 after it, so that a term of
+  // 0 or -0 (the lanes of the nodes a side's terms do not reach, masked to
+  // 0) leaves it as it is.
+  lanes4 bv, av;  // b(1:4, 0), a(1:4, 0): lane 3 is masked where it counts
+  get4(B, bv);
+  get4(A, av);
+  const mask4 first3 = {-1, -1, -1, 0};
+  lanes4 lo[3];
+  lanes2 hi[3];
+#pragma GCC unroll 3
+  for (int c = 0; c < 3; ++c) {
+    lo[c] = zero + (bv * hm1[c] - av * hm2[c]);
+    keep(lo[c], first3);
+    hi[c] = lanes2{};
   }
-  double hm1[3] = {0.0, 0.0, 0.0}, hm2[3] = {0.0, 0.0, 0.0};
-  #pragma GCC unroll 6
-  for (int c = 0; c < 3; ++c)
-    #pragma GCC unroll 6
-    for (int d = 0; d < 3; ++d) {
-      hm1[c] += H[d + 3 * c] * m1[d];
-      hm2[c] += H[d + 3 * c] * m2[d];
-    }
-  // bl(6, 3), column-major, formed apart from the inputs: l[c][n] = bl(n + 1, c + 1).
-  double l[3][6] = {};
-  #pragma GCC unroll 6
-  for (int i = 0; i < 3; ++i)
-    #pragma GCC unroll 6
-    for (int c = 0; c < 3; ++c) l[c][i] += B[i] * hm1[c] - A[i] * hm2[c];
 
   int ss[3] = {0, 0, 0};
   int ns = 0;
-  #pragma GCC unroll 6
+#pragma GCC unroll 3
   for (int j = 1; j <= 3; ++j) {
     const double aj = A[j - 1], bj = B[j - 1];
     const double* Aj = A + 3 * j;
     const double* Bj = B + 3 * j;
     if (sides(j)) {
-      #pragma GCC unroll 6
-      for (int m = 0; m < 3; ++m) {
-        const int n = kk_table[j - 1][m] - 1;
-        l[0][n] += bj * Bj[m];
-        l[1][n] += aj * Aj[m];
-        l[2][n] -= Bj[m] * aj + Aj[m] * bj;
+      // The coefficients of the nodes kk(:, j) of the triangle across side
+      // j in the lanes of their nodes (bn, an the vertices and node 4, bh,
+      // ah nodes 5 and 6), 0 at the nodes it does not reach.
+      lanes4 bk, ak, bn, an;
+      lanes2 bh = {}, ah = {};
+      get4(j < 3 ? Bj : Bj - 1, bk);  // side 3 reads the double before, not the one after
+      get4(j < 3 ? Aj : Aj - 1, ak);
+      if (j == 1) {  // nodes 4, 3, 2
+        const mask4 reach = {0, -1, -1, -1};
+        bn = __builtin_shufflevector(bk, bk, 0, 2, 1, 0);
+        keep(bn, reach);
+        an = __builtin_shufflevector(ak, ak, 0, 2, 1, 0);
+        keep(an, reach);
+      } else if (j == 2) {  // nodes 5, 1, 3
+        const mask4 reach = {-1, 0, -1, 0};
+        const mask2 reach2 = {-1, 0};
+        bn = __builtin_shufflevector(bk, bk, 1, 1, 2, 3);
+        keep(bn, reach);
+        an = __builtin_shufflevector(ak, ak, 1, 1, 2, 3);
+        keep(an, reach);
+        bh = __builtin_shufflevector(bk, bk, 0, 1);
+        keep(bh, reach2);
+        ah = __builtin_shufflevector(ak, ak, 0, 1);
+        keep(ah, reach2);
+      } else {  // nodes 6, 2, 1, in lanes 1, 2, 3
+        const mask4 reach = {-1, -1, 0, 0};
+        const mask2 reach2 = {0, -1};
+        bn = __builtin_shufflevector(bk, bk, 3, 2, 2, 3);
+        keep(bn, reach);
+        an = __builtin_shufflevector(ak, ak, 3, 2, 2, 3);
+        keep(an, reach);
+        bh = __builtin_shufflevector(bk, bk, 0, 1);
+        keep(bh, reach2);
+        ah = __builtin_shufflevector(ak, ak, 0, 1);
+        keep(ah, reach2);
       }
-      if (nonrg) {
-        l[0][j - 1] += bj * bj * ci(j);
-        l[1][j - 1] += aj * aj * ci(j);
-        l[2][j - 1] -= 2.0 * aj * bj * ci(j);
+      lo[0] += bj * bn;
+      lo[1] += aj * an;
+      lo[2] -= bn * aj + an * bj;
+      if (j > 1) {
+        hi[0] += bj * bh;
+        hi[1] += aj * ah;
+        hi[2] -= bh * aj + ah * bj;
+      }
+      if (nonrg) {  // at vertex j alone
+        const mask4 at = {j == 1 ? -1 : 0, j == 2 ? -1 : 0, j == 3 ? -1 : 0, 0};
+        const double w0 = bj * bj * ci(j), w1 = aj * aj * ci(j), w2 = 2.0 * aj * bj * ci(j);
+        lanes4 v0 = {w0, w0, w0, w0}, v1 = {w1, w1, w1, w1}, v2 = {w2, w2, w2, w2};
+        keep(v0, at);
+        keep(v1, at);
+        keep(v2, at);
+        lo[0] += v0;
+        lo[1] += v1;
+        lo[2] -= v2;
       }
     } else if (is(j)) {
+      lanes4 b3 = bv, a3 = av;
+      keep(b3, first3);
+      keep(a3, first3);
       const double c1 = Bj[1] * Bj[1] - Bj[2] * Bj[2], c2 = 2.0 * Bj[1] * Bj[2];
-      #pragma GCC unroll 6
-      for (int i = 0; i < 3; ++i) {
-        const double d1 = c2 * B[i] + c1 * A[i], d2 = c1 * B[i] - c2 * A[i];
-        l[0][i] -= bj * d2;
-        l[1][i] += aj * d1;
-        l[2][i] += aj * d2 - bj * d1;
-      }
+      const lanes4 d1 = c2 * b3 + c1 * a3, d2 = c1 * b3 - c2 * a3;
+      lo[0] -= bj * d2;
+      lo[1] += aj * d1;
+      lo[2] += aj * d2 - bj * d1;
     } else {
       ss[ns++] = j;
-      #pragma GCC unroll 6
-      for (int i = 0; i < 3; ++i) {
-        l[0][i] += bj * B[i];
-        l[1][i] += aj * A[i];
-        l[2][i] -= B[i] * aj + bj * A[i];
-      }
+      lanes4 b3 = bv, a3 = av;
+      keep(b3, first3);
+      keep(a3, first3);
+      lo[0] += bj * b3;
+      lo[1] += aj * a3;
+      lo[2] -= b3 * aj + bj * a3;
     }
   }
   if (ns == 1 || ns == 2) {
     // l = l m^T, each entry summed over k in increasing order.
     double m[9];
     stra14_free_edge(a, b, ss, ns, m);
-    double r[3][6];
-    #pragma GCC unroll 6
-    for (int c = 0; c < 3; ++c)
-      #pragma GCC unroll 6
-      for (int n = 0; n < 6; ++n) r[c][n] = 0.0 + l[0][n] * m[c] + l[1][n] * m[c + 3] + l[2][n] * m[c + 6];
-    std::copy(&r[0][0], &r[0][0] + 18, bl);
-    return;
+    lanes4 rlo[3];
+    lanes2 rhi[3];
+    const lanes2 zero2 = {};
+#pragma GCC unroll 3
+    for (int c = 0; c < 3; ++c) {
+      rlo[c] = ((zero + lo[0] * m[c]) + lo[1] * m[c + 3]) + lo[2] * m[c + 6];
+      rhi[c] = ((zero2 + hi[0] * m[c]) + hi[1] * m[c + 3]) + hi[2] * m[c + 6];
+    }
+#pragma GCC unroll 3
+    for (int c = 0; c < 3; ++c) {
+      lo[c] = rlo[c];
+      hi[c] = rhi[c];
+    }
   }
-  std::copy(&l[0][0], &l[0][0] + 18, bl);
+#pragma GCC unroll 3
+  for (int c = 0; c < 3; ++c) {
+    put4(bl + 6 * c, lo[c]);
+    put2(bl + 6 * c + 4, hi[c]);
+  }
 }
 
 }  // namespace vosk::ele14_db
+
+namespace vosk::lbst_twin {
+
+VOSK_LANES_CLONES void patch_forces(const double* __restrict stine, const double* __restrict a,
+                                    const double* __restrict b, const double* __restrict t,
+                                    const double* __restrict bl, const double* __restrict t3, bool shell,
+                                    double* __restrict rl) {
+  using ele14_db::lanes2;
+  using ele14_db::lanes4;
+  lanes4 t1, t2;  // t2 read with the double before it: t may end after it
+  ele14_db::get4(t, t1);
+  ele14_db::get4(t + 2, t2);
+  t2 = __builtin_shufflevector(t2, t2, 1, 2, 3, 3);
+  // The membrane forces of the vertices i, in the lanes of the components.
+  lanes4 f[3];
+#pragma GCC unroll 3
+  for (int i = 0; i < 3; ++i)
+    f[i] = -b[i] * t1 * stine[0] + a[i] * t2 * stine[1] + (a[i] * t1 - b[i] * t2) * stine[2];
+  if (!shell) {
+    ele14_db::put4(rl, f[0]);
+    ele14_db::put4(rl + 3, f[1]);
+    ele14_db::put3(rl + 6, f[2]);
+    for (int m = 9; m < 18; ++m) rl[m] = 0.0;
+    return;
+  }
+  // The moments' work w(k) of the patch nodes k, along the normal.
+  lanes4 w, n;
+  lanes2 w2;
+  {
+    lanes4 c0, c1, c2;
+    ele14_db::get4(bl, c0);
+    ele14_db::get4(bl + 6, c1);
+    ele14_db::get4(bl + 12, c2);
+    w = c0 * stine[3] + c1 * stine[4] + c2 * stine[5];
+    lanes2 d0, d1, d2;
+    std::memcpy(&d0, bl + 4, sizeof d0);
+    std::memcpy(&d1, bl + 10, sizeof d1);
+    std::memcpy(&d2, bl + 16, sizeof d2);
+    w2 = d0 * stine[3] + d1 * stine[4] + d2 * stine[5];
+  }
+  ele14_db::get3(t3, n);
+  const lanes4 zero = {};
+  const lanes4 r0 = f[0] + w[0] * n, r1 = f[1] + w[1] * n, r2 = f[2] + w[2] * n;
+  const lanes4 r3 = zero + w[3] * n, r4 = zero + w2[0] * n, r5 = zero + w2[1] * n;
+  ele14_db::put4(rl, r0);
+  ele14_db::put4(rl + 3, r1);
+  ele14_db::put4(rl + 6, r2);
+  ele14_db::put4(rl + 9, r3);
+  ele14_db::put4(rl + 12, r4);
+  ele14_db::put3(rl + 15, r5);
+}
+
+}  // namespace vosk::lbst_twin

@@ -24,28 +24,11 @@ inline void patch_forces(const double* stine, const double* bmem, const double* 
 // axes t(3, 2) (what bmem14 would hold), and the bending matrix as the
 // derivatives bl(6, 3) of the normal displacement along the unit normal t3
 // (bb(:, k, c) = bl(k, c) t3): each patch node's bending force is its
-// moments' work bl(k, :) M along t3.
-inline void patch_forces(const double* __restrict stine, const double* __restrict a, const double* __restrict b,
-                         const double* __restrict t, const double* __restrict bl, const double* __restrict t3,
-                         bool shell, double* __restrict rl) {
-  const double* t1 = t;
-  const double* t2 = t + 3;
-#pragma GCC unroll 3
-  for (int i = 0; i < 3; ++i)
-#pragma GCC unroll 3
-    for (int d = 0; d < 3; ++d)
-      rl[3 * i + d] = -b[i] * t1[d] * stine[0] + a[i] * t2[d] * stine[1] + (a[i] * t1[d] - b[i] * t2[d]) * stine[2];
-  if (!shell) {
-    for (int m = 9; m < 18; ++m) rl[m] = 0.0;
-    return;
-  }
-#pragma GCC unroll 6
-  for (int k = 0; k < 6; ++k) {
-    const double w = bl[k] * stine[3] + bl[6 + k] * stine[4] + bl[12 + k] * stine[5];
-#pragma GCC unroll 3
-    for (int d = 0; d < 3; ++d) rl[3 * k + d] = (k < 3 ? rl[3 * k + d] : 0.0) + w * t3[d];
-  }
-}
+// moments' work bl(k, :) M along t3. Built with the patch kernels of the
+// force loop (lbst/stra14.cpp), a node's three components at a time.
+void patch_forces(const double* __restrict stine, const double* __restrict a, const double* __restrict b,
+                  const double* __restrict t, const double* __restrict bl, const double* __restrict t3, bool shell,
+                  double* __restrict rl);
 
 // Q1, Q2 of an element from its own coefficients b(1:3, 0), a(1:3, 0) and
 // the moments m[j] = (M11, M22, M12) across its sides j = 0, 1, 2: the sum
