@@ -21,9 +21,38 @@
 //   bx(3, nbn, 6)     entry (d, n, j) at [(d-1) + 3(n-1) + 3 nbn (j-1)]
 #pragma once
 
+#include <cstring>
+
 #include "nbst/ele13_db.h"
 
 namespace vosk::ele13_db {
+
+// Three-component vectors of the kernels in one register: components 1-3 in
+// lanes 0-2, lane 3 whatever its load brought along (never stored, never
+// summed). Each lane rounds as the scalar arithmetic of its component, so
+// the kernels give the bits of a component-by-component form. The helpers
+// take and give vectors by reference: by value they would change the
+// calling convention between the builds for different processors.
+typedef double vec13 __attribute__((vector_size(32)));
+
+// v = p(1:3), p(4) read alongside (it must exist).
+inline void v13load(const double* p, vec13& v) { std::memcpy(&v, p, sizeof v); }
+// v = p(1:3) at the end of an array.
+inline void v13load3(const double* p, vec13& v) { v = vec13{p[0], p[1], p[2], 0.0}; }
+inline void v13store(double* p, const vec13& v) {
+  p[0] = v[0];
+  p[1] = v[1];
+  p[2] = v[2];
+}
+inline double v13dot(const vec13& u, const vec13& v) {
+  const vec13 w = u * v;
+  return w[0] + w[1] + w[2];
+}
+// w = u x v.
+inline void v13cross(const vec13& u, const vec13& v, vec13& w) {
+  w = __builtin_shufflevector(u, u, 1, 2, 0, 3) * __builtin_shufflevector(v, v, 2, 0, 1, 3) -
+      __builtin_shufflevector(u, u, 2, 0, 1, 3) * __builtin_shufflevector(v, v, 1, 2, 0, 3);
+}
 
 // Membrane matrix. Side i blends the constant-strain terms of the element
 // with those of its four-node patch by the side angle |2 gamma(i) + a0(i)|:
