@@ -130,8 +130,11 @@ void bmem13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<doub
   }
 }
 
-bool free13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fvec<double, 3>& ci, const int* sides,
-            const bool* is, double* m) {
+// Built for AVX2 as well, as the strains and nodal forces call it from
+// their AVX2 builds: base-set code called from there, with the upper
+// halves of the vector registers in use, stalls on some processors.
+VOSK_LANES_CLONES bool free13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fvec<double, 3>& ci,
+                              const int* sides, const bool* is, double* m) {
   int nf = 0, fs[2] = {0, 0};
   for (int i = 1; i <= 3; ++i) {
     const int code = sides[i - 1];
