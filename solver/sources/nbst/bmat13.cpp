@@ -2,6 +2,7 @@
 // the free-side correction of its curvatures.
 #include <cmath>
 
+#include "auxil/lane_select.h"
 #include "auxil/vector_helpers.h"
 #include "nbst/kernels13.h"
 
@@ -129,8 +130,11 @@ void bmem13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<doub
   }
 }
 
-bool free13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fvec<double, 3>& ci, const int* sides,
-            const bool* is, double* m) {
+// Built for AVX2 as well, as the strains and nodal forces call it from
+// their AVX2 builds: base-set code called from there, with the upper
+// halves of the vector registers in use, stalls on some processors.
+VOSK_LANES_CLONES bool free13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fvec<double, 3>& ci,
+                              const int* sides, const bool* is, double* m) {
   int nf = 0, fs[2] = {0, 0};
   for (int i = 1; i <= 3; ++i) {
     const int code = sides[i - 1];
@@ -256,25 +260,27 @@ void bfle13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<doub
   if (!branching && free13(a, b, ci, sides, is, m)) proma2(bb, bb, m, 18, 3, 3);
 }
 
-void frc13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<double, 3, 3, 2>& c,
-           const fmat3<double, 4, 2, 3>& cd, const fvec<double, 3>& ci, const fvec<double, 3>& a0,
-           const fvec<double, 3>& gamma, const fvec<bool, 3>& mems, const int* sides, const bool* is,
-           const double* __restrict t, const double* stine, bool shell, double* __restrict rl) {
+VOSK_LANES_CLONES void frc13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<double, 3, 3, 2>& c,
+                             const fmat3<double, 4, 2, 3>& cd, const fvec<double, 3>& ci, const fvec<double, 3>& a0,
+                             const fvec<double, 3>& gamma, const fvec<bool, 3>& mems, const int* sides,
+                             const bool* is, const double* __restrict t, const double* stine, bool shell,
+                             double* __restrict rl) {
   double we[3], wp[3];
   b13weights(a0, gamma, mems, we, wp);
   const double n1 = stine[0], n2 = stine[1], n3 = stine[2];
+  // The nodal forces, one vector a node (components 1-3).
+  vec13 f[6] = {};
   // The element's constant-strain terms: vertex n gets W (a(n) p - b(n) q)
   // with p = t2 n22 + t1 n12, q = t1 n11 + t2 n12 and W the sum of the
   // sides' element weights.
   const double we_sum = we[0] + we[1] + we[2];
-  double f[6][3] = {};
   if (we_sum != 0.0) {
+    vec13 t1, t2;
+    v13load(t, t1);
+    v13load(t + 3, t2);
+    const vec13 p = we_sum * (t2 * n2 + t1 * n3), q = we_sum * (t1 * n1 + t2 * n3);
 #pragma GCC unroll 3
-    for (int d = 0; d < 3; ++d) {
-      const double p = we_sum * (t[3 + d] * n2 + t[d] * n3), q = we_sum * (t[d] * n1 + t[3 + d] * n3);
-#pragma GCC unroll 3
-      for (int n = 0; n < 3; ++n) f[n][d] = a(n + 1) * p - b(n + 1) * q;
-    }
+    for (int n = 0; n < 3; ++n) f[n] = a(n + 1) * p - b(n + 1) * q;
   }
   // The patch across side i: its four nodes (the vertices, then the node
   // across) get cd(n, 1, i) u + cd(n, 2, i) v with u = wp (g1 n11 + g2 n12),
@@ -282,29 +288,27 @@ void frc13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<doubl
 #pragma GCC unroll 3
   for (int i = 0; i < 3; ++i) {
     if (wp[i] == 0.0) continue;
-    const double* g1 = t + 3 * (9 + 2 * i);
-    const double* g2 = g1 + 3;
-    double u[3], v[3];
-#pragma GCC unroll 3
-    for (int d = 0; d < 3; ++d) {
-      u[d] = wp[i] * (g1[d] * n1 + g2[d] * n3);
-      v[d] = wp[i] * (g2[d] * n2 + g1[d] * n3);
-    }
+    vec13 g1, g2;
+    v13load(t + 3 * (9 + 2 * i), g1);
+    if (i < 2)
+      v13load(t + 3 * (10 + 2 * i), g2);
+    else
+      v13load3(t + 3 * (10 + 2 * i), g2);  // the last column of t
+    const vec13 u = wp[i] * (g1 * n1 + g2 * n3), v = wp[i] * (g2 * n2 + g1 * n3);
 #pragma GCC unroll 4
     for (int n = 0; n < 4; ++n) {
-      const double p1 = cd(n + 1, 1, i + 1), p2 = cd(n + 1, 2, i + 1);
-      double* fn = f[n < 3 ? n : 3 + i];
-#pragma GCC unroll 3
-      for (int d = 0; d < 3; ++d) fn[d] += p1 * u[d] + p2 * v[d];
+      vec13& fn = f[n < 3 ? n : 3 + i];
+      fn += cd(n + 1, 1, i + 1) * u + cd(n + 1, 2, i + 1) * v;
     }
   }
   if (shell) {
     // The moments; an element with a free side takes the corrected
     // curvatures m k, so its matrix Bb m^T meets the moments as Bb meets
-    // m^T (m11, m22, m12).
+    // m^T (m11, m22, m12). An element with three neighbours has none.
     double mm[3] = {stine[3], stine[4], stine[5]};
     double m[9];
-    if (free13(a, b, ci, sides, is, m))
+    const bool all_inner = sides[0] == 1 && sides[1] == 1 && sides[2] == 1;
+    if (!all_inner && free13(a, b, ci, sides, is, m))
       for (int q = 0; q < 3; ++q) mm[q] = m[3 * q] * stine[3] + m[3 * q + 1] * stine[4] + m[3 * q + 2] * stine[5];
     // A side that turns (inner, clamped or hanging) with its normal moment
     // rho = h ci (b^2 m11 + a^2 m22 - 2 a b m12): rho c(n, i, 1) along the
@@ -320,25 +324,19 @@ void frc13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<doubl
 #pragma GCC unroll 3
       for (int n = 0; n < 3; ++n) tv[n] += rho * c(n + 1, i, 1);
       if (code == 1) {
-        const double* tn = t + 3 * (4 + 2 * (i - 1));
+        vec13 tn;
+        v13load(t + 3 * (4 + 2 * (i - 1)), tn);
 #pragma GCC unroll 3
-        for (int j = 1; j <= 3; ++j) {
-          const double r = rho * c(j, i, 2);
-          double* fp = f[hh(j, i) - 1];
-#pragma GCC unroll 3
-          for (int d = 0; d < 3; ++d) fp[d] += r * tn[d];
-        }
+        for (int j = 1; j <= 3; ++j) f[hh(j, i) - 1] += (rho * c(j, i, 2)) * tn;
       }
     }
+    vec13 t3;
+    v13load(t + 6, t3);
 #pragma GCC unroll 3
-    for (int n = 0; n < 3; ++n)
-#pragma GCC unroll 3
-      for (int d = 0; d < 3; ++d) f[n][d] += tv[n] * t[6 + d];
+    for (int n = 0; n < 3; ++n) f[n] += tv[n] * t3;
   }
 #pragma GCC unroll 6
-  for (int n = 0; n < 6; ++n)
-#pragma GCC unroll 3
-    for (int d = 0; d < 3; ++d) rl[3 * n + d] = f[n][d];
+  for (int n = 0; n < 6; ++n) v13store(rl + 3 * n, f[n]);
 }
 
 }  // namespace vosk::ele13_db

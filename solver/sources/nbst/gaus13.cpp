@@ -3,6 +3,7 @@
 // bending weights of the sides, the branching sides' data, the initial
 // strain measures (stra13) and the nodal arrays of the NSHEAR option.
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -187,27 +188,23 @@ void g13shear(ele13_set& set) {
     for (int j = -1; j <= 0; ++j) set.factors(set.ninv(s->lnods(j))) = 0.0;
 }
 
-}  // namespace
-
-// On a hanging side column 3+k is the unit normal of the masters' face
-// (d x s), on a boundary or branching side 0.
-void gather13(const ele13& e, const rmat& coor, const ivec& iffix, patch13& x, fvec<int, 3>& sides,
-              fvec<bool, 3>& is) {
-  for (int i = 1; i <= 3; ++i)
-    for (int d = 1; d <= 3; ++d) x(d, i) = coor(d, e.lnods(i));
+// The sides of gather13's element that are not all inner: per side the
+// node across or the kind of side without neighbour (x holds the vertices).
+[[gnu::noinline]] void g13sides(const int* ln, const rmat& coor, const ivec& iffix, patch13& x, fvec<int, 3>& sides,
+                                fvec<bool, 3>& is) {
   for (int k = 1; k <= 3; ++k) {
-    const int n = e.lnods(3 + k);
+    const int n = ln[2 + k];
     is(k) = false;
     if (n > 0) {
       sides(k) = 1;
-      for (int d = 1; d <= 3; ++d) x(d, 3 + k) = coor(d, n);
+      std::memcpy(&x(1, 3 + k), &coor(1, n), 3 * sizeof(double));
       continue;
     }
     for (int d = 1; d <= 3; ++d) x(d, 3 + k) = 0.0;
     if (n < 0) {
       sides(k) = -1;
     } else {
-      const int p = e.lnods(hh(2, k)), q = e.lnods(hh(3, k));
+      const int p = ln[hh(2, k) - 1], q = ln[hh(3, k) - 1];
       is(k) = iffix(p) != 0 && iffix(q) != 0;
       sides(k) = 0;
       if (iffix(p) < 0 && iffix(q) < 0) {
@@ -225,6 +222,35 @@ void gather13(const ele13& e, const rmat& coor, const ivec& iffix, patch13& x, f
       }
     }
   }
+}
+
+}  // namespace
+
+// On a hanging side column 3+k is the unit normal of the masters' face
+// (d x s), on a boundary or branching side 0. A node's three coordinates are
+// contiguous in coor and copied as one block; the nodes' places in coor are
+// all found before the first copy (which may write over anything, as far as
+// the compiler knows).
+void gather13(const ele13& e, const rmat& coor, const ivec& iffix, patch13& x, fvec<int, 3>& sides,
+              fvec<bool, 3>& is) {
+  const fvec<int, 6>& ln = e.lnods;
+  double* xc = x.data();
+  const double* from[6];
+#pragma GCC unroll 3
+  for (int i = 0; i < 3; ++i) from[i] = &coor(1, ln(i + 1));
+  if (ln(4) > 0 && ln(5) > 0 && ln(6) > 0) {
+    // An element with three neighbours, as nearly all are.
+#pragma GCC unroll 3
+    for (int k = 3; k < 6; ++k) from[k] = &coor(1, ln(k + 1));
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; ++i) std::memcpy(xc + 3 * i, from[i], 3 * sizeof(double));
+    sides = fvec<int, 3>{{1, 1, 1}};
+    is = fvec<bool, 3>{};
+    return;
+  }
+#pragma GCC unroll 3
+  for (int i = 0; i < 3; ++i) std::memcpy(xc + 3 * i, from[i], 3 * sizeof(double));
+  g13sides(ln.data(), coor, iffix, x, sides, is);
 }
 
 void nega13(int numel, double area1, int& istop) {

@@ -2,189 +2,230 @@
 // patch: the metric as the mean of the three side metrics (each from the
 // four-node patch across the side or from the element alone) and the
 // curvatures from the rotations of the sides against the neighbours.
+//
+// The positions and the vectors of the element and its sides are three
+// components in one register (vec13), so that each vector operation is one
+// instruction on the processor's vectors; every component is rounded as the
+// scalar form rounds it.
 #include <cmath>
 
+#include "auxil/lane_select.h"
 #include "nbst/geometry13.h"
 #include "nbst/kernels13.h"
 
 namespace vosk::ele13_db {
 
-namespace {
-
-inline double s13dot(const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
-
-inline void s13cross(const double* u, const double* v, double* w) {
-  w[0] = u[1] * v[2] - u[2] * v[1];
-  w[1] = u[2] * v[0] - u[0] * v[2];
-  w[2] = u[0] * v[1] - u[1] * v[0];
-}
-
-// w = unit(u x v); a zero product stays zero.
-inline void s13unit_cross(const double* u, const double* v, double* w) {
-  s13cross(u, v, w);
-  const double m = std::sqrt(s13dot(w, w));
-  if (m > 0.0) {
-    const double r = 1.0 / m;
-    for (int i = 0; i < 3; ++i) w[i] *= r;
-  }
-}
-
-}  // namespace
-
-void stra13(const fvec<double, 3>& a, const fvec<double, 3>& b, coefc13& c, const coefcd13& cd,
-            const fvec<double, 3>& ci, const fvec<double, 3>& a0, double a1, tvec13& t, double& lb,
-            const patch13& x, const fvec<int, 3>& sides, const fvec<bool, 3>& is, const fvec<bool, 3>& mems,
-            bool first, fvec<double, 6>* stran, fvec<double, 3>& gamma) {
-  // Everything is formed in local arrays and t written once at the end.
-  double xp[6][3];
-#pragma GCC unroll 6
-  for (int n = 0; n < 6; ++n)
+VOSK_LANES_CLONES void stra13(const fvec<double, 3>& a, const fvec<double, 3>& b, coefc13& c, const coefcd13& cd,
+                              const fvec<double, 3>& ci, const fvec<double, 3>& a0, double a1, tvec13& t, double& lb,
+                              const patch13& x, const fvec<int, 3>& sides, const fvec<bool, 3>& is,
+                              const fvec<bool, 3>& mems, bool first, fvec<double, 6>* stran, fvec<double, 3>& gamma) {
+  const bool all_inner = sides(1) == 1 && sides(2) == 1 && sides(3) == 1;
+  // The patch, column by column (the last without the entry after it).
+  vec13 xp[6];
+#pragma GCC unroll 5
+  for (int n = 0; n < 5; ++n) v13load(&x(1, n + 1), xp[n]);
+  v13load3(&x(1, 6), xp[5]);
+  const vec13 t1 = -(b(1) * xp[0] + b(2) * xp[1] + b(3) * xp[2]);
+  const vec13 t2 = a(1) * xp[0] + a(2) * xp[1] + a(3) * xp[2];
+  // The side vectors s (of lengths l) and the normal t3 = t1 x t2 (of
+  // length J), their lengths together: il = (1/l1, 1/l2, 1/l3, 1/J).
+  vec13 s[3], t3, len;
 #pragma GCC unroll 3
-    for (int d = 0; d < 3; ++d) xp[n][d] = x(d + 1, n + 1);
-  double t1[3], t2[3], t3[3];
-#pragma GCC unroll 3
-  for (int d = 0; d < 3; ++d) {
-    t1[d] = -(b(1) * xp[0][d] + b(2) * xp[1][d] + b(3) * xp[2][d]);
-    t2[d] = a(1) * xp[0][d] + a(2) * xp[1][d] + a(3) * xp[2][d];
-  }
-  s13cross(t1, t2, t3);
-  const double jac = std::sqrt(s13dot(t3, t3));
-  lb = 1.0 / jac;
-#pragma GCC unroll 3
-  for (int d = 0; d < 3; ++d) t3[d] *= lb;
+  for (int k = 1; k <= 3; ++k) s[k - 1] = xp[hh(2, k) - 1] - xp[hh(3, k) - 1];
+  v13cross(t1, t2, t3);
+  v13sum4(s[0] * s[0], s[1] * s[1], s[2] * s[2], t3 * t3, len);
+  v13sqrt(len, len);
+  const vec13 il = 1.0 / len;
+  const double jac = len[3], rj = il[3];
+  t3 *= rj;
 
   // Per side: the outward in-plane normal nu, the neighbour's normal nk (or
   // the hanging side's direction), the patch gradients g1, g2 at the
-  // mid-point, and the side value h = 4 a1 J / l. The side vector s stays
-  // of length l: nu = (s x t3) / l, as s lies in the element's plane, and
-  // nk = unit(s x tn).
-  double h[3], nu[3][3], nk[3][3] = {}, g1[3][3] = {}, g2[3][3] = {};
+  // mid-point, and the side value h = 4 a1 J / l. As s lies in the
+  // element's plane, nu = (s x t3) / l; nk = unit(s x tn), a zero product
+  // staying zero. Of a side that turns, the sine and cosine of its
+  // rotation; of an inner side, the products of its gradients. Everything
+  // that needs the vectors is formed here, before the rotations call
+  // atan2 (which keeps no vector register).
   const double ha = 4.0 * a1 * jac;
+  const vec13 h = ha * il;
+  vec13 nu[3], nk[3], g1[3] = {}, g2[3] = {};
 #pragma GCC unroll 3
   for (int k = 1; k <= 3; ++k) {
     const int u = hh(2, k) - 1, q = hh(3, k) - 1;
-    double s[3];
-#pragma GCC unroll 3
-    for (int d = 0; d < 3; ++d) s[d] = xp[u][d] - xp[q][d];
-    const double il = 1.0 / std::sqrt(s13dot(s, s));
-    s13cross(s, t3, nu[k - 1]);
-#pragma GCC unroll 3
-    for (int d = 0; d < 3; ++d) nu[k - 1][d] *= il;
-    h[k - 1] = ha * il;
+    v13cross(s[k - 1], t3, nu[k - 1]);
+    nu[k - 1] *= il[k - 1];
+    vec13 tn = {};
     if (sides(k) == 1) {
-      double tn[3];
-      const double w1 = c(1, k, 2), w2 = c(2, k, 2), w3 = c(3, k, 2);
-#pragma GCC unroll 3
-      for (int d = 0; d < 3; ++d) tn[d] = w1 * xp[2 + k][d] + w2 * xp[u][d] + w3 * xp[q][d];
-      s13unit_cross(s, tn, nk[k - 1]);
-      const double p1 = cd(1, 1, k), p2 = cd(2, 1, k), p3 = cd(3, 1, k), p4 = cd(4, 1, k);
-      const double r1 = cd(1, 2, k), r2 = cd(2, 2, k), r3 = cd(3, 2, k), r4 = cd(4, 2, k);
-#pragma GCC unroll 3
-      for (int d = 0; d < 3; ++d) {
-        g1[k - 1][d] = p1 * xp[0][d] + p2 * xp[1][d] + p3 * xp[2][d] + p4 * xp[2 + k][d];
-        g2[k - 1][d] = r1 * xp[0][d] + r2 * xp[1][d] + r3 * xp[2][d] + r4 * xp[2 + k][d];
-      }
+      tn = c(1, k, 2) * xp[2 + k] + c(2, k, 2) * xp[u] + c(3, k, 2) * xp[q];
+      g1[k - 1] = cd(1, 1, k) * xp[0] + cd(2, 1, k) * xp[1] + cd(3, 1, k) * xp[2] + cd(4, 1, k) * xp[2 + k];
+      g2[k - 1] = cd(1, 2, k) * xp[0] + cd(2, 2, k) * xp[1] + cd(3, 2, k) * xp[2] + cd(4, 2, k) * xp[2 + k];
     } else if (sides(k) == 2) {
-      s13unit_cross(s, xp[2 + k], nk[k - 1]);
-#pragma GCC unroll 3
-      for (int d = 1; d <= 3; ++d) c(d, k, 2) = -xp[2 + k][d - 1];
+      tn = xp[2 + k];
     }
+    v13cross(s[k - 1], tn, nk[k - 1]);
   }
-
-  if (stran) {
-    const double m11 = s13dot(t1, t1), m22 = s13dot(t2, t2), m12 = s13dot(t1, t2);
-    double e1 = 0.0, e2 = 0.0, e3 = 0.0, k1 = 0.0, k2 = 0.0, k3 = 0.0;
-    auto own = [&]() {
-      e1 += m11;
-      e2 += m22;
-      e3 += m12;
-    };
-    // The rotation of side k from its sine and cosine, continuous with the
-    // last one (gamma holds it times the side's weight).
-    auto turn = [&](int k, double sn, double cs) {
-      const double prev = ci(k) != 0.0 ? gamma(k) / ci(k) : 0.0;
-      gamma(k) = ci(k) * atan4(sn, cs, a0(k), prev);
-    };
+  {
+    vec13 m;
+    v13sum4(nk[0] * nk[0], nk[1] * nk[1], nk[2] * nk[2], nk[0] * nk[0], m);
+    v13sqrt(m, m);
+    const vec13 one = {1.0, 1.0, 1.0, 1.0};
+    const vec13 rm = m > 0.0 ? one / m : one;
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k) nk[k] *= rm[k];
+  }
+  // The sines and cosines of the sides' rotations, one side a lane, and per
+  // side the products of its patch gradients (g1.g1, g2.g2, g1.g2).
+  vec13 snv = {}, csv = {}, pg[3] = {};
+  if (all_inner) {
+    // Every column is written, in an order in which the fourth lane of a
+    // store lands on an entry written again after it.
+    v13store4(&t(1, 1), t1);
+    v13store4(&t(1, 2), t2);
+    v13store4(&t(1, 3), t3);
 #pragma GCC unroll 3
     for (int k = 1; k <= 3; ++k) {
-      const double* nuk = nu[k - 1];
-      bool bend = true;
+      if (k < 3) {
+        v13store4(&t(1, 2 + 2 * k), nu[k - 1]);
+        v13store4(&t(1, 3 + 2 * k), nk[k - 1]);
+      } else {
+        v13store(&t(1, 3 + 2 * k), nk[k - 1]);
+      }
+      v13store4(&t(1, 8 + 2 * k), g1[k - 1]);
+      if (k < 3)
+        v13store4(&t(1, 9 + 2 * k), g2[k - 1]);
+      else
+        v13store(&t(1, 9 + 2 * k), g2[k - 1]);
+      const vec13 &p = g1[k - 1], &q = g2[k - 1];
+      v13sum4(p * p, q * q, p * q, p * p, pg[k - 1]);
+    }
+    v13sum4(nu[0] * nk[0], nu[1] * nk[1], nu[2] * nk[2], nu[0] * nk[0], snv);
+    v13sum4(t3 * nk[0], t3 * nk[1], t3 * nk[2], t3 * nk[0], csv);
+  } else {
+    v13store(&t(1, 1), t1);
+    v13store(&t(1, 2), t2);
+    v13store(&t(1, 3), t3);
+#pragma GCC unroll 3
+    for (int k = 1; k <= 3; ++k) {
+      const vec13& n = nu[k - 1];
+      if (k < 3) v13store(&t(1, 2 + 2 * k), n);
+      if (sides(k) == 1 || sides(k) == 2) v13store(&t(1, 3 + 2 * k), nk[k - 1]);
       if (sides(k) == 1) {
-        const double* n = nk[k - 1];
-        turn(k, s13dot(nuk, n), s13dot(t3, n));
-        // The patch metric while the two elements stay near each other's
-        // plane, the element's own once folded, the two metrics blended in
-        // between (as the membrane matrix blends their terms).
-        const double o = std::abs(2.0 * gamma(k) + a0(k));
-        const double f = !mems(k) || o >= 1.5708 ? 1.0 : (o <= 0.7854 ? 0.0 : (o - 0.7854) / 0.7854);
-        if (f != 0.0) {
-          e1 += f * m11;
-          e2 += f * m22;
-          e3 += f * m12;
-        }
-        if (f != 1.0) {
-          const double* p1 = g1[k - 1];
-          const double* p2 = g2[k - 1];
-          e1 += (1.0 - f) * s13dot(p1, p1);
-          e2 += (1.0 - f) * s13dot(p2, p2);
-          e3 += (1.0 - f) * s13dot(p1, p2);
-        }
-      } else if (sides(k) == -1) {
-        own();  // gamma comes from the branching side's update
-      } else if (is(k)) {
+        const vec13 &p = g1[k - 1], &q = g2[k - 1];
+        v13store(&t(1, 8 + 2 * k), p);
+        v13store(&t(1, 9 + 2 * k), q);
+        snv[k - 1] = v13dot(n, nk[k - 1]);
+        csv[k - 1] = v13dot(t3, nk[k - 1]);
+        pg[k - 1] = vec13{v13dot(p, p), v13dot(q, q), v13dot(p, q), 0.0};
+        continue;
+      }
+      if (sides(k) == 2) v13store(&c(1, k, 2), -xp[2 + k]);
+      if (stran && sides(k) != -1 && is(k)) {
         // Clamped or hanging side: the rotation against the reference
         // direction, for a clamped side its initial outward normal.
-        if (first && sides(k) == 0)
-          for (int d = 1; d <= 3; ++d) c(d, k, 2) = nuk[d - 1];
-        const double ref[3] = {c(1, k, 2), c(2, k, 2), c(3, k, 2)};
-        turn(k, -s13dot(t3, ref), s13dot(nuk, ref));
-        own();
-      } else {
-        bend = false;  // free side
-        own();
-      }
-      if (bend) {
-        const double gh = gamma(k) * h[k - 1];
-        k1 += b(k) * b(k) * gh;
-        k2 += a(k) * a(k) * gh;
-        k3 -= 2.0 * a(k) * b(k) * gh;
+        if (first && sides(k) == 0) v13store(&c(1, k, 2), n);
+        vec13 ref;
+        v13load3(&c(1, k, 2), ref);
+        snv[k - 1] = -v13dot(t3, ref);
+        csv[k - 1] = v13dot(n, ref);
       }
     }
-    // The free-side correction, the same matrix as the bending matrix takes.
-    double m[9];
-    if (free13(a, b, ci, sides.data(), is.data(), m)) {
-      const double c1 = k1, c2 = k2, c3 = k3;
-      k1 = m[0] * c1 + m[3] * c2 + m[6] * c3;
-      k2 = m[1] * c1 + m[4] * c2 + m[7] * c3;
-      k3 = m[2] * c1 + m[5] * c2 + m[8] * c3;
-    }
-    fvec<double, 6>& st = *stran;
-    constexpr double third = 1.0 / 3.0;
-    st(1) = e1 * third;
-    st(2) = e2 * third;
-    st(3) = e3 * third;
-    st(4) = k1 * 2.0;
-    st(5) = k2 * 2.0;
-    st(6) = k3;
   }
+  // Column 8, side 3's normal, holds the side values instead.
+  v13store(&t(1, 8), h);
+  lb = rj;
+  if (!stran) return;
+  vec13 mt;  // the element's metric m11, m22, m12
+  v13sum4(t1 * t1, t2 * t2, t1 * t2, t1 * t1, mt);
+
+  // The sides that turn (inner, clamped or hanging: the others keep gamma,
+  // a branching side's from its update), that bend (all but a free side)
+  // and that take the patch metric (inner with mems), a bit a side.
+  int turns = 7, bends = 7, patch = 0;
 #pragma GCC unroll 3
-  for (int d = 1; d <= 3; ++d) {
-    t(d, 1) = t1[d - 1];
-    t(d, 2) = t2[d - 1];
-    t(d, 3) = t3[d - 1];
-  }
+  for (int k = 1; k <= 3; ++k) patch |= int(mems(k)) << (k - 1);
+  if (!all_inner) {
+    turns = bends = patch = 0;
 #pragma GCC unroll 3
-  for (int k = 1; k <= 3; ++k)
-#pragma GCC unroll 3
-    for (int d = 1; d <= 3; ++d) {
-      t(d, 2 + 2 * k) = nu[k - 1][d - 1];
-      if (sides(k) == 1 || sides(k) == 2) t(d, 3 + 2 * k) = nk[k - 1][d - 1];
-      if (sides(k) == 1) {
-        t(d, 8 + 2 * k) = g1[k - 1][d - 1];
-        t(d, 9 + 2 * k) = g2[k - 1][d - 1];
-      }
+    for (int k = 1; k <= 3; ++k) {
+      const bool in = sides(k) == 1, ref = !in && sides(k) != -1 && is(k);
+      turns |= int(in || ref) << (k - 1);
+      bends |= int(in || ref || sides(k) == -1) << (k - 1);
+      patch |= int(in && mems(k)) << (k - 1);
     }
-  for (int k = 1; k <= 3; ++k) t(k, 8) = h[k - 1];
+  }
+  // Their angles, one call after another with nothing else to keep across
+  // them.
+  alignas(32) double sa[4], ca[4], ang[4] = {};
+  v13store4(sa, snv);
+  v13store4(ca, csv);
+  for (int k = 0; k < 3; ++k)
+    if (turns >> k & 1) ang[k] = std::atan2(sa[k], ca[k]);
+
+  // The rotations, one side a lane, continuous with the last ones (gamma
+  // holds them times the sides' weights): the angle less a0, moved by one
+  // turn to lie within half a turn of the last; the weight f of the
+  // element's metric, 0 while the two elements stay near each other's
+  // plane, 1 once folded (and for a side without patch), linear in between
+  // (as the membrane matrix blends the two).
+  constexpr double pi = 3.141592653589793, twopi = 6.283185307179586;
+  const vec13 zero = {}, one = {1.0, 1.0, 1.0, 1.0};
+  mask13 tm, bm, pm;
+  v13mask(turns, tm);
+  v13mask(bends, bm);
+  v13mask(patch, pm);
+  vec13 civ, g0, a0v, av, bv, y;
+  v13load3(ci.data(), civ);
+  v13load3(gamma.data(), g0);
+  v13load3(a0.data(), a0v);
+  v13load3(a.data(), av);
+  v13load3(b.data(), bv);
+  v13load(ang, y);
+  const vec13 prev = civ != 0.0 ? g0 / civ : zero;
+  y -= a0v;
+  const vec13 dy = y - prev;
+  y = dy > pi ? y - twopi : (dy < -pi ? y + twopi : y);
+  const vec13 gn = tm ? civ * y : g0;
+  v13store(gamma.data(), gn);
+  vec13 o;
+  v13abs(2.0 * gn + a0v, o);
+  const vec13 f = pm ? (o >= 1.5708 ? one : (o <= 0.7854 ? zero : (o - 0.7854) / 0.7854)) : one;
+  const vec13 gh = bm ? gn * h : zero;
+  // The sums over the sides in side order, (e11, e22, e12) and (k1, k2, k3)
+  // in the lanes: per side f times the element's metric (when f is not 0),
+  // 1 - f times the patch's (when f is not 1), its curvatures (b^2, a^2,
+  // -2ab) gamma h. A term passed over is a zero, which leaves a sum that
+  // started from +0 as it is.
+  vec13 ck[3];
+  v13columns(bv * bv, av * av, -(2.0 * av * bv), ck[0], ck[1], ck[2]);
+  vec13 e = zero, kv = zero;
+#pragma GCC unroll 3
+  for (int k = 0; k < 3; ++k) {
+    vec13 fk, gk;
+    v13splat(f[k], fk);
+    v13splat(gh[k], gk);
+    e += fk != 0.0 ? fk * mt : zero;
+    e += fk != 1.0 ? (1.0 - fk) * pg[k] : zero;
+    kv += ck[k] * gk;
+  }
+  double k1 = kv[0], k2 = kv[1], k3 = kv[2];
+  // The free-side correction, the same matrix as the bending matrix takes
+  // (none for an element with three neighbours).
+  double m[9];
+  if (!all_inner && free13(a, b, ci, sides.data(), is.data(), m)) {
+    const double c1 = k1, c2 = k2, c3 = k3;
+    k1 = m[0] * c1 + m[3] * c2 + m[6] * c3;
+    k2 = m[1] * c1 + m[4] * c2 + m[7] * c3;
+    k3 = m[2] * c1 + m[5] * c2 + m[8] * c3;
+  }
+  fvec<double, 6>& st = *stran;
+  constexpr double third = 1.0 / 3.0;
+  st(1) = e[0] * third;
+  st(2) = e[1] * third;
+  st(3) = e[2] * third;
+  st(4) = k1 * 2.0;
+  st(5) = k2 * 2.0;
+  st(6) = k3;
 }
 
 }  // namespace vosk::ele13_db
