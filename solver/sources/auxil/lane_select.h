@@ -15,10 +15,14 @@
 // one rounding (-ffp-contract=off), so both give the same bits. The
 // attribute goes on the definition only: the clones are local to their
 // file, and a caller elsewhere calls the one the processor was given.
+// A build may define VOSK_LANES_CLONES empty itself (-DVOSK_LANES_CLONES=)
+// to run the base build alone, so that both can be compared on one machine.
+#ifndef VOSK_LANES_CLONES
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 #define VOSK_LANES_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define VOSK_LANES_CLONES
+#endif
 #endif
 // The loops such a function calls: inlined into each build of it, so that
 // they take its vectors.
