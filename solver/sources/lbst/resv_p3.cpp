@@ -428,8 +428,13 @@ void resv_sec::batch_finish(const resv_staged& b, int& ierr) {
   const std::ptrdiff_t ld = gv.size(1);
   for (int j = 0; j < nc; ++j) {
     const int p = first + j;
-    const double v[4] = {L.v0[p], L.v1[p], L.v2[p], L.v3[p]};
-    for (int i = 0; i < nr; ++i) g[ld * j + i] = v[i];
+    double* to = g + ld * j;
+    // The four values of a layer written one by one: a loop of nr of them
+    // would become a call to memmove.
+    if (nr > 0) to[0] = L.v0[p];
+    if (nr > 1) to[1] = L.v1[p];
+    if (nr > 2) to[2] = L.v2[p];
+    if (nr > 3) to[3] = L.v3[p];
   }
 }
 
