@@ -117,7 +117,7 @@ class grains_of_one {
 // The sizes and thread counts of the grain benchmarks: (n, threads) with
 // the one-thread run of each size first.
 inline void grain_args(benchmark::internal::Benchmark* b) {
-  for (int n : {16, 32, 64, 128, 256, 512, 1024, 2048, 4096})
+  for (int n : {16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192})
     for (int t : {1, 2, 4, 8}) b->Args({n, t});
 }
 

@@ -32,8 +32,10 @@ namespace vosk {
 // thread counts the grain gives (2, 4 and 8 threads for 2, 4 and 8 grains)
 // all take at most 1/1.2 of the one-thread time of the same set. Speedups
 // at 2, 4 and 8 grains (the one-thread time of 2 grains):
-//   LBST 256: 1.25, 1.83, 3.70 (154 us); at 128 two threads gain nothing (0.99)
-//   NBST 256: 1.76, 3.04, 3.66 (217 us); at 128: 1.08
+//   LBST 512: 1.13-1.67, 1.76-2.19, 2.64-3.50 (364-509 us), four runs; at
+//     256 two threads gain 1.05-1.10 (the elements' stress steps in batches,
+//     a third of the earlier cost of an element)
+//   NBST 256: 1.38, 2.16, 3.37 (237 us); at 128: 1.00
 //   TLBST 64: 1.30, 1.52, 2.13 (112 us); at 32: 1.02
 //   TLBST heat 1024: 1.57, 2.08 (193 us); at 512: 0.79
 //   RBST 256: 1.27, 1.54, 2.38 (328 us); at 128: 0.95
@@ -54,7 +56,7 @@ namespace vosk {
 // more thread per further grain. They are constants of the program; tests
 // lower them to put small sets on several threads.
 namespace loop_grains {
-inline int lbst = 256;           // LBST internal forces (resv14)
+inline int lbst = 512;           // LBST internal forces (resv14)
 inline int nbst = 256;           // NBST internal forces (resv13)
 inline int tlbst = 64;           // TLBST internal forces (resv24)
 inline int tlbst_heat = 1024;    // TLBST heat residual (tres24)
