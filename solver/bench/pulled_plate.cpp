@@ -192,51 +192,59 @@ void BM_plate_nbst(benchmark::State& state) {
 
 // ---- what the machine gives a loop of arithmetic alone ----
 
-// BM_machine_arithmetic (argument: threads): 160 000 items of independent
-// arithmetic (roots, divisions, products and sums in registers, eight items
-// at a time in vectors, 1 to 2 microseconds an item on one thread, one
-// double written per item), in the force loops' schedule. Nothing is read
-// from memory, so its efficiency is what the machine's cores give any loop
-// bound by arithmetic when all of them work: on a machine whose cores share
-// their units or their clock, below 1 whatever the loop does. The force
-// loops' efficiencies are to be read against it.
+// BM_machine_chains, BM_machine_lanes (argument: threads): 160 000 items of
+// arithmetic in registers in the force loops' schedule, one double written
+// per item and nothing read from memory: chains, each item's roots and
+// divisions in a chain (bound by their latency), and lanes, products and
+// sums of 32 independent values a step (bound by the cores' arithmetic
+// units, as vectorised kernels are). Their efficiencies are what the
+// machine's cores give such loops when all of them work: on a machine whose
+// cores share their units or their clock, below 1 whatever the loop does.
+// The force loops' efficiencies are to be read against them.
 std::vector<double> pm_out;
 
+template <bool chains>
 void pm_items(int first, int last) {
   constexpr int lanes = 32;
-  for (int i = first; i < last; i += lanes) {
-    double x[lanes], y[lanes];
-    for (int k = 0; k < lanes; ++k) {
-      x[k] = 1.0 + 1.0e-7 * (i + k);
-      y[k] = 0.0;
-    }
-    for (int r = 0; r < 50; ++r) {
+  for (int i = first; i < last; i += chains ? 8 : 1) {
+    double x[lanes], y = 0.0;
+    for (int k = 0; k < lanes; ++k) x[k] = 1.0 + 1.0e-7 * (i + k);
+    if (chains) {
+      for (int r = 0; r < 50; ++r) {
 #pragma omp simd
-      for (int k = 0; k < lanes; ++k) {
-        x[k] = std::sqrt(x[k] * x[k] + 0.25) * 0.75 + 0.5 / (x[k] + 2.0);
-        y[k] += x[k] * 1.0e-3;
+        for (int k = 0; k < 8; ++k) x[k] = std::sqrt(x[k] * x[k] + 0.25) * 0.75 + 0.5 / (x[k] + 2.0);
       }
+      for (int k = 0; k < 8 && i + k < last; ++k) pm_out[std::size_t(i + k)] = x[k];
+      continue;
     }
-    for (int k = 0; k < lanes && i + k < last; ++k) pm_out[std::size_t(i + k)] = y[k];
+    for (int r = 0; r < 100; ++r) {
+#pragma omp simd
+      for (int k = 0; k < lanes; ++k) x[k] = x[k] * 0.9999 + 1.0e-4;
+    }
+    for (int k = 0; k < lanes; ++k) y += x[k];
+    pm_out[std::size_t(i)] = y;
   }
 }
 
-bench::one_thread one_arith;
-
-void BM_machine_arithmetic(benchmark::State& state) {
+template <bool chains>
+void pm_machine(benchmark::State& state, bench::one_thread& one) {
   const int n = 2 * pp_nx * pp_ny;
   pm_out.assign(std::size_t(n), 0.0);
   leave_busy_cores = false;
   const int ierr = 0;
-  bench::bench_forces(state, n, one_arith, ierr, [&] {
+  bench::bench_forces(state, n, one, ierr, [&] {
     const int nth = loop_threads(n, loop_grains::lbst);
     run_on_threads(nth, [&](int, int nt) {
       const int take = resv_elements_per_take(n, nt);
 #pragma omp for schedule(dynamic, 1)
-      for (int b = 0; b < (n + take - 1) / take; ++b) pm_items(b * take, std::min(n, (b + 1) * take));
+      for (int b = 0; b < (n + take - 1) / take; ++b) pm_items<chains>(b * take, std::min(n, (b + 1) * take));
     });
   });
 }
+
+bench::one_thread one_chains, one_lanes;
+void BM_machine_chains(benchmark::State& state) { pm_machine<true>(state, one_chains); }
+void BM_machine_lanes(benchmark::State& state) { pm_machine<false>(state, one_lanes); }
 
 // ---- the whole run ----
 
@@ -363,12 +371,14 @@ BENCHMARK(BM_plate_lbst)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(
 BENCHMARK(BM_plate_nbst)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_run_lbst)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_run_nbst)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_machine_arithmetic)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_machine_chains)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_machine_lanes)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 #else
 // The serial preset (no OpenMP): the same loops built serially, one thread.
 BENCHMARK(BM_plate_lbst)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_nbst)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_run_lbst)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_run_nbst)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_machine_arithmetic)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_machine_chains)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_machine_lanes)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 #endif
