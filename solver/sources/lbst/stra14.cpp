@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include "auxil/lane_select.h"
+#include "auxil/lanes4.h"
 #include "lbst/ele14_db.h"
 #include "lbst/twin_forces.h"
 
@@ -29,66 +30,16 @@ namespace vosk::ele14_db {
 
 namespace {
 
-typedef double lanes4 __attribute__((vector_size(32)));
-typedef double lanes2 __attribute__((vector_size(16)));
-// Lane masks: all ones keeps a lane, zero clears it (to +0).
-typedef long long mask4 __attribute__((vector_size(32)));
-typedef long long mask2 __attribute__((vector_size(16)));
-
-// The helpers take the groups by reference: a group of four passed by
-// value would be passed differently by the two builds.
-
-// p[0..3] (p[3] must exist).
-VOSK_LANES_INLINE void get4(const double* p, lanes4& v) { std::memcpy(&v, p, sizeof v); }
-// p[0..2], lane 3 zero.
-VOSK_LANES_INLINE void get3(const double* p, lanes4& v) {
-  lanes2 lo;
-  std::memcpy(&lo, p, sizeof lo);
-  const lanes2 hi = {p[2], 0.0};
-  v = __builtin_shufflevector(lo, hi, 0, 1, 2, 3);
-}
-// Lanes 0-3 into p[0..3]; lanes 0-2 into p[0..2]; lanes 0-1 into p[0..1].
-VOSK_LANES_INLINE void put4(double* p, const lanes4& v) { std::memcpy(p, &v, sizeof v); }
-VOSK_LANES_INLINE void put3(double* p, const lanes4& v) {
-  const lanes2 lo = __builtin_shufflevector(v, v, 0, 1);
-  std::memcpy(p, &lo, sizeof lo);
-  p[2] = v[2];
-}
-VOSK_LANES_INLINE void put2(double* p, const lanes2& v) { std::memcpy(p, &v, sizeof v); }
-
-// The lanes of v that m clears set to +0.
-VOSK_LANES_INLINE void keep(lanes4& v, const mask4& m) { v = (lanes4)((mask4)v & m); }
-VOSK_LANES_INLINE void keep(lanes2& v, const mask2& m) { v = (lanes2)((mask2)v & m); }
-
 // Node n (0-5) of the patch x(3, 6) (the last column is read with the
 // double before it, not the one after it).
 VOSK_LANES_INLINE void patch_node(const double* x, int n, lanes4& v) {
   if (n < 5) {
-    get4(x + 3 * n, v);
+    lanes_load4(x + 3 * n, v);
   } else {
     lanes4 w;
-    get4(x + 3 * n - 1, w);
+    lanes_load4(x + 3 * n - 1, w);
     v = __builtin_shufflevector(w, w, 1, 2, 3, 3);
   }
-}
-
-// w = u x v as vecpro forms it.
-VOSK_LANES_INLINE void cross(const lanes4& u, const lanes4& v, lanes4& w) {
-  w = __builtin_shufflevector(u, u, 1, 2, 0, 3) * __builtin_shufflevector(v, v, 2, 0, 1, 3) -
-      __builtin_shufflevector(u, u, 2, 0, 1, 3) * __builtin_shufflevector(v, v, 1, 2, 0, 3);
-}
-
-// s(i) = ((0 + r_i(0)) + r_i(1)) + r_i(2) of the four groups r_0..r_3: the
-// sums of lanes 0-2 in their order, each started from 0 as a scalar
-// accumulation is, all four at once.
-VOSK_LANES_INLINE void sums4(const lanes4& r0, const lanes4& r1, const lanes4& r2, const lanes4& r3, lanes4& s) {
-  const lanes4 lo01 = __builtin_shufflevector(r0, r1, 0, 4, 2, 6), lo23 = __builtin_shufflevector(r2, r3, 0, 4, 2, 6);
-  const lanes4 hi01 = __builtin_shufflevector(r0, r1, 1, 5, 3, 7), hi23 = __builtin_shufflevector(r2, r3, 1, 5, 3, 7);
-  const lanes4 c0 = __builtin_shufflevector(lo01, lo23, 0, 1, 4, 5);
-  const lanes4 c1 = __builtin_shufflevector(hi01, hi23, 0, 1, 4, 5);
-  const lanes4 c2 = __builtin_shufflevector(lo01, lo23, 2, 3, 6, 7);
-  const lanes4 zero = {};
-  s = ((zero + c0) + c1) + c2;
 }
 
 // The free-edge matrix m(3, 3) (column-major) of an element with one or two
@@ -131,11 +82,11 @@ VOSK_LANES_CLONES void stra14(const coef14& a, const coef14& b, const patch14& x
   // ratio of current to reference area.
   lanes4 p[3];
 #pragma GCC unroll 3
-  for (int i = 0; i < 3; ++i) get4(X + 3 * i, p[i]);
+  for (int i = 0; i < 3; ++i) lanes_load4(X + 3 * i, p[i]);
   const lanes4 e1 = ((zero - B[0] * p[0]) - B[1] * p[1]) - B[2] * p[2];
   const lanes4 e2 = ((zero + A[0] * p[0]) + A[1] * p[1]) + A[2] * p[2];
   lanes4 n3;
-  cross(e1, e2, n3);
+  lanes_cross(e1, e2, n3);
   const lanes4 nn = n3 * n3;
   const double ratio = std::sqrt(((0.0 + nn[0]) + nn[1]) + nn[2]);
   if (ratio > 0.0) n3 /= ratio;
@@ -170,9 +121,9 @@ VOSK_LANES_CLONES void stra14(const coef14& a, const coef14& b, const patch14& x
       const double vl = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
       lanes4 aj;
       if (j < 3)
-        get4(Aj, aj);
+        lanes_load4(Aj, aj);
       else
-        get3(Aj, aj);
+        lanes_load3(Aj, aj);
       const lanes4 tn = 2.0 * vl * aj - v;
       u1 = Bj[1] * tn - Bj[2] * ts;
       u2 = Bj[2] * tn + Bj[1] * ts;
@@ -187,26 +138,26 @@ VOSK_LANES_CLONES void stra14(const coef14& a, const coef14& b, const patch14& x
     h3 += aj * u1 - bj * u2;
     // The element's own tangents go first, with side 1's.
     if (j == 1) {
-      put4(T, e1);
-      put4(T + 3, e2);
+      lanes_store4(T, e1);
+      lanes_store4(T + 3, e2);
     }
-    put4(T + 6 * j, u1);
+    lanes_store4(T + 6 * j, u1);
     if (j < 3)
-      put4(T + 6 * j + 3, u2);
+      lanes_store4(T + 6 * j + 3, u2);
     else
-      put3(T + 6 * j + 3, u2);
+      lanes_store3(T + 6 * j + 3, u2);
   }
   double* H = h.data();
-  put4(H, h1);
-  put4(H + 3, h2);
-  put3(H + 6, h3);
-  put3(t3.data(), n3);
+  lanes_store4(H, h1);
+  lanes_store4(H + 3, h2);
+  lanes_store3(H + 6, h3);
+  lanes_store3(t3.data(), n3);
 
   if (!stran) return;
   // (C11, C22, C12, k1) and (k2, k3): the metric and h(:, c).t3.
   lanes4 s, k;
-  sums4(e1 * e1, e2 * e2, e1 * e2, h1 * n3, s);
-  sums4(h2 * n3, h3 * n3, zero, zero, k);
+  lanes_sums3_from_zero(e1 * e1, e2 * e2, e1 * e2, h1 * n3, s);
+  lanes_sums3_from_zero(h2 * n3, h3 * n3, zero, zero, k);
   double* S = stran->data();
   S[0] = s[0];
   S[1] = s[1];
@@ -248,21 +199,21 @@ VOSK_LANES_CLONES void bfle14_normal(double lb, const coef14& a, const coef14& b
   const lanes4 zero = {};
   // Change of the normal with the normal displacement of the own nodes.
   lanes4 g1, g2, n, m1, m2;
-  get4(t.data(), g1);
-  get4(t.data() + 3, g2);
-  get3(t3.data(), n);
-  cross(g2, n, m1);
-  cross(n, g1, m2);
+  lanes_load4(t.data(), g1);
+  lanes_load4(t.data() + 3, g2);
+  lanes_load3(t3.data(), n);
+  lanes_cross(g2, n, m1);
+  lanes_cross(n, g1, m2);
   m1 *= lb;
   m2 *= lb;
   // hm1(c) = h(:, c).m1 and hm2(c) = h(:, c).m2, each summed in d order.
   lanes4 hc[3];
-  get4(H, hc[0]);
-  get4(H + 3, hc[1]);
-  get3(H + 6, hc[2]);
+  lanes_load4(H, hc[0]);
+  lanes_load4(H + 3, hc[1]);
+  lanes_load3(H + 6, hc[2]);
   lanes4 s1, s2;  // (hm1(1:3), hm2(1)), (hm2(2:3), 0, 0)
-  sums4(hc[0] * m1, hc[1] * m1, hc[2] * m1, hc[0] * m2, s1);
-  sums4(hc[1] * m2, hc[2] * m2, zero, zero, s2);
+  lanes_sums3_from_zero(hc[0] * m1, hc[1] * m1, hc[2] * m1, hc[0] * m2, s1);
+  lanes_sums3_from_zero(hc[1] * m2, hc[2] * m2, zero, zero, s2);
   const lanes4 hm1[3] = {__builtin_shufflevector(s1, s1, 0, 0, 0, 0), __builtin_shufflevector(s1, s1, 1, 1, 1, 1),
                          __builtin_shufflevector(s1, s1, 2, 2, 2, 2)};
   const lanes4 hm2[3] = {__builtin_shufflevector(s1, s1, 3, 3, 3, 3), __builtin_shufflevector(s2, s2, 0, 0, 0, 0),
@@ -273,15 +224,15 @@ VOSK_LANES_CLONES void bfle14_normal(double lb, const coef14& a, const coef14& b
   // 0 or -0 (the lanes of the nodes a side's terms do not reach, masked to
   // 0) leaves it as it is.
   lanes4 bv, av;  // b(1:4, 0), a(1:4, 0): lane 3 is masked where it counts
-  get4(B, bv);
-  get4(A, av);
+  lanes_load4(B, bv);
+  lanes_load4(A, av);
   const mask4 first3 = {-1, -1, -1, 0};
   lanes4 lo[3];
   lanes2 hi[3];
 #pragma GCC unroll 3
   for (int c = 0; c < 3; ++c) {
     lo[c] = zero + (bv * hm1[c] - av * hm2[c]);
-    keep(lo[c], first3);
+    lanes_keep(lo[c], first3);
     hi[c] = lanes2{};
   }
 
@@ -298,36 +249,36 @@ VOSK_LANES_CLONES void bfle14_normal(double lb, const coef14& a, const coef14& b
       // ah nodes 5 and 6), 0 at the nodes it does not reach.
       lanes4 bk, ak, bn, an;
       lanes2 bh = {}, ah = {};
-      get4(j < 3 ? Bj : Bj - 1, bk);  // side 3 reads the double before, not the one after
-      get4(j < 3 ? Aj : Aj - 1, ak);
+      lanes_load4(j < 3 ? Bj : Bj - 1, bk);  // side 3 reads the double before, not the one after
+      lanes_load4(j < 3 ? Aj : Aj - 1, ak);
       if (j == 1) {  // nodes 4, 3, 2
         const mask4 reach = {0, -1, -1, -1};
         bn = __builtin_shufflevector(bk, bk, 0, 2, 1, 0);
-        keep(bn, reach);
+        lanes_keep(bn, reach);
         an = __builtin_shufflevector(ak, ak, 0, 2, 1, 0);
-        keep(an, reach);
+        lanes_keep(an, reach);
       } else if (j == 2) {  // nodes 5, 1, 3
         const mask4 reach = {-1, 0, -1, 0};
         const mask2 reach2 = {-1, 0};
         bn = __builtin_shufflevector(bk, bk, 1, 1, 2, 3);
-        keep(bn, reach);
+        lanes_keep(bn, reach);
         an = __builtin_shufflevector(ak, ak, 1, 1, 2, 3);
-        keep(an, reach);
+        lanes_keep(an, reach);
         bh = __builtin_shufflevector(bk, bk, 0, 1);
-        keep(bh, reach2);
+        lanes_keep(bh, reach2);
         ah = __builtin_shufflevector(ak, ak, 0, 1);
-        keep(ah, reach2);
+        lanes_keep(ah, reach2);
       } else {  // nodes 6, 2, 1, in lanes 1, 2, 3
         const mask4 reach = {-1, -1, 0, 0};
         const mask2 reach2 = {0, -1};
         bn = __builtin_shufflevector(bk, bk, 3, 2, 2, 3);
-        keep(bn, reach);
+        lanes_keep(bn, reach);
         an = __builtin_shufflevector(ak, ak, 3, 2, 2, 3);
-        keep(an, reach);
+        lanes_keep(an, reach);
         bh = __builtin_shufflevector(bk, bk, 0, 1);
-        keep(bh, reach2);
+        lanes_keep(bh, reach2);
         ah = __builtin_shufflevector(ak, ak, 0, 1);
-        keep(ah, reach2);
+        lanes_keep(ah, reach2);
       }
       lo[0] += bj * bn;
       lo[1] += aj * an;
@@ -341,17 +292,17 @@ VOSK_LANES_CLONES void bfle14_normal(double lb, const coef14& a, const coef14& b
         const mask4 at = {j == 1 ? -1 : 0, j == 2 ? -1 : 0, j == 3 ? -1 : 0, 0};
         const double w0 = bj * bj * ci(j), w1 = aj * aj * ci(j), w2 = 2.0 * aj * bj * ci(j);
         lanes4 v0 = {w0, w0, w0, w0}, v1 = {w1, w1, w1, w1}, v2 = {w2, w2, w2, w2};
-        keep(v0, at);
-        keep(v1, at);
-        keep(v2, at);
+        lanes_keep(v0, at);
+        lanes_keep(v1, at);
+        lanes_keep(v2, at);
         lo[0] += v0;
         lo[1] += v1;
         lo[2] -= v2;
       }
     } else if (is(j)) {
       lanes4 b3 = bv, a3 = av;
-      keep(b3, first3);
-      keep(a3, first3);
+      lanes_keep(b3, first3);
+      lanes_keep(a3, first3);
       const double c1 = Bj[1] * Bj[1] - Bj[2] * Bj[2], c2 = 2.0 * Bj[1] * Bj[2];
       const lanes4 d1 = c2 * b3 + c1 * a3, d2 = c1 * b3 - c2 * a3;
       lo[0] -= bj * d2;
@@ -360,8 +311,8 @@ VOSK_LANES_CLONES void bfle14_normal(double lb, const coef14& a, const coef14& b
     } else {
       ss[ns++] = j;
       lanes4 b3 = bv, a3 = av;
-      keep(b3, first3);
-      keep(a3, first3);
+      lanes_keep(b3, first3);
+      lanes_keep(a3, first3);
       lo[0] += bj * b3;
       lo[1] += aj * a3;
       lo[2] -= b3 * aj + bj * a3;
@@ -387,8 +338,8 @@ VOSK_LANES_CLONES void bfle14_normal(double lb, const coef14& a, const coef14& b
   }
 #pragma GCC unroll 3
   for (int c = 0; c < 3; ++c) {
-    put4(bl + 6 * c, lo[c]);
-    put2(bl + 6 * c + 4, hi[c]);
+    lanes_store4(bl + 6 * c, lo[c]);
+    lanes_store2(bl + 6 * c + 4, hi[c]);
   }
 }
 
@@ -400,11 +351,9 @@ VOSK_LANES_CLONES void patch_forces(const double* __restrict stine, const double
                                     const double* __restrict b, const double* __restrict t,
                                     const double* __restrict bl, const double* __restrict t3, bool shell,
                                     double* __restrict rl) {
-  using ele14_db::lanes2;
-  using ele14_db::lanes4;
   lanes4 t1, t2;  // t2 read with the double before it: t may end after it
-  ele14_db::get4(t, t1);
-  ele14_db::get4(t + 2, t2);
+  lanes_load4(t, t1);
+  lanes_load4(t + 2, t2);
   t2 = __builtin_shufflevector(t2, t2, 1, 2, 3, 3);
   // The membrane forces of the vertices i, in the lanes of the components.
   lanes4 f[3];
@@ -412,9 +361,9 @@ VOSK_LANES_CLONES void patch_forces(const double* __restrict stine, const double
   for (int i = 0; i < 3; ++i)
     f[i] = -b[i] * t1 * stine[0] + a[i] * t2 * stine[1] + (a[i] * t1 - b[i] * t2) * stine[2];
   if (!shell) {
-    ele14_db::put4(rl, f[0]);
-    ele14_db::put4(rl + 3, f[1]);
-    ele14_db::put3(rl + 6, f[2]);
+    lanes_store4(rl, f[0]);
+    lanes_store4(rl + 3, f[1]);
+    lanes_store3(rl + 6, f[2]);
     for (int m = 9; m < 18; ++m) rl[m] = 0.0;
     return;
   }
@@ -423,9 +372,9 @@ VOSK_LANES_CLONES void patch_forces(const double* __restrict stine, const double
   lanes2 w2;
   {
     lanes4 c0, c1, c2;
-    ele14_db::get4(bl, c0);
-    ele14_db::get4(bl + 6, c1);
-    ele14_db::get4(bl + 12, c2);
+    lanes_load4(bl, c0);
+    lanes_load4(bl + 6, c1);
+    lanes_load4(bl + 12, c2);
     w = c0 * stine[3] + c1 * stine[4] + c2 * stine[5];
     lanes2 d0, d1, d2;
     std::memcpy(&d0, bl + 4, sizeof d0);
@@ -433,16 +382,16 @@ VOSK_LANES_CLONES void patch_forces(const double* __restrict stine, const double
     std::memcpy(&d2, bl + 16, sizeof d2);
     w2 = d0 * stine[3] + d1 * stine[4] + d2 * stine[5];
   }
-  ele14_db::get3(t3, n);
+  lanes_load3(t3, n);
   const lanes4 zero = {};
   const lanes4 r0 = f[0] + w[0] * n, r1 = f[1] + w[1] * n, r2 = f[2] + w[2] * n;
   const lanes4 r3 = zero + w[3] * n, r4 = zero + w2[0] * n, r5 = zero + w2[1] * n;
-  ele14_db::put4(rl, r0);
-  ele14_db::put4(rl + 3, r1);
-  ele14_db::put4(rl + 6, r2);
-  ele14_db::put4(rl + 9, r3);
-  ele14_db::put4(rl + 12, r4);
-  ele14_db::put3(rl + 15, r5);
+  lanes_store4(rl, r0);
+  lanes_store4(rl + 3, r1);
+  lanes_store4(rl + 6, r2);
+  lanes_store4(rl + 9, r3);
+  lanes_store4(rl + 12, r4);
+  lanes_store3(rl + 15, r5);
 }
 
 }  // namespace vosk::lbst_twin

@@ -269,16 +269,16 @@ VOSK_LANES_CLONES void frc13(const fvec<double, 3>& a, const fvec<double, 3>& b,
   b13weights(a0, gamma, mems, we, wp);
   const double n1 = stine[0], n2 = stine[1], n3 = stine[2];
   // The nodal forces, one vector a node (components 1-3).
-  vec13 f[6] = {};
+  lanes4 f[6] = {};
   // The element's constant-strain terms: vertex n gets W (a(n) p - b(n) q)
   // with p = t2 n22 + t1 n12, q = t1 n11 + t2 n12 and W the sum of the
   // sides' element weights.
   const double we_sum = we[0] + we[1] + we[2];
   if (we_sum != 0.0) {
-    vec13 t1, t2;
-    v13load(t, t1);
-    v13load(t + 3, t2);
-    const vec13 p = we_sum * (t2 * n2 + t1 * n3), q = we_sum * (t1 * n1 + t2 * n3);
+    lanes4 t1, t2;
+    lanes_load4(t, t1);
+    lanes_load4(t + 3, t2);
+    const lanes4 p = we_sum * (t2 * n2 + t1 * n3), q = we_sum * (t1 * n1 + t2 * n3);
 #pragma GCC unroll 3
     for (int n = 0; n < 3; ++n) f[n] = a(n + 1) * p - b(n + 1) * q;
   }
@@ -288,16 +288,16 @@ VOSK_LANES_CLONES void frc13(const fvec<double, 3>& a, const fvec<double, 3>& b,
 #pragma GCC unroll 3
   for (int i = 0; i < 3; ++i) {
     if (wp[i] == 0.0) continue;
-    vec13 g1, g2;
-    v13load(t + 3 * (9 + 2 * i), g1);
+    lanes4 g1, g2;
+    lanes_load4(t + 3 * (9 + 2 * i), g1);
     if (i < 2)
-      v13load(t + 3 * (10 + 2 * i), g2);
+      lanes_load4(t + 3 * (10 + 2 * i), g2);
     else
-      v13load3(t + 3 * (10 + 2 * i), g2);  // the last column of t
-    const vec13 u = wp[i] * (g1 * n1 + g2 * n3), v = wp[i] * (g2 * n2 + g1 * n3);
+      lanes_load3(t + 3 * (10 + 2 * i), g2);  // the last column of t
+    const lanes4 u = wp[i] * (g1 * n1 + g2 * n3), v = wp[i] * (g2 * n2 + g1 * n3);
 #pragma GCC unroll 4
     for (int n = 0; n < 4; ++n) {
-      vec13& fn = f[n < 3 ? n : 3 + i];
+      lanes4& fn = f[n < 3 ? n : 3 + i];
       fn += cd(n + 1, 1, i + 1) * u + cd(n + 1, 2, i + 1) * v;
     }
   }
@@ -324,19 +324,19 @@ VOSK_LANES_CLONES void frc13(const fvec<double, 3>& a, const fvec<double, 3>& b,
 #pragma GCC unroll 3
       for (int n = 0; n < 3; ++n) tv[n] += rho * c(n + 1, i, 1);
       if (code == 1) {
-        vec13 tn;
-        v13load(t + 3 * (4 + 2 * (i - 1)), tn);
+        lanes4 tn;
+        lanes_load4(t + 3 * (4 + 2 * (i - 1)), tn);
 #pragma GCC unroll 3
         for (int j = 1; j <= 3; ++j) f[hh(j, i) - 1] += (rho * c(j, i, 2)) * tn;
       }
     }
-    vec13 t3;
-    v13load(t + 6, t3);
+    lanes4 t3;
+    lanes_load4(t + 6, t3);
 #pragma GCC unroll 3
     for (int n = 0; n < 3; ++n) f[n] += tv[n] * t3;
   }
 #pragma GCC unroll 6
-  for (int n = 0; n < 6; ++n) v13store(rl + 3 * n, f[n]);
+  for (int n = 0; n < 6; ++n) lanes_store3(rl + 3 * n, f[n]);
 }
 
 }  // namespace vosk::ele13_db

@@ -24,75 +24,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "auxil/lanes4.h"
 #include "nbst/ele13_db.h"
 
 namespace vosk::ele13_db {
-
-// Three-component vectors of the kernels in one register: components 1-3 in
-// lanes 0-2, lane 3 whatever its load brought along (never stored, never
-// summed). Each lane rounds as the scalar arithmetic of its component, so
-// the kernels give the bits of a component-by-component form. The helpers
-// take and give vectors by reference: by value they would change the
-// calling convention between the builds for different processors.
-typedef double vec13 __attribute__((vector_size(32)));
-// A mask of four lanes (all ones or zero), as comparisons of vec13 give.
-typedef long long mask13 __attribute__((vector_size(32)));
-
-// v = p(1:3), p(4) read alongside (it must exist).
-inline void v13load(const double* p, vec13& v) { std::memcpy(&v, p, sizeof v); }
-// v = p(1:3) at the end of an array.
-inline void v13load3(const double* p, vec13& v) { v = vec13{p[0], p[1], p[2], 0.0}; }
-inline void v13store(double* p, const vec13& v) {
-  p[0] = v[0];
-  p[1] = v[1];
-  p[2] = v[2];
-}
-// p(1:4) = v: p(4) gets lane 3, for a later store to put right.
-inline void v13store4(double* p, const vec13& v) { std::memcpy(p, &v, sizeof v); }
-// w = (s, s, s, s).
-inline void v13splat(double s, vec13& w) { w = vec13{s, s, s, s}; }
-inline double v13dot(const vec13& u, const vec13& v) {
-  const vec13 w = u * v;
-  return w[0] + w[1] + w[2];
-}
-// w = u x v.
-inline void v13cross(const vec13& u, const vec13& v, vec13& w) {
-  w = __builtin_shufflevector(u, u, 1, 2, 0, 3) * __builtin_shufflevector(v, v, 2, 0, 1, 3) -
-      __builtin_shufflevector(u, u, 2, 0, 1, 3) * __builtin_shufflevector(v, v, 1, 2, 0, 3);
-}
-// The sums of components 1-3 of four vectors, one a lane (each summed as
-// v13dot sums: the first two, then the third), by a transpose.
-inline void v13sum4(const vec13& p, const vec13& q, const vec13& r, const vec13& s, vec13& w) {
-  const vec13 pq0 = __builtin_shufflevector(p, q, 0, 4, 2, 6), pq1 = __builtin_shufflevector(p, q, 1, 5, 3, 7);
-  const vec13 rs0 = __builtin_shufflevector(r, s, 0, 4, 2, 6), rs1 = __builtin_shufflevector(r, s, 1, 5, 3, 7);
-  w = (__builtin_shufflevector(pq0, rs0, 0, 1, 4, 5) + __builtin_shufflevector(pq1, rs1, 0, 1, 4, 5)) +
-      __builtin_shufflevector(pq0, rs0, 2, 3, 6, 7);
-}
-// w = the square roots of the lanes of v.
-inline void v13sqrt(const vec13& v, vec13& w) {
-  w = vec13{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
-}
-// w = |v| lane by lane (the sign bits cleared).
-inline void v13abs(const vec13& v, vec13& w) {
-  constexpr long long magnitude = 0x7fffffffffffffff;
-  w = (vec13)((mask13)v & magnitude);
-}
-// The mask of the lanes whose bit is set in bits (bit i for lane i, bits
-// 0 to 7).
-inline void v13mask(int bits, mask13& m) {
-  static constexpr mask13 lanes[8] = {{0, 0, 0, 0},  {-1, 0, 0, 0},  {0, -1, 0, 0},  {-1, -1, 0, 0},
-                                      {0, 0, -1, 0}, {-1, 0, -1, 0}, {0, -1, -1, 0}, {-1, -1, -1, 0}};
-  m = lanes[bits];
-}
-// w0, w1, w2 = (p(i), q(i), r(i)) for lanes i = 0, 1, 2: the columns of the
-// rows p, q, r.
-inline void v13columns(const vec13& p, const vec13& q, const vec13& r, vec13& w0, vec13& w1, vec13& w2) {
-  const vec13 pq0 = __builtin_shufflevector(p, q, 0, 4, 2, 6), pq1 = __builtin_shufflevector(p, q, 1, 5, 3, 7);
-  const vec13 rr0 = __builtin_shufflevector(r, r, 0, 4, 2, 6), rr1 = __builtin_shufflevector(r, r, 1, 5, 3, 7);
-  w0 = __builtin_shufflevector(pq0, rr0, 0, 1, 4, 5);
-  w1 = __builtin_shufflevector(pq1, rr1, 0, 1, 4, 5);
-  w2 = __builtin_shufflevector(pq0, rr0, 2, 3, 6, 7);
-}
 
 // Membrane matrix. Side i blends the constant-strain terms of the element
 // with those of its four-node patch by the side angle |2 gamma(i) + a0(i)|:
