@@ -17,6 +17,8 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -160,5 +162,52 @@ template <class Body>
 void in_update_blocks(long long n, int per, Body&& body) {
   in_blocks(n, std::max(loop_grains::nodal_update / std::max(per, 1), 1), loop_grains::nodal_update_threads, body);
 }
+
+// The runs of a loop shared among the threads of a parallel region so that
+// each thread takes the same items on every call: thread tid of nt first
+// takes, in order, the runs of its own block of consecutive runs (the
+// tid-th of nt), then those left in the blocks of the threads after it. A
+// dynamic schedule hands an item to whichever thread comes free, so that
+// every step most items' data sits in the caches of another core (on the
+// development machine the cores form groups with a cache of their own, and
+// a line that another group holds takes 230 ns to fetch against 50 within
+// the group); with the blocks an item stays where it was, and a slow or
+// shared core still holds no one up, the others taking what it leaves.
+// Every run is taken by one thread once; which thread takes it depends on
+// timing, so the loops' results must not.
+class owned_runs {
+ public:
+  // Room for nt threads; called before the region.
+  void reserve(int nt) {
+    if (nt <= cap_) return;
+    blocks_ = std::make_unique<block[]>(std::size_t(nt));
+    cap_ = nt;
+  }
+  // Called by every thread tid of the region's nt (after reserve(nt)):
+  // body(run) for the runs 0 .. nruns - 1 this thread takes. Starts and
+  // ends with a barrier of the region (none on one thread).
+  template <class Body>
+  void run(int tid, int nt, int nruns, Body&& body) {
+    block& own = blocks_[std::size_t(tid)];
+    own.next.store(int(static_cast<long long>(nruns) * tid / nt), std::memory_order_relaxed);
+    own.end = int(static_cast<long long>(nruns) * (tid + 1) / nt);
+#pragma omp barrier
+    for (int k = 0; k < nt; ++k) {
+      block& b = blocks_[std::size_t((tid + k) % nt)];
+      for (int r = b.next.fetch_add(1, std::memory_order_relaxed); r < b.end;
+           r = b.next.fetch_add(1, std::memory_order_relaxed))
+        body(r);
+    }
+#pragma omp barrier
+  }
+
+ private:
+  struct alignas(64) block {
+    std::atomic<int> next{0};
+    int end = 0;
+  };
+  std::unique_ptr<block[]> blocks_;
+  int cap_ = 0;
+};
 
 }  // namespace vosk

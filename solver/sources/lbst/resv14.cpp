@@ -1,11 +1,13 @@
 // Internal forces of an LBST set (task RESVPL), in parallel over elements.
 //
-// The threads take the elements in runs (resv_elements_per_take) as they
-// come free (schedule(dynamic)), on as many threads as the set has grains
-// of elements (loop_threads.h; one thread without a parallel region), in
-// groups of consecutive elements (resv_groups): per element the patch
-// gather, the strains and the thermal factors, then the stress step of the
-// group's elements together, then per element the nodal forces.
+// The threads take the elements in runs (resv_elements_per_take), each its
+// own block of runs first and then what the others left (owned_runs), so
+// that an element stays on one core from step to step, on as many threads
+// as the set has grains of elements (loop_threads.h; one thread without a
+// parallel region), in groups of consecutive elements (resv_groups): per
+// element the patch gather, the strains and the thermal factors, then the
+// stress step of the group's elements together, then per element the nodal
+// forces.
 //
 // The nodal additions (resid, coorb, coort, ifact) go into the element's
 // own slots of the set (rf_force_sums.h), which the nodes gather after the
@@ -70,6 +72,8 @@ struct alignas(64) resv14_thread {
 };
 
 std::vector<std::unique_ptr<resv14_thread>> resv14_pool;
+// The runs of the element loop the threads share.
+owned_runs resv14_runs;
 
 // The slots of an element: its six patch nodes, then four master nodes for
 // each of its three sides when the set has hanging sides.
@@ -184,6 +188,7 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   // thread gets fewer than the loop's grain of elements.
   const int nth = loop_threads(nelem, loop_grains::lbst);
   if (int(resv14_pool.size()) < nth) resv14_pool.resize(std::size_t(nth));
+  resv14_runs.reserve(nth);
   int maxl = 1, maxv = 0;
   resv_largest_section(maxl, maxv);
 
@@ -320,7 +325,7 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     };
 
     resv_groups(
-        nelem, nt, sec, ttime, failed, [&](int ie) { return pe[ie - 1].p->matno; },
+        nelem, tid, nt, resv14_runs, sec, ttime, failed, [&](int ie) { return pe[ie - 1].p->matno; },
         [&](int isec) { sec.setup(isec, logst, tmloa, ttime, nullptr); }, stage, forces);
 
     // The nodes gather their slots in element order (the elements up to

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "auxil/farray.h"
+#include "auxil/loop_threads.h"
 #include "lbst/rotation_free_kernels.h"
 #include "matdb/bst_cache.h"
 #include "matdb/mat_dba.h"
@@ -267,22 +268,24 @@ inline bool resv_finish(resv_sec& sec, int k, int ie, double ttime, std::atomic<
   return ie <= failed.load(std::memory_order_relaxed);
 }
 
-// The element loop of a shell force set of nelem elements, inside the
-// threads' region of nt threads (or on one thread without it), in groups
-// of resv_sec::batch_most consecutive elements that the threads take as
-// they come free (take elements at a time, resv_elements_per_take): per
-// element of a group, in order, section(ie) its section (a change sets up
-// sec with setup(isec) after the staged elements are finished), then
-// stage(ie, k) its work up to its stress step, which it stages as element
-// k of the batch; then the batch's stress step, and per element, in order,
-// its finish (resv_finish) and forces(ie, k) its nodal forces, unless it
-// lies after a failed one. No element after a failed one is staged.
+// The element loop of a shell force set of nelem elements, thread tid of
+// the threads' region of nt threads (or on one thread without it), in
+// groups of resv_sec::batch_most consecutive elements, runs of which the
+// threads take (take elements at a time, resv_elements_per_take), each
+// thread those of its own block first (runs: owned_runs, reserved for nt
+// threads): per element of a group, in order, section(ie) its section (a
+// change sets up sec with setup(isec) after the staged elements are
+// finished), then stage(ie, k) its work up to its stress step, which it
+// stages as element k of the batch; then the batch's stress step, and per
+// element, in order, its finish (resv_finish) and forces(ie, k) its nodal
+// forces, unless it lies after a failed one. No element after a failed one
+// is staged. Ends with a barrier of the region.
 template <class Section, class Setup, class Stage, class Forces>
-void resv_groups(int nelem, int nt, resv_sec& sec, double ttime, std::atomic<int>& failed, Section section,
-                 Setup setup, Stage stage, Forces forces) {
+void resv_groups(int nelem, int tid, int nt, owned_runs& runs, resv_sec& sec, double ttime,
+                 std::atomic<int>& failed, Section section, Setup setup, Stage stage, Forces forces) {
   constexpr int group = resv_sec::batch_most;
   const int ngroups = (nelem + group - 1) / group;
-  [[maybe_unused]] const int take = std::max(resv_elements_per_take(nelem, nt) / group, 1);
+  const int take = std::max(resv_elements_per_take(nelem, nt) / group, 1);
   int osec = -1, staged = 0, at[group] = {};
   auto finish = [&] {
     sec.run_batch();
@@ -290,23 +293,25 @@ void resv_groups(int nelem, int nt, resv_sec& sec, double ttime, std::atomic<int
       if (resv_finish(sec, k, at[k], ttime, failed)) forces(at[k], k);
     staged = 0;
   };
-#pragma omp for schedule(dynamic, take)
-  for (int ig = 0; ig < ngroups; ++ig) {
-    const int last = std::min(nelem, (ig + 1) * group);
-    for (int ie = ig * group + 1; ie <= last; ++ie) {
-      if (ie > failed.load(std::memory_order_relaxed)) break;
-      const int isec = section(ie);
-      if (isec != osec) {
-        finish();
-        setup(isec);
-        osec = isec;
+  runs.run(tid, nt, (ngroups + take - 1) / take, [&](int run) {
+    const int glast = std::min(ngroups, (run + 1) * take);
+    for (int ig = run * take; ig < glast; ++ig) {
+      const int last = std::min(nelem, (ig + 1) * group);
+      for (int ie = ig * group + 1; ie <= last; ++ie) {
+        if (ie > failed.load(std::memory_order_relaxed)) break;
+        const int isec = section(ie);
+        if (isec != osec) {
+          finish();
+          setup(isec);
+          osec = isec;
+        }
+        at[staged] = ie;
+        stage(ie, staged);
+        ++staged;
       }
-      at[staged] = ie;
-      stage(ie, staged);
-      ++staged;
+      finish();
     }
-    finish();
-  }
+  });
 }
 
 // Makes the stops the threads of a force loop kept (pool: the threads'

@@ -1,10 +1,11 @@
 // Internal forces of an NBST set (task RESVPL), in parallel over elements.
 //
-// The threads take the elements in runs (resv_elements_per_take) as they
-// come free (schedule(dynamic)), on as many threads as the set has grains
-// of elements (loop_threads.h; one thread without a parallel region), in
-// groups of consecutive elements whose stress steps run together
-// (resv_groups). Per element: the patch (its
+// The threads take the elements in runs (resv_elements_per_take), each its
+// own block of runs first and then what the others left (owned_runs), so
+// that an element stays on one core from step to step, on as many threads
+// as the set has grains of elements (loop_threads.h; one thread without a
+// parallel region), in groups of consecutive elements whose stress steps
+// run together (resv_groups). Per element: the patch (its
 // vertices, the node across each inner side, the masters' face of a hanging
 // side, and for an element with a branching side the extended node list of
 // every element at that side), the strains (stra13), the thermal stretch,
@@ -85,6 +86,8 @@ struct alignas(64) resv13_thread {
 };
 
 std::vector<std::unique_ptr<resv13_thread>> resv13_pool;
+// The runs of the element loop the threads share.
+owned_runs resv13_runs;
 
 // The slots of an element: its patch (the six nodes, or the extended patch
 // of an element with a branching side: as many as the set's largest), then
@@ -243,6 +246,7 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   // The threads' work, sized for the largest section of the model.
   const int nth = loop_threads(nelem, loop_grains::nbst);
   if (int(resv13_pool.size()) < nth) resv13_pool.resize(std::size_t(nth));
+  resv13_runs.reserve(nth);
   int maxl = 1, maxv = 0;
   resv_largest_section(maxl, maxv);
 
@@ -458,7 +462,7 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     };
 
     resv_groups(
-        nelem, nt, sec, ttime, failed, [&](int ie) { return elset.pelems(ie).p->matno; },
+        nelem, tid, nt, resv13_runs, sec, ttime, failed, [&](int ie) { return elset.pelems(ie).p->matno; },
         [&](int isec) {
           sec.setup(isec, logst, tmloa, ttime, nullptr);
           w.caps = usage13_capacities(isec, sec.secty);

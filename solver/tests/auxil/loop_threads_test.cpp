@@ -6,7 +6,9 @@
 #include <omp.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "auxil/loop_threads.h"
@@ -132,4 +134,48 @@ TEST(LoopThreads, AStopMetInTheBodyOfOneThreadIsKeptForAfterTheLoop) {
   EXPECT_NO_THROW(run_on_threads(1, [&](int, int) { stop.raise(stress_stop::kind::bad_layer, 7, 0); }));
   EXPECT_EQ(stop.k, stress_stop::kind::bad_layer);
   EXPECT_EQ(stop.ielem, 7);
+}
+
+TEST(LoopThreads, OwnedRunsAreTakenOnceEachAndALateThreadsRunsByTheOthers) {
+  const lt_max_threads four(4);
+  owned_runs runs;
+  runs.reserve(4);
+  // One thread: the runs in order. Several: each run once, for counts
+  // below, at and above the thread count.
+  for (int nruns : {0, 1, 3, 4, 37, 1000}) {
+    std::vector<int> order;
+    run_on_threads(1, [&](int tid, int nt) { runs.run(tid, nt, nruns, [&](int r) { order.push_back(r); }); });
+    ASSERT_EQ(int(order.size()), nruns);
+    for (int r = 0; r < nruns; ++r) EXPECT_EQ(order[std::size_t(r)], r);
+
+    std::vector<std::atomic<int>> taken(std::size_t(nruns) + 1);
+    run_on_threads(4, [&](int tid, int nt) {
+      runs.run(tid, nt, nruns, [&](int r) { taken[std::size_t(r)].fetch_add(1); });
+    });
+    for (int r = 0; r < nruns; ++r) EXPECT_EQ(taken[std::size_t(r)].load(), 1) << nruns << " " << r;
+  }
+  // Each thread's first run is the first of its own block: every thread
+  // waits in its first run until all have begun one, so none can have
+  // taken another's yet. Thread 0 then stalls in it, and the others take
+  // all the rest, its block included; still every run once.
+  std::vector<std::atomic<int>> by(40);
+  for (auto& b : by) b.store(-1);
+  std::atomic<int> begun{0};
+  int first[4] = {-1, -1, -1, -1}, count[4] = {0, 0, 0, 0};
+  run_on_threads(4, [&](int tid, int nt) {
+    runs.run(tid, nt, 40, [&](int r) {
+      int none = -1;
+      EXPECT_TRUE(by[std::size_t(r)].compare_exchange_strong(none, tid)) << r;
+      if (count[tid]++ == 0) {
+        first[tid] = r;
+        begun.fetch_add(1);
+        while (begun.load() < nt) std::this_thread::yield();
+        if (tid == 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+    });
+  });
+  for (int t = 0; t < 4; ++t) EXPECT_EQ(first[t], 10 * t) << t;
+  EXPECT_EQ(count[0], 1);
+  EXPECT_EQ(count[0] + count[1] + count[2] + count[3], 40);
+  for (int r = 0; r < 40; ++r) EXPECT_GE(by[std::size_t(r)].load(), 0) << r;
 }
