@@ -163,6 +163,12 @@ void in_update_blocks(long long n, int per, Body&& body) {
   in_blocks(n, std::max(loop_grains::nodal_update / std::max(per, 1), 1), loop_grains::nodal_update_threads, body);
 }
 
+// Sets the n values from p to zero in the explicit update's blocks (a
+// nodal or equation array before the step adds into it).
+inline void zero_in_update_blocks(double* p, long long n) {
+  in_update_blocks(n, 1, [p](long long b, long long e) { std::fill(p + b, p + e, 0.0); });
+}
+
 // The runs of a loop shared among the threads of a parallel region so that
 // each thread takes the same items on every call: thread tid of nt first
 // takes, in order, the runs of its own block of consecutive runs (the

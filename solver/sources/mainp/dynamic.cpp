@@ -1,6 +1,7 @@
 #include "mainp/dynamic.h"
 
 #include "autoRefinement/mautorefinement.h"
+#include "auxil/loop_threads.h"
 #include "input/fio.h"
 #include "input/openfi.h"
 #include "input/runend.h"
@@ -150,7 +151,7 @@ void dynamic(std::string& actio, int& ircon, int nrest, int kstep, int& istop, i
     timing(13, 2);
 
     timing(14, 1);
-    npo_db::resid.fill(0.0);
+    zero_in_update_blocks(npo_db::resid.data(), npo_db::resid.size());
     trace("elemnt RESVPL");
     elemnt(etask::RESVPL, {.deltc = &dtime, .ttime = &ttime, .istop = &istop});
     if (therm) {

@@ -95,7 +95,7 @@ void explit(bool& flag) {
     for (int k = 1; k <= neq; ++k) damp_db::dispr(k) += ddisp(k);
 
   // Out-of-balance force: internal forces ...
-  std::fill(ddisp.begin(), ddisp.end(), 0.0);
+  zero_in_update_blocks(dd, ddisp.size());
   ensve1(ndofn * npoin, npo_db::ifpre.data(), npo_db::resid.data(), dd, kinc_db::npsdf, kinc_db::nesdf,
          kinc_db::ftsdf);
 
