@@ -202,6 +202,7 @@ void BM_plate_nbst(benchmark::State& state) {
 // cores share their units or their clock, below 1 whatever the loop does.
 // The force loops' efficiencies are to be read against them.
 std::vector<double> pm_out;
+owned_runs pm_runs;
 
 template <bool chains>
 void pm_items(int first, int last) {
@@ -234,10 +235,11 @@ void pm_machine(benchmark::State& state, bench::one_thread& one) {
   const int ierr = 0;
   bench::bench_forces(state, n, one, ierr, [&] {
     const int nth = loop_threads(n, loop_grains::lbst);
-    run_on_threads(nth, [&](int, int nt) {
+    pm_runs.reserve(nth);
+    run_on_threads(nth, [&](int tid, int nt) {
       const int take = resv_elements_per_take(n, nt);
-#pragma omp for schedule(dynamic, 1)
-      for (int b = 0; b < (n + take - 1) / take; ++b) pm_items<chains>(b * take, std::min(n, (b + 1) * take));
+      pm_runs.run(tid, nt, (n + take - 1) / take,
+                  [&](int b) { pm_items<chains>(b * take, std::min(n, (b + 1) * take)); });
     });
   });
 }
