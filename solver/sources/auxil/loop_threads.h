@@ -162,6 +162,11 @@ template <class Body>
 void in_update_blocks(long long n, int per, Body&& body) {
   in_blocks(n, std::max(loop_grains::nodal_update / std::max(per, 1), 1), loop_grains::nodal_update_threads, body);
 }
+// The threads in_update_blocks(n, per, ...) runs on.
+inline int update_threads(long long n, int per) {
+  return std::min(loop_threads(n, std::max(loop_grains::nodal_update / std::max(per, 1), 1)),
+                  std::max(loop_grains::nodal_update_threads, 1));
+}
 
 // Sets the n values from p to zero in the explicit update's blocks (a
 // nodal or equation array before the step adds into it).
@@ -189,31 +194,63 @@ class owned_runs {
     blocks_ = std::make_unique<block[]>(std::size_t(nt));
     cap_ = nt;
   }
-  // Called by every thread tid of the region's nt (after reserve(nt)):
-  // body(run) for the runs 0 .. nruns - 1 this thread takes. Starts and
+  // Opens a loop of nruns runs, and of a second list of nruns2 runs taken
+  // alongside, for the region of nt threads that takes it: on one thread,
+  // before the region (the loop then starts without a barrier: a thread
+  // that the system starts late finds its runs taken by the others) or in
+  // a single construct of it (whose barrier starts the loop).
+  void open(int nt, int nruns, int nruns2 = 0) {
+    reserve(nt);
+    for (int t = 0; t < nt; ++t) {
+      block& b = blocks_[std::size_t(t)];
+      b.next[0].store(int(static_cast<long long>(nruns) * t / nt), std::memory_order_relaxed);
+      b.end[0] = int(static_cast<long long>(nruns) * (t + 1) / nt);
+      b.next[1].store(int(static_cast<long long>(nruns2) * t / nt), std::memory_order_relaxed);
+      b.end[1] = int(static_cast<long long>(nruns2) * (t + 1) / nt);
+    }
+    open_ = nt;
+  }
+  // Thread tid takes the opened runs: body(run) for the first list and
+  // body2(run) for the second, those of its own block first (the first
+  // list's, then the second's), then block by block those left in the
+  // blocks after it (all blocks, should the region have fewer threads than
+  // were opened). No barrier: the loop ends at the region's next one.
+  template <class Body, class Body2>
+  void take(int tid, Body&& body, Body2&& body2) {
+    const int nb = std::max(open_, 1);
+    for (int k = 0; k < nb; ++k) {
+      block& b = blocks_[std::size_t((tid + k) % nb)];
+      for (int r = b.next[0].fetch_add(1, std::memory_order_relaxed); r < b.end[0];
+           r = b.next[0].fetch_add(1, std::memory_order_relaxed))
+        body(r);
+      for (int r = b.next[1].fetch_add(1, std::memory_order_relaxed); r < b.end[1];
+           r = b.next[1].fetch_add(1, std::memory_order_relaxed))
+        body2(r);
+    }
+  }
+  template <class Body>
+  void take(int tid, Body&& body) {
+    take(tid, body, [](int) {});
+  }
+  // Called by every thread tid of the region's nt: body(run) for the runs
+  // 0 .. nruns - 1 this thread takes; opened in a single construct, and
   // ends with a barrier of the region (none on one thread).
   template <class Body>
   void run(int tid, int nt, int nruns, Body&& body) {
-    block& own = blocks_[std::size_t(tid)];
-    own.next.store(int(static_cast<long long>(nruns) * tid / nt), std::memory_order_relaxed);
-    own.end = int(static_cast<long long>(nruns) * (tid + 1) / nt);
-#pragma omp barrier
-    for (int k = 0; k < nt; ++k) {
-      block& b = blocks_[std::size_t((tid + k) % nt)];
-      for (int r = b.next.fetch_add(1, std::memory_order_relaxed); r < b.end;
-           r = b.next.fetch_add(1, std::memory_order_relaxed))
-        body(r);
-    }
+#pragma omp single
+    open(nt, nruns);
+    take(tid, body);
 #pragma omp barrier
   }
 
  private:
   struct alignas(64) block {
-    std::atomic<int> next{0};
-    int end = 0;
+    std::atomic<int> next[2] = {0, 0};
+    int end[2] = {0, 0};
   };
   std::unique_ptr<block[]> blocks_;
   int cap_ = 0;
+  int open_ = 0;  // the blocks of the open loop
 };
 
 }  // namespace vosk

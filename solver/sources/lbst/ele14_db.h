@@ -15,6 +15,8 @@
 // neighbour's vertex opposite the shared side) is lnods(3+i).
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -82,8 +84,18 @@ struct alignas(64) shear14_row {
   double b[3] = {}, a[3] = {};
   int across[3] = {};
 
-  // From element e at position ie (1-based) and its neighbours.
+  // From element e at position ie (1-based) and its neighbours. The row
+  // is written only where it differs: it is the same from step to step
+  // until the mesh changes, and a line left clean is not written back.
   void take(const ele14& e, int ie) {
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    bool same = true;
+    for (int j = 0; j < 3; ++j) {
+      const int nb = e.lside(j + 1);
+      same = same && bits(b[j]) == bits(e.b(j + 1, 0)) && bits(a[j]) == bits(e.a(j + 1, 0)) &&
+             across[j] == (nb > 0 ? nb : ie) - 1;
+    }
+    if (same) return;
     for (int j = 0; j < 3; ++j) {
       b[j] = e.b(j + 1, 0);
       a[j] = e.a(j + 1, 0);

@@ -72,8 +72,9 @@ struct alignas(64) resv14_thread {
 };
 
 std::vector<std::unique_ptr<resv14_thread>> resv14_pool;
-// The runs of the element loop the threads share.
-owned_runs resv14_runs;
+// The runs of the element loop the threads share, and of the gather and
+// shear pass after it.
+owned_runs resv14_runs, resv14_after;
 
 // The slots of an element: its six patch nodes, then four master nodes for
 // each of its three sides when the set has hanging sides.
@@ -189,6 +190,7 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   const int nth = loop_threads(nelem, loop_grains::lbst);
   if (int(resv14_pool.size()) < nth) resv14_pool.resize(std::size_t(nth));
   resv14_runs.reserve(nth);
+  resv14_after.reserve(nth);
   int maxl = 1, maxv = 0;
   resv_largest_section(maxl, maxv);
 
@@ -211,8 +213,21 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   // ones add nothing (those computed meanwhile on other threads included).
   alignas(64) std::atomic<int> failed{ierr == 1 ? 0 : INT_MAX};
 
-  run_on_threads(nth, [&](int tid, int nt) {
-    [[maybe_unused]] const int chunk = (nelem + nt - 1) / nt;
+  // The element loop's runs, and those of the gather and of the shear
+  // pass after it (the gather's again, in the region, when its table is
+  // built anew), opened before the region: a thread the system starts late
+  // holds up no one.
+  const int per_run = resv_groups_per_run(nelem, nth);
+  const int etake = resv_elements_per_take(nelem, nth);
+  int ntake = 1;
+  const auto open_after = [&] {
+    ntake = slots_nodes_per_take(slots.nodes(), nth);
+    resv14_after.open(nth, (slots.nodes() + ntake - 1) / ntake, (nelem + etake - 1) / etake);
+  };
+  resv14_runs.open(nth, resv_group_runs(nelem, per_run));
+  open_after();
+
+  run_on_threads(nth, [&](int tid, int) {
     std::unique_ptr<resv14_thread>& own = resv14_pool[std::size_t(tid)];
     if (!own) own = std::make_unique<resv14_thread>();
     resv14_thread& w = *own;
@@ -325,23 +340,35 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     };
 
     resv_groups(
-        nelem, tid, nt, resv14_runs, sec, ttime, failed, [&](int ie) { return pe[ie - 1].p->matno; },
+        nelem, per_run, tid, resv14_runs, sec, ttime, failed, [&](int ie) { return pe[ie - 1].p->matno; },
         [&](int isec) { sec.setup(isec, logst, tmloa, ttime, nullptr); }, stage, forces);
 
     // The nodes gather their slots in element order (the elements up to
     // a failed one), the table renewed first when a slot's node changed.
-    slots.refresh();
-    slots_gather(slots, std::min(nelem, failed.load(std::memory_order_relaxed)), resid, bottom, coorb, top, coort,
-                 ifact);
-
-    // Transverse shear forces from this step's moments of the element and
-    // of its neighbours (its own across a free side).
-#pragma omp for schedule(static, chunk)
-    for (int ie = 1; ie <= nelem; ++ie) {
-      if (failed.load(std::memory_order_relaxed) != INT_MAX) continue;
-      if (ie + resv14_shear_ahead <= nelem) __builtin_prefetch(&pe[ie + resv14_shear_ahead - 1].p->stint(7), 1);
-      shear[ie - 1].put(*pe[ie - 1].p, moms);
-    }
+    // After the element loop, in one loop of runs taken as the element
+    // loop's are: the nodes gather their slots in element order (the
+    // elements up to a failed one), and the transverse shear forces come
+    // from this step's moments of the element and of its neighbours (its
+    // own across a free side).
+    resv_end_loop(slots, open_after);
+    const int last = std::min(nelem, failed.load(std::memory_order_relaxed));
+    const bool whole = failed.load(std::memory_order_relaxed) == INT_MAX;
+    const int nn = slots.nodes();
+    resv14_after.take(
+        tid,
+        [&](int r) {
+          slots_gather_nodes(slots, last, resid, bottom, coorb, top, coort, ifact, r * ntake + 1,
+                             std::min(nn, (r + 1) * ntake) + 1);
+        },
+        [&](int r) {
+          if (!whole) return;
+          const int elast = std::min(nelem, (r + 1) * etake);
+          for (int ie = r * etake + 1; ie <= elast; ++ie) {
+            if (ie + resv14_shear_ahead <= elast)
+              __builtin_prefetch(&pe[ie + resv14_shear_ahead - 1].p->stint(7), 1);
+            shear[ie - 1].put(*pe[ie - 1].p, moms);
+          }
+        });
   });
 
   // The stops found in the loop, the first in loop order made here.

@@ -268,24 +268,36 @@ inline bool resv_finish(resv_sec& sec, int k, int ie, double ttime, std::atomic<
   return ie <= failed.load(std::memory_order_relaxed);
 }
 
+// The groups of resv_sec::batch_most consecutive elements that a run of a
+// shell force loop of nelem elements on nt threads takes
+// (resv_elements_per_take), and the loop's runs.
+inline int resv_groups_per_run(int nelem, int nt) {
+  return std::max(resv_elements_per_take(nelem, nt) / resv_sec::batch_most, 1);
+}
+inline int resv_group_runs(int nelem, int per_run) {
+  const int ngroups = (nelem + resv_sec::batch_most - 1) / resv_sec::batch_most;
+  return (ngroups + per_run - 1) / per_run;
+}
+
 // The element loop of a shell force set of nelem elements, thread tid of
-// the threads' region of nt threads (or on one thread without it), in
-// groups of resv_sec::batch_most consecutive elements, runs of which the
-// threads take (take elements at a time, resv_elements_per_take), each
-// thread those of its own block first (runs: owned_runs, reserved for nt
-// threads): per element of a group, in order, section(ie) its section (a
+// the threads' region (or on one thread without it), in groups of
+// resv_sec::batch_most consecutive elements, runs of per_run groups of
+// which the threads take, each thread those of its own block first (runs:
+// owned_runs, opened before the region for resv_group_runs(nelem, per_run)
+// runs): per element of a group, in order, section(ie) its section (a
 // change sets up sec with setup(isec) after the staged elements are
 // finished), then stage(ie, k) its work up to its stress step, which it
 // stages as element k of the batch; then the batch's stress step, and per
 // element, in order, its finish (resv_finish) and forces(ie, k) its nodal
 // forces, unless it lies after a failed one. No element after a failed one
-// is staged. Ends with a barrier of the region.
+// is staged. No barrier: the caller's next barrier ends the loop (every
+// element's forces are in its slots after it).
 template <class Section, class Setup, class Stage, class Forces>
-void resv_groups(int nelem, int tid, int nt, owned_runs& runs, resv_sec& sec, double ttime,
+void resv_groups(int nelem, int per_run, int tid, owned_runs& runs, resv_sec& sec, double ttime,
                  std::atomic<int>& failed, Section section, Setup setup, Stage stage, Forces forces) {
   constexpr int group = resv_sec::batch_most;
   const int ngroups = (nelem + group - 1) / group;
-  const int take = std::max(resv_elements_per_take(nelem, nt) / group, 1);
+  const int take = per_run;
   int osec = -1, staged = 0, at[group] = {};
   auto finish = [&] {
     sec.run_batch();
@@ -293,7 +305,7 @@ void resv_groups(int nelem, int tid, int nt, owned_runs& runs, resv_sec& sec, do
       if (resv_finish(sec, k, at[k], ttime, failed)) forces(at[k], k);
     staged = 0;
   };
-  runs.run(tid, nt, (ngroups + take - 1) / take, [&](int run) {
+  runs.take(tid, [&](int run) {
     const int glast = std::min(ngroups, (run + 1) * take);
     for (int ig = run * take; ig < glast; ++ig) {
       const int last = std::min(nelem, (ig + 1) * group);
@@ -312,6 +324,19 @@ void resv_groups(int nelem, int tid, int nt, owned_runs& runs, resv_sec& sec, do
       finish();
     }
   });
+}
+
+// Ends the element loop of a shell force set with a barrier of the region,
+// and renews the set's gather table when a slot's node changed in it: the
+// runs of the loops after it are then opened again by reopen() on one
+// thread (whose barrier ends this).
+template <class Slots, class Reopen>
+void resv_end_loop(Slots& slots, Reopen&& reopen) {
+#pragma omp barrier
+  if (slots.refresh()) {
+#pragma omp single
+    reopen();
+  }
 }
 
 // Makes the stops the threads of a force loop kept (pool: the threads'

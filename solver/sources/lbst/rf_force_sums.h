@@ -128,22 +128,34 @@ struct nodal_slots {
   // The table, built by one thread when a slot's node changed in the loop
   // just ended; called by every thread of the region after the loop's
   // barrier (nothing writes the flag until the next call), with a barrier
-  // at its end when it builds.
-  void refresh() {
-    if (std::atomic_ref<int>(changed).load(std::memory_order_relaxed) == 0) return;
+  // at its end when it builds, and true then.
+  bool refresh() {
+    if (std::atomic_ref<int>(changed).load(std::memory_order_relaxed) == 0) return false;
 #pragma omp single
     build();
+    return true;
   }
+  // The nodes of the table.
+  int nodes() const { return std::max(int(gptr.size()) - 1, 0); }
 };
+
+// The nodes of a gather of nn nodes on nt threads that a thread takes at a
+// time: 512, or fewer so that every thread has at least four takes.
+inline int slots_nodes_per_take(int nn, int nt) {
+  const int four = 4 * std::max(nt, 1);
+  return std::clamp((nn + four - 1) / four, 1, 512);
+}
 
 namespace slots_detail {
 
 // How many table entries ahead the gather asks for a slot's values.
 constexpr int slots_ahead = 16;
 
+// The gather of the table's nodes gnode(m), m = mb .. me - 1, into to (see
+// gather below).
 template <int NC, bool surfaces>
-void gather(const nodal_slots<NC>& s, int last, rmat& to, bool bottom, rmat* coorb, bool top, rmat* coort,
-            ivec* ifact) {
+void gather_nodes(const nodal_slots<NC>& s, int last, rmat& to, bool bottom, rmat* coorb, bool top, rmat* coort,
+                  ivec* ifact, int mb, int me) {
   const int nn = s.gptr.size() - 1;
   const double* v = s.val.data();
   const bool all = last >= s.nelem;
@@ -154,8 +166,7 @@ void gather(const nodal_slots<NC>& s, int last, rmat& to, bool bottom, rmat* coo
   const int* gent = s.gent.data();
   const int* gvert = s.gvert.data();
   const int nent = nn > 0 ? gptr[nn] - 1 : 0;
-#pragma omp for schedule(static) nowait
-  for (int m = 1; m <= nn; ++m) {
+  for (int m = mb; m < me; ++m) {
     const int n = gnode[m - 1];
     double* tn = to.ptr(1, n);
     double r[NC];
@@ -185,6 +196,16 @@ void gather(const nodal_slots<NC>& s, int last, rmat& to, bool bottom, rmat* coo
   }
 }
 
+// The gather of every node of the table, the nodes shared out among the
+// threads of the region (a worksharing loop without a barrier at its end).
+template <int NC, bool surfaces>
+void gather(const nodal_slots<NC>& s, int last, rmat& to, bool bottom, rmat* coorb, bool top, rmat* coort,
+            ivec* ifact) {
+  const int nn = s.gptr.size() - 1;
+#pragma omp for schedule(static) nowait
+  for (int m = 1; m <= nn; ++m) gather_nodes<NC, surfaces>(s, last, to, bottom, coorb, top, coort, ifact, m, m + 1);
+}
+
 }  // namespace slots_detail
 
 // The gather into the nodal values to(c, n), c = 1 .. 3, of the slots of
@@ -203,6 +224,16 @@ inline void slots_gather(const nodal_slots<3>& s, int last, rmat& to, bool botto
     slots_detail::gather<3, true>(s, last, to, bottom, &coorb, top, &coort, &ifact);
   else
     slots_detail::gather<3, false>(s, last, to, false, nullptr, false, nullptr, nullptr);
+}
+
+// The same for the table's nodes mb .. me - 1 alone (1-based: a run of
+// the nodes that a thread takes), outside a worksharing loop.
+inline void slots_gather_nodes(const nodal_slots<3>& s, int last, rmat& to, bool bottom, rmat& coorb, bool top,
+                               rmat& coort, ivec& ifact, int mb, int me) {
+  if (bottom || top)
+    slots_detail::gather_nodes<3, true>(s, last, to, bottom, &coorb, top, &coort, &ifact, mb, me);
+  else
+    slots_detail::gather_nodes<3, false>(s, last, to, false, nullptr, false, nullptr, nullptr, mb, me);
 }
 
 // The same for the plane families: to(c, n), c = 1, 2.

@@ -1,6 +1,8 @@
 #include "mainp/explit.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <span>
 
 #include "auxil/loop_threads.h"
@@ -31,6 +33,10 @@ const imat* id = nullptr;
 // sized when the number of sets changes, that is once per strategy.
 rvec facts;
 rvec factv;
+
+// The step's assembly of the internal and of the contact forces into the
+// equations, on the threads.
+equation_gather resid_sums, contact_sums;
 
 void size_to(rvec& v, int n) {
   if (!v.allocated() || v.size() != n) v.allocate(n);
@@ -95,9 +101,8 @@ void explit(bool& flag) {
     for (int k = 1; k <= neq; ++k) damp_db::dispr(k) += ddisp(k);
 
   // Out-of-balance force: internal forces ...
-  zero_in_update_blocks(dd, ddisp.size());
-  ensve1(ndofn * npoin, npo_db::ifpre.data(), npo_db::resid.data(), dd, kinc_db::npsdf, kinc_db::nesdf,
-         kinc_db::ftsdf);
+  resid_sums.assign(ndofn * npoin, npo_db::ifpre.data(), npo_db::resid.data(), dd, ddisp.size(), kinc_db::npsdf,
+                    kinc_db::nesdf, kinc_db::ftsdf);
 
   // ... minus the load sets times their curve values.
   if (nload > 0) {
@@ -158,8 +163,8 @@ void explit(bool& flag) {
 
   // Contact forces, stored in the sense of the internal forces.
   if (ctrl_db::numct > 0)
-    ensve1(ctrl_db::ndimc * npoin, id->data(), npo_db::fcont.data(), dd, kinc_db::npsdf, kinc_db::nesdf,
-           kinc_db::ftsdf);
+    contact_sums.add(ctrl_db::ndimc * npoin, id->data(), npo_db::fcont.data(), dd, kinc_db::npsdf, kinc_db::nesdf,
+                     kinc_db::ftsdf);
 
   // Accelerations, then the mid-step velocities with the mean of the last
   // two increments, and the increments of the step: equation by equation,
@@ -280,6 +285,112 @@ void ensve1(int n, const int* lm, const double* locvc, double* glovc, const ivec
   }
 }
 
+void equation_gather::add(int n, const int* lm, const double* locvc, double* glovc, const ivec& npsdf,
+                          const ivec& nesdf, const rvec& ftsdf) {
+  gather(n, lm, locvc, glovc, 0, false, npsdf, nesdf, ftsdf);
+}
+
+void equation_gather::assign(int n, const int* lm, const double* locvc, double* glovc, long long nglo,
+                             const ivec& npsdf, const ivec& nesdf, const rvec& ftsdf) {
+  gather(n, lm, locvc, glovc, nglo, true, npsdf, nesdf, ftsdf);
+}
+
+void equation_gather::gather(int n, const int* lm, const double* locvc, double* glovc, long long nglo, bool clear,
+                             const ivec& npsdf, const ivec& nesdf, const rvec& ftsdf) {
+  if (update_threads(std::max<long long>(n, nglo), 1) <= 1) {
+    if (clear) std::fill(glovc, glovc + nglo, 0.0);
+    ensve1(n, lm, locvc, glovc, npsdf, nesdf, ftsdf);
+    return;
+  }
+  if (!current(n, lm, npsdf, nesdf, ftsdf)) build(n, lm, npsdf, nesdf, ftsdf);
+  const int* ptr = ptr_.data();
+  const int* src = src_.data();
+  const int* dsrc = dsrc_.data();
+  const double* dfac = dfac_.data();
+  const long long top = top_;
+  // Equation m + 1 starts from 0 (a cleared vector: 0 + x as ensve1 adds x
+  // to the cleared entry) or from its value, and adds its entries in order.
+  in_update_blocks(clear ? std::max(nglo, top) : top, 1, [&](long long b, long long e) {
+    for (long long m = b; m < e; ++m) {
+      double r = clear ? 0.0 : glovc[m];
+      if (m < top)
+        for (int p = ptr[m]; p < ptr[m + 1]; ++p) {
+          const int s = src[p];
+          if (s >= 0)
+            r += locvc[s];
+          else
+            r += locvc[dsrc[-1 - s]] * dfac[-1 - s];
+        }
+      glovc[m] = r;
+    }
+  });
+}
+
+bool equation_gather::current(int n, const int* lm, const ivec& npsdf, const ivec& nesdf,
+                              const rvec& ftsdf) const {
+  const auto same = [](const auto& kept, const auto* p, std::ptrdiff_t size) {
+    return std::ptrdiff_t(kept.size()) == size && (size == 0 || std::memcmp(kept.data(), p, sizeof(*p) * std::size_t(size)) == 0);
+  };
+  if (!built_ || std::ptrdiff_t(lm_.size()) != n || !same(npsdf_, npsdf.data(), npsdf.size()) ||
+      !same(nesdf_, nesdf.data(), nesdf.size()) || !same(ftsdf_, ftsdf.data(), ftsdf.size()))
+    return false;
+  // The codes, compared in the update's blocks.
+  std::atomic<bool> differs{false};
+  const int* kept = lm_.data();
+  in_update_blocks(n, 1, [&](long long b, long long e) {
+    if (std::memcmp(kept + b, lm + b, sizeof(int) * std::size_t(e - b)) != 0)
+      differs.store(true, std::memory_order_relaxed);
+  });
+  return !differs.load(std::memory_order_relaxed);
+}
+
+void equation_gather::build(int n, const int* lm, const ivec& npsdf, const ivec& nesdf, const rvec& ftsdf) {
+  // Every addition ensve1 makes, as (equation, value, factor) in its order.
+  const auto each = [&](auto&& take) {
+    for (int i = 0; i < n; ++i) {
+      const int q = lm[i];
+      if (q > 0) {
+        take(q, i, 0);
+      } else if (q < 0 && q >= -9999999) {
+        const int s = -q;
+        for (int e = npsdf(s); e < npsdf(s + 1); ++e)
+          if (nesdf(e) > 0) take(nesdf(e), i, e);
+      }
+    }
+  };
+  top_ = 0;
+  long long nent = 0, ndep = 0;
+  each([&](int m, int, int e) {
+    top_ = std::max<long long>(top_, m);
+    ++nent;
+    ndep += e != 0;
+  });
+  ptr_.assign(std::size_t(top_) + 1, 0);
+  each([&](int m, int, int) { ++ptr_[std::size_t(m)]; });
+  for (std::size_t m = 1; m < ptr_.size(); ++m) ptr_[m] += ptr_[m - 1];
+  src_.assign(std::size_t(nent), 0);
+  dsrc_.assign(std::size_t(ndep), 0);
+  dfac_.assign(std::size_t(ndep), 0.0);
+  std::vector<int> next(ptr_.begin(), ptr_.end() - 1);
+  int d = 0;
+  each([&](int m, int i, int e) {
+    const int p = next[std::size_t(m - 1)]++;
+    if (e == 0) {
+      src_[std::size_t(p)] = i;
+    } else {
+      dsrc_[std::size_t(d)] = i;
+      dfac_[std::size_t(d)] = ftsdf(e);
+      src_[std::size_t(p)] = -1 - d++;
+    }
+  });
+  lm_.assign(lm, lm + n);
+  npsdf_.assign(npsdf.data(), npsdf.data() + npsdf.size());
+  nesdf_.assign(nesdf.data(), nesdf.data() + nesdf.size());
+  ftsdf_.assign(ftsdf.data(), ftsdf.data() + ftsdf.size());
+  built_ = true;
+  ++builds_;
+}
+
 void ensve2(int ndof, int npoin, const imat& lm, const rmat& locvc, double* glovc, const ivec& npsdf,
             const ivec& nesdf, const rvec& ftsdf) {
   for (int n = 1; n <= npoin; ++n)
@@ -333,6 +444,8 @@ void reset_explit() {
   id_copy.deallocate();
   facts.deallocate();
   factv.deallocate();
+  resid_sums = equation_gather();
+  contact_sums = equation_gather();
 }
 
 }  // namespace vosk

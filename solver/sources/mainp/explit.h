@@ -7,6 +7,8 @@
 // prescribed degree of freedom j (row j of kinc_db::velor); 0 no equation.
 #pragma once
 
+#include <vector>
+
 #include "auxil/farray.h"
 
 namespace vosk {
@@ -48,6 +50,41 @@ void fibre_correction(const rvec& force, rvec& acelr);
 // arrays are passed flattened, degree of freedom fastest.
 void ensve1(int n, const int* lm, const double* locvc, double* glovc, const ivec& npsdf, const ivec& nesdf,
             const rvec& ftsdf);
+
+// ensve1 on the threads of the explicit update. Each equation gathers what
+// ensve1 adds to it in ensve1's order (the values in order, the masters of a
+// dependent value in order), so every sum is ensve1's bit for bit on any
+// number of threads, and no two threads write one equation. The table of
+// what goes where is built from the codes and the dependency lists, and
+// built again whenever one of them differs from the copy it keeps (a new
+// numbering, moved constraints); one thread alone runs ensve1 itself.
+class equation_gather {
+ public:
+  // ensve1(n, lm, locvc, glovc, npsdf, nesdf, ftsdf).
+  void add(int n, const int* lm, const double* locvc, double* glovc, const ivec& npsdf, const ivec& nesdf,
+           const rvec& ftsdf);
+  // The same onto glovc[0 .. nglo) cleared first (in the same pass).
+  void assign(int n, const int* lm, const double* locvc, double* glovc, long long nglo, const ivec& npsdf,
+              const ivec& nesdf, const rvec& ftsdf);
+  // Times the table was built (tests).
+  int builds() const { return builds_; }
+
+ private:
+  void gather(int n, const int* lm, const double* locvc, double* glovc, long long nglo, bool clear,
+              const ivec& npsdf, const ivec& nesdf, const rvec& ftsdf);
+  bool current(int n, const int* lm, const ivec& npsdf, const ivec& nesdf, const rvec& ftsdf) const;
+  void build(int n, const int* lm, const ivec& npsdf, const ivec& nesdf, const rvec& ftsdf);
+
+  bool built_ = false;
+  int builds_ = 0;
+  std::vector<int> lm_, npsdf_, nesdf_;  // what the table was built from
+  std::vector<double> ftsdf_;
+  long long top_ = 0;          // equations 1 .. top_ receive something
+  std::vector<int> ptr_;       // (top_ + 1) the entries of equation m + 1: ptr_[m] .. ptr_[m + 1] - 1
+  std::vector<int> src_;       // per entry: the value i >= 0 added, or -(1 + d) for dependent entry d
+  std::vector<int> dsrc_;      // per dependent entry: the value i
+  std::vector<double> dfac_;   // and its factor
+};
 
 // The same on code and value arrays of ndof rows and npoin columns.
 void ensve2(int ndof, int npoin, const imat& lm, const rmat& locvc, double* glovc, const ivec& npsdf,

@@ -86,8 +86,9 @@ struct alignas(64) resv13_thread {
 };
 
 std::vector<std::unique_ptr<resv13_thread>> resv13_pool;
-// The runs of the element loop the threads share.
-owned_runs resv13_runs;
+// The runs of the element loop the threads share, and of the gather after
+// it.
+owned_runs resv13_runs, resv13_after;
 
 // The slots of an element: its patch (the six nodes, or the extended patch
 // of an element with a branching side: as many as the set's largest), then
@@ -247,6 +248,7 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   const int nth = loop_threads(nelem, loop_grains::nbst);
   if (int(resv13_pool.size()) < nth) resv13_pool.resize(std::size_t(nth));
   resv13_runs.reserve(nth);
+  resv13_after.reserve(nth);
   int maxl = 1, maxv = 0;
   resv_largest_section(maxl, maxv);
 
@@ -266,6 +268,18 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   alignas(64) std::atomic<int> failed{ierr == 1 ? 0 : INT_MAX};
   const bool gshear = shearc > 0, nshear = shearc < 0;
   const bool history = outp_db::nrequ > 0;  // usage-history elements requested
+
+  // The element loop's runs and the gather's after it (again, in the
+  // region, when its table is built anew), opened before the region: a
+  // thread the system starts late holds up no one.
+  const int per_run = resv_groups_per_run(nelem, nth);
+  int ntake = 1;
+  const auto open_after = [&] {
+    ntake = slots_nodes_per_take(slots.nodes(), nth);
+    resv13_after.open(nth, (slots.nodes() + ntake - 1) / ntake);
+  };
+  resv13_runs.open(nth, resv_group_runs(nelem, per_run));
+  open_after();
 
   run_on_threads(nth, [&](int tid, int nt) {
     [[maybe_unused]] const int chunk = (nelem + nt - 1) / nt;
@@ -462,7 +476,7 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     };
 
     resv_groups(
-        nelem, tid, nt, resv13_runs, sec, ttime, failed, [&](int ie) { return elset.pelems(ie).p->matno; },
+        nelem, per_run, tid, resv13_runs, sec, ttime, failed, [&](int ie) { return elset.pelems(ie).p->matno; },
         [&](int isec) {
           sec.setup(isec, logst, tmloa, ttime, nullptr);
           w.caps = usage13_capacities(isec, sec.secty);
@@ -471,9 +485,14 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 
     // The nodes gather their slots in element order (the elements up to
     // a failed one), the table renewed first when a slot's node changed.
-    slots.refresh();
-    slots_gather(slots, std::min(nelem, failed.load(std::memory_order_relaxed)), resid, bottom, coorb, top, coort,
-                 ifact);
+    // The threads take the gather's runs as they take the elements.
+    resv_end_loop(slots, open_after);
+    const int last = std::min(nelem, failed.load(std::memory_order_relaxed));
+    const int nn = slots.nodes();
+    resv13_after.take(tid, [&](int r) {
+      slots_gather_nodes(slots, last, resid, bottom, coorb, top, coort, ifact, r * ntake + 1,
+                         std::min(nn, (r + 1) * ntake) + 1);
+    });
 
     // GSHEAR: the shear forces from this step's moments, then the usage
     // factors that read them.

@@ -179,3 +179,49 @@ TEST(LoopThreads, OwnedRunsAreTakenOnceEachAndALateThreadsRunsByTheOthers) {
   EXPECT_EQ(count[0] + count[1] + count[2] + count[3], 40);
   for (int r = 0; r < 40; ++r) EXPECT_GE(by[std::size_t(r)].load(), 0) << r;
 }
+
+TEST(LoopThreads, OwnedRunsOpenedBeforeTheRegionNeedNoThreadToArrive) {
+  const lt_max_threads four(4);
+  owned_runs runs;
+  // Two lists opened for four threads: threads 1 to 3 each begin with the
+  // first run of their own block (each waits in it until all three have
+  // begun); thread 0 comes 200 ms late and finds both lists taken, each
+  // run once.
+  runs.open(4, 12, 8);
+  std::vector<std::atomic<int>> a(12), b(8);
+  std::atomic<int> begun{0}, late{0};
+  int first[4] = {-1, -1, -1, -1};
+  run_on_threads(4, [&](int tid, int) {
+    if (tid == 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto took = [&](int r) {
+      if (tid == 0) late.fetch_add(1);
+      if (first[tid] >= 0) return;
+      first[tid] = r;
+      begun.fetch_add(1);
+      while (begun.load() < 3) std::this_thread::yield();
+    };
+    runs.take(
+        tid,
+        [&](int r) {
+          a[std::size_t(r)].fetch_add(1);
+          took(r);
+        },
+        [&](int r) {
+          b[std::size_t(r)].fetch_add(1);
+          took(100 + r);
+        });
+  });
+  for (auto& c : a) EXPECT_EQ(c.load(), 1);
+  for (auto& c : b) EXPECT_EQ(c.load(), 1);
+  EXPECT_EQ(late.load(), 0);
+  for (int t = 1; t < 4; ++t) EXPECT_EQ(first[t], 3 * t) << t;
+  // One thread in a region of fewer threads than were opened: each block
+  // in turn, its first-list runs before its second-list ones.
+  runs.open(2, 5, 3);
+  std::vector<int> order;
+  run_on_threads(1, [&](int tid, int) {
+    runs.take(
+        tid, [&](int r) { order.push_back(r); }, [&](int r) { order.push_back(100 + r); });
+  });
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 100, 2, 3, 4, 101, 102}));
+}

@@ -221,6 +221,30 @@ TEST(LbstForces, ShearForcesFollowTheSlopeOfTheMoments) {
   EXPECT_GT(inner, 100);
 }
 
+// The row the shear pass reads is renewed where its element changed (a new
+// reference geometry, a new neighbour), to the last bit, and left alone
+// where nothing did.
+TEST(LbstForces, TheShearRowFollowsItsElement) {
+  ele14 e;
+  for (int j = 1; j <= 3; ++j) e.b(j, 0) = 0.5 * j, e.a(j, 0) = -0.25 * j;
+  e.b(2, 0) = 0.0;
+  e.lside = {{2, 0, 3}};
+  shear14_row r;
+  r.take(e, 5);
+  EXPECT_EQ(std::vector<int>(r.across, r.across + 3), (std::vector<int>{1, 4, 2}));
+  EXPECT_EQ(r.b[0], 0.5);
+  EXPECT_EQ(r.a[2], -0.75);
+  e.b(2, 0) = -0.0;
+  e.a(1, 0) = 4.0;
+  e.lside(2) = 7;
+  r.take(e, 5);
+  EXPECT_TRUE(std::signbit(r.b[1]));
+  EXPECT_EQ(r.a[0], 4.0);
+  EXPECT_EQ(r.across[1], 6);
+  r.take(e, 5);
+  EXPECT_EQ(std::vector<int>(r.across, r.across + 3), (std::vector<int>{1, 6, 2}));
+}
+
 TEST(LbstForces, ASideOfTwoHangingNodesLoadsItsMastersWithACouple) {
   // Element (1, 2, 3) whose side 2-3 hangs: node 2 on the coarser side 4-5,
   // node 3 on the side 7-6, which make the quadrilateral 4, 5, 6, 7. Bent

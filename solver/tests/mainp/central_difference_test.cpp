@@ -8,7 +8,9 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "hand_model.h"
@@ -335,6 +337,51 @@ TEST(VectorAssembly, CodesAddToEquationsMastersOrNothing) {
   double g2[3] = {0.0, 0.0, 0.0};
   ensve2(3, 2, lm2, v2, g2, kinc_db::npsdf, kinc_db::nesdf, kinc_db::ftsdf);
   EXPECT_EQ(std::vector<double>(g2, g2 + 3), std::vector<double>(g, g + 3));
+  kinc_db::reset();
+}
+
+// The gather of ensve1's additions per equation, on four threads with the
+// update's grain at one value: equation 1 takes 1e16, then 1, then -1e16
+// from three values, which sums to 0 in that order (1e16 + 1 rounds to 1e16)
+// and to 1 in any other; equation 2 takes a value and, through dependent 1,
+// half of another; equation 3 only dependent 2's quarter. The sums are those
+// of ensve1, bit for bit, added onto a vector or into a cleared one; the
+// table is built again when a code or a factor changes, and only then.
+TEST(VectorAssembly, TheGatherPerEquationOnThreadsAddsAsEnsve1) {
+  kinc_db::reset();
+  tk::slaves({{{2, 0.5}, {-10000001, 9.0}}, {{3, 0.25}, {0, 7.0}}});
+  std::vector<int> lm = {1, 1, 2, -1, 0, -10000002, 1, -2};
+  const std::vector<double> v = {1e16, 1.0, 3.0, 8.0, 5.0, 6.0, -1e16, 4.0};
+  const int n = int(lm.size());
+  const int most = omp_get_max_threads();
+  omp_set_num_threads(4);
+  {
+    tk::small_grains grains(1);
+    equation_gather gather;
+    const auto check = [&](const std::vector<double>& expect) {
+      const std::vector<double> start = {0.0, 0.5, 0.5, 0.5, 0.5};
+      std::vector<double> serial = start, added = start, cleared = start;
+      ensve1(n, lm.data(), v.data(), serial.data(), kinc_db::npsdf, kinc_db::nesdf, kinc_db::ftsdf);
+      gather.add(n, lm.data(), v.data(), added.data(), kinc_db::npsdf, kinc_db::nesdf, kinc_db::ftsdf);
+      gather.assign(n, lm.data(), v.data(), cleared.data(), 4, kinc_db::npsdf, kinc_db::nesdf, kinc_db::ftsdf);
+      for (std::size_t k = 0; k < 5; ++k) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(added[k]), std::bit_cast<std::uint64_t>(serial[k])) << k;
+        EXPECT_EQ(added[k], start[k] + expect[k]) << k;
+        EXPECT_EQ(cleared[k], k < 4 ? expect[k] : 0.5) << k;
+      }
+    };
+    check({0.0, 3.0 + 4.0, 1.0, 0.0, 0.0});
+    EXPECT_EQ(gather.builds(), 1);
+    check({0.0, 3.0 + 4.0, 1.0, 0.0, 0.0});
+    EXPECT_EQ(gather.builds(), 1);
+    lm[4] = 4;  // the value 5 now goes to equation 4
+    check({0.0, 3.0 + 4.0, 1.0, 5.0, 0.0});
+    EXPECT_EQ(gather.builds(), 2);
+    kinc_db::ftsdf(3) = 0.5;  // dependent 2's factor doubles
+    check({0.0, 3.0 + 4.0, 2.0, 5.0, 0.0});
+    EXPECT_EQ(gather.builds(), 3);
+  }
+  omp_set_num_threads(most);
   kinc_db::reset();
 }
 
