@@ -158,14 +158,14 @@ void in_blocks(long long n, int grain, int most, Body&& body) {
 
 // The same for the explicit update's loops over n items of `per` values
 // each (equations, or nodes of per degrees of freedom or coordinates).
+inline int update_grain(int per) { return std::max(loop_grains::nodal_update / std::max(per, 1), 1); }
 template <class Body>
 void in_update_blocks(long long n, int per, Body&& body) {
-  in_blocks(n, std::max(loop_grains::nodal_update / std::max(per, 1), 1), loop_grains::nodal_update_threads, body);
+  in_blocks(n, update_grain(per), loop_grains::nodal_update_threads, body);
 }
 // The threads in_update_blocks(n, per, ...) runs on.
 inline int update_threads(long long n, int per) {
-  return std::min(loop_threads(n, std::max(loop_grains::nodal_update / std::max(per, 1), 1)),
-                  std::max(loop_grains::nodal_update_threads, 1));
+  return std::min(loop_threads(n, update_grain(per)), std::max(loop_grains::nodal_update_threads, 1));
 }
 
 // Sets the n values from p to zero in the explicit update's blocks (a
