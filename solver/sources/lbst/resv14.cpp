@@ -343,13 +343,12 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         nelem, per_run, tid, resv14_runs, sec, ttime, failed, [&](int ie) { return pe[ie - 1].p->matno; },
         [&](int isec) { sec.setup(isec, logst, tmloa, ttime, nullptr); }, stage, forces);
 
-    // The nodes gather their slots in element order (the elements up to
-    // a failed one), the table renewed first when a slot's node changed.
     // After the element loop, in one loop of runs taken as the element
     // loop's are: the nodes gather their slots in element order (the
     // elements up to a failed one), and the transverse shear forces come
     // from this step's moments of the element and of its neighbours (its
-    // own across a free side).
+    // own across a free side). The gather table is renewed first when a
+    // slot's node changed.
     resv_end_loop(slots, open_after);
     const int last = std::min(nelem, failed.load(std::memory_order_relaxed));
     const bool whole = failed.load(std::memory_order_relaxed) == INT_MAX;

@@ -25,6 +25,8 @@
 #include <cstddef>
 #include <vector>
 
+#include <omp.h>
+
 #include "auxil/farray.h"
 
 namespace vosk {
@@ -197,21 +199,23 @@ void gather_nodes(const nodal_slots<NC>& s, int last, rmat& to, bool bottom, rma
 }
 
 // The gather of every node of the table, the nodes shared out among the
-// threads of the region (a worksharing loop without a barrier at its end).
+// threads of the region in one block of consecutive nodes each (the whole
+// table on one thread), without a barrier at its end.
 template <int NC, bool surfaces>
 void gather(const nodal_slots<NC>& s, int last, rmat& to, bool bottom, rmat* coorb, bool top, rmat* coort,
             ivec* ifact) {
-  const int nn = s.gptr.size() - 1;
-#pragma omp for schedule(static) nowait
-  for (int m = 1; m <= nn; ++m) gather_nodes<NC, surfaces>(s, last, to, bottom, coorb, top, coort, ifact, m, m + 1);
+  const long long nn = std::max<long long>(s.gptr.size(), 1) - 1;
+  const int nt = omp_get_num_threads(), t = omp_get_thread_num();
+  gather_nodes<NC, surfaces>(s, last, to, bottom, coorb, top, coort, ifact, int(1 + nn * t / nt),
+                             int(1 + nn * (t + 1) / nt));
 }
 
 }  // namespace slots_detail
 
 // The gather into the nodal values to(c, n), c = 1 .. 3, of the slots of
 // the elements up to last (the set's count when every element was
-// computed), the nodes shared out among the threads of the region (a
-// worksharing loop without a barrier at its end). Each node adds its slots
+// computed), called by every thread of the region, each gathering a block
+// of consecutive nodes, without a barrier at its end. Each node adds its slots
 // in order to its value, as a serial loop over the elements adds them.
 inline void slots_gather(const nodal_slots<3>& s, int last, rmat& to) {
   slots_detail::gather<3, false>(s, last, to, false, nullptr, false, nullptr, nullptr);
@@ -227,7 +231,7 @@ inline void slots_gather(const nodal_slots<3>& s, int last, rmat& to, bool botto
 }
 
 // The same for the table's nodes mb .. me - 1 alone (1-based: a run of
-// the nodes that a thread takes), outside a worksharing loop.
+// the nodes that a thread takes).
 inline void slots_gather_nodes(const nodal_slots<3>& s, int last, rmat& to, bool bottom, rmat& coorb, bool top,
                                rmat& coort, ivec& ifact, int mb, int me) {
   if (bottom || top)
