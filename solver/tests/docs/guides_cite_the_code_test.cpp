@@ -13,10 +13,12 @@
 //   in one string of the sources. Line breaks and runs of blanks count as
 //   one blank, on both sides.
 // - `WORD` (upper-case letters, digits and underscores, optionally ending
-//   in "="): a word of the data file or the command line, which must be a
-//   whole string of the sources (blanks trimmed), or, without its
-//   underscores, begin with the first six characters of one, as the card
-//   reader compares no more.
+//   in "="): a word of the data file or the command line. Without its
+//   underscores it must be, or begin with the first six characters of, a
+//   string of the sources, as the card reader compares no more; a string
+//   that is a task word of the element dispatcher ("INIGAU") counts only
+//   where a getter (exists, getint, ...) takes it or a word is compared
+//   with it.
 // - `solver/...`, `docs/...`, `examples/...`, `cmake/...`, `.ci/...`: a file
 //   or folder of the source tree (the first word of the span; of a pattern
 //   such as `solver/tests/<folder>/`, the part before its "<").
@@ -63,18 +65,55 @@ std::string squeeze(const std::string& t) {
   return out;
 }
 
+// A string literal of the sources: its text, the function whose first
+// argument it is ("==" after a comparison, empty when neither), and whether an element-task word
+// follows it ({"INIGAU", etask::INIGAU}: a word of the element dispatcher,
+// which no card holds).
+struct literal {
+  std::string text;
+  std::string call;
+  bool task = false;
+};
+
 // The string literals of one C++ source text, adjacent literals joined as
 // the compiler joins them, comments and character literals skipped.
-std::vector<std::string> string_literals(const std::string& src) {
-  std::vector<std::string> out;
-  std::string current;
-  bool open = false;  // a literal that the next one may continue
+std::vector<literal> string_literals(const std::string& src) {
+  std::vector<literal> out;
+  literal current;
+  bool open = false;        // a literal that the next one may continue
+  std::string ident;        // the identifier just read
+  std::string call;         // the function whose "(" was the last sign
+  bool first_arg = false;   // nothing but blanks since that "("
   const size_t n = src.size();
   size_t i = 0;
   auto close = [&] {
-    if (open) out.push_back(current);
-    current.clear();
+    if (open) {
+      size_t j = i;
+      auto blanks = [&] {
+        while (j < n && std::isspace(static_cast<unsigned char>(src[j]))) ++j;
+      };
+      blanks();
+      if (j < n && src[j] == ',') {
+        ++j;
+        blanks();
+        current.task = src.compare(j, 7, "etask::") == 0;
+      }
+      out.push_back(current);
+    }
+    current = literal{};
     open = false;
+  };
+  // A literal right after "==" or "!=" is a word the code compares with.
+  auto compared = [&] {
+    size_t j = i;
+    while (j > 0 && std::isspace(static_cast<unsigned char>(src[j - 1]))) --j;
+    return j >= 2 && src[j - 1] == '=' && (src[j - 2] == '=' || src[j - 2] == '!');
+  };
+  auto begin_literal = [&] {
+    if (!open) current.call = first_arg ? call : compared() ? "==" : std::string();
+    open = true;
+    first_arg = false;
+    ident.clear();
   };
   while (i < n) {
     const char c = src[i];
@@ -91,23 +130,25 @@ std::vector<std::string> string_literals(const std::string& src) {
       const std::string end = ")" + src.substr(i + 2, paren - i - 2) + "\"";
       const size_t e = src.find(end, paren + 1);
       const size_t stop = e == std::string::npos ? n : e;
-      current += src.substr(paren + 1, stop - paren - 1);
-      open = true;
+      begin_literal();
+      current.text += src.substr(paren + 1, stop - paren - 1);
       i = e == std::string::npos ? n : e + end.size();
     } else if (c == '"') {
+      begin_literal();
       ++i;
       while (i < n && src[i] != '"') {
         if (src[i] == '\\' && i + 1 < n) {
           const char e = src[i + 1];
-          current += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+          current.text += e == 'n' ? '\n' : e == 't' ? '\t' : e;
           i += 2;
         } else {
-          current += src[i++];
+          current.text += src[i++];
         }
       }
       ++i;
-      open = true;
     } else if (c == '\'') {
+      first_arg = false;
+      ident.clear();
       // A character literal ('"', '\''), or a digit separator (1'000).
       if (i > 0 && std::isalnum(static_cast<unsigned char>(src[i - 1])) && i + 1 < n &&
           std::isalnum(static_cast<unsigned char>(src[i + 1]))) {
@@ -115,14 +156,22 @@ std::vector<std::string> string_literals(const std::string& src) {
         ++i;
         continue;
       }
+      close();
       ++i;
       while (i < n && src[i] != '\'') i += src[i] == '\\' ? 2 : 1;
       ++i;
-      close();
     } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
       ++i;
     } else {
       close();
+      if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+        ident += c;
+        first_arg = false;
+      } else {
+        first_arg = c == '(';
+        if (first_arg) call = ident;
+        ident.clear();
+      }
       ++i;
     }
   }
@@ -130,20 +179,34 @@ std::vector<std::string> string_literals(const std::string& src) {
   return out;
 }
 
-// What the sources offer the guides: each literal squeezed, for the quotes,
-// and each literal trimmed, for the words.
+// The card reader's getters: a literal that is the first argument of one of
+// them, or that a word is compared with (the command line's words), is a
+// keyword the readers take.
+bool is_getter(const std::string& call) {
+  static const std::set<std::string> getters = {"exists",   "getint",   "getrea",     "getrea_or_name", "getchar",
+                                                "get_name", "card_int", "card_value", "=="};
+  return getters.count(call) > 0;
+}
+
+// What the sources offer the guides: each literal squeezed, for the quotes;
+// each literal trimmed, for the words, with those that the getters take and
+// the element-task words apart.
 struct source_strings {
   std::string haystack;  // the squeezed literals, each between two '\x01'
   std::set<std::string> words;
+  std::set<std::string> keywords;  // first arguments of the getters
+  std::set<std::string> tasks;     // the element dispatcher's task words
 };
 
 void add_source(source_strings& s, const std::string& src) {
   if (s.haystack.empty()) s.haystack = "\x01";
-  for (const std::string& lit : string_literals(src)) {
-    const std::string q = squeeze(lit);
+  for (const literal& lit : string_literals(src)) {
+    const std::string q = squeeze(lit.text);
     s.haystack += q;
     s.haystack += '\x01';
     s.words.insert(q);
+    if (is_getter(lit.call)) s.keywords.insert(q);
+    if (lit.task) s.tasks.insert(q);
   }
 }
 
@@ -253,11 +316,24 @@ bool is_card_word(const std::string& s) {
   return std::regex_match(s, word);
 }
 
+// Whether a card word (without its underscores) is one of a set of
+// strings as the card reader matches: the whole string, or, for a string of
+// six characters or more, its first six. A shorter string of the sources
+// (such as "B" or "X") is taken only for the whole word, so that it does
+// not stand for every word that begins with it.
+bool card_match(const std::string& word, const std::string& card, const std::set<std::string>& strings) {
+  if (strings.count(word) > 0 || strings.count(card) > 0) return true;
+  if (card.size() < 6) return false;
+  const std::string six = card.substr(0, 6);
+  for (auto it = strings.lower_bound(six); it != strings.end() && it->compare(0, 6, six) == 0; ++it)
+    if (is_card_word(*it)) return true;
+  return false;
+}
+
 // The upper-case words of a guide that no reader takes. The card reader
 // drops the underscores of a card's words and a keyword matches a word that
-// begins with its first six characters; a shorter string of the sources
-// (such as "B" or "X") is taken here only for the whole word, so that it
-// does not stand for every word that begins with it.
+// begins with its first six characters. A word of the element dispatcher's
+// tasks ("INIGAU") counts only where a getter takes it as well.
 std::vector<std::string> missing_words(const std::string& name, const std::string& md, const source_strings& src) {
   std::vector<std::string> missing;
   for (const cited& w : backtick_spans(md)) {
@@ -265,12 +341,8 @@ std::vector<std::string> missing_words(const std::string& name, const std::strin
     std::string card;
     for (char c : w.text)
       if (c != '_') card += c;
-    bool found = src.words.count(w.text) > 0 || src.words.count(card) > 0;
-    if (!found && card.size() >= 6) {
-      const std::string six = card.substr(0, 6);
-      for (auto it = src.words.lower_bound(six); !found && it != src.words.end() && it->compare(0, 6, six) == 0; ++it)
-        found = is_card_word(*it);
-    }
+    const bool found = card_match(w.text, card, src.keywords) ||
+                       (card_match(w.text, card, src.words) && !card_match(w.text, card, src.tasks));
     if (!found) missing.push_back(name + ":" + std::to_string(w.line) + ": `" + w.text + "`");
   }
   return missing;
@@ -325,7 +397,7 @@ TEST(Guides, EveryCardWordIsOneTheReadersTake) {
     const auto m = missing_words(d, read_text(root / d), program_strings());
     missing.insert(missing.end(), m.begin(), m.end());
   }
-  EXPECT_TRUE(missing.empty()) << "Words in backticks that no string of solver/sources holds:\n" << listed(missing);
+  EXPECT_TRUE(missing.empty()) << "Words in backticks that no reader of solver/sources takes:\n" << listed(missing);
 }
 
 TEST(Guides, EveryFileTheyNameIsInTheSourceTree) {
@@ -340,8 +412,9 @@ TEST(Guides, EveryFileTheyNameIsInTheSourceTree) {
 
 // The scanner on a small source and guide: joined and escaped literals,
 // comments, character literals and digit separators; quotes with a filled-in
-// part, wrapped over lines; words cut to six characters; code blocks and
-// backtick spans left alone. A quote or a word the source lacks is listed.
+// part, wrapped over lines; words cut to six characters; task words that no
+// getter takes; code blocks and backtick spans left alone. A quote or a word
+// the source lacks is listed.
 TEST(Guides, TheScannerFindsWhatASourceHoldsAndListsWhatItLacks) {
   source_strings src;
   add_source(src,
@@ -352,16 +425,19 @@ TEST(Guides, TheScannerFindsWhatASourceHoldsAndListsWhatItLacks) {
              "runend(\"INPD05: A MESSAGE \"\n"
              "       \"IN TWO \\\"PARTS\\\"\");\n"
              "getrea(\"DTSCAL\", 0.9); exists(\"COUPLE\"); exists(\"CPU=\"); exists(\"NEWSTR\"); getrea(\"B\");\n"
-             "auto r = R\"x(RAW: TEXT)x\";\n");
+             "auto r = R\"x(RAW: TEXT)x\";\n"
+             "table = {{\"INIGAU\", etask::INIGAU}, {\"EXPORT\", etask::EXPORT}};\n"
+             "if (c_input::exists( \"EXPORT\")) read();\n"
+             "table = {{\"NEW\", etask::NEW}}; if (u == \"NEW\") fresh();\n");
   const std::string guide =
       "A stop \"ELEM19: TASK ... OF SETS IS\n  NOT AVAILABLE\" and \"INPD05: A MESSAGE IN TWO\" and\n"
-      "\"RAW: TEXT\", \":\", with `DTSCAL`, `COUPLED`, `NEW_STRATEGY`, `B`, `CPU=` and `vosk \"job.dat\"`.\n"
+      "\"RAW: TEXT\", \":\", with `DTSCAL`, `COUPLED`, `NEW_STRATEGY`, `B`, `EXPORT`, `NEW`, `CPU=` and `vosk \"job.dat\"`.\n"
       "```\nvosk \"NOT CHECKED\" `NOTCHECKED`\n```\n"
-      "Wrong: \"NOT: IN A COMMENT\", \"NOR: IN THIS ONE\", \"ELEM19: TASK OF SETS\", \"\", `NGAUS`, `COUPLA`, `BOGUS`.\n";
+      "Wrong: \"NOT: IN A COMMENT\", \"NOR: IN THIS ONE\", \"ELEM19: TASK OF SETS\", \"\", `NGAUS`, `COUPLA`, `BOGUS`, `INIGAU`.\n";
   EXPECT_EQ(missing_quotes("g", guide, src),
             (std::vector<std::string>{"g:7: \"NOT: IN A COMMENT\"", "g:7: \"NOR: IN THIS ONE\"",
                                       "g:7: \"ELEM19: TASK OF SETS\"", "g:7: \"\""}));
-  EXPECT_EQ(missing_words("g", guide, src), (std::vector<std::string>{"g:7: `NGAUS`", "g:7: `COUPLA`", "g:7: `BOGUS`"}));
+  EXPECT_EQ(missing_words("g", guide, src), (std::vector<std::string>{"g:7: `NGAUS`", "g:7: `COUPLA`", "g:7: `BOGUS`", "g:7: `INIGAU`"}));
 }
 
 }  // namespace
