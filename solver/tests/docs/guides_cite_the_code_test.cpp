@@ -381,32 +381,39 @@ const source_strings& program_strings() {
   return s;
 }
 
-TEST(Guides, EveryQuotedTextIsOneTheProgramWrites) {
+// What a finder reports missing in each of the documents, in their order.
+template <class Finder>
+std::vector<std::string> missing_in(const std::vector<std::string>& documents, Finder find) {
   std::vector<std::string> missing;
-  for (const std::string& d : user_documents) {
-    ASSERT_TRUE(fs::exists(root / d)) << d;
-    const auto m = missing_quotes(d, read_text(root / d), program_strings());
+  for (const std::string& d : documents) {
+    if (!fs::exists(root / d)) {
+      missing.push_back(d + ": the document is missing");
+      continue;
+    }
+    const auto m = find(d, read_text(root / d));
     missing.insert(missing.end(), m.begin(), m.end());
   }
+  return missing;
+}
+
+TEST(Guides, EveryQuotedTextIsOneTheProgramWrites) {
+  const auto missing = missing_in(user_documents, [](const std::string& d, const std::string& md) {
+    return missing_quotes(d, md, program_strings());
+  });
   EXPECT_TRUE(missing.empty()) << "Quoted texts that no string of solver/sources holds:\n" << listed(missing);
 }
 
 TEST(Guides, EveryCardWordIsOneTheReadersTake) {
-  std::vector<std::string> missing;
-  for (const std::string& d : user_documents) {
-    const auto m = missing_words(d, read_text(root / d), program_strings());
-    missing.insert(missing.end(), m.begin(), m.end());
-  }
+  const auto missing = missing_in(user_documents, [](const std::string& d, const std::string& md) {
+    return missing_words(d, md, program_strings());
+  });
   EXPECT_TRUE(missing.empty()) << "Words in backticks that no reader of solver/sources takes:\n" << listed(missing);
 }
 
 TEST(Guides, EveryFileTheyNameIsInTheSourceTree) {
-  std::vector<std::string> missing;
-  for (const std::string& d : all_documents) {
-    ASSERT_TRUE(fs::exists(root / d)) << d;
-    const auto m = missing_paths(d, read_text(root / d), root);
-    missing.insert(missing.end(), m.begin(), m.end());
-  }
+  const auto missing = missing_in(all_documents, [](const std::string& d, const std::string& md) {
+    return missing_paths(d, md, root);
+  });
   EXPECT_TRUE(missing.empty()) << "Files named in backticks that the source tree lacks:\n" << listed(missing);
 }
 
