@@ -19,6 +19,8 @@
 //   that is a task word of the element dispatcher ("INIGAU") counts only
 //   where a getter (exists, getint, ...) takes it or a word is compared
 //   with it.
+// - `VOSK_...` in a backtick span: an option or variable of the build,
+//   which a CMake file, the presets or the CI and fuzzing scripts hold.
 // - `solver/...`, `docs/...`, `examples/...`, `cmake/...`, `.ci/...`: a file
 //   or folder of the source tree (the first word of the span; of a pattern
 //   such as `solver/tests/<folder>/`, the part before its "<").
@@ -362,6 +364,25 @@ std::vector<std::string> missing_paths(const std::string& name, const std::strin
   return missing;
 }
 
+// The build's own names (VOSK_UNITY, VOSK_FUZZ_PRESET) that a guide names in
+// backticks and that none of the build files (the CMake files, the presets,
+// the CI and fuzzing scripts) holds.
+std::vector<std::string> missing_build_names(const std::string& name, const std::string& md, const fs::path& root) {
+  std::string build;
+  for (const char* f : {"CMakeLists.txt", "CMakePresets.json", "solver/CMakeLists.txt", "solver/tests/CMakeLists.txt",
+                        "solver/fuzz/CMakeLists.txt", "solver/fuzz/run", ".ci/run"})
+    build += read_text(root / f);
+  for (const auto& e : fs::directory_iterator(root / "cmake")) build += read_text(e.path());
+  static const std::regex option("VOSK_[A-Z0-9_]+");
+  std::vector<std::string> missing;
+  for (const cited& w : backtick_spans(md)) {
+    for (std::sregex_iterator m(w.text.begin(), w.text.end(), option), end; m != end; ++m)
+      if (build.find(m->str()) == std::string::npos)
+        missing.push_back(name + ":" + std::to_string(w.line) + ": `" + m->str() + "`");
+  }
+  return missing;
+}
+
 std::string listed(const std::vector<std::string>& items) {
   std::string s;
   for (const std::string& i : items) s += "  " + i + "\n";
@@ -415,6 +436,13 @@ TEST(Guides, EveryFileTheyNameIsInTheSourceTree) {
     return missing_paths(d, md, root);
   });
   EXPECT_TRUE(missing.empty()) << "Files named in backticks that the source tree lacks:\n" << listed(missing);
+}
+
+TEST(Guides, EveryBuildOptionTheyNameIsOneTheBuildHas) {
+  const auto missing = missing_in(all_documents, [](const std::string& d, const std::string& md) {
+    return missing_build_names(d, md, root);
+  });
+  EXPECT_TRUE(missing.empty()) << "Build names in backticks that no build file holds:\n" << listed(missing);
 }
 
 // The scanner on a small source and guide: joined and escaped literals,
