@@ -3,7 +3,8 @@
 // npo_db::loadv (by node and degree of freedom), then assembled into its
 // column of npo_db::force (by equation) with its factor in row neq+1; its
 // time curve goes to npo_db::loass. The explicit step scales and sums the
-// columns. The temperatures of a set are installed in the tables of loa_db.
+// columns. The temperatures of a set are installed in the tables of loa_db,
+// and a warning names what of them no element family turns into strain.
 #include "loads/loaini.h"
 
 #include <algorithm>
@@ -13,15 +14,21 @@
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
+#include "lbst/ele14_db.h"
 #include "loads/edge_surface.h"
 #include "loads/loa_db.h"
 #include "loads/loadfl.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/curv_db.h"
+#include "mainp/elemnt.h"
+#include "mainp/esets_db.h"
 #include "mainp/explit.h"
 #include "mainp/kinc_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
+#include "matdb/mat_dba.h"
+#include "nbst/ele13_db.h"
+#include "solag/ele18_db.h"
 
 namespace vosk {
 
@@ -123,6 +130,115 @@ void temperatures(const loa_db::loa_set& s, int il, int iwrit) {
   }
 }
 
+// ---- what the installed temperatures reach ----
+
+constexpr int loaini_run_log = 55;
+
+void thermal_warning(const std::string& text) {
+  fio::screen(text);
+  wline(loaini_run_log, text);
+  lini_out(text);
+}
+
+// The element types whose internal forces read the temperature tables:
+// NBST, LBST and SOLAG.
+bool thermal_family(int itype) { return itype == 13 || itype == 14 || itype == 18; }
+
+// A SOLAG element takes a thermal strain only with a one-material section
+// of material type 1.
+bool solag_thermal(const ele18_db::ele18& e) {
+  const mat_dba::section& sec = *mat_dba::psecs(e.matno).p;
+  return sec.iprop(1) == 0 && sec.mtbas && sec.mtbas->mtype == 1;
+}
+
+// The label of the first element of the SOLAG sets (all of them, or only
+// the one named sname) that takes no thermal strain; 0 when none.
+int solag_without_strain(std::string_view sname = {}) {
+  for (const ele18_db::ele18_set* set = ele18_db::head.get(); set; set = set->next.get()) {
+    if (!sname.empty() && trim(set->sname) != sname) continue;
+    for (const ele18_db::ele18* e = set->head.get(); e; e = e->next.get())
+      if (e->active && !solag_thermal(*e)) return e->numel;
+  }
+  return 0;
+}
+
+void solag_warning(const std::string& lbl, int numel) {
+  if (numel == 0) return;
+  thermal_warning("WARNING: TEMPERATURES OF LOAD SET " + lbl + " REACH SOLAG ELEMENTS WITHOUT A THERMAL STRAIN (" +
+                  "ONLY A ONE-MATERIAL SECTION OF MATERIAL TYPE 1 HAS ONE), FIRST ELEMENT " + std::to_string(numel));
+}
+
+void family_warning(const std::string& lbl, int itype) {
+  thermal_warning("WARNING: TEMPERATURES OF LOAD SET " + lbl + " ARE NOT APPLIED TO THE " +
+                  std::string(trim(esets_db::elty(itype))) + " ELEMENTS: THAT FAMILY HAS NO THERMAL STRAIN");
+}
+
+// Whether an element labelled numel of a family with a thermal path exists.
+bool thermal_element(int numel) {
+  for (const ele14_db::ele14_set* set = ele14_db::head.get(); set; set = set->next.get())
+    for (const ele14_db::ele14* e = set->head.get(); e; e = e->next.get())
+      if (e->numel == numel) return true;
+  for (const ele13_db::ele13_set* set = ele13_db::head.get(); set; set = set->next.get())
+    for (const ele13_db::ele13* e = set->head.get(); e; e = e->next.get())
+      if (e->numel == numel) return true;
+  for (const ele18_db::ele18_set* set = ele18_db::head.get(); set; set = set->next.get())
+    for (const ele18_db::ele18* e = set->head.get(); e; e = e->next.get())
+      if (e->numel == numel) return true;
+  return false;
+}
+
+// Warnings, once per strategy, for the temperatures of set s (the set
+// installed) that no element turns into a thermal strain: element sets that
+// do not exist or are of a family without a thermal path, element labels of
+// no element of such a family, and, for node temperatures, every family in
+// use without one.
+void temperature_reach(const loa_db::loa_set& s) {
+  const std::string lbl(trim(s.lbl));
+  if (s.tmlod > 0 && s.entty == 1) {
+    int missing = 0, first = 0;
+    for (const loa_db::loa_tmp* t = s.headt.get(); t; t = t->next.get())
+      if (!thermal_element(t->label)) {
+        if (missing++ == 0) first = t->label;
+      }
+    if (missing > 0)
+      thermal_warning("WARNING: TEMPERATURES OF LOAD SET " + lbl + " ON " + std::to_string(missing) +
+                      " ELEMENTS THAT ARE NOT NBST, LBST OR SOLAG ELEMENTS ARE NOT APPLIED, FIRST ELEMENT " +
+                      std::to_string(first));
+    int numel = 0;
+    for (const loa_db::loa_tmp* t = s.headt.get(); t && numel == 0; t = t->next.get())
+      for (const ele18_db::ele18_set* set = ele18_db::head.get(); set && numel == 0; set = set->next.get())
+        for (const ele18_db::ele18* e = set->head.get(); e; e = e->next.get())
+          if (e->numel == t->label && e->active && !solag_thermal(*e)) {
+            numel = e->numel;
+            break;
+          }
+    solag_warning(lbl, numel);
+  } else if (s.tmlod > 0) {
+    for (int k = 1; k <= esets_db::esets; ++k)
+      if (!thermal_family(esets_db::eset(k))) family_warning(lbl, esets_db::eset(k));
+    solag_warning(lbl, solag_without_strain());
+  } else {
+    bool warned[esets_db::ntypes + 1] = {};
+    int numel = 0;
+    for (const loa_db::loa_tms* t = s.headv.get(); t; t = t->next.get()) {
+      const std::string name(trim(t->setna));
+      bool found = false;
+      int itype = 0;
+      elemnt(etask::SEARCH, {.name = name, .igrav = &itype, .flag2 = &found});
+      if (!found) {
+        thermal_warning("WARNING: TEMPERATURES OF LOAD SET " + lbl + " ON ELEMENT SET " + name +
+                        ", WHICH DOES NOT EXIST, ARE NOT APPLIED");
+      } else if (itype >= 1 && itype <= esets_db::ntypes && !thermal_family(itype)) {
+        if (!warned[itype]) family_warning(lbl, itype);
+        warned[itype] = true;
+      } else if (itype == 18 && numel == 0) {
+        numel = solag_without_strain(name);
+      }
+    }
+    solag_warning(lbl, numel);
+  }
+}
+
 void vector_table(int il) {
   const int ndime = ctrl_db::ndime, ndofn = ctrl_db::ndofn;
   lini_out(" REFERENCE Loads, for SET " + fmt::I(il, 5));
@@ -195,6 +311,17 @@ void loaini() {
     gravity(*s, il, iwrit);
     temperatures(*s, il, iwrit);
   }
+  // Only the temperatures of the last set that has any are applied.
+  const loa_db::loa_set* applied = nullptr;
+  int k = 0;
+  for (const loa_db::loa_set* s = loa_db::headls.get(); s && k < il; s = s->next.get())
+    if (++k == loa_db::itloa) applied = s;
+  k = 0;
+  for (const loa_db::loa_set* s = loa_db::headls.get(); s && applied && k < il; s = s->next.get(), ++k)
+    if (s != applied && (s->tmlod > 0 || s->tmsld > 0))
+      thermal_warning("WARNING: TEMPERATURES OF LOAD SET " + std::string(trim(s->lbl)) +
+                      " ARE REPLACED BY THOSE OF LOAD SET " + std::string(trim(applied->lbl)));
+  if (applied) temperature_reach(*applied);
   fio::flush(lispa0::lures);
 
   for (int l = 1; l <= il; ++l) {

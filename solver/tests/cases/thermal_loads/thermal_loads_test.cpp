@@ -1,0 +1,189 @@
+// Whole runs of sheets and solids heated by the temperatures of a load set,
+// each against its closed form (alpha = 1e-5, E = 210000, a rise dT of 100,
+// so alpha dT = 1e-3):
+//   - a free LBST strip (temperatures by element set) and a free NBST strip
+//     (by node), 10 x 2 x 1, held only against rigid motion: it stretches
+//     by alpha dT in length, width and thickness, free of stress;
+//   - the LBST strip held at every node (temperatures by element): the
+//     membrane forces are -E alpha dT t / (1 - nu) in both directions;
+//   - the free LBST strip with its faces at 150 and 50: it curves as
+//     alpha (T1 - T2) / t = 1e-3 in both directions, the hot face outside;
+//   - a SOLAG bar 10 x 1 x 1 heated by 50 in a load set of factor 2: free,
+//     it stretches by alpha dT in every direction; held along its length at
+//     both ends, it carries -E alpha dT along it and stretches across by
+//     (1 + nu) alpha dT.
+// The temperatures are ramped up and held, with a damping that settles the
+// vibrations they start; the figures are those of the end of the run, to
+// within 1 % (2 % for the curvature). Then the warnings for temperatures
+// that reach no thermal strain, and a restart in the middle of a heated
+// run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testkit/dumps.h"
+#include "testkit/result_files.h"
+#include "testkit/run_vosk.h"
+#include "testkit/testkit.h"
+
+namespace tk = vosk::testkit;
+namespace rs = vosk::testkit::results;
+
+namespace {
+
+constexpr double tl_alpha_dt = 1.0e-3, tl_young = 210000.0, tl_nu = 0.3;
+
+std::string tl_data(const std::string& name) {
+  return tk::slurp(std::string(VOSK_CASES_DIR) + "/thermal_loads/" + name + ".dat");
+}
+
+struct tl_run {
+  std::vector<double> last;                // the last history record: the nodes' three components each
+  std::vector<std::vector<double>> elems;  // the last complete-result record of each element (or point)
+  std::string report;
+};
+
+// Runs name.dat in dir; the last history output of its nodes (when it asks
+// for one) and the last nrec element records of its complete results.
+tl_run tl_run_case(const tk::tmpdir& dir, const std::string& name, std::size_t nrec) {
+  tk::spit(dir.file(name + ".dat"), tl_data(name));
+  const tk::run_result r = tk::run_vosk({name + ".dat", "CPU=1"}, dir.path().string());
+  tl_run out;
+  out.report = tk::slurp(dir.file(name + ".rep"));
+  EXPECT_EQ(r.status, 0) << r.screen << out.report;
+  if (r.status != 0) return out;
+  if (std::filesystem::exists(dir.file(name + ".@1.p11"))) {
+    const rs::history h = rs::read_history(dir.file(name + ".@1.p11"));
+    if (!h.values.empty()) out.last = h.values.back();
+  }
+  std::vector<rs::rec> f16 = rs::records(dir.file(name + ".@1.f16"));
+  EXPECT_GE(f16.size(), nrec);
+  for (std::size_t k = f16.size() - std::min(nrec, f16.size()); k < f16.size(); ++k) {
+    std::vector<double> v;
+    while (f16[k].size() >= 8 && v.size() * 8 < f16[k].size()) v.push_back(f16[k].r8());
+    out.elems.push_back(v);
+  }
+  return out;
+}
+
+constexpr std::size_t tl_strip_elements = 32;
+
+}  // namespace
+
+// History nodes: (10, 0) and (10, 2); node 1 at the origin.
+TEST(ThermalLoadsRun, FreeStripsStretchByAlphaDtInEveryDirectionFreeOfStress) {
+  for (const char* name : {"lbst_free", "nbst_free"}) {
+    SCOPED_TRACE(name);
+    tk::tmpdir dir;
+    const tl_run r = tl_run_case(dir, name, tl_strip_elements);
+    ASSERT_EQ(r.last.size(), 6u);
+    EXPECT_NEAR(r.last[0] / 10.0, tl_alpha_dt, 0.01 * tl_alpha_dt);  // length
+    EXPECT_NEAR(r.last[3] / 10.0, tl_alpha_dt, 0.01 * tl_alpha_dt);
+    EXPECT_NEAR(r.last[4] / 2.0, tl_alpha_dt, 0.01 * tl_alpha_dt);  // width
+    ASSERT_EQ(r.elems.size(), tl_strip_elements);
+    // The fully held force for comparison: E alpha dT t / (1 - nu).
+    const double held = tl_young * tl_alpha_dt / (1.0 - tl_nu);
+    for (const std::vector<double>& e : r.elems) {
+      ASSERT_EQ(e.size(), 13u);
+      EXPECT_NEAR(e[8], 1.0 + tl_alpha_dt, 0.01 * tl_alpha_dt);  // thickness ratio
+      for (int c = 0; c < 3; ++c) EXPECT_LT(std::abs(e[std::size_t(c)]), 0.01 * held) << c;
+    }
+  }
+}
+
+TEST(ThermalLoadsRun, AStripHeldInItsPlaneCarriesMinusEAlphaDtOverOneMinusNu) {
+  tk::tmpdir dir;
+  const tl_run r = tl_run_case(dir, "lbst_clamped", tl_strip_elements);
+  ASSERT_EQ(r.elems.size(), tl_strip_elements);
+  const double sigma = -tl_young * tl_alpha_dt / (1.0 - tl_nu);  // times the unit thickness
+  for (const std::vector<double>& e : r.elems) {
+    ASSERT_EQ(e.size(), 13u);
+    EXPECT_NEAR(e[0], sigma, 0.01 * std::abs(sigma));
+    EXPECT_NEAR(e[1], sigma, 0.01 * std::abs(sigma));
+    EXPECT_LT(std::abs(e[2]), 0.01 * std::abs(sigma));
+  }
+}
+
+// Held out of the plane at (0, 0), (10, 0) and (0, 2): a free sheet curving
+// as k in both directions lifts (x, y) by k/2 (10 x - x^2) + k/2 (2 y - y^2).
+// History nodes (3.75, 1), (5, 1), (6.25, 1), (5, 0), (5, 2).
+TEST(ThermalLoadsRun, FacesAtTwoTemperaturesCurveAFreeStripAsAlphaDtOverT) {
+  tk::tmpdir dir;
+  const tl_run r = tl_run_case(dir, "lbst_gradient", tl_strip_elements);
+  ASSERT_EQ(r.last.size(), 15u);
+  const double k = 1.0e-5 * (150.0 - 50.0) / 1.0;
+  auto lift = [k](double x, double y) { return k / 2 * (10 * x - x * x) + k / 2 * (2 * y - y * y); };
+  const double xs[5] = {3.75, 5.0, 6.25, 5.0, 5.0}, ys[5] = {1.0, 1.0, 1.0, 0.0, 2.0};
+  for (int n = 0; n < 5; ++n) EXPECT_NEAR(r.last[std::size_t(3 * n + 2)], lift(xs[n], ys[n]), 0.02 * lift(xs[n], ys[n])) << n;
+  // The curvatures from the second differences at the middle node.
+  const double z0 = r.last[5];
+  EXPECT_NEAR(-(r.last[2] - 2 * z0 + r.last[8]) / (1.25 * 1.25), k, 0.02 * k);
+  EXPECT_NEAR(-(r.last[11] - 2 * z0 + r.last[14]) / 1.0, k, 0.02 * k);
+}
+
+// History nodes: (10, 1, 1) and (5, 1, 1); every Gauss point's second
+// Piola-Kirchhoff stress (8 per element).
+TEST(ThermalLoadsRun, ASolagBarStretchesFreeAndCarriesMinusEAlphaDtHeld) {
+  {
+    tk::tmpdir dir;
+    const tl_run r = tl_run_case(dir, "solag_free", 80);
+    ASSERT_EQ(r.last.size(), 6u);
+    const double expect[6] = {10.0, 1.0, 1.0, 5.0, 1.0, 1.0};
+    for (int c = 0; c < 6; ++c) EXPECT_NEAR(r.last[std::size_t(c)] / expect[c], tl_alpha_dt, 0.01 * tl_alpha_dt) << c;
+    ASSERT_EQ(r.elems.size(), 80u);
+    for (const std::vector<double>& p : r.elems)
+      for (int c = 0; c < 6; ++c) EXPECT_LT(std::abs(p[std::size_t(c)]), 0.01 * tl_young * tl_alpha_dt) << c;
+  }
+  tk::tmpdir dir;
+  const tl_run r = tl_run_case(dir, "solag_held", 80);
+  ASSERT_EQ(r.last.size(), 6u);
+  EXPECT_LT(std::abs(r.last[0]), 1e-12);
+  for (int c : {1, 2, 4, 5}) EXPECT_NEAR(r.last[std::size_t(c)], (1 + tl_nu) * tl_alpha_dt, 0.01 * tl_alpha_dt) << c;
+  ASSERT_EQ(r.elems.size(), 80u);
+  const double sigma = -tl_young * tl_alpha_dt;
+  for (const std::vector<double>& p : r.elems) {
+    EXPECT_NEAR(p[0], sigma, 0.01 * std::abs(sigma));
+    for (int c = 1; c < 6; ++c) EXPECT_LT(std::abs(p[std::size_t(c)]), 0.01 * std::abs(sigma)) << c;
+  }
+}
+
+// A BST strip (no thermal strain) under two load sets of temperatures: the
+// run goes on, and the report names what is not applied.
+TEST(ThermalLoadsRun, TemperaturesThatReachNoThermalStrainAreNamed) {
+  tk::tmpdir dir;
+  tk::spit(dir.file("job.dat"), tl_data("bst_warning"));
+  const tk::run_result r = tk::run_vosk({"job.dat", "CPU=1"}, dir.path().string());
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const std::string rep = tk::slurp(dir.file("job.rep"));
+  for (const char* w : {"WARNING: TEMPERATURES OF LOAD SET OLD ARE REPLACED BY THOSE OF LOAD SET L",
+                        "WARNING: TEMPERATURES OF LOAD SET L ARE NOT APPLIED TO THE BST ELEMENTS: THAT FAMILY HAS NO "
+                        "THERMAL STRAIN",
+                        "WARNING: TEMPERATURES OF LOAD SET L ON ELEMENT SET NOSUCH, WHICH DOES NOT EXIST, ARE NOT "
+                        "APPLIED"}) {
+    const std::size_t at = rep.find(w);
+    ASSERT_NE(at, std::string::npos) << w << "\n" << rep;
+    EXPECT_EQ(rep.find(w, at + 1), std::string::npos) << "once: " << w;
+  }
+}
+
+// The free LBST strip dumped every 40 steps, stopped at its last dump and
+// restarted with RES from the dump before (inside the ramp of its
+// temperatures): the same results as the uninterrupted run, byte for byte.
+TEST(ThermalLoadsRun, ARestartInsideAHeatedRunGivesTheWholeRunsResults) {
+  const std::string data = tl_data("lbst_free");
+  const std::vector<std::string> words{"FRQ=-40", "CPU=1"};
+  tk::tmpdir whole, dir;
+  tk::spit(whole.file("job.dat"), data);
+  const tk::run_result run = tk::run_vosk({"job.dat", "FRQ=-40", "CPU=1"}, whole.path().string());
+  ASSERT_EQ(run.status, 0) << run.screen;
+  ASSERT_EQ(tk::restart_before_last_dump(whole.path().string(), dir.path().string(), "job.dat", data, words), "");
+  for (const char* f : {"job.@1.f16", "job.@1.f17", "job.@1.p11"}) {
+    SCOPED_TRACE(f);
+    const std::string a = tk::slurp(whole.file(f));
+    EXPECT_FALSE(a.empty());
+    EXPECT_TRUE(tk::slurp(dir.file(f)) == a);
+  }
+}
