@@ -30,12 +30,10 @@ void rf_temperatures::element(int numel, const int* lnods, double* dt) const {
     dt[0] = settm[0];
     dt[1] = settm[1];
   } else if (loa_db::tltyp == 1) {
-    for (int k = 1; k <= loa_db::lbtmp.size(); ++k)
-      if (loa_db::lbtmp(k) == numel) {
-        dt[0] = loa_db::ettmp(1, k);
-        dt[1] = loa_db::ettmp(2, k);
-        break;
-      }
+    if (const int k = loa_db::lbtmp_position(numel); k > 0) {
+      dt[0] = loa_db::ettmp(1, k);
+      dt[1] = loa_db::ettmp(2, k);
+    }
   } else {
     for (int i = 0; i < 3; ++i)
       for (int c = 0; c < 2; ++c) dt[c] += loa_db::ettmp(c + 1, lnods[i]) / 3.0;

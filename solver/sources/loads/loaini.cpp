@@ -112,6 +112,7 @@ void temperatures(const loa_db::loa_set& s, int il, int iwrit) {
         ettmp(2, n) = t->tempe[1];
       }
     }
+    index_lbtmp();
   } else if (s.tmsld > 0) {
     itloa = il;
     tlfac = s.factor;

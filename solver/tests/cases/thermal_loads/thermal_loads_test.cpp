@@ -169,11 +169,19 @@ TEST(ThermalLoadsRun, TemperaturesThatReachNoThermalStrainAreNamed) {
   }
 }
 
-// The free LBST strip dumped every 40 steps, stopped at its last dump and
-// restarted with RES from the dump before (inside the ramp of its
-// temperatures): the same results as the uninterrupted run, byte for byte.
+// The free LBST strip with its temperatures given element by element,
+// dumped every 40 steps, stopped at its last dump and restarted with RES
+// from the dump before (inside the ramp of its temperatures): the same
+// results as the uninterrupted run, byte for byte.
 TEST(ThermalLoadsRun, ARestartInsideAHeatedRunGivesTheWholeRunsResults) {
-  const std::string data = tl_data("lbst_free");
+  std::string data = tl_data("lbst_free");
+  const std::string by_set = "THERMAL, ELSET\nELSNAM = 'STRIP', TEMPER = 100.0\nEND_THERMAL\n";
+  std::string by_element = "THERMAL, ELEMENTS\n";
+  for (int e = int(tl_strip_elements); e >= 1; --e) by_element += std::to_string(e) + " 100.0\n";
+  by_element += "END_THERMAL\n";
+  const std::size_t at = data.find(by_set);
+  ASSERT_NE(at, std::string::npos);
+  data.replace(at, by_set.size(), by_element);
   const std::vector<std::string> words{"FRQ=-40", "CPU=1"};
   tk::tmpdir whole, dir;
   tk::spit(whole.file("job.dat"), data);
