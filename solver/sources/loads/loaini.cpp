@@ -188,11 +188,28 @@ bool thermal_element(int numel) {
   return false;
 }
 
+// Whether node n carries a node temperature (by internal number).
+bool heated_node(int n) {
+  const rmat& t = loa_db::ettmp;
+  return n >= 1 && n <= int(t.size(2)) && (t(1, n) != 0.0 || t(2, n) != 0.0);
+}
+
+// Whether the element set named sname has a heated node; true as well when
+// its family does not hand out its connectivity (SLNODS).
+bool set_heated(const std::string& sname) {
+  imat conn;
+  imat* table = &conn;
+  bool reorder = false, found = false;
+  elemnt(etask::SLNODS, {.name = sname, .lnod = &table, .flag1 = &reorder, .flag2 = &found});
+  if (!found || !conn.allocated()) return true;
+  return std::any_of(conn.data(), conn.data() + conn.size(), [](int n) { return heated_node(n); });
+}
+
 // Warnings, once per strategy, for the temperatures of set s (the set
 // installed) that no element turns into a thermal strain: element sets that
 // do not exist or are of a family without a thermal path, element labels of
-// no element of such a family, and, for node temperatures, every family in
-// use without one.
+// no element of such a family, and, for node temperatures, every family
+// without one that has a heated node.
 void temperature_reach(const loa_db::loa_set& s) {
   const std::string lbl(trim(s.lbl));
   if (s.tmlod > 0 && s.entty == 1) {
@@ -215,9 +232,27 @@ void temperature_reach(const loa_db::loa_set& s) {
           }
     solag_warning(lbl, numel);
   } else if (s.tmlod > 0) {
-    for (int k = 1; k <= esets_db::esets; ++k)
-      if (!thermal_family(esets_db::eset(k))) family_warning(lbl, esets_db::eset(k));
-    solag_warning(lbl, solag_without_strain());
+    // Node temperatures: the element sets of the other families that have
+    // a heated node (or whose nodes their family does not hand out).
+    bool warned[esets_db::ntypes + 1] = {};
+    for (const esets_db::set_label& r : esets_db::registry) {
+      if (r.stype != 2) continue;
+      bool found = false;
+      int itype = 0;
+      elemnt(etask::SEARCH, {.name = r.sname, .igrav = &itype, .flag2 = &found});
+      if (!found || itype < 1 || itype > esets_db::ntypes || thermal_family(itype) || warned[itype]) continue;
+      if (set_heated(r.sname)) family_warning(lbl, itype);
+      warned[itype] = true;
+    }
+    int numel = 0;
+    for (const ele18_db::ele18_set* set = ele18_db::head.get(); set && numel == 0; set = set->next.get())
+      for (const ele18_db::ele18* e = set->head.get(); e; e = e->next.get())
+        if (e->active && !solag_thermal(*e) &&
+            std::any_of(e->lnods.data(), e->lnods.data() + 8, [](int n) { return heated_node(n); })) {
+          numel = e->numel;
+          break;
+        }
+    solag_warning(lbl, numel);
   } else {
     bool warned[esets_db::ntypes + 1] = {};
     int numel = 0;

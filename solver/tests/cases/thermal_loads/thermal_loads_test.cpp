@@ -151,21 +151,38 @@ TEST(ThermalLoadsRun, ASolagBarStretchesFreeAndCarriesMinusEAlphaDtHeld) {
 }
 
 // A BST strip (no thermal strain) under two load sets of temperatures: the
-// run goes on, and the report names what is not applied.
+// run goes on, and the report names, once each, what is not applied. Then
+// the earlier set alone: its node temperature reaches the BST set.
 TEST(ThermalLoadsRun, TemperaturesThatReachNoThermalStrainAreNamed) {
-  tk::tmpdir dir;
-  tk::spit(dir.file("job.dat"), tl_data("bst_warning"));
-  const tk::run_result r = tk::run_vosk({"job.dat", "CPU=1"}, dir.path().string());
-  ASSERT_EQ(r.status, 0) << r.screen;
-  const std::string rep = tk::slurp(dir.file("job.rep"));
-  for (const char* w : {"WARNING: TEMPERATURES OF LOAD SET OLD ARE REPLACED BY THOSE OF LOAD SET L",
-                        "WARNING: TEMPERATURES OF LOAD SET L ARE NOT APPLIED TO THE BST ELEMENTS: THAT FAMILY HAS NO "
-                        "THERMAL STRAIN",
-                        "WARNING: TEMPERATURES OF LOAD SET L ON ELEMENT SET NOSUCH, WHICH DOES NOT EXIST, ARE NOT "
-                        "APPLIED"}) {
-    const std::size_t at = rep.find(w);
-    ASSERT_NE(at, std::string::npos) << w << "\n" << rep;
-    EXPECT_EQ(rep.find(w, at + 1), std::string::npos) << "once: " << w;
+  const std::string both = tl_data("bst_warning");
+  const std::string later = "LOAD_SET 'L'\n";
+  const std::size_t from = both.find(later), to = both.find("END_SET\n", from);
+  ASSERT_NE(to, std::string::npos);
+  const std::string first_only = both.substr(0, from) + both.substr(to + 8);
+  const std::string family = " ARE NOT APPLIED TO THE BST ELEMENTS: THAT FAMILY HAS NO THERMAL STRAIN";
+  struct row {
+    std::string data;
+    std::vector<std::string> warnings;
+  };
+  const std::vector<row> rows = {
+      {both,
+       {"WARNING: TEMPERATURES OF LOAD SET OLD ARE REPLACED BY THOSE OF LOAD SET L",
+        "WARNING: TEMPERATURES OF LOAD SET L" + family,
+        "WARNING: TEMPERATURES OF LOAD SET L ON ELEMENT SET NOSUCH, WHICH DOES NOT EXIST, ARE NOT APPLIED"}},
+      {first_only, {"WARNING: TEMPERATURES OF LOAD SET OLD" + family}},
+  };
+  for (const row& r : rows) {
+    tk::tmpdir dir;
+    tk::spit(dir.file("job.dat"), r.data);
+    const tk::run_result run = tk::run_vosk({"job.dat", "CPU=1"}, dir.path().string());
+    ASSERT_EQ(run.status, 0) << run.screen;
+    const std::string rep = tk::slurp(dir.file("job.rep"));
+    std::size_t count = 0;
+    for (std::size_t at = rep.find("WARNING: TEMPERATURES"); at != std::string::npos;
+         at = rep.find("WARNING: TEMPERATURES", at + 1))
+      ++count;
+    EXPECT_EQ(count, r.warnings.size()) << rep;
+    for (const std::string& w : r.warnings) EXPECT_NE(rep.find(w), std::string::npos) << w << "\n" << rep;
   }
 }
 
