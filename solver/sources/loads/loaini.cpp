@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "input/fio.h"
 #include "input/fmt.h"
@@ -174,18 +175,20 @@ void family_warning(const std::string& lbl, int itype) {
                   std::string(trim(esets_db::elty(itype))) + " ELEMENTS: THAT FAMILY HAS NO THERMAL STRAIN");
 }
 
-// Whether an element labelled numel of a family with a thermal path exists.
-bool thermal_element(int numel) {
+// The sorted labels of the elements of the families with a thermal path
+// (all), and of the SOLAG elements without a thermal strain (cold).
+void thermal_labels(std::vector<int>& all, std::vector<int>& cold) {
   for (const ele14_db::ele14_set* set = ele14_db::head.get(); set; set = set->next.get())
-    for (const ele14_db::ele14* e = set->head.get(); e; e = e->next.get())
-      if (e->numel == numel) return true;
+    for (const ele14_db::ele14* e = set->head.get(); e; e = e->next.get()) all.push_back(e->numel);
   for (const ele13_db::ele13_set* set = ele13_db::head.get(); set; set = set->next.get())
-    for (const ele13_db::ele13* e = set->head.get(); e; e = e->next.get())
-      if (e->numel == numel) return true;
+    for (const ele13_db::ele13* e = set->head.get(); e; e = e->next.get()) all.push_back(e->numel);
   for (const ele18_db::ele18_set* set = ele18_db::head.get(); set; set = set->next.get())
-    for (const ele18_db::ele18* e = set->head.get(); e; e = e->next.get())
-      if (e->numel == numel) return true;
-  return false;
+    for (const ele18_db::ele18* e = set->head.get(); e; e = e->next.get()) {
+      all.push_back(e->numel);
+      if (e->active && !solag_thermal(*e)) cold.push_back(e->numel);
+    }
+  std::sort(all.begin(), all.end());
+  std::sort(cold.begin(), cold.end());
 }
 
 // Whether node n carries a node temperature (by internal number).
@@ -213,23 +216,17 @@ bool set_heated(const std::string& sname) {
 void temperature_reach(const loa_db::loa_set& s) {
   const std::string lbl(trim(s.lbl));
   if (s.tmlod > 0 && s.entty == 1) {
-    int missing = 0, first = 0;
-    for (const loa_db::loa_tmp* t = s.headt.get(); t; t = t->next.get())
-      if (!thermal_element(t->label)) {
-        if (missing++ == 0) first = t->label;
-      }
+    std::vector<int> all, cold;
+    thermal_labels(all, cold);
+    int missing = 0, first = 0, numel = 0;
+    for (const loa_db::loa_tmp* t = s.headt.get(); t; t = t->next.get()) {
+      if (!std::binary_search(all.begin(), all.end(), t->label) && missing++ == 0) first = t->label;
+      if (numel == 0 && std::binary_search(cold.begin(), cold.end(), t->label)) numel = t->label;
+    }
     if (missing > 0)
       thermal_warning("WARNING: TEMPERATURES OF LOAD SET " + lbl + " ON " + std::to_string(missing) +
                       " ELEMENTS THAT ARE NOT NBST, LBST OR SOLAG ELEMENTS ARE NOT APPLIED, FIRST ELEMENT " +
                       std::to_string(first));
-    int numel = 0;
-    for (const loa_db::loa_tmp* t = s.headt.get(); t && numel == 0; t = t->next.get())
-      for (const ele18_db::ele18_set* set = ele18_db::head.get(); set && numel == 0; set = set->next.get())
-        for (const ele18_db::ele18* e = set->head.get(); e; e = e->next.get())
-          if (e->numel == t->label && e->active && !solag_thermal(*e)) {
-            numel = e->numel;
-            break;
-          }
     solag_warning(lbl, numel);
   } else if (s.tmlod > 0) {
     // Node temperatures: the element sets of the other families that have

@@ -71,6 +71,14 @@ tl_run tl_run_case(const tk::tmpdir& dir, const std::string& name, std::size_t n
 
 constexpr std::size_t tl_strip_elements = 32;
 
+// Text with its first `from` replaced by `to`.
+std::string tl_replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
 }  // namespace
 
 // History nodes: (10, 0) and (10, 2); node 1 at the origin.
@@ -152,13 +160,23 @@ TEST(ThermalLoadsRun, ASolagBarStretchesFreeAndCarriesMinusEAlphaDtHeld) {
 
 // A BST strip (no thermal strain) under two load sets of temperatures: the
 // run goes on, and the report names, once each, what is not applied. Then
-// the earlier set alone: its node temperature reaches the BST set.
+// the earlier set alone: its node temperature reaches the BST set; the
+// later set by element labels, one of a BST element, one of no element; the
+// free SOLAG bar of an orthotropic material (no thermal strain in SOLAG).
 TEST(ThermalLoadsRun, TemperaturesThatReachNoThermalStrainAreNamed) {
   const std::string both = tl_data("bst_warning");
   const std::string later = "LOAD_SET 'L'\n";
   const std::size_t from = both.find(later), to = both.find("END_SET\n", from);
   ASSERT_NE(to, std::string::npos);
   const std::string first_only = both.substr(0, from) + both.substr(to + 8);
+  const std::string by_label = tl_replaced(both, "THERMAL, ELSET\nELSNAM = 'STRIP', TEMPER = 100.0\n"
+                                                 "ELSNAM = 'NOSUCH', TEMPER = 100.0\n",
+                                           "THERMAL, ELEMENTS\n3 100.0\n99 100.0\n");
+  const std::string orthotropic =
+      tl_replaced(tl_data("solag_free"),
+                  "MATYPE = 1, ELASTI\nYOUNG = 210000, POISS = 0.3, DENS = 7.85E-9, ALPHAT = 1.0E-5\n",
+                  "MATYPE = 5, ELASTI\nE1 210000 E2 210000 E3 210000 NU12 0.3 NU13 0.3 NU23 0.3 /\n"
+                  "G12 80000 G13 80000 G23 80000 DENS 7.85E-9, ALPHAT = 1.0E-5\n");
   const std::string family = " ARE NOT APPLIED TO THE BST ELEMENTS: THAT FAMILY HAS NO THERMAL STRAIN";
   struct row {
     std::string data;
@@ -170,8 +188,16 @@ TEST(ThermalLoadsRun, TemperaturesThatReachNoThermalStrainAreNamed) {
         "WARNING: TEMPERATURES OF LOAD SET L" + family,
         "WARNING: TEMPERATURES OF LOAD SET L ON ELEMENT SET NOSUCH, WHICH DOES NOT EXIST, ARE NOT APPLIED"}},
       {first_only, {"WARNING: TEMPERATURES OF LOAD SET OLD" + family}},
+      {by_label,
+       {"WARNING: TEMPERATURES OF LOAD SET OLD ARE REPLACED BY THOSE OF LOAD SET L",
+        "WARNING: TEMPERATURES OF LOAD SET L ON 2 ELEMENTS THAT ARE NOT NBST, LBST OR SOLAG ELEMENTS ARE NOT APPLIED, "
+        "FIRST ELEMENT 3"}},
+      {orthotropic,
+       {"WARNING: TEMPERATURES OF LOAD SET HEAT REACH SOLAG ELEMENTS WITHOUT A THERMAL STRAIN (ONLY A ONE-MATERIAL "
+        "SECTION OF MATERIAL TYPE 1 HAS ONE), FIRST ELEMENT 1"}},
   };
   for (const row& r : rows) {
+    SCOPED_TRACE(r.warnings.front());
     tk::tmpdir dir;
     tk::spit(dir.file("job.dat"), r.data);
     const tk::run_result run = tk::run_vosk({"job.dat", "CPU=1"}, dir.path().string());
@@ -191,14 +217,10 @@ TEST(ThermalLoadsRun, TemperaturesThatReachNoThermalStrainAreNamed) {
 // from the dump before (inside the ramp of its temperatures): the same
 // results as the uninterrupted run, byte for byte.
 TEST(ThermalLoadsRun, ARestartInsideAHeatedRunGivesTheWholeRunsResults) {
-  std::string data = tl_data("lbst_free");
-  const std::string by_set = "THERMAL, ELSET\nELSNAM = 'STRIP', TEMPER = 100.0\nEND_THERMAL\n";
   std::string by_element = "THERMAL, ELEMENTS\n";
   for (int e = int(tl_strip_elements); e >= 1; --e) by_element += std::to_string(e) + " 100.0\n";
-  by_element += "END_THERMAL\n";
-  const std::size_t at = data.find(by_set);
-  ASSERT_NE(at, std::string::npos);
-  data.replace(at, by_set.size(), by_element);
+  const std::string data =
+      tl_replaced(tl_data("lbst_free"), "THERMAL, ELSET\nELSNAM = 'STRIP', TEMPER = 100.0\n", by_element);
   const std::vector<std::string> words{"FRQ=-40", "CPU=1"};
   tk::tmpdir whole, dir;
   tk::spit(whole.file("job.dat"), data);
