@@ -166,6 +166,8 @@ void updlon_lo(int& nload, const ivec& oldlb) {
         if (chnode(f.lnod3[k]) == 0) return true;
       return false;
     });
+    if (s->entty == 2)  // node temperatures, by label
+      s->tmlod = loa_keep_if(s->headt, s->tailt, [](const loa_tmp& t) { return chnode(t.label) == 0; });
     s->numfl = loa_keep_if(s->headf, s->tailf, [&oldlb](foll_seg& g) {
       std::array<int, 4> now{};
       for (int k = 0; k < g.nnode && k < 4; ++k) {

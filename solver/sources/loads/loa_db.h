@@ -248,8 +248,8 @@ bool carries_load(const loa_set& s);
 
 // After a renumbering converts the node references of every one of the
 // nload load sets to the new numbering (old number n had label oldlb(n)),
-// drops the loads on nodes that no longer exist and deletes the sets left
-// without any load (nload follows).
+// drops the loads and node temperatures on nodes that no longer exist and
+// deletes the sets left without any load (nload follows).
 void updlon_lo(int& nload, const ivec& oldlb);
 
 // ---- restart section (unit 50 / 51) ----
