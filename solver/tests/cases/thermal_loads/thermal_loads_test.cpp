@@ -6,8 +6,9 @@
 //     by alpha dT in length, width and thickness, free of stress;
 //   - the LBST strip held at every node (temperatures by element): the
 //     membrane forces are -E alpha dT t / (1 - nu) in both directions;
-//   - the free LBST strip with its faces at 150 and 50: it curves as
-//     alpha (T1 - T2) / t = 1e-3 in both directions, the hot face outside;
+//   - the free LBST and NBST strips with their faces at 150 and 50 (nu = 0):
+//     they curve as alpha (T1 - T2) / t = 1e-3 in both directions, the hot
+//     face outside;
 //   - a SOLAG bar 10 x 1 x 1 heated by 50 in a load set of factor 2: free,
 //     it stretches by alpha dT in every direction; held along its length at
 //     both ends, it carries -E alpha dT along it and stretches across by
@@ -46,10 +47,11 @@ struct tl_run {
   std::string report;
 };
 
-// Runs name.dat in dir; the last history output of its nodes (when it asks
-// for one) and the last nrec element records of its complete results.
+// Runs name.dat in dir (the case's own file unless dir holds one): the last
+// history output of its nodes (when it asks for one) and the last nrec
+// element records of its complete results.
 tl_run tl_run_case(const tk::tmpdir& dir, const std::string& name, std::size_t nrec) {
-  tk::spit(dir.file(name + ".dat"), tl_data(name));
+  if (!std::filesystem::exists(dir.file(name + ".dat"))) tk::spit(dir.file(name + ".dat"), tl_data(name));
   const tk::run_result r = tk::run_vosk({name + ".dat", "CPU=1"}, dir.path().string());
   tl_run out;
   out.report = tk::slurp(dir.file(name + ".rep"));
@@ -117,19 +119,27 @@ TEST(ThermalLoadsRun, AStripHeldInItsPlaneCarriesMinusEAlphaDtOverOneMinusNu) {
 
 // Held out of the plane at (0, 0), (10, 0) and (0, 2): a free sheet curving
 // as k in both directions lifts (x, y) by k/2 (10 x - x^2) + k/2 (2 y - y^2).
-// History nodes (3.75, 1), (5, 1), (6.25, 1), (5, 0), (5, 2).
+// History nodes (3.75, 1), (5, 1), (6.25, 1), (5, 0), (5, 2). The same strip
+// as NBST triangles.
 TEST(ThermalLoadsRun, FacesAtTwoTemperaturesCurveAFreeStripAsAlphaDtOverT) {
-  tk::tmpdir dir;
-  const tl_run r = tl_run_case(dir, "lbst_gradient", tl_strip_elements);
-  ASSERT_EQ(r.last.size(), 15u);
   const double k = 1.0e-5 * (150.0 - 50.0) / 1.0;
   auto lift = [k](double x, double y) { return k / 2 * (10 * x - x * x) + k / 2 * (2 * y - y * y); };
   const double xs[5] = {3.75, 5.0, 6.25, 5.0, 5.0}, ys[5] = {1.0, 1.0, 1.0, 0.0, 2.0};
-  for (int n = 0; n < 5; ++n) EXPECT_NEAR(r.last[std::size_t(3 * n + 2)], lift(xs[n], ys[n]), 0.02 * lift(xs[n], ys[n])) << n;
-  // The curvatures from the second differences at the middle node.
-  const double z0 = r.last[5];
-  EXPECT_NEAR(-(r.last[2] - 2 * z0 + r.last[8]) / (1.25 * 1.25), k, 0.02 * k);
-  EXPECT_NEAR(-(r.last[11] - 2 * z0 + r.last[14]) / 1.0, k, 0.02 * k);
+  for (const std::string family : {"LBST", "NBST"}) {
+    SCOPED_TRACE(family);
+    tk::tmpdir dir;
+    tk::spit(dir.file("job.dat"), tl_replaced(tl_data("lbst_gradient"), "ELM_TYPE: LBST", "ELM_TYPE: " + family));
+    const tl_run r = tl_run_case(dir, "job", tl_strip_elements);
+    ASSERT_EQ(r.last.size(), 15u);
+    for (int n = 0; n < 5; ++n) {
+      const double z = lift(xs[n], ys[n]);
+      EXPECT_NEAR(r.last[std::size_t(3 * n + 2)], z, 0.02 * z) << n;
+    }
+    // The curvatures from the second differences at the middle node.
+    const double z0 = r.last[5];
+    EXPECT_NEAR(-(r.last[2] - 2 * z0 + r.last[8]) / (1.25 * 1.25), k, 0.02 * k);
+    EXPECT_NEAR(-(r.last[11] - 2 * z0 + r.last[14]) / 1.0, k, 0.02 * k);
+  }
 }
 
 // History nodes: (10, 1, 1) and (5, 1, 1); every Gauss point's second
