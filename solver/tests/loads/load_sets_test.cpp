@@ -43,6 +43,16 @@ void point(loa_db::loa_set& s, int node, double v) {
   ++s.iplod;
 }
 
+// A temperature record of kind entty (1 element, 2 node labels).
+void temperature(loa_db::loa_set& s, int entty, int label) {
+  auto t = std::make_unique<loa_db::loa_tmp>();
+  t->label = label;
+  t->tempe = {double(label), 0.0};
+  loa_db::add_rec(std::move(t), s.headt, s.tailt);
+  s.entty = entty;
+  ++s.tmlod;
+}
+
 void edge(loa_db::loa_set& s, std::vector<int> nodes) {
   auto e = std::make_unique<loa_db::edg_nod>();
   e->systm2 = 'L';
@@ -268,26 +278,11 @@ TEST(LoadSetRenumbering, LoadsOnVanishedNodesGoAndEmptySetsWithThem) {
   point(b, 20, 1.0);
   // Node temperatures on 20 and 40; element temperatures keep their labels.
   loa_db::loa_set& t = add_set("T");
-  t.entty = 2;
-  for (int label : {20, 40}) {
-    auto r = std::make_unique<loa_db::loa_tmp>();
-    r->label = label;
-    r->tempe = {double(label), 0.0};
-    loa_db::add_rec(std::move(r), t.headt, t.tailt);
-    ++t.tmlod;
-  }
-  loa_db::loa_set& u = add_set("U");
-  u.entty = 2;
-  u.headt = std::make_unique<loa_db::loa_tmp>();
-  u.headt->label = 20;
-  u.tailt = u.headt.get();
-  u.tmlod = 1;
+  temperature(t, 2, 20);
+  temperature(t, 2, 40);
+  temperature(add_set("U"), 2, 20);
   loa_db::loa_set& e = add_set("E");
-  e.entty = 1;
-  e.headt = std::make_unique<loa_db::loa_tmp>();
-  e.headt->label = 20;
-  e.tailt = e.headt.get();
-  e.tmlod = 1;
+  temperature(e, 1, 20);
   for (const char* n : {"A", "G", "C", "B", "T", "U", "E"}) {
     esets_db::add_name(n, 7);
     auto cur = std::make_unique<curv_db::curpar>();
