@@ -28,6 +28,8 @@
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
 #include "matdb/mat_dba.h"
+#include "matdb/prop_slots.h"
+#include "matdb/sec_util.h"
 #include "nbst/ele13_db.h"
 #include "solag/ele18_db.h"
 
@@ -191,6 +193,40 @@ void thermal_labels(std::vector<int>& all, std::vector<int>& cold) {
   std::sort(cold.begin(), cold.end());
 }
 
+// The pre-integrated sections of the LBST and NBST elements reached (those
+// of the sets named in names, or of every set when names is null) whose
+// thermal strain is partial: one without layers (given coefficients) has
+// none; an elastic one expands by the mean of its layers, without the
+// bending of their different expansions.
+void shell_section_warnings(const std::string& lbl, const std::vector<std::string>* names) {
+  std::vector<int> seen;
+  auto check = [&](std::string_view sname, int matno) {
+    if (names && std::find(names->begin(), names->end(), trim(sname)) == names->end()) return;
+    if (std::find(seen.begin(), seen.end(), matno) != seen.end()) return;
+    seen.push_back(matno);
+    const mat_dba::section& sec = *mat_dba::psecs(matno).p;
+    if (sec.secty == 12) return;
+    namespace s3 = slots::shell3;
+    const int n = sec.iprop.allocated() && sec.iprop.size() >= 1 ? sec.iprop(1) : 0;
+    const std::string head = "WARNING: TEMPERATURES OF LOAD SET " + lbl + " ON PRE-INTEGRATED SECTION " +
+                             std::to_string(sec.secno);
+    if (n <= 0) {
+      thermal_warning(head + ", WHICH HAS NO LAYERS: NO THERMAL STRAIN");
+      return;
+    }
+    if (sec.iprop.size() >= 3 && sec.iprop(3) != 0) return;  // layered: each layer its own expansion
+    for (int l = 2; l <= n; ++l)
+      if (sec_util::slot(sec.rprop, s3::rs_alpha(n, l)) != sec_util::slot(sec.rprop, s3::rs_alpha(n, 1))) {
+        thermal_warning(head + ": ITS ELASTIC LAYERS EXPAND BY THEIR MEAN, THEIR DIFFERENT EXPANSIONS BEND IT NOT");
+        return;
+      }
+  };
+  for (const ele14_db::ele14_set* set = ele14_db::head.get(); set; set = set->next.get())
+    for (const ele14_db::ele14* e = set->head.get(); e; e = e->next.get()) check(set->sname, e->matno);
+  for (const ele13_db::ele13_set* set = ele13_db::head.get(); set; set = set->next.get())
+    for (const ele13_db::ele13* e = set->head.get(); e; e = e->next.get()) check(set->sname, e->matno);
+}
+
 // Whether node n carries a node temperature (by internal number).
 bool heated_node(int n) {
   const rmat& t = loa_db::ettmp;
@@ -228,6 +264,7 @@ void temperature_reach(const loa_db::loa_set& s) {
                       " ELEMENTS THAT ARE NOT NBST, LBST OR SOLAG ELEMENTS ARE NOT APPLIED, FIRST ELEMENT " +
                       std::to_string(first));
     solag_warning(lbl, numel);
+    shell_section_warnings(lbl, nullptr);
   } else if (s.tmlod > 0) {
     // Node temperatures: the element sets of the other families that have
     // a heated node (or whose nodes their family does not hand out).
@@ -250,11 +287,14 @@ void temperature_reach(const loa_db::loa_set& s) {
           break;
         }
     solag_warning(lbl, numel);
+    shell_section_warnings(lbl, nullptr);
   } else {
     bool warned[esets_db::ntypes + 1] = {};
     int numel = 0;
+    std::vector<std::string> names;
     for (const loa_db::loa_tms* t = s.headv.get(); t; t = t->next.get()) {
       const std::string name(trim(t->setna));
+      names.push_back(name);
       bool found = false;
       int itype = 0;
       elemnt(etask::SEARCH, {.name = name, .igrav = &itype, .flag2 = &found});
@@ -269,6 +309,7 @@ void temperature_reach(const loa_db::loa_set& s) {
       }
     }
     solag_warning(lbl, numel);
+    shell_section_warnings(lbl, &names);
   }
 }
 

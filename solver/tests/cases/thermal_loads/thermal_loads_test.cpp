@@ -83,12 +83,18 @@ std::string tl_replaced(std::string text, const std::string& from, const std::st
 
 }  // namespace
 
-// History nodes: (10, 0) and (10, 2); node 1 at the origin.
+// History nodes: (10, 0) and (10, 2); node 1 at the origin. The LBST strip
+// also on an elastic pre-integrated section of two layers.
 TEST(ThermalLoadsRun, FreeStripsStretchByAlphaDtInEveryDirectionFreeOfStress) {
-  for (const char* name : {"lbst_free", "nbst_free"}) {
-    SCOPED_TRACE(name);
+  const std::string layered =
+      tl_replaced(tl_data("lbst_free"), "SECTYP = SHELL2\nNUMAT = 1, THICK = 1, NLAYR = 3\n",
+                  "SECTYP = SHELL3\nTHICK = 1, NLAYR = 2\nNUMAT = 1, THICKL = 50, ALPHA = 1.0E-5\n"
+                  "NUMAT = 1, THICKL = 50, ALPHA = 1.0E-5\n");
+  for (const std::string& data : {tl_data("lbst_free"), tl_data("nbst_free"), layered}) {
+    SCOPED_TRACE(data.substr(0, data.find('\n')));
     tk::tmpdir dir;
-    const tl_run r = tl_run_case(dir, name, tl_strip_elements);
+    tk::spit(dir.file("job.dat"), data);
+    const tl_run r = tl_run_case(dir, "job", tl_strip_elements);
     ASSERT_EQ(r.last.size(), 6u);
     EXPECT_NEAR(r.last[0] / 10.0, tl_alpha_dt, 0.01 * tl_alpha_dt);  // length
     EXPECT_NEAR(r.last[3] / 10.0, tl_alpha_dt, 0.01 * tl_alpha_dt);
@@ -97,7 +103,7 @@ TEST(ThermalLoadsRun, FreeStripsStretchByAlphaDtInEveryDirectionFreeOfStress) {
     // The fully held force for comparison: E alpha dT t / (1 - nu).
     const double held = tl_young * tl_alpha_dt / (1.0 - tl_nu);
     for (const std::vector<double>& e : r.elems) {
-      ASSERT_EQ(e.size(), 13u);
+      ASSERT_GE(e.size(), 13u);  // 13, and the values of the section's groups
       EXPECT_NEAR(e[8], 1.0 + tl_alpha_dt, 0.01 * tl_alpha_dt);  // thickness ratio
       for (int c = 0; c < 3; ++c) EXPECT_LT(std::abs(e[std::size_t(c)]), 0.01 * held) << c;
     }
@@ -172,7 +178,9 @@ TEST(ThermalLoadsRun, ASolagBarStretchesFreeAndCarriesMinusEAlphaDtHeld) {
 // run goes on, and the report names, once each, what is not applied. Then
 // the earlier set alone: its node temperature reaches the BST set; the
 // later set by element labels, one of a BST element, one of no element; the
-// free SOLAG bar of an orthotropic material (no thermal strain in SOLAG).
+// free SOLAG bar of an orthotropic material (no thermal strain in SOLAG);
+// the free LBST strip on an elastic pre-integrated section of two layers
+// that expand differently.
 TEST(ThermalLoadsRun, TemperaturesThatReachNoThermalStrainAreNamed) {
   const std::string both = tl_data("bst_warning");
   const std::string later = "LOAD_SET 'L'\n";
@@ -187,6 +195,10 @@ TEST(ThermalLoadsRun, TemperaturesThatReachNoThermalStrainAreNamed) {
                   "MATYPE = 1, ELASTI\nYOUNG = 210000, POISS = 0.3, DENS = 7.85E-9, ALPHAT = 1.0E-5\n",
                   "MATYPE = 5, ELASTI\nE1 210000 E2 210000 E3 210000 NU12 0.3 NU13 0.3 NU23 0.3 /\n"
                   "G12 80000 G13 80000 G23 80000 DENS 7.85E-9, ALPHAT = 1.0E-5\n");
+  const std::string bimetal =
+      tl_replaced(tl_data("lbst_free"), "SECTYP = SHELL2\nNUMAT = 1, THICK = 1, NLAYR = 3\n",
+                  "SECTYP = SHELL3\nTHICK = 1, NLAYR = 2\nNUMAT = 1, THICKL = 50, ALPHA = 2.0E-5\n"
+                  "NUMAT = 1, THICKL = 50, ALPHA = 0.0\n");
   const std::string family = " ARE NOT APPLIED TO THE BST ELEMENTS: THAT FAMILY HAS NO THERMAL STRAIN";
   struct row {
     std::string data;
@@ -205,6 +217,9 @@ TEST(ThermalLoadsRun, TemperaturesThatReachNoThermalStrainAreNamed) {
       {orthotropic,
        {"WARNING: TEMPERATURES OF LOAD SET HEAT REACH SOLAG ELEMENTS WITHOUT A THERMAL STRAIN (ONLY A ONE-MATERIAL "
         "SECTION OF MATERIAL TYPE 1 HAS ONE), FIRST ELEMENT 1"}},
+      {bimetal,
+       {"WARNING: TEMPERATURES OF LOAD SET HEAT ON PRE-INTEGRATED SECTION 1: ITS ELASTIC LAYERS EXPAND BY THEIR MEAN, "
+        "THEIR DIFFERENT EXPANSIONS BEND IT NOT"}},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.warnings.front());
