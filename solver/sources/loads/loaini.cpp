@@ -275,7 +275,8 @@ void temperature_reach(const loa_db::loa_set& s) {
       int itype = 0;
       elemnt(etask::SEARCH, {.name = r.sname, .igrav = &itype, .flag2 = &found});
       if (!found || itype < 1 || itype > esets_db::ntypes || thermal_family(itype) || warned[itype]) continue;
-      if (set_heated(r.sname)) family_warning(lbl, itype);
+      if (!set_heated(r.sname)) continue;
+      family_warning(lbl, itype);
       warned[itype] = true;
     }
     int numel = 0;

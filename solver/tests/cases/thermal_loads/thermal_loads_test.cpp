@@ -176,7 +176,8 @@ TEST(ThermalLoadsRun, ASolagBarStretchesFreeAndCarriesMinusEAlphaDtHeld) {
 
 // A BST strip (no thermal strain) under two load sets of temperatures: the
 // run goes on, and the report names, once each, what is not applied. Then
-// the earlier set alone: its node temperature reaches the BST set; the
+// the earlier set alone: its node temperature reaches the BST set (also
+// when the strip is two BST sets and only the second has the node); the
 // later set by element labels, one of a BST element, one of no element; the
 // free SOLAG bar of an orthotropic material (no thermal strain in SOLAG);
 // the free LBST strip on an elastic pre-integrated section of two layers
@@ -187,6 +188,12 @@ TEST(ThermalLoadsRun, TemperaturesThatReachNoThermalStrainAreNamed) {
   const std::size_t from = both.find(later), to = both.find("END_SET\n", from);
   ASSERT_NE(to, std::string::npos);
   const std::string first_only = both.substr(0, from) + both.substr(to + 8);
+  // Two BST sets, the node temperature (node 3) on the second only.
+  const std::string two_sets =
+      tl_replaced(tl_replaced(first_only, "2 50.0\n", "3 50.0\n"),
+                  "ELM_TYPE: BST, ELSNAM = 'STRIP'\nNREQS = 0, PLASF = 1\n1  1  1 2 5\n2  1  1 5 4\n",
+                  "ELM_TYPE: BST, ELSNAM = 'COLD'\nNREQS = 0, PLASF = 1\n1  1  1 2 5\n2  1  1 5 4\nEND_ELEMENTS\n"
+                  "ELM_TYPE: BST, ELSNAM = 'STRIP'\nNREQS = 0, PLASF = 1\n");
   const std::string by_label = tl_replaced(both, "THERMAL, ELSET\nELSNAM = 'STRIP', TEMPER = 100.0\n"
                                                  "ELSNAM = 'NOSUCH', TEMPER = 100.0\n",
                                            "THERMAL, ELEMENTS\n3 100.0\n99 100.0\n");
@@ -210,6 +217,7 @@ TEST(ThermalLoadsRun, TemperaturesThatReachNoThermalStrainAreNamed) {
         "WARNING: TEMPERATURES OF LOAD SET L" + family,
         "WARNING: TEMPERATURES OF LOAD SET L ON ELEMENT SET NOSUCH, WHICH DOES NOT EXIST, ARE NOT APPLIED"}},
       {first_only, {"WARNING: TEMPERATURES OF LOAD SET OLD" + family}},
+      {two_sets, {"WARNING: TEMPERATURES OF LOAD SET OLD" + family}},
       {by_label,
        {"WARNING: TEMPERATURES OF LOAD SET OLD ARE REPLACED BY THOSE OF LOAD SET L",
         "WARNING: TEMPERATURES OF LOAD SET L ON 2 ELEMENTS THAT ARE NOT NBST, LBST OR SOLAG ELEMENTS ARE NOT APPLIED, "
