@@ -174,7 +174,7 @@ void solag_warning(const std::string& lbl, int numel) {
 
 void family_warning(const std::string& lbl, int itype) {
   thermal_warning("WARNING: TEMPERATURES OF LOAD SET " + lbl + " ARE NOT APPLIED TO THE " +
-                  std::string(trim(esets_db::elty(itype))) + " ELEMENTS: THAT FAMILY HAS NO THERMAL STRAIN");
+                  std::string(trim(esets_db::elty(itype))) + " ELEMENTS: THAT FAMILY TAKES NO TEMPERATURE LOAD");
 }
 
 // The sorted labels of the elements of the families with a thermal path

@@ -210,7 +210,7 @@ TEST(ThermalLoadsRun, TemperaturesThatReachNoThermalStrainAreNamed) {
       tl_replaced(tl_data("lbst_free"), "SECTYP = SHELL2\nNUMAT = 1, THICK = 1, NLAYR = 3\n",
                   "SECTYP = SHELL3\nTHICK = 1, NLAYR = 2\nNUMAT = 1, THICKL = 50, ALPHA = 2.0E-5\n"
                   "NUMAT = 1, THICKL = 50, ALPHA = 0.0\n");
-  const std::string family = " ARE NOT APPLIED TO THE BST ELEMENTS: THAT FAMILY HAS NO THERMAL STRAIN";
+  const std::string family = " ARE NOT APPLIED TO THE BST ELEMENTS: THAT FAMILY TAKES NO TEMPERATURE LOAD";
   struct row {
     std::string data;
     std::vector<std::string> warnings;
