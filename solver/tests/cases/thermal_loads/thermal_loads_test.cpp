@@ -4,8 +4,8 @@
 //   - a free LBST strip (temperatures by element set) and a free NBST strip
 //     (by node), 10 x 2 x 1, held only against rigid motion: it stretches
 //     by alpha dT in length, width and thickness, free of stress;
-//   - the LBST strip held at every node (temperatures by element): the
-//     membrane forces are -E alpha dT t / (1 - nu) in both directions;
+//   - the LBST and NBST strips held at every node (temperatures by element):
+//     the membrane forces are -E alpha dT t / (1 - nu) in both directions;
 //   - the free LBST and NBST strips with their faces at 150 and 50: they
 //     curve as alpha (T1 - T2) / t = 1e-3 in both directions, the hot face
 //     outside (LBST with Poisson's ratio 0: see lbst_gradient.dat);
@@ -110,16 +110,21 @@ TEST(ThermalLoadsRun, FreeStripsStretchByAlphaDtInEveryDirectionFreeOfStress) {
   }
 }
 
+// LBST and NBST.
 TEST(ThermalLoadsRun, AStripHeldInItsPlaneCarriesMinusEAlphaDtOverOneMinusNu) {
-  tk::tmpdir dir;
-  const tl_run r = tl_run_case(dir, "lbst_clamped", tl_strip_elements);
-  ASSERT_EQ(r.elems.size(), tl_strip_elements);
   const double sigma = -tl_young * tl_alpha_dt / (1.0 - tl_nu);  // times the unit thickness
-  for (const std::vector<double>& e : r.elems) {
-    ASSERT_EQ(e.size(), 13u);
-    EXPECT_NEAR(e[0], sigma, 0.01 * std::abs(sigma));
-    EXPECT_NEAR(e[1], sigma, 0.01 * std::abs(sigma));
-    EXPECT_LT(std::abs(e[2]), 0.01 * std::abs(sigma));
+  for (const std::string family : {"LBST", "NBST"}) {
+    SCOPED_TRACE(family);
+    tk::tmpdir dir;
+    tk::spit(dir.file("job.dat"), tl_replaced(tl_data("lbst_clamped"), "ELM_TYPE: LBST", "ELM_TYPE: " + family));
+    const tl_run r = tl_run_case(dir, "job", tl_strip_elements);
+    ASSERT_EQ(r.elems.size(), tl_strip_elements);
+    for (const std::vector<double>& e : r.elems) {
+      ASSERT_EQ(e.size(), 13u);
+      EXPECT_NEAR(e[0], sigma, 0.01 * std::abs(sigma));
+      EXPECT_NEAR(e[1], sigma, 0.01 * std::abs(sigma));
+      EXPECT_LT(std::abs(e[2]), 0.01 * std::abs(sigma));
+    }
   }
 }
 
