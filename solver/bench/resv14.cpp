@@ -12,7 +12,10 @@
 // heat residual (tres24) per element and step. The grain benchmarks
 // (*_grain, arguments: elements, threads) run the first elements of the
 // same sets with one thread per element allowed, for the grains of
-// auxil/loop_threads.h.
+// auxil/loop_threads.h. The LBST sheet heated (*_heated) by a temperature
+// load given element by element (all its elements, in reverse order, top
+// and bottom faces 20 apart) gives the cost of the thermal terms and of
+// finding each element's temperatures.
 //
 // Counters: those of force_timing.h.
 #include <benchmark/benchmark.h>
@@ -26,6 +29,8 @@
 #include <vector>
 
 #include "lbst/ele14_db.h"
+#include "loads/loa_db.h"
+#include "mainp/curv_db.h"
 #include "nbst/ele13_db.h"
 #include "nbst/forces13.h"
 #include "nbst/geometry13.h"
@@ -215,7 +220,7 @@ void build24() {
 }
 
 
-one_thread one14, one13, one13b, one24, one24heat;
+one_thread one14, one14h, one13, one13b, one24, one24heat;
 
 void BM_resv14(benchmark::State& state) {
   build();
@@ -260,6 +265,46 @@ void BM_tres24(benchmark::State& state) {
                    npo_db::coorb, npo_db::coort, npo_db::ifact, false);  // the plastic work of a step
   bench_forces(state, bench24->nelem, one24heat, ierr,
                [&] { ele24_db::tres24(*bench24, npo_db::coora, npo_db::tresi); });
+}
+
+// The temperature tables of the heated sheet, installed around a call.
+struct heated_sheet {
+  heated_sheet() {
+    if (!curv_db::headcp) {
+      auto curve = std::make_unique<curv_db::curpar>();
+      curve->dim = 9;
+      curve->vec = rvec(9);
+      const double table[9] = {3, 1, 0, 10, 1, 0, 1, 10, 1};  // the value 1 on [0, 10]
+      for (int i = 1; i <= 9; ++i) curve->vec(i) = table[i - 1];
+      curv_db::add_cur(std::move(curve), curv_db::headcp, curv_db::tailcp);
+      curv_db::gen_curpa();
+    }
+    npo_db::loass = ivec(1);
+    npo_db::loass(1) = 1;
+    const int n = bench_set->nelem;
+    loa_db::itloa = 1;
+    loa_db::tlfac = 1.0;
+    loa_db::tltyp = 1;
+    loa_db::lbtmp = ivec(n);
+    loa_db::ettmp = rmat(2, n);
+    for (int k = 1; k <= n; ++k) {
+      loa_db::lbtmp(k) = n + 1 - k;
+      loa_db::ettmp(1, k) = 110.0;
+      loa_db::ettmp(2, k) = 90.0;
+    }
+    loa_db::index_lbtmp();
+  }
+  ~heated_sheet() { loa_db::reset(); }
+};
+
+void BM_resv14_heated(benchmark::State& state) {
+  build();
+  const heated_sheet heat;
+  int ierr = 0;
+  bench_forces(state, bench_set->nelem, one14h, ierr, [&] {
+    resv14(*bench_set, npo_db::iffix, npo_db::coora, npo_db::resid, true, ierr, 0.0, false, false, npo_db::coorb,
+           npo_db::coort, npo_db::ifact, false);
+  });
 }
 
 // The grain benchmarks: the first n elements of a sheet (state.range(0)),
@@ -329,6 +374,7 @@ BENCHMARK(BM_resv13_grain)->Apply(bench::grain_args)->UseManualTime()->Unit(benc
 BENCHMARK(BM_resv24_grain)->Apply(bench::grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_tres24_grain)->Apply(bench::grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_resv14)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resv14_heated)->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resv13_flat)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resv13_branching)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resv24)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -75,6 +75,18 @@ void resv_return_failure(const resv_elem& e, const char* routine, stress_stop& s
   resv_write(resv_head(e) + " ierr=1 in resv_p3/" + routine, e, stop);
 }
 
+// The generalized strains m of a section left by the thermal volume ratio
+// theta + tau z: the metric at height z divided by (theta + tau z)^(2/3),
+// to first order in z, so that the elastic resultants see the mechanical
+// strains as the layers do.
+void resv_mechanical(const double* stran, double theta, double tau, double* m) {
+  const double f = std::pow(theta, -2.0 / 3.0), g = 2.0 / 3.0 * tau / theta;
+  for (int k = 0; k < 3; ++k) {
+    m[k] = f * stran[k];
+    m[3 + k] = f * (stran[3 + k] - g * stran[k]);
+  }
+}
+
 }  // namespace
 
 void resv_to_pk2(double* s, double c, double sn, double l1, double l2) {
@@ -181,6 +193,11 @@ void resv_sec::step_alone(const double* stran, double thnew, double theta, doubl
   if (ttti)
     for (int k = 0; k < 6; ++k) stine[k] = 0.0;
   stine[8] = stine[9] = 0.0;
+  double mech[6];
+  if (!ttti && tmloa) {  // the elastic resultants take the mechanical strains
+    resv_mechanical(stran, theta, tau, mech);
+    stran = mech;
+  }
   std::fill(pflag, pflag + 7, false);
 
   const double e1 = (stran[0] - 1.0) * 0.5, e2 = (stran[1] - 1.0) * 0.5;

@@ -30,12 +30,10 @@ void rf_temperatures::element(int numel, const int* lnods, double* dt) const {
     dt[0] = settm[0];
     dt[1] = settm[1];
   } else if (loa_db::tltyp == 1) {
-    for (int k = 1; k <= loa_db::lbtmp.size(); ++k)
-      if (loa_db::lbtmp(k) == numel) {
-        dt[0] = loa_db::ettmp(1, k);
-        dt[1] = loa_db::ettmp(2, k);
-        break;
-      }
+    if (const int k = loa_db::lbtmp_position(numel); k > 0) {
+      dt[0] = loa_db::ettmp(1, k);
+      dt[1] = loa_db::ettmp(2, k);
+    }
   } else {
     for (int i = 0; i < 3; ++i)
       for (int c = 0; c < 2; ++c) dt[c] += loa_db::ettmp(c + 1, lnods[i]) / 3.0;
@@ -44,21 +42,53 @@ void rf_temperatures::element(int numel, const int* lnods, double* dt) const {
   dt[1] *= tfac;
 }
 
+namespace {
+
+// A free layer heated by t stretches by 1 + a t in every direction: its
+// volume ratio is the cube of that, and the stress step divides the metric
+// by the volume ratio to the power 2/3 (the square of the stretch) while the
+// thickness ratio, taken from the area ratio of an incompressible sheet,
+// gains the volume ratio (so a free sheet thickens by 1 + a t too).
+double rf_volume_ratio(double a, double t) {
+  const double s = 1.0 + a * t;
+  return s * s * s;
+}
+
+// The gradient of the volume ratio through the thickness thnew at the mid
+// temperature tm, the faces differing by dt: 3 (1 + a tm)^2 a dt / thnew.
+double rf_volume_gradient(double a, double tm, double dt, double thnew) {
+  const double s = 1.0 + a * tm;
+  return 3.0 * s * s * a * dt / thnew;
+}
+
+}  // namespace
+
 double rf_thermal_stretch(const resv_sec& sec, const double* dt) {
-  if (!sec.preint) return 1.0 + 0.5 * sec.alpha * (dt[0] + dt[1]);
-  double theta = 1.0;
-  for (int l = 0; l < sec.nlayr; ++l) theta *= 1.0 + 0.5 * sec.alphal[std::size_t(l)] * (dt[0] + dt[1]);
-  return theta;
+  const double tm = 0.5 * (dt[0] + dt[1]);
+  if (!sec.preint) return rf_volume_ratio(sec.alpha, tm);
+  // The layers' volume ratios weighted by their thicknesses.
+  double sum = 0.0, th = 0.0;
+  for (int l = 0; l < sec.nlayr; ++l) {
+    const std::size_t j = std::size_t(l);
+    sum += sec.thickl[j] * rf_volume_ratio(sec.alphal[j], tm);
+    th += sec.thickl[j];
+  }
+  return th > 0.0 ? sum / th : 1.0;
 }
 
 double rf_thermal_curvature(resv_sec& sec, const double* dt, double thnew) {
-  if (!sec.preint) return sec.alpha * (dt[0] - dt[1]) / thnew;
+  const double tm = 0.5 * (dt[0] + dt[1]), d = dt[0] - dt[1];
+  if (!sec.preint) return rf_volume_gradient(sec.alpha, tm, d, thnew);
+  double sum = 0.0, th = 0.0;
   for (int l = 0; l < sec.nlayr; ++l) {
-    const double al = sec.alphal[std::size_t(l)];
-    sec.tl0[std::size_t(l)] = 1.0 + 0.5 * al * (dt[0] + dt[1]);
-    sec.tl1[std::size_t(l)] = al * (dt[0] - dt[1]) / thnew;
+    const std::size_t j = std::size_t(l);
+    const double al = sec.alphal[j];
+    sec.tl0[j] = rf_volume_ratio(al, tm);
+    sec.tl1[j] = rf_volume_gradient(al, tm, d, thnew);
+    sum += sec.thickl[j] * sec.tl1[j];
+    th += sec.thickl[j];
   }
-  return 0.0;
+  return th > 0.0 ? sum / th : 0.0;
 }
 
 double rf_thermal_thickness(const rf_temperatures& t, resv_sec& sec, int numel, const int* lnods, double& lb,

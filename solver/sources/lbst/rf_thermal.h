@@ -27,19 +27,22 @@ struct rf_temperatures {
   void element(int numel, const int* lnods, double* dt) const;
 };
 
-// The thickness factor of the temperatures dt on section sec: 1 + a (dt1 +
-// dt2)/2 for a one-material section, the product of the layers' factors for
-// a pre-integrated one.
+// The thermal volume ratio theta of the temperatures dt (top, bottom) on
+// section sec at the mean temperature: (1 + a (dt1 + dt2)/2)^3 for a
+// one-material section, the layers' ratios weighted by their thicknesses
+// for a pre-integrated one.
 double rf_thermal_stretch(const resv_sec& sec, const double* dt);
 
-// The thermal curvature at the current thickness thnew: returned for a
-// one-material section (a (dt1 - dt2)/thnew); a pre-integrated section gets
-// its layer factors tl0 and curvatures tl1 instead (0 returned).
+// The gradient tau of the volume ratio through the current thickness thnew
+// (the faces differing by dt1 - dt2), so that theta + tau z is the volume
+// ratio at height z: 3 (1 + a tm)^2 a (dt1 - dt2)/thnew. A pre-integrated
+// section also gets its layers' ratios tl0 and gradients tl1 (the value
+// returned is their mean weighted by the layer thicknesses).
 double rf_thermal_curvature(resv_sec& sec, const double* dt, double thnew);
 
 // The thickness of an element of section sec at its thickness ratio lb, with
 // the temperatures t of the call when they are active: then theta is the
-// thermal stretch (lb is multiplied by it) and tau the thermal curvature (a
+// thermal volume ratio (lb is multiplied by it) and tau its gradient (a
 // layered section's layer terms go into sec). Without them theta = 1 and
 // tau = 0. Returns sec.thick lb.
 double rf_thermal_thickness(const rf_temperatures& t, resv_sec& sec, int numel, const int* lnods, double& lb,

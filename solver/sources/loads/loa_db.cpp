@@ -25,6 +25,21 @@ void reset() {
   stemp.deallocate();
   lbtmp.deallocate();
   ettmp.deallocate();
+  lbidx.clear();
+}
+
+void index_lbtmp() {
+  lbidx.clear();
+  const int n = lbtmp.allocated() ? int(lbtmp.size()) : 0;
+  lbidx.reserve(std::size_t(n));
+  for (int k = 1; k <= n; ++k) lbidx.emplace_back(lbtmp(k), k);
+  std::stable_sort(lbidx.begin(), lbidx.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+int lbtmp_position(int label) {
+  const auto it = std::lower_bound(lbidx.begin(), lbidx.end(), label,
+                                   [](const std::pair<int, int>& e, int l) { return e.first < l; });
+  return it != lbidx.end() && it->first == label ? it->second : 0;
 }
 
 std::unique_ptr<loa_set> new_loas() { return std::make_unique<loa_set>(); }
@@ -151,6 +166,8 @@ void updlon_lo(int& nload, const ivec& oldlb) {
         if (chnode(f.lnod3[k]) == 0) return true;
       return false;
     });
+    if (s->entty == 2)  // node temperatures, by label
+      s->tmlod = loa_keep_if(s->headt, s->tailt, [](const loa_tmp& t) { return chnode(t.label) == 0; });
     s->numfl = loa_keep_if(s->headf, s->tailf, [&oldlb](foll_seg& g) {
       std::array<int, 4> now{};
       for (int k = 0; k < g.nnode && k < 4; ++k) {

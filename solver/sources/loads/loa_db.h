@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "auxil/chain.h"
@@ -195,6 +196,13 @@ inline farray<std::string, 1> sntmp;
 inline rmat stemp;  // (2, n)
 inline ivec lbtmp;
 inline rmat ettmp;  // (2, n)
+// lbtmp as (label, position) pairs sorted by label, the first position of a
+// label first, so that an element finds its pair by a binary search (built
+// with lbtmp by loaini and by the restart read; never dumped).
+inline std::vector<std::pair<int, int>> lbidx;
+void index_lbtmp();
+// The position k of the first lbtmp(k) equal to label; 0 when none is.
+int lbtmp_position(int label);
 
 void reset();  // no load sets (tests)
 
@@ -240,8 +248,8 @@ bool carries_load(const loa_set& s);
 
 // After a renumbering converts the node references of every one of the
 // nload load sets to the new numbering (old number n had label oldlb(n)),
-// drops the loads on nodes that no longer exist and deletes the sets left
-// without any load (nload follows).
+// drops the loads and node temperatures on nodes that no longer exist and
+// deletes the sets left without any load (nload follows).
 void updlon_lo(int& nload, const ivec& oldlb);
 
 // ---- restart section (unit 50 / 51) ----

@@ -265,6 +265,7 @@ void rest_installed() {
     lbtmp.allocate(nlb);
     r.ints(lbtmp);
   }
+  index_lbtmp();
   r = rrec(loa_uin, who);
   if (!r.counts_fit(2LL * net, 8)) loa_bad_section("the temperature table does not fit its record");
   ettmp.deallocate();

@@ -210,12 +210,6 @@ void read_temperatures(loa_db::loa_set& s, int iwrit) {
   }
 }
 
-// Loads that the input reads and checks but that no step applies yet stop
-// the run at the end of their set, rather than being dropped silently.
-void refuse_unapplied(const loa_db::loa_set& s) {
-  if (s.tmlod > 0 || s.tmsld > 0) runend("RDLOAD: TEMPERATURE LOADS ARE NOT AVAILABLE IN THIS VERSION");
-}
-
 void new_set(int iwrit, int ndime, int ndofn, int& nload) {
   loa_out("");
   loa_out("");
@@ -248,7 +242,6 @@ void new_set(int iwrit, int ndime, int ndofn, int& nload) {
 
   c_input::listen("RDLOAD");
   if (!c_input::exists("ENDSET")) runend("RDLOAD: END_SET CARD EXPECTED");
-  refuse_unapplied(*s);
   ++nload;
   if (s->numfl > 0 || s->fltype == "HYDROF") ++loa_db::ifloa;
   loa_db::add_loas(std::move(s), loa_db::headls, loa_db::taills);

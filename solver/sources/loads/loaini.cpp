@@ -3,25 +3,35 @@
 // npo_db::loadv (by node and degree of freedom), then assembled into its
 // column of npo_db::force (by equation) with its factor in row neq+1; its
 // time curve goes to npo_db::loass. The explicit step scales and sums the
-// columns. The temperatures of a set are installed in the tables of loa_db.
+// columns. The temperatures of a set are installed in the tables of loa_db,
+// and a warning names what of them no element family turns into strain.
 #include "loads/loaini.h"
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
+#include "lbst/ele14_db.h"
 #include "loads/edge_surface.h"
 #include "loads/loa_db.h"
 #include "loads/loadfl.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/curv_db.h"
+#include "mainp/elemnt.h"
+#include "mainp/esets_db.h"
 #include "mainp/explit.h"
 #include "mainp/kinc_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
+#include "matdb/mat_dba.h"
+#include "matdb/prop_slots.h"
+#include "matdb/sec_util.h"
+#include "nbst/ele13_db.h"
+#include "solag/ele18_db.h"
 
 namespace vosk {
 
@@ -105,6 +115,7 @@ void temperatures(const loa_db::loa_set& s, int il, int iwrit) {
         ettmp(2, n) = t->tempe[1];
       }
     }
+    index_lbtmp();
   } else if (s.tmsld > 0) {
     itloa = il;
     tlfac = s.factor;
@@ -120,6 +131,186 @@ void temperatures(const loa_db::loa_set& s, int il, int iwrit) {
       stemp(2, i) = t->tempe[1];
       if (iwrit == 1) lini_out(fmt::A(sntmp(i), 30) + fmt::F(t->tempe[0], 12, 4) + fmt::F(t->tempe[1], 12, 4));
     }
+  }
+}
+
+// ---- what the installed temperatures reach ----
+
+constexpr int loaini_run_log = 55;
+
+void thermal_warning(const std::string& text) {
+  fio::screen(text);
+  wline(loaini_run_log, text);
+  lini_out(text);
+}
+
+// The element types whose internal forces read the temperature tables:
+// NBST, LBST and SOLAG.
+bool thermal_family(int itype) { return itype == 13 || itype == 14 || itype == 18; }
+
+// A SOLAG element takes a thermal strain only with a one-material section
+// of material type 1.
+bool solag_thermal(const ele18_db::ele18& e) {
+  const mat_dba::section& sec = *mat_dba::psecs(e.matno).p;
+  return sec.iprop(1) == 0 && sec.mtbas && sec.mtbas->mtype == 1;
+}
+
+// The label of the first element of the SOLAG sets (all of them, or only
+// the one named sname) that takes no thermal strain; 0 when none.
+int solag_without_strain(std::string_view sname = {}) {
+  for (const ele18_db::ele18_set* set = ele18_db::head.get(); set; set = set->next.get()) {
+    if (!sname.empty() && trim(set->sname) != sname) continue;
+    for (const ele18_db::ele18* e = set->head.get(); e; e = e->next.get())
+      if (e->active && !solag_thermal(*e)) return e->numel;
+  }
+  return 0;
+}
+
+void solag_warning(const std::string& lbl, int numel) {
+  if (numel == 0) return;
+  thermal_warning("WARNING: TEMPERATURES OF LOAD SET " + lbl + " REACH SOLAG ELEMENTS WITHOUT A THERMAL STRAIN (" +
+                  "ONLY A ONE-MATERIAL SECTION OF MATERIAL TYPE 1 HAS ONE), FIRST ELEMENT " + std::to_string(numel));
+}
+
+void family_warning(const std::string& lbl, int itype) {
+  thermal_warning("WARNING: TEMPERATURES OF LOAD SET " + lbl + " ARE NOT APPLIED TO THE " +
+                  std::string(trim(esets_db::elty(itype))) + " ELEMENTS: THAT FAMILY TAKES NO TEMPERATURE LOAD");
+}
+
+// The sorted labels of the elements of the families with a thermal path
+// (all), and of the SOLAG elements without a thermal strain (cold).
+void thermal_labels(std::vector<int>& all, std::vector<int>& cold) {
+  for (const ele14_db::ele14_set* set = ele14_db::head.get(); set; set = set->next.get())
+    for (const ele14_db::ele14* e = set->head.get(); e; e = e->next.get()) all.push_back(e->numel);
+  for (const ele13_db::ele13_set* set = ele13_db::head.get(); set; set = set->next.get())
+    for (const ele13_db::ele13* e = set->head.get(); e; e = e->next.get()) all.push_back(e->numel);
+  for (const ele18_db::ele18_set* set = ele18_db::head.get(); set; set = set->next.get())
+    for (const ele18_db::ele18* e = set->head.get(); e; e = e->next.get()) {
+      all.push_back(e->numel);
+      if (e->active && !solag_thermal(*e)) cold.push_back(e->numel);
+    }
+  std::sort(all.begin(), all.end());
+  std::sort(cold.begin(), cold.end());
+}
+
+// The pre-integrated sections of the LBST and NBST elements reached (those
+// of the sets named in names, or of every set when names is null) whose
+// thermal strain is partial: one without layers (given coefficients) has
+// none; an elastic one expands by the mean of its layers, without the
+// bending of their different expansions.
+void shell_section_warnings(const std::string& lbl, const std::vector<std::string>* names) {
+  std::vector<int> seen;
+  auto check = [&](std::string_view sname, int matno) {
+    if (names && std::find(names->begin(), names->end(), trim(sname)) == names->end()) return;
+    if (std::find(seen.begin(), seen.end(), matno) != seen.end()) return;
+    seen.push_back(matno);
+    const mat_dba::section& sec = *mat_dba::psecs(matno).p;
+    if (sec.secty == 12) return;
+    namespace s3 = slots::shell3;
+    const int n = sec.iprop.allocated() && sec.iprop.size() >= 1 ? sec.iprop(1) : 0;
+    const std::string head = "WARNING: TEMPERATURES OF LOAD SET " + lbl + " ON PRE-INTEGRATED SECTION " +
+                             std::to_string(sec.secno);
+    if (n <= 0) {
+      thermal_warning(head + ", WHICH HAS NO LAYERS: NO THERMAL STRAIN");
+      return;
+    }
+    if (sec.iprop.size() >= 3 && sec.iprop(3) != 0) return;  // layered: each layer its own expansion
+    for (int l = 2; l <= n; ++l)
+      if (sec_util::slot(sec.rprop, s3::rs_alpha(n, l)) != sec_util::slot(sec.rprop, s3::rs_alpha(n, 1))) {
+        thermal_warning(head + ": ITS ELASTIC LAYERS EXPAND BY THEIR MEAN, THEIR DIFFERENT EXPANSIONS BEND IT NOT");
+        return;
+      }
+  };
+  for (const ele14_db::ele14_set* set = ele14_db::head.get(); set; set = set->next.get())
+    for (const ele14_db::ele14* e = set->head.get(); e; e = e->next.get()) check(set->sname, e->matno);
+  for (const ele13_db::ele13_set* set = ele13_db::head.get(); set; set = set->next.get())
+    for (const ele13_db::ele13* e = set->head.get(); e; e = e->next.get()) check(set->sname, e->matno);
+}
+
+// Whether node n carries a node temperature (by internal number).
+bool heated_node(int n) {
+  const rmat& t = loa_db::ettmp;
+  return n >= 1 && n <= int(t.size(2)) && (t(1, n) != 0.0 || t(2, n) != 0.0);
+}
+
+// Whether the element set named sname has a heated node; true as well when
+// its family does not hand out its connectivity (SLNODS).
+bool set_heated(const std::string& sname) {
+  imat conn;
+  imat* table = &conn;
+  bool reorder = false, found = false;
+  elemnt(etask::SLNODS, {.name = sname, .lnod = &table, .flag1 = &reorder, .flag2 = &found});
+  if (!found || !conn.allocated()) return true;
+  return std::any_of(conn.data(), conn.data() + conn.size(), [](int n) { return heated_node(n); });
+}
+
+// Warnings, once per strategy, for the temperatures of set s (the set
+// installed) that no element turns into a thermal strain: element sets that
+// do not exist or are of a family without a thermal path, element labels of
+// no element of such a family, and, for node temperatures, every family
+// without one that has a heated node.
+void temperature_reach(const loa_db::loa_set& s) {
+  const std::string lbl(trim(s.lbl));
+  if (s.tmlod > 0 && s.entty == 1) {
+    std::vector<int> all, cold;
+    thermal_labels(all, cold);
+    int missing = 0, first = 0, numel = 0;
+    for (const loa_db::loa_tmp* t = s.headt.get(); t; t = t->next.get()) {
+      if (!std::binary_search(all.begin(), all.end(), t->label) && missing++ == 0) first = t->label;
+      if (numel == 0 && std::binary_search(cold.begin(), cold.end(), t->label)) numel = t->label;
+    }
+    if (missing > 0)
+      thermal_warning("WARNING: TEMPERATURES OF LOAD SET " + lbl + " ON " + std::to_string(missing) +
+                      " ELEMENTS THAT ARE NOT NBST, LBST OR SOLAG ELEMENTS ARE NOT APPLIED, FIRST ELEMENT " +
+                      std::to_string(first));
+    solag_warning(lbl, numel);
+    shell_section_warnings(lbl, nullptr);
+  } else if (s.tmlod > 0) {
+    // Node temperatures: the element sets of the other families that have
+    // a heated node (or whose nodes their family does not hand out).
+    bool warned[esets_db::ntypes + 1] = {};
+    for (const esets_db::set_label& r : esets_db::registry) {
+      if (r.stype != 2) continue;
+      bool found = false;
+      int itype = 0;
+      elemnt(etask::SEARCH, {.name = r.sname, .igrav = &itype, .flag2 = &found});
+      if (!found || itype < 1 || itype > esets_db::ntypes || thermal_family(itype) || warned[itype]) continue;
+      if (!set_heated(r.sname)) continue;
+      family_warning(lbl, itype);
+      warned[itype] = true;
+    }
+    int numel = 0;
+    for (const ele18_db::ele18_set* set = ele18_db::head.get(); set && numel == 0; set = set->next.get())
+      for (const ele18_db::ele18* e = set->head.get(); e; e = e->next.get())
+        if (e->active && !solag_thermal(*e) &&
+            std::any_of(e->lnods.data(), e->lnods.data() + 8, [](int n) { return heated_node(n); })) {
+          numel = e->numel;
+          break;
+        }
+    solag_warning(lbl, numel);
+    shell_section_warnings(lbl, nullptr);
+  } else {
+    bool warned[esets_db::ntypes + 1] = {};
+    int numel = 0;
+    std::vector<std::string> names;
+    for (const loa_db::loa_tms* t = s.headv.get(); t; t = t->next.get()) {
+      const std::string name(trim(t->setna));
+      names.push_back(name);
+      bool found = false;
+      int itype = 0;
+      elemnt(etask::SEARCH, {.name = name, .igrav = &itype, .flag2 = &found});
+      if (!found) {
+        thermal_warning("WARNING: TEMPERATURES OF LOAD SET " + lbl + " ON ELEMENT SET " + name +
+                        ", WHICH DOES NOT EXIST, ARE NOT APPLIED");
+      } else if (itype >= 1 && itype <= esets_db::ntypes && !thermal_family(itype)) {
+        if (!warned[itype]) family_warning(lbl, itype);
+        warned[itype] = true;
+      } else if (itype == 18 && numel == 0) {
+        numel = solag_without_strain(name);
+      }
+    }
+    solag_warning(lbl, numel);
+    shell_section_warnings(lbl, &names);
   }
 }
 
@@ -195,6 +386,17 @@ void loaini() {
     gravity(*s, il, iwrit);
     temperatures(*s, il, iwrit);
   }
+  // Only the temperatures of the last set that has any are applied.
+  const loa_db::loa_set* applied = nullptr;
+  int k = 0;
+  for (const loa_db::loa_set* s = loa_db::headls.get(); s && k < il; s = s->next.get())
+    if (++k == loa_db::itloa) applied = s;
+  k = 0;
+  for (const loa_db::loa_set* s = loa_db::headls.get(); s && applied && k < il; s = s->next.get(), ++k)
+    if (s != applied && (s->tmlod > 0 || s->tmsld > 0))
+      thermal_warning("WARNING: TEMPERATURES OF LOAD SET " + std::string(trim(s->lbl)) +
+                      " ARE REPLACED BY THOSE OF LOAD SET " + std::string(trim(applied->lbl)));
+  if (applied) temperature_reach(*applied);
   fio::flush(lispa0::lures);
 
   for (int l = 1; l <= il; ++l) {

@@ -153,11 +153,7 @@ double resv18_temperature(const rf_temperatures& t, const ele18& e) {
       temp = t.settm[0];
       break;
     case 1:
-      for (int j = 1; j <= loa_db::lbtmp.size(); ++j)
-        if (loa_db::lbtmp(j) == e.numel) {
-          temp = loa_db::ettmp(1, j);
-          break;
-        }
+      if (const int j = loa_db::lbtmp_position(e.numel); j > 0) temp = loa_db::ettmp(1, j);
       break;
     case 2:
       for (int n = 1; n <= 8; ++n) temp += loa_db::ettmp(1, e.lnods(n));

@@ -18,6 +18,7 @@
 #include "mainp/outp_db.h"
 #include "testkit/cards.h"
 #include "testkit/echo.h"
+#include "testkit/testkit.h"
 
 using namespace vosk;
 namespace tk = vosk::testkit;
@@ -135,8 +136,6 @@ TEST(LoadInput, InputErrorsStop) {
       {open + "CENTRIFUGAL, ICENT = 1, RPM = 60, BPOINX = 0.0\nEND_SET\nEND_LOAD_DATA\n",
        "RDLOAD: CENTRIFUGAL AXIS NOT WELL DEFINED."},
       {open + "POINT_LOAD\n1 1.0\nEND_POINT_LOAD\nEND_LOAD_DATA\n", "RDLOAD: END_SET CARD EXPECTED"},
-      {open + "THERMAL, NODES\n1 20.0\nEND_THERMAL\nEND_SET\nEND_LOAD_DATA\n",
-       "RDLOAD: TEMPERATURE LOADS ARE NOT AVAILABLE IN THIS VERSION"},
       {open + "THERMAL, NODES\nSET 'S' 20.0\nEND_THERMAL\nEND_SET\nEND_LOAD_DATA\n",
        "RDLOAD: \"SET\" READ NOT IMPLEMENTED YET"},
       // Without load sets a DELETE card is not looked for: it ends the block.
@@ -163,6 +162,48 @@ TEST(LoadInput, InputErrorsStop) {
   tk::card_deck deck(open + "SURFACE_LOAD\n1 2 3 1.0\nEND_SURFACE_LOAD\nEND_SET\nEND_LOAD_DATA\n");
   const auto st = tk::catch_stop([] { read_loads(2, 2, 0); });
   EXPECT_EQ(st.message, "DSURF0: SURFACE LOADS NEED A 3-D MODEL");
+}
+
+// The three kinds of THERMAL block become the set's temperature records
+// (top and bottom; one value stands for both), listed with their headings,
+// and mark the model as carrying temperatures.
+TEST(LoadInput, TemperatureBlocksAreKeptWithTheSet) {
+  const std::string head = "LOAD_DATA\nLOAD_SET 'T'\nheating\nCURVE_DATA, LTYPE = 1\n";
+  struct row {
+    std::string block, heading;
+    int entty, tmlod, tmsld;
+    std::vector<std::array<double, 2>> tempe;
+  };
+  const std::vector<row> rows = {
+      {"THERMAL, NODES\n3 20.0\n7 30.0 10.0\nEND_THERMAL\n", " Nodes with defined temperatures ", 2, 2, 0,
+       {{20.0, 20.0}, {30.0, 10.0}}},
+      {"THERMAL, ELEMENTS\n12 -5.0\nEND_THERMAL\n", " Elements with defined temperatures ", 1, 1, 0,
+       {{-5.0, -5.0}}},
+      {"THERMAL, ELSET\nELSNAM = 'SHEET', TEMPER = 100.0\nELSNAM = 'RIM', TOPTEM = 150.0, BOTTOM = 50.0\n"
+       "END_THERMAL\n",
+       " Elements sets with defined temperatures ", 0, 0, 2, {{100.0, 100.0}, {150.0, 50.0}}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.block);
+    tk::reset_all();
+    tk::card_deck deck(head + r.block + "END_SET\nEND_LOAD_DATA\n");
+    const auto st = tk::catch_stop([] { read_loads(3, 3); });
+    ASSERT_FALSE(st.stopped) << st.message;
+    ASSERT_EQ(ctrl_db::nload, 1);
+    EXPECT_EQ(loa_db::itloa, 1);
+    const loa_db::loa_set& s = *loa_db::headls;
+    EXPECT_EQ(s.entty, r.entty);
+    EXPECT_EQ(s.tmlod, r.tmlod);
+    EXPECT_EQ(s.tmsld, r.tmsld);
+    std::vector<std::array<double, 2>> got;
+    for (const loa_db::loa_tmp* t = s.headt.get(); t; t = t->next.get()) got.push_back(t->tempe);
+    for (const loa_db::loa_tms* t = s.headv.get(); t; t = t->next.get()) got.push_back(t->tempe);
+    EXPECT_EQ(got, r.tempe);
+    if (r.tmsld > 0) {
+      EXPECT_EQ(s.headv->next->setna, "RIM");
+    }
+    EXPECT_TRUE(has_line(deck.listing(), r.heading));
+  }
 }
 
 TEST(LoadInput, LaterStrategiesDeleteModifyAndKeepSets) {

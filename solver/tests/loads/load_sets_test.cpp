@@ -43,6 +43,16 @@ void point(loa_db::loa_set& s, int node, double v) {
   ++s.iplod;
 }
 
+// A temperature record of kind entty (1 element, 2 node labels).
+void temperature(loa_db::loa_set& s, int entty, int label) {
+  auto t = std::make_unique<loa_db::loa_tmp>();
+  t->label = label;
+  t->tempe = {double(label), 0.0};
+  loa_db::add_rec(std::move(t), s.headt, s.tailt);
+  s.entty = entty;
+  ++s.tmlod;
+}
+
 void edge(loa_db::loa_set& s, std::vector<int> nodes) {
   auto e = std::make_unique<loa_db::edg_nod>();
   e->systm2 = 'L';
@@ -266,7 +276,14 @@ TEST(LoadSetRenumbering, LoadsOnVanishedNodesGoAndEmptySetsWithThem) {
   c.icent = 1000;
   loa_db::loa_set& b = add_set("B");
   point(b, 20, 1.0);
-  for (const char* n : {"A", "G", "C", "B"}) {
+  // Node temperatures on 20 and 40; element temperatures keep their labels.
+  loa_db::loa_set& t = add_set("T");
+  temperature(t, 2, 20);
+  temperature(t, 2, 40);
+  temperature(add_set("U"), 2, 20);
+  loa_db::loa_set& e = add_set("E");
+  temperature(e, 1, 20);
+  for (const char* n : {"A", "G", "C", "B", "T", "U", "E"}) {
     esets_db::add_name(n, 7);
     auto cur = std::make_unique<curv_db::curpar>();
     cur->name = n;
@@ -274,11 +291,16 @@ TEST(LoadSetRenumbering, LoadsOnVanishedNodesGoAndEmptySetsWithThem) {
   }
 
   loa_db::updlon_lo(ctrl_db::nload, oldlb);
-  EXPECT_EQ(ctrl_db::nload, 3);
+  EXPECT_EQ(ctrl_db::nload, 5);
   std::vector<std::string> left;
   for (const loa_db::loa_set* s = loa_db::headls.get(); s; s = s->next.get()) left.push_back(s->lbl);
-  EXPECT_EQ(left, (std::vector<std::string>{"A", "G", "C"}));
-  EXPECT_EQ(loa_db::taills, &c);
+  EXPECT_EQ(left, (std::vector<std::string>{"A", "G", "C", "T", "E"}));
+  EXPECT_EQ(loa_db::taills, &e);
+  EXPECT_EQ(t.tmlod, 1);
+  EXPECT_EQ(t.headt->label, 40);
+  EXPECT_EQ(t.tailt, t.headt.get());
+  EXPECT_EQ(e.tmlod, 1);
+  EXPECT_TRUE(has_line(deck.listing(), "UPDLON_LO: Info: Load set U was deleted"));
   EXPECT_EQ(a.iplod, 1);
   EXPECT_EQ(a.headn->node, 10);
   EXPECT_EQ(a.tailn, a.headn.get());
@@ -292,12 +314,12 @@ TEST(LoadSetRenumbering, LoadsOnVanishedNodesGoAndEmptySetsWithThem) {
   EXPECT_TRUE(has_line(deck.listing(), "UPDLON_LO: Info: Load set B was deleted"));
   std::vector<std::string> curves;
   for (const curv_db::curpar* p = curv_db::headcp.get(); p; p = p->next.get()) curves.push_back(p->name);
-  EXPECT_EQ(curves, (std::vector<std::string>{"A", "G", "C"}));
+  EXPECT_EQ(curves, (std::vector<std::string>{"A", "G", "C", "T", "E"}));
   bool found = true;
   int kind = 7;
   esets_db::search_name("B", found, kind);
   EXPECT_FALSE(found);
   // A set added afterwards follows the last one kept.
   add_set("D");
-  EXPECT_EQ(c.next.get(), loa_db::taills);
+  EXPECT_EQ(e.next.get(), loa_db::taills);
 }

@@ -486,6 +486,7 @@ TEST_F(forces_fixture, TemperaturesStrainTheVolumeOnly) {
       } else if (r.tltyp == 1) {
         loa_db::lbtmp = ivec(1);
         loa_db::lbtmp(1) = r.label;
+        loa_db::index_lbtmp();
         loa_db::ettmp = rmat(2, 1);
         loa_db::ettmp(1, 1) = 200.0;
       } else {
