@@ -14,7 +14,8 @@
 // counter-clockwise; npo_db::eule0 initial, npo_db::euler current), to which
 // an element adds its offsets phil (one for the element or one a node, per
 // the set's axesc; with axesc 0 the one offset, which the set-up makes the
-// chord angle for an element whose nodes carry no angle). The director is t = (cos phi, sin phi), the thickness
+// chord angle for an element whose nodes carry no angle and whose line runs
+// off the x axis). The director is t = (cos phi, sin phi), the thickness
 // direction n = (-sin phi, cos phi).
 //
 // Local numbering: node 1 at xi = -1, the last node at +1, node 2 of a
@@ -107,7 +108,8 @@ void locla9(ele09_set& set, int iwrit, const rmat& eule0, const rmat& coord);
 double chord_angle9(const rmat& coord, int a, int b);
 // The offset that element e adds to the angle of its node n (1-based): its
 // one offset, or that of the node, per the set's axesc; with axesc 0 the
-// one offset phil(1), which is 0 unless the set-up took the chord angle.
+// one offset phil(1), which is 0 unless the set-up took the chord angle
+// (gauss9).
 inline double offset9(const ele09& e, int axesc, int n) { return e.phil(std::min(n, std::max(1, axesc))); }
 // NEW, NSTRA1, NSTRA2: x, y and the rotation of every node of the set
 // become active (0), and every such node carries a nodal angle.

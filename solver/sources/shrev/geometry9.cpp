@@ -12,7 +12,9 @@
 //   ntype 2, 3: x'.x', (r/r0)^2 (1 for ntype 2), -phi' t.x',
 //               -sin(phi) r/r0^2 (0 for ntype 2), n.x'
 #include <cmath>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "auxil/shape_functions.h"
 #include "input/fmt.h"
@@ -183,6 +185,29 @@ void director_cosines9(int nnode, const double* x, const double* phin, double* c
   }
 }
 
+// The offset of an element of a set without local angles whose nodes carry
+// no angle: 0 (the director along +x) when its chord runs within 1 degree
+// of +x, or, in plane strain and axisymmetry, of -x (a director that points
+// back along the line serves there, and such a run keeps its surfaces);
+// otherwise the chord's angle, as AXESCO = -2 gives it. Where a plane
+// strain or axisymmetric element turns its director, the sense follows the
+// director that an element set up before it has at a shared node (the
+// smaller turn), else the sense nearest +x, so that the directors of a
+// line keep one side.
+double chord_offset9(int ntype, const rmat& coord, const ele09& e, int nnode, const std::vector<double>& seen) {
+  constexpr double one_degree = 0.0174532925199433;
+  const double alpha = chord_angle9(coord, e.lnods(1), e.lnods(nnode));
+  const double ca = std::cos(alpha), sa = std::sin(alpha);
+  if (ntype == 1) return ca >= std::cos(one_degree) ? 0.0 : alpha;
+  if (std::abs(sa) <= std::sin(one_degree)) return 0.0;
+  const double back = alpha - std::acos(-1.0);
+  for (const int n : {e.lnods(1), e.lnods(nnode)}) {
+    const double phi = seen[std::size_t(n)];
+    if (phi == phi) return std::cos(alpha - phi) >= std::cos(back - phi) ? alpha : back;
+  }
+  return ca >= 0.0 ? alpha : back;
+}
+
 constexpr const char* shrev_remedy = "GIVE AXESCO = -2 (THE CHORD ANGLES) OR THE NODAL ANGLES";
 
 }  // namespace
@@ -193,6 +218,9 @@ void gauss9(int ntype, ele09_set& set, const rmat& coord, const rmat& eule0, int
   if (set.gauss) return;
   const int lu = lispa0::lures;
   director_check directors("SHREV", set.sname, shrev_remedy);
+  // The director angle each node has in the elements set up so far (NaN:
+  // none yet), which the chord offsets follow.
+  std::vector<double> seen(std::size_t(coord.size(2)) + 1, std::numeric_limits<double>::quiet_NaN());
   double x[6], phin[3], c[3];
   for (ele09& e : set.elems) {
     // Only the elements without a geometry: those of a block that extended
@@ -206,10 +234,7 @@ void gauss9(int ntype, ele09_set& set, const rmat& coord, const rmat& eule0, int
       phin[n - 1] = eule0(1, p);
       angles = angles || phin[n - 1] != 0.0;
     }
-    // Without local angles, an element whose nodes carry no angle takes the
-    // angle of its chord, as AXESCO = -2 gives it: the director along the
-    // line, whatever way the line runs (0 for a line along +x).
-    if (set.axesc == 0 && !angles) e.phil(1) = chord_angle9(coord, e.lnods(1), e.lnods(nnode));
+    if (set.axesc == 0 && !angles) e.phil(1) = chord_offset9(ntype, coord, e, nnode, seen);
     setga9(set.nstre, ntype, nnode, ngaus, set.axesc, set.shape.data(), set.deriv.data(), x, phin, e.phil.data(),
            e.jac.data(), e.r0.data(), e.stra0.data(), e.sede0.data(), e.numel);
     bool measured = true;
@@ -235,6 +260,7 @@ void gauss9(int ntype, ele09_set& set, const rmat& coord, const rmat& eule0, int
     // beam measures its thickness along the director, which must not point
     // back along the line.
     director_cosines9(nnode, x, phin, c);
+    for (int n = 1; n <= nnode; ++n) seen[std::size_t(e.lnods(n))] = phin[n - 1];
     for (int n = 1; n <= nnode; ++n) {
       directors.node(e.numel, e.lnods(n), c[n - 1]);
       if (ntype == 1 && c[n - 1] < 0.0)

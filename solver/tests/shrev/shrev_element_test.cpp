@@ -54,6 +54,24 @@ TEST_F(ShrevElement, InitialGeometryOfStraightTurnedAndCylindricalElements) {
     EXPECT_NEAR(element(1).sede0(g), 1.0, 1e-15);
   }
   EXPECT_FALSE(tk::has_line(deck->listing(), "    1    1  0.0000000E+00  0.5000000E+00"));
+  // Along -x: plane strain keeps the director along +x (back along the
+  // line), plane stress, which cannot take that, turns it by the chord.
+  ASSERT_FALSE(build({{0, 0}, {-2, 0}}, "NNODE = 2, NGAUS = 1\n1 2 1 2\nENDELE\n", 2).stopped);
+  EXPECT_EQ(element(1).phil(1), 0.0);
+  EXPECT_NEAR(element(1).stra0(1, 1), 1.0, 1e-15);  // x'.x'
+  ASSERT_FALSE(build({{0, 0}, {-2, 0}}, "NNODE = 2, NGAUS = 1\n1 2 1 2\nENDELE\n", 1).stopped);
+  EXPECT_NEAR(element(1).phil(1), pi, 1e-15);
+  EXPECT_NEAR(element(1).stra0(1, 1), 1.0, 1e-15);  // t.x'
+  // A plane-strain line climbing at 100 and then 80 degrees: the first
+  // element turns its director the shorter way from +x, to -80 degrees; the
+  // second keeps that side at the shared node, -100 degrees rather than 80.
+  const double c100 = std::cos(5 * pi / 9), s100 = std::sin(5 * pi / 9);
+  ASSERT_FALSE(build({{0, 0}, {c100, s100}, {0, 2 * s100}}, "NNODE = 2, NGAUS = 1\n1 2 1 2\n2 2 2 3\nENDELE\n", 2)
+                   .stopped);
+  EXPECT_NEAR(element(1).phil(1), -4 * pi / 9, 1e-14);
+  EXPECT_NEAR(element(2).phil(1), -5 * pi / 9, 1e-14);
+  for (int k = 1; k <= 2; ++k) EXPECT_NEAR(element(k).stra0(5, 1), 0.0, 1e-15) << k;  // no initial shear
+
   // The same element with nodal angles of 10 degrees keeps them: 20 degrees
   // from the line, t.x' = cos 20, n.x' = sin 20, the line with stra0(2..3)
   // and the set's warning.
