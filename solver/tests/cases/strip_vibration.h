@@ -105,7 +105,7 @@ inline std::string tilted_strip(const std::string& data, double tilt) {
 }
 
 // Runs `data` and checks the directors' warning (`warning` true: the
-// strip's set warns, the run ends normally) or the stop with `stop`.
+// strip's set warns once, the run ends normally) or the stop with `stop`.
 inline void expect_director_check(const std::string& data, bool warning, const std::string& stop) {
   tmpdir dir;
   spit(dir.file("job.dat"), data);
@@ -117,10 +117,11 @@ inline void expect_director_check(const std::string& data, bool warning, const s
     return;
   }
   EXPECT_EQ(r.status, 0) << r.screen;
-  EXPECT_EQ(rep.find(" NODES HAVE A DIRECTOR MORE THAN 10 DEGREES FROM THE ELEMENT NORMAL, THE FIRST NODE ") !=
-                std::string::npos,
-            warning)
-      << rep;
+  // one warning for the set, not one a node
+  int warnings = 0;
+  const std::string text = " NODES HAVE A DIRECTOR MORE THAN 10 DEGREES FROM THE ELEMENT NORMAL, THE FIRST NODE ";
+  for (std::size_t at = rep.find(text); at != std::string::npos; at = rep.find(text, at + 1)) ++warnings;
+  EXPECT_EQ(warnings, warning ? 1 : 0) << rep;
 }
 
 }  // namespace vosk::testkit
