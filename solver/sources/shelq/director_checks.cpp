@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "input/fio.h"
-#include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
 #include "mainp/npo_db.h"

@@ -35,8 +35,6 @@ class director_check {
   // The warning of the set, when any of its nodes was counted.
   void finish() const;
 
-  int count() const { return count_; }
-
   // The limits, as cosines with the normal.
   static constexpr double in_plane = 0.0871557427476582;  // sin(5 degrees)
   static constexpr double tilted = 0.984807753012208;     // cos(10 degrees)
