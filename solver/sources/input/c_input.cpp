@@ -156,7 +156,8 @@ std::string description(std::string_view texts) {
 }
 
 // Stops the run for a compulsory keyword that the card does not hold: the
-// listing and the screen get the same three lines.
+// listing and the screen get the same three lines, the stop's message the
+// keyword, its description and the card.
 [[noreturn]] void compulsory_failure(std::string_view fword, std::string_view texts,
                                      std::string_view message) {
   const std::string l2 = "    *** ERROR: " + str(trim(fword)) + " = " + description(texts);
@@ -167,7 +168,11 @@ std::string description(std::string_view texts) {
   fio::screen("");
   fio::screen(l2);
   fio::screen(l3);
-  runend(message);
+  // The stop names the keyword, what it gives and the card that lacks it.
+  std::string what = silent(texts) ? description(texts.substr(1)) : description(texts);
+  while (!what.empty() && (what.back() == '.' || what.back() == ' ' || what.back() == ':')) what.pop_back();
+  runend(str(message) + ": " + str(trim(fword)) + (what.empty() ? "" : " (" + what + ")") + " ON THE CARD \"" +
+         str(trim(lispa0::card)) + "\"");
 }
 
 // Start of the echo line of getint and getrea, up to and including " = ".

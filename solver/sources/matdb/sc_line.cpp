@@ -4,6 +4,7 @@
 // property card that follows the section's definition card.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -169,6 +170,13 @@ void sc_beam(section& sec) {
     r(s::r_toler) = c_input::getrea("TOLER", 0.0, " Tolerance for return mapping algor");
   }
 
+  // A rectangle needs both sides: one side alone is no section, and the
+  // general section's keywords would be asked for in its place.
+  if (!(d > 0.0) && (b > 0.0) != (h > 0.0)) {
+    char given[64];
+    std::snprintf(given, sizeof given, "(B = %g, H = %g)", b, h);
+    runend(std::string("BEAM  : A RECTANGULAR SECTION NEEDS B > 0 AND H > 0 ") + given);
+  }
   if (d > 0.0) {  // circle
     const double pi = 3.141592653589793;
     r(1) = pi * d * d / 4.0;

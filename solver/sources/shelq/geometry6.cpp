@@ -19,6 +19,7 @@
 #include "input/lispa0.h"
 #include "input/runend.h"
 #include "mainp/nodal_rotations.h"
+#include "shelq/director_checks.h"
 #include "shelq/ele06_db.h"
 #include "shelq/shell_kernels.h"
 
@@ -173,6 +174,7 @@ void setga6(const double* x, const double* t, ele06& e, double angle, int locax)
 void gauss6(const rmat& coord, const rmat& eule0, int& istop, ele06_set& elset) {
   if (elset.gauss) return;
   constexpr double degrees_to_radians = 0.0174532925199433;
+  director_check directors("SHELQ", elset.sname, shell_director_remedy);
   for (ele06& e : elset.elems) {
     if (!without_geometry(e)) continue;
     double x[12], t[12];
@@ -184,10 +186,14 @@ void gauss6(const rmat& coord, const rmat& eule0, int& istop, ele06_set& elset) 
       inrotm(a, rm);
       for (int k = 0; k < 3; ++k) t[3 * (n - 1) + k] = rm[6 + k];
     }
+    double c[4];
+    director_cosines(4, x, t, c);
+    for (int n = 1; n <= 4; ++n) directors.node(e.numel, e.lnods(n), c[n - 1]);
     setga6(x, t, e, (e.angle + elset.angdf) * degrees_to_radians, elset.locax);
     for (int g = 1; g <= 4; ++g)
       if (!(e.dvolu(g) > 0.0)) shell_null_jacobian(e.numel, g, e.dvolu(g), istop);
   }
+  directors.finish();
   elset.gauss = true;
 }
 

@@ -301,9 +301,11 @@ void intrf7(int stype, const shmat& shape, const rmat& posgp, const rarr3& ap1, 
 // (gauss false), the reference geometry of every element still without it
 // (all dvolu 0). A point whose area weight is not positive is reported on
 // the listing and sets istop = 1. A set of ngaus 1 takes gaus07 (no shape
-// functions).
+// functions). A six-node element whose vertices lie on one line stops the
+// run; the directors are checked against the element normals (stop and
+// warning of director_check, under the set name sname).
 void gauss7(int stype, const rmat& coord, const rmat& eule0, int& istop, int ngaus, ele07* heade, bool& gauss,
-            double angdf, int locax, const rmat& posgp, rmat& shape, const rvec& weigp);
+            double angdf, int locax, const rmat& posgp, rmat& shape, const rvec& weigp, std::string_view sname = {});
 // The six-node set-up of one element: dn the slab 4 - stype of the module
 // table, x and t the reference coordinates and unit directors, deriv(6, 2,
 // 3) the natural derivatives at the points, angle the material angle
@@ -346,8 +348,10 @@ void setg07(const xmat& x, const t3mat& t, ele07& e, double angle, int locax, bo
 // x(:, 1:3) the vertices of e in coor; with quad x(:, 3+k) its patch nodes
 // and mems(k) whether there is one.
 void gather07(const ele07& e, bool quad, const rmat& coor, xmat& x, bool* mems);
-// GAUSSC of a set of one point: setg07 for every element without geometry.
-void gaus07(ele07* heade, const rmat& coord, const rmat& eule0, double angdf, int locax, bool quad);
+// GAUSSC of a set of one point: setg07 for every element without geometry,
+// the mid-side directors checked against the element normal.
+void gaus07(ele07* heade, const rmat& coord, const rmat& eule0, double angdf, int locax, bool quad,
+            std::string_view sname = {});
 
 // The operators: bb(15, 3) bending, bmem(3, 6, 3) membrane (QUAD: patch
 // nodes 4-6, zero for an absent one), bs(15, 3) side shear.

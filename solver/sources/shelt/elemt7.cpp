@@ -65,7 +65,7 @@ void shelt_on_set(etask task, ele07_set& set, double* dtime, double* ttime, int&
       break;
     case etask::GAUSSC:
       ele07_db::gauss7(set.stype, npo_db::coord, npo_db::eule0, istop, set.ngaus, set.head.get(), set.gauss,
-                       set.angdf, set.locax, set.posgp, set.shape, set.weigp);
+                       set.angdf, set.locax, set.posgp, set.shape, set.weigp, set.sname);
       break;
     case etask::RESVPL: {
       if (set.ngaus == 1) {

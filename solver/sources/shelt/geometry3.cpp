@@ -15,6 +15,7 @@
 #include "input/runend.h"
 #include "lbst/rf_patch_geometry.h"
 #include "mainp/nodal_rotations.h"
+#include "shelq/director_checks.h"
 #include "shelt/ele07_db.h"
 
 namespace vosk::ele07_db {
@@ -199,8 +200,10 @@ void gather07(const ele07& e, bool quad, const rmat& coor, xmat& x, bool* mems) 
   }
 }
 
-void gaus07(ele07* heade, const rmat& coord, const rmat& eule0, double angdf, int locax, bool quad) {
+void gaus07(ele07* heade, const rmat& coord, const rmat& eule0, double angdf, int locax, bool quad,
+            std::string_view sname) {
   constexpr double degrees_to_radians = 0.0174532925199433;
+  director_check directors("SHELT", sname, shell_director_remedy);
   for (ele07* e = heade; e; e = e->next.get()) {
     if (e->dvolu(1) != 0.0) continue;  // set up already
     xmat x{};
@@ -215,7 +218,18 @@ void gaus07(ele07* heade, const rmat& coord, const rmat& eule0, double angdf, in
       for (int i = 1; i <= 3; ++i) t(i, k) = rm[5 + i];
     }
     setg07(x, t, *e, (e->angle + angdf) * degrees_to_radians, locax, quad, mems);
+    // The element is flat: the normal of its vertices serves the three
+    // mid-side directors.
+    double n[3], a[3], b[3], len = 0.0;
+    for (int i = 1; i <= 3; ++i) {
+      a[i - 1] = x(i, 2) - x(i, 1);
+      b[i - 1] = x(i, 3) - x(i, 1);
+    }
+    vecpro(a, b, n);
+    vecuni(3, n, len);
+    for (int k = 1; k <= 3; ++k) directors.node(e->numel, e->lnods(3 + k), dot_geo(n, &t(1, k)));
   }
+  directors.finish();
 }
 
 }  // namespace vosk::ele07_db

@@ -35,8 +35,7 @@ using namespace ele07_db;
 void shelt_model_check(std::string_view who) {
   npo_db::need_space_coordinates(who, "SHELT");
   if (ctrl_db::ndofn < 5)
-    runend(std::string(who) + ": SHELT ELEMENTS NEED FIVE DEGREES OF FREEDOM A NODE (NDOFN = " +
-           std::to_string(ctrl_db::ndofn) + ")");
+    runend(std::string(who) + ": SHELT ELEMENTS NEED FIVE DEGREES OF FREEDOM A NODE (NDOFN = 5)");
 }
 
 std::string shelt_name(std::string_view elsnam) {

@@ -13,7 +13,9 @@
 // Director angle: each node carries one angle phi (radians, from the x axis
 // counter-clockwise; npo_db::eule0 initial, npo_db::euler current), to which
 // an element adds its offsets phil (one for the element or one a node, per
-// the set's axesc). The director is t = (cos phi, sin phi), the thickness
+// the set's axesc; with axesc 0 the one offset, which the set-up makes the
+// chord angle for an element whose nodes carry no angle and whose line runs
+// off the x axis). The director is t = (cos phi, sin phi), the thickness
 // direction n = (-sin phi, cos phi).
 //
 // Local numbering: node 1 at xi = -1, the last node at +1, node 2 of a
@@ -21,6 +23,7 @@
 // the order read) and, through them, the elements in list order.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -100,6 +103,14 @@ void elmda9(int& nelem, ele09_set& set, int iwrit);
 // The local angle offsets of the set's elements: an SHRLOC block when
 // axesc > 0, the chord angles when axesc < 0 (axesc then positive).
 void locla9(ele09_set& set, int iwrit, const rmat& eule0, const rmat& coord);
+// The angle in [0, 2 pi) of the chord from node a to node b (0 for a chord
+// without length).
+double chord_angle9(const rmat& coord, int a, int b);
+// The offset that element e adds to the angle of its node n (1-based): its
+// one offset, or that of the node, per the set's axesc; with axesc 0 the
+// one offset phil(1), which is 0 unless the set-up took the chord angle
+// (gauss9).
+inline double offset9(const ele09& e, int axesc, int n) { return e.phil(std::min(n, std::max(1, axesc))); }
 // NEW, NSTRA1, NSTRA2: x, y and the rotation of every node of the set
 // become active (0), and every such node carries a nodal angle.
 void acvdf9(imat& ifpre, const ele09_list& heade, lvec& naeul);

@@ -12,12 +12,16 @@
 //   ntype 2, 3: x'.x', (r/r0)^2 (1 for ntype 2), -phi' t.x',
 //               -sin(phi) r/r0^2 (0 for ntype 2), n.x'
 #include <cmath>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "auxil/shape_functions.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
+#include "mainp/npo_db.h"
+#include "shelq/director_checks.h"
 #include "shrev/ele09_db.h"
 
 namespace vosk::ele09_db {
@@ -120,8 +124,7 @@ void btstr9(int nn, int ntype, const double* deriv, const double* shape, const d
 void setga9(int nstre, int ntype, int nnode, int ngaus, int axesc, const double* shape, const double* deriv,
             const double* x, double* phin, const double* phil, double* jac, double* r0, double* stra0,
             double* sede0, int ielem) {
-  if (axesc > 0)
-    for (int i = 0; i < nnode; ++i) phin[i] += phil[std::min(i + 1, axesc) - 1];
+  for (int i = 0; i < nnode; ++i) phin[i] += phil[std::min(i + 1, std::max(1, axesc)) - 1];
   double ds[6];
   for (int g = 0; g < ngaus; ++g) {
     double a = 0.0, b = 0.0, r = 0.0;
@@ -156,24 +159,85 @@ void setga9(int nstre, int ntype, int nnode, int ngaus, int axesc, const double*
   }
 }
 
+namespace {
+
+// The cosine between the director of each node of an element and the
+// tangent of its line there (x(2, nnode) and phin(nnode) with the offsets):
+// the director t = (cos phi, sin phi) stands along the line where the
+// thickness direction is the line's normal. 0 at a node without tangent.
+void director_cosines9(int nnode, const double* x, const double* phin, double* c) {
+  static constexpr double xi[3][3] = {{-1.0, 1.0, 0.0}, {-1.0, 0.0, 1.0}, {0.0, 0.0, 0.0}};
+  for (int n = 0; n < nnode; ++n) {
+    const double at = xi[nnode - 2][n];
+    double d[3];
+    if (nnode == 2) {
+      d[0] = -0.5, d[1] = 0.5;
+    } else {
+      d[0] = at - 0.5, d[1] = -2.0 * at, d[2] = at + 0.5;
+    }
+    double a = 0.0, b = 0.0;
+    for (int m = 0; m < nnode; ++m) {
+      a += d[m] * x[2 * m];
+      b += d[m] * x[2 * m + 1];
+    }
+    const double len = std::sqrt(a * a + b * b);
+    c[n] = len > 0.0 ? (std::cos(phin[n]) * a + std::sin(phin[n]) * b) / len : 0.0;
+  }
+}
+
+// The offset of an element of a set without local angles whose nodes carry
+// no angle: 0 (the director along +x) when its chord runs within 1 degree
+// of +x, or, in plane strain and axisymmetry, of -x (a director that points
+// back along the line serves there, and such a run keeps its surfaces);
+// otherwise the chord's angle, as AXESCO = -2 gives it. Where a plane
+// strain or axisymmetric element turns its director, the sense follows the
+// director that an element set up before it has at a shared node (the
+// smaller turn), else the sense nearest +x, so that the directors of a
+// line keep one side.
+double chord_offset9(int ntype, const rmat& coord, const ele09& e, int nnode, const std::vector<double>& seen) {
+  constexpr double one_degree = 0.0174532925199433;
+  const double alpha = chord_angle9(coord, e.lnods(1), e.lnods(nnode));
+  const double ca = std::cos(alpha), sa = std::sin(alpha);
+  if (ntype == 1) return ca >= std::cos(one_degree) ? 0.0 : alpha;
+  if (std::abs(sa) <= std::sin(one_degree)) return 0.0;
+  const double back = alpha - std::acos(-1.0);
+  for (const int n : {e.lnods(1), e.lnods(nnode)}) {
+    const double phi = seen[std::size_t(n)];
+    if (phi == phi) return std::cos(alpha - phi) >= std::cos(back - phi) ? alpha : back;
+  }
+  return ca >= 0.0 ? alpha : back;
+}
+
+constexpr const char* shrev_remedy = "GIVE AXESCO = -2 (THE CHORD ANGLES) OR THE NODAL ANGLES";
+
+}  // namespace
+
 void gauss9(int ntype, ele09_set& set, const rmat& coord, const rmat& eule0, int& istop) {
   const int nnode = set.nnode, ngaus = set.ngaus;
   shape9(set.weigh.data(), set.posgp.data(), set.shape.data(), set.deriv.data(), nnode, ngaus);
   if (set.gauss) return;
   const int lu = lispa0::lures;
-  double x[6], phin[3];
+  director_check directors("SHREV", set.sname, shrev_remedy);
+  // The director angle each node has in the elements set up so far (NaN:
+  // none yet), which the chord offsets follow.
+  std::vector<double> seen(std::size_t(coord.size(2)) + 1, std::numeric_limits<double>::quiet_NaN());
+  double x[6], phin[3], c[3];
   for (ele09& e : set.elems) {
     // Only the elements without a geometry: those of a block that extended
     // the set after its first GAUSSC.
     if (e.jac(1) != 0.0) continue;
+    bool angles = false;
     for (int n = 1; n <= nnode; ++n) {
       const int p = e.lnods(n);
       x[2 * (n - 1)] = coord(1, p);
       x[2 * (n - 1) + 1] = coord(2, p);
       phin[n - 1] = eule0(1, p);
+      angles = angles || phin[n - 1] != 0.0;
     }
+    if (set.axesc == 0 && !angles) e.phil(1) = chord_offset9(ntype, coord, e, nnode, seen);
     setga9(set.nstre, ntype, nnode, ngaus, set.axesc, set.shape.data(), set.deriv.data(), x, phin, e.phil.data(),
            e.jac.data(), e.r0.data(), e.stra0.data(), e.sede0.data(), e.numel);
+    bool measured = true;
     for (int g = 1; g <= ngaus; ++g) {
       e.sedef(g) = 1.0;  // the initial thickness, until the first forces
       if (!(e.jac(g) > 0.0)) {
@@ -181,15 +245,31 @@ void gauss9(int ntype, ele09_set& set, const rmat& coord, const rmat& eule0, int
         wline(lu, " at Gauss Point " + fmt::I(g, 2));
         wline(lu, " Jacobian = " + fmt::E(e.jac(g), 12, 4));
         istop = 1;
+        measured = false;
       } else if (ntype == 3 && !(e.r0(g) > 0.0)) {
         // The hoop measures divide by the radius.
         wline(lu, " Negative or null radius at beam/shell element (2) " + fmt::I(e.numel, 5));
         wline(lu, " at Gauss Point " + fmt::I(g, 2));
         wline(lu, " Radius = " + fmt::E(e.r0(g), 12, 4));
         istop = 1;
+        measured = false;
       }
     }
+    if (!measured) continue;
+    // The directors: across the line stops, far from it warns. A plane
+    // beam measures its thickness along the director, which must not point
+    // back along the line.
+    director_cosines9(nnode, x, phin, c);
+    for (int n = 1; n <= nnode; ++n) seen[std::size_t(e.lnods(n))] = phin[n - 1];
+    for (int n = 1; n <= nnode; ++n) {
+      directors.node(e.numel, e.lnods(n), c[n - 1]);
+      if (ntype == 1 && c[n - 1] < 0.0)
+        runen3("SHREV: THE DIRECTOR OF NODE " + std::to_string(npo_db::label(e.lnods(n))) +
+               " POINTS BACK ALONG ELEMENT " + std::to_string(e.numel) + " OF SET " + set.sname +
+               ", WHICH A PLANE STRESS BEAM CANNOT TAKE: " + shrev_remedy);
+    }
   }
+  directors.finish();
   set.gauss = true;
 }
 

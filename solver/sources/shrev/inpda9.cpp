@@ -133,20 +133,19 @@ void locla9(ele09_set& set, int iwrit, const rmat& eule0, const rmat& coord) {
   set.axesc = -set.axesc;
   for (ele09& e : elems) {
     const int a = e.lnods(1), b = e.lnods(set.nnode);
-    double u[2] = {coord(1, b) - coord(1, a), coord(2, b) - coord(2, a)};
-    double modul = 0.0;
-    vecuni(2, u, modul);
-    double alpha = 0.0;
-    if (u[0] >= 0.0 && u[1] >= 0.0)
-      alpha = std::asin(u[1]);
-    else if (u[0] < 0.0 && u[1] >= 0.0)
-      alpha = std::acos(u[0]);
-    else if (u[0] <= 0.0 && u[1] < 0.0)
-      alpha = 360.0 * degree9 - std::acos(u[0]);
-    else
-      alpha = std::asin(u[1]);
+    const double alpha = chord_angle9(coord, a, b);
     for (int k = 1; k <= set.axesc; ++k) e.phil(k) = alpha - (eule0(1, a) + eule0(1, b)) / 2.0;
   }
+}
+
+double chord_angle9(const rmat& coord, int a, int b) {
+  double u[2] = {coord(1, b) - coord(1, a), coord(2, b) - coord(2, a)};
+  double modul = 0.0;
+  vecuni(2, u, modul);
+  if (u[0] >= 0.0 && u[1] >= 0.0) return std::asin(u[1]);
+  if (u[0] < 0.0 && u[1] >= 0.0) return std::acos(u[0]);
+  if (u[0] <= 0.0 && u[1] < 0.0) return 360.0 * degree9 - std::acos(u[0]);
+  return std::asin(u[1]);
 }
 
 }  // namespace ele09_db

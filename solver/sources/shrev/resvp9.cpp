@@ -64,7 +64,7 @@ void intrf9(int nstre, int ntype, const section9& s, const ele09_set& set, ele09
             const double* phig, double* energ, int& istop, double* bts, bool surfaces, double* tn) {
   const int nnode = set.nnode, ngaus = set.ngaus, axesc = set.axesc;
   double phin[3];
-  for (int n = 0; n < nnode; ++n) phin[n] = axesc == 0 ? phig[n] : phig[n] + e.phil(std::min(n + 1, axesc));
+  for (int n = 0; n < nnode; ++n) phin[n] = phig[n] + offset9(e, axesc, n + 1);
   // Angles on both sides of +-pi stay continuous across the element.
   if (std::abs(phin[nnode - 1] - phin[0]) > 3.2)
     for (int n = 0; n < nnode; ++n)

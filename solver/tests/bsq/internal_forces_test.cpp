@@ -1,7 +1,7 @@
 // BSQ internal forces: patch tests of a distorted patch (homogeneous
 // stretch, rigid motions), a strip bent into a cylinder, elements whose
 // forces sum to zero, an equibiaxial plastic stretch against the hardening
-// law, the rotations of a T-junction's branching side, a shell-solid side
+// law, the bending of a strip thinned by a plastic stretch, the rotations of a T-junction's branching side, a shell-solid side
 // and the thickness-ratio limits.
 #include <gtest/gtest.h>
 
@@ -252,6 +252,69 @@ TEST_F(BsqForces, AnEquibiaxialStretchBeyondYieldFollowsTheHardeningLaw) {
   EXPECT_NEAR(e.stint(10), sig, 1e-6 * sig);
   ASSERT_TRUE(e.gausv.allocated());
   for (int l = 1; l <= 5; ++l) EXPECT_NEAR(e.gausv(4, l), ep, 1e-8) << l;
+}
+
+TEST_F(BsqForces, AStripThinnedByAPlasticStretchBendsWithItsCurrentThickness) {
+  // Mises (s0 = 200, h = 1000, Poisson's ratio 0), five Gauss layers,
+  // logarithmic strains: the strip of five 0.5 x 0.3 rectangles, held
+  // along, stretched across in one committing step by exp(0.2), far beyond
+  // yield; its thickness ratio is 1 / (area stretch). Released across by a
+  // strain of 200 / E (the plane-strain state, s11 about s22 / 2, falls well
+  // inside the hardened yield surface) and bent along onto a circle of
+  // radius R = 200 (outer fibres +-50), it bends elastically about a state
+  // uniform through the thickness: the layer at z (current thickness h)
+  // strains by z k, k = half the measured change stra1(4) of the metric
+  // per unit z (along, where the metric is 1), and the second Piola-Kirchhoff
+  // moment, integrated over the current thickness and given per reference
+  // thickness t, is M11 = E t h^2 k / 12. The original thickness in place of
+  // the current one would make it 1 / lb^2 = 1.49 times that.
+  const double s0 = 200.0, h = 1000.0;
+  mat_dba::mater& m = tk::add_plastic1(1, young, 0.0, {{1, s0}, {2, h}, {3, 0.0}, {4, 0.0}, {5, 1.0e30}});
+  for (int k = 0; k < 12; ++k) m.propp(16 + k) = k % 6 < 3 ? 0.5 : 1.5;
+  const int sec = section(m, thick, 5, 0.0, 4);
+  const double a = 0.5, b = 0.3;
+  std::vector<std::array<double, 3>> pts;
+  for (int j = 0; j <= 1; ++j)
+    for (int k = 0; k <= 5; ++k) pts.push_back({a * k, b * j, 0.0});
+  tk::lbst_nodes(pts);
+  std::vector<tk::bsq_elem> es;
+  for (int k = 0; k < 5; ++k) es.push_back({k + 1, {1 + k, 2 + k, 8 + k, 7 + k}, sec});
+  ele25_set& s = tk::bsq_set("A", es);
+  s.logst = true;
+  tk::bsq_geometry(s);
+
+  double across = std::exp(0.2);
+  for (int n = 1; n <= ctrl_db::npoin; ++n) npo_db::coora(2, n) = across * npo_db::coord(2, n);
+  gvar_db::updiv = true;
+  ASSERT_EQ(forces(s), 0);
+  gvar_db::updiv = false;
+  for (int p = 1; p <= 5; ++p) {
+    const ele25& e = tk::bsq_at(s, p);
+    EXPECT_NEAR(e.lb, 1.0 / across, 1e-9) << p;
+    ASSERT_TRUE(e.gausv.allocated());
+    EXPECT_GT(e.gausv(4, 3), 0.1) << p;  // the plastic strain of the middle layer
+  }
+
+  across *= std::exp(-200.0 / young);
+  const double R = 200.0, dphi = 2.0 * std::asin(a / (2.0 * R));
+  for (int j = 0; j <= 1; ++j)
+    for (int k = 0; k <= 5; ++k) {
+      const int n = 1 + k + 6 * j;
+      const double phi = dphi * (k - 2.5);
+      npo_db::coora(1, n) = R * std::sin(phi);
+      npo_db::coora(2, n) = across * b * j;
+      npo_db::coora(3, n) = R * (1.0 - std::cos(phi));
+    }
+  ASSERT_EQ(forces(s), 0);
+  const double hc = thick / across;
+  for (int p = 2; p <= 4; ++p) {
+    const ele25& e = tk::bsq_at(s, p);
+    EXPECT_NEAR(e.lb, hc / thick, 1e-6) << p;
+    EXPECT_NEAR(e.stra1(1), 1.0, 1e-9) << p;
+    const double k = e.stra1(4) / 2.0, m11 = young * thick * hc * hc * k / 12.0;
+    ASSERT_GT(std::abs(k), 0.5 / R) << p;
+    EXPECT_NEAR(e.stint(4), m11, 1e-2 * std::abs(m11)) << p;
+  }
 }
 
 TEST_F(BsqForces, TheRotationsOfATJunction) {

@@ -16,7 +16,9 @@
 
 #include <cmath>
 #include <functional>
+#include <cstdio>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,51 @@ inline void expect_held_tip_deflection(const std::string& p11, double static_tip
     }
   ASSERT_GT(n, 50);
   EXPECT_NEAR(sum / n, static_tip, 0.03 * static_tip);
+}
+
+// The shell strip of `data` (nodes "label x y z" in the set 'STRIP',
+// initial velocities "label vx vy vz") turned by `tilt` degrees about the
+// x axis, its velocities with it: the strip's normal becomes (0, -sin, cos),
+// 90 degrees stand it on its edge.
+inline std::string tilted_strip(const std::string& data, double tilt) {
+  const double c = std::cos(tilt * std::numbers::pi / 180), s = std::sin(tilt * std::numbers::pi / 180);
+  std::istringstream in(data);
+  std::string out, line;
+  bool block = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("END_", 0) == 0) block = false;
+    std::istringstream f(line);
+    int n = 0;
+    double x = 0, y = 0, z = 0;
+    if (block && (f >> n >> x >> y >> z)) {
+      char buf[120];
+      std::snprintf(buf, sizeof buf, "%d %.12f %.12f %.12f", n, x, c * y - s * z, s * y + c * z);
+      line = buf;
+    }
+    if (line == "SET 'STRIP'" || line == "VELOCITY") block = true;
+    out += line + "\n";
+  }
+  return out;
+}
+
+// Runs `data` and checks the directors' warning (`warning` true: the
+// strip's set warns once, the run ends normally) or the stop with `stop`.
+inline void expect_director_check(const std::string& data, bool warning, const std::string& stop) {
+  tmpdir dir;
+  spit(dir.file("job.dat"), data);
+  const run_result r = run_vosk({"job.dat"}, dir.path().string());
+  const std::string rep = slurp(dir.file("job.rep"));
+  if (!stop.empty()) {
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(rep.find("ERROR: " + stop), std::string::npos) << rep;
+    return;
+  }
+  EXPECT_EQ(r.status, 0) << r.screen;
+  // one warning for the set, not one a node
+  int warnings = 0;
+  const std::string text = " NODES HAVE A DIRECTOR MORE THAN 10 DEGREES FROM THE ELEMENT NORMAL, THE FIRST NODE ";
+  for (std::size_t at = rep.find(text); at != std::string::npos; at = rep.find(text, at + 1)) ++warnings;
+  EXPECT_EQ(warnings, warning ? 1 : 0) << rep;
 }
 
 }  // namespace vosk::testkit

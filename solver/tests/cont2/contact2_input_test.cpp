@@ -397,7 +397,7 @@ TEST(Contact2Input, Stops) {
       {"PAIR_INFO\nIPAIR = P1, MASTER = DIE, /\n" + c2i_values + "\n", "CSPINP: Slave surface not defined !", nullptr},
       {"PAIR_INFO\nIPAIR = P1, SLAVE = B, /\n" + c2i_values + "\n", "CSPINP: Master surface not defined!", nullptr},
       {"PAIR_INFO\nIPAIR = P1, SLAVE = B, MASTER = D, /\nINDCON = 0, NPENAL = 1, TPENAL = 1\n",
-       "GETINT: COMPULSORY PARAM. NOT FOUND", nullptr},
+       "GETINT: COMPULSORY PARAM. NOT FOUND: STATIC (Static Friction coefficient) ON THE CARD \"INDCON = 0, NPENAL = 1, TPENAL = 1\"", nullptr},
       {"PAIR_INFO\n" + c2i_pair("P1", "B", "D", ", CUTOFF = -0.01"), "CSPINP: CUTOFF MUST NOT BE NEGATIVE", nullptr},
       {"PAIR_INFO\n" + c2i_pair("P1", "B", "D", ", FREQ = 0"), "CSPINP: FREQ MUST BE AT LEAST 1", nullptr},
       {"PAIR_INFO\n" + c2i_pair("P1", "B", "D") + c2i_pair("P1", "B", "D"), "same name used for different objects",

@@ -454,9 +454,9 @@ TEST(Contact3Input, Stops) {
       {"PAIR_INFO\nIPAIR = P1, SLAVE = B, /\n" + c3i_values + "\n", "CSPINP: Master surface not defined!", nullptr},
       // KINET and CUTOFF are compulsory.
       {"PAIR_INFO\nIPAIR = P1, SLAVE = B, MASTER = D, /\nINDCON = 0, NPENAL = 1, TPENAL = 1, STATIC = 0, CUTOFF = 0\n",
-       "GETINT: COMPULSORY PARAM. NOT FOUND", nullptr},
+       "GETINT: COMPULSORY PARAM. NOT FOUND: KINET (Kinetic Friction coefficient) ON THE CARD \"INDCON = 0, NPENAL = 1, TPENAL = 1, STATIC = 0, CUTOFF = 0\"", nullptr},
       {"PAIR_INFO\nIPAIR = P1, SLAVE = B, MASTER = D, /\nINDCON = 0, NPENAL = 1, TPENAL = 1, STATIC = 0, KINET = 0\n",
-       "GETINT: COMPULSORY PARAM. NOT FOUND", nullptr},
+       "GETINT: COMPULSORY PARAM. NOT FOUND: CUTOFF (CUT OFF value for penetration) ON THE CARD \"INDCON = 0, NPENAL = 1, TPENAL = 1, STATIC = 0, KINET = 0\"", nullptr},
       {"PAIR_INFO\nIPAIR = P1, SLAVE = B, MASTER = D, /\nINDCON = 0, NPENAL = 1, TPENAL = 1, /\n"
        "STATIC = 0, KINET = 0, CUTOFF = -0.01\n",
        "CSPINP: CUTOFF MUST NOT BE NEGATIVE", nullptr},

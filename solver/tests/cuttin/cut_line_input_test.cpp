@@ -181,7 +181,7 @@ TEST(CutLineInput, ThePlaneCutStopsOnItsErrors) {
       {"CUTTING: NODERM = 50\n" + line + "END_STRATEGY\n", "Cut2d: Surface name expected."},
       {"CUTTING: NODERM = 50\nEND_CUT_LINE\n", "Cut2d: CUT_LINE DEFINITION expectd"},
       {"CUTTING: NODERM = 50\nCUT_LINE\n10 40\nSURFACE = 'SHEET'\n", "Cut2d: END_CUT_LINE expectd"},
-      {"CUTTING\n" + line, "GETINT: COMPULSORY PARAM. NOT FOUND"},
+      {"CUTTING\n" + line, "GETINT: COMPULSORY PARAM. NOT FOUND: NODERM (Node indicating removed part) ON THE CARD \"CUTTING\""},
       {"CUTTING: NODERM = 55\n" + line, "Cut2d: Node indicating removed part not found: 55"},
       {"CUTTING: NODERM = 50\nCUT_LINE\n10 45\nEND_CUT_LINE\n", "Cut2d: Node of the cutting line not found: 45"},
   };

@@ -202,7 +202,7 @@ TEST(DrawbeadInput, FaultsStopTheInput) {
        line + "10 20\nEND_DRAWBEAD_LINE\nSURFACE = 'NONE'\nELEMENT_DESCRIPTION\n10 20 50\nEND_ELEMENTS\nEND_SEGMENT\n",
        "RDSEGS:END_SURFACE CARD EXPECTED"},
       {"name taken", p1 + p1, "", "same name used for different objects"},
-      {"missing IDBFOU", "PAIR = 'DB1', TMAX = 1, ELMOD = 1\n", "", "GETINT: COMPULSORY PARAM. NOT FOUND"},
+      {"missing IDBFOU", "PAIR = 'DB1', TMAX = 1, ELMOD = 1\n", "", "GETINT: COMPULSORY PARAM. NOT FOUND: IDBFOU (Control code of history output) ON THE CARD \"PAIR = 'DB1', TMAX = 1, ELMOD = 1\""},
       {"NNODE 5", dm::pair_card("DB1", 0, 5), "", "DB3CON: NNODE MUST BE 3 OR 4"},
       {"line node", p1, dm::segment_group("DB1", "10 15\n"), "DB3LIN: DRAWBEAD LINE NODE 15 DOES NOT EXIST"},
       {"sheet node", p1,

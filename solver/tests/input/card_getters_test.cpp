@@ -127,12 +127,12 @@ TEST(CardGetters, MissingCompulsoryKeywordStopsWithTheErrorBlock) {
     const char* message;
   } cases[] = {
       {[] { c_input::getint("NDIME ", 0, "!Number of coordinate Dimension ..."); }, "NDIME",
-       "Number of coordinate Dimension ...", "GETINT: COMPULSORY PARAM. NOT FOUND"},
+       "Number of coordinate Dimension ...", "GETINT: COMPULSORY PARAM. NOT FOUND: NDIME (Number of coordinate Dimension) ON THE CARD \"NDOFN 6\""},
       {[] { c_input::getrea("DTSCAL", 0.0, "!Time step scale"); }, "DTSCAL", "Time step scale",
-       "GETINT: COMPULSORY PARAM. NOT FOUND"},
-      {[] { c_input::getchar("MODE", "", "!Mode"); }, "MODE", "Mode", "GETCHAR: COMPULSORY PARAM. NOT FOUND"},
+       "GETINT: COMPULSORY PARAM. NOT FOUND: DTSCAL (Time step scale) ON THE CARD \"NDOFN 6\""},
+      {[] { c_input::getchar("MODE", "", "!Mode"); }, "MODE", "Mode", "GETCHAR: COMPULSORY PARAM. NOT FOUND: MODE (Mode) ON THE CARD \"NDOFN 6\""},
       {[] { c_input::get_name("NAME", {.texts = "!-Set name"}); }, "NAME", "-Set name",
-       "GET_NAME: COMPULSORY PARAM. NOT FOUND"},
+       "GET_NAME: COMPULSORY PARAM. NOT FOUND: NAME (Set name) ON THE CARD \"NDOFN 6\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);

@@ -235,7 +235,7 @@ TEST(HydroformingInput, InputErrorsStop) {
       {p + "ELEMENTS\n10 20 30\nEND_ELEMENTS\n", "Rdhyd : Surface name expected."},
       {p + "SURFACE = 'OTHER'\nEND_HYDROFORMING\n", "Rdhyd: ELEMENT SET NOT FOUND"},
       {p + "SURFACE = 'SHEET'\nEND_FOLLOWER\n", "Rdhyd: END_HYDROFORMING expected"},
-      {"DIREC = X\n", "GETINT: COMPULSORY PARAM. NOT FOUND"},
+      {"DIREC = X\n", "GETINT: COMPULSORY PARAM. NOT FOUND: PRESS (Reference pressure) ON THE CARD \"DIREC = X\""},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.message);

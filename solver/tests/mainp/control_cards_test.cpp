@@ -517,9 +517,9 @@ TEST(ControlCards, Stops) {
       {control3d + time1 + "OUTPUT, DOUTD=0.1\nEND_CONTROL\n", "NEW", "CONTOL: check POINT and DOF"},
       {control3d + time1 + "OUTPUT, POINT=3, DOF=1, TOUTD=0.1, DOUTD=0.1\nEND_CONTROL\n", "NEW",
        "CONTOL: check output control pars"},
-      {control3d + "TIME, DTSCAL=0.5\n" + out, "NEW", "GETINT: COMPULSORY PARAM. NOT FOUND"},  // ENDTM
-      {control3d + time1 + "OUTPUT, IWRIT=1\nEND_CONTROL\n", "NEW", "GETINT: COMPULSORY PARAM. NOT FOUND"},
-      {"CONTROL_DATA, NDOFN=3\n", "NEW", "GETINT: COMPULSORY PARAM. NOT FOUND"},
+      {control3d + "TIME, DTSCAL=0.5\n" + out, "NEW", "GETINT: COMPULSORY PARAM. NOT FOUND: ENDTM (Final Time) ON THE CARD \"TIME, DTSCAL=0.5\""},  // ENDTM
+      {control3d + time1 + "OUTPUT, IWRIT=1\nEND_CONTROL\n", "NEW", "GETINT: COMPULSORY PARAM. NOT FOUND: TOUTD (History Output Interval) ON THE CARD \"OUTPUT, IWRIT=1\""},
+      {"CONTROL_DATA, NDOFN=3\n", "NEW", "GETINT: COMPULSORY PARAM. NOT FOUND: NDIME (Number of coordinate Dimension) ON THE CARD \"CONTROL_DATA, NDOFN=3\""},
       {"CONTROL_DATA, NDIME=4, NDOFN=3\n", "NEW", "CONTOL: NDIME must be 2 or 3"},
       {"CONTROL_DATA, NDIME=3, NDOFN=0\n", "NEW", "CONTOL: NDOFN must be positive"},
       {"CONTROL_DATA, NDIME=3, NDOFN=3, COUPLE, NDOFT=0\n", "NEW", "CONTOL: NDOFT must be positive"},

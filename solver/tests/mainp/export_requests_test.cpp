@@ -105,7 +105,7 @@ TEST_F(ExportRequests, FaultsOfTheBlockStopTheRun) {
        "EXPORT: THE NAME out/a.exp CANNOT BE PART OF A FILE NAME"},
       {"EXPORT\nELMSET = 'SHEET'\nFILE = '..a.exp'\nEND_EXPORT\n",
        "EXPORT: THE NAME ..a.exp CANNOT BE PART OF A FILE NAME"},
-      {"EXPORT\nELMSET = 'SHEET'\nEND_EXPORT\n", "GET_NAME: COMPULSORY PARAM. NOT FOUND"},
+      {"EXPORT\nELMSET = 'SHEET'\nEND_EXPORT\n", "GET_NAME: COMPULSORY PARAM. NOT FOUND: FILE (Export File Name) ON THE CARD \"END_EXPORT\""},
   };
   for (const row& r : rows) {
     const tk::stop_info s = read(r.cards);

@@ -137,7 +137,7 @@ TEST(ImportDriver, NamesOfTheSetsAndTheTypeOfTheirBlock) {
   const tk::stop_info s = tk::catch_stop([&] { import(actio); });
   ASSERT_TRUE(s.stopped);
   // the SHELT input answers: its nodes need rotations, which this model lacks
-  EXPECT_NE(s.message.find("INPDA7: SHELT ELEMENTS NEED FIVE DEGREES OF FREEDOM A NODE (NDOFN = 3)"),
+  EXPECT_NE(s.message.find("INPDA7: SHELT ELEMENTS NEED FIVE DEGREES OF FREEDOM A NODE (NDOFN = 5)"),
             std::string::npos)
       << s.message;
   EXPECT_FALSE(registered("OLD", 2));

@@ -211,7 +211,7 @@ TEST(RubberBlock, Errors) {
       {"HYPERE NTERMS 2\n", "MTYPE_6: a model, e.g. OGDEN, must be selected"},
       {"OGDEN\n", "MTYPE_6: HyperElastic or HyperFoam keyword is compulsory"},
       {"HYPERE MOONEY\nDENS 1 C10 0.5 C01 -0.5\n", "MTYPE_6: initial shear modulus must be positive"},
-      {"HYPERE NEOHOO\nC10 1\n", "GETINT: COMPULSORY PARAM. NOT FOUND"},
+      {"HYPERE NEOHOO\nC10 1\n", "GETINT: COMPULSORY PARAM. NOT FOUND: DENS (DENSITY) ON THE CARD \"C10 1\""},
   };
   for (const row& r : rows) {
     tk::card_deck deck(r.cards);

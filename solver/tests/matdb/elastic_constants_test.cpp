@@ -195,7 +195,7 @@ TEST(ElasticCard, Errors) {
       {7, "SHEAR 1 DENS 1", "MATELA:YOUNG & POISS or SHEAR & BULK compulsory"},
       {4, "ALPHA1 2 MU1 1 ALPHA2 -1 MU2 0.5 DENS 1", "MATELA: Alpha*Mu must be Greater than cero"},
       {4, "ALPHA1 1 MU1 0 DENS 1", "MATELA: Ogden initial shear modulus must be positive"},
-      {3, "NU12 0.3", "GETINT: COMPULSORY PARAM. NOT FOUND"},  // E1 is compulsory
+      {3, "NU12 0.3", "GETINT: COMPULSORY PARAM. NOT FOUND: E1 (YOUNG MODULUS IN DIR. 1) ON THE CARD \"NU12 0.3\""},  // E1 is compulsory
   };
   for (const row& r : rows) {
     tk::card_deck deck(r.card + "\n");

@@ -260,7 +260,7 @@ TEST(PlasticCard, Errors) {
       {codes(2, 3), "CONSN 0 CONS0 1 UNIAX 2",
        "MATPLA: IHLUDW constants cannot be derived from these values"},
       {codes(2, 5), "UNIAX 1", "IHPOINT not valid for this material"},
-      {codes(3, 1), "R0 1 R45 1", "GETINT: COMPULSORY PARAM. NOT FOUND"},  // R90 compulsory
+      {codes(3, 1), "R0 1 R45 1", "GETINT: COMPULSORY PARAM. NOT FOUND: R90 (LANKFORD COEFFICIENT DIR. 90 DEG) ON THE CARD \"R0 1 R45 1\""},  // R90 compulsory
   };
   for (const row& r : rows) {
     tk::card_deck deck(r.card + "\nRM 1\n");

@@ -242,7 +242,7 @@ TEST(BeamSection, GeneralSectionWithLimitValues) {
   tk::add_plastic1(1, 100.0, 0.25);
   const auto st = tk::catch_stop([] { tk::read_section(sc_beam); });
   EXPECT_TRUE(st.stopped);
-  EXPECT_EQ(st.message, "GETINT: COMPULSORY PARAM. NOT FOUND");
+  EXPECT_EQ(st.message, "GETINT: COMPULSORY PARAM. NOT FOUND: LAXF (Limit axial force) ON THE CARD \"NUMAT 1 AREA 3 SHEAR2 2 SHEAR3 1 TORINE 4 INERT2 5 INERT3 6\"");
 }
 
 TEST(Shrev1Section, ElasticSlotsAndStrainForm) {

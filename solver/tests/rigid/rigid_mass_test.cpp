@@ -1,7 +1,9 @@
 // Mass properties of rigid bodies against values worked out by hand: the
 // lumped masses of element and particle bodies, the master's placement at
-// the centre of mass with its principal axes, the stop of an inverted
-// element, and the master's equation masses after the lumped-mass driver.
+// the centre of mass with its principal axes (a box, and particles of
+// irregular masses against their hand-worked inertia tensor), the stop of
+// an inverted element, and the master's equation masses after the
+// lumped-mass driver.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -161,6 +163,59 @@ TEST(RigidMass, MasterTakesTheCentreAndThePrincipalAxes) {
     for (int i = 1; i <= 9; ++i)
       EXPECT_NEAR(npo_db::euler(i, p.master), (i - 1) % 4 == 0 ? 1.0 : 0.0, 1e-15) << p.what << " " << i;
   }
+}
+
+// A particle set of five irregular masses about a master of its own: the
+// master goes to the centre of mass and its system to the principal axes of
+// the inertia tensor about it, worked out by hand (exact fractions):
+// masses 1, 2.5, 0.7, 3.2, 1.6 at (0, 0, 0), (2, 0.5, -1), (-1, 1.5, 0.5),
+// (0.5, -1, 2), (1.2, 2, 1); centre (391/450, 23/90, 13/20); tensor
+// Ixx = 17629/720, Iyy = 1825361/90000, Izz = 102496/5625, Ixy =
+// -1903/1125, Ixz = 5313/1000, Iyz = 271/50; principal moments (Jacobi
+// rotations) 27.8125169714489, 23.5716194057187, 11.6038858450546. Each
+// axis of the master's system is an eigenvector of that tensor, the three
+// make a right-handed set, and their moments are the three principal ones.
+TEST(RigidMass, AParticleSetTakesThePrincipalAxesOfItsInertiaTensor) {
+  tk::card_deck deck("");
+  outp_db::iwrit = 0;
+  const points x = {{0, 0, 0}, {2, 0.5, -1}, {-1, 1.5, 0.5}, {0.5, -1, 2}, {1.2, 2, 1}, {7, 7, 7}};
+  const double mass[5] = {1.0, 2.5, 0.7, 3.2, 1.6};
+  rf::nodes(3, 6, x);
+  rf::nodal_systems();
+  npo_db::naeul(6) = true;
+  for (int n = 1; n <= 5; ++n)
+    for (int i = 1; i <= 3; ++i) npo_db::emass(i, n) = mass[n - 1];
+  rf::set(0, {{1, 2, 3, 4, 5}}, 6, 0.0);
+  elemnt(etask::RIGBDY);
+  const double c[3] = {391.0 / 450.0, 23.0 / 90.0, 13.0 / 20.0};
+  for (int i = 1; i <= 3; ++i) EXPECT_NEAR(npo_db::coora(i, 6), c[i - 1], 1e-14) << i;
+  const double I[3][3] = {{17629.0 / 720.0, -1903.0 / 1125.0, 5313.0 / 1000.0},
+                          {-1903.0 / 1125.0, 1825361.0 / 90000.0, 271.0 / 50.0},
+                          {5313.0 / 1000.0, 271.0 / 50.0, 102496.0 / 5625.0}};
+  const double moments[3] = {27.8125169714489, 23.5716194057187, 11.6038858450546};
+  bool found[3] = {false, false, false};
+  double axes[3][3];
+  for (int a = 0; a < 3; ++a) {
+    double v[3], iv[3], len = 0.0;
+    for (int i = 0; i < 3; ++i) {
+      v[i] = axes[a][i] = npo_db::euler(3 * a + i + 1, 6);
+      len += v[i] * v[i];
+    }
+    EXPECT_NEAR(len, 1.0, 1e-12) << a;
+    double lambda = 0.0;
+    for (int i = 0; i < 3; ++i) {
+      iv[i] = I[i][0] * v[0] + I[i][1] * v[1] + I[i][2] * v[2];
+      lambda += v[i] * iv[i];
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(iv[i], lambda * v[i], 1e-10 * moments[0]) << a << " " << i;
+    for (int k = 0; k < 3; ++k)
+      if (std::abs(lambda - moments[k]) < 1e-10 * moments[0]) found[k] = true;
+  }
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(found[k]) << moments[k];
+  const double triple = axes[2][0] * (axes[0][1] * axes[1][2] - axes[0][2] * axes[1][1]) +
+                        axes[2][1] * (axes[0][2] * axes[1][0] - axes[0][0] * axes[1][2]) +
+                        axes[2][2] * (axes[0][0] * axes[1][1] - axes[0][1] * axes[1][0]);
+  EXPECT_NEAR(triple, 1.0, 1e-12);
 }
 
 // A rotated box: its principal axes are the box's edges, so the master's

@@ -149,17 +149,24 @@ TEST_F(SheltGeometry, VertexMetricOfATriangleWithLegsOfTwo) {
   }
 }
 
-TEST_F(SheltGeometry, ElementOnALineIsReportedAtEveryPoint) {
-  const std::array<xyz, 6> line = {{{0, 0, 0}, {2, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1.5, 0, 0}, {0.5, 0, 0}}};
-  open("NREQS = 0\n7 1 10 20 30 40 50 60\nENDELE\n", line);
-  read();
-  EXPECT_EQ(gaussc(), 1);
-  const std::vector<std::string> l = deck->listing();
-  for (int g = 1; g <= 3; ++g) {
-    const int at = tk::line_at(l, " at Gauss point  " + std::to_string(g));
-    ASSERT_GE(at, 1) << g;
-    EXPECT_EQ(l[std::size_t(at) - 1], " Negative or null Jacobian at shell elmnt       7");
-    EXPECT_EQ(l[std::size_t(at) + 1], " Jacobian =   0.0000E+00");
+TEST_F(SheltGeometry, ElementWhoseVerticesLieOnALineStopsNamingIt) {
+  // The vertices on one line, exactly and through the rounding of points
+  // of a line in space (0.1 and 0.3 of (1, 2, 3)), with the mid-side
+  // nodes on their sides or off the line: no area, whatever the midpoints.
+  auto mid = [](const xyz& a, const xyz& b) { return xyz{(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2}; };
+  const xyz p{0.1, 0.2, 0.3}, q{0.3, 0.6, 0.9};
+  const std::array<std::array<xyz, 6>, 3> lines = {{
+      {{{0, 0, 0}, {2, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1.5, 0, 0}, {0.5, 0, 0}}},
+      {{{0, 0, 0}, p, q, mid({0, 0, 0}, p), mid(p, q), mid(q, {0, 0, 0})}},
+      {{{0, 0, 0}, {2, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1.5, 0.2, 0}, {0.5, 0, 0}}},
+  }};
+  for (const std::array<xyz, 6>& line : lines) {
+    open("NREQS = 0\n7 1 10 20 30 40 50 60\nENDELE\n", line);
+    read();
+    const tk::stop_info st = tk::catch_stop([&] { gaussc(); });
+    EXPECT_TRUE(st.stopped);
+    EXPECT_EQ(st.message, "SHELT: THE VERTICES OF ELEMENT 7 OF SET SHEET LIE ON ONE LINE (NODES 10, 20, 30): THE "
+                          "TRIANGLE HAS NO AREA");
   }
 }
 

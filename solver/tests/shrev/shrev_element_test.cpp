@@ -43,17 +43,49 @@ TEST_F(ShrevElement, InitialGeometryOfStraightTurnedAndCylindricalElements) {
   EXPECT_DOUBLE_EQ(element(1).sede0(1), 1.0);
   EXPECT_EQ(istop, 0);
 
-  // Turned by 30 degrees with nodal angles 0: t.x' = cos 30, n.x' = sin 30,
-  // and a line with stra0(2..3).
+  // Turned by 30 degrees with nodal angles 0: the element takes its chord
+  // angle, so t.x' = 1, n.x' = 0 and nothing is listed.
   const double c = std::cos(pi / 6), s = std::sin(pi / 6);
   ASSERT_FALSE(build({{0, 0}, {2 * c, 2 * s}}, "NNODE = 2, NGAUS = 2\n1 2 1 2\nENDELE\n", 1).stopped);
+  EXPECT_NEAR(element(1).phil(1), pi / 6, 1e-15);
   for (int g = 1; g <= 2; ++g) {
-    EXPECT_NEAR(element(1).stra0(1, g), c, 1e-15);
-    EXPECT_NEAR(element(1).stra0(3, g), 0.5, 1e-15);
-    // ((cos 30)(1 - 0.25))^(1/4)
-    EXPECT_NEAR(element(1).sede0(g), std::pow(0.75 * c, 0.25), 1e-15);
+    EXPECT_NEAR(element(1).stra0(1, g), 1.0, 1e-15);
+    EXPECT_NEAR(element(1).stra0(3, g), 0.0, 1e-15);
+    EXPECT_NEAR(element(1).sede0(g), 1.0, 1e-15);
   }
-  EXPECT_TRUE(tk::has_line(deck->listing(), "    1    1  0.0000000E+00  0.5000000E+00"));
+  EXPECT_FALSE(tk::has_line(deck->listing(), "    1    1  0.0000000E+00  0.5000000E+00"));
+  // Along -x: plane strain keeps the director along +x (back along the
+  // line), plane stress, which cannot take that, turns it by the chord.
+  ASSERT_FALSE(build({{0, 0}, {-2, 0}}, "NNODE = 2, NGAUS = 1\n1 2 1 2\nENDELE\n", 2).stopped);
+  EXPECT_EQ(element(1).phil(1), 0.0);
+  EXPECT_NEAR(element(1).stra0(1, 1), 1.0, 1e-15);  // x'.x'
+  ASSERT_FALSE(build({{0, 0}, {-2, 0}}, "NNODE = 2, NGAUS = 1\n1 2 1 2\nENDELE\n", 1).stopped);
+  EXPECT_NEAR(element(1).phil(1), pi, 1e-15);
+  EXPECT_NEAR(element(1).stra0(1, 1), 1.0, 1e-15);  // t.x'
+  // A plane-strain line climbing at 100 and then 80 degrees: the first
+  // element turns its director the shorter way from +x, to -80 degrees; the
+  // second keeps that side at the shared node, -100 degrees rather than 80.
+  const double c100 = std::cos(5 * pi / 9), s100 = std::sin(5 * pi / 9);
+  ASSERT_FALSE(build({{0, 0}, {c100, s100}, {0, 2 * s100}}, "NNODE = 2, NGAUS = 1\n1 2 1 2\n2 2 2 3\nENDELE\n", 2)
+                   .stopped);
+  EXPECT_NEAR(element(1).phil(1), -4 * pi / 9, 1e-14);
+  EXPECT_NEAR(element(2).phil(1), -5 * pi / 9, 1e-14);
+  for (int k = 1; k <= 2; ++k) EXPECT_NEAR(element(k).stra0(5, 1), 0.0, 1e-15) << k;  // no initial shear
+
+  // The same element with nodal angles of 10 degrees keeps them: 20 degrees
+  // from the line, t.x' = cos 20, n.x' = sin 20, the line with stra0(2..3)
+  // and the set's warning.
+  const double d = pi / 18, c20 = std::cos(2 * d), s20 = std::sin(2 * d);
+  ASSERT_FALSE(build({{0, 0, d}, {2 * c, 2 * s, d}}, "NNODE = 2, NGAUS = 2\n1 2 1 2\nENDELE\n", 1).stopped);
+  for (int g = 1; g <= 2; ++g) {
+    EXPECT_NEAR(element(1).stra0(1, g), c20, 1e-15);
+    EXPECT_NEAR(element(1).stra0(3, g), s20, 1e-15);
+    EXPECT_NEAR(element(1).sede0(g), std::pow(c20 * (1 - s20 * s20), 0.25), 1e-15);
+  }
+  EXPECT_TRUE(tk::has_line(deck->listing(), "    1    1  0.0000000E+00  0.3420201E+00"));
+  EXPECT_TRUE(tk::has_line(deck->listing(), " WARNING: SHREV SET SHELL: 2 NODES HAVE A DIRECTOR MORE THAN 10 DEGREES "
+                                            "FROM THE ELEMENT NORMAL, THE FIRST NODE 1: GIVE AXESCO = -2 (THE "
+                                            "CHORD ANGLES) OR THE NODAL ANGLES"));
 
   // Axisymmetric cylinder wall at R = 4 along y, director along +y:
   // stra0 = (1, 1, 0, -1/R, 0), sede0 = 1, a line for the hoop curvature.
@@ -67,11 +99,12 @@ TEST_F(ShrevElement, InitialGeometryOfStraightTurnedAndCylindricalElements) {
   EXPECT_TRUE(listed);
 
   // One offset of 90 degrees on a horizontal element with nodal angles 0:
-  // the director is vertical, t.x' = 0 and n.x' = -1.
-  ASSERT_FALSE(build({{0, 0}, {1, 0}}, "NNODE = 2, NGAUS = 1, AXESCO = 1\n1 2 1 2\nENDELE\nSHRLOC\n"
-                                       "IELEM = 1, 90.0\nENDLOC\n", 1).stopped);
-  EXPECT_NEAR(element(1).stra0(1, 1), 0.0, 1e-15);
-  EXPECT_NEAR(element(1).stra0(3, 1), -1.0, 1e-15);
+  // the director lies along the line, and the set-up stops.
+  const tk::stop_info st = build({{0, 0}, {1, 0}}, "NNODE = 2, NGAUS = 1, AXESCO = 1\n1 2 1 2\nENDELE\nSHRLOC\n"
+                                                   "IELEM = 1, 90.0\nENDLOC\n", 1);
+  EXPECT_TRUE(st.stopped);
+  EXPECT_EQ(st.message, "SHREV: THE DIRECTOR OF NODE 1 LIES ALONG THE AXIS OF ELEMENT 1 OF SET SHELL: GIVE AXESCO = -2 "
+                        "(THE CHORD ANGLES) OR THE NODAL ANGLES");
 }
 
 TEST_F(ShrevElement, DegenerateElementsAreReportedAndMiddleNodesCompleted) {
@@ -286,7 +319,7 @@ TEST_F(ShrevElement, LumpedMassesAndRotationalInertias) {
   // Axisymmetric three-node element from the axis: the end masses stay
   // within a factor 20 of each other.
   for (int ngaus : {2, 3}) {
-    ASSERT_FALSE(build({{0, 0, pi / 2}, {1, 0}, {2, 0}}, "NNODE = 3, NGAUS = " + std::to_string(ngaus) +
+    ASSERT_FALSE(build({{0, 0}, {1, 0}, {2, 0}}, "NNODE = 3, NGAUS = " + std::to_string(ngaus) +
                                                             "\n1 2 1 2 3\nENDELE\n", 3)
                      .stopped);
     task(etask::LUMASS);

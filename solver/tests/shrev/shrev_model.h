@@ -58,7 +58,7 @@ struct shrev_model : ::testing::Test {
   // Nodes labelled 1, 2, ... (current = initial), the model of problem type
   // ntype, and the set SHELL read from `cards` (options card, element cards,
   // ENDELE and what follows); then activated and given its geometry. The
-  // stop of the set input, if any, is returned.
+  // stop of the set input or of the geometry, if any, is returned.
   stop_info build(const std::vector<shrev_node>& nodes, const std::string& cards, int ntype = 2, int iwrit = 0,
                   bool geometry = true) {
     deck.reset();
@@ -95,7 +95,7 @@ struct shrev_model : ::testing::Test {
     });
     if (s.stopped) return s;
     task(etask::NEW);
-    if (geometry) task(etask::GAUSSC);
+    if (geometry) return catch_stop([&] { task(etask::GAUSSC); });
     return s;
   }
   ele09_db::ele09_set& set() { return *ele09_db::sets.front(); }

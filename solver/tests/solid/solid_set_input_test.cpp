@@ -153,7 +153,7 @@ TEST(SolidSetInput, BadInputStopsWithItsMessage) {
   };
   const std::string ok = in_element_line(1, 1, 1);
   const std::vector<bad> table = {
-      {"NGAUS = 8\n" + ok, "GETINT: COMPULSORY PARAM. NOT FOUND"},
+      {"NGAUS = 8\n" + ok, "GETINT: COMPULSORY PARAM. NOT FOUND: NREQS (GAUSS PT FOR STRESS TIME HISTORY) ON THE CARD \"NGAUS = 8\""},
       {"NREQS = 0\n" + ok + "GAUSSP\n\nEND_ELEMENTS\n", "ELMDA5: NREQS EQUAL TO 0"},
       {"NREQS = 0\n" + in_element_line(1, 5, 1), "ELSOLID: Invalid Section Number used"},
       {"NREQS = 0\n" + in_element_line(1, 3, 1), "ELSOLID: Invalid sect. type for SOLID"},

@@ -71,7 +71,7 @@ TEST(FreeSurface, ReaderStopsAndRestart) {
     const char* deck;
     const char* message;
   };
-  for (const stop_row& s : {stop_row{"FREE_SURFACE, HC=1\nEND_FREE\n", "GETINT: COMPULSORY PARAM. NOT FOUND"},
+  for (const stop_row& s : {stop_row{"FREE_SURFACE, HC=1\nEND_FREE\n", "GETINT: COMPULSORY PARAM. NOT FOUND: TAMB (Ambient temperature) ON THE CARD \"FREE_SURFACE, HC=1\""},
                             stop_row{"FREE_SURFACE, HC=1, TAMB=2\nNODES\n", "RD_FSU: Unexpected data read"}}) {
     tk::card_deck deck(s.deck);
     std::unique_ptr<fsurf_tbc> q;

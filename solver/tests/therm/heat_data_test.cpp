@@ -196,7 +196,7 @@ TEST(HeatData, Stops) {
        "RDHSUR: ERROR reading face nodes"},
       {"HEAT_DATA\n" + set_h2 + set_h2 + "END_HEAT_DATA\n", "same name used for different objects"},
       {"HEAT_DATA\n" + set_h2 + "END_HEAT_DATA\nHEAT_DATA\nDELETE\nSET 'H2'\nEND_DELETE\nEND_HEAT_DATA\n",
-       "GET_NAME: COMPULSORY PARAM. NOT FOUND"},
+       "GET_NAME: COMPULSORY PARAM. NOT FOUND: HEATSE (HEAT SET LABEL TO DELETE) ON THE CARD \"SET 'H2'\""},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.deck);

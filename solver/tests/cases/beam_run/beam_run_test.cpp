@@ -6,7 +6,8 @@
 // P L^3/(3 E I), I = b t^3/12, on one thread and on four with the same
 // files; its tip turned slowly by theta bends it at the moment of the
 // uniform curvature, M = E I theta / L, and on a resultant-plastic section
-// the moment stops at the limit moment and grows as 1 + kp epdef. Stopped
+// the moment stops at the limit moment and grows as 1 + kp epdef. A tip
+// torque twists it by T L / (G J) with the section's polar moment J. Stopped
 // after a dump inside its strategy and restarted, the loaded run writes the
 // same files as the whole run. A history request for a point the set does
 // not hold stops the run when the result files are headed.
@@ -117,6 +118,43 @@ std::vector<std::vector<double>> br_held_points(const std::string& data) {
 }
 
 }  // namespace
+
+// A torque T = 100 about the axis at the tip, ramped up over 1.1e-3 (about
+// ten periods of the first torsion mode) and held with a damping tuned to
+// that mode: the tip turns by T L / (G J), G = E/2 (Poisson's ratio 0) and
+// J = B H (B^2 + H^2)/12, the polar moment the section takes for a
+// rectangle, averaged over the last 4e-4 of the run (the second Euler angle
+// of the tip is the twist about x for a small turn). A torsional rigidity
+// off by a factor would show here.
+TEST(BeamRun, ATipTorqueTwistsTheStripByTheTorqueTimesTheLengthOverGJ) {
+  std::string s = br_without_velocities(
+      "DAMPING, DTYPE = 1\nDAMP_SET: 'STRIP'\nAMPLI = 50.0, FREQ = 9140.0\nEND_DAMP_SET\nEND_DAMPING\n"
+      "LOAD_DATA\nLOAD_SET 'TIP', FACTOR = 1.0\nTip torque\nCURVE_DATA, LTYPE = 7, FREQ = 1.1E-3\n"
+      "POINT_LOAD\n21 0.0 0.0 0.0 100.0 0.0 0.0\nEND_POINT_LOAD\nEND_SET\nEND_LOAD_DATA\n",
+      "1.6E-3");
+  br_replace(s, "TOUTD = 2.0E-5", "TOUTD = 5.0E-6");
+  tk::tmpdir dir;
+  tk::spit(dir.file("job.dat"), s);
+  const tk::run_result r = tk::run_vosk({"job.dat"}, dir.path().string());
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const double b = 1.0, h = br_thick, j = b * h * (b * b + h * h) / 12.0, g = br_young / 2.0;
+  const double twist = 100.0 * br_len / (g * j);
+  const rs::history hist = rs::read_history(dir.file("job.@1.p11"));
+  ASSERT_EQ(hist.labels, (std::vector<int>{21}));
+  ASSERT_GE(hist.nvals, 5);
+  ASSERT_GT(hist.times.back(), 1.59e-3);
+  double sum = 0.0;
+  int n = 0;
+  for (std::size_t k = 0; k < hist.times.size(); ++k) {
+    if (hist.times[k] < hist.times.back() - 4.0e-4) continue;
+    sum += hist.values[k][4];
+    ++n;
+    EXPECT_NEAR(hist.values[k][1], 0.0, 1e-9 * br_len);  // no bending
+    EXPECT_NEAR(hist.values[k][2], 0.0, 1e-9 * br_len);
+  }
+  ASSERT_GT(n, 50);
+  EXPECT_NEAR(sum / n, twist, 0.015 * twist);
+}
 
 TEST(BeamRun, TheTipSwingsAtTheFirstBendingFrequency) { tk::expect_first_bending_frequency("beam_run", 21, 2); }
 

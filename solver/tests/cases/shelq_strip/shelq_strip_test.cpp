@@ -185,6 +185,20 @@ TEST(ShelqStrip, RestartedAndFourThreadRunsWriteTheSameFiles) {
   }
 }
 
+// The strip turned about its axis without EULER keeps its directors along
+// z: at 30 degrees they stand off the normals (the warning), on its edge
+// they lie in the elements' plane (the stop, naming the director). With
+// EULER the directors are the normals: no warning.
+TEST(ShelqStrip, TiltedStripsWarnOrStopUnlessEulerGivesTheNormals) {
+  const std::string data = tk::slurp(std::string(VOSK_CASES_DIR) + "/shelq_strip/strip.dat");
+  std::string euler = data;
+  euler.replace(euler.find("NREQS = 0"), 9, "NREQS = 0, EULER");
+  tk::expect_director_check(tk::tilted_strip(data, 30.0), true, "");
+  tk::expect_director_check(tk::tilted_strip(data, 90.0), false,
+                            "SHELQ: THE DIRECTOR OF NODE 1 LIES IN THE PLANE OF ELEMENT 1 OF SET STRIP" + std::string(": GIVE EULER ON THE SET CARD (THE NODAL SYSTEMS OF THE ELEMENT NORMALS) OR THE NODAL SYSTEMS"));
+  tk::expect_director_check(tk::tilted_strip(euler, 90.0), false, "");
+}
+
 TEST(ShelqStrip, BadModelsStopAtTheirCards) {
   struct row {
     std::string data, message;

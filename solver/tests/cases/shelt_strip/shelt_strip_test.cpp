@@ -103,6 +103,27 @@ TEST(SheltStrip, OneAndFourThreadsWriteTheSameFiles) {
   }
 }
 
+// The strip of each formulation turned about its axis without EULER: at
+// 30 degrees the warning, on its edge the stop naming the director (a
+// vertex of the six-node triangle, a mid-side node where the one-point
+// triangles keep their directors); with EULER neither.
+TEST(SheltStrip, TiltedStripsWarnOrStopUnlessEulerGivesTheNormals) {
+  const std::string remedy = ": GIVE EULER ON THE SET CARD (THE NODAL SYSTEMS OF THE ELEMENT NORMALS) OR THE NODAL SYSTEMS";
+  for (const int form : {0, 1, 2}) {
+    SCOPED_TRACE(form);
+    std::string data = case_file("strip.dat");
+    if (form > 0) data = one_point(data, form == 2);
+    std::string euler = data;
+    euler.replace(euler.find("STYPE = 0"), 9, "STYPE = 0, EULER");
+    const std::string node = form == 0 ? "1" : "6";  // the first mid-side node: opposite vertex 1
+    tk::expect_director_check(tk::tilted_strip(data, 30.0), true, "");
+    tk::expect_director_check(tk::tilted_strip(data, 90.0), false,
+                              "SHELT: THE DIRECTOR OF NODE " + node + " LIES IN THE PLANE OF ELEMENT 1 OF SET STRIP" +
+                                  remedy);
+    tk::expect_director_check(tk::tilted_strip(euler, 90.0), false, "");
+  }
+}
+
 TEST(SheltStrip, ALoneFreeTriangleStaysBoundedAtTheCriticalStep) {
   // A thin right triangle with legs of 1, free, every node given its own
   // initial velocity (about 0.01): over 4400 steps at 0.9 of the critical

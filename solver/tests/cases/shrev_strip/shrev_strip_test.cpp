@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,51 @@ std::string sv_loaded_strip() {
   s.replace(s.find("NREQS = 0"), 9, "NREQS = 2");
   s.replace(s.find("END_ELEMENTS\n"), 13, "END_ELEMENTS\nGAUSS_POINTS\n1 20\n");
   return s;
+}
+
+// strip.dat turned by `turn` degrees about the clamped node, its initial
+// velocities with it, of problem type ntype; each node given the angle
+// `angle` (degrees) when that is not 0.
+std::string sv_turned(double turn, int ntype, double angle = 0.0) {
+  const double c = std::cos(turn * std::numbers::pi / 180), s = std::sin(turn * std::numbers::pi / 180);
+  const std::string data = sv_data();
+  std::istringstream in(data);
+  std::string out, line;
+  int block = 0;  // 1 the coordinates, 2 the velocities
+  while (std::getline(in, line)) {
+    if (line.rfind("END_", 0) == 0) block = 0;
+    std::istringstream f(line);
+    int n = 0;
+    double a = 0, b = 0;
+    if (block > 0 && (f >> n >> a >> b)) {
+      char buf[120];
+      if (block == 1)
+        std::snprintf(buf, sizeof buf, "%d %.12f %.12f %.6f", n, c * a - s * b, s * a + c * b, angle);
+      else
+        std::snprintf(buf, sizeof buf, "%d %.12f %.12f 0.0", n, c * a - s * b, s * a + c * b);
+      line = buf;
+    }
+    if (line == "SET 'STRIP'") block = 1;
+    if (line == "VELOCITY") block = 2;
+    out += line + "\n";
+  }
+  out.replace(out.find("NTYPE = 1"), 9, "NTYPE = " + std::to_string(ntype));
+  return out;
+}
+
+// The frequency of the first upward zero crossing of the tip's deflection
+// along the normal (-sin, cos) of a strip turned by `turn` degrees; 0 when
+// there is none or a value is not a number.
+double sv_frequency(const std::string& p11, double turn) {
+  const double c = std::cos(turn * std::numbers::pi / 180), s = std::sin(turn * std::numbers::pi / 180);
+  const rs::history h = rs::read_history(p11);
+  for (std::size_t k = 1; k < h.times.size(); ++k) {
+    const double w0 = -s * h.values[k - 1][0] + c * h.values[k - 1][1];
+    const double w1 = -s * h.values[k][0] + c * h.values[k][1];
+    if (!std::isfinite(w0) || !std::isfinite(w1)) return 0.0;
+    if (w0 < 0.0 && w1 >= 0.0) return 1.0 / (h.times[k - 1] + (h.times[k] - h.times[k - 1]) * w0 / (w0 - w1));
+  }
+  return 0.0;
 }
 
 }  // namespace
@@ -176,6 +223,64 @@ TEST(ShrevStrip, AnAxisymmetricWallPulledOutCarriesItsHoopForce) {
   }
   ASSERT_GT(n, 10);
   EXPECT_GT(u.values.back()[0], 0.09);
+}
+
+// The strip turned in its plane, in plane stress and plane strain, without
+// local angles and without nodal angles: every element takes its chord, so
+// each swings at the frequency of the strip along x (the beam's within 3 %,
+// and the flat run's to 1e-4, the turn being a rigid rotation of the
+// model). Given nodal angles are kept: 20 degrees off the line gives the
+// warning, 89 degrees off stops the set-up naming the director, and in
+// plane stress so does a director pointing back along the line.
+TEST(ShrevStrip, TurnedStripsTakeTheirChordAnglesOrStopNamingTheDirector) {
+  const double f1 = 1.875 * 1.875 / (2 * std::numbers::pi * sv_len * sv_len) *
+                    std::sqrt(sv_young * sv_thick * sv_thick / (12 * sv_rho));
+  for (const int ntype : {1, 2}) {
+    double flat = 0.0;
+    for (const double turn : {0.0, 37.0, 90.0, 180.0}) {
+      SCOPED_TRACE(std::to_string(ntype) + " " + std::to_string(turn));
+      tk::tmpdir dir;
+      tk::spit(dir.file("job.dat"), sv_turned(turn, ntype));
+      const tk::run_result r = tk::run_vosk({"job.dat"}, dir.path().string());
+      ASSERT_EQ(r.status, 0) << r.screen;
+      EXPECT_EQ(tk::slurp(dir.file("job.rep")).find("WARNING"), std::string::npos);
+      const double f = sv_frequency(dir.file("job.@1.p11"), turn);
+      EXPECT_NEAR(f, f1, 0.03 * f1);
+      if (turn == 0.0) flat = f;
+      EXPECT_NEAR(f, flat, 1e-4 * flat);
+    }
+  }
+  struct row {
+    int ntype;
+    double turn, angle;
+    std::string message;  // empty: the warning and a normal end
+  };
+  const std::string remedy = ": GIVE AXESCO = -2 (THE CHORD ANGLES) OR THE NODAL ANGLES";
+  const row rows[] = {
+      {2, 30.0, 50.0, ""},
+      {1, 90.0, 1.0, "SHREV: THE DIRECTOR OF NODE 1 LIES ALONG THE AXIS OF ELEMENT 1 OF SET STRIP" + remedy},
+      {2, 0.0, 91.0, "SHREV: THE DIRECTOR OF NODE 1 LIES ALONG THE AXIS OF ELEMENT 1 OF SET STRIP" + remedy},
+      {1, 0.0, 180.0,
+       "SHREV: THE DIRECTOR OF NODE 1 POINTS BACK ALONG ELEMENT 1 OF SET STRIP, WHICH A PLANE STRESS BEAM CANNOT "
+       "TAKE" + remedy},
+  };
+  for (const row& c : rows) {
+    SCOPED_TRACE(c.message);
+    tk::tmpdir dir;
+    tk::spit(dir.file("job.dat"), sv_turned(c.turn, c.ntype, c.angle));
+    const tk::run_result r = tk::run_vosk({"job.dat"}, dir.path().string());
+    const std::string rep = tk::slurp(dir.file("job.rep"));
+    if (c.message.empty()) {
+      EXPECT_EQ(r.status, 0) << r.screen;
+      EXPECT_NE(rep.find(" WARNING: SHREV SET STRIP: 21 NODES HAVE A DIRECTOR MORE THAN 10 DEGREES FROM THE "
+                         "ELEMENT NORMAL, THE FIRST NODE 1" + remedy),
+                std::string::npos)
+          << rep;
+    } else {
+      EXPECT_EQ(r.status, 1) << r.screen;
+      EXPECT_NE(rep.find("ERROR: " + c.message), std::string::npos) << rep;
+    }
+  }
 }
 
 TEST(ShrevStrip, BadModelsStopWithTheirMessages) {

@@ -61,7 +61,8 @@ TEST(SolidCheckRun, MissingRequestsStopTheCheckAtTheSet) {
     std::string from, to, message;
   };
   const std::vector<row> table = {
-      {"NGAUS = 8, NREQS = 2", "NGAUS = 8", "GETINT: COMPULSORY PARAM. NOT FOUND"},
+      {"NGAUS = 8, NREQS = 2", "NGAUS = 8",
+       "GETINT: COMPULSORY PARAM. NOT FOUND: NREQS (GAUSS PT FOR STRESS TIME HISTORY) ON THE CARD \"NGAUS = 8\""},
       {"NGAUS = 8, NREQS = 2", "NGAUS = 8, NREQS = 0", "ELMDA5: NREQS EQUAL TO 0"},
   };
   for (const row& r : table) {
