@@ -1,6 +1,7 @@
 // The stable increment of a solid element with lumped masses from the
 // gradients of its shape functions at its centre, shared by the hexahedra
-// (SOLAG, TSOLAG, SSOLAG, TSSOLA) and the six-node solid-shell prism.
+// (SOLAG, TSOLAG, SSOLAG, TSSOLA, SOLID), the six-node solid-shell prism,
+// the tetrahedron and the plane quadrilaterals and triangles.
 //
 // With b_n the gradient of node n's shape function at the centre, G = sum
 // b_n b_n^T, s1 = trace G and g its largest eigenvalue, a displacement u of
@@ -81,6 +82,42 @@ bool gradient_sums(const double* x, const double (&dn)[N][3], double& s1, double
   return true;
 }
 
+// The same in the plane (coordinate i of node n at x[2 n + i]): s1 and g of
+// the 2 x 2 G. With radii (axisymmetry, x the radius) the hoop strain
+// sum N_n u_rn / r of the centre values shape[n] at the centre's radius r
+// adds N_n / r to the radial gradient in s1 and sum (N_n / r)^2 to g;
+// false when the centre Jacobian or the radius vanishes.
+template <int N>
+bool gradient_sums_2d(const double* x, const double (&dn)[N][2], const double* shape, double& s1, double& g) {
+  double a00 = 0.0, a01 = 0.0, a10 = 0.0, a11 = 0.0;  // a_ij = d x_i / d xi_j
+  double r = 0.0;
+  for (int n = 0; n < N; ++n) {
+    a00 += x[2 * n] * dn[n][0];
+    a01 += x[2 * n] * dn[n][1];
+    a10 += x[2 * n + 1] * dn[n][0];
+    a11 += x[2 * n + 1] * dn[n][1];
+    if (shape) r += shape[n] * x[2 * n];
+  }
+  // either orientation of the nodes: the gradients' sums do not depend on it
+  const double det = a00 * a11 - a01 * a10;
+  if (!(std::abs(det) > 0.0) || (shape && !(r > 0.0))) return false;
+  double g00 = 0.0, g01 = 0.0, g11 = 0.0, hoop = 0.0;
+  s1 = 0.0;
+  for (int n = 0; n < N; ++n) {
+    // b = a^-T dn
+    const double b0 = (a11 * dn[n][0] - a10 * dn[n][1]) / det, b1 = (-a01 * dn[n][0] + a00 * dn[n][1]) / det;
+    g00 += b0 * b0;
+    g01 += b0 * b1;
+    g11 += b1 * b1;
+    const double h = shape ? shape[n] / r : 0.0;
+    s1 += (b0 + h) * (b0 + h) + b1 * b1;
+    hoop += h * h;
+  }
+  const double m = 0.5 * (g00 + g11), d = std::sqrt(0.25 * (g00 - g11) * (g00 - g11) + g01 * g01);
+  g = m + d + hoop;
+  return true;
+}
+
 // The natural derivatives at the centre of the eight-node hexahedron
 // (nodes 1 to 4 on zeta = -1, counter-clockwise from (-1, -1), then 5 to 8
 // above them) and of the six-node prism at its centroid (nodes 1 to 3 the
@@ -93,6 +130,20 @@ inline constexpr double prism_centre[6][3] = {{-0.5, -0.5, -1.0 / 6.0}, {0.5, 0.
 
 inline constexpr double multilinear_margin = 0.95;
 inline constexpr double multilinear_margin2 = multilinear_margin * multilinear_margin;
+
+// The plane ones: the four-node quadrilateral at its centre (nodes at (-1,
+// -1), (1, -1), (1, 1), (-1, 1)), the three-node triangle (vertices at (0,
+// 0), (1, 0), (0, 1)).
+inline constexpr double quadrilateral_centre[4][2] = {{-0.25, -0.25}, {0.25, -0.25}, {0.25, 0.25}, {-0.25, 0.25}};
+inline constexpr double triangle_natural[3][2] = {{-1.0, -1.0}, {1.0, 0.0}, {0.0, 1.0}};
+inline constexpr double quadrilateral_shape[4] = {0.25, 0.25, 0.25, 0.25};
+inline constexpr double triangle_shape[3] = {1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0};
+
+// Lame's first constant of plane stress (ntype 1: the thickness strain
+// free), 2 lambda mu / (lambda + 2 mu); the others keep lambda.
+inline double plane_lambda(double lambda, double mu, int ntype) {
+  return ntype == 1 ? 2.0 * lambda * mu / (lambda + 2.0 * mu) : lambda;
+}
 
 // Lame's constants of Young's modulus e and Poisson's ratio nu (nu < 0.5).
 inline void lame(double e, double nu, double& lambda, double& mu) {

@@ -3,7 +3,7 @@
 // hexahedra (SSOLAG and its thermal twin TSSOLA) and the six-node prism
 // (SPRISM), written once for their element records (lnods, matno, dvol,
 // cartd, cdq, next) with the element's shape as a parameter (its nodes, its
-// edge table, its volume rule and its first in-plane direction).
+// edge table, its centre derivatives and its volume rule).
 //
 // The increment bounds the highest frequency of an element with its masses
 // shared equally over its nodes from the gradients of its shape functions
@@ -165,9 +165,7 @@ struct axis_volume_rule {
   }
 };
 
-// The hexahedron: three points of weights times 4 at (0, 0, zeta); its
-// first in-plane direction the mean of the first mid-side point of both
-// faces from the coordinates of nodes 1 to 4.
+// The hexahedron: three points of weights times 4 at (0, 0, zeta).
 struct hexahedron_shape {
   static constexpr int nodes = 8;
   static constexpr const int (&edge)[12][2] = hexahedron_edges;
@@ -184,22 +182,10 @@ struct hexahedron_shape {
     }
     return r;
   }
-  template <class E>
-  static void first_axis(const E& e, const fmat<double, 3, 8>& x, const rmat&, double* t1) {
-    for (int i = 1; i <= 3; ++i) {
-      double b = 0.0;
-      for (int m = 1; m <= 4; ++m) b += (e.cdq(m, 1, 1, 1) + e.cdq(m, 1, 1, 2)) * x(i, m);
-      t1[i - 1] = b / 2.0;
-    }
-  }
 };
 
 // The prism: two points of weights times 1/2 at the centroid, the node
-// shares (1 -/+ zeta)/6; its first in-plane direction from the first
-// in-plane point of both faces and the coordinates of nodes 1 to 3, with
-// QUAD and a neighbour across side 1 also of that neighbour's bottom node
-// (entry 7), whose derivative the point holds: the direction of a moved
-// element then moves with it.
+// shares (1 -/+ zeta)/6.
 struct prism_shape {
   static constexpr int nodes = 6;
   static constexpr const int (&edge)[9][2] = prism_edges;
@@ -217,17 +203,6 @@ struct prism_shape {
       }
     }
     return r;
-  }
-  template <class E>
-  static void first_axis(const E& e, const fmat<double, 3, 6>& x, const rmat& coord, double* t1) {
-    const int extra = e.lnods.size() >= 12 ? e.lnods(7) : 0;
-    const double* y = extra != 0 ? coord.ptr(1, extra) : nullptr;
-    for (int i = 1; i <= 3; ++i) {
-      double b = 0.0;
-      for (int m = 1; m <= 3; ++m) b += (e.cdq(m, 1, 1, 1) + e.cdq(m, 1, 1, 2)) * x(i, m);
-      if (y) b += (e.cdq(4, 1, 1, 1) + e.cdq(4, 1, 1, 2)) * y[i - 1];
-      t1[i - 1] = b / 2.0;
-    }
   }
 };
 

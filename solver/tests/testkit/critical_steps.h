@@ -27,11 +27,12 @@ inline double cube_critical_step(double a, double e, double nu, double rho) {
 // their stable increment: the estimate lies within [0.9, 0.95] of it.
 inline constexpr double multilinear_margin = 0.95;
 
-// Hexahedra (at nu = 0.3): boxes A x B x C, and unit parallelepipeds whose
-// edge 1-5 leans by 30 and 45 degrees.
+// Hexahedra (at nu = 0.3): boxes A x B x C, unit parallelepipeds whose
+// edge 1-5 leans by 30 and 45 degrees, and the unit cube whose top is
+// shifted by its height.
 inline constexpr double hex_box_1x1x01 = 0.086030, hex_box_1x1x05 = 0.407145, hex_box_2x1x3 = 0.828539,
                         hex_box_2x05x15 = 0.423565, hex_box_1x05x3 = 0.418016, hex_skew30 = 0.547019,
-                        hex_skew45 = 0.442550, hex_box_4x5x025 = 0.215346;
+                        hex_skew45 = 0.442550, hex_box_4x5x025 = 0.215346, hex_sheared = 0.500205;
 // Tetrahedron (at nu = 0.3) with the corner at the origin and unit edges along the axes.
 inline constexpr double tet_corner = 0.407145;
 // The right prism of the unit corner triangle times a height 1, at nu = 0.3
