@@ -1,7 +1,7 @@
 // The stable increment of a solid element with lumped masses from the
 // gradients of its shape functions at its centre, shared by the hexahedra
 // (SOLAG, TSOLAG, SSOLAG, TSSOLA, SOLID), the six-node solid-shell prism,
-// the tetrahedron and the plane quadrilaterals and triangles.
+// the tetrahedron and the plane quadrilateral (QUADL).
 //
 // With b_n the gradient of node n's shape function at the centre, G = sum
 // b_n b_n^T, s1 = trace G and g its largest eigenvalue, a displacement u of
@@ -16,9 +16,11 @@
 // Poisson coupling thus enters through s1 without any factor of its own.
 //
 // The bound is exact for the uniform strains, which are all the tetrahedron
-// has; the non-uniform modes of the multilinear elements (hexahedra, prisms)
-// with their integration rules rise up to a few per cent above it, which
-// the factor multilinear_margin (on the increment) covers.
+// has. For the multilinear elements (hexahedra, prisms) of full integration
+// it lies within 5 % below the element's own stable increment (their
+// non-uniform modes are slower), but a thin sheet of the assumed-strain and
+// stabilised forms runs stable only up to the bound itself: the factor
+// multilinear_margin on their increment keeps them a margin.
 //
 // A material given by an elasticity matrix D (order 11, 22, 33, 12, 13, 23,
 // engineering shears) stores at most m |e|^2 / 2, m the largest row sum of
@@ -131,13 +133,10 @@ inline constexpr double prism_centre[6][3] = {{-0.5, -0.5, -1.0 / 6.0}, {0.5, 0.
 inline constexpr double multilinear_margin = 0.95;
 inline constexpr double multilinear_margin2 = multilinear_margin * multilinear_margin;
 
-// The plane ones: the four-node quadrilateral at its centre (nodes at (-1,
-// -1), (1, -1), (1, 1), (-1, 1)), the three-node triangle (vertices at (0,
-// 0), (1, 0), (0, 1)).
+// The plane four-node quadrilateral at its centre (nodes at (-1, -1), (1,
+// -1), (1, 1), (-1, 1)): its derivatives and shape values.
 inline constexpr double quadrilateral_centre[4][2] = {{-0.25, -0.25}, {0.25, -0.25}, {0.25, 0.25}, {-0.25, 0.25}};
-inline constexpr double triangle_natural[3][2] = {{-1.0, -1.0}, {1.0, 0.0}, {0.0, 1.0}};
 inline constexpr double quadrilateral_shape[4] = {0.25, 0.25, 0.25, 0.25};
-inline constexpr double triangle_shape[3] = {1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0};
 
 // Lame's first constant of plane stress (ntype 1: the thickness strain
 // free), 2 lambda mu / (lambda + 2 mu); the others keep lambda.

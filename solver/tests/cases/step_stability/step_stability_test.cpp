@@ -1,8 +1,8 @@
 // The critical time step of the element families against the element's
 // own stability: a free body of a few elements, given random nodal
-// velocities (no mean), runs some thousands of steps at DTSCAL 0.8 and 0.9
-// in each of the shapes the family has and for Poisson's ratio 0, 0.3,
-// 0.35, 0.45, 0.49. The 3-D solids and solid-shells: cubes; a thin sheet,
+// velocities (no mean), runs some thousands of steps at DTSCAL 0.9 in each
+// of the shapes the family has and for Poisson's ratio 0, 0.3, 0.35, 0.45,
+// 0.49 (and at 0.8 for 0.3). The 3-D solids and solid-shells: cubes; a thin sheet,
 // its height a twentieth of its width; a block whose top is sheared by its
 // height; cells with one short side, which split into prisms and
 // tetrahedra with a short side. The plane solids: the same in the plane
@@ -264,7 +264,14 @@ std::string st_run(const st_family& f, st_shape s, double nu, double dtscal) {
   tk::tmpdir dir;
   tk::spit(dir.file("body.dat"), c.data);
   const tk::run_result r = tk::run_vosk({"body.dat", "CPU=1"}, dir.path().string());
-  if (r.status != 0) return "the run stopped with status " + std::to_string(r.status);
+  if (r.status != 0) {
+    // the stop's reason from the report, for a failure to tell what happened
+    const std::string rep = tk::slurp(dir.file("body.rep"));
+    const std::size_t at = rep.find("ERROR");
+    return "the run stopped with status " + std::to_string(r.status) + ": " +
+           (at == std::string::npos ? r.screen.substr(r.screen.size() > 300 ? r.screen.size() - 300 : 0)
+                                    : rep.substr(at, 200));
+  }
   const rs::history h = rs::read_history(dir.file("body.@1.p11"));
   double umax = 0.0;
   for (const auto& rec : h.values)
@@ -279,11 +286,14 @@ constexpr double st_poisson[] = {0.0, 0.3, 0.35, 0.45, 0.49};
 
 class StepStability : public testing::TestWithParam<int> {};
 
+// Every shape and Poisson's ratio at DTSCAL 0.9; at 0.8, which a linear
+// central-difference step stable at 0.9 keeps stable, nu = 0.3 only.
 TEST_P(StepStability, AFreeBodyWithRandomVelocitiesStaysBoundedAtDtscal08And09) {
   const st_family& f = st_families[GetParam()];
   for (st_shape s : st_shapes)
     for (double nu : st_poisson)
       for (double dtscal : {0.8, 0.9}) {
+        if (dtscal == 0.8 && nu != 0.3) continue;
         const std::string why = st_run(f, s, nu, dtscal);
         EXPECT_EQ(why, "") << f.name << ", " << st_shape_name(s) << ", nu " << nu << ", DTSCAL " << dtscal;
       }
