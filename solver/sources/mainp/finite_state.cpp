@@ -32,8 +32,9 @@ void check_finite_state(double ttime) {
   const int lab = n <= npo_db::label.size() ? npo_db::label(n) : n;
   std::string t = fmt::ES(ttime, 12, 4);
   t.erase(0, t.find_first_not_of(' '));
-  runen3("THE SOLUTION IS NOT FINITE: NODE " + std::to_string(lab) + " HAS A DISPLACEMENT OR VELOCITY THAT IS NOT FINITE" +
-         " AT TIME " + t + " (AN UNSTABLE TIME INCREMENT OR A DEGENERATE ELEMENT; TRY A SMALLER DTSCAL)");
+  runen3("THE SOLUTION IS NOT FINITE: NODE " + std::to_string(lab) +
+         " HAS A DISPLACEMENT OR VELOCITY THAT IS NOT FINITE AT TIME " + t +
+         " (AN UNSTABLE TIME INCREMENT OR A DEGENERATE ELEMENT; TRY A SMALLER DTSCAL)");
 }
 
 }  // namespace vosk

@@ -3,8 +3,9 @@
 // stable increments the element sets report: scaled by DTSCAL, capped by
 // DTUSER, shortened at the end of a stage so that it ends exactly at ENDTM.
 // A model whose sets give no increment, with neither DTUSER nor a thermal
-// increment, stops (runend): it has no time scale to advance with. When the automatic element mass scaling has changed its factors the
-// lumped masses are formed again first.
+// increment, stops (runend): it has no time scale to advance with. When
+// the automatic element mass scaling has changed its factors the lumped
+// masses are formed again first.
 #pragma once
 
 namespace vosk {

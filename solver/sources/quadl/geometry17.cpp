@@ -219,7 +219,8 @@ void delt17(const ele17_set& set, double& deltc, const rmat& coord, bool sms, do
     if (k0 < std::numeric_limits<double>::infinity() &&
         wave_bound::gradient_sums_2d(elcod, wave_bound::quadrilateral_centre,
                                      ntype == 3 ? wave_bound::quadrilateral_shape : nullptr, s1, g))
-      dt = std::sqrt(wave_bound::isotropic_step2(lambda, mu, rhos, 4, s1, g) * wave_bound::multilinear_margin2 * k / k0);
+      dt = std::sqrt(wave_bound::isotropic_step2(lambda, mu, rhos, 4, s1, g) * wave_bound::multilinear_margin2 * k /
+                     k0);
     if (dt < deltc) deltc = dt;
   }
 }
