@@ -63,10 +63,15 @@ void incdlt() {
   }
   wline(lispa0::lures, fmt::ld(" Time Increment", dtime));
 
-  if (therm) thermal_increment();
+  const bool thermal_step = therm && thermal_increment();
+  // A model whose sets give no increment (only rigid bodies, say) has no
+  // time scale of its own: without DTUSER the stage would be crossed in one
+  // increment of its whole duration, every contact missed.
+  if (deltc >= none && dtuser == 0.0 && !thermal_step)
+    runend("INCDLT: NO ELEMENT SET GIVES A CRITICAL TIME STEP: DTUSER IS NEEDED ON THE TIME CARD");
 }
 
-void thermal_increment() {
+bool thermal_increment() {
   using namespace ctrl_db;
   double tdeltc = none;
   elemnt(etask::TINCDT, {.deltc = &tdeltc});
@@ -76,6 +81,7 @@ void thermal_increment() {
     tdtime = dtime;
   else
     dtime = tdtime;
+  return tdeltc < none || tdtuse != 0.0;
 }
 
 }  // namespace vosk

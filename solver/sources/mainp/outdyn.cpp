@@ -14,6 +14,7 @@
 #include "mainp/contac.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/elemnt.h"
+#include "mainp/finite_state.h"
 #include "mainp/functs.h"
 #include "mainp/gvar_db.h"
 #include "mainp/kinc_db.h"
@@ -463,7 +464,12 @@ void outdyn(bool inicia, bool foutp, int ecdis, int& istop, bool /*endst*/, bool
 
   const double ttime = ctrl_db::ttime;
   double tout = ttime;
-  if (hist || comp) wrtpos(0);
+  // Nothing that is not finite reaches the files: the run stops first, the
+  // results already written intact.
+  if (hist || comp) {
+    check_finite_state(ctrl_db::ttime);
+    wrtpos(0);
+  }
 
   if (hist) history_records(ttime, dynamic);
   if (dynamic) lastst = comp;

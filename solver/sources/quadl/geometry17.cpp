@@ -14,6 +14,7 @@
 #include "matdb/mat_dba.h"
 #include "quad4/ele03_db.h"
 #include "quadl/ele17_db.h"
+#include "solid/wave_bound.h"
 
 namespace vosk::ele17_db {
 
@@ -174,8 +175,9 @@ void luma17(const ele17_set& set, rmat& ymass, double& sumat, int ngaus, int iwr
 
 void delt17(const ele17_set& set, double& deltc, const rmat& coord, bool sms, double alp, double /*thl*/) {
   int osec = -1;
-  double f = 0.0;
+  double f = 0.0, lambda = 0.0, mu = 0.0, rhos = 0.0;
   double elcod[8];
+  const int ntype = ctrl_db::ntype;
   for (const ele17& e : set.elems) {
     if (e.matno != osec) {
       const mat_dba::mater& m = *ele03_db::section_at3(e.matno, "DELT17").mtbas;
@@ -184,6 +186,9 @@ void delt17(const ele17_set& set, double& deltc, const rmat& coord, bool sms, do
       if (!(1.0 - 2.0 * poiss > 0.0))
         runen3("DELT17: POISSON'S RATIO OF 0.5 OR MORE IN SET " + set.sname + " GIVES NO CRITICAL TIME STEP");
       f = std::sqrt(rho * ctrl_db::mscal * (1.0 - 2.0 * poiss) / young);
+      wave_bound::lame(young, poiss, lambda, mu);
+      lambda = wave_bound::plane_lambda(lambda, mu, ntype);
+      rhos = rho * ctrl_db::mscal;
       osec = e.matno;
     }
     gather17(e, coord, elcod);
@@ -197,11 +202,25 @@ void delt17(const ele17_set& set, double& deltc, const rmat& coord, bool sms, do
       l2[0] /= alp;
       l2[2] /= alp;
     }
-    double k = std::numeric_limits<double>::infinity();
-    for (const double v : l2)
-      if (v > 0.0 && v < k) k = v;
+    double k = std::numeric_limits<double>::infinity(), k0 = k;
+    for (int n = 0; n < 4; ++n) {
+      if (l2[n] > 0.0 && l2[n] < k) k = l2[n];
+      const double plain = sms && n % 2 == 0 ? l2[n] * alp : l2[n];
+      if (plain > 0.0 && plain < k0) k0 = plain;
+    }
     if (k == std::numeric_limits<double>::infinity()) k = std::numeric_limits<double>::max();
-    const double dt = std::sqrt(k) * f;
+    double dt = std::sqrt(k) * f;
+    // The bound of the element's centre gradients with a quarter of its mass
+    // at each node (solid/wave_bound.h, the hoop strain in axisymmetry), in
+    // place of the shortest side over the speed of 3 K, which is too bold
+    // for a skewed element and too careful for a thin one; selective mass
+    // scaling grows it as the shortest side grows.
+    double s1 = 0.0, g = 0.0;
+    if (k0 < std::numeric_limits<double>::infinity() &&
+        wave_bound::gradient_sums_2d(elcod, wave_bound::quadrilateral_centre,
+                                     ntype == 3 ? wave_bound::quadrilateral_shape : nullptr, s1, g))
+      dt = std::sqrt(wave_bound::isotropic_step2(lambda, mu, rhos, 4, s1, g) * wave_bound::multilinear_margin2 * k /
+                     k0);
     if (dt < deltc) deltc = dt;
   }
 }

@@ -15,6 +15,7 @@
 #include "mainp/ctrl_db.h"
 #include "matdb/mat_dba.h"
 #include "solid/shape_library.h"
+#include "solid/wave_bound.h"
 
 namespace vosk::ele18_db {
 
@@ -94,12 +95,22 @@ struct ms18_wave {
   double fac = 0.0;
   double c[6] = {};
 
+  // Lame's constants and the mass-scaled density of the two-constant case,
+  // the bound of the elasticity matrix and its density otherwise (with
+  // density), for the centre-gradient bound of delt18.
+  double lambda = 0.0, mu = 0.0, m = 0.0, rho = 0.0;
+
   void load(const mat_dba::section& s, bool density) {
     const bool base = s.mabas >= 0;
     two = base && (s.mtbas->mtype == 1 || s.mtbas->mtype == 6 || s.mtbas->mtype == 8);
     if (two) {
       const rvec& p = s.mtbas->prope;
       const double nu = ms18_slot(p, 2);
+      if (density) {
+        if (!(nu < 0.5)) runen3("DELT18: POISSON'S RATIO OF 0.5 OR MORE HAS NO WAVE SPEED");
+        wave_bound::lame(ms18_slot(p, 1), nu, lambda, mu);
+        rho = ms18_slot(p, 5) * ctrl_db::mscal;
+      }
       fac = density ? ms18_slot(p, 5) * ctrl_db::mscal * (1.0 + nu) * (1.0 - 2.0 * nu) / ((1.0 - nu) * ms18_slot(p, 1))
                     : ms18_slot(p, 1);
       return;
@@ -118,6 +129,8 @@ struct ms18_wave {
     }
     auto d = [&](int i, int j) { return ms18_slot(*a, off + i + 6 * (j - 1)); };
     const double r = density ? rho * ctrl_db::mscal : 1.0;
+    this->rho = r;
+    m = wave_bound::matrix_bound(d);
     c[0] = d(1, 1) / r;
     c[1] = d(2, 2) / r;
     c[2] = d(3, 3) / r;
@@ -264,8 +277,24 @@ void delt18(int nelem, const ele18* heade, double& deltc, const rmat& coord, dou
       osec = e->matno;
     }
     lengths(*e);
-    const double deltm = w.two ? std::min(ms18_start, w.fac * ms18_shortest(xl, ms18_nlen))
-                               : w.directional(*e, x, ls, xl, ms18_start);
+    // the centre-gradient bound, grown under selective mass scaling as the
+    // shortest length is; an element inverted at its centre takes its
+    // shortest length over the wave speed
+    double s1 = 0.0, g = 0.0, deltm = 0.0;
+    if (wave_bound::gradient_sums(x.data(), wave_bound::hexahedron_centre, s1, g)) {
+      deltm = w.two ? wave_bound::isotropic_step2(w.lambda, w.mu, w.rho, 8, s1, g)
+                    : wave_bound::matrix_step2(w.m, w.rho, 8, g);
+      deltm *= wave_bound::multilinear_margin2;
+      if (sms) {
+        double xs[ms18_nlen];
+        std::copy(std::begin(xl), std::end(xl), xs);
+        ms18_edges(x, ls, xl);
+        deltm *= ms18_shortest(xs, ms18_nlen) / ms18_shortest(xl, ms18_nlen);
+      }
+    } else {
+      deltm = w.two ? std::min(ms18_start, w.fac * ms18_shortest(xl, ms18_nlen))
+                    : w.directional(*e, x, ls, xl, ms18_start);
+    }
     if (deltm < s) {
       s = deltm;
       lowered = true;

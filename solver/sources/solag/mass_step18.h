@@ -3,15 +3,19 @@
 // the explicit integration (LUMASS) and the fictitious masses of the
 // pseudo-static stage (SLUMAS).
 //
-// Both the increment and the fictitious masses come from the same estimate
-// of each hexahedron's highest frequency: its shortest length (its edges
-// and its three heights, the distances between opposite faces, which are
-// shorter than the edges when it is skewed) and the dilatational wave
-// speed of its material, or, for materials given by an elasticity matrix,
-// the wave speed along each edge and across each pair of faces. The edge
-// table joins nodes 1-2, 2-3, 3-4, 1-4, 5-6, 6-7, 7-8, 5-8 (in-plane,
-// edges 1 to 8) and 1-5, 2-6, 3-7, 4-8 (across the thickness, edges 9 to
-// 12). The reference side length takes the edges alone.
+// The increment bounds each hexahedron's highest frequency from the
+// gradients of its shape functions at its centre (solid/wave_bound.h):
+// the dilatational speed over its smallest height with the Poisson coupling
+// of its volume modes, or the largest stiffness of an elasticity matrix.
+// The fictitious masses come from its shortest length (its edges and its
+// three heights, the distances between opposite faces, which are shorter
+// than the edges when it is skewed) and the dilatational wave speed of its
+// material, or, for materials given by an elasticity matrix, the wave speed
+// along each edge and across each pair of faces; an element inverted at its
+// centre takes the same lengths for its increment. The edge table joins
+// nodes 1-2, 2-3, 3-4, 1-4, 5-6, 6-7, 7-8, 5-8 (in-plane, edges 1 to 8) and
+// 1-5, 2-6, 3-7, 4-8 (across the thickness, edges 9 to 12). The reference
+// side length takes the edges alone.
 #pragma once
 
 #include <cstddef>

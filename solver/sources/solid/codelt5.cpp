@@ -9,6 +9,7 @@
 #include "matdb/mat_dba.h"
 #include "solid/ele05_db.h"
 #include "solid/shape_library.h"
+#include "solid/wave_bound.h"
 
 namespace vosk::ele05_db {
 
@@ -39,10 +40,17 @@ double step_modulus5(const mat_dba::mater& m) {
 // modulus above, and h^2 the smallest positive squared edge length or
 // height (distance between opposite faces), the largest double when none
 // is positive.
+// A material of two elastic constants (every type but the rubber-like 12)
+// takes in place of it the bound of the element's highest frequency from
+// its centre gradients (solid/wave_bound.h), grown under selective mass
+// scaling as the shortest length is: the lengths over the fastest wave
+// speed are too careful for a thin element of a nearly incompressible
+// material and too bold for a skewed one at nu = 0.
 void codelt5(int nelem, double& deltc, const imat& lnods, const ivec& matno, const rmat& coora, double btscal, bool sms,
              double alp, double /*thl*/) {
   int ocode = -1;
-  double f = 0.0;
+  double f = 0.0, lambda = 0.0, mu = 0.0, rho = 0.0;
+  bool two = false;
   const double* x = coora.data();
   for (int e = 1; e <= nelem; ++e) {
     const int code = matno(e);
@@ -50,16 +58,20 @@ void codelt5(int nelem, double& deltc, const imat& lnods, const ivec& matno, con
       const int pos = code % 1000;
       if (pos < 1 || pos > int(mat_dba::psecs.size()) || !mat_dba::psecs(pos).p || !mat_dba::psecs(pos).p->mtbas)
         runen3("CODELT5: NO SECTION WITH A MATERIAL AT POSITION " + std::to_string(pos));
-      f = btscal * std::sqrt(mat_dba::psecs(pos).p->mtbas->prope(5) * ctrl_db::mscal /
-                             step_modulus5(*mat_dba::psecs(pos).p->mtbas));
+      const mat_dba::mater& m = *mat_dba::psecs(pos).p->mtbas;
+      f = btscal * std::sqrt(m.prope(5) * ctrl_db::mscal / step_modulus5(m));
+      two = m.mtype != 12 && m.prope(2) < 0.5;
+      if (two) wave_bound::lame(m.prope(1), m.prope(2), lambda, mu);
+      rho = m.prope(5) * ctrl_db::mscal;
       ocode = code;
     }
-    double h2 = std::numeric_limits<double>::max();
+    double h2 = std::numeric_limits<double>::max(), h2u = h2;
     for (int k = 0; k < 12; ++k) {
       const double* a = x + std::ptrdiff_t(lnods(codelt5_edges[k][0], e) - 1) * 3;
       const double* b = x + std::ptrdiff_t(lnods(codelt5_edges[k][1], e) - 1) * 3;
       const double d0 = b[0] - a[0], d1 = b[1] - a[1], d2 = b[2] - a[2];
       double l2 = d0 * d0 + d1 * d1 + d2 * d2;
+      if (l2 > 0.0 && l2 < h2u) h2u = l2;
       if (sms && k >= 8) l2 = l2 / alp;
       if (l2 > 0.0 && l2 < h2) h2 = l2;
     }
@@ -75,10 +87,17 @@ void codelt5(int nelem, double& deltc, const imat& lnods, const ivec& matno, con
     hexa_heights(elcod, hv, hh2);
     for (int p = 0; p < 3; ++p) {
       double l2 = hh2[p];
+      if (l2 > 0.0 && l2 < h2u) h2u = l2;
       if (sms && p == 0) l2 = l2 / alp;
       if (l2 > 0.0 && l2 < h2) h2 = l2;
     }
-    const double dt = std::sqrt(h2) * f;
+    double dt = std::sqrt(h2) * f;
+    double s1 = 0.0, g = 0.0;
+    if (two && wave_bound::gradient_sums(elcod, wave_bound::hexahedron_centre, s1, g)) {
+      double d2 = wave_bound::isotropic_step2(lambda, mu, rho, 8, s1, g) * wave_bound::multilinear_margin2;
+      if (sms) d2 *= h2 / h2u;
+      dt = btscal * std::sqrt(d2);
+    }
     if (dt < deltc) deltc = dt;
   }
 }

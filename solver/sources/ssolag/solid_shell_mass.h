@@ -3,19 +3,21 @@
 // hexahedra (SSOLAG and its thermal twin TSSOLA) and the six-node prism
 // (SPRISM), written once for their element records (lnods, matno, dvol,
 // cartd, cdq, next) with the element's shape as a parameter (its nodes, its
-// edge table, its volume rule and its first in-plane direction).
+// edge table, its centre derivatives and its volume rule).
 //
-// The increment is the time a wave needs to cross the shortest edge of an
-// element (isotropic materials, with the dilatational modulus approximated
-// by Young's modulus) or each of its edges in its own direction (the
-// longitudinal wave speed of an elasticity matrix in that direction). The
-// edge table: the four edges of face 1 (1-2, 2-3, 3-4, 4-1), the four of
-// face 2 (5-6, 6-7, 7-8, 8-5), the four across the thickness (1-5, 2-6,
-// 3-7, 4-8). Under selective mass scaling every squared edge shorter than
-// the set's thl counts divided by its alp (thl squared on the caller's
-// copy). The prism's edges: the three of face 1 (1-2, 2-3, 3-1), the three
-// of face 2 (4-5, 5-6, 6-4), the three across the thickness (1-4, 2-5,
-// 3-6); only its own six nodes take part.
+// The increment bounds the highest frequency of an element with its masses
+// shared equally over its nodes from the gradients of its shape functions
+// at its centre (solid/wave_bound.h): the dilatational speed over its
+// smallest height, with the Poisson coupling of the volume modes, for the
+// isotropic materials; the largest stiffness of the elasticity matrix
+// otherwise. The edge table: the four edges of face 1 (1-2, 2-3, 3-4, 4-1),
+// the four of face 2 (5-6, 6-7, 7-8, 8-5), the four across the thickness
+// (1-5, 2-6, 3-7, 4-8). Under selective mass scaling every squared edge
+// shorter than the set's thl counts divided by its alp (thl squared on the
+// caller's copy), and the increment grows as the shortest of them does. The
+// prism's edges: the three of face 1 (1-2, 2-3, 3-1), the three of face 2
+// (4-5, 5-6, 6-4), the three across the thickness (1-4, 2-5, 3-6); only its
+// own six nodes take part.
 //
 // Masses integrate the volume of each element at Gauss points through the
 // thickness on the element axis, the volume factor interpolated
@@ -42,6 +44,7 @@
 #include "matdb/mat_dba.h"
 #include "solag/mass_step18.h"
 #include "solid/shape_library.h"
+#include "solid/wave_bound.h"
 
 namespace vosk::solid_shell {
 
@@ -98,42 +101,39 @@ inline bool isotropic_section(const mat_dba::section& sec) {
   return sec.mabas >= 0 && (sec.mtbas->mtype == 1 || sec.mtbas->mtype == 6);
 }
 
-// The wave-speed constants of one section for the critical increment: f =
-// rho mscal / E' for an isotropic material (E' = E, or E/(1 - 2 nu)/10 for
-// a nearly incompressible one), else the six coefficients c of the
-// directional estimate, per unit of the mass-scaled density (1.5 rho for a
-// material's own matrix).
+// The material constants of one section for the critical increment: Lame's
+// constants of an isotropic material (types 1 and 6) or the bound of its
+// elasticity matrix, with the mass-scaled density (the section's own or
+// its material's: a density raised for the estimate alone would take the
+// increment beyond the element's stable one). A Poisson's ratio of 0.5 or
+// more has no finite wave speed and stops the run.
 struct step_wave {
   bool isotropic = false;
-  double f = 0.0;
-  double c[6] = {};
+  double lambda = 0.0, mu = 0.0, m = 0.0, rho = 0.0;
 
   void load(const mat_dba::section& sec) {
     isotropic = isotropic_section(sec);
     if (isotropic) {
       const rvec& p = sec.mtbas->prope;
-      const double e = p(1), nu = p(2);
-      const double ep = nu > 0.45 ? e / (1.0 - 2.0 * nu) / 10.0 : e;
-      f = p(5) * ctrl_db::mscal / ep;
+      if (!(p(2) < 0.5)) runen3("CRITICAL TIME STEP: POISSON'S RATIO OF 0.5 OR MORE HAS NO WAVE SPEED");
+      wave_bound::lame(p(1), p(2), lambda, mu);
+      rho = p(5) * ctrl_db::mscal;
       return;
     }
-    const double rho = sec.mabas < 0 ? sec.rprop(3) * ctrl_db::mscal : 1.5 * sec.mtbas->prope(5) * ctrl_db::mscal;
-    auto d = [&sec](int i, int j) { return section_matrix(sec, i, j); };
-    c[0] = d(1, 1) / rho;
-    c[1] = d(2, 2) / rho;
-    c[2] = d(3, 3) / rho;
-    c[3] = 2.0 * (2.0 * d(4, 4) + d(2, 1)) / rho;
-    c[4] = 2.0 * (2.0 * d(5, 5) + d(3, 1)) / rho;
-    c[5] = 2.0 * (2.0 * d(6, 6) + d(3, 2)) / rho;
+    rho = (sec.mabas < 0 ? sec.rprop(3) : sec.mtbas->prope(5)) * ctrl_db::mscal;
+    m = wave_bound::matrix_bound([&sec](int i, int j) { return section_matrix(sec, i, j); });
   }
-};
 
-// v scaled to unit length (a zero vector stays zero).
-inline void unit_vector(double* v) {
-  const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-  if (l > 0.0)
-    for (int i = 0; i < 3; ++i) v[i] /= l;
-}
+  // The squared increment of an element of n nodes with the gradient sums
+  // s1 and g.
+  double step2(int n, double s1, double g) const {
+    return isotropic ? wave_bound::isotropic_step2(lambda, mu, rho, n, s1, g) : wave_bound::matrix_step2(m, rho, n, g);
+  }
+
+  // The squared increment of an edge of squared length l2 (an element whose
+  // centre Jacobian is not positive): l2 over the squared dilatational speed.
+  double edge_step2(double l2) const { return l2 * rho / (isotropic ? std::max(lambda, 0.0) + 2.0 * mu : m); }
+};
 
 // The volume rule on the element axis: the Gauss weights w_g (times the
 // area of the reference face) with the quadratic interpolation of dvol
@@ -165,12 +165,11 @@ struct axis_volume_rule {
   }
 };
 
-// The hexahedron: three points of weights times 4 at (0, 0, zeta); its
-// first in-plane direction the mean of the first mid-side point of both
-// faces from the coordinates of nodes 1 to 4.
+// The hexahedron: three points of weights times 4 at (0, 0, zeta).
 struct hexahedron_shape {
   static constexpr int nodes = 8;
   static constexpr const int (&edge)[12][2] = hexahedron_edges;
+  static constexpr const double (&centre)[8][3] = wave_bound::hexahedron_centre;
   using volume_rule = axis_volume_rule<3, 8>;
   static volume_rule rule() {
     volume_rule r;
@@ -183,25 +182,14 @@ struct hexahedron_shape {
     }
     return r;
   }
-  template <class E>
-  static void first_axis(const E& e, const fmat<double, 3, 8>& x, const rmat&, double* t1) {
-    for (int i = 1; i <= 3; ++i) {
-      double b = 0.0;
-      for (int m = 1; m <= 4; ++m) b += (e.cdq(m, 1, 1, 1) + e.cdq(m, 1, 1, 2)) * x(i, m);
-      t1[i - 1] = b / 2.0;
-    }
-  }
 };
 
 // The prism: two points of weights times 1/2 at the centroid, the node
-// shares (1 -/+ zeta)/6; its first in-plane direction from the first
-// in-plane point of both faces and the coordinates of nodes 1 to 3, with
-// QUAD and a neighbour across side 1 also of that neighbour's bottom node
-// (entry 7), whose derivative the point holds: the direction of a moved
-// element then moves with it.
+// shares (1 -/+ zeta)/6.
 struct prism_shape {
   static constexpr int nodes = 6;
   static constexpr const int (&edge)[9][2] = prism_edges;
+  static constexpr const double (&centre)[6][3] = wave_bound::prism_centre;
   using volume_rule = axis_volume_rule<2, 6>;
   static volume_rule rule() {
     volume_rule r;
@@ -216,52 +204,7 @@ struct prism_shape {
     }
     return r;
   }
-  template <class E>
-  static void first_axis(const E& e, const fmat<double, 3, 6>& x, const rmat& coord, double* t1) {
-    const int extra = e.lnods.size() >= 12 ? e.lnods(7) : 0;
-    const double* y = extra != 0 ? coord.ptr(1, extra) : nullptr;
-    for (int i = 1; i <= 3; ++i) {
-      double b = 0.0;
-      for (int m = 1; m <= 3; ++m) b += (e.cdq(m, 1, 1, 1) + e.cdq(m, 1, 1, 2)) * x(i, m);
-      if (y) b += (e.cdq(4, 1, 1, 1) + e.cdq(4, 1, 1, 2)) * y[i - 1];
-      t1[i - 1] = b / 2.0;
-    }
-  }
 };
-
-// The smallest squared increment over the edges of an element by their
-// directions in its axes: t3 the thickness direction at the centre, t1 the
-// first in-plane direction of the shape, t2 = t3 x t1; an edge of squared
-// length q and components a in those axes gives q^3 / (c1 a1^4 + c2 a2^4 +
-// c3 a3^4 + c4 a1^2 a2^2 + c5 a1^2 a3^2 + c6 a2^2 a3^2).
-template <class S, class E, int N, int K>
-double directional_step(const step_wave& w, const E& e, const fmat<double, 3, N>& x, const rmat& coord,
-                        const double (&l)[K][3], const double (&q)[K], double s) {
-  double t1[3], t2[3], t3[3];
-  for (int i = 1; i <= 3; ++i) {
-    double a = 0.0;
-    for (int n = 1; n <= N; ++n) a += e.cartd(n) * x(i, n);
-    t3[i - 1] = a;
-  }
-  S::first_axis(e, x, coord, t1);
-  unit_vector(t3);
-  unit_vector(t1);
-  t2[0] = t3[1] * t1[2] - t3[2] * t1[1];
-  t2[1] = t3[2] * t1[0] - t3[0] * t1[2];
-  t2[2] = t3[0] * t1[1] - t3[1] * t1[0];
-  for (int k = 0; k < K; ++k) {
-    const double* v = l[k];
-    const double a1 = v[0] * t1[0] + v[1] * t1[1] + v[2] * t1[2];
-    const double a2 = v[0] * t2[0] + v[1] * t2[1] + v[2] * t2[2];
-    const double a3 = v[0] * t3[0] + v[1] * t3[1] + v[2] * t3[2];
-    const double b1 = a1 * a1, b2 = a2 * a2, b3 = a3 * a3;
-    const double den = w.c[0] * b1 * b1 + w.c[1] * b2 * b2 + w.c[2] * b3 * b3 + w.c[3] * b1 * b2 +
-                       w.c[4] * b1 * b3 + w.c[5] * b2 * b3;
-    const double cand = q[k] * q[k] * q[k] / den;
-    if (cand > 0.0) s = std::min(s, cand);
-  }
-  return s;
-}
 
 // Lowers deltc to the stable increment of the first nelem elements of
 // shape S (see the head of this file).
@@ -282,13 +225,24 @@ void critical_step(int nelem, const E* heade, double& deltc, const rmat& coord, 
       osec = e->matno;
     }
     element_coordinates(*e, coord, x);
-    element_edges(x, S::edge, sms, alp, thl2, l, q);
-    if (w.isotropic) {
+    double s1 = 0.0, g = 0.0;
+    const bool centred = wave_bound::gradient_sums(x.data(), S::centre, s1, g);
+    double cand = 0.0;
+    if (centred) cand = w.step2(N, s1, g) * wave_bound::multilinear_margin2;
+    if (sms || !centred) {
+      // the shortest edge, and under selective mass scaling its gain
+      element_edges(x, S::edge, false, alp, thl2, l, q);
       double l2 = 0.0;
-      if (shortest_edge(q, l2)) s = std::min(s, l2 * w.f);
-    } else {
-      s = directional_step<S>(w, *e, x, coord, l, q, s);
+      if (!shortest_edge(q, l2)) continue;
+      if (!centred) cand = w.edge_step2(l2);
+      if (sms) {
+        double l2s = 0.0;
+        element_edges(x, S::edge, true, alp, thl2, l, q);
+        shortest_edge(q, l2s);
+        cand *= l2s / l2;
+      }
     }
+    s = std::min(s, cand);
   }
   deltc = std::min(deltc, std::sqrt(s) * btscal);
 }

@@ -11,6 +11,7 @@
 #include "input/runend.h"
 #include "mainp/ctrl_db.h"
 #include "matdb/mat_dba.h"
+#include "solid/wave_bound.h"
 #include "tetra/ele04_db.h"
 
 namespace vosk::ele04_db {
@@ -19,6 +20,10 @@ namespace {
 
 // The edges of the tetrahedron as vertex pairs.
 constexpr int edges04[6][2] = {{1, 2}, {2, 3}, {3, 1}, {1, 4}, {2, 4}, {3, 4}};
+
+// The derivatives of the vertices' volume coordinates by s, t, q (vertex 1
+// at the origin, 2 to 4 on the axes).
+constexpr double tetrahedron_natural[4][3] = {{-1.0, -1.0, -1.0}, {1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}};
 
 double slot04(const rvec& a, int k) { return a.allocated() && k >= 1 && k <= a.size() ? a(k) : 0.0; }
 
@@ -35,6 +40,7 @@ struct wave04 {
   bool scalar = false;
   double f = 0.0;
   double a[6] = {};
+  double lambda = 0.0, mu = 0.0, rho = 0.0;  // the scalar case's Lame constants and mass-scaled density
 
   void load(const mat_dba::section& s) {
     const bool base = s.mabas >= 0;
@@ -43,6 +49,9 @@ struct wave04 {
     if (scalar) {
       const rvec& p = s.mtbas->prope;
       f = slot04(p, 5) * mscal * (1.0 - 2.0 * slot04(p, 2)) / slot04(p, 1);
+      if (!(slot04(p, 2) < 0.5)) runen3("DELT04: POISSON'S RATIO OF 0.5 OR MORE HAS NO WAVE SPEED");
+      wave_bound::lame(slot04(p, 1), slot04(p, 2), lambda, mu);
+      rho = slot04(p, 5) * mscal;
       return;
     }
     // D(i, j) = prope(44 + i + 6 (j - 1)) of a material (a composite of
@@ -138,22 +147,27 @@ void delt04(int nelem, ele04_list& heade, double& deltc, const rmat& coord, doub
       for (int i = 0; i < 3; ++i) l[k2][i] = x[p][i] - x[q][i];
       l2[k2] = l[k2][0] * l[k2][0] + l[k2][1] * l[k2][1] + l[k2][2] * l[k2][2];
     }
-    // The stable length of a tetrahedron is its smallest height (three
-    // times the volume over the largest face), not its shortest edge: a
-    // flat or a corner element is stiffer across its height than along any
-    // edge, and the edge estimate overshoots the element's own limit up to
-    // five times (twice for the corner tetrahedron at nu = 0). Both cases
-    // are scaled by (smallest height / shortest edge)^2. At nu = 0, where
-    // the factor (1 - 2 nu) / E leaves no margin, meshes of cubes of six
-    // tetrahedra are stable up to about 0.89 of this step (DTSCAL 0.8
-    // keeps them; at nu = 0.3 they take 1.28 of it).
+    // The edge estimates (the matrix materials, an inverted element of the
+    // scalar case) take the smallest height (three times the volume over
+    // the largest face), not the shortest edge: a flat or a corner element
+    // is stiffer across its height than along any edge, and the edge
+    // estimate overshoots the element's own limit up to five times. They
+    // are scaled by (smallest height / shortest edge)^2.
     double shortest = std::numeric_limits<double>::max();
     for (double v : l2)
       if (v > 0.0) shortest = std::min(shortest, v);
     const double h2 = smallest_height2_04(x);
     const double shrink = shortest < std::numeric_limits<double>::max() && h2 > 0.0 && h2 < shortest ? h2 / shortest : 1.0;
     if (w.scalar) {
-      if (shortest < std::numeric_limits<double>::max()) s = std::min(s, shortest * shrink * w.f);
+      // The strain of the element is uniform: the bound of its gradients
+      // with a quarter of its mass at each vertex (solid/wave_bound.h)
+      // holds for every shape and Poisson's ratio; an inverted element
+      // keeps the height estimate.
+      double s1 = 0.0, g = 0.0;
+      if (wave_bound::gradient_sums(&x[0][0], tetrahedron_natural, s1, g))
+        s = std::min(s, wave_bound::isotropic_step2(w.lambda, w.mu, w.rho, 4, s1, g));
+      else if (shortest < std::numeric_limits<double>::max())
+        s = std::min(s, shortest * shrink * w.f);
       continue;
     }
     // the current coordinates along the element's material axes

@@ -14,7 +14,7 @@ void luma27(const ele27* heade, rmat& ymass, double& sumat, const rmat& coord) {
 }
 
 void delt27(int nelem, const ele27* heade, double& deltc, const rmat& coord) {
-  thermal_hexahedra::critical_step(nelem, heade, deltc, coord, 1.0, "DELT27");
+  thermal_hexahedra::critical_step(nelem, heade, deltc, coord, "DELT27");
 }
 
 void tlma27(const ele27* heade, rvec& ymass, const imat& iftmp, const rmat& coord) {

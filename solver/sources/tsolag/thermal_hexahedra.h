@@ -11,9 +11,12 @@
 // temperature T (npo_db::tempe), linear between the points, the end value
 // beyond them; the density has no curve.
 //
-// Critical mechanical increment: the shortest positive edge L of the twelve
-// times sqrt(rho mscal / E'), E' = E or, for nu > 0.45, E / (1 - 2 nu)
-// divided by the family's softening (1 TSOLAG, 10 TSSOLA).
+// Critical mechanical increment: the bound of the element's highest
+// frequency with equal nodal masses from its centre gradients and Lame's
+// constants of E and nu at T (solid/wave_bound.h): the dilatational speed
+// over its smallest height with the Poisson coupling of its volume modes;
+// an element whose centre Jacobian is not positive takes its shortest
+// positive edge over the dilatational speed.
 //
 // Heat residual: one point at the centre on the current coordinates (B the
 // centre derivatives, V = 8 det J), conduction k V B B^T T, less the heat
@@ -53,6 +56,7 @@
 #include "solag/mass_step18.h"
 #include "solid/shape_library.h"
 #include "ssolag/solid_shell_mass.h"
+#include "solid/wave_bound.h"
 #include "tsolag/heat_loop_work.h"
 
 namespace vosk::thermal_hexahedra {
@@ -197,8 +201,7 @@ void capacities(const E* heade, rvec& ymass, const imat& iftmp, const Shares& sh
 // elements at coord; who names the routine in the stop of a Poisson's ratio
 // of 0.5 or more, where no modulus exists.
 template <class E>
-void critical_step(int nelem, const E* heade, double& deltc, const rmat& coord, double softening,
-                   std::string_view who) {
+void critical_step(int nelem, const E* heade, double& deltc, const rmat& coord, std::string_view who) {
   double q = std::numeric_limits<double>::max(), rhos = 0.0, e0 = 0.0, nu0 = 0.0;
   th_curve ce, cnu;
   fmat<double, 3, 8> x;
@@ -219,19 +222,19 @@ void critical_step(int nelem, const E* heade, double& deltc, const rmat& coord, 
       if (ce.c) young = ce.at(t);
       if (cnu.c) nu = cnu.at(t);
     }
-    double eeff = young;
-    if (nu > 0.45) {
-      const double d = 1.0 - 2.0 * nu;
-      if (!(d > 0.0)) {
-        std::string v = fmt::ES(nu, 12, 4);
-        v.erase(0, v.find_first_not_of(' '));
-        runen3(std::string(who) + ": ELEMENT " + std::to_string(e->numel) + " HAS POISSON'S RATIO " + v +
-               ": 1 - 2 NU IS NOT POSITIVE, THE CRITICAL TIME STEP IS UNDEFINED");
-      }
-      eeff = young / d / softening;
+    if (!(1.0 - 2.0 * nu > 0.0)) {
+      std::string v = fmt::ES(nu, 12, 4);
+      v.erase(0, v.find_first_not_of(' '));
+      runen3(std::string(who) + ": ELEMENT " + std::to_string(e->numel) + " HAS POISSON'S RATIO " + v +
+             ": 1 - 2 NU IS NOT POSITIVE, THE CRITICAL TIME STEP IS UNDEFINED");
     }
-    const double f = rhos / eeff;
-    q = std::min(q, shortest_edge2(*e, coord, x) * f);
+    double lambda = 0.0, mu = 0.0, s1 = 0.0, g = 0.0;
+    wave_bound::lame(young, nu, lambda, mu);
+    const double l2 = shortest_edge2(*e, coord, x);
+    if (wave_bound::gradient_sums(x.data(), wave_bound::hexahedron_centre, s1, g))
+      q = std::min(q, wave_bound::isotropic_step2(lambda, mu, rhos, 8, s1, g) * wave_bound::multilinear_margin2);
+    else
+      q = std::min(q, l2 * rhos / (std::max(lambda, 0.0) + 2.0 * mu));
   }
   deltc = std::min(deltc, std::sqrt(q));
 }

@@ -385,11 +385,19 @@ TEST_F(StepLoop, TheIncrementIsTheScaledCriticalOneCappedByTheUsersOne) {
     incdlt();
     EXPECT_DOUBLE_EQ(ctrl_db::dtime, r.expected) << r.dtuser;
   }
-  // No set lowers the increment: 1e30 scaled.
+  // No set lowers the increment: without DTUSER there is no time scale and
+  // the run stops; with it, DTUSER is the increment.
   esets_db::reset();
   ctrl_db::dtuser = 0.0;
+  try {
+    incdlt();
+    ADD_FAILURE() << "no stop";
+  } catch (const run_stopped& s) {
+    EXPECT_EQ(s.message, "INCDLT: NO ELEMENT SET GIVES A CRITICAL TIME STEP: DTUSER IS NEEDED ON THE TIME CARD");
+  }
+  ctrl_db::dtuser = 0.004;
   incdlt();
-  EXPECT_DOUBLE_EQ(ctrl_db::dtime, 0.8e30);
+  EXPECT_DOUBLE_EQ(ctrl_db::dtime, 0.004);
 }
 
 TEST_F(StepLoop, TheLastIncrementsReachTheEndTimeInEqualParts) {

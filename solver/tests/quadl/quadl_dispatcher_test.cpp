@@ -96,7 +96,7 @@ TEST(QuadlDispatcher, TasksOfEverySet) {
   ctrl_db::mscal = 1.0;
   double dt = 10.0;
   EXPECT_FALSE(ds_task(etask::INCDLT, "", nullptr, nullptr, &dt).stopped);
-  EXPECT_NEAR(dt, 1.0, 1e-14);
+  EXPECT_NEAR(dt, 0.95, 1e-14);  // the margin times the unit squares' stable increment
   sms_db::selective_mass_scaling = true;
   sms_db::sms_ns = 1;
   sms_db::sms_name = {"A"};
@@ -105,7 +105,7 @@ TEST(QuadlDispatcher, TasksOfEverySet) {
   sms_db::sms_thl = rvec(1);
   dt = 10.0;
   EXPECT_FALSE(ds_task(etask::INCDLT, "", nullptr, nullptr, &dt).stopped);
-  EXPECT_NEAR(dt, 0.5, 1e-14);
+  EXPECT_NEAR(dt, 0.475, 1e-14);
   sms_db::selective_mass_scaling = false;
 
   EXPECT_FALSE(ds_task(etask::NSTRA1).stopped);

@@ -223,10 +223,15 @@ TEST(QuadlGeometry, LumpedMasses) {
   EXPECT_NEAR(sumat, 2.0 * 3.0 * geo_pi, 1e-12);
 }
 
-// The step: the unit square of nu = 0, rho = E = 1 gives 1; sqrt(rho
-// mscal (1 - 2 nu) / E) scales it; with alp 4 the sides 1-2 and 3-4 count
-// with half their length; an element collapsed to one point does not lower
-// the step; nu = 0.5 stops naming DELT17 and the set.
+// The step: the margin 0.95 times the stable increment of the element's
+// uniform strains with its lumped masses, which is its highest mode for a
+// rectangle: the square's uniform expansion, a sqrt(rho mscal / (2 (lambda
+// + mu))) in plane strain (1 for the unit square of nu = 0, rho = E = 1),
+// and at nu = 0 the 1.5 x 1 rectangle's stretch across its height, h
+// sqrt(rho / E); with alp 4 the sides 1-2 and 3-4 count with half their
+// length, the shortest length and the step with it three quarters of
+// theirs; an element collapsed to one point does not lower the step; nu =
+// 0.5 stops naming DELT17 and the set.
 TEST(QuadlGeometry, CriticalTimeStep) {
   struct row {
     std::vector<tk::point2> pts;
@@ -237,10 +242,11 @@ TEST(QuadlGeometry, CriticalTimeStep) {
   const std::vector<tk::point2> rect = {{0, 0}, {1.5, 0}, {1.5, 1}, {0, 1}};
   const std::vector<tk::point2> dot = {{2, 2}, {2, 2}, {2, 2}, {2, 2}};
   const std::vector<row> table = {
-      {unit_square, 1.0, 0.0, 1.0, 1.0, false, 0.0, 1.0},
-      {unit_square, 2.0, 0.25, 8.0, 4.0, false, 0.0, std::sqrt(8.0 * 4.0 * 0.5 / 2.0)},
-      {rect, 1.0, 0.0, 1.0, 1.0, false, 0.0, 1.0},
-      {rect, 1.0, 0.0, 1.0, 1.0, true, 4.0, 0.75},
+      {unit_square, 1.0, 0.0, 1.0, 1.0, false, 0.0, 0.95},
+      // lambda = mu = 0.8
+      {unit_square, 2.0, 0.25, 8.0, 4.0, false, 0.0, 0.95 * std::sqrt(8.0 * 4.0 / (2.0 * 1.6))},
+      {rect, 1.0, 0.0, 1.0, 1.0, false, 0.0, 0.95},
+      {rect, 1.0, 0.0, 1.0, 1.0, true, 4.0, 0.95 * 0.75},
       {dot, 1.0, 0.0, 1.0, 1.0, false, 0.0, 1.0e30},
   };
   for (const row& r : table) {

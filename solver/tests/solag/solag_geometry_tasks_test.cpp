@@ -18,6 +18,7 @@
 #include "mainp/static_db.h"
 #include "solag_geometry_fixture.h"
 #include "testkit/cards.h"
+#include "testkit/critical_steps.h"
 #include "testkit/materials.h"
 
 using namespace vosk;
@@ -28,8 +29,6 @@ namespace {
 
 constexpr double gt_e = 210000.0, gt_nu = 0.3, gt_rho = 7.8e-9;
 
-// 1 / c of the dilatational wave.
-double gt_slowness() { return std::sqrt(gt_rho * (1.0 + gt_nu) * (1.0 - 2.0 * gt_nu) / (gt_e * (1.0 - gt_nu))); }
 
 class SolagGeometryTasks : public ::testing::Test {
  protected:
@@ -94,17 +93,21 @@ TEST_F(SolagGeometryTasks, MassesOnTheInitialAndTheCurrentCoordinates) {
   const double want = 2.0 / 8.0 * gt_e / (0.9 * 0.5) / (0.9 * 0.5);
   for (int n = 1; n <= 8; ++n) EXPECT_NEAR(static_db::smass(1, n), want, 1e-12 * want);
 
-  // the increment too: the current shortest edge is 1, stretched ones 2
+  // the increment too: the current box is 2 x 1 x 3, within the margin of
+  // its stable increment, times btscal 0.5
   for (int n = 1; n <= 8; ++n) npo_db::coora(3, n) = 3.0 * npo_db::coord(3, n);
   double deltc = 1.0e30;
   elemnt(etask::INCDLT, {.deltc = &deltc});
-  EXPECT_NEAR(deltc, 0.5 * gt_slowness(), 1e-12 * gt_slowness());
+  const double limit = 0.5 * tk::hex_box_2x1x3 * std::sqrt(gt_rho / gt_e);
+  EXPECT_LE(deltc, tk::multilinear_margin * limit * (1.0 + 1e-5));
+  EXPECT_GE(deltc, 0.9 * limit);
 }
 
 // A flat 1 x 1 x 0.1 element in each of two sets, the second one named for
 // selective mass scaling with alpha 0.25 and layer thickness 0.5: its
-// thickness edges count twice as long in the increment, and in the
-// fictitious masses (shorter than 0.5) as well.
+// shortest length, across the thickness, counts twice as long in the
+// increment, which doubles, and in the fictitious masses (shorter than 0.5)
+// as well.
 TEST_F(SolagGeometryTasks, SelectiveMassScalingReachesTheNamedSetOnly) {
   const tk::hex8 flat = tk::geo_box({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0.1});
   for (const std::string named : {"", "B"}) {
@@ -118,15 +121,18 @@ TEST_F(SolagGeometryTasks, SelectiveMassScalingReachesTheNamedSetOnly) {
     if (!named.empty()) sms(named, 0.25, 0.5);
     int istop = 0;
     elemnt(etask::GAUSSC, {.istop = &istop});
-    // set A alone bounds the increment by its 0.1 edges
+    // set A alone bounds the increment, within the margin of the flat
+    // element's stable one
     double deltc = 1.0e30;
     elemnt(etask::INCDLT, {.deltc = &deltc});
-    EXPECT_NEAR(deltc, 0.1 * gt_slowness(), 1e-12 * gt_slowness());
-    // set B alone: its 0.1 edges count 0.2 when it is named
+    const double limit = tk::hex_box_1x1x01 * std::sqrt(gt_rho / gt_e), flat_step = deltc;
+    EXPECT_LE(deltc, tk::multilinear_margin * limit * (1.0 + 1e-5));
+    EXPECT_GE(deltc, 0.9 * limit);
+    // set B alone: its 0.1 lengths count 0.2 when it is named
     a.head->active = false;
     deltc = 1.0e30;
     elemnt(etask::INCDLT, {.deltc = &deltc});
-    EXPECT_NEAR(deltc, (named.empty() ? 0.1 : 0.2) * gt_slowness(), 1e-12 * gt_slowness());
+    EXPECT_NEAR(deltc, (named.empty() ? 1.0 : 2.0) * flat_step, 1e-12 * flat_step);
     ctrl_db::dtscal = 1.0;
     static_db::smass = rmat(3, 8);
     elemnt(etask::SLUMAS);

@@ -1,9 +1,11 @@
 // The critical increment of SOLAG sets (two-constant and matrix materials,
 // mass scaling, BTSCAL, selective mass scaling), the reference side length,
-// and the lumped and fictitious masses. The expected values are the closed
-// forms: the dilatational wave speed c^2 = E(1 - nu)/(rho(1 + nu)(1 - 2nu))
-// over the shortest edge or height, rho/8 of a unit cube per node, and the
-// fictitious density that makes the increment 1/(DTSCAL BTSCAL).
+// and the lumped and fictitious masses. The expected increments are the
+// independent figures of testkit/critical_steps.h (the cube's uniform
+// expansion, the eigenvalues of other shapes with their lumped masses);
+// the masses rho/8 of a unit cube per node, and the fictitious density that
+// makes the dilatational wave's time over the shortest edge or height
+// 1/(DTSCAL BTSCAL), c^2 = E(1 - nu)/(rho(1 + nu)(1 - 2nu)).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include "solag/mass_step18.h"
 #include "solag_geometry_fixture.h"
 #include "testkit/cards.h"
+#include "testkit/critical_steps.h"
 #include "testkit/echo.h"
 #include "testkit/materials.h"
 
@@ -29,8 +32,16 @@ namespace {
 
 constexpr double ms_e = 210000.0, ms_nu = 0.3, ms_rho = 7.8e-9;
 
-// c^2 of the dilatational wave of E, nu, rho.
-double ms_c2(double rho = ms_rho) { return ms_e * (1.0 - ms_nu) / (rho * (1.0 + ms_nu) * (1.0 - 2.0 * ms_nu)); }
+// The estimate of a unit cube: the margin times its stable increment.
+double ms_cube() { return tk::multilinear_margin * tk::cube_critical_step(1.0, ms_e, ms_nu, ms_rho); }
+
+// An estimate within [0.9, 0.95] of the stable increment of figure f (E = 1,
+// rho = 1).
+void ms_expect_within(double dt, double f, double rho = ms_rho) {
+  const double limit = f * std::sqrt(rho / ms_e);
+  EXPECT_LE(dt, tk::multilinear_margin * limit * (1.0 + 1e-5));
+  EXPECT_GE(dt, 0.9 * limit);
+}
 
 // The isotropic matrix of E and nu (11, 22, 33, 12, 13, 23; engineering
 // shears): lambda + 2 mu on the normal diagonal, lambda off it, mu for the
@@ -96,7 +107,7 @@ class SolagMassStep : public ::testing::Test {
 }  // namespace
 
 TEST_F(SolagMassStep, IncrementOfTheUnitCube) {
-  const double dt = 1.0 / std::sqrt(ms_c2());
+  const double dt = ms_cube();
   struct row {
     const char* what;
     int kind;
@@ -123,21 +134,32 @@ TEST_F(SolagMassStep, IncrementOfTheUnitCube) {
   }
 }
 
-// The directional estimate of a matrix material follows the element's axes:
-// an isotropic matrix gives every direction the same speed, so an element
-// turned by its angles keeps the increment of its shortest edge.
+// A matrix material takes the largest stiffness of its matrix over every
+// direction (3 K of an isotropic one, 3 lambda + 2 mu) with the element's
+// smallest height: for a 2 x 0.5 x 1.5 box, turned by its angles, that of a
+// cube of edge 0.5, below the box's own stable increment; the two-constant
+// material of the same box comes within the margin of it.
 TEST_F(SolagMassStep, MatrixEstimateOfTurnedAndStretchedElements) {
   ms_section(5);
   ele18_set& s = tk::geo_set({ms_box(2.0, 0.5, 1.5)});
   s.head->angle(1) = 30.0;
   s.head->angle(2) = 20.0;
-  EXPECT_NEAR(increment(s), 0.5 / std::sqrt(ms_c2()), 1e-12);
+  const double dt = increment(s);
+  EXPECT_NEAR(dt, tk::multilinear_margin * tk::cube_critical_step(0.5, ms_e, ms_nu, ms_rho), 1e-12);
+  EXPECT_LT(dt, tk::hex_box_2x05x15 * std::sqrt(ms_rho / ms_e));
+  tk::card_deck d("");
+  ctrl_db::mscal = 1.0;
+  ctrl_db::rleng = 1.0;
+  ms_section(1);
+  ele18_set& t = tk::geo_set({ms_box(2.0, 0.5, 1.5)});
+  ms_expect_within(increment(t), tk::hex_box_2x05x15);
 }
 
 // A parallelepiped of unit edges skewed by theta (edge 1-5 along (sin
 // theta, 0, cos theta)) has its faces 1-2-3-4 and 5-6-7-8, and its faces
-// 1-4-8-5 and 2-3-7-6, cos(theta) apart: its increment is cos(theta) / c,
-// below the edge's 1 / c, for the two-constant and the matrix estimates.
+// 1-4-8-5 and 2-3-7-6, cos(theta) apart: its increment follows from them,
+// within the margin of its stable one for the two-constant material, below
+// it (and above two thirds of it) for the matrix estimates.
 TEST_F(SolagMassStep, ASkewedElementTakesItsSmallestHeight) {
   for (const int kind : {1, 5, -1})
     for (const double deg : {30.0, 45.0}) {
@@ -148,19 +170,25 @@ TEST_F(SolagMassStep, ASkewedElementTakesItsSmallestHeight) {
       ms_section(kind);
       const double th = deg * std::acos(-1.0) / 180.0;
       ele18_set& s = tk::geo_set({tk::geo_box({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {std::sin(th), 0, std::cos(th)})});
-      const double want = std::cos(th) / std::sqrt(ms_c2());
-      EXPECT_NEAR(increment(s), want, 1e-12 * want);
+      const double f = deg == 30.0 ? tk::hex_skew30 : tk::hex_skew45, dt = increment(s);
+      if (kind == 1) {
+        ms_expect_within(dt, f);
+      } else {
+        EXPECT_LT(dt, f * std::sqrt(ms_rho / ms_e));
+        EXPECT_GT(dt, 2.0 / 3.0 * f * std::sqrt(ms_rho / ms_e));
+      }
     }
 }
 
 TEST_F(SolagMassStep, SelectiveMassScalingLengthensTheThicknessEdges) {
   ms_section(1);
   ele18_set& s = tk::geo_set({ms_box(1, 1, 0.1)});
-  const double c = std::sqrt(ms_c2());
-  EXPECT_NEAR(increment(s, 1.0e30, false), 0.1 / c, 1e-12 / c);
+  const double dt = increment(s, 1.0e30, false);
+  ms_expect_within(dt, tk::hex_box_1x1x01);
   s.gauss = false;
-  // alp 0.25: the squared 0.1 edges count 0.04, edges of 0.2
-  EXPECT_NEAR(increment(s, 1.0e30, true, 0.25), 0.2 / c, 1e-12 / c);
+  // alp 0.25: the squared 0.1 edges and height count 0.04, the shortest
+  // length doubles and the increment with it
+  EXPECT_NEAR(increment(s, 1.0e30, true, 0.25), 2.0 * dt, 1e-12 * dt);
 }
 
 TEST_F(SolagMassStep, InactiveElementsAreIgnored) {
@@ -168,7 +196,7 @@ TEST_F(SolagMassStep, InactiveElementsAreIgnored) {
   ctrl_db::rleng = 0.0;
   ele18_set& s = tk::geo_set({ms_box(1, 1, 1), ms_box(0.01, 0.01, 0.01, 5.0)});
   s.pelems(2).p->active = false;
-  EXPECT_NEAR(increment(s), 1.0 / std::sqrt(ms_c2()), 1e-12);
+  EXPECT_NEAR(increment(s), ms_cube(), 1e-12);
   EXPECT_EQ(ctrl_db::rleng, 1.0);
 
   // only inactive elements: the increment and the reference length stay

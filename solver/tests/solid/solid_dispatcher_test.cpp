@@ -161,16 +161,21 @@ TEST(SolidDispatcher, SelectiveMassScalingOnlyForTheListedSet) {
   sms_db::sms_alp(1) = 0.25;
   sms_db::sms_thl = rvec(1);
   sms_db::sms_thl(1) = 1.0;
-  const double f = std::sqrt(2.0 / (1000.0 / (1 - 2 * 0.3)));  // the dilatational modulus of nu 0.3
+  // OTHER, plain: within [0.9, 0.95] of the box's stable increment,
+  // 0.333310 sqrt(rho / E) at nu = 0.3 (the trilinear hexahedron with its
+  // lumped masses, by a small script)
+  const double limit = 0.333310 * std::sqrt(2.0 / 1000.0);
   double dt = 1e30;
   bool none = false;
   dp_task(etask::INCDLT, "", none, nullptr, nullptr, &dt);
-  EXPECT_NEAR(dt, 0.4 * f, 1e-15);  // OTHER: plain
-  head->next.reset();               // OTHER gone
+  EXPECT_LE(dt, 0.95 * limit * (1.0 + 1e-6));
+  EXPECT_GE(dt, 0.9 * limit);
+  const double plain = dt;
+  head->next.reset();  // OTHER gone
   tail = head.get();
   dt = 1e30;
   dp_task(etask::INCDLT, "", none, nullptr, nullptr, &dt);
-  EXPECT_NEAR(dt, 0.8 * f, 1e-15);  // LISTED: the z edges twice as long
+  EXPECT_NEAR(dt, 2.0 * plain, 1e-15);  // LISTED: the z lengths twice as long
 }
 
 // NEW activates the nodes of every set; LUMASS lumps a point-wise element

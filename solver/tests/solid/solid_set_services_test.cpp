@@ -65,35 +65,65 @@ double sv_volume_sign(const imat& lnods, int e) {
 
 }  // namespace
 
-// A box steps at btscal h sqrt(rho mscal / M), h its shortest edge and M
-// the modulus of the fastest mode of an element: the bar's E at nu = 0, the
-// dilatational E / (1 - 2 nu) above, the shear E / (1 + nu) below, 6 K for
-// the rubber-like pressure K (J^2 - 1). Under selective mass scaling the
-// edges 1-5 to 4-8 (along z) count as long as c / sqrt(alp); a code with the
-// +1000 takes its section at the position; an element without length
-// never lowers the step.
+// A box of an isotropic material steps within [0.85, 0.95] of its own
+// stable increment (btscal times it), 2 / omega_max of the trilinear
+// hexahedron with its lumped masses worked out by a small script at E = 1,
+// rho = 1 (scaled by sqrt(rho mscal / E)): 0.4 for the 1 x 1 x 0.4 box at
+// nu = 0, 0.587236 and 0.583401 for the 0.7 x 0.9 x 1.3 box at nu = 0.25
+// and -0.4; a cube of edge a at nu = 0 exactly the margin 0.95 times a /
+// sqrt(E / rho). Under selective mass scaling the increment grows as the
+// shortest length does, the edges 1-5 to 4-8 (along z) and the height
+// across counting c / sqrt(alp). A code with the +1000 takes its section at
+// the position; an element without length never lowers the step. The
+// rubber-like material keeps its length estimate, h sqrt(rho mscal / (6
+// K)) btscal, h its shortest edge.
 TEST(SolidSetServices, CriticalStepOfBoxes) {
   struct row {
     const char* what;
     double a, b, c;
     int code;
     bool sms;
-    double alp, expect;  // expect: the step without the material factor
+    double alp, figure, grow;  // the stable increment at E = 1, rho = 1 and the growth of the scaling
   };
   const double mscal = 1.5, btscal = 0.8;
-  const double rho[4] = {2.0, 8.0, 3.0, 1.0};
-  const double modulus[4] = {1000.0, 200.0 / (1 - 2 * 0.25), 500.0 / (1 - 0.4), 6 * 40.0};
+  const double rho[4] = {2.0, 8.0, 3.0, 1.0}, young[4] = {1000.0, 200.0, 500.0, 100.0};
   const std::vector<row> table = {
-      {"cube, nu 0", 0.5, 0.5, 0.5, 1, false, 1.0, 0.5},
-      {"flat box", 1.0, 1.0, 0.4, 1, false, 1.0, 0.4},
-      {"flat box, alp 0.25", 1.0, 1.0, 0.4, 1, true, 0.25, 0.8},
-      {"flat box, alp 1", 1.0, 1.0, 0.4, 1, true, 1.0, 0.4},
-      {"flat box, alp 0.01", 1.0, 1.2, 0.4, 1, true, 0.01, 1.0},
-      {"point-wise code, nu 0.25", 0.7, 0.9, 1.3, 1002, false, 1.0, 0.7},
-      {"nu -0.4", 0.7, 0.9, 1.3, 3, false, 1.0, 0.7},
-      {"rubber-like", 0.7, 0.6, 1.3, 4, false, 1.0, 0.6},
+      {"cube, nu 0", 0.5, 0.5, 0.5, 1, false, 1.0, 0.5, 1.0},
+      {"flat box", 1.0, 1.0, 0.4, 1, false, 1.0, 0.4, 1.0},
+      {"flat box, alp 0.25", 1.0, 1.0, 0.4, 1, true, 0.25, 0.4, 2.0},
+      {"flat box, alp 1", 1.0, 1.0, 0.4, 1, true, 1.0, 0.4, 1.0},
+      {"flat box, alp 0.01", 1.0, 1.2, 0.4, 1, true, 0.01, 0.4, 2.5},  // the unit edges then the shortest
+      {"point-wise code, nu 0.25", 0.7, 0.9, 1.3, 1002, false, 1.0, 0.587236, 1.0},
+      {"nu -0.4", 0.7, 0.9, 1.3, 3, false, 1.0, 0.583401, 1.0},
   };
   for (const row& r : table) {
+    tk::reset_all();
+    tk::solid_section(1, 1000.0, 0.0, rho[0]);
+    tk::solid_section(2, 200.0, 0.25, rho[1]);
+    tk::solid_section(3, 500.0, -0.4, rho[2]);
+    ctrl_db::mscal = mscal;
+    sv_one_box(r.a, r.b, r.c);
+    const int s = r.code % 1000 - 1;
+    const double limit = btscal * r.figure * std::sqrt(rho[s] * mscal / young[s]);
+    double deltc = 1e30;
+    codelt5(0, deltc, {}, {}, npo_db::coora, btscal, r.sms, r.alp, 99.0);  // no element
+    EXPECT_EQ(deltc, 1e30);
+    imat lnods(8, 1);
+    ivec matno(1);
+    for (int k = 1; k <= 8; ++k) lnods(k, 1) = k;
+    matno(1) = r.code;
+    codelt5(1, deltc, lnods, matno, npo_db::coora, btscal, false, 1.0, 99.0);
+    EXPECT_LE(deltc, 0.95 * limit * (1.0 + 1e-6)) << r.what;
+    EXPECT_GE(deltc, 0.85 * limit) << r.what;
+    const double plain = deltc;
+    deltc = 1e30;
+    codelt5(1, deltc, lnods, matno, npo_db::coora, btscal, r.sms, r.alp, 99.0);
+    EXPECT_NEAR(deltc, r.grow * plain, 1e-12 * plain) << r.what;
+    double low = 1e-9;
+    codelt5(1, low, lnods, matno, npo_db::coora, btscal, r.sms, r.alp, 99.0);
+    EXPECT_EQ(low, 1e-9) << r.what;  // a smaller step stays
+  }
+  {
     tk::reset_all();
     tk::solid_section(1, 1000.0, 0.0, rho[0]);
     tk::solid_section(2, 200.0, 0.25, rho[1]);
@@ -102,24 +132,20 @@ TEST(SolidSetServices, CriticalStepOfBoxes) {
     rubber.mtype = 12;
     rubber.prope(4) = 40.0;  // K; 6 K above E / (1 + nu)
     ctrl_db::mscal = mscal;
-    sv_one_box(r.a, r.b, r.c);
-    const int s = r.code % 1000 - 1;
-    const double f = btscal * std::sqrt(rho[s] * mscal / modulus[s]);
-    double deltc = 1e30;
-    codelt5(0, deltc, {}, {}, npo_db::coora, btscal, r.sms, r.alp, 99.0);  // no element
-    EXPECT_EQ(deltc, 1e30);
+    sv_one_box(0.7, 0.6, 1.3);
     imat lnods(8, 1);
     ivec matno(1);
     for (int k = 1; k <= 8; ++k) lnods(k, 1) = k;
-    matno(1) = r.code;
-    codelt5(1, deltc, lnods, matno, npo_db::coora, btscal, r.sms, r.alp, 99.0);
-    EXPECT_NEAR(deltc, r.expect * f, 1e-14 * f) << r.what;
-    double low = 1e-9;
-    codelt5(1, low, lnods, matno, npo_db::coora, btscal, r.sms, r.alp, 99.0);
-    EXPECT_EQ(low, 1e-9) << r.what;  // a smaller step stays
+    matno(1) = 4;
+    double deltc = 1e30;
+    codelt5(1, deltc, lnods, matno, npo_db::coora, btscal, false, 1.0, 99.0);
+    const double want = 0.6 * btscal * std::sqrt(rho[3] * mscal / (6 * 40.0));
+    EXPECT_NEAR(deltc, want, 1e-14 * want);
   }
-  // A unit cube sheared by 30 degrees (x += tan 30 z): its edges are 1 and
-  // 1/cos 30, but the faces x = const stand cos 30 apart, which sets the step.
+  // A unit cube sheared by 30 degrees (x += tan 30 z), nu = 0: its edges are
+  // 1 and 1/cos 30, its faces x = const cos 30 apart; its own stable
+  // increment, 0.752158 sqrt(rho / E) by the script, is shorter still (its
+  // shear mode), and the estimate is the margin times it.
   {
     tk::reset_all();
     tk::solid_section(1, 1000.0, 0.0, 2.0);
@@ -133,8 +159,8 @@ TEST(SolidSetServices, CriticalStepOfBoxes) {
     matno(1) = 1;
     double deltc = 1e30;
     codelt5(1, deltc, lnods, matno, npo_db::coora, 1.0, false, 1.0, 0.0);
-    const double want = std::cos(M_PI / 6) * std::sqrt(2.0 / 1000.0);
-    EXPECT_NEAR(deltc, want, 1e-14 * want);
+    const double want = 0.95 * 0.752158 * std::sqrt(2.0 / 1000.0);
+    EXPECT_NEAR(deltc, want, 1e-6 * want);
   }
   // all eight nodes in one place
   tk::reset_all();

@@ -1,6 +1,7 @@
 // The critical increment and the masses of SPRISM elements by hand: a right
-// prism whose legs and thickness are a, its step a sqrt(rho/E) (5 E at
-// nu = 0.49), halved by selective mass scaling of all its edges, its
+// prism whose legs and thickness are a, its step within the margin of its
+// stable one (testkit/critical_steps.h) at nu 0.3 and 0.49, halved by
+// selective mass scaling of all its edges, its
 // lumped masses rho V / 6 a node, and the pseudo-static masses
 // F E V / (6 a^2); the directional increment of a QUAD element in a rigid
 // motion.
@@ -17,6 +18,7 @@
 #include "solag/solag_fixture.h"
 #include "sprism/ele26_db.h"
 #include "testkit/cards.h"
+#include "testkit/critical_steps.h"
 #include "testkit/materials.h"
 
 using namespace vosk;
@@ -64,10 +66,21 @@ TEST_F(SprismMassStep, TheCriticalIncrementCrossesTheShortestEdge) {
     bool sms;
     double expect;
   };
-  const double step = ms_a * std::sqrt(ms_rho / ms_e);
+  // within the margin of the prism's stable increment at nu 0.3 and 0.49
+  const double limits[2] = {tk::prism_unit * ms_a * std::sqrt(ms_rho / ms_e),
+                            tk::prism_unit_nu049 * ms_a * std::sqrt(ms_rho / ms_e)};
+  double own[2] = {};
+  for (int sec : {1, 2}) {
+    elem->matno = sec;
+    double deltc = big;
+    delt26(1, elem.get(), deltc, npo_db::coora, 1.0, false, 0.0, 0.0);
+    EXPECT_LE(deltc, tk::multilinear_margin * limits[sec - 1] * (1.0 + 1e-5)) << sec;
+    EXPECT_GE(deltc, 0.9 * limits[sec - 1]) << sec;
+    own[sec - 1] = deltc;
+  }
+  const double step = own[0];
   const row rows[] = {
-      {1, 1.0, false, step},
-      {2, 1.0, false, ms_a * std::sqrt(ms_rho / (5 * ms_e))},  // E / (1 - 0.98) / 10
+      {2, 1.0, false, own[1]},
       {1, 0.5, false, step / 2},
       // Every edge (a and a sqrt 2) shorter than 1.5 a: squared lengths over 4.
       {1, 1.0, true, step / 2},

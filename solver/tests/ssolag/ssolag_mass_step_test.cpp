@@ -1,7 +1,8 @@
 // The critical increment and the masses of SSOLAG sets, by hand on a cube
-// of edge a: the increment a sqrt(rho/E) (5E for a nearly incompressible
-// material, a sqrt(rho/D11) for a matrix), scaled by BTSCAL and by the
-// selective mass scaling of short edges; the lumped masses rho V / 8 per
+// of edge a: the increment within the margin of the stable one of its
+// uniform expansion, a sqrt(rho (1 - 2 nu) / E) (of its fastest uniform
+// strain for a matrix), scaled by BTSCAL and by the selective mass scaling
+// of short edges; the lumped masses rho V / 8 per
 // node with their listing line; the pseudo-static masses F E V / (8 a^2).
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "mainp/static_db.h"
 #include "matdb/mat_dba.h"
 #include "ssolag_forces_fixture.h"
+#include "testkit/critical_steps.h"
 
 using namespace vosk;
 using namespace vosk::ele23_db;
@@ -40,11 +42,13 @@ double ms_step(ele23_set& set, double btscal = 1.0, bool sms = false, double alp
 
 }  // namespace
 
+// The cube's increment is the margin times its stable one, that of its
+// uniform expansion (testkit/critical_steps.h).
 TEST_F(ssolag_fixture, TheIncrementOfACubeByHand) {
   ele23_set& set = ms_cube(1);
   const double rho = 7.8e-9, e = 210000.0;
   const double dt = ms_step(set);
-  EXPECT_NEAR(dt, ms_a * std::sqrt(rho / e), 1e-12 * dt);
+  EXPECT_NEAR(dt, tk::multilinear_margin * tk::cube_critical_step(ms_a, e, 0.3, rho), 1e-12 * dt);
   EXPECT_NEAR(ms_step(set, 0.5), dt / 2, 1e-12 * dt);
   // a step already smaller stays
   double small = dt / 3;
@@ -55,33 +59,40 @@ TEST_F(ssolag_fixture, TheIncrementOfACubeByHand) {
   EXPECT_NEAR(ms_step(set), 2 * dt, 1e-12 * dt);
   ctrl_db::mscal = 1.0;
 
-  // nu = 0.49: E / (1 - 0.98) / 10 = 5 E
+  // nu = 0.49: the true bulk modulus, 3 K = E / 0.02
   mat_dba::pmats(1).p->prope(2) = 0.49;
-  EXPECT_NEAR(ms_step(set), ms_a * std::sqrt(rho / (5 * e)), 1e-12 * dt);
+  EXPECT_NEAR(ms_step(set), tk::multilinear_margin * tk::cube_critical_step(ms_a, e, 0.49, rho), 1e-12 * dt);
   mat_dba::pmats(1).p->prope(2) = 0.3;
 
-  // Selective mass scaling: the cube's thickness edges (of length a) only
-  // when the scaled edges are shorter than thl; with all of them shorter
-  // the step grows by 1/sqrt(alp), and the flag off ignores the factors.
+  // A flat 1 x 1 x 0.5 box within the margin of its stable increment.
+  // Selective mass scaling: the thickness edges (of length a) count only
+  // when the scaled edges are shorter than thl; the step grows as the
+  // shortest edge does (by 1/sqrt(alp) when the edges across are the
+  // shortest), and the flag off ignores the factors.
   ele23_set& flat = tk::ss_set({tk::solag_box({0, 0, 0}, {2 * ms_a, 0, 0}, {0, 2 * ms_a, 0}, {0, 0, ms_a})}, 1);
-  const double thin = ms_step(flat);
-  EXPECT_NEAR(thin, dt, 1e-12 * dt);
+  const double thin = ms_step(flat), limit = tk::hex_box_1x1x05 * std::sqrt(rho / e);
+  EXPECT_LE(thin, tk::multilinear_margin * limit * (1.0 + 1e-5));
+  EXPECT_GE(thin, 0.9 * limit);
   EXPECT_EQ(ms_step(flat, 1.0, false, 0.25, 1.5 * ms_a), thin);
-  EXPECT_NEAR(ms_step(flat, 1.0, true, 0.25, 1.5 * ms_a), 2 * dt, 1e-12 * dt);
-  EXPECT_NEAR(ms_step(flat, 1.0, true, 0.5, 1.5 * ms_a), std::sqrt(2.0) * dt, 1e-12 * dt);
+  EXPECT_NEAR(ms_step(flat, 1.0, true, 0.25, 1.5 * ms_a), 2 * thin, 1e-12 * thin);
+  EXPECT_NEAR(ms_step(flat, 1.0, true, 0.5, 1.5 * ms_a), std::sqrt(2.0) * thin, 1e-12 * thin);
   EXPECT_EQ(ms_step(flat, 1.0, true, 0.25, ms_a), thin);  // thl = a: no edge is shorter
 }
 
-// A section matrix (the laminate, isotropic: D11 = 140000 (1 - nu)/((1 +
-// nu)(1 - 2 nu)), its density the mean of its layers) and an orthotropic
-// material (1.5 times its density; the fastest wave, along x of the cube,
-// by its D11).
+// A section matrix (the laminate, isotropic of E 140000 and nu 0.3, its
+// density the mean of its layers): the cube's uniform expansion, exactly as
+// for the isotropic material. An orthotropic material (density 1e-9): the
+// cube's fastest uniform strain, a sqrt(rho / lambda_max), lambda_max =
+// 227007 the largest eigenvalue of its normal stiffnesses (the shears are
+// slower), bounds it from above; the estimate keeps within a tenth of it.
 TEST_F(ssolag_fixture, TheIncrementOfAMatrixIsThatOfTheWaveAlongEachEdge) {
-  const double nu = 0.3, d11 = 140000.0 * (1 - nu) / ((1 + nu) * (1 - 2 * nu)), rho = (7.8e-9 + 2.7e-9) / 2;
-  EXPECT_NEAR(ms_step(ms_cube(5)), ms_a * std::sqrt(rho / d11), 1e-9 * ms_a * std::sqrt(rho / d11));
+  const double rho = (7.8e-9 + 2.7e-9) / 2;
+  const double lam = tk::multilinear_margin * tk::cube_critical_step(ms_a, 140000.0, 0.3, rho);
+  EXPECT_NEAR(ms_step(ms_cube(5)), lam, 1e-9 * lam);
   fresh();
-  const double d1 = tk::fx_ortho[0];
-  EXPECT_NEAR(ms_step(ms_cube(2)), ms_a * std::sqrt(1.5e-9 / d1), 1e-9 * ms_a * std::sqrt(1.5e-9 / d1));
+  const double ortho = ms_a * std::sqrt(1.0e-9 / 227006.97393696115);
+  EXPECT_LT(ms_step(ms_cube(2)), tk::multilinear_margin * ortho);
+  EXPECT_GT(ms_step(ms_cube(2)), 0.85 * ortho);
 }
 
 TEST_F(ssolag_fixture, LumpedMassesOfACube) {
@@ -142,7 +153,10 @@ TEST_F(ssolag_fixture, TheDispatcherTakesTheFactorsOfTheSet) {
   sms_db::sms_thl(1) = 10, sms_db::sms_thl(2) = 1.5 * ms_a;
   double dt = 1.0;
   elemnt(etask::INCDLT, {.deltc = &dt});
-  EXPECT_NEAR(dt, 2 * ms_a * std::sqrt(7.8e-9 / 210000.0), 1e-9 * dt);
+  // SHELL's factors, alp 0.25 with thl 1.5 a: twice the box's own increment
+  double own = 1.0;
+  delt23(set.nelem, set.head.get(), own, npo_db::coora, 1.0, false, 0.0, 0.0);
+  EXPECT_NEAR(dt, 2.0 * own, 1e-9 * dt);
   EXPECT_EQ(sms_db::sms_thl(2), 1.5 * ms_a);
   npo_db::emass.fill(0.0);
   outp_db::sumat = 0.0;

@@ -12,6 +12,7 @@
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 #include "tetra_forces_fixture.h"
+#include "testkit/critical_steps.h"
 #include "testkit/echo.h"
 
 using namespace vosk;
@@ -119,17 +120,23 @@ TEST_F(TetraGeometry, LumpedMassesAreAQuarterOfTheElementMass) {
 }
 
 TEST_F(TetraGeometry, TheCriticalStepOfTheCornerTetrahedron) {
-  // Scalar case: the smallest height (1/sqrt(3), across the slanted face)
-  // gives sqrt(rho mscal (1 - 2 nu) / E / 3) btscal; mscal 4 doubles it,
-  // btscal halves it, a smaller start stays. The element's own limit,
-  // 2 / sqrt(largest eigenvalue of its lumped system) worked out by a short
-  // script, is 0.4071 sqrt(rho / E) at nu = 0.3 (0.3651 here): the shortest
-  // edge (0.6325) overshot it.
-  const double rho = 7.8e-9, base = std::sqrt(rho * (1 - 2 * 0.3) / 210000 / 3);
+  // Scalar case: the bound of the element's uniform strain with its lumped
+  // masses, at or below the element's own limit, 2 / sqrt(largest
+  // eigenvalue of its lumped system) worked out by a short script: 0.4071
+  // sqrt(rho / E) at nu = 0.3, and within a tenth of it; mscal 4 doubles
+  // it, btscal halves it, a smaller start stays.
+  const double rho = 7.8e-9, limit = tk::tet_corner * std::sqrt(rho / 210000);
+  fresh();
+  ctrl_db::mscal = 1;
+  ele04_set& c = corner(1);
+  geometry(c);
+  const double base = step(c);
+  EXPECT_LE(base, limit * (1.0 + 1e-5));
+  EXPECT_GE(base, 0.9 * limit);
   struct row {
     double mscal, btscal, start, want;
   };
-  const row rows[] = {{1, 1, 1e30, base}, {4, 1, 1e30, 2 * base}, {1, 0.5, 1e30, 0.5 * base}, {1, 1, 0.1 * base, 0.1 * base}};
+  const row rows[] = {{4, 1, 1e30, 2 * base}, {1, 0.5, 1e30, 0.5 * base}, {1, 1, 0.1 * base, 0.1 * base}};
   for (const row& r : rows) {
     fresh();
     ctrl_db::mscal = r.mscal;
@@ -138,17 +145,18 @@ TEST_F(TetraGeometry, TheCriticalStepOfTheCornerTetrahedron) {
     geometry(s);
     EXPECT_NEAR(step(s, r.start), r.want, 1e-12 * r.want) << r.mscal << " " << r.btscal;
   }
-  // A flat element, (0.3, 0.3, 0.1) over the unit right triangle: its
-  // height 0.1 sets the step, where its shortest edge is sqrt(0.19) (the
-  // script's element limit is 0.0742 sqrt(rho / E), the height gives 0.0632).
+  // A flat element, (0.3, 0.3, 0.1) over the unit right triangle: the
+  // script's element limit is 0.07425 sqrt(rho / E), its shortest edge
+  // sqrt(0.19) would overshoot it six times.
   {
     fresh();
     ctrl_db::mscal = 1;
     tk::tetra_nodes({1, 2, 3, 4}, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.3, 0.3, 0.1}});
     ele04_set& s = tk::tetra_set("FLAT", {{1, 2, 3, 4}}, false, 1);
     geometry(s);
-    const double want = 0.1 * std::sqrt(rho * (1 - 2 * 0.3) / 210000);
-    EXPECT_NEAR(step(s), want, 1e-12 * want);
+    const double flat = 0.0742457 * std::sqrt(rho / 210000);
+    EXPECT_LE(step(s), flat);
+    EXPECT_GE(step(s), 0.9 * flat);
   }
   // Matrix case, the orthotropic material (density 1e-9, rho' = 1.5 rho):
   // an edge of squared length L2 along the unit direction b gives L2^3 /

@@ -1,7 +1,7 @@
 // The explicit-step tasks of TSOLAG sets against values worked out by hand
 // on boxes: the row sums of the consistent mass and heat capacity on
-// 2 x 2 x 2 points, the critical mechanical increment with the
-// near-incompressible modulus of the hexahedron, the critical thermal
+// 2 x 2 x 2 points, the critical mechanical increment of a cube (the
+// margin times that of its uniform expansion, testkit/critical_steps.h), the critical thermal
 // increment, the conduction of a linear field, and the dispatcher's
 // answers to the tasks.
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include "mainp/outp_db.h"
 #include "solag/solag_fixture.h"
 #include "solag/solag_forces_fixture.h"
+#include "testkit/critical_steps.h"
 #include "tsolag/ele27_db.h"
 
 using namespace vosk;
@@ -112,11 +113,12 @@ TEST_F(tsolag_steps, TheCriticalIncrementsOfACube) {
   ele27_set& s = box(a, a, a, 1);
   double d = 1e30;
   delt27(1, s.head.get(), d, npo_db::coora);
-  EXPECT_NEAR(d, a * std::sqrt(rho / young), 1e-12 * d);
-  s.head->matno = 2;  // nu 0.48: E / 0.04 = 25 E
+  // the margin times the stable increment of its uniform expansion
+  EXPECT_NEAR(d, tk::multilinear_margin * tk::cube_critical_step(a, young, 0.3, rho), 1e-12 * d);
+  s.head->matno = 2;  // nu 0.48: 3 K = E / 0.04 = 25 E
   d = 1e30;
   delt27(1, s.head.get(), d, npo_db::coora);
-  EXPECT_NEAR(d, a * std::sqrt(rho / (25.0 * young)), 1e-12 * d);
+  EXPECT_NEAR(d, tk::multilinear_margin * tk::cube_critical_step(a, young, 0.48, rho), 1e-12 * d);
   d = 1e30;
   tdel27(1, s.head.get(), d, npo_db::coora);
   EXPECT_NEAR(d, rho * cap * a * a / (2.0 * cond), 1e-12 * d);
@@ -141,7 +143,7 @@ TEST_F(tsolag_steps, TheDispatcherAnswersTheExplicitStepTasks) {
   esets_db::elsets();
   double dt = 1e30;
   elemnt(etask::INCDLT, {.deltc = &dt});
-  EXPECT_NEAR(dt, std::sqrt(rho / young), 1e-18);
+  EXPECT_NEAR(dt, tk::multilinear_margin * tk::cube_critical_step(1.0, young, 0.3, rho), 1e-18);
   dt = 1e30;
   elemnt(etask::TINCDT, {.deltc = &dt});
   EXPECT_NEAR(dt, rho * cap / (2.0 * cond), 1e-12);

@@ -18,6 +18,7 @@
 #include "mainp/outp_db.h"
 #include "matdb/mat_dba.h"
 #include "ssolag/ssolag_forces_fixture.h"
+#include "testkit/critical_steps.h"
 #include "testkit/echo.h"
 #include "tssolag/ele28_db.h"
 
@@ -169,18 +170,21 @@ TEST_F(tssolag_steps, MassesAndCapacitiesShareTheVolumeEquallyOverABox) {
   EXPECT_GE(tk::line_at(deck->listing(), "  total mass for TSSOLAG element:  0.0000000E+00"), 0);
 }
 
+// A cube's increment is the margin times the stable one of its uniform
+// expansion (testkit/critical_steps.h), with Poisson's ratio at the mean
+// temperature; a thin box's comes within the margin of its own.
 TEST_F(tssolag_steps, TheCriticalIncrementIsTheWaveTimeOfTheShortestEdge) {
   const double a = 2.0;
   struct row {
     int sec;
-    double temp, mscal, modulus;  // the modulus the limit a sqrt(rho mscal / modulus) takes
+    double temp, mscal, nu;  // the Poisson's ratio the element takes
   } rows[] = {
-      {1, 0.0, 1.0, young},                                   // nu 0.3
-      {2, 0.0, 1.0, young / (1.0 - 0.96) / 10.0},             // nu 0.48: 2.5 E
-      {3, 0.0, 1.0, young},                                   // nu 0.45 exactly: E
-      {1, 0.0, 100.0, young},                                 // mscal 100: 10 times the limit
-      {4, 50.0, 1.0, young},                                  // nu(50) = 0.395
-      {4, 90.0, 1.0, young / (1.0 - 2.0 * 0.471) / 10.0},     // nu(90) = 0.471 with the constant E
+      {1, 0.0, 1.0, 0.3},    //
+      {2, 0.0, 1.0, 0.48},   //
+      {3, 0.0, 1.0, 0.45},   //
+      {1, 0.0, 100.0, 0.3},  // mscal 100: 10 times the limit
+      {4, 50.0, 1.0, 0.395},  // nu(50)
+      {4, 90.0, 1.0, 0.471},  // nu(90), with the constant E
   };
   for (const row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.sec << " " << r.temp << " " << r.mscal);
@@ -188,14 +192,16 @@ TEST_F(tssolag_steps, TheCriticalIncrementIsTheWaveTimeOfTheShortestEdge) {
     ele28_set& s = xs_sheet(1, 1, 1, a, a, a, r.sec);
     ctrl_db::mscal = r.mscal;
     npo_db::tempe.fill(r.temp);
-    const double limit = a * std::sqrt(rho * r.mscal / r.modulus);
+    const double limit = tk::multilinear_margin * tk::cube_critical_step(a, young, r.nu, rho * r.mscal);
     EXPECT_NEAR(xs_step(s), limit, 1e-12 * limit);
     EXPECT_EQ(xs_step(s, 0.5 * limit), 0.5 * limit);  // a smaller running value stays
   }
-  // A thin box: its thickness edge, not the in-plane ones.
+  // A thin box: across its thickness.
   fresh();
   ele28_set& thin = xs_sheet(1, 1, 1, 4.0, 5.0, 0.25, 1);
-  EXPECT_NEAR(xs_step(thin), 0.25 * std::sqrt(rho / young), 1e-12);
+  const double limit = tk::hex_box_4x5x025 * std::sqrt(rho / young);
+  EXPECT_LE(xs_step(thin), tk::multilinear_margin * limit * (1.0 + 1e-5));
+  EXPECT_GE(xs_step(thin), 0.9 * limit);
   // An empty set leaves the running value.
   EXPECT_EQ([] {
     double d = 7.0;
@@ -359,7 +365,7 @@ TEST_F(tssolag_steps, TheDispatcherAnswersTheExplicitStepTasks) {
   npo_db::coora = npo_db::coord;
   double dt = 1e30;
   elemnt(etask::INCDLT, {.deltc = &dt});
-  EXPECT_NEAR(dt, 2.0 * std::sqrt(rho / young), 1e-18);
+  EXPECT_NEAR(dt, tk::multilinear_margin * tk::cube_critical_step(2.0, young, 0.3, rho), 1e-18);
   dt = 1e30;
   elemnt(etask::TINCDT, {.deltc = &dt});
   EXPECT_NEAR(dt, rho * cap * 4.0 / (2.0 * cond), 1e-12);

@@ -2,9 +2,10 @@
 // 210000, nu 0.3, rho 7.8e-9) moved rigidly by a prescribed velocity. By
 // hand: the total mass 8 rho; the lumped masses rho/8 at the 8 corners,
 // rho/4 at the 12 edge middles, rho/2 at the 6 face centres and rho at the
-// centre; the critical increment h sqrt(rho (1 + nu)(1 - 2 nu) / (E (1 -
-// nu))) = 1.66107e-7, the increment DTSCAL = 0.9 times it; the reference
-// side length h, listed as 1000 mm on the debug file.
+// centre; the critical increment 0.95 times the period bound of a cube's
+// uniform expansion with its lumped masses, h / sqrt(3 K / rho), 3 K = E /
+// (1 - 2 nu): 1.15795e-7, the increment DTSCAL = 0.9 times it; the
+// reference side length h, listed as 1000 mm on the debug file.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -57,7 +58,7 @@ TEST(SolagMassAndStep, ARigidMotionEndsNormallyWithTheIncrement) {
   const std::string rep = tk::slurp(dir.file("job.rep"));
   ASSERT_EQ(run.status, 0) << run.screen << rep;
   expect_masses(dir.file("job.rsn"));
-  const double dt = std::sqrt(rho * 1.3 * 0.4 / (210000.0 * 0.7));
+  const double dt = 0.95 * std::sqrt(rho * 0.4 / 210000.0);
   const std::vector<double> critical = tk::listed_values(dir.file("job.rsn"), "  Critical Time Increment");
   ASSERT_FALSE(critical.empty());
   for (double c : critical) EXPECT_NEAR(c, dt, 1e-6 * dt);

@@ -1,0 +1,66 @@
+// Whole runs that must not end normally on a step they never had: the free
+// rigid block of rigid_spin/spin.dat without its DTUSER (RIGID sets give no
+// critical step), and the same block flung at 1e308 with a step of 10, whose
+// coordinates overflow. Both stop with status 1 and say why; the second
+// names the first node that is not finite, and the results written before
+// it stay readable.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "testkit/result_files.h"
+#include "testkit/run_vosk.h"
+#include "testkit/testkit.h"
+
+namespace tk = vosk::testkit;
+namespace rs = vosk::testkit::results;
+
+namespace {
+
+std::string sg_spin() { return tk::slurp(std::string(VOSK_CASES_DIR) + "/rigid_spin/spin.dat"); }
+
+// text with its one occurrence of from replaced by to (empty when absent)
+std::string sg_replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  if (at == std::string::npos) return "";
+  return text.replace(at, from.size(), to);
+}
+
+// Runs data as spin.dat in dir: the run stops with status 1, the report
+// holding message; returns the screen.
+std::string sg_stops(const tk::tmpdir& dir, const std::string& data, const std::string& message) {
+  EXPECT_FALSE(data.empty());
+  tk::spit(dir.file("spin.dat"), data);
+  const tk::run_result r = tk::run_vosk({"spin.dat", "CPU=1"}, dir.path().string());
+  EXPECT_EQ(r.status, 1) << r.screen;
+  const std::string rep = tk::slurp(dir.file("spin.rep"));
+  EXPECT_NE(rep.find(message), std::string::npos) << rep;
+  return r.screen;
+}
+
+}  // namespace
+
+TEST(StepGuards, ARigidOnlyModelWithoutDtuserStopsBeforeItsFirstStep) {
+  tk::tmpdir dir;
+  const std::string screen =
+      sg_stops(dir, sg_replaced(sg_spin(), "TIME: ENDTM = 1.0, DTUSER = 0.002", "TIME: ENDTM = 1.0"),
+               "INCDLT: NO ELEMENT SET GIVES A CRITICAL TIME STEP: DTUSER IS NEEDED ON THE TIME CARD");
+  // no step was taken: no progress line
+  EXPECT_EQ(screen.find("> 1 "), std::string::npos) << screen;
+}
+
+TEST(StepGuards, ARunThatMeetsAValueThatIsNotFiniteStopsNamingTheNode) {
+  std::string data = sg_replaced(sg_spin(), "TIME: ENDTM = 1.0, DTUSER = 0.002\nOUTPUT: TOUTD = 0.1",
+                                 "TIME: ENDTM = 100.0, DTUSER = 10.0\nOUTPUT: TOUTD = 10.0");
+  data = sg_replaced(data, "9 0.4 -0.3 0.2 2.0 0.0 0.0", "9 1.0E+308 -0.3 0.2 2.0 0.0 0.0");
+  tk::tmpdir dir;
+  const std::string screen = sg_stops(
+      dir, data, "THE SOLUTION IS NOT FINITE: NODE 1 HAS A DISPLACEMENT OR VELOCITY THAT IS NOT FINITE AT TIME");
+  EXPECT_EQ(screen.find("NORMAL END OF EXECUTION"), std::string::npos) << screen;
+  // the displacement history holds only finite values, up to the stop
+  const rs::history h = rs::read_history(dir.file("spin.@1.p11"));
+  ASSERT_FALSE(h.values.empty());
+  for (const auto& rec : h.values)
+    for (double u : rec) EXPECT_TRUE(std::isfinite(u));
+}

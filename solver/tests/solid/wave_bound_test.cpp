@@ -1,0 +1,123 @@
+// The bound of an element's highest frequency from its centre gradients
+// (solid/wave_bound.h) against closed forms worked out by hand: the cube's
+// and the square's uniform expansion, the thin sheet's stretch across its
+// thickness (two masses on a bar of the constrained modulus), the
+// largest eigenvalue of a turned diagonal matrix, the tensor-form row sum of
+// an isotropic elasticity matrix (3 lambda + 2 mu) and the hoop strain of an
+// axisymmetric square.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "solid/wave_bound.h"
+#include "testkit/critical_steps.h"
+
+using namespace vosk;
+
+namespace {
+
+// The eight corners of the box a x b x c sheared by s c along x at its top.
+void wb_box(double a, double b, double c, double s, double (&x)[24]) {
+  for (int n = 0; n < 8; ++n) {
+    const double* d = wave_bound::hexahedron_centre[n];
+    const double z = d[2] > 0 ? c : 0.0;
+    x[3 * n] = (d[0] > 0 ? a : 0.0) + s * z;
+    x[3 * n + 1] = d[1] > 0 ? b : 0.0;
+    x[3 * n + 2] = z;
+  }
+}
+
+}  // namespace
+
+TEST(WaveBound, LargestEigenvalueOfTurnedMatrices) {
+  // diag(1, 2, 5) turned by 30 degrees about z, then about x
+  const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+  const double r[3][3] = {{c, -s, 0}, {s * c, c * c, -s}, {s * s, c * s, c}};
+  const double d[3] = {1.0, 2.0, 5.0};
+  double a[3][3] = {};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) a[i][j] += r[i][k] * d[k] * r[j][k];
+  EXPECT_NEAR(wave_bound::largest_eigenvalue(a), 5.0, 1e-12);
+  const double diag[3][3] = {{3, 0, 0}, {0, 7, 0}, {0, 0, 2}};
+  EXPECT_EQ(wave_bound::largest_eigenvalue(diag), 7.0);
+  const double equal[3][3] = {{4, 0, 0}, {0, 4, 0}, {0, 0, 4}};
+  EXPECT_EQ(wave_bound::largest_eigenvalue(equal), 4.0);
+}
+
+TEST(WaveBound, CubeSheetAndShearedBlock) {
+  const double e = 210000.0, rho = 7.8e-9;
+  for (const double nu : {0.0, 0.3, 0.49}) {
+    SCOPED_TRACE(nu);
+    double lambda = 0.0, mu = 0.0, s1 = 0.0, g = 0.0;
+    wave_bound::lame(e, nu, lambda, mu);
+    EXPECT_NEAR(lambda + 2.0 * mu, e * (1.0 - nu) / ((1.0 + nu) * (1.0 - 2.0 * nu)), 1e-9 * e);
+    double x[24];
+    // a cube of edge 2: its uniform expansion, 2 / sqrt(3 K / rho)
+    wb_box(2.0, 2.0, 2.0, 0.0, x);
+    ASSERT_TRUE(wave_bound::gradient_sums(x, wave_bound::hexahedron_centre, s1, g));
+    EXPECT_NEAR(s1, 3.0 / 8.0, 1e-15);
+    EXPECT_NEAR(g, 1.0 / 8.0, 1e-15);
+    const double cube = 2.0 * std::sqrt(rho * (1.0 - 2.0 * nu) / e);
+    EXPECT_NEAR(std::sqrt(wave_bound::isotropic_step2(lambda, mu, rho, 8, s1, g)), cube, 1e-12 * cube);
+    // a sheet 1 x 1 x 0.001: its thickness over the dilatational speed
+    wb_box(1.0, 1.0, 0.001, 0.0, x);
+    ASSERT_TRUE(wave_bound::gradient_sums(x, wave_bound::hexahedron_centre, s1, g));
+    const double sheet = 0.001 / std::sqrt((lambda + 2.0 * mu) / rho);
+    EXPECT_NEAR(std::sqrt(wave_bound::isotropic_step2(lambda, mu, rho, 8, s1, g)), sheet, 2e-5 * sheet);
+    // a unit cube whose top is shifted by its height: at nu = 0.3 within
+    // 5 % below its stable increment (testkit/critical_steps.h)
+    wb_box(1.0, 1.0, 1.0, 1.0, x);
+    ASSERT_TRUE(wave_bound::gradient_sums(x, wave_bound::hexahedron_centre, s1, g));
+    if (nu == 0.3) {
+      const double limit = testkit::hex_sheared * std::sqrt(rho / e);
+      const double dt = std::sqrt(wave_bound::isotropic_step2(lambda, mu, rho, 8, s1, g));
+      EXPECT_LE(dt, limit);
+      EXPECT_GE(dt, 0.95 * limit);
+    }
+    // turned inside out: no bound
+    wb_box(1.0, 1.0, -1.0, 0.0, x);
+    EXPECT_FALSE(wave_bound::gradient_sums(x, wave_bound::hexahedron_centre, s1, g));
+  }
+}
+
+TEST(WaveBound, IsotropicMatrixBoundIsThreeLambdaPlusTwoMu) {
+  const double lambda = 3.0, mu = 2.0;
+  auto d = [&](int i, int j) {
+    if (i <= 3 && j <= 3) return i == j ? lambda + 2.0 * mu : lambda;
+    return i == j ? mu : 0.0;
+  };
+  EXPECT_DOUBLE_EQ(wave_bound::matrix_bound(d), 3.0 * lambda + 2.0 * mu);
+  // a cube: the same increment as the two constants give
+  const double s1 = 1.5, g = 0.5;
+  EXPECT_NEAR(wave_bound::matrix_step2(3.0 * lambda + 2.0 * mu, 1.0, 8, g),
+              wave_bound::isotropic_step2(lambda, mu, 1.0, 8, s1, g), 1e-15);
+}
+
+TEST(WaveBound, PlaneSquareAndItsHoopStrain) {
+  // the unit square in plane strain: its uniform expansion, 1 / sqrt(2 (lambda + mu))
+  const double x[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+  double s1 = 0.0, g = 0.0;
+  ASSERT_TRUE(wave_bound::gradient_sums_2d(x, wave_bound::quadrilateral_centre, nullptr, s1, g));
+  EXPECT_NEAR(s1, 2.0, 1e-15);
+  EXPECT_NEAR(g, 1.0, 1e-15);
+  const double lambda = 1.5, mu = 1.0;
+  EXPECT_NEAR(wave_bound::isotropic_step2(lambda, mu, 1.0, 4, s1, g), 1.0 / (2.0 * (lambda + mu)), 1e-15);
+  // clockwise nodes: the same sums
+  const double cw[8] = {0, 0, 0, 1, 1, 1, 1, 0};
+  double s1c = 0.0, gc = 0.0;
+  ASSERT_TRUE(wave_bound::gradient_sums_2d(cw, wave_bound::quadrilateral_centre, nullptr, s1c, gc));
+  EXPECT_NEAR(s1c, s1, 1e-15);
+  EXPECT_NEAR(gc, g, 1e-15);
+  // at the radius 1 to 2 of an axisymmetric model: the hoop strain N / r at
+  // r = 1.5 adds (1/4 / 1.5) to every radial gradient, 4 (1/6)^2 to g
+  const double ax[8] = {1, 0, 2, 0, 2, 1, 1, 1};
+  ASSERT_TRUE(wave_bound::gradient_sums_2d(ax, wave_bound::quadrilateral_centre, wave_bound::quadrilateral_shape,
+                                           s1, g));
+  const double h = 0.25 / 1.5;
+  EXPECT_NEAR(s1, 2.0 * (0.5 + h) * (0.5 + h) + 2.0 * (-0.5 + h) * (-0.5 + h) + 1.0, 1e-14);
+  EXPECT_NEAR(g, 1.0 + 4.0 * h * h, 1e-14);
+  // plane stress: 2 lambda mu / (lambda + 2 mu)
+  EXPECT_NEAR(wave_bound::plane_lambda(lambda, mu, 1), 3.0 / 3.5, 1e-15);
+  EXPECT_EQ(wave_bound::plane_lambda(lambda, mu, 2), lambda);
+}
