@@ -10,6 +10,11 @@
 // integrates a quarter of the volume of its elements: the pressure whole,
 // the deviatoric stress by the share 1 - stab; each element adds the rest,
 // stab times the mean deviatoric stress of its four nodes.
+//
+// The forces take the node's second Piola-Kirchhoff stress; what an element
+// writes (stint) is the measure the standard form writes: the mean of its
+// nodes' deviatoric Hencky stresses plus their mean pressure, so that a
+// homogeneous state gives the same numbers in both forms.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -138,6 +143,7 @@ void resv04n(int npoin, const rmat& coora, rmat& resid, int& ierr, double ttime,
     ele18_db::spectral18(il, up.r, ci);
     for (int k = 0; k < 6; ++k) varn(1 + k, i) = sd[k];
     varn(7, i) = up.p;
+    for (int k = 0; k < 6; ++k) varn(14 + k, i) = up.t[k];
 
     const double vol = varn(0, i);
     double sv[6];
@@ -158,12 +164,15 @@ void resv04e(ele04_list& heade, const rmat& coora, rmat& resid, double stab) {
   double x[12], g[9], s[6], rl[12];
   const double f = 0.25 * stab;
   for (ele04& e : heade) {
-    double sum[7] = {};
+    // sums of the nodes' deviatoric S and pressure (sum), and of their
+    // deviatoric Hencky stress (th)
+    double sum[7] = {}, th[6] = {};
     for (int a = 1; a <= 4; ++a) {
       const double* vn = varn.ptr(1, e.lnods(a));
       for (int m = 0; m < 7; ++m) sum[m] += vn[m];
+      for (int m = 0; m < 6; ++m) th[m] += vn[13 + m];
     }
-    for (int m = 0; m < 6; ++m) e.stint(m + 1) = 0.25 * sum[m];
+    for (int m = 0; m < 6; ++m) e.stint(m + 1) = 0.25 * th[m];
     for (int m = 0; m < 3; ++m) e.stint(m + 1) += 0.25 * sum[6];
     if (stab == 0.0) continue;
     for (int a = 0; a < 4; ++a) {
