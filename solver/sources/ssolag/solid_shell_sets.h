@@ -304,13 +304,6 @@ void element_cards(int& nelem, std::unique_ptr<typename F::elem>& heade, typenam
   }
 }
 
-// The stop of an options card whose NREQS is negative (the request card
-// that follows would be read as the first element).
-inline std::string negative_requests(std::string_view who, int nreqs) {
-  return std::string(who) + ": NREQS = " + std::to_string(nreqs) +
-         " ON THE OPTIONS CARD: THE NUMBER OF STRESS HISTORY POINTS MUST NOT BE NEGATIVE";
-}
-
 // The options card of a new set, its keywords in this order: NGAUS (at
 // least 2), the family's options after it, LOCAL (1, 2 or 3), NREQS,
 // ALPHA, BTSCAL, SMALL and the family's options after them.
@@ -338,7 +331,7 @@ void options_card(typename F::set& set, int& ngaus, int& nreqs) {
     }
   }
   nreqs = c_input::getint("NREQS", 0, " GAUSS PT FOR STRESS TIME HISTORY..");
-  if (nreqs < 0) runend(negative_requests(who, nreqs));
+  c_input::nreqs_not_negative(who, nreqs);
   set.angdf = c_input::getrea("ALPHA", 0.0, " First Euler Angle from X and Ortho");
   set.btscal = c_input::getrea("BTSCAL", 1.0, " Critical time increment scaler    ");
   // A factor of zero or less would give the set a step of zero or less.

@@ -3,8 +3,8 @@
 // names the keyword and its value, the card, or the two counts that
 // disagree:
 // - a SOLID set whose NELEM is one more or one less than its element lines;
-// - NREQS = -1 on the options card of an SSOLAG, SPRISM or PRISM set (the
-//   set has no GAUSS_POINTS card);
+// - NREQS = -1 on the options card of an SSOLAG, SPRISM, SOLAG, TSOLAG or
+//   PRISM set (the set has no GAUSS_POINTS card);
 // - HCAPC = 0 on the thermal card of a type-4 material followed by HCOND:
 //   a 0 stands for a curve, and the next keyword is read as its name.
 #include <gtest/gtest.h>
@@ -32,6 +32,10 @@ TEST(SolidInputMessages, EachMistakeStopsNamingWhatDisagrees) {
       {"ssolag_check/job.dat", "OPTIONS\n", "OPTIONS, NREQS = -1\n",
        "NREQS = -1 ON THE OPTIONS CARD: THE NUMBER OF STRESS HISTORY POINTS MUST NOT BE NEGATIVE"},
       {"sprism_check/job.dat", "QUAD\n", "QUAD, NREQS = -1\n",
+       "NREQS = -1 ON THE OPTIONS CARD: THE NUMBER OF STRESS HISTORY POINTS MUST NOT BE NEGATIVE"},
+      {"solag_check/check.dat", "NGAUS=8 SHELL", "NGAUS=8, NREQS = -1, SHELL",
+       "NREQS = -1 ON THE OPTIONS CARD: THE NUMBER OF STRESS HISTORY POINTS MUST NOT BE NEGATIVE"},
+      {"tsolag_check/job.dat", "OPTIONS\n", "OPTIONS, NREQS = -1\n",
        "NREQS = -1 ON THE OPTIONS CARD: THE NUMBER OF STRESS HISTORY POINTS MUST NOT BE NEGATIVE"},
       {"prism_check/job.dat", "OPTIONS\n", "OPTIONS, NREQS = -1\n",
        "INPD16: NREQS = -1 ON THE OPTIONS CARD: THE NUMBER OF STRESS HISTORY POINTS MUST NOT BE NEGATIVE"},
