@@ -87,7 +87,7 @@ TEST_F(TetraNodal, AtRestAndUnderARigidMotionNothingMoves) {
     double g[9], u2[6];
     nodal_gradient(i, g);
     rcg04(g, u2);
-    for (int k = 0; k < 6; ++k) EXPECT_NEAR(u2[k] - varn(8 + k, i), k < 3 ? 1.0 : 0.0, 1e-14) << i;
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(u2[k] - varn(14 + k, i), k < 3 ? 1.0 : 0.0, 1e-14) << i;
   }
   const tk::mat3 r = tk::rotation({0.0, 0.6, 0.8}, 0.4);
   const tk::mat3 one = tk::stretch(1.0);
@@ -180,7 +180,7 @@ TEST_F(TetraNodal, TheStabilisationSplitsTheDeviatoricForces) {
     // the mean of the nodes' deviatoric Hencky stresses and pressures
     double mean[7] = {};
     for (int a = 1; a <= 4; ++a) {
-      for (int m = 1; m <= 6; ++m) mean[m - 1] += 0.25 * varn(13 + m, e.lnods(a));
+      for (int m = 1; m <= 6; ++m) mean[m - 1] += 0.25 * varn(7 + m, e.lnods(a));
       mean[6] += 0.25 * varn(7, e.lnods(a));
     }
     for (int m = 1; m <= 6; ++m) EXPECT_NEAR(e.stint(m), mean[m - 1] + (m <= 3 ? mean[6] : 0.0), 1e-9 * nx_e);
@@ -207,7 +207,7 @@ TEST_F(TetraNodal, TheNodalForcesAreTheGradientOfTheEnergyOfTheNodes) {
       rcg04(g, u2);
       tk::mat3 c{};
       const int ia[6] = {0, 1, 2, 0, 0, 1}, ib[6] = {0, 1, 2, 1, 2, 2};
-      for (int k = 0; k < 6; ++k) c[ia[k]][ib[k]] = c[ib[k]][ia[k]] = u2[k] - varn(8 + k, i);
+      for (int k = 0; k < 6; ++k) c[ia[k]][ib[k]] = c[ib[k]][ia[k]] = u2[k] - varn(14 + k, i);
       std::array<double, 3> ev{};
       tk::mat3 v{};
       tk::jacobi(c, ev, v);
