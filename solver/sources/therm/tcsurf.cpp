@@ -93,19 +93,21 @@ struct tcsurf_term {
 }  // namespace
 
 // The face integrals. A surface of one temperature (the face of a body, or
-// a sheet with one temperature a node) acts through the nodal areas of its faces: each of the nf nodes of a face
-// of area A takes the share a = A / nf (a line's half, a triangle's third, a
-// quadrilateral's quarter; two triangles that halve a quadrilateral act as
-// that quadrilateral), so that a face at one temperature exchanges the same
-// heat at each of its nodes, as the element faces it lies on conduct it; the
-// one-point hexahedra would otherwise leave the unequal shares of split
-// faces unresisted, their face nodes driven apart. With w the circumference
-// 2 pi r of axisymmetric models:
+// a sheet with one temperature a node) acts through the nodal areas of its
+// faces: each of the nf nodes of a face of area A takes the share a = A / nf
+// (a line's half, a triangle's third, a quadrilateral's quarter; two
+// triangles that halve a quadrilateral act as that quadrilateral), so that
+// a face at one temperature exchanges the same heat at each of its nodes.
+// The one-point hexahedra conduct no temperature pattern that alternates
+// over a face, so that the unequal shares of the two halves of a face would
+// drive its nodes apart. With w the circumference 2 pi r of axisymmetric
+// models:
 //   convection  r_k += w a h (T_k - T_amb)
 //   radiation   r_k += w a h ((S / nf)^4 - (T_rad + tref)^4)
-// with S the sum of the face temperatures. A sheet surface of top and bottom
-// temperatures keeps the consistent convection and the lumped radiation of its faces, with c, u
-// the constants of the face (6 and 2 for a line, 12 and 3 for a triangle),
+// with S the sum of the face temperatures. A sheet surface of top and
+// bottom temperatures keeps the consistent convection and the lumped
+// radiation of its faces, with c, u the constants of the face (6 and 2 for
+// a line, 12 and 3 for a triangle),
 //   convection  r_k += w A h / c (S + T_k) - w A h / u T_amb
 //   radiation   r_k += w A h / u ((S / u)^4 - (T_rad + tref)^4),
 // on its top temperature (the last active degree mdof) and on its bottom

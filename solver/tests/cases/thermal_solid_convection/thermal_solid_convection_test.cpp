@@ -84,7 +84,8 @@ TEST(ThermalSolidConvection, TheConvectingSlabReachesTheBiotProfile) {
       "SURF, ISURF = 'END', NN = 4\n" + hc + "ELEMENTS\n" + s + t + u + v + "\nEND_ELEMENTS\nEND_SURF\n";
   const double drop = (t0 - ta) * biot / (1.0 + biot);
   for (const char* family : {"TSOLAG", "TSSOLA"})
-    for (const auto& [what, faces] : {std::pair{"two triangles", triangles}, std::pair{"a quadrilateral", quadrilateral}}) {
+    for (const auto& [what, faces] :
+         {std::pair{"two triangles", triangles}, std::pair{"a quadrilateral", quadrilateral}}) {
       SCOPED_TRACE(std::string(family) + ", " + what);
       tk::tmpdir dir;
       tk::spit(dir.file("job.dat"), cv_slab(family, faces));

@@ -201,7 +201,8 @@ TEST(Ttr2dHeatingRun, AStripConvectingFromItsEndReachesTheBiotProfile) {
   ASSERT_EQ(v.size(), 22u);
   const double drop = 180.0 * 2.5 / 3.5;
   for (int j = 0; j < 2; ++j)
-    for (int i = 0; i <= 10; ++i) EXPECT_NEAR(v[std::size_t(11 * j + i)], 200.0 - drop * i / 10, 0.01 * drop) << i << " " << j;
+    for (int i = 0; i <= 10; ++i)
+      EXPECT_NEAR(v[std::size_t(11 * j + i)], 200.0 - drop * i / 10, 0.01 * drop) << i << " " << j;
 }
 
 TEST(Ttr2dHeatingRun, AnElementTurnedOverStopsTheRunAfterItsStep) {
