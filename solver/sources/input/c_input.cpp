@@ -735,6 +735,12 @@ void rdfrre(std::string_view subna, rvec& list, int& count, int maxnr) {
   free_list(false, subna, list, maxnr, count);
 }
 
+void nreqs_not_negative(std::string_view who, int nreqs) {
+  if (nreqs < 0)
+    runend(std::string(trim(who)) + ": NREQS = " + std::to_string(nreqs) +
+           " ON THE OPTIONS CARD: THE NUMBER OF STRESS HISTORY POINTS MUST NOT BE NEGATIVE");
+}
+
 void rdreqs(int ngaus, int nreqs, ivec& ngrqs, int iwrit) {
   if (nreqs < 1) return;
   ngrqs.allocate(nreqs);

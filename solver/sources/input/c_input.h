@@ -81,6 +81,9 @@ void rdfrin(std::string_view subna, ivec& intrd, int& nintg, int maxni);
 void rdfrre(std::string_view subna, rvec& reard, int& nreal, int maxnr);
 
 void rdreqs(int ngaus, int nreqs, ivec& ngrqs, int iwrit);
+// Stops the input, naming the keyword, its value and the card, when the
+// NREQS of an options card is negative (who: the reader's name).
+void nreqs_not_negative(std::string_view who, int nreqs);
 
 void upcase(std::string& s);
 

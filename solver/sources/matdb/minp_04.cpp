@@ -45,12 +45,20 @@ constexpr int minp04_nprope = 13;
 constexpr int minp04_npropp = 27;
 constexpr int minp04_nprops = 10;
 
-using minp04_names = std::array<std::string, minp04_nprops + 1>;  // 1-based
+// The curve names of the properties (1-based slots), and whether each
+// property's keyword was on its card.
+struct minp04_names {
+  std::array<std::string, minp04_nprops + 1> name;
+  std::array<bool, minp04_nprops + 1> given{};
+  std::string& operator[](int slot) { return name[std::size_t(slot)]; }
+  const std::string& operator[](int slot) const { return name[std::size_t(slot)]; }
+};
 
 // A value from the current card; when it is exactly 0 the name given with
 // the keyword goes to the property's name slot.
 double minp04_value(std::string_view key, double dflt, std::string_view texts, minp04_names& names, int slot) {
   const double v = c_input::getrea_or_name(key, dflt, texts);
+  names.given[std::size_t(slot)] = c_input::exists(key);
   if (v == 0.0) names[slot] = c_input::get_name(key);
   return v;
 }
@@ -109,15 +117,31 @@ void minp04_plastic(mater& mat, minp04_names& names, double& cons0, double& unia
 
 // The value of a property whose number was 0 (so far): the name's curve among
 // the material's first matdef(12) curves, its position into props(slot) and
-// its value at abscissa 0. A name that is not there stops the run.
+// its value at abscissa 0. A name that is not there stops the run, saying
+// that the property's 0 (or its absence) asks for a curve and which: a 0
+// followed on its card by the next keyword reads that keyword as the name.
 void minp04_by_curve(mater& mat, const minp04_names& names, int slot, std::string_view key, double& v) {
   if (v != 0.0) return;
-  if (names[slot].empty())
-    wline(55, "MINP04: material " + std::to_string(mat.matno) + ", " + std::string(key) +
-                  " is 0 or not given and names no curve");
-  const curve* c = nullptr;
+  const std::string& name = names[slot];
   int m = 0;
-  find_cr(mat.chead.get(), c, names[slot], mat.matdef(M::ncurv), m);
+  const curve* c = srch_cr(mat.chead.get(), name, mat.matdef(M::ncurv), m);
+  if (!c) {
+    const std::string head = "MINP04: material " + std::to_string(mat.matno) + ", ";
+    const std::string k(key);
+    // a 0 that ends its card leaves the keyword itself as the name
+    if (name.empty() || trim(name) == key) {
+      wline(55, head + k + " is 0 or not given and names no curve");
+      if (names.given[std::size_t(slot)])
+        runen3(head + k + " = 0 names no curve (a value of 0 stands for a curve against temperature): give a "
+                          "positive value, or the curve's name after the 0");
+      runen3(head + k + " is not given: give its value, or the name of its curve against temperature");
+    }
+    wline(55, "curve_name " + std::string(trim(name)) + " not found");
+    if (slot == by_sscurve) runen3(head + "hardening by points needs a curve named STRESS-STRAIN in its curve block");
+    runen3(head + k + " = 0 asks for the curve " + std::string(trim(name)) +
+           ", which the material does not define (a value of 0 stands for a curve against temperature): give a "
+           "positive value, or define the curve");
+  }
   mat.props(slot) = m;
   int seg = 1;
   v = inte_cr(c->val, c->np, 0.0, seg);

@@ -116,6 +116,7 @@ void prism_options(ele16_set& set, int& ngaus, int& nreqs) {
   ngaus = c_input::getint("NGAUS", 2, " NUMBER OF GAUSS POINTS  ( 2  ONLY)");
   if (ngaus != 2) runend("PRISM: NGAUS must be 2");
   nreqs = c_input::getint("NREQS", 0, " GAUSS PT FOR STRESS TIME HISTORY..");
+  c_input::nreqs_not_negative(who, nreqs);
   set.locax = 0;
   int pos = 0;
   if (c_input::exists("LOCAL", pos)) {

@@ -48,6 +48,7 @@ void options_card(typename F::set& set, int& ngaus, int& nreqs, bool& offaut) {
   // The set-up knows the 4- and 8-point rules only.
   if (ngaus != 4 && ngaus != 8) runend(type + ": NGAUS must be 4 or 8");
   nreqs = c_input::getint("NREQS", 0, " GAUSS PT FOR STRESS TIME HISTORY..");
+  c_input::nreqs_not_negative(who, nreqs);
 
   offaut = false;
   const bool shell = c_input::exists("SHELL");

@@ -52,8 +52,18 @@ void elmda5(int nelem, int nreqs, imat& lnods, ivec& matno, ivec& ngrqs, int iwr
 
   ivec& intrd = c_input::intrd;
   int osec = 0, ip = 0;
+  // NELEM of the ELM_TYPE card against the element lines: a line that
+  // holds a word where an element line is due, or a line of numbers after
+  // the last one, stops the input naming both counts.
+  const auto disagree = [nelem](int lines) {
+    runend("ELMDA5: NELEM = " + std::to_string(nelem) + " ON THE ELM_TYPE CARD, BUT THE SET HAS " +
+           std::to_string(lines) + " ELEMENT LINES");
+  };
   for (int i = 1; i <= nelem; ++i) {
     int nintg = 0;
+    c_input::listen("ELMDA5");
+    if (lispa0::nnwor > 0) disagree(i - 1);
+    c_input::backs = true;
     c_input::rdfrin("ELMDA5", intrd, nintg, 40);
     if (nintg < 10)
       runend("ELMDA5: ELEMENT LINE " + std::to_string(i) + " NEEDS TEN INTEGERS (ELEMENT, SECTION AND EIGHT NODES)");
@@ -67,12 +77,22 @@ void elmda5(int nelem, int nreqs, imat& lnods, ivec& matno, ivec& ngrqs, int iwr
       osec = isec;
     }
     for (int k = 1; k <= 8; ++k) lnods(k, i) = intrd(2 + k);
-    matno(i) = intrd(11) == 1 ? ip + 1000 : ip;
+    matno(i) = nintg >= 11 && intrd(11) == 1 ? ip + 1000 : ip;
     if (iwrit == 1) {
       std::string line = fmt::X(4) + fmt::I(numel, 8) + fmt::I(isec, 8) + fmt::X(6);
       for (int k = 1; k <= 8; ++k) line += fmt::I(lnods(k, i), 6);
       wline(lures, line);
     }
+  }
+
+  c_input::listen("ELMDA5");
+  if (lispa0::nnwor == 0 && lispa0::nnpar > 0) {
+    int lines = nelem;
+    while (lispa0::nnwor == 0 && lispa0::nnpar > 0) {
+      ++lines;
+      c_input::listen("ELMDA5");
+    }
+    disagree(lines);
   }
 
   // The labels become internal numbers once every line is read.
@@ -85,7 +105,7 @@ void elmda5(int nelem, int nreqs, imat& lnods, ivec& matno, ivec& ngrqs, int iwr
                " IS NOT A NODE OF THE MODEL");
     }
 
-  c_input::listen("ELMDA5");
+  // the card after the element lines, read above
   if (!c_input::exists("GAUSSP")) return;
   if (nreqs == 0) runend("ELMDA5: NREQS EQUAL TO 0");
   if (iwrit == 1) wline(lures, "\n\n  Requested Gauss points for output \n\n");

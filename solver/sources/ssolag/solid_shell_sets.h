@@ -331,6 +331,7 @@ void options_card(typename F::set& set, int& ngaus, int& nreqs) {
     }
   }
   nreqs = c_input::getint("NREQS", 0, " GAUSS PT FOR STRESS TIME HISTORY..");
+  c_input::nreqs_not_negative(who, nreqs);
   set.angdf = c_input::getrea("ALPHA", 0.0, " First Euler Angle from X and Ortho");
   set.btscal = c_input::getrea("BTSCAL", 1.0, " Critical time increment scaler    ");
   // A factor of zero or less would give the set a step of zero or less.

@@ -161,7 +161,7 @@ void rebuild04(int npoin) {
   }
   built = true;
   ncc.allocate(2, npoin);
-  varn.allocate(span_t(0, 13), npoin);
+  varn.allocate(span_t(0, 19), npoin);
   nlptr.allocate(npoin + 1);
   for (int i = 1; i <= npoin + 1; ++i) nlptr(i) = 1;
   nlnod.allocate(0);

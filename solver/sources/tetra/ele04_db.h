@@ -89,7 +89,8 @@ inline double stab = 0.25;  // stabilisation factor of the nodal-averaged form (
 // its first plastic step.
 inline bool built = false;  // the arrays of a build exist
 inline imat ncc;            // (2, npoin): (1, i) patch size nn (1: no patch), (2, i) section position
-inline rmat varn;           // (0:13, npoin): 0 volume sum, 1-6 deviatoric S, 7 pressure, 8-13 U^2 correction
+inline rmat varn;           // (0:19, npoin): 0 volume sum, 1-6 deviatoric S, 7 pressure, 8-13 deviatoric
+                            // Hencky stress (the output measure), 14-19 U^2 correction
 inline ivec nlptr;          // (npoin + 1) first patch entry of each node
 inline ivec nlnod;          // patch node lists
 inline rvec ncard;          // nodal derivatives, nn x 3 by columns per node

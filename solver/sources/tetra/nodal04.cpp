@@ -10,6 +10,11 @@
 // integrates a quarter of the volume of its elements: the pressure whole,
 // the deviatoric stress by the share 1 - stab; each element adds the rest,
 // stab times the mean deviatoric stress of its four nodes.
+//
+// The forces take the node's second Piola-Kirchhoff stress; what an element
+// writes (stint) is the measure the standard form writes: the mean of its
+// nodes' deviatoric Hencky stresses plus their mean pressure, so that a
+// homogeneous state gives the same numbers in both forms.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -61,12 +66,12 @@ void gaus04n(int npoin, const rmat& coord) {
       }
     double u2[6];
     rcg04(g, u2);
-    varn(8, i) = u2[0] - 1.0;
-    varn(9, i) = u2[1] - 1.0;
-    varn(10, i) = u2[2] - 1.0;
-    varn(11, i) = u2[3];
-    varn(12, i) = u2[4];
-    varn(13, i) = u2[5];
+    varn(14, i) = u2[0] - 1.0;
+    varn(15, i) = u2[1] - 1.0;
+    varn(16, i) = u2[2] - 1.0;
+    varn(17, i) = u2[3];
+    varn(18, i) = u2[4];
+    varn(19, i) = u2[5];
   }
 }
 
@@ -98,7 +103,7 @@ void resv04n(int npoin, const rmat& coora, rmat& resid, int& ierr, double ttime,
     double g[9], u2[6];
     defgrad04(x, cd, nn, g);
     rcg04(g, u2);
-    for (int k = 0; k < 6; ++k) u2[k] -= varn(8 + k, i);
+    for (int k = 0; k < 6; ++k) u2[k] -= varn(14 + k, i);
     // a patch turned inside out has no strain of its own
     if (!(det04(g) > 0.0)) distorted04(p, nn, u2, x, false);
 
@@ -138,6 +143,7 @@ void resv04n(int npoin, const rmat& coora, rmat& resid, int& ierr, double ttime,
     ele18_db::spectral18(il, up.r, ci);
     for (int k = 0; k < 6; ++k) varn(1 + k, i) = sd[k];
     varn(7, i) = up.p;
+    for (int k = 0; k < 6; ++k) varn(8 + k, i) = up.t[k];
 
     const double vol = varn(0, i);
     double sv[6];
@@ -158,12 +164,14 @@ void resv04e(ele04_list& heade, const rmat& coora, rmat& resid, double stab) {
   double x[12], g[9], s[6], rl[12];
   const double f = 0.25 * stab;
   for (ele04& e : heade) {
-    double sum[7] = {};
+    // sums of the nodes' deviatoric S (0-5), pressure (6) and deviatoric
+    // Hencky stress (7-12)
+    double sum[13] = {};
     for (int a = 1; a <= 4; ++a) {
       const double* vn = varn.ptr(1, e.lnods(a));
-      for (int m = 0; m < 7; ++m) sum[m] += vn[m];
+      for (int m = 0; m < 13; ++m) sum[m] += vn[m];
     }
-    for (int m = 0; m < 6; ++m) e.stint(m + 1) = 0.25 * sum[m];
+    for (int m = 0; m < 6; ++m) e.stint(m + 1) = 0.25 * sum[7 + m];
     for (int m = 0; m < 3; ++m) e.stint(m + 1) += 0.25 * sum[6];
     if (stab == 0.0) continue;
     for (int a = 0; a < 4; ++a) {

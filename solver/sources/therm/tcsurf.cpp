@@ -34,26 +34,47 @@ double tcsurf_slot(const srf_con& c, int k, double ttime) {
   return c.tf(k);
 }
 
+// A face of four nodes whose fourth node closes it (not 0, not the third
+// repeated) is a quadrilateral.
+inline bool tcsurf_quad(const int* m, int nn) { return nn == 4 && m[3] != 0 && m[3] != m[2]; }
+
+// Whether faces e and e + 1 of a triangle surface are the halves of one
+// quadrilateral (a, b, c, d) split along its diagonal a-c, as (a, b, c) and
+// (a, c, d): the split that an element set's boundary gets and that a face
+// list of triangles writes.
+inline bool tcsurf_halves(const srf_con& c, int e) {
+  if (c.nn != 3 || e >= c.nelem) return false;
+  const int* p = c.lnods.ptr(1, e);
+  const int* q = c.lnods.ptr(1, e + 1);
+  return p[0] == q[0] && p[2] == q[1] && q[2] != p[0] && q[2] != p[1] && q[2] != p[2];
+}
+
 // The face areas at the current coordinates: lengths in two dimensions,
-// triangle areas in three.
+// triangle areas in three, and for a quadrilateral half the norm of the
+// cross product of its diagonals (its area when plane).
 void tcsurf_areas(srf_con& c, int ndime) {
-  // The face formulas take the ndime first nodes of a face: other faces
-  // would be integrated wrongly.
-  if (c.nn != ndime)
+  // The face formulas take two nodes in two dimensions, three or four (one
+  // temperature) in three: other faces would be integrated wrongly.
+  const bool single = c.solid || c.mdof <= 1;
+  const bool fits = ndime == 2 ? c.nn == 2 : c.nn == 3 || (c.nn == 4 && single);
+  if (!fits)
     runen3("TCSURF: THE FACES OF SURFACE " + std::string(trim(c.sname)) + " HAVE " + std::to_string(c.nn) + " NODES, " +
-           std::to_string(ndime) + " EXPECTED IN " + std::to_string(ndime) + " DIMENSIONS");
+           (ndime == 2 ? std::string("2") : std::string(single ? "3 OR 4" : "3")) + " EXPECTED IN " +
+           std::to_string(ndime) + " DIMENSIONS");
   const rmat& x = npo_db::coora;
   for (int e = 1; e <= c.nelem; ++e) {
-    const int m1 = c.lnods(1, e), m2 = c.lnods(2, e);
+    const int* m = c.lnods.ptr(1, e);
     if (ndime == 2) {
-      const double dx = x(1, m2) - x(1, m1), dy = x(2, m2) - x(2, m1);
+      const double dx = x(1, m[1]) - x(1, m[0]), dy = x(2, m[1]) - x(2, m[0]);
       c.area(e) = std::sqrt(dx * dx + dy * dy);
     } else {
-      const int m3 = c.lnods(3, e);
+      // sides from node 1 for a triangle, the diagonals for a quadrilateral
+      const bool quad = tcsurf_quad(m, c.nn);
+      const int a0 = m[0], a1 = quad ? m[2] : m[1], b0 = quad ? m[1] : m[0], b1 = quad ? m[3] : m[2];
       double a[3], b[3], n[3];
       for (int i = 0; i < 3; ++i) {
-        a[i] = x(i + 1, m2) - x(i + 1, m1);
-        b[i] = x(i + 1, m3) - x(i + 1, m1);
+        a[i] = x(i + 1, a1) - x(i + 1, a0);
+        b[i] = x(i + 1, b1) - x(i + 1, b0);
       }
       vecpro(a, b, n);
       c.area(e) = 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
@@ -71,16 +92,26 @@ struct tcsurf_term {
 
 }  // namespace
 
-// The face integrals: convection with the consistent matrix of the face
-// temperatures and the lumped ambient term, radiation lumped on the fourth
-// power of the mean face temperature. With c, u the constants of the face
-// (6 and 2 for the two nodes of a line, 12 and 3 for the three of a
-// triangle) and w the circumference 2 pi r of axisymmetric models:
+// The face integrals. A surface of one temperature (the face of a body, or
+// a sheet with one temperature a node) acts through the nodal areas of its
+// faces: each of the nf nodes of a face of area A takes the share a = A / nf
+// (a line's half, a triangle's third, a quadrilateral's quarter; two
+// triangles that halve a quadrilateral act as that quadrilateral), so that
+// a face at one temperature exchanges the same heat at each of its nodes.
+// The one-point hexahedra conduct no temperature pattern that alternates
+// over a face, so that the unequal shares of the two halves of a face would
+// drive its nodes apart. With w the circumference 2 pi r of axisymmetric
+// models:
+//   convection  r_k += w a h (T_k - T_amb)
+//   radiation   r_k += w a h ((S / nf)^4 - (T_rad + tref)^4)
+// with S the sum of the face temperatures. A sheet surface of top and
+// bottom temperatures keeps the consistent convection and the lumped
+// radiation of its faces, with c, u the constants of the face (6 and 2 for
+// a line, 12 and 3 for a triangle),
 //   convection  r_k += w A h / c (S + T_k) - w A h / u T_amb
-//   radiation   r_k += w A h / u ((S / u)^4 - (T_rad + tref)^4)
-// with S the sum of the face temperatures. A single-temperature surface acts
-// on the one temperature; a sheet surface on its top temperature (the last
-// active degree mdof) and on its bottom one (mdof - 1).
+//   radiation   r_k += w A h / u ((S / u)^4 - (T_rad + tref)^4),
+// on its top temperature (the last active degree mdof) and on its bottom
+// one (mdof - 1).
 void tcsurf() {
   using namespace ctrl_db;
   const rmat& tempe = npo_db::tempe;
@@ -88,7 +119,7 @@ void tcsurf() {
   const imat& iftmp = npo_db::iftmp;
   rvec& tresi = npo_db::tresi;
   const bool axisym = ndime == 2 && ntype == 3;
-  const double c = ndime == 2 ? 6.0 : 12.0, u = ndime == 2 ? 2.0 : 3.0;
+  const double c = ndime == 2 ? 6.0 : 12.0, u = ndime == 2 ? 2.0 : 3.0;  // sheet constants
 
   int count = 0;
   for (srf_con* s = heat_db::headsc.get(); s && count < heat_db::ncsur; s = s->next.get(), ++count) {
@@ -113,6 +144,43 @@ void tcsurf() {
     const bool top = ct.on || rt.on, bottom = cb.on || rb.on;
     if (!top && !bottom) continue;
 
+    if (single) {
+      // one temperature, degree 1
+      for (int e = 1; e <= s->nelem; ++e) {
+        const int* m = s->lnods.ptr(1, e);
+        int nodes[tcsurf_max_nodes] = {m[0], m[1], ndime == 2 ? 0 : m[2], 0};
+        int nf = ndime;
+        double area = s->area(e);
+        if (tcsurf_quad(m, s->nn)) {
+          nodes[3] = m[3];
+          nf = 4;
+        } else if (tcsurf_halves(*s, e)) {
+          nodes[3] = s->lnods(3, e + 1);
+          nf = 4;
+          area += s->area(e + 1);
+          ++e;
+        }
+        const double w = axisym ? thermal::twopi * (x(1, nodes[0]) + x(1, nodes[1])) / 2.0 : 1.0;
+        const double wa = w * area / nf;
+        double tk[tcsurf_max_nodes], sum = 0.0;
+        for (int k = 0; k < nf; ++k) {
+          tk[k] = tempe(1, nodes[k]);
+          sum += tk[k];
+        }
+        const double qr = rt.on ? wa * rt.h * (tcsurf_pow4(sum / nf) - rt.t) : 0.0;
+        for (int k = 0; k < nf; ++k) {
+          const int q = iftmp(1, nodes[k]);
+          if (q <= 0) continue;
+          double r = 0.0;
+          if (ct.on) r += wa * ct.h * (tk[k] - ct.t);
+          if (rt.on) r += qr;
+          tresi(q) += r;
+        }
+      }
+      continue;
+    }
+
+    // sheet faces
     const int nn = s->nn;
     for (int e = 1; e <= s->nelem; ++e) {
       const int* m = s->lnods.ptr(1, e);

@@ -335,9 +335,21 @@ TEST(MaterialType4, InputErrors) {
       {"HILL48, IHLINE", t4_elastic + lin + ", SXY = 1, S45 = 1\n", "INMA02:Both SXY and S45 must not appear", ""},
       {"HILL48, IHLINE", t4_elastic + lin + ", RM = 1.5, R0 = 1\n", "INMA02:Both RM and R?? must not appear", ""},
       {"MISES, IHLINE", "DENS = 1, YOUNG = 200000, POISS = 0 PCURV\n" + lin + "\n",
-       "FINDCR: curve name not found", "curve_name PCURV not found"},
-      {"MISES, IHLINE", t4_elastic + "UNIAX = 250\n", "FINDCR: curve name not found",
+       "MINP04: material 1, POISS = 0 asks for the curve PCURV, which the material does not define (a value of 0 "
+       "stands for a curve against temperature): give a positive value, or define the curve",
+       "curve_name PCURV not found"},
+      {"MISES, IHLINE", t4_elastic + "UNIAX = 250\n",
+       "MINP04: material 1, HARDS is not given: give its value, or the name of its curve against temperature",
        "MINP04: material 1, HARDS is 0 or not given and names no curve"},
+      {"MISES, IHLINE", t4_elastic + "UNIAX = 250, HARDS = 0\n",
+       "MINP04: material 1, HARDS = 0 names no curve (a value of 0 stands for a curve against temperature): give a "
+       "positive value, or the curve's name after the 0",
+       ""},
+      // a 0 followed by the next keyword reads that keyword as the curve's name
+      {"MISES, IHLINE, THERMA", t4_elastic + lin + "\nHCAPC = 0, HCOND = 45\n",
+       "MINP04: material 1, HCAPC = 0 asks for the curve HCOND, which the material does not define (a value of 0 "
+       "stands for a curve against temperature): give a positive value, or define the curve",
+       "curve_name HCOND not found"},
       {"MISES, IHLINE", t4_elastic + lin + "\nCURVED\nNUMPTS = 2\n", "RDTMPC: Curve definition expected", ""},
       {"MISES, IHLINE", t4_elastic + lin + "\nCURVED\nDEFINITION C, NUMPTS = 2\nVALUE = 1\n",
        "RDTMPC: Error in the curve input.", ""},

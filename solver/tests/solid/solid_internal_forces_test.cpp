@@ -297,3 +297,40 @@ TEST(SolidInternalForces, PatchTestOfADistortedMesh) {
     }
   }
 }
+
+// A box 2 x 1 x 0.5 centred at the origin, bent in one step from rest by
+// u_x = a x z (and by u_x = a x y): the dilatation a z of the bend is odd
+// across the element, so that its element mean, and with it the pressure
+// of the averaged treatment, vanishes to the first order in a. The forces
+// are then those of the shear modulus alone: a material of Poisson's ratio
+// 0.49 (a bulk modulus thirty times as large) of the same shear modulus
+// gives the same forces within 0.1 %. The point-wise treatment takes each
+// point's own pressure, K a z, and its forces grow with the bulk modulus.
+TEST(SolidInternalForces, ABendTakesNoPressureFromTheElementMean) {
+  const double a = 1e-5;
+  for (int axis : {2, 1}) {
+    SCOPED_TRACE(axis);
+    std::vector<double> f[2][2];  // [code][nu]
+    for (int c = 0; c < 2; ++c)
+      for (int m = 0; m < 2; ++m) {
+        const double nu = m == 0 ? 0.25 : 0.49;
+        tk::card_deck deck("");
+        tk::solid_nodes({1, 2, 3, 4, 5, 6, 7, 8}, tk::solid_box({-1.0, -0.5, -0.25}, 2.0, 1.0, 0.5));
+        tk::solid_section(1, 2 * if_shear * (1 + nu), nu, 1.0);
+        ele05_set& s = tk::solid_set("S", {if_first8}, {c == 0 ? 1 : 1001});
+        rule5(8, s.posgp, s.weigp, s.shape, s.deriv);
+        if_move([&](const tk::point3& x) { return tk::point3{x[0] + a * x[0] * x[std::size_t(axis)], x[1], x[2]}; });
+        ASSERT_EQ(if_forces(s), 0);
+        f[c][m].assign(npo_db::resid.begin(), npo_db::resid.end());
+      }
+    double big = 0.0, mean_gap = 0.0, point_gap = 0.0;
+    for (std::size_t k = 0; k < f[0][0].size(); ++k) {
+      big = std::max(big, std::abs(f[0][0][k]));
+      mean_gap = std::max(mean_gap, std::abs(f[0][1][k] - f[0][0][k]));
+      point_gap = std::max(point_gap, std::abs(f[1][1][k] - f[1][0][k]));
+    }
+    ASSERT_GT(big, 0.0);
+    EXPECT_LT(mean_gap, 1e-3 * big);
+    EXPECT_GT(point_gap, big);  // the bend does dilate the points
+  }
+}

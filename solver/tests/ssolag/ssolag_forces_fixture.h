@@ -167,6 +167,30 @@ inline std::vector<double> ss_shaken(double amp, unsigned seed) {
   return x;
 }
 
+// The reference coordinates of a flat sheet (ss_sheet, its thickness along
+// z) with every node moved across the sheet by c (-1)^(i + j), i, j its
+// grid position in the plane: the checkerboard deflection, which bends and
+// stretches no element and which the one in-plane point of the elements
+// sees as no transverse shear, so that only the stabilisation of the shear
+// hourglass resists it.
+inline std::vector<double> ss_checkerboard(int nx, int ny, double c) {
+  std::vector<double> x = fx_reference();
+  const int per_layer = (nx + 1) * (ny + 1);
+  for (std::size_t n = 0; n < x.size() / 3; ++n) {
+    const int in_layer = int(n) % per_layer, i = in_layer % (nx + 1), j = in_layer / (nx + 1);
+    x[3 * n + 2] += (i + j) % 2 == 0 ? c : -c;
+  }
+  return x;
+}
+
+// The work of forces f over the move from the reference to x.
+inline double ss_work(const std::vector<double>& f, const std::vector<double>& x) {
+  const std::vector<double> x0 = fx_reference();
+  double w = 0.0;
+  for (std::size_t k = 0; k < x.size(); ++k) w += f[k] * (x[k] - x0[k]);
+  return w;
+}
+
 // The elements of a set in list order.
 inline std::vector<ele23_db::ele23*> ss_elements(const ele23_db::ele23_set& s) {
   std::vector<ele23_db::ele23*> out;

@@ -3,7 +3,8 @@
 // moment, the uniform stress of a uniform stretch in a distorted patch, a
 // thickness stretch by hand), the forces as the gradient of the strain and
 // stabilisation energies, a strip pulled in its plane along its hardening
-// law, the same bits on one and four threads, and inverted elements.
+// law, the same bits on one and four threads, inverted elements, and the
+// shear stabilisation against the checkerboard deflection of a plate.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -469,4 +470,27 @@ TEST_F(ssolag_fixture, InvertedElementsGiveOneReportOfTheFirst) {
       }
     }
   }
+}
+
+// A plate of 2 x 2 elements, 1 x 1 x 0.2 each, deflected in the
+// checkerboard pattern c (-1)^(i + j) (tk::ss_checkerboard): the one
+// in-plane point of each element sees neither bending, stretch nor
+// transverse shear, so that without the stabilisation of the shear
+// hourglass the plate would take the pattern for nothing. The forces do the
+// work f.u > 0 of a stiffness of the order of the shear modulus over the
+// plate's volume (above G V (c / 1)^2 / 100), twice it with twice the
+// second stabilisation factor (the work is of the stabilisation alone, to
+// the second order in c).
+TEST_F(ssolag_fixture, TheShearStabilisationResistsTheCheckerboardDeflectionOfAPlate) {
+  const double c = 1e-4, volume = 2 * 2 * 0.2;
+  double work[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    fresh();
+    ele23_set& set = tk::ss_sheet(2, 2, 1, 1.0, 1.0, 0.2, 1, true, 2);
+    set.beta = {{0.15, 0.15 * (k + 1), 0.5}};
+    const std::vector<double> x = tk::ss_checkerboard(2, 2, c);
+    work[k] = tk::ss_work(tk::ss_forces(set, x), x);
+  }
+  EXPECT_GT(work[0], fx_g * volume * c * c / 100);
+  EXPECT_NEAR(work[1], 2 * work[0], 0.01 * work[0]);
 }

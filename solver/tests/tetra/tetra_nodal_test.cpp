@@ -87,7 +87,7 @@ TEST_F(TetraNodal, AtRestAndUnderARigidMotionNothingMoves) {
     double g[9], u2[6];
     nodal_gradient(i, g);
     rcg04(g, u2);
-    for (int k = 0; k < 6; ++k) EXPECT_NEAR(u2[k] - varn(8 + k, i), k < 3 ? 1.0 : 0.0, 1e-14) << i;
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(u2[k] - varn(14 + k, i), k < 3 ? 1.0 : 0.0, 1e-14) << i;
   }
   const tk::mat3 r = tk::rotation({0.0, 0.6, 0.8}, 0.4);
   const tk::mat3 one = tk::stretch(1.0);
@@ -109,9 +109,10 @@ TEST_F(TetraNodal, AtRestAndUnderARigidMotionNothingMoves) {
 TEST_F(TetraNodal, AHomogeneousStretchGivesEveryNodeAndElementOneStress) {
   // The patch test on the distorted block: every node the deviatoric
   // Hencky stress 2G dev(ln U) turned into S (S11 = T11 / lambda^2) and the
-  // pressure K ln(lambda); every element their mean, stint = S + p; the
-  // interior node without force, the faces P11 = (T11 + p) / lambda on
-  // their area 4, whatever share the elements take.
+  // pressure K ln(lambda); every element writes the stress of the standard
+  // form, the Hencky stress with the pressure, stint = T + p; the interior
+  // node without force, the faces P11 = (T11 + p) / lambda on their area 4,
+  // whatever share the elements take.
   const double lam = 1.05, l = std::log(lam);
   const double t11 = 2 * nx_g * (2.0 / 3.0) * l, t22 = -2 * nx_g * l / 3, p = nx_k * l;
   for (const double st : {0.0, 0.25, 1.0}) {
@@ -127,7 +128,7 @@ TEST_F(TetraNodal, AHomogeneousStretchGivesEveryNodeAndElementOneStress) {
       for (int m = 1; m <= 7; ++m) EXPECT_NEAR(varn(m, i), want[m - 1], tol) << i << " " << m;
     }
     for (const ele04& e : s.elems) {
-      const double want[6] = {t11 / (lam * lam) + p, t22 + p, t22 + p, 0, 0, 0};
+      const double want[6] = {t11 + p, t22 + p, t22 + p, 0, 0, 0};
       for (int m = 1; m <= 6; ++m) EXPECT_NEAR(e.stint(m), want[m - 1], tol) << e.numel << " " << m;
     }
     const int centre = block2.node(1, 1, 1);
@@ -176,9 +177,12 @@ TEST_F(TetraNodal, TheStabilisationSplitsTheDeviatoricForces) {
   resv04e(s.elems, npo_db::coora, npo_db::resid, 0.0);
   for (int k = 0; k < npo_db::resid.size(); ++k) EXPECT_EQ(npo_db::resid.flat(k), 0.0);
   for (const ele04& e : s.elems) {
+    // the mean of the nodes' deviatoric Hencky stresses and pressures
     double mean[7] = {};
-    for (int a = 1; a <= 4; ++a)
-      for (int m = 1; m <= 7; ++m) mean[m - 1] += 0.25 * varn(m, e.lnods(a));
+    for (int a = 1; a <= 4; ++a) {
+      for (int m = 1; m <= 6; ++m) mean[m - 1] += 0.25 * varn(7 + m, e.lnods(a));
+      mean[6] += 0.25 * varn(7, e.lnods(a));
+    }
     for (int m = 1; m <= 6; ++m) EXPECT_NEAR(e.stint(m), mean[m - 1] + (m <= 3 ? mean[6] : 0.0), 1e-9 * nx_e);
   }
 }
@@ -203,7 +207,7 @@ TEST_F(TetraNodal, TheNodalForcesAreTheGradientOfTheEnergyOfTheNodes) {
       rcg04(g, u2);
       tk::mat3 c{};
       const int ia[6] = {0, 1, 2, 0, 0, 1}, ib[6] = {0, 1, 2, 1, 2, 2};
-      for (int k = 0; k < 6; ++k) c[ia[k]][ib[k]] = c[ib[k]][ia[k]] = u2[k] - varn(8 + k, i);
+      for (int k = 0; k < 6; ++k) c[ia[k]][ib[k]] = c[ib[k]][ia[k]] = u2[k] - varn(14 + k, i);
       std::array<double, 3> ev{};
       tk::mat3 v{};
       tk::jacobi(c, ev, v);

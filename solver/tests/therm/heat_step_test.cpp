@@ -297,10 +297,12 @@ TEST(HeatInputs, BadHeatSetsStop) {
   EXPECT_EQ(st.message, "GETCUN: Curve Label not found");
 }
 
-// Convection r_k = A h / 12 (S + T_k) - A h / 3 Ta on a triangle, radiation
-// A hr / 3 ((S / 3)^4 - (Tr + tref)^4), worked out for a triangle of area 12
-// with h 2 (64 per kelvin of the face), and the same on the two-node lines of
-// an axisymmetric model with w = 2 pi r.
+// Convection through the nodal areas, r_k = a h (T_k - Ta) with a = A / nf,
+// radiation a hr ((S / nf)^4 - (Tr + tref)^4), worked out for a triangle of
+// area 12 with h 2 (8 per kelvin at each node), on the two-node lines of an
+// axisymmetric model with w = 2 pi r, and on a rectangle 6 x 4 given as one
+// quadrilateral or as the two triangles that halve it (6 of its area of 24
+// at each node); a fixed node receives nothing.
 TEST(HeatSurfaces, ConvectionAndRadiationByHand) {
   const auto deck = curves_deck({{"AMB", 35.0}});
   ctrl_db::tref = 293.0;
@@ -319,13 +321,13 @@ TEST(HeatSurfaces, ConvectionAndRadiationByHand) {
     tcsurf();
     EXPECT_EQ(s.area(1), 12.0);
     EXPECT_FALSE(s.carea);
-    // 2 (60 + T_k) - 8 x 5
-    EXPECT_EQ(residual(), (std::vector<double>{100.0, 120.0, 140.0}));
+    // 8 (T_k - 5)
+    EXPECT_EQ(residual(), (std::vector<double>{40.0, 120.0, 200.0}));
     // The ambient of the curve when the value is 0.
     s.tf(1) = 0.0;
     npo_db::tresi.fill(0.0);
     tcsurf();
-    EXPECT_EQ(residual(), (std::vector<double>{140.0 - 280.0, 160.0 - 280.0, 180.0 - 280.0}));
+    EXPECT_EQ(residual(), (std::vector<double>{-200.0, -120.0, -40.0}));
   }
   {
     SCOPED_TRACE("radiation");
@@ -355,9 +357,28 @@ TEST(HeatSurfaces, ConvectionAndRadiationByHand) {
     tcsurf();
     EXPECT_EQ(s.area(1), 2.0);
     const double w = heat_twopi * 2.0;  // mean radius 2
-    EXPECT_DOUBLE_EQ(npo_db::tresi(1), w * 2.0 * 3.0 / 6.0 * (26.0 + 10.0) - w * 2.0 * 3.0 / 2.0 * 4.0);
-    EXPECT_DOUBLE_EQ(npo_db::tresi(2), w * 2.0 * 3.0 / 6.0 * (26.0 + 16.0) - w * 2.0 * 3.0 / 2.0 * 4.0);
+    EXPECT_DOUBLE_EQ(npo_db::tresi(1), w * 1.0 * 3.0 * (10.0 - 4.0));
+    EXPECT_DOUBLE_EQ(npo_db::tresi(2), w * 1.0 * 3.0 * (16.0 - 4.0));
     ctrl_db::ntype = 0;
+  }
+  const std::vector<std::vector<std::vector<int>>> rectangles = {{{1, 2, 3, 4}}, {{1, 2, 3}, {1, 3, 4}}};
+  for (const auto& faces : rectangles) {
+    SCOPED_TRACE(faces.size());
+    heat_db::reset();
+    // node 4 is fixed: it receives nothing
+    step_nodes({{0, 0, 0}, {6, 0, 0}, {6, 4, 0}, {0, 4, 0}}, 3, 1, {1, 2, 3, -1});
+    heat_db::srf_con& s = new_surface(true, faces);
+    s.hf(1) = 0.5;
+    s.tf(1) = 20.0;
+    s.hf(4) = 1.0e-9;
+    s.tf(4) = 107.0;
+    for (int n = 1; n <= 4; ++n) npo_db::tempe(1, n) = 380.0 + 10.0 * n;  // mean 405
+    tcsurf();
+    double area = 0.0;
+    for (int e = 1; e <= s.nelem; ++e) area += s.area(e);
+    EXPECT_DOUBLE_EQ(area, 24.0);
+    const double rad = 6.0 * 1.0e-9 * (405.0 * 405.0 * 405.0 * 405.0 - 400.0 * 400.0 * 400.0 * 400.0);
+    for (int n = 1; n <= 3; ++n) EXPECT_DOUBLE_EQ(npo_db::tresi(n), 3.0 * (360.0 + 10.0 * n) + rad) << n;
   }
 }
 
@@ -406,7 +427,7 @@ TEST(HeatSurfaces, AreasFollowTheirIntervalAndFacesTheDimension) {
   new_surface(true, {{1, 2}});
   const tk::stop_info st = tk::catch_stop([] { tcsurf(); });
   EXPECT_TRUE(st.stopped);
-  EXPECT_EQ(st.message, "TCSURF: THE FACES OF SURFACE S HAVE 2 NODES, 3 EXPECTED IN 3 DIMENSIONS");
+  EXPECT_EQ(st.message, "TCSURF: THE FACES OF SURFACE S HAVE 2 NODES, 3 OR 4 EXPECTED IN 3 DIMENSIONS");
 }
 
 // The capacities of the sets, listed as assembled and scaled once; an

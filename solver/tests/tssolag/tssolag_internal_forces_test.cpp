@@ -2,8 +2,9 @@
 // SSOLAG patch at a temperature without curves, the thermal strain of a
 // free and of a held element (also with curves of E and of the expansion
 // coefficient), the plastic heat of a point pulled into yield and no heat
-// without a return mapping, a power law whose offset has no curve, and
-// the same bits on one and four threads.
+// without a return mapping, a power law whose offset has no curve, the
+// same bits on one and four threads, and the shear stabilisation against
+// the checkerboard deflection of a plate.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -360,4 +361,15 @@ TEST_F(tssolag_forces, OneAndFourThreadsGiveTheSameBits) {
       EXPECT_NEAR(sum, 0.0, 1e-9 * tk::fx_largest(one)) << i;
     }
   }
+}
+
+// The checkerboard deflection of a plate of 2 x 2 elements (as the SSOLAG
+// test of the shear stabilisation): the TSSOLA twin resists it, the work of
+// its forces above G V (c / 1)^2 / 100.
+TEST_F(tssolag_forces, TheShearStabilisationResistsTheCheckerboardDeflectionOfAPlate) {
+  const double c = 1e-4, volume = 2 * 2 * 0.2;
+  ele23_db::ele23_set& s23 = tk::ss_sheet(2, 2, 1, 1.0, 1.0, 0.2, 1, true, 2);
+  ele28_set& s28 = tf_twin(s23, 6, 20.0);
+  const std::vector<double> x = tk::ss_checkerboard(2, 2, c);
+  EXPECT_GT(tk::ss_work(tf_forces(s28, x), x), tk::fx_g * volume * c * c / 100);
 }

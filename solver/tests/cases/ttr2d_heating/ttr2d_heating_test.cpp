@@ -90,6 +90,20 @@ const std::string th_plastic =
 
 std::string th_block() { return th_data(3, 2, 1.0, 1.0, true, 1.0, th_plastic); }
 
+// The temperatures at the last output of a strip's run, which ends normally
+// at t = 2.5 (empty when it does not).
+std::vector<double> th_strip_end(const std::string& data) {
+  tk::tmpdir dir;
+  tk::spit(dir.file("strip.dat"), data);
+  const tk::run_result r = tk::run_vosk({"strip.dat"}, dir.path().string());
+  EXPECT_EQ(r.status, 0) << r.screen << tk::slurp(dir.file("strip.rep"));
+  if (r.status != 0) return {};
+  const rs::history t = rs::read_history(dir.file("strip.@1.p70"));
+  if (t.values.empty()) return {};
+  EXPECT_GE(t.times.back(), 2.49);
+  return t.values.back();
+}
+
 }  // namespace
 
 TEST(Ttr2dHeatingRun, ThePlasticWorkHeatsTheBlock) {
@@ -158,17 +172,37 @@ TEST(Ttr2dHeatingRun, AStripAtRestReachesTheLinearProfile) {
   const std::string material =
       "DEFINITION: MATNO = 1, MATYPE = 4, ISOTRO, MISES, IHLINE, THERMA\nDENS = 1.0, YOUNG = 1.0, POISS = 0.2\n"
       "UNIAX = 1.0E6, HARDS = 1.0\nHCAPC = 1.0, HCOND = 1.0\n";
-  tk::tmpdir dir;
-  tk::spit(dir.file("strip.dat"), th_data(10, 1, 0.1, 0.1, false, 2.5, material));
-  const tk::run_result r = tk::run_vosk({"strip.dat"}, dir.path().string());
-  ASSERT_EQ(r.status, 0) << r.screen << tk::slurp(dir.file("strip.rep"));
-  const rs::history t = rs::read_history(dir.file("strip.@1.p70"));
-  ASSERT_FALSE(t.values.empty());
-  EXPECT_GE(t.times.back(), 2.49);
-  const std::vector<double>& v = t.values.back();
+  const std::vector<double> v = th_strip_end(th_data(10, 1, 0.1, 0.1, false, 2.5, material));
   ASSERT_EQ(v.size(), 22u);
   for (int j = 0; j < 2; ++j)
     for (int i = 0; i <= 10; ++i) EXPECT_NEAR(v[std::size_t(11 * j + i)], 10.0 * i, 1e-6 * 100.0) << i << " " << j;
+}
+
+// The same strip held at 200 at x = 0 and convecting from its end x = 1
+// (one two-node face) to the ambient 20 with h = 2.5, the Biot number h L /
+// k = 2.5: its steady profile 200 - 180 Bi / (1 + Bi) x / L, within 1 % of
+// the drop at every node.
+TEST(Ttr2dHeatingRun, AStripConvectingFromItsEndReachesTheBiotProfile) {
+  const std::string material =
+      "DEFINITION: MATNO = 1, MATYPE = 4, ISOTRO, MISES, IHLINE, THERMA\nDENS = 1.0, YOUNG = 1.0, POISS = 0.2\n"
+      "UNIAX = 1.0E6, HARDS = 1.0\nHCAPC = 1.0, HCOND = 1.0\n";
+  std::string d = th_data(10, 1, 0.1, 0.1, false, 2.5, material);
+  const std::pair<std::string, std::string> edits[] = {
+      {"1 1 0.0\n11 1 100.0\n", "1 1 200.0\n"},
+      {"12 1 0.0\n22 1 100.0\n", "12 1 200.0\n"},
+      {"END_FIXED\n", "END_FIXED\nCONVECTION\nSURF, ISURF = 'END', NN = 2\nHCONV = 2.5, TAMBN = 20.0\nELEMENTS\n"
+                      "11 22\nEND_ELEMENTS\nEND_SURF\nEND_CONVECTION\n"}};
+  for (const auto& [from, to] : edits) {
+    const std::size_t at = d.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    d.replace(at, from.size(), to);
+  }
+  const std::vector<double> v = th_strip_end(d);
+  ASSERT_EQ(v.size(), 22u);
+  const double drop = 180.0 * 2.5 / 3.5;
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i <= 10; ++i)
+      EXPECT_NEAR(v[std::size_t(11 * j + i)], 200.0 - drop * i / 10, 0.01 * drop) << i << " " << j;
 }
 
 TEST(Ttr2dHeatingRun, AnElementTurnedOverStopsTheRunAfterItsStep) {
