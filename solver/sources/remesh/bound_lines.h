@@ -8,6 +8,8 @@
 // first point, and side j runs from point j to its successor.
 #pragma once
 
+#include <vector>
+
 #include "auxil/farray.h"
 #include "mainp/surf_db.h"
 
@@ -33,9 +35,18 @@ void get_ifxb(int nelbnd, const ivec& lnbnd, imat& ifx_b);
 // a corner).
 bool vertex(const rmat& coo_b, int ip, int it, int in);
 
+// Per boundary point (index 1 to nelbnd of the nodes lnbnd): bit k - 1 set
+// when a prescribed-velocity set gives the node a value other than zero in
+// degree of freedom k (those rows are held). Entry 0 is unused.
+std::vector<unsigned> prescribed_dofs(int nelbnd, const ivec& lnbnd);
+
 // The polyline list meshmo_db::headp with nplins and lstrt: every contour cut
 // at its corners and where the fixity codes change, or one polyline per side
-// in zone remeshing. The previous list must have been freed.
+// in zone remeshing. The previous list must have been freed. A contour is
+// cut at corners, where the hold of its sides changes (fixity codes, and
+// prescribed velocities of meshmo_db::lnbnd's nodes) and at points held
+// otherwise than a side beside them, so that each polyline's sides share
+// its codes and those points start polylines.
 void plines(int nelbnd, const rmat& cdbnd, const ivec& nlbnd, const ivec& fside, const imat& ifx_b);
 
 }  // namespace vosk
