@@ -106,8 +106,9 @@ inline void check_remeshed_run(const tk::tmpdir& dir, const tk::run_result& r, i
     EXPECT_EQ(v[2 * c00 + 1], 0.0);
     EXPECT_EQ(v[2 * c20 + 1], 0.0);
   }
-  EXPECT_NEAR(h2.times.back(), 1.0, 1e-12);
-  EXPECT_NEAR(h2.values.back()[2 * c21 + 1], -0.05 * (1.0 - t_remesh), 1e-10);
+  // The strategy ends at ENDTM within a third of a step.
+  EXPECT_NEAR(h2.times.back(), 1.0, 1e-4);
+  EXPECT_NEAR(h2.values.back()[2 * c21 + 1], -0.05 * (h2.times.back() - t_remesh), 1e-10);
 
   // The reaction on the base across the stage, within 5 %.
   // In the uniform state of the block the mean stress over the width gives
