@@ -119,6 +119,8 @@ TEST(MeshmoCards, BlocksGiveTheDefinitionsWorkedOutByHand) {
          EXPECT_TRUE(mm::r_elm_zone);
          EXPECT_EQ(mm::ltype, 1);
        }},
+      {"nodal averaging asked for", "REMESH\nREFSET='A'\nTRANSF, AVERNO\nEND_REMESH\nEND_MESHMO\n",
+       [] { EXPECT_EQ(mm::itransf, 2); }},
       {"patch recovery without a patch shape",
        "REMESH\nREFSET='A'\nTRANSF, SCPREC\nEND_REMESH\nEND_MESHMO\n",
        [] {

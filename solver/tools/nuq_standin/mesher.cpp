@@ -1,13 +1,14 @@
 // Meshing of the surfaces: the boundary lines cut into nodes, each surface
 // (its loops by the even-odd rule) cut into triangles by ear clipping after
 // its holes are bridged to their outer loop, then Delaunay edge flips,
-// midpoint splits of inner edges longer than 1.4 element sizes, and a
+// midpoint splits of inner edges longer than 1.6 element sizes (the mean
+// side comes out at about the size), and a
 // smoothing of the inner nodes that never turns a triangle over. A boundary
 // edge longer than two sizes (a kept border, a structured line) cannot be
 // met by inner edges of one size, so the size grows near it, falling off
 // with the distance. Every loop has a bound: a mesh that would need more
 // nodes or rounds than the surface can use is a failure, never a hang.
-// Quadrilaterals: each triangle of a mesh made at twice the size is cut
+// Quadrilaterals: each triangle of a mesh made at three sizes is cut
 // into three through its centroid and its side midpoints; on the boundary
 // the midpoint is the node of the line's chain at the size between two
 // nodes of the triangles, so the boundary keeps its points.
@@ -76,7 +77,7 @@ double loop_area(const std::vector<point>& xy, const std::vector<int>& loop) {
 
 class builder {
  public:
-  // For quadrilaterals the triangles are made at 2.6 sizes: a triangle of
+  // For quadrilaterals the triangles are made at three sizes: a triangle of
   // side a is cut into quadrilaterals of sides a / 2 and a / (2 sqrt 3), so
   // their mean side is about the size.
   builder(const model& m) : m_(m), h_(m.quads ? 3.0 * m.size : m.size), node_of_point_(m.points.size(), -1) {}
@@ -448,7 +449,7 @@ class builder {
     return s;
   }
 
-  // Inner edges longer than 1.4 sizes are split at their midpoints, longest
+  // Inner edges longer than 1.6 sizes are split at their midpoints, longest
   // first (one per triangle and round), until none is left.
   void refine(std::vector<tri>& t, nbs& nb, const std::unordered_set<std::uint64_t>& fixed) {
     auto stack = every_side(t);
@@ -470,7 +471,7 @@ class builder {
           if (fixed.count(k)) continue;
           const point &pa = xy_[std::size_t(a)], &pb = xy_[std::size_t(b)];
           const double len = dist(pa, pb);
-          if (len > 1.4 * h_ && len > 1.4 * size_at({(pa.x + pb.x) / 2.0, (pa.y + pb.y) / 2.0}))
+          if (len > 1.6 * h_ && len > 1.6 * size_at({(pa.x + pb.x) / 2.0, (pa.y + pb.y) / 2.0}))
             cs.push_back({len, k, e, s});
         }
       if (cs.empty()) return;

@@ -60,7 +60,14 @@ inline void check_remeshed_run(const tk::tmpdir& dir, const tk::run_result& r, i
   const mesh m = read_nms(dir.file("block.@1_rm1.nms"));
   fs::remove(dir.file("block.@1_rm1.nms"));
   fs::remove_all(dir.file("block.@1_rm1.nuq"));
-  ASSERT_GT(m.x.size(), 15u);
+  // The boundary of 2 x 1 at the size 0.5 alone has 12 points; the mesh at
+  // that size has inner nodes, and triangles of about the old count (16),
+  // within 30 %. The quadrilaterals split from triangles are at least
+  // three for each of the four or more triangles of the six-sided coarse
+  // boundary: 12 or more for the 8 of the old mesh.
+  ASSERT_GT(m.x.size(), 12u);
+  if (m.el.front().size() == 3) EXPECT_NEAR(double(m.el.size()), 16.0, 0.3 * 16.0);
+  else EXPECT_LE(m.el.size(), 16u);
   EXPECT_NE(rsn.find("NUMNP   = " + std::string(12 - std::to_string(m.x.size()).size(), ' ') +
                      std::to_string(m.x.size())),
             std::string::npos);
