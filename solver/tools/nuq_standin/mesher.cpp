@@ -8,10 +8,12 @@
 // met by inner edges of one size, so the size grows near it, falling off
 // with the distance. Every loop has a bound: a mesh that would need more
 // nodes or rounds than the surface can use is a failure, never a hang.
-// Quadrilaterals: each triangle of a mesh made at three sizes is cut
-// into three through its centroid and its side midpoints; on the boundary
-// the midpoint is the node of the line's chain at the size between two
-// nodes of the triangles, so the boundary keeps its points.
+// Quadrilaterals: the triangles of a mesh made at three sizes are paired
+// across inner sides into convex quadrilaterals (nearest to right angles
+// first), each cut into four through its centre and its side midpoints,
+// and a triangle left alone into three through its centroid; on the
+// boundary the midpoint is the node of the line's chain at the size
+// between two nodes of the triangles, so the boundary keeps its points.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -545,15 +547,65 @@ class builder {
       if (fresh) it->second = new_node(xy_[std::size_t(a)], xy_[std::size_t(b)], 0.5);
       return it->second;
     };
-    std::vector<std::array<int, 3>> m(t.size());
-    for (std::size_t e = 0; e < t.size(); ++e)
-      for (int s = 0; s < 3; ++s) m[e][std::size_t(s)] = midpoint(t[e][std::size_t(s)], t[e][std::size_t((s + 1) % 3)]);
+    // Pairs of triangles across an inner side whose union is a convex
+    // quadrilateral, the one nearest to right angles first.
+    struct pair_cand {
+      double skew;
+      int e, u;
+      std::array<int, 4> q;  // counter-clockwise
+    };
+    std::vector<pair_cand> cands;
+    std::unordered_map<std::uint64_t, int> first_of;
+    auto skew_of = [&](const std::array<int, 4>& q) {
+      double worst = 0.0;
+      for (int k = 0; k < 4; ++k) {
+        const point &p = xy_[std::size_t(q[std::size_t((k + 3) % 4)])], &c = xy_[std::size_t(q[std::size_t(k)])],
+                    &n = xy_[std::size_t(q[std::size_t((k + 1) % 4)])];
+        if (!(orient(p, c, n) > 0.0)) return -1.0;
+        const double ax = p.x - c.x, ay = p.y - c.y, bx = n.x - c.x, by = n.y - c.y;
+        const double cosang = (ax * bx + ay * by) / (std::hypot(ax, ay) * std::hypot(bx, by));
+        worst = std::max(worst, std::abs(cosang));
+      }
+      return worst;
+    };
+    for (int e = 0; e < int(t.size()); ++e)
+      for (int k = 0; k < 3; ++k) {
+        const int a = t[std::size_t(e)][std::size_t(k)], b = t[std::size_t(e)][std::size_t((k + 1) % 3)];
+        const auto [it, fresh] = first_of.try_emplace(key(a, b), e);
+        if (fresh) continue;
+        const int u = it->second;
+        const int c = t[std::size_t(e)][std::size_t((k + 2) % 3)];
+        int d = -1;
+        for (int j = 0; j < 3; ++j)
+          if (t[std::size_t(u)][std::size_t(j)] != a && t[std::size_t(u)][std::size_t(j)] != b) d = t[std::size_t(u)][std::size_t(j)];
+        const std::array<int, 4> q = {a, d, b, c};
+        const double sk = skew_of(q);
+        if (d >= 0 && sk >= 0.0 && sk < 0.75) cands.push_back({sk, e, u, q});
+      }
+    std::stable_sort(cands.begin(), cands.end(), [](const pair_cand& x, const pair_cand& y) { return x.skew < y.skew; });
+    std::vector<char> paired(t.size(), 0);
+    for (const auto& c : cands) {
+      if (paired[std::size_t(c.e)] || paired[std::size_t(c.u)]) continue;
+      paired[std::size_t(c.e)] = paired[std::size_t(c.u)] = 1;
+      const auto& q = c.q;
+      int mq[4];
+      for (int k = 0; k < 4; ++k) mq[k] = midpoint(q[std::size_t(k)], q[std::size_t((k + 1) % 4)]);
+      point z{0.0, 0.0};
+      for (int v : q) z.x += xy_[std::size_t(v)].x / 4.0, z.y += xy_[std::size_t(v)].y / 4.0;
+      xy_.push_back(z);
+      const int zi = int(xy_.size()) - 1;
+      for (int k = 0; k < 4; ++k) g.el.push_back({q[std::size_t(k)] + 1, mq[k] + 1, zi + 1, mq[(k + 3) % 4] + 1});
+    }
+    // The triangles left alone: three quadrilaterals each.
     for (std::size_t e = 0; e < t.size(); ++e) {
+      if (paired[e]) continue;
+      int m[3];
+      for (int s = 0; s < 3; ++s) m[s] = midpoint(t[e][std::size_t(s)], t[e][std::size_t((s + 1) % 3)]);
       const point &a = xy_[std::size_t(t[e][0])], &b = xy_[std::size_t(t[e][1])], &c = xy_[std::size_t(t[e][2])];
       xy_.push_back({(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0});
       const int z = int(xy_.size()) - 1;
       for (int s = 0; s < 3; ++s)
-        g.el.push_back({t[e][std::size_t(s)] + 1, m[e][std::size_t(s)] + 1, z + 1, m[e][std::size_t((s + 2) % 3)] + 1});
+        g.el.push_back({t[e][std::size_t(s)] + 1, m[s] + 1, z + 1, m[(s + 2) % 3] + 1});
     }
     for (const auto& q : g.el) {
       const point &a = xy_[std::size_t(q[0] - 1)], &b = xy_[std::size_t(q[1] - 1)], &c = xy_[std::size_t(q[2] - 1)],

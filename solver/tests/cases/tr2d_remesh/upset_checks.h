@@ -62,9 +62,8 @@ inline void check_remeshed_run(const tk::tmpdir& dir, const tk::run_result& r, i
   fs::remove_all(dir.file("block.@1_rm1.nuq"));
   // The boundary of 2 x 1 at the size 0.5 alone has 12 points; the mesh at
   // that size has inner nodes, and triangles of about the old count (16),
-  // within 30 %. The quadrilaterals split from triangles are at least
-  // three for each of the four or more triangles of the six-sided coarse
-  // boundary: 12 or more for the 8 of the old mesh.
+  // within 30 %. The quadrilaterals, split from triangles of the six-sided
+  // coarse boundary, are more than the 8 of the old mesh, at most twice.
   ASSERT_GT(m.x.size(), 12u);
   if (m.el.front().size() == 3) EXPECT_NEAR(double(m.el.size()), 16.0, 0.3 * 16.0);
   else EXPECT_LE(m.el.size(), 16u);
