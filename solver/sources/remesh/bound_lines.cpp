@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -207,7 +208,47 @@ bool held_otherwise(const imat& ifx_b, const std::vector<unsigned>& held, int pr
   return false;
 }
 
+// A polyline ends before point j (coming from prev, going on to next): a
+// corner, a change of the sides' hold, or a point held otherwise than a
+// side beside it.
+bool breaks_at(const rmat& cdbnd, const imat& ifx_b, const std::vector<unsigned>& held, int prev, int j, int next) {
+  return vertex(cdbnd, prev, j, next) || !same_side_hold(ifx_b, held, prev, j, j, next) ||
+         held_otherwise(ifx_b, held, prev, j, next);
+}
+
 }  // namespace
+
+void start_at_break(int nelbnd, rmat& cdbnd, ivec& lnbnd, const ivec& nlbnd, ivec& fside, imat& ifx_b) {
+  const std::vector<unsigned> held = prescribed_dofs(nelbnd, lnbnd);
+  for (int l = 1, s = 1; l <= nlbnd.size(1); s += nlbnd(l), ++l) {
+    const int n = nlbnd(l), e = s + n - 1;
+    if (n < 3) continue;
+    int b = 0;
+    for (int j = s; j <= e && b == 0; ++j)
+      if (breaks_at(cdbnd, ifx_b, held, j == s ? e : j - 1, j, j == e ? s : j + 1)) b = j;
+    if (b == 0 || b == s) continue;
+    // Rotate the contour's points (and what belongs to each) so that b is
+    // its first point.
+    auto rotate_cols = [&](auto& a, int rows) {
+      for (int r = 1; r <= rows; ++r) {
+        std::vector<std::decay_t<decltype(a(1, 1))>> v;
+        for (int j = b; j <= e; ++j) v.push_back(a(r, j));
+        for (int j = s; j < b; ++j) v.push_back(a(r, j));
+        for (int j = s; j <= e; ++j) a(r, j) = v[std::size_t(j - s)];
+      }
+    };
+    auto rotate_vec = [&](ivec& a) {
+      std::vector<int> v;
+      for (int j = b; j <= e; ++j) v.push_back(a(j));
+      for (int j = s; j < b; ++j) v.push_back(a(j));
+      for (int j = s; j <= e; ++j) a(j) = v[std::size_t(j - s)];
+    };
+    rotate_cols(cdbnd, int(cdbnd.size(1)));
+    rotate_cols(ifx_b, int(ifx_b.size(1)));
+    rotate_vec(lnbnd);
+    rotate_vec(fside);
+  }
+}
 
 std::vector<unsigned> prescribed_dofs(int nelbnd, const ivec& lnbnd) {
   std::vector<unsigned> held(std::size_t(std::max(nelbnd, 0)) + 1, 0u);
@@ -253,10 +294,7 @@ void plines(int nelbnd, const rmat& cdbnd, const ivec& nlbnd, const ivec& fside,
       // point condition. Where the contour starts does not change the holds.
       int f = s;
       for (int j = s + 1; j <= e; ++j) {
-        const int prev = j - 1, next = succ(j);
-        if (!(vertex(cdbnd, prev, j, next) || !same_side_hold(ifx_b, held, prev, j, j, next) ||
-              held_otherwise(ifx_b, held, prev, j, next)))
-          continue;
+        if (!breaks_at(cdbnd, ifx_b, held, j - 1, j, succ(j))) continue;
         make_pline(f, j - 1, j - 1, j, false, ifx_b);
         f = j;
       }

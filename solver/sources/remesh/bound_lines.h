@@ -35,6 +35,13 @@ void get_ifxb(int nelbnd, const ivec& lnbnd, imat& ifx_b);
 // a corner).
 bool vertex(const rmat& coo_b, int ip, int it, int in);
 
+// Turns every contour so that it starts at a point where plines cuts it
+// (the first such point in contour order; a contour without one is left as
+// it is): the polylines then need no cut where the contour happens to
+// start. The points' coordinates cdbnd, nodes lnbnd, free-side flags fside
+// and fixity columns ifx_b turn with them.
+void start_at_break(int nelbnd, rmat& cdbnd, ivec& lnbnd, const ivec& nlbnd, ivec& fside, imat& ifx_b);
+
 // Per boundary point (index 1 to nelbnd of the nodes lnbnd): bit k - 1 set
 // when a prescribed-velocity set gives the node a value other than zero in
 // degree of freedom k (those rows are held). Entry 0 is unused.

@@ -280,6 +280,7 @@ void solrem(std::string_view refset) {
   imat ifx_b;
   qloop(mm::nelbnd, mm::cdbnd, mm::nlbnd);
   get_ifxb(mm::nelbnd, mm::lnbnd, ifx_b);
+  if (!mm::r_elm_zone) start_at_break(mm::nelbnd, mm::cdbnd, mm::lnbnd, mm::nlbnd, mm::fside, ifx_b);
   plines(mm::nelbnd, mm::cdbnd, mm::nlbnd, mm::fside, ifx_b);
   const holds held_before = old_holds(ifx_b);
 

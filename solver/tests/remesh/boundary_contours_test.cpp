@@ -292,6 +292,36 @@ TEST_F(BoundaryContours, AHeldStretchBetweenFreePointsKeepsItsCodesWhereverTheCo
   }
 }
 
+TEST_F(BoundaryContours, AContourTurnedToStartAtACutNeedsNoCutWhereItStarted) {
+  // The square with mid-edge points listed from the middle of its base,
+  // its right side held across (nodes 3, 4, 5 at x = 2): turned to start at
+  // the corner (2, 0), the first cut in contour order, it gives one
+  // polyline per side of the square, the points' nodes, fixities and free
+  // flags turned with them.
+  nodes(square8m);
+  fix(20, 1, 0);
+  fix(30, 1, 0);
+  fix(40, 1, 0);
+  auto head = sides(ring(1, 8), {true, false, false, false, false, false, false, false});
+  rmctrln(8, head.get(), mm::nelbnd, mm::cdbnd, mm::lnbnd, mm::nlbnd, mm::fside);
+  imat ifx_b;
+  get_ifxb(mm::nelbnd, mm::lnbnd, ifx_b);
+  start_at_break(mm::nelbnd, mm::cdbnd, mm::lnbnd, mm::nlbnd, mm::fside, ifx_b);
+  EXPECT_EQ(ints(mm::lnbnd), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 1}));
+  EXPECT_EQ(ints(mm::fside), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(mm::cdbnd(1, 1), 2.0);
+  EXPECT_EQ(mm::cdbnd(2, 1), 0.0);
+  std::vector<int> fx;
+  for (int j = 1; j <= 8; ++j) fx.push_back(ifx_b(1, j));
+  EXPECT_EQ(fx, (std::vector<int>{1, 1, 1, 0, 0, 0, 0, 0}));
+  plines(mm::nelbnd, mm::cdbnd, mm::nlbnd, mm::fside, ifx_b);
+  spans r;
+  std::vector<int> held;
+  for (auto* p = mm::headp.get(); p; p = p->next.get()) r.emplace_back(p->nfirst, p->nlast), held.push_back(p->ifix[0]);
+  EXPECT_EQ(r, (spans{{1, 2}, {3, 4}, {5, 6}, {7, 8}}));
+  EXPECT_EQ(held, (std::vector<int>{1, 0, 0, 0}));
+}
+
 TEST_F(BoundaryContours, ZoneModeGivesOnePolylinePerSide) {
   mm::r_elm_zone = true;
   nodes(square8);
