@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
 
 #include "auxil/vector_helpers.h"
 #include "input/runend.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/ifx_db.h"
 #include "mainp/npo_db.h"
+#include "mainp/rve_db.h"
 #include "remesh/meshmo_db.h"
 
 namespace vosk {
@@ -154,12 +158,6 @@ namespace {
 
 int codes_of(const imat& ifx_b) { return std::clamp(ifx_db::nd1, 0, std::min(7, int(ifx_b.size(1)))); }
 
-bool same_codes(const imat& ifx_b, int a, int b) {
-  for (int k = 1; k <= codes_of(ifx_b); ++k)
-    if (ifx_b(k, a) != ifx_b(k, b)) return false;
-  return true;
-}
-
 bool constrained(const imat& ifx_b, int a) {
   for (int k = 1; k <= codes_of(ifx_b); ++k)
     if (ifx_b(k, a) != 0) return true;
@@ -179,10 +177,97 @@ void make_pline(int first, int last, int a, int b, bool free_side, const imat& i
   ++meshmo_db::nplins;
 }
 
+constexpr int hold_dofs = 7;
+
+// The hold of point a in degree of freedom k: its fixity code, or 1 for a
+// prescribed velocity that is not zero.
+int hold_of(const imat& ifx_b, const std::vector<unsigned>& held, int a, int k) {
+  if (k <= codes_of(ifx_b) && ifx_b(k, a) != 0) return ifx_b(k, a);
+  return k <= 6 && (held[std::size_t(a)] >> (k - 1)) & 1u ? -1 : 0;
+}
+
+// The hold of the side from a to b in degree of freedom k: what both ends
+// share, else free.
+int side_hold(const imat& ifx_b, const std::vector<unsigned>& held, int a, int b, int k) {
+  const int h = hold_of(ifx_b, held, a, k);
+  return h == hold_of(ifx_b, held, b, k) ? h : 0;
+}
+
+bool same_side_hold(const imat& ifx_b, const std::vector<unsigned>& held, int a, int b, int c, int d) {
+  for (int k = 1; k <= hold_dofs; ++k)
+    if (side_hold(ifx_b, held, a, b, k) != side_hold(ifx_b, held, c, d, k)) return false;
+  return true;
+}
+
+// Point j is held otherwise than one of its two sides (from prev, to next).
+bool held_otherwise(const imat& ifx_b, const std::vector<unsigned>& held, int prev, int j, int next) {
+  for (int k = 1; k <= hold_dofs; ++k) {
+    const int h = hold_of(ifx_b, held, j, k);
+    if (h != side_hold(ifx_b, held, prev, j, k) || h != side_hold(ifx_b, held, j, next, k)) return true;
+  }
+  return false;
+}
+
+// A polyline ends before point j (coming from prev, going on to next): a
+// corner, a change of the sides' hold, or a point held otherwise than a
+// side beside it.
+bool breaks_at(const rmat& cdbnd, const imat& ifx_b, const std::vector<unsigned>& held, int prev, int j, int next) {
+  return vertex(cdbnd, prev, j, next) || !same_side_hold(ifx_b, held, prev, j, j, next) ||
+         held_otherwise(ifx_b, held, prev, j, next);
+}
+
 }  // namespace
 
+void start_at_break(int nelbnd, rmat& cdbnd, ivec& lnbnd, const ivec& nlbnd, ivec& fside, imat& ifx_b) {
+  const std::vector<unsigned> held = prescribed_dofs(nelbnd, lnbnd);
+  for (int l = 1, s = 1; l <= nlbnd.size(1); s += nlbnd(l), ++l) {
+    const int n = nlbnd(l), e = s + n - 1;
+    if (n < 3) continue;
+    int b = 0;
+    for (int j = s; j <= e && b == 0; ++j)
+      if (breaks_at(cdbnd, ifx_b, held, j == s ? e : j - 1, j, j == e ? s : j + 1)) b = j;
+    if (b == 0 || b == s) continue;
+    // Rotate the contour's points (and what belongs to each) so that b is
+    // its first point.
+    auto rotate_cols = [&](auto& a, int rows) {
+      for (int r = 1; r <= rows; ++r) {
+        std::vector<std::decay_t<decltype(a(1, 1))>> v;
+        for (int j = b; j <= e; ++j) v.push_back(a(r, j));
+        for (int j = s; j < b; ++j) v.push_back(a(r, j));
+        for (int j = s; j <= e; ++j) a(r, j) = v[std::size_t(j - s)];
+      }
+    };
+    auto rotate_vec = [&](ivec& a) {
+      std::vector<int> v;
+      for (int j = b; j <= e; ++j) v.push_back(a(j));
+      for (int j = s; j < b; ++j) v.push_back(a(j));
+      for (int j = s; j <= e; ++j) a(j) = v[std::size_t(j - s)];
+    };
+    rotate_cols(cdbnd, int(cdbnd.size(1)));
+    rotate_cols(ifx_b, int(ifx_b.size(1)));
+    rotate_vec(lnbnd);
+    rotate_vec(fside);
+  }
+}
+
+std::vector<unsigned> prescribed_dofs(int nelbnd, const ivec& lnbnd) {
+  std::vector<unsigned> held(std::size_t(std::max(nelbnd, 0)) + 1, 0u);
+  if (!rve_db::headv || lnbnd.size(1) < nelbnd) return held;
+  std::unordered_map<int, unsigned> by_label;
+  for (const rve_db::rve_set* s = rve_db::headv.get(); s; s = s->next.get())
+    for (const rve_db::rve_nod* r = s->head.get(); r; r = r->next.get())
+      for (int k = 0; k < 6; ++k)
+        if (r->v[std::size_t(k)] != 0.0) by_label[r->node] |= 1u << k;
+  for (int j = 1; j <= nelbnd; ++j) {
+    const int n = lnbnd(j);
+    if (n < 1 || n > npo_db::label.size(1)) continue;
+    const auto it = by_label.find(npo_db::label(n));
+    if (it != by_label.end()) held[std::size_t(j)] = it->second;
+  }
+  return held;
+}
+
 void plines(int nelbnd, const rmat& cdbnd, const ivec& nlbnd, const ivec& fside, const imat& ifx_b) {
-  (void)nelbnd;
   // The caller frees the previous list; one left over is freed here rather
   // than leaked.
   meshmo_db::delete_pline(meshmo_db::headp, meshmo_db::tailp);
@@ -190,6 +275,7 @@ void plines(int nelbnd, const rmat& cdbnd, const ivec& nlbnd, const ivec& fside,
   meshmo_db::nstart = 1;
   int ncont = int(nlbnd.size(1));
   meshmo_db::lstrt.allocate(ncont);
+  const std::vector<unsigned> held = prescribed_dofs(nelbnd, meshmo_db::lnbnd);
   int s = 1;
   for (int l = 1; l <= ncont; ++l) {
     int n = nlbnd(l);
@@ -200,36 +286,19 @@ void plines(int nelbnd, const rmat& cdbnd, const ivec& nlbnd, const ivec& fside,
     if (meshmo_db::r_elm_zone) {
       for (int i = s; i <= e; ++i) make_pline(i, i, i, succ(i), fside(i) == 1, ifx_b);
     } else {
-      // Walk from s: f first side of the polyline being built, p the previous
-      // point, c the tested point, m the sides already covered.
-      int f = s, p = e, c = s, m = 0;
-      while (m < n) {
-        int x = succ(c);
-        bool corner = vertex(cdbnd, p, c, x);
-        bool change = !same_codes(ifx_b, c, x);
-        if (!corner && !change && c != e) {
-          p = c;
-          ++c;
-          continue;
-        }
-        int last = 0;
-        if (corner && p != e) {
-          last = p;  // ends before the corner, which starts the next one
-          make_pline(f, last, p, c, false, ifx_b);
-        } else {
-          last = c;
-          make_pline(f, last, c, x, false, ifx_b);
-        }
-        m += last - f + 1;
-        f = last + 1;
-        if (m == n - 1) {
-          make_pline(e, e, e, s, false, ifx_b);
-          ++m;
-        } else {
-          p = last + 1;
-          c = last + 2;
-        }
+      // A polyline ends before point j at a corner, where the hold of the
+      // sides changes, and at a point held otherwise than a side beside it:
+      // every side of a polyline then has the same hold (its codes are those
+      // of any of its sides), and every point held otherwise than its lines
+      // is the first point of a polyline, where the batch file gives it a
+      // point condition. Where the contour starts does not change the holds.
+      int f = s;
+      for (int j = s + 1; j <= e; ++j) {
+        if (!breaks_at(cdbnd, ifx_b, held, j - 1, j, succ(j))) continue;
+        make_pline(f, j - 1, j - 1, j, false, ifx_b);
+        f = j;
       }
+      make_pline(f, e, e, s, false, ifx_b);
     }
     s = e + 1;
   }

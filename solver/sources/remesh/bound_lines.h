@@ -8,6 +8,8 @@
 // first point, and side j runs from point j to its successor.
 #pragma once
 
+#include <vector>
+
 #include "auxil/farray.h"
 #include "mainp/surf_db.h"
 
@@ -33,9 +35,25 @@ void get_ifxb(int nelbnd, const ivec& lnbnd, imat& ifx_b);
 // a corner).
 bool vertex(const rmat& coo_b, int ip, int it, int in);
 
+// Turns every contour so that it starts at a point where plines cuts it
+// (the first such point in contour order; a contour without one is left as
+// it is): the polylines then need no cut where the contour happens to
+// start. The points' coordinates cdbnd, nodes lnbnd, free-side flags fside
+// and fixity columns ifx_b turn with them.
+void start_at_break(int nelbnd, rmat& cdbnd, ivec& lnbnd, const ivec& nlbnd, ivec& fside, imat& ifx_b);
+
+// Per boundary point (index 1 to nelbnd of the nodes lnbnd): bit k - 1 set
+// when a prescribed-velocity set gives the node a value other than zero in
+// degree of freedom k (those rows are held). Entry 0 is unused.
+std::vector<unsigned> prescribed_dofs(int nelbnd, const ivec& lnbnd);
+
 // The polyline list meshmo_db::headp with nplins and lstrt: every contour cut
 // at its corners and where the fixity codes change, or one polyline per side
-// in zone remeshing. The previous list must have been freed.
+// in zone remeshing. The previous list must have been freed. A contour is
+// cut at corners, where the hold of its sides changes (fixity codes, and
+// prescribed velocities of meshmo_db::lnbnd's nodes) and at points held
+// otherwise than a side beside them, so that each polyline's sides share
+// its codes and those points start polylines.
 void plines(int nelbnd, const rmat& cdbnd, const ivec& nlbnd, const ivec& fside, const imat& ifx_b);
 
 }  // namespace vosk

@@ -55,6 +55,7 @@ inline int n_first = 0;           // NUMFST: label of the first node of a new me
 inline int itransf = 1;           // transfer: 1 patch recovery, 2 nodal averaging
 inline int ltype = 1;             // boundary lines given to the mesher: 1 polylines, 2 NURBS
 inline double scalef = 1000.0;    // scale factor (kept through restarts only)
+inline double r_mesher_minutes = 10.0;  // MSHLIM: time limit of the outside mesher, in minutes
 
 // ---- refinement definition: one entry per set, f_nrfset entries in every array ----
 inline int f_nrfset = 0;   // refinement sets (0 with r_nrfset)

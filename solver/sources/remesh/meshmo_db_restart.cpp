@@ -6,7 +6,7 @@
 //   3  ntrmstra, ntrfstra
 //   4  r_refset (n names)            5  r_meshmo                       (n > 0)
 //   6  r_last(1), r_elm_zone, r_z_actv, r_last(2..n)
-//   7  the remesh reals and integers                                     (n > 0)
+//   7  the remesh reals and integers, then the mesher's time limit       (n > 0)
 //   8  r_times                                                  (n > 0, r_size > 0)
 //   9  minlbl                        10 f_meshmo, f_criter, f_error    (m > 0)
 //   11 f_refset, f_min_size, f_max_eref, f_reset, f_refcon               (m > 0)
@@ -25,6 +25,7 @@
 // transfer after a restart needs them while the transfer method itself
 // comes back with record 7.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "input/fio.h"
@@ -87,6 +88,7 @@ void dump_meshmo() {
     r.clear();
     r.r8(r_elm_size).r8(r_elm_ratio).r8(r_min_size).r8(r_t_freq).r8(r_t_star).r8(r_l_dist).r8(r_b_dist).r8(scalef);
     r.i4(r_s_freq).i4(r_s_star).i4(r_size).i4(n_first).i4(itransf).i4(ltype).i4(r_crit);
+    r.r8(r_mesher_minutes);
     wrec(dump_unit, r);
     if (r_size > 0) {
       r.clear();
@@ -181,6 +183,11 @@ void rest_meshmo() {
     itransf = rest_range(who, "RECORD 7", "TRANSFER METHOD", r.i4(), 1, 2);
     ltype = rest_range(who, "RECORD 7", "BOUNDARY LINE TYPE", r.i4(), 1, 2);
     r_crit = rest_range(who, "RECORD 7", "DISTORTION CRITERION", r.i4(), 0, 3);
+    // The mesher's time limit ends the record (absent from older dumps).
+    r_mesher_minutes = 10.0;
+    if (r.remaining() >= 8) r_mesher_minutes = r.r8();
+    if (!(r_mesher_minutes > 0.0) || !std::isfinite(r_mesher_minutes))
+      runen3(std::string(who) + ": RECORD 7: THE TIME LIMIT OF THE MESHER IS NOT POSITIVE");
     r_times.deallocate();
     if (r_size > 0) {
       r = next_record();

@@ -14,7 +14,10 @@ namespace vosk {
 std::string nuq_folder();
 
 // Runs the mesher on the batch file of the output base name (".bnx") in the
-// folder of the batch file, standard input from /dev/null, and waits for it.
+// folder of the batch file, standard input from /dev/null, and waits for it
+// at most meshmo_db::r_mesher_minutes (shown on the screen): a mesher still
+// running then is ended with its process group, its files are removed and
+// the run stops.
 // The mesh file of the base name (".nms") is deleted before the run, so an
 // old mesh is never read, and the mesher's project folder (".nuq") after
 // it. A mesher that cannot be started or ends with a non-zero status gives

@@ -88,6 +88,9 @@ void remesh_parameters() {
   r_l_dist = getrea("RATLIM", 0.6, " Down limit of element distortion");
   r_b_dist = getrea("RATUPP", 0.8, " Upper limit of element distortion");
   r_crit = getint("CRIT", 0, " Criteria for element distortion me");
+  r_mesher_minutes = getrea("MSHLIM", 10.0, " Time limit of the mesher (minutes)");
+  if (!(r_mesher_minutes > 0.0) || !std::isfinite(r_mesher_minutes))
+    runend("REMESH: MSHLIM (time limit of the mesher, minutes) must be positive");
 
   if (exists("TRANSF") && exists("SCPREC")) {
     itransf = 1;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "mainp/elemnt.h"
 #include "mainp/npo_db.h"
 #include "mainp/rdcoor.h"
+#include "mainp/ifx_db.h"
 #include "mainp/rve_db.h"
 #include "mainp/surf_db.h"
 #include "quad4/ele03_db.h"
@@ -29,6 +31,7 @@
 #include "remesh/meshmo_db.h"
 #include "remesh/nuqrun.h"
 #include "remesh/prenuq.h"
+#include "remesh/remesh_checks.h"
 #include "remesh/rnmesh.h"
 #include "remesh/spr_constants.h"
 #include "remesh/transf.h"
@@ -183,6 +186,54 @@ void carry_velocity_sets() {
   }
 }
 
+// The holds of every boundary point of the old mesh (remesh_checks.h):
+// bit k - 1 when its fixity code k is not zero, else bit k + 7 when a
+// prescribed velocity holds it in k.
+holds old_holds(const imat& ifx_b) {
+  namespace mm = meshmo_db;
+  const std::vector<unsigned> vel = prescribed_dofs(mm::nelbnd, mm::lnbnd);
+  holds h(std::size_t(std::max(mm::nelbnd, 0)) + 1, 0u);
+  for (int j = 1; j <= mm::nelbnd; ++j) {
+    unsigned fixed = 0u;
+    for (int k = 1; k <= std::min(int(ifx_b.size(1)), 6); ++k)
+      if (ifx_b(k, j) != 0) fixed |= 1u << (k - 1);
+    h[std::size_t(j)] = fixed | ((vel[std::size_t(j)] & ~fixed) << 8);
+  }
+  return h;
+}
+
+// The holds of the new nodes k = 1 .. numpn (labelled maxnn + k) after
+// their fixities were read and the prescribed velocities carried over.
+holds new_holds() {
+  namespace mm = meshmo_db;
+  holds h(std::size_t(std::max(mm::numpn, 0)) + 1, 0u);
+  auto slot = [&](int label) -> unsigned* {
+    const int k = label - mm::maxnn;
+    return k >= 1 && k <= mm::numpn ? &h[std::size_t(k)] : nullptr;
+  };
+  for (const ifx_db::ifx_nod* r = ifx_db::head.get(); r; r = r->next.get())
+    if (unsigned* s = slot(r->ifix(1)))
+      for (int k = 1; k <= std::min(ifx_db::nd1, 6); ++k)
+        if (r->ifix(k + 1) != 0) *s |= 1u << (k - 1);
+  for (const rve_db::rve_set* set = rve_db::headv.get(); set; set = set->next.get())
+    for (const rve_db::rve_nod* r = set->head.get(); r; r = r->next.get())
+      if (unsigned* s = slot(r->node))
+        for (int k = 0; k < 6; ++k)
+          if (r->v[std::size_t(k)] != 0.0) *s |= 1u << k;
+  return h;
+}
+
+// While the new mesh is read the card reader's unit is the mesh file; a
+// stop then must still find the data file in lispa0::ludat, so that the
+// stop removes the copy of it that the run made.
+struct reader_unit {
+  int saved;
+  explicit reader_unit(int unit) : saved(lispa0::ludat) { lispa0::ludat = unit; }
+  ~reader_unit() { lispa0::ludat = saved; }
+  reader_unit(const reader_unit&) = delete;
+  reader_unit& operator=(const reader_unit&) = delete;
+};
+
 }  // namespace
 
 void spread_one_point(rarr3& sg) {
@@ -229,7 +280,9 @@ void solrem(std::string_view refset) {
   imat ifx_b;
   qloop(mm::nelbnd, mm::cdbnd, mm::nlbnd);
   get_ifxb(mm::nelbnd, mm::lnbnd, ifx_b);
+  if (!mm::r_elm_zone) start_at_break(mm::nelbnd, mm::cdbnd, mm::lnbnd, mm::nlbnd, mm::fside, ifx_b);
   plines(mm::nelbnd, mm::cdbnd, mm::nlbnd, mm::fside, ifx_b);
+  const holds held_before = old_holds(ifx_b);
 
   // 4. The batch file and the mesher run (which removes the project folder).
   prenuq(scale, nnode, mm::nelbnd, mm::cdbnd, mm::nlbnd, ifx_b);
@@ -238,9 +291,14 @@ void solrem(std::string_view refset) {
 
   // 5. The new mesh, read through the card reader from unit 54.
   c_input::openfi(54);
-  const int ludat = lispa0::ludat;
-  lispa0::ludat = 54;
+  std::optional<reader_unit> reading(std::in_place, 54);
   rnmesh(scale, axisym);
+  // The new mesh must fill what the boundary sent to the mesher encloses
+  // (a zone's boundary may lose points that the mesher collapses: the
+  // whole set's boundary only).
+  if (!mm::r_elm_zone)
+    check_new_region(refset, mm::ntrmstra, contour_measure(mm::cdbnd, mm::nlbnd, axisym),
+                     mesh_measure(mm::coorn, mm::l_new, mm::ne_new, axisym), axisym);
 
   // 6, 7. Velocities and Gauss-point values onto the new mesh. A one-point
   // QUAD4 set takes one value per new element: its centre with nodal
@@ -281,7 +339,12 @@ void solrem(std::string_view refset) {
 
   // 9.
   fio::close(54, true);
-  lispa0::ludat = ludat;
+  reading.reset();
+
+  // Every held point of the old boundary is held in the new mesh (the
+  // labels of a zone remeshing are not the new nodes' numbers: not checked).
+  if (!mm::r_elm_zone)
+    check_held_points(refset, mm::ntrmstra, mm::cdbnd, mm::nlbnd, mm::lnbnd, held_before, mm::coorn, new_holds());
 
   // 10. The work arrays of this remeshing (lstrt stays for the next one).
   mm::coorn.deallocate();

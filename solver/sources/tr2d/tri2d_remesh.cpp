@@ -9,6 +9,7 @@
 #include "auxil/surf03.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
+#include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/surf_db.h"
 #include "matdb/mat_dba.h"
@@ -354,6 +355,31 @@ int vector_kind(const twin& w, const vector_material& m) {
 
 }  // namespace
 
+// The volume of element e now over its volume in the reference
+// configuration (npo_db::coora over npo_db::coord; the radius at the
+// centroid joins the area in axisymmetry); 1 where either is not positive
+// or the nodes are not in the tables.
+template <class E>
+double volume_ratio(const E& e) {
+  const rmat &x0 = npo_db::coord, &x1 = npo_db::coora;
+  double a0 = 0.0, a1 = 0.0, r0 = 0.0, r1 = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    const int n = e.lnods[std::size_t(k)], m = e.lnods[std::size_t((k + 1) % 3)];
+    if (n < 1 || m < 1 || n > x0.size(2) || m > x0.size(2) || n > x1.size(2) || m > x1.size(2)) return 1.0;
+    a0 += x0(1, n) * x0(2, m) - x0(1, m) * x0(2, n);
+    a1 += x1(1, n) * x1(2, m) - x1(1, m) * x1(2, n);
+    r0 += x0(1, n) / 3.0;
+    r1 += x1(1, n) / 3.0;
+  }
+  if (!(a0 > 0.0) || !(a1 > 0.0)) return 1.0;
+  double j = a1 / a0;
+  if (ctrl_db::ntype == 3) {
+    if (!(r0 > 0.0) || !(r1 > 0.0)) return 1.0;
+    j *= r1 / r0;
+  }
+  return j;
+}
+
 template <class E>
 bool transfer_vector(const twin& w, const E& e, const vector_material& m, bool eulrf, bool six_slots, double* v) {
   for (int k = 0; k < 7; ++k) v[k] = 0.0;
@@ -370,11 +396,18 @@ bool transfer_vector(const twin& w, const E& e, const vector_material& m, bool e
     if (!six_slots && w.type == 20 && m.rate == 3) v[6] = gv(e, 5);
     return true;
   }
-  const double p = (e.stint[0] + e.stint[1] + e.stint[3]) / 3.0;
-  v[0] = e.stint[0] - p;
-  v[1] = e.stint[1] - p;
-  v[2] = e.stint[2];
-  v[3] = e.stint[3] - p;
+  // The von Mises metric form holds the Kirchhoff stress, per volume of the
+  // element's reference configuration; the new mesh takes the current
+  // configuration as its reference, so it is handed the stress per current
+  // volume, the Cauchy stress tau / J (J the volume ratio of the element
+  // from its reference to now).
+  const double jinv = kind == 1 ? 1.0 / volume_ratio(e) : 1.0;
+  const double st[4] = {e.stint[0] * jinv, e.stint[1] * jinv, e.stint[2] * jinv, e.stint[3] * jinv};
+  const double p = (st[0] + st[1] + st[3]) / 3.0;
+  v[0] = st[0] - p;
+  v[1] = st[1] - p;
+  v[2] = st[2];
+  v[3] = st[3] - p;
   v[4] = p;
   v[5] = std::sqrt(1.5 * (v[0] * v[0] + v[1] * v[1] + v[3] * v[3]) + 2.0 * v[2] * v[2]);
   if (!six_slots) v[6] = kind == 1 ? gv(e, 6) : (e.gausv.allocated() ? gv(e, int(e.gausv.size(1))) : 0.0);

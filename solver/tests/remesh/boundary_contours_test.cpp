@@ -3,6 +3,7 @@
 // cut into (corners, fixity changes, zone mode).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -198,7 +199,7 @@ TEST_F(BoundaryContours, PolylinesCutAtCorners) {
     spans expect;
   } rows[] = {
       {square4, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}},
-      {square8, {{1, 1}, {2, 2}, {3, 4}, {5, 6}, {7, 8}}},
+      {square8, {{1, 2}, {3, 4}, {5, 6}, {7, 8}}},
       {square8m, {{1, 1}, {2, 3}, {4, 5}, {6, 7}, {8, 8}}},
       {{{0, 0}}, {{1, 1}}},
       {{{0, 0}, {1, 0}}, {{1, 1}, {2, 2}}},
@@ -214,7 +215,8 @@ TEST_F(BoundaryContours, PolylinesCutAtCorners) {
 TEST_F(BoundaryContours, SecondContourClosesOnItsOwnFirstPoint) {
   // Outer square of four corners, then a hole with mid-edge points whose
   // first and last points are fixed: the closing side of the hole gets their
-  // codes only if its successor is point 5, not point 1.
+  // codes only if its successor is point 5, not point 1. The hole is cut at
+  // its corners 7, 9, 11 and where its sides become held (12).
   pts p = square4;
   for (auto q : square8) p.emplace_back(q.first * 0.25 + 0.5, q.second * 0.25 + 0.5);
   nodes(p);
@@ -222,26 +224,28 @@ TEST_F(BoundaryContours, SecondContourClosesOnItsOwnFirstPoint) {
   fix(120, 1, 1);
   auto s = ring(1, 4);
   for (auto q : ring(5, 8)) s.push_back(q);
-  EXPECT_EQ(contour_lines(s), (spans{{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 8}, {9, 10}, {11, 12}}));
+  EXPECT_EQ(contour_lines(s), (spans{{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 6}, {7, 8}, {9, 10}, {11, 11}, {12, 12}}));
   EXPECT_EQ(ints(mm::lstrt), (std::vector<int>{1, 5}));
   EXPECT_EQ(mm::nstart, 5);
   EXPECT_EQ(mm::tailp->ifix[0], 1);
   EXPECT_EQ(mm::tailp->ifix[1], 1);
 }
 
-TEST_F(BoundaryContours, FixityChangeEndsThePolylineWithSharedCodes) {
-  // Bottom edge of four sides; points 3 and 4 carry (1, 0) and (1, 1).
+TEST_F(BoundaryContours, PolylinesAreCutWhereTheHoldOfTheSidesChanges) {
+  // Bottom edge of four sides; points 3 and 4 carry (1, 0) and (1, 1): the
+  // side 3-4 is held across, the others are free, and points 3 and 4 (held
+  // otherwise than a side beside them) start polylines.
   nodes({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {4, 4}, {0, 4}});
   fix(30, 1, 0);
   fix(40, 1, 1);
-  EXPECT_EQ(contour_lines(ring(1, 7)), (spans{{1, 1}, {2, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}}));
+  EXPECT_EQ(contour_lines(ring(1, 7)), (spans{{1, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}}));
   std::vector<std::vector<int>> codes;
   for (auto* q = mm::headp.get(); q; q = q->next.get())
     codes.push_back({q->ifix[0], q->ifix[1], q->ifix[2]});
   EXPECT_EQ(codes[1], (std::vector<int>{1, 0, 0}));
   for (std::size_t k : {0u, 2u, 3u, 4u, 5u}) EXPECT_EQ(codes[k], (std::vector<int>{0, 0, 0}));
 
-  // The last two points differ: the walk ends with the closing side alone.
+  // A single held point between free sides starts a polyline of its own.
   mm::delete_pline(mm::headp, mm::tailp);
   ifx_db::reset();
   ifx_db::nd1 = 2;
@@ -249,6 +253,73 @@ TEST_F(BoundaryContours, FixityChangeEndsThePolylineWithSharedCodes) {
   fix(70, 1, 0);
   EXPECT_EQ(contour_lines(ring(1, 7)), (spans{{1, 1}, {2, 2}, {3, 3}, {4, 6}, {7, 7}}));
   EXPECT_EQ(mm::tailp->ifix[0], 0);  // point 1 is free
+}
+
+TEST_F(BoundaryContours, AHeldStretchBetweenFreePointsKeepsItsCodesWhereverTheContourStarts) {
+  // The base of a 1 x 1 block in quarters, held (1, 1) on its middle three
+  // points only; the contour is started at each of its twelve points. The
+  // held polyline covers the two sides between the held points, whatever
+  // the start, and no other polyline is held.
+  const pts ring12 = {{0, 0},   {0.25, 0}, {0.5, 0}, {0.75, 0}, {1, 0},   {1, 0.5},
+                      {1, 1},   {0.75, 1}, {0.5, 1}, {0.25, 1}, {0, 1},   {0, 0.5}};
+  for (int start = 0; start < 12; ++start) {
+    mm::delete_pline(mm::headp, mm::tailp);
+    ifx_db::reset();
+    ifx_db::nd1 = 2;
+    pts p;
+    for (int k = 0; k < 12; ++k) p.push_back(ring12[std::size_t((start + k) % 12)]);
+    nodes(p);
+    for (int k = 0; k < 12; ++k) {
+      const int orig = (start + k) % 12;  // index in ring12
+      if (orig >= 1 && orig <= 3) fix(10 * (k + 1), 1, 1);
+    }
+    contour_lines(ring(1, 12));
+    // The held sides: from each held point to the next one along the base.
+    std::vector<int> held_sides;
+    for (auto* q = mm::headp.get(); q; q = q->next.get())
+      for (int j = q->nfirst; j <= q->nlast; ++j) {
+        const int orig = (start + j - 1) % 12;
+        if (q->ifix[0] == 1 && q->ifix[1] == 1) held_sides.push_back(orig);
+        else EXPECT_EQ(q->ifix[0] + q->ifix[1], 0) << start;
+      }
+    std::sort(held_sides.begin(), held_sides.end());
+    EXPECT_EQ(held_sides, (std::vector<int>{1, 2})) << "start " << start;
+    // The held ends (ring points 1 and 3) start polylines, so that the batch
+    // file gives them point conditions.
+    std::vector<int> firsts;
+    for (auto* q = mm::headp.get(); q; q = q->next.get()) firsts.push_back((start + q->nfirst - 1) % 12);
+    for (int end : {1, 3}) EXPECT_NE(std::find(firsts.begin(), firsts.end(), end), firsts.end()) << start;
+  }
+}
+
+TEST_F(BoundaryContours, AContourTurnedToStartAtACutNeedsNoCutWhereItStarted) {
+  // The square with mid-edge points listed from the middle of its base,
+  // its right side held across (nodes 3, 4, 5 at x = 2): turned to start at
+  // the corner (2, 0), the first cut in contour order, it gives one
+  // polyline per side of the square, the points' nodes, fixities and free
+  // flags turned with them.
+  nodes(square8m);
+  fix(20, 1, 0);
+  fix(30, 1, 0);
+  fix(40, 1, 0);
+  auto head = sides(ring(1, 8), {true, false, false, false, false, false, false, false});
+  rmctrln(8, head.get(), mm::nelbnd, mm::cdbnd, mm::lnbnd, mm::nlbnd, mm::fside);
+  imat ifx_b;
+  get_ifxb(mm::nelbnd, mm::lnbnd, ifx_b);
+  start_at_break(mm::nelbnd, mm::cdbnd, mm::lnbnd, mm::nlbnd, mm::fside, ifx_b);
+  EXPECT_EQ(ints(mm::lnbnd), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 1}));
+  EXPECT_EQ(ints(mm::fside), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(mm::cdbnd(1, 1), 2.0);
+  EXPECT_EQ(mm::cdbnd(2, 1), 0.0);
+  std::vector<int> fx;
+  for (int j = 1; j <= 8; ++j) fx.push_back(ifx_b(1, j));
+  EXPECT_EQ(fx, (std::vector<int>{1, 1, 1, 0, 0, 0, 0, 0}));
+  plines(mm::nelbnd, mm::cdbnd, mm::nlbnd, mm::fside, ifx_b);
+  spans r;
+  std::vector<int> held;
+  for (auto* p = mm::headp.get(); p; p = p->next.get()) r.emplace_back(p->nfirst, p->nlast), held.push_back(p->ifix[0]);
+  EXPECT_EQ(r, (spans{{1, 2}, {3, 4}, {5, 6}, {7, 8}}));
+  EXPECT_EQ(held, (std::vector<int>{1, 0, 0, 0}));
 }
 
 TEST_F(BoundaryContours, ZoneModeGivesOnePolylinePerSide) {

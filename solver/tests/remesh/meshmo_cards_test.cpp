@@ -119,6 +119,8 @@ TEST(MeshmoCards, BlocksGiveTheDefinitionsWorkedOutByHand) {
          EXPECT_TRUE(mm::r_elm_zone);
          EXPECT_EQ(mm::ltype, 1);
        }},
+      {"nodal averaging asked for", "REMESH\nREFSET='A'\nTRANSF, AVERNO\nEND_REMESH\nEND_MESHMO\n",
+       [] { EXPECT_EQ(mm::itransf, 2); }},
       {"patch recovery without a patch shape",
        "REMESH\nREFSET='A'\nTRANSF, SCPREC\nEND_REMESH\nEND_MESHMO\n",
        [] {
@@ -249,6 +251,7 @@ TEST(MeshmoCards, WrongBlocksStopWithTheirMessages) {
       {"REMESH\nREFSET='A'\nSFREQ=0\nEND_REMESH\n", "REMESH: SFREQ must be a positive number of steps"},
       {"REMESH\nREFSET='A'\nELMSIZ=-1.0\nEND_REMESH\n", "REMESH: ELMSIZ must not be negative"},
       {"REMESH\nREFSET='A'\nTFREQ=0.0\nEND_REMESH\n", "REMESH: TFREQ must be positive"},
+      {"REMESH\nREFSET='A'\nMSHLIM=0.0\nEND_REMESH\n", "REMESH: MSHLIM (time limit of the mesher, minutes) must be positive"},
       {"REFINE\nREFSET='A'\nTFREQ=-1.0, CORDAL\nEND_REFINE\n", "REFINE: TFREQ must be positive"},
       {"REFINE\nREFSET='A'\nDFREQ=0.0, CORDAL\nPOINT=12, DOF=1\nEND_REFINE\n", "REFINE: DFREQ must be positive"},
       {"REFINE\nREFSET='A'\nMINSIZ=-1.0\nEND_REFINE\n", "REFINE: MINSIZ must not be negative"},
@@ -319,7 +322,7 @@ TEST(MeshmoState, NameSearchPolylinesAndStartValues) {
 namespace {
 
 const std::string both_kinds =
-    "MESHMO\nREMESH\nREFSET='PLATE'\nELMSIZ=1.5, NUMFST=9000, CRIT=2, TRANSF, SCPREC, TIME=0.5\nTIME=0.7\n"
+    "MESHMO\nREMESH\nREFSET='PLATE'\nELMSIZ=1.5, NUMFST=9000, CRIT=2, MSHLIM=2.5, TRANSF, SCPREC, TIME=0.5\nTIME=0.7\n"
     "END_REMESH\n"
     "REFINE\nREFSET='A'\nTIME=1.0, ALL\nTIME=2.0, CORDAL, CRDERR=0.1\nTIME=3.0, ALL\nEND_REFINE\n"
     "REFINE\nREFSET='B'\nDISP=0.5, GEOMET, ANGLE=10\nPOINT=12, DOF=2, LEVMAX=2\nSFREQ=50, ALL\nEND_REFINE\n"
@@ -338,9 +341,9 @@ TEST(MeshmoRestart, OneRemeshSetWithoutTimesWritesRecordsOneToSeven) {
   ASSERT_FALSE(read_block().stopped);
   const std::string f = deck.dir().file("a.rst");
   tk::write_section(f, [] { mm::dump_meshmo(); });
-  // Counts, counters, one name, one request, three flags, 8 reals and 7
-  // integers, then the patch settings.
-  EXPECT_EQ(tk::record_lengths(f), (std::vector<int>{8, 8, 8, 30, 4, 12, 92, 8}));
+  // Counts, counters, one name, one request, three flags, 8 reals, 7
+  // integers and the mesher's time limit, then the patch settings.
+  EXPECT_EQ(tk::record_lengths(f), (std::vector<int>{8, 8, 8, 30, 4, 12, 100, 8}));
 }
 
 TEST(MeshmoRestart, DumpReadAndDumpAgainIsByteIdentical) {
@@ -373,6 +376,7 @@ TEST(MeshmoRestart, DumpReadAndDumpAgainIsByteIdentical) {
   EXPECT_TRUE(mm::r_last(1));
   EXPECT_EQ(mm::n_first, 9000);
   EXPECT_EQ(mm::r_crit, 2);
+  EXPECT_EQ(mm::r_mesher_minutes, 2.5);
   EXPECT_EQ(mm::itransf, 1);
   EXPECT_EQ(mm::r_size, 2);
   EXPECT_EQ(mm::r_times(2), 0.7);

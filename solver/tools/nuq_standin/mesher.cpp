@@ -1,14 +1,19 @@
 // Meshing of the surfaces: the boundary lines cut into nodes, each surface
 // (its loops by the even-odd rule) cut into triangles by ear clipping after
 // its holes are bridged to their outer loop, then Delaunay edge flips,
-// midpoint splits of inner edges longer than 1.4 element sizes, and a
+// midpoint splits of inner edges longer than 1.6 element sizes (the mean
+// side comes out at about the size), and a
 // smoothing of the inner nodes that never turns a triangle over. A boundary
 // edge longer than two sizes (a kept border, a structured line) cannot be
 // met by inner edges of one size, so the size grows near it, falling off
 // with the distance. Every loop has a bound: a mesh that would need more
 // nodes or rounds than the surface can use is a failure, never a hang.
-// Quadrilaterals: each triangle of a mesh made at twice the size is cut
-// into three through its centroid and its side midpoints.
+// Quadrilaterals: the triangles of a mesh made at three sizes are paired
+// across inner sides into convex quadrilaterals (nearest to right angles
+// first), each cut into four through its centre and its side midpoints,
+// and a triangle left alone into three through its centroid; on the
+// boundary the midpoint is the node of the line's chain at the size
+// between two nodes of the triangles, so the boundary keeps its points.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -74,7 +79,10 @@ double loop_area(const std::vector<point>& xy, const std::vector<int>& loop) {
 
 class builder {
  public:
-  builder(const model& m) : m_(m), h_(m.quads ? 2.0 * m.size : m.size), node_of_point_(m.points.size(), -1) {}
+  // For quadrilaterals the triangles are made at three sizes: a triangle of
+  // side a is cut into quadrilaterals of sides a / 2 and a / (2 sqrt 3), so
+  // their mean side is about the size.
+  builder(const model& m) : m_(m), h_(m.quads ? 3.0 * m.size : m.size), node_of_point_(m.points.size(), -1) {}
 
   mesh run() {
     std::vector<tri> t;
@@ -127,7 +135,12 @@ class builder {
 
   // The nodes of line k from its start to its end: every point of the line
   // is a node and each stretch is cut into equal parts of about the size,
-  // or the whole line into its structured count.
+  // or the whole line into its structured count. For quadrilaterals that
+  // chain, made of an even count of sides (the longest side halved when the
+  // count is odd), is the line's final boundary, and the triangles at twice
+  // the size see every other node of it: the node between two of their
+  // boundary nodes becomes the midpoint that the splitting into
+  // quadrilaterals takes, so the boundary keeps its points and its size.
   const std::vector<int>& line_nodes(int k) {
     auto it = chain_.find(k);
     if (it != chain_.end()) return it->second;
@@ -139,10 +152,11 @@ class builder {
       if (!(d > 0.0)) throw failure("line " + std::to_string(k) + " has a stretch of no length");
       s[i] = s[i - 1] + d;
     }
+    const double size = m_.size;
     std::vector<int> c = {point_node(pts.front())};
     auto at = [&](std::size_t i) { return m_.points[std::size_t(pts[i] - 1)]; };
     if (l.ndiv > 0) {
-      const int n = m_.quads ? std::max(1L, std::lround(l.ndiv / 2.0)) : l.ndiv;
+      const int n = l.ndiv;
       std::size_t seg = 1;
       for (int j = 1; j < n; ++j) {
         const double t = s.back() * j / n;
@@ -152,12 +166,28 @@ class builder {
       c.push_back(point_node(pts.back()));
     } else {
       for (std::size_t i = 1; i < pts.size(); ++i) {
-        const long n = std::max(1L, std::lround((s[i] - s[i - 1]) / h_));
+        const long n = std::max(1L, std::lround((s[i] - s[i - 1]) / size));
         for (long j = 1; j < n; ++j) c.push_back(new_node(at(i - 1), at(i), double(j) / double(n)));
         c.push_back(point_node(pts[i]));
       }
     }
-    return chain_.emplace(k, std::move(c)).first->second;
+    if (!m_.quads) return chain_.emplace(k, std::move(c)).first->second;
+    if ((c.size() - 1) % 2 != 0) {
+      std::size_t longest = 1;
+      for (std::size_t i = 2; i < c.size(); ++i)
+        if (dist(xy_[std::size_t(c[i - 1])], xy_[std::size_t(c[i])]) >
+            dist(xy_[std::size_t(c[longest - 1])], xy_[std::size_t(c[longest])]))
+          longest = i;
+      const int m = new_node(xy_[std::size_t(c[longest - 1])], xy_[std::size_t(c[longest])], 0.5);
+      c.insert(c.begin() + std::ptrdiff_t(longest), m);
+    }
+    std::vector<int> coarse = {c.front()};
+    for (std::size_t i = 2; i < c.size(); i += 2) {
+      boundary_mid_[key(c[i - 2], c[i])] = c[i - 1];
+      coarse.push_back(c[i]);
+    }
+    fine_.emplace(k, std::move(c));
+    return chain_.emplace(k, std::move(coarse)).first->second;
   }
 
   // Triangles of surface s: its lines form closed loops; a loop inside an
@@ -421,7 +451,7 @@ class builder {
     return s;
   }
 
-  // Inner edges longer than 1.4 sizes are split at their midpoints, longest
+  // Inner edges longer than 1.6 sizes are split at their midpoints, longest
   // first (one per triangle and round), until none is left.
   void refine(std::vector<tri>& t, nbs& nb, const std::unordered_set<std::uint64_t>& fixed) {
     auto stack = every_side(t);
@@ -443,7 +473,7 @@ class builder {
           if (fixed.count(k)) continue;
           const point &pa = xy_[std::size_t(a)], &pb = xy_[std::size_t(b)];
           const double len = dist(pa, pb);
-          if (len > 1.4 * h_ && len > 1.4 * size_at({(pa.x + pb.x) / 2.0, (pa.y + pb.y) / 2.0}))
+          if (len > 1.6 * h_ && len > 1.6 * size_at({(pa.x + pb.x) / 2.0, (pa.y + pb.y) / 2.0}))
             cs.push_back({len, k, e, s});
         }
       if (cs.empty()) return;
@@ -511,27 +541,118 @@ class builder {
   }
 
   void quads(const std::vector<tri>& t, mesh& g) {
-    std::unordered_map<std::uint64_t, int> mid;
+    std::unordered_map<std::uint64_t, int> mid = boundary_mid_;
     auto midpoint = [&](int a, int b) {
       auto [it, fresh] = mid.try_emplace(key(a, b), 0);
       if (fresh) it->second = new_node(xy_[std::size_t(a)], xy_[std::size_t(b)], 0.5);
       return it->second;
     };
-    std::vector<std::array<int, 3>> m(t.size());
-    for (std::size_t e = 0; e < t.size(); ++e)
-      for (int s = 0; s < 3; ++s) m[e][std::size_t(s)] = midpoint(t[e][std::size_t(s)], t[e][std::size_t((s + 1) % 3)]);
+    // Pairs of triangles across an inner side whose union is a convex
+    // quadrilateral, the one nearest to right angles first.
+    struct pair_cand {
+      double skew;
+      int e, u;
+      std::array<int, 4> q;  // counter-clockwise
+    };
+    std::vector<pair_cand> cands;
+    std::unordered_map<std::uint64_t, int> first_of;
+    auto skew_of = [&](const std::array<int, 4>& q) {
+      double worst = 0.0;
+      for (int k = 0; k < 4; ++k) {
+        const point &p = xy_[std::size_t(q[std::size_t((k + 3) % 4)])], &c = xy_[std::size_t(q[std::size_t(k)])],
+                    &n = xy_[std::size_t(q[std::size_t((k + 1) % 4)])];
+        if (!(orient(p, c, n) > 0.0)) return -1.0;
+        const double ax = p.x - c.x, ay = p.y - c.y, bx = n.x - c.x, by = n.y - c.y;
+        const double cosang = (ax * bx + ay * by) / (std::hypot(ax, ay) * std::hypot(bx, by));
+        worst = std::max(worst, std::abs(cosang));
+      }
+      return worst;
+    };
+    for (int e = 0; e < int(t.size()); ++e)
+      for (int k = 0; k < 3; ++k) {
+        const int a = t[std::size_t(e)][std::size_t(k)], b = t[std::size_t(e)][std::size_t((k + 1) % 3)];
+        const auto [it, fresh] = first_of.try_emplace(key(a, b), e);
+        if (fresh) continue;
+        const int u = it->second;
+        const int c = t[std::size_t(e)][std::size_t((k + 2) % 3)];
+        int d = -1;
+        for (int j = 0; j < 3; ++j)
+          if (t[std::size_t(u)][std::size_t(j)] != a && t[std::size_t(u)][std::size_t(j)] != b) d = t[std::size_t(u)][std::size_t(j)];
+        const std::array<int, 4> q = {a, d, b, c};
+        const double sk = skew_of(q);
+        if (d >= 0 && sk >= 0.0 && sk < 0.75) cands.push_back({sk, e, u, q});
+      }
+    std::stable_sort(cands.begin(), cands.end(), [](const pair_cand& x, const pair_cand& y) { return x.skew < y.skew; });
+    std::vector<char> paired(t.size(), 0);
+    for (const auto& c : cands) {
+      if (paired[std::size_t(c.e)] || paired[std::size_t(c.u)]) continue;
+      paired[std::size_t(c.e)] = paired[std::size_t(c.u)] = 1;
+      const auto& q = c.q;
+      int mq[4];
+      for (int k = 0; k < 4; ++k) mq[k] = midpoint(q[std::size_t(k)], q[std::size_t((k + 1) % 4)]);
+      point z{0.0, 0.0};
+      for (int v : q) z.x += xy_[std::size_t(v)].x / 4.0, z.y += xy_[std::size_t(v)].y / 4.0;
+      xy_.push_back(z);
+      const int zi = int(xy_.size()) - 1;
+      for (int k = 0; k < 4; ++k) g.el.push_back({q[std::size_t(k)] + 1, mq[k] + 1, zi + 1, mq[(k + 3) % 4] + 1});
+    }
+    // The triangles left alone: three quadrilaterals each.
     for (std::size_t e = 0; e < t.size(); ++e) {
+      if (paired[e]) continue;
+      int m[3];
+      for (int s = 0; s < 3; ++s) m[s] = midpoint(t[e][std::size_t(s)], t[e][std::size_t((s + 1) % 3)]);
       const point &a = xy_[std::size_t(t[e][0])], &b = xy_[std::size_t(t[e][1])], &c = xy_[std::size_t(t[e][2])];
       xy_.push_back({(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0});
       const int z = int(xy_.size()) - 1;
       for (int s = 0; s < 3; ++s)
-        g.el.push_back({t[e][std::size_t(s)] + 1, m[e][std::size_t(s)] + 1, z + 1, m[e][std::size_t((s + 2) % 3)] + 1});
+        g.el.push_back({t[e][std::size_t(s)] + 1, m[s] + 1, z + 1, m[(s + 2) % 3] + 1});
     }
-    for (auto& [k, c] : chain_) {
-      std::vector<int> d = {c.front()};
-      for (std::size_t i = 1; i < c.size(); ++i) d.push_back(mid.at(key(c[i - 1], c[i]))), d.push_back(c[i]);
-      c = std::move(d);
+    for (const auto& q : g.el) {
+      const point &a = xy_[std::size_t(q[0] - 1)], &b = xy_[std::size_t(q[1] - 1)], &c = xy_[std::size_t(q[2] - 1)],
+                  &d = xy_[std::size_t(q[3] - 1)];
+      if (!(orient(a, b, c) > 0.0 && orient(a, c, d) > 0.0 && orient(a, b, d) > 0.0 && orient(b, c, d) > 0.0))
+        throw failure("a quadrilateral that is not convex was made");
     }
+    for (auto& [k, c] : chain_) c = fine_.at(k);
+    smooth_quads(g);
+  }
+
+  // Each node inside the quadrilateral mesh moves to the mean of the nodes
+  // it shares a side with when every quadrilateral around it stays convex.
+  void smooth_quads(const mesh& g) {
+    const std::size_t nn = xy_.size();
+    std::vector<char> fixed(nn, 0);
+    for (const auto& [k, c] : chain_)
+      for (int n : c) fixed[std::size_t(n)] = 1;
+    std::vector<std::vector<int>> around(nn), nbr(nn);
+    for (int e = 0; e < int(g.el.size()); ++e)
+      for (int s = 0; s < 4; ++s) {
+        const int v = g.el[std::size_t(e)][std::size_t(s)] - 1;
+        around[std::size_t(v)].push_back(e);
+        for (int w : {g.el[std::size_t(e)][std::size_t((s + 1) % 4)] - 1, g.el[std::size_t(e)][std::size_t((s + 3) % 4)] - 1})
+          if (std::find(nbr[std::size_t(v)].begin(), nbr[std::size_t(v)].end(), w) == nbr[std::size_t(v)].end())
+            nbr[std::size_t(v)].push_back(w);
+      }
+    auto convex = [&](int e) {
+      const auto& q = g.el[std::size_t(e)];
+      const point &a = xy_[std::size_t(q[0] - 1)], &b = xy_[std::size_t(q[1] - 1)], &c = xy_[std::size_t(q[2] - 1)],
+                  &d = xy_[std::size_t(q[3] - 1)];
+      return orient(a, b, c) > 0.0 && orient(a, c, d) > 0.0 && orient(a, b, d) > 0.0 && orient(b, c, d) > 0.0;
+    };
+    for (int sweep = 0; sweep < 8; ++sweep)
+      for (std::size_t v = 0; v < nn; ++v) {
+        if (fixed[v] || nbr[v].empty()) continue;
+        point c{0.0, 0.0};
+        for (int w : nbr[v]) c.x += xy_[std::size_t(w)].x, c.y += xy_[std::size_t(w)].y;
+        c.x /= double(nbr[v].size()), c.y /= double(nbr[v].size());
+        const point old = xy_[v];
+        xy_[v] = c;
+        for (int e : around[v])
+          if (!convex(e)) {
+            xy_[v] = old;
+            break;
+          }
+      }
   }
 
   // Codes of the nodes in the order the conditions were assigned: a later
@@ -560,6 +681,8 @@ class builder {
   std::vector<point> xy_;
   std::vector<int> node_of_point_;
   std::map<int, std::vector<int>> chain_;
+  std::map<int, std::vector<int>> fine_;                 // quadrilaterals: the final chain of each line
+  std::unordered_map<std::uint64_t, int> boundary_mid_;  // quadrilaterals: the node between two chain nodes
   struct source {
     int a, b;
     double len;

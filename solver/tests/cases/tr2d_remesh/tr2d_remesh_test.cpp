@@ -229,10 +229,11 @@ TEST(Tr2dIdentityRemesh, TheVelocitiesOfTheSameMeshAreKept) {
   }
 }
 
-// Stretched and then still: the uniform stress of 0.02 x stays as it was;
-// the stress of vx = 0.02 x (1 + y) becomes, at each new centroid, the mean
-// of the nodal averages (element values weighted by 1 / area) at its three
-// nodes. The centre is held, so nothing moves after the remesh.
+// Stretched and then still: the uniform stress of 0.02 x stays as it was
+// per current volume; the stress of vx = 0.02 x (1 + y) becomes, at each new
+// centroid, the mean of the nodal averages (element values weighted by
+// 1 / area) at its three nodes. The centre is held, so nothing moves after
+// the remesh.
 TEST(Tr2dIdentityRemesh, AUniformStressStaysAndAnUnevenOneBecomesTheNodalAverages) {
   for (const bool uniform : {true, false}) {
     SCOPED_TRACE(uniform ? "uniform" : "uneven");
@@ -243,7 +244,21 @@ TEST(Tr2dIdentityRemesh, AUniformStressStaysAndAnUnevenOneBecomesTheNodalAverage
     const auto after = jack_stresses(j.dir.file("block.@1_rm1.f16"), false);
     ASSERT_EQ(before.size(), 8u);
     ASSERT_EQ(after.size(), 8u);
+    // The stress handed over is per current volume: each element's values
+    // divided by its area now over its area on the grid (the Cauchy stress
+    // of the Kirchhoff stress the element holds).
     std::vector<std::array<double, 4>> want = before;
+    for (int e = 0; e < 8; ++e) {
+      const int* n = jack[e];
+      auto area = [&](auto x) {
+        const auto a = x(n[0]), b = x(n[1]), c = x(n[2]);
+        return 0.5 * ((b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]));
+      };
+      const double now = area([&](int k) { return j.x[std::size_t(k - 1)]; });
+      const double grid = area([](int k) { return std::array<double, 2>{double((k - 1) % 3), double((k - 1) / 3)}; });
+      for (double& c : want[std::size_t(e)]) c *= grid / now;
+    }
+    const std::vector<std::array<double, 4>> cauchy = want;
     if (!uniform) {
       // The values averaged are the deviator, the mean and the equivalent
       // stress; each node takes the values of its elements weighted by the
@@ -255,7 +270,7 @@ TEST(Tr2dIdentityRemesh, AUniformStressStaysAndAnUnevenOneBecomesTheNodalAverage
       };
       std::array<std::array<double, 6>, 8> v{};  // dev xx, yy, xy, zz, mean, equivalent
       for (std::size_t e = 0; e < 8; ++e) {
-        const auto& t = before[e];
+        const auto& t = cauchy[e];
         const double p = (t[0] + t[1] + t[3]) / 3.0;
         const std::array<double, 4> d{t[0] - p, t[1] - p, t[2], t[3] - p};
         v[e] = {d[0], d[1], d[2], d[3], p, q_of(d)};
@@ -284,7 +299,7 @@ TEST(Tr2dIdentityRemesh, AUniformStressStaysAndAnUnevenOneBecomesTheNodalAverage
         want[std::size_t(e)] = {f * y[0] + y[4], f * y[1] + y[4], f * y[2], f * y[3] + y[4]};
       }
       // the field is uneven enough to tell the averages from the old values
-      EXPECT_GT(std::abs(want[0][0] - before[0][0]), 1e-3 * std::abs(before[0][0]));
+      EXPECT_GT(std::abs(want[0][0] - cauchy[0][0]), 1e-3 * std::abs(cauchy[0][0]));
     }
     double scale = 0.0;
     for (const auto& s : before) scale = std::max(scale, std::abs(s[0]));

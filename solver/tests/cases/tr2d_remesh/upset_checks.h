@@ -60,7 +60,13 @@ inline void check_remeshed_run(const tk::tmpdir& dir, const tk::run_result& r, i
   const mesh m = read_nms(dir.file("block.@1_rm1.nms"));
   fs::remove(dir.file("block.@1_rm1.nms"));
   fs::remove_all(dir.file("block.@1_rm1.nuq"));
-  ASSERT_GT(m.x.size(), 15u);
+  // The boundary of 2 x 1 at the size 0.5 alone has 12 points; the mesh at
+  // that size has inner nodes, and triangles of about the old count (16),
+  // within 30 %. The quadrilaterals, split from triangles of the six-sided
+  // coarse boundary, are more than the 8 of the old mesh, at most twice.
+  ASSERT_GT(m.x.size(), 12u);
+  if (m.el.front().size() == 3) EXPECT_NEAR(double(m.el.size()), 16.0, 0.3 * 16.0);
+  else EXPECT_LE(m.el.size(), 16u);
   EXPECT_NE(rsn.find("NUMNP   = " + std::string(12 - std::to_string(m.x.size()).size(), ' ') +
                      std::to_string(m.x.size())),
             std::string::npos);
@@ -106,8 +112,9 @@ inline void check_remeshed_run(const tk::tmpdir& dir, const tk::run_result& r, i
     EXPECT_EQ(v[2 * c00 + 1], 0.0);
     EXPECT_EQ(v[2 * c20 + 1], 0.0);
   }
-  EXPECT_NEAR(h2.times.back(), 1.0, 1e-12);
-  EXPECT_NEAR(h2.values.back()[2 * c21 + 1], -0.05 * (1.0 - t_remesh), 1e-10);
+  // The strategy ends at ENDTM within a third of a step.
+  EXPECT_NEAR(h2.times.back(), 1.0, 1e-4);
+  EXPECT_NEAR(h2.values.back()[2 * c21 + 1], -0.05 * (h2.times.back() - t_remesh), 1e-10);
 
   // The reaction on the base across the stage, within 5 %.
   // In the uniform state of the block the mean stress over the width gives

@@ -1,0 +1,49 @@
+// The checks that a remeshed two-dimensional set lost nothing: the new mesh
+// covers the region of the boundary sent to the mesher (its area, or its
+// volume of revolution in axisymmetry), and every boundary point that was
+// held (a fixity code or a prescribed velocity other than zero) is held in
+// the same degrees of freedom in the new mesh, on its place and along the
+// held sides beside it. A loss stops the run naming the remesh and what was
+// lost.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "auxil/farray.h"
+
+namespace vosk {
+
+// Area (axisym false) or volume of revolution about the y axis (2 pi times
+// the integral of x over the area) enclosed by the closed contours of
+// cdbnd(2, .) with nlbnd(l) points each; the contours of holes run the other
+// way and subtract. In axisymmetry x below 0 counts as 0, as the new mesh
+// is read.
+double contour_measure(const rmat& cdbnd, const ivec& nlbnd, bool axisym);
+
+// The same measure of the elements: ne columns of lnods (3 or 4 nodes, the
+// numbers being columns of xy), each element counted positive.
+double mesh_measure(const rmat& xy, const imat& lnods, int ne, bool axisym);
+
+// Stops the run when the new mesh's measure differs from the contour's by
+// more than rounding (a millionth).
+void check_new_region(std::string_view set, int remesh, double contour, double mesh, bool axisym);
+
+// The holds of points or nodes, one entry each: bit k - 1 when degree of
+// freedom k is fixed, bit k + 7 when it is held by a prescribed velocity
+// only (a new node may give either kind in the low bits). A side between
+// two points is held in k where both ends hold k the same way, as the
+// polylines given to the mesher and the carried velocities hold it.
+using holds = std::vector<unsigned>;
+
+// Held boundary points of the old mesh and the holds of the new nodes:
+// old(j) for boundary point j (cdbnd, contours nlbnd), fresh(k) for new node
+// k (coorn). Every held old point must have a new node on its place holding
+// at least its degrees of freedom, unless the held sides beside it carry
+// them (a mesher need not keep a point inside a held line); every new node
+// on an old side holds what both ends of that side hold. Stops the run
+// otherwise, naming the old node label and the degrees of freedom lost.
+void check_held_points(std::string_view set, int remesh, const rmat& cdbnd, const ivec& nlbnd, const ivec& lnbnd,
+                       const holds& old, const rmat& coorn, const holds& fresh);
+
+}  // namespace vosk

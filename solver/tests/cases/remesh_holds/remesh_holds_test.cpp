@@ -1,0 +1,165 @@
+// Whole runs of a TR2D block of 1 x 1 on 4 x 2 squares held (1 1) on the
+// middle three points of its base only and pressed from the top, remeshed
+// once through the stand-in mesher (base_held.dat; base_held_rev.dat lists
+// the same elements from the other corner, so its boundary contour starts
+// elsewhere):
+// - both keep the three held base nodes and only those: the new nodes at
+//   x = 0.25, 0.5, 0.75 on the base are held in x and y, the base corners
+//   and the new nodes between the held points and the corners are free;
+// - a mesh handed back covering a quarter of the region stops the run
+//   naming the remesh and the material lost;
+// - a mesher that never ends is ended at its time limit (MSHLIM) and the
+//   run stops;
+// and every stop leaves no copy of the data file behind.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cases/tr2d_remesh/upset_block.h"
+#include "testkit/paths.h"
+#include "testkit/run_vosk.h"
+#include "testkit/testkit.h"
+
+namespace tk = vosk::testkit;
+namespace up = vosk::upset;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string deck(const char* name) { return tk::slurp(std::string(VOSK_CASES_DIR) + "/remesh_holds/" + name); }
+
+// The fixity codes added for the new nodes (label -> codes), as the
+// listing shows them after " Added boundary Conditions".
+std::map<int, std::string> added_codes(const std::string& rsn) {
+  std::map<int, std::string> r;
+  bool in = false;
+  for (const std::string& l : tk::lines_of(rsn)) {
+    if (l.find("Added boundary Conditions") != std::string::npos) {
+      in = true;
+      continue;
+    }
+    if (!in) continue;
+    if (l.find("KINEMATIC") != std::string::npos) break;
+    std::istringstream s(l);
+    int label = 0;
+    std::string codes;
+    if (s >> label >> codes) r[label] = codes;
+  }
+  return r;
+}
+
+void expect_no_data_copy(const tk::tmpdir& dir) {
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    EXPECT_EQ(e.path().filename().string().find(".VOSK.data"), std::string::npos) << e.path();
+}
+
+}  // namespace
+
+TEST(RemeshHolds, AHeldStretchOfTheBaseStaysHeldWhereverTheContourStarts) {
+  for (const char* name : {"base_held.dat", "base_held_rev.dat"}) {
+    SCOPED_TRACE(name);
+    unsetenv("TALVERON");
+    unsetenv("NUQ_STANDIN_FIXTURE");
+    tk::tmpdir dir;
+    tk::spit(dir.file("block.dat"), deck(name));
+    const tk::run_result r = tk::run_vosk({"block.dat", "CPU=1"}, dir.path().string());
+    ASSERT_EQ(r.status, 0) << r.screen;
+    // The new mesh again from the batch file the run left.
+    const tk::run_result again = tk::run_program(VOSK_NUQ_EXE, {"-n", "-b", "block.@1_rm1.bnx"}, dir.path().string());
+    ASSERT_EQ(again.status, 0) << again.screen;
+    const up::mesh m = up::read_nms(dir.file("block.@1_rm1.nms"));
+    fs::remove(dir.file("block.@1_rm1.nms"));
+    fs::remove_all(dir.file("block.@1_rm1.nuq"));
+    const std::map<int, std::string> codes = added_codes(dir.file("block.rsn"));
+    // The base nodes: held in its middle, the rest moves by a few
+    // thousandths at most.
+    int held = 0, free = 0;
+    for (std::size_t k = 0; k < m.x.size(); ++k) {
+      if (std::abs(m.x[k][1]) > 0.01) continue;
+      const double x = m.x[k][0];
+      const auto it = codes.find(1001 + int(k));
+      const bool inside = x > 0.25 - 1e-3 && x < 0.75 + 1e-3;
+      if (inside) {
+        ++held;
+        ASSERT_TRUE(it != codes.end()) << "node at x = " << x;
+        EXPECT_EQ(it->second, "11") << "node at x = " << x;
+      } else {
+        ++free;
+        EXPECT_TRUE(it == codes.end()) << "node at x = " << x;
+      }
+    }
+    EXPECT_GE(held, 3);
+    EXPECT_GE(free, 2);
+    EXPECT_EQ(int(codes.size()), held);
+  }
+}
+
+TEST(RemeshHolds, AMeshOfAQuarterOfTheRegionStopsTheRunAndLeavesNoDataCopy) {
+  unsetenv("TALVERON");
+  tk::tmpdir dir;
+  tk::spit(dir.file("block.dat"), deck("base_held.dat"));
+  // The old mesh with every coordinate halved (in the mesher's units of
+  // 10000), its base nodes held.
+  std::ostringstream f;
+  f << "NUMNP= 15\n";
+  for (int j = 0, n = 0; j <= 2; ++j)
+    for (int i = 0; i <= 4; ++i) f << ++n << " " << 0.5 * 10000.0 * 0.25 * i << " " << 0.5 * 10000.0 * 0.5 * j << "\n";
+  f << "NNODE= 3, NELEM= 16\n";
+  for (int j = 0, e = 0; j < 2; ++j)
+    for (int i = 0; i < 4; ++i) {
+      const int a = 5 * j + i + 1;
+      f << ++e << " " << a << " " << a + 1 << " " << a + 6 << "\n";
+      f << ++e << " " << a << " " << a + 6 << " " << a + 5 << "\n";
+    }
+  f << "NEWFIX\n2 1 1\n3 1 1\n4 1 1\nENDBOU\n";
+  tk::spit(dir.file("quarter.nms"), f.str());
+  setenv("NUQ_STANDIN_FIXTURE", dir.file("quarter.nms").c_str(), 1);
+  const tk::run_result r = tk::run_vosk({"block.dat", "CPU=1"}, dir.path().string());
+  unsetenv("NUQ_STANDIN_FIXTURE");
+  EXPECT_EQ(r.status, 1) << r.screen;
+  // The block of 1 x 1 has barely moved: 0.25 against about 1, 75 % lost.
+  const std::size_t at = r.screen.find("REMESH 1 OF SET BLOCK: THE NEW MESH HAS AN AREA OF 2.500000E-01");
+  ASSERT_NE(at, std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("% OF THE MATERIAL WOULD BE LOST", at), std::string::npos);
+  const std::size_t pct = r.screen.find("ENCLOSES", at);
+  ASSERT_NE(pct, std::string::npos);
+  const double enclosed = std::stod(r.screen.substr(pct + 9, 12));
+  EXPECT_NEAR(enclosed, 1.0, 0.01);
+  expect_no_data_copy(dir);
+  EXPECT_FALSE(fs::exists(dir.file("block.@1_rm1.nms")));
+}
+
+TEST(RemeshHolds, AMesherThatNeverEndsIsEndedAtItsTimeLimitAndTheRunStops) {
+  tk::tmpdir dir;
+  std::string data = deck("base_held.dat");
+  const std::string crit = "CRIT = 0,";
+  data.replace(data.find(crit), crit.size(), "CRIT = 0, MSHLIM = 0.01,");
+  tk::spit(dir.file("block.dat"), data);
+  fs::create_directories(dir.file("bin"));
+  tk::spit(dir.file("bin/nuq.exe"), "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/pid\"\nexec sleep 300\n");
+  fs::permissions(dir.file("bin/nuq.exe"), fs::perms::owner_all);
+  setenv("TALVERON", (dir.file("bin") + "/").c_str(), 1);
+  const auto start = std::chrono::steady_clock::now();
+  const tk::run_result r = tk::run_vosk({"block.dat", "CPU=1"}, dir.path().string());
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  unsetenv("TALVERON");
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(r.screen.find("Waiting for the outside mesher (time limit 0.01 minutes)"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("DID NOT END WITHIN ITS TIME LIMIT OF 0.01 MINUTES (MSHLIM) AND WAS ENDED"), std::string::npos)
+      << r.screen;
+  EXPECT_LT(took, 30.0);
+  // The mesher is gone.
+  const std::string pid = tk::slurp(dir.file("bin/pid"));
+  ASSERT_FALSE(pid.empty());
+  EXPECT_FALSE(fs::exists("/proc/" + std::to_string(std::stoi(pid)) + "/cmdline") &&
+               tk::slurp("/proc/" + std::to_string(std::stoi(pid)) + "/cmdline").find("sleep") != std::string::npos);
+  expect_no_data_copy(dir);
+}
