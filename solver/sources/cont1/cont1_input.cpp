@@ -309,6 +309,23 @@ void csinp1(int maxve, int iwrit, int oldsr, int oldpr, imat& codes, farray<std:
 
   // Step 4: every pair has both its surfaces; all are reported first.
   cc::check_links(headp.get(), nsurf, "CSINP1: contact surface missing");
+
+  // The wire runs inside the tube: a tube without a diameter, or a wire not
+  // thinner than its tube, has no gap to slide in and would be thrown
+  // across the axis by the penalty. A line in contact with itself is left
+  // as it is.
+  k = 0;
+  for (const pair1_db* p = headp.get(); p; p = p->next.get()) {
+    if (++k <= oldpr || p->imast == p->islav) continue;
+    const surf1_db* m = surface_at(p->imast);
+    const surf1_db* sl = surface_at(p->islav);
+    const std::string in = "CSINP1: PAIR " + std::string(trim(p->pname)) + ": ";
+    if (!(m->diam > 0.0))
+      runend(in + "MASTER SURFACE " + std::string(trim(m->sname)) + " HAS NO DIAMETER (DIAMET)");
+    if (!(sl->diam < m->diam))
+      runend(in + "SLAVE DIAMETER " + cc::shown(sl->diam) + " OF " + std::string(trim(sl->sname)) +
+             " IS NOT SMALLER THAN MASTER DIAMETER " + cc::shown(m->diam) + " OF " + std::string(trim(m->sname)));
+  }
 }
 
 void csdat1(int maxve, int iprint, surf1_db& surf) {

@@ -59,7 +59,7 @@ std::string c1i_pair(const std::string& name, const std::string& slave, const st
 std::string c1i_block(const std::string& control = "", const std::string& pair_extra = "",
                       const std::string& wire_card = "NCNOD = 0") {
   return control + "PAIR_INFO\n" + c1i_pair("P1", "WIRE", "TUBE", pair_extra) + "END_PAIR_INFO\nISURF = WIRE\n" +
-         wire_card + "\n" + c1i_wire_segs + "ISURF = TUBE\nDENSIT = 0\n" + c1i_tube_segs + "END_CONTACT\n";
+         wire_card + "\n" + c1i_wire_segs + "ISURF = TUBE\nDENSIT = 0, DIAMET = 1\n" + c1i_tube_segs + "END_CONTACT\n";
 }
 
 void c1i_read(int iwrit = 1) { cont1_db::cinpu1(1000, iwrit); }
@@ -125,7 +125,7 @@ TEST(Contact1Input, ControlAndPairCards) {
   for (const auto& r : pairs) {
     const bool self = r.indcon == 1;
     tk::card_deck deck("PAIR_INFO\n" + r.pair + ", NPENAL = 2, TPENAL = 3, STATIC = 0.2, PRESS\nEND_PAIR_INFO\n" +
-                       (self ? "" : "ISURF = WIRE\nNCNOD = 0\n" + c1i_wire_segs) + "ISURF = TUBE\nISCOD = 1\n" +
+                       (self ? "" : "ISURF = WIRE\nNCNOD = 0\n" + c1i_wire_segs) + "ISURF = TUBE\nISCOD = 1, DIAMET = 1\n" +
                        c1i_tube_segs + "END_CONTACT\n");
     c1i_bend();
     const tk::stop_info st = tk::catch_stop([] { c1i_read(); });
@@ -206,7 +206,7 @@ TEST(Contact1Input, LaterStrategies) {
   // which gets fresh, zeroed state without a surface card for WIRE.
   tk::card_deck deck(c1i_block() +
                      "MODIFY\nPAIR_INFO\nIPAIR = P1, STATIC = 0.3, PRESS\nEND_PAIR_INFO\nPAIR_INFO\n" +
-                     c1i_pair("P2", "WIRE", "TUBE2") + "END_PAIR_INFO\nISURF = TUBE2\nDENSIT = 0\n" + c1i_tube_segs +
+                     c1i_pair("P2", "WIRE", "TUBE2") + "END_PAIR_INFO\nISURF = TUBE2\nDENSIT = 0, DIAMET = 1\n" + c1i_tube_segs +
                      "END_CONTACT\n");
   c1i_bend();
   c1i_read();
@@ -262,6 +262,14 @@ TEST(Contact1Input, Stops) {
        nullptr},
       {"PAIR_INFO\nIPAIR = P1, MASTER = TUBE, /\nINDCON = 0, NPENAL = 1, TPENAL = 1, STATIC = 0\n",
        "CSPINP: Slave surface not defined !", nullptr},
+      // The wire needs a tube with a diameter, wider than the wire.
+      {"PAIR_INFO\n" + c1i_pair("P1", "WIRE", "TUBE") + "END_PAIR_INFO\nISURF = WIRE\nNCNOD = 0\n" + c1i_wire_segs +
+           "ISURF = TUBE\nDENSIT = 0\n" + c1i_tube_segs,
+       "CSINP1: PAIR P1: MASTER SURFACE TUBE HAS NO DIAMETER (DIAMET)", nullptr},
+      {"PAIR_INFO\n" + c1i_pair("P1", "WIRE", "TUBE") + "END_PAIR_INFO\nISURF = WIRE\nNCNOD = 0, DIAMET = 0.5\n" +
+           c1i_wire_segs + "ISURF = TUBE\nDIAMET = 0.5\n" + c1i_tube_segs,
+       "CSINP1: PAIR P1: SLAVE DIAMETER 0.50000 OF WIRE IS NOT SMALLER THAN MASTER DIAMETER 0.50000 OF TUBE",
+       nullptr},
   };
   for (const auto& r : rows) {
     tk::card_deck deck(r.deck + "END_CONTACT\n");
@@ -290,7 +298,7 @@ TEST(Contact1Input, InitiaLaysTheWireAfterAllSurfaces) {
   // own table and laid along the bend once the tube is known.
   tk::card_deck deck("PAIR_INFO\n" + c1i_pair("P1", "WIRE", "TUBE") +
                      "END_PAIR_INFO\nISURF = WIRE\nNCNOD = 0, INITIA = 1\nELEMENTS\n 30 20\n 20 10\nEND_ELEMENTS\nEND_SURFACE\n"
-                     "ISURF = TUBE\nDENSIT = 0\n" +
+                     "ISURF = TUBE\nDENSIT = 0, DIAMET = 1\n" +
                      c1i_tube_segs + "END_CONTACT\n");
   c1i_bend();
   const tk::stop_info st = tk::catch_stop([] { c1i_read(); });
