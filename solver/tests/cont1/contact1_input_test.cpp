@@ -136,6 +136,7 @@ TEST(Contact1Input, ControlAndPairCards) {
     EXPECT_EQ(p.master, "TUBE") << r.what;
     EXPECT_EQ(p.kinet, 0.2) << r.what;
     EXPECT_EQ(p.end, 1.0e9) << r.what;
+    EXPECT_EQ(p.nvisco, 2.0) << r.what;  // the normal damping is on by default
     EXPECT_EQ(p.imast, self ? 1 : 2) << r.what;
     EXPECT_EQ(p.islav, 1) << r.what;
     EXPECT_EQ(p.ncnod, 3) << r.what;
@@ -202,10 +203,10 @@ TEST(Contact1Input, SurfaceDefaults) {
 
 TEST(Contact1Input, LaterStrategies) {
   // A second block modifies P1 (STATIC alone sets both coefficients, PRESS
-  // switched on gives the pressures now) and adds P2 on the old slave WIRE,
+  // switched on gives the pressures now, NVISCO changes) and adds P2 on the old slave WIRE,
   // which gets fresh, zeroed state without a surface card for WIRE.
   tk::card_deck deck(c1i_block() +
-                     "MODIFY\nPAIR_INFO\nIPAIR = P1, STATIC = 0.3, PRESS\nEND_PAIR_INFO\nPAIR_INFO\n" +
+                     "MODIFY\nPAIR_INFO\nIPAIR = P1, STATIC = 0.3, PRESS, NVISCO = 0.5\nEND_PAIR_INFO\nPAIR_INFO\n" +
                      c1i_pair("P2", "WIRE", "TUBE2") + "END_PAIR_INFO\nISURF = TUBE2\nDENSIT = 0, DIAMET = 1\n" + c1i_tube_segs +
                      "END_CONTACT\n");
   c1i_bend();
@@ -218,6 +219,7 @@ TEST(Contact1Input, LaterStrategies) {
   const cont1_db::pair1_db& p1 = c1i_pair_at(1);
   EXPECT_EQ(p1.static_, 0.3);
   EXPECT_EQ(p1.kinet, 0.3);
+  EXPECT_EQ(p1.nvisco, 0.5);
   EXPECT_TRUE(p1.press);
   EXPECT_EQ(p1.presn.size(), 3);
   EXPECT_EQ(p1.issdb(1, 2), 5);  // old pairs are not touched
@@ -262,6 +264,9 @@ TEST(Contact1Input, Stops) {
        nullptr},
       {"PAIR_INFO\nIPAIR = P1, MASTER = TUBE, /\nINDCON = 0, NPENAL = 1, TPENAL = 1, STATIC = 0\n",
        "CSPINP: Slave surface not defined !", nullptr},
+      {"PAIR_INFO\nIPAIR = P1, SLAVE = WIRE, MASTER = TUBE, /\nINDCON = 0, NPENAL = 1, TPENAL = 1, STATIC = 0, "
+       "NVISCO = -1\n",
+       "CSPINP: PAIR P1: NVISCO MUST NOT BE NEGATIVE, NOT -1.0000", nullptr},
       // The wire needs a tube with a diameter, wider than the wire.
       {"PAIR_INFO\n" + c1i_pair("P1", "WIRE", "TUBE") + "END_PAIR_INFO\nISURF = WIRE\nNCNOD = 0\n" + c1i_wire_segs +
            "ISURF = TUBE\nDENSIT = 0\n" + c1i_tube_segs,
