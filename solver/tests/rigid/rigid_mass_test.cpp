@@ -37,6 +37,16 @@ points hexa(double a, double b, double c) {
   return {{0, 0, 0}, {a, 0, 0}, {a, b, 0}, {0, b, 0}, {0, 0, c}, {a, 0, c}, {a, b, c}, {0, b, c}};
 }
 
+// The corners of the 2 x 1 x 0.5 box turned by t about z and moved by 3
+// along x, then the points more.
+points rotated_box(double t, const points& more = {}) {
+  const double ct = std::cos(t), st = std::sin(t);
+  points x;
+  for (const auto& p : hexa(2.0, 1.0, 0.5)) x.push_back({ct * p[0] - st * p[1] + 3.0, st * p[0] + ct * p[1], p[2]});
+  x.insert(x.end(), more.begin(), more.end());
+  return x;
+}
+
 }  // namespace
 
 // Each body has a master node (the last node, away from the body) and gets
@@ -171,9 +181,7 @@ TEST(RigidMass, MasterEquationsCarryTheMassAndThePrincipalMoments) {
   using namespace vosk::slave_tables;
   tk::card_deck deck("");
   const double t = 0.5, ct = std::cos(t), st = std::sin(t);
-  std::vector<std::array<double, 3>> x;
-  for (const auto& p : hexa(2.0, 1.0, 0.5)) x.push_back({ct * p[0] - st * p[1] + 3.0, st * p[0] + ct * p[1], p[2]});
-  x.push_back({-4, 2, 1});
+  const points x = rotated_box(t, {{-4, 2, 1}});
   std::vector<int> labels;
   for (int n = 1; n <= 9; ++n) labels.push_back(10 * n);
   mesh(labels, x, 3, 6);
@@ -218,8 +226,7 @@ TEST(RigidMass, AMasterAmongItsParticlesKeepsItsMassPlaceAndInertia) {
   using namespace vosk::slave_tables;
   tk::card_deck deck("");
   const double t = 0.5, ct = std::cos(t), st = std::sin(t);
-  std::vector<std::array<double, 3>> x;
-  for (const auto& p : hexa(2.0, 1.0, 0.5)) x.push_back({ct * p[0] - st * p[1] + 3.0, st * p[0] + ct * p[1], p[2]});
+  const points x = rotated_box(t);
   std::vector<int> labels;
   for (int n = 1; n <= 8; ++n) labels.push_back(10 * n);
   mesh(labels, x, 3, 6);
