@@ -13,6 +13,9 @@ namespace {
 
 constexpr int gyro_most_iterations = 50;
 constexpr double gyro_tolerance = 1.0e-15;  // relative change that ends an iteration
+// The inverse of the stand-in mass 1e20 that the assembly gives an equation
+// without mass, with room for its rounding.
+constexpr double gyro_no_inertia = 1.5e-20;
 
 void gyro_cross(const double* a, const double* b, double* c) {
   c[0] = a[1] * b[2] - a[2] * b[1];
@@ -55,6 +58,9 @@ void gyroscopic(double dtime, const rvec& ymass, rvec& veloc, rvec& ddisp) {
     if (q[0] <= 0 || q[1] <= 0 || q[2] <= 0) continue;
     const double ym[3] = {ymass(q[0]), ymass(q[1]), ymass(q[2])};
     if (ym[0] == ym[1] && ym[1] == ym[2]) continue;  // isotropic: w x I w vanishes
+    // A rotation without inertia of its own (the stand-in mass of the
+    // assembly, as a shell's drilling rotation gets) is no turning body.
+    if (!(ym[0] > gyro_no_inertia && ym[1] > gyro_no_inertia && ym[2] > gyro_no_inertia)) continue;
     // The body-axis momentum after the impulse of the step, as the update
     // without the term leaves it.
     const double w0[3] = {veloc(q[0]), veloc(q[1]), veloc(q[2])};

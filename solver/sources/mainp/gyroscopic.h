@@ -20,7 +20,9 @@ namespace vosk {
 // moment in space. The equation is solved by fixed-point iteration. Nodes
 // whose three inertias are equal, or whose momentum lies along the rotation
 // (a spin about a principal axis), have no term and keep their velocities
-// bit for bit. Serial, in node order; nothing is allocated.
+// bit for bit, and so do nodes with a rotation that has only the stand-in
+// mass of an equation without mass. Serial, in node order; nothing is
+// allocated.
 void gyroscopic(double dtime, const rvec& ymass, rvec& veloc, rvec& ddisp);
 
 }  // namespace vosk

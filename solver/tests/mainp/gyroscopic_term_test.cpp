@@ -3,7 +3,8 @@
 // of angular momentum exp(theta) I w = I w0 (the momentum in space kept over
 // the turn) and keep the energy w . I w; nodes without the term (equal
 // inertias, a spin about a principal axis, a rotation that is not three
-// equations, no nodal system) keep their velocities bit for bit.
+// equations, no nodal system, a rotation without mass of its own) keep
+// their velocities bit for bit.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -79,7 +80,7 @@ TEST_F(GyroscopicTerm, TheTurnKeepsTheMomentumInSpaceAndTheEnergy) {
 }
 
 TEST_F(GyroscopicTerm, NodesWithoutTheTermKeepTheirBits) {
-  const double aniso[3] = {1.0, 2.5, 4.0}, iso[3] = {2.0, 2.0, 2.0};
+  const double aniso[3] = {1.0, 2.5, 4.0}, iso[3] = {2.0, 2.0, 2.0}, stand_in[3] = {1.0, 2.5, 1.0e20};
   const double general[3] = {3.0, -1.0, 2.0}, principal[3] = {0.0, 0.0, 7.0};
   struct row {
     const char* what;
@@ -92,6 +93,7 @@ TEST_F(GyroscopicTerm, NodesWithoutTheTermKeepTheirBits) {
       {"spin about a principal axis", {1, 2, 3, 4, 5, 6}, aniso, principal, true},
       {"a fixed rotation", {1, 2, 3, 4, 5, -10000001}, aniso, general, true},
       {"no nodal system", {1, 2, 3, 4, 5, 6}, aniso, general, false},
+      {"a rotation with the stand-in mass of no mass", {1, 2, 3, 4, 5, 6}, stand_in, general, true},
   };
   for (const row& c : rows) {
     node(c.codes, c.inertia, c.w);
