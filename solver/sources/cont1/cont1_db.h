@@ -67,11 +67,13 @@ struct pair1_db {
   double static_ = 0.0;               // static friction coefficient ("static")
   double kinet = 0.0;                 // kinetic friction coefficient
   double start = 0.0, end = 0.0;      // activity window, both ends included
+  double nvisco = 0.0;                // normal viscosity factor (0 none)
   bool prev = false;   // processed by the step driver since created or rebuilt
   bool press = false;  // accumulate the nodal normal impulses presn
   // Per slave node j (column j): issdb(1,j) the segment last projected on
   // (0 none: search), (2,j) the segment of the sticking point (0 none),
-  // (3,j) the friction state (0 none yet, 1 stuck, 2 slipped); rssdb(1,j)
+  // (3,j) the friction state (0 none yet, 1 stuck, 2 slipped, 2 + k out of
+  // contact for k steps with the sticking point kept); rssdb(1,j)
   // the sticking point as a distance along segment issdb(2,j) from its
   // first node, (2,j) the last gap (negative: penetration).
   imat issdb;  // (3, ncnod)
@@ -254,8 +256,8 @@ void celmn1p_pair(int ipair, pair1_db& pair, const surf1_db& master, double ttim
 // ---- the step ----
 
 // The pair's properties: 1 npenal, 2 tpenal, 3 static, 4 kinet, 5 master
-// diameter, 6 slave diameter.
-using cprop1 = fvec<double, 6>;
+// diameter, 6 slave diameter, 7 nvisco.
+using cprop1 = fvec<double, 7>;
 // What the projection hands to the force: 1 the gap (negative: penetration;
 // after a force computation with press the normal impulse), 2 the local
 // coordinate on the contact segment, 3..5 the unit normal towards the
@@ -299,7 +301,9 @@ void nearst(const imat& lcseg, int nsegm, int& nearn, const double* xs, const rm
 // each end. An accepted segment becomes nearn and issdb(1), its gap
 // dd - r (r the node's distance from the segment's axis) goes to rssdb(2)
 // and prdat(1), and, in contact, prdat(2:9) are filled; out of contact the
-// sticking point and friction state (issdb(2:3)) are cleared. A node beyond
+// sticking point is kept for c1_keep_steps steps (counted in issdb(3)), so
+// that a node chattering on the wall keeps its friction, and then cleared
+// with the friction state (issdb(2:3)). A node beyond
 // the ends of the line has no contact and keeps its records (prdat(1) 0); a
 // walk over every segment, or a segment of zero length, clears issdb and
 // rssdb(2), so that the next step searches anew. A node on the segment's
@@ -308,7 +312,8 @@ void projt1(const double* xs, int& nearn, const rmat& coord, int isn, const imat
             fcolumn<int> issdb, prdat1& prdat, double dd, int nsegm, seg_visits& visits);
 
 // The penalty force of slave node isn in contact over segment issdb(1) as
-// projt1 left it in prdat: P = npenal (-g) along the normal, Coulomb
+// projt1 left it in prdat: P = npenal (-g) - nvisco npenal (g - gprev)
+// along the normal (gprev the gap of the step before; never a pull), Coulomb
 // friction along the segment through a sticking point (stiffness tpenal;
 // static coefficient in friction state 0, kinetic after), both scaled by
 // m / (2 dtime^2) of the slave's mass m (or, for a massless slave, of the
@@ -317,6 +322,9 @@ void projt1(const double* xs, int& nearn, const rmat& coord, int isn, const imat
 // the normal impulse. A contact without any mass stops the run.
 void force1(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcseg, int indco, const cprop1& cprop,
             const rmat& coord, prdat1& prdat, double dtime, const rmat& emass, rmat& fcont, const rmat& velnp,
-            fcolumn<double> surtf, int j, bool press);
+            fcolumn<double> surtf, int j, bool press, double gprev = 0.0);
+
+// Steps out of contact over which a slave node keeps its sticking point.
+inline constexpr int c1_keep_steps = 10;
 
 }  // namespace vosk::cont1_db

@@ -23,7 +23,7 @@ double c1f_mass(const rmat& emass, int n, int nd) {
 
 void force1(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcseg, int indco, const cprop1& cprop,
             const rmat& coord, prdat1& prdat, double dtime, const rmat& emass, rmat& fcont, const rmat& /*velnp*/,
-            fcolumn<double> surtf, int /*j*/, bool press) {
+            fcolumn<double> surtf, int /*j*/, bool press, double gprev) {
   const int nd = ctrl_db::ndime;
   const double g = prdat(1), xi = prdat(2), len = prdat(9);
   const double* n = &prdat(3);
@@ -32,7 +32,9 @@ void force1(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcse
   const int a = lcseg(1, c), b = lcseg(2, c);
   const double wa = 1.0 - xi, wb = xi;  // shape functions of the foot point
 
-  const double pn = cprop(1) * (-g);
+  // The penalty and its damping on the change of the gap since the step
+  // before; a contact does not pull.
+  const double pn = std::max(cprop(1) * (-g) - cprop(7) * cprop(1) * (g - gprev), 0.0);
 
   // Inverse contact mass: the slave's own, or for a massless slave the
   // master nodes' shares by their weights.

@@ -5,6 +5,7 @@
 // cards, with the set-up of every new line surface, the links of every pair
 // to its master and slave lines and the laying of beams onto their skins.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ constexpr cc::surface_texts c1in_surface_texts{
 };
 
 constexpr const char* c1in_no_master = "CSINP1: INITIA=1 SURFACE WITHOUT MASTER LINE";
+
+// The normal viscosity of a pair card without NVISCO: the damping of the
+// wall penalty that keeps a wire pressed round a bend from bouncing on it.
+constexpr double c1in_nvisco = 2.0;
 
 // Pair p as slave of surface s at list position k: fresh, zeroed per-node
 // state sized by the surface's nodes.
@@ -168,7 +173,10 @@ void cspin1(pair1_db& p) {
   p.kinet = c_input::getrea("KINET", p.static_, " Kinetic Friction coefficient .....");
   p.start = c_input::getrea("START", 0.0, " Activation time ..................");
   p.end = c_input::getrea("END", 1.0e9, " Deactivation time  ...............");
+  p.nvisco = c_input::getrea("NVISCO", c1in_nvisco, " Normal Viscosity coefficient .....");
   cc::check_pair(p, "CSPINP");
+  if (!(std::isfinite(p.nvisco) && p.nvisco >= 0.0))
+    runend("CSPINP: PAIR " + std::string(trim(p.pname)) + ": NVISCO MUST NOT BE NEGATIVE, NOT " + cc::shown(p.nvisco));
   p.press = c_input::exists("PRESS");
   if (p.press) cc::line(in + "Contact pressure will be computed");
   p.prev = false;
@@ -188,7 +196,10 @@ void inpco1() {
     p.kinet = c_input::getrea("KINET", p.kinet, " Kinetic Friction coefficient .....");
     p.start = c_input::getrea("START", p.start, " Activation time ..................");
     p.end = c_input::getrea("END", p.end, " Deactivation time  ...............");
+    p.nvisco = c_input::getrea("NVISCO", p.nvisco, " Normal Viscosity coefficient .....");
     cc::check_pair(p, "INPCO1");
+    if (!(std::isfinite(p.nvisco) && p.nvisco >= 0.0))
+      runend("INPCO1: PAIR " + std::string(trim(p.pname)) + ": NVISCO MUST NOT BE NEGATIVE, NOT " + cc::shown(p.nvisco));
   });
 }
 
@@ -309,6 +320,23 @@ void csinp1(int maxve, int iwrit, int oldsr, int oldpr, imat& codes, farray<std:
 
   // Step 4: every pair has both its surfaces; all are reported first.
   cc::check_links(headp.get(), nsurf, "CSINP1: contact surface missing");
+
+  // The wire runs inside the tube: a tube without a diameter, or a wire not
+  // thinner than its tube, has no gap to slide in and would be thrown
+  // across the axis by the penalty. A line in contact with itself is left
+  // as it is.
+  k = 0;
+  for (const pair1_db* p = headp.get(); p; p = p->next.get()) {
+    if (++k <= oldpr || p->imast == p->islav) continue;
+    const surf1_db* m = surface_at(p->imast);
+    const surf1_db* sl = surface_at(p->islav);
+    const std::string in = "CSINP1: PAIR " + std::string(trim(p->pname)) + ": ";
+    if (!(m->diam > 0.0))
+      runend(in + "MASTER SURFACE " + std::string(trim(m->sname)) + " HAS NO DIAMETER (DIAMET)");
+    if (!(sl->diam < m->diam))
+      runend(in + "SLAVE DIAMETER " + cc::shown(sl->diam) + " OF " + std::string(trim(sl->sname)) +
+             " IS NOT SMALLER THAN MASTER DIAMETER " + cc::shown(m->diam) + " OF " + std::string(trim(m->sname)));
+  }
 }
 
 void csdat1(int maxve, int iprint, surf1_db& surf) {

@@ -130,9 +130,16 @@ void projt1(const double* xs, int& nearn, const rmat& coord, int /*isn*/, const 
   issdb(1) = nearn;
   rssdb(2) = g;
   if (g >= 0.0) {
-    // Out of contact: the sticking point and the friction state are forgotten.
+    // Out of contact: the sticking point is kept over a few steps, counted
+    // in the friction state (2 + steps), then forgotten with the state, so
+    // that a node that leaves the wall for a step or two touches it again
+    // with its friction.
     prdat(1) = g;
-    issdb(2) = issdb(3) = 0;
+    const int out = issdb(3) > 2 ? issdb(3) - 2 : 0;
+    if (issdb(2) != 0 && out < c1_keep_steps)
+      issdb(3) = 2 + out + 1;
+    else
+      issdb(2) = issdb(3) = 0;
     return;
   }
   if (r == 0.0) {

@@ -1,8 +1,8 @@
 // The contact-1 section of the restart file (written on unit 50, read on
 // unit 51):
 //   H1  nsurf, npair, ctime (16 bytes);
-//   per pair P1 (162 bytes: 3 names, imast, islav, indcon, ncnod, npenal,
-//       tpenal, static, kinet, start, end, prev, press), P2 issdb (3 x
+//   per pair P1 (170 bytes: 3 names, imast, islav, indcon, ncnod, npenal,
+//       tpenal, static, kinet, start, end, prev, press, nvisco), P2 issdb (3 x
 //       ncnod), P3 rssdb (2 x ncnod), P4 presn with press;
 //   per surface S1 (66 bytes: name, ncnod, nsegm, iwrit, imcod, iscod,
 //       density, diam; the counts before the flags), S2 lcnod (iscod), S3
@@ -13,6 +13,7 @@
 // column. The reader checks every count against the record's length before
 // it sizes anything, and every node, segment and list position against what
 // it indexes.
+#include <cmath>
 #include <string>
 
 #include "cont1/cont1_db.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr restart_section c1rs{50, 51, "CREST1"};
 constexpr const char* c1rs_who = "CREST1";
 constexpr int c1rs_big = contact_restart::big;
-constexpr long long c1rs_pair_bytes = 3 * 30 + 4 * 4 + 6 * 8 + 2 * 4;
+constexpr long long c1rs_pair_bytes = 3 * 30 + 4 * 4 + 6 * 8 + 2 * 4 + 8;
 constexpr long long c1rs_surface_bytes = 30 + 2 * 4 + 3 * 4 + 2 * 8;
 
 void c1rs_dump_pair(const pair1_db& p) {
@@ -37,7 +38,7 @@ void c1rs_dump_pair(const pair1_db& p) {
   r.text(p.pname, 30).text(p.master, 30).text(p.slave, 30);
   r.i4(p.imast).i4(p.islav).i4(p.indcon).i4(p.ncnod);
   r.r8(p.npenal).r8(p.tpenal).r8(p.static_).r8(p.kinet).r8(p.start).r8(p.end);
-  r.l4(p.prev).l4(p.press);
+  r.l4(p.prev).l4(p.press).r8(p.nvisco);
   c1rs.put(r);
   c1rs.ints(r, p.issdb, 3 * n);
   c1rs.reals(r, p.rssdb, 2 * n);
@@ -63,6 +64,8 @@ void c1rs_read_pair(pair1_db& p, int npoin) {
     p.end = r.r8();
     p.prev = r.l4();
     p.press = r.l4();
+    p.nvisco = r.r8();
+    rest_require(std::isfinite(p.nvisco) && p.nvisco >= 0.0, c1rs_who, "P1", "A NORMAL VISCOSITY THAT IS NOT ONE");
   }
   c1rs.ints_in("P2", p.issdb, 3, n, "SEGMENT", 0, c1rs_big);
   c1rs.reals_in("P3", p.rssdb, 2, n);

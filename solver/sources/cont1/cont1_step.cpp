@@ -34,6 +34,7 @@ void csrfc1(int ipair, const rmat& coord, pair1_db& pair, const surf1_db& master
   cprop(4) = pair.kinet;
   cprop(5) = master.diam;
   cprop(6) = slave.diam;
+  cprop(7) = pair.nvisco;
   // The slave line runs inside the master line: in contact beyond dd from
   // the master axis.
   const double dd = (master.diam - slave.diam) / 2.0;
@@ -61,10 +62,11 @@ void cscf1a(const imat& lcseg, int ncnod, const ivec& lcnod, imat& issdb, rmat& 
       nearst(lcseg, nsegm, nearn, xs, coord);
       first = nearn;
     }
+    const double gprev = rssdb(2, j);  // the gap of the step before
     projt1(xs, nearn, coord, isn, lcseg, {&rssdb(1, j)}, {&issdb(1, j)}, prdat, dd, nsegm, visits);
     if (prdat(1) >= 0.0 || !cmpfr) continue;
     force1(isn, {&issdb(1, j)}, {&rssdb(1, j)}, lcseg, indco, cprop, coord, prdat, dtime, emass, fcont, velnp, surtf,
-           j, press);
+           j, press, gprev);
     if (indco == 0) cont3_db::ubcnfr(isn, nearn, dtime, lcseg);
     if (press) presn(j) += prdat(1);
   }

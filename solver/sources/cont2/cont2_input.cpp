@@ -110,7 +110,7 @@ void c2in_modified_cutoff(pair2_db& p) {
   const double v = c_input::getrea("CUTOFF", -p.cutoff, " CUT OFF value for penetration.....");
   if (v < 0.0) runend("CSPINP: CUTOFF MUST NOT BE NEGATIVE");
   p.cutoff = -v;
-  if (v >= 0.01) cc::cutoff_warning(p.pname);
+  cc::cutoff_warning(p.pname, v);
   if (p.cutoff == 0.0) p.cutoff = no_cutoff;
 }
 

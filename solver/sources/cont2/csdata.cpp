@@ -1,6 +1,7 @@
 #include "cont2/csdata.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -48,16 +49,30 @@ double csdata_area2(const rmat& coord, int a, int b, int c) {
   return w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
 }
 
-// The first triangle whose corners repeat a node or whose area is zero stops
-// the run, naming the surface, the segment (its number in the echo of the
-// segments) and its node labels. The area counts as zero below the rounding
-// of three points on one line: twice the area under 1e-12 times the square
-// of the longest side.
-void csdata_degenerate_stop(int nsegm, const imat& lcseg, const rmat& coord, const std::string& name) {
+// Largest coordinate magnitude of node n, the scale of its rounding.
+double csdata_scale(const rmat& coord, int n) {
+  double s = 0.0;
+  for (int i = 1; i <= 3; ++i) s = std::max(s, std::abs(csdata_coor(coord, i, n)));
+  return s;
+}
+
+// The first segment whose nodes repeat or whose area (a triangle) or length
+// (a line) is zero stops the run, naming the surface, the segment (its
+// number in the echo of the segments) and its node labels. A triangle's area
+// counts as zero below the rounding of three points on one line: twice the
+// area under 1e-12 times the square of the longest side; a line's length
+// below 1e-12 times the magnitude of its end points' coordinates.
+void csdata_degenerate_stop(int nsegm, int nnseg, const imat& lcseg, const rmat& coord, const std::string& name) {
   for (int i = 1; i <= nsegm; ++i) {
-    const int a = lcseg(1, i), b = lcseg(2, i), c = lcseg(3, i);
+    const int a = lcseg(1, i), b = lcseg(2, i), c = nnseg == 3 ? lcseg(3, i) : 0;
     const char* fault = nullptr;
-    if (a == b || b == c || a == c) {
+    if (nnseg == 2) {
+      const double tol = 1.0e-12 * std::max(csdata_scale(coord, a), csdata_scale(coord, b));
+      if (a == b)
+        fault = "A NODE REPEATS";
+      else if (csdata_dist2(coord, a, b) <= tol * tol)
+        fault = "ITS LENGTH IS ZERO";
+    } else if (a == b || b == c || a == c) {
       fault = "A NODE REPEATS";
     } else {
       const double l2 = std::max({csdata_dist2(coord, a, b), csdata_dist2(coord, b, c), csdata_dist2(coord, c, a)});
@@ -65,9 +80,9 @@ void csdata_degenerate_stop(int nsegm, const imat& lcseg, const rmat& coord, con
       if (csdata_area2(coord, a, b, c) <= tol * tol) fault = "ITS AREA IS ZERO";
     }
     if (!fault) continue;
-    runend("CSDATA: SURFACE " + name + ", SEGMENT " + std::to_string(i) + " (" +
-           std::to_string(npo_db::label(a)) + " " + std::to_string(npo_db::label(b)) + " " +
-           std::to_string(npo_db::label(c)) + "): " + fault);
+    std::string nodes = std::to_string(npo_db::label(a)) + " " + std::to_string(npo_db::label(b));
+    if (nnseg == 3) nodes += " " + std::to_string(npo_db::label(c));
+    runend("CSDATA: SURFACE " + name + ", SEGMENT " + std::to_string(i) + " (" + nodes + "): " + fault);
   }
 }
 
@@ -182,11 +197,21 @@ int csdata_elements(int nsexx, int nnseg, imat& lcseg, const rmat& coord, bool& 
     } else if ((n == 4 || n == 3) && nnseg == 2) {
       int m[5];
       for (int k = 1; k <= n; ++k) m[k] = csdata_node(x[k]);
+      int np = n;
+      // A quadrilateral that repeats a node is the triangle of the others.
+      if (n == 4)
+        for (int k = 1; k <= 3 && np == 4; ++k)
+          for (int l = k + 1; l <= 4; ++l)
+            if (x[k] == x[l]) {
+              for (int q = l; q < 4; ++q) m[q] = m[q + 1];
+              np = 3;
+              break;
+            }
       const int first = nsegm;
-      grow(n - 1);
+      grow(np - 1);
       // The closing side is stored first node first.
-      for (int k = 1; k < n; ++k) put(first + k - 1, {m[k], m[k + 1]});
-      put(first + n - 1, {m[1], m[n]});
+      for (int k = 1; k < np; ++k) put(first + k - 1, {m[k], m[k + 1]});
+      put(first + np - 1, {m[1], m[np]});
       both = true;
     } else {
       wline(lispa0::lures, " nnpar" + fmt::I(n, 5) + " nnseg" + fmt::I(nnseg, 5));
@@ -303,7 +328,7 @@ void getnod(int& ncnod, int ncnxx, int nsegm, int nnseg, ivec& lcnod, const imat
 
 void csdata(int& ncnod, int& nsegm, int ncnxx, int nsexx, int nnseg, ivec& lcnod, imat& lcseg, int iwrit,
             const rmat& coord, std::string_view sname, double& initialminthickness,
-            double* minelementlengthallowed, bool degenerate_stops) {
+            double* minelementlengthallowed) {
   const std::string name(trim(sname));
   const bool with_segments = nsegm > 0;
   if (ncnod > 0) {
@@ -341,7 +366,11 @@ void csdata(int& ncnod, int& nsegm, int ncnxx, int nsexx, int nnseg, ivec& lcnod
 
     // Removal flags: repeated and degenerate segments.
     std::vector<char> fremov(std::size_t(nsegm) + 1, 0);
-    if (segments && degenerate_stops && nnseg == 3) csdata_degenerate_stop(nsegm, lcseg, coord, name);
+    // Triangles stop in either form; lines only when read from segment
+    // cards (an element set's degenerate quadrilateral has a face of no
+    // length, which is dropped below).
+    if (segments && (nnseg == 3 || (nnseg == 2 && explicit_form)))
+      csdata_degenerate_stop(nsegm, nnseg, lcseg, coord, name);
     if (segments) {
       csdata_duplicates(nsegm, nnseg, lcseg, both, fremov);
       for (int i = 1; i <= nsegm; ++i) {

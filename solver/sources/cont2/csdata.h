@@ -24,12 +24,13 @@ namespace vosk {
 // positive when a node list or segments follow and go out as the counts.
 // initialminthickness (and minelementlengthallowed when given) receive the
 // element set's values when the segments come from an element set.
-// With degenerate_stops a triangle whose corners repeat a node or whose area
-// is zero stops the run, naming the surface and the segment, instead of
-// being removed: a tool with a hole lets the sheet fall through it.
+// A triangle whose corners repeat a node or whose area is zero, and a line
+// segment card whose nodes repeat or whose length is zero, stop the run,
+// naming the surface and the segment, instead of being removed: a tool with
+// a hole lets the sheet fall through it.
 void csdata(int& ncnod, int& nsegm, int ncnxx, int nsexx, int nnseg, ivec& lcnod, imat& lcseg, int iwrit,
             const rmat& coord, std::string_view sname, double& initialminthickness,
-            double* minelementlengthallowed = nullptr, bool degenerate_stops = false);
+            double* minelementlengthallowed = nullptr);
 
 // Completes lcnod(1..ncnod) with every node of lcseg(1..nnseg, 1..nsegm) not
 // yet in it (at most ncnxx entries in all) and sorts the list ascending.

@@ -31,6 +31,9 @@ namespace vosk {
 namespace {
 
 constexpr double ini4_unset = std::numeric_limits<double>::max();
+// A projection lies on its triangle when no area coordinate is below minus
+// this, the tolerance of the search's own inside test.
+constexpr double ini4_inside = 1.0e-6;
 
 // A thickness the automatic parameters can be derived from: positive,
 // finite and not the "never set" mark of a model without shells.
@@ -118,22 +121,40 @@ void cont4_db::celmn4p_pair(int ipair, pair3_db& pair, surf3_db& master, double 
       for (int i = 1; i <= pair.ncnod; ++i) pair.issdb(4, i) = 0;
     }
 
-    // The nodes deeper than a five-thousandth of the thinnest sheet.
+    // The nodes deeper than a five-thousandth of the thinnest sheet whose
+    // projection lies on their master triangle: a node beyond the border of
+    // every master face (a blank under the opening of its holder) is below
+    // no face, whatever its gap to the plane of the nearest one.
     const double gmin = ctrl_db::initialminthickness;
     const double tol = -((gmin < ini4_unset ? gmin : t) / 5000.0);
+    const auto penetrates = [&](int i) {
+      if (!(pair.rssdb(3, i) < tol)) return false;
+      const int s = pair.issdb(1, i);
+      if (s < 1 || s > master.nsegm) return true;
+      const auto at = [](const rmat& x, int n) {
+        return geomdim::dim{x(1, n), x(2, n), x(3, n)};
+      };
+      bool inside = false;
+      geomdim::dim l{};
+      cont4_db::isinsidetriangle(at(coors, slave.lcnod(i)), at(coorm, master.lcseg(1, s)),
+                                 at(coorm, master.lcseg(2, s)), at(coorm, master.lcseg(3, s)), inside, l);
+      return l[0] > -ini4_inside && l[1] > -ini4_inside && l[2] > -ini4_inside;
+    };
     int np = 0, label = 0;
     double maxi = 0.0;
     for (int i = 1; i <= pair.ncnod; ++i) {
+      if (!penetrates(i)) continue;
       const double g = pair.rssdb(3, i);
-      if (!(g < tol)) continue;
       ++np;
       if (-g > maxi) {
         maxi = -g;
         label = npo_db::label(slave.lcnod(i));
       }
     }
-    if (np > 0) initial_check::report(pair, master, slave, np, maxi, label, tol, {128, 10});
+    if (np > 0) initial_check::report(pair, master, slave, np, maxi, label, tol, {128, 10}, penetrates);
     if (slave.nsegm > 0 && print_data) initial_check::files(pair, master, slave, coors, coorm, ttime, cont4_db::filenamepart(pair.pname));
+    // Every node that starts below the plane of its face, on it or not,
+    // keeps out of the first force step.
     for (int i = 1; i <= pair.ncnod; ++i)
       if (pair.rssdb(3, i) < tol) pair.rssdb(3, i) = ini4_unset;
   } else if (slave.nsegm > 0 && print_data) {

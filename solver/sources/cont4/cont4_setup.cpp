@@ -150,7 +150,7 @@ void cont4_db::csdat4(int maxve, int iprint, const rmat& coord, surf3_db& surf) 
   imat workseg;
   setup_step("csdata");
   csdata(ncnod, nsegm, ncnxx, nsexx, 3, worknodes, workseg, iprint, coord, surf.sname, surf.initialminthickness,
-         &surf.minelementlengthallowed, true);
+         &surf.minelementlengthallowed);
   surf.ncnod = ncnod;
   surf.nsegm = nsegm;
 

@@ -63,17 +63,19 @@ inline const rmat& start_positions(const rmat& x, rmat& work) {
 
 inline std::string base() { return std::string(trim(name_db::rsfprj)) + std::string(trim(name_db::rsfstg)); }
 
-// The report of a pair with np nodes deeper than tol, the deepest maxi at
-// node label.
-template <class P, class S>
-void report(const P& pair, const S& master, const S& slave, int np, double maxi, int label, double tol, widths w) {
+// The report of a pair with np penetrating nodes, the deepest maxi at node
+// label; the pair-information file lists the nodes deeper than tol for
+// which counted(i) holds (i the position in the slave's node list).
+template <class P, class S, class C>
+void report(const P& pair, const S& master, const S& slave, int np, double maxi, int label, double tol, widths w,
+            C counted) {
   constexpr int runlog = 55, pairinfo = 57;
   fio::screen("");
   fio::screen(std::string(5, ' ') + "*** WARNING Initial Penetrations in pair: " + std::string(trim(pair.pname)));
   const std::string b15(15, ' ');
   const std::string head = std::string(5, ' ') + "*** WARNING: Initial penetrations in pair: " + pad(pair.pname, 30);
   const std::string deepest =
-      b15 + "   Max penetration found: " + fmt::F(1000.0 * maxi, 12, 4) + "(mm)  in node:" + fmt::I(label, w.label);
+      b15 + "   Max penetration found: " + fmt::ES(maxi, 12, 4) + "  in node:" + fmt::I(label, w.label);
   wline(runlog, head);
   wline(runlog, b15 + "   Master Surface            : " + pad(master.sname, w.name));
   wline(runlog, b15 + "   Slave Surface             : " + pad(slave.sname, w.name));
@@ -93,8 +95,15 @@ void report(const P& pair, const S& master, const S& slave, int np, double maxi,
   wline(pairinfo, "");
   wline(pairinfo, "   Node   Penetration");
   for (int i = 1; i <= slave.ncnod; ++i)
-    if (pair.rssdb(w.gap, i) < tol) wline(pairinfo, fmt::ld(npo_db::label(slave.lcnod(i)), pair.rssdb(w.gap, i)));
+    if (pair.rssdb(w.gap, i) < tol && counted(i))
+      wline(pairinfo, fmt::ld(npo_db::label(slave.lcnod(i)), pair.rssdb(w.gap, i)));
   if (fio::close(pairinfo) != 0) runen2("");
+}
+
+// The report of every node deeper than tol.
+template <class P, class S>
+void report(const P& pair, const S& master, const S& slave, int np, double maxi, int label, double tol, widths w) {
+  report(pair, master, slave, np, maxi, label, tol, w, [](int) { return true; });
 }
 
 // The slave nodes of a searched pair deeper than tol, counted, and the

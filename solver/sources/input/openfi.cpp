@@ -1,5 +1,6 @@
 #include "input/openfi.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <string>
@@ -42,17 +43,101 @@ namespace {
 // file, which did not exist when the dump was taken.
 std::vector<std::pair<std::string, std::string>> dump_results_to_put_back;
 
+// The header records of history units 21, 22, ... kept by the last dump read.
+std::vector<std::vector<fio::record>> history_headers;
+
+constexpr int history_first = 21, history_last = 40;
+constexpr int most_header_records = 16;  // a header longer than this is not kept
+
+// The records of the history file on unit u before its first time record
+// (a record of one real, 8 bytes); empty when the file cannot be read or
+// its header is longer than most_header_records.
+std::vector<fio::record> history_header_of(int u) {
+  std::vector<fio::record> h;
+  const std::string path = fio::name_of(u);
+  if (path.empty()) return h;
+  fio::flush(u);
+  const int in = fio::free_unit();
+  if (fio::open(in, path, {fio::form::unformatted, fio::status::old, fio::position::asis, fio::action::read}) != 0)
+    return h;
+  for (;;) {
+    const long long len = fio::next_record_length(in);
+    if (len < 0 || len == 8) break;
+    fio::record_in r;
+    if (int(h.size()) == most_header_records || fio::read_record(in, r) != 0) {
+      h.clear();
+      break;
+    }
+    std::vector<unsigned char> bytes(r.length());
+    if (!bytes.empty()) r.bytes(bytes.data(), bytes.size());
+    fio::record w;
+    w.bytes(bytes.data(), bytes.size());
+    h.push_back(std::move(w));
+  }
+  fio::close(in);
+  return h;
+}
+
 }  // namespace
+
+void dump_history_headers(int unit, bool inside) {
+  const int used = inside && !gvar_db::actchk ? std::max(0, std::min(sfile, history_last) - history_first + 1) : 0;
+  wrec(unit, fio::record().i4(used));
+  for (int u = history_first; u < history_first + used; ++u) {
+    const std::vector<fio::record> h = history_header_of(u);
+    wrec(unit, fio::record().i4(int(h.size())));
+    for (const fio::record& r : h) wrec(unit, r);
+  }
+}
+
+void rest_history_headers(int unit, std::string_view who) {
+  history_headers.clear();
+  fio::record_in r = rrec(unit, who);
+  const int used = r.i4();
+  if (used < 0 || used > history_last - history_first + 1)
+    runen3(std::string(who) + ": THE RESTART FILE HOLDS " + std::to_string(used) +
+           " HISTORY FILE HEADERS: IT IS DAMAGED");
+  history_headers.resize(std::size_t(used));
+  for (auto& h : history_headers) {
+    fio::record_in c = rrec(unit, who);
+    const int n = c.i4();
+    if (n < 0 || n > most_header_records)
+      runen3(std::string(who) + ": THE RESTART FILE HOLDS A HISTORY FILE HEADER OF " + std::to_string(n) +
+             " RECORDS: IT IS DAMAGED");
+    for (int k = 0; k < n; ++k) {
+      fio::record_in x = rrec(unit, who);
+      std::vector<unsigned char> bytes(x.length());
+      if (!bytes.empty()) x.bytes(bytes.data(), bytes.size());
+      fio::record w;
+      w.bytes(bytes.data(), bytes.size());
+      h.push_back(std::move(w));
+    }
+  }
+}
+
+bool has_history_header(int u) {
+  const int k = u - history_first;
+  return k >= 0 && k < int(history_headers.size()) && !history_headers[std::size_t(k)].empty();
+}
+
+bool write_history_header(int u) {
+  if (!has_history_header(u)) return false;
+  for (const fio::record& r : history_headers[std::size_t(u - history_first)]) wrec(u, r);
+  return true;
+}
 
 void reset_files() {
   sfile = 0;
   dump_results_to_put_back.clear();
+  history_headers.clear();
 }
 
 void put_back_dump_results() {
   for (const auto& [kept, result] : dump_results_to_put_back) {
     if (!kept.empty()) {
-      if_exist_copy_file(kept, result);
+      if (const int rc = if_exist_copy_file(kept, result); rc != 0)
+        runen2("OPENFI: THE RESULT FILE " + kept + " KEPT WITH THE DUMP CANNOT BE COPIED TO " + result + ": " +
+               std::system_category().message(rc));
     } else {
       std::error_code ec;
       std::filesystem::remove(result, ec);
@@ -66,8 +151,8 @@ namespace {
 using fio::form;
 namespace fs = std::filesystem;
 
-constexpr int first_history_unit = 21;
-constexpr int last_history_unit = 40;
+constexpr int first_history_unit = history_first;
+constexpr int last_history_unit = history_last;
 
 // An open that fails stops the run with the platform's error text.
 void must(int rc) {

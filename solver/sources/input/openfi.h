@@ -40,6 +40,20 @@ int lfile(std::string_view name);
 // that cannot be read leaves the files of the run as they were.
 void put_back_dump_results();
 
+// The headers of the Gauss-point history files (the records before their
+// first time record), so that a restart from a dump whose copies of those
+// files are missing starts them anew from the dump's time. dump side: after
+// the dump's record on unit, one record with the count of history units in
+// use (none at the end of a strategy or in a data-check run), then per unit
+// a record with its count of header records and those records. rest side:
+// reads what the dump side wrote from unit, each count checked.
+void dump_history_headers(int unit, bool inside);
+void rest_history_headers(int unit, std::string_view who);
+// Writes the header kept for history unit u (21 to 40) on that unit;
+// false when the last dump read kept none for it.
+bool write_history_header(int u);
+bool has_history_header(int u);
+
 void reset_files();  // back to the start state (tests)
 
 }  // namespace vosk::c_input

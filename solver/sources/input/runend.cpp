@@ -135,7 +135,8 @@ void wline(int unit, std::string_view text) {
 }
 
 void wrec(int unit, const fio::record& r) {
-  if (fio::write_record(unit, r) != 0) runen2("");
+  // The message names the file (or the unit that is not open).
+  if (fio::write_record(unit, r) != 0) runen2(fio::last_error());
 }
 
 fio::record_in rrec(int unit, std::string_view who) {

@@ -22,7 +22,8 @@ struct run_stopped : std::exception {
 // Writes a whole line to a formatted unit; a failed write stops the run
 // through runen2 with an empty message, as every writer's failure must.
 void wline(int unit, std::string_view text);
-// The same for a record of an unformatted unit.
+// The same for a record of an unformatted unit, the message naming the file
+// that could not be written (or the unit that is not open).
 namespace fio { class record; class record_in; }
 void wrec(int unit, const fio::record& r);
 // Reads the next record of an unformatted unit (a restart file); a failed

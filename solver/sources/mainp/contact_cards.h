@@ -40,8 +40,9 @@ inline std::string cut(const std::string& s, std::size_t w) { return s.substr(0,
 int side_code(int pos, std::string& shown);
 
 // The cut-off warning of pair pname, on the listing, the run log and the
-// screen.
-void cutoff_warning(std::string_view pname);
+// screen, when its CUTOFF value v is at least a hundredth of the model's
+// size (the largest extent of its nodes; 0.01 in a model without nodes).
+void cutoff_warning(std::string_view pname, double v);
 
 // A real shown in a stop message.
 std::string shown(double v);
@@ -118,7 +119,7 @@ double pair_cutoff(P& p, double defau, const char* text) {
   const double v = c_input::getrea("CUTOFF", defau, text);
   if (v < 0.0) runend("CSPINP: CUTOFF MUST NOT BE NEGATIVE");
   p.cutoff = -v;
-  if (v >= 0.01) cutoff_warning(p.pname);
+  cutoff_warning(p.pname, v);
   if (p.cutoff == 0.0) p.cutoff = -1.0e9;
   return v;
 }
@@ -178,7 +179,7 @@ void modify_values(P& p, const std::string& who, Gap gap, const char* freq_stop)
       [](P& q) {
         const double cutv = c_input::getrea("CUTOFF", -q.cutoff, " CUT OFF value for penetration.....");
         q.cutoff = -cutv;
-        if (cutv >= 0.01) cutoff_warning(q.pname);
+        cutoff_warning(q.pname, cutv);
         if (q.cutoff >= 0.0) q.cutoff = -1.0e9;
       },
       gap, freq_stop);

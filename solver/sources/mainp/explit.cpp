@@ -13,6 +13,7 @@
 #include "mainp/dampin.h"
 #include "mainp/ensmal.h"
 #include "mainp/functs.h"
+#include "mainp/gyroscopic.h"
 #include "mainp/kinc_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/nsld_db.h"
@@ -193,6 +194,8 @@ void explit(bool& flag) {
       velocities(b, e);
     });
   }
+  // Euler's equations of the nodes that turn in their own axes.
+  gyroscopic(dtime, ymass, veloc, ddisp);
 
   // Positions: the start of the step is kept, then the nodes move.
   rmat& coora = npo_db::coora;

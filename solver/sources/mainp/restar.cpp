@@ -253,6 +253,7 @@ void restar(int& ircon, bool& actmsh, bool& endmsh) {
   section("RESTAR");  // 29
   r = header(29, 4);
   gvar_db::static_ = r.l4();
+  c_input::rest_history_headers(uin, "RESTAR");
   section("REST_STATIC");
   if (gvar_db::static_) static_db::rest_static(neq, ndime, npoin);  // 30
   section.check();  // 31

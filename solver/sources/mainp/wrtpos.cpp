@@ -63,14 +63,18 @@ void mesh_block() {
 // After a restart: the Gauss-point history files of the element sets, which
 // came back with the dump, go on at their end. They were given the units
 // 21, 22, ... in the order in which the sets opened them, so reopening each
-// file that exists in that order gives every set its unit again.
+// file in that order gives every set its unit again. A file whose copy was
+// not beside the dump starts anew from the dump's time, with the header the
+// dump kept for it.
 void reopen_set_histories() {
   const std::string stem = c_input::dir_prefix() + std::string(trim(name_db::output)) + ".p";
   for (int u = 21; u <= 40; ++u) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(stem + inttoch(u, 2), ec)) return;
+    const bool there = std::filesystem::is_regular_file(stem + inttoch(u, 2), ec);
+    if (!there && !c_input::has_history_header(u)) return;
     int narch = 0, at_end = 1;
     c_input::openfi(21, nullptr, &narch, &at_end);
+    if (!there) c_input::write_history_header(narch);
   }
 }
 

@@ -78,19 +78,38 @@ void acvd10(int nnode, int ndime, int nelem, int& ndumn, const imat& lnods, int 
   }
 }
 
-void rigbdy(int nmast, const int* slaves, int nnode) {
+void rigbdy(int nmast, const int* slaves, int nnode, const master_arm* marm) {
   if (nnode < 1) return;
   const int ndime = ctrl_db::ndime, ndofn = ctrl_db::ndofn;
-  const rmat& emass = npo_db::emass;
+  rmat& emass = npo_db::emass;
   rmat& coora = npo_db::coora;
   rmat& coord = npo_db::coord;
+  const bool rotates = ctrl_db::neulr >= 1 && flagged(nmast);
+
+  // Where node n counts: the master as a particle at its place in the body.
+  double xm[3] = {0.0, 0.0, 0.0};
+  for (int j = 1; j <= ndime; ++j) xm[j - 1] = coora(j, nmast);
+  if (marm && marm->known) {
+    const double* a = marm->arm;
+    if (rotates && ndime == 3) {
+      const double* ll = npo_db::euler.ptr(1, nmast);
+      for (int j = 0; j < 3; ++j) xm[j] += ll[j] * a[0] + ll[3 + j] * a[1] + ll[6 + j] * a[2];
+    } else if (rotates) {
+      const double c = std::cos(npo_db::euler(1, nmast)), s = std::sin(npo_db::euler(1, nmast));
+      xm[0] += c * a[0] - s * a[1];
+      xm[1] += s * a[0] + c * a[1];
+    } else {
+      for (int j = 0; j < ndime; ++j) xm[j] += a[j];
+    }
+  }
+  const auto place = [&](int n, int j) { return n == nmast ? xm[j - 1] : coora(j, n); };
 
   // Total mass and centre of mass of the slaves.
   double S[3] = {0.0, 0.0, 0.0};
   double M = 0.0;
   for (int i = 0; i < nnode; ++i) {
     const int n = slaves[i];
-    for (int j = 1; j <= ndime; ++j) S[j - 1] += coora(j, n) * emass(j, n);
+    for (int j = 1; j <= ndime; ++j) S[j - 1] += place(n, j) * emass(j, n);
     M += emass(1, n);
   }
   if (M <= 0.0) {
@@ -107,6 +126,28 @@ void rigbdy(int nmast, const int* slaves, int nnode) {
     if (at_start) coord(j, nmast) = coora(j, nmast);
   }
 
+  // The master particle's place from the centre, in the axes ll (3-D), the
+  // angle theta (2-D) or the global axes; its mass m.
+  bool master_listed = false;
+  for (int i = 0; i < nnode && !master_listed; ++i) master_listed = slaves[i] == nmast;
+  double arm[3] = {0.0, 0.0, 0.0};
+  const auto keep_arm = [&](const double* ll, double theta) {
+    if (!marm || !master_listed) return;
+    double d[3] = {0.0, 0.0, 0.0};
+    for (int j = 1; j <= ndime; ++j) d[j - 1] = xm[j - 1] - coora(j, nmast);
+    if (ll) {
+      for (int a = 0; a < 3; ++a) arm[a] = ll[3 * a] * d[0] + ll[3 * a + 1] * d[1] + ll[3 * a + 2] * d[2];
+    } else if (rotates) {
+      const double c = std::cos(theta), s = std::sin(theta);
+      arm[0] = c * d[0] + s * d[1];
+      arm[1] = -s * d[0] + c * d[1];
+    } else {
+      for (int a = 0; a < 3; ++a) arm[a] = d[a];
+    }
+    for (int a = 0; a < 3; ++a) marm->arm[a] = arm[a];
+    marm->known = true;
+  };
+
   const bool list = outp_db::iwrit == 1;
   if (list) {
     out("");
@@ -117,21 +158,25 @@ void rigbdy(int nmast, const int* slaves, int nnode) {
     out(line + fmt::F(M, 10, 3));
   }
 
-  if (ctrl_db::neulr < 1 || !flagged(nmast)) return;
+  if (!rotates) {
+    keep_arm(nullptr, 0.0);
+    return;
+  }
 
-  // The inertia of the body about the master's new position.
+  // The inertia of the body about the master's new position. The master's
+  // own rotational masses stay its own.
   double I[9] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};  // 3 by 3, column by column
   double I2 = 0.0;
   for (int i = 0; i < nnode; ++i) {
     const int n = slaves[i];
     double d[3] = {0.0, 0.0, 0.0};
-    for (int j = 1; j <= ndime; ++j) d[j - 1] = coora(j, n) - coora(j, nmast);
+    for (int j = 1; j <= ndime; ++j) d[j - 1] = place(n, j) - coora(j, nmast);
     const double m = emass(1, n);
+    const auto own = [&](int dof) { return ndofn >= dof && n != nmast ? emass(dof, n) : 0.0; };
     if (ndime == 2) {
-      I2 += m * (d[0] * d[0] + d[1] * d[1]) + (ndofn >= 3 ? emass(3, n) : 0.0);
+      I2 += m * (d[0] * d[0] + d[1] * d[1]) + own(3);
       continue;
     }
-    const auto own = [&](int dof) { return ndofn >= dof ? emass(dof, n) : 0.0; };
     I[0] += m * (d[1] * d[1] + d[2] * d[2]) + own(4);
     I[4] += m * (d[0] * d[0] + d[2] * d[2]) + own(5);
     I[8] += m * (d[0] * d[0] + d[1] * d[1]) + own(6);
@@ -139,7 +184,12 @@ void rigbdy(int nmast, const int* slaves, int nnode) {
     I[2] -= m * d[0] * d[2];
     I[5] -= m * d[1] * d[2];
   }
+  // The master particle's share of the inertia reaches the master's
+  // rotations through its own masses: no lever arm ties it to the master.
+  const double mm = emass(1, nmast);
   if (ndime == 2) {
+    keep_arm(nullptr, npo_db::euler(1, nmast));
+    if (master_listed && marm && ndofn >= 3) emass(3, nmast) += mm * (arm[0] * arm[0] + arm[1] * arm[1]);
     if (list) {
       out("Rigid_b_node inertial tensors");
       out(fmt::I(npo_db::label(nmast), 10) + fmt::E(I2, 15, 5));
@@ -151,6 +201,11 @@ void rigbdy(int nmast, const int* slaves, int nnode) {
   I[7] = I[5];
 
   double* ll = principal_axes(I, nmast);
+  keep_arm(ll, 0.0);
+  if (master_listed && marm && ndofn >= 6) {
+    const double a2 = arm[0] * arm[0] + arm[1] * arm[1] + arm[2] * arm[2];
+    for (int a = 0; a < 3; ++a) emass(4 + a, nmast) += mm * (a2 - arm[a] * arm[a]);
+  }
   if (list) {
     out("Rigid_b_node inertial tensors");
     out(fmt::I(npo_db::label(nmast), 10) + fmt::E(I[0], 15, 5) + fmt::E(I[4], 15, 5) + fmt::E(I[8], 15, 5));

@@ -36,6 +36,12 @@ struct ele10_set {
   rarr4 cartd;         // (nnode, ndime, ngaus, nelem) Cartesian derivatives (heat sets)
   rmat dvolu;          // (ngaus, nelem) weight times Jacobian (heat sets)
   rmat shape;          // (nnode, ngaus) shape functions (heat sets)
+  // A particle set whose master is one of its particles: that particle's
+  // place relative to the centre of mass, in the master's axes (in the
+  // global axes when the body cannot rotate), known once the master has
+  // been placed.
+  bool marm_known = false;
+  double marm[3] = {0.0, 0.0, 0.0};
   std::unique_ptr<ele10_set> next;
 
   ele10_set() = default;
@@ -75,8 +81,9 @@ void poin10(int nelem, int nnode, imat& lnods, ivec& matno, bool flag);
 // every section looked up and checked for the body's kind; nmast from rbnod.
 void elmd10(int nnode, int ndime, int nelem, const rmat& coord, imat& lnods, int ntype, ivec& matno, int iwrit,
             int rbnod, int& nmast, bool flag, bool heat);
-// The node list of a particle set (labels and node sets) up to END_ELEMENT;
-// the master's label is left out. lnods becomes (nnode, 1).
+// The node list of a particle set (labels and node sets) up to END_ELEMENT.
+// The master's label, when listed, stays a particle of the set and the
+// listing says so. lnods becomes (nnode, 1).
 void rearb10(int& nnode, imat& lnods, int iwrit, int rbnod, int& nmast);
 
 // ---- master node and dependency ----
@@ -96,8 +103,17 @@ void acvd10(int nnode, int ndime, int nelem, int& ndumn, const imat& lnods, int 
 // (internal numbers) from their lumped masses npo_db::emass: the master is
 // moved to the centre of mass and, in 3-D with a nodal system, its axes are
 // turned to the principal axes of the body's inertia about it. A body
-// without mass whose master has none either stops the run.
-void rigbdy(int nmast, const int* slaves, int nnode);
+// without mass whose master has none either stops the run. When the master
+// is one of the slaves, its mass counts at the place the particle has in
+// the body: its own place before the master is first placed, then arm (in
+// the master's axes; global without a nodal system), which this sets; the
+// particle's inertia about the centre is added to the master's rotational
+// masses, in the principal axes. Without arm the master counts where it is.
+struct master_arm {
+  bool& known;
+  double* arm;  // 3 entries
+};
+void rigbdy(int nmast, const int* slaves, int nnode, const master_arm* marm = nullptr);
 
 // ---- geometry and mass properties ----
 // The Gauss geometry of a heat set from the reference coordinates coord:
@@ -124,9 +140,11 @@ void rigb10(int nelem, const imat& lnods, int nmast, int nnode);
 // name, nelem, the counts and flags, one record per element (its nodes and,
 // with sections, its section position), and for a heat set the shape
 // functions and one record of Cartesian derivatives and volumes per element.
+// The counts record ends with the master particle's place when set holds
+// one (marm_known, marm).
 void dump10(std::string_view sname, int nelem, int nnode, int rbnod, int nmast, int ntype, const imat& lnods,
             const ivec& matno, double tmass, bool heat, int ngaus, const rmat& shape, const rarr4& cartd,
-            const rmat& dvolu);
+            const rmat& dvolu, const ele10_set* set = nullptr);
 // Reads the element records (and a heat set's Gauss records) of a set whose
 // arrays poin10 has made; every node and section read is checked.
 void rest10(int nelem, int nnode, imat& lnods, ivec& matno, bool flag, int ndime, bool heat, int ngaus, rmat& shape,

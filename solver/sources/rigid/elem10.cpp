@@ -50,17 +50,19 @@ void rigid_on_set(etask task, ele10_set& s, double* dtime, int* istop) {
       break;
     case etask::RIGBDY:
       if (s.nmast == 0) break;
-      if (s.ntype == 0)
-        rigbdy(s.nmast, s.nnode > 0 ? s.lnods.ptr(1, 1) : nullptr, s.nnode);
-      else
+      if (s.ntype == 0) {
+        const master_arm arm{s.marm_known, s.marm};
+        rigbdy(s.nmast, s.nnode > 0 ? s.lnods.ptr(1, 1) : nullptr, s.nnode, &arm);
+      } else {
         rigb10(s.nelem, s.lnods, s.nmast, s.nnode);
+      }
       break;
     case etask::UPDLON:
       updl10(s, npo_db::oldlb);
       break;
     case etask::DUMPIN:
       dump10(s.sname, s.nelem, s.nnode, s.rbnod, s.nmast, s.ntype, s.lnods, s.matno, s.tmass, s.heat, s.ngaus,
-             s.shape, s.cartd, s.dvolu);
+             s.shape, s.cartd, s.dvolu, &s);
       break;
     case etask::WRTPOS:
       mase10(s.nnode, s.nelem, s.matno, s.lnods, s.sname, s.ntype, s.nmast);

@@ -184,10 +184,17 @@ void rearb10(int& nnode, imat& lnods, int iwrit, int rbnod, int& nmast) {
   out("   Rigid bodies data (RB10)");
   out("");
   std::vector<int> labels;
+  bool master_told = false;
   const auto take = [&](int label) {
-    if (label == rbnod) return;  // the master is no node of its own body
+    // The master listed among the particles stays one (once): its mass,
+    // its place in the centre of mass and its inertia belong to the body.
+    if (label == rbnod && master_told) return;
     labels.push_back(label);
     if (iwrit == 1) out(fmt::I(label, 9));
+    if (label == rbnod) {
+      out(" The master node" + fmt::I(label, 9) + " is a particle of the body: its mass, place and inertia are kept");
+      master_told = true;
+    }
   };
   for (;;) {
     c_input::listen("REARB10");

@@ -27,7 +27,7 @@ constexpr int most_points = 8;
 
 void dump10(std::string_view sname, int nelem, int nnode, int rbnod, int nmast, int ntype, const imat& lnods,
             const ivec& matno, double tmass, bool heat, int ngaus, const rmat& shape, const rarr4& cartd,
-            const rmat& dvolu) {
+            const rmat& dvolu, const ele10_set* set) {
   const bool flag = matno.allocated();
   fio::record r;
   wrec(dump_unit, r.text("ELSET ", 6));
@@ -36,7 +36,9 @@ void dump10(std::string_view sname, int nelem, int nnode, int rbnod, int nmast, 
   r.clear();
   wrec(dump_unit, r.i4(nelem));
   r.clear();
-  wrec(dump_unit, r.i4(nnode).i4(rbnod).i4(nmast).i4(ntype).l4(flag).r8(tmass).l4(heat).i4(ngaus));
+  r.i4(nnode).i4(rbnod).i4(nmast).i4(ntype).l4(flag).r8(tmass).l4(heat).i4(ngaus);
+  if (set && set->marm_known) r.l4(true).r8(set->marm[0]).r8(set->marm[1]).r8(set->marm[2]);
+  wrec(dump_unit, r);
   for (int e = 1; e <= nelem; ++e) {
     r.clear();
     r.ints(lnods.ptr(1, e), nnode);
@@ -102,6 +104,17 @@ void restart_set(int nelem, std::string_view elsnam, ele10_set& s) {
   rest_require(std::isfinite(s.tmass) && s.tmass >= 0.0, who, at, "A TOTAL MASS THAT IS NOT A MASS");
   s.heat = r.l4();
   s.ngaus = rest_range(who, at, "INTEGRATION POINTS", r.i4(), s.heat ? 1 : 0, most_points);
+  // The master particle's place, when the record holds it.
+  constexpr std::size_t counts_bytes = 7 * 4 + 8, arm_bytes = 4 + 3 * 8;
+  rest_require(r.length() == counts_bytes || (ntype == 0 && r.length() == counts_bytes + arm_bytes), who, at,
+               "A COUNTS RECORD OF ANOTHER LENGTH");
+  if (r.length() == counts_bytes + arm_bytes) {
+    s.marm_known = r.l4();
+    for (double& a : s.marm) {
+      a = r.r8();
+      rest_require(std::isfinite(a), who, at, "A MASTER PARTICLE PLACE THAT IS NOT A NUMBER");
+    }
+  }
   if (ntype != 0) rest_range(who, at, "NODES PER ELEMENT", nnode, 0, most_points);
   rest_require(!s.heat || (ntype >= 1 && ntype <= 3 && flag), who, at, "A HEAT SET THAT IS NO SOLID WITH SECTIONS");
   // Particles are one element holding the node list.

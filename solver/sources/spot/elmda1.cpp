@@ -8,6 +8,7 @@
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
+#include "input/strip.h"
 #include "lbst/rf_cards.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
@@ -78,6 +79,14 @@ void elmda1(int nnode, int ndime, int neulr, int& nelem, std::unique_ptr<ele01>&
       mat_dba::sect_search(isec, found, sec, &matno);
       if (!found) runend("ELMDA1: Invalid Section Number used");
       if (sec->secty != 2) runend("ELMDA1: Invalid sect. type for SPOT ");
+      // A six-node weld carries AREA times the moduli: without a positive
+      // area it holds nothing, or pushes the sheets apart.
+      if (nnode == 6) {
+        const double area = sec->rprop.size() >= slots::spot::r_area ? sec->rprop(slots::spot::r_area) : 0.0;
+        if (!(area > 0.0))
+          runend("ELMDA1: SPOT SECTION " + std::to_string(isec) + ": AREA MUST BE POSITIVE FOR A SIX-NODE WELD, NOT " +
+                 std::string(strip(fmt::G(area, 14, 5))));
+      }
       rot = nnode == 2 && spot_rotates(*sec, neulr);
       if (rot) npo_db::need_rotations(ndime, ctrl_db::ndofn, "ELMDA1", "ROTATIONAL SPOT");
       osec = isec;

@@ -245,11 +245,11 @@ TEST_F(Contact1Restart, RecordsReadBackByteForByte) {
   c1r_state();
   const std::string a = dir.file("a.rst"), b = dir.file("b.rst");
   c1r_dump(a);
-  // H1 4 + 4 + 8; P1 3 x 30 + 4 x 4 + 6 x 8 + 2 x 4 = 162; PA: issdb 3 x 2
+  // H1 4 + 4 + 8; P1 3 x 30 + 4 x 4 + 6 x 8 + 2 x 4 + 8 = 170; PA: issdb 3 x 2
   // ints, rssdb 2 x 2 reals, presn 2 reals; PB: empty issdb and rssdb. S1
   // 30 + 2 x 4 + 3 x 4 + 2 x 8 = 66; TUBE: lcseg 2 x 2 (no node list); WIRE:
   // lcnod 2, lcseg 2. X1 8 + 2 x 3 reals.
-  const std::vector<int> expected{16, 162, 24, 32, 16, 162, 0, 0, 66, 16, 66, 8, 8, 56};
+  const std::vector<int> expected{16, 170, 24, 32, 16, 170, 0, 0, 66, 16, 66, 8, 8, 56};
   EXPECT_EQ(tk::record_lengths(a), expected);
 
   c1r_read(a);

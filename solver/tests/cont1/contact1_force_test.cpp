@@ -60,10 +60,11 @@ struct tube {
     for (int k = 0; k < 3; ++k) x(k + 1, 5) = xs[std::size_t(k)];
     fcont.fill(0.0);
     int nearn = issdb[0];
+    const double gprev = rssdb[1];
     cont1_db::projt1(xs.data(), nearn, x, 5, lcseg, {rssdb}, {issdb}, prdat, 0.5, 3, visits);
     if (prdat(1) >= 0.0) return false;
     cont1_db::force1(5, {issdb}, {rssdb}, lcseg, indco, cprop, x, prdat, 0.01, emass, fcont, velnp, {surtf}, 1,
-                     press);
+                     press, gprev);
     return true;
   }
   v3 f(int n) const { return {fcont(1, n), fcont(2, n), fcont(3, n)}; }
@@ -104,6 +105,23 @@ TEST_F(Contact1Force, PenaltyTowardsTheAxisOnTheSidesOfIndcon) {
   ASSERT_TRUE(t.step({1.25, 0, -0.6}));
   EXPECT_NEAR(t.prdat(1), 5.0, 1e-9);
   expect_v3(t.f(5), {0, 0, -500}, "press, slave");
+}
+
+// NVISCO 2: P = npenal (-g) - nvisco npenal (g - gprev). Closing from gap
+// -0.05 to -0.1 gives 0.1 + 2 x 0.05 = 0.2 (force 1000); opening to -0.02
+// would give 0.02 - 2 x 0.08 < 0: no pull, no force; a node at rest on the
+// wall feels the plain penalty.
+TEST_F(Contact1Force, NormalDampingResistsTheChangeOfTheGapAndNeverPulls) {
+  tube t;
+  t.cprop(7) = 2.0;
+  t.rssdb[1] = -0.05;
+  ASSERT_TRUE(t.step({1.25, 0.6, 0}));
+  expect_v3(t.f(5), {0, 1000, 0}, "closing");
+  ASSERT_TRUE(t.step({1.25, 0.52, 0}));
+  expect_v3(t.f(5), {0, 0, 0}, "opening");
+  expect_v3(t.f(2), {0, 0, 0}, "opening, master");
+  ASSERT_TRUE(t.step({1.25, 0.52, 0}));
+  expect_v3(t.f(5), {0, 100, 0}, "at rest");
 }
 
 TEST_F(Contact1Force, ContactMass) {
@@ -172,9 +190,20 @@ TEST_F(Contact1Force, StickAndSlipAlongTheLine) {
   EXPECT_EQ(t.issdb[2], 2);
   EXPECT_NEAR(t.rssdb[0], 0.52, 1e-12);
   expect_v3(t.f(5), {-100, 500, 0}, "slip back, slave");
-  // Leaving contact forgets the sticking point and the state; the next
-  // contact records a new one.
+  // Leaving contact for a step keeps the sticking point (state 2 + 1 step
+  // out): touching again at x 1.8 slips 0.28 beyond the limit at once, the
+  // friction pointing back (-x) and the sticking point following to 0.78.
   EXPECT_FALSE(t.step({1.7, 0.3, 0}));
+  EXPECT_EQ(t.issdb[1], 2);
+  EXPECT_EQ(t.issdb[2], 3);
+  EXPECT_NEAR(t.rssdb[0], 0.52, 1e-12);
+  ASSERT_TRUE(t.step({1.8, 0.6, 0}));
+  EXPECT_EQ(t.issdb[2], 2);
+  EXPECT_NEAR(t.rssdb[0], 0.78, 1e-12);
+  EXPECT_NEAR(t.fcont(1, 5), 100.0, 1e-9);
+  // Out of contact for more than c1_keep_steps steps forgets the sticking
+  // point and the state; the next contact records a new one.
+  for (int k = 0; k <= cont1_db::c1_keep_steps; ++k) EXPECT_FALSE(t.step({1.7, 0.3, 0}));
   EXPECT_EQ(t.issdb[1] + t.issdb[2], 0);
   ASSERT_TRUE(t.step({1.8, 0.6, 0}));
   EXPECT_EQ(t.issdb[1], 2);

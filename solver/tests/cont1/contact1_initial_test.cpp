@@ -168,7 +168,7 @@ TEST_F(Contact1Initial, WhichPairsTheThresholdAndTheGaps) {
                               b15 + "   Master Surface            : TUBE" + std::string(26, ' ') + "\n" + b15 +
                               "   Slave Surface             : WIRE" + std::string(26, ' ') + "\n" + b15 +
                               "   Number of penetrated nodes:        3\n" + b15 +
-                              "   Max penetration found:     500.0000(mm)  in node:      40\n\n" + b15 +
+                              "   Max penetration found:   5.0000E-01  in node:      40\n\n" + b15 +
                               ">>>Please check post results when first reported!<<<\n\n";
     EXPECT_NE(log.find(block), std::string::npos) << log;
   }
@@ -204,8 +204,8 @@ TEST_F(Contact1Initial, EachPairItsOwnReportAndGapPlotsInSpace) {
 
   const std::string log = deck.run_log();
   EXPECT_EQ(c1k_count(log, "*** WARNING: Initial penetrations in pair: "), 2) << log;
-  EXPECT_NE(log.find("Max penetration found:     500.0000(mm)  in node:      40\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("Max penetration found:     125.0000(mm)  in node:     110\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Max penetration found:   5.0000E-01  in node:      40\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Max penetration found:   1.2500E-01  in node:     110\n"), std::string::npos) << log;
 
   // The pair-information file holds both reports, each with its nodes.
   const std::vector<std::string> pai = tk::lines_of(deck.dir().file("RUNSUF.pai"));

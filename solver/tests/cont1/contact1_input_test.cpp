@@ -59,7 +59,7 @@ std::string c1i_pair(const std::string& name, const std::string& slave, const st
 std::string c1i_block(const std::string& control = "", const std::string& pair_extra = "",
                       const std::string& wire_card = "NCNOD = 0") {
   return control + "PAIR_INFO\n" + c1i_pair("P1", "WIRE", "TUBE", pair_extra) + "END_PAIR_INFO\nISURF = WIRE\n" +
-         wire_card + "\n" + c1i_wire_segs + "ISURF = TUBE\nDENSIT = 0\n" + c1i_tube_segs + "END_CONTACT\n";
+         wire_card + "\n" + c1i_wire_segs + "ISURF = TUBE\nDENSIT = 0, DIAMET = 1\n" + c1i_tube_segs + "END_CONTACT\n";
 }
 
 void c1i_read(int iwrit = 1) { cont1_db::cinpu1(1000, iwrit); }
@@ -125,7 +125,7 @@ TEST(Contact1Input, ControlAndPairCards) {
   for (const auto& r : pairs) {
     const bool self = r.indcon == 1;
     tk::card_deck deck("PAIR_INFO\n" + r.pair + ", NPENAL = 2, TPENAL = 3, STATIC = 0.2, PRESS\nEND_PAIR_INFO\n" +
-                       (self ? "" : "ISURF = WIRE\nNCNOD = 0\n" + c1i_wire_segs) + "ISURF = TUBE\nISCOD = 1\n" +
+                       (self ? "" : "ISURF = WIRE\nNCNOD = 0\n" + c1i_wire_segs) + "ISURF = TUBE\nISCOD = 1, DIAMET = 1\n" +
                        c1i_tube_segs + "END_CONTACT\n");
     c1i_bend();
     const tk::stop_info st = tk::catch_stop([] { c1i_read(); });
@@ -136,6 +136,7 @@ TEST(Contact1Input, ControlAndPairCards) {
     EXPECT_EQ(p.master, "TUBE") << r.what;
     EXPECT_EQ(p.kinet, 0.2) << r.what;
     EXPECT_EQ(p.end, 1.0e9) << r.what;
+    EXPECT_EQ(p.nvisco, 2.0) << r.what;  // the normal damping is on by default
     EXPECT_EQ(p.imast, self ? 1 : 2) << r.what;
     EXPECT_EQ(p.islav, 1) << r.what;
     EXPECT_EQ(p.ncnod, 3) << r.what;
@@ -202,11 +203,11 @@ TEST(Contact1Input, SurfaceDefaults) {
 
 TEST(Contact1Input, LaterStrategies) {
   // A second block modifies P1 (STATIC alone sets both coefficients, PRESS
-  // switched on gives the pressures now) and adds P2 on the old slave WIRE,
+  // switched on gives the pressures now, NVISCO changes) and adds P2 on the old slave WIRE,
   // which gets fresh, zeroed state without a surface card for WIRE.
   tk::card_deck deck(c1i_block() +
-                     "MODIFY\nPAIR_INFO\nIPAIR = P1, STATIC = 0.3, PRESS\nEND_PAIR_INFO\nPAIR_INFO\n" +
-                     c1i_pair("P2", "WIRE", "TUBE2") + "END_PAIR_INFO\nISURF = TUBE2\nDENSIT = 0\n" + c1i_tube_segs +
+                     "MODIFY\nPAIR_INFO\nIPAIR = P1, STATIC = 0.3, PRESS, NVISCO = 0.5\nEND_PAIR_INFO\nPAIR_INFO\n" +
+                     c1i_pair("P2", "WIRE", "TUBE2") + "END_PAIR_INFO\nISURF = TUBE2\nDENSIT = 0, DIAMET = 1\n" + c1i_tube_segs +
                      "END_CONTACT\n");
   c1i_bend();
   c1i_read();
@@ -218,6 +219,7 @@ TEST(Contact1Input, LaterStrategies) {
   const cont1_db::pair1_db& p1 = c1i_pair_at(1);
   EXPECT_EQ(p1.static_, 0.3);
   EXPECT_EQ(p1.kinet, 0.3);
+  EXPECT_EQ(p1.nvisco, 0.5);
   EXPECT_TRUE(p1.press);
   EXPECT_EQ(p1.presn.size(), 3);
   EXPECT_EQ(p1.issdb(1, 2), 5);  // old pairs are not touched
@@ -262,6 +264,17 @@ TEST(Contact1Input, Stops) {
        nullptr},
       {"PAIR_INFO\nIPAIR = P1, MASTER = TUBE, /\nINDCON = 0, NPENAL = 1, TPENAL = 1, STATIC = 0\n",
        "CSPINP: Slave surface not defined !", nullptr},
+      {"PAIR_INFO\nIPAIR = P1, SLAVE = WIRE, MASTER = TUBE, /\nINDCON = 0, NPENAL = 1, TPENAL = 1, STATIC = 0, "
+       "NVISCO = -1\n",
+       "CSPINP: PAIR P1: NVISCO MUST NOT BE NEGATIVE, NOT -1.0000", nullptr},
+      // The wire needs a tube with a diameter, wider than the wire.
+      {"PAIR_INFO\n" + c1i_pair("P1", "WIRE", "TUBE") + "END_PAIR_INFO\nISURF = WIRE\nNCNOD = 0\n" + c1i_wire_segs +
+           "ISURF = TUBE\nDENSIT = 0\n" + c1i_tube_segs,
+       "CSINP1: PAIR P1: MASTER SURFACE TUBE HAS NO DIAMETER (DIAMET)", nullptr},
+      {"PAIR_INFO\n" + c1i_pair("P1", "WIRE", "TUBE") + "END_PAIR_INFO\nISURF = WIRE\nNCNOD = 0, DIAMET = 0.5\n" +
+           c1i_wire_segs + "ISURF = TUBE\nDIAMET = 0.5\n" + c1i_tube_segs,
+       "CSINP1: PAIR P1: SLAVE DIAMETER 0.50000 OF WIRE IS NOT SMALLER THAN MASTER DIAMETER 0.50000 OF TUBE",
+       nullptr},
   };
   for (const auto& r : rows) {
     tk::card_deck deck(r.deck + "END_CONTACT\n");
@@ -290,7 +303,7 @@ TEST(Contact1Input, InitiaLaysTheWireAfterAllSurfaces) {
   // own table and laid along the bend once the tube is known.
   tk::card_deck deck("PAIR_INFO\n" + c1i_pair("P1", "WIRE", "TUBE") +
                      "END_PAIR_INFO\nISURF = WIRE\nNCNOD = 0, INITIA = 1\nELEMENTS\n 30 20\n 20 10\nEND_ELEMENTS\nEND_SURFACE\n"
-                     "ISURF = TUBE\nDENSIT = 0\n" +
+                     "ISURF = TUBE\nDENSIT = 0, DIAMET = 1\n" +
                      c1i_tube_segs + "END_CONTACT\n");
   c1i_bend();
   const tk::stop_info st = tk::catch_stop([] { c1i_read(); });

@@ -108,12 +108,23 @@ TEST_F(Contact1Projection, StraightTubeGapsWalksAndEnds) {
 
 TEST_F(Contact1Projection, NodesOutOfContact) {
   const line l(straight);
-  // Inside the tube's clearance: gap 0.1, the sticking point and the
-  // friction state forgotten, the segment kept.
+  // Inside the tube's clearance: gap 0.1, the segment kept; the sticking
+  // point kept and the steps out of contact counted in the friction state
+  // (2 + steps), up to c1_keep_steps; one step more forgets both.
   projection r = project(l, {1.5, 0, 0.4}, 2, 0.5, {2, 2, 1}, {0.3, -0.05});
   EXPECT_NEAR(r.prdat(1), 0.1, 1e-12);
   EXPECT_NEAR(r.rssdb[1], 0.1, 1e-12);
   EXPECT_EQ(r.issdb[0], 2);
+  EXPECT_EQ(r.issdb[1], 2);
+  EXPECT_EQ(r.issdb[2], 3);
+  r = project(l, {1.5, 0, 0.4}, 2, 0.5, {2, 2, 2 + cont1_db::c1_keep_steps - 1}, {0.3, -0.05});
+  EXPECT_EQ(r.issdb[1], 2);
+  EXPECT_EQ(r.issdb[2], 2 + cont1_db::c1_keep_steps);
+  r = project(l, {1.5, 0, 0.4}, 2, 0.5, {2, 2, 2 + cont1_db::c1_keep_steps}, {0.3, -0.05});
+  EXPECT_EQ(r.issdb[1], 0);
+  EXPECT_EQ(r.issdb[2], 0);
+  // A node without a sticking point has nothing to keep.
+  r = project(l, {1.5, 0, 0.4}, 2, 0.5, {2, 0, 0}, {0.3, -0.05});
   EXPECT_EQ(r.issdb[1], 0);
   EXPECT_EQ(r.issdb[2], 0);
   // Beyond either end of the line by 2 % of the segment: no contact, the

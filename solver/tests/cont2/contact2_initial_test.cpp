@@ -132,7 +132,7 @@ TEST_F(Contact2Initial, WhichPairsTheThresholdAndTheSearchDistance) {
       // -1.5e-6 is; the deepest is node 40, 1000 x 1.5e-6 mm.
       EXPECT_DOUBLE_EQ(p.rssdb(2, 2), -1.5e-6);
       EXPECT_NE(log.find("   Number of penetrated nodes:        1\n"), std::string::npos) << log;
-      EXPECT_NE(log.find("   Max penetration found:       0.0015(mm)  in node:      40\n"), std::string::npos)
+      EXPECT_NE(log.find("   Max penetration found:   1.5000E-06  in node:      40\n"), std::string::npos)
           << log;
     } else {
       EXPECT_EQ(p.rssdb(2, 2), 0.0);

@@ -75,7 +75,12 @@ int c2i_count(const std::vector<std::string>& lines, const std::string& line) {
   return int(std::count(lines.begin(), lines.end(), line));
 }
 
-const std::string c2i_warn = " Warning: CUTOFF value is bigger than 10mm in pair: P1. Please check it.";
+// The cut-off warning of pair P1 for a CUTOFF shown as v, in the model of
+// size 2 (c2i_model) that warns from 0.02 on.
+std::string c2i_warn(const std::string& v) {
+  return " Warning: CUTOFF value " + v + " is bigger than 0.20000E-01, a hundredth of the model's size, in pair: P1. "
+         "Please check it.";
+}
 
 }  // namespace
 
@@ -129,7 +134,8 @@ TEST(Contact2Input, PairCardValues) {
       {"CUTOFF absent", "", -1.0e9, -1.0e9 / 20.0, 1},
       {"CUTOFF 0", ", CUTOFF = 0", -1.0e9, -1.0e9 / 20.0, 0},
       {"CUTOFF 0.005", ", CUTOFF = 0.005", -0.005, -0.005 / 20.0, 0},
-      {"CUTOFF 0.01 warns", ", CUTOFF = 0.01, GAPINC = 0.003", -0.01, -0.003, 1},
+      {"CUTOFF 0.01 below a hundredth of the model", ", CUTOFF = 0.01", -0.01, -0.01 / 20.0, 0},
+      {"CUTOFF 0.02 warns", ", CUTOFF = 0.02, GAPINC = 0.003", -0.02, -0.003, 1},
       {"GAPINC -1", ", CUTOFF = 0.005, GAPINC = -1", -0.005, -0.005 / 20.0, 0},
       {"INDCON 3", ", CUTOFF = 0, INDCON = 3, KINET = 0.05", -1.0e9, -1.0e9 / 20.0, 0, 0, 1, 1, 0.05},
       {"INDCON 2", ", CUTOFF = 0, INDCON = 2", -1.0e9, -1.0e9 / 20.0, 0, 2},
@@ -149,9 +155,11 @@ TEST(Contact2Input, PairCardValues) {
     EXPECT_EQ(p.indcon, r.indcon) << r.what;
     EXPECT_EQ(p.kinet, r.kinet) << r.what;
     EXPECT_EQ(p.freq, 10000) << r.what;
-    EXPECT_EQ(c2i_count(deck.listing(), c2i_warn), r.warned) << r.what;
-    EXPECT_EQ(deck.run_log().find(c2i_warn) != std::string::npos, r.warned > 0) << r.what;
-    EXPECT_EQ(st.screen.find(c2i_warn) != std::string::npos, r.warned > 0) << r.what;
+    const std::string warn = c2i_warn(r.extra.empty() ? "0.10000E+10" : "0.20000E-01");
+    EXPECT_EQ(c2i_count(deck.listing(), warn), r.warned) << r.what;
+    EXPECT_EQ(deck.run_log().find(warn) != std::string::npos, r.warned > 0) << r.what;
+    EXPECT_EQ(st.screen.find(warn) != std::string::npos, r.warned > 0) << r.what;
+    EXPECT_EQ(deck.run_log().find(" Warning: CUTOFF value") != std::string::npos, r.warned > 0) << r.what;
     const char* forces = r.indcon == 2 ? "               Contact Forces applied on MASTER surface ONLY"
                                        : "               Contact Forces applied on BOTH surfaces";
     EXPECT_TRUE(tk::has_line(deck.listing(), forces)) << r.what;

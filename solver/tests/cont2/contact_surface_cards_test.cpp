@@ -92,6 +92,8 @@ TEST(ContactSurfaceCards, ExplicitSegmentsAreSplitAndCleaned) {
       // Polygons on a line surface end with the closing side, first node first.
       {2, {"10 20 30 40"}, {{1, 2}, {2, 3}, {3, 4}, {1, 4}}, {1, 2, 3, 4}},
       {2, {"10 20 30"}, {{1, 2}, {2, 3}, {1, 3}}, {1, 2, 3}},
+      // A quadrilateral repeating a node is the triangle of the others.
+      {2, {"10 20 30 20"}, {{1, 2}, {2, 3}, {1, 3}}, {1, 2, 3}},
       // Two triangles sharing a side: the inner side goes in both copies.
       {2, {"10 20 30", "20 40 30"}, {{1, 2}, {1, 3}, {2, 4}, {4, 3}}, {1, 2, 3, 4}},
       // A line segment given twice on two-node cards keeps its later copy.
@@ -109,12 +111,12 @@ TEST(ContactSurfaceCards, ExplicitSegmentsAreSplitAndCleaned) {
 }
 
 TEST(ContactSurfaceCards, TheEchoListsNodesSegmentsRemovalsAndAddedNodes) {
-  // Node 90 (9) lies on node 10 (1): triangle (10, 20, 90) has no area.
+  // Triangle 2 repeats triangle 1, which is removed.
   tk::card_deck deck("NODE_DESCRIPTION\n  30 10\nEND_NODE_DESCRIPTION\n" +
-                     elements({"10 20 30", "10 20 90", "10 30 40"}));
+                     elements({"10 20 30", "20 30 10", "10 30 40"}));
   standard_model();
   const result got = read(2, 3, 3, 1);
-  EXPECT_EQ(got.lcseg, (segs{{1, 2, 3}, {1, 3, 4}}));
+  EXPECT_EQ(got.lcseg, (segs{{2, 3, 1}, {1, 3, 4}}));
   EXPECT_EQ(got.lcnod, (std::vector<int>{1, 2, 3, 4}));
   const std::vector<std::string> expect = {
       "      Nodes on contact surface DIE",
@@ -122,8 +124,8 @@ TEST(ContactSurfaceCards, TheEchoListsNodesSegmentsRemovalsAndAddedNodes) {
       "  Nodal Segment  Connectivities  of contact surface DIE",
       "        Segment No.  Node 1     Node 2     Node 3     ",
       "              1          10         20         30",
-      "              2          10         20         90",
-      "Warning: zero area in segment              2. It will be removed.",
+      "Warning: zero area in segment              1. It will be removed.",
+      "              2          20         30         10",
       "              3          10         30         40",
       "  Nodes added to surface DIE",
       "               20       40",
@@ -256,6 +258,13 @@ TEST(ContactSurfaceCards, EveryFaultStopsWithItsMessage) {
       {"NODE_DESCRIPTION\n10\nEND_NODE_DESCRIPTION\nELEMENTS\n", 1, 0, 3, 100, 100,
        "CSDATA:END_SURFACE CARD EXPECTED", ""},
       {elements({"10 20 30", "10 30 40"}), 0, 1, 3, 3, 100, "GETNOD: Increase Auxiliar Memory !", ""},
+      // Node 90 lies on node 10.
+      {elements({"10 20 30", "10 20 90"}), 0, 1, 3, 100, 100, "CSDATA: SURFACE DIE, SEGMENT 2 (10 20 90): ITS AREA IS ZERO", ""},
+      {elements({"10 20 20"}), 0, 1, 3, 100, 100, "CSDATA: SURFACE DIE, SEGMENT 1 (10 20 20): A NODE REPEATS", ""},
+      {elements({"10 20", "30 30"}), 0, 1, 2, 100, 100, "CSDATA: SURFACE DIE, SEGMENT 2 (30 30): A NODE REPEATS", ""},
+      {elements({"10 90"}), 0, 1, 2, 100, 100, "CSDATA: SURFACE DIE, SEGMENT 1 (10 90): ITS LENGTH IS ZERO", ""},
+      // A triangle on a line surface gives a line of no length.
+      {elements({"10 20 90"}), 0, 1, 2, 100, 100, "CSDATA: SURFACE DIE, SEGMENT 3 (10 90): ITS LENGTH IS ZERO", ""},
   };
   for (const auto& r : rows) {
     tk::card_deck deck(r.deck);

@@ -153,19 +153,20 @@ TEST(Contact3Input, PairAndControlCardValues) {
     std::string extra;  // replaces CUTOFF = 0.001 of the card
     double cutoff, gapinc, nvisco;
     int freq;
-    bool warned;
+    std::string shown;  // the value as the warning shows it; empty: no warning
   } rows[] = {
-      // No cut-off: -1e9, and the gap increment offered is 1e8.
-      {"CUTOFF 0", "CUTOFF = 0", -1.0e9, -1.0e8, 0.0, 10000, false},
-      {"CUTOFF 0.02", "CUTOFF = 0.02", -0.02, -0.002, 0.0, 10000, true},
-      {"CUTOFF 0.01 warns", "CUTOFF = 0.01, GAPINC = 0.003", -0.01, -0.003, 0.0, 10000, true},
-      {"GAPINC 0", "CUTOFF = 0.005, GAPINC = 0, NVISCO = 0.3", -0.005, -0.0005, 0.3, 10000, false},
-      {"GAPINC negative", "CUTOFF = 0.005, GAPINC = -1, FREQ = 7", -0.005, -0.0005, 0.0, 7, false},
+      // No cut-off: -1e9, and the gap increment offered is 1e8. The model
+      // (a unit cube) warns from a hundredth of its size, 0.01, on.
+      {"CUTOFF 0", "CUTOFF = 0", -1.0e9, -1.0e8, 0.0, 10000, ""},
+      {"CUTOFF 0.02", "CUTOFF = 0.02", -0.02, -0.002, 0.0, 10000, "0.20000E-01"},
+      {"CUTOFF 0.01 warns", "CUTOFF = 0.01, GAPINC = 0.003", -0.01, -0.003, 0.0, 10000, "0.10000E-01"},
+      {"GAPINC 0", "CUTOFF = 0.005, GAPINC = 0, NVISCO = 0.3", -0.005, -0.0005, 0.3, 10000, ""},
+      {"GAPINC negative", "CUTOFF = 0.005, GAPINC = -1, FREQ = 7", -0.005, -0.0005, 0.0, 7, ""},
   };
-  const std::string warn =
-      " Warning: CUTOFF value is bigger than 10mm in "
-      "pair: P1. Please check it.";
   for (const row& r : rows) {
+    const bool warned = !r.shown.empty();
+    const std::string warn = " Warning: CUTOFF value " + r.shown +
+                             " is bigger than 0.10000E-01, a hundredth of the model's size, in pair: P1. Please check it.";
     std::string deckt = c3i_block(", " + r.extra);
     deckt.replace(deckt.find(", CUTOFF = 0.001"), 16, "");
     tk::card_deck deck(deckt);
@@ -179,9 +180,10 @@ TEST(Contact3Input, PairAndControlCardValues) {
     EXPECT_EQ(p.tvisco, 0.0) << r.what;
     EXPECT_EQ(p.freq, r.freq) << r.what;
     // Listing, run log and screen each once.
-    EXPECT_EQ(c3i_count(deck.listing(), warn), r.warned ? 1 : 0) << r.what;
-    EXPECT_EQ(deck.run_log().find(warn) != std::string::npos, r.warned) << r.what;
-    EXPECT_EQ(st.screen.find(warn) != std::string::npos, r.warned) << r.what;
+    EXPECT_EQ(c3i_count(deck.listing(), warn), warned ? 1 : 0) << r.what;
+    EXPECT_EQ(deck.run_log().find(warn) != std::string::npos, warned) << r.what;
+    EXPECT_EQ(st.screen.find(warn) != std::string::npos, warned) << r.what;
+    EXPECT_EQ(deck.run_log().find(" Warning: CUTOFF value") != std::string::npos, warned) << r.what;
   }
 
   // Numeric names take their prefixes and the card reader's three digits
@@ -402,8 +404,8 @@ TEST(Contact3Input, SecondStrategyModifiesDeletesAndAdds) {
   EXPECT_FALSE(c3i_pair_at(1).presn.allocated());
   EXPECT_EQ(c3i_pair_at(1).cutoff, -1.0e9);
   EXPECT_EQ(c3i_count(third.listing(),
-                      " Warning: CUTOFF value is bigger than "
-                      "10mm in pair: P1. Please check it."),
+                      " Warning: CUTOFF value 0.10000E+10 is bigger than 0.10000E-01, a hundredth of the model's size, in "
+                      "pair: P1. Please check it."),
             1);
 }
 

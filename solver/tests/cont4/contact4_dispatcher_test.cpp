@@ -301,7 +301,7 @@ TEST(Contact4Initial, APenetratingNodeIsReportedAndNeutralised) {
                      "   Master Surface            : " + pad("DIE", 128) + "\n" + b15 +
                      "   Slave Surface             : " + pad("SHEET", 128) + "\n" + b15 +
                      "   Number of penetrated nodes:        6\n" + b15 +
-                     "   Max penetration found:     150.0000(mm)  in node:        70\n\n" + b15 +
+                     "   Max penetration found:   1.5000E-01  in node:        70\n\n" + b15 +
                      ">>>Please check post results when first reported!<<<\n\n"),
             std::string::npos)
       << log;

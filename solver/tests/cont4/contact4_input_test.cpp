@@ -121,7 +121,9 @@ TEST(Contact4Input, BlankAndToolDefaults) {
 
   // Echo and the cut-off warning on the listing, the run log and the screen.
   const std::vector<std::string> lst = deck.listing();
-  const std::string warn = " Warning: CUTOFF value is bigger than 10mm in pair: P1. Please check it.";
+  const std::string warn =
+      " Warning: CUTOFF value 0.10000E+10 is bigger than 0.10000E-01, a hundredth of the model's size, in pair: P1. "
+      "Please check it.";
   EXPECT_TRUE(tk::has_line(lst, "  C O N T A C T   S U R F A C E S   P A I R S   D A T A"));
   EXPECT_TRUE(tk::has_line(lst, "         Slave surface :BLANK1  Surface posit.:CENTER"));
   EXPECT_TRUE(tk::has_line(lst, "         Master surface:DIE         Surface posit.:CENTER"));
@@ -150,7 +152,8 @@ TEST(Contact4Input, PairCardValues) {
     c4i_model();
     c4i_read();
     EXPECT_EQ(c4i_pair(1).cutoff, r.cutoff) << r.what;
-    EXPECT_EQ(tk::has_line(deck.listing(), " Warning: CUTOFF value is bigger than 10mm in pair: P1. Please check it."),
+    EXPECT_EQ(tk::has_line(deck.listing(), " Warning: CUTOFF value 0.10000E-01 is bigger than 0.10000E-01, a hundredth "
+                                           "of the model's size, in pair: P1. Please check it."),
               r.warned)
         << r.what;
   }

@@ -227,5 +227,5 @@ TEST_F(NbstDump, AFailedWriteStopsTheRun) {
   const ele13_set& s = t_joint();
   const tk::stop_info st = tk::catch_stop([&] { dump13(s); });  // unit 50 is not open
   EXPECT_TRUE(st.stopped);
-  EXPECT_EQ(st.message, "");
+  EXPECT_EQ(st.message, "unit 50 is not open");
 }

@@ -39,6 +39,16 @@ points hexa(double a, double b, double c) {
   return {{0, 0, 0}, {a, 0, 0}, {a, b, 0}, {0, b, 0}, {0, 0, c}, {a, 0, c}, {a, b, c}, {0, b, c}};
 }
 
+// The corners of the 2 x 1 x 0.5 box turned by t about z and moved by 3
+// along x, then the points more.
+points rotated_box(double t, const points& more = {}) {
+  const double ct = std::cos(t), st = std::sin(t);
+  points x;
+  for (const auto& p : hexa(2.0, 1.0, 0.5)) x.push_back({ct * p[0] - st * p[1] + 3.0, st * p[0] + ct * p[1], p[2]});
+  x.insert(x.end(), more.begin(), more.end());
+  return x;
+}
+
 }  // namespace
 
 // Each body has a master node (the last node, away from the body) and gets
@@ -226,9 +236,7 @@ TEST(RigidMass, MasterEquationsCarryTheMassAndThePrincipalMoments) {
   using namespace vosk::slave_tables;
   tk::card_deck deck("");
   const double t = 0.5, ct = std::cos(t), st = std::sin(t);
-  std::vector<std::array<double, 3>> x;
-  for (const auto& p : hexa(2.0, 1.0, 0.5)) x.push_back({ct * p[0] - st * p[1] + 3.0, st * p[0] + ct * p[1], p[2]});
-  x.push_back({-4, 2, 1});
+  const points x = rotated_box(t, {{-4, 2, 1}});
   std::vector<int> labels;
   for (int n = 1; n <= 9; ++n) labels.push_back(10 * n);
   mesh(labels, x, 3, 6);
@@ -260,6 +268,40 @@ TEST(RigidMass, MasterEquationsCarryTheMassAndThePrincipalMoments) {
     const int q = npo_db::ifpre(i, 9);
     ASSERT_GT(q, 0);
     EXPECT_NEAR(1.0 / npo_db::ymass(q), want[i - 1], 1e-12) << i;
+  }
+}
+
+// Eight unit particles at the corners of the rotated 2 x 1 x 0.5 box, the
+// master one of them (corner 1): the master goes to the box's centre and its
+// equations carry the mass 8 and the moments of the eight corners at
+// (+-1, +-0.5, +-0.25) from it, 8 (0.25 + 0.0625) = 2.5, 8 (1 + 0.0625) =
+// 8.5 and 8 (1 + 0.25) = 10, the master's own corner included. A second
+// lumping, with the master at the centre, finds the same.
+TEST(RigidMass, AMasterAmongItsParticlesKeepsItsMassPlaceAndInertia) {
+  using namespace vosk::slave_tables;
+  tk::card_deck deck("");
+  const double t = 0.5, ct = std::cos(t), st = std::sin(t);
+  const points x = rotated_box(t);
+  std::vector<int> labels;
+  for (int n = 1; n <= 8; ++n) labels.push_back(10 * n);
+  mesh(labels, x, 3, 6);
+  ctrl_db::neulr = 9;
+  npo_db::euler.allocate(9, 8);
+  rf::set(0, {{1, 2, 3, 4, 5, 6, 7, 8}}, 1, 8.0);
+  numbered();
+  EXPECT_EQ(kinc_db::ndumn, 7);
+  outp_db::iwrit = 0;
+  ctrl_db::mscal = 1.0;
+  const double c[3] = {ct * 1.0 - st * 0.5 + 3.0, st * 1.0 + ct * 0.5, 0.25};
+  const double want[6] = {8.0, 8.0, 8.0, 2.5, 8.5, 10.0};
+  for (int round = 1; round <= 2; ++round) {
+    lumass(true);
+    for (int i = 1; i <= 3; ++i) EXPECT_NEAR(npo_db::coora(i, 1), c[i - 1], 1e-14) << round;
+    for (int i = 1; i <= 6; ++i) {
+      const int q = npo_db::ifpre(i, 1);
+      ASSERT_GT(q, 0);
+      EXPECT_NEAR(1.0 / npo_db::ymass(q), want[i - 1], 1e-12) << round << " " << i;
+    }
   }
 }
 

@@ -67,15 +67,18 @@ TEST(RigidSetInput, ParticleSetTakesLabelsAndNodeSets) {
   const ele10_set& s = *ele10_db::head;
   EXPECT_EQ(s.ntype, 0);
   EXPECT_EQ(s.nelem, 1);
-  EXPECT_EQ(s.nnode, 5);
-  EXPECT_EQ(column(s, 1), (std::vector<int>{2, 3, 5, 2, 4}));
+  // The master, listed twice, stays a particle once.
+  EXPECT_EQ(s.nnode, 6);
+  EXPECT_EQ(column(s, 1), (std::vector<int>{2, 3, 9, 5, 2, 4}));
   EXPECT_EQ(s.rbnod, 90);
   EXPECT_EQ(s.nmast, 9);
   EXPECT_EQ(s.tmass, 2.0);
   EXPECT_FALSE(s.matno.allocated());
   EXPECT_EQ(esets_db::nelms(10), 1);
   const auto l = deck.listing();
-  EXPECT_TRUE(tk::has_line(l, "No of nodes         (NNODE) =         5"));
+  EXPECT_TRUE(tk::has_line(l, "No of nodes         (NNODE) =         6"));
+  EXPECT_TRUE(tk::has_line(
+      l, " The master node       90 is a particle of the body: its mass, place and inertia are kept"));
   EXPECT_TRUE(tk::has_line(l, "   Rigid bodies data (RB10)"));
 }
 

@@ -413,6 +413,10 @@ TEST_F(SolagResults, FailedWritesStopTheRun) {
       if (which == 3) outputvariables18(s);
     });
     EXPECT_TRUE(st.stopped) << which;
-    EXPECT_EQ(st.message, "") << which;
+    // A failed record names its unit; a failed line stops without a text.
+    if (which < 3)
+      EXPECT_NE(st.message.find("is not open"), std::string::npos) << which << st.message;
+    else
+      EXPECT_EQ(st.message, "") << which;
   }
 }

@@ -34,7 +34,8 @@ inline void nodes(int ndime, int ndofn, const std::vector<std::array<double, 3>>
 
 // A SPOT section secno (next position in psecs) with the given rotational
 // stiffness, rotational damping and position of a rotational stiffness
-// curve; secty other than 2 makes a section of another type.
+// curve, and an AREA of 1 (which only six-node welds read); secty other
+// than 2 makes a section of another type.
 inline mat_dba::section& section(int secno, double rstiff = 0.0, double rdampi = 0.0, int rcurve = 0,
                                  int secty = 2) {
   auto s = mat_dba::ini_sect();
@@ -47,6 +48,7 @@ inline mat_dba::section& section(int secno, double rstiff = 0.0, double rdampi =
   s->rprop = 0.0;
   s->rprop(2) = rstiff;
   s->rprop(4) = rdampi;
+  s->rprop(7) = 1.0;
   mat_dba::section& r = *s;
   mat_dba::add_sect(std::move(s), mat_dba::shead, mat_dba::stail);
   ++mat_dba::nusect;
@@ -58,9 +60,9 @@ inline mat_dba::section& section(int secno, double rstiff = 0.0, double rdampi =
 // none), on a connector material of type 20 with Young's modulus young and
 // shear modulus shear and, when curve holds points (abscissa, ordinate),
 // one curve, which the positions curves (ASTIFF, RSTIFF, ADAMPI, RDAMPI; 0
-// for none) may name.
+// for none) may name. The AREA is only read by six-node welds.
 struct spot_values {
-  double astiff = 0.0, rstiff = 0.0, adampi = 0.0, rdampi = 0.0, tmass = 0.0, rmass = 0.0, area = 0.0;
+  double astiff = 0.0, rstiff = 0.0, adampi = 0.0, rdampi = 0.0, tmass = 0.0, rmass = 0.0, area = 1.0;
   double afini = 0.0, afend = 0.0, stroke = 0.0, stopst = 0.0;
   int dir = 0;  // XYZ, X, Y, Z, XY, XZ, YZ
   std::array<int, 4> curves = {0, 0, 0, 0};

@@ -35,4 +35,15 @@ std::vector<std::size_t> dump_differences(const std::string& a, const std::strin
   return d;
 }
 
+bool header_and_tail(const std::string& whole, const std::string& restarted, std::size_t header) {
+  const std::vector<std::string> x = dump_records(whole), y = dump_records(restarted);
+  if (y.size() <= header || x.size() < y.size()) return false;
+  for (std::size_t k = 0; k < header; ++k)
+    if (x[k] != y[k]) return false;
+  const std::size_t shift = x.size() - y.size();
+  for (std::size_t k = header; k < y.size(); ++k)
+    if (x[k + shift] != y[k]) return false;
+  return true;
+}
+
 }  // namespace vosk::testkit

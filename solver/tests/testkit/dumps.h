@@ -19,4 +19,9 @@ std::vector<std::string> dump_records(const std::string& path);
 // two counts.
 std::vector<std::size_t> dump_differences(const std::string& a, const std::string& b);
 
+// Whether the history file restarted holds the first header records of the
+// history file whole, then whole's last records, more than none: what a
+// restart writes for a history file whose copy was not beside its dump.
+bool header_and_tail(const std::string& whole, const std::string& restarted, std::size_t header);
+
 }  // namespace vosk::testkit

@@ -26,7 +26,7 @@ TEST(Contact2InitialRun, PenetrationsDeeperThanTheThresholdAreReportedWithTheFil
                             "   Master Surface            : LINE" + std::string(26, ' ') + "\n" + b15 +
                             "   Slave Surface             : BLOCK" + std::string(25, ' ') + "\n" + b15 +
                             "   Number of penetrated nodes:        2\n" + b15 +
-                            "   Max penetration found:     500.0000(mm)  in node:      11\n\n" + b15 +
+                            "   Max penetration found:   5.0000E-01  in node:      11\n\n" + b15 +
                             ">>>Please check post results when first reported!<<<\n";
   const std::string log = tk::slurp(dir.file("inside.rep"));
   EXPECT_NE(log.find(block), std::string::npos) << log;
@@ -87,7 +87,7 @@ TEST(Contact2InitialRun, PendingInitialDisplacementsAreSeenByTheCheck) {
   const std::string b15(15, ' ');
   const std::string log = tk::slurp(dir.file("inside.rep"));
   EXPECT_NE(log.find(b15 + "   Number of penetrated nodes:        1\n" + b15 +
-                     "   Max penetration found:     200.0000(mm)  in node:      11\n"),
+                     "   Max penetration found:   2.0000E-01  in node:      11\n"),
             std::string::npos)
       << log;
 }

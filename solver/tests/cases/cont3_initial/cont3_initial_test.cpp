@@ -1,10 +1,10 @@
 // The initial penetration check of contact 3 in whole runs (inside.dat):
 // slave nodes 0.5, 2e-5 and 5e-6 inside the master plane. The first two
-// count (the threshold is 1e-5), the deepest is reported as 1000 x 0.5 =
-// 500.0000 mm although GAPINC is 0.001, and IWRIC 1 writes the pair's mesh
+// count (the threshold is 1e-5), the deepest is reported as 0.5 in the
+// model's units although GAPINC is 0.001, and IWRIC 1 writes the pair's mesh
 // (slave block first, then the plane) and its gaps. With the deepest two
-// nodes equally deep (2e-5) the first is named, with 0.0200 mm; without
-// IWRIC only the messages are written.
+// nodes equally deep (2e-5) the first is named, with 2e-5; without IWRIC
+// only the messages are written.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -41,7 +41,7 @@ std::string c3i_block(int count, const std::string& deepest) {
          "   Master Surface            : PLANE" + std::string(25, ' ') + "\n" + c3i_b15 +
          "   Slave Surface             : BLOCK" + std::string(25, ' ') + "\n" + c3i_b15 +
          "   Number of penetrated nodes:        " + std::to_string(count) + "\n" + c3i_b15 +
-         "   Max penetration found: " + deepest + "(mm)  in node:      11\n\n" + c3i_b15 +
+         "   Max penetration found: " + deepest + "  in node:      11\n\n" + c3i_b15 +
          ">>>Please check post results when first reported!<<<\n\n";
 }
 
@@ -52,7 +52,7 @@ TEST(Contact3InitialRun, PenetrationsDeeperThanTheThresholdAreReportedWithTheFil
   const tk::run_result r = c3i_run(dir, c3i_data());
   EXPECT_NE(r.screen.find("\n\n     *** WARNING Initial Penetrations in pair: P1\n"), std::string::npos) << r.screen;
   const std::string log = tk::slurp(dir.file("inside.rep"));
-  EXPECT_NE(log.find(c3i_block(2, "    500.0000")), std::string::npos) << log;
+  EXPECT_NE(log.find(c3i_block(2, "  5.0000E-01")), std::string::npos) << log;
 
   const std::vector<std::string> pai = tk::lines_of(dir.file("inside.@1.pai"));
   ASSERT_EQ(pai.size(), 7u + 2u);
@@ -85,7 +85,7 @@ TEST(Contact3InitialRun, EqualDepthsNameTheFirstNodeAndNoFilesWithoutTheOption) 
   tk::tmpdir dir;
   c3i_run(dir, data);
   const std::string log = tk::slurp(dir.file("inside.rep"));
-  EXPECT_NE(log.find(c3i_block(2, "      0.0200")), std::string::npos) << log;
+  EXPECT_NE(log.find(c3i_block(2, "  2.0000E-05")), std::string::npos) << log;
   EXPECT_TRUE(std::filesystem::exists(dir.file("inside.@1.pai")));
   EXPECT_FALSE(std::filesystem::exists(dir.file("inside.@1-PAIR-P1.msh")));
   EXPECT_FALSE(std::filesystem::exists(dir.file("inside.@1-PAIR-P1.res")));
@@ -102,5 +102,5 @@ TEST(Contact3InitialRun, PendingInitialDisplacementsAreSeenByTheCheck) {
                   "END_INITIAL_CONDITIONS\nEND_STRATEGY");
   c3i_run(dir, data);
   const std::string log = tk::slurp(dir.file("inside.rep"));
-  EXPECT_NE(log.find(c3i_block(1, "    200.0000")), std::string::npos) << log;
+  EXPECT_NE(log.find(c3i_block(1, "  2.0000E-01")), std::string::npos) << log;
 }

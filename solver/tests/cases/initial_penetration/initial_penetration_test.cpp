@@ -27,7 +27,7 @@ TEST(InitialPenetrationRun, TheStartingPenetrationsAreReportedAndTheRunEndsNorma
                             "   Master Surface            : DIE" + std::string(125, ' ') + "\n" + b15 +
                             "   Slave Surface             : BLANK" + std::string(123, ' ') + "\n" + b15 +
                             "   Number of penetrated nodes:       25\n" + b15 +
-                            "   Max penetration found:     500.0000(mm)  in node:         1\n\n" + b15 +
+                            "   Max penetration found:   5.0000E-01  in node:         1\n\n" + b15 +
                             ">>>Please check post results when first reported!<<<\n\n";
   EXPECT_NE(log.find(block), std::string::npos) << log;
 
@@ -71,10 +71,41 @@ TEST(InitialPenetrationRun, PendingInitialDisplacementsAreSeenByTheCheck) {
   const std::string b15(15, ' ');
   const std::string log = tk::slurp(dir.file("inside.rep"));
   EXPECT_NE(log.find(b15 + "   Number of penetrated nodes:       25\n" + b15 +
-                     "   Max penetration found:     200.0000(mm)  in node:         1\n"),
+                     "   Max penetration found:   2.0000E-01  in node:         1\n"),
             std::string::npos)
       << log;
   const std::vector<std::string> pai = tk::lines_of(dir.file("inside.@1.pai"));
   ASSERT_EQ(pai.size(), 7u + 25u);
   for (int n = 1; n <= 25; ++n) EXPECT_NEAR(std::stod(pai[std::size_t(6 + n)].substr(12)), -0.2, 1e-12) << n;
+}
+
+// The die made a holder with a square opening (3.5 to 6.5) over the middle
+// of the sheet, its face 0.5 above the sheet: the 24 nodes under its face
+// penetrate by 0.5; node 13 at (5, 5) lies 1.5 inside the opening, under no
+// face, 0.5 below the plane of the nearest one: it is no penetration.
+TEST(InitialPenetrationRun, ANodeUnderTheOpeningOfAHolderIsNoPenetration) {
+  tk::tmpdir dir;
+  std::string data = tk::slurp(std::string(VOSK_CASES_DIR) + "/initial_penetration/inside.dat");
+  const auto put = [&data](const std::string& from, const std::string& to) {
+    const std::size_t k = data.find(from);
+    ASSERT_NE(k, std::string::npos) << from;
+    data.replace(k, from.size(), to);
+  };
+  put("104 -5 15 0.5\n", "104 -5 15 0.5\n105 3.5 3.5 0.5\n106 6.5 3.5 0.5\n107 6.5 6.5 0.5\n108 3.5 6.5 0.5\n");
+  put("101 102 103\n101 103 104\n",
+      "101 102 106\n101 106 105\n102 103 107\n102 107 106\n103 104 108\n103 108 107\n104 101 105\n104 105 108\n");
+  put("104 0.0 0.0 100000\n", "104 0.0 0.0 100000\n105 0.0 0.0 100000\n106 0.0 0.0 100000\n107 0.0 0.0 100000\n"
+                              "108 0.0 0.0 100000\n");
+  tk::spit(dir.file("hold.dat"), data);
+  const tk::run_result run = tk::run_vosk({"hold.dat", "CPU=1"}, dir.path().string());
+  ASSERT_EQ(run.status, 0) << run.screen;
+  const std::string b15(15, ' ');
+  const std::string log = tk::slurp(dir.file("hold.rep"));
+  EXPECT_NE(log.find(b15 + "   Number of penetrated nodes:       24\n" + b15 +
+                     "   Max penetration found:   5.0000E-01  in node:         1\n"),
+            std::string::npos)
+      << log;
+  const std::vector<std::string> pai = tk::lines_of(dir.file("hold.@1.pai"));
+  ASSERT_EQ(pai.size(), 7u + 24u);
+  for (std::size_t k = 7; k < pai.size(); ++k) EXPECT_NE(std::stoi(pai[k]), 13) << pai[k];
 }

@@ -3,7 +3,10 @@
 // negative or whose active window ends before it starts; a word where a
 // number belongs on a contact, a material and a load card; a tool triangle
 // with a repeated node or no area; a negative surface density; a drawbead
-// whose stiffness is not positive. Each stops at its card with exit status 1
+// whose stiffness is not positive; a master triangle or line segment of
+// contacts 3, 2 and 1 that repeats a node; a tube without a diameter or
+// narrower than its wire; a six-node weld section without a positive AREA.
+// Each stops at its card with exit status 1
 // and its message in the run log, and the same deck with the value mended
 // runs to its end. A contact block without pairs and a drawbead line off the
 // sheet run on with a warning.
@@ -46,6 +49,18 @@ std::string iv_hydroforming_plate() {
   return s;
 }
 
+// The case decks of contacts 3, 2 and 1 and of the welded lap joint over
+// a few steps: what is checked here is the input.
+std::string iv_short(const std::string& file, const std::string& endtm, const std::string& short_endtm) {
+  std::string d = iv_deck(file);
+  d.replace(d.find(endtm), endtm.size(), short_endtm);
+  return d;
+}
+std::string iv_slide() { return iv_short("cont3_slide/slide.dat", "ENDTM = 1.5", "ENDTM = 0.01"); }
+std::string iv_block() { return iv_short("cont2_block/block.dat", "ENDTM = 1.5", "ENDTM = 0.01"); }
+std::string iv_wire() { return iv_short("cont1_wire/wire.dat", "ENDTM = 0.7", "ENDTM = 0.001"); }
+std::string iv_lap() { return iv_short("spot_sheets/lap_joint.dat", "ENDTM = 1.0E-3", "ENDTM = 1.0E-4"); }
+
 std::string iv_edited(std::string d, const iv_edits& e) {
   for (const auto& [from, to] : e) {
     const std::size_t k = d.find(from);
@@ -79,6 +94,7 @@ struct iv_case {
 
 TEST(InputValues, AValueThatCannotBeRightStopsAtItsCardAndTheMendedDeckRuns) {
   const std::string p = "CSPINP: PAIR P1: ";
+  const std::string tube = "ISURF = TUBE\nDENSIT = 0, DIAMET = 0.2";
   const iv_case cases[] = {
       {"normal penalty below zero", iv_pressed_sheet, {{"NPENAL = 0.3", "NPENAL = -0.3"}}, {}, 1,
        p + "NPENAL MUST BE POSITIVE, NOT -0.30000"},
@@ -116,6 +132,22 @@ TEST(InputValues, AValueThatCannotBeRightStopsAtItsCardAndTheMendedDeckRuns) {
       {"drawbead line off the sheet", [] { return iv_deck("drawbead/strip.dat"); },
        {{"11  1.0 -1.0  0.0\n12  1.0  3.0  0.0", "11  20.0 -1.0  0.0\n12  20.0  3.0  0.0"}}, {}, 0,
        " WARNING: drawbead DB1 crosses no element of its sheet: it restrains nothing"},
+      {"contact 3: master triangle repeating its first node", iv_slide, {{"1 2 3\n", "1 1 3\n"}}, {}, 1,
+       "CSDATA: SURFACE PLANE, SEGMENT 1 (1 1 3): A NODE REPEATS"},
+      {"contact 3: master triangle repeating its second node", iv_slide, {{"1 2 3\n", "1 2 2\n"}}, {}, 1,
+       "CSDATA: SURFACE PLANE, SEGMENT 1 (1 2 2): A NODE REPEATS"},
+      {"contact 2: master line repeating its node", iv_block, {{"ELEMENTS\n1 2\n", "ELEMENTS\n1 1\n"}}, {}, 1,
+       "CSDATA: SURFACE LINE, SEGMENT 1 (1 1): A NODE REPEATS"},
+      {"contact 1: tube segment repeating its node", iv_wire, {{"ELEMENTS\n11 12\n", "ELEMENTS\n11 11\n"}}, {}, 1,
+       "CSDATA: SURFACE TUBE, SEGMENT 1 (11 11): A NODE REPEATS"},
+      {"contact 1: tube without a diameter", iv_wire, {{tube, "ISURF = TUBE\nDENSIT = 0"}}, {}, 1,
+       "CSINP1: PAIR P1: MASTER SURFACE TUBE HAS NO DIAMETER (DIAMET)"},
+      {"contact 1: tube narrower than the wire", iv_wire, {{tube, "ISURF = TUBE\nDENSIT = 0, DIAMET = 0.08"}}, {}, 1,
+       "CSINP1: PAIR P1: SLAVE DIAMETER 0.10000 OF WIRE IS NOT SMALLER THAN MASTER DIAMETER 0.80000E-01 OF TUBE"},
+      {"six-node weld section of no area", iv_lap, {{"NUMAT = 2, AREA = 3", "NUMAT = 2, AREA = 0"}}, {}, 1,
+       "ELMDA1: SPOT SECTION 2: AREA MUST BE POSITIVE FOR A SIX-NODE WELD, NOT 0.0000"},
+      {"six-node weld section of negative area", iv_lap, {{"NUMAT = 2, AREA = 3", "NUMAT = 2, AREA = -3"}}, {}, 1,
+       "ELMDA1: SPOT SECTION 2: AREA MUST BE POSITIVE FOR A SIX-NODE WELD, NOT -3.0000"},
   };
   std::set<std::string> mended_runs;  // each mended deck runs once
   for (const iv_case& c : cases) {

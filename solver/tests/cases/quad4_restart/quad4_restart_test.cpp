@@ -69,6 +69,20 @@ TEST(Quad4RestartRun, ARestartInsideTheStrategyGoesOnAsTheWholeRun) {
     tk::spit(dir.file("strip.dat"), q4r_data());
     r = q4r_hooked({"--stop-after-dump=" + std::to_string(k), "strip.dat", "CPU=1", "FRQ=-40"}, dir.path().string());
     ASSERT_EQ(r.status, 1) << r.screen;
+    if (k == 1) {
+      // The dump moved alone into a fresh folder: the point histories start
+      // anew from the dump's time under their header; the complete results
+      // are those of the whole run.
+      tk::tmpdir alone;
+      tk::spit(alone.file("strip.dat"), q4r_data());
+      fs::copy_file(dir.file("strip.@1.001"), alone.file("strip.@1.001"));
+      const tk::run_result a = tk::run_vosk({"strip.dat", "RES", "RSF=strip.@1.001", "CPU=1", "FRQ=-40"},
+                                            alone.path().string());
+      ASSERT_EQ(a.status, 0) << a.screen << tk::slurp(alone.file("strip.rep"));
+      EXPECT_EQ(tk::slurp(alone.file("strip.@1.f16")), tk::slurp(whole.file("strip.@1.f16")));
+      for (const char* f : {"strip.@1.p21", "strip.@1.p22"})
+        EXPECT_TRUE(tk::header_and_tail(whole.file(f), alone.file(f), 2)) << f;
+    }
     r = q4r_hooked({"strip.dat", "RES", "RSF=strip.rsf", "CPU=1", "FRQ=-40"}, dir.path().string());
     ASSERT_EQ(r.status, 0) << r.screen << tk::slurp(dir.file("strip.rep"));
     EXPECT_NE(r.screen.find("+++++ Program succesfully restarted +++++"), std::string::npos);

@@ -6,13 +6,17 @@
 // stiffness times the node's prescribed travel; the spring acting along Z
 // alone between the strips carries its stiffness times their distance 1,
 // however far they slide along x. Dumped inside its strategy and restarted
-// from the dump, the run writes the same result and history files.
+// from the dump, the run writes the same result and history files; from the
+// dump moved alone into a fresh folder, the same complete results and weld
+// histories begun anew at the dump's time.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "testkit/dumps.h"
 #include "testkit/result_files.h"
 #include "testkit/run_vosk.h"
 #include "testkit/testkit.h"
@@ -106,6 +110,9 @@ TEST(SpotSheets, ARunRestartedInsideItsStrategyWritesTheSameFiles) {
   r = tk::run_program(VOSK_HOOKED_EXE, {"--stop-after-dump=2", "job.dat", "CPU=1", "FRQ=-600"},
                       parts.path().string());
   ASSERT_EQ(r.status, 1) << r.screen;
+  tk::tmpdir alone;  // the dump alone, without the copies of the result files beside it
+  tk::spit(alone.file("job.dat"), data);
+  std::filesystem::copy_file(parts.file("job.@1.002"), alone.file("job.@1.002"));
   r = tk::run_program(VOSK_HOOKED_EXE, {"job.dat", "RES", "RSF=job.rsf", "CPU=1", "FRQ=-600"},
                       parts.path().string());
   ASSERT_EQ(r.status, 0) << r.screen;
@@ -115,4 +122,13 @@ TEST(SpotSheets, ARunRestartedInsideItsStrategyWritesTheSameFiles) {
     EXPECT_FALSE(a.empty()) << f;
     EXPECT_EQ(tk::slurp(parts.file(f)), a) << f;
   }
+
+  // Restarted from the dump alone: the weld histories start anew
+  // from the dump's time, under the header they had, and the results are
+  // those of the whole run.
+  r = tk::run_program(VOSK_EXE, {"job.dat", "RES", "RSF=job.@1.002", "CPU=1", "FRQ=-600"}, alone.path().string());
+  ASSERT_EQ(r.status, 0) << r.screen << tk::slurp(alone.file("job.rep"));
+  EXPECT_EQ(tk::slurp(alone.file("job.@1.f16")), tk::slurp(whole.file("job.@1.f16")));
+  for (const char* f : {"job.@1.p21", "job.@1.p22"})
+    EXPECT_TRUE(tk::header_and_tail(whole.file(f), alone.file(f), 2)) << f;
 }
