@@ -527,3 +527,53 @@ TEST_F(BsqForces, AnyThreadCountGivesTheBitsOfOneAndTheShearOfTheListOrder) {
   leave_busy_cores = leave;
   omp_set_num_threads(most);
 }
+
+// A shell-solid side met by a set whose slots were laid out without one (a
+// side joined to a solid since) hands its moments to the face in that call
+// already, as a set laid out for it does, and the next call lays the slots
+// out for it.
+TEST_F(BsqForces, AShellSolidSideThatAppearsAfterTheLayoutStillLoadsTheFace) {
+  const auto build = [&] {
+    tk::reset_all();
+    const int sec = section(tk::add_elastic1(1, young, 0.3), thick, 3, 1.0);
+    tk::lbst_nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, -0.05}, {1, 0, -0.05}, {0, 0, 0.05},
+                    {1, 0, 0.05}});
+    kinc_db::nndpd = imat(3, 2);
+    const int rows[2][3] = {{1, 5, 7}, {2, 6, 8}};
+    for (int k = 1; k <= 2; ++k)
+      for (int i = 1; i <= 3; ++i) kinc_db::nndpd(i, k) = rows[k - 1][i - 1];
+    npo_db::iffix(1) = -1;
+    npo_db::iffix(2) = -2;
+    ele25_set& s = tk::bsq_set("A", {{1, {1, 2, 3, 4}, sec}});
+    tk::bsq_geometry(s);
+    npo_db::coora(3, 3) = npo_db::coora(3, 4) = 0.01;
+    return &s;
+  };
+  const auto face = [] {
+    std::vector<double> f;
+    for (int n = 5; n <= 8; ++n)
+      for (int d = 1; d <= 3; ++d) f.push_back(npo_db::resid(d, n));
+    return f;
+  };
+  ele25_set* s = build();
+  std::vector<double> want[2];
+  for (std::vector<double>& w : want) {
+    EXPECT_EQ(forces(*s), 0);
+    w = face();
+  }
+  double largest = 0.0;
+  for (double v : want[0]) largest = std::max(largest, std::abs(v));
+  EXPECT_GT(largest, 0.0);
+  s = build();
+  s->slots.size(1, 12, false);  // laid out before the side was joined
+  s->slots.layout = 1;
+  s->slots.hanging = false;
+  for (int call = 1; call <= 2; ++call) {
+    EXPECT_EQ(forces(*s), 0);
+    const std::vector<double> got = face();
+    for (std::size_t k = 0; k < got.size(); ++k) EXPECT_EQ(got[k], want[call - 1][k]) << call << " " << k;
+    if (call == 1) {
+      EXPECT_EQ(s->slots.layout, 0);  // to be laid out again
+    }
+  }
+}
