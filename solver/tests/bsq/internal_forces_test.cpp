@@ -80,6 +80,23 @@ class BsqForces : public ::testing::Test {
     tk::bsq_geometry(s);
     return s;
   }
+  // A unit square whose side 1 (nodes 1, 2 at y = 0) hangs on a solid face
+  // along z (nodes 5, 6 below, 7, 8 above), its far side lifted by 0.01.
+  static ele25_set& solid_side_square() {
+    const int sec = section(tk::add_elastic1(1, young, 0.3), thick, 3, 1.0);
+    tk::lbst_nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, -0.05}, {1, 0, -0.05}, {0, 0, 0.05},
+                    {1, 0, 0.05}});
+    kinc_db::nndpd = imat(3, 2);
+    const int rows[2][3] = {{1, 5, 7}, {2, 6, 8}};
+    for (int k = 1; k <= 2; ++k)
+      for (int i = 1; i <= 3; ++i) kinc_db::nndpd(i, k) = rows[k - 1][i - 1];
+    npo_db::iffix(1) = -1;
+    npo_db::iffix(2) = -2;
+    ele25_set& s = tk::bsq_set("A", {{1, {1, 2, 3, 4}, sec}});
+    tk::bsq_geometry(s);
+    npo_db::coora(3, 3) = npo_db::coora(3, 4) = 0.01;
+    return s;
+  }
   static double largest_force() {
     double f = 0.0;
     for (double v : npo_db::resid) f = std::max(f, std::abs(v));
@@ -305,18 +322,7 @@ TEST_F(BsqForces, AShellSolidSideHandsItsMomentToTheSolidFace) {
   // along z (nodes 5, 6 below, 7, 8 above); its far side lifted, so that
   // the side carries a moment. The four face nodes take forces of zero sum.
   tk::card_deck deck("");
-  const int sec = section(tk::add_elastic1(1, young, 0.3), thick, 3, 1.0);
-  tk::lbst_nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, -0.05}, {1, 0, -0.05}, {0, 0, 0.05},
-                  {1, 0, 0.05}});
-  kinc_db::nndpd = imat(3, 2);
-  const int rows[2][3] = {{1, 5, 7}, {2, 6, 8}};
-  for (int k = 1; k <= 2; ++k)
-    for (int i = 1; i <= 3; ++i) kinc_db::nndpd(i, k) = rows[k - 1][i - 1];
-  npo_db::iffix(1) = -1;
-  npo_db::iffix(2) = -2;
-  ele25_set& s = tk::bsq_set("A", {{1, {1, 2, 3, 4}, sec}});
-  tk::bsq_geometry(s);
-  npo_db::coora(3, 3) = npo_db::coora(3, 4) = 0.01;
+  ele25_set& s = solid_side_square();
   EXPECT_EQ(forces(s), 0);
   double total[3] = {0.0, 0.0, 0.0}, largest = 0.0;
   for (int n = 5; n <= 8; ++n)
@@ -535,19 +541,7 @@ TEST_F(BsqForces, AnyThreadCountGivesTheBitsOfOneAndTheShearOfTheListOrder) {
 TEST_F(BsqForces, AShellSolidSideThatAppearsAfterTheLayoutStillLoadsTheFace) {
   const auto build = [&] {
     tk::reset_all();
-    const int sec = section(tk::add_elastic1(1, young, 0.3), thick, 3, 1.0);
-    tk::lbst_nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, -0.05}, {1, 0, -0.05}, {0, 0, 0.05},
-                    {1, 0, 0.05}});
-    kinc_db::nndpd = imat(3, 2);
-    const int rows[2][3] = {{1, 5, 7}, {2, 6, 8}};
-    for (int k = 1; k <= 2; ++k)
-      for (int i = 1; i <= 3; ++i) kinc_db::nndpd(i, k) = rows[k - 1][i - 1];
-    npo_db::iffix(1) = -1;
-    npo_db::iffix(2) = -2;
-    ele25_set& s = tk::bsq_set("A", {{1, {1, 2, 3, 4}, sec}});
-    tk::bsq_geometry(s);
-    npo_db::coora(3, 3) = npo_db::coora(3, 4) = 0.01;
-    return &s;
+    return &solid_side_square();
   };
   const auto face = [] {
     std::vector<double> f;
