@@ -8,11 +8,14 @@
 // 1e-7: every layer of every element yields near the 30th increment and
 // hardens after.
 //
-//  - BM_plate_lbst, BM_plate_nbst (argument: threads): the force loop alone
-//    (resv14, resv13) per element and step, each call one increment of the
-//    pull further, the internal variables stored as in a run; the first 60
-//    increments are taken before the timing. Counters of force_timing.h.
-//  - BM_plate_run_lbst, BM_plate_run_nbst (argument: threads): the vosk
+//  - BM_plate_lbst, BM_plate_nbst, BM_plate_bsq (argument: threads): the
+//    force loop alone (resv14, resv13, resv25; BSQ on the plate's 80 000
+//    squares, with the set's default stabilisation) per element and step,
+//    each call one increment of the pull further, the internal variables
+//    stored as in a run; the first 60 increments are taken before the
+//    timing. Counters of force_timing.h.
+//  - BM_plate_run_lbst, BM_plate_run_nbst, BM_plate_run_bsq (argument:
+//    threads): the vosk
 //    program on the same plate, its two ends moved with the pull and every
 //    node starting at its velocity, 100 increments; us_per_step is the wall
 //    time of the steps per element and increment: the rows of the run's
@@ -44,6 +47,8 @@
 #include <vector>
 
 #include "auxil/loop_threads.h"
+#include "bsq/ele25_db.h"
+#include "bsq_sheet.h"
 #include "lbst/resv_p0.h"
 #include "lbst/ele14_db.h"
 #include "mainp/ctrl_db.h"
@@ -75,6 +80,7 @@ void pp_velocity(double x, double* v) {
 
 ele14_db::ele14_set* pp14 = nullptr;
 ele13_db::ele13_set* pp13 = nullptr;
+ele25_db::ele25_set* pp25 = nullptr;
 int pp_step = 0;  // increments of the pull taken so far
 
 // coora at increment pp_step.
@@ -109,6 +115,7 @@ void pp_build() {
     }
   npo_db::coora = npo_db::coord;
   bench::add_shell2(bench::add_mises(1, 250.0), 5.0e-4);
+  mat_dba::psecs(1).p->rprop(3) = 1000.0;  // BSQ's thickness-ratio limit
 
   auto s14 = ele14_db::new_ele14();
   s14->sname = "PLATE14";
@@ -139,6 +146,8 @@ void pp_build() {
   ele13_db::acvd13(npo_db::ifpre, pp13->head.get(), pp13->lside, pp13->nelem, pp13->nbs, pp13->bhead, pp13->btail,
                    0, npo_db::skipnodes);
   ele13_db::gaus13(*pp13, npo_db::coord, npo_db::coora, npo_db::iffix, istop);
+
+  pp25 = bench::bsq_sheet(pp_nx, pp_ny, "PLATE25");
   leave_busy_cores = false;
 }
 
@@ -152,6 +161,12 @@ void pp_resv13(int& ierr) {
   ele13_db::resv13(s, npo_db::iffix, npo_db::coora, npo_db::resid, true, ierr, 0.0, false, false, npo_db::coorb,
                    npo_db::coort, npo_db::ifact, s.nbs, s.bhead.get(), s.shear, s.moments, s.factors, s.ninv,
                    npo_db::velnp);
+}
+
+void pp_resv25(int& ierr) {
+  ele25_db::ele25_set& s = *pp25;
+  ele25_db::resv25(s, npo_db::iffix, npo_db::coora, npo_db::resid, true, ierr, 0.0, false, false, npo_db::coorb,
+                   npo_db::coort, npo_db::ifact, s.nbs, s.bhead.get(), s.stabs, s.stabb);
 }
 
 // The pull to increment pp_warm (once), then one increment further before
@@ -170,11 +185,11 @@ void pp_kernel(benchmark::State& state, int nelem, bench::one_thread& one, Call 
   });
 }
 
-bench::one_thread one14, one13;
+bench::one_thread one14, one13, one25;
 
 // The two families warm up on the same nodes: each keeps its own step
 // count of the pull.
-int pp_step14 = 0, pp_step13 = 0;
+int pp_step14 = 0, pp_step13 = 0, pp_step25 = 0;
 
 void BM_plate_lbst(benchmark::State& state) {
   pp_build();
@@ -188,6 +203,13 @@ void BM_plate_nbst(benchmark::State& state) {
   pp_step = pp_step13;
   pp_kernel(state, pp13->nelem, one13, pp_resv13);
   pp_step13 = pp_step;
+}
+
+void BM_plate_bsq(benchmark::State& state) {
+  pp_build();
+  pp_step = pp_step25;
+  pp_kernel(state, pp25->nelem, one25, pp_resv25);
+  pp_step25 = pp_step;
 }
 
 // ---- what the machine gives a loop of arithmetic alone ----
@@ -266,9 +288,15 @@ std::string pp_data(const char* etype) {
        "SET_DEFINITION\nELM_TYPE: "
     << etype << ", ELSNAM = 'PLATE'\nNREQS = 0\n";
   int e = 0;
-  bench::for_each_grid_triangle(pp_nx, pp_ny, [&](const int* v) {
-    o << ++e << " 1 " << v[0] << " " << v[1] << " " << v[2] << "\n";
-  });
+  if (std::string(etype) == "BSQ") {
+    for (int j = 0; j < pp_ny; ++j)
+      for (int i = 0; i < pp_nx; ++i)
+        o << ++e << " 1 " << id(i, j) << " " << id(i + 1, j) << " " << id(i + 1, j + 1) << " " << id(i, j + 1) << "\n";
+  } else {
+    bench::for_each_grid_triangle(pp_nx, pp_ny, [&](const int* v) {
+      o << ++e << " 1 " << v[0] << " " << v[1] << " " << v[2] << "\n";
+    });
+  }
   o << "END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\nPRESCRIBED_VELOCITIES\nVEL_SET 'PULL'\nCURVE_DATA, LTYPE=1\n";
   for (int i : {0, pp_nx}) {
     double v[3];
@@ -333,7 +361,8 @@ void pp_whole_run(benchmark::State& state, const char* etype) {
     std::ofstream f(dir / "plate.dat");
     f << pp_data(etype);
   }
-  const double per = 1.0e6 / (2.0 * pp_nx * pp_ny * double(pp_run_steps));
+  const double elems = std::string(etype) == "BSQ" ? 1.0 : 2.0;  // elements a square
+  const double per = 1.0e6 / (elems * pp_nx * pp_ny * double(pp_run_steps));
   for (auto _ : state) {
     if (!pp_run(dir, {"plate.dat", "CPU=" + std::to_string(state.range(0))})) {
       state.SkipWithError("the plate run did not end normally");
@@ -365,22 +394,27 @@ void pp_whole_run(benchmark::State& state, const char* etype) {
 
 void BM_plate_run_lbst(benchmark::State& state) { pp_whole_run(state, "LBST"); }
 void BM_plate_run_nbst(benchmark::State& state) { pp_whole_run(state, "NBST"); }
+void BM_plate_run_bsq(benchmark::State& state) { pp_whole_run(state, "BSQ"); }
 
 }  // namespace
 
 #ifdef _OPENMP
 BENCHMARK(BM_plate_lbst)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_nbst)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_plate_bsq)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_run_lbst)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_run_nbst)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_plate_run_bsq)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_machine_chains)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_machine_lanes)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 #else
 // The serial preset (no OpenMP): the same loops built serially, one thread.
 BENCHMARK(BM_plate_lbst)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_nbst)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_plate_bsq)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_run_lbst)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_run_nbst)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_plate_run_bsq)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_machine_chains)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_machine_lanes)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 #endif

@@ -41,6 +41,11 @@ namespace vosk {
 //   TLBST 64: 1.30, 1.52, 2.13 (112 us); at 32: 1.02
 //   TLBST heat 1024: 1.57, 2.08 (193 us); at 512: 0.79
 //   RBST 256: 1.27, 1.54, 2.38 (328 us); at 128: 0.95
+//   BSQ 256: taken from NBST and RBST (an element of four to six times an
+//     NBST element's work, so that the grain is the larger block of
+//     work); its grain benchmark (resv25) ran only on a machine busy with
+//     about twice as many programs as cores: 1024 elements on 2, 4 and 8
+//     threads 1.94, 3.73, 5.21 (4.8 ms), larger sets no gain at all
 //   SOLAG 256: 1.79, 2.34, 5.08 (476 us); at 128: 1.08
 //   SSOLAG 256: taken from SOLAG (eight-node elements of about as much
 //     work each); its grain benchmark (resv23) ran only on a machine busy
@@ -63,6 +68,7 @@ inline int nbst = 256;           // NBST internal forces (resv13)
 inline int tlbst = 64;           // TLBST internal forces (resv24)
 inline int tlbst_heat = 1024;    // TLBST heat residual (tres24)
 inline int rbst = 256;           // RBST internal forces and assembly (resv15)
+inline int bsq = 256;            // BSQ internal forces (resv25)
 inline int solag = 256;          // SOLAG internal forces (resv18)
 inline int ssolag = 256;         // SSOLAG internal forces (resv23)
 inline int sprism = 256;         // SPRISM internal forces (resv26)

@@ -71,9 +71,12 @@ void bfle25(const ele25& e, const fvec<int, 4>& sides, const fvec<bool, 4>& is, 
           for (int d = 1; d <= 3; ++d) o.bbg(d, a, j) += -ci * cn(a, 1, j) * w.tb(d, j);
         for (int b = 1; b <= 4; ++b)
           for (int d = 1; d <= 3; ++d) o.bbg(d, ln(b, j), j) += ci * cn(b, 1, 4 + j) * w.tb(d, 4 + j);
+        // Only the side's own and neighbour's nodes move the rotation: a
+        // zero entry would add a zero to q and leave bbk zero.
         for (int a = 1; a <= 12; ++a)
           for (int d = 1; d <= 3; ++d) {
             const double v = o.bbg(d, a, j);
+            if (v == 0.0) continue;
             for (int k = 1; k <= 3; ++k) q(d, a, k) += -wk[k - 1] * v / A;
             o.bbk(d, a, j) = v / w.dt(j);
           }

@@ -31,6 +31,7 @@
 #include "auxil/farray.h"
 #include "auxil/fmat.h"
 #include "auxil/fvec.h"
+#include "lbst/rf_force_sums.h"
 #include "lbst/rotation_free_sets.h"
 
 namespace vosk::ele25_db {
@@ -150,6 +151,8 @@ struct ele25_set {
   sideb* btail = nullptr;
   ivec ngrqs;            // history elements (labels), unallocated when none
   farray<ele25p, 1> pelems;
+  nodal_slots<3> slots;  // the internal forces' nodal sums (work of resv25)
+  rmat moms;             // (6, nelem) the moments stint(4:6) before and after the call's step (work of resv25)
   std::unique_ptr<ele25_set> next;
 
   ele25_set() = default;

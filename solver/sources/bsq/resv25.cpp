@@ -1,26 +1,46 @@
-// Internal forces of a BSQ set (task RESVPL). The loop is serial, in list
-// order: the transverse shear estimate of an element reads the current
-// moments of the neighbours before it and the last step's of those after
-// it, and each element adds its forces straight into the nodal array.
+// Internal forces of a BSQ set (task RESVPL), in parallel over elements.
 //
-// Per element: the patch (the own nodes, the neighbours' far nodes, the
+// The threads take the elements in runs (resv_elements_per_take), each its
+// own block of runs first and then what the others left (owned_runs), on
+// as many threads as the set has grains of elements (loop_threads.h; one
+// thread without a parallel region), in groups of consecutive elements:
+// per element the patch (the own nodes, the neighbours' far nodes, the
 // solid face of a shell-solid side, and for an element with a branching
 // side the nodes of every other element of that side), the strains
-// (stra25), the thickness-ratio limits, the stress step of the section
-// (resv_sec), the shear estimate, the membrane and bending operators, the
-// nodal forces, the membrane and bending stabilisation, the moments that a
-// shell-solid side hands to the solid's face and the assembly.
+// (stra25) and the thickness ratio, then the stress step of the group's
+// elements together (resv_sec's layer batch), then per element the
+// membrane and bending operators, the nodal forces, the membrane and
+// bending stabilisation and the moments that a shell-solid side hands to
+// the solid's face.
+//
+// Every nodal addition (resid, coorb, coort, ifact) goes into a slot of
+// the element (rf_force_sums.h), one slot an addition, which the nodes
+// gather after the loop in element order: each node's sum is formed in
+// the order of a serial loop over the list, on any number of threads.
+//
+// The transverse shear estimate of an element reads the moments of its
+// neighbours: this step's of those before it in the list and the last
+// step's of those after it (and its own last step's across a free side).
+// The loop keeps both in moms, and a second pass after it forms the
+// estimates, so that they never depend on how the elements were shared
+// out; the next step's stress step reads them.
 //
 // The thickness-ratio question is never asked (the program runs in batch):
 // its two lines go to the screen and the run log once per call, for the
 // first element in list order whose ratio leaves the section's limits, and
-// the answer is no: ierr = 1, the element is completed and the caller ends
-// the run.
+// the answer is no: ierr = 1, every element is completed and the caller
+// ends the run. A failed stress step also sets ierr = 1, the forces of all
+// elements still added; the stops met in the loop are made after it, the
+// first in list order first.
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "auxil/loop_threads.h"
 #include "bsq/ele25_db.h"
 #include "input/fio.h"
 #include "input/fmt.h"
@@ -64,33 +84,6 @@ bool r25face(int ca, int cb, int* face) {
   face[2] = t(3, rb);
   face[3] = t(2, rb);
   return face[0] >= 1 && face[1] >= 1 && face[2] >= 1 && face[3] >= 1;
-}
-
-// The work of the call, kept for the run (one loop at a time): the stress
-// step and the arrays of the branching patches, sized for the set's largest
-// patch, so that nothing is allocated in the element loop.
-struct resv25_work {
-  resv_sec sec;
-  std::vector<int> lnb;
-  std::vector<double> bbr, bbrk, rb, pb, pg, slots;
-
-  void size(int nbn, int maxnn) {
-    const std::size_t n = std::size_t(std::max(nbn, 12));
-    if (lnb.size() < n) {
-      lnb.resize(n);
-      bbr.resize(18 * n);
-      bbrk.resize(12 * n);
-      rb.resize(3 * n);
-      pb.resize(9 * n);
-      pg.resize(12 * n);
-    }
-    if (slots.size() < std::size_t(6 * maxnn)) slots.resize(std::size_t(6 * maxnn));
-  }
-};
-
-resv25_work& resv25_scratch() {
-  static thread_local resv25_work w;
-  return w;
 }
 
 // The section values the element loop reads beside the stress step.
@@ -197,13 +190,28 @@ void r25patch(ele25& e, const rmat& coora, const ivec& iffix, bool branching, pa
 // rl, the normal part with the twisting part's in-plane share as four
 // point forces of zero sum on the face nodes, half a thickness off the
 // side's ends. m = stine(4:6), already times the area.
-void r25solid(const ele25& e, const patch25& x, const fvec<bool, 4>& solsi, const ivec& iffix, const rmat& coora,
-              const double* m, const double* t3, double thnew, double* rl, rmat& resid) {
+//
+// Each of the sixteen additions of a side (four points times the four face
+// nodes) goes to a slot of element ie of its own, slot 16 (4 - j) + 4 q + i
+// of side j, point q and face node i, in the order of the visit; a set laid
+// out without those slots (a shell-solid side that appeared since) adds
+// them to resid atomically and asks for them.
+void r25solid(ele25_set& set, int ie, const patch25& x, const fvec<bool, 4>& solsi, const ivec& iffix,
+              const rmat& coora, const double* m, const double* t3, double thnew, double* rl, rmat& resid) {
+  const ele25& e = *set.pelems(ie).p;
+  nodal_slots<3>& slots = set.slots;
+  const bool own = slots.hanging;
   static constexpr double fac[4] = {-1.0, 1.0, 1.0, -1.0};
   static constexpr double start[4][2] = {{-1.0, -1.0}, {1.0, -1.0}, {1.0, 1.0}, {-1.0, 1.0}};
   const double A = e.area(0);
+  const auto none = [&](int j) {
+    if (own) slots.none_to(ie, 16 * (4 - j), 16 * (5 - j));
+  };
   for (int j = 4; j >= 1; --j) {
-    if (!solsi(j)) continue;
+    if (!solsi(j)) {
+      none(j);
+      continue;
+    }
     const int a = j, b = nextn(j), p = fn(j);
     const double sx = e.ns(1, j), sy = e.ns(2, j);
     const double w = e.cartd(4, 2, 4 + j);  // the side's initial length
@@ -224,7 +232,10 @@ void r25solid(const ele25& e, const patch25& x, const fvec<bool, 4>& solsi, cons
     r25cross(s, n, dd);
     for (double& v : dd) v *= 0.5 * thnew;
     int face[4];
-    if (!r25face(r25code(iffix, e.lnods(a)), r25code(iffix, e.lnods(b)), face)) continue;
+    if (!r25face(r25code(iffix, e.lnods(a)), r25code(iffix, e.lnods(b)), face)) {
+      none(j);
+      continue;
+    }
     double y[12];
     for (int k = 0; k < 4; ++k)
       for (int d = 0; d < 3; ++d) y[3 * k + d] = coora(d + 1, face[k]);
@@ -235,11 +246,88 @@ void r25solid(const ele25& e, const patch25& x, const fvec<bool, 4>& solsi, cons
       for (int d = 0; d < 3; ++d) pt[d] = x(d + 1, node) + sg * dd[d];
       double xi = start[q][0], eta = start[q][1];
       projq4_solve(pt, y, xi, eta, sh);
-      for (int i = 0; i < 4; ++i)
-        for (int d = 1; d <= 3; ++d) resid(d, face[i]) += sh[i] * fac[q] * f[d - 1];
+      for (int i = 0; i < 4; ++i) {
+        if (own) {
+          double* to = slots.at(ie, 16 * (4 - j) + 4 * q + i, face[i]);
+          for (int d = 0; d < 3; ++d) to[d] = sh[i] * fac[q] * f[d];
+        } else {
+          for (int d = 1; d <= 3; ++d)
+            std::atomic_ref<double>(resid(d, face[i])).fetch_add(sh[i] * fac[q] * f[d - 1], std::memory_order_relaxed);
+        }
+      }
     }
   }
+  if (!own) std::atomic_ref<int>(slots.layout).store(0, std::memory_order_relaxed);
 }
+
+// A set has a shell-solid side: a side without neighbour whose two end
+// nodes are joined to a solid's face.
+bool r25has_solid(const ele25_set& set, const ivec& iffix) {
+  for (int ie = 1; ie <= set.nelem; ++ie) {
+    const ele25& e = *set.pelems(ie).p;
+    for (int j = 1; j <= 4; ++j) {
+      if (e.lnods(fn(j)) != 0) continue;
+      int face[4];
+      if (r25code(iffix, e.lnods(j)) < 0 && r25code(iffix, e.lnods(nextn(j))) < 0 &&
+          r25face(r25code(iffix, e.lnods(j)), r25code(iffix, e.lnods(nextn(j))), face))
+        return true;
+    }
+  }
+  return false;
+}
+
+// What one element's forces need of its patch and strains between its
+// stress step and its forces (one slot an element of a thread's group).
+struct resv25_slot {
+  patch25 x{};
+  fvec<int, 4> sides{};
+  fvec<bool, 4> is{}, solsi{};
+  strain25 w;
+  bool branching = false;
+  int nbn = 0;
+  double stran[6] = {};
+  double thnew = 0.0;
+  double stine[10] = {};
+  resv_elem view;
+  std::vector<int> lnb;  // the branching patch's nodes
+};
+
+// The work of one thread, kept for the run and sized once for the set's
+// largest patch: nothing is allocated in the element loop.
+struct alignas(64) resv25_thread {
+  resv_sec sec;
+  r25sec ss;
+  resv25_slot slot[resv_sec::batch_most];
+  std::vector<double> bbr, bbrk, rb, pb, pg;
+  double bmat[3 * 12 * 7] = {};
+  fmat4<double, 3, 4, 3, 4> bbm{};
+  bending25 bo;
+  double rl[36] = {};
+
+  void size(int nbn) {
+    const std::size_t n = std::size_t(std::max(nbn, 12));
+    if (rb.size() >= 3 * n) return;
+    for (resv25_slot& g : slot) g.lnb.resize(n);
+    bbr.resize(18 * n);
+    bbrk.resize(12 * n);
+    rb.resize(3 * n);
+    pb.resize(9 * n);
+    pg.resize(12 * n);
+  }
+};
+
+std::vector<std::unique_ptr<resv25_thread>> resv25_pool;
+std::vector<double> resv25_bran;  // the branching sides' work (bran25)
+// The runs of the element loop the threads share, and of the gather and
+// shear pass after it.
+owned_runs resv25_runs, resv25_after;
+
+// The slots of an element: sixteen a side for the four shell-solid sides
+// when the set has one, then the patch nodes.
+constexpr int resv25_solid_slots = 64;
+
+// How far ahead the shear pass asks for the record line that it writes.
+constexpr int resv25_shear_ahead = 8;
 
 }  // namespace
 
@@ -248,195 +336,295 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
             double stb) {
   const int nelem = elset.nelem;
   if (nelem <= 0) return;
-  resv25_work& wk = resv25_scratch();
 
   // The branching sides at the current positions, and the largest
   // branching patch they give an element.
   int maxnn = 2, k = 0;
   for (const sideb* s = bhead; s && k < nbs; s = s->next.get(), ++k) maxnn = std::max(maxnn, s->nn);
-  wk.size(4 + 8 * (maxnn - 1), maxnn);
-  if (nbs >= 1) bran25(nbs, bhead, coora, wk.slots.data());
-
-  int maxl = 1, maxv = 0;
-  resv_largest_section(maxl, maxv);
-  resv_sec& sec = wk.sec;
-  sec.reserve(maxl, maxv);
-  r25sec ss;
-  int osec = -1;
-  const bool surfaces = bottom || top;
-  bool over = false;  // a thickness ratio left its limits
-  double over_lb = 0.0;
-
-  patch25 x{};
-  fvec<int, 4> sides{};
-  fvec<bool, 4> is{}, solsi{};
-  strain25 w;
-  double bmat[3 * 12 * 7];
-  fmat4<double, 3, 4, 3, 4> bbm{};
-  bending25 bo;
-  double rl[36];
-
-  for (ele25* ep = elset.head.get(); ep; ep = ep->next.get()) {
-    ele25& e = *ep;
-    if (e.matno != osec) {
-      sec.setup(e.matno, logst, false, ttime, nullptr);
-      ss.load(sec, stb);
-      osec = e.matno;
-    }
-    bool branching = false;
-    for (int j = 5; j <= 12; ++j) branching = branching || e.lnods(j) < 0;
-    int nbn = 0;
-    r25patch(e, coora, iffix, branching, x, sides, is, solsi, wk.lnb.data(), nbn);
-
-    // Strains, thickness ratio, curvatures measured from the reference.
-    stra25(e, x, sides, is, e.gamma, w, true);
-    e.lb = w.lb;
-    if ((e.lb < ss.min_tr || e.lb > ss.max_tr) && !over) {
-      over = true;
-      over_lb = e.lb;
-    }
-    double stran[6];
-    for (int i = 1; i <= 6; ++i) stran[i - 1] = w.stran(i);
-    if (ss.bending)
-      for (int i = 1; i <= 3; ++i) stran[2 + i] = w.stran(3 + i) - e.stra0(i) + w.stran(6 + i);
-    for (int i = 1; i <= 6; ++i) e.stra1(i) = stran[i - 1];
-    const double thnew = ss.thick * e.lb;
-
-    if (surfaces) {
-      bool clamped[4];
-      double phin[12] = {};
-      for (int j = 1; j <= 4; ++j) {
-        clamped[j - 1] = is(j);
-        if (is(j))
-          for (int d = 1; d <= 3; ++d) phin[3 * (j - 1) + d - 1] = e.normd(d, 2, 4 + j);
-      }
-      gentbs(clamped, e.lnods.data(), bottom, top, coorb, coort, ifact, w.t0, thnew, phin, 4);
-    }
-
-    // Resultants through the thickness. The stress step takes the element
-    // length as sqrt(2 area1), the area of a quadrilateral halved is given.
-    resv_elem view;
-    view.numel = e.numel;
-    view.lnods = e.lnods.data();
-    view.nlog = 12;
-    view.area1 = 0.5 * e.area(0);
-    view.lb = e.lb;
-    view.q1 = e.stint(7);
-    view.q2 = e.stint(8);
-    view.gausv = &e.gausv;
-    view.x = x.data();
-    view.npatch = 12;
-    double stine[10] = {};
-    int lerr = 0;
-    sec.step(stran, thnew, 1.0, 0.0, view, ttime, stine, lerr);
-    if (lerr != 0) ierr = 1;
-
-    // Transverse shear estimate from the moments now in the records.
-    const double A = e.area(0);
-    double q1 = 0.0, q2 = 0.0;
-    for (int j = 1; j <= 4; ++j) {
-      const int nbp = e.lside(j);
-      const ele25& o = nbp >= 1 && nbp <= elset.pelems.size() ? *elset.pelems(nbp).p : e;
-      const double sx = e.ns(1, j), sy = e.ns(2, j);
-      q1 += o.stint(4) * sx + o.stint(6) * sy;
-      q2 += o.stint(6) * sx + o.stint(5) * sy;
-    }
-    for (int i = 1; i <= 6; ++i) e.stint(i) = stine[i - 1];
-    e.stint(7) = 0.5 * q1 / A;
-    e.stint(8) = 0.5 * q2 / A;
-    e.stint(9) = stine[8];
-    e.stint(10) = stine[9];
-    for (int i = 0; i < 6; ++i) stine[i] *= A;
-
-    // Operators.
-    bmem25(e.cartd, bmat, bbm, w.t, e.area, 12);
-    if (ss.bending) {
-      bfle25(e, sides, is, w, bmat, bo);
-    } else {
-      std::fill(bmat + 108, bmat + 252, 0.0);
-      bo = {};
-    }
-
-    // Nodal forces: f = Bm^T N + Bb^T M over the patch, plus stabilisation.
-    double* force = nullptr;
-    double* bbr = wk.bbr.data();
-    double* bbrk = wk.bbrk.data();
-    if (!branching) {
-      for (int a = 1; a <= 12; ++a)
-        for (int d = 1; d <= 3; ++d) {
-          const int m = (d - 1) + 3 * (a - 1);
-          double f = 0.0;
-          if (a <= 4) f = bmat[m] * stine[0] + bmat[36 + m] * stine[1] + bmat[72 + m] * stine[2];
-          if (ss.bending) f += bmat[108 + m] * stine[3] + bmat[144 + m] * stine[4] + bmat[180 + m] * stine[5];
-          rl[m] = f;
-        }
-      force = rl;
-    } else {
-      bbra25(bmat, bo, e.lb, sides, nbn, e.si, e.lnods, w.dt, e.ns, bbr, bbrk, wk.pb.data(), wk.pg.data());
-      const int nr = 3 * nbn;
-      for (int m = 0; m < nr; ++m) {
-        double f = 0.0;
-        for (int c = 0; c < 6; ++c) f += bbr[nr * c + m] * stine[c];
-        wk.rb[std::size_t(m)] = f;
-      }
-      force = wk.rb.data();
-    }
-
-    // Membrane stabilisation of the side points' shear against the mean.
-    if (stm > 0.0) {
-      double st2[3] = {stran[0], stran[1], stran[2]}, r1 = 1.0, r2 = 0.0, lam[2] = {1.0, 1.0};
-      int err = 0;
-      lgst14(st2, r1, r2, lam, "RESVPL", err);  // a failure here changes nothing
-      double f = 1.0;
-      const rmat& g = e.gausv;
-      if (ss.secty == 12 && g.allocated() && g.size(1) >= 3 && e.stra1(3) != 0.0) {
-        const int nl = sec.nlayr;
-        const double p = nl % 2 == 1 ? g(3, (nl + 1) / 2) : 0.5 * (g(3, nl / 2) + g(3, nl / 2 + 1));
-        f = std::max(std::min(1.0, (st2[2] - p) / e.stra1(3)), 0.01);
-      }
-      const double s = branching ? ss.sm_br : ss.sm_ord;
-      for (int m = 1; m <= 4; ++m) {
-        const double gm = (w.fff(3, m) - e.stra1(3)) * f * (e.area(m) * A * stm * s);
-        for (int a = 1; a <= 4; ++a)
-          for (int d = 1; d <= 3; ++d) force[3 * (a - 1) + d - 1] += bbm(d, a, 3, m) * gm;
-      }
-    }
-
-    // Bending stabilisation of the side curvatures.
-    if (ss.bending && ss.stbf > 0.0) {
-      const double kk = ss.stbf * A;
-      for (int m = 1; m <= 4; ++m) {
-        const double gm = w.strag(m) * kk;
-        if (!branching) {
-          for (int a = 1; a <= 12; ++a)
-            for (int d = 1; d <= 3; ++d) rl[3 * (a - 1) + d - 1] += bo.bbk(d, a, m) * gm;
-        } else {
-          const int nr = 3 * nbn;
-          for (int i = 0; i < nr; ++i) wk.rb[std::size_t(i)] += bbrk[nr * (m - 1) + i] * gm;
-        }
-      }
-    }
-
-    if (!branching) {
-      if (solsi(1) || solsi(2) || solsi(3) || solsi(4))
-        r25solid(e, x, solsi, iffix, coora, stine + 3, w.t0, thnew, rl, resid);
-      for (int a = 1; a <= 12; ++a) {
-        const int n = e.lnods(a);
-        if (n < 1) continue;
-        for (int d = 1; d <= 3; ++d) resid(d, n) += rl[3 * (a - 1) + d - 1];
-      }
-    } else {
-      for (int i = 1; i <= nbn; ++i) {
-        const int n = wk.lnb[std::size_t(i - 1)];
-        for (int d = 1; d <= 3; ++d) resid(d, n) += wk.rb[std::size_t(3 * (i - 1) + d - 1)];
-      }
-    }
+  const int npatch = 4 + 8 * (maxnn - 1);
+  if (nbs >= 1) {
+    if (resv25_bran.size() < std::size_t(6 * maxnn)) resv25_bran.resize(std::size_t(6 * maxnn));
+    bran25(nbs, bhead, coora, resv25_bran.data());
   }
 
-  sec.stop.make_pending();
+  // The threads' work, sized for the largest section of the model; no
+  // thread gets fewer than the loop's grain of elements.
+  const int nth = loop_threads(nelem, loop_grains::bsq);
+  if (int(resv25_pool.size()) < nth) resv25_pool.resize(std::size_t(nth));
+  resv25_runs.reserve(nth);
+  resv25_after.reserve(nth);
+  int maxl = 1, maxv = 0;
+  resv_largest_section(maxl, maxv);
+
+  // The slots: the shell-solid sides' face nodes when the set had such a
+  // side when they were laid out, then the patch, whose first four are the
+  // element's vertices (the surface offsets).
+  const bool surfaces = bottom || top;
+  nodal_slots<3>& slots = elset.slots;
+  if (slots.layout == 0 || slots.nelem != nelem) {
+    slots.hanging = r25has_solid(elset, iffix);
+    slots.layout = 1;
+  }
+  const int s0 = slots.hanging ? resv25_solid_slots : 0;
+  const bool moved = slots.vfirst != s0 || slots.verts != 4;  // the vertex slots moved: a new table
+  slots.vfirst = s0;
+  slots.verts = 4;
+  slots.size(nelem, s0 + npatch, surfaces);
+  if (moved) slots.changed = 1;
+  if (elset.moms.size() != 6 * std::ptrdiff_t(nelem)) elset.moms = rmat(6, nelem);
+  double* moms = elset.moms.data();
+  const ele25p* pe = elset.pelems.data();  // pe[ie - 1] = pelems(ie)
+
+  alignas(64) std::atomic<int> over_at{INT_MAX};  // the first element whose thickness ratio left its limits
+  alignas(64) std::atomic<int> failed{INT_MAX};   // the first element whose stress step failed
+
+  const int per_run = resv_groups_per_run(nelem, nth);
+  const int etake = resv_elements_per_take(nelem, nth);
+  int ntake = 1;
+  const auto open_after = [&] {
+    ntake = slots_nodes_per_take(slots.nodes(), nth);
+    resv25_after.open(nth, (slots.nodes() + ntake - 1) / ntake, (nelem + etake - 1) / etake);
+  };
+  resv25_runs.open(nth, resv_group_runs(nelem, per_run));
+  open_after();
+
+  run_on_threads(nth, [&](int tid, int) {
+    std::unique_ptr<resv25_thread>& own = resv25_pool[std::size_t(tid)];
+    if (!own) own = std::make_unique<resv25_thread>();
+    resv25_thread& w = *own;
+    w.size(npatch);
+    resv_sec& sec = w.sec;
+    r25sec& ss = w.ss;
+    sec.reserve(maxl, maxv);
+    sec.stop_at = INT_MAX;
+
+    // Element ie up to its stress step, staged as k.
+    auto stage = [&](int ie, int k) {
+      ele25& e = *pe[ie - 1].p;
+      if (ie + 2 <= nelem) rf_prefetch_record(pe[ie + 1].p);
+      if (ie + 1 <= nelem) rf_prefetch_layers(pe[ie].p);
+      resv25_slot& g = w.slot[k];
+      g.branching = false;
+      for (int j = 5; j <= 12; ++j) g.branching = g.branching || e.lnods(j) < 0;
+      r25patch(e, coora, iffix, g.branching, g.x, g.sides, g.is, g.solsi, g.lnb.data(), g.nbn);
+
+      // Strains, thickness ratio, curvatures measured from the reference.
+      strain25& st = g.w;
+      stra25(e, g.x, g.sides, g.is, e.gamma, st, true);
+      e.lb = st.lb;
+      if (e.lb < ss.min_tr || e.lb > ss.max_tr) {
+        int first = over_at.load(std::memory_order_relaxed);
+        while (ie < first && !over_at.compare_exchange_weak(first, ie, std::memory_order_relaxed)) {
+        }
+      }
+      double* stran = g.stran;
+      for (int i = 1; i <= 6; ++i) stran[i - 1] = st.stran(i);
+      if (ss.bending)
+        for (int i = 1; i <= 3; ++i) stran[2 + i] = st.stran(3 + i) - e.stra0(i) + st.stran(6 + i);
+      for (int i = 1; i <= 6; ++i) e.stra1(i) = stran[i - 1];
+      g.thnew = ss.thick * e.lb;
+
+      // The element's surface offset, on its four vertices.
+      if (surfaces) {
+        bool clamped[4];
+        double phin[12] = {}, dir[3];
+        for (int j = 1; j <= 4; ++j) {
+          clamped[j - 1] = g.is(j);
+          if (g.is(j))
+            for (int d = 1; d <= 3; ++d) phin[3 * (j - 1) + d - 1] = e.normd(d, 2, 4 + j);
+        }
+        gentbs_dir(clamped, st.t0, phin, 4, dir);
+        for (int d = 0; d < 3; ++d) slots.surf(d + 1, ie) = g.thnew * dir[d];
+      }
+
+      // Resultants through the thickness, staged. The stress step takes the
+      // element length as sqrt(2 area1), the area of a quadrilateral halved
+      // is given.
+      resv_elem& view = g.view;
+      view = resv_elem{};
+      view.numel = e.numel;
+      view.lnods = e.lnods.data();
+      view.nlog = 12;
+      view.area1 = 0.5 * e.area(0);
+      view.lb = e.lb;
+      view.q1 = e.stint(7);
+      view.q2 = e.stint(8);
+      view.gausv = &e.gausv;
+      view.x = g.x.data();
+      view.npatch = 12;
+      for (double& v : g.stine) v = 0.0;
+      sec.stage(stran, g.thnew, 1.0, 0.0, view, g.stine);
+    };
+
+    // The nodal forces of element ie, staged as k, after its stress step.
+    auto forces = [&](int ie, int k) {
+      resv25_slot& g = w.slot[k];
+      ele25& e = *pe[ie - 1].p;
+      const strain25& st = g.w;
+      const fvec<int, 4>& sides = g.sides;
+      const fvec<bool, 4>& is = g.is;
+      double* stine = g.stine;
+      const double* stran = g.stran;
+      const bool branching = g.branching;
+      const int nbn = g.nbn;
+
+      // The moments before and after the step, for the shear pass.
+      double* mo = moms + 6 * std::ptrdiff_t(ie - 1);
+      for (int c = 0; c < 3; ++c) {
+        mo[c] = e.stint(4 + c);
+        mo[3 + c] = stine[3 + c];
+      }
+      const double A = e.area(0);
+      for (int i = 1; i <= 6; ++i) e.stint(i) = stine[i - 1];
+      e.stint(9) = stine[8];
+      e.stint(10) = stine[9];
+      for (int i = 0; i < 6; ++i) stine[i] *= A;
+
+      // Operators.
+      double* bmat = w.bmat;
+      bending25& bo = w.bo;
+      bmem25(e.cartd, bmat, w.bbm, st.t, e.area, 12);
+      if (ss.bending) {
+        bfle25(e, sides, is, st, bmat, bo);
+      } else {
+        std::fill(bmat + 108, bmat + 252, 0.0);
+        bo = {};
+      }
+
+      // Nodal forces: f = Bm^T N + Bb^T M over the patch, plus stabilisation.
+      double* rl = w.rl;
+      double* force = nullptr;
+      double* bbr = w.bbr.data();
+      double* bbrk = w.bbrk.data();
+      double* rb = w.rb.data();
+      if (!branching) {
+        for (int a = 1; a <= 12; ++a)
+          for (int d = 1; d <= 3; ++d) {
+            const int m = (d - 1) + 3 * (a - 1);
+            double f = 0.0;
+            if (a <= 4) f = bmat[m] * stine[0] + bmat[36 + m] * stine[1] + bmat[72 + m] * stine[2];
+            if (ss.bending) f += bmat[108 + m] * stine[3] + bmat[144 + m] * stine[4] + bmat[180 + m] * stine[5];
+            rl[m] = f;
+          }
+        force = rl;
+      } else {
+        bbra25(bmat, bo, e.lb, sides, nbn, e.si, e.lnods, st.dt, e.ns, bbr, bbrk, w.pb.data(), w.pg.data());
+        const int nr = 3 * nbn;
+        for (int m = 0; m < nr; ++m) {
+          double f = 0.0;
+          for (int c = 0; c < 6; ++c) f += bbr[nr * c + m] * stine[c];
+          rb[m] = f;
+        }
+        force = rb;
+      }
+
+      // Membrane stabilisation of the side points' shear against the mean.
+      if (stm > 0.0) {
+        double st2[3] = {stran[0], stran[1], stran[2]}, r1 = 1.0, r2 = 0.0, lam[2] = {1.0, 1.0};
+        int err = 0;
+        lgst14(st2, r1, r2, lam, "RESVPL", err);  // a failure here changes nothing
+        double f = 1.0;
+        const rmat& gv = e.gausv;
+        if (ss.secty == 12 && gv.allocated() && gv.size(1) >= 3 && e.stra1(3) != 0.0) {
+          const int nl = sec.nlayr;
+          const double p = nl % 2 == 1 ? gv(3, (nl + 1) / 2) : 0.5 * (gv(3, nl / 2) + gv(3, nl / 2 + 1));
+          f = std::max(std::min(1.0, (st2[2] - p) / e.stra1(3)), 0.01);
+        }
+        const double s = branching ? ss.sm_br : ss.sm_ord;
+        for (int m = 1; m <= 4; ++m) {
+          const double gm = (st.fff(3, m) - e.stra1(3)) * f * (e.area(m) * A * stm * s);
+          for (int a = 1; a <= 4; ++a)
+            for (int d = 1; d <= 3; ++d) force[3 * (a - 1) + d - 1] += w.bbm(d, a, 3, m) * gm;
+        }
+      }
+
+      // Bending stabilisation of the side curvatures.
+      if (ss.bending && ss.stbf > 0.0) {
+        const double kk = ss.stbf * A;
+        for (int m = 1; m <= 4; ++m) {
+          const double gm = st.strag(m) * kk;
+          if (!branching) {
+            for (int a = 1; a <= 12; ++a)
+              for (int d = 1; d <= 3; ++d) rl[3 * (a - 1) + d - 1] += bo.bbk(d, a, m) * gm;
+          } else {
+            const int nr = 3 * nbn;
+            for (int i = 0; i < nr; ++i) rb[i] += bbrk[nr * (m - 1) + i] * gm;
+          }
+        }
+      }
+
+      // Into the element's slots: the shell-solid sides' face nodes, then
+      // the patch (a slot without node adds nothing).
+      const bool solid = !branching && (g.solsi(1) || g.solsi(2) || g.solsi(3) || g.solsi(4));
+      if (solid)
+        r25solid(elset, ie, g.x, g.solsi, iffix, coora, stine + 3, st.t0, g.thnew, rl, resid);
+      else if (s0 > 0)
+        slots.none_to(ie, 0, s0);
+      const int np = branching ? nbn : 12;
+      for (int a = 1; a <= np; ++a) {
+        const int n = branching ? g.lnb[std::size_t(a - 1)] : e.lnods(a);
+        if (n < 1) {
+          slots.none(ie, s0 + a - 1);
+          continue;
+        }
+        double* to = slots.at(ie, s0 + a - 1, n);
+        for (int d = 0; d < 3; ++d) to[d] = force[3 * (a - 1) + d];
+      }
+      slots.none_to(ie, s0 + np, s0 + npatch);
+    };
+
+    // The element loop; a failed stress step stops no element.
+    resv_groups(
+        nelem, per_run, tid, resv25_runs, sec, ttime, failed, [&](int ie) { return pe[ie - 1].p->matno; },
+        [&](int isec) {
+          sec.setup(isec, logst, false, ttime, nullptr);
+          ss.load(sec, stb);
+        },
+        stage, forces, true);
+
+    // After the element loop, in one loop of runs taken as the element
+    // loop's are: the nodes gather their slots in element order, and the
+    // transverse shear estimates come from the moments of the element's
+    // neighbours, this step's of those before it in the list and the last
+    // step's of the others (its own last step's across a free side). The
+    // gather table is renewed first when a slot's node changed.
+    resv_end_loop(slots, open_after);
+    const int nn = slots.nodes();
+    resv25_after.take(
+        tid,
+        [&](int r) {
+          slots_gather_nodes(slots, nelem, resid, bottom, coorb, top, coort, ifact, r * ntake + 1,
+                             std::min(nn, (r + 1) * ntake) + 1);
+        },
+        [&](int r) {
+          const int elast = std::min(nelem, (r + 1) * etake);
+          for (int ie = r * etake + 1; ie <= elast; ++ie) {
+            if (ie + resv25_shear_ahead <= elast)
+              __builtin_prefetch(&pe[ie + resv25_shear_ahead - 1].p->stint(7), 1);
+            ele25& e = *pe[ie - 1].p;
+            const double A = e.area(0);
+            double q1 = 0.0, q2 = 0.0;
+            for (int j = 1; j <= 4; ++j) {
+              const int nbp = e.lside(j);
+              const bool other = nbp >= 1 && nbp <= nelem;
+              const double* m = moms + 6 * std::ptrdiff_t((other ? nbp : ie) - 1) + (other && nbp < ie ? 3 : 0);
+              const double sx = e.ns(1, j), sy = e.ns(2, j);
+              q1 += m[0] * sx + m[2] * sy;
+              q2 += m[2] * sx + m[1] * sy;
+            }
+            e.stint(7) = 0.5 * q1 / A;
+            e.stint(8) = 0.5 * q2 / A;
+          }
+        });
+  });
+
+  // The stops found in the loop, the first in list order made here.
+  resv_make_stops(resv25_pool);
   lgst14_pending_stop();
-  if (over) {
-    const std::string l1 = " thickness ratio limit exceeded, TH_RATIO: " + fmt::F(over_lb, 8, 3);
+  if (failed.load() != INT_MAX) ierr = 1;
+  const int over = over_at.load();
+  if (over != INT_MAX) {
+    const std::string l1 = " thickness ratio limit exceeded, TH_RATIO: " + fmt::F(pe[over - 1].p->lb, 8, 3);
     const std::string l2 = " Do you want to continue [Y/N]";
     fio::screen(l1);
     fio::screen(l2);

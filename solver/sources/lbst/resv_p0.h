@@ -291,10 +291,13 @@ inline int resv_group_runs(int nelem, int per_run) {
 // element, in order, its finish (resv_finish) and forces(ie, k) its nodal
 // forces, unless it lies after a failed one. No element after a failed one
 // is staged. No barrier: the caller's next barrier ends the loop (every
-// element's forces are in its slots after it).
+// element's forces are in its slots after it). With every_element a
+// failure stops nothing: every element is computed and adds its forces,
+// and failed only keeps the first failed position.
 template <class Section, class Setup, class Stage, class Forces>
 void resv_groups(int nelem, int per_run, int tid, owned_runs& runs, resv_sec& sec, double ttime,
-                 std::atomic<int>& failed, Section section, Setup setup, Stage stage, Forces forces) {
+                 std::atomic<int>& failed, Section section, Setup setup, Stage stage, Forces forces,
+                 bool every_element = false) {
   constexpr int group = resv_sec::batch_most;
   const int ngroups = (nelem + group - 1) / group;
   const int take = per_run;
@@ -302,7 +305,7 @@ void resv_groups(int nelem, int per_run, int tid, owned_runs& runs, resv_sec& se
   auto finish = [&] {
     sec.run_batch();
     for (int k = 0; k < staged; ++k)
-      if (resv_finish(sec, k, at[k], ttime, failed)) forces(at[k], k);
+      if (resv_finish(sec, k, at[k], ttime, failed) || every_element) forces(at[k], k);
     staged = 0;
   };
   runs.take(tid, [&](int run) {
@@ -310,7 +313,7 @@ void resv_groups(int nelem, int per_run, int tid, owned_runs& runs, resv_sec& se
     for (int ig = run * take; ig < glast; ++ig) {
       const int last = std::min(nelem, (ig + 1) * group);
       for (int ie = ig * group + 1; ie <= last; ++ie) {
-        if (ie > failed.load(std::memory_order_relaxed)) break;
+        if (!every_element && ie > failed.load(std::memory_order_relaxed)) break;
         const int isec = section(ie);
         if (isec != osec) {
           finish();

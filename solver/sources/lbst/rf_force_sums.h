@@ -9,8 +9,9 @@
 // slot order: the elements in list order, the slots of an element in
 // order. Every sum is so formed in one order, whatever the number of
 // threads, and the element loop writes no shared entry: no lock, no atomic
-// addition. Vertex slots (k < 3) also carry the element's surface offset,
-// which the top and bottom surfaces gather with the residual.
+// addition. Vertex slots (vfirst <= k < vfirst + verts: the first three
+// unless the family says otherwise) also carry the element's surface
+// offset, which the top and bottom surfaces gather with the residual.
 //
 // The gather table (the nodes that have slots and, per node, its slots in
 // order) is built from the slots' nodes, after an element loop in which a
@@ -48,6 +49,7 @@ struct nodal_slots {
   // and whether the set had hanging sides then.
   int layout = 0;
   bool hanging = false;
+  int vfirst = 0, verts = 3;  // the vertex slots of an element
 
   // Before a call's element loop: slots for nelem elements of per slots
   // each (new slots have no node yet, so that the loop finds them changed).
@@ -123,7 +125,8 @@ struct nodal_slots {
       if (n <= 0) continue;
       const int at = next[std::size_t(n)]++;
       gent(at) = q;
-      gvert(at) = q % per < 3 ? q / per + 1 : 0;
+      const int k = q % per;
+      gvert(at) = k >= vfirst && k < vfirst + verts ? q / per + 1 : 0;
     }
   }
 

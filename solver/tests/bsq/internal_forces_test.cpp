@@ -1,15 +1,20 @@
 // BSQ internal forces: patch tests of a distorted patch (homogeneous
 // stretch, rigid motions), a strip bent into a cylinder, elements whose
 // forces sum to zero, an equibiaxial plastic stretch against the hardening
-// law, the bending of a strip thinned by a plastic stretch, the rotations of a T-junction's branching side, a shell-solid side
-// and the thickness-ratio limits.
+// law, the bending of a strip thinned by a plastic stretch, the rotations
+// of a T-junction's branching side, a shell-solid side, the thickness-ratio
+// limits and the same bits on any thread count.
 #include <gtest/gtest.h>
+
+#include <omp.h>
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "auxil/loop_threads.h"
 #include "bsq/ele25_db.h"
 #include "bsq_fixture.h"
 #include "lbst/lbst_patch_fixture.h"
@@ -74,6 +79,23 @@ class BsqForces : public ::testing::Test {
     ele25_set& s = tk::bsq_set("A", es);
     s.logst = logst;
     tk::bsq_geometry(s);
+    return s;
+  }
+  // A unit square whose side 1 (nodes 1, 2 at y = 0) hangs on a solid face
+  // along z (nodes 5, 6 below, 7, 8 above), its far side lifted by 0.01.
+  static ele25_set& solid_side_square() {
+    const int sec = section(tk::add_elastic1(1, young, 0.3), thick, 3, 1.0);
+    tk::lbst_nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, -0.05}, {1, 0, -0.05}, {0, 0, 0.05},
+                    {1, 0, 0.05}});
+    kinc_db::nndpd = imat(3, 2);
+    const int rows[2][3] = {{1, 5, 7}, {2, 6, 8}};
+    for (int k = 1; k <= 2; ++k)
+      for (int i = 1; i <= 3; ++i) kinc_db::nndpd(i, k) = rows[k - 1][i - 1];
+    npo_db::iffix(1) = -1;
+    npo_db::iffix(2) = -2;
+    ele25_set& s = tk::bsq_set("A", {{1, {1, 2, 3, 4}, sec}});
+    tk::bsq_geometry(s);
+    npo_db::coora(3, 3) = npo_db::coora(3, 4) = 0.01;
     return s;
   }
   static double largest_force() {
@@ -364,18 +386,7 @@ TEST_F(BsqForces, AShellSolidSideHandsItsMomentToTheSolidFace) {
   // along z (nodes 5, 6 below, 7, 8 above); its far side lifted, so that
   // the side carries a moment. The four face nodes take forces of zero sum.
   tk::card_deck deck("");
-  const int sec = section(tk::add_elastic1(1, young, 0.3), thick, 3, 1.0);
-  tk::lbst_nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, -0.05}, {1, 0, -0.05}, {0, 0, 0.05},
-                  {1, 0, 0.05}});
-  kinc_db::nndpd = imat(3, 2);
-  const int rows[2][3] = {{1, 5, 7}, {2, 6, 8}};
-  for (int k = 1; k <= 2; ++k)
-    for (int i = 1; i <= 3; ++i) kinc_db::nndpd(i, k) = rows[k - 1][i - 1];
-  npo_db::iffix(1) = -1;
-  npo_db::iffix(2) = -2;
-  ele25_set& s = tk::bsq_set("A", {{1, {1, 2, 3, 4}, sec}});
-  tk::bsq_geometry(s);
-  npo_db::coora(3, 3) = npo_db::coora(3, 4) = 0.01;
+  ele25_set& s = solid_side_square();
   EXPECT_EQ(forces(s), 0);
   double total[3] = {0.0, 0.0, 0.0}, largest = 0.0;
   for (int n = 5; n <= 8; ++n)
@@ -445,6 +456,182 @@ TEST_F(BsqForces, TheSurfacesOfATurnedElementStayInTheRestraintPlane) {
         EXPECT_NEAR(npo_db::coort(d, n) - npo_db::coora(d, n), thick * want[d - 1], 1e-14) << n << " " << d;
         EXPECT_NEAR(npo_db::coorb(d, n) - npo_db::coora(d, n), -thick * want[d - 1], 1e-14) << n << " " << d;
       }
+    }
+  }
+}
+
+// A jittered sheet of 9 x 7 quadrilaterals (plastic, five layers), with a
+// fin of two squares standing on it (two branching sides of three
+// elements) and two elements hanging on a solid face along y = 0, taken
+// through three steps with its surfaces: on 2, 4 and 8 threads (the loop's
+// grain lowered to one element) every nodal sum, surface offset, resultant
+// and internal variable has the bits of one thread. The shear estimate of
+// every element reads this step's moments of the neighbours before it in
+// the list and the last step's of those after it (its own across a free
+// side).
+TEST_F(BsqForces, AnyThreadCountGivesTheBitsOfOneAndTheShearOfTheListOrder) {
+  constexpr int nx = 9, ny = 7;
+  const auto grid = [](int i, int j) { return 1 + i + (nx + 1) * j; };
+  const int nsheet = (nx + 1) * (ny + 1), fin = nsheet + 1, solid = fin + 3;
+  ele25_set* set = nullptr;
+  const auto build = [&] {
+    tk::reset_all();
+    mat_dba::mater& m = tk::add_plastic1(1, young, 0.3, {{1, 200.0}, {2, 1000.0}, {3, 0.0}, {4, 0.0}, {5, 1.0e30}});
+    for (int k = 0; k < 12; ++k) m.propp(16 + k) = k % 6 < 3 ? 0.5 : 1.5;
+    const int sec = section(m, thick, 5, 0.0, 4);
+    std::vector<std::array<double, 3>> pts;
+    unsigned seed = 777u;
+    auto next = [&seed]() {
+      seed = seed * 1103515245u + 12345u;
+      return double((seed >> 8) % 10000u) / 10000.0 - 0.5;
+    };
+    for (int j = 0; j <= ny; ++j)
+      for (int i = 0; i <= nx; ++i)
+        pts.push_back({i + (i > 0 && i < nx ? 0.2 * next() : 0.0), j + (j > 0 && j < ny ? 0.2 * next() : 0.0),
+                       0.05 * next()});
+    for (int j = 2; j <= 4; ++j) {
+      auto p = pts[std::size_t(grid(4, j) - 1)];
+      p[2] += 1.0;
+      pts.push_back(p);
+    }
+    for (int i = 0; i <= 2; ++i)
+      for (double z : {-0.05, 0.05}) {
+        auto p = pts[std::size_t(grid(i, 0) - 1)];
+        p[2] += z;
+        pts.push_back(p);
+      }
+    tk::lbst_nodes(pts);
+    kinc_db::nndpd = imat(3, 3);
+    for (int i = 0; i <= 2; ++i) {
+      kinc_db::nndpd(1, i + 1) = grid(i, 0);
+      kinc_db::nndpd(2, i + 1) = solid + 2 * i;
+      kinc_db::nndpd(3, i + 1) = solid + 2 * i + 1;
+      npo_db::iffix(grid(i, 0)) = -(i + 1);
+    }
+    std::vector<tk::bsq_elem> es;
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        const int n = grid(i, j);
+        es.push_back({int(es.size()) + 1, {n, n + 1, n + nx + 2, n + nx + 1}, sec});
+      }
+    for (int k = 0; k < 2; ++k)
+      es.push_back({int(es.size()) + 1, {grid(4, 2 + k), grid(4, 3 + k), fin + k + 1, fin + k}, sec});
+    set = &tk::bsq_set("A", es);
+    set->logst = true;
+    tk::bsq_geometry(*set);
+    npo_db::resid = rmat(3, ctrl_db::npoin);
+    npo_db::coorb = npo_db::coora;
+    npo_db::coort = npo_db::coora;
+    npo_db::ifact = ivec(ctrl_db::npoin);
+    gvar_db::updiv = true;
+  };
+  // Three steps of a stretch with a bend; the state after them.
+  struct state {
+    std::vector<double> reals;
+    std::vector<int> counts;
+  };
+  const auto run = [&](int threads, bool check_shear) {
+    build();
+    EXPECT_EQ(set->nbs, 2);
+    omp_set_num_threads(threads);
+    state st;
+    for (int step = 1; step <= 3; ++step) {
+      for (int n = 1; n <= ctrl_db::npoin; ++n) {
+        const double x = npo_db::coord(1, n), y = npo_db::coord(2, n);
+        npo_db::coora(1, n) = x * (1.0 + 0.004 * step);
+        npo_db::coora(2, n) = y * (1.0 - 0.001 * step);
+        npo_db::coora(3, n) = npo_db::coord(3, n) + 0.002 * step * (x - 4.5) * (x - 4.5);
+      }
+      std::vector<std::array<double, 3>> before(std::size_t(set->nelem));
+      for (int p = 1; p <= set->nelem; ++p)
+        for (int c = 0; c < 3; ++c) before[std::size_t(p - 1)][std::size_t(c)] = tk::bsq_at(*set, p).stint(4 + c);
+      int ierr = 0;
+      resv25(*set, npo_db::iffix, npo_db::coora, npo_db::resid, set->logst, ierr, 0.0, true, true, npo_db::coorb,
+             npo_db::coort, npo_db::ifact, set->nbs, set->bhead.get(), 0.15, 0.05);
+      EXPECT_EQ(ierr, 0);
+      if (!check_shear) continue;
+      for (int p = 1; p <= set->nelem; ++p) {
+        const ele25& e = tk::bsq_at(*set, p);
+        double q[2] = {0.0, 0.0};
+        for (int j = 1; j <= 4; ++j) {
+          const int o = e.lside(j) >= 1 ? e.lside(j) : p;
+          const double m11 = o < p ? tk::bsq_at(*set, o).stint(4) : before[std::size_t(o - 1)][0];
+          const double m22 = o < p ? tk::bsq_at(*set, o).stint(5) : before[std::size_t(o - 1)][1];
+          const double m12 = o < p ? tk::bsq_at(*set, o).stint(6) : before[std::size_t(o - 1)][2];
+          q[0] += m11 * e.ns(1, j) + m12 * e.ns(2, j);
+          q[1] += m12 * e.ns(1, j) + m22 * e.ns(2, j);
+        }
+        EXPECT_NEAR(e.stint(7), 0.5 * q[0] / e.area(0), 1e-12 * (1.0 + std::abs(e.stint(7)))) << step << " " << p;
+        EXPECT_NEAR(e.stint(8), 0.5 * q[1] / e.area(0), 1e-12 * (1.0 + std::abs(e.stint(8)))) << step << " " << p;
+      }
+    }
+    double face = 0.0;  // the solid face takes the hanging sides' moments
+    for (int n = solid; n <= ctrl_db::npoin; ++n)
+      for (int d = 1; d <= 3; ++d) face = std::max(face, std::abs(npo_db::resid(d, n)));
+    EXPECT_GT(face, 0.0);
+    for (const rmat* a : {&npo_db::resid, &npo_db::coorb, &npo_db::coort})
+      st.reals.insert(st.reals.end(), a->begin(), a->end());
+    st.counts.assign(npo_db::ifact.begin(), npo_db::ifact.end());
+    for (int p = 1; p <= set->nelem; ++p) {
+      const ele25& e = tk::bsq_at(*set, p);
+      st.reals.insert(st.reals.end(), e.stint.begin(), e.stint.end());
+      st.reals.insert(st.reals.end(), e.gausv.begin(), e.gausv.end());
+    }
+    return st;
+  };
+  const int grain = loop_grains::bsq, most = omp_get_max_threads();
+  const bool leave = leave_busy_cores;
+  loop_grains::bsq = 1;
+  leave_busy_cores = false;
+  const state one = run(1, true);
+  double largest = 0.0;
+  for (double v : one.reals) largest = std::max(largest, std::abs(v));
+  EXPECT_GT(largest, 0.0);
+  for (int threads : {2, 4, 8}) {
+    const state many = run(threads, threads == 4);
+    ASSERT_EQ(many.reals.size(), one.reals.size()) << threads;
+    EXPECT_TRUE(many.counts == one.counts) << threads;
+    EXPECT_EQ(std::memcmp(many.reals.data(), one.reals.data(), one.reals.size() * sizeof(double)), 0) << threads;
+  }
+  loop_grains::bsq = grain;
+  leave_busy_cores = leave;
+  omp_set_num_threads(most);
+}
+
+// A shell-solid side met by a set whose slots were laid out without one (a
+// side joined to a solid since) hands its moments to the face in that call
+// already, as a set laid out for it does, and the next call lays the slots
+// out for it.
+TEST_F(BsqForces, AShellSolidSideThatAppearsAfterTheLayoutStillLoadsTheFace) {
+  const auto build = [&] {
+    tk::reset_all();
+    return &solid_side_square();
+  };
+  const auto face = [] {
+    std::vector<double> f;
+    for (int n = 5; n <= 8; ++n)
+      for (int d = 1; d <= 3; ++d) f.push_back(npo_db::resid(d, n));
+    return f;
+  };
+  ele25_set* s = build();
+  std::vector<double> want[2];
+  for (std::vector<double>& w : want) {
+    EXPECT_EQ(forces(*s), 0);
+    w = face();
+  }
+  double largest = 0.0;
+  for (double v : want[0]) largest = std::max(largest, std::abs(v));
+  EXPECT_GT(largest, 0.0);
+  s = build();
+  s->slots.size(1, 12, false);  // laid out before the side was joined
+  s->slots.layout = 1;
+  s->slots.hanging = false;
+  for (int call = 1; call <= 2; ++call) {
+    EXPECT_EQ(forces(*s), 0);
+    const std::vector<double> got = face();
+    for (std::size_t k = 0; k < got.size(); ++k) EXPECT_EQ(got[k], want[call - 1][k]) << call << " " << k;
+    if (call == 1) {
+      EXPECT_EQ(s->slots.layout, 0);  // to be laid out again
     }
   }
 }

@@ -3,9 +3,8 @@
 // slope of 1000, loaded at its tip and yielding near the clamped end: at the
 // end of the loading the clamped element's outer layers have yielded
 // (plastic strains, equivalent stresses above 50, the moment bending the
-// root the way the load does). The loop of the BSQ forces is serial, and
-// the runs on one and four threads write the same result and history
-// files, byte for byte.
+// root the way the load does). The runs on one and four threads write the
+// same result and history files, byte for byte.
 #include <gtest/gtest.h>
 
 #include <string>

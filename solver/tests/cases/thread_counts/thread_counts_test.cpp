@@ -1,7 +1,7 @@
 // Whole runs on 1, 2, 4 and 8 threads (as many as the machine has, at
 // most) write the same result files byte for byte, and so do two runs on
 // the most threads: a sheet drawn by three contact-4 tools (7700 slave
-// nodes, with pressures, gaps and wear), LBST, NBST and RBST plates, a
+// nodes, with pressures, gaps and wear), BSQ, LBST, NBST and RBST plates, a
 // SOLAG block and a TLBST plate in a coupled thermal run, each large
 // enough that every parallel loop of its family runs on several threads
 // (loop_threads.h: two grains or more). The runs are those of the test
@@ -28,8 +28,9 @@ namespace tk = vosk::testkit;
 
 namespace {
 
-// A plate of nx x ny cells of side 1, two triangles a cell, of an element
-// type on an elastic-plastic SHELL2 section, clamped along x = 0 and driven
+// A plate of nx x ny cells of side 1, two triangles a cell (a
+// quadrilateral for BSQ), of an element type on an elastic-plastic SHELL2
+// section, clamped along x = 0 and driven
 // along x = nx in its plane and out of it, for `steps` increments of 1e-7.
 std::string tc_plate(const std::string& etype, int nx, int ny, int steps) {
   std::ostringstream o;
@@ -49,6 +50,10 @@ std::string tc_plate(const std::string& etype, int nx, int ny, int steps) {
   for (int j = 0; j < ny; ++j)
     for (int i = 0; i < nx; ++i) {
       const int a = id(i, j), b = id(i + 1, j), c = id(i + 1, j + 1), d = id(i, j + 1);
+      if (etype == "BSQ") {
+        o << ++e << " 1 " << a << " " << b << " " << c << " " << d << "\n";
+        continue;
+      }
       o << ++e << " 1 " << a << " " << b << " " << c << "\n";
       o << ++e << " 1 " << a << " " << c << " " << d << "\n";
     }
@@ -317,6 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
     Families, ThreadCounts,
     ::testing::Values(
         tc_case{"Contact4", tc_forming_deck, {"job.@1.f16", "job.@1.ctc", "job.@1.fc4", "job.@1.fw4"}},
+        tc_case{"Bsq", [] { return tc_plate("BSQ", 64, 32, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Lbst", [] { return tc_plate("LBST", 48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Nbst", [] { return tc_plate("NBST", 48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Rbst", [] { return tc_rbst(48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}},
