@@ -163,13 +163,19 @@ void read_flc(int unit) {
 
 // The layer count of a layered shell section sizes the layer arrays of
 // every element on it; it must be one the section card gives and one the
-// section's own record holds: SHELL2 1 to 7 layers, each with its shear
-// factor in rprop(12 + l); SHELL3 a material in iprop(4 + l) for each.
+// section's own record holds: SHELL1 1 to 7 layers (the points of the
+// thickness rule); SHELL2 1 to 7 layers, each with its shear factor in
+// rprop(12 + l); SHELL3 a material in iprop(4 + l) for each; SHELL5 at
+// least one layer, with the 2 n + 1 integer and 11 n + 23 real properties
+// its card sizes.
 void layers_fit(const mat_dba::section& s) {
   const int n = s.iprop.size() >= 1 ? s.iprop(1) : 0;
   bool ok = true;
+  if (s.secty == 11) ok = n >= 1 && n <= 7;
   if (s.secty == 12) ok = n >= 1 && n <= 7 && s.rprop.size() >= 12 + n;
   if (s.secty == 13) ok = n >= 0 && s.iprop.size() >= 4 + (long long)n;
+  if (s.secty == 15)
+    ok = n >= 1 && s.iprop.size() >= 2LL * n + 1 && s.rprop.size() >= 11LL * n + 23;
   if (!ok)
     runend("IMMTSC: SECTION " + std::to_string(s.secno) + " OF THE IMPORT FILE GIVES " + std::to_string(n) +
            " LAYERS, WHICH A SECTION OF ITS TYPE AND RECORD CANNOT HAVE");

@@ -206,8 +206,10 @@ TEST(ImportMaterials, ASectionOnAMaterialTheFileLacksStops) {
 }
 
 // The layer count of a layered shell section sizes every element's layer
-// arrays: SHELL2 takes 1 to 7 layers with a shear factor each in rprop
-// (12 + layers reals), SHELL3 a material each in iprop (4 + layers).
+// arrays: SHELL1 takes 1 to 7 layers (the points of the BST thickness rule),
+// SHELL2 1 to 7 with a shear factor each in rprop (12 + layers reals), SHELL3
+// a material each in iprop (4 + layers), SHELL5 at least one with 2 layers + 1
+// integer and 11 layers + 23 real properties.
 TEST(ImportMaterials, ALayerCountTheSectionRecordDoesNotHoldStops) {
   struct row {
     int secty, nlayr, nip, nrp;
@@ -215,7 +217,9 @@ TEST(ImportMaterials, ALayerCountTheSectionRecordDoesNotHoldStops) {
   };
   const row rows[] = {
       {12, 3, 5, 15, false}, {12, 8, 5, 20, true}, {12, 3, 5, 14, true}, {12, 0, 5, 13, true},
-      {13, 2, 6, 26, false}, {13, 3, 6, 26, true}, {11, 536870915, 4, 7, false},
+      {13, 2, 6, 26, false}, {13, 3, 6, 26, true}, {11, 7, 4, 7, false},    {11, 536870915, 4, 7, true},
+      {11, 0, 4, 7, true},   {15, 2, 5, 45, false}, {15, 3, 5, 56, true},    {15, 2, 5, 44, true},
+      {15, 0, 5, 45, true},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(std::to_string(r.secty) + " " + std::to_string(r.nlayr));
@@ -266,7 +270,7 @@ TEST(ImportMaterials, ASectionHoldingFewerPropertiesThanItsTypeStops) {
     int secty, nip, nrp;
     bool stops;
   };
-  const row rows[] = {{11, 4, 0, true}, {11, 3, 7, true}, {11, 4, 7, false}, {15, 1, 22, true}, {15, 1, 23, false}};
+  const row rows[] = {{11, 4, 0, true}, {11, 3, 7, true}, {11, 4, 7, false}, {15, 1, 22, true}, {15, 3, 34, false}};
   for (const row& r : rows) {
     SCOPED_TRACE(std::to_string(r.secty) + " " + std::to_string(r.nip) + " " + std::to_string(r.nrp));
     tk::card_deck deck("");
