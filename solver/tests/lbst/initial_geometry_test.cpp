@@ -95,7 +95,8 @@ TEST(LbstInitialGeometry, FallbackAxesInsideTheConeOnly) {
     fvec<double, 3> ci{};
     fvec<bool, 3> none{};
     double area = 0.0;
-    axep14(x, a, b, area, none, none, 0.0, ci, true, 3);
+    bend14 bend;
+    axep14(x, a, b, area, none, none, 0.0, ci, true, 3, bend);
     const std::string what = std::to_string(c.degrees) + " degrees";
     EXPECT_NEAR(area, 2.0, 1e-14) << what;
     expect_column(a, 0, c.a, what);
