@@ -46,26 +46,6 @@ inline constexpr int hh(int r, int i) { return hh_table[i - 1][r - 1]; }
 // that the neighbour has the orientation of the element itself.
 inline constexpr int kk(int r, int i) { return kk_table[i - 1][r - 1]; }
 
-// The curvature operator of an element's patch, formed with the reference
-// geometry: the second derivatives of the current position along the local
-// axes, h(:, c) = -x,11, -x,22, -2 x,12 for c = 1, 2, 3 (the metric's
-// derivative through the thickness is 2 h(:, c).t3 for c = 1, 2 and h(:, 3).t3
-// for C12), are
-//   h(:, c) = sum_k q(k, c) x(:, k) + sum over the clamped sides j of
-//             s(j, c) |v_j| a(:, j),
-// x(:, k) the patch nodes (q(k, c) = 0 for a missing one), v_j the
-// element's gradient along the outward normal (b(2, j), b(3, j)) of
-// clamped side j and a(:, j) its prescribed direction: the curvature of
-// the quadratic through the patch (lbst/rf_curvature.h), or, for a patch
-// nearly on a conic, the form of the gradients of the neighbours averaged
-// at the sides (fall-back, form 2). form 0: not formed yet (an element read
-// from a restart record without it, formed from a and b by gaus14).
-struct bend14 {
-  fmat<double, 6, 3> q{};
-  fmat<double, 3, 3> s{};
-  int form = 0;
-};
-
 // One triangle.
 struct ele14 {
   int numel = 0;                    // label
@@ -78,7 +58,6 @@ struct ele14 {
   double angle = 0.0;               // first local axis to first material axis, degrees
   fmat<double, 3, 4, 0> a{}, b{};   // (1:3, 0:3) derivative data, element (0) and neighbours (1:3)
   fvec<double, 3> ci{{0.0, 0.0, 1.0}};  // geometric coefficients of the patch
-  bend14 bend;                      // curvature operator of the patch
   fvec<double, 3> stra0{};          // initial strain measures
   fvec<double, 6> stra1{};          // current strain measures
   fvec<double, 10> stint{};         // resultants and related values
@@ -242,8 +221,8 @@ void lock14(const imat& copy, int p, ivec& marks, int s);
 // Work arrays of one patch: x(3, 6) coordinates of the vertices and of the
 // opposite nodes (column 3+j of a hanging side holds its plane normal);
 // t(3, 2, 0:3) the derivatives of the position along the local axes, of the
-// element in column 0 (the strain kernel writes no other); h(3, 3) the
-// three second-derivative vectors; bb(3, 6, 3) the bending strain-displacement matrix (displacement
+// element (0) and across each side; h(3, 3) the three second-derivative
+// vectors; bb(3, 6, 3) the bending strain-displacement matrix (displacement
 // component, patch node, curvature component).
 using coef14 = fmat<double, 3, 4, 0>;
 using patch14 = fmat<double, 3, 6>;
@@ -259,43 +238,34 @@ void gaus14(ele14_set& elset, const rmat& coord, const rmat& coora, const ivec& 
 // Geometry of one patch: local axes from locax and the angle (radians),
 // derivative coefficients of the element (column 0) and of each side by its
 // kind (neighbour unfolded into the element's plane, clamped, free), the
-// non-regular coefficients ci when nonrg; area2 receives the area; bend
-// the curvature operator of the patch (form 1, or the fall-back). A
+// non-regular coefficients ci when nonrg; area2 receives the area. A
 // degenerate triangle stops the run.
 void axep14(const patch14& x, coef14& a, coef14& b, double& area2, const fvec<bool, 3>& sides,
-            const fvec<bool, 3>& is, double angle, fvec<double, 3>& ci, bool nonrg, int locax, bend14& bend);
-// The fall-back curvature operator (form 2) from the coefficients that
-// axep14 left in a, b and ci: each side's gradient (the neighbour's
-// unfolded, the element's own across a free side, the element's mirrored
-// about the prescribed direction across a clamped one, with the
-// non-regular weights when nonrg), the normal curvature across free sides
-// taken off.
-void bend14_fallback(const coef14& a, const coef14& b, const fvec<bool, 3>& sides, const fvec<bool, 3>& is,
-                     const fvec<double, 3>& ci, bool nonrg, bend14& bend);
+            const fvec<bool, 3>& is, double angle, fvec<double, 3>& ci, bool nonrg, int locax);
 // Turns the layer stresses of one element, held in gausv(1:3, k), into the
 // plastic strains of its current shape (coora); sname names the set in a
-// stop. flag and nonrg are not used.
+// stop. flag is not used.
 void stst14(ele14& e, const ivec& iffix, const rmat& coora, bool flag, bool nonrg, std::string_view sname);
 
-// Strains of one patch from the current coordinates x: fills t(:, :, 0)
-// (the tangents along the local axes), t3 (unit normal) and h (bend14);
-// with stran present also stran = (C11, C22, C12, k1, k2, k3), the metric
-// and its derivative through the thickness, and lb = reference over
-// current area. is(j): side j is clamped (its term of bend.s is taken).
-// Fixed size, no allocation, writes only its arguments.
-void stra14(const coef14& a, const coef14& b, const bend14& bend, const patch14& x, fvec<double, 3>& t3, tang14& t,
-            hess14& h, const fvec<bool, 3>& is, fvec<double, 6>* stran = nullptr, double* lb = nullptr);
+// Strains of one patch from the current coordinates x: fills t, t3 (unit
+// normal) and h; with stran present also stran = (C11, C22, C12, k1, k2, k3),
+// the metric and its derivative through the thickness, and lb = reference
+// over current area. Fixed size, no allocation, writes only its arguments.
+void stra14(const coef14& a, const coef14& b, const patch14& x, fvec<double, 3>& t3, tang14& t, hess14& h,
+            const fvec<bool, 3>& sides, const fvec<bool, 3>& is, const fvec<double, 3>& ci, bool nonrg,
+            fvec<double, 6>* stran = nullptr, double* lb = nullptr);
 // Bending strain-displacement matrix of the same patch from what stra14
 // left in t, t3, h and lb: bb(:, k, c) is the derivative of h(:, c).t3,
-// half of stran(3+c) for c = 1, 2 and the whole of stran(6) for c = 3 (the
-// change of the prescribed directions' lengths on clamped sides left out).
-void bfle14(double lb, const coef14& a, const coef14& b, const bend14& bend, bmat14& bb, const tang14& t,
-            const fvec<double, 3>& t3, const hess14& h);
+// half of stran(3+c) for c = 1, 2 and the whole of stran(6) for c = 3.
+void bfle14(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& sides, const fvec<bool, 3>& is,
+            bmat14& bb, const tang14& t, const fvec<double, 3>& t3, const hess14& h, const fvec<double, 3>& ci,
+            bool nonrg);
 // The same matrix as the derivatives of the normal displacement: bb(:, k, c)
 // = bl(k, c) t3, bl(6, 3) column-major (the force loop takes the moments'
 // work along t3 without forming bb).
-void bfle14_normal(double lb, const coef14& a, const coef14& b, const bend14& bend, const tang14& t,
-                   const fvec<double, 3>& t3, const hess14& h, double* bl);
+void bfle14_normal(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& sides, const fvec<bool, 3>& is,
+                   const tang14& t, const fvec<double, 3>& t3, const hess14& h, const fvec<double, 3>& ci, bool nonrg,
+                   double* bl);
 
 // ---- internal forces, time step and masses ----
 // RESVPL: the internal forces of the set's elements added into resid, in

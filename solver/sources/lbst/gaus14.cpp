@@ -10,7 +10,6 @@
 #include "input/fmt.h"
 #include "input/runend.h"
 #include "lbst/ele14_db.h"
-#include "lbst/rf_curvature.h"
 #include "lbst/rf_initial_values.h"
 #include "lbst/rf_patch_geometry.h"
 #include "lbst/rotation_free_kernels.h"
@@ -35,7 +34,7 @@ double axep14_dot(const double* u, const double* v) { return u[0] * v[0] + u[1] 
 }  // namespace
 
 void axep14(const patch14& x, coef14& a, coef14& b, double& area2, const fvec<bool, 3>& sides,
-            const fvec<bool, 3>& is, double angle, fvec<double, 3>& ci, bool nonrg, int locax, bend14& bend) {
+            const fvec<bool, 3>& is, double angle, fvec<double, 3>& ci, bool nonrg, int locax) {
   // A1-A2: side vectors opposite vertices 1 and 2, normal and twice the area.
   double l1[3], l2[3], n[3];
   for (int d = 1; d <= 3; ++d) {
@@ -165,143 +164,6 @@ void axep14(const patch14& x, coef14& a, coef14& b, double& area2, const fvec<bo
     b(i, 0) /= area2;
   }
   area2 /= 2.0;
-
-  // The curvature operator: the patch in the element's axes, each
-  // neighbour's node unfolded about the shared side.
-  double p[6][2] = {};
-  auto plane = [&](const double* v, double* q) {
-    q[0] = axep14_dot(t1r, v);
-    q[1] = axep14_dot(t2r, v);
-  };
-  for (int i = 1; i <= 3; ++i) {
-    double v[3];
-    for (int d = 1; d <= 3; ++d) v[d - 1] = x(d, i) - x(d, 1);
-    plane(v, p[i - 1]);
-  }
-  rf_curvature::side_kind kind[3];
-  for (int j = 1; j <= 3; ++j) {
-    kind[j - 1] = sides(j) ? rf_curvature::side_kind::neighbour
-                           : (is(j) ? rf_curvature::side_kind::clamped : rf_curvature::side_kind::free);
-    if (!sides(j)) continue;
-    const int u = hh(1, j), w = hh(2, j);
-    double s[3], dq[3];
-    for (int d = 1; d <= 3; ++d) {
-      s[d - 1] = x(d, w) - x(d, u);
-      dq[d - 1] = x(d, 3 + j) - x(d, u);
-    }
-    const double sl = std::sqrt(axep14_dot(s, s));
-    for (double& c : s) c /= sl;
-    const double along = axep14_dot(dq, s);
-    double off[3];
-    for (int d = 0; d < 3; ++d) off[d] = dq[d] - along * s[d];
-    const double across = std::sqrt(axep14_dot(off, off));
-    double s2[2];
-    plane(s, s2);
-    double o2[2] = {s2[1], -s2[0]};  // away from vertex j
-    if (o2[0] * (p[j - 1][0] - p[u - 1][0]) + o2[1] * (p[j - 1][1] - p[u - 1][1]) > 0.0) {
-      o2[0] = -o2[0];
-      o2[1] = -o2[1];
-    }
-    for (int c = 0; c < 2; ++c) p[2 + j][c] = p[u - 1][c] + along * s2[c] + across * o2[c];
-  }
-  double q[6][3], sc[3][3];
-  if (rf_curvature::quadratic_patch(p, kind, q, sc)) {
-    for (int c = 1; c <= 3; ++c) {  // h = -(x,11, x,22, 2 x,12)
-      for (int k = 1; k <= 6; ++k) bend.q(k, c) = -q[k - 1][c - 1];
-      for (int j = 1; j <= 3; ++j) bend.s(j, c) = -sc[j - 1][c - 1];
-    }
-    bend.form = 1;
-  } else {
-    bend14_fallback(a, b, sides, is, ci, nonrg, bend);
-  }
-}
-
-void bend14_fallback(const coef14& a, const coef14& b, const fvec<bool, 3>& sides, const fvec<bool, 3>& is,
-                     const fvec<double, 3>& ci, bool nonrg, bend14& bend) {
-  bend.q = {};
-  bend.s = {};
-  int ss[3] = {0, 0, 0};
-  int ns = 0;
-  for (int j = 1; j <= 3; ++j) {
-    // The side's gradients (u1, u2) along the local axes as weights of the
-    // patch nodes, and of the prescribed direction on a clamped side.
-    double u1[7] = {}, u2[7] = {}, c1 = 0.0, c2 = 0.0;
-    if (sides(j)) {
-      for (int m = 1; m <= 3; ++m) {
-        u1[kk(m, j)] -= b(m, j);
-        u2[kk(m, j)] += a(m, j);
-      }
-      if (nonrg) {
-        u1[j] -= ci(j) * b(j, 0);
-        u2[j] += ci(j) * a(j, 0);
-      }
-    } else if (is(j)) {
-      // tn = 2 |v| a(:, j) - v with v = nx e1 + ny e2, ts along the side;
-      // u1 = nx tn - ny ts, u2 = ny tn + nx ts.
-      const double nx = b(2, j), ny = b(3, j);
-      double ts[7] = {};
-      ts[hh(1, j)] += b(1, j);
-      ts[hh(2, j)] -= b(1, j);
-      for (int i = 1; i <= 3; ++i) {
-        const double v = -nx * b(i, 0) + ny * a(i, 0);
-        u1[i] = -nx * v - ny * ts[i];
-        u2[i] = -ny * v + nx * ts[i];
-      }
-      c1 = 2.0 * nx;
-      c2 = 2.0 * ny;
-    } else {
-      ss[ns++] = j;
-      for (int i = 1; i <= 3; ++i) {
-        u1[i] = -b(i, 0);
-        u2[i] = a(i, 0);
-      }
-    }
-    const double aj = a(j, 0), bj = b(j, 0);
-    for (int k = 1; k <= 6; ++k) {
-      bend.q(k, 1) -= bj * u1[k];
-      bend.q(k, 2) += aj * u2[k];
-      bend.q(k, 3) += aj * u1[k] - bj * u2[k];
-    }
-    bend.s(j, 1) = -bj * c1;
-    bend.s(j, 2) = aj * c2;
-    bend.s(j, 3) = aj * c1 - bj * c2;
-  }
-  if (ns == 1 || ns == 2) {
-    // The free-edge matrix m(3, 3) (column-major): one side, rows (a1, a2,
-    // a3/2), (a2, b1, b2/2), (a3, b2, b3); two sides, columns a(:,s1),
-    // b(:,s1), a(:,s2). The curvatures become m times the curvatures.
-    double m[9];
-    const int s = ss[0];
-    if (ns == 1) {
-      const double rows[3][3] = {{a(1, s), a(2, s), 0.5 * a(3, s)},
-                                 {a(2, s), b(1, s), 0.5 * b(2, s)},
-                                 {a(3, s), b(2, s), b(3, s)}};
-      for (int i = 0; i < 3; ++i)
-        for (int c = 0; c < 3; ++c) m[i + 3 * c] = rows[i][c];
-    } else {
-      const int r = ss[1];
-      for (int i = 1; i <= 3; ++i) {
-        m[(i - 1) + 0] = a(i, s);
-        m[(i - 1) + 3] = b(i, s);
-        m[(i - 1) + 6] = a(i, r);
-      }
-    }
-    auto project = [&m](double* row) {
-      const double v[3] = {row[0], row[1], row[2]};
-      for (int i = 0; i < 3; ++i) row[i] = m[i] * v[0] + m[i + 3] * v[1] + m[i + 6] * v[2];
-    };
-    for (int k = 1; k <= 6; ++k) {
-      double row[3] = {bend.q(k, 1), bend.q(k, 2), bend.q(k, 3)};
-      project(row);
-      for (int c = 1; c <= 3; ++c) bend.q(k, c) = row[c - 1];
-    }
-    for (int j = 1; j <= 3; ++j) {
-      double row[3] = {bend.s(j, 1), bend.s(j, 2), bend.s(j, 3)};
-      project(row);
-      for (int c = 1; c <= 3; ++c) bend.s(j, c) = row[c - 1];
-    }
-  }
-  bend.form = 2;
 }
 
 void gaus14(ele14_set& elset, const rmat& coord, const rmat& coora, const ivec& iffix, int& /*istop*/) {
@@ -339,10 +201,7 @@ void gaus14(ele14_set& elset, const rmat& coord, const rmat& coora, const ivec& 
       }
       is(j) = iffix(p) != 0 && iffix(q) != 0;
     }
-    if (!elset.gauss)
-      lbst_twin::reference_geometry(elset, *e, x, sides, is);
-    else if (e->bend.form == 0)  // read from a restart record without the operator
-      bend14_fallback(e->a, e->b, sides, is, e->ci, elset.nonrg, e->bend);
+    if (!elset.gauss) lbst_twin::reference_geometry(elset, *e, x, sides, is);
     if (elset.plstr == 1) stst14(*e, iffix, coora, false, elset.nonrg, elset.sname);
   }
   elset.gauss = true;
@@ -355,7 +214,7 @@ void gaus14(ele14_set& elset, const rmat& coord, const rmat& coora, const ivec& 
 // rotated. The elastic constants are those of the plane-stress law of a
 // SHELL2 section on material type 1 or 5; for any other section only zero
 // stresses can be converted (the plastic strain is then the current strain).
-void stst14(ele14& e, const ivec& iffix, const rmat& coora, bool /*flag*/, bool /*nonrg*/, std::string_view sname) {
+void stst14(ele14& e, const ivec& iffix, const rmat& coora, bool /*flag*/, bool nonrg, std::string_view sname) {
   // The current strains (and thickness ratio) of the element.
   patch14 x{};
   fvec<bool, 3> sides{}, is{};
@@ -374,7 +233,7 @@ void stst14(ele14& e, const ivec& iffix, const rmat& coora, bool /*flag*/, bool 
   tang14 t;
   hess14 h;
   fvec<double, 6> stran;
-  stra14(e.a, e.b, e.bend, x, t3, t, h, is, &stran, &e.lb);
+  stra14(e.a, e.b, x, t3, t, h, sides, is, e.ci, nonrg, &stran, &e.lb);
   double kap[3];
   for (int c = 1; c <= 3; ++c) kap[c - 1] = stran(3 + c) - e.stra0(c);
   rf_stresses_to_strains(e.gausv, *mat_dba::psecs(e.matno).p, stran.data(), kap, e.lb, sname, "STST14");

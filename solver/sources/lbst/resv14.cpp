@@ -175,7 +175,7 @@ constexpr int resv14_shear_ahead = 8;
 }  // namespace
 
 void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid, bool logst, int& ierr,
-            double ttime, bool bottom, bool top, rmat& coorb, rmat& coort, ivec& ifact, bool /*nonrg*/) {
+            double ttime, bool bottom, bool top, rmat& coorb, rmat& coort, ivec& ifact, bool nonrg) {
   const int nelem = elset.nelem;
   if (nelem <= 0) return;
 
@@ -250,7 +250,7 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       // element's six patch slots, which lie together (the value of a
       // slot without node is never read).
       for (int c = 0; c < 6; ++c) stine[c] *= e.area1;
-      if (sec.shell) bfle14_normal(e.lb, e.a, e.b, e.bend, g.t, g.t3, g.h, w.bl);
+      if (sec.shell) bfle14_normal(e.lb, e.a, e.b, g.sides, g.is, g.t, g.t3, g.h, e.ci, nonrg, w.bl);
       for (int i = 1; i <= 6; ++i) {
         const int n = e.lnods(i);
         if (n > 0)
@@ -323,7 +323,7 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 
       // Strains; with bending the reference curvatures are taken off.
       fvec<double, 6> stran;
-      stra14(e.a, e.b, e.bend, x, g.t3, g.t, g.h, is, &stran, &e.lb);
+      stra14(e.a, e.b, x, g.t3, g.t, g.h, sides, is, e.ci, nonrg, &stran, &e.lb);
       if (sec.shell)
         for (int c = 1; c <= 3; ++c) stran(3 + c) -= e.stra0(c);
       e.stra1 = stran;

@@ -5,9 +5,8 @@
 //
 // The derivative coefficients of the element (column 0 of a, b) give the
 // gradient of a field along local axis 1 as -sum b(i,0) f(i) and along axis
-// 2 as sum a(i,0) f(i). The second derivatives h are the combinations of
-// the patch nodes (and of the prescribed directions of clamped sides) that
-// the element's curvature operator bend holds.
+// 2 as sum a(i,0) f(i). The second derivatives h come from the gradients
+// across the three sides, combined with the element's own coefficients.
 //
 // The three kernels of the force loop work on four doubles at a time: the
 // three components of a vector in lanes 0-2, or four entries of a row of
@@ -43,25 +42,47 @@ VOSK_LANES_INLINE void patch_node(const double* x, int n, lanes4& v) {
   }
 }
 
+// The free-edge matrix m(3, 3) (column-major) of an element with one or two
+// free sides ss(1:ns): one side, rows (a1, a2, a3/2), (a2, b1, b2/2),
+// (a3, b2, b3); two sides, columns a(:,s1), b(:,s1), a(:,s2).
+VOSK_LANES_INLINE void stra14_free_edge(const coef14& a, const coef14& b, const int* ss, int ns, double* m) {
+  const int s = ss[0];
+  if (ns == 1) {
+    const double rows[3][3] = {{a(1, s), a(2, s), 0.5 * a(3, s)},
+                               {a(2, s), b(1, s), 0.5 * b(2, s)},
+                               {a(3, s), b(2, s), b(3, s)}};
+    for (int i = 0; i < 3; ++i)
+      for (int c = 0; c < 3; ++c) m[i + 3 * c] = rows[i][c];
+  } else {
+    const int r = ss[1];
+    for (int i = 1; i <= 3; ++i) {
+      m[(i - 1) + 0] = a(i, s);
+      m[(i - 1) + 3] = b(i, s);
+      m[(i - 1) + 6] = a(i, r);
+    }
+  }
+}
+
 }  // namespace
 
-VOSK_LANES_CLONES void stra14(const coef14& a, const coef14& b, const bend14& bend, const patch14& x,
-                              fvec<double, 3>& t3, tang14& t, hess14& h, const fvec<bool, 3>& is,
-                              fvec<double, 6>* stran, double* lb) {
-  // A(i, j) = a(i + 1, j), B likewise, X(d, n) = x(d + 1, n + 1),
-  // Q[k + 6 c] = q(k + 1, c + 1), S[j + 3 c] = s(j + 1, c + 1).
+VOSK_LANES_CLONES void stra14(const coef14& a, const coef14& b, const patch14& x, fvec<double, 3>& t3, tang14& t,
+                              hess14& h, const fvec<bool, 3>& sides, const fvec<bool, 3>& is,
+                              const fvec<double, 3>& ci, bool nonrg, fvec<double, 6>* stran, double* lb) {
+  // A(i, j) = a(i + 1, j), B likewise, X(d, n) = x(d + 1, n + 1); the
+  // tangents of side j go to T[d + 3 k + 6 j] = t(d + 1, k + 1, j) in
+  // increasing order, so that lane 3 of each four stored is overwritten by
+  // the next (the last is stored as three).
   const double* A = a.data();
   const double* B = b.data();
   const double* X = x.data();
-  const double* Q = bend.q.data();
-  const double* S = bend.s.data();
+  double* T = t.data();
   const lanes4 zero = {};
 
   // Element tangents and normal; the length of the cross product is the
   // ratio of current to reference area.
-  lanes4 p[6];
-#pragma GCC unroll 6
-  for (int k = 0; k < 6; ++k) patch_node(X, k, p[k]);
+  lanes4 p[3];
+#pragma GCC unroll 3
+  for (int i = 0; i < 3; ++i) lanes_load4(X + 3 * i, p[i]);
   const lanes4 e1 = ((zero - B[0] * p[0]) - B[1] * p[1]) - B[2] * p[2];
   const lanes4 e2 = ((zero + A[0] * p[0]) + A[1] * p[1]) + A[2] * p[2];
   lanes4 n3;
@@ -70,35 +91,62 @@ VOSK_LANES_CLONES void stra14(const coef14& a, const coef14& b, const bend14& be
   const double ratio = std::sqrt(((0.0 + nn[0]) + nn[1]) + nn[2]);
   if (ratio > 0.0) n3 /= ratio;
 
-  // h(:, c), the patch nodes in order, then the clamped sides.
-  lanes4 h1 = zero, h2 = zero, h3 = zero;
-#pragma GCC unroll 6
-  for (int k = 0; k < 6; ++k) {
-    h1 += Q[k] * p[k];
-    h2 += Q[k + 6] * p[k];
-    h3 += Q[k + 12] * p[k];
-  }
+  int ss[3] = {0, 0, 0};
+  int ns = 0;
+  lanes4 h1 = zero, h2 = zero, h3 = zero;  // h(:, 1), h(:, 2), h(:, 3)
+  lanes4 u1 = e1, u2 = e2;                 // the tangents across side j
 #pragma GCC unroll 3
   for (int j = 1; j <= 3; ++j) {
-    if (!is(j)) continue;
-    // The element's gradient along the side's outward normal (b(2, j),
-    // b(3, j)) gives the length of the prescribed direction a(:, j).
+    const double* Aj = A + 3 * j;
     const double* Bj = B + 3 * j;
-    const lanes4 v = Bj[1] * e1 + Bj[2] * e2;
-    const double vl = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    lanes4 aj;
+    if (sides(j)) {  // gradient of the neighbour triangle, unfolded into the element's plane
+      // Its nodes kk(:, j): the patch node 3+j, then two of the element's
+      // vertices.
+      lanes4 q0;
+      patch_node(X, 2 + j, q0);
+      const lanes4& q1 = p[kk_table[j - 1][1] - 1];
+      const lanes4& q2 = p[kk_table[j - 1][2] - 1];
+      u1 = ((zero - Bj[0] * q0) - Bj[1] * q1) - Bj[2] * q2;
+      u2 = ((zero + Aj[0] * q0) + Aj[1] * q1) + Aj[2] * q2;
+      if (nonrg) {
+        const double cb = ci(j) * B[j - 1], ca = ci(j) * A[j - 1];
+        u1 -= cb * p[j - 1];
+        u2 += ca * p[j - 1];
+      }
+    } else if (is(j)) {
+      // Clamped side: the gradient across the side is mirrored so that the
+      // mean of both sides lies along the prescribed direction a(:,j).
+      const lanes4 v = Bj[1] * e1 + Bj[2] * e2;
+      const lanes4 ts = Bj[0] * (p[hh_table[j - 1][0] - 1] - p[hh_table[j - 1][1] - 1]);
+      const double vl = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+      lanes4 aj;
+      if (j < 3)
+        lanes_load4(Aj, aj);
+      else
+        lanes_load3(Aj, aj);
+      const lanes4 tn = 2.0 * vl * aj - v;
+      u1 = Bj[1] * tn - Bj[2] * ts;
+      u2 = Bj[2] * tn + Bj[1] * ts;
+    } else {  // free side: the element's own gradients
+      ss[ns++] = j;
+      u1 = e1;
+      u2 = e2;
+    }
+    const double aj = A[j - 1], bj = B[j - 1];
+    h1 -= bj * u1;
+    h2 += aj * u2;
+    h3 += aj * u1 - bj * u2;
+    // The element's own tangents go first, with side 1's.
+    if (j == 1) {
+      lanes_store4(T, e1);
+      lanes_store4(T + 3, e2);
+    }
+    lanes_store4(T + 6 * j, u1);
     if (j < 3)
-      lanes_load4(A + 3 * j, aj);
+      lanes_store4(T + 6 * j + 3, u2);
     else
-      lanes_load3(A + 3 * j, aj);
-    const lanes4 d = vl * aj;
-    h1 += S[j - 1] * d;
-    h2 += S[j + 2] * d;
-    h3 += S[j + 5] * d;
+      lanes_store3(T + 6 * j + 3, u2);
   }
-  double* T = t.data();
-  lanes_store4(T, e1);
-  lanes_store3(T + 3, e2);
   double* H = h.data();
   lanes_store4(H, h1);
   lanes_store4(H + 3, h2);
@@ -110,21 +158,30 @@ VOSK_LANES_CLONES void stra14(const coef14& a, const coef14& b, const bend14& be
   lanes4 s, k;
   lanes_sums3_from_zero(e1 * e1, e2 * e2, e1 * e2, h1 * n3, s);
   lanes_sums3_from_zero(h2 * n3, h3 * n3, zero, zero, k);
-  double* E = stran->data();
-  E[0] = s[0];
-  E[1] = s[1];
-  E[2] = s[2];
+  double* S = stran->data();
+  S[0] = s[0];
+  S[1] = s[1];
+  S[2] = s[2];
+  if (ns == 1 || ns == 2) {  // curvatures projected by the free-edge matrix
+    double m[9];
+    stra14_free_edge(a, b, ss, ns, m);
+    for (int i = 0; i < 3; ++i) S[3 + i] = m[i] * s[3] + m[i + 3] * k[0] + m[i + 6] * k[1];
+  } else {
+    S[3] = s[3];
+    S[4] = k[0];
+    S[5] = k[1];
+  }
   // The metric at distance z from the mid-surface is s(1:3) + z s(4:6).
-  E[3] = 2.0 * s[3];
-  E[4] = 2.0 * k[0];
-  E[5] = k[1];
+  S[3] *= 2.0;
+  S[4] *= 2.0;
   if (lb) *lb = 1.0 / ratio;
 }
 
-void bfle14(double lb, const coef14& a, const coef14& b, const bend14& bend, bmat14& bb, const tang14& t,
-            const fvec<double, 3>& t3, const hess14& h) {
+void bfle14(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& sides, const fvec<bool, 3>& is,
+            bmat14& bb, const tang14& t, const fvec<double, 3>& t3, const hess14& h, const fvec<double, 3>& ci,
+            bool nonrg) {
   double bl[18];
-  bfle14_normal(lb, a, b, bend, t, t3, h, bl);
+  bfle14_normal(lb, a, b, sides, is, t, t3, h, ci, nonrg, bl);
   #pragma GCC unroll 6
   for (int c = 1; c <= 3; ++c)
     #pragma GCC unroll 6
@@ -133,12 +190,12 @@ void bfle14(double lb, const coef14& a, const coef14& b, const bend14& bend, bma
       for (int d = 1; d <= 3; ++d) bb(d, k, c) = bl[(k - 1) + 6 * (c - 1)] * t3(d);
 }
 
-VOSK_LANES_CLONES void bfle14_normal(double lb, const coef14& a, const coef14& b, const bend14& bend, const tang14& t,
-                                     const fvec<double, 3>& t3, const hess14& h, double* bl) {
+VOSK_LANES_CLONES void bfle14_normal(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& sides,
+                                     const fvec<bool, 3>& is, const tang14& t, const fvec<double, 3>& t3,
+                                     const hess14& h, const fvec<double, 3>& ci, bool nonrg, double* bl) {
   const double* A = a.data();  // A[i + 3 j] = a(i + 1, j)
   const double* B = b.data();
   const double* H = h.data();  // H[d + 3 c] = h(d + 1, c + 1)
-  const double* Q = bend.q.data();
   const lanes4 zero = {};
   // Change of the normal with the normal displacement of the own nodes.
   lanes4 g1, g2, n, m1, m2;
@@ -157,24 +214,132 @@ VOSK_LANES_CLONES void bfle14_normal(double lb, const coef14& a, const coef14& b
   lanes4 s1, s2;  // (hm1(1:3), hm2(1)), (hm2(2:3), 0, 0)
   lanes_sums3_from_zero(hc[0] * m1, hc[1] * m1, hc[2] * m1, hc[0] * m2, s1);
   lanes_sums3_from_zero(hc[1] * m2, hc[2] * m2, zero, zero, s2);
-  const double hm1[3] = {s1[0], s1[1], s1[2]};
-  const double hm2[3] = {s1[3], s2[0], s2[1]};
+  const lanes4 hm1[3] = {__builtin_shufflevector(s1, s1, 0, 0, 0, 0), __builtin_shufflevector(s1, s1, 1, 1, 1, 1),
+                         __builtin_shufflevector(s1, s1, 2, 2, 2, 2)};
+  const lanes4 hm2[3] = {__builtin_shufflevector(s1, s1, 3, 3, 3, 3), __builtin_shufflevector(s2, s2, 0, 0, 0, 0),
+                         __builtin_shufflevector(s2, s2, 1, 1, 1, 1)};
 
-  // bl(:, c): the operator's weights of the nodes, and at the vertices the
-  // turn of the normal, h(:, c).dt3 (lane 3 of b(1:4, 0), a(1:4, 0) masked).
-  lanes4 bv, av;
+  // bl(6, 3) by rows: lo[c] holds bl(1:4, c + 1), hi[c] bl(5:6, c + 1).
+  // Every entry starts from 0 and is never -0 after it, so that a term of
+  // 0 or -0 (the lanes of the nodes a side's terms do not reach, masked to
+  // 0) leaves it as it is.
+  lanes4 bv, av;  // b(1:4, 0), a(1:4, 0): lane 3 is masked where it counts
   lanes_load4(B, bv);
   lanes_load4(A, av);
   const mask4 first3 = {-1, -1, -1, 0};
+  lanes4 lo[3];
+  lanes2 hi[3];
 #pragma GCC unroll 3
   for (int c = 0; c < 3; ++c) {
-    lanes4 own = zero + (bv * hm1[c] - av * hm2[c]);
-    lanes_keep(own, first3);
-    lanes4 lo;
-    lanes_load4(Q + 6 * c, lo);
-    lanes_store4(bl + 6 * c, lo + own);
-    bl[6 * c + 4] = Q[6 * c + 4];
-    bl[6 * c + 5] = Q[6 * c + 5];
+    lo[c] = zero + (bv * hm1[c] - av * hm2[c]);
+    lanes_keep(lo[c], first3);
+    hi[c] = lanes2{};
+  }
+
+  int ss[3] = {0, 0, 0};
+  int ns = 0;
+#pragma GCC unroll 3
+  for (int j = 1; j <= 3; ++j) {
+    const double aj = A[j - 1], bj = B[j - 1];
+    const double* Aj = A + 3 * j;
+    const double* Bj = B + 3 * j;
+    if (sides(j)) {
+      // The coefficients of the nodes kk(:, j) of the triangle across side
+      // j in the lanes of their nodes (bn, an the vertices and node 4, bh,
+      // ah nodes 5 and 6), 0 at the nodes it does not reach.
+      lanes4 bk, ak, bn, an;
+      lanes2 bh = {}, ah = {};
+      lanes_load4(j < 3 ? Bj : Bj - 1, bk);  // side 3 reads the double before, not the one after
+      lanes_load4(j < 3 ? Aj : Aj - 1, ak);
+      if (j == 1) {  // nodes 4, 3, 2
+        const mask4 reach = {0, -1, -1, -1};
+        bn = __builtin_shufflevector(bk, bk, 0, 2, 1, 0);
+        lanes_keep(bn, reach);
+        an = __builtin_shufflevector(ak, ak, 0, 2, 1, 0);
+        lanes_keep(an, reach);
+      } else if (j == 2) {  // nodes 5, 1, 3
+        const mask4 reach = {-1, 0, -1, 0};
+        const mask2 reach2 = {-1, 0};
+        bn = __builtin_shufflevector(bk, bk, 1, 1, 2, 3);
+        lanes_keep(bn, reach);
+        an = __builtin_shufflevector(ak, ak, 1, 1, 2, 3);
+        lanes_keep(an, reach);
+        bh = __builtin_shufflevector(bk, bk, 0, 1);
+        lanes_keep(bh, reach2);
+        ah = __builtin_shufflevector(ak, ak, 0, 1);
+        lanes_keep(ah, reach2);
+      } else {  // nodes 6, 2, 1, in lanes 1, 2, 3
+        const mask4 reach = {-1, -1, 0, 0};
+        const mask2 reach2 = {0, -1};
+        bn = __builtin_shufflevector(bk, bk, 3, 2, 2, 3);
+        lanes_keep(bn, reach);
+        an = __builtin_shufflevector(ak, ak, 3, 2, 2, 3);
+        lanes_keep(an, reach);
+        bh = __builtin_shufflevector(bk, bk, 0, 1);
+        lanes_keep(bh, reach2);
+        ah = __builtin_shufflevector(ak, ak, 0, 1);
+        lanes_keep(ah, reach2);
+      }
+      lo[0] += bj * bn;
+      lo[1] += aj * an;
+      lo[2] -= bn * aj + an * bj;
+      if (j > 1) {
+        hi[0] += bj * bh;
+        hi[1] += aj * ah;
+        hi[2] -= bh * aj + ah * bj;
+      }
+      if (nonrg) {  // at vertex j alone
+        const mask4 at = {j == 1 ? -1 : 0, j == 2 ? -1 : 0, j == 3 ? -1 : 0, 0};
+        const double w0 = bj * bj * ci(j), w1 = aj * aj * ci(j), w2 = 2.0 * aj * bj * ci(j);
+        lanes4 v0 = {w0, w0, w0, w0}, v1 = {w1, w1, w1, w1}, v2 = {w2, w2, w2, w2};
+        lanes_keep(v0, at);
+        lanes_keep(v1, at);
+        lanes_keep(v2, at);
+        lo[0] += v0;
+        lo[1] += v1;
+        lo[2] -= v2;
+      }
+    } else if (is(j)) {
+      lanes4 b3 = bv, a3 = av;
+      lanes_keep(b3, first3);
+      lanes_keep(a3, first3);
+      const double c1 = Bj[1] * Bj[1] - Bj[2] * Bj[2], c2 = 2.0 * Bj[1] * Bj[2];
+      const lanes4 d1 = c2 * b3 + c1 * a3, d2 = c1 * b3 - c2 * a3;
+      lo[0] -= bj * d2;
+      lo[1] += aj * d1;
+      lo[2] += aj * d2 - bj * d1;
+    } else {
+      ss[ns++] = j;
+      lanes4 b3 = bv, a3 = av;
+      lanes_keep(b3, first3);
+      lanes_keep(a3, first3);
+      lo[0] += bj * b3;
+      lo[1] += aj * a3;
+      lo[2] -= b3 * aj + bj * a3;
+    }
+  }
+  if (ns == 1 || ns == 2) {
+    // l = l m^T, each entry summed over k in increasing order.
+    double m[9];
+    stra14_free_edge(a, b, ss, ns, m);
+    lanes4 rlo[3];
+    lanes2 rhi[3];
+    const lanes2 zero2 = {};
+#pragma GCC unroll 3
+    for (int c = 0; c < 3; ++c) {
+      rlo[c] = ((zero + lo[0] * m[c]) + lo[1] * m[c + 3]) + lo[2] * m[c + 6];
+      rhi[c] = ((zero2 + hi[0] * m[c]) + hi[1] * m[c + 3]) + hi[2] * m[c + 6];
+    }
+#pragma GCC unroll 3
+    for (int c = 0; c < 3; ++c) {
+      lo[c] = rlo[c];
+      hi[c] = rhi[c];
+    }
+  }
+#pragma GCC unroll 3
+  for (int c = 0; c < 3; ++c) {
+    lanes_store4(bl + 6 * c, lo[c]);
+    lanes_store2(bl + 6 * c + 4, hi[c]);
   }
 }
 

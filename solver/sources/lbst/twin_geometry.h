@@ -28,13 +28,13 @@ void reference_geometry(const S& set, E& e, const ele14_db::patch14& x, const fv
                         const fvec<bool, 3>& is) {
   const double deg = 1.5707963267948966 / 90.0;  // pi/180
   const double angle = (e.angle + set.angdf) * deg;
-  ele14_db::axep14(x, e.a, e.b, e.area1, sides, is, angle, e.ci, set.nonrg, set.locax, e.bend);
+  ele14_db::axep14(x, e.a, e.b, e.area1, sides, is, angle, e.ci, set.nonrg, set.locax);
   fvec<double, 3> t3;
   ele14_db::tang14 t;
   ele14_db::hess14 h;
   fvec<double, 6> stran;
   double scratch = 0.0;
-  ele14_db::stra14(e.a, e.b, e.bend, x, t3, t, h, is, &stran, set.gpcut ? &scratch : &e.lb);
+  ele14_db::stra14(e.a, e.b, x, t3, t, h, sides, is, e.ci, set.nonrg, &stran, set.gpcut ? &scratch : &e.lb);
   for (int c = 1; c <= 3; ++c) e.stra0(c) = stran(3 + c);
 }
 

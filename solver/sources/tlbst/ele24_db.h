@@ -42,7 +42,6 @@ struct ele24 {
   double angle = 0.0;               // first local axis to first material axis, degrees
   fmat<double, 3, 4, 0> a{}, b{};   // (1:3, 0:3) derivative data, element (0) and neighbours (1:3)
   fvec<double, 3> ci{{0.0, 0.0, 1.0}};  // geometric coefficients of the patch
-  ele14_db::bend14 bend;            // curvature operator of the patch
   fvec<double, 3> stra0{};          // initial curvatures
   fvec<double, 3> stra1{};          // current membrane metric (C11, C22, C12)
   fvec<double, 10> stint{};         // resultants and related values
@@ -162,19 +161,19 @@ using ele14_db::coef14;
 using ele14_db::hess14;
 using ele14_db::patch14;
 using ele14_db::tang14;
-using ele14_db::bend14;
 inline void axep24(const patch14& x, coef14& a, coef14& b, double& area2, const fvec<bool, 3>& sides,
-                   const fvec<bool, 3>& is, double angle, fvec<double, 3>& ci, bool nonrg, int locax, bend14& bend) {
-  ele14_db::axep14(x, a, b, area2, sides, is, angle, ci, nonrg, locax, bend);
+                   const fvec<bool, 3>& is, double angle, fvec<double, 3>& ci, bool nonrg, int locax) {
+  ele14_db::axep14(x, a, b, area2, sides, is, angle, ci, nonrg, locax);
 }
-inline void stra24(const coef14& a, const coef14& b, const bend14& bend, const patch14& x, fvec<double, 3>& t3,
-                   tang14& t, hess14& h, const fvec<bool, 3>& is, fvec<double, 6>* stran = nullptr,
-                   double* lb = nullptr) {
-  ele14_db::stra14(a, b, bend, x, t3, t, h, is, stran, lb);
+inline void stra24(const coef14& a, const coef14& b, const patch14& x, fvec<double, 3>& t3, tang14& t, hess14& h,
+                   const fvec<bool, 3>& sides, const fvec<bool, 3>& is, const fvec<double, 3>& ci, bool nonrg,
+                   fvec<double, 6>* stran = nullptr, double* lb = nullptr) {
+  ele14_db::stra14(a, b, x, t3, t, h, sides, is, ci, nonrg, stran, lb);
 }
-inline void bfle24(double lb, const coef14& a, const coef14& b, const bend14& bend, bmat14& bb, const tang14& t,
-                   const fvec<double, 3>& t3, const hess14& h) {
-  ele14_db::bfle14(lb, a, b, bend, bb, t, t3, h);
+inline void bfle24(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& sides, const fvec<bool, 3>& is,
+                   bmat14& bb, const tang14& t, const fvec<double, 3>& t3, const hess14& h,
+                   const fvec<double, 3>& ci, bool nonrg) {
+  ele14_db::bfle14(lb, a, b, sides, is, bb, t, t3, h, ci, nonrg);
 }
 
 // ---- internal forces, masses and time step ----

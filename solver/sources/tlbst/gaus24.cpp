@@ -7,27 +7,24 @@
 namespace vosk::ele24_db {
 
 void gaus24(ele24_set& elset, const rmat& coord, const ivec& iffix, int& /*istop*/) {
-  for (ele24* e = elset.head.get(); e; e = e->next.get()) {
-    if (elset.gauss && e->bend.form != 0) continue;
-    patch14 x{};
-    fvec<bool, 3> sides{}, is{};
-    for (int i = 1; i <= 3; ++i)
-      for (int d = 1; d <= 3; ++d) x(d, i) = coord(d, e->lnods(i));
-    for (int j = 1; j <= 3; ++j) {
-      const int n = e->lnods(3 + j);
-      sides(j) = n != 0;
-      if (sides(j)) {
-        for (int d = 1; d <= 3; ++d) x(d, 3 + j) = coord(d, n);
-        continue;
-      }
-      if (!elset.gauss)
+  if (!elset.gauss) {
+    for (ele24* e = elset.head.get(); e; e = e->next.get()) {
+      patch14 x{};
+      fvec<bool, 3> sides{}, is{};
+      for (int i = 1; i <= 3; ++i)
+        for (int d = 1; d <= 3; ++d) x(d, i) = coord(d, e->lnods(i));
+      for (int j = 1; j <= 3; ++j) {
+        const int n = e->lnods(3 + j);
+        sides(j) = n != 0;
+        if (sides(j)) {
+          for (int d = 1; d <= 3; ++d) x(d, 3 + j) = coord(d, n);
+          continue;
+        }
         for (int i = 1; i <= 3; ++i) e->b(i, j) = 0.0;
-      is(j) = iffix(e->lnods(hh(1, j))) == 1 && iffix(e->lnods(hh(2, j))) == 1;
-    }
-    if (elset.gauss)  // read from a restart record without the operator
-      ele14_db::bend14_fallback(e->a, e->b, sides, is, e->ci, elset.nonrg, e->bend);
-    else
+        is(j) = iffix(e->lnods(hh(1, j))) == 1 && iffix(e->lnods(hh(2, j))) == 1;
+      }
       lbst_twin::reference_geometry(elset, *e, x, sides, is);
+    }
   }
   elset.gauss = true;
   elset.gpcut = false;

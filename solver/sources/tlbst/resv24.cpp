@@ -282,7 +282,7 @@ std::vector<std::unique_ptr<resv24_thread>> resv24_pool;
 }  // namespace
 
 void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid, bool logst, int& ierr, double /*ttime*/,
-            bool bottom, bool top, rmat& coorb, rmat& coort, ivec& ifact, bool /*nonrg*/) {
+            bool bottom, bool top, rmat& coorb, rmat& coort, ivec& ifact, bool nonrg) {
   const int nelem = elset.nelem;
   if (nelem <= 0) return;
 
@@ -340,7 +340,7 @@ void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       // Strains; with small strains the thickness ratio is that of the
       // thermal stretch alone.
       fvec<double, 6> stran;
-      stra24(e.a, e.b, e.bend, x, w.t3, w.t, w.h, is, &stran, &e.lb);
+      stra24(e.a, e.b, x, w.t3, w.t, w.h, sides, is, e.ci, nonrg, &stran, &e.lb);
       if (!logst) e.lb = 1.0;
       if ((e.lb < sec.minthi || e.lb > sec.maxthi) && ie < w.ratio_at) {
         w.ratio_at = ie;
@@ -390,7 +390,7 @@ void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       // Nodal forces f = A (Bm^T N + Bb^T M), into the element's slots.
       for (int k = 0; k < 6; ++k) stine[k] *= e.area1;
       bmem14(e.a.data(), e.b.data(), w.bmem, w.t.data(), 3);
-      if (sec.shell) bfle24(e.lb, e.a, e.b, e.bend, w.bb, w.t, w.t3, w.h);
+      if (sec.shell) bfle24(e.lb, e.a, e.b, sides, is, w.bb, w.t, w.t3, w.h, e.ci, nonrg);
       lbst_twin::patch_forces(stine, w.bmem, w.bb.data(), sec.shell, w.rl);
       for (int i = 1; i <= 6; ++i) {
         const int n = e.lnods(i);

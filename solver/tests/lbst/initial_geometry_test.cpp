@@ -95,8 +95,7 @@ TEST(LbstInitialGeometry, FallbackAxesInsideTheConeOnly) {
     fvec<double, 3> ci{};
     fvec<bool, 3> none{};
     double area = 0.0;
-    bend14 bend;
-    axep14(x, a, b, area, none, none, 0.0, ci, true, 3, bend);
+    axep14(x, a, b, area, none, none, 0.0, ci, true, 3);
     const std::string what = std::to_string(c.degrees) + " degrees";
     EXPECT_NEAR(area, 2.0, 1e-14) << what;
     expect_column(a, 0, c.a, what);

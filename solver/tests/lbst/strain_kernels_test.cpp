@@ -26,12 +26,11 @@ struct lbst_patch {
   fvec<bool, 3> sides{}, is{};
   bool nonrg = false;
   double area = 0.0;
-  bend14 bend;
 
   lbst_patch(const std::vector<pt>& ref, std::array<bool, 3> inner, bool nonrg_, int locax = 3, double angle = 0.0)
       : nonrg(nonrg_) {
     for (int j = 1; j <= 3; ++j) sides(j) = inner[std::size_t(j - 1)];
-    axep14(to_x(ref), a, b, area, sides, is, angle, ci, nonrg, locax, bend);
+    axep14(to_x(ref), a, b, area, sides, is, angle, ci, nonrg, locax);
   }
   patch14 to_x(const std::vector<pt>& p) const {
     patch14 x{};
@@ -45,7 +44,7 @@ struct lbst_patch {
     hess14 h;
     fvec<double, 6> s;
     double scratch = 0.0;
-    stra14(a, b, bend, x, t3, t, h, is, &s, lb ? lb : &scratch);
+    stra14(a, b, x, t3, t, h, sides, is, ci, nonrg, &s, lb ? lb : &scratch);
     return s;
   }
 };
@@ -177,9 +176,9 @@ TEST(LbstStrainKernels, BendingMatrixIsTheDerivativeOfTheCurvatures) {
     hess14 h;
     fvec<double, 6> s;
     double lb = 0.0;
-    stra14(patch.a, patch.b, patch.bend, x, t3, t, h, patch.is, &s, &lb);
+    stra14(patch.a, patch.b, x, t3, t, h, patch.sides, patch.is, patch.ci, patch.nonrg, &s, &lb);
     bmat14 bb;
-    bfle14(lb, patch.a, patch.b, patch.bend, bb, t, t3, h);
+    bfle14(lb, patch.a, patch.b, patch.sides, patch.is, bb, t, t3, h, patch.ci, patch.nonrg);
     const double step = 1e-6;
     for (int k = 1; k <= 6; ++k)
       for (int d = 1; d <= 3; ++d) {
