@@ -32,6 +32,7 @@
 #include "lbst/ele14_db.h"
 #include "lbst/rf_force_sums.h"
 #include "lbst/rf_hanging.h"
+#include "lbst/rf_mending.h"
 #include "lbst/rf_thermal.h"
 #include "lbst/resv_p0.h"
 #include "lbst/rotation_free_kernels.h"
@@ -75,6 +76,9 @@ std::vector<std::unique_ptr<resv14_thread>> resv14_pool;
 // The runs of the element loop the threads share, and of the gather and
 // shear pass after it.
 owned_runs resv14_runs, resv14_after;
+// The runs of the pass of the patch quadratics before the element loop and
+// of their share of the forces after it.
+owned_runs resv14_first, resv14_mend;
 
 // The slots of an element: its six patch nodes, then four master nodes for
 // each of its three sides when the set has hanging sides.
@@ -169,6 +173,9 @@ void resv14_hanging(ele14_set& set, int ie, const patch14& x, const bool* hang, 
   if (!own) std::atomic_ref<int>(slots.layout).store(0, std::memory_order_relaxed);
 }
 
+// The element across side j of an LBST element.
+inline int resv14_across(const ele14& e, int j) { return e.lside(j); }
+
 // How far ahead the shear pass asks for the record line that it writes.
 constexpr int resv14_shear_ahead = 8;
 
@@ -205,6 +212,10 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   slots.size(nelem, resv14_patch + (slots.hanging ? resv14_hanging_slots : 0), surfaces);
   if (elset.moms.size() != 3 * std::ptrdiff_t(nelem)) elset.moms = rmat(3, nelem);
   double* moms = elset.moms.data();
+  if (elset.hq.size() != 9 * std::ptrdiff_t(nelem)) elset.hq = rmat(9, nelem);
+  if (elset.posts.size() != 27 * std::ptrdiff_t(nelem)) elset.posts = rmat(27, nelem);
+  double* hq = elset.hq.data();
+  double* posts = elset.posts.data();
   if (elset.shear.size() != std::size_t(nelem)) elset.shear.assign(std::size_t(nelem), shear14_row{});
   shear14_row* shear = elset.shear.data();
   const ele14p* pe = elset.pelems.data();  // pe[ie - 1] = pelems(ie)
@@ -225,6 +236,11 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     resv14_after.open(nth, (slots.nodes() + ntake - 1) / ntake, (nelem + etake - 1) / etake);
   };
   resv14_runs.open(nth, resv_group_runs(nelem, per_run));
+  resv14_first.reserve(nth);
+  resv14_mend.reserve(nth);
+  const int eruns = (nelem + etake - 1) / etake;
+  resv14_first.open(nth, eruns);
+  resv14_mend.open(nth, eruns);
   open_after();
 
   run_on_threads(nth, [&](int tid, int) {
@@ -234,6 +250,16 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     resv_sec& sec = w.sec;
     sec.reserve(maxl, maxv);
     sec.stop_at = INT_MAX;
+
+    // The patch quadratics of this step, which the curvatures of the
+    // element and of its neighbours read.
+    resv14_first.take(tid, [&](int r) {
+      const int elast = std::min(nelem, (r + 1) * etake);
+      for (int ie = r * etake + 1; ie <= elast; ++ie) {
+        rf_mending::mend_quadratic_at(*pe[ie - 1].p, coora, hq + 9 * std::ptrdiff_t(ie - 1));
+      }
+    });
+#pragma omp barrier
 
     // The nodal forces of element ie, staged as k, after its stress step.
     auto forces = [&](int ie, int k) {
@@ -250,7 +276,14 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       // element's six patch slots, which lie together (the value of a
       // slot without node is never read).
       for (int c = 0; c < 6; ++c) stine[c] *= e.area1;
-      if (sec.shell) bfle14_normal(e.lb, e.a, e.b, g.sides, g.is, g.t, g.t3, g.h, e.ci, nonrg, w.bl);
+      if (sec.shell) {
+        bfle14_normal(e.lb, e.a, e.b, g.sides, g.is, g.t, g.t3, g.h, e.ci, nonrg, w.bl, &e.bend);
+        double m[9];
+        const int ns = free_edge14(e.a, e.b, g.sides, g.is, m);
+        rf_mending::mend_post(e, ns, m, g.t3.data(), stine, posts + 27 * std::ptrdiff_t(ie - 1));
+      } else {
+        std::fill_n(posts + 27 * std::ptrdiff_t(ie - 1), 27, 0.0);
+      }
       for (int i = 1; i <= 6; ++i) {
         const int n = e.lnods(i);
         if (n > 0)
@@ -323,7 +356,9 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 
       // Strains; with bending the reference curvatures are taken off.
       fvec<double, 6> stran;
-      stra14(e.a, e.b, x, g.t3, g.t, g.h, sides, is, e.ci, nonrg, &stran, &e.lb);
+      double hc[9];
+      rf_mending::mend_sum(e, hq, ie - 1, resv14_across, hc);
+      stra14(e.a, e.b, x, g.t3, g.t, g.h, sides, is, e.ci, nonrg, &stran, &e.lb, hc);
       if (sec.shell)
         for (int c = 1; c <= 3; ++c) stran(3 + c) -= e.stra0(c);
       e.stra1 = stran;
@@ -352,6 +387,16 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     resv_end_loop(slots, open_after);
     const int last = std::min(nelem, failed.load(std::memory_order_relaxed));
     const bool whole = failed.load(std::memory_order_relaxed) == INT_MAX;
+    // The neighbours' shares of each element's patch quadratic in their
+    // forces, onto its own patch slots before they are gathered.
+    if (whole) {
+      resv14_mend.take(tid, [&](int r) {
+        const int elast = std::min(nelem, (r + 1) * etake);
+        for (int ie = r * etake + 1; ie <= elast; ++ie)
+          rf_mending::mend_take_posts(elset, ie, posts, resv14_across, slots.values(ie, 0));
+      });
+#pragma omp barrier
+    }
     const int nn = slots.nodes();
     resv14_after.take(
         tid,

@@ -42,6 +42,7 @@ struct ele24 {
   double angle = 0.0;               // first local axis to first material axis, degrees
   fmat<double, 3, 4, 0> a{}, b{};   // (1:3, 0:3) derivative data, element (0) and neighbours (1:3)
   fvec<double, 3> ci{{0.0, 0.0, 1.0}};  // geometric coefficients of the patch
+  ele14_db::bend14 bend;            // the mending of the curvature
   fvec<double, 3> stra0{};          // initial curvatures
   fvec<double, 3> stra1{};          // current membrane metric (C11, C22, C12)
   fvec<double, 10> stint{};         // resultants and related values
@@ -82,6 +83,7 @@ struct ele24_set {
   std::unique_ptr<ele24_set> next;
   farray<ele24p, 1> pelems;
   nodal_slots<3> slots;           // the internal forces' nodal sums (work of resv24)
+  rmat hq, posts;                 // the patch quadratics and their shares of the forces (work of resv24, as LBST's)
   mutable nodal_slots<1> hslots;  // the heat residual's (work of tres24)
 
   ele24_set() = default;
@@ -167,13 +169,13 @@ inline void axep24(const patch14& x, coef14& a, coef14& b, double& area2, const 
 }
 inline void stra24(const coef14& a, const coef14& b, const patch14& x, fvec<double, 3>& t3, tang14& t, hess14& h,
                    const fvec<bool, 3>& sides, const fvec<bool, 3>& is, const fvec<double, 3>& ci, bool nonrg,
-                   fvec<double, 6>* stran = nullptr, double* lb = nullptr) {
-  ele14_db::stra14(a, b, x, t3, t, h, sides, is, ci, nonrg, stran, lb);
+                   fvec<double, 6>* stran = nullptr, double* lb = nullptr, const double* hc = nullptr) {
+  ele14_db::stra14(a, b, x, t3, t, h, sides, is, ci, nonrg, stran, lb, hc);
 }
 inline void bfle24(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& sides, const fvec<bool, 3>& is,
                    bmat14& bb, const tang14& t, const fvec<double, 3>& t3, const hess14& h,
-                   const fvec<double, 3>& ci, bool nonrg) {
-  ele14_db::bfle14(lb, a, b, sides, is, bb, t, t3, h, ci, nonrg);
+                   const fvec<double, 3>& ci, bool nonrg, const ele14_db::bend14* bend = nullptr) {
+  ele14_db::bfle14(lb, a, b, sides, is, bb, t, t3, h, ci, nonrg, bend);
 }
 
 // ---- internal forces, masses and time step ----

@@ -44,6 +44,7 @@
 #include "input/runend.h"
 #include "lbst/resv_p0.h"
 #include "lbst/rf_force_sums.h"
+#include "lbst/rf_mending.h"
 #include "lbst/rotation_free_kernels.h"
 #include "lbst/twin_forces.h"
 #include "lbst/twin_geometry.h"
@@ -298,6 +299,13 @@ void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   slots.size(nelem, 6, surfaces);  // the patch nodes
   // The first element in list order whose stress step failed.
   std::atomic<int> failed{ierr == 1 ? 0 : INT_MAX};
+  // The patch quadratics of the step and their shares of the neighbours'
+  // forces (the mending of the curvature, as LBST's).
+  if (elset.hq.size() != 9 * std::ptrdiff_t(nelem)) elset.hq = rmat(9, nelem);
+  if (elset.posts.size() != 27 * std::ptrdiff_t(nelem)) elset.posts = rmat(27, nelem);
+  double* hq = elset.hq.data();
+  double* posts = elset.posts.data();
+  const auto across = [](const ele24& e, int j) { return e.lside(lbst_twin::next_vertex(j)); };
 
   run_on_threads(nth, [&](int tid, int /*nt*/) {
     std::unique_ptr<resv24_thread>& own = resv24_pool[std::size_t(tid)];
@@ -306,6 +314,10 @@ void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     resv24_sec& sec = w.sec;
     sec.isec = -1;
     w.ratio_at = INT_MAX;
+
+#pragma omp for schedule(guided, 1)
+    for (int ie = 1; ie <= nelem; ++ie)
+      rf_mending::mend_quadratic_at(*elset.pelems(ie).p, coora, hq + 9 * std::ptrdiff_t(ie - 1));
 
 #pragma omp for schedule(guided, 1)
     for (int ie = 1; ie <= nelem; ++ie) {
@@ -340,7 +352,9 @@ void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       // Strains; with small strains the thickness ratio is that of the
       // thermal stretch alone.
       fvec<double, 6> stran;
-      stra24(e.a, e.b, x, w.t3, w.t, w.h, sides, is, e.ci, nonrg, &stran, &e.lb);
+      double hc[9];
+      rf_mending::mend_sum(e, hq, ie - 1, across, hc);
+      stra24(e.a, e.b, x, w.t3, w.t, w.h, sides, is, e.ci, nonrg, &stran, &e.lb, hc);
       if (!logst) e.lb = 1.0;
       if ((e.lb < sec.minthi || e.lb > sec.maxthi) && ie < w.ratio_at) {
         w.ratio_at = ie;
@@ -390,7 +404,14 @@ void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       // Nodal forces f = A (Bm^T N + Bb^T M), into the element's slots.
       for (int k = 0; k < 6; ++k) stine[k] *= e.area1;
       bmem14(e.a.data(), e.b.data(), w.bmem, w.t.data(), 3);
-      if (sec.shell) bfle24(e.lb, e.a, e.b, sides, is, w.bb, w.t, w.t3, w.h, e.ci, nonrg);
+      if (sec.shell) {
+        bfle24(e.lb, e.a, e.b, sides, is, w.bb, w.t, w.t3, w.h, e.ci, nonrg, &e.bend);
+        double m[9];
+        const int ns = ele14_db::free_edge14(e.a, e.b, sides, is, m);
+        rf_mending::mend_post(e, ns, m, w.t3.data(), stine, posts + 27 * std::ptrdiff_t(ie - 1));
+      } else {
+        std::fill_n(posts + 27 * std::ptrdiff_t(ie - 1), 27, 0.0);
+      }
       lbst_twin::patch_forces(stine, w.bmem, w.bb.data(), sec.shell, w.rl);
       for (int i = 1; i <= 6; ++i) {
         const int n = e.lnods(i);
@@ -407,6 +428,14 @@ void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         gentbs_dir(clamped, w.t3.data(), &e.a(1, 1), 3, dir);
         for (int d = 0; d < 3; ++d) slots.surf(d + 1, ie) = thnew * dir[d];
       }
+    }
+
+    // The neighbours' shares of each element's patch quadratic in their
+    // forces, onto its own slots.
+    if (failed.load(std::memory_order_relaxed) == INT_MAX) {
+#pragma omp for schedule(guided, 1)
+      for (int ie = 1; ie <= nelem; ++ie)
+        rf_mending::mend_take_posts(elset, ie, posts, across, slots.values(ie, 0));
     }
 
     // The nodes gather their slots in element order (the elements up to
