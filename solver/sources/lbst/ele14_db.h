@@ -64,6 +64,17 @@ struct bend14 {
   int form = 0;         // 0 none, 1 the patch quadratic, 2 none of its own (patch nearly on a conic)
 };
 
+// What the passes of the mending before and after the element loop read of
+// an element, one row an element in element order (the records lie apart):
+// its patch quadratic's q, its patch nodes, and per side the place in the
+// posts of what the neighbour across it sends for it (-1: nothing).
+struct alignas(64) mend14_row {
+  double q[18] = {};
+  int node[6] = {};
+  int from[3] = {-1, -1, -1};
+  bool on = false;  // form 1
+};
+
 // One triangle.
 struct ele14 {
   int numel = 0;                    // label
@@ -161,6 +172,8 @@ struct ele14_set {
   rmat moms;              // (3, nelem) the elements' moments of the call, stint(4:6) (work of resv14)
   rmat hq;                // (9, nelem) the elements' patch quadratics hq(:, 1:3) of the call (work of resv14)
   rmat posts;             // (27, nelem) per side j, hq_j's share of the element's forces (work of resv14)
+  std::vector<mend14_row> mend;  // (nelem) the rows of the mending's passes (work of resv14)
+  bool mend_stale = true;        // the rows are to be made again
   std::vector<shear14_row> shear;  // (nelem) what the shear pass reads (work of resv14)
   std::unique_ptr<ele14_set> next;
 

@@ -217,7 +217,8 @@ void gaus14(ele14_set& elset, const rmat& coord, const rmat& coora, const ivec& 
     // coora first.
     std::vector<double> hq(9 * std::size_t(elset.nelem));
     std::size_t ie = 0;
-    for (ele14* e = elset.head.get(); e; e = e->next.get(), ++ie) rf_mending::mend_quadratic_at(*e, coora, &hq[9 * ie]);
+    rf_mending::mend_rows(elset, [](const ele14& f, int j) { return f.lside(j); });
+    for (; ie < elset.mend.size(); ++ie) rf_mending::mend_quadratic_at(elset.mend[ie], coora, &hq[9 * ie]);
     ie = 0;
     for (ele14* e = elset.head.get(); e; e = e->next.get(), ++ie) {
       double hc[9];

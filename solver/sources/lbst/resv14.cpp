@@ -176,6 +176,10 @@ void resv14_hanging(ele14_set& set, int ie, const patch14& x, const bool* hang, 
 // The element across side j of an LBST element.
 inline int resv14_across(const ele14& e, int j) { return e.lside(j); }
 
+// How far ahead the passes of the mending ask for the nodes and posts they
+// read.
+constexpr int resv14_mend_ahead = 8;
+
 // How far ahead the shear pass asks for the record line that it writes.
 constexpr int resv14_shear_ahead = 8;
 
@@ -216,6 +220,8 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   if (elset.posts.size() != 27 * std::ptrdiff_t(nelem)) elset.posts = rmat(27, nelem);
   double* hq = elset.hq.data();
   double* posts = elset.posts.data();
+  rf_mending::mend_rows(elset, resv14_across);
+  const mend14_row* rows = elset.mend.data();
   if (elset.shear.size() != std::size_t(nelem)) elset.shear.assign(std::size_t(nelem), shear14_row{});
   shear14_row* shear = elset.shear.data();
   const ele14p* pe = elset.pelems.data();  // pe[ie - 1] = pelems(ie)
@@ -256,7 +262,12 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     resv14_first.take(tid, [&](int r) {
       const int elast = std::min(nelem, (r + 1) * etake);
       for (int ie = r * etake + 1; ie <= elast; ++ie) {
-        rf_mending::mend_quadratic_at(*pe[ie - 1].p, coora, hq + 9 * std::ptrdiff_t(ie - 1));
+        if (ie + resv14_mend_ahead <= elast) {
+          const mend14_row& ahead = rows[ie + resv14_mend_ahead - 1];
+          for (int k = 0; k < 6; ++k)
+            if (ahead.node[k] != 0) __builtin_prefetch(coora.ptr(1, ahead.node[k]));
+        }
+        rf_mending::mend_quadratic_at(rows[ie - 1], coora, hq + 9 * std::ptrdiff_t(ie - 1));
       }
     });
 #pragma omp barrier
@@ -310,6 +321,11 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     auto stage = [&](int ie, int k) {
       ele14& e = *pe[ie - 1].p;
       if (ie + 2 <= nelem) rf_prefetch_record(pe[ie + 1].p);
+      if (ie + 1 <= nelem) {  // the neighbours' patch quadratics of the next element
+        const ele14& next = *pe[ie].p;
+        for (int j = 1; j <= 3; ++j)
+          if (next.lside(j) > 0) __builtin_prefetch(hq + 9 * std::ptrdiff_t(next.lside(j) - 1));
+      }
       if (ie + 1 <= nelem) rf_prefetch_layers(pe[ie].p);
       resv14_slot& g = w.slot[k];
 
@@ -392,8 +408,15 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     if (whole) {
       resv14_mend.take(tid, [&](int r) {
         const int elast = std::min(nelem, (r + 1) * etake);
-        for (int ie = r * etake + 1; ie <= elast; ++ie)
-          rf_mending::mend_take_posts(elset, ie, posts, resv14_across, slots.values(ie, 0));
+        for (int ie = r * etake + 1; ie <= elast; ++ie) {
+          if (ie + resv14_mend_ahead <= elast) {
+            const mend14_row& ahead = rows[ie + resv14_mend_ahead - 1];
+            for (int j = 0; j < 3; ++j)
+              if (ahead.from[j] >= 0) __builtin_prefetch(posts + ahead.from[j]);
+            __builtin_prefetch(slots.values(ie + resv14_mend_ahead, 0), 1);
+          }
+          rf_mending::mend_take_posts(rows[ie - 1], posts, slots.values(ie, 0));
+        }
       });
 #pragma omp barrier
     }

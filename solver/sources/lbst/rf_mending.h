@@ -61,21 +61,43 @@ inline void mend_quadratic(const ele14_db::bend14& bend, const patch14& x, doubl
     }
 }
 
-// The patch quadratic of element e into hq(3, 3) from the coordinates coor.
-template <class E>
-void mend_quadratic_at(const E& e, const rmat& coor, double* hq) {
-  if (e.bend.form != 1) {
-    for (int m = 0; m < 9; ++m) hq[m] = 0.0;
-    return;
+// The rows of the mending's passes of the set's elements, made again when
+// stale or of another length than the set.
+template <class S, class Across>
+void mend_rows(S& set, Across across) {
+  const int nelem = set.nelem;
+  if (!set.mend_stale && int(set.mend.size()) == nelem) return;
+  set.mend.assign(std::size_t(nelem), ele14_db::mend14_row{});
+  for (int ie = 1; ie <= nelem; ++ie) {
+    const auto& e = *set.pelems(ie).p;
+    ele14_db::mend14_row& r = set.mend[std::size_t(ie - 1)];
+    r.on = e.bend.form == 1;
+    for (int m = 0; m < 18; ++m) r.q[m] = e.bend.q[m];
+    for (int k = 1; k <= 6; ++k) r.node[k - 1] = e.lnods(k);
+    for (int j = 1; j <= 3; ++j) {
+      const int nb = e.lnods(3 + j) == 0 ? 0 : across(e, j);
+      if (nb < 1 || nb > nelem) continue;
+      const auto& f = *set.pelems(nb).p;
+      for (int s = 1; s <= 3; ++s)
+        if (f.lnods(3 + s) != 0 && across(f, s) == ie) r.from[j - 1] = 27 * (nb - 1) + 9 * (s - 1);
+    }
   }
-  patch14 x{};
-  for (int k = 1; k <= 6; ++k) {
-    const int n = e.lnods(k);
-    if (n == 0) continue;
-    const double* c = coor.ptr(1, n);
-    for (int d = 1; d <= 3; ++d) x(d, k) = c[d - 1];
+  set.mend_stale = false;
+}
+
+// The patch quadratic hq(3, 3) of the element of row r from the
+// coordinates coor.
+inline void mend_quadratic_at(const ele14_db::mend14_row& r, const rmat& coor, double* hq) {
+  for (int m = 0; m < 9; ++m) hq[m] = 0.0;
+  if (!r.on) return;
+  for (int k = 0; k < 6; ++k) {
+    if (r.node[k] == 0) continue;
+    const double* c = coor.ptr(1, r.node[k]);
+    for (int cc = 0; cc < 3; ++cc) {
+      const double q = r.q[k + 6 * cc];
+      for (int d = 0; d < 3; ++d) hq[3 * cc + d] += q * c[d];
+    }
   }
-  mend_quadratic(e.bend, x, hq);
 }
 
 // The mending hc(3, 3) of element e, at position ie (0-based) of its set,
@@ -125,29 +147,22 @@ void mend_post(const E& e, int ns, const double* m, const double* t3, const doub
   }
 }
 
-// What the neighbours of element ie (list position) of set posted for its
-// patch quadratic (posts(27, nelem)), onto its six patch slots rl(3, 6)
-// through its own q.
-template <class S, class Across>
-void mend_take_posts(const S& set, int ie, const double* posts, Across across, double* rl) {
-  const auto& e = *set.pelems(ie).p;
-  if (e.bend.form != 1) return;
+// What the neighbours of the element of row r posted for its patch
+// quadratic (posts(27, nelem)), onto its six patch slots rl(3, 6) through
+// its own q.
+inline void mend_take_posts(const ele14_db::mend14_row& r, const double* posts, double* rl) {
+  if (!r.on) return;
   double p[9] = {};
-  for (int j = 1; j <= 3; ++j) {
-    const int nb = e.lnods(3 + j) == 0 ? 0 : across(e, j);
-    if (nb < 1) continue;
-    const auto& f = *set.pelems(nb).p;
-    for (int s = 1; s <= 3; ++s)
-      if (f.lnods(3 + s) != 0 && across(f, s) == ie) {
-        const double* from = posts + 27 * std::ptrdiff_t(nb - 1) + 9 * (s - 1);
-        for (int m = 0; m < 9; ++m) p[m] += from[m];
-      }
+  for (int j = 0; j < 3; ++j) {
+    if (r.from[j] < 0) continue;
+    const double* from = posts + r.from[j];
+    for (int m = 0; m < 9; ++m) p[m] += from[m];
   }
-  for (int k = 1; k <= 6; ++k) {
-    if (e.lnods(k) == 0) continue;
+  for (int k = 0; k < 6; ++k) {
+    if (r.node[k] == 0) continue;
     for (int c = 0; c < 3; ++c) {
-      const double q = e.bend.q[(k - 1) + 6 * c];
-      for (int d = 0; d < 3; ++d) rl[3 * (k - 1) + d] += q * p[3 * c + d];
+      const double q = r.q[k + 6 * c];
+      for (int d = 0; d < 3; ++d) rl[3 * k + d] += q * p[3 * c + d];
     }
   }
 }
@@ -222,6 +237,7 @@ template <class S, class Across, class Clamped>
 void mend_set(S& elset, const rmat& coord, Across across, Clamped clamped_side) {
   using rf_curvature::side_kind;
   using E = std::remove_reference_t<decltype(*elset.head)>;
+  elset.mend_stale = true;
   // The patch quadratics first: a side's mending reads both of its
   // elements'.
   for (auto* e = elset.head.get(); e; e = e->next.get()) {

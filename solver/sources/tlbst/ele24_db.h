@@ -84,6 +84,8 @@ struct ele24_set {
   farray<ele24p, 1> pelems;
   nodal_slots<3> slots;           // the internal forces' nodal sums (work of resv24)
   rmat hq, posts;                 // the patch quadratics and their shares of the forces (work of resv24, as LBST's)
+  std::vector<ele14_db::mend14_row> mend;  // the rows of the mending's passes (work of resv24)
+  bool mend_stale = true;                  // the rows are to be made again
   mutable nodal_slots<1> hslots;  // the heat residual's (work of tres24)
 
   ele24_set() = default;

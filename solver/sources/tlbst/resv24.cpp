@@ -306,6 +306,8 @@ void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   double* hq = elset.hq.data();
   double* posts = elset.posts.data();
   const auto across = [](const ele24& e, int j) { return e.lside(lbst_twin::next_vertex(j)); };
+  rf_mending::mend_rows(elset, across);
+  const ele14_db::mend14_row* rows = elset.mend.data();
 
   run_on_threads(nth, [&](int tid, int /*nt*/) {
     std::unique_ptr<resv24_thread>& own = resv24_pool[std::size_t(tid)];
@@ -317,7 +319,7 @@ void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 
 #pragma omp for schedule(guided, 1)
     for (int ie = 1; ie <= nelem; ++ie)
-      rf_mending::mend_quadratic_at(*elset.pelems(ie).p, coora, hq + 9 * std::ptrdiff_t(ie - 1));
+      rf_mending::mend_quadratic_at(rows[ie - 1], coora, hq + 9 * std::ptrdiff_t(ie - 1));
 
 #pragma omp for schedule(guided, 1)
     for (int ie = 1; ie <= nelem; ++ie) {
@@ -435,7 +437,7 @@ void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     if (failed.load(std::memory_order_relaxed) == INT_MAX) {
 #pragma omp for schedule(guided, 1)
       for (int ie = 1; ie <= nelem; ++ie)
-        rf_mending::mend_take_posts(elset, ie, posts, across, slots.values(ie, 0));
+        rf_mending::mend_take_posts(rows[ie - 1], posts, slots.values(ie, 0));
     }
 
     // The nodes gather their slots in element order (the elements up to
