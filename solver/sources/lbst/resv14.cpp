@@ -257,18 +257,23 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     sec.reserve(maxl, maxv);
     sec.stop_at = INT_MAX;
 
+    // The elements of run r of a pass of the mending: body(ie, ahead), with
+    // the row of an element some places ahead (or null) to ask for.
+    const auto mend_run = [&](int r, auto&& body) {
+      const int elast = std::min(nelem, (r + 1) * etake);
+      for (int ie = r * etake + 1; ie <= elast; ++ie)
+        body(ie, ie + resv14_mend_ahead <= elast ? &rows[ie + resv14_mend_ahead - 1] : nullptr);
+    };
+
     // The patch quadratics of this step, which the curvatures of the
     // element and of its neighbours read.
     resv14_first.take(tid, [&](int r) {
-      const int elast = std::min(nelem, (r + 1) * etake);
-      for (int ie = r * etake + 1; ie <= elast; ++ie) {
-        if (ie + resv14_mend_ahead <= elast) {
-          const mend14_row& ahead = rows[ie + resv14_mend_ahead - 1];
+      mend_run(r, [&](int ie, const mend14_row* ahead) {
+        if (ahead)
           for (int k = 0; k < 6; ++k)
-            if (ahead.node[k] != 0) __builtin_prefetch(coora.ptr(1, ahead.node[k]));
-        }
+            if (ahead->node[k] != 0) __builtin_prefetch(coora.ptr(1, ahead->node[k]));
         rf_mending::mend_quadratic_at(rows[ie - 1], coora, hq + 9 * std::ptrdiff_t(ie - 1));
-      }
+      });
     });
 #pragma omp barrier
 
@@ -407,16 +412,14 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     // forces, onto its own patch slots before they are gathered.
     if (whole) {
       resv14_mend.take(tid, [&](int r) {
-        const int elast = std::min(nelem, (r + 1) * etake);
-        for (int ie = r * etake + 1; ie <= elast; ++ie) {
-          if (ie + resv14_mend_ahead <= elast) {
-            const mend14_row& ahead = rows[ie + resv14_mend_ahead - 1];
+        mend_run(r, [&](int ie, const mend14_row* ahead) {
+          if (ahead) {
             for (int j = 0; j < 3; ++j)
-              if (ahead.from[j] >= 0) __builtin_prefetch(posts + ahead.from[j]);
+              if (ahead->from[j] >= 0) __builtin_prefetch(posts + ahead->from[j]);
             __builtin_prefetch(slots.values(ie + resv14_mend_ahead, 0), 1);
           }
           rf_mending::mend_take_posts(rows[ie - 1], posts, slots.values(ie, 0));
-        }
+        });
       });
 #pragma omp barrier
     }
