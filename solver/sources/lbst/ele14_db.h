@@ -75,6 +75,17 @@ struct alignas(64) mend14_row {
   bool on = false;  // form 1
 };
 
+// The mending of an element's curvature as one linear map of the twelve
+// nodes of its stencil (its six patch nodes, then the nodes of its
+// neighbours' patches that are not in its own), one row an element in
+// element order for the force loop: h(:, c) gains sum_k q(k, c) x(:, k),
+// q(k, c) at q[(k - 1) + 12 (c - 1)]; node[k - 1] the node of stencil place
+// 6 + k (0: none).
+struct alignas(64) stencil14_row {
+  double q[36] = {};
+  int node[6] = {};
+};
+
 // One triangle.
 struct ele14 {
   int numel = 0;                    // label
@@ -87,13 +98,15 @@ struct ele14 {
   double angle = 0.0;               // first local axis to first material axis, degrees
   fmat<double, 3, 4, 0> a{}, b{};   // (1:3, 0:3) derivative data, element (0) and neighbours (1:3)
   fvec<double, 3> ci{{0.0, 0.0, 1.0}};  // geometric coefficients of the patch
-  bend14 bend;                      // the mending of the curvature
   fvec<double, 3> stra0{};          // initial strain measures
   fvec<double, 6> stra1{};          // current strain measures
   fvec<double, 10> stint{};         // resultants and related values
   rmat stres;                       // (3, nlayr) layer stresses
   rmat gausv;                       // (nvar, nlayr) layer internal variables, unallocated without any
   std::unique_ptr<ele14> next;
+  // Last, past what the force loop reads of the record (it reads the
+  // stencil rows made from it).
+  bend14 bend;                      // the mending of the curvature
 
   ele14() = default;
   ele14(const ele14&) = delete;
@@ -174,6 +187,7 @@ struct ele14_set {
   rmat posts;             // (27, nelem) per side j, hq_j's share of the element's forces (work of resv14)
   std::vector<mend14_row> mend;  // (nelem) the rows of the mending's passes (work of resv14)
   bool mend_stale = true;        // the rows are to be made again
+  std::vector<stencil14_row> stencil;  // (nelem) the stencils of the force loop (work of resv14, made with mend)
   std::vector<shear14_row> shear;  // (nelem) what the shear pass reads (work of resv14)
   std::unique_ptr<ele14_set> next;
 
@@ -311,11 +325,11 @@ void bfle14(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& si
 // = bl(k, c) t3, bl(6, 3) column-major (the force loop takes the moments'
 // work along t3 without forming bb).
 // With bend, the share of the element's own patch quadratic in the mending
-// is added (that of the neighbours' quadratics goes through their own
+// is added; with qown (its column c at qown + 12 c), bl(k, c) += qown(k, c) (that of the neighbours' quadratics goes through their own
 // patches: resv14).
 void bfle14_normal(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& sides, const fvec<bool, 3>& is,
                    const tang14& t, const fvec<double, 3>& t3, const hess14& h, const fvec<double, 3>& ci, bool nonrg,
-                   double* bl, const bend14* bend = nullptr);
+                   double* bl, const bend14* bend = nullptr, const double* qown = nullptr);
 
 // ---- internal forces, time step and masses ----
 // RESVPL: the internal forces of the set's elements added into resid, in

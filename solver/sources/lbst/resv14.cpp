@@ -76,13 +76,10 @@ std::vector<std::unique_ptr<resv14_thread>> resv14_pool;
 // The runs of the element loop the threads share, and of the gather and
 // shear pass after it.
 owned_runs resv14_runs, resv14_after;
-// The runs of the pass of the patch quadratics before the element loop and
-// of their share of the forces after it.
-owned_runs resv14_first, resv14_mend;
-
-// The slots of an element: its six patch nodes, then four master nodes for
-// each of its three sides when the set has hanging sides.
-constexpr int resv14_patch = 6, resv14_hanging_slots = 12;
+// The slots of an element: its six patch nodes and the six further nodes
+// of its bending stencil (stencil14_row), then four master nodes for each
+// of its three sides when the set has hanging sides.
+constexpr int resv14_patch = 12, resv14_hanging_slots = 12;
 
 // A set has a hanging side: a side without neighbour between two hanging
 // nodes (negative codes).
@@ -176,10 +173,6 @@ void resv14_hanging(ele14_set& set, int ie, const patch14& x, const bool* hang, 
 // The element across side j of an LBST element.
 inline int resv14_across(const ele14& e, int j) { return e.lside(j); }
 
-// How far ahead the passes of the mending ask for the nodes and posts they
-// read.
-constexpr int resv14_mend_ahead = 8;
-
 // How far ahead the shear pass asks for the record line that it writes.
 constexpr int resv14_shear_ahead = 8;
 
@@ -216,12 +209,8 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   slots.size(nelem, resv14_patch + (slots.hanging ? resv14_hanging_slots : 0), surfaces);
   if (elset.moms.size() != 3 * std::ptrdiff_t(nelem)) elset.moms = rmat(3, nelem);
   double* moms = elset.moms.data();
-  if (elset.hq.size() != 9 * std::ptrdiff_t(nelem)) elset.hq = rmat(9, nelem);
-  if (elset.posts.size() != 27 * std::ptrdiff_t(nelem)) elset.posts = rmat(27, nelem);
-  double* hq = elset.hq.data();
-  double* posts = elset.posts.data();
   rf_mending::mend_rows(elset, resv14_across);
-  const mend14_row* rows = elset.mend.data();
+  const stencil14_row* rows = elset.stencil.data();
   if (elset.shear.size() != std::size_t(nelem)) elset.shear.assign(std::size_t(nelem), shear14_row{});
   shear14_row* shear = elset.shear.data();
   const ele14p* pe = elset.pelems.data();  // pe[ie - 1] = pelems(ie)
@@ -242,11 +231,6 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     resv14_after.open(nth, (slots.nodes() + ntake - 1) / ntake, (nelem + etake - 1) / etake);
   };
   resv14_runs.open(nth, resv_group_runs(nelem, per_run));
-  resv14_first.reserve(nth);
-  resv14_mend.reserve(nth);
-  const int eruns = (nelem + etake - 1) / etake;
-  resv14_first.open(nth, eruns);
-  resv14_mend.open(nth, eruns);
   open_after();
 
   run_on_threads(nth, [&](int tid, int) {
@@ -256,26 +240,6 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     resv_sec& sec = w.sec;
     sec.reserve(maxl, maxv);
     sec.stop_at = INT_MAX;
-
-    // The elements of run r of a pass of the mending: body(ie, ahead), with
-    // the row of an element some places ahead (or null) to ask for.
-    const auto mend_run = [&](int r, auto&& body) {
-      const int elast = std::min(nelem, (r + 1) * etake);
-      for (int ie = r * etake + 1; ie <= elast; ++ie)
-        body(ie, ie + resv14_mend_ahead <= elast ? &rows[ie + resv14_mend_ahead - 1] : nullptr);
-    };
-
-    // The patch quadratics of this step, which the curvatures of the
-    // element and of its neighbours read.
-    resv14_first.take(tid, [&](int r) {
-      mend_run(r, [&](int ie, const mend14_row* ahead) {
-        if (ahead)
-          for (int k = 0; k < 6; ++k)
-            if (ahead->node[k] != 0) __builtin_prefetch(coora.ptr(1, ahead->node[k]));
-        rf_mending::mend_quadratic_at(rows[ie - 1], coora, hq + 9 * std::ptrdiff_t(ie - 1));
-      });
-    });
-#pragma omp barrier
 
     // The nodal forces of element ie, staged as k, after its stress step.
     auto forces = [&](int ie, int k) {
@@ -293,12 +257,7 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       // slot without node is never read).
       for (int c = 0; c < 6; ++c) stine[c] *= e.area1;
       if (sec.shell) {
-        bfle14_normal(e.lb, e.a, e.b, g.sides, g.is, g.t, g.t3, g.h, e.ci, nonrg, w.bl, &e.bend);
-        double m[9];
-        const int ns = free_edge14(e.a, e.b, g.sides, g.is, m);
-        rf_mending::mend_post(e, ns, m, g.t3.data(), stine, posts + 27 * std::ptrdiff_t(ie - 1));
-      } else {
-        std::fill_n(posts + 27 * std::ptrdiff_t(ie - 1), 27, 0.0);
+        bfle14_normal(e.lb, e.a, e.b, g.sides, g.is, g.t, g.t3, g.h, e.ci, nonrg, w.bl, nullptr, rows[ie - 1].q);
       }
       for (int i = 1; i <= 6; ++i) {
         const int n = e.lnods(i);
@@ -309,6 +268,27 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       }
       lbst_twin::patch_forces(stine, e.a.data(), e.b.data(), g.t.data(), w.bl, g.t3.data(), sec.shell,
                               slots.values(ie, 0));
+      // The stencil's further nodes: the work of the moments on the
+      // mending's share of the curvatures, along the normal.
+      const stencil14_row& row = rows[ie - 1];
+      if (sec.shell && row.node[0] != 0) {
+        double m[9], mm[3];
+        const int ns = free_edge14(e.a, e.b, g.sides, g.is, m);
+        for (int c = 0; c < 3; ++c)
+          mm[c] = ns == 1 || ns == 2 ? m[3 * c] * stine[3] + m[3 * c + 1] * stine[4] + m[3 * c + 2] * stine[5]
+                                     : stine[3 + c];
+        for (int k = 0; k < 6; ++k) {
+          if (row.node[k] == 0) {
+            slots.none(ie, 6 + k);
+            continue;
+          }
+          const double y = mm[0] * row.q[6 + k] + mm[1] * row.q[18 + k] + mm[2] * row.q[30 + k];
+          double* to = slots.at(ie, 6 + k, row.node[k]);
+          for (int d = 0; d < 3; ++d) to[d] = y * g.t3(d + 1);
+        }
+      } else {
+        slots.none_to(ie, 6, 12);
+      }
       const bool hanging = sec.shell && (g.hang[0] || g.hang[1] || g.hang[2]);
       if (hanging) resv14_hanging(elset, ie, g.x, g.hang, iffix, coora, stine, g.thnew, resid);
       if (!hanging && slots.per > resv14_patch) slots.none_from(ie, resv14_patch);
@@ -325,12 +305,13 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     // Element ie up to its stress step, staged as k.
     auto stage = [&](int ie, int k) {
       ele14& e = *pe[ie - 1].p;
-      if (ie + 2 <= nelem) rf_prefetch_record(pe[ie + 1].p);
-      if (ie + 1 <= nelem) {  // the neighbours' patch quadratics of the next element
-        const ele14& next = *pe[ie].p;
-        for (int j = 1; j <= 3; ++j)
-          if (next.lside(j) > 0) __builtin_prefetch(hq + 9 * std::ptrdiff_t(next.lside(j) - 1));
+      if (ie + 2 <= nelem) {
+        rf_prefetch_record(pe[ie + 1].p);
+        const char* r = reinterpret_cast<const char*>(&rows[ie + 1]);
+        for (std::size_t o = 0; o < sizeof(stencil14_row); o += 64) __builtin_prefetch(r + o);
       }
+      if (ie + 1 <= nelem)  // the further stencil nodes of the next element
+        for (int k = 0; k < 6 && rows[ie].node[k] != 0; ++k) __builtin_prefetch(coora.ptr(1, rows[ie].node[k]));
       if (ie + 1 <= nelem) rf_prefetch_layers(pe[ie].p);
       resv14_slot& g = w.slot[k];
 
@@ -377,8 +358,30 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 
       // Strains; with bending the reference curvatures are taken off.
       fvec<double, 6> stran;
+      // The mending of the curvature from the stencil's twelve nodes.
       double hc[9];
-      rf_mending::mend_sum(e, hq, ie - 1, resv14_across, hc);
+      {
+        const stencil14_row& row = rows[ie - 1];
+        const double* X = x.data();  // X[d + 3 (k - 1)] = x(d + 1, k)
+        for (int c = 0; c < 3; ++c) {
+          const double* q = row.q + 12 * c;
+          double h0 = 0.0, h1 = 0.0, h2 = 0.0;
+          for (int k = 0; k < 6; ++k) {
+            h0 += q[k] * X[3 * k];
+            h1 += q[k] * X[3 * k + 1];
+            h2 += q[k] * X[3 * k + 2];
+          }
+          for (int k = 0; k < 6 && row.node[k] != 0; ++k) {
+            const double* y = coora.ptr(1, row.node[k]);
+            h0 += q[6 + k] * y[0];
+            h1 += q[6 + k] * y[1];
+            h2 += q[6 + k] * y[2];
+          }
+          hc[3 * c] = h0;
+          hc[3 * c + 1] = h1;
+          hc[3 * c + 2] = h2;
+        }
+      }
       stra14(e.a, e.b, x, g.t3, g.t, g.h, sides, is, e.ci, nonrg, &stran, &e.lb, hc);
       if (sec.shell)
         for (int c = 1; c <= 3; ++c) stran(3 + c) -= e.stra0(c);
@@ -408,21 +411,6 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     resv_end_loop(slots, open_after);
     const int last = std::min(nelem, failed.load(std::memory_order_relaxed));
     const bool whole = failed.load(std::memory_order_relaxed) == INT_MAX;
-    // The neighbours' shares of each element's patch quadratic in their
-    // forces, onto its own patch slots before they are gathered.
-    if (whole) {
-      resv14_mend.take(tid, [&](int r) {
-        mend_run(r, [&](int ie, const mend14_row* ahead) {
-          if (ahead) {
-            for (int j = 0; j < 3; ++j)
-              if (ahead->from[j] >= 0) __builtin_prefetch(posts + ahead->from[j]);
-            __builtin_prefetch(slots.values(ie + resv14_mend_ahead, 0), 1);
-          }
-          rf_mending::mend_take_posts(rows[ie - 1], posts, slots.values(ie, 0));
-        });
-      });
-#pragma omp barrier
-    }
     const int nn = slots.nodes();
     resv14_after.take(
         tid,

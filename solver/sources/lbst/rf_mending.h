@@ -16,6 +16,8 @@
 #include "lbst/ele14_db.h"
 #include "lbst/rf_curvature.h"
 #include "lbst/rf_force_sums.h"
+#include "input/runend.h"
+#include <string>
 
 namespace vosk::rf_mending {
 
@@ -61,6 +63,62 @@ inline void mend_quadratic(const ele14_db::bend14& bend, const patch14& x, doubl
     }
 }
 
+// The stencil rows of the set's elements (stencil14_row): the mending of
+// mend_sum as one map of the coordinates of the element's stencil, its own
+// patch quadratic's share and its neighbours'. A neighbour's patch holds at
+// most six nodes outside the element's patch on a mesh whose neighbours are
+// each other's across their common side; one with more stops the run.
+template <class S, class Across>
+void mend_stencils(S& set, Across across) {
+  const int nelem = set.nelem;
+  set.stencil.assign(std::size_t(nelem), ele14_db::stencil14_row{});
+  for (int ie = 1; ie <= nelem; ++ie) {
+    const auto& e = *set.pelems(ie).p;
+    ele14_db::stencil14_row& r = set.stencil[std::size_t(ie - 1)];
+    // The stencil place of node n, a new place when it is not there yet.
+    const auto place = [&](int n) {
+      for (int k = 1; k <= 6; ++k)
+        if (e.lnods(k) == n) return k - 1;
+      for (int k = 0; k < 6; ++k) {
+        if (r.node[k] == n) return 6 + k;
+        if (r.node[k] == 0) {
+          r.node[k] = n;
+          return 6 + k;
+        }
+      }
+      runend("THE BENDING STENCIL OF ELEMENT " + std::to_string(e.numel) + " OF SET " + std::string(set.sname) +
+             " HAS MORE THAN TWELVE NODES");
+      return 0;
+    };
+    if (e.bend.form == 1)
+      for (int k = 1; k <= 6; ++k) {
+        if (e.lnods(k) == 0) continue;
+        for (int c = 0; c < 3; ++c) {
+          double v = 0.0;
+          for (int cp = 0; cp < 3; ++cp) v += e.bend.own[c + 3 * cp] * e.bend.q[(k - 1) + 6 * cp];
+          r.q[(k - 1) + 12 * c] += v;
+        }
+      }
+    if (e.bend.form == 0) continue;
+    for (int j = 1; j <= 3; ++j) {
+      const int at = e.lnods(3 + j) == 0 ? 0 : across(e, j);
+      if (at < 1 || at > nelem) continue;
+      const auto& f = *set.pelems(at).p;
+      if (f.bend.form != 1) continue;
+      const double* w = e.bend.nbr + 9 * (j - 1);
+      for (int k = 1; k <= 6; ++k) {
+        if (f.lnods(k) == 0) continue;
+        const int p = place(f.lnods(k));
+        for (int c = 0; c < 3; ++c) {
+          double v = 0.0;
+          for (int cp = 0; cp < 3; ++cp) v += w[c + 3 * cp] * f.bend.q[(k - 1) + 6 * cp];
+          r.q[p + 12 * c] += v;
+        }
+      }
+    }
+  }
+}
+
 // The rows of the mending's passes of the set's elements, made again when
 // stale or of another length than the set.
 template <class S, class Across>
@@ -82,6 +140,7 @@ void mend_rows(S& set, Across across) {
         if (f.lnods(3 + s) != 0 && across(f, s) == ie) r.from[j - 1] = 27 * (nb - 1) + 9 * (s - 1);
     }
   }
+  if constexpr (requires { set.stencil; }) mend_stencils(set, across);
   set.mend_stale = false;
 }
 

@@ -212,7 +212,7 @@ void bfle14(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& si
 VOSK_LANES_CLONES void bfle14_normal(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& sides,
                                      const fvec<bool, 3>& is, const tang14& t, const fvec<double, 3>& t3,
                                      const hess14& h, const fvec<double, 3>& ci, bool nonrg, double* bl,
-                                     const bend14* bend) {
+                                     const bend14* bend, const double* qown) {
   const double* A = a.data();  // A[i + 3 j] = a(i + 1, j)
   const double* B = b.data();
   const double* H = h.data();  // H[d + 3 c] = h(d + 1, c + 1)
@@ -358,6 +358,17 @@ VOSK_LANES_CLONES void bfle14_normal(double lb, const coef14& a, const coef14& b
       }
       lo[c] += add;
       hi[c] += add2;
+    }
+  }
+  if (qown) {  // bl(k, c) += qown(k, c), column c at qown + 12 c
+#pragma GCC unroll 3
+    for (int c = 0; c < 3; ++c) {
+      lanes4 qk;
+      lanes_load4(qown + 12 * c, qk);
+      lanes2 qh;
+      std::memcpy(&qh, qown + 12 * c + 4, sizeof qh);
+      lo[c] += qk;
+      hi[c] += qh;
     }
   }
   if (ns == 1 || ns == 2) {

@@ -42,7 +42,6 @@ struct ele24 {
   double angle = 0.0;               // first local axis to first material axis, degrees
   fmat<double, 3, 4, 0> a{}, b{};   // (1:3, 0:3) derivative data, element (0) and neighbours (1:3)
   fvec<double, 3> ci{{0.0, 0.0, 1.0}};  // geometric coefficients of the patch
-  ele14_db::bend14 bend;            // the mending of the curvature
   fvec<double, 3> stra0{};          // initial curvatures
   fvec<double, 3> stra1{};          // current membrane metric (C11, C22, C12)
   fvec<double, 10> stint{};         // resultants and related values
@@ -50,6 +49,7 @@ struct ele24 {
   rmat stres;                       // (3, nlayr) layer stresses
   rmat gausv;                       // (nvar, nlayr) layer internal variables, unallocated without any
   std::unique_ptr<ele24> next;
+  ele14_db::bend14 bend;            // the mending of the curvature (last, apart from the hot fields)
 
   ele24() = default;
   ele24(const ele24&) = delete;
