@@ -64,14 +64,12 @@ struct bend14 {
   int form = 0;         // 0 none, 1 the patch quadratic, 2 none of its own (patch nearly on a conic)
 };
 
-// What the passes of the mending before and after the element loop read of
-// an element, one row an element in element order (the records lie apart):
-// its patch quadratic's q, its patch nodes, and per side the place in the
-// posts of what the neighbour across it sends for it (-1: nothing).
+// What the forming of an element's patch quadratic at given coordinates
+// reads of it, one row an element in element order (the records lie
+// apart): its q and its patch nodes.
 struct alignas(64) mend14_row {
   double q[18] = {};
   int node[6] = {};
-  int from[3] = {-1, -1, -1};
   bool on = false;  // form 1
 };
 
@@ -183,9 +181,7 @@ struct ele14_set {
   farray<ele14p, 1> pelems;
   nodal_slots<3> slots;   // the internal forces' nodal sums (work of resv14)
   rmat moms;              // (3, nelem) the elements' moments of the call, stint(4:6) (work of resv14)
-  rmat hq;                // (9, nelem) the elements' patch quadratics hq(:, 1:3) of the call (work of resv14)
-  rmat posts;             // (27, nelem) per side j, hq_j's share of the element's forces (work of resv14)
-  std::vector<mend14_row> mend;  // (nelem) the rows of the mending's passes (work of resv14)
+  std::vector<mend14_row> mend;  // (nelem) the rows of the patch quadratics (work of gaus14)
   bool mend_stale = true;        // the rows are to be made again
   std::vector<stencil14_row> stencil;  // (nelem) the stencils of the force loop (work of resv14, made with mend)
   std::vector<shear14_row> shear;  // (nelem) what the shear pass reads (work of resv14)
@@ -320,7 +316,7 @@ int free_edge14(const coef14& a, const coef14& b, const fvec<bool, 3>& sides, co
 // half of stran(3+c) for c = 1, 2 and the whole of stran(6) for c = 3.
 void bfle14(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& sides, const fvec<bool, 3>& is,
             bmat14& bb, const tang14& t, const fvec<double, 3>& t3, const hess14& h, const fvec<double, 3>& ci,
-            bool nonrg, const bend14* bend = nullptr);
+            bool nonrg, const bend14* bend = nullptr, const double* qown = nullptr);
 // The same matrix as the derivatives of the normal displacement: bb(:, k, c)
 // = bl(k, c) t3, bl(6, 3) column-major (the force loop takes the moments'
 // work along t3 without forming bb).

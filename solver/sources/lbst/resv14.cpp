@@ -270,25 +270,9 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
                               slots.values(ie, 0));
       // The stencil's further nodes: the work of the moments on the
       // mending's share of the curvatures, along the normal.
-      const stencil14_row& row = rows[ie - 1];
-      if (sec.shell && row.node[0] != 0) {
-        double m[9], mm[3];
-        const int ns = free_edge14(e.a, e.b, g.sides, g.is, m);
-        for (int c = 0; c < 3; ++c)
-          mm[c] = ns == 1 || ns == 2 ? m[3 * c] * stine[3] + m[3 * c + 1] * stine[4] + m[3 * c + 2] * stine[5]
-                                     : stine[3 + c];
-        for (int k = 0; k < 6; ++k) {
-          if (row.node[k] == 0) {
-            slots.none(ie, 6 + k);
-            continue;
-          }
-          const double y = mm[0] * row.q[6 + k] + mm[1] * row.q[18 + k] + mm[2] * row.q[30 + k];
-          double* to = slots.at(ie, 6 + k, row.node[k]);
-          for (int d = 0; d < 3; ++d) to[d] = y * g.t3(d + 1);
-        }
-      } else {
-        slots.none_to(ie, 6, 12);
-      }
+      double m[9];
+      const int ns = sec.shell ? free_edge14(e.a, e.b, g.sides, g.is, m) : 0;
+      rf_mending::stencil_forces(rows[ie - 1], sec.shell, ns, m, stine, g.t3.data(), slots, ie);
       const bool hanging = sec.shell && (g.hang[0] || g.hang[1] || g.hang[2]);
       if (hanging) resv14_hanging(elset, ie, g.x, g.hang, iffix, coora, stine, g.thnew, resid);
       if (!hanging && slots.per > resv14_patch) slots.none_from(ie, resv14_patch);
@@ -305,13 +289,9 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     // Element ie up to its stress step, staged as k.
     auto stage = [&](int ie, int k) {
       ele14& e = *pe[ie - 1].p;
-      if (ie + 2 <= nelem) {
-        rf_prefetch_record(pe[ie + 1].p);
-        const char* r = reinterpret_cast<const char*>(&rows[ie + 1]);
-        for (std::size_t o = 0; o < sizeof(stencil14_row); o += 64) __builtin_prefetch(r + o);
-      }
-      if (ie + 1 <= nelem)  // the further stencil nodes of the next element
-        for (int k = 0; k < 6 && rows[ie].node[k] != 0; ++k) __builtin_prefetch(coora.ptr(1, rows[ie].node[k]));
+      if (ie + 2 <= nelem) rf_prefetch_record(pe[ie + 1].p);
+      rf_mending::stencil_ahead(ie + 2 <= nelem ? &rows[ie + 1] : nullptr, ie + 1 <= nelem ? &rows[ie] : nullptr,
+                                coora);
       if (ie + 1 <= nelem) rf_prefetch_layers(pe[ie].p);
       resv14_slot& g = w.slot[k];
 
@@ -360,28 +340,7 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       fvec<double, 6> stran;
       // The mending of the curvature from the stencil's twelve nodes.
       double hc[9];
-      {
-        const stencil14_row& row = rows[ie - 1];
-        const double* X = x.data();  // X[d + 3 (k - 1)] = x(d + 1, k)
-        for (int c = 0; c < 3; ++c) {
-          const double* q = row.q + 12 * c;
-          double h0 = 0.0, h1 = 0.0, h2 = 0.0;
-          for (int k = 0; k < 6; ++k) {
-            h0 += q[k] * X[3 * k];
-            h1 += q[k] * X[3 * k + 1];
-            h2 += q[k] * X[3 * k + 2];
-          }
-          for (int k = 0; k < 6 && row.node[k] != 0; ++k) {
-            const double* y = coora.ptr(1, row.node[k]);
-            h0 += q[6 + k] * y[0];
-            h1 += q[6 + k] * y[1];
-            h2 += q[6 + k] * y[2];
-          }
-          hc[3 * c] = h0;
-          hc[3 * c + 1] = h1;
-          hc[3 * c + 2] = h2;
-        }
-      }
+      rf_mending::stencil_mending(rows[ie - 1], x, coora, hc);
       stra14(e.a, e.b, x, g.t3, g.t, g.h, sides, is, e.ci, nonrg, &stran, &e.lb, hc);
       if (sec.shell)
         for (int c = 1; c <= 3; ++c) stran(3 + c) -= e.stra0(c);

@@ -119,6 +119,67 @@ void mend_stencils(S& set, Across across) {
   }
 }
 
+// The mending hc(3, 3) of a step from an element's stencil row r: its patch
+// x(3, 6) and the further nodes' coordinates coor.
+inline void stencil_mending(const ele14_db::stencil14_row& r, const patch14& x, const rmat& coor, double* hc) {
+  const double* X = x.data();  // X[d + 3 (k - 1)] = x(d + 1, k)
+  for (int c = 0; c < 3; ++c) {
+    const double* q = r.q + 12 * c;
+    double h0 = 0.0, h1 = 0.0, h2 = 0.0;
+    for (int k = 0; k < 6; ++k) {
+      h0 += q[k] * X[3 * k];
+      h1 += q[k] * X[3 * k + 1];
+      h2 += q[k] * X[3 * k + 2];
+    }
+    for (int k = 0; k < 6 && r.node[k] != 0; ++k) {
+      const double* y = coor.ptr(1, r.node[k]);
+      h0 += q[6 + k] * y[0];
+      h1 += q[6 + k] * y[1];
+      h2 += q[6 + k] * y[2];
+    }
+    hc[3 * c] = h0;
+    hc[3 * c + 1] = h1;
+    hc[3 * c + 2] = h2;
+  }
+}
+
+// The forces of the further stencil nodes of element ie (row r) into its
+// slots 6 .. 11: the work of the moments stine(4:6) (times the area, through
+// the free-edge matrix m of its ns free sides, used for 1 or 2) on the
+// mending's share of its curvatures, along the normal t3. shell false: the
+// slots add nothing.
+inline void stencil_forces(const ele14_db::stencil14_row& r, bool shell, int ns, const double* m,
+                           const double* stine, const double* t3, nodal_slots<3>& slots, int ie) {
+  if (!shell || r.node[0] == 0) {
+    slots.none_to(ie, 6, 12);
+    return;
+  }
+  double mm[3];
+  for (int c = 0; c < 3; ++c)
+    mm[c] = ns == 1 || ns == 2 ? m[3 * c] * stine[3] + m[3 * c + 1] * stine[4] + m[3 * c + 2] * stine[5]
+                               : stine[3 + c];
+  for (int k = 0; k < 6; ++k) {
+    if (r.node[k] == 0) {
+      slots.none(ie, 6 + k);
+      continue;
+    }
+    const double y = mm[0] * r.q[6 + k] + mm[1] * r.q[18 + k] + mm[2] * r.q[30 + k];
+    double* to = slots.at(ie, 6 + k, r.node[k]);
+    for (int d = 0; d < 3; ++d) to[d] = y * t3[d];
+  }
+}
+
+// Asks for the stencil row r and, when given, the further nodes of the row
+// rn (already asked for) some elements ahead.
+inline void stencil_ahead(const ele14_db::stencil14_row* r, const ele14_db::stencil14_row* rn, const rmat& coor) {
+  if (r) {
+    const char* c = reinterpret_cast<const char*>(r);
+    for (std::size_t o = 0; o < sizeof(ele14_db::stencil14_row); o += 64) __builtin_prefetch(c + o);
+  }
+  if (rn)
+    for (int k = 0; k < 6 && rn->node[k] != 0; ++k) __builtin_prefetch(coor.ptr(1, rn->node[k]));
+}
+
 // The rows of the mending's passes of the set's elements, made again when
 // stale or of another length than the set.
 template <class S, class Across>
@@ -132,13 +193,6 @@ void mend_rows(S& set, Across across) {
     r.on = e.bend.form == 1;
     for (int m = 0; m < 18; ++m) r.q[m] = e.bend.q[m];
     for (int k = 1; k <= 6; ++k) r.node[k - 1] = e.lnods(k);
-    for (int j = 1; j <= 3; ++j) {
-      const int nb = e.lnods(3 + j) == 0 ? 0 : across(e, j);
-      if (nb < 1 || nb > nelem) continue;
-      const auto& f = *set.pelems(nb).p;
-      for (int s = 1; s <= 3; ++s)
-        if (f.lnods(3 + s) != 0 && across(f, s) == ie) r.from[j - 1] = 27 * (nb - 1) + 9 * (s - 1);
-    }
   }
   if constexpr (requires { set.stencil; }) mend_stencils(set, across);
   set.mend_stale = false;
@@ -182,47 +236,6 @@ void mend_sum(const E& e, const double* hq, std::ptrdiff_t ie, Across across, do
         for (int cp = 0; cp < 3; ++cp) v += w[c + 3 * cp] * nb[3 * cp + d];
         hc[3 * c + d] += v;
       }
-  }
-}
-
-// Element e's forces through its neighbours' patch quadratics: per side j,
-// the work of the moments stine(4:6) (times the area) on its curvatures,
-// through the free-edge matrix m (ns free sides, m used for 1 or 2), per
-// component c' of the neighbour's quadratic, along the normal t3:
-// to(3, 3, j).
-template <class E>
-void mend_post(const E& e, int ns, const double* m, const double* t3, const double* stine, double* to) {
-  double mm[3];
-  for (int c = 0; c < 3; ++c) {
-    mm[c] = stine[3 + c];
-    if (ns == 1 || ns == 2) mm[c] = m[3 * c] * stine[3] + m[3 * c + 1] * stine[4] + m[3 * c + 2] * stine[5];
-  }
-  for (int j = 1; j <= 3; ++j) {
-    const double* w = e.bend.nbr + 9 * (j - 1);
-    for (int cp = 0; cp < 3; ++cp) {
-      const double y = mm[0] * w[3 * cp] + mm[1] * w[1 + 3 * cp] + mm[2] * w[2 + 3 * cp];
-      for (int d = 0; d < 3; ++d) to[9 * (j - 1) + 3 * cp + d] = y * t3[d];
-    }
-  }
-}
-
-// What the neighbours of the element of row r posted for its patch
-// quadratic (posts(27, nelem)), onto its six patch slots rl(3, 6) through
-// its own q.
-inline void mend_take_posts(const ele14_db::mend14_row& r, const double* posts, double* rl) {
-  if (!r.on) return;
-  double p[9] = {};
-  for (int j = 0; j < 3; ++j) {
-    if (r.from[j] < 0) continue;
-    const double* from = posts + r.from[j];
-    for (int m = 0; m < 9; ++m) p[m] += from[m];
-  }
-  for (int k = 0; k < 6; ++k) {
-    if (r.node[k] == 0) continue;
-    for (int c = 0; c < 3; ++c) {
-      const double q = r.q[k + 6 * c];
-      for (int d = 0; d < 3; ++d) rl[3 * k + d] += q * p[3 * c + d];
-    }
   }
 }
 

@@ -198,9 +198,9 @@ VOSK_LANES_CLONES void stra14(const coef14& a, const coef14& b, const patch14& x
 
 void bfle14(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& sides, const fvec<bool, 3>& is,
             bmat14& bb, const tang14& t, const fvec<double, 3>& t3, const hess14& h, const fvec<double, 3>& ci,
-            bool nonrg, const bend14* bend) {
+            bool nonrg, const bend14* bend, const double* qown) {
   double bl[18];
-  bfle14_normal(lb, a, b, sides, is, t, t3, h, ci, nonrg, bl, bend);
+  bfle14_normal(lb, a, b, sides, is, t, t3, h, ci, nonrg, bl, bend, qown);
   #pragma GCC unroll 6
   for (int c = 1; c <= 3; ++c)
     #pragma GCC unroll 6

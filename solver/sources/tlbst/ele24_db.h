@@ -83,8 +83,8 @@ struct ele24_set {
   std::unique_ptr<ele24_set> next;
   farray<ele24p, 1> pelems;
   nodal_slots<3> slots;           // the internal forces' nodal sums (work of resv24)
-  rmat hq, posts;                 // the patch quadratics and their shares of the forces (work of resv24, as LBST's)
-  std::vector<ele14_db::mend14_row> mend;  // the rows of the mending's passes (work of resv24)
+  std::vector<ele14_db::mend14_row> mend;  // the rows of the mending's patch quadratics (work of resv24)
+  std::vector<ele14_db::stencil14_row> stencil;  // the stencils of the force loop (work of resv24)
   bool mend_stale = true;                  // the rows are to be made again
   mutable nodal_slots<1> hslots;  // the heat residual's (work of tres24)
 
@@ -176,8 +176,9 @@ inline void stra24(const coef14& a, const coef14& b, const patch14& x, fvec<doub
 }
 inline void bfle24(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& sides, const fvec<bool, 3>& is,
                    bmat14& bb, const tang14& t, const fvec<double, 3>& t3, const hess14& h,
-                   const fvec<double, 3>& ci, bool nonrg, const ele14_db::bend14* bend = nullptr) {
-  ele14_db::bfle14(lb, a, b, sides, is, bb, t, t3, h, ci, nonrg, bend);
+                   const fvec<double, 3>& ci, bool nonrg, const ele14_db::bend14* bend = nullptr,
+                   const double* qown = nullptr) {
+  ele14_db::bfle14(lb, a, b, sides, is, bb, t, t3, h, ci, nonrg, bend, qown);
 }
 
 // ---- internal forces, masses and time step ----

@@ -296,18 +296,13 @@ void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   if (int(resv24_pool.size()) < nth) resv24_pool.resize(std::size_t(nth));
   const bool surfaces = bottom || top;
   nodal_slots<3>& slots = elset.slots;
-  slots.size(nelem, 6, surfaces);  // the patch nodes
+  slots.size(nelem, 12, surfaces);  // the patch nodes and the bending stencil's further nodes
   // The first element in list order whose stress step failed.
   std::atomic<int> failed{ierr == 1 ? 0 : INT_MAX};
-  // The patch quadratics of the step and their shares of the neighbours'
-  // forces (the mending of the curvature, as LBST's).
-  if (elset.hq.size() != 9 * std::ptrdiff_t(nelem)) elset.hq = rmat(9, nelem);
-  if (elset.posts.size() != 27 * std::ptrdiff_t(nelem)) elset.posts = rmat(27, nelem);
-  double* hq = elset.hq.data();
-  double* posts = elset.posts.data();
+  // The bending stencils of the mending of the curvature (as LBST's).
   const auto across = [](const ele24& e, int j) { return e.lside(lbst_twin::next_vertex(j)); };
   rf_mending::mend_rows(elset, across);
-  const ele14_db::mend14_row* rows = elset.mend.data();
+  const ele14_db::stencil14_row* rows = elset.stencil.data();
 
   run_on_threads(nth, [&](int tid, int /*nt*/) {
     std::unique_ptr<resv24_thread>& own = resv24_pool[std::size_t(tid)];
@@ -316,10 +311,6 @@ void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     resv24_sec& sec = w.sec;
     sec.isec = -1;
     w.ratio_at = INT_MAX;
-
-#pragma omp for schedule(guided, 1)
-    for (int ie = 1; ie <= nelem; ++ie)
-      rf_mending::mend_quadratic_at(rows[ie - 1], coora, hq + 9 * std::ptrdiff_t(ie - 1));
 
 #pragma omp for schedule(guided, 1)
     for (int ie = 1; ie <= nelem; ++ie) {
@@ -355,7 +346,7 @@ void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       // thermal stretch alone.
       fvec<double, 6> stran;
       double hc[9];
-      rf_mending::mend_sum(e, hq, ie - 1, across, hc);
+      rf_mending::stencil_mending(rows[ie - 1], x, coora, hc);
       stra24(e.a, e.b, x, w.t3, w.t, w.h, sides, is, e.ci, nonrg, &stran, &e.lb, hc);
       if (!logst) e.lb = 1.0;
       if ((e.lb < sec.minthi || e.lb > sec.maxthi) && ie < w.ratio_at) {
@@ -407,12 +398,12 @@ void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       for (int k = 0; k < 6; ++k) stine[k] *= e.area1;
       bmem14(e.a.data(), e.b.data(), w.bmem, w.t.data(), 3);
       if (sec.shell) {
-        bfle24(e.lb, e.a, e.b, sides, is, w.bb, w.t, w.t3, w.h, e.ci, nonrg, &e.bend);
+        bfle24(e.lb, e.a, e.b, sides, is, w.bb, w.t, w.t3, w.h, e.ci, nonrg, nullptr, rows[ie - 1].q);
+      }
+      {
         double m[9];
-        const int ns = ele14_db::free_edge14(e.a, e.b, sides, is, m);
-        rf_mending::mend_post(e, ns, m, w.t3.data(), stine, posts + 27 * std::ptrdiff_t(ie - 1));
-      } else {
-        std::fill_n(posts + 27 * std::ptrdiff_t(ie - 1), 27, 0.0);
+        const int ns = sec.shell ? ele14_db::free_edge14(e.a, e.b, sides, is, m) : 0;
+        rf_mending::stencil_forces(rows[ie - 1], sec.shell, ns, m, stine, w.t3.data(), slots, ie);
       }
       lbst_twin::patch_forces(stine, w.bmem, w.bb.data(), sec.shell, w.rl);
       for (int i = 1; i <= 6; ++i) {
@@ -430,14 +421,6 @@ void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         gentbs_dir(clamped, w.t3.data(), &e.a(1, 1), 3, dir);
         for (int d = 0; d < 3; ++d) slots.surf(d + 1, ie) = thnew * dir[d];
       }
-    }
-
-    // The neighbours' shares of each element's patch quadratic in their
-    // forces, onto its own slots.
-    if (failed.load(std::memory_order_relaxed) == INT_MAX) {
-#pragma omp for schedule(guided, 1)
-      for (int ie = 1; ie <= nelem; ++ie)
-        rf_mending::mend_take_posts(rows[ie - 1], posts, slots.values(ie, 0));
     }
 
     // The nodes gather their slots in element order (the elements up to
