@@ -46,6 +46,44 @@ inline constexpr int hh(int r, int i) { return hh_table[i - 1][r - 1]; }
 // that the neighbour has the orientation of the element itself.
 inline constexpr int kk(int r, int i) { return kk_table[i - 1][r - 1]; }
 
+// The mending of an element's curvature (lbst/rf_curvature.h), formed with
+// the reference geometry. In the kernel's terms h(:, c) = -(x,11, x,22,
+// 2 x,12): the element's patch quadratic is hq(:, c) = sum_k q(k, c)
+// x(:, k) over its six patch nodes (q = 0 without one of its own, form 2),
+// and the curvature of the averaged side gradients (stra14) gains
+//   sum_c' own(c, c') hq_e(:, c') + sum over the sides j with a neighbour
+//   of sum_c' nbr(c, c', j) hq_j(:, c'),
+// hq_j the neighbour's, in its own axes (nbr turns them into the
+// element's). All zero (form 0): the curvature of the averaged side
+// gradients alone (an element read from a restart record written without
+// the mending, and the TLBST triangle).
+struct bend14 {
+  double q[18] = {};    // q(k, c) at q[(k - 1) + 6 (c - 1)]
+  double own[9] = {};   // own(c, c') at own[(c - 1) + 3 (c' - 1)]
+  double nbr[27] = {};  // nbr(c, c', j) at nbr[(c - 1) + 3 (c' - 1) + 9 (j - 1)]
+  int form = 0;         // 0 none, 1 the patch quadratic, 2 none of its own (patch nearly on a conic)
+};
+
+// What the forming of an element's patch quadratic at given coordinates
+// reads of it, one row an element in element order (the records lie
+// apart): its q and its patch nodes.
+struct alignas(64) mend14_row {
+  double q[18] = {};
+  int node[6] = {};
+  bool on = false;  // form 1
+};
+
+// The mending of an element's curvature as one linear map of the twelve
+// nodes of its stencil (its six patch nodes, then the nodes of its
+// neighbours' patches that are not in its own), one row an element in
+// element order for the force loop: h(:, c) gains sum_k q(k, c) x(:, k),
+// q(k, c) at q[(k - 1) + 12 (c - 1)]; node[k - 1] the node of stencil place
+// 6 + k (0: none).
+struct alignas(64) stencil14_row {
+  double q[36] = {};
+  int node[6] = {};
+};
+
 // One triangle.
 struct ele14 {
   int numel = 0;                    // label
@@ -64,6 +102,9 @@ struct ele14 {
   rmat stres;                       // (3, nlayr) layer stresses
   rmat gausv;                       // (nvar, nlayr) layer internal variables, unallocated without any
   std::unique_ptr<ele14> next;
+  // Last, past what the force loop reads of the record (it reads the
+  // stencil rows made from it).
+  bend14 bend;                      // the mending of the curvature
 
   ele14() = default;
   ele14(const ele14&) = delete;
@@ -140,6 +181,9 @@ struct ele14_set {
   farray<ele14p, 1> pelems;
   nodal_slots<3> slots;   // the internal forces' nodal sums (work of resv14)
   rmat moms;              // (3, nelem) the elements' moments of the call, stint(4:6) (work of resv14)
+  std::vector<mend14_row> mend;  // (nelem) the rows of the patch quadratics (work of gaus14)
+  bool mend_stale = true;        // the rows are to be made again
+  std::vector<stencil14_row> stencil;  // (nelem) the stencils of the force loop (work of resv14, made with mend)
   std::vector<shear14_row> shear;  // (nelem) what the shear pass reads (work of resv14)
   std::unique_ptr<ele14_set> next;
 
@@ -242,30 +286,46 @@ void gaus14(ele14_set& elset, const rmat& coord, const rmat& coora, const ivec& 
 // degenerate triangle stops the run.
 void axep14(const patch14& x, coef14& a, coef14& b, double& area2, const fvec<bool, 3>& sides,
             const fvec<bool, 3>& is, double angle, fvec<double, 3>& ci, bool nonrg, int locax);
+// The mending of every element's curvature (bend14) from the reference
+// coordinates coord, after each element's own geometry (axep14, and the
+// neighbours' lside): the patch quadratics, the sides' mendings, and the
+// reference curvatures stra0 with them. A side is clamped when both its
+// vertices have a non-zero iffix.
+void mend14(ele14_set& elset, const rmat& coord, const ivec& iffix);
 // Turns the layer stresses of one element, held in gausv(1:3, k), into the
 // plastic strains of its current shape (coora); sname names the set in a
-// stop. flag is not used.
-void stst14(ele14& e, const ivec& iffix, const rmat& coora, bool flag, bool nonrg, std::string_view sname);
+// stop; hc the mending of its curvature (stra14). flag is not used.
+void stst14(ele14& e, const ivec& iffix, const rmat& coora, bool flag, bool nonrg, std::string_view sname,
+            const double* hc = nullptr);
 
 // Strains of one patch from the current coordinates x: fills t, t3 (unit
 // normal) and h; with stran present also stran = (C11, C22, C12, k1, k2, k3),
 // the metric and its derivative through the thickness, and lb = reference
 // over current area. Fixed size, no allocation, writes only its arguments.
+// hc(3, 3), when given, is added to h before the curvatures are formed: the
+// mending of the side gradients (bend14).
 void stra14(const coef14& a, const coef14& b, const patch14& x, fvec<double, 3>& t3, tang14& t, hess14& h,
             const fvec<bool, 3>& sides, const fvec<bool, 3>& is, const fvec<double, 3>& ci, bool nonrg,
-            fvec<double, 6>* stran = nullptr, double* lb = nullptr);
+            fvec<double, 6>* stran = nullptr, double* lb = nullptr, const double* hc = nullptr);
+// The free-edge matrix m(3, 3) (column-major) of an element whose curvatures
+// stra14 turns into m times them: the count of its free sides, m written
+// when that is 1 or 2.
+int free_edge14(const coef14& a, const coef14& b, const fvec<bool, 3>& sides, const fvec<bool, 3>& is, double* m);
 // Bending strain-displacement matrix of the same patch from what stra14
 // left in t, t3, h and lb: bb(:, k, c) is the derivative of h(:, c).t3,
 // half of stran(3+c) for c = 1, 2 and the whole of stran(6) for c = 3.
 void bfle14(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& sides, const fvec<bool, 3>& is,
             bmat14& bb, const tang14& t, const fvec<double, 3>& t3, const hess14& h, const fvec<double, 3>& ci,
-            bool nonrg);
+            bool nonrg, const bend14* bend = nullptr, const double* qown = nullptr);
 // The same matrix as the derivatives of the normal displacement: bb(:, k, c)
 // = bl(k, c) t3, bl(6, 3) column-major (the force loop takes the moments'
 // work along t3 without forming bb).
+// With bend, the share of the element's own patch quadratic in the mending
+// is added; with qown (its column c at qown + 12 c), bl(k, c) += qown(k, c) (that of the neighbours' quadratics goes through their own
+// patches: resv14).
 void bfle14_normal(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& sides, const fvec<bool, 3>& is,
                    const tang14& t, const fvec<double, 3>& t3, const hess14& h, const fvec<double, 3>& ci, bool nonrg,
-                   double* bl);
+                   double* bl, const bend14* bend = nullptr, const double* qown = nullptr);
 
 // ---- internal forces, time step and masses ----
 // RESVPL: the internal forces of the set's elements added into resid, in

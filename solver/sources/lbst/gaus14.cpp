@@ -4,12 +4,14 @@
 // thickness ratio; and the conversion of given layer stresses into plastic
 // strains of the current shape.
 #include <cmath>
+#include <vector>
 #include <string>
 
 #include "auxil/vector_helpers.h"
 #include "input/fmt.h"
 #include "input/runend.h"
 #include "lbst/ele14_db.h"
+#include "lbst/rf_mending.h"
 #include "lbst/rf_initial_values.h"
 #include "lbst/rf_patch_geometry.h"
 #include "lbst/rotation_free_kernels.h"
@@ -166,6 +168,12 @@ void axep14(const patch14& x, coef14& a, coef14& b, double& area2, const fvec<bo
   area2 /= 2.0;
 }
 
+void mend14(ele14_set& elset, const rmat& coord, const ivec& iffix) {
+  rf_mending::mend_set(
+      elset, coord, [](const ele14& e, int j) { return e.lside(j); },
+      [&iffix](const ele14& e, int j) { return iffix(e.lnods(hh(1, j))) != 0 && iffix(e.lnods(hh(2, j))) != 0; });
+}
+
 void gaus14(ele14_set& elset, const rmat& coord, const rmat& coora, const ivec& iffix, int& /*istop*/) {
   for (ele14* e = elset.head.get(); e; e = e->next.get()) {
     patch14 x{};
@@ -202,7 +210,21 @@ void gaus14(ele14_set& elset, const rmat& coord, const rmat& coora, const ivec& 
       is(j) = iffix(p) != 0 && iffix(q) != 0;
     }
     if (!elset.gauss) lbst_twin::reference_geometry(elset, *e, x, sides, is);
-    if (elset.plstr == 1) stst14(*e, iffix, coora, false, elset.nonrg, elset.sname);
+  }
+  if (!elset.gauss) mend14(elset, coord, iffix);
+  if (elset.plstr == 1) {
+    // The current curvatures with their mending: the patch quadratics at
+    // coora first.
+    std::vector<double> hq(9 * std::size_t(elset.nelem));
+    std::size_t ie = 0;
+    rf_mending::mend_rows(elset, [](const ele14& f, int j) { return f.lside(j); });
+    for (; ie < elset.mend.size(); ++ie) rf_mending::mend_quadratic_at(elset.mend[ie], coora, &hq[9 * ie]);
+    ie = 0;
+    for (ele14* e = elset.head.get(); e; e = e->next.get(), ++ie) {
+      double hc[9];
+      rf_mending::mend_sum(*e, hq.data(), std::ptrdiff_t(ie), [](const ele14& f, int j) { return f.lside(j); }, hc);
+      stst14(*e, iffix, coora, false, elset.nonrg, elset.sname, hc);
+    }
   }
   elset.gauss = true;
   elset.gpcut = false;
@@ -214,7 +236,8 @@ void gaus14(ele14_set& elset, const rmat& coord, const rmat& coora, const ivec& 
 // rotated. The elastic constants are those of the plane-stress law of a
 // SHELL2 section on material type 1 or 5; for any other section only zero
 // stresses can be converted (the plastic strain is then the current strain).
-void stst14(ele14& e, const ivec& iffix, const rmat& coora, bool /*flag*/, bool nonrg, std::string_view sname) {
+void stst14(ele14& e, const ivec& iffix, const rmat& coora, bool /*flag*/, bool nonrg, std::string_view sname,
+            const double* hc) {
   // The current strains (and thickness ratio) of the element.
   patch14 x{};
   fvec<bool, 3> sides{}, is{};
@@ -233,7 +256,7 @@ void stst14(ele14& e, const ivec& iffix, const rmat& coora, bool /*flag*/, bool 
   tang14 t;
   hess14 h;
   fvec<double, 6> stran;
-  stra14(e.a, e.b, x, t3, t, h, sides, is, e.ci, nonrg, &stran, &e.lb);
+  stra14(e.a, e.b, x, t3, t, h, sides, is, e.ci, nonrg, &stran, &e.lb, hc);
   double kap[3];
   for (int c = 1; c <= 3; ++c) kap[c - 1] = stran(3 + c) - e.stra0(c);
   rf_stresses_to_strains(e.gausv, *mat_dba::psecs(e.matno).p, stran.data(), kap, e.lb, sname, "STST14");

@@ -32,6 +32,7 @@
 #include "lbst/ele14_db.h"
 #include "lbst/rf_force_sums.h"
 #include "lbst/rf_hanging.h"
+#include "lbst/rf_mending.h"
 #include "lbst/rf_thermal.h"
 #include "lbst/resv_p0.h"
 #include "lbst/rotation_free_kernels.h"
@@ -75,10 +76,10 @@ std::vector<std::unique_ptr<resv14_thread>> resv14_pool;
 // The runs of the element loop the threads share, and of the gather and
 // shear pass after it.
 owned_runs resv14_runs, resv14_after;
-
-// The slots of an element: its six patch nodes, then four master nodes for
-// each of its three sides when the set has hanging sides.
-constexpr int resv14_patch = 6, resv14_hanging_slots = 12;
+// The slots of an element: its six patch nodes and the six further nodes
+// of its bending stencil (stencil14_row), then four master nodes for each
+// of its three sides when the set has hanging sides.
+constexpr int resv14_patch = 12, resv14_hanging_slots = 12;
 
 // A set has a hanging side: a side without neighbour between two hanging
 // nodes (negative codes).
@@ -169,6 +170,9 @@ void resv14_hanging(ele14_set& set, int ie, const patch14& x, const bool* hang, 
   if (!own) std::atomic_ref<int>(slots.layout).store(0, std::memory_order_relaxed);
 }
 
+// The element across side j of an LBST element.
+inline int resv14_across(const ele14& e, int j) { return e.lside(j); }
+
 // How far ahead the shear pass asks for the record line that it writes.
 constexpr int resv14_shear_ahead = 8;
 
@@ -205,6 +209,8 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   slots.size(nelem, resv14_patch + (slots.hanging ? resv14_hanging_slots : 0), surfaces);
   if (elset.moms.size() != 3 * std::ptrdiff_t(nelem)) elset.moms = rmat(3, nelem);
   double* moms = elset.moms.data();
+  rf_mending::mend_rows(elset, resv14_across);
+  const stencil14_row* rows = elset.stencil.data();
   if (elset.shear.size() != std::size_t(nelem)) elset.shear.assign(std::size_t(nelem), shear14_row{});
   shear14_row* shear = elset.shear.data();
   const ele14p* pe = elset.pelems.data();  // pe[ie - 1] = pelems(ie)
@@ -250,7 +256,9 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       // element's six patch slots, which lie together (the value of a
       // slot without node is never read).
       for (int c = 0; c < 6; ++c) stine[c] *= e.area1;
-      if (sec.shell) bfle14_normal(e.lb, e.a, e.b, g.sides, g.is, g.t, g.t3, g.h, e.ci, nonrg, w.bl);
+      if (sec.shell) {
+        bfle14_normal(e.lb, e.a, e.b, g.sides, g.is, g.t, g.t3, g.h, e.ci, nonrg, w.bl, nullptr, rows[ie - 1].q);
+      }
       for (int i = 1; i <= 6; ++i) {
         const int n = e.lnods(i);
         if (n > 0)
@@ -260,6 +268,11 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       }
       lbst_twin::patch_forces(stine, e.a.data(), e.b.data(), g.t.data(), w.bl, g.t3.data(), sec.shell,
                               slots.values(ie, 0));
+      // The stencil's further nodes: the work of the moments on the
+      // mending's share of the curvatures, along the normal.
+      double m[9];
+      const int ns = sec.shell ? free_edge14(e.a, e.b, g.sides, g.is, m) : 0;
+      rf_mending::stencil_forces(rows[ie - 1], sec.shell, ns, m, stine, g.t3.data(), slots, ie);
       const bool hanging = sec.shell && (g.hang[0] || g.hang[1] || g.hang[2]);
       if (hanging) resv14_hanging(elset, ie, g.x, g.hang, iffix, coora, stine, g.thnew, resid);
       if (!hanging && slots.per > resv14_patch) slots.none_from(ie, resv14_patch);
@@ -277,6 +290,8 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     auto stage = [&](int ie, int k) {
       ele14& e = *pe[ie - 1].p;
       if (ie + 2 <= nelem) rf_prefetch_record(pe[ie + 1].p);
+      rf_mending::stencil_ahead(ie + 2 <= nelem ? &rows[ie + 1] : nullptr, ie + 1 <= nelem ? &rows[ie] : nullptr,
+                                coora);
       if (ie + 1 <= nelem) rf_prefetch_layers(pe[ie].p);
       resv14_slot& g = w.slot[k];
 
@@ -323,7 +338,10 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 
       // Strains; with bending the reference curvatures are taken off.
       fvec<double, 6> stran;
-      stra14(e.a, e.b, x, g.t3, g.t, g.h, sides, is, e.ci, nonrg, &stran, &e.lb);
+      // The mending of the curvature from the stencil's twelve nodes.
+      double hc[9];
+      rf_mending::stencil_mending(rows[ie - 1], x, coora, hc);
+      stra14(e.a, e.b, x, g.t3, g.t, g.h, sides, is, e.ci, nonrg, &stran, &e.lb, hc);
       if (sec.shell)
         for (int c = 1; c <= 3; ++c) stran(3 + c) -= e.stra0(c);
       e.stra1 = stran;

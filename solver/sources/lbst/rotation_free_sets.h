@@ -140,7 +140,10 @@ struct rf_set_list {
 template <class E>
 inline void rf_prefetch_record(const E* p) {
   const char* c = reinterpret_cast<const char*>(p);
-  for (std::size_t o = 0; o < sizeof(E); o += 64) __builtin_prefetch(c + o);
+  std::size_t n = sizeof(E);
+  // A record's curvature mending (bend), last, is not read by the loop.
+  if constexpr (requires { p->bend; }) n = std::size_t(reinterpret_cast<const char*>(&p->bend) - c);
+  for (std::size_t o = 0; o < n; o += 64) __builtin_prefetch(c + o);
 }
 template <class E>
 inline void rf_prefetch_layers(const E* p) {

@@ -65,9 +65,19 @@ VOSK_LANES_INLINE void stra14_free_edge(const coef14& a, const coef14& b, const 
 
 }  // namespace
 
+int free_edge14(const coef14& a, const coef14& b, const fvec<bool, 3>& sides, const fvec<bool, 3>& is, double* m) {
+  int ss[3] = {0, 0, 0};
+  int ns = 0;
+  for (int j = 1; j <= 3; ++j)
+    if (!sides(j) && !is(j)) ss[ns++] = j;
+  if (ns == 1 || ns == 2) stra14_free_edge(a, b, ss, ns, m);
+  return ns;
+}
+
 VOSK_LANES_CLONES void stra14(const coef14& a, const coef14& b, const patch14& x, fvec<double, 3>& t3, tang14& t,
                               hess14& h, const fvec<bool, 3>& sides, const fvec<bool, 3>& is,
-                              const fvec<double, 3>& ci, bool nonrg, fvec<double, 6>* stran, double* lb) {
+                              const fvec<double, 3>& ci, bool nonrg, fvec<double, 6>* stran, double* lb,
+                              const double* hc) {
   // A(i, j) = a(i + 1, j), B likewise, X(d, n) = x(d + 1, n + 1); the
   // tangents of side j go to T[d + 3 k + 6 j] = t(d + 1, k + 1, j) in
   // increasing order, so that lane 3 of each four stored is overwritten by
@@ -147,6 +157,15 @@ VOSK_LANES_CLONES void stra14(const coef14& a, const coef14& b, const patch14& x
     else
       lanes_store3(T + 6 * j + 3, u2);
   }
+  if (hc) {  // the mending of the side gradients
+    lanes4 c1, c2, c3;
+    lanes_load3(hc, c1);
+    lanes_load3(hc + 3, c2);
+    lanes_load3(hc + 6, c3);
+    h1 += c1;
+    h2 += c2;
+    h3 += c3;
+  }
   double* H = h.data();
   lanes_store4(H, h1);
   lanes_store4(H + 3, h2);
@@ -179,9 +198,9 @@ VOSK_LANES_CLONES void stra14(const coef14& a, const coef14& b, const patch14& x
 
 void bfle14(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& sides, const fvec<bool, 3>& is,
             bmat14& bb, const tang14& t, const fvec<double, 3>& t3, const hess14& h, const fvec<double, 3>& ci,
-            bool nonrg) {
+            bool nonrg, const bend14* bend, const double* qown) {
   double bl[18];
-  bfle14_normal(lb, a, b, sides, is, t, t3, h, ci, nonrg, bl);
+  bfle14_normal(lb, a, b, sides, is, t, t3, h, ci, nonrg, bl, bend, qown);
   #pragma GCC unroll 6
   for (int c = 1; c <= 3; ++c)
     #pragma GCC unroll 6
@@ -192,7 +211,8 @@ void bfle14(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& si
 
 VOSK_LANES_CLONES void bfle14_normal(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& sides,
                                      const fvec<bool, 3>& is, const tang14& t, const fvec<double, 3>& t3,
-                                     const hess14& h, const fvec<double, 3>& ci, bool nonrg, double* bl) {
+                                     const hess14& h, const fvec<double, 3>& ci, bool nonrg, double* bl,
+                                     const bend14* bend, const double* qown) {
   const double* A = a.data();  // A[i + 3 j] = a(i + 1, j)
   const double* B = b.data();
   const double* H = h.data();  // H[d + 3 c] = h(d + 1, c + 1)
@@ -316,6 +336,39 @@ VOSK_LANES_CLONES void bfle14_normal(double lb, const coef14& a, const coef14& b
       lo[0] += bj * b3;
       lo[1] += aj * a3;
       lo[2] -= b3 * aj + bj * a3;
+    }
+  }
+  if (bend && bend->form == 1) {
+    // The element's own patch quadratic in the mending: bl(k, c) +=
+    // sum_c' own(c, c') q(k, c').
+    const double* Q = bend->q;
+    const double* W = bend->own;
+#pragma GCC unroll 3
+    for (int c = 0; c < 3; ++c) {
+      lanes4 add = zero;
+      lanes2 add2 = {};
+#pragma GCC unroll 3
+      for (int cp = 0; cp < 3; ++cp) {
+        lanes4 qk;
+        lanes_load4(Q + 6 * cp, qk);
+        lanes2 qh;
+        std::memcpy(&qh, Q + 6 * cp + 4, sizeof qh);
+        add += W[c + 3 * cp] * qk;
+        add2 += W[c + 3 * cp] * qh;
+      }
+      lo[c] += add;
+      hi[c] += add2;
+    }
+  }
+  if (qown) {  // bl(k, c) += qown(k, c), column c at qown + 12 c
+#pragma GCC unroll 3
+    for (int c = 0; c < 3; ++c) {
+      lanes4 qk;
+      lanes_load4(qown + 12 * c, qk);
+      lanes2 qh;
+      std::memcpy(&qh, qown + 12 * c + 4, sizeof qh);
+      lo[c] += qk;
+      hi[c] += qh;
     }
   }
   if (ns == 1 || ns == 2) {

@@ -17,13 +17,16 @@
 // per element, head to tail:
 //   E1  numel, matno, lnods(1:6), lside(1:3), [ldv2sd(1:3) with
 //       F::side_codes], nvare, nlayr (I4)
-//   E2  area1, lb, angle, a(3,0:3), b(3,0:3), ci, stra0, stra1, stint (R8)
+//   E2  area1, lb, angle, a(3,0:3), b(3,0:3), ci, stra0, stra1, stint,
+//       the curvature's mending bend: q(18), own(9), nbr(27), form (R8)
 //   E3  stres (3, nlayr) (R8)
 //   E4  gausv (nvare, nlayr) (R8), only when nvare > 0
 // after the last element:
 //   H1  ngrqs (I4), only when nreqs > 0
 // nvare is 0 for an element without internal variables, whose gausv stays
-// unallocated when read back.
+// unallocated when read back. An E2 record without the mending (written
+// before the curvature was mended) is read as well: the element then goes
+// on without it, with the bending it was written with.
 //
 // Export block, binary form:
 //   X1 (F::code, set name(30))
@@ -92,6 +95,7 @@ void e2_fields(fio::record& r, const E& e) {
   r.reals(e.a.data(), 12).reals(e.b.data(), 12);
   r.reals(e.ci.data(), 3).reals(e.stra0.data(), 3).reals(e.stra1.data(), e.stra1.size());
   r.reals(e.stint.data(), 10);
+  r.reals(e.bend.q, 18).reals(e.bend.own, 9).reals(e.bend.nbr, 27).r8(double(e.bend.form));
 }
 
 template <class F>
@@ -152,7 +156,8 @@ void rest(int nelem, int nreqs, typename F::set& elset) {
   const std::string of_set = std::string(" OF THE ") + std::string(F::type_name) + " SET";
   const int npoin = ctrl_db::npoin;
   const int nsecs = int(mat_dba::psecs.size());
-  constexpr std::size_t e2_reals = 3 + 12 + 12 + 3 + 3 + decltype(E::stra1)::size() + 10;
+  constexpr std::size_t e2_older = 3 + 12 + 12 + 3 + 3 + decltype(E::stra1)::size() + 10;
+  constexpr std::size_t e2_reals = e2_older + 18 + 9 + 27 + 1;
   for (int k = 1; k <= nelem; ++k) {
     std::unique_ptr<E> e = std::make_unique<E>();
     const std::string e1 = "RECORD E1 OF ELEMENT " + std::to_string(k) + of_set;
@@ -172,7 +177,8 @@ void rest(int nelem, int nreqs, typename F::set& elset) {
 
     const std::string at = " OF ELEMENT " + std::to_string(e->numel) + of_set;
     r = rrec(unit, who);
-    rest_require(r.length() == e2_reals * 8, who, "RECORD E2" + at, "A RECORD OF ANOTHER LENGTH");
+    const bool older = r.length() == e2_older * 8;
+    rest_require(older || r.length() == e2_reals * 8, who, "RECORD E2" + at, "A RECORD OF ANOTHER LENGTH");
     e->area1 = r.r8();
     e->lb = r.r8();
     e->angle = r.r8();
@@ -182,6 +188,15 @@ void rest(int nelem, int nreqs, typename F::set& elset) {
     r.reals(e->stra0.data(), 3);
     r.reals(e->stra1.data(), e->stra1.size());
     r.reals(e->stint.data(), 10);
+    if (!older) {
+      r.reals(e->bend.q, 18);
+      r.reals(e->bend.own, 9);
+      r.reals(e->bend.nbr, 27);
+      const double form = r.r8();
+      rest_require(form == 0.0 || form == 1.0 || form == 2.0, who, "RECORD E2" + at,
+                   "A CURVATURE MENDING OF NO KNOWN FORM");
+      e->bend.form = int(form);
+    }
 
     r = rrec(unit, who);
     rest_require(r.length() == std::size_t(3) * std::size_t(nlayr) * 8, who, "RECORD E3" + at,
@@ -223,6 +238,7 @@ void copy_record(const typename F::elem& elold, typename F::elem& elnew) {
   elnew.a = elold.a;
   elnew.b = elold.b;
   elnew.ci = elold.ci;
+  elnew.bend = elold.bend;
   elnew.stra0 = elold.stra0;
   elnew.stra1 = elold.stra1;
   elnew.stint = elold.stint;

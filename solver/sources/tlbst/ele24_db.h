@@ -49,6 +49,7 @@ struct ele24 {
   rmat stres;                       // (3, nlayr) layer stresses
   rmat gausv;                       // (nvar, nlayr) layer internal variables, unallocated without any
   std::unique_ptr<ele24> next;
+  ele14_db::bend14 bend;            // the mending of the curvature (last, apart from the hot fields)
 
   ele24() = default;
   ele24(const ele24&) = delete;
@@ -82,6 +83,9 @@ struct ele24_set {
   std::unique_ptr<ele24_set> next;
   farray<ele24p, 1> pelems;
   nodal_slots<3> slots;           // the internal forces' nodal sums (work of resv24)
+  std::vector<ele14_db::mend14_row> mend;  // the rows of the mending's patch quadratics (work of resv24)
+  std::vector<ele14_db::stencil14_row> stencil;  // the stencils of the force loop (work of resv24)
+  bool mend_stale = true;                  // the rows are to be made again
   mutable nodal_slots<1> hslots;  // the heat residual's (work of tres24)
 
   ele24_set() = default;
@@ -167,13 +171,14 @@ inline void axep24(const patch14& x, coef14& a, coef14& b, double& area2, const 
 }
 inline void stra24(const coef14& a, const coef14& b, const patch14& x, fvec<double, 3>& t3, tang14& t, hess14& h,
                    const fvec<bool, 3>& sides, const fvec<bool, 3>& is, const fvec<double, 3>& ci, bool nonrg,
-                   fvec<double, 6>* stran = nullptr, double* lb = nullptr) {
-  ele14_db::stra14(a, b, x, t3, t, h, sides, is, ci, nonrg, stran, lb);
+                   fvec<double, 6>* stran = nullptr, double* lb = nullptr, const double* hc = nullptr) {
+  ele14_db::stra14(a, b, x, t3, t, h, sides, is, ci, nonrg, stran, lb, hc);
 }
 inline void bfle24(double lb, const coef14& a, const coef14& b, const fvec<bool, 3>& sides, const fvec<bool, 3>& is,
                    bmat14& bb, const tang14& t, const fvec<double, 3>& t3, const hess14& h,
-                   const fvec<double, 3>& ci, bool nonrg) {
-  ele14_db::bfle14(lb, a, b, sides, is, bb, t, t3, h, ci, nonrg);
+                   const fvec<double, 3>& ci, bool nonrg, const ele14_db::bend14* bend = nullptr,
+                   const double* qown = nullptr) {
+  ele14_db::bfle14(lb, a, b, sides, is, bb, t, t3, h, ci, nonrg, bend, qown);
 }
 
 // ---- internal forces, masses and time step ----

@@ -1,6 +1,7 @@
 // Reference geometry of the TLBST elements (task GAUSSC) from the initial
 // coordinates, as LBST computes it (lbst/twin_geometry.h), without hanging
 // sides and without the conversion of given layer stresses.
+#include "lbst/rf_mending.h"
 #include "lbst/twin_geometry.h"
 #include "tlbst/ele24_db.h"
 
@@ -25,6 +26,9 @@ void gaus24(ele24_set& elset, const rmat& coord, const ivec& iffix, int& /*istop
       }
       lbst_twin::reference_geometry(elset, *e, x, sides, is);
     }
+    rf_mending::mend_set(
+        elset, coord, [](const ele24& e, int j) { return e.lside(lbst_twin::next_vertex(j)); },
+        [&iffix](const ele24& e, int j) { return iffix(e.lnods(hh(1, j))) == 1 && iffix(e.lnods(hh(2, j))) == 1; });
   }
   elset.gauss = true;
   elset.gpcut = false;

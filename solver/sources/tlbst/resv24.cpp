@@ -44,6 +44,7 @@
 #include "input/runend.h"
 #include "lbst/resv_p0.h"
 #include "lbst/rf_force_sums.h"
+#include "lbst/rf_mending.h"
 #include "lbst/rotation_free_kernels.h"
 #include "lbst/twin_forces.h"
 #include "lbst/twin_geometry.h"
@@ -295,9 +296,13 @@ void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   if (int(resv24_pool.size()) < nth) resv24_pool.resize(std::size_t(nth));
   const bool surfaces = bottom || top;
   nodal_slots<3>& slots = elset.slots;
-  slots.size(nelem, 6, surfaces);  // the patch nodes
+  slots.size(nelem, 12, surfaces);  // the patch nodes and the bending stencil's further nodes
   // The first element in list order whose stress step failed.
   std::atomic<int> failed{ierr == 1 ? 0 : INT_MAX};
+  // The bending stencils of the mending of the curvature (as LBST's).
+  const auto across = [](const ele24& e, int j) { return e.lside(lbst_twin::next_vertex(j)); };
+  rf_mending::mend_rows(elset, across);
+  const ele14_db::stencil14_row* rows = elset.stencil.data();
 
   run_on_threads(nth, [&](int tid, int /*nt*/) {
     std::unique_ptr<resv24_thread>& own = resv24_pool[std::size_t(tid)];
@@ -340,7 +345,9 @@ void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       // Strains; with small strains the thickness ratio is that of the
       // thermal stretch alone.
       fvec<double, 6> stran;
-      stra24(e.a, e.b, x, w.t3, w.t, w.h, sides, is, e.ci, nonrg, &stran, &e.lb);
+      double hc[9];
+      rf_mending::stencil_mending(rows[ie - 1], x, coora, hc);
+      stra24(e.a, e.b, x, w.t3, w.t, w.h, sides, is, e.ci, nonrg, &stran, &e.lb, hc);
       if (!logst) e.lb = 1.0;
       if ((e.lb < sec.minthi || e.lb > sec.maxthi) && ie < w.ratio_at) {
         w.ratio_at = ie;
@@ -390,7 +397,14 @@ void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       // Nodal forces f = A (Bm^T N + Bb^T M), into the element's slots.
       for (int k = 0; k < 6; ++k) stine[k] *= e.area1;
       bmem14(e.a.data(), e.b.data(), w.bmem, w.t.data(), 3);
-      if (sec.shell) bfle24(e.lb, e.a, e.b, sides, is, w.bb, w.t, w.t3, w.h, e.ci, nonrg);
+      if (sec.shell) {
+        bfle24(e.lb, e.a, e.b, sides, is, w.bb, w.t, w.t3, w.h, e.ci, nonrg, nullptr, rows[ie - 1].q);
+      }
+      {
+        double m[9];
+        const int ns = sec.shell ? ele14_db::free_edge14(e.a, e.b, sides, is, m) : 0;
+        rf_mending::stencil_forces(rows[ie - 1], sec.shell, ns, m, stine, w.t3.data(), slots, ie);
+      }
       lbst_twin::patch_forces(stine, w.bmem, w.bb.data(), sec.shell, w.rl);
       for (int i = 1; i <= 6; ++i) {
         const int n = e.lnods(i);

@@ -1,9 +1,10 @@
 // The restart section of LBST sets: the records a dump writes (their
-// lengths from the layout: 16 integers in E1, 49 reals in E2, E4 only for an
+// lengths from the layout: 16 integers in E1, 104 reals in E2, E4 only for an
 // element with internal variables, H1 only with history requests), the set
 // read back by the set input and dumped again giving the same bytes, the
-// flags that a restart does not carry coming back as for a new set, and a
-// damaged element record stopping the read.
+// flags that a restart does not carry coming back as for a new set, a
+// damaged element record stopping the read, and an element record written
+// without the curvature's mending read and going on without it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -46,6 +47,10 @@ ele14_set& lbst_dump_set(int nreqs) {
     for (int i = 1; i <= 3; ++i) e.ci(i) = x += 0.5, e.stra0(i) = x += 0.5;
     for (int i = 1; i <= 6; ++i) e.stra1(i) = x += 0.125;
     for (int i = 1; i <= 10; ++i) e.stint(i) = x -= 3.0;
+    for (double& v : e.bend.q) v = x += 0.0625;
+    for (double& v : e.bend.own) v = x -= 0.75;
+    for (double& v : e.bend.nbr) v = x += 0.03125;
+    e.bend.form = k;
     e.stres.allocate(3, 2);
     for (double& v : e.stres) v = x += 1.5;
   }
@@ -96,7 +101,7 @@ TEST(LbstRestartRecords, ADumpReadBackAndDumpedAgainGivesTheSameRecords) {
     lbst_dump_to(a, s);
     const std::vector<std::string> recs = tk::dump_records(a);
     // S1 to S5, E1 to E4 of element 1, E1 to E3 of element 2, H1.
-    std::vector<std::size_t> sizes = {6, 36, 4, 44, 16, 64, 392, 48, 80, 64, 392, 48};
+    std::vector<std::size_t> sizes = {6, 36, 4, 44, 16, 64, 832, 48, 80, 64, 832, 48};
     if (nreqs > 0) sizes.push_back(4 * std::size_t(nreqs));
     ASSERT_EQ(recs.size(), sizes.size());
     for (std::size_t k = 0; k < sizes.size(); ++k) EXPECT_EQ(recs[k].size(), sizes[k]) << k;
@@ -158,5 +163,37 @@ TEST(LbstRestartRecords, ADamagedElementRecordStopsTheRead) {
     const tk::stop_info st = tk::catch_stop([&] { lbst_read_back(a); });
     EXPECT_TRUE(st.stopped);
     EXPECT_EQ(st.message, w.message);
+  }
+}
+
+TEST(LbstRestartRecords, AnOlderElementRecordIsReadAndGoesOnWithoutTheMending) {
+  tk::card_deck deck("");
+  const std::string a = deck.dir().file("a.rst");
+  lbst_dump_to(a, lbst_dump_set(0));
+  // Records 6 and 10 (E2 of both elements) cut to the 49 reals of the
+  // older layout, their frames mended.
+  const std::string bytes = tk::slurp(a);
+  std::string cut;
+  std::size_t at = 0;
+  for (std::size_t k = 0; at < bytes.size(); ++k) {
+    int n = 0;
+    std::memcpy(&n, bytes.data() + at, 4);
+    std::string payload = bytes.substr(at + 4, std::size_t(n));
+    if (k == 6 || k == 10) payload.resize(49 * 8);
+    const int m = int(payload.size());
+    cut.append(reinterpret_cast<const char*>(&m), 4).append(payload).append(reinterpret_cast<const char*>(&m), 4);
+    at += 8 + std::size_t(n);
+  }
+  tk::spit(a, cut);
+  ele14_db::reset();
+  lbst_read_back(a);
+  ASSERT_TRUE(ele14_db::head);
+  const ele14_set& r = *ele14_db::head;
+  ASSERT_EQ(r.nelem, 2);
+  for (int k = 1; k <= 2; ++k) {
+    const ele14& e = *r.pelems(k).p;
+    EXPECT_EQ(e.bend.form, 0) << k;
+    for (double v : e.bend.own) EXPECT_EQ(v, 0.0) << k;
+    for (double v : e.bend.nbr) EXPECT_EQ(v, 0.0) << k;
   }
 }

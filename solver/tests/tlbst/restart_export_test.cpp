@@ -1,5 +1,5 @@
 // The restart section and the export block of TLBST sets: the record
-// lengths from the layout (no S5, 13 integers in E1, 46 reals in E2), a dump
+// lengths from the layout (no S5, 13 integers in E1, 101 reals in E2), a dump
 // holding an LBST and a TLBST set read back by the restart reader with each
 // set taking exactly its own records (dumped again: the same bytes), pwork
 // not kept; the binary export with the type 24 imported into a new set,
@@ -114,7 +114,7 @@ TEST(TlbstRestart, TheRecordsFollowTheLayoutAndAMixedDumpReadsBackAsItWasWritten
   const std::vector<std::string> recs = tk::dump_records(a);
   const std::size_t first = 8;  // the LBST set's records: S1 to S5, E1 to E3
   // S1 to S4, E1 to E4 of element 11, E1 to E3 of element 12, H1, ENDSET.
-  const std::vector<std::size_t> sizes = {6, 36, 4, 48, 52, 368, 48, 64, 52, 368, 48, 8, 6};
+  const std::vector<std::size_t> sizes = {6, 36, 4, 48, 52, 808, 48, 64, 52, 808, 48, 8, 6};
   ASSERT_EQ(recs.size(), first + sizes.size());
   for (std::size_t k = 0; k < sizes.size(); ++k) EXPECT_EQ(recs[first + k].size(), sizes[k]) << k;
   EXPECT_EQ(recs[first + 1], "TLBST PLATE" + std::string(25, ' '));

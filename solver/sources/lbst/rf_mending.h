@@ -1,0 +1,430 @@
+// The mending of the curvature of the LBST and TLBST triangles (bend14,
+// lbst/rf_curvature.h): its forming with the reference geometry, the patch
+// quadratics and the mending of a step, and the neighbours' shares of the
+// forces. A family gives the element across a side (across(e, j), its list
+// position or 0) and, for the reference pass, which sides without
+// neighbour are clamped.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <type_traits>
+#include <vector>
+
+#include "auxil/farray.h"
+#include "auxil/fvec.h"
+#include "lbst/ele14_db.h"
+#include "lbst/rf_curvature.h"
+#include "lbst/rf_force_sums.h"
+#include "input/runend.h"
+#include <string>
+
+namespace vosk::rf_mending {
+
+using ele14_db::hh;
+using ele14_db::patch14;
+using ele14_db::tang14;
+using ele14_db::hess14;
+
+inline double mend_dot(const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
+
+// The unit direction s(3) of side j of the patch x, from vertex hh(1, j) to
+// hh(2, j); o is left for the caller (its outward normal in the plane,
+// mend_out).
+inline void mend_side(const patch14& x, int j, double* s, double* /*o*/) {
+  for (int d = 1; d <= 3; ++d) s[d - 1] = x(d, hh(2, j)) - x(d, hh(1, j));
+  const double l = std::sqrt(mend_dot(s, s));
+  for (int d = 0; d < 3; ++d) s[d] /= l;
+}
+
+// The outward normal o2 of side j in the element's plane, from its
+// direction s2 there and the vertices p.
+inline void mend_out(const double (*p)[2], int j, const double* s2, double* o2) {
+  o2[0] = s2[1];
+  o2[1] = -s2[0];
+  const int u = hh(1, j);
+  if (o2[0] * (p[j - 1][0] - p[u - 1][0]) + o2[1] * (p[j - 1][1] - p[u - 1][1]) > 0.0) {
+    o2[0] = -o2[0];
+    o2[1] = -o2[1];
+  }
+}
+
+
+
+// The patch quadratic hq(3, 3) of an element (bend14) from its patch x(3, 6)
+// (zero without one of its own).
+inline void mend_quadratic(const ele14_db::bend14& bend, const patch14& x, double* hq) {
+  for (int m = 0; m < 9; ++m) hq[m] = 0.0;
+  if (bend.form != 1) return;
+  for (int c = 0; c < 3; ++c)
+    for (int k = 1; k <= 6; ++k) {
+      const double q = bend.q[(k - 1) + 6 * c];
+      for (int d = 1; d <= 3; ++d) hq[3 * c + d - 1] += q * x(d, k);
+    }
+}
+
+// The stencil rows of the set's elements (stencil14_row): the mending of
+// mend_sum as one map of the coordinates of the element's stencil, its own
+// patch quadratic's share and its neighbours'. A neighbour's patch holds at
+// most six nodes outside the element's patch on a mesh whose neighbours are
+// each other's across their common side; one with more stops the run.
+template <class S, class Across>
+void mend_stencils(S& set, Across across) {
+  const int nelem = set.nelem;
+  set.stencil.assign(std::size_t(nelem), ele14_db::stencil14_row{});
+  for (int ie = 1; ie <= nelem; ++ie) {
+    const auto& e = *set.pelems(ie).p;
+    ele14_db::stencil14_row& r = set.stencil[std::size_t(ie - 1)];
+    // The stencil place of node n, a new place when it is not there yet.
+    const auto place = [&](int n) {
+      for (int k = 1; k <= 6; ++k)
+        if (e.lnods(k) == n) return k - 1;
+      for (int k = 0; k < 6; ++k) {
+        if (r.node[k] == n) return 6 + k;
+        if (r.node[k] == 0) {
+          r.node[k] = n;
+          return 6 + k;
+        }
+      }
+      runend("THE BENDING STENCIL OF ELEMENT " + std::to_string(e.numel) + " OF SET " + std::string(set.sname) +
+             " HAS MORE THAN TWELVE NODES");
+      return 0;
+    };
+    if (e.bend.form == 1)
+      for (int k = 1; k <= 6; ++k) {
+        if (e.lnods(k) == 0) continue;
+        for (int c = 0; c < 3; ++c) {
+          double v = 0.0;
+          for (int cp = 0; cp < 3; ++cp) v += e.bend.own[c + 3 * cp] * e.bend.q[(k - 1) + 6 * cp];
+          r.q[(k - 1) + 12 * c] += v;
+        }
+      }
+    if (e.bend.form == 0) continue;
+    for (int j = 1; j <= 3; ++j) {
+      const int at = e.lnods(3 + j) == 0 ? 0 : across(e, j);
+      if (at < 1 || at > nelem) continue;
+      const auto& f = *set.pelems(at).p;
+      if (f.bend.form != 1) continue;
+      const double* w = e.bend.nbr + 9 * (j - 1);
+      for (int k = 1; k <= 6; ++k) {
+        if (f.lnods(k) == 0) continue;
+        const int p = place(f.lnods(k));
+        for (int c = 0; c < 3; ++c) {
+          double v = 0.0;
+          for (int cp = 0; cp < 3; ++cp) v += w[c + 3 * cp] * f.bend.q[(k - 1) + 6 * cp];
+          r.q[p + 12 * c] += v;
+        }
+      }
+    }
+  }
+}
+
+// The mending hc(3, 3) of a step from an element's stencil row r: its patch
+// x(3, 6) and the further nodes' coordinates coor.
+inline void stencil_mending(const ele14_db::stencil14_row& r, const patch14& x, const rmat& coor, double* hc) {
+  const double* X = x.data();  // X[d + 3 (k - 1)] = x(d + 1, k)
+  for (int c = 0; c < 3; ++c) {
+    const double* q = r.q + 12 * c;
+    double h0 = 0.0, h1 = 0.0, h2 = 0.0;
+    for (int k = 0; k < 6; ++k) {
+      h0 += q[k] * X[3 * k];
+      h1 += q[k] * X[3 * k + 1];
+      h2 += q[k] * X[3 * k + 2];
+    }
+    for (int k = 0; k < 6 && r.node[k] != 0; ++k) {
+      const double* y = coor.ptr(1, r.node[k]);
+      h0 += q[6 + k] * y[0];
+      h1 += q[6 + k] * y[1];
+      h2 += q[6 + k] * y[2];
+    }
+    hc[3 * c] = h0;
+    hc[3 * c + 1] = h1;
+    hc[3 * c + 2] = h2;
+  }
+}
+
+// The forces of the further stencil nodes of element ie (row r) into its
+// slots 6 .. 11: the work of the moments stine(4:6) (times the area, through
+// the free-edge matrix m of its ns free sides, used for 1 or 2) on the
+// mending's share of its curvatures, along the normal t3. shell false: the
+// slots add nothing.
+inline void stencil_forces(const ele14_db::stencil14_row& r, bool shell, int ns, const double* m,
+                           const double* stine, const double* t3, nodal_slots<3>& slots, int ie) {
+  if (!shell || r.node[0] == 0) {
+    slots.none_to(ie, 6, 12);
+    return;
+  }
+  double mm[3];
+  for (int c = 0; c < 3; ++c)
+    mm[c] = ns == 1 || ns == 2 ? m[3 * c] * stine[3] + m[3 * c + 1] * stine[4] + m[3 * c + 2] * stine[5]
+                               : stine[3 + c];
+  for (int k = 0; k < 6; ++k) {
+    if (r.node[k] == 0) {
+      slots.none(ie, 6 + k);
+      continue;
+    }
+    const double y = mm[0] * r.q[6 + k] + mm[1] * r.q[18 + k] + mm[2] * r.q[30 + k];
+    double* to = slots.at(ie, 6 + k, r.node[k]);
+    for (int d = 0; d < 3; ++d) to[d] = y * t3[d];
+  }
+}
+
+// Asks for the stencil row r and, when given, the further nodes of the row
+// rn (already asked for) some elements ahead.
+inline void stencil_ahead(const ele14_db::stencil14_row* r, const ele14_db::stencil14_row* rn, const rmat& coor) {
+  if (r) {
+    const char* c = reinterpret_cast<const char*>(r);
+    for (std::size_t o = 0; o < sizeof(ele14_db::stencil14_row); o += 64) __builtin_prefetch(c + o);
+  }
+  if (rn)
+    for (int k = 0; k < 6 && rn->node[k] != 0; ++k) __builtin_prefetch(coor.ptr(1, rn->node[k]));
+}
+
+// The rows of the mending's passes of the set's elements, made again when
+// stale or of another length than the set.
+template <class S, class Across>
+void mend_rows(S& set, Across across) {
+  const int nelem = set.nelem;
+  if (!set.mend_stale && int(set.mend.size()) == nelem) return;
+  set.mend.assign(std::size_t(nelem), ele14_db::mend14_row{});
+  for (int ie = 1; ie <= nelem; ++ie) {
+    const auto& e = *set.pelems(ie).p;
+    ele14_db::mend14_row& r = set.mend[std::size_t(ie - 1)];
+    r.on = e.bend.form == 1;
+    for (int m = 0; m < 18; ++m) r.q[m] = e.bend.q[m];
+    for (int k = 1; k <= 6; ++k) r.node[k - 1] = e.lnods(k);
+  }
+  if constexpr (requires { set.stencil; }) mend_stencils(set, across);
+  set.mend_stale = false;
+}
+
+// The patch quadratic hq(3, 3) of the element of row r from the
+// coordinates coor.
+inline void mend_quadratic_at(const ele14_db::mend14_row& r, const rmat& coor, double* hq) {
+  for (int m = 0; m < 9; ++m) hq[m] = 0.0;
+  if (!r.on) return;
+  for (int k = 0; k < 6; ++k) {
+    if (r.node[k] == 0) continue;
+    const double* c = coor.ptr(1, r.node[k]);
+    for (int cc = 0; cc < 3; ++cc) {
+      const double q = r.q[k + 6 * cc];
+      for (int d = 0; d < 3; ++d) hq[3 * cc + d] += q * c[d];
+    }
+  }
+}
+
+// The mending hc(3, 3) of element e, at position ie (0-based) of its set,
+// from the patch quadratics hq(9, nelem) of the set's elements.
+template <class E, class Across>
+void mend_sum(const E& e, const double* hq, std::ptrdiff_t ie, Across across, double* hc) {
+  const double* own = hq + 9 * ie;
+  for (int c = 0; c < 3; ++c)
+    for (int d = 0; d < 3; ++d) {
+      double v = 0.0;
+      for (int cp = 0; cp < 3; ++cp) v += e.bend.own[c + 3 * cp] * own[3 * cp + d];
+      hc[3 * c + d] = v;
+    }
+  if (e.bend.form == 0) return;
+  for (int j = 1; j <= 3; ++j) {
+    const int at = e.lnods(3 + j) == 0 ? 0 : across(e, j);
+    if (at < 1) continue;
+    const double* nb = hq + 9 * std::ptrdiff_t(at - 1);
+    const double* w = e.bend.nbr + 9 * (j - 1);
+    for (int c = 0; c < 3; ++c)
+      for (int d = 0; d < 3; ++d) {
+        double v = 0.0;
+        for (int cp = 0; cp < 3; ++cp) v += w[c + 3 * cp] * nb[3 * cp + d];
+        hc[3 * c + d] += v;
+      }
+  }
+}
+
+// The reference patch x(3, 6) of element e (columns 3+j of its inner sides)
+// and the side kinds: inner, clamped.
+template <class E, class Clamped>
+void mend_patch(const E& e, const rmat& coord, Clamped clamped_side, patch14& x, fvec<bool, 3>& sides,
+                fvec<bool, 3>& is) {
+  x = patch14{};
+  for (int i = 1; i <= 3; ++i)
+    for (int d = 1; d <= 3; ++d) x(d, i) = coord(d, e.lnods(i));
+  for (int j = 1; j <= 3; ++j) {
+    sides(j) = e.lnods(3 + j) != 0;
+    is(j) = false;
+    if (sides(j))
+      for (int d = 1; d <= 3; ++d) x(d, 3 + j) = coord(d, e.lnods(3 + j));
+    else
+      is(j) = clamped_side(e, j);
+  }
+}
+
+// The element's axes t1, t2 (its reference gradients) and its patch in
+// them: p[0..2] the vertices, p[2 + j] the node across inner side j,
+// unfolded about the side into the element's plane.
+template <class E>
+void mend_plane(const E& e, const patch14& x, const fvec<bool, 3>& sides, double* t1, double* t2,
+                  double (*p)[2]) {
+  for (int d = 1; d <= 3; ++d) {
+    t1[d - 1] = 0.0;
+    t2[d - 1] = 0.0;
+    for (int i = 1; i <= 3; ++i) {
+      t1[d - 1] -= e.b(i, 0) * x(d, i);
+      t2[d - 1] += e.a(i, 0) * x(d, i);
+    }
+  }
+  auto plane = [&](const double* v, double* q) {
+    q[0] = mend_dot(t1, v);
+    q[1] = mend_dot(t2, v);
+  };
+  for (int i = 1; i <= 3; ++i) {
+    double v[3];
+    for (int d = 1; d <= 3; ++d) v[d - 1] = x(d, i) - x(d, 1);
+    plane(v, p[i - 1]);
+  }
+  for (int j = 1; j <= 3; ++j) {
+    p[2 + j][0] = p[2 + j][1] = 0.0;
+    if (!sides(j)) continue;
+    const int u = hh(1, j);
+    double s[3], o[3];
+    mend_side(x, j, s, o);
+    double dq[3];
+    for (int d = 1; d <= 3; ++d) dq[d - 1] = x(d, 3 + j) - x(d, u);
+    const double along = mend_dot(dq, s);
+    double off[3];
+    for (int d = 0; d < 3; ++d) off[d] = dq[d] - along * s[d];
+    const double across = std::sqrt(mend_dot(off, off));
+    double s2[2], o2[2];
+    plane(s, s2);
+    mend_out(p, j, s2, o2);
+    for (int c = 0; c < 2; ++c) p[2 + j][c] = p[u - 1][c] + along * s2[c] + across * o2[c];
+  }
+}
+
+// The mending of every element of set (bend14) from the reference
+// coordinates coord, after each element's own geometry: the patch
+// quadratics, the sides' mendings, and the reference curvatures stra0 with
+// them. across(e, j): the list position of the element across side j of e
+// (0 on a free side); clamped(e, j): side j of e (without neighbour) is
+// clamped.
+template <class S, class Across, class Clamped>
+void mend_set(S& elset, const rmat& coord, Across across, Clamped clamped_side) {
+  using rf_curvature::side_kind;
+  using E = std::remove_reference_t<decltype(*elset.head)>;
+  elset.mend_stale = true;
+  // The patch quadratics first: a side's mending reads both of its
+  // elements'.
+  for (auto* e = elset.head.get(); e; e = e->next.get()) {
+    e->bend = ele14_db::bend14{};
+    patch14 x;
+    fvec<bool, 3> sides, is;
+    mend_patch(*e, coord, clamped_side, x, sides, is);
+    double t1[3], t2[3], p[6][2];
+    mend_plane(*e, x, sides, t1, t2, p);
+    side_kind kind[3];
+    bool clamped = false;
+    for (int j = 1; j <= 3; ++j) {
+      kind[j - 1] = sides(j) ? side_kind::neighbour : side_kind::free;
+      clamped = clamped || is(j);
+    }
+    // A clamped side's condition holds a prescribed slope: such an element
+    // gives its sides no quadratic of its own.
+    double q[6][3];
+    e->bend.form = !clamped && rf_curvature::quadratic_patch(p, kind, q) ? 1 : 2;
+    if (e->bend.form == 1)
+      for (int k = 0; k < 6; ++k)
+        for (int c = 0; c < 3; ++c) e->bend.q[k + 6 * c] = -q[k][c];  // h = -(x,11, x,22, 2 x,12)
+  }
+  // h = -T H with T = diag(1, 1, 2): a map M of H is T M T^-1 of h.
+  const double tt[3] = {1.0, 1.0, 2.0};
+  for (auto* e = elset.head.get(); e; e = e->next.get()) {
+    patch14 x;
+    fvec<bool, 3> sides, is;
+    mend_patch(*e, coord, clamped_side, x, sides, is);
+    double t1[3], t2[3], p[6][2];
+    mend_plane(*e, x, sides, t1, t2, p);
+    const bool mine = e->bend.form == 1;
+    for (int j = 1; j <= 3; ++j) {
+      if (is(j)) continue;  // the prescribed slope is the side's gradient
+      const E* nb = nullptr;
+      if (sides(j)) {
+        const int at = across(*e, j);
+        if (at < 1 || at > elset.nelem) continue;
+        nb = elset.pelems(at).p;
+      }
+      const bool theirs = nb && nb->bend.form == 1;
+      const double alpha = mine ? (theirs ? 0.5 : 1.0) : 0.0, beta = theirs ? (mine ? 0.5 : 1.0) : 0.0;
+      if (alpha == 0.0 && beta == 0.0) continue;
+      // The side gradient's weights: the mean, or the non-regular weights
+      // (each triangle's gradient by the other's area).
+      const double we = nb ? (elset.nonrg ? 0.5 * e->ci(j) : 0.5) : 1.0;
+      double w[3][3];
+      if (nb) {
+        const double u[3][2] = {{p[hh(1, j) - 1][0], p[hh(1, j) - 1][1]},
+                                {p[hh(2, j) - 1][0], p[hh(2, j) - 1][1]},
+                                {p[2 + j][0], p[2 + j][1]}};
+        rf_curvature::side_mending(p, j - 1, u, we, 1.0 - we, w);
+      } else {
+        rf_curvature::side_mending(p, j - 1, nullptr, 1.0, 0.0, w);
+      }
+      for (int c = 0; c < 3; ++c)
+        for (int cp = 0; cp < 3; ++cp) e->bend.own[c + 3 * cp] += alpha * tt[c] * w[c][cp] / tt[cp];
+      if (beta == 0.0) continue;
+      // The neighbour's axes in the element's: its first axis unfolded
+      // about the side, at angle (co, si) from the element's.
+      double n1[3] = {0.0, 0.0, 0.0};
+      for (int i = 1; i <= 3; ++i)
+        for (int d = 1; d <= 3; ++d) n1[d - 1] -= nb->b(i, 0) * coord(d, nb->lnods(i));
+      double s[3], o[3];
+      mend_side(x, j, s, o);
+      double pn[3], dq[3];
+      for (int d = 1; d <= 3; ++d) dq[d - 1] = x(d, 3 + j) - x(d, hh(1, j));
+      const double along = mend_dot(dq, s);
+      for (int d = 0; d < 3; ++d) pn[d] = dq[d] - along * s[d];
+      const double pl = std::sqrt(mend_dot(pn, pn));
+      for (double& v : pn) v /= pl;
+      const double fs = mend_dot(n1, s), fp = mend_dot(n1, pn);
+      double s2[2] = {mend_dot(t1, s), mend_dot(t2, s)}, o2[2];
+      mend_out(p, j, s2, o2);
+      double co = fs * s2[0] + fp * o2[0], si = fs * s2[1] + fp * o2[1];
+      const double r = std::hypot(co, si);
+      co /= r;
+      si /= r;
+      // R turns (H11, H22, H12) of the neighbour's axes into the element's.
+      const double rm[3][3] = {{co * co, si * si, -2.0 * co * si},
+                               {si * si, co * co, 2.0 * co * si},
+                               {co * si, -co * si, co * co - si * si}};
+      for (int c = 0; c < 3; ++c)
+        for (int cp = 0; cp < 3; ++cp) {
+          double v = 0.0;
+          for (int m = 0; m < 3; ++m) v += w[c][m] * rm[m][cp];
+          e->bend.nbr[c + 3 * cp + 9 * (j - 1)] = beta * tt[c] * v / tt[cp];
+        }
+    }
+  }
+  // The reference curvatures with the mending (the patch quadratics at
+  // coord).
+  std::vector<double> hq(9 * std::size_t(elset.nelem));
+  int ie = 0;
+  for (auto* e = elset.head.get(); e; e = e->next.get(), ++ie) {
+    patch14 x;
+    fvec<bool, 3> sides, is;
+    mend_patch(*e, coord, clamped_side, x, sides, is);
+    mend_quadratic(e->bend, x, &hq[9 * std::size_t(ie)]);
+  }
+  ie = 0;
+  for (auto* e = elset.head.get(); e; e = e->next.get(), ++ie) {
+    double hc[9];
+    mend_sum(*e, hq.data(), ie, across, hc);
+    patch14 x;
+    fvec<bool, 3> sides, is;
+    mend_patch(*e, coord, clamped_side, x, sides, is);
+    fvec<double, 3> t3;
+    tang14 t;
+    hess14 h;
+    fvec<double, 6> stran;
+    double lb = 0.0;
+    ele14_db::stra14(e->a, e->b, x, t3, t, h, sides, is, e->ci, elset.nonrg, &stran, &lb, hc);
+    for (int c = 1; c <= 3; ++c) e->stra0(c) = stran(3 + c);
+  }
+}
+
+}  // namespace vosk::rf_mending
