@@ -11,9 +11,21 @@
 #include <vector>
 
 #include "bsq/ele25_db.h"
+#include "mainp/kinc_db.h"
 #include "mainp/npo_db.h"
 
 namespace vosk::testkit {
+
+// Nodes 1 and 2 joined to a solid whose face runs from nodes 5, 6 below
+// to 7, 8 above: their dependent-node entries and their codes -1 and -2.
+inline void bsq_side_12_on_solid_5678() {
+  kinc_db::nndpd = imat(3, 2);
+  const int rows[2][3] = {{1, 5, 7}, {2, 6, 8}};
+  for (int k = 1; k <= 2; ++k)
+    for (int i = 1; i <= 3; ++i) kinc_db::nndpd(i, k) = rows[k - 1][i - 1];
+  npo_db::iffix(1) = -1;
+  npo_db::iffix(2) = -2;
+}
 
 struct bsq_elem {
   int label;

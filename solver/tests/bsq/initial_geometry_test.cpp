@@ -225,12 +225,7 @@ TEST_F(BsqGeometry, RestrainedAndShellSolidSides) {
   // at node 3 and joined at node 2; side 3 (3, 4) has node 4 free.
   tk::lbst_nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, -1}, {1, 0, -1}, {0, 0, 1}, {1, 0, 1}});
   section(0.1);
-  kinc_db::nndpd = imat(3, 2);
-  const int rows[2][3] = {{1, 5, 7}, {2, 6, 8}};
-  for (int k = 1; k <= 2; ++k)
-    for (int i = 1; i <= 3; ++i) kinc_db::nndpd(i, k) = rows[k - 1][i - 1];
-  npo_db::iffix(1) = -1;
-  npo_db::iffix(2) = -2;
+  tk::bsq_side_12_on_solid_5678();
   npo_db::iffix(3) = 1;
   ele25_set& s = tk::bsq_set("A", {{1, {1, 2, 3, 4}}});
   tk::bsq_geometry(s);

@@ -87,12 +87,7 @@ class BsqForces : public ::testing::Test {
     const int sec = section(tk::add_elastic1(1, young, 0.3), thick, 3, 1.0);
     tk::lbst_nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, -0.05}, {1, 0, -0.05}, {0, 0, 0.05},
                     {1, 0, 0.05}});
-    kinc_db::nndpd = imat(3, 2);
-    const int rows[2][3] = {{1, 5, 7}, {2, 6, 8}};
-    for (int k = 1; k <= 2; ++k)
-      for (int i = 1; i <= 3; ++i) kinc_db::nndpd(i, k) = rows[k - 1][i - 1];
-    npo_db::iffix(1) = -1;
-    npo_db::iffix(2) = -2;
+    tk::bsq_side_12_on_solid_5678();
     ele25_set& s = tk::bsq_set("A", {{1, {1, 2, 3, 4}, sec}});
     tk::bsq_geometry(s);
     npo_db::coora(3, 3) = npo_db::coora(3, 4) = 0.01;

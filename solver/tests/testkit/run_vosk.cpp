@@ -47,6 +47,13 @@ run_result run_program(const std::string& exe, const std::vector<std::string>& a
   return r;
 }
 
+check_result check_data(const std::string& data) {
+  tmpdir dir;
+  spit(dir.file("job.dat"), data);
+  const run_result run = run_vosk({"job.dat", "CHK"}, dir.path().string());
+  return {run.status, run.screen, slurp(dir.file("job.rep"))};
+}
+
 std::string restart_before_last_dump(const std::string& whole, const std::string& dir, const std::string& name,
                                      const std::string& data, const std::vector<std::string>& words,
                                      bool test_element, const std::string& stage) {

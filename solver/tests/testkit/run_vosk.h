@@ -25,6 +25,14 @@ inline run_result run_vosk_test_element(const std::vector<std::string>& args, co
   return run_program(VOSK_TEST_ELEMENT_EXE, args, cwd);
 }
 
+// The data file `data` as job.dat in a fresh folder, checked (`vosk job.dat
+// CHK`): the exit status and the text of the run log job.rep.
+struct check_result {
+  int status = -1;
+  std::string screen, report;
+};
+check_result check_data(const std::string& data);
+
 // A run restarted inside its strategy: the data file `name` ("job.dat")
 // holding `data` runs in the folder `dir` with the words `words` while the
 // last dump of the stage part `stage` (".@1": the first strategy's end; a

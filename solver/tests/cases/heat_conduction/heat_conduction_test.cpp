@@ -285,12 +285,9 @@ TEST(HeatConductionRun, ImpossibleConstantsAndAMissingCoupledStopAtTheirCards) {
     const std::size_t k = d.find(r.from);
     ASSERT_NE(k, std::string::npos);
     d.replace(k, r.from.size(), r.to);
-    tk::tmpdir dir;
-    tk::spit(dir.file("job.dat"), d);
-    const tk::run_result run = tk::run_vosk({"job.dat", "CHK"}, dir.path().string());
+    const tk::check_result run = tk::check_data(d);
     EXPECT_EQ(run.status, 1) << run.screen;
-    const std::string rep = tk::slurp(dir.file("job.rep"));
-    EXPECT_NE(rep.find(r.message), std::string::npos) << rep;
+    EXPECT_NE(run.report.find(r.message), std::string::npos) << run.report;
   }
 }
 
