@@ -10,19 +10,20 @@ namespace vosk {
 
 // After the central-difference update of the step has given every equation
 // its mid-step velocity veloc and its increment ddisp = veloc dtime, the
-// body-axis angular velocities w of each such node are made to satisfy
-// Euler's equations in the form that keeps the angular momentum of a free
-// body: exp(dtime w) I w = I w0 + dt2 M, where the right-hand side is what
-// the update without the term gave (I the diagonal of the inverse masses
-// ymass, w0 the last velocities, M the moment of the step). The node's
-// system turns by exp(dtime w) in the position update, so the angular
-// momentum in space, its system times I w, changes by exactly dt2 times the
-// moment in space. The equation is solved by fixed-point iteration. Nodes
-// whose three inertias are equal, or whose momentum lies along the rotation
-// (a spin about a principal axis), have no term and keep their velocities
-// bit for bit, and so do nodes with a rotation that has only the stand-in
-// mass of an equation without mass. Serial, in node order; nothing is
-// allocated.
+// body-axis momentum P = I w of each such node (I the inverse of the
+// diagonal ymass, w0 = veloc the velocities the update gave) is carried
+// through Euler's equations of the free turn, dP/dt = P x I^-1 P, by the
+// midpoint rule (a fixed-point iteration), which keeps |P| and the energy of
+// the turn; the node's system then turns about the midpoint velocity and by
+// the small rotation that takes the new momentum exactly onto the old one,
+// written as the increment ddisp of its rotations, so that the angular
+// momentum in space, its system times P, changes only by the moment of the
+// step. Nodes whose three inertias are equal, or whose momentum lies along
+// the rotation (a spin about a principal axis), have no term and keep their
+// velocities bit for bit, and so do nodes with a rotation that has only the
+// stand-in mass of an equation without mass. Each node is independent: the
+// nodes run in the explicit update's blocks, with the same bits on any
+// thread count; nothing is allocated.
 void gyroscopic(double dtime, const rvec& ymass, rvec& veloc, rvec& ddisp);
 
 }  // namespace vosk
