@@ -56,6 +56,13 @@ inline int itransf = 1;           // transfer: 1 patch recovery, 2 nodal averagi
 inline int ltype = 1;             // boundary lines given to the mesher: 1 polylines, 2 NURBS
 inline double scalef = 1000.0;    // scale factor (kept through restarts only)
 inline double r_mesher_minutes = 10.0;  // MSHLIM: time limit of the outside mesher, in minutes
+// The mass check of a remeshing stage, made once the preliminary
+// calculations have formed the new masses: the model's element mass before
+// the stage, the change the remeshed sets' volume changes may explain, and
+// the names of those sets.
+inline bool r_mass_due = false;
+inline double r_mass_before = 0.0, r_mass_allowed = 0.0;
+inline std::string r_mass_sets;
 
 // ---- refinement definition: one entry per set, f_nrfset entries in every array ----
 inline int f_nrfset = 0;   // refinement sets (0 with r_nrfset)

@@ -271,6 +271,18 @@ void solrem(std::string_view refset) {
   imat* table = &l_old;
   elemnt(etask::SLNODS, {.name = refset, .lnod = &table, .flag2 = &found});
   const int nnode = int(l_old.size(1));
+  // One section only: the new elements all take the first element's.
+  {
+    ivec secs(std::max(int(l_old.size(2)), 1));
+    secs.fill(0);
+    elemnt(etask::SECDAT, {.name = refset, .ivect = &secs, .flag2 = &found});
+    check_one_section(refset, mm::ntrmstra, secs);
+  }
+  // The set's part of the model's mass may change by as much as its
+  // elements' volumes changed from their reference (the new mesh takes the
+  // current configuration as its reference).
+  mm::r_mass_allowed += std::abs(mm::r_mass_before) *
+                        volume_change_fraction(npo_db::coord, npo_db::coora, l_old, int(l_old.size(2)), axisym);
 
   // 3. Its boundary as closed contours, their fixities and polylines.
   surf_db::surfa = surf_db::new_srf();
