@@ -317,7 +317,8 @@ void solrem(std::string_view refset) {
   // averaging, the mean of the four recovered points with patch recovery.
   const int ng = nnode == 3 ? 1 : 4;
   const int ng_set = nnode == 4 ? quad4_points(refset) : 1;
-  if (mm::itransf == 2) {
+  const int transfer = mm::itransf == 3 ? (nnode == 4 ? 1 : 2) : mm::itransf;
+  if (transfer == 2) {
     transf(mm::numpn, mm::coorn, npo_db::coora, l_old, npo_db::velnp, mm::v_new);
     istop = 0;
     elemnt(etask::SMOOTH, {.name = refset, .istop = &istop, .flag2 = &found});
@@ -327,7 +328,7 @@ void solrem(std::string_view refset) {
     const int ngt = nnode == 4 && ng_set == 1 ? 1 : ng;
     mm::sg_new = new_values(nvarg, ngt * mm::ne_new);
     transf1(mm::ne_new, nnode, ngt, mm::coorn, npo_db::coora, l_old, mm::l_new, mm::sg_new, mm::strnd);
-  } else if (mm::itransf == 1) {
+  } else if (transfer == 1) {
     transf(mm::numpn, mm::coorn, npo_db::coora, l_old, npo_db::velnp, mm::v_new);
     istop = 0;
     elemnt(etask::INTVAR, {.name = refset, .istop = &istop, .flag2 = &found});
