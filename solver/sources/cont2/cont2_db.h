@@ -52,6 +52,12 @@ struct pair2_db {
   double rec = 0.0;                   // relative effusivity of the slave
   double start = 0.0, end = 0.0;      // activity window
   bool prev = false;    // active in an earlier step since created or rebuilt
+  // The contact force across a rebuild of the slave: the size of the pair's
+  // force in its last step (flast), the one before the rebuild while its
+  // first step after is pending (fref, 0 when none), the factor on both
+  // penalties and the steps left in which it returns to 1.
+  double flast = 0.0, fref = 0.0, pscal = 1.0;
+  int pleft = 0;
   bool press = false;   // accumulate and write the nodal pressures presn
   bool cpress = false;  // CPRESS was given
   bool auto_ = false;   // self contact ("auto")
@@ -290,6 +296,17 @@ void csrfc2a(int ipair, const rmat& coora, double disma, double ffdis, pair2_db&
 // to disma (then oldis = disma), the master's geometry renewed on a pair's
 // first active step and every freq steps, the coordinates of each side (x,
 // coort for TOP, coorb for BOTTOM) and the pair's step.
+// The steps in which a pair's penalty factor returns to 1 after a rebuild of
+// its slave: many periods of the bodies in contact, so that the gaps follow
+// quasi-statically.
+inline constexpr int penalty_return_steps = 2000;
+
+// After the step of a pair whose force in that step had the size f: the
+// first step after a rebuild of its slave (fref set) scales its penalties
+// so that its gaps give the force it had before the rebuild (never above the
+// penalties asked for); the factor then returns to 1 by steps.
+void penalty_after_rebuild(pair2_db& p, double f);
+
 void celmn2(double ttime, double dtime, double td, double disma, rmat& x, rmat& emass, rmat& fcont, rmat& coorb,
             rmat& coort);
 

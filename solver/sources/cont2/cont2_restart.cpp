@@ -1,7 +1,9 @@
 // The contact-2 section of the restart file (written on unit 50, read on
 // unit 51):
 //   H1  nsurf, npair, oldis, ctime, wear (28 bytes); H2 wwear (npoin), with wear;
-//   per pair P1 (242 bytes: 3 names, 9 integers, 12 reals, 5 flags), P2
+//   per pair P1 (242 bytes: 3 names, 9 integers, 12 reals, 5 flags; then
+//       the force across a rebuild of the slave, flast, fref, pscal and
+//       pleft, 28 bytes, absent from older dumps), P2
 //       issdb (3 x ncnod), P3 rssdb (2 x ncnod), P4 presn with press, P5
 //       mingp with wrink;
 //   per surface S1 (76 bytes: name, flags, counts, density, area flag), S2
@@ -38,6 +40,7 @@ void c2rs_dump_pair(const pair2_db& p) {
   const long long n = p.ncnod > 0 ? p.ncnod : 0;
   fio::record r;
   contact_restart::put_pair_head(r, p);
+  r.r8(p.flast).r8(p.fref).r8(p.pscal).i4(p.pleft);
   c2rs.put(r);
   c2rs.ints(r, p.issdb, 3 * n);
   c2rs.reals(r, p.rssdb, 2 * n);
@@ -50,8 +53,19 @@ bool c2rs_side(int code) { return code == 1 || code == -1 || code == 2 || code =
 void c2rs_read_pair(pair2_db& p, int npoin) {
   int n = 0;
   {
-    fio::record_in r = c2rs.take("P1", 1, contact_restart::pair_head_bytes);
+    fio::record_in r = rrec(c2rs.uin, c2rs_who);
+    const unsigned long long head = contact_restart::pair_head_bytes;
+    rest_require(r.length() == head || r.length() == head + 28, c2rs_who, "P1",
+                 "THE RECORD LENGTH DOES NOT FIT ITS COUNTS");
     n = contact_restart::take_pair_head(r, p, c2rs_who, nsurf, npoin);
+    if (r.length() > head) {
+      p.flast = r.r8();
+      p.fref = r.r8();
+      p.pscal = r.r8();
+      p.pleft = rest_range(c2rs_who, "P1", "PENALTY RETURN STEPS", r.i4(), 0, penalty_return_steps);
+      rest_require(p.flast >= 0.0 && p.fref >= 0.0 && p.pscal > 0.0 && p.pscal <= 1.0, c2rs_who, "P1",
+                   "THE PENALTY FACTOR AFTER A REBUILD IS NOT IN (0, 1]");
+    }
   }
   rest_require(c2rs_side(p.mtsur), c2rs_who, "P1", "THE MASTER SIDE CODE IS NOT 1, -1, 2 OR -2");
   rest_require(c2rs_side(p.slsur), c2rs_who, "P1", "THE SLAVE SIDE CODE IS NOT 1, -1, 2 OR -2");

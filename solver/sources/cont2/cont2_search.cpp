@@ -50,8 +50,8 @@ inline void c2s_min_gap(bool wrink, rvec& mingp, int i, double gap, double conta
 
 cprop2 pair_properties(const pair2_db& p) {
   cprop2 c;
-  c(1) = p.npenal;
-  c(2) = p.tpenal;
+  c(1) = p.npenal * p.pscal;
+  c(2) = p.tpenal * p.pscal;
   c(3) = p.static_;
   c(4) = p.cutoff;
   c(5) = p.gapinc;

@@ -4,7 +4,24 @@
 // each side, and each pair's search and forces.
 #include "cont2/cont2_db.h"
 
+#include <cmath>
+
 namespace vosk::cont2_db {
+
+void penalty_after_rebuild(pair2_db& p, double f) {
+  p.flast = f;
+  if (p.fref > 0.0) {
+    // The new nodes took the old gaps, but their masses and the step (the
+    // force of a gap is its penalty times m / (2 dt^2)) are the new mesh's.
+    if (f > p.fref) p.pscal *= p.fref / f;
+    p.fref = 0.0;
+    p.pleft = penalty_return_steps;
+    return;
+  }
+  if (p.pleft <= 0) return;
+  p.pscal += (1.0 - p.pscal) / p.pleft;
+  if (--p.pleft == 0) p.pscal = 1.0;
+}
 
 void celmn2(double ttime, double dtime, double td, double disma, rmat& x, rmat& emass, rmat& fcont, rmat& coorb,
             rmat& coort) {
@@ -44,7 +61,9 @@ void celmn2(double ttime, double dtime, double td, double disma, rmat& x, rmat& 
     }
     surf2_db* slave = surface_at(p->islav);
     if (!slave || slave->ncnod <= 0) continue;
+    const double s1 = surtf(1, ipair), s2 = surtf(2, ipair);
     csrfc2(ipair, side(p->slsur), coorm, oldis, ffdis, *p, *master, *slave, dtime, emass, fcont, true, td);
+    if (dtime > 0.0) penalty_after_rebuild(*p, std::hypot(surtf(1, ipair) - s1, surtf(2, ipair) - s2) / dtime);
   }
 }
 

@@ -152,6 +152,9 @@ void chsur2(surf2_db& surf, bool found, bool flag, const imat* lcseg) {
         p->issdb.allocate(3, nn);
         p->rssdb.allocate(2, nn);
         p->prev = false;
+        // its gaps carry over onto the new nodes: they keep the force
+        // they had at the first step of the new ones
+        p->fref = p->flast;
       }
       // Every per-node array of a pair holds exactly its ncnod entries.
       if (p->press) p->presn.allocate(nn);

@@ -23,6 +23,8 @@
 #include "mainp/surface.h"
 #include "mainp/timing.h"
 #include "mainp/wrtpos.h"
+#include "remesh/meshmo_db.h"
+#include "remesh/remesh_checks.h"
 #include "therm/thermal.h"
 
 namespace vosk {
@@ -68,6 +70,12 @@ void initial_comp(std::string& actio, int& istop) {
   trace("lumass");
   lumass(true);
   timing(10, 2);
+  // After a remeshing stage: the new mesh's masses against the old.
+  if (meshmo_db::r_mass_due) {
+    meshmo_db::r_mass_due = false;
+    check_new_mass(meshmo_db::ntrmstra, meshmo_db::r_mass_sets, meshmo_db::r_mass_before, outp_db::sumat,
+                   meshmo_db::r_mass_allowed);
+  }
 
   timing(9, 1);
   trace("loaini");

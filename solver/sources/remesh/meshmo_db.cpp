@@ -125,6 +125,10 @@ void reset() {
   itransf = 1;
   ltype = 1;
   scalef = 1000.0;
+  r_mesher_minutes = 10.0;
+  r_mass_due = false;
+  r_mass_before = r_mass_allowed = 0.0;
+  r_mass_sets.clear();
 
   f_nrfset = 0;
   f_refset.deallocate();

@@ -52,10 +52,18 @@ inline int r_crit = 0;            // distortion criterion: 0 none, 1 to 3
 inline double r_l_dist = 0.0;     // RATLIM: lower distortion limit
 inline double r_b_dist = 0.0;     // RATUPP: upper distortion limit (bounds the zone)
 inline int n_first = 0;           // NUMFST: label of the first node of a new mesh
-inline int itransf = 1;           // transfer: 1 patch recovery, 2 nodal averaging
+inline int itransf = 1;           // transfer: 1 patch recovery, 2 nodal averaging, 3 by element kind
+                                  // (2 for triangles, 1 for quadrilaterals)
 inline int ltype = 1;             // boundary lines given to the mesher: 1 polylines, 2 NURBS
 inline double scalef = 1000.0;    // scale factor (kept through restarts only)
 inline double r_mesher_minutes = 10.0;  // MSHLIM: time limit of the outside mesher, in minutes
+// The mass check of a remeshing stage, made once the preliminary
+// calculations have formed the new masses: the model's element mass before
+// the stage, the change the remeshed sets' volume changes may explain, and
+// the names of those sets.
+inline bool r_mass_due = false;
+inline double r_mass_before = 0.0, r_mass_allowed = 0.0;
+inline std::string r_mass_sets;
 
 // ---- refinement definition: one entry per set, f_nrfset entries in every array ----
 inline int f_nrfset = 0;   // refinement sets (0 with r_nrfset)

@@ -180,7 +180,7 @@ void rest_meshmo() {
     r_s_star = r.i4();
     r_size = rest_range(who, "RECORD 7", "REMESH TIME LIST LENGTH", r.i4(), 0, 2147483647);
     n_first = r.i4();
-    itransf = rest_range(who, "RECORD 7", "TRANSFER METHOD", r.i4(), 1, 2);
+    itransf = rest_range(who, "RECORD 7", "TRANSFER METHOD", r.i4(), 1, 3);
     ltype = rest_range(who, "RECORD 7", "BOUNDARY LINE TYPE", r.i4(), 1, 2);
     r_crit = rest_range(who, "RECORD 7", "DISTORTION CRITERION", r.i4(), 0, 3);
     // The mesher's time limit ends the record (absent from older dumps).

@@ -109,8 +109,17 @@ void remesh_parameters() {
       list_line("  Patch shape: Triangular");
       list_line("  Number of nodes in patch definition:" + fmt::I(6, 5));
     }
-  } else {
+  } else if (exists("TRANSF") && exists("AVERNO")) {
     itransf = 2;
+  } else {
+    // By the element kind: nodal averaging for triangles, which keeps the
+    // platen load of a remeshed TR2D upsetting at the step after the remesh,
+    // patch recovery for quadrilaterals, which keeps a remeshed QUAD4's load
+    // closer than nodal averaging does (with its default patch).
+    itransf = 3;
+    spr_constants::scp_shap_default = 2;
+    spr_constants::scp_n_default = 6;
+    list_line("  Gauss-point transfer: nodal averaging (triangles), patch recovery (quadrilaterals)");
   }
 
   ltype = 1;

@@ -64,19 +64,54 @@ double contour_measure(const rmat& cdbnd, const ivec& nlbnd, bool axisym) {
   return axisym ? std::abs(s) * std::numbers::pi / 3.0 : std::abs(s) / 2.0;
 }
 
-double mesh_measure(const rmat& xy, const imat& lnods, int ne, bool axisym) {
+namespace {
+
+// The measure of element e of lnods on xy, taken positive.
+double element_measure(const rmat& xy, const imat& lnods, int e, bool axisym) {
   const int nnode = int(lnods.size(1));
-  double total = 0.0;
-  for (int e = 1; e <= ne; ++e) {
-    double s = 0.0;
-    for (int i = 1; i <= nnode; ++i) {
-      const int a = lnods(i, e), b = lnods(i == nnode ? 1 : i + 1, e);
-      if (a < 1 || a > xy.size(2) || b < 1 || b > xy.size(2)) continue;
-      s += edge_term(xy(1, a), xy(2, a), xy(1, b), xy(2, b), axisym);
-    }
-    total += std::abs(s);
+  double s = 0.0;
+  for (int i = 1; i <= nnode; ++i) {
+    const int a = lnods(i, e), b = lnods(i == nnode ? 1 : i + 1, e);
+    if (a < 1 || a > xy.size(2) || b < 1 || b > xy.size(2)) continue;
+    s += edge_term(xy(1, a), xy(2, a), xy(1, b), xy(2, b), axisym);
   }
-  return axisym ? total * std::numbers::pi / 3.0 : total / 2.0;
+  return axisym ? std::abs(s) * std::numbers::pi / 3.0 : std::abs(s) / 2.0;
+}
+
+}  // namespace
+
+double mesh_measure(const rmat& xy, const imat& lnods, int ne, bool axisym) {
+  double total = 0.0;
+  for (int e = 1; e <= ne; ++e) total += element_measure(xy, lnods, e, axisym);
+  return total;
+}
+
+double volume_change_fraction(const rmat& x0, const rmat& x1, const imat& lnods, int ne, bool axisym) {
+  double ref = 0.0, change = 0.0;
+  for (int e = 1; e <= ne; ++e) {
+    const double m0 = element_measure(x0, lnods, e, axisym);
+    ref += m0;
+    change += std::abs(element_measure(x1, lnods, e, axisym) - m0);
+  }
+  return ref > 0.0 ? change / ref : 0.0;
+}
+
+void check_new_mass(int remesh, std::string_view sets, double before, double mass, double allowed) {
+  const double diff = mass - before;
+  if (std::abs(diff) <= allowed + 1.0e-6 * std::abs(before)) return;
+  const double base = std::max(std::abs(before), 1e-300);
+  runen3("REMESH " + std::to_string(remesh) + " OF SET " + std::string(trim(sets)) + ": THE MODEL HAS A MASS OF " +
+         num(mass) + " WHERE IT HELD " + num(before) + " BEFORE: " + fmt::F(100.0 * std::abs(diff) / base, 6, 2) +
+         " % OF THE MASS WOULD BE " + (diff < 0.0 ? "LOST" : "ADDED") + ", THE VOLUME CHANGES EXPLAIN " +
+         fmt::F(100.0 * allowed / base, 6, 2) + " %");
+}
+
+void check_one_section(std::string_view set, int remesh, const ivec& secs) {
+  int n = 0;
+  for (int i = 1; i <= secs.size(1) && secs(i) > 0; ++i) ++n;
+  if (n <= 1) return;
+  runen3(head(set, remesh) + "ITS ELEMENTS HOLD " + std::to_string(n) +
+         " SECTIONS: A SET OF SEVERAL MATERIALS CANNOT BE REMESHED (ITS NEW ELEMENTS WOULD ALL TAKE ONE)");
 }
 
 void check_new_region(std::string_view set, int remesh, double contour, double mesh, bool axisym) {

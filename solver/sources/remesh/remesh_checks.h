@@ -29,6 +29,24 @@ double mesh_measure(const rmat& xy, const imat& lnods, int ne, bool axisym);
 // more than rounding (a millionth).
 void check_new_region(std::string_view set, int remesh, double contour, double mesh, bool axisym);
 
+// The part of a set's measure that its elements (ne columns of lnods, node
+// numbers being columns of both tables) changed from the reference
+// coordinates x0 to the current x1: the sum of |measure now - measure then|
+// over the elements, over the sum of their reference measures; 0 when the
+// reference measure is not positive.
+double volume_change_fraction(const rmat& x0, const rmat& x1, const imat& lnods, int ne, bool axisym);
+
+// Stops the run when the model's element mass after the remeshing stage
+// (mass) differs from the mass before it (before) by more than the volume
+// changes of the remeshed sets explain (allowed) and rounding (a millionth
+// of before); sets names the sets remeshed.
+void check_new_mass(int remesh, std::string_view sets, double before, double mass, double allowed);
+
+// Stops the run when the set holds elements of more than one section (secs:
+// the section positions in use, 0 beyond the last): the new elements all
+// take one section, and the transfer smooths the state across the elements.
+void check_one_section(std::string_view set, int remesh, const ivec& secs);
+
 // The holds of points or nodes, one entry each: bit k - 1 when degree of
 // freedom k is fixed, bit k + 7 when it is held by a prescribed velocity
 // only (a new node may give either kind in the low bits). A side between

@@ -271,6 +271,18 @@ void solrem(std::string_view refset) {
   imat* table = &l_old;
   elemnt(etask::SLNODS, {.name = refset, .lnod = &table, .flag2 = &found});
   const int nnode = int(l_old.size(1));
+  // One section only: the new elements all take the first element's.
+  {
+    ivec secs(std::max(int(l_old.size(2)), 1));
+    secs.fill(0);
+    elemnt(etask::SECDAT, {.name = refset, .ivect = &secs, .flag2 = &found});
+    check_one_section(refset, mm::ntrmstra, secs);
+  }
+  // The set's part of the model's mass may change by as much as its
+  // elements' volumes changed from their reference (the new mesh takes the
+  // current configuration as its reference).
+  mm::r_mass_allowed += std::abs(mm::r_mass_before) *
+                        volume_change_fraction(npo_db::coord, npo_db::coora, l_old, int(l_old.size(2)), axisym);
 
   // 3. Its boundary as closed contours, their fixities and polylines.
   surf_db::surfa = surf_db::new_srf();
@@ -305,7 +317,8 @@ void solrem(std::string_view refset) {
   // averaging, the mean of the four recovered points with patch recovery.
   const int ng = nnode == 3 ? 1 : 4;
   const int ng_set = nnode == 4 ? quad4_points(refset) : 1;
-  if (mm::itransf == 2) {
+  const int transfer = mm::itransf == 3 ? (nnode == 4 ? 1 : 2) : mm::itransf;
+  if (transfer == 2) {
     transf(mm::numpn, mm::coorn, npo_db::coora, l_old, npo_db::velnp, mm::v_new);
     istop = 0;
     elemnt(etask::SMOOTH, {.name = refset, .istop = &istop, .flag2 = &found});
@@ -315,7 +328,7 @@ void solrem(std::string_view refset) {
     const int ngt = nnode == 4 && ng_set == 1 ? 1 : ng;
     mm::sg_new = new_values(nvarg, ngt * mm::ne_new);
     transf1(mm::ne_new, nnode, ngt, mm::coorn, npo_db::coora, l_old, mm::l_new, mm::sg_new, mm::strnd);
-  } else if (mm::itransf == 1) {
+  } else if (transfer == 1) {
     transf(mm::numpn, mm::coorn, npo_db::coora, l_old, npo_db::velnp, mm::v_new);
     istop = 0;
     elemnt(etask::INTVAR, {.name = refset, .istop = &istop, .flag2 = &found});

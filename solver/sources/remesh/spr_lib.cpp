@@ -71,11 +71,9 @@ void calc_scp_ave_gp_fluxes(const imat& nodes, const rmat& x, const imat& l_neig
   ivec scp_counts(npts);
   sg_new.fill(0.0);
 
-  // 2. A single element forms a patch of itself only.
-  if (nelem == 1 && ngaus < et::nnode) {
-    fio::screen(fmt::ld("Error, a single elem patch requires ngaus > nnode"));
-    runen3("single element patch error, calc_scp_ave_node_fluxes");
-  }
+  // 2. A single old element forms a patch of itself only, too few points
+  // for a fit: its new points take its own values (step 4), as every point
+  // that no fitted patch reaches does.
 
   gp_index at;
   invert_l_proj(l_proj, ngaus, ne_new, nelem, at);

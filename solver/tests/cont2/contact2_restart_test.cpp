@@ -142,6 +142,10 @@ void c2r_state() {
   pa->issdb(3, 2) = -3;
   pa->mingp = rvec(2);
   pa->mingp(1) = -0.01;
+  pa->flast = 3.25;
+  pa->fref = 2.5;
+  pa->pscal = 0.625;
+  pa->pleft = 17;
   auto pb = pair("PB", 2, 1, 0);
   pb->press = pb->cpress = true;
   pb->presn = rvec(0);
@@ -178,15 +182,15 @@ TEST_F(Contact2Restart, RecordsOfEveryConditionReadBackByteForByte) {
   const std::string a = dir.file("a.rst"), b = dir.file("b.rst");
   c2r_dump(a);
   // H1 (4 + 4 + 8 + 8 + 4), H2 (6 reals); P1 = 3 x 30 + 9 x 4 + 12 x 8 +
-  // 5 x 4 = 242; PA: P1, issdb 3 x 2 ints, rssdb 2 x 2 reals, mingp; PB: P1
+  // 5 x 4 + 3 x 8 + 4 = 270; PA: P1, issdb 3 x 2 ints, rssdb 2 x 2 reals, mingp; PB: P1
   // and empty issdb, rssdb and presn; PS: P1, issdb, rssdb. S1 = 30 + 3 x 4
   // + 4 + 4 + 4 + 4 x 4 + 8 + 4 = 82. SLAVE: S1, lcnod, area; EMPTY: S1,
   // empty nhseg and xc (no lcseg); CURV: S1, lcseg, nhseg, xc, lcseb,
   // nhseb, cu (no tn); SELF: S1, lcnod, lcseg, nhseg, xc, tn, tc; X1 =
   // 4 + 8 + 2 x 3 reals.
   const std::vector<int> expected{28,  48,                                //
-                                  242, 24, 32, 16, 242, 0, 0, 0,          //
-                                  242, 36, 48,                            //
+                                  270, 24, 32, 16, 270, 0, 0, 0,          //
+                                  270, 36, 48,                            //
                                   82,  8,  16,                            //
                                   82,  0,  0,                             //
                                   82,  8,  8,  16, 8,   8, 8,             //
@@ -211,6 +215,10 @@ TEST_F(Contact2Restart, RecordsOfEveryConditionReadBackByteForByte) {
   EXPECT_TRUE(pa.wrink && pa.prev && !pa.press);
   EXPECT_FALSE(pa.presn.allocated());
   EXPECT_EQ(pa.mingp(1), -0.01);
+  EXPECT_EQ(pa.flast, 3.25);
+  EXPECT_EQ(pa.fref, 2.5);
+  EXPECT_EQ(pa.pscal, 0.625);
+  EXPECT_EQ(pa.pleft, 17);
   const c2::pair2_db& pb = *pa.next;
   EXPECT_EQ(pb.issdb.size(2), 0);
   EXPECT_TRUE(pb.presn.allocated() && pb.cpress);

@@ -224,3 +224,44 @@ TEST_F(Contact2Step, SelfContactSearchesFreqOverFiveBoundsFar) {
     EXPECT_FALSE(s->cxc);
   }
 }
+
+// After a rebuild of its slave a pair's first step measures the force its
+// carried-over gaps give: a larger force than before the rebuild scales the
+// penalties down to the force before (composed with a factor still
+// returning), a smaller one leaves them; the factor then returns to 1 in
+// equal parts of what is left, exactly 1 after the last step.
+TEST_F(Contact2Step, APairRebuiltKeepsItsForceAndItsPenaltyFactorReturnsToOne) {
+  struct row {
+    double pscal, fref, f, first;
+  } rows[] = {
+      {1.0, 2.0, 5.0, 0.4},    // the new mesh pushes 2.5 times harder
+      {0.5, 2.0, 4.0, 0.25},   // the factor of an earlier rebuild still returning
+      {1.0, 2.0, 1.5, 1.0},    // softer: the penalties asked for
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.f);
+    pair2_db p;
+    p.pscal = r.pscal;
+    p.fref = r.fref;
+    cont2_db::penalty_after_rebuild(p, r.f);
+    EXPECT_DOUBLE_EQ(p.pscal, r.first);
+    EXPECT_EQ(p.fref, 0.0);
+    EXPECT_EQ(p.flast, r.f);
+    EXPECT_EQ(p.pleft, cont2_db::penalty_return_steps);
+    // One step: an equal part of the way left; halfway after half the steps.
+    cont2_db::penalty_after_rebuild(p, 1.0);
+    EXPECT_DOUBLE_EQ(p.pscal, r.first + (1.0 - r.first) / cont2_db::penalty_return_steps);
+    for (int k = 2; k <= cont2_db::penalty_return_steps / 2; ++k) cont2_db::penalty_after_rebuild(p, 1.0);
+    EXPECT_NEAR(p.pscal, r.first + 0.5 * (1.0 - r.first), 1e-12);
+    for (int k = cont2_db::penalty_return_steps / 2 + 1; k <= cont2_db::penalty_return_steps; ++k)
+      cont2_db::penalty_after_rebuild(p, 1.0);
+    EXPECT_EQ(p.pscal, 1.0);
+    EXPECT_EQ(p.pleft, 0);
+  }
+  // With no rebuild pending only the force is kept.
+  pair2_db q;
+  cont2_db::penalty_after_rebuild(q, 3.0);
+  EXPECT_EQ(q.pscal, 1.0);
+  EXPECT_EQ(q.pleft, 0);
+  EXPECT_EQ(q.flast, 3.0);
+}

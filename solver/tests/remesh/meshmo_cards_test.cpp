@@ -94,7 +94,10 @@ TEST(MeshmoCards, BlocksGiveTheDefinitionsWorkedOutByHand) {
          EXPECT_EQ(mm::r_s_freq, 100000000);
          EXPECT_EQ(mm::r_l_dist, 0.6);
          EXPECT_EQ(mm::r_b_dist, 0.8);
-         EXPECT_EQ(mm::itransf, 2);  // no TRANSF: nodal averaging
+         // no TRANSF: by the element kind, patch recovery with its default patch for quadrilaterals
+         EXPECT_EQ(mm::itransf, 3);
+         EXPECT_EQ(spr_constants::scp_shap_default, 2);
+         EXPECT_EQ(spr_constants::scp_n_default, 6);
          EXPECT_EQ(mm::ltype, 1);
          EXPECT_FALSE(mm::r_elm_zone);
          ASSERT_EQ(mm::r_size, 3);

@@ -83,6 +83,50 @@ TEST_F(RemeshChecks, ARegionLostOrAddedBeyondRoundingStops) {
   EXPECT_NE((added.message + added.screen).find("  0.50 % OF THE MATERIAL WOULD BE ADDED"), std::string::npos);
 }
 
+// Two unit squares side by side (x 0..2), the left one stretched to 1.2 x 1
+// and the right one squeezed to 0.9 x 1 (node 3 at 2.1): the changes 0.2
+// and 0.1 over the reference area 2 give 0.15, though the total grows by
+// only 0.05. In axisymmetry the left square's volume goes from pi to
+// 1.44 pi, the right one's from 3 pi to pi (2.1^2 - 1.2^2) = 2.97 pi.
+TEST_F(RemeshChecks, TheVolumeChangeOfASetCountsEveryElementsChange) {
+  const rmat x0 = coords({{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}});
+  const rmat x1 = coords({{0, 0}, {1.2, 0}, {2.1, 0}, {0, 1}, {1.2, 1}, {2.1, 1}});
+  const imat q = elements({{1, 2, 5, 4}, {2, 3, 6, 5}});
+  EXPECT_NEAR(volume_change_fraction(x0, x1, q, 2, false), 0.15, 1e-14);
+  EXPECT_NEAR(volume_change_fraction(x0, x1, q, 2, true), (0.44 + 0.03) / 4.0, 1e-14);
+  EXPECT_EQ(volume_change_fraction(x0, x0, q, 2, false), 0.0);
+}
+
+TEST_F(RemeshChecks, AMassChangeBeyondTheVolumeChangeAndRoundingStops) {
+  struct row {
+    double mass, allowed;
+    const char* stop;  // nullptr: no stop
+  } rows[] = {
+      {2.0 + 1e-7, 0.0, nullptr},                  // rounding
+      {2.01, 0.02, nullptr},                       // explained by the volume change
+      {1.99, 0.02, nullptr},
+      {0.5, 0.02, " 75.00 % OF THE MASS WOULD BE LOST, THE VOLUME CHANGES EXPLAIN   1.00 %"},
+      {2.1, 0.02, "  5.00 % OF THE MASS WOULD BE ADDED"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.mass);
+    const auto s = tk::catch_stop([&] { check_new_mass(3, "LEFT, RIGHT", 2.0, r.mass, r.allowed); });
+    ASSERT_EQ(s.stopped, r.stop != nullptr);
+    if (!r.stop) continue;
+    const std::string text = s.message + s.screen;
+    EXPECT_NE(text.find("REMESH 3 OF SET LEFT, RIGHT: THE MODEL HAS A MASS OF "), std::string::npos) << text;
+    EXPECT_NE(text.find(r.stop), std::string::npos) << text;
+  }
+}
+
+TEST_F(RemeshChecks, ASetOfSeveralSectionsStops) {
+  EXPECT_FALSE(tk::catch_stop([] { check_one_section("BLOCK", 1, counts({2, 0, 0})); }).stopped);
+  const auto two = tk::catch_stop([] { check_one_section("BLOCK", 1, counts({2, 1, 0})); });
+  ASSERT_TRUE(two.stopped);
+  EXPECT_NE((two.message + two.screen).find("REMESH 1 OF SET BLOCK: ITS ELEMENTS HOLD 2 SECTIONS"), std::string::npos)
+      << two.message;
+}
+
 TEST_F(RemeshChecks, EveryHeldPointAndEveryNodeOnAHeldSideMustStayHeld) {
   // The unit square's boundary with points at x = 0, 0.5, 1 on the base,
   // which is held in y at all three points and in x at the middle one.

@@ -422,6 +422,33 @@ TEST_F(SprTransfer, NodalEvaluationGivesEachNodeOneValuePerPatch) {
   EXPECT_EQ(r.message, "eval_pt_flux_in_scp_patch: np_sys > max_np");
 }
 
+// A set of one old element has no patch to fit: every new point takes the
+// element's own values (the mean of its points), whichever points the new
+// mesh has.
+TEST_F(SprTransfer, AOneElementSetGivesEveryNewPointItsOwnValues) {
+  for (const bool triangles : {true, false}) {
+    SCOPED_TRACE(triangles ? "triangle" : "quadrilateral");
+    tk::card_deck fresh("");
+    ctrl_db::ndime = 2;
+    const pmesh m = pgrid(1, 1, 1, 1, 0, 0, triangles);
+    pmesh one;
+    one.x = m.x;
+    const int nn = triangles ? 3 : 4, ng = triangles ? 1 : 4;
+    one.nodes.allocate(nn, 1);
+    for (int k = 1; k <= nn; ++k) one.nodes(k, 1) = m.nodes(k, 1);
+    ctrl_db::npoin = 4;
+    rarr3 sg_old(2, ng, 1);
+    for (int g = 1; g <= ng; ++g) sg_old(1, g, 1) = 3.5 + (triangles ? 0.0 : g - 2.5), sg_old(2, g, 1) = -1.25;
+    rmat sg_new(2, ng);
+    const auto r = tk::catch_stop([&] { transf_g(4, one.x, one.x, one.nodes, sg_old, one.nodes, sg_new); });
+    ASSERT_FALSE(r.stopped) << r.message;
+    for (int p = 1; p <= ng; ++p) {
+      EXPECT_DOUBLE_EQ(sg_new(1, p), 3.5) << p;
+      EXPECT_DOUBLE_EQ(sg_new(2, p), -1.25) << p;
+    }
+  }
+}
+
 TEST_F(SprTransfer, StopsWithTheirTexts) {
   struct stop_case {
     const char* name;
@@ -430,20 +457,6 @@ TEST_F(SprTransfer, StopsWithTheirTexts) {
     std::string screen;
   };
   const std::vector<stop_case> cases = {
-      {"one triangle",
-       [] {
-         ctrl_db::ndime = 2;
-         const pmesh m = pgrid(1, 1, 1, 1, 0, 0, true);
-         pmesh one;
-         one.x = m.x;
-         one.nodes.allocate(3, 1);
-         for (int k = 1; k <= 3; ++k) one.nodes(k, 1) = m.nodes(k, 1);
-         ctrl_db::npoin = 4;
-         rarr3 sg_old(1, 1, 1);
-         rmat sg_new(1, 1);
-         transf_g(4, one.x, one.x, one.nodes, sg_old, one.nodes, sg_new);
-       },
-       "single element patch error, calc_scp_ave_node_fluxes", "Error, a single elem patch requires ngaus > nnode"},
       {"six-node elements",
        [] {
          ctrl_db::ndime = 2;

@@ -10,6 +10,8 @@
 //   naming the remesh and the material lost;
 // - a mesher that never ends is ended at its time limit (MSHLIM) and the
 //   run stops;
+// - a block of two materials (its upper row of another section) stops at
+//   its remesh: the new elements would all take one;
 // and every stop leaves no copy of the data file behind.
 #include <gtest/gtest.h>
 
@@ -135,6 +137,28 @@ TEST(RemeshHolds, AMeshOfAQuarterOfTheRegionStopsTheRunAndLeavesNoDataCopy) {
   EXPECT_NEAR(enclosed, 1.0, 0.01);
   expect_no_data_copy(dir);
   EXPECT_FALSE(fs::exists(dir.file("block.@1_rm1.nms")));
+}
+
+TEST(RemeshHolds, ABlockOfTwoMaterialsStopsAtItsRemeshAndLeavesNoDataCopy) {
+  unsetenv("TALVERON");
+  unsetenv("NUQ_STANDIN_FIXTURE");
+  std::string data = deck("base_held.dat");
+  auto swap = [&data](const std::string& from, const std::string& to) {
+    const std::size_t at = data.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    data.replace(at, from.size(), to);
+  };
+  swap("END_MATERIAL\n", "DEFINITION: MATNO = 2, MISES, IHLINE, MATYPE = 1\nYOUNG = 2000, POISS = 0.3, DENS = 2.0E-4\n"
+                         "UNIAX = 2.0, HARDS = 10.0\nEND_MATERIAL\n");
+  swap("END_SECTION\n", "DEFINITION: SECNO = 2, SECTYP = SOLID\nNUMAT = 2\nEND_SECTION\n");
+  for (int e = 9; e <= 16; ++e) swap("\n" + std::to_string(e) + " 1 ", "\n" + std::to_string(e) + " 2 ");
+  tk::tmpdir dir;
+  tk::spit(dir.file("block.dat"), data);
+  const tk::run_result r = tk::run_vosk({"block.dat", "CPU=1"}, dir.path().string());
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_NE(r.screen.find("REMESH 1 OF SET BLOCK: ITS ELEMENTS HOLD 2 SECTIONS"), std::string::npos) << r.screen;
+  EXPECT_FALSE(fs::exists(dir.file("block.@1_rm1.bnx")));
+  expect_no_data_copy(dir);
 }
 
 TEST(RemeshHolds, AMesherThatNeverEndsIsEndedAtItsTimeLimitAndTheRunStops) {
