@@ -480,45 +480,9 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       e.stint(10) = stine[9];
       for (int i = 0; i < 6; ++i) stine[i] *= A;
 
-      // Operators.
-      double* bmat = w.bmat;
-      bending25& bo = w.bo;
-      bmem25(e.cartd, bmat, w.bbm, st.t, e.area, 12);
-      if (ss.bending) {
-        bfle25(e, sides, is, st, bmat, bo);
-      } else {
-        std::fill(bmat + 108, bmat + 252, 0.0);
-        bo = {};
-      }
-
-      // Nodal forces: f = Bm^T N + Bb^T M over the patch, plus stabilisation.
-      double* rl = w.rl;
-      double* force = nullptr;
-      double* bbr = w.bbr.data();
-      double* bbrk = w.bbrk.data();
-      double* rb = w.rb.data();
-      if (!branching) {
-        for (int a = 1; a <= 12; ++a)
-          for (int d = 1; d <= 3; ++d) {
-            const int m = (d - 1) + 3 * (a - 1);
-            double f = 0.0;
-            if (a <= 4) f = bmat[m] * stine[0] + bmat[36 + m] * stine[1] + bmat[72 + m] * stine[2];
-            if (ss.bending) f += bmat[108 + m] * stine[3] + bmat[144 + m] * stine[4] + bmat[180 + m] * stine[5];
-            rl[m] = f;
-          }
-        force = rl;
-      } else {
-        bbra25(bmat, bo, e.lb, sides, nbn, e.si, e.lnods, st.dt, e.ns, bbr, bbrk, w.pb.data(), w.pg.data());
-        const int nr = 3 * nbn;
-        for (int m = 0; m < nr; ++m) {
-          double f = 0.0;
-          for (int c = 0; c < 6; ++c) f += bbr[nr * c + m] * stine[c];
-          rb[m] = f;
-        }
-        force = rb;
-      }
-
-      // Membrane stabilisation of the side points' shear against the mean.
+      // The stabilisation forces: the membrane's of the side points' shear
+      // against the mean, the bending's of the side curvatures.
+      double gmem[4] = {0.0, 0.0, 0.0, 0.0}, gbend[4] = {0.0, 0.0, 0.0, 0.0};
       if (stm > 0.0) {
         double st2[3] = {stran[0], stran[1], stran[2]}, r1 = 1.0, r2 = 0.0, lam[2] = {1.0, 1.0};
         int err = 0;
@@ -531,26 +495,47 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
           f = std::max(std::min(1.0, (st2[2] - p) / e.stra1(3)), 0.01);
         }
         const double s = branching ? ss.sm_br : ss.sm_ord;
-        for (int m = 1; m <= 4; ++m) {
-          const double gm = (st.fff(3, m) - e.stra1(3)) * f * (e.area(m) * A * stm * s);
-          for (int a = 1; a <= 4; ++a)
-            for (int d = 1; d <= 3; ++d) force[3 * (a - 1) + d - 1] += w.bbm(d, a, 3, m) * gm;
-        }
+        for (int m = 1; m <= 4; ++m) gmem[m - 1] = (st.fff(3, m) - e.stra1(3)) * f * (e.area(m) * A * stm * s);
       }
-
-      // Bending stabilisation of the side curvatures.
       if (ss.bending && ss.stbf > 0.0) {
         const double kk = ss.stbf * A;
-        for (int m = 1; m <= 4; ++m) {
-          const double gm = st.strag(m) * kk;
-          if (!branching) {
-            for (int a = 1; a <= 12; ++a)
-              for (int d = 1; d <= 3; ++d) rl[3 * (a - 1) + d - 1] += bo.bbk(d, a, m) * gm;
-          } else {
-            const int nr = 3 * nbn;
-            for (int i = 0; i < nr; ++i) rb[i] += bbrk[nr * (m - 1) + i] * gm;
-          }
+        for (int m = 1; m <= 4; ++m) gbend[m - 1] = st.strag(m) * kk;
+      }
+
+      // Nodal forces: f = Bm^T N + Bb^T M over the patch, plus stabilisation;
+      // an ordinary patch without forming the operators.
+      double* rl = w.rl;
+      double* force = rl;
+      if (!branching) {
+        force25(e, sides, is, st, st.sc, stine, gmem, gbend, ss.bending, rl);
+      } else {
+        double* bmat = w.bmat;
+        bending25& bo = w.bo;
+        bmem25(e.cartd, bmat, w.bbm, st.t, e.area, 12);
+        if (ss.bending) {
+          bfle25(e, sides, is, st, bmat, bo);
+        } else {
+          std::fill(bmat + 108, bmat + 252, 0.0);
+          bo = {};
         }
+        double* bbr = w.bbr.data();
+        double* bbrk = w.bbrk.data();
+        double* rb = w.rb.data();
+        bbra25(bmat, bo, e.lb, sides, nbn, e.si, e.lnods, st.dt, e.ns, bbr, bbrk, w.pb.data(), w.pg.data());
+        const int nr = 3 * nbn;
+        for (int m = 0; m < nr; ++m) {
+          double f = 0.0;
+          for (int c = 0; c < 6; ++c) f += bbr[nr * c + m] * stine[c];
+          rb[m] = f;
+        }
+        force = rb;
+        if (stm > 0.0)
+          for (int m = 1; m <= 4; ++m)
+            for (int a = 1; a <= 4; ++a)
+              for (int d = 1; d <= 3; ++d) rb[3 * (a - 1) + d - 1] += w.bbm(d, a, 3, m) * gmem[m - 1];
+        if (ss.bending && ss.stbf > 0.0)
+          for (int m = 1; m <= 4; ++m)
+            for (int i = 0; i < nr; ++i) rb[i] += bbrk[nr * (m - 1) + i] * gbend[m - 1];
       }
 
       // Into the element's slots: the shell-solid sides' face nodes, then
