@@ -371,8 +371,14 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   slots.verts = 4;
   slots.size(nelem, s0 + npatch, surfaces);
   if (moved) slots.changed = 1;
-  if (elset.moms.size() != 6 * std::ptrdiff_t(nelem)) elset.moms = rmat(6, nelem);
+  if (elset.moms.size() != 6 * std::ptrdiff_t(nelem)) {
+    elset.moms = rmat(6, nelem);
+    elset.shgeo = rmat(9, nelem);
+    elset.shat = imat(4, nelem);
+  }
   double* moms = elset.moms.data();
+  double* shgeo = elset.shgeo.data();
+  int* shat = elset.shat.data();
   const ele25p* pe = elset.pelems.data();  // pe[ie - 1] = pelems(ie)
 
   alignas(64) std::atomic<int> over_at{INT_MAX};  // the first element whose thickness ratio left its limits
@@ -475,6 +481,20 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         mo[3 + c] = stine[3 + c];
       }
       const double A = e.area(0);
+      // What the shear pass needs of the element, beside its moments: the
+      // neighbours' moments (this step's of those before it in the list, the
+      // last step's of the others, its own last step's across a free side),
+      // its side normals and area.
+      double* sg = shgeo + 9 * std::ptrdiff_t(ie - 1);
+      int* sa = shat + 4 * std::ptrdiff_t(ie - 1);
+      for (int j = 1; j <= 4; ++j) {
+        const int nbp = e.lside(j);
+        const bool other = nbp >= 1 && nbp <= nelem;
+        sa[j - 1] = 6 * ((other ? nbp : ie) - 1) + (other && nbp < ie ? 3 : 0);
+        sg[2 * (j - 1)] = e.ns(1, j);
+        sg[2 * (j - 1) + 1] = e.ns(2, j);
+      }
+      sg[8] = A;
       for (int i = 1; i <= 6; ++i) e.stint(i) = stine[i - 1];
       e.stint(9) = stine[8];
       e.stint(10) = stine[9];
@@ -587,18 +607,17 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
             if (ie + resv25_shear_ahead <= elast)
               __builtin_prefetch(&pe[ie + resv25_shear_ahead - 1].p->stint(7), 1);
             ele25& e = *pe[ie - 1].p;
-            const double A = e.area(0);
+            const double* sg = shgeo + 9 * std::ptrdiff_t(ie - 1);
+            const int* sa = shat + 4 * std::ptrdiff_t(ie - 1);
             double q1 = 0.0, q2 = 0.0;
             for (int j = 1; j <= 4; ++j) {
-              const int nbp = e.lside(j);
-              const bool other = nbp >= 1 && nbp <= nelem;
-              const double* m = moms + 6 * std::ptrdiff_t((other ? nbp : ie) - 1) + (other && nbp < ie ? 3 : 0);
-              const double sx = e.ns(1, j), sy = e.ns(2, j);
+              const double* m = moms + sa[j - 1];
+              const double sx = sg[2 * (j - 1)], sy = sg[2 * (j - 1) + 1];
               q1 += m[0] * sx + m[2] * sy;
               q2 += m[2] * sx + m[1] * sy;
             }
-            e.stint(7) = 0.5 * q1 / A;
-            e.stint(8) = 0.5 * q2 / A;
+            e.stint(7) = 0.5 * q1 / sg[8];
+            e.stint(8) = 0.5 * q2 / sg[8];
           }
         });
   });
