@@ -153,6 +153,8 @@ struct ele25_set {
   farray<ele25p, 1> pelems;
   nodal_slots<3> slots;  // the internal forces' nodal sums (work of resv25)
   rmat moms;             // (6, nelem) the moments stint(4:6) before and after the call's step (work of resv25)
+  rmat shgeo;            // (9, nelem) ns(1:2, 1:4) and the area of each element (work of resv25)
+  imat shat;             // (4, nelem) where in moms each side's moments for the shear are (work of resv25)
   std::unique_ptr<ele25_set> next;
 
   ele25_set() = default;
@@ -226,8 +228,13 @@ void elmd25(int& nelem, std::unique_ptr<ele25>& heade, ele25*& taile, int iwrit)
 // SLNODS: lnods(4, nelem) receives the own nodes of the elements in list
 // order (made again unless it has exactly these extents).
 void slnods25(const ele25* heade, imat& lnods, int nelem);
-// SURFAC: the current surface's segments become the nelem quadrilaterals.
+// SURFAC: the current surface's segments become the nelem quadrilaterals,
+// its thickness (for the contact's automatic parameters) that of the first
+// element's section.
 void surf25(const ele25* heade, int nelem);
+// The smallest of t and the section thicknesses rprop(1) of the first nelem
+// elements (a position that names no section with values gives none).
+double min_thickness25(const ele25* heade, int nelem, double t);
 // UPDLON: after a renumbering of the nodes (oldlb the old label of every old
 // node number) every node number of the set is translated; an element that
 // lost a node leaves the set, and then the patch waits for the next
@@ -269,8 +276,17 @@ void axep25(const patch25& x, frames25& t, double* t0, fmat<double, 3, 8>& tb, c
 void gaus25(ele25_set& elset, const rmat& coord, const ivec& iffix);
 
 // ---- strain measures ----
+// The constants of the four sides from the side normals ns: L = |ns|,
+// (nu1, nu2) = ns / L, c1 = nu1^2 L, c2 = nu1 nu2 L, c3 = (nu1^2 - nu2^2) L,
+// c4 = nu2^2 L (index j - 1 for side j).
+struct side25 {
+  double nu1[4], nu2[4], c1[4], c2[4], c3[4], c4[4];
+};
+void sides25(const fmat<double, 2, 4>& ns, side25& sc);
+
 // What stra25 gives for one element.
 struct strain25 {
+  side25 sc{};                  // the side constants of the element's ns
   frames25 t{};                 // t(:, a, k) = dx/dx_a at the centre and the side points (k = 0..4)
   double t0[3] = {};            // unit normal at the centre
   fmat<double, 3, 8> tb{};      // unit normals: own at side j, the neighbour's at 4+j
@@ -296,6 +312,15 @@ void stra25(const ele25& e, const patch25& x, const fvec<int, 4>& sides, const f
 // operator from it. bmem(:, a, k) is the operator of (E11, E22, 2 E12).
 void bmem25(const cartd25& cd, double* bmem, fmat4<double, 3, 4, 3, 4>& bb, const frames25& t,
             const fvec<double, 5, 0>& area, int nn);
+
+// The nodal forces rl(3, 12) of element e of an ordinary patch (no
+// branching side) from its resultants stine(1:6) (times the area), the
+// membrane stabilisation's shear forces gmem(1:4) of the side points and,
+// with bending, the bending stabilisation's forces gbend(1:4) of the sides:
+// the operators of bmem25 and bfle25 times these, without forming them.
+void force25(const ele25& e, const fvec<int, 4>& sides, const fvec<bool, 4>& is, const strain25& w,
+             const side25& sc, const double* stine, const double* gmem, const double* gbend, bool bending,
+             double* rl);
 
 // ---- bending operators ----
 // The rotation and stabilisation operators of bfle25: bbg(:, :, j) the

@@ -88,6 +88,10 @@ void bsq_on_set(etask task, ele25_set& set, double* dtime, double* ttime, int* i
     case etask::DUMPIN:
       ele25_db::dump25(set);
       break;
+    case etask::COMPUTE_GLOBAL_INITIALMINTHICKNESS:
+      ctrl_db::initialminthickness =
+          ele25_db::min_thickness25(set.head.get(), set.nelem, ctrl_db::initialminthickness);
+      break;
     default:  // other words
       break;
   }

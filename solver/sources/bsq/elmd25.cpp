@@ -1,10 +1,12 @@
 // Element cards of a BSQ set, and the small set tasks that need nothing
 // beyond the records: the connectivity list, the contact surface and the
 // translation of the node numbers after a renumbering.
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "bsq/ele25_db.h"
+#include "bst/ele12_db.h"
 #include "input/c_input.h"
 #include "input/card_numbers.h"
 #include "input/card_integer.h"
@@ -80,9 +82,19 @@ void slnods25(const ele25* heade, imat& lnods, int nelem) {
   }
 }
 
+double min_thickness25(const ele25* heade, int nelem, double t) {
+  int k = 0;
+  for (const ele25* e = heade; e && k < nelem; e = e->next.get(), ++k) {
+    double tk = t;
+    if (ele12_db::sect12_thickness(e->matno, tk)) t = std::min(t, tk);
+  }
+  return t;
+}
+
 void surf25(const ele25* heade, int nelem) {
   if (!surf_db::surfa) surf_db::surfa = surf_db::new_srf();
   cont_srf& s = *surf_db::surfa;
+  if (heade) ele12_db::sect12_thickness(heade->matno, s.initialminthickness);
   surf_db::delete_seg(s.head, s.tail);
   int k = 0;
   for (const ele25* e = heade; e && k < nelem; e = e->next.get(), ++k) {

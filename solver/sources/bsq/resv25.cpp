@@ -371,8 +371,14 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   slots.verts = 4;
   slots.size(nelem, s0 + npatch, surfaces);
   if (moved) slots.changed = 1;
-  if (elset.moms.size() != 6 * std::ptrdiff_t(nelem)) elset.moms = rmat(6, nelem);
+  if (elset.moms.size() != 6 * std::ptrdiff_t(nelem)) {
+    elset.moms = rmat(6, nelem);
+    elset.shgeo = rmat(9, nelem);
+    elset.shat = imat(4, nelem);
+  }
   double* moms = elset.moms.data();
+  double* shgeo = elset.shgeo.data();
+  int* shat = elset.shat.data();
   const ele25p* pe = elset.pelems.data();  // pe[ie - 1] = pelems(ie)
 
   alignas(64) std::atomic<int> over_at{INT_MAX};  // the first element whose thickness ratio left its limits
@@ -475,50 +481,28 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         mo[3 + c] = stine[3 + c];
       }
       const double A = e.area(0);
+      // What the shear pass needs of the element, beside its moments: the
+      // neighbours' moments (this step's of those before it in the list, the
+      // last step's of the others, its own last step's across a free side),
+      // its side normals and area.
+      double* sg = shgeo + 9 * std::ptrdiff_t(ie - 1);
+      int* sa = shat + 4 * std::ptrdiff_t(ie - 1);
+      for (int j = 1; j <= 4; ++j) {
+        const int nbp = e.lside(j);
+        const bool other = nbp >= 1 && nbp <= nelem;
+        sa[j - 1] = 6 * ((other ? nbp : ie) - 1) + (other && nbp < ie ? 3 : 0);
+        sg[2 * (j - 1)] = e.ns(1, j);
+        sg[2 * (j - 1) + 1] = e.ns(2, j);
+      }
+      sg[8] = A;
       for (int i = 1; i <= 6; ++i) e.stint(i) = stine[i - 1];
       e.stint(9) = stine[8];
       e.stint(10) = stine[9];
       for (int i = 0; i < 6; ++i) stine[i] *= A;
 
-      // Operators.
-      double* bmat = w.bmat;
-      bending25& bo = w.bo;
-      bmem25(e.cartd, bmat, w.bbm, st.t, e.area, 12);
-      if (ss.bending) {
-        bfle25(e, sides, is, st, bmat, bo);
-      } else {
-        std::fill(bmat + 108, bmat + 252, 0.0);
-        bo = {};
-      }
-
-      // Nodal forces: f = Bm^T N + Bb^T M over the patch, plus stabilisation.
-      double* rl = w.rl;
-      double* force = nullptr;
-      double* bbr = w.bbr.data();
-      double* bbrk = w.bbrk.data();
-      double* rb = w.rb.data();
-      if (!branching) {
-        for (int a = 1; a <= 12; ++a)
-          for (int d = 1; d <= 3; ++d) {
-            const int m = (d - 1) + 3 * (a - 1);
-            double f = 0.0;
-            if (a <= 4) f = bmat[m] * stine[0] + bmat[36 + m] * stine[1] + bmat[72 + m] * stine[2];
-            if (ss.bending) f += bmat[108 + m] * stine[3] + bmat[144 + m] * stine[4] + bmat[180 + m] * stine[5];
-            rl[m] = f;
-          }
-        force = rl;
-      } else {
-        bbra25(bmat, bo, e.lb, sides, nbn, e.si, e.lnods, st.dt, e.ns, bbr, bbrk, w.pb.data(), w.pg.data());
-        const int nr = 3 * nbn;
-        for (int m = 0; m < nr; ++m) {
-          double f = 0.0;
-          for (int c = 0; c < 6; ++c) f += bbr[nr * c + m] * stine[c];
-          rb[m] = f;
-        }
-        force = rb;
-      }
-
-      // Membrane stabilisation of the side points' shear against the mean.
+      // The stabilisation forces: the membrane's of the side points' shear
+      // against the mean, the bending's of the side curvatures.
+      double gmem[4] = {0.0, 0.0, 0.0, 0.0}, gbend[4] = {0.0, 0.0, 0.0, 0.0};
       if (stm > 0.0) {
         double st2[3] = {stran[0], stran[1], stran[2]}, r1 = 1.0, r2 = 0.0, lam[2] = {1.0, 1.0};
         int err = 0;
@@ -531,26 +515,47 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
           f = std::max(std::min(1.0, (st2[2] - p) / e.stra1(3)), 0.01);
         }
         const double s = branching ? ss.sm_br : ss.sm_ord;
-        for (int m = 1; m <= 4; ++m) {
-          const double gm = (st.fff(3, m) - e.stra1(3)) * f * (e.area(m) * A * stm * s);
-          for (int a = 1; a <= 4; ++a)
-            for (int d = 1; d <= 3; ++d) force[3 * (a - 1) + d - 1] += w.bbm(d, a, 3, m) * gm;
-        }
+        for (int m = 1; m <= 4; ++m) gmem[m - 1] = (st.fff(3, m) - e.stra1(3)) * f * (e.area(m) * A * stm * s);
       }
-
-      // Bending stabilisation of the side curvatures.
       if (ss.bending && ss.stbf > 0.0) {
         const double kk = ss.stbf * A;
-        for (int m = 1; m <= 4; ++m) {
-          const double gm = st.strag(m) * kk;
-          if (!branching) {
-            for (int a = 1; a <= 12; ++a)
-              for (int d = 1; d <= 3; ++d) rl[3 * (a - 1) + d - 1] += bo.bbk(d, a, m) * gm;
-          } else {
-            const int nr = 3 * nbn;
-            for (int i = 0; i < nr; ++i) rb[i] += bbrk[nr * (m - 1) + i] * gm;
-          }
+        for (int m = 1; m <= 4; ++m) gbend[m - 1] = st.strag(m) * kk;
+      }
+
+      // Nodal forces: f = Bm^T N + Bb^T M over the patch, plus stabilisation;
+      // an ordinary patch without forming the operators.
+      double* rl = w.rl;
+      double* force = rl;
+      if (!branching) {
+        force25(e, sides, is, st, st.sc, stine, gmem, gbend, ss.bending, rl);
+      } else {
+        double* bmat = w.bmat;
+        bending25& bo = w.bo;
+        bmem25(e.cartd, bmat, w.bbm, st.t, e.area, 12);
+        if (ss.bending) {
+          bfle25(e, sides, is, st, bmat, bo);
+        } else {
+          std::fill(bmat + 108, bmat + 252, 0.0);
+          bo = {};
         }
+        double* bbr = w.bbr.data();
+        double* bbrk = w.bbrk.data();
+        double* rb = w.rb.data();
+        bbra25(bmat, bo, e.lb, sides, nbn, e.si, e.lnods, st.dt, e.ns, bbr, bbrk, w.pb.data(), w.pg.data());
+        const int nr = 3 * nbn;
+        for (int m = 0; m < nr; ++m) {
+          double f = 0.0;
+          for (int c = 0; c < 6; ++c) f += bbr[nr * c + m] * stine[c];
+          rb[m] = f;
+        }
+        force = rb;
+        if (stm > 0.0)
+          for (int m = 1; m <= 4; ++m)
+            for (int a = 1; a <= 4; ++a)
+              for (int d = 1; d <= 3; ++d) rb[3 * (a - 1) + d - 1] += w.bbm(d, a, 3, m) * gmem[m - 1];
+        if (ss.bending && ss.stbf > 0.0)
+          for (int m = 1; m <= 4; ++m)
+            for (int i = 0; i < nr; ++i) rb[i] += bbrk[nr * (m - 1) + i] * gbend[m - 1];
       }
 
       // Into the element's slots: the shell-solid sides' face nodes, then
@@ -602,18 +607,17 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
             if (ie + resv25_shear_ahead <= elast)
               __builtin_prefetch(&pe[ie + resv25_shear_ahead - 1].p->stint(7), 1);
             ele25& e = *pe[ie - 1].p;
-            const double A = e.area(0);
+            const double* sg = shgeo + 9 * std::ptrdiff_t(ie - 1);
+            const int* sa = shat + 4 * std::ptrdiff_t(ie - 1);
             double q1 = 0.0, q2 = 0.0;
             for (int j = 1; j <= 4; ++j) {
-              const int nbp = e.lside(j);
-              const bool other = nbp >= 1 && nbp <= nelem;
-              const double* m = moms + 6 * std::ptrdiff_t((other ? nbp : ie) - 1) + (other && nbp < ie ? 3 : 0);
-              const double sx = e.ns(1, j), sy = e.ns(2, j);
+              const double* m = moms + sa[j - 1];
+              const double sx = sg[2 * (j - 1)], sy = sg[2 * (j - 1) + 1];
               q1 += m[0] * sx + m[2] * sy;
               q2 += m[2] * sx + m[1] * sy;
             }
-            e.stint(7) = 0.5 * q1 / A;
-            e.stint(8) = 0.5 * q2 / A;
+            e.stint(7) = 0.5 * q1 / sg[8];
+            e.stint(8) = 0.5 * q2 / sg[8];
           }
         });
   });

@@ -630,3 +630,63 @@ TEST_F(BsqForces, AShellSolidSideThatAppearsAfterTheLayoutStillLoadsTheFace) {
     }
   }
 }
+
+TEST_F(BsqForces, TheDirectForcesEqualTheOperatorsTimesTheResultants) {
+  // Every element of a distorted 3 x 3 patch (four, two and three
+  // neighbours; the sides on y = 0 restrained), bent and stretched out of
+  // its plane: force25 against the transposed operators of bmem25 and
+  // bfle25 times arbitrary resultants and stabilisation forces, with and
+  // without bending.
+  const int sec = section(tk::add_elastic1(1, young, 0.3), thick, 3, 1.0);
+  ele25_set& s = distorted_patch(sec, true);
+  for (int n = 1; n <= 4; ++n) npo_db::iffix(n) = 1;
+  s.gauss = false;
+  tk::bsq_geometry(s);  // again, with the restraints
+  for (int n = 1; n <= ctrl_db::npoin; ++n) {
+    const double x = npo_db::coord(1, n), y = npo_db::coord(2, n);
+    npo_db::coora(1, n) = 1.02 * x + 0.01 * y;
+    npo_db::coora(2, n) = 0.99 * y - 0.015 * x;
+    npo_db::coora(3, n) = 0.08 * x * x - 0.05 * x * y + 0.06 * y * y + 0.01 * std::sin(3.0 * n);
+  }
+  const double stine[6] = {3.0, -1.5, 0.7, 0.04, -0.025, 0.013};
+  const double gmem[4] = {0.2, -0.35, 0.15, 0.05}, gbend[4] = {0.011, -0.007, 0.004, 0.009};
+  int restrained = 0;
+  for (int p = 1; p <= 9; ++p) {
+    ele25& e = tk::bsq_at(s, p);
+    patch25 x{};
+    fvec<int, 4> sides{};
+    fvec<bool, 4> is{};
+    gather25(e, npo_db::coora, npo_db::iffix, x, sides, is, false);
+    for (int j = 1; j <= 4; ++j) restrained += is(j) ? 1 : 0;
+    strain25 w;
+    stra25(e, x, sides, is, e.gamma, w, true);
+    double bmat[3 * 12 * 7] = {};
+    fmat4<double, 3, 4, 3, 4> bb{};
+    bending25 o;
+    bmem25(e.cartd, bmat, bb, w.t, e.area, 12);
+    bfle25(e, sides, is, w, bmat, o);
+    for (const bool bending : {true, false}) {
+      SCOPED_TRACE(std::to_string(p) + (bending ? " bending" : " membrane"));
+      double rl[36];
+      force25(e, sides, is, w, w.sc, stine, gmem, gbend, bending, rl);
+      double big = 0.0;
+      for (int a = 1; a <= 12; ++a)
+        for (int d = 1; d <= 3; ++d) {
+          const int m = (d - 1) + 3 * (a - 1);
+          double f = 0.0;
+          if (a <= 4) {
+            for (int k = 0; k < 3; ++k) f += bmat[36 * k + m] * stine[k];
+            for (int j = 1; j <= 4; ++j) f += bb(d, a, 3, j) * gmem[j - 1];
+          }
+          if (bending) {
+            for (int k = 3; k < 6; ++k) f += bmat[36 * k + m] * stine[k];
+            for (int j = 1; j <= 4; ++j) f += o.bbk(d, a, j) * gbend[j - 1];
+          }
+          big = std::max(big, std::abs(f));
+          EXPECT_NEAR(rl[m], f, 1e-12 * (1.0 + std::abs(f))) << a << " " << d;
+        }
+      EXPECT_GT(big, 0.1);
+    }
+  }
+  EXPECT_EQ(restrained, 3);  // the restrained sides were met
+}
