@@ -20,6 +20,7 @@
 #include "bst/operators12.h"
 #include "input/fio.h"
 #include "input/fmt.h"
+#include "lbst/rf_mending.h"
 #include "lbst/rotation_free_kernels.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/wrtrpt.h"
@@ -190,8 +191,14 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
   bool newmt = false;
   bool limit_told = false;
   if (!quad) std::fill(bm, bm + 54, 0.0);  // bmem14 never writes the patch-node columns
+  // The mending of the curvature (standard approach), made again after the
+  // patches changed.
+  if (!quad && (elset.bend_stale || elset.bend.size() != elset.elems.size())) bend12(elset, coord, iffix);
+  const ele14_db::stencil14_row* rows = quad ? nullptr : elset.bend.data();
+  const std::size_t nelem = elset.elems.size();
 
-  for (ele12& e : elset.elems) {
+  for (std::size_t ie = 0; ie < nelem; ++ie) {
+    ele12& e = elset.elems[ie];
     if (e.matno != matno) {
       matno = e.matno;
       sd.load(*mat_dba::psecs(matno).p);
@@ -255,7 +262,19 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
     const double thnew = std::min(h, 1.25 * sd.h0);
     const double lambda = h / sd.h0;
 
-    // Strain and curvature increments.
+    // Strain and curvature increments; the mending adds q(k, c) t3 . du_k
+    // over the stencil: its patch nodes' share goes into the bending
+    // operator, so that the forces take it too.
+    const ele14_db::stencil14_row* row = rows ? rows + ie : nullptr;
+    if (row) {
+      if (ie + 2 < nelem) rf_mending::stencil_ahead(rows + ie + 2, rows + ie + 1, coora);
+      for (int n = 0; n < 6; ++n)
+        for (int c = 0; c < 3; ++c) {
+          const double q = row->q[n + 12 * c];
+          double* o = bb + 3 * n + 18 * c;
+          for (int d = 0; d < 3; ++d) o[d] += q * t3[d];
+        }
+    }
     double de[3] = {0.0, 0.0, 0.0}, dk[3] = {0.0, 0.0, 0.0};
     for (int c = 0; c < 3; ++c) {
       const double* om = bm + 18 * c;
@@ -266,6 +285,16 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
       de[c] = sm;
       dk[c] = sb;
     }
+    // The stencil's further nodes.
+    int nk = 0;
+    if (row)
+      for (; nk < 6 && row->node[nk] != 0; ++nk) {
+        const double* pa = coora.ptr(1, row->node[nk]);
+        const double* pc = coorc.ptr(1, row->node[nk]);
+        double w = 0.0;
+        for (int d = 0; d < 3; ++d) w += t3[d] * (pa[d] - pc[d]);
+        for (int c = 0; c < 3; ++c) dk[c] += row->q[6 + nk + 12 * c] * w;
+      }
 
     // Top and bottom surfaces.
     if (surfaces) {
@@ -351,6 +380,11 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
         if (n <= nmem) f += bm[j] * sn[0] + bm[18 + j] * sn[1] + bm[36 + j] * sn[2];
         r[k] += area * f;
       }
+    }
+    for (int k = 0; k < nk; ++k) {
+      const double f = area * (row->q[6 + k] * sm[0] + row->q[18 + k] * sm[1] + row->q[30 + k] * sm[2]);
+      double* to = resid.ptr(1, row->node[k]);
+      for (int d = 0; d < 3; ++d) to[d] += f * t3[d];
     }
   }
 }
