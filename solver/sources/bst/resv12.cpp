@@ -263,17 +263,35 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
     const double lambda = h / sd.h0;
 
     // Strain and curvature increments; the mending adds q(k, c) t3 . du_k
-    // over the stencil: its patch nodes' share goes into the bending
-    // operator, so that the forces take it too.
+    // over the stencil, its six patch nodes and up to six further nodes.
     const ele14_db::stencil14_row* row = rows ? rows + ie : nullptr;
+    double dm[3] = {0.0, 0.0, 0.0};
+    int nk = 0;  // further nodes
     if (row) {
-      if (ie + 2 < nelem) rf_mending::stencil_ahead(rows + ie + 2, rows + ie + 1, coora);
-      for (int n = 0; n < 6; ++n)
-        for (int c = 0; c < 3; ++c) {
-          const double q = row->q[n + 12 * c];
-          double* o = bb + 3 * n + 18 * c;
-          for (int d = 0; d < 3; ++d) o[d] += q * t3[d];
-        }
+      if (ie + 2 < nelem) {
+        rf_mending::stencil_ahead(rows + ie + 2, rows + ie + 1, coora);
+        rf_mending::stencil_ahead(nullptr, rows + ie + 1, coorc);
+      }
+      const double* q = row->q;
+      double m0 = 0.0, m1 = 0.0, m2 = 0.0;
+      for (int n = 0; n < 6; ++n) {
+        const double* dn = du + 3 * n;
+        const double w = t3[0] * dn[0] + t3[1] * dn[1] + t3[2] * dn[2];
+        m0 += q[n] * w;
+        m1 += q[n + 12] * w;
+        m2 += q[n + 24] * w;
+      }
+      for (; nk < 6 && row->node[nk] != 0; ++nk) {
+        const double* pa = coora.ptr(1, row->node[nk]);
+        const double* pc = coorc.ptr(1, row->node[nk]);
+        const double w = t3[0] * (pa[0] - pc[0]) + t3[1] * (pa[1] - pc[1]) + t3[2] * (pa[2] - pc[2]);
+        m0 += q[6 + nk] * w;
+        m1 += q[18 + nk] * w;
+        m2 += q[30 + nk] * w;
+      }
+      dm[0] = m0;
+      dm[1] = m1;
+      dm[2] = m2;
     }
     double de[3] = {0.0, 0.0, 0.0}, dk[3] = {0.0, 0.0, 0.0};
     for (int c = 0; c < 3; ++c) {
@@ -283,18 +301,8 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
       for (int j = 0; j < 3 * nmem; ++j) sm += om[j] * du[j];
       for (int j = 0; j < 18; ++j) sb += ob[j] * du[j];
       de[c] = sm;
-      dk[c] = sb;
+      dk[c] = sb + dm[c];
     }
-    // The stencil's further nodes.
-    int nk = 0;
-    if (row)
-      for (; nk < 6 && row->node[nk] != 0; ++nk) {
-        const double* pa = coora.ptr(1, row->node[nk]);
-        const double* pc = coorc.ptr(1, row->node[nk]);
-        double w = 0.0;
-        for (int d = 0; d < 3; ++d) w += t3[d] * (pa[d] - pc[d]);
-        for (int c = 0; c < 3; ++c) dk[c] += row->q[6 + nk + 12 * c] * w;
-      }
 
     // Top and bottom surfaces.
     if (surfaces) {
@@ -374,9 +382,11 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
       const int node = e.lnods(n);
       if (node <= 0) continue;
       double* r = resid.ptr(1, node);
+      // The mending's share, along the normal.
+      const double fm = row ? row->q[n - 1] * sm[0] + row->q[n + 11] * sm[1] + row->q[n + 23] * sm[2] : 0.0;
       for (int k = 0; k < 3; ++k) {
         const int j = 3 * (n - 1) + k;
-        double f = bb[j] * sm[0] + bb[18 + j] * sm[1] + bb[36 + j] * sm[2];
+        double f = bb[j] * sm[0] + bb[18 + j] * sm[1] + bb[36 + j] * sm[2] + fm * t3[k];
         if (n <= nmem) f += bm[j] * sn[0] + bm[18 + j] * sn[1] + bm[36 + j] * sn[2];
         r[k] += area * f;
       }
