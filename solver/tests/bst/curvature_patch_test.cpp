@@ -31,17 +31,16 @@ constexpr double thick = 0.1;
 // the moments exact), inner nodes moved and diagonals drawn from seed; the
 // nodes on x = 0 carry the code 1 when clamped.
 struct irregular_sheet {
-  ele12_db::ele12_set set;
-  int npoin = (cells + 1) * (cells + 1);
+  tk::bst_sheet sheet;
+  ele12_db::ele12_set& set = sheet.set;
+  int npoin = sheet.npoin;
 
-  irregular_sheet(unsigned seed, bool clamped) {
+  irregular_sheet(unsigned seed, bool clamped) : sheet(cells, cells, 1.0, 1, 3, 8) {
     mat_dba::empty_lists();
     tk::bst_section(tk::bst_material(false), thick, 3);
     std::mt19937 gen(seed);
     std::uniform_real_distribution<double> u(-0.2, 0.2);
     std::bernoulli_distribution diag(0.5);
-    npo_db::coord = rmat(3, npoin);
-    npo_db::iffix = ivec(npoin);
     for (int j = 0; j <= cells; ++j)
       for (int i = 0; i <= cells; ++i) {
         const bool inner = i > 0 && i < cells && j > 0 && j < cells;
@@ -51,26 +50,20 @@ struct irregular_sheet {
       }
     npo_db::coora = npo_db::coord;
     npo_db::coorc = npo_db::coord;
-    set.sname = "SHEET";
-    int label = 0;
+    // The cells' diagonals drawn again, the patches found afresh.
     for (int j = 0; j < cells; ++j)
       for (int i = 0; i < cells; ++i) {
         const int p = node(i, j), q = node(i + 1, j), r = node(i + 1, j + 1), s = node(i, j + 1);
         const bool d = diag(gen);
         const int tri[2][3] = {{p, q, d ? r : s}, {d ? p : q, r, s}};
-        for (const auto& t : tri) {
-          ele12_db::ele12 e = ele12_db::new_ele12();
-          e.numel = ++label;
-          e.matno = 1;
-          e.nvare = 8;
-          for (int k = 0; k < 3; ++k) e.lnods(k + 1) = t[k];
-          e.gausv = rmat(8, 3);
+        for (int k = 0; k < 2; ++k) {
+          ele12_db::ele12& e = set.elems[std::size_t(2 * (i + cells * j) + k)];
+          e.lnods = fvec<int, 6>{{tri[k][0], tri[k][1], tri[k][2], 0, 0, 0}};
+          e.lside = fvec<int, 3>{};
           e.elvar(1) = area(e);
-          e.elvar(6) = 1.0;
-          set.elems.push_back(std::move(e));
         }
       }
-    set.nelem = label;
+    set.lside = false;
     ele12_db::nghb12(set.lside, set.nelem, set.elems);
   }
   static int node(int i, int j) { return 1 + i + (cells + 1) * j; }
