@@ -205,3 +205,36 @@ TEST(BstCurvaturePatch, OneDiagonalDirectionNeedsNoMendingAwayFromTheBoundary) {
   }
   EXPECT_GT(inner, 10);
 }
+
+TEST(BstCurvaturePatch, ARenumberingOfTheNodesTakesTheStencilsAlong) {
+  // The forces of a twist, then a new node (label 5) in front of the
+  // model's (labels 10, 20, ...): every number grows by one, and the same
+  // twist from the unloaded sheet gives the same forces one node on (a
+  // stencil left with the old numbers puts its further nodes' forces one
+  // node off).
+  const double f[3] = {0.0, 0.0, 1.0}, amp = 1e-8;
+  irregular_sheet s(5u, false);
+  const int np = s.npoin;
+  const rmat before = s.lift(f, amp);
+  ivec oldlb(np);
+  for (int n = 1; n <= np; ++n) oldlb(n) = 10 * n;
+  ctrl_db::npoin = np + 1;
+  npo_db::label = ivec(np + 1);
+  npo_db::label(1) = 5;
+  for (int n = 1; n <= np; ++n) npo_db::label(n + 1) = 10 * n;
+  for (rmat* c : {&npo_db::coord, &npo_db::coorc}) {
+    rmat moved(3, np + 1);
+    for (int n = 1; n <= np; ++n)
+      for (int d = 1; d <= 3; ++d) moved(d, n + 1) = (*c)(d, n);
+    *c = moved;
+  }
+  npo_db::coora = npo_db::coorc;
+  npo_db::iffix = ivec(np + 1);
+  ele12_db::updl12(s.set, oldlb);
+  s.sheet.unload();  // the layer stresses of the first call gone
+  s.npoin = np + 1;
+  const rmat& after = s.lift(f, amp);
+  for (int d = 1; d <= 3; ++d) EXPECT_EQ(after(d, 1), 0.0);
+  for (int n = 1; n <= np; ++n)
+    for (int d = 1; d <= 3; ++d) EXPECT_EQ(after(d, n + 1), before(d, n)) << "node " << n << " " << d;
+}
