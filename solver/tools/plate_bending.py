@@ -88,9 +88,12 @@ def deck(family, case, pattern, n):
     for (i, j), (lab, x, y) in sorted(nodes.items(), key=lambda kv: kv[1][0]):
         out.append(f"{lab} {x:.10f} {y:.10f} 0.0")
     out += ["END_SET", "END_GEOMETRY_DEFINITION", "MATERIAL",
-            "DEFINITION: MATNO = 1, MISES, IHLINE, MATYPE = 1",
-            f"YOUNG = {E}, POISS = {NU}, DENS = 7.85E-9", "UNIAX = 1.0E9, HARDS = 1000", "END_MATERIAL",
-            "SECTION", "DEFINITION: SECNO = 1, SECTYP = SHELL2", f"NUMAT = 1, THICK = {T}, NLAYR = 5",
+            # BST takes a SHELL1 section on a plastic law (here one that never yields).
+            "DEFINITION: MATNO = 1, " + ("HILL48, IHLINE, MATYPE = 2" if family == "BST" else "MISES, IHLINE, MATYPE = 1"),
+            f"YOUNG = {E}, POISS = {NU}, DENS = 7.85E-9",
+            "UNIAX = 1.0E9, HARDS = 1000" + (", RM = 1.0" if family == "BST" else ""), "END_MATERIAL",
+            "SECTION", f"DEFINITION: SECNO = 1, SECTYP = {'SHELL1' if family == 'BST' else 'SHELL2'}",
+            f"NUMAT = 1, THICK = {T}, NLAYR = 5",
             "END_SECTION", "SET_DEFINITION", f"ELM_TYPE: {family}, ELSNAM = 'PLATE'", "NREQS = 0"]
     for k, (p, q, r) in enumerate(tris, 1):
         out.append(f"{k} 1 {p} {q} {r}")

@@ -31,6 +31,7 @@
 
 #include "auxil/farray.h"
 #include "auxil/fvec.h"
+#include "lbst/ele14_db.h"
 
 namespace vosk::mat_dba {
 struct section;
@@ -117,6 +118,11 @@ struct ele12_set {
   bool origl = false;                   // produced by refinement
   ele12_list elems;                     // the element list
   ivec ngrqs;                           // requested Gauss points: never allocated for BST
+  // The mending of the curvature (standard approach), one stencil row an
+  // element in list order, formed from the initial coordinates at the first
+  // internal-force call after the patches changed (bend12).
+  std::vector<ele14_db::stencil14_row> bend;
+  bool bend_stale = true;               // the rows are to be made again
 
   ele12& elem(int k) { return elems[std::size_t(k - 1)]; }
   const ele12& elem(int k) const { return elems[std::size_t(k - 1)]; }
@@ -166,6 +172,13 @@ void comm12(int indic, int& nelem, int& nreqs, int& narch, int& plasf, std::stri
 void acvd12(ele12_set& elset, imat& ifpre);
 void nghb12(bool& lside, int nelem, ele12_list& list);
 void esdv12(int nelem, ele12_list& list);
+
+// The mending of the curvature of the set's elements (elset.bend, the
+// standard approach): the side gradients of the element's patch corrected
+// by their error for a quadratic deflection (lbst/rf_mending.h), from the
+// initial coordinates coord; a side without neighbour is clamped when both
+// its vertices carry the code 1 of iffix.
+void bend12(ele12_set& elset, const rmat& coord, const ivec& iffix);
 
 // ---- geometry and local axes ----
 // x(3, 6) patch coordinates; t(3, 6), a(3, 4), b(3, 4), area2(4).

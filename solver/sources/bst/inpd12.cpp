@@ -136,6 +136,7 @@ void elmd12(int& nelem, ele12_list& list, int iwrit, double angdf, const fvec<do
 // activated them yet (first code 1).
 void acvd12(ele12_set& elset, imat& ifpre) {
   npo_db::need_three_translations(ifpre, "ACVD12", "BST");
+  if (!elset.lside) elset.bend_stale = true;  // new patches: the mending is made again
   nghb12(elset.lside, elset.nelem, elset.elems);
   esdv12(elset.nelem, elset.elems);
   for (const ele12& e : elset.elems)

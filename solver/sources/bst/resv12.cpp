@@ -20,6 +20,7 @@
 #include "bst/operators12.h"
 #include "input/fio.h"
 #include "input/fmt.h"
+#include "lbst/rf_mending.h"
 #include "lbst/rotation_free_kernels.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/wrtrpt.h"
@@ -190,8 +191,14 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
   bool newmt = false;
   bool limit_told = false;
   if (!quad) std::fill(bm, bm + 54, 0.0);  // bmem14 never writes the patch-node columns
+  // The mending of the curvature (standard approach), made again after the
+  // patches changed.
+  if (!quad && (elset.bend_stale || elset.bend.size() != elset.elems.size())) bend12(elset, coord, iffix);
+  const ele14_db::stencil14_row* rows = quad ? nullptr : elset.bend.data();
+  const std::size_t nelem = elset.elems.size();
 
-  for (ele12& e : elset.elems) {
+  for (std::size_t ie = 0; ie < nelem; ++ie) {
+    ele12& e = elset.elems[ie];
     if (e.matno != matno) {
       matno = e.matno;
       sd.load(*mat_dba::psecs(matno).p);
@@ -255,7 +262,37 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
     const double thnew = std::min(h, 1.25 * sd.h0);
     const double lambda = h / sd.h0;
 
-    // Strain and curvature increments.
+    // Strain and curvature increments; the mending adds q(k, c) t3 . du_k
+    // over the stencil, its six patch nodes and up to six further nodes.
+    const ele14_db::stencil14_row* row = rows ? rows + ie : nullptr;
+    double dm[3] = {0.0, 0.0, 0.0};
+    int nk = 0;  // further nodes
+    if (row) {
+      if (ie + 2 < nelem) {
+        rf_mending::stencil_ahead(rows + ie + 2, rows + ie + 1, coora);
+        rf_mending::stencil_ahead(nullptr, rows + ie + 1, coorc);
+      }
+      const double* q = row->q;
+      double m0 = 0.0, m1 = 0.0, m2 = 0.0;
+      for (int n = 0; n < 6; ++n) {
+        const double* dn = du + 3 * n;
+        const double w = t3[0] * dn[0] + t3[1] * dn[1] + t3[2] * dn[2];
+        m0 += q[n] * w;
+        m1 += q[n + 12] * w;
+        m2 += q[n + 24] * w;
+      }
+      for (; nk < 6 && row->node[nk] != 0; ++nk) {
+        const double* pa = coora.ptr(1, row->node[nk]);
+        const double* pc = coorc.ptr(1, row->node[nk]);
+        const double w = t3[0] * (pa[0] - pc[0]) + t3[1] * (pa[1] - pc[1]) + t3[2] * (pa[2] - pc[2]);
+        m0 += q[6 + nk] * w;
+        m1 += q[18 + nk] * w;
+        m2 += q[30 + nk] * w;
+      }
+      dm[0] = m0;
+      dm[1] = m1;
+      dm[2] = m2;
+    }
     double de[3] = {0.0, 0.0, 0.0}, dk[3] = {0.0, 0.0, 0.0};
     for (int c = 0; c < 3; ++c) {
       const double* om = bm + 18 * c;
@@ -264,7 +301,7 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
       for (int j = 0; j < 3 * nmem; ++j) sm += om[j] * du[j];
       for (int j = 0; j < 18; ++j) sb += ob[j] * du[j];
       de[c] = sm;
-      dk[c] = sb;
+      dk[c] = sb + dm[c];
     }
 
     // Top and bottom surfaces.
@@ -345,12 +382,19 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
       const int node = e.lnods(n);
       if (node <= 0) continue;
       double* r = resid.ptr(1, node);
+      // The mending's share, along the normal.
+      const double fm = row ? row->q[n - 1] * sm[0] + row->q[n + 11] * sm[1] + row->q[n + 23] * sm[2] : 0.0;
       for (int k = 0; k < 3; ++k) {
         const int j = 3 * (n - 1) + k;
-        double f = bb[j] * sm[0] + bb[18 + j] * sm[1] + bb[36 + j] * sm[2];
+        double f = bb[j] * sm[0] + bb[18 + j] * sm[1] + bb[36 + j] * sm[2] + fm * t3[k];
         if (n <= nmem) f += bm[j] * sn[0] + bm[18 + j] * sn[1] + bm[36 + j] * sn[2];
         r[k] += area * f;
       }
+    }
+    for (int k = 0; k < nk; ++k) {
+      const double f = area * (row->q[6 + k] * sm[0] + row->q[18 + k] * sm[1] + row->q[30 + k] * sm[2]);
+      double* to = resid.ptr(1, row->node[k]);
+      for (int d = 0; d < 3; ++d) to[d] += f * t3[d];
     }
   }
 }

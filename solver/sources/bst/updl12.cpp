@@ -56,6 +56,7 @@ void updl12(ele12_set& elset, const ivec& oldlb) {
     elset.lside = false;
   }
   elset.origl = false;
+  elset.bend_stale = true;  // the stencils hold node numbers
 }
 
 }  // namespace vosk::ele12_db

@@ -341,15 +341,16 @@ TEST(InternalForcesPlasticity, EverySetCountsItsOwnCalls) {
 }
 
 TEST(InternalForcesFailure, AFailedReturnMappingEndsTheSetsCallAtOnce) {
-  // A 2 x 1 sheet stretched past yield, with a corrupt position (NaN) at the
-  // corner that only elements 3 and 4 use: element 3's return mapping fails,
-  // elements 1 and 2 keep their forces and state, element 4 is not reached.
+  // A 4 x 1 sheet stretched past yield, with a corrupt position (NaN) at the
+  // corner x = 4 that the bending stencils of the last three cells reach:
+  // the return mapping of an element of them fails, elements 1 and 2 keep
+  // their forces and state, element 8 is not reached.
   tk::card_deck deck("");
   ASSERT_EQ(fio::open(62, deck.dir().file("job.rpt"), {fio::form::formatted, fio::status::replace}), 0);
   tk::bst_section(tk::bst_material(true), 0.8, 3);
-  tk::bst_sheet sh(2, 1, 10.0, 1, 3, 4);
+  tk::bst_sheet sh(4, 1, 10.0, 1, 3, 4);
   sh.move([](const double* x) { return std::array<double, 3>{x[0] * 1.01, x[1], x[2]}; });
-  npo_db::coora(3, sh.node(2, 0)) = std::numeric_limits<double>::quiet_NaN();
+  npo_db::coora(3, sh.node(4, 0)) = std::numeric_limits<double>::quiet_NaN();
   int ierr = 0;
   const auto stop = tk::catch_stop([&] { ierr = sh.forces(); });
   EXPECT_FALSE(stop.stopped);
@@ -361,11 +362,12 @@ TEST(InternalForcesFailure, AFailedReturnMappingEndsTheSetsCallAtOnce) {
   EXPECT_EQ(rpt[rpt.size() - 2], "  AN ERROR HAS BEEN DETECTED:");
   EXPECT_EQ(rpt.back(), "    No convergence in the RETURN algorithm!");
   for (int k : {0, 1}) EXPECT_GT(sh.set.elems[k].elvar(7), 100.0);
-  const auto& last = sh.set.elems[3];
+  const auto& last = sh.set.elems[7];
   for (int k = 7; k <= 12; ++k) EXPECT_EQ(last.elvar(k), 0.0);
   for (double v : last.gausv) EXPECT_EQ(v, 0.0);
-  // node 6 (2, 1) carries forces of elements 3 and 4 only: nothing was added
-  for (int k = 1; k <= 3; ++k) EXPECT_EQ(npo_db::resid(k, sh.node(2, 1)), 0.0);
+  // the node (4, 1) takes forces only from the elements that reach the
+  // corrupt corner: nothing was added
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(npo_db::resid(k, sh.node(4, 1)), 0.0);
 }
 
 TEST(InternalForcesSurfaces, AClampedSideHoldsTheOffsetOnItsHinge) {
