@@ -194,7 +194,11 @@ void dynamic(std::string& actio, int& ircon, int nrest, int kstep, int& istop, i
       fio::close(unit);
     }
 
-    const bool foutp = (endst || istop != 0) && !actmsh;
+    // A pending mesh change suppresses the forced output of the stage's
+    // end, unless the stage has written nothing yet (remeshed before its
+    // first output time): then its files get its mesh and this step, so
+    // that every mesh of the run is in the results.
+    const bool foutp = (endst || istop != 0) && (!actmsh || !outp_db::isdumpedmesh);
     trace("outdyn");
     outdyn(false, foutp, ecdis, istop, endst);
 
