@@ -10,6 +10,7 @@
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
+#include "solid/wave_bound.h"
 
 namespace vosk::tri2d {
 
@@ -23,9 +24,52 @@ const mat_dba::mater& tm_material(int pos, const char* who) {
   return *mat_dba::psecs(pos).p->mtbas;
 }
 
-// The stiffness modulus of the wave speed: a nearly incompressible
-// material's E / (1 - 2 nu).
-double tm_modulus(double young, double poiss) { return poiss > 0.45 ? young / (1.0 - 2.0 * poiss) : young; }
+// The squared stable increment of a triangle of the current vertices x
+// (radii in x[i][0] in axisymmetry, ntype 3) with its mass lumped at the
+// vertices as LUMASS shares it: with b_n the gradient of vertex n's linear
+// function, h_n its weight in the hoop strain at the centroid (1 / (r_1 + r_2
+// + r_3) each) and f_n its share of the mass, a nodal displacement u makes
+// the strain e with (tr e)^2 <= s1 sum f_n |u_n|^2 and |e|^2 <= g sum f_n
+// |u_n|^2, s1 = sum ((b_n,r + h_n)^2 + b_n,z^2) / f_n and g the largest
+// eigenvalue of sum b_n b_n^T / f_n plus sum h_n^2 / f_n, so that
+// omega^2 <= (lambda s1 + 2 mu g) / rho (solid/wave_bound.h). The triangle's
+// strain averages those of the quadrilaterals it makes with its neighbours,
+// which is no stiffer than its own constant strain: the bound of the lone
+// triangle holds for its patch. 0 for a collinear element.
+double triangle_step2(const double (&x)[3][2], int ntype, double lambda, double mu, double rho) {
+  const double a2 = (x[1][0] - x[0][0]) * (x[2][1] - x[0][1]) - (x[1][1] - x[0][1]) * (x[2][0] - x[0][0]);
+  if (!(std::abs(a2) > 0.0)) return 0.0;
+  const bool axi = ntype == 3;
+  const double rsum = x[0][0] + x[1][0] + x[2][0];
+  if (axi && !(rsum > 0.0)) return 0.0;
+  double s1 = 0.0, g00 = 0.0, g01 = 0.0, g11 = 0.0, hoop = 0.0;
+  for (int n = 0; n < 3; ++n) {
+    const int j = (n + 1) % 3, k = (n + 2) % 3;
+    // the gradient of vertex n's function: the normal of its opposite side over twice the area
+    const double b0 = (x[j][1] - x[k][1]) / a2, b1 = (x[k][0] - x[j][0]) / a2;
+    const double f = axi ? (2.0 * x[n][0] + x[j][0] + x[k][0]) / (4.0 * rsum) : 1.0 / 3.0;
+    const double h = axi ? 1.0 / rsum : 0.0;
+    s1 += ((b0 + h) * (b0 + h) + b1 * b1) / f;
+    g00 += b0 * b0 / f;
+    g01 += b0 * b1 / f;
+    g11 += b1 * b1 / f;
+    hoop += h * h / f;
+  }
+  const double g = 0.5 * (g00 + g11) + std::sqrt(0.25 * (g00 - g11) * (g00 - g11) + g01 * g01) + hoop;
+  return wave_bound::isotropic_step2(lambda, mu, rho, 1, s1, g);
+}
+
+// Lame's constants of the step (plane stress frees the thickness strain);
+// nu of 0.5 or more gives an infinite lambda, thus a zero step.
+void step_lame(double young, double poiss, int ntype, double& lambda, double& mu) {
+  if (!(poiss < 0.5)) {
+    lambda = HUGE_VAL;
+    mu = young / 3.0;
+    return;
+  }
+  wave_bound::lame(young, poiss, lambda, mu);
+  lambda = wave_bound::plane_lambda(lambda, mu, ntype);
+}
 
 // A curve of the material numbered by a real prop (0: none).
 const mat_dba::curve* tm_curve(const mat_dba::mater& m, int k) {
@@ -72,9 +116,10 @@ void delt(const twin& w, int nelem, const std::vector<E>& elems, double& deltc, 
   if (nelem <= 0) return;
   const bool thermal = w.type == 19;
   const char* who = thermal ? "DELT19" : "DELT20";
+  const int ntype = ctrl_db::ntype;
   int osec = 0;
   bool first = true;
-  double rhos = 0.0, young = 0.0, poiss = 0.0, fac = 0.0;
+  double rhos = 0.0, young = 0.0, poiss = 0.0, lambda = 0.0, mu = 0.0;
   const mat_dba::curve *ce = nullptr, *cn = nullptr;
   const int n = std::min<int>(nelem, int(elems.size()));
   for (int k = 0; k < n; ++k) {
@@ -84,7 +129,7 @@ void delt(const twin& w, int nelem, const std::vector<E>& elems, double& deltc, 
       young = m.prope(1);
       poiss = m.prope(2);
       rhos = m.prope(5) * ctrl_db::mscal;
-      fac = std::sqrt(rhos / tm_modulus(young, poiss));
+      step_lame(young, poiss, ntype, lambda, mu);
       if (thermal) {
         ce = tm_curve(m, 1);
         cn = tm_curve(m, 2);
@@ -95,7 +140,7 @@ void delt(const twin& w, int nelem, const std::vector<E>& elems, double& deltc, 
     double x[3][2];
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 2; ++j) x[i][j] = coora(j + 1, e.lnods[std::size_t(i)]);
-    double f = fac;
+    double la = lambda, mm = mu;
     if ((ce || cn) && ctrl_db::itemp) {
       double t = 0.0;
       for (int i = 0; i < 3; ++i) t += npo_db::tempe(1, e.lnods[std::size_t(i)]);
@@ -104,23 +149,28 @@ void delt(const twin& w, int nelem, const std::vector<E>& elems, double& deltc, 
       const double ee = ce ? mat_dba::inte_cr(ce->val, ce->np, t, seg) : young;
       seg = 1;
       const double nu = cn ? mat_dba::inte_cr(cn->val, cn->np, t, seg) : poiss;
-      f = std::sqrt(rhos / tm_modulus(ee, nu));
+      step_lame(ee, nu, ntype, la, mm);
     }
-    double l2[3];  // sides 1-2, 2-3, 3-1
-    for (int i = 0; i < 3; ++i) {
-      const int j = (i + 1) % 3;
-      const double dx = x[j][0] - x[i][0], dy = x[j][1] - x[i][1];
-      l2[i] = dx * dx + dy * dy;
+    double dt2 = triangle_step2(x, ntype, la, mm, rhos);
+    if (sms) {
+      // selective mass scaling grows the step as it grows the length it scales
+      double l2[3];  // sides 1-2, 2-3, 3-1
+      for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        const double dx = x[j][0] - x[i][0], dy = x[j][1] - x[i][1];
+        l2[i] = dx * dx + dy * dy;
+      }
+      if (!thermal) {
+        const double plain = std::min({l2[0], l2[1], l2[2]});
+        if (plain > 0.0) dt2 *= std::min({l2[0] / alp, l2[1], l2[2]}) / plain;
+      } else {
+        const double cross =
+            (x[1][0] - x[0][0]) * (x[2][1] - x[0][1]) - (x[1][1] - x[0][1]) * (x[2][0] - x[0][0]);
+        const double l = std::abs(cross) / std::sqrt(std::max({l2[0], l2[1], l2[2]}));
+        if (thl > l) dt2 /= alp * alp;
+      }
     }
-    double l;
-    if (sms && !thermal) {
-      l = std::sqrt(std::min({l2[0] / alp, l2[1], l2[2]}));
-    } else {
-      const double cross = (x[1][0] - x[0][0]) * (x[2][1] - x[0][1]) - (x[1][1] - x[0][1]) * (x[2][0] - x[0][0]);
-      l = std::abs(cross) / std::sqrt(std::max({l2[0], l2[1], l2[2]}));
-      if (sms && thl > l) l /= alp;
-    }
-    const double dt = f * l;
+    const double dt = std::sqrt(dt2);
     // a collinear element or an incompressible material has no stable step
     if (!(dt > 0.0))
       runen3(std::string(who) + ": CRITICAL TIME STEP OF ELEMENT " + std::to_string(e.numel) + " IS ZERO");

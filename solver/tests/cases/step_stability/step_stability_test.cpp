@@ -6,7 +6,9 @@
 // its height a twentieth of its width; a block whose top is sheared by its
 // height; cells with one short side, which split into prisms and
 // tetrahedra with a short side. The plane solids: the same in the plane
-// (squares, a thin strip, a sheared strip, cells of a short side). The
+// (squares, a thin strip, a sheared strip, cells of a short side; for the
+// triangles each cell cut along a diagonal), in plane strain and, for TR2D,
+// also in axisymmetry with the mesh st_r_inner off the axis. The
 // shells, a plate of unit squares (split into triangles): as thick as its
 // elements, a twentieth of that, its cells sheared by their width, its
 // cells of a short side. An increment above the element's stable one makes
@@ -128,7 +130,12 @@ struct st_family {
   const char* options;  // the set's cards before its elements
   st_material material;
   bool nelem;  // the set card gives NELEM
+  int ntype = 2;  // plane solids: 2 plane strain, 3 axisymmetric
 };
+
+// The inner radius of an axisymmetric mesh: a fifth of its cells' width, so
+// that the hoop strain of the inner cells weighs.
+constexpr double st_r_inner = 0.2;
 
 const st_family st_families[] = {
     {"SOLAG", "SOLAG", st_kind::solid, st_cells::hexahedra, "NGAUS = 8\n", st_material::elastic, false},
@@ -150,6 +157,9 @@ const st_family st_families[] = {
     {"TLBST", "TLBST", st_kind::shell, st_cells::triangles, "NREQS = 0\n", st_material::thermal, false},
     {"RBST", "RBST", st_kind::shell, st_cells::triangles, "NREQS = 0\n", st_material::elastic, false},
     {"BSQ", "BSQ", st_kind::shell, st_cells::quadrilaterals, "NREQS = 0\n", st_material::elastic_plastic, false},
+    {"TR2D", "TR2D", st_kind::plane, st_cells::triangles, "NREQS = 0\n", st_material::elastic, false},
+    {"TR2D axisymmetric", "TR2D", st_kind::plane, st_cells::triangles, "NREQS = 0\n", st_material::elastic, false, 3},
+    {"TTR2D", "TTR2D", st_kind::plane, st_cells::triangles, "EULFRM, NREQS = 0\n", st_material::thermal, false},
 };
 
 struct st_case {
@@ -175,6 +185,8 @@ st_mesh st_mesh_of(const st_family& f, st_shape s, double& thick) {
   if (f.cells == st_cells::prisms) st_prisms(m);
   if (f.cells == st_cells::tetrahedra) st_tetrahedra(m);
   if (f.cells == st_cells::triangles) st_triangles(m);
+  if (f.ntype == 3)
+    for (auto& p : m.x) p[0] += st_r_inner;
   return m;
 }
 
@@ -209,7 +221,7 @@ st_case st_data(const st_family& f, st_shape s, double nu, double dtscal) {
   std::ostringstream d;
   d.precision(12);
   d << "TITLE: free body\nCONTROL: NDIME = " << ndime << ", NDOFN = " << ndime
-    << (f.kind == st_kind::plane ? ", NTYPE = 2" : "") << ", OFFAEM" << (thermal ? ", COUPLE, NDOFT = 1" : "")
+    << (f.kind == st_kind::plane ? ", NTYPE = " + std::to_string(f.ntype) : "") << ", OFFAEM" << (thermal ? ", COUPLE, NDOFT = 1" : "")
     << "\nTIME: ENDTM = " << c.endtm << ", DTSCAL = " << dtscal << "\nOUTPUT: TOUTD = " << c.endtm / 10.0 << "\n"
     << (thermal ? "THERMAL: TDTUSE = 0\n" : "") << "END_CONTROL\nGEOMETRY_DEFINITION\nGENERAL\nSET 'BODY'\n";
   for (std::size_t n = 0; n < m.x.size(); ++n) {
