@@ -32,10 +32,9 @@ const mat_dba::mater& tm_material(int pos, const char* who) {
 // the strain e with (tr e)^2 <= s1 sum f_n |u_n|^2 and |e|^2 <= g sum f_n
 // |u_n|^2, s1 = sum ((b_n,r + h_n)^2 + b_n,z^2) / f_n and g the largest
 // eigenvalue of sum b_n b_n^T / f_n plus sum h_n^2 / f_n, so that
-// omega^2 <= (lambda s1 + 2 mu g) / rho (solid/wave_bound.h). The triangle's
-// strain averages those of the quadrilaterals it makes with its neighbours,
-// which is no stiffer than its own constant strain: the bound of the lone
-// triangle holds for its patch. 0 for a collinear element.
+// omega^2 <= (lambda s1 + 2 mu g) / rho (solid/wave_bound.h): 0.74 to 1
+// of the lone triangle's own highest frequency's step, never above it.
+// 0 for a collinear element.
 double triangle_step2(const double (&x)[3][2], int ntype, double lambda, double mu, double rho) {
   const double a2 = (x[1][0] - x[0][0]) * (x[2][1] - x[0][1]) - (x[1][1] - x[0][1]) * (x[2][0] - x[0][0]);
   if (!(std::abs(a2) > 0.0)) return 0.0;
@@ -57,6 +56,31 @@ double triangle_step2(const double (&x)[3][2], int ntype, double lambda, double 
   }
   const double g = 0.5 * (g00 + g11) + std::sqrt(0.25 * (g00 - g11) * (g00 - g11) + g01 * g01) + hoop;
   return wave_bound::isotropic_step2(lambda, mu, rho, 1, s1, g);
+}
+
+// The same bound of a triangle's own strain, the mean of the strains of the
+// quadrilaterals it makes with its neighbours: cd the global derivatives
+// and hoop weights of its six patch nodes (tri2d::cdac at angle 0), each
+// outer node counted with a vertex's mean share of the mass (a neighbour's
+// own). The averaged strain is softer than the constant one: the lone
+// triangle's bound leaves free bodies of either stable to 1.3-1.8 times it,
+// this one to 1.08-1.23. 0 when the patch gives no finite bound.
+double patch_step2(const double (&x)[3][2], const double* cd, int ntype, double lambda, double mu, double rho) {
+  const bool axi = ntype == 3;
+  const double rsum = x[0][0] + x[1][0] + x[2][0];
+  double s1 = 0.0, g00 = 0.0, g01 = 0.0, g11 = 0.0, hoop = 0.0;
+  for (int n = 0; n < 6; ++n) {
+    const double b0 = cd[n], b1 = cd[6 + n], h = axi ? cd[12 + n] : 0.0;
+    const double f = axi && n < 3 ? (2.0 * x[n][0] + x[(n + 1) % 3][0] + x[(n + 2) % 3][0]) / (4.0 * rsum) : 1.0 / 3.0;
+    s1 += ((b0 + h) * (b0 + h) + b1 * b1) / f;
+    g00 += b0 * b0 / f;
+    g01 += b0 * b1 / f;
+    g11 += b1 * b1 / f;
+    hoop += h * h / f;
+  }
+  const double g = 0.5 * (g00 + g11) + std::sqrt(0.25 * (g00 - g11) * (g00 - g11) + g01 * g01) + hoop;
+  const double d2 = wave_bound::isotropic_step2(lambda, mu, rho, 1, s1, g);
+  return std::isfinite(d2) && d2 > 0.0 ? d2 : 0.0;
 }
 
 // Lame's constants of the step (plane stress frees the thickness strain);
@@ -152,6 +176,30 @@ void delt(const twin& w, int nelem, const std::vector<E>& elems, double& deltc, 
       step_lame(ee, nu, ntype, la, mm);
     }
     double dt2 = triangle_step2(x, ntype, la, mm, rhos);
+    if (dt2 > 0.0 && (e.lnods[3] || e.lnods[4] || e.lnods[5])) {
+      const double cross = (x[1][0] - x[0][0]) * (x[2][1] - x[0][1]) - (x[1][1] - x[0][1]) * (x[2][0] - x[0][0]);
+      if (cross > 0.0) {
+        double xa[12] = {}, cd[18], v = 0.0;
+        int istop = 0;
+        bool folded = false;  // a neighbour turned over: its quadrilateral is no patch
+        for (int i = 0; i < 6; ++i)
+          if (i < 3 || e.lnods[std::size_t(i)])
+            for (int j = 0; j < 2; ++j) xa[2 * i + j] = coora(j + 1, e.lnods[std::size_t(i)]);
+        for (int k = 0; k < 3; ++k) {
+          if (!e.lnods[std::size_t(3 + k)]) continue;
+          // the outer node lies beyond the side from vertex k: side k runs from vertex k + 1 to k + 2
+          const double* a = &x[(k + 1) % 3][0];
+          const double* b = &x[(k + 2) % 3][0];
+          const double c = (b[0] - a[0]) * (xa[2 * (3 + k) + 1] - a[1]) - (b[1] - a[1]) * (xa[2 * (3 + k)] - a[0]);
+          if (!(c < 0.0)) folded = true;
+        }
+        if (!folded) {
+          cdac(w, e.numel, e.lnods.data(), xa, cd, v, istop, 1.0, 0.0, 0.0, ntype);
+          const double p2 = patch_step2(x, cd, ntype, la, mm, rhos);
+          if (p2 > 0.0) dt2 = p2;
+        }
+      }
+    }
     if (sms) {
       // selective mass scaling grows the step as it grows the length it scales
       double l2[3];  // sides 1-2, 2-3, 3-1

@@ -159,6 +159,32 @@ TEST(Tr2dCriticalStep, AxisymmetricRingsBoundTheirHighestFrequency) {
   ctrl_db::ntype = 2;
 }
 
+// A triangle with neighbours takes the bound of its own strain, the mean of
+// its sides' strains: the unit square cut along its diagonal, each triangle
+// with the other across it. For (0,0), (1,0), (1,1) the two boundary sides
+// give its constant gradients (-1, 0), (1, -1), (0, 1), the diagonal the
+// square's centre gradients (-1, -1)/2, (1, -1)/2, (1, 1)/2 and, for the
+// outer node (0, 1), (-1, 1)/2; their means give sum b b^T = (13, -4; -4,
+// 13)/9 (trace 26/9, largest eigenvalue 17/9), so with a third of the mass
+// at each of the four nodes dt^2 = 4 rho / (26/3 lambda + 34/3 mu), 1.22
+// times the lone triangle's 4 rho / (12 lambda + 18 mu).
+TEST(Tr2dCriticalStep, ATriangleWithNeighboursTakesTheBoundOfItsPatchStrain) {
+  mat_dba::reset();
+  tk::quad4_nodes({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  ms_material(1.0, 0.3, 1.0);
+  ctrl_db::mscal = 1.0;
+  auto elems = ms_elems<tri2d::tri_elem>({{1, 2, 3}, {1, 3, 4}});
+  elems[0].lnods[4] = 4;  // across side 2 (vertices 3 and 1)
+  elems[1].lnods[5] = 2;  // across side 3 (vertices 1 and 2), the mirror image of the first
+  const double lambda = 0.3 / (1.3 * 0.4), mu = 1.0 / 2.6;
+  for (int k = 1; k <= 2; ++k) {
+    double deltc = big;
+    std::vector<tri2d::tri_elem> one{elems[std::size_t(k - 1)]};
+    tri2d::delt(tri2d::tr2d, 1, one, deltc, npo_db::coora, false, 0, 0);
+    EXPECT_NEAR(deltc, std::sqrt(4.0 / (26.0 / 3.0 * lambda + 34.0 / 3.0 * mu)), 1e-12) << k;
+  }
+}
+
 // TTR2D with a curve of E over temperature (E = 1 at T = 0 to 4 at T = 1):
 // two elements of one material at 0 and 1 get the steps of E = 1 and, half
 // of it, of E = 4, nu staying 0.3.
