@@ -201,6 +201,9 @@ void dynamic(std::string& actio, int& ircon, int nrest, int kstep, int& istop, i
     const bool foutp = (endst || istop != 0) && (!actmsh || !outp_db::isdumpedmesh);
     trace("outdyn");
     outdyn(false, foutp, ecdis, istop, endst);
+    // The stage after the mesh change begins later, on the new mesh: its
+    // first due output is not the one just written.
+    if (foutp && actmsh) outp_db::lastst = false;
 
     bool actrst = false;
     if (nrest > 0)

@@ -24,38 +24,59 @@ const mat_dba::mater& tm_material(int pos, const char* who) {
   return *mat_dba::psecs(pos).p->mtbas;
 }
 
-// The squared stable increment of a triangle of the current vertices x
-// (radii in x[i][0] in axisymmetry, ntype 3) with its mass lumped at the
-// vertices as LUMASS shares it: with b_n the gradient of vertex n's linear
-// function, h_n its weight in the hoop strain at the centroid (1 / (r_1 + r_2
-// + r_3) each) and f_n its share of the mass, a nodal displacement u makes
-// the strain e with (tr e)^2 <= s1 sum f_n |u_n|^2 and |e|^2 <= g sum f_n
-// |u_n|^2, s1 = sum ((b_n,r + h_n)^2 + b_n,z^2) / f_n and g the largest
-// eigenvalue of sum b_n b_n^T / f_n plus sum h_n^2 / f_n, so that
-// omega^2 <= (lambda s1 + 2 mu g) / rho (solid/wave_bound.h): 0.74 to 1
-// of the lone triangle's own highest frequency's step, never above it.
-// 0 for a collinear element.
+// The squared stable increment of an element of the given nodes with its
+// mass lumped at them: cd the derivatives of the nodes' functions (cd(n, 1),
+// cd(n, 2), global axes) and their weights in the hoop strain (cd(n, 3)) in
+// the layout cd(6, 3), f their shares of the element's mass. A nodal
+// displacement u makes the strain e with (tr e)^2 <= s1 sum f_n |u_n|^2 and
+// |e|^2 <= g sum f_n |u_n|^2, s1 = sum ((b_n,r + h_n)^2 + b_n,z^2) / f_n and
+// g the largest eigenvalue of sum b_n b_n^T / f_n plus sum h_n^2 / f_n, so
+// that omega^2 <= (lambda s1 + 2 mu g) / rho (solid/wave_bound.h). 0 when
+// it gives no finite bound.
+double weighted_step2(int nodes, const double* cd, const double* f, double lambda, double mu, double rho) {
+  double s1 = 0.0, g00 = 0.0, g01 = 0.0, g11 = 0.0, hoop = 0.0;
+  for (int n = 0; n < nodes; ++n) {
+    const double b0 = cd[n], b1 = cd[6 + n], h = cd[12 + n];
+    s1 += ((b0 + h) * (b0 + h) + b1 * b1) / f[n];
+    g00 += b0 * b0 / f[n];
+    g01 += b0 * b1 / f[n];
+    g11 += b1 * b1 / f[n];
+    hoop += h * h / f[n];
+  }
+  const double g = 0.5 * (g00 + g11) + std::sqrt(0.25 * (g00 - g11) * (g00 - g11) + g01 * g01) + hoop;
+  const double d2 = wave_bound::isotropic_step2(lambda, mu, rho, 1, s1, g);
+  return std::isfinite(d2) && d2 > 0.0 ? d2 : 0.0;
+}
+
+// The vertices' shares of a triangle's mass as LUMASS gives them: a third
+// each, in axisymmetry (2 r_i + r_j + r_k) / (4 (r_1 + r_2 + r_3)).
+void mass_fractions(const double (&x)[3][2], bool axi, double* f) {
+  const double rsum = x[0][0] + x[1][0] + x[2][0];
+  for (int n = 0; n < 3; ++n)
+    f[n] = axi ? (2.0 * x[n][0] + x[(n + 1) % 3][0] + x[(n + 2) % 3][0]) / (4.0 * rsum) : 1.0 / 3.0;
+}
+
+// The bound of a lone triangle of the current vertices x (radii in x[i][0]
+// in axisymmetry, ntype 3): the gradients of its linear functions and the
+// hoop strain at its centroid (1 / (r_1 + r_2 + r_3) each): 0.74 to 1 of
+// the lone triangle's own highest frequency's step, never above it. 0 for
+// a collinear element.
 double triangle_step2(const double (&x)[3][2], int ntype, double lambda, double mu, double rho) {
   const double a2 = (x[1][0] - x[0][0]) * (x[2][1] - x[0][1]) - (x[1][1] - x[0][1]) * (x[2][0] - x[0][0]);
   if (!(std::abs(a2) > 0.0)) return 0.0;
   const bool axi = ntype == 3;
   const double rsum = x[0][0] + x[1][0] + x[2][0];
   if (axi && !(rsum > 0.0)) return 0.0;
-  double s1 = 0.0, g00 = 0.0, g01 = 0.0, g11 = 0.0, hoop = 0.0;
+  double cd[18] = {}, f[3];
   for (int n = 0; n < 3; ++n) {
     const int j = (n + 1) % 3, k = (n + 2) % 3;
     // the gradient of vertex n's function: the normal of its opposite side over twice the area
-    const double b0 = (x[j][1] - x[k][1]) / a2, b1 = (x[k][0] - x[j][0]) / a2;
-    const double f = axi ? (2.0 * x[n][0] + x[j][0] + x[k][0]) / (4.0 * rsum) : 1.0 / 3.0;
-    const double h = axi ? 1.0 / rsum : 0.0;
-    s1 += ((b0 + h) * (b0 + h) + b1 * b1) / f;
-    g00 += b0 * b0 / f;
-    g01 += b0 * b1 / f;
-    g11 += b1 * b1 / f;
-    hoop += h * h / f;
+    cd[n] = (x[j][1] - x[k][1]) / a2;
+    cd[6 + n] = (x[k][0] - x[j][0]) / a2;
+    cd[12 + n] = axi ? 1.0 / rsum : 0.0;
   }
-  const double g = 0.5 * (g00 + g11) + std::sqrt(0.25 * (g00 - g11) * (g00 - g11) + g01 * g01) + hoop;
-  return wave_bound::isotropic_step2(lambda, mu, rho, 1, s1, g);
+  mass_fractions(x, axi, f);
+  return weighted_step2(3, cd, f, lambda, mu, rho);
 }
 
 // The same bound of a triangle's own strain, the mean of the strains of the
@@ -64,23 +85,12 @@ double triangle_step2(const double (&x)[3][2], int ntype, double lambda, double 
 // outer node counted with a vertex's mean share of the mass (a neighbour's
 // own). The averaged strain is softer than the constant one: the lone
 // triangle's bound leaves free bodies of either stable to 1.3-1.8 times it,
-// this one to 1.08-1.23. 0 when the patch gives no finite bound.
+// this one to 1.08-1.23.
 double patch_step2(const double (&x)[3][2], const double* cd, int ntype, double lambda, double mu, double rho) {
   const bool axi = ntype == 3;
-  const double rsum = x[0][0] + x[1][0] + x[2][0];
-  double s1 = 0.0, g00 = 0.0, g01 = 0.0, g11 = 0.0, hoop = 0.0;
-  for (int n = 0; n < 6; ++n) {
-    const double b0 = cd[n], b1 = cd[6 + n], h = axi ? cd[12 + n] : 0.0;
-    const double f = axi && n < 3 ? (2.0 * x[n][0] + x[(n + 1) % 3][0] + x[(n + 2) % 3][0]) / (4.0 * rsum) : 1.0 / 3.0;
-    s1 += ((b0 + h) * (b0 + h) + b1 * b1) / f;
-    g00 += b0 * b0 / f;
-    g01 += b0 * b1 / f;
-    g11 += b1 * b1 / f;
-    hoop += h * h / f;
-  }
-  const double g = 0.5 * (g00 + g11) + std::sqrt(0.25 * (g00 - g11) * (g00 - g11) + g01 * g01) + hoop;
-  const double d2 = wave_bound::isotropic_step2(lambda, mu, rho, 1, s1, g);
-  return std::isfinite(d2) && d2 > 0.0 ? d2 : 0.0;
+  double f[6] = {0.0, 0.0, 0.0, 1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0};
+  mass_fractions(x, axi, f);
+  return weighted_step2(6, cd, f, lambda, mu, rho);
 }
 
 // Lame's constants of the step (plane stress frees the thickness strain);
@@ -181,7 +191,7 @@ void delt(const twin& w, int nelem, const std::vector<E>& elems, double& deltc, 
       if (cross > 0.0) {
         double xa[12] = {}, cd[18], v = 0.0;
         int istop = 0;
-        bool folded = false;  // a neighbour turned over: its quadrilateral is no patch
+        bool folded = false;  // a neighbour turned over
         for (int i = 0; i < 6; ++i)
           if (i < 3 || e.lnods[std::size_t(i)])
             for (int j = 0; j < 2; ++j) xa[2 * i + j] = coora(j + 1, e.lnods[std::size_t(i)]);
@@ -193,11 +203,10 @@ void delt(const twin& w, int nelem, const std::vector<E>& elems, double& deltc, 
           const double c = (b[0] - a[0]) * (xa[2 * (3 + k) + 1] - a[1]) - (b[1] - a[1]) * (xa[2 * (3 + k)] - a[0]);
           if (!(c < 0.0)) folded = true;
         }
-        if (!folded) {
-          cdac(w, e.numel, e.lnods.data(), xa, cd, v, istop, 1.0, 0.0, 0.0, ntype);
-          const double p2 = patch_step2(x, cd, ntype, la, mm, rhos);
-          if (p2 > 0.0) dt2 = p2;
-        }
+        cdac(w, e.numel, e.lnods.data(), xa, cd, v, istop, 1.0, 0.0, 0.0, ntype);
+        const double p2 = patch_step2(x, cd, ntype, la, mm, rhos);
+        // a folded patch is no softer than the lone triangle: the smaller bound
+        if (p2 > 0.0) dt2 = folded ? std::min(dt2, p2) : p2;
       }
     }
     if (sms) {

@@ -183,6 +183,14 @@ TEST(Tr2dCriticalStep, ATriangleWithNeighboursTakesTheBoundOfItsPatchStrain) {
     tri2d::delt(tri2d::tr2d, 1, one, deltc, npo_db::coora, false, 0, 0);
     EXPECT_NEAR(deltc, std::sqrt(4.0 / (26.0 / 3.0 * lambda + 34.0 / 3.0 * mu)), 1e-12) << k;
   }
+  // node 4 pushed over the diagonal to (0.8, 0.2) turns the second triangle
+  // over: the first takes no more than its lone bound
+  npo_db::coora(1, 4) = 0.8;
+  npo_db::coora(2, 4) = 0.2;
+  double deltc = big;
+  tri2d::delt(tri2d::tr2d, 1, elems, deltc, npo_db::coora, false, 0, 0);
+  EXPECT_GT(deltc, 0.0);
+  EXPECT_LE(deltc, std::sqrt(4.0 / (12.0 * lambda + 18.0 * mu)) * (1.0 + 1e-12));
 }
 
 // TTR2D with a curve of E over temperature (E = 1 at T = 0 to 4 at T = 1):
