@@ -52,14 +52,15 @@ struct st_mesh {
   double hmin = 1.0;  // the smallest spacing of the grid
 };
 
-enum class st_shape { cube, thin, sheared, short_side };
+enum class st_shape { cube, thin, sheared, short_side, jittered };
 constexpr st_shape st_shapes[] = {st_shape::cube, st_shape::thin, st_shape::sheared, st_shape::short_side};
 const char* st_shape_name(st_shape s) {
   switch (s) {
     case st_shape::cube: return "cubes";
     case st_shape::thin: return "thin sheet";
     case st_shape::sheared: return "sheared block";
-    default: return "short side";
+    case st_shape::short_side: return "short side";
+    default: return "jittered mesh";
   }
 }
 
@@ -174,6 +175,15 @@ st_mesh st_mesh_of(const st_family& f, st_shape s, double& thick) {
   st_mesh m;
   if (f.kind == st_kind::solid) {
     m = st_box(s);
+  } else if (f.kind == st_kind::plane && s == st_shape::jittered) {
+    // 4 x 4 unit squares, every node moved by up to 0.3 along each axis (the
+    // nodes of the left side along it alone: an axisymmetric mesh stays off
+    // the axis)
+    m = st_plane(4, 1.0, 0.0);
+    std::mt19937 gen(7u);
+    for (auto& p : m.x)
+      for (int i = p[0] > 0.0 ? 0 : 1; i < 2; ++i) p[std::size_t(i)] += (double(gen()) / 4294967295.0 * 2.0 - 1.0) * 0.3;
+    m.hmin = 0.4;
   } else if (f.kind == st_kind::plane) {
     m = st_plane(2, s == st_shape::thin ? 0.05 : s == st_shape::short_side ? 0.2 : 1.0,
                  s == st_shape::sheared ? 1.0 : 0.0);
@@ -317,6 +327,16 @@ INSTANTIATE_TEST_SUITE_P(Families, StepStability, testing::Range(0, int(std::siz
                            std::replace(n.begin(), n.end(), ' ', '_');
                            return n;
                          });
+
+// The triangles' bound also holds for irregular triangles with neighbours
+// of every shape: a plane mesh of jittered squares.
+TEST(StepStabilityTriangles, AJitteredMeshStaysBoundedAtDtscal09) {
+  for (const st_family& f : st_families) {
+    if (f.cells != st_cells::triangles || f.kind != st_kind::plane) continue;
+    for (double nu : {0.0, 0.3, 0.49})
+      EXPECT_EQ(st_run(f, st_shape::jittered, nu, 0.9), "") << f.name << ", nu " << nu;
+  }
+}
 
 // The highest stable DTSCAL by bisection between 0.3 and 3 (to 1/512 of
 // the interval), per family, shape and Poisson's ratio.
