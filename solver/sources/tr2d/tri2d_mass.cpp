@@ -36,12 +36,12 @@ const mat_dba::mater& tm_material(int pos, const char* who) {
 double weighted_step2(int nodes, const double* cd, const double* f, double lambda, double mu, double rho) {
   double s1 = 0.0, g00 = 0.0, g01 = 0.0, g11 = 0.0, hoop = 0.0;
   for (int n = 0; n < nodes; ++n) {
-    const double b0 = cd[n], b1 = cd[6 + n], h = cd[12 + n];
-    s1 += ((b0 + h) * (b0 + h) + b1 * b1) / f[n];
-    g00 += b0 * b0 / f[n];
-    g01 += b0 * b1 / f[n];
-    g11 += b1 * b1 / f[n];
-    hoop += h * h / f[n];
+    const double b0 = cd[n], b1 = cd[6 + n], h = cd[12 + n], w = 1.0 / f[n];
+    s1 += ((b0 + h) * (b0 + h) + b1 * b1) * w;
+    g00 += b0 * b0 * w;
+    g01 += b0 * b1 * w;
+    g11 += b1 * b1 * w;
+    hoop += h * h * w;
   }
   const double g = 0.5 * (g00 + g11) + std::sqrt(0.25 * (g00 - g11) * (g00 - g11) + g01 * g01) + hoop;
   const double d2 = wave_bound::isotropic_step2(lambda, mu, rho, 1, s1, g);
@@ -68,12 +68,13 @@ double triangle_step2(const double (&x)[3][2], int ntype, double lambda, double 
   const double rsum = x[0][0] + x[1][0] + x[2][0];
   if (axi && !(rsum > 0.0)) return 0.0;
   double cd[18] = {}, f[3];
+  const double inv = 1.0 / a2, hoop = axi ? 1.0 / rsum : 0.0;
   for (int n = 0; n < 3; ++n) {
     const int j = (n + 1) % 3, k = (n + 2) % 3;
     // the gradient of vertex n's function: the normal of its opposite side over twice the area
-    cd[n] = (x[j][1] - x[k][1]) / a2;
-    cd[6 + n] = (x[k][0] - x[j][0]) / a2;
-    cd[12 + n] = axi ? 1.0 / rsum : 0.0;
+    cd[n] = (x[j][1] - x[k][1]) * inv;
+    cd[6 + n] = (x[k][0] - x[j][0]) * inv;
+    cd[12 + n] = hoop;
   }
   mass_fractions(x, axi, f);
   return weighted_step2(3, cd, f, lambda, mu, rho);
@@ -185,8 +186,11 @@ void delt(const twin& w, int nelem, const std::vector<E>& elems, double& deltc, 
       const double nu = cn ? mat_dba::inte_cr(cn->val, cn->np, t, seg) : poiss;
       step_lame(ee, nu, ntype, la, mm);
     }
-    double dt2 = triangle_step2(x, ntype, la, mm, rhos);
-    if (dt2 > 0.0 && (e.lnods[3] || e.lnods[4] || e.lnods[5])) {
+    // the patch's bound where the triangle has neighbours, else (and where
+    // the patch gives none) the lone triangle's
+    double dt2 = 0.0;
+    bool lone = true;
+    if (e.lnods[3] || e.lnods[4] || e.lnods[5]) {
       const double cross = (x[1][0] - x[0][0]) * (x[2][1] - x[0][1]) - (x[1][1] - x[0][1]) * (x[2][0] - x[0][0]);
       if (cross > 0.0) {
         double xa[12] = {}, cd[18], v = 0.0;
@@ -206,9 +210,13 @@ void delt(const twin& w, int nelem, const std::vector<E>& elems, double& deltc, 
         cdac(w, e.numel, e.lnods.data(), xa, cd, v, istop, 1.0, 0.0, 0.0, ntype);
         const double p2 = patch_step2(x, cd, ntype, la, mm, rhos);
         // a folded patch is no softer than the lone triangle: the smaller bound
-        if (p2 > 0.0) dt2 = folded ? std::min(dt2, p2) : p2;
+        if (p2 > 0.0) {
+          dt2 = folded ? std::min(triangle_step2(x, ntype, la, mm, rhos), p2) : p2;
+          lone = false;
+        }
       }
     }
+    if (lone) dt2 = triangle_step2(x, ntype, la, mm, rhos);
     if (sms) {
       // selective mass scaling grows the step as it grows the length it scales
       double l2[3];  // sides 1-2, 2-3, 3-1
