@@ -194,9 +194,16 @@ void dynamic(std::string& actio, int& ircon, int nrest, int kstep, int& istop, i
       fio::close(unit);
     }
 
-    const bool foutp = (endst || istop != 0) && !actmsh;
+    // A pending mesh change suppresses the forced output of the stage's
+    // end, unless the stage has written nothing yet (remeshed before its
+    // first output time): then its files get its mesh and this step, so
+    // that every mesh of the run is in the results.
+    const bool foutp = (endst || istop != 0) && (!actmsh || !outp_db::isdumpedmesh);
     trace("outdyn");
     outdyn(false, foutp, ecdis, istop, endst);
+    // The stage after the mesh change begins later, on the new mesh: its
+    // first due output is not the one just written.
+    if (foutp && actmsh) outp_db::lastst = false;
 
     bool actrst = false;
     if (nrest > 0)

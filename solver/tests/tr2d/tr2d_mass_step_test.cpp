@@ -78,30 +78,41 @@ TEST(Tr2dLumpedMass, SharesAndMeanStress) {
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 }
 
-// The right triangle's step: l sqrt(rho mscal / M), M = E / (1 - 2 nu)
-// above nu = 0.45; TR2D's selective scaling divides side 1 by alp, TTR2D's
-// divides the altitude by alp when it lies below thl.
-TEST(Tr2dCriticalStep, RightTriangleByHand) {
+// The right triangle's step bounds its highest frequency with its lumped
+// masses: with the gradients b_n of its linear functions, G = sum b_n b_n^T
+// (trace 25/72, largest eigenvalue (25 + sqrt 193)/144) and a third of the
+// mass at each vertex, dt^2 = 4 rho / (3 (lambda tr G + 2 mu max G)),
+// lambda of plane stress 2 lambda mu / (lambda + 2 mu). The figures (a
+// small script) against the highest stable step of the lone triangle, the
+// largest eigenvalue of its stiffness over its lumped masses: equal at nu
+// = 0, 0.975 of it at 0.3, 0.998 at 0.49, 0.976 in plane stress. Selective
+// scaling grows the step as it grows its length: TR2D's by the shortest
+// side with side 1 over alp (4 in place of 3), TTR2D's by 1 / alp when the
+// altitude lies below thl.
+TEST(Tr2dCriticalStep, RightTriangleBoundsItsHighestFrequency) {
   struct c {
     const char* what;
     bool thermal;
+    int ntype;
     double nu, mscal;
     bool sms;
     double alp, thl, want;
   };
   const c cases[] = {
-      {"plain", false, 0.3, 1.0, false, 0, 0, 2.4},
-      {"mscal 4", false, 0.3, 4.0, false, 0, 0, 4.8},
-      {"nu 0.45 keeps E", false, 0.45, 1.0, false, 0, 0, 2.4},
-      {"nu 0.49 uses 50 E", false, 0.49, 1.0, false, 0, 0, 2.4 / std::sqrt(50.0)},
-      {"sms side 1 over alp", false, 0.3, 1.0, true, 0.25, 0, 4.0},
-      {"ttr2d plain", true, 0.3, 1.0, false, 0, 0, 2.4},
-      {"ttr2d sms thl below", true, 0.3, 1.0, true, 0.25, 2.4, 2.4},
-      {"ttr2d sms thl above", true, 0.3, 1.0, true, 0.25, 2.5, 9.6},
+      {"plain", false, 2, 0.3, 1.0, false, 0, 0, 1.8075781722460216},
+      {"mscal 4", false, 2, 0.3, 4.0, false, 0, 0, 2.0 * 1.8075781722460216},
+      {"nu 0", false, 2, 0.0, 1.0, false, 0, 0, 2.2218666837244148},
+      {"nu 0.45", false, 2, 0.45, 1.0, false, 0, 0, 1.0271198864298512},
+      {"nu 0.49", false, 2, 0.49, 1.0, false, 0, 0, 0.47576083730193036},
+      {"plane stress nu 0.49", false, 1, 0.49, 1.0, false, 0, 0, 1.814073014603536},
+      {"sms side 1 over alp", false, 2, 0.3, 1.0, true, 0.25, 0, 4.0 / 3.0 * 1.8075781722460216},
+      {"ttr2d plain", true, 2, 0.3, 1.0, false, 0, 0, 1.8075781722460216},
+      {"ttr2d sms thl below", true, 2, 0.3, 1.0, true, 0.25, 2.4, 1.8075781722460216},
+      {"ttr2d sms thl above", true, 2, 0.3, 1.0, true, 0.25, 2.5, 4.0 * 1.8075781722460216},
   };
   for (const c& k : cases) {
     mat_dba::reset();
-    tk::quad4_nodes({{0, 0}, {3, 0}, {0, 4}});
+    tk::quad4_nodes({{0, 0}, {3, 0}, {0, 4}}, k.ntype);
     ms_material(1.0, k.nu, 1.0);
     ctrl_db::mscal = k.mscal;
     double deltc = big;
@@ -117,12 +128,76 @@ TEST(Tr2dCriticalStep, RightTriangleByHand) {
     tri2d::delt(tri2d::tr2d, 0, ms_elems<tri2d::tri_elem>({{1, 2, 3}}), small, npo_db::coora, false, 0, 0);
     EXPECT_EQ(small, 0.1);
   }
+  ctrl_db::ntype = 2;
+}
+
+// In axisymmetry the hoop strain at the centroid, u_r / r of the vertices'
+// mean values, enters the bound and the masses are shared by the radii
+// ((2 r_i + r_j + r_k) / (4 (r_1 + r_2 + r_3))). The figures (the same
+// script) against the lone ring's highest stable step: a triangle on the
+// axis at nu = 0, 0.743 of it (the light vertex on the axis), one off the
+// axis at 0.3, 0.955 of it, and a flat one near the axis at 0.49, 0.9999.
+TEST(Tr2dCriticalStep, AxisymmetricRingsBoundTheirHighestFrequency) {
+  struct c {
+    std::array<tk::point2, 3> x;
+    double nu, want;
+  };
+  const c cases[] = {
+      {{{{0, 0}, {1, 0}, {0, 1}}}, 0.0, 0.4351621464935993},
+      {{{{1, 0}, {2, 0}, {1, 1}}}, 0.3, 0.5185818601552681},
+      {{{{0.2, 0}, {1.2, 0}, {0.2, 0.05}}}, 0.49, 0.009052271419368542},
+  };
+  for (const c& k : cases) {
+    mat_dba::reset();
+    tk::quad4_nodes({k.x[0], k.x[1], k.x[2]}, 3);
+    ms_material(1.0, k.nu, 1.0);
+    ctrl_db::mscal = 1.0;
+    double deltc = big;
+    tri2d::delt(tri2d::tr2d, 1, ms_elems<tri2d::tri_elem>({{1, 2, 3}}), deltc, npo_db::coora, false, 0, 0);
+    EXPECT_NEAR(deltc, k.want, 1e-12 * k.want) << k.nu;
+  }
+  ctrl_db::ntype = 2;
+}
+
+// A triangle with neighbours takes the bound of its own strain, the mean of
+// its sides' strains: the unit square cut along its diagonal, each triangle
+// with the other across it. For (0,0), (1,0), (1,1) the two boundary sides
+// give its constant gradients (-1, 0), (1, -1), (0, 1), the diagonal the
+// square's centre gradients (-1, -1)/2, (1, -1)/2, (1, 1)/2 and, for the
+// outer node (0, 1), (-1, 1)/2; their means give sum b b^T = (13, -4; -4,
+// 13)/9 (trace 26/9, largest eigenvalue 17/9), so with a third of the mass
+// at each of the four nodes dt^2 = 4 rho / (26/3 lambda + 34/3 mu), 1.22
+// times the lone triangle's 4 rho / (12 lambda + 18 mu).
+TEST(Tr2dCriticalStep, ATriangleWithNeighboursTakesTheBoundOfItsPatchStrain) {
+  mat_dba::reset();
+  tk::quad4_nodes({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  ms_material(1.0, 0.3, 1.0);
+  ctrl_db::mscal = 1.0;
+  auto elems = ms_elems<tri2d::tri_elem>({{1, 2, 3}, {1, 3, 4}});
+  elems[0].lnods[4] = 4;  // across side 2 (vertices 3 and 1)
+  elems[1].lnods[5] = 2;  // across side 3 (vertices 1 and 2), the mirror image of the first
+  const double lambda = 0.3 / (1.3 * 0.4), mu = 1.0 / 2.6;
+  for (int k = 1; k <= 2; ++k) {
+    double deltc = big;
+    std::vector<tri2d::tri_elem> one{elems[std::size_t(k - 1)]};
+    tri2d::delt(tri2d::tr2d, 1, one, deltc, npo_db::coora, false, 0, 0);
+    EXPECT_NEAR(deltc, std::sqrt(4.0 / (26.0 / 3.0 * lambda + 34.0 / 3.0 * mu)), 1e-12) << k;
+  }
+  // node 4 pushed over the diagonal to (0.8, 0.2) turns the second triangle
+  // over: the first takes no more than its lone bound
+  npo_db::coora(1, 4) = 0.8;
+  npo_db::coora(2, 4) = 0.2;
+  double deltc = big;
+  tri2d::delt(tri2d::tr2d, 1, elems, deltc, npo_db::coora, false, 0, 0);
+  EXPECT_GT(deltc, 0.0);
+  EXPECT_LE(deltc, std::sqrt(4.0 / (12.0 * lambda + 18.0 * mu)) * (1.0 + 1e-12));
 }
 
 // TTR2D with a curve of E over temperature (E = 1 at T = 0 to 4 at T = 1):
-// two elements of one material at 0 and 1 get the steps 2.4 and 1.2, nu
-// staying 0.3.
+// two elements of one material at 0 and 1 get the steps of E = 1 and, half
+// of it, of E = 4, nu staying 0.3.
 TEST(Tr2dCriticalStep, TtrdYoungAtTheElementTemperature) {
+  mat_dba::reset();
   tk::quad4_nodes({{0, 0}, {3, 0}, {0, 4}, {10, 0}, {13, 0}, {10, 4}});
   ms_material(1.0, 0.3, 1.0);
   mat_dba::mater& m = *mat_dba::psecs(1).p->mtbas;
@@ -145,8 +220,8 @@ TEST(Tr2dCriticalStep, TtrdYoungAtTheElementTemperature) {
   const auto elems = ms_elems<tri2d::ttri_elem>({{1, 2, 3}, {4, 5, 6}});
   tri2d::delt(tri2d::ttr2d, 1, elems, first, npo_db::coora, false, 0, 0);
   tri2d::delt(tri2d::ttr2d, 2, elems, second, npo_db::coora, false, 0, 0);
-  EXPECT_NEAR(first, 2.4, 1e-12);
-  EXPECT_NEAR(second, 1.2, 1e-12);
+  EXPECT_NEAR(first, 1.8075781722460216, 1e-12);
+  EXPECT_NEAR(second, 0.5 * 1.8075781722460216, 1e-12);
   ctrl_db::itemp = false;
 }
 

@@ -6,7 +6,9 @@
 // its height a twentieth of its width; a block whose top is sheared by its
 // height; cells with one short side, which split into prisms and
 // tetrahedra with a short side. The plane solids: the same in the plane
-// (squares, a thin strip, a sheared strip, cells of a short side). The
+// (squares, a thin strip, a sheared strip, cells of a short side; for the
+// triangles each cell cut along a diagonal), in plane strain and, for TR2D,
+// also in axisymmetry with the mesh st_r_inner off the axis. The
 // shells, a plate of unit squares (split into triangles): as thick as its
 // elements, a twentieth of that, its cells sheared by their width, its
 // cells of a short side. An increment above the element's stable one makes
@@ -50,14 +52,15 @@ struct st_mesh {
   double hmin = 1.0;  // the smallest spacing of the grid
 };
 
-enum class st_shape { cube, thin, sheared, short_side };
+enum class st_shape { cube, thin, sheared, short_side, jittered };
 constexpr st_shape st_shapes[] = {st_shape::cube, st_shape::thin, st_shape::sheared, st_shape::short_side};
 const char* st_shape_name(st_shape s) {
   switch (s) {
     case st_shape::cube: return "cubes";
     case st_shape::thin: return "thin sheet";
     case st_shape::sheared: return "sheared block";
-    default: return "short side";
+    case st_shape::short_side: return "short side";
+    default: return "jittered mesh";
   }
 }
 
@@ -128,7 +131,12 @@ struct st_family {
   const char* options;  // the set's cards before its elements
   st_material material;
   bool nelem;  // the set card gives NELEM
+  int ntype = 2;  // plane solids: 2 plane strain, 3 axisymmetric
 };
+
+// The inner radius of an axisymmetric mesh: a fifth of its cells' width, so
+// that the hoop strain of the inner cells weighs.
+constexpr double st_r_inner = 0.2;
 
 const st_family st_families[] = {
     {"SOLAG", "SOLAG", st_kind::solid, st_cells::hexahedra, "NGAUS = 8\n", st_material::elastic, false},
@@ -150,6 +158,9 @@ const st_family st_families[] = {
     {"TLBST", "TLBST", st_kind::shell, st_cells::triangles, "NREQS = 0\n", st_material::thermal, false},
     {"RBST", "RBST", st_kind::shell, st_cells::triangles, "NREQS = 0\n", st_material::elastic, false},
     {"BSQ", "BSQ", st_kind::shell, st_cells::quadrilaterals, "NREQS = 0\n", st_material::elastic_plastic, false},
+    {"TR2D", "TR2D", st_kind::plane, st_cells::triangles, "NREQS = 0\n", st_material::elastic, false},
+    {"TR2D axisymmetric", "TR2D", st_kind::plane, st_cells::triangles, "NREQS = 0\n", st_material::elastic, false, 3},
+    {"TTR2D", "TTR2D", st_kind::plane, st_cells::triangles, "EULFRM, NREQS = 0\n", st_material::thermal, false},
 };
 
 struct st_case {
@@ -164,6 +175,15 @@ st_mesh st_mesh_of(const st_family& f, st_shape s, double& thick) {
   st_mesh m;
   if (f.kind == st_kind::solid) {
     m = st_box(s);
+  } else if (f.kind == st_kind::plane && s == st_shape::jittered) {
+    // 4 x 4 unit squares, every node moved by up to 0.3 along each axis (the
+    // nodes of the left side along it alone: an axisymmetric mesh stays off
+    // the axis)
+    m = st_plane(4, 1.0, 0.0);
+    std::mt19937 gen(7u);
+    for (auto& p : m.x)
+      for (int i = p[0] > 0.0 ? 0 : 1; i < 2; ++i) p[std::size_t(i)] += (double(gen()) / 4294967295.0 * 2.0 - 1.0) * 0.3;
+    m.hmin = 0.4;
   } else if (f.kind == st_kind::plane) {
     m = st_plane(2, s == st_shape::thin ? 0.05 : s == st_shape::short_side ? 0.2 : 1.0,
                  s == st_shape::sheared ? 1.0 : 0.0);
@@ -175,6 +195,8 @@ st_mesh st_mesh_of(const st_family& f, st_shape s, double& thick) {
   if (f.cells == st_cells::prisms) st_prisms(m);
   if (f.cells == st_cells::tetrahedra) st_tetrahedra(m);
   if (f.cells == st_cells::triangles) st_triangles(m);
+  if (f.ntype == 3)
+    for (auto& p : m.x) p[0] += st_r_inner;
   return m;
 }
 
@@ -209,7 +231,7 @@ st_case st_data(const st_family& f, st_shape s, double nu, double dtscal) {
   std::ostringstream d;
   d.precision(12);
   d << "TITLE: free body\nCONTROL: NDIME = " << ndime << ", NDOFN = " << ndime
-    << (f.kind == st_kind::plane ? ", NTYPE = 2" : "") << ", OFFAEM" << (thermal ? ", COUPLE, NDOFT = 1" : "")
+    << (f.kind == st_kind::plane ? ", NTYPE = " + std::to_string(f.ntype) : "") << ", OFFAEM" << (thermal ? ", COUPLE, NDOFT = 1" : "")
     << "\nTIME: ENDTM = " << c.endtm << ", DTSCAL = " << dtscal << "\nOUTPUT: TOUTD = " << c.endtm / 10.0 << "\n"
     << (thermal ? "THERMAL: TDTUSE = 0\n" : "") << "END_CONTROL\nGEOMETRY_DEFINITION\nGENERAL\nSET 'BODY'\n";
   for (std::size_t n = 0; n < m.x.size(); ++n) {
@@ -305,6 +327,16 @@ INSTANTIATE_TEST_SUITE_P(Families, StepStability, testing::Range(0, int(std::siz
                            std::replace(n.begin(), n.end(), ' ', '_');
                            return n;
                          });
+
+// The triangles' bound also holds for irregular triangles with neighbours
+// of every shape: a plane mesh of jittered squares.
+TEST(StepStabilityTriangles, AJitteredMeshStaysBoundedAtDtscal09) {
+  for (const st_family& f : st_families) {
+    if (f.cells != st_cells::triangles || f.kind != st_kind::plane) continue;
+    for (double nu : {0.0, 0.3, 0.49})
+      EXPECT_EQ(st_run(f, st_shape::jittered, nu, 0.9), "") << f.name << ", nu " << nu;
+  }
+}
 
 // The highest stable DTSCAL by bisection between 0.3 and 3 (to 1/512 of
 // the interval), per family, shape and Poisson's ratio.

@@ -210,7 +210,7 @@ TEST(Ttr2dHeatingRun, AnElementTurnedOverStopsTheRunAfterItsStep) {
   tk::spit(dir.file("turned.dat"), tk::slurp(std::string(VOSK_CASES_DIR) + "/ttr2d_heating/turned.dat"));
   const tk::run_result r = tk::run_vosk({"turned.dat"}, dir.path().string());
   EXPECT_EQ(r.status, 1) << r.screen;
-  const std::string head = " NEGATIVE OR NUL JACOBIAN AT 2-D TRIANGLE  (19)     1\n JACOBIAN = ";
+  const std::string head = " NEGATIVE OR NUL JACOBIAN AT 2-D TRIANGLE  (19)     1\n JACOBIAN =  -0.1000E+00";
   const std::size_t at = r.screen.find(head);
   ASSERT_NE(at, std::string::npos) << r.screen;
   EXPECT_EQ(r.screen.find("NEGATIVE OR NUL JACOBIAN", at + head.size()), std::string::npos) << r.screen;
