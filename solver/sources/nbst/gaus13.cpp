@@ -13,6 +13,7 @@
 #include "input/lispa0.h"
 #include "input/runend.h"
 #include "lbst/rf_initial_values.h"
+#include "lbst/rf_mending.h"
 #include "lbst/rf_patch_geometry.h"
 #include "lbst/rotation_free_kernels.h"
 #include "mainp/ctrl_db.h"
@@ -368,6 +369,8 @@ void gaus13(ele13_set& elset, const rmat& coord, const rmat& coora, const ivec& 
     e->stra1 = stran;
   }
 
+  mend13(elset, coord, iffix);
+
   elset.gauss = true;
   elset.gpcut = false;
   if (elset.plstr == 1) stst13(elset, coora, iffix);
@@ -375,8 +378,65 @@ void gaus13(ele13_set& elset, const rmat& coord, const rmat& coora, const ivec& 
   if (elset.shear == -1) g13shear(elset);
 }
 
-void stst13(ele13_set& elset, const rmat& coora, const ivec& iffix) {
+namespace {
+
+// The element across side j of e (its list position; 0 or less for none).
+int m13across(const ele13& e, int j) { return e.lside(j); }
+
+// The mending hc(3, 3) of the curvature of element ie at the positions
+// coor, its patch x there.
+void m13mending(const ele13_set& elset, int ie, const patch13& x, const rmat& coor, double* hc) {
+  rf_mending::stencil_mending(elset.stencil[std::size_t(ie - 1)], x, coor, hc);
+}
+
+}  // namespace
+
+void mend_rows13(ele13_set& elset) {
+  if (!elset.mend_stale && int(elset.stencil.size()) == elset.nelem) return;
+  rf_mending::mend_stencils(elset, m13across);
+  elset.mend_stale = false;
+}
+
+void mend13(ele13_set& elset, const rmat& coord, const ivec& iffix) {
+  // A side without neighbour is clamped when both its vertices are held (a
+  // hanging side too); a branching side keeps its own rotation.
+  const auto clamped = [&iffix](const ele13& e, int j) {
+    return e.lnods(3 + j) < 0 || (iffix(e.lnods(hh(2, j))) != 0 && iffix(e.lnods(hh(3, j))) != 0);
+  };
+  // The gradient of an inner side: the element's own by the share 1 - ci
+  // that its rotation measure takes of the side's angle.
+  rf_mending::mend_maps(elset, coord, m13across, clamped, [](const ele13& e, int j) { return 1.0 - e.ci(j); });
+  for (ele13* e = elset.head.get(); e; e = e->next.get())
+    if (e->lnods(4) < 0 || e->lnods(5) < 0 || e->lnods(6) < 0) e->bend = ele14_db::bend14{};
+  elset.mend_stale = true;
+  mend_rows13(elset);
+  // The mending's share of the reference curvatures, along the reference
+  // normal.
+  int ie = 0;
   for (ele13* e = elset.head.get(); e; e = e->next.get()) {
+    ++ie;
+    patch13 x{};
+    fvec<int, 3> sides{};
+    fvec<bool, 3> is{};
+    gather13(*e, coord, iffix, x, sides, is);
+    double hc[9], t1[3] = {}, t2[3] = {}, n[3], len = 0.0;
+    m13mending(elset, ie, x, coord, hc);
+    for (int i = 1; i <= 3; ++i)
+      for (int d = 1; d <= 3; ++d) {
+        t1[d - 1] -= e->b(i) * x(d, i);
+        t2[d - 1] += e->a(i) * x(d, i);
+      }
+    vecpro(t1, t2, n);
+    vecuni(3, n, len);
+    for (int c = 1; c <= 3; ++c) e->k0(c) = g13dot(hc + 3 * (c - 1), n);
+  }
+}
+
+void stst13(ele13_set& elset, const rmat& coora, const ivec& iffix) {
+  mend_rows13(elset);
+  int ie = 0;
+  for (ele13* e = elset.head.get(); e; e = e->next.get()) {
+    ++ie;
     if (!e->gausv.allocated()) continue;
     patch13 x{};
     fvec<int, 3> sides{};
@@ -387,7 +447,10 @@ void stst13(ele13_set& elset, const rmat& coora, const ivec& iffix) {
     tvec13 t{};
     fvec<double, 6> stran{};
     double lb = 0.0;
-    stra13(e->a, e->b, c, e->cd, e->ci, e->a0, e->area1, t, lb, x, sides, is, e->mems, false, &stran, gamma);
+    double hc[9];
+    m13mending(elset, ie, x, coora, hc);
+    stra13(e->a, e->b, c, e->cd, e->ci, e->a0, e->area1, t, lb, x, sides, is, e->mems, false, &stran, gamma, hc,
+           &e->k0);
     rf_stresses_to_strains(e->gausv, *mat_dba::psecs(e->matno).p, stran.data(), stran.data() + 3, lb, elset.sname,
                            "STST13");
   }

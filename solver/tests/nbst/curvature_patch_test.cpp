@@ -1,0 +1,222 @@
+// The bending patch test of the NBST triangle on irregular meshes (inner
+// nodes moved by up to a fifth of a cell, diagonals drawn at random): the
+// positions of a quadratic deflection give each element the curvatures of
+// the field in its own axes (every element two rings in from the free
+// boundary for any quadratic, every element for a pure twist, which the
+// free sides allow), also at a clamped side, and a pure twist, a constant moment, leaves no
+// force at any inner node. The curvature of the sides' rotations alone
+// passes neither on such meshes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lbst/lbst_patch_fixture.h"
+#include "mainp/ctrl_db.h"
+#include "mainp/npo_db.h"
+#include "nbst/ele13_db.h"
+#include "nbst/forces13.h"
+#include "nbst/geometry13.h"
+#include "nbst_fixture.h"
+#include "testkit/materials.h"
+#include "testkit/testkit.h"
+
+using namespace vosk;
+using namespace vosk::ele13_db;
+namespace tk = vosk::testkit;
+
+namespace {
+
+constexpr int cells = 6;
+
+// The side x = 0 free, or clamped (its nodes given the rotation-free code;
+// a side of two such nodes is clamped). A simply supported side is a free
+// side of the bending: its nodes are held in translation only.
+enum class held { free, clamped };
+
+// cells x cells unit cells, inner nodes moved at random, each cell cut
+// along a diagonal drawn at random; an elastic SHELL2 section, the set's
+// topology and reference geometry.
+ele13_set& irregular_model(unsigned seed, held side = held::free) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<double> u(-0.2, 0.2);
+  std::bernoulli_distribution diag(0.5);
+  std::vector<std::array<double, 3>> pts;
+  for (int j = 0; j <= cells; ++j)
+    for (int i = 0; i <= cells; ++i) {
+      const bool inner = i > 0 && i < cells && j > 0 && j < cells;
+      const double dx = inner ? u(gen) : 0.0, dy = inner ? u(gen) : 0.0;
+      pts.push_back({i + dx, j + dy, 0.0});
+    }
+  auto node = [](int i, int j) { return j * (cells + 1) + i + 1; };
+  std::vector<tk::nbst_elem> elems;
+  int label = 0;
+  for (int j = 0; j < cells; ++j)
+    for (int i = 0; i < cells; ++i) {
+      const int p = node(i, j), q = node(i + 1, j), r = node(i + 1, j + 1), s = node(i, j + 1);
+      if (diag(gen)) {
+        elems.push_back({++label, {p, q, r, 0, 0, 0}});
+        elems.push_back({++label, {p, r, s, 0, 0, 0}});
+      } else {
+        elems.push_back({++label, {p, q, s, 0, 0, 0}});
+        elems.push_back({++label, {q, r, s, 0, 0, 0}});
+      }
+    }
+  tk::reset_all();
+  tk::lbst_nodes(pts);
+  npo_db::skipnodes = ivec(ctrl_db::npoin);
+  npo_db::velnp = rmat(3, ctrl_db::npoin);
+  if (side == held::clamped)
+    for (int j = 0; j <= cells; ++j) npo_db::iffix(node(0, j)) = 1;
+  const mat_dba::mater& m = tk::add_elastic1(1, 210000.0, 0.3);
+  tk::lbst_shell2(m, 3, 0.1, 0, 1.0);
+  ele13_set& set = tk::nbst_set("SHEET", elems);
+  acvd13(npo_db::ifpre, set.head.get(), set.lside, set.nelem, set.nbs, set.bhead, set.btail, 0, npo_db::skipnodes);
+  int istop = 0;
+  gaus13(set, npo_db::coord, npo_db::coora, npo_db::iffix, istop);
+  EXPECT_EQ(istop, 0);
+  return set;
+}
+
+// The current positions: the reference ones lifted by amp w, w = a x^2 +
+// b y^2 + c x y.
+void lift(const double* f, double amp) {
+  for (int n = 1; n <= ctrl_db::npoin; ++n) {
+    const double x = npo_db::coord(1, n), y = npo_db::coord(2, n);
+    npo_db::coora(1, n) = x;
+    npo_db::coora(2, n) = y;
+    npo_db::coora(3, n) = amp * (f[0] * x * x + f[1] * y * y + f[2] * x * y);
+  }
+}
+
+rmat forces(ele13_set& set) {
+  const int np = ctrl_db::npoin;
+  npo_db::resid = rmat(3, np);
+  npo_db::coorb = rmat(3, np);
+  npo_db::coort = rmat(3, np);
+  npo_db::ifact = ivec(np);
+  int ierr = 0;
+  resv13(set, npo_db::iffix, npo_db::coora, npo_db::resid, false, ierr, 0.0, false, false, npo_db::coorb,
+         npo_db::coort, npo_db::ifact, set.nbs, set.bhead.get(), set.shear, set.moments, set.factors, set.ninv,
+         npo_db::velnp);
+  EXPECT_EQ(ierr, 0);
+  return npo_db::resid;
+}
+
+bool inner_element(const ele13_set& set, int k) {
+  const ele13& e = *set.pelems(k).p;
+  for (int j = 1; j <= 3; ++j)
+    if (e.lnods(3 + j) <= 0) return false;
+  return true;
+}
+
+// Two rings in: the element and its three neighbours are inner.
+bool deep_element(const ele13_set& set, int k) {
+  if (!inner_element(set, k)) return false;
+  for (int j = 1; j <= 3; ++j)
+    if (!inner_element(set, set.pelems(k).p->lside(j))) return false;
+  return true;
+}
+
+bool boundary_node(int n) {
+  const double x = npo_db::coord(1, n), y = npo_db::coord(2, n);
+  return x == 0.0 || y == 0.0 || x == cells || y == cells;
+}
+
+// The curvatures (stra1(4:6)) that w gives element e in its own axes: the
+// metric grows through the thickness as -2 w,ij.
+std::array<double, 3> exact_curvatures(const ele13& e, const double* f) {
+  double t1[2] = {0.0, 0.0}, t2[2] = {0.0, 0.0};
+  for (int i = 1; i <= 3; ++i)
+    for (int d = 0; d < 2; ++d) {
+      t1[d] -= e.b(i) * npo_db::coord(d + 1, e.lnods(i));
+      t2[d] += e.a(i) * npo_db::coord(d + 1, e.lnods(i));
+    }
+  auto second = [f](const double* u, const double* v) {
+    return 2.0 * f[0] * u[0] * v[0] + 2.0 * f[1] * u[1] * v[1] + f[2] * (u[0] * v[1] + u[1] * v[0]);
+  };
+  return {-2.0 * second(t1, t1), -2.0 * second(t2, t2), -2.0 * second(t1, t2)};
+}
+
+}  // namespace
+
+TEST(NbstCurvaturePatch, QuadraticDeflectionsGiveTheirCurvaturesOnIrregularMeshes) {
+  struct field_case {
+    std::string what;
+    double f[3];  // a, b, c
+    bool every;   // every element (the field has no normal curvature across any side of the boundary)
+  };
+  const field_case cases[] = {{"any quadratic", {0.3, -0.2, 0.45}, false}, {"pure twist", {0.0, 0.0, 0.45}, true}};
+  const double amp = 1e-6;
+  for (unsigned seed : {3u, 8u})
+    for (const field_case& fc : cases) {
+      SCOPED_TRACE(fc.what + ", seed " + std::to_string(seed));
+      ele13_set& set = irregular_model(seed);
+      lift(fc.f, amp);
+      forces(set);
+      int checked = 0;
+      for (int k = 1; k <= set.nelem; ++k) {
+        if (!fc.every && !deep_element(set, k)) continue;
+        ++checked;
+        const ele13& e = *set.pelems(k).p;
+        const std::array<double, 3> want = exact_curvatures(e, fc.f);
+        for (int c = 1; c <= 3; ++c)
+          EXPECT_NEAR(e.stra1(3 + c) / amp, want[std::size_t(c - 1)], 1e-6)
+              << "element " << e.numel << " curvature " << c;
+      }
+      EXPECT_GT(checked, 6);
+    }
+}
+
+TEST(NbstCurvaturePatch, AClampedSideKeepsTheCurvaturesOfAFieldWithoutSlopeThere) {
+  // w = 0.4 y^2 has no slope across the clamped side x = 0; the elements
+  // at that side away from the free sides y = 0 and y = cells (where w has
+  // a normal curvature that a free side does not hold) get its curvatures,
+  // but for a side between two elements that are both clamped, which no
+  // quadratic of either mends.
+  const double f[3] = {0.0, 0.4, 0.0}, amp = 1e-6;
+  ele13_set& set = irregular_model(4u, held::clamped);
+  lift(f, amp);
+  forces(set);
+  int checked = 0;
+  for (int k = 1; k <= set.nelem; ++k) {
+    const ele13& e = *set.pelems(k).p;
+    bool touches_clamp = false, away = true;
+    for (int i = 1; i <= 3; ++i) {
+      const double y = npo_db::coord(2, e.lnods(i));
+      touches_clamp = touches_clamp || npo_db::coord(1, e.lnods(i)) == 0.0;
+      away = away && y > 0.75 && y < cells - 0.75;
+    }
+    for (int j = 1; j <= 3; ++j)
+      if (e.lside(j) > 0 && e.bend.form == 2 && set.pelems(e.lside(j)).p->bend.form == 2) away = false;
+    if (!touches_clamp || !away) continue;
+    ++checked;
+    const std::array<double, 3> want = exact_curvatures(e, f);
+    for (int c = 1; c <= 3; ++c)
+      EXPECT_NEAR(e.stra1(3 + c) / amp, want[std::size_t(c - 1)], 1e-6) << "element " << e.numel << " curvature " << c;
+  }
+  EXPECT_GT(checked, 5);
+}
+
+TEST(NbstCurvaturePatch, APureTwistLeavesNoForceAtAnInnerNode) {
+  // A constant twisting moment; the boundary carries the twist's reactions.
+  // The membrane strains of the lifted sheet (amp^2) are far below.
+  const double f[3] = {0.0, 0.0, 1.0}, amp = 1e-8;
+  for (unsigned seed : {5u, 9u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    ele13_set& set = irregular_model(seed);
+    lift(f, amp);
+    const rmat r = forces(set);
+    double corner = 0.0;
+    for (int n = 1; n <= ctrl_db::npoin; ++n)
+      if (boundary_node(n)) corner = std::max(corner, std::abs(r(3, n)));
+    ASSERT_GT(corner, 0.0);
+    for (int n = 1; n <= ctrl_db::npoin; ++n) {
+      if (boundary_node(n)) continue;
+      for (int d = 1; d <= 3; ++d) EXPECT_NEAR(r(d, n), 0.0, 1e-3 * corner) << "node " << n << " " << d;
+    }
+  }
+}
