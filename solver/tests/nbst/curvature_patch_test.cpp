@@ -5,15 +5,21 @@
 // boundary for any quadratic, every element for a pure twist, which the
 // free sides allow), also at a clamped side, and a pure twist, a constant moment, leaves no
 // force at any inner node. The curvature of the sides' rotations alone
-// passes neither on such meshes.
+// passes neither on such meshes. The restart of a mended set: dump, read
+// and dump again give the same bytes and the same next step; a dump whose
+// element records lack the mending (written before it) still reads, and its
+// elements go on with the bending they were written with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "input/fio.h"
 #include "lbst/lbst_patch_fixture.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
@@ -21,6 +27,8 @@
 #include "nbst/forces13.h"
 #include "nbst/geometry13.h"
 #include "nbst_fixture.h"
+#include "testkit/cards.h"
+#include "testkit/dumps.h"
 #include "testkit/materials.h"
 #include "testkit/testkit.h"
 
@@ -39,8 +47,9 @@ enum class held { free, clamped };
 
 // cells x cells unit cells, inner nodes moved at random, each cell cut
 // along a diagonal drawn at random; an elastic SHELL2 section, the set's
-// topology and reference geometry.
-ele13_set& irregular_model(unsigned seed, held side = held::free) {
+// topology and reference geometry (the modules reset first unless fresh is
+// false).
+ele13_set& irregular_model(unsigned seed, held side = held::free, bool fresh = true) {
   std::mt19937 gen(seed);
   std::uniform_real_distribution<double> u(-0.2, 0.2);
   std::bernoulli_distribution diag(0.5);
@@ -65,7 +74,7 @@ ele13_set& irregular_model(unsigned seed, held side = held::free) {
         elems.push_back({++label, {q, r, s, 0, 0, 0}});
       }
     }
-  tk::reset_all();
+  if (fresh) tk::reset_all();
   tk::lbst_nodes(pts);
   npo_db::skipnodes = ivec(ctrl_db::npoin);
   npo_db::velnp = rmat(3, ctrl_db::npoin);
@@ -219,4 +228,90 @@ TEST(NbstCurvaturePatch, APureTwistLeavesNoForceAtAnInnerNode) {
       for (int d = 1; d <= 3; ++d) EXPECT_NEAR(r(d, n), 0.0, 1e-3 * corner) << "node " << n << " " << d;
     }
   }
+}
+
+namespace {
+
+// The set's restart section at path (unit 50), its records' payloads.
+std::vector<std::string> dump_set(const ele13_set& s, const std::string& path) {
+  EXPECT_EQ(fio::open(50, path, {.f = fio::form::unformatted, .st = fio::status::replace}), 0);
+  dump13(s);
+  fio::close(50);
+  return tk::dump_records(path);
+}
+
+// The records written back framed (4-byte counts each side).
+void write_records(const std::string& path, const std::vector<std::string>& recs) {
+  std::string out;
+  for (const std::string& r : recs) {
+    const auto n = std::int32_t(r.size());
+    const std::string len(reinterpret_cast<const char*>(&n), 4);
+    out += len + r + len;
+  }
+  tk::spit(path, out);
+}
+
+// The set of the dump at path read back as the set named as.
+ele13_set* read_set(const std::string& path, const std::string& as) {
+  EXPECT_EQ(fio::open(51, path, {.f = fio::form::unformatted, .st = fio::status::old, .act = fio::action::read}), 0);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(fio::skip_record(51), 0);
+  int nelms = 1;
+  const tk::stop_info st = tk::catch_stop([&] { inpd13("RESTAR", 0, as, nelms); });
+  fio::close(51);
+  EXPECT_FALSE(st.stopped) << st.message;
+  ele13_set *anter = nullptr, *posic = nullptr;
+  return srch_ele13(ele13_db::head, anter, posic, as) ? posic : nullptr;
+}
+
+void expect_same_forces(const rmat& r1, const rmat& r2) {
+  ASSERT_EQ(r1.size(), r2.size());
+  for (std::ptrdiff_t i = 0; i < r1.size(); ++i) EXPECT_EQ(r2.data()[i], r1.data()[i]) << i;
+}
+
+}  // namespace
+
+TEST(NbstCurvaturePatch, AMendedSetRestartsExactlyAndADumpWithoutTheMendingStillReads) {
+  tk::reset_all();
+  tk::card_deck deck("");  // the run log of the read; it resets the modules
+  tk::tmpdir dir;
+  const double f[3] = {0.3, -0.2, 0.45};
+  ele13_set& s = irregular_model(7u, held::free, false);
+  lift(f, 1e-4);
+  forces(s);
+  const std::vector<std::string> recs = dump_set(s, dir.file("a.rst"));
+
+  ele13_set* c = read_set(dir.file("a.rst"), "COPY");
+  ASSERT_NE(c, nullptr);
+  c->sname = "SHEET";
+  EXPECT_TRUE(dump_set(*c, dir.file("b.rst")) == recs);
+  lift(f, 2e-4);
+  expect_same_forces(forces(s), forces(*c));
+
+  // The same dump with every element record cut back to the form without
+  // the mending: the elements keep the bending of the sides' rotations.
+  std::vector<std::string> old = recs;
+  int cut = 0;
+  for (std::string& r : old)
+    if (r.size() == 1100) {
+      r.resize(636);
+      ++cut;
+    }
+  ASSERT_EQ(cut, s.nelem);
+  write_records(dir.file("old.rst"), old);
+  ele13_set* o = read_set(dir.file("old.rst"), "OLD");
+  ASSERT_NE(o, nullptr);
+  for (int k = 1; k <= o->nelem; ++k) EXPECT_EQ(o->pelems(k).p->bend.form, 0) << k;
+  for (ele13* e = s.head.get(); e; e = e->next.get()) {
+    e->bend = ele14_db::bend14{};
+    e->k0 = fvec<double, 3>{};
+  }
+  s.mend_stale = true;
+  lift(f, 3e-4);
+  expect_same_forces(forces(s), forces(*o));
+  // which the mended set does not give.
+  const rmat unmended = forces(s), mended = forces(*c);
+  double differ = 0.0;
+  for (std::ptrdiff_t i = 0; i < mended.size(); ++i)
+    differ = std::max(differ, std::abs(mended.data()[i] - unmended.data()[i]));
+  EXPECT_GT(differ, 0.0);
 }

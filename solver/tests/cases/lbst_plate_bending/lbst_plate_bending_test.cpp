@@ -1,100 +1,19 @@
-// Whole runs of square LBST plates (side 100, thickness 1, E 210000,
-// Poisson's ratio 0.3) on meshes whose diagonals alternate cell by cell,
-// brought to rest under a small load by mass-proportional damping (the
-// slowest mode to 1 % in each of its periods, five of them), against
-// thin-plate theory, D = E t^3 / (12 (1 - nu^2)):
-//  - simply supported under a uniform pressure q: 0.00406 q a^4 / D at the
-//    centre, closer on 16 cells than on 8;
-//  - held at three corners and loaded by P at the fourth, a constant
-//    twisting moment: P a^2 / (2 D (1 - nu)) under the load (P = 0.01: a
-//    deflection of a hundredth of the thickness, far from the membrane
-//    stiffening a larger one brings).
-// solver/tools/plate_bending.py runs the whole table (supports, loads,
-// patterns, 8 to 32 cells, every family).
+// Whole runs of square LBST plates on meshes whose diagonals alternate cell
+// by cell (testkit/plate_bending_runs.h): simply supported under a uniform
+// pressure, closer on 16 cells than on 8, and the constant twisting moment
+// of the plate held at three corners.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
-#include <sstream>
-#include <string>
 
-#include "testkit/result_files.h"
-#include "testkit/run_vosk.h"
-#include "testkit/testkit.h"
+#include "testkit/plate_bending_runs.h"
 
-namespace tk = vosk::testkit;
-namespace rs = vosk::testkit::results;
-
-namespace {
-
-constexpr double a = 100.0, t = 1.0, e = 210000.0, nu = 0.3, rho = 7.85e-9;
-const double d = e * t * t * t / (12.0 * (1.0 - nu * nu));
-
-// The deck of an n x n plate, diagonals alternating; twist: held at three
-// corners and loaded at the fourth, else simply supported under a pressure.
-std::string plate(int n, bool twist) {
-  const double h = a / n;
-  auto node = [n](int i, int j) { return j * (n + 1) + i + 1; };
-  const double period = twist ? 2 * std::numbers::pi / std::sqrt(2 * d * (1 - nu) / (a * a) / (rho * t * a * a / 9))
-                              : 2 * std::numbers::pi / (2 * std::numbers::pi * std::numbers::pi / (a * a) *
-                                                        std::sqrt(d / (rho * t)));
-  const int watch = twist ? node(n, n) : node(n / 2, n / 2);
-  std::ostringstream o;
-  o.precision(10);
-  o << "TITLE: Plate bending\nCONTROL: NDIME = 3, NDOFN = 3\nTIME: ENDTM = " << 5 * period
-    << ", DTSCAL = 0.9\nOUTPUT: TOUTD = " << period / 20 << "\nEND_CONTROL\n";
-  o << "GEOMETRY_DEFINITION\nGENERAL\nSET 'PLATE'\n";
-  for (int j = 0; j <= n; ++j)
-    for (int i = 0; i <= n; ++i) o << node(i, j) << " " << i * h << " " << j * h << " 0.0\n";
-  o << "END_SET\nEND_GEOMETRY_DEFINITION\nMATERIAL\nDEFINITION: MATNO = 1, MISES, IHLINE, MATYPE = 1\n"
-    << "YOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\nUNIAX = 1.0E9, HARDS = 1000\nEND_MATERIAL\n"
-    << "SECTION\nDEFINITION: SECNO = 1, SECTYP = SHELL2\nNUMAT = 1, THICK = 1, NLAYR = 5\nEND_SECTION\n"
-    << "SET_DEFINITION\nELM_TYPE: LBST, ELSNAM = 'PLATE'\nNREQS = 0\n";
-  int k = 0;
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i) {
-      const int p = node(i, j), q = node(i + 1, j), r = node(i + 1, j + 1), s = node(i, j + 1);
-      const int first[3] = {p, q, (i + j) % 2 == 0 ? s : r}, second[3] = {(i + j) % 2 == 0 ? q : p, r, s};
-      for (const int* v : {first, second}) o << ++k << " 1 " << v[0] << " " << v[1] << " " << v[2] << "\n";
-    }
-  o << "END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n";
-  for (int j = 0; j <= n; ++j)
-    for (int i = 0; i <= n; ++i) {
-      const bool edge = i == 0 || j == 0 || i == n || j == n;
-      const bool held = (i == 0 || i == n) && (j == 0 || j == n) && !(i == n && j == n);
-      if (twist ? held : edge) o << node(i, j) << " 1 1 1\n";
-    }
-  o << "END_BOUNDARY_CONDITIONS\nEND_KINEMATIC_CONDITIONS\nHISTORY\nDISPLACEMENTS\n" << watch
-    << "\nEND_DISPLACEMENTS\nEND_HISTORY\n";
-  o << "DAMPING, DTYPE = 1\nDAMP_SET: 'ALL'\nAMPLI = 1.0, FREQ = " << period << "\nFROM = 1, TO = " << node(n, n)
-    << "\nEND_DAMP_SET\nEND_DAMPING\n";
-  o << "LOAD_DATA\nLOAD_SET 'L', FACTOR = 1.0\nThe load\nCURVE_DATA, LTYPE = 3, NUMPTS = 3\n0.0 0.0\n" << period
-    << " 1.0\n1.0 1.0\n";
-  if (twist)
-    o << "POINT_LOAD\n" << watch << " 0.0 0.0 -0.01\nEND_POINT_LOAD\n";
-  else
-    o << "FOLLOWER\nELSET = PLATE, PRESS = -1.0E-4\nEND_FOLLOWER\n";
-  o << "END_SET\nEND_LOAD_DATA\nEND_STRATEGY\nEND_DATA\n";
-  return o.str();
-}
-
-// The deflection under the load at the end of the run, over the plate value.
-double ratio(int n, bool twist) {
-  tk::tmpdir dir;
-  tk::spit(dir.file("job.dat"), plate(n, twist));
-  const tk::run_result r = tk::run_vosk({"job.dat", "CPU=1"}, dir.path().string());
-  EXPECT_EQ(r.status, 0) << r.screen;
-  const rs::history hist = rs::read_history(dir.file("job.@1.p11"));
-  const double w = -hist.values.back()[2];
-  return twist ? w / (0.01 * a * a / (2 * d * (1 - nu))) : w / (0.00406 * 1.0e-4 * a * a * a * a / d);
-}
-
-}  // namespace
+namespace plates = vosk::testkit::plates;
 
 TEST(LbstPlateBending, APlateOnAlternatingDiagonalsConvergesInBendingAndInTwist) {
-  const double p8 = ratio(8, false), p16 = ratio(16, false);
+  const double p8 = plates::ratio("LBST", 8, false), p16 = plates::ratio("LBST", 16, false);
   EXPECT_NEAR(p8, 1.0, 0.04);
   EXPECT_NEAR(p16, 1.0, 0.012);
   EXPECT_LT(std::abs(p16 - 1.0), std::abs(p8 - 1.0));
-  EXPECT_NEAR(ratio(8, true), 1.0, 0.005);
+  EXPECT_NEAR(plates::ratio("LBST", 8, true), 1.0, 0.005);
 }
