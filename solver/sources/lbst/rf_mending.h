@@ -133,24 +133,23 @@ void mend_stencils(S& set, Across across) {
 // x(3, 6) and the further nodes' coordinates coor.
 inline void stencil_mending(const ele14_db::stencil14_row& r, const patch14& x, const rmat& coor, double* hc) {
   const double* X = x.data();  // X[d + 3 (k - 1)] = x(d + 1, k)
-  for (int c = 0; c < 3; ++c) {
-    const double* q = r.q + 12 * c;
-    double h0 = 0.0, h1 = 0.0, h2 = 0.0;
-    for (int k = 0; k < 6; ++k) {
-      h0 += q[k] * X[3 * k];
-      h1 += q[k] * X[3 * k + 1];
-      h2 += q[k] * X[3 * k + 2];
+  // Node by node, each node's coordinates read once; every sum still runs
+  // over the stencil's places in order.
+  double h[3][3] = {};
+  for (int k = 0; k < 6; ++k)
+    for (int c = 0; c < 3; ++c) {
+      const double q = r.q[k + 12 * c];
+      for (int d = 0; d < 3; ++d) h[c][d] += q * X[3 * k + d];
     }
-    for (int k = 0; k < 6 && r.node[k] != 0; ++k) {
-      const double* y = coor.ptr(1, r.node[k]);
-      h0 += q[6 + k] * y[0];
-      h1 += q[6 + k] * y[1];
-      h2 += q[6 + k] * y[2];
+  for (int k = 0; k < 6 && r.node[k] != 0; ++k) {
+    const double* y = coor.ptr(1, r.node[k]);
+    for (int c = 0; c < 3; ++c) {
+      const double q = r.q[6 + k + 12 * c];
+      for (int d = 0; d < 3; ++d) h[c][d] += q * y[d];
     }
-    hc[3 * c] = h0;
-    hc[3 * c + 1] = h1;
-    hc[3 * c + 2] = h2;
   }
+  for (int c = 0; c < 3; ++c)
+    for (int d = 0; d < 3; ++d) hc[3 * c + d] = h[c][d];
 }
 
 // The forces of the further stencil nodes of element ie (row r) into its

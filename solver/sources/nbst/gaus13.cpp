@@ -2,8 +2,10 @@
 // and side coefficients of every triangle and its patch (axep13), the
 // bending weights of the sides, the branching sides' data, the initial
 // strain measures (stra13) and the nodal arrays of the NSHEAR option.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -386,7 +388,10 @@ int m13across(const ele13& e, int j) { return e.lside(j); }
 // The mending hc(3, 3) of the curvature of element ie at the positions
 // coor, its patch x there.
 void m13mending(const ele13_set& elset, int ie, const patch13& x, const rmat& coor, double* hc) {
-  rf_mending::stencil_mending(elset.stencil[std::size_t(ie - 1)], x, coor, hc);
+  if (elset.mended[std::size_t(ie - 1)])
+    rf_mending::stencil_mending(elset.stencil[std::size_t(ie - 1)], x, coor, hc);
+  else
+    std::fill(hc, hc + 9, 0.0);
 }
 
 }  // namespace
@@ -394,6 +399,14 @@ void m13mending(const ele13_set& elset, int ie, const patch13& x, const rmat& co
 void mend_rows13(ele13_set& elset) {
   if (!elset.mend_stale && int(elset.stencil.size()) == elset.nelem) return;
   rf_mending::mend_stencils(elset, m13across);
+  // A row of zeros (every side's two triangles a parallelogram, where the
+  // rotations alone are exact) is left out of the force loop.
+  elset.mended.assign(elset.stencil.size(), 0);
+  for (std::size_t ie = 0; ie < elset.stencil.size(); ++ie) {
+    ele14_db::stencil14_row& r = elset.stencil[ie];
+    for (double q : r.q) elset.mended[ie] = elset.mended[ie] || q != 0.0;
+    if (!elset.mended[ie]) r = ele14_db::stencil14_row{};
+  }
   elset.mend_stale = false;
 }
 
@@ -406,8 +419,21 @@ void mend13(ele13_set& elset, const rmat& coord, const ivec& iffix) {
   // The gradient of an inner side: the element's own by the share 1 - ci
   // that its rotation measure takes of the side's angle.
   rf_mending::mend_maps(elset, coord, m13across, clamped, [](const ele13& e, int j) { return 1.0 - e.ci(j); });
-  for (ele13* e = elset.head.get(); e; e = e->next.get())
+  for (ele13* e = elset.head.get(); e; e = e->next.get()) {
     if (e->lnods(4) < 0 || e->lnods(5) < 0 || e->lnods(6) < 0) e->bend = ele14_db::bend14{};
+    // The maps of sides whose triangles form a parallelogram vanish; what
+    // rounding leaves of them (relative to the maps' unit size) is taken as
+    // the zero it is, so that such an element bends exactly as without
+    // the mending.
+    ele14_db::bend14& b = e->bend;
+    double most = 0.0;
+    for (double v : b.own) most = std::max(most, std::abs(v));
+    for (double v : b.nbr) most = std::max(most, std::abs(v));
+    if (most < 1e-12) {
+      std::fill(std::begin(b.own), std::end(b.own), 0.0);
+      std::fill(std::begin(b.nbr), std::end(b.nbr), 0.0);
+    }
+  }
   elset.mend_stale = true;
   mend_rows13(elset);
   // The mending's share of the reference curvatures, along the reference

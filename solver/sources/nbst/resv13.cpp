@@ -266,6 +266,7 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   slots.size(nelem, base + (slots.hanging ? resv13_hanging_slots : 0), surfaces);
   mend_rows13(elset);
   const ele14_db::stencil14_row* rows = elset.stencil.data();
+  const char* mended = elset.mended.data();
 
   // The first element in list order whose stress step failed: the later
   // ones add nothing (those computed meanwhile on other threads included).
@@ -377,9 +378,10 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         // the patch nodes here and at the stencil's further nodes in their
         // slots.
         const ele14_db::stencil14_row& r = rows[ie - 1];
+        const bool mend = sec.shell && mended[ie - 1];
         double m[9];
-        const int ns = sec.shell && free13(e.a, e.b, e.ci, sides.data(), is.data(), m) ? 1 : 0;
-        if (sec.shell && r.node[0] != 0) {
+        const int ns = mend && free13(e.a, e.b, e.ci, sides.data(), is.data(), m) ? 1 : 0;
+        if (mend) {
           double mm[3];
           for (int c = 0; c < 3; ++c)
             mm[c] = ns ? m[3 * c] * s3 + m[3 * c + 1] * s4 + m[3 * c + 2] * s5 : stine[3 + c];
@@ -389,7 +391,7 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
             for (int d = 0; d < 3; ++d) rl[3 * i + d] += y * t3[d];
           }
         }
-        rf_mending::stencil_forces(r, sec.shell, ns, m, stine, &g.t(1, 3), slots, ie, patch);
+        rf_mending::stencil_forces(r, mend, ns, m, stine, &g.t(1, 3), slots, ie, patch);
         for (int i = 1; i <= 6; ++i) {
           const int n = e.lnods(i);
           if (n <= 0) {
@@ -425,6 +427,8 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     auto stage = [&](int ie, int k) {
       ele13& e = *elset.pelems(ie).p;
       if (ie + 2 <= nelem) rf_prefetch_record(elset.pelems(ie + 2).p);
+      rf_mending::stencil_ahead(ie + 2 <= nelem ? &rows[ie + 1] : nullptr, ie + 1 <= nelem ? &rows[ie] : nullptr,
+                                coora);
       if (ie + 1 <= nelem) rf_prefetch_layers(elset.pelems(ie + 1).p);
       resv13_slot& g = w.slot[k];
 
@@ -467,9 +471,10 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       // Strains.
       fvec<double, 6> stran;
       double hc[9];
-      rf_mending::stencil_mending(rows[ie - 1], x, coora, hc);
-      stra13(e.a, e.b, e.c, e.cd, e.ci, e.a0, e.area1, g.t, e.lb, x, sides, is, e.mems, false, &stran, e.gamma, hc,
-             &e.k0);
+      const bool mend = mended[ie - 1];
+      if (mend) rf_mending::stencil_mending(rows[ie - 1], x, coora, hc);
+      stra13(e.a, e.b, e.c, e.cd, e.ci, e.a0, e.area1, g.t, e.lb, x, sides, is, e.mems, false, &stran, e.gamma,
+             mend ? hc : nullptr, &e.k0);
       e.stra1 = stran;
 
       // Temperatures: the thickness factor and the thermal curvature.

@@ -29,6 +29,7 @@
 #include "nbst_fixture.h"
 #include "testkit/cards.h"
 #include "testkit/dumps.h"
+#include "testkit/irregular_sheets.h"
 #include "testkit/materials.h"
 #include "testkit/testkit.h"
 
@@ -50,32 +51,13 @@ enum class held { free, clamped };
 // topology and reference geometry (the modules reset first unless fresh is
 // false).
 ele13_set& irregular_model(unsigned seed, held side = held::free, bool fresh = true) {
-  std::mt19937 gen(seed);
-  std::uniform_real_distribution<double> u(-0.2, 0.2);
-  std::bernoulli_distribution diag(0.5);
-  std::vector<std::array<double, 3>> pts;
-  for (int j = 0; j <= cells; ++j)
-    for (int i = 0; i <= cells; ++i) {
-      const bool inner = i > 0 && i < cells && j > 0 && j < cells;
-      const double dx = inner ? u(gen) : 0.0, dy = inner ? u(gen) : 0.0;
-      pts.push_back({i + dx, j + dy, 0.0});
-    }
-  auto node = [](int i, int j) { return j * (cells + 1) + i + 1; };
+  const tk::irregular_sheet sheet = tk::make_irregular_sheet(cells, seed);
   std::vector<tk::nbst_elem> elems;
   int label = 0;
-  for (int j = 0; j < cells; ++j)
-    for (int i = 0; i < cells; ++i) {
-      const int p = node(i, j), q = node(i + 1, j), r = node(i + 1, j + 1), s = node(i, j + 1);
-      if (diag(gen)) {
-        elems.push_back({++label, {p, q, r, 0, 0, 0}});
-        elems.push_back({++label, {p, r, s, 0, 0, 0}});
-      } else {
-        elems.push_back({++label, {p, q, s, 0, 0, 0}});
-        elems.push_back({++label, {q, r, s, 0, 0, 0}});
-      }
-    }
+  for (const std::array<int, 3>& t : sheet.tris) elems.push_back({++label, {t[0], t[1], t[2], 0, 0, 0}});
+  auto node = [](int i, int j) { return j * (cells + 1) + i + 1; };
   if (fresh) tk::reset_all();
-  tk::lbst_nodes(pts);
+  tk::lbst_nodes(sheet.pts);
   npo_db::skipnodes = ivec(ctrl_db::npoin);
   npo_db::velnp = rmat(3, ctrl_db::npoin);
   if (side == held::clamped)
@@ -90,16 +72,7 @@ ele13_set& irregular_model(unsigned seed, held side = held::free, bool fresh = t
   return set;
 }
 
-// The current positions: the reference ones lifted by amp w, w = a x^2 +
-// b y^2 + c x y.
-void lift(const double* f, double amp) {
-  for (int n = 1; n <= ctrl_db::npoin; ++n) {
-    const double x = npo_db::coord(1, n), y = npo_db::coord(2, n);
-    npo_db::coora(1, n) = x;
-    npo_db::coora(2, n) = y;
-    npo_db::coora(3, n) = amp * (f[0] * x * x + f[1] * y * y + f[2] * x * y);
-  }
-}
+void lift(const double* f, double amp) { tk::lift_quadratic(f, amp); }
 
 rmat forces(ele13_set& set) {
   const int np = ctrl_db::npoin;
@@ -130,10 +103,7 @@ bool deep_element(const ele13_set& set, int k) {
   return true;
 }
 
-bool boundary_node(int n) {
-  const double x = npo_db::coord(1, n), y = npo_db::coord(2, n);
-  return x == 0.0 || y == 0.0 || x == cells || y == cells;
-}
+bool boundary_node(int n) { return tk::on_sheet_boundary(n, cells); }
 
 // The curvatures (stra1(4:6)) that w gives element e in its own axes: the
 // metric grows through the thickness as -2 w,ij.
@@ -144,10 +114,7 @@ std::array<double, 3> exact_curvatures(const ele13& e, const double* f) {
       t1[d] -= e.b(i) * npo_db::coord(d + 1, e.lnods(i));
       t2[d] += e.a(i) * npo_db::coord(d + 1, e.lnods(i));
     }
-  auto second = [f](const double* u, const double* v) {
-    return 2.0 * f[0] * u[0] * v[0] + 2.0 * f[1] * u[1] * v[1] + f[2] * (u[0] * v[1] + u[1] * v[0]);
-  };
-  return {-2.0 * second(t1, t1), -2.0 * second(t2, t2), -2.0 * second(t1, t2)};
+  return tk::quadratic_curvatures(f, t1, t2);
 }
 
 }  // namespace
