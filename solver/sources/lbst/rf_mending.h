@@ -133,23 +133,33 @@ void mend_stencils(S& set, Across across) {
 // x(3, 6) and the further nodes' coordinates coor.
 inline void stencil_mending(const ele14_db::stencil14_row& r, const patch14& x, const rmat& coor, double* hc) {
   const double* X = x.data();  // X[d + 3 (k - 1)] = x(d + 1, k)
-  // Node by node, each node's coordinates read once; every sum still runs
-  // over the stencil's places in order.
-  double h[3][3] = {};
-  for (int k = 0; k < 6; ++k)
-    for (int c = 0; c < 3; ++c) {
-      const double q = r.q[k + 12 * c];
-      for (int d = 0; d < 3; ++d) h[c][d] += q * X[3 * k + d];
-    }
-  for (int k = 0; k < 6 && r.node[k] != 0; ++k) {
-    const double* y = coor.ptr(1, r.node[k]);
-    for (int c = 0; c < 3; ++c) {
-      const double q = r.q[6 + k + 12 * c];
-      for (int d = 0; d < 3; ++d) h[c][d] += q * y[d];
-    }
-  }
-  for (int c = 0; c < 3; ++c)
-    for (int d = 0; d < 3; ++d) hc[3 * c + d] = h[c][d];
+  // Node by node, each node's coordinates read once, the nine sums in
+  // registers; every sum still runs over the stencil's places in order.
+  double h00 = 0.0, h01 = 0.0, h02 = 0.0, h10 = 0.0, h11 = 0.0, h12 = 0.0, h20 = 0.0, h21 = 0.0, h22 = 0.0;
+  const auto add = [&](int p, const double* y) {
+    const double q0 = r.q[p], q1 = r.q[12 + p], q2 = r.q[24 + p];
+    h00 += q0 * y[0];
+    h01 += q0 * y[1];
+    h02 += q0 * y[2];
+    h10 += q1 * y[0];
+    h11 += q1 * y[1];
+    h12 += q1 * y[2];
+    h20 += q2 * y[0];
+    h21 += q2 * y[1];
+    h22 += q2 * y[2];
+  };
+#pragma GCC unroll 6
+  for (int k = 0; k < 6; ++k) add(k, X + 3 * k);
+  for (int k = 0; k < 6 && r.node[k] != 0; ++k) add(6 + k, coor.ptr(1, r.node[k]));
+  hc[0] = h00;
+  hc[1] = h01;
+  hc[2] = h02;
+  hc[3] = h10;
+  hc[4] = h11;
+  hc[5] = h12;
+  hc[6] = h20;
+  hc[7] = h21;
+  hc[8] = h22;
 }
 
 // The forces of the further stencil nodes of element ie (row r) into its

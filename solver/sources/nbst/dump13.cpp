@@ -43,6 +43,7 @@
 #include "input/fio.h"
 #include "input/restart_check.h"
 #include "input/runend.h"
+#include "lbst/twin_records.h"
 #include "mainp/ctrl_db.h"
 #include "matdb/mat_dba.h"
 #include "nbst/ele13_db.h"
@@ -161,7 +162,7 @@ void dump13(const ele13_set& elset) {
     r.reals(e->stint.data(), 10);
     for (int k = 1; k <= 3; ++k) r.l4(e->mems(k));
     r.reals(e->usage.data(), 2);
-    r.reals(e->bend.q, 18).reals(e->bend.own, 9).reals(e->bend.nbr, 27).r8(double(e->bend.form));
+    lbst_twin::bend_out(r, e->bend);
     r.reals(e->k0.data(), 3);
     put();
     // Exactly the 3 x nlayr values that record 7 announces (0 where the
@@ -244,13 +245,7 @@ void rest13(int nelem, int nreqs, std::unique_ptr<ele13>& heade, ele13*& taile, 
     for (int i = 1; i <= 3; ++i) e->mems(i) = r.l4();
     r.reals(e->usage.data(), 2);
     if (mended) {
-      r.reals(e->bend.q, 18);
-      r.reals(e->bend.own, 9);
-      r.reals(e->bend.nbr, 27);
-      const double form = r.r8();
-      rest_require(form == 0.0 || form == 1.0 || form == 2.0, nbst_rest_who, "RECORD E2" + at,
-                   "A MENDING FORM THAT IS NOT 0, 1 OR 2");
-      e->bend.form = int(form);
+      lbst_twin::bend_in(r, e->bend, nbst_rest_who, "RECORD E2" + at);
       r.reals(e->k0.data(), 3);
     }
 

@@ -65,23 +65,6 @@ rmat forces(ele14_set& set) {
   return npo_db::resid;
 }
 
-bool inner_element(const ele14_set& set, int k) {
-  const ele14& e = *set.pelems(k).p;
-  for (int j = 1; j <= 3; ++j)
-    if (e.lnods(3 + j) == 0) return false;
-  return true;
-}
-
-// Two rings in: the element and its three neighbours are inner.
-bool deep_element(const ele14_set& set, int k) {
-  if (!inner_element(set, k)) return false;
-  for (int j = 1; j <= 3; ++j)
-    if (!inner_element(set, set.pelems(k).p->lside(j))) return false;
-  return true;
-}
-
-bool boundary_node(int n) { return tk::on_sheet_boundary(n, cells); }
-
 }  // namespace
 
 TEST(LbstCurvaturePatch, QuadraticDeflectionsGiveTheirCurvaturesOnIrregularMeshes) {
@@ -99,24 +82,8 @@ TEST(LbstCurvaturePatch, QuadraticDeflectionsGiveTheirCurvaturesOnIrregularMeshe
         ele14_set& set = irregular_model(nonrg, seed);
         lift(fc.f, amp);
         forces(set);
-        int checked = 0;
-        for (int k = 1; k <= set.nelem; ++k) {
-          if (!fc.every && !deep_element(set, k)) continue;
-          ++checked;
-          const ele14& e = *set.pelems(k).p;
-          // The element's axes: the gradients of its reference position;
-          // the metric grows through the thickness as -2 w,ij.
-          double t1[2] = {0.0, 0.0}, t2[2] = {0.0, 0.0};
-          for (int i = 1; i <= 3; ++i)
-            for (int d = 0; d < 2; ++d) {
-              t1[d] -= e.b(i, 0) * npo_db::coord(d + 1, e.lnods(i));
-              t2[d] += e.a(i, 0) * npo_db::coord(d + 1, e.lnods(i));
-            }
-          const std::array<double, 3> want = tk::quadratic_curvatures(fc.f, t1, t2);
-          for (int c = 1; c <= 3; ++c)
-            EXPECT_NEAR(e.stra1(3 + c) / amp, want[std::size_t(c - 1)], 1e-6)
-                << "element " << e.numel << " curvature " << c;
-        }
+        const int checked =
+            tk::expect_quadratic_curvatures(set, fc.f, amp, [&](int k) { return fc.every || tk::deep_element(set, k); });
         EXPECT_GT(checked, 6);
       }
 }
@@ -129,14 +96,6 @@ TEST(LbstCurvaturePatch, APureTwistLeavesNoForceAtAnInnerNode) {
     SCOPED_TRACE(nonrg ? "non-regular" : "regular");
     ele14_set& set = irregular_model(nonrg, 5u);
     lift(f, amp);
-    const rmat r = forces(set);
-    double corner = 0.0;
-    for (int n = 1; n <= ctrl_db::npoin; ++n)
-      if (boundary_node(n)) corner = std::max(corner, std::abs(r(3, n)));
-    ASSERT_GT(corner, 0.0);
-    for (int n = 1; n <= ctrl_db::npoin; ++n) {
-      if (boundary_node(n)) continue;
-      for (int d = 1; d <= 3; ++d) EXPECT_NEAR(r(d, n), 0.0, 1e-3 * corner) << "node " << n << " " << d;
-    }
+    tk::expect_no_inner_force(forces(set), cells);
   }
 }

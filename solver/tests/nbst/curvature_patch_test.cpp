@@ -88,35 +88,6 @@ rmat forces(ele13_set& set) {
   return npo_db::resid;
 }
 
-bool inner_element(const ele13_set& set, int k) {
-  const ele13& e = *set.pelems(k).p;
-  for (int j = 1; j <= 3; ++j)
-    if (e.lnods(3 + j) <= 0) return false;
-  return true;
-}
-
-// Two rings in: the element and its three neighbours are inner.
-bool deep_element(const ele13_set& set, int k) {
-  if (!inner_element(set, k)) return false;
-  for (int j = 1; j <= 3; ++j)
-    if (!inner_element(set, set.pelems(k).p->lside(j))) return false;
-  return true;
-}
-
-bool boundary_node(int n) { return tk::on_sheet_boundary(n, cells); }
-
-// The curvatures (stra1(4:6)) that w gives element e in its own axes: the
-// metric grows through the thickness as -2 w,ij.
-std::array<double, 3> exact_curvatures(const ele13& e, const double* f) {
-  double t1[2] = {0.0, 0.0}, t2[2] = {0.0, 0.0};
-  for (int i = 1; i <= 3; ++i)
-    for (int d = 0; d < 2; ++d) {
-      t1[d] -= e.b(i) * npo_db::coord(d + 1, e.lnods(i));
-      t2[d] += e.a(i) * npo_db::coord(d + 1, e.lnods(i));
-    }
-  return tk::quadratic_curvatures(f, t1, t2);
-}
-
 }  // namespace
 
 TEST(NbstCurvaturePatch, QuadraticDeflectionsGiveTheirCurvaturesOnIrregularMeshes) {
@@ -133,16 +104,8 @@ TEST(NbstCurvaturePatch, QuadraticDeflectionsGiveTheirCurvaturesOnIrregularMeshe
       ele13_set& set = irregular_model(seed);
       lift(fc.f, amp);
       forces(set);
-      int checked = 0;
-      for (int k = 1; k <= set.nelem; ++k) {
-        if (!fc.every && !deep_element(set, k)) continue;
-        ++checked;
-        const ele13& e = *set.pelems(k).p;
-        const std::array<double, 3> want = exact_curvatures(e, fc.f);
-        for (int c = 1; c <= 3; ++c)
-          EXPECT_NEAR(e.stra1(3 + c) / amp, want[std::size_t(c - 1)], 1e-6)
-              << "element " << e.numel << " curvature " << c;
-      }
+      const int checked =
+          tk::expect_quadratic_curvatures(set, fc.f, amp, [&](int k) { return fc.every || tk::deep_element(set, k); });
       EXPECT_GT(checked, 6);
     }
 }
@@ -157,8 +120,7 @@ TEST(NbstCurvaturePatch, AClampedSideKeepsTheCurvaturesOfAFieldWithoutSlopeThere
   ele13_set& set = irregular_model(4u, held::clamped);
   lift(f, amp);
   forces(set);
-  int checked = 0;
-  for (int k = 1; k <= set.nelem; ++k) {
+  const int checked = tk::expect_quadratic_curvatures(set, f, amp, [&](int k) {
     const ele13& e = *set.pelems(k).p;
     bool touches_clamp = false, away = true;
     for (int i = 1; i <= 3; ++i) {
@@ -168,12 +130,8 @@ TEST(NbstCurvaturePatch, AClampedSideKeepsTheCurvaturesOfAFieldWithoutSlopeThere
     }
     for (int j = 1; j <= 3; ++j)
       if (e.lside(j) > 0 && e.bend.form == 2 && set.pelems(e.lside(j)).p->bend.form == 2) away = false;
-    if (!touches_clamp || !away) continue;
-    ++checked;
-    const std::array<double, 3> want = exact_curvatures(e, f);
-    for (int c = 1; c <= 3; ++c)
-      EXPECT_NEAR(e.stra1(3 + c) / amp, want[std::size_t(c - 1)], 1e-6) << "element " << e.numel << " curvature " << c;
-  }
+    return touches_clamp && away;
+  });
   EXPECT_GT(checked, 5);
 }
 
@@ -185,15 +143,7 @@ TEST(NbstCurvaturePatch, APureTwistLeavesNoForceAtAnInnerNode) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     ele13_set& set = irregular_model(seed);
     lift(f, amp);
-    const rmat r = forces(set);
-    double corner = 0.0;
-    for (int n = 1; n <= ctrl_db::npoin; ++n)
-      if (boundary_node(n)) corner = std::max(corner, std::abs(r(3, n)));
-    ASSERT_GT(corner, 0.0);
-    for (int n = 1; n <= ctrl_db::npoin; ++n) {
-      if (boundary_node(n)) continue;
-      for (int d = 1; d <= 3; ++d) EXPECT_NEAR(r(d, n), 0.0, 1e-3 * corner) << "node " << n << " " << d;
-    }
+    tk::expect_no_inner_force(forces(set), cells);
   }
 }
 

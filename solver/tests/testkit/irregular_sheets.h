@@ -4,10 +4,15 @@
 // fixed seed), and the deflections and curvatures of a quadratic field on it.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <random>
 #include <vector>
 
+#include "lbst/rf_mending.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 
@@ -69,6 +74,60 @@ inline std::array<double, 3> quadratic_curvatures(const double* f, const double*
     return 2.0 * f[0] * u[0] * v[0] + 2.0 * f[1] * u[1] * v[1] + f[2] * (u[0] * v[1] + u[1] * v[0]);
   };
   return {-2.0 * second(t1, t1), -2.0 * second(t2, t2), -2.0 * second(t1, t2)};
+}
+
+// Element k of set has a neighbour across each side (a patch node).
+template <class S>
+bool inner_element(const S& set, int k) {
+  const auto& e = *set.pelems(k).p;
+  for (int j = 1; j <= 3; ++j)
+    if (e.lnods(3 + j) <= 0) return false;
+  return true;
+}
+
+// Two rings in: element k and its three neighbours are inner.
+template <class S>
+bool deep_element(const S& set, int k) {
+  if (!inner_element(set, k)) return false;
+  for (int j = 1; j <= 3; ++j)
+    if (!inner_element(set, set.pelems(k).p->lside(j))) return false;
+  return true;
+}
+
+// Every element k of set for which pick(k) holds has the curvatures
+// stra1(4:6) / amp of the field f in its own axes (the gradients of its
+// reference position); the count of the elements checked.
+template <class S, class Pick>
+int expect_quadratic_curvatures(const S& set, const double* f, double amp, Pick pick) {
+  int checked = 0;
+  for (int k = 1; k <= set.nelem; ++k) {
+    if (!pick(k)) continue;
+    ++checked;
+    const auto& e = *set.pelems(k).p;
+    double t1[2] = {0.0, 0.0}, t2[2] = {0.0, 0.0};
+    for (int i = 1; i <= 3; ++i)
+      for (int d = 0; d < 2; ++d) {
+        t1[d] -= rf_mending::mend_coef(e.b, i) * npo_db::coord(d + 1, e.lnods(i));
+        t2[d] += rf_mending::mend_coef(e.a, i) * npo_db::coord(d + 1, e.lnods(i));
+      }
+    const std::array<double, 3> want = quadratic_curvatures(f, t1, t2);
+    for (int c = 1; c <= 3; ++c)
+      EXPECT_NEAR(e.stra1(3 + c) / amp, want[std::size_t(c - 1)], 1e-6) << "element " << e.numel << " curvature " << c;
+  }
+  return checked;
+}
+
+// The residual r of a constant moment: no force at any inner node of the
+// sheet, beside the reactions on its boundary.
+inline void expect_no_inner_force(const rmat& r, int cells) {
+  double edge = 0.0;
+  for (int n = 1; n <= ctrl_db::npoin; ++n)
+    if (on_sheet_boundary(n, cells)) edge = std::max(edge, std::abs(r(3, n)));
+  ASSERT_GT(edge, 0.0);
+  for (int n = 1; n <= ctrl_db::npoin; ++n) {
+    if (on_sheet_boundary(n, cells)) continue;
+    for (int d = 1; d <= 3; ++d) EXPECT_NEAR(r(d, n), 0.0, 1e-3 * edge) << "node " << n << " " << d;
+  }
 }
 
 }  // namespace vosk::testkit
