@@ -91,16 +91,10 @@ rmat forces(ele13_set& set) {
 }  // namespace
 
 TEST(NbstCurvaturePatch, QuadraticDeflectionsGiveTheirCurvaturesOnIrregularMeshes) {
-  struct field_case {
-    std::string what;
-    double f[3];  // a, b, c
-    bool every;   // every element (the field has no normal curvature across any side of the boundary)
-  };
-  const field_case cases[] = {{"any quadratic", {0.3, -0.2, 0.45}, false}, {"pure twist", {0.0, 0.0, 0.45}, true}};
   const double amp = 1e-6;
   for (unsigned seed : {3u, 8u})
-    for (const field_case& fc : cases) {
-      SCOPED_TRACE(fc.what + ", seed " + std::to_string(seed));
+    for (const tk::quadratic_field& fc : tk::quadratic_fields) {
+      SCOPED_TRACE(std::string(fc.what) + ", seed " + std::to_string(seed));
       ele13_set& set = irregular_model(seed);
       lift(fc.f, amp);
       forces(set);

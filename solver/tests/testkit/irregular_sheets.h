@@ -76,6 +76,17 @@ inline std::array<double, 3> quadratic_curvatures(const double* f, const double*
   return {-2.0 * second(t1, t1), -2.0 * second(t2, t2), -2.0 * second(t1, t2)};
 }
 
+// The fields of the curvature checks: any quadratic (checked two rings in
+// from the free boundary), and a pure twist, which has no normal curvature
+// across any side of the boundary (checked in every element).
+struct quadratic_field {
+  const char* what;
+  double f[3];  // a, b, c
+  bool every;
+};
+inline constexpr quadratic_field quadratic_fields[] = {{"any quadratic", {0.3, -0.2, 0.45}, false},
+                                                       {"pure twist", {0.0, 0.0, 0.45}, true}};
+
 // Element k of set has a neighbour across each side (a patch node).
 template <class S>
 bool inner_element(const S& set, int k) {
