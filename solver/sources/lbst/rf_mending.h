@@ -28,6 +28,16 @@ using ele14_db::hess14;
 
 inline double mend_dot(const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
 
+// Entry i of an element's reference shape derivatives a or b: of the
+// element itself (column 0) where the family keeps its neighbours' too.
+template <class C>
+double mend_coef(const C& c, int i) {
+  if constexpr (requires { c(i, 0); })
+    return c(i, 0);
+  else
+    return c(i);
+}
+
 // The unit direction s(3) of side j of the patch x, from vertex hh(1, j) to
 // hh(2, j); o is left for the caller (its outward normal in the plane,
 // mend_out).
@@ -123,35 +133,44 @@ void mend_stencils(S& set, Across across) {
 // x(3, 6) and the further nodes' coordinates coor.
 inline void stencil_mending(const ele14_db::stencil14_row& r, const patch14& x, const rmat& coor, double* hc) {
   const double* X = x.data();  // X[d + 3 (k - 1)] = x(d + 1, k)
-  for (int c = 0; c < 3; ++c) {
-    const double* q = r.q + 12 * c;
-    double h0 = 0.0, h1 = 0.0, h2 = 0.0;
-    for (int k = 0; k < 6; ++k) {
-      h0 += q[k] * X[3 * k];
-      h1 += q[k] * X[3 * k + 1];
-      h2 += q[k] * X[3 * k + 2];
-    }
-    for (int k = 0; k < 6 && r.node[k] != 0; ++k) {
-      const double* y = coor.ptr(1, r.node[k]);
-      h0 += q[6 + k] * y[0];
-      h1 += q[6 + k] * y[1];
-      h2 += q[6 + k] * y[2];
-    }
-    hc[3 * c] = h0;
-    hc[3 * c + 1] = h1;
-    hc[3 * c + 2] = h2;
-  }
+  // Node by node, each node's coordinates read once, the nine sums in
+  // registers; every sum still runs over the stencil's places in order.
+  double h00 = 0.0, h01 = 0.0, h02 = 0.0, h10 = 0.0, h11 = 0.0, h12 = 0.0, h20 = 0.0, h21 = 0.0, h22 = 0.0;
+  const auto add = [&](int p, const double* y) {
+    const double q0 = r.q[p], q1 = r.q[12 + p], q2 = r.q[24 + p];
+    h00 += q0 * y[0];
+    h01 += q0 * y[1];
+    h02 += q0 * y[2];
+    h10 += q1 * y[0];
+    h11 += q1 * y[1];
+    h12 += q1 * y[2];
+    h20 += q2 * y[0];
+    h21 += q2 * y[1];
+    h22 += q2 * y[2];
+  };
+#pragma GCC unroll 6
+  for (int k = 0; k < 6; ++k) add(k, X + 3 * k);
+  for (int k = 0; k < 6 && r.node[k] != 0; ++k) add(6 + k, coor.ptr(1, r.node[k]));
+  hc[0] = h00;
+  hc[1] = h01;
+  hc[2] = h02;
+  hc[3] = h10;
+  hc[4] = h11;
+  hc[5] = h12;
+  hc[6] = h20;
+  hc[7] = h21;
+  hc[8] = h22;
 }
 
 // The forces of the further stencil nodes of element ie (row r) into its
-// slots 6 .. 11: the work of the moments stine(4:6) (times the area, through
-// the free-edge matrix m of its ns free sides, used for 1 or 2) on the
-// mending's share of its curvatures, along the normal t3. shell false: the
-// slots add nothing.
+// slots first .. first + 5: the work of the moments stine(4:6) (times the
+// area, through the free-edge matrix m of its ns free sides, used for 1 or
+// 2) on the mending's share of its curvatures, along the normal t3. shell
+// false: the slots add nothing.
 inline void stencil_forces(const ele14_db::stencil14_row& r, bool shell, int ns, const double* m,
-                           const double* stine, const double* t3, nodal_slots<3>& slots, int ie) {
+                           const double* stine, const double* t3, nodal_slots<3>& slots, int ie, int first = 6) {
   if (!shell || r.node[0] == 0) {
-    slots.none_to(ie, 6, 12);
+    slots.none_to(ie, first, first + 6);
     return;
   }
   double mm[3];
@@ -160,11 +179,11 @@ inline void stencil_forces(const ele14_db::stencil14_row& r, bool shell, int ns,
                                : stine[3 + c];
   for (int k = 0; k < 6; ++k) {
     if (r.node[k] == 0) {
-      slots.none(ie, 6 + k);
+      slots.none(ie, first + k);
       continue;
     }
     const double y = mm[0] * r.q[6 + k] + mm[1] * r.q[18 + k] + mm[2] * r.q[30 + k];
-    double* to = slots.at(ie, 6 + k, r.node[k]);
+    double* to = slots.at(ie, first + k, r.node[k]);
     for (int d = 0; d < 3; ++d) to[d] = y * t3[d];
   }
 }
@@ -248,7 +267,7 @@ void mend_patch(const E& e, const rmat& coord, Clamped clamped_side, patch14& x,
   for (int i = 1; i <= 3; ++i)
     for (int d = 1; d <= 3; ++d) x(d, i) = coord(d, e.lnods(i));
   for (int j = 1; j <= 3; ++j) {
-    sides(j) = e.lnods(3 + j) != 0;
+    sides(j) = e.lnods(3 + j) > 0;
     is(j) = false;
     if (sides(j))
       for (int d = 1; d <= 3; ++d) x(d, 3 + j) = coord(d, e.lnods(3 + j));
@@ -267,8 +286,8 @@ void mend_plane(const E& e, const patch14& x, const fvec<bool, 3>& sides, double
     t1[d - 1] = 0.0;
     t2[d - 1] = 0.0;
     for (int i = 1; i <= 3; ++i) {
-      t1[d - 1] -= e.b(i, 0) * x(d, i);
-      t2[d - 1] += e.a(i, 0) * x(d, i);
+      t1[d - 1] -= mend_coef(e.b, i) * x(d, i);
+      t2[d - 1] += mend_coef(e.a, i) * x(d, i);
     }
   }
   auto plane = [&](const double* v, double* q) {
@@ -299,14 +318,15 @@ void mend_plane(const E& e, const patch14& x, const fvec<bool, 3>& sides, double
   }
 }
 
-// The mending of every element of set (bend14) from the reference
+// The mending maps of every element of set (bend14) from the reference
 // coordinates coord, after each element's own geometry: the patch
-// quadratics, the sides' mendings, and the reference curvatures stra0 with
-// them. across(e, j): the list position of the element across side j of e
-// (0 on a free side); clamped(e, j): side j of e (without neighbour) is
-// clamped.
-template <class S, class Across, class Clamped>
-void mend_set(S& elset, const rmat& coord, Across across, Clamped clamped_side) {
+// quadratics and the sides' mendings. across(e, j): the list position of
+// the element across side j of e (0 on a free side); clamped(e, j): side j
+// of e (without neighbour) is clamped; own_weight(e, j): the share of the
+// element's own gradient in the gradient of its inner side j (the
+// neighbour's the rest).
+template <class S, class Across, class Clamped, class Weight>
+void mend_maps(S& elset, const rmat& coord, Across across, Clamped clamped_side, Weight own_weight) {
   using rf_curvature::side_kind;
   using E = std::remove_reference_t<decltype(*elset.head)>;
   elset.mend_stale = true;
@@ -355,7 +375,7 @@ void mend_set(S& elset, const rmat& coord, Across across, Clamped clamped_side) 
       if (alpha == 0.0 && beta == 0.0) continue;
       // The side gradient's weights: the mean, or the non-regular weights
       // (each triangle's gradient by the other's area).
-      const double we = nb ? (elset.nonrg ? 0.5 * e->ci(j) : 0.5) : 1.0;
+      const double we = nb ? own_weight(*e, j) : 1.0;
       double w[3][3];
       if (nb) {
         const double u[3][2] = {{p[hh(1, j) - 1][0], p[hh(1, j) - 1][1]},
@@ -372,7 +392,7 @@ void mend_set(S& elset, const rmat& coord, Across across, Clamped clamped_side) 
       // about the side, at angle (co, si) from the element's.
       double n1[3] = {0.0, 0.0, 0.0};
       for (int i = 1; i <= 3; ++i)
-        for (int d = 1; d <= 3; ++d) n1[d - 1] -= nb->b(i, 0) * coord(d, nb->lnods(i));
+        for (int d = 1; d <= 3; ++d) n1[d - 1] -= mend_coef(nb->b, i) * coord(d, nb->lnods(i));
       double s[3], o[3];
       mend_side(x, j, s, o);
       double pn[3], dq[3];
@@ -400,6 +420,17 @@ void mend_set(S& elset, const rmat& coord, Across across, Clamped clamped_side) 
         }
     }
   }
+}
+
+// The mending of every element of an LBST or TLBST set (mend_maps, each
+// side gradient the mean of its two triangles' or, with the non-regular
+// option, their area-weighted one) and the reference curvatures stra0 with
+// it.
+template <class S, class Across, class Clamped>
+void mend_set(S& elset, const rmat& coord, Across across, Clamped clamped_side) {
+  const bool nonrg = elset.nonrg;
+  mend_maps(elset, coord, across, clamped_side,
+            [nonrg](const auto& e, int j) { return nonrg ? 0.5 * e.ci(j) : 0.5; });
   // The reference curvatures with the mending (the patch quadratics at
   // coord).
   std::vector<double> hq(9 * std::size_t(elset.nelem));

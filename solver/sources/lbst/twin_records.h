@@ -65,6 +65,7 @@
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/restart_check.h"
+#include "lbst/ele14_db.h"
 #include "input/runend.h"
 #include "input/value_lines.h"
 #include "lbst/rotation_free_kernels.h"
@@ -88,6 +89,21 @@ constexpr std::size_t e1_ints() {
   return F::side_codes ? 16 : 13;
 }
 
+// The curvature's mending of an element in a restart record: q(18),
+// own(9), nbr(27), form (R8); read back, a form of no known value stops the
+// run (who, record: the reader and the record, for the message).
+inline void bend_out(fio::record& r, const ele14_db::bend14& b) {
+  r.reals(b.q, 18).reals(b.own, 9).reals(b.nbr, 27).r8(double(b.form));
+}
+inline void bend_in(fio::record_in& r, ele14_db::bend14& b, std::string_view who, const std::string& record) {
+  r.reals(b.q, 18);
+  r.reals(b.own, 9);
+  r.reals(b.nbr, 27);
+  const double form = r.r8();
+  rest_require(form == 0.0 || form == 1.0 || form == 2.0, who, record, "A CURVATURE MENDING OF NO KNOWN FORM");
+  b.form = int(form);
+}
+
 // The reals of E2, in their order.
 template <class E>
 void e2_fields(fio::record& r, const E& e) {
@@ -95,7 +111,7 @@ void e2_fields(fio::record& r, const E& e) {
   r.reals(e.a.data(), 12).reals(e.b.data(), 12);
   r.reals(e.ci.data(), 3).reals(e.stra0.data(), 3).reals(e.stra1.data(), e.stra1.size());
   r.reals(e.stint.data(), 10);
-  r.reals(e.bend.q, 18).reals(e.bend.own, 9).reals(e.bend.nbr, 27).r8(double(e.bend.form));
+  bend_out(r, e.bend);
 }
 
 template <class F>
@@ -188,15 +204,7 @@ void rest(int nelem, int nreqs, typename F::set& elset) {
     r.reals(e->stra0.data(), 3);
     r.reals(e->stra1.data(), e->stra1.size());
     r.reals(e->stint.data(), 10);
-    if (!older) {
-      r.reals(e->bend.q, 18);
-      r.reals(e->bend.own, 9);
-      r.reals(e->bend.nbr, 27);
-      const double form = r.r8();
-      rest_require(form == 0.0 || form == 1.0 || form == 2.0, who, "RECORD E2" + at,
-                   "A CURVATURE MENDING OF NO KNOWN FORM");
-      e->bend.form = int(form);
-    }
+    if (!older) bend_in(r, e->bend, who, "RECORD E2" + at);
 
     r = rrec(unit, who);
     rest_require(r.length() == std::size_t(3) * std::size_t(nlayr) * 8, who, "RECORD E3" + at,

@@ -15,8 +15,11 @@
 // per element, head to tail:
 //    7  numel, matno, lnods(6), lside(3), size1, nlayr (I4): 52 bytes
 //    8  area1, lb, angle, a(3), b(3), c(3,3,2), cd(4,2,3), a0(3), ci(3),
-//       gamma(3), stra1(6), stint(10) (R8), mems(3) (L4), usage(2) (R8):
-//       636 bytes
+//       gamma(3), stra1(6), stint(10) (R8), mems(3) (L4), usage(2) (R8),
+//       the curvature's mending bend: q(18), own(9), nbr(27), form, then
+//       k0(3) (R8): 1100 bytes. A record of 636 bytes, without the mending
+//       (written before the curvature was mended), is read as well: the
+//       element then keeps the bending it was written with.
 //    9  stres(3, nlayr) (R8)
 //   10  gausv(size1, nlayr) (R8), only when size1 > 0
 // after the last element:
@@ -40,6 +43,7 @@
 #include "input/fio.h"
 #include "input/restart_check.h"
 #include "input/runend.h"
+#include "lbst/twin_records.h"
 #include "mainp/ctrl_db.h"
 #include "matdb/mat_dba.h"
 #include "nbst/ele13_db.h"
@@ -53,7 +57,8 @@ constexpr int nbst_dump_unit = 50;
 constexpr int nbst_read_unit = 51;
 constexpr const char* nbst_rest_who = "REST13";
 constexpr std::size_t nbst_e1_ints = 13;
-constexpr std::size_t nbst_e2_bytes = 636;
+constexpr std::size_t nbst_e2_old_bytes = 636;
+constexpr std::size_t nbst_e2_bytes = nbst_e2_old_bytes + 8 * (18 + 9 + 27 + 1 + 3);
 
 // Record `what` of the set, of exactly bytes bytes.
 fio::record_in nbst_rest_record(const std::string& what, std::size_t bytes) {
@@ -157,6 +162,8 @@ void dump13(const ele13_set& elset) {
     r.reals(e->stint.data(), 10);
     for (int k = 1; k <= 3; ++k) r.l4(e->mems(k));
     r.reals(e->usage.data(), 2);
+    lbst_twin::bend_out(r, e->bend);
+    r.reals(e->k0.data(), 3);
     put();
     // Exactly the 3 x nlayr values that record 7 announces (0 where the
     // element's layer stresses do not reach).
@@ -219,7 +226,10 @@ void rest13(int nelem, int nreqs, std::unique_ptr<ele13>& heade, ele13*& taile, 
     for (int v = 1; v <= 3; ++v) rest_range(nbst_rest_who, e1, "NEIGHBOUR POSITION", e->lside(v), -nbs, nelem);
 
     const std::string at = " OF ELEMENT " + std::to_string(e->numel) + " OF THE NBST SET";
-    r = nbst_rest_record("RECORD E2" + at, nbst_e2_bytes);
+    r = rrec(nbst_read_unit, nbst_rest_who);
+    const bool mended = r.length() == nbst_e2_bytes;
+    rest_require(mended || r.length() == nbst_e2_old_bytes, nbst_rest_who, "RECORD E2" + at,
+                 "A RECORD OF ANOTHER LENGTH");
     e->area1 = r.r8();
     e->lb = r.r8();
     e->angle = r.r8();
@@ -234,6 +244,10 @@ void rest13(int nelem, int nreqs, std::unique_ptr<ele13>& heade, ele13*& taile, 
     r.reals(e->stint.data(), 10);
     for (int i = 1; i <= 3; ++i) e->mems(i) = r.l4();
     r.reals(e->usage.data(), 2);
+    if (mended) {
+      lbst_twin::bend_in(r, e->bend, nbst_rest_who, "RECORD E2" + at);
+      r.reals(e->k0.data(), 3);
+    }
 
     r = nbst_rest_record("RECORD E3" + at, std::size_t(3) * std::size_t(nlayr) * 8);
     e->stres.allocate(3, nlayr);

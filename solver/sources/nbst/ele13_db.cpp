@@ -64,6 +64,8 @@ void copy_ele13e(const ele13& o, ele13& n) {
   n.gausv = o.gausv;
   n.mems = o.mems;
   n.si = o.si;
+  n.bend = o.bend;
+  n.k0 = o.k0;
 }
 
 double atan4(double a, double b, double c, double d) {

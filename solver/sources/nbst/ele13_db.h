@@ -22,6 +22,7 @@
 
 #include "auxil/farray.h"
 #include "auxil/fvec.h"
+#include "lbst/ele14_db.h"
 #include "lbst/rf_force_sums.h"
 #include "lbst/rotation_free_sets.h"
 
@@ -84,6 +85,8 @@ struct ele13 {
   rmat gausv;                    // (nvare, nlayr) layer internal variables, unallocated without any
   fvec<bool, 3> mems{{true, true, true}};  // membrane strain of side k from the four-node patch
   fvec<pside, 3> si{};           // branching-side record of each side, null for the others
+  fvec<double, 3> k0{};          // the mending's share of the reference curvatures (k1, k2, k3)
+  ele14_db::bend14 bend;         // the mending of the curvature (form 0: none), last: the force loop reads none of it
   std::unique_ptr<ele13> next;
 
   ele13() = default;
@@ -122,6 +125,9 @@ struct ele13_set {
   rvec factors;         // NSHEAR: (n) nodal area factors
   farray<ele13p, 1> pelems;
   nodal_slots<3> slots;  // the internal forces' nodal sums (work of resv13)
+  std::vector<ele14_db::stencil14_row> stencil;  // (nelem) the curvature's mending per element (work of resv13)
+  std::vector<char> mended;                      // (nelem) the element's stencil row is not all zero
+  bool mend_stale = true;                        // the stencil rows are to be made again
   std::unique_ptr<ele13_set> next;
 
   ele13_set() = default;

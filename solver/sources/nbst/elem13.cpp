@@ -104,6 +104,8 @@ void nbst_on_set(etask task, ele13_set& set, double* dtime, double* ttime, int* 
     case etask::NEW:
     case etask::NSTRA1:
     case etask::NSTRA2:
+      // New neighbours make the bending stencils again.
+      if (!set.lside) set.mend_stale = true;
       ele13_db::acvd13(npo_db::ifpre, set.head.get(), set.lside, set.nelem, set.nbs, set.bhead, set.btail,
                        rf_skip_code(set.sname), npo_db::skipnodes);
       break;

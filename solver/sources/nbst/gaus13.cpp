@@ -2,8 +2,10 @@
 // and side coefficients of every triangle and its patch (axep13), the
 // bending weights of the sides, the branching sides' data, the initial
 // strain measures (stra13) and the nodal arrays of the NSHEAR option.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "input/lispa0.h"
 #include "input/runend.h"
 #include "lbst/rf_initial_values.h"
+#include "lbst/rf_mending.h"
 #include "lbst/rf_patch_geometry.h"
 #include "lbst/rotation_free_kernels.h"
 #include "mainp/ctrl_db.h"
@@ -368,6 +371,8 @@ void gaus13(ele13_set& elset, const rmat& coord, const rmat& coora, const ivec& 
     e->stra1 = stran;
   }
 
+  mend13(elset, coord, iffix);
+
   elset.gauss = true;
   elset.gpcut = false;
   if (elset.plstr == 1) stst13(elset, coora, iffix);
@@ -375,8 +380,89 @@ void gaus13(ele13_set& elset, const rmat& coord, const rmat& coora, const ivec& 
   if (elset.shear == -1) g13shear(elset);
 }
 
-void stst13(ele13_set& elset, const rmat& coora, const ivec& iffix) {
+namespace {
+
+// The element across side j of e (its list position; 0 or less for none).
+int m13across(const ele13& e, int j) { return e.lside(j); }
+
+// The mending hc(3, 3) of the curvature of element ie at the positions
+// coor, its patch x there.
+void m13mending(const ele13_set& elset, int ie, const patch13& x, const rmat& coor, double* hc) {
+  if (elset.mended[std::size_t(ie - 1)])
+    rf_mending::stencil_mending(elset.stencil[std::size_t(ie - 1)], x, coor, hc);
+  else
+    std::fill(hc, hc + 9, 0.0);
+}
+
+}  // namespace
+
+void mend_rows13(ele13_set& elset) {
+  if (!elset.mend_stale && int(elset.stencil.size()) == elset.nelem) return;
+  rf_mending::mend_stencils(elset, m13across);
+  // A row of zeros (every side's two triangles a parallelogram, where the
+  // rotations alone are exact) is left out of the force loop.
+  elset.mended.assign(elset.stencil.size(), 0);
+  for (std::size_t ie = 0; ie < elset.stencil.size(); ++ie) {
+    ele14_db::stencil14_row& r = elset.stencil[ie];
+    for (double q : r.q) elset.mended[ie] = elset.mended[ie] || q != 0.0;
+    if (!elset.mended[ie]) r = ele14_db::stencil14_row{};
+  }
+  elset.mend_stale = false;
+}
+
+void mend13(ele13_set& elset, const rmat& coord, const ivec& iffix) {
+  // A side without neighbour is clamped when both its vertices are held (a
+  // hanging side too); a branching side keeps its own rotation.
+  const auto clamped = [&iffix](const ele13& e, int j) {
+    return e.lnods(3 + j) < 0 || (iffix(e.lnods(hh(2, j))) != 0 && iffix(e.lnods(hh(3, j))) != 0);
+  };
+  // The gradient of an inner side: the element's own by the share 1 - ci
+  // that its rotation measure takes of the side's angle.
+  rf_mending::mend_maps(elset, coord, m13across, clamped, [](const ele13& e, int j) { return 1.0 - e.ci(j); });
   for (ele13* e = elset.head.get(); e; e = e->next.get()) {
+    if (e->lnods(4) < 0 || e->lnods(5) < 0 || e->lnods(6) < 0) e->bend = ele14_db::bend14{};
+    // The maps of sides whose triangles form a parallelogram vanish; what
+    // rounding leaves of them (relative to the maps' unit size) is taken as
+    // the zero it is, so that such an element bends exactly as without
+    // the mending.
+    ele14_db::bend14& b = e->bend;
+    double most = 0.0;
+    for (double v : b.own) most = std::max(most, std::abs(v));
+    for (double v : b.nbr) most = std::max(most, std::abs(v));
+    if (most < 1e-12) {
+      std::fill(std::begin(b.own), std::end(b.own), 0.0);
+      std::fill(std::begin(b.nbr), std::end(b.nbr), 0.0);
+    }
+  }
+  elset.mend_stale = true;
+  mend_rows13(elset);
+  // The mending's share of the reference curvatures, along the reference
+  // normal.
+  int ie = 0;
+  for (ele13* e = elset.head.get(); e; e = e->next.get()) {
+    ++ie;
+    patch13 x{};
+    fvec<int, 3> sides{};
+    fvec<bool, 3> is{};
+    gather13(*e, coord, iffix, x, sides, is);
+    double hc[9], t1[3] = {}, t2[3] = {}, n[3], len = 0.0;
+    m13mending(elset, ie, x, coord, hc);
+    for (int i = 1; i <= 3; ++i)
+      for (int d = 1; d <= 3; ++d) {
+        t1[d - 1] -= e->b(i) * x(d, i);
+        t2[d - 1] += e->a(i) * x(d, i);
+      }
+    vecpro(t1, t2, n);
+    vecuni(3, n, len);
+    for (int c = 1; c <= 3; ++c) e->k0(c) = g13dot(hc + 3 * (c - 1), n);
+  }
+}
+
+void stst13(ele13_set& elset, const rmat& coora, const ivec& iffix) {
+  mend_rows13(elset);
+  int ie = 0;
+  for (ele13* e = elset.head.get(); e; e = e->next.get()) {
+    ++ie;
     if (!e->gausv.allocated()) continue;
     patch13 x{};
     fvec<int, 3> sides{};
@@ -387,7 +473,10 @@ void stst13(ele13_set& elset, const rmat& coora, const ivec& iffix) {
     tvec13 t{};
     fvec<double, 6> stran{};
     double lb = 0.0;
-    stra13(e->a, e->b, c, e->cd, e->ci, e->a0, e->area1, t, lb, x, sides, is, e->mems, false, &stran, gamma);
+    double hc[9];
+    m13mending(elset, ie, x, coora, hc);
+    stra13(e->a, e->b, c, e->cd, e->ci, e->a0, e->area1, t, lb, x, sides, is, e->mems, false, &stran, gamma, hc,
+           &e->k0);
     rf_stresses_to_strains(e->gausv, *mat_dba::psecs(e->matno).p, stran.data(), stran.data() + 3, lb, elset.sname,
                            "STST13");
   }

@@ -63,11 +63,29 @@ void axep13(const patch13& x, fvec<double, 3>& a, fvec<double, 3>& b, coefc13& c
 // side rotations gamma (continuous from their previous values). first is
 // true only in the initial geometry, where a clamped boundary side stores
 // its outward normal in c(:, k, 2); a hanging side stores its reference
-// direction there on every call. Writes only its arguments.
+// direction there on every call. hc (3, 3), when given, is the mending of
+// the curvature (stencil_mending): hc(:, c) along the normal, less k0(c),
+// adds to curvature c before the free-side correction. Writes only its
+// arguments.
 void stra13(const fvec<double, 3>& a, const fvec<double, 3>& b, coefc13& c, const coefcd13& cd,
             const fvec<double, 3>& ci, const fvec<double, 3>& a0, double a1, tvec13& t, double& lb,
             const patch13& x, const fvec<int, 3>& sides, const fvec<bool, 3>& is, const fvec<bool, 3>& mems,
-            bool first, fvec<double, 6>* stran, fvec<double, 3>& gamma);
+            bool first, fvec<double, 6>* stran, fvec<double, 3>& gamma, const double* hc = nullptr,
+            const fvec<double, 3>* k0 = nullptr);
+
+// The mending of the curvature of every element of the set (bend, k0) and
+// the stencil rows of the force loop, from the reference coordinates coord:
+// each side's gradient the weighted mean of its two triangles' gradients,
+// each mended by its error for the quadratic of the side (the mean of the
+// two triangles' patch quadratics), so that the curvature is exact for
+// every quadratic deflection on any mesh. A clamped or hanging side keeps
+// its prescribed rotation; an element with a branching side keeps the
+// rotations of its sides alone.
+void mend13(ele13_set& elset, const rmat& coord, const ivec& iffix);
+
+// The set's stencil rows (stencil, from the elements' bend) made again when
+// stale or of another length than the set.
+void mend_rows13(ele13_set& elset);
 
 // INCDLT: lowers deltc to the set's critical increment from the membrane
 // eigenvalues of its triangles at coord; derives ctrl_db::rleng when it is 0

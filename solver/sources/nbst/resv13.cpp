@@ -37,6 +37,7 @@
 #include "lbst/resv_p0.h"
 #include "lbst/rf_force_sums.h"
 #include "lbst/rf_hanging.h"
+#include "lbst/rf_mending.h"
 #include "lbst/rf_thermal.h"
 #include "lbst/rotation_free_kernels.h"
 #include "mainp/outp_db.h"
@@ -91,9 +92,10 @@ std::vector<std::unique_ptr<resv13_thread>> resv13_pool;
 owned_runs resv13_runs, resv13_after;
 
 // The slots of an element: its patch (the six nodes, or the extended patch
-// of an element with a branching side: as many as the set's largest), then
-// four master nodes for each of its three sides when the set has hanging
-// sides.
+// of an element with a branching side: as many as the set's largest), the
+// six further nodes of its bending stencil, then four master nodes for each
+// of its three sides when the set has hanging sides.
+constexpr int resv13_stencil_slots = 6;
 constexpr int resv13_hanging_slots = 12;
 
 // A set has a hanging side: a side without neighbour between two hanging
@@ -260,8 +262,11 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     slots.hanging = resv13_has_hanging(elset, iffix);
     slots.layout = 1;
   }
-  const int base = maxnbn;
+  const int patch = maxnbn, base = patch + resv13_stencil_slots;
   slots.size(nelem, base + (slots.hanging ? resv13_hanging_slots : 0), surfaces);
+  mend_rows13(elset);
+  const ele14_db::stencil14_row* rows = elset.stencil.data();
+  const char* mended = elset.mended.data();
 
   // The first element in list order whose stress step failed: the later
   // ones add nothing (those computed meanwhile on other threads included).
@@ -368,6 +373,25 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         else
           for (int m = 0; m < 18; ++m) rl[m] = bmat[m] * s0 + bmat[18 + m] * s1 + bmat[36 + m] * s2;
         if (hanging) r13hanging(elset, ie, base, g, sides, iffix, coora, stine, thnew, nullptr, resid);
+        // The mending's share of the bending forces: the moments' work (with
+        // the free-side correction) on its curvatures, along the normal, at
+        // the patch nodes here and at the stencil's further nodes in their
+        // slots.
+        const ele14_db::stencil14_row& r = rows[ie - 1];
+        const bool mend = sec.shell && mended[ie - 1];
+        double m[9];
+        const int ns = mend && free13(e.a, e.b, e.ci, sides.data(), is.data(), m) ? 1 : 0;
+        if (mend) {
+          double mm[3];
+          for (int c = 0; c < 3; ++c)
+            mm[c] = ns ? m[3 * c] * s3 + m[3 * c + 1] * s4 + m[3 * c + 2] * s5 : stine[3 + c];
+          const double* t3 = &g.t(1, 3);
+          for (int i = 0; i < 6; ++i) {
+            const double y = mm[0] * r.q[i] + mm[1] * r.q[12 + i] + mm[2] * r.q[24 + i];
+            for (int d = 0; d < 3; ++d) rl[3 * i + d] += y * t3[d];
+          }
+        }
+        rf_mending::stencil_forces(r, mend, ns, m, stine, &g.t(1, 3), slots, ie, patch);
         for (int i = 1; i <= 6; ++i) {
           const int n = e.lnods(i);
           if (n <= 0) {
@@ -377,7 +401,7 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
           double* f = slots.at(ie, i - 1, n);
           for (int d = 0; d < 3; ++d) f[d] = rl[3 * (i - 1) + d];
         }
-        slots.none_to(ie, 6, base);
+        slots.none_to(ie, 6, patch);
       } else {
         // Nodal forces of the extended patch.
         const int nbn = g.nbn;
@@ -395,7 +419,7 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
           double* f = slots.at(ie, i - 1, g.lnb[std::size_t(i - 1)]);
           for (int d = 0; d < 3; ++d) f[d] = rb[3 * (i - 1) + d];
         }
-        slots.none_to(ie, nbn, base);
+        slots.none_to(ie, nbn, base);  // an element with a branching side has no mending
       }
     };
 
@@ -403,6 +427,8 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     auto stage = [&](int ie, int k) {
       ele13& e = *elset.pelems(ie).p;
       if (ie + 2 <= nelem) rf_prefetch_record(elset.pelems(ie + 2).p);
+      rf_mending::stencil_ahead(ie + 2 <= nelem ? &rows[ie + 1] : nullptr, ie + 1 <= nelem ? &rows[ie] : nullptr,
+                                coora);
       if (ie + 1 <= nelem) rf_prefetch_layers(elset.pelems(ie + 1).p);
       resv13_slot& g = w.slot[k];
 
@@ -444,7 +470,11 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 
       // Strains.
       fvec<double, 6> stran;
-      stra13(e.a, e.b, e.c, e.cd, e.ci, e.a0, e.area1, g.t, e.lb, x, sides, is, e.mems, false, &stran, e.gamma);
+      double hc[9];
+      const bool mend = mended[ie - 1];
+      if (mend) rf_mending::stencil_mending(rows[ie - 1], x, coora, hc);
+      stra13(e.a, e.b, e.c, e.cd, e.ci, e.a0, e.area1, g.t, e.lb, x, sides, is, e.mems, false, &stran, e.gamma,
+             mend ? hc : nullptr, &e.k0);
       e.stra1 = stran;
 
       // Temperatures: the thickness factor and the thermal curvature.

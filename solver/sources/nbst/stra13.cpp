@@ -18,7 +18,8 @@ namespace vosk::ele13_db {
 VOSK_LANES_CLONES void stra13(const fvec<double, 3>& a, const fvec<double, 3>& b, coefc13& c, const coefcd13& cd,
                               const fvec<double, 3>& ci, const fvec<double, 3>& a0, double a1, tvec13& t, double& lb,
                               const patch13& x, const fvec<int, 3>& sides, const fvec<bool, 3>& is,
-                              const fvec<bool, 3>& mems, bool first, fvec<double, 6>* stran, fvec<double, 3>& gamma) {
+                              const fvec<bool, 3>& mems, bool first, fvec<double, 6>* stran, fvec<double, 3>& gamma,
+                              const double* hc, const fvec<double, 3>* k0) {
   const bool all_inner = sides(1) == 1 && sides(2) == 1 && sides(3) == 1;
   // The patch, column by column (the last without the entry after it).
   lanes4 xp[6];
@@ -209,6 +210,14 @@ VOSK_LANES_CLONES void stra13(const fvec<double, 3>& a, const fvec<double, 3>& b
     kv += ck[k] * gk;
   }
   double k1 = kv[0], k2 = kv[1], k3 = kv[2];
+  if (hc) {
+    // The mending of the curvature: hc(:, c) along the normal, less its
+    // share of the reference curvatures.
+    const fvec<double, 3>& r = *k0;
+    k1 += (hc[0] * t3[0] + hc[1] * t3[1] + hc[2] * t3[2]) - r(1);
+    k2 += (hc[3] * t3[0] + hc[4] * t3[1] + hc[5] * t3[2]) - r(2);
+    k3 += (hc[6] * t3[0] + hc[7] * t3[1] + hc[8] * t3[2]) - r(3);
+  }
   // The free-side correction, the same matrix as the bending matrix takes
   // (none for an element with three neighbours).
   double m[9];

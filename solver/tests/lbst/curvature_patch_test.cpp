@@ -19,6 +19,7 @@
 #include "lbst_patch_fixture.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
+#include "testkit/irregular_sheets.h"
 #include "testkit/materials.h"
 #include "testkit/testkit.h"
 
@@ -34,32 +35,12 @@ constexpr int cells = 6;
 // along a diagonal drawn at random; an elastic SHELL2 section (closed-form
 // resultants), the set's topology and reference geometry.
 ele14_set& irregular_model(bool nonrg, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::uniform_real_distribution<double> u(-0.2, 0.2);
-  std::bernoulli_distribution diag(0.5);
-  std::vector<std::array<double, 3>> pts;
-  for (int j = 0; j <= cells; ++j)
-    for (int i = 0; i <= cells; ++i) {
-      const bool inner = i > 0 && i < cells && j > 0 && j < cells;
-      const double dx = inner ? u(gen) : 0.0, dy = inner ? u(gen) : 0.0;
-      pts.push_back({i + dx, j + dy, 0.0});
-    }
-  auto node = [](int i, int j) { return j * (cells + 1) + i + 1; };
+  const tk::irregular_sheet sheet = tk::make_irregular_sheet(cells, seed);
   std::vector<tk::lbst_elem> elems;
   int label = 0;
-  for (int j = 0; j < cells; ++j)
-    for (int i = 0; i < cells; ++i) {
-      const int p = node(i, j), q = node(i + 1, j), r = node(i + 1, j + 1), s = node(i, j + 1);
-      if (diag(gen)) {
-        elems.push_back({++label, {p, q, r}});
-        elems.push_back({++label, {p, r, s}});
-      } else {
-        elems.push_back({++label, {p, q, s}});
-        elems.push_back({++label, {q, r, s}});
-      }
-    }
+  for (const std::array<int, 3>& t : sheet.tris) elems.push_back({++label, {t[0], t[1], t[2]}});
   tk::reset_all();
-  tk::lbst_nodes(pts);
+  tk::lbst_nodes(sheet.pts);
   const mat_dba::mater& m = tk::add_elastic1(1, 210000.0, 0.3);
   tk::lbst_shell2(m, 3, 0.1, 0, 1.0);
   ele14_set& set = tk::lbst_set("SHEET", elems);
@@ -70,16 +51,7 @@ ele14_set& irregular_model(bool nonrg, unsigned seed) {
   return set;
 }
 
-// The current positions: the reference ones lifted by amp w, w = a x^2 +
-// b y^2 + c x y.
-void lift(const double* f, double amp) {
-  for (int n = 1; n <= ctrl_db::npoin; ++n) {
-    const double x = npo_db::coord(1, n), y = npo_db::coord(2, n);
-    npo_db::coora(1, n) = x;
-    npo_db::coora(2, n) = y;
-    npo_db::coora(3, n) = amp * (f[0] * x * x + f[1] * y * y + f[2] * x * y);
-  }
-}
+void lift(const double* f, double amp) { tk::lift_quadratic(f, amp); }
 
 rmat forces(ele14_set& set) {
   npo_db::resid = rmat(3, ctrl_db::npoin);
@@ -93,63 +65,19 @@ rmat forces(ele14_set& set) {
   return npo_db::resid;
 }
 
-bool inner_element(const ele14_set& set, int k) {
-  const ele14& e = *set.pelems(k).p;
-  for (int j = 1; j <= 3; ++j)
-    if (e.lnods(3 + j) == 0) return false;
-  return true;
-}
-
-// Two rings in: the element and its three neighbours are inner.
-bool deep_element(const ele14_set& set, int k) {
-  if (!inner_element(set, k)) return false;
-  for (int j = 1; j <= 3; ++j)
-    if (!inner_element(set, set.pelems(k).p->lside(j))) return false;
-  return true;
-}
-
-bool boundary_node(int n) {
-  const double x = npo_db::coord(1, n), y = npo_db::coord(2, n);
-  return x == 0.0 || y == 0.0 || x == cells || y == cells;
-}
-
 }  // namespace
 
 TEST(LbstCurvaturePatch, QuadraticDeflectionsGiveTheirCurvaturesOnIrregularMeshes) {
-  struct field_case {
-    std::string what;
-    double f[3];  // a, b, c
-    bool every;   // every element (the field has no normal curvature across any side of the boundary)
-  };
-  const field_case cases[] = {{"any quadratic", {0.3, -0.2, 0.45}, false}, {"pure twist", {0.0, 0.0, 0.45}, true}};
   const double amp = 1e-6;
   for (bool nonrg : {false, true})
     for (unsigned seed : {3u, 8u})
-      for (const field_case& fc : cases) {
-        SCOPED_TRACE(fc.what + (nonrg ? ", non-regular" : "") + ", seed " + std::to_string(seed));
+      for (const tk::quadratic_field& fc : tk::quadratic_fields) {
+        SCOPED_TRACE(std::string(fc.what) + (nonrg ? ", non-regular" : "") + ", seed " + std::to_string(seed));
         ele14_set& set = irregular_model(nonrg, seed);
         lift(fc.f, amp);
         forces(set);
-        int checked = 0;
-        for (int k = 1; k <= set.nelem; ++k) {
-          if (!fc.every && !deep_element(set, k)) continue;
-          ++checked;
-          const ele14& e = *set.pelems(k).p;
-          // The element's axes: the gradients of its reference position;
-          // the metric grows through the thickness as -2 w,ij.
-          double t1[2] = {0.0, 0.0}, t2[2] = {0.0, 0.0};
-          for (int i = 1; i <= 3; ++i)
-            for (int d = 0; d < 2; ++d) {
-              t1[d] -= e.b(i, 0) * npo_db::coord(d + 1, e.lnods(i));
-              t2[d] += e.a(i, 0) * npo_db::coord(d + 1, e.lnods(i));
-            }
-          auto second = [&fc](const double* u, const double* v) {
-            return 2.0 * fc.f[0] * u[0] * v[0] + 2.0 * fc.f[1] * u[1] * v[1] + fc.f[2] * (u[0] * v[1] + u[1] * v[0]);
-          };
-          const double want[3] = {-2.0 * second(t1, t1), -2.0 * second(t2, t2), -2.0 * second(t1, t2)};
-          for (int c = 1; c <= 3; ++c)
-            EXPECT_NEAR(e.stra1(3 + c) / amp, want[c - 1], 1e-6) << "element " << e.numel << " curvature " << c;
-        }
+        const int checked =
+            tk::expect_quadratic_curvatures(set, fc.f, amp, [&](int k) { return fc.every || tk::deep_element(set, k); });
         EXPECT_GT(checked, 6);
       }
 }
@@ -162,14 +90,6 @@ TEST(LbstCurvaturePatch, APureTwistLeavesNoForceAtAnInnerNode) {
     SCOPED_TRACE(nonrg ? "non-regular" : "regular");
     ele14_set& set = irregular_model(nonrg, 5u);
     lift(f, amp);
-    const rmat r = forces(set);
-    double corner = 0.0;
-    for (int n = 1; n <= ctrl_db::npoin; ++n)
-      if (boundary_node(n)) corner = std::max(corner, std::abs(r(3, n)));
-    ASSERT_GT(corner, 0.0);
-    for (int n = 1; n <= ctrl_db::npoin; ++n) {
-      if (boundary_node(n)) continue;
-      for (int d = 1; d <= 3; ++d) EXPECT_NEAR(r(d, n), 0.0, 1e-3 * corner) << "node " << n << " " << d;
-    }
+    tk::expect_no_inner_force(forces(set), cells);
   }
 }

@@ -81,6 +81,11 @@ class NbstDump : public ::testing::Test {
       e->usage(1) = 0.5 + k;
       e->usage(2) = 7.0;
       e->mems(2) = false;
+      for (double& v : e->bend.q) v = x += 0.0625;
+      for (double& v : e->bend.own) v = x += 0.0625;
+      for (double& v : e->bend.nbr) v = x += 0.0625;
+      e->bend.form = 2;
+      for (int i = 1; i <= 3; ++i) e->k0(i) = x += 0.75;
       e->stres.allocate(3, k == 1 ? 3 : 2);
       for (double& v : e->stres) v = x += 1.5;
       if (k == 1) {
@@ -143,7 +148,7 @@ TEST_F(NbstDump, ASetWithEveryPartWritesEveryRecord) {
   const ele13_set& s = t_joint();
   const std::vector<std::string> r = dump(s);
   // 1-4, the side (5, 6), three elements (7-9, the second with 10), 11-14.
-  const std::vector<std::size_t> sizes = {6, 36, 4, 48, 4, 212, 52, 636, 48, 52, 636, 72, 96, 52, 636, 48, 8, 4, 32, 20};
+  const std::vector<std::size_t> sizes = {6, 36, 4, 48, 4, 212, 52, 1100, 48, 52, 1100, 72, 96, 52, 1100, 48, 8, 4, 32, 20};
   ASSERT_EQ(r.size(), sizes.size());
   for (std::size_t k = 0; k < sizes.size(); ++k) EXPECT_EQ(r[k].size(), sizes[k]) << "record " << k + 1;
 
@@ -186,6 +191,12 @@ TEST_F(NbstDump, ASetWithEveryPartWritesEveryRecord) {
   EXPECT_EQ((std::vector<int>{dump_item<int>(v, 608), dump_item<int>(v, 612), dump_item<int>(v, 616)}),
             (std::vector<int>{-1, 0, -1}));
   EXPECT_EQ(dump_reals(v, 620, 2), (std::vector<double>{1.5, 7.0}));
+  // The curvature's mending: q, own, nbr, the form, k0.
+  EXPECT_EQ(dump_reals(v, 636, 18), std::vector<double>(e.bend.q, e.bend.q + 18));
+  EXPECT_EQ(dump_reals(v, 780, 9), std::vector<double>(e.bend.own, e.bend.own + 9));
+  EXPECT_EQ(dump_reals(v, 852, 27), std::vector<double>(e.bend.nbr, e.bend.nbr + 27));
+  EXPECT_EQ(dump_reals(v, 1068, 1)[0], 2.0);
+  EXPECT_EQ(dump_reals(v, 1076, 3), std::vector<double>(e.k0.data(), e.k0.data() + 3));
   EXPECT_EQ(dump_reals(r[11], 0, 9), std::vector<double>(e.stres.data(), e.stres.data() + 9));
   EXPECT_EQ(dump_reals(r[12], 0, 12), std::vector<double>(e.gausv.data(), e.gausv.data() + 12));
 
@@ -210,7 +221,7 @@ TEST_F(NbstDump, OptionalRecordsFollowTheSetsOptions) {
     s.shear = shear;
     s.pelems(2).p->gausv.deallocate();
     const std::vector<std::string> r = dump(s);
-    const std::vector<std::size_t> sizes = {6, 36, 4, 48, 52, 636, 48, 52, 636, 72, 52, 636, 48};
+    const std::vector<std::size_t> sizes = {6, 36, 4, 48, 52, 1100, 48, 52, 1100, 72, 52, 1100, 48};
     ASSERT_EQ(r.size(), sizes.size());
     for (std::size_t k = 0; k < sizes.size(); ++k) EXPECT_EQ(r[k].size(), sizes[k]) << "record " << k + 1;
     EXPECT_EQ(dump_item<int>(r[3], 12), 0);      // nbs

@@ -1,18 +1,18 @@
-// The square plates shared by the bending cases of the rotation-free
-// triangles: side 100, thickness 1, E 210000, Poisson's ratio 0.3, on
-// n x n cells split into triangles (diagonals alternating cell by cell, or
-// drawn at random with the inner nodes moved by up to a fifth of a cell),
-// brought to rest under a small load by mass-proportional damping (the
-// slowest mode to 1 % in each of its periods, five of them), against
-// thin-plate theory, D = E t^3 / (12 (1 - nu^2)):
+// Whole runs of square plates of rotation-free shell triangles (side 100,
+// thickness 1, E 210000, Poisson's ratio 0.3) brought to rest under a small
+// load by mass-proportional damping (the slowest mode to 1 % in each of its
+// periods, five of them), against thin-plate theory, D = E t^3 / (12 (1 -
+// nu^2)):
 //  - simply supported under a uniform pressure q: 0.00406 q a^4 / D at the
 //    centre;
 //  - held at three corners and loaded by P at the fourth, a constant
 //    twisting moment: P a^2 / (2 D (1 - nu)) under the load (P = 0.01: a
 //    deflection of a hundredth of the thickness, far from the membrane
 //    stiffening a larger one brings).
-// solver/tools/plate_bending.py runs the whole table (supports, loads,
-// patterns, 8 to 32 cells, every family).
+// The mesh: n x n cells, the diagonals alternating cell by cell, or drawn at
+// random with the inner nodes moved by up to a fifth of a cell (a fixed
+// seed). solver/tools/plate_bending.py runs the whole table (supports,
+// loads, patterns, 8 to 32 cells, every family).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,30 +22,33 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "testkit/result_files.h"
 #include "testkit/run_vosk.h"
 #include "testkit/testkit.h"
 
-namespace vosk::testkit {
+namespace vosk::testkit::plates {
 
-// The deck of an n x n plate of the family ("LBST": a SHELL2 section,
-// "BST": a SHELL1 section on a law that never yields); random: diagonals
-// and inner nodes from a fixed seed, else alternating diagonals; twist:
-// held at three corners and loaded at the fourth, else simply supported
-// under a pressure.
-inline std::string plate_deck(const std::string& family, int n, bool random, bool twist) {
-  constexpr double a = 100.0, t = 1.0, e = 210000.0, nu = 0.3, rho = 7.85e-9;
-  const double d = e * t * t * t / (12.0 * (1.0 - nu * nu));
+inline constexpr double a = 100.0, t = 1.0, e = 210000.0, nu = 0.3, rho = 7.85e-9;
+inline const double d = e * t * t * t / (12.0 * (1.0 - nu * nu));
+
+enum class pattern { alternating, random };
+
+// The deck of an n x n plate of the family's triangles (BST on a SHELL1
+// section of a law that never yields, the others on an elastic SHELL2
+// section); twist: held at three corners and loaded at the fourth, else
+// simply supported under a pressure.
+inline std::string plate(const std::string& family, int n, bool twist, pattern mesh = pattern::alternating) {
   const double h = a / n;
-  std::mt19937 gen(17);
-  std::uniform_real_distribution<double> move(-0.2, 0.2);
-  std::bernoulli_distribution diag(0.5);
   auto node = [n](int i, int j) { return j * (n + 1) + i + 1; };
   const double period = twist ? 2 * std::numbers::pi / std::sqrt(2 * d * (1 - nu) / (a * a) / (rho * t * a * a / 9))
                               : 2 * std::numbers::pi / (2 * std::numbers::pi * std::numbers::pi / (a * a) *
                                                         std::sqrt(d / (rho * t)));
   const int watch = twist ? node(n, n) : node(n / 2, n / 2);
+  std::mt19937 gen(11);
+  std::uniform_real_distribution<double> moved(-0.2, 0.2);
+  std::bernoulli_distribution diagonal(0.5);
   const bool bst = family == "BST";
   std::ostringstream o;
   o.precision(10);
@@ -55,12 +58,12 @@ inline std::string plate_deck(const std::string& family, int n, bool random, boo
   for (int j = 0; j <= n; ++j)
     for (int i = 0; i <= n; ++i) {
       // The loaded node stays in place: the centre under the pressure.
-      const bool inner = random && i > 0 && i < n && j > 0 && j < n && node(i, j) != watch;
-      const double dx = inner ? move(gen) * h : 0.0, dy = inner ? move(gen) * h : 0.0;
+      const bool inner = mesh == pattern::random && i > 0 && j > 0 && i < n && j < n && node(i, j) != watch;
+      const double dx = inner ? moved(gen) * h : 0.0, dy = inner ? moved(gen) * h : 0.0;
       o << node(i, j) << " " << i * h + dx << " " << j * h + dy << " 0.0\n";
     }
   o << "END_SET\nEND_GEOMETRY_DEFINITION\nMATERIAL\n"
-    << (bst ? "DEFINITION: MATNO = 1, HILL48, IHLINE, MATYPE = 2\n" : "DEFINITION: MATNO = 1, MISES, IHLINE, MATYPE = 1\n")
+    << "DEFINITION: MATNO = 1, " << (bst ? "HILL48, IHLINE, MATYPE = 2\n" : "MISES, IHLINE, MATYPE = 1\n")
     << "YOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\nUNIAX = 1.0E9, HARDS = 1000" << (bst ? ", RM = 1.0" : "")
     << "\nEND_MATERIAL\nSECTION\nDEFINITION: SECNO = 1, SECTYP = " << (bst ? "SHELL1" : "SHELL2")
     << "\nNUMAT = 1, THICK = 1, NLAYR = 5\nEND_SECTION\n"
@@ -69,8 +72,8 @@ inline std::string plate_deck(const std::string& family, int n, bool random, boo
   for (int j = 0; j < n; ++j)
     for (int i = 0; i < n; ++i) {
       const int p = node(i, j), q = node(i + 1, j), r = node(i + 1, j + 1), s = node(i, j + 1);
-      const bool one = random ? diag(gen) : (i + j) % 2 == 0;
-      const int first[3] = {p, q, one ? s : r}, second[3] = {one ? q : p, r, s};
+      const bool rising = mesh == pattern::random ? diagonal(gen) : (i + j) % 2 != 0;
+      const int first[3] = {p, q, rising ? r : s}, second[3] = {rising ? p : q, r, s};
       for (const int* v : {first, second}) o << ++k << " 1 " << v[0] << " " << v[1] << " " << v[2] << "\n";
     }
   o << "END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n";
@@ -94,17 +97,16 @@ inline std::string plate_deck(const std::string& family, int n, bool random, boo
   return o.str();
 }
 
-// The deflection under the load at the end of the run of that plate, over
-// the plate value.
-inline double plate_ratio(const std::string& family, int n, bool random, bool twist) {
-  constexpr double a = 100.0, d = 210000.0 / (12.0 * (1.0 - 0.3 * 0.3)), nu = 0.3;
+// The deflection under the load at the end of the run, over the plate value.
+inline double ratio(const std::string& family, int n, bool twist, pattern mesh = pattern::alternating) {
   tmpdir dir;
-  spit(dir.file("job.dat"), plate_deck(family, n, random, twist));
+  spit(dir.file("job.dat"), plate(family, n, twist, mesh));
   const run_result r = run_vosk({"job.dat", "CPU=1"}, dir.path().string());
   EXPECT_EQ(r.status, 0) << r.screen;
   const results::history hist = results::read_history(dir.file("job.@1.p11"));
+  if (hist.values.empty()) return 0.0;
   const double w = -hist.values.back()[2];
   return twist ? w / (0.01 * a * a / (2 * d * (1 - nu))) : w / (0.00406 * 1.0e-4 * a * a * a * a / d);
 }
 
-}  // namespace vosk::testkit
+}  // namespace vosk::testkit::plates
