@@ -1,0 +1,317 @@
+// The critical time step of the line and point families (BEAM, BEAM2,
+// TRUSS, SPOT) against their own stability: a free body of a few elements,
+// given random nodal velocities (no mean), runs some thousands of steps at
+// DTSCAL 0.8 and 0.9 in each of the shapes the family has: short and long
+// elements, slender and stocky sections, two- and three-node beams, the
+// plane, strip and axisymmetric beams near the axis and far from it,
+// springs between equal and unequal masses and to the ground. An increment
+// above the body's stable one makes its highest mode grow by a factor each
+// step, so the run stops or the nodes move far beyond what their
+// velocities carry them; a stable run keeps every displacement within a
+// few times v t.
+//
+// The disabled test DISABLED_HighestStableFactors finds, per case, the
+// highest stable DTSCAL by bisection and prints it (run it with
+// --gtest_also_run_disabled_tests): it should lie between 1 and 1.5.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testkit/result_files.h"
+#include "testkit/run_vosk.h"
+#include "testkit/testkit.h"
+
+namespace tk = vosk::testkit;
+namespace rs = vosk::testkit::results;
+
+namespace {
+
+constexpr double ls_e = 210000.0, ls_rho = 7.85e-9;
+constexpr int ls_steps = 2000;  // the run lasts about this many steps of its shortest wave
+
+// A body: its nodes, its elements (node labels; a 0 is an absent node) with
+// their section numbers, and the cards of the model around them.
+struct ls_body {
+  int ndime = 3, ndofn = 3;
+  std::string control;  // more CONTROL words (", NTYPE = 1")
+  std::vector<std::array<double, 3>> x;
+  std::vector<std::vector<int>> elems;  // section number, then nodes
+  std::string sections, set_options, elm_type;
+  double tcrit = 0.0;  // the shortest stable increment of one element alone (sets the run's length)
+};
+
+std::string ls_material(double nu) {
+  std::ostringstream d;
+  d.precision(12);
+  d << "DEFINITION: MATNO = 1, MATYPE = 1, ELASTI\nYOUNG = " << ls_e << ", POISS = " << nu << ", DENS = " << ls_rho
+    << "\n";
+  return d.str();
+}
+
+// The bar's wave across length l.
+double ls_bar_time(double l) { return l * std::sqrt(ls_rho / ls_e); }
+
+// A 3-D frame: a tetrahedron's six edges as bars (TRUSS) or beams (BEAM),
+// its fourth corner at height h above a triangle of side a.
+void ls_frame(ls_body& b, double a, double h) {
+  b.x = {{0.0, 0.0, 0.0}, {a, 0.0, 0.0}, {0.5 * a, 0.8 * a, 0.0}, {0.4 * a, 0.3 * a, h}};
+  const int e[6][2] = {{1, 2}, {2, 3}, {3, 1}, {1, 4}, {2, 4}, {3, 4}};
+  for (const auto& p : e) b.elems.push_back({1, p[0], p[1]});
+}
+
+// A chain of beam elements along a bent line in 3-D (or in the plane):
+// lengths lens, each turned by turn (radians) from the one before.
+void ls_chain(ls_body& b, const std::vector<double>& lens, bool plane, int nnode, double turn = 0.5236) {
+  std::array<double, 3> p{plane ? 1.0 : 0.0, 0.0, 0.0};
+  b.x.push_back(p);
+  for (std::size_t k = 0; k < lens.size(); ++k) {
+    const double a = turn * double(k);
+    const std::array<double, 3> d = plane ? std::array<double, 3>{std::cos(a), std::sin(a), 0.0}
+                                          : std::array<double, 3>{std::cos(a), std::sin(a) * 0.8, std::sin(a) * 0.6};
+    const int first = int(b.x.size());
+    if (nnode == 3) {
+      b.x.push_back({p[0] + 0.5 * lens[k] * d[0], p[1] + 0.5 * lens[k] * d[1], p[2] + 0.5 * lens[k] * d[2]});
+    }
+    for (int i = 0; i < 3; ++i) p[std::size_t(i)] += lens[k] * d[std::size_t(i)];
+    b.x.push_back(p);
+    if (nnode == 3)
+      b.elems.push_back({1, first, first + 1, first + 2});
+    else
+      b.elems.push_back({1, first, first + 1});
+  }
+}
+
+struct ls_case {
+  const char* family;
+  const char* shape;
+  ls_body (*make)(double nu);
+};
+
+ls_body ls_truss(double a, double h) {
+  ls_body b;
+  ls_frame(b, a, h);
+  b.elm_type = "TRUSS";
+  b.sections = "DEFINITION: SECNO = 1, SECTYP = TRUSS\nNUMAT = 1, AREA = 0.5\n";
+  b.tcrit = ls_bar_time(std::min(a, h));
+  return b;
+}
+
+ls_body ls_beam(const std::vector<double>& lens, const char* section, int nnode, double shortest,
+                double turn = 0.5236) {
+  ls_body b;
+  b.ndofn = 6;
+  b.control = ", NEULR = 1";
+  ls_chain(b, lens, false, nnode, turn);
+  b.elm_type = "BEAM";
+  b.set_options = nnode == 3 ? "NNODE = 3, " : "";
+  b.sections = std::string("DEFINITION: SECNO = 1, SECTYP = BEAM\nNUMAT = 1, ") + section + "\n";
+  b.tcrit = ls_bar_time(shortest);
+  return b;
+}
+
+ls_body ls_beam2(const std::vector<double>& lens, double thick, int ntype) {
+  ls_body b;
+  b.ndime = b.ndofn = 2;
+  b.control = ", NTYPE = " + std::to_string(ntype);
+  ls_chain(b, lens, true, 2);
+  b.elm_type = "BEAM2";
+  std::ostringstream s;
+  s << "DEFINITION: SECNO = 1, SECTYP = SHREV1\nNUMAT = 1, NLAYR = 5, THICK = " << thick << "\n";
+  b.sections = s.str();
+  b.tcrit = ls_bar_time(*std::min_element(lens.begin(), lens.end()));
+  return b;
+}
+
+// Two-node spots carrying their own masses: sections of translational
+// masses tm (1e-6 each by default) and stiffness 1000.
+ls_body ls_spots(const std::vector<double>& tmass, bool grounded) {
+  ls_body b;
+  b.elm_type = "SPOT";
+  b.set_options = "NNODE = 2, ";
+  std::ostringstream s;
+  s.precision(12);
+  for (std::size_t k = 0; k < tmass.size(); ++k)
+    s << "DEFINITION: SECNO = " << k + 1 << ", SECTYP = SPOT\nNUMAT = 2, ASTIFF = 1000, TMASS = " << tmass[k]
+      << "\n";
+  b.sections = s.str();
+  for (std::size_t k = 0; k <= tmass.size(); ++k) b.x.push_back({double(k), 0.3 * double(k % 2), 0.0});
+  for (std::size_t k = 0; k < tmass.size(); ++k) b.elems.push_back({int(k) + 1, int(k) + 1, int(k) + 2});
+  if (grounded) b.elems.push_back({1, int(tmass.size()) + 1, 0});
+  const double mmin = *std::min_element(tmass.begin(), tmass.end());
+  b.tcrit = std::sqrt(0.5 * mmin / 1000.0);
+  return b;
+}
+
+const ls_case ls_cases[] = {
+    {"TRUSS", "equal bars", [](double) { return ls_truss(1.0, 1.0); }},
+    {"TRUSS", "flat frame", [](double) { return ls_truss(1.0, 0.1); }},
+    {"BEAM", "one element", [](double) { return ls_beam({10.0}, "B = 1, H = 1", 2, 10.0); }},
+    {"BEAM", "slender, bent", [](double) { return ls_beam({10.0, 10.0, 10.0}, "B = 1, H = 1", 2, 10.0); }},
+    {"BEAM", "slender, straight", [](double) { return ls_beam({10.0, 10.0, 10.0}, "B = 1, H = 1", 2, 10.0, 0.0); }},
+    {"BEAM", "slender, square corners",
+     [](double) { return ls_beam({10.0, 10.0, 10.0}, "B = 1, H = 1", 2, 10.0, 1.5708); }},
+    {"BEAM", "stocky", [](double) { return ls_beam({1.0, 1.0, 1.0}, "B = 1, H = 2", 2, 1.0); }},
+    {"BEAM", "short and stocky", [](double) { return ls_beam({0.5, 0.5, 0.5}, "B = 2, H = 2", 2, 0.5); }},
+    {"BEAM", "short and long", [](double) { return ls_beam({1.0, 10.0, 1.0}, "DIAM = 1", 2, 1.0); }},
+    {"BEAM", "three-node", [](double) { return ls_beam({4.0, 4.0}, "B = 1, H = 2", 3, 2.0); }},
+    {"BEAM", "frame", [](double) {
+       ls_body b = ls_beam({}, "B = 0.5, H = 1", 2, 1.0);
+       ls_frame(b, 2.0, 1.0);
+       return b;
+     }},
+    {"BEAM2 plane stress", "slender", [](double) { return ls_beam2({10.0, 10.0, 10.0, 10.0}, 1.0, 1); }},
+    {"BEAM2 plane stress", "stocky", [](double) { return ls_beam2({1.0, 1.0, 1.0, 1.0}, 2.0, 1); }},
+    {"BEAM2 plane strain", "slender", [](double) { return ls_beam2({10.0, 10.0, 10.0, 10.0}, 1.0, 2); }},
+    {"BEAM2 plane strain", "stocky", [](double) { return ls_beam2({1.0, 1.0, 1.0, 1.0}, 2.0, 2); }},
+    {"BEAM2 plane strain", "short and long", [](double) { return ls_beam2({1.0, 10.0, 1.0, 10.0}, 0.5, 2); }},
+    {"BEAM2 axisymmetric", "near the axis", [](double) { return ls_beam2({1.0, 1.0, 1.0, 1.0}, 0.5, 3); }},
+    {"BEAM2 axisymmetric", "far from the axis", [](double) {
+       ls_body b = ls_beam2({1.0, 1.0, 1.0, 1.0}, 0.5, 3);
+       for (auto& p : b.x) p[0] += 100.0;
+       return b;
+     }},
+    {"SPOT", "equal masses", [](double) { return ls_spots({1.0e-6, 1.0e-6, 1.0e-6}, false); }},
+    {"SPOT", "unequal masses", [](double) { return ls_spots({1.0e-6, 1.0e-4, 1.0e-6}, false); }},
+    {"SPOT", "grounded", [](double) { return ls_spots({1.0e-6, 1.0e-5}, true); }},
+};
+
+struct ls_run_data {
+  std::string data;
+  double endtm = 0.0, v0 = 0.0;
+  int ndime = 3;
+};
+
+ls_run_data ls_data(const ls_case& c, double nu, double dtscal) {
+  const ls_body b = c.make(nu);
+  ls_run_data r;
+  r.ndime = b.ndime;
+  r.endtm = ls_steps * dtscal * b.tcrit;
+  // velocities of a small strain rate against the waves (a tenth of the
+  // bar speed's 1e-3); the spots, of no wave, a step's move of 1e-4
+  r.v0 = 1.0e-4 * std::sqrt(ls_e / ls_rho);
+  std::mt19937 gen(20261228u);
+  std::vector<std::array<double, 3>> v(b.x.size());
+  std::array<double, 3> mean{};
+  for (auto& w : v)
+    for (int i = 0; i < b.ndime; ++i) {
+      w[std::size_t(i)] = (double(gen()) / 4294967295.0 * 2.0 - 1.0) * r.v0;
+      mean[std::size_t(i)] += w[std::size_t(i)] / double(v.size());
+    }
+  const bool grounded = std::any_of(b.elems.begin(), b.elems.end(), [](const auto& e) { return e.back() == 0; });
+
+  std::ostringstream d;
+  d.precision(12);
+  d << "TITLE: free body\nCONTROL: NDIME = " << b.ndime << ", NDOFN = " << b.ndofn << b.control
+    << ", OFFAEM\nTIME: ENDTM = " << r.endtm << ", DTSCAL = " << dtscal << "\nOUTPUT: TOUTD = " << r.endtm / 10.0
+    << "\nEND_CONTROL\nGEOMETRY_DEFINITION\nGENERAL\nSET 'BODY'\n";
+  for (std::size_t n = 0; n < b.x.size(); ++n) {
+    d << n + 1;
+    for (int i = 0; i < b.ndime; ++i) d << " " << b.x[n][std::size_t(i)];
+    d << "\n";
+  }
+  d << "END_SET\nEND_GEOMETRY_DEFINITION\nMATERIAL\n" << ls_material(nu);
+  if (b.elm_type == "SPOT") d << "DEFINITION: MATNO = 2, MATYPE = 20\nYOUNG = " << ls_e << ", POISS = 0.3\n";
+  d << "END_MATERIAL\nSECTION\n" << b.sections << "END_SECTION\nSET_DEFINITION\nELM_TYPE: " << b.elm_type
+    << ", ELSNAM = 'BODY'\n"
+    << b.set_options << "NREQS = 0\n";
+  for (std::size_t e = 0; e < b.elems.size(); ++e) {
+    d << e + 1;
+    for (int n : b.elems[e])
+      if (n != 0) d << " " << n;  // a grounded spot names one node
+    d << "\n";
+  }
+  d << "END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\nEND_KINEMATIC_CONDITIONS\nHISTORY\nDISPLACEMENTS\n";
+  for (std::size_t n = 0; n < b.x.size(); ++n) d << n + 1 << (n + 1 < b.x.size() ? " " : "\n");
+  d << "END_DISPLACEMENTS\nEND_HISTORY\nINITIAL_CONDITIONS\nVELOCITY\n";
+  for (std::size_t n = 0; n < v.size(); ++n) {
+    d << n + 1;
+    // a grounded body keeps its drift: the ground holds it
+    for (int i = 0; i < b.ndime; ++i) d << " " << v[n][std::size_t(i)] - (grounded ? 0.0 : mean[std::size_t(i)]);
+    d << "\n";
+  }
+  d << "END_VELOCITY\nEND_INITIAL_CONDITIONS\nEND_STRATEGY\nEND_DATA\n";
+  r.data = d.str();
+  return r;
+}
+
+// Runs the case; an empty text when it ended normally with every
+// translation within 5 v t (v the largest velocity, sqrt(ndime) v0), else
+// why not.
+std::string ls_run(const ls_case& c, double nu, double dtscal) {
+  const ls_run_data r = ls_data(c, nu, dtscal);
+  tk::tmpdir dir;
+  tk::spit(dir.file("body.dat"), r.data);
+  const tk::run_result run = tk::run_vosk({"body.dat", "CPU=1"}, dir.path().string());
+  if (run.status != 0) {
+    const std::string rep = tk::slurp(dir.file("body.rep"));
+    const std::size_t at = rep.find("ERROR");
+    return "the run stopped with status " + std::to_string(run.status) + ": " +
+           (at == std::string::npos ? run.screen.substr(run.screen.size() > 300 ? run.screen.size() - 300 : 0)
+                                    : rep.substr(at, 200));
+  }
+  const rs::history h = rs::read_history(dir.file("body.@1.p11"));
+  double umax = 0.0;
+  for (const auto& rec : h.values)
+    for (std::size_t k = 0; k < rec.size(); ++k)
+      if (int(k) % h.nvals < r.ndime) umax = std::max(umax, std::isfinite(rec[k]) ? std::abs(rec[k]) : HUGE_VAL);
+  const double bound = 5.0 * std::sqrt(double(r.ndime)) * r.v0 * r.endtm;
+  if (h.values.size() < 5) return "only " + std::to_string(h.values.size()) + " history records";
+  if (!(umax <= bound)) return "a displacement of " + std::to_string(umax / bound * 5.0) + " v t";
+  return "";
+}
+
+constexpr double ls_poisson[] = {0.0, 0.3, 0.49};
+
+class LineStepStability : public testing::TestWithParam<int> {};
+
+TEST_P(LineStepStability, AFreeBodyWithRandomVelocitiesStaysBoundedAtDtscal08And09) {
+  const ls_case& c = ls_cases[GetParam()];
+  for (double nu : ls_poisson)
+    for (double dtscal : {0.8, 0.9}) {
+      if (dtscal == 0.8 && nu != 0.3) continue;
+      EXPECT_EQ(ls_run(c, nu, dtscal), "") << c.family << ", " << c.shape << ", nu " << nu << ", DTSCAL " << dtscal;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LineStepStability, testing::Range(0, int(std::size(ls_cases))),
+                         [](const testing::TestParamInfo<int>& i) {
+                           std::string n = std::string(ls_cases[i.param].family) + "_" + ls_cases[i.param].shape;
+                           for (char& ch : n)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
+
+// The highest stable DTSCAL by bisection between 0.3 and 3 (to 1/512 of
+// the interval), per case and Poisson's ratio.
+TEST(LineStepStabilityFactors, DISABLED_HighestStableFactors) {
+  for (const ls_case& c : ls_cases) {
+    std::string line = std::string(c.family) + ", " + c.shape + ":";
+    for (double nu : ls_poisson) {
+      double lo = 0.3, hi = 3.0;
+      if (!ls_run(c, nu, lo).empty()) {
+        hi = lo = 0.0;
+      } else if (ls_run(c, nu, hi).empty()) {
+        lo = hi;
+      } else {
+        for (int k = 0; k < 9; ++k) {
+          const double mid = 0.5 * (lo + hi);
+          (ls_run(c, nu, mid).empty() ? lo : hi) = mid;
+        }
+      }
+      char b[32];
+      std::snprintf(b, sizeof b, " %.3f", lo);
+      line += b;
+    }
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  }
+}
+
+}  // namespace
