@@ -44,6 +44,8 @@ struct ls_body {
   std::vector<std::array<double, 3>> x;
   std::vector<std::vector<int>> elems;  // section number, then nodes
   std::string sections, set_options, elm_type;
+  std::string material;  // the material cards, when not the elastic steel of ls_material
+  double speed = std::sqrt(ls_e / ls_rho);  // a wave speed of the material (sets the velocities)
   double tcrit = 0.0;  // the shortest stable increment of one element alone (sets the run's length)
 };
 
@@ -149,6 +151,107 @@ ls_body ls_spots(const std::vector<double>& tmass, bool grounded) {
   return b;
 }
 
+// The solids of a law with its own stiffness: 2 x 2 x 1 hexahedral cells
+// (cubes, a sheet a twentieth thick, a block sheared by its height) or 2 x
+// 2 plane cells of width w and height h starting at radius r0 (nodes 1 to 4
+// of a hexahedron below, 5 to 8 above; plane cells counter-clockwise).
+enum class ls_solid { cubes, thin, sheared };
+void ls_hexahedra(ls_body& b, ls_solid s) {
+  const double dz = s == ls_solid::thin ? 0.05 : 1.0, shear = s == ls_solid::sheared ? 1.0 : 0.0;
+  auto lab = [](int i, int j, int k) { return k * 9 + j * 3 + i + 1; };
+  for (int k = 0; k <= 1; ++k)
+    for (int j = 0; j <= 2; ++j)
+      for (int i = 0; i <= 2; ++i) b.x.push_back({i + shear * k * dz, double(j), k * dz});
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 2; ++i)
+      b.elems.push_back({1, lab(i, j, 0), lab(i + 1, j, 0), lab(i + 1, j + 1, 0), lab(i, j + 1, 0), lab(i, j, 1),
+                         lab(i + 1, j, 1), lab(i + 1, j + 1, 1), lab(i, j + 1, 1)});
+  b.sections = "DEFINITION: SECNO = 1, SECTYP = SOLID\nNUMAT = 1\n";
+}
+void ls_quadrilaterals(ls_body& b, double w, double h, double r0) {
+  b.ndime = b.ndofn = 2;
+  auto lab = [](int i, int j) { return j * 3 + i + 1; };
+  for (int j = 0; j <= 2; ++j)
+    for (int i = 0; i <= 2; ++i) b.x.push_back({r0 + i * w, j * h, 0.0});
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 2; ++i) b.elems.push_back({1, lab(i, j), lab(i + 1, j), lab(i + 1, j + 1), lab(i, j + 1)});
+  b.elm_type = "QUADL";
+  b.set_options = "NGAUS = 4, ";
+  b.sections = "DEFINITION: SECNO = 1, SECTYP = SOLID\nNUMAT = 1\n";
+}
+
+// A rubber of initial shear modulus 1 whose bulk modulus makes the small-
+// strain Poisson's ratio nu, density 1e-9: the compressible neo-Hooke law
+// (its bulk modulus the inverse of COMPRE) or the Ogden law of the solid
+// (pressure BULK (J^2 - 1), of the bulk modulus 2 BULK).
+constexpr double ls_rubber_rho = 1.0e-9;
+double ls_rubber_bulk(double nu) { return 2.0 * (1.0 + nu) / (3.0 * (1.0 - 2.0 * nu)); }
+std::string ls_neo_hooke(double nu) {
+  std::ostringstream d;
+  d.precision(12);
+  d << "DEFINITION: MATNO = 1, MATYPE = 6, ELASTI\nHYPERE NEOHOO\nDENS = " << ls_rubber_rho
+    << ", C10 = 0.5, COMPRE = " << 1.0 / ls_rubber_bulk(nu) << "\n";
+  return d.str();
+}
+std::string ls_ogden(double nu) {
+  std::ostringstream d;
+  d.precision(12);
+  d << "DEFINITION: MATNO = 1, MATYPE = 12, ELASTI\nALPHA1 = 2, MU1 = 1, BULK = " << 0.5 * ls_rubber_bulk(nu)
+    << ", DENS = " << ls_rubber_rho << "\n";
+  return d.str();
+}
+// The longest increment of the rubber's dilatational wave across h.
+double ls_rubber_time(double h, double nu) {
+  return h * std::sqrt(ls_rubber_rho / (ls_rubber_bulk(nu) + 4.0 / 3.0));
+}
+// An orthotropic elastic steel whose E2 and E3 are E1 over contrast, its
+// Poisson's ratios nu.
+std::string ls_orthotropic(double nu, double contrast) {
+  std::ostringstream d;
+  d.precision(12);
+  const double e2 = ls_e / contrast, g = ls_e / (2.0 * (1.0 + nu));
+  d << "DEFINITION: MATNO = 1, MATYPE = 5, ELASTI\nE1 " << ls_e << " E2 " << e2 << " E3 " << e2 << " NU12 " << nu
+    << " NU13 " << nu << " NU23 " << nu << " /\nG12 " << g << " G13 " << g << " G23 " << g / contrast << " DENS "
+    << ls_rho << "\n";
+  return d.str();
+}
+
+ls_body ls_axisymmetric(double w, double h, double r0, double nu) {
+  ls_body b;
+  b.control = ", NTYPE = 3";
+  ls_quadrilaterals(b, w, h, r0);
+  b.tcrit = ls_bar_time(std::min(w, h)) * std::sqrt((1.0 + nu) * (1.0 - 2.0 * nu) / (1.0 - nu));
+  return b;
+}
+ls_body ls_quadl_rubber(double h, double nu) {
+  ls_body b;
+  b.control = ", NTYPE = 2";
+  ls_quadrilaterals(b, 1.0, h, 0.0);
+  b.material = ls_neo_hooke(nu);
+  b.tcrit = ls_rubber_time(h, nu);
+  b.speed = 1.0 / ls_rubber_time(1.0, nu);
+  return b;
+}
+ls_body ls_solid_rubber(ls_solid s, double nu) {
+  ls_body b;
+  ls_hexahedra(b, s);
+  b.elm_type = "SOLID, NELEM = 4";  // the set card of SOLID counts its elements
+  b.set_options = "NGAUS = 8, ";
+  b.material = ls_ogden(nu);
+  b.tcrit = ls_rubber_time(s == ls_solid::thin ? 0.05 : 1.0, nu);
+  b.speed = 1.0 / ls_rubber_time(1.0, nu);
+  return b;
+}
+ls_body ls_solag_orthotropic(ls_solid s, double nu, double contrast) {
+  ls_body b;
+  ls_hexahedra(b, s);
+  b.elm_type = "SOLAG";
+  b.set_options = "NGAUS = 8, ";
+  b.material = ls_orthotropic(nu, contrast);
+  b.tcrit = ls_bar_time(s == ls_solid::thin ? 0.05 : 1.0) * std::sqrt(contrast);
+  return b;
+}
+
 const ls_case ls_cases[] = {
     {"TRUSS", "equal bars", [](double) { return ls_truss(1.0, 1.0); }},
     {"TRUSS", "flat frame", [](double) { return ls_truss(1.0, 0.1); }},
@@ -177,6 +280,23 @@ const ls_case ls_cases[] = {
        for (auto& p : b.x) p[0] += 100.0;
        return b;
      }},
+    {"QUADL axisymmetric", "on the axis", [](double nu) { return ls_axisymmetric(1.0, 1.0, 0.0, nu); }},
+    {"QUADL axisymmetric", "thin, on the axis", [](double nu) { return ls_axisymmetric(1.0, 0.05, 0.0, nu); }},
+    {"QUADL axisymmetric", "narrow, on the axis", [](double nu) { return ls_axisymmetric(0.05, 1.0, 0.0, nu); }},
+    {"QUADL axisymmetric", "near the axis", [](double nu) { return ls_axisymmetric(1.0, 1.0, 0.2, nu); }},
+    {"QUADL axisymmetric", "far from the axis", [](double nu) { return ls_axisymmetric(1.0, 1.0, 100.0, nu); }},
+    {"QUADL neo-Hooke", "squares", [](double nu) { return ls_quadl_rubber(1.0, nu); }},
+    {"QUADL neo-Hooke", "thin strip", [](double nu) { return ls_quadl_rubber(0.05, nu); }},
+    {"SOLID Ogden", "cubes", [](double nu) { return ls_solid_rubber(ls_solid::cubes, nu); }},
+    {"SOLID Ogden", "thin sheet", [](double nu) { return ls_solid_rubber(ls_solid::thin, nu); }},
+    {"SOLID Ogden", "sheared block", [](double nu) { return ls_solid_rubber(ls_solid::sheared, nu); }},
+    {"SOLAG orthotropic", "cubes, E1 = E2", [](double nu) { return ls_solag_orthotropic(ls_solid::cubes, nu, 1.0); }},
+    {"SOLAG orthotropic", "cubes, E1 = 10 E2",
+     [](double nu) { return ls_solag_orthotropic(ls_solid::cubes, nu, 10.0); }},
+    {"SOLAG orthotropic", "thin sheet, E1 = 10 E2",
+     [](double nu) { return ls_solag_orthotropic(ls_solid::thin, nu, 10.0); }},
+    {"SOLAG orthotropic", "sheared block, E1 = 10 E2",
+     [](double nu) { return ls_solag_orthotropic(ls_solid::sheared, nu, 10.0); }},
     {"SPOT", "equal masses", [](double) { return ls_spots({1.0e-6, 1.0e-6, 1.0e-6}, false); }},
     {"SPOT", "unequal masses", [](double) { return ls_spots({1.0e-6, 1.0e-4, 1.0e-6}, false); }},
     {"SPOT", "grounded", [](double) { return ls_spots({1.0e-6, 1.0e-5}, true); }},
@@ -195,7 +315,7 @@ ls_run_data ls_data(const ls_case& c, double nu, double dtscal) {
   r.endtm = ls_steps * dtscal * b.tcrit;
   // velocities of a small strain rate against the waves (a tenth of the
   // bar speed's 1e-3); the spots, of no wave, a step's move of 1e-4
-  r.v0 = 1.0e-4 * std::sqrt(ls_e / ls_rho);
+  r.v0 = 1.0e-4 * b.speed;
   std::mt19937 gen(20261228u);
   std::vector<std::array<double, 3>> v(b.x.size());
   std::array<double, 3> mean{};
@@ -216,7 +336,7 @@ ls_run_data ls_data(const ls_case& c, double nu, double dtscal) {
     for (int i = 0; i < b.ndime; ++i) d << " " << b.x[n][std::size_t(i)];
     d << "\n";
   }
-  d << "END_SET\nEND_GEOMETRY_DEFINITION\nMATERIAL\n" << ls_material(nu);
+  d << "END_SET\nEND_GEOMETRY_DEFINITION\nMATERIAL\n" << (b.material.empty() ? ls_material(nu) : b.material);
   if (b.elm_type == "SPOT") d << "DEFINITION: MATNO = 2, MATYPE = 20\nYOUNG = " << ls_e << ", POISS = 0.3\n";
   d << "END_MATERIAL\nSECTION\n" << b.sections << "END_SECTION\nSET_DEFINITION\nELM_TYPE: " << b.elm_type
     << ", ELSNAM = 'BODY'\n"
