@@ -22,42 +22,59 @@ namespace vosk::ele08_db {
 
 namespace {
 
-// The rotational inertias per length of bending about the local axes 2 and
-// 3 of an element of Jacobian j1 (see the head of this file); rhoa = rho A,
-// rhoi = rho I, c = sqrt(A / (2 I)).
-double bending_inertia8(double j1, double rhoa, double rhoi, double c) {
-  return c * j1 >= 1.0 ? j1 * j1 * rhoa * 0.5 : rhoi;
+// The masses per length of a section, its density enlarged by mscal: rho A
+// and the rotational inertias per length of bending about the local axes 2
+// and 3 of an element of Jacobian j1 (see the head of this file), with
+// rhoi = rho I and c = sqrt(A / (2 I)).
+struct beam_inertia8 {
+  double rhoa = 0.0, rhoi2 = 0.0, rhoi3 = 0.0, c2 = 0.0, c3 = 0.0;
+  void load(const rvec& p, double mscal) {
+    namespace s = slots::beam;
+    const double rho = p(s::r_dens) * mscal / p(s::r_young);
+    rhoa = p(s::r_ea) * rho;
+    rhoi2 = p(s::r_ei2) * rho;
+    rhoi3 = p(s::r_ei3) * rho;
+    c2 = std::sqrt(0.5 * p(s::r_ea) / p(s::r_ei2));
+    c3 = std::sqrt(0.5 * p(s::r_ea) / p(s::r_ei3));
+  }
+  static double bending(double j1, double rhoa, double rhoi, double c) {
+    return c * j1 >= 1.0 ? j1 * j1 * rhoa * 0.5 : rhoi;
+  }
+  double i2(double j1) const { return bending(j1, rhoa, rhoi2, c2); }
+  double i3(double j1) const { return bending(j1, rhoa, rhoi3, c3); }
+};
+
+// The shares of the element's length of its nodes, sum_g N_n jac w, and
+// the length.
+double length_shares8(const ele08& e, int ngaus, int nnode, const rvec& weigh, const rmat& shape,
+                      double (&share)[beam_most_nodes]) {
+  double length = 0.0;
+  for (int g = 1; g <= ngaus; ++g) {
+    const double dl = e.jac(g) * weigh(g);
+    length += dl;
+    for (int n = 1; n <= nnode; ++n) share[n - 1] += shape(n, g) * dl;
+  }
+  return length;
 }
 
 }  // namespace
 
 void lumas8(int ndime, int nelem, int iwrit, int nnode, int ngaus, int axesc, const std::unique_ptr<ele08>& heade,
             const rvec& weigh, rmat& emass, const rmat& shape, double& sumat) {
-  namespace s = slots::beam;
   int osec = -1;
-  double rhoa = 0.0, rhoi2 = 0.0, rhoi3 = 0.0, c2 = 0.0, c3 = 0.0;
+  beam_inertia8 in;
   double total = 0.0;
   const int nrot = 6 - ndime;
   int k = 0;
   for (const ele08* e = heade.get(); e && k < nelem; e = e->next.get(), ++k) {
     if (e->matno != osec) {
-      const rvec& p = mat_dba::psecs(e->matno).p->rprop;
-      const double rho = p(s::r_dens) / p(s::r_young);
-      rhoa = p(s::r_ea) * rho;
-      rhoi2 = p(s::r_ei2) * rho;
-      rhoi3 = p(s::r_ei3) * rho;
-      c2 = std::sqrt(0.5 * p(s::r_ea) / p(s::r_ei2));
-      c3 = std::sqrt(0.5 * p(s::r_ea) / p(s::r_ei3));
+      in.load(mat_dba::psecs(e->matno).p->rprop, 1.0);
       osec = e->matno;
     }
     const double j1 = e->jac(1);
-    const double i2 = bending_inertia8(j1, rhoa, rhoi2, c2), i3 = bending_inertia8(j1, rhoa, rhoi3, c3);
-    double trmas[beam_most_nodes] = {}, length = 0.0;
-    for (int g = 1; g <= ngaus; ++g) {
-      const double dl = e->jac(g) * weigh(g);
-      length += dl;
-      for (int n = 1; n <= nnode; ++n) trmas[n - 1] += shape(n, g) * dl;
-    }
+    const double i2 = in.i2(j1), i3 = in.i3(j1), rhoa = in.rhoa;
+    double trmas[beam_most_nodes] = {};
+    const double length = length_shares8(*e, ngaus, nnode, weigh, shape, trmas);
     for (int n = 1; n <= nnode; ++n) {
       const double rotms[3] = {(i2 + i3) * trmas[n - 1], 4.0 * i2 * trmas[n - 1], 4.0 * i3 * trmas[n - 1]};
       double inert[3];
@@ -111,35 +128,26 @@ void deltc8(int nelem, int ndime, int nnode, int ngaus, double& deltc, const std
             const rmat& coord, const rvec& weigh, const rmat& shape, const rmat& deriv) {
   namespace s = slots::beam;
   int osec = -1;
-  double ea = 0.0, gj = 0.0, ei2 = 0.0, ei3 = 0.0, ga = 0.0, rhoa = 0.0, rhoi2 = 0.0, rhoi3 = 0.0, c2 = 0.0,
-         c3 = 0.0;
+  double ea = 0.0, gj = 0.0, ei2 = 0.0, ei3 = 0.0, ga = 0.0;
+  beam_inertia8 in;
   double w2 = 0.0;
   int k = 0;
   for (const ele08* e = heade.get(); e && k < nelem; e = e->next.get(), ++k) {
     if (e->matno != osec) {
       const rvec& p = mat_dba::psecs(e->matno).p->rprop;
-      const double rho = p(s::r_dens) * ctrl_db::mscal / p(s::r_young);
+      in.load(p, ctrl_db::mscal);
       ea = p(s::r_ea);
       gj = p(s::r_gj);
       ei2 = p(s::r_ei2);
       ei3 = p(s::r_ei3);
       ga = std::max(p(s::r_ga2), p(s::r_ga3));
-      rhoa = ea * rho;
-      rhoi2 = ei2 * rho;
-      rhoi3 = ei3 * rho;
-      c2 = std::sqrt(0.5 * p(s::r_ea) / p(s::r_ei2));
-      c3 = std::sqrt(0.5 * p(s::r_ea) / p(s::r_ei3));
       osec = e->matno;
     }
     const double j1 = e->jac(1);
     if (!(j1 > 0.0)) continue;  // not set up
-    const double i2 = bending_inertia8(j1, rhoa, rhoi2, c2), i3 = bending_inertia8(j1, rhoa, rhoi3, c3);
-    double share[beam_most_nodes] = {}, length = 0.0;
-    for (int g = 1; g <= ngaus; ++g) {
-      const double dl = e->jac(g) * weigh(g);
-      length += dl;
-      for (int n = 1; n <= nnode; ++n) share[n - 1] += shape(n, g) * dl;
-    }
+    const double i2 = in.i2(j1), i3 = in.i3(j1), rhoa = in.rhoa;
+    double share[beam_most_nodes] = {};
+    const double length = length_shares8(*e, ngaus, nnode, weigh, shape, share);
     const int a = e->lnods(1), b = e->lnods(nnode);
     double l2 = 0.0;
     for (int i = 1; i <= ndime; ++i) l2 += (coord(i, b) - coord(i, a)) * (coord(i, b) - coord(i, a));

@@ -24,12 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "testkit/result_files.h"
-#include "testkit/run_vosk.h"
-#include "testkit/testkit.h"
+#include "cases/step_stability/free_body.h"
 
 namespace tk = vosk::testkit;
-namespace rs = vosk::testkit::results;
 
 namespace {
 
@@ -316,15 +313,9 @@ ls_run_data ls_data(const ls_case& c, double nu, double dtscal) {
   // velocities of a small strain rate against the waves (a tenth of the
   // bar speed's 1e-3); the spots, of no wave, a step's move of 1e-4
   r.v0 = 1.0e-4 * b.speed;
-  std::mt19937 gen(20261228u);
-  std::vector<std::array<double, 3>> v(b.x.size());
-  std::array<double, 3> mean{};
-  for (auto& w : v)
-    for (int i = 0; i < b.ndime; ++i) {
-      w[std::size_t(i)] = (double(gen()) / 4294967295.0 * 2.0 - 1.0) * r.v0;
-      mean[std::size_t(i)] += w[std::size_t(i)] / double(v.size());
-    }
+  // a grounded body keeps its drift: the ground holds it
   const bool grounded = std::any_of(b.elems.begin(), b.elems.end(), [](const auto& e) { return e.back() == 0; });
+  const auto v = tk::free_body_velocities(b.x.size(), b.ndime, r.v0, grounded);
 
   std::ostringstream d;
   d.precision(12);
@@ -347,44 +338,15 @@ ls_run_data ls_data(const ls_case& c, double nu, double dtscal) {
       if (n != 0) d << " " << n;  // a grounded spot names one node
     d << "\n";
   }
-  d << "END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\nEND_KINEMATIC_CONDITIONS\nHISTORY\nDISPLACEMENTS\n";
-  for (std::size_t n = 0; n < b.x.size(); ++n) d << n + 1 << (n + 1 < b.x.size() ? " " : "\n");
-  d << "END_DISPLACEMENTS\nEND_HISTORY\nINITIAL_CONDITIONS\nVELOCITY\n";
-  for (std::size_t n = 0; n < v.size(); ++n) {
-    d << n + 1;
-    // a grounded body keeps its drift: the ground holds it
-    for (int i = 0; i < b.ndime; ++i) d << " " << v[n][std::size_t(i)] - (grounded ? 0.0 : mean[std::size_t(i)]);
-    d << "\n";
-  }
-  d << "END_VELOCITY\nEND_INITIAL_CONDITIONS\nEND_STRATEGY\nEND_DATA\n";
+  d << tk::free_body_tail(v, b.ndime);
   r.data = d.str();
   return r;
 }
 
-// Runs the case; an empty text when it ended normally with every
-// translation within 5 v t (v the largest velocity, sqrt(ndime) v0), else
-// why not.
+// Runs the case: an empty text when it stayed bounded, else why not.
 std::string ls_run(const ls_case& c, double nu, double dtscal) {
   const ls_run_data r = ls_data(c, nu, dtscal);
-  tk::tmpdir dir;
-  tk::spit(dir.file("body.dat"), r.data);
-  const tk::run_result run = tk::run_vosk({"body.dat", "CPU=1"}, dir.path().string());
-  if (run.status != 0) {
-    const std::string rep = tk::slurp(dir.file("body.rep"));
-    const std::size_t at = rep.find("ERROR");
-    return "the run stopped with status " + std::to_string(run.status) + ": " +
-           (at == std::string::npos ? run.screen.substr(run.screen.size() > 300 ? run.screen.size() - 300 : 0)
-                                    : rep.substr(at, 200));
-  }
-  const rs::history h = rs::read_history(dir.file("body.@1.p11"));
-  double umax = 0.0;
-  for (const auto& rec : h.values)
-    for (std::size_t k = 0; k < rec.size(); ++k)
-      if (int(k) % h.nvals < r.ndime) umax = std::max(umax, std::isfinite(rec[k]) ? std::abs(rec[k]) : HUGE_VAL);
-  const double bound = 5.0 * std::sqrt(double(r.ndime)) * r.v0 * r.endtm;
-  if (h.values.size() < 5) return "only " + std::to_string(h.values.size()) + " history records";
-  if (!(umax <= bound)) return "a displacement of " + std::to_string(umax / bound * 5.0) + " v t";
-  return "";
+  return tk::free_body_run(r.data, r.ndime, r.v0, r.endtm);
 }
 
 constexpr double ls_poisson[] = {0.0, 0.3, 0.49};
@@ -411,27 +373,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineStepStability, testing::Range(0, int(std::si
 // The highest stable DTSCAL by bisection between 0.3 and 3 (to 1/512 of
 // the interval), per case and Poisson's ratio.
 TEST(LineStepStabilityFactors, DISABLED_HighestStableFactors) {
-  for (const ls_case& c : ls_cases) {
-    std::string line = std::string(c.family) + ", " + c.shape + ":";
-    for (double nu : ls_poisson) {
-      double lo = 0.3, hi = 3.0;
-      if (!ls_run(c, nu, lo).empty()) {
-        hi = lo = 0.0;
-      } else if (ls_run(c, nu, hi).empty()) {
-        lo = hi;
-      } else {
-        for (int k = 0; k < 9; ++k) {
-          const double mid = 0.5 * (lo + hi);
-          (ls_run(c, nu, mid).empty() ? lo : hi) = mid;
-        }
-      }
-      char b[32];
-      std::snprintf(b, sizeof b, " %.3f", lo);
-      line += b;
-    }
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-  }
+  for (const ls_case& c : ls_cases)
+    tk::print_highest_stable_factors(std::string(c.family) + ", " + c.shape, ls_poisson,
+                                     [&](double nu, double f) { return ls_run(c, nu, f).empty(); });
 }
 
 }  // namespace
