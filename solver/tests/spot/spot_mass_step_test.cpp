@@ -120,6 +120,25 @@ TEST_F(SpotMassStep, TwoNodeStepsComeFromTheSpringsAtEachNodeAgainstItsMass) {
   }
 }
 
+// A spot on the rotations: RSTIFF 100 adds 200 to the rotation rows of both
+// nodes, against the smallest rotational mass of each (0.5 of the inertias
+// 1, 0.5, 2): 2 / sqrt(200 / 0.5) = 0.1, where the soft axial spring
+// between the heavy translations would allow 2 / sqrt(2 / 100).
+TEST_F(SpotMassStep, ARotationalSpringStandsAgainstTheSmallestInertia) {
+  open("NNODE = 2\n1 1 10 20\nENDELE\n", 6, 9);
+  sf::spot_section(1, {.astiff = 1, .rstiff = 100});
+  ASSERT_FALSE(sf::input("S", 1).stopped);
+  ASSERT_TRUE(sf::find("S")->head->rot);
+  const double inertia[2][3] = {{1.0, 0.5, 2.0}, {4.0, 4.0, 4.0}};
+  for (int n = 1; n <= 2; ++n) {
+    npo_db::emass(1, n) = npo_db::emass(2, n) = npo_db::emass(3, n) = 100.0;
+    for (int i = 0; i < 3; ++i) npo_db::emass(4 + i, n) = inertia[n - 1][i];
+  }
+  double dt = 1.0;
+  task(etask::INCDLT, &dt);
+  EXPECT_DOUBLE_EQ(dt, 0.1);
+}
+
 // A E = 100 over the reference length 2: the link of stiffness 50 between
 // the weld points, each at the centroid of its triangle (area coordinates
 // 1/3), adds 50 (1/3) 2 to the row of each of the six nodes; the lightest
