@@ -37,14 +37,16 @@ double step_modulus5(const mat_dba::mater& m) {
 }
 
 // The initial tangent of the rubber-like type 12 as Lame constants: its
-// shear modulus E / (2 (1 + nu)), with the viscous terms (a relaxation time
+// shear modulus, half the reader's sum of alpha_i mu_i (the law's Kirchhoff
+// deviator sum mu_i (l^alpha_i - mean) is sum alpha_i mu_i times the
+// deviatoric strain, 2 G e), with the viscous terms (a relaxation time
 // given) VREL times more on top, since they answer a fast mode at once;
 // and the bulk modulus 2 K of its pressure K (J^2 - 1), lambda = 2 K - 2
 // mu / 3 (none below 0).
 namespace {
 void rubber_lame5(const mat_dba::mater& m, double& lambda, double& mu) {
   namespace t = slots::t12;
-  mu = m.prope(1) / (2.0 * (1.0 + m.prope(2)));
+  mu = 0.5 * m.prope(slots::ela::shear);
   if (m.propp.size() >= t::tret && m.propp(t::tret) != 0.0 && m.prope.size() >= t::vrel) mu *= 1.0 + m.prope(t::vrel);
   lambda = std::max(2.0 * m.prope(4) - 2.0 * mu / 3.0, 0.0);
 }
