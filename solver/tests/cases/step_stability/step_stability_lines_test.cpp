@@ -1,10 +1,15 @@
 // The critical time step of the line and point families (BEAM, BEAM2,
-// TRUSS, SPOT) against their own stability: a free body of a few elements,
-// given random nodal velocities (no mean), runs some thousands of steps at
-// DTSCAL 0.8 and 0.9 in each of the shapes the family has: short and long
-// elements, slender and stocky sections, two- and three-node beams, the
-// plane, strip and axisymmetric beams near the axis and far from it,
-// springs between equal and unequal masses and to the ground. An increment
+// TRUSS, SPOT), of the axisymmetric QUADL and of solids whose law has its
+// own stiffness (the neo-Hooke QUADL, the Ogden SOLID, the orthotropic
+// SOLAG) against their own stability: a free body of a few elements, given
+// random nodal velocities (no mean), runs some thousands of steps at DTSCAL
+// 0.8 and 0.9 in each of the shapes the family has: short and long
+// elements, slender and stocky sections, straight and bent chains, two-
+// and three-node beams, the plane, strip and axisymmetric beams near the
+// axis and far from it, springs between equal and unequal masses and to
+// the ground, rings on the axis and far from it, cubes, thin sheets and
+// sheared blocks of a rubber up to near incompressibility (Poisson's ratio
+// 0.49) and of a material ten times stiffer along one axis. An increment
 // above the body's stable one makes its highest mode grow by a factor each
 // step, so the run stops or the nodes move far beyond what their
 // velocities carry them; a stable run keeps every displacement within a
