@@ -121,7 +121,8 @@ void lumas8(int ndime, int nelem, int iwrit, int nnode, int ngaus, int axesc, co
 // element of one point gets exactly its stretch and its shear, so that the
 // bound follows the rotational inertia where it governs (a short or stocky
 // element's shear against its rotations); the three-node element's trace
-// lies within 1.25 of its highest axial frequency. The lengths follow the
+// is 1.5 times its highest axial frequency squared (its step 0.82 of the
+// element's own). The lengths follow the
 // current chord: the derivatives scale by chord0 / chord, the lengths by its
 // inverse. The density is enlarged by the mass-scaling factor.
 void deltc8(int nelem, int ndime, int nnode, int ngaus, double& deltc, const std::unique_ptr<ele08>& heade,
