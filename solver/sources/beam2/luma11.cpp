@@ -37,21 +37,48 @@ void luma11(int nelem, rmat& ymass, double& sumat, const std::unique_ptr<ele11>&
   sumat += total;
 }
 
-// The sound speed sqrt(E / rho) over the current length, rho enlarged by
-// the mass-scaling factor.
+// The membrane bound of the element's highest frequency. Its strains are
+// the stretch along it, (u_b - u_a) . t / L, and in axisymmetry the hoop
+// strain (u_ra + u_rb) / (2 r), r the radius of its middle, taken through
+// the plane matrix Q of its law (11 along the element, 22 the hoop): E in
+// plane stress, E / (1 - nu^2) (1, nu; nu, 1) of the isotropic law or the
+// direction-dependent law's own matrix in plane strain and axisymmetry.
+// With both nodes of the same mass, V / M = 2 / rho, and |e_s|^2 <= (2 /
+// L^2) |u|^2, |e_h|^2 <= |u|^2 / (2 r^2):
+// omega^2 <= (2 / rho) (Q11 2 / L^2 + Q22 / (2 r^2) + 2 |Q12| / (L r)),
+// exact for the stretch of a plane element, and the step 2 / omega. rho is
+// enlarged by the mass-scaling factor. The bending of the element's
+// neighbours is softer than its stretch for every section a beam has.
 void delt11(int nelem, double& deltc, const std::unique_ptr<ele11>& heade, const rmat& coord) {
+  const int ntype = ctrl_db::ntype;
   int matno = -1;
-  double slow = 0.0;  // sqrt(rho mscal / E)
+  double q11 = 0.0, q12 = 0.0, q22 = 0.0, rho = 0.0;
   int k = 0;
   for (const ele11* e = heade.get(); e && k < nelem; e = e->next.get(), ++k) {
     if (e->matno != matno) {
       matno = e->matno;
       const mat_dba::mater& m = *mat_dba::psecs(matno).p->mtbas;
-      slow = std::sqrt(m.prope(5) * ctrl_db::mscal / m.prope(1));
+      rho = m.prope(5) * ctrl_db::mscal;
+      q11 = m.prope(1);
+      q12 = q22 = 0.0;
+      // the plane matrix (prope 7 to 9 of the isotropic law, 16 to 18 of the
+      // direction-dependent one) in plane strain and axisymmetry
+      const int c = m.mtype == 1 ? 7 : m.mtype == 5 ? 16 : 0;
+      if (ntype != 1 && c > 0) {
+        q11 = m.prope(c);
+        q12 = m.prope(c + 1);
+        q22 = m.prope(c + 2);
+      }
     }
     const int a = e->lnods[1], b = e->lnods[2];
     const double dx = coord(1, b) - coord(1, a), dy = coord(2, b) - coord(2, a);
-    deltc = std::min(deltc, std::sqrt(dx * dx + dy * dy) * slow);
+    const double l = std::sqrt(dx * dx + dy * dy);
+    if (!(l > 0.0)) continue;
+    double w2 = q11 * 2.0 / (l * l);
+    const double r = 0.5 * (coord(1, a) + coord(1, b));
+    if (ntype == 3 && r > 0.0) w2 += q22 / (2.0 * r * r) + 2.0 * std::abs(q12) / (l * r);
+    w2 *= 2.0 / rho;
+    deltc = std::min(deltc, 2.0 / std::sqrt(w2));
   }
 }
 

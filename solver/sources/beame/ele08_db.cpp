@@ -101,23 +101,4 @@ void acvdf8(int nelem, int nnode, imat& ifpre, const std::unique_ptr<ele08>& hea
     }
 }
 
-void deltc8(int nelem, int ndime, int nnode, double& deltc, const std::unique_ptr<ele08>& heade, const rmat& coord) {
-  int matno = -1;
-  double fac = 0.0;
-  int k = 0;
-  for (const ele08* e = heade.get(); e && k < nelem; e = e->next.get(), ++k) {
-    if (e->matno != matno) {
-      matno = e->matno;
-      const mat_dba::mater& m = *mat_dba::psecs(matno).p->mtbas;
-      fac = std::sqrt(m.prope(5) * ctrl_db::mscal / m.prope(1));
-    }
-    const int a = e->lnods(1), b = e->lnods(nnode);
-    double l2 = 0.0;
-    for (int i = 1; i <= ndime; ++i) l2 += (coord(i, b) - coord(i, a)) * (coord(i, b) - coord(i, a));
-    if (nnode == 3) l2 /= 2.5;  // the chord of a three-node element spans two of its spacings
-    const double dt = std::sqrt(l2) * fac;
-    if (deltc > dt) deltc = dt;
-  }
-}
-
 }  // namespace vosk::ele08_db

@@ -123,9 +123,12 @@ void locla8(int nnode, int axesc, std::unique_ptr<ele08>& heade, int iwrit, cons
 // (0) and the node carries its own nodal system (naeul). A model with fewer
 // than six degrees of freedom a node stops.
 void acvdf8(int nelem, int nnode, imat& ifpre, const std::unique_ptr<ele08>& heade);
-// INCDLT: deltc lowered to the smallest chord length times
-// sqrt(rho mscal / E) of the set (three-node chords over sqrt 2.5).
-void deltc8(int nelem, int ndime, int nnode, double& deltc, const std::unique_ptr<ele08>& heade, const rmat& coord);
+// INCDLT: deltc lowered to the smallest stable increment of the set's
+// elements: the bound of their axial, torsional, bending and shear
+// frequencies with their lumped masses and rotational inertias (mass8.cpp),
+// their lengths the current chords.
+void deltc8(int nelem, int ndime, int nnode, int ngaus, double& deltc, const std::unique_ptr<ele08>& heade,
+            const rmat& coord, const rvec& weigh, const rmat& shape, const rmat& deriv);
 
 // ---- geometry set-up ----
 // GAUSSC: with flag, the integration rule of the set and the set-up of

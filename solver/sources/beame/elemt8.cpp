@@ -51,7 +51,8 @@ void beam_on_set(etask task, ele08_set& set, double* dtime, double* ttime, int& 
       ele08_db::acvdf8(set.nelem, set.nnode, npo_db::ifpre, set.head);
       break;
     case etask::INCDLT:
-      if (dtime) ele08_db::deltc8(set.nelem, ndime, set.nnode, *dtime, set.head, npo_db::coora);
+      if (dtime) ele08_db::deltc8(set.nelem, ndime, set.nnode, set.ngaus, *dtime, set.head, npo_db::coora, set.weigh,
+                                  set.shape, set.deriv);
       break;
     case etask::RESVPL:
       ele08_db::resvp8(ndime, set.nelem, set.nnode, set.ngaus, set.axesc, npo_db::coora, npo_db::euler,

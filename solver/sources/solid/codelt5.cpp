@@ -7,6 +7,7 @@
 #include "input/runend.h"
 #include "mainp/ctrl_db.h"
 #include "matdb/mat_dba.h"
+#include "matdb/prop_slots.h"
 #include "solid/ele05_db.h"
 #include "solid/shape_library.h"
 #include "solid/wave_bound.h"
@@ -35,14 +36,31 @@ double step_modulus5(const mat_dba::mater& m) {
   return e * std::max(1.0 / (1.0 - 2.0 * nu), 1.0 / (1.0 + nu));
 }
 
+// The initial tangent of the rubber-like type 12 as Lame constants: its
+// shear modulus, half the reader's sum of alpha_i mu_i (the law's Kirchhoff
+// deviator sum mu_i (l^alpha_i - mean) is sum alpha_i mu_i times the
+// deviatoric strain, 2 G e), with the viscous terms (a relaxation time
+// given) VREL times more on top, since they answer a fast mode at once;
+// and the bulk modulus 2 K of its pressure K (J^2 - 1), lambda = 2 K - 2
+// mu / 3 (none below 0).
+namespace {
+void rubber_lame5(const mat_dba::mater& m, double& lambda, double& mu) {
+  namespace t = slots::t12;
+  mu = 0.5 * m.prope(slots::ela::shear);
+  if (m.propp.size() >= t::tret && m.propp(t::tret) != 0.0 && m.prope.size() >= t::vrel) mu *= 1.0 + m.prope(t::vrel);
+  lambda = std::max(2.0 * m.prope(4) - 2.0 * mu / 3.0, 0.0);
+}
+}  // namespace
+
 // Element step: sqrt(h^2) f with f = btscal sqrt(rho mscal / M) of the
 // element's section (computed again only where the code changes), M the
 // modulus above, and h^2 the smallest positive squared edge length or
 // height (distance between opposite faces), the largest double when none
 // is positive.
-// A material of two elastic constants (every type but the rubber-like 12)
-// takes in place of it the bound of the element's highest frequency from
-// its centre gradients (solid/wave_bound.h), grown under selective mass
+// A material of two elastic constants, and the rubber-like type 12 with
+// the constants of its initial tangent, takes in place of it the bound of
+// the element's highest frequency from its centre gradients
+// (solid/wave_bound.h), grown under selective mass
 // scaling as the shortest length is: the lengths over the fastest wave
 // speed are too careful for a thin element of a nearly incompressible
 // material and too bold for a skewed one at nu = 0.
@@ -60,8 +78,12 @@ void codelt5(int nelem, double& deltc, const imat& lnods, const ivec& matno, con
         runen3("CODELT5: NO SECTION WITH A MATERIAL AT POSITION " + std::to_string(pos));
       const mat_dba::mater& m = *mat_dba::psecs(pos).p->mtbas;
       f = btscal * std::sqrt(m.prope(5) * ctrl_db::mscal / step_modulus5(m));
-      two = m.mtype != 12 && m.prope(2) < 0.5;
-      if (two) wave_bound::lame(m.prope(1), m.prope(2), lambda, mu);
+      two = m.mtype == 12 || m.prope(2) < 0.5;
+      if (m.mtype == 12) {
+        rubber_lame5(m, lambda, mu);
+      } else if (two) {
+        wave_bound::lame(m.prope(1), m.prope(2), lambda, mu);
+      }
       rho = m.prope(5) * ctrl_db::mscal;
       ocode = code;
     }

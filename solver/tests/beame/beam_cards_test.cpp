@@ -90,20 +90,41 @@ TEST_F(Beam8Cards, ActivationAndCriticalStep) {
   }
   EXPECT_EQ(npo_db::ifpre(1, 3), 1);
   EXPECT_FALSE(npo_db::naeul(3));
-  // The shortest element, of length 1: 1 sqrt(rho / E) = sqrt(0.002); a
-  // smaller step stays.
+  // E 1000, rho 2, nu 0 (G 500), a unit square section: A 1, shear area
+  // 5/6, I 1/12, J 1/6. The element of length 1 at one point has nodal
+  // masses rho A / 2 = 1 and, being long against its section (sqrt(A / 2I)
+  // jac = 1.22 >= 1), bending inertias 4 (jac^2 rho A / 2) / 2 = 0.5 and a
+  // torsional one 0.25. Its frequencies: stretch 2 E A / (L m) = 2000,
+  // torsion 2 G J / (L Jt) = 667, bending 2 E I / (L J) + shear 2 G As / (L m)
+  // + G As L / (2 J) = 333 + 833 + 417: the stretch sets 2 / sqrt(2000) =
+  // sqrt(rho / E); a smaller step stays.
+  setup();
   const double fac = std::sqrt(2.0 / 1000.0);
   double deltc = 1.0;
-  deltc8(set->nelem, 3, 2, deltc, set->head, npo_db::coord);
-  EXPECT_DOUBLE_EQ(deltc, fac);
+  deltc8(set->nelem, 3, 2, 1, deltc, set->head, npo_db::coord, set->weigh, set->shape, set->deriv);
+  EXPECT_NEAR(deltc, fac, 1e-15);
   deltc = 0.01;
-  deltc8(set->nelem, 3, 2, deltc, set->head, npo_db::coord);
+  deltc8(set->nelem, 3, 2, 1, deltc, set->head, npo_db::coord, set->weigh, set->shape, set->deriv);
   EXPECT_EQ(deltc, 0.01);
-  // A three-node element of chord 4: 4 / sqrt(2.5) sqrt(0.002).
-  build({{0, 0, 0}, {2, 0, 0}, {4, 0, 0}}, "1 1 1 2 3\nENDELE\nEND_SET\n", 3, 2, 0);
+  // Stretched by a tenth (E A / L over the same masses), the stretch's
+  // frequency falls by 1.1 (1818) and stays above the bending and shear
+  // (303 + 758 + 458, the shear of the rotations growing with the length):
+  // the step grows by sqrt(1.1).
+  npo_db::coora = npo_db::coord;
+  npo_db::coora(1, 2) = 1.1;
   deltc = 1.0;
-  deltc8(set->nelem, 3, 3, deltc, set->head, npo_db::coord);
-  EXPECT_NEAR(deltc, 4.0 / std::sqrt(2.5) * fac, 1e-15);
+  deltc8(set->nelem, 3, 2, 1, deltc, set->head, npo_db::coora, set->weigh, set->shape, set->deriv);
+  EXPECT_NEAR(deltc, std::sqrt(1.1) * fac, 1e-12);
+  // A three-node element of chord 4 at two points: its masses are 1/6, 2/3,
+  // 1/6 of rho A L and its stretch's M^-1 K has the eigenvalues 24, 12 and
+  // 0 times E / (rho L^2), whose sum 36 bounds the highest: 2 / sqrt(36
+  // 500 / 16), 0.82 of the element's own limit, where the chord over sqrt
+  // 2.5 overshot it by 1.55.
+  build({{0, 0, 0}, {2, 0, 0}, {4, 0, 0}}, "1 1 1 2 3\nENDELE\nEND_SET\n", 3, 2, 0);
+  setup();
+  deltc = 1.0;
+  deltc8(set->nelem, 3, 3, 2, deltc, set->head, npo_db::coord, set->weigh, set->shape, set->deriv);
+  EXPECT_NEAR(deltc, 2.0 / std::sqrt(36.0 * 500.0 / 16.0), 1e-13);
 }
 
 TEST_F(Beam8Cards, BadInputStops) {

@@ -130,7 +130,8 @@ TEST(SolidSetServices, CriticalStepOfBoxes) {
     tk::solid_section(3, 500.0, -0.4, rho[2]);
     mat_dba::mater& rubber = *tk::solid_section(4, 100.0, 0.3, rho[3]).mtbas;
     rubber.mtype = 12;
-    rubber.prope(4) = 40.0;  // K; 6 K above E / (1 + nu)
+    rubber.prope(3) = 80.0;  // the reader's sum of alpha_i mu_i, twice the shear modulus
+    rubber.prope(4) = 40.0;  // K: the pressure K (J^2 - 1), of the bulk modulus 2 K
     ctrl_db::mscal = mscal;
     sv_one_box(0.7, 0.6, 1.3);
     imat lnods(8, 1);
@@ -139,8 +140,15 @@ TEST(SolidSetServices, CriticalStepOfBoxes) {
     matno(1) = 4;
     double deltc = 1e30;
     codelt5(1, deltc, lnods, matno, npo_db::coora, btscal, false, 1.0, 99.0);
-    const double want = 0.6 * btscal * std::sqrt(rho[3] * mscal / (6 * 40.0));
-    EXPECT_NEAR(deltc, want, 1e-14 * want);
+    // Its initial tangent, mu = 80 / 2 and lambda = 2 K - 2 mu / 3,
+    // in the bound of the box's centre gradients: each of the eight is
+    // (+-1/(4 a), +-1/(4 b), +-1/(4 c)), so G = diag(1/(2 a^2), 1/(2 b^2),
+    // 1/(2 c^2)); its trace s1 and largest entry g (the side 0.6) give
+    // dt^2 = 4 rho / (8 (lambda s1 + 2 mu g)), times the margin 0.95.
+    const double mu = 40.0, lambda = 80.0 - 2.0 * mu / 3.0;
+    const double s1 = 0.5 * (1 / 0.49 + 1 / 0.36 + 1 / 1.69), g = 0.5 / 0.36;
+    const double want = 0.95 * btscal * std::sqrt(4.0 * rho[3] * mscal / (8.0 * (lambda * s1 + 2.0 * mu * g)));
+    EXPECT_NEAR(deltc, want, 1e-13 * want);
   }
   // A unit cube sheared by 30 degrees (x += tan 30 z), nu = 0: its edges are
   // 1 and 1/cos 30, its faces x = const cos 30 apart; its own stable

@@ -82,21 +82,26 @@ TEST_F(SpotMassStep, MassfiAndSixNodeSetsLumpNothing) {
   EXPECT_TRUE(tk::has_line(deck->listing(), "  total mass for SPOT  element :  0.0000000E+00"));
 }
 
-// sqrt(m / k): ASTIFF 100 with nodal masses 1 and 4 gives 0.2, the grounded
-// spot on the node of mass 1 gives 0.1, MASSFI takes TMASS 0.25 (0.05)
-// whatever the nodes hold; the step is never raised.
-TEST_F(SpotMassStep, TwoNodeStepsComeFromTheStiffnessAndTheLargerMass) {
+// The springs against the masses they join: each spot adds k |a_i| sum |a_j|
+// to the row of its node i (a = 1 at both nodes of a two-node spot, one
+// node for a grounded one), and the step is 2 / sqrt(max row / mass).
+// ASTIFF 100 between masses 1 and 4: rows 200, 2 / sqrt(200) (the spring's
+// own limit, 2 / sqrt(100 (1 + 1/4)), is longer); grounded on the mass 1:
+// 2 / sqrt(100) = 0.2, its exact limit; both on the mass 1: 2 / sqrt(300);
+// MASSFI takes TMASS 0.25 as 0.125 on each node whatever the nodes hold:
+// 2 / sqrt(200 / 0.125) = 0.05; the step is never raised.
+TEST_F(SpotMassStep, TwoNodeStepsComeFromTheSpringsAtEachNodeAgainstItsMass) {
   struct row {
     const char* cards;
     double start, step;
   };
   const std::vector<row> rows = {
-      {"NNODE = 2\n1 1 10 20\nENDELE\n", 1.0, 0.2},
-      {"NNODE = 2\n1 1 20 10\nENDELE\n", 1.0, 0.2},
-      {"NNODE = 2\n1 1 10\nENDELE\n", 1.0, 0.1},
-      {"NNODE = 2\n1 1 10 20\n2 1 10\nENDELE\n", 1.0, 0.1},
+      {"NNODE = 2\n1 1 10 20\nENDELE\n", 1.0, 2.0 / std::sqrt(200.0)},
+      {"NNODE = 2\n1 1 20 10\nENDELE\n", 1.0, 2.0 / std::sqrt(200.0)},
+      {"NNODE = 2\n1 1 10\nENDELE\n", 1.0, 0.2},
+      {"NNODE = 2\n1 1 10 20\n2 1 10\nENDELE\n", 1.0, 2.0 / std::sqrt(300.0)},
       {"NNODE = 2, MASSFI\n1 1 10 20\nENDELE\n", 1.0, 0.05},
-      {"NNODE = 2\n1 1 10 20\nENDELE\n", 0.15, 0.15},
+      {"NNODE = 2\n1 1 10 20\nENDELE\n", 0.1, 0.1},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.cards);
@@ -108,21 +113,53 @@ TEST_F(SpotMassStep, TwoNodeStepsComeFromTheStiffnessAndTheLargerMass) {
     double dt = r.start;
     task(etask::INCDLT, &dt);
     EXPECT_DOUBLE_EQ(dt, r.step);
+    // a second call finds the rows cleared
+    dt = r.start;
+    task(etask::INCDLT, &dt);
+    EXPECT_DOUBLE_EQ(dt, r.step);
   }
 }
 
-// A E = 100 and the reference length 2: the pair of masses 1 and 3 gives
-// sqrt(4 / 100) 2 = 0.4, the other pairs (masses 5 and 11, 8 and 8) 0.8.
-TEST_F(SpotMassStep, SixNodeStepsTakeTheReferenceLengthOutsideTheRoot) {
+// A spot on the rotations: RSTIFF 100 adds 200 to the rotation rows of both
+// nodes, against the smallest rotational mass of each (0.5 of the inertias
+// 1, 0.5, 2): 2 / sqrt(200 / 0.5) = 0.1, where the soft axial spring
+// between the heavy translations would allow 2 / sqrt(2 / 100).
+TEST_F(SpotMassStep, ARotationalSpringStandsAgainstTheSmallestInertia) {
+  open("NNODE = 2\n1 1 10 20\nENDELE\n", 6, 9);
+  sf::spot_section(1, {.astiff = 1, .rstiff = 100});
+  ASSERT_FALSE(sf::input("S", 1).stopped);
+  ASSERT_TRUE(sf::find("S")->head->rot);
+  const double inertia[2][3] = {{1.0, 0.5, 2.0}, {4.0, 4.0, 4.0}};
+  for (int n = 1; n <= 2; ++n) {
+    npo_db::emass(1, n) = npo_db::emass(2, n) = npo_db::emass(3, n) = 100.0;
+    for (int i = 0; i < 3; ++i) npo_db::emass(4 + i, n) = inertia[n - 1][i];
+  }
+  double dt = 1.0;
+  task(etask::INCDLT, &dt);
+  EXPECT_DOUBLE_EQ(dt, 0.1);
+}
+
+// A E = 100 over the reference length 2: the link of stiffness 50 between
+// the weld points, each at the centroid of its triangle (area coordinates
+// 1/3), adds 50 (1/3) 2 to the row of each of the six nodes; the lightest
+// node (mass 1) sets 2 / sqrt(33.3 / 1). The reference length stands under
+// the root: with the length 8 the step doubles.
+TEST_F(SpotMassStep, SixNodeStepsComeFromTheLinkAtItsWeldPoints) {
   open("NNODE = 6\n1 1 10 20 30 40 50 60\nENDELE\n");
   sf::spot_section(1, {.area = 0.5, .young = 200});
   ASSERT_FALSE(sf::input("S").stopped);
-  sf::find("S")->head->gausv(11) = 2.0;
+  rvec& g = sf::find("S")->head->gausv;
+  for (int i = 1; i <= 4; ++i) g(i) = 1.0 / 3.0;
+  g(11) = 2.0;
   const double m[6] = {1, 5, 8, 3, 11, 8};
   for (int n = 1; n <= 6; ++n) npo_db::emass(1, n) = m[n - 1];
   double dt = 1.0e30;
   task(etask::INCDLT, &dt);
-  EXPECT_DOUBLE_EQ(dt, 0.4);
+  EXPECT_NEAR(dt, 2.0 / std::sqrt(100.0 / 3.0), 1e-14);
+  g(11) = 8.0;
+  dt = 1.0e30;
+  task(etask::INCDLT, &dt);
+  EXPECT_NEAR(dt, 4.0 / std::sqrt(100.0 / 3.0), 1e-14);
 }
 
 }  // namespace

@@ -101,18 +101,19 @@ TEST(SpotSheets, TheWeldsCarryThePullOfTheUpperStrip) {
 }
 
 TEST(SpotSheets, ARunRestartedInsideItsStrategyWritesTheSameFiles) {
+  // The first dump (600 steps) lies before the first result output.
   const std::string data = lap_joint();
   tk::tmpdir whole, parts;
   tk::spit(whole.file("job.dat"), data);
   tk::spit(parts.file("job.dat"), data);
   tk::run_result r = tk::run_program(VOSK_HOOKED_EXE, {"job.dat", "CPU=1", "FRQ=-600"}, whole.path().string());
   ASSERT_EQ(r.status, 0) << r.screen;
-  r = tk::run_program(VOSK_HOOKED_EXE, {"--stop-after-dump=2", "job.dat", "CPU=1", "FRQ=-600"},
+  r = tk::run_program(VOSK_HOOKED_EXE, {"--stop-after-dump=1", "job.dat", "CPU=1", "FRQ=-600"},
                       parts.path().string());
   ASSERT_EQ(r.status, 1) << r.screen;
   tk::tmpdir alone;  // the dump alone, without the copies of the result files beside it
   tk::spit(alone.file("job.dat"), data);
-  std::filesystem::copy_file(parts.file("job.@1.002"), alone.file("job.@1.002"));
+  std::filesystem::copy_file(parts.file("job.@1.001"), alone.file("job.@1.001"));
   r = tk::run_program(VOSK_HOOKED_EXE, {"job.dat", "RES", "RSF=job.rsf", "CPU=1", "FRQ=-600"},
                       parts.path().string());
   ASSERT_EQ(r.status, 0) << r.screen;
@@ -126,7 +127,7 @@ TEST(SpotSheets, ARunRestartedInsideItsStrategyWritesTheSameFiles) {
   // Restarted from the dump alone: the weld histories start anew
   // from the dump's time, under the header they had, and the results are
   // those of the whole run.
-  r = tk::run_program(VOSK_EXE, {"job.dat", "RES", "RSF=job.@1.002", "CPU=1", "FRQ=-600"}, alone.path().string());
+  r = tk::run_program(VOSK_EXE, {"job.dat", "RES", "RSF=job.@1.001", "CPU=1", "FRQ=-600"}, alone.path().string());
   ASSERT_EQ(r.status, 0) << r.screen << tk::slurp(alone.file("job.rep"));
   EXPECT_EQ(tk::slurp(alone.file("job.@1.f16")), tk::slurp(whole.file("job.@1.f16")));
   for (const char* f : {"job.@1.p21", "job.@1.p22"})

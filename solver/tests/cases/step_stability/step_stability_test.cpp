@@ -33,12 +33,9 @@
 #include <string>
 #include <vector>
 
-#include "testkit/result_files.h"
-#include "testkit/run_vosk.h"
-#include "testkit/testkit.h"
+#include "cases/step_stability/free_body.h"
 
 namespace tk = vosk::testkit;
-namespace rs = vosk::testkit::results;
 
 namespace {
 
@@ -219,14 +216,7 @@ st_case st_data(const st_family& f, st_shape s, double nu, double dtscal) {
   c.ndime = ndime;
 
   // Velocities from a fixed seed, their mean taken out (no drift of the body).
-  std::mt19937 gen(20261228u);
-  std::vector<std::array<double, 3>> v(m.x.size());
-  std::array<double, 3> mean{};
-  for (auto& w : v)
-    for (int i = 0; i < ndime; ++i) {
-      w[std::size_t(i)] = (double(gen()) / 4294967295.0 * 2.0 - 1.0) * c.v0;
-      mean[std::size_t(i)] += w[std::size_t(i)] / double(v.size());
-    }
+  const auto v = tk::free_body_velocities(m.x.size(), ndime, c.v0);
 
   std::ostringstream d;
   d.precision(12);
@@ -266,15 +256,7 @@ st_case st_data(const st_family& f, st_shape s, double nu, double dtscal) {
     for (int n : m.cells[e]) d << " " << n;
     d << "\n";
   }
-  d << "END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\nEND_KINEMATIC_CONDITIONS\nHISTORY\nDISPLACEMENTS\n";
-  for (std::size_t n = 0; n < m.x.size(); ++n) d << n + 1 << (n + 1 < m.x.size() ? " " : "\n");
-  d << "END_DISPLACEMENTS\nEND_HISTORY\nINITIAL_CONDITIONS\nVELOCITY\n";
-  for (std::size_t n = 0; n < v.size(); ++n) {
-    d << n + 1;
-    for (int i = 0; i < ndime; ++i) d << " " << v[n][std::size_t(i)] - mean[std::size_t(i)];
-    d << "\n";
-  }
-  d << "END_VELOCITY\nEND_INITIAL_CONDITIONS\nEND_STRATEGY\nEND_DATA\n";
+  d << tk::free_body_tail(v, ndime);
   c.data = d.str();
   return c;
 }
@@ -283,25 +265,7 @@ st_case st_data(const st_family& f, st_shape s, double nu, double dtscal) {
 // displacement within 5 v t (v the largest velocity, sqrt(ndime) v0), else why not.
 std::string st_run(const st_family& f, st_shape s, double nu, double dtscal) {
   const st_case c = st_data(f, s, nu, dtscal);
-  tk::tmpdir dir;
-  tk::spit(dir.file("body.dat"), c.data);
-  const tk::run_result r = tk::run_vosk({"body.dat", "CPU=1"}, dir.path().string());
-  if (r.status != 0) {
-    // the stop's reason from the report, for a failure to tell what happened
-    const std::string rep = tk::slurp(dir.file("body.rep"));
-    const std::size_t at = rep.find("ERROR");
-    return "the run stopped with status " + std::to_string(r.status) + ": " +
-           (at == std::string::npos ? r.screen.substr(r.screen.size() > 300 ? r.screen.size() - 300 : 0)
-                                    : rep.substr(at, 200));
-  }
-  const rs::history h = rs::read_history(dir.file("body.@1.p11"));
-  double umax = 0.0;
-  for (const auto& rec : h.values)
-    for (double u : rec) umax = std::max(umax, std::isfinite(u) ? std::abs(u) : HUGE_VAL);
-  const double bound = 5.0 * std::sqrt(double(c.ndime)) * c.v0 * c.endtm;
-  if (h.values.size() < 5) return "only " + std::to_string(h.values.size()) + " history records";
-  if (!(umax <= bound)) return "a displacement of " + std::to_string(umax / bound * 5.0) + " v t";
-  return "";
+  return tk::free_body_run(c.data, c.ndime, c.v0, c.endtm);
 }
 
 constexpr double st_poisson[] = {0.0, 0.3, 0.35, 0.45, 0.49};
@@ -342,27 +306,9 @@ TEST(StepStabilityTriangles, AJitteredMeshStaysBoundedAtDtscal09) {
 // the interval), per family, shape and Poisson's ratio.
 TEST(StepStabilityFactors, DISABLED_HighestStableFactors) {
   for (const st_family& f : st_families)
-    for (st_shape s : st_shapes) {
-      std::string line = std::string(f.name) + ", " + st_shape_name(s) + ":";
-      for (double nu : st_poisson) {
-        double lo = 0.3, hi = 3.0;
-        if (!st_run(f, s, nu, lo).empty()) {
-          hi = lo = 0.0;
-        } else if (st_run(f, s, nu, hi).empty()) {
-          lo = hi;
-        } else {
-          for (int k = 0; k < 9; ++k) {
-            const double mid = 0.5 * (lo + hi);
-            (st_run(f, s, nu, mid).empty() ? lo : hi) = mid;
-          }
-        }
-        char b[32];
-        std::snprintf(b, sizeof b, " %.3f", lo);
-        line += b;
-      }
-      std::printf("%s\n", line.c_str());
-      std::fflush(stdout);
-    }
+    for (st_shape s : st_shapes)
+      tk::print_highest_stable_factors(std::string(f.name) + ", " + st_shape_name(s), st_poisson,
+                                       [&](double nu, double x) { return st_run(f, s, nu, x).empty(); });
 }
 
 }  // namespace
