@@ -137,13 +137,17 @@ TEST(LbstRestartRecords, ADamagedElementRecordStopsTheRead) {
     int value;
     std::string message;
   };
-  // Offsets within the payload; records 5 and 8 are E1 and E4 of element 1.
+  // Offsets within the payload; records 5, 6 and 8 are E1, E2 and E4 of
+  // element 1.
   const row rows[] = {
       {5, 4, 9, "REST14: THE RESTART FILE IS DAMAGED: SECTION POSITION 9 IN RECORD E1 OF ELEMENT 1 OF THE LBST SET "
                 "IS NOT IN 1 TO 1"},
       {5, 8, 5, "REST14: THE RESTART FILE IS DAMAGED: NODE 5 IN RECORD E1 OF ELEMENT 1 OF THE LBST SET IS NOT IN 1 TO 4"},
       {5, 56, 6, "REST14: THE RESTART FILE IS DAMAGED: A RECORD OF ANOTHER LENGTH IN RECORD E4 OF ELEMENT 11 OF THE "
                  "LBST SET"},
+      // The free sides' form, the last real of E2, turned from 1 to 0.
+      {6, 104 * 8 + 4, 0, "REST14: THE RESTART FILE IS DAMAGED: A FREE-SIDE PROJECTION OF NO KNOWN FORM IN RECORD E2 "
+                          "OF ELEMENT 11 OF THE LBST SET"},
   };
   for (const row& w : rows) {
     SCOPED_TRACE(w.message);
@@ -168,38 +172,6 @@ TEST(LbstRestartRecords, ADamagedElementRecordStopsTheRead) {
   }
 }
 
-TEST(LbstRestartRecords, AnOlderElementRecordIsReadAndGoesOnWithoutTheMending) {
-  tk::card_deck deck("");
-  const std::string a = deck.dir().file("a.rst");
-  lbst_dump_to(a, lbst_dump_set(0));
-  // Records 6 and 10 (E2 of both elements) cut to the 49 reals of the
-  // older layout, their frames mended.
-  const std::string bytes = tk::slurp(a);
-  std::string cut;
-  std::size_t at = 0;
-  for (std::size_t k = 0; at < bytes.size(); ++k) {
-    int n = 0;
-    std::memcpy(&n, bytes.data() + at, 4);
-    std::string payload = bytes.substr(at + 4, std::size_t(n));
-    if (k == 6 || k == 10) payload.resize(49 * 8);
-    const int m = int(payload.size());
-    cut.append(reinterpret_cast<const char*>(&m), 4).append(payload).append(reinterpret_cast<const char*>(&m), 4);
-    at += 8 + std::size_t(n);
-  }
-  tk::spit(a, cut);
-  ele14_db::reset();
-  lbst_read_back(a);
-  ASSERT_TRUE(ele14_db::head);
-  const ele14_set& r = *ele14_db::head;
-  ASSERT_EQ(r.nelem, 2);
-  for (int k = 1; k <= 2; ++k) {
-    const ele14& e = *r.pelems(k).p;
-    EXPECT_EQ(e.bend.form, 0) << k;
-    for (double v : e.bend.own) EXPECT_EQ(v, 0.0) << k;
-    for (double v : e.bend.nbr) EXPECT_EQ(v, 0.0) << k;
-  }
-}
-
 namespace {
 
 // The dump of lbst_dump_set(0) with the E2 records (6 and 10) cut to n
@@ -221,12 +193,30 @@ std::string lbst_cut_e2(const std::string& bytes, std::size_t n) {
 
 }  // namespace
 
+TEST(LbstRestartRecords, AnOlderElementRecordIsReadAndGoesOnWithoutTheMending) {
+  tk::card_deck deck("");
+  const std::string a = deck.dir().file("a.rst");
+  lbst_dump_to(a, lbst_dump_set(0));
+  // E2 of both elements cut to the 49 reals of the older layout.
+  tk::spit(a, lbst_cut_e2(tk::slurp(a), 49));
+  ele14_db::reset();
+  lbst_read_back(a);
+  ASSERT_TRUE(ele14_db::head);
+  const ele14_set& r = *ele14_db::head;
+  ASSERT_EQ(r.nelem, 2);
+  for (int k = 1; k <= 2; ++k) {
+    const ele14& e = *r.pelems(k).p;
+    EXPECT_EQ(e.bend.form, 0) << k;
+    for (double v : e.bend.own) EXPECT_EQ(v, 0.0) << k;
+    for (double v : e.bend.nbr) EXPECT_EQ(v, 0.0) << k;
+  }
+}
+
 // Written before the free sides' form, a single free side held its
 // projection m (removing the normal curvature across it) as the rows (a1,
 // a2, a3/2), (a2, b1, b2/2), (a3, b2, b3) of its slots: read back (from a
 // record with the mending and from one without), the element projects as
-// it did. Slots of another form (element 2's) are left as they are; the
-// form's value other than 1 stops the read.
+// it did. Slots of another form (element 2's) are left as they are.
 TEST(LbstRestartRecords, AnElementWrittenBeforeTheFreeSidesFormKeepsItsProjection) {
   for (std::size_t reals : {104u, 49u}) {
     SCOPED_TRACE(reals);
@@ -268,24 +258,4 @@ TEST(LbstRestartRecords, AnElementWrittenBeforeTheFreeSidesFormKeepsItsProjectio
     const ele14& r2 = *ele14_db::head->pelems(2).p;
     for (int i = 0; i < 12; ++i) EXPECT_EQ(r2.a.data()[i], other_a[std::size_t(i)]) << i;
   }
-  // Today's record with another form.
-  tk::card_deck deck("");
-  const std::string a = deck.dir().file("a.rst");
-  lbst_dump_to(a, lbst_dump_set(0));
-  std::string bytes = tk::slurp(a);
-  std::size_t at = 0;
-  for (std::size_t k = 0; k < 6; ++k) {
-    int n = 0;
-    std::memcpy(&n, bytes.data() + at, 4);
-    at += 8 + std::size_t(n);
-  }
-  const double two = 2.0;
-  std::memcpy(bytes.data() + at + 4 + 104 * 8, &two, 8);
-  tk::spit(a, bytes);
-  ele14_db::reset();
-  const tk::stop_info st = tk::catch_stop([&] { lbst_read_back(a); });
-  EXPECT_TRUE(st.stopped);
-  EXPECT_EQ(st.message,
-            "REST14: THE RESTART FILE IS DAMAGED: A FREE-SIDE PROJECTION OF NO KNOWN FORM IN RECORD E2 OF ELEMENT 11 "
-            "OF THE LBST SET");
 }
