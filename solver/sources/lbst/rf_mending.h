@@ -123,24 +123,29 @@ void mend_stencils(S& set, Across across) {
 // x(3, 6) and the further nodes' coordinates coor.
 inline void stencil_mending(const ele14_db::stencil14_row& r, const patch14& x, const rmat& coor, double* hc) {
   const double* X = x.data();  // X[d + 3 (k - 1)] = x(d + 1, k)
-  for (int c = 0; c < 3; ++c) {
-    const double* q = r.q + 12 * c;
-    double h0 = 0.0, h1 = 0.0, h2 = 0.0;
-    for (int k = 0; k < 6; ++k) {
-      h0 += q[k] * X[3 * k];
-      h1 += q[k] * X[3 * k + 1];
-      h2 += q[k] * X[3 * k + 2];
+  // hc[3 c + d] sums its terms in stencil order, each node's coordinates
+  // read once for the three components.
+  double h[9] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+  for (int k = 0; k < 6; ++k) {
+    const double y0 = X[3 * k], y1 = X[3 * k + 1], y2 = X[3 * k + 2];
+    for (int c = 0; c < 3; ++c) {
+      const double q = r.q[k + 12 * c];
+      h[3 * c] += q * y0;
+      h[3 * c + 1] += q * y1;
+      h[3 * c + 2] += q * y2;
     }
-    for (int k = 0; k < 6 && r.node[k] != 0; ++k) {
-      const double* y = coor.ptr(1, r.node[k]);
-      h0 += q[6 + k] * y[0];
-      h1 += q[6 + k] * y[1];
-      h2 += q[6 + k] * y[2];
-    }
-    hc[3 * c] = h0;
-    hc[3 * c + 1] = h1;
-    hc[3 * c + 2] = h2;
   }
+  for (int k = 0; k < 6 && r.node[k] != 0; ++k) {
+    const double* y = coor.ptr(1, r.node[k]);
+    const double y0 = y[0], y1 = y[1], y2 = y[2];
+    for (int c = 0; c < 3; ++c) {
+      const double q = r.q[6 + k + 12 * c];
+      h[3 * c] += q * y0;
+      h[3 * c + 1] += q * y1;
+      h[3 * c + 2] += q * y2;
+    }
+  }
+  for (int m = 0; m < 9; ++m) hc[m] = h[m];
 }
 
 // The forces of the further stencil nodes of element ie (row r) into its
