@@ -123,29 +123,38 @@ void mend_stencils(S& set, Across across) {
 // x(3, 6) and the further nodes' coordinates coor.
 inline void stencil_mending(const ele14_db::stencil14_row& r, const patch14& x, const rmat& coor, double* hc) {
   const double* X = x.data();  // X[d + 3 (k - 1)] = x(d + 1, k)
-  // hc[3 c + d] sums its terms in stencil order, each node's coordinates
-  // read once for the three components.
-  double h[9] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-  for (int k = 0; k < 6; ++k) {
-    const double y0 = X[3 * k], y1 = X[3 * k + 1], y2 = X[3 * k + 2];
-    for (int c = 0; c < 3; ++c) {
-      const double q = r.q[k + 12 * c];
-      h[3 * c] += q * y0;
-      h[3 * c + 1] += q * y1;
-      h[3 * c + 2] += q * y2;
-    }
-  }
-  for (int k = 0; k < 6 && r.node[k] != 0; ++k) {
-    const double* y = coor.ptr(1, r.node[k]);
+  // hc[3 c + d] (here h<c><d>) sums its terms in stencil order, each node's
+  // coordinates read once for the three components, the nine sums held in
+  // registers.
+  const double* q0 = r.q;
+  const double* q1 = r.q + 12;
+  const double* q2 = r.q + 24;
+  double h00 = 0.0, h01 = 0.0, h02 = 0.0, h10 = 0.0, h11 = 0.0, h12 = 0.0, h20 = 0.0, h21 = 0.0, h22 = 0.0;
+  const auto add = [&](int k, const double* y) {
     const double y0 = y[0], y1 = y[1], y2 = y[2];
-    for (int c = 0; c < 3; ++c) {
-      const double q = r.q[6 + k + 12 * c];
-      h[3 * c] += q * y0;
-      h[3 * c + 1] += q * y1;
-      h[3 * c + 2] += q * y2;
-    }
-  }
-  for (int m = 0; m < 9; ++m) hc[m] = h[m];
+    const double a = q0[k], b = q1[k], c = q2[k];
+    h00 += a * y0;
+    h01 += a * y1;
+    h02 += a * y2;
+    h10 += b * y0;
+    h11 += b * y1;
+    h12 += b * y2;
+    h20 += c * y0;
+    h21 += c * y1;
+    h22 += c * y2;
+  };
+#pragma GCC unroll 6
+  for (int k = 0; k < 6; ++k) add(k, X + 3 * k);
+  for (int k = 0; k < 6 && r.node[k] != 0; ++k) add(6 + k, coor.ptr(1, r.node[k]));
+  hc[0] = h00;
+  hc[1] = h01;
+  hc[2] = h02;
+  hc[3] = h10;
+  hc[4] = h11;
+  hc[5] = h12;
+  hc[6] = h20;
+  hc[7] = h21;
+  hc[8] = h22;
 }
 
 // The forces of the further stencil nodes of element ie (row r) into its
