@@ -146,15 +146,8 @@ inline void stencil_mending(const ele14_db::stencil14_row& r, const patch14& x, 
 #pragma GCC unroll 6
   for (int k = 0; k < 6; ++k) add(k, X + 3 * k);
   for (int k = 0; k < 6 && r.node[k] != 0; ++k) add(6 + k, coor.ptr(1, r.node[k]));
-  hc[0] = h00;
-  hc[1] = h01;
-  hc[2] = h02;
-  hc[3] = h10;
-  hc[4] = h11;
-  hc[5] = h12;
-  hc[6] = h20;
-  hc[7] = h21;
-  hc[8] = h22;
+  const double h[9] = {h00, h01, h02, h10, h11, h12, h20, h21, h22};
+  for (int m = 0; m < 9; ++m) hc[m] = h[m];
 }
 
 // The forces of the further stencil nodes of element ie (row r) into its
