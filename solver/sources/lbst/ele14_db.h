@@ -283,9 +283,16 @@ void gaus14(ele14_set& elset, const rmat& coord, const rmat& coora, const ivec& 
 // derivative coefficients of the element (column 0) and of each side by its
 // kind (neighbour unfolded into the element's plane, clamped, free), the
 // non-regular coefficients ci when nonrg; area2 receives the area. A
-// degenerate triangle stops the run.
+// free side's projection leaves no moment normal to it for the bending
+// stiffness dben (3x3 column-major in the material axes, engineering
+// twist; none, or one not positive definite: a plate of Poisson's ratio 0).
+// A degenerate triangle stops the run.
 void axep14(const patch14& x, coef14& a, coef14& b, double& area2, const fvec<bool, 3>& sides,
-            const fvec<bool, 3>& is, double angle, fvec<double, 3>& ci, bool nonrg, int locax);
+            const fvec<bool, 3>& is, double angle, fvec<double, 3>& ci, bool nonrg, int locax,
+            const double* dben = nullptr);
+// The bending stiffness dben(3, 3) of a SHELL2 or SHELL3 section for axep14
+// (false, and zeros, for another section or one without any).
+bool section_bending14(const mat_dba::section& sec, double* dben);
 // The mending of every element's curvature (bend14) from the reference
 // coordinates coord, after each element's own geometry (axep14, and the
 // neighbours' lside): the patch quadratics, the sides' mendings, and the

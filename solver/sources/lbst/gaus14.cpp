@@ -18,6 +18,7 @@
 #include "lbst/twin_geometry.h"
 #include "mainp/kinc_db.h"
 #include "matdb/mat_dba.h"
+#include "matdb/prop_slots.h"
 
 namespace vosk::ele14_db {
 
@@ -33,10 +34,58 @@ namespace {
 
 double axep14_dot(const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
 
+// The bending stiffness dm(3, 3) (column-major, engineering twist) that the
+// free sides' projection is orthogonal in: dben when it is positive
+// definite, else a plate of Poisson's ratio 0 (diag(1, 1, 1/2)).
+void free_side_stiffness14(const double* dben, double* dm) {
+  const double plain[9] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.5};
+  const double* d = plain;
+  if (dben) {
+    const double m2 = dben[0] * dben[4] - dben[1] * dben[3];
+    const double det = dben[0] * (dben[4] * dben[8] - dben[5] * dben[7]) -
+                       dben[3] * (dben[1] * dben[8] - dben[2] * dben[7]) +
+                       dben[6] * (dben[1] * dben[5] - dben[2] * dben[4]);
+    if (dben[0] > 0.0 && m2 > 0.0 && det > 0.0 && std::isfinite(det)) d = dben;
+  }
+  for (int i = 0; i < 9; ++i) dm[i] = d[i];
+}
+
 }  // namespace
 
+bool section_bending14(const mat_dba::section& sec, double* dben) {
+  for (int i = 0; i < 9; ++i) dben[i] = 0.0;
+  const std::ptrdiff_t n = sec.rprop.size();
+  const mat_dba::mater* m = sec.mtbas;
+  if (sec.secty == 12 && m && m->mtype == 4 && m->prope.size() >= 13) {
+    // The thermo-elastic-plastic material: its plane-stress coefficients
+    // C11, C12, C22, G in prope(10:13), as many as the stiffness ratios
+    // need (the free sides' projection does not depend on its scale).
+    dben[0] = m->prope(10);
+    dben[1] = dben[3] = m->prope(11);
+    dben[4] = m->prope(12);
+    dben[8] = m->prope(13);
+  } else if (sec.secty == 12 && n >= slots::shell2::r_db + 3) {
+    const int r = slots::shell2::r_db;  // D11, D12, D22, D66
+    dben[0] = sec.rprop(r);
+    dben[1] = dben[3] = sec.rprop(r + 1);
+    dben[4] = sec.rprop(r + 2);
+    dben[8] = sec.rprop(r + 3);
+  } else if (sec.secty == 13 && n >= slots::shell3::r_d + 5) {
+    const int r = slots::shell3::r_d;  // D11, D12, D16, D22, D26, D66
+    dben[0] = sec.rprop(r);
+    dben[1] = dben[3] = sec.rprop(r + 1);
+    dben[2] = dben[6] = sec.rprop(r + 2);
+    dben[4] = sec.rprop(r + 3);
+    dben[5] = dben[7] = sec.rprop(r + 4);
+    dben[8] = sec.rprop(r + 5);
+  } else {
+    return false;
+  }
+  return dben[0] > 0.0;
+}
+
 void axep14(const patch14& x, coef14& a, coef14& b, double& area2, const fvec<bool, 3>& sides,
-            const fvec<bool, 3>& is, double angle, fvec<double, 3>& ci, bool nonrg, int locax) {
+            const fvec<bool, 3>& is, double angle, fvec<double, 3>& ci, bool nonrg, int locax, const double* dben) {
   // A1-A2: side vectors opposite vertices 1 and 2, normal and twice the area.
   double l1[3], l2[3], n[3];
   for (int d = 1; d <= 3; ++d) {
@@ -127,36 +176,60 @@ void axep14(const patch14& x, coef14& a, coef14& b, double& area2, const fvec<bo
     }
   }
 
-  // A8: the free-edge matrix that removes the normal curvature across one
-  // free side, or keeps the one curvature state free of normal curvature
-  // across two of them.
-  auto normal = [&a, &b](int j, double& nx, double& ny) {
-    const double l = std::sqrt(a(j, 0) * a(j, 0) + b(j, 0) * b(j, 0));
-    nx = b(j, 0) / l;
-    ny = -a(j, 0) / l;
-  };
-  if (ns == 1) {
-    const int sf = ss[0];
-    double nx = 0.0, ny = 0.0;
-    normal(sf, nx, ny);
-    const double nx2 = nx * nx, ny2 = ny * ny;
-    a(1, sf) = 1.0 - nx2 * nx2;
-    a(2, sf) = -nx2 * ny2;
-    a(3, sf) = -2.0 * nx2 * nx * ny;
-    b(1, sf) = 1.0 - ny2 * ny2;
-    b(2, sf) = -2.0 * nx * ny2 * ny;
-    b(3, sf) = 1.0 - 2.0 * nx2 * ny2;  // completes the projection: z^T M = 0
-  } else if (ns == 2) {
-    const int sf = ss[0], rf = ss[1];
-    double nxs = 0.0, nys = 0.0, nxr = 0.0, nyr = 0.0;
-    normal(sf, nxs, nys);
-    normal(rf, nxr, nyr);
-    const double dd = nxs * nyr - nxr * nys, p = nxs * nyr + nys * nxr;
-    const double u[3] = {-nys * nyr / (dd * dd), -nxs * nxr / (dd * dd), p / (dd * dd)};
-    for (int i = 1; i <= 3; ++i) {
-      a(i, sf) = 2.0 * nxs * nxr * u[i - 1];
-      b(i, sf) = 2.0 * nys * nyr * u[i - 1];
-      a(i, rf) = p * u[i - 1];
+  // A8: the free-edge matrix, the projection of the curvatures that
+  // leaves no bending moment normal to a free side (the moment of the
+  // bending stiffness dben, or of a plate of Poisson's ratio 0 without it).
+  // It is orthogonal in the energy of dben: a curvature state without such
+  // a moment keeps its energy, and the normal curvature across the side,
+  // the one component the patch does not see there, is what it drops. A
+  // free plate thus takes any curvature without moment, a thermal one too.
+  // One free side s: m = I - g r^T, g = (nx^2, ny^2, 2 nx ny) the state of
+  // unit normal curvature and r = D g / (g.D g), kept as r in a(:,s) and g
+  // in b(:,s). Two: the one state s without normal moment on either side,
+  // m = s (D s)^T / (s.D s), column by column in a(:,s1), b(:,s1), a(:,s2).
+  if (ns == 1 || ns == 2) {
+    double dm[9];
+    free_side_stiffness14(dben, dm);
+    auto normal = [&a, &b](int j, double* g) {
+      const double l = std::sqrt(a(j, 0) * a(j, 0) + b(j, 0) * b(j, 0));
+      const double nx = b(j, 0) / l, ny = -a(j, 0) / l;
+      g[0] = nx * nx;
+      g[1] = ny * ny;
+      g[2] = 2.0 * nx * ny;
+    };
+    if (ns == 1) {
+      const int sf = ss[0];
+      double g[3], dg[3];
+      normal(sf, g);
+      for (int i = 0; i < 3; ++i) dg[i] = dm[i] * g[0] + dm[i + 3] * g[1] + dm[i + 6] * g[2];
+      const double gdg = g[0] * dg[0] + g[1] * dg[1] + g[2] * dg[2];
+      for (int i = 1; i <= 3; ++i) {
+        a(i, sf) = dg[i - 1] / gdg;
+        b(i, sf) = g[i - 1];
+      }
+    } else {
+      const int sf = ss[0], rf = ss[1];
+      double g1[3], g2[3];
+      normal(sf, g1);
+      normal(rf, g2);
+      // c = g1 x g2 is D s; s = D^-1 c by cofactors.
+      const double c[3] = {g1[1] * g2[2] - g1[2] * g2[1], g1[2] * g2[0] - g1[0] * g2[2],
+                           g1[0] * g2[1] - g1[1] * g2[0]};
+      double sv[3] = {0.0, 0.0, 0.0};
+      for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int k = 0; k < 3; ++k) {
+          const int k1 = (k + 1) % 3, k2 = (k + 2) % 3;
+          // cofactor of D(k, i): the (i, k) entry of the adjugate
+          sv[i] += (dm[k1 + 3 * i1] * dm[k2 + 3 * i2] - dm[k1 + 3 * i2] * dm[k2 + 3 * i1]) * c[k];
+        }
+      }
+      const double sc = sv[0] * c[0] + sv[1] * c[1] + sv[2] * c[2];
+      for (int i = 1; i <= 3; ++i) {
+        a(i, sf) = sv[i - 1] * c[0] / sc;
+        b(i, sf) = sv[i - 1] * c[1] / sc;
+        a(i, rf) = sv[i - 1] * c[2] / sc;
+      }
     }
   }
 

@@ -23,7 +23,9 @@
 // (a neighbour unfolded about the shared side). The quadratic f = f0 + g.x
 // + x^T H x / 2 takes the nodal values at every patch node; a side without
 // neighbour (a free or simply supported side) gives the sixth condition:
-// no normal curvature across the side, n^T H n = 0. (A clamped side's
+// no normal curvature across the side, n^T H n = 0, which such a side need
+// not have (the mending takes that quadratic for a side only where the
+// neighbour's patch is not full). (A clamped side's
 // condition would hold its prescribed slope: an element with one gives its
 // sides no quadratic of its own.) The linear part is taken by the element's own vertices; the three
 // conditions left (one a side) form a 3x3 system for H. When the six

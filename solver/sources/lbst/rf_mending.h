@@ -353,6 +353,8 @@ void mend_maps(S& elset, const rmat& coord, Across across, Clamped clamped_side,
       for (int k = 0; k < 6; ++k)
         for (int c = 0; c < 3; ++c) e->bend.q[k + 6 * c] = -q[k][c];  // h = -(x,11, x,22, 2 x,12)
   }
+  // An element with a neighbour across every side.
+  const auto inner = [](const E& f) { return f.lnods(4) != 0 && f.lnods(5) != 0 && f.lnods(6) != 0; };
   // h = -T H with T = diag(1, 1, 2): a map M of H is T M T^-1 of h.
   const double tt[3] = {1.0, 1.0, 2.0};
   for (auto* e = elset.head.get(); e; e = e->next.get()) {
@@ -370,8 +372,16 @@ void mend_maps(S& elset, const rmat& coord, Across across, Clamped clamped_side,
         if (at < 1 || at > elset.nelem) continue;
         nb = elset.pelems(at).p;
       }
+      // The quadratic of an element with a free (or simply supported)
+      // side takes no normal curvature across it, which such a side need
+      // not have (a free plate takes any curvature, a thermal one too): a
+      // side takes it only when neither of its elements has a neighbour
+      // across every side.
       const bool theirs = nb && nb->bend.form == 1;
-      const double alpha = mine ? (theirs ? 0.5 : 1.0) : 0.0, beta = theirs ? (mine ? 0.5 : 1.0) : 0.0;
+      const bool full_mine = mine && inner(*e), full_theirs = theirs && inner(*nb);
+      const bool use_mine = mine && (full_mine || !full_theirs), use_theirs = theirs && (full_theirs || !full_mine);
+      const double alpha = use_mine ? (use_theirs ? 0.5 : 1.0) : 0.0;
+      const double beta = use_theirs ? (use_mine ? 0.5 : 1.0) : 0.0;
       if (alpha == 0.0 && beta == 0.0) continue;
       // The side gradient's weights: the mean, or the non-regular weights
       // (each triangle's gradient by the other's area).

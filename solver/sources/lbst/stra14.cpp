@@ -43,16 +43,13 @@ VOSK_LANES_INLINE void patch_node(const double* x, int n, lanes4& v) {
 }
 
 // The free-edge matrix m(3, 3) (column-major) of an element with one or two
-// free sides ss(1:ns): one side, rows (a1, a2, a3/2), (a2, b1, b2/2),
-// (a3, b2, b3); two sides, columns a(:,s1), b(:,s1), a(:,s2).
+// free sides ss(1:ns) (axep14): one side, I - g r^T with r in a(:,s) and g
+// in b(:,s); two sides, columns a(:,s1), b(:,s1), a(:,s2).
 VOSK_LANES_INLINE void stra14_free_edge(const coef14& a, const coef14& b, const int* ss, int ns, double* m) {
   const int s = ss[0];
   if (ns == 1) {
-    const double rows[3][3] = {{a(1, s), a(2, s), 0.5 * a(3, s)},
-                               {a(2, s), b(1, s), 0.5 * b(2, s)},
-                               {a(3, s), b(2, s), b(3, s)}};
-    for (int i = 0; i < 3; ++i)
-      for (int c = 0; c < 3; ++c) m[i + 3 * c] = rows[i][c];
+    for (int i = 1; i <= 3; ++i)
+      for (int c = 1; c <= 3; ++c) m[(i - 1) + 3 * (c - 1)] = (i == c ? 1.0 : 0.0) - b(i, s) * a(c, s);
   } else {
     const int r = ss[1];
     for (int i = 1; i <= 3; ++i) {

@@ -15,6 +15,7 @@
 #include "lbst/rf_neighbours.h"
 #include "lbst/rf_side_table.h"
 #include "mainp/npo_db.h"
+#include "matdb/mat_dba.h"
 
 namespace vosk::lbst_twin {
 
@@ -28,7 +29,9 @@ void reference_geometry(const S& set, E& e, const ele14_db::patch14& x, const fv
                         const fvec<bool, 3>& is) {
   const double deg = 1.5707963267948966 / 90.0;  // pi/180
   const double angle = (e.angle + set.angdf) * deg;
-  ele14_db::axep14(x, e.a, e.b, e.area1, sides, is, angle, e.ci, set.nonrg, set.locax);
+  double dben[9];
+  const bool bending = ele14_db::section_bending14(*mat_dba::psecs(e.matno).p, dben);
+  ele14_db::axep14(x, e.a, e.b, e.area1, sides, is, angle, e.ci, set.nonrg, set.locax, bending ? dben : nullptr);
   fvec<double, 3> t3;
   ele14_db::tang14 t;
   ele14_db::hess14 h;

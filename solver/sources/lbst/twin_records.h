@@ -18,7 +18,8 @@
 //   E1  numel, matno, lnods(1:6), lside(1:3), [ldv2sd(1:3) with
 //       F::side_codes], nvare, nlayr (I4)
 //   E2  area1, lb, angle, a(3,0:3), b(3,0:3), ci, stra0, stra1, stint,
-//       the curvature's mending bend: q(18), own(9), nbr(27), form (R8)
+//       the curvature's mending bend: q(18), own(9), nbr(27), form, and
+//       the form of the free sides' projection, 1 (R8)
 //   E3  stres (3, nlayr) (R8)
 //   E4  gausv (nvare, nlayr) (R8), only when nvare > 0
 // after the last element:
@@ -26,7 +27,10 @@
 // nvare is 0 for an element without internal variables, whose gausv stays
 // unallocated when read back. An E2 record without the mending (written
 // before the curvature was mended) is read as well: the element then goes
-// on without it, with the bending it was written with.
+// on without it, with the bending it was written with. So is one without
+// the free sides' form (or the mending): the projection of a single free
+// side that such a record holds, which removed the normal curvature, is
+// turned into the form of today's, so that the element goes on with it.
 //
 // Export block, binary form:
 //   X1 (F::code, set name(30))
@@ -55,6 +59,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -112,6 +117,35 @@ void e2_fields(fio::record& r, const E& e) {
   r.reals(e.ci.data(), 3).reals(e.stra0.data(), 3).reals(e.stra1.data(), e.stra1.size());
   r.reals(e.stint.data(), 10);
   bend_out(r, e.bend);
+  r.r8(1.0);  // the free sides' projection: no normal moment (axep14)
+}
+
+// The single free side of an element read from a record written before the
+// free sides' form: its projection m = I - w z^T (removing the normal
+// curvature; w = (nx^2, ny^2, 2 nx ny), z = (nx^2, ny^2, nx ny)) was held as
+// rows (a1, a2, a3/2), (a2, b1, b2/2), (a3, b2, b3) of a(:,s), b(:,s); it is
+// rewritten as today's z in a(:,s), w in b(:,s) (stra14). A side without
+// neighbour whose slots hold anything else (a clamped side, two free
+// sides) is left as it is: those forms did not change.
+template <class E>
+void older_free_side(E& e) {
+  for (int s = 1; s <= 3; ++s) {
+    if (e.lnods(3 + s) != 0) continue;
+    const double l = std::sqrt(e.a(s, 0) * e.a(s, 0) + e.b(s, 0) * e.b(s, 0));
+    if (!(l > 0.0)) continue;
+    const double nx = e.b(s, 0) / l, ny = -e.a(s, 0) / l, nx2 = nx * nx, ny2 = ny * ny;
+    const double old[6] = {1.0 - nx2 * nx2,       -nx2 * ny2, -2.0 * nx2 * nx * ny, 1.0 - ny2 * ny2,
+                           -2.0 * nx * ny2 * ny, 1.0 - 2.0 * nx2 * ny2};
+    const double held[6] = {e.a(1, s), e.a(2, s), e.a(3, s), e.b(1, s), e.b(2, s), e.b(3, s)};
+    bool same = true;
+    for (int k = 0; k < 6; ++k) same = same && std::abs(held[k] - old[k]) <= 1e-12;
+    if (!same) continue;
+    const double z[3] = {nx2, ny2, nx * ny}, w[3] = {nx2, ny2, 2.0 * nx * ny};
+    for (int i = 1; i <= 3; ++i) {
+      e.a(i, s) = z[i - 1];
+      e.b(i, s) = w[i - 1];
+    }
+  }
 }
 
 template <class F>
@@ -173,7 +207,8 @@ void rest(int nelem, int nreqs, typename F::set& elset) {
   const int npoin = ctrl_db::npoin;
   const int nsecs = int(mat_dba::psecs.size());
   constexpr std::size_t e2_older = 3 + 12 + 12 + 3 + 3 + decltype(E::stra1)::size() + 10;
-  constexpr std::size_t e2_reals = e2_older + 18 + 9 + 27 + 1;
+  constexpr std::size_t e2_mended = e2_older + 18 + 9 + 27 + 1;
+  constexpr std::size_t e2_reals = e2_mended + 1;
   for (int k = 1; k <= nelem; ++k) {
     std::unique_ptr<E> e = std::make_unique<E>();
     const std::string e1 = "RECORD E1 OF ELEMENT " + std::to_string(k) + of_set;
@@ -193,8 +228,9 @@ void rest(int nelem, int nreqs, typename F::set& elset) {
 
     const std::string at = " OF ELEMENT " + std::to_string(e->numel) + of_set;
     r = rrec(unit, who);
-    const bool older = r.length() == e2_older * 8;
-    rest_require(older || r.length() == e2_reals * 8, who, "RECORD E2" + at, "A RECORD OF ANOTHER LENGTH");
+    const bool older = r.length() == e2_older * 8, mended = r.length() == e2_mended * 8;
+    rest_require(older || mended || r.length() == e2_reals * 8, who, "RECORD E2" + at,
+                 "A RECORD OF ANOTHER LENGTH");
     e->area1 = r.r8();
     e->lb = r.r8();
     e->angle = r.r8();
@@ -205,6 +241,11 @@ void rest(int nelem, int nreqs, typename F::set& elset) {
     r.reals(e->stra1.data(), e->stra1.size());
     r.reals(e->stint.data(), 10);
     if (!older) bend_in(r, e->bend, who, "RECORD E2" + at);
+    if (older || mended) {
+      older_free_side(*e);
+    } else {
+      rest_require(r.r8() == 1.0, who, "RECORD E2" + at, "A FREE-SIDE PROJECTION OF NO KNOWN FORM");
+    }
 
     r = rrec(unit, who);
     rest_require(r.length() == std::size_t(3) * std::size_t(nlayr) * 8, who, "RECORD E3" + at,

@@ -6,7 +6,9 @@
 // any quadratic, every element for a pure twist, which the free sides
 // allow), and a pure twist, a constant moment, leaves no force at any inner
 // node (its force half). The curvature of the averaged side gradients
-// passes neither on such meshes.
+// passes neither on such meshes. An element with free sides keeps the
+// field's curvature but for its normal curvature across them, which takes
+// the value that leaves no bending moment normal to them.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -92,4 +94,70 @@ TEST(LbstCurvaturePatch, APureTwistLeavesNoForceAtAnInnerNode) {
     lift(f, amp);
     tk::expect_no_inner_force(forces(set), cells);
   }
+}
+
+// Every element with one free side whose neighbours are inner, any
+// quadratic (a pure twist, without normal curvature across the sides of
+// the square, is exact in every element: above): its curvature tensor k
+// (-w,ij in its axes) is the field's with the normal curvature across the
+// free side replaced so that no moment is left normal to it (isotropic, nu
+// = 0.3): k_nn = -nu k_tt, k_tt and k_nt kept. (The corners, two free
+// sides at a right angle, keep only the twist: the free strips of the
+// thermal load runs.)
+TEST(LbstCurvaturePatch, AFreeSideLeavesNoNormalMomentAndKeepsTheRestOfTheCurvature) {
+  const double nu = 0.3, amp = 1e-6;
+  const double fields[2][3] = {{0.3, -0.2, 0.45}, {0.5, 0.5, 0.0}};  // any quadratic; a sphere
+  for (bool nonrg : {false, true})
+    for (unsigned seed : {3u, 8u})
+      for (const double* f : fields) {
+        SCOPED_TRACE(std::string(nonrg ? "non-regular" : "regular") + ", seed " + std::to_string(seed) + ", field " +
+                     std::to_string(f[0]));
+        ele14_set& set = irregular_model(nonrg, seed);
+        lift(f, amp);
+        forces(set);
+        int checked = 0;
+        for (int k = 1; k <= set.nelem; ++k) {
+          const ele14& e = *set.pelems(k).p;
+          int free_side = 0;
+          bool among_inner = true;
+          for (int j = 1; j <= 3; ++j) {
+            if (e.lnods(3 + j) == 0)
+              free_side = free_side == 0 ? j : -1;
+            else
+              among_inner = among_inner && tk::inner_element(set, e.lside(j));
+          }
+          if (free_side <= 0 || !among_inner) continue;
+          ++checked;
+          double t1[2] = {0.0, 0.0}, t2[2] = {0.0, 0.0};
+          for (int i = 1; i <= 3; ++i)
+            for (int d = 0; d < 2; ++d) {
+              t1[d] -= e.b(i, 0) * npo_db::coord(d + 1, e.lnods(i));
+              t2[d] += e.a(i, 0) * npo_db::coord(d + 1, e.lnods(i));
+            }
+          // The field's k in the element's axes.
+          const double hx[2][2] = {{-2.0 * f[0], -f[2]}, {-f[2], -2.0 * f[1]}};
+          auto kk = [&hx](const double* u, const double* v) {
+            double r = 0.0;
+            for (int p = 0; p < 2; ++p)
+              for (int q = 0; q < 2; ++q) r += u[p] * hx[p][q] * v[q];
+            return r;
+          };
+          double kt[2][2] = {{kk(t1, t1), kk(t1, t2)}, {kk(t1, t2), kk(t2, t2)}};
+          // The free side's unit normal n and direction t in the element's axes.
+          const int p = e.lnods(hh(1, free_side)), q = e.lnods(hh(2, free_side));
+          const double s[2] = {npo_db::coord(1, q) - npo_db::coord(1, p), npo_db::coord(2, q) - npo_db::coord(2, p)};
+          const double sl[2] = {s[0] * t1[0] + s[1] * t1[1], s[0] * t2[0] + s[1] * t2[1]};
+          const double l = std::hypot(sl[0], sl[1]);
+          const double t[2] = {sl[0] / l, sl[1] / l}, n[2] = {t[1], -t[0]};
+          const double knn = kt[0][0] * n[0] * n[0] + 2.0 * kt[0][1] * n[0] * n[1] + kt[1][1] * n[1] * n[1];
+          const double ktt = kt[0][0] * t[0] * t[0] + 2.0 * kt[0][1] * t[0] * t[1] + kt[1][1] * t[1] * t[1];
+          const double add = -nu * ktt - knn;
+          for (int a = 0; a < 2; ++a)
+            for (int b = 0; b < 2; ++b) kt[a][b] += add * n[a] * n[b];
+          const double want[3] = {2.0 * kt[0][0], 2.0 * kt[1][1], 2.0 * kt[0][1]};
+          for (int c = 1; c <= 3; ++c)
+            EXPECT_NEAR(e.stra1(3 + c) / amp, want[c - 1], 1e-6) << "element " << e.numel << " curvature " << c;
+        }
+        EXPECT_GE(checked, 5);
+      }
 }

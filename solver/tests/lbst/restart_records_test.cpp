@@ -1,12 +1,14 @@
 // The restart section of LBST sets: the records a dump writes (their
-// lengths from the layout: 16 integers in E1, 104 reals in E2, E4 only for an
+// lengths from the layout: 16 integers in E1, 105 reals in E2, E4 only for an
 // element with internal variables, H1 only with history requests), the set
 // read back by the set input and dumped again giving the same bytes, the
 // flags that a restart does not carry coming back as for a new set, a
-// damaged element record stopping the read, and an element record written
-// without the curvature's mending read and going on without it.
+// damaged element record stopping the read, an element record written
+// without the curvature's mending read and going on without it, and one
+// written before the free sides' form going on with the projection it held.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -101,7 +103,7 @@ TEST(LbstRestartRecords, ADumpReadBackAndDumpedAgainGivesTheSameRecords) {
     lbst_dump_to(a, s);
     const std::vector<std::string> recs = tk::dump_records(a);
     // S1 to S5, E1 to E4 of element 1, E1 to E3 of element 2, H1.
-    std::vector<std::size_t> sizes = {6, 36, 4, 44, 16, 64, 832, 48, 80, 64, 832, 48};
+    std::vector<std::size_t> sizes = {6, 36, 4, 44, 16, 64, 840, 48, 80, 64, 840, 48};
     if (nreqs > 0) sizes.push_back(4 * std::size_t(nreqs));
     ASSERT_EQ(recs.size(), sizes.size());
     for (std::size_t k = 0; k < sizes.size(); ++k) EXPECT_EQ(recs[k].size(), sizes[k]) << k;
@@ -135,13 +137,17 @@ TEST(LbstRestartRecords, ADamagedElementRecordStopsTheRead) {
     int value;
     std::string message;
   };
-  // Offsets within the payload; records 5 and 8 are E1 and E4 of element 1.
+  // Offsets within the payload; records 5, 6 and 8 are E1, E2 and E4 of
+  // element 1.
   const row rows[] = {
       {5, 4, 9, "REST14: THE RESTART FILE IS DAMAGED: SECTION POSITION 9 IN RECORD E1 OF ELEMENT 1 OF THE LBST SET "
                 "IS NOT IN 1 TO 1"},
       {5, 8, 5, "REST14: THE RESTART FILE IS DAMAGED: NODE 5 IN RECORD E1 OF ELEMENT 1 OF THE LBST SET IS NOT IN 1 TO 4"},
       {5, 56, 6, "REST14: THE RESTART FILE IS DAMAGED: A RECORD OF ANOTHER LENGTH IN RECORD E4 OF ELEMENT 11 OF THE "
                  "LBST SET"},
+      // The free sides' form, the last real of E2, turned from 1 to 0.
+      {6, 104 * 8 + 4, 0, "REST14: THE RESTART FILE IS DAMAGED: A FREE-SIDE PROJECTION OF NO KNOWN FORM IN RECORD E2 "
+                          "OF ELEMENT 11 OF THE LBST SET"},
   };
   for (const row& w : rows) {
     SCOPED_TRACE(w.message);
@@ -166,25 +172,33 @@ TEST(LbstRestartRecords, ADamagedElementRecordStopsTheRead) {
   }
 }
 
+namespace {
+
+// The dump of lbst_dump_set(0) with the E2 records (6 and 10) cut to n
+// reals, their frames mended.
+std::string lbst_cut_e2(const std::string& bytes, std::size_t n) {
+  std::string cut;
+  std::size_t at = 0;
+  for (std::size_t k = 0; at < bytes.size(); ++k) {
+    int len = 0;
+    std::memcpy(&len, bytes.data() + at, 4);
+    std::string payload = bytes.substr(at + 4, std::size_t(len));
+    if (k == 6 || k == 10) payload.resize(n * 8);
+    const int m = int(payload.size());
+    cut.append(reinterpret_cast<const char*>(&m), 4).append(payload).append(reinterpret_cast<const char*>(&m), 4);
+    at += 8 + std::size_t(len);
+  }
+  return cut;
+}
+
+}  // namespace
+
 TEST(LbstRestartRecords, AnOlderElementRecordIsReadAndGoesOnWithoutTheMending) {
   tk::card_deck deck("");
   const std::string a = deck.dir().file("a.rst");
   lbst_dump_to(a, lbst_dump_set(0));
-  // Records 6 and 10 (E2 of both elements) cut to the 49 reals of the
-  // older layout, their frames mended.
-  const std::string bytes = tk::slurp(a);
-  std::string cut;
-  std::size_t at = 0;
-  for (std::size_t k = 0; at < bytes.size(); ++k) {
-    int n = 0;
-    std::memcpy(&n, bytes.data() + at, 4);
-    std::string payload = bytes.substr(at + 4, std::size_t(n));
-    if (k == 6 || k == 10) payload.resize(49 * 8);
-    const int m = int(payload.size());
-    cut.append(reinterpret_cast<const char*>(&m), 4).append(payload).append(reinterpret_cast<const char*>(&m), 4);
-    at += 8 + std::size_t(n);
-  }
-  tk::spit(a, cut);
+  // E2 of both elements cut to the 49 reals of the older layout.
+  tk::spit(a, lbst_cut_e2(tk::slurp(a), 49));
   ele14_db::reset();
   lbst_read_back(a);
   ASSERT_TRUE(ele14_db::head);
@@ -195,5 +209,53 @@ TEST(LbstRestartRecords, AnOlderElementRecordIsReadAndGoesOnWithoutTheMending) {
     EXPECT_EQ(e.bend.form, 0) << k;
     for (double v : e.bend.own) EXPECT_EQ(v, 0.0) << k;
     for (double v : e.bend.nbr) EXPECT_EQ(v, 0.0) << k;
+  }
+}
+
+// Written before the free sides' form, a single free side held its
+// projection m (removing the normal curvature across it) as the rows (a1,
+// a2, a3/2), (a2, b1, b2/2), (a3, b2, b3) of its slots: read back (from a
+// record with the mending and from one without), the element projects as
+// it did. Slots of another form (element 2's) are left as they are.
+TEST(LbstRestartRecords, AnElementWrittenBeforeTheFreeSidesFormKeepsItsProjection) {
+  for (std::size_t reals : {104u, 49u}) {
+    SCOPED_TRACE(reals);
+    tk::card_deck deck("");
+    const std::string a = deck.dir().file("a.rst");
+    ele14_set& s = lbst_dump_set(0);
+    ele14& e = *s.pelems(1).p;
+    e.a(2, 0) = 0.6;  // side 2 of element 1: outward normal (b, -a) / l = (0.8, -0.6)
+    e.b(2, 0) = 0.8;
+    const double nx = 0.8, ny = -0.6, nx2 = nx * nx, ny2 = ny * ny;
+    const double held[2][3] = {{1 - nx2 * nx2, -nx2 * ny2, -2 * nx2 * nx * ny},
+                               {1 - ny2 * ny2, -2 * nx * ny2 * ny, 1 - 2 * nx2 * ny2}};
+    for (int i = 1; i <= 3; ++i) {
+      e.a(i, 2) = held[0][i - 1];
+      e.b(i, 2) = held[1][i - 1];
+    }
+    const std::array<double, 12> other_a = [&] {
+      std::array<double, 12> v{};
+      std::memcpy(v.data(), s.pelems(2).p->a.data(), sizeof v);
+      return v;
+    }();
+    lbst_dump_to(a, s);
+    tk::spit(a, lbst_cut_e2(tk::slurp(a), reals));
+    ele14_db::reset();
+    lbst_read_back(a);
+    ASSERT_TRUE(ele14_db::head);
+    const ele14& r = *ele14_db::head->pelems(1).p;
+    const fvec<bool, 3> sides{{true, false, true}}, is{{false, false, false}};
+    double m[9];
+    ASSERT_EQ(free_edge14(r.a, r.b, sides, is, m), 1);
+    const double rows[3][3] = {{held[0][0], held[0][1], held[0][2] / 2},
+                               {held[0][1], held[1][0], held[1][1] / 2},
+                               {held[0][2], held[1][1], held[1][2]}};
+    for (int i = 0; i < 3; ++i)
+      for (int c = 0; c < 3; ++c) EXPECT_NEAR(m[i + 3 * c], rows[i][c], 1e-15) << i << " " << c;
+    // The curvature state (nx^2, ny^2, 2 nx ny) of unit normal curvature goes.
+    const double g[3] = {nx2, ny2, 2 * nx * ny};
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(m[i] * g[0] + m[i + 3] * g[1] + m[i + 6] * g[2], 0.0, 1e-15) << i;
+    const ele14& r2 = *ele14_db::head->pelems(2).p;
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(r2.a.data()[i], other_a[std::size_t(i)]) << i;
   }
 }

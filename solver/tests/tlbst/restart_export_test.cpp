@@ -114,7 +114,7 @@ TEST(TlbstRestart, TheRecordsFollowTheLayoutAndAMixedDumpReadsBackAsItWasWritten
   const std::vector<std::string> recs = tk::dump_records(a);
   const std::size_t first = 8;  // the LBST set's records: S1 to S5, E1 to E3
   // S1 to S4, E1 to E4 of element 11, E1 to E3 of element 12, H1, ENDSET.
-  const std::vector<std::size_t> sizes = {6, 36, 4, 48, 52, 808, 48, 64, 52, 808, 48, 8, 6};
+  const std::vector<std::size_t> sizes = {6, 36, 4, 48, 52, 816, 48, 64, 52, 816, 48, 8, 6};
   ASSERT_EQ(recs.size(), first + sizes.size());
   for (std::size_t k = 0; k < sizes.size(); ++k) EXPECT_EQ(recs[first + k].size(), sizes[k]) << k;
   EXPECT_EQ(recs[first + 1], "TLBST PLATE" + std::string(25, ' '));

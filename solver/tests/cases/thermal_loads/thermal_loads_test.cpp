@@ -8,7 +8,8 @@
 //     the membrane forces are -E alpha dT t / (1 - nu) in both directions;
 //   - the free LBST and NBST strips with their faces at 150 and 50: they
 //     curve as alpha (T1 - T2) / t = 1e-3 in both directions, the hot face
-//     outside (LBST with Poisson's ratio 0: see lbst_gradient.dat);
+//     outside, with Poisson's ratio 0 and 0.3 (the free sides carry no
+//     moment, whatever the curvature across them);
 //   - a SOLAG bar 10 x 1 x 1 heated by 50 in a load set of factor 2: free,
 //     it stretches by alpha dT in every direction; held along its length at
 //     both ends, it carries -E alpha dT along it and stretches across by
@@ -131,7 +132,7 @@ TEST(ThermalLoadsRun, AStripHeldInItsPlaneCarriesMinusEAlphaDtOverOneMinusNu) {
 // Held out of the plane at (0, 0), (10, 0) and (0, 2): a free sheet curving
 // as k in both directions lifts (x, y) by k/2 (10 x - x^2) + k/2 (2 y - y^2).
 // History nodes (3.75, 1), (5, 1), (6.25, 1), (5, 0), (5, 2). The same strip
-// as NBST triangles, with Poisson's ratio 0.3 as well.
+// as NBST triangles; both with Poisson's ratio 0.3 as well.
 TEST(ThermalLoadsRun, FacesAtTwoTemperaturesCurveAFreeStripAsAlphaDtOverT) {
   const double k = 1.0e-5 * (150.0 - 50.0) / 1.0;
   auto lift = [k](double x, double y) { return k / 2 * (10 * x - x * x) + k / 2 * (2 * y - y * y); };
@@ -139,7 +140,7 @@ TEST(ThermalLoadsRun, FacesAtTwoTemperaturesCurveAFreeStripAsAlphaDtOverT) {
   struct row {
     std::string family, nu;
   };
-  for (const row& f : {row{"LBST", "0.0"}, row{"NBST", "0.0"}, row{"NBST", "0.3"}}) {
+  for (const row& f : {row{"LBST", "0.0"}, row{"LBST", "0.3"}, row{"NBST", "0.0"}, row{"NBST", "0.3"}}) {
     SCOPED_TRACE(f.family + ", nu " + f.nu);
     tk::tmpdir dir;
     const std::string data = tl_replaced(tl_data("lbst_gradient"), "ELM_TYPE: LBST", "ELM_TYPE: " + f.family);
