@@ -2,11 +2,16 @@
 their lumped masses, for the critical-step test: the strain measures of
 each point differentiated numerically (x'.x' / 2, -phi' t.x', n.x' with t =
 (cos phi, sin phi), n = (-sin phi, cos phi)), K = sum_p w_p B^T D B, and
-the largest eigenvalue of M^-1 K by Jacobi rotations; beside it the
-element bound of the estimate, the largest absolute row sum of the points'
-matrix G M^-1 G^T (G = sqrt(w D) B). Section: E 1000, nu 0, rho 2, t 0.1,
+the largest eigenvalue of M^-1 K by Jacobi rotations (the SHELQ script's);
+beside it the element bound of the estimate, the largest absolute row sum
+of the points' matrix G M^-1 G^T (G = sqrt(w D) B). Section: E 1000, nu 0, rho 2, t 0.1,
 LARGE (no stretch divisors)."""
 import math
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shelq"))
+from critical_step_values import jacobi_max  # noqa: E402  the largest eigenvalue by Jacobi rotations
 
 E, NU, RHO, T = 1000.0, 0.0, 2.0, 0.1
 DM, DB, DS = T * E / (1 - NU * NU), T ** 3 * E / (12 * (1 - NU * NU)), 5 * T * E / (12 * (1 + NU))
@@ -36,30 +41,6 @@ def strains(x, phi, N, dN, jac):
     dph = sum(c * f for c, f in zip(cd, phi))
     t1, t2 = math.cos(ph), math.sin(ph)
     return [(d1 * d1 + d2 * d2) / 2, -dph * (t1 * d1 + t2 * d2), -t2 * d1 + t1 * d2]
-
-
-def jacobi_max(a):
-    n = len(a)
-    a = [r[:] for r in a]
-    for _ in range(100):
-        off = sum(a[i][j] ** 2 for i in range(n) for j in range(n) if i != j)
-        if off < 1e-30 * sum(a[i][i] ** 2 for i in range(n)):
-            break
-        for p in range(n):
-            for q in range(p + 1, n):
-                if abs(a[p][q]) < 1e-300:
-                    continue
-                th = (a[q][q] - a[p][p]) / (2 * a[p][q])
-                t = (1 if th >= 0 else -1) / (abs(th) + math.sqrt(th * th + 1))
-                c = 1 / math.sqrt(t * t + 1)
-                s = t * c
-                for k in range(n):
-                    akp, akq = a[k][p], a[k][q]
-                    a[k][p], a[k][q] = c * akp - s * akq, s * akp + c * akq
-                for k in range(n):
-                    apk, aqk = a[p][k], a[q][k]
-                    a[p][k], a[q][k] = c * apk - s * aqk, s * apk + c * aqk
-    return max(a[i][i] for i in range(n))
 
 
 def element(x, ngaus):

@@ -20,21 +20,16 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdio>
 #include <map>
-#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "testkit/result_files.h"
-#include "testkit/run_vosk.h"
-#include "testkit/testkit.h"
+#include "testkit/free_body_runs.h"
 
 namespace tk = vosk::testkit;
-namespace rs = vosk::testkit::results;
 
 namespace {
 
@@ -189,17 +184,7 @@ sr_case sr_data(const sr_family& f, sr_shape s, double nu, double dtscal) {
   c.v0 = 1.0e-4 * cd;
   c.ndime = ndime;
 
-  std::mt19937 gen(20261228u);
-  std::vector<std::array<double, 3>> v(m.x.size());
-  std::array<double, 3> mean{};
-  int moving = 0;
-  for (std::size_t n = 0; n < v.size(); ++n) {
-    if (!m.moves[n]) continue;
-    ++moving;
-    for (int i = 0; i < ndime; ++i) v[n][std::size_t(i)] = (double(gen()) / 4294967295.0 * 2.0 - 1.0) * c.v0;
-  }
-  for (std::size_t n = 0; n < v.size(); ++n)
-    for (int i = 0; i < ndime; ++i) mean[std::size_t(i)] += v[n][std::size_t(i)] / moving;
+  const std::vector<std::array<double, 3>> v = tk::free_body_velocities(m.x.size(), ndime, c.v0, m.moves);
 
   std::ostringstream d;
   d.precision(12);
@@ -239,48 +224,19 @@ sr_case sr_data(const sr_family& f, sr_shape s, double nu, double dtscal) {
     for (int n : m.cells[e]) d << " " << n;
     d << "\n";
   }
-  d << "END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\nEND_KINEMATIC_CONDITIONS\nHISTORY\nDISPLACEMENTS\n";
   // The history of the vertices (one card of at most 88 columns: SHELT's
   // mid-side nodes, which follow the vertices, are left out).
   const std::size_t shown = std::size_t(std::count(m.moves.begin(), m.moves.end(), true));
-  for (std::size_t n = 0; n < shown; ++n) d << n + 1 << (n + 1 < shown ? " " : "\n");
-  d << "END_DISPLACEMENTS\nEND_HISTORY\nINITIAL_CONDITIONS\nVELOCITY\n";
-  for (std::size_t n = 0; n < v.size(); ++n) {
-    if (!m.moves[n]) continue;
-    d << n + 1;
-    for (int i = 0; i < ndime; ++i) d << " " << v[n][std::size_t(i)] - mean[std::size_t(i)];
-    d << "\n";
-  }
-  d << "END_VELOCITY\nEND_INITIAL_CONDITIONS\nEND_STRATEGY\nEND_DATA\n";
+  tk::write_free_body_end(d, shown, v, ndime, m.moves);
   c.data = d.str();
   return c;
 }
 
-// Runs the case; an empty text when it ended normally with every
-// translation within 5 v t (v the largest velocity, sqrt(ndime) v0), else why not.
+// Runs the case (testkit/free_body_runs.h): empty when it ended normally
+// within its bound, else why not.
 std::string sr_run(const sr_family& f, sr_shape s, double nu, double dtscal) {
   const sr_case c = sr_data(f, s, nu, dtscal);
-  tk::tmpdir dir;
-  tk::spit(dir.file("body.dat"), c.data);
-  const tk::run_result r = tk::run_vosk({"body.dat", "CPU=1"}, dir.path().string());
-  if (r.status != 0) {
-    const std::string rep = tk::slurp(dir.file("body.rep"));
-    const std::size_t at = rep.find("ERROR");
-    return "the run stopped with status " + std::to_string(r.status) + ": " +
-           (at == std::string::npos ? r.screen.substr(r.screen.size() > 300 ? r.screen.size() - 300 : 0)
-                                    : rep.substr(at, 200));
-  }
-  const rs::history h = rs::read_history(dir.file("body.@1.p11"));
-  double umax = 0.0;
-  // the translations of each node (its angles follow them)
-  for (const auto& rec : h.values)
-    for (std::size_t k = 0; k < rec.size(); ++k)
-      if (int(k) % h.nvals < c.ndime)
-        umax = std::max(umax, std::isfinite(rec[k]) ? std::abs(rec[k]) : HUGE_VAL);
-  const double bound = 5.0 * std::sqrt(double(c.ndime)) * c.v0 * c.endtm;
-  if (h.values.size() < 5) return "only " + std::to_string(h.values.size()) + " history records";
-  if (!(umax <= bound)) return "a displacement of " + std::to_string(umax / bound * 5.0) + " v t";
-  return "";
+  return tk::free_body_run(c.data, c.ndime, c.v0, c.endtm);
 }
 
 constexpr double sr_poisson[] = {0.0, 0.3, 0.35, 0.45, 0.49};
@@ -318,17 +274,7 @@ TEST_P(RotationShellStability, DISABLED_HighestStableFactors) {
     if (!sr_applies(f, s)) continue;
     std::string line = std::string(f.name) + ", " + sr_shape_name(s) + ":";
     for (double nu : sr_poisson) {
-      double lo = 0.3, hi = 3.0;
-      if (!sr_run(f, s, nu, lo).empty()) {
-        hi = lo = 0.0;
-      } else if (sr_run(f, s, nu, hi).empty()) {
-        lo = hi;
-      } else {
-        for (int k = 0; k < 9; ++k) {
-          const double mid = 0.5 * (lo + hi);
-          (sr_run(f, s, nu, mid).empty() ? lo : hi) = mid;
-        }
-      }
+      const double lo = tk::highest_stable_factor([&](double dtscal) { return sr_run(f, s, nu, dtscal).empty(); });
       char b[32];
       std::snprintf(b, sizeof b, " %.3f", lo);
       line += b;

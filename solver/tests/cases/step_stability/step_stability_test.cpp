@@ -26,17 +26,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "testkit/result_files.h"
-#include "testkit/run_vosk.h"
-#include "testkit/testkit.h"
+#include "testkit/free_body_runs.h"
 
 namespace tk = vosk::testkit;
-namespace rs = vosk::testkit::results;
 
 namespace {
 
@@ -197,14 +193,7 @@ st_case st_data(const st_family& f, st_shape s, double nu, double dtscal) {
   c.ndime = ndime;
 
   // Velocities from a fixed seed, their mean taken out (no drift of the body).
-  std::mt19937 gen(20261228u);
-  std::vector<std::array<double, 3>> v(m.x.size());
-  std::array<double, 3> mean{};
-  for (auto& w : v)
-    for (int i = 0; i < ndime; ++i) {
-      w[std::size_t(i)] = (double(gen()) / 4294967295.0 * 2.0 - 1.0) * c.v0;
-      mean[std::size_t(i)] += w[std::size_t(i)] / double(v.size());
-    }
+  const std::vector<std::array<double, 3>> v = tk::free_body_velocities(m.x.size(), ndime, c.v0);
 
   std::ostringstream d;
   d.precision(12);
@@ -244,42 +233,17 @@ st_case st_data(const st_family& f, st_shape s, double nu, double dtscal) {
     for (int n : m.cells[e]) d << " " << n;
     d << "\n";
   }
-  d << "END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\nEND_KINEMATIC_CONDITIONS\nHISTORY\nDISPLACEMENTS\n";
-  for (std::size_t n = 0; n < m.x.size(); ++n) d << n + 1 << (n + 1 < m.x.size() ? " " : "\n");
-  d << "END_DISPLACEMENTS\nEND_HISTORY\nINITIAL_CONDITIONS\nVELOCITY\n";
-  for (std::size_t n = 0; n < v.size(); ++n) {
-    d << n + 1;
-    for (int i = 0; i < ndime; ++i) d << " " << v[n][std::size_t(i)] - mean[std::size_t(i)];
-    d << "\n";
-  }
-  d << "END_VELOCITY\nEND_INITIAL_CONDITIONS\nEND_STRATEGY\nEND_DATA\n";
+  tk::write_free_body_end(d, m.x.size(), v, ndime);
   c.data = d.str();
   return c;
 }
 
-// Runs the case; an empty text when it ended normally with every
-// displacement within 5 v t (v the largest velocity, sqrt(ndime) v0), else why not.
+// Runs the case (testkit/free_body_runs.h): empty when it ended normally
+// with every displacement within 5 v t (v the largest velocity, sqrt(ndime)
+// v0), else why not.
 std::string st_run(const st_family& f, st_shape s, double nu, double dtscal) {
   const st_case c = st_data(f, s, nu, dtscal);
-  tk::tmpdir dir;
-  tk::spit(dir.file("body.dat"), c.data);
-  const tk::run_result r = tk::run_vosk({"body.dat", "CPU=1"}, dir.path().string());
-  if (r.status != 0) {
-    // the stop's reason from the report, for a failure to tell what happened
-    const std::string rep = tk::slurp(dir.file("body.rep"));
-    const std::size_t at = rep.find("ERROR");
-    return "the run stopped with status " + std::to_string(r.status) + ": " +
-           (at == std::string::npos ? r.screen.substr(r.screen.size() > 300 ? r.screen.size() - 300 : 0)
-                                    : rep.substr(at, 200));
-  }
-  const rs::history h = rs::read_history(dir.file("body.@1.p11"));
-  double umax = 0.0;
-  for (const auto& rec : h.values)
-    for (double u : rec) umax = std::max(umax, std::isfinite(u) ? std::abs(u) : HUGE_VAL);
-  const double bound = 5.0 * std::sqrt(double(c.ndime)) * c.v0 * c.endtm;
-  if (h.values.size() < 5) return "only " + std::to_string(h.values.size()) + " history records";
-  if (!(umax <= bound)) return "a displacement of " + std::to_string(umax / bound * 5.0) + " v t";
-  return "";
+  return tk::free_body_run(c.data, c.ndime, c.v0, c.endtm);
 }
 
 constexpr double st_poisson[] = {0.0, 0.3, 0.35, 0.45, 0.49};
@@ -313,17 +277,7 @@ TEST(StepStabilityFactors, DISABLED_HighestStableFactors) {
     for (st_shape s : st_shapes) {
       std::string line = std::string(f.name) + ", " + st_shape_name(s) + ":";
       for (double nu : st_poisson) {
-        double lo = 0.3, hi = 3.0;
-        if (!st_run(f, s, nu, lo).empty()) {
-          hi = lo = 0.0;
-        } else if (st_run(f, s, nu, hi).empty()) {
-          lo = hi;
-        } else {
-          for (int k = 0; k < 9; ++k) {
-            const double mid = 0.5 * (lo + hi);
-            (st_run(f, s, nu, mid).empty() ? lo : hi) = mid;
-          }
-        }
+        const double lo = tk::highest_stable_factor([&](double dtscal) { return st_run(f, s, nu, dtscal).empty(); });
         char b[32];
         std::snprintf(b, sizeof b, " %.3f", lo);
         line += b;
