@@ -194,7 +194,8 @@ void codel6(const ele06_list& heade, double& deltc, const rmat& coora) {
     const double m = *std::min_element(share, share + 4) * s.rhoh * ctrl_db::mscal;
     if (!(m > 0.0)) continue;
     const double in = inertia * m;
-    const double kg = 5.0 / 12.0 * s.c * (1.0 - s.nu);  // 5/6 of mu
+    // 5/6 of mu; without a Poisson's ratio the largest, c / 2
+    const double kg = 5.0 / 12.0 * s.c * (s.nu < 1.0 ? 1.0 - s.nu : 1.0);
     const double wm = s.h * s.c * sp / m, wb = s.h * s.h * s.h / 12.0 * s.c * sp / in;
     const double ws = kg * s.h * (sg / m + 0.25 * area / in);
     const double w2 = std::max(wm, wb + ws);
