@@ -268,7 +268,14 @@ void fvonmi(int iwrit, const imat& lnods, const rvec& mass, const rarr3& stiff, 
     wline(run_log, " WARNING: BST critical time step: the power iteration did not converge in " +
                        std::to_string(passes) + " passes; a bound from the element ratings is used");
   }
-  if (lambda > 0.0) deltc = std::min(deltc, 2.0 / std::sqrt(lambda));
+  // The Rayleigh quotient approaches the highest eigenvalue from below and
+  // settles when it changes little from pass to pass, not when it is close:
+  // the settled value lies up to a few per cent under the sheet's own (a
+  // free plate of random velocities ran stable to 0.95-0.99 of 2 /
+  // sqrt(omega)), so its increment keeps the factor step12_margin; the
+  // bound from above needs none.
+  const double margin = settled ? step12_margin : 1.0;
+  if (lambda > 0.0) deltc = std::min(deltc, margin * 2.0 / std::sqrt(lambda));
 
   if (iwrit == 1) {
     const int lu = lispa0::lures;

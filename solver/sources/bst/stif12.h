@@ -49,6 +49,8 @@ void fvonmi(int iwrit, const imat& lnods, const rvec& mass, const rarr3& stiff, 
 // Passes of the power iteration before it gives up (tests lower it to reach
 // the fallback).
 inline constexpr int fvonmi_default_passes = 1000;
+// The factor on 2 / sqrt(lambda) of the power iteration (stif12.cpp).
+inline constexpr double step12_margin = 0.92;
 inline int fvonmi_max_passes = fvonmi_default_passes;
 
 }  // namespace vosk::ele12_db

@@ -2,13 +2,14 @@
 // the SHELQ sets.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
 #include "mainp/ctrl_db.h"
+#include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
+#include "solid/wave_bound.h"
 #include "shelq/ele06_db.h"
 
 namespace vosk::ele06_db {
@@ -20,10 +21,10 @@ namespace {
 struct mass6_section {
   int matno = -1;
   double h = 0.0, rhoh = 0.0;
-  // f = sqrt(rho mscal / C): C the largest membrane stiffness of the section
-  // per unit thickness (E / (1 - nu^2) for an isotropic one), so that f
-  // times a length is the time a plane-stress wave needs to cross it.
-  double f = 0.0;
+  // c the largest membrane stiffness of the section per unit thickness (E /
+  // (1 - nu^2) for an isotropic one), nu the Poisson's ratio of its base
+  // material (1 without one: c then bounds every strain's stiffness).
+  double c = 0.0, nu = 1.0;
 
   void load(int m) {
     if (m == matno) return;
@@ -33,7 +34,7 @@ struct mass6_section {
     const double rho = sec.mtbas ? sec.mtbas->prope(5) : 0.0;
     rhoh = rho * h;
     auto r = [&sec](int k) { return k <= sec.rprop.size() ? sec.rprop(k) : 0.0; };
-    double c = 0.0;
+    c = 0.0;
     switch (sec.secdef(3)) {
       case 0:  // layers: the material's own plane-stress stiffnesses
         c = std::max(r(5), r(7));
@@ -50,33 +51,45 @@ struct mass6_section {
         break;
     }
     if (!(c > 0.0) || !std::isfinite(c)) c = sec.mtbas ? sec.mtbas->prope(1) : 0.0;
-    f = std::sqrt(rho * ctrl_db::mscal / c);
+    nu = sec.mtbas ? std::clamp(sec.mtbas->prope(2), 0.0, 1.0) : 1.0;
   }
 };
+
+// The lumped masses of element e per unit of rho h (m(4), the shape
+// functions over its initial area) and the rotational inertia per unit of
+// that mass: h^2 / 12 for an element no longer than sqrt(2/3) h, else l^2
+// / 8 with l its longest side in coord, which keeps the rotations no
+// faster than the translations.
+double element_mass6(const ele06& e, const rmat& coord, double h, double* m) {
+  const double ratio = std::sqrt(2.0 / 3.0);
+  double l2 = 0.0;
+  for (int a = 1; a <= 4; ++a) {
+    const int p = e.lnods(a), q = e.lnods(a % 4 + 1);
+    double d2 = 0.0;
+    for (int k = 1; k <= 3; ++k) d2 += (coord(k, q) - coord(k, p)) * (coord(k, q) - coord(k, p));
+    l2 = std::max(l2, d2);
+  }
+  const double l = std::sqrt(l2);
+  for (int a = 1; a <= 4; ++a) {
+    m[a - 1] = 0.0;
+    for (int g = 1; g <= 4; ++g) m[a - 1] += shape(a, g) * e.dvolu(g);
+  }
+  return l / h <= ratio ? h * h / 12.0 : l * l * 0.125;
+}
 
 }  // namespace
 
 void lumas6(const ele06_list& heade, rmat& emass, const rmat& coord, double& sumat, int iwrit) {
-  const double ratio = std::sqrt(2.0 / 3.0);
   mass6_section s;
   double total = 0.0;
   for (const ele06& e : heade) {
     s.load(e.matno);
-    double l2 = 0.0;
-    for (int a = 1; a <= 4; ++a) {
-      const int p = e.lnods(a), q = e.lnods(a % 4 + 1);
-      double d2 = 0.0;
-      for (int k = 1; k <= 3; ++k) d2 += (coord(k, q) - coord(k, p)) * (coord(k, q) - coord(k, p));
-      l2 = std::max(l2, d2);
-    }
-    const double l = std::sqrt(l2);
-    const double inertia = l / s.h <= ratio ? s.h * s.h / 12.0 : l * l * 0.125;
+    double share[4];
+    const double inertia = element_mass6(e, coord, s.h, share);
     double area = 0.0;
     for (int g = 1; g <= 4; ++g) area += e.dvolu(g);
     for (int a = 1; a <= 4; ++a) {
-      double m = 0.0;
-      for (int g = 1; g <= 4; ++g) m += shape(a, g) * e.dvolu(g);
-      m *= s.rhoh;
+      const double m = share[a - 1] * s.rhoh;
       double* em = emass.ptr(1, e.lnods(a));
       em[0] += m;
       em[1] += m;
@@ -94,43 +107,99 @@ void lumas6(const ele06_list& heade, rmat& emass, const rmat& coord, double& sum
   sumat += total;
 }
 
+// The element's highest frequency bounded from the gradients of its shape
+// functions at its 2 x 2 points (solid/wave_bound.h) in its own plane, with
+// its lumped masses and rotational inertias (the lightest node of each): a
+// motion u of the nodes stores at most sum_p A_p (lambda s1_p + 2 mu g_p)
+// |u|^2 / 2 in the membrane (A_p the points' areas, s1_p and g_p the trace
+// and largest eigenvalue of the sum of the gradients' squares there), so
+//   membrane  omega_m^2 = h P / m,  P = sum_p A_p (lambda s1_p + 2 mu g_p),
+//   bending   omega_b^2 = h^3 / 12 P / I,
+//   shear     omega_s^2 = k G h (sum_p A_p g_p / m + A sum N^2 / I)
+// (lambda and mu of plane stress, k G = 5/6 of the shear modulus, N the
+// centre values 1/4). The shear strain w' - theta of the translations and
+// rotations adds its two terms exactly (the largest eigenvalue of the
+// strain over the masses); the membrane acts on the in-plane motion,
+// bending and shear on the deflection and the rotations, so a flat
+// element's highest frequency is max(omega_m^2, omega_b^2 + omega_s^2).
+// The centre gradients alone overshoot a tapered element (1.13 times its
+// stable step for one nearly a triangle); the points' bound lies at 0.64
+// to 0.86 of it for thin to thick, regular to tapered elements. A few
+// hundred flops an element, no eigen-solve.
 void codel6(const ele06_list& heade, double& deltc, const rmat& coora) {
+  const double gauss6 = 1.0 / std::sqrt(3.0);
   mass6_section s;
   for (const ele06& e : heade) {
     s.load(e.matno);
     double x[4][3];
     for (int a = 0; a < 4; ++a)
       for (int k = 0; k < 3; ++k) x[a][k] = coora(k + 1, e.lnods(a + 1));
-    // The stable length of the bilinear membrane: the area over the root of
-    // the summed squared diagonals (A / sqrt(2 sum |grad N|^2 A^2) at the
-    // centre). The shortest side overshoots the element's own limit (1.2
-    // times for a square at nu = 0.3, up to 1.8 for a skewed one): it is
-    // kept only for an element without area.
-    double d13[3], d24[3];
+    // The element's plane: the normal of its diagonals, e1 along the mean
+    // of sides 1-2 and 4-3, the nodes about their centre.
+    double d13[3], d24[3], t[3], c[3] = {0.0, 0.0, 0.0};
     for (int k = 0; k < 3; ++k) {
       d13[k] = x[2][k] - x[0][k];
       d24[k] = x[3][k] - x[1][k];
+      t[k] = x[1][k] + x[2][k] - x[0][k] - x[3][k];
+      for (int a = 0; a < 4; ++a) c[k] += 0.25 * x[a][k];
     }
-    const double c0 = d13[1] * d24[2] - d13[2] * d24[1], c1 = d13[2] * d24[0] - d13[0] * d24[2],
-                 c2 = d13[0] * d24[1] - d13[1] * d24[0];
-    const double area = 0.5 * std::sqrt(c0 * c0 + c1 * c1 + c2 * c2);
-    const double diag2 = d13[0] * d13[0] + d13[1] * d13[1] + d13[2] * d13[2] + d24[0] * d24[0] +
-                         d24[1] * d24[1] + d24[2] * d24[2];
-    double length = 0.0;
-    if (area > 0.0 && diag2 > 0.0) {
-      length = area / std::sqrt(diag2);
-    } else {
-      double shortest = std::numeric_limits<double>::max();
-      for (int a = 0; a < 4; ++a) {
-        const double* p = x[a];
-        const double* q = x[(a + 1) % 4];
-        const double d2 = (q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) + (q[2] - p[2]) * (q[2] - p[2]);
-        if (d2 > 0.0) shortest = std::min(shortest, d2);
+    double n[3] = {d13[1] * d24[2] - d13[2] * d24[1], d13[2] * d24[0] - d13[0] * d24[2],
+                   d13[0] * d24[1] - d13[1] * d24[0]};
+    const double nn = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (!(nn > 0.0)) continue;  // no area: the set-up and the forces stop such an element
+    for (double& v : n) v /= nn;
+    const double tn = t[0] * n[0] + t[1] * n[1] + t[2] * n[2];
+    for (int k = 0; k < 3; ++k) t[k] -= tn * n[k];
+    const double tt = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
+    if (!(tt > 0.0)) continue;
+    for (double& v : t) v /= tt;
+    const double b[3] = {n[1] * t[2] - n[2] * t[1], n[2] * t[0] - n[0] * t[2], n[0] * t[1] - n[1] * t[0]};
+    double xl[8];
+    for (int a = 0; a < 4; ++a) {
+      double r[3];
+      for (int k = 0; k < 3; ++k) r[k] = x[a][k] - c[k];
+      xl[2 * a] = r[0] * t[0] + r[1] * t[1] + r[2] * t[2];
+      xl[2 * a + 1] = r[0] * b[0] + r[1] * b[1] + r[2] * b[2];
+    }
+    // The points' areas and gradient sums: sp = sum A_p (nu s1 + (1 - nu) g),
+    // sg = sum A_p g (the plane-stress lambda is c nu, 2 mu is c (1 - nu)).
+    double sp = 0.0, sg = 0.0;
+    bool measured = true;
+    for (const double xi : {-gauss6, gauss6})
+      for (const double eta : {-gauss6, gauss6}) {
+        const double dn[4][2] = {{-(1.0 - eta) / 4.0, -(1.0 - xi) / 4.0},
+                                 {(1.0 - eta) / 4.0, -(1.0 + xi) / 4.0},
+                                 {(1.0 + eta) / 4.0, (1.0 + xi) / 4.0},
+                                 {-(1.0 + eta) / 4.0, (1.0 - xi) / 4.0}};
+        double a00 = 0.0, a01 = 0.0, a10 = 0.0, a11 = 0.0;
+        for (int a = 0; a < 4; ++a) {
+          a00 += xl[2 * a] * dn[a][0];
+          a01 += xl[2 * a] * dn[a][1];
+          a10 += xl[2 * a + 1] * dn[a][0];
+          a11 += xl[2 * a + 1] * dn[a][1];
+        }
+        double s1 = 0.0, g = 0.0;
+        if (!wave_bound::gradient_sums_2d(xl, dn, nullptr, s1, g)) {
+          measured = false;
+          continue;
+        }
+        const double ap = std::abs(a00 * a11 - a01 * a10);
+        sp += ap * (s.nu * s1 + (1.0 - s.nu) * g);
+        sg += ap * g;
       }
-      if (shortest == std::numeric_limits<double>::max()) continue;  // all four nodes in one place
-      length = std::sqrt(shortest);
-    }
-    deltc = std::min(deltc, s.f * length);
+    if (!measured) continue;  // a point without area: the set-up and the forces stop such an element
+    const double area = 0.5 * nn;
+    double share[4];
+    const double inertia = element_mass6(e, npo_db::coord, s.h, share);
+    const double m = *std::min_element(share, share + 4) * s.rhoh * ctrl_db::mscal;
+    if (!(m > 0.0)) continue;
+    const double in = inertia * m;
+    // 5/6 of mu; without a Poisson's ratio the largest, c / 2
+    const double kg = 5.0 / 12.0 * s.c * (s.nu < 1.0 ? 1.0 - s.nu : 1.0);
+    const double wm = s.h * s.c * sp / m, wb = s.h * s.h * s.h / 12.0 * s.c * sp / in;
+    const double ws = kg * s.h * (sg / m + 0.25 * area / in);
+    const double w2 = std::max(wm, wb + ws);
+    if (w2 > 0.0) deltc = std::min(deltc, 2.0 / std::sqrt(w2));
   }
 }
 

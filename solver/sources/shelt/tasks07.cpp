@@ -65,18 +65,18 @@ void acvdf7(imat& ifpre, ele07* heade, int ngaus, int nnode, bool& lside, int ne
 }
 
 // The critical step of an element is f h / 3 for the six-node triangle
-// and f h / 2 for three-shear-point sets, f = sqrt(rho mscal / E) and h the
-// smallest height of the vertex triangle in current coordinates. A free
-// three-shear-point triangle (its vertices carrying a third of its mass
-// each) is stable up to 0.67 to 0.94 f h (Poisson's ratio 0 to 0.49, thin
-// to thick, regular to needle-shaped): f h itself overshoots, and a strip
-// at DTSCAL 0.9 blows up in a few steps; f h / 2 stays below at every
-// DTSCAL up to 0.9. The
-// shortest side with a divisor of 2.5 overshoots the stable limit of the
-// six-node triangle (the vertices carry a twelfth of the mass each): its
-// largest eigenvalue of K over the lumped masses gives a stable step of
-// 0.34 to 0.42 f h (Poisson's ratio 0 to 0.49, thin to thick, regular to
-// needle-shaped), so f h / 3 stays below it at every DTSCAL up to 0.9.
+// and 0.66 f h for three-shear-point sets, f = sqrt(rho mscal (1 - nu^2) /
+// E) (the plane-stress wave) and h the smallest height of the vertex
+// triangle in current coordinates. A free three-shear-point triangle (its
+// vertices carrying a third of its mass each) is stable up to 0.77 f h
+// (as thick as wide) to 0.97 f h (thin), at every Poisson's ratio, and
+// down to about 0.67 f h for a needle-shaped one: 0.66 f h stays below.
+// The shortest side with a divisor of 2.5 overshoots the stable limit of
+// the six-node triangle (the vertices carry a twelfth of the mass each):
+// its largest eigenvalue of K over the lumped masses gives a stable step of
+// 0.34 to 0.42 f h with the bar wave (Poisson's ratio 0 to 0.49, thin to
+// thick, regular to needle-shaped), so f h / 3 stays below it at every
+// DTSCAL up to 0.9.
 void codel7(int nelem, double& deltc, const ele07* heade, const rmat& coord, int ngaus) {
   int osec = -1;
   double f = 0.0;
@@ -85,6 +85,7 @@ void codel7(int nelem, double& deltc, const ele07* heade, const rmat& coord, int
     if (e->matno != osec) {
       const mat_dba::mater& m = *mat_dba::psecs(e->matno).p->mtbas;
       f = std::sqrt(m.prope(5) * ctrl_db::mscal / m.prope(1));
+      if (ngaus == 1) f *= std::sqrt(std::max(1.0 - m.prope(2) * m.prope(2), 0.0));
       osec = e->matno;
     }
     const int a = e->lnods(1), b = e->lnods(2), c = e->lnods(3);
@@ -96,7 +97,7 @@ void codel7(int nelem, double& deltc, const ele07* heade, const rmat& coord, int
     const double w[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
     const double lmax = std::sqrt(std::max({side2(coord, a, b), side2(coord, b, c), side2(coord, c, a)}));
     const double h = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]) / lmax;
-    const double dt = ngaus == 1 ? f * h / 2.0 : f * h / 3.0;
+    const double dt = ngaus == 1 ? 0.66 * f * h : f * h / 3.0;
     deltc = std::min(deltc, dt);
   }
 }

@@ -164,8 +164,9 @@ void istgp9(int matty, int ng, int nstre, bool plast, double* stres, const doubl
 // LUMASS: masses and rotational inertias into emass(1..3, .), the set's mass
 // into sumat.
 void lumas9(int iwrit, int ntype, const ele09_set& set, rmat& emass, double& sumat);
-// INCDLT: deltc lowered to the set's critical step at the current coordinates.
-void deltc9(const ele09_set& set, double& deltc, const rmat& coora);
+// INCDLT: deltc lowered to the set's critical step at the current
+// coordinates and nodal angles.
+void deltc9(int ntype, const ele09_set& set, double& deltc, const rmat& coora, const rmat& euler);
 // WRTPOS: the mesh records on unit 17 and, with requests, the history file
 // and its two header records (narch assigned).
 void masel9(int ntype, ele09_set& set);

@@ -56,7 +56,7 @@ void set_task9(etask task, ele09_set& set, int& istop, double* dtime, double tti
       break;
     }
     case etask::INCDLT:
-      if (dtime) deltc9(set, *dtime, npo_db::coora);
+      if (dtime) deltc9(ntype, set, *dtime, npo_db::coora, npo_db::euler);
       break;
     default:
       break;

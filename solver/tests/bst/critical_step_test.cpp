@@ -1,6 +1,7 @@
 // The critical increment of BST sets: the increment of one element and of
 // graded and regular sheets against the membrane eigenvalue of the critical
-// sub-mesh worked out independently (critical_step_values.py), mass scaling,
+// sub-mesh worked out independently (critical_step_values.py), times the
+// margin on the power iteration's settled value, mass scaling,
 // the caller's smaller minimum, the listing report, the sub-mesh, the
 // constitutive matrices, the element-by-element product and the fallback of
 // a power iteration that finds nothing.
@@ -64,12 +65,12 @@ TEST(BstCriticalStep, IncrementsMatchTheSubMeshEigenvalue) {
     srse12(sheet.set.nelem, sheet.npoin, sheet.set.elems, npo_db::coora, nsub, emark, npsub, nmark, rmax);
     EXPECT_EQ(nsub, g.nsub);
     EXPECT_EQ(npsub, g.npsub);
-    expect_rel(sheet.increment(), g.dt, 0.01);
+    expect_rel(sheet.increment(), step12_margin * g.dt, 0.01);
   }
 
   tk::card_deck deck("");
   tk::ms_sheet one = one_element(tk::ms_section(tk::ms_material(), cs_h0));
-  expect_rel(one.increment(), 2.2755331161e-07, 0.01);
+  expect_rel(one.increment(), step12_margin * 2.2755331161e-07, 0.01);
 }
 
 TEST(BstCriticalStep, MassScalingAndTheCallersMinimum) {
@@ -112,7 +113,8 @@ TEST(BstCriticalStep, ListingReportsFrequencyAndPasses) {
   const std::string f = " Maximum Frequency =    ";
   ASSERT_EQ(l[b + 4].size(), f.size() + 15);
   EXPECT_EQ(l[b + 4].substr(0, f.size()), f);
-  expect_rel(std::stod(l[b + 4].substr(f.size())), 2.0 / dt, 1e-7);
+  // the frequency of the iteration; the increment keeps the margin below 2 / omega
+  expect_rel(std::stod(l[b + 4].substr(f.size())), step12_margin * 2.0 / dt, 1e-7);
   const std::string k = " Number of iterations to convergence (NMAXI):";
   ASSERT_EQ(l[b + 6].size(), k.size() + 5);
   EXPECT_EQ(l[b + 6].substr(0, k.size()), k);
@@ -259,5 +261,5 @@ TEST(BstCriticalStep, PowerIterationThatFindsNothingFallsBackOnTheRatings) {
     for (int j : {1, 4, 7}) stiff(i, j, 1) = 25.0;
   deltc = 1.0;
   fvonmi(0, lnods, mass, stiff, deltc, 1, 3, nmark, 1.0);
-  expect_rel(deltc, 2.0 / std::sqrt(75.0), 1e-6);  // lambda = 3 k
+  expect_rel(deltc, 0.92 * 2.0 / std::sqrt(75.0), 1e-6);  // lambda = 3 k, with the margin of a settled value
 }

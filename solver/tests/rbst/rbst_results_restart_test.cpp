@@ -94,24 +94,28 @@ TEST_F(RbstResults, LumpedMassesAndTheirListing) {
 }
 
 TEST_F(RbstResults, CriticalStepAndTheThicknessRule) {
-  // Both triangles have (B, w, h) = (1, 1, 1) or (sqrt 2, 1/sqrt 2,
-  // 1/sqrt 2): H = 4 and G = sqrt(13 + 3 nu^2); the largest term is
-  // (H + G) E / rho / (1 - nu^2).
+  // Both triangles are right isosceles ones of unit legs: with vertices
+  // (0, 0), (1, 0), (1, 1) their shape-function gradients (-1, 0), (1, -1),
+  // (0, 1) give G = [[2, -1], [-1, 2]], trace 4 and largest eigenvalue 3, so
+  // with a third of the mass on each vertex omega^2 = 3 (4 lambda + 6 mu) /
+  // rho (plane stress, E 1000, nu 0.3, rho 2): dt = 2 / omega = 0.0271174.
   ele15_set& thin = sheet({});
   double dt = 1.0;
   delt15(thin, dt, npo_db::coora);
-  const double l2 = (4.0 + std::sqrt(13.27)) * 1000.0 / 2.0 / 0.91;
-  EXPECT_NEAR(dt, std::sqrt(2.0 / l2), 1e-14);
+  const double lambda = 1000.0 * 0.3 / 0.91, mu = 1000.0 / 2.6;
+  EXPECT_NEAR(dt, 2.0 / std::sqrt(3.0 * (4.0 * lambda + 6.0 * mu) / 2.0), 1e-14);
+  EXPECT_NEAR(dt, 0.0271174, 1e-7);
   // A larger step is not raised.
   double small = 1.0e-3;
   delt15(thin, small, npo_db::coora);
   EXPECT_EQ(small, 1.0e-3);
-  // Thickness 5 over min(B, h) = 1/sqrt 2 divides the step by 5 sqrt 2.
+  // Thickness 5 over min(B, h) = 1/sqrt 2, the ratio 5 sqrt 2, divides the
+  // step by that ratio over sqrt 2, 5.
   ele15_db::reset();
   ele15_set& thick = sheet({}, 3);
   double dt5 = 1.0;
   delt15(thick, dt5, npo_db::coora);
-  EXPECT_NEAR(dt5, dt / (5.0 * std::sqrt(2.0)), 1e-14);
+  EXPECT_NEAR(dt5, dt / 5.0, 1e-14);
 }
 
 TEST_F(RbstResults, MeshBlockHistoryAndResultRecords) {

@@ -121,11 +121,64 @@ def element(xy, h):
     return 2 / math.sqrt(jacobi_max(A))
 
 
-def codel6(xy):
-    d13 = (xy[2][0] - xy[0][0], xy[2][1] - xy[0][1])
-    d24 = (xy[3][0] - xy[1][0], xy[3][1] - xy[1][1])
-    area = 0.5 * abs(d13[0] * d24[1] - d13[1] * d24[0])
-    return area / math.sqrt(d13[0] ** 2 + d13[1] ** 2 + d24[0] ** 2 + d24[1] ** 2) * math.sqrt(RHO / C11)
+def lumped(xy):
+    """The lumped masses per rho h: the shape functions over the 2 x 2 points."""
+    g = 1 / math.sqrt(3.0)
+    mass = [0.0] * 4
+    for xi in (-g, g):
+        for eta in (-g, g):
+            N = [(1 - xi) * (1 - eta) / 4, (1 + xi) * (1 - eta) / 4, (1 + xi) * (1 + eta) / 4, (1 - xi) * (1 + eta) / 4]
+            dxi = [-(1 - eta) / 4, (1 - eta) / 4, (1 + eta) / 4, -(1 + eta) / 4]
+            deta = [-(1 - xi) / 4, -(1 + xi) / 4, (1 + xi) / 4, (1 - xi) / 4]
+            j11 = sum(dxi[a] * xy[a][0] for a in range(4))
+            j12 = sum(dxi[a] * xy[a][1] for a in range(4))
+            j21 = sum(deta[a] * xy[a][0] for a in range(4))
+            j22 = sum(deta[a] * xy[a][1] for a in range(4))
+            det = j11 * j22 - j12 * j21
+            for a in range(4):
+                mass[a] += N[a] * det
+    return mass
+
+
+def gradient_sums(xy, xi, eta):
+    """det J, trace and largest eigenvalue of sum grad N grad N^T at (xi, eta)."""
+    dn = [(-(1 - eta) / 4, -(1 - xi) / 4), ((1 - eta) / 4, -(1 + xi) / 4), ((1 + eta) / 4, (1 + xi) / 4),
+          (-(1 + eta) / 4, (1 - xi) / 4)]
+    J = [[sum(xy[n][i] * dn[n][j] for n in range(4)) for j in range(2)] for i in range(2)]
+    det = J[0][0] * J[1][1] - J[0][1] * J[1][0]
+    inv = [[J[1][1] / det, -J[0][1] / det], [-J[1][0] / det, J[0][0] / det]]
+    b = [[inv[0][k] * dn[n][0] + inv[1][k] * dn[n][1] for k in range(2)] for n in range(4)]
+    G = [[sum(v[i] * v[j] for v in b) for j in range(2)] for i in range(2)]
+    s1 = G[0][0] + G[1][1]
+    return det, s1, 0.5 * s1 + math.sqrt(0.25 * (G[0][0] - G[1][1]) ** 2 + G[0][1] ** 2)
+
+
+def codel6(xy, h=1.0, mass=None, L=None):
+    """The estimate: the bound of the membrane, and of the bending and
+    transverse shear with the rotational inertia, from the gradients at the
+    2 x 2 points, max(omega_m^2, omega_b^2 + omega_s^2), with the lightest
+    node's mass. mass and L (the lumped masses per rho h and the longest
+    side) default to those of xy itself."""
+    g = 1 / math.sqrt(3.0)
+    area = sp = sg = 0.0
+    for xi in (-g, g):
+        for eta in (-g, g):
+            det, s1, gg = gradient_sums(xy, xi, eta)
+            area += det
+            sp += det * (NU * s1 + (1 - NU) * gg)
+            sg += det * gg
+    if mass is None:
+        mass = lumped(xy)
+    if L is None:
+        L = max(math.dist(xy[a], xy[(a + 1) % 4]) for a in range(4))
+    inertia = h * h / 12 if L / h <= math.sqrt(2.0 / 3.0) else L * L / 8
+    m = min(mass) * RHO * h
+    I = inertia * m
+    kg = 5.0 / 12.0 * C11 * (1 - NU)
+    wm = h * C11 * sp / m
+    wb = h ** 3 / 12 * C11 * sp / I
+    ws = kg * h * (sg / m + 0.25 * area / I)
+    return 2 / math.sqrt(max(wm, wb + ws))
 
 
 SHAPES = {
@@ -138,8 +191,12 @@ SHAPES = {
 }
 
 if __name__ == "__main__":
+    # the element of the unit test: nodes 3 and 4 of the square 10 moved together, its masses kept
+    sq = SHAPES["square 10"]
+    tri = [(0, 0), (10, 0), (10, 10), (10, 10)]
+    print("square 10, nodes 3 = 4:", codel6(tri, 1.0, lumped(sq), 10.0) / math.sqrt(RHO / C11), "sqrt(rho / C11)")
     for name, xy in SHAPES.items():
         for h in (0.1, 0.5, 2.0, 5.0, 8.0, 12.0, 20.0, 50.0):
             lim = element(xy, h)
-            est = codel6(xy)
+            est = codel6(xy, h)
             print(f"{name:22s} h={h:5.1f}  limit {lim:.6e}  codel6 {est:.6e}  0.9 est/limit {0.9 * est / lim:.3f}")

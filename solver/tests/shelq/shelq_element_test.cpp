@@ -337,27 +337,34 @@ TEST_F(ShelqElement, MassesInertiasAndTheCriticalStepByHand) {
     }
     EXPECT_NEAR(sumat, RHO * c.h, 1e-14 * RHO);
   }
-  // A square of side 10: half the side over the plane-stress wave speed;
-  // mass scaling 100 makes it ten times longer. An element with two
-  // coincident nodes still limits the step; a set of four nodes in one
-  // place leaves it.
+  // A square of side 10 and thickness 1: its membrane governs. At the 2 x 2
+  // points the gradients' sums are s1 = 8 / (3 a^2) and g = 5 / (3 a^2)
+  // (G = [[4, 1], [1, 4]] / (3 a^2) up to the sign of the off-diagonal), so
+  // with a quarter of the mass a node omega^2 = 4 (8 lambda + 10 mu) / (3
+  // rho a^2) = 4 C11 (5 + 3 nu) / (3 rho a^2) (plane stress), the step a
+  // sqrt(3 rho / (C11 (5 + 3 nu))); mass scaling 100 makes it ten times
+  // longer. The element with nodes 3 and 4 in one place (the masses of the
+  // initial square): 4.1940561 sqrt(rho / C11) from the same bound
+  // (critical_step_values.py). A set of four nodes in one place leaves the
+  // step.
   ele06_db::reset();
   fill_tables();
   ele06_set& set = grid(1, 1, 10.0, 10.0, 3);
   move([](const xyz6& x) { return x; });
   double deltc = 1.0;
   codel6(set.elems, deltc, npo_db::coora);
-  EXPECT_NEAR(deltc, 5.0 * std::sqrt(RHO / C11), 1e-12 * deltc);
+  const double square = 10.0 * std::sqrt(3.0 * RHO / (C11 * (5.0 + 3.0 * NU)));
+  EXPECT_NEAR(deltc, square, 1e-12 * deltc);
+  EXPECT_NEAR(deltc, 1.3151658e-06, 1e-7 * deltc);
   ctrl_db::mscal = 100.0;
   deltc = 1.0;
   codel6(set.elems, deltc, npo_db::coora);
-  EXPECT_NEAR(deltc, 50.0 * std::sqrt(RHO / C11), 1e-12 * deltc);
+  EXPECT_NEAR(deltc, 10.0 * square, 1e-12 * deltc);
   ctrl_db::mscal = 1.0;
   for (int i = 1; i <= 3; ++i) npo_db::coora(i, 4) = npo_db::coora(i, 3);  // a triangle 10 x 10
   deltc = 1.0;
   codel6(set.elems, deltc, npo_db::coora);
-  // area 50 over the root of the squared diagonals 200 + 100
-  EXPECT_NEAR(deltc, 50.0 / std::sqrt(300.0) * std::sqrt(RHO / C11), 1e-12 * deltc);
+  EXPECT_NEAR(deltc, 4.1940561 * std::sqrt(RHO / C11), 1e-7 * deltc);
   for (int n = 1; n <= 4; ++n)
     for (int i = 1; i <= 3; ++i) npo_db::coora(i, n) = 1.0;
   deltc = 1.0;

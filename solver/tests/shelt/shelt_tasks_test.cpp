@@ -262,8 +262,9 @@ TEST_F(SheltTasks, CriticalStepStaysBelowTheStableLimitOfTheElement) {
   double dt = 1.0;
   codel7(s.nelem, dt, s.head.get(), npo_db::coora, 3);
   EXPECT_NEAR(dt, 2e-7 * std::sqrt(2.0) / 3.0, 1e-21);
-  // the same triangle of one point: f h / 2
+  // the same triangle of one point: 0.66 h over the plane-stress wave speed
+  // sqrt(E / (rho (1 - nu^2)))
   dt = 1.0;
   codel7(s.nelem, dt, s.head.get(), npo_db::coora, 1);
-  EXPECT_NEAR(dt, 2e-7 * std::sqrt(2.0) / 2.0, 1e-21);
+  EXPECT_NEAR(dt, 0.66 * 2e-7 * std::sqrt(0.91) * std::sqrt(2.0), 1e-21);
 }

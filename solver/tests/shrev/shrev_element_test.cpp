@@ -333,23 +333,32 @@ TEST_F(ShrevElement, LumpedMassesAndRotationalInertias) {
   }
 }
 
-TEST_F(ShrevElement, CriticalStepIsTheLengthOverTheBarWaveSpeed) {
+TEST_F(ShrevElement, CriticalStepBoundsTheElementsHighestFrequency) {
+  // Plane strain, E 1000, nu 0, rho 2, t 0.1, an element of chord 10. Two
+  // nodes, one point: the bar, bending and shear terms do not couple, and
+  // the shear of the deflection and the rotations (inertia jac^2 / 2 =
+  // 12.5 per unit mass) is the fastest, omega^2 = L D_s (2 / L^2 + 2 (1/2)^2
+  // / 12.5) / m = 25 with m = rho t L / 2 = 1 (the bar's 4 E / (rho L^2) =
+  // 20): 2 / omega = 0.4. Three nodes, two points: 0.18257419, the largest
+  // eigenvalue of the element's stiffness over its lumped masses
+  // (shrev_stable_step.py). Both times 0.98; mass scaling 100 makes the
+  // step ten times longer.
   struct row {
     std::vector<tk::shrev_node> nodes;
     std::string cards;
-    double mscal, length;
+    double mscal, stable;
   };
   const row rows[] = {
-      {{{0, 0}, {6, 8}}, "NNODE = 2\n1 2 1 2\nENDELE\n", 1, 10},
-      {{{0, 0}, {3, 4}, {6, 8}}, "NNODE = 3\n1 2 1 2 3\nENDELE\n", 1, 10 / std::sqrt(2.5)},
-      {{{0, 0}, {6, 8}}, "NNODE = 2\n1 2 1 2\nENDELE\n", 100, 10},
+      {{{0, 0}, {6, 8}}, "NNODE = 2\n1 2 1 2\nENDELE\n", 1, 0.4},
+      {{{0, 0}, {3, 4}, {6, 8}}, "NNODE = 3\n1 2 1 2 3\nENDELE\n", 1, 0.18257419},
+      {{{0, 0}, {6, 8}}, "NNODE = 2\n1 2 1 2\nENDELE\n", 100, 0.4},
   };
   for (const row& r : rows) {
     ASSERT_FALSE(build(r.nodes, r.cards, 2).stopped);
     ctrl_db::mscal = r.mscal;
     double dt = 1e30;
     task(etask::INCDLT, 0.0, &dt);
-    EXPECT_NEAR(dt, r.length * std::sqrt(2.0 * r.mscal / 1000.0), 1e-14) << r.mscal;
+    EXPECT_NEAR(dt, 0.98 * r.stable * std::sqrt(r.mscal), 1e-8) << r.mscal;
   }
 }
 

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "cases/step_stability/free_body.h"
+#include "testkit/free_body_runs.h"
 
 namespace tk = vosk::testkit;
 
@@ -320,7 +320,7 @@ ls_run_data ls_data(const ls_case& c, double nu, double dtscal) {
   r.v0 = 1.0e-4 * b.speed;
   // a grounded body keeps its drift: the ground holds it
   const bool grounded = std::any_of(b.elems.begin(), b.elems.end(), [](const auto& e) { return e.back() == 0; });
-  const auto v = tk::free_body_velocities(b.x.size(), b.ndime, r.v0, grounded);
+  const auto v = tk::free_body_velocities(b.x.size(), b.ndime, r.v0, {}, grounded);
 
   std::ostringstream d;
   d.precision(12);
@@ -343,7 +343,7 @@ ls_run_data ls_data(const ls_case& c, double nu, double dtscal) {
       if (n != 0) d << " " << n;  // a grounded spot names one node
     d << "\n";
   }
-  d << tk::free_body_tail(v, b.ndime);
+  tk::write_free_body_end(d, v.size(), v, b.ndime);
   r.data = d.str();
   return r;
 }

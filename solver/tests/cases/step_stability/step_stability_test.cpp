@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "cases/step_stability/free_body.h"
+#include "testkit/free_body_runs.h"
 
 namespace tk = vosk::testkit;
 
@@ -216,7 +216,7 @@ st_case st_data(const st_family& f, st_shape s, double nu, double dtscal) {
   c.ndime = ndime;
 
   // Velocities from a fixed seed, their mean taken out (no drift of the body).
-  const auto v = tk::free_body_velocities(m.x.size(), ndime, c.v0);
+  const std::vector<std::array<double, 3>> v = tk::free_body_velocities(m.x.size(), ndime, c.v0);
 
   std::ostringstream d;
   d.precision(12);
@@ -256,13 +256,14 @@ st_case st_data(const st_family& f, st_shape s, double nu, double dtscal) {
     for (int n : m.cells[e]) d << " " << n;
     d << "\n";
   }
-  d << tk::free_body_tail(v, ndime);
+  tk::write_free_body_end(d, m.x.size(), v, ndime);
   c.data = d.str();
   return c;
 }
 
-// Runs the case; an empty text when it ended normally with every
-// displacement within 5 v t (v the largest velocity, sqrt(ndime) v0), else why not.
+// Runs the case (testkit/free_body_runs.h): empty when it ended normally
+// with every displacement within 5 v t (v the largest velocity, sqrt(ndime)
+// v0), else why not.
 std::string st_run(const st_family& f, st_shape s, double nu, double dtscal) {
   const st_case c = st_data(f, s, nu, dtscal);
   return tk::free_body_run(c.data, c.ndime, c.v0, c.endtm);
