@@ -46,19 +46,22 @@ void incdlt() {
   wline(lispa0::lures, fmt::ld(" Critical Time Increment", deltc));
   dtime = scaled(deltc, dtscal, dtuser);
 
-  // The last increments of a stage: n equal increments reach endtm when
-  // fewer than ncdlt remain (n rounded to the nearest integer, at least 1).
-  // A stage already at or past its end time, or an increment that is not
+  // The last increments of a stage: n equal increments reach endtm when the
+  // stage ends before the next estimate (ncdlt increments on) can shorten
+  // them. n is the rest over the scaled increment rounded up, so that no
+  // increment exceeds the scaled one: n <= ncdlt reaches endtm before the
+  // next estimate; n = ncdlt + 1 leaves it one increment of the same size.
+  // (A rest that fell within a third of an increment of an estimate's
+  // window ended the stage that much short of endtm, and a rest rounded
+  // down gave increments up to half as long again as the stable one.) A
+  // stage already at or past its end time, or an increment that is not
   // positive, keeps the scaled increment: the end test of the step loop ends
   // such a stage without time running backwards.
   if (ncdlt >= 10) {
     const double rest = endtm - ttime;
     if (rest > 0.0 && dtime > 0.0) {
       const double r = rest / dtime;
-      if (r < double(ncdlt)) {
-        const int n = std::max(int(std::lround(r)), 1);
-        if (n < ncdlt) dtime = rest / n;
-      }
+      if (r < double(ncdlt) + 1.0) dtime = rest / std::max(std::ceil(r * (1.0 - 1e-12)), 1.0);
     }
   }
   wline(lispa0::lures, fmt::ld(" Time Increment", dtime));

@@ -400,6 +400,10 @@ TEST_F(StepLoop, TheIncrementIsTheScaledCriticalOneCappedByTheUsersOne) {
   EXPECT_DOUBLE_EQ(ctrl_db::dtime, 0.004);
 }
 
+// The rest over the scaled increment rounded up: no increment longer than
+// the scaled one, and a rest of just over ncdlt increments (which the next
+// estimate would find within a third of an increment of the end, so that
+// the stage ended that much short) is shortened already.
 TEST_F(StepLoop, TheLastIncrementsReachTheEndTimeInEqualParts) {
   struct row {
     int ncdlt;
@@ -408,8 +412,9 @@ TEST_F(StepLoop, TheLastIncrementsReachTheEndTimeInEqualParts) {
   };
   const double d = 0.8 * 0.0123;
   for (const row r :
-       {row{100, 10.4, 10.4 / 10}, row{100, 0.3, 0.3}, row{100, 10.6, 10.6 / 11}, row{100, 99.4, 99.4 / 99},
-        row{100, 99.6, 1.0}, row{100, 150.0, 1.0}, row{10, 9.2, 9.2 / 9}, row{5, 2.5, 1.0}, row{9, 0.3, 1.0}}) {
+       {row{100, 10.4, 10.4 / 11}, row{100, 0.3, 0.3}, row{100, 10.6, 10.6 / 11}, row{100, 99.4, 99.4 / 100},
+        row{100, 99.6, 99.6 / 100}, row{100, 100.2, 100.2 / 101}, row{100, 100.9, 100.9 / 101},
+        row{100, 101.2, 1.0}, row{100, 150.0, 1.0}, row{10, 9.2, 9.2 / 10}, row{5, 2.5, 1.0}, row{9, 0.3, 1.0}}) {
     ctrl_db::ncdlt = r.ncdlt;
     ctrl_db::ttime = 2.0;
     ctrl_db::endtm = 2.0 + r.remaining * d;
