@@ -122,7 +122,13 @@ void lumas8(int ndime, int nelem, int iwrit, int nnode, int ngaus, int axesc, co
 // bound follows the rotational inertia where it governs (a short or stocky
 // element's shear against its rotations); the three-node element's trace
 // is 1.5 times its highest axial frequency squared (its step 0.82 of the
-// element's own). The lengths follow the
+// element's own). An element whose tangent stands off its section axis 1
+// (stran(1:3) = L^T x' not along axis 1: a chain bent at its nodes, its
+// elements sharing the nodal triads) has rotations in its axial strain,
+// of weight sin a, a that angle: the bound adds EA sin^2 a
+// sum_g dl sum_n N_n^2 / J_n, the smaller bending inertia's, to the
+// largest part (the axial part then shares rotations with the bending and
+// shear). The lengths follow the
 // current chord: the derivatives scale by chord0 / chord, the lengths by its
 // inverse. The density is enlarged by the mass-scaling factor.
 void deltc8(int nelem, int ndime, int nnode, int ngaus, double& deltc, const std::unique_ptr<ele08>& heade,
@@ -156,8 +162,12 @@ void deltc8(int nelem, int ndime, int nnode, int ngaus, double& deltc, const std
     const double stretch = std::sqrt(l2) / length;
     if (!(stretch > 0.0)) continue;
     double ax = 0.0, rot = 0.0, tors = 0.0, b2 = 0.0, b3 = 0.0;  // the sums over the points
+    double s2 = 0.0;  // the largest sin^2 of the angle between a point's tangent and its section axis 1
     for (int g = 1; g <= ngaus; ++g) {
       const double dl = e->jac(g) * weigh(g);
+      const double t1 = e->stran(1, g), t2 = e->stran(2, g), t3 = e->stran(3, g);
+      const double tt = t1 * t1 + t2 * t2 + t3 * t3;
+      if (tt > 0.0) s2 = std::max(s2, (t2 * t2 + t3 * t3) / tt);
       for (int n = 1; n <= nnode; ++n) {
         if (!(share[n - 1] > 0.0)) continue;
         const double d = deriv(n, g) / e->jac(g), nn = shape(n, g);
@@ -174,6 +184,12 @@ void deltc8(int nelem, int ndime, int nnode, int ngaus, double& deltc, const std
     double w = std::max(ea * ax, gj * tors) * inv;
     w = std::max(w, ei2 * b2 * inv + shear_ax + ga * rot * stretch / (4.0 * i2));
     w = std::max(w, ei3 * b3 * inv + shear_ax + ga * rot * stretch / (4.0 * i3));
+    // A tangent off the section axis 1 (a chain bent at its nodes, whose
+    // nodal triads the elements share) turns the axial strain by the
+    // rotations too, weighted by that angle's sine: the axial part gains
+    // its rotational trace, and it no longer stands apart from the
+    // bending and shear, which share those rotations.
+    w += ea * s2 * rot * stretch / (4.0 * std::min(i2, i3));
     w2 = std::max(w2, w);
   }
   if (w2 > 0.0) deltc = std::min(deltc, 2.0 / std::sqrt(w2));

@@ -9,6 +9,8 @@
 #include "input/runend.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/elemnt.h"
+#include "mainp/esets_db.h"
+#include "mainp/finite_state.h"
 #include "mainp/lumass.h"
 #include "mainp/npo_db.h"
 
@@ -33,7 +35,22 @@ void incdlt() {
   // The sets only raise the flag: cleared once here, it tells whether any
   // set raised a nodal mass-scaling factor.
   upd_aemsc = false;
-  elemnt(etask::INCDLT, {.deltc = &deltc});
+  // One element type at a time, so that a step that is not finite can be
+  // named: std::min drops a NaN, and a blown-up state would otherwise end
+  // as a model with no step at all.
+  int bad_type = 0;
+  for (int k = 1; k <= esets_db::esets; ++k) {
+    const int t = esets_db::eset(k);
+    double d = none;
+    elemnt_table::elem(t)(etask::INCDLT, {.deltc = &d});
+    if (!std::isfinite(d) && bad_type == 0) bad_type = t;
+    if (d < deltc) deltc = d;
+  }
+  // A state that is not finite gives no step: name its first node.
+  check_finite_state(ttime);
+  if (bad_type != 0)
+    runend("INCDLT: THE CRITICAL TIME STEP OF THE " + esets_db::elty(bad_type) +
+           " ELEMENT SETS IS NOT FINITE, WHILE EVERY NODE IS");
 
   if (aemsc && upd_aemsc) {
     double fmax = -std::numeric_limits<double>::max();

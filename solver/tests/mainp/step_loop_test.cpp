@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -398,6 +399,29 @@ TEST_F(StepLoop, TheIncrementIsTheScaledCriticalOneCappedByTheUsersOne) {
   ctrl_db::dtuser = 0.004;
   incdlt();
   EXPECT_DOUBLE_EQ(ctrl_db::dtime, 0.004);
+}
+
+// A step that is not finite stops the run: a state that is not finite names
+// its first node (the sets' own steps, which drop a NaN, would otherwise end
+// it as a model with no step); with every node finite, the element type
+// whose step is not finite.
+TEST_F(StepLoop, AStepThatIsNotFiniteStopsNamingTheNodeOrTheElementType) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  elemnt_table::elem(12) = [](etask task, const elemnt_args& a) {
+    if (task == etask::INCDLT) *a.deltc = std::numeric_limits<double>::quiet_NaN();
+  };
+  ctrl_db::ttime = 0.25;
+  tk::stop_info s = tk::catch_stop([] { incdlt(); });
+  EXPECT_TRUE(s.stopped);
+  EXPECT_EQ(s.message, "INCDLT: THE CRITICAL TIME STEP OF THE BST ELEMENT SETS IS NOT FINITE, WHILE EVERY NODE IS");
+
+  npo_db::label(1) = 7;
+  npo_db::coora(2, 1) = nan;
+  s = tk::catch_stop([] { incdlt(); });
+  EXPECT_TRUE(s.stopped);
+  EXPECT_NE(s.message.find("NODE 7 HAS A DISPLACEMENT OR VELOCITY THAT IS NOT FINITE AT TIME 2.5000E-01"),
+            std::string::npos)
+      << s.message;
 }
 
 // The rest over the scaled increment rounded up: no increment longer than

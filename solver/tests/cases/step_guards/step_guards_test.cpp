@@ -64,3 +64,29 @@ TEST(StepGuards, ARunThatMeetsAValueThatIsNotFiniteStopsNamingTheNode) {
   for (const auto& rec : h.values)
     for (double u : rec) EXPECT_TRUE(std::isfinite(u));
 }
+
+// A deformable model that blows up between output times: the cantilever
+// strip of beam_run with one node flung at 1e300 and no output before the
+// end. The coordinates overflow within some steps, every set's step turns
+// NaN, and the step update names the node (before, the NaN step was
+// dropped and the run blamed the sets for giving no step at all).
+TEST(StepGuards, ABlowUpBetweenOutputTimesStopsNamingTheNodeAtTheStepUpdate) {
+  std::string data = tk::slurp(std::string(VOSK_CASES_DIR) + "/beam_run/strip.dat");
+  data = sg_replaced(data, "TOUTD = 2.0E-5", "TOUTD = 1.0");
+  data = sg_replaced(data, "\n20 0.0 0.0 0.902500", "\n20 0.0 0.0 1.0E+300");
+  tk::tmpdir dir;
+  const std::string head = "THE SOLUTION IS NOT FINITE: NODE ";
+  sg_stops(dir, data, head);
+  const std::string rep = tk::slurp(dir.file("spin.rep"));
+  const std::size_t at = rep.find(head);
+  ASSERT_NE(at, std::string::npos);
+  // a free node (node 1 is clamped), at a time well before the end 3.1e-3
+  const int node = std::stoi(rep.substr(at + head.size()));
+  EXPECT_GE(node, 2);
+  EXPECT_LE(node, 21);
+  const std::string when = " AT TIME ";
+  const std::size_t t = rep.find(when, at);
+  ASSERT_NE(t, std::string::npos);
+  EXPECT_LT(std::stod(rep.substr(t + when.size())), 3.0e-3) << rep.substr(at, 200);
+  EXPECT_EQ(rep.find("NO ELEMENT SET GIVES"), std::string::npos);
+}

@@ -375,6 +375,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineStepStability, testing::Range(0, int(std::si
                            return n;
                          });
 
+// Chains bent at their nodes, whose elements share the nodal triads and so
+// start with their tangents off the section axes: their step must hold a
+// little above DTSCAL 1 (they ran stable only to 0.94-0.95 while the step
+// left out the rotations' share of the axial strain) without being more
+// careful than 1.5 asks.
+TEST(LineStepStability, BeamChainsBentAtTheirNodesAreStableJustAboveOneAndUnstableAt15) {
+  for (const char* shape : {"slender, bent", "slender, square corners", "stocky"}) {
+    const ls_case* c = nullptr;
+    for (const ls_case& k : ls_cases)
+      if (std::string(k.family) == "BEAM" && std::string(k.shape) == shape) c = &k;
+    ASSERT_NE(c, nullptr) << shape;
+    EXPECT_EQ(ls_run(*c, 0.3, 1.02), "") << shape;
+    EXPECT_NE(ls_run(*c, 0.3, 1.5), "") << shape;
+  }
+}
+
 // The highest stable DTSCAL by bisection between 0.3 and 3 (to 1/512 of
 // the interval), per case and Poisson's ratio.
 TEST(LineStepStabilityFactors, DISABLED_HighestStableFactors) {
