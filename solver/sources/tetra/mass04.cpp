@@ -14,6 +14,7 @@
 #include "matdb/mat_dba.h"
 #include "solid/wave_bound.h"
 #include "tetra/ele04_db.h"
+#include "tetra/point04.h"
 
 namespace vosk::ele04_db {
 
@@ -211,8 +212,13 @@ void delt04(int nelem, ele04_list& heade, double& deltc, const rmat& coord, doub
 // of its own limit, meshes of cubes, sheared, thin and jittered blocks
 // 1.15 to 1.58 (the elements' bound 1.28 to 2.58), never below it
 // (tests/tetra/nodal_step_values.py: power iteration on the assembled
-// system). Two passes over the patches, every NCDLT steps. 0 (no bound
-// of its own) where a node has no mass or an element no volume.
+// system). The patches are taken at the current positions, as the
+// elements' bound takes them: the spatial gradients F^-T bbar of each
+// node's averaged deformation gradient F, on the larger of its initial and
+// current volumes (the law's Kirchhoff stress gives a spatial stiffness of
+// the initial volume; a stretched patch is not taken softer than that). Three passes
+// over the patches, every NCDLT steps. 0 (no bound of its own) where a
+// node has no mass, an element no volume or a patch is turned inside out.
 double patch_step2_04(const rmat& coord) {
   if (!built || nodal_sums) return 0.0;
   const int npoin = ncc.ubound(2);
@@ -242,20 +248,56 @@ double patch_step2_04(const rmat& coord) {
       }
       double s1 = 0.0, g = 0.0;
       if (!wave_bound::gradient_sums(&x[0][0], tetrahedron_natural, s1, g)) return 0.0;
-      if (rho > 0.0) we = std::max(we, 8.0 * w.mu * g / rho);
+      // the element's mass at rest against its stiffness at the current
+      // positions, on the larger of its initial and current volumes
+      double d[3][3];
+      for (int a = 0; a < 3; ++a)
+        for (int c = 0; c < 3; ++c) d[a][c] = x[a + 1][c] - x[0][c];
+      const double v = (d[0][0] * (d[1][1] * d[2][2] - d[1][2] * d[2][1]) - d[0][1] * (d[1][0] * d[2][2] - d[1][2] * d[2][0]) +
+                        d[0][2] * (d[1][0] * d[2][1] - d[1][1] * d[2][0])) / 6.0;
+      if (rho > 0.0 && e.dvol > 0.0) we = std::max(we, 8.0 * w.mu * g * std::max(1.0, v / e.dvol) / rho);
     }
   }
-  auto length = [](const double* cd, int nn, int k) {
-    const double a = cd[k], b = cd[nn + k], c = cd[2 * nn + k];
-    return std::sqrt(a * a + b * b + c * c);
-  };
+  // Each patch at the current positions: the node's deformation gradient F
+  // from its averaged derivatives, the spatial gradients F^-T bbar and the
+  // volume det F V_i (a patch turned inside out leaves the elements' bound).
+  static std::vector<double> grad, vol, xs;
+  grad.resize(ncard.size());
+  vol.assign(std::size_t(npoin) + 1, 0.0);
+  xs.resize(3 * std::size_t(std::max(maxnn, 1)));
   for (int i = 1; i <= npoin; ++i) {
     const int nn = ncc(1, i);
     if (nn <= 1) continue;
     const int* p = nlnod.data() + (nlptr(i) - 1);
     const double* cd = ncard.data() + 3 * std::ptrdiff_t(nlptr(i) - 1);
-    const double r = std::sqrt(0.25 * varn(0, i));
-    for (int k = 0; k < nn; ++k) share[std::size_t(p[k])] += r * length(cd, nn, k);
+    for (int k = 0; k < nn; ++k)
+      for (int c = 0; c < 3; ++c) xs[std::size_t(3 * k + c)] = coord(c + 1, p[k]);
+    double f[9];  // f[3 j + i] = d x_i / d X_j
+    defgrad04(xs.data(), cd, nn, f);
+    const double det = det04(f);
+    if (!(det > 0.0)) return 0.0;
+    // F^-1 by cofactors: inv[j][i] = d X_j / d x_i
+    auto at = [&f](int r, int c) { return f[3 * c + r]; };
+    double inv[3][3];
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) {
+        const int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
+        inv[r][c] = (at(r1, c1) * at(r2, c2) - at(r1, c2) * at(r2, c1)) / det;
+      }
+    double* b = grad.data() + 3 * std::ptrdiff_t(nlptr(i) - 1);
+    for (int k = 0; k < nn; ++k)
+      for (int c = 0; c < 3; ++c)
+        b[3 * k + c] = inv[0][c] * cd[k] + inv[1][c] * cd[nn + k] + inv[2][c] * cd[2 * nn + k];
+    vol[std::size_t(i)] = 0.25 * varn(0, i) * std::max(1.0, det);
+  }
+  auto length = [](const double* b) { return std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]); };
+  for (int i = 1; i <= npoin; ++i) {
+    const int nn = ncc(1, i);
+    if (nn <= 1) continue;
+    const int* p = nlnod.data() + (nlptr(i) - 1);
+    const double* b = grad.data() + 3 * std::ptrdiff_t(nlptr(i) - 1);
+    const double r = std::sqrt(vol[std::size_t(i)]);
+    for (int k = 0; k < nn; ++k) share[std::size_t(p[k])] += r * length(b + 3 * k);
   }
   double wn = 0.0, wd = 0.0;
   wave04 w;
@@ -268,16 +310,16 @@ double patch_step2_04(const rmat& coord) {
       w.load(*mat_dba::psecs(osec).p);
     }
     const int* p = nlnod.data() + (nlptr(i) - 1);
-    const double* cd = ncard.data() + 3 * std::ptrdiff_t(nlptr(i) - 1);
-    const double vi = 0.25 * varn(0, i), r = std::sqrt(vi);
+    const double* bk = grad.data() + 3 * std::ptrdiff_t(nlptr(i) - 1);
+    const double vi = vol[std::size_t(i)], r = std::sqrt(vi);
     double gm[3][3] = {};
     for (int k = 0; k < nn; ++k) {
-      const double c = r * length(cd, nn, k), m = mass[std::size_t(p[k])];
+      const double* b = bk + 3 * k;
+      const double c = r * length(b), m = mass[std::size_t(p[k])];
       if (!(c > 0.0)) continue;
       if (!(m > 0.0)) return 0.0;
       // bbar bbar^T over m_ia = m_a c_ia / sum_j c_ja
       const double f = share[std::size_t(p[k])] / (m * c);
-      const double b[3] = {cd[k], cd[nn + k], cd[2 * nn + k]};
       for (int a = 0; a < 3; ++a)
         for (int q = 0; q < 3; ++q) gm[a][q] += f * b[a] * b[q];
     }

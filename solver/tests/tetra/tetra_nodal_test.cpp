@@ -286,6 +286,17 @@ TEST_F(TetraNodal, TheCriticalStepBoundsTheHighestFrequencyOfTheNodalSystem) {
     elem04(etask::INCDLT, esets_db::nelms, "", &dtime, &ttime, &istop, nullptr, nullptr, nullptr, nullptr);
     EXPECT_LT(0.9 * dtime, r.limit);
     EXPECT_GT(1.6 * dtime, r.limit);
+    // Turned by 90 degrees about z and shrunk to half its size, the body's
+    // frequencies double: the step takes the current positions.
+    for (int n = 1; n <= ctrl_db::npoin; ++n) {
+      const double x = npo_db::coord(1, n), y = npo_db::coord(2, n), z = npo_db::coord(3, n);
+      npo_db::coora(1, n) = -0.5 * y;
+      npo_db::coora(2, n) = 0.5 * x;
+      npo_db::coora(3, n) = 0.5 * z;
+    }
+    double half = 1.0;
+    elem04(etask::INCDLT, esets_db::nelms, "", &half, &ttime, &istop, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_NEAR(half, 0.5 * dtime, 1e-12 * dtime);
   }
   ctrl_db::mscal = mscal;
 }
