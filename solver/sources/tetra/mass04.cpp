@@ -208,15 +208,16 @@ void delt04(int nelem, ele04_list& heade, double& deltc, const rmat& coord, doub
 // part, lambda' = K - 2 mu' / 3, mu' = (1 - stab) mu; the elements' part
 // stab B_e^T D_dev (mean of the nodes' B) is bounded by stab sqrt(w_e w_p),
 // w_e the elements' largest deviatoric bound 8 mu g / rho and w_p the
-// patches' with lambda' = 0, mu' = mu. A lone tetrahedron gets 1.00 to 1.07
-// of its own limit, meshes of cubes, sheared, thin and jittered blocks
-// 1.15 to 1.58 (the elements' bound 1.28 to 2.58), never below it
-// (tests/tetra/nodal_step_values.py: power iteration on the assembled
-// system). The patches are taken at the current positions, as the
-// elements' bound takes them: the spatial gradients F^-T bbar of each
-// node's averaged deformation gradient F, on the larger of its initial and
-// current volumes (the law's Kirchhoff stress gives a spatial stiffness of
-// the initial volume; a stretched patch is not taken softer than that). Three passes
+// patches' with lambda' = 0, mu' = mu. At rest a lone tetrahedron's limit
+// is 1.00 to 1.07 times this step, the limit of meshes of cubes, sheared,
+// thin and jittered blocks 1.15 to 1.58 times it (the elements' bound: 1.28
+// to 2.58), never less (tests/tetra/nodal_step_values.py: power iteration
+// on the assembled system). The patches are taken at the current
+// positions, as the elements' bound takes them: the spatial gradients
+// F^-T bbar of each node's averaged deformation gradient F, on the larger
+// of its initial and current volumes (the law's Kirchhoff stress gives a
+// spatial stiffness of the initial volume; a stretched patch is not taken
+// softer than that), and w_e on the larger of each element's. Three passes
 // over the patches, every NCDLT steps. 0 (no bound of its own) where a
 // node has no mass, an element no volume or a patch is turned inside out.
 double patch_step2_04(const rmat& coord) {
