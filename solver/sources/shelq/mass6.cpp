@@ -123,9 +123,10 @@ void lumas6(const ele06_list& heade, rmat& emass, const rmat& coord, double& sum
 // bending and shear on the deflection and the rotations, so a flat
 // element's highest frequency is max(omega_m^2, omega_b^2 + omega_s^2).
 // The centre gradients alone overshoot a tapered element (1.13 times its
-// stable step for one nearly a triangle); the points' bound lies at 0.64
-// to 0.86 of it for thin to thick, regular to tapered elements. A few
-// hundred flops an element, no eigen-solve.
+// stable step for one nearly a triangle); the points' bound lies at 0.68
+// to 0.87 of it for thin to thick, regular to tapered elements, the
+// bending and shear taken together as below. A few hundred flops an
+// element, no eigen-solve.
 void codel6(const ele06_list& heade, double& deltc, const rmat& coora) {
   const double gauss6 = 1.0 / std::sqrt(3.0);
   mass6_section s;
@@ -164,6 +165,9 @@ void codel6(const ele06_list& heade, double& deltc, const rmat& coora) {
     // The points' areas and gradient sums: sp = sum A_p (nu s1 + (1 - nu) g),
     // sg = sum A_p g (the plane-stress lambda is c nu, 2 mu is c (1 - nu)).
     double sp = 0.0, sg = 0.0;
+    // q: the shear metric of the four side values at the points, sum_p A_p
+    // R_p^T R_p (R_p the side values' interpolation turned by J^-T)
+    double q[4][4] = {};
     bool measured = true;
     for (const double xi : {-gauss6, gauss6})
       for (const double eta : {-gauss6, gauss6}) {
@@ -183,9 +187,21 @@ void codel6(const ele06_list& heade, double& deltc, const rmat& coora) {
           measured = false;
           continue;
         }
-        const double ap = std::abs(a00 * a11 - a01 * a10);
+        const double det = a00 * a11 - a01 * a10, ap = std::abs(det);
         sp += ap * (s.nu * s1 + (1.0 - s.nu) * g);
         sg += ap * g;
+        // the covariant shear (sides 1-2 and 4-3 along xi, 2-3 and 1-4
+        // along eta, interpolated linearly) turned to the plane's axes
+        const double i11 = a11 / det, i12 = -a10 / det, i21 = -a01 / det, i22 = a00 / det;
+        const double lx[4] = {0.5 * (1.0 - eta), 0.0, 0.5 * (1.0 + eta), 0.0};
+        const double le[4] = {0.0, 0.5 * (1.0 + xi), 0.0, 0.5 * (1.0 - xi)};
+        double r0[4], r1[4];
+        for (int k = 0; k < 4; ++k) {
+          r0[k] = i11 * lx[k] + i12 * le[k];
+          r1[k] = i21 * lx[k] + i22 * le[k];
+        }
+        for (int k = 0; k < 4; ++k)
+          for (int l = 0; l < 4; ++l) q[k][l] += ap * (r0[k] * r0[l] + r1[k] * r1[l]);
       }
     if (!measured) continue;  // a point without area: the set-up and the forces stop such an element
     const double area = 0.5 * nn;
@@ -198,7 +214,36 @@ void codel6(const ele06_list& heade, double& deltc, const rmat& coora) {
     const double kg = 5.0 / 12.0 * s.c * (s.nu < 1.0 ? 1.0 - s.nu : 1.0);
     const double wm = s.h * s.c * sp / m, wb = s.h * s.h * s.h / 12.0 * s.c * sp / in;
     const double ws = kg * s.h * (sg / m + 0.25 * area / in);
-    const double w2 = std::max(wm, wb + ws);
+    // The rotations split into their mean and the rest (the masses all
+    // taken as the lightest node's): the mean bends nothing and shears by
+    // itself, so bending acts on the rest alone, whose shear is bounded by
+    // b1 = k G h / I max eig(q T P T^T), T P T^T the side values' metric of
+    // rotations without mean (side k takes d_k . (t_a + t_b) / 4 of its
+    // nodes' rotations t; opposite sides couple by -d_k . d_l / 16,
+    // adjacent ones not), its eigenvalue bounded by the rows' absolute
+    // sums. With the deflection and the mean rotation bounded by ws:
+    //   omega^2 <= max over s + r = 1 of wb r + (sqrt(ws s) + sqrt(b1 r))^2,
+    // the largest eigenvalue of [[ws, sqrt(ws b1)], [sqrt(ws b1), wb + b1]].
+    // For a thick element, where bending and shear compete, this lies up
+    // to 30 % below wb + ws; the smaller of the two is taken.
+    double d[4][2];
+    constexpr int side6[4][2] = {{0, 1}, {1, 2}, {3, 2}, {0, 3}};
+    for (int k = 0; k < 4; ++k)
+      for (int i = 0; i < 2; ++i) d[k][i] = xl[2 * side6[k][1] + i] - xl[2 * side6[k][0] + i];
+    double tp[4];  // the diagonal of T P T^T; opposite sides k, k + 2 couple by o[k % 2]
+    for (int k = 0; k < 4; ++k) tp[k] = (d[k][0] * d[k][0] + d[k][1] * d[k][1]) / 16.0;
+    const double o[2] = {-(d[0][0] * d[2][0] + d[0][1] * d[2][1]) / 16.0,
+                         -(d[1][0] * d[3][0] + d[1][1] * d[3][1]) / 16.0};
+    double qt = 0.0;
+    for (int k = 0; k < 4; ++k) {
+      double row = 0.0;
+      for (int l = 0; l < 4; ++l) row += std::abs(q[k][l] * tp[l] + q[k][(l + 2) % 4] * o[l % 2]);
+      qt = std::max(qt, row);
+    }
+    const double b1 = kg * s.h * qt / in;
+    const double half = 0.5 * (ws + wb + b1), diff = 0.5 * (ws - wb - b1);
+    const double wout = std::min(wb + ws, half + std::sqrt(diff * diff + ws * b1));
+    const double w2 = std::max(wm, wout);
     if (w2 > 0.0) deltc = std::min(deltc, 2.0 / std::sqrt(w2));
   }
 }

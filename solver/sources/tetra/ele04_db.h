@@ -165,6 +165,10 @@ void luma04(ele04_list& heade, rmat& emass, double& sumat);
 // INCDLT: deltc lowered to the set's critical step (coord the current
 // coordinates), btscal times the step of the set's own elements.
 void delt04(int nelem, ele04_list& heade, double& deltc, const rmat& coord, double btscal);
+// The squared critical step of the nodal-averaged form from its patches
+// (the whole model's, coord the current coordinates for the elements'
+// share); 0 (the elements' bound alone holds) without a complete build.
+double patch_step2_04(const rmat& coord);
 // RESVPL of a standard set: the internal forces into resid; ierr 1 when a
 // material model failed (the rest of the set is not computed).
 void resv04(ele04_list& heade, const rmat& coora, rmat& resid, int& ierr, double ttime, bool small);

@@ -10,6 +10,10 @@
 // nothing; TETRA sets answer none of the tasks that look for one set.
 #include "tetra/elem04.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
@@ -38,7 +42,17 @@ void tetra_on_set(etask task, ele04_set& set, int& istop, double* dtime, double 
       ops.luma04(set.elems, npo_db::emass, outp_db::sumat);
       break;
     case etask::INCDLT:
-      if (dtime) ops.delt04(set.nelem, set.elems, *dtime, npo_db::coora, set.btscal);
+      if (!dtime) break;
+      if (set.nodvo && built && !nodal_sums) {
+        // Both the elements' bound and the patches' bound hold for the
+        // nodal-averaged form: the longer step of the two.
+        double d = std::numeric_limits<double>::infinity();
+        ops.delt04(set.nelem, set.elems, d, npo_db::coora, set.btscal);
+        const double p = std::sqrt(patch_step2_04(npo_db::coora)) * set.btscal;
+        *dtime = std::min(*dtime, std::max(d, p));
+      } else {
+        ops.delt04(set.nelem, set.elems, *dtime, npo_db::coora, set.btscal);
+      }
       break;
     case etask::OUTDYN:
       if (b1 || b2) ops.outd04(b1, b2, outp_db::iwrit, set, ttime);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -13,6 +14,7 @@
 #include "matdb/mat_dba.h"
 #include "solid/wave_bound.h"
 #include "tetra/ele04_db.h"
+#include "tetra/point04.h"
 
 namespace vosk::ele04_db {
 
@@ -189,6 +191,146 @@ void delt04(int nelem, ele04_list& heade, double& deltc, const rmat& coord, doub
     }
   }
   deltc = std::min(deltc, std::sqrt(s) * btscal);
+}
+
+// The nodal-averaged form stores, at node i, V_i (a quarter of its
+// elements' volume) times the energy of the strain of its averaged
+// gradients bbar_ia (a over the patch: the node and its neighbours), the
+// pressure whole and the deviator by 1 - stab; each element adds stab times
+// its own strain against the mean deviatoric stress of its four nodes. By
+// the convexity of the energy this is never stiffer than the standard form,
+// so the elements' bound holds; on a mesh it is far too careful (the
+// averaging spreads each element's strain over the patch). The patches'
+// bound: each node's mass m_a is shared among the patches it belongs to,
+// m_ia = m_a c_ia / sum_j c_ja with c_ia = sqrt(V_i) |bbar_ia|, and the
+// patch's own bound with those masses (solid/wave_bound.h: lambda' s1 + 2
+// mu' g of sum_a bbar bbar^T / m_ia, times V_i) bounds the model's nodal
+// part, lambda' = K - 2 mu' / 3, mu' = (1 - stab) mu; the elements' part
+// stab B_e^T D_dev (mean of the nodes' B) is bounded by stab sqrt(w_e w_p),
+// w_e the elements' largest deviatoric bound 8 mu g / rho and w_p the
+// patches' with lambda' = 0, mu' = mu. At rest a lone tetrahedron's limit
+// is 1.00 to 1.07 times this step, the limit of meshes of cubes, sheared,
+// thin and jittered blocks 1.15 to 1.58 times it (the elements' bound: 1.28
+// to 2.58), never less (tests/tetra/nodal_step_values.py: power iteration
+// on the assembled system). The patches are taken at the current
+// positions, as the elements' bound takes them: the spatial gradients
+// F^-T bbar of each node's averaged deformation gradient F, on the larger
+// of its initial and current volumes (the law's Kirchhoff stress gives a
+// spatial stiffness of the initial volume; a stretched patch is not taken
+// softer than that), and w_e on the larger of each element's. Three passes
+// over the patches, every NCDLT steps. 0 (no bound of its own) where a
+// node has no mass, an element no volume or a patch is turned inside out.
+double patch_step2_04(const rmat& coord) {
+  if (!built || nodal_sums) return 0.0;
+  const int npoin = ncc.ubound(2);
+  static std::vector<double> mass, share;
+  mass.assign(std::size_t(npoin) + 1, 0.0);
+  share.assign(std::size_t(npoin) + 1, 0.0);
+  const double mscal = ctrl_db::mscal;
+  // the nodes' masses of the nodal-averaged sets and their elements'
+  // largest deviatoric bound
+  double we = 0.0;
+  for (const auto& set : sets) {
+    if (!set->nodvo) continue;
+    wave04 w;
+    int osec = -1;
+    double rho = 0.0;
+    for (const ele04& e : set->elems) {
+      if (e.matno != osec) {
+        osec = e.matno;
+        const mat_dba::section& sec = *mat_dba::psecs(osec).p;
+        w.load(sec);
+        rho = density04(sec) * mscal;
+      }
+      double x[4][3];
+      for (int a = 0; a < 4; ++a) {
+        mass[std::size_t(e.lnods(a + 1))] += 0.25 * rho * e.dvol;
+        for (int i = 0; i < 3; ++i) x[a][i] = coord(i + 1, e.lnods(a + 1));
+      }
+      double s1 = 0.0, g = 0.0;
+      if (!wave_bound::gradient_sums(&x[0][0], tetrahedron_natural, s1, g)) return 0.0;
+      // the element's mass at rest against its stiffness at the current
+      // positions, on the larger of its initial and current volumes
+      double d[3][3];
+      for (int a = 0; a < 3; ++a)
+        for (int c = 0; c < 3; ++c) d[a][c] = x[a + 1][c] - x[0][c];
+      const double v = (d[0][0] * (d[1][1] * d[2][2] - d[1][2] * d[2][1]) - d[0][1] * (d[1][0] * d[2][2] - d[1][2] * d[2][0]) +
+                        d[0][2] * (d[1][0] * d[2][1] - d[1][1] * d[2][0])) / 6.0;
+      if (rho > 0.0 && e.dvol > 0.0) we = std::max(we, 8.0 * w.mu * g * std::max(1.0, v / e.dvol) / rho);
+    }
+  }
+  // Each patch at the current positions: the node's deformation gradient F
+  // from its averaged derivatives, the spatial gradients F^-T bbar and the
+  // volume det F V_i (a patch turned inside out leaves the elements' bound).
+  static std::vector<double> grad, vol, xs;
+  grad.resize(ncard.size());
+  vol.assign(std::size_t(npoin) + 1, 0.0);
+  xs.resize(3 * std::size_t(std::max(maxnn, 1)));
+  for (int i = 1; i <= npoin; ++i) {
+    const int nn = ncc(1, i);
+    if (nn <= 1) continue;
+    const int* p = nlnod.data() + (nlptr(i) - 1);
+    const double* cd = ncard.data() + 3 * std::ptrdiff_t(nlptr(i) - 1);
+    for (int k = 0; k < nn; ++k)
+      for (int c = 0; c < 3; ++c) xs[std::size_t(3 * k + c)] = coord(c + 1, p[k]);
+    double f[9];  // f[3 j + i] = d x_i / d X_j
+    defgrad04(xs.data(), cd, nn, f);
+    const double det = det04(f);
+    if (!(det > 0.0)) return 0.0;
+    // F^-1 by cofactors: inv[j][i] = d X_j / d x_i
+    auto at = [&f](int r, int c) { return f[3 * c + r]; };
+    double inv[3][3];
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) {
+        const int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
+        inv[r][c] = (at(r1, c1) * at(r2, c2) - at(r1, c2) * at(r2, c1)) / det;
+      }
+    double* b = grad.data() + 3 * std::ptrdiff_t(nlptr(i) - 1);
+    for (int k = 0; k < nn; ++k)
+      for (int c = 0; c < 3; ++c)
+        b[3 * k + c] = inv[0][c] * cd[k] + inv[1][c] * cd[nn + k] + inv[2][c] * cd[2 * nn + k];
+    vol[std::size_t(i)] = 0.25 * varn(0, i) * std::max(1.0, det);
+  }
+  auto length = [](const double* b) { return std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]); };
+  for (int i = 1; i <= npoin; ++i) {
+    const int nn = ncc(1, i);
+    if (nn <= 1) continue;
+    const int* p = nlnod.data() + (nlptr(i) - 1);
+    const double* b = grad.data() + 3 * std::ptrdiff_t(nlptr(i) - 1);
+    const double r = std::sqrt(vol[std::size_t(i)]);
+    for (int k = 0; k < nn; ++k) share[std::size_t(p[k])] += r * length(b + 3 * k);
+  }
+  double wn = 0.0, wd = 0.0;
+  wave04 w;
+  int osec = -1;
+  for (int i = 1; i <= npoin; ++i) {
+    const int nn = ncc(1, i);
+    if (nn <= 1) continue;
+    if (ncc(2, i) != osec) {
+      osec = ncc(2, i);
+      w.load(*mat_dba::psecs(osec).p);
+    }
+    const int* p = nlnod.data() + (nlptr(i) - 1);
+    const double* bk = grad.data() + 3 * std::ptrdiff_t(nlptr(i) - 1);
+    const double vi = vol[std::size_t(i)], r = std::sqrt(vi);
+    double gm[3][3] = {};
+    for (int k = 0; k < nn; ++k) {
+      const double* b = bk + 3 * k;
+      const double c = r * length(b), m = mass[std::size_t(p[k])];
+      if (!(c > 0.0)) continue;
+      if (!(m > 0.0)) return 0.0;
+      // bbar bbar^T over m_ia = m_a c_ia / sum_j c_ja
+      const double f = share[std::size_t(p[k])] / (m * c);
+      for (int a = 0; a < 3; ++a)
+        for (int q = 0; q < 3; ++q) gm[a][q] += f * b[a] * b[q];
+    }
+    const double s1 = gm[0][0] + gm[1][1] + gm[2][2], g = wave_bound::largest_eigenvalue(gm);
+    const double mu1 = (1.0 - stab) * w.mu, lambda1 = w.lambda + 2.0 * stab * w.mu / 3.0;
+    wn = std::max(wn, vi * (lambda1 * s1 + 2.0 * mu1 * g));
+    wd = std::max(wd, vi * 2.0 * w.mu * g);
+  }
+  const double w2 = wn + stab * std::sqrt(we * wd);
+  return w2 > 0.0 ? 4.0 / w2 : 0.0;
 }
 
 }  // namespace vosk::ele04_db

@@ -403,6 +403,37 @@ TEST_F(ShelqElement, TheCriticalStepAtDtscal09StaysBelowTheElementsOwnLimit) {
   }
 }
 
+TEST_F(ShelqElement, AThickElementsStepTakesBendingAndShearTogether) {
+  // Elements as thick as wide or thicker, where bending and transverse
+  // shear compete: their stable limits (E 210000, nu 0.3, rho 7.85e-9, the
+  // lumped masses and rotational inertia of the element itself) from
+  // critical_step_values.py. Adding the bending bound to the shear bound
+  // puts the step at 1/1.35 to 1/1.43 of the squares' limits; the estimate
+  // must stay below the limit at DTSCAL 0.9 and within 1.3 of it.
+  struct row {
+    const char* shape;
+    double a, b;
+    int sec;
+    double limit;
+  };
+  const row rows[] = {
+      {"unit square, h 1", 1.0, 1.0, 3, 1.617611408e-07},
+      {"unit square, h 2", 1.0, 1.0, 2, 1.617611408e-07},
+      {"rectangle 1 x 0.5, h 1", 1.0, 0.5, 3, 9.091425106e-08},
+  };
+  for (const row& c : rows) {
+    SCOPED_TRACE(c.shape);
+    ele06_db::reset();
+    fill_tables();
+    ele06_set& set = grid(1, 1, c.a, c.b, c.sec);
+    move([](const xyz6& x) { return x; });
+    double deltc = 1.0;
+    codel6(set.elems, deltc, npo_db::coora);
+    EXPECT_LT(0.9 * deltc, c.limit);
+    EXPECT_GT(1.3 * deltc, c.limit);
+  }
+}
+
 TEST_F(ShelqElement, AnExtendedSetGetsTheGeometryOfItsNewElementsOnly) {
   // The second block of a set (no option card, no requests) adds its
   // elements after the first block's; the next GAUSSC computes theirs and

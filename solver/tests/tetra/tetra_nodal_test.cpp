@@ -252,3 +252,51 @@ TEST_F(TetraNodal, PlasticNodesKeepTheirStateAcrossARebuild) {
   }
   EXPECT_EQ(again, kept);
 }
+
+TEST_F(TetraNodal, TheCriticalStepBoundsTheHighestFrequencyOfTheNodalSystem) {
+  // The stable limits of the nodal form (E 210000, nu 0.3, rho 7.8e-9,
+  // stab 0.25, lumped masses) by power iteration on the assembled system
+  // (nodal_step_values.py). A lone tetrahedron has the standard element's
+  // limit; on 2 x 2 x 2 cubes the averaging spreads each element's strain
+  // over the patches and the limit is 1.9 times the elements' bound: the
+  // step at DTSCAL 0.9 stays below the limit, and within 1.6 of it.
+  struct row {
+    const char* mesh;
+    bool lone;
+    double limit;
+  };
+  const row rows[] = {{"one tetrahedron", true, 8.115075266e-08}, {"2 x 2 x 2 cubes", false, 1.495294148e-07}};
+  const double mscal = ctrl_db::mscal;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.mesh);
+    ele04_db::reset();
+    ctrl_db::mscal = 1.0;
+    if (r.lone) {
+      const tk::tetra_block one(1, 1, 1);
+      one.make_nodes();
+      npo_db::coora = npo_db::coord;
+      tk::tetra_set("NODAL", {one.elems[0]}, true, 1);
+      task(etask::NEW);
+      task(etask::GAUSSC);
+    } else {
+      nodal(block2, 1);
+    }
+    double dtime = 1.0, ttime = 0.0;
+    int istop = 0;
+    elem04(etask::INCDLT, esets_db::nelms, "", &dtime, &ttime, &istop, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_LT(0.9 * dtime, r.limit);
+    EXPECT_GT(1.6 * dtime, r.limit);
+    // Turned by 90 degrees about z and shrunk to half its size, the body's
+    // frequencies double: the step takes the current positions.
+    for (int n = 1; n <= ctrl_db::npoin; ++n) {
+      const double x = npo_db::coord(1, n), y = npo_db::coord(2, n), z = npo_db::coord(3, n);
+      npo_db::coora(1, n) = -0.5 * y;
+      npo_db::coora(2, n) = 0.5 * x;
+      npo_db::coora(3, n) = 0.5 * z;
+    }
+    double half = 1.0;
+    elem04(etask::INCDLT, esets_db::nelms, "", &half, &ttime, &istop, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_NEAR(half, 0.5 * dtime, 1e-12 * dtime);
+  }
+  ctrl_db::mscal = mscal;
+}
