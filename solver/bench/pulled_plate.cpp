@@ -14,6 +14,10 @@
 //    each call one increment of the pull further, the internal variables
 //    stored as in a run; the first 60 increments are taken before the
 //    timing. Counters of force_timing.h.
+//  - BM_plate_lbst_mixed, BM_plate_nbst_mixed (argument: threads): the same
+//    on the plate with each square split along one of its two diagonals at
+//    random (a fixed draw), the mesh on which the curvature's mending of
+//    the bending stencil does not vanish.
 //  - BM_plate_run_lbst, BM_plate_run_nbst, BM_plate_run_bsq (argument:
 //    threads): the vosk
 //    program on the same plate, its two ends moved with the pull and every
@@ -81,6 +85,8 @@ void pp_velocity(double x, double* v) {
 ele14_db::ele14_set* pp14 = nullptr;
 ele13_db::ele13_set* pp13 = nullptr;
 ele25_db::ele25_set* pp25 = nullptr;
+ele14_db::ele14_set* pp14m = nullptr;  // the mixed diagonals
+ele13_db::ele13_set* pp13m = nullptr;
 int pp_step = 0;  // increments of the pull taken so far
 
 // coora at increment pp_step.
@@ -148,20 +154,66 @@ void pp_build() {
   ele13_db::gaus13(*pp13, npo_db::coord, npo_db::coora, npo_db::iffix, istop);
 
   pp25 = bench::bsq_sheet(pp_nx, pp_ny, "PLATE25");
+
+  // The same plate, each square split along its rising or its falling
+  // diagonal as a fixed linear congruential draw gives, the lower triangle
+  // first.
+  auto m14 = ele14_db::new_ele14();
+  m14->sname = "MIXED14";
+  auto m13 = ele13_db::new_ele13();
+  m13->sname = "MIXED13";
+  label = 0;
+  unsigned draw = 12345u;
+  for (int j = 0; j < pp_ny; ++j)
+    for (int i = 0; i < pp_nx; ++i) {
+      draw = draw * 1103515245u + 12345u;
+      const int n00 = bench::grid_node(pp_nx, i, j), n10 = bench::grid_node(pp_nx, i + 1, j),
+                n11 = bench::grid_node(pp_nx, i + 1, j + 1), n01 = bench::grid_node(pp_nx, i, j + 1);
+      const bool rising = (draw >> 16) & 1u;
+      const int tri[2][3] = {{n00, n10, rising ? n11 : n01}, {rising ? n00 : n10, n11, n01}};
+      for (const auto& v : tri) {
+        ++label;
+        auto e14 = ele14_db::new_ele14e();
+        auto e13 = ele13_db::new_ele13e();
+        e14->numel = e13->numel = label;
+        e14->matno = e13->matno = 1;
+        for (int k = 1; k <= 3; ++k) e14->lnods(k) = e13->lnods(k) = v[k - 1];
+        ele14_db::add_ele14e(std::move(e14), m14->head, m14->tail);
+        ele13_db::add_ele13e(std::move(e13), m13->head, m13->tail);
+      }
+    }
+  m14->nelem = m13->nelem = label;
+  m14->logst = m13->logst = true;
+  ele14_db::updatepelems14(*m14);
+  ele13_db::updatepelems13(*m13);
+  pp14m = m14.get();
+  pp13m = m13.get();
+  ele14_db::add_ele14(std::move(m14), ele14_db::head, ele14_db::tail);
+  ele13_db::add_ele13(std::move(m13), ele13_db::head, ele13_db::tail);
+  ele14_db::acvd14(npo_db::ifpre, pp14m->head.get(), pp14m->nelem, pp14m->lside);
+  ele14_db::gaus14(*pp14m, npo_db::coord, npo_db::coora, npo_db::iffix, istop);
+  ele13_db::acvd13(npo_db::ifpre, pp13m->head.get(), pp13m->lside, pp13m->nelem, pp13m->nbs, pp13m->bhead,
+                   pp13m->btail, 0, npo_db::skipnodes);
+  ele13_db::gaus13(*pp13m, npo_db::coord, npo_db::coora, npo_db::iffix, istop);
   leave_busy_cores = false;
 }
 
-void pp_resv14(int& ierr) {
-  ele14_db::resv14(*pp14, npo_db::iffix, npo_db::coora, npo_db::resid, true, ierr, 0.0, false, false,
+void pp_resv14_on(ele14_db::ele14_set& set, int& ierr) {
+  ele14_db::resv14(set, npo_db::iffix, npo_db::coora, npo_db::resid, true, ierr, 0.0, false, false,
                    npo_db::coorb, npo_db::coort, npo_db::ifact, false);
 }
 
-void pp_resv13(int& ierr) {
-  ele13_db::ele13_set& s = *pp13;
+void pp_resv14(int& ierr) { pp_resv14_on(*pp14, ierr); }
+void pp_resv14m(int& ierr) { pp_resv14_on(*pp14m, ierr); }
+
+void pp_resv13_on(ele13_db::ele13_set& s, int& ierr) {
   ele13_db::resv13(s, npo_db::iffix, npo_db::coora, npo_db::resid, true, ierr, 0.0, false, false, npo_db::coorb,
                    npo_db::coort, npo_db::ifact, s.nbs, s.bhead.get(), s.shear, s.moments, s.factors, s.ninv,
                    npo_db::velnp);
 }
+
+void pp_resv13(int& ierr) { pp_resv13_on(*pp13, ierr); }
+void pp_resv13m(int& ierr) { pp_resv13_on(*pp13m, ierr); }
 
 void pp_resv25(int& ierr) {
   ele25_db::ele25_set& s = *pp25;
@@ -185,11 +237,11 @@ void pp_kernel(benchmark::State& state, int nelem, bench::one_thread& one, Call 
   });
 }
 
-bench::one_thread one14, one13, one25;
+bench::one_thread one14, one13, one25, one14m, one13m;
 
-// The two families warm up on the same nodes: each keeps its own step
-// count of the pull.
-int pp_step14 = 0, pp_step13 = 0, pp_step25 = 0;
+// The families warm up on the same nodes: each keeps its own step count of
+// the pull.
+int pp_step14 = 0, pp_step13 = 0, pp_step25 = 0, pp_step14m = 0, pp_step13m = 0;
 
 void BM_plate_lbst(benchmark::State& state) {
   pp_build();
@@ -203,6 +255,20 @@ void BM_plate_nbst(benchmark::State& state) {
   pp_step = pp_step13;
   pp_kernel(state, pp13->nelem, one13, pp_resv13);
   pp_step13 = pp_step;
+}
+
+void BM_plate_lbst_mixed(benchmark::State& state) {
+  pp_build();
+  pp_step = pp_step14m;
+  pp_kernel(state, pp14m->nelem, one14m, pp_resv14m);
+  pp_step14m = pp_step;
+}
+
+void BM_plate_nbst_mixed(benchmark::State& state) {
+  pp_build();
+  pp_step = pp_step13m;
+  pp_kernel(state, pp13m->nelem, one13m, pp_resv13m);
+  pp_step13m = pp_step;
 }
 
 void BM_plate_bsq(benchmark::State& state) {
@@ -401,6 +467,8 @@ void BM_plate_run_bsq(benchmark::State& state) { pp_whole_run(state, "BSQ"); }
 #ifdef _OPENMP
 BENCHMARK(BM_plate_lbst)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_nbst)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_plate_lbst_mixed)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_plate_nbst_mixed)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_bsq)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_run_lbst)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_run_nbst)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -411,6 +479,8 @@ BENCHMARK(BM_machine_lanes)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Un
 // The serial preset (no OpenMP): the same loops built serially, one thread.
 BENCHMARK(BM_plate_lbst)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_nbst)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_plate_lbst_mixed)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_plate_nbst_mixed)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_bsq)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_run_lbst)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_run_nbst)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

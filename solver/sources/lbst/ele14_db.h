@@ -78,10 +78,11 @@ struct alignas(64) mend14_row {
 // neighbours' patches that are not in its own), one row an element in
 // element order for the force loop: h(:, c) gains sum_k q(k, c) x(:, k),
 // q(k, c) at q[(k - 1) + 12 (c - 1)]; node[k - 1] the node of stencil place
-// 6 + k (0: none).
+// 6 + k (0: none); on: some q is not 0 (a row without it mends nothing).
 struct alignas(64) stencil14_row {
   double q[36] = {};
   int node[6] = {};
+  bool on = false;
 };
 
 // One triangle.

@@ -256,8 +256,12 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       // element's six patch slots, which lie together (the value of a
       // slot without node is never read).
       for (int c = 0; c < 6; ++c) stine[c] *= e.area1;
+      // An element whose stencil row mends nothing (every side's two
+      // triangles a parallelogram) leaves the mending out.
+      const stencil14_row& row = rows[ie - 1];
       if (sec.shell) {
-        bfle14_normal(e.lb, e.a, e.b, g.sides, g.is, g.t, g.t3, g.h, e.ci, nonrg, w.bl, nullptr, rows[ie - 1].q);
+        bfle14_normal(e.lb, e.a, e.b, g.sides, g.is, g.t, g.t3, g.h, e.ci, nonrg, w.bl, nullptr,
+                      row.on ? row.q : nullptr);
       }
       for (int i = 1; i <= 6; ++i) {
         const int n = e.lnods(i);
@@ -272,7 +276,7 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       // mending's share of the curvatures, along the normal.
       double m[9];
       const int ns = sec.shell ? free_edge14(e.a, e.b, g.sides, g.is, m) : 0;
-      rf_mending::stencil_forces(rows[ie - 1], sec.shell, ns, m, stine, g.t3.data(), slots, ie);
+      rf_mending::stencil_forces(row, sec.shell && row.on, ns, m, stine, g.t3.data(), slots, ie);
       const bool hanging = sec.shell && (g.hang[0] || g.hang[1] || g.hang[2]);
       if (hanging) resv14_hanging(elset, ie, g.x, g.hang, iffix, coora, stine, g.thnew, resid);
       if (!hanging && slots.per > resv14_patch) slots.none_from(ie, resv14_patch);
@@ -340,8 +344,9 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       fvec<double, 6> stran;
       // The mending of the curvature from the stencil's twelve nodes.
       double hc[9];
-      rf_mending::stencil_mending(rows[ie - 1], x, coora, hc);
-      stra14(e.a, e.b, x, g.t3, g.t, g.h, sides, is, e.ci, nonrg, &stran, &e.lb, hc);
+      const bool mend = rows[ie - 1].on;
+      if (mend) rf_mending::stencil_mending(rows[ie - 1], x, coora, hc);
+      stra14(e.a, e.b, x, g.t3, g.t, g.h, sides, is, e.ci, nonrg, &stran, &e.lb, mend ? hc : nullptr);
       if (sec.shell)
         for (int c = 1; c <= 3; ++c) stran(3 + c) -= e.stra0(c);
       e.stra1 = stran;

@@ -6,8 +6,10 @@
 // neighbour are clamped.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <type_traits>
 #include <vector>
 
@@ -127,6 +129,8 @@ void mend_stencils(S& set, Across across) {
       }
     }
   }
+  for (ele14_db::stencil14_row& r : set.stencil)
+    for (double v : r.q) r.on = r.on || v != 0.0;
 }
 
 // The mending hc(3, 3) of a step from an element's stencil row r: its patch
@@ -428,6 +432,18 @@ void mend_maps(S& elset, const rmat& coord, Across across, Clamped clamped_side,
           for (int m = 0; m < 3; ++m) v += w[c][m] * rm[m][cp];
           e->bend.nbr[c + 3 * cp + 9 * (j - 1)] = beta * tt[c] * v / tt[cp];
         }
+    }
+    // The maps of sides whose triangles form a parallelogram vanish; what
+    // rounding leaves of them (relative to the maps' unit size) is taken as
+    // the zero it is, so that such an element bends exactly as without the
+    // mending and its force loop may leave the mending out.
+    ele14_db::bend14& b = e->bend;
+    double most = 0.0;
+    for (double v : b.own) most = std::max(most, std::abs(v));
+    for (double v : b.nbr) most = std::max(most, std::abs(v));
+    if (most < 1e-12) {
+      std::fill(std::begin(b.own), std::end(b.own), 0.0);
+      std::fill(std::begin(b.nbr), std::end(b.nbr), 0.0);
     }
   }
 }
