@@ -123,78 +123,59 @@ void pp_build() {
   bench::add_shell2(bench::add_mises(1, 250.0), 5.0e-4);
   mat_dba::psecs(1).p->rprop(3) = 1000.0;  // BSQ's thickness-ratio limit
 
-  auto s14 = ele14_db::new_ele14();
-  s14->sname = "PLATE14";
-  auto s13 = ele13_db::new_ele13();
-  s13->sname = "PLATE13";
-  int label = 0;
-  bench::for_each_grid_triangle(pp_nx, pp_ny, [&](const int* v) {
-    ++label;
-    auto e14 = ele14_db::new_ele14e();
-    auto e13 = ele13_db::new_ele13e();
-    e14->numel = e13->numel = label;
-    e14->matno = e13->matno = 1;
-    for (int k = 1; k <= 3; ++k) e14->lnods(k) = e13->lnods(k) = v[k - 1];
-    ele14_db::add_ele14e(std::move(e14), s14->head, s14->tail);
-    ele13_db::add_ele13e(std::move(e13), s13->head, s13->tail);
-  });
-  s14->nelem = s13->nelem = label;
-  s14->logst = s13->logst = true;
-  ele14_db::updatepelems14(*s14);
-  ele13_db::updatepelems13(*s13);
-  pp14 = s14.get();
-  pp13 = s13.get();
-  ele14_db::add_ele14(std::move(s14), ele14_db::head, ele14_db::tail);
-  ele13_db::add_ele13(std::move(s13), ele13_db::head, ele13_db::tail);
-  int istop = 0;
-  ele14_db::acvd14(npo_db::ifpre, pp14->head.get(), pp14->nelem, pp14->lside);
-  ele14_db::gaus14(*pp14, npo_db::coord, npo_db::coora, npo_db::iffix, istop);
-  ele13_db::acvd13(npo_db::ifpre, pp13->head.get(), pp13->lside, pp13->nelem, pp13->nbs, pp13->bhead, pp13->btail,
-                   0, npo_db::skipnodes);
-  ele13_db::gaus13(*pp13, npo_db::coord, npo_db::coora, npo_db::iffix, istop);
+  // The LBST and NBST sets named n14 and n13 of the triangles that
+  // cells(add) gives, add(v) taking triangle v as the next element of both.
+  const auto sets = [](const char* n14, const char* n13, auto cells, ele14_db::ele14_set*& p14,
+                       ele13_db::ele13_set*& p13) {
+    auto s14 = ele14_db::new_ele14();
+    s14->sname = n14;
+    auto s13 = ele13_db::new_ele13();
+    s13->sname = n13;
+    int label = 0;
+    cells([&](const int* v) {
+      ++label;
+      auto e14 = ele14_db::new_ele14e();
+      auto e13 = ele13_db::new_ele13e();
+      e14->numel = e13->numel = label;
+      e14->matno = e13->matno = 1;
+      for (int k = 1; k <= 3; ++k) e14->lnods(k) = e13->lnods(k) = v[k - 1];
+      ele14_db::add_ele14e(std::move(e14), s14->head, s14->tail);
+      ele13_db::add_ele13e(std::move(e13), s13->head, s13->tail);
+    });
+    s14->nelem = s13->nelem = label;
+    s14->logst = s13->logst = true;
+    ele14_db::updatepelems14(*s14);
+    ele13_db::updatepelems13(*s13);
+    p14 = s14.get();
+    p13 = s13.get();
+    ele14_db::add_ele14(std::move(s14), ele14_db::head, ele14_db::tail);
+    ele13_db::add_ele13(std::move(s13), ele13_db::head, ele13_db::tail);
+    int istop = 0;
+    ele14_db::acvd14(npo_db::ifpre, p14->head.get(), p14->nelem, p14->lside);
+    ele14_db::gaus14(*p14, npo_db::coord, npo_db::coora, npo_db::iffix, istop);
+    ele13_db::acvd13(npo_db::ifpre, p13->head.get(), p13->lside, p13->nelem, p13->nbs, p13->bhead, p13->btail, 0,
+                     npo_db::skipnodes);
+    ele13_db::gaus13(*p13, npo_db::coord, npo_db::coora, npo_db::iffix, istop);
+  };
+  sets("PLATE14", "PLATE13", [](auto add) { bench::for_each_grid_triangle(pp_nx, pp_ny, add); }, pp14, pp13);
 
   pp25 = bench::bsq_sheet(pp_nx, pp_ny, "PLATE25");
 
   // The same plate, each square split along its rising or its falling
   // diagonal as a fixed linear congruential draw gives, the lower triangle
   // first.
-  auto m14 = ele14_db::new_ele14();
-  m14->sname = "MIXED14";
-  auto m13 = ele13_db::new_ele13();
-  m13->sname = "MIXED13";
-  label = 0;
-  unsigned draw = 12345u;
-  for (int j = 0; j < pp_ny; ++j)
-    for (int i = 0; i < pp_nx; ++i) {
-      draw = draw * 1103515245u + 12345u;
-      const int n00 = bench::grid_node(pp_nx, i, j), n10 = bench::grid_node(pp_nx, i + 1, j),
-                n11 = bench::grid_node(pp_nx, i + 1, j + 1), n01 = bench::grid_node(pp_nx, i, j + 1);
-      const bool rising = (draw >> 16) & 1u;
-      const int tri[2][3] = {{n00, n10, rising ? n11 : n01}, {rising ? n00 : n10, n11, n01}};
-      for (const auto& v : tri) {
-        ++label;
-        auto e14 = ele14_db::new_ele14e();
-        auto e13 = ele13_db::new_ele13e();
-        e14->numel = e13->numel = label;
-        e14->matno = e13->matno = 1;
-        for (int k = 1; k <= 3; ++k) e14->lnods(k) = e13->lnods(k) = v[k - 1];
-        ele14_db::add_ele14e(std::move(e14), m14->head, m14->tail);
-        ele13_db::add_ele13e(std::move(e13), m13->head, m13->tail);
+  sets("MIXED14", "MIXED13", [](auto add) {
+    unsigned draw = 12345u;
+    for (int j = 0; j < pp_ny; ++j)
+      for (int i = 0; i < pp_nx; ++i) {
+        draw = draw * 1103515245u + 12345u;
+        const int n00 = bench::grid_node(pp_nx, i, j), n10 = bench::grid_node(pp_nx, i + 1, j),
+                  n11 = bench::grid_node(pp_nx, i + 1, j + 1), n01 = bench::grid_node(pp_nx, i, j + 1);
+        const bool rising = (draw >> 16) & 1u;
+        const int tri[2][3] = {{n00, n10, rising ? n11 : n01}, {rising ? n00 : n10, n11, n01}};
+        for (const auto& v : tri) add(v);
       }
-    }
-  m14->nelem = m13->nelem = label;
-  m14->logst = m13->logst = true;
-  ele14_db::updatepelems14(*m14);
-  ele13_db::updatepelems13(*m13);
-  pp14m = m14.get();
-  pp13m = m13.get();
-  ele14_db::add_ele14(std::move(m14), ele14_db::head, ele14_db::tail);
-  ele13_db::add_ele13(std::move(m13), ele13_db::head, ele13_db::tail);
-  ele14_db::acvd14(npo_db::ifpre, pp14m->head.get(), pp14m->nelem, pp14m->lside);
-  ele14_db::gaus14(*pp14m, npo_db::coord, npo_db::coora, npo_db::iffix, istop);
-  ele13_db::acvd13(npo_db::ifpre, pp13m->head.get(), pp13m->lside, pp13m->nelem, pp13m->nbs, pp13m->bhead,
-                   pp13m->btail, 0, npo_db::skipnodes);
-  ele13_db::gaus13(*pp13m, npo_db::coord, npo_db::coora, npo_db::iffix, istop);
+  }, pp14m, pp13m);
   leave_busy_cores = false;
 }
 
@@ -243,40 +224,21 @@ bench::one_thread one14, one13, one25, one14m, one13m;
 // the pull.
 int pp_step14 = 0, pp_step13 = 0, pp_step25 = 0, pp_step14m = 0, pp_step13m = 0;
 
-void BM_plate_lbst(benchmark::State& state) {
+// The kernel call on set (made by pp_build), from the family's own step
+// count of the pull (steps).
+template <class Set, class Call>
+void pp_family(benchmark::State& state, Set*& set, int& steps, bench::one_thread& one, Call call) {
   pp_build();
-  pp_step = pp_step14;
-  pp_kernel(state, pp14->nelem, one14, pp_resv14);
-  pp_step14 = pp_step;
+  pp_step = steps;
+  pp_kernel(state, set->nelem, one, call);
+  steps = pp_step;
 }
 
-void BM_plate_nbst(benchmark::State& state) {
-  pp_build();
-  pp_step = pp_step13;
-  pp_kernel(state, pp13->nelem, one13, pp_resv13);
-  pp_step13 = pp_step;
-}
-
-void BM_plate_lbst_mixed(benchmark::State& state) {
-  pp_build();
-  pp_step = pp_step14m;
-  pp_kernel(state, pp14m->nelem, one14m, pp_resv14m);
-  pp_step14m = pp_step;
-}
-
-void BM_plate_nbst_mixed(benchmark::State& state) {
-  pp_build();
-  pp_step = pp_step13m;
-  pp_kernel(state, pp13m->nelem, one13m, pp_resv13m);
-  pp_step13m = pp_step;
-}
-
-void BM_plate_bsq(benchmark::State& state) {
-  pp_build();
-  pp_step = pp_step25;
-  pp_kernel(state, pp25->nelem, one25, pp_resv25);
-  pp_step25 = pp_step;
-}
+void BM_plate_lbst(benchmark::State& state) { pp_family(state, pp14, pp_step14, one14, pp_resv14); }
+void BM_plate_nbst(benchmark::State& state) { pp_family(state, pp13, pp_step13, one13, pp_resv13); }
+void BM_plate_lbst_mixed(benchmark::State& state) { pp_family(state, pp14m, pp_step14m, one14m, pp_resv14m); }
+void BM_plate_nbst_mixed(benchmark::State& state) { pp_family(state, pp13m, pp_step13m, one13m, pp_resv13m); }
+void BM_plate_bsq(benchmark::State& state) { pp_family(state, pp25, pp_step25, one25, pp_resv25); }
 
 // ---- what the machine gives a loop of arithmetic alone ----
 

@@ -78,11 +78,10 @@ struct alignas(64) mend14_row {
 // neighbours' patches that are not in its own), one row an element in
 // element order for the force loop: h(:, c) gains sum_k q(k, c) x(:, k),
 // q(k, c) at q[(k - 1) + 12 (c - 1)]; node[k - 1] the node of stencil place
-// 6 + k (0: none); on: some q is not 0 (a row without it mends nothing).
+// 6 + k (0: none).
 struct alignas(64) stencil14_row {
   double q[36] = {};
   int node[6] = {};
-  bool on = false;
 };
 
 // One triangle.
@@ -185,6 +184,7 @@ struct ele14_set {
   std::vector<mend14_row> mend;  // (nelem) the rows of the patch quadratics (work of gaus14)
   bool mend_stale = true;        // the rows are to be made again
   std::vector<stencil14_row> stencil;  // (nelem) the stencils of the force loop (work of resv14, made with mend)
+  std::vector<char> mended;            // (nelem) the element's stencil row is not all zero
   std::vector<shear14_row> shear;  // (nelem) what the shear pass reads (work of resv14)
   std::unique_ptr<ele14_set> next;
 

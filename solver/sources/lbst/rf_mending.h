@@ -77,7 +77,8 @@ inline void mend_quadratic(const ele14_db::bend14& bend, const patch14& x, doubl
 
 // The stencil rows of the set's elements (stencil14_row): the mending of
 // mend_sum as one map of the coordinates of the element's stencil, its own
-// patch quadratic's share and its neighbours'. A neighbour's patch holds at
+// patch quadratic's share and its neighbours' (and, for a set with
+// `mended`, whether it mends anything). A neighbour's patch holds at
 // most six nodes outside the element's patch on a mesh whose neighbours are
 // each other's across their common side; one with more stops the run.
 template <class S, class Across>
@@ -129,8 +130,14 @@ void mend_stencils(S& set, Across across) {
       }
     }
   }
-  for (ele14_db::stencil14_row& r : set.stencil)
-    for (double v : r.q) r.on = r.on || v != 0.0;
+  // Whether each row mends anything, for a set that keeps it: a row of
+  // zeros (every side's two triangles a parallelogram) is left out of the
+  // force loop.
+  if constexpr (requires { set.mended; }) {
+    set.mended.assign(std::size_t(nelem), 0);
+    for (int ie = 0; ie < nelem; ++ie)
+      for (double v : set.stencil[std::size_t(ie)].q) set.mended[std::size_t(ie)] |= v != 0.0;
+  }
 }
 
 // The mending hc(3, 3) of a step from an element's stencil row r: its patch

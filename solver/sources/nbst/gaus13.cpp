@@ -401,12 +401,8 @@ void mend_rows13(ele13_set& elset) {
   rf_mending::mend_stencils(elset, m13across);
   // A row of zeros (every side's two triangles a parallelogram, where the
   // rotations alone are exact) is left out of the force loop.
-  elset.mended.assign(elset.stencil.size(), 0);
-  for (std::size_t ie = 0; ie < elset.stencil.size(); ++ie) {
-    ele14_db::stencil14_row& r = elset.stencil[ie];
-    elset.mended[ie] = r.on;
-    if (!r.on) r = ele14_db::stencil14_row{};
-  }
+  for (std::size_t ie = 0; ie < elset.stencil.size(); ++ie)
+    if (!elset.mended[ie]) elset.stencil[ie] = ele14_db::stencil14_row{};
   elset.mend_stale = false;
 }
 
