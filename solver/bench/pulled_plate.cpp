@@ -14,6 +14,10 @@
 //    each call one increment of the pull further, the internal variables
 //    stored as in a run; the first 60 increments are taken before the
 //    timing. Counters of force_timing.h.
+//  - BM_plate_lbst_mixed, BM_plate_nbst_mixed (argument: threads): the same
+//    on the plate with each square split along one of its two diagonals at
+//    random (a fixed draw), the mesh on which the curvature's mending of
+//    the bending stencil does not vanish.
 //  - BM_plate_run_lbst, BM_plate_run_nbst, BM_plate_run_bsq (argument:
 //    threads): the vosk
 //    program on the same plate, its two ends moved with the pull and every
@@ -81,6 +85,8 @@ void pp_velocity(double x, double* v) {
 ele14_db::ele14_set* pp14 = nullptr;
 ele13_db::ele13_set* pp13 = nullptr;
 ele25_db::ele25_set* pp25 = nullptr;
+ele14_db::ele14_set* pp14m = nullptr;  // the mixed diagonals
+ele13_db::ele13_set* pp13m = nullptr;
 int pp_step = 0;  // increments of the pull taken so far
 
 // coora at increment pp_step.
@@ -117,51 +123,78 @@ void pp_build() {
   bench::add_shell2(bench::add_mises(1, 250.0), 5.0e-4);
   mat_dba::psecs(1).p->rprop(3) = 1000.0;  // BSQ's thickness-ratio limit
 
-  auto s14 = ele14_db::new_ele14();
-  s14->sname = "PLATE14";
-  auto s13 = ele13_db::new_ele13();
-  s13->sname = "PLATE13";
-  int label = 0;
-  bench::for_each_grid_triangle(pp_nx, pp_ny, [&](const int* v) {
-    ++label;
-    auto e14 = ele14_db::new_ele14e();
-    auto e13 = ele13_db::new_ele13e();
-    e14->numel = e13->numel = label;
-    e14->matno = e13->matno = 1;
-    for (int k = 1; k <= 3; ++k) e14->lnods(k) = e13->lnods(k) = v[k - 1];
-    ele14_db::add_ele14e(std::move(e14), s14->head, s14->tail);
-    ele13_db::add_ele13e(std::move(e13), s13->head, s13->tail);
-  });
-  s14->nelem = s13->nelem = label;
-  s14->logst = s13->logst = true;
-  ele14_db::updatepelems14(*s14);
-  ele13_db::updatepelems13(*s13);
-  pp14 = s14.get();
-  pp13 = s13.get();
-  ele14_db::add_ele14(std::move(s14), ele14_db::head, ele14_db::tail);
-  ele13_db::add_ele13(std::move(s13), ele13_db::head, ele13_db::tail);
-  int istop = 0;
-  ele14_db::acvd14(npo_db::ifpre, pp14->head.get(), pp14->nelem, pp14->lside);
-  ele14_db::gaus14(*pp14, npo_db::coord, npo_db::coora, npo_db::iffix, istop);
-  ele13_db::acvd13(npo_db::ifpre, pp13->head.get(), pp13->lside, pp13->nelem, pp13->nbs, pp13->bhead, pp13->btail,
-                   0, npo_db::skipnodes);
-  ele13_db::gaus13(*pp13, npo_db::coord, npo_db::coora, npo_db::iffix, istop);
+  // The LBST and NBST sets named n14 and n13 of the triangles that
+  // cells(add) gives, add(v) taking triangle v as the next element of both.
+  const auto sets = [](const char* n14, const char* n13, auto cells, ele14_db::ele14_set*& p14,
+                       ele13_db::ele13_set*& p13) {
+    auto s14 = ele14_db::new_ele14();
+    s14->sname = n14;
+    auto s13 = ele13_db::new_ele13();
+    s13->sname = n13;
+    int label = 0;
+    cells([&](const int* v) {
+      ++label;
+      auto e14 = ele14_db::new_ele14e();
+      auto e13 = ele13_db::new_ele13e();
+      e14->numel = e13->numel = label;
+      e14->matno = e13->matno = 1;
+      for (int k = 1; k <= 3; ++k) e14->lnods(k) = e13->lnods(k) = v[k - 1];
+      ele14_db::add_ele14e(std::move(e14), s14->head, s14->tail);
+      ele13_db::add_ele13e(std::move(e13), s13->head, s13->tail);
+    });
+    s14->nelem = s13->nelem = label;
+    s14->logst = s13->logst = true;
+    ele14_db::updatepelems14(*s14);
+    ele13_db::updatepelems13(*s13);
+    p14 = s14.get();
+    p13 = s13.get();
+    ele14_db::add_ele14(std::move(s14), ele14_db::head, ele14_db::tail);
+    ele13_db::add_ele13(std::move(s13), ele13_db::head, ele13_db::tail);
+    int istop = 0;
+    ele14_db::acvd14(npo_db::ifpre, p14->head.get(), p14->nelem, p14->lside);
+    ele14_db::gaus14(*p14, npo_db::coord, npo_db::coora, npo_db::iffix, istop);
+    ele13_db::acvd13(npo_db::ifpre, p13->head.get(), p13->lside, p13->nelem, p13->nbs, p13->bhead, p13->btail, 0,
+                     npo_db::skipnodes);
+    ele13_db::gaus13(*p13, npo_db::coord, npo_db::coora, npo_db::iffix, istop);
+  };
+  sets("PLATE14", "PLATE13", [](auto add) { bench::for_each_grid_triangle(pp_nx, pp_ny, add); }, pp14, pp13);
 
   pp25 = bench::bsq_sheet(pp_nx, pp_ny, "PLATE25");
+
+  // The same plate, each square split along its rising or its falling
+  // diagonal as a fixed linear congruential draw gives, the lower triangle
+  // first.
+  sets("MIXED14", "MIXED13", [](auto add) {
+    unsigned draw = 12345u;
+    for (int j = 0; j < pp_ny; ++j)
+      for (int i = 0; i < pp_nx; ++i) {
+        draw = draw * 1103515245u + 12345u;
+        const int n00 = bench::grid_node(pp_nx, i, j), n10 = bench::grid_node(pp_nx, i + 1, j),
+                  n11 = bench::grid_node(pp_nx, i + 1, j + 1), n01 = bench::grid_node(pp_nx, i, j + 1);
+        const bool rising = (draw >> 16) & 1u;
+        const int tri[2][3] = {{n00, n10, rising ? n11 : n01}, {rising ? n00 : n10, n11, n01}};
+        for (const auto& v : tri) add(v);
+      }
+  }, pp14m, pp13m);
   leave_busy_cores = false;
 }
 
-void pp_resv14(int& ierr) {
-  ele14_db::resv14(*pp14, npo_db::iffix, npo_db::coora, npo_db::resid, true, ierr, 0.0, false, false,
+void pp_resv14_on(ele14_db::ele14_set& set, int& ierr) {
+  ele14_db::resv14(set, npo_db::iffix, npo_db::coora, npo_db::resid, true, ierr, 0.0, false, false,
                    npo_db::coorb, npo_db::coort, npo_db::ifact, false);
 }
 
-void pp_resv13(int& ierr) {
-  ele13_db::ele13_set& s = *pp13;
+void pp_resv14(int& ierr) { pp_resv14_on(*pp14, ierr); }
+void pp_resv14m(int& ierr) { pp_resv14_on(*pp14m, ierr); }
+
+void pp_resv13_on(ele13_db::ele13_set& s, int& ierr) {
   ele13_db::resv13(s, npo_db::iffix, npo_db::coora, npo_db::resid, true, ierr, 0.0, false, false, npo_db::coorb,
                    npo_db::coort, npo_db::ifact, s.nbs, s.bhead.get(), s.shear, s.moments, s.factors, s.ninv,
                    npo_db::velnp);
 }
+
+void pp_resv13(int& ierr) { pp_resv13_on(*pp13, ierr); }
+void pp_resv13m(int& ierr) { pp_resv13_on(*pp13m, ierr); }
 
 void pp_resv25(int& ierr) {
   ele25_db::ele25_set& s = *pp25;
@@ -185,32 +218,27 @@ void pp_kernel(benchmark::State& state, int nelem, bench::one_thread& one, Call 
   });
 }
 
-bench::one_thread one14, one13, one25;
+bench::one_thread one14, one13, one25, one14m, one13m;
 
-// The two families warm up on the same nodes: each keeps its own step
-// count of the pull.
-int pp_step14 = 0, pp_step13 = 0, pp_step25 = 0;
+// The families warm up on the same nodes: each keeps its own step count of
+// the pull.
+int pp_step14 = 0, pp_step13 = 0, pp_step25 = 0, pp_step14m = 0, pp_step13m = 0;
 
-void BM_plate_lbst(benchmark::State& state) {
+// The kernel call on set (made by pp_build), from the family's own step
+// count of the pull (steps).
+template <class Set, class Call>
+void pp_family(benchmark::State& state, Set*& set, int& steps, bench::one_thread& one, Call call) {
   pp_build();
-  pp_step = pp_step14;
-  pp_kernel(state, pp14->nelem, one14, pp_resv14);
-  pp_step14 = pp_step;
+  pp_step = steps;
+  pp_kernel(state, set->nelem, one, call);
+  steps = pp_step;
 }
 
-void BM_plate_nbst(benchmark::State& state) {
-  pp_build();
-  pp_step = pp_step13;
-  pp_kernel(state, pp13->nelem, one13, pp_resv13);
-  pp_step13 = pp_step;
-}
-
-void BM_plate_bsq(benchmark::State& state) {
-  pp_build();
-  pp_step = pp_step25;
-  pp_kernel(state, pp25->nelem, one25, pp_resv25);
-  pp_step25 = pp_step;
-}
+void BM_plate_lbst(benchmark::State& state) { pp_family(state, pp14, pp_step14, one14, pp_resv14); }
+void BM_plate_nbst(benchmark::State& state) { pp_family(state, pp13, pp_step13, one13, pp_resv13); }
+void BM_plate_lbst_mixed(benchmark::State& state) { pp_family(state, pp14m, pp_step14m, one14m, pp_resv14m); }
+void BM_plate_nbst_mixed(benchmark::State& state) { pp_family(state, pp13m, pp_step13m, one13m, pp_resv13m); }
+void BM_plate_bsq(benchmark::State& state) { pp_family(state, pp25, pp_step25, one25, pp_resv25); }
 
 // ---- what the machine gives a loop of arithmetic alone ----
 
@@ -401,6 +429,8 @@ void BM_plate_run_bsq(benchmark::State& state) { pp_whole_run(state, "BSQ"); }
 #ifdef _OPENMP
 BENCHMARK(BM_plate_lbst)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_nbst)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_plate_lbst_mixed)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_plate_nbst_mixed)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_bsq)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_run_lbst)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_run_nbst)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -411,6 +441,8 @@ BENCHMARK(BM_machine_lanes)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Un
 // The serial preset (no OpenMP): the same loops built serially, one thread.
 BENCHMARK(BM_plate_lbst)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_nbst)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_plate_lbst_mixed)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_plate_nbst_mixed)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_bsq)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_run_lbst)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_run_nbst)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

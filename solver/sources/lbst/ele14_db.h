@@ -184,6 +184,7 @@ struct ele14_set {
   std::vector<mend14_row> mend;  // (nelem) the rows of the patch quadratics (work of gaus14)
   bool mend_stale = true;        // the rows are to be made again
   std::vector<stencil14_row> stencil;  // (nelem) the stencils of the force loop (work of resv14, made with mend)
+  std::vector<char> mended;            // (nelem) the element's stencil row is not all zero
   std::vector<shear14_row> shear;  // (nelem) what the shear pass reads (work of resv14)
   std::unique_ptr<ele14_set> next;
 

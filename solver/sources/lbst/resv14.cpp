@@ -211,6 +211,7 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   double* moms = elset.moms.data();
   rf_mending::mend_rows(elset, resv14_across);
   const stencil14_row* rows = elset.stencil.data();
+  const char* mended = elset.mended.data();
   if (elset.shear.size() != std::size_t(nelem)) elset.shear.assign(std::size_t(nelem), shear14_row{});
   shear14_row* shear = elset.shear.data();
   const ele14p* pe = elset.pelems.data();  // pe[ie - 1] = pelems(ie)
@@ -256,8 +257,13 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       // element's six patch slots, which lie together (the value of a
       // slot without node is never read).
       for (int c = 0; c < 6; ++c) stine[c] *= e.area1;
+      // An element whose stencil row mends nothing (every side's two
+      // triangles a parallelogram) leaves the mending out.
+      const stencil14_row& row = rows[ie - 1];
+      const bool mend = mended[ie - 1];
       if (sec.shell) {
-        bfle14_normal(e.lb, e.a, e.b, g.sides, g.is, g.t, g.t3, g.h, e.ci, nonrg, w.bl, nullptr, rows[ie - 1].q);
+        bfle14_normal(e.lb, e.a, e.b, g.sides, g.is, g.t, g.t3, g.h, e.ci, nonrg, w.bl, nullptr,
+                      mend ? row.q : nullptr);
       }
       for (int i = 1; i <= 6; ++i) {
         const int n = e.lnods(i);
@@ -272,7 +278,7 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       // mending's share of the curvatures, along the normal.
       double m[9];
       const int ns = sec.shell ? free_edge14(e.a, e.b, g.sides, g.is, m) : 0;
-      rf_mending::stencil_forces(rows[ie - 1], sec.shell, ns, m, stine, g.t3.data(), slots, ie);
+      rf_mending::stencil_forces(row, sec.shell && mend, ns, m, stine, g.t3.data(), slots, ie);
       const bool hanging = sec.shell && (g.hang[0] || g.hang[1] || g.hang[2]);
       if (hanging) resv14_hanging(elset, ie, g.x, g.hang, iffix, coora, stine, g.thnew, resid);
       if (!hanging && slots.per > resv14_patch) slots.none_from(ie, resv14_patch);
@@ -290,8 +296,8 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     auto stage = [&](int ie, int k) {
       ele14& e = *pe[ie - 1].p;
       if (ie + 2 <= nelem) rf_prefetch_record(pe[ie + 1].p);
-      rf_mending::stencil_ahead(ie + 2 <= nelem ? &rows[ie + 1] : nullptr, ie + 1 <= nelem ? &rows[ie] : nullptr,
-                                coora);
+      rf_mending::stencil_ahead(ie + 2 <= nelem && mended[ie + 1] ? &rows[ie + 1] : nullptr,
+                                ie + 1 <= nelem && mended[ie] ? &rows[ie] : nullptr, coora);
       if (ie + 1 <= nelem) rf_prefetch_layers(pe[ie].p);
       resv14_slot& g = w.slot[k];
 
@@ -340,8 +346,9 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       fvec<double, 6> stran;
       // The mending of the curvature from the stencil's twelve nodes.
       double hc[9];
-      rf_mending::stencil_mending(rows[ie - 1], x, coora, hc);
-      stra14(e.a, e.b, x, g.t3, g.t, g.h, sides, is, e.ci, nonrg, &stran, &e.lb, hc);
+      const bool mend = mended[ie - 1];
+      if (mend) rf_mending::stencil_mending(rows[ie - 1], x, coora, hc);
+      stra14(e.a, e.b, x, g.t3, g.t, g.h, sides, is, e.ci, nonrg, &stran, &e.lb, mend ? hc : nullptr);
       if (sec.shell)
         for (int c = 1; c <= 3; ++c) stran(3 + c) -= e.stra0(c);
       e.stra1 = stran;

@@ -6,8 +6,10 @@
 // neighbour are clamped.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <type_traits>
 #include <vector>
 
@@ -75,7 +77,8 @@ inline void mend_quadratic(const ele14_db::bend14& bend, const patch14& x, doubl
 
 // The stencil rows of the set's elements (stencil14_row): the mending of
 // mend_sum as one map of the coordinates of the element's stencil, its own
-// patch quadratic's share and its neighbours'. A neighbour's patch holds at
+// patch quadratic's share and its neighbours' (and, for a set with
+// `mended`, whether it mends anything). A neighbour's patch holds at
 // most six nodes outside the element's patch on a mesh whose neighbours are
 // each other's across their common side; one with more stops the run.
 template <class S, class Across>
@@ -126,6 +129,14 @@ void mend_stencils(S& set, Across across) {
         }
       }
     }
+  }
+  // Whether each row mends anything, for a set that keeps it: a row of
+  // zeros (every side's two triangles a parallelogram) is left out of the
+  // force loop.
+  if constexpr (requires { set.mended; }) {
+    set.mended.assign(std::size_t(nelem), 0);
+    for (int ie = 0; ie < nelem; ++ie)
+      for (double v : set.stencil[std::size_t(ie)].q) set.mended[std::size_t(ie)] |= v != 0.0;
   }
 }
 
@@ -428,6 +439,18 @@ void mend_maps(S& elset, const rmat& coord, Across across, Clamped clamped_side,
           for (int m = 0; m < 3; ++m) v += w[c][m] * rm[m][cp];
           e->bend.nbr[c + 3 * cp + 9 * (j - 1)] = beta * tt[c] * v / tt[cp];
         }
+    }
+    // The maps of sides whose triangles form a parallelogram vanish; what
+    // rounding leaves of them (relative to the maps' unit size) is taken as
+    // the zero it is, so that such an element bends exactly as without the
+    // mending and its force loop may leave the mending out.
+    ele14_db::bend14& b = e->bend;
+    double most = 0.0;
+    for (double v : b.own) most = std::max(most, std::abs(v));
+    for (double v : b.nbr) most = std::max(most, std::abs(v));
+    if (most < 1e-12) {
+      std::fill(std::begin(b.own), std::end(b.own), 0.0);
+      std::fill(std::begin(b.nbr), std::end(b.nbr), 0.0);
     }
   }
 }

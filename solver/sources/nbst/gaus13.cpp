@@ -401,12 +401,8 @@ void mend_rows13(ele13_set& elset) {
   rf_mending::mend_stencils(elset, m13across);
   // A row of zeros (every side's two triangles a parallelogram, where the
   // rotations alone are exact) is left out of the force loop.
-  elset.mended.assign(elset.stencil.size(), 0);
-  for (std::size_t ie = 0; ie < elset.stencil.size(); ++ie) {
-    ele14_db::stencil14_row& r = elset.stencil[ie];
-    for (double q : r.q) elset.mended[ie] = elset.mended[ie] || q != 0.0;
-    if (!elset.mended[ie]) r = ele14_db::stencil14_row{};
-  }
+  for (std::size_t ie = 0; ie < elset.stencil.size(); ++ie)
+    if (!elset.mended[ie]) elset.stencil[ie] = ele14_db::stencil14_row{};
   elset.mend_stale = false;
 }
 
@@ -421,18 +417,6 @@ void mend13(ele13_set& elset, const rmat& coord, const ivec& iffix) {
   rf_mending::mend_maps(elset, coord, m13across, clamped, [](const ele13& e, int j) { return 1.0 - e.ci(j); });
   for (ele13* e = elset.head.get(); e; e = e->next.get()) {
     if (e->lnods(4) < 0 || e->lnods(5) < 0 || e->lnods(6) < 0) e->bend = ele14_db::bend14{};
-    // The maps of sides whose triangles form a parallelogram vanish; what
-    // rounding leaves of them (relative to the maps' unit size) is taken as
-    // the zero it is, so that such an element bends exactly as without
-    // the mending.
-    ele14_db::bend14& b = e->bend;
-    double most = 0.0;
-    for (double v : b.own) most = std::max(most, std::abs(v));
-    for (double v : b.nbr) most = std::max(most, std::abs(v));
-    if (most < 1e-12) {
-      std::fill(std::begin(b.own), std::end(b.own), 0.0);
-      std::fill(std::begin(b.nbr), std::end(b.nbr), 0.0);
-    }
   }
   elset.mend_stale = true;
   mend_rows13(elset);

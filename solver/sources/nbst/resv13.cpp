@@ -427,8 +427,8 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     auto stage = [&](int ie, int k) {
       ele13& e = *elset.pelems(ie).p;
       if (ie + 2 <= nelem) rf_prefetch_record(elset.pelems(ie + 2).p);
-      rf_mending::stencil_ahead(ie + 2 <= nelem ? &rows[ie + 1] : nullptr, ie + 1 <= nelem ? &rows[ie] : nullptr,
-                                coora);
+      rf_mending::stencil_ahead(ie + 2 <= nelem && mended[ie + 1] ? &rows[ie + 1] : nullptr,
+                                ie + 1 <= nelem && mended[ie] ? &rows[ie] : nullptr, coora);
       if (ie + 1 <= nelem) rf_prefetch_layers(elset.pelems(ie + 1).p);
       resv13_slot& g = w.slot[k];
 

@@ -33,11 +33,9 @@ namespace {
 
 constexpr int cells = 6;
 
-// cells x cells unit cells, inner nodes moved at random, each cell cut
-// along a diagonal drawn at random; an elastic SHELL2 section (closed-form
+// The LBST set on the sheet: an elastic SHELL2 section (closed-form
 // resultants), the set's topology and reference geometry.
-ele14_set& irregular_model(bool nonrg, unsigned seed) {
-  const tk::irregular_sheet sheet = tk::make_irregular_sheet(cells, seed);
+ele14_set& sheet_model(const tk::irregular_sheet& sheet, bool nonrg) {
   std::vector<tk::lbst_elem> elems;
   int label = 0;
   for (const std::array<int, 3>& t : sheet.tris) elems.push_back({++label, {t[0], t[1], t[2]}});
@@ -51,6 +49,25 @@ ele14_set& irregular_model(bool nonrg, unsigned seed) {
   int istop = 0;
   gaus14(set, npo_db::coord, npo_db::coora, npo_db::iffix, istop);
   return set;
+}
+
+// cells x cells unit cells, inner nodes moved at random, each cell cut
+// along a diagonal drawn at random.
+ele14_set& irregular_model(bool nonrg, unsigned seed) { return sheet_model(tk::make_irregular_sheet(cells, seed), nonrg); }
+
+// cells x cells cells of 1.3 x 0.7 (no side of length 1, whose arithmetic
+// is exact), each cut along its rising diagonal.
+ele14_set& one_way_model() {
+  tk::irregular_sheet s;
+  for (int j = 0; j <= cells; ++j)
+    for (int i = 0; i <= cells; ++i) s.pts.push_back({1.3 * i, 0.7 * j, 0.0});
+  auto node = [](int i, int j) { return j * (cells + 1) + i + 1; };
+  for (int j = 0; j < cells; ++j)
+    for (int i = 0; i < cells; ++i) {
+      s.tris.push_back({node(i, j), node(i + 1, j), node(i + 1, j + 1)});
+      s.tris.push_back({node(i, j), node(i + 1, j + 1), node(i, j + 1)});
+    }
+  return sheet_model(s, false);
 }
 
 void lift(const double* f, double amp) { tk::lift_quadratic(f, amp); }
@@ -82,6 +99,37 @@ TEST(LbstCurvaturePatch, QuadraticDeflectionsGiveTheirCurvaturesOnIrregularMeshe
             tk::expect_quadratic_curvatures(set, fc.f, amp, [&](int k) { return fc.every || tk::deep_element(set, k); });
         EXPECT_GT(checked, 6);
       }
+}
+
+// On a grid of one diagonal direction every side of an inner element joins
+// two triangles into a parallelogram, on which the averaged side gradients
+// are already exact for a quadratic: the mending's maps come out of the
+// reference geometry as rounding only and are taken as zero, the force
+// loop leaves such an element's mending out, and its curvatures stay the
+// field's. On random diagonals every inner element mends.
+TEST(LbstCurvaturePatch, InnerElementsOfAOneWayGridMendNothingAndKeepTheFieldsCurvatures) {
+  const double amp = 1e-6;
+  for (const tk::quadratic_field& fc : tk::quadratic_fields) {
+    SCOPED_TRACE(fc.what);
+    ele14_set& set = one_way_model();
+    lift(fc.f, amp);
+    forces(set);
+    int off = 0;
+    for (int k = 1; k <= set.nelem; ++k)
+      if (tk::inner_element(set, k)) {
+        EXPECT_FALSE(set.mended[std::size_t(k - 1)]) << "element " << k;
+        off += !set.mended[std::size_t(k - 1)];
+      }
+    EXPECT_GT(off, 20);
+    const int checked = tk::expect_quadratic_curvatures(set, fc.f, amp, [&](int k) { return tk::deep_element(set, k); });
+    EXPECT_GT(checked, 6);
+  }
+  ele14_set& set = irregular_model(false, 3u);
+  forces(set);
+  for (int k = 1; k <= set.nelem; ++k)
+    if (tk::inner_element(set, k)) {
+      EXPECT_TRUE(set.mended[std::size_t(k - 1)]) << "element " << k;
+    }
 }
 
 TEST(LbstCurvaturePatch, APureTwistLeavesNoForceAtAnInnerNode) {
