@@ -9,7 +9,8 @@
 // The grain benchmark (BM_resv12_grain, arguments: elements, threads) runs
 // sets of the first elements of a 64 x 64 sheet of the plastic section with
 // one thread per element allowed, for the loop's grain
-// (auxil/loop_threads.h). Counters of force_timing.h.
+// (auxil/loop_threads.h), taking the threads asked for also on a busy
+// machine. Counters of force_timing.h.
 #include <benchmark/benchmark.h>
 
 #include <limits>
@@ -104,6 +105,7 @@ void run(benchmark::State& state, bool plastic, bool quad) {
 void BM_resv12_grain(benchmark::State& state) {
   static std::map<long long, ele12_db::ele12_set> sized;
   static ele12_db::ele12_set whole;
+  leave_busy_cores = false;  // the threads asked for, also on a busy machine
   if (whole.elems.empty()) {
     nx = ny = 64;
     model(true, false, whole);
