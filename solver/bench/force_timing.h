@@ -108,7 +108,7 @@ class grains_of_one {
  private:
   static std::vector<int*> all() {
     namespace lg = loop_grains;
-    return {&lg::lbst, &lg::nbst, &lg::tlbst, &lg::tlbst_heat, &lg::rbst, &lg::bsq,
+    return {&lg::lbst, &lg::nbst, &lg::tlbst, &lg::tlbst_heat, &lg::rbst, &lg::bsq, &lg::bst,
             &lg::solag, &lg::ssolag, &lg::cont4_search, &lg::cont4_force, &lg::cont4_bound};
   }
   std::vector<int> saved_;

@@ -8,9 +8,12 @@
 // 1e-7: every layer of every element yields near the 30th increment and
 // hardens after.
 //
-//  - BM_plate_lbst, BM_plate_nbst, BM_plate_bsq (argument: threads): the
-//    force loop alone (resv14, resv13, resv25; BSQ on the plate's 80 000
-//    squares, with the set's default stabilisation) per element and step,
+//  - BM_plate_lbst, BM_plate_nbst, BM_plate_bsq, BM_plate_bst (argument:
+//    threads): the force loop alone (resv14, resv13, resv25, resv12; BSQ on
+//    the plate's 80 000 squares, with the set's default stabilisation; BST
+//    on the triangles, a SHELL1 section of the same steel, thickness and
+//    layers: transversely isotropic Hill 1948 with r = 1, which is Mises)
+//    per element and step,
 //    each call one increment of the pull further, the internal variables
 //    stored as in a run; the first 60 increments are taken before the
 //    timing. Counters of force_timing.h.
@@ -53,6 +56,8 @@
 #include "auxil/loop_threads.h"
 #include "bsq/ele25_db.h"
 #include "bsq_sheet.h"
+#include "bst/ele12_db.h"
+#include "bst/resv12.h"
 #include "lbst/resv_p0.h"
 #include "lbst/ele14_db.h"
 #include "mainp/ctrl_db.h"
@@ -87,6 +92,7 @@ ele13_db::ele13_set* pp13 = nullptr;
 ele25_db::ele25_set* pp25 = nullptr;
 ele14_db::ele14_set* pp14m = nullptr;  // the mixed diagonals
 ele13_db::ele13_set* pp13m = nullptr;
+ele12_db::ele12_set pp12;
 int pp_step = 0;  // increments of the pull taken so far
 
 // coora at increment pp_step.
@@ -97,6 +103,31 @@ void pp_place() {
     pp_velocity(npo_db::coord(1, n), v);
     for (int d = 1; d <= 3; ++d) npo_db::coora(d, n) = npo_db::coord(d, n) + t * v[d - 1];
   }
+}
+
+// The BST plate: material and section next in the lists (a SHELL1 section
+// of thickness 1 and five Gauss layers on a transversely isotropic Hill
+// 1948 material with r = 1, yield 250 and a hardening modulus of 1000),
+// the plate's triangles on it. Its step reads the last positions from
+// coorc.
+void pp_build12() {
+  const int isec = bench::add_shell1(bench::add_shell1_material(true, 1.0), 1.0, 5);
+  npo_db::coorc = npo_db::coord;
+  pp12.sname = "PLATE12";
+  int label = 0;
+  bench::for_each_grid_triangle(pp_nx, pp_ny, [&](const int* v) {
+    ele12_db::ele12 e = ele12_db::new_ele12();
+    e.numel = ++label;
+    e.matno = isec;
+    e.nvare = 4;
+    for (int k = 1; k <= 3; ++k) e.lnods(k) = v[k - 1];
+    e.gausv = rmat(4, 5);
+    e.elvar(1) = 0.5;  // the triangle's area
+    e.elvar(6) = 1.0;
+    pp12.elems.push_back(std::move(e));
+  });
+  pp12.nelem = label;
+  ele12_db::nghb12(pp12.lside, pp12.nelem, pp12.elems);
 }
 
 void pp_build() {
@@ -176,6 +207,7 @@ void pp_build() {
         for (const auto& v : tri) add(v);
       }
   }, pp14m, pp13m);
+  pp_build12();
   leave_busy_cores = false;
 }
 
@@ -202,6 +234,19 @@ void pp_resv25(int& ierr) {
                    npo_db::coort, npo_db::ifact, s.nbs, s.bhead.get(), s.stabs, s.stabb);
 }
 
+// BST's step takes the increment from the last positions: coorc at
+// increment pp_step - 1.
+void pp_resv12(int& ierr) {
+  const double t = (pp_step - 1) * pp_dt;
+  for (int n = 1; n <= ctrl_db::npoin; ++n) {
+    double v[3];
+    pp_velocity(npo_db::coord(1, n), v);
+    for (int d = 1; d <= 3; ++d) npo_db::coorc(d, n) = npo_db::coord(d, n) + t * v[d - 1];
+  }
+  ele12_db::resv12(pp12, npo_db::iffix, npo_db::coora, npo_db::coorc, npo_db::resid, ierr, 0.0, npo_db::coorb,
+                   npo_db::coort, npo_db::ifact, npo_db::coord);
+}
+
 // The pull to increment pp_warm (once), then one increment further before
 // every timed call (not timed: the call's own clock starts after it).
 template <class Call>
@@ -218,11 +263,11 @@ void pp_kernel(benchmark::State& state, int nelem, bench::one_thread& one, Call 
   });
 }
 
-bench::one_thread one14, one13, one25, one14m, one13m;
+bench::one_thread one14, one13, one25, one14m, one13m, one12;
 
 // The families warm up on the same nodes: each keeps its own step count of
 // the pull.
-int pp_step14 = 0, pp_step13 = 0, pp_step25 = 0, pp_step14m = 0, pp_step13m = 0;
+int pp_step14 = 0, pp_step13 = 0, pp_step25 = 0, pp_step14m = 0, pp_step13m = 0, pp_step12 = 0;
 
 // The kernel call on set (made by pp_build), from the family's own step
 // count of the pull (steps).
@@ -239,6 +284,13 @@ void BM_plate_nbst(benchmark::State& state) { pp_family(state, pp13, pp_step13, 
 void BM_plate_lbst_mixed(benchmark::State& state) { pp_family(state, pp14m, pp_step14m, one14m, pp_resv14m); }
 void BM_plate_nbst_mixed(benchmark::State& state) { pp_family(state, pp13m, pp_step13m, one13m, pp_resv13m); }
 void BM_plate_bsq(benchmark::State& state) { pp_family(state, pp25, pp_step25, one25, pp_resv25); }
+
+void BM_plate_bst(benchmark::State& state) {
+  pp_build();
+  pp_step = pp_step12;
+  pp_kernel(state, pp12.nelem, one12, pp_resv12);
+  pp_step12 = pp_step;
+}
 
 // ---- what the machine gives a loop of arithmetic alone ----
 
@@ -432,6 +484,7 @@ BENCHMARK(BM_plate_nbst)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(
 BENCHMARK(BM_plate_lbst_mixed)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_nbst_mixed)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_bsq)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_plate_bst)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_run_lbst)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_run_nbst)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_run_bsq)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -444,6 +497,7 @@ BENCHMARK(BM_plate_nbst)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_plate_lbst_mixed)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_nbst_mixed)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_bsq)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_plate_bst)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_run_lbst)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_run_nbst)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plate_run_bsq)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -5,76 +5,37 @@
 // every layer of every element flows plastically at every call. Standard and
 // quadratic approach, and the elastic section for comparison. The counter
 // "per_elem" is the time per element and step (one thread).
+//
+// The grain benchmark (BM_resv12_grain, arguments: elements, threads) runs
+// sets of the first elements of a 64 x 64 sheet of the plastic section with
+// one thread per element allowed, for the loop's grain
+// (auxil/loop_threads.h), taking the threads asked for also on a busy
+// machine. Counters of force_timing.h.
 #include <benchmark/benchmark.h>
 
 #include <limits>
+#include <map>
 #include <memory>
 
 #include "bst/ele12_db.h"
 #include "bst/resv12.h"
+#include "force_timing.h"
 #include "mainp/npo_db.h"
-#include "matdb/hill_coefs.h"
 #include "matdb/mat_dba.h"
 #include "sheet_grid.h"
+#include "shell_models.h"
 
 namespace {
 
 using namespace vosk;
 
-constexpr int nx = 320, ny = 160, nlayr = 5;
-
-mat_dba::mater& material(bool plastic) {
-  auto m = mat_dba::ini_mat();
-  const double e = 210000.0, nu = 0.3;
-  m->matno = mat_dba::numats + 1;
-  m->mtype = plastic ? 2 : 1;
-  m->matdef(2) = 2;
-  m->matdef(3) = plastic ? 3 : 1;
-  m->matdef(4) = 2;
-  m->matdef(5) = 1;
-  m->matdef(8) = plastic ? 5 : 1;
-  m->prope = rvec(10);
-  m->prope = 0.0;
-  m->prope(1) = e;
-  m->prope(2) = nu;
-  m->prope(7) = e / (1 - nu * nu);
-  m->prope(8) = nu * m->prope(7);
-  m->prope(9) = m->prope(7);
-  m->prope(10) = e / (2 * (1 + nu));
-  m->propp = rvec(27);
-  m->propp = 0.0;
-  if (plastic) {
-    m->propp(1) = 250.0;
-    m->propp(2) = 1000.0;
-    m->propp(5) = std::numeric_limits<double>::max();
-    m->propp(12) = 1.6;
-    mat_dba::hillco(m->propp, m->matdef, m->prope);
-  }
-  mat_dba::mater& raw = *m;
-  mat_dba::add_mat(std::move(m), mat_dba::mhead, mat_dba::mtail);
-  ++mat_dba::numats;
-  mat_dba::set_pmats();
-  return raw;
-}
+int nx = 320, ny = 160;  // the sheet's squares
+constexpr int nlayr = 5;
 
 // The section at position 1 of the section list, and the sheet.
 void model(bool plastic, bool quad, ele12_db::ele12_set& set) {
   mat_dba::empty_lists();
-  mat_dba::mater& mat = material(plastic);
-  auto s = mat_dba::ini_sect();
-  s->secno = 1;
-  s->secty = 11;
-  s->mabas = mat.matno;
-  s->mtbas = &mat;
-  s->iprop = ivec(3);
-  s->iprop(1) = nlayr;
-  s->rprop = rvec(3);
-  s->rprop(1) = 0.8;
-  s->rprop(2) = 0.0;
-  s->rprop(3) = 1000.0;
-  mat_dba::add_sect(std::move(s), mat_dba::shead, mat_dba::stail);
-  mat_dba::nusect = 1;
-  mat_dba::set_psecs();
+  bench::add_shell1(bench::add_shell1_material(plastic, 1.6), 0.8, nlayr);
 
   const int npoin = (nx + 1) * (ny + 1);
   const double len = 2.0;
@@ -140,6 +101,32 @@ void run(benchmark::State& state, bool plastic, bool quad) {
   state.counters["gausv4"] = set.elems[100].gausv(4, 1);  // plastic strain of a layer: > 0
 }
 
+// The grain sets, by size: the first elements of the 64 x 64 sheet.
+void BM_resv12_grain(benchmark::State& state) {
+  static std::map<long long, ele12_db::ele12_set> sized;
+  static ele12_db::ele12_set whole;
+  leave_busy_cores = false;  // the threads asked for, also on a busy machine
+  if (whole.elems.empty()) {
+    nx = ny = 64;
+    model(true, false, whole);
+  }
+  const long long n = state.range(0);
+  ele12_db::ele12_set& set = sized[n];
+  if (set.elems.empty()) {
+    set.sname = "GRAIN";
+    set.plasf = 1;
+    set.elems.assign(whole.elems.begin(), whole.elems.begin() + n);
+    set.nelem = int(n);
+    ele12_db::nghb12(set.lside, set.nelem, set.elems);
+  }
+  bench::bench_grain(state, [&] {
+    int ierr = 0;
+    ele12_db::resv12(set, npo_db::iffix, npo_db::coora, npo_db::coorc, npo_db::resid, ierr, 0.0, npo_db::coorb,
+                     npo_db::coort, npo_db::ifact, npo_db::coord);
+    benchmark::DoNotOptimize(ierr);
+  });
+}
+
 void BM_resv12_plastic_standard(benchmark::State& state) { run(state, true, false); }
 void BM_resv12_plastic_quad(benchmark::State& state) { run(state, true, true); }
 void BM_resv12_elastic_standard(benchmark::State& state) { run(state, false, false); }
@@ -149,3 +136,6 @@ void BM_resv12_elastic_standard(benchmark::State& state) { run(state, false, fal
 BENCHMARK(BM_resv12_plastic_standard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resv12_plastic_quad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resv12_elastic_standard)->Unit(benchmark::kMillisecond);
+#ifdef _OPENMP
+BENCHMARK(BM_resv12_grain)->Apply(bench::grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
+#endif

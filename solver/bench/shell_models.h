@@ -4,11 +4,13 @@
 // SHELL4 sections of the shells with rotations.
 #pragma once
 
+#include <limits>
 #include <memory>
 
 #include "dome_sheet.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
+#include "matdb/hill_coefs.h"
 #include "matdb/mat_dba.h"
 
 namespace vosk::bench {
@@ -64,6 +66,65 @@ inline void add_shell2(mat_dba::mater& m, double minstr) {
   mat_dba::add_sect(std::move(s), mat_dba::shead, mat_dba::stail);
   ++mat_dba::nusect;
   mat_dba::set_psecs();
+}
+
+// The next material for SHELL1 sections (BST): E 210000, nu 0.3, elastic
+// (submodel 1) or transversely isotropic Hill 1948 of ratio r (submodel 5,
+// Mises for r = 1) with yield 250 and a hardening modulus of 1000 whose
+// plasticity never ends.
+inline mat_dba::mater& add_shell1_material(bool plastic, double r) {
+  auto m = mat_dba::ini_mat();
+  const double e = 210000.0, nu = 0.3;
+  m->matno = mat_dba::numats + 1;
+  m->mtype = plastic ? 2 : 1;
+  m->matdef(2) = 2;
+  m->matdef(3) = plastic ? 3 : 1;
+  m->matdef(4) = 2;
+  m->matdef(5) = 1;
+  m->matdef(8) = plastic ? 5 : 1;
+  m->prope = rvec(10);
+  m->prope = 0.0;
+  m->prope(1) = e;
+  m->prope(2) = nu;
+  m->prope(7) = e / (1 - nu * nu);
+  m->prope(8) = nu * m->prope(7);
+  m->prope(9) = m->prope(7);
+  m->prope(10) = e / (2 * (1 + nu));
+  m->propp = rvec(27);
+  m->propp = 0.0;
+  if (plastic) {
+    m->propp(1) = 250.0;
+    m->propp(2) = 1000.0;
+    m->propp(5) = std::numeric_limits<double>::max();
+    m->propp(12) = r;
+    mat_dba::hillco(m->propp, m->matdef, m->prope);
+  }
+  mat_dba::mater& raw = *m;
+  mat_dba::add_mat(std::move(m), mat_dba::mhead, mat_dba::mtail);
+  ++mat_dba::numats;
+  mat_dba::set_pmats();
+  return raw;
+}
+
+// The next section: SHELL1 of thickness h0 and nlayr Gauss layers on
+// material m, thickness ratios without limit; its position.
+inline int add_shell1(mat_dba::mater& m, double h0, int nlayr) {
+  auto s = mat_dba::ini_sect();
+  s->secno = mat_dba::nusect + 1;
+  s->secty = 11;
+  s->mabas = m.matno;
+  s->mtbas = &m;
+  s->iprop = ivec(3);
+  s->iprop = 0;
+  s->iprop(1) = nlayr;
+  s->rprop = rvec(3);
+  s->rprop(1) = h0;
+  s->rprop(2) = 0.0;
+  s->rprop(3) = 1000.0;
+  mat_dba::add_sect(std::move(s), mat_dba::shead, mat_dba::stail);
+  ++mat_dba::nusect;
+  mat_dba::set_psecs();
+  return mat_dba::nusect;
 }
 
 // A SHELL4 section of thickness 1 on material m as its reader leaves it:

@@ -46,6 +46,10 @@ namespace vosk {
 //     work); its grain benchmark (resv25) ran only on a machine busy with
 //     about twice as many programs as cores: 1024 elements on 2, 4 and 8
 //     threads 1.94, 3.73, 5.21 (4.8 ms), larger sets no gain at all
+//   BST 256: 1.71, 2.70, 3.12 (621 us), at 128: 1.82, 3.00, 2.70 (resv12,
+//     two runs on a machine busy with more programs than cores, where a
+//     second run found 1.10 at 256 and 1.15 at 128 for some counts); the
+//     larger of the two blocks that met the rule in the quieter run, as NBST
 //   SOLAG 256: 1.79, 2.34, 5.08 (476 us); at 128: 1.08
 //   SSOLAG 256: taken from SOLAG (eight-node elements of about as much
 //     work each); its grain benchmark (resv23) ran only on a machine busy
@@ -69,6 +73,7 @@ inline int tlbst = 64;           // TLBST internal forces (resv24)
 inline int tlbst_heat = 1024;    // TLBST heat residual (tres24)
 inline int rbst = 256;           // RBST internal forces and assembly (resv15)
 inline int bsq = 256;            // BSQ internal forces (resv25)
+inline int bst = 256;            // BST internal forces (resv12)
 inline int solag = 256;          // SOLAG internal forces (resv18)
 inline int ssolag = 256;         // SSOLAG internal forces (resv23)
 inline int sprism = 256;         // SPRISM internal forces (resv26)

@@ -32,6 +32,7 @@
 #include "auxil/farray.h"
 #include "auxil/fvec.h"
 #include "lbst/ele14_db.h"
+#include "lbst/rf_force_sums.h"
 
 namespace vosk::mat_dba {
 struct section;
@@ -123,6 +124,10 @@ struct ele12_set {
   // internal-force call after the patches changed (bend12).
   std::vector<ele14_db::stencil14_row> bend;
   bool bend_stale = true;               // the rows are to be made again
+  // What the elements add to the residual and the surfaces in the force
+  // loop, gathered per node in element order after it: per element the six
+  // patch nodes, then the stencil's further nodes (resv12).
+  nodal_slots<3> slots;
 
   ele12& elem(int k) { return elems[std::size_t(k - 1)]; }
   const ele12& elem(int k) const { return elems[std::size_t(k - 1)]; }

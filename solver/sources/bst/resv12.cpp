@@ -5,21 +5,39 @@
 // thickness, the thickness-ratio check, the stress resultants and the nodal
 // forces added to the residual.
 //
+// The elements run in parallel: the threads take them in runs, each its own
+// block of runs first and then what the others left (owned_runs), on as
+// many threads as the set has grains of elements (loop_threads.h; one
+// thread without a parallel region). What an element adds to a node (its
+// forces, its surface offsets and their counts) goes into a slot of its own
+// (rf_force_sums.h), which the nodes gather after the loop in element
+// order: every sum is formed in the order of a serial loop over the list,
+// on any number of threads. The stops met in the loop are made after it, in
+// list order: the thickness-ratio message of the first element past its
+// limits, a stress routine's stop, a failed return mapping (whose element
+// and every element after it add nothing in that call).
+//
 // The formulation is incremental: the layer stresses are kept in the
 // element's local axes (attached to its side 1->2, so they turn with it) and
 // updated with the strain increments of the mid-step geometry.
 #include "bst/resv12.h"
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "auxil/loop_threads.h"
 #include "auxil/shape_functions.h"
 #include "bst/operators12.h"
 #include "input/fio.h"
 #include "input/fmt.h"
+#include "lbst/resv_p0.h"
+#include "lbst/rf_force_sums.h"
 #include "lbst/rf_mending.h"
 #include "lbst/rotation_free_kernels.h"
 #include "mainp/ctrl_db.h"
@@ -147,6 +165,30 @@ void offset_direction(const ele12& e, const rmat& coord, const fvec<bool, 3>& is
   unit3(d);
 }
 
+// The work of one thread of the force loop, kept for the run: its stress
+// routines' cache and the loop position of the element whose stress step
+// raised its first stop.
+struct alignas(64) resv12_thread {
+  stre11_cache cache;
+  int stop_at = INT_MAX;
+};
+
+std::vector<std::unique_ptr<resv12_thread>> resv12_pool;
+// The runs of the element loop the threads share, and of the gather after
+// it.
+owned_runs resv12_runs, resv12_after;
+
+// The slots of an element: its six patch nodes, then up to six further
+// nodes of its stencil.
+constexpr int resv12_slots = 12;
+
+// Lowers the position `at` to ie.
+inline void resv12_lower(std::atomic<int>& at, int ie) {
+  int first = at.load(std::memory_order_relaxed);
+  while (ie < first && !at.compare_exchange_weak(first, ie, std::memory_order_relaxed)) {
+  }
+}
+
 }  // namespace
 
 int& resv12_count(const ele12_set& elset) {
@@ -174,228 +216,296 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
   const int plasf = std::max(elset.plasf, 1);
   const double time = nstep % plasf == 0 ? ttime : std::numeric_limits<double>::infinity();
   const bool quad = elset.quad;
-  const bool surfaces = ctrl_db::bottom || ctrl_db::top;
+  const bool bottom = ctrl_db::bottom, top = ctrl_db::top;
+  const bool surfaces = bottom || top;
   // Boundary code of a node (the table may be shorter when no set is
   // rotation-free).
   auto code = [&iffix](int node) { return node <= iffix.size() ? iffix(node) : 0; };
 
-  resv12_work& w = resv12_scratch();
-  rmat &x = w.x, &t = w.t, &a = w.a, &b = w.b;
-  rvec& area2 = w.area2;
-  rarr3& cd = w.cd;
-  double du[18];               // du(3, 6)
-  double bm[54], bb[54];       // membrane and bending operators op(3, 6, 3)
-  stre11_cache cache;
-  section_data sd;
-  int matno = -1;
-  bool newmt = false;
-  bool limit_told = false;
-  if (!quad) std::fill(bm, bm + 54, 0.0);  // bmem14 never writes the patch-node columns
   // The mending of the curvature (standard approach), made again after the
   // patches changed.
   if (!quad && (elset.bend_stale || elset.bend.size() != elset.elems.size())) bend12(elset, coord, iffix);
   const ele14_db::stencil14_row* rows = quad ? nullptr : elset.bend.data();
-  const std::size_t nelem = elset.elems.size();
+  const int nelem = int(elset.elems.size());
+  if (nelem <= 0) return;
 
-  for (std::size_t ie = 0; ie < nelem; ++ie) {
-    ele12& e = elset.elems[ie];
-    if (e.matno != matno) {
-      matno = e.matno;
-      sd.load(*mat_dba::psecs(matno).p);
-      newmt = true;
-    }
+  // The threads, no one with fewer than the loop's grain of elements, and
+  // the slots: the six patch nodes of an element, then its stencil's
+  // further nodes; the first three are its vertices (the surface offsets).
+  const int nth = loop_threads(nelem, loop_grains::bst);
+  if (int(resv12_pool.size()) < nth) resv12_pool.resize(std::size_t(nth));
+  resv12_runs.reserve(nth);
+  resv12_after.reserve(nth);
+  nodal_slots<3>& slots = elset.slots;
+  slots.size(nelem, resv12_slots, surfaces);
+  const int etake = resv_elements_per_take(nelem, nth);
+  resv12_runs.open(nth, (nelem + etake - 1) / etake);
+  int ntake = 1;
+  const auto open_after = [&] {
+    ntake = slots_nodes_per_take(slots.nodes(), nth);
+    resv12_after.open(nth, (slots.nodes() + ntake - 1) / ntake);
+  };
+  open_after();
 
-    // Patch gather: increments and mid-step positions; a missing patch node
-    // is a free side, clamped when both its vertices carry the code 1.
-    fvec<bool, 3> sides, isidf;
-    double* xm = x.data();
-    for (int n = 1; n <= 6; ++n) {
-      const int node = e.lnods(n);
-      double* dn = du + 3 * (n - 1);
-      double* xn = xm + 3 * (n - 1);
-      if (node != 0) {
-        const double* pa = coora.ptr(1, node);
-        const double* pc = coorc.ptr(1, node);
-        for (int k = 0; k < 3; ++k) {
-          dn[k] = pa[k] - pc[k];
-          xn[k] = (pa[k] + pc[k]) / 2.0;
-        }
-      } else {
-        for (int k = 0; k < 3; ++k) dn[k] = xn[k] = 0.0;
+  alignas(64) std::atomic<int> over_at{INT_MAX};  // the first element whose thickness ratio left its limits
+  alignas(64) std::atomic<int> failed{INT_MAX};   // the first element whose return mapping failed
+
+  run_on_threads(nth, [&](int tid, int) {
+    std::unique_ptr<resv12_thread>& own = resv12_pool[std::size_t(tid)];
+    if (!own) own = std::make_unique<resv12_thread>();
+    resv12_thread& th = *own;
+    th.cache = stre11_cache{};  // a fresh cache each call, as a serial loop's
+    th.stop_at = INT_MAX;
+    stre11_cache& cache = th.cache;
+    resv12_work& w = resv12_scratch();
+    rmat &x = w.x, &t = w.t, &a = w.a, &b = w.b;
+    rvec& area2 = w.area2;
+    rarr3& cd = w.cd;
+    double du[18];          // du(3, 6)
+    double bm[54], bb[54];  // membrane and bending operators op(3, 6, 3)
+    section_data sd;
+    int matno = -1;
+    bool newmt = false;
+    if (!quad) std::fill(bm, bm + 54, 0.0);  // bmem14 never writes the patch-node columns
+
+    // Element ie (1-based): its forces into its slots, none when its
+    // return mapping fails.
+    auto element = [&](int ie) {
+      ele12& e = elset.elems[std::size_t(ie - 1)];
+      if (e.matno != matno) {
+        matno = e.matno;
+        sd.load(*mat_dba::psecs(matno).p);
+        newmt = true;
       }
-      if (n > 3) {
-        const int i = n - 3;
-        sides(i) = node != 0;
-        isidf(i) = false;
-        if (node == 0)
-          isidf(i) = code(e.lnods(side_vertex[i - 1][0])) == 1 && code(e.lnods(side_vertex[i - 1][1])) == 1;
-      }
-    }
 
-    // Geometry and operators at mid-step.
-    double a2;
-    int nmem;  // nodes of the membrane operator
-    if (!quad) {
-      axep12(x, t, a, b, area2, true, sides);
-      a2 = area2(1);
-      bmem14(a.data(), b.data(), bm, t.data(), 6);
-      bfle12(a.data(), b.data(), sides, isidf, bb, t.ptr(1, 3));
-      nmem = 3;
-    } else {
-      axep12q(x, t, a, cd, a2, sides, isidf);
-      bmem12(a.data(), cd.data(), bm, t.data(), sides);
-      for (double& v : bm) v /= 3.0;
-      bfle12q(a.data(), cd.data(), sides, isidf, bb, t.ptr(1, 3));
-      nmem = 6;
-    }
-    const double* t3 = t.ptr(1, 3);
-
-    // Material axes turn with the corner angle at vertex 1.
-    double angle = 0.0;
-    if (sd.aniso) {
-      const double beta = anglt(x);
-      angle = e.elvar(3) != 0.0 ? e.elvar(2) * beta / e.elvar(3) : e.elvar(2);
-    }
-
-    // Thickness from the conserved volume h A = h0 A0.
-    const double h = 2.0 * e.elvar(1) * sd.h0 / a2;
-    const double thnew = std::min(h, 1.25 * sd.h0);
-    const double lambda = h / sd.h0;
-
-    // Strain and curvature increments; the mending adds q(k, c) t3 . du_k
-    // over the stencil, its six patch nodes and up to six further nodes.
-    const ele14_db::stencil14_row* row = rows ? rows + ie : nullptr;
-    double dm[3] = {0.0, 0.0, 0.0};
-    int nk = 0;  // further nodes
-    if (row) {
-      if (ie + 2 < nelem) {
-        rf_mending::stencil_ahead(rows + ie + 2, rows + ie + 1, coora);
-        rf_mending::stencil_ahead(nullptr, rows + ie + 1, coorc);
-      }
-      const double* q = row->q;
-      double m0 = 0.0, m1 = 0.0, m2 = 0.0;
-      for (int n = 0; n < 6; ++n) {
-        const double* dn = du + 3 * n;
-        const double w = t3[0] * dn[0] + t3[1] * dn[1] + t3[2] * dn[2];
-        m0 += q[n] * w;
-        m1 += q[n + 12] * w;
-        m2 += q[n + 24] * w;
-      }
-      for (; nk < 6 && row->node[nk] != 0; ++nk) {
-        const double* pa = coora.ptr(1, row->node[nk]);
-        const double* pc = coorc.ptr(1, row->node[nk]);
-        const double w = t3[0] * (pa[0] - pc[0]) + t3[1] * (pa[1] - pc[1]) + t3[2] * (pa[2] - pc[2]);
-        m0 += q[6 + nk] * w;
-        m1 += q[18 + nk] * w;
-        m2 += q[30 + nk] * w;
-      }
-      dm[0] = m0;
-      dm[1] = m1;
-      dm[2] = m2;
-    }
-    double de[3] = {0.0, 0.0, 0.0}, dk[3] = {0.0, 0.0, 0.0};
-    for (int c = 0; c < 3; ++c) {
-      const double* om = bm + 18 * c;
-      const double* ob = bb + 18 * c;
-      double sm = 0.0, sb = 0.0;
-      for (int j = 0; j < 3 * nmem; ++j) sm += om[j] * du[j];
-      for (int j = 0; j < 18; ++j) sb += ob[j] * du[j];
-      de[c] = sm;
-      dk[c] = sb + dm[c];
-    }
-
-    // Top and bottom surfaces.
-    if (surfaces) {
-      double d[3];
-      offset_direction(e, coord, isidf, t3, d);
-      for (int n = 1; n <= 3; ++n) {
+      // Patch gather: increments and mid-step positions; a missing patch node
+      // is a free side, clamped when both its vertices carry the code 1.
+      fvec<bool, 3> sides, isidf;
+      double* xm = x.data();
+      for (int n = 1; n <= 6; ++n) {
         const int node = e.lnods(n);
-        if (ctrl_db::bottom)
-          for (int k = 1; k <= 3; ++k) coorb(k, node) -= thnew * d[k - 1];
-        if (ctrl_db::top)
-          for (int k = 1; k <= 3; ++k) coort(k, node) += thnew * d[k - 1];
-        ifact(node) += 2;
+        double* dn = du + 3 * (n - 1);
+        double* xn = xm + 3 * (n - 1);
+        if (node != 0) {
+          const double* pa = coora.ptr(1, node);
+          const double* pc = coorc.ptr(1, node);
+          for (int k = 0; k < 3; ++k) {
+            dn[k] = pa[k] - pc[k];
+            xn[k] = (pa[k] + pc[k]) / 2.0;
+          }
+        } else {
+          for (int k = 0; k < 3; ++k) dn[k] = xn[k] = 0.0;
+        }
+        if (n > 3) {
+          const int i = n - 3;
+          sides(i) = node != 0;
+          isidf(i) = false;
+          if (node == 0)
+            isidf(i) = code(e.lnods(side_vertex[i - 1][0])) == 1 && code(e.lnods(side_vertex[i - 1][1])) == 1;
+        }
       }
-    }
 
-    // Layer stresses and resultants per unit length.
-    double sn[3] = {0.0, 0.0, 0.0}, sm[3] = {0.0, 0.0, 0.0};
-    double zbot = -h / 2.0;  // SHELL5: bottom face of the next layer
-    for (int l = 1; l <= sd.nlayr; ++l) {
-      double* gv = e.gausv.ptr(1, l);
-      int lerr = 0;
-      double zl, wl;
-      if (!sd.laminate) {
-        zl = sd.zeta[l - 1] * h;
-        wl = sd.weight[l - 1];
-        const double dstra[3] = {de[0] + zl * dk[0], de[1] + zl * dk[1], de[2] + zl * dk[2]};
-        double fdlm = 1.0;
-        stre11(*sd.mat, dstra, gv, time, e.numel, lerr, angle, newmt, fdlm, sd.aniso, e.nvare, cache);
+      // Geometry and operators at mid-step.
+      double a2;
+      int nmem;  // nodes of the membrane operator
+      if (!quad) {
+        axep12(x, t, a, b, area2, true, sides);
+        a2 = area2(1);
+        bmem14(a.data(), b.data(), bm, t.data(), 6);
+        bfle12(a.data(), b.data(), sides, isidf, bb, t.ptr(1, 3));
+        nmem = 3;
       } else {
-        // Layers from the bottom face up, their thicknesses scaled with h.
-        const double dz = sd.sec->rprop(24 + 11 * (l - 1)) * h / sd.h0;
-        zl = zbot + dz / 2.0;
-        zbot = zl + dz / 2.0;
-        wl = dz;
-        const double dstra[3] = {de[0] + zl * dk[0], de[1] + zl * dk[1], de[2] + zl * dk[2]};
-        stre15(sd.sec->iprop(3 + 2 * (l - 1)), dstra, gv, sd.sec->rprop.ptr(26 + 11 * (l - 1)), e.numel, lerr,
-               angle, sd.aniso, e.nvare, cache.stop);
+        axep12q(x, t, a, cd, a2, sides, isidf);
+        bmem12(a.data(), cd.data(), bm, t.data(), sides);
+        for (double& v : bm) v /= 3.0;
+        bfle12q(a.data(), cd.data(), sides, isidf, bb, t.ptr(1, 3));
+        nmem = 6;
       }
-      if (lerr == 1) {
-        // The return mapping failed: the rest of the set is left for this call.
-        ierr = 1;
-        fio::screen(fmt::ld("STEP=", nstep));
-        wrtrpt("ERROR", "No convergence in the RETURN algorithm!");
-        return;
+      const double* t3 = t.ptr(1, 3);
+
+      // Material axes turn with the corner angle at vertex 1.
+      double angle = 0.0;
+      if (sd.aniso) {
+        const double beta = anglt(x);
+        angle = e.elvar(3) != 0.0 ? e.elvar(2) * beta / e.elvar(3) : e.elvar(2);
       }
+
+      // Thickness from the conserved volume h A = h0 A0.
+      const double h = 2.0 * e.elvar(1) * sd.h0 / a2;
+      const double thnew = std::min(h, 1.25 * sd.h0);
+      const double lambda = h / sd.h0;
+
+      // Strain and curvature increments; the mending adds q(k, c) t3 . du_k
+      // over the stencil, its six patch nodes and up to six further nodes.
+      const ele14_db::stencil14_row* row = rows ? rows + (ie - 1) : nullptr;
+      double dm[3] = {0.0, 0.0, 0.0};
+      int nk = 0;  // further nodes
+      if (row) {
+        if (ie + 1 < nelem) {
+          rf_mending::stencil_ahead(row + 2, row + 1, coora);
+          rf_mending::stencil_ahead(nullptr, row + 1, coorc);
+        }
+        const double* q = row->q;
+        double m0 = 0.0, m1 = 0.0, m2 = 0.0;
+        for (int n = 0; n < 6; ++n) {
+          const double* dn = du + 3 * n;
+          const double w = t3[0] * dn[0] + t3[1] * dn[1] + t3[2] * dn[2];
+          m0 += q[n] * w;
+          m1 += q[n + 12] * w;
+          m2 += q[n + 24] * w;
+        }
+        for (; nk < 6 && row->node[nk] != 0; ++nk) {
+          const double* pa = coora.ptr(1, row->node[nk]);
+          const double* pc = coorc.ptr(1, row->node[nk]);
+          const double w = t3[0] * (pa[0] - pc[0]) + t3[1] * (pa[1] - pc[1]) + t3[2] * (pa[2] - pc[2]);
+          m0 += q[6 + nk] * w;
+          m1 += q[18 + nk] * w;
+          m2 += q[30 + nk] * w;
+        }
+        dm[0] = m0;
+        dm[1] = m1;
+        dm[2] = m2;
+      }
+      double de[3] = {0.0, 0.0, 0.0}, dk[3] = {0.0, 0.0, 0.0};
       for (int c = 0; c < 3; ++c) {
-        sn[c] += wl * gv[c];
-        sm[c] += wl * zl * gv[c];
+        const double* om = bm + 18 * c;
+        const double* ob = bb + 18 * c;
+        double sm = 0.0, sb = 0.0;
+        for (int j = 0; j < 3 * nmem; ++j) sm += om[j] * du[j];
+        for (int j = 0; j < 18; ++j) sb += ob[j] * du[j];
+        de[c] = sm;
+        dk[c] = sb + dm[c];
       }
-    }
-    if (!sd.laminate)
+
+      // Layer stresses and resultants per unit length.
+      double sn[3] = {0.0, 0.0, 0.0}, sm[3] = {0.0, 0.0, 0.0};
+      double zbot = -h / 2.0;  // SHELL5: bottom face of the next layer
+      for (int l = 1; l <= sd.nlayr; ++l) {
+        double* gv = e.gausv.ptr(1, l);
+        int lerr = 0;
+        double zl, wl;
+        if (!sd.laminate) {
+          zl = sd.zeta[l - 1] * h;
+          wl = sd.weight[l - 1];
+          const double dstra[3] = {de[0] + zl * dk[0], de[1] + zl * dk[1], de[2] + zl * dk[2]};
+          double fdlm = 1.0;
+          stre11(*sd.mat, dstra, gv, time, e.numel, lerr, angle, newmt, fdlm, sd.aniso, e.nvare, cache);
+        } else {
+          // Layers from the bottom face up, their thicknesses scaled with h.
+          const double dz = sd.sec->rprop(24 + 11 * (l - 1)) * h / sd.h0;
+          zl = zbot + dz / 2.0;
+          zbot = zl + dz / 2.0;
+          wl = dz;
+          const double dstra[3] = {de[0] + zl * dk[0], de[1] + zl * dk[1], de[2] + zl * dk[2]};
+          stre15(sd.sec->iprop(3 + 2 * (l - 1)), dstra, gv, sd.sec->rprop.ptr(26 + 11 * (l - 1)), e.numel, lerr,
+                 angle, sd.aniso, e.nvare, cache.stop);
+        }
+        if (lerr == 1) {
+          resv12_lower(failed, ie);
+          return;
+        }
+        for (int c = 0; c < 3; ++c) {
+          sn[c] += wl * gv[c];
+          sm[c] += wl * zl * gv[c];
+        }
+      }
+      if (!sd.laminate)
+        for (int c = 0; c < 3; ++c) {
+          sn[c] *= h;
+          sm[c] *= h;
+        }
+
+      // Thickness-ratio limits, told after the loop.
+      if (lambda < sd.sec->rprop(2) || lambda > sd.sec->rprop(3)) resv12_lower(over_at, ie);
+
+      e.elvar(6) = lambda;
       for (int c = 0; c < 3; ++c) {
-        sn[c] *= h;
-        sm[c] *= h;
+        e.elvar(7 + c) = sn[c];
+        e.elvar(10 + c) = sm[c];
       }
 
-    // Thickness-ratio limits. The program never waits for an answer: the
-    // question whether to go on is answered no, which sets the error flag
-    // and lets the set finish this call.
-    if (lambda < sd.sec->rprop(2) || lambda > sd.sec->rprop(3)) {
-      if (!limit_told) {
-        fio::screen(fmt::ld(" Thickness ratio limit exceeded, TH_RATIO: ", lambda));
-        limit_told = true;
+      // The surfaces' offset, on the vertices.
+      if (surfaces) {
+        double d[3];
+        offset_direction(e, coord, isidf, t3, d);
+        for (int k = 1; k <= 3; ++k) slots.surf(k, ie) = thnew * d[k - 1];
       }
-      ierr = -1;
-    }
 
-    e.elvar(6) = lambda;
-    for (int c = 0; c < 3; ++c) {
-      e.elvar(7 + c) = sn[c];
-      e.elvar(10 + c) = sm[c];
-    }
-
-    // Nodal forces f = A (op_m^T N + op_b^T M), added to the residual.
-    const double area = a2 / 2.0;
-    for (int n = 1; n <= 6; ++n) {
-      const int node = e.lnods(n);
-      if (node <= 0) continue;
-      double* r = resid.ptr(1, node);
-      // The mending's share, along the normal.
-      const double fm = row ? row->q[n - 1] * sm[0] + row->q[n + 11] * sm[1] + row->q[n + 23] * sm[2] : 0.0;
-      for (int k = 0; k < 3; ++k) {
-        const int j = 3 * (n - 1) + k;
-        double f = bb[j] * sm[0] + bb[18 + j] * sm[1] + bb[36 + j] * sm[2] + fm * t3[k];
-        if (n <= nmem) f += bm[j] * sn[0] + bm[18 + j] * sn[1] + bm[36 + j] * sn[2];
-        r[k] += area * f;
+      // Nodal forces f = A (op_m^T N + op_b^T M), into the slots.
+      const double area = a2 / 2.0;
+      for (int n = 1; n <= 6; ++n) {
+        const int node = e.lnods(n);
+        if (node <= 0) {
+          slots.none(ie, n - 1);
+          continue;
+        }
+        double* r = slots.at(ie, n - 1, node);
+        // The mending's share, along the normal.
+        const double fm = row ? row->q[n - 1] * sm[0] + row->q[n + 11] * sm[1] + row->q[n + 23] * sm[2] : 0.0;
+        for (int k = 0; k < 3; ++k) {
+          const int j = 3 * (n - 1) + k;
+          double f = bb[j] * sm[0] + bb[18 + j] * sm[1] + bb[36 + j] * sm[2] + fm * t3[k];
+          if (n <= nmem) f += bm[j] * sn[0] + bm[18 + j] * sn[1] + bm[36 + j] * sn[2];
+          r[k] = area * f;
+        }
       }
+      for (int k = 0; k < nk; ++k) {
+        const double f = area * (row->q[6 + k] * sm[0] + row->q[18 + k] * sm[1] + row->q[30 + k] * sm[2]);
+        double* to = slots.at(ie, 6 + k, row->node[k]);
+        for (int d = 0; d < 3; ++d) to[d] = f * t3[d];
+      }
+      slots.none_to(ie, 6 + nk, resv12_slots);
+    };
+
+    // The element loop; an element after a failed one adds nothing (the
+    // serial loop left the rest of the set for the call).
+    resv12_runs.take(tid, [&](int r) {
+      const int last = std::min(nelem, (r + 1) * etake);
+      for (int ie = r * etake + 1; ie <= last; ++ie) {
+        if (ie > failed.load(std::memory_order_relaxed)) break;
+        element(ie);
+        if (th.stop_at == INT_MAX && cache.stop.k != stress_stop::kind::none) th.stop_at = ie;
+      }
+    });
+
+    // The nodes gather their slots in element order, those of the elements
+    // before a failed one alone; the gather table is renewed first when a
+    // slot's node changed.
+#pragma omp barrier
+    if (slots.refresh()) {
+#pragma omp single
+      open_after();
     }
-    for (int k = 0; k < nk; ++k) {
-      const double f = area * (row->q[6 + k] * sm[0] + row->q[18 + k] * sm[1] + row->q[30 + k] * sm[2]);
-      double* to = resid.ptr(1, row->node[k]);
-      for (int d = 0; d < 3; ++d) to[d] += f * t3[d];
-    }
+    const int upto = std::min(nelem, failed.load(std::memory_order_relaxed) - 1);
+    const int nn = slots.nodes();
+    resv12_after.take(tid, [&](int r) {
+      slots_gather_nodes(slots, upto, resid, bottom, coorb, top, coort, ifact, r * ntake + 1,
+                         std::min(nn, (r + 1) * ntake) + 1);
+    });
+  });
+
+  // What the loop found, in list order as a serial loop meets it: the
+  // thickness-ratio limit of the first element that left it, the stop of
+  // a stress step, the failed return mapping.
+  const int fail = failed.load();
+  resv12_thread* first = nullptr;
+  for (const auto& th : resv12_pool)
+    if (th && th->stop_at <= fail && (!first || th->stop_at < first->stop_at)) first = th.get();
+  const int stop_at = first ? first->stop_at : INT_MAX;
+  const int over = over_at.load();
+  if (over < fail && over < stop_at) {
+    fio::screen(fmt::ld(" Thickness ratio limit exceeded, TH_RATIO: ", elset.elems[std::size_t(over - 1)].elvar(6)));
+    ierr = -1;
+  }
+  if (first) first->cache.stop.make_pending();
+  for (const auto& th : resv12_pool)
+    if (th) th->cache.stop = stress_stop{};
+  if (fail != INT_MAX) {
+    // The return mapping failed: the elements from this one on added
+    // nothing in this call.
+    ierr = 1;
+    fio::screen(fmt::ld("STEP=", nstep));
+    wrtrpt("ERROR", "No convergence in the RETURN algorithm!");
   }
 }
 

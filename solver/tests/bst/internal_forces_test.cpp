@@ -6,6 +6,7 @@
 // the quadratic approach, the laminate resultants, the surface offsets, the
 // thickness limits and the per-set plasticity switch-on.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -344,30 +345,44 @@ TEST(InternalForcesFailure, AFailedReturnMappingEndsTheSetsCallAtOnce) {
   // A 4 x 1 sheet stretched past yield, with a corrupt position (NaN) at the
   // corner x = 4 that the bending stencils of the last three cells reach:
   // the return mapping of an element of them fails, elements 1 and 2 keep
-  // their forces and state, element 8 is not reached.
-  tk::card_deck deck("");
-  ASSERT_EQ(fio::open(62, deck.dir().file("job.rpt"), {fio::form::formatted, fio::status::replace}), 0);
-  tk::bst_section(tk::bst_material(true), 0.8, 3);
-  tk::bst_sheet sh(4, 1, 10.0, 1, 3, 4);
-  sh.move([](const double* x) { return std::array<double, 3>{x[0] * 1.01, x[1], x[2]}; });
-  npo_db::coora(3, sh.node(4, 0)) = std::numeric_limits<double>::quiet_NaN();
-  int ierr = 0;
-  const auto stop = tk::catch_stop([&] { ierr = sh.forces(); });
-  EXPECT_FALSE(stop.stopped);
-  EXPECT_EQ(ierr, 1);
-  EXPECT_NE(stop.screen.find(" STEP=           1\n"), std::string::npos) << stop.screen;
-  fio::flush(62);
-  const auto rpt = tk::lines_of(deck.dir().file("job.rpt"));
-  ASSERT_GE(rpt.size(), 2u);
-  EXPECT_EQ(rpt[rpt.size() - 2], "  AN ERROR HAS BEEN DETECTED:");
-  EXPECT_EQ(rpt.back(), "    No convergence in the RETURN algorithm!");
-  for (int k : {0, 1}) EXPECT_GT(sh.set.elems[k].elvar(7), 100.0);
-  const auto& last = sh.set.elems[7];
-  for (int k = 7; k <= 12; ++k) EXPECT_EQ(last.elvar(k), 0.0);
-  for (double v : last.gausv) EXPECT_EQ(v, 0.0);
-  // the node (4, 1) takes forces only from the elements that reach the
-  // corrupt corner: nothing was added
-  for (int k = 1; k <= 3; ++k) EXPECT_EQ(npo_db::resid(k, sh.node(4, 1)), 0.0);
+  // their forces and state, element 8 is not reached. On four threads
+  // (an element a thread at a time) the call ends the same: one report,
+  // nothing added from the first failed element on.
+  const int most = omp_get_max_threads();
+  for (int threads : {1, 4}) {
+    tk::card_deck deck("");
+    const tk::small_grains grains;
+    omp_set_num_threads(threads);
+    ASSERT_EQ(fio::open(62, deck.dir().file("job.rpt"), {fio::form::formatted, fio::status::replace}), 0);
+    tk::bst_section(tk::bst_material(true), 0.8, 3);
+    tk::bst_sheet sh(4, 1, 10.0, 1, 3, 4);
+    sh.move([](const double* x) { return std::array<double, 3>{x[0] * 1.01, x[1], x[2]}; });
+    npo_db::coora(3, sh.node(4, 0)) = std::numeric_limits<double>::quiet_NaN();
+    int ierr = 0;
+    const auto stop = tk::catch_stop([&] { ierr = sh.forces(); });
+    omp_set_num_threads(most);
+    EXPECT_FALSE(stop.stopped);
+    EXPECT_EQ(ierr, 1);
+    const std::string step = " STEP=           1\n";
+    const std::size_t at = stop.screen.find(step);
+    EXPECT_NE(at, std::string::npos) << stop.screen;
+    EXPECT_EQ(stop.screen.find(step, at + 1), std::string::npos) << stop.screen;
+    fio::flush(62);
+    const auto rpt = tk::lines_of(deck.dir().file("job.rpt"));
+    ASSERT_GE(rpt.size(), 2u);
+    EXPECT_EQ(rpt[rpt.size() - 2], "  AN ERROR HAS BEEN DETECTED:");
+    EXPECT_EQ(rpt.back(), "    No convergence in the RETURN algorithm!");
+    EXPECT_EQ(std::count(rpt.begin(), rpt.end(), "  AN ERROR HAS BEEN DETECTED:"), 1);
+    for (int k : {0, 1}) EXPECT_GT(sh.set.elems[k].elvar(7), 100.0);
+    if (threads == 1) {
+      const auto& last = sh.set.elems[7];
+      for (int k = 7; k <= 12; ++k) EXPECT_EQ(last.elvar(k), 0.0);
+      for (double v : last.gausv) EXPECT_EQ(v, 0.0);
+    }
+    // the node (4, 1) takes forces only from the elements that reach the
+    // corrupt corner: nothing was added
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(npo_db::resid(k, sh.node(4, 1)), 0.0) << threads << " threads";
+  }
 }
 
 TEST(InternalForcesSurfaces, AClampedSideHoldsTheOffsetOnItsHinge) {

@@ -1,7 +1,7 @@
 // Whole runs on 1, 2, 4 and 8 threads (as many as the machine has, at
 // most) write the same result files byte for byte, and so do two runs on
-// the most threads: a sheet drawn by three contact-4 tools (7700 slave
-// nodes, with pressures, gaps and wear), BSQ, LBST, NBST and RBST plates, a
+// the most threads: a BST sheet drawn by three contact-4 tools (7700 slave
+// nodes, with pressures, gaps and wear), BSQ, BST, LBST, NBST and RBST plates, a
 // SOLAG block and a TLBST plate in a coupled thermal run, each large
 // enough that every parallel loop of its family runs on several threads
 // (loop_threads.h: two grains or more). The runs are those of the test
@@ -87,6 +87,20 @@ std::string tc_rbst(int nx, int ny, int steps) {
   const std::string from = "DEFINITION: MATNO = 1, MISES, IHLINE, MATYPE = 1\nYOUNG = 210000, POISS = 0.3, "
                            "DENS = 7.85E-9\nUNIAX = 250, HARDS = 1000\n";
   d.replace(d.find(from), from.size(), "DEFINITION: MATNO = 1, MATYPE = 1\nYOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\n");
+  return d;
+}
+
+// The BST plate: a SHELL1 section on a transversely isotropic Hill 1948
+// material of r = 1 (the Mises plate's), the quadratic approach over the
+// six-node patch when asked for.
+std::string tc_bst(int nx, int ny, int steps) {
+  std::string d = tc_plate("BST", nx, ny, steps);
+  const auto swap = [&](const std::string& from, const std::string& to) { d.replace(d.find(from), from.size(), to); };
+  swap("DEFINITION: MATNO = 1, MISES, IHLINE, MATYPE = 1\nYOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\n"
+       "UNIAX = 250, HARDS = 1000\n",
+       "DEFINITION: MATNO = 1, HILL48, IHLINE, MATYPE = 2\nYOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\n"
+       "UNIAX = 250, HARDS = 1000, RM = 1.0\n");
+  swap("SECTYP = SHELL2", "SECTYP = SHELL1");
   return d;
 }
 
@@ -323,6 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         tc_case{"Contact4", tc_forming_deck, {"job.@1.f16", "job.@1.ctc", "job.@1.fc4", "job.@1.fw4"}},
         tc_case{"Bsq", [] { return tc_plate("BSQ", 64, 32, 30); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"Bst", [] { return tc_bst(48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Lbst", [] { return tc_plate("LBST", 48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Nbst", [] { return tc_plate("NBST", 48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Rbst", [] { return tc_rbst(48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}},
