@@ -83,14 +83,13 @@ struct alignas(64) mend14_row {
 // neighbours' patches that are not in its own), one row an element in
 // element order for the force loop: h(:, c) gains sum_k q(k, c) x(:, k),
 // q(k, c) at q[(k - 1) + 12 (c - 1)]; node[k - 1] the node of stencil place
-// 6 + k (0: none). With c0 (the images across clamped sides in the
-// patches), h(d, c) also gains the constant c0[(d - 1) + 3 (c - 1)], on a
-// cache line of its own that a row without it leaves unread.
+// 6 + k (0: none). c0 > 0 (the images across clamped sides in the
+// patches): h(d, c) also gains the constant at [(d - 1) + 3 (c - 1)] of
+// entry c0 of the set's list of constants (9 a row that has one).
 struct alignas(64) stencil14_row {
   double q[36] = {};
   int node[6] = {};
-  int with_c0 = 0;
-  alignas(64) double c0[9] = {};
+  int c0 = 0;
 };
 
 // One triangle.
@@ -193,6 +192,7 @@ struct ele14_set {
   std::vector<mend14_row> mend;  // (nelem) the rows of the patch quadratics (work of gaus14)
   bool mend_stale = true;        // the rows are to be made again
   std::vector<stencil14_row> stencil;  // (nelem) the stencils of the force loop (work of resv14, made with mend)
+  std::vector<double> stencil_c0;      // the stencils' constants, 9 an entry (made with them)
   std::vector<shear14_row> shear;  // (nelem) what the shear pass reads (work of resv14)
   std::unique_ptr<ele14_set> next;
 

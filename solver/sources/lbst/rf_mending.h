@@ -90,20 +90,21 @@ void mend_quadratic(const E& e, const patch14& x, double* hq) {
 }
 
 // The constant that the images of f's patch quadratic (mend_offset) give
-// through the map w (w(c, c') at w[c + 3 c']) into the stencil row r.
+// through the map w (w(c, c') at w[c + 3 c']) into a stencil's constant c0
+// (c0[d + 3 c]); any: whether it has one.
 template <class E>
-void mend_stencil_offset(const E& f, const double* w, ele14_db::stencil14_row& r) {
+void mend_stencil_offset(const E& f, const double* w, double* c0, bool& any) {
   double off[9];
   mend_offset(f, off);
-  bool any = false;
-  for (double v : off) any = any || v != 0.0;
-  if (!any) return;
-  r.with_c0 = 1;
+  bool some = false;
+  for (double v : off) some = some || v != 0.0;
+  if (!some) return;
+  any = true;
   for (int c = 0; c < 3; ++c)
     for (int d = 0; d < 3; ++d) {
       double v = 0.0;
       for (int cp = 0; cp < 3; ++cp) v += w[c + 3 * cp] * off[cp + 3 * d];
-      r.c0[d + 3 * c] += v;
+      c0[d + 3 * c] += v;
     }
 }
 
@@ -116,9 +117,12 @@ template <class S, class Across>
 void mend_stencils(S& set, Across across) {
   const int nelem = set.nelem;
   set.stencil.assign(std::size_t(nelem), ele14_db::stencil14_row{});
+  set.stencil_c0.clear();
   for (int ie = 1; ie <= nelem; ++ie) {
     const auto& e = *set.pelems(ie).p;
     ele14_db::stencil14_row& r = set.stencil[std::size_t(ie - 1)];
+    double c0[9] = {};
+    bool any = false;
     // The stencil place of node n, a new place when it is not there yet.
     const auto place = [&](int n) {
       for (int k = 1; k <= 6; ++k)
@@ -143,7 +147,18 @@ void mend_stencils(S& set, Across across) {
           r.q[(k - 1) + 12 * c] += v;
         }
       }
-      mend_stencil_offset(e, e.bend.own, r);
+      mend_stencil_offset(e, e.bend.own, c0, any);
+    }
+    if (e.bend.form != 0)
+      for (int j = 1; j <= 3; ++j) {
+        const int at = e.lnods(3 + j) == 0 ? 0 : across(e, j);
+        if (at < 1 || at > nelem) continue;
+        const auto& f = *set.pelems(at).p;
+        if (f.bend.form == 1) mend_stencil_offset(f, e.bend.nbr + 9 * (j - 1), c0, any);
+      }
+    if (any) {
+      set.stencil_c0.insert(set.stencil_c0.end(), c0, c0 + 9);
+      r.c0 = int(set.stencil_c0.size() / 9);
     }
     if (e.bend.form == 0) continue;
     for (int j = 1; j <= 3; ++j) {
@@ -152,7 +167,6 @@ void mend_stencils(S& set, Across across) {
       const auto& f = *set.pelems(at).p;
       if (f.bend.form != 1) continue;
       const double* w = e.bend.nbr + 9 * (j - 1);
-      mend_stencil_offset(f, w, r);
       for (int k = 1; k <= 6; ++k) {
         if (f.lnods(k) == 0) continue;
         const int p = place(f.lnods(k));
@@ -167,22 +181,25 @@ void mend_stencils(S& set, Across across) {
 }
 
 // The mending hc(3, 3) of a step from an element's stencil row r: its patch
-// x(3, 6) and the further nodes' coordinates coor.
-inline void stencil_mending(const ele14_db::stencil14_row& r, const patch14& x, const rmat& coor, double* hc) {
+// x(3, 6), the further nodes' coordinates coor and the set's stencil
+// constants c0s (stencil_c0).
+inline void stencil_mending(const ele14_db::stencil14_row& r, const patch14& x, const rmat& coor, const double* c0s,
+                            double* hc) {
   const double* X = x.data();  // X[d + 3 (k - 1)] = x(d + 1, k)
   // Node by node, each node's coordinates read once, the nine sums in
   // registers; every sum still runs over the stencil's places in order.
   double h00 = 0.0, h01 = 0.0, h02 = 0.0, h10 = 0.0, h11 = 0.0, h12 = 0.0, h20 = 0.0, h21 = 0.0, h22 = 0.0;
-  if (r.with_c0) {
-    h00 = r.c0[0];
-    h01 = r.c0[1];
-    h02 = r.c0[2];
-    h10 = r.c0[3];
-    h11 = r.c0[4];
-    h12 = r.c0[5];
-    h20 = r.c0[6];
-    h21 = r.c0[7];
-    h22 = r.c0[8];
+  if (r.c0 > 0) {
+    const double* c0 = c0s + 9 * std::ptrdiff_t(r.c0 - 1);
+    h00 = c0[0];
+    h01 = c0[1];
+    h02 = c0[2];
+    h10 = c0[3];
+    h11 = c0[4];
+    h12 = c0[5];
+    h20 = c0[6];
+    h21 = c0[7];
+    h22 = c0[8];
   }
   const auto add = [&](int p, const double* y) {
     const double q0 = r.q[p], q1 = r.q[12 + p], q2 = r.q[24 + p];
@@ -241,7 +258,7 @@ inline void stencil_forces(const ele14_db::stencil14_row& r, bool shell, int ns,
 inline void stencil_ahead(const ele14_db::stencil14_row* r, const ele14_db::stencil14_row* rn, const rmat& coor) {
   if (r) {
     const char* c = reinterpret_cast<const char*>(r);
-    for (std::size_t o = 0; o < offsetof(ele14_db::stencil14_row, c0); o += 64) __builtin_prefetch(c + o);
+    for (std::size_t o = 0; o < sizeof(ele14_db::stencil14_row); o += 64) __builtin_prefetch(c + o);
   }
   if (rn)
     for (int k = 0; k < 6 && rn->node[k] != 0; ++k) __builtin_prefetch(coor.ptr(1, rn->node[k]));
