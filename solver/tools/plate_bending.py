@@ -13,8 +13,11 @@ mass-proportional damping (five such periods):
                               fourth: a constant twisting moment
 
 The deflection under the load (the centre, or the loaded corner) over the
-thin-plate value: 0.01160 P a^2/D, 0.00406 q a^4/D, 0.00560 P a^2/D,
-0.00126 q a^4/D and P a^2 / (2 D (1 - nu)), D = E t^3 / (12 (1 - nu^2)).
+thin-plate value: 0.01160 P a^2/D, 0.00406 q a^4/D, 0.005612 P a^2/D,
+0.0012653 q a^4/D and P a^2 / (2 D (1 - nu)), D = E t^3 / (12 (1 - nu^2)).
+(The clamped plate's values to the figures of its series solution; the
+three-figure 0.00560 and 0.00126 of the plate tables are 0.2 % and 0.4 %
+low.)
 
 Usage:
   plate_bending.py [--vosk PROGRAM] [--families LBST,NBST,...]
@@ -37,8 +40,8 @@ P, Q = 0.01, 1.0e-4  # small enough to stay linear (w / t below 0.01)
 THEORY = {
     "ss-point": 0.01160 * P * A**2 / D,
     "ss-pressure": 0.00406 * Q * A**4 / D,
-    "clamped-point": 0.00560 * P * A**2 / D,
-    "clamped-pressure": 0.00126 * Q * A**4 / D,
+    "clamped-point": 0.005612 * P * A**2 / D,
+    "clamped-pressure": 0.0012653 * Q * A**4 / D,
     "twist": P * A**2 / (2.0 * D * (1.0 - NU)),
 }
 

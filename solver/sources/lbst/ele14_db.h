@@ -56,7 +56,11 @@ inline constexpr int kk(int r, int i) { return kk_table[i - 1][r - 1]; }
 // hq_j the neighbour's, in its own axes (nbr turns them into the
 // element's). All zero (form 0): the curvature of the averaged side
 // gradients alone (an element read from a restart record written without
-// the mending, and the TLBST triangle).
+// the mending, and the TLBST triangle). Across a clamped side j the patch
+// takes the mirror image of vertex j, moving with it: its share of q is
+// vertex j's, and hq(d, c) gains the constant nbr(c, d, j) (at nbr[(c - 1)
+// + 3 (d - 1) + 9 (j - 1)], a slot no neighbour uses), the share times the
+// image's reference offset from the vertex.
 struct bend14 {
   double q[18] = {};    // q(k, c) at q[(k - 1) + 6 (c - 1)]
   double own[9] = {};   // own(c, c') at own[(c - 1) + 3 (c' - 1)]
@@ -70,7 +74,8 @@ struct bend14 {
 struct alignas(64) mend14_row {
   double q[18] = {};
   int node[6] = {};
-  bool on = false;  // form 1
+  bool on = false;    // form 1
+  double off[9] = {};  // the constant of the clamped sides' images, off(c, d) at off[(c - 1) + 3 (d - 1)]
 };
 
 // The mending of an element's curvature as one linear map of the twelve
@@ -78,10 +83,13 @@ struct alignas(64) mend14_row {
 // neighbours' patches that are not in its own), one row an element in
 // element order for the force loop: h(:, c) gains sum_k q(k, c) x(:, k),
 // q(k, c) at q[(k - 1) + 12 (c - 1)]; node[k - 1] the node of stencil place
-// 6 + k (0: none).
+// 6 + k (0: none). c0 > 0 (the images across clamped sides in the
+// patches): h(d, c) also gains the constant at [(d - 1) + 3 (c - 1)] of
+// entry c0 of the set's list of constants (9 a row that has one).
 struct alignas(64) stencil14_row {
   double q[36] = {};
   int node[6] = {};
+  int c0 = 0;
 };
 
 // One triangle.
@@ -185,6 +193,7 @@ struct ele14_set {
   bool mend_stale = true;        // the rows are to be made again
   std::vector<stencil14_row> stencil;  // (nelem) the stencils of the force loop (work of resv14, made with mend)
   std::vector<char> mended;            // (nelem) the element's stencil row is not all zero
+  std::vector<double> stencil_c0;      // the stencils' constants, 9 an entry (made with them)
   std::vector<shear14_row> shear;  // (nelem) what the shear pass reads (work of resv14)
   std::unique_ptr<ele14_set> next;
 

@@ -347,7 +347,7 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       // The mending of the curvature from the stencil's twelve nodes.
       double hc[9];
       const bool mend = mended[ie - 1];
-      if (mend) rf_mending::stencil_mending(rows[ie - 1], x, coora, hc);
+      if (mend) rf_mending::stencil_mending(rows[ie - 1], x, coora, elset.stencil_c0.data(), hc);
       stra14(e.a, e.b, x, g.t3, g.t, g.h, sides, is, e.ci, nonrg, &stran, &e.lb, mend ? hc : nullptr);
       if (sec.shell)
         for (int c = 1; c <= 3; ++c) stran(3 + c) -= e.stra0(c);

@@ -25,9 +25,9 @@
 // neighbour (a free or simply supported side) gives the sixth condition:
 // no normal curvature across the side, n^T H n = 0, which such a side need
 // not have (the mending takes that quadratic for a side only where the
-// neighbour's patch is not full). (A clamped side's
-// condition would hold its prescribed slope: an element with one gives its
-// sides no quadratic of its own.) The linear part is taken by the element's own vertices; the three
+// neighbour's patch is not full). (Across a clamped side the caller gives
+// the mirror image of the opposite vertex as a neighbour's node.) The linear
+// part is taken by the element's own vertices; the three
 // conditions left (one a side) form a 3x3 system for H. When the six
 // points lie nearly on one conic that system is nearly singular (no
 // six-point form can be exact there): quadratic_patch then reports it and

@@ -63,15 +63,50 @@ inline void mend_out(const double (*p)[2], int j, const double* s2, double* o2) 
 
 
 
-// The patch quadratic hq(3, 3) of an element (bend14) from its patch x(3, 6)
+// The constant off(c, d) (at off[c + 3 d]) of an element's patch quadratic
+// from the images across its sides without neighbour (bend14).
+template <class E>
+void mend_offset(const E& e, double* off) {
+  for (int m = 0; m < 9; ++m) off[m] = 0.0;
+  if (e.bend.form != 1) return;
+  for (int j = 1; j <= 3; ++j)
+    if (e.lnods(3 + j) == 0)
+      for (int m = 0; m < 9; ++m) off[m] += e.bend.nbr[m + 9 * (j - 1)];
+}
+
+// The patch quadratic hq(3, 3) of element e (bend14) from its patch x(3, 6)
 // (zero without one of its own).
-inline void mend_quadratic(const ele14_db::bend14& bend, const patch14& x, double* hq) {
-  for (int m = 0; m < 9; ++m) hq[m] = 0.0;
+template <class E>
+void mend_quadratic(const E& e, const patch14& x, double* hq) {
+  const ele14_db::bend14& bend = e.bend;
+  double off[9];
+  mend_offset(e, off);
+  for (int c = 0; c < 3; ++c)
+    for (int d = 0; d < 3; ++d) hq[3 * c + d] = off[c + 3 * d];
   if (bend.form != 1) return;
   for (int c = 0; c < 3; ++c)
     for (int k = 1; k <= 6; ++k) {
       const double q = bend.q[(k - 1) + 6 * c];
       for (int d = 1; d <= 3; ++d) hq[3 * c + d - 1] += q * x(d, k);
+    }
+}
+
+// The constant that the images of f's patch quadratic (mend_offset) give
+// through the map w (w(c, c') at w[c + 3 c']) into a stencil's constant c0
+// (c0[d + 3 c]); any: whether it has one.
+template <class E>
+void mend_stencil_offset(const E& f, const double* w, double* c0, bool& any) {
+  double off[9];
+  mend_offset(f, off);
+  bool some = false;
+  for (double v : off) some = some || v != 0.0;
+  if (!some) return;
+  any = true;
+  for (int c = 0; c < 3; ++c)
+    for (int d = 0; d < 3; ++d) {
+      double v = 0.0;
+      for (int cp = 0; cp < 3; ++cp) v += w[c + 3 * cp] * off[cp + 3 * d];
+      c0[d + 3 * c] += v;
     }
 }
 
@@ -85,9 +120,12 @@ template <class S, class Across>
 void mend_stencils(S& set, Across across) {
   const int nelem = set.nelem;
   set.stencil.assign(std::size_t(nelem), ele14_db::stencil14_row{});
+  set.stencil_c0.clear();
   for (int ie = 1; ie <= nelem; ++ie) {
     const auto& e = *set.pelems(ie).p;
     ele14_db::stencil14_row& r = set.stencil[std::size_t(ie - 1)];
+    double c0[9] = {};
+    bool any = false;
     // The stencil place of node n, a new place when it is not there yet.
     const auto place = [&](int n) {
       for (int k = 1; k <= 6; ++k)
@@ -103,7 +141,7 @@ void mend_stencils(S& set, Across across) {
              " HAS MORE THAN TWELVE NODES");
       return 0;
     };
-    if (e.bend.form == 1)
+    if (e.bend.form == 1) {
       for (int k = 1; k <= 6; ++k) {
         if (e.lnods(k) == 0) continue;
         for (int c = 0; c < 3; ++c) {
@@ -112,6 +150,19 @@ void mend_stencils(S& set, Across across) {
           r.q[(k - 1) + 12 * c] += v;
         }
       }
+      mend_stencil_offset(e, e.bend.own, c0, any);
+    }
+    if (e.bend.form != 0)
+      for (int j = 1; j <= 3; ++j) {
+        const int at = e.lnods(3 + j) == 0 ? 0 : across(e, j);
+        if (at < 1 || at > nelem) continue;
+        const auto& f = *set.pelems(at).p;
+        if (f.bend.form == 1) mend_stencil_offset(f, e.bend.nbr + 9 * (j - 1), c0, any);
+      }
+    if (any) {
+      set.stencil_c0.insert(set.stencil_c0.end(), c0, c0 + 9);
+      r.c0 = int(set.stencil_c0.size() / 9);
+    }
     if (e.bend.form == 0) continue;
     for (int j = 1; j <= 3; ++j) {
       const int at = e.lnods(3 + j) == 0 ? 0 : across(e, j);
@@ -131,22 +182,39 @@ void mend_stencils(S& set, Across across) {
     }
   }
   // Whether each row mends anything, for a set that keeps it: a row of
-  // zeros (every side's two triangles a parallelogram) is left out of the
-  // force loop.
+  // zeros without a constant (every side's two triangles a parallelogram,
+  // no clamped side's image) is left out of the force loop.
   if constexpr (requires { set.mended; }) {
     set.mended.assign(std::size_t(nelem), 0);
-    for (int ie = 0; ie < nelem; ++ie)
-      for (double v : set.stencil[std::size_t(ie)].q) set.mended[std::size_t(ie)] |= v != 0.0;
+    for (int ie = 0; ie < nelem; ++ie) {
+      const ele14_db::stencil14_row& r = set.stencil[std::size_t(ie)];
+      set.mended[std::size_t(ie)] = r.c0 != 0;
+      for (double v : r.q) set.mended[std::size_t(ie)] |= v != 0.0;
+    }
   }
 }
 
 // The mending hc(3, 3) of a step from an element's stencil row r: its patch
-// x(3, 6) and the further nodes' coordinates coor.
-inline void stencil_mending(const ele14_db::stencil14_row& r, const patch14& x, const rmat& coor, double* hc) {
+// x(3, 6), the further nodes' coordinates coor and the set's stencil
+// constants c0s (stencil_c0).
+inline void stencil_mending(const ele14_db::stencil14_row& r, const patch14& x, const rmat& coor, const double* c0s,
+                            double* hc) {
   const double* X = x.data();  // X[d + 3 (k - 1)] = x(d + 1, k)
   // Node by node, each node's coordinates read once, the nine sums in
   // registers; every sum still runs over the stencil's places in order.
   double h00 = 0.0, h01 = 0.0, h02 = 0.0, h10 = 0.0, h11 = 0.0, h12 = 0.0, h20 = 0.0, h21 = 0.0, h22 = 0.0;
+  if (r.c0 > 0) {
+    const double* c0 = c0s + 9 * std::ptrdiff_t(r.c0 - 1);
+    h00 = c0[0];
+    h01 = c0[1];
+    h02 = c0[2];
+    h10 = c0[3];
+    h11 = c0[4];
+    h12 = c0[5];
+    h20 = c0[6];
+    h21 = c0[7];
+    h22 = c0[8];
+  }
   const auto add = [&](int p, const double* y) {
     const double q0 = r.q[p], q1 = r.q[12 + p], q2 = r.q[24 + p];
     h00 += q0 * y[0];
@@ -222,6 +290,7 @@ void mend_rows(S& set, Across across) {
     ele14_db::mend14_row& r = set.mend[std::size_t(ie - 1)];
     r.on = e.bend.form == 1;
     for (int m = 0; m < 18; ++m) r.q[m] = e.bend.q[m];
+    mend_offset(e, r.off);
     for (int k = 1; k <= 6; ++k) r.node[k - 1] = e.lnods(k);
   }
   if constexpr (requires { set.stencil; }) mend_stencils(set, across);
@@ -231,7 +300,8 @@ void mend_rows(S& set, Across across) {
 // The patch quadratic hq(3, 3) of the element of row r from the
 // coordinates coor.
 inline void mend_quadratic_at(const ele14_db::mend14_row& r, const rmat& coor, double* hq) {
-  for (int m = 0; m < 9; ++m) hq[m] = 0.0;
+  for (int c = 0; c < 3; ++c)
+    for (int d = 0; d < 3; ++d) hq[3 * c + d] = r.off[c + 3 * d];
   if (!r.on) return;
   for (int k = 0; k < 6; ++k) {
     if (r.node[k] == 0) continue;
@@ -329,6 +399,17 @@ void mend_plane(const E& e, const patch14& x, const fvec<bool, 3>& sides, double
   }
 }
 
+// The patch node across side j of the element's plane patch p (mend_plane):
+// the mirror image of vertex j in the line of the side.
+inline void mend_mirror(double (*p)[2], int j) {
+  const double* u = p[hh(1, j) - 1];
+  const double* v = p[hh(2, j) - 1];
+  const double* w = p[j - 1];
+  const double s[2] = {v[0] - u[0], v[1] - u[1]}, r[2] = {w[0] - u[0], w[1] - u[1]};
+  const double t = (r[0] * s[0] + r[1] * s[1]) / (s[0] * s[0] + s[1] * s[1]);
+  for (int c = 0; c < 2; ++c) p[2 + j][c] = u[c] + 2.0 * t * s[c] - r[c];
+}
+
 // The mending maps of every element of set (bend14) from the reference
 // coordinates coord, after each element's own geometry: the patch
 // quadratics and the sides' mendings. across(e, j): the list position of
@@ -350,16 +431,38 @@ void mend_maps(S& elset, const rmat& coord, Across across, Clamped clamped_side,
     mend_patch(*e, coord, clamped_side, x, sides, is);
     double t1[3], t2[3], p[6][2];
     mend_plane(*e, x, sides, t1, t2, p);
+    // A clamped side holds the slope across it: a deflection without slope
+    // there is even about the side, so the patch takes, across it, the
+    // mirror image of the opposite vertex moving with that vertex (exact
+    // for every quadratic that the side allows). The image's share of the
+    // quadratic goes to the vertex, and its reference offset from the
+    // vertex to the constant kept in the side's unused neighbour slot.
     side_kind kind[3];
-    bool clamped = false;
     for (int j = 1; j <= 3; ++j) {
-      kind[j - 1] = sides(j) ? side_kind::neighbour : side_kind::free;
-      clamped = clamped || is(j);
+      kind[j - 1] = sides(j) || is(j) ? side_kind::neighbour : side_kind::free;
+      if (is(j)) mend_mirror(p, j);
     }
-    // A clamped side's condition holds a prescribed slope: such an element
-    // gives its sides no quadratic of its own.
     double q[6][3];
-    e->bend.form = !clamped && rf_curvature::quadratic_patch(p, kind, q) ? 1 : 2;
+    e->bend.form = rf_curvature::quadratic_patch(p, kind, q) ? 1 : 2;
+    if (e->bend.form == 1)
+      for (int j = 1; j <= 3; ++j) {
+        if (!is(j)) continue;
+        // The image less the vertex in the reference: twice the vertex's
+        // way to the line of the side.
+        double s[3], r[3], ss = 0.0, rs = 0.0, off[3];
+        for (int d = 1; d <= 3; ++d) {
+          s[d - 1] = x(d, hh(2, j)) - x(d, hh(1, j));
+          r[d - 1] = x(d, j) - x(d, hh(1, j));
+          ss += s[d - 1] * s[d - 1];
+          rs += r[d - 1] * s[d - 1];
+        }
+        for (int d = 0; d < 3; ++d) off[d] = 2.0 * (rs / ss * s[d] - r[d]);
+        for (int c = 0; c < 3; ++c) {
+          for (int d = 0; d < 3; ++d) e->bend.nbr[c + 3 * d + 9 * (j - 1)] = -q[2 + j][c] * off[d];
+          q[j - 1][c] += q[2 + j][c];
+          q[2 + j][c] = 0.0;
+        }
+      }
     if (e->bend.form == 1)
       for (int k = 0; k < 6; ++k)
         for (int c = 0; c < 3; ++c) e->bend.q[k + 6 * c] = -q[k][c];  // h = -(x,11, x,22, 2 x,12)
@@ -472,7 +575,7 @@ void mend_set(S& elset, const rmat& coord, Across across, Clamped clamped_side) 
     patch14 x;
     fvec<bool, 3> sides, is;
     mend_patch(*e, coord, clamped_side, x, sides, is);
-    mend_quadratic(e->bend, x, &hq[9 * std::size_t(ie)]);
+    mend_quadratic(*e, x, &hq[9 * std::size_t(ie)]);
   }
   ie = 0;
   for (auto* e = elset.head.get(); e; e = e->next.get(), ++ie) {

@@ -126,6 +126,7 @@ struct ele13_set {
   farray<ele13p, 1> pelems;
   nodal_slots<3> slots;  // the internal forces' nodal sums (work of resv13)
   std::vector<ele14_db::stencil14_row> stencil;  // (nelem) the curvature's mending per element (work of resv13)
+  std::vector<double> stencil_c0;                // the stencils' constants, 9 an entry (made with them)
   std::vector<char> mended;                      // (nelem) the element's stencil row is not all zero
   bool mend_stale = true;                        // the stencil rows are to be made again
   std::unique_ptr<ele13_set> next;

@@ -389,7 +389,7 @@ int m13across(const ele13& e, int j) { return e.lside(j); }
 // coor, its patch x there.
 void m13mending(const ele13_set& elset, int ie, const patch13& x, const rmat& coor, double* hc) {
   if (elset.mended[std::size_t(ie - 1)])
-    rf_mending::stencil_mending(elset.stencil[std::size_t(ie - 1)], x, coor, hc);
+    rf_mending::stencil_mending(elset.stencil[std::size_t(ie - 1)], x, coor, elset.stencil_c0.data(), hc);
   else
     std::fill(hc, hc + 9, 0.0);
 }

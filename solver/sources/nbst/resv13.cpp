@@ -472,7 +472,7 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       fvec<double, 6> stran;
       double hc[9];
       const bool mend = mended[ie - 1];
-      if (mend) rf_mending::stencil_mending(rows[ie - 1], x, coora, hc);
+      if (mend) rf_mending::stencil_mending(rows[ie - 1], x, coora, elset.stencil_c0.data(), hc);
       stra13(e.a, e.b, e.c, e.cd, e.ci, e.a0, e.area1, g.t, e.lb, x, sides, is, e.mems, false, &stran, e.gamma,
              mend ? hc : nullptr, &e.k0);
       e.stra1 = stran;

@@ -85,6 +85,7 @@ struct ele24_set {
   nodal_slots<3> slots;           // the internal forces' nodal sums (work of resv24)
   std::vector<ele14_db::mend14_row> mend;  // the rows of the mending's patch quadratics (work of resv24)
   std::vector<ele14_db::stencil14_row> stencil;  // the stencils of the force loop (work of resv24)
+  std::vector<double> stencil_c0;                // the stencils' constants, 9 an entry (made with them)
   bool mend_stale = true;                  // the rows are to be made again
   mutable nodal_slots<1> hslots;  // the heat residual's (work of tres24)
 

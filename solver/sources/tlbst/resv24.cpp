@@ -346,7 +346,7 @@ void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       // thermal stretch alone.
       fvec<double, 6> stran;
       double hc[9];
-      rf_mending::stencil_mending(rows[ie - 1], x, coora, hc);
+      rf_mending::stencil_mending(rows[ie - 1], x, coora, elset.stencil_c0.data(), hc);
       stra24(e.a, e.b, x, w.t3, w.t, w.h, sides, is, e.ci, nonrg, &stran, &e.lb, hc);
       if (!logst) e.lb = 1.0;
       if ((e.lb < sec.minthi || e.lb > sec.maxthi) && ie < w.ratio_at) {

@@ -35,12 +35,17 @@ constexpr int cells = 6;
 
 // The LBST set on the sheet: an elastic SHELL2 section (closed-form
 // resultants), the set's topology and reference geometry.
-ele14_set& sheet_model(const tk::irregular_sheet& sheet, bool nonrg) {
+// With clamped, the nodes on x = 0 carry the code 1: the sides along x =
+// 0 are clamped.
+ele14_set& sheet_model(const tk::irregular_sheet& sheet, bool nonrg, bool clamped = false) {
   std::vector<tk::lbst_elem> elems;
   int label = 0;
   for (const std::array<int, 3>& t : sheet.tris) elems.push_back({++label, {t[0], t[1], t[2]}});
   tk::reset_all();
   tk::lbst_nodes(sheet.pts);
+  if (clamped)
+    for (int n = 1; n <= ctrl_db::npoin; ++n)
+      if (npo_db::coord(1, n) == 0.0) npo_db::iffix(n) = 1;
   const mat_dba::mater& m = tk::add_elastic1(1, 210000.0, 0.3);
   tk::lbst_shell2(m, 3, 0.1, 0, 1.0);
   ele14_set& set = tk::lbst_set("SHEET", elems);
@@ -53,7 +58,9 @@ ele14_set& sheet_model(const tk::irregular_sheet& sheet, bool nonrg) {
 
 // cells x cells unit cells, inner nodes moved at random, each cell cut
 // along a diagonal drawn at random.
-ele14_set& irregular_model(bool nonrg, unsigned seed) { return sheet_model(tk::make_irregular_sheet(cells, seed), nonrg); }
+ele14_set& irregular_model(bool nonrg, unsigned seed, bool clamped = false) {
+  return sheet_model(tk::make_irregular_sheet(cells, seed), nonrg, clamped);
+}
 
 // cells x cells cells of 1.3 x 0.7 (no side of length 1, whose arithmetic
 // is exact), each cut along its rising diagonal.
@@ -129,6 +136,40 @@ TEST(LbstCurvaturePatch, InnerElementsOfAOneWayGridMendNothingAndKeepTheFieldsCu
   for (int k = 1; k <= set.nelem; ++k)
     if (tk::inner_element(set, k)) {
       EXPECT_TRUE(set.mended[std::size_t(k - 1)]) << "element " << k;
+    }
+}
+
+// A clamped side x = 0 and a quadratic without slope across it: every
+// element whose patch and neighbours' patches reach no free side (the
+// clamped strip, its neighbours and the inner elements) has the field's
+// curvatures, those that take their slope from the clamp too.
+TEST(LbstCurvaturePatch, AClampedSideKeepsQuadraticCurvaturesWithoutSlopeAcrossIt) {
+  const double f[3] = {0.3, -0.2, 0.0}, amp = 1e-6;
+  for (bool nonrg : {false, true})
+    for (unsigned seed : {3u, 8u}) {
+      SCOPED_TRACE(std::string(nonrg ? "non-regular" : "regular") + ", seed " + std::to_string(seed));
+      ele14_set& set = irregular_model(nonrg, seed, true);
+      lift(f, amp);
+      forces(set);
+      // No free side on the element or its neighbours.
+      auto no_free_side = [&set](int k) {
+        const ele14& e = *set.pelems(k).p;
+        for (int j = 1; j <= 3; ++j)
+          if (e.lnods(3 + j) == 0 && npo_db::coord(1, e.lnods(hh(1, j))) + npo_db::coord(1, e.lnods(hh(2, j))) != 0.0)
+            return false;
+        return true;
+      };
+      int clamped = 0;
+      const int checked = tk::expect_quadratic_curvatures(set, f, amp, [&](int k) {
+        const ele14& e = *set.pelems(k).p;
+        if (!no_free_side(k)) return false;
+        for (int j = 1; j <= 3; ++j)
+          if (e.lnods(3 + j) != 0 && !no_free_side(e.lside(j))) return false;
+        for (int j = 1; j <= 3; ++j) clamped += e.lnods(3 + j) == 0 ? 1 : 0;
+        return true;
+      });
+      EXPECT_GT(clamped, 2);
+      EXPECT_GT(checked, 6);
     }
 }
 

@@ -108,8 +108,7 @@ TEST(NbstCurvaturePatch, AClampedSideKeepsTheCurvaturesOfAFieldWithoutSlopeThere
   // w = 0.4 y^2 has no slope across the clamped side x = 0; the elements
   // at that side away from the free sides y = 0 and y = cells (where w has
   // a normal curvature that a free side does not hold) get its curvatures,
-  // but for a side between two elements that are both clamped, which no
-  // quadratic of either mends.
+  // those whose side is shared with another clamped element too.
   const double f[3] = {0.0, 0.4, 0.0}, amp = 1e-6;
   ele13_set& set = irregular_model(4u, held::clamped);
   lift(f, amp);
@@ -122,8 +121,6 @@ TEST(NbstCurvaturePatch, AClampedSideKeepsTheCurvaturesOfAFieldWithoutSlopeThere
       touches_clamp = touches_clamp || npo_db::coord(1, e.lnods(i)) == 0.0;
       away = away && y > 0.75 && y < cells - 0.75;
     }
-    for (int j = 1; j <= 3; ++j)
-      if (e.lside(j) > 0 && e.bend.form == 2 && set.pelems(e.lside(j)).p->bend.form == 2) away = false;
     return touches_clamp && away;
   });
   EXPECT_GT(checked, 5);
