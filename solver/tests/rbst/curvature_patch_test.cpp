@@ -1,9 +1,8 @@
 // The bending patch test of the RBST triangle on irregular meshes: inner
 // nodes moved by up to a fifth of a cell, diagonals drawn at random. The
 // sheet lifted by a small quadratic deflection w = a x^2 + b y^2 + c x y
-// gives each element the curvatures of the field, wherever the sides
-// without neighbour allow the field (a free or simply supported side no
-// normal moment across it, a clamped one no slope across it); a pure twist, a constant moment, leaves no force
+// gives each element the curvatures of the field, wherever the free sides
+// allow the field (no normal moment across them); a pure twist, a constant moment, leaves no force
 // at any inner node. The curvature of the side angles alone passes neither
 // on such meshes.
 #include <gtest/gtest.h>
@@ -26,18 +25,15 @@ namespace {
 constexpr int patch_cells = 6;
 
 // An irregular sheet of RBST triangles on an elastic three-layer SHELL2
-// section; the nodes on x = 0 carry the code 1 when clamped.
+// section.
 struct rbst_irregular {
   std::unique_ptr<tk::card_deck> deck = std::make_unique<tk::card_deck>("");
   ele15_set* set = nullptr;
 
-  rbst_irregular(unsigned seed, bool clamped) {
+  explicit rbst_irregular(unsigned seed) {
     const tk::irregular_sheet s = tk::make_irregular_sheet(patch_cells, seed);
     tk::lbst_nodes(s.pts);
     npo_db::resid = rmat(3, ctrl_db::npoin);
-    if (clamped)
-      for (int n = 1; n <= ctrl_db::npoin; ++n)
-        if (npo_db::coord(1, n) == 0.0) npo_db::iffix(n) = 1;
     mat_dba::mater& m = tk::add_elastic1(1, 1000.0, 0.3, 2.0);
     tk::rbst_shell2(m, 3, 0.1);
     set = &tk::rbst_set(s.tris);
@@ -55,49 +51,29 @@ struct rbst_irregular {
     EXPECT_EQ(ierr, 0);
     return r;
   }
-  // Side k of element e lies on the line x = at (axis 1) or y = at (axis 2).
-  static bool on_line(const ele15& e, int k, int axis, double at) {
-    return e.lnods(3 + k) == 0 && npo_db::coord(axis, e.lnods(hh(2, k))) == at &&
-           npo_db::coord(axis, e.lnods(hh(3, k))) == at;
-  }
 };
 
 }  // namespace
 
 TEST(RbstCurvaturePatch, QuadraticDeflectionsGiveTheirCurvaturesOnIrregularMeshes) {
-  // Which boundary lines the field does not suit: the elements with a side
-  // there, and their neighbours (whose patch quadratics the mending takes),
-  // are left out.
-  struct field_case {
-    std::string what;
-    double f[3];                    // a, b, c
-    bool clamped;                   // x = 0 clamped (the field has no slope across it)
-    bool skip_x0, skip_x6, skip_y;  // lines x = 0, x = patch_cells, y = 0 and y = patch_cells
-  };
-  const field_case cases[] = {
-      {"pure twist, free sides", {0.0, 0.0, 0.45}, false, false, false, false},
-      {"any quadratic, free sides", {0.3, -0.2, 0.45}, false, true, true, true},
-  };
+  // Any quadratic two rings in from the free boundary (whose sides take no
+  // normal moment, which the field need not have); a pure twist, without
+  // normal moment across any side of the boundary, in every element.
   const double amp = 1e-6;
   for (unsigned seed : {3u, 8u})
-    for (const field_case& fc : cases) {
-      SCOPED_TRACE(fc.what + ", seed " + std::to_string(seed));
-      rbst_irregular s(seed, fc.clamped);
+    for (const tk::quadratic_field& fc : tk::quadratic_fields) {
+      SCOPED_TRACE(std::string(fc.what) + ", seed " + std::to_string(seed));
+      rbst_irregular s(seed);
       s.lift(fc.f, amp);
       const ele15_set& set = *s.set;
-      const auto unsuited = [&](const ele15& e) {
-        for (int k = 1; k <= 3; ++k)
-          if ((fc.skip_x0 && s.on_line(e, k, 1, 0.0)) || (fc.skip_x6 && s.on_line(e, k, 1, patch_cells)) ||
-              (fc.skip_y && (s.on_line(e, k, 2, 0.0) || s.on_line(e, k, 2, patch_cells))))
-            return true;
-        return false;
+      const auto inner = [&set](int o) {
+        const ele15& e = set.elems[std::size_t(o - 1)];
+        return e.lnods(4) > 0 && e.lnods(5) > 0 && e.lnods(6) > 0;
       };
       int checked = 0;
-      for (const ele15& e : set.elems) {
-        bool skip = unsuited(e);
-        for (int k = 1; k <= 3; ++k)
-          if (e.lside(k) > 0) skip = skip || unsuited(set.elems[std::size_t(e.lside(k) - 1)]);
-        if (skip) continue;
+      for (int o = 1; o <= int(set.elems.size()); ++o) {
+        const ele15& e = set.elems[std::size_t(o - 1)];
+        if (!fc.every && !(inner(o) && inner(e.lside(1)) && inner(e.lside(2)) && inner(e.lside(3)))) continue;
         ++checked;
         // The element's axes are the gradients of its reference position;
         // stra1(4:6) = -2 (w,11, w,22, w,12) in them.
@@ -120,7 +96,7 @@ TEST(RbstCurvaturePatch, APureTwistLeavesNoForceAtAnInnerNode) {
   const double f[3] = {0.0, 0.0, 1.0}, amp = 1e-8;
   for (unsigned seed : {5u, 9u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    rbst_irregular s(seed, false);
+    rbst_irregular s(seed);
     tk::expect_no_inner_force(s.lift(f, amp), patch_cells);
   }
 }
@@ -130,7 +106,7 @@ TEST(RbstCurvaturePatch, ARigidTurnOfTheBentSheetKeepsItsCurvatures) {
   // the sheet bent by a quadratic, then turned about the x axis and moved,
   // keeps the curvatures of the bend.
   const double f[3] = {0.3, -0.2, 0.45}, amp = 1e-4;
-  rbst_irregular s(3u, false);
+  rbst_irregular s(3u);
   s.lift(f, amp);
   std::vector<std::array<double, 3>> bent;
   for (const ele15& e : s.set->elems) bent.push_back({e.stra1(4), e.stra1(5), e.stra1(6)});
