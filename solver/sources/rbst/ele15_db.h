@@ -93,13 +93,14 @@ struct ele15_set {
   rmat shears;    // NSHEAR: (2, set nodes) nodal shear values
   rvec factors;   // NSHEAR: nodal averaging factors
   // Work of the internal forces, sized when the set changes (never in the
-  // element loop): the nodal forces of each element, (18, nelem), and its
+  // element loop): the nodal forces of each element, (27, nelem: those of
+  // its six patch nodes, the sizes along its normal of those of the six
+  // further nodes of its bending stencil, and that normal), and its
   // surface offset, (3, nelem); the moments of the previous evaluation,
   // (3, nelem), for the shear forces; and, for the assembly, the entries
-  // (6 (o - 1) + slot - 1) of every node of the set in element order
-  // (gptr over the nodes listed in gnode). gready false: to be rebuilt.
-  // (12 (o - 1) + slot - 1: the six patch nodes, then the six further
-  // nodes of the element's bending stencil), (36, nelem).
+  // (12 (o - 1) + slot - 1, slots 1-6 the patch nodes, 7-12 the further
+  // nodes) of every node of the set in element order (gptr over the nodes
+  // listed in gnode). gready false: to be rebuilt.
   rmat felem, fsurf, mprev;
   ivec gnode, gptr, gent;
   bool gready = false;

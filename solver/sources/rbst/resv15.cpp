@@ -122,7 +122,7 @@ void r15table(ele15_set& set, int npoin) {
   for (int o = 1; o <= nelem; ++o)
     for (int i = 1; i <= 12; ++i)
       if (slot_node(o, i) > 0) set.gent(at(slot_node(o, i))++) = 12 * (o - 1) + i - 1;
-  set.felem = rmat(36, std::max(nelem, 1));
+  set.felem = rmat(27, std::max(nelem, 1));
   set.fsurf = rmat(3, std::max(nelem, 1));
   set.mprev = rmat(3, std::max(nelem, 1));
   set.gready = true;
@@ -215,7 +215,7 @@ void resv15(ele15_set& set, const ivec& iffix, const rmat& coora, rmat& resid, i
   run_on_threads(nth, [&](int /*tid*/, int nt) {
     const int chunk = (nelem + nt - 1) / nt;
     r15sec sec;
-    double x[18], t[45], stran[6], bmem[54], bb[54], f[36];
+    double x[18], t[45], stran[6], bmem[54], bb[54], f[27];
     int sides[3];
     bool is[3];
 
@@ -304,7 +304,7 @@ void resv15(ele15_set& set, const ivec& iffix, const rmat& coora, rmat& resid, i
         mw[1] += bar->l0 * (d2 * d2 * mb - d1 * d2 * tb);
         mw[2] += bar->l0 * (d1 * d2 * mb + (d2 * d2 - d1 * d1) * tb / 2.0);
       }
-      for (int c = 36; c > 18; --c) f[c - 1] = 0.0;
+      for (int c = 27; c > 18; --c) f[c - 1] = 0.0;
       if (sec.bend || bars) {
         for (int i = 0; i < 18; ++i) f[i] += bb[i] * mw[0] + bb[18 + i] * mw[1] + bb[36 + i] * mw[2];
         // The mending's share, along the normal: its curvatures pass the
@@ -312,15 +312,19 @@ void resv15(ele15_set& set, const ivec& iffix, const rmat& coora, rmat& resid, i
         double mm[3] = {mw[0], mw[1], mw[2]}, m[3][3];
         if (free15(e.a, e.b, e.ci, sides, is, m))
           for (int c = 0; c < 3; ++c) mm[c] = m[0][c] * mw[0] + m[1][c] * mw[1] + m[2][c] * mw[2];
+        // The further nodes' forces are kept as their sizes along the
+        // normal, the normal after them.
         const double* t3 = t + 6;
-        for (int k = 0; k < 12; ++k) {
-          if (k >= 6 && row.node[k - 6] == 0) break;
+        for (int k = 0; k < 6; ++k) {
           const double y = row.q[k] * mm[0] + row.q[12 + k] * mm[1] + row.q[24 + k] * mm[2];
           for (int d = 0; d < 3; ++d) f[3 * k + d] += y * t3[d];
         }
+        for (int k = 0; k < 6 && row.node[k] != 0; ++k)
+          f[18 + k] = row.q[6 + k] * mm[0] + row.q[18 + k] * mm[1] + row.q[30 + k] * mm[2];
+        for (int d = 0; d < 3; ++d) f[24 + d] = t3[d];
       }
       double* fo = set.felem.ptr(1, o);
-      for (int i = 0; i < 36; ++i) fo[i] = f[i];
+      for (int i = 0; i < 27; ++i) fo[i] = f[i];
     }
 
     // Assembly, node by node, the elements in list order.
@@ -331,7 +335,13 @@ void resv15(ele15_set& set, const ivec& iffix, const rmat& coora, rmat& resid, i
       for (int p = set.gptr(m); p < set.gptr(m + 1); ++p) {
         const int q = set.gent(p);
         const int o = q / 12 + 1, slot = q % 12;
-        const double* fo = set.felem.ptr(1, o) + 3 * slot;
+        const double* fe = set.felem.ptr(1, o);
+        if (slot >= 6) {
+          const double y = fe[12 + slot];
+          for (int d = 1; d <= 3; ++d) resid(d, n) += y * fe[23 + d];
+          continue;
+        }
+        const double* fo = fe + 3 * slot;
         for (int d = 1; d <= 3; ++d) resid(d, n) += fo[d - 1];
         if (surfaces && slot < 3) {
           for (int d = 1; d <= 3; ++d) {
