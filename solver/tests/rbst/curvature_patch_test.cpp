@@ -7,6 +7,7 @@
 // on such meshes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -124,4 +125,35 @@ TEST(RbstCurvaturePatch, ARigidTurnOfTheBentSheetKeepsItsCurvatures) {
   for (std::size_t k = 0; k < bent.size(); ++k)
     for (int c = 0; c < 3; ++c)
       EXPECT_NEAR(s.set->elems[k].stra1(4 + c), bent[k][std::size_t(c)], 1e-6 * amp) << "element " << k + 1;
+}
+
+TEST(RbstCurvaturePatch, ARenumberingOfTheNodesTakesTheStencilsAlong) {
+  // The forces of a twist, then a new node (label 5) in front of the
+  // model's (labels 10, 20, ...): every number grows by one, and the same
+  // twist gives the same forces one node on (a stencil left with the old
+  // numbers puts its further nodes' forces one node off).
+  const double f[3] = {0.0, 0.0, 1.0}, amp = 1e-8;
+  rbst_irregular s(5u);
+  const int np = ctrl_db::npoin;
+  const rmat before = s.lift(f, amp);
+  ivec oldlb(np);
+  for (int n = 1; n <= np; ++n) oldlb(n) = 10 * n;
+  ctrl_db::npoin = np + 1;
+  npo_db::label = ivec(np + 1);
+  npo_db::label(1) = 5;
+  for (int n = 1; n <= np; ++n) npo_db::label(n + 1) = 10 * n;
+  rmat moved(3, np + 1);
+  for (int n = 1; n <= np; ++n)
+    for (int d = 1; d <= 3; ++d) moved(d, n + 1) = npo_db::coord(d, n);
+  npo_db::coord = moved;
+  npo_db::coora = moved;
+  npo_db::iffix = ivec(np + 1);
+  updl15(*s.set, oldlb);
+  for (ele15& e : s.set->elems) e.gamma = fvec<double, 3>{};
+  const rmat after = s.lift(f, amp);
+  double big = 0.0;
+  for (int n = 1; n <= np; ++n) big = std::max(big, std::abs(before(3, n)));
+  for (int d = 1; d <= 3; ++d) EXPECT_EQ(after(d, 1), 0.0);
+  for (int n = 1; n <= np; ++n)
+    for (int d = 1; d <= 3; ++d) EXPECT_NEAR(after(d, n + 1), before(d, n), 1e-12 * big) << "node " << n << " " << d;
 }
