@@ -20,7 +20,7 @@ three-figure 0.00560 and 0.00126 of the plate tables are 0.2 % and 0.4 %
 low.)
 
 Usage:
-  plate_bending.py [--vosk PROGRAM] [--families LBST,NBST,...]
+  plate_bending.py [--vosk PROGRAM] [--families LBST,NBST,BST,RBST]
                    [--cases ss-point,...] [--patterns one,alt,random]
                    [--cells 8,16,32]
 Prints one line per run: family, case, pattern, cells, ratio.
@@ -90,11 +90,14 @@ def deck(family, case, pattern, n):
            "GEOMETRY_DEFINITION", "GENERAL", "SET 'PLATE'"]
     for (i, j), (lab, x, y) in sorted(nodes.items(), key=lambda kv: kv[1][0]):
         out.append(f"{lab} {x:.10f} {y:.10f} 0.0")
-    out += ["END_SET", "END_GEOMETRY_DEFINITION", "MATERIAL",
-            # BST takes a SHELL1 section on a plastic law (here one that never yields).
-            "DEFINITION: MATNO = 1, " + ("HILL48, IHLINE, MATYPE = 2" if family == "BST" else "MISES, IHLINE, MATYPE = 1"),
-            f"YOUNG = {E}, POISS = {NU}, DENS = 7.85E-9",
-            "UNIAX = 1.0E9, HARDS = 1000" + (", RM = 1.0" if family == "BST" else ""), "END_MATERIAL",
+    # BST takes a SHELL1 section on a plastic law (here one that never
+    # yields); RBST takes an elastic one.
+    law = {"BST": "HILL48, IHLINE, MATYPE = 2", "RBST": "MATYPE = 1"}.get(family, "MISES, IHLINE, MATYPE = 1")
+    out += ["END_SET", "END_GEOMETRY_DEFINITION", "MATERIAL", "DEFINITION: MATNO = 1, " + law,
+            f"YOUNG = {E}, POISS = {NU}, DENS = 7.85E-9"]
+    if family != "RBST":
+        out.append("UNIAX = 1.0E9, HARDS = 1000" + (", RM = 1.0" if family == "BST" else ""))
+    out += ["END_MATERIAL",
             "SECTION", f"DEFINITION: SECNO = 1, SECTYP = {'SHELL1' if family == 'BST' else 'SHELL2'}",
             f"NUMAT = 1, THICK = {T}, NLAYR = 5",
             "END_SECTION", "SET_DEFINITION", f"ELM_TYPE: {family}, ELSNAM = 'PLATE'", "NREQS = 0"]
@@ -118,7 +121,18 @@ def deck(family, case, pattern, n):
             f"FROM = 1, TO = {len(nodes)}", "END_DAMP_SET", "END_DAMPING",
             "LOAD_DATA", "LOAD_SET 'L', FACTOR = 1.0", "The load",
             "CURVE_DATA, LTYPE = 3, NUMPTS = 3", "0.0 0.0", f"{period:.6E} 1.0", "1.0 1.0"]
-    if case.endswith("pressure"):
+    if case.endswith("pressure") and family == "RBST":
+        # RBST sets take no follower load: the pressure as nodal loads, a
+        # third of each triangle's share at each of its nodes.
+        xy = {lab: (x, y) for (lab, x, y) in nodes.values()}
+        load = {}
+        for p, q, r in tris:
+            (x1, y1), (x2, y2), (x3, y3) = xy[p], xy[q], xy[r]
+            area = 0.5 * abs((x2 - x1) * (y3 - y1) - (x3 - x1) * (y2 - y1))
+            for lab in (p, q, r):
+                load[lab] = load.get(lab, 0.0) + Q * area / 3.0
+        out += ["POINT_LOAD"] + [f"{lab} 0.0 0.0 {-f:.10E}" for lab, f in sorted(load.items())] + ["END_POINT_LOAD"]
+    elif case.endswith("pressure"):
         out += ["FOLLOWER", f"ELSET = PLATE, PRESS = {-Q}", "END_FOLLOWER"]
     else:
         out += ["POINT_LOAD", f"{watch} 0.0 0.0 {-P}", "END_POINT_LOAD"]
@@ -159,7 +173,7 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser()
     ap.add_argument("--vosk", default=os.path.join(here, "..", "..", "build", "release", "vosk"))
-    ap.add_argument("--families", default="LBST,NBST,BST")
+    ap.add_argument("--families", default="LBST,NBST,BST,RBST")
     ap.add_argument("--cases", default=",".join(THEORY))
     ap.add_argument("--patterns", default="one,alt,random")
     ap.add_argument("--cells", default="8,16,32")

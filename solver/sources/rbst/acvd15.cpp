@@ -80,6 +80,7 @@ void acvd15(imat& ifpre, ele15_set& set) {
   if (!set.lside) {
     toar15(set);
     set.lside = true;
+    set.bend_stale = true;  // new patches
   }
   for (const ele15& e : set.elems)
     for (int v = 1; v <= 3; ++v) {

@@ -27,6 +27,7 @@
 
 #include "auxil/farray.h"
 #include "auxil/fvec.h"
+#include "lbst/ele14_db.h"
 #include "lbst/rotation_free_sets.h"
 
 namespace vosk::ele15_db {
@@ -92,14 +93,25 @@ struct ele15_set {
   rmat shears;    // NSHEAR: (2, set nodes) nodal shear values
   rvec factors;   // NSHEAR: nodal averaging factors
   // Work of the internal forces, sized when the set changes (never in the
-  // element loop): the nodal forces of each element, (18, nelem), and its
+  // element loop): the nodal forces of each element, (27, nelem: those of
+  // its six patch nodes, the sizes along its normal of those of the six
+  // further nodes of its bending stencil, and that normal), and its
   // surface offset, (3, nelem); the moments of the previous evaluation,
   // (3, nelem), for the shear forces; and, for the assembly, the entries
-  // (6 (o - 1) + slot - 1) of every node of the set in element order
-  // (gptr over the nodes listed in gnode). gready false: to be rebuilt.
+  // (12 (o - 1) + slot - 1, slots 1-6 the patch nodes, 7-12 the further
+  // nodes) of every node of the set in element order (gptr over the nodes
+  // listed in gnode). gready false: to be rebuilt.
   rmat felem, fsurf, mprev;
   ivec gnode, gptr, gent;
   bool gready = false;
+  // The mending of the curvature (bend15): one stencil row an element, the
+  // share q(k, c) of the normal position of each node of its twelve-node
+  // stencil in its curvatures, and that share at the initial geometry,
+  // bend0(3, nelem). Made from the initial coordinates before the first
+  // internal forces after the patches or the node numbers changed.
+  std::vector<ele14_db::stencil14_row> bend;
+  rmat bend0;
+  bool bend_stale = true;
 };
 
 // ---- module state ----
@@ -151,10 +163,16 @@ double atan4(double a, double b, double c, double d);
 void axep15(const double* x, fvec<double, 3>& a, fvec<double, 3>& b, fmat3<double, 3, 3, 2>& c,
             fmat3<double, 4, 2, 3>& cd, double* area2, const int* sides, double angle, fvec<double, 3>& a0);
 // Kinematics of one element; stran and gamma may be null (then only t and lb).
+// hm, when given, is the mending of the element's curvatures (kappa11,
+// kappa22, 2 kappa12), added to the sides' before the free-side correction.
 void stra15(const fvec<double, 3>& a, const fvec<double, 3>& b, fmat3<double, 3, 3, 2>& c,
             const fmat3<double, 4, 2, 3>& cd, const fvec<double, 3>& ci, const fvec<double, 3>& a0, double a1,
             double* t, double& lb, const double* x, const int* sides, const bool* is, const fvec<bool, 3>& mems,
-            bool first, double* stran, fvec<double, 3>* gamma);
+            bool first, double* stran, fvec<double, 3>* gamma, const double* hm = nullptr);
+// The mending of the curvature of every element of the set (bend, bend0)
+// from the initial coordinates coord: each inner side's gradient (the
+// side's angle) corrected by its error for a quadratic deflection.
+void bend15(ele15_set& set, const rmat& coord, const ivec& iffix);
 // The free-side correction of the bending strains: k' = m k (3x3, row-major),
 // for the element's free sides that are not clamped; false when none applies
 // (no free side, or three).

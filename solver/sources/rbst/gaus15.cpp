@@ -241,6 +241,7 @@ void gaus15(ele15_set& set, const rmat& coord, const ivec& iffix, int& istop) {
   }
   set.gauss = true;
   set.gready = false;
+  set.bend_stale = true;  // new geometry or side weights: the mending is made again
   if (set.shear == -1) set.ninv = ivec();
 }
 

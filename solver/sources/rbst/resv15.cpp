@@ -27,6 +27,7 @@
 #include "input/fmt.h"
 #include "lbst/rotation_free_kernels.h"
 #include "mainp/ctrl_db.h"
+#include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
 #include "rbst/ele15_db.h"
 #include "rbst/patch15.h"
@@ -89,13 +90,19 @@ inline double r15axial(const reinf& b, const rmat& coora, double ea) {
 }
 
 // The node table of the assembly: for every node of the set, its entries
-// 6 (o - 1) + slot - 1 in element order.
+// 12 (o - 1) + slot - 1 in element order (slots 1-6 the patch nodes, 7-12
+// the further nodes of the bending stencil).
 void r15table(ele15_set& set, int npoin) {
   const int nelem = int(set.elems.size());
+  // The node of slot i of element o, 0 when none.
+  const auto slot_node = [&set](int o, int i) {
+    if (i <= 6) return std::max(set.elems[std::size_t(o - 1)].lnods(i), 0);
+    return set.bend.empty() ? 0 : set.bend[std::size_t(o - 1)].node[i - 7];
+  };
   ivec count(std::max(npoin, 1));
-  for (const ele15& e : set.elems)
-    for (int i = 1; i <= 6; ++i)
-      if (e.lnods(i) > 0) ++count(e.lnods(i));
+  for (int o = 1; o <= nelem; ++o)
+    for (int i = 1; i <= 12; ++i)
+      if (slot_node(o, i) > 0) ++count(slot_node(o, i));
   int nn = 0, ne = 0;
   for (int n = 1; n <= npoin; ++n)
     if (count(n) > 0) ++nn, ne += count(n);
@@ -112,12 +119,10 @@ void r15table(ele15_set& set, int npoin) {
     p += count(n);
   }
   set.gptr(nn + 1) = p;
-  for (int o = 1; o <= nelem; ++o) {
-    const ele15& e = set.elems[std::size_t(o - 1)];
-    for (int i = 1; i <= 6; ++i)
-      if (e.lnods(i) > 0) set.gent(at(e.lnods(i))++) = 6 * (o - 1) + i - 1;
-  }
-  set.felem = rmat(18, std::max(nelem, 1));
+  for (int o = 1; o <= nelem; ++o)
+    for (int i = 1; i <= 12; ++i)
+      if (slot_node(o, i) > 0) set.gent(at(slot_node(o, i))++) = 12 * (o - 1) + i - 1;
+  set.felem = rmat(27, std::max(nelem, 1));
   set.fsurf = rmat(3, std::max(nelem, 1));
   set.mprev = rmat(3, std::max(nelem, 1));
   set.gready = true;
@@ -194,6 +199,7 @@ void resv15(ele15_set& set, const ivec& iffix, const rmat& coora, rmat& resid, i
             rmat& coorb, rmat& coort, ivec& ifact) {
   const int nelem = int(set.elems.size());
   if (nelem <= 0) return;
+  if (set.bend_stale || set.bend.size() != std::size_t(nelem)) bend15(set, npo_db::coord, iffix);
   if (!set.gready || set.felem.size(2) != nelem) r15table(set, ctrl_db::npoin);
   if (set.shear == -1 && set.ninv.size() != ctrl_db::npoin) shtb15(set, ctrl_db::npoin);
   if (set.stint.size(1) != 10 || set.stint.size(2) != nelem) set.stint = rmat(10, nelem);
@@ -209,7 +215,7 @@ void resv15(ele15_set& set, const ivec& iffix, const rmat& coora, rmat& resid, i
   run_on_threads(nth, [&](int /*tid*/, int nt) {
     const int chunk = (nelem + nt - 1) / nt;
     r15sec sec;
-    double x[18], t[45], stran[6], bmem[54], bb[54], f[18];
+    double x[18], t[45], stran[6], bmem[54], bb[54], f[27];
     int sides[3];
     bool is[3];
 
@@ -218,7 +224,17 @@ void resv15(ele15_set& set, const ivec& iffix, const rmat& coora, rmat& resid, i
       ele15& e = set.elems[std::size_t(o - 1)];
       if (e.matno != sec.matno) sec.load(e.matno);
       patch15(e, coora, iffix, x, sides, is);
-      stra15(e.a, e.b, e.c, e.cd, e.ci, e.a0, e.area1, t, e.lb, x, sides, is, e.mems, false, stran, &e.gamma);
+      // The mending of the curvatures along the element's normal, from
+      // its initial value.
+      const ele14_db::stencil14_row& row = set.bend[std::size_t(o - 1)];
+      double hm[3];
+      {
+        double n[3];
+        normal15(x, n);
+        mend15(row, x, coora, n, hm);
+        for (int c = 0; c < 3; ++c) hm[c] -= set.bend0(c + 1, o);
+      }
+      stra15(e.a, e.b, e.c, e.cd, e.ci, e.a0, e.area1, t, e.lb, x, sides, is, e.mems, false, stran, &e.gamma, hm);
       if (e.lb < sec.lbmin || e.lb > sec.lbmax) {
         int cur = over.load(std::memory_order_relaxed);
         while (o < cur && !over.compare_exchange_weak(cur, o, std::memory_order_relaxed)) {
@@ -251,8 +267,11 @@ void resv15(ele15_set& set, const ivec& iffix, const rmat& coora, rmat& resid, i
       for (int i = 0; i < 18; ++i) f[i] = (bmem[i] * rn[0] + bmem[18 + i] * rn[1] + bmem[36 + i] * rn[2]) * fa;
       const bool bars = e.si(1) || e.si(2) || e.si(3);
       if (sec.bend || bars) bfle15(e.a, e.b, e.c, e.ci, sides, is, bb, t);
+      // The work-conjugates of the curvatures: the moments times the area,
+      // and the bars' shares.
+      double mw[3] = {0.0, 0.0, 0.0};
       if (sec.bend)
-        for (int i = 0; i < 18; ++i) f[i] += (bb[i] * rm[0] + bb[18 + i] * rm[1] + bb[36 + i] * rm[2]) * e.area1;
+        for (int c = 0; c < 3; ++c) mw[c] = rm[c] * e.area1;
 
       // Bars on the element's sides: the axial force whole in the element
       // holding the bar's positive code when the other is negative, else by
@@ -281,12 +300,31 @@ void resv15(ele15_set& set, const ivec& iffix, const rmat& coora, rmat& resid, i
         bar->curv(2, ie) = u * d2 - v * d1;
         const double mb = ei * bar->curv(1, ie) * bar->fc(ie);
         const double tb = gj * bar->curv(2, ie) * bar->fc(ie);
-        const double w[3] = {bar->l0 * (d1 * d1 * mb + d1 * d2 * tb), bar->l0 * (d2 * d2 * mb - d1 * d2 * tb),
-                             bar->l0 * (d1 * d2 * mb + (d2 * d2 - d1 * d1) * tb / 2.0)};
-        for (int i = 0; i < 18; ++i) f[i] += bb[i] * w[0] + bb[18 + i] * w[1] + bb[36 + i] * w[2];
+        mw[0] += bar->l0 * (d1 * d1 * mb + d1 * d2 * tb);
+        mw[1] += bar->l0 * (d2 * d2 * mb - d1 * d2 * tb);
+        mw[2] += bar->l0 * (d1 * d2 * mb + (d2 * d2 - d1 * d1) * tb / 2.0);
+      }
+      for (int c = 27; c > 18; --c) f[c - 1] = 0.0;
+      if (sec.bend || bars) {
+        for (int i = 0; i < 18; ++i) f[i] += bb[i] * mw[0] + bb[18 + i] * mw[1] + bb[36 + i] * mw[2];
+        // The mending's share, along the normal: its curvatures pass the
+        // free-side correction m as the sides' do (m^T on the moments).
+        double mm[3] = {mw[0], mw[1], mw[2]}, m[3][3];
+        if (free15(e.a, e.b, e.ci, sides, is, m))
+          for (int c = 0; c < 3; ++c) mm[c] = m[0][c] * mw[0] + m[1][c] * mw[1] + m[2][c] * mw[2];
+        // The further nodes' forces are kept as their sizes along the
+        // normal, the normal after them.
+        const double* t3 = t + 6;
+        for (int k = 0; k < 6; ++k) {
+          const double y = row.q[k] * mm[0] + row.q[12 + k] * mm[1] + row.q[24 + k] * mm[2];
+          for (int d = 0; d < 3; ++d) f[3 * k + d] += y * t3[d];
+        }
+        for (int k = 0; k < 6 && row.node[k] != 0; ++k)
+          f[18 + k] = row.q[6 + k] * mm[0] + row.q[18 + k] * mm[1] + row.q[30 + k] * mm[2];
+        for (int d = 0; d < 3; ++d) f[24 + d] = t3[d];
       }
       double* fo = set.felem.ptr(1, o);
-      for (int i = 0; i < 18; ++i) fo[i] = f[i];
+      for (int i = 0; i < 27; ++i) fo[i] = f[i];
     }
 
     // Assembly, node by node, the elements in list order.
@@ -296,8 +334,14 @@ void resv15(ele15_set& set, const ivec& iffix, const rmat& coora, rmat& resid, i
       const int n = set.gnode(m);
       for (int p = set.gptr(m); p < set.gptr(m + 1); ++p) {
         const int q = set.gent(p);
-        const int o = q / 6 + 1, slot = q % 6;
-        const double* fo = set.felem.ptr(1, o) + 3 * slot;
+        const int o = q / 12 + 1, slot = q % 12;
+        const double* fe = set.felem.ptr(1, o);
+        if (slot >= 6) {
+          const double y = fe[12 + slot];
+          for (int d = 1; d <= 3; ++d) resid(d, n) += y * fe[23 + d];
+          continue;
+        }
+        const double* fo = fe + 3 * slot;
         for (int d = 1; d <= 3; ++d) resid(d, n) += fo[d - 1];
         if (surfaces && slot < 3) {
           for (int d = 1; d <= 3; ++d) {

@@ -99,7 +99,7 @@ bool free15(const fvec<double, 3>& a, const fvec<double, 3>& b, const fvec<doubl
 void stra15(const fvec<double, 3>& a, const fvec<double, 3>& b, fmat3<double, 3, 3, 2>& c,
             const fmat3<double, 4, 2, 3>& cd, const fvec<double, 3>& ci, const fvec<double, 3>& a0, double a1,
             double* t, double& lb, const double* x, const int* sides, const bool* is, const fvec<bool, 3>& mems,
-            bool first, double* stran, fvec<double, 3>* gamma) {
+            bool first, double* stran, fvec<double, 3>* gamma, const double* hm) {
   double* t1 = g15c(t, 1);
   double* t2 = g15c(t, 2);
   double* t3 = g15c(t, 3);
@@ -187,6 +187,8 @@ void stra15(const fvec<double, 3>& a, const fvec<double, 3>& b, fmat3<double, 3,
         stran[2] += e12;
       }
     }
+    if (hm)
+      for (int c = 0; c < 3; ++c) stran[3 + c] += hm[c];
     double m[3][3];
     if (free15(a, b, ci, sides, is, m)) {
       const double k4 = stran[3], k5 = stran[4], k6 = stran[5];

@@ -30,6 +30,7 @@ void updl15(ele15_set& set, const ivec& oldlb) {
   for (const auto& b : set.bars)
     for (int i = 1; i <= 2; ++i) b->lnods(i) = u15_node(oldlb, b->lnods(i));
   set.gready = false;
+  set.bend_stale = true;  // the stencils hold node numbers
   set.ninv = ivec();
 }
 
