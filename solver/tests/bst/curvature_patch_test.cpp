@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "sheet_fixture.h"
+#include "testkit/irregular_sheets.h"
 
 using namespace vosk;
 namespace tk = vosk::testkit;
@@ -216,20 +217,8 @@ TEST(BstCurvaturePatch, ARenumberingOfTheNodesTakesTheStencilsAlong) {
   irregular_sheet s(5u, false);
   const int np = s.npoin;
   const rmat before = s.lift(f, amp);
-  ivec oldlb(np);
-  for (int n = 1; n <= np; ++n) oldlb(n) = 10 * n;
-  ctrl_db::npoin = np + 1;
-  npo_db::label = ivec(np + 1);
-  npo_db::label(1) = 5;
-  for (int n = 1; n <= np; ++n) npo_db::label(n + 1) = 10 * n;
-  for (rmat* c : {&npo_db::coord, &npo_db::coorc}) {
-    rmat moved(3, np + 1);
-    for (int n = 1; n <= np; ++n)
-      for (int d = 1; d <= 3; ++d) moved(d, n + 1) = (*c)(d, n);
-    *c = moved;
-  }
+  const ivec oldlb = tk::node_in_front(np, {&npo_db::coord, &npo_db::coorc});
   npo_db::coora = npo_db::coorc;
-  npo_db::iffix = ivec(np + 1);
   ele12_db::updl12(s.set, oldlb);
   s.sheet.unload();  // the layer stresses of the first call gone
   s.npoin = np + 1;

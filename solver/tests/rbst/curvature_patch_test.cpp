@@ -136,18 +136,8 @@ TEST(RbstCurvaturePatch, ARenumberingOfTheNodesTakesTheStencilsAlong) {
   rbst_irregular s(5u);
   const int np = ctrl_db::npoin;
   const rmat before = s.lift(f, amp);
-  ivec oldlb(np);
-  for (int n = 1; n <= np; ++n) oldlb(n) = 10 * n;
-  ctrl_db::npoin = np + 1;
-  npo_db::label = ivec(np + 1);
-  npo_db::label(1) = 5;
-  for (int n = 1; n <= np; ++n) npo_db::label(n + 1) = 10 * n;
-  rmat moved(3, np + 1);
-  for (int n = 1; n <= np; ++n)
-    for (int d = 1; d <= 3; ++d) moved(d, n + 1) = npo_db::coord(d, n);
-  npo_db::coord = moved;
-  npo_db::coora = moved;
-  npo_db::iffix = ivec(np + 1);
+  const ivec oldlb = tk::node_in_front(np, {&npo_db::coord});
+  npo_db::coora = npo_db::coord;
   updl15(*s.set, oldlb);
   for (ele15& e : s.set->elems) e.gamma = fvec<double, 3>{};
   const rmat after = s.lift(f, amp);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <random>
 #include <vector>
 
@@ -17,6 +18,28 @@
 #include "mainp/npo_db.h"
 
 namespace vosk::testkit {
+
+// A new node, label 5, numbered in front of the model's np nodes (labelled
+// 10, 20, ... before it): every node number grows by one, each of coords
+// moves one column on (the new node at the origin) and the fixity codes are
+// cleared. Gives the old labels, for the sets' renumbering: the renumbering
+// tests of the bending stencils.
+inline ivec node_in_front(int np, std::initializer_list<rmat*> coords) {
+  ivec oldlb(np);
+  for (int n = 1; n <= np; ++n) oldlb(n) = 10 * n;
+  ctrl_db::npoin = np + 1;
+  npo_db::label = ivec(np + 1);
+  npo_db::label(1) = 5;
+  for (int n = 1; n <= np; ++n) npo_db::label(n + 1) = 10 * n;
+  for (rmat* c : coords) {
+    rmat moved(3, np + 1);
+    for (int n = 1; n <= np; ++n)
+      for (int d = 1; d <= 3; ++d) moved(d, n + 1) = (*c)(d, n);
+    *c = moved;
+  }
+  npo_db::iffix = ivec(np + 1);
+  return oldlb;
+}
 
 struct irregular_sheet {
   std::vector<std::array<double, 3>> pts;  // node n at pts[n - 1]
