@@ -55,7 +55,8 @@ struct pair2_db {
   // The contact force across a rebuild of the slave: the size of the pair's
   // force in its last step (flast), the one before the rebuild while its
   // first step after is pending (fref, 0 when none), the factor on both
-  // penalties and the steps left in which it returns to 1.
+  // penalties (kept by dumps of earlier versions; a rebuild now sets psnod)
+  // and the steps left in which the factors return to 1.
   double flast = 0.0, fref = 0.0, pscal = 1.0;
   int pleft = 0;
   bool press = false;   // accumulate and write the nodal pressures presn
@@ -70,6 +71,9 @@ struct pair2_db {
   rmat rssdb;  // (2, ncnod)
   rvec presn;  // (ncnod) accumulated nodal pressure, when press
   rvec mingp;  // (ncnod) smallest gap, when wrink
+  // (ncnod) factor on both penalties of each slave node while the factors
+  // return to 1 after a rebuild of the slave (pleft > 0); absent otherwise.
+  rvec psnod;
   std::unique_ptr<pair2_db> next;
 
   pair2_db() = default;
@@ -266,14 +270,16 @@ void nearst(const rmat& xc, int nsegm, int& nearn, const double* xs);
 // The node loop of a two-surface pair: per slave position i a global search
 // (nearst) for an unmatched node or one without contact for more than freq
 // steps, else the wake-up of a sleeping node, then projt2 and, when cmpfr
-// and in contact, force2, the limiter for indco 0 and the pressure. A node
+// and in contact, force2 (both penalties times psnod(i) when given), the
+// limiter for indco 0 and the pressure. A node
 // that nearst cannot match stays unmatched this step. Without cmpfr only
 // matches and gaps change.
 void cscf2a(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod, const rmat& xc, imat& issdb,
             rmat& rssdb, const rmat& coors, const rmat& coorm, double disma, double ffdis, rmat& fcont,
             fcolumn<double> surtf, const rmat& emass, int indco, const cprop2& cprop, double dtime, int nsegm,
             int freq, bool cursl, bool curms, const rmat& tn, const rvec& cu, bool press, rvec& presn, bool wear,
-            rvec& wwear, bool wrink, rvec& mingp, bool cmpfr, const rvec& area, int mtdof, int sldof, double td);
+            rvec& wwear, bool wrink, rvec& mingp, bool cmpfr, const rvec& area, int mtdof, int sldof, double td,
+            const rvec* psnod = nullptr);
 // The step of two-surface pair ipair: the master's mid-points when cxc is
 // set (cleared then), then cscf2a on the segments of the pair's master side.
 void csrfc2(int ipair, const rmat& coors, const rmat& coorm, double disma, double ffdis, pair2_db& pair,
@@ -301,10 +307,42 @@ void csrfc2a(int ipair, const rmat& coora, double disma, double ffdis, pair2_db&
 // quasi-statically.
 inline constexpr int penalty_return_steps = 2000;
 
-// After the step of a pair whose force in that step had the size f: the
-// first step after a rebuild of its slave (fref set) scales its penalties
-// so that its gaps give the force it had before the rebuild (never above the
-// penalties asked for); the factor then returns to 1 by steps.
+// A rebuild may raise a node's normal penalty above the one asked for, up
+// to this one (or the one asked for, when larger): a contact spring of
+// npenal m / (2 dt^2) adds npenal / 2 to the square of the step's highest
+// frequency times the step, so that 1 keeps a step at 0.8 of the critical
+// one stable (2.56 + 0.5 < 4).
+inline constexpr double rebuild_penalty_ceiling = 1.0;
+// The largest penalty factor of a node of the pair after a rebuild.
+double largest_penalty_factor(const pair2_db& p);
+
+// The share of the force before a rebuild by which the internal forces of
+// the new slave nodes in contact may miss it and still be balanced node by
+// node (a transfer of the stresses moves it by up to 15 %).
+inline constexpr double rebuild_balance_tolerance = 0.25;
+
+// The first step after a rebuild of the pair's slave (fref set), once the
+// search without forces has matched its nodes and found their gaps: every
+// slave node in contact with a mass of its own gets the penalty factor
+// (psnod) and, with friction, the anchor that make its contact force
+// balance its internal force (npo_db::resid, less what earlier pairs of the
+// step put on it in fcont) on the carried-over gap, so that the new mesh
+// starts in equilibrium with the tools: a node that its internal force
+// pulls off the tool gets 0, the factor is at most largest_penalty_factor,
+// the friction at most static times the normal force. When the balanced
+// forces miss fref by more than rebuild_balance_tolerance (a rigid slave,
+// loads on the slave nodes), or the pair loads the master only, every node
+// takes instead the one factor that
+// gives fref on the carried-over gaps (at most largest_penalty_factor).
+// Without internal forces or without a node in contact the factors are 1.
+// fref is cleared and the factors start to return. coors and coorm are the
+// coordinates of the slave and the master side.
+void balance_after_rebuild(pair2_db& p, const surf2_db& master, const surf2_db& slave, const rmat& coors,
+                           const rmat& coorm, const rmat& emass, const rmat& fcont, double dtime);
+
+// After the step of a pair whose force in that step had the size f (kept
+// in flast): the penalty factors (pscal and psnod) return to 1 in equal
+// parts of what is left, exactly 1 (psnod released) after the last step.
 void penalty_after_rebuild(pair2_db& p, double f);
 
 void celmn2(double ttime, double dtime, double td, double disma, rmat& x, rmat& emass, rmat& fcont, rmat& coorb,

@@ -30,7 +30,94 @@ double c2f_mass(const rmat& emass, int n) { return std::max(emass(1, n), emass(2
   runen3("CONTA2: zero masses in contact pair");
 }
 
+// The normal force per unit of mass factor of gap g (< 0): both g and the
+// cut-off are negative, so it grows faster than the penetration and doubles
+// at the cut-off; no cut-off makes it linear.
+double c2f_normal(double g, double npenal, double cutoff) {
+  const double ratio = cutoff != no_cutoff ? g / cutoff : 0.0;
+  return -npenal * g * (ratio + 1.0);
+}
+
 }  // namespace
+
+void balance_after_rebuild(pair2_db& p, const surf2_db& master, const surf2_db& slave, const rmat& coors,
+                           const rmat& coorm, const rmat& emass, const rmat& fcont, double dtime) {
+  const double fref = p.fref;
+  p.fref = 0.0;
+  p.pleft = penalty_return_steps;
+  p.psnod.resize_fill(1.0, p.ncnod);
+  const rmat& resid = npo_db::resid;
+  if (!resid.allocated() || resid.size(1) < 2 || resid.size(2) < ctrl_db::npoin) return;
+  const cprop2 c = pair_properties(p);
+  const double top = largest_penalty_factor(p) / p.pscal;
+  const imat& lcseg = p.mtsur < 0 ? master.lcseb : master.lcseg;
+
+  // Slave node i in contact with a mass of its own: its segment's first
+  // node a, unit tangent vt and length, the force the contact must put on
+  // it (in the sense of the motion), its mass factor and the normal force
+  // of its gap at the factor 1.
+  struct node_state {
+    int a;
+    double vt[2], lengt, need[2], massf, fn;
+  };
+  const auto state = [&](int i, node_state& n) {
+    const int s = p.issdb(1, i), isn = slave.lcnod(i);
+    const double g = p.rssdb(2, i);
+    if (s <= 0 || s > master.nsegm || !(g < 0.0)) return false;
+    const double ms = c2f_mass(emass, isn);
+    if (ms <= 0.0) return false;
+    n.a = lcseg(1, s);
+    const int b = lcseg(2, s);
+    n.vt[0] = coorm(1, b) - coorm(1, n.a);
+    n.vt[1] = coorm(2, b) - coorm(2, n.a);
+    vecuni(2, n.vt, n.lengt);
+    n.need[0] = resid(1, isn) + fcont(1, isn);
+    n.need[1] = resid(2, isn) + fcont(2, isn);
+    n.massf = ms / (2.0 * dtime * dtime);
+    n.fn = c2f_normal(g, c(1), c(4)) * n.massf;
+    return n.lengt > 0.0 && n.fn > 0.0;
+  };
+  // The normal force each node needs: along the master's side vn = (-vt2,
+  // vt1), along which it pushes; none for a node pulled off the tool.
+  const auto factor = [&](const node_state& n) {
+    return std::min(std::max(0.0, n.vt[0] * n.need[1] - n.vt[1] * n.need[0]) / n.fn, top);
+  };
+
+  // The balance holds when the internal forces account for the force
+  // before the rebuild (a rigid slave, loads on the slave nodes or a
+  // dynamic start do not) and the slave is loaded: else every node takes
+  // one factor that gives the force before on the carried-over gaps.
+  double fgaps = 0.0, fbalance = 0.0;
+  node_state n;
+  for (int i = 1; i <= p.ncnod; ++i)
+    if (state(i, n)) {
+      fgaps += n.fn;
+      fbalance += factor(n) * n.fn;
+    }
+  if (!(fgaps > 0.0)) return;
+  if (p.indcon == 2 || !(std::abs(fbalance - fref) <= rebuild_balance_tolerance * fref)) {
+    p.psnod.fill(std::min(fref / fgaps, top));
+    return;
+  }
+  for (int i = 1; i <= p.ncnod; ++i) {
+    if (!state(i, n)) continue;
+    const double f = factor(n);
+    p.psnod(i) = f;
+    // Friction: the anchor behind the contact point that gives the
+    // tangential force the node needs (a sticking start), at most the
+    // static friction of its normal force.
+    const double mu = c(3), tpenal = c(2) * f;
+    if (mu <= 0.0 || tpenal <= 0.0 || f == 0.0) continue;
+    const double ft = n.need[0] * n.vt[0] + n.need[1] * n.vt[1];
+    const double slip = std::min(std::abs(ft), mu * n.fn * f) / (tpenal * n.massf * n.lengt);
+    const int isn = slave.lcnod(i);
+    const double xita =
+        ((coors(1, isn) - coorm(1, n.a)) * n.vt[0] + (coors(2, isn) - coorm(2, n.a)) * n.vt[1]) / n.lengt;
+    p.issdb(2, i) = p.issdb(1, i);
+    p.issdb(3, i) = 1;
+    p.rssdb(1, i) = ft < 0.0 ? xita - slip : xita + slip;
+  }
+}
 
 void force2(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcseg, int indco, const cprop2& cprop,
             const rmat& x, fcolumn<double> prdat, double dtime, const rmat& emass, rmat& fcont, fcolumn<double> surtf,
@@ -44,11 +131,7 @@ void force2(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcse
       fio::write_line(58, " gap > cutof, node:" + fmt::I(isn, 6) + fmt::E(g, 15, 4) + fmt::E(rssdb(2), 15, 4)) != 0)
     runen2("");
 
-  // Normal force per unit of mass factor: both g and the cut-off are
-  // negative, so it grows faster than the penetration and doubles at the
-  // cut-off; no cut-off makes it linear.
-  const double ratio = cutoff != no_cutoff ? g / cutoff : 0.0;
-  const double fc = -cprop(1) * g * (ratio + 1.0);
+  const double fc = c2f_normal(g, cprop(1), cutoff);
 
   // Contact normal: the master's, or for a curved slave the bisector of the
   // master normal and the reversed slave normal (both sides loaded) or the

@@ -3,9 +3,10 @@
 //   H1  nsurf, npair, oldis, ctime, wear (28 bytes); H2 wwear (npoin), with wear;
 //   per pair P1 (242 bytes: 3 names, 9 integers, 12 reals, 5 flags; then
 //       the force across a rebuild of the slave, flast, fref, pscal and
-//       pleft, 28 bytes, absent from older dumps), P2
+//       pleft, 28 bytes, absent from older dumps; then 4 bytes, 1 when
+//       P6 follows, absent from older dumps), P2
 //       issdb (3 x ncnod), P3 rssdb (2 x ncnod), P4 presn with press, P5
-//       mingp with wrink;
+//       mingp with wrink, P6 psnod (ncnod) while it is held;
 //   per surface S1 (76 bytes: name, flags, counts, density, area flag), S2
 //       lcnod (iscod), S3 lcseg (nsegm > 0), S4 nhseg and S5 xc (imcod), S6
 //       lcseb and S7 nhseb (bottom), S8 tn when (curved or auto) and iscod,
@@ -40,22 +41,25 @@ void c2rs_dump_pair(const pair2_db& p) {
   const long long n = p.ncnod > 0 ? p.ncnod : 0;
   fio::record r;
   contact_restart::put_pair_head(r, p);
-  r.r8(p.flast).r8(p.fref).r8(p.pscal).i4(p.pleft);
+  const bool psnod = p.psnod.allocated() && p.psnod.size() == n;
+  r.r8(p.flast).r8(p.fref).r8(p.pscal).i4(p.pleft).i4(psnod ? 1 : 0);
   c2rs.put(r);
   c2rs.ints(r, p.issdb, 3 * n);
   c2rs.reals(r, p.rssdb, 2 * n);
   if (p.press) c2rs.reals(r, p.presn, n);
   if (p.wrink) c2rs.reals(r, p.mingp, n);
+  if (psnod) c2rs.reals(r, p.psnod, n);
 }
 
 bool c2rs_side(int code) { return code == 1 || code == -1 || code == 2 || code == -2; }
 
 void c2rs_read_pair(pair2_db& p, int npoin) {
   int n = 0;
+  bool psnod = false;
   {
     fio::record_in r = rrec(c2rs.uin, c2rs_who);
     const unsigned long long head = contact_restart::pair_head_bytes;
-    rest_require(r.length() == head || r.length() == head + 28, c2rs_who, "P1",
+    rest_require(r.length() == head || r.length() == head + 28 || r.length() == head + 32, c2rs_who, "P1",
                  "THE RECORD LENGTH DOES NOT FIT ITS COUNTS");
     n = contact_restart::take_pair_head(r, p, c2rs_who, nsurf, npoin);
     if (r.length() > head) {
@@ -66,6 +70,8 @@ void c2rs_read_pair(pair2_db& p, int npoin) {
       rest_require(p.flast >= 0.0 && p.fref >= 0.0 && p.pscal > 0.0 && p.pscal <= 1.0, c2rs_who, "P1",
                    "THE PENALTY FACTOR AFTER A REBUILD IS NOT IN (0, 1]");
     }
+    if (r.length() > head + 28)
+      psnod = rest_range(c2rs_who, "P1", "NODE PENALTY FACTORS FLAG", r.i4(), 0, 1) == 1;
   }
   rest_require(c2rs_side(p.mtsur), c2rs_who, "P1", "THE MASTER SIDE CODE IS NOT 1, -1, 2 OR -2");
   rest_require(c2rs_side(p.slsur), c2rs_who, "P1", "THE SLAVE SIDE CODE IS NOT 1, -1, 2 OR -2");
@@ -84,6 +90,15 @@ void c2rs_read_pair(pair2_db& p, int npoin) {
     fio::record_in r = c2rs.take("P5", n, 8);
     p.mingp.allocate(n);
     r.reals(p.mingp);
+  }
+  if (psnod) {
+    rest_require(p.pleft > 0, c2rs_who, "P1", "NODE PENALTY FACTORS WITHOUT STEPS TO RETURN");
+    fio::record_in r = c2rs.take("P6", n, 8);
+    p.psnod.allocate(n);
+    r.reals(p.psnod);
+    const double top = largest_penalty_factor(p) / p.pscal * (1.0 + 1e-12);
+    for (int i = 1; i <= n; ++i)
+      rest_require(p.psnod(i) >= 0.0 && p.psnod(i) <= top, c2rs_who, "P6", "A NODE PENALTY FACTOR IS OUT OF RANGE");
   }
 }
 

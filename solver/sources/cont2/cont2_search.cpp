@@ -115,8 +115,10 @@ void cscf2a(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod, 
             rmat& rssdb, const rmat& coors, const rmat& coorm, double disma, double ffdis, rmat& fcont,
             fcolumn<double> surtf, const rmat& emass, int indco, const cprop2& cprop, double dtime, int nsegm,
             int freq, bool cursl, bool curms, const rmat& tn, const rvec& cu, bool press, rvec& presn, bool wear,
-            rvec& wwear, bool wrink, rvec& mingp, bool cmpfr, const rvec& area, int mtdof, int sldof, double td) {
+            rvec& wwear, bool wrink, rvec& mingp, bool cmpfr, const rvec& area, int mtdof, int sldof, double td,
+            const rvec* psnod) {
   double prdat[6] = {};
+  cprop2 cnode = cprop;  // the properties of a node with its own penalty factor
   for (int i = 1; i <= ncnod; ++i) {
     const int isn = lcnod(i);
     const fcolumn<int> iss{&issdb(1, i)};
@@ -138,8 +140,12 @@ void cscf2a(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod, 
     projt2(&coors(1, isn), nearn, coorm, isn, lcseg, rss, nhseg, iss, {prdat}, disma, cprop(4), cprop(5), curms, cu);
     c2s_min_gap(wrink, mingp, i, rss(2), prdat[0]);
     if (prdat[0] == 0.0 || !cmpfr) continue;
-    force2(isn, iss, rss, lcseg, indco, cprop, coorm, {prdat}, dtime, emass, fcont, surtf, cursl, tn, i, press, wear,
-           wwear, mtdof, sldof, area, td);
+    if (psnod) {
+      cnode(1) = cprop(1) * (*psnod)(i);
+      cnode(2) = cprop(2) * (*psnod)(i);
+    }
+    force2(isn, iss, rss, lcseg, indco, psnod ? cnode : cprop, coorm, {prdat}, dtime, emass, fcont, surtf, cursl, tn,
+           i, press, wear, wwear, mtdof, sldof, area, td);
     // Both sides loaded: the node's whole contact force of the step so far
     // is bounded.
     if (indco == 0) cont3_db::ubcnfr(isn, nearn, dtime, lcseg);
@@ -165,7 +171,7 @@ void csrfc2(int ipair, const rmat& coors, const rmat& coorm, double disma, doubl
   cscf2a(lcseg, nhseg, pair.ncnod, slave.lcnod, master.xc, pair.issdb, pair.rssdb, coors, coorm, disma, ffdis, fcont,
          {&surtf(1, ipair)}, emass, pair.indcon, cprop, dtime, master.nsegm, pair.freq, slave.curved, master.curved,
          slave.tn, master.cu, pair.press, pair.presn, wear, wwear, pair.wrink, pair.mingp, cmpfr, slave.area,
-         pair.mtdof, pair.sldof, td);
+         pair.mtdof, pair.sldof, td, pair.psnod.allocated() ? &pair.psnod : nullptr);
 }
 
 void cscf2aa(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod, const rmat& xc, const rmat& tc,

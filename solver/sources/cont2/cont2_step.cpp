@@ -4,23 +4,26 @@
 // each side, and each pair's search and forces.
 #include "cont2/cont2_db.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vosk::cont2_db {
 
+double largest_penalty_factor(const pair2_db& p) {
+  return p.npenal > 0.0 ? std::max(1.0, rebuild_penalty_ceiling / p.npenal) : 1.0;
+}
+
 void penalty_after_rebuild(pair2_db& p, double f) {
   p.flast = f;
-  if (p.fref > 0.0) {
-    // The new nodes took the old gaps, but their masses and the step (the
-    // force of a gap is its penalty times m / (2 dt^2)) are the new mesh's.
-    if (f > p.fref) p.pscal *= p.fref / f;
-    p.fref = 0.0;
-    p.pleft = penalty_return_steps;
-    return;
-  }
   if (p.pleft <= 0) return;
-  p.pscal += (1.0 - p.pscal) / p.pleft;
-  if (--p.pleft == 0) p.pscal = 1.0;
+  const double part = 1.0 / p.pleft;
+  p.pscal += (1.0 - p.pscal) * part;
+  if (p.psnod.allocated())
+    for (int i = 1; i <= p.psnod.size(); ++i) p.psnod(i) += (1.0 - p.psnod(i)) * part;
+  if (--p.pleft == 0) {
+    p.pscal = 1.0;
+    p.psnod.deallocate();
+  }
 }
 
 void celmn2(double ttime, double dtime, double td, double disma, rmat& x, rmat& emass, rmat& fcont, rmat& coorb,
@@ -53,6 +56,11 @@ void celmn2(double ttime, double dtime, double td, double disma, rmat& x, rmat& 
     // start of the strategy) gets the initial check first, which marks it
     // and renews its master's geometry.
     if (!p->prev) celmn2p_pair(ipair, *p, *master, ttime, x, coorb, coort);
+    // After a rebuild of the slave that search has matched the new nodes
+    // and found their gaps: they start in balance with their state.
+    if (p->fref > 0.0 && !p->auto_ && dtime > 0.0)
+      if (const surf2_db* slave = surface_at(p->islav); slave && slave->ncnod > 0)
+        balance_after_rebuild(*p, *master, *slave, side(p->slsur), side(p->mtsur), emass, fcont, dtime);
     if (p->freq > 0 && istep % p->freq == 0) master->cxc = true;
     const rmat& coorm = side(p->mtsur);
     if (p->auto_) {

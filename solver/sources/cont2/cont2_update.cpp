@@ -145,6 +145,7 @@ void chsur2(surf2_db& surf, bool found, bool flag, const imat* lcseg) {
     if (surf.iscod && trim(p->slave) == trim(surf.sname)) {
       p->issdb.deallocate();
       p->rssdb.deallocate();
+      p->psnod.deallocate();
       p->ncnod = nn;
       if (nn == 0) {
         p->end = 0.0;
@@ -152,8 +153,8 @@ void chsur2(surf2_db& surf, bool found, bool flag, const imat* lcseg) {
         p->issdb.allocate(3, nn);
         p->rssdb.allocate(2, nn);
         p->prev = false;
-        // its gaps carry over onto the new nodes: they keep the force
-        // they had at the first step of the new ones
+        // its gaps carry over onto the new nodes: the first step of the
+        // new ones balances them with their state (balance_after_rebuild)
         p->fref = p->flast;
       }
       // Every per-node array of a pair holds exactly its ncnod entries.

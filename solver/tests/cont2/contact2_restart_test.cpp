@@ -4,6 +4,8 @@
 // byte, and damaged sections that stop the run.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -146,6 +148,8 @@ void c2r_state() {
   pa->fref = 2.5;
   pa->pscal = 0.625;
   pa->pleft = 17;
+  pa->psnod = rvec(2);
+  pa->psnod(1) = 2.5;
   auto pb = pair("PB", 2, 1, 0);
   pb->press = pb->cpress = true;
   pb->presn = rvec(0);
@@ -182,15 +186,16 @@ TEST_F(Contact2Restart, RecordsOfEveryConditionReadBackByteForByte) {
   const std::string a = dir.file("a.rst"), b = dir.file("b.rst");
   c2r_dump(a);
   // H1 (4 + 4 + 8 + 8 + 4), H2 (6 reals); P1 = 3 x 30 + 9 x 4 + 12 x 8 +
-  // 5 x 4 + 3 x 8 + 4 = 270; PA: P1, issdb 3 x 2 ints, rssdb 2 x 2 reals, mingp; PB: P1
+  // 5 x 4 + 3 x 8 + 4 + 4 = 274; PA: P1, issdb 3 x 2 ints, rssdb 2 x 2 reals, mingp,
+  // psnod; PB: P1
   // and empty issdb, rssdb and presn; PS: P1, issdb, rssdb. S1 = 30 + 3 x 4
   // + 4 + 4 + 4 + 4 x 4 + 8 + 4 = 82. SLAVE: S1, lcnod, area; EMPTY: S1,
   // empty nhseg and xc (no lcseg); CURV: S1, lcseg, nhseg, xc, lcseb,
   // nhseb, cu (no tn); SELF: S1, lcnod, lcseg, nhseg, xc, tn, tc; X1 =
   // 4 + 8 + 2 x 3 reals.
   const std::vector<int> expected{28,  48,                                //
-                                  270, 24, 32, 16, 270, 0, 0, 0,          //
-                                  270, 36, 48,                            //
+                                  274, 24, 32, 16, 16, 274, 0, 0, 0,      //
+                                  274, 36, 48,                            //
                                   82,  8,  16,                            //
                                   82,  0,  0,                             //
                                   82,  8,  8,  16, 8,   8, 8,             //
@@ -219,6 +224,9 @@ TEST_F(Contact2Restart, RecordsOfEveryConditionReadBackByteForByte) {
   EXPECT_EQ(pa.fref, 2.5);
   EXPECT_EQ(pa.pscal, 0.625);
   EXPECT_EQ(pa.pleft, 17);
+  ASSERT_TRUE(pa.psnod.allocated());
+  EXPECT_EQ(pa.psnod(1), 2.5);
+  EXPECT_EQ(pa.psnod(2), 0.0);
   const c2::pair2_db& pb = *pa.next;
   EXPECT_EQ(pb.issdb.size(2), 0);
   EXPECT_TRUE(pb.presn.allocated() && pb.cpress);
@@ -251,10 +259,41 @@ TEST_F(Contact2Restart, RecordsOfEveryConditionReadBackByteForByte) {
   ctrl_db::therm = false;
   c2r_dump(b);
   std::vector<int> cold = expected;
-  cold.erase(cold.begin() + 15);
+  cold.erase(cold.begin() + 16);
   EXPECT_EQ(tk::record_lengths(b), cold);
   c2r_read(b);
   EXPECT_FALSE(c2::surface_at(1)->area.allocated());
+}
+
+// A dump of the earlier pair record (270 bytes: the force across a rebuild
+// without the flag of the node penalty factors) reads into the same state.
+TEST_F(Contact2Restart, TheEarlierPairRecordReads) {
+  tk::tmpdir dir;
+  c2r_state();
+  c2::headp->psnod.deallocate();
+  const std::string a = dir.file("a.rst"), b = dir.file("b.rst");
+  c2r_dump(a);
+  const std::string bytes = tk::slurp(a);
+  std::string earlier;
+  for (std::size_t at = 0; at + 4 <= bytes.size();) {
+    std::int32_t n = 0;
+    std::memcpy(&n, bytes.data() + at, 4);
+    std::string body = bytes.substr(at + 4, std::size_t(n));
+    at += std::size_t(n) + 8;
+    if (n == 274) body.resize(270);
+    const std::int32_t m = std::int32_t(body.size());
+    earlier.append(reinterpret_cast<const char*>(&m), 4).append(body).append(reinterpret_cast<const char*>(&m), 4);
+  }
+  ASSERT_EQ(earlier.size() + 3 * 4, bytes.size());
+  tk::spit(b, earlier);
+  c2r_read(b);
+  const c2::pair2_db& pa = *c2::headp;
+  EXPECT_EQ(pa.flast, 3.25);
+  EXPECT_EQ(pa.pscal, 0.625);
+  EXPECT_EQ(pa.pleft, 17);
+  EXPECT_FALSE(pa.psnod.allocated());
+  c2r_dump(b);
+  EXPECT_EQ(tk::slurp(a), tk::slurp(b));
 }
 
 TEST_F(Contact2Restart, NoPairsNoSurfaces) {
@@ -290,6 +329,8 @@ TEST_F(Contact2Restart, ADamagedSectionStopsTheRun) {
       {"segment", [] { c2::headp->issdb(1, 1) = 2; }, 6, "SEGMENT 2 IN P2 IS NOT IN 0 TO 1"},
       {"sleep code", [] { c2::headp->issdb(1, 2) = -(3 * 1000000 + 3); }, 6, "SEGMENT 3 IN P2"},
       {"stick segment", [] { c2::headp->issdb(2, 1) = -1; }, 6, "STICK SEGMENT -1 IN P2"},
+      {"node penalty factor", [] { c2::headp->psnod(2) = -0.5; }, 6, "A NODE PENALTY FACTOR IS OUT OF RANGE"},
+      {"factors not returning", [] { c2::headp->pleft = 0; }, 6, "NODE PENALTY FACTORS WITHOUT STEPS TO RETURN"},
       {"node", [] { c2::surface_at(1)->lcnod(2) = 7; }, 6, "LCNOD 7 IN S2 IS NOT IN 1 TO 6"},
       {"segment node", [] { c2::surface_at(4)->lcseg(2, 2) = 0; }, 6, "NODE 0 IN S3 IS NOT IN 1 TO 6"},
       {"neighbour", [] { c2::surface_at(4)->nhseg(2, 1) = 3; }, 6, "NEIGHBOUR 3 IN S4"},

@@ -225,43 +225,96 @@ TEST_F(Contact2Step, SelfContactSearchesFreqOverFiveBoundsFar) {
   }
 }
 
-// After a rebuild of its slave a pair's first step measures the force its
-// carried-over gaps give: a larger force than before the rebuild scales the
-// penalties down to the force before (composed with a factor still
-// returning), a smaller one leaves them; the factor then returns to 1 in
-// equal parts of what is left, exactly 1 after the last step.
-TEST_F(Contact2Step, APairRebuiltKeepsItsForceAndItsPenaltyFactorReturnsToOne) {
-  struct row {
-    double pscal, fref, f, first;
-  } rows[] = {
-      {1.0, 2.0, 5.0, 0.4},    // the new mesh pushes 2.5 times harder
-      {0.5, 2.0, 4.0, 0.25},   // the factor of an earlier rebuild still returning
-      {1.0, 2.0, 1.5, 1.0},    // softer: the penalties asked for
-  };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.f);
-    pair2_db p;
-    p.pscal = r.pscal;
-    p.fref = r.fref;
-    cont2_db::penalty_after_rebuild(p, r.f);
-    EXPECT_DOUBLE_EQ(p.pscal, r.first);
-    EXPECT_EQ(p.fref, 0.0);
-    EXPECT_EQ(p.flast, r.f);
-    EXPECT_EQ(p.pleft, cont2_db::penalty_return_steps);
-    // One step: an equal part of the way left; halfway after half the steps.
-    cont2_db::penalty_after_rebuild(p, 1.0);
-    EXPECT_DOUBLE_EQ(p.pscal, r.first + (1.0 - r.first) / cont2_db::penalty_return_steps);
-    for (int k = 2; k <= cont2_db::penalty_return_steps / 2; ++k) cont2_db::penalty_after_rebuild(p, 1.0);
-    EXPECT_NEAR(p.pscal, r.first + 0.5 * (1.0 - r.first), 1e-12);
-    for (int k = cont2_db::penalty_return_steps / 2 + 1; k <= cont2_db::penalty_return_steps; ++k)
-      cont2_db::penalty_after_rebuild(p, 1.0);
-    EXPECT_EQ(p.pscal, 1.0);
-    EXPECT_EQ(p.pleft, 0);
+// The first step after a rebuild of the slave: the new nodes carry their
+// old gaps; each one's penalty factor (and, with friction, its anchor) makes
+// its contact force in that very step balance its internal force. Master
+// 1 (0,0) - 2 (4,0) pushes up; npenal 0.1 (a factor up to 10), cut-off
+// -0.1, dtime 1e-3: fn = 0.1 |g| (1 + g / -0.1) m / 2e-6.
+//   node 3 (0.5, -0.01), m 2:   fn = 0.0011 * 1e6   = 1100, needs (40, 550)
+//   node 4 (1.5, -0.02), m 0.5: fn = 0.0024 * 2.5e5 = 600,  needs (-900, 1800)
+//   node 5 (2.5, -0.01), m 2:   fn = 1100, pulled off the tool: (0, -100)
+//   node 6 (3.5, -0.01), m 2:   fn = 1100, needs (0, 1e6): beyond 10 fn
+// Factors 0.5, 3, 0 and 10, in all 550 + 1800 + 11000 = 13350, the force
+// before the rebuild. With static friction 0.3 node 3 sticks with its 40
+// (below 0.3 x 550) and node 4 takes 0.3 x 1800 = 540 of its 900. Internal
+// forces that miss the force before by more than a quarter (a rigid slave:
+// none at all) give every node one factor instead: 3300 over the gaps'
+// 1100 + 600 + 1100 + 1100 = 3900.
+TEST_F(Contact2Step, TheFirstStepAfterARebuildBalancesEachNodeOnItsCarriedGap) {
+  c2t_nodes({{0, 0}, {4, 0}, {0.5, -0.01}, {1.5, -0.02}, {2.5, -0.01}, {3.5, -0.01}});
+  const double mass[] = {1, 1, 2, 0.5, 2, 2};
+  for (int n = 1; n <= 6; ++n) npo_db::emass(1, n) = npo_db::emass(2, n) = mass[n - 1];
+  const double need[4][2] = {{40, 550}, {-900, 1800}, {0, -100}, {0, 1e6}};
+  const double factor[4] = {0.5, 3.0, 0.0, 10.0};
+  const double fn[4] = {1100, 600, 1100, 1100};
+  const double rigid = 3300.0 / 3900.0;
+  const struct {
+    double mu, fref;
+    bool internal;  // the slave nodes have internal forces
+  } rows[] = {{0.0, 13350.0, true}, {0.3, 13350.0, true}, {0.3, 3300.0, false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.fref);
+    const double mu = r.mu;
+    cont2_db::reset();
+    c2t_surface("M", {{1, 2}}, {});
+    c2t_surface("S", {}, {3, 4, 5, 6});
+    pair2_db* p = c2t_pair(1, 2, 4);
+    p->npenal = 0.1, p->tpenal = 0.1, p->static_ = p->kinet = mu;
+    p->prev = true;
+    p->fref = r.fref;
+    // As the search without forces leaves them.
+    for (int i = 1; i <= 4; ++i) {
+      p->issdb(1, i) = 1;
+      p->rssdb(2, i) = npo_db::coora(2, i + 2);
+    }
+    npo_db::resid.allocate(2, 6);
+    for (int i = 0; i < 4; ++i)
+      for (int k = 0; k < 2; ++k) npo_db::resid(k + 1, i + 3) = r.internal ? need[i][k] : 0.0;
+    npo_db::fcont.fill(0.0);
+    cont2_db::celmn2(0.5, 1.0e-3, 1.0, 1.0, npo_db::coora, npo_db::emass, npo_db::fcont, npo_db::coorb,
+                     npo_db::coort);
+    EXPECT_EQ(p->fref, 0.0);
+    EXPECT_EQ(p->pleft, cont2_db::penalty_return_steps - 1);
+    const bool stick = mu > 0 && r.internal;
+    const double tang[4] = {stick ? 40.0 : 0.0, stick ? -540.0 : 0.0, 0.0, 0.0};
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i + 3);
+      const double f = r.internal ? factor[i] : rigid;
+      // Stored in the sense of the internal forces.
+      EXPECT_NEAR(npo_db::fcont(2, i + 3), -f * fn[i], 1e-9 * fn[i]);
+      EXPECT_NEAR(npo_db::fcont(1, i + 3), -tang[i], 1e-9 * fn[i]);
+      EXPECT_NEAR(p->psnod(i + 1), f + (1.0 - f) / cont2_db::penalty_return_steps, 1e-12);
+    }
   }
-  // With no rebuild pending only the force is kept.
-  pair2_db q;
-  cont2_db::penalty_after_rebuild(q, 3.0);
-  EXPECT_EQ(q.pscal, 1.0);
-  EXPECT_EQ(q.pleft, 0);
-  EXPECT_EQ(q.flast, 3.0);
+}
+
+// The penalty factors of a rebuild (psnod, and pscal of dumps of earlier
+// versions) return to 1 in equal parts of what is left, exactly 1 after
+// the last step, when psnod is released; the force is kept either way.
+TEST_F(Contact2Step, PenaltyFactorsReturnToOneAfterARebuild) {
+  pair2_db p;
+  p.pscal = 0.4;
+  p.psnod.allocate(2);
+  p.psnod(1) = 3.0;
+  p.psnod(2) = 0.0;
+  p.pleft = cont2_db::penalty_return_steps;
+  cont2_db::penalty_after_rebuild(p, 2.0);
+  EXPECT_EQ(p.flast, 2.0);
+  const double part = 1.0 / cont2_db::penalty_return_steps;
+  EXPECT_DOUBLE_EQ(p.pscal, 0.4 + 0.6 * part);
+  EXPECT_DOUBLE_EQ(p.psnod(1), 3.0 - 2.0 * part);
+  EXPECT_DOUBLE_EQ(p.psnod(2), part);
+  for (int k = 2; k <= cont2_db::penalty_return_steps / 2; ++k) cont2_db::penalty_after_rebuild(p, 1.0);
+  EXPECT_NEAR(p.pscal, 0.7, 1e-12);
+  EXPECT_NEAR(p.psnod(1), 2.0, 1e-12);
+  EXPECT_NEAR(p.psnod(2), 0.5, 1e-12);
+  for (int k = cont2_db::penalty_return_steps / 2 + 1; k <= cont2_db::penalty_return_steps; ++k)
+    cont2_db::penalty_after_rebuild(p, 1.0);
+  EXPECT_EQ(p.pscal, 1.0);
+  EXPECT_EQ(p.pleft, 0);
+  EXPECT_FALSE(p.psnod.allocated());
+  // With nothing returning only the force is kept.
+  cont2_db::penalty_after_rebuild(p, 3.0);
+  EXPECT_EQ(p.pscal, 1.0);
+  EXPECT_EQ(p.flast, 3.0);
 }

@@ -165,6 +165,7 @@ TEST_F(Contact2Update, ASurfaceThatLostEverythingTakesItsPairsAndTheirOtherSurfa
   p2.mingp.fill(-0.1);
   p2.prev = true;
   p2.flast = 4.5;
+  p2.psnod.resize_fill(2.0, p2.ncnod);  // factors of an earlier rebuild still returning
   for (int j = 1; j <= 8; ++j) c2::wwear(j) = 0.5 * j;
   // Node 30 (old 3) goes: GONE has nothing left; a new node 90 comes last.
   c2u_renumber({10, 20, 40, 50, 60, 70, 80, 90});
@@ -198,8 +199,9 @@ TEST_F(Contact2Update, ASurfaceThatLostEverythingTakesItsPairsAndTheirOtherSurfa
   ASSERT_EQ(p.mingp.size(), 3);
   for (double v : p.mingp) EXPECT_EQ(v, 1.0e9);
   EXPECT_FALSE(p.prev);
-  // Its first step measures its force against the last one before.
+  // Its first step balances the new nodes; the factors of the old ones go.
   EXPECT_EQ(p.fref, 4.5);
+  EXPECT_FALSE(p.psnod.allocated());
   // DIE (50 60, 60 70) in the new numbers, its tables with it: the
   // segments meet at node 5, the reversed tables exchange the rows.
   const c2::surf2_db& die = *c2u_surf("DIE");

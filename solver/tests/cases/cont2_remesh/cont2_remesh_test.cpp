@@ -1,11 +1,14 @@
 // A whole run of a TR2D block upset between two frictionless contact-2
 // lines and remeshed at t = 0.2 (upset.dat): the slave surface takes the
-// sides of the new mesh and the pairs go on pressing it. The new mesh takes
-// a smaller step and heavier boundary nodes, so that the gaps carried over
-// would push 2.5 times harder at the first step and the block would jump off
-// the tools (the force fell to 15 % of its value for 0.003): the pairs keep
-// the force they had, and it stays above 75 % of it through the remesh and
-// is back on the line of its rise 0.02 after it (within 5 %).
+// sides of the new mesh and the pairs go on pressing it. The new nodes
+// carry the old gaps but their masses and the step are the new mesh's, so
+// that the gaps would push 2.5 times harder at the first step and the block
+// would jump off the tools (the force fell to 15 % of its value). Penalties
+// scaled to the old force as a whole still left each node out of balance
+// with its own internal force (the new lumped masses are uneven): the nodes
+// shook and the force fell 11-18 % within 0.002. Each new node starts in
+// balance: the force stays within 5 % of the line of its rise,
+// extrapolated from the 0.02 before the remesh, for 0.02 after it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -60,15 +63,12 @@ TEST(Contact2Remesh, TheToolsKeepPressingTheBlockThroughItsRemesh) {
   ASSERT_GE(n, 15);
   const double slope = (n * stf - st * sf) / (n * stt - st * st), at = (sf - slope * st) / n;
   ASSERT_GT(slope, 0.0);
-  bool after = false;
+  int after = 0;
   for (std::size_t i = 0; i < t.size(); ++i) {
-    if (t[i] < 0.2 + 1e-6) continue;
-    after = true;
+    if (t[i] < 0.2 + 1e-6 || t[i] > 0.22 + 1e-6) continue;
+    ++after;
     const double line = at + slope * t[i];
-    EXPECT_GT(f[i], 0.75 * line) << t[i];
-    if (t[i] > 0.22 - 1e-6 && t[i] < 0.221) {
-      EXPECT_NEAR(f[i], line, 0.05 * line) << t[i];
-    }
+    EXPECT_NEAR(f[i], line, 0.05 * line) << t[i];
   }
-  EXPECT_TRUE(after);
+  EXPECT_GE(after, 15);
 }
