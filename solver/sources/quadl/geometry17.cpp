@@ -184,10 +184,10 @@ namespace {
 double largest_eigenvalue_along(const double (&a)[4][4], const double (&t)[4]) {
   const double s = t[0] >= 0.0 ? 1.0 : -1.0;
   double v[4] = {t[0] + s, t[1], t[2], t[3]};  // P = I - 2 v v^T / v^T v takes t to -s e1
-  const double vv = v[0] * v[0] + v[1] * v[1] + v[2] * v[2] + v[3] * v[3];
+  const double rvv = 1.0 / (v[0] * v[0] + v[1] * v[1] + v[2] * v[2] + v[3] * v[3]);
   double w[4];
-  for (int i = 0; i < 4; ++i) w[i] = (a[i][0] * v[0] + a[i][1] * v[1] + a[i][2] * v[2] + a[i][3] * v[3]) / vv;
-  const double vw = (v[0] * w[0] + v[1] * w[1] + v[2] * w[2] + v[3] * w[3]) / vv;
+  for (int i = 0; i < 4; ++i) w[i] = (a[i][0] * v[0] + a[i][1] * v[1] + a[i][2] * v[2] + a[i][3] * v[3]) * rvv;
+  const double vw = (v[0] * w[0] + v[1] * w[1] + v[2] * w[2] + v[3] * w[3]) * rvv;
   double b[4][4];  // P a P = a - 2 v w^T - 2 w v^T + 4 (v.w / vv) v v^T, w = a v / vv
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) b[i][j] = a[i][j] - 2.0 * (v[i] * w[j] + w[i] * v[j]) + 4.0 * vw * v[i] * v[j];
@@ -219,25 +219,27 @@ bool omega2_17(const double* x, const double* dvol, int npts, const double* shap
     }
     const double det = a00 * a11 - a01 * a10;
     if (!(det > 0.0) || !(dvol[k] > 0.0) || (axisym && !(r > 0.0))) return false;
+    const double rdet = 1.0 / det, rr = axisym ? 1.0 / r : 0.0, w = dvol[k];
     double b[4][2], h[4];
     for (int a = 0; a < 4; ++a) {
-      b[a][0] = (a11 * dn[a] - a10 * dn[4 + a]) / det;
-      b[a][1] = (-a01 * dn[a] + a00 * dn[4 + a]) / det;
-      h[a] = axisym ? n[a] / r : 0.0;
+      b[a][0] = (a11 * dn[a] - a10 * dn[4 + a]) * rdet;
+      b[a][1] = (a00 * dn[4 + a] - a01 * dn[a]) * rdet;
+      h[a] = n[a] * rr;
       tr[k][2 * a] = b[a][0] + h[a];
       tr[k][2 * a + 1] = b[a][1];
     }
     for (int a = 0; a < 4; ++a)
-      for (int c = 0; c < 4; ++c) {
-        lap[a][c] += dvol[k] * (b[a][0] * b[c][0] + b[a][1] * b[c][1]);
-        hoop[a][c] += dvol[k] * h[a] * h[c];
+      for (int c = a; c < 4; ++c) {
+        lap[a][c] += w * (b[a][0] * b[c][0] + b[a][1] * b[c][1]);
+        hoop[a][c] += w * h[a] * h[c];
       }
-    vol += dvol[k];
+    vol += w;
   }
-  double sq[4], msum = 0.0;
+  double sq[4], isq[4], msum = 0.0;
   for (int a = 0; a < 4; ++a) {
     if (!(m[a] > 0.0)) return false;
     sq[a] = std::sqrt(m[a]);
+    isq[a] = 1.0 / sq[a];
     msum += m[a];
   }
   // The energy of a displacement u is at most 2 mu sum dvol |e|^2 + lambda
@@ -248,11 +250,13 @@ bool omega2_17(const double* x, const double* dvol, int npts, const double* shap
   // M^-1/2 on the axial ones. L takes nothing from a translation, so the
   // largest eigenvalue of ar is bounded along the translation sqrt(m).
   double ar[4][4], az[4][4], t[4];
+  const double rms = 1.0 / std::sqrt(msum);
   for (int a = 0; a < 4; ++a) {
-    t[a] = sq[a] / std::sqrt(msum);
-    for (int c = 0; c < 4; ++c) {
-      az[a][c] = lap[a][c] / (sq[a] * sq[c]);
-      ar[a][c] = az[a][c] + hoop[a][c] / (sq[a] * sq[c]);
+    t[a] = sq[a] * rms;
+    for (int c = a; c < 4; ++c) {  // the upper triangles of lap and hoop, mirrored
+      const double f = isq[a] * isq[c];
+      az[a][c] = az[c][a] = lap[a][c] * f;
+      ar[a][c] = ar[c][a] = (lap[a][c] + hoop[a][c]) * f;
     }
   }
   const double p1 = largest_eigenvalue_along(ar, t);
@@ -262,7 +266,7 @@ bool omega2_17(const double* x, const double* dvol, int npts, const double* shap
   for (int i = 0; i < 8; ++i) {
     gm[i] = 0.0;
     for (int k = 0; k < npts; ++k) {
-      tw[k][i] = tr[k][i] / sq[i / 2];
+      tw[k][i] = tr[k][i] * isq[i / 2];
       gm[i] += dvol[k] * tw[k][i];
     }
     g2 += gm[i] * gm[i];
@@ -274,7 +278,8 @@ bool omega2_17(const double* x, const double* dvol, int npts, const double* shap
     return true;
   }
   double g[8], sg[8];  // g and (everything but the lambda part along g) applied to g
-  for (int i = 0; i < 8; ++i) g[i] = gm[i] / std::sqrt(g2);
+  const double rg = 1.0 / std::sqrt(g2), rvol = 1.0 / vol;
+  for (int i = 0; i < 8; ++i) g[i] = gm[i] * rg;
   for (int a = 0; a < 4; ++a) {
     sg[2 * a] = sg[2 * a + 1] = 0.0;
     for (int c = 0; c < 4; ++c) {
@@ -290,7 +295,7 @@ bool omega2_17(const double* x, const double* dvol, int npts, const double* shap
     for (int k = 0; k < npts; ++k) {
       double f[8], fg = 0.0;
       for (int i = 0; i < 8; ++i) {
-        f[i] = tw[k][i] - gm[i] / vol;
+        f[i] = tw[k][i] - gm[i] * rvol;
         fg += f[i] * g[i];
         fsum += dvol[k] * f[i] * f[i];
       }
