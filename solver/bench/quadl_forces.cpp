@@ -2,8 +2,9 @@
 // them: a gently distorted block of 400 x 250 total-Lagrangian
 // quadrilaterals of elastic steel (type 1) stretched by 1 % along x, with
 // four points (mean-dilatation pressure) and with one point and hourglass
-// forces, in plane strain and axisymmetry, per element and step. The loop
-// is serial.
+// forces, in plane strain and axisymmetry, per element and step; and the
+// critical step of the same sets (task INCDLT, every NCDLT steps), per
+// element. The loops are serial.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -97,5 +98,20 @@ void internal_forces(benchmark::State& state) {
 }
 // (points, problem type): 2 plane strain, 3 axisymmetric
 BENCHMARK(internal_forces)->Args({4, 2})->Args({4, 3})->Args({1, 2})->Args({1, 3})->Unit(benchmark::kMillisecond);
+
+void critical_step(benchmark::State& state) {
+  const int ngaus = int(state.range(0)), ntype = int(state.range(1));
+  ele17_db::ele17_set& s = quadl_block(ngaus, ntype);
+  ctrl_db::ntype = ntype;
+  ctrl_db::mscal = 1.0;
+  for (auto _ : state) {
+    double dt = 1.0e30;
+    ele17_db::delt17(s, dt, npo_db::coora, false, 0.0, 0.0);
+    benchmark::DoNotOptimize(dt);
+  }
+  state.counters["ns_per_element"] =
+      benchmark::Counter(double(s.nelem), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(critical_step)->Args({4, 2})->Args({4, 3})->Args({1, 2})->Args({1, 3})->Unit(benchmark::kMillisecond);
 
 }  // namespace

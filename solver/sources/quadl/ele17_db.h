@@ -128,10 +128,28 @@ void gaus17(ele17_set& set, const rmat& coord, int& istop, bool& gauss, double a
 // LUMASS: rho dvol N_a summed over the points to both rows of the node's
 // ymass; the set's mass to sumat (and to the listing with iwrit 1).
 void luma17(const ele17_set& set, rmat& ymass, double& sumat, int ngaus, int iwrit);
-// INCDLT: deltc lowered to sqrt(K) sqrt(rho mscal (1 - 2 nu) / E) of every
-// element, K the smallest positive squared side length in the current
-// coordinates coord (sides 1-2 and 3-4 divided by alp under selective mass
-// scaling). A material of nu >= 0.5 stops the run naming the set.
+// A bound of the highest squared frequency of one element with its lumped
+// masses: x its current coordinates (2 x 4), dvol its npts point weights,
+// shape (4 a point) and deriv (4 x 2 a point: dN/ds, then dN/dt) the rule's
+// values, rhos the density with mass scaling, lambda (plane stress: of
+// plane stress) and mu, axisym the hoop strain N_a / r of every point,
+// mean_dilatation one pressure for the element. The energy is bounded by 2
+// mu sum dvol (|grad u_r|^2 + |grad u_z|^2 + hoop^2) plus the lambda part,
+// in the masses' metric, each part's largest eigenvalue bounded along its
+// own stiffest motion (the translation, the mean dilatation). false when a
+// point is turned over, of no weight or (axisymmetry) of no radius.
+bool omega2_17(const double* x, const double* dvol, int npts, const double* shape, const double* deriv, double rhos,
+               double lambda, double mu, bool axisym, bool mean_dilatation, double& omega2);
+// The factor on 2 / omega of the step: a margin for the change of shape
+// between two recomputations and the growth an explicit step shows close
+// to its limit.
+inline constexpr double step17_margin = 0.95;
+// INCDLT: deltc lowered to 0.95 times 2 / omega of every element (omega2_17
+// with the masses of luma17, at the current coordinates coord), times the
+// ratio of the shortest side with and without selective mass scaling
+// (sides 1-2 and 3-4 divided by alp); an element whose bound fails takes
+// sqrt(K) sqrt(rho mscal (1 - 2 nu) / E), K the smallest positive squared
+// side length. A material of nu >= 0.5 stops the run naming the set.
 void delt17(const ele17_set& set, double& deltc, const rmat& coord, bool sms, double alp, double thl);
 
 // ---- internal forces ----

@@ -173,12 +173,157 @@ void luma17(const ele17_set& set, rmat& ymass, double& sumat, int ngaus, int iwr
   sumat += total;
 }
 
+namespace {
+
+// The largest eigenvalue of the symmetric 4 x 4 a (a[i][j]), bounded from
+// above along the unit vector t: with the reflection P that takes t to the
+// first axis, P a P = [[p, q^T], [q, C]] and every unit x = (x0, y) gives
+// x^T a x <= p x0^2 + 2 |q| |x0| |y| + c |y|^2 with c the largest eigenvalue
+// of the 3 x 3 C, so the bound is the largest eigenvalue of [[p, |q|],
+// [|q|, c]]. It is exact when t is an eigenvector of a.
+double largest_eigenvalue_along(const double (&a)[4][4], const double (&t)[4]) {
+  const double s = t[0] >= 0.0 ? 1.0 : -1.0;
+  double v[4] = {t[0] + s, t[1], t[2], t[3]};  // P = I - 2 v v^T / v^T v takes t to -s e1
+  const double rvv = 1.0 / (v[0] * v[0] + v[1] * v[1] + v[2] * v[2] + v[3] * v[3]);
+  double w[4];
+  for (int i = 0; i < 4; ++i) w[i] = (a[i][0] * v[0] + a[i][1] * v[1] + a[i][2] * v[2] + a[i][3] * v[3]) * rvv;
+  const double vw = (v[0] * w[0] + v[1] * w[1] + v[2] * w[2] + v[3] * w[3]) * rvv;
+  double b[4][4];  // P a P = a - 2 v w^T - 2 w v^T + 4 (v.w / vv) v v^T, w = a v / vv
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) b[i][j] = a[i][j] - 2.0 * (v[i] * w[j] + w[i] * v[j]) + 4.0 * vw * v[i] * v[j];
+  const double c3[3][3] = {{b[1][1], b[1][2], b[1][3]}, {b[2][1], b[2][2], b[2][3]}, {b[3][1], b[3][2], b[3][3]}};
+  const double c = wave_bound::largest_eigenvalue(c3), p = b[0][0];
+  const double q2 = b[0][1] * b[0][1] + b[0][2] * b[0][2] + b[0][3] * b[0][3];
+  return 0.5 * (p + c) + std::sqrt(0.25 * (p - c) * (p - c) + q2);
+}
+
+}  // namespace
+
+bool omega2_17(const double* x, const double* dvol, int npts, const double* shape, const double* deriv, double rhos,
+               double lambda, double mu, bool axisym, bool mean_dilatation, double& omega2) {
+  // Per point k the gradients b_a and hoop values h_a = N_a / r at the
+  // current coordinates; L = sum dvol b_a . b_c, H = sum dvol h_a h_c and
+  // the trace rows of the strain, tr(2 a) = b_a1 + h_a, tr(2 a + 1) = b_a2.
+  double m[4] = {0.0, 0.0, 0.0, 0.0}, lap[4][4] = {}, hoop[4][4] = {}, tr[4][8], vol = 0.0;
+  for (int k = 0; k < npts; ++k) {
+    const double* n = shape + 4 * k;
+    const double* dn = deriv + 8 * k;  // dN/ds at dn[a], dN/dt at dn[4 + a]
+    double a00 = 0.0, a01 = 0.0, a10 = 0.0, a11 = 0.0, r = 0.0;
+    for (int a = 0; a < 4; ++a) {
+      a00 += x[2 * a] * dn[a];
+      a01 += x[2 * a] * dn[4 + a];
+      a10 += x[2 * a + 1] * dn[a];
+      a11 += x[2 * a + 1] * dn[4 + a];
+      r += n[a] * x[2 * a];
+      m[a] += rhos * dvol[k] * n[a];
+    }
+    const double det = a00 * a11 - a01 * a10;
+    if (!(det > 0.0) || !(dvol[k] > 0.0) || (axisym && !(r > 0.0))) return false;
+    const double rdet = 1.0 / det, rr = axisym ? 1.0 / r : 0.0, w = dvol[k];
+    double b[4][2], h[4];
+    for (int a = 0; a < 4; ++a) {
+      b[a][0] = (a11 * dn[a] - a10 * dn[4 + a]) * rdet;
+      b[a][1] = (a00 * dn[4 + a] - a01 * dn[a]) * rdet;
+      h[a] = n[a] * rr;
+      tr[k][2 * a] = b[a][0] + h[a];
+      tr[k][2 * a + 1] = b[a][1];
+    }
+    for (int a = 0; a < 4; ++a)
+      for (int c = a; c < 4; ++c) {
+        lap[a][c] += w * (b[a][0] * b[c][0] + b[a][1] * b[c][1]);
+        hoop[a][c] += w * h[a] * h[c];
+      }
+    vol += w;
+  }
+  double sq[4], isq[4], msum = 0.0;
+  for (int a = 0; a < 4; ++a) {
+    if (!(m[a] > 0.0)) return false;
+    sq[a] = std::sqrt(m[a]);
+    isq[a] = 1.0 / sq[a];
+    msum += m[a];
+  }
+  // The energy of a displacement u is at most 2 mu sum dvol |e|^2 + lambda
+  // (sum dvol tr e)^2 / vol under the mean dilatation (lambda sum dvol (tr
+  // e)^2 at the points otherwise), and |e|^2 <= |grad u_r|^2 + |grad u_z|^2
+  // + h^2: in the mass-weighted coordinates M^1/2 u the 2 mu part acts as
+  // ar = M^-1/2 (L + H) M^-1/2 on the radial components and az = M^-1/2 L
+  // M^-1/2 on the axial ones. L takes nothing from a translation, so the
+  // largest eigenvalue of ar is bounded along the translation sqrt(m).
+  double ar[4][4], az[4][4], t[4];
+  const double rms = 1.0 / std::sqrt(msum);
+  for (int a = 0; a < 4; ++a) {
+    t[a] = sq[a] * rms;
+    for (int c = a; c < 4; ++c) {  // the upper triangles of lap and hoop, mirrored
+      const double f = isq[a] * isq[c];
+      az[a][c] = az[c][a] = lap[a][c] * f;
+      ar[a][c] = ar[c][a] = (lap[a][c] + hoop[a][c]) * f;
+    }
+  }
+  const double p1 = largest_eigenvalue_along(ar, t);
+  // The trace rows weighted, their mean gm over the points and its
+  // direction g; the lambda part is lambda |sum dvol tr|^2 / vol along g.
+  double tw[4][8], gm[8], g2 = 0.0;
+  for (int i = 0; i < 8; ++i) {
+    gm[i] = 0.0;
+    for (int k = 0; k < npts; ++k) {
+      tw[k][i] = tr[k][i] * isq[i / 2];
+      gm[i] += dvol[k] * tw[k][i];
+    }
+    g2 += gm[i] * gm[i];
+  }
+  const double lam = std::max(lambda, 0.0), p2 = g2 / vol;
+  double top = 2.0 * mu * p1;  // the bound of everything but the lambda part along g
+  if (!(g2 > 0.0)) {
+    omega2 = top;
+    return true;
+  }
+  double g[8], sg[8];  // g and (everything but the lambda part along g) applied to g
+  const double rg = 1.0 / std::sqrt(g2), rvol = 1.0 / vol;
+  for (int i = 0; i < 8; ++i) g[i] = gm[i] * rg;
+  for (int a = 0; a < 4; ++a) {
+    sg[2 * a] = sg[2 * a + 1] = 0.0;
+    for (int c = 0; c < 4; ++c) {
+      sg[2 * a] += 2.0 * mu * ar[a][c] * g[2 * c];
+      sg[2 * a + 1] += 2.0 * mu * az[a][c] * g[2 * c + 1];
+    }
+  }
+  if (!mean_dilatation) {
+    // lambda sum dvol (tr e)^2 = lambda (sum dvol tr e)^2 / vol + lambda
+    // sum dvol (tr e - mean)^2; the second is at most lambda times the trace
+    // of its matrix, sum dvol |tw_k - gm / vol|^2.
+    double fsum = 0.0;
+    for (int k = 0; k < npts; ++k) {
+      double f[8], fg = 0.0;
+      for (int i = 0; i < 8; ++i) {
+        f[i] = tw[k][i] - gm[i] * rvol;
+        fg += f[i] * g[i];
+        fsum += dvol[k] * f[i] * f[i];
+      }
+      for (int i = 0; i < 8; ++i) sg[i] += lam * dvol[k] * f[i] * fg;
+    }
+    top += lam * fsum;
+  }
+  double al = 0.0, s2 = 0.0;
+  for (int i = 0; i < 8; ++i) {
+    al += sg[i] * g[i];
+    s2 += sg[i] * sg[i];
+  }
+  const double be2 = std::max(s2 - al * al, 0.0), p = al + lam * p2;
+  const double block = 0.5 * (p + top) + std::sqrt(0.25 * (p - top) * (p - top) + be2);
+  omega2 = std::min(block, top + lam * p2);
+  return true;
+}
+
 void delt17(const ele17_set& set, double& deltc, const rmat& coord, bool sms, double alp, double /*thl*/) {
   int osec = -1;
   double f = 0.0, lambda = 0.0, mu = 0.0, rhos = 0.0;
+  bool mean = false;
   double elcod[8];
   const int ntype = ctrl_db::ntype;
-  for (const ele17& e : set.elems) {
+  const rule17 rule(set.ngaus);
+  const int npts = rule.ng * rule.ng;
+  for (std::size_t p = 0; p < set.elems.size(); ++p) {
+    const ele17& e = set.elems[p];
     if (e.matno != osec) {
       const mat_dba::mater& m = *ele03_db::section_at3(e.matno, "DELT17").mtbas;
       const double young = m.prope(1), poiss = m.prope(2), rho = m.prope(5);
@@ -189,6 +334,9 @@ void delt17(const ele17_set& set, double& deltc, const rmat& coord, bool sms, do
       wave_bound::lame(young, poiss, lambda, mu);
       lambda = wave_bound::plane_lambda(lambda, mu, ntype);
       rhos = rho * ctrl_db::mscal;
+      // the elastic-plastic law of plane strain and axisymmetry takes one
+      // pressure for the element (resv17)
+      mean = ntype != 1 && m.mtype == 1;
       osec = e.matno;
     }
     gather17(e, coord, elcod);
@@ -210,17 +358,17 @@ void delt17(const ele17_set& set, double& deltc, const rmat& coord, bool sms, do
     }
     if (k == std::numeric_limits<double>::infinity()) k = std::numeric_limits<double>::max();
     double dt = std::sqrt(k) * f;
-    // The bound of the element's centre gradients with a quarter of its mass
-    // at each node (solid/wave_bound.h, the hoop strain in axisymmetry), in
-    // place of the shortest side over the speed of 3 K, which is too bold
-    // for a skewed element and too careful for a thin one; selective mass
-    // scaling grows it as the shortest side grows.
-    double s1 = 0.0, g = 0.0;
+    // The bound of the element's highest frequency with its lumped masses
+    // and its own points (omega2_17), in place of the shortest side over
+    // the speed of 3 K, which is too bold for a skewed element and too
+    // careful for a thin one; selective mass scaling grows it as the
+    // shortest side grows. A turned-over point keeps the side estimate.
+    double w2 = 0.0;
     if (k0 < std::numeric_limits<double>::infinity() &&
-        wave_bound::gradient_sums_2d(elcod, wave_bound::quadrilateral_centre,
-                                     ntype == 3 ? wave_bound::quadrilateral_shape : nullptr, s1, g))
-      dt = std::sqrt(wave_bound::isotropic_step2(lambda, mu, rhos, 4, s1, g) * wave_bound::multilinear_margin2 * k /
-                     k0);
+        omega2_17(elcod, set.dvol_of(p), npts, rule.shape.data(), rule.deriv.data(), rhos, lambda, mu, ntype == 3,
+                  mean, w2) &&
+        w2 > 0.0)
+      dt = 2.0 * step17_margin * std::sqrt(k / (k0 * w2));
     if (dt < deltc) deltc = dt;
   }
 }

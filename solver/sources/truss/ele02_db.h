@@ -127,8 +127,10 @@ void stre02(const mat_dba::section& sec, double& dstra, rvec& gausv, bool hyper,
 // LUMASS: half of A L0 rho on each translation of both ends into emass, the
 // set's total into sumat (echoed on the listing when iwrit is 1).
 void lumas2(int ndime, int nelem, const ele02* heade, rmat& emass, int iwrit, double& sumat);
-// INCDLT: deltc lowered to L sqrt(rho mscal / E) of every element, L its
-// current length in coord; never raised.
+// INCDLT: deltc lowered to 2 / omega, omega^2 the largest over the set's
+// nodes of 2 lambda_max(sum E A / L n n^T) / (sum rho mscal A L / 2) over
+// the bars at the node (current lengths L and directions n in coord): L
+// sqrt(rho mscal / E) for a lone bar; never raised.
 void deltc2(int nelem, int ndime, double& deltc, const ele02* heade, const rmat& coord);
 // WRTPOS: the mesh records on unit 17 and, with requested elements, the
 // history file opened (its unit into narch) and its head written.

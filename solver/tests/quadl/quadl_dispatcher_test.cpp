@@ -96,7 +96,8 @@ TEST(QuadlDispatcher, TasksOfEverySet) {
   ctrl_db::mscal = 1.0;
   double dt = 10.0;
   EXPECT_FALSE(ds_task(etask::INCDLT, "", nullptr, nullptr, &dt).stopped);
-  EXPECT_NEAR(dt, 0.95, 1e-14);  // the margin times the unit squares' stable increment
+  EXPECT_NEAR(dt, 0.95, 1e-8);  // the margin times the unit squares' stable increment (a repeated
+                                // eigenvalue's closed form is good to about 1e-9)
   sms_db::selective_mass_scaling = true;
   sms_db::sms_ns = 1;
   sms_db::sms_name = {"A"};
@@ -105,7 +106,7 @@ TEST(QuadlDispatcher, TasksOfEverySet) {
   sms_db::sms_thl = rvec(1);
   dt = 10.0;
   EXPECT_FALSE(ds_task(etask::INCDLT, "", nullptr, nullptr, &dt).stopped);
-  EXPECT_NEAR(dt, 0.475, 1e-14);
+  EXPECT_NEAR(dt, 0.475, 1e-8);
   sms_db::selective_mass_scaling = false;
 
   EXPECT_FALSE(ds_task(etask::NSTRA1).stopped);

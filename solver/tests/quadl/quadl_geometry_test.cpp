@@ -252,10 +252,11 @@ TEST(QuadlGeometry, CriticalTimeStep) {
   for (const row& r : table) {
     tk::card_deck deck(geo_cards("NREQS = 0", {"1 1 1 2 3 4"}));
     ele17_set& s = geo_element(r.pts, 2, r.e, r.nu, r.rho);
+    geo_gauss(s);
     ctrl_db::mscal = r.mscal;
     double dt = 1.0e30;
     delt17(s, dt, npo_db::coora, r.sms, r.alp, 0.0);
-    EXPECT_NEAR(dt, r.want, 1e-14 * r.want) << r.want;
+    EXPECT_NEAR(dt, r.want, 1e-8 * r.want) << r.want;  // a repeated eigenvalue's closed form: about 1e-9
   }
   tk::card_deck deck(geo_cards("NREQS = 0", {"1 1 1 2 3 4"}));
   ele17_set& s = geo_element(unit_square, 2, 1.0, 0.5, 1.0);
@@ -264,4 +265,37 @@ TEST(QuadlGeometry, CriticalTimeStep) {
   const tk::stop_info st = tk::catch_stop([&] { delt17(s, dt, npo_db::coora, false, 0.0, 0.0); });
   EXPECT_TRUE(st.stopped);
   EXPECT_EQ(st.message, "DELT17: POISSON'S RATIO OF 0.5 OR MORE IN SET Q GIVES NO CRITICAL TIME STEP");
+}
+
+// Axisymmetric elements on the axis and near it, whose light nodes on the
+// axis and stiff hoop strain at the points near it set the highest mode:
+// the step lies between 0.9 and 1 times the margin 0.95 times the element's
+// own stable step with its lumped masses, from an eigen-solve of its
+// linearised stiffness (tests/quadl/quadl_stable_step.py, E = rho = 1, one
+// pressure for the element).
+TEST(QuadlGeometry, CriticalTimeStepOfAxisymmetricElementsNearTheAxis) {
+  struct row {
+    const char* shape;
+    std::vector<tk::point2> pts;
+    double stable[3];  // nu 0, 0.3, 0.49
+  };
+  const std::vector<row> table = {
+      {"square on the axis", unit_square, {0.630035191, 0.689663689, 0.154898238}},
+      {"narrow on the axis", {{0, 0}, {0.05, 0}, {0.05, 1}, {0, 1}}, {0.031622492, 0.036055188, 0.009958643}},
+      {"slanted on the axis", {{0, 0}, {0.25, 0}, {1, 1}, {0.9, 1}}, {0.115088550, 0.100710532, 0.028581414}},
+      {"square near the axis", {{0.2, 0}, {1.2, 0}, {1.2, 1}, {0.2, 1}}, {0.852356110, 0.706115039, 0.163471173}},
+  };
+  const double nus[3] = {0.0, 0.3, 0.49};
+  for (const row& r : table)
+    for (int k = 0; k < 3; ++k) {
+      tk::card_deck deck(geo_cards("NREQS = 0", {"1 1 1 2 3 4"}));
+      ele17_set& s = geo_element(r.pts, 3, 1.0, nus[k], 1.0);
+      ASSERT_EQ(geo_gauss(s), 0);
+      ctrl_db::mscal = 1.0;
+      double dt = 1.0e30;
+      delt17(s, dt, npo_db::coora, false, 0.0, 0.0);
+      const double most = 0.95 * r.stable[k];
+      EXPECT_LE(dt, most * (1.0 + 1e-8)) << r.shape << ", nu " << nus[k];
+      EXPECT_GE(dt, 0.9 * most) << r.shape << ", nu " << nus[k];
+    }
 }

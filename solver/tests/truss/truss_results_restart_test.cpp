@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "input/fio.h"
@@ -94,6 +96,33 @@ TEST_F(TrussOutput, MassesAndTheStepFollowTheBars) {
   dt = 1e30;
   task(etask::INCDLT, &dt);
   EXPECT_DOUBLE_EQ(dt, 0.2);
+}
+
+// A frame is bounded at its joints, where bars along other directions add
+// mass but not stiffness: an equilateral triangle of side 2 (section 2: E
+// 200, density 2) gets (2 / sqrt 3) 2 sqrt(2 / 200), the exact limit of its
+// breathing mode (omega^2 = 3 k / m, k = E A / L, m = rho A L the mass at
+// each corner), where each bar alone gives 0.2; a tetrahedron of bars lies
+// between 0.7 and 1 times its stable step with its lumped masses, 0.1286254
+// and 0.0843548 for heights 1 and 0.1 (an eigen-solve,
+// tests/truss/frame_stable_step.py).
+TEST_F(TrussOutput, TheStepOfAFrameIsBoundedAtItsJoints) {
+  open(3, {{0, 0, 0}, {2, 0, 0}, {1, std::sqrt(3.0), 0}});
+  ctrl_db::mscal = 1.0;
+  tk::truss_set({{1, 2, {1, 2}}, {2, 2, {2, 3}}, {3, 2, {3, 1}}}, "T");
+  double dt = 1e30;
+  task(etask::INCDLT, &dt);
+  EXPECT_NEAR(dt, 0.4 / std::sqrt(3.0), 1e-14);
+  for (const auto& [h, stable] : {std::pair{1.0, 0.1286254173}, std::pair{0.1, 0.0843547690}}) {
+    ele02_db::reset();
+    open(3, {{0, 0, 0}, {1, 0, 0}, {0.5, 0.8, 0}, {0.4, 0.3, h}});
+    ctrl_db::mscal = 1.0;
+    tk::truss_set({{1, 2, {1, 2}}, {2, 2, {2, 3}}, {3, 2, {3, 1}}, {4, 2, {1, 4}}, {5, 2, {2, 4}}, {6, 2, {3, 4}}}, "F");
+    dt = 1e30;
+    task(etask::INCDLT, &dt);
+    EXPECT_LE(dt, stable) << h;
+    EXPECT_GE(dt, 0.7 * stable) << h;
+  }
 }
 
 TEST_F(TrussOutput, AnElasticSetWritesNoPlasticStrain) {

@@ -5,11 +5,13 @@
 // random nodal velocities (no mean), runs some thousands of steps at DTSCAL
 // 0.8 and 0.9 in each of the shapes the family has: short and long
 // elements, slender and stocky sections, straight and bent chains, two-
-// and three-node beams, the plane, strip and axisymmetric beams near the
-// axis and far from it, springs between equal and unequal masses and to
-// the ground, rings on the axis and far from it, cubes, thin sheets and
-// sheared blocks of a rubber up to near incompressibility (Poisson's ratio
-// 0.49) and of a material ten times stiffer along one axis. An increment
+// and three-node beams, a lone bar, chains and frames of bars, the plane,
+// strip and axisymmetric beams near the axis and far from it, springs
+// between equal and unequal masses and to the ground, rings on the axis
+// and far from it (square, thin, narrow, sheared and slanted cells),
+// cubes, thin sheets and sheared blocks of a rubber up to near
+// incompressibility (Poisson's ratio 0.49) and of a material ten times
+// stiffer along one axis. An increment
 // above the body's stable one makes its highest mode grow by a factor each
 // step, so the run stops or the nodes move far beyond what their
 // velocities carry them; a stable run keeps every displacement within a
@@ -17,7 +19,9 @@
 //
 // The disabled test DISABLED_HighestStableFactors finds, per case, the
 // highest stable DTSCAL by bisection and prints it (run it with
-// --gtest_also_run_disabled_tests): it should lie between 1 and 1.5.
+// --gtest_also_run_disabled_tests): it should lie between 1 and 1.5. A
+// step exactly at the body's limit prints 0.996, the last stable point of
+// the bisection below 1 (the next one, 1.0014, lies above the limit).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,6 +111,24 @@ ls_body ls_truss(double a, double h) {
   return b;
 }
 
+// Bars of the given lengths end to end along one oblique line (one bar
+// alone when lens has one length).
+ls_body ls_bars_in_line(const std::vector<double>& lens) {
+  ls_body b;
+  const double d[3] = {0.6, 0.48, 0.64};  // a unit vector
+  double s = 0.0;
+  b.x.push_back({0.0, 0.0, 0.0});
+  for (std::size_t k = 0; k < lens.size(); ++k) {
+    s += lens[k];
+    b.x.push_back({s * d[0], s * d[1], s * d[2]});
+    b.elems.push_back({1, int(k) + 1, int(k) + 2});
+  }
+  b.elm_type = "TRUSS";
+  b.sections = "DEFINITION: SECNO = 1, SECTYP = TRUSS\nNUMAT = 1, AREA = 0.5\n";
+  b.tcrit = ls_bar_time(*std::min_element(lens.begin(), lens.end()));
+  return b;
+}
+
 ls_body ls_beam(const std::vector<double>& lens, const char* section, int nnode, double shortest,
                 double turn = 0.5236) {
   ls_body b;
@@ -170,11 +192,11 @@ void ls_hexahedra(ls_body& b, ls_solid s) {
                          lab(i + 1, j, 1), lab(i + 1, j + 1, 1), lab(i, j + 1, 1)});
   b.sections = "DEFINITION: SECNO = 1, SECTYP = SOLID\nNUMAT = 1\n";
 }
-void ls_quadrilaterals(ls_body& b, double w, double h, double r0) {
+void ls_quadrilaterals(ls_body& b, double w, double h, double r0, double shear = 0.0) {
   b.ndime = b.ndofn = 2;
   auto lab = [](int i, int j) { return j * 3 + i + 1; };
   for (int j = 0; j <= 2; ++j)
-    for (int i = 0; i <= 2; ++i) b.x.push_back({r0 + i * w, j * h, 0.0});
+    for (int i = 0; i <= 2; ++i) b.x.push_back({r0 + i * w + j * shear * h, j * h, 0.0});
   for (int j = 0; j < 2; ++j)
     for (int i = 0; i < 2; ++i) b.elems.push_back({1, lab(i, j), lab(i + 1, j), lab(i + 1, j + 1), lab(i, j + 1)});
   b.elm_type = "QUADL";
@@ -218,11 +240,32 @@ std::string ls_orthotropic(double nu, double contrast) {
   return d.str();
 }
 
-ls_body ls_axisymmetric(double w, double h, double r0, double nu) {
+ls_body ls_axisymmetric(double w, double h, double r0, double nu, double shear = 0.0) {
   ls_body b;
   b.control = ", NTYPE = 3";
-  ls_quadrilaterals(b, w, h, r0);
+  ls_quadrilaterals(b, w, h, r0, shear);
   b.tcrit = ls_bar_time(std::min(w, h)) * std::sqrt((1.0 + nu) * (1.0 - 2.0 * nu) / (1.0 - nu));
+  return b;
+}
+// One slanted element of short sides 0.25 and 0.1 (a node on the axis in
+// axisymmetry), whose highest mode is not its centre's.
+ls_body ls_quadl_slanted(int ntype, double nu) {
+  ls_body b;
+  b.ndime = b.ndofn = 2;
+  b.control = ", NTYPE = " + std::to_string(ntype);
+  b.x = {{0.0, 0.0, 0.0}, {0.25, 0.0, 0.0}, {1.0, 1.0, 0.0}, {0.9, 1.0, 0.0}};
+  b.elems = {{1, 1, 2, 3, 4}};
+  b.elm_type = "QUADL";
+  b.set_options = "NGAUS = 4, ";
+  b.sections = "DEFINITION: SECNO = 1, SECTYP = SOLID\nNUMAT = 1\n";
+  b.tcrit = ls_bar_time(0.1) * std::sqrt((1.0 + nu) * (1.0 - 2.0 * nu) / (1.0 - nu));
+  return b;
+}
+ls_body ls_quadl_plane(double h, double shear, double nu) {
+  ls_body b;
+  b.control = ", NTYPE = 2";
+  ls_quadrilaterals(b, 1.0, h, 0.0, shear);
+  b.tcrit = ls_bar_time(h) * std::sqrt((1.0 + nu) * (1.0 - 2.0 * nu) / (1.0 - nu));
   return b;
 }
 ls_body ls_quadl_rubber(double h, double nu) {
@@ -257,6 +300,9 @@ ls_body ls_solag_orthotropic(ls_solid s, double nu, double contrast) {
 const ls_case ls_cases[] = {
     {"TRUSS", "equal bars", [](double) { return ls_truss(1.0, 1.0); }},
     {"TRUSS", "flat frame", [](double) { return ls_truss(1.0, 0.1); }},
+    {"TRUSS", "one bar", [](double) { return ls_bars_in_line({1.0}); }},
+    {"TRUSS", "straight chain", [](double) { return ls_bars_in_line({1.0, 1.0, 1.0}); }},
+    {"TRUSS", "chain of short and long bars", [](double) { return ls_bars_in_line({0.3, 1.0, 0.3}); }},
     {"BEAM", "one element", [](double) { return ls_beam({10.0}, "B = 1, H = 1", 2, 10.0); }},
     {"BEAM", "slender, bent", [](double) { return ls_beam({10.0, 10.0, 10.0}, "B = 1, H = 1", 2, 10.0); }},
     {"BEAM", "slender, straight", [](double) { return ls_beam({10.0, 10.0, 10.0}, "B = 1, H = 1", 2, 10.0, 0.0); }},
@@ -285,8 +331,15 @@ const ls_case ls_cases[] = {
     {"QUADL axisymmetric", "on the axis", [](double nu) { return ls_axisymmetric(1.0, 1.0, 0.0, nu); }},
     {"QUADL axisymmetric", "thin, on the axis", [](double nu) { return ls_axisymmetric(1.0, 0.05, 0.0, nu); }},
     {"QUADL axisymmetric", "narrow, on the axis", [](double nu) { return ls_axisymmetric(0.05, 1.0, 0.0, nu); }},
+    {"QUADL axisymmetric", "sheared, on the axis",
+     [](double nu) { return ls_axisymmetric(1.0, 1.0, 0.0, nu, 1.0); }},
+    {"QUADL axisymmetric", "slanted, on the axis", [](double nu) { return ls_quadl_slanted(3, nu); }},
     {"QUADL axisymmetric", "near the axis", [](double nu) { return ls_axisymmetric(1.0, 1.0, 0.2, nu); }},
+    {"QUADL axisymmetric", "sheared, far from the axis",
+     [](double nu) { return ls_axisymmetric(1.0, 1.0, 100.0, nu, 1.0); }},
     {"QUADL axisymmetric", "far from the axis", [](double nu) { return ls_axisymmetric(1.0, 1.0, 100.0, nu); }},
+    {"QUADL plane strain", "sheared", [](double nu) { return ls_quadl_plane(1.0, 1.0, nu); }},
+    {"QUADL plane strain", "slanted", [](double nu) { return ls_quadl_slanted(2, nu); }},
     {"QUADL neo-Hooke", "squares", [](double nu) { return ls_quadl_rubber(1.0, nu); }},
     {"QUADL neo-Hooke", "thin strip", [](double nu) { return ls_quadl_rubber(0.05, nu); }},
     {"SOLID Ogden", "cubes", [](double nu) { return ls_solid_rubber(ls_solid::cubes, nu); }},
@@ -380,13 +433,51 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineStepStability, testing::Range(0, int(std::si
 // little above DTSCAL 1 (they ran stable only to 0.94-0.95 while the step
 // left out the rotations' share of the axial strain) without being more
 // careful than 1.5 asks.
+const ls_case* ls_find(const std::string& family, const std::string& shape) {
+  for (const ls_case& k : ls_cases)
+    if (family == k.family && shape == k.shape) return &k;
+  return nullptr;
+}
+
 TEST(LineStepStability, BeamChainsBentAtTheirNodesAreStableJustAboveOneAndUnstableAt15) {
   for (const char* shape : {"slender, bent", "slender, square corners", "stocky"}) {
-    const ls_case* c = nullptr;
-    for (const ls_case& k : ls_cases)
-      if (std::string(k.family) == "BEAM" && std::string(k.shape) == shape) c = &k;
+    const ls_case* c = ls_find("BEAM", shape);
     ASSERT_NE(c, nullptr) << shape;
     EXPECT_EQ(ls_run(*c, 0.3, 1.02), "") << shape;
+    EXPECT_NE(ls_run(*c, 0.3, 1.5), "") << shape;
+  }
+}
+
+// Axisymmetric elements touching the axis, whose light nodes on the axis
+// and stiff hoop strain near it set the highest mode: stable a little
+// above DTSCAL 1 at Poisson's ratio 0 (they ran stable only to 0.91-0.94
+// while the step took the hoop strain at the centre with equal masses)
+// and unstable at 1.5 at 0.35 (they ran stable to 1.39-1.55 there).
+TEST(LineStepStability, AxisymmetricQuadlOnTheAxisIsStableJustAboveOneAndUnstableAt15) {
+  for (const char* shape : {"on the axis", "narrow, on the axis", "slanted, on the axis"}) {
+    const ls_case* c = ls_find("QUADL axisymmetric", shape);
+    ASSERT_NE(c, nullptr) << shape;
+    EXPECT_EQ(ls_run(*c, 0.0, 1.02), "") << shape;
+    if (std::string(shape) != "slanted, on the axis") {
+      EXPECT_NE(ls_run(*c, 0.35, 1.5), "") << shape;
+    }
+  }
+}
+
+// A lone bar and a straight chain take the exact limit of their fastest
+// mode (stable just below it, unstable just above); a frame, whose joints
+// carry the mass of bars along other directions, is no longer bounded as
+// if each bar moved alone (the flat frame ran stable up to 1.65).
+TEST(LineStepStability, TrussBarsTakeTheirExactLimitAndFramesAreUnstableAt15) {
+  for (const char* shape : {"one bar", "straight chain"}) {
+    const ls_case* c = ls_find("TRUSS", shape);
+    ASSERT_NE(c, nullptr) << shape;
+    EXPECT_EQ(ls_run(*c, 0.3, 0.99), "") << shape;
+    EXPECT_NE(ls_run(*c, 0.3, 1.01), "") << shape;
+  }
+  for (const char* shape : {"equal bars", "flat frame"}) {
+    const ls_case* c = ls_find("TRUSS", shape);
+    ASSERT_NE(c, nullptr) << shape;
     EXPECT_NE(ls_run(*c, 0.3, 1.5), "") << shape;
   }
 }
