@@ -20,7 +20,11 @@ figure of the unit test and the ratio of the true stable step to the
 estimate: for the regular meshes of the stability test, for its jittered
 mesh and for random jittered meshes (never below 1). No libraries.
 """
-import math, random, sys
+import math, os, random, sys
+
+# the cyclic Jacobi eigen-solver of the hexahedra's script
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "solag"))
+from orthotropic_step_values import jacobi_eigs  # noqa: E402
 
 # d/dxi, d/deta of the six patch nodes' functions on the quadrilateral of
 # side k at the side's mid-point; the end vertices of side k
@@ -31,20 +35,7 @@ END1, END2 = [2, 0, 1], [1, 2, 0]
 
 
 def jacobi_top(a):
-    n = len(a); a = [r[:] for r in a]
-    for _ in range(100):
-        off = sum(a[i][j] ** 2 for i in range(n) for j in range(n) if i != j)
-        if off < 1e-26 * sum(a[i][i] ** 2 for i in range(n)): break
-        for p in range(n):
-            for q in range(p + 1, n):
-                if abs(a[p][q]) < 1e-300: continue
-                th = (a[q][q] - a[p][p]) / (2 * a[p][q])
-                t = math.copysign(1.0, th) / (abs(th) + math.sqrt(th * th + 1)); c = 1 / math.sqrt(t * t + 1); s = t * c
-                for k in range(n):
-                    akp, akq = a[k][p], a[k][q]; a[k][p] = c * akp - s * akq; a[k][q] = s * akp + c * akq
-                for k in range(n):
-                    apk, aqk = a[p][k], a[q][k]; a[p][k] = c * apk - s * aqk; a[q][k] = s * apk + c * aqk
-    return max(a[i][i] for i in range(n))
+    return jacobi_eigs(a)[-1]
 
 
 def mt19937(seed):
