@@ -84,6 +84,18 @@ const mat_dba::section& ms18_section(int matno, const char* who) {
 
 double ms18_slot(const rvec& a, int k) { return a.allocated() && k >= 1 && k <= a.size() ? a(k) : 0.0; }
 
+// t[i][j], the derivative of coordinate i of x along the element's material
+// axis j at its first Gauss point (x cartd): the material axes as the
+// element has carried them.
+void ms18_axes(const ele18& e, const fmat<double, 3, 8>& x, double (&t)[3][3]) {
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) {
+      double s = 0.0;
+      for (int n = 1; n <= 8; ++n) s += x(i, n) * e.cartd(n, j, 1);
+      t[i - 1][j - 1] = s;
+    }
+}
+
 // The material constants of the wave-speed estimate of one section: the
 // two-constant case (mtype 1, 6, 8 of a base material) keeps fac, the
 // matrix cases the six coefficients c of the directional estimate. With
@@ -99,6 +111,7 @@ struct ms18_wave {
   // the bound of the elasticity matrix and its density otherwise (with
   // density), for the centre-gradient bound of delt18.
   double lambda = 0.0, mu = 0.0, m = 0.0, rho = 0.0;
+  double dm[6][6] = {};  // the matrix cases' elasticity matrix, dm[i-1][j-1] = D(i, j)
 
   void load(const mat_dba::section& s, bool density) {
     const bool base = s.mabas >= 0;
@@ -131,6 +144,8 @@ struct ms18_wave {
     const double r = density ? rho * ctrl_db::mscal : 1.0;
     this->rho = r;
     m = wave_bound::matrix_bound(d);
+    for (int j = 1; j <= 6; ++j)
+      for (int i = 1; i <= 6; ++i) dm[i - 1][j - 1] = d(i, j);
     c[0] = d(1, 1) / r;
     c[1] = d(2, 2) / r;
     c[2] = d(3, 3) / r;
@@ -145,18 +160,13 @@ struct ms18_wave {
   // t = x cartd at the first Gauss point.
   double directional(const ele18& e, const fmat<double, 3, 8>& x, const double (&ls)[ms18_nlen][3],
                      const double (&xl)[ms18_nlen], double start) const {
-    double t[3][3];  // t[j][i]: derivative of coordinate i along local axis j
-    for (int j = 1; j <= 3; ++j)
-      for (int i = 1; i <= 3; ++i) {
-        double s = 0.0;
-        for (int n = 1; n <= 8; ++n) s += x(i, n) * e.cartd(n, j, 1);
-        t[j - 1][i - 1] = s;
-      }
+    double t[3][3];
+    ms18_axes(e, x, t);
     double m = start;
     for (int k = 0; k < ms18_nlen; ++k) {
       if (xl[k] == 0.0) continue;
       double a[3];
-      for (int j = 0; j < 3; ++j) a[j] = t[j][0] * ls[k][0] + t[j][1] * ls[k][1] + t[j][2] * ls[k][2];
+      for (int j = 0; j < 3; ++j) a[j] = t[0][j] * ls[k][0] + t[1][j] * ls[k][1] + t[2][j] * ls[k][2];
       const double a1 = a[0] * a[0], a2 = a[1] * a[1], a3 = a[2] * a[2];
       const double q =
           xl[k] * xl[k] * xl[k] /
@@ -164,6 +174,35 @@ struct ms18_wave {
       if (q > 0.0) m = std::min(m, q);
     }
     return m;
+  }
+
+  // The squared increment of the matrix cases from the centre gradients
+  // gm (global axes) of the element at x, ainv the inverse of its centre
+  // Jacobian: the largest eigenvalue of the matrix with the gradients in
+  // the element's present material axes (the rotation of t, which turns
+  // the reference axes with the material), grown by the element's
+  // distortion; the largest row sum m of the matrix where the axes or the
+  // eigenvalue are not to be had (no geometry, a matrix that is not
+  // positive definite).
+  double centre_step2(const ele18& e, const fmat<double, 3, 8>& x, const double (&gm)[3][3],
+                      const double (&ainv)[3][3]) const {
+    double t[3][3], q[3][3];
+    ms18_axes(e, x, t);
+    double lam = 0.0;
+    if (wave_bound::polar_rotation(t, q)) {
+      double gq[3][3];  // q^T gm q
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+          double v = 0.0;
+          for (int k = 0; k < 3; ++k)
+            for (int l = 0; l < 3; ++l) v += q[k][i] * gm[k][l] * q[l][j];
+          gq[i][j] = v;
+        }
+      lam = wave_bound::matrix_gradient_bound([this](int i, int j) { return dm[i - 1][j - 1]; }, gq) *
+            wave_bound::distortion_growth(wave_bound::hexahedron_distortion2(x.data(), ainv));
+    }
+    if (!(lam > 0.0)) lam = m * wave_bound::largest_eigenvalue(gm);
+    return 4.0 * rho / (8.0 * lam);
   }
 };
 
@@ -280,10 +319,11 @@ void delt18(int nelem, const ele18* heade, double& deltc, const rmat& coord, dou
     // the centre-gradient bound, grown under selective mass scaling as the
     // shortest length is; an element inverted at its centre takes its
     // shortest length over the wave speed
-    double s1 = 0.0, g = 0.0, deltm = 0.0;
-    if (wave_bound::gradient_sums(x.data(), wave_bound::hexahedron_centre, s1, g)) {
-      deltm = w.two ? wave_bound::isotropic_step2(w.lambda, w.mu, w.rho, 8, s1, g)
-                    : wave_bound::matrix_step2(w.m, w.rho, 8, g);
+    double gm[3][3], ainv[3][3], deltm = 0.0;
+    if (wave_bound::gradient_matrix(x.data(), wave_bound::hexahedron_centre, gm, ainv)) {
+      deltm = w.two ? wave_bound::isotropic_step2(w.lambda, w.mu, w.rho, 8, gm[0][0] + gm[1][1] + gm[2][2],
+                                                  wave_bound::largest_eigenvalue(gm))
+                    : w.centre_step2(*e, x, gm, ainv);
       deltm *= wave_bound::multilinear_margin2;
       if (sms) {
         double xs[ms18_nlen];

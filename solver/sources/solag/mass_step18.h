@@ -6,7 +6,9 @@
 // The increment bounds each hexahedron's highest frequency from the
 // gradients of its shape functions at its centre (solid/wave_bound.h):
 // the dilatational speed over its smallest height with the Poisson coupling
-// of its volume modes, or the largest stiffness of an elasticity matrix.
+// of its volume modes, or, for an elasticity matrix, the largest energy of
+// its centre strains in the element's material axes, grown by the
+// element's distortion from a parallelepiped.
 // The fictitious masses come from its shortest length (its edges and its
 // three heights, the distances between opposite faces, which are shorter
 // than the edges when it is skewed) and the dilatational wave speed of its

@@ -25,7 +25,11 @@
 // A material given by an elasticity matrix D (order 11, 22, 33, 12, 13, 23,
 // engineering shears) stores at most m |e|^2 / 2, m the largest row sum of
 // the absolute values of D in tensor (Mandel) form, which is 3 lambda + 2 mu
-// for an isotropic matrix: omega^2 <= n m g / rho.
+// for an isotropic matrix: omega^2 <= n m g / rho. Sharper, and exact for a
+// parallelepiped, is the largest eigenvalue of D times the 6 x 6 matrix of
+// the centre strains' gradients (matrix_gradient_bound, G in the matrix's
+// axes): omega^2 <= n lambda_max / rho; a distorted hexahedron grows it by
+// distortion_growth.
 #pragma once
 
 #include <algorithm>
@@ -48,12 +52,14 @@ inline double largest_eigenvalue(const double (&a)[3][3]) {
   return q + 2.0 * p * std::cos(phi);
 }
 
-// s1 and g of the N nodes x (coordinate i of node n at x[3 n + i]) whose
-// natural shape-function derivatives at the centre are dn[n][j]; false
-// (s1 and g untouched) when the centre Jacobian is not positive.
+// The gradient matrix G = sum b_n b_n^T (gm[k][l]) of the N nodes x
+// (coordinate i of node n at x[3 n + i]) whose natural shape-function
+// derivatives at the centre are dn[n][j]; false (gm untouched) when the
+// centre Jacobian is not positive. With inv non-null it also gets the
+// inverse of the centre Jacobian a (a[i][j] = d x_i / d xi_j).
 template <int N>
-bool gradient_sums(const double* x, const double (&dn)[N][3], double& s1, double& g) {
-  double a[3][3] = {};  // a[i][j] = d x_i / d xi_j
+bool gradient_matrix(const double* x, const double (&dn)[N][3], double (&gm)[3][3], double (*inv)[3] = nullptr) {
+  double a[3][3] = {};
   for (int n = 0; n < N; ++n)
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) a[i][j] += x[3 * n + i] * dn[n][j];
@@ -61,24 +67,37 @@ bool gradient_sums(const double* x, const double (&dn)[N][3], double& s1, double
                c02 = a[1][0] * a[2][1] - a[1][1] * a[2][0];
   const double det = a[0][0] * c00 + a[0][1] * c01 + a[0][2] * c02;
   if (!(det > 0.0)) return false;
-  // inverse of a: b_n = a^-T dn_n, i.e. b_n(k) = sum_j inv(j, k) dn_n(j)
-  double inv[3][3];
-  inv[0][0] = c00 / det;
-  inv[1][0] = c01 / det;
-  inv[2][0] = c02 / det;
-  inv[0][1] = (a[0][2] * a[2][1] - a[0][1] * a[2][2]) / det;
-  inv[1][1] = (a[0][0] * a[2][2] - a[0][2] * a[2][0]) / det;
-  inv[2][1] = (a[0][1] * a[2][0] - a[0][0] * a[2][1]) / det;
-  inv[0][2] = (a[0][1] * a[1][2] - a[0][2] * a[1][1]) / det;
-  inv[1][2] = (a[0][2] * a[1][0] - a[0][0] * a[1][2]) / det;
-  inv[2][2] = (a[0][0] * a[1][1] - a[0][1] * a[1][0]) / det;
-  double gm[3][3] = {};
+  // inverse of a: b_n = a^-T dn_n, i.e. b_n(k) = sum_j ai(j, k) dn_n(j)
+  double ai[3][3];
+  ai[0][0] = c00 / det;
+  ai[1][0] = c01 / det;
+  ai[2][0] = c02 / det;
+  ai[0][1] = (a[0][2] * a[2][1] - a[0][1] * a[2][2]) / det;
+  ai[1][1] = (a[0][0] * a[2][2] - a[0][2] * a[2][0]) / det;
+  ai[2][1] = (a[0][1] * a[2][0] - a[0][0] * a[2][1]) / det;
+  ai[0][2] = (a[0][1] * a[1][2] - a[0][2] * a[1][1]) / det;
+  ai[1][2] = (a[0][2] * a[1][0] - a[0][0] * a[1][2]) / det;
+  ai[2][2] = (a[0][0] * a[1][1] - a[0][1] * a[1][0]) / det;
+  for (auto& r : gm)
+    for (double& v : r) v = 0.0;
   for (int n = 0; n < N; ++n) {
     double b[3];
-    for (int k = 0; k < 3; ++k) b[k] = inv[0][k] * dn[n][0] + inv[1][k] * dn[n][1] + inv[2][k] * dn[n][2];
+    for (int k = 0; k < 3; ++k) b[k] = ai[0][k] * dn[n][0] + ai[1][k] * dn[n][1] + ai[2][k] * dn[n][2];
     for (int k = 0; k < 3; ++k)
       for (int l = 0; l < 3; ++l) gm[k][l] += b[k] * b[l];
   }
+  if (inv)
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) inv[i][j] = ai[i][j];
+  return true;
+}
+
+// s1 = trace G and g its largest eigenvalue (see gradient_matrix); false
+// (s1 and g untouched) when the centre Jacobian is not positive.
+template <int N>
+bool gradient_sums(const double* x, const double (&dn)[N][3], double& s1, double& g) {
+  double gm[3][3];
+  if (!gradient_matrix(x, dn, gm)) return false;
   s1 = gm[0][0] + gm[1][1] + gm[2][2];
   g = largest_eigenvalue(gm);
   return true;
@@ -175,5 +194,151 @@ double matrix_bound(const D& d) {
   }
   return m;
 }
+
+// The largest strain energy density of an elasticity matrix d(i, j) (1-
+// based, order 11, 22, 33, 12, 13, 23, engineering shears) over the
+// centre strains of the nodal displacements, per unit sum of squared
+// displacements: the largest eigenvalue of D P, P = sum B_n^T B_n the 6 x 6
+// matrix of the strain rows B_n of node n's gradient b_n, which holds only
+// the entries of gm = sum b_n b_n^T (given in the matrix's axes). An upper
+// bound within rounding: the largest Gershgorin disc of L^T P L (D = L L^T)
+// after cyclic Jacobi sweeps. 0 when d is not positive definite.
+//
+// For a parallelepiped, whose centre strains are its uniform ones, this is
+// exact: m g of matrix_bound is never below it, and lies above it where the
+// stiff direction of the matrix is not the direction of the large gradients
+// (a sheet stiff in its plane, thin across it).
+template <class D>
+double matrix_gradient_bound(const D& d, const double (&gm)[3][3]) {
+  double l[6][6] = {};  // the Cholesky factor of the symmetric part of d
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j <= i; ++j) {
+      double v = 0.5 * (d(i + 1, j + 1) + d(j + 1, i + 1));
+      for (int k = 0; k < j; ++k) v -= l[i][k] * l[j][k];
+      if (i == j) {
+        if (!(v > 0.0)) return 0.0;
+        l[i][i] = std::sqrt(v);
+      } else {
+        l[i][j] = v / l[j][j];
+      }
+    }
+  const double g00 = gm[0][0], g11 = gm[1][1], g22 = gm[2][2], g01 = gm[0][1], g02 = gm[0][2], g12 = gm[1][2];
+  const double p[6][6] = {{g00, 0.0, 0.0, g01, g02, 0.0},
+                          {0.0, g11, 0.0, g01, 0.0, g12},
+                          {0.0, 0.0, g22, 0.0, g02, g12},
+                          {g01, g01, 0.0, g00 + g11, g12, g02},
+                          {g02, 0.0, g02, g12, g00 + g22, g01},
+                          {0.0, g12, g12, g02, g01, g11 + g22}};
+  double pl[6][6], a[6][6];  // P L, then L^T P L
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j) {
+      double v = 0.0;
+      for (int k = j; k < 6; ++k) v += p[i][k] * l[k][j];
+      pl[i][j] = v;
+    }
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j <= i; ++j) {
+      double v = 0.0;
+      for (int k = i; k < 6; ++k) v += l[k][i] * pl[k][j];
+      a[i][j] = a[j][i] = v;
+    }
+  for (int sweep = 0; sweep < 16; ++sweep) {
+    double off = 0.0, diag = 0.0;
+    for (int i = 0; i < 6; ++i) {
+      diag += a[i][i] * a[i][i];
+      for (int j = i + 1; j < 6; ++j) off += a[i][j] * a[i][j];
+    }
+    if (!(off > 1.0e-30 * diag)) break;
+    for (int r = 0; r < 5; ++r)
+      for (int q = r + 1; q < 6; ++q) {
+        if (a[r][q] == 0.0) continue;
+        const double th = (a[q][q] - a[r][r]) / (2.0 * a[r][q]);
+        const double t = (th >= 0.0 ? 1.0 : -1.0) / (std::abs(th) + std::sqrt(th * th + 1.0));
+        const double c = 1.0 / std::sqrt(t * t + 1.0), s = t * c;
+        for (int k = 0; k < 6; ++k) {
+          const double kr = a[k][r], kq = a[k][q];
+          a[k][r] = c * kr - s * kq;
+          a[k][q] = s * kr + c * kq;
+        }
+        for (int k = 0; k < 6; ++k) {
+          const double rk = a[r][k], qk = a[q][k];
+          a[r][k] = c * rk - s * qk;
+          a[q][k] = s * rk + c * qk;
+        }
+      }
+  }
+  double m = 0.0;
+  for (int i = 0; i < 6; ++i) {
+    double r = a[i][i];
+    for (int j = 0; j < 6; ++j)
+      if (j != i) r += std::abs(a[i][j]);
+    m = std::max(m, r);
+  }
+  return m;
+}
+
+// The orthogonal factor q of the polar decomposition t = q u of a 3 x 3
+// matrix of positive determinant (t[i][j]), by Newton's iteration q <- (q +
+// q^-T) / 2; false when the determinant is not positive.
+inline bool polar_rotation(const double (&t)[3][3], double (&q)[3][3]) {
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) q[i][j] = t[i][j];
+  for (int it = 0; it < 40; ++it) {
+    const double c[3][3] = {{q[1][1] * q[2][2] - q[1][2] * q[2][1], q[1][2] * q[2][0] - q[1][0] * q[2][2],
+                             q[1][0] * q[2][1] - q[1][1] * q[2][0]},
+                            {q[0][2] * q[2][1] - q[0][1] * q[2][2], q[0][0] * q[2][2] - q[0][2] * q[2][0],
+                             q[0][1] * q[2][0] - q[0][0] * q[2][1]},
+                            {q[0][1] * q[1][2] - q[0][2] * q[1][1], q[0][2] * q[1][0] - q[0][0] * q[1][2],
+                             q[0][0] * q[1][1] - q[0][1] * q[1][0]}};
+    const double det = q[0][0] * c[0][0] + q[0][1] * c[0][1] + q[0][2] * c[0][2];
+    if (!(det > 0.0)) return false;
+    // q^-T is the cofactor matrix c over the determinant
+    double change = 0.0, size = 0.0;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        const double v = 0.5 * (q[i][j] + c[i][j] / det);
+        change += (v - q[i][j]) * (v - q[i][j]);
+        size += v * v;
+        q[i][j] = v;
+      }
+    if (change <= 1.0e-28 * size) break;
+  }
+  return true;
+}
+
+// The squared distortion of the eight-node hexahedron x (coordinate i of
+// node n at x[3 n + i]) from a parallelepiped: the sum over its four
+// hourglass patterns h (the signs of xi eta, xi zeta, eta zeta and xi eta
+// zeta at the nodes) of |a^-1 sum_n h_n x_n / 8|^2, ainv the inverse of its
+// centre Jacobian (gradient_matrix). 0 for a parallelepiped, whose centre
+// strains are its uniform strains; a distorted element couples them with
+// its hourglass modes, and its centre bound must grow (distortion_growth).
+inline double hexahedron_distortion2(const double* x, const double (&ainv)[3][3]) {
+  double s = 0.0;
+  for (int k = 0; k < 4; ++k) {
+    double v[3] = {};
+    for (int n = 0; n < 8; ++n) {
+      // the corner's natural coordinates, +-1
+      const double c0 = 8.0 * hexahedron_centre[n][0], c1 = 8.0 * hexahedron_centre[n][1],
+                   c2 = 8.0 * hexahedron_centre[n][2];
+      const double h = k == 0 ? c0 * c1 : k == 1 ? c0 * c2 : k == 2 ? c1 * c2 : c0 * c1 * c2;
+      for (int i = 0; i < 3; ++i) v[i] += h * x[3 * n + i] / 8.0;
+    }
+    for (int j = 0; j < 3; ++j) {
+      const double w = ainv[j][0] * v[0] + ainv[j][1] * v[1] + ainv[j][2] * v[2];
+      s += w * w;
+    }
+  }
+  return s;
+}
+
+// The factor on a hexahedron's squared centre bound for its squared
+// distortion d2: 1 + 1.5 d2 + 5 d2^2, which covers the fully integrated
+// element's highest frequency with its lumped masses (an eigen-solve over
+// some thousands of random shapes and orthotropic matrices) but for
+// elements near collapse, whose smallest Jacobian is a tenth of their
+// largest (at d 0.5, a cube whose corners move by about a third of its edge,
+// the factor is 1.69).
+inline double distortion_growth(double d2) { return 1.0 + 1.5 * d2 + 5.0 * d2 * d2; }
 
 }  // namespace vosk::wave_bound

@@ -80,20 +80,6 @@ double triangle_step2(const double (&x)[3][2], int ntype, double lambda, double 
   return weighted_step2(3, cd, f, lambda, mu, rho);
 }
 
-// The same bound of a triangle's own strain, the mean of the strains of the
-// quadrilaterals it makes with its neighbours: cd the global derivatives
-// and hoop weights of its six patch nodes (tri2d::cdac at angle 0), each
-// outer node counted with a vertex's mean share of the mass (a neighbour's
-// own). The averaged strain is softer than the constant one: the lone
-// triangle's bound leaves free bodies of either stable to 1.3-1.8 times it,
-// this one to 1.08-1.23.
-double patch_step2(const double (&x)[3][2], const double* cd, int ntype, double lambda, double mu, double rho) {
-  const bool axi = ntype == 3;
-  double f[6] = {0.0, 0.0, 0.0, 1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0};
-  mass_fractions(x, axi, f);
-  return weighted_step2(6, cd, f, lambda, mu, rho);
-}
-
 // Lame's constants of the step (plane stress frees the thickness strain);
 // nu of 0.5 or more gives an infinite lambda, thus a zero step.
 void step_lame(double young, double poiss, int ntype, double& lambda, double& mu) {
@@ -145,6 +131,45 @@ void luma(const std::vector<E>& elems, rmat& ymass, double& sumat, int ntype, co
   wline(mass_log, " total mass at this moment: " + fmt::E(sumat - entry, 15, 6));
 }
 
+namespace {
+
+// The patch of element e at the current positions coora (x its vertices):
+// false when it has no neighbour or is turned over; else cd and the
+// current volume v from cdac, folded when a neighbour lies turned over
+// across its side.
+template <class E>
+bool patch_of(const twin& w, const E& e, const double (&x)[3][2], const rmat& coora, int ntype, double* cd,
+              double& v, bool& folded) {
+  if (!e.lnods[3] && !e.lnods[4] && !e.lnods[5]) return false;
+  const double cross = (x[1][0] - x[0][0]) * (x[2][1] - x[0][1]) - (x[1][1] - x[0][1]) * (x[2][0] - x[0][0]);
+  if (!(cross > 0.0)) return false;
+  double xa[12] = {};
+  int istop = 0;
+  folded = false;
+  for (int i = 0; i < 6; ++i)
+    if (i < 3 || e.lnods[std::size_t(i)])
+      for (int j = 0; j < 2; ++j) xa[2 * i + j] = coora(j + 1, e.lnods[std::size_t(i)]);
+  for (int k = 0; k < 3; ++k) {
+    if (!e.lnods[std::size_t(3 + k)]) continue;
+    // the outer node lies beyond the side from vertex k: side k runs from vertex k + 1 to k + 2
+    const double* a = &x[(k + 1) % 3][0];
+    const double* b = &x[(k + 2) % 3][0];
+    const double c = (b[0] - a[0]) * (xa[2 * (3 + k) + 1] - a[1]) - (b[1] - a[1]) * (xa[2 * (3 + k)] - a[0]);
+    if (!(c < 0.0)) folded = true;
+  }
+  v = 0.0;
+  cdac(w, e.numel, e.lnods.data(), xa, cd, v, istop, 1.0, 0.0, 0.0, ntype);
+  return v > 0.0;
+}
+
+// The demand of vertex n of a patch on its node's mass: its mass share
+// times its squared gradient and hoop weight.
+double vertex_demand(const double* cd, const double* f, int n) {
+  return f[n] * (cd[n] * cd[n] + cd[6 + n] * cd[6 + n] + cd[12 + n] * cd[12 + n]);
+}
+
+}  // namespace
+
 template <class E>
 void delt(const twin& w, int nelem, const std::vector<E>& elems, double& deltc, const rmat& coora, bool sms,
           double alp, double thl) {
@@ -152,11 +177,48 @@ void delt(const twin& w, int nelem, const std::vector<E>& elems, double& deltc, 
   const bool thermal = w.type == 19;
   const char* who = thermal ? "DELT19" : "DELT20";
   const int ntype = ctrl_db::ntype;
+  const bool axi = ntype == 3;
+  const int n = std::min<int>(nelem, int(elems.size()));
+  auto vertices = [&](const E& e, double (&x)[3][2]) {
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 2; ++j) x[i][j] = coora(j + 1, e.lnods[std::size_t(i)]);
+  };
+
+  // The vertices' shares of their nodes' masses. The patches that meet at a
+  // node share out the mass they bring to it (their vertex shares, the
+  // patches of the lone and turned-over elements keeping their own) in
+  // proportion to their demands on it, each vertex's share times its squared
+  // gradient: a small or slender patch whose large gradients meet the
+  // masses of larger neighbours takes more of the node's mass, as its
+  // highest mode moves them; on a regular mesh the shares stay a vertex's
+  // own. demand(1, node) gathers the mass brought, demand(2, node) the
+  // demands (per unit density: the sections' densities do not enter).
+  static rmat demand;
+  const int npoin = int(coora.size(2));
+  if (demand.size(1) != 2 || demand.size(2) < npoin) demand.allocate(2, npoin);
+  for (int k = 0; k < n; ++k)
+    for (int i = 0; i < 3; ++i) {
+      const int node = elems[std::size_t(k)].lnods[std::size_t(i)];
+      demand(1, node) = demand(2, node) = 0.0;
+    }
+  for (int k = 0; k < n; ++k) {
+    const E& e = elems[std::size_t(k)];
+    double x[3][2], cd[18], v = 0.0, f[3];
+    bool folded = false;
+    vertices(e, x);
+    if (!patch_of(w, e, x, coora, ntype, cd, v, folded)) continue;
+    mass_fractions(x, axi, f);
+    for (int i = 0; i < 3; ++i) {
+      const int node = e.lnods[std::size_t(i)];
+      demand(1, node) += v * f[i];
+      demand(2, node) += v * vertex_demand(cd, f, i);
+    }
+  }
+
   int osec = 0;
   bool first = true;
   double rhos = 0.0, young = 0.0, poiss = 0.0, lambda = 0.0, mu = 0.0;
   const mat_dba::curve *ce = nullptr, *cn = nullptr;
-  const int n = std::min<int>(nelem, int(elems.size()));
   for (int k = 0; k < n; ++k) {
     const E& e = elems[std::size_t(k)];
     if (first || e.matno != osec) {
@@ -173,8 +235,7 @@ void delt(const twin& w, int nelem, const std::vector<E>& elems, double& deltc, 
       first = false;
     }
     double x[3][2];
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 2; ++j) x[i][j] = coora(j + 1, e.lnods[std::size_t(i)]);
+    vertices(e, x);
     double la = lambda, mm = mu;
     if ((ce || cn) && ctrl_db::itemp) {
       double t = 0.0;
@@ -187,33 +248,31 @@ void delt(const twin& w, int nelem, const std::vector<E>& elems, double& deltc, 
       step_lame(ee, nu, ntype, la, mm);
     }
     // the patch's bound where the triangle has neighbours, else (and where
-    // the patch gives none) the lone triangle's
-    double dt2 = 0.0;
-    bool lone = true;
-    if (e.lnods[3] || e.lnods[4] || e.lnods[5]) {
-      const double cross = (x[1][0] - x[0][0]) * (x[2][1] - x[0][1]) - (x[1][1] - x[0][1]) * (x[2][0] - x[0][0]);
-      if (cross > 0.0) {
-        double xa[12] = {}, cd[18], v = 0.0;
-        int istop = 0;
-        bool folded = false;  // a neighbour turned over
-        for (int i = 0; i < 6; ++i)
-          if (i < 3 || e.lnods[std::size_t(i)])
-            for (int j = 0; j < 2; ++j) xa[2 * i + j] = coora(j + 1, e.lnods[std::size_t(i)]);
-        for (int k = 0; k < 3; ++k) {
-          if (!e.lnods[std::size_t(3 + k)]) continue;
-          // the outer node lies beyond the side from vertex k: side k runs from vertex k + 1 to k + 2
-          const double* a = &x[(k + 1) % 3][0];
-          const double* b = &x[(k + 2) % 3][0];
-          const double c = (b[0] - a[0]) * (xa[2 * (3 + k) + 1] - a[1]) - (b[1] - a[1]) * (xa[2 * (3 + k)] - a[0]);
-          if (!(c < 0.0)) folded = true;
-        }
-        cdac(w, e.numel, e.lnods.data(), xa, cd, v, istop, 1.0, 0.0, 0.0, ntype);
-        const double p2 = patch_step2(x, cd, ntype, la, mm, rhos);
-        // a folded patch is no softer than the lone triangle: the smaller bound
-        if (p2 > 0.0) {
-          dt2 = folded ? std::min(triangle_step2(x, ntype, la, mm, rhos), p2) : p2;
-          lone = false;
-        }
+    // the patch gives none) the lone triangle's. The patch strain, the mean
+    // of its sides' strains, is softer than the constant one: the lone
+    // triangle's bound leaves free bodies of either stable to 1.3-1.8 times
+    // it, the patch's to 1.0-1.6 (with each vertex at its own third of its
+    // element's mass: 1.5-1.6 on a jittered mesh, up to 3 with a small cell
+    // amid large ones).
+    double dt2 = 0.0, cd[18], v = 0.0;
+    bool lone = true, folded = false;
+    if (patch_of(w, e, x, coora, ntype, cd, v, folded)) {
+      double f[6] = {0.0, 0.0, 0.0, 1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0};
+      mass_fractions(x, axi, f);
+      double g[3];
+      for (int i = 0; i < 3; ++i) {
+        const int node = e.lnods[std::size_t(i)];
+        g[i] = vertex_demand(cd, f, i);
+        // the share of the node's mass, as a fraction of the element's own
+        if (g[i] > 0.0 && demand(2, node) > 0.0) g[i] = demand(1, node) * g[i] / demand(2, node);
+        else g[i] = f[i];
+      }
+      for (int i = 0; i < 3; ++i) f[i] = g[i];
+      const double p2 = weighted_step2(6, cd, f, la, mm, rhos);
+      // a folded patch is no softer than the lone triangle: the smaller bound
+      if (p2 > 0.0) {
+        dt2 = folded ? std::min(triangle_step2(x, ntype, la, mm, rhos), p2) : p2;
+        lone = false;
       }
     }
     if (lone) dt2 = triangle_step2(x, ntype, la, mm, rhos);

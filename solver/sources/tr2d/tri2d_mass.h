@@ -30,14 +30,21 @@ inline void vertex_shares(const E& e, double m, int ntype, const rmat& coord, do
 template <class E>
 void luma(const std::vector<E>& elems, rmat& ymass, double& sumat, int ntype, const rmat& coord);
 
-// INCDLT: deltc lowered to every element's step l sqrt(rho mscal / M) on the
-// current positions coora, M = E / (1 - 2 nu) when nu > 0.45, else E. l is
-// the smallest altitude; with selective mass scaling (sms) TR2D takes the
-// shortest side with side 1 (vertices 1-2, across the thickness) divided by
-// alp, TTR2D divides an altitude below thl by alp. TTR2D takes E and nu
+// INCDLT: deltc lowered to every element's stable step on the current
+// positions coora: a triangle with neighbours bounds the highest frequency
+// of its own strain (the mean of the strains of the quadrilaterals it
+// makes with them: its six patch derivatives, the hoop weights in
+// axisymmetry), each outer node with a third of the element's mass and
+// each vertex with its share of its node's mass (the patches that meet at
+// a node share out the masses they bring to it in proportion to their
+// demands on it); a lone triangle, and one whose neighbour lies turned
+// over, its constant gradients and centroid hoop strain with its own mass
+// shares. With selective mass scaling (sms) TR2D grows the step as it
+// grows its shortest side (side 1, vertices 1-2, divided by alp), TTR2D
+// divides it by alp where an altitude lies below thl. TTR2D takes E and nu
 // from the material's temperature curves (props(1), props(2)) at the mean
-// temperature of the vertices. A step of 0 (a collinear element,
-// nu = 0.5) stops the run naming who and the element.
+// temperature of the vertices. A step of 0 (a collinear element, nu = 0.5)
+// stops the run naming who and the element.
 template <class E>
 void delt(const twin& w, int nelem, const std::vector<E>& elems, double& deltc, const rmat& coora, bool sms,
           double alp, double thl);

@@ -32,6 +32,11 @@ namespace {
 
 constexpr double ms_e = 210000.0, ms_nu = 0.3, ms_rho = 7.8e-9;
 
+// The stable increment of the unit cube with its corner 7 moved by 0.3
+// along x, fully integrated, at nu = 0.3 (E = 1, rho = 1), with its lumped
+// masses: orthotropic_step_values.py.
+constexpr double ms_distorted_cube = 0.643700;
+
 // The estimate of a unit cube: the margin times its stable increment.
 double ms_cube() { return tk::multilinear_margin * tk::cube_critical_step(1.0, ms_e, ms_nu, ms_rho); }
 
@@ -59,12 +64,11 @@ std::vector<double> ms_isotropic() {
 // material with the isotropic matrix in prope(45..80), -1 a section of its
 // own (no base material) with density rprop(3) and the matrix in
 // rprop(6..41).
-void ms_section(int kind) {
+void ms_section(int kind, const std::vector<double>& d = ms_isotropic()) {
   if (kind == 1) {
     tk::solag_section(1, 0, &tk::add_elastic1(1, ms_e, ms_nu, ms_rho));
     return;
   }
-  const std::vector<double> d = ms_isotropic();
   if (kind == 5) {
     std::vector<double> p(80, 0.0);
     p[4] = ms_rho;
@@ -134,19 +138,17 @@ TEST_F(SolagMassStep, IncrementOfTheUnitCube) {
   }
 }
 
-// A matrix material takes the largest stiffness of its matrix over every
-// direction (3 K of an isotropic one, 3 lambda + 2 mu) with the element's
-// smallest height: for a 2 x 0.5 x 1.5 box, turned by its angles, that of a
-// cube of edge 0.5, below the box's own stable increment; the two-constant
-// material of the same box comes within the margin of it.
+// A matrix material takes the largest eigenvalue of its matrix over the
+// element's centre strains, exact for a parallelepiped: a 2 x 0.5 x 1.5 box
+// of the isotropic matrix, turned by its angles, comes within the margin of
+// its own stable increment, as the two-constant material of the same box.
 TEST_F(SolagMassStep, MatrixEstimateOfTurnedAndStretchedElements) {
   ms_section(5);
   ele18_set& s = tk::geo_set({ms_box(2.0, 0.5, 1.5)});
   s.head->angle(1) = 30.0;
   s.head->angle(2) = 20.0;
   const double dt = increment(s);
-  EXPECT_NEAR(dt, tk::multilinear_margin * tk::cube_critical_step(0.5, ms_e, ms_nu, ms_rho), 1e-12);
-  EXPECT_LT(dt, tk::hex_box_2x05x15 * std::sqrt(ms_rho / ms_e));
+  EXPECT_NEAR(dt, tk::multilinear_margin * tk::hex_box_2x05x15 * std::sqrt(ms_rho / ms_e), 2e-5 * dt);
   tk::card_deck d("");
   ctrl_db::mscal = 1.0;
   ctrl_db::rleng = 1.0;
@@ -155,11 +157,54 @@ TEST_F(SolagMassStep, MatrixEstimateOfTurnedAndStretchedElements) {
   ms_expect_within(increment(t), tk::hex_box_2x05x15);
 }
 
+// A sheet 1 x 1 x 0.05 of an orthotropic matrix (Poisson's ratios 0): E1 =
+// 210000, E2 = E3 = 21000, G12 = G13 = 105000, G23 = 10500. Its centre
+// gradients make G = diag(0.5, 0.5, 200), whose largest strain energy is
+// the shear 13 across the sheet, G13 (0.5 + 200): the increment is the
+// margin times sqrt(rho / (2 G13 200.5)), where the largest row sum of the
+// matrix (210000, the stretch along axis 1 at the gradient 200) gave
+// sqrt(rho / (2 210000 200)). With the material axis 1 turned across the
+// sheet (angles 0, 90, 90: axis 1 along z, 2 along -x, 3 along -y) the
+// stretch along it governs, E1 200.
+TEST_F(SolagMassStep, OrthotropicSheetFollowsItsMaterialAxes) {
+  std::vector<double> d(36, 0.0);
+  const double dd[6] = {210000.0, 21000.0, 21000.0, 105000.0, 105000.0, 10500.0};
+  for (int i = 0; i < 6; ++i) d[std::size_t(i + 6 * i)] = dd[i];
+  for (const bool turned : {false, true}) {
+    SCOPED_TRACE(turned);
+    tk::card_deck k("");
+    ctrl_db::mscal = 1.0;
+    ctrl_db::rleng = 1.0;
+    ms_section(5, d);
+    ele18_set& s = tk::geo_set({ms_box(1.0, 1.0, 0.05)});
+    if (turned) s.head->angle(2) = s.head->angle(3) = 90.0;
+    const double lam = turned ? 210000.0 * 200.0 : 105000.0 * 200.5;
+    const double want = tk::multilinear_margin * std::sqrt(ms_rho / (2.0 * lam));
+    EXPECT_NEAR(increment(s), want, 1e-9 * want);
+  }
+}
+
+// A hexahedron that is no parallelepiped couples its centre strains with
+// its hourglass modes: the unit cube with its corner 7 moved by 0.3 along x
+// (squared distortion 4 (0.0375 / 0.5375)^2 = 0.01947) takes 1 + 1.5 d^2 +
+// 5 d^4 on its squared frequency: the estimate 0.6030149 sqrt(rho / E) (0.6123201
+// without it), below its own stable increment, by an eigen-solve of the
+// fully integrated element with its lumped masses (both figures from
+// orthotropic_step_values.py).
+TEST_F(SolagMassStep, ADistortedElementOfAMatrixMaterialStaysBelowItsStableIncrement) {
+  ms_section(5);
+  tk::hex8 h = ms_box(1.0, 1.0, 1.0);
+  h[6][0] += 0.3;
+  ele18_set& s = tk::geo_set({h});
+  const double dt = increment(s), scale = std::sqrt(ms_rho / ms_e);
+  EXPECT_NEAR(dt, 0.6030149 * scale, 2e-7 * scale);
+  EXPECT_LT(dt, ms_distorted_cube * scale);
+}
+
 // A parallelepiped of unit edges skewed by theta (edge 1-5 along (sin
 // theta, 0, cos theta)) has its faces 1-2-3-4 and 5-6-7-8, and its faces
 // 1-4-8-5 and 2-3-7-6, cos(theta) apart: its increment follows from them,
-// within the margin of its stable one for the two-constant material, below
-// it (and above two thirds of it) for the matrix estimates.
+// within the margin of its stable one for every material.
 TEST_F(SolagMassStep, ASkewedElementTakesItsSmallestHeight) {
   for (const int kind : {1, 5, -1})
     for (const double deg : {30.0, 45.0}) {
@@ -170,13 +215,7 @@ TEST_F(SolagMassStep, ASkewedElementTakesItsSmallestHeight) {
       ms_section(kind);
       const double th = deg * std::acos(-1.0) / 180.0;
       ele18_set& s = tk::geo_set({tk::geo_box({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {std::sin(th), 0, std::cos(th)})});
-      const double f = deg == 30.0 ? tk::hex_skew30 : tk::hex_skew45, dt = increment(s);
-      if (kind == 1) {
-        ms_expect_within(dt, f);
-      } else {
-        EXPECT_LT(dt, f * std::sqrt(ms_rho / ms_e));
-        EXPECT_GT(dt, 2.0 / 3.0 * f * std::sqrt(ms_rho / ms_e));
-      }
+      ms_expect_within(increment(s), deg == 30.0 ? tk::hex_skew30 : tk::hex_skew45);
     }
 }
 

@@ -3,7 +3,9 @@
 // and the square's uniform expansion, the thin sheet's stretch across its
 // thickness (two masses on a bar of the constrained modulus), the
 // largest eigenvalue of a turned diagonal matrix, the tensor-form row sum of
-// an isotropic elasticity matrix (3 lambda + 2 mu) and the hoop strain of an
+// an isotropic elasticity matrix (3 lambda + 2 mu), the largest eigenvalue
+// of an elasticity matrix over the centre strains, the polar rotation of a
+// frame, the distortion of a hexahedron and the hoop strain of an
 // axisymmetric square.
 #include <gtest/gtest.h>
 
@@ -92,6 +94,80 @@ TEST(WaveBound, IsotropicMatrixBoundIsThreeLambdaPlusTwoMu) {
   const double s1 = 1.5, g = 0.5;
   EXPECT_NEAR(wave_bound::matrix_step2(3.0 * lambda + 2.0 * mu, 1.0, 8, g),
               wave_bound::isotropic_step2(lambda, mu, 1.0, 8, s1, g), 1e-15);
+}
+
+// The largest eigenvalue of D P(G) against closed forms: one gradient b
+// makes P the strain rows of b, whose energy is the acoustic tensor's, of
+// largest eigenvalue (lambda + 2 mu) |b|^2 for an isotropic matrix in any
+// direction of b; a cube's G = g I makes it g times the largest eigenvalue
+// of the tensor form, 3 K g = (3 lambda + 2 mu) g; for a diagonal
+// orthotropic matrix and a diagonal G the largest of D11 g1, D22 g2, D33 g3,
+// D44 (g1 + g2), D55 (g1 + g3), D66 (g2 + g3).
+TEST(WaveBound, MatrixGradientBoundAgainstClosedForms) {
+  const double lambda = 3.0, mu = 2.0;
+  auto iso = [&](int i, int j) {
+    if (i <= 3 && j <= 3) return i == j ? lambda + 2.0 * mu : lambda;
+    return i == j ? mu : 0.0;
+  };
+  const double b[3] = {0.3, -1.1, 0.7}, b2 = 0.09 + 1.21 + 0.49;
+  double gm[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) gm[i][j] = b[i] * b[j];
+  EXPECT_NEAR(wave_bound::matrix_gradient_bound(iso, gm), (lambda + 2.0 * mu) * b2, 1e-12);
+  const double cube[3][3] = {{0.5, 0, 0}, {0, 0.5, 0}, {0, 0, 0.5}};
+  EXPECT_NEAR(wave_bound::matrix_gradient_bound(iso, cube), (3.0 * lambda + 2.0 * mu) * 0.5, 1e-12);
+
+  // E1 = 10, E2 = E3 = 1, shear moduli 5, 5 and 0.5 (Poisson's ratios 0)
+  const double dd[6] = {10.0, 1.0, 1.0, 5.0, 5.0, 0.5};
+  auto orth = [&](int i, int j) { return i == j ? dd[i - 1] : 0.0; };
+  const double sheet[3][3] = {{0.5, 0, 0}, {0, 0.5, 0}, {0, 0, 200.0}};  // a 1 x 1 x 0.05 box
+  EXPECT_NEAR(wave_bound::matrix_gradient_bound(orth, sheet), 5.0 * 200.5, 1e-9);
+  const double across[3][3] = {{200.0, 0, 0}, {0, 0.5, 0}, {0, 0, 0.5}};  // its axis 1 across the sheet
+  EXPECT_NEAR(wave_bound::matrix_gradient_bound(orth, across), 10.0 * 200.0, 1e-9);
+  // the row sum of the tensor form is 10 for either
+  EXPECT_DOUBLE_EQ(wave_bound::matrix_bound(orth), 10.0);
+
+  // a matrix that is not positive definite has no bound
+  auto none = [&](int i, int j) { return i == j && i != 5 ? 1.0 : 0.0; };
+  EXPECT_EQ(wave_bound::matrix_gradient_bound(none, cube), 0.0);
+}
+
+// t = r s with r a rotation (30 degrees about z, then 50 about x) and s
+// symmetric positive definite: the polar factor is r.
+TEST(WaveBound, PolarRotationOfAStretchedAndTurnedFrame) {
+  const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6), c2 = std::cos(50 * M_PI / 180),
+               s2 = std::sin(50 * M_PI / 180);
+  const double rz[3][3] = {{c, -s, 0}, {s, c, 0}, {0, 0, 1}}, rx[3][3] = {{1, 0, 0}, {0, c2, -s2}, {0, s2, c2}};
+  const double st[3][3] = {{1.6, 0.3, -0.2}, {0.3, 0.8, 0.1}, {-0.2, 0.1, 1.2}};
+  double r[3][3] = {}, t[3][3] = {}, q[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) r[i][j] += rx[i][k] * rz[k][j];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) t[i][j] += r[i][k] * st[k][j];
+  ASSERT_TRUE(wave_bound::polar_rotation(t, q));
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(q[i][j], r[i][j], 1e-12) << i << j;
+  const double flat[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 0}};
+  EXPECT_FALSE(wave_bound::polar_rotation(flat, q));
+}
+
+// A parallelepiped has no distortion. The unit cube with its corner 7
+// moved by 0.3 along x: each of the four hourglass patterns takes (0.3, 0,
+// 0) / 8 from that corner alone, and the centre Jacobian a = 0.5 I +
+// 0.0375 in its first row maps it to (0.0375 / 0.5375, 0, 0): the squared
+// distortion is 4 (0.0375 / 0.5375)^2.
+TEST(WaveBound, HexahedronDistortion) {
+  double x[24], gm[3][3], ainv[3][3];
+  wb_box(2.0, 0.5, 1.5, 0.7, x);
+  ASSERT_TRUE(wave_bound::gradient_matrix(x, wave_bound::hexahedron_centre, gm, ainv));
+  EXPECT_NEAR(wave_bound::hexahedron_distortion2(x, ainv), 0.0, 1e-28);
+  wb_box(1.0, 1.0, 1.0, 0.0, x);
+  x[3 * 6] += 0.3;
+  ASSERT_TRUE(wave_bound::gradient_matrix(x, wave_bound::hexahedron_centre, gm, ainv));
+  const double w = 0.0375 / 0.5375;
+  EXPECT_NEAR(wave_bound::hexahedron_distortion2(x, ainv), 4.0 * w * w, 1e-14);
 }
 
 TEST(WaveBound, PlaneSquareAndItsHoopStrain) {

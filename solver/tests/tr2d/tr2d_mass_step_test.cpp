@@ -193,6 +193,31 @@ TEST(Tr2dCriticalStep, ATriangleWithNeighboursTakesTheBoundOfItsPatchStrain) {
   EXPECT_LE(deltc, std::sqrt(4.0 / (12.0 * lambda + 18.0 * mu)) * (1.0 + 1e-12));
 }
 
+// The patches that meet at a node share its mass in proportion to their
+// demands: 2 x 2 unit squares cut along their diagonals (1-5, 2-6, 4-8,
+// 5-9), the middle node moved to (1.3, 0.8). Each vertex's own third gives
+// 0.495469736803807, the shares of the node masses 0.557820436611395; the
+// mesh's own highest frequency, with its lumped masses, allows
+// 0.695770771603261 (E = 1, nu = 0.3, rho = 1, plane strain: the patch
+// strains and the assembled eigenvalue by jittered_step_values.py).
+TEST(Tr2dCriticalStep, PatchesShareTheirNodesMassesByTheirDemands) {
+  mat_dba::reset();
+  ctrl_db::ntype = 2;
+  tk::quad4_nodes({{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1.3, 0.8}, {2, 1}, {0, 2}, {1, 2}, {2, 2}});
+  ms_material(1.0, 0.3, 1.0);
+  ctrl_db::mscal = 1.0;
+  auto elems = ms_elems<tri2d::tri_elem>({{1, 2, 5}, {1, 5, 4}, {2, 3, 6}, {2, 6, 5}, {4, 5, 8}, {4, 8, 7}, {5, 6, 9},
+                                          {5, 9, 8}});
+  // the outer node across each side (opposite each vertex; 0 on the boundary)
+  const int outer[8][3] = {{6, 4, 0}, {8, 0, 2}, {0, 5, 0}, {9, 1, 3}, {9, 7, 1}, {0, 0, 5}, {0, 8, 2}, {0, 4, 6}};
+  for (std::size_t e = 0; e < 8; ++e)
+    for (std::size_t k = 0; k < 3; ++k) elems[e].lnods[3 + k] = outer[e][k];
+  double deltc = big;
+  tri2d::delt(tri2d::tr2d, 8, elems, deltc, npo_db::coora, false, 0, 0);
+  EXPECT_NEAR(deltc, 0.557820436611395, 1e-12);
+  EXPECT_LT(deltc, 0.695770771603261);
+}
+
 // TTR2D with a curve of E over temperature (E = 1 at T = 0 to 4 at T = 1):
 // two elements of one material at 0 and 1 get the steps of E = 1 and, half
 // of it, of E = 4, nu staying 0.3.

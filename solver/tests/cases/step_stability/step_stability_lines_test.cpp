@@ -11,7 +11,7 @@
 // and far from it (square, thin, narrow, sheared and slanted cells),
 // cubes, thin sheets and sheared blocks of a rubber up to near
 // incompressibility (Poisson's ratio 0.49) and of a material ten times
-// stiffer along one axis. An increment
+// stiffer along one axis (its axes turned, cubes distorted). An increment
 // above the body's stable one makes its highest mode grow by a factor each
 // step, so the run stops or the nodes move far beyond what their
 // velocities carry them; a stable run keeps every displacement within a
@@ -176,16 +176,22 @@ ls_body ls_spots(const std::vector<double>& tmass, bool grounded) {
 }
 
 // The solids of a law with its own stiffness: 2 x 2 x 1 hexahedral cells
-// (cubes, a sheet a twentieth thick, a block sheared by its height) or 2 x
+// (cubes, a sheet a twentieth thick, a block sheared by its height, cubes
+// whose nodes are moved by up to a quarter of their edge along each axis) or 2 x
 // 2 plane cells of width w and height h starting at radius r0 (nodes 1 to 4
 // of a hexahedron below, 5 to 8 above; plane cells counter-clockwise).
-enum class ls_solid { cubes, thin, sheared };
+enum class ls_solid { cubes, thin, sheared, distorted };
 void ls_hexahedra(ls_body& b, ls_solid s) {
   const double dz = s == ls_solid::thin ? 0.05 : 1.0, shear = s == ls_solid::sheared ? 1.0 : 0.0;
   auto lab = [](int i, int j, int k) { return k * 9 + j * 3 + i + 1; };
+  std::mt19937 gen(5u);
   for (int k = 0; k <= 1; ++k)
     for (int j = 0; j <= 2; ++j)
-      for (int i = 0; i <= 2; ++i) b.x.push_back({i + shear * k * dz, double(j), k * dz});
+      for (int i = 0; i <= 2; ++i) {
+        b.x.push_back({i + shear * k * dz, double(j), k * dz});
+        if (s == ls_solid::distorted)
+          for (double& c : b.x.back()) c += (double(gen()) / 4294967295.0 * 2.0 - 1.0) * 0.25;
+      }
   for (int j = 0; j < 2; ++j)
     for (int i = 0; i < 2; ++i)
       b.elems.push_back({1, lab(i, j, 0), lab(i + 1, j, 0), lab(i + 1, j + 1, 0), lab(i, j + 1, 0), lab(i, j, 1),
@@ -287,13 +293,14 @@ ls_body ls_solid_rubber(ls_solid s, double nu) {
   b.speed = 1.0 / ls_rubber_time(1.0, nu);
   return b;
 }
-ls_body ls_solag_orthotropic(ls_solid s, double nu, double contrast) {
+// angles: the set's Euler angles of the material axes ("ALPHA = ..., ").
+ls_body ls_solag_orthotropic(ls_solid s, double nu, double contrast, const char* angles = "") {
   ls_body b;
   ls_hexahedra(b, s);
   b.elm_type = "SOLAG";
-  b.set_options = "NGAUS = 8, ";
+  b.set_options = std::string("NGAUS = 8, ") + angles;
   b.material = ls_orthotropic(nu, contrast);
-  b.tcrit = ls_bar_time(s == ls_solid::thin ? 0.05 : 1.0) * std::sqrt(contrast);
+  b.tcrit = ls_bar_time(s == ls_solid::thin ? 0.05 : s == ls_solid::distorted ? 0.5 : 1.0) * std::sqrt(contrast);
   return b;
 }
 
@@ -352,6 +359,14 @@ const ls_case ls_cases[] = {
      [](double nu) { return ls_solag_orthotropic(ls_solid::thin, nu, 10.0); }},
     {"SOLAG orthotropic", "sheared block, E1 = 10 E2",
      [](double nu) { return ls_solag_orthotropic(ls_solid::sheared, nu, 10.0); }},
+    {"SOLAG orthotropic", "thin sheet, E1 = 10 E2, turned axes",
+     [](double nu) {
+       return ls_solag_orthotropic(ls_solid::thin, nu, 10.0, "ALPHA = 30, BETA = 50, GAMMA = 20, ");
+     }},
+    {"SOLAG orthotropic", "thin sheet, E1 = 10 E2 across it",
+     [](double nu) { return ls_solag_orthotropic(ls_solid::thin, nu, 10.0, "BETA = 90, GAMMA = 90, "); }},
+    {"SOLAG orthotropic", "distorted cubes, E1 = 10 E2",
+     [](double nu) { return ls_solag_orthotropic(ls_solid::distorted, nu, 10.0); }},
     {"SPOT", "equal masses", [](double) { return ls_spots({1.0e-6, 1.0e-6, 1.0e-6}, false); }},
     {"SPOT", "unequal masses", [](double) { return ls_spots({1.0e-6, 1.0e-4, 1.0e-6}, false); }},
     {"SPOT", "grounded", [](double) { return ls_spots({1.0e-6, 1.0e-5}, true); }},
@@ -479,6 +494,18 @@ TEST(LineStepStability, TrussBarsTakeTheirExactLimitAndFramesAreUnstableAt15) {
     const ls_case* c = ls_find("TRUSS", shape);
     ASSERT_NE(c, nullptr) << shape;
     EXPECT_NE(ls_run(*c, 0.3, 1.5), "") << shape;
+  }
+}
+
+// Sheets of a material ten times stiffer along one axis than across, its
+// stiff axis in the sheet or turned out of it: the step follows the
+// stiffness the sheet's thin direction meets, not the matrix's largest, so
+// the sheet is no longer stable at DTSCAL 1.5 (it was to 1.4-2.1).
+TEST(LineStepStability, OrthotropicSolagSheetsAreUnstableAt15) {
+  for (const char* shape : {"thin sheet, E1 = 10 E2", "thin sheet, E1 = 10 E2, turned axes"}) {
+    const ls_case* c = ls_find("SOLAG orthotropic", shape);
+    ASSERT_NE(c, nullptr) << shape;
+    for (double nu : {0.0, 0.3, 0.49}) EXPECT_NE(ls_run(*c, nu, 1.5), "") << shape << ", nu " << nu;
   }
 }
 

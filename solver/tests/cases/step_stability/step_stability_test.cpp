@@ -49,7 +49,7 @@ struct st_mesh {
   double hmin = 1.0;  // the smallest spacing of the grid
 };
 
-enum class st_shape { cube, thin, sheared, short_side, jittered };
+enum class st_shape { cube, thin, sheared, short_side, jittered, small_cell };
 constexpr st_shape st_shapes[] = {st_shape::cube, st_shape::thin, st_shape::sheared, st_shape::short_side};
 const char* st_shape_name(st_shape s) {
   switch (s) {
@@ -57,6 +57,7 @@ const char* st_shape_name(st_shape s) {
     case st_shape::thin: return "thin sheet";
     case st_shape::sheared: return "sheared block";
     case st_shape::short_side: return "short side";
+    case st_shape::small_cell: return "small cell";
     default: return "jittered mesh";
   }
 }
@@ -181,6 +182,16 @@ st_mesh st_mesh_of(const st_family& f, st_shape s, double& thick) {
     for (auto& p : m.x)
       for (int i = p[0] > 0.0 ? 0 : 1; i < 2; ++i) p[std::size_t(i)] += (double(gen()) / 4294967295.0 * 2.0 - 1.0) * 0.3;
     m.hmin = 0.4;
+  } else if (f.kind == st_kind::plane && s == st_shape::small_cell) {
+    // 3 x 3 cells whose middle row and column are a fifth as wide: a small
+    // cell amid cells five times its size
+    m = st_plane(3, 1.0, 0.0);
+    const double at[4] = {0.0, 1.0, 1.2, 2.2};
+    for (auto& p : m.x) {
+      p[0] = at[int(std::lround(p[0]))];
+      p[1] = at[int(std::lround(p[1]))];
+    }
+    m.hmin = 0.2;
   } else if (f.kind == st_kind::plane) {
     m = st_plane(2, s == st_shape::thin ? 0.05 : s == st_shape::short_side ? 0.2 : 1.0,
                  s == st_shape::sheared ? 1.0 : 0.0);
@@ -294,22 +305,38 @@ INSTANTIATE_TEST_SUITE_P(Families, StepStability, testing::Range(0, int(std::siz
                          });
 
 // The triangles' bound also holds for irregular triangles with neighbours
-// of every shape: a plane mesh of jittered squares.
-TEST(StepStabilityTriangles, AJitteredMeshStaysBoundedAtDtscal09) {
+// of every shape: a plane mesh of jittered squares, and a small cell amid
+// large ones (whose nodes' masses its patches share with the large ones).
+TEST(StepStabilityTriangles, AJitteredMeshAndASmallCellStayBoundedAtDtscal09) {
   for (const st_family& f : st_families) {
     if (f.cells != st_cells::triangles || f.kind != st_kind::plane) continue;
-    for (double nu : {0.0, 0.3, 0.49})
-      EXPECT_EQ(st_run(f, st_shape::jittered, nu, 0.9), "") << f.name << ", nu " << nu;
+    for (st_shape s : {st_shape::jittered, st_shape::small_cell})
+      for (double nu : {0.0, 0.3, 0.49})
+        EXPECT_EQ(st_run(f, s, nu, 0.9), "") << f.name << ", " << st_shape_name(s) << ", nu " << nu;
+  }
+}
+
+// Nor is it more careful than it must be on the jittered mesh: it fails at
+// DTSCAL 1.5 (the vertices' own thirds of their elements' masses left it
+// stable to 1.51-1.59).
+TEST(StepStabilityTriangles, AJitteredMeshFailsAtDtscal15) {
+  for (const st_family& f : st_families) {
+    if (f.cells != st_cells::triangles || f.kind != st_kind::plane) continue;
+    for (double nu : {0.0, 0.3, 0.49}) EXPECT_NE(st_run(f, st_shape::jittered, nu, 1.5), "") << f.name << ", nu " << nu;
   }
 }
 
 // The highest stable DTSCAL by bisection between 0.3 and 3 (to 1/512 of
 // the interval), per family, shape and Poisson's ratio.
 TEST(StepStabilityFactors, DISABLED_HighestStableFactors) {
-  for (const st_family& f : st_families)
-    for (st_shape s : st_shapes)
+  for (const st_family& f : st_families) {
+    std::vector<st_shape> shapes(std::begin(st_shapes), std::end(st_shapes));
+    if (f.cells == st_cells::triangles && f.kind == st_kind::plane)
+      shapes.insert(shapes.end(), {st_shape::jittered, st_shape::small_cell});
+    for (st_shape s : shapes)
       tk::print_highest_stable_factors(std::string(f.name) + ", " + st_shape_name(s), st_poisson,
                                        [&](double nu, double x) { return st_run(f, s, nu, x).empty(); });
+  }
 }
 
 }  // namespace
