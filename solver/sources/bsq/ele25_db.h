@@ -290,11 +290,7 @@ struct strain25 {
   frames25 t{};                 // t(:, a, k) = dx/dx_a at the centre and the side points (k = 0..4)
   double t0[3] = {};            // unit normal at the centre
   fmat<double, 3, 8> tb{};      // unit normals: own at side j, the neighbour's at 4+j
-  fmat3<double, 3, 2, 8> tns{}; // dx/dn, dx/ds at the sides: own (j), neighbour or virtual (4+j)
-  fmat<double, 3, 3> h{};       // boundary integrals of x,11, x,22, 2 x,12
-  double hb[3] = {};            // boundary integrals of the side rotations
   fvec<double, 4> dt{};         // centre to side-midpoint distances
-  fvec<double, 4> kj{};         // side curvatures 2 gamma / dt
   double lb = 1.0;              // thickness ratio 1 / (area stretch at the centre)
   fvec<double, 9> stran{};      // metric (1-3), patch curvatures (4-6), rotation curvatures (7-9)
   fvec<double, 4> strag{};      // bending stabilisation strains of the sides

@@ -31,6 +31,21 @@ inline double s25unit(double* v) {
   return l;
 }
 
+// c[a] = (p[a], p[s + a], p[2 s + a], p[3 s + a]), a = 0..3: four rows of
+// four (one a side) turned into the four columns, by a transpose.
+VOSK_LANES_INLINE void s25columns(const double* p, int s, lanes4* c) {
+  lanes4 r0, r1, r2, r3;
+  lanes_load4(p, r0);
+  lanes_load4(p + s, r1);
+  lanes_load4(p + 2 * s, r2);
+  lanes_load4(p + 3 * s, r3);
+  const lanes4 t0 = __builtin_shufflevector(r0, r1, 0, 4, 2, 6), t1 = __builtin_shufflevector(r0, r1, 1, 5, 3, 7);
+  const lanes4 t2 = __builtin_shufflevector(r2, r3, 0, 4, 2, 6), t3 = __builtin_shufflevector(r2, r3, 1, 5, 3, 7);
+  c[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+  c[1] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+  c[2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+  c[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
 // v = (p[0], p[s], p[2 s], p[3 s]): a value of the four sides.
 VOSK_LANES_INLINE void s25sides(const double* p, int s, lanes4& v) { v = lanes4{p[0], p[s], p[2 * s], p[3 * s]}; }
 
@@ -105,19 +120,20 @@ VOSK_LANES_CLONES void stra25(const ele25& e, const patch25& x, const fvec<int, 
   // side derivatives tn, ts, the unit normal tb and the distance dt from
   // the centre to the side's mid-point.
   lanes4 tj[2][3], tn[3], ts[3];
-  for (int al = 0; al < 2; ++al)
+  for (int al = 0; al < 2; ++al) {
+    lanes4 u[4], v[4];  // the coefficients of node a + 1, one side a lane
+    s25columns(cd + 4 * al + 8, 8, u);
+    s25columns(cn + 4 * al, 8, v);
     for (int d = 0; d < 3; ++d) {
       lanes4 s = zero, r = zero;
       for (int a = 0; a < 4; ++a) {
-        lanes4 u, v;
-        s25sides(cd + a + 4 * al + 8, 8, u);
-        s25sides(cn + a + 4 * al, 8, v);
-        s += u * xl[a][d];
-        r += v * xl[a][d];
+        s += u[a] * xl[a][d];
+        r += v[a] * xl[a][d];
       }
       tj[al][d] = s;
       (al == 0 ? tn : ts)[d] = r;
     }
+  }
   lanes4 tb[3];
   tb[0] = tn[1] * ts[2] - tn[2] * ts[1];
   tb[1] = tn[2] * ts[0] - tn[0] * ts[2];
@@ -154,26 +170,24 @@ VOSK_LANES_CLONES void stra25(const ele25& e, const patch25& x, const fvec<int, 
   // direction v. The lanes of the other kinds are formed and not kept.
   lanes4 un[3], us[3], tf[3], ur[3];
   {
-    lanes4 ln2;
+    lanes4 ln2, p[4], q[4];  // the neighbour's coefficients of its node a + 1
     lanes_sqrt(tn[0] * tn[0] + tn[1] * tn[1] + tn[2] * tn[2], ln2);
     ln2 = 2.0 * ln2;
+    s25columns(cn + 32, 8, p);
+    s25columns(cn + 36, 8, q);
     for (int d = 0; d < 3; ++d) {
       const lanes4 y[4] = {{xl[1][d], xl[2][d], xl[3][d], xl[0][d]},
                            {xl[0][d], xl[1][d], xl[2][d], xl[3][d]},
                            {xl[4][d], xl[6][d], xl[8][d], xl[10][d]},
                            {xl[5][d], xl[7][d], xl[9][d], xl[11][d]}};
-      lanes4 s = zero, r = zero, v;
+      lanes4 s = zero, r = zero;
       for (int a = 0; a < 4; ++a) {
-        lanes4 p, q;
-        s25sides(cn + a + 32, 8, p);
-        s25sides(cn + a + 36, 8, q);
-        s += p * y[a];
-        r += q * y[a];
+        s += p[a] * y[a];
+        r += q[a] * y[a];
       }
       un[d] = s;
       us[d] = r;
-      s25sides(cn + d + 36, 8, v);
-      ur[d] = ln2 * v - tn[d];
+      ur[d] = ln2 * q[d] - tn[d];
     }
     tf[0] = us[1] * un[2] - us[2] * un[1];
     tf[1] = us[2] * un[0] - us[0] * un[2];
@@ -242,23 +256,14 @@ VOSK_LANES_CLONES void stra25(const ele25& e, const patch25& x, const fvec<int, 
     for (int d = 1; d <= 3; ++d) {
       w.t(d, 1, j) = tj[0][d - 1][j - 1];
       w.t(d, 2, j) = tj[1][d - 1][j - 1];
-      w.tns(d, 1, j) = tn[d - 1][j - 1];
-      w.tns(d, 2, j) = ts[d - 1][j - 1];
-      w.tns(d, 1, 4 + j) = un[d - 1][j - 1];
-      w.tns(d, 2, 4 + j) = us[d - 1][j - 1];
       w.tb(d, j) = tb[d - 1][j - 1];
       w.tb(d, 4 + j) = tf[d - 1][j - 1];
     }
-  for (int j = 1; j <= 4; ++j) {
-    w.dt(j) = dt[j - 1];
-    w.kj(j) = kj[j - 1];
-  }
+  for (int j = 1; j <= 4; ++j) w.dt(j) = dt[j - 1];
   for (int d = 1; d <= 3; ++d) {
     w.t(d, 1, 0) = tc[0][d - 1];
     w.t(d, 2, 0) = tc[1][d - 1];
     w.t0[d - 1] = t0[d - 1];
-    for (int c = 1; c <= 3; ++c) w.h(d, c) = h[c - 1][d - 1];
-    w.hb[d - 1] = hb[d - 1];
   }
   w.lb = 1.0 / lam;
   if (!full) return;
