@@ -34,6 +34,7 @@ VOSK_LANES_CLONES void force25(const ele25& e, const fvec<int, 4>& sides, const 
   const double* cd = e.cartd.data();  // cd(a, al, k) = cd[(a - 1) + 4 (al - 1) + 8 k]
   const double* cn = e.normd.data();  // cn(a, al, k) = cn[(a - 1) + 4 (al - 1) + 8 (k - 1)]
   const lanes4 zero = {0.0, 0.0, 0.0, 0.0};
+  const mask4 lane = {0, 1, 2, 3};
   // The own nodes' forces, f[d] component d + 1 of nodes 1..4; the far
   // nodes' in far (3 (fn(j) + m - 5) + d), zero off a neighbour.
   lanes4 f[3] = {zero, zero, zero};
@@ -91,17 +92,22 @@ VOSK_LANES_CLONES void force25(const ele25& e, const fvec<int, 4>& sides, const 
       const double* tf = &w.tb(1, 4 + j);
       lanes4 nf;
       lanes_load4(cn + 8 * (3 + j), nf);
+      // (One lane's addition is the group's, kept in that lane alone: a
+      // store into a lane would stall the next load of the group.)
       const lanes4 so = -s * n1, sf = s * nf;
-      const int nj = nextn(j);
-      if (j != 4)
-        for (int d = 0; d < 3; ++d) f[d][nj - 1] += sf[0] * tf[d];
-      if (j > 2)
-        for (int d = 0; d < 3; ++d) f[d][j - 1] += sf[1] * tf[d];
+      const mask4 to1 = lane == nextn(j) - 1, to2 = lane == j - 1;
+      const auto share = [&](const mask4& to, double c) {
+        for (int d = 0; d < 3; ++d) {
+          lanes4 v;
+          lanes_splat(c * tf[d], v);
+          f[d] = to ? f[d] + v : f[d];
+        }
+      };
+      if (j != 4) share(to1, sf[0]);
+      if (j > 2) share(to2, sf[1]);
       for (int d = 0; d < 3; ++d) f[d] += so * tb[d];
-      if (j == 4)
-        for (int d = 0; d < 3; ++d) f[d][nj - 1] += sf[0] * tf[d];
-      if (j <= 2)
-        for (int d = 0; d < 3; ++d) f[d][j - 1] += sf[1] * tf[d];
+      if (j == 4) share(to1, sf[0]);
+      if (j <= 2) share(to2, sf[1]);
       double* ff = far + 3 * (fn(j) - 5);
       for (int d = 0; d < 3; ++d) {
         ff[d] += sf[2] * tf[d];
