@@ -46,6 +46,18 @@ VOSK_LANES_INLINE void s25columns(const double* p, int s, lanes4* c) {
   c[2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
   c[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
 }
+// w = u x v normalised by the reciprocal of its length (s25unit), the
+// three components of four vectors, one a lane.
+VOSK_LANES_INLINE void s25unit_cross(const lanes4* u, const lanes4* v, lanes4* w) {
+  w[0] = u[1] * v[2] - u[2] * v[1];
+  w[1] = u[2] * v[0] - u[0] * v[2];
+  w[2] = u[0] * v[1] - u[1] * v[0];
+  lanes4 l;
+  lanes_sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2], l);
+  const lanes4 one = {1.0, 1.0, 1.0, 1.0};
+  const lanes4 r = l > 0.0 ? one / l : one;
+  for (int d = 0; d < 3; ++d) w[d] *= r;
+}
 // v = (p[0], p[s], p[2 s], p[3 s]): a value of the four sides.
 VOSK_LANES_INLINE void s25sides(const double* p, int s, lanes4& v) { v = lanes4{p[0], p[s], p[2 * s], p[3 * s]}; }
 
@@ -76,7 +88,7 @@ VOSK_LANES_CLONES void stra25(const ele25& e, const patch25& x, const fvec<int, 
                               fvec<double, 4>& gamma, strain25& w, bool full) {
   const double* cd = e.cartd.data();  // cd(a, al, k) = cd[(a - 1) + 4 (al - 1) + 8 k]
   const double* cn = e.normd.data();  // cn(a, al, k) = cn[(a - 1) + 4 (al - 1) + 8 (k - 1)]
-  const lanes4 zero = {0.0, 0.0, 0.0, 0.0}, one = {1.0, 1.0, 1.0, 1.0};
+  const lanes4 zero = {0.0, 0.0, 0.0, 0.0};
 
   // The side constants (sides25), one side a lane.
   side25& sc = w.sc;
@@ -135,15 +147,7 @@ VOSK_LANES_CLONES void stra25(const ele25& e, const patch25& x, const fvec<int, 
     }
   }
   lanes4 tb[3];
-  tb[0] = tn[1] * ts[2] - tn[2] * ts[1];
-  tb[1] = tn[2] * ts[0] - tn[0] * ts[2];
-  tb[2] = tn[0] * ts[1] - tn[1] * ts[0];
-  lanes4 l;
-  lanes_sqrt(tb[0] * tb[0] + tb[1] * tb[1] + tb[2] * tb[2], l);
-  {
-    const lanes4 r = l > 0.0 ? one / l : one;
-    for (lanes4& c : tb) c *= r;
-  }
+  s25unit_cross(tn, ts, tb);
   lanes4 dt;
   {
     lanes4 mid[3];
@@ -189,14 +193,9 @@ VOSK_LANES_CLONES void stra25(const ele25& e, const patch25& x, const fvec<int, 
       us[d] = r;
       ur[d] = ln2 * q[d] - tn[d];
     }
-    tf[0] = us[1] * un[2] - us[2] * un[1];
-    tf[1] = us[2] * un[0] - us[0] * un[2];
-    tf[2] = us[0] * un[1] - us[1] * un[0];
-    lanes4 m;
-    lanes_sqrt(tf[0] * tf[0] + tf[1] * tf[1] + tf[2] * tf[2], m);
-    const lanes4 r = m > 0.0 ? one / m : one;
+    s25unit_cross(us, un, tf);
     for (int d = 0; d < 3; ++d) {
-      tf[d] = nb ? tf[d] * r : zero;
+      tf[d] = nb ? tf[d] : zero;
       const lanes4 other = rs ? ur[d] : (br ? zero : tn[d]);
       un[d] = nb ? un[d] : other;
       us[d] = nb ? us[d] : (br ? zero : ts[d]);

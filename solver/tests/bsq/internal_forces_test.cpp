@@ -93,6 +93,16 @@ class BsqForces : public ::testing::Test {
     npo_db::coora(3, 3) = npo_db::coora(3, 4) = 0.01;
     return s;
   }
+  // Every node moved from coord to a stretched, sheared and bent surface,
+  // a jitter of 0.01 out of it.
+  static void bend_and_stretch() {
+    for (int n = 1; n <= ctrl_db::npoin; ++n) {
+      const double x = npo_db::coord(1, n), y = npo_db::coord(2, n);
+      npo_db::coora(1, n) = 1.02 * x + 0.01 * y;
+      npo_db::coora(2, n) = 0.99 * y - 0.015 * x;
+      npo_db::coora(3, n) = 0.08 * x * x - 0.05 * x * y + 0.06 * y * y + 0.01 * std::sin(3.0 * n);
+    }
+  }
   static double largest_force() {
     double f = 0.0;
     for (double v : npo_db::resid) f = std::max(f, std::abs(v));
@@ -642,12 +652,7 @@ TEST_F(BsqForces, TheDirectForcesEqualTheOperatorsTimesTheResultants) {
   for (int n = 1; n <= 4; ++n) npo_db::iffix(n) = 1;
   s.gauss = false;
   tk::bsq_geometry(s);  // again, with the restraints
-  for (int n = 1; n <= ctrl_db::npoin; ++n) {
-    const double x = npo_db::coord(1, n), y = npo_db::coord(2, n);
-    npo_db::coora(1, n) = 1.02 * x + 0.01 * y;
-    npo_db::coora(2, n) = 0.99 * y - 0.015 * x;
-    npo_db::coora(3, n) = 0.08 * x * x - 0.05 * x * y + 0.06 * y * y + 0.01 * std::sin(3.0 * n);
-  }
+  bend_and_stretch();
   const double stine[6] = {3.0, -1.5, 0.7, 0.04, -0.025, 0.013};
   const double gmem[4] = {0.2, -0.35, 0.15, 0.05}, gbend[4] = {0.011, -0.007, 0.004, 0.009};
   int restrained = 0;
@@ -715,12 +720,7 @@ TEST_F(BsqForces, AnElementNumberedFromAnotherCornerHasTheSameStrainsAndForces) 
   }
   ele25_set& b = tk::bsq_set("B", es);
   tk::bsq_geometry(b);
-  for (int n = 1; n <= ctrl_db::npoin; ++n) {
-    const double x = npo_db::coord(1, n), y = npo_db::coord(2, n);
-    npo_db::coora(1, n) = 1.03 * x + 0.02 * y;
-    npo_db::coora(2, n) = 0.98 * y - 0.01 * x;
-    npo_db::coora(3, n) = 0.07 * x * x - 0.04 * x * y + 0.05 * y * y + 0.01 * std::cos(2.0 * n);
-  }
+  bend_and_stretch();
   const double stine[6] = {2.0, -1.2, 0.6, 0.05, -0.02, 0.015};
   const double gmem[4] = {0.25, -0.3, 0.1, 0.07}, gbend[4] = {0.012, -0.006, 0.005, 0.008};
   const auto near = [](double u, double v) { return std::abs(u - v) <= 1e-12 * (1.0 + std::abs(v)); };
