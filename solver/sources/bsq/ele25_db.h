@@ -276,13 +276,12 @@ void axep25(const patch25& x, frames25& t, double* t0, fmat<double, 3, 8>& tb, c
 void gaus25(ele25_set& elset, const rmat& coord, const ivec& iffix);
 
 // ---- strain measures ----
-// The constants of the four sides from the side normals ns: L = |ns|,
-// (nu1, nu2) = ns / L, c1 = nu1^2 L, c2 = nu1 nu2 L, c3 = (nu1^2 - nu2^2) L,
-// c4 = nu2^2 L (index j - 1 for side j).
+// The constants of the four sides (stra25 forms them) from the side
+// normals ns: L = |ns|, (nu1, nu2) = ns / L, c1 = nu1^2 L, c2 = nu1 nu2 L,
+// c3 = (nu1^2 - nu2^2) L, c4 = nu2^2 L (index j - 1 for side j).
 struct side25 {
   double nu1[4], nu2[4], c1[4], c2[4], c3[4], c4[4];
 };
-void sides25(const fmat<double, 2, 4>& ns, side25& sc);
 
 // What stra25 gives for one element.
 struct strain25 {

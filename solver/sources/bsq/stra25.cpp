@@ -63,19 +63,6 @@ VOSK_LANES_INLINE void s25sides(const double* p, int s, lanes4& v) { v = lanes4{
 
 }  // namespace
 
-void sides25(const fmat<double, 2, 4>& ns, side25& sc) {
-  for (int j = 1; j <= 4; ++j) {
-    const double len = std::sqrt(ns(1, j) * ns(1, j) + ns(2, j) * ns(2, j));
-    const double n1 = ns(1, j) / len, n2 = ns(2, j) / len;
-    sc.nu1[j - 1] = n1;
-    sc.nu2[j - 1] = n2;
-    sc.c1[j - 1] = n1 * n1 * len;
-    sc.c2[j - 1] = n1 * n2 * len;
-    sc.c3[j - 1] = (n1 * n1 - n2 * n2) * len;
-    sc.c4[j - 1] = n2 * n2 * len;
-  }
-}
-
 // The four sides of the element are the four lanes of a group (lane j - 1
 // side j): what each side computes, from its derivative coefficients and
 // the patch, is one operation on the group, the square roots and divisions
@@ -90,7 +77,7 @@ VOSK_LANES_CLONES void stra25(const ele25& e, const patch25& x, const fvec<int, 
   const double* cn = e.normd.data();  // cn(a, al, k) = cn[(a - 1) + 4 (al - 1) + 8 (k - 1)]
   const lanes4 zero = {0.0, 0.0, 0.0, 0.0};
 
-  // The side constants (sides25), one side a lane.
+  // The side constants (side25), one side a lane.
   side25& sc = w.sc;
   const double* nsv = e.ns.data();
   lanes4 ns1, ns2, len;
