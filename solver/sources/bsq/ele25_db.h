@@ -276,13 +276,12 @@ void axep25(const patch25& x, frames25& t, double* t0, fmat<double, 3, 8>& tb, c
 void gaus25(ele25_set& elset, const rmat& coord, const ivec& iffix);
 
 // ---- strain measures ----
-// The constants of the four sides from the side normals ns: L = |ns|,
-// (nu1, nu2) = ns / L, c1 = nu1^2 L, c2 = nu1 nu2 L, c3 = (nu1^2 - nu2^2) L,
-// c4 = nu2^2 L (index j - 1 for side j).
+// The constants of the four sides (stra25 forms them) from the side
+// normals ns: L = |ns|, (nu1, nu2) = ns / L, c1 = nu1^2 L, c2 = nu1 nu2 L,
+// c3 = (nu1^2 - nu2^2) L, c4 = nu2^2 L (index j - 1 for side j).
 struct side25 {
   double nu1[4], nu2[4], c1[4], c2[4], c3[4], c4[4];
 };
-void sides25(const fmat<double, 2, 4>& ns, side25& sc);
 
 // What stra25 gives for one element.
 struct strain25 {
@@ -290,11 +289,7 @@ struct strain25 {
   frames25 t{};                 // t(:, a, k) = dx/dx_a at the centre and the side points (k = 0..4)
   double t0[3] = {};            // unit normal at the centre
   fmat<double, 3, 8> tb{};      // unit normals: own at side j, the neighbour's at 4+j
-  fmat3<double, 3, 2, 8> tns{}; // dx/dn, dx/ds at the sides: own (j), neighbour or virtual (4+j)
-  fmat<double, 3, 3> h{};       // boundary integrals of x,11, x,22, 2 x,12
-  double hb[3] = {};            // boundary integrals of the side rotations
   fvec<double, 4> dt{};         // centre to side-midpoint distances
-  fvec<double, 4> kj{};         // side curvatures 2 gamma / dt
   double lb = 1.0;              // thickness ratio 1 / (area stretch at the centre)
   fvec<double, 9> stran{};      // metric (1-3), patch curvatures (4-6), rotation curvatures (7-9)
   fvec<double, 4> strag{};      // bending stabilisation strains of the sides

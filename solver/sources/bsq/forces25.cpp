@@ -14,20 +14,31 @@
 // which is again a combination of the rotation gradients. So the forces are
 // one coefficient a side times its rotation gradient, plus the normal part:
 // a few dozen products in place of the 3 x 12 x 7 operator and its product.
+//
+// The own nodes are the four lanes of a group (lane a - 1 node a): the
+// coefficients of a point or side are four consecutive entries of cartd
+// and normd, and each node's sums are made in a loop over the points and
+// sides in the order of a node-by-node loop, with nothing contracted, so
+// that the forces are those of the scalar form bit for bit.
 #include <cmath>
 
+#include "auxil/lane_select.h"
+#include "auxil/lanes4.h"
 #include "bsq/ele25_db.h"
 
 namespace vosk::ele25_db {
 
-void force25(const ele25& e, const fvec<int, 4>& sides, const fvec<bool, 4>& is, const strain25& w,
-             const side25& sc, const double* stine, const double* gmem, const double* gbend, bool bending,
-             double* rl) {
-  const cartd25& cd = e.cartd;
-  const normd25& cn = e.normd;
-  // The sums in a local array (no store of them can alias what is read),
-  // copied to rl at the end.
-  double f[36] = {};
+VOSK_LANES_CLONES void force25(const ele25& e, const fvec<int, 4>& sides, const fvec<bool, 4>& is,
+                               const strain25& w, const side25& sc, const double* stine, const double* gmem,
+                               const double* gbend, bool bending, double* rl) {
+  const double* cd = e.cartd.data();  // cd(a, al, k) = cd[(a - 1) + 4 (al - 1) + 8 k]
+  const double* cn = e.normd.data();  // cn(a, al, k) = cn[(a - 1) + 4 (al - 1) + 8 (k - 1)]
+  const lanes4 zero = {0.0, 0.0, 0.0, 0.0};
+  const mask4 lane = {0, 1, 2, 3};
+  // The own nodes' forces, f[d] component d + 1 of nodes 1..4; the far
+  // nodes' in far (3 (fn(j) + m - 5) + d), zero off a neighbour.
+  lanes4 f[3] = {zero, zero, zero};
+  double far[24] = {};
 
   // Membrane: N (times the area) over the four side points, the
   // stabilisation's shear forces gmem(m) against their mean.
@@ -37,59 +48,78 @@ void force25(const ele25& e, const fvec<int, 4>& sides, const fvec<bool, 4>& is,
     const double p1 = aj * stine[0], p2 = aj * stine[1], p3 = aj * stine[2] + (gmem[j - 1] - gsum * aj);
     const double* t1 = &w.t(1, 1, j);
     const double* t2 = &w.t(1, 2, j);
-    for (int a = 1; a <= 4; ++a) {
-      const double d1 = cd(a, 1, j), d2 = cd(a, 2, j);
-      const double u1 = p1 * d1 + p3 * d2, u2 = p2 * d2 + p3 * d1;
-      double* fa = f + 3 * (a - 1);
-      for (int d = 0; d < 3; ++d) fa[d] += u1 * t1[d] + u2 * t2[d];
-    }
-  }
-  if (!bending) {
-    for (int i = 0; i < 36; ++i) rl[i] = f[i];
-    return;
+    lanes4 d1, d2;
+    lanes_load4(cd + 8 * j, d1);
+    lanes_load4(cd + 4 + 8 * j, d2);
+    const lanes4 u1 = p1 * d1 + p3 * d2, u2 = p2 * d2 + p3 * d1;
+    for (int d = 0; d < 3; ++d) f[d] += u1 * t1[d] + u2 * t2[d];
   }
 
-  // Bending: the moments m = stine(4:6) (times the area) and the side
-  // stabilisation forces gbend(j).
-  const double ai = 1.0 / e.area(0);
-  const double* m = stine + 3;
-  double pk[3] = {0.0, 0.0, 0.0};  // the stabilisation's share of the mean curvature
-  for (int j = 1; j <= 4; ++j) {
-    if (sides(j) != 1) continue;
-    pk[0] += gbend[j - 1] * sc.nu1[j - 1] * sc.nu1[j - 1];
-    pk[1] += gbend[j - 1] * sc.nu2[j - 1] * sc.nu2[j - 1];
-    pk[2] += gbend[j - 1] * sc.nu1[j - 1] * sc.nu2[j - 1];
-  }
-  double gm[4] = {0.0, 0.0, 0.0, 0.0};  // own-geometry coefficients times the moments, per own node
-  for (int j = 1; j <= 4; ++j) {
-    const double c1 = sc.c1[j - 1], c2 = sc.c2[j - 1], c3 = sc.c3[j - 1], c4 = sc.c4[j - 1];
-    const bool restrained = sides(j) == 0 && is(j);
-    // The normal part: G(a, :) . m, G from the side's boundary terms (a
-    // restrained side keeps only the derivatives along it).
-    const double w1 = c1 * m[0] + c4 * m[1] + 2.0 * c2 * m[2];  // weights of the normal derivative
-    const double w2 = -c2 * m[0] + c2 * m[1] + c3 * m[2];       // weights of the side derivative
-    for (int a = 1; a <= 4; ++a) gm[a - 1] += (restrained ? 0.0 : cn(a, 1, j) * w1) + cn(a, 2, j) * w2;
-    if (sides(j) != 1) continue;
-    // The side's rotation gradient times its coefficient.
-    const double s = e.ci(j) * (-ai * (c1 * (m[0] - pk[0]) + c4 * (m[1] - pk[1]) + 2.0 * c2 * (m[2] - pk[2])) -
-                                gbend[j - 1] / w.dt(j));
-    const double* tb = &w.tb(1, j);
-    const double* tf = &w.tb(1, 4 + j);
-    for (int a = 1; a <= 4; ++a) {
-      const double so = -s * cn(a, 1, j), sf = s * cn(a, 1, 4 + j);
-      double* fo = f + 3 * (a - 1);
-      double* ff = f + 3 * (ln(a, j) - 1);
+  if (bending) {
+    // Bending: the moments m = stine(4:6) (times the area) and the side
+    // stabilisation forces gbend(j).
+    const double ai = 1.0 / e.area(0);
+    const double* m = stine + 3;
+    double pk[3] = {0.0, 0.0, 0.0};  // the stabilisation's share of the mean curvature
+    for (int j = 1; j <= 4; ++j) {
+      if (sides(j) != 1) continue;
+      pk[0] += gbend[j - 1] * sc.nu1[j - 1] * sc.nu1[j - 1];
+      pk[1] += gbend[j - 1] * sc.nu2[j - 1] * sc.nu2[j - 1];
+      pk[2] += gbend[j - 1] * sc.nu1[j - 1] * sc.nu2[j - 1];
+    }
+    lanes4 gm = zero;  // own-geometry coefficients times the moments, per own node
+    for (int j = 1; j <= 4; ++j) {
+      const double c1 = sc.c1[j - 1], c2 = sc.c2[j - 1], c3 = sc.c3[j - 1], c4 = sc.c4[j - 1];
+      const bool restrained = sides(j) == 0 && is(j);
+      // The normal part: G(a, :) . m, G from the side's boundary terms (a
+      // restrained side keeps only the derivatives along it).
+      const double w1 = c1 * m[0] + c4 * m[1] + 2.0 * c2 * m[2];  // weights of the normal derivative
+      const double w2 = -c2 * m[0] + c2 * m[1] + c3 * m[2];       // weights of the side derivative
+      lanes4 n1, n2;
+      lanes_load4(cn + 8 * (j - 1), n1);
+      lanes_load4(cn + 4 + 8 * (j - 1), n2);
+      gm += (restrained ? zero : n1 * w1) + n2 * w2;
+      if (sides(j) != 1) continue;
+      // The side's rotation gradient times its coefficient: on the own
+      // nodes along the own normal tb, on the neighbour's (own j + 1 and
+      // j, then the far two) along its normal tf. Node a of the own and
+      // node a of the neighbour's take theirs in turn, a = 1..4: own nodes
+      // j + 1 and j take the neighbour's share before their own where
+      // their turn as own node comes later.
+      const double s = e.ci(j) * (-ai * (c1 * (m[0] - pk[0]) + c4 * (m[1] - pk[1]) + 2.0 * c2 * (m[2] - pk[2])) -
+                                  gbend[j - 1] / w.dt(j));
+      const double* tb = &w.tb(1, j);
+      const double* tf = &w.tb(1, 4 + j);
+      lanes4 nf;
+      lanes_load4(cn + 8 * (3 + j), nf);
+      // (One lane's addition is the group's, kept in that lane alone: a
+      // store into a lane would stall the next load of the group.)
+      const lanes4 so = -s * n1, sf = s * nf;
+      const mask4 to1 = lane == nextn(j) - 1, to2 = lane == j - 1;
+      const auto share = [&](const mask4& to, double c) {
+        for (int d = 0; d < 3; ++d) {
+          lanes4 v;
+          lanes_splat(c * tf[d], v);
+          f[d] = to ? f[d] + v : f[d];
+        }
+      };
+      if (j != 4) share(to1, sf[0]);
+      if (j > 2) share(to2, sf[1]);
+      for (int d = 0; d < 3; ++d) f[d] += so * tb[d];
+      if (j == 4) share(to1, sf[0]);
+      if (j <= 2) share(to2, sf[1]);
+      double* ff = far + 3 * (fn(j) - 5);
       for (int d = 0; d < 3; ++d) {
-        fo[d] += so * tb[d];
-        ff[d] += sf * tf[d];
+        ff[d] += sf[2] * tf[d];
+        ff[3 + d] += sf[3] * tf[d];
       }
     }
+    const lanes4 sn = -ai * gm;
+    for (int d = 0; d < 3; ++d) f[d] += sn * w.t0[d];
   }
-  for (int a = 1; a <= 4; ++a) {
-    const double s = -ai * gm[a - 1];
-    for (int d = 0; d < 3; ++d) f[3 * (a - 1) + d] += s * w.t0[d];
-  }
-  for (int i = 0; i < 36; ++i) rl[i] = f[i];
+  for (int a = 0; a < 4; ++a)
+    for (int d = 0; d < 3; ++d) rl[3 * a + d] = f[d][a];
+  for (int i = 0; i < 24; ++i) rl[12 + i] = far[i];
 }
 
 }  // namespace vosk::ele25_db

@@ -128,20 +128,23 @@ struct r25sec {
 // position x(:, fn(j)) and its negation as the restraint direction.
 void r25patch(ele25& e, const rmat& coora, const ivec& iffix, bool branching, patch25& x, fvec<int, 4>& sides,
               fvec<bool, 4>& is, fvec<bool, 4>& solsi, int* lnb, int& nbn) {
-  for (int k = 1; k <= 4; ++k)
-    for (int d = 1; d <= 3; ++d) x(d, k) = coora(d, e.lnods(k));
+  for (int k = 1; k <= 4; ++k) {
+    const double* c = coora.ptr(1, e.lnods(k));
+    for (int d = 1; d <= 3; ++d) x(d, k) = c[d - 1];
+  }
   nbn = 0;
   if (branching)
     for (int k = 1; k <= 4; ++k) lnb[nbn++] = e.lnods(k);
   for (int j = 1; j <= 4; ++j) {
     const int p = fn(j), v = e.lnods(p);
     is(j) = solsi(j) = false;
-    for (int d = 1; d <= 3; ++d) x(d, p) = x(d, p + 1) = 0.0;
     if (v > 0) {
       sides(j) = 1;
+      const double* c = coora.ptr(1, v);
+      const double* c1 = coora.ptr(1, e.lnods(p + 1));
       for (int d = 1; d <= 3; ++d) {
-        x(d, p) = coora(d, v);
-        x(d, p + 1) = coora(d, e.lnods(p + 1));
+        x(d, p) = c[d - 1];
+        x(d, p + 1) = c1[d - 1];
       }
       if (branching) {
         lnb[nbn++] = v;
@@ -149,6 +152,7 @@ void r25patch(ele25& e, const rmat& coora, const ivec& iffix, bool branching, pa
       }
       continue;
     }
+    for (int d = 1; d <= 3; ++d) x(d, p) = x(d, p + 1) = 0.0;
     if (v < 0) {
       sides(j) = -1;
       const sideb& s = *e.si(j).p;
@@ -524,6 +528,23 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 
       // Nodal forces: f = Bm^T N + Bb^T M over the patch, plus stabilisation;
       // an ordinary patch without forming the operators.
+      // An ordinary patch without shell-solid side: its forces straight
+      // into its twelve patch slots, which lie together (the value of a
+      // slot without node is never read).
+      const bool solid = !branching && (g.solsi(1) || g.solsi(2) || g.solsi(3) || g.solsi(4));
+      if (!branching && !solid) {
+        if (s0 > 0) slots.none_to(ie, 0, s0);
+        for (int a = 1; a <= 12; ++a) {
+          const int n = e.lnods(a);
+          if (n >= 1)
+            slots.at(ie, s0 + a - 1, n);
+          else
+            slots.none(ie, s0 + a - 1);
+        }
+        slots.none_to(ie, s0 + 12, s0 + npatch);
+        force25(e, sides, is, st, st.sc, stine, gmem, gbend, ss.bending, slots.values(ie, s0));
+        return;
+      }
       double* rl = w.rl;
       double* force = rl;
       if (!branching) {
@@ -560,7 +581,6 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 
       // Into the element's slots: the shell-solid sides' face nodes, then
       // the patch (a slot without node adds nothing).
-      const bool solid = !branching && (g.solsi(1) || g.solsi(2) || g.solsi(3) || g.solsi(4));
       if (solid)
         r25solid(elset, ie, g.x, g.solsi, iffix, coora, stine + 3, st.t0, g.thnew, rl, resid);
       else if (s0 > 0)

@@ -4,6 +4,8 @@
 // for every element in every step.
 #include <cmath>
 
+#include "auxil/lane_select.h"
+#include "auxil/lanes4.h"
 #include "bsq/ele25_db.h"
 
 namespace vosk::ele25_db {
@@ -29,47 +31,82 @@ inline double s25unit(double* v) {
   return l;
 }
 
+// c[a] = (p[a], p[s + a], p[2 s + a], p[3 s + a]), a = 0..3: four rows of
+// four (one a side) turned into the four columns, by a transpose.
+VOSK_LANES_INLINE void s25columns(const double* p, int s, lanes4* c) {
+  lanes4 r0, r1, r2, r3;
+  lanes_load4(p, r0);
+  lanes_load4(p + s, r1);
+  lanes_load4(p + 2 * s, r2);
+  lanes_load4(p + 3 * s, r3);
+  const lanes4 t0 = __builtin_shufflevector(r0, r1, 0, 4, 2, 6), t1 = __builtin_shufflevector(r0, r1, 1, 5, 3, 7);
+  const lanes4 t2 = __builtin_shufflevector(r2, r3, 0, 4, 2, 6), t3 = __builtin_shufflevector(r2, r3, 1, 5, 3, 7);
+  c[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+  c[1] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+  c[2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+  c[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
+// w = u x v normalised by the reciprocal of its length (s25unit), the
+// three components of four vectors, one a lane.
+VOSK_LANES_INLINE void s25unit_cross(const lanes4* u, const lanes4* v, lanes4* w) {
+  w[0] = u[1] * v[2] - u[2] * v[1];
+  w[1] = u[2] * v[0] - u[0] * v[2];
+  w[2] = u[0] * v[1] - u[1] * v[0];
+  lanes4 l;
+  lanes_sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2], l);
+  const lanes4 one = {1.0, 1.0, 1.0, 1.0};
+  const lanes4 r = l > 0.0 ? one / l : one;
+  for (int d = 0; d < 3; ++d) w[d] *= r;
+}
+// v = (p[0], p[s], p[2 s], p[3 s]): a value of the four sides.
+VOSK_LANES_INLINE void s25sides(const double* p, int s, lanes4& v) { v = lanes4{p[0], p[s], p[2 * s], p[3 * s]}; }
+
 }  // namespace
 
-void sides25(const fmat<double, 2, 4>& ns, side25& sc) {
-  for (int j = 1; j <= 4; ++j) {
-    const double len = std::sqrt(ns(1, j) * ns(1, j) + ns(2, j) * ns(2, j));
-    const double n1 = ns(1, j) / len, n2 = ns(2, j) / len;
-    sc.nu1[j - 1] = n1;
-    sc.nu2[j - 1] = n2;
-    sc.c1[j - 1] = n1 * n1 * len;
-    sc.c2[j - 1] = n1 * n2 * len;
-    sc.c3[j - 1] = (n1 * n1 - n2 * n2) * len;
-    sc.c4[j - 1] = n2 * n2 * len;
-  }
-}
+// The four sides of the element are the four lanes of a group (lane j - 1
+// side j): what each side computes, from its derivative coefficients and
+// the patch, is one operation on the group, the square roots and divisions
+// of the four sides one instruction each. The sums over the sides (the
+// boundary integrals h and hb, the averaged metric) are then made lane
+// after lane in side order, as a loop over the sides adds them. Every
+// lane rounds as the scalar arithmetic of its side, with nothing
+// contracted: the results are those of a side-by-side loop, bit for bit.
+VOSK_LANES_CLONES void stra25(const ele25& e, const patch25& x, const fvec<int, 4>& sides, const fvec<bool, 4>& is,
+                              fvec<double, 4>& gamma, strain25& w, bool full) {
+  const double* cd = e.cartd.data();  // cd(a, al, k) = cd[(a - 1) + 4 (al - 1) + 8 k]
+  const double* cn = e.normd.data();  // cn(a, al, k) = cn[(a - 1) + 4 (al - 1) + 8 (k - 1)]
+  const lanes4 zero = {0.0, 0.0, 0.0, 0.0};
 
-void stra25(const ele25& e, const patch25& x, const fvec<int, 4>& sides, const fvec<bool, 4>& is,
-            fvec<double, 4>& gamma, strain25& w, bool full) {
-  const cartd25& cd = e.cartd;
-  const normd25& cn = e.normd;
+  // The side constants (side25), one side a lane.
   side25& sc = w.sc;
-  sides25(e.ns, sc);
-  // The patch and the sums in locals: the results' stores cannot then
-  // alias what the loops read.
+  const double* nsv = e.ns.data();
+  lanes4 ns1, ns2, len;
+  s25sides(nsv, 2, ns1);
+  s25sides(nsv + 1, 2, ns2);
+  lanes_sqrt(ns1 * ns1 + ns2 * ns2, len);
+  const lanes4 n1 = ns1 / len, n2 = ns2 / len;
+  const lanes4 c1 = n1 * n1 * len, c2 = n1 * n2 * len, c3 = (n1 * n1 - n2 * n2) * len, c4 = n2 * n2 * len;
+  for (int l = 0; l < 4; ++l) {
+    sc.nu1[l] = n1[l];
+    sc.nu2[l] = n2[l];
+    sc.c1[l] = c1[l];
+    sc.c2[l] = c2[l];
+    sc.c3[l] = c3[l];
+    sc.c4[l] = c4[l];
+  }
+
+  // The patch in locals: the results' stores cannot then alias what the
+  // loops read.
   double xl[12][3];
   for (int k = 1; k <= 12; ++k)
     for (int d = 1; d <= 3; ++d) xl[k - 1][d - 1] = x(d, k);
-  double h[3][3] = {}, hb[3] = {};  // h[c][d] = h(d, c + 1)
-  const auto side = [&h](const double* tn, const double* ts, double c1, double c2, double c3, double c4) {
-    for (int d = 0; d < 3; ++d) {
-      h[0][d] += c1 * tn[d] - c2 * ts[d];
-      h[1][d] += c4 * tn[d] + c2 * ts[d];
-      h[2][d] += 2.0 * c2 * tn[d] + c3 * ts[d];
-    }
-  };
 
   // Centre: the derivative vectors, the normal and the area stretch.
   double tc[2][3];
   for (int al = 1; al <= 2; ++al)
     for (int d = 0; d < 3; ++d) {
       double s = 0.0;
-      for (int a = 1; a <= 4; ++a) s += cd(a, al, 0) * xl[a - 1][d];
+      for (int a = 1; a <= 4; ++a) s += cd[(a - 1) + 4 * (al - 1)] * xl[a - 1][d];
       tc[al - 1][d] = s;
     }
   double t0[3];
@@ -78,128 +115,160 @@ void stra25(const ele25& e, const patch25& x, const fvec<int, 4>& sides, const f
   double x0[3];
   for (int d = 0; d < 3; ++d) x0[d] = (xl[0][d] + xl[1][d] + xl[2][d] + xl[3][d]) / 4.0;
 
-  for (int j = 1; j <= 4; ++j) {
-    double tj[2][3], tns[2][3];
-    for (int al = 1; al <= 2; ++al)
-      for (int d = 0; d < 3; ++d) {
-        double s = 0.0, r = 0.0;
-        for (int a = 1; a <= 4; ++a) {
-          s += cd(a, al, j) * xl[a - 1][d];
-          r += cn(a, al, j) * xl[a - 1][d];
-        }
-        tj[al - 1][d] = s;
-        tns[al - 1][d] = r;
+  // The sides' own vectors: the frame tj at the side point, the normal and
+  // side derivatives tn, ts, the unit normal tb and the distance dt from
+  // the centre to the side's mid-point.
+  lanes4 tj[2][3], tn[3], ts[3];
+  for (int al = 0; al < 2; ++al) {
+    lanes4 u[4], v[4];  // the coefficients of node a + 1, one side a lane
+    s25columns(cd + 4 * al + 8, 8, u);
+    s25columns(cn + 4 * al, 8, v);
+    for (int d = 0; d < 3; ++d) {
+      lanes4 s = zero, r = zero;
+      for (int a = 0; a < 4; ++a) {
+        s += u[a] * xl[a][d];
+        r += v[a] * xl[a][d];
       }
-    const double* tn = tns[0];
-    const double* ts = tns[1];
-    double tb[3];
-    s25cross(tn, ts, tb);
-    s25unit(tb);
-    const int jn = nextn(j);
-    double mid[3];
-    for (int d = 0; d < 3; ++d) mid[d] = x0[d] - 0.5 * (xl[j - 1][d] + xl[jn - 1][d]);
-    const double dt = std::sqrt(s25dot(mid, mid));
-
-    const double c1 = sc.c1[j - 1], c2 = sc.c2[j - 1], c3 = sc.c3[j - 1], c4 = sc.c4[j - 1];
-    side(tn, ts, c1, c2, c3, c4);
-
-    double un[3] = {}, us[3] = {}, tf[3] = {}, kj = 0.0;
-    switch (sides(j)) {
-      case 1: {
-        // The neighbour's nodes in its own order: own j+1 and j, then the
-        // two far ones.
-        const double* y[4] = {xl[jn - 1], xl[j - 1], xl[fn(j) - 1], xl[fn(j)]};
-        for (int d = 0; d < 3; ++d) {
-          double s = 0.0, r = 0.0;
-          for (int a = 1; a <= 4; ++a) {
-            s += cn(a, 1, 4 + j) * y[a - 1][d];
-            r += cn(a, 2, 4 + j) * y[a - 1][d];
-          }
-          un[d] = s;
-          us[d] = r;
-        }
-        s25cross(us, un, tf);
-        s25unit(tf);
-        // The angle between the two surfaces, continuous with the last one
-        // (gamma holds ci times the angle).
-        const double ref = e.ci(j) != 0.0 ? gamma(j) / e.ci(j) : 0.0;
-        const double th = atan4(-s25dot(tn, tf), s25dot(tn, un), e.a0(j), ref);
-        gamma(j) = e.ci(j) * th;
-        kj = 2.0 * gamma(j) / dt;
-        side(tn, ts, c1, c2, c3, c4);
-        const double g = 2.0 * lam * gamma(j);
-        hb[0] += c1 * g;
-        hb[1] += c4 * g;
-        hb[2] += 2.0 * c2 * g;
-        break;
-      }
-      case 0: {
-        // A free side continues the element (a virtual neighbour equal to
-        // it); a restrained one keeps the mean normal derivative along the
-        // restraint direction v.
-        if (!is(j)) {
-          for (int d = 0; d < 3; ++d) {
-            un[d] = tn[d];
-            us[d] = ts[d];
-          }
-        } else {
-          const double ln2 = 2.0 * std::sqrt(s25dot(tn, tn));
-          for (int d = 0; d < 3; ++d) {
-            un[d] = ln2 * cn(d + 1, 2, 4 + j) - tn[d];
-            us[d] = ts[d];
-          }
-        }
-        side(un, us, c1, c2, c3, c4);
-        break;
-      }
-      default: {  // branching: gamma comes from the side's record
-        kj = 2.0 * gamma(j) / dt;
-        side(tn, ts, c1, c2, c3, c4);
-        const double g = 2.0 * lam * gamma(j);
-        hb[0] += c1 * g;
-        hb[1] += c4 * g;
-        hb[2] += 2.0 * c2 * g;
-        break;
-      }
+      tj[al][d] = s;
+      (al == 0 ? tn : ts)[d] = r;
     }
-    for (int d = 1; d <= 3; ++d) {
-      w.t(d, 1, j) = tj[0][d - 1];
-      w.t(d, 2, j) = tj[1][d - 1];
-      w.tns(d, 1, j) = tn[d - 1];
-      w.tns(d, 2, j) = ts[d - 1];
-      w.tns(d, 1, 4 + j) = un[d - 1];
-      w.tns(d, 2, 4 + j) = us[d - 1];
-      w.tb(d, j) = tb[d - 1];
-      w.tb(d, 4 + j) = tf[d - 1];
-    }
-    w.dt(j) = dt;
-    w.kj(j) = kj;
   }
+  lanes4 tb[3];
+  s25unit_cross(tn, ts, tb);
+  lanes4 dt;
+  {
+    lanes4 mid[3];
+    for (int d = 0; d < 3; ++d) {
+      const lanes4 xa = {xl[0][d], xl[1][d], xl[2][d], xl[3][d]}, xb = {xl[1][d], xl[2][d], xl[3][d], xl[0][d]};
+      mid[d] = x0[d] - 0.5 * (xa + xb);
+    }
+    lanes_sqrt(mid[0] * mid[0] + mid[1] * mid[1] + mid[2] * mid[2], dt);
+  }
+
+  // The side kinds as lane masks: a neighbour, a branching side (both
+  // turn), a restrained boundary side.
+  mask4 nb, br, rs;
+  for (int j = 0; j < 4; ++j) {
+    nb[j] = sides(j + 1) == 1 ? -1 : 0;
+    br[j] = sides(j + 1) == -1 ? -1 : 0;
+    rs[j] = sides(j + 1) == 0 && is(j + 1) ? -1 : 0;
+  }
+  const mask4 turns = nb | br;
+
+  // The neighbour's derivatives at the side point (its nodes in its own
+  // order: own j+1 and j, then the two far ones), its unit normal tf; a
+  // restrained side's mean normal derivative along the restraint
+  // direction v. The lanes of the other kinds are formed and not kept.
+  lanes4 un[3], us[3], tf[3], ur[3];
+  {
+    lanes4 ln2, p[4], q[4];  // the neighbour's coefficients of its node a + 1
+    lanes_sqrt(tn[0] * tn[0] + tn[1] * tn[1] + tn[2] * tn[2], ln2);
+    ln2 = 2.0 * ln2;
+    s25columns(cn + 32, 8, p);
+    s25columns(cn + 36, 8, q);
+    for (int d = 0; d < 3; ++d) {
+      const lanes4 y[4] = {{xl[1][d], xl[2][d], xl[3][d], xl[0][d]},
+                           {xl[0][d], xl[1][d], xl[2][d], xl[3][d]},
+                           {xl[4][d], xl[6][d], xl[8][d], xl[10][d]},
+                           {xl[5][d], xl[7][d], xl[9][d], xl[11][d]}};
+      lanes4 s = zero, r = zero;
+      for (int a = 0; a < 4; ++a) {
+        s += p[a] * y[a];
+        r += q[a] * y[a];
+      }
+      un[d] = s;
+      us[d] = r;
+      ur[d] = ln2 * q[d] - tn[d];
+    }
+    s25unit_cross(us, un, tf);
+    for (int d = 0; d < 3; ++d) {
+      tf[d] = nb ? tf[d] : zero;
+      const lanes4 other = rs ? ur[d] : (br ? zero : tn[d]);
+      un[d] = nb ? un[d] : other;
+      us[d] = nb ? us[d] : (br ? zero : ts[d]);
+    }
+  }
+
+  // The angle between the two surfaces at a neighbour's side, continuous
+  // with the last one (gamma holds ci times the angle); a branching side's
+  // gamma comes from its record.
+  {
+    const lanes4 dn = -(tn[0] * tf[0] + tn[1] * tf[1] + tn[2] * tf[2]);
+    const lanes4 dc = tn[0] * un[0] + tn[1] * un[1] + tn[2] * un[2];
+    lanes4 ci, g0;
+    s25sides(e.ci.data(), 1, ci);
+    s25sides(gamma.data(), 1, g0);
+    const lanes4 ref = ci != 0.0 ? g0 / ci : zero;
+    for (int j = 0; j < 4; ++j)
+      if (nb[j]) gamma(j + 1) = e.ci(j + 1) * atan4(dn[j], dc[j], e.a0(j + 1), ref[j]);
+  }
+  lanes4 gam;
+  s25sides(gamma.data(), 1, gam);
+  const lanes4 kj = turns ? 2.0 * gam / dt : zero;
+  const lanes4 g = 2.0 * lam * gam;
+
+  // The boundary integrals, side after side: each side's own term, then
+  // its second (the neighbour's, the virtual neighbour's of a free side,
+  // the restrained side's).
+  double h[3][3] = {}, hb[3] = {};  // h[c][d] = h(d, c + 1)
+  {
+    lanes4 a[3][3], b[3][3];
+    const lanes4 c22 = 2.0 * c2;
+    for (int d = 0; d < 3; ++d) {
+      a[0][d] = c1 * tn[d] - c2 * ts[d];
+      a[1][d] = c4 * tn[d] + c2 * ts[d];
+      a[2][d] = c22 * tn[d] + c3 * ts[d];
+      const lanes4 v = rs ? un[d] : tn[d];
+      b[0][d] = c1 * v - c2 * ts[d];
+      b[1][d] = c4 * v + c2 * ts[d];
+      b[2][d] = c22 * v + c3 * ts[d];
+    }
+    const lanes4 hb0 = c1 * g, hb1 = c4 * g, hb2 = c22 * g;
+    for (int j = 0; j < 4; ++j) {
+      for (int c = 0; c < 3; ++c)
+        for (int d = 0; d < 3; ++d) {
+          h[c][d] += a[c][d][j];
+          h[c][d] += b[c][d][j];
+        }
+      if (turns[j]) {
+        hb[0] += hb0[j];
+        hb[1] += hb1[j];
+        hb[2] += hb2[j];
+      }
+    }
+  }
+
+  for (int j = 1; j <= 4; ++j)
+    for (int d = 1; d <= 3; ++d) {
+      w.t(d, 1, j) = tj[0][d - 1][j - 1];
+      w.t(d, 2, j) = tj[1][d - 1][j - 1];
+      w.tb(d, j) = tb[d - 1][j - 1];
+      w.tb(d, 4 + j) = tf[d - 1][j - 1];
+    }
+  for (int j = 1; j <= 4; ++j) w.dt(j) = dt[j - 1];
   for (int d = 1; d <= 3; ++d) {
     w.t(d, 1, 0) = tc[0][d - 1];
     w.t(d, 2, 0) = tc[1][d - 1];
     w.t0[d - 1] = t0[d - 1];
-    for (int c = 1; c <= 3; ++c) w.h(d, c) = h[c - 1][d - 1];
-    w.hb[d - 1] = hb[d - 1];
   }
   w.lb = 1.0 / lam;
   if (!full) return;
 
+  // The metric of the four side points and their weighted mean.
   const double A = e.area(0);
-  double fff[4][3];
+  const lanes4 f11 = tj[0][0] * tj[0][0] + tj[0][1] * tj[0][1] + tj[0][2] * tj[0][2];
+  const lanes4 f22 = tj[1][0] * tj[1][0] + tj[1][1] * tj[1][1] + tj[1][2] * tj[1][2];
+  const lanes4 f12 = tj[0][0] * tj[1][0] + tj[0][1] * tj[1][1] + tj[0][2] * tj[1][2];
+  double sm[3] = {0.0, 0.0, 0.0};
   for (int j = 1; j <= 4; ++j) {
-    const double* t1 = &w.t(1, 1, j);
-    const double* t2 = &w.t(1, 2, j);
-    fff[j - 1][0] = s25dot(t1, t1);
-    fff[j - 1][1] = s25dot(t2, t2);
-    fff[j - 1][2] = s25dot(t1, t2);
-    for (int k = 1; k <= 3; ++k) w.fff(k, j) = fff[j - 1][k - 1];
+    w.fff(1, j) = f11[j - 1];
+    w.fff(2, j) = f22[j - 1];
+    w.fff(3, j) = f12[j - 1];
+    sm[0] += e.area(j) * f11[j - 1];
+    sm[1] += e.area(j) * f22[j - 1];
+    sm[2] += e.area(j) * f12[j - 1];
   }
-  for (int k = 1; k <= 3; ++k) {
-    double s = 0.0;
-    for (int j = 1; j <= 4; ++j) s += e.area(j) * fff[j - 1][k - 1];
-    w.stran(k) = s;
-  }
+  for (int k = 1; k <= 3; ++k) w.stran(k) = sm[k - 1];
   const double ai = 1.0 / A;
   const double s4 = -s25dot(t0, h[0]) * ai, s5 = -s25dot(t0, h[1]) * ai, s6 = -0.5 * s25dot(t0, h[2]) * ai;
   const double s7 = -hb[0] * ai, s8 = -hb[1] * ai, s9 = -0.5 * hb[2] * ai;
@@ -209,10 +278,8 @@ void stra25(const ele25& e, const patch25& x, const fvec<int, 4>& sides, const f
   w.stran(7) = s7;
   w.stran(8) = s8;
   w.stran(9) = s9;
-  for (int j = 1; j <= 4; ++j) {
-    const double n1 = sc.nu1[j - 1], n2 = sc.nu2[j - 1];
-    w.strag(j) = -(n1 * n1 * s7 + n2 * n2 * s8 + n1 * n2 * s9 + w.kj(j));
-  }
+  const lanes4 sg = -(n1 * n1 * s7 + n2 * n2 * s8 + n1 * n2 * s9 + kj);
+  for (int j = 1; j <= 4; ++j) w.strag(j) = sg[j - 1];
 }
 
 void bmem25(const cartd25& cd, double* bmem, fmat4<double, 3, 4, 3, 4>& bb, const frames25& t,

@@ -93,6 +93,16 @@ class BsqForces : public ::testing::Test {
     npo_db::coora(3, 3) = npo_db::coora(3, 4) = 0.01;
     return s;
   }
+  // Every node moved from coord to a stretched, sheared and bent surface,
+  // a jitter of 0.01 out of it.
+  static void bend_and_stretch() {
+    for (int n = 1; n <= ctrl_db::npoin; ++n) {
+      const double x = npo_db::coord(1, n), y = npo_db::coord(2, n);
+      npo_db::coora(1, n) = 1.02 * x + 0.01 * y;
+      npo_db::coora(2, n) = 0.99 * y - 0.015 * x;
+      npo_db::coora(3, n) = 0.08 * x * x - 0.05 * x * y + 0.06 * y * y + 0.01 * std::sin(3.0 * n);
+    }
+  }
   static double largest_force() {
     double f = 0.0;
     for (double v : npo_db::resid) f = std::max(f, std::abs(v));
@@ -642,12 +652,7 @@ TEST_F(BsqForces, TheDirectForcesEqualTheOperatorsTimesTheResultants) {
   for (int n = 1; n <= 4; ++n) npo_db::iffix(n) = 1;
   s.gauss = false;
   tk::bsq_geometry(s);  // again, with the restraints
-  for (int n = 1; n <= ctrl_db::npoin; ++n) {
-    const double x = npo_db::coord(1, n), y = npo_db::coord(2, n);
-    npo_db::coora(1, n) = 1.02 * x + 0.01 * y;
-    npo_db::coora(2, n) = 0.99 * y - 0.015 * x;
-    npo_db::coora(3, n) = 0.08 * x * x - 0.05 * x * y + 0.06 * y * y + 0.01 * std::sin(3.0 * n);
-  }
+  bend_and_stretch();
   const double stine[6] = {3.0, -1.5, 0.7, 0.04, -0.025, 0.013};
   const double gmem[4] = {0.2, -0.35, 0.15, 0.05}, gbend[4] = {0.011, -0.007, 0.004, 0.009};
   int restrained = 0;
@@ -689,4 +694,84 @@ TEST_F(BsqForces, TheDirectForcesEqualTheOperatorsTimesTheResultants) {
     }
   }
   EXPECT_EQ(restrained, 3);  // the restrained sides were met
+}
+
+TEST_F(BsqForces, AnElementNumberedFromAnotherCornerHasTheSameStrainsAndForces) {
+  // The distorted patch (sides on y = 0 restrained) twice: as carded, and
+  // with element p's nodes taken from its ((p - 1) mod 4 + 1)-th one. Side j
+  // of a turned element is side j + r of the carded one (r the turn), which
+  // holds the same rotation, stabilisation strain and distance, and the
+  // strains (in the global axis's local frame), the thickness ratio and the
+  // nodal forces of resultants and side forces moved with the sides are the
+  // same, to rounding: each side is one lane of the strains' and forces'
+  // groups, so a lane that read another side's values would break this.
+  const int sec = section(tk::add_elastic1(1, young, 0.3), thick, 3, 1.0);
+  ele25_set& a = distorted_patch(sec, true);
+  for (int n = 1; n <= 4; ++n) npo_db::iffix(n) = 1;
+  a.gauss = false;
+  tk::bsq_geometry(a);
+  std::vector<tk::bsq_elem> es;
+  for (int p = 1; p <= 9; ++p) {
+    const ele25& e = tk::bsq_at(a, p);
+    const int r = (p - 1) % 4;
+    std::array<int, 4> nodes{};
+    for (int k = 0; k < 4; ++k) nodes[std::size_t(k)] = e.lnods((k + r) % 4 + 1);
+    es.push_back({p, nodes, sec});
+  }
+  ele25_set& b = tk::bsq_set("B", es);
+  tk::bsq_geometry(b);
+  bend_and_stretch();
+  const double stine[6] = {2.0, -1.2, 0.6, 0.05, -0.02, 0.015};
+  const double gmem[4] = {0.25, -0.3, 0.1, 0.07}, gbend[4] = {0.012, -0.006, 0.005, 0.008};
+  const auto near = [](double u, double v) { return std::abs(u - v) <= 1e-12 * (1.0 + std::abs(v)); };
+  int restrained = 0, neighbours = 0;
+  for (int p = 1; p <= 9; ++p) {
+    SCOPED_TRACE(p);
+    const int r = (p - 1) % 4;
+    const auto turned = [r](int j) { return (j + r - 1) % 4 + 1; };  // b's side or node j is a's turned(j)
+    ele25& ea = tk::bsq_at(a, p);
+    ele25& eb = tk::bsq_at(b, p);
+    patch25 xa{}, xb{};
+    fvec<int, 4> sa{}, sb{};
+    fvec<bool, 4> ia{}, ib{};
+    gather25(ea, npo_db::coora, npo_db::iffix, xa, sa, ia, false);
+    gather25(eb, npo_db::coora, npo_db::iffix, xb, sb, ib, false);
+    strain25 wa, wb;
+    stra25(ea, xa, sa, ia, ea.gamma, wa, true);
+    stra25(eb, xb, sb, ib, eb.gamma, wb, true);
+    EXPECT_TRUE(near(wb.lb, wa.lb));
+    for (int i = 1; i <= 9; ++i) EXPECT_TRUE(near(wb.stran(i), wa.stran(i))) << i << " " << wb.stran(i) << " " << wa.stran(i);
+    double gm[4], gb[4];
+    for (int j = 1; j <= 4; ++j) {
+      const int t = turned(j);
+      ASSERT_EQ(sb(j), sa(t)) << j;
+      ASSERT_EQ(ib(j), ia(t)) << j;
+      restrained += ia(t) ? 1 : 0;
+      neighbours += sa(t) == 1 ? 1 : 0;
+      EXPECT_TRUE(near(eb.gamma(j), ea.gamma(t))) << j << " " << eb.gamma(j) << " " << ea.gamma(t);
+      EXPECT_TRUE(near(wb.strag(j), wa.strag(t))) << j;
+      EXPECT_TRUE(near(wb.dt(j), wa.dt(t))) << j;
+      gm[j - 1] = gmem[t - 1];
+      gb[j - 1] = gbend[t - 1];
+    }
+    for (const bool bending : {true, false}) {
+      SCOPED_TRACE(bending ? "bending" : "membrane");
+      double fa[36], fb[36];
+      force25(ea, sa, ia, wa, wa.sc, stine, gmem, gbend, bending, fa);
+      force25(eb, sb, ib, wb, wb.sc, stine, gm, gb, bending, fb);
+      double big = 0.0;
+      for (int k = 1; k <= 12; ++k) {
+        // Own node k, or far node m of side j (patch position fn(j) + m).
+        const int ka = k <= 4 ? turned(k) : fn(turned((k - 3) / 2)) + (k - 5) % 2;
+        for (int d = 0; d < 3; ++d) {
+          const double u = fb[3 * (k - 1) + d], v = fa[3 * (ka - 1) + d];
+          big = std::max(big, std::abs(v));
+          EXPECT_TRUE(near(u, v)) << k << " " << d << " " << u << " " << v;
+        }
+      }
+      EXPECT_GT(big, 0.1);
+    }
+  }
+  EXPECT_EQ(restrained, 3);
+  EXPECT_EQ(neighbours, 24);
 }
