@@ -7,7 +7,7 @@
 
 namespace vosk::rf_curvature {
 
-bool quadratic_patch(const double (*p)[2], const side_kind* kind, double (*q)[3], double* ratio) {
+bool quadratic_patch(const double (*p)[2], const side_kind* kind, double (*q)[3], double* ratio, const double* free_nu) {
   // Coordinates from the centroid over l = sqrt(twice the area), so that
   // the system is free of the element's size and place.
   const double cx = (p[0][0] + p[1][0] + p[2][0]) / 3.0, cy = (p[0][1] + p[1][1] + p[2][1]) / 3.0;
@@ -56,9 +56,11 @@ bool quadratic_patch(const double (*p)[2], const side_kind* kind, double (*q)[3]
         for (int c = 0; c < 3; ++c) m[j][c] -= w[j][i] * qv[i][c];
       }
     } else {
-      m[j][0] = ox * ox;
-      m[j][1] = oy * oy;
-      m[j][2] = 2.0 * ox * oy;
+      // H_nn + nu H_tt = 0 across the side (nu 0: no normal curvature).
+      const double nu = free_nu ? free_nu[j] : 0.0;
+      m[j][0] = ox * ox + nu * oy * oy;
+      m[j][1] = oy * oy + nu * ox * ox;
+      m[j][2] = 2.0 * (1.0 - nu) * ox * oy;
       for (int i = 0; i < 3; ++i) w[j][i] = 0.0;
     }
   }

@@ -416,9 +416,19 @@ inline void mend_mirror(double (*p)[2], int j) {
 // the element across side j of e (0 on a free side); clamped(e, j): side j
 // of e (without neighbour) is clamped; own_weight(e, j): the share of the
 // element's own gradient in the gradient of its inner side j (the
-// neighbour's the rest).
-template <class S, class Across, class Clamped, class Weight>
-void mend_maps(S& elset, const rmat& coord, Across across, Clamped clamped_side, Weight own_weight) {
+// neighbour's the rest); free_nu(e, j): the nu of the condition H_nn + nu
+// H_tt = 0 that a free side j of e gives its patch quadratic (no normal
+// moment across the side where the family's free side leaves none; 0, no
+// normal curvature, by default).
+struct no_normal_curvature {
+  template <class E>
+  double operator()(const E&, int) const {
+    return 0.0;
+  }
+};
+template <class S, class Across, class Clamped, class Weight, class FreeNu = no_normal_curvature>
+void mend_maps(S& elset, const rmat& coord, Across across, Clamped clamped_side, Weight own_weight,
+               FreeNu free_nu = {}) {
   using rf_curvature::side_kind;
   using E = std::remove_reference_t<decltype(*elset.head)>;
   elset.mend_stale = true;
@@ -438,12 +448,14 @@ void mend_maps(S& elset, const rmat& coord, Across across, Clamped clamped_side,
     // quadratic goes to the vertex, and its reference offset from the
     // vertex to the constant kept in the side's unused neighbour slot.
     side_kind kind[3];
+    double nu[3] = {0.0, 0.0, 0.0};
     for (int j = 1; j <= 3; ++j) {
       kind[j - 1] = sides(j) || is(j) ? side_kind::neighbour : side_kind::free;
       if (is(j)) mend_mirror(p, j);
+      if (kind[j - 1] == side_kind::free) nu[j - 1] = free_nu(*e, j);
     }
     double q[6][3];
-    e->bend.form = rf_curvature::quadratic_patch(p, kind, q) ? 1 : 2;
+    e->bend.form = rf_curvature::quadratic_patch(p, kind, q, nullptr, nu) ? 1 : 2;
     if (e->bend.form == 1)
       for (int j = 1; j <= 3; ++j) {
         if (!is(j)) continue;
@@ -487,10 +499,10 @@ void mend_maps(S& elset, const rmat& coord, Across across, Clamped clamped_side,
         nb = elset.pelems(at).p;
       }
       // The quadratic of an element with a free (or simply supported)
-      // side takes no normal curvature across it, which such a side need
-      // not have (a free plate takes any curvature, a thermal one too): a
-      // side takes it only when neither of its elements has a neighbour
-      // across every side.
+      // side takes the side's condition (free_nu) across it, which the
+      // deflection need not meet (a free plate takes any curvature, a
+      // thermal one too): a side takes it only when neither of its
+      // elements has a neighbour across every side.
       const bool theirs = nb && nb->bend.form == 1;
       const bool full_mine = mine && inner(*e), full_theirs = theirs && inner(*nb);
       const bool use_mine = mine && (full_mine || !full_theirs), use_theirs = theirs && (full_theirs || !full_mine);
