@@ -7,7 +7,8 @@
 
 namespace vosk::rf_curvature {
 
-bool quadratic_patch(const double (*p)[2], const side_kind* kind, double (*q)[3], double* ratio, const double* free_nu) {
+bool quadratic_patch(const double (*p)[2], const side_kind* kind, double (*q)[3], double* ratio,
+                     const double* free_nu) {
   // Coordinates from the centroid over l = sqrt(twice the area), so that
   // the system is free of the element's size and place.
   const double cx = (p[0][0] + p[1][0] + p[2][0]) / 3.0, cy = (p[0][1] + p[1][1] + p[2][1]) / 3.0;

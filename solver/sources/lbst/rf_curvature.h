@@ -26,10 +26,11 @@
 // no normal curvature across the side, n^T H n = 0, which such a side need
 // not have (the mending takes that quadratic for a side only where the
 // neighbour's patch is not full), or, for a family whose free side takes no
-// normal moment, H_nn + nu H_tt = 0 with the side's nu. (Across a clamped side the caller gives
-// the mirror image of the opposite vertex as a neighbour's node.) The linear
-// part is taken by the element's own vertices; the three
-// conditions left (one a side) form a 3x3 system for H. When the six
+// normal moment, H_nn + nu H_tt = 0 with the side's nu. (Across a clamped
+// side the caller gives the mirror image of the opposite vertex as a
+// neighbour's node.) The linear part is taken by the element's own
+// vertices; the three conditions left (one a side) form a 3x3 system for
+// H. When the six
 // points lie nearly on one conic that system is nearly singular (no
 // six-point form can be exact there): quadratic_patch then reports it and
 // the element gives its sides no second derivatives of its own.

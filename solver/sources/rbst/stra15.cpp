@@ -95,15 +95,10 @@ bool free15(const fvec<double, 3>& a, const fvec<double, 3>& b, const fvec<doubl
   } else {
     // Both sides' conditions leave the direction s = r1 x r2; the normal
     // curvatures g1, g2 are dropped: m = s w^T / (w . s), w = g1 x g2.
-    const auto cross = [](const double* u, const double* v, double* x) {
-      x[0] = u[1] * v[2] - u[2] * v[1];
-      x[1] = u[2] * v[0] - u[0] * v[2];
-      x[2] = u[0] * v[1] - u[1] * v[0];
-    };
     double sv[3], w[3];
-    cross(r[0], r[1], sv);
-    cross(g[0], g[1], w);
-    const double ws = w[0] * sv[0] + w[1] * sv[1] + w[2] * sv[2];
+    g15cross(r[0], r[1], sv);
+    g15cross(g[0], g[1], w);
+    const double ws = g15dot(w, sv);
     for (int a = 0; a < 3; ++a)
       for (int c = 0; c < 3; ++c) m[a][c] = sv[a] * w[c] / ws;
   }

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "rbst/ele15_db.h"
 #include "rbst_fixture.h"
@@ -31,14 +32,14 @@ constexpr double poisson = 0.3;
 
 // An irregular sheet of RBST triangles on an elastic three-layer SHELL2
 // section, sheared (u + shear v, v) and turned in its plane by the angle
-// turn about the origin. With
-// clamped, the nodes on the sheet's lines x = 0 and y = 0 carry the code 1
-// (their sides are clamped) and the corner cell's diagonal runs from the
-// corner, so that its two triangles, each with a clamped side, share a side.
+// turn about the origin. With clamped, the nodes on the sheet's lines x = 0
+// and y = 0 carry the code 1 (their sides are clamped) and the corner
+// cell's diagonal runs from the corner, so that its two triangles, each
+// with a clamped side, share a side.
 struct rbst_irregular {
   std::unique_ptr<tk::card_deck> deck = std::make_unique<tk::card_deck>("");
   ele15_set* set = nullptr;
-  tk::irregular_sheet sheet;  // the sheet's own coordinates (not turned)
+  tk::irregular_sheet sheet;  // in the sheet's own axes (u, v): neither sheared nor turned
   double co = 1.0, si = 0.0;
 
   explicit rbst_irregular(unsigned seed, bool clamped = false, double turn = 0.0, double shear = 0.0)
@@ -284,7 +285,8 @@ TEST(RbstCurvaturePatch, AClampedCornerKeepsTheCurvaturesOfAFieldWithoutSlopeAcr
       ++checked;
       const std::array<double, 3> want = free_side_curvatures(e, f);
       for (int c = 1; c <= 3; ++c)
-        EXPECT_NEAR(e.stra1(3 + c) / amp, want[std::size_t(c - 1)], 1e-6) << "element " << e.numel << " curvature " << c;
+        EXPECT_NEAR(e.stra1(3 + c) / amp, want[std::size_t(c - 1)], 1e-6)
+            << "element " << e.numel << " curvature " << c;
     }
     EXPECT_GT(pairs, 0);
     EXPECT_GT(checked, 10);
