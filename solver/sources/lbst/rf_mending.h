@@ -416,19 +416,20 @@ inline void mend_mirror(double (*p)[2], int j) {
 // the element across side j of e (0 on a free side); clamped(e, j): side j
 // of e (without neighbour) is clamped; own_weight(e, j): the share of the
 // element's own gradient in the gradient of its inner side j (the
-// neighbour's the rest); free_nu(e, j): the nu of the condition H_nn + nu
-// H_tt = 0 that a free side j of e gives its patch quadratic (no normal
-// moment across the side where the family's free side leaves none; 0, no
-// normal curvature, by default).
+// neighbour's the rest); free_stiffness(e, j, d): for a family whose free
+// side takes no normal moment, the bending stiffness d(9) of the condition
+// that free side j of e gives its patch quadratic (rf_curvature::
+// quadratic_patch), true when given; by default none (no normal curvature
+// across the side).
 struct no_normal_curvature {
   template <class E>
-  double operator()(const E&, int) const {
-    return 0.0;
+  bool operator()(const E&, int, double*) const {
+    return false;
   }
 };
-template <class S, class Across, class Clamped, class Weight, class FreeNu = no_normal_curvature>
+template <class S, class Across, class Clamped, class Weight, class FreeStiffness = no_normal_curvature>
 void mend_maps(S& elset, const rmat& coord, Across across, Clamped clamped_side, Weight own_weight,
-               FreeNu free_nu = {}) {
+               FreeStiffness free_stiffness = {}) {
   using rf_curvature::side_kind;
   using E = std::remove_reference_t<decltype(*elset.head)>;
   elset.mend_stale = true;
@@ -448,14 +449,25 @@ void mend_maps(S& elset, const rmat& coord, Across across, Clamped clamped_side,
     // quadratic goes to the vertex, and its reference offset from the
     // vertex to the constant kept in the side's unused neighbour slot.
     side_kind kind[3];
-    double nu[3] = {0.0, 0.0, 0.0};
+    // A free side's condition: no normal moment in the stiffness the family
+    // gives; else no normal curvature (the stiffness diag(1, 1, 1/2) of
+    // Poisson's ratio 0, for the sides of an element whose other free side
+    // has a stiffness).
+    double d[27] = {};
+    bool moment = false;
     for (int j = 1; j <= 3; ++j) {
       kind[j - 1] = sides(j) || is(j) ? side_kind::neighbour : side_kind::free;
       if (is(j)) mend_mirror(p, j);
-      if (kind[j - 1] == side_kind::free) nu[j - 1] = free_nu(*e, j);
+      double* dj = d + 9 * (j - 1);
+      if (kind[j - 1] == side_kind::free && free_stiffness(*e, j, dj)) {
+        moment = true;
+      } else {
+        dj[0] = dj[4] = 1.0;
+        dj[8] = 0.5;
+      }
     }
     double q[6][3];
-    e->bend.form = rf_curvature::quadratic_patch(p, kind, q, nullptr, nu) ? 1 : 2;
+    e->bend.form = rf_curvature::quadratic_patch(p, kind, q, nullptr, moment ? d : nullptr) ? 1 : 2;
     if (e->bend.form == 1)
       for (int j = 1; j <= 3; ++j) {
         if (!is(j)) continue;
@@ -499,8 +511,8 @@ void mend_maps(S& elset, const rmat& coord, Across across, Clamped clamped_side,
         nb = elset.pelems(at).p;
       }
       // The quadratic of an element with a free (or simply supported)
-      // side takes the side's condition (free_nu) across it, which the
-      // deflection need not meet (a free plate takes any curvature, a
+      // side takes the side's condition (free_stiffness) across it, which
+      // the deflection need not meet (a free plate takes any curvature, a
       // thermal one too): a side takes it only when neither of its
       // elements has a neighbour across every side.
       const bool theirs = nb && nb->bend.form == 1;

@@ -57,10 +57,18 @@ void bend15(ele15_set& set, const rmat& coord, const ivec& iffix) {
   // ci(j) is the neighbour's share of side j's gradient, and on a free
   // side the nu of its condition: no normal moment across it, k_nn + nu
   // k_tt = 0 (free15), which the patch quadratic of such an element takes
-  // too, so that a deflection that meets it is exact along the free side.
-  rf_mending::mend_maps(
-      copy, coord, across, clamped, [](const ele14_db::ele14& f, int j) { return 1.0 - f.ci(j); },
-      [](const ele14_db::ele14& f, int j) { return f.ci(j); });
+  // too (the stiffness of a plate of Poisson's ratio nu), so that a
+  // deflection that meets it is exact along the free side.
+  const auto own = [](const ele14_db::ele14& f, int j) { return 1.0 - f.ci(j); };
+  const auto free_side = [](const ele14_db::ele14& f, int j, double* d) {
+    const double nu = f.ci(j);
+    for (int m = 0; m < 9; ++m) d[m] = 0.0;
+    d[0] = d[4] = 1.0;
+    d[1] = d[3] = nu;
+    d[8] = 0.5 * (1.0 - nu);
+    return true;
+  };
+  rf_mending::mend_maps(copy, coord, across, clamped, own, free_side);
   rf_mending::mend_stencils(copy, across);
   set.bend = std::move(copy.stencil);
   set.bend_c0 = std::move(copy.stencil_c0);
