@@ -427,6 +427,15 @@ struct no_normal_curvature {
     return false;
   }
 };
+// The stiffness d(9) of a plate of Poisson's ratio nu (up to its scale):
+// no normal moment is k_nn + nu k_tt = 0, for a family whose free side
+// takes nu from its own coefficients.
+inline void plate_of_ratio(double nu, double* d) {
+  for (int m = 0; m < 9; ++m) d[m] = 0.0;
+  d[0] = d[4] = 1.0;
+  d[1] = d[3] = nu;
+  d[8] = 0.5 * (1.0 - nu);
+}
 template <class S, class Across, class Clamped, class Weight, class FreeStiffness = no_normal_curvature>
 void mend_maps(S& elset, const rmat& coord, Across across, Clamped clamped_side, Weight own_weight,
                FreeStiffness free_stiffness = {}) {
@@ -585,12 +594,14 @@ void mend_maps(S& elset, const rmat& coord, Across across, Clamped clamped_side,
 // The mending of every element of an LBST or TLBST set (mend_maps, each
 // side gradient the mean of its two triangles' or, with the non-regular
 // option, their area-weighted one) and the reference curvatures stra0 with
-// it.
-template <class S, class Across, class Clamped>
-void mend_set(S& elset, const rmat& coord, Across across, Clamped clamped_side) {
+// it; free_stiffness as for mend_maps.
+template <class S, class Across, class Clamped, class FreeStiffness = no_normal_curvature>
+void mend_set(S& elset, const rmat& coord, Across across, Clamped clamped_side,
+              FreeStiffness free_stiffness = {}) {
   const bool nonrg = elset.nonrg;
-  mend_maps(elset, coord, across, clamped_side,
-            [nonrg](const auto& e, int j) { return nonrg ? 0.5 * e.ci(j) : 0.5; });
+  mend_maps(
+      elset, coord, across, clamped_side, [nonrg](const auto& e, int j) { return nonrg ? 0.5 * e.ci(j) : 0.5; },
+      free_stiffness);
   // The reference curvatures with the mending (the patch quadratics at
   // coord).
   std::vector<double> hq(9 * std::size_t(elset.nelem));

@@ -61,11 +61,7 @@ void bend15(ele15_set& set, const rmat& coord, const ivec& iffix) {
   // deflection that meets it is exact along the free side.
   const auto own = [](const ele14_db::ele14& f, int j) { return 1.0 - f.ci(j); };
   const auto free_side = [](const ele14_db::ele14& f, int j, double* d) {
-    const double nu = f.ci(j);
-    for (int m = 0; m < 9; ++m) d[m] = 0.0;
-    d[0] = d[4] = 1.0;
-    d[1] = d[3] = nu;
-    d[8] = 0.5 * (1.0 - nu);
+    rf_mending::plate_of_ratio(f.ci(j), d);
     return true;
   };
   rf_mending::mend_maps(copy, coord, across, clamped, own, free_side);
