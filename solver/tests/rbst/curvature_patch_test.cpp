@@ -277,12 +277,11 @@ TEST(RbstCurvaturePatch, AClampedCornerKeepsTheCurvaturesOfAFieldWithoutSlopeAcr
     for (const ele15& e : set.elems) {
       bool skip = free_side(e);
       for (int j = 1; j <= 3; ++j)
-        if (e.lside(j) > 0) {
-          skip = skip || free_side(element(e.lside(j)));
-          pairs += clamped_side(e) && clamped_side(element(e.lside(j))) ? 1 : 0;
-        }
+        if (e.lside(j) > 0) skip = skip || free_side(element(e.lside(j)));
       if (skip) continue;
       ++checked;
+      for (int j = 1; j <= 3; ++j)
+        if (e.lside(j) > 0) pairs += clamped_side(e) && clamped_side(element(e.lside(j))) ? 1 : 0;
       const std::array<double, 3> want = free_side_curvatures(e, f);
       for (int c = 1; c <= 3; ++c)
         EXPECT_NEAR(e.stra1(3 + c) / amp, want[std::size_t(c - 1)], 1e-6)
