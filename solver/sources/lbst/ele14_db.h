@@ -303,6 +303,10 @@ void axep14(const patch14& x, coef14& a, coef14& b, double& area2, const fvec<bo
 // The bending stiffness dben(3, 3) of a SHELL2 or SHELL3 section for axep14
 // (false, and zeros, for another section or one without any).
 bool section_bending14(const mat_dba::section& sec, double* dben);
+// The bending stiffness dm(3, 3) (column-major, engineering twist) that the
+// free sides' projection is orthogonal in: dben when it is positive
+// definite, else a plate of Poisson's ratio 0 (diag(1, 1, 1/2)).
+void free_side_stiffness14(const double* dben, double* dm);
 // The mending of every element's curvature (bend14) from the reference
 // coordinates coord, after each element's own geometry (axep14, and the
 // neighbours' lside): the patch quadratics, the sides' mendings, and the

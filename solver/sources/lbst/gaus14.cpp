@@ -34,6 +34,8 @@ namespace {
 
 double axep14_dot(const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
 
+}  // namespace
+
 // The bending stiffness dm(3, 3) (column-major, engineering twist) that the
 // free sides' projection is orthogonal in: dben when it is positive
 // definite, else a plate of Poisson's ratio 0 (diag(1, 1, 1/2)).
@@ -49,8 +51,6 @@ void free_side_stiffness14(const double* dben, double* dm) {
   }
   for (int i = 0; i < 9; ++i) dm[i] = d[i];
 }
-
-}  // namespace
 
 bool section_bending14(const mat_dba::section& sec, double* dben) {
   for (int i = 0; i < 9; ++i) dben[i] = 0.0;
@@ -244,7 +244,8 @@ void axep14(const patch14& x, coef14& a, coef14& b, double& area2, const fvec<bo
 void mend14(ele14_set& elset, const rmat& coord, const ivec& iffix) {
   rf_mending::mend_set(
       elset, coord, [](const ele14& e, int j) { return e.lside(j); },
-      [&iffix](const ele14& e, int j) { return iffix(e.lnods(hh(1, j))) != 0 && iffix(e.lnods(hh(2, j))) != 0; });
+      [&iffix](const ele14& e, int j) { return iffix(e.lnods(hh(1, j))) != 0 && iffix(e.lnods(hh(2, j))) != 0; },
+      lbst_twin::free_side_condition<ele14>);
 }
 
 void gaus14(ele14_set& elset, const rmat& coord, const rmat& coora, const ivec& iffix, int& /*istop*/) {

@@ -7,7 +7,8 @@
 
 namespace vosk::rf_curvature {
 
-bool quadratic_patch(const double (*p)[2], const side_kind* kind, double (*q)[3], double* ratio) {
+bool quadratic_patch(const double (*p)[2], const side_kind* kind, double (*q)[3], double* ratio,
+                     const double* free_d) {
   // Coordinates from the centroid over l = sqrt(twice the area), so that
   // the system is free of the element's size and place.
   const double cx = (p[0][0] + p[1][0] + p[2][0]) / 3.0, cy = (p[0][1] + p[1][1] + p[2][1]) / 3.0;
@@ -55,7 +56,16 @@ bool quadratic_patch(const double (*p)[2], const side_kind* kind, double (*q)[3]
         w[j][i] = n0[i] + nx[i] * px + ny[i] * py;
         for (int c = 0; c < 3; ++c) m[j][c] -= w[j][i] * qv[i][c];
       }
+    } else if (free_d) {
+      // No normal moment across the side: g^T D k = 0 with g = (ox^2, oy^2,
+      // 2 ox oy) and k = (H11, H22, 2 H12) (the sign of k does not count).
+      const double* d = free_d + 9 * j;
+      const double g[3] = {ox * ox, oy * oy, 2.0 * ox * oy};
+      for (int c = 0; c < 3; ++c)
+        m[j][c] = (c == 2 ? 2.0 : 1.0) * (g[0] * d[3 * c] + g[1] * d[3 * c + 1] + g[2] * d[3 * c + 2]);
+      for (int i = 0; i < 3; ++i) w[j][i] = 0.0;
     } else {
+      // No normal curvature across the side: n^T H n = 0.
       m[j][0] = ox * ox;
       m[j][1] = oy * oy;
       m[j][2] = 2.0 * ox * oy;

@@ -25,9 +25,11 @@
 // neighbour (a free or simply supported side) gives the sixth condition:
 // no normal curvature across the side, n^T H n = 0, which such a side need
 // not have (the mending takes that quadratic for a side only where the
-// neighbour's patch is not full). (Across a clamped side the caller gives
-// the mirror image of the opposite vertex as a neighbour's node.) The linear
-// part is taken by the element's own vertices; the three
+// neighbour's patch is not full), or, for a family whose free side takes no
+// normal moment, no moment normal to it in the side's bending stiffness D
+// (for an isotropic D, H_nn + nu H_tt = 0). (Across a clamped side the
+// caller gives the mirror image of the opposite vertex as a neighbour's
+// node.) The linear part is taken by the element's own vertices; the three
 // conditions left (one a side) form a 3x3 system for H. When the six
 // points lie nearly on one conic that system is nearly singular (no
 // six-point form can be exact there): quadratic_patch then reports it and
@@ -50,8 +52,12 @@ inline constexpr double conic_limit = 0.05;
 // patch is nearly on a conic (false, q untouched), q[k][c] is the
 // coefficient of the value at node k in H11 (c = 0), H22 (c = 1) and 2 H12
 // (c = 2), 0 for the missing nodes. ratio, when given, receives the scaled
-// determinant of the system.
-bool quadratic_patch(const double (*p)[2], const side_kind* kind, double (*q)[3], double* ratio = nullptr);
+// determinant of the system. free_d, when given, holds for each free side
+// j the bending stiffness of its condition, D(a, b) at free_d[9 (j - 1) + a
+// + 3 b] (a, b 0-2 over k11, k22, 2 k12 in the axes of p); without it a
+// free side has no normal curvature.
+bool quadratic_patch(const double (*p)[2], const side_kind* kind, double (*q)[3], double* ratio = nullptr,
+                     const double* free_d = nullptr);
 
 // The mending of side j (0-2, opposite vertex j) of the triangle v[0..2]
 // (anticlockwise): w[c][c'] takes the side's second derivatives (H11, H22,

@@ -416,9 +416,29 @@ inline void mend_mirror(double (*p)[2], int j) {
 // the element across side j of e (0 on a free side); clamped(e, j): side j
 // of e (without neighbour) is clamped; own_weight(e, j): the share of the
 // element's own gradient in the gradient of its inner side j (the
-// neighbour's the rest).
-template <class S, class Across, class Clamped, class Weight>
-void mend_maps(S& elset, const rmat& coord, Across across, Clamped clamped_side, Weight own_weight) {
+// neighbour's the rest); free_stiffness(e, j, d): for a family whose free
+// side takes no normal moment, the bending stiffness d(9) of the condition
+// that free side j of e gives its patch quadratic (rf_curvature::
+// quadratic_patch), true when given; by default none (no normal curvature
+// across the side).
+struct no_normal_curvature {
+  template <class E>
+  bool operator()(const E&, int, double*) const {
+    return false;
+  }
+};
+// The stiffness d(9) of a plate of Poisson's ratio nu (up to its scale):
+// no normal moment is k_nn + nu k_tt = 0, for a family whose free side
+// takes nu from its own coefficients.
+inline void plate_of_ratio(double nu, double* d) {
+  for (int m = 0; m < 9; ++m) d[m] = 0.0;
+  d[0] = d[4] = 1.0;
+  d[1] = d[3] = nu;
+  d[8] = 0.5 * (1.0 - nu);
+}
+template <class S, class Across, class Clamped, class Weight, class FreeStiffness = no_normal_curvature>
+void mend_maps(S& elset, const rmat& coord, Across across, Clamped clamped_side, Weight own_weight,
+               FreeStiffness free_stiffness = {}) {
   using rf_curvature::side_kind;
   using E = std::remove_reference_t<decltype(*elset.head)>;
   elset.mend_stale = true;
@@ -438,12 +458,25 @@ void mend_maps(S& elset, const rmat& coord, Across across, Clamped clamped_side,
     // quadratic goes to the vertex, and its reference offset from the
     // vertex to the constant kept in the side's unused neighbour slot.
     side_kind kind[3];
+    // A free side's condition: no normal moment in the stiffness the family
+    // gives; else no normal curvature (the stiffness diag(1, 1, 1/2) of
+    // Poisson's ratio 0, for the sides of an element whose other free side
+    // has a stiffness).
+    double d[27] = {};
+    bool moment = false;
     for (int j = 1; j <= 3; ++j) {
       kind[j - 1] = sides(j) || is(j) ? side_kind::neighbour : side_kind::free;
       if (is(j)) mend_mirror(p, j);
+      double* dj = d + 9 * (j - 1);
+      if (kind[j - 1] == side_kind::free && free_stiffness(*e, j, dj)) {
+        moment = true;
+      } else {
+        dj[0] = dj[4] = 1.0;
+        dj[8] = 0.5;
+      }
     }
     double q[6][3];
-    e->bend.form = rf_curvature::quadratic_patch(p, kind, q) ? 1 : 2;
+    e->bend.form = rf_curvature::quadratic_patch(p, kind, q, nullptr, moment ? d : nullptr) ? 1 : 2;
     if (e->bend.form == 1)
       for (int j = 1; j <= 3; ++j) {
         if (!is(j)) continue;
@@ -487,10 +520,10 @@ void mend_maps(S& elset, const rmat& coord, Across across, Clamped clamped_side,
         nb = elset.pelems(at).p;
       }
       // The quadratic of an element with a free (or simply supported)
-      // side takes no normal curvature across it, which such a side need
-      // not have (a free plate takes any curvature, a thermal one too): a
-      // side takes it only when neither of its elements has a neighbour
-      // across every side.
+      // side takes the side's condition (free_stiffness) across it, which
+      // the deflection need not meet (a free plate takes any curvature, a
+      // thermal one too): a side takes it only when neither of its
+      // elements has a neighbour across every side.
       const bool theirs = nb && nb->bend.form == 1;
       const bool full_mine = mine && inner(*e), full_theirs = theirs && inner(*nb);
       const bool use_mine = mine && (full_mine || !full_theirs), use_theirs = theirs && (full_theirs || !full_mine);
@@ -561,12 +594,14 @@ void mend_maps(S& elset, const rmat& coord, Across across, Clamped clamped_side,
 // The mending of every element of an LBST or TLBST set (mend_maps, each
 // side gradient the mean of its two triangles' or, with the non-regular
 // option, their area-weighted one) and the reference curvatures stra0 with
-// it.
-template <class S, class Across, class Clamped>
-void mend_set(S& elset, const rmat& coord, Across across, Clamped clamped_side) {
+// it; free_stiffness as for mend_maps.
+template <class S, class Across, class Clamped, class FreeStiffness = no_normal_curvature>
+void mend_set(S& elset, const rmat& coord, Across across, Clamped clamped_side,
+              FreeStiffness free_stiffness = {}) {
   const bool nonrg = elset.nonrg;
-  mend_maps(elset, coord, across, clamped_side,
-            [nonrg](const auto& e, int j) { return nonrg ? 0.5 * e.ci(j) : 0.5; });
+  mend_maps(
+      elset, coord, across, clamped_side, [nonrg](const auto& e, int j) { return nonrg ? 0.5 * e.ci(j) : 0.5; },
+      free_stiffness);
   // The reference curvatures with the mending (the patch quadratics at
   // coord).
   std::vector<double> hq(9 * std::size_t(elset.nelem));

@@ -41,6 +41,17 @@ void reference_geometry(const S& set, E& e, const ele14_db::patch14& x, const fv
   for (int c = 1; c <= 3; ++c) e.stra0(c) = stran(3 + c);
 }
 
+// The condition of a free side of element e in its patch quadratic
+// (rf_mending::mend_maps): no moment normal to it in the stiffness d(9) of
+// the element's free-side projection (axep14: that of its section).
+template <class E>
+bool free_side_condition(const E& e, int /*j*/, double* d) {
+  double dben[9];
+  const bool bending = ele14_db::section_bending14(*mat_dba::psecs(e.matno).p, dben);
+  ele14_db::free_side_stiffness14(bending ? dben : nullptr, d);
+  return true;
+}
+
 // A message of the topology pass for the listing file, the screen and the
 // run log.
 inline void topology_announce(const std::string& text) {

@@ -413,8 +413,15 @@ void mend13(ele13_set& elset, const rmat& coord, const ivec& iffix) {
     return e.lnods(3 + j) < 0 || (iffix(e.lnods(hh(2, j))) != 0 && iffix(e.lnods(hh(3, j))) != 0);
   };
   // The gradient of an inner side: the element's own by the share 1 - ci
-  // that its rotation measure takes of the side's angle.
-  rf_mending::mend_maps(elset, coord, m13across, clamped, [](const ele13& e, int j) { return 1.0 - e.ci(j); });
+  // that its rotation measure takes of the side's angle. A free side takes
+  // no normal moment, k_nn + ci k_tt = 0 (free13), in the patch quadratic
+  // of its element too.
+  rf_mending::mend_maps(
+      elset, coord, m13across, clamped, [](const ele13& e, int j) { return 1.0 - e.ci(j); },
+      [](const ele13& e, int j, double* d) {
+        rf_mending::plate_of_ratio(e.ci(j), d);
+        return true;
+      });
   for (ele13* e = elset.head.get(); e; e = e->next.get()) {
     if (e->lnods(4) < 0 || e->lnods(5) < 0 || e->lnods(6) < 0) e->bend = ele14_db::bend14{};
   }

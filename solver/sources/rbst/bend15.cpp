@@ -13,8 +13,10 @@
 // constant moment then leaves no force at an inner node. The mending is
 // formed by LBST's own code on a copy of the set's patches, with the side
 // weights of the set, and kept as LBST's stencil rows: the curvatures gain
-// sum_k q(k, c) t3 . x_k over the element's twelve-node stencil, less the
-// same sum at the initial geometry (the angles count from there too).
+// sum_k q(k, c) t3 . x_k over the element's twelve-node stencil, and t3 .
+// c0(c) for a row with a constant (the reference offsets of the mirror
+// images across clamped sides, which move with their vertices), less the
+// same at the initial geometry (the angles count from there too).
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -52,11 +54,20 @@ void bend15(ele15_set& set, const rmat& coord, const ivec& iffix) {
   const auto clamped = [&code](const ele14_db::ele14& f, int j) {
     return code(f.lnods(ele14_db::hh(1, j))) == 1 && code(f.lnods(ele14_db::hh(2, j))) == 1;
   };
-  // ci(j) is the neighbour's share of side j's gradient.
-  rf_mending::mend_maps(copy, coord, across, clamped,
-                        [](const ele14_db::ele14& f, int j) { return 1.0 - f.ci(j); });
+  // ci(j) is the neighbour's share of side j's gradient, and on a free
+  // side the nu of its condition: no normal moment across it, k_nn + nu
+  // k_tt = 0 (free15), which the patch quadratic of such an element takes
+  // too (the stiffness of a plate of Poisson's ratio nu), so that a
+  // deflection that meets it is exact along the free side.
+  const auto own = [](const ele14_db::ele14& f, int j) { return 1.0 - f.ci(j); };
+  const auto free_side = [](const ele14_db::ele14& f, int j, double* d) {
+    rf_mending::plate_of_ratio(f.ci(j), d);
+    return true;
+  };
+  rf_mending::mend_maps(copy, coord, across, clamped, own, free_side);
   rf_mending::mend_stencils(copy, across);
   set.bend = std::move(copy.stencil);
+  set.bend_c0 = std::move(copy.stencil_c0);
   set.bend0 = rmat(3, std::max(nelem, 1));
   for (int o = 1; o <= nelem; ++o) {
     const ele15& e = set.elems[std::size_t(o - 1)];
@@ -65,7 +76,7 @@ void bend15(ele15_set& set, const rmat& coord, const ivec& iffix) {
     bool is[3];
     patch15(e, coord, iffix, x, sides, is);
     normal15(x, n);
-    mend15(set.bend[std::size_t(o - 1)], x, coord, n, hm);
+    mend15(set.bend[std::size_t(o - 1)], set.bend_c0, x, coord, n, hm);
     for (int c = 1; c <= 3; ++c) set.bend0(c, o) = hm[c - 1];
   }
   set.bend_stale = false;

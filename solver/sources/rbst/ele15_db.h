@@ -106,10 +106,13 @@ struct ele15_set {
   bool gready = false;
   // The mending of the curvature (bend15): one stencil row an element, the
   // share q(k, c) of the normal position of each node of its twelve-node
-  // stencil in its curvatures, and that share at the initial geometry,
-  // bend0(3, nelem). Made from the initial coordinates before the first
-  // internal forces after the patches or the node numbers changed.
+  // stencil in its curvatures, the rows' constants (bend_c0, 9 a row with
+  // one, at its c0: the offsets of the mirror images across clamped sides),
+  // and that share at the initial geometry, bend0(3, nelem). Made from the
+  // initial coordinates before the first internal forces after the patches
+  // or the node numbers changed.
   std::vector<ele14_db::stencil14_row> bend;
+  std::vector<double> bend_c0;
   rmat bend0;
   bool bend_stale = true;
 };
@@ -174,8 +177,9 @@ void stra15(const fvec<double, 3>& a, const fvec<double, 3>& b, fmat3<double, 3,
 // side's angle) corrected by its error for a quadratic deflection.
 void bend15(ele15_set& set, const rmat& coord, const ivec& iffix);
 // The free-side correction of the bending strains: k' = m k (3x3, row-major),
-// for the element's free sides that are not clamped; false when none applies
-// (no free side, or three).
+// for the element's free sides that are not clamped: no normal moment left
+// across them (k_nn + nu k_tt = 0, nu their ci), only the normal curvatures
+// across them changed; false when none applies (no free side, or three).
 bool free15(const fvec<double, 3>& a, const fvec<double, 3>& b, const fvec<double, 3>& ci, const int* sides,
             const bool* is, double m[3][3]);
 // Initialisation of the set's elements and bars not yet initialised (all at

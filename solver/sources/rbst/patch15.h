@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "auxil/farray.h"
 #include "lbst/ele14_db.h"
@@ -44,10 +46,17 @@ inline void normal15(const double* x, double* n) {
 // The mending's share hm(3) of the element's curvatures (kappa11, kappa22,
 // 2 kappa12): sum over the stencil of row r of q(k, c) n . x_k, the patch
 // nodes from the patch x (zero columns on free sides, whose q is 0), the
-// further nodes from coor.
-inline void mend15(const ele14_db::stencil14_row& r, const double* x, const rmat& coor, const double* n,
-                   double* hm) {
+// further nodes from coor, and n . c0(c) for a row with a constant c0 (at
+// c0s[9 (r.c0 - 1) + d + 3 c]).
+inline void mend15(const ele14_db::stencil14_row& r, const std::vector<double>& c0s, const double* x,
+                   const rmat& coor, const double* n, double* hm) {
   double h0 = 0.0, h1 = 0.0, h2 = 0.0;
+  if (r.c0 > 0) {
+    const double* c0 = c0s.data() + 9 * std::ptrdiff_t(r.c0 - 1);
+    h0 = n[0] * c0[0] + n[1] * c0[1] + n[2] * c0[2];
+    h1 = n[0] * c0[3] + n[1] * c0[4] + n[2] * c0[5];
+    h2 = n[0] * c0[6] + n[1] * c0[7] + n[2] * c0[8];
+  }
   for (int k = 0; k < 6; ++k) {
     const double* y = x + 3 * k;
     const double w = n[0] * y[0] + n[1] * y[1] + n[2] * y[2];

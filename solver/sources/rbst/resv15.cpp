@@ -231,7 +231,7 @@ void resv15(ele15_set& set, const ivec& iffix, const rmat& coora, rmat& resid, i
       {
         double n[3];
         normal15(x, n);
-        mend15(row, x, coora, n, hm);
+        mend15(row, set.bend_c0, x, coora, n, hm);
         for (int c = 0; c < 3; ++c) hm[c] -= set.bend0(c + 1, o);
       }
       stra15(e.a, e.b, e.c, e.cd, e.ci, e.a0, e.area1, t, e.lb, x, sides, is, e.mems, false, stran, &e.gamma, hm);

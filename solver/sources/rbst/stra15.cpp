@@ -75,23 +75,32 @@ bool free15(const fvec<double, 3>& a, const fvec<double, 3>& b, const fvec<doubl
     p = b(k) / l;
     q = -a(k) / l;
   };
-  if (nf == 1) {
+  // A free side of normal (p, q) and nu = ci takes no normal moment:
+  // r . k = k_nn + nu k_tt = 0 with r = (p^2 + nu q^2, q^2 + nu p^2, (1 -
+  // nu) p q) (k = (k11, k22, 2 k12)); the correction changes only the
+  // normal curvature across the side, along g = (p^2, q^2, 2 p q) (r . g =
+  // 1), which the sides' terms leave unknown there.
+  double r[2][3], g[2][3];
+  for (int i = 0; i < nf; ++i) {
     double p, q;
-    pq(fs[0], p, q);
-    const double p2 = p * p, q2 = q * q, pp = p * q, nu = ci(fs[0]);
-    m[0][0] = 1.0 - p2 * p2 - nu * p2 * q2, m[0][1] = -p2 * q2 - nu * p2 * p2, m[0][2] = -p2 * pp + nu * p2 * pp;
-    m[1][0] = -p2 * q2 - nu * q2 * q2, m[1][1] = 1.0 - q2 * q2 - nu * p2 * q2, m[1][2] = -q2 * pp + nu * pp * q2;
-    m[2][0] = -2.0 * pp * p2 - nu * pp * q2, m[2][1] = -2.0 * pp * q2 - nu * p2 * pp;
-    m[2][2] = 1.0 - 2.0 * pp + nu * p2 * q2;
+    pq(fs[i], p, q);
+    const double nu = ci(fs[i]);
+    r[i][0] = p * p + nu * q * q, r[i][1] = q * q + nu * p * p, r[i][2] = (1.0 - nu) * p * q;
+    g[i][0] = p * p, g[i][1] = q * q, g[i][2] = 2.0 * p * q;
+  }
+  if (nf == 1) {
+    // m = I - g r^T.
+    for (int a = 0; a < 3; ++a)
+      for (int c = 0; c < 3; ++c) m[a][c] = (a == c ? 1.0 : 0.0) - g[0][a] * r[0][c];
   } else {
-    double p1, q1, p2, q2;
-    pq(fs[0], p1, q1);
-    pq(fs[1], p2, q2);
-    const double d = p1 * q2 - p2 * q1, d2 = d * d;
-    const double kv[3] = {2.0 * p1 * p2, 2.0 * q1 * q2, p1 * q2 + q1 * p2};
-    const double rv[3] = {-(q1 * q2) / d2, -(p1 * p2) / d2, (q2 * p1 + q1 * p2) / d2};
-    for (int r = 0; r < 3; ++r)
-      for (int s = 0; s < 3; ++s) m[r][s] = rv[r] * kv[s];
+    // Both sides' conditions leave the direction s = r1 x r2; the normal
+    // curvatures g1, g2 are dropped: m = s w^T / (w . s), w = g1 x g2.
+    double sv[3], w[3];
+    g15cross(r[0], r[1], sv);
+    g15cross(g[0], g[1], w);
+    const double ws = g15dot(w, sv);
+    for (int a = 0; a < 3; ++a)
+      for (int c = 0; c < 3; ++c) m[a][c] = sv[a] * w[c] / ws;
   }
   return true;
 }

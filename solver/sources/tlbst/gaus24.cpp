@@ -28,7 +28,8 @@ void gaus24(ele24_set& elset, const rmat& coord, const ivec& iffix, int& /*istop
     }
     rf_mending::mend_set(
         elset, coord, [](const ele24& e, int j) { return e.lside(lbst_twin::next_vertex(j)); },
-        [&iffix](const ele24& e, int j) { return iffix(e.lnods(hh(1, j))) == 1 && iffix(e.lnods(hh(2, j))) == 1; });
+        [&iffix](const ele24& e, int j) { return iffix(e.lnods(hh(1, j))) == 1 && iffix(e.lnods(hh(2, j))) == 1; },
+        lbst_twin::free_side_condition<ele24>);
   }
   elset.gauss = true;
   elset.gpcut = false;

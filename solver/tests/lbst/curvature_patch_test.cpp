@@ -250,3 +250,16 @@ TEST(LbstCurvaturePatch, AFreeSideLeavesNoNormalMomentAndKeepsTheRestOfTheCurvat
         EXPECT_GE(checked, 5);
       }
 }
+
+// A field with no normal moment across y = 0 and y = 6 (k_yy + nu k_xx =
+// 0, nu = 0.3) and a curvature along them is exact along those free sides.
+TEST(LbstCurvaturePatch, AFieldWithoutNormalMomentAtAFreeSideIsExactAlongIt) {
+  const double f[3] = {0.3, -0.09, 0.45}, amp = 1e-6;
+  for (unsigned seed : {3u, 8u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    ele14_set& set = irregular_model(false, seed);
+    lift(f, amp);
+    forces(set);
+    tk::expect_exact_along_free_lines(set, f, amp, cells);
+  }
+}

@@ -104,6 +104,19 @@ TEST(NbstCurvaturePatch, QuadraticDeflectionsGiveTheirCurvaturesOnIrregularMeshe
     }
 }
 
+TEST(NbstCurvaturePatch, AFieldWithoutNormalMomentAtAFreeSideIsExactAlongIt) {
+  // k_yy + nu k_xx = 0 (nu = 0.3): no normal moment across y = 0 and y = 6,
+  // a curvature along them.
+  const double f[3] = {0.3, -0.09, 0.45}, amp = 1e-6;
+  for (unsigned seed : {3u, 8u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    ele13_set& set = irregular_model(seed);
+    lift(f, amp);
+    forces(set);
+    tk::expect_exact_along_free_lines(set, f, amp, cells);
+  }
+}
+
 TEST(NbstCurvaturePatch, AClampedSideKeepsTheCurvaturesOfAFieldWithoutSlopeThere) {
   // w = 0.4 y^2 has no slope across the clamped side x = 0; the elements
   // at that side away from the free sides y = 0 and y = cells (where w has

@@ -151,6 +151,43 @@ int expect_quadratic_curvatures(const S& set, const double* f, double amp, Pick 
   return checked;
 }
 
+// A field f without normal moment across the sheet's lines y = 0 and y =
+// cells (k_yy + nu k_xx = 0 for the sheet's Poisson's ratio) and with a
+// curvature along them: every element of set whose sides and whose
+// neighbours' sides lie on neither x = 0 nor x = cells has its curvatures,
+// among them pairs of elements with a free side that share a side (each
+// takes the other's patch quadratic there, with the free side's condition).
+template <class S>
+void expect_exact_along_free_lines(const S& set, const double* f, double amp, int cells) {
+  // A side on the line x = at: two vertices there.
+  const auto on_x_line = [cells](const auto& e) {
+    for (double at : {0.0, double(cells)}) {
+      int n = 0;
+      for (int i = 1; i <= 3; ++i) n += npo_db::coord(1, e.lnods(i)) == at ? 1 : 0;
+      if (n >= 2) return true;
+    }
+    return false;
+  };
+  int pairs = 0;
+  const int checked = expect_quadratic_curvatures(set, f, amp, [&](int k) {
+    const auto& e = *set.pelems(k).p;
+    if (on_x_line(e)) return false;
+    bool free_side = false, free_neighbour = false;
+    for (int j = 1; j <= 3; ++j) {
+      if (e.lnods(3 + j) <= 0) {
+        free_side = true;
+        continue;
+      }
+      if (on_x_line(*set.pelems(e.lside(j)).p)) return false;
+      free_neighbour = free_neighbour || !inner_element(set, e.lside(j));
+    }
+    pairs += free_side && free_neighbour ? 1 : 0;
+    return true;
+  });
+  EXPECT_GT(pairs, 0);
+  EXPECT_GT(checked, 20);
+}
+
 // The residual r of a constant moment: no force at any inner node of the
 // sheet, beside the reactions on its boundary.
 inline void expect_no_inner_force(const rmat& r, int cells) {

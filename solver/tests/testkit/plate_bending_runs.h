@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -38,7 +39,9 @@ enum class pattern { alternating, random };
 // The deck of an n x n plate of the family's triangles (BST on a SHELL1
 // section of a law that never yields, the others on an elastic SHELL2
 // section); twist: held at three corners and loaded at the fourth, else
-// simply supported under a pressure.
+// simply supported under a pressure (for RBST, which takes no follower
+// load, as nodal loads: a third of each triangle's share at each of its
+// nodes).
 inline std::string plate(const std::string& family, int n, bool twist, pattern mesh = pattern::alternating) {
   const double h = a / n;
   auto node = [n](int i, int j) { return j * (n + 1) + i + 1; };
@@ -49,7 +52,8 @@ inline std::string plate(const std::string& family, int n, bool twist, pattern m
   std::mt19937 gen(11);
   std::uniform_real_distribution<double> moved(-0.2, 0.2);
   std::bernoulli_distribution diagonal(0.5);
-  const bool bst = family == "BST";
+  const bool bst = family == "BST", rbst = family == "RBST";
+  std::vector<std::array<double, 2>> xy;
   std::ostringstream o;
   o.precision(10);
   o << "TITLE: Plate bending\nCONTROL: NDIME = 3, NDOFN = 3\nTIME: ENDTM = " << 5 * period
@@ -61,20 +65,31 @@ inline std::string plate(const std::string& family, int n, bool twist, pattern m
       const bool inner = mesh == pattern::random && i > 0 && j > 0 && i < n && j < n && node(i, j) != watch;
       const double dx = inner ? moved(gen) * h : 0.0, dy = inner ? moved(gen) * h : 0.0;
       o << node(i, j) << " " << i * h + dx << " " << j * h + dy << " 0.0\n";
+      xy.push_back({i * h + dx, j * h + dy});
     }
   o << "END_SET\nEND_GEOMETRY_DEFINITION\nMATERIAL\n"
-    << "DEFINITION: MATNO = 1, " << (bst ? "HILL48, IHLINE, MATYPE = 2\n" : "MISES, IHLINE, MATYPE = 1\n")
-    << "YOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\nUNIAX = 1.0E9, HARDS = 1000" << (bst ? ", RM = 1.0" : "")
-    << "\nEND_MATERIAL\nSECTION\nDEFINITION: SECNO = 1, SECTYP = " << (bst ? "SHELL1" : "SHELL2")
+    << "DEFINITION: MATNO = 1, "
+    << (bst ? "HILL48, IHLINE, MATYPE = 2\n" : rbst ? "MATYPE = 1\n" : "MISES, IHLINE, MATYPE = 1\n")
+    << "YOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\n"
+    << (rbst ? "" : bst ? "UNIAX = 1.0E9, HARDS = 1000, RM = 1.0\n" : "UNIAX = 1.0E9, HARDS = 1000\n")
+    << "END_MATERIAL\nSECTION\nDEFINITION: SECNO = 1, SECTYP = " << (bst ? "SHELL1" : "SHELL2")
     << "\nNUMAT = 1, THICK = 1, NLAYR = 5\nEND_SECTION\n"
     << "SET_DEFINITION\nELM_TYPE: " << family << ", ELSNAM = 'PLATE'\nNREQS = 0\n";
   int k = 0;
+  std::vector<double> share(xy.size(), 0.0);  // the nodal loads of the pressure
   for (int j = 0; j < n; ++j)
     for (int i = 0; i < n; ++i) {
       const int p = node(i, j), q = node(i + 1, j), r = node(i + 1, j + 1), s = node(i, j + 1);
       const bool rising = mesh == pattern::random ? diagonal(gen) : (i + j) % 2 != 0;
       const int first[3] = {p, q, rising ? r : s}, second[3] = {rising ? p : q, r, s};
-      for (const int* v : {first, second}) o << ++k << " 1 " << v[0] << " " << v[1] << " " << v[2] << "\n";
+      for (const int* v : {first, second}) {
+        o << ++k << " 1 " << v[0] << " " << v[1] << " " << v[2] << "\n";
+        const auto& [x1, y1] = xy[std::size_t(v[0] - 1)];
+        const auto& [x2, y2] = xy[std::size_t(v[1] - 1)];
+        const auto& [x3, y3] = xy[std::size_t(v[2] - 1)];
+        const double third = 1.0e-4 * std::abs((x2 - x1) * (y3 - y1) - (x3 - x1) * (y2 - y1)) / 6.0;
+        for (int m = 0; m < 3; ++m) share[std::size_t(v[m] - 1)] += third;
+      }
     }
   o << "END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n";
   for (int j = 0; j <= n; ++j)
@@ -89,9 +104,14 @@ inline std::string plate(const std::string& family, int n, bool twist, pattern m
     << "\nEND_DAMP_SET\nEND_DAMPING\n";
   o << "LOAD_DATA\nLOAD_SET 'L', FACTOR = 1.0\nThe load\nCURVE_DATA, LTYPE = 3, NUMPTS = 3\n0.0 0.0\n" << period
     << " 1.0\n1.0 1.0\n";
-  if (twist)
+  if (twist) {
     o << "POINT_LOAD\n" << watch << " 0.0 0.0 -0.01\nEND_POINT_LOAD\n";
-  else
+  } else if (rbst) {
+    o << "POINT_LOAD\n";
+    for (std::size_t m = 0; m < share.size(); ++m)
+      if (share[m] > 0.0) o << m + 1 << " 0.0 0.0 " << -share[m] << "\n";
+    o << "END_POINT_LOAD\n";
+  } else
     o << "FOLLOWER\nELSET = PLATE, PRESS = -1.0E-4\nEND_FOLLOWER\n";
   o << "END_SET\nEND_LOAD_DATA\nEND_STRATEGY\nEND_DATA\n";
   return o.str();
