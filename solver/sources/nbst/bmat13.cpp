@@ -164,13 +164,28 @@ VOSK_LANES_CLONES bool free13(const fvec<double, 3>& a, const fvec<double, 3>& b
     u[0] = -c2, u[1] = -s2, u[2] = -2.0 * cs;
     v[0] = c2 + nu * s2, v[1] = s2 + nu * c2, v[2] = (1.0 - nu) * cs;
   } else {
-    // k' = u (v . k): u has no normal curvature on either side, v . u = 1.
-    double n1x, n1y, n2x, n2y;
-    normal(fs[0], n1x, n1y);
-    normal(fs[1], n2x, n2y);
-    const double det = n1x * n2y - n2x * n1y, det2 = det * det;
-    u[0] = -n1y * n2y / det2, u[1] = -n1x * n2x / det2, u[2] = (n1x * n2y + n1y * n2x) / det2;
-    v[0] = 2.0 * n1x * n2x, v[1] = 2.0 * n1y * n2y, v[2] = n1x * n2y + n1y * n2x;
+    // k' = u (v . k): u = r1 x r2 / (v . r1 x r2) leaves no moment normal
+    // to either side (r_i . k = knn + nu ktt of side i), and v = g1 x g2
+    // reads nothing of the two normal curvatures g_i that the free sides
+    // leave undetermined, so k' is a projection whatever the corner's angle.
+    double r[2][3], g[2][3];
+    for (int f = 0; f < 2; ++f) {
+      double nx, ny;
+      normal(fs[f], nx, ny);
+      const double c2 = nx * nx, s2 = ny * ny, cs = nx * ny, nu = ci(fs[f]);
+      r[f][0] = c2 + nu * s2, r[f][1] = s2 + nu * c2, r[f][2] = (1.0 - nu) * cs;
+      g[f][0] = c2, g[f][1] = s2, g[f][2] = 2.0 * cs;
+    }
+    auto cross = [](const double* x, const double* y, double* z) {
+      z[0] = x[1] * y[2] - x[2] * y[1];
+      z[1] = x[2] * y[0] - x[0] * y[2];
+      z[2] = x[0] * y[1] - x[1] * y[0];
+    };
+    cross(r[0], r[1], u);
+    cross(g[0], g[1], v);
+    const double vu = v[0] * u[0] + v[1] * u[1] + v[2] * u[2];
+    if (!(std::abs(vu) > 0.0)) return false;  // two parallel free sides
+    for (double& x : u) x /= vu;
   }
   for (int q = 0; q < 3; ++q)
     for (int p = 0; p < 3; ++p) m[p + 3 * q] = u[p] * v[q] + (nf == 1 && p == q ? 1.0 : 0.0);

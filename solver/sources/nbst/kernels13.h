@@ -62,8 +62,8 @@ void frc13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<doubl
 // matrix. False (m untouched) when it does not apply: a branching side, or
 // no free side, or three. With one free side of outward normal n and ci = nu
 // the corrected curvatures carry no bending moment normal to that side
-// (k'nn + nu k'tt = 0); with two, only the twist that leaves both sides
-// without normal curvature remains.
+// (k'nn + nu k'tt = 0); with two, neither side carries a normal moment and
+// the result does not depend on the two normal curvatures they leave open.
 bool free13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fvec<double, 3>& ci, const int* sides,
             const bool* is, double* m);
 

@@ -56,12 +56,19 @@ def bending(sides, isf):
         wv = [c2 + nu * s2, s2 + nu * c2, (1 - nu) * cs]
         m = [[(1.0 if p == q else 0.0) - g[p] * wv[q] for q in range(3)] for p in range(3)]
     elif len(free) == 2:
-        # Only the twist with no normal curvature on either free side is left.
-        (n1x, n1y), (n2x, n2y) = normals
-        det = n1x * n2y - n2x * n1y
-        u = [-n1y * n2y / det ** 2, -n1x * n2x / det ** 2, (n1x * n2y + n1y * n2x) / det ** 2]
-        v = [2 * n1x * n2x, 2 * n1y * n2y, n1x * n2y + n1y * n2x]
-        m = [[u[p] * v[q] for q in range(3)] for p in range(3)]
+        # No moment normal to either free side: k' = s (w . k) / (w . s), s the
+        # one curvature state (up to size) with M_nn = 0 on both sides, w the
+        # one functional blind to a pure normal curvature of either side.
+        def cross(x, y):
+            return [x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]]
+        rows, gs = [], []
+        for (nx, ny), s in zip(normals, free):
+            nu = ci[s - 1]
+            rows.append([nx * nx + nu * ny * ny, ny * ny + nu * nx * nx, (1 - nu) * nx * ny])
+            gs.append([nx * nx, ny * ny, 2 * nx * ny])
+        sv, wv = cross(*rows), cross(*gs)
+        ws = sum(wv[p] * sv[p] for p in range(3))
+        m = [[sv[p] * wv[q] / ws for q in range(3)] for p in range(3)]
     else:
         m = None
     if m:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -195,20 +196,20 @@ TEST(NbstBendingMatrix, FreeSidesAgainstTheScript) {
       0.0008452618884981569,  -0.0026766626469108303,
   };
   const double two_free[54] = {
-      -0.008599964947617592, 0.01589993519385113,   -0.07169970776095132,  -0.010499957203486595,
-      0.01709993030282102,   -0.08159966740995298,  -0.013199946198668863, 0.023099905847670507,
-      -0.10669956510590664,  0.0,                   0.0,                   0.0,
-      0.0,                   0.0,                   0.0,                   0.0007999967393132648,
-      -0.004799980435879589, 0.01519993804695203,   0.018428496316323414,  -0.03407128970110957,
-      0.15364223091632428,   0.022499908293185565,  -0.03664270779175934,  0.17485643016418495,
-      0.028285598997147568,  -0.04949979824500825,  0.22864192522694282,  0.0,
-      0.0,                   0.0,                   0.0,                   0.0,
-      0.0,                   -0.0017142787270998533, 0.01028567236259912,  -0.03257129581489721,
-      -0.014128513842514618, 0.026121322104184,     -0.11779237703584862,  -0.017249929691442262,
-      0.028092742640348826,  -0.13405659645920845,  -0.021685625897813133, 0.03794984532117299,
-      -0.17529214267398951,  0.0,                   0.0,                   0.0,
-      0.0,                   0.0,                   0.0,                   0.001314280357443221,
-      -0.007885682144659324, 0.024971326791421194,
+      -0.018219010747603712, 0.03368398498684873, -0.15189570588409143, -0.02224414102905104,
+      0.03622617253302598, -0.17286875314005384, -0.02796406300794989, 0.04893711026391231,
+      -0.22604284264759492, 0.0, 0.0, 0.0,
+      0.0, 0.0, 0.0, 0.001694791697451509,
+      -0.010168750184709054, 0.03220104225157867, 0.02709087685078465, -0.05008662115435767,
+      0.22586231048851857, 0.03307607057363242, -0.05386674350562994, 0.25704831988651483,
+      0.04158134586399504, -0.07276735526199134, 0.33611587906729334, 0.0,
+      0.0, 0.0, 0.0, 0.0,
+      0.0, -0.0025200815675148524, 0.015120489405089116, -0.047881549782782196,
+      -0.023684713971884822, 0.04378918048290333, -0.1974644176493188, -0.028917383337766348,
+      0.047094024292933766, -0.22472937908206994, -0.03635328191033485, 0.06361824334308598,
+      -0.29385569544187334, 0.0, 0.0, 0.0,
+      0.0, 0.0, 0.0, 0.0022032292066869615,
+      -0.013219375240121766, 0.04186135492705226,
   };
   bending_element e;
   const bool none[3] = {false, false, false};
@@ -222,9 +223,10 @@ TEST(NbstBendingMatrix, FreeSidesAgainstTheScript) {
 }
 
 TEST(NbstBendingMatrix, FreeSideConditionsHoldForEveryDisplacement) {
-  // One free side: no bending moment normal to it, knn + nu ktt = 0. Two free
-  // sides: no normal curvature on either. Each column (d, n) of the matrix is
-  // the curvature change of one displacement.
+  // One free side, or two: no bending moment normal to a free side, knn + nu
+  // ktt = 0 (on the skewed element two free sides meet at an oblique angle,
+  // where no normal curvature on either would leave moments). Each column
+  // (d, n) of the matrix is the curvature change of one displacement.
   bending_element e;
   auto normal = [&](int s, double& nx, double& ny) {
     const double l = std::hypot(e.a(s), e.b(s));
@@ -252,7 +254,27 @@ TEST(NbstBendingMatrix, FreeSideConditionsHoldForEveryDisplacement) {
     normal(s, nx, ny);
     for (int col = 0; col < 18; ++col) {
       const double k[3] = {bb[col], bb[18 + col], bb[36 + col]};
-      EXPECT_NEAR(knn(k, nx, ny), 0.0, 1e-15) << "side " << s << " column " << col;
+      EXPECT_NEAR(knn(k, nx, ny) + e.ci(s) * ktt(k, nx, ny), 0.0, 1e-15) << "side " << s << " column " << col;
+    }
+  }
+  // Two free sides keep a state that already has no normal moment on either
+  // and drop a pure normal curvature of either side: a projection.
+  {
+    double m[9];
+    ASSERT_TRUE(free13(e.a, e.b, e.ci, sides, none, m));
+    double n1x, n1y, n3x, n3y;
+    normal(1, n1x, n1y);
+    normal(3, n3x, n3y);
+    const std::array<std::array<double, 3>, 2> normal_curvatures = {
+        {{n1x * n1x, n1y * n1y, 2 * n1x * n1y}, {n3x * n3x, n3y * n3y, 2 * n3x * n3y}}};
+    for (const std::array<double, 3>& g : normal_curvatures) {
+      for (int p = 0; p < 3; ++p)
+        EXPECT_NEAR(m[p] * g[0] + m[p + 3] * g[1] + m[p + 6] * g[2], 0.0, 1e-14) << "row " << p;
+    }
+    for (int p = 0; p < 3; ++p) {
+      double mm = 0.0;
+      for (int q = 0; q < 3; ++q) mm += m[p + 3 * q] * (m[q] + m[q + 3] + m[q + 6]);
+      EXPECT_NEAR(mm, m[p] + m[p + 3] + m[p + 6], 1e-13) << "m m = m, row " << p;
     }
   }
   // Three free sides: no correction.
