@@ -34,6 +34,7 @@
 #include "auxil/loop_threads.h"
 #include "auxil/shape_functions.h"
 #include "bst/operators12.h"
+#include "bst/patch12.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "lbst/resv_p0.h"
@@ -200,6 +201,7 @@ struct resv12_staged {
   double rot[4] = {};  // the turn into the material axes (planar anisotropy)
   fvec<bool, 3> isidf;
   int nmem = 3, nk = 0;
+  bool unmended = false;  // its stencil row mends nothing
   const ele14_db::stencil14_row* row = nullptr;
   int first = 0;       // its first layer point
   double zl[7] = {}, wl[7] = {};
@@ -265,6 +267,7 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
   // patches changed.
   if (!quad && (elset.bend_stale || elset.bend.size() != elset.elems.size())) bend12(elset, coord, iffix);
   const ele14_db::stencil14_row* rows = quad ? nullptr : elset.bend.data();
+  const char* unmended = quad ? nullptr : elset.bend_void.data();
   const int nelem = int(elset.elems.size());
   if (nelem <= 0) return;
 
@@ -297,10 +300,11 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
     th.stop_at = INT_MAX;
     stre11_cache& cache = th.cache;
     resv12_work& w = resv12_scratch();
-    rmat &x = w.x, &t = w.t, &a = w.a, &b = w.b;
-    rvec& area2 = w.area2;
+    rmat &x = w.x, &t = w.t, &a = w.a;
     rarr3& cd = w.cd;
     double du[18];  // du(3, 6)
+    // The standard approach's geometry: t(3, 6), a(3, 4), b(3, 4), area2(4).
+    double pt[18] = {}, pa[12] = {}, pb[12] = {}, parea2[4] = {};
     section_data sd;
     int matno = -1;
     bool newmt = false;
@@ -344,7 +348,10 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
         }
         double* r = slots.at(ie, n - 1, node);
         // The mending's share, along the normal.
-        const double fm = row ? row->q[n - 1] * sm[0] + row->q[n + 11] * sm[1] + row->q[n + 23] * sm[2] : 0.0;
+        // (A row of zeros gives the products of +0 and the moments.)
+        const double fm = !row         ? 0.0
+                          : g.unmended ? 0.0 * sm[0] + 0.0 * sm[1] + 0.0 * sm[2]
+                                       : row->q[n - 1] * sm[0] + row->q[n + 11] * sm[1] + row->q[n + 23] * sm[2];
         for (int k = 0; k < 3; ++k) {
           const int j = 3 * (n - 1) + k;
           double f = bb[j] * sm[0] + bb[18 + j] * sm[1] + bb[36 + j] * sm[2] + fm * t3[k];
@@ -458,29 +465,33 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
       }
 
       // Geometry and operators at mid-step.
+      const double* t3p;
       if (!quad) {
         std::fill(bm, bm + 54, 0.0);  // bmem14 never writes the patch-node columns
-        axep12(x, t, a, b, area2, true, sides);
-        g.a2 = area2(1);
-        bmem14(a.data(), b.data(), bm, t.data(), 6);
-        bfle12(a.data(), b.data(), sides, isidf, bb, t.ptr(1, 3));
+        const int bad = axep12_patch(xm, pt, pa, pb, parea2, sides);
+        if (bad != 0) axep12_distorted(xm, bad);
+        g.a2 = parea2[0];
+        bmem14(pa, pb, bm, pt, 6);
+        bfle12(pa, pb, sides, isidf, bb, pt + 6);
         g.nmem = 3;
+        t3p = pt + 6;
       } else {
         axep12q(x, t, a, cd, g.a2, sides, isidf);
         bmem12(a.data(), cd.data(), bm, t.data(), sides);
         for (int j = 0; j < 54; ++j) bm[j] /= 3.0;
         bfle12q(a.data(), cd.data(), sides, isidf, bb, t.ptr(1, 3));
         g.nmem = 6;
+        t3p = t.ptr(1, 3);
       }
       const double a2 = g.a2;
       double* t3 = g.t3;
-      for (int k = 0; k < 3; ++k) t3[k] = t(k + 1, 3);
+      for (int k = 0; k < 3; ++k) t3[k] = t3p[k];
       const int nmem = g.nmem;
 
       // Material axes turn with the corner angle at vertex 1.
       double angle = 0.0;
       if (sd.aniso) {
-        const double beta = anglt(x);
+        const double beta = anglt(xm);
         angle = e.elvar(3) != 0.0 ? e.elvar(2) * beta / e.elvar(3) : e.elvar(2);
       }
 
@@ -496,11 +507,14 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
       g.row = row;
       double dm[3] = {0.0, 0.0, 0.0};
       int nk = 0;  // further nodes
-      if (row) {
-        if (ie + 1 < nelem) {
-          rf_mending::stencil_ahead(row + 2, row + 1, coora);
-          rf_mending::stencil_ahead(nullptr, row + 1, coorc);
-        }
+      g.unmended = row && unmended[ie - 1];
+      if (row && ie + 1 < nelem) {
+        const ele14_db::stencil14_row* next = unmended[ie] ? nullptr : row + 1;
+        rf_mending::stencil_ahead(ie + 2 <= nelem && !unmended[ie + 1] ? row + 2 : nullptr, next, coora);
+        rf_mending::stencil_ahead(nullptr, next, coorc);
+      }
+      // A row of zeros adds +0 to each increment, which leaves it as it is.
+      if (row && !g.unmended) {
         const double* q = row->q;
         double m0 = 0.0, m1 = 0.0, m2 = 0.0;
         for (int n = 0; n < 6; ++n) {
