@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bst/ele12_db.h"
+#include "auxil/lane_select.h"
 #include "bst/patch12.h"
 #include "input/fio.h"
 #include "input/fmt.h"
@@ -88,6 +89,12 @@ void axep12_distorted(const double* x, int which) {
   const int* k = kk3[which - 2];
   distorted(v3{c(k[0]).x, c(k[0]).y, c(k[0]).z}, v3{c(k[1]).x, c(k[1]).y, c(k[1]).z},
             v3{c(k[2]).x, c(k[2]).y, c(k[2]).z});
+}
+
+VOSK_LANES_CLONES void axep12_lanes(int n, patch12_lanes& L) {
+  constexpr int S = patch12_lanes::most;
+#pragma omp simd
+  for (int p = 0; p < n; ++p) axep12_core<true, S>(&L.x[0][p], &L.t[0][p], &L.a[0][p], &L.b[0][p], &L.area2[0][p], nullptr);
 }
 
 void axep12(const rmat& x, rmat& t, rmat& a, rmat& b, rvec& area2, bool flag, const fvec<bool, 3>& sides) {

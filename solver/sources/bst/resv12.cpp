@@ -195,6 +195,8 @@ constexpr int resv12_group = 8;
 // What an element staged in the group keeps from its strains to its forces.
 struct resv12_staged {
   int ie = 0;
+  double x[18], du[18];   // mid-step positions and increments of the patch nodes (3, 6)
+  fvec<bool, 3> sides;    // the sides with a neighbour
   double bm[54], bb[54];  // membrane and bending operators op(3, 6, 3)
   double t3[3] = {};
   double a2 = 0.0, h = 0.0, thnew = 0.0, lambda = 0.0;
@@ -211,6 +213,7 @@ struct alignas(64) resv12_thread {
   stre11_cache cache;
   int stop_at = INT_MAX;
   hill48_points points;
+  patch12_lanes patches;
   resv12_staged staged[resv12_group];
 };
 
@@ -302,7 +305,6 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
     resv12_work& w = resv12_scratch();
     rmat &x = w.x, &t = w.t, &a = w.a;
     rarr3& cd = w.cd;
-    double du[18];  // du(3, 6)
     // The standard approach's geometry: t(3, 6), a(3, 4), b(3, 4), area2(4).
     double pt[18] = {}, pa[12] = {}, pb[12] = {}, parea2[4] = {};
     section_data sd;
@@ -418,10 +420,40 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
       nstaged = npoints = 0;
     };
 
+    // The patch gather of element e into g: increments and mid-step
+    // positions; a missing patch node is a free side, clamped when both its
+    // vertices carry the code 1.
+    auto gather = [&](const ele12& e, resv12_staged& g) {
+      for (int n = 1; n <= 6; ++n) {
+        const int node = e.lnods(n);
+        double* dn = g.du + 3 * (n - 1);
+        double* xn = g.x + 3 * (n - 1);
+        if (node != 0) {
+          const double* pa = coora.ptr(1, node);
+          const double* pc = coorc.ptr(1, node);
+          for (int k = 0; k < 3; ++k) {
+            dn[k] = pa[k] - pc[k];
+            xn[k] = (pa[k] + pc[k]) / 2.0;
+          }
+        } else {
+          for (int k = 0; k < 3; ++k) dn[k] = xn[k] = 0.0;
+        }
+        if (n > 3) {
+          const int i = n - 3;
+          g.sides(i) = node != 0;
+          g.isidf(i) = false;
+          if (node == 0)
+            g.isidf(i) = code(e.lnods(side_vertex[i - 1][0])) == 1 && code(e.lnods(side_vertex[i - 1][1])) == 1;
+        }
+      }
+    };
+
     // Element ie (1-based) up to its layer stresses, staged; or, when its
     // layers do not go through the points' return, the whole element, its
-    // forces into its slots, none when its return mapping fails.
-    auto element = [&](int ie) {
+    // forces into its slots, none when its return mapping fails. With lane
+    // 0 or more its patch was gathered into its slot and its geometry is
+    // that lane of the group's patches.
+    auto element = [&](int ie, int lane) {
       ele12& e = elset.elems[std::size_t(ie - 1)];
       if (e.matno != matno) {
         finish();
@@ -436,43 +468,37 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
       double* bm = g.bm;
       double* bb = g.bb;
       fvec<bool, 3>& isidf = g.isidf;
-
-      // Patch gather: increments and mid-step positions; a missing patch node
-      // is a free side, clamped when both its vertices carry the code 1.
-      fvec<bool, 3> sides;
-      double* xm = x.data();
-      for (int n = 1; n <= 6; ++n) {
-        const int node = e.lnods(n);
-        double* dn = du + 3 * (n - 1);
-        double* xn = xm + 3 * (n - 1);
-        if (node != 0) {
-          const double* pa = coora.ptr(1, node);
-          const double* pc = coorc.ptr(1, node);
-          for (int k = 0; k < 3; ++k) {
-            dn[k] = pa[k] - pc[k];
-            xn[k] = (pa[k] + pc[k]) / 2.0;
-          }
-        } else {
-          for (int k = 0; k < 3; ++k) dn[k] = xn[k] = 0.0;
-        }
-        if (n > 3) {
-          const int i = n - 3;
-          sides(i) = node != 0;
-          isidf(i) = false;
-          if (node == 0)
-            isidf(i) = code(e.lnods(side_vertex[i - 1][0])) == 1 && code(e.lnods(side_vertex[i - 1][1])) == 1;
-        }
-      }
+      const fvec<bool, 3>& sides = g.sides;
+      const double* du = g.du;
+      if (lane < 0) gather(e, g);
+      double* xm = g.x;
+      if (quad) std::copy(g.x, g.x + 18, x.data());
 
       // Geometry and operators at mid-step.
       const double* t3p;
       if (!quad) {
         std::fill(bm, bm + 54, 0.0);  // bmem14 never writes the patch-node columns
-        const int bad = axep12_patch(xm, pt, pa, pb, parea2, sides);
-        if (bad != 0) axep12_distorted(xm, bad);
+        if (lane < 0) {
+          const int bad = axep12_patch(xm, pt, pa, pb, parea2, sides);
+          if (bad != 0) axep12_distorted(xm, bad);
+        } else {
+          // The lane's patch, checked as axep12_patch checks it.
+          const patch12_lanes& L = th.patches;
+          for (int k = 0; k < 4; ++k) parea2[k] = L.area2[k][lane];
+          int bad = parea2[0] == 0.0 ? 1 : 0;
+          for (int i = 1; i <= 3 && bad == 0; ++i)
+            if (sides(i) && parea2[i] == 0.0) bad = 1 + i;
+          if (bad != 0) axep12_distorted(xm, bad);
+          for (int k = 0; k < 18; ++k) pt[k] = L.t[k][lane];
+          for (int k = 0; k < 12; ++k) {
+            pa[k] = L.a[k][lane];
+            pb[k] = L.b[k][lane];
+          }
+          for (int k = 0; k < 54; ++k) bb[k] = L.bb[k][lane];
+        }
         g.a2 = parea2[0];
         bmem14(pa, pb, bm, pt, 6);
-        bfle12(pa, pb, sides, isidf, bb, pt + 6);
+        if (lane < 0) bfle12(pa, pb, sides, isidf, bb, pt + 6);
         g.nmem = 3;
         t3p = pt + 6;
       } else {
@@ -616,10 +642,36 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
     // serial loop left the rest of the set for the call).
     resv12_runs.take(tid, [&](int r) {
       const int last = std::min(nelem, (r + 1) * etake);
-      for (int ie = r * etake + 1; ie <= last; ++ie) {
+      for (int ie = r * etake + 1; ie <= last;) {
         if (ie > failed.load(std::memory_order_relaxed)) break;
-        element(ie);
-        if (nstaged == 0 && th.stop_at == INT_MAX && cache.stop.k != stress_stop::kind::none) th.stop_at = ie;
+        const ele12& e = elset.elems[std::size_t(ie - 1)];
+        if (quad || e.matno != matno || !sd.points || e.nvare < 4) {
+          element(ie, -1);
+          if (nstaged == 0 && th.stop_at == INT_MAX && cache.stop.k != stress_stop::kind::none) th.stop_at = ie;
+          ++ie;
+          continue;
+        }
+        // A group of the elements that follow on the same section: their
+        // patches gathered, their geometry at once, then each staged.
+        finish();
+        int n = 0;
+        patch12_lanes& L = th.patches;
+        for (; n < resv12_group && ie + n <= last; ++n) {
+          const ele12& f = elset.elems[std::size_t(ie + n - 1)];
+          if (f.matno != matno || f.nvare < 4) break;
+          resv12_staged& g = th.staged[n];
+          gather(f, g);
+          for (int k = 0; k < 18; ++k) L.x[k][n] = g.x[k];
+          for (int i = 0; i < 3; ++i) {
+            L.sides[i][n] = lane_mask(g.sides(i + 1));
+            L.clamped[i][n] = lane_mask(g.isidf(i + 1));
+          }
+        }
+        axep12_lanes(n, L);
+        bfle12_lanes(n, L);
+        for (int k = 0; k < n; ++k) element(ie + k, k);
+        finish();
+        ie += n;
       }
       finish();
     });
