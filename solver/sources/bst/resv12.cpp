@@ -17,6 +17,20 @@
 // limits, a stress routine's stop, a failed return mapping (whose element
 // and every element after it add nothing in that call).
 //
+// A thread takes the elements of its runs in groups of up to eight
+// consecutive ones on one section whose layers go through the points'
+// Hill 1948 return (corh48_points: a one-material section of isotropic
+// Hill 1948 while its plasticity lasts): their patches gathered, their
+// geometry and bending operators at once in lanes, one patch a lane
+// (axep12_lanes, bfle12_lanes), then each element's strains and its layers'
+// trial stresses, the return of all the group's layers together, and each
+// element in order its stresses, resultants and forces. Every value is that
+// of the element computed alone, bit for bit, so the results do not depend
+// on the grouping. The other elements (other materials, laminates, the
+// quadratic approach, a section past its plasticity's end) go one at a
+// time through the layer routines (stre11, stre15). A stencil row that
+// mends nothing (bend_void) is left out: its share is +0.
+//
 // The formulation is incremental: the layer stresses are kept in the
 // element's local axes (attached to its side 1->2, so they turn with it) and
 // updated with the strain increments of the mid-step geometry.
