@@ -8,6 +8,8 @@
 #include <string>
 
 #include "bst/ele12_db.h"
+#include "auxil/lane_select.h"
+#include "bst/patch12.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/runend.h"
@@ -80,59 +82,29 @@ axes local_axes(const rmat& x) {
 
 }  // namespace
 
+void axep12_distorted(const double* x, int which) {
+  const auto c = [x](int j) { return patch12::col(x, j); };
+  constexpr int kk3[3][3] = {{4, 3, 2}, {5, 1, 3}, {6, 2, 1}};
+  if (which <= 1) distorted(v3{c(1).x, c(1).y, c(1).z}, v3{c(2).x, c(2).y, c(2).z}, v3{c(3).x, c(3).y, c(3).z});
+  const int* k = kk3[which - 2];
+  distorted(v3{c(k[0]).x, c(k[0]).y, c(k[0]).z}, v3{c(k[1]).x, c(k[1]).y, c(k[1]).z},
+            v3{c(k[2]).x, c(k[2]).y, c(k[2]).z});
+}
+
+VOSK_LANES_CLONES void axep12_lanes(int n, patch12_lanes& L) {
+  constexpr int S = patch12_lanes::most;
+#pragma omp simd
+  for (int p = 0; p < n; ++p) axep12_core<true, S>(&L.x[0][p], &L.t[0][p], &L.a[0][p], &L.b[0][p], &L.area2[0][p], nullptr);
+}
+
 void axep12(const rmat& x, rmat& t, rmat& a, rmat& b, rvec& area2, bool flag, const fvec<bool, 3>& sides) {
-  const axes ax = local_axes(x);
-  area2(1) = ax.area2;
-  if (!flag) return;
-
-  const v3 t3 = (1.0 / ax.area2) * ax.n;
-  put(t, 1, ax.t1);
-  put(t, 2, ax.t2);
-  put(t, 3, t3);
-
-  // Side vectors s1 = x3 - x2, s2 = x1 - x3 in the element's axes.
-  const v3 s1 = col(x, 3) - col(x, 2), s2 = col(x, 1) - col(x, 3);
-  a(1, 1) = dot(s1, ax.t1);
-  a(2, 1) = dot(s2, ax.t1);
-  a(3, 1) = -a(1, 1) - a(2, 1);
-  b(1, 1) = dot(s1, ax.t2);
-  b(2, 1) = dot(s2, ax.t2);
-  b(3, 1) = -b(1, 1) - b(2, 1);
-
-  // Each neighbour (p, q, r) unfolded about the shared side r - q into the
-  // element's plane: r - q is minus side i of the element, and p - r follows
-  // from it by the neighbour's angle at r.
-  for (int i = 1; i <= 3; ++i) {
-    if (!sides(i)) continue;
-    const v3 p = col(x, kk(1, i)), q = col(x, kk(2, i)), r = col(x, kk(3, i));
-    const v3 ni = cross(r - q, p - r);
-    const double ai = norm(ni);
-    area2(1 + i) = ai;
-    if (ai == 0.0) distorted(p, q, r);
-    put(t, 3 + i, (1.0 / ai) * ni);
-    const double lrq = norm(r - q), lpr = norm(p - r);
-    const double c = dot(r - q, p - r) / (lrq * lpr);
-    const double s = ai / (lrq * lpr);
-    const double u1 = -a(i, 1) / lrq, u2 = -b(i, 1) / lrq;
-    a(1, 1 + i) = -a(i, 1);
-    b(1, 1 + i) = -b(i, 1);
-    a(2, 1 + i) = (u1 * c - u2 * s) * lpr;
-    b(2, 1 + i) = (u1 * s + u2 * c) * lpr;
-    a(3, 1 + i) = a(i, 1) - a(2, 1 + i);
-    b(3, 1 + i) = b(i, 1) - b(2, 1 + i);
+  if (!flag) {
+    const axes ax = local_axes(x);
+    area2(1) = ax.area2;
+    return;
   }
-
-  for (int k = 1; k <= 3; ++k) {
-    a(k, 1) /= ax.area2;
-    b(k, 1) /= ax.area2;
-  }
-  for (int i = 1; i <= 3; ++i) {
-    if (!sides(i)) continue;
-    for (int k = 1; k <= 3; ++k) {
-      a(k, 1 + i) /= area2(1 + i);
-      b(k, 1 + i) /= area2(1 + i);
-    }
-  }
+  const int bad = axep12_patch(x.data(), t.data(), a.data(), b.data(), area2.data(), sides);
+  if (bad != 0) axep12_distorted(x.data(), bad);
 }
 
 void axep12q(const rmat& x, rmat& t, rmat& a, rarr3& cd, double& area2, const fvec<bool, 3>& sides,
@@ -266,9 +238,12 @@ void axep12q(const rmat& x, rmat& t, rmat& a, rarr3& cd, double& area2, const fv
   }
 }
 
-double anglt(const rmat& x) {
-  const v3 x1 = col(x, 1);
-  return acos_c(dot(unit(col(x, 2) - x1), unit(col(x, 3) - x1)));
+double anglt(const rmat& x) { return anglt(x.data()); }
+
+double anglt(const double* x) {
+  const auto c = [x](int j) { const patch12::v3 v = patch12::col(x, j); return v3{v.x, v.y, v.z}; };
+  const v3 x1 = c(1);
+  return acos_c(dot(unit(c(2) - x1), unit(c(3) - x1)));
 }
 
 double anglx(const rmat& x) {

@@ -12,6 +12,8 @@
 // stencil.
 #include "bst/ele12_db.h"
 
+#include <bit>
+#include <cstdint>
 #include <utility>
 
 #include "lbst/rf_mending.h"
@@ -98,6 +100,10 @@ void bend12(ele12_set& elset, const rmat& coord, const ivec& iffix) {
     }
   rf_mending::mend_stencils(copy, across);
   elset.bend = std::move(copy.stencil);
+  elset.bend_void.assign(elset.bend.size(), 1);
+  for (std::size_t k = 0; k < elset.bend.size(); ++k)
+    for (double v : elset.bend[k].q)
+      if (std::bit_cast<std::uint64_t>(v) != 0) elset.bend_void[k] = 0;
   elset.bend_stale = false;
 }
 

@@ -123,6 +123,10 @@ struct ele12_set {
   // element in list order, formed from the initial coordinates at the first
   // internal-force call after the patches changed (bend12).
   std::vector<ele14_db::stencil14_row> bend;
+  // Per element, whether its row mends nothing (every entry +0: each side's
+  // two triangles a parallelogram): the force loop then leaves its stencil
+  // out, the mending's share being zero.
+  std::vector<char> bend_void;
   bool bend_stale = true;               // the rows are to be made again
   // What the elements add to the residual and the surfaces in the force
   // loop, gathered per node in element order after it: per element the six

@@ -17,6 +17,20 @@
 // limits, a stress routine's stop, a failed return mapping (whose element
 // and every element after it add nothing in that call).
 //
+// A thread takes the elements of its runs in groups of up to eight
+// consecutive ones on one section whose layers go through the points'
+// Hill 1948 return (corh48_points: a one-material section of isotropic
+// Hill 1948 while its plasticity lasts): their patches gathered, their
+// geometry and bending operators at once in lanes, one patch a lane
+// (axep12_lanes, bfle12_lanes), then each element's strains and its layers'
+// trial stresses, the return of all the group's layers together, and each
+// element in order its stresses, resultants and forces. Every value is that
+// of the element computed alone, bit for bit, so the results do not depend
+// on the grouping. The other elements (other materials, laminates, the
+// quadratic approach, a section past its plasticity's end) go one at a
+// time through the layer routines (stre11, stre15). A stencil row that
+// mends nothing (bend_void) is left out: its share is +0.
+//
 // The formulation is incremental: the layer stresses are kept in the
 // element's local axes (attached to its side 1->2, so they turn with it) and
 // updated with the strain increments of the mid-step geometry.
@@ -34,6 +48,7 @@
 #include "auxil/loop_threads.h"
 #include "auxil/shape_functions.h"
 #include "bst/operators12.h"
+#include "bst/patch12.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "lbst/resv_p0.h"
@@ -45,6 +60,8 @@
 #include "matdb/mat_dba.h"
 #include "matdb/stre11.h"
 #include "matdb/stre15.h"
+#include "auxil/rotation_helpers.h"
+#include "matdb/bst_return.h"
 
 namespace vosk::ele12_db {
 
@@ -71,20 +88,34 @@ struct section_data {
   bool aniso = false;
   double h0 = 0.0;
   double zeta[7] = {}, weight[7] = {};  // SHELL1: Gauss points on (-1/2, 1/2), weights summing to 1
+  // The layers go through the points' Hill 1948 return (a one-material
+  // section of isotropic-hardening Hill 1948, transverse or planar, while
+  // its plasticity lasts); turned into the material axes first when planar
+  // with material axes.
+  bool points = false, turned = false;
+  hill48_consts k;
 
-  void load(const mat_dba::section& s) {
+  void load(const mat_dba::section& s, double time) {
     sec = &s;
     laminate = s.secty == 15;
     nlayr = s.iprop(1);
     aniso = s.iprop(2) == 1;
     h0 = s.rprop(1);
     mat = laminate ? nullptr : s.mtbas;
+    points = turned = false;
     if (!laminate) {
       gaussq(nlayr, zeta, weight);
       for (int l = 0; l < nlayr; ++l) {
         zeta[l] /= 2.0;
         weight[l] /= 2.0;
       }
+      const int sub = mat ? mat->matdef(8) : 0;
+      const bool transverse = sub == 5 || sub == 29;
+      const bool planar = mat && mat->matdef(3) == 3 && (sub == 7 || sub == 9 || sub == 11 || sub == 13 || sub == 25 ||
+                                                  sub == 26 || (sub >= 40 && sub <= 43));
+      points = mat && (transverse || planar) && nlayr <= 7 && !(mat->propp(5) < time);
+      turned = planar && aniso;
+      if (points) hill48_load(k, mat->propp.data(), transverse);
     }
   }
 };
@@ -168,9 +199,36 @@ void offset_direction(const ele12& e, const rmat& coord, const fvec<bool, 3>& is
 // The work of one thread of the force loop, kept for the run: its stress
 // routines' cache and the loop position of the element whose stress step
 // raised its first stop.
+struct alignas(64) resv12_thread;
+
+// The elements a thread takes together: each up to its layer stresses,
+// then the layers of all of them through the return mapping at once
+// (corh48_points), then each its resultants and forces, in order.
+constexpr int resv12_group = 8;
+
+// What an element staged in the group keeps from its strains to its forces.
+struct resv12_staged {
+  int ie = 0;
+  double x[18], du[18];   // mid-step positions and increments of the patch nodes (3, 6)
+  fvec<bool, 3> sides;    // the sides with a neighbour
+  double bm[54], bb[54];  // membrane and bending operators op(3, 6, 3)
+  double t3[3] = {};
+  double a2 = 0.0, h = 0.0, thnew = 0.0, lambda = 0.0;
+  double rot[4] = {};  // the turn into the material axes (planar anisotropy)
+  fvec<bool, 3> isidf;
+  int nmem = 3, nk = 0;
+  bool unmended = false;  // its stencil row mends nothing
+  const ele14_db::stencil14_row* row = nullptr;
+  int first = 0;       // its first layer point
+  double zl[7] = {}, wl[7] = {};
+};
+
 struct alignas(64) resv12_thread {
   stre11_cache cache;
   int stop_at = INT_MAX;
+  hill48_points points;
+  patch12_lanes patches;
+  resv12_staged staged[resv12_group];
 };
 
 std::vector<std::unique_ptr<resv12_thread>> resv12_pool;
@@ -226,6 +284,7 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
   // patches changed.
   if (!quad && (elset.bend_stale || elset.bend.size() != elset.elems.size())) bend12(elset, coord, iffix);
   const ele14_db::stencil14_row* rows = quad ? nullptr : elset.bend.data();
+  const char* unmended = quad ? nullptr : elset.bend_void.data();
   const int nelem = int(elset.elems.size());
   if (nelem <= 0) return;
 
@@ -258,34 +317,131 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
     th.stop_at = INT_MAX;
     stre11_cache& cache = th.cache;
     resv12_work& w = resv12_scratch();
-    rmat &x = w.x, &t = w.t, &a = w.a, &b = w.b;
-    rvec& area2 = w.area2;
+    rmat &x = w.x, &t = w.t, &a = w.a;
     rarr3& cd = w.cd;
-    double du[18];          // du(3, 6)
-    double bm[54], bb[54];  // membrane and bending operators op(3, 6, 3)
+    // The standard approach's geometry: t(3, 6), a(3, 4), b(3, 4), area2(4).
+    double pt[18] = {}, pa[12] = {}, pb[12] = {}, parea2[4] = {};
     section_data sd;
     int matno = -1;
     bool newmt = false;
-    if (!quad) std::fill(bm, bm + 54, 0.0);  // bmem14 never writes the patch-node columns
+    hill48_points& pts = th.points;
+    int nstaged = 0, npoints = 0;
 
-    // Element ie (1-based): its forces into its slots, none when its
-    // return mapping fails.
-    auto element = [&](int ie) {
+    // The resultants and nodal forces of staged element g, after its layer
+    // stresses (sn, sm: the resultants per unit length).
+    auto forces = [&](resv12_staged& g, const double* sn, const double* sm) {
+      const int ie = g.ie;
       ele12& e = elset.elems[std::size_t(ie - 1)];
-      if (e.matno != matno) {
-        matno = e.matno;
-        sd.load(*mat_dba::psecs(matno).p);
-        newmt = true;
+      const double* bm = g.bm;
+      const double* bb = g.bb;
+      const double* t3 = g.t3;
+      const ele14_db::stencil14_row* row = g.row;
+      const int nmem = g.nmem, nk = g.nk;
+
+      // Thickness-ratio limits, told after the loop.
+      if (g.lambda < sd.sec->rprop(2) || g.lambda > sd.sec->rprop(3)) resv12_lower(over_at, ie);
+
+      e.elvar(6) = g.lambda;
+      for (int c = 0; c < 3; ++c) {
+        e.elvar(7 + c) = sn[c];
+        e.elvar(10 + c) = sm[c];
       }
 
-      // Patch gather: increments and mid-step positions; a missing patch node
-      // is a free side, clamped when both its vertices carry the code 1.
-      fvec<bool, 3> sides, isidf;
-      double* xm = x.data();
+      // The surfaces' offset, on the vertices.
+      if (surfaces) {
+        double d[3];
+        offset_direction(e, coord, g.isidf, t3, d);
+        for (int k = 1; k <= 3; ++k) slots.surf(k, ie) = g.thnew * d[k - 1];
+      }
+
+      // Nodal forces f = A (op_m^T N + op_b^T M), into the slots.
+      const double area = g.a2 / 2.0;
       for (int n = 1; n <= 6; ++n) {
         const int node = e.lnods(n);
-        double* dn = du + 3 * (n - 1);
-        double* xn = xm + 3 * (n - 1);
+        if (node <= 0) {
+          slots.none(ie, n - 1);
+          continue;
+        }
+        double* r = slots.at(ie, n - 1, node);
+        // The mending's share, along the normal.
+        // (A row of zeros gives the products of +0 and the moments.)
+        const double fm = !row         ? 0.0
+                          : g.unmended ? 0.0 * sm[0] + 0.0 * sm[1] + 0.0 * sm[2]
+                                       : row->q[n - 1] * sm[0] + row->q[n + 11] * sm[1] + row->q[n + 23] * sm[2];
+        for (int k = 0; k < 3; ++k) {
+          const int j = 3 * (n - 1) + k;
+          double f = bb[j] * sm[0] + bb[18 + j] * sm[1] + bb[36 + j] * sm[2] + fm * t3[k];
+          if (n <= nmem) f += bm[j] * sn[0] + bm[18 + j] * sn[1] + bm[36 + j] * sn[2];
+          r[k] = area * f;
+        }
+      }
+      for (int k = 0; k < nk; ++k) {
+        const double f = area * (row->q[6 + k] * sm[0] + row->q[18 + k] * sm[1] + row->q[30 + k] * sm[2]);
+        double* to = slots.at(ie, 6 + k, row->node[k]);
+        for (int d = 0; d < 3; ++d) to[d] = f * t3[d];
+      }
+      slots.none_to(ie, 6 + nk, resv12_slots);
+    };
+
+    // The staged elements: their layers' return at once, then each in order
+    // its stresses, resultants and forces; an element whose return failed
+    // keeps the stresses of its layers before the failed one and adds
+    // nothing, and those after it add nothing either.
+    auto finish = [&] {
+      if (nstaged == 0) return;
+      const mat_dba::mater& m = *sd.mat;
+      corh48_points(npoints, pts, m.prope.data() + 6, m.propp.data(), m.matdef(4), sd.k);
+      for (int s = 0; s < nstaged; ++s) {
+        resv12_staged& g = th.staged[s];
+        const int ie = g.ie;
+        if (ie > failed.load(std::memory_order_relaxed)) break;
+        ele12& e = elset.elems[std::size_t(ie - 1)];
+        double sn[3] = {0.0, 0.0, 0.0}, sm[3] = {0.0, 0.0, 0.0};
+        bool ok = true;
+        for (int l = 1; l <= sd.nlayr && ok; ++l) {
+          const int p = g.first + l - 1;
+          if (lane_set(pts.failed[p])) {
+            int lerr = 0;
+            no_convergence(e.numel, lerr, cache.stop);
+            ok = false;
+            break;
+          }
+          double sigma[3] = {pts.s1[p], pts.s2[p], pts.s12[p]};
+          if (sd.turned) {  // back to the element axes
+            const double rt[4] = {g.rot[0], g.rot[2], g.rot[1], g.rot[3]};
+            rotst2(sigma, rt);
+          }
+          double* gv = e.gausv.ptr(1, l);
+          for (int c = 0; c < 3; ++c) gv[c] = sigma[c];
+          gv[3] = pts.ep[p];
+          const double zl = g.zl[l - 1], wl = g.wl[l - 1];
+          for (int c = 0; c < 3; ++c) {
+            sn[c] += wl * gv[c];
+            sm[c] += wl * zl * gv[c];
+          }
+        }
+        if (!ok) {
+          resv12_lower(failed, ie);
+        } else {
+          for (int c = 0; c < 3; ++c) {
+            sn[c] *= g.h;
+            sm[c] *= g.h;
+          }
+          forces(g, sn, sm);
+        }
+        if (th.stop_at == INT_MAX && cache.stop.k != stress_stop::kind::none) th.stop_at = ie;
+      }
+      nstaged = npoints = 0;
+    };
+
+    // The patch gather of element e into g: increments and mid-step
+    // positions; a missing patch node is a free side, clamped when both its
+    // vertices carry the code 1.
+    auto gather = [&](const ele12& e, resv12_staged& g) {
+      for (int n = 1; n <= 6; ++n) {
+        const int node = e.lnods(n);
+        double* dn = g.du + 3 * (n - 1);
+        double* xn = g.x + 3 * (n - 1);
         if (node != 0) {
           const double* pa = coora.ptr(1, node);
           const double* pc = coorc.ptr(1, node);
@@ -298,53 +454,107 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
         }
         if (n > 3) {
           const int i = n - 3;
-          sides(i) = node != 0;
-          isidf(i) = false;
+          g.sides(i) = node != 0;
+          g.isidf(i) = false;
           if (node == 0)
-            isidf(i) = code(e.lnods(side_vertex[i - 1][0])) == 1 && code(e.lnods(side_vertex[i - 1][1])) == 1;
+            g.isidf(i) = code(e.lnods(side_vertex[i - 1][0])) == 1 && code(e.lnods(side_vertex[i - 1][1])) == 1;
         }
       }
+    };
+
+    // Element ie (1-based) up to its layer stresses, staged; or, when its
+    // layers do not go through the points' return, the whole element, its
+    // forces into its slots, none when its return mapping fails. With lane
+    // 0 or more its patch was gathered into its slot and its geometry is
+    // that lane of the group's patches.
+    auto element = [&](int ie, int lane) {
+      ele12& e = elset.elems[std::size_t(ie - 1)];
+      if (e.matno != matno) {
+        finish();
+        matno = e.matno;
+        sd.load(*mat_dba::psecs(matno).p, time);
+        newmt = true;
+      }
+      const bool staged = sd.points && e.nvare >= 4;
+      if (!staged) finish();
+      resv12_staged& g = th.staged[staged ? nstaged : 0];
+      g.ie = ie;
+      double* bm = g.bm;
+      double* bb = g.bb;
+      fvec<bool, 3>& isidf = g.isidf;
+      const fvec<bool, 3>& sides = g.sides;
+      const double* du = g.du;
+      if (lane < 0) gather(e, g);
+      double* xm = g.x;
+      if (quad) std::copy(g.x, g.x + 18, x.data());
 
       // Geometry and operators at mid-step.
-      double a2;
-      int nmem;  // nodes of the membrane operator
+      const double* t3p;
       if (!quad) {
-        axep12(x, t, a, b, area2, true, sides);
-        a2 = area2(1);
-        bmem14(a.data(), b.data(), bm, t.data(), 6);
-        bfle12(a.data(), b.data(), sides, isidf, bb, t.ptr(1, 3));
-        nmem = 3;
+        std::fill(bm, bm + 54, 0.0);  // bmem14 never writes the patch-node columns
+        if (lane < 0) {
+          const int bad = axep12_patch(xm, pt, pa, pb, parea2, sides);
+          if (bad != 0) axep12_distorted(xm, bad);
+        } else {
+          // The lane's patch, checked as axep12_patch checks it.
+          const patch12_lanes& L = th.patches;
+          for (int k = 0; k < 4; ++k) parea2[k] = L.area2[k][lane];
+          int bad = parea2[0] == 0.0 ? 1 : 0;
+          for (int i = 1; i <= 3 && bad == 0; ++i)
+            if (sides(i) && parea2[i] == 0.0) bad = 1 + i;
+          if (bad != 0) axep12_distorted(xm, bad);
+          for (int k = 0; k < 18; ++k) pt[k] = L.t[k][lane];
+          for (int k = 0; k < 12; ++k) {
+            pa[k] = L.a[k][lane];
+            pb[k] = L.b[k][lane];
+          }
+          for (int k = 0; k < 54; ++k) bb[k] = L.bb[k][lane];
+        }
+        g.a2 = parea2[0];
+        bmem14(pa, pb, bm, pt, 6);
+        if (lane < 0) bfle12(pa, pb, sides, isidf, bb, pt + 6);
+        g.nmem = 3;
+        t3p = pt + 6;
       } else {
-        axep12q(x, t, a, cd, a2, sides, isidf);
+        axep12q(x, t, a, cd, g.a2, sides, isidf);
         bmem12(a.data(), cd.data(), bm, t.data(), sides);
-        for (double& v : bm) v /= 3.0;
+        for (int j = 0; j < 54; ++j) bm[j] /= 3.0;
         bfle12q(a.data(), cd.data(), sides, isidf, bb, t.ptr(1, 3));
-        nmem = 6;
+        g.nmem = 6;
+        t3p = t.ptr(1, 3);
       }
-      const double* t3 = t.ptr(1, 3);
+      const double a2 = g.a2;
+      double* t3 = g.t3;
+      for (int k = 0; k < 3; ++k) t3[k] = t3p[k];
+      const int nmem = g.nmem;
 
       // Material axes turn with the corner angle at vertex 1.
       double angle = 0.0;
       if (sd.aniso) {
-        const double beta = anglt(x);
+        const double beta = anglt(xm);
         angle = e.elvar(3) != 0.0 ? e.elvar(2) * beta / e.elvar(3) : e.elvar(2);
       }
 
       // Thickness from the conserved volume h A = h0 A0.
       const double h = 2.0 * e.elvar(1) * sd.h0 / a2;
-      const double thnew = std::min(h, 1.25 * sd.h0);
-      const double lambda = h / sd.h0;
+      g.h = h;
+      g.thnew = std::min(h, 1.25 * sd.h0);
+      g.lambda = h / sd.h0;
 
       // Strain and curvature increments; the mending adds q(k, c) t3 . du_k
       // over the stencil, its six patch nodes and up to six further nodes.
       const ele14_db::stencil14_row* row = rows ? rows + (ie - 1) : nullptr;
+      g.row = row;
       double dm[3] = {0.0, 0.0, 0.0};
       int nk = 0;  // further nodes
-      if (row) {
-        if (ie + 1 < nelem) {
-          rf_mending::stencil_ahead(row + 2, row + 1, coora);
-          rf_mending::stencil_ahead(nullptr, row + 1, coorc);
-        }
+      g.unmended = row && unmended[ie - 1];
+      if (row && ie + 1 < nelem) {
+        const ele14_db::stencil14_row* next = unmended[ie] ? nullptr : row + 1;
+        rf_mending::stencil_ahead(ie + 2 <= nelem && !unmended[ie + 1] ? row + 2 : nullptr, next, coora);
+        rf_mending::stencil_ahead(nullptr, next, coorc);
+      }
+      // A row of zeros adds +0 to each increment, which leaves it as it is.
+      if (row && !g.unmended) {
         const double* q = row->q;
         double m0 = 0.0, m1 = 0.0, m2 = 0.0;
         for (int n = 0; n < 6; ++n) {
@@ -366,6 +576,7 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
         dm[1] = m1;
         dm[2] = m2;
       }
+      g.nk = nk;
       double de[3] = {0.0, 0.0, 0.0}, dk[3] = {0.0, 0.0, 0.0};
       for (int c = 0; c < 3; ++c) {
         const double* om = bm + 18 * c;
@@ -375,6 +586,30 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
         for (int j = 0; j < 18; ++j) sb += ob[j] * du[j];
         de[c] = sm;
         dk[c] = sb + dm[c];
+      }
+
+      if (staged) {
+        // The layers' trial stresses, points of the group's return.
+        const double* cm = sd.mat->prope.data() + 6;
+        if (sd.turned) rotma2(angle, g.rot);
+        g.first = npoints;
+        for (int l = 1; l <= sd.nlayr; ++l) {
+          const double* gv = e.gausv.ptr(1, l);
+          const double zl = sd.zeta[l - 1] * h;
+          g.zl[l - 1] = zl;
+          g.wl[l - 1] = sd.weight[l - 1];
+          const double dstra[3] = {de[0] + zl * dk[0], de[1] + zl * dk[1], de[2] + zl * dk[2]};
+          double strial[3];
+          pred11(cm, dstra, gv, strial);
+          if (sd.turned) rotst2(strial, g.rot);
+          pts.s1[npoints] = strial[0];
+          pts.s2[npoints] = strial[1];
+          pts.s12[npoints] = strial[2];
+          pts.ep[npoints] = gv[3];
+          ++npoints;
+        }
+        if (++nstaged == resv12_group) finish();
+        return;
       }
 
       // Layer stresses and resultants per unit length.
@@ -414,58 +649,45 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
           sn[c] *= h;
           sm[c] *= h;
         }
-
-      // Thickness-ratio limits, told after the loop.
-      if (lambda < sd.sec->rprop(2) || lambda > sd.sec->rprop(3)) resv12_lower(over_at, ie);
-
-      e.elvar(6) = lambda;
-      for (int c = 0; c < 3; ++c) {
-        e.elvar(7 + c) = sn[c];
-        e.elvar(10 + c) = sm[c];
-      }
-
-      // The surfaces' offset, on the vertices.
-      if (surfaces) {
-        double d[3];
-        offset_direction(e, coord, isidf, t3, d);
-        for (int k = 1; k <= 3; ++k) slots.surf(k, ie) = thnew * d[k - 1];
-      }
-
-      // Nodal forces f = A (op_m^T N + op_b^T M), into the slots.
-      const double area = a2 / 2.0;
-      for (int n = 1; n <= 6; ++n) {
-        const int node = e.lnods(n);
-        if (node <= 0) {
-          slots.none(ie, n - 1);
-          continue;
-        }
-        double* r = slots.at(ie, n - 1, node);
-        // The mending's share, along the normal.
-        const double fm = row ? row->q[n - 1] * sm[0] + row->q[n + 11] * sm[1] + row->q[n + 23] * sm[2] : 0.0;
-        for (int k = 0; k < 3; ++k) {
-          const int j = 3 * (n - 1) + k;
-          double f = bb[j] * sm[0] + bb[18 + j] * sm[1] + bb[36 + j] * sm[2] + fm * t3[k];
-          if (n <= nmem) f += bm[j] * sn[0] + bm[18 + j] * sn[1] + bm[36 + j] * sn[2];
-          r[k] = area * f;
-        }
-      }
-      for (int k = 0; k < nk; ++k) {
-        const double f = area * (row->q[6 + k] * sm[0] + row->q[18 + k] * sm[1] + row->q[30 + k] * sm[2]);
-        double* to = slots.at(ie, 6 + k, row->node[k]);
-        for (int d = 0; d < 3; ++d) to[d] = f * t3[d];
-      }
-      slots.none_to(ie, 6 + nk, resv12_slots);
+      forces(g, sn, sm);
     };
 
     // The element loop; an element after a failed one adds nothing (the
     // serial loop left the rest of the set for the call).
     resv12_runs.take(tid, [&](int r) {
       const int last = std::min(nelem, (r + 1) * etake);
-      for (int ie = r * etake + 1; ie <= last; ++ie) {
+      for (int ie = r * etake + 1; ie <= last;) {
         if (ie > failed.load(std::memory_order_relaxed)) break;
-        element(ie);
-        if (th.stop_at == INT_MAX && cache.stop.k != stress_stop::kind::none) th.stop_at = ie;
+        const ele12& e = elset.elems[std::size_t(ie - 1)];
+        if (quad || e.matno != matno || !sd.points || e.nvare < 4) {
+          element(ie, -1);
+          if (nstaged == 0 && th.stop_at == INT_MAX && cache.stop.k != stress_stop::kind::none) th.stop_at = ie;
+          ++ie;
+          continue;
+        }
+        // A group of the elements that follow on the same section: their
+        // patches gathered, their geometry at once, then each staged.
+        finish();
+        int n = 0;
+        patch12_lanes& L = th.patches;
+        for (; n < resv12_group && ie + n <= last; ++n) {
+          const ele12& f = elset.elems[std::size_t(ie + n - 1)];
+          if (f.matno != matno || f.nvare < 4) break;
+          resv12_staged& g = th.staged[n];
+          gather(f, g);
+          for (int k = 0; k < 18; ++k) L.x[k][n] = g.x[k];
+          for (int i = 0; i < 3; ++i) {
+            L.sides[i][n] = lane_mask(g.sides(i + 1));
+            L.clamped[i][n] = lane_mask(g.isidf(i + 1));
+          }
+        }
+        axep12_lanes(n, L);
+        bfle12_lanes(n, L);
+        for (int k = 0; k < n; ++k) element(ie + k, k);
+        finish();
+        ie += n;
       }
+      finish();
     });
 
     // The nodes gather their slots in element order, those of the elements

@@ -46,6 +46,28 @@ void corh48k(double* sigma, double* khard, double& efps, const double* c, const 
 void corh48tk(double* sigma, double* khard, double& efps, const double* c, const double* propp,
               int ielem, int& ierr, bool& newmt, int isohd, double& fdlm, stre11_cache& cache);
 
+// The constants of the isotropic Hill 1948 return: planar (alfa2 =
+// propp(17)) or transverse (alfa2 = 1), as corh48 and corh48t load them.
+void hill48_load(hill48_consts& k, const double* propp, bool transverse);
+
+// The isotropic Hill 1948 return of n points at once, one array a
+// quantity: on entry s1, s2, s12 the trial stress and ep the effective
+// plastic strain of each point, on return the corrected stress and
+// strain, and failed the mask (lane_select.h) of a point whose Newton
+// iteration did not converge (its outputs then hold intermediate values,
+// and nothing was written to the listing: the caller reports it). Every
+// point has the arithmetic of corh48 / corh48t on it alone, bit for bit;
+// the loops take as many points at a time as the processor's vectors
+// hold. The work arrays hold at least n values each.
+struct hill48_points {
+  static constexpr int most = 64;
+  alignas(64) double s1[most], s2[most], s12[most], ep[most], failed[most];
+  alignas(64) double sy[most], x[most], de[most], p[most], r[most], n[most], w[most], f[most];
+  alignas(64) double b1[most], b2[most], h[most], act[most], plastic[most], next[most];
+};
+void corh48_points(int n, hill48_points& pt, const double* c, const double* propp, int isohd,
+                   const hill48_consts& k);
+
 // sigma = strial - dlam (D11 a1 + D12 a2, D12 a1 + D22 a2, D33 a3).
 void back01(const double* strial, const double* c, const double* a, double dlam, double* sigma);
 

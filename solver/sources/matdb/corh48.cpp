@@ -6,6 +6,7 @@
 // makes them equal gives the same results bit for bit.
 #include <cmath>
 
+#include "auxil/lane_select.h"
 #include "mainp/gvar_db.h"
 #include "matdb/bst_kinematic.h"
 #include "matdb/bst_return.h"
@@ -163,7 +164,132 @@ void kin_return(double* sigma, double* khard, double& efps, const double* c, con
   bst_kin_return(sigma, khard, efps, c, propp, ielem, ierr, isohd, law, hill48_kin_fn{k}, stop);
 }
 
+// The yield stress (slope false) or the hardening slope (slope true) at
+// ep + de (at ep alone without de) into out, for the points whose mask in
+// act is set (all without act); the linear codes in vector form, the others
+// through isohard point by point. The values are those of yield_stress and
+// hardening_slope, bit for bit.
+template <bool slope>
+VOSK_LANES_INLINE void points_hardening(int n, int isohd, const double* propp, const double* ep, const double* de,
+                                        const double* act, double* out) {
+  const double c0 = propp[0], c1 = propp[1];
+  if (isohd == 1 || isohd == 2) {
+    const double hs = isohd == 2 ? c1 : 0.0;
+#pragma omp simd
+    for (int p = 0; p < n; ++p) {
+      const double e = de ? ep[p] + de[p] : ep[p];
+      const double v = slope ? hs : (isohd == 2 ? c0 + c1 * e : c0);
+      out[p] = act ? lane_pick(act[p], v, out[p]) : v;
+    }
+    return;
+  }
+  for (int p = 0; p < n; ++p) {
+    if (act && !lane_set(act[p])) continue;
+    const double e = de ? ep[p] + de[p] : ep[p];
+    out[p] = slope ? hardening_slope(isohd, e, propp) : yield_stress(isohd, e, propp);
+  }
+}
+
+// The residual of the yield condition of the points at their x and sy (as
+// iso_return's residual), taken where the mask in act is set; the points
+// that converge leave act.
+VOSK_LANES_INLINE void points_residual(int n, hill48_points& pt, const hill48_consts& k) {
+  const double al1 = k.alfa1, al2 = k.alfa2, al12 = k.alfa12, al3 = k.alfa3;
+#pragma omp simd
+  for (int q = 0; q < n; ++q) {
+    const double s1 = pt.s1[q], s2 = pt.s2[q], s12 = pt.s12[q], x = pt.x[q], sy = pt.sy[q];
+    const double p = 2.0 * s1 + x * pt.b1[q];
+    const double r = 2.0 * s2 + x * pt.b2[q];
+    const double nn = 2.0 + k.a1 * x + k.a2 * x * x;
+    const double w = 1.0 + k.k5 * x;
+    const double n2 = nn * nn;
+    const double f = al1 * p * p / n2 + al2 * r * r / n2 + 2.0 * al12 * p * r / n2 + al3 * s12 * s12 / (w * w) -
+                     sy * sy;
+    const double conv = lane_mask(rtrntl > std::abs(f) / (sy * sy));
+    const double act = pt.act[q];
+    pt.p[q] = lane_pick(act, p, pt.p[q]);
+    pt.r[q] = lane_pick(act, r, pt.r[q]);
+    pt.n[q] = lane_pick(act, nn, pt.n[q]);
+    pt.w[q] = lane_pick(act, w, pt.w[q]);
+    pt.f[q] = lane_pick(act, f, pt.f[q]);
+    pt.act[q] = lane_pick(conv, 0.0, act);
+  }
+}
+
 }  // namespace
+
+void hill48_load(hill48_consts& k, const double* propp, bool transverse) { load_iso(k, propp, transverse); }
+
+VOSK_LANES_CLONES void corh48_points(int n, hill48_points& pt, const double* c, const double* propp, int isohd,
+                                     const hill48_consts& k) {
+  const double d11 = c[0], d12 = c[1], d22 = c[2], d33 = c[3];
+  const double al1 = k.alfa1, al2 = k.alfa2, al12 = k.alfa12, al3 = k.alfa3;
+
+  // The yield stress and slope at the start; the elastic points, and the
+  // first estimate of the others.
+  points_hardening<false>(n, isohd, propp, pt.ep, nullptr, nullptr, pt.sy);
+  points_hardening<true>(n, isohd, propp, pt.ep, nullptr, nullptr, pt.h);
+#pragma omp simd
+  for (int q = 0; q < n; ++q) {
+    const double s1 = pt.s1[q], s2 = pt.s2[q], s12 = pt.s12[q];
+    const double sy = pt.sy[q];
+    const double ftr = hill48(al1, al2, al12, al3, s1, s2, s12);
+    const double phi = ftr - sy;
+    const double plastic = lane_mask(!(sy == 0.0 || phi < 0.0));
+    const double a0 = (al1 * s1 + al12 * s2) / ftr, a1 = (al2 * s2 + al12 * s1) / ftr, a2 = al3 * s12 / ftr;
+    const double ada = d11 * a0 * a0 + 2.0 * d12 * a0 * a1 + d22 * a1 * a1 + d33 * a2 * a2;
+    const double dlam0 = phi / (ada + pt.h[q]);
+    const double t0 = s1 - dlam0 * (c[0] * a0 + c[1] * a1);
+    const double t1 = s2 - dlam0 * (c[1] * a0 + c[2] * a1);
+    const double t2 = s12 - dlam0 * (c[3] * a2);
+    const double f0 = hill48(al1, al2, al12, al3, t0, t1, t2);
+    pt.x[q] = dlam0 / (f0 != 0.0 ? f0 : ftr);
+    pt.b1[q] = (s1 + s2) * k.k4 + (s1 - s2) * k.k2;
+    pt.b2[q] = (s1 + s2) * k.k3 + (s2 - s1) * k.k1;
+    pt.de[q] = dlam0;
+    pt.plastic[q] = plastic;
+    pt.act[q] = plastic;
+    pt.p[q] = pt.r[q] = pt.n[q] = pt.w[q] = pt.f[q] = 0.0;
+  }
+  points_hardening<false>(n, isohd, propp, pt.ep, pt.de, pt.act, pt.sy);
+  points_residual(n, pt, k);
+
+  // Newton's updates of x, at most 19, on the points that have not
+  // converged.
+  for (int iter = 2; iter <= 20; ++iter) {
+    bool any = false;
+    for (int q = 0; q < n; ++q) any = any || lane_set(pt.act[q]);
+    if (!any) break;
+    points_hardening<true>(n, isohd, propp, pt.ep, pt.de, pt.act, pt.h);
+#pragma omp simd
+    for (int q = 0; q < n; ++q) {
+      const double x = pt.x[q], p = pt.p[q], r = pt.r[q], nn = pt.n[q], w = pt.w[q], sy = pt.sy[q];
+      const double b1 = pt.b1[q], b2 = pt.b2[q], s12 = pt.s12[q];
+      const double dn = k.a1 + 2.0 * k.a2 * x;
+      const double n2 = nn * nn, n3 = n2 * nn, w3 = w * w * w;
+      const double df = 2.0 * al1 * p * (b1 * nn - p * dn) / n3 + 2.0 * al2 * r * (b2 * nn - r * dn) / n3 +
+                        2.0 * al12 * (b1 * r + p * b2) / n2 - 4.0 * al12 * p * r * dn / n3 -
+                        2.0 * al3 * s12 * s12 * k.k5 / w3;
+      const double xn = x - pt.f[q] / (df - 2.0 * sy * sy * pt.h[q]);
+      const double act = pt.act[q];
+      pt.x[q] = lane_pick(act, xn, x);
+      pt.de[q] = lane_pick(act, sy * xn, pt.de[q]);
+    }
+    points_hardening<false>(n, isohd, propp, pt.ep, pt.de, pt.act, pt.sy);
+    points_residual(n, pt, k);
+  }
+
+  // The corrected stress and strain of the points that converged.
+#pragma omp simd
+  for (int q = 0; q < n; ++q) {
+    const double done = lane_pick(pt.act[q], 0.0, pt.plastic[q]);
+    pt.failed[q] = pt.act[q];
+    pt.ep[q] = lane_pick(done, pt.ep[q] + pt.sy[q] * pt.x[q], pt.ep[q]);
+    pt.s1[q] = lane_pick(done, pt.p[q] / pt.n[q], pt.s1[q]);
+    pt.s2[q] = lane_pick(done, pt.r[q] / pt.n[q], pt.s2[q]);
+    pt.s12[q] = lane_pick(done, pt.s12[q] / pt.w[q], pt.s12[q]);
+  }
+}
 
 void back01(const double* strial, const double* c, const double* a, double dlam, double* sigma) {
   sigma[0] = strial[0] - dlam * (c[0] * a[0] + c[1] * a[1]);

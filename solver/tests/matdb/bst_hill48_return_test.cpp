@@ -3,14 +3,18 @@
 // form of the flow rule and an independent bisection), the elastic cases,
 // the planar and transverse forms agreeing when the material makes them
 // equal, the kinematic cycles restarted with halved damping, the failure
-// line, and the constants kept between calls.
+// line, the constants kept between calls, and the return of many points at
+// once point for point as of one alone.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
 
+#include "auxil/lane_select.h"
 #include "input/fio.h"
 #include "matdb/bst_return.h"
 #include "matdb/hill_coefs.h"
@@ -413,4 +417,59 @@ TEST(BstHill48Return, BackUpdates) {
   EXPECT_DOUBLE_EQ(khard[0], e * (4 + 10 * 2 * 1));
   EXPECT_DOUBLE_EQ(khard[1], e * (-2 + 10 * 2 * -0.5));
   EXPECT_DOUBLE_EQ(khard[2], e * (1 + 10 * 2 * 2));
+}
+
+TEST(BstHill48Return, ManyPointsAtOnceAreEachTheReturnOfOnePointAlone) {
+  // corh48_points on a table of trial stresses (elastic, at the yield
+  // stress, just past it, far past it, pure shear, equal biaxial, with and
+  // without plastic strain so far, zero) for the planar and the transverse
+  // set and four hardening laws: each point's stress, plastic strain and
+  // failure are those of corh48 / corh48t on it alone, bit for bit, and a
+  // point whose trial stress is NaN fails alone.
+  const double table[][4] = {{100, 20, 10, 0},   {250, 0, 0, 0},      {260, 30, 5, 0},     {900, -400, 300, 0.02},
+                             {0, 0, 200, 0.1},   {500, 500, 0, 0.05}, {-700, 200, -90, 0}, {0, 0, 0, 0},
+                             {3000, 1000, 800, 0}, {320, 310, 40, 0.3}, {150, -600, 20, 0.01}};
+  const int npt = int(sizeof table / sizeof table[0]);
+  struct law {
+    int isohd;
+    double p1, p2, p3;
+  };
+  const law laws[] = {{1, 250, 0, 0}, {2, 250, 1000, 0}, {3, 520, 0.012, 0.21}, {7, 180, 250, 12}};
+  for (const bool transverse : {true, false})
+    for (const law& lw : laws) {
+      const hill_material m = transverse ? hill_material(1.6, 0, 0, 0, lw.isohd, lw.p1, lw.p2, lw.p3)
+                                         : hill_material(0, 1.8, 1.4, 2.2, lw.isohd, lw.p1, lw.p2, lw.p3);
+      const mapping alone = transverse ? corh48t : corh48;
+      auto pts = std::make_unique<hill48_points>();
+      const int n = npt + 1;  // the last point NaN
+      for (int p = 0; p < npt; ++p) {
+        pts->s1[p] = table[p][0];
+        pts->s2[p] = table[p][1];
+        pts->s12[p] = table[p][2];
+        pts->ep[p] = table[p][3];
+      }
+      pts->s1[npt] = std::numeric_limits<double>::quiet_NaN();
+      pts->s2[npt] = pts->s12[npt] = 10.0;
+      pts->ep[npt] = 0.0;
+      hill48_consts k;
+      hill48_load(k, m.pp(), transverse);
+      corh48_points(n, *pts, m.c, m.pp(), m.isohd, k);
+      int flowed = 0;
+      for (int p = 0; p < npt; ++p) {
+        const double s[3] = {table[p][0], table[p][1], table[p][2]};
+        const result r = call(alone, m, s, table[p][3]);
+        const std::string at = (transverse ? "transverse" : "planar") + std::string(" law ") +
+                               std::to_string(lw.isohd) + " point " + std::to_string(p);
+        ASSERT_EQ(r.ierr, 0) << at;
+        EXPECT_FALSE(lane_set(pts->failed[p])) << at;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(pts->ep[p]), std::bit_cast<std::uint64_t>(r.efpst)) << at;
+        const double got[3] = {pts->s1[p], pts->s2[p], pts->s12[p]};
+        for (int i = 0; i < 3; ++i)
+          EXPECT_EQ(std::bit_cast<std::uint64_t>(got[i]), std::bit_cast<std::uint64_t>(r.sigma[i]))
+              << at << " component " << i;
+        flowed += r.efpst > table[p][3];
+      }
+      EXPECT_TRUE(lane_set(pts->failed[npt]));
+      EXPECT_GE(flowed, 5) << "law " << lw.isohd;  // the table reaches past yield for every law
+    }
 }

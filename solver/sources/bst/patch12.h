@@ -1,0 +1,165 @@
+// The geometry of a BST patch in the standard approach on plain arrays, for
+// the loops that run it for every element at every step (the internal
+// forces) and for axep12, which is its view on rmat arrays: the local axes
+// of the triangle, its doubled area and derivative coefficients, and those
+// of the three neighbouring triangles unfolded into its plane (ele12_db.h,
+// operators12.h). Inline, so that a loop's compiler keeps the patch in
+// registers.
+#pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "auxil/fvec.h"
+#include "auxil/lane_select.h"
+
+namespace vosk::ele12_db {
+
+namespace patch12 {
+
+struct v3 {
+  double x = 0, y = 0, z = 0;
+};
+inline v3 operator+(v3 a, v3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline v3 operator-(v3 a, v3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline v3 operator*(double s, v3 a) { return {s * a.x, s * a.y, s * a.z}; }
+inline double dot(v3 a, v3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline v3 cross(v3 a, v3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+inline double norm(v3 a) { return std::sqrt(dot(a, a)); }
+// Unit vector; a zero vector stays zero.
+inline v3 unit(v3 a) {
+  const double l = norm(a);
+  const double r = 1.0 / l;  // formed whatever l, so that lanes take it without a branch
+  const v3 u = r * a;
+  // The mask by integer arithmetic: a select on the condition would put the
+  // division in a branch, which lanes cannot take.
+  const double m = std::bit_cast<double>(std::uint64_t(0) - std::uint64_t(l > 0.0));
+  return {lane_pick(m, u.x, a.x), lane_pick(m, u.y, a.y), lane_pick(m, u.z, a.z)};
+}
+// Column j (1-based) of an array of three rows, its entries S apart (S
+// lanes of the array interleaved).
+template <int S = 1>
+inline v3 col(const double* x, int j) {
+  const double* p = x + 3 * S * (j - 1);
+  return {p[0], p[S], p[2 * S]};
+}
+template <int S = 1>
+inline void put(double* t, int j, v3 v) {
+  double* p = t + 3 * S * (j - 1);
+  p[0] = v.x;
+  p[S] = v.y;
+  p[2 * S] = v.z;
+}
+
+}  // namespace patch12
+
+// axep12 with its patch option on, on x(3, 6), t(3, 6), a(3, 4), b(3, 4),
+// area2(4) held column by column, their entries S apart. With lanes (S
+// lanes interleaved, one patch a lane) every side is computed, whatever its
+// neighbour (a side without one gives values that nobody reads), and no
+// area is checked. Else returns 0, or the triangle of zero area that stops
+// the run (1 the element, 1 + i the neighbour across side i), whose report
+// axep12_distorted makes; the outputs are then incomplete.
+template <bool lanes, int S>
+inline __attribute__((always_inline)) int axep12_core(const double* x, double* t, double* a, double* b,
+                                                       double* area2, const fvec<bool, 3>* sides) {
+  using patch12::v3;
+  const auto col = [x](int j) { return patch12::col<S>(x, j); };
+  const auto put = [t](int j, v3 v) { patch12::put<S>(t, j, v); };
+  // Nodes of the neighbour across side i: the patch node, then the two
+  // vertices of the shared side as the neighbour runs along it.
+  constexpr int kk[3][3] = {{4, 3, 2}, {5, 1, 3}, {6, 2, 1}};
+  const v3 x1 = col(1), x2 = col(2), x3 = col(3);
+  const v3 n = patch12::cross(x3 - x2, x1 - x3);
+  const double a2 = patch12::norm(n);
+  area2[0] = a2;
+  if constexpr (!lanes)
+    if (a2 == 0.0) return 1;
+  const v3 t1 = patch12::unit(x2 - x1);
+  const v3 s1 = x3 - x2, s2 = x1 - x3;
+  const v3 t2 = patch12::unit(s1 - patch12::dot(s1, t1) * t1);
+  put(1, t1);
+  put(2, t2);
+  put(3, (1.0 / a2) * n);
+
+  // The element's coefficients from its sides s1 = x3 - x2, s2 = x1 - x3.
+  const double a0 = patch12::dot(s1, t1), a1 = patch12::dot(s2, t1);
+  const double b0 = patch12::dot(s1, t2), b1 = patch12::dot(s2, t2);
+  const double ae[3] = {a0, a1, -a0 - a1}, be[3] = {b0, b1, -b0 - b1};
+
+  // Each neighbour (p, q, r) unfolded about the shared side r - q into the
+  // element's plane: r - q is minus side i of the element, and p - r follows
+  // from it by the neighbour's angle at r.
+#pragma GCC unroll 3
+  for (int i = 1; i <= 3; ++i) {
+    if constexpr (!lanes)
+      if (!(*sides)(i)) continue;
+    const v3 p = col(kk[i - 1][0]), q = col(kk[i - 1][1]), r = col(kk[i - 1][2]);
+    const v3 ni = patch12::cross(r - q, p - r);
+    const double ai = patch12::norm(ni);
+    area2[S * i] = ai;
+    if constexpr (!lanes)
+      if (ai == 0.0) return 1 + i;
+    put(3 + i, (1.0 / ai) * ni);
+    const double lrq = patch12::norm(r - q), lpr = patch12::norm(p - r);
+    const double c = patch12::dot(r - q, p - r) / (lrq * lpr);
+    const double s = ai / (lrq * lpr);
+    const double u1 = -ae[i - 1] / lrq, u2 = -be[i - 1] / lrq;
+    const double a2n = (u1 * c - u2 * s) * lpr, b2n = (u1 * s + u2 * c) * lpr;
+    double* an = a + 3 * S * i;
+    double* bn = b + 3 * S * i;
+    an[0] = -ae[i - 1] / ai;
+    bn[0] = -be[i - 1] / ai;
+    an[S] = a2n / ai;
+    bn[S] = b2n / ai;
+    an[2 * S] = (ae[i - 1] - a2n) / ai;
+    bn[2 * S] = (be[i - 1] - b2n) / ai;
+  }
+#pragma GCC unroll 3
+  for (int k = 0; k < 3; ++k) {
+    a[S * k] = ae[k] / a2;
+    b[S * k] = be[k] / a2;
+  }
+  return 0;
+}
+
+// One patch on plain arrays (S = 1), its sides with a neighbour as sides
+// says.
+inline int axep12_patch(const double* x, double* t, double* a, double* b, double* area2,
+                        const fvec<bool, 3>& sides) {
+  return axep12_core<false, 1>(x, t, a, b, area2, &sides);
+}
+
+// The patches of up to most elements at once, one a lane: x(3, 6) of lane
+// p in x[k][p] (k the column-major position), and so the results t(3, 6),
+// a(3, 4), b(3, 4), area2(4) (axep12_core with lanes). The caller checks
+// the areas of its sides with neighbours.
+struct patch12_lanes {
+  static constexpr int most = 8;
+  alignas(64) double x[18][most];
+  alignas(64) double t[18][most];
+  alignas(64) double a[12][most];
+  alignas(64) double b[12][most];
+  alignas(64) double area2[4][most];
+  // For bfle12_lanes: the masks (lane_select.h) of a side with a neighbour
+  // and of a clamped side, and the bending operator bb(3, 6, 3).
+  alignas(64) double sides[3][most], clamped[3][most];
+  alignas(64) double bb[54][most];
+};
+void axep12_lanes(int n, patch12_lanes& L);
+
+// The bending operator of the standard approach (bfle12) of the n lanes'
+// patches from their t, a, b and side masks, into bb: every entry the
+// arithmetic of bfle12 on that patch alone, bit for bit.
+void bfle12_lanes(int n, patch12_lanes& L);
+
+// The report and stop of a triangle of zero area that axep12_patch found
+// (which: its return value) in the patch x(3, 6).
+[[noreturn]] void axep12_distorted(const double* x, int which);
+
+// The interior angle at vertex 1 of the triangle x(3, 3) held column by
+// column (anglt).
+double anglt(const double* x);
+
+}  // namespace vosk::ele12_db
