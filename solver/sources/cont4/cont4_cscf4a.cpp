@@ -34,6 +34,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include <omp.h>
@@ -90,6 +91,50 @@ struct psearch_args {
 constexpr int psearch_run = 64;
 inline int psearch_runs(int n) { return (n + psearch_run - 1) / psearch_run; }
 
+// The runs of a loop handed on in run order as the threads complete them:
+// a thread that completes a run adds every completed run from the first not
+// yet added on (one thread at a time), so that the additions keep the
+// serial order and overlap the loop instead of following it. The caller
+// adds what is left after the loop.
+class ordered_runs {
+ public:
+  void open(int n) {
+    if (n > cap_) {
+      done_ = std::make_unique<std::atomic<bool>[]>(std::size_t(n));
+      cap_ = n;
+    }
+    for (int r = 0; r < n; ++r) done_[std::size_t(r)].store(false, std::memory_order_relaxed);
+    n_ = n;
+    next_ = 0;
+  }
+  // Run r is complete: add(run) for the complete runs in order, unless
+  // another thread is adding (it or the caller's finish takes them on).
+  template <class Add>
+  void done(int r, Add&& add) {
+    done_[std::size_t(r)].store(true);  // sequentially consistent with the flag, so no run is left waiting
+    while (!adding_.test_and_set()) {
+      int c = next_;
+      while (c < n_ && done_[std::size_t(c)].load(std::memory_order_acquire)) add(c++);
+      next_ = c;
+      adding_.clear();
+      // A run completed while the flag was held by this thread: its thread
+      // found the flag set and left it to this one.
+      if (c >= n_ || !done_[std::size_t(c)].load()) return;
+    }
+  }
+  // After the loop (every run complete): the runs not yet added.
+  template <class Add>
+  void finish(Add&& add) {
+    while (next_ < n_) add(next_++);
+  }
+
+ private:
+  std::unique_ptr<std::atomic<bool>[]> done_;
+  int cap_ = 0, n_ = 0;
+  int next_ = 0;  // the first run not added; read and written under adding_
+  std::atomic_flag adding_;
+};
+
 // A force-loop run's share of gmax.
 struct psearch_partial {
   double gmax = 0.0;
@@ -116,6 +161,7 @@ struct psearch_scratch {
   std::vector<int> ngapt, nrchkt;        // of the projection loop's runs
   std::vector<psearch_partial> partial;  // of the force loop's runs
   owned_runs runs;
+  ordered_runs ordered;  // the force loop's runs added in run order
   double tprojection = 0.0, tforce = 0.0;  // wall times of the last step's loops
   std::vector<psearch_entry> entry;      // of the force list, from 1
   std::vector<wearblock4> wear;
@@ -400,30 +446,39 @@ void psearch_step(const psearch_args& a) {
       }
       w.partial[std::size_t(run)] = p;
     };
+    // F9-F11 and the heat flows of a run, entry by entry in list order.
+    const auto gather = [&](int run) {
+      const int lo = run * psearch_run + 1, hi = std::min(ngap, lo + psearch_run - 1);
+      for (int igap = lo; igap <= hi; ++igap) {
+        const psearch_entry& en = w.entry[std::size_t(igap)];
+        if (heats) {
+          const heatblock4& h = w.heat[std::size_t(igap)];
+          for (int j = 0; j < h.n; ++j) npo_db::tresi(h.eq[j]) += h.val[j];
+        }
+        if (!en.force) continue;
+        psearch_totals<selfcontact>(en.f, a.dtime, surtf1, surtf2, surtf3);  // F9
+        if (a.indco != 2 && !en.slaveadded) psearch_slaveforce(a.fcont, en.nodes[0], en.f);  // F10
+        if (a.indco != 1)
+          for (int i = 1; i <= 3; ++i)
+            for (int k = 1; k <= 3; ++k) a.fcont(k, en.nodes[i]) += -en.f(k, i);
+        if (en.wear) {  // F11
+          const wearblock4& lw = w.wear[std::size_t(igap)];
+          for (int i = 0; i <= 3; ++i) npo_db::wwear(en.nodes[i]) += lw[std::size_t(i)];
+        }
+      }
+    };
     const double t1 = omp_get_wtime();
+    w.ordered.open(fruns);
     w.runs.open(fth, fruns);
-    run_on_threads(fth, [&](int tid, int) { w.runs.take(tid, forces); });
+    run_on_threads(fth, [&](int tid, int) {
+      w.runs.take(tid, [&](int run) {
+        forces(run);
+        w.ordered.done(run, gather);
+      });
+    });
+    w.ordered.finish(gather);
     w.tforce = omp_get_wtime() - t1;
     for (int t = 0; t < fruns; ++t) gmax = std::min(gmax, w.partial[std::size_t(t)].gmax);
-
-    // F9-F11 and the heat flows, entry by entry in list order.
-    for (int igap = 1; igap <= ngap; ++igap) {
-      const psearch_entry& en = w.entry[std::size_t(igap)];
-      if (heats) {
-        const heatblock4& h = w.heat[std::size_t(igap)];
-        for (int j = 0; j < h.n; ++j) npo_db::tresi(h.eq[j]) += h.val[j];
-      }
-      if (!en.force) continue;
-      psearch_totals<selfcontact>(en.f, a.dtime, surtf1, surtf2, surtf3);  // F9
-      if (a.indco != 2 && !en.slaveadded) psearch_slaveforce(a.fcont, en.nodes[0], en.f);  // F10
-      if (a.indco != 1)
-        for (int i = 1; i <= 3; ++i)
-          for (int k = 1; k <= 3; ++k) a.fcont(k, en.nodes[i]) += -en.f(k, i);
-      if (en.wear) {  // F11
-        const wearblock4& lw = w.wear[std::size_t(igap)];
-        for (int i = 0; i <= 3; ++i) npo_db::wwear(en.nodes[i]) += lw[std::size_t(i)];
-      }
-    }
   }
   if (massless.load() != INT_MAX) {
     const int icnod = gap(massless.load());
