@@ -17,18 +17,20 @@
 // are joined in run order after the loop: the lists are those of a serial
 // run. Each run of the force loop keeps its share of gmax (the smallest
 // gap), combined in run order; the runs do not depend on the thread
-// count, so neither does any result. An entry
-// of the force loop keeps its forces, wear and heat flows in its own
-// record, and after the loop they are added to fcont, wwear and tresi and
-// to the pair's totals entry by entry in list order, as a serial loop adds
-// them: the sums are the same on any number of threads and in every run,
-// no addition is atomic, and nodes that the surfaces of a pair share (or
-// that in self contact are the slave of one entry and a master node of
-// another) need no care. Only the slave node's own force goes into fcont
-// in the loop when the node is not on the master surface: the list holds
-// each slave node once, so that this is its one addition of the list, in
-// the same place of the order as after the loop. A stop found in a loop (zero masses, a failed
-// write) is made after the loop, the first in loop order.
+// count, so neither does any result. An entry of the force loop keeps its
+// forces, wear and heat flows in its own record, and they are added to
+// fcont, wwear and tresi and to the pair's totals entry by entry in list
+// order, as a serial loop adds them: run by run, by whichever thread finds
+// the next runs complete (ordered_runs), the last ones after the loop. The
+// sums are the same on any number of threads and in every run, no addition
+// is atomic, and nodes that the surfaces of a pair share (or that in self
+// contact are the slave of one entry and a master node of another) need no
+// care. Only the slave node's own force goes into fcont in the loop itself
+// when the node is not on the master surface: the list holds each slave
+// node once and no master triangle has it, so that this is its one
+// addition of the list, whatever its place in the order. A stop found in a
+// loop (zero masses, a failed write) is made after the loop, the first in
+// loop order.
 #include <algorithm>
 #include <atomic>
 #include <climits>
