@@ -401,7 +401,9 @@ void psearch_step(const psearch_args& a) {
   if (ngap > 0) {
     const bool heats = ctrl_db::therm;
     w.size_entries(ngap, a.wear, heats);
-    const int fth = loop_threads(ngap, loop_grains::cont4_force);
+    // At most the projection loop's threads: they still spin, where others
+    // would first have to wake (its grain is measured so).
+    const int fth = std::min(loop_threads(ngap, loop_grains::cont4_force), nth);
     const int fruns = psearch_runs(ngap);
     const auto forces = [&](int run) {
       const int lo = run * psearch_run + 1, hi = std::min(ngap, lo + psearch_run - 1);
