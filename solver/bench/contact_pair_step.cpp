@@ -167,18 +167,22 @@ BENCHMARK(BM_cscf4a_step)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMill
 
 // The grain benchmarks: a sheet of about n slave nodes (state.range(0)
 // rounded to a square), all in contact, one step per iteration; the loop
-// measured runs on state.range(1) threads, the other on one.
-void cps_grain(benchmark::State& state, int* serial) {
+// measured runs on state.range(1) threads, the other on one, and the time
+// is that of the measured loop alone (the rest of the step is serial).
+void cps_grain(benchmark::State& state, int* serial, bool force) {
   const int side = int(std::lround(std::sqrt(double(state.range(0)))));
   cps_model& m = cps_of(side);
   m.step();
   bench::bench_grain(state, [&] {
     *serial = 1 << 30;
     m.step();
+    double projection = 0.0, forces = 0.0;
+    cont4_db::lastlooptimes(projection, forces);
+    return force ? forces : projection;
   });
 }
-void BM_cscf4a_search_grain(benchmark::State& state) { cps_grain(state, &loop_grains::cont4_force); }
-void BM_cscf4a_force_grain(benchmark::State& state) { cps_grain(state, &loop_grains::cont4_search); }
+void BM_cscf4a_search_grain(benchmark::State& state) { cps_grain(state, &loop_grains::cont4_force, false); }
+void BM_cscf4a_force_grain(benchmark::State& state) { cps_grain(state, &loop_grains::cont4_search, true); }
 void cps_grain_args(benchmark::internal::Benchmark* b) {
   for (int n : {16, 36, 64, 121, 256, 529, 1024, 2025, 4096})
     for (int t : {1, 2, 4, 8}) b->Args({n, t});

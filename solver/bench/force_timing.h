@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -122,7 +123,9 @@ inline void grain_args(benchmark::internal::Benchmark* b) {
 }
 
 // A grain benchmark: call() on a set of state.range(0) items, on
-// state.range(1) threads with every grain 1, one call timed per iteration.
+// state.range(1) threads with every grain 1, one call timed per iteration
+// (or, when call() returns a time in seconds, the part of the call it
+// times: one loop of a step).
 // Counters:
 //   us_per_call  real time of a call (median);
 //   per_thread   the items of one thread;
@@ -139,9 +142,15 @@ void bench_grain(benchmark::State& state, Call call) {
   wall.reserve(100000);
   for (auto _ : state) {
     const auto w0 = std::chrono::steady_clock::now();
-    call();
-    benchmark::ClobberMemory();
-    const double dw = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+    double dw = 0.0;
+    if constexpr (std::is_same_v<decltype(call()), double>) {
+      dw = call();
+      benchmark::ClobberMemory();
+    } else {
+      call();
+      benchmark::ClobberMemory();
+      dw = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+    }
     state.SetIterationTime(dw);
     wall.push_back(dw);
   }

@@ -58,9 +58,19 @@ namespace vosk {
 //   TSOLAG and TSSOLA heat 1024 (TSSOLA measured): 1.67, 2.63 (1005 us);
 //     at 512: 1.01
 //   TR2D 512: 1.69, 3.00, 3.79 (378 us); at 256: 1.06
-//   contact-4 search 1024: the step of a pair on 2 threads of 1012 slave
-//     nodes 1.19 times as fast (the other loop on one), on 4 of 512 1.10
-//   contact-4 forces 2048: no gain up to 4096 entries on any count
+//   contact-4 search 512: the projection loop alone (contact_pair_step,
+//     the rest of the pair step on one thread) of 1024, 2025 and 4096
+//     slave nodes 1.24-1.48, 1.90-3.19, 1.85-2.81 (298-318 us for 1024);
+//     at 256: 2.03 and 1.09 on two threads of 529 (two runs, a machine busy
+//     with 12 programs on 15 cores)
+//   contact-4 forces 256: the force loop starts some microseconds after
+//     the projection loop, whose threads still spin, and was measured so
+//     (the runtime's default wait policy; without the additions of its
+//     entries into the nodal arrays, which follow its runs in list order on
+//     one thread at a time): 512, 1024 and 2025 entries 1.30, 2.42, 2.35
+//     (196 us for 1024); at 128: 1.01; with the threads asleep it gains
+//     only from 2048 entries on, so it takes no more threads than the
+//     projection loop before it
 //   displacement bound 50 000: 1.23, 1.83, 1.74 (78 us); at 25 000: 0.67
 // With the threads spinning (a loop that follows another closely) the same
 // benchmarks gain from blocks of 16 to 128 elements. A larger set gets one
@@ -79,8 +89,8 @@ inline int ssolag = 256;         // SSOLAG internal forces (resv23)
 inline int sprism = 256;         // SPRISM internal forces (resv26)
 inline int thermal_solid_heat = 1024;  // TSOLAG and TSSOLA heat residual (tres27, tres28)
 inline int tr2d = 512;           // TR2D internal forces (resv20)
-inline int cont4_search = 1024;  // contact-4 projection loop, slave nodes
-inline int cont4_force = 2048;   // contact-4 force loop, force-list entries
+inline int cont4_search = 512;   // contact-4 projection loop, slave nodes
+inline int cont4_force = 256;    // contact-4 force loop, force-list entries
 inline int cont4_bound = 50000;  // contact-4 displacement bound, velocity entries
 inline int nodal_update = 49152;  // the explicit update's loops over equations and nodal values
 // The explicit update's loops read and write each value once: beyond four

@@ -5,28 +5,38 @@
 // self-contact rule and totals that add magnitudes. The wrappers give self
 // contact INDCON 0, no curvature and no wear.
 //
-// Threads: the projection loop and the force loop run over contiguous
-// blocks of ceil(n / threads) entries, one block per thread (a static
-// schedule), each on as many threads as it has grains of slave nodes or
-// entries (loop_threads.h; a small pair runs on one thread, without a
-// parallel region). A thread appends its force and recheck entries into
-// its own block of the list arrays (it cannot have more entries than
-// indices), and the blocks are joined in thread order after the loop: the
-// lists are those of a serial run. Each thread of the force loop keeps its
-// share of gmax (the smallest gap, the same whatever the shares). An entry
-// of the force loop keeps its forces, wear and heat flows in its own
-// record, and after the loop they are added to fcont, wwear and tresi and
-// to the pair's totals entry by entry in list order, as a serial loop adds
-// them: the sums are the same on any number of threads and in every run,
-// no addition is atomic, and nodes that the surfaces of a pair share (or
-// that in self contact are the slave of one entry and a master node of
-// another) need no care. A stop found in a loop (zero masses, a failed
-// write) is made after the loop, the first in loop order.
+// Threads: the projection loop and the force loop each run on as many
+// threads as they have grains of slave nodes or entries (loop_threads.h; a
+// small pair runs on one thread, without a parallel region), in runs of
+// psearch_run consecutive slave nodes or entries that the threads share as
+// owned runs (each takes its own block of runs first, then helps with the
+// blocks of the others): the nodes near a tool's edge cost several times
+// those far from it, so that equal blocks would leave threads waiting. A
+// run appends its force and recheck entries into its own stretch of the
+// list arrays (it cannot have more entries than nodes), and the stretches
+// are joined in run order after the loop: the lists are those of a serial
+// run. Each run of the force loop keeps its share of gmax (the smallest
+// gap), combined in run order; the runs do not depend on the thread
+// count, so neither does any result. An entry of the force loop keeps its
+// forces, wear and heat flows in its own record, and they are added to
+// fcont, wwear and tresi and to the pair's totals entry by entry in list
+// order, as a serial loop adds them: run by run, by whichever thread finds
+// the next runs complete (ordered_runs), the last ones after the loop. The
+// sums are the same on any number of threads and in every run, no addition
+// is atomic, and nodes that the surfaces of a pair share (or that in self
+// contact are the slave of one entry and a master node of another) need no
+// care. Only the slave node's own force goes into fcont in the loop itself
+// when the node is not on the master surface: the list holds each slave
+// node once and no master triangle has it, so that this is its one
+// addition of the list, whatever its place in the order. A stop found in a
+// loop (zero masses, a failed write) is made after the loop, the first in
+// loop order.
 #include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include <omp.h>
@@ -77,7 +87,57 @@ struct psearch_args {
   bool* contact;
 };
 
-// A force-loop thread's share of gmax.
+// The slave nodes (force-list entries) of a run of the two loops: a run is
+// some tens of microseconds of work, enough that taking it costs nothing
+// and few enough that the last runs even out the threads.
+constexpr int psearch_run = 64;
+inline int psearch_runs(int n) { return (n + psearch_run - 1) / psearch_run; }
+
+// The runs of a loop handed on in run order as the threads complete them:
+// a thread that completes a run adds every completed run from the first not
+// yet added on (one thread at a time), so that the additions keep the
+// serial order and overlap the loop instead of following it. The caller
+// adds what is left after the loop.
+class ordered_runs {
+ public:
+  void open(int n) {
+    if (n > cap_) {
+      done_ = std::make_unique<std::atomic<bool>[]>(std::size_t(n));
+      cap_ = n;
+    }
+    for (int r = 0; r < n; ++r) done_[std::size_t(r)].store(false, std::memory_order_relaxed);
+    n_ = n;
+    next_ = 0;
+  }
+  // Run r is complete: add(run) for the complete runs in order, unless
+  // another thread is adding (it or the caller's finish takes them on).
+  template <class Add>
+  void done(int r, Add&& add) {
+    done_[std::size_t(r)].store(true);  // sequentially consistent with the flag, so no run is left waiting
+    while (!adding_.test_and_set()) {
+      int c = next_;
+      while (c < n_ && done_[std::size_t(c)].load(std::memory_order_acquire)) add(c++);
+      next_ = c;
+      adding_.clear();
+      // A run completed while the flag was held by this thread: its thread
+      // found the flag set and left it to this one.
+      if (c >= n_ || !done_[std::size_t(c)].load()) return;
+    }
+  }
+  // After the loop (every run complete): the runs not yet added.
+  template <class Add>
+  void finish(Add&& add) {
+    while (next_ < n_) add(next_++);
+  }
+
+ private:
+  std::unique_ptr<std::atomic<bool>[]> done_;
+  int cap_ = 0, n_ = 0;
+  int next_ = 0;  // the first run not added; read and written under adding_
+  std::atomic_flag adding_;
+};
+
+// A force-loop run's share of gmax.
 struct psearch_partial {
   double gmax = 0.0;
 };
@@ -89,6 +149,7 @@ struct psearch_entry {
   forceblock4 f;
   int nodes[4] = {};
   bool force = false, wear = false;
+  bool slaveadded = false;  // the slave node's force is in fcont
 };
 
 // The lists of one step, kept between steps so that a step allocates only
@@ -99,12 +160,15 @@ struct psearch_scratch {
   ivec gap, rchk, gap2;
   int ngap = 0, ngap2 = 0;  // of the last step
   imat bng;
-  std::vector<int> ngapt, nrchkt;
-  std::vector<psearch_partial> partial;  // of the force loop's threads
+  std::vector<int> ngapt, nrchkt;        // of the projection loop's runs
+  std::vector<psearch_partial> partial;  // of the force loop's runs
+  owned_runs runs;
+  ordered_runs ordered;  // the force loop's runs added in run order
+  double tprojection = 0.0, tforce = 0.0;  // wall times of the last step's loops
   std::vector<psearch_entry> entry;      // of the force list, from 1
   std::vector<wearblock4> wear;
   std::vector<heatblock4> heat;
-  void size(int ncnod, int nth) {
+  void size(int ncnod) {
     if (gap.size() < ncnod) {
       gap.allocate(ncnod);
       rchk.allocate(ncnod);
@@ -113,11 +177,12 @@ struct psearch_scratch {
       bng.fill(0);
       ngap = ngap2 = 0;
     }
-    if (int(ngapt.size()) < nth) {
-      ngapt.resize(std::size_t(nth));
-      nrchkt.resize(std::size_t(nth));
+    const int nruns = psearch_runs(ncnod);
+    if (int(ngapt.size()) < nruns) {
+      ngapt.resize(std::size_t(nruns));
+      nrchkt.resize(std::size_t(nruns));
+      partial.resize(std::size_t(nruns));
     }
-    if (int(partial.size()) < nth) partial.resize(std::size_t(nth));
   }
   // The entry records of a force list of n entries.
   void size_entries(int n, bool wears, bool heats) {
@@ -149,12 +214,12 @@ void psearch_slavearrays(pair3_db& pair, int ncnod) {
   }
 }
 
-// Joins the per-thread blocks of a list in thread order, in place: block t
-// starts at index lo(t) and holds count[t] entries.
-int psearch_join(ivec& list, const std::vector<int>& count, int nth, int chunk) {
+// Joins the stretches of a list in run order, in place: the stretch of run
+// r starts at index r * psearch_run + 1 and holds count[r] entries.
+int psearch_join(ivec& list, const std::vector<int>& count, int nruns) {
   int n = 0;
-  for (int t = 0; t < nth; ++t) {
-    const int lo = t * chunk + 1;
+  for (int t = 0; t < nruns; ++t) {
+    const int lo = t * psearch_run + 1;
     for (int i = 0; i < count[std::size_t(t)]; ++i) list(n + 1 + i) = list(lo + i);
     n += count[std::size_t(t)];
   }
@@ -216,9 +281,8 @@ void psearch_step(const psearch_args& a) {
   // 6-8.
   pair.autopnlt.gmax = 0.0;
   const int nth = loop_threads(ncnod, loop_grains::cont4_search);
-  const int mth = std::max(omp_get_max_threads(), 1);
   psearch_scratch& w = psearch_work;
-  w.size(ncnod, mth);
+  w.size(ncnod);
   for (int igap = 1; igap <= w.ngap2; ++igap)
     for (int r = 1; r <= 5; ++r) w.bng(r, w.gap2(igap)) = 0;
   w.ngap = w.ngap2 = 0;
@@ -229,11 +293,9 @@ void psearch_step(const psearch_args& a) {
 
   // 9. Projection loop (P1-P9).
   std::atomic<int> writefault{0};
-  int used = nth;
-  run_on_threads(nth, [&](int tid, int nt) {
-    if (tid == 0) used = nt;
-    const int chunk = (ncnod + nt - 1) / nt;
-    const int lo = tid * chunk + 1, hi = std::min(ncnod, lo + chunk - 1);
+  const int pruns = psearch_runs(ncnod);
+  const auto project = [&](int run) {
+    const int lo = run * psearch_run + 1, hi = std::min(ncnod, lo + psearch_run - 1);
     int ng = 0, nr = 0;
     for (int icnod = lo; icnod <= hi; ++icnod) {
       const int isn = a.lcnod(icnod);
@@ -310,13 +372,16 @@ void psearch_step(const psearch_args& a) {
         issdb(4, icnod) = 0;
       }
     }
-    w.ngapt[std::size_t(tid)] = ng;
-    w.nrchkt[std::size_t(tid)] = nr;
-  });
+    w.ngapt[std::size_t(run)] = ng;
+    w.nrchkt[std::size_t(run)] = nr;
+  };
+  const double t0 = omp_get_wtime();
+  w.runs.open(nth, pruns);
+  run_on_threads(nth, [&](int tid, int) { w.runs.take(tid, project); });
+  w.tprojection = omp_get_wtime() - t0;
   if (writefault.load() != 0) runen2("");
-  const int pchunk = (ncnod + used - 1) / used;
-  int ngap = psearch_join(gap, w.ngapt, used, pchunk);
-  const int nrchk = psearch_join(rchk, w.nrchkt, used, pchunk);
+  int ngap = psearch_join(gap, w.ngapt, pruns);
+  const int nrchk = psearch_join(rchk, w.nrchkt, pruns);
 
   // 10-11. Border candidates.
   int ngap2 = 0;
@@ -330,21 +395,22 @@ void psearch_step(const psearch_args& a) {
   if (a.contact) *a.contact = ngap > 0;
   double surtf1 = 0.0, surtf2 = 0.0, surtf3 = 0.0;
   double gmax = 0.0;
+  w.tforce = 0.0;
   std::atomic<int> massless{INT_MAX};  // first entry without mass
   const bool commit = gvar_db::updiv;
   if (ngap > 0) {
     const bool heats = ctrl_db::therm;
     w.size_entries(ngap, a.wear, heats);
-    const int fth = loop_threads(ngap, loop_grains::cont4_force);
-    int fused = fth;
-    run_on_threads(fth, [&](int tid, int nt) {
-      if (tid == 0) fused = nt;
-      const int fchunk = (ngap + nt - 1) / nt;
+    // At most the projection loop's threads: they still spin, where others
+    // would first have to wake (its grain is measured so).
+    const int fth = std::min(loop_threads(ngap, loop_grains::cont4_force), nth);
+    const int fruns = psearch_runs(ngap);
+    const auto forces = [&](int run) {
+      const int lo = run * psearch_run + 1, hi = std::min(ngap, lo + psearch_run - 1);
       psearch_partial p;
-#pragma omp for schedule(static, fchunk) nowait
-      for (int igap = 1; igap <= ngap; ++igap) {
+      for (int igap = lo; igap <= hi; ++igap) {
         psearch_entry& en = w.entry[std::size_t(igap)];
-        en.force = en.wear = false;
+        en.force = en.wear = en.slaveadded = false;
         heatblock4* heat = heats ? &w.heat[std::size_t(igap)] : nullptr;
         if (heat) heat->n = 0;
         const int icnod = gap(igap);
@@ -371,6 +437,10 @@ void psearch_step(const psearch_args& a) {
         }
         // F9-F11, after the loop: the nodes of the entry, its wear.
         en.force = true;
+        if (a.indco != 2 && isn <= master.nr.size() && master.nr(isn) < 1) {
+          psearch_slaveforce(a.fcont, isn, en.f);  // F10
+          en.slaveadded = true;
+        }
         en.nodes[0] = isn;
         for (int i = 1; i <= 3; ++i) en.nodes[i] = a.lcseg(i, nearn);
         if (a.wear && is(3) == 2 && commit) {
@@ -378,28 +448,41 @@ void psearch_step(const psearch_args& a) {
           w.wear[std::size_t(igap)] = lwear;
         }
       }
-      w.partial[std::size_t(tid)] = p;
+      w.partial[std::size_t(run)] = p;
+    };
+    // F9-F11 and the heat flows of a run, entry by entry in list order.
+    const auto gather = [&](int run) {
+      const int lo = run * psearch_run + 1, hi = std::min(ngap, lo + psearch_run - 1);
+      for (int igap = lo; igap <= hi; ++igap) {
+        const psearch_entry& en = w.entry[std::size_t(igap)];
+        if (heats) {
+          const heatblock4& h = w.heat[std::size_t(igap)];
+          for (int j = 0; j < h.n; ++j) npo_db::tresi(h.eq[j]) += h.val[j];
+        }
+        if (!en.force) continue;
+        psearch_totals<selfcontact>(en.f, a.dtime, surtf1, surtf2, surtf3);  // F9
+        if (a.indco != 2 && !en.slaveadded) psearch_slaveforce(a.fcont, en.nodes[0], en.f);  // F10
+        if (a.indco != 1)
+          for (int i = 1; i <= 3; ++i)
+            for (int k = 1; k <= 3; ++k) a.fcont(k, en.nodes[i]) += -en.f(k, i);
+        if (en.wear) {  // F11
+          const wearblock4& lw = w.wear[std::size_t(igap)];
+          for (int i = 0; i <= 3; ++i) npo_db::wwear(en.nodes[i]) += lw[std::size_t(i)];
+        }
+      }
+    };
+    const double t1 = omp_get_wtime();
+    w.ordered.open(fruns);
+    w.runs.open(fth, fruns);
+    run_on_threads(fth, [&](int tid, int) {
+      w.runs.take(tid, [&](int run) {
+        forces(run);
+        w.ordered.done(run, gather);
+      });
     });
-    for (int t = 0; t < fused; ++t) gmax = std::min(gmax, w.partial[std::size_t(t)].gmax);
-
-    // F9-F11 and the heat flows, entry by entry in list order.
-    for (int igap = 1; igap <= ngap; ++igap) {
-      const psearch_entry& en = w.entry[std::size_t(igap)];
-      if (heats) {
-        const heatblock4& h = w.heat[std::size_t(igap)];
-        for (int j = 0; j < h.n; ++j) npo_db::tresi(h.eq[j]) += h.val[j];
-      }
-      if (!en.force) continue;
-      psearch_totals<selfcontact>(en.f, a.dtime, surtf1, surtf2, surtf3);  // F9
-      if (a.indco != 2) psearch_slaveforce(a.fcont, en.nodes[0], en.f);   // F10
-      if (a.indco != 1)
-        for (int i = 1; i <= 3; ++i)
-          for (int k = 1; k <= 3; ++k) a.fcont(k, en.nodes[i]) += -en.f(k, i);
-      if (en.wear) {  // F11
-        const wearblock4& lw = w.wear[std::size_t(igap)];
-        for (int i = 0; i <= 3; ++i) npo_db::wwear(en.nodes[i]) += lw[std::size_t(i)];
-      }
-    }
+    w.ordered.finish(gather);
+    w.tforce = omp_get_wtime() - t1;
+    for (int t = 0; t < fruns; ++t) gmax = std::min(gmax, w.partial[std::size_t(t)].gmax);
   }
   if (massless.load() != INT_MAX) {
     const int icnod = gap(massless.load());
@@ -452,6 +535,11 @@ void lastsearchlists(std::vector<int>& force, std::vector<int>& second) {
   const psearch_scratch& w = psearch_work;
   force.assign(w.gap.begin(), w.gap.begin() + w.ngap);
   second.assign(w.gap2.begin(), w.gap2.begin() + w.ngap2);
+}
+
+void lastlooptimes(double& projection, double& force) {
+  projection = psearch_work.tprojection;
+  force = psearch_work.tforce;
 }
 
 void cscf4a(const imat& lcseg, const imat& nhseg, const imat& nhsegside, int ncnod, const ivec& lcnod, imat& issdb,

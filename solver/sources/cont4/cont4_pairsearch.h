@@ -58,5 +58,8 @@ void cscf4aa(const imat& lcseg, const imat& nhseg, const imat& nhsegside, int nc
 // The force list and the second list of the last pair step, slave
 // positions in list order (diagnostics and tests).
 void lastsearchlists(std::vector<int>& force, std::vector<int>& second);
+// The wall times in seconds of the projection loop and of the force loop
+// of the last pair step (the grain benchmarks time each loop by itself).
+void lastlooptimes(double& projection, double& force);
 
 }  // namespace vosk::cont4_db

@@ -1,7 +1,7 @@
 // The search-and-force step of a pair: a 3 x 3-node sheet slightly inside a
 // flat master (forces by INDCON, totals, the default gap limit, a sheet far
 // away, a step without forces), the second look at the neighbours of
-// promoted border nodes, the same results on 1 and 4 threads, and self
+// promoted border nodes, the same results on 1, 3, 4 and 8 threads, and self
 // contact on a folded and on a flat strip. Expected forces come from the
 // penalty formula by hand: mass 1 and dtime 0.01 give k = 1 / (2 1e-4) =
 // 5000; a gap g with cut-off c gives the penalty length -g (1 + g / c).
@@ -236,21 +236,10 @@ pst_result pst_threads(int nth) {
   return r;
 }
 
-}  // namespace
-
-TEST(PairSearch, OneAndFourThreadsGiveTheSameStep) {
-  const pst_result a = pst_threads(1), b = pst_threads(4);
-  // Every quarter of the slave nodes (one thread's block) has nodes in
-  // contact, and border nodes were promoted.
+// The two steps of b are those of a to the bit: lists, slave records,
+// forces and totals.
+void pst_expect_same(const pst_result& a, const pst_result& b) {
   const int n = int(a.issdb.size(2));
-  for (int q = 0; q < 4; ++q) {
-    int in = 0;
-    for (int i = q * n / 4 + 1; i <= (q + 1) * n / 4; ++i) in += a.issdb(4, i) >= 12;
-    EXPECT_GT(in, 100) << q;
-  }
-  int promoted = 0;
-  for (int i = 1; i <= n; ++i) promoted += a.prdat(7, i) == 11.0;
-  EXPECT_GT(promoted, 0);
   EXPECT_EQ(a.force, b.force);
   EXPECT_EQ(a.second, b.second);
   EXPECT_EQ(a.gmax, b.gmax);
@@ -266,6 +255,30 @@ TEST(PairSearch, OneAndFourThreadsGiveTheSameStep) {
   for (int p = 1; p <= int(a.fcont.size(2)); ++p)
     for (int k = 1; k <= 3; ++k) ASSERT_EQ(a.fcont(k, p), b.fcont(k, p)) << k << " " << p;
   for (int k = 0; k < 3; ++k) EXPECT_EQ(a.surtf[k], b.surtf[k]);
+}
+
+}  // namespace
+
+TEST(PairSearch, AnyThreadCountGivesTheStepOfOne) {
+  const pst_result a = pst_threads(1);
+  // Every quarter of the slave nodes (one thread's block) has nodes in
+  // contact, and border nodes were promoted.
+  const int n = int(a.issdb.size(2));
+  for (int q = 0; q < 4; ++q) {
+    int in = 0;
+    for (int i = q * n / 4 + 1; i <= (q + 1) * n / 4; ++i) in += a.issdb(4, i) >= 12;
+    EXPECT_GT(in, 100) << q;
+  }
+  int promoted = 0;
+  for (int i = 1; i <= n; ++i) promoted += a.prdat(7, i) == 11.0;
+  EXPECT_GT(promoted, 0);
+  // Four threads, and three and eight, whose blocks of runs are uneven (the
+  // 1271 slave nodes are 20 runs of 64 or fewer, the force list as many
+  // entries a run).
+  for (int nth : {4, 3, 8}) {
+    SCOPED_TRACE(nth);
+    pst_expect_same(a, pst_threads(nth));
+  }
 }
 
 namespace {
