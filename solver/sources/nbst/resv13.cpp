@@ -436,6 +436,7 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       rf_mending::stencil_ahead(ie + 2 <= nelem && mended[ie + 1] ? &rows[ie + 1] : nullptr,
                                 ie + 1 <= nelem && mended[ie] ? &rows[ie] : nullptr, coora);
       if (ie + 1 <= nelem) rf_prefetch_layers(elset.pelems(ie + 1).p);
+      slots.ahead(ie);  // what its forces write, before the group's stress step
       resv13_slot& g = w.slot[k];
 
       // Patch; an element with a branching side lists its vertices, then
