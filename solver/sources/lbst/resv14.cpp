@@ -76,10 +76,12 @@ std::vector<std::unique_ptr<resv14_thread>> resv14_pool;
 // The runs of the element loop the threads share, and of the gather and
 // shear pass after it.
 owned_runs resv14_runs, resv14_after;
-// The slots of an element: its six patch nodes and the six further nodes
-// of its bending stencil (stencil14_row), then four master nodes for each
-// of its three sides when the set has hanging sides.
-constexpr int resv14_patch = 12, resv14_hanging_slots = 12;
+// The slots of an element: its six patch nodes, then four master nodes for
+// each of its three sides when the set has hanging sides; the further nodes
+// of its bending stencil (stencil14_row) in further slots after the patch's
+// (nodal_slots::further), which only an element whose row mends anything
+// has.
+constexpr int resv14_patch = 6, resv14_hanging_slots = 12;
 
 // A set has a hanging side: a side without neighbour between two hanging
 // nodes (negative codes).
@@ -199,17 +201,20 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   resv_largest_section(maxl, maxv);
 
   // The slots: the patch, and the hanging sides' master nodes when the set
-  // had a hanging side when they were laid out.
+  // had a hanging side when they were laid out;
+  // the further slots of the stencils (new rows ask for a new layout).
   const bool surfaces = bottom || top;
   nodal_slots<3>& slots = elset.slots;
-  if (slots.layout == 0 || slots.nelem != nelem) {
+  rf_mending::mend_rows(elset, resv14_across);
+  const bool anew = slots.layout == 0 || slots.nelem != nelem;
+  if (anew) {
     slots.hanging = resv14_has_hanging(elset, iffix);
     slots.layout = 1;
   }
   slots.size(nelem, resv14_patch + (slots.hanging ? resv14_hanging_slots : 0), surfaces);
+  rf_mending::stencil_further(elset, anew, resv14_patch);
   if (elset.moms.size() != 3 * std::ptrdiff_t(nelem)) elset.moms = rmat(3, nelem);
   double* moms = elset.moms.data();
-  rf_mending::mend_rows(elset, resv14_across);
   const stencil14_row* rows = elset.stencil.data();
   const char* mended = elset.mended.data();
   if (elset.shear.size() != std::size_t(nelem)) elset.shear.assign(std::size_t(nelem), shear14_row{});
@@ -276,9 +281,11 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
                               slots.values(ie, 0));
       // The stencil's further nodes: the work of the moments on the
       // mending's share of the curvatures, along the normal.
-      double m[9];
-      const int ns = sec.shell ? free_edge14(e.a, e.b, g.sides, g.is, m) : 0;
-      rf_mending::stencil_forces(row, sec.shell && mend, ns, m, stine, g.t3.data(), slots, ie);
+      if (mend) {
+        double m[9];
+        const int ns = sec.shell ? free_edge14(e.a, e.b, g.sides, g.is, m) : 0;
+        rf_mending::stencil_forces(row, sec.shell, ns, m, stine, g.t3.data(), slots, ie);
+      }
       const bool hanging = sec.shell && (g.hang[0] || g.hang[1] || g.hang[2]);
       if (hanging) resv14_hanging(elset, ie, g.x, g.hang, iffix, coora, stine, g.thnew, resid);
       if (!hanging && slots.per > resv14_patch) slots.none_from(ie, resv14_patch);
@@ -299,6 +306,9 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       rf_mending::stencil_ahead(ie + 2 <= nelem && mended[ie + 1] ? &rows[ie + 1] : nullptr,
                                 ie + 1 <= nelem && mended[ie] ? &rows[ie] : nullptr, coora);
       if (ie + 1 <= nelem) rf_prefetch_layers(pe[ie].p);
+      // What its forces write, asked for before the group's stress step.
+      __builtin_prefetch(&shear[ie - 1], 1);
+      slots.ahead(ie);
       resv14_slot& g = w.slot[k];
 
       // Patch gather; a side of two hanging nodes takes the plane normal

@@ -13,6 +13,13 @@
 // unless the family says otherwise) also carry the element's surface
 // offset, which the top and bottom surfaces gather with the residual.
 //
+// An element may also have further slots of its own beyond its per (its
+// bending stencil's further nodes, which few elements have): they lie
+// apart, after every element's regular slots, the elements' in element
+// order (xfirst), so that a set whose elements mostly have none keeps the
+// regular slots together. In an element's order its further slots come
+// after its regular slot xafter - 1.
+//
 // The gather table (the nodes that have slots and, per node, its slots in
 // order) is built from the slots' nodes, after an element loop in which a
 // slot's node changed (the first call, another mesh or numbering) and
@@ -36,13 +43,19 @@ template <int NC>
 struct nodal_slots {
   int per = 0;    // slots of an element
   int nelem = 0;  // elements
-  ivec node;      // (per nelem) node of each slot in the last call, 0 none, -1 never written
-  rvec val;       // (NC per nelem) the slots' values
+  ivec node;      // (per nelem + further) node of each slot in the last call, 0 none, -1 never written
+  rvec val;       // (NC (per nelem + further)) the slots' values
   rmat surf;      // (3, nelem) the element's surface offset (thickness x direction), when asked for
+  // The further slots: element ie's are xfirst[ie - 1] .. xfirst[ie] - 1
+  // of them (none when xfirst is empty), after regular slot xafter - 1 in
+  // its order.
+  std::vector<int> xfirst;
+  int xafter = 0;
   // The table: the nodes with slots (gnode), the slots of node gnode(m) in
   // gent(gptr(m) .. gptr(m + 1) - 1), and for each such entry the element
-  // (1-based) when it is a vertex slot, else 0 (gvert).
-  ivec gnode, gptr, gent, gvert;
+  // (1-based) when it is a vertex slot, else 0 (gvert), and its element
+  // (gelem).
+  ivec gnode, gptr, gent, gvert, gelem;
   int changed = 0;  // a slot's node changed in this call's loop (a relaxed atomic inside it)
   // The layout of a family's slots: 0 to be decided again before the next
   // loop (a new strategy, a numbering; a relaxed atomic inside the loop),
@@ -53,16 +66,50 @@ struct nodal_slots {
 
   // Before a call's element loop: slots for nelem elements of per slots
   // each (new slots have no node yet, so that the loop finds them changed).
+  // Slots laid out anew drop the further slots (for further to lay out
+  // again).
   void size(int ne, int np, bool surfaces) {
     if (ne != nelem || np != per) {
+      xfirst.clear();
       nelem = ne;
       per = np;
-      node = ivec(std::max(per * nelem, 1));
-      node.fill(-1);
-      val = rvec(std::max(NC * per * nelem, 1));
+      allocate();
     }
     if (surfaces && surf.size(2) != std::max(nelem, 1)) surf = rmat(3, std::max(nelem, 1));
     changed = 0;
+  }
+
+  // The further slots of the elements, count(ie) for element ie, after
+  // their regular slot after - 1, further slot j of element ie given to
+  // node(ie, j) (> 0) for the calls to come (after size; the slots laid out
+  // anew only when the counts change).
+  template <class Count, class Node>
+  void further(Count count, Node node_of, int after) {
+    bool same = int(xfirst.size()) == nelem + 1 && xafter == after;
+    int at = 0;
+    for (int ie = 1; ie <= nelem && same; ++ie) {
+      same = xfirst[std::size_t(ie - 1)] == at;
+      at += count(ie);
+    }
+    if (!same || xfirst[std::size_t(nelem)] != at) {
+      xafter = after;
+      xfirst.assign(std::size_t(nelem) + 1, 0);
+      for (int ie = 1; ie <= nelem; ++ie) xfirst[std::size_t(ie)] = xfirst[std::size_t(ie - 1)] + count(ie);
+      allocate();
+    }
+    for (int ie = 1; ie <= nelem; ++ie)
+      for (int j = 0; j < further_of(ie); ++j) {
+        int& s = node.data()[per * nelem + xfirst[std::size_t(ie - 1)] + j];
+        const int n = node_of(ie, j);
+        if (s != n) {
+          s = n;
+          changed = 1;
+        }
+      }
+  }
+  // The further slots of element ie.
+  int further_of(int ie) const {
+    return xfirst.empty() ? 0 : xfirst[std::size_t(ie)] - xfirst[std::size_t(ie - 1)];
   }
 
   // The values of slot k of element ie, which now belongs to node n (> 0).
@@ -79,12 +126,25 @@ struct nodal_slots {
   // slots of an element lie together).
   double* values(int ie, int k) { return val.data() + std::ptrdiff_t(NC) * ((ie - 1) * per + k); }
   // Slot k of element ie adds nothing in this call.
-  void none(int ie, int k) {
-    int& s = node.data()[(ie - 1) * per + k];
-    if (s != 0) {
-      s = 0;
-      std::atomic_ref<int>(changed).store(1, std::memory_order_relaxed);
-    }
+  void none(int ie, int k) { none_at((ie - 1) * per + k); }
+  // The values of element ie's further slots, which keep the nodes that
+  // further gave them (the slots lie together), and further slot j adding
+  // nothing in this call and the calls to come.
+  double* further_values(int ie) {
+    return val.data() + std::ptrdiff_t(NC) * (per * nelem + xfirst[std::size_t(ie - 1)]);
+  }
+  void further_none(int ie, int j) { none_at(per * nelem + xfirst[std::size_t(ie - 1)] + j); }
+  // Asks for the lines that element ie's slots (nodes and values, regular
+  // and further) lie in, for writing, a while before its forces.
+  void ahead(int ie) const {
+    const int q = (ie - 1) * per;
+    __builtin_prefetch(node.data() + q, 1);
+    const char* v = reinterpret_cast<const char*>(val.data() + std::ptrdiff_t(NC) * q);
+    for (int o = 0; o < int(sizeof(double)) * NC * per; o += 64) __builtin_prefetch(v + o, 1);
+    const int nf = further_of(ie);
+    if (nf == 0) return;
+    const char* f = reinterpret_cast<const char*>(val.data() + std::ptrdiff_t(NC) * (per * nelem + xfirst[std::size_t(ie - 1)]));
+    for (int o = 0; o < int(sizeof(double)) * NC * nf; o += 64) __builtin_prefetch(f + o, 1);
   }
   // The slots k0 .. k1 - 1 (k0 .. per - 1) of element ie add nothing in
   // this call.
@@ -96,7 +156,7 @@ struct nodal_slots {
   // The table from the slots' nodes (serial, between the element loop and
   // the gather; it allocates).
   void build() {
-    const int nq = per * nelem;
+    const int nq = per * nelem + (xfirst.empty() ? 0 : xfirst.back());
     const int* nd = node.data();
     int top = 0;
     for (int q = 0; q < nq; ++q) top = std::max(top, nd[q]);
@@ -110,6 +170,7 @@ struct nodal_slots {
     gptr = ivec(nn + 1);
     gent = ivec(std::max(ne, 1));
     gvert = ivec(std::max(ne, 1));
+    gelem = ivec(std::max(ne, 1));
     std::vector<int> next(std::size_t(top) + 1, 0);
     int m = 0, p = 1;
     for (int n = 1; n <= top; ++n) {
@@ -120,13 +181,25 @@ struct nodal_slots {
       p += count[std::size_t(n)];
     }
     gptr(nn + 1) = p;
-    for (int q = 0; q < nq; ++q) {
+    // Each node's entries in element order, an element's slots in its
+    // order: regular slots below xafter, further slots, the other regular
+    // ones.
+    const auto entry = [&](int q, int ie, int k) {
       const int n = nd[q];
-      if (n <= 0) continue;
+      if (n <= 0) return;
       const int at = next[std::size_t(n)]++;
       gent(at) = q;
-      const int k = q % per;
-      gvert(at) = k >= vfirst && k < vfirst + verts ? q / per + 1 : 0;
+      gvert(at) = k >= vfirst && k < vfirst + verts ? ie : 0;
+      gelem(at) = ie;
+    };
+    const int split = xfirst.empty() ? per : std::clamp(xafter, 0, per);
+    for (int ie = 1; ie <= nelem; ++ie) {
+      const int q0 = (ie - 1) * per;
+      for (int k = 0; k < split; ++k) entry(q0 + k, ie, k);
+      if (!xfirst.empty())
+        for (int q = per * nelem + xfirst[std::size_t(ie - 1)]; q < per * nelem + xfirst[std::size_t(ie)]; ++q)
+          entry(q, ie, per);
+      for (int k = split; k < per; ++k) entry(q0 + k, ie, k);
     }
   }
 
@@ -142,6 +215,22 @@ struct nodal_slots {
   }
   // The nodes of the table.
   int nodes() const { return std::max(int(gptr.size()) - 1, 0); }
+
+ private:
+  void none_at(int q) {
+    int& s = node.data()[q];
+    if (s != 0) {
+      s = 0;
+      std::atomic_ref<int>(changed).store(1, std::memory_order_relaxed);
+    }
+  }
+  // The slots anew, none written yet.
+  void allocate() {
+    const int nq = per * nelem + (xfirst.empty() ? 0 : xfirst.back());
+    node = ivec(std::max(nq, 1));
+    node.fill(-1);
+    val = rvec(std::max(NC * nq, 1));
+  }
 };
 
 // The nodes of a gather of nn nodes on nt threads that a thread takes at a
@@ -164,12 +253,12 @@ void gather_nodes(const nodal_slots<NC>& s, int last, rmat& to, bool bottom, rma
   const int nn = s.gptr.size() - 1;
   const double* v = s.val.data();
   const bool all = last >= s.nelem;
-  const int lastq = std::max(last, 0) * s.per;  // the slots of the elements up to last
   // The table through plain pointers: gnode(m) = gnode[m - 1] and so on.
   const int* gnode = s.gnode.data();
   const int* gptr = s.gptr.data();
   const int* gent = s.gent.data();
   const int* gvert = s.gvert.data();
+  const int* gelem = s.gelem.data();
   const int nent = nn > 0 ? gptr[nn] - 1 : 0;
   for (int m = mb; m < me; ++m) {
     const int n = gnode[m - 1];
@@ -182,7 +271,7 @@ void gather_nodes(const nodal_slots<NC>& s, int last, rmat& to, bool bottom, rma
       // entries ahead.
       if (p + slots_ahead <= nent) __builtin_prefetch(v + NC * std::ptrdiff_t(gent[p + slots_ahead - 1]));
       const int q = gent[p - 1];
-      if (!all && q >= lastq) break;  // a node's slots come in element order
+      if (!all && gelem[p - 1] > last) break;  // a node's slots come in element order
       const double* f = v + NC * std::ptrdiff_t(q);
 #pragma GCC unroll 4
       for (int c = 0; c < NC; ++c) r[c] += f[c];

@@ -196,75 +196,56 @@ void mend_stencils(S& set, Across across) {
 
 // The mending hc(3, 3) of a step from an element's stencil row r: its patch
 // x(3, 6), the further nodes' coordinates coor and the set's stencil
-// constants c0s (stencil_c0).
-inline void stencil_mending(const ele14_db::stencil14_row& r, const patch14& x, const rmat& coor, const double* c0s,
-                            double* hc) {
-  const double* X = x.data();  // X[d + 3 (k - 1)] = x(d + 1, k)
-  // Node by node, each node's coordinates read once, the nine sums in
-  // registers; every sum still runs over the stencil's places in order.
-  double h00 = 0.0, h01 = 0.0, h02 = 0.0, h10 = 0.0, h11 = 0.0, h12 = 0.0, h20 = 0.0, h21 = 0.0, h22 = 0.0;
-  if (r.c0 > 0) {
-    const double* c0 = c0s + 9 * std::ptrdiff_t(r.c0 - 1);
-    h00 = c0[0];
-    h01 = c0[1];
-    h02 = c0[2];
-    h10 = c0[3];
-    h11 = c0[4];
-    h12 = c0[5];
-    h20 = c0[6];
-    h21 = c0[7];
-    h22 = c0[8];
-  }
-  const auto add = [&](int p, const double* y) {
-    const double q0 = r.q[p], q1 = r.q[12 + p], q2 = r.q[24 + p];
-    h00 += q0 * y[0];
-    h01 += q0 * y[1];
-    h02 += q0 * y[2];
-    h10 += q1 * y[0];
-    h11 += q1 * y[1];
-    h12 += q1 * y[2];
-    h20 += q2 * y[0];
-    h21 += q2 * y[1];
-    h22 += q2 * y[2];
-  };
-#pragma GCC unroll 6
-  for (int k = 0; k < 6; ++k) add(k, X + 3 * k);
-  for (int k = 0; k < 6 && r.node[k] != 0; ++k) add(6 + k, coor.ptr(1, r.node[k]));
-  hc[0] = h00;
-  hc[1] = h01;
-  hc[2] = h02;
-  hc[3] = h10;
-  hc[4] = h11;
-  hc[5] = h12;
-  hc[6] = h20;
-  hc[7] = h21;
-  hc[8] = h22;
-}
+// constants c0s (stencil_c0); rf_stencil.cpp.
+void stencil_mending(const ele14_db::stencil14_row& r, const patch14& x, const rmat& coor, const double* c0s,
+                     double* hc);
 
 // The forces of the further stencil nodes of element ie (row r) into its
-// slots first .. first + 5: the work of the moments stine(4:6) (times the
-// area, through the free-edge matrix m of its ns free sides, used for 1 or
-// 2) on the mending's share of its curvatures, along the normal t3. shell
-// false: the slots add nothing.
+// further slots (nodal_slots::further, as many as the row has further
+// nodes when it mends anything, stencil_further): the work of the moments
+// stine(4:6) (times the area, through the free-edge matrix m of its ns free
+// sides, used for 1 or 2) on the mending's share of its curvatures, along
+// the normal t3. shell false: the slots add nothing.
 inline void stencil_forces(const ele14_db::stencil14_row& r, bool shell, int ns, const double* m,
-                           const double* stine, const double* t3, nodal_slots<3>& slots, int ie, int first = 6) {
-  if (!shell || r.node[0] == 0) {
-    slots.none_to(ie, first, first + 6);
+                           const double* stine, const double* t3, nodal_slots<3>& slots, int ie) {
+  const int nf = slots.further_of(ie);
+  if (nf == 0) return;
+  if (!shell) {
+    for (int k = 0; k < nf; ++k) slots.further_none(ie, k);
     return;
   }
   double mm[3];
   for (int c = 0; c < 3; ++c)
     mm[c] = ns == 1 || ns == 2 ? m[3 * c] * stine[3] + m[3 * c + 1] * stine[4] + m[3 * c + 2] * stine[5]
                                : stine[3 + c];
-  for (int k = 0; k < 6; ++k) {
-    if (r.node[k] == 0) {
-      slots.none(ie, first + k);
-      continue;
-    }
+  // The further slots keep the row's nodes from their layout.
+  double* to = slots.further_values(ie);
+  for (int k = 0; k < nf; ++k) {
     const double y = mm[0] * r.q[6 + k] + mm[1] * r.q[18 + k] + mm[2] * r.q[30 + k];
-    double* to = slots.at(ie, first + k, r.node[k]);
-    for (int d = 0; d < 3; ++d) to[d] = y * t3[d];
+    for (int d = 0; d < 3; ++d) to[3 * k + d] = y * t3[d];
   }
+}
+
+// The further slots of the elements of a set with stencil rows, laid out
+// when the rows or the slots are new: each element has one for each
+// further node of its row (they come first in the row) when the row mends
+// anything (for a set that keeps whether it does), after its regular slot
+// after - 1, and holds that node from then on (stencil_forces writes the
+// values alone).
+template <class S>
+void stencil_further(S& set, bool anew, int after) {
+  nodal_slots<3>& slots = set.slots;
+  if (!anew && int(slots.xfirst.size()) == set.nelem + 1) return;
+  slots.further(
+      [&set](int ie) {
+        if constexpr (requires { set.mended; })
+          if (!set.mended[std::size_t(ie - 1)]) return 0;
+        const ele14_db::stencil14_row& r = set.stencil[std::size_t(ie - 1)];
+        int n = 0;
+        while (n < 6 && r.node[n] != 0) ++n;
+        return n;
+      },
+      [&set](int ie, int k) { return set.stencil[std::size_t(ie - 1)].node[k]; }, after);
 }
 
 // Asks for the stencil row r and, when given, the further nodes of the row
@@ -294,6 +275,8 @@ void mend_rows(S& set, Across across) {
     for (int k = 1; k <= 6; ++k) r.node[k - 1] = e.lnods(k);
   }
   if constexpr (requires { set.stencil; }) mend_stencils(set, across);
+  // New rows: the force loop lays its slots out again.
+  if constexpr (requires { set.slots.layout; }) set.slots.layout = 0;
   set.mend_stale = false;
 }
 

@@ -403,6 +403,7 @@ void mend_rows13(ele13_set& elset) {
   // rotations alone are exact) is left out of the force loop.
   for (std::size_t ie = 0; ie < elset.stencil.size(); ++ie)
     if (!elset.mended[ie]) elset.stencil[ie] = ele14_db::stencil14_row{};
+  elset.slots.layout = 0;  // the force loop lays its slots out again
   elset.mend_stale = false;
 }
 

@@ -92,10 +92,11 @@ std::vector<std::unique_ptr<resv13_thread>> resv13_pool;
 owned_runs resv13_runs, resv13_after;
 
 // The slots of an element: its patch (the six nodes, or the extended patch
-// of an element with a branching side: as many as the set's largest), the
-// six further nodes of its bending stencil, then four master nodes for each
-// of its three sides when the set has hanging sides.
-constexpr int resv13_stencil_slots = 6;
+// of an element with a branching side: as many as the set's largest), then
+// four master nodes for each of its three sides when the set has hanging
+// sides; the further nodes of its bending stencil in further slots after
+// the patch's (nodal_slots::further), which only an element whose stencil
+// row mends anything has.
 constexpr int resv13_hanging_slots = 12;
 
 // A set has a hanging side: a side without neighbour between two hanging
@@ -255,16 +256,19 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   resv_largest_section(maxl, maxv);
 
   // The slots: the largest patch, and the hanging sides' master nodes when
-  // the set had a hanging side when they were laid out.
+  // the set had a hanging side when they were laid out; the further slots
+  // of the stencils (new rows ask for a new layout).
   const bool surfaces = bottom || top;
   nodal_slots<3>& slots = elset.slots;
-  if (slots.layout == 0 || slots.nelem != nelem) {
+  mend_rows13(elset);
+  const bool anew = slots.layout == 0 || slots.nelem != nelem;
+  if (anew) {
     slots.hanging = resv13_has_hanging(elset, iffix);
     slots.layout = 1;
   }
-  const int patch = maxnbn, base = patch + resv13_stencil_slots;
+  const int patch = maxnbn, base = patch;
   slots.size(nelem, base + (slots.hanging ? resv13_hanging_slots : 0), surfaces);
-  mend_rows13(elset);
+  rf_mending::stencil_further(elset, anew, patch);
   const ele14_db::stencil14_row* rows = elset.stencil.data();
   const char* mended = elset.mended.data();
 
@@ -391,7 +395,7 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
             for (int d = 0; d < 3; ++d) rl[3 * i + d] += y * t3[d];
           }
         }
-        rf_mending::stencil_forces(r, mend, ns, m, stine, &g.t(1, 3), slots, ie, patch);
+        rf_mending::stencil_forces(r, mend, ns, m, stine, &g.t(1, 3), slots, ie);
         for (int i = 1; i <= 6; ++i) {
           const int n = e.lnods(i);
           if (n <= 0) {
@@ -419,7 +423,9 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
           double* f = slots.at(ie, i - 1, g.lnb[std::size_t(i - 1)]);
           for (int d = 0; d < 3; ++d) f[d] = rb[3 * (i - 1) + d];
         }
-        slots.none_to(ie, nbn, base);  // an element with a branching side has no mending
+        slots.none_to(ie, nbn, base);
+        // An element with a branching side has no mending.
+        rf_mending::stencil_forces(rows[ie - 1], false, 0, nullptr, stine, nullptr, slots, ie);
       }
     };
 
@@ -430,6 +436,7 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       rf_mending::stencil_ahead(ie + 2 <= nelem && mended[ie + 1] ? &rows[ie + 1] : nullptr,
                                 ie + 1 <= nelem && mended[ie] ? &rows[ie] : nullptr, coora);
       if (ie + 1 <= nelem) rf_prefetch_layers(elset.pelems(ie + 1).p);
+      slots.ahead(ie);  // what its forces write, before the group's stress step
       resv13_slot& g = w.slot[k];
 
       // Patch; an element with a branching side lists its vertices, then

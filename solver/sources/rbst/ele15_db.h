@@ -100,9 +100,13 @@ struct ele15_set {
   // (3, nelem), for the shear forces; and, for the assembly, the entries
   // (12 (o - 1) + slot - 1, slots 1-6 the patch nodes, 7-12 the further
   // nodes) of every node of the set in element order (gptr over the nodes
-  // listed in gnode). gready false: to be rebuilt.
+  // listed in gnode), and whether each element's stencil row mends
+  // anything (bend_on: a row of zeros, every side's triangles a
+  // parallelogram, leaves its further nodes out). gready false: to be
+  // rebuilt.
   rmat felem, fsurf, mprev;
   ivec gnode, gptr, gent;
+  std::vector<char> bend_on;
   bool gready = false;
   // The mending of the curvature (bend15): one stencil row an element, the
   // share q(k, c) of the normal position of each node of its twelve-node

@@ -91,13 +91,19 @@ inline double r15axial(const reinf& b, const rmat& coora, double ea) {
 
 // The node table of the assembly: for every node of the set, its entries
 // 12 (o - 1) + slot - 1 in element order (slots 1-6 the patch nodes, 7-12
-// the further nodes of the bending stencil).
+// the further nodes of the bending stencil, of an element whose row mends
+// anything).
 void r15table(ele15_set& set, int npoin) {
   const int nelem = int(set.elems.size());
+  set.bend_on.assign(std::size_t(nelem), 0);
+  for (std::size_t o = 0; o < set.bend.size() && o < set.bend_on.size(); ++o) {
+    set.bend_on[o] = set.bend[o].c0 > 0;  // a clamped side's image constant mends too
+    for (double v : set.bend[o].q) set.bend_on[o] |= v != 0.0;
+  }
   // The node of slot i of element o, 0 when none.
   const auto slot_node = [&set](int o, int i) {
     if (i <= 6) return std::max(set.elems[std::size_t(o - 1)].lnods(i), 0);
-    return set.bend.empty() ? 0 : set.bend[std::size_t(o - 1)].node[i - 7];
+    return set.bend_on[std::size_t(o - 1)] ? set.bend[std::size_t(o - 1)].node[i - 7] : 0;
   };
   ivec count(std::max(npoin, 1));
   for (int o = 1; o <= nelem; ++o)
@@ -225,15 +231,16 @@ void resv15(ele15_set& set, const ivec& iffix, const rmat& coora, rmat& resid, i
       if (e.matno != sec.matno) sec.load(e.matno);
       patch15(e, coora, iffix, x, sides, is);
       // The mending of the curvatures along the element's normal, from
-      // its initial value.
+      // its initial value (a row of zeros mends nothing: its sum is 0).
       const ele14_db::stencil14_row& row = set.bend[std::size_t(o - 1)];
-      double hm[3];
-      {
+      const bool on = set.bend_on[std::size_t(o - 1)];
+      double hm[3] = {0.0, 0.0, 0.0};
+      if (on) {
         double n[3];
         normal15(x, n);
         mend15(row, set.bend_c0, x, coora, n, hm);
-        for (int c = 0; c < 3; ++c) hm[c] -= set.bend0(c + 1, o);
       }
+      for (int c = 0; c < 3; ++c) hm[c] -= set.bend0(c + 1, o);
       stra15(e.a, e.b, e.c, e.cd, e.ci, e.a0, e.area1, t, e.lb, x, sides, is, e.mems, false, stran, &e.gamma, hm);
       if (e.lb < sec.lbmin || e.lb > sec.lbmax) {
         int cur = over.load(std::memory_order_relaxed);
@@ -305,8 +312,9 @@ void resv15(ele15_set& set, const ivec& iffix, const rmat& coora, rmat& resid, i
         mw[2] += bar->l0 * (d1 * d2 * mb + (d2 * d2 - d1 * d1) * tb / 2.0);
       }
       for (int c = 27; c > 18; --c) f[c - 1] = 0.0;
-      if (sec.bend || bars) {
+      if (sec.bend || bars)
         for (int i = 0; i < 18; ++i) f[i] += bb[i] * mw[0] + bb[18 + i] * mw[1] + bb[36 + i] * mw[2];
+      if ((sec.bend || bars) && on) {
         // The mending's share, along the normal: its curvatures pass the
         // free-side correction m as the sides' do (m^T on the moments).
         double mm[3] = {mw[0], mw[1], mw[2]}, m[3][3];
@@ -323,8 +331,10 @@ void resv15(ele15_set& set, const ivec& iffix, const rmat& coora, rmat& resid, i
           f[18 + k] = row.q[6 + k] * mm[0] + row.q[18 + k] * mm[1] + row.q[30 + k] * mm[2];
         for (int d = 0; d < 3; ++d) f[24 + d] = t3[d];
       }
+      // The further nodes' values only where the table reads them.
       double* fo = set.felem.ptr(1, o);
-      for (int i = 0; i < 27; ++i) fo[i] = f[i];
+      const int nf = on ? 27 : 18;
+      for (int i = 0; i < nf; ++i) fo[i] = f[i];
     }
 
     // Assembly, node by node, the elements in list order.

@@ -296,13 +296,18 @@ void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   if (int(resv24_pool.size()) < nth) resv24_pool.resize(std::size_t(nth));
   const bool surfaces = bottom || top;
   nodal_slots<3>& slots = elset.slots;
-  slots.size(nelem, 12, surfaces);  // the patch nodes and the bending stencil's further nodes
-  // The first element in list order whose stress step failed.
-  std::atomic<int> failed{ierr == 1 ? 0 : INT_MAX};
-  // The bending stencils of the mending of the curvature (as LBST's).
+  // The bending stencils of the mending of the curvature (as LBST's); the
+  // slots: the patch nodes, then the stencil's further nodes in further
+  // slots (laid out again with new rows).
   const auto across = [](const ele24& e, int j) { return e.lside(lbst_twin::next_vertex(j)); };
   rf_mending::mend_rows(elset, across);
   const ele14_db::stencil14_row* rows = elset.stencil.data();
+  const bool anew = slots.layout == 0 || slots.nelem != nelem;
+  slots.layout = 1;
+  slots.size(nelem, 6, surfaces);
+  rf_mending::stencil_further(elset, anew, 6);
+  // The first element in list order whose stress step failed.
+  std::atomic<int> failed{ierr == 1 ? 0 : INT_MAX};
 
   run_on_threads(nth, [&](int tid, int /*nt*/) {
     std::unique_ptr<resv24_thread>& own = resv24_pool[std::size_t(tid)];
