@@ -316,9 +316,9 @@ void delt18(int nelem, const ele18* heade, double& deltc, const rmat& coord, dou
       osec = e->matno;
     }
     lengths(*e);
-    // the centre-gradient bound grown by the element's distortion, and
-    // under selective mass scaling as the shortest length is; an element inverted at its centre takes its
-    // shortest length over the wave speed
+    // the centre-gradient bound, grown by the element's distortion and
+    // under selective mass scaling as the shortest length is; an element
+    // inverted at its centre takes its shortest length over the wave speed
     double gm[3][3], ainv[3][3], deltm = 0.0;
     if (wave_bound::gradient_matrix(x.data(), wave_bound::hexahedron_centre, gm, ainv)) {
       deltm = w.two ? wave_bound::isotropic_step2(w.lambda, w.mu, w.rho, 8, gm[0][0] + gm[1][1] + gm[2][2],

@@ -219,7 +219,8 @@ TEST_F(SolagMassStep, ADistortedElementOfTwoConstantsStaysBelowItsStableIncremen
     const char* what;
     tk::hex8 h;
     double estimate, stable;
-  } rows[] = {{"corner 7 moved", corner, 0.5953206, 0.6437000}, {"tending to a tetrahedron", wedge, 0.1690604, 0.3144624}};
+  } rows[] = {{"corner 7 moved", corner, 0.5953206, 0.6437000},
+              {"tending to a tetrahedron", wedge, 0.1690604, 0.3144624}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
     tk::card_deck d("");
