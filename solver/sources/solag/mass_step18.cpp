@@ -199,7 +199,7 @@ struct ms18_wave {
           gq[i][j] = v;
         }
       lam = wave_bound::matrix_gradient_bound([this](int i, int j) { return dm[i - 1][j - 1]; }, gq) *
-            wave_bound::distortion_growth(wave_bound::hexahedron_distortion2(x.data(), ainv));
+            wave_bound::hexahedron_growth(x.data(), ainv);
     }
     if (!(lam > 0.0)) lam = m * wave_bound::largest_eigenvalue(gm);
     return 4.0 * rho / (8.0 * lam);
@@ -316,13 +316,14 @@ void delt18(int nelem, const ele18* heade, double& deltc, const rmat& coord, dou
       osec = e->matno;
     }
     lengths(*e);
-    // the centre-gradient bound, grown under selective mass scaling as the
-    // shortest length is; an element inverted at its centre takes its
-    // shortest length over the wave speed
+    // the centre-gradient bound, grown by the element's distortion and
+    // under selective mass scaling as the shortest length is; an element
+    // inverted at its centre takes its shortest length over the wave speed
     double gm[3][3], ainv[3][3], deltm = 0.0;
     if (wave_bound::gradient_matrix(x.data(), wave_bound::hexahedron_centre, gm, ainv)) {
       deltm = w.two ? wave_bound::isotropic_step2(w.lambda, w.mu, w.rho, 8, gm[0][0] + gm[1][1] + gm[2][2],
-                                                  wave_bound::largest_eigenvalue(gm))
+                                                  wave_bound::largest_eigenvalue(gm)) /
+                          wave_bound::hexahedron_growth(x.data(), ainv)
                     : w.centre_step2(*e, x, gm, ainv);
       deltm *= wave_bound::multilinear_margin2;
       if (sms) {

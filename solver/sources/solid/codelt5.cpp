@@ -60,7 +60,7 @@ void rubber_lame5(const mat_dba::mater& m, double& lambda, double& mu) {
 // A material of two elastic constants, and the rubber-like type 12 with
 // the constants of its initial tangent, takes in place of it the bound of
 // the element's highest frequency from its centre gradients
-// (solid/wave_bound.h), grown under selective mass
+// (solid/wave_bound.h), grown by its distortion and under selective mass
 // scaling as the shortest length is: the lengths over the fastest wave
 // speed are too careful for a thin element of a nearly incompressible
 // material and too bold for a skewed one at nu = 0.
@@ -114,9 +114,9 @@ void codelt5(int nelem, double& deltc, const imat& lnods, const ivec& matno, con
       if (l2 > 0.0 && l2 < h2) h2 = l2;
     }
     double dt = std::sqrt(h2) * f;
-    double s1 = 0.0, g = 0.0;
-    if (two && wave_bound::gradient_sums(elcod, wave_bound::hexahedron_centre, s1, g)) {
-      double d2 = wave_bound::isotropic_step2(lambda, mu, rho, 8, s1, g) * wave_bound::multilinear_margin2;
+    double s1 = 0.0, g = 0.0, growth = 1.0;
+    if (two && wave_bound::hexahedron_sums(elcod, s1, g, growth)) {
+      double d2 = wave_bound::isotropic_step2(lambda, mu, rho, 8, s1, g) * wave_bound::multilinear_margin2 / growth;
       if (sms) d2 *= h2 / h2u;
       dt = btscal * std::sqrt(d2);
     }

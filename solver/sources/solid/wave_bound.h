@@ -28,8 +28,8 @@
 // for an isotropic matrix: omega^2 <= n m g / rho. Sharper, and exact for a
 // parallelepiped, is the largest eigenvalue of D times the 6 x 6 matrix of
 // the centre strains' gradients (matrix_gradient_bound, G in the matrix's
-// axes): omega^2 <= n lambda_max / rho; a distorted hexahedron grows it by
-// distortion_growth.
+// axes): omega^2 <= n lambda_max / rho. A distorted hexahedron grows
+// either bound by distortion_growth (hexahedron_growth).
 #pragma once
 
 #include <algorithm>
@@ -340,5 +340,28 @@ inline double hexahedron_distortion2(const double* x, const double (&ainv)[3][3]
 // largest (at d 0.5, a cube whose corners move by about a third of its edge,
 // the factor is 1.69).
 inline double distortion_growth(double d2) { return 1.0 + 1.5 * d2 + 5.0 * d2 * d2; }
+
+// The growth of the squared centre bound of the hexahedron x by its
+// distortion, ainv the inverse of its centre Jacobian: exactly 1 for a
+// parallelepiped. Both bounds take it: the isotropic one (lambda s1 + 2 mu
+// g, never below the matrix bound of an isotropic matrix) came down to
+// 0.51 of the true stable step of distorted shapes without it (0.72 at a
+// distortion of 0.6), and stays 1.05 and above with it, fully integrated
+// or of one mean pressure (tests/solag/isotropic_step_values.py).
+inline double hexahedron_growth(const double* x, const double (&ainv)[3][3]) {
+  return distortion_growth(hexahedron_distortion2(x, ainv));
+}
+
+// s1 and g (gradient_sums) of the eight-node hexahedron x and the growth
+// of its bound by its distortion; false (nothing set) when the centre
+// Jacobian is not positive.
+inline bool hexahedron_sums(const double* x, double& s1, double& g, double& growth) {
+  double gm[3][3], ainv[3][3];
+  if (!gradient_matrix(x, hexahedron_centre, gm, ainv)) return false;
+  s1 = gm[0][0] + gm[1][1] + gm[2][2];
+  g = largest_eigenvalue(gm);
+  growth = hexahedron_growth(x, ainv);
+  return true;
+}
 
 }  // namespace vosk::wave_bound

@@ -13,8 +13,9 @@
 //
 // Critical mechanical increment: the bound of the element's highest
 // frequency with equal nodal masses from its centre gradients and Lame's
-// constants of E and nu at T (solid/wave_bound.h): the dilatational speed
-// over its smallest height with the Poisson coupling of its volume modes;
+// constants of E and nu at T (solid/wave_bound.h), grown by its
+// distortion: the dilatational speed over its smallest height with the
+// Poisson coupling of its volume modes;
 // an element whose centre Jacobian is not positive takes its shortest
 // positive edge over the dilatational speed.
 //
@@ -228,11 +229,12 @@ void critical_step(int nelem, const E* heade, double& deltc, const rmat& coord, 
       runen3(std::string(who) + ": ELEMENT " + std::to_string(e->numel) + " HAS POISSON'S RATIO " + v +
              ": 1 - 2 NU IS NOT POSITIVE, THE CRITICAL TIME STEP IS UNDEFINED");
     }
-    double lambda = 0.0, mu = 0.0, s1 = 0.0, g = 0.0;
+    double lambda = 0.0, mu = 0.0, s1 = 0.0, g = 0.0, growth = 1.0;
     wave_bound::lame(young, nu, lambda, mu);
     const double l2 = shortest_edge2(*e, coord, x);
-    if (wave_bound::gradient_sums(x.data(), wave_bound::hexahedron_centre, s1, g))
-      q = std::min(q, wave_bound::isotropic_step2(lambda, mu, rhos, 8, s1, g) * wave_bound::multilinear_margin2);
+    if (wave_bound::hexahedron_sums(x.data(), s1, g, growth))
+      q = std::min(q, wave_bound::isotropic_step2(lambda, mu, rhos, 8, s1, g) * wave_bound::multilinear_margin2 /
+                          growth);
     else
       q = std::min(q, l2 * rhos / (std::max(lambda, 0.0) + 2.0 * mu));
   }

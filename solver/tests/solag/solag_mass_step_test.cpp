@@ -201,6 +201,39 @@ TEST_F(SolagMassStep, ADistortedElementOfAMatrixMaterialStaysBelowItsStableIncre
   EXPECT_LT(dt, ms_distorted_cube * scale);
 }
 
+// An element of two constants grows its bound by its distortion as the
+// matrix materials do: the distorted cube above, and a cube tending to a
+// tetrahedron (its bottom face narrowed to half its width along y, its top
+// face to a tenth along x: squared distortion 0.7805, growth 5.217),
+// whose estimate without the growth would be 1.23 times its stable
+// increment. Estimates and stable increments of the fully integrated
+// element (nu = 0.3, E = 1, rho = 1) from isotropic_step_values.py.
+TEST_F(SolagMassStep, ADistortedElementOfTwoConstantsStaysBelowItsStableIncrement) {
+  tk::hex8 corner = ms_box(1.0, 1.0, 1.0), wedge = corner;
+  corner[6][0] += 0.3;
+  for (int n = 0; n < 8; ++n) {
+    if (n < 4) wedge[std::size_t(n)][1] = 0.25 + 0.5 * wedge[std::size_t(n)][1];
+    else wedge[std::size_t(n)][0] = 0.45 + 0.1 * wedge[std::size_t(n)][0];
+  }
+  const struct {
+    const char* what;
+    tk::hex8 h;
+    double estimate, stable;
+  } rows[] = {{"corner 7 moved", corner, 0.5953206, 0.6437000},
+              {"tending to a tetrahedron", wedge, 0.1690604, 0.3144624}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    tk::card_deck d("");
+    ctrl_db::mscal = 1.0;
+    ctrl_db::rleng = 1.0;
+    ms_section(1);
+    ele18_set& s = tk::geo_set({r.h});
+    const double dt = increment(s), scale = std::sqrt(ms_rho / ms_e);
+    EXPECT_NEAR(dt, r.estimate * scale, 2e-7 * scale);
+    EXPECT_LT(dt, r.stable * scale);
+  }
+}
+
 // A parallelepiped of unit edges skewed by theta (edge 1-5 along (sin
 // theta, 0, cos theta)) has its faces 1-2-3-4 and 5-6-7-8, and its faces
 // 1-4-8-5 and 2-3-7-6, cos(theta) apart: its increment follows from them,

@@ -153,13 +153,28 @@ TEST(SolidSetServices, CriticalStepOfBoxes) {
   // A unit cube sheared by 30 degrees (x += tan 30 z), nu = 0: its edges are
   // 1 and 1/cos 30, its faces x = const cos 30 apart; its own stable
   // increment, 0.752158 sqrt(rho / E) by the script, is shorter still (its
-  // shear mode), and the estimate is the margin times it.
-  {
+  // shear mode), and the estimate is the margin times it. A cube tending to
+  // a tetrahedron (its bottom face narrowed to half its width along y, its
+  // top face to a tenth along x), nu = 0.3: its bound grows by its
+  // distortion (5.217) to 0.1690604 sqrt(rho / E), below its own stable
+  // increment 0.3144624 sqrt(rho / E) (isotropic_step_values.py in
+  // tests/solag); without the growth 0.3861451, above it.
+  const struct {
+    const char* what;
+    bool sheared;
+    double nu, want;
+  } shapes[] = {{"sheared", true, 0.0, 0.95 * 0.752158}, {"tending to a tetrahedron", false, 0.3, 0.1690604}};
+  for (const auto& r : shapes) {
     tk::reset_all();
-    tk::solid_section(1, 1000.0, 0.0, 2.0);
+    tk::solid_section(1, 1000.0, r.nu, 2.0);
     ctrl_db::mscal = 1.0;
     std::vector<tk::point3> x = tk::solid_box({0, 0, 0}, 1, 1, 1);
-    for (tk::point3& p : x) p[0] += std::tan(M_PI / 6) * p[2];
+    for (int n = 0; n < 8; ++n) {
+      tk::point3& p = x[std::size_t(n)];
+      if (r.sheared) p[0] += std::tan(M_PI / 6) * p[2];
+      else if (n < 4) p[1] = 0.25 + 0.5 * p[1];
+      else p[0] = 0.45 + 0.1 * p[0];
+    }
     tk::solid_nodes({1, 2, 3, 4, 5, 6, 7, 8}, x);
     imat lnods(8, 1);
     ivec matno(1);
@@ -167,8 +182,8 @@ TEST(SolidSetServices, CriticalStepOfBoxes) {
     matno(1) = 1;
     double deltc = 1e30;
     codelt5(1, deltc, lnods, matno, npo_db::coora, 1.0, false, 1.0, 0.0);
-    const double want = 0.95 * 0.752158 * std::sqrt(2.0 / 1000.0);
-    EXPECT_NEAR(deltc, want, 1e-6 * want);
+    const double want = r.want * std::sqrt(2.0 / 1000.0);
+    EXPECT_NEAR(deltc, want, 1e-6 * want) << r.what;
   }
   // all eight nodes in one place
   tk::reset_all();

@@ -49,7 +49,7 @@ struct st_mesh {
   double hmin = 1.0;  // the smallest spacing of the grid
 };
 
-enum class st_shape { cube, thin, sheared, short_side, jittered, small_cell };
+enum class st_shape { cube, thin, sheared, short_side, jittered, small_cell, distorted };
 constexpr st_shape st_shapes[] = {st_shape::cube, st_shape::thin, st_shape::sheared, st_shape::short_side};
 const char* st_shape_name(st_shape s) {
   switch (s) {
@@ -58,6 +58,7 @@ const char* st_shape_name(st_shape s) {
     case st_shape::sheared: return "sheared block";
     case st_shape::short_side: return "short side";
     case st_shape::small_cell: return "small cell";
+    case st_shape::distorted: return "distorted cube";
     default: return "jittered mesh";
   }
 }
@@ -171,7 +172,15 @@ struct st_case {
 st_mesh st_mesh_of(const st_family& f, st_shape s, double& thick) {
   thick = 0.0;
   st_mesh m;
-  if (f.kind == st_kind::solid) {
+  if (f.kind == st_kind::solid && s == st_shape::distorted) {
+    // one unit cube tending to a tetrahedron: its bottom face narrowed to
+    // half its width along y, its top face to a tenth along x (the
+    // smallest Jacobian at its points 0.53 of its largest)
+    m.x = {{0, 0.25, 0}, {1, 0.25, 0}, {1, 0.75, 0}, {0, 0.75, 0},
+           {0.45, 0, 1}, {0.55, 0, 1}, {0.55, 1, 1}, {0.45, 1, 1}};
+    m.cells = {{1, 2, 3, 4, 5, 6, 7, 8}};
+    m.hmin = 0.4;
+  } else if (f.kind == st_kind::solid) {
     m = st_box(s);
   } else if (f.kind == st_kind::plane && s == st_shape::jittered) {
     // 4 x 4 unit squares, every node moved by up to 0.3 along each axis (the
@@ -326,6 +335,24 @@ TEST(StepStabilityTriangles, AJitteredMeshFailsAtDtscal15) {
   }
 }
 
+// The hexahedra that take the distorted cube: the solid-shells (SSOLAG,
+// TSSOLA) stop at the start on it.
+bool st_distorted_row(const st_family& f) {
+  return f.cells == st_cells::hexahedra && std::string(f.name).find("SSOL") == std::string::npos;
+}
+
+// The hexahedra's bound also holds for a strongly distorted cell, whose
+// centre strains couple with its hourglass modes (stable at DTSCAL 0.9 only
+// with the growth of the bound by the distortion: without it the cube ran
+// stable to 0.754, 0.896 and 0.943 at nu 0, 0.3 and 0.49).
+TEST(StepStabilityHexahedra, ADistortedCubeStaysBoundedAtDtscal09) {
+  for (const st_family& f : st_families) {
+    if (!st_distorted_row(f)) continue;
+    for (double nu : {0.0, 0.3, 0.49})
+      EXPECT_EQ(st_run(f, st_shape::distorted, nu, 0.9), "") << f.name << ", distorted cube, nu " << nu;
+  }
+}
+
 // The highest stable DTSCAL by bisection between 0.3 and 3 (to 1/512 of
 // the interval), per family, shape and Poisson's ratio.
 TEST(StepStabilityFactors, DISABLED_HighestStableFactors) {
@@ -333,6 +360,7 @@ TEST(StepStabilityFactors, DISABLED_HighestStableFactors) {
     std::vector<st_shape> shapes(std::begin(st_shapes), std::end(st_shapes));
     if (f.cells == st_cells::triangles && f.kind == st_kind::plane)
       shapes.insert(shapes.end(), {st_shape::jittered, st_shape::small_cell});
+    if (st_distorted_row(f)) shapes.push_back(st_shape::distorted);
     for (st_shape s : shapes)
       tk::print_highest_stable_factors(std::string(f.name) + ", " + st_shape_name(s), st_poisson,
                                        [&](double nu, double x) { return st_run(f, s, nu, x).empty(); });
