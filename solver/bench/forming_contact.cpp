@@ -1,7 +1,8 @@
 // A timed forming run: a BST strip of 200 x 50 cells (20 000 triangles,
 // 10 251 nodes, held in y) lies on a die and under a blank holder, and a
 // punch already touching it moves down at 4000; 300 steps of a fixed
-// increment 4e-8. The run is the vosk program in a folder of its own, one
+// increment 8e-9, below the strip's own stable one (about 1.2e-8: the
+// sheet is two to four times as thick as its cells are wide). The run is the vosk program in a folder of its own, one
 // run per thread count; the time is the wall time of the contact task that
 // the run's timing table reports ("CONTACT COMPUTATIONS"). "per_node" is
 // that time per slave node of the three pairs and step.
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 constexpr int fc_nx = 200, fc_ny = 50;
 constexpr double fc_len = 100.0, fc_width = 12.5;
 constexpr int fc_steps = 300;
-constexpr double fc_dt = 4.0e-8;
+constexpr double fc_dt = 8.0e-9;
 
 using profile = std::vector<std::pair<double, double>>;  // (x, z)
 
