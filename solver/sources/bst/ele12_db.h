@@ -184,6 +184,10 @@ void esdv12(int nelem, ele12_list& list);
 // initial coordinates coord; a side without neighbour is clamped when both
 // its vertices carry the code 1 of iffix.
 void bend12(ele12_set& elset, const rmat& coord, const ivec& iffix);
+// The same for the quadratic approach: each element's curvature corrected,
+// from the initial coordinates, to that of the Cartesian quadratic of its
+// patch (mend12q); a row of zeros where the patch needs none.
+void bend12q(ele12_set& elset, const rmat& coord, const ivec& iffix);
 
 // ---- geometry and local axes ----
 // x(3, 6) patch coordinates; t(3, 6), a(3, 4), b(3, 4), area2(4).

@@ -33,6 +33,18 @@
 
 namespace vosk::ele12_db {
 
+// Natural derivatives of the six patch functions of the quadratic approach
+// at the midpoint of side i: nd12q(n, 1, i) along xi, nd12q(n, 2, i) along
+// eta (only the vertices and the patch node 3+i are not zero).
+inline constexpr double nd12q(int n, int d, int i) {
+  constexpr double t[3][2][6] = {
+      {{-0.5, 0.5, -0.5, 0.5, 0, 0}, {-0.5, -0.5, 0.5, 0.5, 0, 0}},
+      {{-0.5, 0.5, 0.5, 0, -0.5, 0}, {-1, 0, 1, 0, 0, 0}},
+      {{-1, 1, 0, 0, 0, 0}, {-0.5, 0.5, 0.5, 0, 0, -0.5}},
+  };
+  return t[i - 1][d - 1][n - 1];
+}
+
 // Bending operator of the standard approach; bb is set to zero first.
 // sides(i): side i has a neighbour; isidf(i): side i is clamped (read only
 // for a side without a neighbour).
@@ -49,5 +61,27 @@ void bmem12(const double* a, const double* cd, double* bmem, const double* t, co
 // axep12q left in cd (one or two free sides).
 void bfle12q(const double* a, const double* cd, const fvec<bool, 3>& sides, const fvec<bool, 3>& is, double* bb,
              const double* t3);
+// Its coefficient table: the curvature is 2 sum_n c(n, comp) t3 . du_n.
+void bfle12q_table(const double* a, const double* cd, const fvec<bool, 3>& sides, const fvec<bool, 3>& is,
+                   double (&c)[6][3]);
+// The free-edge operator of one or two free sides (curvatures k11, k22,
+// 2 k12), from the slots axep12q left in cd, applied to every node's row of
+// a table; nothing for none or three.
+void free_edge12q(const double* cd, const fvec<bool, 3>& sides, const fvec<bool, 3>& is, double (&c)[6][3]);
+
+// The correction that makes the curvature of the quadratic approach exact
+// for every quadratic deflection on any patch: at the positions x(3, 6),
+// with a, cd, t(3, 9) of axep12q there, d(n, comp) is half the difference,
+// in the element's plane, between the curvature of the Cartesian quadratic
+// that the patch defines and that of the natural-coordinate operator
+// (bfle12q_table's convention: the curvature gains 2 sum_n d(n, comp) w_n).
+// The quadratic takes the patch node across a side with a neighbour, the
+// mirror image of the opposite vertex (with its deflection) across a
+// clamped side, and no curvature normal to a free side. False, d zero,
+// where the patch is the affine image of the reference patch (the two
+// agree there) or where its nodes lie nearly on one conic (no sound
+// quadratic through them); the correction fades in between.
+bool mend12q(const double* x, const double* a, const double* cd, const fvec<bool, 3>& sides,
+             const fvec<bool, 3>& is, const double* t, double (&d)[6][3]);
 
 }  // namespace vosk::ele12_db
