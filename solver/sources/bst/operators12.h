@@ -36,14 +36,12 @@ namespace vosk::ele12_db {
 // Natural derivatives of the six patch functions of the quadratic approach
 // at the midpoint of side i: nd12q(n, 1, i) along xi, nd12q(n, 2, i) along
 // eta (only the vertices and the patch node 3+i are not zero).
-inline constexpr double nd12q(int n, int d, int i) {
-  constexpr double t[3][2][6] = {
-      {{-0.5, 0.5, -0.5, 0.5, 0, 0}, {-0.5, -0.5, 0.5, 0.5, 0, 0}},
-      {{-0.5, 0.5, 0.5, 0, -0.5, 0}, {-1, 0, 1, 0, 0, 0}},
-      {{-1, 1, 0, 0, 0, 0}, {-0.5, 0.5, 0.5, 0, 0, -0.5}},
-  };
-  return t[i - 1][d - 1][n - 1];
-}
+inline constexpr double nd12q_table[3][2][6] = {
+    {{-0.5, 0.5, -0.5, 0.5, 0, 0}, {-0.5, -0.5, 0.5, 0.5, 0, 0}},
+    {{-0.5, 0.5, 0.5, 0, -0.5, 0}, {-1, 0, 1, 0, 0, 0}},
+    {{-1, 1, 0, 0, 0, 0}, {-0.5, 0.5, 0.5, 0, 0, -0.5}},
+};
+inline constexpr double nd12q(int n, int d, int i) { return nd12q_table[i - 1][d - 1][n - 1]; }
 
 // Bending operator of the standard approach; bb is set to zero first.
 // sides(i): side i has a neighbour; isidf(i): side i is clamped (read only
