@@ -47,12 +47,12 @@ void bfle12q_table(const double* a, const double* cd, const fvec<bool, 3>& sides
     }
   }
 
-  free_edge12q(cd, sides, is, c);
+  free_edge12q(cd, sides, is, c[0], 6);
 }
 
 // The free-edge operator p(row, column), components in the order k11, k22,
 // 2 k12, read from the slots axep12q filled, on every node's row.
-void free_edge12q(const double* cd, const fvec<bool, 3>& sides, const fvec<bool, 3>& is, double (&c)[6][3]) {
+void free_edge12q(const double* cd, const fvec<bool, 3>& sides, const fvec<bool, 3>& is, double* c, int rows) {
   auto cdv = [cd](int k, int j, int i) { return cd[(k - 1) + 4 * (j - 1) + 8 * (i - 1)]; };
   int freesd[3] = {0, 0, 0};
   int nfree = 0;
@@ -72,7 +72,8 @@ void free_edge12q(const double* cd, const fvec<bool, 3>& sides, const fvec<bool,
   } else {
     return;
   }
-  for (auto& row : c) {
+  for (int n = 0; n < rows; ++n) {
+    double* row = c + 3 * n;
     const double s0 = row[0], s1 = row[1], s2 = row[2];
     for (int r = 0; r < 3; ++r) row[r] = p[r][0] * s0 + p[r][1] * s1 + p[r][2] * s2;
   }

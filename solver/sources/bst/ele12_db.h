@@ -184,9 +184,10 @@ void esdv12(int nelem, ele12_list& list);
 // initial coordinates coord; a side without neighbour is clamped when both
 // its vertices carry the code 1 of iffix.
 void bend12(ele12_set& elset, const rmat& coord, const ivec& iffix);
-// The same for the quadratic approach: each element's curvature corrected,
-// from the initial coordinates, to that of the Cartesian quadratic of its
-// patch (mend12q); a row of zeros where the patch needs none.
+// The same for the quadratic approach: each side's gradient corrected, from
+// the initial coordinates, by its error for the mean of the two triangles'
+// Cartesian patch quadratics (fit12q); a row of zeros where the element
+// and its neighbours form parallelograms.
 void bend12q(ele12_set& elset, const rmat& coord, const ivec& iffix);
 
 // ---- geometry and local axes ----

@@ -3,19 +3,21 @@
 // The quadratic interpolation over the six-node patch is built in natural
 // coordinates; over a patch that is not the affine image of the reference
 // patch (mixed or irregular diagonals) it is not a quadratic in the plane,
-// and its curvature is wrong even for a quadratic deflection. mend12q forms
-// the difference, taken in the element's plane, between the curvature of
-// the Cartesian quadratic that the patch defines and that of the
-// natural-coordinate operator; bend12q keeps it, from the initial
-// coordinates, as the set's stencil rows (six patch nodes, no further
-// node), which the force loop adds along the normal as it does the
-// standard approach's. On an affine patch the two curvatures are one
-// operator and the row is zero: the results there stay those of bfle12q
-// to the bit.
+// and its curvature is wrong even for a quadratic deflection. bend12q
+// corrects each side's mid-side gradient by its error for the quadratic of
+// the side, the mean of the Cartesian quadratics of the two triangles'
+// patches (fit12q), from the initial coordinates, and keeps the correction
+// as the set's stencil rows (the element's six patch nodes and up to six
+// further nodes of its neighbours' patches), which the force loop adds
+// along the normal as it does the standard approach's. The curvature is
+// then exact for every quadratic on any patch. Where the element and its
+// neighbour form a parallelogram the side's gradient has no error and
+// nothing is added: on a one-way mesh the results stay bfle12q's to the
+// bit.
 //
-// The quadratic: with L the linear interpolation of the element's three
-// vertices and Q the quadratic part (Hessian H), each side gives one
-// equation for H:
+// The quadratic of a patch: with L the linear interpolation of the
+// element's three vertices and Q the quadratic part (Hessian H), each side
+// gives one equation for H:
 //   side with a neighbour  (Q - L Q)(X_p) = w_p - (L w)(X_p) at its patch
 //                          node p;
 //   clamped side           the same at the mirror image of the opposite
@@ -24,10 +26,14 @@
 //   free side              n . H n = 0 (no curvature across the side, as
 //                          the free-edge operator has it).
 // The three equations fail together only where the six nodes lie on one
-// conic: the rows scaled to unit length, their determinant tells how near,
-// and the correction fades out below a small value.
+// conic: the rows scaled to unit length, their determinant tells how near;
+// below a small value the patch has no quadratic, and the correction fades
+// to the neighbour's quadratic, or to none, in between. The clamped and
+// free sides' gradients need no correction (the free-edge operator removes
+// the free side's error).
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "bst/ele12_db.h"
 #include "bst/operators12.h"
@@ -46,11 +52,15 @@ constexpr double affine_share = 1e-9;
 
 }  // namespace
 
-bool mend12q(const double* x, const double* a, const double* cd, const fvec<bool, 3>& sides,
-             const fvec<bool, 3>& is, const double* t, double (&d)[6][3]) {
-  for (auto& row : d) row[0] = row[1] = row[2] = 0.0;
+bool fit12q(const double* x, const double* a, const double* cd, const fvec<bool, 3>& sides, const fvec<bool, 3>& is,
+            const double* t, patch12q& f) {
+  f = patch12q{};
   const double* t1 = t;
   const double* t2 = t + 3;
+  std::copy(t1, t1 + 3, f.t1);
+  std::copy(t2, t2 + 3, f.t2);
+  f.sides = sides;
+  f.is = is;
   // Node positions in the element's plane, from vertex 1.
   double X[6][2] = {};
   for (int n = 0; n < 6; ++n) {
@@ -59,11 +69,12 @@ bool mend12q(const double* x, const double* a, const double* cd, const fvec<bool
     X[n][0] = r[0] * t1[0] + r[1] * t1[1] + r[2] * t1[2];
     X[n][1] = r[0] * t2[0] + r[1] * t2[1] + r[2] * t2[2];
   }
-  const double g[3][2] = {{a[0], a[3]}, {a[1], a[4]}, {a[2], a[5]}};  // grad N_k
+  double(&g)[3][2] = f.g;  // grad N_k
+  for (int k = 0; k < 3; ++k) g[k][0] = a[k], g[k][1] = a[3 + k];
 
   // The natural-coordinate operator in the plane: the mid-side derivatives
   // from the projected patch, the boundary sides' data as they are.
-  double cdp[24];
+  double* cdp = f.cd;
   std::copy(cd, cd + 24, cdp);
   for (int i = 1; i <= 3; ++i) {
     if (!sides(i)) continue;
@@ -85,6 +96,8 @@ bool mend12q(const double* x, const double* a, const double* cd, const fvec<bool
   }
   double cold[6][3];
   bfle12q_table(a, cdp, sides, is, cold);
+  for (const auto& row : cold)
+    for (double v : row) f.scale = std::max(f.scale, std::abs(v));
 
   // One row of H's equations per side, with the coefficients of the nodal
   // deflections on its right-hand side (coef[i][n]).
@@ -134,11 +147,12 @@ bool mend12q(const double* x, const double* a, const double* cd, const fvec<bool
                      m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
   const double near = scaled > 0.0 ? std::abs(det) / scaled : 0.0;
   if (!(near > conic_off)) return false;
-  const double fade = std::min(1.0, (near - conic_off) / (conic_full - conic_off));
+  f.fade = std::min(1.0, (near - conic_off) / (conic_full - conic_off));
 
   // The quadratic's second derivatives per unit deflection of each node:
   // hc(m, n), m = H11, H22, H12.
-  double inv[3][3], hc[3][6];
+  double inv[3][3];
+  double(&hc)[3][6] = f.hc;
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c) {
       const int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
@@ -147,16 +161,17 @@ bool mend12q(const double* x, const double* a, const double* cd, const fvec<bool
   for (int r = 0; r < 3; ++r)
     for (int n = 0; n < 6; ++n) hc[r][n] = inv[r][0] * coef[0][n] + inv[r][1] * coef[1][n] + inv[r][2] * coef[2][n];
 
-  // Each side with a neighbour: its mid-side gradient less the operator's
-  // error for the quadratic, e(b, m) per unit H_m (zero where the element
-  // and its neighbour form a parallelogram); the clamped and free sides'
-  // gradients need none (the free-edge operator removes the free side's).
+  // Each side with a neighbour: the error of its mid-side gradient for a
+  // quadratic, e(b, m) per unit H_m (zero where the element and its
+  // neighbour form a parallelogram).
   for (int i = 1; i <= 3; ++i) {
     if (!sides(i)) continue;
     const double* u = X[nextn(i) - 1];
     const double* v = X[prevn(i) - 1];
     const double mid[2] = {(u[0] + v[0]) / 2.0, (u[1] + v[1]) / 2.0};
-    double e[2][3] = {{-mid[0], 0.0, -mid[1]}, {0.0, -mid[1], -mid[0]}};
+    double(&e)[2][3] = f.e[i - 1];
+    e[0][0] = -mid[0], e[0][1] = 0.0, e[0][2] = -mid[1];
+    e[1][0] = 0.0, e[1][1] = -mid[1], e[1][2] = -mid[0];
     for (int k = 1; k <= 4; ++k) {
       const int node = k <= 3 ? k : 3 + i;
       double q[3] = {0.0, 0.0, 0.0};
@@ -166,38 +181,18 @@ bool mend12q(const double* x, const double* a, const double* cd, const fvec<bool
         for (int c = 0; c < 3; ++c) e[b][c] += cdb * q[c];
       }
     }
-    const double ai1 = g[i - 1][0], ai2 = g[i - 1][1];
-    for (int n = 0; n < 6; ++n) {
-      const double c1 = -(e[0][0] * hc[0][n] + e[0][1] * hc[1][n] + e[0][2] * hc[2][n]);
-      const double c2 = -(e[1][0] * hc[0][n] + e[1][1] * hc[1][n] + e[1][2] * hc[2][n]);
-      d[n][0] += ai1 * c1;
-      d[n][1] += ai2 * c2;
-      d[n][2] += ai2 * c1 + ai1 * c2;
-    }
   }
-  free_edge12q(cdp, sides, is, d);
-
-  double big = 0.0, diff = 0.0;
-  for (int n = 0; n < 6; ++n)
-    for (int c = 0; c < 3; ++c) {
-      big = std::max(big, std::abs(cold[n][c]));
-      diff = std::max(diff, std::abs(d[n][c]));
-    }
-  if (diff <= affine_share * big) {
-    for (auto& row : d) row[0] = row[1] = row[2] = 0.0;
-    return false;
-  }
-  for (auto& row : d)
-    for (double& v : row) v *= fade;
   return true;
 }
 
 void bend12q(ele12_set& elset, const rmat& coord, const ivec& iffix) {
   const auto code = [&iffix](int node) { return node <= iffix.size() ? iffix(node) : 0; };
+  const std::size_t ne = elset.elems.size();
   rmat x(3, 6), t(3, 9), a(3, 2);
   rarr3 cd(4, 2, 3);
-  elset.bend.assign(elset.elems.size(), ele14_db::stencil14_row{});
-  for (std::size_t k = 0; k < elset.elems.size(); ++k) {
+  // Every element's patch quadratic, from the initial coordinates.
+  std::vector<patch12q> fits(ne);
+  for (std::size_t k = 0; k < ne; ++k) {
     const ele12& e = elset.elems[k];
     fvec<bool, 3> sides, is;
     x.fill(0.0);
@@ -211,12 +206,76 @@ void bend12q(ele12_set& elset, const rmat& coord, const ivec& iffix) {
     }
     double a2;
     axep12q(x, t, a, cd, a2, sides, is);
-    double d[6][3];
-    if (!mend12q(x.data(), a.data(), cd.data(), sides, is, t.data(), d)) continue;
-    // The force loop adds sum_n q(n, c) t3 . du_n to the curvature.
-    double* q = elset.bend[k].q;
-    for (int n = 0; n < 6; ++n)
-      for (int c = 0; c < 3; ++c) q[n + 12 * c] = 2.0 * d[n][c];
+    fit12q(x.data(), a.data(), cd.data(), sides, is, t.data(), fits[k]);
+  }
+
+  // Each side's gradient corrected by its error for the quadratic of the
+  // side, the mean of the two triangles' (the one of them that has one;
+  // turned into the element's axes), over the element's patch nodes and
+  // the neighbours' further ones.
+  elset.bend.assign(ne, ele14_db::stencil14_row{});
+  for (std::size_t k = 0; k < ne; ++k) {
+    const ele12& e = elset.elems[k];
+    const patch12q& f = fits[k];
+    int label[12] = {};
+    double acc[12][3] = {};
+    int nslot = 6;
+    for (int n = 0; n < 6; ++n) label[n] = e.lnods(n + 1);
+    const auto slot = [&](int node) {
+      for (int s = 0; s < nslot; ++s)
+        if (label[s] == node) return s;
+      label[nslot] = node;
+      return nslot++;
+    };
+    bool any = false;
+    for (int i = 1; i <= 3; ++i) {
+      if (!f.sides(i)) continue;
+      const int jn = e.side(i).neighbour;
+      const patch12q* o = jn > 0 ? &fits[std::size_t(jn - 1)] : nullptr;
+      const double fo = o ? o->fade : 0.0;
+      if (f.fade + fo <= 0.0) continue;
+      const double we = f.fade / (f.fade + fo), wo = fo / (f.fade + fo);
+      // h(m) per node of the side's quadratic, H11, H22, H12.
+      const auto side_terms = [&](const patch12q& p, const ele12& pe, double w, bool turn) {
+        double m00 = 1.0, m01 = 0.0, m10 = 0.0, m11 = 1.0;
+        if (turn) {
+          const auto dt = [](const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; };
+          m00 = dt(f.t1, p.t1), m01 = dt(f.t1, p.t2), m10 = dt(f.t2, p.t1), m11 = dt(f.t2, p.t2);
+        }
+        for (int n = 0; n < 6; ++n) {
+          if (pe.lnods(n + 1) == 0) continue;
+          const double h11 = p.hc[0][n], h22 = p.hc[1][n], h12 = p.hc[2][n];
+          if (h11 == 0.0 && h22 == 0.0 && h12 == 0.0) continue;
+          const double h[3] = {m00 * m00 * h11 + 2.0 * m00 * m01 * h12 + m01 * m01 * h22,
+                               m10 * m10 * h11 + 2.0 * m10 * m11 * h12 + m11 * m11 * h22,
+                               m00 * m10 * h11 + (m00 * m11 + m01 * m10) * h12 + m01 * m11 * h22};
+          const double(&ei)[2][3] = f.e[i - 1];
+          const double c1 = -w * (ei[0][0] * h[0] + ei[0][1] * h[1] + ei[0][2] * h[2]);
+          const double c2 = -w * (ei[1][0] * h[0] + ei[1][1] * h[1] + ei[1][2] * h[2]);
+          const double ai1 = f.g[i - 1][0], ai2 = f.g[i - 1][1];
+          double* r = acc[slot(pe.lnods(n + 1))];
+          r[0] += ai1 * c1;
+          r[1] += ai2 * c2;
+          r[2] += ai2 * c1 + ai1 * c2;
+          any = true;
+        }
+      };
+      if (we > 0.0) side_terms(f, e, we, false);
+      if (wo > 0.0) side_terms(*o, elset.elems[std::size_t(jn - 1)], wo, true);
+    }
+    if (!any) continue;
+    free_edge12q(f.cd, f.sides, f.is, acc[0], nslot);
+    double diff = 0.0;
+    for (int s = 0; s < nslot; ++s)
+      for (double v : acc[s]) diff = std::max(diff, std::abs(v));
+    if (diff <= affine_share * f.scale) continue;
+    // The force loop adds sum_n q(n, c) t3 . du_n to the curvature: the six
+    // patch nodes, then the further nodes.
+    ele14_db::stencil14_row& row = elset.bend[k];
+    for (int s = 0; s < nslot; ++s) {
+      if (s >= 6) row.node[s - 6] = label[s];
+      for (int c = 0; c < 3; ++c) row.q[s + 12 * c] = 2.0 * acc[s][c];
+    }
   }
   elset.bend_stale = false;
 }

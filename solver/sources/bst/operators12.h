@@ -64,22 +64,29 @@ void bfle12q_table(const double* a, const double* cd, const fvec<bool, 3>& sides
                    double (&c)[6][3]);
 // The free-edge operator of one or two free sides (curvatures k11, k22,
 // 2 k12), from the slots axep12q left in cd, applied to every node's row of
-// a table; nothing for none or three.
-void free_edge12q(const double* cd, const fvec<bool, 3>& sides, const fvec<bool, 3>& is, double (&c)[6][3]);
+// a table c(3, rows); nothing for none or three.
+void free_edge12q(const double* cd, const fvec<bool, 3>& sides, const fvec<bool, 3>& is, double* c, int rows);
 
-// The correction that makes the curvature of the quadratic approach exact
-// for every quadratic deflection on any patch: at the positions x(3, 6),
-// with a, cd, t(3, 9) of axep12q there, d(n, comp) is half the difference,
-// in the element's plane, between the curvature of the Cartesian quadratic
-// that the patch defines and that of the natural-coordinate operator
-// (bfle12q_table's convention: the curvature gains 2 sum_n d(n, comp) w_n).
-// The quadratic takes the patch node across a side with a neighbour, the
-// mirror image of the opposite vertex (with its deflection) across a
-// clamped side, and no curvature normal to a free side. False, d zero,
-// where the patch is the affine image of the reference patch (the two
-// agree there) or where its nodes lie nearly on one conic (no sound
-// quadratic through them); the correction fades in between.
-bool mend12q(const double* x, const double* a, const double* cd, const fvec<bool, 3>& sides,
-             const fvec<bool, 3>& is, const double* t, double (&d)[6][3]);
+// The Cartesian quadratic of an element's patch, in the element's plane
+// (initial coordinates), and what the correction of the quadratic
+// approach's curvature takes from it (bend12q).
+struct patch12q {
+  double hc[3][6] = {};    // H11, H22, H12 of the quadratic per unit deflection of patch node n
+  double e[3][2][3] = {};  // side i: the error of its mid-side gradient (b) per unit H_m
+  double g[3][2] = {};     // dN_k/dx1, dN_k/dx2
+  double t1[3] = {}, t2[3] = {};
+  double cd[24] = {};  // axep12q's cd with the mid-side derivatives of the plane
+  fvec<bool, 3> sides{}, is{};
+  double scale = 0.0;  // the largest coefficient of the operator
+  double fade = 0.0;   // 1 a sound quadratic, 0 none (the nodes nearly on one conic)
+};
+
+// The patch quadratic at the positions x(3, 6), with a, cd, t(3, 9) of
+// axep12q there: through the patch node across a side with a neighbour,
+// the mirror image of the opposite vertex (with its deflection) across a
+// clamped side, and with no curvature normal to a free side. False, with
+// no quadratic (fade 0), where the six nodes lie nearly on one conic.
+bool fit12q(const double* x, const double* a, const double* cd, const fvec<bool, 3>& sides, const fvec<bool, 3>& is,
+            const double* t, patch12q& f);
 
 }  // namespace vosk::ele12_db

@@ -104,9 +104,7 @@ struct irregular_sheet {
 // Each element's moments against those of the field's curvature, for
 // quadratic fields that suit some or all of the boundary lines. Which lines
 // the field does not suit: the elements with a side there are left out,
-// and in the standard approach their neighbours too (whose patch
-// quadratics the mending takes); the quadratic approach's correction takes
-// the element's own patch only.
+// and their neighbours too (whose patch quadratics the mending takes).
 void quadratic_deflections(bool quad) {
   struct field_case {
     std::string what;
@@ -138,7 +136,7 @@ void quadratic_deflections(bool quad) {
       int checked = 0;
       for (const ele12_db::ele12& e : s.set.elems) {
         bool skip = unsuited(e);
-        for (int j = 1; j <= 3 && !quad; ++j)
+        for (int j = 1; j <= 3; ++j)
           if (e.side(j).neighbour != 0) skip = skip || unsuited(s.set.elem(e.side(j).neighbour));
         if (skip) continue;
         ++checked;
@@ -174,26 +172,27 @@ TEST(BstCurvaturePatch, QuadraticApproachGivesTheMomentsOfQuadraticDeflections) 
 TEST(BstCurvaturePatch, APureTwistLeavesNoForceAtAnInnerNode) {
   // A constant twisting moment; the boundary carries its reactions.
   const double f[3] = {0.0, 0.0, 1.0}, amp = 1e-8;
-  for (unsigned seed : {5u, 9u}) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    irregular_sheet s(seed, false);
-    const rmat& r = s.lift(f, amp);
-    const auto boundary = [](int n) {
-      const double x = npo_db::coord(1, n), y = npo_db::coord(2, n);
-      return x == 0.0 || y == 0.0 || x == cells || y == cells;
-    };
-    double edge = 0.0;
-    for (int n = 1; n <= s.npoin; ++n)
-      if (boundary(n)) edge = std::max(edge, std::abs(r(3, n)));
-    ASSERT_GT(edge, 0.0);
-    // The normal forces balance to rounding; the in-plane ones are those
-    // of the moments on the normals' turn in the step (amp times smaller).
-    for (int n = 1; n <= s.npoin; ++n) {
-      if (boundary(n)) continue;
-      EXPECT_NEAR(r(3, n), 0.0, 1e-9 * edge) << "node " << n;
-      for (int d = 1; d <= 2; ++d) EXPECT_NEAR(r(d, n), 0.0, 1e-3 * edge) << "node " << n << " " << d;
+  for (bool quad : {false, true})
+    for (unsigned seed : {5u, 9u}) {
+      SCOPED_TRACE(std::string(quad ? "quadratic" : "standard") + " approach, seed " + std::to_string(seed));
+      irregular_sheet s(seed, false, quad);
+      const rmat& r = s.lift(f, amp);
+      const auto boundary = [](int n) {
+        const double x = npo_db::coord(1, n), y = npo_db::coord(2, n);
+        return x == 0.0 || y == 0.0 || x == cells || y == cells;
+      };
+      double edge = 0.0;
+      for (int n = 1; n <= s.npoin; ++n)
+        if (boundary(n)) edge = std::max(edge, std::abs(r(3, n)));
+      ASSERT_GT(edge, 0.0);
+      // The normal forces balance to rounding; the in-plane ones are those
+      // of the moments on the normals' turn in the step (amp times smaller).
+      for (int n = 1; n <= s.npoin; ++n) {
+        if (boundary(n)) continue;
+        EXPECT_NEAR(r(3, n), 0.0, 1e-9 * edge) << "node " << n;
+        for (int d = 1; d <= 2; ++d) EXPECT_NEAR(r(d, n), 0.0, 1e-3 * edge) << "node " << n << " " << d;
+      }
     }
-  }
 }
 
 TEST(BstCurvaturePatch, OneDiagonalDirectionNeedsNoMendingAwayFromTheBoundary) {
@@ -227,18 +226,21 @@ TEST(BstCurvaturePatch, ARenumberingOfTheNodesTakesTheStencilsAlong) {
   // stencil left with the old numbers puts its further nodes' forces one
   // node off).
   const double f[3] = {0.0, 0.0, 1.0}, amp = 1e-8;
-  irregular_sheet s(5u, false);
-  const int np = s.npoin;
-  const rmat before = s.lift(f, amp);
-  const ivec oldlb = tk::node_in_front(np, {&npo_db::coord, &npo_db::coorc});
-  npo_db::coora = npo_db::coorc;
-  ele12_db::updl12(s.set, oldlb);
-  s.sheet.unload();  // the layer stresses of the first call gone
-  s.npoin = np + 1;
-  const rmat& after = s.lift(f, amp);
-  for (int d = 1; d <= 3; ++d) EXPECT_EQ(after(d, 1), 0.0);
-  for (int n = 1; n <= np; ++n)
-    for (int d = 1; d <= 3; ++d) EXPECT_EQ(after(d, n + 1), before(d, n)) << "node " << n << " " << d;
+  for (bool quad : {false, true}) {
+    SCOPED_TRACE(quad ? "quadratic approach" : "standard approach");
+    irregular_sheet s(5u, false, quad);
+    const int np = s.npoin;
+    const rmat before = s.lift(f, amp);
+    const ivec oldlb = tk::node_in_front(np, {&npo_db::coord, &npo_db::coorc});
+    npo_db::coora = npo_db::coorc;
+    ele12_db::updl12(s.set, oldlb);
+    s.sheet.unload();  // the layer stresses of the first call gone
+    s.npoin = np + 1;
+    const rmat& after = s.lift(f, amp);
+    for (int d = 1; d <= 3; ++d) EXPECT_EQ(after(d, 1), 0.0);
+    for (int n = 1; n <= np; ++n)
+      for (int d = 1; d <= 3; ++d) EXPECT_EQ(after(d, n + 1), before(d, n)) << "node " << n << " " << d;
+  }
 }
 
 TEST(BstCurvaturePatch, QuadraticApproachCorrectsNothingOnAOneWayMesh) {
@@ -258,8 +260,8 @@ TEST(BstCurvaturePatch, QuadraticApproachCorrectsNothingOnAOneWayMesh) {
 TEST(BstCurvaturePatch, QuadraticApproachFallsBackWhereThePatchLiesOnAConic) {
   // A triangle in a circle and its three patch nodes on the same circle
   // (the corners of a hexagon): no quadratic through the six nodes is
-  // sound, and the correction is left out there and nearby; a patch well
-  // off the conic is corrected.
+  // sound, and none is taken there and nearby; a patch well off the conic
+  // has one.
   const auto corrected = [](double off) {
     rmat x(3, 6), t(3, 9), a(3, 2);
     rarr3 cd(4, 2, 3);
@@ -270,13 +272,11 @@ TEST(BstCurvaturePatch, QuadraticApproachFallsBackWhereThePatchLiesOnAConic) {
       x(2, n + 1) = r * std::sin(phi);
     }
     const fvec<bool, 3> sides{{true, true, true}}, is{};
-    double a2, d[6][3];
+    double a2;
     ele12_db::axep12q(x, t, a, cd, a2, sides, is);
-    const bool on = ele12_db::mend12q(x.data(), a.data(), cd.data(), sides, is, t.data(), d);
-    double big = 0.0;
-    for (const auto& row : d)
-      for (double v : row) big = std::max(big, std::abs(v));
-    EXPECT_EQ(on, big > 0.0) << "offset " << off;
+    ele12_db::patch12q f;
+    const bool on = ele12_db::fit12q(x.data(), a.data(), cd.data(), sides, is, t.data(), f);
+    EXPECT_EQ(on, f.fade > 0.0) << "offset " << off;
     return on;
   };
   EXPECT_FALSE(corrected(0.0));
