@@ -27,10 +27,10 @@
 //                          the free-edge operator has it).
 // The three equations fail together only where the six nodes lie on one
 // conic: the rows scaled to unit length, their determinant tells how near;
-// below a small value the patch has no quadratic, and the correction fades
-// to the neighbour's quadratic, or to none, in between. The clamped and
-// free sides' gradients need no correction (the free-edge operator removes
-// the free side's error).
+// below a small value the patch has no quadratic, and a side takes the
+// other triangle's alone, or none where neither has one (fading in
+// between). The clamped and free sides' gradients need no correction (the
+// free-edge operator removes the free side's error).
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -224,6 +224,7 @@ void bend12q(ele12_set& elset, const rmat& coord, const ivec& iffix) {
     const auto slot = [&](int node) {
       for (int s = 0; s < nslot; ++s)
         if (label[s] == node) return s;
+      if (nslot == 12) return -1;  // beyond a manifold patch: left out
       label[nslot] = node;
       return nslot++;
     };
@@ -232,9 +233,11 @@ void bend12q(ele12_set& elset, const rmat& coord, const ivec& iffix) {
       if (!f.sides(i)) continue;
       const int jn = e.side(i).neighbour;
       const patch12q* o = jn > 0 ? &fits[std::size_t(jn - 1)] : nullptr;
-      const double fo = o ? o->fade : 0.0;
-      if (f.fade + fo <= 0.0) continue;
-      const double we = f.fade / (f.fade + fo), wo = fo / (f.fade + fo);
+      // The weights: a half each where both triangles have a sound
+      // quadratic, the whole for the one that has where the other has
+      // none, fading to no correction (the natural-coordinate operator).
+      const double fe = f.fade, fo = o ? o->fade : 0.0;
+      const double we = fe * (1.0 - fo / 2.0), wo = fo * (1.0 - fe / 2.0);
       // h(m) per node of the side's quadratic, H11, H22, H12.
       const auto side_terms = [&](const patch12q& p, const ele12& pe, double w, bool turn) {
         double m00 = 1.0, m01 = 0.0, m10 = 0.0, m11 = 1.0;
@@ -253,7 +256,9 @@ void bend12q(ele12_set& elset, const rmat& coord, const ivec& iffix) {
           const double c1 = -w * (ei[0][0] * h[0] + ei[0][1] * h[1] + ei[0][2] * h[2]);
           const double c2 = -w * (ei[1][0] * h[0] + ei[1][1] * h[1] + ei[1][2] * h[2]);
           const double ai1 = f.g[i - 1][0], ai2 = f.g[i - 1][1];
-          double* r = acc[slot(pe.lnods(n + 1))];
+          const int at = slot(pe.lnods(n + 1));
+          if (at < 0) continue;
+          double* r = acc[at];
           r[0] += ai1 * c1;
           r[1] += ai2 * c2;
           r[2] += ai2 * c1 + ai1 * c2;
