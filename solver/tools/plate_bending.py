@@ -20,10 +20,11 @@ three-figure 0.00560 and 0.00126 of the plate tables are 0.2 % and 0.4 %
 low.)
 
 Usage:
-  plate_bending.py [--vosk PROGRAM] [--families LBST,NBST,BST,RBST]
+  plate_bending.py [--vosk PROGRAM] [--families LBST,NBST,BST,BSTQ,RBST]
                    [--cases ss-point,...] [--patterns one,alt,random]
                    [--cells 8,16,32]
-Prints one line per run: family, case, pattern, cells, ratio.
+Prints one line per run: family, case, pattern, cells, ratio. BSTQ is BST
+with its quadratic approach (QUAD).
 """
 import argparse
 import math
@@ -72,6 +73,9 @@ def mesh(n, pattern, seed=11):
 
 
 def deck(family, case, pattern, n):
+    options = "NREQS = 0"
+    if family == "BSTQ":
+        family, options = "BST", "NREQS = 0, QUAD"
     nodes, tris = mesh(n, pattern)
     centre = nodes[(n // 2, n // 2)][0]
     corner = nodes[(n, n)][0]
@@ -100,7 +104,7 @@ def deck(family, case, pattern, n):
     out += ["END_MATERIAL",
             "SECTION", f"DEFINITION: SECNO = 1, SECTYP = {'SHELL1' if family == 'BST' else 'SHELL2'}",
             f"NUMAT = 1, THICK = {T}, NLAYR = 5",
-            "END_SECTION", "SET_DEFINITION", f"ELM_TYPE: {family}, ELSNAM = 'PLATE'", "NREQS = 0"]
+            "END_SECTION", "SET_DEFINITION", f"ELM_TYPE: {family}, ELSNAM = 'PLATE'", options]
     for k, (p, q, r) in enumerate(tris, 1):
         out.append(f"{k} 1 {p} {q} {r}")
     out += ["END_ELEMENTS", "END_SET", "KINEMATIC_CONDITIONS", "BOUNDARY_CONDITIONS"]

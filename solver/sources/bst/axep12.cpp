@@ -9,6 +9,7 @@
 
 #include "bst/ele12_db.h"
 #include "auxil/lane_select.h"
+#include "bst/operators12.h"
 #include "bst/patch12.h"
 #include "input/fio.h"
 #include "input/fmt.h"
@@ -49,17 +50,6 @@ double acos_c(double c) { return std::acos(std::clamp(c, -1.0, 1.0)); }
     ok = ok && fio::write_line(run_log, fmt::E(p.x, 15, 6) + fmt::E(p.y, 15, 6) + fmt::E(p.z, 15, 6)) == 0;
   if (!ok) runen2(" error while writing data to disk ");
   runen3("AXEP12: ELEMENT DISTORTION OCCURRED");
-}
-
-// Natural derivatives of the six patch functions at the midpoint of side i:
-// nd(n, 1, i) along xi, nd(n, 2, i) along eta.
-double nd(int n, int d, int i) {
-  static constexpr double t[3][2][6] = {
-      {{-0.5, 0.5, -0.5, 0.5, 0, 0}, {-0.5, -0.5, 0.5, 0.5, 0, 0}},
-      {{-0.5, 0.5, 0.5, 0, -0.5, 0}, {-1, 0, 1, 0, 0, 0}},
-      {{-1, 1, 0, 0, 0, 0}, {-0.5, 0.5, 0.5, 0, 0, -0.5}},
-  };
-  return t[i - 1][d - 1][n - 1];
 }
 
 // Local axes of the triangle x(:, 1:3), attached to side 1->2; the doubled
@@ -133,8 +123,8 @@ void axep12q(const rmat& x, rmat& t, rmat& a, rarr3& cd, double& area2, const fv
       // Tangents of the patch at the side's midpoint.
       v3 gx, ge;
       for (int n = 1; n <= 6; ++n) {
-        gx = gx + nd(n, 1, i) * col(x, n);
-        ge = ge + nd(n, 2, i) * col(x, n);
+        gx = gx + nd12q(n, 1, i) * col(x, n);
+        ge = ge + nd12q(n, 2, i) * col(x, n);
       }
       const v3 nm = unit(cross(gx, ge));
       // Mid-side frame: the element's axes turned about t3 x nm onto the
@@ -159,7 +149,7 @@ void axep12q(const rmat& x, rmat& t, rmat& a, rarr3& cd, double& area2, const fv
       v3 d1, d2;
       for (int kk4 = 1; kk4 <= 4; ++kk4) {
         const int node = kk4 <= 3 ? kk4 : 3 + i;
-        const double nx = nd(node, 1, i), ne = nd(node, 2, i);
+        const double nx = nd12q(node, 1, i), ne = nd12q(node, 2, i);
         cd(kk4, 1, i) = (j22 * nx - j21 * ne) / det;
         cd(kk4, 2, i) = (j11 * ne - j12 * nx) / det;
         d1 = d1 + cd(kk4, 1, i) * col(x, node);

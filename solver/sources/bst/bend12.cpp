@@ -100,11 +100,15 @@ void bend12(ele12_set& elset, const rmat& coord, const ivec& iffix) {
     }
   rf_mending::mend_stencils(copy, across);
   elset.bend = std::move(copy.stencil);
+  mark_unmended12(elset);
+  elset.bend_stale = false;
+}
+
+void mark_unmended12(ele12_set& elset) {
   elset.bend_void.assign(elset.bend.size(), 1);
   for (std::size_t k = 0; k < elset.bend.size(); ++k)
     for (double v : elset.bend[k].q)
       if (std::bit_cast<std::uint64_t>(v) != 0) elset.bend_void[k] = 0;
-  elset.bend_stale = false;
 }
 
 }  // namespace vosk::ele12_db

@@ -13,12 +13,10 @@ constexpr int bfle12q_hh[3][2] = {{3, 2}, {1, 3}, {2, 1}};
 // The curvature is twice the sum over the sides of dN_i/dx_a times the
 // mid-side surface derivative phi,b, projected on t3: c(n, comp) collects the
 // coefficients of node n, the free-edge operator then acts on each node's
-// row, and op(:, n, comp) = 2 c(n, comp) t3.
-void bfle12q(const double* a, const double* cd, const fvec<bool, 3>& sides, const fvec<bool, 3>& is, double* bb,
-             const double* t3) {
-  double c[6][3] = {};  // c(node, component)
-  int freesd[3] = {0, 0, 0};
-  int nfree = 0;
+// row.
+void bfle12q_table(const double* a, const double* cd, const fvec<bool, 3>& sides, const fvec<bool, 3>& is,
+                   double (&c)[6][3]) {
+  for (auto& row : c) row[0] = row[1] = row[2] = 0.0;
   auto cdv = [cd](int k, int j, int i) { return cd[(k - 1) + 4 * (j - 1) + 8 * (i - 1)]; };
   for (int i = 1; i <= 3; ++i) {
     const double ai1 = a[i - 1], ai2 = a[3 + i - 1];
@@ -46,30 +44,46 @@ void bfle12q(const double* a, const double* cd, const fvec<bool, 3>& sides, cons
         c[k - 1][1] += ai2 * ak2;
         c[k - 1][2] += ai2 * ak1 + ai1 * ak2;
       }
-      freesd[nfree++] = i;
     }
   }
 
-  // The free-edge operator p(row, column), components in the order k11,
-  // k22, 2 k12, read from the slots axep12q filled.
-  if (nfree == 1 || nfree == 2) {
-    double p[3][3];
-    if (nfree == 1) {
-      const int j = freesd[0];
-      p[0][0] = cdv(1, 1, j), p[0][1] = cdv(2, 1, j), p[0][2] = cdv(1, 2, j);
-      p[1][0] = cdv(2, 1, j), p[1][1] = cdv(4, 1, j), p[1][2] = cdv(2, 2, j);
-      p[2][0] = cdv(3, 1, j), p[2][1] = cdv(4, 2, j), p[2][2] = cdv(3, 2, j);
-    } else {
-      const int j1 = freesd[0], j2 = freesd[1];
-      p[0][0] = cdv(1, 1, j2), p[0][1] = cdv(1, 2, j2), p[0][2] = cdv(4, 1, j2);
-      p[1][0] = cdv(2, 1, j2), p[1][1] = cdv(2, 2, j2), p[1][2] = cdv(4, 2, j2);
-      p[2][0] = cdv(3, 1, j2), p[2][1] = cdv(3, 2, j2), p[2][2] = cdv(4, 1, j1);
-    }
-    for (auto& row : c) {
-      const double s0 = row[0], s1 = row[1], s2 = row[2];
-      for (int r = 0; r < 3; ++r) row[r] = p[r][0] * s0 + p[r][1] * s1 + p[r][2] * s2;
-    }
+  free_edge12q(cd, sides, is, c[0], 6);
+}
+
+// The free-edge operator p(row, column), components in the order k11, k22,
+// 2 k12, read from the slots axep12q filled, on every node's row.
+void free_edge12q(const double* cd, const fvec<bool, 3>& sides, const fvec<bool, 3>& is, double* c, int rows) {
+  auto cdv = [cd](int k, int j, int i) { return cd[(k - 1) + 4 * (j - 1) + 8 * (i - 1)]; };
+  int freesd[3] = {0, 0, 0};
+  int nfree = 0;
+  for (int i = 1; i <= 3; ++i)
+    if (!sides(i) && !is(i)) freesd[nfree++] = i;
+  double p[3][3];
+  if (nfree == 1) {
+    const int j = freesd[0];
+    p[0][0] = cdv(1, 1, j), p[0][1] = cdv(2, 1, j), p[0][2] = cdv(1, 2, j);
+    p[1][0] = cdv(2, 1, j), p[1][1] = cdv(4, 1, j), p[1][2] = cdv(2, 2, j);
+    p[2][0] = cdv(3, 1, j), p[2][1] = cdv(4, 2, j), p[2][2] = cdv(3, 2, j);
+  } else if (nfree == 2) {
+    const int j1 = freesd[0], j2 = freesd[1];
+    p[0][0] = cdv(1, 1, j2), p[0][1] = cdv(1, 2, j2), p[0][2] = cdv(4, 1, j2);
+    p[1][0] = cdv(2, 1, j2), p[1][1] = cdv(2, 2, j2), p[1][2] = cdv(4, 2, j2);
+    p[2][0] = cdv(3, 1, j2), p[2][1] = cdv(3, 2, j2), p[2][2] = cdv(4, 1, j1);
+  } else {
+    return;
   }
+  for (int n = 0; n < rows; ++n) {
+    double* row = c + 3 * n;
+    const double s0 = row[0], s1 = row[1], s2 = row[2];
+    for (int r = 0; r < 3; ++r) row[r] = p[r][0] * s0 + p[r][1] * s1 + p[r][2] * s2;
+  }
+}
+
+// op(:, n, comp) = 2 c(n, comp) t3.
+void bfle12q(const double* a, const double* cd, const fvec<bool, 3>& sides, const fvec<bool, 3>& is, double* bb,
+             const double* t3) {
+  double c[6][3];
+  bfle12q_table(a, cd, sides, is, c);
 
   for (int n = 0; n < 6; ++n)
     for (int comp = 0; comp < 3; ++comp)

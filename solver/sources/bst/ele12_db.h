@@ -188,6 +188,14 @@ void esdv12(int nelem, ele12_list& list);
 // initial coordinates coord; a side without neighbour is clamped when both
 // its vertices carry the code 1 of iffix.
 void bend12(ele12_set& elset, const rmat& coord, const ivec& iffix);
+// The same for the quadratic approach: each side's gradient corrected, from
+// the initial coordinates, by its error for the mean of the two triangles'
+// Cartesian patch quadratics (fit12q); a row of zeros where the element
+// and its neighbours form parallelograms.
+void bend12q(ele12_set& elset, const rmat& coord, const ivec& iffix);
+// Flags the stencil rows that mend nothing (every entry +0: every side's
+// triangles a parallelogram), which the force loop leaves out.
+void mark_unmended12(ele12_set& elset);
 
 // ---- geometry and local axes ----
 // x(3, 6) patch coordinates; t(3, 6), a(3, 4), b(3, 4), area2(4).

@@ -33,6 +33,16 @@
 
 namespace vosk::ele12_db {
 
+// Natural derivatives of the six patch functions of the quadratic approach
+// at the midpoint of side i: nd12q(n, 1, i) along xi, nd12q(n, 2, i) along
+// eta (only the vertices and the patch node 3+i are not zero).
+inline constexpr double nd12q_table[3][2][6] = {
+    {{-0.5, 0.5, -0.5, 0.5, 0, 0}, {-0.5, -0.5, 0.5, 0.5, 0, 0}},
+    {{-0.5, 0.5, 0.5, 0, -0.5, 0}, {-1, 0, 1, 0, 0, 0}},
+    {{-1, 1, 0, 0, 0, 0}, {-0.5, 0.5, 0.5, 0, 0, -0.5}},
+};
+inline constexpr double nd12q(int n, int d, int i) { return nd12q_table[i - 1][d - 1][n - 1]; }
+
 // Bending operator of the standard approach; bb is set to zero first.
 // sides(i): side i has a neighbour; isidf(i): side i is clamped (read only
 // for a side without a neighbour). Each side adds dN_i/dx_a dN_m/dx_b
@@ -89,5 +99,34 @@ void bmem12(const double* a, const double* cd, double* bmem, const double* t, co
 // axep12q left in cd (one or two free sides).
 void bfle12q(const double* a, const double* cd, const fvec<bool, 3>& sides, const fvec<bool, 3>& is, double* bb,
              const double* t3);
+// Its coefficient table: the curvature is 2 sum_n c(n, comp) t3 . du_n.
+void bfle12q_table(const double* a, const double* cd, const fvec<bool, 3>& sides, const fvec<bool, 3>& is,
+                   double (&c)[6][3]);
+// The free-edge operator of one or two free sides (curvatures k11, k22,
+// 2 k12), from the slots axep12q left in cd, applied to every node's row of
+// a table c(3, rows); nothing for none or three.
+void free_edge12q(const double* cd, const fvec<bool, 3>& sides, const fvec<bool, 3>& is, double* c, int rows);
+
+// The Cartesian quadratic of an element's patch, in the element's plane
+// (initial coordinates), and what the correction of the quadratic
+// approach's curvature takes from it (bend12q).
+struct patch12q {
+  double hc[3][6] = {};    // H11, H22, H12 of the quadratic per unit deflection of patch node n
+  double e[3][2][3] = {};  // side i: the error of its mid-side gradient (b) per unit H_m
+  double g[3][2] = {};     // dN_k/dx1, dN_k/dx2
+  double t1[3] = {}, t2[3] = {};
+  double cd[24] = {};  // axep12q's cd with the mid-side derivatives of the plane
+  fvec<bool, 3> sides{}, is{};
+  double scale = 0.0;  // the largest coefficient of the operator
+  double fade = 0.0;   // 1 a sound quadratic, 0 none (the nodes nearly on one conic)
+};
+
+// The patch quadratic at the positions x(3, 6), with a, cd, t(3, 9) of
+// axep12q there: through the patch node across a side with a neighbour,
+// the mirror image of the opposite vertex (with its deflection) across a
+// clamped side, and with no curvature normal to a free side. False, with
+// no quadratic (fade 0), where the six nodes lie nearly on one conic.
+bool fit12q(const double* x, const double* a, const double* cd, const fvec<bool, 3>& sides, const fvec<bool, 3>& is,
+            const double* t, patch12q& f);
 
 }  // namespace vosk::ele12_db

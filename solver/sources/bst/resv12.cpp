@@ -280,11 +280,11 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
   // rotation-free).
   auto code = [&iffix](int node) { return node <= iffix.size() ? iffix(node) : 0; };
 
-  // The mending of the curvature (standard approach), made again after the
-  // patches changed.
-  if (!quad && (elset.bend_stale || elset.bend.size() != elset.elems.size())) bend12(elset, coord, iffix);
-  const ele14_db::stencil14_row* rows = quad ? nullptr : elset.bend.data();
-  const char* unmended = quad ? nullptr : elset.bend_void.data();
+  // The mending of the curvature, made again after the patches changed.
+  if (elset.bend_stale || elset.bend.size() != elset.elems.size())
+    quad ? bend12q(elset, coord, iffix) : bend12(elset, coord, iffix);
+  const ele14_db::stencil14_row* rows = elset.bend.data();
+  const char* unmended = elset.bend_void.data();
   const int nelem = int(elset.elems.size());
   if (nelem <= 0) return;
 

@@ -11,12 +11,15 @@
 // averaged side gradients.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bst/operators12.h"
 #include "sheet_fixture.h"
 #include "testkit/irregular_sheets.h"
 
@@ -36,7 +39,7 @@ struct irregular_sheet {
   ele12_db::ele12_set& set = sheet.set;
   int npoin = sheet.npoin;
 
-  irregular_sheet(unsigned seed, bool clamped) : sheet(cells, cells, 1.0, 1, 3, 8) {
+  irregular_sheet(unsigned seed, bool clamped, bool quad = false) : sheet(cells, cells, 1.0, 1, 3, 8, quad) {
     mat_dba::empty_lists();
     tk::bst_section(tk::bst_material(false), thick, 3);
     std::mt19937 gen(seed);
@@ -98,12 +101,11 @@ struct irregular_sheet {
   }
 };
 
-}  // namespace
-
-TEST(BstCurvaturePatch, QuadraticDeflectionsGiveTheirMomentsOnIrregularMeshes) {
-  // Which boundary lines the field does not suit: the elements with a side
-  // there, and their neighbours (whose patch quadratics the mending takes),
-  // are left out.
+// Each element's moments against those of the field's curvature, for
+// quadratic fields that suit some or all of the boundary lines. Which lines
+// the field does not suit: the elements with a side there are left out,
+// and their neighbours too (whose patch quadratics the mending takes).
+void quadratic_deflections(bool quad) {
   struct field_case {
     std::string what;
     double f[3];      // a, b, c
@@ -122,7 +124,7 @@ TEST(BstCurvaturePatch, QuadraticDeflectionsGiveTheirMomentsOnIrregularMeshes) {
   for (unsigned seed : {3u, 8u})
     for (const field_case& fc : cases) {
       SCOPED_TRACE(fc.what + ", seed " + std::to_string(seed));
-      irregular_sheet s(seed, fc.clamped);
+      irregular_sheet s(seed, fc.clamped, quad);
       s.lift(fc.f, amp);
       const auto unsuited = [&](const ele12_db::ele12& e) {
         for (int j = 1; j <= 3; ++j)
@@ -158,29 +160,39 @@ TEST(BstCurvaturePatch, QuadraticDeflectionsGiveTheirMomentsOnIrregularMeshes) {
     }
 }
 
+}  // namespace
+
+TEST(BstCurvaturePatch, QuadraticDeflectionsGiveTheirMomentsOnIrregularMeshes) { quadratic_deflections(false); }
+
+// The quadratic approach: the natural-coordinate quadratic of a patch that
+// is not the affine image of the reference patch gave errors of the size of
+// the curvature itself on these meshes.
+TEST(BstCurvaturePatch, QuadraticApproachGivesTheMomentsOfQuadraticDeflections) { quadratic_deflections(true); }
+
 TEST(BstCurvaturePatch, APureTwistLeavesNoForceAtAnInnerNode) {
   // A constant twisting moment; the boundary carries its reactions.
   const double f[3] = {0.0, 0.0, 1.0}, amp = 1e-8;
-  for (unsigned seed : {5u, 9u}) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    irregular_sheet s(seed, false);
-    const rmat& r = s.lift(f, amp);
-    const auto boundary = [](int n) {
-      const double x = npo_db::coord(1, n), y = npo_db::coord(2, n);
-      return x == 0.0 || y == 0.0 || x == cells || y == cells;
-    };
-    double edge = 0.0;
-    for (int n = 1; n <= s.npoin; ++n)
-      if (boundary(n)) edge = std::max(edge, std::abs(r(3, n)));
-    ASSERT_GT(edge, 0.0);
-    // The normal forces balance to rounding; the in-plane ones are those
-    // of the moments on the normals' turn in the step (amp times smaller).
-    for (int n = 1; n <= s.npoin; ++n) {
-      if (boundary(n)) continue;
-      EXPECT_NEAR(r(3, n), 0.0, 1e-9 * edge) << "node " << n;
-      for (int d = 1; d <= 2; ++d) EXPECT_NEAR(r(d, n), 0.0, 1e-3 * edge) << "node " << n << " " << d;
+  for (bool quad : {false, true})
+    for (unsigned seed : {5u, 9u}) {
+      SCOPED_TRACE(std::string(quad ? "quadratic" : "standard") + " approach, seed " + std::to_string(seed));
+      irregular_sheet s(seed, false, quad);
+      const rmat& r = s.lift(f, amp);
+      const auto boundary = [](int n) {
+        const double x = npo_db::coord(1, n), y = npo_db::coord(2, n);
+        return x == 0.0 || y == 0.0 || x == cells || y == cells;
+      };
+      double edge = 0.0;
+      for (int n = 1; n <= s.npoin; ++n)
+        if (boundary(n)) edge = std::max(edge, std::abs(r(3, n)));
+      ASSERT_GT(edge, 0.0);
+      // The normal forces balance to rounding; the in-plane ones are those
+      // of the moments on the normals' turn in the step (amp times smaller).
+      for (int n = 1; n <= s.npoin; ++n) {
+        if (boundary(n)) continue;
+        EXPECT_NEAR(r(3, n), 0.0, 1e-9 * edge) << "node " << n;
+        for (int d = 1; d <= 2; ++d) EXPECT_NEAR(r(d, n), 0.0, 1e-3 * edge) << "node " << n << " " << d;
+      }
     }
-  }
 }
 
 TEST(BstCurvaturePatch, OneDiagonalDirectionNeedsNoMendingAwayFromTheBoundary) {
@@ -214,16 +226,60 @@ TEST(BstCurvaturePatch, ARenumberingOfTheNodesTakesTheStencilsAlong) {
   // stencil left with the old numbers puts its further nodes' forces one
   // node off).
   const double f[3] = {0.0, 0.0, 1.0}, amp = 1e-8;
-  irregular_sheet s(5u, false);
-  const int np = s.npoin;
-  const rmat before = s.lift(f, amp);
-  const ivec oldlb = tk::node_in_front(np, {&npo_db::coord, &npo_db::coorc});
-  npo_db::coora = npo_db::coorc;
-  ele12_db::updl12(s.set, oldlb);
-  s.sheet.unload();  // the layer stresses of the first call gone
-  s.npoin = np + 1;
-  const rmat& after = s.lift(f, amp);
-  for (int d = 1; d <= 3; ++d) EXPECT_EQ(after(d, 1), 0.0);
-  for (int n = 1; n <= np; ++n)
-    for (int d = 1; d <= 3; ++d) EXPECT_EQ(after(d, n + 1), before(d, n)) << "node " << n << " " << d;
+  for (bool quad : {false, true}) {
+    SCOPED_TRACE(quad ? "quadratic approach" : "standard approach");
+    irregular_sheet s(5u, false, quad);
+    const int np = s.npoin;
+    const rmat before = s.lift(f, amp);
+    const ivec oldlb = tk::node_in_front(np, {&npo_db::coord, &npo_db::coorc});
+    npo_db::coora = npo_db::coorc;
+    ele12_db::updl12(s.set, oldlb);
+    s.sheet.unload();  // the layer stresses of the first call gone
+    s.npoin = np + 1;
+    const rmat& after = s.lift(f, amp);
+    for (int d = 1; d <= 3; ++d) EXPECT_EQ(after(d, 1), 0.0);
+    for (int n = 1; n <= np; ++n)
+      for (int d = 1; d <= 3; ++d) EXPECT_EQ(after(d, n + 1), before(d, n)) << "node " << n << " " << d;
+  }
+}
+
+TEST(BstCurvaturePatch, QuadraticApproachCorrectsNothingOnAOneWayMesh) {
+  // Every patch of a one-way grid is the affine image of the reference
+  // patch: the rows are exactly zero and the results are bfle12q's to the
+  // bit, free and clamped sides included.
+  mat_dba::empty_lists();
+  tk::bst_section(tk::bst_material(false), thick, 3);
+  tk::bst_sheet s(6, 5, 0.7, 1, 3, 8, true);
+  for (int j = 0; j <= 5; ++j) npo_db::iffix(s.node(0, j)) = 1;
+  ele12_db::bend12q(s.set, npo_db::coord, npo_db::iffix);
+  ASSERT_EQ(s.set.bend.size(), s.set.elems.size());
+  for (std::size_t k = 0; k < s.set.elems.size(); ++k)
+    for (double q : s.set.bend[k].q) EXPECT_EQ(q, 0.0) << "element " << s.set.elems[k].numel;
+}
+
+TEST(BstCurvaturePatch, QuadraticApproachFallsBackWhereThePatchLiesOnAConic) {
+  // A triangle in a circle and its three patch nodes on the same circle
+  // (the corners of a hexagon): no quadratic through the six nodes is
+  // sound, and none is taken there and nearby; a patch well off the conic
+  // has one.
+  const auto corrected = [](double off) {
+    rmat x(3, 6), t(3, 9), a(3, 2);
+    rarr3 cd(4, 2, 3);
+    const double deg[6] = {0, 120, 240, 180, 300, 60};  // vertices, then across sides 1, 2, 3
+    for (int n = 0; n < 6; ++n) {
+      const double r = 1.0 + (n == 3 ? off : 0.0), phi = deg[n] * std::numbers::pi / 180.0;
+      x(1, n + 1) = r * std::cos(phi);
+      x(2, n + 1) = r * std::sin(phi);
+    }
+    const fvec<bool, 3> sides{{true, true, true}}, is{};
+    double a2;
+    ele12_db::axep12q(x, t, a, cd, a2, sides, is);
+    ele12_db::patch12q f;
+    const bool on = ele12_db::fit12q(x.data(), a.data(), cd.data(), sides, is, t.data(), f);
+    EXPECT_EQ(on, f.fade > 0.0) << "offset " << off;
+    return on;
+  };
+  EXPECT_FALSE(corrected(0.0));
+  EXPECT_FALSE(corrected(0.01));
+  EXPECT_TRUE(corrected(0.5));
 }

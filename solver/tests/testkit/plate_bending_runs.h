@@ -36,13 +36,16 @@ inline const double d = e * t * t * t / (12.0 * (1.0 - nu * nu));
 
 enum class pattern { alternating, random };
 
-// The deck of an n x n plate of the family's triangles (BST on a SHELL1
+// The deck of an n x n plate of the family's triangles (BST, and BSTQ: BST
+// with its quadratic approach, on a SHELL1
 // section of a law that never yields, the others on an elastic SHELL2
 // section); twist: held at three corners and loaded at the fourth, else
 // simply supported under a pressure (for RBST, which takes no follower
 // load, as nodal loads: a third of each triangle's share at each of its
 // nodes).
-inline std::string plate(const std::string& family, int n, bool twist, pattern mesh = pattern::alternating) {
+inline std::string plate(const std::string& name, int n, bool twist, pattern mesh = pattern::alternating) {
+  const bool quad = name == "BSTQ";
+  const std::string family = quad ? "BST" : name;
   const double h = a / n;
   auto node = [n](int i, int j) { return j * (n + 1) + i + 1; };
   const double period = twist ? 2 * std::numbers::pi / std::sqrt(2 * d * (1 - nu) / (a * a) / (rho * t * a * a / 9))
@@ -74,7 +77,7 @@ inline std::string plate(const std::string& family, int n, bool twist, pattern m
     << (rbst ? "" : bst ? "UNIAX = 1.0E9, HARDS = 1000, RM = 1.0\n" : "UNIAX = 1.0E9, HARDS = 1000\n")
     << "END_MATERIAL\nSECTION\nDEFINITION: SECNO = 1, SECTYP = " << (bst ? "SHELL1" : "SHELL2")
     << "\nNUMAT = 1, THICK = 1, NLAYR = 5\nEND_SECTION\n"
-    << "SET_DEFINITION\nELM_TYPE: " << family << ", ELSNAM = 'PLATE'\nNREQS = 0\n";
+    << "SET_DEFINITION\nELM_TYPE: " << family << ", ELSNAM = 'PLATE'\nNREQS = 0" << (quad ? ", QUAD" : "") << "\n";
   int k = 0;
   std::vector<double> share(xy.size(), 0.0);  // the nodal loads of the pressure
   for (int j = 0; j < n; ++j)

@@ -16,3 +16,10 @@ TEST(BstPlateBending, IrregularMeshesTwistAndBendAsThinPlateTheorySays) {
   EXPECT_NEAR(plates::ratio("BST", 8, true, plates::pattern::random), 1.0, 0.005);
   EXPECT_NEAR(plates::ratio("BST", 8, false, plates::pattern::random), 1.0, 0.04);
 }
+
+// The quadratic approach (QUAD): its natural-coordinate quadratic gave 0.39
+// of the twist on the alternating mesh and 0.55 on the random one.
+TEST(BstPlateBending, QuadraticApproachTwistsAsThinPlateTheorySays) {
+  EXPECT_NEAR(plates::ratio("BSTQ", 8, true, plates::pattern::alternating), 1.0, 0.01);
+  EXPECT_NEAR(plates::ratio("BSTQ", 8, true, plates::pattern::random), 1.0, 0.01);
+}
