@@ -37,9 +37,8 @@ inline const double d = e * t * t * t / (12.0 * (1.0 - nu * nu));
 enum class pattern { alternating, random };
 
 // The deck of an n x n plate of the family's triangles (BST, and BSTQ: BST
-// with its quadratic approach, on a SHELL1
-// section of a law that never yields, the others on an elastic SHELL2
-// section); twist: held at three corners and loaded at the fourth, else
+// with its quadratic approach, on a SHELL1 section of a law that never
+// yields, the others on an elastic SHELL2 section); twist: held at three corners and loaded at the fourth, else
 // simply supported under a pressure (for RBST, which takes no follower
 // load, as nodal loads: a third of each triangle's share at each of its
 // nodes).
