@@ -176,7 +176,8 @@ st_mesh st_mesh_of(const st_family& f, st_shape s, double& thick) {
     // a unit cube tending to a tetrahedron: its bottom face narrowed to
     // half its width along y, its top face to a tenth along x (the
     // smallest Jacobian at its points 0.53 of its largest); two of them
-    // apart (a TSSOLA set of one element has no critical step)
+    // apart, since a set given no card of options before its elements
+    // (TSSOLA here) takes its first element card for that card
     m.x = {{0, 0.25, 0}, {1, 0.25, 0}, {1, 0.75, 0}, {0, 0.75, 0},
            {0.45, 0, 1}, {0.55, 0, 1}, {0.55, 1, 1}, {0.45, 1, 1}};
     for (std::size_t n = 0; n < 8; ++n) {
