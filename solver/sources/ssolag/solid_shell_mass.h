@@ -10,9 +10,11 @@
 // at its centre (solid/wave_bound.h): the dilatational speed over its
 // smallest height, with the Poisson coupling of the volume modes, for the
 // isotropic materials; the largest stiffness of the elasticity matrix
-// otherwise. The edge table: the four edges of face 1 (1-2, 2-3, 3-4, 4-1),
-// the four of face 2 (5-6, 6-7, 7-8, 8-5), the four across the thickness
-// (1-5, 2-6, 3-7, 4-8). Under selective mass scaling every squared edge
+// otherwise. The hexahedron's bound grows with its distortion and with the
+// stiffening of a face narrower than its centre, on which its in-plane
+// strains are taken (wave_bound::solid_shell_growth). The edge table: the
+// four edges of face 1 (1-2, 2-3, 3-4, 4-1), the four of face 2 (5-6, 6-7,
+// 7-8, 8-5), the four across the thickness (1-5, 2-6, 3-7, 4-8). Under selective mass scaling every squared edge
 // shorter than the set's thl counts divided by its alp (thl squared on the
 // caller's copy), and the increment grows as the shortest of them does. The
 // prism's edges: the three of face 1 (1-2, 2-3, 3-1), the three of face 2
@@ -171,6 +173,18 @@ struct hexahedron_shape {
   static constexpr const int (&edge)[12][2] = hexahedron_edges;
   static constexpr const double (&centre)[8][3] = wave_bound::hexahedron_centre;
   using volume_rule = axis_volume_rule<3, 8>;
+  // The squared increment of the element x from step2(s1, g) of the
+  // gradient sums at its centre, lowered by the element's distortion or the
+  // stiffening of its faces (wave_bound::solid_shell_growth); false when
+  // the centre Jacobian is not positive.
+  template <class F>
+  static bool step2(const double* x, const F& step2_at, double& s2) {
+    double gm[3][3], ainv[3][3];
+    if (!wave_bound::gradient_matrix(x, centre, gm, ainv)) return false;
+    s2 = step2_at(gm[0][0] + gm[1][1] + gm[2][2], wave_bound::largest_eigenvalue(gm)) /
+         wave_bound::solid_shell_growth(x, ainv, [&](double s1, double g) { return 1.0 / step2_at(s1, g); });
+    return true;
+  }
   static volume_rule rule() {
     volume_rule r;
     double z[3], w[3];
@@ -191,6 +205,15 @@ struct prism_shape {
   static constexpr const int (&edge)[9][2] = prism_edges;
   static constexpr const double (&centre)[6][3] = wave_bound::prism_centre;
   using volume_rule = axis_volume_rule<2, 6>;
+  // The squared increment of the element x from step2(s1, g) of the
+  // gradient sums at its centre; false when its Jacobian is not positive.
+  template <class F>
+  static bool step2(const double* x, const F& step2_at, double& s2) {
+    double s1 = 0.0, g = 0.0;
+    if (!wave_bound::gradient_sums(x, centre, s1, g)) return false;
+    s2 = step2_at(s1, g);
+    return true;
+  }
   static volume_rule rule() {
     volume_rule r;
     double z[2], w[2];
@@ -225,10 +248,9 @@ void critical_step(int nelem, const E* heade, double& deltc, const rmat& coord, 
       osec = e->matno;
     }
     element_coordinates(*e, coord, x);
-    double s1 = 0.0, g = 0.0;
-    const bool centred = wave_bound::gradient_sums(x.data(), S::centre, s1, g);
     double cand = 0.0;
-    if (centred) cand = w.step2(N, s1, g) * wave_bound::multilinear_margin2;
+    const bool centred = S::step2(x.data(), [&w](double s1, double g) { return w.step2(N, s1, g); }, cand);
+    if (centred) cand *= wave_bound::multilinear_margin2;
     if (sms || !centred) {
       // the shortest edge, and under selective mass scaling its gain
       element_edges(x, S::edge, false, alp, thl2, l, q);

@@ -200,9 +200,11 @@ void capacities(const E* heade, rvec& ymass, const imat& iftmp, const Shares& sh
 
 // INCDLT: deltc lowered to the critical increment of the first nelem
 // elements at coord; who names the routine in the stop of a Poisson's ratio
-// of 0.5 or more, where no modulus exists.
+// of 0.5 or more, where no modulus exists. The solid-shell (shell true)
+// also grows its bound by the stiffening of its faces.
 template <class E>
-void critical_step(int nelem, const E* heade, double& deltc, const rmat& coord, std::string_view who) {
+void critical_step(int nelem, const E* heade, double& deltc, const rmat& coord, std::string_view who,
+                   bool shell = false) {
   double q = std::numeric_limits<double>::max(), rhos = 0.0, e0 = 0.0, nu0 = 0.0;
   th_curve ce, cnu;
   fmat<double, 3, 8> x;
@@ -229,13 +231,17 @@ void critical_step(int nelem, const E* heade, double& deltc, const rmat& coord, 
       runen3(std::string(who) + ": ELEMENT " + std::to_string(e->numel) + " HAS POISSON'S RATIO " + v +
              ": 1 - 2 NU IS NOT POSITIVE, THE CRITICAL TIME STEP IS UNDEFINED");
     }
-    double lambda = 0.0, mu = 0.0, s1 = 0.0, g = 0.0, growth = 1.0;
+    double lambda = 0.0, mu = 0.0, gm[3][3], ainv[3][3];
     wave_bound::lame(young, nu, lambda, mu);
     const double l2 = shortest_edge2(*e, coord, x);
-    if (wave_bound::hexahedron_sums(x.data(), s1, g, growth))
-      q = std::min(q, wave_bound::isotropic_step2(lambda, mu, rhos, 8, s1, g) * wave_bound::multilinear_margin2 /
-                          growth);
-    else
+    if (wave_bound::gradient_matrix(x.data(), wave_bound::hexahedron_centre, gm, ainv)) {
+      const auto step2 = [&](double s1, double g) { return wave_bound::isotropic_step2(lambda, mu, rhos, 8, s1, g); };
+      const double growth =
+          shell ? wave_bound::solid_shell_growth(x.data(), ainv, [&](double s1, double g) { return 1.0 / step2(s1, g); })
+                : wave_bound::hexahedron_growth(x.data(), ainv);
+      q = std::min(q, step2(gm[0][0] + gm[1][1] + gm[2][2], wave_bound::largest_eigenvalue(gm)) *
+                          wave_bound::multilinear_margin2 / growth);
+    } else
       q = std::min(q, l2 * rhos / (std::max(lambda, 0.0) + 2.0 * mu));
   }
   deltc = std::min(deltc, std::sqrt(q));

@@ -16,7 +16,7 @@ void luma28(const ele28* heade, rmat& ymass, double& sumat) {
 }
 
 void delt28(int nelem, const ele28* heade, double& deltc, const rmat& coord) {
-  thermal_hexahedra::critical_step(nelem, heade, deltc, coord, "DELT28");
+  thermal_hexahedra::critical_step(nelem, heade, deltc, coord, "DELT28", true);
 }
 
 void tlma28(const ele28* heade, rvec& ymass, const imat& iftmp) {

@@ -170,6 +170,47 @@ TEST(WaveBound, HexahedronDistortion) {
   EXPECT_NEAR(wave_bound::hexahedron_distortion2(x, ainv), 4.0 * w * w, 1e-14);
 }
 
+// The solid-shell's growth: its faces' stiffening over the parallelepiped
+// of its centre Jacobian, or the distortion's if larger. An element tapered
+// along x alone (bottom face a x b, top face c x b, height h, centred on
+// the z axis) has the diagonal Jacobian diag(w / 2, b / 2, h / 2) at the
+// centre of a face of width w, and diag((a + c) / 4, b / 2, h / 2) at its
+// centre: the face of width w has the sums G = diag(1 / w^2, 1 / b^2,
+// 1 / (2 h^2)) (four nodes of gradient 1 / (2 w) along x, eight of 1 / (4 h)
+// along z), the parallelepiped's faces the same with 4 / (a + c)^2 in
+// place of 1 / w^2. Its one hourglass pattern (xi zeta) gives the squared
+// distortion ((a - c) / (a + c))^2.
+TEST(WaveBound, SolidShellGrowthOfATaperedElement) {
+  struct row {
+    double c;     // the top face's width (a = b = h = 1)
+    bool trace;   // stiffness s1 (else g)
+    double want;  // by hand
+  } rows[] = {
+      {0.2, false, 1.44 / (4.0 * 0.04)},                   // (a + c)^2 / (4 c^2) = 9, over the growth 2.654
+      {0.2, true, (25.0 + 1.5) / (4.0 / 1.44 + 1.5)},      // trace: (1/c^2 + 1 + 1/2) / (4/(a+c)^2 + 1 + 1/2)
+      {0.8, false, 3.24 / (4.0 * 0.64)},                   // 1.265625, over the growth 1.019
+      {1.0, false, 1.0},                                   // a box: no growth at all
+  };
+  for (const row& r : rows) {
+    double x[24], gm[3][3], ainv[3][3];
+    for (int n = 0; n < 8; ++n) {
+      const double* d = wave_bound::hexahedron_centre[n];
+      x[3 * n] = (d[0] > 0 ? 0.5 : -0.5) * (d[2] > 0 ? r.c : 1.0);
+      x[3 * n + 1] = d[1] > 0 ? 0.5 : -0.5;
+      x[3 * n + 2] = d[2] > 0 ? 0.5 : -0.5;
+    }
+    ASSERT_TRUE(wave_bound::gradient_matrix(x, wave_bound::hexahedron_centre, gm, ainv));
+    const double got = wave_bound::solid_shell_growth(x, ainv, [&](double s1, double g) { return r.trace ? s1 : g; });
+    EXPECT_NEAR(got, r.want, 1e-12 * r.want) << "top width " << r.c << (r.trace ? ", trace" : "");
+  }
+  // a sheared parallelepiped: its faces are its centre, and it has no
+  // distortion
+  double x[24], gm[3][3], ainv[3][3];
+  wb_box(2.0, 0.5, 1.5, 0.7, x);
+  ASSERT_TRUE(wave_bound::gradient_matrix(x, wave_bound::hexahedron_centre, gm, ainv));
+  EXPECT_NEAR(wave_bound::solid_shell_growth(x, ainv, [](double s1, double g) { return s1 + 2.0 * g; }), 1.0, 1e-13);
+}
+
 TEST(WaveBound, PlaneSquareAndItsHoopStrain) {
   // the unit square in plane strain: its uniform expansion, 1 / sqrt(2 (lambda + mu))
   const double x[8] = {0, 0, 1, 0, 1, 1, 0, 1};

@@ -173,12 +173,18 @@ st_mesh st_mesh_of(const st_family& f, st_shape s, double& thick) {
   thick = 0.0;
   st_mesh m;
   if (f.kind == st_kind::solid && s == st_shape::distorted) {
-    // one unit cube tending to a tetrahedron: its bottom face narrowed to
+    // a unit cube tending to a tetrahedron: its bottom face narrowed to
     // half its width along y, its top face to a tenth along x (the
-    // smallest Jacobian at its points 0.53 of its largest)
+    // smallest Jacobian at its points 0.53 of its largest); two of them
+    // apart, since a set given no card of options before its elements
+    // (TSSOLA here) takes its first element card for that card
     m.x = {{0, 0.25, 0}, {1, 0.25, 0}, {1, 0.75, 0}, {0, 0.75, 0},
            {0.45, 0, 1}, {0.55, 0, 1}, {0.55, 1, 1}, {0.45, 1, 1}};
-    m.cells = {{1, 2, 3, 4, 5, 6, 7, 8}};
+    for (std::size_t n = 0; n < 8; ++n) {
+      const auto p = m.x[n];
+      m.x.push_back({p[0] + 2.0, p[1], p[2]});
+    }
+    m.cells = {{1, 2, 3, 4, 5, 6, 7, 8}, {9, 10, 11, 12, 13, 14, 15, 16}};
     m.hmin = 0.4;
   } else if (f.kind == st_kind::solid) {
     m = st_box(s);
@@ -335,11 +341,10 @@ TEST(StepStabilityTriangles, AJitteredMeshFailsAtDtscal15) {
   }
 }
 
-// The hexahedra that take the distorted cube: the solid-shells (SSOLAG,
-// TSSOLA) stop at the start on it.
-bool st_distorted_row(const st_family& f) {
-  return f.cells == st_cells::hexahedra && std::string(f.name).find("SSOL") == std::string::npos;
-}
+// The hexahedra take the distorted cube, the solid-shells (SSOLAG, TSSOLA)
+// with the stiffening of their narrow faces (which without it took them
+// unstable from DTSCAL 0.3 on).
+bool st_distorted_row(const st_family& f) { return f.cells == st_cells::hexahedra; }
 
 // The hexahedra's bound also holds for a strongly distorted cell, whose
 // centre strains couple with its hourglass modes (stable at DTSCAL 0.9 only
