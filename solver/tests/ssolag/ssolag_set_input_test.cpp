@@ -225,6 +225,9 @@ TEST_F(SsolagSetInput, InputErrorsStopTheRun) {
       {card("1", "101 102 103 104 105 106 107 @../x"), "ELMD23: ELEMENT 1 HOLDS NUMBERS ONLY, NOT @.."},
       {"BTSCAL=0\n" + two_cards, "INPD23: BTSCAL must be positive"},
       {"BTSCAL=-1\n" + two_cards, "INPD23: BTSCAL must be positive"},
+      // Without its options card the first element card would be read as
+      // the options and the element lost.
+      {two_cards, "INPD23: THE OPTIONS CARD OF A NEW SET IS MISSING: AN ELEMENT CARD STANDS IN ITS PLACE"},
       {"NREQS=1\n" + two_cards + "NEXT\n", "RDREQS: GAUSS_POINTS card expected"},
       // two points an element: point 5 is one of a third element
       {"NREQS=2\n" + two_cards + "GAUSS_POINTS\n3 5\n",

@@ -142,7 +142,7 @@ const st_family st_families[] = {
     {"SSOLAG", "SSOLAG", st_kind::solid, st_cells::hexahedra, "NGAUS = 2\n", st_material::elastic, false},
     {"SPRISM", "SPRISM", st_kind::solid, st_cells::prisms, "NGAUS = 2\n", st_material::elastic, false},
     {"TSOLAG", "TSOLAG", st_kind::solid, st_cells::hexahedra, "", st_material::thermal, false},
-    {"TSSOLA", "TSSOLA", st_kind::solid, st_cells::hexahedra, "", st_material::thermal, false},
+    {"TSSOLA", "TSSOLA", st_kind::solid, st_cells::hexahedra, "NGAUS = 2\n", st_material::thermal, false},
     {"SOLID", "SOLID", st_kind::solid, st_cells::hexahedra, "NGAUS = 8, NREQS = 0\n", st_material::solid_elastic,
      true},
     {"PRISM", "PRISM", st_kind::solid, st_cells::prisms, "", st_material::elastic, false},
@@ -176,8 +176,7 @@ st_mesh st_mesh_of(const st_family& f, st_shape s, double& thick) {
     // a unit cube tending to a tetrahedron: its bottom face narrowed to
     // half its width along y, its top face to a tenth along x (the
     // smallest Jacobian at its points 0.53 of its largest); two of them
-    // apart, since a set given no card of options before its elements
-    // (TSSOLA here) takes its first element card for that card
+    // apart
     m.x = {{0, 0.25, 0}, {1, 0.25, 0}, {1, 0.75, 0}, {0, 0.75, 0},
            {0.45, 0, 1}, {0.55, 0, 1}, {0.55, 1, 1}, {0.45, 1, 1}};
     for (std::size_t n = 0; n < 8; ++n) {
