@@ -104,6 +104,7 @@ void beam2_input(int iwrit, std::string_view elsnam, int& nelms) {
     fresh = std::make_unique<ele11_set>();
     set = fresh.get();
     c_input::listen("INPD11");
+    c_input::stop_at_element_card("INPD11");
     wline(lispa0::lures, "");
     wline(lispa0::lures, "     Control parameters for beam element");
     wline(lispa0::lures, "");

@@ -28,6 +28,7 @@ void beam_input(int& nelem, rmat& eule0, rmat& euler, rmat& coord, int iwrit, st
   srch_ele08(head, anter, posic, elsnam);
   auto set = std::make_unique<ele08_set>();
   c_input::listen("INPDA8");
+  c_input::stop_at_element_card("INPDA8");
   int nnode = c_input::getint("NNODE", 2, " Number of nodes per element ......");
   int ngaus = c_input::getint("NGAUS", nnode - 1, " Integration points in the set ....");
   int axesc = c_input::getint("AXESCO", 0, " Local axes code ..................");

@@ -30,6 +30,7 @@ std::string bsq_name(std::string_view elsnam) {
 // The control card of a new set: its options into the set, NREQS returned.
 int bsq_control_card(ele25_set& set, int iwrit) {
   c_input::listen("INPD25");
+  c_input::stop_at_element_card("INPD25");
   const int nreqs = c_input::getint("NREQS", 0, " GAUSS PT FOR STRESS TIME HISTORY..");
   // A negative count would be kept and written to the restart file, whose
   // reader refuses it.

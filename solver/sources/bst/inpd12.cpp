@@ -175,6 +175,7 @@ void input(int iwrit, std::string_view elsnam, int& nelms) {
     constexpr std::string_view failure = " error while writing data ";
     listing("     CONTROL PARAMETERS FOR SHELL ELEMENT", failure);
     c_input::listen("INPD12");
+    c_input::stop_at_element_card("INPD12");
     nreqs = c_input::getint("NREQS", 0, " Gauss pt for stress time history..");
     quad = c_input::exists("QUAD");
     listing(quad ? "  Quadratic approach will be used " : "  Standard linear approach will be used ", failure);

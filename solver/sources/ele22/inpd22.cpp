@@ -105,6 +105,7 @@ void poin22(int nelem, int nreqs, int ngaus, int nnode, imat& lnods, ivec& matno
 heat_options heat_option_card(const heat_family& f, int nelem, std::string_view elsnam) {
   const std::string w(f.who), where = heat_where(f.family, elsnam);
   c_input::listen(f.who);
+  c_input::stop_at_element_card(f.who);
   heat_options o;
   o.nnode = c_input::getint("NNODE", f.large, " Number of nodes  .................");
   const bool given = c_input::exists("NGAUS");

@@ -427,6 +427,11 @@ void reset() {
 // A card of numbers only is taken through the free-format list reader; any
 // other card goes through the full grammar, line by line, until a line that
 // is not continued leaves words or numbers on the card.
+void stop_at_element_card(std::string_view who) {
+  if (lispa0::nnwor == 0 && lispa0::nnpar > 0)
+    runend(str(who) + ": THE OPTIONS CARD OF A NEW SET IS MISSING: AN ELEMENT CARD STANDS IN ITS PLACE");
+}
+
 void listen(std::string_view subr) {
   reader = str(trim(subr));
   if (backs) {

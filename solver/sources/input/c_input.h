@@ -29,6 +29,11 @@ inline ivec intrd = ivec(40);
 void reset();  // back to the start state (tests)
 
 void listen(std::string_view subr);
+// Called right after the listen of a new set's options card: that card holds
+// keywords (or a word that sets nothing), so a card of numbers only is the
+// first element card standing in its place. The run stops there, naming who,
+// instead of taking the element for the options and losing it.
+void stop_at_element_card(std::string_view who);
 
 bool exists(std::string_view fword);
 bool exists(std::string_view fword, int& posit);

@@ -118,6 +118,7 @@ void element_cards(int& nelem, std::unique_ptr<typename F::elem>& heade, typenam
 template <class F>
 void control_card(typename F::set& set, int& nreqs, int& nnode) {
   c_input::listen(F::input_name);
+  c_input::stop_at_element_card(F::input_name);
   nreqs = c_input::getint("NREQS", 0, " GAUSS PT FOR STRESS TIME HISTORY..");
   nnode = c_input::getint("NNODE", 3, " Nodes included in connectivities..");
   if (nnode != 3 && nnode != 6) runend(std::string(F::input_name) + ": NNODE MUST BE 3 OR 6");

@@ -36,6 +36,7 @@ std::string nbst_name(std::string_view elsnam) {
 // and the echo, which is written whatever iwrit says.
 int nbst_control_card(ele13_set& set) {
   c_input::listen("INPD13");
+  c_input::stop_at_element_card("INPD13");
   const int nreqs = c_input::getint("NREQS", 0, " GAUSS PT FOR STRESS TIME HISTORY..");
   if (nreqs > 0) set.ngrqs.deallocate();
   set.angdf = c_input::getrea("ANGLE", 0.0, " Default angle between X1 and Ort_1");

@@ -112,6 +112,7 @@ void prism_check_layers(const mat_dba::section& sec) {
 void prism_options(ele16_set& set, int& ngaus, int& nreqs) {
   const std::string who = "INPD16";
   c_input::listen(who);
+  c_input::stop_at_element_card(who);
   if (c_input::getint("NNODE", 6, " NUMBER OF ELEMENT NODES (6 ONLY)..") != 6) runend("PRISM: NNODE must be 6");
   ngaus = c_input::getint("NGAUS", 2, " NUMBER OF GAUSS POINTS  ( 2  ONLY)");
   if (ngaus != 2) runend("PRISM: NGAUS must be 2");

@@ -113,6 +113,7 @@ using namespace ele17_db;
 // The options card of a new set; the listing's heading of the set.
 void quadl_options(ele17_set& s, int& ngaus, int& nreqs) {
   c_input::listen("INPD17");
+  c_input::stop_at_element_card("INPD17");
   const int nnode = c_input::getint("NNODE", 4, " NUMBER OF ELEMENT NODES (4 ONLY)..");
   if (nnode != 4) runend("QUADL:  NNODE must be 4            ");
   ngaus = c_input::getint("NGAUS", 4, " NUMBER OF GAUSS POINTS (1 or 4)...");

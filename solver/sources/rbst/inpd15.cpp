@@ -176,6 +176,7 @@ void rbst_input(int iwrit, std::string_view elsnam, int& nelms) {
     set = fresh.get();
     set->sname = name;  // for the messages of the element cards
     c_input::listen("INPD15");
+    c_input::stop_at_element_card("INPD15");
     nreqs = c_input::getint("NREQS", 0, " GAUSS PT FOR STRESS TIME HISTORY..");
     if (nreqs >= 1) set->ngrqs.deallocate();
     set->angdf = c_input::getrea("ANGLE", 0.0, " Default angle between X1 and Ort_1");

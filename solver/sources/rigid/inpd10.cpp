@@ -235,6 +235,7 @@ using namespace ele10_db;
 // INPUT: the option card of the set, then its element cards or node list.
 void rigid_input(int ndime, int nelem_card, int iwrit, std::string_view elsnam, int& nelms, ele10_set& s) {
   c_input::listen("INPD10");
+  c_input::stop_at_element_card("INPD10");
   out("");
   out(fmt::X(5) + "Control Parameters for Rigid Element");
   out("");

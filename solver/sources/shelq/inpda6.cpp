@@ -89,6 +89,7 @@ using namespace ele06_db;
 // The option card of a new set.
 void shelq_options(ele06_set& set, bool& euler) {
   c_input::listen("INPDA6");
+  c_input::stop_at_element_card("INPDA6");
   const int nreqs = c_input::getint("NREQS", 0, "!GAUSS PT FOR STRESS TIME HISTORY .");
   if (nreqs < 0) runend("INPDA6: NREQS MUST NOT BE NEGATIVE");
   set.nreqs = nreqs;

@@ -54,6 +54,7 @@ void shelt_notice(std::string_view a, std::string_view b) {
 // systems are to be computed.
 int shelt_options(ele07_set& set, bool& euler) {
   c_input::listen("INPDA7");
+  c_input::stop_at_element_card("INPDA7");
   const int nreqs = c_input::getint("NREQS", 0, "!GAUSS PT FOR STRESS TIME HISTORY .");
   const int ngaus = c_input::getint("NGAUS", 3, " Number of integration points .....");
   const int stype = c_input::getint("STYPE", 0, " Formulation type for this set ....");

@@ -157,6 +157,7 @@ using namespace ele09_db;
 // The options card of a new set.
 void shrev_options(ele09_set& set, int nelem) {
   c_input::listen("INPDA9");
+  c_input::stop_at_element_card("INPDA9");
   const int lu = lispa0::lures;
   wline(lu, "");
   wline(lu, "     Control parameters for beam element");

@@ -23,6 +23,7 @@ using namespace ele05_db;
 // and the element cards of a new set.
 void solid_input(int nelem, int iwrit, ele05_set& s, int& ngaus, int& nreqs) {
   c_input::listen("INPDA5");
+  c_input::stop_at_element_card("INPDA5");
   ngaus = c_input::getint("NGAUS", 8, " NUMBER OF GAUSS POINTS  (4/8  ONLY)");
   s.btscal = c_input::getrea("BTSCAL", 1.0, " Critical time increment scaler");
   nreqs = c_input::getint("NREQS", 0, "!GAUSS PT FOR STRESS TIME HISTORY..");

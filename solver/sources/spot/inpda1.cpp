@@ -33,6 +33,7 @@ void spot_input(int ndime, int neulr, int& nelem, int iwrit, std::string_view el
   srch_ele01(head, anter, posic, elsnam, found);
   auto set = std::make_unique<ele01_set>();
   c_input::listen("INPDA1");
+  c_input::stop_at_element_card("INPDA1");
   int nnode = c_input::getint("NNODE", 2, " Number of nodes defining spot ....");
   if (nnode != 2 && nnode != 6) runend("SPOT must have 2 or 6 nodes");
   // The welds between sheets are placed in space.

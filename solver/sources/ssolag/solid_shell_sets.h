@@ -311,11 +311,7 @@ template <class F>
 void options_card(typename F::set& set, int& ngaus, int& nreqs) {
   const std::string who(F::input_name);
   c_input::listen(F::input_name);
-  // The options card is a card of keywords (DEFAULTS when none is given); a
-  // card of numbers in its place is the first element card, which would be
-  // taken for the options and lost.
-  if (lispa0::nnwor == 0 && lispa0::nnpar > 0)
-    runend(who + ": THE OPTIONS CARD OF A NEW SET IS MISSING: AN ELEMENT CARD STANDS IN ITS PLACE");
+  c_input::stop_at_element_card(F::input_name);
   if constexpr (requires { F::options_card_read(); }) F::options_card_read();
   ngaus = c_input::getint("NGAUS", 2, " NUMBER OF GAUSS POINTS  (>= 2) ....");
   if (ngaus < 2) {

@@ -117,6 +117,7 @@ using namespace ele04_db;
 // The option card of a new set, in the order of its values.
 void tetra_options(ele04_set& set) {
   c_input::listen("INPD04");
+  c_input::stop_at_element_card("INPD04");
   const int nnode = c_input::getint("NNODE", 4, " NUMBER OF ELEMENT NODES (4 ONLY)..");
   if (nnode != 4) runend("TETRA: NNODE must be 4");
   set.nreqs = c_input::getint("NREQS", 0, " Gauss pt for stress time history..");

@@ -25,6 +25,7 @@ void truss_input(int ndime, int& nelem, int iwrit, std::string_view elsnam, int&
   srch_ele02(head, anter, posic, elsnam);
   auto set = std::make_unique<ele02_set>();
   c_input::listen("INPDA2");
+  c_input::stop_at_element_card("INPDA2");
   int nreqs = c_input::getint("NREQS", 0, "!Gauss pt for stress time history..");
   if (nreqs < 0) runend("INPDA2: NREQS MUST NOT BE NEGATIVE");
   if (nreqs >= 1) set->ngrqs.deallocate();
