@@ -35,6 +35,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "auxil/sym_eigen.h"
+
 namespace vosk::wave_bound {
 
 // The largest eigenvalue of the symmetric 3 x 3 matrix a (a[i][j]).
@@ -200,9 +202,9 @@ double matrix_bound(const D& d) {
 // centre strains of the nodal displacements, per unit sum of squared
 // displacements: the largest eigenvalue of D P, P = sum B_n^T B_n the 6 x 6
 // matrix of the strain rows B_n of node n's gradient b_n, which holds only
-// the entries of gm = sum b_n b_n^T (given in the matrix's axes). An upper
-// bound within rounding: the largest Gershgorin disc of L^T P L (D = L L^T)
-// after cyclic Jacobi sweeps. 0 when d is not positive definite.
+// the entries of gm = sum b_n b_n^T (given in the matrix's axes): that of
+// the symmetric L^T P L (D = L L^T), to full precision. 0 when d is not
+// positive definite.
 //
 // For a parallelepiped, whose centre strains are its uniform ones, this is
 // exact: m g of matrix_bound is never below it, and lies above it where the
@@ -242,39 +244,7 @@ double matrix_gradient_bound(const D& d, const double (&gm)[3][3]) {
       for (int k = i; k < 6; ++k) v += l[k][i] * pl[k][j];
       a[i][j] = a[j][i] = v;
     }
-  for (int sweep = 0; sweep < 16; ++sweep) {
-    double off = 0.0, diag = 0.0;
-    for (int i = 0; i < 6; ++i) {
-      diag += a[i][i] * a[i][i];
-      for (int j = i + 1; j < 6; ++j) off += a[i][j] * a[i][j];
-    }
-    if (!(off > 1.0e-30 * diag)) break;
-    for (int r = 0; r < 5; ++r)
-      for (int q = r + 1; q < 6; ++q) {
-        if (a[r][q] == 0.0) continue;
-        const double th = (a[q][q] - a[r][r]) / (2.0 * a[r][q]);
-        const double t = (th >= 0.0 ? 1.0 : -1.0) / (std::abs(th) + std::sqrt(th * th + 1.0));
-        const double c = 1.0 / std::sqrt(t * t + 1.0), s = t * c;
-        for (int k = 0; k < 6; ++k) {
-          const double kr = a[k][r], kq = a[k][q];
-          a[k][r] = c * kr - s * kq;
-          a[k][q] = s * kr + c * kq;
-        }
-        for (int k = 0; k < 6; ++k) {
-          const double rk = a[r][k], qk = a[q][k];
-          a[r][k] = c * rk - s * qk;
-          a[q][k] = s * rk + c * qk;
-        }
-      }
-  }
-  double m = 0.0;
-  for (int i = 0; i < 6; ++i) {
-    double r = a[i][i];
-    for (int j = 0; j < 6; ++j)
-      if (j != i) r += std::abs(a[i][j]);
-    m = std::max(m, r);
-  }
-  return m;
+  return std::max(sym_largest_eigenvalue(&a[0][0], 6), 0.0);
 }
 
 // The orthogonal factor q of the polar decomposition t = q u of a 3 x 3
