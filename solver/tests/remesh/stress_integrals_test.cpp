@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "remesh/plane_tables.h"
 #include "remesh/stress_integrals.h"
 
 using namespace vosk;
@@ -19,18 +20,8 @@ namespace stress_integrals_test {
 
 constexpr double a = 0.577350269189626;  // 1 / sqrt 3
 
-rmat xy_of(const std::vector<std::array<double, 2>>& p) {
-  rmat c(2, int(p.size()));
-  for (int j = 1; j <= int(p.size()); ++j) c(1, j) = p[std::size_t(j - 1)][0], c(2, j) = p[std::size_t(j - 1)][1];
-  return c;
-}
-
-imat cells_of(const std::vector<std::vector<int>>& e) {
-  imat l(int(e[0].size()), int(e.size()));
-  for (int k = 1; k <= int(e.size()); ++k)
-    for (int i = 1; i <= int(e[0].size()); ++i) l(i, k) = e[std::size_t(k - 1)][std::size_t(i - 1)];
-  return l;
-}
+using plane_tables::coords;
+using plane_tables::elements;
 
 // The unit square in n x n cells, inner nodes moved at random by up to a
 // quarter cell; quadrilaterals, or each cell split into two triangles along
@@ -44,7 +35,7 @@ pmesh square(int n, unsigned seed, bool triangles, bool flip) {
   std::mt19937 gen(seed);
   std::uniform_real_distribution<double> d(-0.25, 0.25);
   const double h = 1.0 / n;
-  std::vector<std::array<double, 2>> p;
+  plane_tables::pts p;
   for (int j = 0; j <= n; ++j)
     for (int i = 0; i <= n; ++i) {
       const bool inner = i > 0 && i < n && j > 0 && j < n;
@@ -59,7 +50,7 @@ pmesh square(int n, unsigned seed, bool triangles, bool flip) {
       else if (flip) e.push_back({n1, n2, n4}), e.push_back({n2, n3, n4});
       else e.push_back({n1, n2, n3}), e.push_back({n1, n3, n4});
     }
-  return {xy_of(p), cells_of(e), int(e.size())};
+  return {coords(p), elements(e), int(e.size())};
 }
 
 // The position of each Gauss point (ng per element, the order of
@@ -96,13 +87,13 @@ using namespace stress_integrals_test;
 
 TEST(PointVolumes, TrianglesAndQuadrilateralsAgainstClosedForms) {
   // triangle (0,0) (2,0) (0,1): area 1, centroid radius 2/3
-  const pmesh tri{xy_of({{0, 0}, {2, 0}, {0, 1}}), cells_of({{1, 2, 3}}), 1};
+  const pmesh tri{coords({{0, 0}, {2, 0}, {0, 1}}), elements({{1, 2, 3}}), 1};
   EXPECT_NEAR(point_volumes(tri.x, tri.l, 1, 1, false)(1), 1.0, 1e-15);
   EXPECT_NEAR(point_volumes(tri.x, tri.l, 1, 1, true)(1), 2.0 / 3.0, 1e-15);
 
   // the trapezoid (0,0) (2,0) (1,1) (0,1): x = (1 + s)(3 - t)/4, y = (1 + t)/2,
   // det J = (3 - t)/8, area 3/2; in axisymmetry the integral of x is 7/6
-  const pmesh q{xy_of({{0, 0}, {2, 0}, {1, 1}, {0, 1}}), cells_of({{1, 2, 3, 4}}), 1};
+  const pmesh q{coords({{0, 0}, {2, 0}, {1, 1}, {0, 1}}), elements({{1, 2, 3, 4}}), 1};
   const rvec v = point_volumes(q.x, q.l, 1, 4, false);
   const double plane[4] = {(3 + a) / 8, (3 - a) / 8, (3 + a) / 8, (3 - a) / 8};  // (s, t) = (-,-) (-,+) (+,-) (+,+)
   for (int g = 1; g <= 4; ++g) EXPECT_NEAR(v(g), plane[g - 1], 1e-15) << g;
