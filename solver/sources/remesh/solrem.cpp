@@ -25,6 +25,7 @@
 #include "mainp/ifx_db.h"
 #include "mainp/rve_db.h"
 #include "mainp/surf_db.h"
+#include "matdb/mat_dba.h"
 #include "quad4/ele03_db.h"
 #include "remesh/bound_lines.h"
 #include "remesh/exnods.h"
@@ -34,9 +35,12 @@
 #include "remesh/remesh_checks.h"
 #include "remesh/rnmesh.h"
 #include "remesh/spr_constants.h"
+#include "remesh/stress_integrals.h"
 #include "remesh/transf.h"
 #include "remesh/transf1.h"
 #include "remesh/transf_g.h"
+#include "tr2d/ele20_db.h"
+#include "tr2d/tri2d_remesh.h"
 
 namespace vosk {
 
@@ -62,6 +66,35 @@ int quad4_points(std::string_view name) {
   for (const ele03_db::ele03_set* s = ele03_db::head.get(); s; s = s->next.get())
     if (trim(s->sname) == trim(name)) return s->ngaus * s->ngaus;
   return 4;
+}
+
+// Where the set's transferred values hold the mean stress; none when they
+// hold no stress that a shift of it keeps admissible: a material without a
+// carried state, the Eulerian form of TR2D (its values are a metric), the
+// hyperelastic QUAD4 material (its pressure follows the volume change from
+// the new reference), and plane stress (the out-of-plane stress stays 0).
+std::optional<stress_layout> mean_stress_layout(std::string_view name, int nnode) {
+  if (ctrl_db::ntype == 1) return std::nullopt;
+  if (nnode == 4) {
+    for (const ele03_db::ele03_set* s = ele03_db::head.get(); s; s = s->next.get()) {
+      if (trim(s->sname) != trim(name)) continue;
+      if (!s->matno.allocated() || s->matno.size() < 1) return std::nullopt;
+      const mat_dba::mater* mt = ele03_db::section_at3(s->matno(1) % 1000, "SOLREM").mtbas;
+      if (!mt || mt->mtype != 3 || mt->prope.size(1) < 2) return std::nullopt;
+      const double young = mt->prope(1), poiss = mt->prope(2);
+      const double bulk = young / (1.0 - 2.0 * poiss) / 3.0;
+      if (!(bulk > 0.0) || !std::isfinite(bulk)) return std::nullopt;
+      return stress_layout{.vector = false, .bulk = bulk};
+    }
+    return std::nullopt;
+  }
+  for (const ele20_db::ele20_set* s = ele20_db::head.get(); s; s = s->next.get()) {
+    if (trim(s->sname) != trim(name)) continue;
+    if (s->eulrf || s->elems.empty()) return std::nullopt;
+    if (tri2d::vector_kind(tri2d::tr2d, tri2d::material_of(s->elems.front().matno)) == 0) return std::nullopt;
+    return stress_layout{.vector = true};
+  }
+  return std::nullopt;
 }
 
 // A Gauss-point array of ng * ne columns; none when the count is below 1.
@@ -343,6 +376,23 @@ void solrem(std::string_view refset) {
     // No Gauss-point transfer: the velocities still follow the new nodes.
     transf(mm::numpn, mm::coorn, npo_db::coora, l_old, npo_db::velnp, mm::v_new);
   }
+
+  // The new points start with the old mesh's integral of the mean stress
+  // (stress_integrals.h). A zone's new mesh covers only the zone, and the
+  // old values are those of the whole set: not for a zone.
+  if (transfer != 0 && !mm::r_elm_zone)
+    if (const std::optional<stress_layout> lay = mean_stress_layout(refset, nnode)) {
+      if (transfer == 2) {
+        istop = 0;
+        elemnt(etask::INTVAR, {.name = refset, .istop = &istop, .flag2 = &found});
+        stop_on(istop, "INTVAR");
+      }
+      const int nvo = int(mm::sg_old.size(1)), ngo = int(mm::sg_old.size(2)), neo = int(mm::sg_old.size(3));
+      const rvec vol_old = point_volumes(npo_db::coora, l_old, neo, ngo, axisym);
+      const double target = mean_stress_integral(mm::sg_old.data(), nvo, ngo * neo, vol_old, *lay);
+      const int ngn = mm::ne_new > 0 ? int(mm::sg_new.size(2)) / mm::ne_new : 0;
+      keep_mean_stress(mm::sg_new, point_volumes(mm::coorn, mm::l_new, mm::ne_new, ngn, axisym), target, *lay);
+    }
 
   // 8. The node exchange, the new elements and their fixities.
   exnods(refset, true);

@@ -342,9 +342,8 @@ double gv(const E& e, int k) {
   return e.gausv.allocated() && k >= 1 && k <= e.gausv.size(1) ? e.gausv(k) : 0.0;
 }
 
-// Which of the three forms of the vector a material takes: 0 none, 1 the von
-// Mises metric form (stresses, or the metric in the Eulerian form; slot 7
-// g6), 2 stresses with the last internal variable.
+}  // namespace
+
 int vector_kind(const twin& w, const vector_material& m) {
   if (w.type == 20) {
     if (m.mtype == 1 && m.yieldf == 2) return 1;
@@ -352,8 +351,6 @@ int vector_kind(const twin& w, const vector_material& m) {
   }
   return m.mtype == 4 && m.yieldf == 2 ? 1 : 0;
 }
-
-}  // namespace
 
 // The volume of element e now over its volume in the reference
 // configuration (npo_db::coora over npo_db::coord; the radius at the

@@ -61,6 +61,10 @@ struct vector_material {
 };
 // The material of section position matno.
 vector_material material_of(int matno);
+// Which of the three forms of the vector a material takes: 0 none (no state
+// is carried), 1 the von Mises metric form (stresses, or the metric in the
+// Eulerian form; slot 7 g6), 2 stresses with the last internal variable.
+int vector_kind(const twin& w, const vector_material& m);
 // v(7) of element e; false (v zero) when the material yields none. With
 // six_slots (nodal averaging in the Eulerian form) slot 7 stays 0.
 template <class E>

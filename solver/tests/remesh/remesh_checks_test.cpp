@@ -10,6 +10,7 @@
 
 #include "mainp/npo_db.h"
 #include "remesh/remesh_checks.h"
+#include "remesh/plane_tables.h"
 #include "testkit/testkit.h"
 
 using namespace vosk;
@@ -17,25 +18,14 @@ namespace tk = vosk::testkit;
 
 namespace {
 
-using pts = std::vector<std::pair<double, double>>;
-
-rmat coords(const pts& p) {
-  rmat c(2, int(p.size()));
-  for (int j = 1; j <= int(p.size()); ++j) c(1, j) = p[std::size_t(j - 1)].first, c(2, j) = p[std::size_t(j - 1)].second;
-  return c;
-}
+using plane_tables::coords;
+using plane_tables::elements;
+using plane_tables::pts;
 
 ivec counts(std::vector<int> n) {
   ivec v(int(n.size()));
   for (int i = 1; i <= int(n.size()); ++i) v(i) = n[std::size_t(i - 1)];
   return v;
-}
-
-imat elements(const std::vector<std::vector<int>>& e) {
-  imat l(int(e[0].size()), int(e.size()));
-  for (int k = 1; k <= int(e.size()); ++k)
-    for (int i = 1; i <= int(e[0].size()); ++i) l(i, k) = e[std::size_t(k - 1)][std::size_t(i - 1)];
-  return l;
 }
 
 class RemeshChecks : public ::testing::Test {

@@ -202,6 +202,13 @@ void run_identity(jack_run& out, const std::string& data, const char* centre_cod
   ASSERT_NE(tk::slurp(out.dir.file("block.rsn")).find("\n Set BLOCK will be remeshed."), std::string::npos);
 }
 
+// The largest |sigma xx| of the elements.
+double scale_of(const std::vector<std::array<double, 4>>& s) {
+  double m = 0.0;
+  for (const auto& t : s) m = std::max(m, std::abs(t[0]));
+  return m;
+}
+
 // sigma xx, yy, xy, zz of every element at the last output of the stage
 // before the remesh (last) or the first after it.
 std::vector<std::array<double, 4>> jack_stresses(const std::string& path, bool last) {
@@ -232,8 +239,9 @@ TEST(Tr2dIdentityRemesh, TheVelocitiesOfTheSameMeshAreKept) {
 // Stretched and then still: the uniform stress of 0.02 x stays as it was
 // per current volume; the stress of vx = 0.02 x (1 + y) becomes, at each new
 // centroid, the mean of the nodal averages (element values weighted by
-// 1 / area) at its three nodes. The centre is held, so nothing moves after
-// the remesh.
+// 1 / area) at its three nodes, its mean stress shifted so that the mesh
+// keeps the integral of it. The centre is held, so nothing moves after the
+// remesh.
 TEST(Tr2dIdentityRemesh, AUniformStressStaysAndAnUnevenOneBecomesTheNodalAverages) {
   for (const bool uniform : {true, false}) {
     SCOPED_TRACE(uniform ? "uniform" : "uneven");
@@ -288,12 +296,27 @@ TEST(Tr2dIdentityRemesh, AUniformStressStaysAndAnUnevenOneBecomesTheNodalAverage
           for (std::size_t c = 0; c < 6; ++c) node[m][c] += v[std::size_t(e)][c] / area0;
         }
       }
-      for (int e = 0; e < 8; ++e) {
-        std::array<double, 6> y{};
+      std::array<std::array<double, 6>, 8> ys{};
+      for (int e = 0; e < 8; ++e)
         for (int k = 0; k < 3; ++k) {
           const std::size_t m = std::size_t(jack[e][k] - 1);
-          for (std::size_t c = 0; c < 6; ++c) y[c] += node[m][c] / w[m] / 3.0;
+          for (std::size_t c = 0; c < 6; ++c) ys[std::size_t(e)][c] += node[m][c] / w[m] / 3.0;
         }
+      // The mean stress of the new elements is then shifted by one amount,
+      // so that its integral over the new mesh (the old one's shape now) is
+      // the old mesh's: the area-weighted mean of old minus averaged means.
+      double lost = 0.0, total = 0.0;
+      for (int e = 0; e < 8; ++e) {
+        const int* n = jack[e];
+        const auto a = j.x[std::size_t(n[0] - 1)], b = j.x[std::size_t(n[1] - 1)], c = j.x[std::size_t(n[2] - 1)];
+        const double now = 0.5 * ((b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]));
+        lost += now * (v[std::size_t(e)][4] - ys[std::size_t(e)][4]);
+        total += now;
+      }
+      EXPECT_GT(std::abs(lost / total), 1e-6 * scale_of(cauchy));
+      for (int e = 0; e < 8; ++e) {
+        std::array<double, 6> y = ys[std::size_t(e)];
+        y[4] += lost / total;
         const std::array<double, 4> d{y[0], y[1], y[2], y[3]};
         const double f = y[5] / q_of(d);
         want[std::size_t(e)] = {f * y[0] + y[4], f * y[1] + y[4], f * y[2], f * y[3] + y[4]};
@@ -301,8 +324,7 @@ TEST(Tr2dIdentityRemesh, AUniformStressStaysAndAnUnevenOneBecomesTheNodalAverage
       // the field is uneven enough to tell the averages from the old values
       EXPECT_GT(std::abs(want[0][0] - cauchy[0][0]), 1e-3 * std::abs(cauchy[0][0]));
     }
-    double scale = 0.0;
-    for (const auto& s : before) scale = std::max(scale, std::abs(s[0]));
+    const double scale = scale_of(before);
     ASSERT_GT(scale, 0.1);
     for (int e = 0; e < 8; ++e)
       for (int c = 0; c < 4; ++c)
