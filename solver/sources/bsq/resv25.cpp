@@ -70,6 +70,22 @@ inline double r25unit(double* v) {
   return l;
 }
 
+// The Hencky shear strain 2 E12 of the metric m = (C11, C22, C12), with
+// lgst14's arithmetic, into e12 when wanted; false (e12 untouched) when
+// the metric has a negative eigenvalue, which lgst14 reports.
+inline bool r25hencky_shear(const double* m, bool wanted, double& e12) {
+  const double c = (m[0] - m[1]) * 0.5, e = (m[0] + m[1]) * 0.5;
+  const double d = std::sqrt(c * c + m[2] * m[2]);
+  if (d > e) return false;
+  if (!wanted) return true;
+  const double p = d + std::abs(c);
+  const double r = 0.5 / (d * p);
+  const double cs = d > 0.0 ? m[2] * p * r : 0.0;
+  const double g1 = 0.5 * std::log(e + d), g2 = 0.5 * std::log(e - d);
+  e12 = 2.0 * (g1 - g2) * cs;
+  return true;
+}
+
 inline int r25code(const ivec& iffix, int n) { return n >= 1 && n <= iffix.size() ? iffix(n) : 0; }
 
 // The four solid nodes of a side whose end nodes a, b (codes ca, cb < 0) are
@@ -412,7 +428,19 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     auto stage = [&](int ie, int k) {
       ele25& e = *pe[ie - 1].p;
       if (ie + 2 <= nelem) rf_prefetch_record(pe[ie + 1].p);
-      if (ie + 1 <= nelem) rf_prefetch_layers(pe[ie].p);
+      if (ie + 1 <= nelem) {
+        const ele25* next = pe[ie].p;
+        rf_prefetch_layers(next);
+        // The next element's patch positions (its record asked for a step
+        // ago).
+        for (int a = 1; a <= 12; ++a)
+          if (next->lnods(a) >= 1) __builtin_prefetch(coora.ptr(1, next->lnods(a)));
+      }
+      // What its forces write, asked for before the group's stress step.
+      slots.ahead(ie);
+      __builtin_prefetch(moms + 6 * std::ptrdiff_t(ie - 1), 1);
+      __builtin_prefetch(shgeo + 9 * std::ptrdiff_t(ie - 1), 1);
+      __builtin_prefetch(shat + 4 * std::ptrdiff_t(ie - 1), 1);
       resv25_slot& g = w.slot[k];
       g.branching = false;
       for (int j = 5; j <= 12; ++j) g.branching = g.branching || e.lnods(j) < 0;
@@ -420,7 +448,7 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 
       // Strains, thickness ratio, curvatures measured from the reference.
       strain25& st = g.w;
-      stra25(e, g.x, g.sides, g.is, e.gamma, st, true);
+      stra25(e, g.x, g.sides, g.is, e.gamma, st, true, g.branching);
       e.lb = st.lb;
       if (e.lb < ss.min_tr || e.lb > ss.max_tr) {
         int first = over_at.load(std::memory_order_relaxed);
@@ -508,18 +536,25 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       // against the mean, the bending's of the side curvatures.
       double gmem[4] = {0.0, 0.0, 0.0, 0.0}, gbend[4] = {0.0, 0.0, 0.0, 0.0};
       if (stm > 0.0) {
-        double st2[3] = {stran[0], stran[1], stran[2]}, r1 = 1.0, r2 = 0.0, lam[2] = {1.0, 1.0};
-        int err = 0;
-        lgst14(st2, r1, r2, lam, "RESVPL", err);  // a failure here changes nothing
+        // The plastic share of a SHELL2 section's mid-surface shear, from
+        // its Hencky shear strain; a distorted metric is reported (and its
+        // shear taken as the metric's), which changes nothing else.
         double f = 1.0;
         const rmat& gv = e.gausv;
-        if (ss.secty == 12 && gv.allocated() && gv.size(1) >= 3 && e.stra1(3) != 0.0) {
+        const bool plastic = ss.secty == 12 && gv.allocated() && gv.size(1) >= 3 && e.stra1(3) != 0.0;
+        double e12 = stran[2];
+        if (!r25hencky_shear(stran, plastic, e12)) {
+          double st2[3] = {stran[0], stran[1], stran[2]}, r1 = 1.0, r2 = 0.0, lam[2] = {1.0, 1.0};
+          int err = 0;
+          lgst14(st2, r1, r2, lam, "RESVPL", err);
+        }
+        if (plastic) {
           const int nl = sec.nlayr;
           const double p = nl % 2 == 1 ? gv(3, (nl + 1) / 2) : 0.5 * (gv(3, nl / 2) + gv(3, nl / 2 + 1));
-          f = std::max(std::min(1.0, (st2[2] - p) / e.stra1(3)), 0.01);
+          f = std::max(std::min(1.0, (e12 - p) / e.stra1(3)), 0.01);
         }
         const double s = branching ? ss.sm_br : ss.sm_ord;
-        for (int m = 1; m <= 4; ++m) gmem[m - 1] = (st.fff(3, m) - e.stra1(3)) * f * (e.area(m) * A * stm * s);
+        for (int m = 1; m <= 4; ++m) gmem[m - 1] = (st.f12[m - 1] - e.stra1(3)) * f * (e.area(m) * A * stm * s);
       }
       if (ss.bending && ss.stbf > 0.0) {
         const double kk = ss.stbf * A;
