@@ -70,22 +70,6 @@ inline double r25unit(double* v) {
   return l;
 }
 
-// The Hencky shear strain 2 E12 of the metric m = (C11, C22, C12), with
-// lgst14's arithmetic, into e12 when wanted; false (e12 untouched) when
-// the metric has a negative eigenvalue, which lgst14 reports.
-inline bool r25hencky_shear(const double* m, bool wanted, double& e12) {
-  const double c = (m[0] - m[1]) * 0.5, e = (m[0] + m[1]) * 0.5;
-  const double d = std::sqrt(c * c + m[2] * m[2]);
-  if (d > e) return false;
-  if (!wanted) return true;
-  const double p = d + std::abs(c);
-  const double r = 0.5 / (d * p);
-  const double cs = d > 0.0 ? m[2] * p * r : 0.0;
-  const double g1 = 0.5 * std::log(e + d), g2 = 0.5 * std::log(e - d);
-  e12 = 2.0 * (g1 - g2) * cs;
-  return true;
-}
-
 inline int r25code(const ivec& iffix, int n) { return n >= 1 && n <= iffix.size() ? iffix(n) : 0; }
 
 // The four solid nodes of a side whose end nodes a, b (codes ca, cb < 0) are
@@ -543,7 +527,7 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         const rmat& gv = e.gausv;
         const bool plastic = ss.secty == 12 && gv.allocated() && gv.size(1) >= 3 && e.stra1(3) != 0.0;
         double e12 = stran[2];
-        if (!r25hencky_shear(stran, plastic, e12)) {
+        if (!hencky_shear25(stran, plastic, e12)) {
           double st2[3] = {stran[0], stran[1], stran[2]}, r1 = 1.0, r2 = 0.0, lam[2] = {1.0, 1.0};
           int err = 0;
           lgst14(st2, r1, r2, lam, "RESVPL", err);
