@@ -161,9 +161,13 @@ VOSK_LANES_CLONES void stra25(const ele25& e, const patch25& x, const fvec<int, 
   // direction v. The lanes of the other kinds are formed and not kept.
   lanes4 un[3], us[3], tf[3], ur[3];
   {
-    lanes4 ln2, p[4], q[4];  // the neighbour's coefficients of its node a + 1
-    lanes_sqrt(tn[0] * tn[0] + tn[1] * tn[1] + tn[2] * tn[2], ln2);
-    ln2 = 2.0 * ln2;
+    lanes4 ln2 = zero, p[4], q[4];  // the neighbour's coefficients of its node a + 1
+    // (The length of the normal derivative only where a side is restrained.)
+    const bool restrained = (rs[0] | rs[1] | rs[2] | rs[3]) != 0;
+    if (restrained) {
+      lanes_sqrt(tn[0] * tn[0] + tn[1] * tn[1] + tn[2] * tn[2], ln2);
+      ln2 = 2.0 * ln2;
+    }
     s25columns(cn + 32, 8, p);
     s25columns(cn + 36, 8, q);
     for (int d = 0; d < 3; ++d) {
@@ -178,7 +182,7 @@ VOSK_LANES_CLONES void stra25(const ele25& e, const patch25& x, const fvec<int, 
       }
       un[d] = s;
       us[d] = r;
-      ur[d] = ln2 * q[d] - tn[d];
+      ur[d] = restrained ? ln2 * q[d] - tn[d] : zero;
     }
     s25unit_cross(us, un, tf);
     for (int d = 0; d < 3; ++d) {
