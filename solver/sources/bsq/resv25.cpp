@@ -412,14 +412,7 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     auto stage = [&](int ie, int k) {
       ele25& e = *pe[ie - 1].p;
       if (ie + 2 <= nelem) rf_prefetch_record(pe[ie + 1].p);
-      if (ie + 1 <= nelem) {
-        const ele25* next = pe[ie].p;
-        rf_prefetch_layers(next);
-        // The next element's patch positions (its record asked for a step
-        // ago).
-        for (int a = 1; a <= 12; ++a)
-          if (next->lnods(a) >= 1) __builtin_prefetch(coora.ptr(1, next->lnods(a)));
-      }
+      if (ie + 1 <= nelem) rf_prefetch_layers(pe[ie].p);
       // What its forces write, asked for before the group's stress step.
       slots.ahead(ie);
       __builtin_prefetch(moms + 6 * std::ptrdiff_t(ie - 1), 1);
