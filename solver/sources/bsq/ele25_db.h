@@ -23,6 +23,7 @@
 // its side 1).
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -294,13 +295,40 @@ struct strain25 {
   fvec<double, 9> stran{};      // metric (1-3), patch curvatures (4-6), rotation curvatures (7-9)
   fvec<double, 4> strag{};      // bending stabilisation strains of the sides
   fmat<double, 3, 4> fff{};     // metric of the four side points
+  // The same side quantities side by side (index j - 1 for side j), as the
+  // nodal forces read them: tside[al][d][j - 1] = t(d + 1, al + 1, j),
+  // nside[0][d][j - 1] = tb(d + 1, j), nside[1][d][j - 1] = tb(d + 1, 4 + j),
+  // f12[j - 1] = fff(3, j).
+  double tside[2][3][4] = {};
+  double nside[2][3][4] = {};
+  double f12[4] = {};
 };
 // The strain measures of element e (its cartd, normd, ns, a0, ci, area)
 // from the patch coordinates x; gamma the element's side rotations (in:
 // the previous values, the reference of the angles; out: the new ones; a
-// branching side's is an input). full adds stran, strag and fff.
+// branching side's is an input). full adds stran, strag, fff and f12;
+// without frames the side points' t(:, :, 1:4), tb and fff are left alone
+// (their side-by-side copies tside, nside and f12 are always formed: the forces
+// of an ordinary patch read those alone).
 void stra25(const ele25& e, const patch25& x, const fvec<int, 4>& sides, const fvec<bool, 4>& is,
-            fvec<double, 4>& gamma, strain25& w, bool full);
+            fvec<double, 4>& gamma, strain25& w, bool full, bool frames = true);
+// The Hencky shear strain 2 E12 of the metric m = (C11, C22, C12) in the
+// arithmetic of lgst14, into e12 when wanted (the membrane stabilisation's
+// plastic share reads it); false, e12 untouched, when the metric has a
+// negative eigenvalue (which lgst14 reports).
+inline bool hencky_shear25(const double* m, bool wanted, double& e12) {
+  const double c = (m[0] - m[1]) * 0.5, e = (m[0] + m[1]) * 0.5;
+  const double d = std::sqrt(c * c + m[2] * m[2]);
+  if (d > e) return false;
+  if (!wanted) return true;
+  const double p = d + std::abs(c);
+  const double r = 0.5 / (d * p);
+  const double cs = d > 0.0 ? m[2] * p * r : 0.0;
+  const double g1 = 0.5 * std::log(e + d), g2 = 0.5 * std::log(e - d);
+  e12 = 2.0 * (g1 - g2) * cs;
+  return true;
+}
+
 // The membrane operator of the averaged metric: bmem(3, nn, 3) (columns
 // 1..4, the rest cleared) from the side-point frames t(:, :, 1:4) and
 // weights area(1:4); bb(3, 4, 3, 4) the deviation of each side point's

@@ -36,9 +36,12 @@ VOSK_LANES_CLONES void force25(const ele25& e, const fvec<int, 4>& sides, const 
   const lanes4 zero = {0.0, 0.0, 0.0, 0.0};
   const mask4 lane = {0, 1, 2, 3};
   // The own nodes' forces, f[d] component d + 1 of nodes 1..4; the far
-  // nodes' in far (3 (fn(j) + m - 5) + d), zero off a neighbour.
+  // nodes' straight into rl(:, 5:12), zero off a neighbour (a far node
+  // takes one term, added to zero).
   lanes4 f[3] = {zero, zero, zero};
-  double far[24] = {};
+  double* far = rl + 12;
+  if (!bending)
+    for (int i = 0; i < 24; ++i) far[i] = 0.0;
 
   // Membrane: N (times the area) over the four side points, the
   // stabilisation's shear forces gmem(m) against their mean.
@@ -46,13 +49,11 @@ VOSK_LANES_CLONES void force25(const ele25& e, const fvec<int, 4>& sides, const 
   for (int j = 1; j <= 4; ++j) {
     const double aj = e.area(j);
     const double p1 = aj * stine[0], p2 = aj * stine[1], p3 = aj * stine[2] + (gmem[j - 1] - gsum * aj);
-    const double* t1 = &w.t(1, 1, j);
-    const double* t2 = &w.t(1, 2, j);
     lanes4 d1, d2;
     lanes_load4(cd + 8 * j, d1);
     lanes_load4(cd + 4 + 8 * j, d2);
     const lanes4 u1 = p1 * d1 + p3 * d2, u2 = p2 * d2 + p3 * d1;
-    for (int d = 0; d < 3; ++d) f[d] += u1 * t1[d] + u2 * t2[d];
+    for (int d = 0; d < 3; ++d) f[d] += u1 * w.tside[0][d][j - 1] + u2 * w.tside[1][d][j - 1];
   }
 
   if (bending) {
@@ -79,7 +80,11 @@ VOSK_LANES_CLONES void force25(const ele25& e, const fvec<int, 4>& sides, const 
       lanes_load4(cn + 8 * (j - 1), n1);
       lanes_load4(cn + 4 + 8 * (j - 1), n2);
       gm += (restrained ? zero : n1 * w1) + n2 * w2;
-      if (sides(j) != 1) continue;
+      double* ff = far + 3 * (fn(j) - 5);
+      if (sides(j) != 1) {
+        for (int i = 0; i < 6; ++i) ff[i] = 0.0;
+        continue;
+      }
       // The side's rotation gradient times its coefficient: on the own
       // nodes along the own normal tb, on the neighbour's (own j + 1 and
       // j, then the far two) along its normal tf. Node a of the own and
@@ -88,8 +93,8 @@ VOSK_LANES_CLONES void force25(const ele25& e, const fvec<int, 4>& sides, const 
       // their turn as own node comes later.
       const double s = e.ci(j) * (-ai * (c1 * (m[0] - pk[0]) + c4 * (m[1] - pk[1]) + 2.0 * c2 * (m[2] - pk[2])) -
                                   gbend[j - 1] / w.dt(j));
-      const double* tb = &w.tb(1, j);
-      const double* tf = &w.tb(1, 4 + j);
+      const double tb[3] = {w.nside[0][0][j - 1], w.nside[0][1][j - 1], w.nside[0][2][j - 1]};
+      const double tf[3] = {w.nside[1][0][j - 1], w.nside[1][1][j - 1], w.nside[1][2][j - 1]};
       lanes4 nf;
       lanes_load4(cn + 8 * (3 + j), nf);
       // (One lane's addition is the group's, kept in that lane alone: a
@@ -108,18 +113,18 @@ VOSK_LANES_CLONES void force25(const ele25& e, const fvec<int, 4>& sides, const 
       for (int d = 0; d < 3; ++d) f[d] += so * tb[d];
       if (j == 4) share(to1, sf[0]);
       if (j <= 2) share(to2, sf[1]);
-      double* ff = far + 3 * (fn(j) - 5);
       for (int d = 0; d < 3; ++d) {
-        ff[d] += sf[2] * tf[d];
-        ff[3 + d] += sf[3] * tf[d];
+        ff[d] = 0.0 + sf[2] * tf[d];
+        ff[3 + d] = 0.0 + sf[3] * tf[d];
       }
     }
     const lanes4 sn = -ai * gm;
     for (int d = 0; d < 3; ++d) f[d] += sn * w.t0[d];
   }
-  for (int a = 0; a < 4; ++a)
-    for (int d = 0; d < 3; ++d) rl[3 * a + d] = f[d][a];
-  for (int i = 0; i < 24; ++i) rl[12 + i] = far[i];
+  // rl(:, 1:4) in three stores of four.
+  lanes_store4(rl, lanes4{f[0][0], f[1][0], f[2][0], f[0][1]});
+  lanes_store4(rl + 4, lanes4{f[1][1], f[2][1], f[0][2], f[1][2]});
+  lanes_store4(rl + 8, lanes4{f[2][2], f[0][3], f[1][3], f[2][3]});
 }
 
 }  // namespace vosk::ele25_db

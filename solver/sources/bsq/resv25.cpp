@@ -413,6 +413,11 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       ele25& e = *pe[ie - 1].p;
       if (ie + 2 <= nelem) rf_prefetch_record(pe[ie + 1].p);
       if (ie + 1 <= nelem) rf_prefetch_layers(pe[ie].p);
+      // What its forces write, asked for before the group's stress step.
+      slots.ahead(ie);
+      __builtin_prefetch(moms + 6 * std::ptrdiff_t(ie - 1), 1);
+      __builtin_prefetch(shgeo + 9 * std::ptrdiff_t(ie - 1), 1);
+      __builtin_prefetch(shat + 4 * std::ptrdiff_t(ie - 1), 1);
       resv25_slot& g = w.slot[k];
       g.branching = false;
       for (int j = 5; j <= 12; ++j) g.branching = g.branching || e.lnods(j) < 0;
@@ -420,7 +425,7 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 
       // Strains, thickness ratio, curvatures measured from the reference.
       strain25& st = g.w;
-      stra25(e, g.x, g.sides, g.is, e.gamma, st, true);
+      stra25(e, g.x, g.sides, g.is, e.gamma, st, true, g.branching);
       e.lb = st.lb;
       if (e.lb < ss.min_tr || e.lb > ss.max_tr) {
         int first = over_at.load(std::memory_order_relaxed);
@@ -508,18 +513,25 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       // against the mean, the bending's of the side curvatures.
       double gmem[4] = {0.0, 0.0, 0.0, 0.0}, gbend[4] = {0.0, 0.0, 0.0, 0.0};
       if (stm > 0.0) {
-        double st2[3] = {stran[0], stran[1], stran[2]}, r1 = 1.0, r2 = 0.0, lam[2] = {1.0, 1.0};
-        int err = 0;
-        lgst14(st2, r1, r2, lam, "RESVPL", err);  // a failure here changes nothing
+        // The plastic share of a SHELL2 section's mid-surface shear, from
+        // its Hencky shear strain; a distorted metric is reported (and its
+        // shear taken as the metric's), which changes nothing else.
         double f = 1.0;
         const rmat& gv = e.gausv;
-        if (ss.secty == 12 && gv.allocated() && gv.size(1) >= 3 && e.stra1(3) != 0.0) {
+        const bool plastic = ss.secty == 12 && gv.allocated() && gv.size(1) >= 3 && e.stra1(3) != 0.0;
+        double e12 = stran[2];
+        if (!hencky_shear25(stran, plastic, e12)) {
+          double st2[3] = {stran[0], stran[1], stran[2]}, r1 = 1.0, r2 = 0.0, lam[2] = {1.0, 1.0};
+          int err = 0;
+          lgst14(st2, r1, r2, lam, "RESVPL", err);
+        }
+        if (plastic) {
           const int nl = sec.nlayr;
           const double p = nl % 2 == 1 ? gv(3, (nl + 1) / 2) : 0.5 * (gv(3, nl / 2) + gv(3, nl / 2 + 1));
-          f = std::max(std::min(1.0, (st2[2] - p) / e.stra1(3)), 0.01);
+          f = std::max(std::min(1.0, (e12 - p) / e.stra1(3)), 0.01);
         }
         const double s = branching ? ss.sm_br : ss.sm_ord;
-        for (int m = 1; m <= 4; ++m) gmem[m - 1] = (st.fff(3, m) - e.stra1(3)) * f * (e.area(m) * A * stm * s);
+        for (int m = 1; m <= 4; ++m) gmem[m - 1] = (st.f12[m - 1] - e.stra1(3)) * f * (e.area(m) * A * stm * s);
       }
       if (ss.bending && ss.stbf > 0.0) {
         const double kk = ss.stbf * A;

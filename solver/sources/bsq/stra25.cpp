@@ -72,7 +72,7 @@ VOSK_LANES_INLINE void s25sides(const double* p, int s, lanes4& v) { v = lanes4{
 // lane rounds as the scalar arithmetic of its side, with nothing
 // contracted: the results are those of a side-by-side loop, bit for bit.
 VOSK_LANES_CLONES void stra25(const ele25& e, const patch25& x, const fvec<int, 4>& sides, const fvec<bool, 4>& is,
-                              fvec<double, 4>& gamma, strain25& w, bool full) {
+                              fvec<double, 4>& gamma, strain25& w, bool full, bool frames) {
   const double* cd = e.cartd.data();  // cd(a, al, k) = cd[(a - 1) + 4 (al - 1) + 8 k]
   const double* cn = e.normd.data();  // cn(a, al, k) = cn[(a - 1) + 4 (al - 1) + 8 (k - 1)]
   const lanes4 zero = {0.0, 0.0, 0.0, 0.0};
@@ -161,9 +161,13 @@ VOSK_LANES_CLONES void stra25(const ele25& e, const patch25& x, const fvec<int, 
   // direction v. The lanes of the other kinds are formed and not kept.
   lanes4 un[3], us[3], tf[3], ur[3];
   {
-    lanes4 ln2, p[4], q[4];  // the neighbour's coefficients of its node a + 1
-    lanes_sqrt(tn[0] * tn[0] + tn[1] * tn[1] + tn[2] * tn[2], ln2);
-    ln2 = 2.0 * ln2;
+    lanes4 ln2 = zero, p[4], q[4];  // the neighbour's coefficients of its node a + 1
+    // (The length of the normal derivative only where a side is restrained.)
+    const bool restrained = (rs[0] | rs[1] | rs[2] | rs[3]) != 0;
+    if (restrained) {
+      lanes_sqrt(tn[0] * tn[0] + tn[1] * tn[1] + tn[2] * tn[2], ln2);
+      ln2 = 2.0 * ln2;
+    }
     s25columns(cn + 32, 8, p);
     s25columns(cn + 36, 8, q);
     for (int d = 0; d < 3; ++d) {
@@ -178,7 +182,7 @@ VOSK_LANES_CLONES void stra25(const ele25& e, const patch25& x, const fvec<int, 
       }
       un[d] = s;
       us[d] = r;
-      ur[d] = ln2 * q[d] - tn[d];
+      ur[d] = restrained ? ln2 * q[d] - tn[d] : zero;
     }
     s25unit_cross(us, un, tf);
     for (int d = 0; d < 3; ++d) {
@@ -238,14 +242,21 @@ VOSK_LANES_CLONES void stra25(const ele25& e, const patch25& x, const fvec<int, 
     }
   }
 
-  for (int j = 1; j <= 4; ++j)
-    for (int d = 1; d <= 3; ++d) {
-      w.t(d, 1, j) = tj[0][d - 1][j - 1];
-      w.t(d, 2, j) = tj[1][d - 1][j - 1];
-      w.tb(d, j) = tb[d - 1][j - 1];
-      w.tb(d, 4 + j) = tf[d - 1][j - 1];
-    }
-  for (int j = 1; j <= 4; ++j) w.dt(j) = dt[j - 1];
+  for (int d = 0; d < 3; ++d) {
+    lanes_store4(w.tside[0][d], tj[0][d]);
+    lanes_store4(w.tside[1][d], tj[1][d]);
+    lanes_store4(w.nside[0][d], tb[d]);
+    lanes_store4(w.nside[1][d], tf[d]);
+  }
+  if (frames)
+    for (int j = 1; j <= 4; ++j)
+      for (int d = 1; d <= 3; ++d) {
+        w.t(d, 1, j) = tj[0][d - 1][j - 1];
+        w.t(d, 2, j) = tj[1][d - 1][j - 1];
+        w.tb(d, j) = tb[d - 1][j - 1];
+        w.tb(d, 4 + j) = tf[d - 1][j - 1];
+      }
+  lanes_store4(w.dt.data(), dt);
   for (int d = 1; d <= 3; ++d) {
     w.t(d, 1, 0) = tc[0][d - 1];
     w.t(d, 2, 0) = tc[1][d - 1];
@@ -260,10 +271,13 @@ VOSK_LANES_CLONES void stra25(const ele25& e, const patch25& x, const fvec<int, 
   const lanes4 f22 = tj[1][0] * tj[1][0] + tj[1][1] * tj[1][1] + tj[1][2] * tj[1][2];
   const lanes4 f12 = tj[0][0] * tj[1][0] + tj[0][1] * tj[1][1] + tj[0][2] * tj[1][2];
   double sm[3] = {0.0, 0.0, 0.0};
+  lanes_store4(w.f12, f12);
   for (int j = 1; j <= 4; ++j) {
-    w.fff(1, j) = f11[j - 1];
-    w.fff(2, j) = f22[j - 1];
-    w.fff(3, j) = f12[j - 1];
+    if (frames) {
+      w.fff(1, j) = f11[j - 1];
+      w.fff(2, j) = f22[j - 1];
+      w.fff(3, j) = f12[j - 1];
+    }
     sm[0] += e.area(j) * f11[j - 1];
     sm[1] += e.area(j) * f22[j - 1];
     sm[2] += e.area(j) * f12[j - 1];

@@ -10,6 +10,7 @@
 #include "bsq/ele25_db.h"
 #include "bsq_fixture.h"
 #include "lbst/lbst_patch_fixture.h"
+#include "lbst/rotation_free_kernels.h"
 #include "mainp/npo_db.h"
 #include "testkit/materials.h"
 #include "testkit/testkit.h"
@@ -208,4 +209,36 @@ TEST_F(BsqStrains, TheMembraneOperatorOfAFlatRectangle) {
     EXPECT_NEAR(bb(1, a, 1, 1), dev[a - 1], 1e-15);
     EXPECT_NEAR(bb(2, a, 1, 1), 0.0, 1e-15);
   }
+}
+
+// The Hencky shear of the membrane stabilisation: against the closed form
+// 2 E12 = 2 ln(l1 / l2) cos(a) sin(a) of a metric with principal stretches
+// l1, l2 along the angle a, and bit for bit against lgst14's; a metric
+// with a negative eigenvalue gives false and leaves e12 alone.
+TEST(BsqHenckyShear, TheClosedFormAndTheBitsOfTheFullLogarithmicStrain) {
+  struct metric {
+    double l1, l2, a;
+  };
+  const metric cases[] = {{1.2, 0.9, 0.3},  {0.8, 1.1, 1.2},          {1.05, 1.05, 0.7},
+                          {1.3, 0.7, 0.0},  {1.0, 1.0 + 1e-9, 0.5},   {1.1, 0.95, -2.0}};
+  for (const metric& c : cases) {
+    const double co = std::cos(c.a), si = std::sin(c.a), q1 = c.l1 * c.l1, q2 = c.l2 * c.l2;
+    const double m[3] = {q1 * co * co + q2 * si * si, q1 * si * si + q2 * co * co, (q1 - q2) * co * si};
+    double e12 = -7.0;
+    ASSERT_TRUE(hencky_shear25(m, true, e12)) << c.l1 << " " << c.l2;
+    EXPECT_NEAR(e12, 2.0 * std::log(c.l1 / c.l2) * co * si, 1e-12) << c.l1 << " " << c.l2 << " " << c.a;
+    double full[3] = {m[0], m[1], m[2]}, r1 = 1.0, r2 = 0.0, lam[2] = {1.0, 1.0};
+    int err = 0;
+    lgst14(full, r1, r2, lam, "TEST", err);
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(e12, full[2]) << c.l1 << " " << c.l2 << " " << c.a;
+    double kept = -7.0;
+    EXPECT_TRUE(hencky_shear25(m, false, kept));
+    EXPECT_EQ(kept, -7.0);
+  }
+  const double bad[3] = {1.0, 1.0, 2.0};  // eigenvalues 3 and -1
+  double e12 = -7.0;
+  EXPECT_FALSE(hencky_shear25(bad, true, e12));
+  EXPECT_FALSE(hencky_shear25(bad, false, e12));
+  EXPECT_EQ(e12, -7.0);
 }
