@@ -18,7 +18,11 @@
 // apart, after every element's regular slots, the elements' in element
 // order (xfirst), so that a set whose elements mostly have none keeps the
 // regular slots together. In an element's order its further slots come
-// after its regular slot xafter - 1.
+// after its regular slot xafter - 1. Every further slot of an element adds
+// a multiple of one direction (the element's normal): the element keeps
+// the direction and one factor a slot, together on one cache line (two
+// for more than five slots), and the gather adds factor times direction,
+// the product the element would have stored.
 //
 // The gather table (the nodes that have slots and, per node, its slots in
 // order) is built from the slots' nodes, after an element loop in which a
@@ -31,6 +35,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <omp.h>
@@ -44,18 +49,28 @@ struct nodal_slots {
   int per = 0;    // slots of an element
   int nelem = 0;  // elements
   ivec node;      // (per nelem + further) node of each slot in the last call, 0 none, -1 never written
-  rvec val;       // (NC (per nelem + further)) the slots' values
+  rvec val;       // (NC per nelem) the regular slots' values, then the further ones' (xat)
   rmat surf;      // (3, nelem) the element's surface offset (thickness x direction), when asked for
   // The further slots: element ie's are xfirst[ie - 1] .. xfirst[ie] - 1
   // of them (none when xfirst is empty), after regular slot xafter - 1 in
   // its order.
   std::vector<int> xfirst;
   int xafter = 0;
+  // Element ie's further values at val[xat + xoff[ie - 1]]: the direction
+  // (3), then the factor of each of its further slots; 8 doubles, or 16 for
+  // more than five slots, from a cache line's start. val[xat - 8] holds 1,
+  // the factor of every regular slot in a gather of a set with further
+  // slots.
+  std::vector<int> xoff;
+  int xat = 0;
   // The table: the nodes with slots (gnode), the slots of node gnode(m) in
   // gent(gptr(m) .. gptr(m + 1) - 1), and for each such entry the element
   // (1-based) when it is a vertex slot, else 0 (gvert), and its element
-  // (gelem).
-  ivec gnode, gptr, gent, gvert, gelem;
+  // (gelem). gent is the place in val of the entry's values (of a further
+  // slot: its element's direction), and with further slots gfac the place
+  // of its factor (1 for a regular slot): the entry adds factor times
+  // values.
+  ivec gnode, gptr, gent, gvert, gelem, gfac;
   int changed = 0;  // a slot's node changed in this call's loop (a relaxed atomic inside it)
   // The layout of a family's slots: 0 to be decided again before the next
   // loop (a new strategy, a numbering; a relaxed atomic inside the loop),
@@ -128,11 +143,10 @@ struct nodal_slots {
   // Slot k of element ie adds nothing in this call.
   void none(int ie, int k) { none_at((ie - 1) * per + k); }
   // The values of element ie's further slots, which keep the nodes that
-  // further gave them (the slots lie together), and further slot j adding
-  // nothing in this call and the calls to come.
-  double* further_values(int ie) {
-    return val.data() + std::ptrdiff_t(NC) * (per * nelem + xfirst[std::size_t(ie - 1)]);
-  }
+  // further gave them: the direction (3), then the factor of each slot
+  // (further slot j adds factor [3 + j] times the direction); and further
+  // slot j adding nothing in this call and the calls to come.
+  double* further_values(int ie) { return val.data() + xat + xoff[std::size_t(ie - 1)]; }
   void further_none(int ie, int j) { none_at(per * nelem + xfirst[std::size_t(ie - 1)] + j); }
   // Asks for the lines that element ie's slots (nodes and values, regular
   // and further) lie in, for writing, a while before its forces.
@@ -141,10 +155,10 @@ struct nodal_slots {
     __builtin_prefetch(node.data() + q, 1);
     const char* v = reinterpret_cast<const char*>(val.data() + std::ptrdiff_t(NC) * q);
     for (int o = 0; o < int(sizeof(double)) * NC * per; o += 64) __builtin_prefetch(v + o, 1);
-    const int nf = further_of(ie);
-    if (nf == 0) return;
-    const char* f = reinterpret_cast<const char*>(val.data() + std::ptrdiff_t(NC) * (per * nelem + xfirst[std::size_t(ie - 1)]));
-    for (int o = 0; o < int(sizeof(double)) * NC * nf; o += 64) __builtin_prefetch(f + o, 1);
+    if (xoff.empty()) return;
+    const int nx = xoff[std::size_t(ie)] - xoff[std::size_t(ie - 1)];
+    const double* f = val.data() + xat + xoff[std::size_t(ie - 1)];
+    for (int o = 0; o < nx; o += 8) __builtin_prefetch(f + o, 1);
   }
   // The slots k0 .. k1 - 1 (k0 .. per - 1) of element ie add nothing in
   // this call.
@@ -171,6 +185,8 @@ struct nodal_slots {
     gent = ivec(std::max(ne, 1));
     gvert = ivec(std::max(ne, 1));
     gelem = ivec(std::max(ne, 1));
+    const bool scaled = !xfirst.empty() && xfirst.back() > 0;
+    gfac = scaled ? ivec(std::max(ne, 1)) : ivec();
     std::vector<int> next(std::size_t(top) + 1, 0);
     int m = 0, p = 1;
     for (int n = 1; n <= top; ++n) {
@@ -184,22 +200,28 @@ struct nodal_slots {
     // Each node's entries in element order, an element's slots in its
     // order: regular slots below xafter, further slots, the other regular
     // ones.
-    const auto entry = [&](int q, int ie, int k) {
+    const auto entry = [&](int q, int ie, int ent, int fac, int vert) {
       const int n = nd[q];
       if (n <= 0) return;
       const int at = next[std::size_t(n)]++;
-      gent(at) = q;
-      gvert(at) = k >= vfirst && k < vfirst + verts ? ie : 0;
+      gent(at) = ent;
+      if (scaled) gfac(at) = fac;
+      gvert(at) = vert;
       gelem(at) = ie;
     };
-    const int split = xfirst.empty() ? per : std::clamp(xafter, 0, per);
+    const int split = scaled ? std::clamp(xafter, 0, per) : per;
     for (int ie = 1; ie <= nelem; ++ie) {
       const int q0 = (ie - 1) * per;
-      for (int k = 0; k < split; ++k) entry(q0 + k, ie, k);
-      if (!xfirst.empty())
-        for (int q = per * nelem + xfirst[std::size_t(ie - 1)]; q < per * nelem + xfirst[std::size_t(ie)]; ++q)
-          entry(q, ie, per);
-      for (int k = split; k < per; ++k) entry(q0 + k, ie, k);
+      const auto regular = [&](int k) {
+        entry(q0 + k, ie, NC * (q0 + k), xat - 8, k >= vfirst && k < vfirst + verts ? ie : 0);
+      };
+      for (int k = 0; k < split; ++k) regular(k);
+      if (scaled) {
+        const int f0 = per * nelem + xfirst[std::size_t(ie - 1)];
+        const int x0 = xat + xoff[std::size_t(ie - 1)];
+        for (int j = 0; j < further_of(ie); ++j) entry(f0 + j, ie, x0, x0 + 3 + j, 0);
+      }
+      for (int k = split; k < per; ++k) regular(k);
     }
   }
 
@@ -225,11 +247,27 @@ struct nodal_slots {
     }
   }
   // The slots anew, none written yet.
+  // The further values after the regular ones: from the next line's start
+  // but one, the line before holding the regular slots' factor 1.
   void allocate() {
     const int nq = per * nelem + (xfirst.empty() ? 0 : xfirst.back());
     node = ivec(std::max(nq, 1));
     node.fill(-1);
-    val = rvec(std::max(NC * nq, 1));
+    xoff.clear();
+    xat = 0;
+    if (xfirst.empty() || xfirst.back() == 0) {
+      val = rvec(std::max(NC * per * nelem, 1));
+      return;
+    }
+    xoff.assign(std::size_t(nelem) + 1, 0);
+    for (int ie = 1; ie <= nelem; ++ie) {
+      const int nf = further_of(ie);
+      xoff[std::size_t(ie)] = xoff[std::size_t(ie - 1)] + (nf == 0 ? 0 : nf <= 5 ? 8 : 16);
+    }
+    val = rvec(NC * per * nelem + 16 + xoff.back());
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(val.data() + NC * per * nelem);
+    xat = NC * per * nelem + int((64 - end % 64) % 64 / sizeof(double)) + 8;
+    val.data()[xat - 8] = 1.0;
   }
 };
 
@@ -247,11 +285,15 @@ constexpr int slots_ahead = 16;
 
 // The gather of the table's nodes gnode(m), m = mb .. me - 1, into to (see
 // gather below).
-template <int NC, bool surfaces>
-void gather_nodes(const nodal_slots<NC>& s, int last, rmat& to, bool bottom, rmat* coorb, bool top, rmat* coort,
-                  ivec* ifact, int mb, int me) {
+// An entry adds its values (scaled false) or its factor times its values
+// (a set with further slots; a regular slot's factor is 1, by which a
+// product is the value itself).
+template <int NC, bool surfaces, bool scaled>
+void gather_run(const nodal_slots<NC>& s, int last, rmat& to, bool bottom, rmat* coorb, bool top, rmat* coort,
+                ivec* ifact, int mb, int me) {
   const int nn = s.gptr.size() - 1;
   const double* v = s.val.data();
+  const int* gfac = s.gfac.data();
   const bool all = last >= s.nelem;
   // The table through plain pointers: gnode(m) = gnode[m - 1] and so on.
   const int* gnode = s.gnode.data();
@@ -269,12 +311,17 @@ void gather_nodes(const nodal_slots<NC>& s, int last, rmat& to, bool bottom, rma
     for (int p = gptr[m - 1]; p < gptr[m]; ++p) {
       // The slots lie apart in element order: ask for the one read some
       // entries ahead.
-      if (p + slots_ahead <= nent) __builtin_prefetch(v + NC * std::ptrdiff_t(gent[p + slots_ahead - 1]));
-      const int q = gent[p - 1];
+      if (p + slots_ahead <= nent) __builtin_prefetch(v + gent[p + slots_ahead - 1]);
       if (!all && gelem[p - 1] > last) break;  // a node's slots come in element order
-      const double* f = v + NC * std::ptrdiff_t(q);
+      const double* f = v + gent[p - 1];
+      if constexpr (scaled) {
+        const double y = v[gfac[p - 1]];
 #pragma GCC unroll 4
-      for (int c = 0; c < NC; ++c) r[c] += f[c];
+        for (int c = 0; c < NC; ++c) r[c] += y * f[c];
+      } else {
+#pragma GCC unroll 4
+        for (int c = 0; c < NC; ++c) r[c] += f[c];
+      }
       if constexpr (surfaces) {
         const int e = gvert[p - 1];
         if (e == 0) continue;
@@ -288,6 +335,15 @@ void gather_nodes(const nodal_slots<NC>& s, int last, rmat& to, bool bottom, rma
 #pragma GCC unroll 4
     for (int c = 0; c < NC; ++c) tn[c] = r[c];
   }
+}
+
+template <int NC, bool surfaces>
+void gather_nodes(const nodal_slots<NC>& s, int last, rmat& to, bool bottom, rmat* coorb, bool top, rmat* coort,
+                  ivec* ifact, int mb, int me) {
+  if (s.gfac.size() > 0)
+    gather_run<NC, surfaces, true>(s, last, to, bottom, coorb, top, coort, ifact, mb, me);
+  else
+    gather_run<NC, surfaces, false>(s, last, to, bottom, coorb, top, coort, ifact, mb, me);
 }
 
 // The gather of every node of the table, the nodes shared out among the

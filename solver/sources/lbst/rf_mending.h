@@ -218,12 +218,11 @@ inline void stencil_forces(const ele14_db::stencil14_row& r, bool shell, int ns,
   for (int c = 0; c < 3; ++c)
     mm[c] = ns == 1 || ns == 2 ? m[3 * c] * stine[3] + m[3 * c + 1] * stine[4] + m[3 * c + 2] * stine[5]
                                : stine[3 + c];
-  // The further slots keep the row's nodes from their layout.
+  // The further slots keep the row's nodes from their layout; each adds
+  // its factor times the normal.
   double* to = slots.further_values(ie);
-  for (int k = 0; k < nf; ++k) {
-    const double y = mm[0] * r.q[6 + k] + mm[1] * r.q[18 + k] + mm[2] * r.q[30 + k];
-    for (int d = 0; d < 3; ++d) to[3 * k + d] = y * t3[d];
-  }
+  for (int d = 0; d < 3; ++d) to[d] = t3[d];
+  for (int k = 0; k < nf; ++k) to[3 + k] = mm[0] * r.q[6 + k] + mm[1] * r.q[18 + k] + mm[2] * r.q[30 + k];
 }
 
 // The further slots of the elements of a set with stencil rows, laid out
