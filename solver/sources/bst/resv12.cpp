@@ -237,9 +237,10 @@ std::vector<std::unique_ptr<resv12_thread>> resv12_pool;
 // it.
 owned_runs resv12_runs, resv12_after;
 
-// The slots of an element: its six patch nodes, then up to six further
-// nodes of its stencil.
-constexpr int resv12_slots = 12;
+// The regular slots of an element: its six patch nodes. An element whose
+// stencil row mends has a further slot for each of the row's further nodes
+// (up to six), after them in its order, apart from the regular ones.
+constexpr int resv12_slots = 6;
 
 // Lowers the position `at` to ie.
 inline void resv12_lower(std::atomic<int>& at, int ie) {
@@ -282,8 +283,8 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
   auto code = [&iffix](int node) { return node <= iffix.size() ? iffix(node) : 0; };
 
   // The mending of the curvature, made again after the patches changed.
-  if (elset.bend_stale || elset.bend.size() != elset.elems.size())
-    quad ? bend12q(elset, coord, iffix) : bend12(elset, coord, iffix);
+  const bool new_rows = elset.bend_stale || elset.bend.size() != elset.elems.size();
+  if (new_rows) quad ? bend12q(elset, coord, iffix) : bend12(elset, coord, iffix);
   const ele14_db::stencil14_row* rows = elset.bend.data();
   const char* unmended = elset.bend_void.data();
   const int nelem = int(elset.elems.size());
@@ -291,13 +292,24 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
 
   // The threads, no one with fewer than the loop's grain of elements, and
   // the slots: the six patch nodes of an element, then its stencil's
-  // further nodes; the first three are its vertices (the surface offsets).
+  // further nodes when its row mends, laid out again with new rows (they
+  // keep their nodes); the first three are its vertices (the surface
+  // offsets).
   const int nth = loop_threads(nelem, loop_grains::bst);
   if (int(resv12_pool.size()) < nth) resv12_pool.resize(std::size_t(nth));
   resv12_runs.reserve(nth);
   resv12_after.reserve(nth);
   nodal_slots<3>& slots = elset.slots;
   slots.size(nelem, resv12_slots, surfaces);
+  if (new_rows || int(slots.xfirst.size()) != nelem + 1)
+    slots.further(
+        [&](int ie) {
+          if (!rows || unmended[ie - 1]) return 0;
+          int n = 0;
+          while (n < 6 && rows[ie - 1].node[n] != 0) ++n;
+          return n;
+        },
+        [&](int ie, int k) { return rows[ie - 1].node[k]; }, resv12_slots);
   const int etake = resv_elements_per_take(nelem, nth);
   resv12_runs.open(nth, (nelem + etake - 1) / etake);
   int ntake = 1;
@@ -379,13 +391,13 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
         double* r = slots.at(ie, n - 1, node);
         for (int k = 0; k < 3; ++k) r[k] = f[st * (3 * (n - 1) + k)];
       }
+      if (nk == 0) return;
       const double area = g.a2 / 2.0;
+      double* to = slots.further_values(ie);
       for (int k = 0; k < nk; ++k) {
         const double v = area * (row->q[6 + k] * sm[0] + row->q[18 + k] * sm[st] + row->q[30 + k] * sm[2 * st]);
-        double* to = slots.at(ie, 6 + k, row->node[k]);
-        for (int d = 0; d < 3; ++d) to[d] = v * t3[d];
+        for (int d = 0; d < 3; ++d) to[3 * k + d] = v * t3[d];
       }
-      slots.none_to(ie, 6 + nk, resv12_slots);
     };
 
     // The resultants and nodal forces of element g alone, after its layer
