@@ -214,6 +214,9 @@ struct patch12_lanes {
   // f(3, 6).
   alignas(64) double sn[3][most], sm[3][most], fm[6][most], area[most];
   alignas(64) double f[18][most];
+  // For resultants12_lanes: the thickness and the layers' positions
+  // across it.
+  alignas(64) double h[most], zl[7][most];
 };
 void axep12_lanes(int n, patch12_lanes& L);
 
@@ -223,6 +226,13 @@ void axep12_lanes(int n, patch12_lanes& L);
 // the standard approach, 6 in the quadratic one).
 void strain12_lanes(int n, patch12_lanes& L);
 void forces12_lanes(int n, int nmem, patch12_lanes& L);
+
+// The resultants per unit length sn(3), sm(3) of the n lanes' nl layers
+// (1 to 7): h sum_l w_l s_l and h sum_l w_l z_l s_l, summed in layer
+// order, layer l of lane p the stress (s1, s2, s12)[p nl + l] at z_l =
+// zl[l][p] of weight w_l = weight[l], h = h[p].
+void resultants12_lanes(int n, int nl, const double* weight, const double* s1, const double* s2,
+                        const double* s12, patch12_lanes& L);
 
 // The bending operator of the standard approach (bfle12) of the n lanes'
 // patches from their t, a, b and side masks, into bb: every entry the

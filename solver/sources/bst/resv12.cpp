@@ -213,7 +213,7 @@ struct resv12_staged {
   fvec<bool, 3> sides;    // the sides with a neighbour
   double bm[54], bb[54];  // membrane and bending operators op(3, 6, 3) (an element alone)
   double t3[3] = {};
-  double a2 = 0.0, h = 0.0, thnew = 0.0, lambda = 0.0;
+  double a2 = 0.0, thnew = 0.0, lambda = 0.0;
   double rot[4] = {};  // the turn into the material axes (planar anisotropy)
   fvec<bool, 3> isidf;
   int nmem = 3, nk = 0;
@@ -221,7 +221,6 @@ struct resv12_staged {
   bool ok = false;        // its layers' return converged
   const ele14_db::stencil14_row* row = nullptr;
   int first = 0;       // its first layer point
-  double zl[7] = {}, wl[7] = {};
 };
 
 struct alignas(64) resv12_thread {
@@ -429,9 +428,8 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
         const int ie = g.ie;
         if (ie > failed.load(std::memory_order_relaxed)) break;
         ele12& e = elset.elems[std::size_t(ie - 1)];
-        double sn[3] = {0.0, 0.0, 0.0}, sm[3] = {0.0, 0.0, 0.0};
         bool ok = true;
-        for (int l = 1; l <= sd.nlayr && ok; ++l) {
+        for (int l = 1; l <= sd.nlayr; ++l) {
           const int p = g.first + l - 1;
           if (lane_set(pts.failed[p])) {
             int lerr = 0;
@@ -439,32 +437,30 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
             ok = false;
             break;
           }
-          double sigma[3] = {pts.s1[p], pts.s2[p], pts.s12[p]};
           if (sd.turned) {  // back to the element axes
+            double sigma[3] = {pts.s1[p], pts.s2[p], pts.s12[p]};
             const double rt[4] = {g.rot[0], g.rot[2], g.rot[1], g.rot[3]};
             rotst2(sigma, rt);
+            pts.s1[p] = sigma[0];
+            pts.s2[p] = sigma[1];
+            pts.s12[p] = sigma[2];
           }
           double* gv = e.gausv.ptr(1, l);
-          for (int c = 0; c < 3; ++c) gv[c] = sigma[c];
+          gv[0] = pts.s1[p];
+          gv[1] = pts.s2[p];
+          gv[2] = pts.s12[p];
           gv[3] = pts.ep[p];
-          const double zl = g.zl[l - 1], wl = g.wl[l - 1];
-          for (int c = 0; c < 3; ++c) {
-            sn[c] += wl * gv[c];
-            sm[c] += wl * zl * gv[c];
-          }
         }
         g.ok = ok;
-        if (!ok) {
-          resv12_lower(failed, ie);
-        } else {
-          for (int c = 0; c < 3; ++c) {
-            L.sn[c][done] = sn[c] * g.h;
-            L.sm[c][done] = sm[c] * g.h;
-          }
-          shares(g, &L.sm[0][done], &L.fm[0][done], S);
-          L.area[done] = g.a2 / 2.0;
-        }
+        if (!ok) resv12_lower(failed, ie);
         if (th.stop_at == INT_MAX && cache.stop.k != stress_stop::kind::none) th.stop_at = ie;
+      }
+      // The resultants of the layers (staged element s's layer l the point
+      // s nlayr + l), the mending's shares, the forces.
+      resultants12_lanes(done, sd.nlayr, sd.weight, pts.s1, pts.s2, pts.s12, L);
+      for (int s = 0; s < done; ++s) {
+        shares(th.staged[s], &L.sm[0][s], &L.fm[0][s], S);
+        L.area[s] = th.staged[s].a2 / 2.0;
       }
       forces12_lanes(done, quad ? 6 : 3, L);
       for (int s = 0; s < done; ++s)
@@ -627,7 +623,6 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
 
       // Thickness from the conserved volume h A = h0 A0.
       const double h = 2.0 * e.elvar(1) * sd.h0 / a2;
-      g.h = h;
       g.thnew = std::min(h, 1.25 * sd.h0);
       g.lambda = h / sd.h0;
 
@@ -636,11 +631,11 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
         const double* cm = sd.mat->prope.data() + 6;
         if (sd.turned) rotma2(angle, g.rot);
         g.first = npoints;
+        L.h[nstaged] = h;
         for (int l = 1; l <= sd.nlayr; ++l) {
           const double* gv = e.gausv.ptr(1, l);
           const double zl = sd.zeta[l - 1] * h;
-          g.zl[l - 1] = zl;
-          g.wl[l - 1] = sd.weight[l - 1];
+          L.zl[l - 1][nstaged] = zl;
           const double dstra[3] = {de[0] + zl * dk[0], de[1] + zl * dk[1], de[2] + zl * dk[2]};
           double strial[3];
           pred11(cm, dstra, gv, strial);

@@ -1,5 +1,5 @@
-// The membrane operator, the strain and curvature increments and the nodal
-// forces of the standard approach for several patches at once, one a lane:
+// The membrane operator, the strain and curvature increments, the layers'
+// resultants and the nodal forces for several patches at once, one a lane:
 // every value the arithmetic of the element alone (the cores of patch12.h),
 // bit for bit.
 #include "auxil/lane_select.h"
@@ -19,7 +19,47 @@ VOSK_LANES_INLINE void forces_of(int n, patch12_lanes& L) {
                         &L.f[0][p]);
 }
 
+template <int NL>
+VOSK_LANES_INLINE void resultants_of(int n, const double* weight, const double* s1, const double* s2,
+                                     const double* s12, patch12_lanes& L) {
+#pragma omp simd
+  for (int p = 0; p < n; ++p) {
+    double n0 = 0.0, n1 = 0.0, n2 = 0.0, m0 = 0.0, m1 = 0.0, m2 = 0.0;
+#pragma GCC unroll 7
+    for (int l = 0; l < NL; ++l) {
+      const int q = p * NL + l;
+      const double wl = weight[l], zl = L.zl[l][p];
+      n0 += wl * s1[q];
+      n1 += wl * s2[q];
+      n2 += wl * s12[q];
+      m0 += wl * zl * s1[q];
+      m1 += wl * zl * s2[q];
+      m2 += wl * zl * s12[q];
+    }
+    const double h = L.h[p];
+    L.sn[0][p] = n0 * h;
+    L.sn[1][p] = n1 * h;
+    L.sn[2][p] = n2 * h;
+    L.sm[0][p] = m0 * h;
+    L.sm[1][p] = m1 * h;
+    L.sm[2][p] = m2 * h;
+  }
+}
+
 }  // namespace
+
+VOSK_LANES_CLONES void resultants12_lanes(int n, int nl, const double* weight, const double* s1, const double* s2,
+                                          const double* s12, patch12_lanes& L) {
+  switch (nl) {
+    case 1: return resultants_of<1>(n, weight, s1, s2, s12, L);
+    case 2: return resultants_of<2>(n, weight, s1, s2, s12, L);
+    case 3: return resultants_of<3>(n, weight, s1, s2, s12, L);
+    case 4: return resultants_of<4>(n, weight, s1, s2, s12, L);
+    case 5: return resultants_of<5>(n, weight, s1, s2, s12, L);
+    case 6: return resultants_of<6>(n, weight, s1, s2, s12, L);
+    default: return resultants_of<7>(n, weight, s1, s2, s12, L);
+  }
+}
 
 VOSK_LANES_CLONES void strain12_lanes(int n, patch12_lanes& L) {
 #pragma omp simd
