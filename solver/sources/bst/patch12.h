@@ -214,8 +214,8 @@ struct patch12_lanes {
   // f(3, 6).
   alignas(64) double sn[3][most], sm[3][most], fm[6][most], area[most];
   alignas(64) double f[18][most];
-  // For resultants12_lanes: the thickness and the layers' positions
-  // across it.
+  // For trial12_lanes and resultants12_lanes: the thickness and the
+  // layers' positions across it.
   alignas(64) double h[most], zl[7][most];
 };
 void axep12_lanes(int n, patch12_lanes& L);
@@ -226,6 +226,13 @@ void axep12_lanes(int n, patch12_lanes& L);
 // the standard approach, 6 in the quadratic one).
 void strain12_lanes(int n, patch12_lanes& L);
 void forces12_lanes(int n, int nmem, patch12_lanes& L);
+
+// The trial stresses of the n lanes' nl layers (1 to 7) in the element
+// axes (pred11): the stress (s1, s2, s12)[p nl + l] of layer l of lane p
+// plus c(4) (D11, D12, D22, D33) times its strain increment de + z_l dk at
+// z_l = zeta[l] h[p], which goes into zl[l][p].
+void trial12_lanes(int n, int nl, const double* zeta, const double* c, double* s1, double* s2, double* s12,
+                   patch12_lanes& L);
 
 // The resultants per unit length sn(3), sm(3) of the n lanes' nl layers
 // (1 to 7): h sum_l w_l s_l and h sum_l w_l z_l s_l, summed in layer

@@ -421,6 +421,18 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
     auto finish = [&] {
       if (nstaged == 0) return;
       const mat_dba::mater& m = *sd.mat;
+      // The layers' trial stresses (staged element s's layer l the point
+      // s nlayr + l), turned into the material axes where the section asks.
+      trial12_lanes(nstaged, sd.nlayr, sd.zeta, m.prope.data() + 6, pts.s1, pts.s2, pts.s12, L);
+      if (sd.turned)
+        for (int s = 0; s < nstaged; ++s)
+          for (int p = th.staged[s].first; p < th.staged[s].first + sd.nlayr; ++p) {
+            double strial[3] = {pts.s1[p], pts.s2[p], pts.s12[p]};
+            rotst2(strial, th.staged[s].rot);
+            pts.s1[p] = strial[0];
+            pts.s2[p] = strial[1];
+            pts.s12[p] = strial[2];
+          }
       corh48_points(npoints, pts, m.prope.data() + 6, m.propp.data(), m.matdef(4), sd.k);
       int done = 0;
       for (; done < nstaged; ++done) {
@@ -627,22 +639,21 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
       g.lambda = h / sd.h0;
 
       if (staged) {
-        // The layers' trial stresses, points of the group's return.
-        const double* cm = sd.mat->prope.data() + 6;
+        // The layers' stresses and strains, points of the group's return,
+        // whose trial stresses the group's lanes form (finish).
         if (sd.turned) rotma2(angle, g.rot);
         g.first = npoints;
         L.h[nstaged] = h;
+        if (lane < 0)
+          for (int k = 0; k < 3; ++k) {
+            L.de[k][nstaged] = de[k];
+            L.dk[k][nstaged] = dk[k];
+          }
         for (int l = 1; l <= sd.nlayr; ++l) {
           const double* gv = e.gausv.ptr(1, l);
-          const double zl = sd.zeta[l - 1] * h;
-          L.zl[l - 1][nstaged] = zl;
-          const double dstra[3] = {de[0] + zl * dk[0], de[1] + zl * dk[1], de[2] + zl * dk[2]};
-          double strial[3];
-          pred11(cm, dstra, gv, strial);
-          if (sd.turned) rotst2(strial, g.rot);
-          pts.s1[npoints] = strial[0];
-          pts.s2[npoints] = strial[1];
-          pts.s12[npoints] = strial[2];
+          pts.s1[npoints] = gv[0];
+          pts.s2[npoints] = gv[1];
+          pts.s12[npoints] = gv[2];
           pts.ep[npoints] = gv[3];
           ++npoints;
         }

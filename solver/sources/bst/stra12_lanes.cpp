@@ -1,5 +1,5 @@
 // The membrane operator, the strain and curvature increments, the layers'
-// resultants and the nodal forces for several patches at once, one a lane:
+// trial stresses and resultants and the nodal forces for several patches at once, one a lane:
 // every value the arithmetic of the element alone (the cores of patch12.h),
 // bit for bit.
 #include "auxil/lane_select.h"
@@ -17,6 +17,28 @@ VOSK_LANES_INLINE void forces_of(int n, patch12_lanes& L) {
   for (int p = 0; p < n; ++p)
     forces12_core<S, M>(&L.bm[0][p], &L.bb[0][p], &L.t[6][p], &L.sn[0][p], &L.sm[0][p], &L.fm[0][p], L.area[p],
                         &L.f[0][p]);
+}
+
+template <int NL>
+VOSK_LANES_INLINE void trial_of(int n, const double* zeta, const double* c, double* s1, double* s2, double* s12,
+                                patch12_lanes& L) {
+  const double c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3];
+#pragma omp simd
+  for (int p = 0; p < n; ++p) {
+    const double h = L.h[p];
+    const double de0 = L.de[0][p], de1 = L.de[1][p], de2 = L.de[2][p];
+    const double dk0 = L.dk[0][p], dk1 = L.dk[1][p], dk2 = L.dk[2][p];
+#pragma GCC unroll 7
+    for (int l = 0; l < NL; ++l) {
+      const int q = p * NL + l;
+      const double zl = zeta[l] * h;
+      L.zl[l][p] = zl;
+      const double e0 = de0 + zl * dk0, e1 = de1 + zl * dk1, e2 = de2 + zl * dk2;
+      s1[q] = s1[q] + c0 * e0 + c1 * e1;
+      s2[q] = s2[q] + c1 * e0 + c2 * e1;
+      s12[q] = s12[q] + c3 * e2;
+    }
+  }
 }
 
 template <int NL>
@@ -47,6 +69,19 @@ VOSK_LANES_INLINE void resultants_of(int n, const double* weight, const double* 
 }
 
 }  // namespace
+
+VOSK_LANES_CLONES void trial12_lanes(int n, int nl, const double* zeta, const double* c, double* s1, double* s2,
+                                     double* s12, patch12_lanes& L) {
+  switch (nl) {
+    case 1: return trial_of<1>(n, zeta, c, s1, s2, s12, L);
+    case 2: return trial_of<2>(n, zeta, c, s1, s2, s12, L);
+    case 3: return trial_of<3>(n, zeta, c, s1, s2, s12, L);
+    case 4: return trial_of<4>(n, zeta, c, s1, s2, s12, L);
+    case 5: return trial_of<5>(n, zeta, c, s1, s2, s12, L);
+    case 6: return trial_of<6>(n, zeta, c, s1, s2, s12, L);
+    default: return trial_of<7>(n, zeta, c, s1, s2, s12, L);
+  }
+}
 
 VOSK_LANES_CLONES void resultants12_lanes(int n, int nl, const double* weight, const double* s1, const double* s2,
                                           const double* s12, patch12_lanes& L) {

@@ -16,6 +16,7 @@
 #include "auxil/lane_select.h"
 #include "bst/operators12.h"
 #include "bst/patch12.h"
+#include "matdb/stre11.h"
 #include "sheet_fixture.h"
 
 namespace {
@@ -90,9 +91,9 @@ TEST_P(BstPatchLaneSides, EachLaneIsItsPatchAlone) {
   }
 }
 
-// The strains, resultants and nodal forces of seven lanes against each
-// lane's values alone (S = 1), bit for bit, for 3 and 6 membrane nodes and
-// 1, 5 and 7 layers; the inputs hold signed zeros, whose sign a changed
+// The strains, trial stresses, resultants and nodal forces of seven lanes
+// against each lane's values alone (S = 1, pred11), bit for bit, for 3 and
+// 6 membrane nodes and 1, 5 and 7 layers; the inputs hold signed zeros, whose sign a changed
 // order or a dropped +0 would show.
 TEST(BstLaneKernels, EachLaneIsItsElementAlone) {
   auto L = std::make_unique<ele12_db::patch12_lanes>();
@@ -129,6 +130,28 @@ TEST(BstLaneKernels, EachLaneIsItsElementAlone) {
       EXPECT_EQ(bits(L->de[c][p]), bits(de[c])) << "lane " << p;
       EXPECT_EQ(bits(L->dk[c][p]), bits(dk[c])) << "lane " << p;
     }
+  }
+
+  // The trial stresses against pred11 on each layer alone.
+  for (int nl : {1, 5, 7}) {
+    const double zeta[7] = {-0.45, -0.3, -0.1, 0.0, 0.2, 0.35, 0.5}, cm[4] = {2.3e5, 6.9e4, 2.2e5, 8.1e4};
+    double s[3][64], was[3][64];
+    for (int q = 0; q < 64; ++q)
+      for (int c = 0; c < 3; ++c) was[c][q] = s[c][q] = val(q, c, 12) * 200.0;
+    for (int p = 0; p < n; ++p) L->h[p] = 0.8 + 0.01 * p;
+    ele12_db::trial12_lanes(n, nl, zeta, cm, s[0], s[1], s[2], *L);
+    for (int p = 0; p < n; ++p)
+      for (int l = 0; l < nl; ++l) {
+        const int q = p * nl + l;
+        const double zl = zeta[l] * L->h[p];
+        const double de[3] = {L->de[0][p] + zl * L->dk[0][p], L->de[1][p] + zl * L->dk[1][p],
+                              L->de[2][p] + zl * L->dk[2][p]};
+        const double old[3] = {was[0][q], was[1][q], was[2][q]};
+        double strial[3];
+        pred11(cm, de, old, strial);
+        EXPECT_EQ(bits(L->zl[l][p]), bits(zl)) << nl << " layers, lane " << p;
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(bits(s[c][q]), bits(strial[c])) << nl << " layers, lane " << p;
+      }
   }
 
   for (int nl : {1, 5, 7}) {
