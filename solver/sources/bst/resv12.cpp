@@ -20,13 +20,16 @@
 // A thread takes the elements of its runs in groups of up to eight
 // consecutive ones on one section whose layers go through the points'
 // Hill 1948 return (corh48_points: a one-material section of isotropic
-// Hill 1948 while its plasticity lasts): their patches gathered, their
-// geometry and bending operators at once in lanes, one patch a lane
-// (axep12_lanes, bfle12_lanes), then each element's strains and its layers'
-// trial stresses, the return of all the group's layers together, and each
-// element in order its stresses, resultants and forces. Every value is that
-// of the element computed alone, bit for bit, so the results do not depend
-// on the grouping. The other elements (other materials, laminates, the
+// Hill 1948 while its plasticity lasts): their patches gathered straight
+// into vector lanes, one patch a lane, their geometry, bending and membrane
+// operators and strain increments in the lanes (axep12_lanes, bfle12_lanes,
+// strain12_lanes; each element's mending of the curvature on its own), then
+// the layers' trial stresses (trial12_lanes), the return of all the group's
+// layers together, each element in order its layers' stresses, and the
+// resultants and nodal forces of the group in the lanes again
+// (resultants12_lanes, forces12_lanes) before each element writes its own.
+// Every value is that of the element computed alone, bit for bit, so the
+// results do not depend on the grouping. The other elements (other materials, laminates, the
 // quadratic approach, a section past its plasticity's end) go one at a
 // time through the layer routines (stre11, stre15). A stencil row that
 // mends nothing (bend_void) is left out: its share is +0.
