@@ -57,7 +57,6 @@
 #include "lbst/resv_p0.h"
 #include "lbst/rf_force_sums.h"
 #include "lbst/rf_mending.h"
-#include "lbst/rotation_free_kernels.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/wrtrpt.h"
 #include "matdb/mat_dba.h"
