@@ -1,14 +1,20 @@
 // The bending operator of the standard approach for several patches at
 // once, one a lane (bfle12 on each alone, bit for bit): each side's three
 // cases (a neighbour, free, clamped) are formed on every lane and each lane
-// takes its own by masks, adding in the order bfle12 adds.
+// takes its own by masks, adding in the order bfle12 adds (a group whose
+// every side has a neighbour forms that case alone).
 #include "auxil/lane_select.h"
 #include "bst/operators12.h"
 #include "bst/patch12.h"
 
 namespace vosk::ele12_db {
 
-VOSK_LANES_CLONES void bfle12_lanes(int n, patch12_lanes& L) {
+namespace {
+
+// The lanes' operators; with all, every lane has a neighbour across every
+// side, and only that case is formed (the one each lane takes).
+template <bool all>
+VOSK_LANES_INLINE void bfle12_of(int n, patch12_lanes& L) {
   // Nodes of the neighbouring triangle across side i: the patch node, then
   // the two vertices of the shared side in the order the neighbour runs
   // along it.
@@ -26,18 +32,20 @@ VOSK_LANES_CLONES void bfle12_lanes(int n, patch12_lanes& L) {
       const double nb = L.sides[i - 1][p], cl = L.clamped[i - 1][p];
       const double ai = a(i - 1), bi = b(i - 1);
       // Free or clamped: every vertex along t3.
-      const double w2 = 2.0 / (ai * ai + bi * bi);
-      const double w = ai * bi * bi * w2;
-      const double m = ai * ai * ai * w2 - w;
-      const double pp = ai * ai * bi * w2;
-      const double q = pp - bi * bi * bi * w2;
-      double own[3][3];
+      double own[3][3] = {};
+      if constexpr (!all) {
+        const double w2 = 2.0 / (ai * ai + bi * bi);
+        const double w = ai * bi * bi * w2;
+        const double m = ai * ai * ai * w2 - w;
+        const double pp = ai * ai * bi * w2;
+        const double q = pp - bi * bi * bi * w2;
 #pragma GCC unroll 3
-      for (int k = 0; k < 3; ++k) {
-        const double ak = a(k), bk = b(k);
-        own[k][0] = lane_pick(cl, pp * bk - bi * bk - w * ak, bi * bk);
-        own[k][1] = lane_pick(cl, -ai * ak - pp * bk + w * ak, ai * ak);
-        own[k][2] = lane_pick(cl, ai * bk + bi * ak - m * bk + q * ak, -(ai * bk + bi * ak));
+        for (int k = 0; k < 3; ++k) {
+          const double ak = a(k), bk = b(k);
+          own[k][0] = lane_pick(cl, pp * bk - bi * bk - w * ak, bi * bk);
+          own[k][1] = lane_pick(cl, -ai * ak - pp * bk + w * ak, ai * ak);
+          own[k][2] = lane_pick(cl, ai * bk + bi * ak - m * bk + q * ak, -(ai * bk + bi * ak));
+        }
       }
       // With a neighbour: its nodes along its normal n_i.
       double nbr[3][3];
@@ -54,7 +62,7 @@ VOSK_LANES_CLONES void bfle12_lanes(int n, patch12_lanes& L) {
 #pragma GCC unroll 3
         for (int d = 0; d < 3; ++d) {
           const double add = 0.0 + nbr[0][c] * t(9 + 3 * (i - 1) + d);
-          L.bb[3 * (2 + i) + d + 18 * c][p] = lane_pick(nb, add, 0.0);
+          L.bb[3 * (2 + i) + d + 18 * c][p] = all ? add : lane_pick(nb, add, 0.0);
         }
       // The vertices, in side order: the side's two with a neighbour, all
       // three without.
@@ -67,8 +75,10 @@ VOSK_LANES_CLONES void bfle12_lanes(int n, patch12_lanes& L) {
           for (int d = 0; d < 3; ++d) {
             double& e = v[k - 1][c][d];
             const double withn = j != 0 ? e + nbr[j][c] * t(9 + 3 * (i - 1) + d) : e;
-            const double without = e + own[k - 1][c] * t(6 + d);
-            e = lane_pick(nb, withn, without);
+            if constexpr (all)
+              e = withn;
+            else
+              e = lane_pick(nb, withn, e + own[k - 1][c] * t(6 + d));
           }
       }
     }
@@ -79,6 +89,18 @@ VOSK_LANES_CLONES void bfle12_lanes(int n, patch12_lanes& L) {
 #pragma GCC unroll 3
         for (int d = 0; d < 3; ++d) L.bb[3 * k + d + 18 * c][p] = v[k][c][d];
   }
+}
+
+}  // namespace
+
+VOSK_LANES_CLONES void bfle12_lanes(int n, patch12_lanes& L) {
+  bool all = true;
+  for (int p = 0; p < n; ++p)
+    for (int i = 0; i < 3; ++i) all = all && lane_set(L.sides[i][p]);
+  if (all)
+    bfle12_of<true>(n, L);
+  else
+    bfle12_of<false>(n, L);
 }
 
 }  // namespace vosk::ele12_db

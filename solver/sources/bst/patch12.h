@@ -131,6 +131,63 @@ inline int axep12_patch(const double* x, double* t, double* a, double* b, double
   return axep12_core<false, 1>(x, t, a, b, area2, &sides);
 }
 
+// The membrane operator of the three vertices (bmem14) from the element's
+// coefficients a, b (column 1 of axep12's) and axes t1, t2 (t(:, 1:2)), into
+// op(3, 6, 3) of which it writes the vertex columns alone; every array's
+// entries S apart.
+template <int S>
+inline __attribute__((always_inline)) void bmem12_core(const double* a, const double* b, const double* t,
+                                                        double* bm) {
+#pragma GCC unroll 3
+  for (int i = 0; i < 3; ++i)
+#pragma GCC unroll 3
+    for (int d = 0; d < 3; ++d) {
+      const double t1 = t[S * d], t2 = t[S * (3 + d)];
+      bm[S * (3 * i + d)] = -b[S * i] * t1;
+      bm[S * (18 + 3 * i + d)] = a[S * i] * t2;
+      bm[S * (36 + 3 * i + d)] = a[S * i] * t1 - b[S * i] * t2;
+    }
+}
+
+// The membrane strain and curvature increments de(3), dk(3) of the patch
+// increments du(3, 6) through the operators op(3, 6, 3) bm (its first M
+// nodes) and bb, the mending's share dm(3) added to the curvatures; every
+// array's entries S apart.
+template <int S, int M>
+inline __attribute__((always_inline)) void strains12_core(const double* bm, const double* bb, const double* du,
+                                                           const double* dm, double* de, double* dk) {
+#pragma GCC unroll 3
+  for (int c = 0; c < 3; ++c) {
+    double sm = 0.0, sb = 0.0;
+#pragma GCC unroll 18
+    for (int j = 0; j < 3 * M; ++j) sm += bm[S * (18 * c + j)] * du[S * j];
+#pragma GCC unroll 18
+    for (int j = 0; j < 18; ++j) sb += bb[S * (18 * c + j)] * du[S * j];
+    de[S * c] = sm;
+    dk[S * c] = sb + dm[S * c];
+  }
+}
+
+// The nodal forces f(3, 6) = area (op_b^T M + fm_n t3 + op_m^T N) of the
+// patch nodes n, the membrane part on the first M, from the resultants
+// sn(3), sm(3), the mending's shares fm(6) along the normal t3 and the
+// operators; every array's entries S apart.
+template <int S, int M>
+inline __attribute__((always_inline)) void forces12_core(const double* bm, const double* bb, const double* t3,
+                                                          const double* sn, const double* sm, const double* fm,
+                                                          double area, double* f) {
+  const double n0 = sn[0], n1 = sn[S], n2 = sn[2 * S], m0 = sm[0], m1 = sm[S], m2 = sm[2 * S];
+#pragma GCC unroll 6
+  for (int n = 0; n < 6; ++n)
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k) {
+      const int j = 3 * n + k;
+      double v = bb[S * j] * m0 + bb[S * (18 + j)] * m1 + bb[S * (36 + j)] * m2 + fm[S * n] * t3[S * k];
+      if (n < M) v += bm[S * j] * n0 + bm[S * (18 + j)] * n1 + bm[S * (36 + j)] * n2;
+      f[S * j] = area * v;
+    }
+}
+
 // The patches of up to most elements at once, one a lane: x(3, 6) of lane
 // p in x[k][p] (k the column-major position), and so the results t(3, 6),
 // a(3, 4), b(3, 4), area2(4) (axep12_core with lanes). The caller checks
@@ -146,8 +203,43 @@ struct patch12_lanes {
   // and of a clamped side, and the bending operator bb(3, 6, 3).
   alignas(64) double sides[3][most], clamped[3][most];
   alignas(64) double bb[54][most];
+  // For strain12_lanes: the increments du(3, 6) and the mending's share of
+  // the curvatures dm(3); out the membrane operator bm(3, 6, 3) (its vertex
+  // columns), the strain and curvature increments de(3), dk(3).
+  alignas(64) double du[18][most], dm[3][most];
+  alignas(64) double bm[54][most];
+  alignas(64) double de[3][most], dk[3][most];
+  // For forces12_lanes, with bm, bb and t3 = t(:, 3): the resultants sn(3),
+  // sm(3), the mending's shares fm(6) and the area; out the nodal forces
+  // f(3, 6).
+  alignas(64) double sn[3][most], sm[3][most], fm[6][most], area[most];
+  alignas(64) double f[18][most];
+  // For trial12_lanes and resultants12_lanes: the thickness and the
+  // layers' positions across it.
+  alignas(64) double h[most], zl[7][most];
 };
 void axep12_lanes(int n, patch12_lanes& L);
+
+// The membrane operators and the strain and curvature increments of the n
+// lanes' patches (bmem12_core and strains12_core on each, three membrane
+// nodes), and their nodal forces (forces12_core, nmem membrane nodes: 3 in
+// the standard approach, 6 in the quadratic one).
+void strain12_lanes(int n, patch12_lanes& L);
+void forces12_lanes(int n, int nmem, patch12_lanes& L);
+
+// The trial stresses of the n lanes' nl layers (1 to 7) in the element
+// axes (pred11): the stress (s1, s2, s12)[p nl + l] of layer l of lane p
+// plus c(4) (D11, D12, D22, D33) times its strain increment de + z_l dk at
+// z_l = zeta[l] h[p], which goes into zl[l][p].
+void trial12_lanes(int n, int nl, const double* zeta, const double* c, double* s1, double* s2, double* s12,
+                   patch12_lanes& L);
+
+// The resultants per unit length sn(3), sm(3) of the n lanes' nl layers
+// (1 to 7): h sum_l w_l s_l and h sum_l w_l z_l s_l, summed in layer
+// order, layer l of lane p the stress (s1, s2, s12)[p nl + l] at z_l =
+// zl[l][p] of weight w_l = weight[l], h = h[p].
+void resultants12_lanes(int n, int nl, const double* weight, const double* s1, const double* s2,
+                        const double* s12, patch12_lanes& L);
 
 // The bending operator of the standard approach (bfle12) of the n lanes'
 // patches from their t, a, b and side masks, into bb: every entry the

@@ -20,13 +20,16 @@
 // A thread takes the elements of its runs in groups of up to eight
 // consecutive ones on one section whose layers go through the points'
 // Hill 1948 return (corh48_points: a one-material section of isotropic
-// Hill 1948 while its plasticity lasts): their patches gathered, their
-// geometry and bending operators at once in lanes, one patch a lane
-// (axep12_lanes, bfle12_lanes), then each element's strains and its layers'
-// trial stresses, the return of all the group's layers together, and each
-// element in order its stresses, resultants and forces. Every value is that
-// of the element computed alone, bit for bit, so the results do not depend
-// on the grouping. The other elements (other materials, laminates, the
+// Hill 1948 while its plasticity lasts): their patches gathered straight
+// into vector lanes, one patch a lane, their geometry, bending and membrane
+// operators and strain increments in the lanes (axep12_lanes, bfle12_lanes,
+// strain12_lanes; each element's mending of the curvature on its own), then
+// the layers' trial stresses (trial12_lanes), the return of all the group's
+// layers together, each element in order its layers' stresses, and the
+// resultants and nodal forces of the group in the lanes again
+// (resultants12_lanes, forces12_lanes) before each element writes its own.
+// Every value is that of the element computed alone, bit for bit, so the
+// results do not depend on the grouping. The other elements (other materials, laminates, the
 // quadratic approach, a section past its plasticity's end) go one at a
 // time through the layer routines (stre11, stre15). A stencil row that
 // mends nothing (bend_void) is left out: its share is +0.
@@ -54,7 +57,6 @@
 #include "lbst/resv_p0.h"
 #include "lbst/rf_force_sums.h"
 #include "lbst/rf_mending.h"
-#include "lbst/rotation_free_kernels.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/wrtrpt.h"
 #include "matdb/mat_dba.h"
@@ -211,16 +213,16 @@ struct resv12_staged {
   int ie = 0;
   double x[18], du[18];   // mid-step positions and increments of the patch nodes (3, 6)
   fvec<bool, 3> sides;    // the sides with a neighbour
-  double bm[54], bb[54];  // membrane and bending operators op(3, 6, 3)
+  double bm[54], bb[54];  // membrane and bending operators op(3, 6, 3) (an element alone)
   double t3[3] = {};
-  double a2 = 0.0, h = 0.0, thnew = 0.0, lambda = 0.0;
+  double a2 = 0.0, thnew = 0.0, lambda = 0.0;
   double rot[4] = {};  // the turn into the material axes (planar anisotropy)
   fvec<bool, 3> isidf;
   int nmem = 3, nk = 0;
   bool unmended = false;  // its stencil row mends nothing
+  bool ok = false;        // its layers' return converged
   const ele14_db::stencil14_row* row = nullptr;
   int first = 0;       // its first layer point
-  double zl[7] = {}, wl[7] = {};
 };
 
 struct alignas(64) resv12_thread {
@@ -236,9 +238,10 @@ std::vector<std::unique_ptr<resv12_thread>> resv12_pool;
 // it.
 owned_runs resv12_runs, resv12_after;
 
-// The slots of an element: its six patch nodes, then up to six further
-// nodes of its stencil.
-constexpr int resv12_slots = 12;
+// The regular slots of an element: its six patch nodes. An element whose
+// stencil row mends has a further slot for each of the row's further nodes
+// (up to six), after them in its order, apart from the regular ones.
+constexpr int resv12_slots = 6;
 
 // Lowers the position `at` to ie.
 inline void resv12_lower(std::atomic<int>& at, int ie) {
@@ -281,8 +284,8 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
   auto code = [&iffix](int node) { return node <= iffix.size() ? iffix(node) : 0; };
 
   // The mending of the curvature, made again after the patches changed.
-  if (elset.bend_stale || elset.bend.size() != elset.elems.size())
-    quad ? bend12q(elset, coord, iffix) : bend12(elset, coord, iffix);
+  const bool new_rows = elset.bend_stale || elset.bend.size() != elset.elems.size();
+  if (new_rows) quad ? bend12q(elset, coord, iffix) : bend12(elset, coord, iffix);
   const ele14_db::stencil14_row* rows = elset.bend.data();
   const char* unmended = elset.bend_void.data();
   const int nelem = int(elset.elems.size());
@@ -290,13 +293,24 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
 
   // The threads, no one with fewer than the loop's grain of elements, and
   // the slots: the six patch nodes of an element, then its stencil's
-  // further nodes; the first three are its vertices (the surface offsets).
+  // further nodes when its row mends, laid out again with new rows (they
+  // keep their nodes); the first three are its vertices (the surface
+  // offsets).
   const int nth = loop_threads(nelem, loop_grains::bst);
   if (int(resv12_pool.size()) < nth) resv12_pool.resize(std::size_t(nth));
   resv12_runs.reserve(nth);
   resv12_after.reserve(nth);
   nodal_slots<3>& slots = elset.slots;
   slots.size(nelem, resv12_slots, surfaces);
+  if (new_rows || int(slots.xfirst.size()) != nelem + 1)
+    slots.further(
+        [&](int ie) {
+          if (!rows || unmended[ie - 1]) return 0;
+          int n = 0;
+          while (n < 6 && rows[ie - 1].node[n] != 0) ++n;
+          return n;
+        },
+        [&](int ie, int k) { return rows[ie - 1].node[k]; }, resv12_slots);
   const int etake = resv_elements_per_take(nelem, nth);
   resv12_runs.open(nth, (nelem + etake - 1) / etake);
   int ntake = 1;
@@ -327,24 +341,39 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
     hill48_points& pts = th.points;
     int nstaged = 0, npoints = 0;
 
-    // The resultants and nodal forces of staged element g, after its layer
-    // stresses (sn, sm: the resultants per unit length).
-    auto forces = [&](resv12_staged& g, const double* sn, const double* sm) {
+    patch12_lanes& L = th.patches;
+    constexpr int S = patch12_lanes::most;
+
+    // The mending's share along the normal of each patch node's force,
+    // fm(6), from the moments sm(3) of staged element g (entries st apart).
+    // A row of zeros gives the products of +0 and the moments.
+    auto shares = [&](const resv12_staged& g, const double* sm, double* fm, int st) {
+      const ele14_db::stencil14_row* row = g.row;
+      for (int n = 0; n < 6; ++n)
+        fm[st * n] = !row         ? 0.0
+                     : g.unmended ? 0.0 * sm[0] + 0.0 * sm[st] + 0.0 * sm[2 * st]
+                                  : row->q[n] * sm[0] + row->q[n + 12] * sm[st] + row->q[n + 24] * sm[2 * st];
+    };
+
+    // What staged element g writes after its layer stresses: its state
+    // (sn, sm: the resultants per unit length), the thickness-ratio check,
+    // its surface offset, its nodal forces f(3, 6) into its slots and the
+    // forces of its stencil's further nodes (every array's entries st
+    // apart).
+    auto put = [&](resv12_staged& g, const double* sn, const double* sm, const double* f, int st) {
       const int ie = g.ie;
       ele12& e = elset.elems[std::size_t(ie - 1)];
-      const double* bm = g.bm;
-      const double* bb = g.bb;
       const double* t3 = g.t3;
       const ele14_db::stencil14_row* row = g.row;
-      const int nmem = g.nmem, nk = g.nk;
+      const int nk = g.nk;
 
       // Thickness-ratio limits, told after the loop.
       if (g.lambda < sd.sec->rprop(2) || g.lambda > sd.sec->rprop(3)) resv12_lower(over_at, ie);
 
       e.elvar(6) = g.lambda;
       for (int c = 0; c < 3; ++c) {
-        e.elvar(7 + c) = sn[c];
-        e.elvar(10 + c) = sm[c];
+        e.elvar(7 + c) = sn[st * c];
+        e.elvar(10 + c) = sm[st * c];
       }
 
       // The surfaces' offset, on the vertices.
@@ -354,8 +383,6 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
         for (int k = 1; k <= 3; ++k) slots.surf(k, ie) = g.thnew * d[k - 1];
       }
 
-      // Nodal forces f = A (op_m^T N + op_b^T M), into the slots.
-      const double area = g.a2 / 2.0;
       for (int n = 1; n <= 6; ++n) {
         const int node = e.lnods(n);
         if (node <= 0) {
@@ -363,42 +390,60 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
           continue;
         }
         double* r = slots.at(ie, n - 1, node);
-        // The mending's share, along the normal.
-        // (A row of zeros gives the products of +0 and the moments.)
-        const double fm = !row         ? 0.0
-                          : g.unmended ? 0.0 * sm[0] + 0.0 * sm[1] + 0.0 * sm[2]
-                                       : row->q[n - 1] * sm[0] + row->q[n + 11] * sm[1] + row->q[n + 23] * sm[2];
-        for (int k = 0; k < 3; ++k) {
-          const int j = 3 * (n - 1) + k;
-          double f = bb[j] * sm[0] + bb[18 + j] * sm[1] + bb[36 + j] * sm[2] + fm * t3[k];
-          if (n <= nmem) f += bm[j] * sn[0] + bm[18 + j] * sn[1] + bm[36 + j] * sn[2];
-          r[k] = area * f;
-        }
+        for (int k = 0; k < 3; ++k) r[k] = f[st * (3 * (n - 1) + k)];
       }
+      if (nk == 0) return;
+      const double area = g.a2 / 2.0;
+      double* to = slots.further_values(ie);
       for (int k = 0; k < nk; ++k) {
-        const double f = area * (row->q[6 + k] * sm[0] + row->q[18 + k] * sm[1] + row->q[30 + k] * sm[2]);
-        double* to = slots.at(ie, 6 + k, row->node[k]);
-        for (int d = 0; d < 3; ++d) to[d] = f * t3[d];
+        const double v = area * (row->q[6 + k] * sm[0] + row->q[18 + k] * sm[st] + row->q[30 + k] * sm[2 * st]);
+        for (int d = 0; d < 3; ++d) to[3 * k + d] = v * t3[d];
       }
-      slots.none_to(ie, 6 + nk, resv12_slots);
     };
 
-    // The staged elements: their layers' return at once, then each in order
-    // its stresses, resultants and forces; an element whose return failed
-    // keeps the stresses of its layers before the failed one and adds
-    // nothing, and those after it add nothing either.
+    // The resultants and nodal forces of element g alone, after its layer
+    // stresses (sn, sm: the resultants per unit length): f = A (op_m^T N +
+    // op_b^T M), the mending's share along the normal.
+    auto forces = [&](resv12_staged& g, const double* sn, const double* sm) {
+      double fm[6], f[18];
+      shares(g, sm, fm, 1);
+      if (g.nmem == 3)
+        forces12_core<1, 3>(g.bm, g.bb, g.t3, sn, sm, fm, g.a2 / 2.0, f);
+      else
+        forces12_core<1, 6>(g.bm, g.bb, g.t3, sn, sm, fm, g.a2 / 2.0, f);
+      put(g, sn, sm, f, 1);
+    };
+
+    // The staged elements, staged element s in lane s of the patches: their
+    // layers' return at once, then each in order its stresses and
+    // resultants, the nodal forces of all in lanes, and each its state and
+    // forces; an element whose return failed keeps the stresses of its
+    // layers before the failed one and adds nothing, and those after it add
+    // nothing either.
     auto finish = [&] {
       if (nstaged == 0) return;
       const mat_dba::mater& m = *sd.mat;
+      // The layers' trial stresses (staged element s's layer l the point
+      // s nlayr + l), turned into the material axes where the section asks.
+      trial12_lanes(nstaged, sd.nlayr, sd.zeta, m.prope.data() + 6, pts.s1, pts.s2, pts.s12, L);
+      if (sd.turned)
+        for (int s = 0; s < nstaged; ++s)
+          for (int p = th.staged[s].first; p < th.staged[s].first + sd.nlayr; ++p) {
+            double strial[3] = {pts.s1[p], pts.s2[p], pts.s12[p]};
+            rotst2(strial, th.staged[s].rot);
+            pts.s1[p] = strial[0];
+            pts.s2[p] = strial[1];
+            pts.s12[p] = strial[2];
+          }
       corh48_points(npoints, pts, m.prope.data() + 6, m.propp.data(), m.matdef(4), sd.k);
-      for (int s = 0; s < nstaged; ++s) {
-        resv12_staged& g = th.staged[s];
+      int done = 0;
+      for (; done < nstaged; ++done) {
+        resv12_staged& g = th.staged[done];
         const int ie = g.ie;
         if (ie > failed.load(std::memory_order_relaxed)) break;
         ele12& e = elset.elems[std::size_t(ie - 1)];
-        double sn[3] = {0.0, 0.0, 0.0}, sm[3] = {0.0, 0.0, 0.0};
         bool ok = true;
-        for (int l = 1; l <= sd.nlayr && ok; ++l) {
+        for (int l = 1; l <= sd.nlayr; ++l) {
           const int p = g.first + l - 1;
           if (lane_set(pts.failed[p])) {
             int lerr = 0;
@@ -406,51 +451,55 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
             ok = false;
             break;
           }
-          double sigma[3] = {pts.s1[p], pts.s2[p], pts.s12[p]};
           if (sd.turned) {  // back to the element axes
+            double sigma[3] = {pts.s1[p], pts.s2[p], pts.s12[p]};
             const double rt[4] = {g.rot[0], g.rot[2], g.rot[1], g.rot[3]};
             rotst2(sigma, rt);
+            pts.s1[p] = sigma[0];
+            pts.s2[p] = sigma[1];
+            pts.s12[p] = sigma[2];
           }
           double* gv = e.gausv.ptr(1, l);
-          for (int c = 0; c < 3; ++c) gv[c] = sigma[c];
+          gv[0] = pts.s1[p];
+          gv[1] = pts.s2[p];
+          gv[2] = pts.s12[p];
           gv[3] = pts.ep[p];
-          const double zl = g.zl[l - 1], wl = g.wl[l - 1];
-          for (int c = 0; c < 3; ++c) {
-            sn[c] += wl * gv[c];
-            sm[c] += wl * zl * gv[c];
-          }
         }
-        if (!ok) {
-          resv12_lower(failed, ie);
-        } else {
-          for (int c = 0; c < 3; ++c) {
-            sn[c] *= g.h;
-            sm[c] *= g.h;
-          }
-          forces(g, sn, sm);
-        }
+        g.ok = ok;
+        if (!ok) resv12_lower(failed, ie);
         if (th.stop_at == INT_MAX && cache.stop.k != stress_stop::kind::none) th.stop_at = ie;
       }
+      // The resultants of the layers (staged element s's layer l the point
+      // s nlayr + l), the mending's shares, the forces.
+      resultants12_lanes(done, sd.nlayr, sd.weight, pts.s1, pts.s2, pts.s12, L);
+      for (int s = 0; s < done; ++s) {
+        shares(th.staged[s], &L.sm[0][s], &L.fm[0][s], S);
+        L.area[s] = th.staged[s].a2 / 2.0;
+      }
+      forces12_lanes(done, quad ? 6 : 3, L);
+      for (int s = 0; s < done; ++s)
+        if (th.staged[s].ok) put(th.staged[s], &L.sn[0][s], &L.sm[0][s], &L.f[0][s], S);
       nstaged = npoints = 0;
     };
 
-    // The patch gather of element e into g: increments and mid-step
-    // positions; a missing patch node is a free side, clamped when both its
-    // vertices carry the code 1.
-    auto gather = [&](const ele12& e, resv12_staged& g) {
+    // The patch gather of element e into g and into x(3, 6), du(3, 6)
+    // (entries st apart): mid-step positions and increments; a missing
+    // patch node is a free side, clamped when both its vertices carry the
+    // code 1.
+    auto gather = [&](const ele12& e, resv12_staged& g, double* x, double* du, int st) {
       for (int n = 1; n <= 6; ++n) {
         const int node = e.lnods(n);
-        double* dn = g.du + 3 * (n - 1);
-        double* xn = g.x + 3 * (n - 1);
+        double* dn = du + st * 3 * (n - 1);
+        double* xn = x + st * 3 * (n - 1);
         if (node != 0) {
           const double* pa = coora.ptr(1, node);
           const double* pc = coorc.ptr(1, node);
           for (int k = 0; k < 3; ++k) {
-            dn[k] = pa[k] - pc[k];
-            xn[k] = (pa[k] + pc[k]) / 2.0;
+            dn[st * k] = pa[k] - pc[k];
+            xn[st * k] = (pa[k] + pc[k]) / 2.0;
           }
         } else {
-          for (int k = 0; k < 3; ++k) dn[k] = xn[k] = 0.0;
+          for (int k = 0; k < 3; ++k) dn[st * k] = xn[st * k] = 0.0;
         }
         if (n > 3) {
           const int i = n - 3;
@@ -462,11 +511,52 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
       }
     };
 
+    // The mending's share dm(3) of the curvature increments of element ie
+    // (staged as g): q(k, c) t3 . du_k over the stencil, its six patch
+    // nodes (du(3, 6)) and up to six further nodes; +0 without a row or for
+    // a row that mends nothing (every array's entries st apart).
+    auto mend = [&](int ie, resv12_staged& g, const double* t3, const double* du, double* dm, int st) {
+      const ele14_db::stencil14_row* row = rows ? rows + (ie - 1) : nullptr;
+      g.row = row;
+      g.unmended = row && unmended[ie - 1];
+      if (row && ie + 1 < nelem) {
+        const ele14_db::stencil14_row* next = unmended[ie] ? nullptr : row + 1;
+        rf_mending::stencil_ahead(ie + 2 <= nelem && !unmended[ie + 1] ? row + 2 : nullptr, next, coora);
+        rf_mending::stencil_ahead(nullptr, next, coorc);
+      }
+      int nk = 0;  // further nodes
+      double m0 = 0.0, m1 = 0.0, m2 = 0.0;
+      // A row of zeros adds +0 to each increment, which leaves it as it is.
+      if (row && !g.unmended) {
+        const double* q = row->q;
+        const double t0 = t3[0], t1 = t3[st], t2 = t3[2 * st];
+        for (int n = 0; n < 6; ++n) {
+          const double* dn = du + st * 3 * n;
+          const double w = t0 * dn[0] + t1 * dn[st] + t2 * dn[2 * st];
+          m0 += q[n] * w;
+          m1 += q[n + 12] * w;
+          m2 += q[n + 24] * w;
+        }
+        for (; nk < 6 && row->node[nk] != 0; ++nk) {
+          const double* pa = coora.ptr(1, row->node[nk]);
+          const double* pc = coorc.ptr(1, row->node[nk]);
+          const double w = t0 * (pa[0] - pc[0]) + t1 * (pa[1] - pc[1]) + t2 * (pa[2] - pc[2]);
+          m0 += q[6 + nk] * w;
+          m1 += q[18 + nk] * w;
+          m2 += q[30 + nk] * w;
+        }
+      }
+      dm[0] = m0;
+      dm[st] = m1;
+      dm[2 * st] = m2;
+      g.nk = nk;
+    };
+
     // Element ie (1-based) up to its layer stresses, staged; or, when its
     // layers do not go through the points' return, the whole element, its
     // forces into its slots, none when its return mapping fails. With lane
-    // 0 or more its patch was gathered into its slot and its geometry is
-    // that lane of the group's patches.
+    // 0 or more it is that lane of the group's patches, whose geometry,
+    // mending and strains the group made.
     auto element = [&](int ie, int lane) {
       ele12& e = elset.elems[std::size_t(ie - 1)];
       if (e.matno != matno) {
@@ -479,132 +569,93 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
       if (!staged) finish();
       resv12_staged& g = th.staged[staged ? nstaged : 0];
       g.ie = ie;
-      double* bm = g.bm;
-      double* bb = g.bb;
-      fvec<bool, 3>& isidf = g.isidf;
-      const fvec<bool, 3>& sides = g.sides;
-      const double* du = g.du;
-      if (lane < 0) gather(e, g);
-      double* xm = g.x;
-      if (quad) std::copy(g.x, g.x + 18, x.data());
-
-      // Geometry and operators at mid-step.
-      const double* t3p;
-      if (!quad) {
-        std::fill(bm, bm + 54, 0.0);  // bmem14 never writes the patch-node columns
-        if (lane < 0) {
-          const int bad = axep12_patch(xm, pt, pa, pb, parea2, sides);
-          if (bad != 0) axep12_distorted(xm, bad);
-        } else {
-          // The lane's patch, checked as axep12_patch checks it.
-          const patch12_lanes& L = th.patches;
-          for (int k = 0; k < 4; ++k) parea2[k] = L.area2[k][lane];
-          int bad = parea2[0] == 0.0 ? 1 : 0;
-          for (int i = 1; i <= 3 && bad == 0; ++i)
-            if (sides(i) && parea2[i] == 0.0) bad = 1 + i;
-          if (bad != 0) axep12_distorted(xm, bad);
-          for (int k = 0; k < 18; ++k) pt[k] = L.t[k][lane];
-          for (int k = 0; k < 12; ++k) {
-            pa[k] = L.a[k][lane];
-            pb[k] = L.b[k][lane];
-          }
-          for (int k = 0; k < 54; ++k) bb[k] = L.bb[k][lane];
-        }
-        g.a2 = parea2[0];
-        bmem14(pa, pb, bm, pt, 6);
-        if (lane < 0) bfle12(pa, pb, sides, isidf, bb, pt + 6);
-        g.nmem = 3;
-        t3p = pt + 6;
-      } else {
-        axep12q(x, t, a, cd, g.a2, sides, isidf);
-        bmem12(a.data(), cd.data(), bm, t.data(), sides);
-        for (int j = 0; j < 54; ++j) bm[j] /= 3.0;
-        bfle12q(a.data(), cd.data(), sides, isidf, bb, t.ptr(1, 3));
-        g.nmem = 6;
-        t3p = t.ptr(1, 3);
-      }
-      const double a2 = g.a2;
-      double* t3 = g.t3;
-      for (int k = 0; k < 3; ++k) t3[k] = t3p[k];
-      const int nmem = g.nmem;
-
-      // Material axes turn with the corner angle at vertex 1.
-      double angle = 0.0;
-      if (sd.aniso) {
+      double de[3], dk[3];
+      double angle = 0.0;  // material axes turn with the corner angle at vertex 1
+      const auto turn = [&](const double* xm) {
         const double beta = anglt(xm);
         angle = e.elvar(3) != 0.0 ? e.elvar(2) * beta / e.elvar(3) : e.elvar(2);
+      };
+      if (lane >= 0) {
+        g.a2 = L.area2[0][lane];
+        for (int k = 0; k < 3; ++k) {
+          g.t3[k] = L.t[6 + k][lane];
+          de[k] = L.de[k][lane];
+          dk[k] = L.dk[k][lane];
+        }
+        g.nmem = 3;
+        if (sd.aniso) {
+          double xm[9];
+          for (int k = 0; k < 9; ++k) xm[k] = L.x[k][lane];
+          turn(xm);
+        }
+      } else {
+        double* bm = g.bm;
+        double* bb = g.bb;
+        fvec<bool, 3>& isidf = g.isidf;
+        const fvec<bool, 3>& sides = g.sides;
+        gather(e, g, g.x, g.du, 1);
+        const double* xm = g.x;
+
+        // Geometry and operators at mid-step.
+        const double* t3p;
+        if (!quad) {
+          const int bad = axep12_patch(xm, pt, pa, pb, parea2, sides);
+          if (bad != 0) axep12_distorted(xm, bad);
+          g.a2 = parea2[0];
+          bmem12_core<1>(pa, pb, pt, bm);
+          bfle12(pa, pb, sides, isidf, bb, pt + 6);
+          g.nmem = 3;
+          t3p = pt + 6;
+        } else {
+          std::copy(g.x, g.x + 18, x.data());
+          axep12q(x, t, a, cd, g.a2, sides, isidf);
+          bmem12(a.data(), cd.data(), bm, t.data(), sides);
+          for (int j = 0; j < 54; ++j) bm[j] /= 3.0;
+          bfle12q(a.data(), cd.data(), sides, isidf, bb, t.ptr(1, 3));
+          g.nmem = 6;
+          t3p = t.ptr(1, 3);
+        }
+        for (int k = 0; k < 3; ++k) g.t3[k] = t3p[k];
+
+        // Strain and curvature increments, the mending's share added.
+        double dm[3];
+        mend(ie, g, g.t3, g.du, dm, 1);
+        if (g.nmem == 3)
+          strains12_core<1, 3>(bm, bb, g.du, dm, de, dk);
+        else
+          strains12_core<1, 6>(bm, bb, g.du, dm, de, dk);
+        if (sd.aniso) turn(xm);
+        if (staged) {  // its operators into its lane, for the forces
+          for (int k = 0; k < 54; ++k) {
+            L.bm[k][nstaged] = bm[k];
+            L.bb[k][nstaged] = bb[k];
+          }
+          for (int k = 0; k < 3; ++k) L.t[6 + k][nstaged] = g.t3[k];
+        }
       }
+      const double a2 = g.a2;
 
       // Thickness from the conserved volume h A = h0 A0.
       const double h = 2.0 * e.elvar(1) * sd.h0 / a2;
-      g.h = h;
       g.thnew = std::min(h, 1.25 * sd.h0);
       g.lambda = h / sd.h0;
 
-      // Strain and curvature increments; the mending adds q(k, c) t3 . du_k
-      // over the stencil, its six patch nodes and up to six further nodes.
-      const ele14_db::stencil14_row* row = rows ? rows + (ie - 1) : nullptr;
-      g.row = row;
-      double dm[3] = {0.0, 0.0, 0.0};
-      int nk = 0;  // further nodes
-      g.unmended = row && unmended[ie - 1];
-      if (row && ie + 1 < nelem) {
-        const ele14_db::stencil14_row* next = unmended[ie] ? nullptr : row + 1;
-        rf_mending::stencil_ahead(ie + 2 <= nelem && !unmended[ie + 1] ? row + 2 : nullptr, next, coora);
-        rf_mending::stencil_ahead(nullptr, next, coorc);
-      }
-      // A row of zeros adds +0 to each increment, which leaves it as it is.
-      if (row && !g.unmended) {
-        const double* q = row->q;
-        double m0 = 0.0, m1 = 0.0, m2 = 0.0;
-        for (int n = 0; n < 6; ++n) {
-          const double* dn = du + 3 * n;
-          const double w = t3[0] * dn[0] + t3[1] * dn[1] + t3[2] * dn[2];
-          m0 += q[n] * w;
-          m1 += q[n + 12] * w;
-          m2 += q[n + 24] * w;
-        }
-        for (; nk < 6 && row->node[nk] != 0; ++nk) {
-          const double* pa = coora.ptr(1, row->node[nk]);
-          const double* pc = coorc.ptr(1, row->node[nk]);
-          const double w = t3[0] * (pa[0] - pc[0]) + t3[1] * (pa[1] - pc[1]) + t3[2] * (pa[2] - pc[2]);
-          m0 += q[6 + nk] * w;
-          m1 += q[18 + nk] * w;
-          m2 += q[30 + nk] * w;
-        }
-        dm[0] = m0;
-        dm[1] = m1;
-        dm[2] = m2;
-      }
-      g.nk = nk;
-      double de[3] = {0.0, 0.0, 0.0}, dk[3] = {0.0, 0.0, 0.0};
-      for (int c = 0; c < 3; ++c) {
-        const double* om = bm + 18 * c;
-        const double* ob = bb + 18 * c;
-        double sm = 0.0, sb = 0.0;
-        for (int j = 0; j < 3 * nmem; ++j) sm += om[j] * du[j];
-        for (int j = 0; j < 18; ++j) sb += ob[j] * du[j];
-        de[c] = sm;
-        dk[c] = sb + dm[c];
-      }
-
       if (staged) {
-        // The layers' trial stresses, points of the group's return.
-        const double* cm = sd.mat->prope.data() + 6;
+        // The layers' stresses and strains, points of the group's return,
+        // whose trial stresses the group's lanes form (finish).
         if (sd.turned) rotma2(angle, g.rot);
         g.first = npoints;
+        L.h[nstaged] = h;
+        if (lane < 0)
+          for (int k = 0; k < 3; ++k) {
+            L.de[k][nstaged] = de[k];
+            L.dk[k][nstaged] = dk[k];
+          }
         for (int l = 1; l <= sd.nlayr; ++l) {
           const double* gv = e.gausv.ptr(1, l);
-          const double zl = sd.zeta[l - 1] * h;
-          g.zl[l - 1] = zl;
-          g.wl[l - 1] = sd.weight[l - 1];
-          const double dstra[3] = {de[0] + zl * dk[0], de[1] + zl * dk[1], de[2] + zl * dk[2]};
-          double strial[3];
-          pred11(cm, dstra, gv, strial);
-          if (sd.turned) rotst2(strial, g.rot);
-          pts.s1[npoints] = strial[0];
-          pts.s2[npoints] = strial[1];
-          pts.s12[npoints] = strial[2];
+          pts.s1[npoints] = gv[0];
+          pts.s2[npoints] = gv[1];
+          pts.s12[npoints] = gv[2];
           pts.ep[npoints] = gv[3];
           ++npoints;
         }
@@ -666,23 +717,36 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
           continue;
         }
         // A group of the elements that follow on the same section: their
-        // patches gathered, their geometry at once, then each staged.
+        // patches gathered, their geometry, operators, mending and strains
+        // at once (the areas checked as axep12_patch checks them), then
+        // each staged.
         finish();
         int n = 0;
-        patch12_lanes& L = th.patches;
         for (; n < resv12_group && ie + n <= last; ++n) {
           const ele12& f = elset.elems[std::size_t(ie + n - 1)];
           if (f.matno != matno || f.nvare < 4) break;
           resv12_staged& g = th.staged[n];
-          gather(f, g);
-          for (int k = 0; k < 18; ++k) L.x[k][n] = g.x[k];
+          gather(f, g, &L.x[0][n], &L.du[0][n], S);
           for (int i = 0; i < 3; ++i) {
             L.sides[i][n] = lane_mask(g.sides(i + 1));
             L.clamped[i][n] = lane_mask(g.isidf(i + 1));
           }
         }
         axep12_lanes(n, L);
+        for (int k = 0; k < n; ++k) {
+          const fvec<bool, 3>& sides = th.staged[k].sides;
+          int bad = L.area2[0][k] == 0.0 ? 1 : 0;
+          for (int i = 1; i <= 3 && bad == 0; ++i)
+            if (sides(i) && L.area2[i][k] == 0.0) bad = 1 + i;
+          if (bad != 0) {
+            double xm[18];
+            for (int j = 0; j < 18; ++j) xm[j] = L.x[j][k];
+            axep12_distorted(xm, bad);
+          }
+        }
         bfle12_lanes(n, L);
+        for (int k = 0; k < n; ++k) mend(ie + k, th.staged[k], &L.t[6][k], &L.du[0][k], &L.dm[0][k], S);
+        strain12_lanes(n, L);
         for (int k = 0; k < n; ++k) element(ie + k, k);
         finish();
         ie += n;

@@ -1,6 +1,7 @@
-// The BST force loop takes its elements in groups: the patch geometry and
-// the bending operator of a group in lanes, one patch a lane, whose every
-// value is that of the patch alone, bit for bit; an element's forces and
+// The BST force loop takes its elements in groups: the patch geometry, the
+// bending operator, the strains, the layers' resultants and the nodal
+// forces of a group in lanes, one patch a lane, whose every value is that
+// of the patch alone, bit for bit; an element's forces and
 // state do not depend on the elements it was grouped with; and a stencil
 // row that mends nothing, which the loop leaves out, changes no bit.
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "auxil/lane_select.h"
 #include "bst/operators12.h"
 #include "bst/patch12.h"
+#include "matdb/stre11.h"
 #include "sheet_fixture.h"
 
 namespace {
@@ -24,12 +26,22 @@ namespace tk = vosk::testkit;
 
 std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 
-TEST(BstPatchLanes, EachLaneIsItsPatchAlone) {
-  // Seven tilted, uneven patches, each with its own sides: all with a
-  // neighbour, free ones, clamped ones (a missing patch node gives zeros,
-  // as the loop's gather does).
-  const std::array<std::array<int, 3>, 7> kinds = {{{1, 1, 1}, {0, 1, 1}, {1, 2, 1}, {0, 1, 0}, {0, 0, 0},
-                                                    {0, 1, 2}, {2, 2, 2}}};  // 1 neighbour, 0 free, 2 clamped
+using side_kinds = std::array<std::array<int, 3>, 7>;  // per patch and side: 1 neighbour, 0 free, 2 clamped
+
+// Seven tilted, uneven patches, each with its own sides (mixed: all with a
+// neighbour, free ones, clamped ones; or every side with a neighbour, the
+// case the lanes form alone); a missing patch node gives zeros, as the
+// loop's gather does.
+class BstPatchLaneSides : public ::testing::TestWithParam<side_kinds> {};
+
+INSTANTIATE_TEST_SUITE_P(Sides, BstPatchLaneSides,
+                         ::testing::Values(side_kinds{{{1, 1, 1}, {0, 1, 1}, {1, 2, 1}, {0, 1, 0}, {0, 0, 0},
+                                                       {0, 1, 2}, {2, 2, 2}}},
+                                           side_kinds{{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1},
+                                                       {1, 1, 1}, {1, 1, 1}}}));
+
+TEST_P(BstPatchLaneSides, EachLaneIsItsPatchAlone) {
+  const side_kinds& kinds = GetParam();
   auto L = std::make_unique<ele12_db::patch12_lanes>();
   const int n = int(kinds.size());
   std::vector<std::array<double, 18>> xs(n);
@@ -76,6 +88,117 @@ TEST(BstPatchLanes, EachLaneIsItsPatchAlone) {
       }
     }
     for (int k = 0; k < 54; ++k) EXPECT_EQ(bits(L->bb[k][p]), bits(bb[k])) << "patch " << p << " entry " << k;
+  }
+}
+
+// The strains, trial stresses, resultants and nodal forces of seven lanes
+// against each lane's values alone (S = 1, pred11), bit for bit, for 3 and
+// 6 membrane nodes and 1, 5 and 7 layers; the inputs hold signed zeros, whose sign a changed
+// order or a dropped +0 would show.
+TEST(BstLaneKernels, EachLaneIsItsElementAlone) {
+  auto L = std::make_unique<ele12_db::patch12_lanes>();
+  const int n = 7;
+  // A value of lane p, entry k, set v: some exact zeros of either sign.
+  const auto val = [](int p, int k, int v) {
+    const int r = (7 * p + 3 * k + 5 * v) % 11;
+    return r == 0 ? 0.0 : r == 1 ? -0.0 : std::sin(0.37 * p + 1.1 * k + 2.3 * v) * (1 + k % 4);
+  };
+  for (int p = 0; p < n; ++p) {
+    for (int k = 0; k < 18; ++k) {
+      L->t[k][p] = val(p, k, 1);
+      L->du[k][p] = val(p, k, 2);
+    }
+    for (int k = 0; k < 12; ++k) {
+      L->a[k][p] = val(p, k, 3);
+      L->b[k][p] = val(p, k, 4);
+    }
+    for (int k = 0; k < 54; ++k) L->bb[k][p] = val(p, k, 5);
+    for (int c = 0; c < 3; ++c) L->dm[c][p] = val(p, c, 6);
+  }
+  ele12_db::strain12_lanes(n, *L);
+  for (int p = 0; p < n; ++p) {
+    double a[12], b[12], t[18], du[18], bb[54], dm[3], bm[54] = {}, de[3], dk[3];
+    for (int k = 0; k < 12; ++k) a[k] = L->a[k][p], b[k] = L->b[k][p];
+    for (int k = 0; k < 18; ++k) t[k] = L->t[k][p], du[k] = L->du[k][p];
+    for (int k = 0; k < 54; ++k) bb[k] = L->bb[k][p];
+    for (int c = 0; c < 3; ++c) dm[c] = L->dm[c][p];
+    ele12_db::bmem12_core<1>(a, b, t, bm);
+    ele12_db::strains12_core<1, 3>(bm, bb, du, dm, de, dk);
+    for (int c = 0; c < 3; ++c)
+      for (int k = 0; k < 9; ++k) EXPECT_EQ(bits(L->bm[18 * c + k][p]), bits(bm[18 * c + k])) << "lane " << p;
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_EQ(bits(L->de[c][p]), bits(de[c])) << "lane " << p;
+      EXPECT_EQ(bits(L->dk[c][p]), bits(dk[c])) << "lane " << p;
+    }
+  }
+
+  // The trial stresses against pred11 on each layer alone.
+  for (int nl : {1, 5, 7}) {
+    const double zeta[7] = {-0.45, -0.3, -0.1, 0.0, 0.2, 0.35, 0.5}, cm[4] = {2.3e5, 6.9e4, 2.2e5, 8.1e4};
+    double s[3][64], was[3][64];
+    for (int q = 0; q < 64; ++q)
+      for (int c = 0; c < 3; ++c) was[c][q] = s[c][q] = val(q, c, 12) * 200.0;
+    for (int p = 0; p < n; ++p) L->h[p] = 0.8 + 0.01 * p;
+    ele12_db::trial12_lanes(n, nl, zeta, cm, s[0], s[1], s[2], *L);
+    for (int p = 0; p < n; ++p)
+      for (int l = 0; l < nl; ++l) {
+        const int q = p * nl + l;
+        const double zl = zeta[l] * L->h[p];
+        const double de[3] = {L->de[0][p] + zl * L->dk[0][p], L->de[1][p] + zl * L->dk[1][p],
+                              L->de[2][p] + zl * L->dk[2][p]};
+        const double old[3] = {was[0][q], was[1][q], was[2][q]};
+        double strial[3];
+        pred11(cm, de, old, strial);
+        EXPECT_EQ(bits(L->zl[l][p]), bits(zl)) << nl << " layers, lane " << p;
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(bits(s[c][q]), bits(strial[c])) << nl << " layers, lane " << p;
+      }
+  }
+
+  for (int nl : {1, 5, 7}) {
+    double weight[7], s[3][64];
+    for (int l = 0; l < 7; ++l) weight[l] = 0.1 + 0.05 * l;
+    for (int q = 0; q < 64; ++q)
+      for (int c = 0; c < 3; ++c) s[c][q] = val(q, c, 7) * 300.0;
+    for (int p = 0; p < n; ++p) {
+      L->h[p] = 0.8 + 0.01 * p;
+      for (int l = 0; l < nl; ++l) L->zl[l][p] = (l - 0.5 * (nl - 1)) * 0.13 * L->h[p];
+    }
+    ele12_db::resultants12_lanes(n, nl, weight, s[0], s[1], s[2], *L);
+    for (int p = 0; p < n; ++p)
+      for (int c = 0; c < 3; ++c) {
+        double sn = 0.0, sm = 0.0;
+        for (int l = 0; l < nl; ++l) {
+          sn += weight[l] * s[c][p * nl + l];
+          sm += weight[l] * L->zl[l][p] * s[c][p * nl + l];
+        }
+        EXPECT_EQ(bits(L->sn[c][p]), bits(sn * L->h[p])) << nl << " layers, lane " << p;
+        EXPECT_EQ(bits(L->sm[c][p]), bits(sm * L->h[p])) << nl << " layers, lane " << p;
+      }
+  }
+
+  for (int nmem : {3, 6}) {
+    for (int p = 0; p < n; ++p) {
+      for (int k = 0; k < 54; ++k) L->bm[k][p] = val(p, k, 8);
+      for (int c = 0; c < 3; ++c) {
+        L->sn[c][p] = val(p, c, 9);
+        L->sm[c][p] = val(p, c, 10);
+      }
+      for (int k = 0; k < 6; ++k) L->fm[k][p] = val(p, k, 11);
+      L->area[p] = 0.5 + 0.1 * p;
+    }
+    ele12_db::forces12_lanes(n, nmem, *L);
+    for (int p = 0; p < n; ++p) {
+      double bm[54], bb[54], t3[3], sn[3], sm[3], fm[6], f[18];
+      for (int k = 0; k < 54; ++k) bm[k] = L->bm[k][p], bb[k] = L->bb[k][p];
+      for (int c = 0; c < 3; ++c) t3[c] = L->t[6 + c][p], sn[c] = L->sn[c][p], sm[c] = L->sm[c][p];
+      for (int k = 0; k < 6; ++k) fm[k] = L->fm[k][p];
+      if (nmem == 3)
+        ele12_db::forces12_core<1, 3>(bm, bb, t3, sn, sm, fm, L->area[p], f);
+      else
+        ele12_db::forces12_core<1, 6>(bm, bb, t3, sn, sm, fm, L->area[p], f);
+      for (int k = 0; k < 18; ++k)
+        EXPECT_EQ(bits(L->f[k][p]), bits(f[k])) << nmem << " membrane nodes, lane " << p << " entry " << k;
+    }
   }
 }
 
