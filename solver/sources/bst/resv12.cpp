@@ -394,11 +394,12 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
       }
       if (nk == 0) return;
       const double area = g.a2 / 2.0;
+      // The further slots keep the row's nodes from their layout; each adds
+      // its factor times the normal.
       double* to = slots.further_values(ie);
-      for (int k = 0; k < nk; ++k) {
-        const double v = area * (row->q[6 + k] * sm[0] + row->q[18 + k] * sm[st] + row->q[30 + k] * sm[2 * st]);
-        for (int d = 0; d < 3; ++d) to[3 * k + d] = v * t3[d];
-      }
+      for (int d = 0; d < 3; ++d) to[d] = t3[d];
+      for (int k = 0; k < nk; ++k)
+        to[3 + k] = area * (row->q[6 + k] * sm[0] + row->q[18 + k] * sm[st] + row->q[30 + k] * sm[2 * st]);
     };
 
     // The resultants and nodal forces of element g alone, after its layer
