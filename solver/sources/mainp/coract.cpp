@@ -53,13 +53,25 @@ void coract(double lambd, const double* fixvl, const rvec& ddisp, rmat& coora, r
   const rvec& ftsdf = kinc_db::ftsdf;
 
   // Translations, node by node (each moves its own coordinates), in blocks
-  // of nodes on the threads.
+  // of nodes on the threads; the columns through plain pointers, an
+  // equation's own increment without a call.
+  const int* codes = ifpre.data();
+  const std::ptrdiff_t cstride = ifpre.size(1);
+  double* x = coora.data();
+  const std::ptrdiff_t xstride = coora.size(1);
+  const double* dd = ddisp.data();
   in_update_blocks(npoin, ndime, [&](long long nb, long long ne) {
-    for (int n = int(nb) + 1; n <= int(ne); ++n)
-      for (int d = 1; d <= ndime; ++d) {
-        const int q = ifpre(d, n);
-        if (q != 0) coora(d, n) += increment(q, lambd, fixvl, ddisp, npsdf, nesdf, ftsdf);
+    for (long long n = nb; n < ne; ++n) {
+      const int* code = codes + n * cstride;
+      double* xn = x + n * xstride;
+      for (int d = 0; d < ndime; ++d) {
+        const int q = code[d];
+        if (q > 0)
+          xn[d] += dd[q - 1];
+        else if (q != 0)
+          xn[d] += increment(q, lambd, fixvl, ddisp, npsdf, nesdf, ftsdf);
       }
+    }
   });
 
   // Rotations of the nodal systems.
