@@ -98,7 +98,15 @@ inline int nodal_update = 49152;  // the explicit update's loops over equations 
 // (passive) the wake of eight costs more than the loops gain (bench
 // explicit_update, BM_ExplicitStepThreads: 196 608 equations take 6.5 ms
 // on one thread, 5.0 on two, 5.2 on four and 11.1 on eight; with the
-// threads spinning 4.9, 3.2, 2.9 and 2.4).
+// threads spinning 4.9, 3.2, 2.9 and 2.4). A step of a forming run's size
+// without a load set (30 720 equations), threads spinning: 200-216 us on
+// one thread, 136-186 on two, 103-132 on four, 109-356 on eight (three
+// runs, load 7-8 on 15 cores); in the forming run itself (30 753
+// equations, between the contact loops and the element loop, their
+// threads spinning) grains of 8192 and 4096 (three to eight threads) gave
+// the update no gain at load 6-12, nor the loops after it (the nodes
+// moved on the cores that read them next), so such a model keeps it on
+// one thread.
 inline int nodal_update_threads = 4;
 }  // namespace loop_grains
 
