@@ -1,5 +1,7 @@
 #include "mainp/coract.h"
 
+#include <algorithm>
+
 #include "auxil/loop_threads.h"
 
 #include "mainp/arisfi.h"
@@ -42,7 +44,7 @@ inline double increment(int q, double lambd, const double* fixvl, const rvec& dd
 
 }  // namespace
 
-void coract(double lambd, const double* fixvl, const rvec& ddisp, rmat& coora, rmat& euler) {
+void coract(double lambd, const double* fixvl, const rvec& ddisp, rmat& coora, rmat& euler, rmat* start) {
   const int ndime = ctrl_db::ndime;
   const int ndofn = ctrl_db::ndofn;
   const int npoin = ctrl_db::npoin;
@@ -60,10 +62,17 @@ void coract(double lambd, const double* fixvl, const rvec& ddisp, rmat& coora, r
   double* x = coora.data();
   const std::ptrdiff_t xstride = coora.size(1);
   const double* dd = ddisp.data();
+  double* x0 = start ? start->data() : nullptr;
+  if (x0 && coora.size() > npoin * xstride)  // columns beyond the nodes, kept as they are
+    std::copy(x + npoin * xstride, x + coora.size(), x0 + npoin * xstride);
   in_update_blocks(npoin, ndime, [&](long long nb, long long ne) {
     for (long long n = nb; n < ne; ++n) {
       const int* code = codes + n * cstride;
       double* xn = x + n * xstride;
+      if (x0) {
+        double* x0n = x0 + n * xstride;
+        for (std::ptrdiff_t d = 0; d < xstride; ++d) x0n[d] = xn[d];
+      }
       for (int d = 0; d < ndime; ++d) {
         const int q = code[d];
         if (q > 0)

@@ -197,15 +197,13 @@ void explit(bool& flag) {
   // Euler's equations of the nodes that turn in their own axes.
   gyroscopic(dtime, ymass, veloc, ddisp);
 
-  // Positions: the start of the step is kept, then the nodes move.
+  // Positions: the start of the step is kept, then the nodes move (one
+  // pass).
   rmat& coora = npo_db::coora;
   rmat& coorc = npo_db::coorc;
   shape_to(coorc, int(coora.size(1)), int(coora.size(2)));
-  const double* from = coora.data();
-  double* to = coorc.data();
-  in_update_blocks(coora.size(), 1, [&](long long b, long long e) { std::copy(from + b, from + e, to + b); });
   const double* fixvl = velor.allocated() ? velor.ptr(1, nvelr + 1) : nullptr;
-  coract(dtime, fixvl, ddisp, coora, npo_db::euler);
+  coract(dtime, fixvl, ddisp, coora, npo_db::euler, &coorc);
 
   shape_to(npo_db::velnp, ndofn, npoin);
   velnpo(ndofn, npoin, nvelr, npo_db::ifpre, kinc_db::nesdf, kinc_db::npsdf, kinc_db::ftsdf, velor, veloc,
