@@ -100,11 +100,12 @@ void BM_ExplicitStepThreads(benchmark::State& state) {
   // the load set out (a forming run has none).
   model(int(state.range(0)) + 1000, state.range(2) != 0);
   const int most = omp_get_max_threads(), grain = loop_grains::nodal_update;
-  const int cap = loop_grains::nodal_update_threads;
+  const int cap = loop_grains::nodal_update_threads, moves = loop_grains::position_update;
   const bool leave = leave_busy_cores;
   omp_set_num_threads(int(state.range(1)));
   loop_grains::nodal_update = 1;
   loop_grains::nodal_update_threads = int(state.range(1));
+  loop_grains::position_update = 1;
   leave_busy_cores = false;
   bool flag = true;
   for (auto _ : state) {
@@ -114,6 +115,7 @@ void BM_ExplicitStepThreads(benchmark::State& state) {
   }
   loop_grains::nodal_update = grain;
   loop_grains::nodal_update_threads = cap;
+  loop_grains::position_update = moves;
   leave_busy_cores = leave;
   omp_set_num_threads(most);
   state.counters["equations"] = double(ctrl_db::neq);

@@ -108,6 +108,18 @@ inline int nodal_update = 49152;  // the explicit update's loops over equations 
 // moved on the cores that read them next), so such a model keeps it on
 // one thread.
 inline int nodal_update_threads = 4;
+// The position update (coract's translations), nodes: on as many threads
+// as the contact search over the same nodes would take, in one block of
+// nodes each, so that the loops after it find the coordinates in the
+// caches of the threads that read them. Measured in the forming run
+// (bench forming_contact's deck: 10 251 nodes, 20 000 BST triangles, three
+// contact-4 pairs, 300 steps, CPU=8; eight rounds against the update on
+// one thread, load 7-9 on 15 cores): the time integration 0.071-0.091 s
+// (one run 0.147) against 0.100-0.151, the element loops 0.51-0.66 against
+// 0.53-0.68, the contact 0.70-0.88 against 0.73-0.95, the whole run 1.59-
+// 1.99 s (median 1.69) against 1.68-2.03 (median 1.93). Four blocks (on
+// the threads of the update's other loops) were slower: 2.08-2.54 s.
+inline int position_update = 512;
 }  // namespace loop_grains
 
 // The threads of a loop over n items with the given grain when at most

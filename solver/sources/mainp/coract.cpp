@@ -54,9 +54,13 @@ void coract(double lambd, const double* fixvl, const rvec& ddisp, rmat& coora, r
   const ivec& nesdf = kinc_db::nesdf;
   const rvec& ftsdf = kinc_db::ftsdf;
 
-  // Translations, node by node (each moves its own coordinates), in blocks
-  // of nodes on the threads; the columns through plain pointers, an
-  // equation's own increment without a call.
+  // Translations, node by node (each moves its own coordinates), in one
+  // block of consecutive nodes a thread, on the threads the contact and
+  // element loops that follow take for such a model (loop_threads.h): each
+  // thread writes the coordinates it reads next, so that they are in its
+  // own cache, not in that of the thread that would move them all. The
+  // columns through plain pointers, an equation's own increment without a
+  // call.
   const int* codes = ifpre.data();
   const std::ptrdiff_t cstride = ifpre.size(1);
   double* x = coora.data();
@@ -65,7 +69,7 @@ void coract(double lambd, const double* fixvl, const rvec& ddisp, rmat& coora, r
   double* x0 = start ? start->data() : nullptr;
   if (x0 && coora.size() > npoin * xstride)  // columns beyond the nodes, kept as they are
     std::copy(x + npoin * xstride, x + coora.size(), x0 + npoin * xstride);
-  in_update_blocks(npoin, ndime, [&](long long nb, long long ne) {
+  const auto moves = [&](long long nb, long long ne) {
     for (long long n = nb; n < ne; ++n) {
       const int* code = codes + n * cstride;
       double* xn = x + n * xstride;
@@ -81,7 +85,9 @@ void coract(double lambd, const double* fixvl, const rvec& ddisp, rmat& coora, r
           xn[d] += increment(q, lambd, fixvl, ddisp, npsdf, nesdf, ftsdf);
       }
     }
-  });
+  };
+  const int nth = omp_in_parallel() ? 1 : loop_threads(npoin, loop_grains::position_update);
+  run_on_threads(nth, [&](int tid, int nt) { moves(npoin * tid / nt, npoin * (tid + 1) / nt); });
 
   // Rotations of the nodal systems.
   if (neulr == 1 && ndofn > ndime) {
