@@ -118,7 +118,11 @@ inline int nodal_update_threads = 4;
 // (one run 0.147) against 0.100-0.151, the element loops 0.51-0.66 against
 // 0.53-0.68, the contact 0.70-0.88 against 0.73-0.95, the whole run 1.59-
 // 1.99 s (median 1.69) against 1.68-2.03 (median 1.93). Four blocks (on
-// the threads of the update's other loops) were slower: 2.08-2.54 s.
+// the threads of the update's other loops) were slower: 2.08-2.54 s. At
+// load 10-12 the time integration took 0.22-0.38 s in some runs (a thread
+// of the region held up by the other programs; owned runs of four a thread
+// keep its work from waiting for it, not the region's end), the whole run
+// still 2.9-3.4 s against 3.1-4.3 with the update on one thread.
 inline int position_update = 512;
 }  // namespace loop_grains
 

@@ -42,6 +42,8 @@ inline double increment(int q, double lambd, const double* fixvl, const rvec& dd
   return 0.0;
 }
 
+owned_runs coract_runs;  // the translations' runs (the step's serial code only)
+
 }  // namespace
 
 void coract(double lambd, const double* fixvl, const rvec& ddisp, rmat& coora, rmat& euler, rmat* start) {
@@ -54,13 +56,12 @@ void coract(double lambd, const double* fixvl, const rvec& ddisp, rmat& coora, r
   const ivec& nesdf = kinc_db::nesdf;
   const rvec& ftsdf = kinc_db::ftsdf;
 
-  // Translations, node by node (each moves its own coordinates), in one
-  // block of consecutive nodes a thread, on the threads the contact and
-  // element loops that follow take for such a model (loop_threads.h): each
-  // thread writes the coordinates it reads next, so that they are in its
-  // own cache, not in that of the thread that would move them all. The
-  // columns through plain pointers, an equation's own increment without a
-  // call.
+  // Translations, node by node (each moves its own coordinates), a block of
+  // consecutive nodes a thread, on the threads the contact and element
+  // loops that follow take for such a model (loop_threads.h): each thread
+  // writes the coordinates it reads next, so that they are in its own
+  // cache, not in that of the thread that would move them all. The columns
+  // through plain pointers, an equation's own increment without a call.
   const int* codes = ifpre.data();
   const std::ptrdiff_t cstride = ifpre.size(1);
   double* x = coora.data();
@@ -86,8 +87,18 @@ void coract(double lambd, const double* fixvl, const rvec& ddisp, rmat& coora, r
       }
     }
   };
+  // Four runs a thread, shared as owned runs: a thread that starts late (a
+  // busy machine) finds its block taken by the others, not waiting for it.
   const int nth = omp_in_parallel() ? 1 : loop_threads(npoin, loop_grains::position_update);
-  run_on_threads(nth, [&](int tid, int nt) { moves(npoin * tid / nt, npoin * (tid + 1) / nt); });
+  if (nth <= 1) {
+    moves(0, npoin);
+  } else {
+    const int nruns = 4 * nth;
+    coract_runs.open(nth, nruns);
+    run_on_threads(nth, [&](int tid, int) {
+      coract_runs.take(tid, [&](int r) { moves(npoin * r / nruns, npoin * (r + 1) / nruns); });
+    });
+  }
 
   // Rotations of the nodal systems.
   if (neulr == 1 && ndofn > ndime) {
