@@ -35,7 +35,7 @@ namespace {
 
 using namespace vosk;
 
-void model(int npoin) {
+void model(int npoin, bool loads = true) {
   using namespace npo_db;
   const int ndime = 3, ndofn = 3;
   const int nfix = 1000;  // the first nodes are prescribed in every direction
@@ -55,7 +55,7 @@ void model(int npoin) {
   naeul.allocate(npoin);
   for (rvec* a : {&veloc, &acelr, &ddisp, &ymass}) a->allocate(neq);
   ymass.fill(1.0);
-  ctrl_db::nload = 1;
+  ctrl_db::nload = loads ? 1 : 0;
   force.allocate(neq + 1, 2);
   for (int k = 1; k <= neq; ++k) force(k, 1) = 1e-4;
   force(neq + 1, 1) = 1.0;
@@ -96,11 +96,16 @@ void BM_ExplicitStep(benchmark::State& state) {
 BENCHMARK(BM_ExplicitStep)->Unit(benchmark::kMillisecond);
 
 void BM_ExplicitStepThreads(benchmark::State& state) {
-  model(int(state.range(0)) + 1000);  // the 1 000 prescribed nodes hold no equation
+  // The 1 000 prescribed nodes hold no equation; a third argument 0 leaves
+  // the load set out (a forming run has none).
+  model(int(state.range(0)) + 1000, state.range(2) != 0);
   const int most = omp_get_max_threads(), grain = loop_grains::nodal_update;
+  const int cap = loop_grains::nodal_update_threads, moves = loop_grains::position_update;
   const bool leave = leave_busy_cores;
   omp_set_num_threads(int(state.range(1)));
   loop_grains::nodal_update = 1;
+  loop_grains::nodal_update_threads = int(state.range(1));
+  loop_grains::position_update = 1;
   leave_busy_cores = false;
   bool flag = true;
   for (auto _ : state) {
@@ -109,12 +114,15 @@ void BM_ExplicitStepThreads(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   loop_grains::nodal_update = grain;
+  loop_grains::nodal_update_threads = cap;
+  loop_grains::position_update = moves;
   leave_busy_cores = leave;
   omp_set_num_threads(most);
   state.counters["equations"] = double(ctrl_db::neq);
 }
 BENCHMARK(BM_ExplicitStepThreads)
-    ->ArgsProduct({{4096, 16384, 65536, 262144}, {1, 2, 4, 8}})
+    ->ArgsProduct({{4096, 16384, 65536, 262144}, {1, 2, 4, 8}, {1}})
+    ->ArgsProduct({{2048, 4096, 10240}, {1, 2, 4, 8}, {0}})
     ->Unit(benchmark::kMicrosecond);
 
 // Damping of type state.range(0) on every equation.

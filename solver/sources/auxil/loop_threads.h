@@ -98,8 +98,32 @@ inline int nodal_update = 49152;  // the explicit update's loops over equations 
 // (passive) the wake of eight costs more than the loops gain (bench
 // explicit_update, BM_ExplicitStepThreads: 196 608 equations take 6.5 ms
 // on one thread, 5.0 on two, 5.2 on four and 11.1 on eight; with the
-// threads spinning 4.9, 3.2, 2.9 and 2.4).
+// threads spinning 4.9, 3.2, 2.9 and 2.4). A step of a forming run's size
+// without a load set (30 720 equations), threads spinning: 200-216 us on
+// one thread, 136-186 on two, 103-132 on four, 109-356 on eight (three
+// runs, load 7-8 on 15 cores); in the forming run itself (30 753
+// equations, between the contact loops and the element loop, their
+// threads spinning) grains of 8192 and 4096 (three to eight threads) gave
+// the update no gain at load 6-12, nor the loops after it (the nodes
+// moved on the cores that read them next), so such a model keeps it on
+// one thread.
 inline int nodal_update_threads = 4;
+// The position update (coract's translations), nodes: on as many threads
+// as the contact search over the same nodes would take, in one block of
+// nodes each, so that the loops after it find the coordinates in the
+// caches of the threads that read them. Measured in the forming run
+// (bench forming_contact's deck: 10 251 nodes, 20 000 BST triangles, three
+// contact-4 pairs, 300 steps, CPU=8; eight rounds against the update on
+// one thread, load 7-9 on 15 cores): the time integration 0.071-0.091 s
+// (one run 0.147) against 0.100-0.151, the element loops 0.51-0.66 against
+// 0.53-0.68, the contact 0.70-0.88 against 0.73-0.95, the whole run 1.59-
+// 1.99 s (median 1.69) against 1.68-2.03 (median 1.93). Four blocks (on
+// the threads of the update's other loops) were slower: 2.08-2.54 s. At
+// load 10-12 the time integration took 0.22-0.38 s in some runs (a thread
+// of the region held up by the other programs; owned runs of four a thread
+// keep its work from waiting for it, not the region's end), the whole run
+// still 2.9-3.4 s against 3.1-4.3 with the update on one thread.
+inline int position_update = 512;
 }  // namespace loop_grains
 
 // The threads of a loop over n items with the given grain when at most

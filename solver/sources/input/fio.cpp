@@ -25,6 +25,8 @@ namespace vosk::fio {
 
 namespace {
 
+constexpr std::size_t fio_buffer = std::size_t(1) << 18;  // bytes of a file's buffer
+
 struct unit_t {
   std::string path;
   form f = form::formatted;
@@ -36,6 +38,7 @@ struct unit_t {
   std::size_t cursor = 0;
   // Other units: a file with a position.
   std::FILE* fp = nullptr;
+  std::unique_ptr<char[]> buffer;  // fp's buffer: fp is closed before it is freed
   long last_line_start = -1;  // where the last formatted line written starts
   // The position is the end of the file. A sequential write elsewhere (after a
   // rewind, a step back or a read, or at the start of an old file) makes the
@@ -49,6 +52,11 @@ struct unit_t {
   bool summing = false;
   std::uint32_t sum = 0;
   std::mutex mtx;
+  // A unit still open when the table goes (the end of the program) is
+  // closed here, while its buffer exists: the runtime would flush it later.
+  ~unit_t() {
+    if (fp) std::fclose(fp);
+  }
 };
 
 // CRC-32 (the polynomial of zip files, reflected), eight bytes at a time by
@@ -227,6 +235,14 @@ int open(int unit, const std::string& path, const open_options& o) {
     u->fp = std::fopen(name.c_str(), mode);
     if (!u->fp && o.act == action::write && !create) u->fp = std::fopen(name.c_str(), "ab");
     if (!u->fp) return fail(errno, std::string("cannot open ") + name + ": " + std::strerror(errno));
+    // A record file gets a buffer of some hundred kilobytes: the results and
+    // restart files of a large model are tens of megabytes, written a few
+    // kilobytes a call. Text files (run logs that users follow among them)
+    // keep the runtime's buffer.
+    if (o.f == form::unformatted) {
+      u->buffer = std::make_unique<char[]>(fio_buffer);
+      std::setvbuf(u->fp, u->buffer.get(), _IOFBF, fio_buffer);
+    }
     if (o.pos == position::append) std::fseek(u->fp, 0, SEEK_END);
     u->at_end = create || o.pos == position::append || std::filesystem::file_size(name, ec) == 0;
   }
@@ -258,6 +274,7 @@ int close(int unit, bool delete_file) {
   }
   int rc = 0;
   if (u->fp && std::fclose(u->fp) != 0) rc = fail(errno, "cannot close " + u->path);
+  u->fp = nullptr;
   if (delete_file || u->scratch) {
     std::error_code ec;
     std::filesystem::remove(u->path, ec);

@@ -1,5 +1,7 @@
 #include "mainp/coract.h"
 
+#include <algorithm>
+
 #include "auxil/loop_threads.h"
 
 #include "mainp/arisfi.h"
@@ -40,9 +42,11 @@ inline double increment(int q, double lambd, const double* fixvl, const rvec& dd
   return 0.0;
 }
 
+owned_runs coract_runs;  // the translations' runs (the step's serial code only)
+
 }  // namespace
 
-void coract(double lambd, const double* fixvl, const rvec& ddisp, rmat& coora, rmat& euler) {
+void coract(double lambd, const double* fixvl, const rvec& ddisp, rmat& coora, rmat& euler, rmat* start) {
   const int ndime = ctrl_db::ndime;
   const int ndofn = ctrl_db::ndofn;
   const int npoin = ctrl_db::npoin;
@@ -52,15 +56,49 @@ void coract(double lambd, const double* fixvl, const rvec& ddisp, rmat& coora, r
   const ivec& nesdf = kinc_db::nesdf;
   const rvec& ftsdf = kinc_db::ftsdf;
 
-  // Translations, node by node (each moves its own coordinates), in blocks
-  // of nodes on the threads.
-  in_update_blocks(npoin, ndime, [&](long long nb, long long ne) {
-    for (int n = int(nb) + 1; n <= int(ne); ++n)
-      for (int d = 1; d <= ndime; ++d) {
-        const int q = ifpre(d, n);
-        if (q != 0) coora(d, n) += increment(q, lambd, fixvl, ddisp, npsdf, nesdf, ftsdf);
+  // Translations, node by node (each moves its own coordinates), a block of
+  // consecutive nodes a thread, on the threads the contact and element
+  // loops that follow take for such a model (loop_threads.h): each thread
+  // writes the coordinates it reads next, so that they are in its own
+  // cache, not in that of the thread that would move them all. The columns
+  // through plain pointers, an equation's own increment without a call.
+  const int* codes = ifpre.data();
+  const std::ptrdiff_t cstride = ifpre.size(1);
+  double* x = coora.data();
+  const std::ptrdiff_t xstride = coora.size(1);
+  const double* dd = ddisp.data();
+  double* x0 = start ? start->data() : nullptr;
+  if (x0 && coora.size() > npoin * xstride)  // columns beyond the nodes, kept as they are
+    std::copy(x + npoin * xstride, x + coora.size(), x0 + npoin * xstride);
+  const auto moves = [&](long long nb, long long ne) {
+    for (long long n = nb; n < ne; ++n) {
+      const int* code = codes + n * cstride;
+      double* xn = x + n * xstride;
+      if (x0) {
+        double* x0n = x0 + n * xstride;
+        for (std::ptrdiff_t d = 0; d < xstride; ++d) x0n[d] = xn[d];
       }
-  });
+      for (int d = 0; d < ndime; ++d) {
+        const int q = code[d];
+        if (q > 0)
+          xn[d] += dd[q - 1];
+        else if (q != 0)
+          xn[d] += increment(q, lambd, fixvl, ddisp, npsdf, nesdf, ftsdf);
+      }
+    }
+  };
+  // Four runs a thread, shared as owned runs: a thread that starts late (a
+  // busy machine) finds its block taken by the others, not waiting for it.
+  const int nth = omp_in_parallel() ? 1 : loop_threads(npoin, loop_grains::position_update);
+  if (nth <= 1) {
+    moves(0, npoin);
+  } else {
+    const int nruns = 4 * nth;
+    coract_runs.open(nth, nruns);
+    run_on_threads(nth, [&](int tid, int) {
+      coract_runs.take(tid, [&](int r) { moves(npoin * r / nruns, npoin * (r + 1) / nruns); });
+    });
+  }
 
   // Rotations of the nodal systems.
   if (neulr == 1 && ndofn > ndime) {

@@ -14,7 +14,10 @@ namespace vosk {
 //   ddisp  increments of the equations
 // A prescribed degree of freedom j moves by fixvl(j) * lambd, a dependent
 // one by the factor-weighted increments of its masters, a degree of freedom
-// without equation not at all.
-void coract(double lambd, const double* fixvl, const rvec& ddisp, rmat& coora, rmat& euler);
+// without equation not at all. With start given (of coora's shape) each
+// node's coordinates are copied there before it moves (the positions at the
+// start of the step, in the same pass).
+void coract(double lambd, const double* fixvl, const rvec& ddisp, rmat& coora, rmat& euler,
+            rmat* start = nullptr);
 
 }  // namespace vosk

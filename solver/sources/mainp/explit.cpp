@@ -197,15 +197,13 @@ void explit(bool& flag) {
   // Euler's equations of the nodes that turn in their own axes.
   gyroscopic(dtime, ymass, veloc, ddisp);
 
-  // Positions: the start of the step is kept, then the nodes move.
+  // Positions: the start of the step is kept, then the nodes move (one
+  // pass).
   rmat& coora = npo_db::coora;
   rmat& coorc = npo_db::coorc;
   shape_to(coorc, int(coora.size(1)), int(coora.size(2)));
-  const double* from = coora.data();
-  double* to = coorc.data();
-  in_update_blocks(coora.size(), 1, [&](long long b, long long e) { std::copy(from + b, from + e, to + b); });
   const double* fixvl = velor.allocated() ? velor.ptr(1, nvelr + 1) : nullptr;
-  coract(dtime, fixvl, ddisp, coora, npo_db::euler);
+  coract(dtime, fixvl, ddisp, coora, npo_db::euler, &coorc);
 
   shape_to(npo_db::velnp, ndofn, npoin);
   velnpo(ndofn, npoin, nvelr, npo_db::ifpre, kinc_db::nesdf, kinc_db::npsdf, kinc_db::ftsdf, velor, veloc,
@@ -414,31 +412,47 @@ void ensve2(int ndof, int npoin, const imat& lm, const rmat& locvc, double* glov
 void velnpo(int ndofn, int npoin, int nvelr, const imat& ifpre, const ivec& nesdf, const ivec& npsdf,
             const rvec& ftsdf, const rmat& velor, const rvec& veloc, rmat& velnp) {
   const double w = ctrl_db::vefac;
+  const double w1 = w + 1.0;
+  // The mean of the last value (weight w) and the new one; a division by 1
+  // (no smoothing) gives its dividend, so it is left out.
+  const bool divide = w1 != 1.0;
+  const auto mean = [w, w1, divide](double last, double now) {
+    const double r = last * w + now;
+    return divide ? r / w1 : r;
+  };
   // Node by node (each writes its own values), in blocks of nodes on the
-  // threads.
+  // threads; the columns through plain pointers.
+  const int* codes = ifpre.data();
+  const std::ptrdiff_t cstride = ifpre.size(1);
+  double* vn = velnp.data();
+  const std::ptrdiff_t vstride = velnp.size(1);
+  const double* ve = veloc.data();
   in_update_blocks(npoin, ndofn, [&](long long nb, long long ne) {
-    for (int n = int(nb) + 1; n <= int(ne); ++n)
-      for (int i = 1; i <= ndofn; ++i) {
-        const int q = ifpre(i, n);
+    for (long long n = nb; n < ne; ++n) {
+      const int* code = codes + n * cstride;
+      double* v = vn + n * vstride;
+      for (int i = 0; i < ndofn; ++i) {
+        const int q = code[i];
         if (q > 0) {
-          velnp(i, n) = (velnp(i, n) * w + veloc(q)) / (w + 1.0);
+          v[i] = mean(v[i], ve[q - 1]);
         } else if (q < 0 && q >= -9999999) {
           const int s = -q;
-          double v = 0.0;
+          double dv = 0.0;
           for (int e = npsdf(s); e < npsdf(s + 1); ++e) {
             const int m = nesdf(e);
             if (m > 0)
-              v += ftsdf(e) * veloc(m);
+              dv += ftsdf(e) * veloc(m);
             else if (m < -10000000)
-              v += ftsdf(e) * velor(-m - 10000000, nvelr + 1);
+              dv += ftsdf(e) * velor(-m - 10000000, nvelr + 1);
           }
-          velnp(i, n) = (velnp(i, n) * w + v) / (w + 1.0);
+          v[i] = mean(v[i], dv);
         } else if (q < -10000000) {
-          velnp(i, n) = velor(-q - 10000000, nvelr + 1);
+          v[i] = velor(-q - 10000000, nvelr + 1);
         } else {
-          velnp(i, n) = 0.0;  // no equation (and the unused code -10000000)
+          v[i] = 0.0;  // no equation (and the unused code -10000000)
         }
       }
+    }
   });
 }
 

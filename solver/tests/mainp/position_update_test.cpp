@@ -3,6 +3,8 @@
 // systems.
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <cmath>
 
 #include "hand_model.h"
@@ -86,6 +88,32 @@ TEST_F(PositionUpdate, WithoutNodalSystemsTheRotationsAreNotApplied) {
   coract(1.0, nullptr, ddisp, npo_db::coora, npo_db::euler);
   EXPECT_EQ(npo_db::euler(1, 1), 5.0);
   EXPECT_EQ(npo_db::coora(3, 1), 0.5);
+}
+
+TEST_F(PositionUpdate, EveryThreadCountMovesEachNodeOnceAndKeepsItsStart) {
+  // Five nodes of every kind of code (equation, prescribed, dependent, none,
+  // the unused -10000000), one node a thread and more; coordinates 10 n + d.
+  const double moved[5][2] = {{11.125, 12.25}, {22.0, 22.375}, {33.875, 32.0}, {41.5, 42.0}, {51.625, 52.75}};
+  const int most = omp_get_max_threads();
+  const tk::small_grains grains;
+  for (int threads : {1, 2, 3, 5}) {
+    SCOPED_TRACE(threads);
+    tk::hand_model(2, 2, {{1, 2}, {-10000001, 3}, {-1, 0}, {4, -10000000}, {5, 6}}, 6, 1);
+    tk::slaves({{{-10000001, 3.0}, {1, -1.0}}});
+    for (int n = 1; n <= 5; ++n)
+      for (int d = 1; d <= 2; ++d) npo_db::coora(d, n) = 10.0 * n + d;
+    rvec ddisp(6);
+    for (int k = 1; k <= 6; ++k) ddisp(k) = k / 8.0;
+    const double fixvl[1] = {2.0};
+    omp_set_num_threads(threads);
+    coract(0.5, fixvl, ddisp, npo_db::coora, npo_db::euler, &npo_db::coorc);
+    omp_set_num_threads(most);
+    for (int n = 1; n <= 5; ++n)
+      for (int d = 1; d <= 2; ++d) {
+        EXPECT_EQ(npo_db::coorc(d, n), 10.0 * n + d) << n << ' ' << d;
+        EXPECT_EQ(npo_db::coora(d, n), moved[n - 1][d - 1]) << n << ' ' << d;
+      }
+  }
 }
 
 }  // namespace
