@@ -32,21 +32,6 @@ inline double s25unit(double* v) {
   return l;
 }
 
-// c[a] = (p[a], p[s + a], p[2 s + a], p[3 s + a]), a = 0..3: four rows of
-// four (one a side) turned into the four columns, by a transpose.
-VOSK_LANES_INLINE void s25columns(const double* p, int s, lanes4* c) {
-  lanes4 r0, r1, r2, r3;
-  lanes_load4(p, r0);
-  lanes_load4(p + s, r1);
-  lanes_load4(p + 2 * s, r2);
-  lanes_load4(p + 3 * s, r3);
-  const lanes4 t0 = __builtin_shufflevector(r0, r1, 0, 4, 2, 6), t1 = __builtin_shufflevector(r0, r1, 1, 5, 3, 7);
-  const lanes4 t2 = __builtin_shufflevector(r2, r3, 0, 4, 2, 6), t3 = __builtin_shufflevector(r2, r3, 1, 5, 3, 7);
-  c[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
-  c[1] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
-  c[2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
-  c[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
-}
 // w = u x v normalised by the reciprocal of its length (s25unit), the
 // three components of four vectors, one a lane.
 VOSK_LANES_INLINE void s25unit_cross(const lanes4* u, const lanes4* v, lanes4* w) {
@@ -76,17 +61,39 @@ VOSK_LANES_INLINE void s25gather(const double* const* p, int o, lanes4* c) {
   c[2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
   c[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
 }
+// c[a] = (p[a], p[s + a], p[2 s + a], p[3 s + a]), a = 0..3: four rows of
+// four (one a side) turned into the four columns, by a transpose.
+VOSK_LANES_INLINE void s25columns(const double* p, int s, lanes4* c) {
+  const double* rows[4] = {p, p + s, p + 2 * s, p + 3 * s};
+  s25gather(rows, 0, c);
+}
 // The way back: p[l][o + a] = c[a][l], lane l to array l.
 VOSK_LANES_INLINE void s25scatter(const lanes4* c, double* const* p, int o) {
-  const lanes4 t0 = __builtin_shufflevector(c[0], c[1], 0, 4, 2, 6), t1 = __builtin_shufflevector(c[0], c[1], 1, 5, 3, 7);
-  const lanes4 t2 = __builtin_shufflevector(c[2], c[3], 0, 4, 2, 6), t3 = __builtin_shufflevector(c[2], c[3], 1, 5, 3, 7);
+  const lanes4 t0 = __builtin_shufflevector(c[0], c[1], 0, 4, 2, 6);
+  const lanes4 t1 = __builtin_shufflevector(c[0], c[1], 1, 5, 3, 7);
+  const lanes4 t2 = __builtin_shufflevector(c[2], c[3], 0, 4, 2, 6);
+  const lanes4 t3 = __builtin_shufflevector(c[2], c[3], 1, 5, 3, 7);
   lanes_store4(p[0] + o, __builtin_shufflevector(t0, t2, 0, 1, 4, 5));
   lanes_store4(p[1] + o, __builtin_shufflevector(t1, t3, 0, 1, 4, 5));
   lanes_store4(p[2] + o, __builtin_shufflevector(t0, t2, 2, 3, 6, 7));
   lanes_store4(p[3] + o, __builtin_shufflevector(t1, t3, 2, 3, 6, 7));
 }
+// s = p[0] y[0] + ... + p[3] y[3] and r the same of q, each summed from
+// zero in that order: a combination of four nodes' coordinates.
+VOSK_LANES_INLINE void s25combine(const lanes4* p, const lanes4* q, const lanes4* y, lanes4& s, lanes4& r) {
+  const lanes4 zero = {0.0, 0.0, 0.0, 0.0};
+  s = zero;
+  r = zero;
+#pragma GCC unroll 4
+  for (int a = 0; a < 4; ++a) {
+    s += p[a] * y[a];
+    r += q[a] * y[a];
+  }
+}
 // u . v of four vectors, one a lane, summed as s25dot sums.
-VOSK_LANES_INLINE void s25dot4(const lanes4* u, const lanes4* v, lanes4& s) { s = u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
+VOSK_LANES_INLINE void s25dot4(const lanes4* u, const lanes4* v, lanes4& s) {
+  s = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+}
 
 }  // namespace
 
@@ -432,14 +439,8 @@ VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch25* const* x, co
       s25gather(cnp, 4 * al + 8 * j, v);
       #pragma GCC unroll 16
       for (int d = 0; d < 3; ++d) {
-        lanes4 s = zero, r = zero;
-        #pragma GCC unroll 16
-        for (int a = 0; a < 4; ++a) {
-          s += u[a] * xl[a][d];
-          r += v[a] * xl[a][d];
-        }
-        tj[al][d][j] = s;
-        (al == 0 ? tn : ts)[d] = r;
+        const lanes4 y[4] = {xl[0][d], xl[1][d], xl[2][d], xl[3][d]};
+        s25combine(u, v, y, tj[al][d][j], (al == 0 ? tn : ts)[d]);
       }
     }
     lanes4 b3[3];
@@ -479,14 +480,7 @@ VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch25* const* x, co
       #pragma GCC unroll 16
       for (int d = 0; d < 3; ++d) {
         const lanes4 y[4] = {xl[jn][d], xl[j][d], xl[4 + 2 * j][d], xl[5 + 2 * j][d]};
-        lanes4 s = zero, r = zero;
-        #pragma GCC unroll 16
-        for (int a = 0; a < 4; ++a) {
-          s += p[a] * y[a];
-          r += q[a] * y[a];
-        }
-        un[d] = s;
-        us[d] = r;
+        s25combine(p, q, y, un[d], us[d]);
         ur[d] = restrained ? ln2 * q[d] - tn[d] : zero;
       }
       s25unit_cross(us, un, f3);

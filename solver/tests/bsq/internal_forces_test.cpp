@@ -93,6 +93,17 @@ class BsqForces : public ::testing::Test {
     npo_db::coora(3, 3) = npo_db::coora(3, 4) = 0.01;
     return s;
   }
+  // The distorted patch of an elastic section, its sides on y = 0
+  // restrained (nodes 1 to 4), bent and stretched (bend_and_stretch).
+  static ele25_set& restrained_bent_patch() {
+    const int sec = section(tk::add_elastic1(1, young, 0.3), thick, 3, 1.0);
+    ele25_set& s = distorted_patch(sec, true);
+    for (int n = 1; n <= 4; ++n) npo_db::iffix(n) = 1;
+    s.gauss = false;
+    tk::bsq_geometry(s);  // again, with the restraints
+    bend_and_stretch();
+    return s;
+  }
   // Every node moved from coord to a stretched, sheared and bent surface,
   // a jitter of 0.01 out of it.
   static void bend_and_stretch() {
@@ -647,12 +658,7 @@ TEST_F(BsqForces, TheDirectForcesEqualTheOperatorsTimesTheResultants) {
   // its plane: force25 against the transposed operators of bmem25 and
   // bfle25 times arbitrary resultants and stabilisation forces, with and
   // without bending.
-  const int sec = section(tk::add_elastic1(1, young, 0.3), thick, 3, 1.0);
-  ele25_set& s = distorted_patch(sec, true);
-  for (int n = 1; n <= 4; ++n) npo_db::iffix(n) = 1;
-  s.gauss = false;
-  tk::bsq_geometry(s);  // again, with the restraints
-  bend_and_stretch();
+  ele25_set& s = restrained_bent_patch();
   const double stine[6] = {3.0, -1.5, 0.7, 0.04, -0.025, 0.013};
   const double gmem[4] = {0.2, -0.35, 0.15, 0.05}, gbend[4] = {0.011, -0.007, 0.004, 0.009};
   int restrained = 0;
@@ -833,13 +839,8 @@ TEST_F(BsqForces, FourElementsInLanesHaveTheStrainsOfEachAlone) {
       }
     }
   };
-  const int sec = section(tk::add_elastic1(1, young, 0.3), thick, 3, 1.0);
   {
-    ele25_set& s = distorted_patch(sec, true);
-    for (int n = 1; n <= 4; ++n) npo_db::iffix(n) = 1;
-    s.gauss = false;
-    tk::bsq_geometry(s);  // again, with the restraints
-    bend_and_stretch();
+    ele25_set& s = restrained_bent_patch();
     int kinds[3] = {};  // free, neighbour, restrained sides met
     for (int p = 1; p <= 9; ++p) {
       patch25 x{};
