@@ -312,6 +312,13 @@ struct strain25 {
 // of an ordinary patch read those alone).
 void stra25(const ele25& e, const patch25& x, const fvec<int, 4>& sides, const fvec<bool, 4>& is,
             fvec<double, 4>& gamma, strain25& w, bool full, bool frames = true);
+// The same, full, for n = 1..4 elements at once: element e[l] with its
+// patch x[l], side kinds sides[l], restrained flags is[l], its own gamma,
+// into w[l], frames[l] its frames (w[n..3] are written too, with
+// nothing of use); each element's results are those of stra25 alone, bit
+// for bit.
+void stra25_lanes(ele25* const* e, const patch25* const* x, const fvec<int, 4>* const* sides,
+                  const fvec<bool, 4>* const* is, strain25* const* w, const bool* frames, int n);
 // The Hencky shear strain 2 E12 of the metric m = (C11, C22, C12) in the
 // arithmetic of lgst14, into e12 when wanted (the membrane stabilisation's
 // plastic share reads it); false, e12 untouched, when the metric has a

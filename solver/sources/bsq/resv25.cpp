@@ -280,6 +280,8 @@ bool r25has_solid(const ele25_set& set, const ivec& iffix) {
   return false;
 }
 
+static_assert(resv_sec::batch_most % 4 == 0, "the strains go four elements at once within a group");
+
 // What one element's forces need of its patch and strains between its
 // stress step and its forces (one slot an element of a thread's group).
 struct resv25_slot {
@@ -408,24 +410,52 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     sec.reserve(maxl, maxv);
     sec.stop_at = INT_MAX;
 
-    // Element ie up to its stress step, staged as k.
-    auto stage = [&](int ie, int k) {
+    // Element ie up to its stress step. Its work is kept in slot
+    // (ie - 1) mod 8 of its group of eight (the groups begin at multiples
+    // of eight, so a section change inside one moves no slot); the first
+    // element of each four makes the patches and strains of the four
+    // together, one a lane (what they give does not depend on the
+    // section).
+    auto stage = [&](int ie, int) {
       ele25& e = *pe[ie - 1].p;
-      if (ie + 2 <= nelem) rf_prefetch_record(pe[ie + 1].p);
+      const int q = (ie - 1) % resv_sec::batch_most;
+      if (q % 4 == 0) {
+        const int n = std::min(4, nelem - ie + 1);
+        ele25* es[4];
+        const patch25* xs[4];
+        const fvec<int, 4>* sds[4];
+        const fvec<bool, 4>* iss[4];
+        strain25* ws[4];
+        bool frames[4];
+        for (int l = 0; l < n; ++l) {
+          ele25& el = *pe[ie - 1 + l].p;
+          resv25_slot& g = w.slot[q + l];
+          g.branching = false;
+          for (int j = 5; j <= 12; ++j) g.branching = g.branching || el.lnods(j) < 0;
+          r25patch(el, coora, iffix, g.branching, g.x, g.sides, g.is, g.solsi, g.lnb.data(), g.nbn);
+          es[l] = &el;
+          xs[l] = &g.x;
+          sds[l] = &g.sides;
+          iss[l] = &g.is;
+          ws[l] = &g.w;
+          frames[l] = g.branching;
+        }
+        for (int l = n; l < 4; ++l) ws[l] = &w.slot[q + l].w;  // (unused slots of the group)
+        stra25_lanes(es, xs, sds, iss, ws, frames, n);
+      }
+      // The record of the element four on, one a stage: the first of each
+      // four reads the records of all four.
+      if (ie + 4 <= nelem) rf_prefetch_record(pe[ie + 3].p);
       if (ie + 1 <= nelem) rf_prefetch_layers(pe[ie].p);
       // What its forces write, asked for before the group's stress step.
       slots.ahead(ie);
       __builtin_prefetch(moms + 6 * std::ptrdiff_t(ie - 1), 1);
       __builtin_prefetch(shgeo + 9 * std::ptrdiff_t(ie - 1), 1);
       __builtin_prefetch(shat + 4 * std::ptrdiff_t(ie - 1), 1);
-      resv25_slot& g = w.slot[k];
-      g.branching = false;
-      for (int j = 5; j <= 12; ++j) g.branching = g.branching || e.lnods(j) < 0;
-      r25patch(e, coora, iffix, g.branching, g.x, g.sides, g.is, g.solsi, g.lnb.data(), g.nbn);
+      resv25_slot& g = w.slot[q];
 
-      // Strains, thickness ratio, curvatures measured from the reference.
+      // Thickness ratio, curvatures measured from the reference.
       strain25& st = g.w;
-      stra25(e, g.x, g.sides, g.is, e.gamma, st, true, g.branching);
       e.lb = st.lb;
       if (e.lb < ss.min_tr || e.lb > ss.max_tr) {
         int first = over_at.load(std::memory_order_relaxed);
@@ -471,9 +501,9 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       sec.stage(stran, g.thnew, 1.0, 0.0, view, g.stine);
     };
 
-    // The nodal forces of element ie, staged as k, after its stress step.
-    auto forces = [&](int ie, int k) {
-      resv25_slot& g = w.slot[k];
+    // The nodal forces of element ie after its stress step.
+    auto forces = [&](int ie, int) {
+      resv25_slot& g = w.slot[(ie - 1) % resv_sec::batch_most];
       ele25& e = *pe[ie - 1].p;
       const strain25& st = g.w;
       const fvec<int, 4>& sides = g.sides;

@@ -2,6 +2,7 @@
 // its averaged metric (bmem25), from the patch coordinates. Both work on the
 // caller's fixed arrays and allocate nothing: the internal forces call them
 // for every element in every step.
+#include <array>
 #include <cmath>
 
 #include "auxil/lane_select.h"
@@ -31,21 +32,6 @@ inline double s25unit(double* v) {
   return l;
 }
 
-// c[a] = (p[a], p[s + a], p[2 s + a], p[3 s + a]), a = 0..3: four rows of
-// four (one a side) turned into the four columns, by a transpose.
-VOSK_LANES_INLINE void s25columns(const double* p, int s, lanes4* c) {
-  lanes4 r0, r1, r2, r3;
-  lanes_load4(p, r0);
-  lanes_load4(p + s, r1);
-  lanes_load4(p + 2 * s, r2);
-  lanes_load4(p + 3 * s, r3);
-  const lanes4 t0 = __builtin_shufflevector(r0, r1, 0, 4, 2, 6), t1 = __builtin_shufflevector(r0, r1, 1, 5, 3, 7);
-  const lanes4 t2 = __builtin_shufflevector(r2, r3, 0, 4, 2, 6), t3 = __builtin_shufflevector(r2, r3, 1, 5, 3, 7);
-  c[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
-  c[1] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
-  c[2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
-  c[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
-}
 // w = u x v normalised by the reciprocal of its length (s25unit), the
 // three components of four vectors, one a lane.
 VOSK_LANES_INLINE void s25unit_cross(const lanes4* u, const lanes4* v, lanes4* w) {
@@ -60,6 +46,54 @@ VOSK_LANES_INLINE void s25unit_cross(const lanes4* u, const lanes4* v, lanes4* w
 }
 // v = (p[0], p[s], p[2 s], p[3 s]): a value of the four sides.
 VOSK_LANES_INLINE void s25sides(const double* p, int s, lanes4& v) { v = lanes4{p[0], p[s], p[2 * s], p[3 * s]}; }
+// c[a] = (p[0][o + a], p[1][o + a], p[2][o + a], p[3][o + a]), a = 0..3:
+// four consecutive entries of four arrays, one array a lane, by a transpose.
+VOSK_LANES_INLINE void s25gather(const double* const* p, int o, lanes4* c) {
+  lanes4 r0, r1, r2, r3;
+  lanes_load4(p[0] + o, r0);
+  lanes_load4(p[1] + o, r1);
+  lanes_load4(p[2] + o, r2);
+  lanes_load4(p[3] + o, r3);
+  const lanes4 t0 = __builtin_shufflevector(r0, r1, 0, 4, 2, 6), t1 = __builtin_shufflevector(r0, r1, 1, 5, 3, 7);
+  const lanes4 t2 = __builtin_shufflevector(r2, r3, 0, 4, 2, 6), t3 = __builtin_shufflevector(r2, r3, 1, 5, 3, 7);
+  c[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+  c[1] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+  c[2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+  c[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
+// c[a] = (p[a], p[s + a], p[2 s + a], p[3 s + a]), a = 0..3: four rows of
+// four (one a side) turned into the four columns, by a transpose.
+VOSK_LANES_INLINE void s25columns(const double* p, int s, lanes4* c) {
+  const double* rows[4] = {p, p + s, p + 2 * s, p + 3 * s};
+  s25gather(rows, 0, c);
+}
+// The way back: p[l][o + a] = c[a][l], lane l to array l.
+VOSK_LANES_INLINE void s25scatter(const lanes4* c, double* const* p, int o) {
+  const lanes4 t0 = __builtin_shufflevector(c[0], c[1], 0, 4, 2, 6);
+  const lanes4 t1 = __builtin_shufflevector(c[0], c[1], 1, 5, 3, 7);
+  const lanes4 t2 = __builtin_shufflevector(c[2], c[3], 0, 4, 2, 6);
+  const lanes4 t3 = __builtin_shufflevector(c[2], c[3], 1, 5, 3, 7);
+  lanes_store4(p[0] + o, __builtin_shufflevector(t0, t2, 0, 1, 4, 5));
+  lanes_store4(p[1] + o, __builtin_shufflevector(t1, t3, 0, 1, 4, 5));
+  lanes_store4(p[2] + o, __builtin_shufflevector(t0, t2, 2, 3, 6, 7));
+  lanes_store4(p[3] + o, __builtin_shufflevector(t1, t3, 2, 3, 6, 7));
+}
+// s = p[0] y[0] + ... + p[3] y[3] and r the same of q, each summed from
+// zero in that order: a combination of four nodes' coordinates.
+VOSK_LANES_INLINE void s25combine(const lanes4* p, const lanes4* q, const lanes4* y, lanes4& s, lanes4& r) {
+  const lanes4 zero = {0.0, 0.0, 0.0, 0.0};
+  s = zero;
+  r = zero;
+#pragma GCC unroll 4
+  for (int a = 0; a < 4; ++a) {
+    s += p[a] * y[a];
+    r += q[a] * y[a];
+  }
+}
+// u . v of four vectors, one a lane, summed as s25dot sums.
+VOSK_LANES_INLINE void s25dot4(const lanes4* u, const lanes4* v, lanes4& s) {
+  s = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+}
 
 }  // namespace
 
@@ -294,6 +328,281 @@ VOSK_LANES_CLONES void stra25(const ele25& e, const patch25& x, const fvec<int, 
   w.stran(9) = s9;
   const lanes4 sg = -(n1 * n1 * s7 + n2 * n2 * s8 + n1 * n2 * s9 + kj);
   for (int j = 1; j <= 4; ++j) w.strag(j) = sg[j - 1];
+}
+
+// Four elements at once, one a lane of every group (elements e[0..n-1],
+// n = 1..4; the lanes past n repeat the first and write only into their
+// w[l], which the caller gives for all four lanes): each lane
+// does, side after side, what stra25 does in its side's lane, and the sums
+// over the sides are made in side order as there, so that every lane's
+// results are those of its element alone, bit for bit. The per-element
+// values come in and go out by 4 x 4 transposes of four elements' rows.
+VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch25* const* x, const fvec<int, 4>* const* sides,
+                                    const fvec<bool, 4>* const* is, strain25* const* w, const bool* frames, int n) {
+  const double *cdp[4], *cnp[4], *xp[4], *nsp[4], *arp[4];
+  strain25* wl[4];
+  for (int l = 0; l < 4; ++l) {
+    const int m = l < n ? l : 0;
+    cdp[l] = e[m]->cartd.data();
+    cnp[l] = e[m]->normd.data();
+    xp[l] = x[m]->data();
+    nsp[l] = e[m]->ns.data();
+    arp[l] = e[m]->area.data();
+    wl[l] = w[l];
+  }
+  const lanes4 zero = {0.0, 0.0, 0.0, 0.0}, one = {1.0, 1.0, 1.0, 1.0};
+  const auto rows = [&](auto member) {  // the lanes' destinations of one member
+    double* p[4];
+    for (int l = 0; l < 4; ++l) p[l] = member(*wl[l]);
+    return std::array<double*, 4>{p[0], p[1], p[2], p[3]};
+  };
+
+  // The patch, xl[k][d] = x(d + 1, k + 1) of the four elements.
+  lanes4 xl[12][3];
+  #pragma GCC unroll 16
+  for (int i = 0; i < 9; ++i) {
+    lanes4 c[4];
+    s25gather(xp, 4 * i, c);
+    #pragma GCC unroll 16
+    for (int a = 0; a < 4; ++a) xl[(4 * i + a) / 3][(4 * i + a) % 3] = c[a];
+  }
+
+  // The side constants, side j - 1 the group's index.
+  lanes4 n1[4], n2[4], c1[4], c2[4], c3[4], c4[4];
+  {
+    lanes4 q[8];
+    s25gather(nsp, 0, q);
+    s25gather(nsp, 4, q + 4);
+    #pragma GCC unroll 16
+    for (int j = 0; j < 4; ++j) {
+      lanes4 len;
+      lanes_sqrt(q[2 * j] * q[2 * j] + q[2 * j + 1] * q[2 * j + 1], len);
+      n1[j] = q[2 * j] / len;
+      n2[j] = q[2 * j + 1] / len;
+      c1[j] = n1[j] * n1[j] * len;
+      c2[j] = n1[j] * n2[j] * len;
+      c3[j] = (n1[j] * n1[j] - n2[j] * n2[j]) * len;
+      c4[j] = n2[j] * n2[j] * len;
+    }
+    s25scatter(n1, rows([](strain25& s) { return s.sc.nu1; }).data(), 0);
+    s25scatter(n2, rows([](strain25& s) { return s.sc.nu2; }).data(), 0);
+    s25scatter(c1, rows([](strain25& s) { return s.sc.c1; }).data(), 0);
+    s25scatter(c2, rows([](strain25& s) { return s.sc.c2; }).data(), 0);
+    s25scatter(c3, rows([](strain25& s) { return s.sc.c3; }).data(), 0);
+    s25scatter(c4, rows([](strain25& s) { return s.sc.c4; }).data(), 0);
+  }
+
+  // Centre: the derivative vectors, the normal and the area stretch.
+  lanes4 tc[2][3], t0[3], lam, x0[3];
+  #pragma GCC unroll 16
+  for (int al = 0; al < 2; ++al) {
+    lanes4 u[4];
+    s25gather(cdp, 4 * al, u);
+    #pragma GCC unroll 16
+    for (int d = 0; d < 3; ++d) {
+      lanes4 s = zero;
+      #pragma GCC unroll 16
+      for (int a = 0; a < 4; ++a) s += u[a] * xl[a][d];
+      tc[al][d] = s;
+    }
+  }
+  t0[0] = tc[0][1] * tc[1][2] - tc[0][2] * tc[1][1];
+  t0[1] = tc[0][2] * tc[1][0] - tc[0][0] * tc[1][2];
+  t0[2] = tc[0][0] * tc[1][1] - tc[0][1] * tc[1][0];
+  s25dot4(t0, t0, lam);
+  lanes_sqrt(lam, lam);
+  {
+    const lanes4 r = lam > 0.0 ? one / lam : one;
+    #pragma GCC unroll 16
+    for (int d = 0; d < 3; ++d) t0[d] *= r;
+  }
+  #pragma GCC unroll 16
+  for (int d = 0; d < 3; ++d) x0[d] = (xl[0][d] + xl[1][d] + xl[2][d] + xl[3][d]) / 4.0;
+
+  // Side after side: its frame, own and neighbour's vectors, angle and
+  // boundary terms, as stra25's lane of that side.
+  lanes4 tj[2][3][4], tb[3][4], tf[3][4], dt[4], kj[4];
+  lanes4 h[3][3], hb[3];
+  #pragma GCC unroll 16
+  for (int c = 0; c < 3; ++c) {
+    hb[c] = zero;
+    #pragma GCC unroll 16
+    for (int d = 0; d < 3; ++d) h[c][d] = zero;
+  }
+  const lanes4 g2 = 2.0 * lam;
+  for (int j = 0; j < 4; ++j) {
+    lanes4 tn[3], ts[3];
+    #pragma GCC unroll 16
+    for (int al = 0; al < 2; ++al) {
+      lanes4 u[4], v[4];
+      s25gather(cdp, 4 * al + 8 * (j + 1), u);
+      s25gather(cnp, 4 * al + 8 * j, v);
+      #pragma GCC unroll 16
+      for (int d = 0; d < 3; ++d) {
+        const lanes4 y[4] = {xl[0][d], xl[1][d], xl[2][d], xl[3][d]};
+        s25combine(u, v, y, tj[al][d][j], (al == 0 ? tn : ts)[d]);
+      }
+    }
+    lanes4 b3[3];
+    s25unit_cross(tn, ts, b3);
+    #pragma GCC unroll 16
+    for (int d = 0; d < 3; ++d) tb[d][j] = b3[d];
+    {
+      lanes4 mid[3];
+      const int jn = (j + 1) % 4;
+      #pragma GCC unroll 16
+      for (int d = 0; d < 3; ++d) mid[d] = x0[d] - 0.5 * (xl[j][d] + xl[jn][d]);
+      lanes_sqrt(mid[0] * mid[0] + mid[1] * mid[1] + mid[2] * mid[2], dt[j]);
+    }
+    mask4 nb, br, rs;
+    bool restrained = false;
+    #pragma GCC unroll 16
+    for (int l = 0; l < 4; ++l) {
+      const int m = l < n ? l : 0;
+      const int sj = (*sides[m])(j + 1);
+      nb[l] = sj == 1 ? -1 : 0;
+      br[l] = sj == -1 ? -1 : 0;
+      rs[l] = sj == 0 && (*is[m])(j + 1) ? -1 : 0;
+      restrained = restrained || rs[l] != 0;
+    }
+    const mask4 turns = nb | br;
+
+    lanes4 un[3], us[3], f3[3], ur[3];
+    {
+      lanes4 ln2 = zero, p[4], q[4];
+      if (restrained) {
+        lanes_sqrt(tn[0] * tn[0] + tn[1] * tn[1] + tn[2] * tn[2], ln2);
+        ln2 = 2.0 * ln2;
+      }
+      s25gather(cnp, 32 + 8 * j, p);
+      s25gather(cnp, 36 + 8 * j, q);
+      const int jn = (j + 1) % 4;
+      #pragma GCC unroll 16
+      for (int d = 0; d < 3; ++d) {
+        const lanes4 y[4] = {xl[jn][d], xl[j][d], xl[4 + 2 * j][d], xl[5 + 2 * j][d]};
+        s25combine(p, q, y, un[d], us[d]);
+        ur[d] = restrained ? ln2 * q[d] - tn[d] : zero;
+      }
+      s25unit_cross(us, un, f3);
+      #pragma GCC unroll 16
+      for (int d = 0; d < 3; ++d) {
+        f3[d] = nb ? f3[d] : zero;
+        const lanes4 other = rs ? ur[d] : (br ? zero : tn[d]);
+        un[d] = nb ? un[d] : other;
+        us[d] = nb ? us[d] : (br ? zero : ts[d]);
+        tf[d][j] = f3[d];
+      }
+    }
+
+    // The angle (gamma holds ci times it); a branching side's from its record.
+    lanes4 gam;
+    {
+      const lanes4 dn = -(tn[0] * f3[0] + tn[1] * f3[1] + tn[2] * f3[2]);
+      const lanes4 dc = tn[0] * un[0] + tn[1] * un[1] + tn[2] * un[2];
+      #pragma GCC unroll 16
+      for (int l = 0; l < n; ++l) {
+        ele25& el = *e[l];
+        if (!nb[l]) continue;
+        const double ci = el.ci(j + 1), g0 = el.gamma(j + 1);
+        const double ref = ci != 0.0 ? g0 / ci : 0.0;
+        el.gamma(j + 1) = ci * atan4(dn[l], dc[l], el.a0(j + 1), ref);
+      }
+      #pragma GCC unroll 16
+      for (int l = 0; l < 4; ++l) gam[l] = e[l < n ? l : 0]->gamma(j + 1);
+    }
+    kj[j] = turns ? 2.0 * gam / dt[j] : zero;
+    const lanes4 g = g2 * gam;
+
+    // The side's two boundary terms, then its angle's.
+    const lanes4 c22 = 2.0 * c2[j];
+    #pragma GCC unroll 16
+    for (int d = 0; d < 3; ++d) {
+      const lanes4 v = rs ? un[d] : tn[d];
+      h[0][d] += c1[j] * tn[d] - c2[j] * ts[d];
+      h[0][d] += c1[j] * v - c2[j] * ts[d];
+      h[1][d] += c4[j] * tn[d] + c2[j] * ts[d];
+      h[1][d] += c4[j] * v + c2[j] * ts[d];
+      h[2][d] += c22 * tn[d] + c3[j] * ts[d];
+      h[2][d] += c22 * v + c3[j] * ts[d];
+    }
+    hb[0] = turns ? hb[0] + c1[j] * g : hb[0];
+    hb[1] = turns ? hb[1] + c4[j] * g : hb[1];
+    hb[2] = turns ? hb[2] + c22 * g : hb[2];
+  }
+
+  // The element records.
+  #pragma GCC unroll 16
+  for (int d = 0; d < 3; ++d) {
+    s25scatter(tj[0][d], rows([d](strain25& s) { return s.tside[0][d]; }).data(), 0);
+    s25scatter(tj[1][d], rows([d](strain25& s) { return s.tside[1][d]; }).data(), 0);
+    s25scatter(tb[d], rows([d](strain25& s) { return s.nside[0][d]; }).data(), 0);
+    s25scatter(tf[d], rows([d](strain25& s) { return s.nside[1][d]; }).data(), 0);
+  }
+  s25scatter(dt, rows([](strain25& s) { return s.dt.data(); }).data(), 0);
+  const lanes4 lb = one / lam;
+  #pragma GCC unroll 16
+  for (int l = 0; l < n; ++l) {
+    strain25& s = *wl[l];
+    #pragma GCC unroll 16
+    for (int d = 1; d <= 3; ++d) {
+      s.t(d, 1, 0) = tc[0][d - 1][l];
+      s.t(d, 2, 0) = tc[1][d - 1][l];
+      s.t0[d - 1] = t0[d - 1][l];
+    }
+    s.lb = lb[l];
+  }
+
+  // The metric of the four side points and their weighted mean.
+  lanes4 f11[4], f22[4], f12[4], ar[4], sm[3] = {zero, zero, zero};
+  s25gather(arp, 1, ar);
+  #pragma GCC unroll 16
+  for (int j = 0; j < 4; ++j) {
+    f11[j] = tj[0][0][j] * tj[0][0][j] + tj[0][1][j] * tj[0][1][j] + tj[0][2][j] * tj[0][2][j];
+    f22[j] = tj[1][0][j] * tj[1][0][j] + tj[1][1][j] * tj[1][1][j] + tj[1][2][j] * tj[1][2][j];
+    f12[j] = tj[0][0][j] * tj[1][0][j] + tj[0][1][j] * tj[1][1][j] + tj[0][2][j] * tj[1][2][j];
+  }
+  s25scatter(f12, rows([](strain25& s) { return s.f12; }).data(), 0);
+  #pragma GCC unroll 16
+  for (int j = 0; j < 4; ++j) {
+    sm[0] += ar[j] * f11[j];
+    sm[1] += ar[j] * f22[j];
+    sm[2] += ar[j] * f12[j];
+  }
+  lanes4 A;
+  #pragma GCC unroll 16
+  for (int l = 0; l < 4; ++l) A[l] = arp[l][0];
+  const lanes4 ai = one / A;
+  lanes4 hd[3];
+  #pragma GCC unroll 16
+  for (int c = 0; c < 3; ++c) s25dot4(t0, h[c], hd[c]);
+  const lanes4 s4 = -hd[0] * ai, s5 = -hd[1] * ai, s6 = -0.5 * hd[2] * ai;
+  const lanes4 s7 = -hb[0] * ai, s8 = -hb[1] * ai, s9 = -0.5 * hb[2] * ai;
+  lanes4 sg[4];
+  #pragma GCC unroll 16
+  for (int j = 0; j < 4; ++j) sg[j] = -(n1[j] * n1[j] * s7 + n2[j] * n2[j] * s8 + n1[j] * n2[j] * s9 + kj[j]);
+  s25scatter(sg, rows([](strain25& s) { return s.strag.data(); }).data(), 0);
+  const lanes4 sv[9] = {sm[0], sm[1], sm[2], s4, s5, s6, s7, s8, s9};
+  #pragma GCC unroll 16
+  for (int l = 0; l < n; ++l) {
+    strain25& s = *wl[l];
+    #pragma GCC unroll 16
+    for (int k = 1; k <= 9; ++k) s.stran(k) = sv[k - 1][l];
+    if (!frames[l]) continue;
+    // A branching element's operators read the frames and metric by point.
+    #pragma GCC unroll 16
+    for (int j = 1; j <= 4; ++j) {
+      #pragma GCC unroll 16
+      for (int d = 1; d <= 3; ++d) {
+        s.t(d, 1, j) = s.tside[0][d - 1][j - 1];
+        s.t(d, 2, j) = s.tside[1][d - 1][j - 1];
+        s.tb(d, j) = s.nside[0][d - 1][j - 1];
+        s.tb(d, 4 + j) = s.nside[1][d - 1][j - 1];
+      }
+      s.fff(1, j) = f11[j - 1][l];
+      s.fff(2, j) = f22[j - 1][l];
+      s.fff(3, j) = f12[j - 1][l];
+    }
+  }
 }
 
 void bmem25(const cartd25& cd, double* bmem, fmat4<double, 3, 4, 3, 4>& bb, const frames25& t,

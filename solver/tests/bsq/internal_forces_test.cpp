@@ -93,6 +93,17 @@ class BsqForces : public ::testing::Test {
     npo_db::coora(3, 3) = npo_db::coora(3, 4) = 0.01;
     return s;
   }
+  // The distorted patch of an elastic section, its sides on y = 0
+  // restrained (nodes 1 to 4), bent and stretched (bend_and_stretch).
+  static ele25_set& restrained_bent_patch() {
+    const int sec = section(tk::add_elastic1(1, young, 0.3), thick, 3, 1.0);
+    ele25_set& s = distorted_patch(sec, true);
+    for (int n = 1; n <= 4; ++n) npo_db::iffix(n) = 1;
+    s.gauss = false;
+    tk::bsq_geometry(s);  // again, with the restraints
+    bend_and_stretch();
+    return s;
+  }
   // Every node moved from coord to a stretched, sheared and bent surface,
   // a jitter of 0.01 out of it.
   static void bend_and_stretch() {
@@ -647,12 +658,7 @@ TEST_F(BsqForces, TheDirectForcesEqualTheOperatorsTimesTheResultants) {
   // its plane: force25 against the transposed operators of bmem25 and
   // bfle25 times arbitrary resultants and stabilisation forces, with and
   // without bending.
-  const int sec = section(tk::add_elastic1(1, young, 0.3), thick, 3, 1.0);
-  ele25_set& s = distorted_patch(sec, true);
-  for (int n = 1; n <= 4; ++n) npo_db::iffix(n) = 1;
-  s.gauss = false;
-  tk::bsq_geometry(s);  // again, with the restraints
-  bend_and_stretch();
+  ele25_set& s = restrained_bent_patch();
   const double stine[6] = {3.0, -1.5, 0.7, 0.04, -0.025, 0.013};
   const double gmem[4] = {0.2, -0.35, 0.15, 0.05}, gbend[4] = {0.011, -0.007, 0.004, 0.009};
   int restrained = 0;
@@ -774,4 +780,104 @@ TEST_F(BsqForces, AnElementNumberedFromAnotherCornerHasTheSameStrainsAndForces) 
   }
   EXPECT_EQ(restrained, 3);
   EXPECT_EQ(neighbours, 24);
+}
+
+TEST_F(BsqForces, FourElementsInLanesHaveTheStrainsOfEachAlone) {
+  // stra25_lanes against stra25 element by element, bit for bit, over
+  // uneven groups of the distorted 3 x 3 patch (two to four neighbours,
+  // free sides, the sides on y = 0 restrained), bent and stretched, and of
+  // a T-junction (every element with a branching side), with and without
+  // frames: every output and the side rotations.
+  const auto same = [](const char* what, const double* a, const double* b, int n) {
+    EXPECT_EQ(std::memcmp(a, b, sizeof(double) * std::size_t(n)), 0) << what;
+  };
+  const auto check = [&](ele25_set& s, const std::vector<std::vector<int>>& groups) {
+    for (const std::vector<int>& g : groups) {
+      const int n = int(g.size());
+      patch25 x[4]{};
+      fvec<int, 4> sides[4]{};
+      fvec<bool, 4> is[4]{};
+      strain25 alone[4], lanes[4];
+      fvec<double, 4> gam[4]{};
+      ele25* es[4] = {};
+      const patch25* xs[4] = {};
+      const fvec<int, 4>* sp[4] = {};
+      const fvec<bool, 4>* ip[4] = {};
+      strain25* ws[4] = {&lanes[0], &lanes[1], &lanes[2], &lanes[3]};
+      bool frames[4] = {};
+      for (int l = 0; l < n; ++l) {
+        ele25& e = tk::bsq_at(s, g[std::size_t(l)]);
+        gather25(e, npo_db::coora, npo_db::iffix, x[l], sides[l], is[l], false);
+        frames[l] = (g[std::size_t(l)] + l) % 2 == 0;
+        gam[l] = e.gamma;
+        stra25(e, x[l], sides[l], is[l], gam[l], alone[l], true, frames[l]);
+        es[l] = &e;
+        xs[l] = &x[l];
+        sp[l] = &sides[l];
+        ip[l] = &is[l];
+      }
+      stra25_lanes(es, xs, sp, ip, ws, frames, n);
+      for (int l = 0; l < n; ++l) {
+        SCOPED_TRACE("element " + std::to_string(g[std::size_t(l)]) + " in lane " + std::to_string(l));
+        const strain25 &a = alone[l], &b = lanes[l];
+        same("gamma", gam[l].data(), es[l]->gamma.data(), 4);
+        same("side constants", &a.sc.nu1[0], &b.sc.nu1[0], 24);
+        same("centre frame", a.t.data(), b.t.data(), 6);
+        same("normal", a.t0, b.t0, 3);
+        same("distances", a.dt.data(), b.dt.data(), 4);
+        same("thickness ratio", &a.lb, &b.lb, 1);
+        same("strains", a.stran.data(), b.stran.data(), 9);
+        same("stabilisation strains", a.strag.data(), b.strag.data(), 4);
+        same("side frames", &a.tside[0][0][0], &b.tside[0][0][0], 24);
+        same("side normals", &a.nside[0][0][0], &b.nside[0][0][0], 24);
+        same("side shear metric", a.f12, b.f12, 4);
+        if (frames[l]) {
+          same("point frames", a.t.data() + 6, b.t.data() + 6, 24);
+          same("point normals", a.tb.data(), b.tb.data(), 24);
+          same("point metric", a.fff.data(), b.fff.data(), 12);
+        }
+      }
+    }
+  };
+  {
+    ele25_set& s = restrained_bent_patch();
+    int kinds[3] = {};  // free, neighbour, restrained sides met
+    for (int p = 1; p <= 9; ++p) {
+      patch25 x{};
+      fvec<int, 4> sides{};
+      fvec<bool, 4> is{};
+      gather25(tk::bsq_at(s, p), npo_db::coora, npo_db::iffix, x, sides, is, false);
+      for (int j = 1; j <= 4; ++j) ++kinds[sides(j) == 1 ? 1 : (is(j) ? 2 : 0)];
+    }
+    EXPECT_EQ(kinds[1], 24);
+    EXPECT_EQ(kinds[2], 3);
+    // Twice, the second time from the first pass's rotations.
+    for (int pass = 0; pass < 2; ++pass) check(s, {{1, 2, 3, 4}, {5, 6, 7, 8}, {9}, {9, 4, 7, 2}, {5, 1}, {8, 3, 6}});
+  }
+  tk::reset_all();
+  {
+    // The T-junction of three unit squares on the side from node 1 to node
+    // 2, the sheets turned and bent a little, the side rotations given.
+    const mat_dba::mater& m = tk::add_elastic1(1, young, 0.3);
+    const int s1 = section(m, 1.0, 3, 0.0);
+    tk::lbst_nodes({{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 1}, {0, 0, 1}, {-1, 1, 0}, {-1, 0, 0}});
+    ele25_set& s = tk::bsq_set("A", {{1, {1, 4, 3, 2}, s1}, {2, {2, 5, 6, 1}, s1}, {3, {2, 1, 8, 7}, s1}});
+    tk::bsq_geometry(s);
+    ASSERT_EQ(s.nbs, 1);
+    for (int n = 3; n <= 8; ++n) {
+      npo_db::coora(1, n) += 0.02 * std::sin(1.3 * n);
+      npo_db::coora(3, n) += 0.03 * std::cos(0.7 * n);
+    }
+    int branching = 0;
+    for (int p = 1; p <= 3; ++p) {
+      ele25& e = tk::bsq_at(s, p);
+      for (int j = 1; j <= 4; ++j) {
+        if (e.lside(j) >= 0) continue;
+        e.gamma(j) = 0.01 * (p + j);
+        ++branching;
+      }
+    }
+    EXPECT_EQ(branching, 3);
+    check(s, {{1, 2, 3}, {3, 1}, {2}});
+  }
 }
