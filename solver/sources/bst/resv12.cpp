@@ -383,15 +383,7 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
         for (int k = 1; k <= 3; ++k) slots.surf(k, ie) = g.thnew * d[k - 1];
       }
 
-      for (int n = 1; n <= 6; ++n) {
-        const int node = e.lnods(n);
-        if (node <= 0) {
-          slots.none(ie, n - 1);
-          continue;
-        }
-        double* r = slots.at(ie, n - 1, node);
-        for (int k = 0; k < 3; ++k) r[k] = f[st * (3 * (n - 1) + k)];
-      }
+      slots.put(ie, 6, [&e](int n) { return e.lnods(n); }, f, st);
       if (nk == 0) return;
       const double area = g.a2 / 2.0;
       // The further slots keep the row's nodes from their layout; each adds

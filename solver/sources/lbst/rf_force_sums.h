@@ -142,6 +142,21 @@ struct nodal_slots {
   double* values(int ie, int k) { return val.data() + std::ptrdiff_t(NC) * ((ie - 1) * per + k); }
   // Slot k of element ie adds nothing in this call.
   void none(int ie, int k) { none_at((ie - 1) * per + k); }
+  // The forces f(NC, m) (entries st apart) of element ie's patch nodes
+  // 1 .. m (node_of(k), 0 for none) into its slots 0 .. m - 1; a slot
+  // without a node adds nothing.
+  template <class Node>
+  void put(int ie, int m, Node node_of, const double* f, int st = 1) {
+    for (int k = 0; k < m; ++k) {
+      const int n = node_of(k + 1);
+      if (n <= 0) {
+        none(ie, k);
+        continue;
+      }
+      double* r = at(ie, k, n);
+      for (int d = 0; d < NC; ++d) r[d] = f[st * (NC * k + d)];
+    }
+  }
   // The values of element ie's further slots, which keep the nodes that
   // further gave them: the direction (3), then the factor of each slot
   // (further slot j adds factor [3 + j] times the direction); and further

@@ -396,15 +396,7 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
           }
         }
         rf_mending::stencil_forces(r, mend, ns, m, stine, &g.t(1, 3), slots, ie);
-        for (int i = 1; i <= 6; ++i) {
-          const int n = e.lnods(i);
-          if (n <= 0) {
-            slots.none(ie, i - 1);
-            continue;
-          }
-          double* f = slots.at(ie, i - 1, n);
-          for (int d = 0; d < 3; ++d) f[d] = rl[3 * (i - 1) + d];
-        }
+        slots.put(ie, 6, [&e](int i) { return e.lnods(i); }, rl);
         slots.none_to(ie, 6, patch);
       } else {
         // Nodal forces of the extended patch.

@@ -5,13 +5,14 @@
 #include <cmath>
 #include <cstddef>
 
+#include "auxil/shape_functions.h"
+
 namespace vosk {
 
 rvec point_volumes(const rmat& x, const imat& lnods, int ne, int ng, bool axisym) {
   rvec vol(std::max(ng * ne, 1));
   vol.fill(0.0);
   const int nnode = int(lnods.size(1));
-  constexpr double a = 0.577350269189626;  // 1 / sqrt 3
   for (int e = 1; e <= ne; ++e) {
     double px[4], py[4];
     for (int m = 0; m < nnode && m < 4; ++m) {
@@ -24,27 +25,26 @@ rvec point_volumes(const rmat& x, const imat& lnods, int ne, int ng, bool axisym
       vol((e - 1) * ng + 1) = area * r;
       continue;
     }
-    // bilinear map: x(s, t) = sum N_m x_m, N_m = (1 + s s_m)(1 + t t_m) / 4
-    constexpr double sm[4] = {-1.0, 1.0, 1.0, -1.0}, tm[4] = {-1.0, -1.0, 1.0, 1.0};
-    auto at = [&](double s, double t, double w) {
-      double xs = 0.0, xt = 0.0, ys = 0.0, yt = 0.0, xr = 0.0;
-      for (int m = 0; m < 4; ++m) {
-        const double ns = 0.25 * sm[m] * (1.0 + t * tm[m]), nt = 0.25 * tm[m] * (1.0 + s * sm[m]);
-        xs += ns * px[m];
-        xt += nt * px[m];
-        ys += ns * py[m];
-        yt += nt * py[m];
-        xr += 0.25 * (1.0 + s * sm[m]) * (1.0 + t * tm[m]) * px[m];
+    // the quadrilateral's own rule and shape functions (QUAD4's order of
+    // points: the first coordinate outer)
+    const int n1 = ng == 1 ? 1 : 2;
+    double pos[2], wgt[2];
+    gaussq(n1, pos, wgt);
+    int g = 0;
+    for (int i = 0; i < n1; ++i)
+      for (int j = 0; j < n1; ++j) {
+        double deriv[8], shape[4];
+        shape3(deriv, shape, pos[i], pos[j], 4);
+        double xs = 0.0, xt = 0.0, ys = 0.0, yt = 0.0, xr = 0.0;
+        for (int m = 0; m < 4; ++m) {
+          xs += deriv[m] * px[m];
+          xt += deriv[4 + m] * px[m];
+          ys += deriv[m] * py[m];
+          yt += deriv[4 + m] * py[m];
+          xr += shape[m] * px[m];
+        }
+        vol((e - 1) * ng + ++g) = (xs * yt - xt * ys) * wgt[i] * wgt[j] * (axisym ? xr : 1.0);
       }
-      return (xs * yt - xt * ys) * w * (axisym ? xr : 1.0);
-    };
-    if (ng == 1) {
-      vol(e) = at(0.0, 0.0, 4.0);
-    } else {
-      const double s[2] = {-a, a};
-      for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 2; ++j) vol((e - 1) * 4 + 2 * i + j + 1) = at(s[i], s[j], 1.0);
-    }
   }
   return vol;
 }

@@ -411,15 +411,7 @@ void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         rf_mending::stencil_forces(rows[ie - 1], sec.shell, ns, m, stine, w.t3.data(), slots, ie);
       }
       lbst_twin::patch_forces(stine, w.bmem, w.bb.data(), sec.shell, w.rl);
-      for (int i = 1; i <= 6; ++i) {
-        const int n = e.lnods(i);
-        if (n <= 0) {
-          slots.none(ie, i - 1);
-          continue;
-        }
-        double* f = slots.at(ie, i - 1, n);
-        for (int d = 0; d < 3; ++d) f[d] = w.rl[3 * (i - 1) + d];
-      }
+      slots.put(ie, 6, [&e](int i) { return e.lnods(i); }, w.rl);
       if (surfaces) {
         const bool clamped[3] = {is(1), is(2), is(3)};
         double dir[3];
