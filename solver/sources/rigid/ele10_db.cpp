@@ -54,6 +54,8 @@ double* principal_axes(double* I, int nmast) {
 
 void acvd10(int nnode, int ndime, int nelem, int& ndumn, const imat& lnods, int nmast, int ndofn, imat& ifpre,
             bool heat) {
+  // The body's nodes follow its master in every translation.
+  npo_db::need_translations(ifpre, ndime, "ACVD10", "RIGID");
   if (nmast > 0) {
     if (ndime == ndofn)
       out(" WARNING, set NEULR=1 if Rigid Bodies may ROTATE ");

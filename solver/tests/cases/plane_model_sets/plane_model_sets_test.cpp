@@ -149,3 +149,17 @@ TEST(PlaneModelSets, PlaneSetsStopOutsideTheirPlaneModel) {
     expect_stop(data, r.message);
   }
 }
+
+// A rigid body's nodes follow its master in every translation: a plane
+// model of one freedom a node stops when the body's freedoms are activated
+// (the dependent nodes' second translation does not exist).
+TEST(PlaneModelSets, RigidBodiesStopWithoutTwoTranslations) {
+  const family_case rigid{"RIGID",
+                          "DEFINITION: MATNO = 1, MATYPE = 1, ELASTI\nYOUNG = 1000, POISS = 0.3, DENS = 1.0\n",
+                          "DEFINITION: SECNO = 1, SECTYP = SOLID\nNUMAT = 1\n",
+                          "NNODE = 1, RBNODE = 5, TMASS = 3.0\n",
+                          "1 2 3\n",
+                          "10"};
+  expect_stop(model(rigid, "NDIME = 2, NDOFN = 1", plane_nodes),
+              "ACVD10: RIGID ELEMENTS NEED TWO TRANSLATIONS A NODE (NDOFN >= 2)");
+}
