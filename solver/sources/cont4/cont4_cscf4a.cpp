@@ -5,13 +5,16 @@
 // self-contact rule and totals that add magnitudes. The wrappers give self
 // contact INDCON 0, no curvature and no wear.
 //
-// Threads: the projection loop and the force loop each run on as many
-// threads as they have grains of slave nodes or entries (loop_threads.h; a
-// small pair runs on one thread, without a parallel region), in runs of
-// psearch_run consecutive slave nodes or entries that the threads share as
-// owned runs (each takes its own block of runs first, then helps with the
-// blocks of the others): the nodes near a tool's edge cost several times
-// those far from it, so that equal blocks would leave threads waiting. A
+// Threads: the projection loop runs on as many threads as it has grains of
+// slave nodes (loop_threads.h; a small pair runs on one thread, without a
+// parallel region), and the force loop in the same region on as many of
+// them as it has grains of entries, after one thread has joined the lists
+// and checked the border candidates (one fork and join a pair and step).
+// Both loops go in runs of psearch_run consecutive slave nodes or entries
+// that the threads share as owned runs (each takes its own block of runs
+// first, then helps with the blocks of the others): the nodes near a
+// tool's edge cost several times those far from it, so that equal blocks
+// would leave threads waiting. A
 // run appends its force and recheck entries into its own stretch of the
 // list arrays (it cannot have more entries than nodes), and the stretches
 // are joined in run order after the loop: the lists are those of a serial
