@@ -62,7 +62,20 @@ namespace vosk {
 //     the rest of the pair step on one thread) of 1024, 2025 and 4096
 //     slave nodes 1.24-1.48, 1.90-3.19, 1.85-2.81 (298-318 us for 1024);
 //     at 256: 2.03 and 1.09 on two threads of 529 (two runs, a machine busy
-//     with 12 programs on 15 cores)
+//     with 12 programs on 15 cores). In the forming run (903 pair steps of
+//     10 251 slave nodes, CPU=8, load 3-7) the projection's threads
+//     together spend 1.05-1.25 times one thread's time (5.2-6.9 s against
+//     4.5-5.6), and the loop runs 5-6.7 times as fast: not from imbalance
+//     (the threads reach the loop's end within 0.005 s a run), waiting or
+//     preemption (each thread's CPU time equals its time in the runs),
+//     duplicated work (a run taken from another thread's block costs what
+//     an own run costs) nor a lower clock (a compute-bound loop runs as
+//     fast on 8 threads as on one): the slave records of the three pairs
+//     (about 160 bytes a node and pair) do not stay in a core's cache over
+//     the element loop between two steps and come from the shared cache,
+//     whose latency grows with the cores that use it (a pointer chase over
+//     1 MB a thread takes 15-17 ns a load on 8 threads against 14-15 on
+//     one); prefetching the next nodes' records gained nothing measurable
 //   contact-4 forces 256: the force loop runs in the projection loop's
 //     region, on no more of its threads than the grain gives (the others
 //     go on to the region's end); measured when it started some
