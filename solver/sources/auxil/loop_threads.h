@@ -62,15 +62,33 @@ namespace vosk {
 //     the rest of the pair step on one thread) of 1024, 2025 and 4096
 //     slave nodes 1.24-1.48, 1.90-3.19, 1.85-2.81 (298-318 us for 1024);
 //     at 256: 2.03 and 1.09 on two threads of 529 (two runs, a machine busy
-//     with 12 programs on 15 cores)
-//   contact-4 forces 256: the force loop starts some microseconds after
-//     the projection loop, whose threads still spin, and was measured so
+//     with 12 programs on 15 cores). In the forming run (903 pair steps of
+//     10 251 slave nodes, CPU=8, load 3-7) the projection's threads
+//     together spend 1.05-1.25 times one thread's time (5.2-6.9 s against
+//     4.5-5.6), and the loop runs 5-6.7 times as fast: not from imbalance
+//     (the threads reach the loop's end within 0.005 s a run), waiting or
+//     preemption (each thread's CPU time equals its time in the runs),
+//     duplicated work (a run taken from another thread's block costs what
+//     an own run costs) nor a lower clock (a compute-bound loop runs as
+//     fast on 8 threads as on one): the slave records of the three pairs
+//     (about 160 bytes a node and pair) do not stay in a core's cache over
+//     the element loop between two steps and come from the shared cache,
+//     whose latency grows with the cores that use it (a pointer chase over
+//     1 MB a thread takes 15-17 ns a load on 8 threads against 14-15 on
+//     one); prefetching the next nodes' records gained nothing measurable
+//   contact-4 forces 256: the force loop runs in the projection loop's
+//     region, on no more of its threads than the grain gives (the others
+//     go on to the region's end); measured when it started some
+//     microseconds after the projection loop, whose threads still spun
 //     (the runtime's default wait policy; without the additions of its
 //     entries into the nodal arrays, which follow its runs in list order on
 //     one thread at a time): 512, 1024 and 2025 entries 1.30, 2.42, 2.35
 //     (196 us for 1024); at 128: 1.01; with the threads asleep it gains
-//     only from 2048 entries on, so it takes no more threads than the
-//     projection loop before it
+//     only from 2048 entries on. In the forming run (bench forming_contact's
+//     deck, about 1355 entries a pair and step, CPU=8, four runs at load
+//     6-7 on 15 cores) all eight threads instead of the grain's five gave
+//     the force loop 0.054-0.059 s a run against 0.051-0.061, and runs of
+//     32 entries instead of 64 0.056-0.060
 //   displacement bound 50 000: 1.23, 1.83, 1.74 (78 us); at 25 000: 0.67
 // With the threads spinning (a loop that follows another closely) the same
 // benchmarks gain from blocks of 16 to 128 elements. A larger set gets one

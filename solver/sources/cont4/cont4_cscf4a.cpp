@@ -5,13 +5,16 @@
 // self-contact rule and totals that add magnitudes. The wrappers give self
 // contact INDCON 0, no curvature and no wear.
 //
-// Threads: the projection loop and the force loop each run on as many
-// threads as they have grains of slave nodes or entries (loop_threads.h; a
-// small pair runs on one thread, without a parallel region), in runs of
-// psearch_run consecutive slave nodes or entries that the threads share as
-// owned runs (each takes its own block of runs first, then helps with the
-// blocks of the others): the nodes near a tool's edge cost several times
-// those far from it, so that equal blocks would leave threads waiting. A
+// Threads: the projection loop runs on as many threads as it has grains of
+// slave nodes (loop_threads.h; a small pair runs on one thread, without a
+// parallel region), and the force loop in the same region on as many of
+// them as it has grains of entries, after one thread has joined the lists
+// and checked the border candidates (one fork and join a pair and step).
+// Both loops go in runs of psearch_run consecutive slave nodes or entries
+// that the threads share as owned runs (each takes its own block of runs
+// first, then helps with the blocks of the others): the nodes near a
+// tool's edge cost several times those far from it, so that equal blocks
+// would leave threads waiting. A
 // run appends its force and recheck entries into its own stretch of the
 // list arrays (it cannot have more entries than nodes), and the stretches
 // are joined in run order after the loop: the lists are those of a serial
@@ -375,111 +378,122 @@ void psearch_step(const psearch_args& a) {
     w.ngapt[std::size_t(run)] = ng;
     w.nrchkt[std::size_t(run)] = nr;
   };
-  const double t0 = omp_get_wtime();
-  w.runs.open(nth, pruns);
-  run_on_threads(nth, [&](int tid, int) { w.runs.take(tid, project); });
-  w.tprojection = omp_get_wtime() - t0;
-  if (writefault.load() != 0) runen2("");
-  int ngap = psearch_join(gap, w.ngapt, pruns);
-  const int nrchk = psearch_join(rchk, w.nrchkt, pruns);
-
-  // 10-11. Border candidates.
-  int ngap2 = 0;
-  if (nrchk > 0)
-    checkbordercandidates(nrchk, rchk, slave, master, ngap, gap, ngap2, w.gap2, w.bng, prdat, rssdb, issdb, pair,
-                          a.nhseg, a.lcseg, a.coors, a.coorm, master.nsegm, a.lcnod);
-  w.ngap = ngap;
-  w.ngap2 = ngap2;
-
-  // 12. Force loop (F1-F11).
-  if (a.contact) *a.contact = ngap > 0;
+  // 10-12. After the projection runs one thread joins the lists, checks
+  // the border candidates and opens the force loop, whose runs the threads
+  // then take in the same region (one fork and join a pair and step; the
+  // force loop's threads are those of the projection, still running).
   double surtf1 = 0.0, surtf2 = 0.0, surtf3 = 0.0;
   double gmax = 0.0;
   w.tforce = 0.0;
   std::atomic<int> massless{INT_MAX};  // first entry without mass
   const bool commit = gvar_db::updiv;
-  if (ngap > 0) {
-    const bool heats = ctrl_db::therm;
-    w.size_entries(ngap, a.wear, heats);
-    // At most the projection loop's threads: they still spin, where others
-    // would first have to wake (its grain is measured so).
-    const int fth = std::min(loop_threads(ngap, loop_grains::cont4_force), nth);
-    const int fruns = psearch_runs(ngap);
-    const auto forces = [&](int run) {
-      const int lo = run * psearch_run + 1, hi = std::min(ngap, lo + psearch_run - 1);
-      psearch_partial p;
-      for (int igap = lo; igap <= hi; ++igap) {
-        psearch_entry& en = w.entry[std::size_t(igap)];
-        en.force = en.wear = en.slaveadded = false;
-        heatblock4* heat = heats ? &w.heat[std::size_t(igap)] : nullptr;
-        if (heat) heat->n = 0;
-        const int icnod = gap(igap);
-        const int isn = a.lcnod(icnod);
-        const int nearn = issdb(1, icnod);
-        const slavecolumn<int> is{issdb.ptr(1, icnod)};
-        const slavecolumn<double> rs{rssdb.ptr(1, icnod)}, pr{prdat.ptr(1, icnod)};
-        // F1-F2. A search without forces (the start of a strategy, a probe
-        // of the tool automation) has no previous classification to compare
-        // with: it records the gaps as they are and disables nothing.
-        if (a.cmpfr && pair.isabletocontact(icnod)) disablecontactnode(icnod, is, rs, pr, pair);
-        if (a.cmpfr && !pair.isabletocontact(icnod)) gapdisablednode(isn, icnod, pr, rs, pair);
-        p.gmax = std::min(p.gmax, pr(1));  // F3
-        rs(3) = pr(1);                     // F4
-        rs(4) = pr(9);
-        is(4) = int(pr(7));
-        if (!a.cmpfr) continue;  // F5
-        wearblock4 lwear{0.0, 0.0, 0.0, 0.0};
-        if (!psearch_nodeforce(a, icnod, en.f, lwear, heat)) {  // F6-F8
-          int first = massless.load(std::memory_order_relaxed);
-          while (igap < first && !massless.compare_exchange_weak(first, igap)) {
-          }
-          continue;
+  const bool heats = ctrl_db::therm;
+  int ngap = 0, ngap2 = 0, fth = 0, fruns = 0;
+  double t1 = 0.0;
+  const auto forces = [&](int run) {
+    const int lo = run * psearch_run + 1, hi = std::min(ngap, lo + psearch_run - 1);
+    psearch_partial p;
+    for (int igap = lo; igap <= hi; ++igap) {
+      psearch_entry& en = w.entry[std::size_t(igap)];
+      en.force = en.wear = en.slaveadded = false;
+      heatblock4* heat = heats ? &w.heat[std::size_t(igap)] : nullptr;
+      if (heat) heat->n = 0;
+      const int icnod = gap(igap);
+      const int isn = a.lcnod(icnod);
+      const int nearn = issdb(1, icnod);
+      const slavecolumn<int> is{issdb.ptr(1, icnod)};
+      const slavecolumn<double> rs{rssdb.ptr(1, icnod)}, pr{prdat.ptr(1, icnod)};
+      // F1-F2. A search without forces (the start of a strategy, a probe
+      // of the tool automation) has no previous classification to compare
+      // with: it records the gaps as they are and disables nothing.
+      if (a.cmpfr && pair.isabletocontact(icnod)) disablecontactnode(icnod, is, rs, pr, pair);
+      if (a.cmpfr && !pair.isabletocontact(icnod)) gapdisablednode(isn, icnod, pr, rs, pair);
+      p.gmax = std::min(p.gmax, pr(1));  // F3
+      rs(3) = pr(1);                     // F4
+      rs(4) = pr(9);
+      is(4) = int(pr(7));
+      if (!a.cmpfr) continue;  // F5
+      wearblock4 lwear{0.0, 0.0, 0.0, 0.0};
+      if (!psearch_nodeforce(a, icnod, en.f, lwear, heat)) {  // F6-F8
+        int first = massless.load(std::memory_order_relaxed);
+        while (igap < first && !massless.compare_exchange_weak(first, igap)) {
         }
-        // F9-F11, after the loop: the nodes of the entry, its wear.
-        en.force = true;
-        if (a.indco != 2 && isn <= master.nr.size() && master.nr(isn) < 1) {
-          psearch_slaveforce(a.fcont, isn, en.f);  // F10
-          en.slaveadded = true;
-        }
-        en.nodes[0] = isn;
-        for (int i = 1; i <= 3; ++i) en.nodes[i] = a.lcseg(i, nearn);
-        if (a.wear && is(3) == 2 && commit) {
-          en.wear = true;
-          w.wear[std::size_t(igap)] = lwear;
+        continue;
+      }
+      // F9-F11, after the loop: the nodes of the entry, its wear.
+      en.force = true;
+      if (a.indco != 2 && isn <= master.nr.size() && master.nr(isn) < 1) {
+        psearch_slaveforce(a.fcont, isn, en.f);  // F10
+        en.slaveadded = true;
+      }
+      en.nodes[0] = isn;
+      for (int i = 1; i <= 3; ++i) en.nodes[i] = a.lcseg(i, nearn);
+      if (a.wear && is(3) == 2 && commit) {
+        en.wear = true;
+        w.wear[std::size_t(igap)] = lwear;
+      }
+    }
+    w.partial[std::size_t(run)] = p;
+  };
+  // F9-F11 and the heat flows of a run, entry by entry in list order.
+  const auto gather = [&](int run) {
+    const int lo = run * psearch_run + 1, hi = std::min(ngap, lo + psearch_run - 1);
+    for (int igap = lo; igap <= hi; ++igap) {
+      const psearch_entry& en = w.entry[std::size_t(igap)];
+      if (heats) {
+        const heatblock4& h = w.heat[std::size_t(igap)];
+        for (int j = 0; j < h.n; ++j) npo_db::tresi(h.eq[j]) += h.val[j];
+      }
+      if (!en.force) continue;
+      psearch_totals<selfcontact>(en.f, a.dtime, surtf1, surtf2, surtf3);  // F9
+      if (a.indco != 2 && !en.slaveadded) psearch_slaveforce(a.fcont, en.nodes[0], en.f);  // F10
+      if (a.indco != 1)
+        for (int i = 1; i <= 3; ++i)
+          for (int k = 1; k <= 3; ++k) a.fcont(k, en.nodes[i]) += -en.f(k, i);
+      if (en.wear) {  // F11
+        const wearblock4& lw = w.wear[std::size_t(igap)];
+        for (int i = 0; i <= 3; ++i) npo_db::wwear(en.nodes[i]) += lw[std::size_t(i)];
+      }
+    }
+  };
+  const double t0 = omp_get_wtime();
+  w.runs.open(nth, pruns);
+  run_on_threads(nth, [&](int tid, int) {
+    w.runs.take(tid, project);
+#pragma omp barrier
+#pragma omp single
+    {
+      w.tprojection = omp_get_wtime() - t0;
+      // A failed write stops the run after the region: nothing more is done.
+      if (writefault.load() == 0) {
+        ngap = psearch_join(gap, w.ngapt, pruns);
+        const int nrchk = psearch_join(rchk, w.nrchkt, pruns);
+        // 10-11. Border candidates.
+        if (nrchk > 0)
+          checkbordercandidates(nrchk, rchk, slave, master, ngap, gap, ngap2, w.gap2, w.bng, prdat, rssdb, issdb,
+                                pair, a.nhseg, a.lcseg, a.coors, a.coorm, master.nsegm, a.lcnod);
+        // 12. Force loop (F1-F11) on at most the projection's threads.
+        if (ngap > 0) {
+          w.size_entries(ngap, a.wear, heats);
+          fth = std::min(loop_threads(ngap, loop_grains::cont4_force), nth);
+          fruns = psearch_runs(ngap);
+          t1 = omp_get_wtime();
+          w.ordered.open(fruns);
+          w.runs.open(fth, fruns);
         }
       }
-      w.partial[std::size_t(run)] = p;
-    };
-    // F9-F11 and the heat flows of a run, entry by entry in list order.
-    const auto gather = [&](int run) {
-      const int lo = run * psearch_run + 1, hi = std::min(ngap, lo + psearch_run - 1);
-      for (int igap = lo; igap <= hi; ++igap) {
-        const psearch_entry& en = w.entry[std::size_t(igap)];
-        if (heats) {
-          const heatblock4& h = w.heat[std::size_t(igap)];
-          for (int j = 0; j < h.n; ++j) npo_db::tresi(h.eq[j]) += h.val[j];
-        }
-        if (!en.force) continue;
-        psearch_totals<selfcontact>(en.f, a.dtime, surtf1, surtf2, surtf3);  // F9
-        if (a.indco != 2 && !en.slaveadded) psearch_slaveforce(a.fcont, en.nodes[0], en.f);  // F10
-        if (a.indco != 1)
-          for (int i = 1; i <= 3; ++i)
-            for (int k = 1; k <= 3; ++k) a.fcont(k, en.nodes[i]) += -en.f(k, i);
-        if (en.wear) {  // F11
-          const wearblock4& lw = w.wear[std::size_t(igap)];
-          for (int i = 0; i <= 3; ++i) npo_db::wwear(en.nodes[i]) += lw[std::size_t(i)];
-        }
-      }
-    };
-    const double t1 = omp_get_wtime();
-    w.ordered.open(fruns);
-    w.runs.open(fth, fruns);
-    run_on_threads(fth, [&](int tid, int) {
+    }
+    if (tid < fth)
       w.runs.take(tid, [&](int run) {
         forces(run);
         w.ordered.done(run, gather);
       });
-    });
+  });
+  if (writefault.load() != 0) runen2("");
+  w.ngap = ngap;
+  w.ngap2 = ngap2;
+  if (a.contact) *a.contact = ngap > 0;
+  if (ngap > 0) {
     w.ordered.finish(gather);
     w.tforce = omp_get_wtime() - t1;
     for (int t = 0; t < fruns; ++t) gmax = std::min(gmax, w.partial[std::size_t(t)].gmax);

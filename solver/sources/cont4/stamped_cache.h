@@ -64,25 +64,38 @@ struct stamped_cache {
     publish(e, s, v);
   }
 
-  // update, then the entry's value.
+  // update, then the entry's value. Every path returns the one variable v,
+  // which is built in the caller's result: an entry read from the cache is
+  // not assembled on the stack and copied again (a copy that read back
+  // three separate stores whole and stalled on them).
   template <class F>
   V get(int i, int each, F&& f) {
     entry& e = entries(i);
     std::atomic_ref<int> st(e.stamp);
-    if (!isnecessarytoupdate) return load(e.value);
+    V v;
+    if (!isnecessarytoupdate) {
+      load(e.value, v);
+      return v;
+    }
     int s = st.load(std::memory_order_acquire);
     if (s != busy && ctrl_db::istep - s < each) {
-      const V v = load(e.value);
+      load(e.value, v);
       std::atomic_thread_fence(std::memory_order_acquire);
       if (st.load(std::memory_order_relaxed) == s) return v;
       s = busy;  // refreshed meanwhile: compute without storing
     }
-    const V v = f(i);
-    publish(e, s, v);
+    refresh(e, s, i, f, v);
     return v;
   }
 
  private:
+  // The value computed (kept apart, so that a read from the cache saves no
+  // registers for it).
+  template <class F>
+  [[gnu::noinline]] static void refresh(entry& e, int s, int i, F& f, V& v) {
+    v = f(i);
+    publish(e, s, v);
+  }
   // Stores v when the stamp still holds what the caller saw (s, not busy).
   static void publish(entry& e, int s, const V& v) {
     if (s == busy) return;
@@ -97,13 +110,11 @@ struct stamped_cache {
   struct stamped_cache_is_array : std::false_type {};
   template <class S, std::size_t N>
   struct stamped_cache_is_array<std::array<S, N>> : std::true_type {};
-  static V load(V& x) {
+  static void load(V& x, V& r) {
     if constexpr (stamped_cache_is_array<V>::value) {
-      V r;
       for (std::size_t k = 0; k < r.size(); ++k) r[k] = std::atomic_ref(x[k]).load(std::memory_order_relaxed);
-      return r;
     } else {
-      return std::atomic_ref<V>(x).load(std::memory_order_relaxed);
+      r = std::atomic_ref<V>(x).load(std::memory_order_relaxed);
     }
   }
   static void store(V& x, const V& v) {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <omp.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pair_search_fixture.h"
@@ -209,7 +210,7 @@ struct pst_result {
 
 double pst_wave(double x, double y) { return 0.3 * std::sin(0.05 * x) * std::cos(0.04 * y); }
 
-pst_result pst_threads(int nth) {
+pst_result pst_threads(int nth, int force_grain = 1) {
   std::vector<tk::point3> pts;
   std::vector<tk::tri3> mt, st;
   const int m = tk::grid_points(pts, 30, 30, 0.0, 0.0, 2.0, 2.0, pst_wave);
@@ -224,6 +225,7 @@ pst_result pst_threads(int nth) {
   const int before = omp_get_max_threads();
   omp_set_num_threads(nth);
   const tk::small_grains one_each;
+  loop_grains::cont4_force = force_grain;
   c.step();
   npo_db::coorc = npo_db::coora;
   for (int n = s; n <= ctrl_db::npoin; ++n) npo_db::coora(1, n) += 0.02;
@@ -274,10 +276,14 @@ TEST(PairSearch, AnyThreadCountGivesTheStepOfOne) {
   EXPECT_GT(promoted, 0);
   // Four threads, and three and eight, whose blocks of runs are uneven (the
   // 1271 slave nodes are 20 runs of 64 or fewer, the force list as many
-  // entries a run).
-  for (int nth : {4, 3, 8}) {
-    SCOPED_TRACE(nth);
-    pst_expect_same(a, pst_threads(nth));
+  // entries a run); then eight for the projection and a force grain that
+  // leaves the force loop to two or three of them, the others going on to
+  // the region's end.
+  ASSERT_GT(a.force.size(), 2u * 400u);
+  ASSERT_LT(a.force.size(), 4u * 400u);
+  for (const auto& [nth, fgrain] : {std::pair{4, 1}, {3, 1}, {8, 1}, {8, 400}}) {
+    SCOPED_TRACE(testing::Message() << nth << " threads, force grain " << fgrain);
+    pst_expect_same(a, pst_threads(nth, fgrain));
   }
 }
 
