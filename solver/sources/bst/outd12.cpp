@@ -48,6 +48,7 @@ void results(const ele12_set& elset, int iwrit) {
   const mat_dba::section* sec = nullptr;
   std::vector<double> uvals;  // the user output values
   fio::record r;
+  std::string line;  // an element's listing line
   for (const ele12& e : elset.elems) {
     if (e.matno != matno) {
       matno = e.matno;
@@ -61,8 +62,9 @@ void results(const ele12_set& elset, int iwrit) {
       }
     }
     if (iwrit == 1) {
-      std::string line = fmt::I(e.numel, 7);
-      for (int k = ev_force; k <= 12; ++k) line += fmt::E(e.elvar(k), 13, 4);
+      line.clear();
+      fmt::put_I(line, e.numel, 7);
+      for (int k = ev_force; k <= 12; ++k) fmt::put_E(line, e.elvar(k), 13, 4);
       if (fio::write_line(lispa0::lures, line) != 0) runen2(outd12_failure);
     }
 

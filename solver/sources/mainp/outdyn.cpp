@@ -120,9 +120,11 @@ void euler_angles(int n, double* a, bool rad) {
 // ---- listing lines ----
 void lst(const std::string& s) { wline(lispa0::lures, s); }
 
-std::string node_line(int n, const double* v, int nv) {
-  std::string s = X(5) + I(npo_db::label(n), 5);
-  for (int i = 0; i < nv; ++i) s += E(v[i], 13, 5);
+// A node's listing line of nv values, in s (kept from line to line).
+const std::string& node_line(std::string& s, int n, const double* v, int nv) {
+  s.assign(5, ' ');
+  fmt::put_I(s, npo_db::label(n), 5);
+  for (int i = 0; i < nv; ++i) fmt::put_E(s, v[i], 13, 5);
   return s;
 }
 
@@ -286,6 +288,7 @@ void nodal_blocks(double tout, bool dynamic, bool zeroc) {
   const int f17 = 17;
   const bool echo = iwrit == 1;
   double vals[16];  // one node's values (ndofn, ndoft <= 16)
+  std::string line;  // a node's listing line
 
   for (int n = 1; n <= npoin; ++n) {
     if (!output_node(n)) continue;
@@ -300,7 +303,7 @@ void nodal_blocks(double tout, bool dynamic, bool zeroc) {
     for (int n = 1; n <= npoin; ++n) {
       if (!output_node(n)) continue;
       for (int j = 1; j <= ndime; ++j) vals[j - 1] = npo_db::coora(j, n) - npo_db::coord(j, n);
-      lst(node_line(n, vals, ndime));
+      lst(node_line(line, n, vals, ndime));
     }
   }
 
@@ -357,7 +360,7 @@ void nodal_blocks(double tout, bool dynamic, bool zeroc) {
       for (int n = 1; n <= npoin; ++n) {
         if (!output_node(n)) continue;
         for (int j = 1; j <= ndofn; ++j) vals[j - 1] = npo_db::velnp(j, n);
-        lst(node_line(n, vals, ndofn));
+        lst(node_line(line, n, vals, ndofn));
       }
     }
     wrec(f17, fio::record().l4(accel_writ));
@@ -379,7 +382,7 @@ void nodal_blocks(double tout, bool dynamic, bool zeroc) {
       for (int n = 1; n <= npoin; ++n) {
         if (!output_node(n)) continue;
         for (int j = 1; j <= ndofn; ++j) vals[j - 1] = accel(npo_db::ifpre(j, n));
-        lst(node_line(n, vals, ndofn));
+        lst(node_line(line, n, vals, ndofn));
       }
     }
   }
@@ -403,7 +406,7 @@ void nodal_blocks(double tout, bool dynamic, bool zeroc) {
       for (int n = 1; n <= npoin; ++n) {
         if (!output_node(n)) continue;
         for (int j = 1; j <= ndoft; ++j) vals[j - 1] = npo_db::tempe(j, n);
-        lst(node_line(n, vals, ndoft));
+        lst(node_line(line, n, vals, ndoft));
       }
     }
   }
@@ -422,7 +425,7 @@ void nodal_blocks(double tout, bool dynamic, bool zeroc) {
       for (int n = 1; n <= npoin; ++n) {
         if (!output_node(n)) continue;
         vals[0] = thick(n);
-        lst(node_line(n, vals, 1));
+        lst(node_line(line, n, vals, 1));
       }
   }
 }
