@@ -3,8 +3,10 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "auxil/rotation_helpers.h"
+#include "auxil/text_lines.h"
 #include "input/del_old_files.h"
 #include "input/fio.h"
 #include "input/fmt.h"
@@ -118,14 +120,23 @@ void euler_angles(int n, double* a, bool rad) {
 }
 
 // ---- listing lines ----
-void lst(const std::string& s) { wline(lispa0::lures, s); }
+void lst(std::string_view s) { wline(lispa0::lures, s); }
 
-// A node's listing line of nv values, in s (kept from line to line).
-const std::string& node_line(std::string& s, int n, const double* v, int nv) {
-  s.assign(5, ' ');
-  fmt::put_I(s, npo_db::label(n), 5);
-  for (int i = 0; i < nv; ++i) fmt::put_E(s, v[i], 13, 5);
-  return s;
+// The listing lines of the output nodes, nv values each (value(n, j) the
+// j-th of node n, 1-based): label and values, made on the threads
+// (text_lines), then written in node order.
+template <class Value>
+void node_lines(text_lines& lines, int nv, Value value) {
+  const int npoin = ctrl_db::npoin;
+  lines.make(npoin, [&](int i, std::string& s) {
+    const int n = i + 1;
+    if (!output_node(n)) return;
+    s.append(5, ' ');
+    fmt::put_I(s, npo_db::label(n), 5);
+    for (int j = 1; j <= nv; ++j) fmt::put_E(s, value(n, j), 13, 5);
+  });
+  for (int n = 1; n <= npoin; ++n)
+    if (output_node(n)) lst(lines.at(n - 1));
 }
 
 void step_heading(const std::string& what, double t) {
@@ -287,8 +298,7 @@ void nodal_blocks(double tout, bool dynamic, bool zeroc) {
   using namespace outp_db;
   const int f17 = 17;
   const bool echo = iwrit == 1;
-  double vals[16];  // one node's values (ndofn, ndoft <= 16)
-  std::string line;  // a node's listing line
+  text_lines lines;  // the listing lines of a block
 
   for (int n = 1; n <= npoin; ++n) {
     if (!output_node(n)) continue;
@@ -300,11 +310,7 @@ void nodal_blocks(double tout, bool dynamic, bool zeroc) {
     step_heading("Displacements", ttime);
     lst(X(5) + "Nnode" + X(3) + "X-disp" + X(6) + "Y-disp" + X(6) + "Z-disp");
     lst("");
-    for (int n = 1; n <= npoin; ++n) {
-      if (!output_node(n)) continue;
-      for (int j = 1; j <= ndime; ++j) vals[j - 1] = npo_db::coora(j, n) - npo_db::coord(j, n);
-      lst(node_line(line, n, vals, ndime));
-    }
+    node_lines(lines, ndime, [](int n, int j) { return npo_db::coora(j, n) - npo_db::coord(j, n); });
   }
 
   if (neulr > 0) {
@@ -357,11 +363,7 @@ void nodal_blocks(double tout, bool dynamic, bool zeroc) {
                      : X(5) + "Nnode" + X(3) + "X-vel" + X(7) + "Y-vel" + X(7) + "Z-vel" + X(6) + "Omega-1" +
                            X(5) + "Omega-2" + X(5) + "Omega-3");
       lst("");
-      for (int n = 1; n <= npoin; ++n) {
-        if (!output_node(n)) continue;
-        for (int j = 1; j <= ndofn; ++j) vals[j - 1] = npo_db::velnp(j, n);
-        lst(node_line(line, n, vals, ndofn));
-      }
+      node_lines(lines, ndofn, [](int n, int j) { return npo_db::velnp(j, n); });
     }
     wrec(f17, fio::record().l4(accel_writ));
     if (accel_writ) {
@@ -379,11 +381,7 @@ void nodal_blocks(double tout, bool dynamic, bool zeroc) {
                      : X(5) + "nnode" + X(3) + "X-accel" + X(6) + "Y-accel" + X(6) + "Z-accel" + X(6) +
                            "Alpha-1" + X(6) + "Alpha-2" + X(6) + "Alpha-3");
       lst("");
-      for (int n = 1; n <= npoin; ++n) {
-        if (!output_node(n)) continue;
-        for (int j = 1; j <= ndofn; ++j) vals[j - 1] = accel(npo_db::ifpre(j, n));
-        lst(node_line(line, n, vals, ndofn));
-      }
+      node_lines(lines, ndofn, [](int n, int j) { return accel(npo_db::ifpre(j, n)); });
     }
   }
 
@@ -403,11 +401,7 @@ void nodal_blocks(double tout, bool dynamic, bool zeroc) {
     if (echo) {
       step_heading("Temperatures", (ttime - begtm) * tscal);
       lst(X(5) + "Nnode" + X(3) + "Temperatures");
-      for (int n = 1; n <= npoin; ++n) {
-        if (!output_node(n)) continue;
-        for (int j = 1; j <= ndoft; ++j) vals[j - 1] = npo_db::tempe(j, n);
-        lst(node_line(line, n, vals, ndoft));
-      }
+      node_lines(lines, ndoft, [](int n, int j) { return npo_db::tempe(j, n); });
     }
   }
 
@@ -421,12 +415,7 @@ void nodal_blocks(double tout, bool dynamic, bool zeroc) {
       put_r4(r, thick(n));
       wrec(f17, r);
     }
-    if (echo)
-      for (int n = 1; n <= npoin; ++n) {
-        if (!output_node(n)) continue;
-        vals[0] = thick(n);
-        lst(node_line(line, n, vals, 1));
-      }
+    if (echo) node_lines(lines, 1, [&thick](int n, int) { return thick(n); });
   }
 }
 
