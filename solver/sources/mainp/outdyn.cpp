@@ -299,10 +299,11 @@ void nodal_blocks(double tout, bool dynamic, bool zeroc) {
   const int f17 = 17;
   const bool echo = iwrit == 1;
   text_lines lines;  // the listing lines of a block
+  fio::record r;     // a node's record
 
   for (int n = 1; n <= npoin; ++n) {
     if (!output_node(n)) continue;
-    fio::record r;
+    r.clear();
     for (int j = 1; j <= ndime; ++j) put(r, npo_db::coora(j, n) - npo_db::coord(j, n), true);
     wrec(f17, r);
   }
@@ -316,7 +317,7 @@ void nodal_blocks(double tout, bool dynamic, bool zeroc) {
   if (neulr > 0) {
     for (int n = 1; n <= npoin; ++n) {
       if (!output_node(n)) continue;
-      fio::record r;
+      r.clear();
       if (ndime == 2) {
         put_r4(r, npo_db::euler(1, n));
       } else {
@@ -351,7 +352,7 @@ void nodal_blocks(double tout, bool dynamic, bool zeroc) {
     if (veloc_writ) {
       for (int n = 1; n <= npoin; ++n) {
         if (!output_node(n)) continue;
-        fio::record r;
+        r.clear();
         for (int j = 1; j <= ndofn; ++j) put_r4(r, npo_db::velnp(j, n));
         wrec(f17, r);
       }
@@ -369,7 +370,7 @@ void nodal_blocks(double tout, bool dynamic, bool zeroc) {
     if (accel_writ) {
       for (int n = 1; n <= npoin; ++n) {
         if (!output_node(n)) continue;
-        fio::record r;
+        r.clear();
         for (int j = 1; j <= ndofn; ++j) put_r4(r, accel(npo_db::ifpre(j, n)));
         wrec(f17, r);
       }
@@ -394,7 +395,7 @@ void nodal_blocks(double tout, bool dynamic, bool zeroc) {
   if (itemp) {
     for (int n = 1; n <= npoin; ++n) {
       if (!output_node(n)) continue;
-      fio::record r;
+      r.clear();
       for (int j = 1; j <= ndoft; ++j) put_r4(r, npo_db::tempe(j, n));
       wrec(f17, r);
     }
@@ -411,7 +412,7 @@ void nodal_blocks(double tout, bool dynamic, bool zeroc) {
     auto thick = [th](int n) { return th && th->size() >= n ? (*th)(n) : 0.0; };
     for (int n = 1; n <= npoin; ++n) {
       if (!output_node(n)) continue;
-      fio::record r;
+      r.clear();
       put_r4(r, thick(n));
       wrec(f17, r);
     }
