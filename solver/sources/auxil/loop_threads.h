@@ -142,6 +142,13 @@ inline int nodal_update_threads = 4;
 // keep its work from waiting for it, not the region's end), the whole run
 // still 2.9-3.4 s against 3.1-4.3 with the update on one thread.
 inline int position_update = 512;
+// The reference mending of the rotation-free triangles' curvature (the
+// patch quadratics, the side maps, the reference curvatures and the stencil
+// rows of rf_mending.h), elements: a pass over a set, once at its start,
+// of some microseconds an element (BST's 20 000-element forming blank: the
+// passes 0.07 s on one thread), so that a block of 512 elements outweighs
+// the start of a region whose threads sleep.
+inline int mending = 512;
 }  // namespace loop_grains
 
 // The threads of a loop over n items with the given grain when at most

@@ -12,10 +12,15 @@
 // stencil.
 #include "bst/ele12_db.h"
 
+#include <atomic>
 #include <bit>
+#include <climits>
 #include <cstdint>
+#include <memory>
 #include <utility>
+#include <vector>
 
+#include "bst/patch12.h"
 #include "lbst/rf_mending.h"
 
 namespace vosk::ele12_db {
@@ -31,23 +36,34 @@ void bend12(ele12_set& elset, const rmat& coord, const ivec& iffix) {
   // value (exact for every quadratic that the side allows). The images
   // follow the nodes in a copy of the coordinates.
   const int npoin = coord.size(2);
-  int nghost = 0;
-  for (const ele12& e : elset.elems)
-    for (int j = 1; j <= 3; ++j) nghost += clamped(e, j) ? 1 : 0;
+  const int nelem = int(elset.elems.size());
+  // The images of element i are numbered from ghost_at[i] on, in element
+  // order, as one pass over the elements would number them.
+  std::vector<int> ghost_at(std::size_t(nelem) + 1);
+  ghost_at[0] = npoin;
+  for (int i = 0; i < nelem; ++i) {
+    const ele12& e = elset.elems[std::size_t(i)];
+    int k = 0;
+    for (int j = 1; j <= 3; ++j) k += clamped(e, j) ? 1 : 0;
+    ghost_at[std::size_t(i) + 1] = ghost_at[std::size_t(i)] + k;
+  }
+  const int nghost = ghost_at[std::size_t(nelem)] - npoin;
   rmat cx(3, npoin + nghost);
   for (int n = 1; n <= npoin; ++n)
     for (int d = 1; d <= 3; ++d) cx(d, n) = coord(d, n);
   // The set's patches as LBST records: the vertices, patch nodes and
   // neighbours, and the element's derivative coefficients in its own axes
-  // (t1 = -sum b_i x_i, t2 = sum a_i x_i, as for LBST).
-  ele14_db::ele14_set copy;
-  copy.sname = elset.sname;
-  copy.nelem = int(elset.elems.size());
-  rmat x(3, 6), t(3, 6), a(3, 4), b(3, 4);
-  rvec area2(4);
-  int ghost = npoin;
-  for (const ele12& e : elset.elems) {
+  // (t1 = -sum b_i x_i, t2 = sum a_i x_i, as for LBST). Each record is
+  // made on its own (on threads: each writes its record and its images'
+  // coordinates alone), then linked in element order.
+  std::vector<const ele12*> list(static_cast<std::size_t>(nelem));
+  for (int i = 0; i < nelem; ++i) list[std::size_t(i)] = &elset.elems[std::size_t(i)];
+  std::vector<std::unique_ptr<ele14_db::ele14>> made(static_cast<std::size_t>(nelem));
+  std::atomic<int> first_bad{INT_MAX};
+  rf_mending::mend_each(list, [&](const ele12& e, std::ptrdiff_t ie) {
     auto c = ele14_db::new_ele14e();
+    rmat x(3, 6), t(3, 6), a(3, 4), b(3, 4);
+    rvec area2(4);
     fvec<bool, 3> sides;
     x.fill(0.0);
     for (int n = 1; n <= 6; ++n) {
@@ -59,11 +75,19 @@ void bend12(ele12_set& elset, const rmat& coord, const ivec& iffix) {
       sides(j) = e.lnods(3 + j) != 0;
       c->lside(j) = sides(j) ? e.side(j).neighbour : 0;
     }
-    axep12(x, t, a, b, area2, true, sides);
+    // A degenerate patch stops the run, at the first such element of the
+    // list (after the loop: no stop inside it).
+    if (axep12_patch(x.data(), t.data(), a.data(), b.data(), area2.data(), sides) != 0) {
+      int seen = first_bad.load(std::memory_order_relaxed);
+      while (int(ie) < seen && !first_bad.compare_exchange_weak(seen, int(ie), std::memory_order_relaxed)) {
+      }
+      return;
+    }
     for (int i = 1; i <= 3; ++i) {
       c->a(i, 0) = a(i, 1);
       c->b(i, 0) = b(i, 1);
     }
+    int ghost = ghost_at[std::size_t(ie)];
     for (int j = 1; j <= 3; ++j) {
       if (!clamped(e, j)) continue;
       // Vertex j turned half a turn about the line of side j.
@@ -80,8 +104,24 @@ void bend12(ele12_set& elset, const rmat& coord, const ivec& iffix) {
       c->lnods(3 + j) = ++ghost;
       for (int d = 0; d < 3; ++d) cx(d + 1, ghost) = u[d] + 2.0 * rs / ss * s[d] - r[d];
     }
-    ele14_db::add_ele14e(std::move(c), copy.head, copy.tail);
+    made[std::size_t(ie)] = std::move(c);
+  });
+  if (const int bad = first_bad.load(); bad != INT_MAX) {
+    const ele12& e = elset.elems[std::size_t(bad)];
+    rmat x(3, 6), t(3, 6), a(3, 4), b(3, 4);
+    rvec area2(4);
+    fvec<bool, 3> sides;
+    x.fill(0.0);
+    for (int n = 1; n <= 6; ++n)
+      if (e.lnods(n) != 0)
+        for (int d = 1; d <= 3; ++d) x(d, n) = coord(d, e.lnods(n));
+    for (int j = 1; j <= 3; ++j) sides(j) = e.lnods(3 + j) != 0;
+    axep12(x, t, a, b, area2, true, sides);  // its stop
   }
+  ele14_db::ele14_set copy;
+  copy.sname = elset.sname;
+  copy.nelem = nelem;
+  for (auto& c : made) ele14_db::add_ele14e(std::move(c), copy.head, copy.tail);
   ele14_db::updatepelems14(copy);
   const auto across = [](const ele14_db::ele14& f, int j) { return f.lside(j); };
   rf_mending::mend_set(copy, cx, across, [&code](const ele14_db::ele14& f, int j) {

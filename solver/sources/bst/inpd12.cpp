@@ -69,12 +69,14 @@ void elmd12(int& nelem, ele12_list& list, int iwrit, double angdf, const fvec<do
   int secno = 0, nlayr = 0, nvare = 0, matno = 0, secty = 0;
   bool aniso = false;
 
+  std::string line;  // the echo line of a card
   for (;;) {
     c_input::listen("ELMD12");
-    if (c_input::closes_block("ENDELE", "ELMD12", c_input::card_named("ELEMENT"))) break;
+    const std::string card = c_input::card_named("ELEMENT");
+    if (c_input::closes_block("ENDELE", "ELMD12", card)) break;
     // Label, section, 3 vertex labels, the angle; the long form adds the
     // reference area and corner angle.
-    c_input::numbers_only("ELMD12", c_input::card_named("ELEMENT"), 5, 8);
+    c_input::numbers_only("ELMD12", card, 5, 8);
     ++nelem;
     ele12 e = new_ele12();
     e.numel = whole(1);
@@ -97,10 +99,14 @@ void elmd12(int& nelem, ele12_list& list, int iwrit, double angdf, const fvec<do
     e.matno = matno;
     for (int v = 1; v <= 3; ++v) e.lnods(v) = whole(2 + v);
     const double angle = lispa0::param(6);
-    if (iwrit == 1)
-      listing(fmt::I(e.numel, 8) + fmt::I(secno, 6) + fmt::I(e.lnods(1), 8) + fmt::I(e.lnods(2), 8) +
-                  fmt::I(e.lnods(3), 8) + fmt::F(angle, 12, 4),
-              echo_failure);
+    if (iwrit == 1) {
+      line.clear();
+      fmt::put_I(line, e.numel, 8);
+      fmt::put_I(line, secno, 6);
+      for (int v = 1; v <= 3; ++v) fmt::put_I(line, e.lnods(v), 8);
+      fmt::put_F(line, angle, 12, 4);
+      listing(line, echo_failure);
+    }
 
     for (int v = 1; v <= 3; ++v) {
       const int label = e.lnods(v);

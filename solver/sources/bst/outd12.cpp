@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "auxil/text_lines.h"
 #include "bst/ele12_db.h"
 #include "input/fio.h"
 #include "input/fmt.h"
@@ -48,7 +49,18 @@ void results(const ele12_set& elset, int iwrit) {
   const mat_dba::section* sec = nullptr;
   std::vector<double> uvals;  // the user output values
   fio::record r;
-  for (const ele12& e : elset.elems) {
+  // The listing lines (label and the six resultants) made first, on the
+  // threads; each is written with its element's record.
+  text_lines lines;
+  const int nelem = int(elset.elems.size());
+  if (iwrit == 1)
+    lines.make(nelem, [&elset](int i, std::string& text) {
+      const ele12& e = elset.elems[std::size_t(i)];
+      fmt::put_I(text, e.numel, 7);
+      for (int k = ev_force; k <= 12; ++k) fmt::put_E(text, e.elvar(k), 13, 4);
+    });
+  for (int ie = 0; ie < nelem; ++ie) {
+    const ele12& e = elset.elems[std::size_t(ie)];
     if (e.matno != matno) {
       matno = e.matno;
       sec = mat_dba::psecs(matno).p;
@@ -60,11 +72,7 @@ void results(const ele12_set& elset, int iwrit) {
         uvals.assign(std::size_t(std::max(nuser, 1)), 0.0);
       }
     }
-    if (iwrit == 1) {
-      std::string line = fmt::I(e.numel, 7);
-      for (int k = ev_force; k <= 12; ++k) line += fmt::E(e.elvar(k), 13, 4);
-      if (fio::write_line(lispa0::lures, line) != 0) runen2(outd12_failure);
-    }
+    if (iwrit == 1 && fio::write_line(lispa0::lures, lines.at(ie)) != 0) runen2(outd12_failure);
 
     r.clear();
     for (int k = ev_force; k <= 12; ++k) r.r8(e.elvar(k));

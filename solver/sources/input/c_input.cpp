@@ -48,11 +48,13 @@ bool ends_item(char c) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-std::string rtrim(std::string_view s, bool tabs = false) {
+std::string_view rtrim_view(std::string_view s, bool tabs = false) {
   std::size_t n = s.size();
   while (n > 0 && (s[n - 1] == ' ' || (tabs && s[n - 1] == '\t'))) --n;
-  return std::string(s.substr(0, n));
+  return s.substr(0, n);
 }
+
+std::string rtrim(std::string_view s, bool tabs = false) { return std::string(rtrim_view(s, tabs)); }
 
 std::string str(std::string_view s) { return std::string(s); }
 
@@ -274,16 +276,18 @@ bool free_list(bool test, std::string_view subna, A& list, int cap, int& count) 
       if (fio::backspace(lispa0::ludat) != 0) runend("LISTEN: ERROR DETECTED WHEN READING");
     return false;
   };
+  // The line and its text, kept from card to card (their room).
+  static std::string line, c;
   for (;;) {
-    std::string line;
     const int st = fio::read_line(lispa0::ludat, line);
     if (st < 0) runend(who + ": END OF FILE DETECTED");
     if (st > 0) runend(who + ": ERROR DETECTED WHEN READING");
     ++nread;
-    lispa0::card = rtrim(std::string_view(line).substr(0, std::min<std::size_t>(line.size(), lispa0::cardlen)));
-    std::string c = rtrim(line, true);
+    lispa0::card.assign(
+        rtrim_view(std::string_view(line).substr(0, std::min<std::size_t>(line.size(), lispa0::cardlen))));
+    c.assign(rtrim_view(line, true));
     const std::size_t cut = c.find_first_of(integers ? "$!" : "$");
-    if (cut != std::string::npos) c = rtrim(std::string_view(c).substr(0, cut), true);
+    if (cut != std::string::npos) c.resize(rtrim_view(std::string_view(c).substr(0, cut), true).size());
     if (c.size() > std::size_t(lispa0::cardlen)) {
       // Only the first 88 columns are read. An item that crosses that
       // column would be read cut; the test leaves the judgement of such a
@@ -296,14 +300,14 @@ bool free_list(bool test, std::string_view subna, A& list, int cap, int& count) 
         runend(who + ": AN ITEM CROSSES COLUMN 88");
       }
       past_card_warning(line, test ? &held : nullptr);
-      c = rtrim(std::string_view(c).substr(0, lispa0::cardlen), true);
+      c.resize(rtrim_view(std::string_view(c).substr(0, lispa0::cardlen), true).size());
     }
     if (c.empty()) continue;  // blank or comment line
     bool cont = false;
     if (c.back() == '/' || c.back() == '\\') {
       cont = true;
       c.pop_back();
-      c = rtrim(c, true);
+      c.resize(rtrim_view(c, true).size());
     }
     std::size_t i = 0;
     while (i < c.size()) {

@@ -14,10 +14,12 @@
 namespace vosk::c_input {
 
 void numbers_only(std::string_view who, std::string_view what, int nmin, int nmax, int from) {
-  const std::string head = std::string(who) + ": " + std::string(what) + " HOLDS ";
+  // The message's start, made only for a stop (a card of an element list
+  // passes here).
+  const auto head = [&] { return std::string(who) + ": " + std::string(what) + " HOLDS "; };
   const int last = std::min(lispa0::nwopa, lispa0::maxpos);
   for (int i = std::max(from, 1); i <= last; ++i)
-    if (!lispa0::words(i).empty()) runend(head + "NUMBERS ONLY, NOT " + lispa0::words(i));
+    if (!lispa0::words(i).empty()) runend(head() + "NUMBERS ONLY, NOT " + lispa0::words(i));
   // A quoted label k marks its position with -k; one before `from` belongs
   // to the leading keyword.
   for (int k = 1; k <= lispa0::maxnames && !lispa0::names(k).empty(); ++k) {
@@ -25,11 +27,11 @@ void numbers_only(std::string_view who, std::string_view what, int nmin, int nma
     for (int i = 1; i <= last && at == 0; ++i)
       if (lispa0::param(i) == -k) at = i;
     if (at == 0 || at >= from)
-      runend(head + "NUMBERS ONLY, NOT THE LABEL '" + std::string(trim(lispa0::names(k))) + "'");
+      runend(head() + "NUMBERS ONLY, NOT THE LABEL '" + std::string(trim(lispa0::names(k))) + "'");
   }
   const int n = lispa0::nnpar;
-  if (n > nmax) runend(head + std::to_string(n) + " NUMBERS, AT MOST " + std::to_string(nmax));
-  if (n < nmin) runend(head + std::to_string(n) + " NUMBERS, AT LEAST " + std::to_string(nmin));
+  if (n > nmax) runend(head() + std::to_string(n) + " NUMBERS, AT MOST " + std::to_string(nmax));
+  if (n < nmin) runend(head() + std::to_string(n) + " NUMBERS, AT LEAST " + std::to_string(nmin));
 }
 
 bool closes_block(std::string_view key, std::string_view who, std::string_view what) {

@@ -237,9 +237,10 @@ int open(int unit, const std::string& path, const open_options& o) {
     if (!u->fp) return fail(errno, std::string("cannot open ") + name + ": " + std::strerror(errno));
     // A record file gets a buffer of some hundred kilobytes: the results and
     // restart files of a large model are tens of megabytes, written a few
-    // kilobytes a call. Text files (run logs that users follow among them)
-    // keep the runtime's buffer.
-    if (o.f == form::unformatted) {
+    // kilobytes a call; so does a text file opened for it (the listing).
+    // Other text files (run logs that users follow among them) keep the
+    // runtime's buffer.
+    if (o.f == form::unformatted || o.large_buffer) {
       u->buffer = std::make_unique<char[]>(fio_buffer);
       std::setvbuf(u->fp, u->buffer.get(), _IOFBF, fio_buffer);
     }

@@ -42,6 +42,9 @@ struct open_options {
   status st = status::unknown;
   position pos = position::asis;
   action act = action::readwrite;
+  // A text file of some megabytes written a line at a time (the listing):
+  // the record files' buffer instead of the runtime's few kilobytes.
+  bool large_buffer = false;
 };
 
 // Opens path on unit. Opening a unit that is already open keeps the open file

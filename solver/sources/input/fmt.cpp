@@ -98,11 +98,20 @@ int put_exponent(char* out, int x, int e, char letter) {
 
 enum class eform { e, es, en };
 
-// E, D, ES and EN editing of a finite or non-finite value.
-std::string exp_edit(double v, int w, int d, int e, eform form, char letter) {
-  if (w <= 0 || w > max_width || d < 0 || d > max_width || e > 9) return stars(w);
-  if (!std::isfinite(v)) return inf_nan(v, w);
-  if (form == eform::e && d == 0) return stars(w);  // Ew.0 has no digit to show
+// E, D, ES and EN editing of a finite or non-finite value, appended to out.
+void exp_edit_to(std::string& out, double v, int w, int d, int e, eform form, char letter) {
+  if (w <= 0 || w > max_width || d < 0 || d > max_width || e > 9) {
+    out += stars(w);
+    return;
+  }
+  if (!std::isfinite(v)) {
+    out += inf_nan(v, w);
+    return;
+  }
+  if (form == eform::e && d == 0) {  // Ew.0 has no digit to show
+    out += stars(w);
+    return;
+  }
   const bool neg = std::signbit(v);
   const double a = std::fabs(v);
   char dig[buffer_size];
@@ -137,7 +146,6 @@ std::string exp_edit(double v, int w, int d, int e, eform form, char letter) {
   }
   char expo[16];
   const int nexpo = put_exponent(expo, x, e, letter);
-  if (nexpo < 0) return stars(w);
   // An E field has an optional zero before the point; it is written when
   // the width allows.
   int size = (neg ? 1 : 0) + ndig + 1 + nexpo;
@@ -146,15 +154,24 @@ std::string exp_edit(double v, int w, int d, int e, eform form, char letter) {
     lead_zero = true;
     ++size;
   }
-  if (size > w) return stars(w);
-  std::string out(static_cast<std::size_t>(w), ' ');
-  char* p = out.data() + (w - size);
+  if (nexpo < 0 || size > w) {
+    out += stars(w);
+    return;
+  }
+  const std::size_t at = out.size();
+  out.append(static_cast<std::size_t>(w), ' ');
+  char* p = out.data() + at + (w - size);
   if (neg) *p++ = '-';
   if (lead_zero) *p++ = '0';
   p = std::copy(dig, dig + nint, p);
   *p++ = '.';
   p = std::copy(dig + nint, dig + ndig, p);
   std::copy(expo, expo + nexpo, p);
+}
+
+std::string exp_edit(double v, int w, int d, int e, eform form, char letter) {
+  std::string out;
+  exp_edit_to(out, v, w, d, e, form, letter);
   return out;
 }
 
@@ -220,10 +237,16 @@ std::string g_edit(double v, int w, int d, int e, int es_digits = -1) {
 
 // Iw and Iw.m: at least m digits (Iw.0 writes a zero as blanks); I0 takes
 // the least width.
-std::string I(long long v, int w, int m) {
-  if (w < 0 || w > max_width || m > max_width) return stars(w);
+void put_I(std::string& out, long long v, int w, int m) {
+  if (w < 0 || w > max_width || m > max_width) {
+    out += stars(w);
+    return;
+  }
   const bool neg = v < 0;
-  if (v == 0 && m == 0) return std::string(static_cast<std::size_t>(w == 0 ? 1 : w), ' ');
+  if (v == 0 && m == 0) {
+    out.append(static_cast<std::size_t>(w == 0 ? 1 : w), ' ');
+    return;
+  }
   const unsigned long long u = neg ? 0ULL - static_cast<unsigned long long>(v)
                                    : static_cast<unsigned long long>(v);
   char d[24];
@@ -232,13 +255,20 @@ std::string I(long long v, int w, int m) {
   const int ndig = m > len ? m : len;
   const int size = (neg ? 1 : 0) + ndig;
   if (w == 0) w = size;
-  if (size > w) return stars(w);
-  std::string out;
-  out.reserve(static_cast<std::size_t>(w));
+  if (size > w) {
+    out += stars(w);
+    return;
+  }
   out.append(static_cast<std::size_t>(w - size), ' ');
   if (neg) out += '-';
   out.append(static_cast<std::size_t>(ndig - len), '0');
   out.append(d, res.ptr);
+}
+
+std::string I(long long v, int w, int m) {
+  std::string out;
+  out.reserve(static_cast<std::size_t>(w > 0 && w <= max_width ? w : 0));
+  put_I(out, v, w, m);
   return out;
 }
 
@@ -246,10 +276,19 @@ std::string I(long long v, int w, int m) {
 // when it rounds to zero (and so does a negative zero). The zero before the
 // point of a value below one is left out when the width needs it, and in
 // the least width, but never when it is the only digit.
-std::string F(double v, int w, int d) {
-  if (w < 0 || w > max_width || d < 0 || d > max_width) return stars(w);
-  if (!std::isfinite(v)) return inf_nan(v, w);
-  if (w > 0 && d >= w) return stars(w);
+void put_F(std::string& out, double v, int w, int d) {
+  if (w < 0 || w > max_width || d < 0 || d > max_width) {
+    out += stars(w);
+    return;
+  }
+  if (!std::isfinite(v)) {
+    out += inf_nan(v, w);
+    return;
+  }
+  if (w > 0 && d >= w) {
+    out += stars(w);
+    return;
+  }
   const bool neg = std::signbit(v);
   char buf[buffer_size];
   char* end = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, d).ptr;
@@ -264,16 +303,25 @@ std::string F(double v, int w, int d) {
     --size;
   }
   if (w == 0) w = size;
-  if (size > w) return stars(w);
-  std::string out;
-  out.reserve(static_cast<std::size_t>(w));
+  if (size > w) {
+    out += stars(w);
+    return;
+  }
   out.append(static_cast<std::size_t>(w - size), ' ');
   if (neg) out += '-';
   out.append(start, buf + len);
+}
+
+std::string F(double v, int w, int d) {
+  std::string out;
+  out.reserve(static_cast<std::size_t>(w > 0 && w <= max_width ? w : 0));
+  put_F(out, v, w, d);
   return out;
 }
 
 std::string E(double v, int w, int d, int e) { return exp_edit(v, w, d, e, eform::e, 'E'); }
+
+void put_E(std::string& line, double v, int w, int d, int e) { exp_edit_to(line, v, w, d, e, eform::e, 'E'); }
 
 std::string D(double v, int w, int d) { return exp_edit(v, w, d, -1, eform::e, 'D'); }
 

@@ -43,6 +43,12 @@ namespace vosk::fmt {
 std::string I(long long v, int w, int m = -1);
 std::string F(double v, int w, int d);
 std::string E(double v, int w, int d, int e = -1);
+
+// The same fields appended to a line (a writer that builds many lines of
+// numbers keeps one line and makes no text of each field).
+void put_I(std::string& line, long long v, int w, int m = -1);
+void put_F(std::string& line, double v, int w, int d);
+void put_E(std::string& line, double v, int w, int d, int e = -1);
 std::string D(double v, int w, int d);
 std::string ES(double v, int w, int d, int e = -1);
 std::string EN(double v, int w, int d, int e = -1);

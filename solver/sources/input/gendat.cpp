@@ -169,7 +169,8 @@ void open_data_file(const std::string& dir) {
   }
 
   // The listing and the debug file, written from their start.
-  if (fio::open(lispa0::lures, dir + out + ".rsn", {fio::form::formatted, fio::status::unknown}) != 0)
+  if (fio::open(lispa0::lures, dir + out + ".rsn",
+                {.f = fio::form::formatted, .st = fio::status::unknown, .large_buffer = true}) != 0)
     runen3(fio::last_error());
   if (fio::open(58, dir + out + ".deb", {fio::form::formatted, fio::status::unknown}) != 0)
     runen3(fio::last_error());

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <iterator>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "auxil/farray.h"
+#include "auxil/loop_threads.h"
 #include "auxil/fvec.h"
 #include "lbst/ele14_db.h"
 #include "lbst/rf_curvature.h"
@@ -29,6 +32,29 @@ using ele14_db::tang14;
 using ele14_db::hess14;
 
 inline double mend_dot(const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
+
+// The elements of a set in list order, for the mending's loops by position.
+template <class S>
+auto mend_list(S& set) {
+  std::vector<decltype(set.head.get())> list;
+  list.reserve(std::size_t(std::max(set.nelem, 0)));
+  for (auto* e = set.head.get(); e; e = e->next.get()) list.push_back(e);
+  return list;
+}
+
+// body(e, i) for every element e of the list (i its 0-based position), in
+// blocks of consecutive elements on as many threads as the list has grains
+// of the reference mending (loop_grains::mending). Each element writes only
+// its own data and reads the others' only as an earlier loop left them, so
+// that every bit is that of the loop on one thread; nothing in a body may
+// stop the run.
+template <class E, class Body>
+void mend_each(const std::vector<E*>& list, Body&& body) {
+  in_blocks(static_cast<long long>(list.size()), loop_grains::mending, omp_get_max_threads(),
+            [&](long long b, long long e) {
+              for (long long i = b; i < e; ++i) body(*list[std::size_t(i)], std::ptrdiff_t(i));
+            });
+}
 
 // Entry i of an element's reference shape derivatives a or b: of the
 // element itself (column 0) where the family keeps its neighbours' too.
@@ -121,12 +147,22 @@ void mend_stencils(S& set, Across across) {
   const int nelem = set.nelem;
   set.stencil.assign(std::size_t(nelem), ele14_db::stencil14_row{});
   set.stencil_c0.clear();
-  for (int ie = 1; ie <= nelem; ++ie) {
-    const auto& e = *set.pelems(ie).p;
+  // The rows on threads (mend_each), each element's constant kept apart;
+  // the constants then go to the set in element order, and a stencil of
+  // too many nodes stops the run at the first such element of the list.
+  std::vector<double> c0s(9 * std::size_t(std::max(nelem, 0)));
+  std::vector<char> anys(std::size_t(std::max(nelem, 0)), 0);
+  std::atomic<int> first_wide{INT_MAX};
+  std::vector<const std::remove_reference_t<decltype(*set.pelems(1).p)>*> list(std::size_t(std::max(nelem, 0)));
+  for (int ie = 1; ie <= nelem; ++ie) list[std::size_t(ie - 1)] = set.pelems(ie).p;
+  mend_each(list, [&](const auto& e, std::ptrdiff_t i) {
+    const int ie = int(i) + 1;
     ele14_db::stencil14_row& r = set.stencil[std::size_t(ie - 1)];
-    double c0[9] = {};
+    double* c0 = &c0s[9 * std::size_t(ie - 1)];
     bool any = false;
-    // The stencil place of node n, a new place when it is not there yet.
+    bool wide = false;
+    // The stencil place of node n, a new place when it is not there yet;
+    // -1 when the row has no place left.
     const auto place = [&](int n) {
       for (int k = 1; k <= 6; ++k)
         if (e.lnods(k) == n) return k - 1;
@@ -137,9 +173,8 @@ void mend_stencils(S& set, Across across) {
           return 6 + k;
         }
       }
-      runend("THE BENDING STENCIL OF ELEMENT " + std::to_string(e.numel) + " OF SET " + std::string(set.sname) +
-             " HAS MORE THAN TWELVE NODES");
-      return 0;
+      wide = true;
+      return -1;
     };
     if (e.bend.form == 1) {
       for (int k = 1; k <= 6; ++k) {
@@ -159,11 +194,8 @@ void mend_stencils(S& set, Across across) {
         const auto& f = *set.pelems(at).p;
         if (f.bend.form == 1) mend_stencil_offset(f, e.bend.nbr + 9 * (j - 1), c0, any);
       }
-    if (any) {
-      set.stencil_c0.insert(set.stencil_c0.end(), c0, c0 + 9);
-      r.c0 = int(set.stencil_c0.size() / 9);
-    }
-    if (e.bend.form == 0) continue;
+    anys[std::size_t(ie - 1)] = any;
+    if (e.bend.form == 0) return;
     for (int j = 1; j <= 3; ++j) {
       const int at = e.lnods(3 + j) == 0 ? 0 : across(e, j);
       if (at < 1 || at > nelem) continue;
@@ -173,6 +205,12 @@ void mend_stencils(S& set, Across across) {
       for (int k = 1; k <= 6; ++k) {
         if (f.lnods(k) == 0) continue;
         const int p = place(f.lnods(k));
+        if (wide) {
+          int seen = first_wide.load(std::memory_order_relaxed);
+          while (ie < seen && !first_wide.compare_exchange_weak(seen, ie, std::memory_order_relaxed)) {
+          }
+          return;
+        }
         for (int c = 0; c < 3; ++c) {
           double v = 0.0;
           for (int cp = 0; cp < 3; ++cp) v += w[c + 3 * cp] * f.bend.q[(k - 1) + 6 * cp];
@@ -180,6 +218,15 @@ void mend_stencils(S& set, Across across) {
         }
       }
     }
+  });
+  if (const int bad = first_wide.load(); bad != INT_MAX)
+    runend("THE BENDING STENCIL OF ELEMENT " + std::to_string(set.pelems(bad).p->numel) + " OF SET " +
+           std::string(set.sname) + " HAS MORE THAN TWELVE NODES");
+  for (int ie = 1; ie <= nelem; ++ie) {
+    if (!anys[std::size_t(ie - 1)]) continue;
+    const double* c0 = &c0s[9 * std::size_t(ie - 1)];
+    set.stencil_c0.insert(set.stencil_c0.end(), c0, c0 + 9);
+    set.stencil[std::size_t(ie - 1)].c0 = int(set.stencil_c0.size() / 9);
   }
   // Whether each row mends anything, for a set that keeps it: a row of
   // zeros without a constant (every side's two triangles a parallelogram,
@@ -424,9 +471,11 @@ void mend_maps(S& elset, const rmat& coord, Across across, Clamped clamped_side,
   using rf_curvature::side_kind;
   using E = std::remove_reference_t<decltype(*elset.head)>;
   elset.mend_stale = true;
+  const auto list = mend_list(elset);
   // The patch quadratics first: a side's mending reads both of its
   // elements'.
-  for (auto* e = elset.head.get(); e; e = e->next.get()) {
+  mend_each(list, [&](E& ee, std::ptrdiff_t) {
+    E* const e = &ee;
     e->bend = ele14_db::bend14{};
     patch14 x;
     fvec<bool, 3> sides, is;
@@ -481,12 +530,13 @@ void mend_maps(S& elset, const rmat& coord, Across across, Clamped clamped_side,
     if (e->bend.form == 1)
       for (int k = 0; k < 6; ++k)
         for (int c = 0; c < 3; ++c) e->bend.q[k + 6 * c] = -q[k][c];  // h = -(x,11, x,22, 2 x,12)
-  }
+  });
   // An element with a neighbour across every side.
   const auto inner = [](const E& f) { return f.lnods(4) != 0 && f.lnods(5) != 0 && f.lnods(6) != 0; };
   // h = -T H with T = diag(1, 1, 2): a map M of H is T M T^-1 of h.
   const double tt[3] = {1.0, 1.0, 2.0};
-  for (auto* e = elset.head.get(); e; e = e->next.get()) {
+  mend_each(list, [&](E& ee, std::ptrdiff_t) {
+    E* const e = &ee;
     patch14 x;
     fvec<bool, 3> sides, is;
     mend_patch(*e, coord, clamped_side, x, sides, is);
@@ -570,7 +620,7 @@ void mend_maps(S& elset, const rmat& coord, Across across, Clamped clamped_side,
       std::fill(std::begin(b.own), std::end(b.own), 0.0);
       std::fill(std::begin(b.nbr), std::end(b.nbr), 0.0);
     }
-  }
+  });
 }
 
 // The mending of every element of an LBST or TLBST set (mend_maps, each
@@ -586,29 +636,29 @@ void mend_set(S& elset, const rmat& coord, Across across, Clamped clamped_side,
       free_stiffness);
   // The reference curvatures with the mending (the patch quadratics at
   // coord).
-  std::vector<double> hq(9 * std::size_t(elset.nelem));
-  int ie = 0;
-  for (auto* e = elset.head.get(); e; e = e->next.get(), ++ie) {
+  const auto list = mend_list(elset);
+  std::vector<double> hq(9 * list.size());
+  mend_each(list, [&](const auto& e, std::ptrdiff_t ie) {
     patch14 x;
     fvec<bool, 3> sides, is;
-    mend_patch(*e, coord, clamped_side, x, sides, is);
-    mend_quadratic(*e, x, &hq[9 * std::size_t(ie)]);
-  }
-  ie = 0;
-  for (auto* e = elset.head.get(); e; e = e->next.get(), ++ie) {
+    mend_patch(e, coord, clamped_side, x, sides, is);
+    mend_quadratic(e, x, &hq[9 * std::size_t(ie)]);
+  });
+  const bool nonrg_strain = elset.nonrg;
+  mend_each(list, [&](auto& e, std::ptrdiff_t ie) {
     double hc[9];
-    mend_sum(*e, hq.data(), ie, across, hc);
+    mend_sum(e, hq.data(), ie, across, hc);
     patch14 x;
     fvec<bool, 3> sides, is;
-    mend_patch(*e, coord, clamped_side, x, sides, is);
+    mend_patch(e, coord, clamped_side, x, sides, is);
     fvec<double, 3> t3;
     tang14 t;
     hess14 h;
     fvec<double, 6> stran;
     double lb = 0.0;
-    ele14_db::stra14(e->a, e->b, x, t3, t, h, sides, is, e->ci, elset.nonrg, &stran, &lb, hc);
-    for (int c = 1; c <= 3; ++c) e->stra0(c) = stran(3 + c);
-  }
+    ele14_db::stra14(e.a, e.b, x, t3, t, h, sides, is, e.ci, nonrg_strain, &stran, &lb, hc);
+    for (int c = 1; c <= 3; ++c) e.stra0(c) = stran(3 + c);
+  });
 }
 
 }  // namespace vosk::rf_mending

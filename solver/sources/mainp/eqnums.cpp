@@ -54,7 +54,7 @@ void out_fields(const std::vector<long long>& v, int w, int per_line) {
   std::string line;
   int n = 0;
   for (const long long x : v) {
-    line += fmt::I(x, w);
+    fmt::put_I(line, x, w);
     if (++n == per_line) {
       out(line);
       line.clear();
@@ -203,8 +203,13 @@ void list_equations() {
     out("");
     out("  Coordinates After Generation");
     out("  Node     X         Y         Z");
-    for (int n = 1; coords && n <= npoin; ++n)
-      out(fmt::I(label(n), 6) + fmt::F(x(1, n), 10, 5) + fmt::F(x(2, n), 10, 5) + fmt::F(x(3, n), 10, 5));
+    std::string text;
+    for (int n = 1; coords && n <= npoin; ++n) {
+      text.clear();
+      fmt::put_I(text, label(n), 6);
+      for (int d = 1; d <= 3; ++d) fmt::put_F(text, x(d, n), 10, 5);
+      out(text);
+    }
     if (neulr == 9 && euler.size(1) >= 9 && euler.size(2) >= npoin) {
       out("");
       out("  Nodal Systems After Generation");

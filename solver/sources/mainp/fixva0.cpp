@@ -100,8 +100,10 @@ class velocity_index {
 };
 
 void echo_record(const ifx_nod& rec, int nd1) {
-  std::string line = fmt::I(rec.ifix(1), 10) + "   ";
-  for (int i = 1; i <= nd1; ++i) line += fmt::I(rec.ifix(i + 1), 1);
+  std::string line;
+  fmt::put_I(line, rec.ifix(1), 10);
+  line += "   ";
+  for (int i = 1; i <= nd1; ++i) fmt::put_I(line, rec.ifix(i + 1), 1);
   out(line);
 }
 
@@ -180,9 +182,9 @@ void fixva0(int iwrit, int ndime, int ndofn, std::string& actio, bool rot_free, 
   std::vector<int> labels;
   for (;;) {
     c_input::listen("FIXVA0");
-    if (c_input::closes_block("ENDBOU", "FIXVA0", c_input::card_named("NODE", "A NODE-SET LINE"))) break;
-    c_input::numbers_only("FIXVA0", c_input::card_named("NODE", "A NODE-SET LINE"), 0, lispa0::maxpos,
-                          c_input::after_set_name());
+    const std::string card = c_input::card_named("NODE", "A NODE-SET LINE");
+    if (c_input::closes_block("ENDBOU", "FIXVA0", card)) break;
+    c_input::numbers_only("FIXVA0", card, 0, lispa0::maxpos, c_input::after_set_name());
     // The codes follow the label or the set's name: card positions 2 .. nd1+1.
     int codes[7] = {};
     for (int j = 1; j <= nd1; ++j) codes[j - 1] = card_int(lispa0::param(j + 1));

@@ -93,9 +93,11 @@ void lumass(bool updrig) {
       wline(lu, " Node      X           Y           a");
     else
       wline(lu, " Node      X           Y           z          RX          RY          RZ");
+    std::string line;
     for (int n = 1; n <= npoin; ++n) {
-      std::string line = fmt::I(npo_db::label(n), 5);
-      for (int j = 1; j <= ndofn; ++j) line += fmt::E(emass(j, n), 12, 4);
+      line.clear();
+      fmt::put_I(line, npo_db::label(n), 5);
+      for (int j = 1; j <= ndofn; ++j) fmt::put_E(line, emass(j, n), 12, 4);
       wline(lu, line);
     }
   }

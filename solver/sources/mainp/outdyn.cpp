@@ -3,8 +3,10 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "auxil/rotation_helpers.h"
+#include "auxil/text_lines.h"
 #include "input/del_old_files.h"
 #include "input/fio.h"
 #include "input/fmt.h"
@@ -118,12 +120,23 @@ void euler_angles(int n, double* a, bool rad) {
 }
 
 // ---- listing lines ----
-void lst(const std::string& s) { wline(lispa0::lures, s); }
+void lst(std::string_view s) { wline(lispa0::lures, s); }
 
-std::string node_line(int n, const double* v, int nv) {
-  std::string s = X(5) + I(npo_db::label(n), 5);
-  for (int i = 0; i < nv; ++i) s += E(v[i], 13, 5);
-  return s;
+// The listing lines of the output nodes, nv values each (value(n, j) the
+// j-th of node n, 1-based): label and values, made on the threads
+// (text_lines), then written in node order.
+template <class Value>
+void node_lines(text_lines& lines, int nv, Value value) {
+  const int npoin = ctrl_db::npoin;
+  lines.make(npoin, [&](int i, std::string& s) {
+    const int n = i + 1;
+    if (!output_node(n)) return;
+    s.append(5, ' ');
+    fmt::put_I(s, npo_db::label(n), 5);
+    for (int j = 1; j <= nv; ++j) fmt::put_E(s, value(n, j), 13, 5);
+  });
+  for (int n = 1; n <= npoin; ++n)
+    if (output_node(n)) lst(lines.at(n - 1));
 }
 
 void step_heading(const std::string& what, double t) {
@@ -285,11 +298,12 @@ void nodal_blocks(double tout, bool dynamic, bool zeroc) {
   using namespace outp_db;
   const int f17 = 17;
   const bool echo = iwrit == 1;
-  double vals[16];  // one node's values (ndofn, ndoft <= 16)
+  text_lines lines;  // the listing lines of a block
+  fio::record r;     // a node's record
 
   for (int n = 1; n <= npoin; ++n) {
     if (!output_node(n)) continue;
-    fio::record r;
+    r.clear();
     for (int j = 1; j <= ndime; ++j) put(r, npo_db::coora(j, n) - npo_db::coord(j, n), true);
     wrec(f17, r);
   }
@@ -297,17 +311,13 @@ void nodal_blocks(double tout, bool dynamic, bool zeroc) {
     step_heading("Displacements", ttime);
     lst(X(5) + "Nnode" + X(3) + "X-disp" + X(6) + "Y-disp" + X(6) + "Z-disp");
     lst("");
-    for (int n = 1; n <= npoin; ++n) {
-      if (!output_node(n)) continue;
-      for (int j = 1; j <= ndime; ++j) vals[j - 1] = npo_db::coora(j, n) - npo_db::coord(j, n);
-      lst(node_line(n, vals, ndime));
-    }
+    node_lines(lines, ndime, [](int n, int j) { return npo_db::coora(j, n) - npo_db::coord(j, n); });
   }
 
   if (neulr > 0) {
     for (int n = 1; n <= npoin; ++n) {
       if (!output_node(n)) continue;
-      fio::record r;
+      r.clear();
       if (ndime == 2) {
         put_r4(r, npo_db::euler(1, n));
       } else {
@@ -342,7 +352,7 @@ void nodal_blocks(double tout, bool dynamic, bool zeroc) {
     if (veloc_writ) {
       for (int n = 1; n <= npoin; ++n) {
         if (!output_node(n)) continue;
-        fio::record r;
+        r.clear();
         for (int j = 1; j <= ndofn; ++j) put_r4(r, npo_db::velnp(j, n));
         wrec(f17, r);
       }
@@ -354,17 +364,13 @@ void nodal_blocks(double tout, bool dynamic, bool zeroc) {
                      : X(5) + "Nnode" + X(3) + "X-vel" + X(7) + "Y-vel" + X(7) + "Z-vel" + X(6) + "Omega-1" +
                            X(5) + "Omega-2" + X(5) + "Omega-3");
       lst("");
-      for (int n = 1; n <= npoin; ++n) {
-        if (!output_node(n)) continue;
-        for (int j = 1; j <= ndofn; ++j) vals[j - 1] = npo_db::velnp(j, n);
-        lst(node_line(n, vals, ndofn));
-      }
+      node_lines(lines, ndofn, [](int n, int j) { return npo_db::velnp(j, n); });
     }
     wrec(f17, fio::record().l4(accel_writ));
     if (accel_writ) {
       for (int n = 1; n <= npoin; ++n) {
         if (!output_node(n)) continue;
-        fio::record r;
+        r.clear();
         for (int j = 1; j <= ndofn; ++j) put_r4(r, accel(npo_db::ifpre(j, n)));
         wrec(f17, r);
       }
@@ -376,11 +382,7 @@ void nodal_blocks(double tout, bool dynamic, bool zeroc) {
                      : X(5) + "nnode" + X(3) + "X-accel" + X(6) + "Y-accel" + X(6) + "Z-accel" + X(6) +
                            "Alpha-1" + X(6) + "Alpha-2" + X(6) + "Alpha-3");
       lst("");
-      for (int n = 1; n <= npoin; ++n) {
-        if (!output_node(n)) continue;
-        for (int j = 1; j <= ndofn; ++j) vals[j - 1] = accel(npo_db::ifpre(j, n));
-        lst(node_line(n, vals, ndofn));
-      }
+      node_lines(lines, ndofn, [](int n, int j) { return accel(npo_db::ifpre(j, n)); });
     }
   }
 
@@ -393,18 +395,14 @@ void nodal_blocks(double tout, bool dynamic, bool zeroc) {
   if (itemp) {
     for (int n = 1; n <= npoin; ++n) {
       if (!output_node(n)) continue;
-      fio::record r;
+      r.clear();
       for (int j = 1; j <= ndoft; ++j) put_r4(r, npo_db::tempe(j, n));
       wrec(f17, r);
     }
     if (echo) {
       step_heading("Temperatures", (ttime - begtm) * tscal);
       lst(X(5) + "Nnode" + X(3) + "Temperatures");
-      for (int n = 1; n <= npoin; ++n) {
-        if (!output_node(n)) continue;
-        for (int j = 1; j <= ndoft; ++j) vals[j - 1] = npo_db::tempe(j, n);
-        lst(node_line(n, vals, ndoft));
-      }
+      node_lines(lines, ndoft, [](int n, int j) { return npo_db::tempe(j, n); });
     }
   }
 
@@ -414,16 +412,11 @@ void nodal_blocks(double tout, bool dynamic, bool zeroc) {
     auto thick = [th](int n) { return th && th->size() >= n ? (*th)(n) : 0.0; };
     for (int n = 1; n <= npoin; ++n) {
       if (!output_node(n)) continue;
-      fio::record r;
+      r.clear();
       put_r4(r, thick(n));
       wrec(f17, r);
     }
-    if (echo)
-      for (int n = 1; n <= npoin; ++n) {
-        if (!output_node(n)) continue;
-        vals[0] = thick(n);
-        lst(node_line(n, vals, 1));
-      }
+    if (echo) node_lines(lines, 1, [&thick](int n, int) { return thick(n); });
   }
 }
 

@@ -284,6 +284,7 @@ void rdcoor(std::string& actio) {
     esets_db::add_name(name, 1);
     wline(u, "=============  nodes in set " + name + " ============");
 
+    std::string line;  // a node's echo line
     for (;;) {
       c_input::listen("RDCOOR");
       if (c_input::exists("ENDSET")) break;
@@ -294,9 +295,11 @@ void rdcoor(std::string& actio) {
       for (int i = 1; i <= std::min(ndime, 3); ++i) x[i - 1] = lispa0::param(i + 1);
       for (int i = 1; i <= nang; ++i) ang[i - 1] = lispa0::param(first_angle + i - 1);
       if (iwrit == 1) {
-        std::string line = fmt::I(counter, 10) + fmt::I(lab, 10);
+        line.clear();
+        fmt::put_I(line, counter, 10);
+        fmt::put_I(line, lab, 10);
         if (neulr == 0) {
-          for (int i = 1; i <= ndime; ++i) line += fmt::F(x[i - 1], 13, 5);
+          for (int i = 1; i <= ndime; ++i) fmt::put_F(line, x[i - 1], 13, 5);
         } else if (neulr == 1) {
           line += fmt::F(x[0], 13, 5) + fmt::F(x[1], 13, 5) + std::string(13, ' ') + fmt::F(ang[0], 13, 5);
         } else {

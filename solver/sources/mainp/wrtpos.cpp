@@ -46,9 +46,10 @@ void mesh_block() {
   const int f17 = 17;
   wrec(f17, fio::record().i4(ndime).i4(ndofn).i4(itemp ? ndoft : 0));
   wrec(f17, fio::record().i4(output_node_count()).i4(gvar_db::static_ ? 0 : 1).text(text, 99));
+  fio::record r;  // a node's record
   for (int n = 1; n <= npoin; ++n) {
     if (!output_node(n)) continue;
-    fio::record r;
+    r.clear();
     r.i4(npo_db::label(n));
     for (int i = 1; i <= ndime; ++i) put_r4(r, npo_db::coord(i, n));
     for (int i = 1; i <= ndime; ++i) put_r4(r, npo_db::coors(i, n));

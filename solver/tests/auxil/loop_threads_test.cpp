@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "auxil/loop_threads.h"
+#include "auxil/text_lines.h"
 #include "matdb/bst_cache.h"
 
 using namespace vosk;
@@ -224,4 +225,27 @@ TEST(LoopThreads, OwnedRunsOpenedBeforeTheRegionNeedNoThreadToArrive) {
         tid, [&](int r) { order.push_back(r); }, [&](int r) { order.push_back(100 + r); });
   });
   EXPECT_EQ(order, (std::vector<int>{0, 1, 100, 2, 3, 4, 101, 102}));
+}
+
+// Lines made on threads, one line a grain: every line is its own text, in
+// its place, on thread counts that leave blocks empty (fewer lines than
+// threads) or uneven, empty lines included; a second make replaces the
+// first's lines.
+TEST(LoopThreads, LinesMadeOnThreadsAreGivenInTheirPlaces) {
+  const int grain = loop_grains::text_lines;
+  const bool leave = leave_busy_cores;
+  loop_grains::text_lines = 1;
+  leave_busy_cores = false;
+  const auto text = [](int i) { return i % 3 == 1 ? std::string() : "line " + std::to_string(i); };
+  for (int nth : {1, 2, 3, 5})
+    for (int n : {1, 2, 4, 11}) {
+      const lt_max_threads on(nth);
+      text_lines lines;
+      lines.make(7, [](int, std::string& t) { t += "old"; });
+      lines.make(n, [&text](int i, std::string& t) { t += text(i); });
+      for (int i = 0; i < n; ++i)
+        EXPECT_EQ(lines.at(i), text(i)) << "line " << i << " of " << n << " on " << nth << " threads";
+    }
+  leave_busy_cores = leave;
+  loop_grains::text_lines = grain;
 }

@@ -13,14 +13,20 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <omp.h>
+
+#include "auxil/loop_threads.h"
 #include "bst/operators12.h"
 #include "sheet_fixture.h"
+#include "testkit/cards.h"
 #include "testkit/irregular_sheets.h"
 
 using namespace vosk;
@@ -160,9 +166,88 @@ void quadratic_deflections(bool quad) {
     }
 }
 
+// The reference mending (and the force loops) on nth threads of one element
+// each, for the scope's life.
+struct mending_threads {
+  int grain = loop_grains::mending, bst = loop_grains::bst, most = omp_get_max_threads();
+  bool leave = leave_busy_cores;
+  explicit mending_threads(int nth) {
+    loop_grains::mending = 1;
+    loop_grains::bst = 1;
+    leave_busy_cores = false;
+    omp_set_num_threads(nth);
+  }
+  ~mending_threads() {
+    omp_set_num_threads(most);
+    leave_busy_cores = leave;
+    loop_grains::bst = bst;
+    loop_grains::mending = grain;
+  }
+};
+
 }  // namespace
 
 TEST(BstCurvaturePatch, QuadraticDeflectionsGiveTheirMomentsOnIrregularMeshes) { quadratic_deflections(false); }
+
+// The mending made on threads, one element a block: the patch records, the
+// clamped sides' images (numbered in element order), the side maps that
+// read the neighbours' quadratics and the stencil rows, with the moments
+// of the quadratic fields.
+TEST(BstCurvaturePatch, TheMendingOnThreadsGivesTheMomentsOfQuadraticDeflections) {
+  const mending_threads on(3);
+  quadratic_deflections(false);
+}
+
+// Every row, constant index and void mark of the mending on 2, 3 and 5
+// threads is the one-thread row to the bit, on a sheet with a clamped side.
+TEST(BstCurvaturePatch, TheMendingIsTheSameOnAnyThreadCount) {
+  const auto rows = [](int nth) {
+    irregular_sheet s(8u, true);
+    const mending_threads on(nth);
+    ele12_db::bend12(s.set, npo_db::coord, npo_db::iffix);
+    std::vector<std::uint64_t> bits;
+    for (std::size_t k = 0; k < s.set.bend.size(); ++k) {
+      const ele14_db::stencil14_row& r = s.set.bend[k];
+      for (int n : r.node) bits.push_back(std::uint64_t(n));
+      bits.push_back(std::uint64_t(r.c0));
+      for (double q : r.q) bits.push_back(std::bit_cast<std::uint64_t>(q));
+      bits.push_back(std::uint64_t(s.set.bend_void[k]));
+    }
+    return bits;
+  };
+  const std::vector<std::uint64_t> one = rows(1);
+  ASSERT_EQ(one.size(), std::size_t(2 * cells * cells) * (6 + 1 + 36 + 1));
+  for (int nth : {2, 3, 5}) EXPECT_EQ(rows(nth), one) << nth << " threads";
+}
+
+// Two degenerate patches: on threads the run stops, as on one thread, with
+// the report of the first of them in the element list.
+TEST(BstCurvaturePatch, ADegeneratePatchStopsAtTheFirstOnAnyThreadCount) {
+  const auto stop_log = [](int nth) {
+    tk::card_deck deck("");
+    irregular_sheet s(3u, false);
+    // Two inner nodes far apart each moved onto a boundary node next to
+    // it: the elements on both nodes have no area. Elements are listed
+    // cell by cell from y = 0, so those at (0, 1) come first.
+    for (const auto& [from, to] : {std::pair{irregular_sheet::node(1, 1), irregular_sheet::node(0, 1)},
+                                   std::pair{irregular_sheet::node(5, 5), irregular_sheet::node(6, 5)}})
+      for (int d = 1; d <= 3; ++d) npo_db::coord(d, from) = npo_db::coord(d, to);
+    const mending_threads on(nth);
+    const tk::stop_info st = tk::catch_stop([&] { ele12_db::bend12(s.set, npo_db::coord, npo_db::iffix); });
+    EXPECT_TRUE(st.stopped);
+    EXPECT_EQ(st.message, "AXEP12: ELEMENT DISTORTION OCCURRED");
+    return deck.run_log();
+  };
+  const std::string one = stop_log(1);
+  // The first report: a patch with the point (0, 1) twice, none at (6, 5).
+  const std::string at01 = "   0.000000E+00   0.100000E+01   0.000000E+00";
+  const std::size_t first = one.find(at01);
+  EXPECT_NE(one.find("ERROR: AREA2 == 0 "), std::string::npos) << one;
+  ASSERT_NE(first, std::string::npos) << one;
+  EXPECT_NE(one.find(at01, first + 1), std::string::npos) << one;
+  EXPECT_EQ(one.find("0.600000E+01   0.500000E+01"), std::string::npos) << one;
+  for (int nth : {2, 4}) EXPECT_EQ(stop_log(nth), one) << nth << " threads";
+}
 
 // The quadratic approach: the natural-coordinate quadratic of a patch that
 // is not the affine image of the reference patch gave errors of the size of

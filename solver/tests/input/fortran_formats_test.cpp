@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -193,6 +194,36 @@ TEST(FortranFormats, ListDirectedItemsConvertFromCppTypes) {
   const std::string name = "SET1";
   EXPECT_EQ(fmt::ld(" Count ", 12, name, std::string_view("x"), true, 2L),
             "  Count           12 SET1x T                    2");
+}
+
+// The appending forms add the field after what the line holds, also a
+// field of asterisks or a non-finite value (fields worked out by hand).
+TEST(FortranFormats, AppendedFieldsFollowTheLine) {
+  struct row {
+    const char* what;
+    void (*put)(std::string&);
+    const char* want;
+  };
+  const row rows[] = {
+      {"I6 of -42", [](std::string& l) { fmt::put_I(l, -42, 6); }, "ab   -42"},
+      {"I4 too narrow", [](std::string& l) { fmt::put_I(l, 123456, 4); }, "ab****"},
+      {"I5.3 of 7", [](std::string& l) { fmt::put_I(l, 7, 5, 3); }, "ab  007"},
+      {"F6.2 of -0.5", [](std::string& l) { fmt::put_F(l, -0.5, 6, 2); }, "ab -0.50"},
+      {"F9.2 of Inf", [](std::string& l) { fmt::put_F(l, std::numeric_limits<double>::infinity(), 9, 2); }, "ab Infinity"},
+      {"E13.4 of a tie", [](std::string& l) { fmt::put_E(l, 1234.5, 13, 4); }, "ab   0.1234E+04"},
+      {"E13.4 of -1e-300", [](std::string& l) { fmt::put_E(l, -1e-300, 13, 4); }, "ab  -0.1000-299"},
+      {"E3.4 too narrow", [](std::string& l) { fmt::put_E(l, 1.0, 3, 4); }, "ab***"},
+  };
+  for (const row& r : rows) {
+    std::string line = "ab";
+    r.put(line);
+    EXPECT_EQ(line, r.want) << r.what;
+  }
+  std::string line = " ";
+  fmt::put_I(line, 12, 4);
+  fmt::put_E(line, 0.25, 12, 3);
+  fmt::put_F(line, 2.0, 6, 1);
+  EXPECT_EQ(line, "   12   0.250E+00   2.0");
 }
 
 }  // namespace
