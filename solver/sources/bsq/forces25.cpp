@@ -41,11 +41,13 @@ VOSK_LANES_CLONES void force25(const ele25& e, const fvec<int, 4>& sides, const 
   lanes4 f[3] = {zero, zero, zero};
   double* far = rl + 12;
   if (!bending)
+    #pragma GCC unroll 16
     for (int i = 0; i < 24; ++i) far[i] = 0.0;
 
   // Membrane: N (times the area) over the four side points, the
   // stabilisation's shear forces gmem(m) against their mean.
   const double gsum = gmem[0] + gmem[1] + gmem[2] + gmem[3];
+  #pragma GCC unroll 16
   for (int j = 1; j <= 4; ++j) {
     const double aj = e.area(j);
     const double p1 = aj * stine[0], p2 = aj * stine[1], p3 = aj * stine[2] + (gmem[j - 1] - gsum * aj);
@@ -53,6 +55,7 @@ VOSK_LANES_CLONES void force25(const ele25& e, const fvec<int, 4>& sides, const 
     lanes_load4(cd + 8 * j, d1);
     lanes_load4(cd + 4 + 8 * j, d2);
     const lanes4 u1 = p1 * d1 + p3 * d2, u2 = p2 * d2 + p3 * d1;
+    #pragma GCC unroll 16
     for (int d = 0; d < 3; ++d) f[d] += u1 * w.tside[0][d][j - 1] + u2 * w.tside[1][d][j - 1];
   }
 
@@ -62,6 +65,7 @@ VOSK_LANES_CLONES void force25(const ele25& e, const fvec<int, 4>& sides, const 
     const double ai = 1.0 / e.area(0);
     const double* m = stine + 3;
     double pk[3] = {0.0, 0.0, 0.0};  // the stabilisation's share of the mean curvature
+    #pragma GCC unroll 16
     for (int j = 1; j <= 4; ++j) {
       if (sides(j) != 1) continue;
       pk[0] += gbend[j - 1] * sc.nu1[j - 1] * sc.nu1[j - 1];
@@ -69,6 +73,7 @@ VOSK_LANES_CLONES void force25(const ele25& e, const fvec<int, 4>& sides, const 
       pk[2] += gbend[j - 1] * sc.nu1[j - 1] * sc.nu2[j - 1];
     }
     lanes4 gm = zero;  // own-geometry coefficients times the moments, per own node
+    #pragma GCC unroll 16
     for (int j = 1; j <= 4; ++j) {
       const double c1 = sc.c1[j - 1], c2 = sc.c2[j - 1], c3 = sc.c3[j - 1], c4 = sc.c4[j - 1];
       const bool restrained = sides(j) == 0 && is(j);
@@ -82,6 +87,7 @@ VOSK_LANES_CLONES void force25(const ele25& e, const fvec<int, 4>& sides, const 
       gm += (restrained ? zero : n1 * w1) + n2 * w2;
       double* ff = far + 3 * (fn(j) - 5);
       if (sides(j) != 1) {
+        #pragma GCC unroll 16
         for (int i = 0; i < 6; ++i) ff[i] = 0.0;
         continue;
       }
@@ -102,6 +108,7 @@ VOSK_LANES_CLONES void force25(const ele25& e, const fvec<int, 4>& sides, const 
       const lanes4 so = -s * n1, sf = s * nf;
       const mask4 to1 = lane == nextn(j) - 1, to2 = lane == j - 1;
       const auto share = [&](const mask4& to, double c) {
+        #pragma GCC unroll 16
         for (int d = 0; d < 3; ++d) {
           lanes4 v;
           lanes_splat(c * tf[d], v);
@@ -110,15 +117,18 @@ VOSK_LANES_CLONES void force25(const ele25& e, const fvec<int, 4>& sides, const 
       };
       if (j != 4) share(to1, sf[0]);
       if (j > 2) share(to2, sf[1]);
+      #pragma GCC unroll 16
       for (int d = 0; d < 3; ++d) f[d] += so * tb[d];
       if (j == 4) share(to1, sf[0]);
       if (j <= 2) share(to2, sf[1]);
+      #pragma GCC unroll 16
       for (int d = 0; d < 3; ++d) {
         ff[d] = 0.0 + sf[2] * tf[d];
         ff[3 + d] = 0.0 + sf[3] * tf[d];
       }
     }
     const lanes4 sn = -ai * gm;
+    #pragma GCC unroll 16
     for (int d = 0; d < 3; ++d) f[d] += sn * w.t0[d];
   }
   // rl(:, 1:4) in three stores of four.

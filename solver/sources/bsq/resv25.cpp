@@ -443,9 +443,7 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         for (int l = n; l < 4; ++l) ws[l] = &w.slot[q + l].w;  // (unused slots of the group)
         stra25_lanes(es, xs, sds, iss, ws, frames, n);
       }
-      // The record of the element four on, one a stage: the first of each
-      // four reads the records of all four.
-      if (ie + 4 <= nelem) rf_prefetch_record(pe[ie + 3].p);
+      // (The records are asked for by the forces of the group before.)
       if (ie + 1 <= nelem) rf_prefetch_layers(pe[ie].p);
       // What its forces write, asked for before the group's stress step.
       slots.ahead(ie);
@@ -505,6 +503,11 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     auto forces = [&](int ie, int) {
       resv25_slot& g = w.slot[(ie - 1) % resv_sec::batch_most];
       ele25& e = *pe[ie - 1].p;
+      // The record of the element eight on, one a force step: its lines come
+      // while the group's forces compute, before the next group's strains
+      // read them. (Asked for in the staging they came in one burst with
+      // the slots' and the layers' lines, and the burst stalled it.)
+      if (ie + 8 <= nelem) rf_prefetch_record(pe[ie + 7].p);
       const strain25& st = g.w;
       const fvec<int, 4>& sides = g.sides;
       const fvec<bool, 4>& is = g.is;
