@@ -5,10 +5,10 @@
 // thickness, the thickness-ratio check, the stress resultants and the nodal
 // forces added to the residual.
 //
-// The elements run in parallel: the threads take them in runs, each its own
-// block of runs first and then what the others left (owned_runs), on as
-// many threads as the set has grains of elements (loop_threads.h; one
-// thread without a parallel region). What an element adds to a node (its
+// The elements run in parallel: the threads take them in runs of up to 64
+// (resv12_take), each its own block of runs first and then what the others
+// left (owned_runs), on as many threads as the set has grains of elements
+// (loop_threads.h; one thread without a parallel region). What an element adds to a node (its
 // forces, its surface offsets and their counts) goes into a slot of its own
 // (rf_force_sums.h), which the nodes gather after the loop in element
 // order: every sum is formed in the order of a serial loop over the list,
@@ -238,6 +238,13 @@ std::vector<std::unique_ptr<resv12_thread>> resv12_pool;
 // it.
 owned_runs resv12_runs, resv12_after;
 
+// The most elements of a run of the element loop: eight groups. The loop
+// ends when its last run does, so a run is short against a thread's share
+// (in a forming run's blank of 20 000 elements on 8 threads a thread's
+// 2 500 took about 1 ms a step, and runs of 256 left the threads' ends
+// 5 % of the loop apart; runs of 64, 1.5 %; 32 gained nothing more).
+constexpr int resv12_take = 64;
+
 // The regular slots of an element: its six patch nodes. An element whose
 // stencil row mends has a further slot for each of the row's further nodes
 // (up to six), after them in its order, apart from the regular ones.
@@ -311,7 +318,7 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
           return n;
         },
         [&](int ie, int k) { return rows[ie - 1].node[k]; }, resv12_slots);
-  const int etake = resv_elements_per_take(nelem, nth);
+  const int etake = std::min(resv_elements_per_take(nelem, nth), resv12_take);
   resv12_runs.open(nth, (nelem + etake - 1) / etake);
   int ntake = 1;
   const auto open_after = [&] {
