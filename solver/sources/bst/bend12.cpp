@@ -12,10 +12,17 @@
 // stencil.
 #include "bst/ele12_db.h"
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
+#include <climits>
 #include <cstdint>
+#include <memory>
 #include <utility>
+#include <vector>
 
+#include "auxil/loop_threads.h"
+#include "bst/patch12.h"
 #include "lbst/rf_mending.h"
 
 namespace vosk::ele12_db {
@@ -30,58 +37,85 @@ void bend12(ele12_set& elset, const rmat& coord, const ivec& iffix) {
   // it, the mirror image of its own opposite vertex with that vertex's
   // value (exact for every quadratic that the side allows). The images
   // follow the nodes in a copy of the coordinates.
+  ele14_db::ele14_set copy;
+  copy.sname = elset.sname;
+  copy.nelem = int(elset.elems.size());
   const int npoin = coord.size(2);
-  int nghost = 0;
-  for (const ele12& e : elset.elems)
-    for (int j = 1; j <= 3; ++j) nghost += clamped(e, j) ? 1 : 0;
-  rmat cx(3, npoin + nghost);
+  const int nelem = int(elset.elems.size());
+  // The images of element ie take the nodes after those of the elements
+  // before it: ghost[ie - 1] + 1 on.
+  std::vector<int> ghost(std::size_t(nelem) + 1, npoin);
+  for (int ie = 1; ie <= nelem; ++ie) {
+    const ele12& e = elset.elems[std::size_t(ie - 1)];
+    int n = 0;
+    for (int j = 1; j <= 3; ++j) n += clamped(e, j) ? 1 : 0;
+    ghost[std::size_t(ie)] = ghost[std::size_t(ie - 1)] + n;
+  }
+  rmat cx(3, ghost.back());
   for (int n = 1; n <= npoin; ++n)
     for (int d = 1; d <= 3; ++d) cx(d, n) = coord(d, n);
   // The set's patches as LBST records: the vertices, patch nodes and
   // neighbours, and the element's derivative coefficients in its own axes
-  // (t1 = -sum b_i x_i, t2 = sum a_i x_i, as for LBST).
-  ele14_db::ele14_set copy;
-  copy.sname = elset.sname;
-  copy.nelem = int(elset.elems.size());
-  rmat x(3, 6), t(3, 6), a(3, 4), b(3, 4);
-  rvec area2(4);
-  int ghost = npoin;
-  for (const ele12& e : elset.elems) {
-    auto c = ele14_db::new_ele14e();
-    fvec<bool, 3> sides;
-    x.fill(0.0);
-    for (int n = 1; n <= 6; ++n) {
-      c->lnods(n) = e.lnods(n);
+  // (t1 = -sum b_i x_i, t2 = sum a_i x_i, as for LBST); in blocks of
+  // elements on threads, each record and image its element's own, linked
+  // in element order after. A triangle of zero area stops the run, the
+  // first in element order.
+  std::vector<std::unique_ptr<ele14_db::ele14>> made(static_cast<std::size_t>(nelem));
+  std::atomic<int> distorted{INT_MAX};
+  // The patch x(3, 6) of element e (zeros for a missing node) and its sides
+  // with a neighbour.
+  const auto patch = [&coord](const ele12& e, double* x, fvec<bool, 3>& sides) {
+    std::fill(x, x + 18, 0.0);
+    for (int n = 1; n <= 6; ++n)
       if (e.lnods(n) != 0)
-        for (int d = 1; d <= 3; ++d) x(d, n) = coord(d, e.lnods(n));
-    }
-    for (int j = 1; j <= 3; ++j) {
-      sides(j) = e.lnods(3 + j) != 0;
-      c->lside(j) = sides(j) ? e.side(j).neighbour : 0;
-    }
-    axep12(x, t, a, b, area2, true, sides);
-    for (int i = 1; i <= 3; ++i) {
-      c->a(i, 0) = a(i, 1);
-      c->b(i, 0) = b(i, 1);
-    }
-    for (int j = 1; j <= 3; ++j) {
-      if (!clamped(e, j)) continue;
-      // Vertex j turned half a turn about the line of side j.
-      const double* u = coord.ptr(1, e.lnods(nextn(j)));
-      const double* v = coord.ptr(1, e.lnods(prevn(j)));
-      const double* w = coord.ptr(1, e.lnods(j));
-      double s[3], r[3], ss = 0.0, rs = 0.0;
-      for (int d = 0; d < 3; ++d) {
-        s[d] = v[d] - u[d];
-        r[d] = w[d] - u[d];
-        ss += s[d] * s[d];
-        rs += r[d] * s[d];
+        for (int d = 0; d < 3; ++d) x[3 * (n - 1) + d] = coord(d + 1, e.lnods(n));
+    for (int j = 1; j <= 3; ++j) sides(j) = e.lnods(3 + j) != 0;
+  };
+  in_blocks(nelem, loop_grains::bst, omp_get_max_threads(), [&](long long first, long long end) {
+    double x[18], t[18], a[12], b[12], area2[4];
+    for (int ie = int(first) + 1; ie <= int(end); ++ie) {
+      const ele12& e = elset.elems[std::size_t(ie - 1)];
+      auto c = ele14_db::new_ele14e();
+      fvec<bool, 3> sides;
+      patch(e, x, sides);
+      for (int n = 1; n <= 6; ++n) c->lnods(n) = e.lnods(n);
+      for (int j = 1; j <= 3; ++j) c->lside(j) = sides(j) ? e.side(j).neighbour : 0;
+      if (axep12_patch(x, t, a, b, area2, sides) != 0) {
+        int at = distorted.load(std::memory_order_relaxed);
+        while (ie < at && !distorted.compare_exchange_weak(at, ie, std::memory_order_relaxed)) {
+        }
       }
-      c->lnods(3 + j) = ++ghost;
-      for (int d = 0; d < 3; ++d) cx(d + 1, ghost) = u[d] + 2.0 * rs / ss * s[d] - r[d];
+      for (int i = 1; i <= 3; ++i) {
+        c->a(i, 0) = a[i - 1];
+        c->b(i, 0) = b[i - 1];
+      }
+      int image = ghost[std::size_t(ie - 1)];
+      for (int j = 1; j <= 3; ++j) {
+        if (!clamped(e, j)) continue;
+        // Vertex j turned half a turn about the line of side j.
+        const double* u = coord.ptr(1, e.lnods(nextn(j)));
+        const double* v = coord.ptr(1, e.lnods(prevn(j)));
+        const double* w = coord.ptr(1, e.lnods(j));
+        double s[3], r[3], ss = 0.0, rs = 0.0;
+        for (int d = 0; d < 3; ++d) {
+          s[d] = v[d] - u[d];
+          r[d] = w[d] - u[d];
+          ss += s[d] * s[d];
+          rs += r[d] * s[d];
+        }
+        c->lnods(3 + j) = ++image;
+        for (int d = 0; d < 3; ++d) cx(d + 1, image) = u[d] + 2.0 * rs / ss * s[d] - r[d];
+      }
+      made[std::size_t(ie - 1)] = std::move(c);
     }
-    ele14_db::add_ele14e(std::move(c), copy.head, copy.tail);
+  });
+  if (const int bad = distorted.load(); bad != INT_MAX) {
+    double x[18], t[18], a[12], b[12], area2[4];
+    fvec<bool, 3> sides;
+    patch(elset.elems[std::size_t(bad - 1)], x, sides);
+    axep12_distorted(x, axep12_patch(x, t, a, b, area2, sides));
   }
+  for (auto& c : made) ele14_db::add_ele14e(std::move(c), copy.head, copy.tail);
   ele14_db::updatepelems14(copy);
   const auto across = [](const ele14_db::ele14& f, int j) { return f.lside(j); };
   rf_mending::mend_set(copy, cx, across, [&code](const ele14_db::ele14& f, int j) {
