@@ -57,9 +57,9 @@ void bend12(ele12_set& elset, const rmat& coord, const ivec& iffix) {
   // The set's patches as LBST records: the vertices, patch nodes and
   // neighbours, and the element's derivative coefficients in its own axes
   // (t1 = -sum b_i x_i, t2 = sum a_i x_i, as for LBST); in blocks of
-  // elements on threads, each record and image its element's own, linked
-  // in element order after. A triangle of zero area stops the run, the
-  // first in element order.
+  // elements on the threads the set's force loop takes (its grain), each
+  // record and image its element's own, linked in element order after. A
+  // triangle of zero area stops the run, the first in element order.
   std::vector<std::unique_ptr<ele14_db::ele14>> made(static_cast<std::size_t>(nelem));
   std::atomic<int> distorted{INT_MAX};
   // The patch x(3, 6) of element e (zeros for a missing node) and its sides

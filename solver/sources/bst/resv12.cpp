@@ -241,8 +241,9 @@ owned_runs resv12_runs, resv12_after;
 // The most elements of a run of the element loop: eight groups. The loop
 // ends when its last run does, so a run is short against a thread's share
 // (in a forming run's blank of 20 000 elements on 8 threads a thread's
-// 2 500 took about 1 ms a step, and runs of 256 left the threads' ends
-// 5 % of the loop apart; runs of 64, 1.5 %; 32 gained nothing more).
+// 2 500 took about 1.1 ms a step: with runs of 256 the last thread ended
+// 5.5 % of the loop after the mean, with 64 1.4-1.5 %, with 32 0.7-1.2 %
+// and no shorter loop; 300 steps, three runs each, load 4-6 on 15 cores).
 constexpr int resv12_take = 64;
 
 // The regular slots of an element: its six patch nodes. An element whose
