@@ -57,6 +57,7 @@
 #include "lbst/resv_p0.h"
 #include "lbst/rf_force_sums.h"
 #include "lbst/rf_mending.h"
+#include "lbst/rotation_free_sets.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/wrtrpt.h"
 #include "matdb/mat_dba.h"
@@ -733,6 +734,13 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
             L.clamped[i][n] = lane_mask(g.isidf(i + 1));
           }
         }
+        // The next group's records and layers, and this group's slots
+        // (its forces write them), asked for while this group computes.
+        for (int k = ie + n; k <= std::min(last, ie + n + resv12_group - 1); ++k) {
+          rf_prefetch_record(&elset.elems[std::size_t(k - 1)]);
+          rf_prefetch_layers(&elset.elems[std::size_t(k - 1)]);
+        }
+        for (int k = 0; k < n; ++k) slots.ahead(ie + k);
         axep12_lanes(n, L);
         for (int k = 0; k < n; ++k) {
           const fvec<bool, 3>& sides = th.staged[k].sides;
