@@ -51,16 +51,18 @@ struct one_thread {
   double wall = 0.0, cpu = 0.0;
 };
 
-// Times call() per iteration on state.range(0) threads; ierr is the call's
-// error flag.
-template <class Call>
-void bench_forces(benchmark::State& state, int nelem, one_thread& one, const int& ierr, Call call) {
+// Times call() per iteration on state.range(0) threads, after prepare()
+// (not timed: the inputs of the next call); ierr is the call's error flag.
+template <class Prepare, class Call>
+void bench_forces(benchmark::State& state, int nelem, one_thread& one, const int& ierr, Prepare prepare,
+                  Call call) {
   const int threads = int(state.range(0));
   omp_set_num_threads(threads);
   std::vector<double> wall, cpu;
   wall.reserve(1000);
   cpu.reserve(1000);
   for (auto _ : state) {
+    prepare();
     const auto w0 = std::chrono::steady_clock::now();
     const double c0 = bench_cpu_seconds();
     call();
@@ -83,6 +85,12 @@ void bench_forces(benchmark::State& state, int nelem, one_thread& one, const int
     state.counters["efficiency"] = one.wall / (threads * mw);
     state.counters["cpu_ratio"] = one.cpu / mc;
   }
+}
+
+// The same without a preparation.
+template <class Call>
+void bench_forces(benchmark::State& state, int nelem, one_thread& one, const int& ierr, Call call) {
+  bench_forces(state, nelem, one, ierr, [] {}, call);
 }
 
 }  // namespace vosk::bench

@@ -236,31 +236,43 @@ void pp_resv25(int& ierr) {
 
 // BST's step takes the increment from the last positions: coorc at
 // increment pp_step - 1.
-void pp_resv12(int& ierr) {
+void pp_last12() {
   const double t = (pp_step - 1) * pp_dt;
   for (int n = 1; n <= ctrl_db::npoin; ++n) {
     double v[3];
     pp_velocity(npo_db::coord(1, n), v);
     for (int d = 1; d <= 3; ++d) npo_db::coorc(d, n) = npo_db::coord(d, n) + t * v[d - 1];
   }
+}
+
+void pp_resv12(int& ierr) {
   ele12_db::resv12(pp12, npo_db::iffix, npo_db::coora, npo_db::coorc, npo_db::resid, ierr, 0.0, npo_db::coorb,
                    npo_db::coort, npo_db::ifact, npo_db::coord);
 }
 
 // The pull to increment pp_warm (once), then one increment further before
-// every timed call (not timed: the call's own clock starts after it).
-template <class Call>
-void pp_kernel(benchmark::State& state, int nelem, bench::one_thread& one, Call call) {
+// every timed call (not timed: the call's own clock starts after it);
+// place() sets what else a family's call reads of the positions.
+template <class Call, class Place>
+void pp_kernel(benchmark::State& state, int nelem, bench::one_thread& one, Call call, Place place) {
   int ierr = 0;
   for (; pp_step < pp_warm; ++pp_step) {
     pp_place();
+    place();
     call(ierr);
   }
-  bench::bench_forces(state, nelem, one, ierr, [&] {
-    ++pp_step;
-    pp_place();
-    call(ierr);
-  });
+  bench::bench_forces(
+      state, nelem, one, ierr,
+      [&] {
+        ++pp_step;
+        pp_place();
+        place();
+      },
+      [&] { call(ierr); });
+}
+template <class Call>
+void pp_kernel(benchmark::State& state, int nelem, bench::one_thread& one, Call call) {
+  pp_kernel(state, nelem, one, call, [] {});
 }
 
 bench::one_thread one14, one13, one25, one14m, one13m, one12;
@@ -288,7 +300,7 @@ void BM_plate_bsq(benchmark::State& state) { pp_family(state, pp25, pp_step25, o
 void BM_plate_bst(benchmark::State& state) {
   pp_build();
   pp_step = pp_step12;
-  pp_kernel(state, pp12.nelem, one12, pp_resv12);
+  pp_kernel(state, pp12.nelem, one12, pp_resv12, pp_last12);
   pp_step12 = pp_step;
 }
 

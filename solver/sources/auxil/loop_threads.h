@@ -46,10 +46,10 @@ namespace vosk {
 //     work); its grain benchmark (resv25) ran only on a machine busy with
 //     about twice as many programs as cores: 1024 elements on 2, 4 and 8
 //     threads 1.94, 3.73, 5.21 (4.8 ms), larger sets no gain at all
-//   BST 256: 1.71, 2.70, 3.12 (621 us), at 128: 1.82, 3.00, 2.70 (resv12,
-//     two runs on a machine busy with more programs than cores, where a
-//     second run found 1.10 at 256 and 1.15 at 128 for some counts); the
-//     larger of the two blocks that met the rule in the quieter run, as NBST
+//   BST 256: 1.46-1.80, 2.30-2.59, 1.84-4.30 (169 us; the loop with its
+//     groups of eight in lanes, three runs at load 13 on 15 cores); at 128:
+//     1.19-1.50 on two threads (earlier, before the lanes: 1.71, 2.70, 3.12
+//     at 256, 621 us)
 //   SOLAG 256: 1.79, 2.34, 5.08 (476 us); at 128: 1.08
 //   SSOLAG 256: taken from SOLAG (eight-node elements of about as much
 //     work each); its grain benchmark (resv23) ran only on a machine busy

@@ -5,10 +5,10 @@
 // thickness, the thickness-ratio check, the stress resultants and the nodal
 // forces added to the residual.
 //
-// The elements run in parallel: the threads take them in runs, each its own
-// block of runs first and then what the others left (owned_runs), on as
-// many threads as the set has grains of elements (loop_threads.h; one
-// thread without a parallel region). What an element adds to a node (its
+// The elements run in parallel: the threads take them in runs of up to 64
+// (resv12_take), each its own block of runs first and then what the others
+// left (owned_runs), on as many threads as the set has grains of elements
+// (loop_threads.h; one thread without a parallel region). What an element adds to a node (its
 // forces, its surface offsets and their counts) goes into a slot of its own
 // (rf_force_sums.h), which the nodes gather after the loop in element
 // order: every sum is formed in the order of a serial loop over the list,
@@ -57,6 +57,7 @@
 #include "lbst/resv_p0.h"
 #include "lbst/rf_force_sums.h"
 #include "lbst/rf_mending.h"
+#include "lbst/rotation_free_sets.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/wrtrpt.h"
 #include "matdb/mat_dba.h"
@@ -238,6 +239,14 @@ std::vector<std::unique_ptr<resv12_thread>> resv12_pool;
 // it.
 owned_runs resv12_runs, resv12_after;
 
+// The most elements of a run of the element loop: eight groups. The loop
+// ends when its last run does, so a run is short against a thread's share
+// (in a forming run's blank of 20 000 elements on 8 threads a thread's
+// 2 500 took about 1.1 ms a step: with runs of 256 the last thread ended
+// 5.5 % of the loop after the mean, with 64 1.4-1.5 %, with 32 0.7-1.2 %
+// and no shorter loop; 300 steps, three runs each, load 4-6 on 15 cores).
+constexpr int resv12_take = 64;
+
 // The regular slots of an element: its six patch nodes. An element whose
 // stencil row mends has a further slot for each of the row's further nodes
 // (up to six), after them in its order, apart from the regular ones.
@@ -311,7 +320,7 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
           return n;
         },
         [&](int ie, int k) { return rows[ie - 1].node[k]; }, resv12_slots);
-  const int etake = resv_elements_per_take(nelem, nth);
+  const int etake = std::min(resv_elements_per_take(nelem, nth), resv12_take);
   resv12_runs.open(nth, (nelem + etake - 1) / etake);
   int ntake = 1;
   const auto open_after = [&] {
@@ -725,6 +734,13 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
             L.clamped[i][n] = lane_mask(g.isidf(i + 1));
           }
         }
+        // The next group's records and layers, and this group's slots
+        // (its forces write them), asked for while this group computes.
+        for (int k = ie + n; k <= std::min(last, ie + n + resv12_group - 1); ++k) {
+          rf_prefetch_record(&elset.elems[std::size_t(k - 1)]);
+          rf_prefetch_layers(&elset.elems[std::size_t(k - 1)]);
+        }
+        for (int k = 0; k < n; ++k) slots.ahead(ie + k);
         axep12_lanes(n, L);
         for (int k = 0; k < n; ++k) {
           const fvec<bool, 3>& sides = th.staged[k].sides;
