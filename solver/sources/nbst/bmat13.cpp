@@ -279,7 +279,7 @@ VOSK_LANES_CLONES void frc13(const fvec<double, 3>& a, const fvec<double, 3>& b,
                              const fmat3<double, 4, 2, 3>& cd, const fvec<double, 3>& ci, const fvec<double, 3>& a0,
                              const fvec<double, 3>& gamma, const fvec<bool, 3>& mems, const int* sides,
                              const bool* is, const double* __restrict t, const double* stine, bool shell,
-                             double* __restrict rl) {
+                             double* __restrict rl, const double* q) {
   double we[3], wp[3];
   b13weights(a0, gamma, mems, we, wp);
   const double n1 = stine[0], n2 = stine[1], n3 = stine[2];
@@ -349,6 +349,14 @@ VOSK_LANES_CLONES void frc13(const fvec<double, 3>& a, const fvec<double, 3>& b,
     lanes_load4(t + 6, t3);
 #pragma GCC unroll 3
     for (int n = 0; n < 3; ++n) f[n] += tv[n] * t3;
+    // The mending's share, on the finished sums (mend_forces13's terms).
+    if (q) {
+#pragma GCC unroll 6
+      for (int n = 0; n < 6; ++n) {
+        const double y = mm[0] * q[n] + mm[1] * q[12 + n] + mm[2] * q[24 + n];
+        f[n] += y * t3;
+      }
+    }
   }
 #pragma GCC unroll 6
   for (int n = 0; n < 6; ++n) lanes_store3(rl + 3 * n, f[n]);

@@ -52,10 +52,23 @@ void bfle13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<doub
 // bmem13 and bfle13 contracted with the resultants first (per side the
 // membrane forces along the patch gradients, the normal moment of the
 // side), the same forces to rounding. Inputs as bmem13 and bfle13 take them.
+// With shell and a stencil row's coefficients q (stencil14_row::q, the patch
+// nodes' at q[(k - 1) + 12 (c - 1)]) the mending's share is added last:
+// node k gains (sum_c m'(c) q(k, c)) t3, m' the moments the bending meets
+// (through the free-side correction).
 void frc13(const fvec<double, 3>& a, const fvec<double, 3>& b, const fmat3<double, 3, 3, 2>& c,
            const fmat3<double, 4, 2, 3>& cd, const fvec<double, 3>& ci, const fvec<double, 3>& a0,
            const fvec<double, 3>& gamma, const fvec<bool, 3>& mems, const int* sides, const bool* is,
-           const double* t, const double* stine, bool shell, double* rl);
+           const double* t, const double* stine, bool shell, double* rl, const double* q = nullptr);
+
+// The mending's share of the patch forces rl(3, 6) (added): node k gains
+// (sum_c mm(c) q(k, c)) t3, q as frc13 takes it.
+inline void mend_forces13(const double* mm, const double* q, const double* t3, double* rl) {
+  for (int i = 0; i < 6; ++i) {
+    const double y = mm[0] * q[i] + mm[1] * q[12 + i] + mm[2] * q[24 + i];
+    for (int d = 0; d < 3; ++d) rl[3 * i + d] += y * t3[d];
+  }
+}
 
 // The free-side correction k' = m k of the curvatures (m(3, 3) column-major),
 // which the strain routine applies to the curvatures and bfle13 to their

@@ -364,12 +364,18 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 
       if (!branching) {
         // Nodal forces of the six patch nodes, f = Bm^T N + Bb^T M.
+        // The mending's share of the bending forces: the moments' work (with
+        // the free-side correction) on its curvatures, along the normal, at
+        // the patch nodes (in frc13, or added to the matrices' forces) and
+        // at the stencil's further nodes in their slots.
         double* rl = w.rl;
         const double s0 = stine[0], s1 = stine[1], s2 = stine[2];
         const double s3 = stine[3], s4 = stine[4], s5 = stine[5];
+        const ele14_db::stencil14_row& r = rows[ie - 1];
+        const bool mend = sec.shell && mended[ie - 1];
         if (!matrices)
           frc13(e.a, e.b, e.c, e.cd, e.ci, e.a0, e.gamma, e.mems, sides.data(), is.data(), g.t.data(), stine,
-                sec.shell, rl);
+                sec.shell, rl, mend ? r.q : nullptr);
         else if (sec.shell)
           for (int m = 0; m < 18; ++m)
             rl[m] = (bmat[m] * s0 + bmat[18 + m] * s1 + bmat[36 + m] * s2) +
@@ -377,23 +383,15 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         else
           for (int m = 0; m < 18; ++m) rl[m] = bmat[m] * s0 + bmat[18 + m] * s1 + bmat[36 + m] * s2;
         if (hanging) r13hanging(elset, ie, base, g, sides, iffix, coora, stine, thnew, nullptr, resid);
-        // The mending's share of the bending forces: the moments' work (with
-        // the free-side correction) on its curvatures, along the normal, at
-        // the patch nodes here and at the stencil's further nodes in their
-        // slots.
-        const ele14_db::stencil14_row& r = rows[ie - 1];
-        const bool mend = sec.shell && mended[ie - 1];
+        // An element with three neighbours has no free side to correct.
         double m[9];
-        const int ns = mend && free13(e.a, e.b, e.ci, sides.data(), is.data(), m) ? 1 : 0;
-        if (mend) {
+        const bool inner = sides(1) == 1 && sides(2) == 1 && sides(3) == 1;
+        const int ns = mend && !inner && free13(e.a, e.b, e.ci, sides.data(), is.data(), m) ? 1 : 0;
+        if (mend && matrices) {
           double mm[3];
           for (int c = 0; c < 3; ++c)
             mm[c] = ns ? m[3 * c] * s3 + m[3 * c + 1] * s4 + m[3 * c + 2] * s5 : stine[3 + c];
-          const double* t3 = &g.t(1, 3);
-          for (int i = 0; i < 6; ++i) {
-            const double y = mm[0] * r.q[i] + mm[1] * r.q[12 + i] + mm[2] * r.q[24 + i];
-            for (int d = 0; d < 3; ++d) rl[3 * i + d] += y * t3[d];
-          }
+          mend_forces13(mm, r.q, &g.t(1, 3), rl);
         }
         rf_mending::stencil_forces(r, mend, ns, m, stine, &g.t(1, 3), slots, ie);
         slots.put(ie, 6, [&e](int i) { return e.lnods(i); }, rl);

@@ -336,5 +336,23 @@ TEST(NbstNodalForces, TheMatricesTimesTheResultants) {
     double scale = 0.0;
     for (double v : want) scale = std::max(scale, std::abs(v));
     for (int m = 0; m < 18; ++m) EXPECT_NEAR(got[m], want[m], 1e-14 * scale) << fc.what << " entry " << m;
+
+    // With a stencil row the mending's share comes last, to the bit: node
+    // k gains (sum_c m'(c) q(k, c)) t3, m' the moments through the
+    // free-side correction where it applies; the row's further
+    // coefficients (places 7-12) stay out, and a membrane takes none.
+    double q[36];
+    for (int k = 0; k < 36; ++k) q[k] = 0.125 * (k % 12 + 1) - 0.3 * (k / 12) + (k % 12 >= 6 ? 50.0 : 0.0);
+    double mm[3] = {s[3], s[4], s[5]}, mf[9];
+    if (free13(be.a, be.b, be.ci, fc.sides, fc.is, mf))
+      for (int c = 0; c < 3; ++c) mm[c] = mf[3 * c] * s[3] + mf[3 * c + 1] * s[4] + mf[3 * c + 2] * s[5];
+    double mended[18];
+    frc13(be.a, be.b, be.c, me.cd, be.ci, me.a0, me.gamma, me.mems, fc.sides, fc.is, t, s, fc.shell, mended, q);
+    for (int k = 0; k < 6; ++k) {
+      const double y = fc.shell ? mm[0] * q[k] + mm[1] * q[12 + k] + mm[2] * q[24 + k] : 0.0;
+      for (int d = 0; d < 3; ++d)
+        EXPECT_EQ(mended[3 * k + d], fc.shell ? got[3 * k + d] + y * t[6 + d] : got[3 * k + d])
+            << fc.what << " node " << k + 1;
+    }
   }
 }
