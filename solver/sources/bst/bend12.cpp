@@ -60,32 +60,33 @@ void bend12(ele12_set& elset, const rmat& coord, const ivec& iffix) {
   for (int i = 0; i < nelem; ++i) list[std::size_t(i)] = &elset.elems[std::size_t(i)];
   std::vector<std::unique_ptr<ele14_db::ele14>> made(static_cast<std::size_t>(nelem));
   std::atomic<int> first_bad{INT_MAX};
+  // The patch x(3, 6) of element e (zeros for a missing node) and its sides
+  // with a neighbour: for the records and for the stop of a degenerate one.
+  const auto patch = [&coord](const ele12& e, double* x, fvec<bool, 3>& sides) {
+    for (int k = 0; k < 18; ++k) x[k] = 0.0;
+    for (int n = 1; n <= 6; ++n)
+      if (e.lnods(n) != 0)
+        for (int d = 0; d < 3; ++d) x[3 * (n - 1) + d] = coord(d + 1, e.lnods(n));
+    for (int j = 1; j <= 3; ++j) sides(j) = e.lnods(3 + j) != 0;
+  };
   rf_mending::mend_each(list, [&](const ele12& e, std::ptrdiff_t ie) {
     auto c = ele14_db::new_ele14e();
-    rmat x(3, 6), t(3, 6), a(3, 4), b(3, 4);
-    rvec area2(4);
+    double x[18], t[18], a[12], b[12], area2[4];
     fvec<bool, 3> sides;
-    x.fill(0.0);
-    for (int n = 1; n <= 6; ++n) {
-      c->lnods(n) = e.lnods(n);
-      if (e.lnods(n) != 0)
-        for (int d = 1; d <= 3; ++d) x(d, n) = coord(d, e.lnods(n));
-    }
-    for (int j = 1; j <= 3; ++j) {
-      sides(j) = e.lnods(3 + j) != 0;
-      c->lside(j) = sides(j) ? e.side(j).neighbour : 0;
-    }
+    patch(e, x, sides);
+    for (int n = 1; n <= 6; ++n) c->lnods(n) = e.lnods(n);
+    for (int j = 1; j <= 3; ++j) c->lside(j) = sides(j) ? e.side(j).neighbour : 0;
     // A degenerate patch stops the run, at the first such element of the
     // list (after the loop: no stop inside it).
-    if (axep12_patch(x.data(), t.data(), a.data(), b.data(), area2.data(), sides) != 0) {
+    if (axep12_patch(x, t, a, b, area2, sides) != 0) {
       int seen = first_bad.load(std::memory_order_relaxed);
       while (int(ie) < seen && !first_bad.compare_exchange_weak(seen, int(ie), std::memory_order_relaxed)) {
       }
       return;
     }
     for (int i = 1; i <= 3; ++i) {
-      c->a(i, 0) = a(i, 1);
-      c->b(i, 0) = b(i, 1);
+      c->a(i, 0) = a[i - 1];
+      c->b(i, 0) = b[i - 1];
     }
     int ghost = ghost_at[std::size_t(ie)];
     for (int j = 1; j <= 3; ++j) {
@@ -107,16 +108,10 @@ void bend12(ele12_set& elset, const rmat& coord, const ivec& iffix) {
     made[std::size_t(ie)] = std::move(c);
   });
   if (const int bad = first_bad.load(); bad != INT_MAX) {
-    const ele12& e = elset.elems[std::size_t(bad)];
-    rmat x(3, 6), t(3, 6), a(3, 4), b(3, 4);
-    rvec area2(4);
+    double x[18], t[18], a[12], b[12], area2[4];
     fvec<bool, 3> sides;
-    x.fill(0.0);
-    for (int n = 1; n <= 6; ++n)
-      if (e.lnods(n) != 0)
-        for (int d = 1; d <= 3; ++d) x(d, n) = coord(d, e.lnods(n));
-    for (int j = 1; j <= 3; ++j) sides(j) = e.lnods(3 + j) != 0;
-    axep12(x, t, a, b, area2, true, sides);  // its stop
+    patch(elset.elems[std::size_t(bad)], x, sides);
+    axep12_distorted(x, axep12_patch(x, t, a, b, area2, sides));  // its stop
   }
   ele14_db::ele14_set copy;
   copy.sname = elset.sname;
