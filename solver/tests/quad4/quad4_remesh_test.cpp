@@ -32,18 +32,6 @@ int rm_smooth(const std::string& name) {
   return istop;
 }
 
-// GAUSSC, then one RESVPL step from coorc to coora; the residual starts at
-// zero.
-int rm_step() {
-  int istop = 0;
-  bool yes = true;
-  elemt3(etask::GAUSSC, esets_db::nelms, "", nullptr, nullptr, &istop, nullptr, nullptr, &yes, nullptr);
-  npo_db::resid.fill(0.0);
-  double dt = 1.0e-6, tt = 0.0;
-  elemt3(etask::RESVPL, esets_db::nelms, "", &dt, &tt, &istop, nullptr, nullptr, nullptr, nullptr);
-  return istop;
-}
-
 }  // namespace
 
 // A constant value in every row of every point comes back at every node of
@@ -211,7 +199,7 @@ TEST(Quad4Remesh, FirstStepOnTheNewMeshGivesTheTransferredStress) {
       npo_db::coora(1, n) = x + h11 * x + h12 * y;
       npo_db::coora(2, n) = y + h21 * x + h22 * y;
     }
-    ASSERT_EQ(rm_step(), 0);
+    ASSERT_EQ(tk::quad4_step(), 0);
     for (int v = 1; v <= nstrsg; ++v) state[std::size_t(v - 1)] = head->strsg(v, 1);
   }
   tk::card_deck deck("");
@@ -238,7 +226,7 @@ TEST(Quad4Remesh, FirstStepOnTheNewMeshGivesTheTransferredStress) {
   elemt3(etask::REALLO, esets_db::nelms, "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &found);
   ASSERT_TRUE(found);
   elemt3(etask::UPDLON, esets_db::nelms, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_EQ(rm_step(), 0);
+  ASSERT_EQ(tk::quad4_step(), 0);
   const double smax = std::max({std::abs(state[0]), std::abs(state[1]), std::abs(state[3])});
   ASSERT_GT(smax, 1.0);  // the old step left a stress to carry
   for (int c = 1; c <= 16; ++c)
