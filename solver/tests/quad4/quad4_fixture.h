@@ -13,6 +13,7 @@
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
 #include "quad4/ele03_db.h"
+#include "quad4/elemt3.h"
 #include "testkit/materials.h"
 
 namespace vosk::testkit {
@@ -101,6 +102,18 @@ inline std::vector<std::string> quad4_names() {
   std::vector<std::string> out;
   for (const ele03_db::ele03_set* s = ele03_db::head.get(); s; s = s->next.get()) out.push_back(s->sname);
   return out;
+}
+
+// GAUSSC, then one RESVPL step from coorc to coora, through the
+// dispatcher; the residual starts at zero. Returns the stop flag.
+inline int quad4_step() {
+  int istop = 0;
+  bool yes = true;
+  elemt3(etask::GAUSSC, esets_db::nelms, "", nullptr, nullptr, &istop, nullptr, nullptr, &yes, nullptr);
+  npo_db::resid.fill(0.0);
+  double dt = 1.0e-6, tt = 0.0;
+  elemt3(etask::RESVPL, esets_db::nelms, "", &dt, &tt, &istop, nullptr, nullptr, nullptr, nullptr);
+  return istop;
 }
 
 }  // namespace vosk::testkit

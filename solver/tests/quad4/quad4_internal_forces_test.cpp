@@ -25,18 +25,6 @@ namespace tk = vosk::testkit;
 
 namespace {
 
-// GAUSSC, then one RESVPL step from coorc = coord to coora, through the
-// dispatcher; the residual starts at zero.
-int if_step() {
-  int istop = 0;
-  bool yes = true;
-  elemt3(etask::GAUSSC, esets_db::nelms, "", nullptr, nullptr, &istop, nullptr, nullptr, &yes, nullptr);
-  npo_db::resid.fill(0.0);
-  double dt = 1.0e-6, tt = 0.0;
-  elemt3(etask::RESVPL, esets_db::nelms, "", &dt, &tt, &istop, nullptr, nullptr, nullptr, nullptr);
-  return istop;
-}
-
 // Five distorted elements filling the square [x0, x0 + 1] x [0, 1]: the four
 // corners (nodes 1-4) and four interior nodes (5-8).
 void if_patch(int ntype, double x0, int mtype = 3) {
@@ -67,7 +55,7 @@ TEST(Quad4InternalForces, PatchOfDistortedElements) {
       npo_db::coora(1, n) = x + hx * x + hxy * y;
       npo_db::coora(2, n) = y + hyx * x + hy * y;
     }
-    ASSERT_EQ(if_step(), 0);
+    ASSERT_EQ(tk::quad4_step(), 0);
     double want[4];
     const double exx = hx, eyy = hy, gxy = hxy + hyx;
     if (ntype == 1) {
@@ -111,7 +99,7 @@ TEST(Quad4InternalForces, RigidRotationLeavesTheSetStressFree) {
       npo_db::coora(1, n) = cs * x - sn * y;
       npo_db::coora(2, n) = sn * x + cs * y;
     }
-    ASSERT_EQ(if_step(), 0);
+    ASSERT_EQ(tk::quad4_step(), 0);
     const ele03_set& s = *head;
     for (int col = 1; col <= 20; ++col) {
       for (int k = 1; k <= 4; ++k) EXPECT_NEAR(s.strsg(k, col), 0.0, 1e-10) << ntype << " " << col;
@@ -138,7 +126,7 @@ TEST(Quad4InternalForces, MeanDilatationAgainstPointPressures) {
     tk::quad4_set("Q", {{1, 2, 3, 4}}, {code});
     for (int n = 1; n <= 4; ++n)
       npo_db::coora(1, n) += eps * npo_db::coord(1, n) * npo_db::coord(2, n) / 2;
-    ASSERT_EQ(if_step(), 0);
+    ASSERT_EQ(tk::quad4_step(), 0);
     const ele03_set& s = *head;
     const double q = 1.0 / std::sqrt(3.0);
     for (int gp = 1; gp <= 4; ++gp) {
@@ -159,7 +147,7 @@ TEST(Quad4InternalForces, RubberPointUnderUniformStretch) {
   const double a = 0.01, kb = 1000.0 / (3 * (1 - 2 * 0.3));
   for (int n = 1; n <= 8; ++n)
     for (int i = 1; i <= 2; ++i) npo_db::coora(i, n) = (1 + a) * npo_db::coord(i, n);
-  ASSERT_EQ(if_step(), 0);
+  ASSERT_EQ(tk::quad4_step(), 0);
   const double want = kb * (std::pow(1 + a, 3) - 1);
   const ele03_set& s = *head;
   for (int col = 1; col <= 20; ++col) {
@@ -190,7 +178,7 @@ TEST(Quad4InternalForces, HourglassResistanceOfOnePointElements) {
     for (int step = 1; step <= 2; ++step) {
       npo_db::coorc = npo_db::coora;
       for (int n = 1; n <= 4; ++n) npo_db::coora(1, n) += delta * h[n - 1];
-      ASSERT_EQ(if_step(), 0);
+      ASSERT_EQ(tk::quad4_step(), 0);
       const double fs = 4.0 * delta * step;
       const double acc = r.mtype == 12 ? s.hgacc(1, 1) : s.strsg(12, 1);
       EXPECT_NEAR(acc, fs, 1e-6 * fs);

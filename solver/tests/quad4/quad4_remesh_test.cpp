@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -176,4 +177,70 @@ TEST(Quad4Remesh, ReallocationRefusesAMismatchedMesh) {
     elemt3(etask::REALLO, esets_db::nelms, "R", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &found);
   });
   EXPECT_EQ(st.message, "REAL03: THE TRANSFERRED VALUES DO NOT FIT THE POINTS OF THE NEW QUAD4 MESH");
+}
+
+// The first step on a new mesh starts from the state it was handed: the
+// uniform state of a plane-strain square stretched by x -> (I + H) x (H =
+// ((2, 1), (-0.5, -3)) 1e-3), handed to every point of a 2 x 2 mesh of the
+// deformed square and stepped once with the nodes at rest, comes back at
+// every point (stresses and b^-1), the inner node has no force, and the
+// forces' moments sum_n x_j f_i are s_ij A over the area A = det(I + H) =
+// 0.9989945.
+TEST(Quad4Remesh, FirstStepOnTheNewMeshGivesTheTransferredStress) {
+  const double h11 = 2e-3, h12 = 1e-3, h21 = -0.5e-3, h22 = -3e-3;
+  std::vector<double> state(nstrsg);
+  {
+    tk::card_deck deck("");
+    tk::quad4_nodes({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 2);
+    tk::quad4_section(1, 1000.0, 0.3, 1.0);
+    tk::quad4_set("Q", {{1, 2, 3, 4}});
+    for (int n = 1; n <= 4; ++n) {
+      const double x = npo_db::coord(1, n), y = npo_db::coord(2, n);
+      npo_db::coora(1, n) = x + h11 * x + h12 * y;
+      npo_db::coora(2, n) = y + h21 * x + h22 * y;
+    }
+    ASSERT_EQ(tk::quad4_step(), 0);
+    for (int v = 1; v <= nstrsg; ++v) state[std::size_t(v - 1)] = head->strsg(v, 1);
+  }
+  tk::card_deck deck("");
+  std::vector<tk::point2> p;
+  for (int j = 0; j <= 2; ++j)
+    for (int i = 0; i <= 2; ++i) {
+      const double x = 0.5 * i, y = 0.5 * j;
+      p.push_back({x + h11 * x + h12 * y, y + h21 * x + h22 * y});
+    }
+  tk::quad4_nodes(p, 2);
+  npo_db::oldlb = npo_db::label;
+  tk::quad4_section(1, 1000.0, 0.3, 1.0);
+  ele03_set& s = tk::quad4_set("N", {{1, 2, 5, 4}});
+  meshmo_db::ne_new = 4;
+  meshmo_db::maxnn = 0;
+  meshmo_db::l_new = imat(4, 4);
+  const int conn[4][4] = {{1, 2, 5, 4}, {2, 3, 6, 5}, {4, 5, 8, 7}, {5, 6, 9, 8}};
+  for (int e = 1; e <= 4; ++e)
+    for (int k = 1; k <= 4; ++k) meshmo_db::l_new(k, e) = conn[e - 1][k - 1];
+  meshmo_db::sg_new = rmat(nstrsg, 16);
+  for (int c = 1; c <= 16; ++c)
+    for (int v = 1; v <= nstrsg; ++v) meshmo_db::sg_new(v, c) = state[std::size_t(v - 1)];
+  bool found = false;
+  elemt3(etask::REALLO, esets_db::nelms, "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &found);
+  ASSERT_TRUE(found);
+  elemt3(etask::UPDLON, esets_db::nelms, "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_EQ(tk::quad4_step(), 0);
+  const double smax = std::max({std::abs(state[0]), std::abs(state[1]), std::abs(state[3])});
+  ASSERT_GT(smax, 1.0);  // the old step left a stress to carry
+  for (int c = 1; c <= 16; ++c)
+    for (int v = 1; v <= 8; ++v) EXPECT_NEAR(s.strsg(v, c), state[std::size_t(v - 1)], 1e-12 * smax) << c << " " << v;
+  const rmat &r = npo_db::resid, &x = npo_db::coord;
+  EXPECT_NEAR(r(1, 5), 0.0, 1e-12 * smax);
+  EXPECT_NEAR(r(2, 5), 0.0, 1e-12 * smax);
+  double mom[2][2] = {};
+  for (int n = 1; n <= 9; ++n)
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j) mom[i][j] += x(j + 1, n) * r(i + 1, n);
+  const double area = 0.9989945;
+  EXPECT_NEAR(mom[0][0], state[0] * area, 1e-12 * smax);
+  EXPECT_NEAR(mom[1][1], state[1] * area, 1e-12 * smax);
+  EXPECT_NEAR(mom[0][1], state[2] * area, 1e-12 * smax);
+  EXPECT_NEAR(mom[1][0], state[2] * area, 1e-12 * smax);
 }

@@ -244,6 +244,72 @@ TEST(Tr2dTransfer, UniformStateSurvivesTheRoundTrip) {
   }
 }
 
+// The first step on a new mesh starts from the state it was handed. A 2 x 1
+// block (an inner node off centre, diagonals both ways) takes the vector of
+// a uniform stress (s11, s22, s12, s33) = (-0.3, -0.8, 0.15, -0.5) times f
+// with the plastic strain ep, in the total form, and goes through the tasks
+// a remeshing runs (REALLO, UPDLON, NEW, GAUSSC) to its first force call on
+// the unmoved nodes: every element computes that stress again, elastic
+// (f 1, ep 0.02: the von Mises stress 0.507 below the yield stress 1.2) or
+// on the yield surface (f 4, the yield stress 1 + 10 ep equal to the von
+// Mises stress 2.030; the vector's sixth slot, its equivalent value with
+// the factor 2 on the shear, is 1.939). The forces are those of the stress
+// on the new geometry: they sum to zero and their moments sum_n x_j f_i =
+// s_ij A over the block's area A = 2 give -0.6, -1.6 and 0.3 times f.
+TEST(Tr2dTransfer, FirstStepOnTheNewMeshGivesTheTransferredStress) {
+  for (const double f : {1.0, 4.0}) {
+    tk::card_deck deck("");
+    tk::quad4_nodes({{0, 0}, {1, 0}, {2, 0}, {0, 0.5}, {1.1, 0.55}, {2, 0.5}, {0, 1}, {1, 1}, {2, 1}}, 2);
+    npo_db::oldlb = npo_db::label;
+    mat_dba::mater& m = tk::add_plastic1(1, 100.0, 0.25, {{1, 1.0}, {2, 10.0}, {3, 0.0}, {4, 0.0}, {5, 1e9}});
+    tx_section(1, m);
+    const std::array<double, 4> sig = {-0.3 * f, -0.8 * f, 0.15 * f, -0.5 * f};
+    const double p = (sig[0] + sig[1] + sig[3]) / 3.0;
+    const double d[4] = {sig[0] - p, sig[1] - p, sig[2], sig[3] - p};
+    const double eq = std::sqrt(1.5 * (d[0] * d[0] + d[1] * d[1] + d[3] * d[3]) + 2.0 * d[2] * d[2]);
+    const double vm = std::sqrt(1.5 * (d[0] * d[0] + d[1] * d[1] + d[3] * d[3]) + 3.0 * d[2] * d[2]);
+    const double ep = f == 1.0 ? 0.02 : (vm - 1.0) / 10.0;
+    auto s = std::make_unique<ele20_db::ele20_set>();
+    s->sname = "N";
+    s->elems.push_back(tx_elem({1, 2, 5}, 1, 0.5, {}, 6));
+    s->nelem = 1;
+    ele20_db::head = std::move(s);
+    ele20_db::tail = ele20_db::head.get();
+    const std::vector<std::array<int, 3>> conn = {{1, 2, 5}, {1, 5, 4}, {2, 6, 5}, {2, 3, 6},
+                                                  {4, 5, 8}, {4, 8, 7}, {5, 9, 8}, {5, 6, 9}};
+    tx_new_mesh(conn, std::vector<std::vector<double>>(conn.size(), {d[0], d[1], d[2], d[3], p, eq, ep}), 0);
+    bool found = false;
+    elem20(etask::REALLO, ivec(30), "N", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &found, nullptr);
+    ASSERT_TRUE(found);
+    double ttime = 0.0;
+    int istop = 0;
+    for (const etask t : {etask::UPDLON, etask::NEW, etask::GAUSSC, etask::RESVPL})
+      elem20(t, ivec(30), "", nullptr, &ttime, &istop, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(istop, 0);
+    const ele20_db::ele20_set& n = *ele20_db::head;
+    ASSERT_EQ(n.nelem, 8);
+    for (const ele20& e : n.elems) {
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(e.stint[std::size_t(k)], sig[std::size_t(k)], 1e-12) << f << " " << k;
+      EXPECT_NEAR(e.gausv(6), ep, 1e-15);
+    }
+    EXPECT_NE(n.elems[1].lnods[3], 0);  // the patches reach across the inner sides
+    const rmat& r = npo_db::resid;
+    const rmat& x = npo_db::coord;
+    double sum[2] = {}, mom[2][2] = {};
+    for (int k = 1; k <= 9; ++k)
+      for (int i = 0; i < 2; ++i) {
+        sum[i] += r(i + 1, k);
+        for (int j = 0; j < 2; ++j) mom[i][j] += x(j + 1, k) * r(i + 1, k);
+      }
+    EXPECT_NEAR(sum[0], 0.0, 1e-13);
+    EXPECT_NEAR(sum[1], 0.0, 1e-13);
+    EXPECT_NEAR(mom[0][0], -0.6 * f, 1e-12);
+    EXPECT_NEAR(mom[1][1], -1.6 * f, 1e-12);
+    EXPECT_NEAR(mom[0][1], 0.3 * f, 1e-12);
+    EXPECT_NEAR(mom[1][0], 0.3 * f, 1e-12);
+  }
+}
+
 // Zone remeshing: the marked elements go, the kept ones keep their labels
 // with their vertices turned into node labels and no outer nodes, the new
 // ones are labelled from the next multiple of 1000 above the largest kept
