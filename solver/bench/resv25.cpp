@@ -11,12 +11,12 @@
 //
 // The kernels alone, on one thread, on 128 elements of the sheet's second
 // row (all with four neighbours) whose records, patches and results stay in
-// the core's cache: BM_stra25_lanes the strains four elements at once,
-// BM_force25 the nodal forces of an element from fixed resultants and
-// stabilisation forces (bending on). Counter ns_per_elem: the median over
-// the iterations of the time of one sweep of the elements, per element; no
-// memory traffic and no stress step, so that a change of the kernels'
-// arithmetic shows apart from them.
+// the core's second-level cache: BM_stra25_lanes the strains four elements
+// at once, BM_force25 the nodal forces of an element from fixed resultants
+// and stabilisation forces (bending on). Counter ns_per_elem: the median
+// over the iterations of the time of one sweep of the elements, per
+// element; no traffic from memory and no stress step, so that a change of
+// the kernels' arithmetic shows apart from them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -96,6 +96,13 @@ struct kernel_case {
   std::vector<fvec<bool, 4>> is;
   std::vector<strain25> w;
   std::vector<double> rl;
+  std::vector<fvec<double, 4>> gamma;  // the side rotations before the sweeps
+
+  // The elements' rotations as they were (the strains write them), for
+  // the set's own benchmark.
+  void restore() {
+    for (std::size_t i = 0; i < e.size(); ++i) e[i]->gamma = gamma[i];
+  }
 };
 
 kernel_case& kernels() {
@@ -110,6 +117,7 @@ kernel_case& kernels() {
   for (int i = 0; i < kernel_case::n; ++i) {
     ele25* e = bench_set->pelems(nx + 1 + i).p;
     k.e.push_back(e);
+    k.gamma.push_back(e->gamma);
     gather25(*e, npo_db::coora, npo_db::iffix, k.x[std::size_t(i)], k.sides[std::size_t(i)], k.is[std::size_t(i)],
              false);
   }
@@ -157,6 +165,7 @@ void kernel_timing(benchmark::State& state, Sweep sweep) {
 void BM_stra25_lanes(benchmark::State& state) {
   kernel_case& k = kernels();
   kernel_timing(state, [&] { strains_sweep(k); });
+  k.restore();
 }
 
 void BM_force25(benchmark::State& state) {
@@ -172,6 +181,7 @@ void BM_force25(benchmark::State& state) {
       force25(*k.e[m], k.sides[m], k.is[m], k.w[m], k.w[m].sc, stine, gmem, gbend, true, k.rl.data() + 36 * m);
     }
   });
+  k.restore();
 }
 
 }  // namespace
