@@ -13,14 +13,11 @@
 // row (all with four neighbours) whose records, patches and results stay in
 // the core's second-level cache: BM_stra25_lanes the strains four elements
 // at once, BM_force25 the nodal forces of an element from fixed resultants
-// and stabilisation forces (bending on). Counter ns_per_elem: the median
-// over the iterations of the time of one sweep of the elements, per
-// element; no traffic from memory and no stress step, so that a change of
-// the kernels' arithmetic shows apart from them.
+// and stabilisation forces (bending on), each call one sweep of the
+// elements (argument: threads, 1); no traffic from memory and no stress
+// step, so that a change of the kernels' arithmetic shows apart from them.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -143,28 +140,12 @@ void strains_sweep(kernel_case& k) {
   }
 }
 
-// Times sweep() on the case's elements: ns_per_elem the median sweep per
-// element.
-template <class Sweep>
-void kernel_timing(benchmark::State& state, Sweep sweep) {
-  std::vector<double> t;
-  t.reserve(1 << 16);
-  sweep();
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    sweep();
-    benchmark::ClobberMemory();
-    const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    state.SetIterationTime(dt);
-    t.push_back(dt);
-  }
-  std::sort(t.begin(), t.end());
-  state.counters["ns_per_elem"] = t.empty() ? 0.0 : 1.0e9 * t[t.size() / 2] / kernel_case::n;
-}
+bench::one_thread one_strains, one_forces;
+int kernel_ierr = 0;
 
 void BM_stra25_lanes(benchmark::State& state) {
   kernel_case& k = kernels();
-  kernel_timing(state, [&] { strains_sweep(k); });
+  bench::bench_forces(state, kernel_case::n, one_strains, kernel_ierr, [&] { strains_sweep(k); });
   k.restore();
 }
 
@@ -175,7 +156,7 @@ void BM_force25(benchmark::State& state) {
   // yielding millimetre sheet gives.
   const double stine[6] = {250.0, 120.0, 30.0, 4.0, 2.0, 0.5};
   const double gmem[4] = {0.1, -0.1, 0.05, -0.05}, gbend[4] = {0.01, -0.02, 0.01, 0.02};
-  kernel_timing(state, [&] {
+  bench::bench_forces(state, kernel_case::n, one_forces, kernel_ierr, [&] {
     for (int i = 0; i < kernel_case::n; ++i) {
       const std::size_t m = std::size_t(i);
       force25(*k.e[m], k.sides[m], k.is[m], k.w[m], k.w[m].sc, stine, gmem, gbend, true, k.rl.data() + 36 * m);
@@ -186,8 +167,8 @@ void BM_force25(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_stra25_lanes)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_force25)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_stra25_lanes)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_force25)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 #ifdef _OPENMP
 BENCHMARK(BM_resv25)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
