@@ -430,8 +430,15 @@ VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch25* const* x, co
     for (int d = 0; d < 3; ++d) h[c][d] = zero;
   }
   const lanes4 g2 = 2.0 * lam;
+  // What the angles and the boundary terms read of each side, kept from the
+  // vector work of the four sides (done first, so that their independent
+  // square roots and divisions overlap) for the angles' scalar calls after
+  // it (which then spill no side's vectors) and the sums in side order.
+  lanes4 tns[4][3], tss[4][3], uns[4][3], dns[4], dcs[4];
+  mask4 nbs[4], rss[4], turnss[4];
   for (int j = 0; j < 4; ++j) {
-    lanes4 tn[3], ts[3];
+    lanes4* tn = tns[j];
+    lanes4* ts = tss[j];
     #pragma GCC unroll 16
     for (int al = 0; al < 2; ++al) {
       lanes4 u[4], v[4];
@@ -454,7 +461,9 @@ VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch25* const* x, co
       for (int d = 0; d < 3; ++d) mid[d] = x0[d] - 0.5 * (xl[j][d] + xl[jn][d]);
       lanes_sqrt(mid[0] * mid[0] + mid[1] * mid[1] + mid[2] * mid[2], dt[j]);
     }
-    mask4 nb, br, rs;
+    mask4& nb = nbs[j];
+    mask4& rs = rss[j];
+    mask4 br;
     bool restrained = false;
     #pragma GCC unroll 16
     for (int l = 0; l < 4; ++l) {
@@ -465,9 +474,10 @@ VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch25* const* x, co
       rs[l] = sj == 0 && (*is[m])(j + 1) ? -1 : 0;
       restrained = restrained || rs[l] != 0;
     }
-    const mask4 turns = nb | br;
+    turnss[j] = nb | br;
 
-    lanes4 un[3], us[3], f3[3], ur[3];
+    lanes4* un = uns[j];
+    lanes4 us[3], f3[3], ur[3];
     {
       lanes4 ln2 = zero, p[4], q[4];
       if (restrained) {
@@ -489,31 +499,36 @@ VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch25* const* x, co
         f3[d] = nb ? f3[d] : zero;
         const lanes4 other = rs ? ur[d] : (br ? zero : tn[d]);
         un[d] = nb ? un[d] : other;
-        us[d] = nb ? us[d] : (br ? zero : ts[d]);
         tf[d][j] = f3[d];
       }
     }
+    dns[j] = -(tn[0] * f3[0] + tn[1] * f3[1] + tn[2] * f3[2]);
+    dcs[j] = tn[0] * un[0] + tn[1] * un[1] + tn[2] * un[2];
+  }
 
-    // The angle (gamma holds ci times it); a branching side's from its record.
-    lanes4 gam;
-    {
-      const lanes4 dn = -(tn[0] * f3[0] + tn[1] * f3[1] + tn[2] * f3[2]);
-      const lanes4 dc = tn[0] * un[0] + tn[1] * un[1] + tn[2] * un[2];
-      #pragma GCC unroll 16
-      for (int l = 0; l < n; ++l) {
-        ele25& el = *e[l];
-        if (!nb[l]) continue;
-        const double ci = el.ci(j + 1), g0 = el.gamma(j + 1);
-        const double ref = ci != 0.0 ? g0 / ci : 0.0;
-        el.gamma(j + 1) = ci * atan4(dn[l], dc[l], el.a0(j + 1), ref);
-      }
-      #pragma GCC unroll 16
-      for (int l = 0; l < 4; ++l) gam[l] = e[l < n ? l : 0]->gamma(j + 1);
+  // The angles (gamma holds ci times them); a branching side's from its
+  // record.
+  for (int j = 0; j < 4; ++j)
+    for (int l = 0; l < n; ++l) {
+      ele25& el = *e[l];
+      if (!nbs[j][l]) continue;
+      const double ci = el.ci(j + 1), g0 = el.gamma(j + 1);
+      const double ref = ci != 0.0 ? g0 / ci : 0.0;
+      el.gamma(j + 1) = ci * atan4(dns[j][l], dcs[j][l], el.a0(j + 1), ref);
     }
+
+  // Side after side, its two boundary terms, then its angle's.
+  #pragma GCC unroll 4
+  for (int j = 0; j < 4; ++j) {
+    const lanes4* tn = tns[j];
+    const lanes4* ts = tss[j];
+    const lanes4* un = uns[j];
+    const mask4 rs = rss[j], turns = turnss[j];
+    lanes4 gam;
+    #pragma GCC unroll 16
+    for (int l = 0; l < 4; ++l) gam[l] = e[l < n ? l : 0]->gamma(j + 1);
     kj[j] = turns ? 2.0 * gam / dt[j] : zero;
     const lanes4 g = g2 * gam;
-
-    // The side's two boundary terms, then its angle's.
     const lanes4 c22 = 2.0 * c2[j];
     #pragma GCC unroll 16
     for (int d = 0; d < 3; ++d) {
