@@ -85,12 +85,16 @@ struct alignas(64) mend14_row {
 // q(k, c) at q[(k - 1) + 12 (c - 1)]; node[k - 1] the node of stencil place
 // 6 + k (0: none). c0 > 0 (the images across clamped sides in the
 // patches): h(d, c) also gains the constant at [(d - 1) + 3 (c - 1)] of
-// entry c0 of the set's list of constants (9 a row that has one). The
-// nodes and c0 come first: the force loop reads them first, the row's first
-// line, then the coefficients in order.
+// entry c0 of the set's list of constants (9 a row that has one). further:
+// where the force loop puts the forces of the further nodes, as the set's
+// slots were last laid out (nodal_slots::further_place: the count of the
+// element's further slots, 0 for none, plus the offset of their values).
+// The nodes, c0 and further come first: the force loop reads them first,
+// the row's first line, then the coefficients in order.
 struct alignas(64) stencil14_row {
   int node[6] = {};
   int c0 = 0;
+  int further = 0;
   double q[36] = {};
 };
 

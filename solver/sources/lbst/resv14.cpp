@@ -282,8 +282,10 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       // The stencil's further nodes: the work of the moments on the
       // mending's share of the curvatures, along the normal.
       if (mend) {
+        // An element with a neighbour across every side has no free side.
         double m[9];
-        const int ns = sec.shell ? free_edge14(e.a, e.b, g.sides, g.is, m) : 0;
+        const bool inner = g.sides(1) && g.sides(2) && g.sides(3);
+        const int ns = sec.shell && !inner ? free_edge14(e.a, e.b, g.sides, g.is, m) : 0;
         rf_mending::stencil_forces(row, sec.shell, ns, m, stine, g.t3.data(), slots, ie);
       }
       const bool hanging = sec.shell && (g.hang[0] || g.hang[1] || g.hang[2]);
@@ -306,9 +308,11 @@ void resv14(ele14_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       rf_mending::stencil_ahead(ie + 2 <= nelem && mended[ie + 1] ? &rows[ie + 1] : nullptr,
                                 ie + 1 <= nelem && mended[ie] ? &rows[ie] : nullptr, coora);
       if (ie + 1 <= nelem) rf_prefetch_layers(pe[ie].p);
-      // What its forces write, asked for before the group's stress step.
+      // What its forces write, asked for before the group's stress step
+      // (the further slots where its row says).
       __builtin_prefetch(&shear[ie - 1], 1);
-      slots.ahead(ie);
+      slots.ahead_regular(ie);
+      if (mended[ie - 1]) slots.further_ahead(rows[ie - 1].further);
       resv14_slot& g = w.slot[k];
 
       // Patch gather; a side of two hanging nodes takes the plane normal

@@ -163,13 +163,33 @@ struct nodal_slots {
   // slot j adding nothing in this call and the calls to come.
   double* further_values(int ie) { return val.data() + xat + xoff[std::size_t(ie - 1)]; }
   void further_none(int ie, int j) { none_at(per * nelem + xfirst[std::size_t(ie - 1)] + j); }
-  // Asks for the lines that element ie's slots (nodes and values, regular
-  // and further) lie in, for writing, a while before its forces.
-  void ahead(int ie) const {
+  // Element ie's further slots in one number, for a loop to keep beside its
+  // other data of the element (where it reads no slot table): their count
+  // (below 8) plus the offset of their values (a multiple of 8); and the
+  // values and the lines they lie in from that number (a count of 0: none).
+  int further_place(int ie) const {
+    const int n = further_of(ie);
+    return n == 0 ? 0 : xoff[std::size_t(ie - 1)] + n;
+  }
+  static int further_count(int place) { return place & 7; }
+  double* further_values_at(int place) { return val.data() + xat + (place & ~7); }
+  void further_ahead(int place) const {
+    if ((place & 7) == 0) return;
+    const double* f = val.data() + xat + (place & ~7);
+    __builtin_prefetch(f, 1);
+    if ((place & 7) > 5) __builtin_prefetch(f + 8, 1);
+  }
+  // Asks for the lines that element ie's regular slots (nodes and values)
+  // lie in, for writing, a while before its forces; ahead, its further
+  // ones' too.
+  void ahead_regular(int ie) const {
     const int q = (ie - 1) * per;
     __builtin_prefetch(node.data() + q, 1);
     const char* v = reinterpret_cast<const char*>(val.data() + std::ptrdiff_t(NC) * q);
     for (int o = 0; o < int(sizeof(double)) * NC * per; o += 64) __builtin_prefetch(v + o, 1);
+  }
+  void ahead(int ie) const {
+    ahead_regular(ie);
     if (xoff.empty()) return;
     const int nx = xoff[std::size_t(ie)] - xoff[std::size_t(ie - 1)];
     const double* f = val.data() + xat + xoff[std::size_t(ie - 1)];

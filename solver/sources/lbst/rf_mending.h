@@ -249,13 +249,14 @@ void stencil_mending(const ele14_db::stencil14_row& r, const patch14& x, const r
 
 // The forces of the further stencil nodes of element ie (row r) into its
 // further slots (nodal_slots::further, as many as the row has further
-// nodes when it mends anything, stencil_further): the work of the moments
-// stine(4:6) (times the area, through the free-edge matrix m of its ns free
-// sides, used for 1 or 2) on the mending's share of its curvatures, along
-// the normal t3. shell false: the slots add nothing.
+// nodes when it mends anything, stencil_further, which leaves their place
+// in r.further): the work of the moments stine(4:6) (times the area,
+// through the free-edge matrix m of its ns free sides, used for 1 or 2) on
+// the mending's share of its curvatures, along the normal t3. shell false:
+// the slots add nothing.
 inline void stencil_forces(const ele14_db::stencil14_row& r, bool shell, int ns, const double* m,
                            const double* stine, const double* t3, nodal_slots<3>& slots, int ie) {
-  const int nf = slots.further_of(ie);
+  const int nf = nodal_slots<3>::further_count(r.further);
   if (nf == 0) return;
   if (!shell) {
     for (int k = 0; k < nf; ++k) slots.further_none(ie, k);
@@ -266,10 +267,17 @@ inline void stencil_forces(const ele14_db::stencil14_row& r, bool shell, int ns,
     mm[c] = ns == 1 || ns == 2 ? m[3 * c] * stine[3] + m[3 * c + 1] * stine[4] + m[3 * c + 2] * stine[5]
                                : stine[3 + c];
   // The further slots keep the row's nodes from their layout; each adds
-  // its factor times the normal.
-  double* to = slots.further_values(ie);
+  // its factor times the normal. Five factors are formed whatever the
+  // count, with no branch on it: the row's places past its further nodes
+  // hold zeros, and the values of five slots or fewer lie in a block of
+  // eight whose places past the slots no gather reads; the sixth goes to
+  // its place only where there is one.
+  double* to = slots.further_values_at(r.further);
   for (int d = 0; d < 3; ++d) to[d] = t3[d];
-  for (int k = 0; k < nf; ++k) to[3 + k] = mm[0] * r.q[6 + k] + mm[1] * r.q[18 + k] + mm[2] * r.q[30 + k];
+#pragma GCC unroll 5
+  for (int k = 0; k < 5; ++k) to[3 + k] = mm[0] * r.q[6 + k] + mm[1] * r.q[18 + k] + mm[2] * r.q[30 + k];
+  double unused;
+  *(nf == 6 ? to + 8 : &unused) = mm[0] * r.q[11] + mm[1] * r.q[23] + mm[2] * r.q[35];
 }
 
 // The further slots of the elements of a set with stencil rows, laid out
@@ -277,7 +285,7 @@ inline void stencil_forces(const ele14_db::stencil14_row& r, bool shell, int ns,
 // further node of its row (they come first in the row) when the row mends
 // anything (for a set that keeps whether it does), after its regular slot
 // after - 1, and holds that node from then on (stencil_forces writes the
-// values alone).
+// values alone, where the row's further says).
 template <class S>
 void stencil_further(S& set, bool anew, int after) {
   nodal_slots<3>& slots = set.slots;
@@ -292,6 +300,7 @@ void stencil_further(S& set, bool anew, int after) {
         return n;
       },
       [&set](int ie, int k) { return set.stencil[std::size_t(ie - 1)].node[k]; }, after);
+  for (int ie = 1; ie <= set.nelem; ++ie) set.stencil[std::size_t(ie - 1)].further = slots.further_place(ie);
 }
 
 // Asks for the stencil row r and, when given, the further nodes of the row

@@ -393,7 +393,9 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
             mm[c] = ns ? m[3 * c] * s3 + m[3 * c + 1] * s4 + m[3 * c + 2] * s5 : stine[3 + c];
           mend_forces13(mm, r.q, &g.t(1, 3), rl);
         }
-        rf_mending::stencil_forces(r, mend, ns, m, stine, &g.t(1, 3), slots, ie);
+        // (Only an element whose row mends anything has further slots: the
+        // others' rows are never read.)
+        if (mended[ie - 1]) rf_mending::stencil_forces(r, mend, ns, m, stine, &g.t(1, 3), slots, ie);
         slots.put(ie, 6, [&e](int i) { return e.lnods(i); }, rl);
         slots.none_to(ie, 6, patch);
       } else {
@@ -415,7 +417,7 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         }
         slots.none_to(ie, nbn, base);
         // An element with a branching side has no mending.
-        rf_mending::stencil_forces(rows[ie - 1], false, 0, nullptr, stine, nullptr, slots, ie);
+        if (mended[ie - 1]) rf_mending::stencil_forces(rows[ie - 1], false, 0, nullptr, stine, nullptr, slots, ie);
       }
     };
 
@@ -426,7 +428,10 @@ void resv13(ele13_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       rf_mending::stencil_ahead(ie + 2 <= nelem && mended[ie + 1] ? &rows[ie + 1] : nullptr,
                                 ie + 1 <= nelem && mended[ie] ? &rows[ie] : nullptr, coora);
       if (ie + 1 <= nelem) rf_prefetch_layers(elset.pelems(ie + 1).p);
-      slots.ahead(ie);  // what its forces write, before the group's stress step
+      // What its forces write, before the group's stress step (the further
+      // slots where its row says).
+      slots.ahead_regular(ie);
+      if (mended[ie - 1]) slots.further_ahead(rows[ie - 1].further);
       resv13_slot& g = w.slot[k];
 
       // Patch; an element with a branching side lists its vertices, then

@@ -2,11 +2,13 @@
 // from the regular slots, yet each node adds its slots in element order, an
 // element's further slots between its regular slots below and from xafter;
 // a failed loop's cut leaves out the later elements' further slots too; a
-// new layout reaches the gather table; and each further slot adds its
-// factor times its element's direction, more than five slots too.
+// new layout reaches the gather table; each further slot adds its factor
+// times its element's direction, more than five slots too; and a stencil
+// row's forces reach its further slots through the place the row keeps.
 #include <gtest/gtest.h>
 
 #include "lbst/rf_force_sums.h"
+#include "lbst/rf_mending.h"
 
 using namespace vosk;
 
@@ -125,4 +127,55 @@ TEST(FurtherSlots, FactorsTimesTheDirectionForAnyCount) {
                              {15, -30, 7.5}};
   for (int n = 1; n <= 6; ++n)
     for (int d = 1; d <= 3; ++d) EXPECT_EQ(to(d, n), want[n - 1][d - 1]) << "node " << n << " component " << d;
+}
+
+// The forces of stencil rows of 0, 1, 5, 6 and 5 further nodes, the
+// elements side by side, through the place each row keeps of its further
+// slots (as stencil_further leaves it): each further node gathers the work
+// of the moments (1, 2, 3) on its coefficients, 1 + 2 (k + 1) + 3 / 2 for
+// the node of place k of element ie (coefficients 1, k + 1, 1/2 in the
+// rows of the three curvatures), times the element's normal, and nothing
+// else; an element's five factors formed whatever its count spill into no
+// other element's values. Node 20 holds every element's regular slot, 1.
+TEST(FurtherSlots, StencilRowsReachTheirFurtherSlots) {
+  nodal_slots<3> s;
+  const int counts[5] = {0, 1, 5, 6, 5};
+  s.size(5, 1, false);
+  // Element ie's further node k: node 3 ie + k (elements 3, 4 and 5 share
+  // nodes: 9 + k, 12 + k, 15 + k overlap).
+  const auto node_of = [](int ie, int k) { return 3 * ie + k; };
+  s.further([&](int ie) { return counts[ie - 1]; }, node_of, 1);
+  ele14_db::stencil14_row rows[5];
+  for (int ie = 1; ie <= 5; ++ie) {
+    ele14_db::stencil14_row& r = rows[ie - 1];
+    for (int k = 0; k < counts[ie - 1]; ++k) {
+      r.node[k] = node_of(ie, k);
+      r.q[6 + k] = 1.0;
+      r.q[18 + k] = k + 1.0;
+      r.q[30 + k] = 0.5;
+    }
+    r.further = s.further_place(ie);
+    EXPECT_EQ(nodal_slots<3>::further_count(r.further), counts[ie - 1]);
+  }
+  const double normal[5][3] = {{0.0, 0.0, 1.0}, {1.0, 0.0, 0.0}, {0.0, -1.0, 0.0}, {0.5, 0.0, -2.0}, {0.0, 4.0, 0.25}};
+  const double stine[6] = {0.0, 0.0, 0.0, 1.0, 2.0, 3.0};
+  for (int ie = 1; ie <= 5; ++ie) {
+    double* v = s.at(ie, 0, 20);
+    v[0] = v[1] = v[2] = 1.0;
+  }
+  // The last element first: a value written past an element's own would
+  // land on one already written.
+  for (int ie = 5; ie >= 1; --ie)
+    rf_mending::stencil_forces(rows[ie - 1], true, 0, nullptr, stine, normal[ie - 1], s, ie);
+  s.build();
+  rmat to(3, 20), cb(3, 20), ct(3, 20);
+  ivec fc(20);
+  slots_gather_nodes(s, 5, to, false, cb, false, ct, fc, 1, s.nodes() + 1);
+  rmat want(3, 20);
+  for (int d = 1; d <= 3; ++d) want(d, 20) = 5.0;
+  for (int ie = 1; ie <= 5; ++ie)
+    for (int k = 0; k < counts[ie - 1]; ++k)
+      for (int d = 1; d <= 3; ++d) want(d, node_of(ie, k)) += (1.0 + 2.0 * (k + 1.0) + 1.5) * normal[ie - 1][d - 1];
+  for (int n = 1; n <= 20; ++n)
+    for (int d = 1; d <= 3; ++d) EXPECT_EQ(to(d, n), want(d, n)) << "node " << n << " component " << d;
 }
