@@ -36,6 +36,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -332,8 +333,15 @@ owned_runs resv25_runs, resv25_after;
 // when the set has one, then the patch nodes.
 constexpr int resv25_solid_slots = 64;
 
+// The lines of a record from byte b to byte e asked for.
+inline void r25prefetch(const ele25* p, std::size_t b, std::size_t e) {
+  const char* c = reinterpret_cast<const char*>(p);
+  for (std::size_t o = b; o < e; o += 64) __builtin_prefetch(c + o);
+}
+constexpr std::size_t r25record_half = (sizeof(ele25) / 2 + 63) / 64 * 64;
+
 // How far ahead the shear pass asks for the record line that it writes.
-constexpr int resv25_shear_ahead = 8;
+constexpr int resv25_shear_ahead = 24;
 
 }  // namespace
 
@@ -506,8 +514,11 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       // The record of the element eight on, one a force step: its lines come
       // while the group's forces compute, before the next group's strains
       // read them. (Asked for in the staging they came in one burst with
-      // the slots' and the layers' lines, and the burst stalled it.)
-      if (ie + 8 <= nelem) rf_prefetch_record(pe[ie + 7].p);
+      // the slots' and the layers' lines, and the burst stalled it; asked
+      // for here, its first half before these forces and the second after
+      // them, each burst half as long.)
+      const ele25* ahead = ie + 8 <= nelem ? pe[ie + 7].p : nullptr;
+      if (ahead) r25prefetch(ahead, 0, r25record_half);
       const strain25& st = g.w;
       const fvec<int, 4>& sides = g.sides;
       const fvec<bool, 4>& is = g.is;
@@ -527,16 +538,25 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       // neighbours' moments (this step's of those before it in the list, the
       // last step's of the others, its own last step's across a free side),
       // its side normals and area.
-      double* sg = shgeo + 9 * std::ptrdiff_t(ie - 1);
-      int* sa = shat + 4 * std::ptrdiff_t(ie - 1);
-      for (int j = 1; j <= 4; ++j) {
-        const int nbp = e.lside(j);
-        const bool other = nbp >= 1 && nbp <= nelem;
-        sa[j - 1] = 6 * ((other ? nbp : ie) - 1) + (other && nbp < ie ? 3 : 0);
-        sg[2 * (j - 1)] = e.ns(1, j);
-        sg[2 * (j - 1) + 1] = e.ns(2, j);
+      // They change only with the mesh: written when they differ from what
+      // the shear pass holds (compared bit for bit), so that the lines of an
+      // unchanged element stay clean.
+      {
+        int na[4];
+        double ng[9];
+        for (int j = 1; j <= 4; ++j) {
+          const int nbp = e.lside(j);
+          const bool other = nbp >= 1 && nbp <= nelem;
+          na[j - 1] = 6 * ((other ? nbp : ie) - 1) + (other && nbp < ie ? 3 : 0);
+          ng[2 * (j - 1)] = e.ns(1, j);
+          ng[2 * (j - 1) + 1] = e.ns(2, j);
+        }
+        ng[8] = A;
+        double* sg = shgeo + 9 * std::ptrdiff_t(ie - 1);
+        int* sa = shat + 4 * std::ptrdiff_t(ie - 1);
+        if (std::memcmp(sa, na, sizeof na) != 0) std::memcpy(sa, na, sizeof na);
+        if (std::memcmp(sg, ng, sizeof ng) != 0) std::memcpy(sg, ng, sizeof ng);
       }
-      sg[8] = A;
       for (int i = 1; i <= 6; ++i) e.stint(i) = stine[i - 1];
       e.stint(9) = stine[8];
       e.stint(10) = stine[9];
@@ -579,15 +599,10 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       const bool solid = !branching && (g.solsi(1) || g.solsi(2) || g.solsi(3) || g.solsi(4));
       if (!branching && !solid) {
         if (s0 > 0) slots.none_to(ie, 0, s0);
-        for (int a = 1; a <= 12; ++a) {
-          const int n = e.lnods(a);
-          if (n >= 1)
-            slots.at(ie, s0 + a - 1, n);
-          else
-            slots.none(ie, s0 + a - 1);
-        }
+        slots.nodes_to(ie, s0, 12, e.lnods.data());
         slots.none_to(ie, s0 + 12, s0 + npatch);
         force25(e, sides, is, st, st.sc, stine, gmem, gbend, ss.bending, slots.values(ie, s0));
+        if (ahead) r25prefetch(ahead, r25record_half, sizeof(ele25));
         return;
       }
       double* rl = w.rl;
@@ -641,6 +656,7 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         for (int d = 0; d < 3; ++d) to[d] = force[3 * (a - 1) + d];
       }
       slots.none_to(ie, s0 + np, s0 + npatch);
+      if (ahead) r25prefetch(ahead, r25record_half, sizeof(ele25));
     };
 
     // The element loop; a failed stress step stops no element.

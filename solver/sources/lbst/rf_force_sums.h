@@ -137,6 +137,18 @@ struct nodal_slots {
     }
     return val.data() + std::ptrdiff_t(NC) * q;
   }
+  // Slots k0 .. k0 + m - 1 of element ie belong to the nodes nd[0 .. m - 1]
+  // in this call (a node below 1: none). The nodes are compared all
+  // together first and written only when one differs, so that an
+  // unchanged patch reads its line and dirties nothing.
+  void nodes_to(int ie, int k0, int m, const int* nd) {
+    int* s = node.data() + (ie - 1) * per + k0;
+    int diff = 0;
+    for (int k = 0; k < m; ++k) diff |= s[k] ^ std::max(nd[k], 0);
+    if (diff == 0) return;
+    for (int k = 0; k < m; ++k) s[k] = std::max(nd[k], 0);
+    std::atomic_ref<int>(changed).store(1, std::memory_order_relaxed);
+  }
   // The values of slot k of element ie, whose node at or none gives (the
   // slots of an element lie together).
   double* values(int ie, int k) { return val.data() + std::ptrdiff_t(NC) * ((ie - 1) * per + k); }
@@ -316,7 +328,7 @@ inline int slots_nodes_per_take(int nn, int nt) {
 namespace slots_detail {
 
 // How many table entries ahead the gather asks for a slot's values.
-constexpr int slots_ahead = 16;
+constexpr int slots_ahead = 48;
 
 // The gather of the table's nodes gnode(m), m = mb .. me - 1, into to (see
 // gather below).

@@ -614,6 +614,50 @@ TEST_F(BsqForces, AnyThreadCountGivesTheBitsOfOneAndTheShearOfTheListOrder) {
   omp_set_num_threads(most);
 }
 
+// The shear estimates after the mesh changed between two calls: the
+// initial geometry taken again on moved nodes (new side normals and areas)
+// and a side of the middle element found free (as a neighbour search that
+// lost its neighbour would leave it). The second call's estimates are those
+// of the changed set: this step's moments of the neighbours before each
+// element, the last step's of those after it, its own across a free side,
+// over the new side normals and areas.
+TEST_F(BsqForces, TheShearEstimatesFollowAMeshThatChangedBetweenCalls) {
+  const int sec = section(tk::add_elastic1(1, young, 0.3), thick, 3, 1.0);
+  ele25_set& s = distorted_patch(sec, true);
+  bend_and_stretch();
+  ASSERT_EQ(forces(s), 0);
+  npo_db::coord(1, 6) += 0.07;
+  npo_db::coord(2, 7) -= 0.05;
+  s.gauss = false;
+  tk::bsq_geometry(s);
+  ele25& mid = tk::bsq_at(s, 5);
+  ASSERT_EQ(mid.lside(3), 8);
+  mid.lside(3) = 0;
+  bend_and_stretch();
+  for (int n = 1; n <= ctrl_db::npoin; ++n) npo_db::coora(3, n) *= 1.3;
+  std::vector<std::array<double, 3>> before(std::size_t(s.nelem));
+  for (int p = 1; p <= s.nelem; ++p)
+    for (int c = 0; c < 3; ++c) before[std::size_t(p - 1)][std::size_t(c)] = tk::bsq_at(s, p).stint(4 + c);
+  ASSERT_EQ(forces(s), 0);
+  double largest = 0.0;
+  for (int p = 1; p <= s.nelem; ++p) {
+    const ele25& e = tk::bsq_at(s, p);
+    double q[2] = {0.0, 0.0};
+    for (int j = 1; j <= 4; ++j) {
+      const int o = e.lside(j) >= 1 ? e.lside(j) : p;
+      const double* m = o < p ? &tk::bsq_at(s, o).stint(4) : before[std::size_t(o - 1)].data();
+      q[0] += m[0] * e.ns(1, j) + m[2] * e.ns(2, j);
+      q[1] += m[2] * e.ns(1, j) + m[1] * e.ns(2, j);
+    }
+    for (int c = 0; c < 2; ++c) {
+      const double want = 0.5 * q[c] / e.area(0);
+      EXPECT_NEAR(e.stint(7 + c), want, 1e-12 * (1.0 + std::abs(want))) << p << " " << c;
+      largest = std::max(largest, std::abs(want));
+    }
+  }
+  EXPECT_GT(largest, 0.0);
+}
+
 // A shell-solid side met by a set whose slots were laid out without one (a
 // side joined to a solid since) hands its moments to the face in that call
 // already, as a set laid out for it does, and the next call lays the slots
