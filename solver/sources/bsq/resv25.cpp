@@ -218,7 +218,7 @@ void r25solid(ele25_set& set, int ie, const patch25& x, const fvec<bool, 4>& sol
     }
     const int a = j, b = nextn(j), p = fn(j);
     const double sx = e.ns(1, j), sy = e.ns(2, j);
-    const double w = e.cartd(4, 2, 4 + j);  // the side's initial length
+    const double w = cartn_at(e, 4, 2, j);  // the side's initial length
     double s[3], n[3];
     for (int d = 1; d <= 3; ++d) {
       s[d - 1] = x(d, b) - x(d, a);
