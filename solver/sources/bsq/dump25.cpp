@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "bsq/ele25_db.h"
 #include "input/fio.h"
@@ -32,6 +33,9 @@
 namespace vosk::ele25_db {
 
 namespace {
+
+// What an element without derivatives from across its sides writes of them.
+const cartn25 no_cartn{};
 
 constexpr int bsq_read_unit = 51;
 constexpr const char* bsq_rest_who = "REST25";
@@ -118,7 +122,8 @@ void dump25(const ele25_set& elset) {
     r.i4(e->numel).i4(e->matno).ints(e->lnods.data(), 12).ints(e->lside.data(), 4).i4(size1).i4(size2);
     put();
     r.reals(e->area.data(), 5).r8(e->lb).r8(e->angle);
-    r.reals(e->cartd.data(), 72).reals(e->normd.data(), 64).reals(e->ns.data(), 8);
+    r.reals(e->cartd.data(), 40).reals((e->cartn ? *e->cartn : no_cartn).data(), 32);
+    r.reals(e->normd.data(), 64).reals(e->ns.data(), 8);
     r.reals(e->a0.data(), 4).reals(e->ci.data(), 4).reals(e->gamma.data(), 4);
     r.reals(e->stra0.data(), 3).reals(e->stra1.data(), 6).reals(e->stint.data(), 10);
     put();
@@ -164,7 +169,11 @@ void rest25(int nelem, int nreqs, std::unique_ptr<ele25>& heade, ele25*& taile, 
     btail = raw;
   }
 
-  // Records 6: the elements.
+  // Records 6: the elements. The derivatives from across the sides are
+  // kept apart until all records are made, and given to them after it, so
+  // that they lie apart from the records.
+  ele25* before = taile;
+  std::vector<cartn25> far;
   for (int k = 1; k <= nelem; ++k) {
     std::unique_ptr<ele25> e = new_ele25e();
     const std::string e1 = "RECORD 6A OF ELEMENT " + std::to_string(k) + " OF THE BSQ SET";
@@ -185,7 +194,8 @@ void rest25(int nelem, int nreqs, std::unique_ptr<ele25>& heade, ele25*& taile, 
     r.reals(e->area.data(), 5);
     e->lb = r.r8();
     e->angle = r.r8();
-    r.reals(e->cartd.data(), 72);
+    r.reals(e->cartd.data(), 40);
+    r.reals(far.emplace_back().data(), 32);
     r.reals(e->normd.data(), 64);
     r.reals(e->ns.data(), 8);
     r.reals(e->a0.data(), 4);
@@ -203,6 +213,9 @@ void rest25(int nelem, int nreqs, std::unique_ptr<ele25>& heade, ele25*& taile, 
     bsq_relink(*e, bhead.get(), nbs);
     add_ele25e(std::move(e), heade, taile);
   }
+  std::size_t k = 0;
+  for (ele25* e = before ? before->next.get() : heade.get(); e; e = e->next.get())
+    if (k < far.size()) e->cartn = std::make_unique<cartn25>(far[k++]);
 
   // Record 7: the history requests.
   if (nreqs > 0) {

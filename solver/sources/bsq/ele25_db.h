@@ -66,7 +66,8 @@ inline constexpr double deriv(int a, int d, int k) {
 
 // The small fixed arrays of an element and of its patch.
 using patch25 = fmat<double, 3, 12>;        // x(3, 12) patch coordinates
-using cartd25 = fmat3<double, 4, 2, 9, 0>;  // cartd(4, 2, 0:8)
+using cartd25 = fmat3<double, 4, 2, 5, 0>;  // cartd(4, 2, 0:4): the centre and the own side points
+using cartn25 = fmat3<double, 4, 2, 4, 5>;  // cartd(4, 2, 5:8): the side points seen from across
 using normd25 = fmat3<double, 4, 2, 8>;     // normd(4, 2, 1:8)
 using frames25 = fmat3<double, 3, 2, 9, 0>; // t(3, 2, 0:8)
 
@@ -98,28 +99,38 @@ struct pside {
   sideb* p = nullptr;  // not owned: the set's branching-side list owns the records
 };
 
-// One quadrilateral.
+// One quadrilateral. The force loop reads the whole record every step, the
+// records one after the other in memory: what it never reads lies apart
+// (cartn), and what it writes every step (gamma to stint) lies together, so
+// that the fewest lines come from memory and go back.
 struct ele25 {
   int numel = 0;                   // label
   int matno = 0;                   // position of the section in mat_dba::psecs
   fvec<int, 12> lnods{};           // own nodes, then the patch entries (see above)
   fvec<int, 4> lside{};            // neighbour's list position; 0 free; < 0 minus the branching side's ordinal
   fvec<double, 5, 0> area{};       // area(0) the area; area(1:4) the weights of the side points (sum 1)
-  double lb = 0.0;                 // thickness ratio, current to initial
   double angle = 0.0;              // the card's angle of the material axes, degrees
-  cartd25 cartd{};                 // in-plane shape derivatives at the nine points
+  cartd25 cartd{};                 // in-plane shape derivatives at the centre and the own side points
   normd25 normd{};                 // side-normal and side derivatives; restraint directions
   fmat<double, 2, 4> ns{};         // outward side normals times side lengths, local components
   fvec<double, 4> a0{};            // initial angle with the neighbour at each side
   fvec<double, 4> ci{};            // bending weight of each side
-  fvec<double, 4> gamma{};         // weighted angle change at each side
   fvec<double, 3> stra0{};         // initial curvatures
+  fvec<double, 4> gamma{};         // weighted angle change at each side
+  double lb = 0.0;                 // thickness ratio, current to initial
   fvec<double, 6> stra1{};         // current metric and curvatures
   fvec<double, 10> stint{};        // resultants kept by the internal forces
   double sf = 0.0;                 // kept in the record, never read
   rmat gausv;                      // (nvar, points) internal variables, unallocated without any
   fvec<pside, 4> si{};             // branching-side record of each side, null for the others
   std::unique_ptr<ele25> next;
+  // The derivatives of the four side points seen from across their sides
+  // (cartd(:, :, 4 + j); on a restrained free side cartd(4, 2, 4 + j) is
+  // its initial length): set-up data that a step reads only for a
+  // shell-solid side. Null (all zero) until the initial geometry or a
+  // restart gives them, made after the set's records so that they lie
+  // apart from them.
+  std::unique_ptr<cartn25> cartn;
 
   ele25() = default;
   ele25(const ele25&) = delete;
@@ -130,6 +141,15 @@ struct ele25 {
 struct ele25p {
   ele25* p = nullptr;
 };
+
+// The derivatives from across the sides of element e, made (zero) when it
+// has none.
+inline cartn25& cartn_of(ele25& e) {
+  if (!e.cartn) e.cartn = std::make_unique<cartn25>();
+  return *e.cartn;
+}
+// cartd(a, al, 4 + j) of element e, 0 while it has none.
+inline double cartn_at(const ele25& e, int a, int al, int j) { return e.cartn ? (*e.cartn)(a, al, 4 + j) : 0.0; }
 
 // One BSQ set.
 struct ele25_set {
@@ -264,12 +284,12 @@ void nghb25(bool& lside, int nelem, int& nbs, ele25* heade, std::unique_ptr<side
 void gather25(ele25& e, const rmat& coor, const ivec& iffix, patch25& x, fvec<int, 4>& sides, fvec<bool, 4>& is,
               bool restraint);
 // The geometry of one element from its patch coordinates x: frames t, the
-// unit normals t0 (centre) and tb (side points), the derivatives cd and cn,
-// the side normals ns, the areas and weights area, the initial angles a0.
+// unit normals t0 (centre) and tb (side points), the derivatives cd, cdn
+// (those from across the sides) and cn, the side normals ns, the areas and weights area, the initial angles a0.
 // angle (radians) turns the local axes to the material axes. A zero
 // Jacobian stops the run (BSQ: WRONG ELEMENT DEFINITION).
-void axep25(const patch25& x, frames25& t, double* t0, fmat<double, 3, 8>& tb, cartd25& cd, normd25& cn,
-            fmat<double, 2, 4>& ns, fvec<double, 5, 0>& area, const fvec<int, 4>& sides, const fvec<bool, 4>& is,
+void axep25(const patch25& x, frames25& t, double* t0, fmat<double, 3, 8>& tb, cartd25& cd, cartn25& cdn,
+            normd25& cn, fmat<double, 2, 4>& ns, fvec<double, 5, 0>& area, const fvec<int, 4>& sides, const fvec<bool, 4>& is,
             double angle, fvec<double, 4>& a0, int locax);
 // GAUSSC: the initial geometry of every element of the set from the initial
 // coordinates coord, the branching sides' data and the initial strains; does

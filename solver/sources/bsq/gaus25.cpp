@@ -244,8 +244,8 @@ void gather25(ele25& e, const rmat& coor, const ivec& iffix, patch25& x, fvec<in
   }
 }
 
-void axep25(const patch25& x, frames25& t, double* t0, fmat<double, 3, 8>& tb, cartd25& cd, normd25& cn,
-            fmat<double, 2, 4>& ns, fvec<double, 5, 0>& area, const fvec<int, 4>& sides, const fvec<bool, 4>& is,
+void axep25(const patch25& x, frames25& t, double* t0, fmat<double, 3, 8>& tb, cartd25& cd, cartn25& cdn,
+            normd25& cn, fmat<double, 2, 4>& ns, fvec<double, 5, 0>& area, const fvec<int, 4>& sides, const fvec<bool, 4>& is,
             double angle, fvec<double, 4>& a0, int locax) {
   static constexpr int own[4] = {1, 2, 3, 4};
   // The restraint direction and flag that the caller put in cn(:, 2, 4+j).
@@ -256,6 +256,7 @@ void axep25(const patch25& x, frames25& t, double* t0, fmat<double, 3, 8>& tb, c
   t = {};
   tb = {};
   cd = {};
+  cdn = {};
   cn = {};
   ns = {};
   area = {};
@@ -331,8 +332,8 @@ void axep25(const patch25& x, frames25& t, double* t0, fmat<double, 3, 8>& tb, c
         g25carry(tn, un, &t(1, 1, j), &t(1, 2, j), &t(1, 1, 4 + j), &t(1, 2, 4 + j));
         g25derivatives(&t(1, 1, 4 + j), &t(1, 2, 4 + j), yxi, yeta, 1, o1, o2);
         for (int a = 1; a <= 4; ++a) {
-          cd(a, 1, 4 + j) = o1[a - 1];
-          cd(a, 2, 4 + j) = o2[a - 1];
+          cdn(a, 1, 4 + j) = o1[a - 1];
+          cdn(a, 2, 4 + j) = o2[a - 1];
         }
         double w[3];
         g25cross(tn, un, w);  // in the neighbour's plane, away from the element
@@ -353,7 +354,7 @@ void axep25(const patch25& x, frames25& t, double* t0, fmat<double, 3, 8>& tb, c
               for (int a = 1; a <= 4; ++a) v += x(d, a) * cn(a, 1, j);
               cn(d, 2, 4 + j) = v;
             }
-          cd(4, 2, 4 + j) = std::sqrt(ns(1, j) * ns(1, j) + ns(2, j) * ns(2, j));
+          cdn(4, 2, 4 + j) = std::sqrt(ns(1, j) * ns(1, j) + ns(2, j) * ns(2, j));
         }
         break;
       default:  // branching: no neighbour derivatives, no initial angle
@@ -389,8 +390,8 @@ void gaus25(ele25_set& elset, const rmat& coord, const ivec& iffix) {
       osec = e->matno;
     }
     gather25(*e, coord, iffix, x, sides, is, true);
-    axep25(x, t, t0, tb, e->cartd, e->normd, e->ns, e->area, sides, is, (elset.angdf + e->angle) * deg, e->a0,
-           elset.locax);
+    axep25(x, t, t0, tb, e->cartd, cartn_of(*e), e->normd, e->ns, e->area, sides, is,
+           (elset.angdf + e->angle) * deg, e->a0, elset.locax);
     for (int j = 1; j <= 4; ++j) {
       const double len = std::sqrt(e->ns(1, j) * e->ns(1, j) + e->ns(2, j) * e->ns(2, j));
       const double dj = sec.side(e->ns(1, j) / len, e->ns(2, j) / len) / e->area(0);

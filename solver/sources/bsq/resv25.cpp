@@ -129,8 +129,12 @@ struct r25sec {
 // position x(:, fn(j)) and its negation as the restraint direction.
 void r25patch(ele25& e, const rmat& coora, const ivec& iffix, bool branching, patch25& x, fvec<int, 4>& sides,
               fvec<bool, 4>& is, fvec<bool, 4>& solsi, int* lnb, int& nbn) {
+  // Node n's coordinates start at c0 + (n - 1) ld (the columns of coora).
+  const double* c0 = coora.ptr(1, 1);
+  const std::ptrdiff_t ld = coora.size(1);
+  const auto at = [&](int n) { return c0 + std::ptrdiff_t(n - 1) * ld; };
   for (int k = 1; k <= 4; ++k) {
-    const double* c = coora.ptr(1, e.lnods(k));
+    const double* c = at(e.lnods(k));
     for (int d = 1; d <= 3; ++d) x(d, k) = c[d - 1];
   }
   nbn = 0;
@@ -141,8 +145,8 @@ void r25patch(ele25& e, const rmat& coora, const ivec& iffix, bool branching, pa
     is(j) = solsi(j) = false;
     if (v > 0) {
       sides(j) = 1;
-      const double* c = coora.ptr(1, v);
-      const double* c1 = coora.ptr(1, e.lnods(p + 1));
+      const double* c = at(v);
+      const double* c1 = at(e.lnods(p + 1));
       for (int d = 1; d <= 3; ++d) {
         x(d, p) = c[d - 1];
         x(d, p + 1) = c1[d - 1];
@@ -219,7 +223,7 @@ void r25solid(ele25_set& set, int ie, const patch25& x, const fvec<bool, 4>& sol
     }
     const int a = j, b = nextn(j), p = fn(j);
     const double sx = e.ns(1, j), sy = e.ns(2, j);
-    const double w = e.cartd(4, 2, 4 + j);  // the side's initial length
+    const double w = cartn_at(e, 4, 2, j);  // the side's initial length
     double s[3], n[3];
     for (int d = 1; d <= 3; ++d) {
       s[d - 1] = x(d, b) - x(d, a);
@@ -438,8 +442,9 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         for (int l = 0; l < n; ++l) {
           ele25& el = *pe[ie - 1 + l].p;
           resv25_slot& g = w.slot[q + l];
-          g.branching = false;
-          for (int j = 5; j <= 12; ++j) g.branching = g.branching || el.lnods(j) < 0;
+          int any = 0;  // negative when a patch entry is
+          for (int j = 5; j <= 12; ++j) any |= el.lnods(j);
+          g.branching = any < 0;
           r25patch(el, coora, iffix, g.branching, g.x, g.sides, g.is, g.solsi, g.lnb.data(), g.nbn);
           es[l] = &el;
           xs[l] = &g.x;
@@ -469,10 +474,10 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         }
       }
       double* stran = g.stran;
-      for (int i = 1; i <= 6; ++i) stran[i - 1] = st.stran(i);
+      std::memcpy(stran, st.stran.data(), 6 * sizeof(double));
       if (ss.bending)
         for (int i = 1; i <= 3; ++i) stran[2 + i] = st.stran(3 + i) - e.stra0(i) + st.stran(6 + i);
-      for (int i = 1; i <= 6; ++i) e.stra1(i) = stran[i - 1];
+      std::memcpy(e.stra1.data(), stran, 6 * sizeof(double));
       g.thnew = ss.thick * e.lb;
 
       // The element's surface offset, on its four vertices.

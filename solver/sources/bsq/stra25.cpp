@@ -78,6 +78,15 @@ VOSK_LANES_INLINE void s25scatter(const lanes4* c, double* const* p, int o) {
   lanes_store4(p[2] + o, __builtin_shufflevector(t0, t2, 2, 3, 6, 7));
   lanes_store4(p[3] + o, __builtin_shufflevector(t1, t3, 2, 3, 6, 7));
 }
+// The 4 x 4 masks turned: c[a][l] = m[l][a].
+VOSK_LANES_INLINE void s25turn(const mask4* m, mask4* c) {
+  const mask4 t0 = __builtin_shufflevector(m[0], m[1], 0, 4, 2, 6), t1 = __builtin_shufflevector(m[0], m[1], 1, 5, 3, 7);
+  const mask4 t2 = __builtin_shufflevector(m[2], m[3], 0, 4, 2, 6), t3 = __builtin_shufflevector(m[2], m[3], 1, 5, 3, 7);
+  c[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+  c[1] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+  c[2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+  c[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
 // s = p[0] y[0] + ... + p[3] y[3] and r the same of q, each summed from
 // zero in that order: a combination of four nodes' coordinates.
 VOSK_LANES_INLINE void s25combine(const lanes4* p, const lanes4* q, const lanes4* y, lanes4& s, lanes4& r) {
@@ -435,7 +444,28 @@ VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch25* const* x, co
   // square roots and divisions overlap) for the angles' scalar calls after
   // it (which then spill no side's vectors) and the sums in side order.
   lanes4 tns[4][3], tss[4][3], uns[4][3], dns[4], dcs[4];
-  mask4 nbs[4], rss[4], turnss[4];
+  // The side kinds as lane masks, side j - 1 the index: a neighbour, a
+  // branching side (both turn), a restrained boundary side; made for the
+  // four sides of an element at once and turned into the sides' lanes.
+  mask4 nbs[4], brs[4], rss[4], turnss[4];
+  {
+    mask4 enb[4], ebr[4], ers[4];
+    #pragma GCC unroll 16
+    for (int l = 0; l < 4; ++l) {
+      const int m = l < n ? l : 0;
+      const int* sd = sides[m]->data();
+      const bool* ib = is[m]->data();
+      const mask4 sk = {sd[0], sd[1], sd[2], sd[3]}, rk = {ib[0], ib[1], ib[2], ib[3]};
+      enb[l] = sk == 1;
+      ebr[l] = sk == -1;
+      ers[l] = (sk == 0) & (rk != 0);
+    }
+    s25turn(enb, nbs);
+    s25turn(ebr, brs);
+    s25turn(ers, rss);
+    #pragma GCC unroll 16
+    for (int j = 0; j < 4; ++j) turnss[j] = nbs[j] | brs[j];
+  }
   for (int j = 0; j < 4; ++j) {
     lanes4* tn = tns[j];
     lanes4* ts = tss[j];
@@ -461,20 +491,8 @@ VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch25* const* x, co
       for (int d = 0; d < 3; ++d) mid[d] = x0[d] - 0.5 * (xl[j][d] + xl[jn][d]);
       lanes_sqrt(mid[0] * mid[0] + mid[1] * mid[1] + mid[2] * mid[2], dt[j]);
     }
-    mask4& nb = nbs[j];
-    mask4& rs = rss[j];
-    mask4 br;
-    bool restrained = false;
-    #pragma GCC unroll 16
-    for (int l = 0; l < 4; ++l) {
-      const int m = l < n ? l : 0;
-      const int sj = (*sides[m])(j + 1);
-      nb[l] = sj == 1 ? -1 : 0;
-      br[l] = sj == -1 ? -1 : 0;
-      rs[l] = sj == 0 && (*is[m])(j + 1) ? -1 : 0;
-      restrained = restrained || rs[l] != 0;
-    }
-    turnss[j] = nb | br;
+    const mask4 nb = nbs[j], rs = rss[j], br = brs[j];
+    const bool restrained = (rs[0] | rs[1] | rs[2] | rs[3]) != 0;
 
     lanes4* un = uns[j];
     lanes4 us[3], f3[3], ur[3];

@@ -130,11 +130,12 @@ TEST_F(BsqGeometry, TheFrameOfANormalAlongTheLocalAxis) {
     fmat<double, 3, 8> tb{};
     double t0[3];
     cartd25 cd{};
+    cartn25 cdn{};
     normd25 cn{};
     fmat<double, 2, 4> ns{};
     fvec<double, 5, 0> area{};
     fvec<double, 4> a0{};
-    axep25(x, t, t0, tb, cd, cn, ns, area, fvec<int, 4>{}, fvec<bool, 4>{}, 0.0, a0, 3);
+    axep25(x, t, t0, tb, cd, cdn, cn, ns, area, fvec<int, 4>{}, fvec<bool, 4>{}, 0.0, a0, 3);
     for (int k = 0; k <= 4; ++k)
       for (int d = 1; d <= 3; ++d) {
         EXPECT_NEAR(t(d, 1, k), r.t1[std::size_t(d - 1)], 1e-15) << k << " " << d;
@@ -243,7 +244,7 @@ TEST_F(BsqGeometry, RestrainedAndShellSolidSides) {
   // Both restrained sides keep the own normal derivatives and their length.
   for (int j : {1, 2}) {
     for (int n = 1; n <= 4; ++n) EXPECT_EQ(e.normd(n, 1, 4 + j), e.normd(n, 1, j));
-    EXPECT_DOUBLE_EQ(e.cartd(4, 2, 4 + j), 1.0);
+    EXPECT_DOUBLE_EQ(cartn_at(e, 4, 2, j), 1.0);
   }
   // Free sides: nothing across them.
   for (int j : {3, 4})

@@ -4,7 +4,9 @@
 // dump again give the same bytes, the elements point back to their side;
 // a damaged file (a variable count larger than its record, a branching
 // index beyond the set's sides, one far node across a side) stops the read
-// naming the BSQ set.
+// naming the BSQ set; the derivatives from across the sides, which live
+// apart from the element records, reach the file in their place and come
+// back.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "bsq_fixture.h"
 #include "input/fio.h"
 #include "lbst/lbst_patch_fixture.h"
+#include "mainp/npo_db.h"
 #include "testkit/cards.h"
 #include "testkit/dumps.h"
 #include "testkit/materials.h"
@@ -180,4 +183,58 @@ TEST_F(BsqRestart, ADamagedFileStopsTheRead) {
     ASSERT_TRUE(st.stopped);
     EXPECT_NE(st.message.find(w.says), std::string::npos) << st.message;
   }
+}
+
+// Two unit squares side by side, the first clamped along x = 0: the
+// derivatives from across the sides (kept apart from the element records)
+// reach the file where the element's 72 derivatives always had them, after
+// those of its own five points, and come back from it.
+TEST_F(BsqRestart, TheDerivativesFromAcrossTheSidesGoThroughTheFile) {
+  tk::card_deck deck("");
+  const mat_dba::mater& m = tk::add_elastic1(1, 210000.0, 0.3);
+  tk::lbst_shell2(m, 3, 1.0, 4, 0.0).rprop(3) = 1000.0;
+  tk::lbst_nodes({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}});
+  npo_db::iffix(1) = npo_db::iffix(4) = 1;
+  ele25_set& s = tk::bsq_set("TWO", {{1, {1, 2, 5, 4}, 1}, {2, {2, 3, 6, 5}, 1}});
+  tk::bsq_geometry(s);
+  const ele25& e = tk::bsq_at(s, 1);
+  ASSERT_TRUE(e.cartn);
+  // Across side 2 the neighbour's nodes in its order are 5, 2, 3, 6, its
+  // bilinear functions on [1, 2] x [0, 1] (2 - x) y, (2 - x)(1 - y),
+  // (x - 1)(1 - y), (x - 1) y, their derivatives at the side's midpoint
+  // (1, 0.5); across the clamped side 4 its length.
+  const double dx[4] = {-0.5, -0.5, 0.5, 0.5}, dy[4] = {1.0, -1.0, 0.0, 0.0};
+  for (int a = 1; a <= 4; ++a) {
+    EXPECT_NEAR(cartn_at(e, a, 1, 2), dx[a - 1], 1e-14) << a;
+    EXPECT_NEAR(cartn_at(e, a, 2, 2), dy[a - 1], 1e-14) << a;
+  }
+  EXPECT_DOUBLE_EQ(cartn_at(e, 4, 2, 4), 1.0);
+
+  const std::string a = dump(s, "a.rst");
+  const std::vector<std::string> r = tk::dump_records(a);
+  ASSERT_EQ(r.size(), 4u + 4u);  // 1-4, two records of each element
+  const std::string& rec = r[5];  // element 1's reals: area, lb, angle, cartd(4, 2, 0:8), ...
+  ASSERT_EQ(rec.size(), 182u * 8u);
+  const auto real = [&](int i) {
+    double v = 0.0;
+    std::memcpy(&v, rec.data() + 8 * i, 8);
+    return v;
+  };
+  for (int a4 = 1; a4 <= 4; ++a4) {
+    EXPECT_NEAR(real(7 + 8 * 6 + a4 - 1), dx[a4 - 1], 1e-14) << a4;  // cartd(a, 1, 6)
+    EXPECT_NEAR(real(7 + 8 * 6 + 4 + a4 - 1), dy[a4 - 1], 1e-14) << a4;
+  }
+  EXPECT_DOUBLE_EQ(real(7 + 8 * 8 + 4 + 3), 1.0);  // cartd(4, 2, 8)
+
+  ASSERT_FALSE(read(a, "TWO2").stopped);
+  ele25_set* c = find("TWO2");
+  ASSERT_NE(c, nullptr);
+  for (int k = 1; k <= 2; ++k) {
+    const ele25& o = tk::bsq_at(s, k);
+    const ele25& b = tk::bsq_at(*c, k);
+    ASSERT_TRUE(b.cartn) << k;
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(b.cartn->v[i], o.cartn->v[i]) << k << " " << i;
+  }
+  c->sname = "TWO";
+  EXPECT_EQ(tk::slurp(dump(*c, "b.rst")), tk::slurp(a));
 }
