@@ -384,6 +384,39 @@ TEST_F(NuqStandin, FixtureFileIsCopied) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("plate.nms")));
 }
 
+// Quadrilaterals of about the size asked for: on a square at 1/24 and
+// 1/48, the plate with its hole at 0.1 and an L of three unit squares at
+// 0.05 the count is within a quarter of the area over the size squared (576,
+// 2304, 800, 1200), and the boundary keeps its chain at the size (a side of
+// the square cut into 24 or 48 edges).
+TEST_F(NuqStandin, QuadrilateralsOfAboutTheSize) {
+  const std::vector<xy_t> ell = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+  const std::vector<xy_t> square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  struct shape {
+    const char* what;
+    const std::vector<xy_t>& p;
+    std::vector<int> nl;
+    double size, area;
+    int side_edges;
+  };
+  for (const shape& c : {shape{"square at 1/24", square, {4}, 1.0 / 24, 1.0, 24},
+                         shape{"square at 1/48", square, {4}, 1.0 / 48, 1.0, 48},
+                         shape{"plate with hole", plate, {4, 4}, 0.1, 8.0, 0},
+                         shape{"L of three unit squares", ell, {6}, 0.05, 3.0, 0}}) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    mm::ltype = 2;
+    batch(c.p, c.nl, 4, c.size);
+    const auto m = run_ok();
+    check_mesh(m, c.area);
+    const double want = c.area / (c.size * c.size);
+    EXPECT_NEAR(double(m.el.size()) / want, 1.0, 0.25) << m.el.size() << " quadrilaterals for " << want;
+    if (c.side_edges > 0) {
+      EXPECT_EQ(nodes_on(m, {1}).size(), std::size_t(c.side_edges + 1));
+    }
+  }
+}
+
 // The zone the upset block's sheared corner gives at size 0.3 (the corner
 // moved to 4.25 here, exact in the batch file's digits): its kept
 // border sides (1 and 1.41 long, one division each) are far longer than

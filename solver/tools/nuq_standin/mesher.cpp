@@ -8,7 +8,7 @@
 // met by inner edges of one size, so the size grows near it, falling off
 // with the distance. Every loop has a bound: a mesh that would need more
 // nodes or rounds than the surface can use is a failure, never a hang.
-// Quadrilaterals: the triangles of a mesh made at three sizes are paired
+// Quadrilaterals: the triangles of a mesh made at 2.4 sizes are paired
 // across inner sides into convex quadrilaterals (nearest to right angles
 // first), each cut into four through its centre and its side midpoints,
 // and a triangle left alone into three through its centroid; on the
@@ -79,10 +79,13 @@ double loop_area(const std::vector<point>& xy, const std::vector<int>& loop) {
 
 class builder {
  public:
-  // For quadrilaterals the triangles are made at three sizes: a triangle of
-  // side a is cut into quadrilaterals of sides a / 2 and a / (2 sqrt 3), so
-  // their mean side is about the size.
-  builder(const model& m) : m_(m), h_(m.quads ? 3.0 * m.size : m.size), node_of_point_(m.points.size(), -1) {}
+  // For quadrilaterals the triangles are made at 2.4 sizes: two triangles
+  // of side a paired give four quadrilaterals of area (sqrt 3 / 8) a^2, a
+  // triangle left alone three of (sqrt 3 / 12) a^2, so that with most of
+  // them paired a quadrilateral covers about size^2 (1.25 and 0.83 size^2).
+  // At three sizes they covered 1.3 to 1.6 size^2 away from the boundary,
+  // whose chain is at the size.
+  builder(const model& m) : m_(m), h_(m.quads ? 2.4 * m.size : m.size), node_of_point_(m.points.size(), -1) {}
 
   mesh run() {
     std::vector<tri> t;
