@@ -337,11 +337,8 @@ owned_runs resv25_runs, resv25_after;
 // when the set has one, then the patch nodes.
 constexpr int resv25_solid_slots = 64;
 
-// The lines of a record from byte b to byte e asked for.
-inline void r25prefetch(const ele25* p, std::size_t b, std::size_t e) {
-  const char* c = reinterpret_cast<const char*>(p);
-  for (std::size_t o = b; o < e; o += 64) __builtin_prefetch(c + o);
-}
+// Half a record, in whole lines: the record eight on is asked for in two
+// parts.
 constexpr std::size_t r25record_half = (sizeof(ele25) / 2 + 63) / 64 * 64;
 
 // How far ahead the shear pass asks for the record line that it writes.
@@ -523,7 +520,7 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       // for here, its first half before these forces and the second after
       // them, each burst half as long.)
       const ele25* ahead = ie + 8 <= nelem ? pe[ie + 7].p : nullptr;
-      if (ahead) r25prefetch(ahead, 0, r25record_half);
+      if (ahead) rf_prefetch_bytes(ahead, 0, r25record_half);
       const strain25& st = g.w;
       const fvec<int, 4>& sides = g.sides;
       const fvec<bool, 4>& is = g.is;
@@ -607,7 +604,7 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         slots.nodes_to(ie, s0, 12, e.lnods.data());
         slots.none_to(ie, s0 + 12, s0 + npatch);
         force25(e, sides, is, st, st.sc, stine, gmem, gbend, ss.bending, slots.values(ie, s0));
-        if (ahead) r25prefetch(ahead, r25record_half, sizeof(ele25));
+        if (ahead) rf_prefetch_bytes(ahead, r25record_half, sizeof(ele25));
         return;
       }
       double* rl = w.rl;
@@ -661,7 +658,7 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         for (int d = 0; d < 3; ++d) to[d] = force[3 * (a - 1) + d];
       }
       slots.none_to(ie, s0 + np, s0 + npatch);
-      if (ahead) r25prefetch(ahead, r25record_half, sizeof(ele25));
+      if (ahead) rf_prefetch_bytes(ahead, r25record_half, sizeof(ele25));
     };
 
     // The element loop; a failed stress step stops no element.

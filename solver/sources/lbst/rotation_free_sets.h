@@ -137,20 +137,24 @@ struct rf_set_list {
 // The force loops ask for an element's record some elements ahead of its
 // turn (the records lie apart in memory, and an element's work hides their
 // fetch), and for its layer state once the record is there.
+// The lines of bytes b .. e - 1 from p asked for.
+inline void rf_prefetch_bytes(const void* p, std::size_t b, std::size_t e) {
+  const char* c = static_cast<const char*>(p);
+  for (std::size_t o = b; o < e; o += 64) __builtin_prefetch(c + o);
+}
 template <class E>
 inline void rf_prefetch_record(const E* p) {
-  const char* c = reinterpret_cast<const char*>(p);
   std::size_t n = sizeof(E);
   // A record's curvature mending (bend), last, is not read by the loop.
-  if constexpr (requires { p->bend; }) n = std::size_t(reinterpret_cast<const char*>(&p->bend) - c);
-  for (std::size_t o = 0; o < n; o += 64) __builtin_prefetch(c + o);
+  if constexpr (requires { p->bend; })
+    n = std::size_t(reinterpret_cast<const char*>(&p->bend) - reinterpret_cast<const char*>(p));
+  rf_prefetch_bytes(p, 0, n);
 }
 template <class E>
 inline void rf_prefetch_layers(const E* p) {
-  const char* c = reinterpret_cast<const char*>(p->gausv.data());
+  const double* c = p->gausv.data();
   if (!c) return;
-  const std::size_t n = std::size_t(p->gausv.size()) * sizeof(double);
-  for (std::size_t o = 0; o < n; o += 64) __builtin_prefetch(c + o);
+  rf_prefetch_bytes(c, 0, std::size_t(p->gausv.size()) * sizeof(double));
 }
 
 }  // namespace vosk
