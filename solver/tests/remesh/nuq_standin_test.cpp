@@ -618,6 +618,22 @@ TEST_F(NuqStandin, TheQuadrilateralsAtANotchAreConvex) {
   EXPECT_NEAR(sum, 2 * pi - 2 * std::atan(-nx / ny), 1e-9);
 }
 
+// A pentagon with a sharp corner at (1.3, 1.31) whose first mesh, passing
+// by corners of 60 degrees or less, has a quadrilateral that is not convex:
+// the mesh is made again keeping every corner, a note on standard error
+// says so, and the mesh is sound.
+TEST_F(NuqStandin, AFailedQuadrilateralMeshIsMadeAgainWithItsCornersKept) {
+  const std::vector<xy_t> p = {{1.1, 1.11}, {1.3, 1.31}, {-1.4, -1.15}, {-0.71, -1.71}, {-0.3, -1.67}};
+  hand_batch(p, {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 1}}, {{1, 2, 3, 4, 5}}, {}, 0.5);
+  const auto r = mesher();
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find("nuq.exe: note: a quadrilateral that is not convex was made"), std::string::npos) << r.screen;
+  double area = 0.0;
+  for (std::size_t i = 0; i < p.size(); ++i)
+    area += (p[i].first * p[(i + 1) % 5].second - p[(i + 1) % 5].first * p[i].second) / 2;
+  check_mesh(parse(dir.file("plate.nms")), area, {}, {side(1, 2), side(2, 3), side(3, 4), side(4, 5), side(5, 1)});
+}
+
 // The zone the upset block's sheared corner gives at size 0.3 (the corner
 // moved to 4.25 here, exact in the batch file's digits): its kept
 // border sides (1 and 1.41 long, one division each) are far longer than

@@ -131,10 +131,6 @@ std::vector<std::vector<std::pair<std::size_t, bool>>> closed_loops(const std::v
   return loops;
 }
 
-struct not_convex : failure {
-  using failure::failure;
-};
-
 class builder {
  public:
   // For quadrilaterals the triangles are made at 2.4 sizes: two triangles
@@ -901,7 +897,7 @@ class builder {
         char at[160];
         std::snprintf(at, sizeof at, " (corners (%.9g, %.9g) (%.9g, %.9g) (%.9g, %.9g) (%.9g, %.9g))", a.x, a.y, b.x, b.y,
                       c.x, c.y, d.x, d.y);
-        throw not_convex(std::string("a quadrilateral that is not convex was made") + at);
+        throw failure(std::string("a quadrilateral that is not convex was made") + at);
       }
     }
     smooth_quads(g);
@@ -984,13 +980,17 @@ class builder {
 
 }  // namespace
 
-// A quadrilateral mesh that passed by a corner and came out with a
-// quadrilateral not convex is made again with every corner kept.
+// A quadrilateral mesh whose triangles passed by corners of the boundary
+// and that failed (a quadrilateral not convex, a boundary for the triangles
+// that crosses itself) is made again with every corner kept, and a note on
+// standard error says so.
 mesh generate(const model& m) {
   try {
     return builder(m, false).run();
-  } catch (const not_convex&) {
+  } catch (const failure& e) {
     if (!m.quads) throw;
+    std::fprintf(stderr, "nuq.exe: note: %s; the mesh is made again with every corner of the boundary kept\n",
+                 e.what());
   }
   return builder(m, true).run();
 }
