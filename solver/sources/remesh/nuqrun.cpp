@@ -1,6 +1,7 @@
 #include "remesh/nuqrun.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <spawn.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "input/name_db.h"
 #include "remesh/meshmo_db.h"
 #include "remesh/prenuq.h"
+#include "remesh/remesh_checks.h"
 
 extern char** environ;
 
@@ -43,12 +46,55 @@ std::string nuq_folder() {
   return std::string(trim(name_db::exe_path));
 }
 
-void run_nuq() {
+namespace {
+
+// What the mesher writes on its standard error, read from the pipe without
+// waiting; the last few thousand characters are kept.
+struct error_text {
+  int fd = -1;
+  std::string text;
+  void drain() {
+    char b[4096];
+    for (;;) {
+      const ssize_t n = read(fd, b, sizeof b);
+      if (n > 0) {
+        text.append(b, std::size_t(n));
+        if (text.size() > 8000) text.erase(0, text.size() - 4000);
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else {
+        return;  // nothing more now (EAGAIN) or the end of the pipe
+      }
+    }
+  }
+  // Its lines without blanks at their ends, joined by "; ".
+  std::string lines() const {
+    std::string r, l;
+    std::istringstream in(text);
+    while (std::getline(in, l)) {
+      const auto a = l.find_first_not_of(" \t\r"), b = l.find_last_not_of(" \t\r");
+      if (a == std::string::npos) continue;
+      r += (r.empty() ? "" : "; ") + l.substr(a, b - a + 1);
+    }
+    return r;
+  }
+};
+
+}  // namespace
+
+void run_nuq(std::string_view refset, int remesh) {
   namespace fs = std::filesystem;
   const std::string base(trim(name_db::output));
   const std::string wd = prenuq_workdir();
   std::error_code ec;
   fs::remove(wd + base + ".nms", ec);
+  // A stop here removes what the mesher left (the data-file copy goes with
+  // every stop of the run).
+  auto stop = [&](const std::string& why) {
+    fs::remove(wd + base + ".nms", ec);
+    fs::remove_all(wd + base + ".nuq", ec);
+    runen3(why);
+  };
 
   std::string prog = fs::absolute(nuq_folder() + "nuq.exe", ec).string();
   if (ec) prog = nuq_folder() + "nuq.exe";
@@ -57,9 +103,17 @@ void run_nuq() {
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  // Its standard error comes back through a pipe, so that a failure's
+  // reason reaches the stop message and the run log.
+  int pipe_fd[2] = {-1, -1};
+  if (pipe2(pipe_fd, O_CLOEXEC) != 0) pipe_fd[0] = pipe_fd[1] = -1;
+  error_text err;
+  err.fd = pipe_fd[0];
+  if (err.fd >= 0) fcntl(err.fd, F_SETFL, fcntl(err.fd, F_GETFL) | O_NONBLOCK);
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  if (pipe_fd[1] >= 0) posix_spawn_file_actions_adddup2(&fa, pipe_fd[1], 2);
   posix_spawn_file_actions_addchdir_np(&fa, wd.c_str());
   // The mesher leads a process group of its own, so that the group can be
   // ended when it overruns its time limit.
@@ -71,48 +125,59 @@ void run_nuq() {
   const int rc = posix_spawn(&pid, prog.c_str(), &fa, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) {
-    warn(" WARNING: the outside mesher " + prog + " could not be started: " + std::strerror(rc));
-  } else {
-    const double minutes = meshmo_db::r_mesher_minutes;
-    std::ostringstream text;
-    text << minutes;
-    const std::string shown = text.str();
-    fio::screen("     Waiting for the outside mesher (time limit " + shown + " minutes)");
-    const auto start = std::chrono::steady_clock::now();
-    const std::chrono::duration<double> limit(minutes * 60.0);
-    auto pause = std::chrono::microseconds(200);
-    int st = 0;
-    bool overran = false, ended = false;
-    while (!ended) {
-      const pid_t w = waitpid(pid, &st, WNOHANG);
-      if (w == pid) {
-        ended = true;
-      } else if (w < 0 && errno != EINTR) {
-        warn(" WARNING: the outside mesher " + prog + " could not be waited for: " + std::strerror(errno));
-        break;
-      } else if (std::chrono::steady_clock::now() - start > limit) {
-        kill(-pid, SIGKILL);
-        pid_t r = 0;
-        do r = waitpid(pid, &st, 0);
-        while (r < 0 && errno == EINTR);
-        overran = true;
-        break;
-      } else {
-        std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, std::chrono::microseconds(50000));
-      }
+  if (pipe_fd[1] >= 0) close(pipe_fd[1]);
+  struct closer {
+    int fd;
+    ~closer() {
+      if (fd >= 0) close(fd);
     }
-    if (overran) {
-      fs::remove(wd + base + ".nms", ec);
-      fs::remove_all(wd + base + ".nuq", ec);
-      runen3("REMESH: THE OUTSIDE MESHER " + prog + " DID NOT END WITHIN ITS TIME LIMIT OF " + shown +
-             " MINUTES (MSHLIM) AND WAS ENDED");
+  } keep{err.fd};
+  if (rc != 0)
+    stop(remesh_head(refset, remesh) + "THE OUTSIDE MESHER " + prog + " COULD NOT BE STARTED: " + std::strerror(rc));
+
+  const double minutes = meshmo_db::r_mesher_minutes;
+  std::ostringstream text;
+  text << minutes;
+  const std::string shown = text.str();
+  fio::screen("     Waiting for the outside mesher (time limit " + shown + " minutes)");
+  const auto start = std::chrono::steady_clock::now();
+  const std::chrono::duration<double> limit(minutes * 60.0);
+  auto pause = std::chrono::microseconds(200);
+  int st = 0;
+  bool overran = false, ended = false;
+  while (!ended) {
+    if (err.fd >= 0) err.drain();
+    const pid_t w = waitpid(pid, &st, WNOHANG);
+    if (w == pid) {
+      ended = true;
+    } else if (w < 0 && errno != EINTR) {
+      warn(" WARNING: the outside mesher " + prog + " could not be waited for: " + std::strerror(errno));
+      break;
+    } else if (std::chrono::steady_clock::now() - start > limit) {
+      kill(-pid, SIGKILL);
+      pid_t r = 0;
+      do r = waitpid(pid, &st, 0);
+      while (r < 0 && errno == EINTR);
+      overran = true;
+      break;
+    } else {
+      std::this_thread::sleep_for(pause);
+      pause = std::min(pause * 2, std::chrono::microseconds(50000));
     }
-    if (ended && (!WIFEXITED(st) || WEXITSTATUS(st) != 0))
-      warn(" WARNING: the outside mesher " + prog + " ended with status " +
-           std::to_string(WIFEXITED(st) ? WEXITSTATUS(st) : -1));
   }
+  if (err.fd >= 0) err.drain();
+  if (overran)
+    stop("REMESH: THE OUTSIDE MESHER " + prog + " DID NOT END WITHIN ITS TIME LIMIT OF " + shown +
+         " MINUTES (MSHLIM) AND WAS ENDED");
+  const std::string said = err.lines();
+  if (ended && (!WIFEXITED(st) || WEXITSTATUS(st) != 0)) {
+    const std::string how = WIFEXITED(st) ? "WITH EXIT STATUS " + std::to_string(WEXITSTATUS(st))
+                                          : "BY SIGNAL " + std::to_string(WIFSIGNALED(st) ? WTERMSIG(st) : -1);
+    stop(remesh_head(refset, remesh) + "THE OUTSIDE MESHER " + prog + " FAILED " + how +
+         (said.empty() ? std::string(" AND GAVE NO REASON") : ": " + said));
+  }
+  // Whatever a mesher that succeeded wrote on its standard error.
+  if (!said.empty()) warn(" The outside mesher wrote: " + said);
   fs::remove_all(wd + base + ".nuq", ec);
 }
 

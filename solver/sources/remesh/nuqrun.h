@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace vosk {
 
@@ -20,9 +21,11 @@ std::string nuq_folder();
 // the run stops.
 // The mesh file of the base name (".nms") is deleted before the run, so an
 // old mesh is never read, and the mesher's project folder (".nuq") after
-// it. A mesher that cannot be started or ends with a non-zero status gives
-// a warning; the mesh file it did not write then stops the run when it is
-// opened.
-void run_nuq();
+// it. A mesher that cannot be started, or ends with a status other than 0
+// or by a signal, stops the run naming the remesh (remesh_head of refset
+// and remesh), the mesher, its status and the reason it wrote on its
+// standard error (its lines joined by "; "); a mesher that succeeds and
+// wrote something there has it shown on the screen and in the run log.
+void run_nuq(std::string_view refset, int remesh);
 
 }  // namespace vosk

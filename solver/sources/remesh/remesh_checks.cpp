@@ -19,10 +19,6 @@ std::string num(double v) {
   return s;
 }
 
-std::string head(std::string_view set, int remesh) {
-  return "REMESH " + std::to_string(remesh) + " OF SET " + std::string(trim(set)) + ": ";
-}
-
 // Twice the signed area of the edge from a to b seen from the origin, and
 // in axisymmetry six times its first moment about the axis.
 double edge_term(double xa, double ya, double xb, double yb, bool axisym) {
@@ -80,6 +76,10 @@ double element_measure(const rmat& xy, const imat& lnods, int e, bool axisym) {
 
 }  // namespace
 
+std::string remesh_head(std::string_view set, int remesh) {
+  return "REMESH " + std::to_string(remesh) + " OF SET " + std::string(trim(set)) + ": ";
+}
+
 double mesh_measure(const rmat& xy, const imat& lnods, int ne, bool axisym) {
   double total = 0.0;
   for (int e = 1; e <= ne; ++e) total += element_measure(xy, lnods, e, axisym);
@@ -110,14 +110,14 @@ void check_one_section(std::string_view set, int remesh, const ivec& secs) {
   int n = 0;
   for (int i = 1; i <= secs.size(1) && secs(i) > 0; ++i) ++n;
   if (n <= 1) return;
-  runen3(head(set, remesh) + "ITS ELEMENTS HOLD " + std::to_string(n) +
+  runen3(remesh_head(set, remesh) + "ITS ELEMENTS HOLD " + std::to_string(n) +
          " SECTIONS: A SET OF SEVERAL MATERIALS CANNOT BE REMESHED (ITS NEW ELEMENTS WOULD ALL TAKE ONE)");
 }
 
 void check_new_region(std::string_view set, int remesh, double contour, double mesh, bool axisym) {
   if (std::abs(mesh - contour) <= 1.0e-6 * std::abs(contour)) return;
   const char* what = axisym ? "VOLUME" : "AREA";
-  runen3(head(set, remesh) + "THE NEW MESH HAS AN " + what + " OF " + num(mesh) + " WHERE THE BOUNDARY SENT TO THE MESHER ENCLOSES " +
+  runen3(remesh_head(set, remesh) + "THE NEW MESH HAS AN " + what + " OF " + num(mesh) + " WHERE THE BOUNDARY SENT TO THE MESHER ENCLOSES " +
          num(contour) + ": " + fmt::F(100.0 * std::abs(contour - mesh) / std::max(std::abs(contour), 1e-300), 6, 2) +
          " % OF THE MATERIAL WOULD BE " + (mesh < contour ? "LOST" : "ADDED"));
 }
@@ -152,13 +152,13 @@ void check_held_points(std::string_view set, int remesh, const rmat& cdbnd, cons
         if (best != 0 && dbest <= tol) {
           const unsigned lost = h & ~held(hold_new(best));
           if (lost != 0u)
-            runen3(head(set, remesh) + "THE HELD BOUNDARY NODE " + node_of(lnbnd, j) + " IS FREE IN " + dofs(lost) +
+            runen3(remesh_head(set, remesh) + "THE HELD BOUNDARY NODE " + node_of(lnbnd, j) + " IS FREE IN " + dofs(lost) +
                    " IN THE NEW MESH (NEW NODE " + std::to_string(best) + " AT " + at(best) + ")");
         } else {
           const unsigned lost =
               h & ~(side_held(hold_old(prev), hold_old(j)) | side_held(hold_old(j), hold_old(next)));
           if (lost != 0u)
-            runen3(head(set, remesh) + "NO NEW NODE HOLDS THE BOUNDARY NODE " + node_of(lnbnd, j) + " IN " + dofs(lost));
+            runen3(remesh_head(set, remesh) + "NO NEW NODE HOLDS THE BOUNDARY NODE " + node_of(lnbnd, j) + " IN " + dofs(lost));
         }
       }
       // The new nodes on the side from j to next hold what both ends hold.
@@ -173,7 +173,7 @@ void check_held_points(std::string_view set, int remesh, const rmat& cdbnd, cons
         if (std::abs((coorn(1, k) - ax) * dy - (coorn(2, k) - ay) * dx) / std::sqrt(len2) > tol) continue;
         const unsigned lost = hs & ~held(hold_new(k));
         if (lost != 0u)
-          runen3(head(set, remesh) + "THE NEW NODE " + std::to_string(k) + " AT " + at(k) +
+          runen3(remesh_head(set, remesh) + "THE NEW NODE " + std::to_string(k) + " AT " + at(k) +
                  " ON THE HELD SIDE FROM NODE " + node_of(lnbnd, j) + " TO NODE " + node_of(lnbnd, next) +
                  " IS FREE IN " + dofs(lost));
       }

@@ -7,12 +7,17 @@
 // lost.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "auxil/farray.h"
 
 namespace vosk {
+
+// The start of every stop message of a remesh: "REMESH " remesh " OF SET "
+// the set's name without trailing blanks, ": ".
+std::string remesh_head(std::string_view set, int remesh);
 
 // Area (axisym false) or volume of revolution about the y axis (2 pi times
 // the integral of x over the area) enclosed by the closed contours of

@@ -332,7 +332,7 @@ void solrem(std::string_view refset) {
   // 4. The batch file and the mesher run (which removes the project folder).
   prenuq(scale, nnode, mm::nelbnd, mm::cdbnd, mm::nlbnd, ifx_b);
   mm::delete_pline(mm::headp, mm::tailp);
-  run_nuq();
+  run_nuq(refset, mm::ntrmstra);
 
   // 5. The new mesh, read through the card reader from unit 54.
   c_input::openfi(54);

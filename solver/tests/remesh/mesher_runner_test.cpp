@@ -2,8 +2,8 @@
 // program in its place shows the argument vector, the folder, the standard
 // input and the environment it got; base names that a shell would split or
 // run reach it unchanged; the folder comes from TALVERON or the program's
-// own folder; a missing or failing mesher warns and its missing mesh file
-// stops the run when it is opened.
+// own folder; a mesher that cannot be started or fails stops the run naming
+// the remesh, its status and the reason it wrote on standard error.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,9 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "input/c_input.h"
 #include "input/name_db.h"
-#include "input/openfi.h"
 #include "remesh/nuqrun.h"
 #include "remesh/prenuq.h"
 #include "testkit/cards.h"
@@ -30,11 +28,13 @@ class MesherRunner : public ::testing::Test {
   void SetUp() override {
     unsetenv("TALVERON");
     unsetenv("NUQ_RECORDER_STATUS");
+    unsetenv("NUQ_RECORDER_REASON");
     setenv("NUQ_RECORDER_MARK", "passed on", 1);
   }
   void TearDown() override {
     unsetenv("TALVERON");
     unsetenv("NUQ_RECORDER_STATUS");
+    unsetenv("NUQ_RECORDER_REASON");
     unsetenv("NUQ_RECORDER_MARK");
   }
   // The recorder installed as folder/name.
@@ -62,7 +62,7 @@ TEST_F(MesherRunner, ArgumentsFolderInputAndEnvironment) {
     // An old mesh file and the project folder of the base name are removed.
     tk::spit(deck.dir().file(base + ".nms"), "old\n");
     fs::create_directories(deck.dir().file(base + ".nuq/sub"));
-    run_nuq();
+    run_nuq("BLOCK", 2);
     std::string wd = prenuq_workdir();
     wd.pop_back();
     const std::vector<std::string> want = {"argc 4", "arg " + fs::absolute(prog).string(), "arg -n", "arg -b",
@@ -94,34 +94,56 @@ TEST_F(MesherRunner, FolderOfTheProgram) {
     const std::string prog = install(deck, r.installed.substr(0, slash), r.installed.substr(slash + 1));
     if (r.talveron) setenv("TALVERON", std::string(r.talveron) == "@" ? deck.dir().file("bin/pre").c_str() : "", 1);
     else unsetenv("TALVERON");
-    run_nuq();
+    run_nuq("BLOCK", 2);
     auto got = call(deck);
     ASSERT_GE(got.size(), 2u);
     EXPECT_EQ(got[1], "arg " + fs::absolute(prog).string());
   }
 }
 
-TEST_F(MesherRunner, MissingOrFailingMesherWarnsAndTheMeshFileStops) {
-  for (bool missing : {true, false}) {
-    SCOPED_TRACE(missing ? "missing" : "status 3");
+TEST_F(MesherRunner, AMesherThatFailsStopsTheRunWithItsStatusAndReason) {
+  struct row {
+    const char* what;
+    const char* status;  // nullptr: no mesher in the folder
+    const char* reason;  // written on standard error; nullptr: nothing
+    std::string stop;    // after "REMESH 2 OF SET BLOCK: THE OUTSIDE MESHER <program> "
+  };
+  for (const auto& r : {row{"missing", nullptr, nullptr, "COULD NOT BE STARTED: No such file or directory"},
+                        row{"status 3 with two lines", "3", "nuq.exe: bad corner\n  at line 7 \n\n",
+                            "FAILED WITH EXIT STATUS 3: nuq.exe: bad corner; at line 7"},
+                        row{"status 4, silent", "4", nullptr, "FAILED WITH EXIT STATUS 4 AND GAVE NO REASON"},
+                        row{"aborted", "abort", "dying", "FAILED BY SIGNAL 6: dying"}}) {
+    SCOPED_TRACE(r.what);
     tk::card_deck deck("");
     name_db::output = "plate";
-    if (missing) {
-      setenv("TALVERON", (deck.dir().file("none") + "/").c_str(), 1);
-    } else {
-      install(deck, "bin", "nuq.exe");
+    std::string prog = deck.dir().file("none") + "/nuq.exe";
+    if (r.status) {
+      prog = install(deck, "bin", "nuq.exe");
       setenv("TALVERON", (deck.dir().file("bin") + "/").c_str(), 1);
-      setenv("NUQ_RECORDER_STATUS", "3", 1);
+      setenv("NUQ_RECORDER_STATUS", r.status, 1);
+    } else {
+      setenv("TALVERON", (deck.dir().file("none") + "/").c_str(), 1);
     }
-    auto s = tk::catch_stop([] { run_nuq(); });
-    EXPECT_FALSE(s.stopped);
-    EXPECT_NE(s.screen.find(missing ? "could not be started" : "ended with status 3"), std::string::npos) << s.screen;
-    EXPECT_NE(deck.run_log().find("WARNING: the outside mesher"), std::string::npos);
-    // The mesh file is required when unit 54 is opened.
-    s = tk::catch_stop([] { c_input::openfi(54); });
+    if (r.reason) setenv("NUQ_RECORDER_REASON", r.reason, 1);
+    else unsetenv("NUQ_RECORDER_REASON");
+    fs::create_directories(deck.dir().file("plate.nuq"));
+    const auto s = tk::catch_stop([] { run_nuq("BLOCK", 2); });
     EXPECT_TRUE(s.stopped);
-    EXPECT_NE((s.message + deck.run_log()).find("plate.nms"), std::string::npos) << s.message;
+    EXPECT_EQ(s.message, "REMESH 2 OF SET BLOCK: THE OUTSIDE MESHER " + fs::absolute(prog).string() + " " + r.stop);
+    EXPECT_FALSE(fs::exists(deck.dir().file("plate.nuq")));
+    EXPECT_FALSE(fs::exists(deck.dir().file("plate.nms")));
   }
+  // A mesher that succeeds has what it wrote shown, and the run goes on.
+  tk::card_deck deck("");
+  name_db::output = "plate";
+  install(deck, "bin", "nuq.exe");
+  setenv("TALVERON", (deck.dir().file("bin") + "/").c_str(), 1);
+  unsetenv("NUQ_RECORDER_STATUS");
+  setenv("NUQ_RECORDER_REASON", "slow surface\n", 1);
+  const auto s = tk::catch_stop([] { run_nuq("BLOCK", 2); });
+  EXPECT_FALSE(s.stopped) << s.message;
+  EXPECT_NE(s.screen.find(" The outside mesher wrote: slow surface"), std::string::npos) << s.screen;
+  EXPECT_NE(deck.run_log().find(" The outside mesher wrote: slow surface"), std::string::npos);
 }
 
 }  // namespace

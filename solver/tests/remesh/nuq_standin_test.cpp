@@ -192,8 +192,11 @@ class NuqStandin : public ::testing::Test {
     }
     for (std::size_t j = 0; j < pts.size(); ++j) {
       if (skip.count(int(j) + 1)) continue;
+      // As the batch file and the mesh file round it (15 digits).
       const xy_t p{pts[j].first * 1e4, pts[j].second * 1e4};
-      EXPECT_NE(std::find(m.xy.begin(), m.xy.end(), p), m.xy.end()) << "point " << j + 1 << " is no node";
+      EXPECT_TRUE(std::any_of(m.xy.begin(), m.xy.end(), [&](const xy_t& q) {
+        return std::hypot(q.first - p.first, q.second - p.second) <= 1e-9;
+      })) << "point " << j + 1 << " is no node";
     }
   }
 
@@ -205,6 +208,53 @@ class NuqStandin : public ::testing::Test {
       for (int s : side_numbers)
         if (on(sd[std::size_t(s - 1)], m.xy[n])) r.insert(int(n) + 1);
     return r;
+  }
+  // The edges of the mesh that one element alone has (its boundary).
+  static std::vector<std::pair<xy_t, xy_t>> boundary_edges(const mesh_file& m) {
+    std::map<std::pair<int, int>, int> count;
+    for (const auto& e : m.el)
+      for (std::size_t i = 0; i < e.size(); ++i)
+        ++count[{std::min(e[i], e[(i + 1) % e.size()]), std::max(e[i], e[(i + 1) % e.size()])}];
+    std::vector<std::pair<xy_t, xy_t>> r;
+    for (const auto& [e, n] : count)
+      if (n == 1) r.push_back({m.xy[std::size_t(e.first - 1)], m.xy[std::size_t(e.second - 1)]});
+    return r;
+  }
+  static double length(const std::pair<xy_t, xy_t>& e) {
+    return std::hypot(e.second.first - e.first.first, e.second.second - e.first.second);
+  }
+  // A batch file written by hand: the points, lines through them (a
+  // NurbsLine each), surfaces of lines, structured divisions per line (0 by
+  // the size), quadrilaterals at the size.
+  void hand_batch(const std::vector<xy_t>& p, const std::vector<std::vector<int>>& lines,
+                  const std::vector<std::vector<int>>& surfaces, const std::vector<int>& ndiv, double size) {
+    pts = p;
+    const std::string E4 = "escape escape escape escape ";
+    std::ostringstream b;
+    b.precision(17);
+    b << E4 << "Files SaveAs \n" << dir.file("plate.nuq") << "\n" << E4 << "geometry create point \n";
+    for (const auto& [x, y] : p) b << x * 1e4 << " " << y * 1e4 << " 0\n";
+    for (const auto& l : lines) {
+      b << "escape \n" << E4 << "geometry create NurbsLine \nJoin \n";
+      for (std::size_t i = 0; i + 1 < l.size(); ++i) b << l[i] << "\n";
+      b << "LastPoint \n" << l.back() << "\n";
+    }
+    b << "escape \n" << E4 << "geometry create NurbsSurface \n";
+    for (const auto& f : surfaces) {
+      for (int k : f) b << k << "\n";
+      b << "escape \n";
+    }
+    b << E4 << "Meshing Structured Lines \n";
+    for (std::size_t k = 0; k < ndiv.size(); ++k)
+      if (ndiv[k] > 0) b << ndiv[k] << "\n" << k + 1 << "\nescape \n";
+    b << "escape \n" << E4 << "Meshing ElemType Quadril 1: \nescape \n" << E4 << "Meshing Generate \n"
+      << size * 1e4 << "\n" << E4 << "Files WriteCalcFile \n" << dir.file("plate.nms") << "\n" << E4 << "Quit \nYes\n";
+    tk::spit(dir.file("plate.bnx"), b.str());
+  }
+  // The sides joining points a and b (1-based), scaled.
+  std::pair<xy_t, xy_t> side(int a, int b) const {
+    const auto &p = pts[std::size_t(a - 1)], &q = pts[std::size_t(b - 1)];
+    return {{p.first * 1e4, p.second * 1e4}, {q.first * 1e4, q.second * 1e4}};
   }
   static std::set<int> keys(const mesh_file& m) {
     std::set<int> r;
@@ -417,12 +467,179 @@ TEST_F(NuqStandin, QuadrilateralsOfAboutTheSize) {
   }
 }
 
+
+// A loop cut into lines of one side each (a regular polygon turning 18 or
+// 17.1 degrees at each point, every point a corner) at the size of its
+// sides. A count that is even for the loop leaves every line one edge: the
+// 20 sides stay 20 boundary edges (halving each line of odd count would
+// give 40 of half the size); an odd loop halves one side only, 22 edges of
+// which two are half. The count stays within a quarter of area / size^2:
+// n R^2 sin(2 pi / n) / 2 over (2 R sin(pi / n))^2 = 31.57 and 34.83.
+TEST_F(NuqStandin, AnEvenCountPerLoopLeavesLinesOfOneSideWhole) {
+  struct row {
+    int n;
+    std::size_t edges, halves;
+    double want;
+  };
+  for (const row& r : {row{20, 20, 0, 31.57}, row{21, 22, 2, 34.83}}) {
+    SCOPED_TRACE(r.n);
+    SetUp();
+    std::vector<xy_t> p;
+    const double pi = 3.14159265358979323846;
+    for (int i = 0; i < r.n; ++i) p.push_back({std::cos(2 * pi * i / r.n), std::sin(2 * pi * i / r.n)});
+    const double side = 2 * std::sin(pi / r.n);
+    batch(p, {r.n}, 4, side);
+    const auto m = run_ok();
+    check_mesh(m, r.n * std::sin(2 * pi / r.n) / 2);
+    const auto be = boundary_edges(m);
+    EXPECT_EQ(be.size(), r.edges);
+    std::size_t halves = 0;
+    for (const auto& e : be) {
+      const double f = length(e) / (side * 1e4);
+      EXPECT_TRUE(std::abs(f - 1) < 1e-9 || std::abs(f - 0.5) < 1e-9) << f;
+      halves += std::abs(f - 0.5) < 1e-9;
+    }
+    EXPECT_EQ(halves, r.halves);
+    EXPECT_NEAR(double(m.el.size()) / r.want, 1.0, 0.25) << m.el.size();
+  }
+}
+
+// A block whose held base (5 sides of 1.04 on a straight line, 5.2 long)
+// makes the loop's count odd, its other sides lines of one side each (a
+// corner at every point) and a top of 6: the base is cut evenly into 6
+// edges of 0.867 (the squared logarithm of edge over size, 6 x 0.0205 =
+// 0.123, comes nearer than 4 of 1.3 or than halving a side of 1), so that
+// every corner of the base and top stays between two quadrilaterals' sides.
+// Its inner points are no nodes; its ends are, and its 7 nodes lie on it,
+// held; no other node is held; 16 boundary edges, none shorter than 0.867.
+TEST_F(NuqStandin, AStraightHeldLineTakesTheLoopsOddCount) {
+  const std::vector<xy_t> p = {{0, 0},    {1.04, 0},  {2.08, 0}, {3.12, 0},     {4.16, 0},
+                               {5.2, 0},  {5.5, 0.95}, {5.2, 1.9}, {-0.8, 1.9}, {-0.7, 0.95}};
+  std::vector<std::array<int, 3>> held;
+  for (int j = 1; j <= 6; ++j) held.push_back({j, 1, 1});
+  batch(p, {10}, 4, 1.0, held);
+  const auto m = run_ok();
+  // The trapezoid (0,0) (5.2,0) (5.2,1.9) (-0.8,1.9), 10.64, and the two
+  // bulges beside it, triangles of 1.9 x 0.3 / 2 and |0.1 x -1.9 - -0.95 x
+  // 0.8| / 2, 0.285 each.
+  const double area = 10.64 + 0.285 + 0.285;
+  check_mesh(m, area, {2, 3, 4, 5},
+             {side(1, 6), side(6, 7), side(7, 8), side(8, 9), side(9, 10), side(10, 1)});
+  const auto base = nodes_on(m, {1, 2, 3, 4, 5});
+  ASSERT_EQ(base.size(), 7u);
+  std::set<double> xs;
+  for (int n : base) xs.insert(std::round(m.xy[std::size_t(n - 1)].first * 1e3) / 1e3);
+  std::set<double> want;
+  for (int j = 0; j <= 6; ++j) want.insert(std::round(52000.0 * j / 6 * 1e3) / 1e3);
+  EXPECT_EQ(xs, want);
+  EXPECT_EQ(keys(m), base);
+  for (const auto& [n, c] : m.fix) EXPECT_EQ(c, (std::pair<int, int>{1, 1}));
+  const auto be = boundary_edges(m);
+  EXPECT_EQ(be.size(), 16u);
+  for (const auto& e : be) EXPECT_GT(length(e), 0.866 * 1e4);
+}
+
+// Two surfaces on one line: a square 3 x 3 and a triangle beside it share
+// the side x = 3. The line takes its nodes once, so the mesh is one across
+// it: each of its edges is a side of two quadrilaterals, one on each side,
+// and no quadrilateral reaches over it.
+TEST_F(NuqStandin, ALineOfTwoSurfacesHasTheSameNodesFromBoth) {
+  hand_batch({{0, 0}, {3, 0}, {3, 3}, {0, 3}, {5.5, 1.5}}, {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {3, 5}, {5, 2}},
+             {{1, 2, 3, 4}, {2, 5, 6}}, {}, 1.0);
+  const auto m = run_ok();
+  check_mesh(m, 9.0 + 3.0 * 2.5 / 2, {}, {side(1, 2), side(3, 4), side(4, 1), side(3, 5), side(5, 2)});
+  std::map<std::pair<int, int>, std::vector<int>> on_line;  // edges on x = 3: the elements' sides
+  for (const auto& e : m.el) {
+    bool left = false, right = false;
+    for (int n : e) {
+      const double x = m.xy[std::size_t(n - 1)].first;
+      left = left || x < 3e4 - 1e-6;
+      right = right || x > 3e4 + 1e-6;
+    }
+    EXPECT_FALSE(left && right) << "a quadrilateral over the shared line";
+    for (std::size_t i = 0; i < 4; ++i) {
+      const int a = e[i], b = e[(i + 1) % 4];
+      if (std::abs(m.xy[std::size_t(a - 1)].first - 3e4) < 1e-6 && std::abs(m.xy[std::size_t(b - 1)].first - 3e4) < 1e-6)
+        on_line[{std::min(a, b), std::max(a, b)}].push_back(right ? 1 : 0);
+    }
+  }
+  double covered = 0.0;
+  for (const auto& [ab, sidesof] : on_line) {
+    ASSERT_EQ(sidesof.size(), 2u);
+    EXPECT_NE(sidesof[0], sidesof[1]);
+    covered += std::abs(m.xy[std::size_t(ab.second - 1)].second - m.xy[std::size_t(ab.first - 1)].second);
+  }
+  EXPECT_NEAR(covered, 3e4, 1e-6);
+}
+
+// A disc of 16 points 2 from its centre, its top point pulled in to
+// (0, 1.5), every side a line of one structured division (about the size,
+// 0.78): a notch, a reflex corner of 48.9 degrees, between corners of 58.2
+// and the rest of 22.5. The quadrilaterals at the notch are convex at the
+// first try, their angles there summing to its inner angle, and the 16
+// divisions stay (a second try keeping every corner would double them).
+TEST_F(NuqStandin, TheQuadrilateralsAtANotchAreConvex) {
+  const double pi = 3.14159265358979323846;
+  std::vector<xy_t> p = {{0, 1.5}};
+  for (int i = 1; i < 16; ++i) p.push_back({2 * std::cos(pi / 2 + pi * i / 8), 2 * std::sin(pi / 2 + pi * i / 8)});
+  std::vector<std::vector<int>> lines;
+  std::vector<int> loop;
+  for (int i = 1; i <= 16; ++i) lines.push_back({i, i % 16 + 1}), loop.push_back(i);
+  hand_batch(p, lines, {loop}, std::vector<int>(16, 1), 0.78);
+  const auto m = run_ok();
+  std::vector<std::pair<xy_t, xy_t>> sd;
+  double area = 0.0;
+  for (int i = 1; i <= 16; ++i) {
+    sd.push_back(side(i, i % 16 + 1));
+    const auto &a = p[std::size_t(i - 1)], &b = p[std::size_t(i % 16)];
+    area += (a.first * b.second - b.first * a.second) / 2;
+  }
+  check_mesh(m, area, {}, sd);
+  EXPECT_EQ(boundary_edges(m).size(), 16u);
+  int d = 0;
+  for (std::size_t n = 0; n < m.xy.size(); ++n)
+    if (std::hypot(m.xy[n].first, m.xy[n].second - 15000) < 1e-9) d = int(n) + 1;
+  ASSERT_GT(d, 0);
+  double sum = 0.0;
+  for (const auto& e : m.el)
+    for (std::size_t i = 0; i < 4; ++i)
+      if (e[i] == d) {
+        const auto &q = m.xy[std::size_t(e[(i + 3) % 4] - 1)], &c = m.xy[std::size_t(d - 1)],
+                   &r = m.xy[std::size_t(e[(i + 1) % 4] - 1)];
+        const double a = std::atan2(cross(c, r, q), (r.first - c.first) * (q.first - c.first) +
+                                                       (r.second - c.second) * (q.second - c.second));
+        EXPECT_GT(a, 0.0);
+        EXPECT_LT(a, pi);
+        sum += a;
+      }
+  // The sides from (0, 1.5) to (-+0.765, 1.848) open 2 atan(0.765 / 0.348)
+  // above it.
+  const double nx = 2 * std::cos(5 * pi / 8), ny = 2 * std::sin(5 * pi / 8) - 1.5;
+  EXPECT_NEAR(sum, 2 * pi - 2 * std::atan(-nx / ny), 1e-9);
+}
+
+// A pentagon with a sharp corner at (1.3, 1.31) whose first mesh, passing
+// by corners of 60 degrees or less, has a quadrilateral that is not convex:
+// the mesh is made again keeping every corner, a note on standard error
+// says so, and the mesh is sound.
+TEST_F(NuqStandin, AFailedQuadrilateralMeshIsMadeAgainWithItsCornersKept) {
+  const std::vector<xy_t> p = {{1.1, 1.11}, {1.3, 1.31}, {-1.4, -1.15}, {-0.71, -1.71}, {-0.3, -1.67}};
+  hand_batch(p, {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 1}}, {{1, 2, 3, 4, 5}}, {}, 0.5);
+  const auto r = mesher();
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find("nuq.exe: note: a quadrilateral that is not convex was made"), std::string::npos) << r.screen;
+  double area = 0.0;
+  for (std::size_t i = 0; i < p.size(); ++i)
+    area += (p[i].first * p[(i + 1) % 5].second - p[(i + 1) % 5].first * p[i].second) / 2;
+  check_mesh(parse(dir.file("plate.nms")), area, {}, {side(1, 2), side(2, 3), side(3, 4), side(4, 5), side(5, 1)});
+}
+
 // The zone the upset block's sheared corner gives at size 0.3 (the corner
 // moved to 4.25 here, exact in the batch file's digits): its kept
 // border sides (1 and 1.41 long, one division each) are far longer than
 // 2 x 1.4 sizes, so no triangle on them can have inner sides of the size.
-// The mesher must end within seconds, meshing the zone with every border
-// side a single edge (triangles and quadrilaterals).
+// The mesher must end within seconds, meshing the zone with the structured
+// counts.
 TEST_F(NuqStandin, AZoneWithBorderSidesManySizesLongEnds) {
   pts = {{4, 1}, {4, 0}, {3, 1}, {2, 1}, {3, 2}, {4.25, 2}};
   counts = {6};
@@ -454,10 +671,18 @@ TEST_F(NuqStandin, AZoneWithBorderSidesManySizesLongEnds) {
     check_mesh(m, 2.125);
     const bool quads = *type == 'Q';
     EXPECT_EQ(m.nnode, quads ? 4 : 3);
-    // The kept border sides 2, 3 and 4 stay single edges; side 5 of four
-    // divisions (two for quadrilaterals, each halved) keeps its five nodes.
-    for (int side : {2, 3, 4}) EXPECT_EQ(nodes_on(m, {side}).size(), quads ? 3u : 2u) << side;
-    EXPECT_EQ(nodes_on(m, {5}).size(), 5u);
+    // Triangles keep every structured count: the border sides 2, 3 and 4
+    // stay single edges. Quadrilaterals: the loop runs clockwise; the
+    // triangles must take the corners at points 2, 4 and 6 (convex, 135,
+    // 135 and 104 degrees) and 3 (reflex, 45), and may pass by 5 (convex,
+    // 45) and 1 (reflex, 14). Between the kept corners the counts must be
+    // even: sides 2 and 3 (1 each) take 2, sides 4 and 5 (1 + 4) one more
+    // on side 4 (1.41 long, 2 parts nearer the size 0.3 than 1) rather than
+    // on side 5 (1.25, 4 parts of 0.31); sides 6 and 1 (3 + 3) stay.
+    std::vector<int> got;
+    for (int side = 1; side <= 6; ++side) got.push_back(int(nodes_on(m, {side}).size()) - 1);
+    if (quads) EXPECT_EQ(got, (std::vector<int>{3, 2, 2, 2, 4, 3}));
+    else EXPECT_EQ(got, (std::vector<int>{3, 1, 1, 1, 4, 3}));
   }
   // Side 5 cut into five million parts: more nodes than the mesher takes,
   // an error on standard error and no mesh file, well within the limit.

@@ -11,13 +11,19 @@
 // Quadrilaterals: the triangles of a mesh made at 2.4 sizes are paired
 // across inner sides into convex quadrilaterals (nearest to right angles
 // first), each cut into four through its centre and its side midpoints,
-// and a triangle left alone into three through its centroid; on the
-// boundary the midpoint is the node of the line's chain at the size
-// between two nodes of the triangles, so the boundary keeps its points.
+// and a triangle left alone into three through its centroid. The boundary
+// is cut at the size into an even count of edges per closed loop (the part
+// counts of its lines chosen together); the triangles take every other
+// node of it and the node between is the midpoint on the boundary, so the
+// boundary keeps its points and its size. Should a quadrilateral come out
+// not convex, the mesh is made again with every corner a node of the
+// triangles.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <unordered_map>
@@ -58,23 +64,71 @@ bool meet(const point& p, const point& q, const point& r, const point& s) {
   return on(p, q, r, d1) || on(p, q, s, d2) || on(r, s, p, d3) || on(r, s, q, d4);
 }
 
-// Point c inside the closed polygon loop (crossing count).
-bool inside(const std::vector<point>& xy, const std::vector<int>& loop, const point& c) {
+// Point c inside the closed polygon of the n points at(0) .. at(n - 1)
+// (crossing count), and the polygon's signed area.
+template <class At>
+bool inside_of(std::size_t n, At at, const point& c) {
   bool in = false;
-  for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
-    const point &a = xy[std::size_t(loop[i])], &b = xy[std::size_t(loop[j])];
+  for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+    const point &a = at(i), &b = at(j);
     if ((a.y > c.y) != (b.y > c.y) && c.x < (b.x - a.x) * (c.y - a.y) / (b.y - a.y) + a.x) in = !in;
   }
   return in;
 }
-
-double loop_area(const std::vector<point>& xy, const std::vector<int>& loop) {
+template <class At>
+double area_of(std::size_t n, At at) {
   double s = 0.0;
-  for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
-    const point &a = xy[std::size_t(loop[j])], &b = xy[std::size_t(loop[i])];
+  for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+    const point &a = at(j), &b = at(i);
     s += a.x * b.y - b.x * a.y;
   }
   return s / 2.0;
+}
+bool inside(const std::vector<point>& xy, const std::vector<int>& loop, const point& c) {
+  return inside_of(loop.size(), [&](std::size_t i) -> const point& { return xy[std::size_t(loop[i])]; }, c);
+}
+double loop_area(const std::vector<point>& xy, const std::vector<int>& loop) {
+  return area_of(loop.size(), [&](std::size_t i) -> const point& { return xy[std::size_t(loop[i])]; });
+}
+bool inside(const std::vector<point>& poly, const point& c) {
+  return inside_of(poly.size(), [&](std::size_t i) -> const point& { return poly[i]; }, c);
+}
+double area(const std::vector<point>& poly) {
+  return area_of(poly.size(), [&](std::size_t i) -> const point& { return poly[i]; });
+}
+
+// The closed loops that the edges (pairs of end numbers) make, each as its
+// edges in the order of a walk round it with the way each is walked (true:
+// from its first end); every end must meet exactly two edges.
+std::vector<std::vector<std::pair<std::size_t, bool>>> closed_loops(const std::vector<std::array<int, 2>>& edges,
+                                                                    const std::string& which) {
+  std::map<int, std::vector<std::size_t>> at;
+  for (std::size_t e = 0; e < edges.size(); ++e) {
+    at[edges[e][0]].push_back(e);
+    at[edges[e][1]].push_back(e);
+  }
+  for (const auto& [n, es] : at)
+    if (es.size() != 2) throw failure("the lines of " + which + " do not form closed loops");
+  std::vector<char> used(edges.size(), 0);
+  std::vector<std::vector<std::pair<std::size_t, bool>>> loops;
+  for (std::size_t e0 = 0; e0 < edges.size(); ++e0) {
+    if (used[e0]) continue;
+    std::vector<std::pair<std::size_t, bool>> loop = {{e0, true}};
+    used[e0] = 1;
+    const int first = edges[e0][0];
+    int cur = edges[e0][1];
+    std::size_t e = e0;
+    while (cur != first) {
+      if (loop.size() > edges.size()) throw failure("the lines of " + which + " do not form closed loops");
+      const auto& es = at[cur];
+      e = es[0] == e ? es[1] : es[0];
+      used[e] = 1;
+      loop.push_back({e, edges[e][0] == cur});
+      cur = edges[e][0] == cur ? edges[e][1] : edges[e][0];
+    }
+    loops.push_back(std::move(loop));
+  }
+  return loops;
 }
 
 class builder {
@@ -85,7 +139,13 @@ class builder {
   // them paired a quadrilateral covers about size^2 (1.25 and 0.83 size^2).
   // At three sizes they covered 1.3 to 1.6 size^2 away from the boundary,
   // whose chain is at the size.
-  builder(const model& m) : m_(m), h_(m.quads ? 2.4 * m.size : m.size), node_of_point_(m.points.size(), -1) {}
+  // kept_corners: the triangles take every corner of the boundary.
+  builder(const model& m, bool kept_corners)
+      : m_(m), h_(m.quads ? 2.4 * m.size : m.size), kept_corners_(kept_corners), node_of_point_(m.points.size(), -1),
+        pinned_(m.points.size(), 0) {
+    for (const auto& pc : m.point_conds)
+      if (pc.c != codes{}) pinned_[std::size_t(pc.entity - 1)] = 1;
+  }
 
   mesh run() {
     std::vector<tri> t;
@@ -111,7 +171,7 @@ class builder {
       if (!(orient(xy_[std::size_t(e[0])], xy_[std::size_t(e[1])], xy_[std::size_t(e[2])]) > 0.0))
         throw failure("a triangle of no area was made");
     mesh g;
-    if (m_.quads) quads(t, g);
+    if (m_.quads) quads(t, fixed, g);
     else
       for (const auto& e : t) g.el.push_back({e[0] + 1, e[1] + 1, e[2] + 1, 0});
     g.xy = xy_;
@@ -136,61 +196,296 @@ class builder {
     return int(xy_.size()) - 1;
   }
 
-  // The nodes of line k from its start to its end: every point of the line
-  // is a node and each stretch is cut into equal parts of about the size,
-  // or the whole line into its structured count. For quadrilaterals that
-  // chain, made of an even count of sides (the longest side halved when the
-  // count is odd), is the line's final boundary, and the triangles at twice
-  // the size see every other node of it: the node between two of their
-  // boundary nodes becomes the midpoint that the splitting into
-  // quadrilaterals takes, so the boundary keeps its points and its size.
-  const std::vector<int>& line_nodes(int k) {
+  // A choice of part count for a stretch, with its cost.
+  struct option {
+    int parts;
+    double cost;
+  };
+  // A stretch of a line whose part count is chosen as one: the points
+  // from..to of the line, each side cut at the size when every point stays
+  // (keep parts, the first option), else the parts spread over its length.
+  struct stretch {
+    std::size_t from = 0, to = 0;
+    bool even = false;  // the parts are always spread (a structured line)
+    int keep = 1, mult = 1;
+    std::vector<option> options;
+    point da, db;   // the direction of its first and of its last side
+    int parts = 0;  // the count chosen
+  };
+
+  // The nodes along the points from..to of line k, parts parts of equal
+  // length along them, appended after the node of point from that c ends
+  // with; the last is the node of point to.
+  void along(int k, std::size_t from, std::size_t to, int parts, std::vector<int>& c) {
+    const auto& pts = m_.lines[std::size_t(k - 1)].pts;
+    auto at = [&](std::size_t i) { return m_.points[std::size_t(pts[i] - 1)]; };
+    if (to == from + 1) {
+      for (int j = 1; j < parts; ++j) c.push_back(new_node(at(from), at(to), double(j) / double(parts)));
+    } else {
+      std::vector<double> s(to - from + 1, 0.0);
+      for (std::size_t i = 1; i < s.size(); ++i) s[i] = s[i - 1] + dist(at(from + i - 1), at(from + i));
+      std::size_t seg = 1;
+      for (int j = 1; j < parts; ++j) {
+        const double t = s.back() * j / parts;
+        while (seg + 1 < s.size() && s[seg] < t) ++seg;
+        c.push_back(new_node(at(from + seg - 1), at(from + seg), (t - s[seg - 1]) / (s[seg] - s[seg - 1])));
+      }
+    }
+    c.push_back(point_node(pts[to]));
+  }
+  double side_length(int k, std::size_t i) const {
+    const auto& pts = m_.lines[std::size_t(k - 1)].pts;
+    const double d = dist(m_.points[std::size_t(pts[i - 1] - 1)], m_.points[std::size_t(pts[i] - 1)]);
+    if (!(d > 0.0)) throw failure("line " + std::to_string(k) + " has a stretch of no length");
+    return d;
+  }
+  int parts_at_size(double len) const { return int(std::max(1L, std::lround(len / m_.size))); }
+
+  // The nodes of line k from its start to its end, made once and shared by
+  // every surface that the line bounds. Triangles: every point of the line
+  // is a node and each of its sides is cut into equal parts of about the
+  // size, or the whole line into its structured count. Quadrilaterals take
+  // the parts that the loops of their first surface chose (quad_boundary).
+  const std::vector<int>& chain(int k, const std::vector<stretch>* plan = nullptr) {
     auto it = chain_.find(k);
     if (it != chain_.end()) return it->second;
     const line& l = m_.lines[std::size_t(k - 1)];
-    const auto& pts = l.pts;
-    std::vector<double> s(pts.size(), 0.0);
-    for (std::size_t i = 1; i < pts.size(); ++i) {
-      const double d = dist(m_.points[std::size_t(pts[i - 1] - 1)], m_.points[std::size_t(pts[i] - 1)]);
-      if (!(d > 0.0)) throw failure("line " + std::to_string(k) + " has a stretch of no length");
-      s[i] = s[i - 1] + d;
+    std::vector<int> c = {point_node(l.pts.front())};
+    if (plan) {
+      for (const stretch& s : *plan)
+        if (s.even || s.parts != s.keep) along(k, s.from, s.to, s.parts, c);
+        else
+          for (std::size_t i = s.from + 1; i <= s.to; ++i) along(k, i - 1, i, s.mult * parts_at_size(side_length(k, i)), c);
+    } else {
+      for (std::size_t i = 1; i < l.pts.size(); ++i) side_length(k, i);
+      if (l.ndiv > 0) along(k, 0, l.pts.size() - 1, l.ndiv, c);
+      else
+        for (std::size_t i = 1; i < l.pts.size(); ++i) along(k, i - 1, i, parts_at_size(side_length(k, i)), c);
     }
-    const double size = m_.size;
-    std::vector<int> c = {point_node(pts.front())};
+    return chain_.emplace(k, std::move(c)).first->second;
+  }
+
+  // Size cost of a run of length len cut into parts equal parts: the sum
+  // over its parts of the squared logarithm of their length over the size.
+  double size_cost(double len, int parts) const {
+    const double r = std::log(len / (parts * m_.size));
+    return parts * r * r;
+  }
+
+  // Points from..to of line k lie on the straight run between its ends,
+  // in order: the inner ones need not stay nodes (the area stays within
+  // 1e-9 of the run's length squared).
+  bool straight(const std::vector<int>& pts, std::size_t from, std::size_t to) const {
+    auto at = [&](std::size_t i) { return m_.points[std::size_t(pts[i] - 1)]; };
+    const point a = at(from), b = at(to);
+    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    double last = 0.0;
+    for (std::size_t j = from + 1; j < to; ++j) {
+      const point p = at(j);
+      const double u = ((p.x - a.x) * dx + (p.y - a.y) * dy) / l2;
+      if (!(u > last && u < 1.0) || !(std::abs(orient(a, b, p)) <= 1e-9 * l2)) return false;
+      last = u;
+    }
+    return true;
+  }
+
+  // Line k cut into stretches for the choice of its part counts: a run of
+  // points on a straight line (held by no point condition inside), a single
+  // side, the whole of a structured line, or, for a line made already, each
+  // of its edges as it stands. each_side with mult 2: every side alone, its
+  // parts doubled and kept (a loop too short for three quadrilateral sides).
+  std::vector<stretch> plan(int k, bool each_side, int mult) const {
+    std::vector<stretch> r;
+    auto dir = [](const point& a, const point& b) { return point{b.x - a.x, b.y - a.y}; };
+    if (auto it = chain_.find(k); it != chain_.end()) {
+      const auto& c = it->second;
+      for (std::size_t i = 1; i < c.size(); ++i) {
+        stretch s;
+        s.da = s.db = dir(xy_[std::size_t(c[i - 1])], xy_[std::size_t(c[i])]);
+        s.options = {{1, 0.0}};
+        r.push_back(s);
+      }
+      return r;
+    }
+    const line& l = m_.lines[std::size_t(k - 1)];
+    const auto& pts = l.pts;
     auto at = [&](std::size_t i) { return m_.points[std::size_t(pts[i] - 1)]; };
     if (l.ndiv > 0) {
-      const int n = l.ndiv;
-      std::size_t seg = 1;
-      for (int j = 1; j < n; ++j) {
-        const double t = s.back() * j / n;
-        while (seg + 1 < s.size() && s[seg] < t) ++seg;
-        c.push_back(new_node(at(seg - 1), at(seg), (t - s[seg - 1]) / (s[seg] - s[seg - 1])));
+      // A structured count changes only where a loop needs it, by one
+      // division where that comes nearest to the size.
+      stretch s;
+      s.to = pts.size() - 1;
+      s.even = true;
+      s.keep = l.ndiv;
+      s.da = dir(at(0), at(1));
+      s.db = dir(at(s.to - 1), at(s.to));
+      double len = 0.0;
+      for (std::size_t i = 1; i <= s.to; ++i) len += side_length(k, i);
+      s.options = {{l.ndiv, 0.0}};
+      for (int m : {l.ndiv - 1, l.ndiv + 1})
+        if (m >= 1) s.options.push_back({m, 10.0 + std::max(-9.0, size_cost(len, m) - size_cost(len, l.ndiv))});
+      return {s};
+    }
+    for (std::size_t f = 0; f + 1 < pts.size();) {
+      std::size_t t = f + 1;
+      if (!each_side)
+        while (t + 1 < pts.size() && !pinned_[std::size_t(pts[t] - 1)] && straight(pts, f, t + 1)) ++t;
+      stretch s;
+      s.from = f;
+      s.to = t;
+      s.mult = mult;
+      s.da = dir(at(f), at(f + 1));
+      s.db = dir(at(t - 1), at(t));
+      s.keep = 0;
+      double kept = 0.0;
+      for (std::size_t i = f + 1; i <= t; ++i) {
+        const double len = side_length(k, i);
+        s.keep += mult * parts_at_size(len);
+        kept += size_cost(len, mult * parts_at_size(len));
       }
-      c.push_back(point_node(pts.back()));
-    } else {
-      for (std::size_t i = 1; i < pts.size(); ++i) {
-        const long n = std::max(1L, std::lround((s[i] - s[i - 1]) / size));
-        for (long j = 1; j < n; ++j) c.push_back(new_node(at(i - 1), at(i), double(j) / double(n)));
-        c.push_back(point_node(pts[i]));
+      s.options = {{s.keep, 0.0}};
+      if (!each_side) {
+        // Other counts spread evenly over the run; a small charge for each
+        // change keeps a line as it is unless a loop gains by it.
+        const double len = dist(at(f), at(t));
+        const int m0 = parts_at_size(len);
+        for (int m : {s.keep - 1, s.keep + 1, m0 - 1, m0, m0 + 1})
+          if (m >= 1 && std::none_of(s.options.begin(), s.options.end(), [&](const option& o) { return o.parts == m; }))
+            s.options.push_back({m, size_cost(len, m) - kept + 0.05});
+      }
+      r.push_back(s);
+      f = t;
+    }
+    return r;
+  }
+
+  // The charge for a loop node that the triangles pass by (the node between
+  // two of their boundary nodes): by the angle the boundary turns there,
+  // positive towards the surface's inside (a convex corner). A convex
+  // corner of 60 degrees costs about one extra part; a sharper one, or a
+  // reflex corner of more than 30 degrees, is never passed by: the
+  // quadrilaterals there would be flat or not convex. Kept corners (the
+  // second try) pass by no turn over 15 degrees.
+  double passed_by(const point& in, const point& out) const {
+    const double t = std::atan2(in.x * out.y - in.y * out.x, in.x * out.x + in.y * out.y);
+    constexpr double deg = 3.14159265358979323846 / 180.0;
+    const double convex = kept_corners_ ? 15.0 * deg : 60.0 * deg, reflex = kept_corners_ ? 15.0 * deg : 30.0 * deg;
+    if (t >= 0.0) return t <= convex ? 2.5 * (t / (90.0 * deg)) * (t / (90.0 * deg)) : 1.0e3;
+    return -t <= reflex ? 1.5 * (t / (30.0 * deg)) * (t / (30.0 * deg)) : 1.0e3;
+  }
+
+  // Quadrilaterals: the boundary of a surface for its triangles at 2.4
+  // sizes. Each closed loop of its lines is cut at the size into an even
+  // count of edges, so that the triangles can take every other node of it
+  // and the node between becomes the midpoint that the splitting into
+  // quadrilaterals takes: the boundary keeps its points and its size. The
+  // part counts of the loop's stretches are chosen together, fewest and
+  // cheapest changes first: a loop of odd count changes one stretch (a long
+  // or straight one before a short side is halved), and the nodes that the
+  // triangles pass by are chosen away from corners. Returns the triangles'
+  // boundary edges; boundary_mid_ holds the node between their ends.
+  std::vector<std::array<int, 2>> quad_boundary(const std::vector<int>& ks, const std::string& which) {
+    std::vector<std::array<int, 2>> ends;
+    for (int k : ks) ends.push_back({m_.lines[std::size_t(k - 1)].pts.front(), m_.lines[std::size_t(k - 1)].pts.back()});
+    const auto lloops = closed_loops(ends, which);
+    // The points of each loop, for its orientation: the surface lies on the
+    // left of a loop inside an even number of others when it turns
+    // counter-clockwise, and on the left of one inside an odd number when
+    // it turns clockwise.
+    std::vector<std::vector<point>> polys;
+    for (const auto& lp : lloops) {
+      std::vector<point> p;
+      for (auto [i, fwd] : lp) {
+        auto pts = m_.lines[std::size_t(ks[i] - 1)].pts;
+        if (!fwd) std::reverse(pts.begin(), pts.end());
+        for (std::size_t j = 0; j + 1 < pts.size(); ++j) p.push_back(m_.points[std::size_t(pts[j] - 1)]);
+      }
+      polys.push_back(std::move(p));
+    }
+    std::vector<std::array<int, 2>> edges;
+    std::map<int, std::vector<stretch>> plans;
+    for (std::size_t o = 0; o < lloops.size(); ++o) {
+      int depth = 0;
+      for (std::size_t j = 0; j < polys.size(); ++j)
+        if (j != o && inside(polys[j], polys[o][0])) ++depth;
+      const double side = (depth % 2 == 0) == (area(polys[o]) > 0.0) ? 1.0 : -1.0;
+      int total = 0;
+      for (auto [i, fwd] : lloops[o]) {
+        plans[ks[i]] = plan(ks[i], false, 1);
+        for (const stretch& s : plans[ks[i]]) total += s.keep;
+      }
+      if (total < 6)
+        for (auto [i, fwd] : lloops[o])
+          if (!chain_.count(ks[i])) plans[ks[i]] = plan(ks[i], true, 2);
+      // The loop's stretches in its order, each with its direction.
+      struct step {
+        stretch* s;
+        point da, db;
+      };
+      std::vector<step> seq;
+      for (auto [i, fwd] : lloops[o]) {
+        auto& p = plans[ks[i]];
+        if (fwd)
+          for (auto& s : p) seq.push_back({&s, s.da, s.db});
+        else
+          for (auto it = p.rbegin(); it != p.rend(); ++it)
+            seq.push_back({&*it, {-it->db.x, -it->db.y}, {-it->da.x, -it->da.y}});
+      }
+      const std::size_t n = seq.size();
+      std::vector<double> mid(n);
+      for (std::size_t j = 0; j < n; ++j) {
+        const point &in = seq[(j + n - 1) % n].db, &out = seq[j].da;
+        mid[j] = passed_by({side * in.x, in.y}, {side * out.x, out.y});
+      }
+      // Cheapest counts by the parity of each stretch's first node (0: a
+      // node of the triangles, 1: passed by), the loop closing on the
+      // parity it started with.
+      constexpr double none = std::numeric_limits<double>::infinity();
+      double best = none;
+      int start = 0;
+      std::vector<std::array<std::array<int, 2>, 2>> back, best_back;  // (option, parity before) per parity after
+      for (int s0 = 0; s0 < 2; ++s0) {
+        std::array<double, 2> c = {none, none};
+        c[std::size_t(s0)] = s0 ? mid[0] : 0.0;
+        back.assign(n, {});
+        for (std::size_t j = 0; j < n; ++j) {
+          std::array<double, 2> next = {none, none};
+          for (int p = 0; p < 2; ++p) {
+            if (c[std::size_t(p)] == none) continue;
+            const auto& opts = seq[j].s->options;
+            for (std::size_t oi = 0; oi < opts.size(); ++oi) {
+              const int q = p ^ (opts[oi].parts & 1);
+              const double v = c[std::size_t(p)] + opts[oi].cost + (j + 1 < n && q ? mid[j + 1] : 0.0);
+              if (v < next[std::size_t(q)]) next[std::size_t(q)] = v, back[j][std::size_t(q)] = {int(oi), p};
+            }
+          }
+          c = next;
+        }
+        if (c[std::size_t(s0)] < best) best = c[std::size_t(s0)], start = s0, best_back = back;
+      }
+      if (best == none)
+        throw failure("a loop of " + which + " has an odd number of edges on lines made already: no quadrilaterals fit it");
+      for (std::size_t j = n, q = std::size_t(start); j-- > 0;) {
+        const auto [oi, p] = best_back[j][q];
+        seq[j].s->parts = seq[j].s->options[std::size_t(oi)].parts;
+        q = std::size_t(p);
+      }
+      // The chains, and every other node of the loop for the triangles.
+      std::vector<int> nodes;
+      for (auto [i, fwd] : lloops[o]) {
+        const auto& p = plans[ks[i]];
+        std::vector<int> c = chain(ks[i], &p);
+        if (!fwd) std::reverse(c.begin(), c.end());
+        nodes.insert(nodes.end(), c.begin(), c.end() - 1);
+      }
+      const std::size_t nn = nodes.size();
+      for (std::size_t j = std::size_t(start); j < nn; j += 2) {
+        const int a = nodes[j], b = nodes[(j + 2) % nn];
+        edges.push_back({a, b});
+        boundary_mid_[key(a, b)] = nodes[(j + 1) % nn];
       }
     }
-    if (!m_.quads) return chain_.emplace(k, std::move(c)).first->second;
-    if ((c.size() - 1) % 2 != 0) {
-      std::size_t longest = 1;
-      for (std::size_t i = 2; i < c.size(); ++i)
-        if (dist(xy_[std::size_t(c[i - 1])], xy_[std::size_t(c[i])]) >
-            dist(xy_[std::size_t(c[longest - 1])], xy_[std::size_t(c[longest])]))
-          longest = i;
-      const int m = new_node(xy_[std::size_t(c[longest - 1])], xy_[std::size_t(c[longest])], 0.5);
-      c.insert(c.begin() + std::ptrdiff_t(longest), m);
-    }
-    std::vector<int> coarse = {c.front()};
-    for (std::size_t i = 2; i < c.size(); i += 2) {
-      boundary_mid_[key(c[i - 2], c[i])] = c[i - 1];
-      coarse.push_back(c[i]);
-    }
-    fine_.emplace(k, std::move(c));
-    return chain_.emplace(k, std::move(coarse)).first->second;
+    return edges;
   }
 
   // Triangles of surface s: its lines form closed loops; a loop inside an
@@ -202,35 +497,18 @@ class builder {
       const int c = m_.current(k);
       if (std::find(ks.begin(), ks.end(), c) == ks.end()) ks.push_back(c);
     }
-    std::vector<std::array<int, 2>> edges;
-    for (int k : ks) {
-      const auto& c = line_nodes(k);
-      for (std::size_t i = 1; i < c.size(); ++i) edges.push_back({c[i - 1], c[i]});
-    }
     const std::string which = "surface " + std::to_string(s + 1);
-    std::map<int, std::vector<std::size_t>> at;
-    for (std::size_t e = 0; e < edges.size(); ++e) {
-      at[edges[e][0]].push_back(e);
-      at[edges[e][1]].push_back(e);
-    }
-    for (const auto& [n, es] : at)
-      if (es.size() != 2) throw failure("the lines of " + which + " do not form closed loops");
-    std::vector<char> used(edges.size(), 0);
-    std::vector<std::vector<int>> loops;
-    for (std::size_t e0 = 0; e0 < edges.size(); ++e0) {
-      if (used[e0]) continue;
-      std::vector<int> loop = {edges[e0][0]};
-      used[e0] = 1;
-      int cur = edges[e0][1];
-      std::size_t e = e0;
-      while (cur != loop.front()) {
-        if (loop.size() > edges.size()) throw failure("the lines of " + which + " do not form closed loops");
-        loop.push_back(cur);
-        const auto& es = at[cur];
-        e = es[0] == e ? es[1] : es[0];
-        used[e] = 1;
-        cur = edges[e][0] == cur ? edges[e][1] : edges[e][0];
+    std::vector<std::array<int, 2>> edges;
+    if (m_.quads) edges = quad_boundary(ks, which);
+    else
+      for (int k : ks) {
+        const auto& c = chain(k);
+        for (std::size_t i = 1; i < c.size(); ++i) edges.push_back({c[i - 1], c[i]});
       }
+    std::vector<std::vector<int>> loops;
+    for (const auto& lp : closed_loops(edges, which)) {
+      std::vector<int> loop;
+      for (auto [e, fwd] : lp) loop.push_back(edges[e][fwd ? 0 : 1]);
       if (loop.size() < 3) throw failure("a loop of " + which + " has fewer than three nodes");
       loops.push_back(std::move(loop));
     }
@@ -543,7 +821,7 @@ class builder {
       }
   }
 
-  void quads(const std::vector<tri>& t, mesh& g) {
+  void quads(const std::vector<tri>& t, const std::unordered_set<std::uint64_t>& fixed, mesh& g) {
     std::unordered_map<std::uint64_t, int> mid = boundary_mid_;
     auto midpoint = [&](int a, int b) {
       auto [it, fresh] = mid.try_emplace(key(a, b), 0);
@@ -575,7 +853,9 @@ class builder {
       for (int k = 0; k < 3; ++k) {
         const int a = t[std::size_t(e)][std::size_t(k)], b = t[std::size_t(e)][std::size_t((k + 1) % 3)];
         const auto [it, fresh] = first_of.try_emplace(key(a, b), e);
-        if (fresh) continue;
+        // Never across a line (between two surfaces): its node between
+        // belongs to both.
+        if (fresh || fixed.count(key(a, b))) continue;
         const int u = it->second;
         const int c = t[std::size_t(e)][std::size_t((k + 2) % 3)];
         int d = -1;
@@ -613,10 +893,13 @@ class builder {
     for (const auto& q : g.el) {
       const point &a = xy_[std::size_t(q[0] - 1)], &b = xy_[std::size_t(q[1] - 1)], &c = xy_[std::size_t(q[2] - 1)],
                   &d = xy_[std::size_t(q[3] - 1)];
-      if (!(orient(a, b, c) > 0.0 && orient(a, c, d) > 0.0 && orient(a, b, d) > 0.0 && orient(b, c, d) > 0.0))
-        throw failure("a quadrilateral that is not convex was made");
+      if (!(orient(a, b, c) > 0.0 && orient(a, c, d) > 0.0 && orient(a, b, d) > 0.0 && orient(b, c, d) > 0.0)) {
+        char at[160];
+        std::snprintf(at, sizeof at, " (corners (%.9g, %.9g) (%.9g, %.9g) (%.9g, %.9g) (%.9g, %.9g))", a.x, a.y, b.x, b.y,
+                      c.x, c.y, d.x, d.y);
+        throw failure(std::string("a quadrilateral that is not convex was made") + at);
+      }
     }
-    for (auto& [k, c] : chain_) c = fine_.at(k);
     smooth_quads(g);
   }
 
@@ -681,10 +964,11 @@ class builder {
 
   const model& m_;
   const double h_;
+  const bool kept_corners_;
   std::vector<point> xy_;
   std::vector<int> node_of_point_;
+  std::vector<char> pinned_;  // points with a point condition: they stay nodes
   std::map<int, std::vector<int>> chain_;
-  std::map<int, std::vector<int>> fine_;                 // quadrilaterals: the final chain of each line
   std::unordered_map<std::uint64_t, int> boundary_mid_;  // quadrilaterals: the node between two chain nodes
   struct source {
     int a, b;
@@ -696,8 +980,19 @@ class builder {
 
 }  // namespace
 
+// A quadrilateral mesh whose triangles passed by corners of the boundary
+// and that failed (a quadrilateral not convex, a boundary for the triangles
+// that crosses itself) is made again with every corner kept, and a note on
+// standard error says so.
 mesh generate(const model& m) {
-  return builder(m).run();
+  try {
+    return builder(m, false).run();
+  } catch (const failure& e) {
+    if (!m.quads) throw;
+    std::fprintf(stderr, "nuq.exe: note: %s; the mesh is made again with every corner of the boundary kept\n",
+                 e.what());
+  }
+  return builder(m, true).run();
 }
 
 }  // namespace nuq

@@ -12,7 +12,9 @@
 //   run stops;
 // - a block of two materials (its upper row of another section) stops at
 //   its remesh: the new elements would all take one;
-// and every stop leaves no copy of the data file behind.
+// and every stop leaves no copy of the data file behind;
+// - a QUAD4 block of 6 x 6 between sticking platens (upset_quad4.dat),
+//   remeshed three times as its sides bulge, keeps about its element count.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -101,6 +103,30 @@ TEST(RemeshHolds, AHeldStretchOfTheBaseStaysHeldWhereverTheContourStarts) {
     EXPECT_GE(held, 3);
     EXPECT_GE(free, 2);
     EXPECT_EQ(int(codes.size()), held);
+  }
+}
+
+// The block of 1 x 1 on 6 x 6 QUAD4 elements pressed to 60 % between
+// sticking platens, remeshed at the set's size 1/6 at t = 0.2, 0.4 and 0.6:
+// each new mesh has within 30 % of the first mesh's 36 elements (its bulged
+// sides are lines of one side each), and the run ends normally, so every
+// check after a remesh (area, mass, held platen nodes) held.
+TEST(RemeshHolds, ACoarseQuadrilateralBlockKeepsItsElementCountThroughThreeRemeshes) {
+  unsetenv("TALVERON");
+  unsetenv("NUQ_STANDIN_FIXTURE");
+  tk::tmpdir dir;
+  tk::spit(dir.file("upset_quad4.dat"), deck("upset_quad4.dat"));
+  const tk::run_result r = tk::run_vosk({"upset_quad4.dat", "CPU=1"}, dir.path().string());
+  ASSERT_EQ(r.status, 0) << r.screen;
+  EXPECT_NE(r.screen.find("***  END OF REMESH NUMBER 3\n"), std::string::npos) << r.screen;
+  std::vector<int> counts;
+  for (const std::string& l : tk::lines_of(dir.file("upset_quad4.rsn")))
+    if (l.find("Number of elements in a new mesh") != std::string::npos)
+      counts.push_back(std::stoi(l.substr(l.find('=') + 1)));
+  ASSERT_EQ(counts.size(), 3u);
+  for (int n : counts) {
+    EXPECT_GE(n, 0.7 * 36) << n;
+    EXPECT_LE(n, 1.3 * 36) << n;
   }
 }
 

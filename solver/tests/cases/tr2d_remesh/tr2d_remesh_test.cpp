@@ -4,8 +4,8 @@
 //   found in the program's folder (TALVERON not set);
 // - the same run dumped after the remesh and restarted from that dump
 //   writes the same result files;
-// - a mesher that ends with an error (no positive element size) writes no
-//   mesh file, and the run stops where it opens it;
+// - a mesher that ends with an error (no positive element size) stops the
+//   run with its status and reason, leaving no mesh file or data copy;
 // - the stage's stops (a TTR2D set, a base name holding ".."), an identity
 //   remesh through the stand-in's fixture, a zone remesh and two sets
 //   remeshed in one stage (each below).
@@ -75,15 +75,24 @@ TEST(Tr2dRemeshRun, ARestartFromADumpAfterTheRemeshWritesTheSameFiles) {
     EXPECT_TRUE(fs::exists(dir.file(f)) && tk::slurp(dir.file(f)) == tk::slurp(whole.file(f))) << f;
 }
 
-TEST(Tr2dRemeshRun, AMesherThatFailsLeavesNoMeshFileAndTheRunStopsOpeningIt) {
+TEST(Tr2dRemeshRun, AMesherThatFailsStopsTheRunWithItsReason) {
   tk::tmpdir dir;
   const tk::run_result r = run_block(dir, {.elmsiz = 0.0});
   EXPECT_EQ(r.status, 1);
-  const std::string rep = tk::slurp(dir.file("block.rep"));
-  EXPECT_NE(rep.find("block.@1_rm1.nms"), std::string::npos) << rep;
-  EXPECT_NE(r.screen.find("WARNING: the outside mesher"), std::string::npos) << r.screen;
+  // The stop names the remesh, the mesher's status and what it wrote.
+  const std::size_t at = r.screen.find("REMESH 1 OF SET BLOCK: THE OUTSIDE MESHER ");
+  ASSERT_NE(at, std::string::npos) << r.screen;
+  const std::size_t failed = r.screen.find("nuq.exe FAILED WITH EXIT STATUS 1: nuq.exe: line ", at);
+  EXPECT_NE(failed, std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("a positive element size was expected", failed), std::string::npos) << r.screen;
+  EXPECT_NE(tk::slurp(dir.file("block.rep")).find("FAILED WITH EXIT STATUS 1: nuq.exe: "), std::string::npos);
   EXPECT_TRUE(fs::exists(dir.file("block.@1_rm1.bnx")));
-  EXPECT_FALSE(fs::exists(dir.file("block.@1_rm1.nuq")));
+  for (const auto& e : fs::directory_iterator(dir.path())) {
+    const std::string name = e.path().filename().string();
+    EXPECT_EQ(name.find(".VOSK.data"), std::string::npos) << name;
+    EXPECT_NE(e.path().extension(), ".nms") << name;
+    EXPECT_NE(e.path().extension(), ".nuq") << name;
+  }
 }
 
 // A TTR2D triangle (0,0), (1,0), (0,1) sheared by its third corner at speed
