@@ -357,8 +357,16 @@ constexpr int resv25_solid_slots = 64;
 // parts.
 constexpr std::size_t r25record_half = (sizeof(ele25) / 2 + 63) / 64 * 64;
 
-// How far ahead the shear pass asks for the record line that it writes.
-constexpr int resv25_shear_ahead = 24;
+// How far ahead the shear pass asks for the record lines that it reads
+// and writes (r25shear_ahead).
+constexpr int resv25_shear_ahead = 16;
+inline void r25shear_ahead(const ele25* e) {
+  __builtin_prefetch(&e->lside(1));
+  __builtin_prefetch(&e->area(0));
+  __builtin_prefetch(&e->ns(1, 1));
+  __builtin_prefetch(&e->ns(2, 4));
+  __builtin_prefetch(&e->stint(7), 1);
+}
 
 // The bits of the three moments at a and b are the same.
 inline bool r25same(const double* a, const double* b) {
@@ -748,8 +756,8 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
           if (!some) return;
           const int elast = std::min(nelem, (r + 1) * etake);
           for (int ie = r * etake + 1; ie <= elast; ++ie) {
-            if (every && ie + resv25_shear_ahead <= elast)
-              __builtin_prefetch(&pe[ie + resv25_shear_ahead - 1].p->stint(7), 1);
+            if (const int a = ie + resv25_shear_ahead; a <= elast && (every || late[a - 1] & r25later))
+              r25shear_ahead(pe[a - 1].p);
             if (!every && !(late[ie - 1] & r25later)) continue;
             ele25& e = *pe[ie - 1].p;
             double q1 = 0.0, q2 = 0.0;
