@@ -173,9 +173,8 @@ struct ele25_set {
   ivec ngrqs;            // history elements (labels), unallocated when none
   farray<ele25p, 1> pelems;
   nodal_slots<3> slots;  // the internal forces' nodal sums (work of resv25)
-  rmat moms;             // (6, nelem) the moments stint(4:6) before and after the call's step (work of resv25)
-  rmat shgeo;            // (9, nelem) ns(1:2, 1:4) and the area of each element (work of resv25)
-  imat shat;             // (4, nelem) where in moms each side's moments for the shear are (work of resv25)
+  rmat moms;             // (6, nelem) the moments stint(4:6) of the last two calls, in turn (work of resv25)
+  int mturn = 0;         // the half of moms the next call writes (work of resv25)
   std::unique_ptr<ele25_set> next;
 
   ele25_set() = default;

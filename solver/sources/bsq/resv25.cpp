@@ -21,9 +21,17 @@
 // The transverse shear estimate of an element reads the moments of its
 // neighbours: this step's of those before it in the list and the last
 // step's of those after it (and its own last step's across a free side).
-// The loop keeps both in moms, and a second pass after it forms the
-// estimates, so that they never depend on how the elements were shared
-// out; the next step's stress step reads them.
+// moms keeps each element's moments of the last two calls, the halves in
+// turn, so that the last step's stay in place while the loop writes this
+// step's. An element forms its estimate with its forces when the
+// neighbours before it are among those its thread computed just before
+// it (a run of consecutive elements); the others' estimates come from a
+// pass after the loop. Either way it is the same arithmetic on the same
+// moments, whatever the thread count; the next step's stress step reads
+// them. Each element checks that the half it reads as last step's holds
+// its record's moments bit for bit; when one does not (a set changed or
+// read from a restart since the last call), the element keeps its
+// record's aside and the pass after the loop forms every estimate again.
 //
 // The thickness-ratio question is never asked (the program runs in batch):
 // its two lines go to the screen and the run log once per call, for the
@@ -34,8 +42,10 @@
 // first in list order first.
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -329,6 +339,12 @@ struct alignas(64) resv25_thread {
 
 std::vector<std::unique_ptr<resv25_thread>> resv25_pool;
 std::vector<double> resv25_bran;  // the branching sides' work (bran25)
+std::vector<unsigned char> resv25_late;  // (nelem) what the loop left to the pass after it (r25later, r25mended)
+// (3, nelem) the last step's moments of the elements whose half of moms did
+// not hold them: written only for those (the pages of the others are never
+// touched).
+std::unique_ptr<double[]> resv25_mend;
+std::size_t resv25_mend_size = 0;
 // The runs of the element loop the threads share, and of the gather and
 // shear pass after it.
 owned_runs resv25_runs, resv25_after;
@@ -341,8 +357,37 @@ constexpr int resv25_solid_slots = 64;
 // parts.
 constexpr std::size_t r25record_half = (sizeof(ele25) / 2 + 63) / 64 * 64;
 
-// How far ahead the shear pass asks for the record line that it writes.
-constexpr int resv25_shear_ahead = 24;
+// How far ahead the shear pass asks for the record lines that it reads
+// and writes (r25shear_ahead).
+constexpr int resv25_shear_ahead = 16;
+inline void r25shear_ahead(const ele25* e) {
+  __builtin_prefetch(&e->lside(1));
+  __builtin_prefetch(&e->area(0));
+  __builtin_prefetch(&e->ns(1, 1));
+  __builtin_prefetch(&e->ns(2, 4));
+  __builtin_prefetch(&e->stint(7), 1);
+}
+
+// The bits of the three moments at a and b are the same.
+inline bool r25same(const double* a, const double* b) {
+  std::uint64_t d = 0;
+  for (int c = 0; c < 3; ++c) d |= std::bit_cast<std::uint64_t>(a[c]) ^ std::bit_cast<std::uint64_t>(b[c]);
+  return d == 0;
+}
+
+// Asks for the lines of moms that element ie's forces write and read: its
+// own and its neighbours'.
+inline void r25moms_ahead(const double* moms, const ele25& e, int ie, int nelem) {
+  __builtin_prefetch(moms + 6 * std::ptrdiff_t(ie - 1), 1);
+  for (int j = 1; j <= 4; ++j) {
+    const int nbp = e.lside(j);
+    if (nbp >= 1 && nbp <= nelem) __builtin_prefetch(moms + 6 * std::ptrdiff_t(nbp - 1));
+  }
+}
+
+// What the loop notes of an element for the pass after it (resv25_late).
+constexpr unsigned char r25later = 1;  // its estimate is left to the pass
+constexpr unsigned char r25mended = 2;  // its last step's moments are in resv25_mend, not in moms
 
 }  // namespace
 
@@ -386,18 +431,24 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
   slots.verts = 4;
   slots.size(nelem, s0 + npatch, surfaces);
   if (moved) slots.changed = 1;
-  if (elset.moms.size() != 6 * std::ptrdiff_t(nelem)) {
-    elset.moms = rmat(6, nelem);
-    elset.shgeo = rmat(9, nelem);
-    elset.shat = imat(4, nelem);
+  if (elset.moms.size() != 6 * std::ptrdiff_t(nelem)) elset.moms = rmat(6, nelem);
+  if (resv25_late.size() < std::size_t(nelem)) resv25_late.resize(std::size_t(nelem));
+  if (resv25_mend_size < std::size_t(nelem)) {
+    resv25_mend.reset(new double[3 * std::size_t(nelem)]);
+    resv25_mend_size = std::size_t(nelem);
   }
+  double* mend = resv25_mend.get();
   double* moms = elset.moms.data();
-  double* shgeo = elset.shgeo.data();
-  int* shat = elset.shat.data();
+  unsigned char* late = resv25_late.data();
+  // This call's moments go to half `turn` of each element's six, the last
+  // call's are in the other.
+  const int turn = elset.mturn;
   const ele25p* pe = elset.pelems.data();  // pe[ie - 1] = pelems(ie)
 
   alignas(64) std::atomic<int> over_at{INT_MAX};  // the first element whose thickness ratio left its limits
   alignas(64) std::atomic<int> failed{INT_MAX};   // the first element whose stress step failed
+  alignas(64) std::atomic<int> stale{0};          // a last step's half of moms did not hold its moments
+  std::atomic<int> any_late{0};                   // an estimate was left to the pass after the loop
 
   const int per_run = resv_groups_per_run(nelem, nth);
   const int etake = resv_elements_per_take(nelem, nth);
@@ -418,6 +469,9 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     r25sec& ss = w.ss;
     sec.reserve(maxl, maxv);
     sec.stop_at = INT_MAX;
+    // The run of consecutive elements whose forces this thread has
+    // computed last: from .. upto.
+    int from = 0, upto = -1;
 
     // Element ie up to its stress step. Its work is kept in slot
     // (ie - 1) mod 8 of its group of eight (the groups begin at multiples
@@ -457,9 +511,7 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       if (ie + 1 <= nelem) rf_prefetch_layers(pe[ie].p);
       // What its forces write, asked for before the group's stress step.
       slots.ahead(ie);
-      __builtin_prefetch(moms + 6 * std::ptrdiff_t(ie - 1), 1);
-      __builtin_prefetch(shgeo + 9 * std::ptrdiff_t(ie - 1), 1);
-      __builtin_prefetch(shat + 4 * std::ptrdiff_t(ie - 1), 1);
+      r25moms_ahead(moms, e, ie, nelem);
       resv25_slot& g = w.slot[q];
 
       // Thickness ratio, curvatures measured from the reference.
@@ -529,35 +581,48 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       const bool branching = g.branching;
       const int nbn = g.nbn;
 
-      // The moments before and after the step, for the shear pass.
+      // The moments of the step into this call's half; the last step's
+      // half checked against the record (when it differs, the record's go
+      // to mend for the pass after the loop: the half stays as it is, as
+      // the other threads may be reading it).
+      if (ie != upto + 1) from = ie;
+      upto = ie;
       double* mo = moms + 6 * std::ptrdiff_t(ie - 1);
-      for (int c = 0; c < 3; ++c) {
-        mo[c] = e.stint(4 + c);
-        mo[3 + c] = stine[3 + c];
+      const double* old = &e.stint(4);
+      unsigned char note = 0;
+      if (!r25same(mo + 3 * (1 - turn), old)) {
+        for (int c = 0; c < 3; ++c) mend[3 * std::ptrdiff_t(ie - 1) + c] = old[c];
+        note = r25mended;
+        stale.store(1, std::memory_order_relaxed);
       }
+      for (int c = 0; c < 3; ++c) mo[3 * turn + c] = stine[3 + c];
       const double A = e.area(0);
-      // What the shear pass needs of the element, beside its moments: the
-      // neighbours' moments (this step's of those before it in the list, the
-      // last step's of the others, its own last step's across a free side),
-      // its side normals and area.
-      // They change only with the mesh: written when they differ from what
-      // the shear pass holds (compared bit for bit), so that the lines of an
-      // unchanged element stay clean.
+      // The shear estimate, when the neighbours before the element in the
+      // list are this thread's since from: this step's moments of those,
+      // the last step's of those after it, its own last step's across a
+      // free side.
       {
-        int na[4];
-        double ng[9];
+        double q1 = 0.0, q2 = 0.0;
+        bool mine = true;
         for (int j = 1; j <= 4; ++j) {
           const int nbp = e.lside(j);
-          const bool other = nbp >= 1 && nbp <= nelem;
-          na[j - 1] = 6 * ((other ? nbp : ie) - 1) + (other && nbp < ie ? 3 : 0);
-          ng[2 * (j - 1)] = e.ns(1, j);
-          ng[2 * (j - 1) + 1] = e.ns(2, j);
+          const bool other = nbp >= 1 && nbp <= nelem && nbp != ie;
+          if (other && nbp < ie && nbp < from) {
+            mine = false;
+            break;
+          }
+          const double* m = !other ? old : moms + 6 * std::ptrdiff_t(nbp - 1) + 3 * (nbp < ie ? turn : 1 - turn);
+          const double sx = e.ns(1, j), sy = e.ns(2, j);
+          q1 += m[0] * sx + m[2] * sy;
+          q2 += m[2] * sx + m[1] * sy;
         }
-        ng[8] = A;
-        double* sg = shgeo + 9 * std::ptrdiff_t(ie - 1);
-        int* sa = shat + 4 * std::ptrdiff_t(ie - 1);
-        if (std::memcmp(sa, na, sizeof na) != 0) std::memcpy(sa, na, sizeof na);
-        if (std::memcmp(sg, ng, sizeof ng) != 0) std::memcpy(sg, ng, sizeof ng);
+        late[ie - 1] = note | (mine ? 0 : r25later);
+        if (mine) {
+          e.stint(7) = 0.5 * q1 / A;
+          e.stint(8) = 0.5 * q2 / A;
+        } else if (any_late.load(std::memory_order_relaxed) == 0) {
+          any_late.store(1, std::memory_order_relaxed);
+        }
       }
       for (int i = 1; i <= 6; ++i) e.stint(i) = stine[i - 1];
       e.stint(9) = stine[8];
@@ -672,12 +737,15 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 
     // After the element loop, in one loop of runs taken as the element
     // loop's are: the nodes gather their slots in element order, and the
-    // transverse shear estimates come from the moments of the element's
-    // neighbours, this step's of those before it in the list and the last
-    // step's of the others (its own last step's across a free side). The
+    // transverse shear estimates the loop left come from the moments of
+    // the element's neighbours, this step's of those before it in the list
+    // and the last step's of the others (its own last step's across a free
+    // side); every element's when a last step's half was mended. The
     // gather table is renewed first when a slot's node changed.
     resv_end_loop(slots, open_after);
     const int nn = slots.nodes();
+    const bool every = stale.load(std::memory_order_relaxed) != 0;
+    const bool some = every || any_late.load(std::memory_order_relaxed) != 0;
     resv25_after.take(
         tid,
         [&](int r) {
@@ -685,25 +753,32 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
                              std::min(nn, (r + 1) * ntake) + 1);
         },
         [&](int r) {
+          if (!some) return;
           const int elast = std::min(nelem, (r + 1) * etake);
           for (int ie = r * etake + 1; ie <= elast; ++ie) {
-            if (ie + resv25_shear_ahead <= elast)
-              __builtin_prefetch(&pe[ie + resv25_shear_ahead - 1].p->stint(7), 1);
+            if (const int a = ie + resv25_shear_ahead; a <= elast && (every || late[a - 1] & r25later))
+              r25shear_ahead(pe[a - 1].p);
+            if (!every && !(late[ie - 1] & r25later)) continue;
             ele25& e = *pe[ie - 1].p;
-            const double* sg = shgeo + 9 * std::ptrdiff_t(ie - 1);
-            const int* sa = shat + 4 * std::ptrdiff_t(ie - 1);
             double q1 = 0.0, q2 = 0.0;
             for (int j = 1; j <= 4; ++j) {
-              const double* m = moms + sa[j - 1];
-              const double sx = sg[2 * (j - 1)], sy = sg[2 * (j - 1) + 1];
+              const int nbp = e.lside(j);
+              const int o = nbp >= 1 && nbp <= nelem ? nbp : ie;
+              const std::ptrdiff_t k = o - 1;
+              const double* m = o < ie ? moms + 6 * k + 3 * turn
+                                : late[k] & r25mended ? mend + 3 * k
+                                                      : moms + 6 * k + 3 * (1 - turn);
+              const double sx = e.ns(1, j), sy = e.ns(2, j);
               q1 += m[0] * sx + m[2] * sy;
               q2 += m[2] * sx + m[1] * sy;
             }
-            e.stint(7) = 0.5 * q1 / sg[8];
-            e.stint(8) = 0.5 * q2 / sg[8];
+            e.stint(7) = 0.5 * q1 / e.area(0);
+            e.stint(8) = 0.5 * q2 / e.area(0);
           }
         });
   });
+
+  elset.mturn = 1 - turn;
 
   // The stops found in the loop, the first in list order made here.
   resv_make_stops(resv25_pool);

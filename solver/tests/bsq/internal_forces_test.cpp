@@ -114,6 +114,28 @@ class BsqForces : public ::testing::Test {
       npo_db::coora(3, n) = 0.08 * x * x - 0.05 * x * y + 0.06 * y * y + 0.01 * std::sin(3.0 * n);
     }
   }
+  // The moments stint(4:6) of every element of s.
+  static std::vector<std::array<double, 3>> moments(ele25_set& s) {
+    std::vector<std::array<double, 3>> m(std::size_t(s.nelem));
+    for (int p = 1; p <= s.nelem; ++p)
+      for (int c = 0; c < 3; ++c) m[std::size_t(p - 1)][std::size_t(c)] = tk::bsq_at(s, p).stint(4 + c);
+    return m;
+  }
+  // Component c (0: Q1, 1: Q2) of the transverse shear estimate of element
+  // p, as a serial loop over the list forms it: this step's moments (the
+  // records') of the neighbours before p, the last step's (last) of those
+  // after it and of p itself across a free side.
+  static double shear_estimate(ele25_set& s, int p, const std::vector<std::array<double, 3>>& last, int c) {
+    const ele25& e = tk::bsq_at(s, p);
+    double q[2] = {0.0, 0.0};
+    for (int j = 1; j <= 4; ++j) {
+      const int o = e.lside(j) >= 1 ? e.lside(j) : p;
+      const double* m = o < p ? &tk::bsq_at(s, o).stint(4) : last[std::size_t(o - 1)].data();
+      q[0] += m[0] * e.ns(1, j) + m[2] * e.ns(2, j);
+      q[1] += m[2] * e.ns(1, j) + m[1] * e.ns(2, j);
+    }
+    return 0.5 * q[c] / e.area(0);
+  }
   static double largest_force() {
     double f = 0.0;
     for (double v : npo_db::resid) f = std::max(f, std::abs(v));
@@ -603,8 +625,8 @@ TEST_F(BsqForces, AnyThreadCountGivesTheBitsOfOneAndTheShearOfTheListOrder) {
   double largest = 0.0;
   for (double v : one.reals) largest = std::max(largest, std::abs(v));
   EXPECT_GT(largest, 0.0);
-  for (int threads : {2, 4, 8}) {
-    const state many = run(threads, threads == 4);
+  for (int threads : {2, 3, 4, 5, 8}) {
+    const state many = run(threads, threads == 4 || threads == 5);
     ASSERT_EQ(many.reals.size(), one.reals.size()) << threads;
     EXPECT_TRUE(many.counts == one.counts) << threads;
     EXPECT_EQ(std::memcmp(many.reals.data(), one.reals.data(), one.reals.size() * sizeof(double)), 0) << threads;
@@ -635,27 +657,57 @@ TEST_F(BsqForces, TheShearEstimatesFollowAMeshThatChangedBetweenCalls) {
   mid.lside(3) = 0;
   bend_and_stretch();
   for (int n = 1; n <= ctrl_db::npoin; ++n) npo_db::coora(3, n) *= 1.3;
-  std::vector<std::array<double, 3>> before(std::size_t(s.nelem));
-  for (int p = 1; p <= s.nelem; ++p)
-    for (int c = 0; c < 3; ++c) before[std::size_t(p - 1)][std::size_t(c)] = tk::bsq_at(s, p).stint(4 + c);
+  const std::vector<std::array<double, 3>> before = moments(s);
   ASSERT_EQ(forces(s), 0);
   double largest = 0.0;
-  for (int p = 1; p <= s.nelem; ++p) {
-    const ele25& e = tk::bsq_at(s, p);
-    double q[2] = {0.0, 0.0};
-    for (int j = 1; j <= 4; ++j) {
-      const int o = e.lside(j) >= 1 ? e.lside(j) : p;
-      const double* m = o < p ? &tk::bsq_at(s, o).stint(4) : before[std::size_t(o - 1)].data();
-      q[0] += m[0] * e.ns(1, j) + m[2] * e.ns(2, j);
-      q[1] += m[2] * e.ns(1, j) + m[1] * e.ns(2, j);
-    }
+  for (int p = 1; p <= s.nelem; ++p)
     for (int c = 0; c < 2; ++c) {
-      const double want = 0.5 * q[c] / e.area(0);
-      EXPECT_NEAR(e.stint(7 + c), want, 1e-12 * (1.0 + std::abs(want))) << p << " " << c;
+      const double want = shear_estimate(s, p, before, c);
+      EXPECT_NEAR(tk::bsq_at(s, p).stint(7 + c), want, 1e-12 * (1.0 + std::abs(want))) << p << " " << c;
       largest = std::max(largest, std::abs(want));
     }
-  }
   EXPECT_GT(largest, 0.0);
+}
+
+// Moments that changed in the records between two calls (as a restart's
+// read leaves them): the next call's estimates take them as the last
+// step's, on one thread and on three (the loop's grain lowered to one
+// element, so that the neighbours before an element are often another
+// thread's), for the neighbours after the element (elements 2 and 4 read
+// element 5's) and across the free sides of an element itself (9).
+TEST_F(BsqForces, TheShearTakesTheRecordsMomentsThatChangedBetweenCalls) {
+  const int grain = loop_grains::bsq, most = omp_get_max_threads();
+  const bool leave = leave_busy_cores;
+  loop_grains::bsq = 1;
+  leave_busy_cores = false;
+  for (int threads : {1, 3}) {
+    tk::reset_all();
+    const int sec = section(tk::add_elastic1(1, young, 0.3), thick, 3, 1.0);
+    ele25_set& s = distorted_patch(sec, true);
+    omp_set_num_threads(threads);
+    bend_and_stretch();
+    ASSERT_EQ(forces(s), 0);
+    const double set5[3] = {0.3, -0.2, 0.1}, set9[3] = {-1.5, 2.0, 0.75};
+    const std::vector<std::array<double, 3>> prior = moments(s);  // what the first call left
+    for (int c = 0; c < 3; ++c) {
+      tk::bsq_at(s, 5).stint(4 + c) = set5[c];
+      tk::bsq_at(s, 9).stint(4 + c) = set9[c];
+    }
+    for (int n = 1; n <= ctrl_db::npoin; ++n) npo_db::coora(3, n) *= 1.2;
+    const std::vector<std::array<double, 3>> before = moments(s);
+    ASSERT_EQ(forces(s), 0);
+    for (int p = 1; p <= s.nelem; ++p)
+      for (int c = 0; c < 2; ++c) {
+        const double want = shear_estimate(s, p, before, c);
+        EXPECT_NEAR(tk::bsq_at(s, p).stint(7 + c), want, 1e-12 * (1.0 + std::abs(want))) << threads << " " << p;
+      }
+    // The set moments change those estimates well beyond the tolerance.
+    for (int p : {2, 4, 9})
+      EXPECT_GT(std::abs(shear_estimate(s, p, before, 0) - shear_estimate(s, p, prior, 0)), 1e-3) << threads << " " << p;
+  }
+  loop_grains::bsq = grain;
+  leave_busy_cores = leave;
+  omp_set_num_threads(most);
 }
 
 // A shell-solid side met by a set whose slots were laid out without one (a
