@@ -194,6 +194,27 @@ void r25patch(ele25& e, const rmat& coora, const ivec& iffix, bool branching, pa
   if (!branching) nbn = 12;
 }
 
+// Whether every patch entry of element e (own nodes and far nodes) is a
+// node 1..ncol - 1, ncol the columns of the positions: an ordinary patch
+// whose coordinates the strains read in place, four reals from each
+// node's first (the column after it exists).
+inline bool r25inner(const ele25& e, int ncol) {
+  typedef unsigned v4u __attribute__((vector_size(16)));
+  v4u a, b, c;
+  std::memcpy(&a, e.lnods.data(), sizeof a);
+  std::memcpy(&b, e.lnods.data() + 4, sizeof b);
+  std::memcpy(&c, e.lnods.data() + 8, sizeof c);
+  // n - 1 as unsigned: 0 and the negative entries come out above any bound.
+  const v4u one = {1u, 1u, 1u, 1u};
+  a -= one;
+  b -= one;
+  c -= one;
+  v4u m = a > b ? a : b;
+  m = m > c ? m : c;
+  const unsigned top = std::max(std::max(m[0], m[1]), std::max(m[2], m[3]));
+  return top < unsigned(ncol - 1);
+}
+
 // The moments of the shell-solid sides (visited 4, 3, 2, 1) handed to the
 // solid's face: the twisting part as a couple of the side's two nodes in
 // rl, the normal part with the twisting part's in-plane share as four
@@ -290,7 +311,9 @@ static_assert(resv_sec::batch_most % 4 == 0, "the strains go four elements at on
 // What one element's forces need of its patch and strains between its
 // stress step and its forces (one slot an element of a thread's group).
 struct resv25_slot {
-  patch25 x{};
+  patch25 x{};             // the patch when it is not read in place
+  patch_rows25 rows;       // where the strains read it
+  double xpad[4] = {};     // x(:, 12) for rows
   fvec<int, 4> sides{};
   fvec<bool, 4> is{}, solsi{};
   strain25 w;
@@ -424,14 +447,19 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     // of eight, so a section change inside one moves no slot); the first
     // element of each four makes the patches and strains of the four
     // together, one a lane (what they give does not depend on the
-    // section).
+    // section). An ordinary patch of twelve nodes is read by the strains
+    // where the positions hold it (the stress step's messages too); any
+    // other is made by r25patch.
+    const double* const c0 = coora.ptr(1, 1);
+    const std::ptrdiff_t ld = coora.size(1);
+    const int ncol = ld >= 3 ? coora.size(2) : 0;
     auto stage = [&](int ie, int) {
       ele25& e = *pe[ie - 1].p;
       const int q = (ie - 1) % resv_sec::batch_most;
       if (q % 4 == 0) {
         const int n = std::min(4, nelem - ie + 1);
         ele25* es[4];
-        const patch25* xs[4];
+        const patch_rows25* xs[4];
         const fvec<int, 4>* sds[4];
         const fvec<bool, 4>* iss[4];
         strain25* ws[4];
@@ -439,12 +467,23 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         for (int l = 0; l < n; ++l) {
           ele25& el = *pe[ie - 1 + l].p;
           resv25_slot& g = w.slot[q + l];
-          int any = 0;  // negative when a patch entry is
-          for (int j = 5; j <= 12; ++j) any |= el.lnods(j);
-          g.branching = any < 0;
-          r25patch(el, coora, iffix, g.branching, g.x, g.sides, g.is, g.solsi, g.lnb.data(), g.nbn);
+          if (r25inner(el, ncol)) {
+            for (int k = 0; k < 12; ++k) g.rows.r[k] = c0 + std::ptrdiff_t(el.lnods.data()[k] - 1) * ld;
+            for (int j = 1; j <= 4; ++j) {
+              g.sides(j) = 1;
+              g.is(j) = g.solsi(j) = false;
+            }
+            g.branching = false;
+            g.nbn = 12;
+          } else {
+            int any = 0;  // negative when a patch entry is
+            for (int j = 5; j <= 12; ++j) any |= el.lnods(j);
+            g.branching = any < 0;
+            r25patch(el, coora, iffix, g.branching, g.x, g.sides, g.is, g.solsi, g.lnb.data(), g.nbn);
+            patch_rows(g.x, g.xpad, g.rows);
+          }
           es[l] = &el;
-          xs[l] = &g.x;
+          xs[l] = &g.rows;
           sds[l] = &g.sides;
           iss[l] = &g.is;
           ws[l] = &g.w;
@@ -503,7 +542,7 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       view.q1 = e.stint(7);
       view.q2 = e.stint(8);
       view.gausv = &e.gausv;
-      view.x = g.x.data();
+      view.xrows = g.rows.r;
       view.npatch = 12;
       for (double& v : g.stine) v = 0.0;
       sec.stage(stran, g.thnew, 1.0, 0.0, view, g.stine);

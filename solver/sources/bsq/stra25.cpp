@@ -346,15 +346,16 @@ VOSK_LANES_CLONES void stra25(const ele25& e, const patch25& x, const fvec<int, 
 // over the sides are made in side order as there, so that every lane's
 // results are those of its element alone, bit for bit. The per-element
 // values come in and go out by 4 x 4 transposes of four elements' rows.
-VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch25* const* x, const fvec<int, 4>* const* sides,
+VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch_rows25* const* x, const fvec<int, 4>* const* sides,
                                     const fvec<bool, 4>* const* is, strain25* const* w, const bool* frames, int n) {
-  const double *cdp[4], *cnp[4], *xp[4], *nsp[4], *arp[4];
+  const double *cdp[4], *cnp[4], *nsp[4], *arp[4];
+  const double* const* xp[4];
   strain25* wl[4];
   for (int l = 0; l < 4; ++l) {
     const int m = l < n ? l : 0;
     cdp[l] = e[m]->cartd.data();
     cnp[l] = e[m]->normd.data();
-    xp[l] = x[m]->data();
+    xp[l] = x[m]->r;
     nsp[l] = e[m]->ns.data();
     arp[l] = e[m]->area.data();
     wl[l] = w[l];
@@ -366,14 +367,16 @@ VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch25* const* x, co
     return std::array<double*, 4>{p[0], p[1], p[2], p[3]};
   };
 
-  // The patch, xl[k][d] = x(d + 1, k + 1) of the four elements.
+  // The patch, xl[k][d] = x(d + 1, k + 1) of the four elements: each node's
+  // four rows turned (the fourth lane of the turn is not kept).
   lanes4 xl[12][3];
   #pragma GCC unroll 16
-  for (int i = 0; i < 9; ++i) {
+  for (int k = 0; k < 12; ++k) {
+    const double* r[4] = {xp[0][k], xp[1][k], xp[2][k], xp[3][k]};
     lanes4 c[4];
-    s25gather(xp, 4 * i, c);
+    s25gather(r, 0, c);
     #pragma GCC unroll 16
-    for (int a = 0; a < 4; ++a) xl[(4 * i + a) / 3][(4 * i + a) % 3] = c[a];
+    for (int d = 0; d < 3; ++d) xl[k][d] = c[d];
   }
 
   // The side constants, side j - 1 the group's index.
@@ -577,12 +580,15 @@ VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch25* const* x, co
   for (int l = 0; l < n; ++l) {
     strain25& s = *wl[l];
     #pragma GCC unroll 16
-    for (int d = 1; d <= 3; ++d) {
-      s.t(d, 1, 0) = tc[0][d - 1][l];
-      s.t(d, 2, 0) = tc[1][d - 1][l];
-      s.t0[d - 1] = t0[d - 1][l];
-    }
+    for (int d = 1; d <= 3; ++d) s.t0[d - 1] = t0[d - 1][l];
     s.lb = lb[l];
+    // (No force reads the centre frame.)
+    if (frames[l])
+      #pragma GCC unroll 16
+      for (int d = 1; d <= 3; ++d) {
+        s.t(d, 1, 0) = tc[0][d - 1][l];
+        s.t(d, 2, 0) = tc[1][d - 1][l];
+      }
   }
 
   // The metric of the four side points and their weighted mean.

@@ -55,6 +55,7 @@ struct resv_elem {
   rmat* gausv = nullptr;        // internal variables (nvar, numpt), unallocated while none
   const double* x = nullptr;    // patch coordinates x(3, npatch) (messages); may be null
   int npatch = 6;               // patch nodes: the six of a triangle's patch
+  const double* const* xrows = nullptr;  // without x: node n's coordinates at xrows[n - 1] (messages); may be null
 };
 
 // The view of an element record e of a rotation-free shell family (numel,

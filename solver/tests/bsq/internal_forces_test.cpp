@@ -844,7 +844,9 @@ TEST_F(BsqForces, FourElementsInLanesHaveTheStrainsOfEachAlone) {
       strain25 alone[4], lanes[4];
       fvec<double, 4> gam[4]{};
       ele25* es[4] = {};
-      const patch25* xs[4] = {};
+      double pads[4][4];
+      patch_rows25 rows[4];
+      const patch_rows25* xs[4] = {};
       const fvec<int, 4>* sp[4] = {};
       const fvec<bool, 4>* ip[4] = {};
       strain25* ws[4] = {&lanes[0], &lanes[1], &lanes[2], &lanes[3]};
@@ -856,7 +858,8 @@ TEST_F(BsqForces, FourElementsInLanesHaveTheStrainsOfEachAlone) {
         gam[l] = e.gamma;
         stra25(e, x[l], sides[l], is[l], gam[l], alone[l], true, frames[l]);
         es[l] = &e;
-        xs[l] = &x[l];
+        patch_rows(x[l], pads[l], rows[l]);
+        xs[l] = &rows[l];
         sp[l] = &sides[l];
         ip[l] = &is[l];
       }
@@ -866,7 +869,6 @@ TEST_F(BsqForces, FourElementsInLanesHaveTheStrainsOfEachAlone) {
         const strain25 &a = alone[l], &b = lanes[l];
         same("gamma", gam[l].data(), es[l]->gamma.data(), 4);
         same("side constants", &a.sc.nu1[0], &b.sc.nu1[0], 24);
-        same("centre frame", a.t.data(), b.t.data(), 6);
         same("normal", a.t0, b.t0, 3);
         same("distances", a.dt.data(), b.dt.data(), 4);
         same("thickness ratio", &a.lb, &b.lb, 1);
@@ -876,6 +878,7 @@ TEST_F(BsqForces, FourElementsInLanesHaveTheStrainsOfEachAlone) {
         same("side normals", &a.nside[0][0][0], &b.nside[0][0][0], 24);
         same("side shear metric", a.f12, b.f12, 4);
         if (frames[l]) {
+          same("centre frame", a.t.data(), b.t.data(), 6);
           same("point frames", a.t.data() + 6, b.t.data() + 6, 24);
           same("point normals", a.tb.data(), b.tb.data(), 24);
           same("point metric", a.fff.data(), b.fff.data(), 12);
