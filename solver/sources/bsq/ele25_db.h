@@ -237,6 +237,9 @@ inline void comm25(int indic, int& nelem, int& nreqs, int& narch, std::string& e
   lists::comm(indic, nelem, nreqs, narch, elsnam, s, logst);
 }
 
+// std::atan2(y, x), bit for bit on every input, through the routine the
+// library's atan2 calls (without its error wrapper where it has one).
+double atan2_core(double y, double x);
 // atan2(a, b) - c, moved by one turn when it lies more than
 // 3.141592553589793 (half a turn less 1e-7) from d, so that an angle stays
 // continuous with its previous value d.
