@@ -194,16 +194,19 @@ void r25patch(ele25& e, const rmat& coora, const ivec& iffix, bool branching, pa
   if (!branching) nbn = 12;
 }
 
-// Whether every patch entry of element e (own nodes and far nodes) is a
-// node 1..ncol - 1, ncol the columns of the positions: an ordinary patch
-// whose coordinates the strains read in place, four reals from each
-// node's first (the column after it exists).
-inline bool r25inner(const ele25& e, int ncol) {
+// An ordinary patch of element e, whose coordinates the strains read in
+// place: when every patch entry (own nodes and far nodes) is a node
+// 1..ncol - 1 of the positions c0 (three reals a node, ncol nodes), its
+// rows (four reals from each node's first: the node after it exists), and
+// true; else false (rows then undefined). Out of line: in the element loop
+// its values would live on the stack.
+[[gnu::noinline]] bool r25ordinary(const ele25& e, const double* c0, int ncol, patch_rows25& rows) {
   typedef unsigned v4u __attribute__((vector_size(16)));
+  const int* ln = e.lnods.data();
   v4u a, b, c;
-  std::memcpy(&a, e.lnods.data(), sizeof a);
-  std::memcpy(&b, e.lnods.data() + 4, sizeof b);
-  std::memcpy(&c, e.lnods.data() + 8, sizeof c);
+  std::memcpy(&a, ln, sizeof a);
+  std::memcpy(&b, ln + 4, sizeof b);
+  std::memcpy(&c, ln + 8, sizeof c);
   // n - 1 as unsigned: 0 and the negative entries come out above any bound.
   const v4u one = {1u, 1u, 1u, 1u};
   a -= one;
@@ -212,7 +215,10 @@ inline bool r25inner(const ele25& e, int ncol) {
   v4u m = a > b ? a : b;
   m = m > c ? m : c;
   const unsigned top = std::max(std::max(m[0], m[1]), std::max(m[2], m[3]));
-  return top < unsigned(ncol - 1);
+  if (top >= unsigned(ncol - 1)) return false;
+#pragma GCC unroll 12
+  for (int k = 0; k < 12; ++k) rows.r[k] = c0 + 3 * std::ptrdiff_t(ln[k] - 1);
+  return true;
 }
 
 // The moments of the shell-solid sides (visited 4, 3, 2, 1) handed to the
@@ -451,8 +457,7 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     // where the positions hold it (the stress step's messages too); any
     // other is made by r25patch.
     const double* const c0 = coora.ptr(1, 1);
-    const std::ptrdiff_t ld = coora.size(1);
-    const int ncol = ld >= 3 ? coora.size(2) : 0;
+    const int ncol = coora.size(1) == 3 ? coora.size(2) : 0;
     auto stage = [&](int ie, int) {
       ele25& e = *pe[ie - 1].p;
       const int q = (ie - 1) % resv_sec::batch_most;
@@ -467,8 +472,7 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         for (int l = 0; l < n; ++l) {
           ele25& el = *pe[ie - 1 + l].p;
           resv25_slot& g = w.slot[q + l];
-          if (r25inner(el, ncol)) {
-            for (int k = 0; k < 12; ++k) g.rows.r[k] = c0 + std::ptrdiff_t(el.lnods.data()[k] - 1) * ld;
+          if (r25ordinary(el, c0, ncol, g.rows)) {
             for (int j = 1; j <= 4; ++j) {
               g.sides(j) = 1;
               g.is(j) = g.solsi(j) = false;
