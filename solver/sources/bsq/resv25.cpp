@@ -36,6 +36,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -201,23 +202,29 @@ void r25patch(ele25& e, const rmat& coora, const ivec& iffix, bool branching, pa
 // true; else false (rows then undefined). Out of line: in the element loop
 // its values would live on the stack.
 [[gnu::noinline]] bool r25ordinary(const ele25& e, const double* c0, int ncol, patch_rows25& rows) {
-  typedef unsigned v4u __attribute__((vector_size(16)));
+  typedef int v4i __attribute__((vector_size(16)));
+  typedef unsigned long long v2u __attribute__((vector_size(16)));
   const int* ln = e.lnods.data();
-  v4u a, b, c;
-  std::memcpy(&a, ln, sizeof a);
-  std::memcpy(&b, ln + 4, sizeof b);
-  std::memcpy(&c, ln + 8, sizeof c);
-  // n - 1 as unsigned: 0 and the negative entries come out above any bound.
-  const v4u one = {1u, 1u, 1u, 1u};
-  a -= one;
-  b -= one;
-  c -= one;
-  v4u m = a > b ? a : b;
-  m = m > c ? m : c;
-  const unsigned top = std::max(std::max(m[0], m[1]), std::max(m[2], m[3]));
-  if (top >= unsigned(ncol - 1)) return false;
-#pragma GCC unroll 12
-  for (int k = 0; k < 12; ++k) rows.r[k] = c0 + 3 * std::ptrdiff_t(ln[k] - 1);
+  v4i n[3];
+  std::memcpy(n, ln, sizeof n);
+  const v4i zero = {0, 0, 0, 0}, top = {ncol, ncol, ncol, ncol};
+  v4i ok = (n[0] > zero) & (n[0] < top) & (n[1] > zero) & (n[1] < top) & (n[2] > zero) & (n[2] < top);
+  ok &= __builtin_shufflevector(ok, ok, 2, 3, 0, 1);
+  ok &= __builtin_shufflevector(ok, ok, 1, 0, 3, 2);
+  if (ok[0] == 0) return false;
+  // Row k at c0 + 24 (n - 1) bytes: n - 1 widened to 64 bits (the entries
+  // are positive), times 24 as 16 + 8.
+  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(c0);
+  const v2u base = {at, at};
+  const v4i one = {1, 1, 1, 1};
+  for (int i = 0; i < 3; ++i) {
+    const v4i m = n[i] - one;
+    const v2u lo = (v2u)__builtin_shufflevector(m, zero, 0, 4, 1, 5);
+    const v2u hi = (v2u)__builtin_shufflevector(m, zero, 2, 6, 3, 7);
+    const v2u plo = base + (lo << 4) + (lo << 3), phi = base + (hi << 4) + (hi << 3);
+    std::memcpy(&rows.r[4 * i], &plo, sizeof plo);
+    std::memcpy(&rows.r[4 * i + 2], &phi, sizeof phi);
+  }
   return true;
 }
 
