@@ -469,6 +469,7 @@ VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch_rows25* const* 
     #pragma GCC unroll 16
     for (int j = 0; j < 4; ++j) turnss[j] = nbs[j] | brs[j];
   }
+  #pragma GCC unroll 4
   for (int j = 0; j < 4; ++j) {
     lanes4* tn = tns[j];
     lanes4* ts = tss[j];
