@@ -55,14 +55,14 @@ inline constexpr int hh(int r, int j) {
 
 // Derivatives of the bilinear shape functions at the centre (0) and at the
 // four side midpoints: deriv(a, 1, k) = dN_a/dxi, deriv(a, 2, k) = dN_a/deta.
-inline constexpr double deriv(int a, int d, int k) {
-  constexpr double t[5][2][4] = {{{-0.25, 0.25, 0.25, -0.25}, {-0.25, -0.25, 0.25, 0.25}},
-                                 {{-0.5, 0.5, 0.0, 0.0}, {-0.25, -0.25, 0.25, 0.25}},
-                                 {{-0.25, 0.25, 0.25, -0.25}, {0.0, -0.5, 0.5, 0.0}},
-                                 {{0.0, 0.0, 0.5, -0.5}, {-0.25, -0.25, 0.25, 0.25}},
-                                 {{-0.25, 0.25, 0.25, -0.25}, {-0.5, 0.0, 0.0, 0.5}}};
-  return t[k][d - 1][a - 1];
-}
+// (The table lies outside the function: a table local to it would be
+// built on the stack at every call the compiler does not fold.)
+inline constexpr double deriv_table[5][2][4] = {{{-0.25, 0.25, 0.25, -0.25}, {-0.25, -0.25, 0.25, 0.25}},
+                                                {{-0.5, 0.5, 0.0, 0.0}, {-0.25, -0.25, 0.25, 0.25}},
+                                                {{-0.25, 0.25, 0.25, -0.25}, {0.0, -0.5, 0.5, 0.0}},
+                                                {{0.0, 0.0, 0.5, -0.5}, {-0.25, -0.25, 0.25, 0.25}},
+                                                {{-0.25, 0.25, 0.25, -0.25}, {-0.5, 0.0, 0.0, 0.5}}};
+inline constexpr double deriv(int a, int d, int k) { return deriv_table[k][d - 1][a - 1]; }
 
 // The small fixed arrays of an element and of its patch.
 using patch25 = fmat<double, 3, 12>;        // x(3, 12) patch coordinates
