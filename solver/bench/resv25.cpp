@@ -18,6 +18,7 @@
 // step, so that a change of the kernels' arithmetic shows apart from them.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -89,6 +90,8 @@ struct kernel_case {
   static constexpr int n = 128;
   std::vector<ele25*> e;
   std::vector<patch25> x;
+  std::vector<patch_rows25> rows;  // the patches as the strains read them
+  std::vector<std::array<double, 4>> pads;
   std::vector<fvec<int, 4>> sides;
   std::vector<fvec<bool, 4>> is;
   std::vector<strain25> w;
@@ -107,6 +110,8 @@ kernel_case& kernels() {
   if (!k.e.empty()) return k;
   build();
   k.x.resize(kernel_case::n);
+  k.rows.resize(kernel_case::n);
+  k.pads.resize(kernel_case::n);
   k.sides.resize(kernel_case::n);
   k.is.resize(kernel_case::n);
   k.w.resize(kernel_case::n);
@@ -117,6 +122,7 @@ kernel_case& kernels() {
     k.gamma.push_back(e->gamma);
     gather25(*e, npo_db::coora, npo_db::iffix, k.x[std::size_t(i)], k.sides[std::size_t(i)], k.is[std::size_t(i)],
              false);
+    patch_rows(k.x[std::size_t(i)], k.pads[std::size_t(i)].data(), k.rows[std::size_t(i)]);
   }
   return k;
 }
@@ -124,14 +130,14 @@ kernel_case& kernels() {
 // One sweep of the strains over the case's elements, four at once.
 void strains_sweep(kernel_case& k) {
   for (int i = 0; i < kernel_case::n; i += 4) {
-    const patch25* xs[4];
+    const patch_rows25* xs[4];
     const fvec<int, 4>* sds[4];
     const fvec<bool, 4>* iss[4];
     strain25* ws[4];
     const bool frames[4] = {false, false, false, false};
     for (int l = 0; l < 4; ++l) {
       const std::size_t m = std::size_t(i + l);
-      xs[l] = &k.x[m];
+      xs[l] = &k.rows[m];
       sds[l] = &k.sides[m];
       iss[l] = &k.is[m];
       ws[l] = &k.w[m];

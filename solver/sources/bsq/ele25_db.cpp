@@ -5,9 +5,40 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__GLIBC__) && defined(__x86_64__)
+#include <dlfcn.h>
+#endif
+
 #include "auxil/chain.h"
 
 namespace vosk::ele25_db {
+
+namespace {
+
+// The routine atan2 runs. With the GNU C library on x86-64, atan2 is an
+// error wrapper around __atan2_finite (the arctangent itself, chosen for
+// the processor when the library loads): the wrapper returns that routine's
+// value unchanged and only sets errno on an underflow (its other branch,
+// the old SVID error mode, cannot be selected by a program linked today).
+// Called directly it gives the same value on every input, without the
+// wrapper's tests and second call. Elsewhere, or when the library lacks
+// it, atan2 itself.
+using atan2_fn = double (*)(double, double);
+
+double atan2_library(double y, double x) { return std::atan2(y, x); }
+
+atan2_fn atan2_pick() {
+#if defined(__GLIBC__) && defined(__x86_64__)
+  if (void* f = dlvsym(RTLD_DEFAULT, "__atan2_finite", "GLIBC_2.15")) return reinterpret_cast<atan2_fn>(f);
+#endif
+  return atan2_library;
+}
+
+const atan2_fn atan2_chosen = atan2_pick();
+
+}  // namespace
+
+double atan2_core(double y, double x) { return atan2_chosen(y, x); }
 
 std::unique_ptr<sideb> new_sideb(int nn, int lo, int hi) {
   auto s = std::make_unique<sideb>();
@@ -47,7 +78,7 @@ std::unique_ptr<ele25> cut_ele25e(std::unique_ptr<ele25>& h, ele25*& t, ele25* a
 
 double atan4(double a, double b, double c, double d) {
   constexpr double half_turn = 3.141592553589793, turn = 6.283185307179586;
-  const double x = std::atan2(a, b) - c;
+  const double x = atan2_chosen(a, b) - c;
   if (x - d > half_turn) return x - turn;
   if (x - d < -half_turn) return x + turn;
   return x;

@@ -55,14 +55,14 @@ inline constexpr int hh(int r, int j) {
 
 // Derivatives of the bilinear shape functions at the centre (0) and at the
 // four side midpoints: deriv(a, 1, k) = dN_a/dxi, deriv(a, 2, k) = dN_a/deta.
-inline constexpr double deriv(int a, int d, int k) {
-  constexpr double t[5][2][4] = {{{-0.25, 0.25, 0.25, -0.25}, {-0.25, -0.25, 0.25, 0.25}},
-                                 {{-0.5, 0.5, 0.0, 0.0}, {-0.25, -0.25, 0.25, 0.25}},
-                                 {{-0.25, 0.25, 0.25, -0.25}, {0.0, -0.5, 0.5, 0.0}},
-                                 {{0.0, 0.0, 0.5, -0.5}, {-0.25, -0.25, 0.25, 0.25}},
-                                 {{-0.25, 0.25, 0.25, -0.25}, {-0.5, 0.0, 0.0, 0.5}}};
-  return t[k][d - 1][a - 1];
-}
+// (The table lies outside the function: a table local to it would be
+// built on the stack at every call the compiler does not fold.)
+inline constexpr double deriv_table[5][2][4] = {{{-0.25, 0.25, 0.25, -0.25}, {-0.25, -0.25, 0.25, 0.25}},
+                                                {{-0.5, 0.5, 0.0, 0.0}, {-0.25, -0.25, 0.25, 0.25}},
+                                                {{-0.25, 0.25, 0.25, -0.25}, {0.0, -0.5, 0.5, 0.0}},
+                                                {{0.0, 0.0, 0.5, -0.5}, {-0.25, -0.25, 0.25, 0.25}},
+                                                {{-0.25, 0.25, 0.25, -0.25}, {-0.5, 0.0, 0.0, 0.5}}};
+inline constexpr double deriv(int a, int d, int k) { return deriv_table[k][d - 1][a - 1]; }
 
 // The small fixed arrays of an element and of its patch.
 using patch25 = fmat<double, 3, 12>;        // x(3, 12) patch coordinates
@@ -236,6 +236,9 @@ inline void comm25(int indic, int& nelem, int& nreqs, int& narch, std::string& e
   lists::comm(indic, nelem, nreqs, narch, elsnam, s, logst);
 }
 
+// std::atan2(y, x), bit for bit on every input, through the routine the
+// library's atan2 calls (without its error wrapper where it has one).
+double atan2_core(double y, double x);
 // atan2(a, b) - c, moved by one turn when it lies more than
 // 3.141592553589793 (half a turn less 1e-7) from d, so that an angle stays
 // continuous with its previous value d.
@@ -331,12 +334,27 @@ struct strain25 {
 // of an ordinary patch read those alone).
 void stra25(const ele25& e, const patch25& x, const fvec<int, 4>& sides, const fvec<bool, 4>& is,
             fvec<double, 4>& gamma, strain25& w, bool full, bool frames = true);
-// The same, full, for n = 1..4 elements at once: element e[l] with its
-// patch x[l], side kinds sides[l], restrained flags is[l], its own gamma,
-// into w[l], frames[l] its frames (w[n..3] are written too, with
-// nothing of use); each element's results are those of stra25 alone, bit
-// for bit.
-void stra25_lanes(ele25* const* e, const patch25* const* x, const fvec<int, 4>* const* sides,
+// A patch's coordinates as the strains' lanes read them: r[k - 1] points
+// to x(1:3, k), and one more double after these three may be read (its
+// value is never used). The force loop points them straight into the
+// current positions, so that an ordinary patch is never copied.
+struct patch_rows25 {
+  const double* r[12] = {};
+};
+// The rows of the patch x: its columns, the last one through pad (4 reals,
+// x(:, 12) copied into the first three), as nothing follows it in x.
+inline void patch_rows(const patch25& x, double* pad, patch_rows25& rows) {
+  for (int k = 1; k <= 11; ++k) rows.r[k - 1] = x.data() + 3 * (k - 1);
+  for (int d = 0; d < 3; ++d) pad[d] = x(d + 1, 12);
+  pad[3] = 0.0;
+  rows.r[11] = pad;
+}
+// The same, full, for n = 1..4 elements at once: element e[l] with the
+// rows x[l] of its patch, side kinds sides[l], restrained flags is[l], its
+// own gamma, into w[l], frames[l] its frames (w[n..3] are written too, with
+// nothing of use; the centre frame t(:, :, 0) only with frames); each
+// element's results are those of stra25 alone, bit for bit.
+void stra25_lanes(ele25* const* e, const patch_rows25* const* x, const fvec<int, 4>* const* sides,
                   const fvec<bool, 4>* const* is, strain25* const* w, const bool* frames, int n);
 // The Hencky shear strain 2 E12 of the metric m = (C11, C22, C12) in the
 // arithmetic of lgst14, into e12 when wanted (the membrane stabilisation's

@@ -204,6 +204,39 @@ void r25patch(ele25& e, const rmat& coora, const ivec& iffix, bool branching, pa
   if (!branching) nbn = 12;
 }
 
+// An ordinary patch of element e, whose coordinates the strains read in
+// place: when every patch entry (own nodes and far nodes) is a node
+// 1..ncol - 1 of the positions c0 (three reals a node, ncol nodes), its
+// rows (four reals from each node's first: the node after it exists), and
+// true; else false (rows then undefined). Out of line: in the element loop
+// its values would live on the stack.
+[[gnu::noinline]] bool r25ordinary(const ele25& e, const double* c0, int ncol, patch_rows25& rows) {
+  typedef int v4i __attribute__((vector_size(16)));
+  typedef unsigned long long v2u __attribute__((vector_size(16)));
+  const int* ln = e.lnods.data();
+  v4i n[3];
+  std::memcpy(n, ln, sizeof n);
+  const v4i zero = {0, 0, 0, 0}, top = {ncol, ncol, ncol, ncol};
+  v4i ok = (n[0] > zero) & (n[0] < top) & (n[1] > zero) & (n[1] < top) & (n[2] > zero) & (n[2] < top);
+  ok &= __builtin_shufflevector(ok, ok, 2, 3, 0, 1);
+  ok &= __builtin_shufflevector(ok, ok, 1, 0, 3, 2);
+  if (ok[0] == 0) return false;
+  // Row k at c0 + 24 (n - 1) bytes: n - 1 widened to 64 bits (the entries
+  // are positive), times 24 as 16 + 8.
+  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(c0);
+  const v2u base = {at, at};
+  const v4i one = {1, 1, 1, 1};
+  for (int i = 0; i < 3; ++i) {
+    const v4i m = n[i] - one;
+    const v2u lo = (v2u)__builtin_shufflevector(m, zero, 0, 4, 1, 5);
+    const v2u hi = (v2u)__builtin_shufflevector(m, zero, 2, 6, 3, 7);
+    const v2u plo = base + (lo << 4) + (lo << 3), phi = base + (hi << 4) + (hi << 3);
+    std::memcpy(&rows.r[4 * i], &plo, sizeof plo);
+    std::memcpy(&rows.r[4 * i + 2], &phi, sizeof phi);
+  }
+  return true;
+}
+
 // The moments of the shell-solid sides (visited 4, 3, 2, 1) handed to the
 // solid's face: the twisting part as a couple of the side's two nodes in
 // rl, the normal part with the twisting part's in-plane share as four
@@ -300,7 +333,9 @@ static_assert(resv_sec::batch_most % 4 == 0, "the strains go four elements at on
 // What one element's forces need of its patch and strains between its
 // stress step and its forces (one slot an element of a thread's group).
 struct resv25_slot {
-  patch25 x{};
+  patch25 x{};             // the patch when it is not read in place
+  patch_rows25 rows;       // where the strains read it
+  double xpad[4] = {};     // x(:, 12) for rows
   fvec<int, 4> sides{};
   fvec<bool, 4> is{}, solsi{};
   strain25 w;
@@ -478,14 +513,18 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     // of eight, so a section change inside one moves no slot); the first
     // element of each four makes the patches and strains of the four
     // together, one a lane (what they give does not depend on the
-    // section).
+    // section). An ordinary patch of twelve nodes is read by the strains
+    // where the positions hold it (the stress step's messages too); any
+    // other is made by r25patch.
+    const double* const c0 = coora.ptr(1, 1);
+    const int ncol = coora.size(1) == 3 ? coora.size(2) : 0;
     auto stage = [&](int ie, int) {
       ele25& e = *pe[ie - 1].p;
       const int q = (ie - 1) % resv_sec::batch_most;
       if (q % 4 == 0) {
         const int n = std::min(4, nelem - ie + 1);
         ele25* es[4];
-        const patch25* xs[4];
+        const patch_rows25* xs[4];
         const fvec<int, 4>* sds[4];
         const fvec<bool, 4>* iss[4];
         strain25* ws[4];
@@ -493,12 +532,22 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         for (int l = 0; l < n; ++l) {
           ele25& el = *pe[ie - 1 + l].p;
           resv25_slot& g = w.slot[q + l];
-          int any = 0;  // negative when a patch entry is
-          for (int j = 5; j <= 12; ++j) any |= el.lnods(j);
-          g.branching = any < 0;
-          r25patch(el, coora, iffix, g.branching, g.x, g.sides, g.is, g.solsi, g.lnb.data(), g.nbn);
+          if (r25ordinary(el, c0, ncol, g.rows)) {
+            for (int j = 1; j <= 4; ++j) {
+              g.sides(j) = 1;
+              g.is(j) = g.solsi(j) = false;
+            }
+            g.branching = false;
+            g.nbn = 12;
+          } else {
+            int any = 0;  // negative when a patch entry is
+            for (int j = 5; j <= 12; ++j) any |= el.lnods(j);
+            g.branching = any < 0;
+            r25patch(el, coora, iffix, g.branching, g.x, g.sides, g.is, g.solsi, g.lnb.data(), g.nbn);
+            patch_rows(g.x, g.xpad, g.rows);
+          }
           es[l] = &el;
-          xs[l] = &g.x;
+          xs[l] = &g.rows;
           sds[l] = &g.sides;
           iss[l] = &g.is;
           ws[l] = &g.w;
@@ -555,7 +604,7 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       view.q1 = e.stint(7);
       view.q2 = e.stint(8);
       view.gausv = &e.gausv;
-      view.x = g.x.data();
+      view.xrows = g.rows.r;
       view.npatch = 12;
       for (double& v : g.stine) v = 0.0;
       sec.stage(stran, g.thnew, 1.0, 0.0, view, g.stine);

@@ -346,15 +346,16 @@ VOSK_LANES_CLONES void stra25(const ele25& e, const patch25& x, const fvec<int, 
 // over the sides are made in side order as there, so that every lane's
 // results are those of its element alone, bit for bit. The per-element
 // values come in and go out by 4 x 4 transposes of four elements' rows.
-VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch25* const* x, const fvec<int, 4>* const* sides,
+VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch_rows25* const* x, const fvec<int, 4>* const* sides,
                                     const fvec<bool, 4>* const* is, strain25* const* w, const bool* frames, int n) {
-  const double *cdp[4], *cnp[4], *xp[4], *nsp[4], *arp[4];
+  const double *cdp[4], *cnp[4], *nsp[4], *arp[4];
+  const double* const* xp[4];
   strain25* wl[4];
   for (int l = 0; l < 4; ++l) {
     const int m = l < n ? l : 0;
     cdp[l] = e[m]->cartd.data();
     cnp[l] = e[m]->normd.data();
-    xp[l] = x[m]->data();
+    xp[l] = x[m]->r;
     nsp[l] = e[m]->ns.data();
     arp[l] = e[m]->area.data();
     wl[l] = w[l];
@@ -366,14 +367,16 @@ VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch25* const* x, co
     return std::array<double*, 4>{p[0], p[1], p[2], p[3]};
   };
 
-  // The patch, xl[k][d] = x(d + 1, k + 1) of the four elements.
+  // The patch, xl[k][d] = x(d + 1, k + 1) of the four elements: each node's
+  // four rows turned (the fourth lane of the turn is not kept).
   lanes4 xl[12][3];
   #pragma GCC unroll 16
-  for (int i = 0; i < 9; ++i) {
+  for (int k = 0; k < 12; ++k) {
+    const double* r[4] = {xp[0][k], xp[1][k], xp[2][k], xp[3][k]};
     lanes4 c[4];
-    s25gather(xp, 4 * i, c);
+    s25gather(r, 0, c);
     #pragma GCC unroll 16
-    for (int a = 0; a < 4; ++a) xl[(4 * i + a) / 3][(4 * i + a) % 3] = c[a];
+    for (int d = 0; d < 3; ++d) xl[k][d] = c[d];
   }
 
   // The side constants, side j - 1 the group's index.
@@ -466,6 +469,7 @@ VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch25* const* x, co
     #pragma GCC unroll 16
     for (int j = 0; j < 4; ++j) turnss[j] = nbs[j] | brs[j];
   }
+  #pragma GCC unroll 4
   for (int j = 0; j < 4; ++j) {
     lanes4* tn = tns[j];
     lanes4* ts = tss[j];
@@ -524,16 +528,44 @@ VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch25* const* x, co
     dcs[j] = tn[0] * un[0] + tn[1] * un[1] + tn[2] * un[2];
   }
 
-  // The angles (gamma holds ci times them); a branching side's from its
-  // record.
-  for (int j = 0; j < 4; ++j)
-    for (int l = 0; l < n; ++l) {
-      ele25& el = *e[l];
-      if (!nbs[j][l]) continue;
-      const double ci = el.ci(j + 1), g0 = el.gamma(j + 1);
-      const double ref = ci != 0.0 ? g0 / ci : 0.0;
-      el.gamma(j + 1) = ci * atan4(dns[j][l], dcs[j][l], el.a0(j + 1), ref);
+  // The angles (gamma holds ci times them, gn[j] side j + 1's of the four
+  // elements); a branching side's from its record, a boundary side's kept.
+  // The angles' references, the last angles, from the weights, rotations
+  // and initial angles of the four elements, side j - 1 the group's index.
+  alignas(32) double gn[4][4];
+  {
+    lanes4 ci[4], a0[4], ref[4];
+    {
+      const double *cip[4], *gp[4], *ap[4];
+      #pragma GCC unroll 16
+      for (int l = 0; l < 4; ++l) {
+        const ele25& el = *e[l < n ? l : 0];
+        cip[l] = el.ci.data();
+        gp[l] = el.gamma.data();
+        ap[l] = el.a0.data();
+      }
+      lanes4 g0[4];
+      s25gather(cip, 0, ci);
+      s25gather(gp, 0, g0);
+      s25gather(ap, 0, a0);
+      #pragma GCC unroll 16
+      for (int j = 0; j < 4; ++j) {
+        ref[j] = ci[j] != 0.0 ? g0[j] / ci[j] : zero;
+        lanes_store4(gn[j], g0[j]);
+      }
     }
+    for (int j = 0; j < 4; ++j)
+      for (int l = 0; l < n; ++l)
+        if (nbs[j][l]) gn[j][l] = ci[j][l] * atan4(dns[j][l], dcs[j][l], a0[j][l], ref[j][l]);
+    lanes4 g[4];
+    #pragma GCC unroll 16
+    for (int j = 0; j < 4; ++j) lanes_load4(gn[j], g[j]);
+    double* gp[4];
+    double spare[4];  // (the lanes past n)
+    #pragma GCC unroll 16
+    for (int l = 0; l < 4; ++l) gp[l] = l < n ? e[l]->gamma.data() : spare;
+    s25scatter(g, gp, 0);
+  }
 
   // Side after side, its two boundary terms, then its angle's.
   #pragma GCC unroll 4
@@ -543,8 +575,7 @@ VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch25* const* x, co
     const lanes4* un = uns[j];
     const mask4 rs = rss[j], turns = turnss[j];
     lanes4 gam;
-    #pragma GCC unroll 16
-    for (int l = 0; l < 4; ++l) gam[l] = e[l < n ? l : 0]->gamma(j + 1);
+    lanes_load4(gn[j], gam);
     kj[j] = turns ? 2.0 * gam / dt[j] : zero;
     const lanes4 g = g2 * gam;
     const lanes4 c22 = 2.0 * c2[j];
@@ -577,12 +608,15 @@ VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch25* const* x, co
   for (int l = 0; l < n; ++l) {
     strain25& s = *wl[l];
     #pragma GCC unroll 16
-    for (int d = 1; d <= 3; ++d) {
-      s.t(d, 1, 0) = tc[0][d - 1][l];
-      s.t(d, 2, 0) = tc[1][d - 1][l];
-      s.t0[d - 1] = t0[d - 1][l];
-    }
+    for (int d = 1; d <= 3; ++d) s.t0[d - 1] = t0[d - 1][l];
     s.lb = lb[l];
+    // (No force reads the centre frame.)
+    if (frames[l])
+      #pragma GCC unroll 16
+      for (int d = 1; d <= 3; ++d) {
+        s.t(d, 1, 0) = tc[0][d - 1][l];
+        s.t(d, 2, 0) = tc[1][d - 1][l];
+      }
   }
 
   // The metric of the four side points and their weighted mean.
@@ -614,12 +648,15 @@ VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch25* const* x, co
   #pragma GCC unroll 16
   for (int j = 0; j < 4; ++j) sg[j] = -(n1[j] * n1[j] * s7 + n2[j] * n2[j] * s8 + n1[j] * n2[j] * s9 + kj[j]);
   s25scatter(sg, rows([](strain25& s) { return s.strag.data(); }).data(), 0);
-  const lanes4 sv[9] = {sm[0], sm[1], sm[2], s4, s5, s6, s7, s8, s9};
+  {
+    const lanes4 sa[4] = {sm[0], sm[1], sm[2], s4}, sb[4] = {s5, s6, s7, s8};
+    s25scatter(sa, rows([](strain25& s) { return s.stran.data(); }).data(), 0);
+    s25scatter(sb, rows([](strain25& s) { return s.stran.data() + 4; }).data(), 0);
+  }
   #pragma GCC unroll 16
   for (int l = 0; l < n; ++l) {
     strain25& s = *wl[l];
-    #pragma GCC unroll 16
-    for (int k = 1; k <= 9; ++k) s.stran(k) = sv[k - 1][l];
+    s.stran(9) = s9[l];
     if (!frames[l]) continue;
     // A branching element's operators read the frames and metric by point.
     #pragma GCC unroll 16

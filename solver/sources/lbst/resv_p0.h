@@ -49,12 +49,13 @@ struct resv_elem {
   int numel = 0;                // label (messages)
   const int* lnods = nullptr;   // the node entries of the failure records (messages)
   int nlog = 3;                 // how many of them the records name: the three vertices of a triangle
+  int npatch = 6;               // patch nodes: the six of a triangle's patch
   double area1 = 0.0;           // reference area: lc = sqrt(2 area1)
   double lb = 1.0;              // current thickness ratio
   double q1 = 0.0, q2 = 0.0;    // transverse shear forces of the previous step (stint(7:8))
   rmat* gausv = nullptr;        // internal variables (nvar, numpt), unallocated while none
   const double* x = nullptr;    // patch coordinates x(3, npatch) (messages); may be null
-  int npatch = 6;               // patch nodes: the six of a triangle's patch
+  const double* const* xrows = nullptr;  // without x: node n's coordinates at xrows[n - 1] (messages); may be null
 };
 
 // The view of an element record e of a rotation-free shell family (numel,

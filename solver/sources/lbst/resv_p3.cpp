@@ -66,7 +66,7 @@ void resv_log_failure(const resv_elem& e, const double* stran, double zk, stress
   t += fmt::E(zk, 12, 4);
   for (int n = 0; n < e.npatch; ++n) {
     t += '\n';
-    for (int k = 0; k < 3; ++k) t += fmt::E(e.x ? e.x[3 * n + k] : 0.0, 15, 4);
+    for (int k = 0; k < 3; ++k) t += fmt::E(e.x ? e.x[3 * n + k] : e.xrows ? e.xrows[n][k] : 0.0, 15, 4);
   }
   resv_write(t, e, stop);
 }

@@ -3,7 +3,7 @@
 // forces sum to zero, an equibiaxial plastic stretch against the hardening
 // law, the bending of a strip thinned by a plastic stretch, the rotations
 // of a T-junction's branching side, a shell-solid side, the thickness-ratio
-// limits and the same bits on any thread count.
+// limits, the same bits on any thread count and on any node numbering.
 #include <gtest/gtest.h>
 
 #include <omp.h>
@@ -878,6 +878,54 @@ TEST_F(BsqForces, AnElementNumberedFromAnotherCornerHasTheSameStrainsAndForces) 
   EXPECT_EQ(neighbours, 24);
 }
 
+TEST_F(BsqForces, AnInnerElementOnTheLastNodeHasTheForcesOfAnyOtherNumbering) {
+  // The distorted patch, bent and stretched, twice: as numbered, where the
+  // inner element's patch lies below the last node (its coordinates are
+  // read in place), and with nodes 11 and 16 exchanged, so that its patch
+  // holds the last node (and is copied first). Every node's force is the
+  // same, bit for bit: the same elements add in the same order.
+  std::vector<double> first;
+  for (const bool exchanged : {false, true}) {
+    tk::reset_all();
+    const int sec = section(tk::add_elastic1(1, young, 0.3), thick, 3, 1.0);
+    const auto label = [exchanged](int n) { return exchanged && (n == 11 || n == 16) ? 27 - n : n; };
+    ele25_set& a = distorted_patch(sec, true);
+    std::vector<std::array<double, 3>> pts(16);
+    for (int n = 1; n <= 16; ++n)
+      for (int d = 0; d < 3; ++d) pts[std::size_t(label(n) - 1)][std::size_t(d)] = npo_db::coord(d + 1, n);
+    std::vector<tk::bsq_elem> es;
+    for (int p = 1; p <= 9; ++p) {
+      const ele25& e = tk::bsq_at(a, p);
+      es.push_back({p, {label(e.lnods(1)), label(e.lnods(2)), label(e.lnods(3)), label(e.lnods(4))}, sec});
+    }
+    tk::reset_all();
+    section(tk::add_elastic1(1, young, 0.3), thick, 3, 1.0);
+    tk::lbst_nodes(pts);
+    ele25_set& s = tk::bsq_set("A", es);
+    s.logst = true;
+    tk::bsq_geometry(s);
+    int highest = 0;  // the inner element's largest patch node
+    for (int k = 1; k <= 12; ++k) highest = std::max(highest, tk::bsq_at(s, 5).lnods(k));
+    EXPECT_EQ(highest, exchanged ? 16 : 15);
+    for (int n = 1; n <= 16; ++n) {
+      const double x = npo_db::coord(1, n), y = npo_db::coord(2, n);
+      npo_db::coora(1, n) = 1.02 * x + 0.01 * y;
+      npo_db::coora(2, n) = 0.99 * y - 0.015 * x;
+      npo_db::coora(3, n) = 0.08 * x * x - 0.05 * x * y + 0.06 * y * y + 0.01 * std::sin(3.0 * x + 2.0 * y);
+    }
+    ASSERT_EQ(forces(s, 0.15, 0.05), 0);
+    std::vector<double> f;
+    for (int n = 1; n <= 16; ++n)
+      for (int d = 1; d <= 3; ++d) f.push_back(npo_db::resid(d, label(n)));
+    if (!exchanged) {
+      first = f;
+      EXPECT_GT(largest_force(), 1.0);
+      continue;
+    }
+    EXPECT_EQ(std::memcmp(f.data(), first.data(), sizeof(double) * f.size()), 0);
+  }
+}
+
 TEST_F(BsqForces, FourElementsInLanesHaveTheStrainsOfEachAlone) {
   // stra25_lanes against stra25 element by element, bit for bit, over
   // uneven groups of the distorted 3 x 3 patch (two to four neighbours,
@@ -896,7 +944,9 @@ TEST_F(BsqForces, FourElementsInLanesHaveTheStrainsOfEachAlone) {
       strain25 alone[4], lanes[4];
       fvec<double, 4> gam[4]{};
       ele25* es[4] = {};
-      const patch25* xs[4] = {};
+      double pads[4][4];
+      patch_rows25 rows[4];
+      const patch_rows25* xs[4] = {};
       const fvec<int, 4>* sp[4] = {};
       const fvec<bool, 4>* ip[4] = {};
       strain25* ws[4] = {&lanes[0], &lanes[1], &lanes[2], &lanes[3]};
@@ -908,7 +958,8 @@ TEST_F(BsqForces, FourElementsInLanesHaveTheStrainsOfEachAlone) {
         gam[l] = e.gamma;
         stra25(e, x[l], sides[l], is[l], gam[l], alone[l], true, frames[l]);
         es[l] = &e;
-        xs[l] = &x[l];
+        patch_rows(x[l], pads[l], rows[l]);
+        xs[l] = &rows[l];
         sp[l] = &sides[l];
         ip[l] = &is[l];
       }
@@ -918,7 +969,6 @@ TEST_F(BsqForces, FourElementsInLanesHaveTheStrainsOfEachAlone) {
         const strain25 &a = alone[l], &b = lanes[l];
         same("gamma", gam[l].data(), es[l]->gamma.data(), 4);
         same("side constants", &a.sc.nu1[0], &b.sc.nu1[0], 24);
-        same("centre frame", a.t.data(), b.t.data(), 6);
         same("normal", a.t0, b.t0, 3);
         same("distances", a.dt.data(), b.dt.data(), 4);
         same("thickness ratio", &a.lb, &b.lb, 1);
@@ -928,6 +978,7 @@ TEST_F(BsqForces, FourElementsInLanesHaveTheStrainsOfEachAlone) {
         same("side normals", &a.nside[0][0][0], &b.nside[0][0][0], 24);
         same("side shear metric", a.f12, b.f12, 4);
         if (frames[l]) {
+          same("centre frame", a.t.data(), b.t.data(), 6);
           same("point frames", a.t.data() + 6, b.t.data() + 6, 24);
           same("point normals", a.tb.data(), b.tb.data(), 24);
           same("point metric", a.fff.data(), b.fff.data(), 12);

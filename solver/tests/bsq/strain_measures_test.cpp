@@ -1,10 +1,13 @@
 // BSQ strain measures and membrane operator: an undeformed patch, a rigid
 // rotation, a strip bent into a cylinder, a fold through half a turn and
-// the membrane operator of a flat rectangle.
+// the membrane operator of a flat rectangle; the angles' arctangent.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "bsq/ele25_db.h"
@@ -241,4 +244,28 @@ TEST(BsqHenckyShear, TheClosedFormAndTheBitsOfTheFullLogarithmicStrain) {
   EXPECT_FALSE(hencky_shear25(bad, true, e12));
   EXPECT_FALSE(hencky_shear25(bad, false, e12));
   EXPECT_EQ(e12, -7.0);
+}
+
+// The angles' arctangent against the library's atan2, bit for bit: signed
+// zeros, infinities, not-a-numbers with payloads, the smallest numbers, an
+// underflowing quotient, the four quadrants, and a fixed draw of bit
+// patterns over every exponent.
+TEST(BsqAngles, TheArctangentIsTheLibrarysBitForBit) {
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  const double inf = std::numeric_limits<double>::infinity(), tiny = std::numeric_limits<double>::denorm_min();
+  const double big = std::numeric_limits<double>::max(), least = std::numeric_limits<double>::min();
+  std::vector<double> v = {0.0, -0.0, 1.0, -1.0, 0.5, -3.0, inf, -inf, tiny, -tiny, least, -least, big, -big,
+                           1e-300, -1e300, 3.141592653589793, std::bit_cast<double>(0x7ff8000000000001ull),
+                           std::bit_cast<double>(0xfff4000000000abcull)};
+  std::uint64_t draw = 0x9e3779b97f4a7c15ull;
+  for (int i = 0; i < 2000; ++i) {
+    draw = draw * 6364136223846793005ull + 1442695040888963407ull;
+    v.push_back(std::bit_cast<double>(draw));
+  }
+  for (std::size_t i = 0; i < v.size(); ++i)
+    for (std::size_t j = 0; j < v.size(); j += (i < 19 ? 1 : 97)) {
+      volatile double y = v[i], x = v[j];  // (not folded by the compiler)
+      const double want = std::atan2(y, x);
+      ASSERT_EQ(bits(atan2_core(y, x)), bits(want)) << i << " " << j << " " << y << " " << x;
+    }
 }

@@ -398,6 +398,19 @@ TEST_F(ShellStress, FailureRecordsInTheRunLog) {
   p.e.x = x;
   p.run(s, {1, 1, 2, 0, 0, 0});
   EXPECT_EQ(p.ierr, 1);
+  // The same with the patch given by rows: node n's coordinates at
+  // rows[n - 1], here stored backwards with a gap after each.
+  double y[6][4];
+  const double* rows[6];
+  for (int n = 0; n < 6; ++n) {
+    for (int k = 0; k < 3; ++k) y[5 - n][k] = x[3 * n + k];
+    y[5 - n][3] = -99.0;
+    rows[n] = y[5 - n];
+  }
+  stress_point r;
+  r.e.xrows = rows;
+  r.run(s, {1, 1, 2, 0, 0, 0});
+  EXPECT_EQ(r.ierr, 1);
 
   // A return mapping that cannot converge (a strain that is not a number).
   s.setup(2, false, false, 0.0, nullptr);
@@ -422,6 +435,10 @@ TEST_F(ShellStress, FailureRecordsInTheRunLog) {
   while (at < lines.size() && lines[at] != want[0]) ++at;
   ASSERT_LT(at + 7, lines.size());
   for (std::size_t k = 0; k < 7; ++k) EXPECT_EQ(lines[at + k], want[k]);
+  std::size_t again = at + 7;  // the records of the patch given by rows
+  while (again < lines.size() && lines[again] != want[0]) ++again;
+  ASSERT_LT(again + 7, lines.size());
+  for (std::size_t k = 0; k < 7; ++k) EXPECT_EQ(lines[again + k], want[k]) << "rows";
   EXPECT_EQ(lines.back(), want.back());
 }
 
