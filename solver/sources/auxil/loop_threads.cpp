@@ -98,9 +98,14 @@ bool cpu_busy_ticks(const std::string& stat, const std::vector<char>& cpus, long
   return have_total;
 }
 
-int free_threads(double others, int nprocs) {
+int free_threads(double others, int nprocs, bool saturated) {
   const double free = double(nprocs) - std::max(others, 0.0);
-  return int(std::clamp<double>(std::floor(free + 0.5), 1.0, double(std::max(nprocs, 1))));
+  return int(std::clamp<double>(std::floor(free + (saturated ? 0.25 : 0.5)), 1.0, double(std::max(nprocs, 1))));
+}
+
+double saturated_demand(double others, double own, int used) {
+  if (!(others > 0.0)) return others;
+  return std::max(others, double(std::max(used, 1)) * others / std::max(own, 1.0e-3));
 }
 
 int machine_threads() {
@@ -108,7 +113,12 @@ int machine_threads() {
   const int known = share.threads.load(std::memory_order_relaxed);
   if (known < 0) return nprocs;
   const double now = lt_wall_seconds();
-  if (known > 0 && now - share.wall.load(std::memory_order_relaxed) < 1.0) return known;
+  const double last = share.wall.load(std::memory_order_relaxed);
+  if (known > 0 && now - last < 1.0) return known;
+  // Before the first measurement (less than a twentieth of a second after
+  // the start): every processor, as a loop then is met only by a model too
+  // small for more than one thread.
+  if (known == 0 && last >= 0.0 && now - last < 0.05) return nprocs;
   std::unique_lock<std::mutex> l(share.lock, std::try_to_lock);
   if (!l.owns_lock()) return known > 0 ? known : nprocs;
   long long busy = 0;
@@ -116,18 +126,35 @@ int machine_threads() {
     share.threads.store(-1, std::memory_order_relaxed);
     return nprocs;
   }
-  const double cpu = lt_process_seconds(), last = share.wall.load(std::memory_order_relaxed);
+  const double cpu = lt_process_seconds();
   int threads = nprocs;
   if (last >= 0.0 && now > last) {
     const double ticks = double(sysconf(_SC_CLK_TCK));
-    const double machine = double(busy - share.busy) / (ticks > 0.0 ? ticks : 100.0);
-    threads = free_threads((machine - (cpu - share.cpu)) / (now - last), nprocs);
+    const double span = now - last;
+    const double machine = double(busy - share.busy) / (ticks > 0.0 ? ticks : 100.0) / span;
+    const double own = (cpu - share.cpu) / span;
+    // A clock tick a processor over the span: the resolution of machine.
+    const double resolution = double(nprocs) / ((ticks > 0.0 ? ticks : 100.0) * span);
+    const bool saturated = machine >= double(nprocs) - 0.25 - resolution;
+    const int used = std::min(omp_get_max_threads(), known > 0 ? known : nprocs);
+    const double others = saturated ? saturated_demand(machine - own, own, used) : machine - own;
+    threads = free_threads(others, nprocs, saturated);
   }
   share.busy = busy;
   share.cpu = cpu;
   share.wall.store(now, std::memory_order_relaxed);
   share.threads.store(threads, std::memory_order_relaxed);
   return threads;
+}
+
+void machine_threads_start() {
+  std::lock_guard<std::mutex> l(share.lock);
+  if (share.wall.load(std::memory_order_relaxed) >= 0.0) return;
+  long long busy = 0;
+  if (!lt_machine_busy(busy)) return;
+  share.busy = busy;
+  share.cpu = lt_process_seconds();
+  share.wall.store(lt_wall_seconds(), std::memory_order_relaxed);
 }
 
 }  // namespace vosk

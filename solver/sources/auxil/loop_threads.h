@@ -170,10 +170,30 @@ inline int grain_threads(long long n, int grain, int most) {
 // lasts for the scheduler's slices (a contact step of 10 000 slave nodes
 // four times as long on 8 threads as on one beside 8 busy programs). The
 // loops so take only the cores that are free.
+//
+// Where the machine was saturated over the last measurement (its processors
+// busy to within a quarter of one, or within the measurement's resolution,
+// a clock tick a processor), the cores this process took were taken from
+// the other programs, whose use then shows less than they ask: their demand
+// is taken from the shares, this process's threads having got its use and
+// theirs the rest, and the free share is rounded down (free_threads).
+// Threads beyond the free cores would wait at every barrier for those the
+// scheduler has set aside.
 int machine_threads();
-// The same from a measurement: the cores other programs used on a machine
-// of nprocs processors.
-int free_threads(double others, int nprocs);
+// Takes the machine's times at the start of the run, so that the first
+// measurement (a twentieth of a second on) covers what other programs do
+// while the data is read; without it the loops of the first second took
+// every processor of a busy machine.
+void machine_threads_start();
+// The same from a measurement: the cores other programs used (or, on a
+// saturated machine, asked for) on a machine of nprocs processors, the free
+// share rounded to the nearest, or on a saturated machine down unless it is
+// within a quarter of a core of the next count.
+int free_threads(double others, int nprocs, bool saturated = false);
+// The other programs' demand on a saturated machine: this process's used
+// threads got own cores, the others got others; shared alike, their
+// demand is used x others / own (at least others).
+double saturated_demand(double others, double own, int used);
 // The busy ticks (user, nice, system, interrupts, steal) of the processors
 // N with cpus[N] set, summed over their "cpuN" lines of the text of
 // /proc/stat, or of the whole machine (the "cpu" line) when none of those

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "auxil/loop_threads.h"
 #include "input/c_input.h"
 #include "input/del_old_files.h"
 #include "input/fio.h"
@@ -419,6 +420,7 @@ bool beginp(std::span<const std::string> args, std::string& actio, int& nrest, d
   n = std::min(n, nprocs);
   omp_set_num_threads(n);
   gvar_db::ncpu = n;
+  machine_threads_start();
   if (n > 1) {
     both("INFO: This process will use a maximum of " + fmt::I(n, 2) + " CPU cores.");
     both("");

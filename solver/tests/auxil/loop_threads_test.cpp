@@ -53,6 +53,34 @@ TEST(LoopThreads, TheFreeCoresAreThoseOtherProgramsLeave) {
   } rows[] = {{0.0, 8}, {0.4, 8}, {0.6, 7}, {3.0, 5}, {7.4, 1}, {8.0, 1}, {12.0, 1}, {-0.5, 8}};
   for (const row& r : rows) EXPECT_EQ(free_threads(r.others, 8), r.threads) << r.others;
   EXPECT_EQ(free_threads(0.0, 1), 1);
+  // A saturated machine of 15 processors: the free share is rounded down
+  // unless it is within a quarter of a core of the next. 14 others leave
+  // one thread; 8 others with 7.5 free leave 7; 8 others and the tick noise
+  // of a second (8.02) still 7; a trace of 0.05 elsewhere keeps every
+  // thread. Rounded to the nearest, 13.125 others would leave two.
+  struct sat_row {
+    double others;
+    bool saturated;
+    int threads;
+  } sat[] = {{13.125, false, 2}, {14.0, true, 1}, {14.3, true, 1}, {7.5, true, 7},
+             {8.02, true, 7},     {0.05, true, 15}, {0.0, true, 15}};
+  for (const sat_row& r : sat) EXPECT_EQ(free_threads(r.others, 15, r.saturated), r.threads) << r.others;
+  // Their demand from the shares, 14 others and this process on two threads
+  // sharing the 15 cores alike (15/16 of one each): two threads got 1.875
+  // cores and the others 13.125: 2 x 13.125 / 1.875 = 14, one thread. Three threads
+  // got 2.228 and the others 12.76 (a measured second): 17.18, one thread
+  // left. Eight threads and eight others at 7.5 each: 8, seven threads. Alone
+  // on the machine beside a trace of 0.05: 0.05, every thread. Nothing
+  // measured elsewhere stays nothing.
+  EXPECT_DOUBLE_EQ(saturated_demand(13.125, 1.875, 2), 14.0);
+  EXPECT_EQ(free_threads(saturated_demand(13.125, 1.875, 2), 15, true), 1);
+  EXPECT_NEAR(saturated_demand(12.76, 2.228, 3), 17.1813, 1e-4);
+  EXPECT_EQ(free_threads(saturated_demand(12.76, 2.228, 3), 15, true), 1);
+  EXPECT_EQ(free_threads(saturated_demand(7.5, 7.5, 8), 15, true), 7);
+  EXPECT_NEAR(saturated_demand(0.05, 14.95, 15), 0.050167, 1e-6);
+  EXPECT_EQ(free_threads(saturated_demand(0.05, 14.95, 15), 15, true), 15);
+  EXPECT_EQ(saturated_demand(0.0, 3.0, 4), 0.0);
+  EXPECT_GE(saturated_demand(14.9, 0.0, 1), 14.9);
   // The machine's answer is a count of its processors.
   const int m = machine_threads();
   EXPECT_GE(m, 1);
