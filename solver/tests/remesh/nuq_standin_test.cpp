@@ -230,10 +230,11 @@ class NuqStandin : public ::testing::Test {
   }
   // A batch file written by hand: the points, lines through them (a
   // NurbsLine each), surfaces of lines, structured divisions per line (0 by
-  // the size), quadrilaterals (or the element type given) at the size.
+  // the size), quadrilaterals (or the element type given) at the size,
+  // with the codes (line, x, y) on lines.
   void hand_batch(const std::vector<xy_t>& p, const std::vector<std::vector<int>>& lines,
                   const std::vector<std::vector<int>>& surfaces, const std::vector<int>& ndiv, double size,
-                  const char* type = "Quadril") {
+                  const char* type = "Quadril", const std::vector<std::array<int, 3>>& held = {}) {
     pts = p;
     const std::string E4 = "escape escape escape escape ";
     std::ostringstream b;
@@ -250,6 +251,9 @@ class NuqStandin : public ::testing::Test {
       for (int k : f) b << k << "\n";
       b << "escape \n";
     }
+    for (auto [k, cx, cy] : held)
+      b << E4 << "data cond assign Line-Constraints change " << cx << " 0.0 " << cy << " 0.0 0 0.0\n " << k
+        << "\nescape \n";
     b << E4 << "Meshing Structured Lines \n";
     for (std::size_t k = 0; k < ndiv.size(); ++k)
       if (ndiv[k] > 0) b << ndiv[k] << "\n" << k + 1 << "\nescape \n";
@@ -632,8 +636,9 @@ TEST_F(NuqStandin, TheQuadrilateralsAtANotchAreConvex) {
 // 1e-5, random stars with star holes and a hole near a side. Each in
 // triangles and in quadrilaterals:
 // every element turns counter-clockwise at each corner, the elements cover
-// the polygon's area (by the trapezoid rule here) and its sides, and every
-// point is a node. The stand-in of before failed 4 of the stars in
+// the polygon's area (by the trapezoid rule here) and its sides, every
+// point is a node, and the nodes held are those on the first side, which
+// is held in y (the last try for quadrilaterals splits it into new nodes). The stand-in of before failed 4 of the stars in
 // triangles and 12 in quadrilaterals, and 17 of the jittered runs.
 TEST_F(NuqStandin, EverySimplePolygonIsMeshed) {
   struct shape {
@@ -738,6 +743,7 @@ TEST_F(NuqStandin, EverySimplePolygonIsMeshed) {
     return double(-s);
   };
   std::vector<std::string> failed;
+  int every_node = 0;  // quadrilateral meshes made by the last try
   for (const auto& sh : shapes)
     for (const char* type : {"Triangle", "Quadril"})
       for (double size : sh.sizes) {
@@ -764,19 +770,26 @@ TEST_F(NuqStandin, EverySimplePolygonIsMeshed) {
         std::vector<int> all(lines.size());
         std::iota(all.begin(), all.end(), 1);
         std::filesystem::remove(dir.file("plate.nms"));
-        hand_batch(p, lines, {all}, {}, size, type);
+        hand_batch(p, lines, {all}, {}, size, type, {{1, 0, 1}});
         const auto r = mesher();
         if (r.status != 0) {
           failed.push_back(what + ": " + r.screen.substr(r.screen.rfind("nuq.exe:")));
           continue;
         }
+        every_node += r.screen.find("again with every boundary node a corner") != std::string::npos;
         const auto m = parse(dir.file("plate.nms"));
         EXPECT_EQ(m.nnode, *type == 'T' ? 3 : 4);
         check_mesh(m, area, {}, sd);
+        std::set<int> first;
+        for (std::size_t n = 0; n < m.xy.size(); ++n)
+          if (on(sd[0], m.xy[n])) first.insert(int(n) + 1);
+        EXPECT_EQ(keys(m), first);
+        for (const auto& [n, c] : m.fix) EXPECT_EQ(c, (std::pair<int, int>{0, 1}));
       }
   std::string list;
   for (const auto& f : failed) list += f;
   EXPECT_TRUE(failed.empty()) << failed.size() << " failed:\n" << list;
+  EXPECT_GT(every_node, 0);
 }
 
 // A pentagon with a sharp corner at (1.3, 1.31) whose first mesh, passing
