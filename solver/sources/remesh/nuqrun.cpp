@@ -143,7 +143,7 @@ void run_nuq(std::string_view refset, int remesh) {
   const auto start = std::chrono::steady_clock::now();
   const std::chrono::duration<double> limit(minutes * 60.0);
   auto pause = std::chrono::microseconds(200);
-  int st = 0;
+  int st = 0, lost = 0;  // lost: the error of a wait that failed
   bool overran = false, ended = false;
   while (!ended) {
     if (err.fd >= 0) err.drain();
@@ -151,7 +151,9 @@ void run_nuq(std::string_view refset, int remesh) {
     if (w == pid) {
       ended = true;
     } else if (w < 0 && errno != EINTR) {
-      warn(" WARNING: the outside mesher " + prog + " could not be waited for: " + std::strerror(errno));
+      // Its end and status cannot be known (it is no child of this run any
+      // more): whatever it wrote cannot be trusted.
+      lost = errno;
       break;
     } else if (std::chrono::steady_clock::now() - start > limit) {
       kill(-pid, SIGKILL);
@@ -166,8 +168,11 @@ void run_nuq(std::string_view refset, int remesh) {
     }
   }
   if (err.fd >= 0) err.drain();
+  if (lost)
+    stop(remesh_head(refset, remesh) + "THE OUTSIDE MESHER " + prog + " COULD NOT BE WAITED FOR: " +
+         std::strerror(lost));
   if (overran)
-    stop("REMESH: THE OUTSIDE MESHER " + prog + " DID NOT END WITHIN ITS TIME LIMIT OF " + shown +
+    stop(remesh_head(refset, remesh) + "THE OUTSIDE MESHER " + prog + " DID NOT END WITHIN ITS TIME LIMIT OF " + shown +
          " MINUTES (MSHLIM) AND WAS ENDED");
   const std::string said = err.lines();
   if (ended && (!WIFEXITED(st) || WEXITSTATUS(st) != 0)) {

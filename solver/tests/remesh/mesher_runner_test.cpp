@@ -2,10 +2,12 @@
 // program in its place shows the argument vector, the folder, the standard
 // input and the environment it got; base names that a shell would split or
 // run reach it unchanged; the folder comes from TALVERON or the program's
-// own folder; a mesher that cannot be started or fails stops the run naming
-// the remesh, its status and the reason it wrote on standard error.
+// own folder; a mesher that cannot be started, cannot be waited for or
+// fails stops the run naming the remesh, its status and the reason it wrote
+// on standard error.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -107,12 +109,14 @@ TEST_F(MesherRunner, AMesherThatFailsStopsTheRunWithItsStatusAndReason) {
     const char* status;  // nullptr: no mesher in the folder
     const char* reason;  // written on standard error; nullptr: nothing
     std::string stop;    // after "REMESH 2 OF SET BLOCK: THE OUTSIDE MESHER <program> "
+    bool reaped = false;  // the system reaps the mesher itself (SIGCHLD ignored): it cannot be waited for
   };
   for (const auto& r : {row{"missing", nullptr, nullptr, "COULD NOT BE STARTED: No such file or directory"},
                         row{"status 3 with two lines", "3", "nuq.exe: bad corner\n  at line 7 \n\n",
                             "FAILED WITH EXIT STATUS 3: nuq.exe: bad corner; at line 7"},
                         row{"status 4, silent", "4", nullptr, "FAILED WITH EXIT STATUS 4 AND GAVE NO REASON"},
-                        row{"aborted", "abort", "dying", "FAILED BY SIGNAL 6: dying"}}) {
+                        row{"aborted", "abort", "dying", "FAILED BY SIGNAL 6: dying"},
+                        row{"reaped", "0", nullptr, "COULD NOT BE WAITED FOR: No child processes", true}}) {
     SCOPED_TRACE(r.what);
     tk::card_deck deck("");
     name_db::output = "plate";
@@ -127,7 +131,9 @@ TEST_F(MesherRunner, AMesherThatFailsStopsTheRunWithItsStatusAndReason) {
     if (r.reason) setenv("NUQ_RECORDER_REASON", r.reason, 1);
     else unsetenv("NUQ_RECORDER_REASON");
     fs::create_directories(deck.dir().file("plate.nuq"));
+    const auto old = std::signal(SIGCHLD, r.reaped ? SIG_IGN : SIG_DFL);
     const auto s = tk::catch_stop([] { run_nuq("BLOCK", 2); });
+    std::signal(SIGCHLD, old);
     EXPECT_TRUE(s.stopped);
     EXPECT_EQ(s.message, "REMESH 2 OF SET BLOCK: THE OUTSIDE MESHER " + fs::absolute(prog).string() + " " + r.stop);
     EXPECT_FALSE(fs::exists(deck.dir().file("plate.nuq")));

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numeric>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -145,11 +147,14 @@ class NuqStandin : public ::testing::Test {
       }
     return s;
   }
+  // p on the side s, within the rounding of the mesh file's 15 digits
+  // (1e-10 at the scaled size of 1e4).
   static bool on(const std::pair<xy_t, xy_t>& s, const xy_t& p) {
     const double len = std::hypot(s.second.first - s.first.first, s.second.second - s.first.second);
     const double t = ((p.first - s.first.first) * (s.second.first - s.first.first) +
                       (p.second - s.first.second) * (s.second.second - s.first.second)) / (len * len);
-    return std::abs(cross(s.first, s.second, p)) <= 1e-9 * len * len && t >= -1e-12 && t <= 1 + 1e-12;
+    const double off = 1e-12 + 1e-9 / len;
+    return std::abs(cross(s.first, s.second, p)) <= 1e-9 * len * len + 1e-9 * len && t >= -off && t <= 1 + off;
   }
 
   // Every element turns counter-clockwise at each corner; the areas sum to
@@ -188,7 +193,7 @@ class NuqStandin : public ::testing::Test {
     }
     for (std::size_t s = 0; s < sd.size(); ++s) {
       const double len = std::hypot(sd[s].second.first - sd[s].first.first, sd[s].second.second - sd[s].first.second);
-      EXPECT_NEAR(covered[s], len, 1e-12 * len) << "side " << s + 1;
+      EXPECT_NEAR(covered[s], len, 1e-12 * len + 1e-9) << "side " << s + 1;
     }
     for (std::size_t j = 0; j < pts.size(); ++j) {
       if (skip.count(int(j) + 1)) continue;
@@ -225,9 +230,11 @@ class NuqStandin : public ::testing::Test {
   }
   // A batch file written by hand: the points, lines through them (a
   // NurbsLine each), surfaces of lines, structured divisions per line (0 by
-  // the size), quadrilaterals at the size.
+  // the size), quadrilaterals (or the element type given) at the size,
+  // with the codes (line, x, y) on lines.
   void hand_batch(const std::vector<xy_t>& p, const std::vector<std::vector<int>>& lines,
-                  const std::vector<std::vector<int>>& surfaces, const std::vector<int>& ndiv, double size) {
+                  const std::vector<std::vector<int>>& surfaces, const std::vector<int>& ndiv, double size,
+                  const char* type = "Quadril", const std::vector<std::array<int, 3>>& held = {}) {
     pts = p;
     const std::string E4 = "escape escape escape escape ";
     std::ostringstream b;
@@ -244,10 +251,13 @@ class NuqStandin : public ::testing::Test {
       for (int k : f) b << k << "\n";
       b << "escape \n";
     }
+    for (auto [k, cx, cy] : held)
+      b << E4 << "data cond assign Line-Constraints change " << cx << " 0.0 " << cy << " 0.0 0 0.0\n " << k
+        << "\nescape \n";
     b << E4 << "Meshing Structured Lines \n";
     for (std::size_t k = 0; k < ndiv.size(); ++k)
       if (ndiv[k] > 0) b << ndiv[k] << "\n" << k + 1 << "\nescape \n";
-    b << "escape \n" << E4 << "Meshing ElemType Quadril 1: \nescape \n" << E4 << "Meshing Generate \n"
+    b << "escape \n" << E4 << "Meshing ElemType " << type << " 1: \nescape \n" << E4 << "Meshing Generate \n"
       << size * 1e4 << "\n" << E4 << "Files WriteCalcFile \n" << dir.file("plate.nms") << "\n" << E4 << "Quit \nYes\n";
     tk::spit(dir.file("plate.bnx"), b.str());
   }
@@ -616,6 +626,170 @@ TEST_F(NuqStandin, TheQuadrilateralsAtANotchAreConvex) {
   // above it.
   const double nx = 2 * std::cos(5 * pi / 8), ny = 2 * std::sin(5 * pi / 8) - 1.5;
   EXPECT_NEAR(sum, 2 * pi - 2 * std::atan(-nx / ny), 1e-9);
+}
+
+// Simple polygons whose nodes lie nearly in line, which the cutting into
+// triangles must take: random star-shaped polygons (their sides cut into
+// nodes rounded off the sides), a side bulged by a sagitta of 1e-9 to 1e-3
+// either way, runs of points on one line (on an axis, and slanted, where
+// the points are rounded off it), runs jittered off a line by 1e-13 to
+// 1e-5, random stars with star holes and a hole near a side. Each in
+// triangles and in quadrilaterals:
+// every element turns counter-clockwise at each corner, the elements cover
+// the polygon's area (by the trapezoid rule here) and its sides, every
+// point is a node, and the nodes held are those on the first side, which
+// is held in y (the last try for quadrilaterals splits it into new nodes). The stand-in of before failed 4 of the stars in
+// triangles and 12 in quadrilaterals, and 17 of the jittered runs.
+TEST_F(NuqStandin, EverySimplePolygonIsMeshed) {
+  struct shape {
+    std::string what;
+    std::vector<xy_t> outer;
+    std::vector<std::vector<xy_t>> holes;
+    std::vector<double> sizes;
+  };
+  std::vector<shape> shapes;
+  std::mt19937_64 g(2101);
+  auto uni = [&](double a, double b) { return a + (b - a) * double(g() >> 11) * 0x1p-53; };
+  auto str = [](double v) {
+    std::ostringstream o;
+    o << v;
+    return o.str();
+  };
+  constexpr double pi = 3.14159265358979323846;
+  // n points round (cx, 0) at radii r0 to r1, the gaps between their
+  // angles under gap (below pi: the polygon is star-shaped round the
+  // centre, so simple).
+  auto star = [&](std::size_t n, double cx, double r0, double r1, double gap) {
+    std::vector<double> a(n);
+    for (bool ok = false; !ok;) {
+      for (double& t : a) t = uni(0.0, 2.0 * pi);
+      std::sort(a.begin(), a.end());
+      ok = a.front() + 2.0 * pi - a.back() < gap;
+      for (std::size_t i = 1; i < n; ++i) ok = ok && a[i] - a[i - 1] < gap;
+    }
+    std::vector<xy_t> p;
+    for (double t : a) {
+      const double r = uni(r0, r1);
+      p.push_back({cx + r * std::cos(t), r * std::sin(t)});
+    }
+    return p;
+  };
+  for (int k = 0; k < 300; ++k) {
+    const std::size_t n = 3 + std::size_t(g() % 28);
+    shapes.push_back({"star " + std::to_string(k), star(n, 0.0, 0.3, 1.0, 0.95 * pi), {}, {uni(0.05, 0.4)}});
+  }
+  // Stars with one or two star holes: gaps under pi / 2 keep the outer
+  // loop 0.6 cos(pi / 4) = 0.42 or more from the centre, and the holes
+  // (0.15 at most round x = -0.2 and 0.2) inside that.
+  for (int k = 0; k < 200; ++k) {
+    const std::size_t n = 8 + std::size_t(g() % 18);
+    shape s{"holed star " + std::to_string(k), star(n, 0.0, 0.6, 1.0, 0.5 * pi), {}, {}};
+    for (double cx : {-0.2, 0.2})
+      if (k % 3 != 0 || cx < 0.0) s.holes.push_back(star(3 + std::size_t(g() % 10), cx, 0.03, 0.15, 0.95 * pi));
+    s.sizes = {uni(0.03, 0.3)};
+    shapes.push_back(s);
+  }
+  const std::vector<double> sizes = {0.05, 0.13, 0.4};
+  for (double sag : {1e-9, 1e-6, 1e-3, -1e-9, -1e-6, -1e-3})
+    for (int m : {7, 60}) {
+      shape s{"bulge " + str(sag) + " of " + std::to_string(m), {{0, 0}, {1, 0}}, {}, sizes};
+      for (int i = 0; i <= m; ++i) {
+        const double x = 1.0 - double(i) / m;
+        s.outer.push_back({x, 1.0 + 4.0 * sag * x * (1.0 - x)});
+      }
+      shapes.push_back(s);
+    }
+  for (int m : {5, 101}) {
+    shape s{"on the axis " + std::to_string(m), {}, {}, sizes}, t{"slanted " + std::to_string(m), {}, {}, sizes};
+    for (int i = 0; i < m; ++i) {
+      s.outer.push_back({double(i) / m, 0.0});
+      t.outer.push_back({double(i) / m, 0.3 * i / m});
+    }
+    s.outer.insert(s.outer.end(), {{1, 0}, {1, 1}, {0, 1}});
+    t.outer.insert(t.outer.end(), {{1, 0.3}, {0.4, 1}});
+    shapes.push_back(s);
+    shapes.push_back(t);
+  }
+  for (double j : {1e-13, 1e-11, 1e-9, 1e-7, 1e-5})
+    for (int m : {13, 90}) {
+      std::vector<double> xs(static_cast<std::size_t>(m));
+      for (double& x : xs) x = uni(0.0, 1.0);
+      std::sort(xs.begin(), xs.end());
+      // The top side dented up, down or not by 1e-4 at each point.
+      shape top{"jittered top " + str(j) + " of " + std::to_string(m), {{0, 0}, {1, 0}}, {}, sizes};
+      shape line{"jittered slant " + str(j) + " of " + std::to_string(m), {{0, 0}}, {}, sizes};
+      for (auto it = xs.rbegin(); it != xs.rend(); ++it)
+        top.outer.push_back({*it, 1.0 + 4e-4 * *it * (1.0 - *it) * double(int(g() % 3) - 1) + j * uni(-1, 1)});
+      top.outer.push_back({0, 1});
+      for (double x : xs) line.outer.push_back({x, 0.37 * x + j * uni(-1, 1)});
+      line.outer.insert(line.outer.end(), {{1, 0.37}, {0.4, 1}});
+      shapes.push_back(top);
+      shapes.push_back(line);
+    }
+  for (double d : {1e-2, 1e-4, 1e-6}) {
+    const std::vector<xy_t> square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    shapes.push_back({"hole near the bottom " + str(d), square, {{{0.3, d}, {0.3, 0.3}, {0.7, 0.3}, {0.7, d}}}, sizes});
+    shapes.push_back(
+        {"hole near the right " + str(d), square, {{{1 - d, 0.3}, {0.6, 0.3}, {0.6, 0.7}, {1 - d, 0.7}}}, sizes});
+  }
+
+  // Twice the signed area by the trapezoid rule.
+  auto trapezoids = [](const std::vector<xy_t>& p) {
+    long double s = 0.0L;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+      const auto &a = p[i], &b = p[(i + 1) % p.size()];
+      s += ((long double)b.first - a.first) * ((long double)b.second + a.second);
+    }
+    return double(-s);
+  };
+  std::vector<std::string> failed;
+  int every_node = 0;  // quadrilateral meshes made by the last try
+  for (const auto& sh : shapes)
+    for (const char* type : {"Triangle", "Quadril"})
+      for (double size : sh.sizes) {
+        const std::string what = sh.what + ", " + type + " at " + std::to_string(size);
+        SCOPED_TRACE(what);
+        std::vector<const std::vector<xy_t>*> loops = {&sh.outer};
+        std::vector<xy_t> p = sh.outer;
+        double area = std::abs(trapezoids(sh.outer)) / 2.0;
+        for (const auto& h : sh.holes) {
+          loops.push_back(&h);
+          p.insert(p.end(), h.begin(), h.end());
+          area -= std::abs(trapezoids(h)) / 2.0;
+        }
+        pts = p;
+        std::vector<std::vector<int>> lines;
+        std::vector<std::pair<xy_t, xy_t>> sd;
+        for (const auto* loop : loops) {
+          const int first = int(lines.size()) + 1, n = int(loop->size());
+          for (int i = 0; i < n; ++i) {
+            lines.push_back({first + i, first + (i + 1) % n});
+            sd.push_back(side(first + i, first + (i + 1) % n));
+          }
+        }
+        std::vector<int> all(lines.size());
+        std::iota(all.begin(), all.end(), 1);
+        std::filesystem::remove(dir.file("plate.nms"));
+        hand_batch(p, lines, {all}, {}, size, type, {{1, 0, 1}});
+        const auto r = mesher();
+        if (r.status != 0) {
+          failed.push_back(what + ": " + r.screen.substr(r.screen.rfind("nuq.exe:")));
+          continue;
+        }
+        every_node += r.screen.find("again with every boundary node a corner") != std::string::npos;
+        const auto m = parse(dir.file("plate.nms"));
+        EXPECT_EQ(m.nnode, *type == 'T' ? 3 : 4);
+        check_mesh(m, area, {}, sd);
+        std::set<int> first;
+        for (std::size_t n = 0; n < m.xy.size(); ++n)
+          if (on(sd[0], m.xy[n])) first.insert(int(n) + 1);
+        EXPECT_EQ(keys(m), first);
+        for (const auto& [n, c] : m.fix) EXPECT_EQ(c, (std::pair<int, int>{0, 1}));
+      }
+  std::string list;
+  for (const auto& f : failed) list += f;
+  EXPECT_TRUE(failed.empty()) << failed.size() << " failed:\n" << list;
+  EXPECT_GT(every_node, 0);
 }
 
 // A pentagon with a sharp corner at (1.3, 1.31) whose first mesh, passing

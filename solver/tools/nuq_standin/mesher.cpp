@@ -41,6 +41,48 @@ using tri = std::array<int, 3>;  // 0-based nodes, counter-clockwise
 double orient(const point& a, const point& b, const point& c) {
   return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
 }
+// The orientation with its sign exact: the product form above when it
+// stands clear of its rounding bound, else the determinant expanded into
+// six coordinate products, each split exactly into a rounded part and its
+// error (a fused multiply-add), and the twelve parts summed without loss
+// as an expansion (a sum of non-overlapping parts in order of magnitude,
+// kept exact by error-free two-term sums), whose sign is that of its
+// largest part. The filter's bound and the expansion follow the adaptive
+// predicates of the computational geometry literature; the exact branch
+// is taken only on nearly collinear points.
+double orient_exact(const point& a, const point& b, const point& c) {
+  const double l = (b.x - a.x) * (c.y - a.y), r = (b.y - a.y) * (c.x - a.x), det = l - r;
+  constexpr double eps = std::numeric_limits<double>::epsilon() / 2.0;
+  const double bound = (3.0 + 16.0 * eps) * eps * (std::abs(l) + std::abs(r));
+  if (det > bound || -det > bound) return det;
+  std::array<double, 12> e{};
+  std::size_t n = 0;
+  auto add = [&](double v) {
+    std::size_t m = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double s = v + e[i], bv = s - v, av = s - bv, low = (v - av) + (e[i] - bv);
+      v = s;
+      if (low != 0.0) e[m++] = low;
+    }
+    e[m++] = v;
+    n = m;
+  };
+  auto product = [&](double x, double y) {
+    const double p = x * y;
+    add(std::fma(x, y, -p));
+    add(p);
+  };
+  product(b.x, c.y);
+  product(-b.x, a.y);
+  product(-a.x, c.y);
+  product(-b.y, c.x);
+  product(b.y, a.x);
+  product(a.y, c.x);
+  for (std::size_t i = n; i-- > 0;)
+    if (e[i] != 0.0) return e[i];
+  return 0.0;
+}
+
 double dist(const point& a, const point& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 // Distance from c to the segment ab.
 double seg_dist(const point& a, const point& b, const point& c) {
@@ -53,8 +95,10 @@ std::uint64_t key(int a, int b) {
   return (std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b);
 }
 
+using orient_fn = double (*)(const point&, const point&, const point&);
+
 // Closed segments pq and rs meet (touching counts).
-bool meet(const point& p, const point& q, const point& r, const point& s) {
+bool meet(const point& p, const point& q, const point& r, const point& s, orient_fn orient) {
   const double d1 = orient(p, q, r), d2 = orient(p, q, s), d3 = orient(r, s, p), d4 = orient(r, s, q);
   if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
   auto on = [](const point& a, const point& b, const point& c, double d) {
@@ -131,6 +175,15 @@ std::vector<std::vector<std::pair<std::size_t, bool>>> closed_loops(const std::v
   return loops;
 }
 
+// How one try at a mesh goes.
+struct attempt {
+  bool kept_corners = false;  // the triangles of quadrilaterals take every corner of the boundary
+  bool exact = false;         // the cutting into triangles decides its turns exactly
+  // Quadrilaterals: the triangles take every node of a boundary cut at
+  // twice the size, and each boundary edge is split at its midpoint.
+  bool every_node = false;
+};
+
 class builder {
  public:
   // For quadrilaterals the triangles are made at 2.4 sizes: two triangles
@@ -139,10 +192,10 @@ class builder {
   // them paired a quadrilateral covers about size^2 (1.25 and 0.83 size^2).
   // At three sizes they covered 1.3 to 1.6 size^2 away from the boundary,
   // whose chain is at the size.
-  // kept_corners: the triangles take every corner of the boundary.
-  builder(const model& m, bool kept_corners)
-      : m_(m), h_(m.quads ? 2.4 * m.size : m.size), kept_corners_(kept_corners), node_of_point_(m.points.size(), -1),
-        pinned_(m.points.size(), 0) {
+  builder(const model& m, attempt how)
+      : m_(m), h_(m.quads ? 2.4 * m.size : m.size), kept_corners_(how.kept_corners),
+        every_node_(m.quads && how.every_node), turn_(how.exact ? orient_exact : orient),
+        node_of_point_(m.points.size(), -1), pinned_(m.points.size(), 0) {
     for (const auto& pc : m.point_conds)
       if (pc.c != codes{}) pinned_[std::size_t(pc.entity - 1)] = 1;
   }
@@ -239,7 +292,11 @@ class builder {
     if (!(d > 0.0)) throw failure("line " + std::to_string(k) + " has a stretch of no length");
     return d;
   }
-  int parts_at_size(double len) const { return int(std::max(1L, std::lround(len / m_.size))); }
+  // Every node of a boundary for quadrilaterals is a corner of the
+  // triangles: they are made at twice the size (halved by the midpoints).
+  int parts_at_size(double len) const {
+    return int(std::max(1L, std::lround(len / (every_node_ ? 2.0 * m_.size : m_.size))));
+  }
 
   // The nodes of line k from its start to its end, made once and shared by
   // every surface that the line bounds. Triangles: every point of the line
@@ -258,7 +315,7 @@ class builder {
           for (std::size_t i = s.from + 1; i <= s.to; ++i) along(k, i - 1, i, s.mult * parts_at_size(side_length(k, i)), c);
     } else {
       for (std::size_t i = 1; i < l.pts.size(); ++i) side_length(k, i);
-      if (l.ndiv > 0) along(k, 0, l.pts.size() - 1, l.ndiv, c);
+      if (l.ndiv > 0) along(k, 0, l.pts.size() - 1, every_node_ ? (l.ndiv + 1) / 2 : l.ndiv, c);
       else
         for (std::size_t i = 1; i < l.pts.size(); ++i) along(k, i - 1, i, parts_at_size(side_length(k, i)), c);
     }
@@ -499,7 +556,7 @@ class builder {
     }
     const std::string which = "surface " + std::to_string(s + 1);
     std::vector<std::array<int, 2>> edges;
-    if (m_.quads) edges = quad_boundary(ks, which);
+    if (m_.quads && !every_node_) edges = quad_boundary(ks, which);
     else
       for (int k : ks) {
         const auto& c = chain(k);
@@ -571,14 +628,14 @@ class builder {
         const point& pv = xy_[std::size_t(poly[(pi + poly.size() - 1) % poly.size()])];
         const point& nx = xy_[std::size_t(poly[(pi + 1) % poly.size()])];
         // The bridge leaves P into the surface.
-        const bool convex = orient(pv, pp, nx) > 0.0;
-        const bool a1 = orient(pp, nx, pm) > 0.0, a2 = orient(pv, pp, pm) > 0.0;
+        const bool convex = turn_(pv, pp, nx) > 0.0;
+        const bool a1 = turn_(pp, nx, pm) > 0.0, a2 = turn_(pv, pp, pm) > 0.0;
         if (convex ? !(a1 && a2) : !(a1 || a2)) continue;
         bool ok = true;
         auto check = [&](const std::vector<int>& lp, int skip) {
           for (std::size_t i = 0, j = lp.size() - 1; ok && i < lp.size(); j = i++)
             if (lp[i] != skip && lp[j] != skip &&
-                meet(pm, pp, xy_[std::size_t(lp[j])], xy_[std::size_t(lp[i])]))
+                meet(pm, pp, xy_[std::size_t(lp[j])], xy_[std::size_t(lp[i])], turn_))
               ok = false;
         };
         check(poly, P);
@@ -607,11 +664,10 @@ class builder {
     auto P = [&](std::size_t k) -> const point& { return xy_[std::size_t(v[k])]; };
     while (left > 3) {
       const std::size_t a = prev[i], c = next[i];
-      bool ear = orient(P(a), P(i), P(c)) > 0.0;
+      bool ear = turn_(P(a), P(i), P(c)) > 0.0;
       for (std::size_t k = next[c]; ear && k != a; k = next[k]) {
         if (v[k] == v[a] || v[k] == v[i] || v[k] == v[c]) continue;
-        ear = !(orient(P(a), P(i), P(k)) >= 0.0 && orient(P(i), P(c), P(k)) >= 0.0 &&
-                orient(P(c), P(a), P(k)) >= 0.0);
+        ear = !(turn_(P(a), P(i), P(k)) >= 0.0 && turn_(P(i), P(c), P(k)) >= 0.0 && turn_(P(c), P(a), P(k)) >= 0.0);
       }
       if (ear) {
         t.push_back({v[a], v[i], v[c]});
@@ -625,7 +681,7 @@ class builder {
       }
     }
     const std::size_t a = prev[i], c = next[i];
-    if (!(orient(P(a), P(i), P(c)) > 0.0)) throw failure(which + " cannot be cut into triangles");
+    if (!(turn_(P(a), P(i), P(c)) > 0.0)) throw failure(which + " cannot be cut into triangles");
     t.push_back({v[a], v[i], v[c]});
   }
 
@@ -900,6 +956,14 @@ class builder {
         throw failure(std::string("a quadrilateral that is not convex was made") + at);
       }
     }
+    // The midpoints of the boundary edges join the chains of the lines:
+    // they stay where they are and take the lines' conditions.
+    if (every_node_)
+      for (auto& [k, c] : chain_) {
+        std::vector<int> split = {c.front()};
+        for (std::size_t i = 1; i < c.size(); ++i) split.push_back(mid.at(key(c[i - 1], c[i]))), split.push_back(c[i]);
+        c = std::move(split);
+      }
     smooth_quads(g);
   }
 
@@ -964,7 +1028,8 @@ class builder {
 
   const model& m_;
   const double h_;
-  const bool kept_corners_;
+  const bool kept_corners_, every_node_;
+  const orient_fn turn_;  // the orientation of the cutting into triangles and of the bridges
   std::vector<point> xy_;
   std::vector<int> node_of_point_;
   std::vector<char> pinned_;  // points with a point condition: they stay nodes
@@ -980,19 +1045,36 @@ class builder {
 
 }  // namespace
 
-// A quadrilateral mesh whose triangles passed by corners of the boundary
-// and that failed (a quadrilateral not convex, a boundary for the triangles
-// that crosses itself) is made again with every corner kept, and a note on
-// standard error says so.
+// A mesh that fails is made again, each try with a note on standard error
+// of why the one before failed. Quadrilaterals whose triangles passed by
+// corners of the boundary (a quadrilateral not convex, a boundary for the
+// triangles that crosses itself) are made with every corner kept. Then,
+// the cutting into triangles deciding its turns exactly (rounding can turn
+// nearly collinear nodes the wrong way); and last, for quadrilaterals, the
+// triangles take every node of the boundary, whose edges the
+// quadrilaterals split (no boundary node passed by can make one that is
+// not convex). A mesh that an earlier try makes is never made otherwise.
 mesh generate(const model& m) {
-  try {
-    return builder(m, false).run();
-  } catch (const failure& e) {
-    if (!m.quads) throw;
-    std::fprintf(stderr, "nuq.exe: note: %s; the mesh is made again with every corner of the boundary kept\n",
-                 e.what());
+  struct step {
+    attempt how;
+    const char* again;  // what the next try does differently
+  };
+  std::vector<step> tries;
+  if (m.quads)
+    tries = {{{false, false, false}, "every corner of the boundary kept"},
+             {{true, false, false}, "exact orientation tests"},
+             {{true, true, false}, "every boundary node a corner of its triangles"},
+             {{true, true, true}, nullptr}};
+  else
+    tries = {{{false, false, false}, "exact orientation tests"}, {{false, true, false}, nullptr}};
+  for (std::size_t i = 0;; ++i) {
+    try {
+      return builder(m, tries[i].how).run();
+    } catch (const failure& e) {
+      if (!tries[i].again) throw;
+      std::fprintf(stderr, "nuq.exe: note: %s; the mesh is made again with %s\n", e.what(), tries[i].again);
+    }
   }
-  return builder(m, true).run();
 }
 
 }  // namespace nuq
