@@ -571,11 +571,20 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         while (ie < first && !over_at.compare_exchange_weak(first, ie, std::memory_order_relaxed)) {
         }
       }
+      // (Formed in registers and stored twice: copied from the stores just
+      // made, the copy's wider loads would wait for them.)
       double* stran = g.stran;
-      std::memcpy(stran, st.stran.data(), 6 * sizeof(double));
-      if (ss.bending)
-        for (int i = 1; i <= 3; ++i) stran[2 + i] = st.stran(3 + i) - e.stra0(i) + st.stran(6 + i);
-      std::memcpy(e.stra1.data(), stran, 6 * sizeof(double));
+      {
+        const double* sv = st.stran.data();
+        double v[6] = {sv[0], sv[1], sv[2], sv[3], sv[4], sv[5]};
+        if (ss.bending)
+          for (int i = 1; i <= 3; ++i) v[2 + i] = sv[2 + i] - e.stra0(i) + sv[5 + i];
+        double* s1 = e.stra1.data();
+        for (int i = 0; i < 6; ++i) {
+          stran[i] = v[i];
+          s1[i] = v[i];
+        }
+      }
       g.thnew = ss.thick * e.lb;
 
       // The element's surface offset, on its four vertices.
