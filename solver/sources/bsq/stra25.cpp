@@ -450,11 +450,20 @@ VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch_rows25* const* 
   // square roots and divisions overlap) for the angles' scalar calls after
   // it (which then spill no side's vectors) and the sums in side order.
   lanes4 tns[4][3], tss[4][3], uns[4][3], dns[4], dcs[4];
-  // The side kinds as lane masks, side j - 1 the index: a neighbour, a
+  // Every side of the four a neighbour's (the inside of a sheet): the same
+  // arithmetic without the selects of the other kinds, which keep each
+  // value as it is there.
+  bool inside = true;
+  #pragma GCC unroll 16
+  for (int l = 0; l < 4; ++l) {
+    const int* sd = sides[l < n ? l : 0]->data();
+    inside &= (sd[0] == 1) & (sd[1] == 1) & (sd[2] == 1) & (sd[3] == 1);
+  }
+  // Else the side kinds as lane masks, side j - 1 the index: a neighbour, a
   // branching side (both turn), a restrained boundary side; made for the
   // four sides of an element at once and turned into the sides' lanes.
   mask4 nbs[4], brs[4], rss[4], turnss[4];
-  {
+  if (!inside) {
     mask4 enb[4], ebr[4], ers[4];
     #pragma GCC unroll 16
     for (int l = 0; l < 4; ++l) {
@@ -472,11 +481,6 @@ VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch_rows25* const* 
     #pragma GCC unroll 16
     for (int j = 0; j < 4; ++j) turnss[j] = nbs[j] | brs[j];
   }
-  // Every side of the four a neighbour's (the inside of a sheet): the same
-  // arithmetic without the selects of the other kinds, which keep each
-  // value as it is there.
-  const mask4 all_nb = nbs[0] & nbs[1] & nbs[2] & nbs[3];
-  const bool inside = (all_nb[0] & all_nb[1] & all_nb[2] & all_nb[3]) != 0;
   const auto side_pass = [&](auto inside_tag) __attribute__((always_inline)) {
     constexpr bool plain = decltype(inside_tag)::value;
     #pragma GCC unroll 4
@@ -505,7 +509,12 @@ VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch_rows25* const* 
         for (int d = 0; d < 3; ++d) mid[d] = x0[d] - 0.5 * (xl[j][d] + xl[jn][d]);
         lanes_sqrt(mid[0] * mid[0] + mid[1] * mid[1] + mid[2] * mid[2], dt[j]);
       }
-      const mask4 nb = nbs[j], rs = rss[j], br = brs[j];
+      mask4 nb{}, rs{}, br{};
+      if constexpr (!plain) {
+        nb = nbs[j];
+        rs = rss[j];
+        br = brs[j];
+      }
       const bool restrained = !plain && (rs[0] | rs[1] | rs[2] | rs[3]) != 0;
 
       lanes4* un = uns[j];
@@ -596,7 +605,11 @@ VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch_rows25* const* 
       const lanes4* tn = tns[j];
       const lanes4* ts = tss[j];
       const lanes4* un = uns[j];
-      const mask4 rs = rss[j], turns = turnss[j];
+      mask4 rs{}, turns{};
+      if constexpr (!plain) {
+        rs = rss[j];
+        turns = turnss[j];
+      }
       const lanes4 gam = gn[j];
       kj[j] = plain ? 2.0 * gam / dt[j] : turns ? 2.0 * gam / dt[j] : zero;
       const lanes4 g = g2 * gam;
