@@ -576,13 +576,20 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       double* stran = g.stran;
       {
         const double* sv = st.stran.data();
-        double v[6] = {sv[0], sv[1], sv[2], sv[3], sv[4], sv[5]};
-        if (ss.bending)
-          for (int i = 1; i <= 3; ++i) v[2 + i] = sv[2 + i] - e.stra0(i) + sv[5 + i];
-        double* s1 = e.stra1.data();
-        for (int i = 0; i < 6; ++i) {
-          stran[i] = v[i];
-          s1[i] = v[i];
+        const double v0 = sv[0], v1 = sv[1], v2 = sv[2];
+        double v3 = sv[3], v4 = sv[4], v5 = sv[5];
+        if (ss.bending) {
+          v3 = sv[3] - e.stra0(1) + sv[6];
+          v4 = sv[4] - e.stra0(2) + sv[7];
+          v5 = sv[5] - e.stra0(3) + sv[8];
+        }
+        for (double* to : {stran, e.stra1.data()}) {
+          to[0] = v0;
+          to[1] = v1;
+          to[2] = v2;
+          to[3] = v3;
+          to[4] = v4;
+          to[5] = v5;
         }
       }
       g.thnew = ss.thick * e.lb;
