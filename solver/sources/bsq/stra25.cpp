@@ -574,7 +574,11 @@ VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch_rows25* const* 
         #pragma GCC unroll 16
         for (int j = 0; j < 4; ++j) ref[j] = ci[j] != 0.0 ? g0[j] / ci[j] : zero;
       }
-      alignas(32) double at[4][4] = {};
+      // (Cleared lane group by lane group: as one block the clearing is a
+      // string store, slow to start.)
+      lanes4 at[4];
+      #pragma GCC unroll 16
+      for (int j = 0; j < 4; ++j) at[j] = zero;
       for (int j = 0; j < 4; ++j)
         for (int l = 0; l < n; ++l)
           if (plain || nbs[j][l]) at[j][l] = atan2_core(dns[j][l], dcs[j][l]);
@@ -584,9 +588,7 @@ VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch_rows25* const* 
       const lanes4 turn = {atan4_turn, atan4_turn, atan4_turn, atan4_turn};
       #pragma GCC unroll 16
       for (int j = 0; j < 4; ++j) {
-        lanes4 a;
-        lanes_load4(at[j], a);
-        const lanes4 x = a - a0[j];
+        const lanes4 x = at[j] - a0[j];
         const lanes4 dd = x - ref[j];
         const lanes4 xt = dd > half ? x - turn : (dd < -half ? x + turn : x);
         gn[j] = (plain ? used : nbs[j] & used) ? ci[j] * xt : g0[j];
