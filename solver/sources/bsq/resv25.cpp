@@ -226,6 +226,7 @@ void r25patch(ele25& e, const rmat& coora, const ivec& iffix, bool branching, pa
   const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(c0);
   const v2u base = {at, at};
   const v4i one = {1, 1, 1, 1};
+#pragma GCC unroll 3
   for (int i = 0; i < 3; ++i) {
     const v4i m = n[i] - one;
     const v2u lo = (v2u)__builtin_shufflevector(m, zero, 0, 4, 1, 5);
@@ -597,11 +598,10 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       // The element's surface offset, on its four vertices.
       if (surfaces) {
         bool clamped[4];
-        double phin[12] = {}, dir[3];
+        double phin[12], dir[3];  // (each entry written once: cleared first, it is a string store)
         for (int j = 1; j <= 4; ++j) {
           clamped[j - 1] = g.is(j);
-          if (g.is(j))
-            for (int d = 1; d <= 3; ++d) phin[3 * (j - 1) + d - 1] = e.normd(d, 2, 4 + j);
+          for (int d = 1; d <= 3; ++d) phin[3 * (j - 1) + d - 1] = g.is(j) ? e.normd(d, 2, 4 + j) : 0.0;
         }
         gentbs_dir(clamped, st.t0, phin, 4, dir);
         for (int d = 0; d < 3; ++d) slots.surf(d + 1, ie) = g.thnew * dir[d];
