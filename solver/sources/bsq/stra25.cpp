@@ -450,9 +450,10 @@ VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch_rows25* const* 
   // square roots and divisions overlap) for the angles' scalar calls after
   // it (which then spill no side's vectors) and the sums in side order.
   lanes4 tns[4][3], tss[4][3], uns[4][3], dns[4], dcs[4];
-  // Every side of the four a neighbour's (the inside of a sheet): the same
-  // arithmetic without the selects of the other kinds, which keep each
-  // value as it is there.
+  // Every side of the four a neighbour's (the inside of a sheet): the
+  // selects by side kind would keep every value, and the pass over the
+  // sides (side_pass) is made without them, the same arithmetic in the
+  // same order; else with them.
   bool inside = true;
   #pragma GCC unroll 16
   for (int l = 0; l < 4; ++l) {
@@ -481,6 +482,8 @@ VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch_rows25* const* 
     #pragma GCC unroll 16
     for (int j = 0; j < 4; ++j) turnss[j] = nbs[j] | brs[j];
   }
+  // The sides' vectors, the angles and the boundary terms (plain: every
+  // side a neighbour's).
   const auto side_pass = [&](auto inside_tag) __attribute__((always_inline)) {
     constexpr bool plain = decltype(inside_tag)::value;
     #pragma GCC unroll 4
