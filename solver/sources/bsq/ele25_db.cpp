@@ -77,7 +77,7 @@ std::unique_ptr<ele25> cut_ele25e(std::unique_ptr<ele25>& h, ele25*& t, ele25* a
 }
 
 double atan4(double a, double b, double c, double d) {
-  constexpr double half_turn = 3.141592553589793, turn = 6.283185307179586;
+  constexpr double half_turn = atan4_half_turn, turn = atan4_turn;
   const double x = atan2_chosen(a, b) - c;
   if (x - d > half_turn) return x - turn;
   if (x - d < -half_turn) return x + turn;

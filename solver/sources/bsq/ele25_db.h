@@ -243,6 +243,8 @@ double atan2_core(double y, double x);
 // 3.141592553589793 (half a turn less 1e-7) from d, so that an angle stays
 // continuous with its previous value d.
 double atan4(double a, double b, double c, double d);
+// atan4's bound (half a turn less 1e-7) and its turn.
+inline constexpr double atan4_half_turn = 3.141592553589793, atan4_turn = 6.283185307179586;
 
 // ---- element cards and small set tasks ----
 // Element cards up to ENDELE appended to the list heade/taile (label,

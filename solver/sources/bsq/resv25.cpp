@@ -226,6 +226,7 @@ void r25patch(ele25& e, const rmat& coora, const ivec& iffix, bool branching, pa
   const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(c0);
   const v2u base = {at, at};
   const v4i one = {1, 1, 1, 1};
+#pragma GCC unroll 3
   for (int i = 0; i < 3; ++i) {
     const v4i m = n[i] - one;
     const v2u lo = (v2u)__builtin_shufflevector(m, zero, 0, 4, 1, 5);
@@ -571,21 +572,36 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         while (ie < first && !over_at.compare_exchange_weak(first, ie, std::memory_order_relaxed)) {
         }
       }
+      // (Formed in registers and stored twice: copied from the stores just
+      // made, the copy's wider loads would wait for them.)
       double* stran = g.stran;
-      std::memcpy(stran, st.stran.data(), 6 * sizeof(double));
-      if (ss.bending)
-        for (int i = 1; i <= 3; ++i) stran[2 + i] = st.stran(3 + i) - e.stra0(i) + st.stran(6 + i);
-      std::memcpy(e.stra1.data(), stran, 6 * sizeof(double));
+      {
+        const double* sv = st.stran.data();
+        const double v0 = sv[0], v1 = sv[1], v2 = sv[2];
+        double v3 = sv[3], v4 = sv[4], v5 = sv[5];
+        if (ss.bending) {
+          v3 = sv[3] - e.stra0(1) + sv[6];
+          v4 = sv[4] - e.stra0(2) + sv[7];
+          v5 = sv[5] - e.stra0(3) + sv[8];
+        }
+        for (double* to : {stran, e.stra1.data()}) {
+          to[0] = v0;
+          to[1] = v1;
+          to[2] = v2;
+          to[3] = v3;
+          to[4] = v4;
+          to[5] = v5;
+        }
+      }
       g.thnew = ss.thick * e.lb;
 
       // The element's surface offset, on its four vertices.
       if (surfaces) {
         bool clamped[4];
-        double phin[12] = {}, dir[3];
+        double phin[12], dir[3];  // (each entry written once: cleared first, it is a string store)
         for (int j = 1; j <= 4; ++j) {
           clamped[j - 1] = g.is(j);
-          if (g.is(j))
-            for (int d = 1; d <= 3; ++d) phin[3 * (j - 1) + d - 1] = e.normd(d, 2, 4 + j);
+          for (int d = 1; d <= 3; ++d) phin[3 * (j - 1) + d - 1] = g.is(j) ? e.normd(d, 2, 4 + j) : 0.0;
         }
         gentbs_dir(clamped, st.t0, phin, 4, dir);
         for (int d = 0; d < 3; ++d) slots.surf(d + 1, ie) = g.thnew * dir[d];

@@ -4,6 +4,7 @@
 // for every element in every step.
 #include <array>
 #include <cmath>
+#include <type_traits>
 
 #include "auxil/lane_select.h"
 #include "auxil/lanes4.h"
@@ -423,8 +424,10 @@ VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch_rows25* const* 
   t0[2] = tc[0][0] * tc[1][1] - tc[0][1] * tc[1][0];
   s25dot4(t0, t0, lam);
   lanes_sqrt(lam, lam);
+  // 1 / lam once: the normal's scale where lam > 0 and the thickness ratio.
+  const lanes4 lb = one / lam;
   {
-    const lanes4 r = lam > 0.0 ? one / lam : one;
+    const lanes4 r = lam > 0.0 ? lb : one;
     #pragma GCC unroll 16
     for (int d = 0; d < 3; ++d) t0[d] *= r;
   }
@@ -447,11 +450,21 @@ VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch_rows25* const* 
   // square roots and divisions overlap) for the angles' scalar calls after
   // it (which then spill no side's vectors) and the sums in side order.
   lanes4 tns[4][3], tss[4][3], uns[4][3], dns[4], dcs[4];
-  // The side kinds as lane masks, side j - 1 the index: a neighbour, a
+  // Every side of the four a neighbour's (the inside of a sheet): the
+  // selects by side kind would keep every value, and the pass over the
+  // sides (side_pass) is made without them, the same arithmetic in the
+  // same order; else with them.
+  bool inside = true;
+  #pragma GCC unroll 16
+  for (int l = 0; l < 4; ++l) {
+    const int* sd = sides[l < n ? l : 0]->data();
+    inside &= (sd[0] == 1) & (sd[1] == 1) & (sd[2] == 1) & (sd[3] == 1);
+  }
+  // Else the side kinds as lane masks, side j - 1 the index: a neighbour, a
   // branching side (both turn), a restrained boundary side; made for the
   // four sides of an element at once and turned into the sides' lanes.
   mask4 nbs[4], brs[4], rss[4], turnss[4];
-  {
+  if (!inside) {
     mask4 enb[4], ebr[4], ers[4];
     #pragma GCC unroll 16
     for (int l = 0; l < 4; ++l) {
@@ -469,130 +482,168 @@ VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch_rows25* const* 
     #pragma GCC unroll 16
     for (int j = 0; j < 4; ++j) turnss[j] = nbs[j] | brs[j];
   }
-  #pragma GCC unroll 4
-  for (int j = 0; j < 4; ++j) {
-    lanes4* tn = tns[j];
-    lanes4* ts = tss[j];
-    #pragma GCC unroll 16
-    for (int al = 0; al < 2; ++al) {
-      lanes4 u[4], v[4];
-      s25gather(cdp, 4 * al + 8 * (j + 1), u);
-      s25gather(cnp, 4 * al + 8 * j, v);
+  // The sides' vectors, the angles and the boundary terms (plain: every
+  // side a neighbour's).
+  const auto side_pass = [&](auto inside_tag) __attribute__((always_inline)) {
+    constexpr bool plain = decltype(inside_tag)::value;
+    #pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+      lanes4* tn = tns[j];
+      lanes4* ts = tss[j];
       #pragma GCC unroll 16
-      for (int d = 0; d < 3; ++d) {
-        const lanes4 y[4] = {xl[0][d], xl[1][d], xl[2][d], xl[3][d]};
-        s25combine(u, v, y, tj[al][d][j], (al == 0 ? tn : ts)[d]);
+      for (int al = 0; al < 2; ++al) {
+        lanes4 u[4], v[4];
+        s25gather(cdp, 4 * al + 8 * (j + 1), u);
+        s25gather(cnp, 4 * al + 8 * j, v);
+        #pragma GCC unroll 16
+        for (int d = 0; d < 3; ++d) {
+          const lanes4 y[4] = {xl[0][d], xl[1][d], xl[2][d], xl[3][d]};
+          s25combine(u, v, y, tj[al][d][j], (al == 0 ? tn : ts)[d]);
+        }
       }
-    }
-    lanes4 b3[3];
-    s25unit_cross(tn, ts, b3);
-    #pragma GCC unroll 16
-    for (int d = 0; d < 3; ++d) tb[d][j] = b3[d];
-    {
-      lanes4 mid[3];
-      const int jn = (j + 1) % 4;
+      lanes4 b3[3];
+      s25unit_cross(tn, ts, b3);
       #pragma GCC unroll 16
-      for (int d = 0; d < 3; ++d) mid[d] = x0[d] - 0.5 * (xl[j][d] + xl[jn][d]);
-      lanes_sqrt(mid[0] * mid[0] + mid[1] * mid[1] + mid[2] * mid[2], dt[j]);
-    }
-    const mask4 nb = nbs[j], rs = rss[j], br = brs[j];
-    const bool restrained = (rs[0] | rs[1] | rs[2] | rs[3]) != 0;
+      for (int d = 0; d < 3; ++d) tb[d][j] = b3[d];
+      {
+        lanes4 mid[3];
+        const int jn = (j + 1) % 4;
+        #pragma GCC unroll 16
+        for (int d = 0; d < 3; ++d) mid[d] = x0[d] - 0.5 * (xl[j][d] + xl[jn][d]);
+        lanes_sqrt(mid[0] * mid[0] + mid[1] * mid[1] + mid[2] * mid[2], dt[j]);
+      }
+      mask4 nb{}, rs{}, br{};
+      if constexpr (!plain) {
+        nb = nbs[j];
+        rs = rss[j];
+        br = brs[j];
+      }
+      const bool restrained = !plain && (rs[0] | rs[1] | rs[2] | rs[3]) != 0;
 
-    lanes4* un = uns[j];
-    lanes4 us[3], f3[3], ur[3];
-    {
-      lanes4 ln2 = zero, p[4], q[4];
-      if (restrained) {
-        lanes_sqrt(tn[0] * tn[0] + tn[1] * tn[1] + tn[2] * tn[2], ln2);
-        ln2 = 2.0 * ln2;
+      lanes4* un = uns[j];
+      lanes4 us[3], f3[3], ur[3];
+      {
+        lanes4 ln2 = zero, p[4], q[4];
+        if (restrained) {
+          lanes_sqrt(tn[0] * tn[0] + tn[1] * tn[1] + tn[2] * tn[2], ln2);
+          ln2 = 2.0 * ln2;
+        }
+        s25gather(cnp, 32 + 8 * j, p);
+        s25gather(cnp, 36 + 8 * j, q);
+        const int jn = (j + 1) % 4;
+        #pragma GCC unroll 16
+        for (int d = 0; d < 3; ++d) {
+          const lanes4 y[4] = {xl[jn][d], xl[j][d], xl[4 + 2 * j][d], xl[5 + 2 * j][d]};
+          s25combine(p, q, y, un[d], us[d]);
+          if constexpr (!plain) ur[d] = restrained ? ln2 * q[d] - tn[d] : zero;
+        }
+        s25unit_cross(us, un, f3);
+        #pragma GCC unroll 16
+        for (int d = 0; d < 3; ++d) {
+          if constexpr (!plain) {
+            f3[d] = nb ? f3[d] : zero;
+            const lanes4 other = rs ? ur[d] : (br ? zero : tn[d]);
+            un[d] = nb ? un[d] : other;
+          }
+          tf[d][j] = f3[d];
+        }
       }
-      s25gather(cnp, 32 + 8 * j, p);
-      s25gather(cnp, 36 + 8 * j, q);
-      const int jn = (j + 1) % 4;
-      #pragma GCC unroll 16
-      for (int d = 0; d < 3; ++d) {
-        const lanes4 y[4] = {xl[jn][d], xl[j][d], xl[4 + 2 * j][d], xl[5 + 2 * j][d]};
-        s25combine(p, q, y, un[d], us[d]);
-        ur[d] = restrained ? ln2 * q[d] - tn[d] : zero;
-      }
-      s25unit_cross(us, un, f3);
-      #pragma GCC unroll 16
-      for (int d = 0; d < 3; ++d) {
-        f3[d] = nb ? f3[d] : zero;
-        const lanes4 other = rs ? ur[d] : (br ? zero : tn[d]);
-        un[d] = nb ? un[d] : other;
-        tf[d][j] = f3[d];
-      }
+      dns[j] = -(tn[0] * f3[0] + tn[1] * f3[1] + tn[2] * f3[2]);
+      dcs[j] = tn[0] * un[0] + tn[1] * un[1] + tn[2] * un[2];
     }
-    dns[j] = -(tn[0] * f3[0] + tn[1] * f3[1] + tn[2] * f3[2]);
-    dcs[j] = tn[0] * un[0] + tn[1] * un[1] + tn[2] * un[2];
-  }
 
-  // The angles (gamma holds ci times them, gn[j] side j + 1's of the four
-  // elements); a branching side's from its record, a boundary side's kept.
-  // The angles' references, the last angles, from the weights, rotations
-  // and initial angles of the four elements, side j - 1 the group's index.
-  alignas(32) double gn[4][4];
-  {
-    lanes4 ci[4], a0[4], ref[4];
+    // The angles (gamma holds ci times them, gn[j] side j + 1's of the four
+    // elements); a branching side's from its record, a boundary side's kept.
+    // The angles' references, the last angles, from the weights, rotations
+    // and initial angles of the four elements, side j - 1 the group's index.
+    // Only the arctangents are scalar calls; what atan4 makes of them (less
+    // the initial angle, a turn off when more than half a turn from the
+    // reference, times ci) is the same arithmetic in the lanes.
+    lanes4 gn[4];
     {
-      const double *cip[4], *gp[4], *ap[4];
-      #pragma GCC unroll 16
-      for (int l = 0; l < 4; ++l) {
-        const ele25& el = *e[l < n ? l : 0];
-        cip[l] = el.ci.data();
-        gp[l] = el.gamma.data();
-        ap[l] = el.a0.data();
+      lanes4 ci[4], a0[4], ref[4], g0[4];
+      {
+        const double *cip[4], *gp[4], *ap[4];
+        #pragma GCC unroll 16
+        for (int l = 0; l < 4; ++l) {
+          const ele25& el = *e[l < n ? l : 0];
+          cip[l] = el.ci.data();
+          gp[l] = el.gamma.data();
+          ap[l] = el.a0.data();
+        }
+        s25gather(cip, 0, ci);
+        s25gather(gp, 0, g0);
+        s25gather(ap, 0, a0);
+        #pragma GCC unroll 16
+        for (int j = 0; j < 4; ++j) ref[j] = ci[j] != 0.0 ? g0[j] / ci[j] : zero;
       }
-      lanes4 g0[4];
-      s25gather(cip, 0, ci);
-      s25gather(gp, 0, g0);
-      s25gather(ap, 0, a0);
+      // (Cleared lane group by lane group: as one block the clearing is a
+      // string store, slow to start.)
+      lanes4 at[4];
+      #pragma GCC unroll 16
+      for (int j = 0; j < 4; ++j) at[j] = zero;
+      for (int j = 0; j < 4; ++j)
+        for (int l = 0; l < n; ++l)
+          if (plain || nbs[j][l]) at[j][l] = atan2_core(dns[j][l], dcs[j][l]);
+      const mask4 lane = {0, 1, 2, 3};
+      const mask4 used = lane < mask4{n, n, n, n};
+      const lanes4 half = {atan4_half_turn, atan4_half_turn, atan4_half_turn, atan4_half_turn};
+      const lanes4 turn = {atan4_turn, atan4_turn, atan4_turn, atan4_turn};
       #pragma GCC unroll 16
       for (int j = 0; j < 4; ++j) {
-        ref[j] = ci[j] != 0.0 ? g0[j] / ci[j] : zero;
-        lanes_store4(gn[j], g0[j]);
+        const lanes4 x = at[j] - a0[j];
+        const lanes4 dd = x - ref[j];
+        const lanes4 xt = dd > half ? x - turn : (dd < -half ? x + turn : x);
+        gn[j] = (plain ? used : nbs[j] & used) ? ci[j] * xt : g0[j];
+      }
+      const lanes4* g = gn;
+      double* gp[4];
+      double spare[4];  // (the lanes past n)
+      #pragma GCC unroll 16
+      for (int l = 0; l < 4; ++l) gp[l] = l < n ? e[l]->gamma.data() : spare;
+      s25scatter(g, gp, 0);
+    }
+
+    // Side after side, its two boundary terms, then its angle's.
+    #pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+      const lanes4* tn = tns[j];
+      const lanes4* ts = tss[j];
+      const lanes4* un = uns[j];
+      mask4 rs{}, turns{};
+      if constexpr (!plain) {
+        rs = rss[j];
+        turns = turnss[j];
+      }
+      const lanes4 gam = gn[j];
+      kj[j] = plain ? 2.0 * gam / dt[j] : turns ? 2.0 * gam / dt[j] : zero;
+      const lanes4 g = g2 * gam;
+      const lanes4 c22 = 2.0 * c2[j];
+      #pragma GCC unroll 16
+      for (int d = 0; d < 3; ++d) {
+        const lanes4 v = plain ? tn[d] : rs ? un[d] : tn[d];
+        h[0][d] += c1[j] * tn[d] - c2[j] * ts[d];
+        h[0][d] += c1[j] * v - c2[j] * ts[d];
+        h[1][d] += c4[j] * tn[d] + c2[j] * ts[d];
+        h[1][d] += c4[j] * v + c2[j] * ts[d];
+        h[2][d] += c22 * tn[d] + c3[j] * ts[d];
+        h[2][d] += c22 * v + c3[j] * ts[d];
+      }
+      if constexpr (plain) {
+        hb[0] += c1[j] * g;
+        hb[1] += c4[j] * g;
+        hb[2] += c22 * g;
+      } else {
+        hb[0] = turns ? hb[0] + c1[j] * g : hb[0];
+        hb[1] = turns ? hb[1] + c4[j] * g : hb[1];
+        hb[2] = turns ? hb[2] + c22 * g : hb[2];
       }
     }
-    for (int j = 0; j < 4; ++j)
-      for (int l = 0; l < n; ++l)
-        if (nbs[j][l]) gn[j][l] = ci[j][l] * atan4(dns[j][l], dcs[j][l], a0[j][l], ref[j][l]);
-    lanes4 g[4];
-    #pragma GCC unroll 16
-    for (int j = 0; j < 4; ++j) lanes_load4(gn[j], g[j]);
-    double* gp[4];
-    double spare[4];  // (the lanes past n)
-    #pragma GCC unroll 16
-    for (int l = 0; l < 4; ++l) gp[l] = l < n ? e[l]->gamma.data() : spare;
-    s25scatter(g, gp, 0);
-  }
-
-  // Side after side, its two boundary terms, then its angle's.
-  #pragma GCC unroll 4
-  for (int j = 0; j < 4; ++j) {
-    const lanes4* tn = tns[j];
-    const lanes4* ts = tss[j];
-    const lanes4* un = uns[j];
-    const mask4 rs = rss[j], turns = turnss[j];
-    lanes4 gam;
-    lanes_load4(gn[j], gam);
-    kj[j] = turns ? 2.0 * gam / dt[j] : zero;
-    const lanes4 g = g2 * gam;
-    const lanes4 c22 = 2.0 * c2[j];
-    #pragma GCC unroll 16
-    for (int d = 0; d < 3; ++d) {
-      const lanes4 v = rs ? un[d] : tn[d];
-      h[0][d] += c1[j] * tn[d] - c2[j] * ts[d];
-      h[0][d] += c1[j] * v - c2[j] * ts[d];
-      h[1][d] += c4[j] * tn[d] + c2[j] * ts[d];
-      h[1][d] += c4[j] * v + c2[j] * ts[d];
-      h[2][d] += c22 * tn[d] + c3[j] * ts[d];
-      h[2][d] += c22 * v + c3[j] * ts[d];
-    }
-    hb[0] = turns ? hb[0] + c1[j] * g : hb[0];
-    hb[1] = turns ? hb[1] + c4[j] * g : hb[1];
-    hb[2] = turns ? hb[2] + c22 * g : hb[2];
-  }
+  };
+  if (inside)
+    side_pass(std::true_type{});
+  else
+    side_pass(std::false_type{});
 
   // The element records.
   #pragma GCC unroll 16
@@ -603,7 +654,6 @@ VOSK_LANES_CLONES void stra25_lanes(ele25* const* e, const patch_rows25* const* 
     s25scatter(tf[d], rows([d](strain25& s) { return s.nside[1][d]; }).data(), 0);
   }
   s25scatter(dt, rows([](strain25& s) { return s.dt.data(); }).data(), 0);
-  const lanes4 lb = one / lam;
   #pragma GCC unroll 16
   for (int l = 0; l < n; ++l) {
     strain25& s = *wl[l];

@@ -1027,4 +1027,53 @@ TEST_F(BsqForces, FourElementsInLanesHaveTheStrainsOfEachAlone) {
     EXPECT_EQ(branching, 3);
     check(s, {{1, 2, 3}, {3, 1}, {2}});
   }
+  tk::reset_all();
+  {
+    // A distorted 6 x 6 sheet, bent and stretched: groups whose every side
+    // has a neighbour (of four, three, two and one elements) and groups that
+    // mix such elements with edge ones; the side rotations' references put
+    // a turn off the new angles, up and down, so that the angles move by a
+    // turn either way.
+    constexpr int m = 6;
+    std::vector<std::array<double, 3>> pts;
+    for (int j = 0; j <= m; ++j)
+      for (int i = 0; i <= m; ++i) {
+        const int k = i + (m + 1) * j;
+        const bool inner = i > 0 && i < m && j > 0 && j < m;
+        pts.push_back({i + (inner ? 0.2 * std::sin(1.7 * k) : 0.0), j + (inner ? 0.2 * std::cos(2.3 * k) : 0.0), 0.0});
+      }
+    tk::lbst_nodes(pts);
+    const int sec = section(tk::add_elastic1(1, young, 0.3), thick, 3, 1.0);
+    std::vector<tk::bsq_elem> es;
+    for (int j = 0; j < m; ++j)
+      for (int i = 0; i < m; ++i) {
+        const int n = 1 + i + (m + 1) * j;
+        es.push_back({1 + i + m * j, {n, n + 1, n + m + 2, n + m + 1}, sec});
+      }
+    ele25_set& s = tk::bsq_set("A", es);
+    s.logst = true;
+    tk::bsq_geometry(s);
+    bend_and_stretch();
+    const auto at = [](int i, int j) { return 1 + i + m * j; };  // element (i, j), 0-based
+    int inside = 0;
+    for (int p = 1; p <= s.nelem; ++p) {
+      ele25& e = tk::bsq_at(s, p);
+      bool all = true;
+      for (int j = 1; j <= 4; ++j) {
+        all = all && e.lside(j) >= 1;
+        const double turn = (p + j) % 3 == 0 ? 6.2 : (p + j) % 3 == 1 ? -6.2 : 0.0;
+        e.gamma(j) = e.ci(j) * turn;
+      }
+      inside += all;
+    }
+    ASSERT_EQ(inside, (m - 2) * (m - 2));
+    for (int pass = 0; pass < 2; ++pass)
+      check(s, {{at(1, 1), at(2, 1), at(3, 1), at(4, 1)},
+                {at(4, 4), at(1, 2), at(3, 3), at(2, 4)},
+                {at(2, 2), at(3, 2), at(4, 2)},
+                {at(1, 3), at(4, 3)},
+                {at(2, 3)},
+                {at(1, 1), at(0, 1), at(2, 2), at(5, 5)},
+                {at(0, 0), at(3, 3)}});
+  }
 }
