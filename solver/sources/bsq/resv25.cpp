@@ -51,6 +51,7 @@
 #include <string>
 #include <vector>
 
+#include "auxil/lanes4.h"
 #include "auxil/loop_threads.h"
 #include "bsq/ele25_db.h"
 #include "input/fio.h"
@@ -689,7 +690,7 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
           any_late.store(1, std::memory_order_relaxed);
         }
       }
-      for (int i = 1; i <= 6; ++i) e.stint(i) = stine[i - 1];
+      std::memcpy(&e.stint(1), stine, 6 * sizeof(double));
       e.stint(9) = stine[8];
       e.stint(10) = stine[9];
       for (int i = 0; i < 6; ++i) stine[i] *= A;
@@ -716,7 +717,11 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
           f = std::max(std::min(1.0, (e12 - p) / e.stra1(3)), 0.01);
         }
         const double s = branching ? ss.sm_br : ss.sm_ord;
-        for (int m = 1; m <= 4; ++m) gmem[m - 1] = (st.f12[m - 1] - e.stra1(3)) * f * (e.area(m) * A * stm * s);
+        // (The four side points at once, each lane with its point's products.)
+        lanes4 f12, am;
+        lanes_load4(st.f12, f12);
+        lanes_load4(e.area.data() + 1, am);
+        lanes_store4(gmem, (f12 - e.stra1(3)) * f * (am * A * stm * s));
       }
       if (ss.bending && ss.stbf > 0.0) {
         const double kk = ss.stbf * A;
