@@ -122,30 +122,39 @@ void switch_to(unit_t& u, unit_t::op o) {
 bool load_lines(const std::string& path, std::vector<std::string>& lines) {
   std::FILE* fp = std::fopen(path.c_str(), "rb");
   if (!fp) return false;
+  // The line that runs past the end of a block of the file: its first part.
   std::string cur;
   char buf[65536];
   std::size_t n;
   bool pending = false;
+  const auto take = [&lines](std::string&& line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+  };
   while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) {
-    for (std::size_t i = 0; i < n; ++i) {
-      char c = buf[i];
-      if (c == '\n') {
-        if (!cur.empty() && cur.back() == '\r') cur.pop_back();
-        lines.push_back(std::move(cur));
+    const char* p = buf;
+    const char* const end = buf + n;
+    while (p < end) {
+      const char* nl = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
+      if (!nl) {
+        cur.append(p, std::size_t(end - p));
+        pending = true;
+        break;
+      }
+      if (pending) {
+        cur.append(p, std::size_t(nl - p));
+        take(std::move(cur));
         cur.clear();
         pending = false;
       } else {
-        cur.push_back(c);
-        pending = true;
+        take(std::string(p, std::size_t(nl - p)));
       }
+      p = nl + 1;
     }
   }
   bool ok = !std::ferror(fp);
   std::fclose(fp);
-  if (pending) {
-    if (!cur.empty() && cur.back() == '\r') cur.pop_back();
-    lines.push_back(std::move(cur));
-  }
+  if (pending) take(std::move(cur));
   return ok;
 }
 
