@@ -2,9 +2,9 @@
 // its vertex opposite the shared side (the patch node), side code 2 made
 // common to both elements of a side, and one orientation for every connected
 // piece of the sheet.
+#include <algorithm>
 #include <vector>
 
-#include "auxil/label_db.h"
 #include "bst/ele12_db.h"
 #include "input/runend.h"
 
@@ -91,28 +91,48 @@ void nghb12(bool& lside, int nelem, ele12_list& list) {
 
   bool conflict = false;
   if (nelem > 0) {
-    imat dense;
-    ledge_array ledge;
-    labgraf(3, nelem, conn, dense, ledge);
+    // The elements around each node in list order (and, within an
+    // element, in vertex order): one array of (element, vertex) entries,
+    // node by node, counted first.
+    int lo = conn(1, 1), hi = conn(1, 1);
+    for (int e = 1; e <= nelem; ++e)
+      for (int v = 1; v <= 3; ++v) {
+        lo = std::min(lo, conn(v, e));
+        hi = std::max(hi, conn(v, e));
+      }
+    const auto at = [lo](int node) { return std::size_t(node - lo); };
+    std::vector<int> first(at(hi) + 2, 0);
+    for (int e = 1; e <= nelem; ++e)
+      for (int v = 1; v <= 3; ++v) ++first[at(conn(v, e)) + 1];
+    for (std::size_t n = 1; n < first.size(); ++n) first[n] += first[n - 1];
+    struct occurrence {
+      int elm, nod;
+    };
+    std::vector<occurrence> around(std::size_t(first.back()));
+    std::vector<int> fill(first.begin(), first.end() - 1);
+    for (int e = 1; e <= nelem; ++e)
+      for (int v = 1; v <= 3; ++v) around[std::size_t(fill[at(conn(v, e))]++)] = {e, v};
 
     for (int e = 1; e <= nelem; ++e) {
       topo& we = w[std::size_t(e - 1)];
       for (int i = 1; i <= 3; ++i) {
         if (we.side(i).patch != 0) continue;  // linked from its partner already
         const int a = we.lnods(nextn(i));     // the side runs from a to b = lnods(prevn(i))
-        // The elements around node b (dense number), in list order: the first that holds the
-        // side a-b, either way round, is the neighbour.
+        // The elements around node b, in list order: the first that holds
+        // the side a-b, either way round, is the neighbour.
+        const int b = we.lnods(prevn(i));
         int f = 0, j = 0;
-        for (const tp_nods* o = ledge(dense(prevn(i), e)).head.get(); o; o = o->next.get()) {
-          if (o->elm == e) continue;
-          const topo& wf = w[std::size_t(o->elm - 1)];
-          const int k = o->nod;
+        for (int q = first[at(b)]; q < first[at(b) + 1]; ++q) {
+          const occurrence& o = around[std::size_t(q)];
+          if (o.elm == e) continue;
+          const topo& wf = w[std::size_t(o.elm - 1)];
+          const int k = o.nod;
           if (wf.lnods(prevn(k)) == a) {  // same direction (also a degenerate f holding a twice)
             conflict = true;
-            f = o->elm;
+            f = o.elm;
             j = nextn(k);
           } else if (wf.lnods(nextn(k)) == a) {  // opposite directions: consistent
-            f = o->elm;
+            f = o.elm;
             j = prevn(k);
           }
           if (f != 0) break;
@@ -131,7 +151,6 @@ void nghb12(bool& lside, int nelem, ele12_list& list) {
           se.code = 2;
       }
     }
-    label_db::dalloc_ledge(ledge);
   }
 
   for (int k = 1; k <= nelem; ++k) {

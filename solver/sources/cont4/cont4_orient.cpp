@@ -18,6 +18,28 @@ namespace {
 // Unit normal of column s of the connectivity c.
 geomdim::dim orient_normal(const imat& c, int s) { return cont4_db::unitnormal_3nodes(c(1, s), c(2, s), c(3, s)); }
 
+// The unit normals of the segments as the sweep numbers them, each computed
+// once when first asked for and again after its segment is reversed: a node
+// compares every pair of its segments, so that without them a segment's
+// normal is formed some tens of times.
+class orient_normals {
+ public:
+  orient_normals(const imat& c, int nsegm) : c_(c), n_(std::size_t(nsegm) + 1), known_(std::size_t(nsegm) + 1, 0) {}
+  const geomdim::dim& operator()(int s) {
+    if (!known_[std::size_t(s)]) {
+      n_[std::size_t(s)] = orient_normal(c_, s);
+      known_[std::size_t(s)] = 1;
+    }
+    return n_[std::size_t(s)];
+  }
+  void reversed(int s) { known_[std::size_t(s)] = 0; }
+
+ private:
+  const imat& c_;
+  std::vector<geomdim::dim> n_;
+  std::vector<char> known_;
+};
+
 // The nodes after and before node g in segment s.
 void orient_around(const imat& c, int s, int g, int& next, int& prev) {
   int v = 1;
@@ -31,6 +53,7 @@ void orient_around(const imat& c, int s, int g, int& next, int& prev) {
 void surf3_db::orient() {
   if (nsegm < 1 || ncnod < 1) return;
   imat copy = lcseg;
+  orient_normals normal(copy, nsegm);
   std::vector<char> visited(std::size_t(ncnod) + 1, 0), queued(std::size_t(ncnod) + 1, 0);
   std::vector<char> settled(std::size_t(nsegm) + 1, 0);
   std::vector<int> queue, refs;
@@ -72,8 +95,8 @@ void surf3_db::orient() {
           if (b == a) continue;
           int next_b, prev_b;
           orient_around(copy, b, g, next_b, prev_b);
-          const geomdim::dim na = orient_normal(copy, a);
-          const geomdim::dim nb = orient_normal(copy, b);
+          const geomdim::dim na = normal(a);
+          const geomdim::dim nb = normal(b);
           const double dot = geomdim::innerproduct_2dim_dim(na, nb);
           bool correct;
           if (prev_b == prev_a || next_b == next_a)
@@ -93,7 +116,7 @@ void surf3_db::orient() {
               if (k == a || k == b || !settled[std::size_t(k)]) continue;
               int next_k, prev_k;
               orient_around(copy, k, g, next_k, prev_k);
-              const double dk = geomdim::innerproduct_2dim_dim(orient_normal(copy, k), nb);
+              const double dk = geomdim::innerproduct_2dim_dim(normal(k), nb);
               if ((next_k == prev_b && dk > 0.8) || (prev_k == prev_b && dk > 0.8)) {
                 conflict = true;
                 bad = b;
@@ -102,6 +125,7 @@ void surf3_db::orient() {
             }
             if (conflict) break;
             std::swap(copy(2, b), copy(3, b));
+            normal.reversed(b);
             ++nswap;
           }
           if (!stored[std::size_t(pos)]) {

@@ -33,6 +33,13 @@ int nlabel = 0;  // quoted labels read on the current card
 std::string reader;
 std::array<std::string, lispa0::maxpos + 1> word_for_value;
 
+// The positions and labels the reader may have filled since the card was
+// last cleared (all of them at the start): a card is cleared only as far as
+// it was filled, most cards holding a few of the sixty positions.
+int filled = lispa0::maxpos;
+int filled_names = lispa0::maxnames;
+void fill_to(int pos) { filled = std::max(filled, pos); }
+
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // Separators between the items of a card.
@@ -198,16 +205,21 @@ int lookup(std::string_view fword) {
 }
 
 void clear_card() {
-  for (int i = 1; i <= lispa0::maxpos; ++i) {
+  // Also as far as the card says it holds, should another writer have set it.
+  const int n = std::clamp(std::max(filled, lispa0::nwopa), 0, lispa0::maxpos);
+  for (int i = 1; i <= n; ++i) {
     lispa0::words(i).clear();
     lispa0::param(i) = 0.0;
+    word_for_value[std::size_t(i)].clear();
   }
-  for (int i = 1; i <= lispa0::maxnames; ++i) lispa0::names(i).clear();
+  const int m = std::clamp(std::max(filled_names, nlabel), 0, lispa0::maxnames);
+  for (int i = 1; i <= m; ++i) lispa0::names(i).clear();
   lispa0::nnwor = 0;
   lispa0::nnpar = 0;
   lispa0::nwopa = 0;
   nlabel = 0;
-  for (std::string& w : word_for_value) w.clear();
+  filled = 0;
+  filled_names = 0;
 }
 
 // Text beyond column 88 that is not a comment is ignored, with one warning
@@ -376,6 +388,7 @@ void store_word(card_cursor& cc, std::string_view item) {
   }
   upcase(word);
   if (keyword > 0) word_for_value[std::size_t(keyword)] = word;
+  fill_to(cc.w);
   lispa0::words(cc.w) = std::move(word);
   ++lispa0::nnwor;
   lispa0::nwopa = std::max(cc.w, cc.p);
@@ -385,6 +398,7 @@ void store_number(card_cursor& cc, double v) {
   cc.eq = false;
   cc.p = std::max(cc.p + 1, cc.w);
   if (cc.p > lispa0::maxpos) runend("LISTEN: TOO MANY PARAM IN COMMAND");
+  fill_to(cc.p);
   lispa0::param(cc.p) = v;
   ++lispa0::nnpar;
   lispa0::nwopa = std::max(cc.w, cc.p);
@@ -397,10 +411,12 @@ void store_number(card_cursor& cc, double v) {
 void store_label(card_cursor& cc, std::string_view text) {
   if (nlabel >= lispa0::maxnames) runend("LISTEN: TOO MANY LABELS IN COMMAND");
   ++nlabel;
+  filled_names = std::max(filled_names, nlabel);
   cc.eq = false;
   lispa0::names(nlabel) = str(text.substr(0, std::min<std::size_t>(text.size(), lispa0::wordlen)));
   const int pos = std::max(cc.p + 1, cc.w);
   if (pos > lispa0::maxpos) runend("LISTEN: TOO MANY PARAM IN COMMAND");
+  fill_to(pos);
   lispa0::param(pos) = -nlabel;
   if (cc.w == 0) {
     lispa0::nnwor = std::max(lispa0::nnwor, 1);
@@ -425,6 +441,8 @@ void reset() {
   nlabel = 0;
   reader.clear();
   for (std::string& w : word_for_value) w.clear();
+  filled = lispa0::maxpos;
+  filled_names = lispa0::maxnames;
 }
 
 // Reads the next card (or hands the current one back when backs is set).
@@ -451,7 +469,9 @@ void listen(std::string_view subr) {
   // All-number test: the card is a free-format list of reals.
   {
     int count = 0;
-    if (free_list(true, caller, lispa0::param, 40, count)) {
+    const bool numbers = free_list(true, caller, lispa0::param, 40, count);
+    fill_to(std::min(count, 40));  // the numbers it stored, also when it failed
+    if (numbers) {
       if (count > lispa0::maxpos) runend("LISTEN: TOO MANY PARAM IN COMMAND");
       lispa0::nnpar = count;
       lispa0::nwopa = count;

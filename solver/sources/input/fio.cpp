@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -75,10 +79,9 @@ const std::array<std::array<std::uint32_t, 256>, 8> fio_crc_tables = [] {
   return t;
 }();
 
-void fio_add_to_sum(unit_t& u, const void* p, std::size_t n) {
-  const auto* b = static_cast<const unsigned char*>(p);
+// The running value c after the n bytes from b, by the tables.
+std::uint32_t crc_tables(std::uint32_t c, const unsigned char* b, std::size_t n) {
   const auto& t = fio_crc_tables;
-  std::uint32_t c = u.sum;
   for (; n >= 8; n -= 8, b += 8) {
     const std::uint32_t lo = c ^ (std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
                                   std::uint32_t(b[3]) << 24);
@@ -86,7 +89,74 @@ void fio_add_to_sum(unit_t& u, const void* p, std::size_t n) {
         t[2][b[5]] ^ t[1][b[6]] ^ t[0][b[7]];
   }
   for (; n > 0; --n, ++b) c = t[0][(c ^ *b) & 0xFFu] ^ (c >> 8);
-  u.sum = c;
+  return c;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VOSK_CRC_FOLD 1
+// The same for n bytes, n a multiple of 16 and at least 64, by carry-less
+// multiplication: four 16-byte lanes folded 64 bytes at a time, then into
+// one lane, then reduced to 32 bits (Barrett). The constants are powers of
+// x modulo the polynomial, bit-reflected: x^(4*128+32) and x^(4*128-32)
+// mod P for the 64-byte fold, x^(128+32) and x^(128-32) for the 16-byte
+// fold, x^64 for the last 64 bits, then floor(x^64 / P) and P.
+__attribute__((target("pclmul,sse2"))) inline __m128i crc_fold_lane(__m128i x, __m128i k, __m128i next) {
+  return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
+}
+__attribute__((target("pclmul,sse2"))) inline __m128i crc_load(const unsigned char* q) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+}
+__attribute__((target("pclmul,sse2"))) std::uint32_t crc_fold(std::uint32_t crc, const unsigned char* b,
+                                                              std::size_t n) {
+  const __m128i k1k2 = _mm_set_epi64x(0x1c6e41596LL, 0x154442bd4LL);
+  const __m128i k3k4 = _mm_set_epi64x(0x0ccaa009eLL, 0x1751997d0LL);
+  const __m128i k5 = _mm_set_epi64x(0, 0x163cd6124LL);
+  const __m128i poly = _mm_set_epi64x(0x1f7011641LL, 0x1db710641LL);
+  const __m128i mask32 = _mm_set_epi32(0, 0, 0, -1);
+  __m128i x1 = _mm_xor_si128(crc_load(b), _mm_cvtsi32_si128(int(crc)));
+  __m128i x2 = crc_load(b + 16), x3 = crc_load(b + 32), x4 = crc_load(b + 48);
+  b += 64;
+  n -= 64;
+  for (; n >= 64; n -= 64, b += 64) {
+    x1 = crc_fold_lane(x1, k1k2, crc_load(b));
+    x2 = crc_fold_lane(x2, k1k2, crc_load(b + 16));
+    x3 = crc_fold_lane(x3, k1k2, crc_load(b + 32));
+    x4 = crc_fold_lane(x4, k1k2, crc_load(b + 48));
+  }
+  x1 = crc_fold_lane(x1, k3k4, x2);
+  x1 = crc_fold_lane(x1, k3k4, x3);
+  x1 = crc_fold_lane(x1, k3k4, x4);
+  for (; n >= 16; n -= 16, b += 16) x1 = crc_fold_lane(x1, k3k4, crc_load(b));
+  // 128 bits to 64 (with 32 zero bits appended), then to 32.
+  x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(k3k4, x1, 0x01));
+  x1 = _mm_xor_si128(_mm_srli_si128(x1, 4), _mm_clmulepi64_si128(_mm_and_si128(x1, mask32), k5, 0x00));
+  __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x1, mask32), poly, 0x10);
+  t = _mm_clmulepi64_si128(_mm_and_si128(t, mask32), poly, 0x00);
+  x1 = _mm_xor_si128(x1, t);
+  return std::uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(x1, 4)));
+}
+
+const bool crc_fold_usable = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("pclmul") != 0;
+}();
+#endif
+
+// The running checksum of unit u after the n bytes from p; long stretches
+// by the folding where the processor has it (the same value), the rest by
+// the tables.
+void fio_add_to_sum(unit_t& u, const void* p, std::size_t n) {
+  const auto* b = static_cast<const unsigned char*>(p);
+  std::uint32_t c = u.sum;
+#ifdef VOSK_CRC_FOLD
+  if (n >= 64 && crc_fold_usable) {
+    const std::size_t m = n & ~std::size_t(15);
+    c = crc_fold(c, b, m);
+    b += m;
+    n -= m;
+  }
+#endif
+  u.sum = crc_tables(c, b, n);
 }
 
 // One record into the running checksum of its unit: length field, payload.
@@ -122,30 +192,39 @@ void switch_to(unit_t& u, unit_t::op o) {
 bool load_lines(const std::string& path, std::vector<std::string>& lines) {
   std::FILE* fp = std::fopen(path.c_str(), "rb");
   if (!fp) return false;
+  // The line that runs past the end of a block of the file: its first part.
   std::string cur;
   char buf[65536];
   std::size_t n;
   bool pending = false;
+  const auto take = [&lines](std::string&& line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+  };
   while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) {
-    for (std::size_t i = 0; i < n; ++i) {
-      char c = buf[i];
-      if (c == '\n') {
-        if (!cur.empty() && cur.back() == '\r') cur.pop_back();
-        lines.push_back(std::move(cur));
+    const char* p = buf;
+    const char* const end = buf + n;
+    while (p < end) {
+      const char* nl = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
+      if (!nl) {
+        cur.append(p, std::size_t(end - p));
+        pending = true;
+        break;
+      }
+      if (pending) {
+        cur.append(p, std::size_t(nl - p));
+        take(std::move(cur));
         cur.clear();
         pending = false;
       } else {
-        cur.push_back(c);
-        pending = true;
+        take(std::string(p, std::size_t(nl - p)));
       }
+      p = nl + 1;
     }
   }
   bool ok = !std::ferror(fp);
   std::fclose(fp);
-  if (pending) {
-    if (!cur.empty() && cur.back() == '\r') cur.pop_back();
-    lines.push_back(std::move(cur));
-  }
+  if (pending) take(std::move(cur));
   return ok;
 }
 

@@ -374,3 +374,32 @@ TEST(CardGrammar, AStopShowsTheCardInTheRunLog) {
       << log;
   EXPECT_NE(log.find("     NODE = "), std::string::npos) << log;
 }
+
+// A card is cleared as far as the cards before it filled it: after a long
+// card, after labels, and after numbers that the all-number test stored
+// before a word failed it, a short card holds nothing else at any of the
+// sixty positions or in any label.
+TEST(CardGrammar, AShortCardKeepsNothingOfTheLongerCardsBeforeIt) {
+  tk::card_deck deck(
+      "A 1 B 2 C 3 D 4 E 5 F 6 G 7 H 8 I 9 J 10 'L1' 'L2' 'L3'\n"
+      "5 6\n"
+      "1 2 3 4 5 6 7 8 9 X\n"
+      "7\n");
+  const auto expect_only = [](const std::vector<double>& numbers) {
+    for (int i = 1; i <= lispa0::maxpos; ++i) {
+      EXPECT_EQ(lispa0::words(i), "") << i;
+      EXPECT_EQ(lispa0::param(i), i <= int(numbers.size()) ? numbers[std::size_t(i - 1)] : 0.0) << i;
+    }
+    for (int i = 1; i <= lispa0::maxnames; ++i) EXPECT_EQ(lispa0::names(i), "") << i;
+  };
+  c_input::listen("TESTER");
+  EXPECT_EQ(lispa0::words(10), "J");
+  EXPECT_EQ(lispa0::names(3), "L3");
+  c_input::listen("TESTER");
+  expect_only({5, 6});
+  c_input::listen("TESTER");
+  EXPECT_EQ(lispa0::param(9), 9.0);
+  EXPECT_EQ(lispa0::words(10), "X");
+  c_input::listen("TESTER");
+  expect_only({7});
+}

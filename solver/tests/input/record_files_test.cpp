@@ -179,6 +179,41 @@ TEST_F(RecordFiles, TheChecksumOfALongRecordIsThatOfItsBytes) {
   fio::close(50);
 }
 
+// The checksum of records of every length up to some hundreds of bytes and
+// of a few long ones (the long stretches are summed another way than the
+// short ones and the tails): each against CRC-32 worked out bit by bit from
+// its definition over the length field and the payload.
+TEST_F(RecordFiles, TheChecksumOfRecordsOfAnyLengthIsThatOfTheirBytes) {
+  const auto bitwise = [](const std::string& bytes) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+      c ^= b;
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xFFFFFFFFu;
+  };
+  std::vector<int> lengths;
+  for (int n = 0; n <= 300; ++n) lengths.push_back(n);
+  for (int n : {1024, 4096 + 13, 65536 + 7, 1000003}) lengths.push_back(n);
+  const std::string path = dir.file("lengths.bin");
+  ASSERT_EQ(fio::open(50, path, unf_replace), 0);
+  std::uint32_t x = 12345u;  // a fixed sequence of bytes
+  for (int n : lengths) {
+    std::string text(std::size_t(n), '\0');
+    for (char& ch : text) {
+      x = x * 1103515245u + 12345u;
+      ch = char(x >> 24);
+    }
+    std::string framed(4, '\0');
+    for (int k = 0; k < 4; ++k) framed[std::size_t(k)] = char((n >> (8 * k)) & 0xFF);
+    framed += text;
+    fio::checksum_begin(50);
+    ASSERT_EQ(fio::write_record(50, fio::record().text(text, n)), 0);
+    EXPECT_EQ(fio::checksum_take(50), bitwise(framed)) << n;
+  }
+  fio::close(50);
+}
+
 TEST_F(RecordFiles, ARecordWrittenAfterASkipBackIsTheLast) {
   std::string path = dir.file("cut.bin");
   ASSERT_EQ(fio::open(50, path, unf_replace), 0);

@@ -92,6 +92,35 @@ TEST_F(TextUnits, BackspaceAndRewriteOfTheLastLine) {
   EXPECT_EQ(tk::slurp(p), "BEGIN\np 3\ncompleted.\n");
 }
 
+// A read-only unit takes its file in blocks of 64 KB: lines that start in one
+// block and end in the next (one longer than a block, a CR and its LF in
+// two blocks) come back whole, as they were written.
+TEST_F(TextUnits, ReadOnlyUnitsReadLinesAcrossTheReadBlocks) {
+  constexpr std::size_t block = 65536;
+  std::vector<std::string> want;
+  std::string text;
+  const auto add = [&](const std::string& line, const char* end) {
+    want.push_back(line);
+    text += line;
+    text += end;
+  };
+  for (int k = 0; text.size() < block - 40; ++k) add("line " + std::to_string(k), "\n");
+  // The CR of this line is the block's last byte, its LF the next block's first.
+  add(std::string(block - 1 - text.size(), 'a'), "\r\n");
+  ASSERT_EQ(text.size(), block + 1);
+  add(std::string(block + 100, 'b'), "\n");  // longer than a block
+  add("", "\n");
+  add("last", "");  // no final newline
+  std::string p = dir.file("blocks.dat");
+  tk::spit(p, text);
+  ASSERT_EQ(fio::open(4, p, {fio::form::formatted, fio::status::old, fio::position::asis, fio::action::read}), 0);
+  std::string s;
+  std::vector<std::string> got;
+  while (fio::read_line(4, s) == 0) got.push_back(s);
+  EXPECT_EQ(got, want);
+  fio::close(4);
+}
+
 TEST_F(TextUnits, ReadOnlyUnitsStepBackOverManyLines) {
   std::string p = dir.file("job.dat");
   tk::spit(p, "l1\r\nl2\n\nl4");  // CRLF, an empty line, no final newline
