@@ -51,6 +51,7 @@
 #include <string>
 #include <vector>
 
+#include "auxil/lane_select.h"
 #include "auxil/lanes4.h"
 #include "auxil/loop_threads.h"
 #include "bsq/ele25_db.h"
@@ -211,9 +212,11 @@ void r25patch(ele25& e, const rmat& coora, const ivec& iffix, bool branching, pa
 // rows (four reals from each node's first: the node after it exists), and
 // true; else false (rows then undefined). Out of line: in the element loop
 // its values would live on the stack.
-[[gnu::noinline]] bool r25ordinary(const ele25& e, const double* c0, int ncol, patch_rows25& rows) {
+[[gnu::noinline]] VOSK_LANES_CLONES bool r25ordinary(const ele25& e, const double* c0, int ncol,
+                                                     patch_rows25& rows) {
   typedef int v4i __attribute__((vector_size(16)));
-  typedef unsigned long long v2u __attribute__((vector_size(16)));
+  typedef unsigned v4u32 __attribute__((vector_size(16)));
+  typedef unsigned long long v4u __attribute__((vector_size(32)));
   const int* ln = e.lnods.data();
   v4i n[3];
   std::memcpy(n, ln, sizeof n);
@@ -225,16 +228,13 @@ void r25patch(ele25& e, const rmat& coora, const ivec& iffix, bool branching, pa
   // Row k at c0 + 24 (n - 1) bytes: n - 1 widened to 64 bits (the entries
   // are positive), times 24 as 16 + 8.
   const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(c0);
-  const v2u base = {at, at};
+  const v4u base = {at, at, at, at};
   const v4i one = {1, 1, 1, 1};
 #pragma GCC unroll 3
   for (int i = 0; i < 3; ++i) {
-    const v4i m = n[i] - one;
-    const v2u lo = (v2u)__builtin_shufflevector(m, zero, 0, 4, 1, 5);
-    const v2u hi = (v2u)__builtin_shufflevector(m, zero, 2, 6, 3, 7);
-    const v2u plo = base + (lo << 4) + (lo << 3), phi = base + (hi << 4) + (hi << 3);
-    std::memcpy(&rows.r[4 * i], &plo, sizeof plo);
-    std::memcpy(&rows.r[4 * i + 2], &phi, sizeof phi);
+    const v4u m = __builtin_convertvector((v4u32)(n[i] - one), v4u);
+    const v4u p = base + (m << 4) + (m << 3);
+    std::memcpy(&rows.r[4 * i], &p, sizeof p);
   }
   return true;
 }
