@@ -695,27 +695,23 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         const double* const after = moms + 3 * (1 - turn);  // the last call's
         const int* ls = e.lside.data();
         const double* nsv = e.ns.data();  // ns(1, j), ns(2, j) at 2 (j - 1)
-        // The moments each side reads (the sides first, then the sums in
-        // side order, without a branch a side).
-        const double* ms[4];
+        double q1 = 0.0, q2 = 0.0;
         bool mine = true;
         #pragma GCC unroll 4
         for (int j = 0; j < 4; ++j) {
           const int nbp = ls[j];
           const bool other = unsigned(nbp - 1) < ne && nbp != ie;
-          mine &= !(other && nbp < ie && nbp < since);
-          ms[j] = !other ? old : (nbp < ie ? before : after) + 6 * std::ptrdiff_t(nbp - 1);
+          if (other && nbp < ie && nbp < since) {
+            mine = false;
+            break;
+          }
+          const double* m = !other ? old : (nbp < ie ? before : after) + 6 * std::ptrdiff_t(nbp - 1);
+          const double sx = nsv[2 * j], sy = nsv[2 * j + 1];
+          q1 += m[0] * sx + m[2] * sy;
+          q2 += m[2] * sx + m[1] * sy;
         }
         late[ie - 1] = note | (mine ? 0 : r25later);
         if (mine) {
-          double q1 = 0.0, q2 = 0.0;
-          #pragma GCC unroll 4
-          for (int j = 0; j < 4; ++j) {
-            const double* m = ms[j];
-            const double sx = nsv[2 * j], sy = nsv[2 * j + 1];
-            q1 += m[0] * sx + m[2] * sy;
-            q2 += m[2] * sx + m[1] * sy;
-          }
           e.stint(7) = 0.5 * q1 / A;
           e.stint(8) = 0.5 * q2 / A;
         } else if (any_late.load(std::memory_order_relaxed) == 0) {
