@@ -15,30 +15,30 @@ namespace vosk::ele25_db {
 
 namespace {
 
-// The routine atan2 runs. With the GNU C library on x86-64, atan2 is an
-// error wrapper around __atan2_finite (the arctangent itself, chosen for
-// the processor when the library loads): the wrapper returns that routine's
-// value unchanged and only sets errno on an underflow (its other branch,
-// the old SVID error mode, cannot be selected by a program linked today).
-// Called directly it gives the same value on every input, without the
-// wrapper's tests and second call. Elsewhere, or when the library lacks
-// it, atan2 itself.
-using atan2_fn = double (*)(double, double);
-
+// The routines atan2 and log run. With the GNU C library on x86-64, atan2
+// and log are error wrappers around __atan2_finite and __log_finite (the
+// functions themselves, chosen for the processor when the library loads):
+// a wrapper returns that routine's value unchanged and only sets errno (on
+// an underflow, a pole or a domain error; atan2's other branch, the old
+// SVID error mode, cannot be selected by a program linked today). Called
+// directly they give the same value on every input, without the wrappers'
+// tests and second call. Elsewhere, or when the library lacks them, atan2
+// and log themselves.
 double atan2_library(double y, double x) { return std::atan2(y, x); }
+double log_library(double x) { return std::log(x); }
 
-atan2_fn atan2_pick() {
+template <class F>
+F library_core([[maybe_unused]] const char* name, F library) {
 #if defined(__GLIBC__) && defined(__x86_64__)
-  if (void* f = dlvsym(RTLD_DEFAULT, "__atan2_finite", "GLIBC_2.15")) return reinterpret_cast<atan2_fn>(f);
+  if (void* f = dlvsym(RTLD_DEFAULT, name, "GLIBC_2.15")) return reinterpret_cast<F>(f);
 #endif
-  return atan2_library;
+  return library;
 }
-
-const atan2_fn atan2_chosen = atan2_pick();
 
 }  // namespace
 
-double atan2_core(double y, double x) { return atan2_chosen(y, x); }
+double (*const atan2_chosen)(double, double) = library_core("__atan2_finite", atan2_library);
+double (*const log_chosen)(double) = library_core("__log_finite", log_library);
 
 std::unique_ptr<sideb> new_sideb(int nn, int lo, int hi) {
   auto s = std::make_unique<sideb>();

@@ -236,9 +236,13 @@ inline void comm25(int indic, int& nelem, int& nreqs, int& narch, std::string& e
   lists::comm(indic, nelem, nreqs, narch, elsnam, s, logst);
 }
 
-// std::atan2(y, x), bit for bit on every input, through the routine the
-// library's atan2 calls (without its error wrapper where it has one).
-double atan2_core(double y, double x);
+// std::atan2(y, x) and std::log(x), bit for bit on every input, through the
+// routines the library's atan2 and log call (without their error wrappers
+// where they have them), chosen once when the program loads.
+extern double (*const atan2_chosen)(double, double);
+extern double (*const log_chosen)(double);
+inline double atan2_core(double y, double x) { return atan2_chosen(y, x); }
+inline double log_core(double x) { return log_chosen(x); }
 // atan2(a, b) - c, moved by one turn when it lies more than
 // 3.141592553589793 (half a turn less 1e-7) from d, so that an angle stays
 // continuous with its previous value d.
@@ -370,7 +374,7 @@ inline bool hencky_shear25(const double* m, bool wanted, double& e12) {
   const double p = d + std::abs(c);
   const double r = 0.5 / (d * p);
   const double cs = d > 0.0 ? m[2] * p * r : 0.0;
-  const double g1 = 0.5 * std::log(e + d), g2 = 0.5 * std::log(e - d);
+  const double g1 = 0.5 * log_core(e + d), g2 = 0.5 * log_core(e - d);
   e12 = 2.0 * (g1 - g2) * cs;
   return true;
 }

@@ -51,6 +51,7 @@
 #include <string>
 #include <vector>
 
+#include "auxil/lane_select.h"
 #include "auxil/lanes4.h"
 #include "auxil/loop_threads.h"
 #include "bsq/ele25_db.h"
@@ -211,9 +212,11 @@ void r25patch(ele25& e, const rmat& coora, const ivec& iffix, bool branching, pa
 // rows (four reals from each node's first: the node after it exists), and
 // true; else false (rows then undefined). Out of line: in the element loop
 // its values would live on the stack.
-[[gnu::noinline]] bool r25ordinary(const ele25& e, const double* c0, int ncol, patch_rows25& rows) {
+[[gnu::noinline]] VOSK_LANES_CLONES bool r25ordinary(const ele25& e, const double* c0, int ncol,
+                                                     patch_rows25& rows) {
   typedef int v4i __attribute__((vector_size(16)));
-  typedef unsigned long long v2u __attribute__((vector_size(16)));
+  typedef unsigned v4u32 __attribute__((vector_size(16)));
+  typedef unsigned long long v4u __attribute__((vector_size(32)));
   const int* ln = e.lnods.data();
   v4i n[3];
   std::memcpy(n, ln, sizeof n);
@@ -225,16 +228,13 @@ void r25patch(ele25& e, const rmat& coora, const ivec& iffix, bool branching, pa
   // Row k at c0 + 24 (n - 1) bytes: n - 1 widened to 64 bits (the entries
   // are positive), times 24 as 16 + 8.
   const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(c0);
-  const v2u base = {at, at};
+  const v4u base = {at, at, at, at};
   const v4i one = {1, 1, 1, 1};
 #pragma GCC unroll 3
   for (int i = 0; i < 3; ++i) {
-    const v4i m = n[i] - one;
-    const v2u lo = (v2u)__builtin_shufflevector(m, zero, 0, 4, 1, 5);
-    const v2u hi = (v2u)__builtin_shufflevector(m, zero, 2, 6, 3, 7);
-    const v2u plo = base + (lo << 4) + (lo << 3), phi = base + (hi << 4) + (hi << 3);
-    std::memcpy(&rows.r[4 * i], &plo, sizeof plo);
-    std::memcpy(&rows.r[4 * i + 2], &phi, sizeof phi);
+    const v4u m = __builtin_convertvector((v4u32)(n[i] - one), v4u);
+    const v4u p = base + (m << 4) + (m << 3);
+    std::memcpy(&rows.r[4 * i], &p, sizeof p);
   }
   return true;
 }
@@ -394,6 +394,15 @@ constexpr int resv25_solid_slots = 64;
 // parts.
 constexpr std::size_t r25record_half = (sizeof(ele25) / 2 + 63) / 64 * 64;
 
+// The lines of bytes B .. E - 1 from p asked for, in straight code (the
+// loop of rf_prefetch_bytes costs three more instructions a line).
+template <std::size_t B, std::size_t E>
+inline void r25prefetch(const void* p) {
+  const char* c = static_cast<const char*>(p);
+#pragma GCC unroll 32
+  for (std::size_t o = B; o < E; o += 64) __builtin_prefetch(c + o);
+}
+
 // How far ahead the shear pass asks for the record lines that it reads
 // and writes (r25shear_ahead).
 constexpr int resv25_shear_ahead = 16;
@@ -413,12 +422,21 @@ inline bool r25same(const double* a, const double* b) {
 }
 
 // Asks for the lines of moms that element ie's forces write and read: its
-// own and its neighbours'.
-inline void r25moms_ahead(const double* moms, const ele25& e, int ie, int nelem) {
-  __builtin_prefetch(moms + 6 * std::ptrdiff_t(ie - 1), 1);
+// own six (both halves) and the half of each neighbour's that its shear
+// estimate reads (this call's of one before it, the last call's of one
+// after it). Six moments are 48 bytes: half of them straddle two lines,
+// and so may a half, so the first and the last entry are asked for.
+inline void r25moms_ahead(const double* moms, const ele25& e, int ie, int nelem, int turn) {
+  const double* own = moms + 6 * std::ptrdiff_t(ie - 1);
+  __builtin_prefetch(own, 1);
+  __builtin_prefetch(own + 5, 1);
   for (int j = 1; j <= 4; ++j) {
     const int nbp = e.lside(j);
-    if (nbp >= 1 && nbp <= nelem) __builtin_prefetch(moms + 6 * std::ptrdiff_t(nbp - 1));
+    if (nbp >= 1 && nbp <= nelem && nbp != ie) {
+      const double* m = moms + 6 * std::ptrdiff_t(nbp - 1) + 3 * (nbp < ie ? turn : 1 - turn);
+      __builtin_prefetch(m);
+      __builtin_prefetch(m + 2);
+    }
   }
 }
 
@@ -522,7 +540,7 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
     const int ncol = coora.size(1) == 3 ? coora.size(2) : 0;
     auto stage = [&](int ie, int) {
       ele25& e = *pe[ie - 1].p;
-      const int q = (ie - 1) % resv_sec::batch_most;
+      const int q = int(unsigned(ie - 1) % resv_sec::batch_most);
       if (q % 4 == 0) {
         const int n = std::min(4, nelem - ie + 1);
         ele25* es[4];
@@ -562,7 +580,9 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       if (ie + 1 <= nelem) rf_prefetch_layers(pe[ie].p);
       // What its forces write, asked for before the group's stress step.
       slots.ahead(ie);
-      r25moms_ahead(moms, e, ie, nelem);
+      // (The row of the twelve patch slots' nodes may straddle two lines.)
+      __builtin_prefetch(slots.node.data() + std::ptrdiff_t(ie) * slots.per - 1, 1);
+      r25moms_ahead(moms, e, ie, nelem, turn);
       resv25_slot& g = w.slot[q];
 
       // Thickness ratio, curvatures measured from the reference.
@@ -629,7 +649,7 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
 
     // The nodal forces of element ie after its stress step.
     auto forces = [&](int ie, int) {
-      resv25_slot& g = w.slot[(ie - 1) % resv_sec::batch_most];
+      resv25_slot& g = w.slot[int(unsigned(ie - 1) % resv_sec::batch_most)];
       ele25& e = *pe[ie - 1].p;
       // The record of the element eight on, one a force step: its lines come
       // while the group's forces compute, before the next group's strains
@@ -638,7 +658,7 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       // for here, its first half before these forces and the second after
       // them, each burst half as long.)
       const ele25* ahead = ie + 8 <= nelem ? pe[ie + 7].p : nullptr;
-      if (ahead) rf_prefetch_bytes(ahead, 0, r25record_half);
+      if (ahead) r25prefetch<0, r25record_half>(ahead);
       const strain25& st = g.w;
       const fvec<int, 4>& sides = g.sides;
       const fvec<bool, 4>& is = g.is;
@@ -668,17 +688,25 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       // the last step's of those after it, its own last step's across a
       // free side.
       {
+        // (What the sides read of the closure, in registers.)
+        const unsigned ne = unsigned(nelem);
+        const int since = from;
+        const double* const before = moms + 3 * turn;      // this call's half
+        const double* const after = moms + 3 * (1 - turn);  // the last call's
+        const int* ls = e.lside.data();
+        const double* nsv = e.ns.data();  // ns(1, j), ns(2, j) at 2 (j - 1)
         double q1 = 0.0, q2 = 0.0;
         bool mine = true;
-        for (int j = 1; j <= 4; ++j) {
-          const int nbp = e.lside(j);
-          const bool other = nbp >= 1 && nbp <= nelem && nbp != ie;
-          if (other && nbp < ie && nbp < from) {
+        #pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j) {
+          const int nbp = ls[j];
+          const bool other = unsigned(nbp - 1) < ne && nbp != ie;
+          if (other && nbp < ie && nbp < since) {
             mine = false;
             break;
           }
-          const double* m = !other ? old : moms + 6 * std::ptrdiff_t(nbp - 1) + 3 * (nbp < ie ? turn : 1 - turn);
-          const double sx = e.ns(1, j), sy = e.ns(2, j);
+          const double* m = !other ? old : (nbp < ie ? before : after) + 6 * std::ptrdiff_t(nbp - 1);
+          const double sx = nsv[2 * j], sy = nsv[2 * j + 1];
           q1 += m[0] * sx + m[2] * sy;
           q2 += m[2] * sx + m[1] * sy;
         }
@@ -736,10 +764,10 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
       const bool solid = !branching && (g.solsi(1) || g.solsi(2) || g.solsi(3) || g.solsi(4));
       if (!branching && !solid) {
         if (s0 > 0) slots.none_to(ie, 0, s0);
-        slots.nodes_to(ie, s0, 12, e.lnods.data());
+        slots.nodes_to<true>(ie, s0, 12, e.lnods.data());  // (no entry of a patch without branching is negative)
         slots.none_to(ie, s0 + 12, s0 + npatch);
         force25(e, sides, is, st, st.sc, stine, gmem, gbend, ss.bending, slots.values(ie, s0));
-        if (ahead) rf_prefetch_bytes(ahead, r25record_half, sizeof(ele25));
+        if (ahead) r25prefetch<r25record_half, sizeof(ele25)>(ahead);
         return;
       }
       double* rl = w.rl;
@@ -793,7 +821,7 @@ void resv25(ele25_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
         for (int d = 0; d < 3; ++d) to[d] = force[3 * (a - 1) + d];
       }
       slots.none_to(ie, s0 + np, s0 + npatch);
-      if (ahead) rf_prefetch_bytes(ahead, r25record_half, sizeof(ele25));
+      if (ahead) r25prefetch<r25record_half, sizeof(ele25)>(ahead);
     };
 
     // The element loop; a failed stress step stops no element.

@@ -141,10 +141,13 @@ struct nodal_slots {
   // in this call (a node below 1: none). The nodes are compared all
   // together first and written only when one differs, so that an
   // unchanged patch reads its line and dirties nothing.
+  // With known_nonnegative the caller knows that no entry is below 0 (the
+  // comparison then needs no clamp).
+  template <bool known_nonnegative = false>
   void nodes_to(int ie, int k0, int m, const int* nd) {
     int* s = node.data() + (ie - 1) * per + k0;
     int diff = 0;
-    for (int k = 0; k < m; ++k) diff |= s[k] ^ std::max(nd[k], 0);
+    for (int k = 0; k < m; ++k) diff |= s[k] ^ (known_nonnegative ? nd[k] : std::max(nd[k], 0));
     if (diff == 0) return;
     for (int k = 0; k < m; ++k) s[k] = std::max(nd[k], 0);
     std::atomic_ref<int>(changed).store(1, std::memory_order_relaxed);

@@ -246,12 +246,9 @@ TEST(BsqHenckyShear, TheClosedFormAndTheBitsOfTheFullLogarithmicStrain) {
   EXPECT_EQ(e12, -7.0);
 }
 
-// The angles' arctangent against the library's atan2, bit for bit: signed
-// zeros, infinities, not-a-numbers with payloads, the smallest numbers, an
-// underflowing quotient, the four quadrants, and a fixed draw of bit
-// patterns over every exponent.
-TEST(BsqAngles, TheArctangentIsTheLibrarysBitForBit) {
-  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+// The special values (the first 19) and a fixed draw of bit patterns over
+// every exponent.
+static std::vector<double> special_and_drawn() {
   const double inf = std::numeric_limits<double>::infinity(), tiny = std::numeric_limits<double>::denorm_min();
   const double big = std::numeric_limits<double>::max(), least = std::numeric_limits<double>::min();
   std::vector<double> v = {0.0, -0.0, 1.0, -1.0, 0.5, -3.0, inf, -inf, tiny, -tiny, least, -least, big, -big,
@@ -262,10 +259,37 @@ TEST(BsqAngles, TheArctangentIsTheLibrarysBitForBit) {
     draw = draw * 6364136223846793005ull + 1442695040888963407ull;
     v.push_back(std::bit_cast<double>(draw));
   }
+  return v;
+}
+
+// The angles' arctangent against the library's atan2, bit for bit: signed
+// zeros, infinities, not-a-numbers with payloads, the smallest numbers, an
+// underflowing quotient, the four quadrants, and a fixed draw of bit
+// patterns over every exponent.
+TEST(BsqAngles, TheArctangentIsTheLibrarysBitForBit) {
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  const std::vector<double> v = special_and_drawn();
   for (std::size_t i = 0; i < v.size(); ++i)
     for (std::size_t j = 0; j < v.size(); j += (i < 19 ? 1 : 97)) {
       volatile double y = v[i], x = v[j];  // (not folded by the compiler)
       const double want = std::atan2(y, x);
       ASSERT_EQ(bits(atan2_core(y, x)), bits(want)) << i << " " << j << " " << y << " " << x;
     }
+}
+
+// The logarithm of the Hencky shear, the library's bit for bit: on the same
+// values (negative numbers, zeros and not-a-numbers included) and on the
+// numbers next to 1, where the result is smallest.
+TEST(BsqAngles, TheLogarithmIsTheLibrarysBitForBit) {
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  std::vector<double> v = special_and_drawn();
+  for (double x = 1.0, y = 1.0; v.size() < 2100; x = std::nextafter(x, 2.0), y = std::nextafter(y, 0.0)) {
+    v.push_back(x);
+    v.push_back(y);
+  }
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    volatile double x = v[i];  // (not folded by the compiler)
+    const double want = std::log(x);
+    ASSERT_EQ(bits(log_core(x)), bits(want)) << i << " " << x;
+  }
 }
