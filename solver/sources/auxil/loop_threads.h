@@ -91,7 +91,9 @@ namespace vosk {
 //     6-7 on 15 cores) all eight threads instead of the grain's five gave
 //     the force loop 0.054-0.059 s a run against 0.051-0.061, and runs of
 //     32 entries instead of 64 0.056-0.060
-//   displacement bound 50 000: 1.23, 1.83, 1.74 (78 us); at 25 000: 0.67
+//   the contact's displacement bound (a pass over the nodal velocities)
+//     takes the blocks of the explicit update's nodal loops (below), which
+//     have just written them
 // With the threads spinning (a loop that follows another closely) the same
 // benchmarks gain from blocks of 16 to 128 elements. A larger set gets one
 // more thread per further grain. They are constants of the program; tests
@@ -111,7 +113,6 @@ inline int thermal_solid_heat = 1024;  // TSOLAG and TSSOLA heat residual (tres2
 inline int tr2d = 512;           // TR2D internal forces (resv20)
 inline int cont4_search = 512;   // contact-4 projection loop, slave nodes
 inline int cont4_force = 256;    // contact-4 force loop, force-list entries
-inline int cont4_bound = 50000;  // contact-4 displacement bound, velocity entries
 // The explicit update's loops over equations and nodal values, and the
 // most threads they take. They follow the contact and element loops of the
 // step closely, so that the runtime's threads still spin when they start

@@ -69,10 +69,14 @@ void c4t_outdy2(double dtcal, const bool* flag1) {
 
 double cont4_db::displacementbound(const rmat* velnp, double dtcal, double diagonal) {
   if (!velnp || !velnp->allocated() || velnp->size() == 0) return 0.0;
-  // One pass over all entries, on as many threads as it has grains of
-  // entries; the extremes are the same on any thread count.
+  // One pass over all entries. The nodal velocities were just made node by
+  // node in the explicit update's blocks (velnpo): the pass takes the same
+  // blocks of nodes on the same threads, so that each reads what it wrote
+  // (from the main thread alone, the values of the other threads' blocks
+  // came from their caches: 1.2 ns an entry). The extremes are the same on
+  // any thread count.
   const double* v = velnp->data();
-  const long long n = velnp->size();
+  const long long n = velnp->size(), rows = velnp->size(1), nodes = n / rows;
   double vmax = -std::numeric_limits<double>::infinity();
   double vmin = std::numeric_limits<double>::infinity();
   // Four extremes side by side, so that each comparison waits for the one
@@ -94,19 +98,18 @@ double cont4_db::displacementbound(const rmat* velnp, double dtcal, double diago
     hi = std::max(std::max(h[0], h[1]), std::max(h[2], h[3]));
     lo = std::min(std::min(l[0], l[1]), std::min(l[2], l[3]));
   };
-  const int nth = loop_threads(n, loop_grains::cont4_bound);
+  const int nth = update_threads(nodes, int(rows));
   if (nth == 1) {
     extremes(0, n, vmax, vmin);
   } else {
-    // Each thread's extremes of its block, then those of the blocks: a
-    // maximum and a minimum do not depend on the order they are taken in.
+    // Each thread's extremes of its block, then those of the blocks.
     static std::vector<std::array<double, 2>> part;
     if (int(part.size()) < nth) part.resize(std::size_t(nth));
     int used = 1;
     run_working(nth, [&](int tid, int nt) {
       std::array<double, 2>& p = part[std::size_t(tid)];
       p = {vmax, vmin};
-      extremes(n * tid / nt, n * (tid + 1) / nt, p[0], p[1]);
+      extremes(rows * (nodes * tid / nt), rows * (nodes * (tid + 1) / nt), p[0], p[1]);
       if (tid == 0) used = nt;
     });
     for (int t = 0; t < used; ++t) {

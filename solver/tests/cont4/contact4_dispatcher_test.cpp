@@ -239,9 +239,9 @@ TEST(Contact4Forces, TheDisplacementBoundIsTheVelocitySpreadOnAnyThreadCount) {
       {{-0.0, 0.0, -0.0, 0.0, -4.0}, 4.0},
       {{0.25, 0.25, 0.25, 0.25, 0.25, 0.25, 0.25, 0.25, 0.25, 0.25, 0.25, -0.5}, 0.75},
   };
-  for (int grain : {50000, 1, 2, 3}) {
-    const int saved = loop_grains::cont4_bound;
-    loop_grains::cont4_bound = grain;  // one thread, then blocks of 1, 2 and 3 entries
+  for (int grain : {1 << 30, 1, 2, 3}) {
+    const int saved = loop_grains::nodal_update;
+    loop_grains::nodal_update = grain;  // one thread, then blocks of 1, 2 and 3 nodes of one entry
     const bool leave = leave_busy_cores;
     leave_busy_cores = false;
     for (const row& r : rows) {
@@ -250,7 +250,7 @@ TEST(Contact4Forces, TheDisplacementBoundIsTheVelocitySpreadOnAnyThreadCount) {
       EXPECT_EQ(cont4_db::displacementbound(&v, 0.5, 2.0), 11.0 * r.spread) << grain << " " << r.v.size();
     }
     leave_busy_cores = leave;
-    loop_grains::cont4_bound = saved;
+    loop_grains::nodal_update = saved;
   }
 }
 
