@@ -124,7 +124,10 @@ inline int cont4_force = 256;    // contact-4 force loop, force-list entries
 //     equations take 6.5 ms on one thread, 5.0 on two, 5.2 on four and
 //     11.1 on eight (with the threads spinning 4.9, 3.2, 2.9 and 2.4): 49 152
 //     equations a thread, at most four.
-//   Threads spinning: in the forming run (bench forming_contact's deck:
+//   Threads spinning: the same benchmark without a load set, 6144
+//     equations 99 us on one thread, 52 on two, 46 on four and eight;
+//     12 288 equations 125, 76, 72 and 55 us (passive: 83 against 118 on
+//     two, 77 against 145). In the forming run (bench forming_contact's deck:
 //     30 753 equations, 10 251 nodes, three contact-4 pairs, 300 steps,
 //     CPU=8, three rounds at load 6) the time integration took 0.057-0.080 s
 //     with 4096 equations a thread against 0.107-0.125 on one thread and
