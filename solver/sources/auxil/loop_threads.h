@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,7 +91,9 @@ namespace vosk {
 //     6-7 on 15 cores) all eight threads instead of the grain's five gave
 //     the force loop 0.054-0.059 s a run against 0.051-0.061, and runs of
 //     32 entries instead of 64 0.056-0.060
-//   displacement bound 50 000: 1.23, 1.83, 1.74 (78 us); at 25 000: 0.67
+//   the contact's displacement bound (a pass over the nodal velocities)
+//     takes the blocks of the explicit update's nodal loops (below), which
+//     have just written them
 // With the threads spinning (a loop that follows another closely) the same
 // benchmarks gain from blocks of 16 to 128 elements. A larger set gets one
 // more thread per further grain. They are constants of the program; tests
@@ -109,23 +113,36 @@ inline int thermal_solid_heat = 1024;  // TSOLAG and TSSOLA heat residual (tres2
 inline int tr2d = 512;           // TR2D internal forces (resv20)
 inline int cont4_search = 512;   // contact-4 projection loop, slave nodes
 inline int cont4_force = 256;    // contact-4 force loop, force-list entries
-inline int cont4_bound = 50000;  // contact-4 displacement bound, velocity entries
-inline int nodal_update = 49152;  // the explicit update's loops over equations and nodal values
-// The explicit update's loops read and write each value once: beyond four
-// threads they wait on memory, and with the runtime's threads asleep
-// (passive) the wake of eight costs more than the loops gain (bench
-// explicit_update, BM_ExplicitStepThreads: 196 608 equations take 6.5 ms
-// on one thread, 5.0 on two, 5.2 on four and 11.1 on eight; with the
-// threads spinning 4.9, 3.2, 2.9 and 2.4). A step of a forming run's size
-// without a load set (30 720 equations), threads spinning: 200-216 us on
-// one thread, 136-186 on two, 103-132 on four, 109-356 on eight (three
-// runs, load 7-8 on 15 cores); in the forming run itself (30 753
-// equations, between the contact loops and the element loop, their
-// threads spinning) grains of 8192 and 4096 (three to eight threads) gave
-// the update no gain at load 6-12, nor the loops after it (the nodes
-// moved on the cores that read them next), so such a model keeps it on
-// one thread.
-inline int nodal_update_threads = 4;
+// The explicit update's loops over equations and nodal values, and the
+// most threads they take. They follow the contact and element loops of the
+// step closely, so that the runtime's threads still spin when they start
+// (its default: a region then starts in 3-8 us, against 50-150 us for one
+// whose threads sleep, OMP_WAIT_POLICY=passive, on the development
+// machine); with sleeping threads every region of the update costs more
+// than its blocks gain, and the update keeps the large grain.
+//   Threads asleep (bench explicit_update, BM_ExplicitStepThreads): 196 608
+//     equations take 6.5 ms on one thread, 5.0 on two, 5.2 on four and
+//     11.1 on eight (with the threads spinning 4.9, 3.2, 2.9 and 2.4): 49 152
+//     equations a thread, at most four.
+//   Threads spinning: the same benchmark without a load set, 6144
+//     equations 99 us on one thread, 52 on two, 46 on four and eight;
+//     12 288 equations 125, 76, 72 and 55 us (passive: 83 against 118 on
+//     two, 77 against 145). In the forming run (bench forming_contact's deck:
+//     30 753 equations, 10 251 nodes, three contact-4 pairs, 300 steps,
+//     CPU=8, three rounds at load 6) the time integration took 0.057-0.080 s
+//     with 4096 equations a thread against 0.107-0.125 on one thread and
+//     0.090-0.100 with 8192 at most four; passive, 4096 gave 0.15-0.16 s
+//     against 0.09-0.13. Earlier trials of small grains lost because their
+//     regions were smaller than the loops' around them (see kept_team).
+inline bool runtime_threads_sleep() {
+  const char* p = std::getenv("OMP_WAIT_POLICY");
+  if (!p) return false;
+  std::string v(p);
+  for (char& c : v) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return v.find("passive") != std::string::npos;
+}
+inline int nodal_update = runtime_threads_sleep() ? 49152 : 4096;
+inline int nodal_update_threads = runtime_threads_sleep() ? 4 : 8;
 // The position update (coract's translations), nodes: on as many threads
 // as the contact search over the same nodes would take, in one block of
 // nodes each, so that the loops after it find the coordinates in the
@@ -214,6 +231,7 @@ inline int loop_threads(long long n, int grain) {
 
 namespace loop_threads_detail {
 inline thread_local int serial_loops = 0;  // serial bodies of parallel loops open on this thread
+inline int last_team = 0;                  // threads asked for by the last region started
 }  // namespace loop_threads_detail
 
 // True inside the body of a parallel loop, on any thread count: a stop met
@@ -225,6 +243,7 @@ inline bool in_parallel_loop() { return loop_threads_detail::serial_loops > 0 ||
 template <class Body>
 void run_on_threads(int nth, Body&& body) {
   if (nth > 1) {
+    loop_threads_detail::last_team = nth;
 #pragma omp parallel num_threads(nth)
     body(omp_get_thread_num(), omp_get_num_threads());
     return;
@@ -236,6 +255,39 @@ void run_on_threads(int nth, Body&& body) {
   body(0, 1);
 }
 
+// The threads a region of nth working threads starts: the runtime keeps
+// the threads of its last region and ends those that a smaller region
+// leaves out (GNU's runtime does), to create them anew for the next larger
+// one, which costs some ten microseconds a thread (a loop on four threads
+// between the contact search's and the element loop's eight threads lost
+// about 0.35 ms a step so). A region whose threads beyond its nth do
+// nothing therefore starts as many as the last region had, where the
+// cores are free (at most the runtime's maximum and the machine's free
+// cores).
+inline int kept_team(int nth) {
+  if (nth <= 1) return nth;
+  const int most = omp_get_max_threads();
+  const int cap = leave_busy_cores ? std::min(most, machine_threads()) : most;
+  return std::max(nth, std::min(loop_threads_detail::last_team, cap));
+}
+
+// Runs body(tid, nt) once on each of nt = nth threads (or fewer, should the
+// runtime give fewer) in a region of kept_team(nth) threads, whose further
+// threads do nothing; for bodies without worksharing constructs or
+// barriers. For nth = 1 body(0, 1) on the calling thread, without a region.
+template <class Body>
+void run_working(int nth, Body&& body) {
+  const int team = kept_team(nth);
+  if (team <= nth) {
+    run_on_threads(nth, body);
+    return;
+  }
+  run_on_threads(team, [&](int tid, int nt) {
+    const int work = std::min(nth, nt);
+    if (tid < work) body(tid, work);
+  });
+}
+
 // Runs body(begin, end) over [0, n) in one block of consecutive items per
 // thread, on as many threads as the loop has grains and at most `most` (for
 // loops whose items are independent, so that the results do not depend on
@@ -243,7 +295,7 @@ void run_on_threads(int nth, Body&& body) {
 template <class Body>
 void in_blocks(long long n, int grain, int most, Body&& body) {
   const int nth = std::min(loop_threads(n, grain), std::max(most, 1));
-  run_on_threads(nth, [&](int tid, int nt) { body(n * tid / nt, n * (tid + 1) / nt); });
+  run_working(nth, [&](int tid, int nt) { body(n * tid / nt, n * (tid + 1) / nt); });
 }
 
 // The same for the explicit update's loops over n items of `per` values

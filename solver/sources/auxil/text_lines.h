@@ -32,7 +32,7 @@ class text_lines {
     const int nth = loop_threads(n, loop_grains::text_lines);
     if (int(blocks_.size()) < nth) blocks_.resize(std::size_t(nth));
     used_ = 0;
-    run_on_threads(nth, [&](int tid, int nt) {
+    run_working(nth, [&](int tid, int nt) {
       block& b = blocks_[std::size_t(tid)];
       b.first = int(static_cast<long long>(n) * tid / nt);
       const int last = int(static_cast<long long>(n) * (tid + 1) / nt);

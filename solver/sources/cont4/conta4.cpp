@@ -5,8 +5,10 @@
 #include "cont4/conta4.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "auxil/loop_threads.h"
 #include "cont4/cont4_db.h"
@@ -67,23 +69,52 @@ void c4t_outdy2(double dtcal, const bool* flag1) {
 
 double cont4_db::displacementbound(const rmat* velnp, double dtcal, double diagonal) {
   if (!velnp || !velnp->allocated() || velnp->size() == 0) return 0.0;
-  // One pass over all entries, on as many threads as it has grains of
-  // entries; the extremes are the same on any thread count.
+  // One pass over all entries. The nodal velocities were just made node by
+  // node in the explicit update's blocks (velnpo): the pass takes the same
+  // blocks of nodes on the same threads, so that each reads what it wrote
+  // (from the main thread alone, the values of the other threads' blocks
+  // came from their caches: 1.2 ns an entry). The extremes are the same on
+  // any thread count.
   const double* v = velnp->data();
-  const long long n = velnp->size();
+  const long long n = velnp->size(), rows = velnp->size(1), nodes = n / rows;
   double vmax = -std::numeric_limits<double>::infinity();
   double vmin = std::numeric_limits<double>::infinity();
-  const int nth = loop_threads(n, loop_grains::cont4_bound);
-  if (nth == 1) {
-    for (long long i = 0; i < n; ++i) {
-      vmax = std::max(vmax, v[i]);
-      vmin = std::min(vmin, v[i]);
+  // Four extremes side by side, so that each comparison waits for the one
+  // four entries back only (a maximum does not depend on the order either:
+  // the entries that decide are the same, a NaN entry is passed over as
+  // before, and of two zeros either gives the same spread).
+  const auto extremes = [v](long long b, long long e, double& hi, double& lo) {
+    double h[4] = {hi, hi, hi, hi}, l[4] = {lo, lo, lo, lo};
+    long long i = b;
+    for (; i + 4 <= e; i += 4)
+      for (int k = 0; k < 4; ++k) {
+        h[k] = std::max(h[k], v[i + k]);
+        l[k] = std::min(l[k], v[i + k]);
+      }
+    for (; i < e; ++i) {
+      h[0] = std::max(h[0], v[i]);
+      l[0] = std::min(l[0], v[i]);
     }
+    hi = std::max(std::max(h[0], h[1]), std::max(h[2], h[3]));
+    lo = std::min(std::min(l[0], l[1]), std::min(l[2], l[3]));
+  };
+  const int nth = update_threads(nodes, int(rows));
+  if (nth == 1) {
+    extremes(0, n, vmax, vmin);
   } else {
-#pragma omp parallel for num_threads(nth) schedule(static) reduction(max : vmax) reduction(min : vmin)
-    for (long long i = 0; i < n; ++i) {
-      vmax = std::max(vmax, v[i]);
-      vmin = std::min(vmin, v[i]);
+    // Each thread's extremes of its block, then those of the blocks.
+    static std::vector<std::array<double, 2>> part;
+    if (int(part.size()) < nth) part.resize(std::size_t(nth));
+    int used = 1;
+    run_working(nth, [&](int tid, int nt) {
+      std::array<double, 2>& p = part[std::size_t(tid)];
+      p = {vmax, vmin};
+      extremes(rows * (nodes * tid / nt), rows * (nodes * (tid + 1) / nt), p[0], p[1]);
+      if (tid == 0) used = nt;
+    });
+    for (int t = 0; t < used; ++t) {
+      vmax = std::max(vmax, part[std::size_t(t)][0]);
+      vmin = std::min(vmin, part[std::size_t(t)][1]);
     }
   }
   // Only NaN entries: no spread is known.

@@ -95,7 +95,7 @@ void coract(double lambd, const double* fixvl, const rvec& ddisp, rmat& coora, r
   } else {
     const int nruns = 4 * nth;
     coract_runs.open(nth, nruns);
-    run_on_threads(nth, [&](int tid, int) {
+    run_working(nth, [&](int tid, int) {
       coract_runs.take(tid, [&](int r) { moves(npoin * r / nruns, npoin * (r + 1) / nruns); });
     });
   }

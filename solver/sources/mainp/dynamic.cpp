@@ -117,7 +117,7 @@ void dynamic(std::string& actio, int& ircon, int nrest, int kstep, int& istop, i
 
     timing(16, 1);
     if (numct > 0) {
-      npo_db::fcont.fill(0.0);
+      zero_in_update_blocks(npo_db::fcont.data(), npo_db::fcont.size());
       trace("contac FORCES");
       contac(ctask::FORCES, outp_db::iwrit,
              {.dtcal = &dtime,

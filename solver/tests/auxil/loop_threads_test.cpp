@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -154,6 +158,56 @@ TEST(LoopThreads, SeveralThreadsRunTheBodyOnceEach) {
   ASSERT_EQ(teams.load(), 4);
   EXPECT_EQ(seen, (std::vector<int>{1, 1, 1, 1}));
   EXPECT_EQ(iterations.load(), 100);
+}
+
+TEST(LoopThreads, ALoopOnFewerThreadsKeepsTheThreadsOfTheLoopsAroundIt) {
+  // Loops of two and three working threads between loops of six: each
+  // working loop's blocks are run once, by threads 0 .. nth - 1, and the
+  // six-thread loops run on the same six system threads every time (a
+  // runtime that ends the threads a smaller region leaves out makes new
+  // ones for every larger region).
+  const lt_max_threads six(6);
+  const bool leave = leave_busy_cores;
+  leave_busy_cores = false;
+  std::vector<long> first(6, 0);
+  bool same = true;
+  int teams_of_six = 0;
+  for (int round = 0; round < 20; ++round) {
+    std::vector<long> ids(6, 0);
+    run_on_threads(6, [&](int tid, int nt) {
+      if (tid == 0) teams_of_six = nt == 6 ? teams_of_six + 1 : teams_of_six;
+      ids[std::size_t(tid)] = long(syscall(SYS_gettid));
+    });
+    std::sort(ids.begin(), ids.end());
+    if (round == 0) first = ids;
+    same = same && ids == first;
+    const int nth = 2 + round % 2;
+    std::vector<int> calls(6, 0), team(6, 0), given(6, 0);
+    run_working(nth, [&](int tid, int nt) {
+      ++calls[std::size_t(tid)];
+      team[std::size_t(tid)] = omp_get_num_threads();
+      given[std::size_t(tid)] = nt;
+    });
+    for (int t = 0; t < 6; ++t) {
+      EXPECT_EQ(calls[std::size_t(t)], t < nth ? 1 : 0) << round << " " << t;
+      if (t < nth) {
+        EXPECT_EQ(given[std::size_t(t)], nth);
+        EXPECT_EQ(team[std::size_t(t)], 6);  // the region kept the six threads
+      }
+    }
+    // Blocks of consecutive items: every item once, in nth blocks.
+    std::vector<int> hits(37, 0);
+    std::atomic<int> blocks{0};
+    in_blocks(37, 13, 6, [&](long long b, long long e) {
+      blocks.fetch_add(1);
+      for (long long i = b; i < e; ++i) ++hits[std::size_t(i)];
+    });
+    EXPECT_EQ(blocks.load(), 2);
+    EXPECT_EQ(hits, std::vector<int>(37, 1));
+  }
+  EXPECT_EQ(teams_of_six, 20);
+  EXPECT_TRUE(same);
+  leave_busy_cores = leave;
 }
 
 TEST(LoopThreads, AStopMetInTheBodyOfOneThreadIsKeptForAfterTheLoop) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "auxil/loop_threads.h"
 #include "cont4/cont4_db.h"
 #include "cont4/cont4_force.h"
 #include "cont4/conta4.h"
@@ -219,6 +220,38 @@ TEST(Contact4Forces, TheBoundRatioAndIncrementOfEachStep) {
   EXPECT_EQ(cont4_db::timpr, 0.02);
   gvar_db::static_ = false;
   gvar_db::updiv = true;
+}
+
+TEST(Contact4Forces, TheDisplacementBoundIsTheVelocitySpreadOnAnyThreadCount) {
+  // 11 x dt x diagonal x (largest - smallest velocity entry); NaN entries
+  // are passed over, and signed zeros give the spread of zeros.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct row {
+    std::vector<double> v;
+    double spread;
+  } rows[] = {
+      {{3.0}, 0.0},
+      {{1.0, -2.0, 0.5}, 3.0},                                   // shorter than the four side-by-side extremes
+      {{0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, -7.0, 8.0}, 15.0},    // extremes in different places of four and the tail
+      {{nan, 2.0, nan, nan, -1.0, nan, nan}, 3.0},
+      {{nan, nan, nan, nan, nan}, 0.0},                          // no spread is known
+      {{-0.0, 0.0, -0.0, 0.0, 0.0}, 0.0},
+      {{-0.0, 0.0, -0.0, 0.0, -4.0}, 4.0},
+      {{0.25, 0.25, 0.25, 0.25, 0.25, 0.25, 0.25, 0.25, 0.25, 0.25, 0.25, -0.5}, 0.75},
+  };
+  for (int grain : {1 << 30, 1, 2, 3}) {
+    const int saved = loop_grains::nodal_update;
+    loop_grains::nodal_update = grain;  // one thread, then blocks of 1, 2 and 3 nodes of one entry
+    const bool leave = leave_busy_cores;
+    leave_busy_cores = false;
+    for (const row& r : rows) {
+      rmat v(1, int(r.v.size()));
+      for (std::size_t i = 0; i < r.v.size(); ++i) v.data()[i] = r.v[i];
+      EXPECT_EQ(cont4_db::displacementbound(&v, 0.5, 2.0), 11.0 * r.spread) << grain << " " << r.v.size();
+    }
+    leave_busy_cores = leave;
+    loop_grains::nodal_update = saved;
+  }
 }
 
 TEST(Contact4Forces, ThePropertyVectorTakesTheAutomaticPenaltyForBoth) {

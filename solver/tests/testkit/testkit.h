@@ -77,7 +77,7 @@ class small_grains {
     namespace lg = loop_grains;
     return {&lg::lbst,  &lg::nbst,   &lg::tlbst,        &lg::tlbst_heat,  &lg::rbst, &lg::bst,
             &lg::solag, &lg::ssolag, &lg::sprism, &lg::thermal_solid_heat, &lg::tr2d, &lg::cont4_search, &lg::cont4_force,
-            &lg::cont4_bound, &lg::nodal_update, &lg::position_update};
+            &lg::nodal_update, &lg::position_update};
   }
   std::vector<int> saved_;
   busy_cores_used all_;
