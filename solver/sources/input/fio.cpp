@@ -331,6 +331,21 @@ int open(int unit, const std::string& path, const open_options& o) {
   return 0;
 }
 
+int open_lines(int unit, const std::string& path, std::vector<std::string>&& lines) {
+  if (find(unit)) return 0;  // already open: keep the file and its position
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::exists(path, ec)) return fail(ENOENT, "file not found: " + path);
+  auto u = std::make_unique<unit_t>();
+  u->f = form::formatted;
+  u->act = action::read;
+  u->path = path;
+  u->mem = true;
+  u->lines = std::move(lines);
+  std::unique_lock lk(table_mtx);
+  table[unit] = std::move(u);
+  return 0;
+}
+
 bool is_open(int unit) { return find(unit) != nullptr; }
 
 bool is_formatted(int unit) {
@@ -482,6 +497,15 @@ int rewrite_last_line(int unit, std::string_view text) {
   if ((!text.empty() && std::fwrite(text.data(), 1, text.size(), u->fp) != text.size()) || std::fputc('\n', u->fp) == EOF)
     return fail(errno ? errno : EIO, "cannot write to " + u->path);
   return cut_after_write(*u);
+}
+
+std::size_t leading_lines(int unit, bool (*take)(std::string_view line)) {
+  unit_t* u = find(unit);
+  if (!u || !u->mem) return 0;
+  std::lock_guard lk(u->mtx);
+  std::size_t k = u->cursor;
+  while (k < u->lines.size() && take(u->lines[k])) ++k;
+  return k - u->cursor;
 }
 
 int read_line(int unit, std::string& text) {
