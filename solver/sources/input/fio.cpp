@@ -192,10 +192,26 @@ void switch_to(unit_t& u, unit_t::op o) {
 bool load_lines(const std::string& path, std::vector<std::string>& lines) {
   std::FILE* fp = std::fopen(path.c_str(), "rb");
   if (!fp) return false;
-  // The line that runs past the end of a block of the file: its first part.
-  std::string cur;
   char buf[65536];
   std::size_t n;
+  // The list gets room for the file's lines first (a pass that counts the
+  // line ends), so that it does not move its lines as it grows; a file that
+  // cannot be read twice (a pipe) is read once.
+  struct stat st {};
+  if (::fstat(::fileno(fp), &st) == 0 && S_ISREG(st.st_mode)) {
+    std::size_t ends = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0)
+      for (const char* p = buf; (p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(buf + n - p))));
+           ++p)
+        ++ends;
+    if (std::ferror(fp) || std::fseek(fp, 0, SEEK_SET) != 0) {
+      std::fclose(fp);
+      return false;
+    }
+    lines.reserve(lines.size() + ends + 1);
+  }
+  // The line that runs past the end of a block of the file: its first part.
+  std::string cur;
   bool pending = false;
   const auto take = [&lines](std::string&& line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

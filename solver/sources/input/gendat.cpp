@@ -164,6 +164,8 @@ void open_data_file(const std::string& dir) {
     }
     generating = true;
     generated = {};
+    // Room for the data file's own lines (included files add theirs).
+    generated.reserve(fio::leading_lines(source_unit, [](std::string_view) { return true; }));
     randwr(source_unit, dir);
     generating = false;
     fio::close(source_unit);
