@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -168,6 +169,11 @@ void fio_sum_record(unit_t& u, std::int32_t len, const void* payload) {
 
 std::map<int, std::unique_ptr<unit_t>> table;
 std::shared_mutex table_mtx;
+// The open units of the lower numbers (all that the program itself uses)
+// also by number, so that finding one, as every line and record does, takes
+// no lock; set and cleared under table_mtx with the table.
+constexpr int direct_units = 256;
+std::array<std::atomic<unit_t*>, direct_units> direct{};
 std::mutex screen_mtx;
 thread_local std::string last_err;
 
@@ -177,9 +183,18 @@ int fail(int code, const std::string& what) {
 }
 
 unit_t* find(int unit) {
+  if (unit >= 0 && unit < direct_units) return direct[std::size_t(unit)].load(std::memory_order_acquire);
   std::shared_lock lk(table_mtx);
   auto it = table.find(unit);
   return it == table.end() ? nullptr : it->second.get();
+}
+
+// A unit opened: into the table.
+int install(int unit, std::unique_ptr<unit_t> u) {
+  std::unique_lock lk(table_mtx);
+  if (unit >= 0 && unit < direct_units) direct[std::size_t(unit)].store(u.get(), std::memory_order_release);
+  table[unit] = std::move(u);
+  return 0;
 }
 
 // Switching between reading and writing a stdio stream needs a positioning call.
@@ -342,9 +357,7 @@ int open(int unit, const std::string& path, const open_options& o) {
     if (o.pos == position::append) std::fseek(u->fp, 0, SEEK_END);
     u->at_end = create || o.pos == position::append || std::filesystem::file_size(name, ec) == 0;
   }
-  std::unique_lock lk(table_mtx);
-  table[unit] = std::move(u);
-  return 0;
+  return install(unit, std::move(u));
 }
 
 int open_lines(int unit, const std::string& path, std::vector<std::string>&& lines) {
@@ -357,9 +370,7 @@ int open_lines(int unit, const std::string& path, std::vector<std::string>&& lin
   u->path = path;
   u->mem = true;
   u->lines = std::move(lines);
-  std::unique_lock lk(table_mtx);
-  table[unit] = std::move(u);
-  return 0;
+  return install(unit, std::move(u));
 }
 
 bool is_open(int unit) { return find(unit) != nullptr; }
@@ -380,6 +391,7 @@ int close(int unit, bool delete_file) {
     std::unique_lock lk(table_mtx);
     auto it = table.find(unit);
     if (it == table.end()) return 0;
+    if (unit >= 0 && unit < direct_units) direct[std::size_t(unit)].store(nullptr, std::memory_order_release);
     u = std::move(it->second);
     table.erase(it);
   }

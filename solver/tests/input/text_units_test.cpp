@@ -59,6 +59,29 @@ TEST_F(TextUnits, StatusRulesAndReopeningKeepsThePosition) {
   EXPECT_EQ(tk::slurp(p), "N\n");
 }
 
+// Units of any number, low (the program's own) and high (those handed out
+// by free_unit), open, write, close and open again independently.
+TEST_F(TextUnits, LowAndHighUnitNumbersKeepTheirOwnFiles) {
+  const int units[] = {0, 3, 255, 256, 1000, 70000};
+  for (int u : units) {
+    SCOPED_TRACE(u);
+    ASSERT_EQ(fio::open(u, dir.file("u" + std::to_string(u)), {fio::form::formatted, fio::status::replace}), 0);
+  }
+  EXPECT_EQ(fio::free_unit(1000), 1001);
+  EXPECT_FALSE(fio::is_open(-1));
+  EXPECT_FALSE(fio::is_open(4));
+  for (int u : units) EXPECT_EQ(fio::write_line(u, "unit " + std::to_string(u)), 0);
+  for (int u : units) fio::close(u);
+  for (int u : units) {
+    SCOPED_TRACE(u);
+    EXPECT_FALSE(fio::is_open(u));
+    EXPECT_EQ(tk::slurp(dir.file("u" + std::to_string(u))), "unit " + std::to_string(u) + "\n");
+  }
+  ASSERT_EQ(fio::open(255, dir.file("again"), {fio::form::formatted, fio::status::replace}), 0);
+  EXPECT_EQ(fio::name_of(255), dir.file("again"));
+  fio::close(255);
+}
+
 TEST_F(TextUnits, WritingAClosedUnitFails) {
   EXPECT_GT(fio::write_line(77, "x"), 0);
   EXPECT_FALSE(fio::last_error().empty());
