@@ -116,8 +116,7 @@ int randwr(int nfile, std::string_view dir) {
 
     // Any other line: its first character and its rest without trailing
     // blanks, at least one character of it (an empty line becomes two blanks).
-    // The line shortened in place: the file holds its first line size
-    // characters.
+    // The line itself is cut (or padded) to that.
     line.resize(std::max<std::size_t>(trim(rest).size(), 1) + 1, ' ');
     line[0] = first;
     lname = int(line.size());
