@@ -69,6 +69,13 @@ void elmd12(int& nelem, ele12_list& list, int iwrit, double angdf, const fvec<do
   int secno = 0, nlayr = 0, nvare = 0, matno = 0, secty = 0;
   bool aniso = false;
 
+  // Room for the element cards ahead (lines that begin with a number), so
+  // that the list does not move its records as it grows.
+  list.reserve(list.size() + fio::leading_lines(lispa0::ludat, [](std::string_view l) {
+                 const std::size_t b = l.find_first_not_of(" \t");
+                 return b != std::string_view::npos && l[b] >= '0' && l[b] <= '9';
+               }));
+
   std::string line;  // the echo line of a card
   for (;;) {
     c_input::listen("ELMD12");

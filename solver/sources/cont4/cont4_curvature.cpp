@@ -88,7 +88,7 @@ dim curvature_at_segment(surf3_db& s, int iseg, bool clamp) {
 }  // namespace
 
 void surf3_db::computeangleatnodes() {
-  angleatnodes.compute(ncnod, [this](int i) {
+  angleatnodes.compute_in_blocks(ncnod, node_cache_grain, [this](int i) {
     return curvature_node_angle(*this, i, [this](int seg) { return getnormalatsegment(seg, 1); });
   });
 }

@@ -83,7 +83,7 @@ geomdim::dim surf3_db::getnormalatsegment(int iseg, int each) {
 }
 
 void surf3_db::computenormalatnodes() {
-  normalatnodes.compute(ncnod, [this](int i) {
+  normalatnodes.compute_in_blocks(ncnod, node_cache_grain, [this](int i) {
     return normals_node(*this, i, [this](int seg) { return getnormalatsegment(seg, 1); });
   });
 }

@@ -136,12 +136,45 @@ void mastda(surf3_db& surf, int nsides, const imat& ni, const rmat& x) {
   const double normaltol = tolerant ? 0.2 * thick : 0.0;
   const double distancetol = tolerant ? 5.0 * thick : 0.0;
 
+  // The sides p < q in ascending order of p, then of q; a pair whose
+  // midpoints lie further apart than the sides' two lengths never matches.
+  // Such pairs are passed over unseen: with the sides sorted by their
+  // midpoints' x, side p tries only those whose x lies within its length and
+  // the longest side's (with a margin for the rounding), in ascending order
+  // of q, so that the pairs tried, and what they leave, are those of all
+  // pairs. Midpoints that are not all numbers try every pair.
+  double lmax = 0.0;
+  bool finite = true;
+  for (int p = 1; p <= nsides; ++p) {
+    lmax = std::max(lmax, l(p));
+    finite = finite && std::isfinite(l(p)) && std::isfinite(y(1, p));
+  }
+  std::vector<int> byx(std::size_t(std::max(nsides, 0)));
+  std::vector<double> xs(byx.size());
+  if (finite) {
+    for (int p = 1; p <= nsides; ++p) byx[std::size_t(p - 1)] = p;
+    std::sort(byx.begin(), byx.end(), [&y](int a, int b) { return y(1, a) < y(1, b) || (y(1, a) == y(1, b) && a < b); });
+    for (std::size_t k = 0; k < byx.size(); ++k) xs[k] = y(1, byx[k]);
+  }
+  std::vector<int> within;
   for (int p = 1; p <= nsides; ++p) {
     if (l(p) == 0.0) continue;  // a side of zero length never matches
     const int a = ni(1, p);
     const geomdim::dim na = surf.getnormalatsegment(a, 1);
     const geomdim::dim op = geomdim::crossproduct_2dim_dim(t.ptr(1, p), na);
-    for (int q = p + 1; q <= nsides; ++q) {
+    within.clear();
+    if (finite) {
+      const double reach = (l(p) + lmax) * (1.0 + 1e-6) + 1e-9 * std::abs(y(1, p)) +
+                           std::numeric_limits<double>::min();
+      const auto lo = std::lower_bound(xs.begin(), xs.end(), y(1, p) - reach);
+      const auto hi = std::upper_bound(lo, xs.end(), y(1, p) + reach);
+      for (auto k = lo; k != hi; ++k)
+        if (const int q = byx[std::size_t(k - xs.begin())]; q > p) within.push_back(q);
+      std::sort(within.begin(), within.end());
+    } else {
+      for (int q = p + 1; q <= nsides; ++q) within.push_back(q);
+    }
+    for (const int q : within) {
       if (l(q) == 0.0) continue;
       const geomdim::dim dy = topo_sub(geomdim::dim{y(1, q), y(2, q), y(3, q)}, geomdim::dim{y(1, p), y(2, p), y(3, p)});
       if (geomdim::norm_1dim_dim(dy) > l(p) + l(q)) continue;

@@ -18,9 +18,22 @@
 #include <type_traits>
 
 #include "auxil/farray.h"
+#include "auxil/loop_threads.h"
 #include "mainp/ctrl_db.h"
 
 namespace vosk {
+
+// The fewest entries of one thread of compute_in_blocks for the caches per
+// node of a surface's set-up (the node normals and the angles at nodes):
+// measured in the forming run (a blank of 10 251 nodes, 20 000 BST
+// triangles, CPU=8 on 8 cores, the runtime's threads asleep after the serial
+// card input, five runs at load 3 on 15 cores), both computations together
+// took 4.2-4.3 ms on one thread, 2.5-4.0 ms at 4096 (two threads),
+// 1.9-2.3 at 2048 (five), 1.6-2.1 at 1024 and 1.5-2.1 at 512 (eight). A
+// block of 2048 nodes is about 0.4 ms of work a computation, above the start
+// of a region whose threads sleep (0.1 to 0.3 ms), so that a surface of a few
+// thousand nodes stays on one thread.
+inline int node_cache_grain = 2048;
 
 template <class V>
 struct stamped_cache {
@@ -48,6 +61,19 @@ struct stamped_cache {
   void compute(int n, F&& f) {
     entries.allocate(n > 0 ? n : 0);
     for (int i = 1; i <= n; ++i) entries(i).value = f(i);
+    for (int i = 1; i <= n; ++i) entries(i).stamp = ctrl_db::istep;
+  }
+
+  // compute with the entries in blocks on threads, as many as there are
+  // grains of entries in n: for an f whose value of an entry depends on no
+  // other entry of this cache and that may run on several threads (it reads
+  // the other caches through get), so that every value is that of compute.
+  template <class F>
+  void compute_in_blocks(int n, int grain, F&& f) {
+    entries.allocate(n > 0 ? n : 0);
+    in_blocks(n > 0 ? n : 0, grain, omp_get_max_threads(), [&](long long b, long long e) {
+      for (long long i = b + 1; i <= e; ++i) entries(int(i)).value = f(int(i));
+    });
     for (int i = 1; i <= n; ++i) entries(i).stamp = ctrl_db::istep;
   }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -75,6 +76,21 @@ std::string str(std::string_view s) { return std::string(s); }
 bool to_real(std::string_view s, double& value) {
   const std::size_t n = s.size();
   std::size_t i = 0;
+  // Most items are labels: a signed whole number of at most 15 digits is
+  // exact in a double, so it is converted here without the general parse.
+  {
+    const bool neg = n > 0 && s[0] == '-';
+    const std::size_t b = n > 0 && (s[0] == '-' || s[0] == '+') ? 1 : 0;
+    if (n > b && n - b <= 15) {
+      std::uint64_t u = 0;
+      std::size_t k = b;
+      while (k < n && is_digit(s[k])) u = 10 * u + std::uint64_t(s[k++] - '0');
+      if (k == n) {
+        value = neg ? -double(u) : double(u);
+        return true;
+      }
+    }
+  }
   std::string t;  // the text normalised for std::from_chars
   t.reserve(n + 2);
   if (i < n && (s[i] == '+' || s[i] == '-')) {

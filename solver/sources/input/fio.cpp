@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -168,6 +169,11 @@ void fio_sum_record(unit_t& u, std::int32_t len, const void* payload) {
 
 std::map<int, std::unique_ptr<unit_t>> table;
 std::shared_mutex table_mtx;
+// The open units of the lower numbers (all that the program itself uses)
+// also by number, so that finding one, as every line and record does, takes
+// no lock; set and cleared under table_mtx with the table.
+constexpr int direct_units = 256;
+std::array<std::atomic<unit_t*>, direct_units> direct{};
 std::mutex screen_mtx;
 thread_local std::string last_err;
 
@@ -177,9 +183,18 @@ int fail(int code, const std::string& what) {
 }
 
 unit_t* find(int unit) {
+  if (unit >= 0 && unit < direct_units) return direct[std::size_t(unit)].load(std::memory_order_acquire);
   std::shared_lock lk(table_mtx);
   auto it = table.find(unit);
   return it == table.end() ? nullptr : it->second.get();
+}
+
+// A unit opened: into the table.
+int install(int unit, std::unique_ptr<unit_t> u) {
+  std::unique_lock lk(table_mtx);
+  if (unit >= 0 && unit < direct_units) direct[std::size_t(unit)].store(u.get(), std::memory_order_release);
+  table[unit] = std::move(u);
+  return 0;
 }
 
 // Switching between reading and writing a stdio stream needs a positioning call.
@@ -192,10 +207,26 @@ void switch_to(unit_t& u, unit_t::op o) {
 bool load_lines(const std::string& path, std::vector<std::string>& lines) {
   std::FILE* fp = std::fopen(path.c_str(), "rb");
   if (!fp) return false;
-  // The line that runs past the end of a block of the file: its first part.
-  std::string cur;
   char buf[65536];
   std::size_t n;
+  // The list gets room for the file's lines first (a pass that counts the
+  // line ends), so that it does not move its lines as it grows; a file that
+  // cannot be read twice (a pipe) is read once.
+  struct stat st {};
+  if (::fstat(::fileno(fp), &st) == 0 && S_ISREG(st.st_mode)) {
+    std::size_t ends = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0)
+      for (const char* p = buf; (p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(buf + n - p))));
+           ++p)
+        ++ends;
+    if (std::ferror(fp) || std::fseek(fp, 0, SEEK_SET) != 0) {
+      std::fclose(fp);
+      return false;
+    }
+    lines.reserve(lines.size() + ends + 1);
+  }
+  // The line that runs past the end of a block of the file: its first part.
+  std::string cur;
   bool pending = false;
   const auto take = [&lines](std::string&& line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -326,9 +357,20 @@ int open(int unit, const std::string& path, const open_options& o) {
     if (o.pos == position::append) std::fseek(u->fp, 0, SEEK_END);
     u->at_end = create || o.pos == position::append || std::filesystem::file_size(name, ec) == 0;
   }
-  std::unique_lock lk(table_mtx);
-  table[unit] = std::move(u);
-  return 0;
+  return install(unit, std::move(u));
+}
+
+int open_lines(int unit, const std::string& path, std::vector<std::string>&& lines) {
+  if (find(unit)) return 0;  // already open: keep the file and its position
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::exists(path, ec)) return fail(ENOENT, "file not found: " + path);
+  auto u = std::make_unique<unit_t>();
+  u->f = form::formatted;
+  u->act = action::read;
+  u->path = path;
+  u->mem = true;
+  u->lines = std::move(lines);
+  return install(unit, std::move(u));
 }
 
 bool is_open(int unit) { return find(unit) != nullptr; }
@@ -349,6 +391,7 @@ int close(int unit, bool delete_file) {
     std::unique_lock lk(table_mtx);
     auto it = table.find(unit);
     if (it == table.end()) return 0;
+    if (unit >= 0 && unit < direct_units) direct[std::size_t(unit)].store(nullptr, std::memory_order_release);
     u = std::move(it->second);
     table.erase(it);
   }
@@ -482,6 +525,15 @@ int rewrite_last_line(int unit, std::string_view text) {
   if ((!text.empty() && std::fwrite(text.data(), 1, text.size(), u->fp) != text.size()) || std::fputc('\n', u->fp) == EOF)
     return fail(errno ? errno : EIO, "cannot write to " + u->path);
   return cut_after_write(*u);
+}
+
+std::size_t leading_lines(int unit, bool (*take)(std::string_view line)) {
+  unit_t* u = find(unit);
+  if (!u || !u->mem) return 0;
+  std::lock_guard lk(u->mtx);
+  std::size_t k = u->cursor;
+  while (k < u->lines.size() && take(u->lines[k])) ++k;
+  return k - u->cursor;
 }
 
 int read_line(int unit, std::string& text) {

@@ -52,6 +52,9 @@ struct open_options {
 // unit gets a fresh file in the folder of path (or the working folder) that is
 // deleted when the unit is closed.
 int open(int unit, const std::string& path, const open_options& o = {});
+// Opens a formatted read-only unit on lines already at hand: the lines that
+// reading path would give (path is the name the unit reports and must exist).
+int open_lines(int unit, const std::string& path, std::vector<std::string>&& lines);
 bool is_open(int unit);
 bool is_formatted(int unit);
 std::string name_of(int unit);  // the path the unit was opened with; empty when closed
@@ -68,6 +71,11 @@ int free_unit(int from = 1000);  // the lowest unit number >= from that is not o
 std::string last_error();        // text of the last failure of this thread
 
 // ---- formatted units ----
+
+// How many lines from the read position on satisfy take, up to the first
+// that does not: a look ahead that reads nothing (0 for a unit that is not a
+// formatted read-only unit).
+std::size_t leading_lines(int unit, bool (*take)(std::string_view line));
 // A whole line, written atomically with respect to other threads writing the
 // same unit (the newline is added).
 int write_line(int unit, std::string_view text);

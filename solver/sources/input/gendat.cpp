@@ -4,6 +4,7 @@
 // into the generated data file, which the card reader then reads; it is
 // deleted at every end of the run (the data unit is closed with deletion
 // while name_db::gen_data_file is set).
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -33,6 +34,9 @@ struct level {
 };
 std::vector<level> chain;
 bool generating = false;  // unit gen_unit holds the generated file being written
+// The lines of the generated file as they are written: the data unit is
+// opened on them, the file being read back line for line the same.
+std::vector<std::string> generated;
 
 fs::path real_path(const std::string& p) {
   std::error_code ec;
@@ -47,6 +51,7 @@ void drop_generation() {
   chain.clear();
   if (generating) fio::close(gen_unit, true);
   generating = false;
+  generated = {};
 }
 
 [[noreturn]] void fail(const std::string& message) {
@@ -84,11 +89,11 @@ int randwr(int nfile, std::string_view dir) {
     // whole: the card reader reads 88 columns and warns about text beyond
     // them, which it must see to do so.
     const char first = line.empty() ? ' ' : line[0];
-    const std::string rest = line.size() > 1 ? line.substr(1) : std::string();
+    const std::string_view rest = line.size() > 1 ? std::string_view(line).substr(1) : std::string_view();
 
     if (first == '@') {
       // Include line: the name runs up to the first blank; the rest is ignored.
-      const std::string name = rest.substr(0, rest.find(' '));
+      const std::string name(rest.substr(0, rest.find(' ')));
       lname = int(name.size());
       const std::string including = fio::name_of(nfile);
       if (name.empty()) fail("RANDWR: include line without a file name in " + including);
@@ -111,13 +116,19 @@ int randwr(int nfile, std::string_view dir) {
 
     // Any other line: its first character and its rest without trailing
     // blanks, at least one character of it (an empty line becomes two blanks).
-    std::string text(trim(rest));
-    if (text.empty()) text = " ";
-    text.insert(text.begin(), first);
-    lname = int(text.size());
-    if (fio::write_line(gen_unit, text) != 0) {
+    // The line itself is cut (or padded) to that.
+    line.resize(std::max<std::size_t>(trim(rest).size(), 1) + 1, ' ');
+    line[0] = first;
+    lname = int(line.size());
+    if (fio::write_line(gen_unit, line) != 0) {
       drop_generation();
       runen2("");
+    }
+    // The reader is handed these lines as reading the file back would give
+    // them (a final carriage return dropped).
+    if (generating) {
+      std::string& kept = generated.emplace_back(line);
+      if (kept.back() == '\r') kept.pop_back();
     }
   }
   return lname;
@@ -151,14 +162,20 @@ void open_data_file(const std::string& dir) {
       runen3(why);
     }
     generating = true;
+    generated = {};
+    // Room for the data file's own lines (included files add theirs).
+    generated.reserve(fio::leading_lines(source_unit, [](std::string_view) { return true; }));
     randwr(source_unit, dir);
     generating = false;
     fio::close(source_unit);
     if (fio::close(gen_unit) != 0) {
+      generated = {};
       fs::remove(gen, ec);
       runen2("");
     }
-    if (open_read(lud, gen) != 0) {
+    const int opened = fio::open_lines(lud, gen, std::move(generated));
+    generated = {};
+    if (opened != 0) {
       std::string why = fio::last_error();
       fs::remove(gen, ec);
       runen3(why);

@@ -204,3 +204,55 @@ TEST(SurfaceNormals, EightThreadsInOneStepSeeTheSerialValuesAndStamps) {
     }
   }
 }
+
+// The set-up's node caches (the node normals and the angles at nodes) in
+// blocks of one node on 2, 3 and 5 threads: the values and stamps of one
+// thread, bit for bit; at the fold of two triangles at right angles the
+// node normal weighted 2:1 by the corner angles and the angle 90 degrees.
+TEST(SurfaceNormals, TheNodeCachesInBlocksOnThreadsAreThoseOfOneThread) {
+  tk::card_deck deck("");
+  const int grain = node_cache_grain, most = omp_get_max_threads();
+  const bool leave = leave_busy_cores;
+  node_cache_grain = 1;
+  leave_busy_cores = false;
+  ctrl_db::istep = 4;
+  std::vector<dim> normals1;
+  std::vector<double> angles1;
+  for (int nth : {1, 2, 3, 5}) {
+    SCOPED_TRACE(nth);
+    omp_set_num_threads(nth);
+    auto s = c4n_grid(0.4);
+    s->computenormalatsegments();
+    s->computenormalatnodes();
+    s->computeangleatnodes();
+    std::vector<dim> normals;
+    std::vector<double> angles;
+    for (int i = 1; i <= s->ncnod; ++i) {
+      normals.push_back(s->normalatnodes.value(i));
+      angles.push_back(s->angleatnodes.value(i));
+      ASSERT_EQ(s->normalatnodes.laststepupdated(i), 4);
+      ASSERT_EQ(s->angleatnodes.laststepupdated(i), 4);
+    }
+    if (nth == 1) {
+      normals1 = normals;
+      angles1 = angles;
+    }
+    EXPECT_EQ(normals, normals1);
+    EXPECT_EQ(angles, angles1);
+
+    tk::surface_nodes({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 1}});
+    auto fold = tk::surface_of("FOLD", {{1, 2, 3}, {1, 2, 4}});
+    fold->computeinverseconnectivitymatrix();
+    fold->computenormalatsegments();
+    fold->computenormalatnodes();
+    fold->computeangleatnodes();
+    const double r5 = std::sqrt(5.0);
+    c4n_near(fold->normalatnodes.value(1), {0, -1 / r5, 2 / r5}, "2:1 by the corner angles");
+    c4n_near(fold->normalatnodes.value(3), {0, 0, 1}, "one segment");
+    EXPECT_NEAR(fold->angleatnodes.value(1), 90.0, 1e-12);
+    EXPECT_EQ(fold->angleatnodes.value(3), 0.0);
+  }
+  omp_set_num_threads(most);
+  leave_busy_cores = leave;
+  node_cache_grain = grain;
+}

@@ -163,6 +163,42 @@ TEST(SurfaceTopology, FreeSidesAlongEachOtherLinkGeometrically) {
   ctrl_db::initialminthickness = std::numeric_limits<double>::max();
 }
 
+// Copies of the patch above, 16 apart along x and numbered from the right
+// to the left, each with a free side 13 long far below it: each copy links
+// as the patch alone does, and no side links across copies (their sides lie
+// further apart than any two sides' lengths, the long ones among them).
+TEST(SurfaceTopology, FreeSidesLinkWithinReachOnlyWhereverTheyAreNumbered) {
+  tk::card_deck deck("");
+  constexpr int copies = 5;
+  std::vector<tk::point3> x;
+  std::vector<tri3> tris;
+  for (int c = 0; c < copies; ++c) {
+    const double dx = 16.0 * (copies - 1 - c);
+    const int o = 8 * c;
+    for (const tk::point3& q : std::vector<tk::point3>{{0, 0, 0}, {2, 0, 0}, {1, -1, 0}, {1, 0, 0}, {1, 1, 0},
+                                                      {-5, -40, 0}, {8, -40, 0}, {1.5, -41, 0}})
+      x.push_back({q[0] + dx, q[1], q[2]});
+    for (const tri3& t : std::vector<tri3>{{1, 2, 3}, {4, 1, 5}, {2, 4, 5}, {6, 7, 8}})
+      tris.push_back({t[0] + o, t[1] + o, t[2] + o});
+  }
+  tk::surface_nodes(x);
+  auto s = tk::surface_of("COPIES", tris);
+  s->computenormalatsegments();
+  s->nhseg.allocate(3, s->nsegm);
+  s->nhsegside.allocate(3, s->nsegm);
+  cont4_db::mastd4(*s, false, &npo_db::coora);
+  for (int c = 0; c < copies; ++c) {
+    SCOPED_TRACE(c);
+    const int o = 4 * c;
+    EXPECT_EQ(tk::column3(s->nhseg, o + 1), (tri3{0, 0, o + 2}));
+    EXPECT_EQ(tk::column3(s->nhsegside, o + 1), (tri3{0, 0, 3}));
+    EXPECT_EQ(tk::column3(s->nhseg, o + 2), (tri3{0, o + 3, o + 1}));
+    EXPECT_EQ(tk::column3(s->nhseg, o + 3), (tri3{o + 2, 0, o + 1}));
+    EXPECT_EQ(tk::column3(s->nhsegside, o + 3), (tri3{2, 0, 3}));
+    EXPECT_EQ(tk::column3(s->nhseg, o + 4), (tri3{0, 0, 0}));
+  }
+}
+
 TEST(SurfaceTopology, FarOutOfPlaneSidesLinkOnlyWhileTheThicknessIsUnknown) {
   tk::card_deck deck("");
   // Triangle 1 at z = 0 and triangle 2, its side along the same line run

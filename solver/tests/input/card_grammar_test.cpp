@@ -3,6 +3,7 @@
 // all-number test with its step back, number conversion and the stops.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,12 @@ TEST(CardGrammar, NumberConversionFollowsTheDataSyntax) {
       {"12345678901234567890123", true, 12345678901234567890123.0, ""},
       {"1.000000000000000E+01", true, 10, ""},  {"-1.0000000000000000E+01", true, -10, ""},
       {"0.1000000000000000055511151231257827", true, 0.1, ""},
+      // Whole numbers: exact up to 2**53, then rounded to the nearest even.
+      {"007", true, 7, ""},         {"+12", true, 12, ""},       {"-40", true, -40, ""},
+      {"999999999999999", true, 999999999999999.0, ""},
+      {"1234567890123456", true, 1234567890123456.0, ""},
+      {"9007199254740993", true, 9007199254740992.0, ""},
+      {"+", false, 0, "+"},         {"12a", false, 0, "12A"},
       {"E5", false, 0, "E5"},       {"d1", false, 0, "D1"},      {"1_000", false, 0, "1000"},
       {"INF", false, 0, "INF"},     {"nan", false, 0, "NAN"},    {"0x1A", false, 0, "0X1A"},
       {"1.2.3", false, 0, "1.2.3"}, {"-", false, 0, "-"},        {".", false, 0, "."},
@@ -325,6 +332,19 @@ TEST(CardGrammar, NumberConversionFollowsTheDataSyntax) {
       EXPECT_EQ(slots(), (std::vector<slot>{{"X", 0}, {c.word, 0}}));
     }
   }
+}
+
+// A card of numbers only: a negative zero keeps its sign, as a real read
+// from the text does.
+TEST(CardGrammar, ANumbersCardKeepsTheSignOfZero) {
+  tk::card_deck deck("-0 +0 -00 -0.0 4\n");
+  c_input::listen("TESTER");
+  ASSERT_EQ(lispa0::nnpar, 5);
+  EXPECT_TRUE(std::signbit(lispa0::param(1)));
+  EXPECT_FALSE(std::signbit(lispa0::param(2)));
+  EXPECT_TRUE(std::signbit(lispa0::param(3)));
+  EXPECT_TRUE(std::signbit(lispa0::param(4)));
+  EXPECT_EQ(lispa0::param(5), 4.0);
 }
 
 TEST(CardGrammar, BadCardsStopTheRun) {

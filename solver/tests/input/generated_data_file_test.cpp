@@ -82,6 +82,26 @@ TEST_F(GeneratedDataFile, IncludeLinesAreReplacedByTheFilesTheyName) {
   EXPECT_TRUE(fs::exists(dir.file("job.dat")));
 }
 
+// The reader gets the generated file's lines as reading the file would give
+// them: a carriage return left at the end of a line (a line that ended in two
+// of them) is gone when it is read, trailing blanks and tabs are as written;
+// the lines can be stepped back over and read again from the start.
+TEST_F(GeneratedDataFile, TheReaderGetsTheLinesTheFileHolds) {
+  tk::spit(dir.file("job.dat"), "A\r\r\nB \t \n\tC\r\n \r\r\nEND_DATA");
+  c_input::openfi(5);
+  EXPECT_EQ(tk::slurp(generated()), "A\r\nB \t\n\tC\n \r\nEND_DATA\n");
+  const strings expected = {"A", "B \t", "\tC", " ", "END_DATA"};
+  EXPECT_EQ(data_lines(), expected);
+  ASSERT_EQ(fio::backspace(lispa0::ludat), 0);
+  std::string l;
+  EXPECT_EQ(fio::read_line(lispa0::ludat, l), 0);
+  EXPECT_EQ(l, "END_DATA");
+  ASSERT_EQ(fio::rewind(lispa0::ludat), 0);
+  EXPECT_EQ(data_lines(), expected);
+  fio::close(lispa0::ludat, name_db::gen_data_file);
+  EXPECT_FALSE(fs::exists(generated()));
+}
+
 TEST_F(GeneratedDataFile, ANestedIncludeLandsAtTheInnermostPlace) {
   tk::spit(dir.file("job.dat"), "A\n@parts/a.dat\nD\n");
   fs::create_directory(dir.file("parts"));

@@ -2,9 +2,13 @@
 // rewriting the last line, read-only units held in memory, scratch files and
 // whole lines from many threads.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -53,6 +57,29 @@ TEST_F(TextUnits, StatusRulesAndReopeningKeepsThePosition) {
   fio::write_line(3, "N");
   fio::close(3);
   EXPECT_EQ(tk::slurp(p), "N\n");
+}
+
+// Units of any number, low (the program's own) and high (those handed out
+// by free_unit), open, write, close and open again independently.
+TEST_F(TextUnits, LowAndHighUnitNumbersKeepTheirOwnFiles) {
+  const int units[] = {0, 3, 255, 256, 1000, 70000};
+  for (int u : units) {
+    SCOPED_TRACE(u);
+    ASSERT_EQ(fio::open(u, dir.file("u" + std::to_string(u)), {fio::form::formatted, fio::status::replace}), 0);
+  }
+  EXPECT_EQ(fio::free_unit(1000), 1001);
+  EXPECT_FALSE(fio::is_open(-1));
+  EXPECT_FALSE(fio::is_open(4));
+  for (int u : units) EXPECT_EQ(fio::write_line(u, "unit " + std::to_string(u)), 0);
+  for (int u : units) fio::close(u);
+  for (int u : units) {
+    SCOPED_TRACE(u);
+    EXPECT_FALSE(fio::is_open(u));
+    EXPECT_EQ(tk::slurp(dir.file("u" + std::to_string(u))), "unit " + std::to_string(u) + "\n");
+  }
+  ASSERT_EQ(fio::open(255, dir.file("again"), {fio::form::formatted, fio::status::replace}), 0);
+  EXPECT_EQ(fio::name_of(255), dir.file("again"));
+  fio::close(255);
 }
 
 TEST_F(TextUnits, WritingAClosedUnitFails) {
@@ -136,6 +163,49 @@ TEST_F(TextUnits, ReadOnlyUnitsStepBackOverManyLines) {
   ASSERT_EQ(fio::read_line(4, s), 0);
   EXPECT_EQ(s, "l1");
   EXPECT_GT(fio::write_line(4, "x"), 0);  // read-only
+}
+
+// The look ahead counts the lines from the read position on that pass the
+// test, up to the first that does not, and reads none of them.
+TEST_F(TextUnits, ALookAheadCountsLinesWithoutReadingThem) {
+  std::string p = dir.file("cards.dat");
+  tk::spit(p, "HEAD\n1 2\n  3\n\t4\nEND\n5\n");
+  const auto number = [](std::string_view l) {
+    const std::size_t b = l.find_first_not_of(" \t");
+    return b != std::string_view::npos && std::isdigit(static_cast<unsigned char>(l[b])) != 0;
+  };
+  EXPECT_EQ(fio::leading_lines(4, number), 0u);  // not open
+  ASSERT_EQ(fio::open(4, p, {fio::form::formatted, fio::status::old, fio::position::asis, fio::action::read}), 0);
+  EXPECT_EQ(fio::leading_lines(4, number), 0u);  // HEAD comes first
+  std::string s;
+  ASSERT_EQ(fio::read_line(4, s), 0);
+  EXPECT_EQ(fio::leading_lines(4, number), 3u);
+  EXPECT_EQ(fio::leading_lines(4, [](std::string_view) { return true; }), 5u);
+  ASSERT_EQ(fio::read_line(4, s), 0);
+  EXPECT_EQ(s, "1 2");
+  fio::close(4);
+  ASSERT_EQ(fio::open(5, p, {fio::form::formatted, fio::status::replace}), 0);
+  EXPECT_EQ(fio::leading_lines(5, number), 0u);  // a unit that is written
+}
+
+// A file that can be read only once (a pipe) gives its lines all the same.
+TEST_F(TextUnits, APipeIsReadAsAFile) {
+  std::string p = dir.file("pipe");
+  ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+  std::thread writer([&p] {
+    std::FILE* f = std::fopen(p.c_str(), "wb");
+    if (!f) return;
+    std::fputs("one\r\ntwo\n\nlast", f);
+    std::fclose(f);
+  });
+  const int rc = fio::open(4, p, {fio::form::formatted, fio::status::old, fio::position::asis, fio::action::read});
+  writer.join();
+  ASSERT_EQ(rc, 0);
+  std::string s;
+  std::vector<std::string> got;
+  while (fio::read_line(4, s) == 0) got.push_back(s);
+  EXPECT_EQ(got, (std::vector<std::string>{"one", "two", "", "last"}));
+  fio::close(4);
 }
 
 TEST_F(TextUnits, ScratchFilesVanishAtClose) {
