@@ -1,11 +1,16 @@
 // The transfers of one remeshing from a 100 x 100 grid of quadrilaterals to a
 // new grid of the same size with its inner nodes shifted: the nodal values by
 // location (per new node) and the nodal averages at the new Gauss points
-// (per new element, four points each). Both run serially, once per
+// (per new element, four points each), and the balance of the new QUAD4
+// points between a held base and top (per new element; elastic, and with
+// a yield stress of 2.1 that the balance reaches). All run serially, once per
 // remeshing.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "mainp/ctrl_db.h"
+#include "remesh/stress_integrals.h"
 #include "remesh/transf.h"
 #include "remesh/transf1.h"
 
@@ -76,5 +81,43 @@ void BM_transf1_gauss_points(benchmark::State& state) {
       benchmark::Counter(double(ne), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_transf1_gauss_points)->Unit(benchmark::kMillisecond);
+
+// A smoothed compression sigma_yy = -1 - x / 100 with a shear that swings
+// from cell to cell, off balance; the base held in x and y, the top in y.
+void BM_equilibrate_quad4(benchmark::State& state) {
+  const ntb_grid fresh(0.3);
+  const int ne = ntb_m * ntb_m, npt = 4 * ne;
+  const double yield = state.range(0) == 0 ? 0.0 : 2.1;
+  rmat sg0(20, npt);
+  sg0.fill(0.0);
+  for (int k = 1; k <= npt; ++k) {
+    const int e = (k - 1) / 4 + 1;
+    const double x = fresh.x(1, fresh.nodes(1, e)), s[4] = {0.0, -1.0 - x / ntb_m, (e % 2 ? 0.2 : -0.2), 0.0};
+    const double p = (s[0] + s[1] + s[3]) / 3.0;
+    for (int i = 0; i < 4; ++i) sg0(i + 1, k) = s[i];
+    for (int i : {0, 1, 3}) sg0(i + 5, k) = 1.0 - (s[i] - p) / 400.0 - p / 1250.0;
+    sg0(7, k) = -s[2] / 400.0;
+    sg0(11, k) = yield;
+  }
+  std::vector<held_run> runs(3);
+  for (int i = 0; i <= ntb_m; ++i) {
+    runs[0].new_nodes.push_back(i + 1);
+    runs[2].new_nodes.push_back(ntb_m * (ntb_m + 1) + i + 1);
+  }
+  runs[1].new_nodes = runs[0].new_nodes;
+  runs[0].dir = 1;
+  runs[1].dir = runs[2].dir = 2;
+  runs[1].reaction = 1.5 * ntb_m;
+  runs[2].reaction = -1.5 * ntb_m;
+  const stress_layout lay{.vector = false, .bulk = 833.3, .shear = 400.0, .mean_pressure = true};
+  rmat sg;
+  for (auto _ : state) {
+    sg = sg0;
+    benchmark::DoNotOptimize(equilibrate(sg, fresh.x, fresh.nodes, ne, false, -0.5 * ntb_m * ntb_m, runs, lay));
+  }
+  state.counters["ns_per_element"] =
+      benchmark::Counter(double(ne), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_equilibrate_quad4)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -114,6 +114,17 @@ void check_one_section(std::string_view set, int remesh, const ivec& secs) {
          " SECTIONS: A SET OF SEVERAL MATERIALS CANNOT BE REMESHED (ITS NEW ELEMENTS WOULD ALL TAKE ONE)");
 }
 
+double boundary_tolerance(const rmat& cdbnd, int nb) {
+  if (nb < 1) return 1.0e-300;
+  double lo[2] = {cdbnd(1, 1), cdbnd(2, 1)}, hi[2] = {lo[0], lo[1]};
+  for (int j = 1; j <= nb; ++j)
+    for (int i = 0; i < 2; ++i) {
+      lo[i] = std::min(lo[i], cdbnd(i + 1, j));
+      hi[i] = std::max(hi[i], cdbnd(i + 1, j));
+    }
+  return 1.0e-6 * std::max(std::hypot(hi[0] - lo[0], hi[1] - lo[1]), 1.0e-300);
+}
+
 void check_new_region(std::string_view set, int remesh, double contour, double mesh, bool axisym) {
   if (std::abs(mesh - contour) <= 1.0e-6 * std::abs(contour)) return;
   const char* what = axisym ? "VOLUME" : "AREA";
@@ -126,13 +137,7 @@ void check_held_points(std::string_view set, int remesh, const rmat& cdbnd, cons
                        const holds& old, const rmat& coorn, const holds& fresh) {
   const int nb = int(cdbnd.size(2)), nn = int(coorn.size(2));
   if (nb < 1) return;
-  double lo[2] = {cdbnd(1, 1), cdbnd(2, 1)}, hi[2] = {lo[0], lo[1]};
-  for (int j = 1; j <= nb; ++j)
-    for (int i = 0; i < 2; ++i) {
-      lo[i] = std::min(lo[i], cdbnd(i + 1, j));
-      hi[i] = std::max(hi[i], cdbnd(i + 1, j));
-    }
-  const double tol = 1.0e-6 * std::max(std::hypot(hi[0] - lo[0], hi[1] - lo[1]), 1.0e-300);
+  const double tol = boundary_tolerance(cdbnd, nb);
   auto hold_new = [&](int k) { return std::size_t(k) < fresh.size() ? fresh[std::size_t(k)] : 0u; };
   auto hold_old = [&](int j) { return std::size_t(j) < old.size() ? old[std::size_t(j)] : 0u; };
   auto at = [&](int k) { return "(" + num(coorn(1, k)) + ", " + num(coorn(2, k)) + ")"; };

@@ -30,6 +30,11 @@ double contour_measure(const rmat& cdbnd, const ivec& nlbnd, bool axisym);
 // numbers being columns of xy), each element counted positive.
 double mesh_measure(const rmat& xy, const imat& lnods, int ne, bool axisym);
 
+// How near a new node must lie to a point or side of the old boundary
+// (points cdbnd(2, 1 .. nb)) to be on it: a millionth of the boundary's
+// extent.
+double boundary_tolerance(const rmat& cdbnd, int nb);
+
 // Stops the run when the new mesh's measure differs from the contour's by
 // more than rounding (a millionth).
 void check_new_region(std::string_view set, int remesh, double contour, double mesh, bool axisym);

@@ -84,7 +84,8 @@ std::optional<stress_layout> mean_stress_layout(std::string_view name, int nnode
       const double young = mt->prope(1), poiss = mt->prope(2);
       const double bulk = young / (1.0 - 2.0 * poiss) / 3.0;
       if (!(bulk > 0.0) || !std::isfinite(bulk)) return std::nullopt;
-      return stress_layout{.vector = false, .bulk = bulk};
+      return stress_layout{.vector = false, .bulk = bulk, .shear = young / (2.0 * (1.0 + poiss)),
+                           .mean_pressure = s->matno(1) < 1000};
     }
     return std::nullopt;
   }
@@ -123,14 +124,7 @@ void carry_velocity_sets() {
   namespace mm = meshmo_db;
   if (!rve_db::headv || mm::nelbnd < 1 || mm::numpn < 1) return;
   const int nb = mm::nelbnd;
-  // Tolerance: a millionth of the boundary's extent.
-  double lo[2] = {mm::cdbnd(1, 1), mm::cdbnd(2, 1)}, hi[2] = {lo[0], lo[1]};
-  for (int j = 1; j <= nb; ++j)
-    for (int i = 0; i < 2; ++i) {
-      lo[i] = std::min(lo[i], mm::cdbnd(i + 1, j));
-      hi[i] = std::max(hi[i], mm::cdbnd(i + 1, j));
-    }
-  const double tol = 1.0e-6 * std::max(std::hypot(hi[0] - lo[0], hi[1] - lo[1]), 1.0e-300);
+  const double tol = boundary_tolerance(mm::cdbnd, nb);
   std::vector<int> succ(std::size_t(nb) + 1), blab(std::size_t(nb) + 1);
   for (int l = 1, s = 1; l <= mm::nlbnd.size(); s += mm::nlbnd(l), ++l)
     for (int j = s; j < s + mm::nlbnd(l); ++j) succ[std::size_t(j)] = j + 1 < s + mm::nlbnd(l) ? j + 1 : s;
@@ -378,8 +372,10 @@ void solrem(std::string_view refset) {
   }
 
   // The new points start with the old mesh's integral of the mean stress
-  // (stress_integrals.h). A zone's new mesh covers only the zone, and the
-  // old values are those of the whole set: not for a zone.
+  // and, in QUAD4, the old reaction of each held stretch of the boundary
+  // (the old internal forces are those of the step just done). A zone's new
+  // mesh covers only the zone, and the old values are those of the whole
+  // set: not for a zone.
   if (transfer != 0 && !mm::r_elm_zone)
     if (const std::optional<stress_layout> lay = mean_stress_layout(refset, nnode)) {
       if (transfer == 2) {
@@ -390,8 +386,18 @@ void solrem(std::string_view refset) {
       const int nvo = int(mm::sg_old.size(1)), ngo = int(mm::sg_old.size(2)), neo = int(mm::sg_old.size(3));
       const rvec vol_old = point_volumes(npo_db::coora, l_old, neo, ngo, axisym);
       const double target = mean_stress_integral(mm::sg_old.data(), nvo, ngo * neo, vol_old, *lay);
+      const std::vector<held_run> runs =
+          held_runs(mm::cdbnd, mm::nlbnd, mm::lnbnd, held_before, mm::coorn, mm::numpn, npo_db::resid);
+      // QUAD4 starts balanced (stress_integrals.h). TR2D's forces come from
+      // the strain of each element's patch with its neighbours, which that
+      // balance does not model: it keeps the mean stress's integral only.
       const int ngn = mm::ne_new > 0 ? int(mm::sg_new.size(2)) / mm::ne_new : 0;
-      keep_mean_stress(mm::sg_new, point_volumes(mm::coorn, mm::l_new, mm::ne_new, ngn, axisym), target, *lay);
+      if (lay->vector)
+        keep_mean_stress(mm::sg_new, point_volumes(mm::coorn, mm::l_new, mm::ne_new, ngn, axisym), target, *lay);
+      else
+        equilibrate(mm::sg_new, mm::coorn, mm::l_new, mm::ne_new, axisym, target,
+                    held_runs(mm::cdbnd, mm::nlbnd, mm::lnbnd, held_before, mm::coorn, mm::numpn, npo_db::resid),
+                    *lay);
     }
 
   // 8. The node exchange, the new elements and their fixities.

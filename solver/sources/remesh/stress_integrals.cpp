@@ -6,12 +6,25 @@
 #include <cstddef>
 
 #include "auxil/shape_functions.h"
+#include "tr2d/tri2d_remesh.h"
 
 namespace vosk {
 
-rvec point_volumes(const rmat& x, const imat& lnods, int ne, int ng, bool axisym) {
-  rvec vol(std::max(ng * ne, 1));
-  vol.fill(0.0);
+namespace {
+
+// One Gauss point of a plane element: its volume (times the radius in
+// axisymmetry, without 2 pi), the radius r, and its shape functions and
+// their x and y derivatives at the element's nnode nodes.
+struct plane_point {
+  double vol = 0.0, r = 1.0;
+  double n[4] = {}, dx[4] = {}, dy[4] = {};
+};
+
+// fn(e, g, point) for the ng points of each of the ne elements, in the
+// order of point_volumes; points of a degenerate element (no area) get the
+// volume 0 and no derivatives.
+template <class F>
+void each_point(const rmat& x, const imat& lnods, int ne, int ng, bool axisym, F&& fn) {
   const int nnode = int(lnods.size(1));
   for (int e = 1; e <= ne; ++e) {
     double px[4], py[4];
@@ -20,9 +33,19 @@ rvec point_volumes(const rmat& x, const imat& lnods, int ne, int ng, bool axisym
       py[m] = x(2, lnods(m + 1, e));
     }
     if (nnode == 3) {
-      const double area = 0.5 * ((px[1] - px[0]) * (py[2] - py[0]) - (px[2] - px[0]) * (py[1] - py[0]));
-      const double r = axisym ? (px[0] + px[1] + px[2]) / 3.0 : 1.0;
-      vol((e - 1) * ng + 1) = area * r;
+      plane_point p;
+      const double det = (px[1] - px[0]) * (py[2] - py[0]) - (px[2] - px[0]) * (py[1] - py[0]);
+      p.r = axisym ? (px[0] + px[1] + px[2]) / 3.0 : 1.0;
+      p.vol = 0.5 * det * p.r;
+      for (int m = 0; m < 3; ++m) {
+        const int a = (m + 1) % 3, b = (m + 2) % 3;
+        p.n[m] = 1.0 / 3.0;
+        if (det != 0.0) {
+          p.dx[m] = (py[a] - py[b]) / det;
+          p.dy[m] = (px[b] - px[a]) / det;
+        }
+      }
+      fn(e, 1, p);
       continue;
     }
     // the quadrilateral's own rule and shape functions (QUAD4's order of
@@ -33,26 +56,82 @@ rvec point_volumes(const rmat& x, const imat& lnods, int ne, int ng, bool axisym
     int g = 0;
     for (int i = 0; i < n1; ++i)
       for (int j = 0; j < n1; ++j) {
-        double deriv[8], shape[4];
-        shape3(deriv, shape, pos[i], pos[j], 4);
+        double deriv[8];
+        plane_point p;
+        shape3(deriv, p.n, pos[i], pos[j], 4);
         double xs = 0.0, xt = 0.0, ys = 0.0, yt = 0.0, xr = 0.0;
         for (int m = 0; m < 4; ++m) {
           xs += deriv[m] * px[m];
           xt += deriv[4 + m] * px[m];
           ys += deriv[m] * py[m];
           yt += deriv[4 + m] * py[m];
-          xr += shape[m] * px[m];
+          xr += p.n[m] * px[m];
         }
-        vol((e - 1) * ng + ++g) = (xs * yt - xt * ys) * wgt[i] * wgt[j] * (axisym ? xr : 1.0);
+        const double det = xs * yt - xt * ys;
+        p.r = axisym ? xr : 1.0;
+        p.vol = det * wgt[i] * wgt[j] * p.r;
+        if (det != 0.0)
+          for (int m = 0; m < 4; ++m) {
+            p.dx[m] = (yt * deriv[m] - ys * deriv[4 + m]) / det;
+            p.dy[m] = (xs * deriv[4 + m] - xt * deriv[m]) / det;
+          }
+        fn(e, ++g, p);
       }
   }
+}
+
+}  // namespace
+
+rvec point_volumes(const rmat& x, const imat& lnods, int ne, int ng, bool axisym) {
+  rvec vol(std::max(ng * ne, 1));
+  vol.fill(0.0);
+  each_point(x, lnods, ne, ng, axisym, [&](int e, int g, const plane_point& p) { vol((e - 1) * ng + g) = p.vol; });
   return vol;
 }
 
 namespace {
 
+constexpr double twopi = 6.283185307179586;
+
 double mean_of(const double* c, const stress_layout& lay) {
   return lay.vector ? c[4] : (c[0] + c[1] + c[3]) / 3.0;
+}
+
+// The stresses (xx, yy, xy, zz) that the new element takes from the values
+// c of one point: the QUAD4 rows as they are; the TR2D vector's deviator
+// scaled to its equivalent stress (slot 6), as its rebuild scales it, plus
+// the mean stress.
+void stress_of(const double* c, const stress_layout& lay, double* s) {
+  if (!lay.vector) {
+    for (int k = 0; k < 4; ++k) s[k] = c[k];
+    return;
+  }
+  double d[4] = {c[0], c[1], c[2], c[3]};
+  tri2d::scale_to_equivalent(d, c[5]);
+  s[0] = d[0] + c[4];
+  s[1] = d[1] + c[4];
+  s[2] = d[2];
+  s[3] = d[3] + c[4];
+}
+
+// The mean stress of one point's values c raised by dp: the TR2D vector's
+// slot 5, or the QUAD4 normal stresses and the volume part of b^-1.
+void shift_point(double* c, double dp, const stress_layout& lay) {
+  if (lay.vector) {
+    c[4] += dp;
+    return;
+  }
+  const double db = -dp / (1.5 * lay.bulk);
+  for (int r : {0, 1, 3}) c[r] += dp;
+  for (int r : {4, 5, 7}) c[r] += db;
+}
+
+// The force in direction dir on node m of a point of volume dv (times 2 pi r
+// in axisymmetry) from the stresses s.
+double node_force(const plane_point& p, int m, const double* s, int dir, bool axisym) {
+  const double dv = axisym ? twopi * p.vol : p.vol;
+  if (dir == 1) return dv * (p.dx[m] * s[0] + p.dy[m] * s[2] + (axisym && p.r != 0.0 ? p.n[m] / p.r * s[3] : 0.0));
+  return dv * (p.dy[m] * s[1] + p.dx[m] * s[2]);
 }
 
 }  // namespace
@@ -67,20 +146,320 @@ double keep_mean_stress(rmat& sg, const rvec& vol, double target, const stress_l
   const int nvar = int(sg.size(1)), np = std::min(int(sg.size(2)), int(vol.size()));
   double volume = 0.0;
   for (int k = 1; k <= np; ++k) volume += vol(k);
-  if (np < 1 || !(volume > 0.0) || nvar < (lay.vector ? 5 : 8)) return 0.0;
+  if (np < 1 || !(volume > 0.0) || nvar < (lay.vector ? 6 : 8)) return 0.0;
   const double dp = (target - mean_stress_integral(sg.data(), nvar, np, vol, lay)) / volume;
-  for (int k = 1; k <= np; ++k) {
-    double* c = sg.ptr(1, k);
-    if (lay.vector) {
-      c[4] += dp;
-      continue;
-    }
-    // the pressure in the stresses and in the volume part of b^-1
-    const double db = -dp / (1.5 * lay.bulk);
-    for (int r : {0, 1, 3}) c[r] += dp;
-    for (int r : {4, 5, 7}) c[r] += db;
-  }
+  for (int k = 1; k <= np; ++k) shift_point(sg.ptr(1, k), dp, lay);
   return dp;
+}
+
+std::vector<held_run> held_runs(const rmat& cdbnd, const ivec& nlbnd, const ivec& lnbnd, const holds& held,
+                                const rmat& coorn, int numpn, const rmat& resid) {
+  std::vector<held_run> runs;
+  const int nb = int(cdbnd.size(2));
+  if (nb < 1) return runs;
+  const double tol = boundary_tolerance(cdbnd, nb);
+  auto holds_dir = [&](int j, int dir) {
+    const unsigned h = std::size_t(j) < held.size() ? held[std::size_t(j)] : 0u;
+    return (h & ((1u << (dir - 1)) | (1u << (dir + 7)))) != 0u;
+  };
+  for (int l = 1, s = 1; l <= nlbnd.size() && s <= nb; s += nlbnd(l), ++l) {
+    const int n = std::min(nlbnd(l), nb - s + 1);
+    if (n < 1) continue;
+    for (int dir = 1; dir <= 2; ++dir) {
+      // start after a point that does not hold dir, so that no run is cut
+      // where the contour's numbering begins
+      int first = -1;
+      for (int k = 0; k < n && first < 0; ++k)
+        if (!holds_dir(s + k, dir)) first = (k + 1) % n;
+      std::vector<std::vector<int>> pieces;  // the boundary points of each run, in order
+      if (first < 0) {
+        pieces.emplace_back();
+        for (int k = 0; k < n; ++k) pieces.back().push_back(s + k);
+      } else {
+        bool open = false;
+        for (int k = 0; k < n; ++k) {
+          const int j = s + (first + k) % n;
+          if (!holds_dir(j, dir)) {
+            open = false;
+            continue;
+          }
+          if (!open) pieces.emplace_back();
+          open = true;
+          pieces.back().push_back(j);
+        }
+      }
+      const bool closed = first < 0;
+      for (const std::vector<int>& pts : pieces) {
+        held_run r;
+        r.dir = dir;
+        double blo[2] = {cdbnd(1, pts[0]), cdbnd(2, pts[0])}, bhi[2] = {blo[0], blo[1]};
+        for (const int j : pts) {
+          const int node = lnbnd(j);
+          r.old_nodes.push_back(node);
+          if (node >= 1 && node <= resid.size(2)) r.reaction += resid(dir, node);
+          for (int i = 0; i < 2; ++i) {
+            blo[i] = std::min(blo[i], cdbnd(i + 1, j));
+            bhi[i] = std::max(bhi[i], cdbnd(i + 1, j));
+          }
+        }
+        const std::size_t nsides = closed ? pts.size() : pts.size() - 1;
+        for (int k = 1; k <= numpn; ++k) {
+          const double x = coorn(1, k), y = coorn(2, k);
+          if (x < blo[0] - tol || x > bhi[0] + tol || y < blo[1] - tol || y > bhi[1] + tol) continue;
+          bool on = false;
+          for (std::size_t q = 0; q < pts.size() && !on; ++q)
+            on = std::hypot(x - cdbnd(1, pts[q]), y - cdbnd(2, pts[q])) <= tol;
+          for (std::size_t q = 0; q < nsides && !on; ++q) {
+            const int a = pts[q], b = pts[(q + 1) % pts.size()];
+            const double ax = cdbnd(1, a), ay = cdbnd(2, a), dx = cdbnd(1, b) - ax, dy = cdbnd(2, b) - ay;
+            const double len2 = dx * dx + dy * dy;
+            if (!(len2 > 0.0)) continue;
+            const double t = ((x - ax) * dx + (y - ay) * dy) / len2;
+            on = t >= 0.0 && t <= 1.0 && std::abs((x - ax) * dy - (y - ay) * dx) / std::sqrt(len2) <= tol;
+          }
+          if (on) r.new_nodes.push_back(k);
+        }
+        runs.push_back(std::move(r));
+      }
+    }
+  }
+  return runs;
+}
+
+namespace {
+
+// The unknowns of the balance: one per free degree of freedom of a node
+// (dof 2 (n - 1) + dir - 1), one per run for its held degrees of freedom
+// together, none (-1) for the runs whose reactions follow from the others,
+// and the last one for the mean stress.
+struct balance_unknowns {
+  std::vector<int> dof;     // unknown of each degree of freedom, -1 none
+  std::vector<int> master;  // unknown of each run, -1 none
+  int mean = 0;             // the mean stress's unknown
+  int count = 0;
+};
+
+balance_unknowns number_unknowns(int np, const std::vector<held_run>& runs) {
+  balance_unknowns b;
+  b.dof.assign(std::size_t(2 * np), -2);
+  // In each direction the run with the most new nodes takes no unknown:
+  // the forces of any stress field sum to nothing over a free body, so its
+  // reaction is the others' (and it holds the body against drifting).
+  int fixed[3] = {-1, -1, -1};
+  std::size_t most[3] = {0, 0, 0};
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    const int dir = runs[k].dir;
+    if (runs[k].new_nodes.size() > most[dir]) {
+      most[dir] = runs[k].new_nodes.size();
+      fixed[dir] = int(k);
+    }
+  }
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    const held_run& r = runs[k];
+    const int u = int(k) == fixed[r.dir] || r.new_nodes.empty() ? -1 : b.count++;
+    b.master.push_back(u);
+    for (const int n : r.new_nodes)
+      if (n >= 1 && n <= np) b.dof[std::size_t(2 * (n - 1) + r.dir - 1)] = u;
+  }
+  for (int& u : b.dof)
+    if (u == -2) u = b.count++;
+  b.mean = b.count++;
+  return b;
+}
+
+// von Mises' equivalent of the stresses (xx, yy, xy, zz).
+double equivalent_of(const double* q) {
+  const double m = (q[0] + q[1] + q[3]) / 3.0, a = q[0] - m, b = q[1] - m, c = q[3] - m;
+  return std::sqrt(1.5 * (a * a + b * b + c * c) + 3.0 * q[2] * q[2]);
+}
+
+}  // namespace
+
+double equilibrate(rmat& sg, const rmat& x, const imat& lnods, int ne, bool axisym, double target,
+                   const std::vector<held_run>& runs, const stress_layout& lay) {
+  const int nvar = int(sg.size(1));
+  if (ne < 1 || lay.vector || nvar < 11 || !(lay.bulk > 0.0) || !(lay.shear > 0.0)) return 0.0;
+  const int ng = int(sg.size(2)) / ne, nnode = int(lnods.size(1)), np = int(x.size(2)), npt = ne * ng;
+  if (ng < 1 || np < 1) return 0.0;
+  const balance_unknowns bu = number_unknowns(np, runs);
+  const std::size_t nu = std::size_t(bu.count);
+  const double vfac = axisym ? twopi : 1.0;
+
+  std::vector<plane_point> pts(static_cast<std::size_t>(npt));
+  bool solid = true;
+  each_point(x, lnods, ne, ng, axisym, [&](int e, int g, const plane_point& p) {
+    pts[std::size_t((e - 1) * ng + g - 1)] = p;
+    solid = solid && p.vol > 0.0;
+  });
+  // a point without volume (an element folded, or across the axis) gives
+  // no least change: the mean stress alone is kept
+  if (!solid) return std::abs(keep_mean_stress(sg, point_volumes(x, lnods, ne, ng, axisym), target, lay));
+  auto unknown = [&](int e, int m, int dir) { return bu.dof[std::size_t(2 * (lnods(m + 1, e) - 1) + dir - 1)]; };
+
+  // Under the mean dilatation the points of an element take its
+  // volume-weighted mean pressure: the stresses the first step will use.
+  auto effective = [&](std::vector<double>& st) {
+    if (!lay.mean_pressure || ng < 2) return;
+    for (int e = 1; e <= ne; ++e) {
+      double v = 0.0, pv = 0.0;
+      for (int g = 0; g < ng; ++g) {
+        const std::size_t k = std::size_t((e - 1) * ng + g);
+        v += pts[k].vol;
+        pv += pts[k].vol * (st[4 * k] + st[4 * k + 1] + st[4 * k + 3]) / 3.0;
+      }
+      if (!(v > 0.0)) continue;
+      for (int g = 0; g < ng; ++g) {
+        const std::size_t k = std::size_t((e - 1) * ng + g);
+        const double dm = pv / v - (st[4 * k] + st[4 * k + 1] + st[4 * k + 3]) / 3.0;
+        for (int i : {0, 1, 3}) st[4 * k + std::size_t(i)] += dm;
+      }
+    }
+  };
+  // What the constraints see of point stresses st: each unknown's nodal
+  // forces, and the integral of the mean stress (times 2 pi in
+  // axisymmetry, as the forces).
+  auto constrained = [&](const std::vector<double>& st, std::vector<double>& out) {
+    std::fill(out.begin(), out.end(), 0.0);
+    for (int e = 1; e <= ne; ++e)
+      for (int g = 0; g < ng; ++g) {
+        const std::size_t k = std::size_t((e - 1) * ng + g);
+        const double* sp = &st[4 * k];
+        out[std::size_t(bu.mean)] += vfac * pts[k].vol * (sp[0] + sp[1] + sp[3]) / 3.0;
+        for (int m = 0; m < nnode; ++m)
+          for (int dir = 1; dir <= 2; ++dir)
+            if (const int u = unknown(e, m, dir); u >= 0) out[std::size_t(u)] += node_force(pts[k], m, sp, dir, axisym);
+      }
+  };
+  // Their transpose: the stresses of unknowns u, the symmetric gradient
+  // (tensor shear) of the nodal field plus a third of the mean's unknown on
+  // the normal stresses.
+  auto spread = [&](const std::vector<double>& u, std::vector<double>& st) {
+    const double mean = u[std::size_t(bu.mean)] / 3.0;
+    for (int e = 1; e <= ne; ++e)
+      for (int g = 0; g < ng; ++g) {
+        const std::size_t k = std::size_t((e - 1) * ng + g);
+        const plane_point& p = pts[k];
+        double* sp = &st[4 * k];
+        sp[0] = sp[1] = sp[3] = mean;
+        sp[2] = 0.0;
+        for (int m = 0; m < nnode; ++m) {
+          const int ux = unknown(e, m, 1), uy = unknown(e, m, 2);
+          const double lx = ux >= 0 ? u[std::size_t(ux)] : 0.0, ly = uy >= 0 ? u[std::size_t(uy)] : 0.0;
+          sp[0] += p.dx[m] * lx;
+          sp[1] += p.dy[m] * ly;
+          sp[2] += 0.5 * (p.dy[m] * lx + p.dx[m] * ly);
+          if (axisym && p.r != 0.0) sp[3] += p.n[m] / p.r * lx;
+        }
+      }
+    effective(st);
+  };
+
+  // The stresses as the first step takes them, and each point's yield
+  // stress (none for an elastic material).
+  std::vector<double> s(std::size_t(4 * npt));
+  for (int k = 0; k < npt; ++k) stress_of(sg.ptr(1, k + 1), lay, &s[std::size_t(4 * k)]);
+  effective(s);
+  const std::vector<double> s0 = s;
+
+  // Jacobi preconditioner (a run's unknown: the sum over its degrees of
+  // freedom).
+  std::vector<double> diag(nu, 0.0);
+  for (int e = 1; e <= ne; ++e)
+    for (int g = 0; g < ng; ++g) {
+      const plane_point& p = pts[std::size_t((e - 1) * ng + g)];
+      const double dv = vfac * p.vol;
+      diag[std::size_t(bu.mean)] += dv / 3.0;
+      for (int m = 0; m < nnode; ++m) {
+        const double h = axisym && p.r != 0.0 ? p.n[m] / p.r : 0.0;
+        if (const int u = unknown(e, m, 1); u >= 0)
+          diag[std::size_t(u)] += dv * (p.dx[m] * p.dx[m] + 0.5 * p.dy[m] * p.dy[m] + h * h);
+        if (const int u = unknown(e, m, 2); u >= 0)
+          diag[std::size_t(u)] += dv * (p.dy[m] * p.dy[m] + 0.5 * p.dx[m] * p.dx[m]);
+      }
+    }
+  for (double& v : diag) v = v > 0.0 ? 1.0 / v : 0.0;
+
+  std::vector<double> b(nu), u(nu), r(nu), z(nu), d(nu), q(nu), t(s.size());
+  auto misfit = [&] {  // b: what the constraints lack; returns its norm
+    constrained(s, b);
+    for (double& v : b) v = -v;
+    for (std::size_t k = 0; k < runs.size(); ++k)
+      if (bu.master[k] >= 0) b[std::size_t(bu.master[k])] += runs[k].reaction;
+    b[std::size_t(bu.mean)] += vfac * target;
+    double n2 = 0.0;
+    for (const double v : b) n2 += v * v;
+    return std::sqrt(n2);
+  };
+  auto dot = [](const std::vector<double>& a1, const std::vector<double>& a2) {
+    double sum = 0.0;
+    for (std::size_t k = 0; k < a1.size(); ++k) sum += a1[k] * a2[k];
+    return sum;
+  };
+  const int cg_max = 200 + 40 * int(std::sqrt(double(nu)));
+  double last = misfit();
+  const double first = last;
+  for (int pass = 0; pass < 30 && first > 0.0; ++pass) {
+    // the least change that meets the constraints: conjugate gradients on
+    // (C C^T) u = b, the change C^T u; each pass takes the misfit down by a
+    // hundred, the passes after it take what is left
+    std::fill(u.begin(), u.end(), 0.0);
+    r = b;
+    for (std::size_t k = 0; k < nu; ++k) z[k] = diag[k] * r[k];
+    d = z;
+    double rz = dot(r, z);
+    const double stop = 1.0e-4 * dot(r, r);
+    for (int it = 0; it < cg_max && rz > 0.0 && dot(r, r) > stop; ++it) {
+      spread(d, t);
+      constrained(t, q);
+      const double dq = dot(d, q);
+      if (!(dq > 0.0)) break;
+      const double alpha = rz / dq;
+      for (std::size_t k = 0; k < nu; ++k) {
+        u[k] += alpha * d[k];
+        r[k] -= alpha * q[k];
+        z[k] = diag[k] * r[k];
+      }
+      const double rz1 = dot(r, z), beta = rz1 / rz;
+      rz = rz1;
+      for (std::size_t k = 0; k < nu; ++k) d[k] = z[k] + beta * d[k];
+    }
+    spread(u, t);
+    for (std::size_t k = 0; k < s.size(); ++k) s[k] += t[k];
+    // back onto the yield surface where the change left it, the deviator
+    // scaled and the pressure kept; then balanced again, until the balance
+    // holds or, with points clipped, gains no more.
+    int clipped = 0;
+    for (int k = 0; k < npt; ++k) {
+      double* sp = &s[std::size_t(4 * k)];
+      const double yield = sg(11, k + 1), eq = equivalent_of(sp);
+      if (!(yield > 0.0) || eq <= yield) continue;
+      ++clipped;
+      const double m = (sp[0] + sp[1] + sp[3]) / 3.0, f = yield / eq;
+      for (int i : {0, 1, 3}) sp[i] = m + f * (sp[i] - m);
+      sp[2] *= f;
+    }
+    const double now = misfit();
+    if (now <= 1.0e-9 * first || (clipped > 0 && now > 0.98 * last)) break;
+    last = now;
+  }
+
+  // The change into the rows: the stresses, and b^-1 = 1 - 2 (elastic
+  // strain) following it, -dev / G - p / (1.5 K) on the normal terms and
+  // -s12 / G on the shear.
+  double largest = 0.0;
+  for (int k = 0; k < npt; ++k) {
+    double ds[4];
+    for (int i = 0; i < 4; ++i) {
+      ds[i] = s[std::size_t(4 * k + i)] - s0[std::size_t(4 * k + i)];
+      largest = std::max(largest, std::abs(ds[i]));
+    }
+    double* c = sg.ptr(1, k + 1);
+    const double dm = (ds[0] + ds[1] + ds[3]) / 3.0;
+    for (int i = 0; i < 4; ++i) c[i] += ds[i];
+    for (int i : {0, 1, 3}) c[4 + i] -= dm / (1.5 * lay.bulk) + (ds[i] - dm) / lay.shear;
+    c[6] -= ds[2] / lay.shear;
+  }
+  return largest;
 }
 
 }  // namespace vosk

@@ -10,9 +10,24 @@
 // that its integral over the new mesh equals the old mesh's; the deviators,
 // and with them every point's distance from a pressure-independent yield
 // surface, stay as transferred.
+//
+// The same holds for the loads on the tools, and for the balance of every
+// node. The smoothed stresses leave the new mesh's nodes off balance (most
+// at a sticking platen edge, where the stress concentrates) and its held
+// nodes with other reactions than the old mesh's: in the steps after a
+// remesh the nodes would spring and the platen load drop by up to a fifth
+// before it climbs back. A QUAD4 set's new stresses are therefore corrected
+// by the least change that balances every node, keeps each held stretch's
+// reaction and the mean stress's integral, and leaves no point beyond its
+// yield stress (equilibrate). TR2D's forces come from the strain of each
+// element's patch with its neighbours, which that balance does not model:
+// its sets keep the mean stress's integral only.
 #pragma once
 
+#include <vector>
+
 #include "auxil/farray.h"
+#include "remesh/remesh_checks.h"
 
 namespace vosk {
 
@@ -33,12 +48,48 @@ struct stress_layout {
   // left Cauchy-Green tensor, whose volume part 1 - p / (1.5 K) carries the
   // pressure p to the next update.
   bool vector = true;
-  double bulk = 0.0;  // bulk modulus K (QUAD4 rows)
+  double bulk = 0.0;   // bulk modulus K (QUAD4 rows)
+  double shear = 0.0;  // shear modulus G (QUAD4 rows)
+  bool mean_pressure = false;  // the element's points take its mean pressure
 };
 
 // The integral of the mean stress over np points of nvar values each
 // (point k at v + (k - 1) nvar) with the volumes vol(k).
 double mean_stress_integral(const double* v, int nvar, int np, const rvec& vol, const stress_layout& lay);
+
+// A run of consecutive points of a contour of the old boundary that are all
+// held in direction dir (1 x, 2 y; a fixity or a prescribed velocity): the
+// old mesh's nodes on it, the new mesh's nodes on its points and sides, and
+// the reaction to keep, the sum of the old nodes' internal forces in dir.
+struct held_run {
+  int dir = 1;
+  std::vector<int> old_nodes;  // columns of the old mesh's node tables
+  std::vector<int> new_nodes;  // columns of the new mesh's coordinates
+  double reaction = 0.0;
+};
+
+// The runs of the old boundary (points cdbnd(2, j), contours of nlbnd(l)
+// points, node lnbnd(j), holds held(j)) with the new nodes of coorn(2,
+// numpn) that lie on them (within a millionth of the boundary's extent) and
+// their reactions from the old internal forces resid(dir, node). A contour
+// held all round is one closed run.
+std::vector<held_run> held_runs(const rmat& cdbnd, const ivec& nlbnd, const ivec& lnbnd, const holds& held,
+                                const rmat& coorn, int numpn, const rmat& resid);
+
+// QUAD4: corrects the stresses of the new mesh's points by the least change
+// (the volume integral of the squared change of the tensor) under which
+// every node's internal forces balance, except in the directions the runs
+// hold, each run's reaction over its new nodes equals the run's (in each
+// direction one run's reaction follows from the balance), and the mean
+// stress integrates to target. The change is the symmetric gradient of a
+// nodal field plus a uniform pressure, found by conjugate gradients; where
+// it takes a point beyond its yield stress (row 11) the deviator is scaled
+// back onto the yield surface and the balance solved again, until nothing
+// is clipped or the balance gains no more. The inverse elastic left
+// Cauchy-Green rows follow the change. Returns the largest change of a
+// stress component.
+double equilibrate(rmat& sg, const rmat& x, const imat& lnods, int ne, bool axisym, double target,
+                   const std::vector<held_run>& runs, const stress_layout& lay);
 
 // Shifts the mean stress of every column of sg by one amount, so that its
 // integral over the points (volumes vol) becomes target; returns the shift

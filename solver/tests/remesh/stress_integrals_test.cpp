@@ -195,3 +195,245 @@ TEST(KeepMeanStress, AnOffIntegralIsRestoredByOneShiftOfThePressure) {
   EXPECT_EQ(keep_mean_stress(v, none, 5.0, stress_layout{}), 0.0);
   EXPECT_EQ(v(5, 1), 1.0);
 }
+
+namespace stress_integrals_test {
+
+// A contour of eight points round the unit square, numbered from (0.5, 0):
+// the base (points 8, 1, 2) fixed in x and y, the top (4, 5, 6) driven in y
+// by a prescribed velocity; and a triangle held in x all round.
+TEST(HeldRuns, RunsCrossTheStartOfTheirContourAndTakeTheNewNodesOnThem) {
+  const rmat cd = coords({{0.5, 0}, {1, 0}, {1, 0.5}, {1, 1}, {0.5, 1}, {0, 1}, {0, 0.5}, {0, 0},  // square
+                          {3, 0}, {4, 0}, {3, 1}});                                                  // triangle
+  ivec nl(2), ln(11);
+  nl(1) = 8, nl(2) = 3;
+  for (int j = 1; j <= 11; ++j) ln(j) = 10 + j;
+  holds h(12, 0u);
+  for (int j : {8, 1, 2}) h[std::size_t(j)] = 0x3u;       // fixed in x and y
+  for (int j : {4, 5, 6}) h[std::size_t(j)] = 1u << 9;    // a velocity in y
+  for (int j : {9, 10, 11}) h[std::size_t(j)] = 0x1u;     // fixed in x
+  rmat resid(2, 21);
+  for (int n = 1; n <= 21; ++n) resid(1, n) = 100 + n, resid(2, n) = 200 + n;
+  // new nodes: 1-3 on the base, 4 on the free right side, 5-6 on the top,
+  // 7 inside, 8 on the triangle's closing side (3, 1) - (3, 0)
+  const rmat xn = coords({{0, 0}, {0.25, 0}, {1, 0}, {1, 0.25}, {0.7, 1}, {0, 1}, {0.5, 0.5}, {3, 0.4}});
+  const std::vector<held_run> runs = held_runs(cd, nl, ln, h, xn, 8, resid);
+  ASSERT_EQ(runs.size(), 4u);
+  struct want {
+    int dir;
+    std::vector<int> old_nodes, new_nodes;
+    double reaction;
+  };
+  const want w[4] = {{1, {18, 11, 12}, {1, 2, 3}, 118 + 111 + 112},
+                     {2, {14, 15, 16}, {5, 6}, 214 + 215 + 216},
+                     {2, {18, 11, 12}, {1, 2, 3}, 218 + 211 + 212},
+                     {1, {19, 20, 21}, {8}, 119 + 120 + 121}};
+  for (std::size_t k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(runs[k].dir, w[k].dir);
+    EXPECT_EQ(runs[k].old_nodes, w[k].old_nodes);
+    EXPECT_EQ(runs[k].new_nodes, w[k].new_nodes);
+    EXPECT_EQ(runs[k].reaction, w[k].reaction);
+  }
+}
+
+// The balance of a QUAD4 block of n x n jittered cells between a base held
+// in x and y and a top held in y; in axisymmetry the ring 1 <= r <= 2.
+struct block {
+  pmesh m;
+  int n = 4;
+  double x0 = 0.0;
+  std::vector<int> base, top;
+};
+block make_block(bool axisym, unsigned seed) {
+  block b;
+  b.x0 = axisym ? 1.0 : 0.0;
+  b.m = square(b.n, seed, false, false);
+  for (int k = 1; k <= b.m.x.size(2); ++k) b.m.x(1, k) += b.x0;
+  for (int i = 0; i <= b.n; ++i) {
+    b.base.push_back(i + 1);
+    b.top.push_back(b.n * (b.n + 1) + i + 1);
+  }
+  return b;
+}
+
+// The bilinear shape functions of element e at the point (s, t) and their
+// x, y derivatives, and the Jacobian's determinant.
+struct shape_at {
+  double n[4], dx[4], dy[4], det, x;
+};
+shape_at bilinear(const pmesh& m, int e, double s, double t) {
+  const double sm[4] = {-1, 1, 1, -1}, tm[4] = {-1, -1, 1, 1};
+  shape_at r{};
+  double ns[4], nt[4], xs = 0, xt = 0, ys = 0, yt = 0;
+  for (int k = 0; k < 4; ++k) {
+    r.n[k] = 0.25 * (1 + s * sm[k]) * (1 + t * tm[k]);
+    ns[k] = 0.25 * sm[k] * (1 + t * tm[k]);
+    nt[k] = 0.25 * tm[k] * (1 + s * sm[k]);
+    const double px = m.x(1, m.l(k + 1, e)), py = m.x(2, m.l(k + 1, e));
+    xs += ns[k] * px, xt += nt[k] * px, ys += ns[k] * py, yt += nt[k] * py;
+    r.x += r.n[k] * px;
+  }
+  r.det = xs * yt - xt * ys;
+  for (int k = 0; k < 4; ++k) {
+    r.dx[k] = (yt * ns[k] - ys * nt[k]) / r.det;
+    r.dy[k] = (xs * nt[k] - xt * ns[k]) / r.det;
+  }
+  return r;
+}
+std::vector<std::array<double, 2>> gauss_st(int ng) {
+  if (ng == 1) return {{0.0, 0.0}};
+  return {{-a, -a}, {-a, a}, {a, -a}, {a, a}};
+}
+
+// The nodal forces (2, node) of point stresses st (4 per point) on the
+// block, integrated with the rule of the points (weight 4 / ng each), the
+// volumes times 2 pi r and the hoop stress on x in axisymmetry.
+rmat nodal_forces(const block& b, const std::vector<std::array<double, 4>>& st, int ng, bool axisym) {
+  rmat f(2, b.m.x.size(2));
+  f.fill(0.0);
+  const auto gp = gauss_st(ng);
+  for (int e = 1; e <= b.m.ne; ++e)
+    for (int g = 0; g < ng; ++g) {
+      const shape_at p = bilinear(b.m, e, gp[std::size_t(g)][0], gp[std::size_t(g)][1]);
+      const double dv = p.det * 4.0 / ng * (axisym ? 2 * M_PI * p.x : 1.0);
+      const std::array<double, 4>& s = st[std::size_t((e - 1) * ng + g)];
+      for (int k = 0; k < 4; ++k) {
+        const int node = b.m.l(k + 1, e);
+        f(1, node) += dv * (p.dx[k] * s[0] + p.dy[k] * s[2] + (axisym ? p.n[k] / p.x * s[3] : 0.0));
+        f(2, node) += dv * (p.dy[k] * s[1] + p.dx[k] * s[2]);
+      }
+    }
+  return f;
+}
+
+// QUAD4 rows of the stresses s: b^-1 = 1 - 2 (elastic strain) for G and K,
+// the plastic strain 0.1 and the yield stress in row 11.
+constexpr double shear_g = 1000.0 / 2.6, bulk_k = 1000.0 / 1.2;
+void put_rows(rmat& v, int k, const std::array<double, 4>& s, double yield) {
+  const double p = (s[0] + s[1] + s[3]) / 3;
+  for (int i = 0; i < 4; ++i) v(i + 1, k) = s[std::size_t(i)];
+  for (int i : {0, 1, 3}) v(i + 5, k) = 1.0 - (s[std::size_t(i)] - p) / shear_g - p / (1.5 * bulk_k);
+  v(7, k) = -s[2] / shear_g;
+  v(9, k) = 0.1;
+  v(11, k) = yield;
+}
+
+}  // namespace stress_integrals_test
+
+// A uniform compression sigma_yy = -1 balances every free node of any mesh,
+// plane or axisymmetric (where one point a quadrilateral would not integrate
+// r exactly): the base and top reactions are the load on them
+// (W = 1, or 2 pi times the integral of r dr over 1..2, 3 pi), and the mean
+// stress integrates to -1/3 of the area (or of the integral of r, 1.5).
+// Added to it, a change that the balance can undo, the symmetric gradient
+// of a nodal field that holds the base still and moves the top as one, plus
+// a pressure, is undone to rounding: the least change takes the field back
+// exactly. Its b^-1 rows come back with it.
+TEST(Equilibrate, APerturbedBalancedBlockComesBackExactly) {
+  struct row {
+    bool axisym;
+    int ng;
+    bool mean_pressure;
+    double yield;
+  };
+  for (const row c : {row{false, 4, false, 0.0}, row{false, 4, true, 2.0}, row{true, 4, true, 2.0},
+                      row{true, 4, false, 0.0}, row{false, 1, false, 2.0}}) {
+    SCOPED_TRACE(std::to_string(c.axisym) + " " + std::to_string(c.ng) + " " + std::to_string(c.mean_pressure));
+    const block b = make_block(c.axisym, 7u);
+    const int np = int(b.m.x.size(2)), npt = b.m.ne * c.ng;
+    const double load = c.axisym ? 3 * M_PI : 1.0, moment = c.axisym ? 1.5 : 1.0;
+    // the nodal field: base 0, the top's y one value, the rest at random
+    std::mt19937 gen(3u);
+    std::uniform_real_distribution<double> d(-0.03, 0.03);
+    std::vector<double> lx(std::size_t(np) + 1), ly(std::size_t(np) + 1);
+    for (int n = 1; n <= np; ++n) lx[std::size_t(n)] = d(gen), ly[std::size_t(n)] = d(gen);
+    for (int n : b.base) lx[std::size_t(n)] = ly[std::size_t(n)] = 0.0;
+    for (int n : b.top) ly[std::size_t(n)] = 0.02;
+    const double mu = 0.05;
+    const std::vector<std::array<double, 4>> star(static_cast<std::size_t>(npt), {0.0, -1.0, 0.0, 0.0});
+    std::vector<std::array<double, 4>> pert(static_cast<std::size_t>(npt));
+    const auto gp = gauss_st(c.ng);
+    for (int e = 1; e <= b.m.ne; ++e) {
+      double vol = 0.0, pv = 0.0;
+      for (int g = 0; g < c.ng; ++g) {
+        const shape_at p = bilinear(b.m, e, gp[std::size_t(g)][0], gp[std::size_t(g)][1]);
+        std::array<double, 4> s{mu / 3, mu / 3, 0.0, mu / 3};
+        for (int k = 0; k < 4; ++k) {
+          const int node = b.m.l(k + 1, e);
+          s[0] += p.dx[k] * lx[std::size_t(node)];
+          s[1] += p.dy[k] * ly[std::size_t(node)];
+          s[2] += 0.5 * (p.dy[k] * lx[std::size_t(node)] + p.dx[k] * ly[std::size_t(node)]);
+          if (c.axisym) s[3] += p.n[k] / p.x * lx[std::size_t(node)];
+        }
+        pert[std::size_t((e - 1) * c.ng + g)] = s;
+        const double dv = p.det * (c.axisym ? p.x : 1.0);
+        vol += dv, pv += dv * (s[0] + s[1] + s[3]) / 3;
+      }
+      if (c.mean_pressure)  // the element's points take its mean pressure
+        for (int g = 0; g < c.ng; ++g) {
+          std::array<double, 4>& s = pert[std::size_t((e - 1) * c.ng + g)];
+          const double dm = pv / vol - (s[0] + s[1] + s[3]) / 3;
+          for (int i : {0, 1, 3}) s[std::size_t(i)] += dm;
+        }
+    }
+    rmat v(20, npt);
+    v.fill(0.0);
+    for (int k = 1; k <= npt; ++k) {
+      std::array<double, 4> s = star[std::size_t(k - 1)];
+      for (int i = 0; i < 4; ++i) s[std::size_t(i)] += pert[std::size_t(k - 1)][std::size_t(i)];
+      put_rows(v, k, s, c.yield);
+    }
+    // the perturbed field is off balance
+    const rmat f0 = nodal_forces(b, pert, c.ng, c.axisym);
+    double off = 0.0;
+    for (int n = 1; n <= np; ++n) off = std::max(off, std::abs(f0(1, n)) + std::abs(f0(2, n)));
+    ASSERT_GT(off, 1e-3);
+
+    std::vector<held_run> runs(3);
+    runs[0] = {.dir = 1, .old_nodes = {}, .new_nodes = b.base, .reaction = 0.0};
+    runs[1] = {.dir = 2, .old_nodes = {}, .new_nodes = b.base, .reaction = load};
+    runs[2] = {.dir = 2, .old_nodes = {}, .new_nodes = b.top, .reaction = -load};
+    const stress_layout lay{.vector = false, .bulk = bulk_k, .shear = shear_g, .mean_pressure = c.mean_pressure};
+    EXPECT_GT(equilibrate(v, b.m.x, b.m.l, b.m.ne, c.axisym, -moment / 3, runs, lay), 1e-3);
+    rmat want(20, npt);
+    want.fill(0.0);
+    for (int k = 1; k <= npt; ++k) put_rows(want, k, star[std::size_t(k - 1)], c.yield);
+    for (int k = 1; k <= npt; ++k)
+      for (int i = 1; i <= 20; ++i) ASSERT_NEAR(v(i, k), want(i, k), 1e-9) << i << " " << k;
+  }
+}
+
+// The top asks for a load of 1.2 on a block whose yield stress is 1: no
+// balanced field within the yield stress carries it. The points end on or
+// inside the yield surface, the top carries at most the limit load 1, and
+// the b^-1 rows follow the stresses.
+TEST(Equilibrate, AReactionBeyondTheLimitLoadLeavesThePointsWithinTheirYieldStress) {
+  const block b = make_block(false, 5u);
+  const int npt = b.m.ne * 4;
+  rmat v(20, npt);
+  v.fill(0.0);
+  for (int k = 1; k <= npt; ++k) put_rows(v, k, {0.0, -0.9, 0.0, 0.0}, 1.0);
+  std::vector<held_run> runs(3);
+  runs[0] = {.dir = 1, .old_nodes = {}, .new_nodes = b.base, .reaction = 0.0};
+  runs[1] = {.dir = 2, .old_nodes = {}, .new_nodes = b.base, .reaction = 1.2};
+  runs[2] = {.dir = 2, .old_nodes = {}, .new_nodes = b.top, .reaction = -1.2};
+  const stress_layout lay{.vector = false, .bulk = bulk_k, .shear = shear_g, .mean_pressure = true};
+  equilibrate(v, b.m.x, b.m.l, b.m.ne, false, -0.3, runs, lay);
+  std::vector<std::array<double, 4>> st(static_cast<std::size_t>(npt));
+  for (int k = 1; k <= npt; ++k) {
+    const double s[4] = {v(1, k), v(2, k), v(3, k), v(4, k)}, p = (s[0] + s[1] + s[3]) / 3;
+    const double eq = std::sqrt(1.5 * ((s[0] - p) * (s[0] - p) + (s[1] - p) * (s[1] - p) + (s[3] - p) * (s[3] - p)) +
+                                3 * s[2] * s[2]);
+    EXPECT_LE(eq, 1.0 + 1e-12) << k;
+    rmat r(20, 1);
+    r.fill(0.0);
+    put_rows(r, 1, {s[0], s[1], s[2], s[3]}, 1.0);
+    for (int i = 5; i <= 8; ++i) EXPECT_NEAR(v(i, k), r(i, 1), 1e-12) << i << " " << k;
+    st[std::size_t(k - 1)] = {s[0], s[1], s[2], s[3]};
+  }
+  const rmat f = nodal_forces(b, st, 4, false);
+  double top = 0.0;
+  for (int n : b.top) top += f(2, n);
+  EXPECT_LT(top, -0.9);
+  EXPECT_GE(top, -1.0 - 1e-9);
+}
