@@ -250,6 +250,27 @@ holds new_holds() {
   return h;
 }
 
+// The old boundary points that bear an outside force at the remesh: a
+// contact force of the step just done, or a load in any load set.
+std::vector<char> outside_forces() {
+  namespace mm = meshmo_db;
+  std::vector<char> on(std::size_t(std::max(mm::nelbnd, 0)) + 1, 0);
+  const rmat& fc = npo_db::fcont;
+  const rarr3& lv = npo_db::loadv;
+  for (int j = 1; j <= mm::nelbnd; ++j) {
+    const int n = mm::lnbnd(j);
+    if (n < 1) continue;
+    bool bears = false;
+    if (ctrl_db::numct > 0 && fc.allocated() && n <= fc.size(2))
+      for (int i = 1; i <= fc.size(1); ++i) bears = bears || fc(i, n) != 0.0;
+    if (lv.allocated() && n <= lv.size(2))
+      for (int l = 1; l <= lv.size(3); ++l)
+        for (int i = 1; i <= lv.size(1); ++i) bears = bears || lv(i, n, l) != 0.0;
+    on[std::size_t(j)] = bears ? 1 : 0;
+  }
+  return on;
+}
+
 // While the new mesh is read the card reader's unit is the mesh file; a
 // stop then must still find the data file in lispa0::ludat, so that the
 // stop removes the copy of it that the run made.
@@ -386,8 +407,6 @@ void solrem(std::string_view refset) {
       const int nvo = int(mm::sg_old.size(1)), ngo = int(mm::sg_old.size(2)), neo = int(mm::sg_old.size(3));
       const rvec vol_old = point_volumes(npo_db::coora, l_old, neo, ngo, axisym);
       const double target = mean_stress_integral(mm::sg_old.data(), nvo, ngo * neo, vol_old, *lay);
-      const std::vector<held_run> runs =
-          held_runs(mm::cdbnd, mm::nlbnd, mm::lnbnd, held_before, mm::coorn, mm::numpn, npo_db::resid);
       // QUAD4 starts balanced (stress_integrals.h). TR2D's forces come from
       // the strain of each element's patch with its neighbours, which that
       // balance does not model: it keeps the mean stress's integral only.
@@ -396,7 +415,8 @@ void solrem(std::string_view refset) {
         keep_mean_stress(mm::sg_new, point_volumes(mm::coorn, mm::l_new, mm::ne_new, ngn, axisym), target, *lay);
       else
         equilibrate(mm::sg_new, mm::coorn, mm::l_new, mm::ne_new, axisym, target,
-                    held_runs(mm::cdbnd, mm::nlbnd, mm::lnbnd, held_before, mm::coorn, mm::numpn, npo_db::resid),
+                    held_runs(mm::cdbnd, mm::nlbnd, mm::lnbnd, held_before, outside_forces(), mm::coorn, mm::numpn,
+                              npo_db::resid),
                     *lay);
     }
 

@@ -6,7 +6,6 @@
 #include <cstddef>
 
 #include "auxil/shape_functions.h"
-#include "tr2d/tri2d_remesh.h"
 
 namespace vosk {
 
@@ -97,23 +96,6 @@ double mean_of(const double* c, const stress_layout& lay) {
   return lay.vector ? c[4] : (c[0] + c[1] + c[3]) / 3.0;
 }
 
-// The stresses (xx, yy, xy, zz) that the new element takes from the values
-// c of one point: the QUAD4 rows as they are; the TR2D vector's deviator
-// scaled to its equivalent stress (slot 6), as its rebuild scales it, plus
-// the mean stress.
-void stress_of(const double* c, const stress_layout& lay, double* s) {
-  if (!lay.vector) {
-    for (int k = 0; k < 4; ++k) s[k] = c[k];
-    return;
-  }
-  double d[4] = {c[0], c[1], c[2], c[3]};
-  tri2d::scale_to_equivalent(d, c[5]);
-  s[0] = d[0] + c[4];
-  s[1] = d[1] + c[4];
-  s[2] = d[2];
-  s[3] = d[3] + c[4];
-}
-
 // The mean stress of one point's values c raised by dp: the TR2D vector's
 // slot 5, or the QUAD4 normal stresses and the volume part of b^-1.
 void shift_point(double* c, double dp, const stress_layout& lay) {
@@ -153,19 +135,20 @@ double keep_mean_stress(rmat& sg, const rvec& vol, double target, const stress_l
 }
 
 std::vector<held_run> held_runs(const rmat& cdbnd, const ivec& nlbnd, const ivec& lnbnd, const holds& held,
-                                const rmat& coorn, int numpn, const rmat& resid) {
+                                const std::vector<char>& loaded, const rmat& coorn, int numpn, const rmat& resid) {
   std::vector<held_run> runs;
   const int nb = int(cdbnd.size(2));
   if (nb < 1) return runs;
   const double tol = boundary_tolerance(cdbnd, nb);
   auto holds_dir = [&](int j, int dir) {
+    if (dir == 0) return std::size_t(j) < loaded.size() && loaded[std::size_t(j)] != 0;
     const unsigned h = std::size_t(j) < held.size() ? held[std::size_t(j)] : 0u;
     return (h & ((1u << (dir - 1)) | (1u << (dir + 7)))) != 0u;
   };
   for (int l = 1, s = 1; l <= nlbnd.size() && s <= nb; s += nlbnd(l), ++l) {
     const int n = std::min(nlbnd(l), nb - s + 1);
     if (n < 1) continue;
-    for (int dir = 1; dir <= 2; ++dir) {
+    for (int dir = loaded.empty() ? 1 : 0; dir <= 2; ++dir) {
       // start after a point that does not hold dir, so that no run is cut
       // where the contour's numbering begins
       int first = -1;
@@ -196,7 +179,7 @@ std::vector<held_run> held_runs(const rmat& cdbnd, const ivec& nlbnd, const ivec
         for (const int j : pts) {
           const int node = lnbnd(j);
           r.old_nodes.push_back(node);
-          if (node >= 1 && node <= resid.size(2)) r.reaction += resid(dir, node);
+          if (dir > 0 && node >= 1 && node <= resid.size(2)) r.reaction += resid(dir, node);
           for (int i = 0; i < 2; ++i) {
             blo[i] = std::min(blo[i], cdbnd(i + 1, j));
             bhi[i] = std::max(bhi[i], cdbnd(i + 1, j));
@@ -249,17 +232,24 @@ balance_unknowns number_unknowns(int np, const std::vector<held_run>& runs) {
   std::size_t most[3] = {0, 0, 0};
   for (std::size_t k = 0; k < runs.size(); ++k) {
     const int dir = runs[k].dir;
-    if (runs[k].new_nodes.size() > most[dir]) {
+    if (dir > 0 && runs[k].new_nodes.size() > most[dir]) {
       most[dir] = runs[k].new_nodes.size();
       fixed[dir] = int(k);
     }
   }
+  // the nodes of a loaded run first: neither direction balances, unless
+  // a held run takes it
+  for (const held_run& r : runs)
+    if (r.dir == 0)
+      for (const int n : r.new_nodes)
+        if (n >= 1 && n <= np) b.dof[std::size_t(2 * (n - 1))] = b.dof[std::size_t(2 * (n - 1) + 1)] = -1;
   for (std::size_t k = 0; k < runs.size(); ++k) {
     const held_run& r = runs[k];
-    const int u = int(k) == fixed[r.dir] || r.new_nodes.empty() ? -1 : b.count++;
+    const int u = r.dir == 0 || int(k) == fixed[r.dir] || r.new_nodes.empty() ? -1 : b.count++;
     b.master.push_back(u);
-    for (const int n : r.new_nodes)
-      if (n >= 1 && n <= np) b.dof[std::size_t(2 * (n - 1) + r.dir - 1)] = u;
+    if (r.dir > 0)
+      for (const int n : r.new_nodes)
+        if (n >= 1 && n <= np) b.dof[std::size_t(2 * (n - 1) + r.dir - 1)] = u;
   }
   for (int& u : b.dof)
     if (u == -2) u = b.count++;
@@ -357,7 +347,8 @@ double equilibrate(rmat& sg, const rmat& x, const imat& lnods, int ne, bool axis
   // The stresses as the first step takes them, and each point's yield
   // stress (none for an elastic material).
   std::vector<double> s(std::size_t(4 * npt));
-  for (int k = 0; k < npt; ++k) stress_of(sg.ptr(1, k + 1), lay, &s[std::size_t(4 * k)]);
+  for (int k = 0; k < npt; ++k)
+    for (int i = 0; i < 4; ++i) s[std::size_t(4 * k + i)] = sg(i + 1, k + 1);
   effective(s);
   const std::vector<double> s0 = s;
 

@@ -58,9 +58,11 @@ struct stress_layout {
 double mean_stress_integral(const double* v, int nvar, int np, const rvec& vol, const stress_layout& lay);
 
 // A run of consecutive points of a contour of the old boundary that are all
-// held in direction dir (1 x, 2 y; a fixity or a prescribed velocity): the
-// old mesh's nodes on it, the new mesh's nodes on its points and sides, and
-// the reaction to keep, the sum of the old nodes' internal forces in dir.
+// held in direction dir (1 x, 2 y; a fixity or a prescribed velocity), or
+// (dir 0) that all bear an outside force, a contact or a load: the old
+// mesh's nodes on it, the new mesh's nodes on its points and sides, and the
+// reaction to keep, the sum of the old nodes' internal forces in dir (none
+// for dir 0).
 struct held_run {
   int dir = 1;
   std::vector<int> old_nodes;  // columns of the old mesh's node tables
@@ -69,17 +71,19 @@ struct held_run {
 };
 
 // The runs of the old boundary (points cdbnd(2, j), contours of nlbnd(l)
-// points, node lnbnd(j), holds held(j)) with the new nodes of coorn(2,
-// numpn) that lie on them (within a millionth of the boundary's extent) and
-// their reactions from the old internal forces resid(dir, node). A contour
-// held all round is one closed run.
+// points, node lnbnd(j), holds held(j), an outside force where loaded(j) is
+// not 0) with the new nodes of coorn(2, numpn) that lie on them (within a
+// millionth of the boundary's extent) and their reactions from the old
+// internal forces resid(dir, node). A contour held all round is one closed
+// run; the loaded runs come first in each contour.
 std::vector<held_run> held_runs(const rmat& cdbnd, const ivec& nlbnd, const ivec& lnbnd, const holds& held,
-                                const rmat& coorn, int numpn, const rmat& resid);
+                                const std::vector<char>& loaded, const rmat& coorn, int numpn, const rmat& resid);
 
 // QUAD4: corrects the stresses of the new mesh's points by the least change
 // (the volume integral of the squared change of the tensor) under which
 // every node's internal forces balance, except in the directions the runs
-// hold, each run's reaction over its new nodes equals the run's (in each
+// hold and at the nodes of the loaded runs (what the outside force on them
+// is now, the balance cannot know), each run's reaction over its new nodes equals the run's (in each
 // direction one run's reaction follows from the balance), and the mean
 // stress integrates to target. The change is the symmetric gradient of a
 // nodal field plus a uniform pressure, found by conjugate gradients; where

@@ -503,7 +503,11 @@ void rebuild_state(const twin& w, E& e, const vector_material& m, bool eulrf, do
   const double g2 = 2.0 * m.g, kb = m.k;
   const int kind = vector_kind(w, m);
   if (kind == 0) return;
-  auto rescale = [&] { scale_to_equivalent(y, y[5]); };
+  auto rescale = [&] {
+    const double b = std::sqrt(1.5 * (y[0] * y[0] + y[1] * y[1] + y[3] * y[3]) + 2.0 * y[2] * y[2]);
+    if (b > 0.0)  // a zero deviator stays zero
+      for (int k : {0, 1, 2, 3}) y[k] *= y[5] / b;
+  };
   auto set_stint = [&] {
     e.stint = {y[0] + y[4], y[1] + y[4], y[2], y[3] + y[4]};
   };

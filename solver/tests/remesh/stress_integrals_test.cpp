@@ -200,7 +200,8 @@ namespace stress_integrals_test {
 
 // A contour of eight points round the unit square, numbered from (0.5, 0):
 // the base (points 8, 1, 2) fixed in x and y, the top (4, 5, 6) driven in y
-// by a prescribed velocity; and a triangle held in x all round.
+// by a prescribed velocity, a contact force on points 2 and 3; and a
+// triangle held in x all round.
 TEST(HeldRuns, RunsCrossTheStartOfTheirContourAndTakeTheNewNodesOnThem) {
   const rmat cd = coords({{0.5, 0}, {1, 0}, {1, 0.5}, {1, 1}, {0.5, 1}, {0, 1}, {0, 0.5}, {0, 0},  // square
                           {3, 0}, {4, 0}, {3, 1}});                                                  // triangle
@@ -216,18 +217,21 @@ TEST(HeldRuns, RunsCrossTheStartOfTheirContourAndTakeTheNewNodesOnThem) {
   // new nodes: 1-3 on the base, 4 on the free right side, 5-6 on the top,
   // 7 inside, 8 on the triangle's closing side (3, 1) - (3, 0)
   const rmat xn = coords({{0, 0}, {0.25, 0}, {1, 0}, {1, 0.25}, {0.7, 1}, {0, 1}, {0.5, 0.5}, {3, 0.4}});
-  const std::vector<held_run> runs = held_runs(cd, nl, ln, h, xn, 8, resid);
-  ASSERT_EQ(runs.size(), 4u);
+  std::vector<char> loaded(12, 0);
+  loaded[2] = loaded[3] = 1;
+  const std::vector<held_run> runs = held_runs(cd, nl, ln, h, loaded, xn, 8, resid);
+  ASSERT_EQ(runs.size(), 5u);
   struct want {
     int dir;
     std::vector<int> old_nodes, new_nodes;
     double reaction;
   };
-  const want w[4] = {{1, {18, 11, 12}, {1, 2, 3}, 118 + 111 + 112},
+  const want w[5] = {{0, {12, 13}, {3, 4}, 0.0},
+                     {1, {18, 11, 12}, {1, 2, 3}, 118 + 111 + 112},
                      {2, {14, 15, 16}, {5, 6}, 214 + 215 + 216},
                      {2, {18, 11, 12}, {1, 2, 3}, 218 + 211 + 212},
                      {1, {19, 20, 21}, {8}, 119 + 120 + 121}};
-  for (std::size_t k = 0; k < 4; ++k) {
+  for (std::size_t k = 0; k < 5; ++k) {
     SCOPED_TRACE(k);
     EXPECT_EQ(runs[k].dir, w[k].dir);
     EXPECT_EQ(runs[k].old_nodes, w[k].old_nodes);
@@ -326,8 +330,9 @@ void put_rows(rmat& v, int k, const std::array<double, 4>& s, double yield) {
 // (W = 1, or 2 pi times the integral of r dr over 1..2, 3 pi), and the mean
 // stress integrates to -1/3 of the area (or of the integral of r, 1.5).
 // Added to it, a change that the balance can undo, the symmetric gradient
-// of a nodal field that holds the base still and moves the top as one, plus
-// a pressure, is undone to rounding: the least change takes the field back
+// of a nodal field that holds the base still and moves the top as one (or,
+// where the top bears an outside force, holds it still too), plus a
+// pressure, is undone to rounding: the least change takes the field back
 // exactly. Its b^-1 rows come back with it.
 TEST(Equilibrate, APerturbedBalancedBlockComesBackExactly) {
   struct row {
@@ -335,10 +340,13 @@ TEST(Equilibrate, APerturbedBalancedBlockComesBackExactly) {
     int ng;
     bool mean_pressure;
     double yield;
+    bool pressed;  // the top bears an outside force instead of being held
   };
-  for (const row c : {row{false, 4, false, 0.0}, row{false, 4, true, 2.0}, row{true, 4, true, 2.0},
-                      row{true, 4, false, 0.0}, row{false, 1, false, 2.0}}) {
-    SCOPED_TRACE(std::to_string(c.axisym) + " " + std::to_string(c.ng) + " " + std::to_string(c.mean_pressure));
+  for (const row c : {row{false, 4, false, 0.0, false}, row{false, 4, true, 2.0, false}, row{true, 4, true, 2.0, false},
+                      row{true, 4, false, 0.0, false}, row{false, 1, false, 2.0, false},
+                      row{false, 4, true, 2.0, true}}) {
+    SCOPED_TRACE(std::to_string(c.axisym) + " " + std::to_string(c.ng) + " " + std::to_string(c.mean_pressure) +
+                 (c.pressed ? " pressed" : ""));
     const block b = make_block(c.axisym, 7u);
     const int np = int(b.m.x.size(2)), npt = b.m.ne * c.ng;
     const double load = c.axisym ? 3 * M_PI : 1.0, moment = c.axisym ? 1.5 : 1.0;
@@ -348,7 +356,10 @@ TEST(Equilibrate, APerturbedBalancedBlockComesBackExactly) {
     std::vector<double> lx(std::size_t(np) + 1), ly(std::size_t(np) + 1);
     for (int n = 1; n <= np; ++n) lx[std::size_t(n)] = d(gen), ly[std::size_t(n)] = d(gen);
     for (int n : b.base) lx[std::size_t(n)] = ly[std::size_t(n)] = 0.0;
-    for (int n : b.top) ly[std::size_t(n)] = 0.02;
+    for (int n : b.top) {
+      ly[std::size_t(n)] = c.pressed ? 0.0 : 0.02;  // a pressed node balances nothing
+      if (c.pressed) lx[std::size_t(n)] = 0.0;
+    }
     const double mu = 0.05;
     const std::vector<std::array<double, 4>> star(static_cast<std::size_t>(npt), {0.0, -1.0, 0.0, 0.0});
     std::vector<std::array<double, 4>> pert(static_cast<std::size_t>(npt));
@@ -392,7 +403,7 @@ TEST(Equilibrate, APerturbedBalancedBlockComesBackExactly) {
     std::vector<held_run> runs(3);
     runs[0] = {.dir = 1, .old_nodes = {}, .new_nodes = b.base, .reaction = 0.0};
     runs[1] = {.dir = 2, .old_nodes = {}, .new_nodes = b.base, .reaction = load};
-    runs[2] = {.dir = 2, .old_nodes = {}, .new_nodes = b.top, .reaction = -load};
+    runs[2] = {.dir = c.pressed ? 0 : 2, .old_nodes = {}, .new_nodes = b.top, .reaction = c.pressed ? 0.0 : -load};
     const stress_layout lay{.vector = false, .bulk = bulk_k, .shear = shear_g, .mean_pressure = c.mean_pressure};
     EXPECT_GT(equilibrate(v, b.m.x, b.m.l, b.m.ne, c.axisym, -moment / 3, runs, lay), 1e-3);
     rmat want(20, npt);
