@@ -82,16 +82,17 @@ std::vector<held_run> held_runs(const rmat& cdbnd, const ivec& nlbnd, const ivec
 // QUAD4: corrects the stresses of the new mesh's points by the least change
 // (the volume integral of the squared change of the tensor) under which
 // every node's internal forces balance, except in the directions the runs
-// hold and at the nodes of the loaded runs (what the outside force on them
-// is now, the balance cannot know), each run's reaction over its new nodes equals the run's (in each
-// direction one run's reaction follows from the balance), and the mean
-// stress integrates to target. The change is the symmetric gradient of a
-// nodal field plus a uniform pressure, found by conjugate gradients; where
-// it takes a point beyond its yield stress (row 11) the deviator is scaled
-// back onto the yield surface and the balance solved again, until nothing
-// is clipped or the balance gains no more. The inverse elastic left
-// Cauchy-Green rows follow the change. Returns the largest change of a
-// stress component.
+// hold and at the nodes of the loaded runs (the balance cannot know what the
+// outside force on them is now); each run's reaction over its new nodes
+// equals the run's (in each direction one run's reaction follows from the
+// balance); and the mean stress integrates to target. The change is the
+// symmetric gradient of a nodal field plus a uniform pressure, found by
+// conjugate gradients; where it takes a point beyond its yield stress (row
+// 11) the deviator is scaled back onto the yield surface and the balance
+// solved again, until the balance holds or, with points clipped, gains no
+// more. The inverse elastic left Cauchy-Green rows follow the change. A
+// mesh with a point of no volume keeps the mean stress's integral only.
+// Returns the largest change of a stress component.
 double equilibrate(rmat& sg, const rmat& x, const imat& lnods, int ne, bool axisym, double target,
                    const std::vector<held_run>& runs, const stress_layout& lay);
 

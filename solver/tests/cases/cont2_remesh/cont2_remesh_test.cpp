@@ -8,7 +8,10 @@
 // with its own internal force (the new lumped masses are uneven): the nodes
 // shook and the force fell 11-18 % within 0.002. Each new node starts in
 // balance: the force stays within 5 % of the line of its rise,
-// extrapolated from the 0.02 before the remesh, for 0.02 after it.
+// extrapolated from the 0.02 before the remesh, for 0.02 after it. The same
+// holds for a QUAD4 block (upset_quad4.dat), whose new stresses are balanced
+// at the remesh: its nodes on the tools, which bear the contact force, are
+// left out of that balance (with them in it the force fell by 44 %).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,53 +25,56 @@ namespace tk = vosk::testkit;
 namespace rs = vosk::testkit::results;
 
 TEST(Contact2Remesh, TheToolsKeepPressingTheBlockThroughItsRemesh) {
-  unsetenv("TALVERON");
-  unsetenv("NUQ_STANDIN_FIXTURE");
-  tk::tmpdir dir;
-  tk::spit(dir.file("upset.dat"), tk::slurp(std::string(VOSK_CASES_DIR) + "/cont2_remesh/upset.dat"));
-  const tk::run_result r = tk::run_vosk({"upset.dat", "CPU=1"}, dir.path().string());
-  ASSERT_EQ(r.status, 0) << r.screen << tk::slurp(dir.file("upset.rep"));
-  ASSERT_NE(r.screen.find("***  END OF REMESH NUMBER 1\n"), std::string::npos);
+  for (const char* deck : {"upset.dat", "upset_quad4.dat"}) {
+    SCOPED_TRACE(deck);
+    unsetenv("TALVERON");
+    unsetenv("NUQ_STANDIN_FIXTURE");
+    tk::tmpdir dir;
+    tk::spit(dir.file("upset.dat"), tk::slurp(std::string(VOSK_CASES_DIR) + "/cont2_remesh/" + deck));
+    const tk::run_result r = tk::run_vosk({"upset.dat", "CPU=1"}, dir.path().string());
+    ASSERT_EQ(r.status, 0) << r.screen << tk::slurp(dir.file("upset.rep"));
+    ASSERT_NE(r.screen.find("***  END OF REMESH NUMBER 1\n"), std::string::npos);
 
-  // The force history (.ctc): a header (pair and value counts, then a
-  // record of 34 bytes for each pair), again after the remesh, and per
-  // output a time record and one record of (x, y) for each pair.
-  std::vector<rs::rec> recs = rs::records(dir.file("upset.@1.ctc"));
-  std::vector<double> t, f;  // the top pair's force, along y
-  int headers = 0;
-  for (std::size_t k = 0; k < recs.size();) {
-    if (recs[k].size() == 8 && k + 1 < recs.size() && recs[k + 1].size() == 34) {
-      ++headers;
+    // The force history (.ctc): a header (pair and value counts, then a
+    // record of 34 bytes for each pair), again after the remesh, and per
+    // output a time record and one record of (x, y) for each pair.
+    std::vector<rs::rec> recs = rs::records(dir.file("upset.@1.ctc"));
+    std::vector<double> t, f;  // the top pair's force, along y
+    int headers = 0;
+    for (std::size_t k = 0; k < recs.size();) {
+      if (recs[k].size() == 8 && k + 1 < recs.size() && recs[k + 1].size() == 34) {
+        ++headers;
+        k += 3;
+        continue;
+      }
+      ASSERT_EQ(recs[k].size(), 8u);
+      ASSERT_LT(k + 2, recs.size());
+      t.push_back(recs[k].r8());
+      recs[k + 1].r8();
+      f.push_back(recs[k + 1].r8());
       k += 3;
-      continue;
     }
-    ASSERT_EQ(recs[k].size(), 8u);
-    ASSERT_LT(k + 2, recs.size());
-    t.push_back(recs[k].r8());
-    recs[k + 1].r8();
-    f.push_back(recs[k + 1].r8());
-    k += 3;
-  }
-  EXPECT_EQ(headers, 2);
-  // The rise over the last 0.02 before the remesh, a straight line.
-  double n = 0, st = 0, sf = 0, stt = 0, stf = 0;
-  for (std::size_t i = 0; i < t.size(); ++i)
-    if (t[i] > 0.18 - 1e-9 && t[i] < 0.2 + 1e-9) {
-      n += 1;
-      st += t[i];
-      sf += f[i];
-      stt += t[i] * t[i];
-      stf += t[i] * f[i];
+    EXPECT_EQ(headers, 2);
+    // The rise over the last 0.02 before the remesh, a straight line.
+    double n = 0, st = 0, sf = 0, stt = 0, stf = 0;
+    for (std::size_t i = 0; i < t.size(); ++i)
+      if (t[i] > 0.18 - 1e-9 && t[i] < 0.2 + 1e-9) {
+        n += 1;
+        st += t[i];
+        sf += f[i];
+        stt += t[i] * t[i];
+        stf += t[i] * f[i];
+      }
+    ASSERT_GE(n, 15);
+    const double slope = (n * stf - st * sf) / (n * stt - st * st), at = (sf - slope * st) / n;
+    ASSERT_GT(slope, 0.0);
+    int after = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      if (t[i] < 0.2 + 1e-6 || t[i] > 0.22 + 1e-6) continue;
+      ++after;
+      const double line = at + slope * t[i];
+      EXPECT_NEAR(f[i], line, 0.05 * line) << t[i];
     }
-  ASSERT_GE(n, 15);
-  const double slope = (n * stf - st * sf) / (n * stt - st * st), at = (sf - slope * st) / n;
-  ASSERT_GT(slope, 0.0);
-  int after = 0;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    if (t[i] < 0.2 + 1e-6 || t[i] > 0.22 + 1e-6) continue;
-    ++after;
-    const double line = at + slope * t[i];
-    EXPECT_NEAR(f[i], line, 0.05 * line) << t[i];
+    EXPECT_GE(after, 15);
   }
-  EXPECT_GE(after, 15);
 }
