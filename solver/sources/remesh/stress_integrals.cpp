@@ -268,9 +268,13 @@ double equivalent_of(const double* q) {
 double equilibrate(rmat& sg, const rmat& x, const imat& lnods, int ne, bool axisym, double target,
                    const std::vector<held_run>& runs, const stress_layout& lay) {
   const int nvar = int(sg.size(1));
-  if (ne < 1 || lay.vector || nvar < 11 || !(lay.bulk > 0.0) || !(lay.shear > 0.0)) return 0.0;
+  if (ne < 1) return 0.0;
   const int ng = int(sg.size(2)) / ne, nnode = int(lnods.size(1)), np = int(x.size(2)), npt = ne * ng;
-  if (ng < 1 || np < 1) return 0.0;
+  if (ng < 1) return 0.0;
+  // without QUAD4's rows and moduli there is nothing to balance: the mean
+  // stress alone is kept
+  if (lay.vector || nnode != 4 || nvar < 11 || np < 1 || !(lay.bulk > 0.0) || !(lay.shear > 0.0))
+    return std::abs(keep_mean_stress(sg, point_volumes(x, lnods, ne, ng, axisym), target, lay));
   const balance_unknowns bu = number_unknowns(np, runs);
   const std::size_t nu = std::size_t(bu.count);
   const double vfac = axisym ? twopi : 1.0;
