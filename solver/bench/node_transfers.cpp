@@ -113,7 +113,7 @@ void BM_equilibrate_quad4(benchmark::State& state) {
   rmat sg;
   for (auto _ : state) {
     sg = sg0;
-    benchmark::DoNotOptimize(equilibrate(sg, fresh.x, fresh.nodes, ne, false, -0.5 * ntb_m * ntb_m, runs, lay));
+    benchmark::DoNotOptimize(equilibrate(sg, fresh.x, fresh.nodes, ne, false, -0.5 * ntb_m * ntb_m, runs, holds{}, lay));
   }
   state.counters["ns_per_element"] =
       benchmark::Counter(double(ne), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -93,7 +93,8 @@ std::optional<stress_layout> mean_stress_layout(std::string_view name, int nnode
     if (trim(s->sname) != trim(name)) continue;
     if (s->eulrf || s->elems.empty()) return std::nullopt;
     if (tri2d::vector_kind(tri2d::tr2d, tri2d::material_of(s->elems.front().matno)) == 0) return std::nullopt;
-    return stress_layout{.vector = true};
+    // the new elements take the first element's material axes
+    return stress_layout{.vector = true, .angle = s->angdf + s->elems.front().angle};
   }
   return std::nullopt;
 }
@@ -392,39 +393,38 @@ void solrem(std::string_view refset) {
     transf(mm::numpn, mm::coorn, npo_db::coora, l_old, npo_db::velnp, mm::v_new);
   }
 
-  // The new points start with the old mesh's integral of the mean stress
-  // and, in QUAD4, the old reaction of each held stretch of the boundary
-  // (the old internal forces are those of the step just done). A zone's new
-  // mesh covers only the zone, and the old values are those of the whole
-  // set: not for a zone.
-  if (transfer != 0 && !mm::r_elm_zone)
-    if (const std::optional<stress_layout> lay = mean_stress_layout(refset, nnode)) {
-      if (transfer == 2) {
-        istop = 0;
-        elemnt(etask::INTVAR, {.name = refset, .istop = &istop, .flag2 = &found});
-        stop_on(istop, "INTVAR");
-      }
-      const int nvo = int(mm::sg_old.size(1)), ngo = int(mm::sg_old.size(2)), neo = int(mm::sg_old.size(3));
-      const rvec vol_old = point_volumes(npo_db::coora, l_old, neo, ngo, axisym);
-      const double target = mean_stress_integral(mm::sg_old.data(), nvo, ngo * neo, vol_old, *lay);
-      // QUAD4 starts balanced (stress_integrals.h). TR2D's forces come from
-      // the strain of each element's patch with its neighbours, which that
-      // balance does not model: it keeps the mean stress's integral only.
-      const int ngn = mm::ne_new > 0 ? int(mm::sg_new.size(2)) / mm::ne_new : 0;
-      if (lay->vector)
-        keep_mean_stress(mm::sg_new, point_volumes(mm::coorn, mm::l_new, mm::ne_new, ngn, axisym), target, *lay);
-      else
-        equilibrate(mm::sg_new, mm::coorn, mm::l_new, mm::ne_new, axisym, target,
-                    held_runs(mm::cdbnd, mm::nlbnd, mm::lnbnd, held_before, outside_forces(), mm::coorn, mm::numpn,
-                              npo_db::resid),
-                    *lay);
+  // The new points start balanced, with the old mesh's integral of the mean
+  // stress and the old reaction of each held stretch of the boundary
+  // (stress_integrals.h). The old internal forces are those of the step just
+  // done, taken before the node exchange renumbers the model; the balance
+  // itself waits for the new nodes' fixities and velocities, and the new
+  // elements for the balance. A zone's new mesh covers only the zone, and
+  // the old values are those of the whole set: not for a zone.
+  std::optional<stress_layout> lay;
+  double target = 0.0;
+  std::vector<held_run> runs;
+  if (transfer != 0 && !mm::r_elm_zone) lay = mean_stress_layout(refset, nnode);
+  if (lay) {
+    if (transfer == 2) {
+      istop = 0;
+      elemnt(etask::INTVAR, {.name = refset, .istop = &istop, .flag2 = &found});
+      stop_on(istop, "INTVAR");
     }
+    const int nvo = int(mm::sg_old.size(1)), ngo = int(mm::sg_old.size(2)), neo = int(mm::sg_old.size(3));
+    const rvec vol_old = point_volumes(npo_db::coora, l_old, neo, ngo, axisym);
+    target = mean_stress_integral(mm::sg_old.data(), nvo, ngo * neo, vol_old, *lay);
+    runs = held_runs(mm::cdbnd, mm::nlbnd, mm::lnbnd, held_before, outside_forces(), mm::coorn, mm::numpn,
+                     npo_db::resid);
+  }
 
-  // 8. The node exchange, the new elements and their fixities.
+  // 8. The node exchange, the new fixities and velocities, the balance and
+  // the new elements.
   exnods(refset, true);
-  elemnt(etask::REALLO, {.name = refset, .flag2 = &found});
   newfix();
   carry_velocity_sets();
+  const holds held_after = new_holds();
+  if (lay) equilibrate(mm::sg_new, mm::coorn, mm::l_new, mm::ne_new, axisym, target, runs, held_after, *lay);
+  elemnt(etask::REALLO, {.name = refset, .flag2 = &found});
 
   // 9.
   fio::close(54, true);
@@ -433,7 +433,7 @@ void solrem(std::string_view refset) {
   // Every held point of the old boundary is held in the new mesh (the
   // labels of a zone remeshing are not the new nodes' numbers: not checked).
   if (!mm::r_elm_zone)
-    check_held_points(refset, mm::ntrmstra, mm::cdbnd, mm::nlbnd, mm::lnbnd, held_before, mm::coorn, new_holds());
+    check_held_points(refset, mm::ntrmstra, mm::cdbnd, mm::nlbnd, mm::lnbnd, held_before, mm::coorn, held_after);
 
   // 10. The work arrays of this remeshing (lstrt stays for the next one).
   mm::coorn.deallocate();

@@ -2,10 +2,13 @@
 #include "remesh/stress_integrals.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
 #include "auxil/shape_functions.h"
+#include "tr2d/tri2d_db.h"
+#include "tr2d/tri2d_remesh.h"
 
 namespace vosk {
 
@@ -96,6 +99,23 @@ double mean_of(const double* c, const stress_layout& lay) {
   return lay.vector ? c[4] : (c[0] + c[1] + c[3]) / 3.0;
 }
 
+// The stresses (xx, yy, xy, zz) that the new element takes from the values
+// c of one point: the QUAD4 rows as they are; the TR2D vector's deviator
+// scaled to its equivalent stress (slot 6), as its rebuild scales it, plus
+// the mean stress.
+void stress_of(const double* c, const stress_layout& lay, double* s) {
+  if (!lay.vector) {
+    for (int k = 0; k < 4; ++k) s[k] = c[k];
+    return;
+  }
+  double d[4] = {c[0], c[1], c[2], c[3]};
+  tri2d::scale_to_equivalent(d, c[5]);
+  s[0] = d[0] + c[4];
+  s[1] = d[1] + c[4];
+  s[2] = d[2];
+  s[3] = d[3] + c[4];
+}
+
 // The mean stress of one point's values c raised by dp: the TR2D vector's
 // slot 5, or the QUAD4 normal stresses and the volume part of b^-1.
 void shift_point(double* c, double dp, const stress_layout& lay) {
@@ -108,13 +128,6 @@ void shift_point(double* c, double dp, const stress_layout& lay) {
   for (int r : {4, 5, 7}) c[r] += db;
 }
 
-// The force in direction dir on node m of a point of volume dv (times 2 pi r
-// in axisymmetry) from the stresses s.
-double node_force(const plane_point& p, int m, const double* s, int dir, bool axisym) {
-  const double dv = axisym ? twopi * p.vol : p.vol;
-  if (dir == 1) return dv * (p.dx[m] * s[0] + p.dy[m] * s[2] + (axisym && p.r != 0.0 ? p.n[m] / p.r * s[3] : 0.0));
-  return dv * (p.dy[m] * s[1] + p.dx[m] * s[2]);
-}
 
 }  // namespace
 
@@ -222,7 +235,7 @@ struct balance_unknowns {
   int count = 0;
 };
 
-balance_unknowns number_unknowns(int np, const std::vector<held_run>& runs) {
+balance_unknowns number_unknowns(int np, const std::vector<held_run>& runs, const holds& fresh) {
   balance_unknowns b;
   b.dof.assign(std::size_t(2 * np), -2);
   // In each direction the run with the most new nodes takes no unknown:
@@ -251,44 +264,137 @@ balance_unknowns number_unknowns(int np, const std::vector<held_run>& runs) {
       for (const int n : r.new_nodes)
         if (n >= 1 && n <= np) b.dof[std::size_t(2 * (n - 1) + r.dir - 1)] = u;
   }
+  // a node the new mesh holds in a direction outside the runs (a fixity
+  // inside the boundary) balances nothing there
+  for (int n = 1; n <= np && std::size_t(n) < fresh.size(); ++n)
+    for (int dir = 1; dir <= 2; ++dir)
+      if ((fresh[std::size_t(n)] & ((1u << (dir - 1)) | (1u << (dir + 7)))) != 0u &&
+          b.dof[std::size_t(2 * (n - 1) + dir - 1)] == -2)
+        b.dof[std::size_t(2 * (n - 1) + dir - 1)] = -1;
   for (int& u : b.dof)
     if (u == -2) u = b.count++;
   b.mean = b.count++;
   return b;
 }
 
-// von Mises' equivalent of the stresses (xx, yy, xy, zz).
-double equivalent_of(const double* q) {
+// The equivalent stress of the stresses q (xx, yy, xy, zz) that bounds a
+// point: von Mises' for QUAD4; for TR2D the measure its transfer vector
+// carries in slot 6 and its rebuild scales the deviator to (the shear
+// weighted 2, not 3).
+double equivalent_of(const double* q, const stress_layout& lay) {
   const double m = (q[0] + q[1] + q[3]) / 3.0, a = q[0] - m, b = q[1] - m, c = q[3] - m;
-  return std::sqrt(1.5 * (a * a + b * b + c * c) + 3.0 * q[2] * q[2]);
+  return std::sqrt(1.5 * (a * a + b * b + c * c) + (lay.vector ? 2.0 : 3.0) * q[2] * q[2]);
+}
+
+// A point of the balance: the nodes its strain takes (columns of x, 0 none),
+// its strain rows (xx, yy, engineering xy, hoop zz) per degree of freedom of
+// those nodes, its volume for the forces (times 2 pi r in axisymmetry) and
+// for the mean stress's integral (without 2 pi), and its element.
+struct bpoint {
+  int elem = 0;
+  int node[6] = {};
+  double b[4][12] = {};
+  double dv = 0.0, vol = 0.0;
+};
+
+// The points of QUAD4's elements (ng each, the rule of point_volumes).
+std::vector<bpoint> quad_points(const rmat& x, const imat& lnods, int ne, int ng, bool axisym) {
+  std::vector<bpoint> pts(static_cast<std::size_t>(ne * ng));
+  each_point(x, lnods, ne, ng, axisym, [&](int e, int g, const plane_point& p) {
+    bpoint& q = pts[std::size_t((e - 1) * ng + g - 1)];
+    q.elem = e;
+    for (int m = 0; m < 4; ++m) {
+      q.node[m] = lnods(m + 1, e);
+      q.b[0][2 * m] = p.dx[m];
+      q.b[1][2 * m + 1] = p.dy[m];
+      q.b[2][2 * m] = p.dy[m];
+      q.b[2][2 * m + 1] = p.dx[m];
+      if (axisym && p.r != 0.0) q.b[3][2 * m] = p.n[m] / p.r;
+    }
+    q.vol = p.vol;
+    q.dv = axisym ? twopi * p.vol : p.vol;
+  });
+  return pts;
+}
+
+// The points of TR2D's triangles: each strained over its patch with the
+// triangles beside it, by TR2D's own kernels with the new mesh as the
+// reference (material axes at angle degrees); empty when an element has no
+// area.
+std::vector<bpoint> patch_points(const rmat& x, const imat& lnods, int ne, bool axisym, double angle) {
+  std::vector<tri2d::tri_elem> tri(static_cast<std::size_t>(ne));
+  for (int e = 1; e <= ne; ++e)
+    for (int k = 0; k < 3; ++k) tri[std::size_t(e - 1)].lnods[std::size_t(k)] = lnods(k + 1, e);
+  bool lside = false;
+  imat eside(3, ne);
+  eside.fill(0);
+  tri2d::toar(tri, lside, false, eside);
+  const int ntype = axisym ? 3 : 2;
+  std::vector<bpoint> pts(static_cast<std::size_t>(ne));
+  for (int e = 1; e <= ne; ++e) {
+    const std::array<int, 6>& ln = tri[std::size_t(e - 1)].lnods;
+    double xa[12] = {}, cd[18] = {}, area1 = 0.0, t[4], lb3 = 1.0, bmem[48] = {};
+    bool sides[3];
+    for (int n = 0; n < 6; ++n)
+      if (ln[std::size_t(n)] > 0) {
+        xa[2 * n] = x(1, ln[std::size_t(n)]);
+        xa[2 * n + 1] = x(2, ln[std::size_t(n)]);
+      }
+    for (int i = 0; i < 3; ++i) sides[i] = ln[std::size_t(3 + i)] > 0;
+    const double a2 = (xa[2] - xa[0]) * (xa[5] - xa[1]) - (xa[4] - xa[0]) * (xa[3] - xa[1]);
+    if (!(a2 > 0.0)) return {};
+    int istop = 0;
+    tri2d::cdac(tri2d::tr2d, e, ln.data(), xa, cd, area1, istop, 1.0, 0.0, angle, ntype);
+    if (istop != 0 || !(area1 > 0.0)) return {};
+    tri2d::patch_gradient(xa, cd, ntype, t, lb3);
+    tri2d::bmat(cd, bmem, t, sides, ntype, lb3);
+    bpoint& q = pts[std::size_t(e - 1)];
+    q.elem = e;
+    for (int n = 0; n < 6; ++n) {
+      q.node[n] = ln[std::size_t(n)];
+      for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < (axisym ? 4 : 3); ++k) q.b[k][2 * n + j] = k == 3 && j == 1 ? 0.0 : bmem[12 * k + 2 * n + j];
+    }
+    q.dv = area1;
+    q.vol = axisym ? area1 / twopi : area1;
+  }
+  return pts;
+}
+
+// The force in direction dir on node m of point p from the stresses s.
+double point_force(const bpoint& p, int m, const double* s, int dir) {
+  const int j = 2 * m + dir - 1;
+  return p.dv * (p.b[0][j] * s[0] + p.b[1][j] * s[1] + p.b[2][j] * s[2] + p.b[3][j] * s[3]);
 }
 
 }  // namespace
 
 double equilibrate(rmat& sg, const rmat& x, const imat& lnods, int ne, bool axisym, double target,
-                   const std::vector<held_run>& runs, const stress_layout& lay) {
-  const int nvar = int(sg.size(1));
+                   const std::vector<held_run>& runs, const holds& fresh, const stress_layout& lay) {
+  const int nvar = int(sg.size(1)), nnode = int(lnods.size(1));
   if (ne < 1) return 0.0;
-  const int ng = int(sg.size(2)) / ne, nnode = int(lnods.size(1)), np = int(x.size(2)), npt = ne * ng;
+  const int ng = int(sg.size(2)) / ne, np = int(x.size(2)), npt = ne * ng;
   if (ng < 1) return 0.0;
-  // without QUAD4's rows and moduli there is nothing to balance: the mean
+  // without the values and moduli that a set's balance needs, the mean
   // stress alone is kept
-  if (lay.vector || nnode != 4 || nvar < 11 || np < 1 || !(lay.bulk > 0.0) || !(lay.shear > 0.0))
+  const bool quad = !lay.vector && nnode == 4 && nvar >= 11 && lay.bulk > 0.0 && lay.shear > 0.0;
+  const bool tri = lay.vector && nnode == 3 && ng == 1 && nvar >= 6;
+  if ((!quad && !tri) || np < 1)
     return std::abs(keep_mean_stress(sg, point_volumes(x, lnods, ne, ng, axisym), target, lay));
-  const balance_unknowns bu = number_unknowns(np, runs);
+  const balance_unknowns bu = number_unknowns(np, runs, fresh);
   const std::size_t nu = std::size_t(bu.count);
   const double vfac = axisym ? twopi : 1.0;
 
-  std::vector<plane_point> pts(static_cast<std::size_t>(npt));
-  bool solid = true;
-  each_point(x, lnods, ne, ng, axisym, [&](int e, int g, const plane_point& p) {
-    pts[std::size_t((e - 1) * ng + g - 1)] = p;
-    solid = solid && p.vol > 0.0;
-  });
+  const std::vector<bpoint> pts =
+      tri ? patch_points(x, lnods, ne, axisym, lay.angle) : quad_points(x, lnods, ne, ng, axisym);
   // a point without volume (an element folded, or across the axis) gives
   // no least change: the mean stress alone is kept
+  bool solid = pts.size() == std::size_t(npt);
+  for (const bpoint& p : pts) solid = solid && p.vol > 0.0;
   if (!solid) return std::abs(keep_mean_stress(sg, point_volumes(x, lnods, ne, ng, axisym), target, lay));
-  auto unknown = [&](int e, int m, int dir) { return bu.dof[std::size_t(2 * (lnods(m + 1, e) - 1) + dir - 1)]; };
+  auto unknown = [&](const bpoint& p, int m, int dir) {
+    return p.node[m] > 0 ? bu.dof[std::size_t(2 * (p.node[m] - 1) + dir - 1)] : -1;
+  };
 
   // Under the mean dilatation the points of an element take its
   // volume-weighted mean pressure: the stresses the first step will use.
@@ -301,7 +407,6 @@ double equilibrate(rmat& sg, const rmat& x, const imat& lnods, int ne, bool axis
         v += pts[k].vol;
         pv += pts[k].vol * (st[4 * k] + st[4 * k + 1] + st[4 * k + 3]) / 3.0;
       }
-      if (!(v > 0.0)) continue;
       for (int g = 0; g < ng; ++g) {
         const std::size_t k = std::size_t((e - 1) * ng + g);
         const double dm = pv / v - (st[4 * k] + st[4 * k + 1] + st[4 * k + 3]) / 3.0;
@@ -314,64 +419,60 @@ double equilibrate(rmat& sg, const rmat& x, const imat& lnods, int ne, bool axis
   // axisymmetry, as the forces).
   auto constrained = [&](const std::vector<double>& st, std::vector<double>& out) {
     std::fill(out.begin(), out.end(), 0.0);
-    for (int e = 1; e <= ne; ++e)
-      for (int g = 0; g < ng; ++g) {
-        const std::size_t k = std::size_t((e - 1) * ng + g);
-        const double* sp = &st[4 * k];
-        out[std::size_t(bu.mean)] += vfac * pts[k].vol * (sp[0] + sp[1] + sp[3]) / 3.0;
-        for (int m = 0; m < nnode; ++m)
-          for (int dir = 1; dir <= 2; ++dir)
-            if (const int u = unknown(e, m, dir); u >= 0) out[std::size_t(u)] += node_force(pts[k], m, sp, dir, axisym);
-      }
+    for (std::size_t k = 0; k < pts.size(); ++k) {
+      const bpoint& p = pts[k];
+      const double* sp = &st[4 * k];
+      out[std::size_t(bu.mean)] += vfac * p.vol * (sp[0] + sp[1] + sp[3]) / 3.0;
+      for (int m = 0; m < 6; ++m)
+        for (int dir = 1; dir <= 2; ++dir)
+          if (const int u = unknown(p, m, dir); u >= 0) out[std::size_t(u)] += point_force(p, m, sp, dir);
+    }
   };
-  // Their transpose: the stresses of unknowns u, the symmetric gradient
-  // (tensor shear) of the nodal field plus a third of the mean's unknown on
-  // the normal stresses.
+  // Their transpose: the stresses of unknowns u, the strain of the nodal
+  // field (as a tensor: half the engineering shear) plus a third of the
+  // mean's unknown on the normal stresses.
   auto spread = [&](const std::vector<double>& u, std::vector<double>& st) {
     const double mean = u[std::size_t(bu.mean)] / 3.0;
-    for (int e = 1; e <= ne; ++e)
-      for (int g = 0; g < ng; ++g) {
-        const std::size_t k = std::size_t((e - 1) * ng + g);
-        const plane_point& p = pts[k];
-        double* sp = &st[4 * k];
-        sp[0] = sp[1] = sp[3] = mean;
-        sp[2] = 0.0;
-        for (int m = 0; m < nnode; ++m) {
-          const int ux = unknown(e, m, 1), uy = unknown(e, m, 2);
-          const double lx = ux >= 0 ? u[std::size_t(ux)] : 0.0, ly = uy >= 0 ? u[std::size_t(uy)] : 0.0;
-          sp[0] += p.dx[m] * lx;
-          sp[1] += p.dy[m] * ly;
-          sp[2] += 0.5 * (p.dy[m] * lx + p.dx[m] * ly);
-          if (axisym && p.r != 0.0) sp[3] += p.n[m] / p.r * lx;
-        }
-      }
+    for (std::size_t k = 0; k < pts.size(); ++k) {
+      const bpoint& p = pts[k];
+      double e[4] = {mean, mean, 0.0, mean};
+      for (int m = 0; m < 6; ++m)
+        for (int dir = 1; dir <= 2; ++dir)
+          if (const int v = unknown(p, m, dir); v >= 0)
+            for (int c = 0; c < 4; ++c) e[c] += p.b[c][2 * m + dir - 1] * u[std::size_t(v)];
+      double* sp = &st[4 * k];
+      sp[0] = e[0];
+      sp[1] = e[1];
+      sp[2] = 0.5 * e[2];
+      sp[3] = e[3];
+    }
     effective(st);
   };
 
-  // The stresses as the first step takes them, and each point's yield
-  // stress (none for an elastic material).
-  std::vector<double> s(std::size_t(4 * npt));
-  for (int k = 0; k < npt; ++k)
-    for (int i = 0; i < 4; ++i) s[std::size_t(4 * k + i)] = sg(i + 1, k + 1);
+  // The stresses as the first step takes them, and each point's bound: a
+  // QUAD4 point's yield stress (row 11; none for an elastic material), a
+  // TR2D point's transferred equivalent stress (slot 6).
+  std::vector<double> s(static_cast<std::size_t>(4 * npt)), cap(static_cast<std::size_t>(npt));
+  for (int k = 0; k < npt; ++k) {
+    stress_of(sg.ptr(1, k + 1), lay, &s[std::size_t(4 * k)]);
+    cap[std::size_t(k)] = sg(tri ? 6 : 11, k + 1);
+  }
   effective(s);
   const std::vector<double> s0 = s;
 
   // Jacobi preconditioner (a run's unknown: the sum over its degrees of
   // freedom).
   std::vector<double> diag(nu, 0.0);
-  for (int e = 1; e <= ne; ++e)
-    for (int g = 0; g < ng; ++g) {
-      const plane_point& p = pts[std::size_t((e - 1) * ng + g)];
-      const double dv = vfac * p.vol;
-      diag[std::size_t(bu.mean)] += dv / 3.0;
-      for (int m = 0; m < nnode; ++m) {
-        const double h = axisym && p.r != 0.0 ? p.n[m] / p.r : 0.0;
-        if (const int u = unknown(e, m, 1); u >= 0)
-          diag[std::size_t(u)] += dv * (p.dx[m] * p.dx[m] + 0.5 * p.dy[m] * p.dy[m] + h * h);
-        if (const int u = unknown(e, m, 2); u >= 0)
-          diag[std::size_t(u)] += dv * (p.dy[m] * p.dy[m] + 0.5 * p.dx[m] * p.dx[m]);
-      }
-    }
+  for (const bpoint& p : pts) {
+    diag[std::size_t(bu.mean)] += p.dv / 3.0;
+    for (int m = 0; m < 6; ++m)
+      for (int dir = 1; dir <= 2; ++dir)
+        if (const int u = unknown(p, m, dir); u >= 0) {
+          const int j = 2 * m + dir - 1;
+          diag[std::size_t(u)] +=
+              p.dv * (p.b[0][j] * p.b[0][j] + p.b[1][j] * p.b[1][j] + 0.5 * p.b[2][j] * p.b[2][j] + p.b[3][j] * p.b[3][j]);
+        }
+  }
   for (double& v : diag) v = v > 0.0 ? 1.0 / v : 0.0;
 
   std::vector<double> b(nu), u(nu), r(nu), z(nu), d(nu), q(nu), t(s.size());
@@ -426,8 +527,8 @@ double equilibrate(rmat& sg, const rmat& x, const imat& lnods, int ne, bool axis
     int clipped = 0;
     for (int k = 0; k < npt; ++k) {
       double* sp = &s[std::size_t(4 * k)];
-      const double yield = sg(11, k + 1), eq = equivalent_of(sp);
-      if (!(yield > 0.0) || eq <= yield) continue;
+      const double yield = cap[std::size_t(k)], eq = equivalent_of(sp, lay);
+      if (!(yield > 0.0) || eq <= yield * (1.0 + 1.0e-12)) continue;  // not for rounding
       ++clipped;
       const double m = (sp[0] + sp[1] + sp[3]) / 3.0, f = yield / eq;
       for (int i : {0, 1, 3}) sp[i] = m + f * (sp[i] - m);
@@ -438,9 +539,10 @@ double equilibrate(rmat& sg, const rmat& x, const imat& lnods, int ne, bool axis
     last = now;
   }
 
-  // The change into the rows: the stresses, and b^-1 = 1 - 2 (elastic
-  // strain) following it, -dev / G - p / (1.5 K) on the normal terms and
-  // -s12 / G on the shear.
+  // The change into the values: TR2D's deviator, mean stress and
+  // equivalent stress (its rebuild scales the deviator to that); QUAD4's
+  // stresses, and b^-1 = 1 - 2 (elastic strain) following them, -dev / G
+  // - p / (1.5 K) on the normal terms and -s12 / G on the shear.
   double largest = 0.0;
   for (int k = 0; k < npt; ++k) {
     double ds[4];
@@ -450,6 +552,10 @@ double equilibrate(rmat& sg, const rmat& x, const imat& lnods, int ne, bool axis
     }
     double* c = sg.ptr(1, k + 1);
     const double dm = (ds[0] + ds[1] + ds[3]) / 3.0;
+    if (tri) {
+      tri2d::stress_slots(&s[std::size_t(4 * k)], c);
+      continue;
+    }
     for (int i = 0; i < 4; ++i) c[i] += ds[i];
     for (int i : {0, 1, 3}) c[4 + i] -= dm / (1.5 * lay.bulk) + (ds[i] - dm) / lay.shear;
     c[6] -= ds[2] / lay.shear;

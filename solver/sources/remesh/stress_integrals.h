@@ -15,13 +15,11 @@
 // node. The smoothed stresses leave the new mesh's nodes off balance (most
 // at a sticking platen edge, where the stress concentrates) and its held
 // nodes with other reactions than the old mesh's: in the steps after a
-// remesh the nodes would spring and the platen load drop by up to a fifth
-// before it climbs back. A QUAD4 set's new stresses are therefore corrected
-// by the least change that balances every node, keeps each held stretch's
+// remesh the nodes would spring and the platen load drop by a fifth or
+// more before it climbs back. The new stresses are therefore corrected by
+// the least change that balances every node, keeps each held stretch's
 // reaction and the mean stress's integral, and leaves no point beyond its
-// yield stress (equilibrate). TR2D's forces come from the strain of each
-// element's patch with its neighbours, which that balance does not model:
-// its sets keep the mean stress's integral only.
+// bound (equilibrate).
 #pragma once
 
 #include <vector>
@@ -51,6 +49,7 @@ struct stress_layout {
   double bulk = 0.0;   // bulk modulus K (QUAD4 rows)
   double shear = 0.0;  // shear modulus G (QUAD4 rows)
   bool mean_pressure = false;  // the element's points take its mean pressure
+  double angle = 0.0;          // TR2D: the new elements' material axes, degrees
 };
 
 // The integral of the mean stress over np points of nvar values each
@@ -79,22 +78,28 @@ struct held_run {
 std::vector<held_run> held_runs(const rmat& cdbnd, const ivec& nlbnd, const ivec& lnbnd, const holds& held,
                                 const std::vector<char>& loaded, const rmat& coorn, int numpn, const rmat& resid);
 
-// QUAD4: corrects the stresses of the new mesh's points by the least change
-// (the volume integral of the squared change of the tensor) under which
-// every node's internal forces balance, except in the directions the runs
-// hold and at the nodes of the loaded runs (the balance cannot know what the
-// outside force on them is now); each run's reaction over its new nodes
-// equals the run's (in each direction one run's reaction follows from the
-// balance); and the mean stress integrates to target. The change is the
-// symmetric gradient of a nodal field plus a uniform pressure, found by
-// conjugate gradients; where it takes a point beyond its yield stress (row
-// 11) the deviator is scaled back onto the yield surface and the balance
+// Corrects the stresses of the new mesh's points by the least change (the
+// volume integral of the squared change of the tensor) under which every
+// node's internal forces balance, except in the directions that the runs
+// or the new mesh's holds fresh(k) (bits as in holds) hold and at the
+// nodes of the loaded runs (the balance cannot know what the outside force
+// on them is now); each run's reaction over its new nodes equals the run's
+// (in each direction one run's reaction follows from the balance); and the
+// mean stress integrates to target. The forces are the elements' own:
+// QUAD4's points (under the mean dilatation, each element's mean
+// pressure), TR2D's triangles strained over their patches with the
+// triangles beside them. The change is the strain of a nodal field plus a
+// uniform pressure, found by conjugate gradients; where it takes a point
+// beyond its bound (QUAD4: its yield stress, row 11; TR2D: its transferred
+// equivalent stress, slot 6) the deviator is scaled back and the balance
 // solved again, until the balance holds or, with points clipped, gains no
-// more. The inverse elastic left Cauchy-Green rows follow the change. A
-// mesh with a point of no volume keeps the mean stress's integral only.
-// Returns the largest change of a stress component.
+// more. QUAD4's inverse elastic left Cauchy-Green rows follow the change;
+// TR2D's equivalent stress becomes the new deviator's. A mesh with a point
+// of no volume, or a set without the values its balance needs, keeps the
+// mean stress's integral only. Returns the largest change of a stress
+// component.
 double equilibrate(rmat& sg, const rmat& x, const imat& lnods, int ne, bool axisym, double target,
-                   const std::vector<held_run>& runs, const stress_layout& lay);
+                   const std::vector<held_run>& runs, const holds& fresh, const stress_layout& lay);
 
 // Shifts the mean stress of every column of sg by one amount, so that its
 // integral over the points (volumes vol) becomes target; returns the shift

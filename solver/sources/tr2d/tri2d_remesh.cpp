@@ -400,13 +400,7 @@ bool transfer_vector(const twin& w, const E& e, const vector_material& m, bool e
   // from its reference to now).
   const double jinv = kind == 1 ? 1.0 / volume_ratio(e) : 1.0;
   const double st[4] = {e.stint[0] * jinv, e.stint[1] * jinv, e.stint[2] * jinv, e.stint[3] * jinv};
-  const double p = (st[0] + st[1] + st[3]) / 3.0;
-  v[0] = st[0] - p;
-  v[1] = st[1] - p;
-  v[2] = st[2];
-  v[3] = st[3] - p;
-  v[4] = p;
-  v[5] = std::sqrt(1.5 * (v[0] * v[0] + v[1] * v[1] + v[3] * v[3]) + 2.0 * v[2] * v[2]);
+  stress_slots(st, v);
   if (!six_slots) v[6] = kind == 1 ? gv(e, 6) : (e.gausv.allocated() ? gv(e, int(e.gausv.size(1))) : 0.0);
   return true;
 }
@@ -503,11 +497,7 @@ void rebuild_state(const twin& w, E& e, const vector_material& m, bool eulrf, do
   const double g2 = 2.0 * m.g, kb = m.k;
   const int kind = vector_kind(w, m);
   if (kind == 0) return;
-  auto rescale = [&] {
-    const double b = std::sqrt(1.5 * (y[0] * y[0] + y[1] * y[1] + y[3] * y[3]) + 2.0 * y[2] * y[2]);
-    if (b > 0.0)  // a zero deviator stays zero
-      for (int k : {0, 1, 2, 3}) y[k] *= y[5] / b;
-  };
+  auto rescale = [&] { scale_to_equivalent(y, y[5]); };
   auto set_stint = [&] {
     e.stint = {y[0] + y[4], y[1] + y[4], y[2], y[3] + y[4]};
   };

@@ -15,6 +15,7 @@
 // more internal variable.
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "auxil/farray.h"
@@ -65,6 +66,27 @@ vector_material material_of(int matno);
 // is carried), 1 the von Mises metric form (stresses, or the metric in the
 // Eulerian form; slot 7 g6), 2 stresses with the last internal variable.
 int vector_kind(const twin& w, const vector_material& m);
+// The first six slots of the transfer vector of the stresses st (xx, yy,
+// xy, zz): the deviator, the mean stress, and the equivalent stress
+// sqrt(1.5 (d1^2 + d2^2 + d4^2) + 2 d3^2).
+inline void stress_slots(const double* st, double* v) {
+  const double p = (st[0] + st[1] + st[3]) / 3.0;
+  v[0] = st[0] - p;
+  v[1] = st[1] - p;
+  v[2] = st[2];
+  v[3] = st[3] - p;
+  v[4] = p;
+  v[5] = std::sqrt(1.5 * (v[0] * v[0] + v[1] * v[1] + v[3] * v[3]) + 2.0 * v[2] * v[2]);
+}
+// The deviator d (xx, yy, xy, zz) scaled so that its equivalent stress
+// sqrt(1.5 (d1^2 + d2^2 + d4^2) + 2 d3^2) is eq: smoothing averages the
+// deviators and the equivalent stresses apart, and the rebuild of a new
+// element keeps the averaged equivalent stress. A zero deviator stays zero.
+inline void scale_to_equivalent(double* d, double eq) {
+  const double b = std::sqrt(1.5 * (d[0] * d[0] + d[1] * d[1] + d[3] * d[3]) + 2.0 * d[2] * d[2]);
+  if (b > 0.0)
+    for (int k = 0; k < 4; ++k) d[k] *= eq / b;
+}
 // v(7) of element e; false (v zero) when the material yields none. With
 // six_slots (nodal averaging in the Eulerian form) slot 7 stays 0.
 template <class E>

@@ -13,6 +13,7 @@
 
 #include "remesh/plane_tables.h"
 #include "remesh/stress_integrals.h"
+#include "tr2d/tri2d_db.h"
 
 using namespace vosk;
 
@@ -405,7 +406,7 @@ TEST(Equilibrate, APerturbedBalancedBlockComesBackExactly) {
     runs[1] = {.dir = 2, .old_nodes = {}, .new_nodes = b.base, .reaction = load};
     runs[2] = {.dir = c.pressed ? 0 : 2, .old_nodes = {}, .new_nodes = b.top, .reaction = c.pressed ? 0.0 : -load};
     const stress_layout lay{.vector = false, .bulk = bulk_k, .shear = shear_g, .mean_pressure = c.mean_pressure};
-    EXPECT_GT(equilibrate(v, b.m.x, b.m.l, b.m.ne, c.axisym, -moment / 3, runs, lay), 1e-3);
+    EXPECT_GT(equilibrate(v, b.m.x, b.m.l, b.m.ne, c.axisym, -moment / 3, runs, holds{}, lay), 1e-3);
     rmat want(20, npt);
     want.fill(0.0);
     for (int k = 1; k <= npt; ++k) put_rows(want, k, star[std::size_t(k - 1)], c.yield);
@@ -429,7 +430,7 @@ TEST(Equilibrate, AReactionBeyondTheLimitLoadLeavesThePointsWithinTheirYieldStre
   runs[1] = {.dir = 2, .old_nodes = {}, .new_nodes = b.base, .reaction = 1.2};
   runs[2] = {.dir = 2, .old_nodes = {}, .new_nodes = b.top, .reaction = -1.2};
   const stress_layout lay{.vector = false, .bulk = bulk_k, .shear = shear_g, .mean_pressure = true};
-  equilibrate(v, b.m.x, b.m.l, b.m.ne, false, -0.3, runs, lay);
+  equilibrate(v, b.m.x, b.m.l, b.m.ne, false, -0.3, runs, holds{}, lay);
   std::vector<std::array<double, 4>> st(static_cast<std::size_t>(npt));
   for (int k = 1; k <= npt; ++k) {
     const double s[4] = {v(1, k), v(2, k), v(3, k), v(4, k)}, p = (s[0] + s[1] + s[3]) / 3;
@@ -447,4 +448,75 @@ TEST(Equilibrate, AReactionBeyondTheLimitLoadLeavesThePointsWithinTheirYieldStre
   for (int n : b.top) top += f(2, n);
   EXPECT_LT(top, -0.9);
   EXPECT_GE(top, -1.0 - 1e-9);
+}
+
+// TR2D's triangles strain over their patches with the triangles beside
+// them. A uniform compression sigma_yy = -1 balances every free node of a
+// jittered mesh of them (the patches reproduce a linear field), with the
+// base reaction 1 and the top's -1. The TR2D vector of the compression
+// plus the strain of a nodal field that holds the base, moves the top in y
+// as one and is 0.1 of it elsewhere at random, comes back to the
+// compression exactly: no point passes its transferred equivalent stress
+// on the way, since the added field only raises it.
+TEST(Equilibrate, TheTrianglesOfAPerturbedBalancedBlockComeBackExactly) {
+  const pmesh m = square(4, 13u, true, true);
+  const int np = int(m.x.size(2)), n = 4;
+  std::vector<int> base, top;
+  for (int i = 0; i <= n; ++i) base.push_back(i + 1), top.push_back(n * (n + 1) + i + 1);
+  // the patch strains (xx, yy, engineering xy) of a nodal field by TR2D's
+  // kernels, the new mesh as reference
+  std::vector<vosk::tri2d::tri_elem> tri(static_cast<std::size_t>(m.ne));
+  for (int e = 1; e <= m.ne; ++e)
+    for (int k = 0; k < 3; ++k) tri[std::size_t(e - 1)].lnods[std::size_t(k)] = m.l(k + 1, e);
+  bool lside = false;
+  imat eside(3, m.ne);
+  eside.fill(0);
+  vosk::tri2d::toar(tri, lside, false, eside);
+  auto strain = [&](int e, const std::vector<double>& ux, const std::vector<double>& uy) {
+    const auto& ln = tri[std::size_t(e - 1)].lnods;
+    double xa[12] = {}, cd[18] = {}, area = 0.0, t[4], lb3 = 1.0, bmem[48] = {};
+    bool sides[3];
+    for (int k = 0; k < 6; ++k)
+      if (ln[std::size_t(k)] > 0) xa[2 * k] = m.x(1, ln[std::size_t(k)]), xa[2 * k + 1] = m.x(2, ln[std::size_t(k)]);
+    for (int i = 0; i < 3; ++i) sides[i] = ln[std::size_t(3 + i)] > 0;
+    int istop = 0;
+    vosk::tri2d::cdac(vosk::tri2d::tr2d, e, ln.data(), xa, cd, area, istop, 1.0, 0.0, 0.0, 2);
+    vosk::tri2d::patch_gradient(xa, cd, 2, t, lb3);
+    vosk::tri2d::bmat(cd, bmem, t, sides, 2, lb3);
+    std::array<double, 3> eps{};
+    for (int k = 0; k < 6; ++k) {
+      const int node = ln[std::size_t(k)];
+      if (node <= 0) continue;
+      for (int c = 0; c < 3; ++c)
+        eps[std::size_t(c)] += bmem[12 * c + 2 * k] * ux[std::size_t(node)] + bmem[12 * c + 2 * k + 1] * uy[std::size_t(node)];
+    }
+    return eps;
+  };
+  std::mt19937 gen(5u);
+  std::uniform_real_distribution<double> d(-0.1, 0.1);
+  std::vector<double> ux(std::size_t(np) + 1, 0.0), uy(std::size_t(np) + 1, 0.0);
+  for (int k = 1; k <= np; ++k) uy[std::size_t(k)] = -0.5 * m.x(2, k), ux[std::size_t(k)] = d(gen);
+  for (int k : base) ux[std::size_t(k)] = uy[std::size_t(k)] = 0.0;
+  // the TR2D vector: deviator, mean, its equivalent stress (shear weighted 2)
+  auto vector_of = [](rmat& v, int e, const std::array<double, 4>& st) {
+    const double p = (st[0] + st[1] + st[3]) / 3.0, dv[4] = {st[0] - p, st[1] - p, st[2], st[3] - p};
+    for (int i = 0; i < 4; ++i) v(i + 1, e) = dv[i];
+    v(5, e) = p;
+    v(6, e) = std::sqrt(1.5 * (dv[0] * dv[0] + dv[1] * dv[1] + dv[3] * dv[3]) + 2.0 * dv[2] * dv[2]);
+    v(7, e) = 0.25;
+  };
+  rmat v(7, m.ne), want(7, m.ne);
+  for (int e = 1; e <= m.ne; ++e) {
+    const std::array<double, 3> eps = strain(e, ux, uy);
+    vector_of(v, e, {eps[0], -1.0 + eps[1], 0.5 * eps[2], 0.0});
+    vector_of(want, e, {0.0, -1.0, 0.0, 0.0});
+  }
+  std::vector<held_run> runs(3);
+  runs[0] = {.dir = 1, .old_nodes = {}, .new_nodes = base, .reaction = 0.0};
+  runs[1] = {.dir = 2, .old_nodes = {}, .new_nodes = base, .reaction = 1.0};
+  runs[2] = {.dir = 2, .old_nodes = {}, .new_nodes = top, .reaction = -1.0};
+  const stress_layout lay{.vector = true};
+  EXPECT_GT(equilibrate(v, m.x, m.l, m.ne, false, -1.0 / 3.0, runs, holds{}, lay), 0.1);
+  for (int e = 1; e <= m.ne; ++e)
+    for (int i = 1; i <= 7; ++i) ASSERT_NEAR(v(i, e), want(i, e), 1e-9) << i << " " << e;
 }

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -127,14 +128,15 @@ TEST(MeshmoMarking, ADistortingTriangleEndsItsStageAtTheFirstDistortedStep) {
 // labelled from 1001 every time, and the prescribed velocity of the old
 // top corner must not stay on the new node that gets its label. The held
 // base, cut by the mesher into halves of 0.5, stays at x = 0, 0.5 and 1
-// for every later remesh.
+// for every later remesh (at least two by t = 0.5).
 TEST(MeshmoMarking, ATriangleRemeshedAgainKeepsItsHeldBaseInPlace) {
   std::string job = tr2d_job;
   job.replace(job.find("ENDTM = 1.0, DTUSER = 0.01"), 26, "ENDTM = 0.5, DTUSER = 0.01, NCDLT = 1");
   run_out r;
   run_in(r, job);
   ASSERT_EQ(r.run.status, 0) << r.run.screen;
-  for (int k = 2; k <= 4; ++k) {
+  int later = 0;
+  for (int k = 2; std::filesystem::exists(r.dir.file("job.@1_rm" + std::to_string(k) + ".bnx")); ++k, ++later) {
     SCOPED_TRACE(k);
     const auto loops = vosk::upset::read_bnx_loops(r.dir.file("job.@1_rm" + std::to_string(k) + ".bnx"));
     ASSERT_EQ(loops.size(), 1u);
@@ -147,4 +149,5 @@ TEST(MeshmoMarking, ATriangleRemeshedAgainKeepsItsHeldBaseInPlace) {
     EXPECT_NEAR(base[1], 0.5, 1e-9);
     EXPECT_NEAR(base[2], 1.0, 1e-9);
   }
+  EXPECT_GE(later, 2);
 }

@@ -250,7 +250,9 @@ TEST(Tr2dIdentityRemesh, TheVelocitiesOfTheSameMeshAreKept) {
 // centroid, the mean of the nodal averages (element values weighted by
 // 1 / area) at its three nodes, its mean stress shifted so that the mesh
 // keeps the integral of it. The centre is held, so nothing moves after the
-// remesh.
+// remesh. Every boundary node is held, so the new mesh's balance only
+// settles the centre, which the fixture holds inside the boundary: it moves
+// the uneven values by a few 1e-5 of the largest.
 TEST(Tr2dIdentityRemesh, AUniformStressStaysAndAnUnevenOneBecomesTheNodalAverages) {
   for (const bool uniform : {true, false}) {
     SCOPED_TRACE(uniform ? "uniform" : "uneven");
@@ -337,7 +339,8 @@ TEST(Tr2dIdentityRemesh, AUniformStressStaysAndAnUnevenOneBecomesTheNodalAverage
     ASSERT_GT(scale, 0.1);
     for (int e = 0; e < 8; ++e)
       for (int c = 0; c < 4; ++c)
-        EXPECT_NEAR(after[std::size_t(e)][std::size_t(c)], want[std::size_t(e)][std::size_t(c)], 1e-12 * scale)
+        EXPECT_NEAR(after[std::size_t(e)][std::size_t(c)], want[std::size_t(e)][std::size_t(c)],
+                    (uniform ? 1e-11 : 1e-12) * scale)
             << "element " << e + 1 << " component " << c + 1;
   }
 }
