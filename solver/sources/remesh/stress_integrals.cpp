@@ -15,8 +15,8 @@ namespace vosk {
 namespace {
 
 // One Gauss point of a plane element: its volume (times the radius in
-// axisymmetry, without 2 pi), the radius r, and its shape functions and
-// their x and y derivatives at the element's nnode nodes.
+// axisymmetry, without 2 pi), the radius r, and (quadrilaterals) its shape
+// functions and their x and y derivatives at the element's nodes.
 struct plane_point {
   double vol = 0.0, r = 1.0;
   double n[4] = {}, dx[4] = {}, dy[4] = {};
@@ -35,18 +35,9 @@ void each_point(const rmat& x, const imat& lnods, int ne, int ng, bool axisym, F
       py[m] = x(2, lnods(m + 1, e));
     }
     if (nnode == 3) {
-      plane_point p;
-      const double det = (px[1] - px[0]) * (py[2] - py[0]) - (px[2] - px[0]) * (py[1] - py[0]);
+      plane_point p;  // its volume only: TR2D's strain is its patch's
       p.r = axisym ? (px[0] + px[1] + px[2]) / 3.0 : 1.0;
-      p.vol = 0.5 * det * p.r;
-      for (int m = 0; m < 3; ++m) {
-        const int a = (m + 1) % 3, b = (m + 2) % 3;
-        p.n[m] = 1.0 / 3.0;
-        if (det != 0.0) {
-          p.dx[m] = (py[a] - py[b]) / det;
-          p.dy[m] = (px[b] - px[a]) / det;
-        }
-      }
+      p.vol = 0.5 * ((px[1] - px[0]) * (py[2] - py[0]) - (px[2] - px[0]) * (py[1] - py[0])) * p.r;
       fn(e, 1, p);
       continue;
     }
@@ -128,7 +119,6 @@ void shift_point(double* c, double dp, const stress_layout& lay) {
   for (int r : {4, 5, 7}) c[r] += db;
 }
 
-
 }  // namespace
 
 double mean_stress_integral(const double* v, int nvar, int np, const rvec& vol, const stress_layout& lay) {
@@ -141,7 +131,7 @@ double keep_mean_stress(rmat& sg, const rvec& vol, double target, const stress_l
   const int nvar = int(sg.size(1)), np = std::min(int(sg.size(2)), int(vol.size()));
   double volume = 0.0;
   for (int k = 1; k <= np; ++k) volume += vol(k);
-  if (np < 1 || !(volume > 0.0) || nvar < (lay.vector ? 6 : 8)) return 0.0;
+  if (np < 1 || !(volume > 0.0) || nvar < (lay.vector ? 5 : 8)) return 0.0;
   const double dp = (target - mean_stress_integral(sg.data(), nvar, np, vol, lay)) / volume;
   for (int k = 1; k <= np; ++k) shift_point(sg.ptr(1, k), dp, lay);
   return dp;
@@ -238,9 +228,10 @@ struct balance_unknowns {
 balance_unknowns number_unknowns(int np, const std::vector<held_run>& runs, const holds& fresh) {
   balance_unknowns b;
   b.dof.assign(std::size_t(2 * np), -2);
-  // In each direction the run with the most new nodes takes no unknown:
-  // the forces of any stress field sum to nothing over a free body, so its
-  // reaction is the others' (and it holds the body against drifting).
+  // In each direction the run with the most new nodes takes no unknown: it
+  // holds the body against drifting, and (but for the hoop forces in x in
+  // axisymmetry) the forces of any stress field sum to nothing over a free
+  // body, so its reaction is the others'.
   int fixed[3] = {-1, -1, -1};
   std::size_t most[3] = {0, 0, 0};
   for (std::size_t k = 0; k < runs.size(); ++k) {
@@ -289,9 +280,8 @@ double equivalent_of(const double* q, const stress_layout& lay) {
 // A point of the balance: the nodes its strain takes (columns of x, 0 none),
 // its strain rows (xx, yy, engineering xy, hoop zz) per degree of freedom of
 // those nodes, its volume for the forces (times 2 pi r in axisymmetry) and
-// for the mean stress's integral (without 2 pi), and its element.
+// for the mean stress's integral (without 2 pi).
 struct bpoint {
-  int elem = 0;
   int node[6] = {};
   double b[4][12] = {};
   double dv = 0.0, vol = 0.0;
@@ -302,7 +292,6 @@ std::vector<bpoint> quad_points(const rmat& x, const imat& lnods, int ne, int ng
   std::vector<bpoint> pts(static_cast<std::size_t>(ne * ng));
   each_point(x, lnods, ne, ng, axisym, [&](int e, int g, const plane_point& p) {
     bpoint& q = pts[std::size_t((e - 1) * ng + g - 1)];
-    q.elem = e;
     for (int m = 0; m < 4; ++m) {
       q.node[m] = lnods(m + 1, e);
       q.b[0][2 * m] = p.dx[m];
@@ -349,7 +338,6 @@ std::vector<bpoint> patch_points(const rmat& x, const imat& lnods, int ne, bool 
     tri2d::patch_gradient(xa, cd, ntype, t, lb3);
     tri2d::bmat(cd, bmem, t, sides, ntype, lb3);
     bpoint& q = pts[std::size_t(e - 1)];
-    q.elem = e;
     for (int n = 0; n < 6; ++n) {
       q.node[n] = ln[std::size_t(n)];
       for (int j = 0; j < 2; ++j)

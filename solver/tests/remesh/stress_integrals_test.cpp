@@ -313,12 +313,13 @@ rmat nodal_forces(const block& b, const std::vector<std::array<double, 4>>& st, 
 
 // QUAD4 rows of the stresses s: b^-1 = 1 - 2 (elastic strain) for G and K,
 // the plastic strain 0.1 and the yield stress in row 11.
-constexpr double shear_g = 1000.0 / 2.6, bulk_k = 1000.0 / 1.2;
-void put_rows(rmat& v, int k, const std::array<double, 4>& s, double yield) {
+constexpr double shear_g = 1000.0 / 2.6, bulk_k = 1000.0 / 1.2;  // E = 1000, nu = 0.3
+void put_rows(rmat& v, int k, const std::array<double, 4>& s, double yield, double g = shear_g,
+              double bulk = bulk_k) {
   const double p = (s[0] + s[1] + s[3]) / 3;
   for (int i = 0; i < 4; ++i) v(i + 1, k) = s[std::size_t(i)];
-  for (int i : {0, 1, 3}) v(i + 5, k) = 1.0 - (s[std::size_t(i)] - p) / shear_g - p / (1.5 * bulk_k);
-  v(7, k) = -s[2] / shear_g;
+  for (int i : {0, 1, 3}) v(i + 5, k) = 1.0 - (s[std::size_t(i)] - p) / g - p / (1.5 * bulk);
+  v(7, k) = -s[2] / g;
   v(9, k) = 0.1;
   v(11, k) = yield;
 }
@@ -334,7 +335,8 @@ void put_rows(rmat& v, int k, const std::array<double, 4>& s, double yield) {
 // of a nodal field that holds the base still and moves the top as one (or,
 // where the top bears an outside force, holds it still too), plus a
 // pressure, is undone to rounding: the least change takes the field back
-// exactly. Its b^-1 rows come back with it.
+// exactly. Its b^-1 rows come back with it, for Poisson's ratios 0.3 and
+// 0.49.
 TEST(Equilibrate, APerturbedBalancedBlockComesBackExactly) {
   struct row {
     bool axisym;
@@ -342,12 +344,14 @@ TEST(Equilibrate, APerturbedBalancedBlockComesBackExactly) {
     bool mean_pressure;
     double yield;
     bool pressed;  // the top bears an outside force instead of being held
+    double poiss = 0.3;
   };
   for (const row c : {row{false, 4, false, 0.0, false}, row{false, 4, true, 2.0, false}, row{true, 4, true, 2.0, false},
                       row{true, 4, false, 0.0, false}, row{false, 1, false, 2.0, false},
-                      row{false, 4, true, 2.0, true}}) {
+                      row{false, 4, true, 2.0, true}, row{false, 4, true, 2.0, false, 0.49}}) {
+    const double g = 1000.0 / (2.0 * (1.0 + c.poiss)), k_bulk = 1000.0 / (3.0 * (1.0 - 2.0 * c.poiss));
     SCOPED_TRACE(std::to_string(c.axisym) + " " + std::to_string(c.ng) + " " + std::to_string(c.mean_pressure) +
-                 (c.pressed ? " pressed" : ""));
+                 (c.pressed ? " pressed" : "") + " nu " + std::to_string(c.poiss));
     const block b = make_block(c.axisym, 7u);
     const int np = int(b.m.x.size(2)), npt = b.m.ne * c.ng;
     const double load = c.axisym ? 3 * M_PI : 1.0, moment = c.axisym ? 1.5 : 1.0;
@@ -393,7 +397,7 @@ TEST(Equilibrate, APerturbedBalancedBlockComesBackExactly) {
     for (int k = 1; k <= npt; ++k) {
       std::array<double, 4> s = star[std::size_t(k - 1)];
       for (int i = 0; i < 4; ++i) s[std::size_t(i)] += pert[std::size_t(k - 1)][std::size_t(i)];
-      put_rows(v, k, s, c.yield);
+      put_rows(v, k, s, c.yield, g, k_bulk);
     }
     // the perturbed field is off balance
     const rmat f0 = nodal_forces(b, pert, c.ng, c.axisym);
@@ -405,11 +409,11 @@ TEST(Equilibrate, APerturbedBalancedBlockComesBackExactly) {
     runs[0] = {.dir = 1, .old_nodes = {}, .new_nodes = b.base, .reaction = 0.0};
     runs[1] = {.dir = 2, .old_nodes = {}, .new_nodes = b.base, .reaction = load};
     runs[2] = {.dir = c.pressed ? 0 : 2, .old_nodes = {}, .new_nodes = b.top, .reaction = c.pressed ? 0.0 : -load};
-    const stress_layout lay{.vector = false, .bulk = bulk_k, .shear = shear_g, .mean_pressure = c.mean_pressure};
+    const stress_layout lay{.vector = false, .bulk = k_bulk, .shear = g, .mean_pressure = c.mean_pressure};
     EXPECT_GT(equilibrate(v, b.m.x, b.m.l, b.m.ne, c.axisym, -moment / 3, runs, holds{}, lay), 1e-3);
     rmat want(20, npt);
     want.fill(0.0);
-    for (int k = 1; k <= npt; ++k) put_rows(want, k, star[std::size_t(k - 1)], c.yield);
+    for (int k = 1; k <= npt; ++k) put_rows(want, k, star[std::size_t(k - 1)], c.yield, g, k_bulk);
     for (int k = 1; k <= npt; ++k)
       for (int i = 1; i <= 20; ++i) ASSERT_NEAR(v(i, k), want(i, k), 1e-9) << i << " " << k;
   }

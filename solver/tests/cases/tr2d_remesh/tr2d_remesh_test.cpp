@@ -250,9 +250,9 @@ TEST(Tr2dIdentityRemesh, TheVelocitiesOfTheSameMeshAreKept) {
 // centroid, the mean of the nodal averages (element values weighted by
 // 1 / area) at its three nodes, its mean stress shifted so that the mesh
 // keeps the integral of it. The centre is held, so nothing moves after the
-// remesh. Every boundary node is held, so the new mesh's balance only
-// settles the centre, which the fixture holds inside the boundary: it moves
-// the uneven values by a few 1e-5 of the largest.
+// remesh. Every node of the new mesh is held (the centre by the fixture's
+// fixity), so its balance has only the mean stress to keep; its solver
+// leaves the uniform values within rounding.
 TEST(Tr2dIdentityRemesh, AUniformStressStaysAndAnUnevenOneBecomesTheNodalAverages) {
   for (const bool uniform : {true, false}) {
     SCOPED_TRACE(uniform ? "uniform" : "uneven");
