@@ -52,7 +52,7 @@ inline int r_crit = 0;            // distortion criterion: 0 none, 1 to 3
 inline double r_l_dist = 0.0;     // RATLIM: lower distortion limit
 inline double r_b_dist = 0.0;     // RATUPP: upper distortion limit (bounds the zone)
 inline int n_first = 0;           // NUMFST: label of the first node of a new mesh
-inline int itransf = 1;           // transfer: 1 patch recovery, 2 nodal averaging, 3 by element kind
+inline int itransf = 1;           // transfer: 1 patch recovery, 2 nodal averaging, 3 by element kind (earlier dumps)
                                   // (2 for triangles, 1 for quadrilaterals)
 inline int ltype = 1;             // boundary lines given to the mesher: 1 polylines, 2 NURBS
 inline double scalef = 1000.0;    // scale factor (kept through restarts only)

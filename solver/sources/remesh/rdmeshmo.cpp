@@ -92,12 +92,17 @@ void remesh_parameters() {
   if (!(r_mesher_minutes > 0.0) || !std::isfinite(r_mesher_minutes))
     runend("REMESH: MSHLIM (time limit of the mesher, minutes) must be positive");
 
-  if (exists("TRANSF") && exists("SCPREC")) {
+  if (exists("TRANSF") && exists("AVERNO")) {
+    itransf = 2;
+  } else {
+    // Patch recovery, asked for or by default: with the balance of the new
+    // mesh it keeps the platen load of a remeshed upsetting closer than nodal
+    // averaging does, for triangles and quadrilaterals alike.
     itransf = 1;
     list_line("  Control data for Superconvergent Patch Recovery  ");
     spr_constants::scp_shap_default = 2;
     spr_constants::scp_n_default = 6;
-    if (exists("PSHAPE")) {
+    if (exists("TRANSF") && exists("SCPREC") && exists("PSHAPE")) {
       if (exists("QUADRI")) {
         spr_constants::scp_shap_default = 3;
         list_line("  Patch shape: Quadrilateral");
@@ -109,17 +114,6 @@ void remesh_parameters() {
       list_line("  Patch shape: Triangular");
       list_line("  Number of nodes in patch definition:" + fmt::I(6, 5));
     }
-  } else if (exists("TRANSF") && exists("AVERNO")) {
-    itransf = 2;
-  } else {
-    // By the element kind: nodal averaging for triangles, which keeps the
-    // platen load of a remeshed TR2D upsetting at the step after the remesh,
-    // patch recovery for quadrilaterals, which keeps a remeshed QUAD4's load
-    // closer than nodal averaging does (with its default patch).
-    itransf = 3;
-    spr_constants::scp_shap_default = 2;
-    spr_constants::scp_n_default = 6;
-    list_line("  Gauss-point transfer: nodal averaging (triangles), patch recovery (quadrilaterals)");
   }
 
   ltype = 1;

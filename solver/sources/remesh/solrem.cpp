@@ -366,6 +366,8 @@ void solrem(std::string_view refset) {
   // averaging, the mean of the four recovered points with patch recovery.
   const int ng = nnode == 3 ? 1 : 4;
   const int ng_set = nnode == 4 ? quad4_points(refset) : 1;
+  // A dump of an earlier run may ask for the transfer by element kind:
+  // nodal averaging for triangles, patch recovery for quadrilaterals.
   const int transfer = mm::itransf == 3 ? (nnode == 4 ? 1 : 2) : mm::itransf;
   if (transfer == 2) {
     transf(mm::numpn, mm::coorn, npo_db::coora, l_old, npo_db::velnp, mm::v_new);

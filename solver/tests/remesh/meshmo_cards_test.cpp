@@ -94,8 +94,8 @@ TEST(MeshmoCards, BlocksGiveTheDefinitionsWorkedOutByHand) {
          EXPECT_EQ(mm::r_s_freq, 100000000);
          EXPECT_EQ(mm::r_l_dist, 0.6);
          EXPECT_EQ(mm::r_b_dist, 0.8);
-         // no TRANSF: by the element kind, patch recovery with its default patch for quadrilaterals
-         EXPECT_EQ(mm::itransf, 3);
+         // no TRANSF: patch recovery with its default patch
+         EXPECT_EQ(mm::itransf, 1);
          EXPECT_EQ(spr_constants::scp_shap_default, 2);
          EXPECT_EQ(spr_constants::scp_n_default, 6);
          EXPECT_EQ(mm::ltype, 1);

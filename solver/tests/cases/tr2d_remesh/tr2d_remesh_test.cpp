@@ -44,8 +44,8 @@ tk::run_result run_block(const tk::tmpdir& dir, const up::block_options& o, std:
 }  // namespace
 
 TEST(Tr2dRemeshRun, TheUpsetBlockIsRemeshedAndGoesOnByEitherTransfer) {
-  for (const char* transfer : {"", "TRANSF, SCPREC, "}) {
-    SCOPED_TRACE(*transfer ? "patch recovery" : "nodal averaging");
+  for (const char* transfer : {"TRANSF, AVERNO, ", ""}) {
+    SCOPED_TRACE(*transfer ? "nodal averaging" : "patch recovery, the default");
     tk::tmpdir dir;
     const tk::run_result r = run_block(dir, {.remesh = transfer});
     ASSERT_EQ(r.status, 0) << r.screen << tk::slurp(dir.file("block.rep"));
@@ -142,7 +142,7 @@ std::string jack_data(V vx, bool frozen, double remesh_at) {
   d.precision(17);
   d << "TITLE: Identity remesh\nCONTROL: NDIME = 2, NDOFN = 2, NTYPE = 2\n"
     << "TIME: ENDTM = 0.12, DTUSER = 0.01\nOUTPUT: TOUTD = 0.01, TOUTP = 0.01\nEND_CONTROL\n"
-    << "MESH_MODIFICATION\nREMESH\nREFSET = 'BLOCK'\nELMSIZ = 1.0, CRIT = 0, TIME = " << remesh_at
+    << "MESH_MODIFICATION\nREMESH\nREFSET = 'BLOCK'\nTRANSF, AVERNO, ELMSIZ = 1.0, CRIT = 0, TIME = " << remesh_at
     << "\nEND_REMESH\nEND_MESHMO\nGEOMETRY_DEFINITION\nGENERAL\nSET 'BLOCK'\n";
   for (int n = 0; n < 9; ++n) d << n + 1 << " " << n % 3 << " " << n / 3 << "\n";
   d << "END_SET\nEND_GEOMETRY_DEFINITION\nMATERIAL\nDEFINITION: MATNO = 1, MISES, IHLINE, MATYPE = 1\n"
