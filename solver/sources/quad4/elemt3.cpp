@@ -96,6 +96,15 @@ void quad4_on_named(etask task, ele03_set& set, ivec* ivect, imat** lnod, bool* 
       ele03_db::real03(set.nelem, set.ngaus, meshmo_db::maxnn, meshmo_db::l_new, set.lnods, set.matno, set.strsg,
                        outp_db::iwrit, meshmo_db::sg_new);
       set.hgacc.deallocate();
+      // Rows 12 and 13 of a one-point set hold the hourglass displacements
+      // of its old elements, signed by their node order: smoothed onto the
+      // new elements they would push the new nodes apart. The new elements
+      // start without them, as the ones kept apart do.
+      if (set.ngaus == 1 && set.nelem > 0 && set.matno(1) % 1000 > 0) {
+        const mat_dba::section& sec = ele03_db::section_at3(set.matno(1) % 1000, "REALLO03");
+        if (!(sec.mtbas && ele03_db::hg_apart3(*sec.mtbas)))
+          for (int e = 1; e <= set.nelem; ++e) set.strsg(12, e) = set.strsg(13, e) = 0.0;
+      }
       set.origl = true;
       // a requested point beyond the new mesh's points is requested as 0
       for (int k = 1; k <= set.nreqs && k <= set.ngrqs.size(); ++k)
