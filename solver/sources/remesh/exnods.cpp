@@ -132,31 +132,73 @@ void nodfnd(const ivec& lnbnd, const ivec& nlbnd, const rmat& cdbnd, const ivec&
 void verifd(int& nreqd, ivec& nprqd, int numpo, int ndime, int numpn, const rmat& coord, const rmat& coorn,
             const ivec& nodset, const ivec& label) {
   const int nreq = std::min<int>(std::abs(nreqd), nprqd.allocated() ? int(nprqd.size()) : 0);
-  bool changed = false;
+  // The entries on nodes being replaced.
+  std::vector<int> moved;
   for (int i = 1; i <= nreq; ++i) {
     const int n = nprqd(i);
     if (n < 1 || n > label.size()) continue;
     bool replaced = false;
     for (int j = 1; j <= numpo && !replaced; ++j) replaced = nodset(j) == label(n);
-    if (!replaced) continue;
-    int best = 0;
-    double dmin = 0.0;
-    for (int k = 1; k <= numpn; ++k) {
-      double d = 0.0;
-      for (int j = 1; j <= ndime; ++j) {
-        const double dx = coorn(j, k) - coord(j, n);
-        d += dx * dx;
-      }
-      if (best == 0 || d < dmin) {
-        best = k;
-        dmin = d;
-      }
-      if (d == 0.0) break;
-    }
-    nprqd(i) = -best;
-    changed = true;
+    if (replaced) moved.push_back(i);
   }
-  if (changed) nreqd = -nreqd;
+  if (moved.empty() || numpn < 1) return;
+  auto dist2 = [&](int n, int k) {
+    double d = 0.0;
+    for (int j = 1; j <= ndime; ++j) {
+      const double dx = coorn(j, k) - coord(j, n);
+      d += dx * dx;
+    }
+    return d;
+  };
+  // Each entry takes the nearest new node (the first of equal distance)
+  // that no other old node of the list holds; where two old nodes reach for
+  // one new node the nearer keeps it (the first of equal distance) and the
+  // other looks again. So the entries on a row of old nodes (a platen whose
+  // forces are summed) stay on as many new nodes, none counted twice, and
+  // an old node keeps the new node that lies on it. A node asked for twice
+  // takes one new node; with every new node held, the nearest serves.
+  std::vector<int> holder(std::size_t(numpn) + 1, 0), want(moved.size(), 0), got(moved.size(), 0);
+  std::vector<double> reach(moved.size(), 0.0), best_reach(std::size_t(numpn) + 1, 0.0);
+  std::vector<int> claim(std::size_t(numpn) + 1, 0);
+  for (bool open = true; open;) {
+    open = false;
+    std::fill(claim.begin(), claim.end(), 0);
+    for (std::size_t q = 0; q < moved.size(); ++q) {
+      if (got[q] != 0) continue;
+      const int n = nprqd(moved[q]);
+      int best = 0, any = 0;
+      double dmin = 0.0, dany = 0.0;
+      for (int k = 1; k <= numpn; ++k) {
+        const double d = dist2(n, k);
+        if (any == 0 || d < dany) any = k, dany = d;
+        const int h = holder[std::size_t(k)];
+        if ((h == 0 || h == n) && (best == 0 || d < dmin)) best = k, dmin = d;
+      }
+      if (best == 0) {
+        got[q] = any;  // every new node held
+        continue;
+      }
+      if (holder[std::size_t(best)] == n) {
+        got[q] = best;
+        continue;
+      }
+      want[q] = best;
+      reach[q] = dmin;
+      int& c = claim[std::size_t(best)];
+      if (c == 0 || dmin < best_reach[std::size_t(best)]) c = int(q) + 1, best_reach[std::size_t(best)] = dmin;
+    }
+    for (std::size_t q = 0; q < moved.size(); ++q) {
+      if (got[q] != 0) continue;
+      if (claim[std::size_t(want[q])] == int(q) + 1) {
+        got[q] = want[q];
+        holder[std::size_t(want[q])] = nprqd(moved[q]);
+      } else {
+        open = true;
+      }
+    }
+  }
+  for (std::size_t q = 0; q < moved.size(); ++q) nprqd(moved[q]) = -got[q];
+  nreqd = -nreqd;
 }
 
 void verife(int& nreqd, ivec& nprqd, int maxnn, bool rzone, const imat& nodlb, const ivec& oldlb) {

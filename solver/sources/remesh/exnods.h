@@ -31,7 +31,9 @@ void nodfnd(const ivec& lnbnd, const ivec& nlbnd, const rmat& cdbnd, const ivec&
 
 // Before the exchange, one history list (count nreqd, internal nodes nprqd):
 // an entry on a node being replaced becomes minus the nearest new node (the
-// first of equal distance), and the count is negated when any did.
+// first of equal distance) that no other old node of the list took, the
+// nearest of all once every new node is taken, and the count is negated
+// when any did.
 void verifd(int& nreqd, ivec& nprqd, int numpo, int ndime, int numpn, const rmat& coord, const rmat& coorn,
             const ivec& nodset, const ivec& label);
 

@@ -282,6 +282,36 @@ TEST(NodeExchange, HistoryRequestsFollowTheNodes) {
   EXPECT_FALSE(outp_db::hist_renumbered);
 }
 
+// The requests on a row of old nodes whose new row has a node fewer: each
+// takes the nearest new node that no nearer old node of its list reaches
+// for, so that a sum over the row counts every new node of it once; before,
+// the old nodes at 0.53 and 0.68 both took the new node at 0.6. The farther
+// one looks again and takes the free node nearest to it, (1, 0.2); the end
+// node keeps the new node on it. A node asked for twice keeps one new node,
+// and each list takes its new nodes apart.
+TEST(NodeExchange, HistoryRequestsOnARowTakeANewNodeEach) {
+  tk::card_deck deck("");
+  const double xs[7] = {0.0, 0.15, 0.33, 0.53, 0.68, 0.85, 1.0};
+  std::vector<old_node> old;
+  for (int i = 0; i < 7; ++i) old.push_back({10 * (i + 1), xs[i], 0.0, true});
+  old.push_back({100, 5.0, 5.0, false});
+  model(old, {{0, 0}, {0.2, 0}, {0.4, 0}, {0.6, 0}, {0.8, 0}, {1, 0}, {1, 0.2}, {0.5, 0.5}});
+  outp_db::nreql = 8;
+  outp_db::nprql.allocate(8);
+  for (int i = 1; i <= 7; ++i) outp_db::nprql(i) = i;
+  outp_db::nprql(8) = 3;  // the node at 0.33 again
+  outp_db::nreqd = 1;
+  outp_db::nprqd.allocate(1);
+  outp_db::nprqd(1) = 5;  // the node at 0.68, alone in its list
+  exnods("PLATE", true);
+  // New order: 100, then the new nodes 1001 to 1008.
+  ASSERT_EQ(outp_db::nreql, 8);
+  const int want[8] = {2, 3, 4, 5, 8, 6, 7, 4};
+  for (int i = 1; i <= 8; ++i) EXPECT_EQ(outp_db::nprql(i), want[i - 1]) << "request " << i;
+  ASSERT_EQ(outp_db::nreqd, 1);
+  EXPECT_EQ(outp_db::nprqd(1), 5);  // the nearest, the new node at 0.6
+}
+
 namespace {
 
 // A zone whose boundary runs through the deleted nodes 30, 40, 50.
