@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "auxil/shape_functions.h"
+#include "remesh/envelope_cholesky.h"
 #include "tr2d/tri2d_db.h"
 #include "tr2d/tri2d_remesh.h"
 
@@ -386,54 +387,57 @@ double equilibrate(rmat& sg, const rmat& x, const imat& lnods, int ne, bool axis
 
   // Under the mean dilatation the points of an element take its
   // volume-weighted mean pressure: the stresses the first step will use.
-  auto effective = [&](std::vector<double>& st) {
+  // st_e: the stresses of element e's points.
+  auto element_pressure = [&](int e, double* st_e) {
     if (!lay.mean_pressure || ng < 2) return;
-    for (int e = 1; e <= ne; ++e) {
-      double v = 0.0, pv = 0.0;
-      for (int g = 0; g < ng; ++g) {
-        const std::size_t k = std::size_t((e - 1) * ng + g);
-        v += pts[k].vol;
-        pv += pts[k].vol * (st[4 * k] + st[4 * k + 1] + st[4 * k + 3]) / 3.0;
-      }
-      for (int g = 0; g < ng; ++g) {
-        const std::size_t k = std::size_t((e - 1) * ng + g);
-        const double dm = pv / v - (st[4 * k] + st[4 * k + 1] + st[4 * k + 3]) / 3.0;
-        for (int i : {0, 1, 3}) st[4 * k + std::size_t(i)] += dm;
-      }
+    double v = 0.0, pv = 0.0;
+    for (int g = 0; g < ng; ++g) {
+      const double vol = pts[std::size_t((e - 1) * ng + g)].vol;
+      v += vol;
+      pv += vol * (st_e[4 * g] + st_e[4 * g + 1] + st_e[4 * g + 3]) / 3.0;
+    }
+    for (int g = 0; g < ng; ++g) {
+      const double dm = pv / v - (st_e[4 * g] + st_e[4 * g + 1] + st_e[4 * g + 3]) / 3.0;
+      for (int i : {0, 1, 3}) st_e[4 * g + i] += dm;
     }
   };
-  // What the constraints see of point stresses st: each unknown's nodal
-  // forces, and the integral of the mean stress (times 2 pi in
-  // axisymmetry, as the forces).
+  auto effective = [&](std::vector<double>& st) {
+    if (!tri)
+      for (int e = 1; e <= ne; ++e) element_pressure(e, &st[std::size_t(4 * (e - 1) * ng)]);
+  };
+  // What the constraints see of a point's stresses sp: add(u, f) for each
+  // unknown's nodal forces, and for the integral of the mean stress (times
+  // 2 pi in axisymmetry, as the forces).
+  auto point_terms = [&](const bpoint& p, const double* sp, auto&& add) {
+    add(bu.mean, vfac * p.vol * (sp[0] + sp[1] + sp[3]) / 3.0);
+    for (int m = 0; m < 6; ++m)
+      for (int dir = 1; dir <= 2; ++dir)
+        if (const int u = unknown(p, m, dir); u >= 0) add(u, point_force(p, m, sp, dir));
+  };
   auto constrained = [&](const std::vector<double>& st, std::vector<double>& out) {
     std::fill(out.begin(), out.end(), 0.0);
-    for (std::size_t k = 0; k < pts.size(); ++k) {
-      const bpoint& p = pts[k];
-      const double* sp = &st[4 * k];
-      out[std::size_t(bu.mean)] += vfac * p.vol * (sp[0] + sp[1] + sp[3]) / 3.0;
-      for (int m = 0; m < 6; ++m)
-        for (int dir = 1; dir <= 2; ++dir)
-          if (const int u = unknown(p, m, dir); u >= 0) out[std::size_t(u)] += point_force(p, m, sp, dir);
-    }
+    for (std::size_t k = 0; k < pts.size(); ++k)
+      point_terms(pts[k], &st[4 * k], [&](int u, double f) { out[std::size_t(u)] += f; });
   };
-  // Their transpose: the stresses of unknowns u, the strain of the nodal
-  // field (as a tensor: half the engineering shear) plus a third of the
-  // mean's unknown on the normal stresses.
+  // Their transpose: a point's stresses sp of the unknowns' values
+  // (value(u)), the strain of the nodal field (as a tensor: half the
+  // engineering shear) plus a third of the mean's unknown on the normal
+  // stresses.
+  auto point_stress = [&](const bpoint& p, auto&& value, double* sp) {
+    const double mean = value(bu.mean) / 3.0;
+    double e[4] = {mean, mean, 0.0, mean};
+    for (int m = 0; m < 6; ++m)
+      for (int dir = 1; dir <= 2; ++dir)
+        if (const int v = unknown(p, m, dir); v >= 0)
+          for (int c = 0; c < 4; ++c) e[c] += p.b[c][2 * m + dir - 1] * value(v);
+    sp[0] = e[0];
+    sp[1] = e[1];
+    sp[2] = 0.5 * e[2];
+    sp[3] = e[3];
+  };
   auto spread = [&](const std::vector<double>& u, std::vector<double>& st) {
-    const double mean = u[std::size_t(bu.mean)] / 3.0;
-    for (std::size_t k = 0; k < pts.size(); ++k) {
-      const bpoint& p = pts[k];
-      double e[4] = {mean, mean, 0.0, mean};
-      for (int m = 0; m < 6; ++m)
-        for (int dir = 1; dir <= 2; ++dir)
-          if (const int v = unknown(p, m, dir); v >= 0)
-            for (int c = 0; c < 4; ++c) e[c] += p.b[c][2 * m + dir - 1] * u[std::size_t(v)];
-      double* sp = &st[4 * k];
-      sp[0] = e[0];
-      sp[1] = e[1];
-      sp[2] = 0.5 * e[2];
-      sp[3] = e[3];
-    }
+    for (std::size_t k = 0; k < pts.size(); ++k)
+      point_stress(pts[k], [&](int v) { return u[std::size_t(v)]; }, &st[4 * k]);
     effective(st);
   };
 
@@ -463,6 +467,57 @@ double equilibrate(rmat& sg, const rmat& x, const imat& lnods, int ne, bool axis
   }
   for (double& v : diag) v = v > 0.0 ? 1.0 / v : 0.0;
 
+  // The system of every pass, (C C^T) u = b, assembled from the operator's
+  // own terms group by group (an element's points, which share its mean
+  // pressure, or a triangle's point) and factored once. Without it (an
+  // envelope beyond 64 million values, or a singular system) each pass
+  // takes conjugate gradients.
+  envelope_cholesky chol;
+  bool direct = false;
+  {
+    const int group = tri ? 1 : ng, ngroups = npt / group;
+    std::vector<std::vector<int>> local(static_cast<std::size_t>(ngroups)), adj(nu);
+    for (int e = 0; e < ngroups; ++e) {
+      std::vector<int>& l = local[std::size_t(e)];
+      for (int g = 0; g < group; ++g)
+        for (int m = 0; m < 6; ++m)
+          for (int dir = 1; dir <= 2; ++dir)
+            if (const int v = unknown(pts[std::size_t(e * group + g)], m, dir); v >= 0) l.push_back(v);
+      l.push_back(bu.mean);
+      std::sort(l.begin(), l.end());
+      l.erase(std::unique(l.begin(), l.end()), l.end());
+      for (std::size_t i = 1; i < l.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j) adj[std::size_t(l[i])].push_back(l[j]);
+    }
+    std::vector<int> late;
+    for (const int m : bu.master)
+      if (m >= 0) late.push_back(m);
+    late.push_back(bu.mean);
+    if (chol.order(adj, late, std::size_t(64) << 20)) {
+      adj = {};
+      std::vector<double> st(std::size_t(4 * group)), f;
+      for (int e = 0; e < ngroups; ++e) {
+        const std::vector<int>& l = local[std::size_t(e)];
+        f.assign(l.size(), 0.0);
+        auto at = [&](int v) { return std::size_t(std::lower_bound(l.begin(), l.end(), v) - l.begin()); };
+        for (std::size_t j = 0; j < l.size(); ++j) {
+          // column l[j]: the stresses of its unit value, and what the
+          // constraints of the group's unknowns see of them
+          for (int g = 0; g < group; ++g)
+            point_stress(pts[std::size_t(e * group + g)], [&](int v) { return v == l[j] ? 1.0 : 0.0; },
+                         &st[std::size_t(4 * g)]);
+          if (!tri) element_pressure(e + 1, st.data());
+          std::fill(f.begin(), f.end(), 0.0);
+          for (int g = 0; g < group; ++g)
+            point_terms(pts[std::size_t(e * group + g)], &st[std::size_t(4 * g)],
+                        [&](int v, double x) { f[at(v)] += x; });
+          for (std::size_t i = j; i < l.size(); ++i) chol.add(l[i], l[j], f[i]);
+        }
+      }
+      direct = chol.factor();
+    }
+  }
+
   std::vector<double> b(nu), u(nu), r(nu), z(nu), d(nu), q(nu), t(s.size());
   auto misfit = [&] {  // b: what the constraints lack; returns its norm
     constrained(s, b);
@@ -482,17 +537,26 @@ double equilibrate(rmat& sg, const rmat& x, const imat& lnods, int ne, bool axis
   const int cg_max = 200 + 40 * int(std::sqrt(double(nu)));
   double last = misfit();
   const double first = last;
-  for (int pass = 0; pass < 30 && first > 0.0; ++pass) {
-    // the least change that meets the constraints: conjugate gradients on
-    // (C C^T) u = b, the change C^T u; each pass takes the misfit down by a
-    // hundred, the passes after it take what is left
+  // The passes: the factored system takes up to 200, each gaining at least
+  // a thousandth; conjugate gradients, each pass dearer, up to 30 gaining a
+  // fiftieth.
+  const int passes = direct ? 200 : 30;
+  const double gain = direct ? 0.999 : 0.98;
+  for (int pass = 0; pass < passes && first > 0.0; ++pass) {
+    // the least change that meets the constraints: u of (C C^T) u = b, the
+    // change C^T u; conjugate gradients take the misfit down by a hundred
+    // in a pass, the passes after it take what is left
     std::fill(u.begin(), u.end(), 0.0);
+    if (direct) {
+      u = b;
+      chol.solve(u);
+    }
     r = b;
     for (std::size_t k = 0; k < nu; ++k) z[k] = diag[k] * r[k];
     d = z;
     double rz = dot(r, z);
     const double stop = 1.0e-4 * dot(r, r);
-    for (int it = 0; it < cg_max && rz > 0.0 && dot(r, r) > stop; ++it) {
+    for (int it = 0; !direct && it < cg_max && rz > 0.0 && dot(r, r) > stop; ++it) {
       spread(d, t);
       constrained(t, q);
       const double dq = dot(d, q);
@@ -523,7 +587,7 @@ double equilibrate(rmat& sg, const rmat& x, const imat& lnods, int ne, bool axis
       sp[2] *= f;
     }
     const double now = misfit();
-    if (now <= 1.0e-9 * first || (clipped > 0 && now > 0.98 * last)) break;
+    if (now <= 1.0e-9 * first || (clipped > 0 && now > gain * last)) break;
     last = now;
   }
 
