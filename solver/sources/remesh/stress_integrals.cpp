@@ -546,30 +546,31 @@ double equilibrate(rmat& sg, const rmat& x, const imat& lnods, int ne, bool axis
     // the least change that meets the constraints: u of (C C^T) u = b, the
     // change C^T u; conjugate gradients take the misfit down by a hundred
     // in a pass, the passes after it take what is left
-    std::fill(u.begin(), u.end(), 0.0);
     if (direct) {
       u = b;
       chol.solve(u);
-    }
-    r = b;
-    for (std::size_t k = 0; k < nu; ++k) z[k] = diag[k] * r[k];
-    d = z;
-    double rz = dot(r, z);
-    const double stop = 1.0e-4 * dot(r, r);
-    for (int it = 0; !direct && it < cg_max && rz > 0.0 && dot(r, r) > stop; ++it) {
-      spread(d, t);
-      constrained(t, q);
-      const double dq = dot(d, q);
-      if (!(dq > 0.0)) break;
-      const double alpha = rz / dq;
-      for (std::size_t k = 0; k < nu; ++k) {
-        u[k] += alpha * d[k];
-        r[k] -= alpha * q[k];
-        z[k] = diag[k] * r[k];
+    } else {
+      std::fill(u.begin(), u.end(), 0.0);
+      r = b;
+      for (std::size_t k = 0; k < nu; ++k) z[k] = diag[k] * r[k];
+      d = z;
+      double rz = dot(r, z);
+      const double stop = 1.0e-4 * dot(r, r);
+      for (int it = 0; it < cg_max && rz > 0.0 && dot(r, r) > stop; ++it) {
+        spread(d, t);
+        constrained(t, q);
+        const double dq = dot(d, q);
+        if (!(dq > 0.0)) break;
+        const double alpha = rz / dq;
+        for (std::size_t k = 0; k < nu; ++k) {
+          u[k] += alpha * d[k];
+          r[k] -= alpha * q[k];
+          z[k] = diag[k] * r[k];
+        }
+        const double rz1 = dot(r, z), beta = rz1 / rz;
+        rz = rz1;
+        for (std::size_t k = 0; k < nu; ++k) d[k] = z[k] + beta * d[k];
       }
-      const double rz1 = dot(r, z), beta = rz1 / rz;
-      rz = rz1;
-      for (std::size_t k = 0; k < nu; ++k) d[k] = z[k] + beta * d[k];
     }
     spread(u, t);
     for (std::size_t k = 0; k < s.size(); ++k) s[k] += t[k];
