@@ -3,10 +3,11 @@
 // location (per new node) and the nodal averages at the new Gauss points
 // (per new element, four points each), and the balance of the new QUAD4
 // points between a held base and top (per new element; elastic, and with
-// a yield stress of 2.1 that the balance reaches). All run serially, once per
-// remeshing.
+// a yield stress of 2.1 that the balance reaches), and the same for TR2D
+// triangles. All run serially, once per remeshing.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 #include "mainp/ctrl_db.h"
@@ -119,5 +120,47 @@ void BM_equilibrate_quad4(benchmark::State& state) {
       benchmark::Counter(double(ne), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_equilibrate_quad4)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same balance for the TR2D points of the grid's cells split in two
+// (per new triangle): each triangle strained over its patch, bound by its
+// own transferred equivalent stress (1) or without a bound (0).
+void BM_equilibrate_tr2d(benchmark::State& state) {
+  const ntb_grid fresh(0.3);
+  const int ne = 2 * ntb_m * ntb_m;
+  imat tri(3, ne);
+  for (int c = 1; c <= ntb_m * ntb_m; ++c) {
+    const int a = fresh.nodes(1, c), b = fresh.nodes(2, c), d = fresh.nodes(3, c), e = fresh.nodes(4, c);
+    tri(1, 2 * c - 1) = a, tri(2, 2 * c - 1) = b, tri(3, 2 * c - 1) = d;
+    tri(1, 2 * c) = a, tri(2, 2 * c) = d, tri(3, 2 * c) = e;
+  }
+  rmat sg0(7, ne);
+  sg0.fill(0.0);
+  for (int e = 1; e <= ne; ++e) {
+    const double x = fresh.x(1, tri(1, e)), s[4] = {0.0, -1.0 - x / ntb_m, (e % 2 ? 0.2 : -0.2), 0.0};
+    const double p = (s[0] + s[1] + s[3]) / 3.0, d[4] = {s[0] - p, s[1] - p, s[2], s[3] - p};
+    for (int i = 0; i < 4; ++i) sg0(i + 1, e) = d[i];
+    sg0(5, e) = p;
+    sg0(6, e) = state.range(0) == 0 ? 0.0 : std::sqrt(1.5 * (d[0] * d[0] + d[1] * d[1] + d[3] * d[3]) + 2.0 * d[2] * d[2]);
+  }
+  std::vector<held_run> runs(3);
+  for (int i = 0; i <= ntb_m; ++i) {
+    runs[0].new_nodes.push_back(i + 1);
+    runs[2].new_nodes.push_back(ntb_m * (ntb_m + 1) + i + 1);
+  }
+  runs[1].new_nodes = runs[0].new_nodes;
+  runs[0].dir = 1;
+  runs[1].dir = runs[2].dir = 2;
+  runs[1].reaction = 1.5 * ntb_m;
+  runs[2].reaction = -1.5 * ntb_m;
+  const stress_layout lay{.vector = true};
+  rmat sg;
+  for (auto _ : state) {
+    sg = sg0;
+    benchmark::DoNotOptimize(equilibrate(sg, fresh.x, tri, ne, false, -0.5 * ntb_m * ntb_m, runs, holds{}, lay));
+  }
+  state.counters["ns_per_element"] =
+      benchmark::Counter(double(ne), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_equilibrate_tr2d)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

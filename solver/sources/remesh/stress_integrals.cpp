@@ -537,11 +537,12 @@ double equilibrate(rmat& sg, const rmat& x, const imat& lnods, int ne, bool axis
   const int cg_max = 200 + 40 * int(std::sqrt(double(nu)));
   double last = misfit();
   const double first = last;
-  // The passes: the factored system takes up to 200, each gaining at least
-  // a thousandth; conjugate gradients, each pass dearer, up to 30 gaining a
-  // fiftieth.
-  const int passes = direct ? 200 : 30;
-  const double gain = direct ? 0.999 : 0.98;
+  // The passes: the factored system takes up to 1000, each gaining at least
+  // a ten-thousandth (the balance and the bounds meet slowly where the
+  // bounds hold many points); conjugate gradients, each pass dearer, up to
+  // 30 gaining a fiftieth.
+  const int passes = direct ? 1000 : 30;
+  const double gain = direct ? 0.9999 : 0.98;
   for (int pass = 0; pass < passes && first > 0.0; ++pass) {
     // the least change that meets the constraints: u of (C C^T) u = b, the
     // change C^T u; conjugate gradients take the misfit down by a hundred
