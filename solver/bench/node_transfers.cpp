@@ -83,6 +83,21 @@ void BM_transf1_gauss_points(benchmark::State& state) {
 }
 BENCHMARK(BM_transf1_gauss_points)->Unit(benchmark::kMillisecond);
 
+// The grid's base held in x and y, its top in y, pressed by 1.5 per cell.
+std::vector<held_run> platen_runs() {
+  std::vector<held_run> runs(3);
+  for (int i = 0; i <= ntb_m; ++i) {
+    runs[0].new_nodes.push_back(i + 1);
+    runs[2].new_nodes.push_back(ntb_m * (ntb_m + 1) + i + 1);
+  }
+  runs[1].new_nodes = runs[0].new_nodes;
+  runs[0].dir = 1;
+  runs[1].dir = runs[2].dir = 2;
+  runs[1].reaction = 1.5 * ntb_m;
+  runs[2].reaction = -1.5 * ntb_m;
+  return runs;
+}
+
 // A smoothed compression sigma_yy = -1 - x / 100 with a shear that swings
 // from cell to cell, off balance; the base held in x and y, the top in y.
 void BM_equilibrate_quad4(benchmark::State& state) {
@@ -100,16 +115,7 @@ void BM_equilibrate_quad4(benchmark::State& state) {
     sg0(7, k) = -s[2] / 400.0;
     sg0(11, k) = yield;
   }
-  std::vector<held_run> runs(3);
-  for (int i = 0; i <= ntb_m; ++i) {
-    runs[0].new_nodes.push_back(i + 1);
-    runs[2].new_nodes.push_back(ntb_m * (ntb_m + 1) + i + 1);
-  }
-  runs[1].new_nodes = runs[0].new_nodes;
-  runs[0].dir = 1;
-  runs[1].dir = runs[2].dir = 2;
-  runs[1].reaction = 1.5 * ntb_m;
-  runs[2].reaction = -1.5 * ntb_m;
+  const std::vector<held_run> runs = platen_runs();
   const stress_layout lay{.vector = false, .bulk = 833.3, .shear = 400.0, .mean_pressure = true};
   rmat sg;
   for (auto _ : state) {
@@ -142,16 +148,7 @@ void BM_equilibrate_tr2d(benchmark::State& state) {
     sg0(5, e) = p;
     sg0(6, e) = state.range(0) == 0 ? 0.0 : std::sqrt(1.5 * (d[0] * d[0] + d[1] * d[1] + d[3] * d[3]) + 2.0 * d[2] * d[2]);
   }
-  std::vector<held_run> runs(3);
-  for (int i = 0; i <= ntb_m; ++i) {
-    runs[0].new_nodes.push_back(i + 1);
-    runs[2].new_nodes.push_back(ntb_m * (ntb_m + 1) + i + 1);
-  }
-  runs[1].new_nodes = runs[0].new_nodes;
-  runs[0].dir = 1;
-  runs[1].dir = runs[2].dir = 2;
-  runs[1].reaction = 1.5 * ntb_m;
-  runs[2].reaction = -1.5 * ntb_m;
+  const std::vector<held_run> runs = platen_runs();
   const stress_layout lay{.vector = true};
   rmat sg;
   for (auto _ : state) {
