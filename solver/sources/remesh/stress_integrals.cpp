@@ -537,12 +537,17 @@ double equilibrate(rmat& sg, const rmat& x, const imat& lnods, int ne, bool axis
   const int cg_max = 200 + 40 * int(std::sqrt(double(nu)));
   double last = misfit();
   const double first = last;
-  // The passes: the factored system takes up to 1000, each gaining at least
-  // a ten-thousandth (the balance and the bounds meet slowly where the
-  // bounds hold many points); conjugate gradients, each pass dearer, up to
-  // 30 gaining a fiftieth.
-  const int passes = direct ? 1000 : 30;
-  const double gain = direct ? 0.9999 : 0.98;
+  // The passes. Where the bounds hold many points the balance and the
+  // bounds meet slowly, the misfit falling by a little in each pass and at
+  // times standing still for some: the factored system goes on while the
+  // last 100 passes took a hundredth off the misfit, for as many passes as
+  // about 5e9 operations of its solves and point updates pay for (at least
+  // 1000, at most 10000: a set of a thousand elements takes the most, one
+  // of twenty thousand a thousand). Conjugate gradients, each pass dearer,
+  // take up to 30 passes, each gaining a fiftieth.
+  const double work = 2.0 * double(chol.entries()) + 40.0 * double(npt);
+  const int passes = direct ? int(std::clamp(5.0e9 / std::max(work, 1.0), 1000.0, 10000.0)) : 30;
+  std::vector<double> history;  // the misfit after each pass
   for (int pass = 0; pass < passes && first > 0.0; ++pass) {
     // the least change that meets the constraints: u of (C C^T) u = b, the
     // change C^T u; conjugate gradients take the misfit down by a hundred
@@ -589,7 +594,10 @@ double equilibrate(rmat& sg, const rmat& x, const imat& lnods, int ne, bool axis
       sp[2] *= f;
     }
     const double now = misfit();
-    if (now <= 1.0e-9 * first || (clipped > 0 && now > gain * last)) break;
+    if (now <= 1.0e-9 * first) break;
+    history.push_back(now);
+    if (clipped > 0 && (direct ? pass >= 100 && now > 0.99 * history[std::size_t(pass - 100)] : now > 0.98 * last))
+      break;
     last = now;
   }
 
