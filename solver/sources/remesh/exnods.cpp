@@ -158,7 +158,7 @@ void verifd(int& nreqd, ivec& nprqd, int numpo, int ndime, int numpn, const rmat
   // an old node keeps the new node that lies on it. A node asked for twice
   // takes one new node; with every new node held, the nearest serves.
   std::vector<int> holder(std::size_t(numpn) + 1, 0), want(moved.size(), 0), got(moved.size(), 0);
-  std::vector<double> reach(moved.size(), 0.0), best_reach(std::size_t(numpn) + 1, 0.0);
+  std::vector<double> best_reach(std::size_t(numpn) + 1, 0.0);
   std::vector<int> claim(std::size_t(numpn) + 1, 0);
   for (bool open = true; open;) {
     open = false;
@@ -183,7 +183,6 @@ void verifd(int& nreqd, ivec& nprqd, int numpo, int ndime, int numpn, const rmat
         continue;
       }
       want[q] = best;
-      reach[q] = dmin;
       int& c = claim[std::size_t(best)];
       if (c == 0 || dmin < best_reach[std::size_t(best)]) c = int(q) + 1, best_reach[std::size_t(best)] = dmin;
     }
