@@ -274,8 +274,9 @@ balance_unknowns number_unknowns(int np, const std::vector<held_run>& runs, cons
 // carries in slot 6 and its rebuild scales the deviator to (the shear
 // weighted 2, not 3).
 double equivalent_of(const double* q, const stress_layout& lay) {
-  const double m = (q[0] + q[1] + q[3]) / 3.0, a = q[0] - m, b = q[1] - m, c = q[3] - m;
-  return std::sqrt(1.5 * (a * a + b * b + c * c) + (lay.vector ? 2.0 : 3.0) * q[2] * q[2]);
+  const double m = (q[0] + q[1] + q[3]) / 3.0, d[4] = {q[0] - m, q[1] - m, q[2], q[3] - m};
+  if (lay.vector) return tri2d::vector_equivalent(d);
+  return std::sqrt(1.5 * (d[0] * d[0] + d[1] * d[1] + d[3] * d[3]) + 3.0 * d[2] * d[2]);
 }
 
 // A point of the balance: the nodes its strain takes (columns of x, 0 none),

@@ -89,11 +89,11 @@ std::vector<held_run> held_runs(const rmat& cdbnd, const ivec& nlbnd, const ivec
 // QUAD4's points (under the mean dilatation, each element's mean
 // pressure), TR2D's triangles strained over their patches with the
 // triangles beside them. The change is the strain of a nodal field plus a
-// uniform pressure, found by conjugate gradients; where it takes a point
-// beyond its bound (QUAD4: its yield stress, row 11; TR2D: its transferred
-// equivalent stress, slot 6) the deviator is scaled back and the balance
-// solved again, until the balance holds or, with points clipped, gains no
-// more. QUAD4's inverse elastic left Cauchy-Green rows follow the change;
+// uniform pressure, its system factored once (conjugate gradients where it
+// cannot be); where it takes a point beyond its bound (QUAD4: its yield
+// stress, row 11; TR2D: its transferred equivalent stress, slot 6) the
+// deviator is scaled back and the balance solved again, until the balance
+// holds or, with points clipped, gains no more. QUAD4's inverse elastic left Cauchy-Green rows follow the change;
 // TR2D's equivalent stress becomes the new deviator's. A mesh with a point
 // of no volume, or a set without the values its balance needs, keeps the
 // mean stress's integral only. Returns the largest change of a stress

@@ -66,9 +66,13 @@ vector_material material_of(int matno);
 // is carried), 1 the von Mises metric form (stresses, or the metric in the
 // Eulerian form; slot 7 g6), 2 stresses with the last internal variable.
 int vector_kind(const twin& w, const vector_material& m);
+// The equivalent stress that the transfer vector carries for a deviator d
+// (xx, yy, xy, zz): sqrt(1.5 (d1^2 + d2^2 + d4^2) + 2 d3^2).
+inline double vector_equivalent(const double* d) {
+  return std::sqrt(1.5 * (d[0] * d[0] + d[1] * d[1] + d[3] * d[3]) + 2.0 * d[2] * d[2]);
+}
 // The first six slots of the transfer vector of the stresses st (xx, yy,
-// xy, zz): the deviator, the mean stress, and the equivalent stress
-// sqrt(1.5 (d1^2 + d2^2 + d4^2) + 2 d3^2).
+// xy, zz): the deviator, the mean stress, and its equivalent stress.
 inline void stress_slots(const double* st, double* v) {
   const double p = (st[0] + st[1] + st[3]) / 3.0;
   v[0] = st[0] - p;
@@ -76,14 +80,14 @@ inline void stress_slots(const double* st, double* v) {
   v[2] = st[2];
   v[3] = st[3] - p;
   v[4] = p;
-  v[5] = std::sqrt(1.5 * (v[0] * v[0] + v[1] * v[1] + v[3] * v[3]) + 2.0 * v[2] * v[2]);
+  v[5] = vector_equivalent(v);
 }
-// The deviator d (xx, yy, xy, zz) scaled so that its equivalent stress
-// sqrt(1.5 (d1^2 + d2^2 + d4^2) + 2 d3^2) is eq: smoothing averages the
-// deviators and the equivalent stresses apart, and the rebuild of a new
-// element keeps the averaged equivalent stress. A zero deviator stays zero.
+// The deviator d scaled so that its equivalent stress is eq: smoothing
+// averages the deviators and the equivalent stresses apart, and the rebuild
+// of a new element keeps the averaged equivalent stress. A zero deviator
+// stays zero.
 inline void scale_to_equivalent(double* d, double eq) {
-  const double b = std::sqrt(1.5 * (d[0] * d[0] + d[1] * d[1] + d[3] * d[3]) + 2.0 * d[2] * d[2]);
+  const double b = vector_equivalent(d);
   if (b > 0.0)
     for (int k = 0; k < 4; ++k) d[k] *= eq / b;
 }
