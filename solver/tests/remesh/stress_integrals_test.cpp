@@ -260,6 +260,20 @@ block make_block(bool axisym, unsigned seed) {
   }
   return b;
 }
+// The strip 2 x 1 (in axisymmetry 1 <= r <= 3): a square and a square cut
+// in two triangles, each written as a quadrilateral whose last two nodes
+// coincide (a degenerate but valid element).
+block collapsed_strip(bool axisym) {
+  block b;
+  b.n = 2;
+  b.x0 = axisym ? 1.0 : 0.0;
+  b.m = {coords({{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}),
+         elements({{1, 2, 5, 4}, {2, 3, 6, 6}, {2, 6, 5, 5}}), 3};
+  for (int k = 1; k <= b.m.x.size(2); ++k) b.m.x(1, k) += b.x0;
+  b.base = {1, 2, 3};
+  b.top = {4, 5, 6};
+  return b;
+}
 
 // The bilinear shape functions of element e at the point (s, t) and their
 // x, y derivatives, and the Jacobian's determinant.
@@ -336,7 +350,9 @@ void put_rows(rmat& v, int k, const std::array<double, 4>& s, double yield, doub
 // where the top bears an outside force, holds it still too), plus a
 // pressure, is undone to rounding: the least change takes the field back
 // exactly. Its b^-1 rows come back with it, for Poisson's ratios 0.3 and
-// 0.49.
+// 0.49. The same on a strip 2 wide whose triangles are quadrilaterals with
+// two nodes in one (reactions 2, or 2 pi times 4, 8 pi; mean integrals -2/3
+// and -4/3).
 TEST(Equilibrate, APerturbedBalancedBlockComesBackExactly) {
   struct row {
     bool axisym;
@@ -345,16 +361,20 @@ TEST(Equilibrate, APerturbedBalancedBlockComesBackExactly) {
     double yield;
     bool pressed;  // the top bears an outside force instead of being held
     double poiss = 0.3;
+    bool collapsed = false;  // the strip with triangles as quadrilaterals
   };
   for (const row c : {row{false, 4, false, 0.0, false}, row{false, 4, true, 2.0, false}, row{true, 4, true, 2.0, false},
                       row{true, 4, false, 0.0, false}, row{false, 1, false, 2.0, false},
-                      row{false, 4, true, 2.0, true}, row{false, 4, true, 2.0, false, 0.49}}) {
+                      row{false, 4, true, 2.0, true}, row{false, 4, true, 2.0, false, 0.49},
+                      row{false, 4, true, 2.0, false, 0.3, true}, row{true, 4, false, 0.0, false, 0.49, true}}) {
     const double g = 1000.0 / (2.0 * (1.0 + c.poiss)), k_bulk = 1000.0 / (3.0 * (1.0 - 2.0 * c.poiss));
     SCOPED_TRACE(std::to_string(c.axisym) + " " + std::to_string(c.ng) + " " + std::to_string(c.mean_pressure) +
-                 (c.pressed ? " pressed" : "") + " nu " + std::to_string(c.poiss));
-    const block b = make_block(c.axisym, 7u);
+                 (c.pressed ? " pressed" : "") + " nu " + std::to_string(c.poiss) + (c.collapsed ? " collapsed" : ""));
+    const block b = c.collapsed ? collapsed_strip(c.axisym) : make_block(c.axisym, 7u);
     const int np = int(b.m.x.size(2)), npt = b.m.ne * c.ng;
-    const double load = c.axisym ? 3 * M_PI : 1.0, moment = c.axisym ? 1.5 : 1.0;
+    // the width (2 pi times the integral of r dr) and the area (the integral of r)
+    const double load = c.collapsed ? (c.axisym ? 8 * M_PI : 2.0) : (c.axisym ? 3 * M_PI : 1.0);
+    const double moment = c.collapsed ? (c.axisym ? 4.0 : 2.0) : (c.axisym ? 1.5 : 1.0);
     // the nodal field: base 0, the top's y one value, the rest at random
     std::mt19937 gen(3u);
     std::uniform_real_distribution<double> d(-0.03, 0.03);
