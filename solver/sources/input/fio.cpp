@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -56,6 +57,8 @@ struct unit_t {
   // The running checksum of the records (see record_checksum.h).
   bool summing = false;
   std::uint32_t sum = 0;
+  // Records before the position of an unformatted unit read from the start.
+  long long records = 0;
   std::mutex mtx;
   // A unit still open when the table goes (the end of the program) is
   // closed here, while its buffer exists: the runtime would flush it later.
@@ -427,6 +430,7 @@ int rewind(int unit) {
   u->last = unit_t::op::none;
   u->last_line_start = -1;
   u->at_end = false;
+  u->records = 0;
   return 0;
 }
 
@@ -456,6 +460,7 @@ int backspace(int unit) {
       long(len) + 8 > p)
     return fail(EIO, "cannot step back over a record on " + u->path);
   std::fseek(u->fp, p - 8 - long(len), SEEK_SET);
+  if (u->records > 0) --u->records;
   return 0;
 }
 
@@ -666,6 +671,7 @@ int read_record(int unit, record_in& r) {
     return fail(EIO, "corrupt record framing on " + u->path);
   }
   fio_sum_record(*u, len, r.buf_.data());
+  r.number_ = ++u->records;
   if (record_read_hook) record_read_hook(unit, r.buf_.data(), r.buf_.size(), at);
   return 0;
 }
@@ -679,6 +685,7 @@ int skip_record(int unit) {
   std::int32_t tail = -1;
   if (std::fseek(u->fp, len, SEEK_CUR) != 0 || std::fread(&tail, 4, 1, u->fp) != 1 || tail != len)
     return fail(EIO, "corrupt record framing on " + u->path);
+  ++u->records;
   return 0;
 }
 
@@ -706,9 +713,27 @@ long long bytes_left(int unit) {
 
 namespace {
 thread_local std::string record_context;
+thread_local std::string finite_context;
 }
 
 void set_record_context(std::string_view who) { record_context = std::string(who); }
+
+finite_reals_scope::finite_reals_scope(std::string_view who) : previous_(finite_context) {
+  finite_context = std::string(who);
+}
+finite_reals_scope::~finite_reals_scope() { finite_context = previous_; }
+
+void record_in::check_finite(const double* p, std::ptrdiff_t n) const {
+  if (finite_context.empty()) return;
+  for (std::ptrdiff_t i = 0; i < n; ++i) {
+    if (std::isfinite(p[i])) continue;
+    const std::string v = std::isnan(p[i]) ? "NAN" : p[i] > 0 ? "+INF" : "-INF";
+    const std::string who = finite_context;
+    finite_context.clear();  // the stop's own writes read nothing, but leave no scope behind
+    runen3(who + ": THE FILE " + name_of(unit_) + " HOLDS THE NON-FINITE VALUE " + v + " IN RECORD " +
+           std::to_string(number_));
+  }
+}
 
 void record_in::need(std::size_t n) {
   if (pos_ + n <= buf_.size()) return;
@@ -731,6 +756,7 @@ int record_in::i4() {
 double record_in::r8() {
   double x;
   bytes(&x, 8);
+  check_finite(&x, 1);
   return x;
 }
 bool record_in::l4() {
@@ -753,6 +779,7 @@ void record_in::ints(int* p, std::ptrdiff_t n) {
 }
 void record_in::reals(double* p, std::ptrdiff_t n) {
   if (n > 0) bytes(p, std::size_t(n) * 8);
+  check_finite(p, n);
 }
 
 }  // namespace vosk::fio

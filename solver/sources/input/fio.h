@@ -144,13 +144,34 @@ class record_in {
     return n >= 0 && static_cast<unsigned long long>(n) * item_bytes <= remaining();
   }
   int unit() const { return unit_; }
+  // The record's position in its file (1 for the first), counted by the
+  // reads, skips, rewinds and step-backs of its unit since it was opened.
+  long long number() const { return number_; }
 
  private:
   friend int read_record(int unit, record_in& r);
   void need(std::size_t n);
+  void check_finite(const double* p, std::ptrdiff_t n) const;
   std::vector<unsigned char> buf_;
   std::size_t pos_ = 0;
   int unit_ = 0;
+  long long number_ = 0;
+};
+
+// While a scope of this kind is alive, a real that a record reader of this
+// thread takes and that is not finite (NaN or infinite) stops the run
+// (runen3): "<who>: THE FILE <path> HOLDS THE NON-FINITE VALUE <v> IN
+// RECORD <n>". Readers of files written outside this program (the outside
+// solver's results) open one, so no NaN gets into the model or its dumps.
+class finite_reals_scope {
+ public:
+  explicit finite_reals_scope(std::string_view who);
+  ~finite_reals_scope();
+  finite_reals_scope(const finite_reals_scope&) = delete;
+  finite_reals_scope& operator=(const finite_reals_scope&) = delete;
+
+ private:
+  std::string previous_;
 };
 
 // Reads the next record whole. A length field that does not fit the file or

@@ -130,35 +130,41 @@ std::vector<import_file> result_file(std::string& path) {
 }
 
 // Eigenvalues and eigenvectors after the node block: (neigv), then per
-// eigenvalue (value) and npoin records (label, ndofn components). Each
-// vector record is stored under the node its label names.
-void eigen_data(int unit, bool keep) {
+// eigenvalue (value) and one record (label, ndofn components) per node of
+// the file's node block, in its order, so a set that is not the whole model
+// (a blank beside its tools) gives its own nodes only. Each vector record is
+// stored under the node its label names, by the file's label rule; the
+// other nodes' components are zero.
+void eigen_data(const import_file& f, int unit, bool keep) {
   fio::record_in r = import_record(unit, "IMPORT");
   const int neigv = r.i4();
   if (neigv < 0) runend("IMPORT: NEGATIVE NUMBER OF EIGENVALUES IN THE IMPORT FILE");
-  const int ndofn = ctrl_db::ndofn, npoin = ctrl_db::npoin;
-  // An eigenvalue takes its record and npoin vector records of a label at
-  // least, before the arrays are sized by the count.
-  import_count(unit, neigv, (8 + 8) + (8 + 4) * (long long)npoin, "IMPORT", "EIGENVALUES");
+  const int ndofn = ctrl_db::ndofn, npoin = ctrl_db::npoin, nodes = f.nodes;
+  // An eigenvalue takes its record and a vector record of a label at least
+  // per node, before the arrays are sized by the count.
+  import_count(unit, neigv, (8 + 8) + (8 + 4) * (long long)nodes, "IMPORT", "EIGENVALUES");
   if (keep) {
     eigp_db::egval.deallocate();
     eigp_db::egvec.deallocate();
     eigp_db::neigv = neigv;
     eigp_db::egval.allocate(neigv);
     eigp_db::egvec.allocate(ndofn, npoin, neigv);
+    std::fill(eigp_db::egvec.data(), eigp_db::egvec.data() + eigp_db::egvec.size(), 0.0);
   }
   for (int i = 1; i <= neigv; ++i) {
     fio::record_in v = import_record(unit, "IMPORT");
     const double value = v.r8();
     if (keep) eigp_db::egval(i) = value;
-    for (int k = 1; k <= npoin; ++k) {
+    for (int k = 1; k <= nodes; ++k) {
       fio::record_in e = import_record(unit, "IMPORT");
       if (!e.counts_fit(1, 4)) runend("IMPORT: AN EIGENVECTOR RECORD OF THE IMPORT FILE IS EMPTY");
       const int lab = e.i4();
       if (!keep) continue;
       if (!e.counts_fit(ndofn, 8)) runend("IMPORT: AN EIGENVECTOR RECORD OF THE IMPORT FILE IS SHORT");
-      const int n = chnode_quiet(lab);
-      if (n < 1) runend("IMPORT: THE EIGENVECTORS NAME NODE " + std::to_string(lab) + ", WHICH DOES NOT EXIST");
+      const int model_label = !f.renum ? lab : f.seque ? f.lab1 + k : lab + f.lab1;
+      const int n = chnode_quiet(model_label);
+      if (n < 1)
+        runend("IMPORT: THE EIGENVECTORS NAME NODE " + std::to_string(model_label) + ", WHICH DOES NOT EXIST");
       for (int j = 1; j <= ndofn; ++j) eigp_db::egvec(j, n, i) = e.r8();
     }
   }
@@ -243,6 +249,10 @@ void import_count(int unit, long long n, long long min_bytes, std::string_view w
 }
 
 void import(std::string& actio) {
+  // Every real of an import file is finite: a NaN stress or coordinate of
+  // the outside solver's results stops here, naming the file and record,
+  // instead of reaching the model and its dumps.
+  fio::finite_reals_scope finite("IMPORT");
   const bool spbfil = trim(actio) == "SPBFIL";
   std::string result_path;
   std::vector<import_file> files;
@@ -268,7 +278,7 @@ void import(std::string& actio) {
   // the last file's are kept, any other file's are read past so that its
   // later passes find their records.
   for (std::size_t k = 0; k < files.size(); ++k)
-    if (files[k].eigen) eigen_data(unit_of(k), k + 1 == files.size());
+    if (files[k].eigen) eigen_data(files[k], unit_of(k), k + 1 == files.size());
 
   for (std::size_t k = 0; k < files.size(); ++k) {
     import_file& f = files[k];

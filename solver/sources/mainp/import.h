@@ -33,6 +33,7 @@ struct import_file {
   bool tempr = false;  // a temperature record follows each node record
   bool inter = false;  // the element block carries Gauss-point variables
   bool eigen = false;  // eigenvalues and eigenvectors follow the node block
+  int nodes = 0;       // the node block's count (set by the node pass)
   // (number in the file, number in the model) per material and section of
   // the file, -1 where unmapped
   imat mn = imat(2, 0), sn = imat(2, 0);

@@ -207,9 +207,10 @@ void imcoor(std::vector<import_file>& files, std::string& actio) {
 
   bool added = false;
   for (std::size_t k = 0; k < files.size(); ++k) {
-    const import_file& f = files[k];
+    import_file& f = files[k];
     const int unit = 71 + int(k);
     const block b = read_head(unit, f);
+    f.nodes = b.np;
     if (f.overw) {
       overwrite_nodes(unit, f, b, list);
     } else {

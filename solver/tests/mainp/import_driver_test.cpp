@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -185,6 +186,83 @@ TEST(ImportDriver, TheSolversResultFileIsReadAndDeleted) {
   EXPECT_EQ(eigp_db::egvec(3, 2, 1), 0.6);
   // The nodes were overwritten from the file (x = label).
   EXPECT_EQ(npo_db::coord(1, 2), 2.0);
+}
+
+// The solver's result file of a set that is not the whole model (a blank
+// beside its tool's node 7): each eigenvalue has one vector record per node
+// of the file's node block, and the tool node's components stay zero.
+TEST(ImportDriver, EigenvectorsOfASetSmallerThanTheModelComeOneRecordPerSetNode) {
+  tk::card_deck deck("");
+  three_d();
+  const std::string path = deck.dir().file("deck.sbf_s");
+  write_export(path, "PLATE", {2, 1}, true, [] {
+    fio::write_record(70, fio::record().i4(2));
+    for (int i = 1; i <= 2; ++i) {
+      fio::write_record(70, fio::record().r8(10.0 * i));
+      fio::write_record(70, fio::record().i4(2).r8(i + 0.4).r8(i + 0.5).r8(i + 0.6));
+      fio::write_record(70, fio::record().i4(1).r8(i + 0.1).r8(i + 0.2).r8(i + 0.3));
+    }
+    element_head({2, 1}, 12, "PLATE");
+    fio::write_record(70, fio::record().i4(0).r8(0.0).i4(1).l4(false));
+  });
+  ctrl_db::npoin = 3;
+  npo_db::label = ivec(3);
+  npo_db::label(1) = 1;
+  npo_db::label(2) = 2;
+  npo_db::label(3) = 7;
+  for (rmat* a : {&npo_db::coord, &npo_db::coora, &npo_db::coorc}) a->allocate(3, 3);
+  auto plate = std::make_unique<ele12_db::ele12_set>();
+  plate->sname = "PLATE";
+  ele12_db::add_ele12(std::move(plate));
+  std::string actio = "SPBFIL";
+  const tk::stop_info s = tk::catch_stop([&] { import(actio); });
+  ASSERT_FALSE(s.stopped) << s.message;
+  ASSERT_EQ(eigp_db::neigv, 2);
+  EXPECT_EQ(eigp_db::egval(2), 20.0);
+  EXPECT_EQ(eigp_db::egvec(1, 1, 2), 2.1);
+  EXPECT_EQ(eigp_db::egvec(3, 2, 2), 2.6);
+  EXPECT_EQ(eigp_db::egvec(2, 1, 1), 1.2);
+  for (int j = 1; j <= 3; ++j) EXPECT_EQ(eigp_db::egvec(j, 3, 2), 0.0);
+}
+
+// A NaN or an infinity anywhere in the solver's results (a coordinate, an
+// eigenvector component) stops the import naming the file, the record and
+// the value; the records count from 1: name, flags, node head, nodes.
+TEST(ImportDriver, ANonFiniteValueOfTheResultFileStopsNamingTheFileAndTheRecord) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct fault {
+    double x2, vector;
+    const char* says;
+  };
+  for (const fault& c : {fault{nan, 0.5, "VALUE NAN IN RECORD 5"}, fault{2.0, -inf, "VALUE -INF IN RECORD 8"}}) {
+    tk::card_deck deck("");
+    three_d();
+    const std::string path = deck.dir().file("deck.sbf_s");
+    ASSERT_EQ(fio::open(70, path, {fio::form::unformatted, fio::status::replace}), 0);
+    fio::write_record(70, fio::record().text("PLATE", 30));
+    fio::record flags;
+    for (int i = 0; i < 8; ++i) flags.l4(i == 0 || i == 7);
+    fio::write_record(70, flags);
+    fio::write_record(70, fio::record().i4(2).i4(3).i4(0));
+    fio::write_record(70, fio::record().i4(1).r8(1.0).r8(0.0).r8(0.0));
+    fio::write_record(70, fio::record().i4(2).r8(c.x2).r8(0.0).r8(0.0));
+    fio::write_record(70, fio::record().i4(1));
+    fio::write_record(70, fio::record().r8(42.0));
+    fio::write_record(70, fio::record().i4(1).r8(0.1).r8(c.vector).r8(0.3));
+    fio::write_record(70, fio::record().i4(2).r8(0.4).r8(0.5).r8(0.6));
+    ASSERT_EQ(fio::close(70), 0);
+    ctrl_db::npoin = 2;
+    npo_db::label = ivec(2);
+    npo_db::label(1) = 1;
+    npo_db::label(2) = 2;
+    for (rmat* a : {&npo_db::coord, &npo_db::coora, &npo_db::coorc}) a->allocate(3, 2);
+    std::string actio = "SPBFIL";
+    const tk::stop_info s = tk::catch_stop([&] { import(actio); });
+    ASSERT_TRUE(s.stopped) << c.says;
+    EXPECT_NE(s.message.find("IMPORT: THE FILE " + path), std::string::npos) << s.message;
+    EXPECT_NE(s.message.find(std::string("HOLDS THE NON-FINITE ") + c.says), std::string::npos) << s.message;
+    fio::close(71);
+  }
 }
 
 // An OVERWR file in a later strategy that adds no node keeps the numbering,

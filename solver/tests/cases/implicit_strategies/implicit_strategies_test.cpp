@@ -236,32 +236,52 @@ TEST(ImplicitStrategyRuns, EigenproblemPreparedSolvedAndReadBack) {
   EXPECT_FALSE(x.exists(".@2_s.rpt"));
 }
 
+// Both runs of the program in this process, so that the imported eigenpairs
+// can be looked at: the stand-in's eigenvalues 100 i and components
+// i + 0.01 label + 0.1 j of its eigenvector i, for the nodes of the exported
+// set. With a held tool triangle beside the strip (nodes 7 to 9, not
+// exported) the solver writes the strip's six nodes only, and the tool's
+// components stay zero.
 TEST(ImplicitStrategyRuns, TheEigenpairsOfTheSolverReachTheModel) {
-  // Both runs of the program in this process, so that the imported
-  // eigenpairs can be looked at: the stand-in's eigenvalues 100 i and
-  // components i + 0.01 label + 0.1 j of its eigenvector i.
-  exchange x("modes.dat");
-  auto in_process = [&](std::vector<std::string> words) {
+  for (const bool tool : {false, true}) {
+    exchange x("modes.dat");
+    if (tool) {
+      std::string d = tk::slurp(x.file(".dat"));
+      auto put = [&](const std::string& after, const std::string& text) {
+        const std::size_t at = d.find(after);
+        ASSERT_NE(at, std::string::npos) << after;
+        d.insert(at + after.size(), text);
+      };
+      put("6  20.0  5.0  0.0\n", "END_SET\nSET 'TOOL'\n7  0.0  0.0  -3.0\n8  20.0  0.0  -3.0\n9  0.0  5.0  -3.0\n");
+      put("4  1  2 6 5\nEND_ELEMENTS\n", "ELM_TYPE: BST, ELSNAM = 'TOOL'\nNREQS = 0, PLASF = 1\n5  1  7 8 9\nEND_ELEMENTS\n");
+      put("4  1 1 1\n", "7  1 1 1\n8  1 1 1\n9  1 1 1\n");
+      tk::spit(x.file(".dat"), d);
+    }
+    auto in_process = [&](std::vector<std::string> words) {
+      vosk::testkit::reset_all();
+      words.insert(words.begin(), {"vosk", x.file(".dat")});
+      int status = -1;
+      const tk::stop_info s = tk::catch_stop([&] { status = vosk::BRONTAL(words); });
+      vosk::fio::close_all();
+      EXPECT_FALSE(s.stopped) << s.message;
+      return status;
+    };
+    ASSERT_EQ(in_process({}), 0);
+    ASSERT_EQ(x.solver().status, 0);
+    ASSERT_EQ(in_process({"RES", "RSF=modes.rsf"}), 0) << tool;
+    using namespace vosk;
+    ASSERT_EQ(eigp_db::neigv, 2);
+    ASSERT_EQ(ctrl_db::npoin, tool ? 9 : 6);
+    ASSERT_EQ(ctrl_db::ndofn, 3);
+    for (int i = 1; i <= 2; ++i) {
+      EXPECT_EQ(eigp_db::egval(i), 100.0 * i);
+      for (int n = 1; n <= ctrl_db::npoin; ++n) {
+        const int label = npo_db::label(n);
+        for (int j = 1; j <= 3; ++j)
+          EXPECT_DOUBLE_EQ(eigp_db::egvec(j, n, i), label <= 6 ? i + 0.01 * label + 0.1 * j : 0.0)
+              << i << " " << label;
+      }
+    }
     vosk::testkit::reset_all();
-    words.insert(words.begin(), {"vosk", x.file(".dat")});
-    int status = -1;
-    const tk::stop_info s = tk::catch_stop([&] { status = vosk::BRONTAL(words); });
-    vosk::fio::close_all();
-    EXPECT_FALSE(s.stopped) << s.message;
-    return status;
-  };
-  ASSERT_EQ(in_process({}), 0);
-  ASSERT_EQ(x.solver().status, 0);
-  ASSERT_EQ(in_process({"RES", "RSF=modes.rsf"}), 0);
-  using namespace vosk;
-  ASSERT_EQ(eigp_db::neigv, 2);
-  ASSERT_EQ(ctrl_db::npoin, 6);
-  ASSERT_EQ(ctrl_db::ndofn, 3);
-  for (int i = 1; i <= 2; ++i) {
-    EXPECT_EQ(eigp_db::egval(i), 100.0 * i);
-    for (int n = 1; n <= 6; ++n)
-      for (int j = 1; j <= 3; ++j)
-        EXPECT_DOUBLE_EQ(eigp_db::egvec(j, n, i), i + 0.01 * npo_db::label(n) + 0.1 * j) << i << " " << n;
   }
-  vosk::testkit::reset_all();
 }
