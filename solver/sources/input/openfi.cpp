@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -45,6 +46,15 @@ std::vector<std::pair<std::string, std::string>> dump_results_to_put_back;
 
 // The header records of history units 21, 22, ... kept by the last dump read.
 std::vector<std::vector<fio::record>> history_headers;
+
+// The stem of the result files that a dump read inside a strategy restores
+// ({dir}{out}{stage}); empty for a dump taken at the end of a strategy and in
+// a data-check run. The copies read from the dump are written to
+// {result}{restored_suffix} until the whole dump has been read.
+std::string restore_stem;
+std::vector<std::pair<std::string, std::string>> restored_from_dump;
+constexpr const char* restored_suffix = ".restored";
+constexpr std::size_t result_chunk = std::size_t(1) << 20;
 
 constexpr int history_first = 21, history_last = 40;
 constexpr int most_header_records = 16;  // a header longer than this is not kept
@@ -126,13 +136,156 @@ bool write_history_header(int u) {
   return true;
 }
 
+namespace {
+
+// What a dump read inside a strategy may restore, by the suffix after
+// {dir}{out}: the result files that travel with it, the status and index
+// copies of the stage, and the contact pairs' gap plots.
+bool restorable_suffix(const std::string& x) {
+  for (const std::string& t : travelling_results(true))
+    if (x == t) return true;
+  if (x == ".oi_" || x == ".st_") return true;
+  if (!x.starts_with("-PAIR-") || x.size() <= 10) return false;
+  if (x.find('/') != std::string::npos || x.find('\\') != std::string::npos || x.find("..") != std::string::npos)
+    return false;
+  return x.ends_with(".msh") || x.ends_with(".res");
+}
+
+constexpr int suffix_width = 64;
+
+}  // namespace
+
+void dump_result_copies(int unit, bool inside) {
+  std::vector<std::string> suffixes;
+  std::string from;
+  if (inside && !gvar_db::actchk) {
+    for (int u : result_units())
+      if (fio::is_open(u)) fio::flush(u);
+    from = dir_prefix() + std::string(trim(name_db::output));
+    std::error_code ec;
+    for (const std::string& x : travelling_results(true))
+      if (std::filesystem::is_regular_file(from + x, ec)) suffixes.push_back(x);
+    for (const char* x : {".oi_", ".st_"})
+      if (std::filesystem::is_regular_file(from + x, ec)) suffixes.emplace_back(x);
+    // The gap plots of the contact pairs, in name order.
+    const std::filesystem::path folder = std::filesystem::path(from).parent_path();
+    const std::string stem = std::filesystem::path(from).filename().string();
+    std::vector<std::string> plots;
+    for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (!name.starts_with(stem)) continue;
+      const std::string x = name.substr(stem.size());
+      if (x.starts_with("-PAIR-") && int(x.size()) <= suffix_width && restorable_suffix(x) &&
+          it->is_regular_file(ec))
+        plots.push_back(x);
+    }
+    std::sort(plots.begin(), plots.end());
+    suffixes.insert(suffixes.end(), plots.begin(), plots.end());
+  }
+  wrec(unit, fio::record().i4(int(suffixes.size())));
+  std::vector<char> buf(suffixes.empty() ? 0 : result_chunk);
+  for (const std::string& x : suffixes) {
+    const std::string path = from + x;
+    auto cannot = [&] { runen2("DUMPIN: THE RESULT FILE " + path + " CANNOT BE READ INTO THE DUMP"); };
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) cannot();
+    std::fseek(f, 0, SEEK_END);
+    const long long size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    if (size < 0) {
+      std::fclose(f);
+      cannot();
+    }
+    const long long chunks = (size + (long long)result_chunk - 1) / (long long)result_chunk;
+    wrec(unit, fio::record().text(x, suffix_width).i4(int(chunks)).i4(int(size >> 31)).i4(int(size & 0x7fffffff)));
+    for (long long k = 0; k < chunks; ++k) {
+      const std::size_t n = std::size_t(std::min<long long>((long long)result_chunk, size - k * (long long)result_chunk));
+      if (std::fread(buf.data(), 1, n, f) != n) {
+        std::fclose(f);
+        cannot();
+      }
+      wrec(unit, fio::record().bytes(buf.data(), n));
+    }
+    std::fclose(f);
+  }
+}
+
+void rest_result_copies(int unit, std::string_view who) {
+  for (const auto& r : restored_from_dump) {
+    std::error_code ec;
+    std::filesystem::remove(r.first, ec);
+  }
+  restored_from_dump.clear();
+  fio::record_in c = rrec(unit, who);
+  const int nfile = c.i4();
+  if (nfile < 0 || nfile > 10000)
+    runen3(std::string(who) + ": THE RESTART FILE HOLDS " + std::to_string(nfile) + " RESULT FILES: IT IS DAMAGED");
+  for (int i = 0; i < nfile; ++i) {
+    fio::record_in h = rrec(unit, who);
+    const std::string x = h.text(suffix_width);
+    const int chunks = h.i4();
+    const long long high = h.i4(), low = h.i4();
+    const long long size = (high << 31) | low;
+    if (!restorable_suffix(x) || chunks < 0 || high < 0 || low < 0 ||
+        (long long)chunks != (size + (long long)result_chunk - 1) / (long long)result_chunk)
+      runen3(std::string(who) + ": THE RESTART FILE HOLDS A DAMAGED RESULT FILE RECORD");
+    std::FILE* f = nullptr;
+    std::string temp;
+    if (!restore_stem.empty()) {
+      temp = restore_stem + x + restored_suffix;
+      f = std::fopen(temp.c_str(), "wb");
+      if (!f) runen2("RESTAR: THE RESULT FILE " + temp + " CANNOT BE WRITTEN FROM THE DUMP");
+      restored_from_dump.emplace_back(temp, restore_stem + x);
+    }
+    long long left = size;
+    for (int k = 0; k < chunks; ++k) {
+      fio::record_in b = rrec(unit, who);
+      const std::size_t want = std::size_t(std::min<long long>((long long)result_chunk, left));
+      if (b.length() != want) {
+        if (f) std::fclose(f);
+        runen3(std::string(who) + ": THE RESTART FILE HOLDS A DAMAGED RESULT FILE RECORD");
+      }
+      left -= (long long)want;
+      if (f && want > 0) {
+        std::vector<unsigned char> bytes(want);
+        b.bytes(bytes.data(), want);
+        if (std::fwrite(bytes.data(), 1, want, f) != want) {
+          std::fclose(f);
+          runen2("RESTAR: THE RESULT FILE " + temp + " CANNOT BE WRITTEN FROM THE DUMP");
+        }
+      }
+    }
+    if (f && std::fclose(f) != 0) runen2("RESTAR: THE RESULT FILE " + temp + " CANNOT BE WRITTEN FROM THE DUMP");
+  }
+}
+
 void reset_files() {
   sfile = 0;
   dump_results_to_put_back.clear();
   history_headers.clear();
+  for (const auto& r : restored_from_dump) {
+    std::error_code ec;
+    std::filesystem::remove(r.first, ec);
+  }
+  restored_from_dump.clear();
+  restore_stem.clear();
 }
 
 void put_back_dump_results() {
+  // The copies the dump itself held come first: they are what the results
+  // were when it was taken, wherever the dump was copied to.
+  for (const auto& [temp, result] : restored_from_dump) {
+    std::error_code ec;
+    std::filesystem::rename(temp, result, ec);
+    if (ec)
+      runen2("OPENFI: THE RESULT FILE " + result + " CANNOT BE PUT BACK FROM THE DUMP: " + ec.message());
+    dump_results_to_put_back.erase(
+        std::remove_if(dump_results_to_put_back.begin(), dump_results_to_put_back.end(),
+                       [&](const auto& p) { return p.second == result; }),
+        dump_results_to_put_back.end());
+  }
+  restored_from_dump.clear();
   for (const auto& [kept, result] : dump_results_to_put_back) {
     if (!kept.empty()) {
       if (const int rc = if_exist_copy_file(kept, result); rc != 0)
@@ -250,6 +403,7 @@ void open_dump(const call& c, int* flag, int* oflag) {
 // of this run by put_back_dump_results once the whole dump has been read.
 void open_restart(const call& c, std::string* rest, int* flag) {
   dump_results_to_put_back.clear();
+  restore_stem.clear();
   std::string name = c.rest;
   std::string up = name;
   for (char& ch : up) ch = char(std::toupper(static_cast<unsigned char>(ch)));
@@ -296,6 +450,7 @@ void open_restart(const call& c, std::string* rest, int* flag) {
   }
   // The result files go back to the state they had when the dump was taken;
   // one that did not exist then does not exist now.
+  restore_stem = new_stem;
   const std::string beside = c.dir + name;
   for (const std::string& x : travelling_results(true)) {
     std::error_code ec;

@@ -54,6 +54,21 @@ void rest_history_headers(int unit, std::string_view who);
 bool write_history_header(int u);
 bool has_history_header(int u);
 
+// The result files that travel with a dump taken inside a strategy (with
+// the stage's status and index copies and the contact pairs' gap plots),
+// whole, in the dump itself, so that a restart from the dump alone (copied
+// into a fresh folder without the copies made beside it) puts back every
+// result and history file as it was when the dump was taken. dump side:
+// after the history headers on unit, one record with the count of files,
+// then per file a record (its name after the output base name, 64
+// characters; its chunk count; its size in bytes as two 31-bit halves) and
+// its bytes in chunks of at most 1 MiB; none at the end of a strategy or in
+// a data-check run. rest side: reads them back from
+// unit, each count checked, into files beside the results they restore,
+// which put_back_dump_results moves into place.
+void dump_result_copies(int unit, bool inside);
+void rest_result_copies(int unit, std::string_view who);
+
 void reset_files();  // back to the start state (tests)
 
 }  // namespace vosk::c_input

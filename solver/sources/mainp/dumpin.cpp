@@ -154,6 +154,7 @@ void dumpin(int& ircon, bool endst, bool actmsh, bool endmsh) {
   r.clear();
   wrec(uout, r.l4(gvar_db::static_));  // 29
   c_input::dump_history_headers(uout, !endst);
+  c_input::dump_result_copies(uout, !endst);
   end_of_section();
   if (gvar_db::static_) static_db::dump_static(neq, ndime, npoin);  // 30
   end_of_section();

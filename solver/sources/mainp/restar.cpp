@@ -254,6 +254,7 @@ void restar(int& ircon, bool& actmsh, bool& endmsh) {
   r = header(29, 4);
   gvar_db::static_ = r.l4();
   c_input::rest_history_headers(uin, "RESTAR");
+  c_input::rest_result_copies(uin, "RESTAR");
   section("REST_STATIC");
   if (gvar_db::static_) static_db::rest_static(neq, ndime, npoin);  // 30
   section.check();  // 31
