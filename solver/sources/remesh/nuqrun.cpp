@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -80,6 +82,28 @@ struct error_text {
   }
 };
 
+// The signals that end a run from outside (Ctrl-C, a kill, a closed
+// terminal), caught while the mesher runs: the mesher leads a process group
+// of its own, so the terminal's Ctrl-C never reaches it, and a run that died
+// of the signal at once would leave it running and its files behind.
+volatile std::sig_atomic_t caught_signal = 0;
+extern "C" void note_signal(int sig) { caught_signal = sig; }
+
+struct signals_caught {
+  static constexpr int which[3] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction old[3];
+  signals_caught() {
+    caught_signal = 0;
+    struct sigaction sa {};
+    sa.sa_handler = note_signal;
+    sigemptyset(&sa.sa_mask);
+    for (int k = 0; k < 3; ++k) sigaction(which[k], &sa, &old[k]);
+  }
+  ~signals_caught() {
+    for (int k = 0; k < 3; ++k) sigaction(which[k], &old[k], nullptr);
+  }
+};
+
 }  // namespace
 
 void run_nuq(std::string_view refset, int remesh) {
@@ -121,6 +145,7 @@ void run_nuq(std::string_view refset, int remesh) {
   posix_spawnattr_init(&attr);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
   posix_spawnattr_setpgroup(&attr, 0);
+  std::optional<signals_caught> signals(std::in_place);
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, prog.c_str(), &fa, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
@@ -145,8 +170,17 @@ void run_nuq(std::string_view refset, int remesh) {
   auto pause = std::chrono::microseconds(200);
   int st = 0, lost = 0;  // lost: the error of a wait that failed
   bool overran = false, ended = false;
+  int interrupted = 0;  // the signal that ended the wait
   while (!ended) {
     if (err.fd >= 0) err.drain();
+    if (caught_signal != 0) {
+      interrupted = caught_signal;
+      kill(-pid, SIGKILL);
+      pid_t r = 0;
+      do r = waitpid(pid, &st, 0);
+      while (r < 0 && errno == EINTR);
+      break;
+    }
     const pid_t w = waitpid(pid, &st, WNOHANG);
     if (w == pid) {
       ended = true;
@@ -168,6 +202,11 @@ void run_nuq(std::string_view refset, int remesh) {
     }
   }
   if (err.fd >= 0) err.drain();
+  signals.reset();
+  if (!interrupted) interrupted = caught_signal;  // one that came as the mesher ended
+  if (interrupted)
+    stop(remesh_head(refset, remesh) + "THE RUN WAS INTERRUPTED BY SIGNAL " + std::to_string(interrupted) +
+         " WHILE THE OUTSIDE MESHER RAN: THE MESHER WAS ENDED");
   if (lost)
     stop(remesh_head(refset, remesh) + "THE OUTSIDE MESHER " + prog + " COULD NOT BE WAITED FOR: " +
          std::strerror(lost));

@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -212,4 +213,36 @@ TEST(RemeshHolds, AMesherThatNeverEndsIsEndedAtItsTimeLimitAndTheRunStops) {
   EXPECT_FALSE(fs::exists("/proc/" + std::to_string(std::stoi(pid)) + "/cmdline") &&
                tk::slurp("/proc/" + std::to_string(std::stoi(pid)) + "/cmdline").find("sleep") != std::string::npos);
   expect_no_data_copy(dir);
+}
+
+// Ctrl-C or a kill while the run waits for the mesher (here the mesher sends
+// the signal to the run itself): the mesher is ended, its files and the
+// data-file copy go, and the run stops naming the remesh and the signal.
+TEST(RemeshHolds, ASignalWhileTheMesherRunsEndsTheMesherAndStopsTheRun) {
+  for (const char* sig : {"INT", "TERM"}) {
+    SCOPED_TRACE(sig);
+    tk::tmpdir dir;
+    tk::spit(dir.file("block.dat"), deck("base_held.dat"));
+    fs::create_directories(dir.file("bin"));
+    tk::spit(dir.file("bin/nuq.exe"), std::string("#!/bin/sh\necho $$ > \"$(dirname \"$0\")/pid\"\nkill -") + sig +
+                                          " $PPID\nexec sleep 300\n");
+    fs::permissions(dir.file("bin/nuq.exe"), fs::perms::owner_all);
+    setenv("TALVERON", (dir.file("bin") + "/").c_str(), 1);
+    const auto start = std::chrono::steady_clock::now();
+    const tk::run_result r = tk::run_vosk({"block.dat", "CPU=1"}, dir.path().string());
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    unsetenv("TALVERON");
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find("REMESH 1 OF SET BLOCK: THE RUN WAS INTERRUPTED BY SIGNAL " +
+                            std::to_string(std::string(sig) == "INT" ? SIGINT : SIGTERM) +
+                            " WHILE THE OUTSIDE MESHER RAN: THE MESHER WAS ENDED"),
+              std::string::npos)
+        << r.screen;
+    EXPECT_LT(took, 30.0);
+    const std::string pid = tk::slurp(dir.file("bin/pid"));
+    ASSERT_FALSE(pid.empty());
+    EXPECT_FALSE(fs::exists("/proc/" + std::to_string(std::stoi(pid)) + "/cmdline") &&
+                 tk::slurp("/proc/" + std::to_string(std::stoi(pid)) + "/cmdline").find("sleep") != std::string::npos);
+    expect_no_data_copy(dir);
+  }
 }
