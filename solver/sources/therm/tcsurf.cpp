@@ -39,14 +39,24 @@ double tcsurf_slot(const srf_con& c, int k, double ttime) {
 inline bool tcsurf_quad(const int* m, int nn) { return nn == 4 && m[3] != 0 && m[3] != m[2]; }
 
 // Whether faces e and e + 1 of a triangle surface are the halves of one
-// quadrilateral (a, b, c, d) split along its diagonal a-c, as (a, b, c) and
-// (a, c, d): the split that an element set's boundary gets and that a face
-// list of triangles writes.
-inline bool tcsurf_halves(const srf_con& c, int e) {
+// quadrilateral (a, b, c, d): split along its diagonal a-c, as (a, b, c) and
+// (a, c, d), the split that an element set's boundary gets and that a face
+// list of triangles writes, or along b-d, as (a, b, d) and (b, c, d). The
+// quadrilateral's fourth node is then the second face's node that the first
+// lacks (*fourth).
+inline bool tcsurf_halves(const srf_con& c, int e, int* fourth = nullptr) {
   if (c.nn != 3 || e >= c.nelem) return false;
   const int* p = c.lnods.ptr(1, e);
   const int* q = c.lnods.ptr(1, e + 1);
-  return p[0] == q[0] && p[2] == q[1] && q[2] != p[0] && q[2] != p[1] && q[2] != p[2];
+  auto in_p = [&](int n) { return n == p[0] || n == p[1] || n == p[2]; };
+  int d = 0;
+  if (p[0] == q[0] && p[2] == q[1] && !in_p(q[2]))
+    d = q[2];
+  else if (p[1] == q[0] && p[2] == q[2] && !in_p(q[1]))
+    d = q[1];
+  if (d == 0) return false;
+  if (fourth) *fourth = d;
+  return true;
 }
 
 // The face areas at the current coordinates: lengths in two dimensions,
@@ -154,8 +164,7 @@ void tcsurf() {
         if (tcsurf_quad(m, s->nn)) {
           nodes[3] = m[3];
           nf = 4;
-        } else if (tcsurf_halves(*s, e)) {
-          nodes[3] = s->lnods(3, e + 1);
+        } else if (tcsurf_halves(*s, e, &nodes[3])) {
           nf = 4;
           area += s->area(e + 1);
           ++e;

@@ -109,11 +109,70 @@ double shortest_edge2(const E& e, const rmat& coord, fmat<double, 3, 8>& x) {
   return l2;
 }
 
-// The shape values and natural derivatives of the hexahedron at its centre.
+// The shape values and natural derivatives of the hexahedron at its centre,
+// and the hourglass base vectors of its conduction: the nodal values of
+// xi eta, eta zeta, zeta xi and xi eta zeta (corner coordinates +-1, which
+// are 8 times the centre derivatives).
 struct centre_values {
-  double shape[8] = {}, deriv[24] = {};
-  centre_values() { shape5(deriv, shape, 0.0, 0.0, 0.0, 8); }
+  double shape[8] = {}, deriv[24] = {}, hour[4][8] = {};
+  centre_values() {
+    shape5(deriv, shape, 0.0, 0.0, 0.0, 8);
+    for (int a = 0; a < 8; ++a) {
+      const double xi = deriv[a] > 0 ? 1.0 : -1.0, eta = deriv[8 + a] > 0 ? 1.0 : -1.0,
+                   zeta = deriv[16 + a] > 0 ? 1.0 : -1.0;
+      hour[0][a] = xi * eta;
+      hour[1][a] = eta * zeta;
+      hour[2][a] = zeta * xi;
+      hour[3][a] = xi * eta * zeta;
+    }
+  }
 };
+
+// The conduction of a one-point hexahedron without its zero-energy
+// temperature modes: to the centre term k V B0 B0^T T it adds, for the four
+// hourglass modes h_i of the field, k sum_ij (g_i / 8) H_ij q_j with
+// g_i = h_i - sum_k (h_i . x_k) B0_k (the mode made orthogonal to the linear
+// fields), q_i = g_i . T / 8 its amplitude in T, and H_ij the integral of
+// grad h_i . grad h_j over the element from the centre metric
+// G = grad xi_a . grad xi_b: V/3 (G_aa + G_bb) for the modes of two
+// coordinates, V/3 G of the coordinates they do not share for a pair of them,
+// V/9 (G_11 + G_22 + G_33) for xi eta zeta, which couples with none. It is
+// the 2 x 2 x 2 Gauss conduction exactly on any parallelepiped, so a heat
+// load on part of a face, or a face split into triangles along either
+// diagonal, spreads as in the fully integrated hexahedron. Adds into r(8).
+inline void hourglass_conduction(const centre_values& cv, const double* cartd, const double* x, const double* t,
+                                 double kv, double (&r)[8]) {
+  // b(i, k) = d xi_i / d x_k = sum_a corner_i(a) B0_k(a).
+  double b[3][3], g[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k) {
+      double v = 0.0;
+      for (int a = 0; a < 8; ++a) v += (cv.deriv[8 * i + a] > 0 ? 1.0 : -1.0) * cartd[8 * k + a];
+      b[i][k] = v;
+    }
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) g[i][j] = b[i][0] * b[j][0] + b[i][1] * b[j][1] + b[i][2] * b[j][2];
+  double gam[4][8], q[4];
+  for (int m = 0; m < 4; ++m) {
+    double hx[3] = {};
+    for (int a = 0; a < 8; ++a)
+      for (int k = 0; k < 3; ++k) hx[k] += cv.hour[m][a] * x[3 * a + k];
+    double qm = 0.0;
+    for (int a = 0; a < 8; ++a) {
+      gam[m][a] = cv.hour[m][a] - (hx[0] * cartd[a] + hx[1] * cartd[8 + a] + hx[2] * cartd[16 + a]);
+      qm += gam[m][a] * t[a];
+    }
+    q[m] = 0.125 * qm;
+  }
+  // kv = k V; the modes: 0 xi eta, 1 eta zeta, 2 zeta xi, 3 xi eta zeta.
+  const double third = kv / 3.0;
+  const double f[4] = {third * ((g[0][0] + g[1][1]) * q[0] + g[0][2] * q[1] + g[1][2] * q[2]),
+                       third * (g[0][2] * q[0] + (g[1][1] + g[2][2]) * q[1] + g[0][1] * q[2]),
+                       third * (g[1][2] * q[0] + g[0][1] * q[1] + (g[2][2] + g[0][0]) * q[2]),
+                       kv / 9.0 * (g[0][0] + g[1][1] + g[2][2]) * q[3]};
+  for (int a = 0; a < 8; ++a)
+    r[a] += 0.125 * (gam[0][a] * f[0] + gam[1][a] * f[1] + gam[2][a] * f[2] + gam[3][a] * f[3]);
+}
 
 // The volume rule of TSOLAG: 2 x 2 x 2 Gauss points (xi fastest, then eta,
 // then zeta) on the reference coordinates; shares(e, coord, d) gives d(a)
@@ -377,6 +436,7 @@ bool element_heat(const E& e, th_heat_section& s, const centre_values& cv, const
     r[a] = kv * (cartd[a] * grad[0] + cartd[8 + a] * grad[1] + cartd[16 + a] * grad[2]) - plastic * na +
            beta * na * st - change * na * sd;
   }
+  hourglass_conduction(cv, cartd, x, t, kv, r);
   return true;
 }
 

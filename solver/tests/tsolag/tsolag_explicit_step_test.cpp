@@ -6,6 +6,8 @@
 // answers to the tasks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -134,6 +136,70 @@ TEST_F(tsolag_steps, ALinearFieldConductsItsFluxThroughTheCube) {
   for (int n = 1; n <= 8; ++n) {
     const double want = (npo_db::coord(1, n) > 0.0 ? 1.0 : -1.0) * cond * g * a * a / 4.0;
     EXPECT_NEAR(npo_db::tresi(n), want, 1e-12 * std::abs(want)) << n;
+  }
+}
+
+// The conduction of a sheared, stretched and turned parallelepiped,
+// x = c + (xi A1 + eta A2 + zeta A3) / 2: column b of the conduction matrix
+// is the residual of a unit temperature at node b, and it must be the fully
+// integrated trilinear one, the 2 x 2 x 2 Gauss sum of k grad N_a . grad N_b
+// over the element, worked out here from the shape functions (no conduction
+// mode of the temperature field is free of energy).
+TEST_F(tsolag_steps, AParallelepipedConductsAsTheFullyIntegratedHexahedron) {
+  const double corner[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                               {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+  const double c0[3] = {0.3, -0.2, 0.1}, edge[3][3] = {{2.0, 0.3, -0.1}, {0.5, 0.8, 0.2}, {-0.3, 0.4, 3.0}};
+  std::vector<std::array<double, 3>> xyz(8);
+  for (int a = 0; a < 8; ++a)
+    for (int k = 0; k < 3; ++k)
+      xyz[std::size_t(a)][std::size_t(k)] = c0[k] + 0.5 * (corner[a][0] * edge[0][k] + corner[a][1] * edge[1][k] +
+                                                           corner[a][2] * edge[2][k]);
+  // J(k, i) = d x_k / d xi_i = A_i(k) / 2, constant; its inverse by cofactors.
+  double j[3][3], inv[3][3];
+  for (int k = 0; k < 3; ++k)
+    for (int i = 0; i < 3; ++i) j[k][i] = 0.5 * edge[i][k];
+  const double det = j[0][0] * (j[1][1] * j[2][2] - j[1][2] * j[2][1]) -
+                     j[0][1] * (j[1][0] * j[2][2] - j[1][2] * j[2][0]) +
+                     j[0][2] * (j[1][0] * j[2][1] - j[1][1] * j[2][0]);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      const int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
+      inv[r][c] = (j[r1][c1] * j[r2][c2] - j[r1][c2] * j[r2][c1]) / det;  // (J^-1)(r, c)
+    }
+  double kfull[8][8] = {};
+  const double gp = 1.0 / std::sqrt(3.0);
+  for (int p = 0; p < 8; ++p) {
+    const double z[3] = {corner[p][0] * gp, corner[p][1] * gp, corner[p][2] * gp};
+    double grad[8][3];
+    for (int a = 0; a < 8; ++a) {
+      double dn[3];
+      for (int i = 0; i < 3; ++i) {
+        dn[i] = corner[a][i] / 8.0;
+        for (int m = 0; m < 3; ++m)
+          if (m != i) dn[i] *= 1.0 + corner[a][m] * z[m];
+      }
+      for (int k = 0; k < 3; ++k) grad[a][k] = inv[0][k] * dn[0] + inv[1][k] * dn[1] + inv[2][k] * dn[2];
+    }
+    for (int a = 0; a < 8; ++a)
+      for (int b = 0; b < 8; ++b)
+        kfull[a][b] += cond * det * (grad[a][0] * grad[b][0] + grad[a][1] * grad[b][1] + grad[a][2] * grad[b][2]);
+  }
+  ele27_set& s = box(1, 1, 1, 1);
+  for (int a = 0; a < 8; ++a)
+    for (int k = 0; k < 3; ++k) npo_db::coord(k + 1, a + 1) = xyz[std::size_t(a)][std::size_t(k)];
+  npo_db::coora = npo_db::coord;
+  double scale = 0.0;
+  for (auto& row : kfull)
+    for (double v : row) scale = std::max(scale, std::abs(v));
+  for (int b = 0; b < 8; ++b) {
+    for (int n = 1; n <= 8; ++n) {
+      npo_db::tempe(1, n) = n == b + 1 ? 1.0 : 0.0;
+      npo_db::tresi(n) = 0.0;
+    }
+    int ierr = 0;
+    tres27(s, npo_db::coora, npo_db::tresi, ierr);
+    ASSERT_EQ(ierr, 0);
+    for (int a = 0; a < 8; ++a) EXPECT_NEAR(npo_db::tresi(a + 1), kfull[a][b], 1e-12 * scale) << a << " " << b;
   }
 }
 

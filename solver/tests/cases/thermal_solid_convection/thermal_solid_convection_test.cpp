@@ -3,7 +3,10 @@
 // thermo-mechanical hexahedra TSOLAG and TSSOLA, held at T0 = 200 on its
 // face x = 0 and convecting to the ambient Ta = 20 with h = 2.5 (the Biot
 // number h L / k = 2.5) on its face x = L, given as two triangles or as one
-// quadrilateral. At steady state the temperature is linear along the slab,
+// quadrilateral, or as two triangles on the other diagonal (which the face
+// matching leaves as triangles: the hexahedra's conduction has no
+// zero-energy temperature modes to let their uneven nodal loads through).
+// At steady state the temperature is linear along the slab,
 //   T(x) = T0 - (T0 - Ta) Bi / (1 + Bi) x / L,
 // the end face at 71.43. The run lasts t = 2 rho c L^2 / k, in which the
 // slowest mode (mu^2 k / (rho c L^2) with mu cot mu = -Bi, mu = 2.38)
@@ -11,6 +14,7 @@
 // them, is within 1 % of the temperature drop T0 - T(L).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -80,12 +84,15 @@ TEST(ThermalSolidConvection, TheConvectingSlabReachesTheBiotProfile) {
   const std::string hc = "HCONV = " + cv_num(biot) + ", TAMBN = " + cv_num(ta) + "\n";
   const std::string triangles =
       "SURF, ISURF = 'END', NN = 3\n" + hc + "ELEMENTS\n" + s + t + u + "\n" + s + u + v + "\nEND_ELEMENTS\nEND_SURF\n";
+  const std::string other_diagonal =
+      "SURF, ISURF = 'END', NN = 3\n" + hc + "ELEMENTS\n" + s + t + v + "\n" + t + u + v + "\nEND_ELEMENTS\nEND_SURF\n";
   const std::string quadrilateral =
       "SURF, ISURF = 'END', NN = 4\n" + hc + "ELEMENTS\n" + s + t + u + v + "\nEND_ELEMENTS\nEND_SURF\n";
   const double drop = (t0 - ta) * biot / (1.0 + biot);
   for (const char* family : {"TSOLAG", "TSSOLA"})
     for (const auto& [what, faces] :
-         {std::pair{"two triangles", triangles}, std::pair{"a quadrilateral", quadrilateral}}) {
+         {std::pair{"two triangles", triangles}, std::pair{"two triangles on the other diagonal", other_diagonal},
+          std::pair{"a quadrilateral", quadrilateral}}) {
       SCOPED_TRACE(std::string(family) + ", " + what);
       tk::tmpdir dir;
       tk::spit(dir.file("job.dat"), cv_slab(family, faces));
@@ -101,4 +108,81 @@ TEST(ThermalSolidConvection, TheConvectingSlabReachesTheBiotProfile) {
           EXPECT_NEAR(h.values.back()[std::size_t(cv_node(i, j) - 1)], want, 0.01 * drop) << i << " " << j;
         }
     }
+}
+
+// A slab of 12 x 2 x 2 cubes of side 1/12 (rho = c = k = 1), held at 200 on
+// its face x = 0, with one of the four quadrilaterals of its end face
+// convecting (h = 2.5 to 20): the one-point hexahedra TSOLAG and TSSOLA
+// reach the field of the fully integrated HEAT3 hexahedra on the same mesh,
+// every node within 1 % of the largest temperature drop, with no pattern
+// alternating from node to node over the partly cooled face.
+TEST(ThermalSolidConvection, APartlyCooledEndFaceGivesTheFullyIntegratedField) {
+  constexpr int n = 12, m = 2;
+  const double h = 1.0 / n;
+  auto node = [&](int i, int j, int k) { return i * (m + 1) * (m + 1) + j * (m + 1) + k + 1; };
+  const int nodes = node(n, m, m);
+  auto deck = [&](const std::string& family) {
+    const bool heat3 = family == "HEAT3";
+    std::string d = "TITLE: Partly cooled slab\nCONTROL: NDIME = 3, NDOFN = 3, COUPLE, NDOFT = 1\n";
+    d += "TIME: ENDTM = 2.0\nOUTPUT: TOUTD = 1.0\nTHERMAL: TDTUSE = 0\nEND_CONTROL\n";
+    d += "GEOMETRY_DEFINITION\nGENERAL\nSET 'SLAB'\n";
+    for (int i = 0; i <= n; ++i)
+      for (int j = 0; j <= m; ++j)
+        for (int k = 0; k <= m; ++k)
+          d += std::to_string(node(i, j, k)) + " " + cv_num(i * h) + " " + cv_num(j * h) + " " + cv_num(k * h) + "\n";
+    d += "END_SET\nEND_GEOMETRY_DEFINITION\nMATERIAL\n";
+    d += heat3 ? "DEFINITION: MATNO = 1, ELASTI, THERMA, MATYPE = 3\nYOUNG = 1.0, POISS = 0.0, DENS = 1.0\n"
+                 "THERMAL, HCAPC = 1.0, HCOND = 1.0\n"
+               : "DEFINITION: MATNO = 1, MATYPE = 4, ISOTRO, THERMA\nDENS = 1.0, YOUNG = 1.0, POISS = 0.3\n"
+                 "HCAPC = 1.0, HCOND = 1.0\n";
+    d += "END_MATERIAL\nSECTION\nDEFINITION: SECNO = 1, SECTYP = SOLID\nNUMAT = 1\nEND_SECTION\n";
+    d += "SET_DEFINITION\nELM_TYPE: " + family + ", ELSNAM = 'SLAB'" +
+         (heat3 ? ", NELEM = " + std::to_string(n * m * m) + "\nNNODE = 8, NGAUS = 2\n" : std::string("\nOPTIONS\n"));
+    int e = 0;
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < m; ++j)
+        for (int k = 0; k < m; ++k) {
+          const int c[8] = {node(i, j, k),     node(i + 1, j, k),     node(i + 1, j + 1, k),     node(i, j + 1, k),
+                            node(i, j, k + 1), node(i + 1, j, k + 1), node(i + 1, j + 1, k + 1), node(i, j + 1, k + 1)};
+          d += std::to_string(++e) + " 1";
+          for (int a : c) d += " " + std::to_string(a);
+          d += "\n";
+        }
+    d += "END_ELEMENTS\nEND_SET\n";
+    if (!heat3) {
+      d += "KINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n";
+      for (int q = 1; q <= nodes; ++q) d += std::to_string(q) + " 1 1 1\n";
+      d += "END_BOUNDARY_CONDITIONS\nEND_KINEMATIC_CONDITIONS\n";
+    }
+    d += "TEMPERATURE\nFIXED_CONDITIONS\n";
+    for (int j = 0; j <= m; ++j)
+      for (int k = 0; k <= m; ++k) d += std::to_string(node(0, j, k)) + " 1 " + cv_num(t0) + "\n";
+    d += "END_FIXED\nCONVECTION\nSURF, ISURF = 'END', NN = 4\nHCONV = " + cv_num(biot) + ", TAMBN = " + cv_num(ta) +
+         "\nELEMENTS\n" + std::to_string(node(n, 0, 0)) + " " + std::to_string(node(n, 1, 0)) + " " +
+         std::to_string(node(n, 1, 1)) + " " + std::to_string(node(n, 0, 1)) +
+         "\nEND_ELEMENTS\nEND_SURF\nEND_CONVECTION\nEND_TEMPERATURE\nHISTORY\nTEMPERATURE\n";
+    for (int q = 1; q <= nodes; ++q) d += std::to_string(q) + (q % 20 == 0 ? " /\n" : " ");
+    d += "\nEND_TEMPERATURE\nEND_HISTORY\nEND_STRATEGY\nEND_DATA\n";
+    return d;
+  };
+  auto final_field = [&](const std::string& family) {
+    tk::tmpdir dir;
+    tk::spit(dir.file("job.dat"), deck(family));
+    const tk::run_result r = tk::run_vosk({"job.dat", "CPU=1"}, dir.path().string());
+    EXPECT_EQ(r.status, 0) << family << r.screen << tk::slurp(dir.file("job.rep"));
+    const rs::history hist = rs::read_history(dir.file("job.@1.p70"));
+    EXPECT_EQ(hist.count, nodes);
+    EXPECT_FALSE(hist.times.empty());
+    return hist.values.empty() ? std::vector<double>() : hist.values.back();
+  };
+  const std::vector<double> want = final_field("HEAT3");
+  ASSERT_EQ(int(want.size()), nodes);
+  const double drop = t0 - *std::min_element(want.begin(), want.end());
+  ASSERT_GT(drop, 5.0);  // the corner cools
+  for (const char* family : {"TSOLAG", "TSSOLA"}) {
+    SCOPED_TRACE(family);
+    const std::vector<double> got = final_field(family);
+    ASSERT_EQ(got.size(), want.size());
+    for (int q = 0; q < nodes; ++q) EXPECT_NEAR(got[std::size_t(q)], want[std::size_t(q)], 0.01 * drop) << q + 1;
+  }
 }
