@@ -114,12 +114,15 @@ double shortest_edge2(const E& e, const rmat& coord, fmat<double, 3, 8>& x) {
 // xi eta, eta zeta, zeta xi and xi eta zeta (corner coordinates +-1, which
 // are 8 times the centre derivatives).
 struct centre_values {
-  double shape[8] = {}, deriv[24] = {}, hour[4][8] = {};
+  double shape[8] = {}, deriv[24] = {}, corner[3][8] = {}, hour[4][8] = {};
   centre_values() {
     shape5(deriv, shape, 0.0, 0.0, 0.0, 8);
     for (int a = 0; a < 8; ++a) {
       const double xi = deriv[a] > 0 ? 1.0 : -1.0, eta = deriv[8 + a] > 0 ? 1.0 : -1.0,
                    zeta = deriv[16 + a] > 0 ? 1.0 : -1.0;
+      corner[0][a] = xi;
+      corner[1][a] = eta;
+      corner[2][a] = zeta;
       hour[0][a] = xi * eta;
       hour[1][a] = eta * zeta;
       hour[2][a] = zeta * xi;
@@ -147,7 +150,7 @@ inline void hourglass_conduction(const centre_values& cv, const double* cartd, c
   for (int i = 0; i < 3; ++i)
     for (int k = 0; k < 3; ++k) {
       double v = 0.0;
-      for (int a = 0; a < 8; ++a) v += (cv.deriv[8 * i + a] > 0 ? 1.0 : -1.0) * cartd[8 * k + a];
+      for (int a = 0; a < 8; ++a) v += cv.corner[i][a] * cartd[8 * k + a];
       b[i][k] = v;
     }
   for (int i = 0; i < 3; ++i)
