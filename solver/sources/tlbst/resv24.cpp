@@ -212,8 +212,10 @@ void resv24_sec::layers(const fvec<double, 6>& stran, double thnew, double theta
     const int j = l - 1;
     const double zk = thf[j] * thnew;
     double eps[3] = {stran(1) + zk * stran(4), stran(2) + zk * stran(5), stran(3) + zk * stran(6)};
+    // The layer's thermal strain alpha T(z) stretches it by exp(alpha T(z))
+    // in every direction: its metric holds the square of that.
     if (thermal) {
-      const double f = std::pow(std::exp(theta - 1.0 + zk * tau1 + zk * zk * tau2), 2.0 / 3.0);
+      const double f = std::exp(2.0 * (theta - 1.0 + zk * tau1 + zk * zk * tau2));
       for (double& v : eps) v /= f;
     }
     double* vl = &varin[std::size_t(j * ldv)];
@@ -379,7 +381,11 @@ void resv24(ele24_set& elset, const ivec& iffix, const rmat& coora, rmat& resid,
           tau1 = a * (tsum[2] - tsum[1]);
           tau2 = 2.0 * a * (tsum[1] + tsum[2] - 2.0 * tsum[0]);
         }
-        e.lb = theta * e.lb;
+        // Without logarithmic strains the thickness ratio is the thermal
+        // stretch alone; with them it is that of an incompressible sheet at
+        // the current area, which gains the thermal volume ratio, the cube
+        // of the stretch (a free sheet thickens by theta, as it widens).
+        e.lb = (logst ? theta * theta * theta : theta) * e.lb;
       }
       const double thnew = sec.thick * e.lb;
       if (thermal) {

@@ -192,11 +192,13 @@ TEST(TlbstForces, AnElementThatStaysElasticKeepsNoInternalVariables) {
 }
 
 TEST(TlbstForces, AUniformTemperatureStretchesAFlatPlateByHand) {
-  // An undeformed flat element at temperature T with alpha: theta - 1 =
-  // alpha T, the layer metric I / f with f = exp(theta - 1)^(2/3), the
-  // Hencky strain -(theta - 1)/3 in both directions, the stress
-  // E/(1 - nu) times it, its second Piola-Kirchhoff value times f; no
-  // moment; the thickness ratio theta.
+  // An undeformed flat element at temperature T with alpha, held at its
+  // reference: theta - 1 = alpha T, the layer metric I / f with
+  // f = exp(2 (theta - 1)) (the layer wants the stretch exp(alpha T) in
+  // every direction), the Hencky strain -(theta - 1) in both directions, the
+  // stress E/(1 - nu) times it, its second Piola-Kirchhoff value times f; no
+  // moment; the thickness ratio of the incompressible sheet at its
+  // reference area (1) times the thermal volume ratio theta^3.
   for (int ndoft : {1, 2}) {
     SCOPED_TRACE(ndoft);
     tk::card_deck deck("");
@@ -208,11 +210,11 @@ TEST(TlbstForces, AUniformTemperatureStretchesAFlatPlateByHand) {
     npo_db::tempe.fill(temp);
     f24_forces(*m.t);
     const double th = alpha * temp;
-    const double f = std::pow(std::exp(th), 2.0 / 3.0);
-    const double n = F24_T * f * F24_E / (1.0 - F24_NU) * (-th / 3.0);
+    const double f = std::exp(2.0 * th);
+    const double n = F24_T * f * F24_E / (1.0 - F24_NU) * (-th);
     for (int k = 1; k <= 2; ++k) {
       const ele24& e = *m.t->pelems(k).p;
-      EXPECT_NEAR(e.lb, 1.0 + th, 1e-14);
+      EXPECT_NEAR(e.lb, (1.0 + th) * (1.0 + th) * (1.0 + th), 1e-14);
       EXPECT_NEAR(e.stint(1), n, 1e-10 * std::abs(n));
       EXPECT_NEAR(e.stint(2), n, 1e-10 * std::abs(n));
       EXPECT_NEAR(e.stint(3), 0.0, 1e-10 * std::abs(n));

@@ -101,16 +101,18 @@ double tm_third() { return double(1.0f / 3.0f); }
 
 TEST(TlbstThermalModes, ATemperatureGradientGivesTheThermalMomentOfAPlateHeldFlat) {
   // The flat plate in its reference position, every node with the same
-  // values: each layer wants the volumetric stretch alpha T(zeta) (T
-  // interpolated through the nodal values: two values linear between the
-  // faces, three values the parabola through mid-surface, bottom and top) and
-  // is held at the reference metric, so its strain is equibiaxial: Hencky
-  // -alpha T/3 with S = sigma exp(alpha T)^(2/3), or Green
-  // (exp(-2 alpha T/3) - 1)/2, sigma = E/(1 - nu) strain. The resultants are
-  // the three-point Gauss sums over z = thf thick theta (the thickness
-  // ratio theta = 1 + alpha T(0), for two values the face mean), worked
-  // with a small script from these formulas; the first row's moment is within 1 % of the
-  // small-strain thermal moment -E (alpha/3) dT h^2/(12 (1 - nu)) = -0.48.
+  // values: each layer wants the stretch exp(alpha T(zeta)) in every
+  // direction (T interpolated through the nodal values: two values linear
+  // between the faces, three values the parabola through mid-surface,
+  // bottom and top) and is held at the reference metric, so its strain is
+  // equibiaxial: Hencky -alpha T with S = sigma exp(2 alpha T), or Green
+  // (exp(-2 alpha T) - 1)/2, sigma = E/(1 - nu) strain. The resultants are
+  // the three-point Gauss sums over z = thf thick lb, the thickness ratio lb
+  // the thermal stretch theta = 1 + alpha T(0) (for two values the face
+  // mean), cubed with logarithmic strains (the incompressible sheet at its
+  // reference area gains the thermal volume ratio), worked with a small
+  // script from these formulas; the first row's moment is within 1 % of the
+  // small-strain thermal moment -E alpha dT (h lb)^2/(12 (1 - nu)) = -1.471.
   struct row {
     std::vector<double> temps;
     bool logst;
@@ -118,12 +120,12 @@ TEST(TlbstThermalModes, ATemperatureGradientGivesTheThermalMomentOfAPlateHeldFla
   };
   const double alpha = 3.6e-5;
   const row rows[] = {
-      {{20.0, 180.0}, true, 1.0036, -36.105002231284935, -0.48404499543297863, 136.91615925844806,
-       583.08384074156584},
-      {{100.0, 40.0, 220.0}, true, 1.0036, -39.728803340515178, -0.54502086021560081, 173.83067916575089,
-       675.76932083422844},
-      {{100.0, 40.0, 220.0}, false, 1.0036, -39.535798257686508, -0.54041163793240099, 173.72999437967883,
-       674.24939026860534},
+      {{20.0, 180.0}, true, 1.0108389266560001, -108.94809486181569, -1.4766969892803259, 410.74847777534552,
+       1749.2515222246518},
+      {{100.0, 40.0, 220.0}, true, 1.0108389266560001, -119.96357017441902, -1.665583302997715, 521.49203749728008,
+       2027.3079625027249},
+      {{100.0, 40.0, 220.0}, false, 1.0036, -118.22361739590283, -1.612084212606417, 520.58657396624187,
+       2013.6695492014467},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(std::to_string(r.temps.size()) + (r.logst ? " values, logarithmic" : " values, Green"));
@@ -159,30 +161,30 @@ TEST(TlbstThermalModes, ATemperatureGradientGivesTheThermalMomentOfAPlateHeldFla
 TEST(TlbstThermalModes, ThePlasticWorkOfAYieldingGradientIsWeightedWithZAndZSquared) {
   // The plate held flat with 100 at the bottom and 300 at the top face:
   // every layer is compressed equibiaxially by its thermal stretch beyond
-  // the yield strain (Hencky |eps| = alpha T(z)/3 from 1.2e-3 to 2.8e-3,
+  // the yield strain (Hencky |eps| = alpha T(z) from 3.6e-3 to 8.4e-3,
   // yield at 5.5e-4). From the virgin state Mises equibiaxial flow puts
   // ep/2 into each in-plane direction, and the return mapping holds the
   // hardening slope H0 = n K eps0^(n-1) of the step start, so
   // |sigma| = E/(1 - nu) (|eps| - ep/2) = sigma0 + H0 ep gives
   // ep = (E/(1 - nu) |eps| - sigma0)/(E/(2 (1 - nu)) + H0) in each layer
   // (a small script); the work ep |sigma| is summed with the weights 1, z
-  // and z^2 (z = thf thick theta, theta = 1.006), and N, M are the Gauss
-  // sums of S = -|sigma| exp(alpha T)^(2/3).
+  // and z^2 (z = thf thick lb, lb = 1.006^3), and N, M are the Gauss
+  // sums of S = -|sigma| exp(2 alpha T).
   tk::card_deck deck("");
   ele24_set& s = tm_plate(2, false, 3.0e-5);
   s.logst = true;
   tm_temperatures({100.0, 300.0});
   tm_forces(s, true);
-  const double pw[3] = {0.52697571341768579, 0.0067111970240478578, 0.0004511260945403547};
+  const double pw[3] = {2.6836735320419254, 0.03249759577345103, 0.0023798280675948872};
   for (int k = 1; k <= 2; ++k) {
     SCOPED_TRACE(k);
     const ele24& e = *s.pelems(k).p;
     for (int i = 1; i <= 3; ++i) EXPECT_NEAR(e.pwork(i), pw[i - 1], 1e-10 * pw[i - 1]) << i;
-    EXPECT_NEAR(e.stint(1), -18.922269652972869, 1e-10 * 18.9);
-    EXPECT_NEAR(e.stint(4), -0.027071652380805805, 1e-10 * 0.027);
+    EXPECT_NEAR(e.stint(1), -25.440599349533318, 1e-10 * 25.4);
+    EXPECT_NEAR(e.stint(4), -0.083500707988144074, 1e-10 * 0.0835);
     ASSERT_TRUE(e.gausv.allocated());
-    EXPECT_NEAR(e.gausv(4, 1), 0.0012755273751883676, 1e-15);  // the bottom layer's plastic strain
-    EXPECT_NEAR(e.gausv(4, 3), 0.004211716330826247, 1e-15);
+    EXPECT_NEAR(e.gausv(4, 1), 0.0059205457038860538, 1e-14);  // the bottom layer's plastic strain
+    EXPECT_NEAR(e.gausv(4, 3), 0.014729112570799766, 1e-14);
   }
   ctrl_db::ndoft = 0;
 }

@@ -11,7 +11,11 @@
 // the mean of that over its elements within 2 %.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -103,4 +107,126 @@ TEST(TlbstHeatingRun, ARunRestartedInsideItsStrategyHeatsAsTheWholeRun) {
     EXPECT_TRUE(tk::slurp(dir.file(f)) == a);
   }
   EXPECT_EQ(tk::dump_differences(whole.file("strip.@1.003"), dir.file("strip.@1.003")), std::vector<std::size_t>{});
+}
+
+namespace {
+
+// A free square TLBST plate 4 x 4 x 0.1 on a jittered 8 x 8 grid of random
+// diagonals, two temperatures a node (bottom, top) raised to tb and tt over
+// 4e-4 (some thirteen periods of its slowest mode) and held to 6e-4, elastic, alpha 1e-5, conducting no heat; held only
+// against rigid motions (the centre in x, y, z, a node on each axis across
+// it). Returns the mean over the outputs after the ramp of the fitted
+// in-plane strains u_x = e x + c, u_y = e y + c and curvature
+// w = k (x^2 + y^2)/2 + a x + b y + c of the displacements of every node.
+std::array<double, 3> heated_plate(double tb, double tt) {
+  constexpr int n = 8;
+  constexpr double len = 4.0, h = len / n;
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<double> jitter(-0.2 * h, 0.2 * h), coin(0.0, 1.0);
+  auto id = [&](int i, int j) { return i * (n + 1) + j + 1; };
+  std::vector<std::array<double, 2>> xy;
+  std::string d = "TITLE: Heated free TLBST plate\nCONTROL: NDIME = 3, NDOFN = 3, COUPLE, NDOFT = 2\n";
+  d += "TIME: ENDTM = 6.0E-4\nOUTPUT: TOUTD = 2.0E-5, TOUTP = 6.0E-4\nTHERMAL: TDTUSE = 0\nEND_CONTROL\n";
+  d += "GEOMETRY_DEFINITION\nGENERAL\nSET 'PLATE'\n";
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j) {
+      double x = -len / 2 + i * h, y = -len / 2 + j * h;
+      if (i > 0 && i < n && j > 0 && j < n) {
+        x += jitter(gen);
+        y += jitter(gen);
+      }
+      xy.push_back({x, y});
+      char b[80];
+      std::snprintf(b, sizeof b, "%d %.12g %.12g 0.0\n", id(i, j), x, y);
+      d += b;
+    }
+  d += "END_SET\nEND_GEOMETRY_DEFINITION\nMATERIAL\nDEFINITION: MATNO = 1, MATYPE = 4, ISOTRO, THERMA\n";
+  d += "DENS = 7.85E-9, YOUNG = 210000, POISS = 0.3, ALPHAT = 1.0E-5\nHCAPC = 4.6E8, HCOND = 1.0E-20\n";
+  d += "END_MATERIAL\nSECTION\nDEFINITION: SECNO = 1, SECTYP = SHELL2\nNUMAT = 1, THICK = 0.1, NLAYR = 5\n";
+  d += "END_SECTION\nSET_DEFINITION\nELM_TYPE: TLBST, ELSNAM = 'PLATE'\nNREQS = 0\n";
+  int e = 0;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      const int a = id(i, j), b = id(i + 1, j), c = id(i + 1, j + 1), q = id(i, j + 1);
+      const bool other = coin(gen) < 0.5;
+      const int t[2][3] = {{a, b, other ? q : c}, {other ? b : a, c, q}};
+      for (const auto& v : t)
+        d += std::to_string(++e) + " 1 " + std::to_string(v[0]) + " " + std::to_string(v[1]) + " " +
+             std::to_string(v[2]) + "\n";
+    }
+  d += "END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n";
+  d += std::to_string(id(n / 2, n / 2)) + " 1 1 1\n" + std::to_string(id(n, n / 2)) + " 0 1 0\n" +
+       std::to_string(id(n / 2, n)) + " 1 0 0\n";
+  d += "END_BOUNDARY_CONDITIONS\nEND_KINEMATIC_CONDITIONS\nTEMPERATURE\nPRESCRIBED\nTEMSET 'HEAT'\n";
+  d += "CURVE_DATA, LTYPE = 3, NUMPTS = 3\n0.0 0.0\n4.0E-4 1.0\n1.0 1.0\n";
+  d += "SET 'PLATE' " + std::to_string(tb) + " " + std::to_string(tt) + "\n";
+  d += "END_TEMSET\nEND_PRESCRIBED\nEND_TEMPERATURE\nHISTORY\nDISPLACEMENTS\n";
+  const int nodes = (n + 1) * (n + 1);
+  for (int k = 1; k <= nodes; ++k) d += std::to_string(k) + (k == nodes ? "\n" : k % 12 == 0 ? " /\n" : " ");
+  d += "END_DISPLACEMENTS\nEND_HISTORY\nEND_STRATEGY\nEND_DATA\n";
+
+  tk::tmpdir dir;
+  tk::spit(dir.file("plate.dat"), d);
+  const tk::run_result run = tk::run_vosk({"plate.dat", "CPU=1"}, dir.path().string());
+  EXPECT_EQ(run.status, 0) << run.screen << tk::slurp(dir.file("plate.rep"));
+  const rs::history hist = rs::read_history(dir.file("plate.@1.p11"));
+  EXPECT_EQ(hist.count, nodes);
+  // Least squares by the normal equations (Gauss-Jordan on at most 4 x 4).
+  auto lsq = [](const std::vector<std::vector<double>>& rows, const std::vector<double>& y) {
+    const std::size_t m = rows[0].size();
+    std::vector<std::vector<double>> a(m, std::vector<double>(m + 1, 0.0));
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      for (std::size_t i = 0; i < m; ++i) {
+        for (std::size_t j = 0; j < m; ++j) a[i][j] += rows[r][i] * rows[r][j];
+        a[i][m] += rows[r][i] * y[r];
+      }
+    for (std::size_t c = 0; c < m; ++c)
+      for (std::size_t r = 0; r < m; ++r)
+        if (r != c) {
+          const double f = a[r][c] / a[c][c];
+          for (std::size_t k = c; k <= m; ++k) a[r][k] -= f * a[c][k];
+        }
+    return a[0][m] / a[0][0];
+  };
+  std::array<double, 3> mean{};
+  int outputs = 0;
+  for (std::size_t s = 0; s < hist.times.size(); ++s) {
+    if (hist.times[s] < 4.4e-4) continue;
+    std::vector<std::vector<double>> rx, ry, rw;
+    std::vector<double> ux, uy, uz;
+    for (int k = 0; k < nodes; ++k) {
+      const int lab = hist.labels[std::size_t(k)];
+      const double x = xy[std::size_t(lab - 1)][0], y = xy[std::size_t(lab - 1)][1];
+      const double* u = &hist.values[s][std::size_t(k * hist.nvals)];
+      rx.push_back({x, 1.0});
+      ry.push_back({y, 1.0});
+      rw.push_back({0.5 * (x * x + y * y), x, y, 1.0});
+      ux.push_back(u[0]);
+      uy.push_back(u[1]);
+      uz.push_back(u[2]);
+    }
+    mean[0] += lsq(rx, ux);
+    mean[1] += lsq(ry, uy);
+    mean[2] += lsq(rw, uz);
+    ++outputs;
+  }
+  EXPECT_GE(outputs, 5);
+  for (double& v : mean) v /= std::max(outputs, 1);
+  return mean;
+}
+
+}  // namespace
+
+// Heated evenly by 100 the free plate widens by alpha dT = 1e-3 in both
+// directions and stays flat; its faces differing by 10 (5 and 15: small
+// deflections, where the plate theory is linear) it bends to the curvature
+// alpha dT / h = 1e-3 (the top face longer: the edges go down), each within
+// 1 %, on a random mesh.
+TEST(TlbstHeatingRun, AFreeHeatedPlateExpandsAndBendsByItsThermalStrain) {
+  const std::array<double, 3> even = heated_plate(100.0, 100.0);
+  EXPECT_NEAR(even[0], 1.0e-3, 1.0e-5);
+  EXPECT_NEAR(even[1], 1.0e-3, 1.0e-5);
+  EXPECT_NEAR(even[2], 0.0, 1.0e-8);
+  const std::array<double, 3> bent = heated_plate(5.0, 15.0);
+  EXPECT_NEAR(bent[2], -1.0e-3, 1.0e-5);
 }
