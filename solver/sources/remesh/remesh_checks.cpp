@@ -1,7 +1,9 @@
 #include "remesh/remesh_checks.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <fstream>
 #include <numbers>
 #include <string>
 
@@ -131,6 +133,45 @@ void check_new_region(std::string_view set, int remesh, double contour, double m
   runen3(remesh_head(set, remesh) + "THE NEW MESH HAS AN " + what + " OF " + num(mesh) + " WHERE THE BOUNDARY SENT TO THE MESHER ENCLOSES " +
          num(contour) + ": " + fmt::F(100.0 * std::abs(contour - mesh) / std::max(std::abs(contour), 1e-300), 6, 2) +
          " % OF THE MATERIAL WOULD BE " + (mesh < contour ? "LOST" : "ADDED"));
+}
+
+void check_new_place(std::string_view set, int remesh, const rmat& cdbnd, int nb, const rmat& coorn, int nn) {
+  if (nb < 1 || nn < 1) return;
+  double lo[2] = {cdbnd(1, 1), cdbnd(2, 1)}, hi[2] = {lo[0], lo[1]};
+  for (int j = 1; j <= nb; ++j)
+    for (int i = 0; i < 2; ++i) {
+      lo[i] = std::min(lo[i], cdbnd(i + 1, j));
+      hi[i] = std::max(hi[i], cdbnd(i + 1, j));
+    }
+  double nlo[2] = {coorn(1, 1), coorn(2, 1)}, nhi[2] = {nlo[0], nlo[1]};
+  for (int k = 1; k <= nn; ++k)
+    for (int i = 0; i < 2; ++i) {
+      nlo[i] = std::min(nlo[i], coorn(i + 1, k));
+      nhi[i] = std::max(nhi[i], coorn(i + 1, k));
+    }
+  const double tol = 1.0e3 * boundary_tolerance(cdbnd, nb);
+  bool apart = false;
+  for (int i = 0; i < 2; ++i) apart = apart || std::abs(nlo[i] - lo[i]) > tol || std::abs(nhi[i] - hi[i]) > tol;
+  if (!apart) return;
+  auto box = [](const double* a, const double* b) {
+    return "(" + num(a[0]) + ", " + num(a[1]) + ") TO (" + num(b[0]) + ", " + num(b[1]) + ")";
+  };
+  runen3(remesh_head(set, remesh) + "THE NEW MESH LIES IN " + box(nlo, nhi) +
+         " WHERE THE BOUNDARY SENT TO THE MESHER LIES IN " + box(lo, hi) + ": THE MESHER MESHED ANOTHER REGION");
+}
+
+void check_mesh_file(std::string_view set, int remesh, const std::string& path) {
+  std::ifstream in(path);
+  if (!in) runen3(remesh_head(set, remesh) + "THE MESH FILE " + path + " OF THE OUTSIDE MESHER CANNOT BE READ");
+  std::string line, last;
+  while (std::getline(in, line)) {
+    const auto a = line.find_first_not_of(" \t\r");
+    if (a != std::string::npos) last = line.substr(a);
+  }
+  for (char& c : last) c = char(std::toupper(static_cast<unsigned char>(c)));
+  if (!last.starts_with("ENDBOU") && !last.starts_with("END_BOU"))
+    runen3(remesh_head(set, remesh) + "THE MESH FILE " + path +
+           " OF THE OUTSIDE MESHER IS CUT SHORT: IT DOES NOT END WITH THE END OF ITS FIXITIES (ENDBOU)");
 }
 
 void check_held_points(std::string_view set, int remesh, const rmat& cdbnd, const ivec& nlbnd, const ivec& lnbnd,

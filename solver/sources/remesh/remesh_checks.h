@@ -39,6 +39,17 @@ double boundary_tolerance(const rmat& cdbnd, int nb);
 // more than rounding (a millionth).
 void check_new_region(std::string_view set, int remesh, double contour, double mesh, bool axisym);
 
+// Stops the run when the new mesh (its nn nodes coorn(2, .)) does not lie
+// where the boundary sent to the mesher (points cdbnd(2, 1 .. nb)) lies: a
+// side of their bounding boxes more than a thousandth of the boundary's
+// extent apart (a region shifted or turned, of the same area or not).
+void check_new_place(std::string_view set, int remesh, const rmat& cdbnd, int nb, const rmat& coorn, int nn);
+
+// Stops the run when the mesh file at path that the mesher returned is
+// missing, cannot be read or is cut short: its last line that is not blank
+// must close its fixities ("ENDBOU"), as every whole mesh file does.
+void check_mesh_file(std::string_view set, int remesh, const std::string& path);
+
 // The part of a set's measure that its elements (ne columns of lnods, node
 // numbers being columns of both tables) changed from the reference
 // coordinates x0 to the current x1: the sum of |measure now - measure then|

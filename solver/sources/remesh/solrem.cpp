@@ -350,16 +350,21 @@ void solrem(std::string_view refset) {
   mm::delete_pline(mm::headp, mm::tailp);
   run_nuq(refset, mm::ntrmstra);
 
-  // 5. The new mesh, read through the card reader from unit 54.
+  // 5. The new mesh, read through the card reader from unit 54, once it is
+  // known to be whole.
+  check_mesh_file(refset, mm::ntrmstra,
+                  c_input::dir_prefix() + std::string(trim(name_db::output)) + ".nms");
   c_input::openfi(54);
   std::optional<reader_unit> reading(std::in_place, 54);
   rnmesh(scale, axisym);
   // The new mesh must fill what the boundary sent to the mesher encloses
   // (a zone's boundary may lose points that the mesher collapses: the
   // whole set's boundary only).
-  if (!mm::r_elm_zone)
+  if (!mm::r_elm_zone) {
     check_new_region(refset, mm::ntrmstra, contour_measure(mm::cdbnd, mm::nlbnd, axisym),
                      mesh_measure(mm::coorn, mm::l_new, mm::ne_new, axisym), axisym);
+    check_new_place(refset, mm::ntrmstra, mm::cdbnd, int(mm::cdbnd.size(2)), mm::coorn, mm::numpn);
+  }
 
   // 6, 7. Velocities and Gauss-point values onto the new mesh. A one-point
   // QUAD4 set takes one value per new element: its centre with nodal

@@ -246,3 +246,51 @@ TEST(RemeshHolds, ASignalWhileTheMesherRunsEndsTheMesherAndStopsTheRun) {
     expect_no_data_copy(dir);
   }
 }
+
+// A mesh file cut short, and a mesh of the right area in the wrong place
+// (the block's mesh moved by 0.3 along x and scaled to the area the old
+// boundary encloses): each stops the run at the remesh, naming it, before
+// anything is read from or transferred to the new mesh.
+TEST(RemeshHolds, ACutShortOrMisplacedMeshStopsNamingTheRemesh) {
+  unsetenv("TALVERON");
+  // The old block deformed to an area of about 0.9993 before the remesh.
+  const double s = std::sqrt(0.99932);
+  std::ostringstream f;
+  f << "NUMNP= 15\n";
+  for (int j = 0, n = 0; j <= 2; ++j)
+    for (int i = 0; i <= 4; ++i)
+      f << ++n << " " << 10000.0 * (s * 0.25 * i + 0.3) << " " << 10000.0 * s * 0.5 * j << "\n";
+  f << "NNODE= 3, NELEM= 16\n";
+  for (int j = 0, e = 0; j < 2; ++j)
+    for (int i = 0; i < 4; ++i) {
+      const int a = 5 * j + i + 1;
+      f << ++e << " " << a << " " << a + 1 << " " << a + 6 << "\n";
+      f << ++e << " " << a << " " << a + 6 << " " << a + 5 << "\n";
+    }
+  const std::string body = f.str();
+  struct fault {
+    const char* what;
+    std::string file, says;
+  };
+  const fault faults[] = {
+      {"cut short", body.substr(0, body.find("NNODE")) + "NNODE= 3, NELEM= 16\n1 1 2 7\n",
+       "OF THE OUTSIDE MESHER IS CUT SHORT: IT DOES NOT END WITH THE END OF ITS FIXITIES (ENDBOU)"},
+      {"moved", body + "NEWFIX\n2 1 1\n3 1 1\n4 1 1\nENDBOU\n",
+       "THE NEW MESH LIES IN (3.000000E-01, 0.000000E+00) TO (1.299660E+00, 9.996600E-01) WHERE THE BOUNDARY SENT"},
+  };
+  for (const fault& c : faults) {
+    SCOPED_TRACE(c.what);
+    tk::tmpdir dir;
+    tk::spit(dir.file("block.dat"), deck("base_held.dat"));
+    tk::spit(dir.file("mesh.nms"), c.file);
+    setenv("NUQ_STANDIN_FIXTURE", dir.file("mesh.nms").c_str(), 1);
+    const tk::run_result r = tk::run_vosk({"block.dat", "CPU=1"}, dir.path().string());
+    unsetenv("NUQ_STANDIN_FIXTURE");
+    EXPECT_EQ(r.status, 1) << r.screen;
+    const std::string rep = tk::slurp(dir.file("block.rep"));
+    const std::size_t at = rep.find("REMESH 1 OF SET BLOCK: ");
+    ASSERT_NE(at, std::string::npos) << rep;
+    EXPECT_NE(rep.find(c.says, at), std::string::npos) << rep;
+    expect_no_data_copy(dir);
+  }
+}
