@@ -57,6 +57,20 @@ bool registered(const std::string& name, int kind) {
   return found;
 }
 
+// The model of a result-file import: nodes of the given labels (three
+// dimensions) and, when plate, an empty BST set PLATE.
+void result_model(const std::vector<int>& labels, bool plate = true) {
+  const int n = int(labels.size());
+  ctrl_db::npoin = n;
+  npo_db::label = ivec(n);
+  for (int k = 1; k <= n; ++k) npo_db::label(k) = labels[std::size_t(k - 1)];
+  for (rmat* a : {&npo_db::coord, &npo_db::coora, &npo_db::coorc}) a->allocate(3, n);
+  if (!plate) return;
+  auto set = std::make_unique<ele12_db::ele12_set>();
+  set->sname = "PLATE";
+  ele12_db::add_ele12(std::move(set));
+}
+
 void three_d() {
   ctrl_db::ndime = 3;
   ctrl_db::ndofn = 3;
@@ -167,14 +181,7 @@ TEST(ImportDriver, TheSolversResultFileIsReadAndDeleted) {
     fio::write_record(70, fio::record().i4(0).r8(0.0).i4(1).l4(false));
   });
   // The model: nodes 1 and 2 and an empty BST set PLATE.
-  ctrl_db::npoin = 2;
-  npo_db::label = ivec(2);
-  npo_db::label(1) = 1;
-  npo_db::label(2) = 2;
-  for (rmat* a : {&npo_db::coord, &npo_db::coora, &npo_db::coorc}) a->allocate(3, 2);
-  auto plate = std::make_unique<ele12_db::ele12_set>();
-  plate->sname = "PLATE";
-  ele12_db::add_ele12(std::move(plate));
+  result_model({1, 2});
   std::string actio = "SPBFIL";
   const tk::stop_info s = tk::catch_stop([&] { import(actio); });
   ASSERT_FALSE(s.stopped) << s.message;
@@ -205,15 +212,7 @@ TEST(ImportDriver, EigenvectorsOfASetSmallerThanTheModelComeOneRecordPerSetNode)
     element_head({2, 1}, 12, "PLATE");
     fio::write_record(70, fio::record().i4(0).r8(0.0).i4(1).l4(false));
   });
-  ctrl_db::npoin = 3;
-  npo_db::label = ivec(3);
-  npo_db::label(1) = 1;
-  npo_db::label(2) = 2;
-  npo_db::label(3) = 7;
-  for (rmat* a : {&npo_db::coord, &npo_db::coora, &npo_db::coorc}) a->allocate(3, 3);
-  auto plate = std::make_unique<ele12_db::ele12_set>();
-  plate->sname = "PLATE";
-  ele12_db::add_ele12(std::move(plate));
+  result_model({1, 2, 7});
   std::string actio = "SPBFIL";
   const tk::stop_info s = tk::catch_stop([&] { import(actio); });
   ASSERT_FALSE(s.stopped) << s.message;
@@ -251,11 +250,7 @@ TEST(ImportDriver, ANonFiniteValueOfTheResultFileStopsNamingTheFileAndTheRecord)
     fio::write_record(70, fio::record().i4(1).r8(0.1).r8(c.vector).r8(0.3));
     fio::write_record(70, fio::record().i4(2).r8(0.4).r8(0.5).r8(0.6));
     ASSERT_EQ(fio::close(70), 0);
-    ctrl_db::npoin = 2;
-    npo_db::label = ivec(2);
-    npo_db::label(1) = 1;
-    npo_db::label(2) = 2;
-    for (rmat* a : {&npo_db::coord, &npo_db::coora, &npo_db::coorc}) a->allocate(3, 2);
+    result_model({1, 2}, false);
     std::string actio = "SPBFIL";
     const tk::stop_info s = tk::catch_stop([&] { import(actio); });
     ASSERT_TRUE(s.stopped) << c.says;

@@ -66,6 +66,24 @@ void expect_no_data_copy(const tk::tmpdir& dir) {
     EXPECT_EQ(e.path().filename().string().find(".VOSK.data"), std::string::npos) << e.path();
 }
 
+// A stand-in mesher of dir/bin that writes its process number to dir/bin/pid,
+// runs `before` (shell commands), then sleeps for 300 s; found through
+// TALVERON.
+void hanging_mesher(const tk::tmpdir& dir, const std::string& before) {
+  fs::create_directories(dir.file("bin"));
+  tk::spit(dir.file("bin/nuq.exe"), "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/pid\"\n" + before + "exec sleep 300\n");
+  fs::permissions(dir.file("bin/nuq.exe"), fs::perms::owner_all);
+  setenv("TALVERON", (dir.file("bin") + "/").c_str(), 1);
+}
+
+// The hanging mesher is gone (no process of its number sleeps).
+void expect_mesher_gone(const tk::tmpdir& dir) {
+  const std::string pid = tk::slurp(dir.file("bin/pid"));
+  ASSERT_FALSE(pid.empty());
+  const std::string proc = "/proc/" + std::to_string(std::stoi(pid)) + "/cmdline";
+  EXPECT_FALSE(fs::exists(proc) && tk::slurp(proc).find("sleep") != std::string::npos);
+}
+
 }  // namespace
 
 TEST(RemeshHolds, AHeldStretchOfTheBaseStaysHeldWhereverTheContourStarts) {
@@ -194,10 +212,7 @@ TEST(RemeshHolds, AMesherThatNeverEndsIsEndedAtItsTimeLimitAndTheRunStops) {
   const std::string crit = "CRIT = 0,";
   data.replace(data.find(crit), crit.size(), "CRIT = 0, MSHLIM = 0.01,");
   tk::spit(dir.file("block.dat"), data);
-  fs::create_directories(dir.file("bin"));
-  tk::spit(dir.file("bin/nuq.exe"), "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/pid\"\nexec sleep 300\n");
-  fs::permissions(dir.file("bin/nuq.exe"), fs::perms::owner_all);
-  setenv("TALVERON", (dir.file("bin") + "/").c_str(), 1);
+  hanging_mesher(dir, "");
   const auto start = std::chrono::steady_clock::now();
   const tk::run_result r = tk::run_vosk({"block.dat", "CPU=1"}, dir.path().string());
   const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -207,11 +222,7 @@ TEST(RemeshHolds, AMesherThatNeverEndsIsEndedAtItsTimeLimitAndTheRunStops) {
   EXPECT_NE(r.screen.find("DID NOT END WITHIN ITS TIME LIMIT OF 0.01 MINUTES (MSHLIM) AND WAS ENDED"), std::string::npos)
       << r.screen;
   EXPECT_LT(took, 30.0);
-  // The mesher is gone.
-  const std::string pid = tk::slurp(dir.file("bin/pid"));
-  ASSERT_FALSE(pid.empty());
-  EXPECT_FALSE(fs::exists("/proc/" + std::to_string(std::stoi(pid)) + "/cmdline") &&
-               tk::slurp("/proc/" + std::to_string(std::stoi(pid)) + "/cmdline").find("sleep") != std::string::npos);
+  expect_mesher_gone(dir);
   expect_no_data_copy(dir);
 }
 
@@ -223,11 +234,7 @@ TEST(RemeshHolds, ASignalWhileTheMesherRunsEndsTheMesherAndStopsTheRun) {
     SCOPED_TRACE(sig);
     tk::tmpdir dir;
     tk::spit(dir.file("block.dat"), deck("base_held.dat"));
-    fs::create_directories(dir.file("bin"));
-    tk::spit(dir.file("bin/nuq.exe"), std::string("#!/bin/sh\necho $$ > \"$(dirname \"$0\")/pid\"\nkill -") + sig +
-                                          " $PPID\nexec sleep 300\n");
-    fs::permissions(dir.file("bin/nuq.exe"), fs::perms::owner_all);
-    setenv("TALVERON", (dir.file("bin") + "/").c_str(), 1);
+    hanging_mesher(dir, std::string("kill -") + sig + " $PPID\n");
     const auto start = std::chrono::steady_clock::now();
     const tk::run_result r = tk::run_vosk({"block.dat", "CPU=1"}, dir.path().string());
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -239,10 +246,7 @@ TEST(RemeshHolds, ASignalWhileTheMesherRunsEndsTheMesherAndStopsTheRun) {
               std::string::npos)
         << r.screen;
     EXPECT_LT(took, 30.0);
-    const std::string pid = tk::slurp(dir.file("bin/pid"));
-    ASSERT_FALSE(pid.empty());
-    EXPECT_FALSE(fs::exists("/proc/" + std::to_string(std::stoi(pid)) + "/cmdline") &&
-                 tk::slurp("/proc/" + std::to_string(std::stoi(pid)) + "/cmdline").find("sleep") != std::string::npos);
+    expect_mesher_gone(dir);
     expect_no_data_copy(dir);
   }
 }
