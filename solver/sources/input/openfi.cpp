@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -47,12 +48,16 @@ std::vector<std::pair<std::string, std::string>> dump_results_to_put_back;
 // The header records of history units 21, 22, ... kept by the last dump read.
 std::vector<std::vector<fio::record>> history_headers;
 
-// The stem of the result files that a dump read inside a strategy restores
-// ({dir}{out}{stage}); empty for a dump taken at the end of a strategy and in
-// a data-check run. The copies read from the dump are written to
+// The copies that a dump read inside a strategy holds are written to
 // {result}{restored_suffix} until the whole dump has been read.
-std::string restore_stem;
 std::vector<std::pair<std::string, std::string>> restored_from_dump;
+// The project part of the output name under which the restart puts the
+// files back ({dir}{out} of the restart); empty when nothing is restored.
+std::string restore_project;
+// Result units that the dump found open under a name of their own (a
+// contact history that a remeshed stage goes on writing under the name of
+// the stage it began in): the restart opens them under that name again, once.
+std::map<int, std::string> reopen_names;
 constexpr const char* restored_suffix = ".restored";
 constexpr std::size_t result_chunk = std::size_t(1) << 20;
 
@@ -138,55 +143,77 @@ bool write_history_header(int u) {
 
 namespace {
 
-// What a dump read inside a strategy may restore, by the suffix after
-// {dir}{out}: the result files that travel with it, the status and index
-// copies of the stage, and the contact pairs' gap plots.
+// What a dump read inside a strategy may restore, by the name after the
+// project part of the output name (".@1.f16", ".@1_rm1.ctc",
+// ".@1-PAIR-DIE.res"): the result files that travel with a dump, the status
+// and index copies of a stage, and the contact pairs' gap plots; a name in
+// the run's folder, of at most 64 characters.
+constexpr int suffix_width = 64;
+
 bool restorable_suffix(const std::string& x) {
-  for (const std::string& t : travelling_results(true))
-    if (x == t) return true;
-  if (x == ".oi_" || x == ".st_") return true;
-  if (!x.starts_with("-PAIR-") || x.size() <= 10) return false;
+  if (x.empty() || int(x.size()) > suffix_width || !x.starts_with(".@")) return false;
   if (x.find('/') != std::string::npos || x.find('\\') != std::string::npos || x.find("..") != std::string::npos)
     return false;
-  return x.ends_with(".msh") || x.ends_with(".res");
+  // Not the copies kept beside a dump (".@1.032.f16"): a dot, three digits,
+  // a dot.
+  for (std::size_t k = 0; k + 4 < x.size(); ++k)
+    if (x[k] == '.' && x[k + 4] == '.' && std::isdigit(static_cast<unsigned char>(x[k + 1])) &&
+        std::isdigit(static_cast<unsigned char>(x[k + 2])) && std::isdigit(static_cast<unsigned char>(x[k + 3])))
+      return false;
+  for (const std::string& t : travelling_results(true))
+    if (x.ends_with(t)) return x.find("-PAIR-") == std::string::npos;
+  if (x.ends_with(".oi_") || x.ends_with(".st_") || x.ends_with(".pai")) return true;
+  const std::size_t pair = x.find("-PAIR-");
+  return pair != std::string::npos && pair + 10 < x.size() && (x.ends_with(".msh") || x.ends_with(".res"));
 }
 
-constexpr int suffix_width = 64;
+// The files of the strategy a dump inside it carries, by their names after
+// the project part: those of its stages (the stage of the output name out
+// and those a remesh began: out up to the strategy number, then "_", "-" or
+// "."), and every result unit open under such a name, in name order.
+std::vector<std::string> dumped_suffixes(const std::string& dir, const std::string& project, const std::string& out) {
+  std::size_t k = project.size() + 2;  // past ".@"
+  while (k < out.size() && std::isdigit(static_cast<unsigned char>(out[k]))) ++k;
+  const std::string strategy = out.substr(0, k);
+  std::vector<std::string> x;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(strategy) || name.size() == strategy.size()) continue;
+    const char next = name[strategy.size()];
+    if (next != '_' && next != '-' && next != '.') continue;
+    const std::string sfx = name.substr(project.size());
+    std::error_code e2;
+    if (restorable_suffix(sfx) && it->is_regular_file(e2)) x.push_back(sfx);
+  }
+  std::sort(x.begin(), x.end());
+  return x;
+}
 
 }  // namespace
 
 void dump_result_copies(int unit, bool inside) {
   std::vector<std::string> suffixes;
-  std::string from;
+  std::vector<std::pair<int, std::string>> units;  // (unit, name after the project part)
+  const std::string dir = dir_prefix(), out(trim(name_db::output));
+  const std::string project = out.substr(0, std::size_t(lfile(out)));
   if (inside && !gvar_db::actchk) {
     for (int u : result_units())
-      if (fio::is_open(u)) fio::flush(u);
-    from = dir_prefix() + std::string(trim(name_db::output));
-    std::error_code ec;
-    for (const std::string& x : travelling_results(true))
-      if (std::filesystem::is_regular_file(from + x, ec)) suffixes.push_back(x);
-    for (const char* x : {".oi_", ".st_"})
-      if (std::filesystem::is_regular_file(from + x, ec)) suffixes.emplace_back(x);
-    // The gap plots of the contact pairs, in name order.
-    const std::filesystem::path folder = std::filesystem::path(from).parent_path();
-    const std::string stem = std::filesystem::path(from).filename().string();
-    std::vector<std::string> plots;
-    for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-      const std::string name = it->path().filename().string();
-      if (!name.starts_with(stem)) continue;
-      const std::string x = name.substr(stem.size());
-      if (x.starts_with("-PAIR-") && int(x.size()) <= suffix_width && restorable_suffix(x) &&
-          it->is_regular_file(ec))
-        plots.push_back(x);
-    }
-    std::sort(plots.begin(), plots.end());
-    suffixes.insert(suffixes.end(), plots.begin(), plots.end());
+      if (fio::is_open(u)) {
+        fio::flush(u);
+        const std::string path = fio::name_of(u);
+        if (path.starts_with(dir + project)) {
+          const std::string sfx = path.substr(dir.size() + project.size());
+          if (restorable_suffix(sfx)) units.emplace_back(u, sfx);
+        }
+      }
+    suffixes = dumped_suffixes(dir, project, out);
   }
-  wrec(unit, fio::record().i4(int(suffixes.size())));
+  wrec(unit, fio::record().i4(int(suffixes.size())).i4(int(units.size())));
+  for (const auto& [u, sfx] : units) wrec(unit, fio::record().i4(u).text(sfx, suffix_width));
   std::vector<char> buf(suffixes.empty() ? 0 : result_chunk);
   for (const std::string& x : suffixes) {
-    const std::string path = from + x;
+    const std::string path = dir + project + x;
     auto cannot = [&] { runen2("DUMPIN: THE RESULT FILE " + path + " CANNOT BE READ INTO THE DUMP"); };
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) cannot();
@@ -217,10 +244,21 @@ void rest_result_copies(int unit, std::string_view who) {
     std::filesystem::remove(r.first, ec);
   }
   restored_from_dump.clear();
+  reopen_names.clear();
   fio::record_in c = rrec(unit, who);
-  const int nfile = c.i4();
-  if (nfile < 0 || nfile > 10000)
-    runen3(std::string(who) + ": THE RESTART FILE HOLDS " + std::to_string(nfile) + " RESULT FILES: IT IS DAMAGED");
+  const int nfile = c.i4(), nunit = c.i4();
+  if (nfile < 0 || nfile > 10000 || nunit < 0 || nunit > int(result_units().size()))
+    runen3(std::string(who) + ": THE RESTART FILE HOLDS " + std::to_string(nfile) + " RESULT FILES OF " +
+           std::to_string(nunit) + " UNITS: IT IS DAMAGED");
+  auto damaged = [&] { runen3(std::string(who) + ": THE RESTART FILE HOLDS A DAMAGED RESULT FILE RECORD"); };
+  for (int i = 0; i < nunit; ++i) {
+    fio::record_in r = rrec(unit, who);
+    const int u = r.i4();
+    const std::string sfx = r.text(suffix_width);
+    const auto& known = result_units();
+    if (std::find(known.begin(), known.end(), u) == known.end() || !restorable_suffix(sfx)) damaged();
+    if (!restore_project.empty()) reopen_names[u] = restore_project + sfx;
+  }
   for (int i = 0; i < nfile; ++i) {
     fio::record_in h = rrec(unit, who);
     const std::string x = h.text(suffix_width);
@@ -229,14 +267,14 @@ void rest_result_copies(int unit, std::string_view who) {
     const long long size = (high << 31) | low;
     if (!restorable_suffix(x) || chunks < 0 || high < 0 || low < 0 ||
         (long long)chunks != (size + (long long)result_chunk - 1) / (long long)result_chunk)
-      runen3(std::string(who) + ": THE RESTART FILE HOLDS A DAMAGED RESULT FILE RECORD");
+      damaged();
     std::FILE* f = nullptr;
     std::string temp;
-    if (!restore_stem.empty()) {
-      temp = restore_stem + x + restored_suffix;
+    if (!restore_project.empty()) {
+      temp = restore_project + x + restored_suffix;
       f = std::fopen(temp.c_str(), "wb");
       if (!f) runen2("RESTAR: THE RESULT FILE " + temp + " CANNOT BE WRITTEN FROM THE DUMP");
-      restored_from_dump.emplace_back(temp, restore_stem + x);
+      restored_from_dump.emplace_back(temp, restore_project + x);
     }
     long long left = size;
     for (int k = 0; k < chunks; ++k) {
@@ -244,7 +282,7 @@ void rest_result_copies(int unit, std::string_view who) {
       const std::size_t want = std::size_t(std::min<long long>((long long)result_chunk, left));
       if (b.length() != want) {
         if (f) std::fclose(f);
-        runen3(std::string(who) + ": THE RESTART FILE HOLDS A DAMAGED RESULT FILE RECORD");
+        damaged();
       }
       left -= (long long)want;
       if (f && want > 0) {
@@ -269,7 +307,8 @@ void reset_files() {
     std::filesystem::remove(r.first, ec);
   }
   restored_from_dump.clear();
-  restore_stem.clear();
+  restore_project.clear();
+  reopen_names.clear();
 }
 
 void put_back_dump_results() {
@@ -330,6 +369,11 @@ int open_written(const call& c, int unit, const std::string& path, form f, bool 
   o.f = f;
   o.st = c.chk ? fio::status::scratch : fio::status::unknown;
   if (at_end && !c.chk) o.pos = fio::position::append;
+  if (const auto it = reopen_names.find(unit); it != reopen_names.end()) {
+    const std::string kept = it->second;
+    reopen_names.erase(it);
+    return fio::open(unit, kept, o);
+  }
   return fio::open(unit, path, o);
 }
 
@@ -403,7 +447,7 @@ void open_dump(const call& c, int* flag, int* oflag) {
 // of this run by put_back_dump_results once the whole dump has been read.
 void open_restart(const call& c, std::string* rest, int* flag) {
   dump_results_to_put_back.clear();
-  restore_stem.clear();
+  restore_project.clear();
   std::string name = c.rest;
   std::string up = name;
   for (char& ch : up) ch = char(std::toupper(static_cast<unsigned char>(ch)));
@@ -450,7 +494,7 @@ void open_restart(const call& c, std::string* rest, int* flag) {
   }
   // The result files go back to the state they had when the dump was taken;
   // one that did not exist then does not exist now.
-  restore_stem = new_stem;
+  restore_project = c.dir + c.out;
   const std::string beside = c.dir + name;
   for (const std::string& x : travelling_results(true)) {
     std::error_code ec;

@@ -54,18 +54,20 @@ void rest_history_headers(int unit, std::string_view who);
 bool write_history_header(int u);
 bool has_history_header(int u);
 
-// The result files that travel with a dump taken inside a strategy (with
-// the stage's status and index copies and the contact pairs' gap plots),
-// whole, in the dump itself, so that a restart from the dump alone (copied
-// into a fresh folder without the copies made beside it) puts back every
-// result and history file as it was when the dump was taken. dump side:
-// after the history headers on unit, one record with the count of files,
-// then per file a record (its name after the output base name, 64
-// characters; its chunk count; its size in bytes as two 31-bit halves) and
-// its bytes in chunks of at most 1 MiB; none at the end of a strategy or in
-// a data-check run. rest side: reads them back from
-// unit, each count checked, into files beside the results they restore,
-// which put_back_dump_results moves into place.
+// The files of a stage that a dump taken inside it carries whole, so that a
+// restart from the dump alone (copied into a fresh folder without the
+// copies made beside it) puts back every result, history, status and gap-
+// plot file as it was when the dump was taken, and opens each result unit
+// again under the name it had (a remeshed stage goes on writing its contact
+// history under the name of the stage it began in). dump side: after the
+// history headers on unit, a record with the count of files and of units,
+// per unit a record (its number, its file's name after the project part of
+// the output name, 64 characters), per file a record (that name; its chunk
+// count; its size in bytes as two 31-bit halves) and its bytes in chunks of
+// at most 1 MiB; none at the end of a strategy or in a data-check run. rest
+// side: reads them back from unit, each count and name checked, into files
+// beside the results they restore, which put_back_dump_results moves into
+// place; the units' names serve their next open.
 void dump_result_copies(int unit, bool inside);
 void rest_result_copies(int unit, std::string_view who);
 

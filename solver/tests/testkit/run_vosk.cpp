@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "testkit/testkit.h"
@@ -56,7 +58,7 @@ check_result check_data(const std::string& data) {
 
 std::string restart_before_last_dump(const std::string& whole, const std::string& dir, const std::string& name,
                                      const std::string& data, const std::vector<std::string>& words,
-                                     bool test_element, const std::string& stage) {
+                                     bool test_element, const std::string& stage, const std::string& fresh) {
   namespace fs = std::filesystem;
   const std::string stem = name.substr(0, name.rfind('.'));
   const std::string pointer = stem + stage + ".rsf";
@@ -78,12 +80,43 @@ std::string restart_before_last_dump(const std::string& whole, const std::string
   if (r.status != 1) return "the run whose last dump failed did not stop: " + r.screen;
   if (slurp(dir + "/" + pointer) != before + "\n") return "the pointer file does not name " + before;
   fs::remove(dir + "/" + last);
+  if (!fresh.empty())
+    for (const std::string& f : {name, stem + ".rsf", before}) {
+      std::error_code ec;
+      fs::copy_file(dir + "/" + f, fresh + "/" + f, fs::copy_options::overwrite_existing, ec);
+      if (ec) return "cannot copy " + f + " to the fresh folder";
+    }
   args = {name, "RES", "RSF=" + stem + ".rsf"};
   args.insert(args.end(), words.begin(), words.end());
-  r = run(args);
-  if (r.status != 0) return "the restart did not end normally: " + r.screen;
-  if (r.screen.find("Program succesfully restarted") == std::string::npos) return "no restart: " + r.screen;
+  for (const std::string& where : {dir, fresh}) {
+    if (where.empty()) continue;
+    r = test_element ? run_vosk_test_element(args, where) : run_vosk(args, where);
+    if (r.status != 0) return "the restart in " + where + " did not end normally: " + r.screen;
+    if (r.screen.find("Program succesfully restarted") == std::string::npos) return "no restart: " + r.screen;
+  }
   return {};
+}
+
+std::vector<std::string> differing_run_files(const std::string& whole, const std::string& other,
+                                             const std::string& stem) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> bad;
+  auto dumpish = [](const std::string& n) {
+    // a dot, three digits, then the end or a dot: a dump or a copy beside it
+    for (std::size_t k = 0; k + 3 < n.size(); ++k)
+      if (n[k] == '.' && std::isdigit(static_cast<unsigned char>(n[k + 1])) &&
+          std::isdigit(static_cast<unsigned char>(n[k + 2])) && std::isdigit(static_cast<unsigned char>(n[k + 3])) &&
+          (k + 4 == n.size() || n[k + 4] == '.'))
+        return true;
+    return false;
+  };
+  for (const fs::directory_entry& e : fs::directory_iterator(whole)) {
+    const std::string name = e.path().filename().string(), x = e.path().extension().string();
+    if (!name.starts_with(stem) || x == ".rsf" || x == ".tim" || x == ".bnx" || dumpish(name)) continue;
+    if (!fs::exists(other + "/" + name) || slurp(other + "/" + name) != slurp(e.path().string())) bad.push_back(name);
+  }
+  std::sort(bad.begin(), bad.end());
+  return bad;
 }
 
 }  // namespace vosk::testkit

@@ -42,8 +42,20 @@ check_result check_data(const std::string& data);
 // restarted with RES from the project's pointer file (both runs with the
 // test element when test_element is set). Returns an empty text when every
 // step went as described, else what did not.
+// With a folder `fresh`, the data file, the project's pointer file and the
+// dump it names are also copied there alone, before the restart, and
+// restarted there the same way.
 std::string restart_before_last_dump(const std::string& whole, const std::string& dir, const std::string& name,
                                      const std::string& data, const std::vector<std::string>& words,
-                                     bool test_element = false, const std::string& stage = ".@1");
+                                     bool test_element = false, const std::string& stage = ".@1",
+                                     const std::string& fresh = {});
+
+// The files of folder `whole` whose names begin with `stem` ("job.@1") that
+// folder `other` lacks or holds otherwise, byte for byte: the results,
+// histories, status, index and gap-plot files of the run; not its dumps,
+// their pointer files, the copies kept beside them, its timing tables or the
+// mesher's input (which names its folder).
+std::vector<std::string> differing_run_files(const std::string& whole, const std::string& other,
+                                             const std::string& stem);
 
 }  // namespace vosk::testkit

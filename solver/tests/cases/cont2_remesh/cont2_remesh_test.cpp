@@ -14,6 +14,7 @@
 // left out of that balance (with them in it the force fell by 44 %).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -77,4 +78,28 @@ TEST(Contact2Remesh, TheToolsKeepPressingTheBlockThroughItsRemesh) {
     }
     EXPECT_GE(after, 15);
   }
+}
+
+// The upset block dumped every 200 steps, stopped at the last dump of its
+// remeshed stage and restarted from the one before, in its own folder and
+// from the dump alone in a fresh one: every result, history and status file
+// of the uninterrupted run comes back whole, the contact-force history still
+// in the file of the stage it began in (not split into a second one), the
+// pre-remesh stage's results and the pair report with them.
+TEST(Contact2Remesh, ARestartInsideTheRemeshedStageWritesTheFilesOfTheWholeRun) {
+  unsetenv("TALVERON");
+  const std::string data = tk::slurp(std::string(VOSK_CASES_DIR) + "/cont2_remesh/upset.dat");
+  tk::tmpdir whole, dir, fresh;
+  const std::vector<std::string> words = {"FRQ=-200", "CPU=1"};
+  tk::spit(whole.file("upset.dat"), data);
+  ASSERT_EQ(tk::run_vosk({"upset.dat", "FRQ=-200", "CPU=1"}, whole.path().string()).status, 0);
+  ASSERT_EQ(tk::restart_before_last_dump(whole.path().string(), dir.path().string(), "upset.dat", data, words, false,
+                                         ".@1_rm1", fresh.path().string()),
+            "");
+  for (const tk::tmpdir* d : {&dir, &fresh}) {
+    EXPECT_EQ(tk::differing_run_files(whole.path().string(), d->path().string(), "upset.@1"),
+              std::vector<std::string>{});
+    EXPECT_FALSE(std::filesystem::exists(d->file("upset.@1_rm1.ctc")));
+  }
+  EXPECT_TRUE(std::filesystem::exists(whole.file("upset.@1.ctc")));
 }

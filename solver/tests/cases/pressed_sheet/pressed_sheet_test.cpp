@@ -10,7 +10,6 @@
 // The penetrations stay far inside the gap-disabling limit -t/50.
 #include <gtest/gtest.h>
 
-#include <cctype>
 
 #include <filesystem>
 
@@ -147,42 +146,22 @@ TEST(PressedSheetRun, ARunRestartedMidStrokeWritesTheSameRecords) {
 // A dump copied alone into a fresh folder (the data file, the pointer file
 // and the dump, none of the copies made beside it) restarts into every
 // result, history, status and gap-plot file of the uninterrupted run, byte
-// for byte: the dump carries them whole.
+// for byte, as the restart in the run's own folder does: the dump carries
+// them whole.
 TEST(PressedSheetRun, ADumpCopiedAloneIntoAFreshFolderRestartsIntoTheSameFiles) {
-  namespace fs = std::filesystem;
-  std::string data = ps_deck(30.0, 0.3, "TIME: ENDTM = 4.0E-4\nOUTPUT: TOUTD = 5.0E-5, TOUTP = 1.0E-4");
-  tk::tmpdir whole, cut, fresh;
-  const std::vector<std::string> words = {"press.dat", "FRQ=-500", "CPU=1"};
+  const std::string data = ps_deck(30.0, 0.3, "TIME: ENDTM = 4.0E-4\nOUTPUT: TOUTD = 5.0E-5, TOUTP = 1.0E-4");
+  tk::tmpdir whole, dir, fresh;
+  const std::vector<std::string> words = {"FRQ=-500", "CPU=1"};
   tk::spit(whole.file("press.dat"), data);
-  ASSERT_EQ(tk::run_vosk(words, whole.path().string()).status, 0);
-  // The same run stopped at its last dump (a folder in that dump's place),
-  // so its pointer names the dump before it.
-  std::string last = tk::slurp(whole.file("press.@1.rsf"));
-  ASSERT_EQ(last.size(), std::string("press.@1.nnn\n").size()) << last;
-  last.pop_back();
-  const int n = std::stoi(last.substr(last.size() - 3));
-  ASSERT_GE(n, 2);
-  const std::string before = "press.@1." + std::to_string(1000 + n - 1).substr(1);
-  tk::spit(cut.file("press.dat"), data);
-  fs::create_directory(cut.file(last));
-  ASSERT_EQ(tk::run_vosk(words, cut.path().string()).status, 1);
-  ASSERT_EQ(tk::slurp(cut.file("press.rsf")), before + "\n");
-  for (const std::string& f : {std::string("press.dat"), std::string("press.rsf"), before})
-    fs::copy_file(cut.file(f), fresh.file(f));
-  const tk::run_result r = tk::run_vosk({"press.dat", "RES", "RSF=press.rsf", "FRQ=-500", "CPU=1"}, fresh.path().string());
-  ASSERT_EQ(r.status, 0) << r.screen;
-  int compared = 0;
-  for (const fs::directory_entry& e : fs::directory_iterator(whole.path())) {
-    const std::string name = e.path().filename().string();
-    const std::string x = e.path().extension().string();
-    if (!name.starts_with("press.@1") || x == ".rsf" || x == ".tim" || (x.size() == 4 && std::isdigit(x[1])))
-      continue;
-    SCOPED_TRACE(name);
-    ASSERT_TRUE(fs::exists(fresh.file(name)));
-    EXPECT_TRUE(tk::slurp(fresh.file(name)) == tk::slurp(e.path().string()));
-    ++compared;
+  ASSERT_EQ(tk::run_vosk({"press.dat", "FRQ=-500", "CPU=1"}, whole.path().string()).status, 0);
+  ASSERT_EQ(tk::restart_before_last_dump(whole.path().string(), dir.path().string(), "press.dat", data, words, false,
+                                         ".@1", fresh.path().string()),
+            "");
+  for (const tk::tmpdir* d : {&dir, &fresh}) {
+    EXPECT_EQ(tk::differing_run_files(whole.path().string(), d->path().string(), "press.@1"),
+              std::vector<std::string>{});
+    EXPECT_TRUE(tk::slurp(d->file("press.st2")) == tk::slurp(whole.file("press.st2")));
   }
-  // The result files, the pair's history files, the index and status files.
-  EXPECT_GE(compared, 6);
-  EXPECT_TRUE(tk::slurp(fresh.file("press.st2")) == tk::slurp(whole.file("press.st2")));
+  // The pair's gap plots are among the files compared.
+  EXPECT_TRUE(std::filesystem::exists(fresh.file("press.@1.ctc")));
 }

@@ -318,7 +318,9 @@ TEST(PseudoStatic, AStageWithoutSolicitationStops) {
 // from the dump of step 3 and writes the same result files and control-point
 // file as the uninterrupted run, in the followed solicitation and in the
 // load strategy. The final dump of a completed stage has no pseudo-static
-// section: its flag record (false) comes right before the checksums.
+// section: its flag record (false), then the empty counts of the history
+// headers and of the result files a dump inside a stage carries, come right
+// before the checksums.
 TEST(PseudoStatic, ARestartedStageGoesOnAsTheUninterruptedOne) {
   for (const char* file : {"ramp.dat", "jump.dat"}) {
     const std::string data = ps_data(file);
@@ -331,8 +333,10 @@ TEST(PseudoStatic, ARestartedStageGoesOnAsTheUninterruptedOne) {
     ASSERT_FALSE(last.empty()) << file;
     last.pop_back();  // the newline
     const std::vector<std::string> recs = tk::dump_records(whole.file(last));
-    ASSERT_GE(recs.size(), 2u);
-    EXPECT_EQ(recs[recs.size() - 2], std::string(4, '\0')) << file;
+    ASSERT_GE(recs.size(), 4u);
+    EXPECT_EQ(recs[recs.size() - 4], std::string(4, '\0')) << file;
+    EXPECT_EQ(recs[recs.size() - 3], std::string(4, '\0')) << file;
+    EXPECT_EQ(recs[recs.size() - 2], std::string(8, '\0')) << file;
     EXPECT_EQ(recs.back().substr(0, 6), "CHECKS") << file;
 
     tk::tmpdir dir;
