@@ -75,6 +75,7 @@ inline rvec f_error;       // its parameter (angle in radians, chordal error)
 inline ivec f_point;       // control degree of freedom: node label * 10 + direction
 inline ivec f_max_eref;    // LEVMAX: refinement levels at most
 inline rvec f_min_size;    // MINSIZ: area below which a triangle is not divided
+inline rvec f_lev_area;    // smallest triangle area of the set at its first marking: LEVMAX counts from it
 inline lvec f_reset;       // NOTRST: criteria measured from the initial configuration
 inline rvec f_t_star;      // origin of the frequency checks, in control-value units
 inline ivec f_refcon;      // control: 0 none, 1 time, 2 displacement

@@ -8,6 +8,9 @@
 // is side 2 when it is numbered below its partner and side 1 above.
 #include "remesh/shl3dis.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "input/runend.h"
@@ -116,6 +119,65 @@ int shl3_closure(int nelem, const imat& lside, const imat& ldv2sd, int newele, l
   return shl3_count(nelem, lside, ldv2sd, refele, refelb);
 }
 
+int shl3_bounded(int nelem, const imat& lside, const imat& ldv2sd, const rvec& area, double msize, lvec& refele,
+                 lvec& refelb) {
+  int newele = 0;
+  for (int e = 1; e <= nelem; ++e)
+    if (refele(e)) ++newele;
+  if (!(msize > 0.0)) return shl3_closure(nelem, lside, ldv2sd, newele, refele, refelb);
+  // Barred: a triangle the division may not touch. At first those too small
+  // to be divided (a plain triangle into four quarters, a child pair into
+  // the four quarters of its parent, so halves of the child); then those
+  // whose division would make the closure pass the limit.
+  const lvec wanted = refele;
+  lvec barred(nelem);
+  for (int e = 1; e <= nelem; ++e) barred(e) = area(e) < msize * (child(ldv2sd, e) ? 2.0 : 4.0);
+  for (;;) {
+    newele = 0;
+    for (int e = 1; e <= nelem; ++e) {
+      refele(e) = wanted(e) && !barred(e);
+      refelb(e) = false;
+      if (refele(e)) ++newele;
+    }
+    const int count = shl3_closure(nelem, lside, ldv2sd, newele, refele, refelb);
+    // Each pass of this loop bars at least one more triangle, so it ends.
+    // Judged on the bars of this pass: a triangle barred here does not bar
+    // its own neighbours before the closure is made again.
+    bool more = false;
+    lvec newbar(nelem);
+    auto bar = [&](int n) {
+      if (n != 0 && refele(n) && !barred(n)) {
+        newbar(n) = true;
+        more = true;
+      }
+    };
+    for (int e = 1; e <= nelem; ++e) {
+      const bool is_child = child(ldv2sd, e);
+      if (refele(e) && barred(e)) {
+        // Marked by the closure below the limit: its marked neighbours go
+        // unmarked (a marked group always holds a triangle not barred next
+        // to a barred one, so something is barred here).
+        for (int j = 1; j <= 3; ++j) bar(lside(j, e));
+      } else if (refele(e) && is_child && refelb(e) && area(e) < 4.0 * msize) {
+        // A flagged child splits its parent's corner once more: quarters of
+        // the child.
+        bar(lside(half_side(lside, e), e));
+      } else if (!refele(e) && !is_child && area(e) < 2.0 * msize) {
+        // An unmarked plain triangle is halved across its first side whose
+        // neighbour is marked, unless that side is a half side.
+        for (int j = 1; j <= 3; ++j) {
+          const int n = lside(j, e);
+          if (n == 0 || !refele(n) || ldv2sd(j, e) == 2) continue;
+          bar(n);
+          break;
+        }
+      }
+    }
+    if (!more) return count;
+    for (int e = 1; e <= nelem; ++e) barred(e) = barred(e) || newbar(e);
+  }
+}
+
 void shl3dis(std::string_view refset, int criter, double maxerr, bool& actref, const ivec* erfcrt, int iset) {
   using namespace meshmo_db;
   actref = false;
@@ -140,7 +202,28 @@ void shl3dis(std::string_view refset, int criter, double maxerr, bool& actref, c
   refele.allocate(nelem);
   refelb.allocate(nelem);
 
-  cminsz(nelem, lnods, npo_db::coora, f_min_size(iset), f_max_eref(iset), msize);
+  // The stop on a degenerate triangle and the label base of new nodes.
+  double first = 0.0;
+  cminsz(nelem, lnods, npo_db::coora, f_min_size(iset), f_max_eref(iset), first);
+  // The size limit: MINSIZ's area, and LEVMAX levels below the smallest
+  // triangle the set had when it was first marked, whichever is larger.
+  // LEVMAX counts from the set's first mesh, so that marking after marking
+  // cannot take the mesh deeper than LEVMAX levels. The limit lies half a
+  // level (a factor of 2 in area) below the last level, so that triangles
+  // of that level which came out a little smaller than a quarter of their
+  // parent (new nodes off the chords) are still divided, and those of the
+  // next level, a quarter of that, are not.
+  rvec area;
+  tri_areas(nelem, lnods, npo_db::coora, area);
+  if (f_max_eref(iset) >= 1) {
+    if (!(f_lev_area(iset) > 0.0)) {
+      double amin = std::numeric_limits<double>::max();
+      for (int e = 1; e <= nelem; ++e) amin = std::min(amin, area(e));
+      f_lev_area(iset) = amin;
+    }
+    msize = 0.5 * f_lev_area(iset) / std::pow(4.0, f_max_eref(iset));
+  }
+  msize = std::max(msize, f_min_size(iset));
   const int npoin = ctrl_db::npoin;
   const bool resfac = f_reset(iset);
   switch (criter) {
@@ -148,18 +231,23 @@ void shl3dis(std::string_view refset, int criter, double maxerr, bool& actref, c
       if (!erfcrt || erfcrt->size() < nelem)
         runen3("SHL3DIS: NO CODE PER TRIANGLE FOR THE MARKING OF SET " + std::string(refset));
       mrcrt0(nelem, *erfcrt, newele, refele);
-      fnelem = shl3_closure(nelem, lside, ldv2sd, newele, refele, refelb);
+      fnelem = shl3_bounded(nelem, lside, ldv2sd, area, msize, refele, refelb);
       break;
     case 1:
-      fnelem = shl3_all(nelem, lside, ldv2sd, refele, refelb);
+      if (msize > 0.0) {
+        for (int e = 1; e <= nelem; ++e) refele(e) = true;
+        fnelem = shl3_bounded(nelem, lside, ldv2sd, area, msize, refele, refelb);
+      } else {
+        fnelem = shl3_all(nelem, lside, ldv2sd, refele, refelb);
+      }
       break;
     case 2:
       mrcrt2(nelem, npoin, maxerr, msize, resfac, lnods, lside, ldv2sd, npo_db::coora, npo_db::coord, newele, refele);
-      fnelem = shl3_closure(nelem, lside, ldv2sd, newele, refele, refelb);
+      fnelem = shl3_bounded(nelem, lside, ldv2sd, area, msize, refele, refelb);
       break;
     case 3:
       mrcrt3(nelem, npoin, maxerr, msize, resfac, lnods, lside, ldv2sd, npo_db::coora, npo_db::coord, newele, refele);
-      fnelem = shl3_closure(nelem, lside, ldv2sd, newele, refele, refelb);
+      fnelem = shl3_bounded(nelem, lside, ldv2sd, area, msize, refele, refelb);
       break;
     default:
       runen3("SHL3DIS: UNKNOWN REFINEMENT CRITERION " + std::to_string(criter) + " FOR SET " + std::string(refset));

@@ -360,6 +360,7 @@ TEST(MeshmoRestart, DumpReadAndDumpAgainIsByteIdentical) {
   mm::ntrfstra = 3;
   mm::r_last(1) = true;
   mm::f_last(2) = true;
+  mm::f_lev_area(1) = 0.125;  // the level base of a set marked before
   const std::string a = deck.dir().file("a.rst"), b = deck.dir().file("b.rst");
   tk::write_section(a, [] { mm::dump_meshmo(); });
   // Set A's list was redefined with 2 entries, B has 1: two rows of 2 sets
@@ -367,7 +368,7 @@ TEST(MeshmoRestart, DumpReadAndDumpAgainIsByteIdentical) {
   const std::vector<int> lengths = tk::record_lengths(a);
   ASSERT_EQ(lengths.size(), 18u);  // 1 to 17 and the patch settings
   EXPECT_EQ(lengths[12], 2 * 2 * (8 + 4 + 8));
-  EXPECT_EQ(lengths[16], 2 * (4 + 4 + 4));  // f_incpnl, f_point, f_last
+  EXPECT_EQ(lengths[16], 2 * (4 + 4 + 4 + 8));  // f_incpnl, f_point, f_last, f_lev_area
 
   mm::reset();
   spr_constants::reset();
@@ -389,6 +390,7 @@ TEST(MeshmoRestart, DumpReadAndDumpAgainIsByteIdentical) {
   EXPECT_EQ(mm::f_point(2), 122);
   EXPECT_TRUE(mm::f_last(2));
   EXPECT_FALSE(mm::f_last(1));
+  EXPECT_EQ(mm::f_lev_area(1), 0.125);
   EXPECT_EQ(mm::f_max_eref(2), 2);
   EXPECT_EQ(mm::f_s_freq(2), 50);
   EXPECT_EQ(mm::minlbl, 100010000);
