@@ -1,4 +1,4 @@
-// Fixities of the new boundary nodes of a refinement.
+// Fixities of the new nodes of a refinement.
 #include "remesh/fnod_fix.h"
 
 #include <algorithm>
@@ -19,7 +19,7 @@
 
 namespace vosk {
 
-void fnod_fix(const ivec& nnodbd, const imat& nodcre) {
+void fnod_fix(const imat& nodcre) {
   const int nd1 = std::clamp(ifx_db::nd1, 0, 7);
   // The fixity records by label, found once for the whole pass.
   std::unordered_map<int, const ifx_db::ifx_nod*> by_label;
@@ -33,8 +33,11 @@ void fnod_fix(const ivec& nnodbd, const imat& nodcre) {
   };
 
   std::vector<std::array<int, 8>> added;
-  for (int k = 1; k <= nnodbd.size(); ++k) {
-    if (nnodbd(k) == 0) continue;
+  // Every new node, on a free side or an interior one: a hold that both
+  // ends of a side share (a clamped edge, a plane-strain or symmetry hold
+  // of the whole sheet) holds the node between them too.
+  const int newnds = nodcre.ubound(2) >= 0 ? nodcre(1, 0) : 0;
+  for (int k = 1; k <= newnds && k <= nodcre.ubound(2); ++k) {
     int c1[7], c2[7];
     codes_of(nodcre(1, k), c1);
     codes_of(nodcre(2, k), c2);

@@ -201,7 +201,7 @@ void shl3ref(std::string_view refset) {
     elemnt(etask::REFINE, {.name = refset, .igrav = &newel, .ivect = &lindi, .lnod = &table});
     nwlnd.deallocate();
     lindi.deallocate();
-    fnod_fix(nnodbd, nodcre);
+    fnod_fix(nodcre);
   }
 
   lnods.deallocate();
