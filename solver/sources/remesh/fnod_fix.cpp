@@ -19,6 +19,28 @@
 
 namespace vosk {
 
+namespace {
+
+// New node k (internal number npoio + k) between nodes a and b, held in the
+// global directions where hold is nonzero: in each such direction it takes
+// the mean displacement of its ends, in every coordinate set, so that the
+// curvature correction of its position does not move it along a held
+// direction (a plane-strain strip stays plane).
+void hold_between(int k, int a, int b, const int* hold, int nd1) {
+  const int n = ctrl_db::npoio + k;
+  const int nd = std::min(ctrl_db::ndime, nd1);
+  const rmat& x0 = npo_db::coord;
+  if (!x0.allocated() || n > x0.ubound(2) || a < 1 || b < 1 || a > x0.ubound(2) || b > x0.ubound(2)) return;
+  for (rmat* c : {&npo_db::coora, &npo_db::coorc, &npo_db::coors}) {
+    if (!c->allocated() || n > c->ubound(2)) continue;
+    for (int d = 1; d <= nd && d <= c->size(1); ++d)
+      if (hold[d - 1] != 0)
+        (*c)(d, n) = x0(d, n) + 0.5 * (((*c)(d, a) - x0(d, a)) + ((*c)(d, b) - x0(d, b)));
+  }
+}
+
+}  // namespace
+
 void fnod_fix(const imat& nodcre) {
   const int nd1 = std::clamp(ifx_db::nd1, 0, 7);
   // The fixity records by label, found once for the whole pass.
@@ -51,6 +73,7 @@ void fnod_fix(const imat& nodcre) {
     if (!any) continue;
     rec[0] = meshmo_db::maxnn + k;
     added.push_back(rec);
+    if (ctrl_db::neulr == 0) hold_between(k, nodcre(1, k), nodcre(2, k), rec.data() + 1, nd1);
   }
 
   const int u = lispa0::lures;

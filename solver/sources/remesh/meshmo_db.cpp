@@ -130,6 +130,7 @@ void reset() {
   r_mass_before = r_mass_allowed = 0.0;
   r_mass_sets.clear();
 
+  newsid.deallocate();
   f_nrfset = 0;
   f_refset.deallocate();
   for (lvec* a : {&f_meshmo, &f_last, &f_reset}) a->deallocate();

@@ -99,6 +99,13 @@ inline rvec f_s_freq_e;    // its parameter
 inline ivec f_incpnl;      // ICONTA (kept through restarts only)
 inline int minlbl = 0;     // floor of the label base of nodes made by refinement
 
+// ---- the new nodes of the refinement under way ----
+// (2, new nodes) the two nodes (internal numbers) of the side on which each
+// new node lies, new node k being ctrl_db::npoio + k; set when the nodes are
+// made and released once the renumbering chain has run, so that the contact
+// update of that chain can give each new node the contact state of its side.
+inline imat newsid;
+
 // ---- node list of one element set ----
 // Labels of the nodes of one set (element task "NODSET" fills it anew) and
 // their count.

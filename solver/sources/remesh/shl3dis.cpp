@@ -120,18 +120,49 @@ int shl3_closure(int nelem, const imat& lside, const imat& ldv2sd, int newele, l
 }
 
 int shl3_bounded(int nelem, const imat& lside, const imat& ldv2sd, const rvec& area, double msize, lvec& refele,
-                 lvec& refelb) {
+                 lvec& refelb, const rmat* slen, double minlen) {
   int newele = 0;
   for (int e = 1; e <= nelem; ++e)
     if (refele(e)) ++newele;
-  if (!(msize > 0.0)) return shl3_closure(nelem, lside, ldv2sd, newele, refele, refelb);
+  const bool lengths = slen && slen->allocated() && minlen > 0.0;
+  if (!(msize > 0.0) && !lengths) return shl3_closure(nelem, lside, ldv2sd, newele, refele, refelb);
+  // The sides the division would make, against the shortest side allowed:
+  // a plain triangle divided into four halves its sides; a child pair
+  // divided into its parent's four halves the child's ordinary sides and
+  // keeps its half sides; a flagged child halves its half side once more; a
+  // plain triangle halved across side j halves that side and gains the
+  // median to it.
+  auto side = [&](int j, int e) { return lengths ? (*slen)(j, e) : 0.0; };
+  auto short_side = [&](double l) { return lengths && l < minlen; };
+  auto too_small_to_divide = [&](int e) {
+    if (child(ldv2sd, e)) {
+      if (area(e) < 2.0 * msize) return true;
+      for (int j = 1; j <= 2; ++j)
+        if (short_side(ldv2sd(j, e) == 2 ? side(j, e) : 0.5 * side(j, e))) return true;
+      return false;
+    }
+    if (area(e) < 4.0 * msize) return true;
+    for (int j = 1; j <= 3; ++j)
+      if (short_side(0.5 * side(j, e))) return true;
+    return false;
+  };
+  auto too_small_to_halve = [&](int e, int j) {
+    if (area(e) < 2.0 * msize) return true;
+    if (!lengths) return false;
+    const double c = side(j, e), a = side(j % 3 + 1, e), b = side((j + 1) % 3 + 1, e);
+    const double median = 0.5 * std::sqrt(std::max(0.0, 2.0 * a * a + 2.0 * b * b - c * c));
+    return short_side(0.5 * c) || short_side(median);
+  };
+  auto flag_too_small = [&](int e) {
+    if (area(e) < 4.0 * msize) return true;
+    return short_side(0.5 * side(half_side(lside, e), e));
+  };
   // Barred: a triangle the division may not touch. At first those too small
-  // to be divided (a plain triangle into four quarters, a child pair into
-  // the four quarters of its parent, so halves of the child); then those
-  // whose division would make the closure pass the limit.
+  // to be divided; then those whose division would make the closure pass
+  // the limit.
   const lvec wanted = refele;
   lvec barred(nelem);
-  for (int e = 1; e <= nelem; ++e) barred(e) = area(e) < msize * (child(ldv2sd, e) ? 2.0 : 4.0);
+  for (int e = 1; e <= nelem; ++e) barred(e) = too_small_to_divide(e);
   for (;;) {
     newele = 0;
     for (int e = 1; e <= nelem; ++e) {
@@ -140,9 +171,9 @@ int shl3_bounded(int nelem, const imat& lside, const imat& ldv2sd, const rvec& a
       if (refele(e)) ++newele;
     }
     const int count = shl3_closure(nelem, lside, ldv2sd, newele, refele, refelb);
-    // Each pass of this loop bars at least one more triangle, so it ends.
     // Judged on the bars of this pass: a triangle barred here does not bar
-    // its own neighbours before the closure is made again.
+    // its own neighbours before the closure is made again. Each pass of
+    // this loop bars at least one more triangle, so it ends.
     bool more = false;
     lvec newbar(nelem);
     auto bar = [&](int n) {
@@ -158,17 +189,16 @@ int shl3_bounded(int nelem, const imat& lside, const imat& ldv2sd, const rvec& a
         // unmarked (a marked group always holds a triangle not barred next
         // to a barred one, so something is barred here).
         for (int j = 1; j <= 3; ++j) bar(lside(j, e));
-      } else if (refele(e) && is_child && refelb(e) && area(e) < 4.0 * msize) {
-        // A flagged child splits its parent's corner once more: quarters of
-        // the child.
+      } else if (refele(e) && is_child && refelb(e) && flag_too_small(e)) {
+        // A flagged child splits its parent's corner once more.
         bar(lside(half_side(lside, e), e));
-      } else if (!refele(e) && !is_child && area(e) < 2.0 * msize) {
+      } else if (!refele(e) && !is_child) {
         // An unmarked plain triangle is halved across its first side whose
         // neighbour is marked, unless that side is a half side.
         for (int j = 1; j <= 3; ++j) {
           const int n = lside(j, e);
           if (n == 0 || !refele(n) || ldv2sd(j, e) == 2) continue;
-          bar(n);
+          if (too_small_to_halve(e, j)) bar(n);
           break;
         }
       }
@@ -215,6 +245,20 @@ void shl3dis(std::string_view refset, int criter, double maxerr, bool& actref, c
   // next level, a quarter of that, are not.
   rvec area;
   tri_areas(nelem, lnods, npo_db::coora, area);
+  // MINSIZ is also the shortest side the division may make: on stretched
+  // triangles the area alone would let sides fall well below it.
+  const double minlen = std::sqrt(f_min_size(iset)) * 1.519671371303185;
+  rmat slen(3, nelem);
+  for (int e = 1; e <= nelem; ++e)
+    for (int j = 1; j <= 3; ++j) {
+      const int a = lnods(j, e), b = lnods(j % 3 + 1, e);
+      double l2 = 0.0;
+      for (int d = 1; d <= 3; ++d) {
+        const double t = npo_db::coora(d, b) - npo_db::coora(d, a);
+        l2 += t * t;
+      }
+      slen(j, e) = std::sqrt(l2);
+    }
   if (f_max_eref(iset) >= 1) {
     if (!(f_lev_area(iset) > 0.0)) {
       double amin = std::numeric_limits<double>::max();
@@ -231,23 +275,23 @@ void shl3dis(std::string_view refset, int criter, double maxerr, bool& actref, c
       if (!erfcrt || erfcrt->size() < nelem)
         runen3("SHL3DIS: NO CODE PER TRIANGLE FOR THE MARKING OF SET " + std::string(refset));
       mrcrt0(nelem, *erfcrt, newele, refele);
-      fnelem = shl3_bounded(nelem, lside, ldv2sd, area, msize, refele, refelb);
+      fnelem = shl3_bounded(nelem, lside, ldv2sd, area, msize, refele, refelb, &slen, minlen);
       break;
     case 1:
-      if (msize > 0.0) {
+      if (msize > 0.0 || minlen > 0.0) {
         for (int e = 1; e <= nelem; ++e) refele(e) = true;
-        fnelem = shl3_bounded(nelem, lside, ldv2sd, area, msize, refele, refelb);
+        fnelem = shl3_bounded(nelem, lside, ldv2sd, area, msize, refele, refelb, &slen, minlen);
       } else {
         fnelem = shl3_all(nelem, lside, ldv2sd, refele, refelb);
       }
       break;
     case 2:
       mrcrt2(nelem, npoin, maxerr, msize, resfac, lnods, lside, ldv2sd, npo_db::coora, npo_db::coord, newele, refele);
-      fnelem = shl3_bounded(nelem, lside, ldv2sd, area, msize, refele, refelb);
+      fnelem = shl3_bounded(nelem, lside, ldv2sd, area, msize, refele, refelb, &slen, minlen);
       break;
     case 3:
       mrcrt3(nelem, npoin, maxerr, msize, resfac, lnods, lside, ldv2sd, npo_db::coora, npo_db::coord, newele, refele);
-      fnelem = shl3_bounded(nelem, lside, ldv2sd, area, msize, refele, refelb);
+      fnelem = shl3_bounded(nelem, lside, ldv2sd, area, msize, refele, refelb, &slen, minlen);
       break;
     default:
       runen3("SHL3DIS: UNKNOWN REFINEMENT CRITERION " + std::to_string(criter) + " FOR SET " + std::string(refset));

@@ -548,6 +548,10 @@ TEST(MeshmoSchedule, ACheckFallsDueWhereTheScheduleSays) {
       {"no sets", "", 0.1, 0.0, 0, false},
       // 0.9 + 0.15 > 1.0: just before the multiple, not at 1.2.
       {"remesh every 1.0, steps of 0.3", "REMESH\nREFSET='A'\nTFREQ=1.0\nEND_REMESH\n", 0.3, 0.0, 3, false},
+      // The multiple at 1.0 is the strategy's end (endtm 1.0): no stage stop
+      // there, the next multiple fires.
+      {"remesh every 1.0, steps of 0.25: not at the strategy's end", "REMESH\nREFSET='A'\nTFREQ=1.0\nEND_REMESH\n",
+       0.25, 0.0, 8, false},
       // 0.4 and 0.6 are both 0.1 from 0.5, within the tolerance: the first.
       {"remesh at 0.5, steps of 0.2", "REMESH\nREFSET='A'\nTIME=0.5\nEND_REMESH\n", 0.2, 0.0, 2, false},
       {"remesh every 7 steps", "REMESH\nREFSET='A'\nSFREQ=7\nEND_REMESH\n", 0.01, 0.0, 7, false},

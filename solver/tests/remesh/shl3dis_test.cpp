@@ -149,6 +149,36 @@ TEST(Shl3Bounded, NoTriangleOfTheDivisionIsSmallerThanTheLimit) {
   }
 }
 
+TEST(Shl3Bounded, NoSideOfTheDivisionIsShorterThanTheLimit) {
+  // Areas large enough everywhere; the shortest side allowed is 1. Triangle
+  // 1 (sides 2, 2, 2) may be divided into four (sides of 1); its neighbour
+  // 2 is halved across its side 1 (length 2) and gains the median to it.
+  const sides star({{2, 3, 4}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}}, {});
+  rvec area(4);
+  area.fill(100.0);
+  struct row {
+    const char* what;
+    std::array<double, 3> one, two;  // side lengths of triangles 1 and 2
+    int fnelem;
+  };
+  for (const row& r : {row{"sides of 1 after the division", {2, 2, 2}, {2, 2, 2}, 10},
+                       row{"a side of 0.9 after the division", {2, 1.8, 2}, {2, 2, 2}, 4},
+                       // Median to a side of 2 between sides 1.2 and 1.2:
+                       // 0.5 sqrt(2 1.44 + 2 1.44 - 4) = 0.663.
+                       row{"a short median in the halved neighbour", {2, 2, 2}, {2, 1.2, 1.2}, 4}}) {
+    SCOPED_TRACE(r.what);
+    rmat slen(3, 4);
+    slen.fill(2.0);
+    for (int j = 1; j <= 3; ++j) {
+      slen(j, 1) = r.one[std::size_t(j - 1)];
+      slen(j, 2) = r.two[std::size_t(j - 1)];
+    }
+    lvec refele(4), refelb(4);
+    refele(1) = true;
+    EXPECT_EQ(shl3_bounded(4, star.lside, star.ldv2sd, area, 0.0, refele, refelb, &slen, 1.0), r.fnelem);
+  }
+}
+
 TEST(Shl3Closure, AllMarksEveryTriangleAndFlagsChildrenWithAHalfSideNeighbour) {
   // No child pairs: 4 nelem.
   const sides plain({{2, 3, 4}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}}, {});
