@@ -258,6 +258,9 @@ TEST(MeshmoCards, WrongBlocksStopWithTheirMessages) {
       {"REFINE\nREFSET='A'\nTFREQ=-1.0, CORDAL\nEND_REFINE\n", "REFINE: TFREQ must be positive"},
       {"REFINE\nREFSET='A'\nDFREQ=0.0, CORDAL\nPOINT=12, DOF=1\nEND_REFINE\n", "REFINE: DFREQ must be positive"},
       {"REFINE\nREFSET='A'\nMINSIZ=-1.0\nEND_REFINE\n", "REFINE: MINSIZ must not be negative"},
+      // A negative limit would mark every pair of triangles.
+      {"REFINE\nREFSET='A'\nTFREQ=1.0, GEOMET, ANGLE=-10\nEND_REFINE\n", "REFINE: ANGLE must not be negative"},
+      {"REFINE\nREFSET='A'\nTIME=1.0, CORDAL, CRDERR=-0.1\nEND_REFINE\n", "REFINE: CRDERR must not be negative"},
   };
   for (const auto& [body, message] : cases) {
     SCOPED_TRACE(body);

@@ -177,6 +177,16 @@ TEST(BstRefine, APeriodicAllStopsLevmaxLevelsBelowTheFirstMesh) {
   EXPECT_EQ(r.run.screen.find("START OF REFINEMENT NUMBER 3"), std::string::npos);
 }
 
+// A REFSET that names no shell set stops the run at the start of the time
+// integration, naming it, instead of leaving refinement off without a word.
+TEST(BstRefine, ARefsetThatNamesNoShellSetStops) {
+  run_out r;
+  run_in(r, swapped(panel(), {{"REFSET = 'PANEL'", "REFSET = 'PANNEL'"}}));
+  EXPECT_EQ(r.run.status, 1) << r.run.screen;
+  EXPECT_NE(tk::slurp(r.dir.file("panel.rep")).find("REFINE: REFSET 'PANNEL' NAMES NO ELEMENT SET"),
+            std::string::npos);
+}
+
 TEST(BstRefine, AnLbstPanelIsDividedWithTheLabelBaseOfItsSize) {
   run_out r;
   run_in(r, lbst_panel());
