@@ -57,7 +57,7 @@ void initial_comp(std::string& actio, int& istop) {
   trace("eqnums");
   eqnums(actio);
   timing(6, 2);
-  trace("check_refine_sets");
+  // A refinement set that names no shell set stops here, in a data check too.
   check_refine_sets();
 
   timing(5, 1);

@@ -38,6 +38,14 @@ namespace rs = vosk::testkit::results;
 
 namespace {
 
+// The sanitized build (ten times slower) runs the first test only up to
+// just after the first refinement and leaves out the second.
+#ifdef VOSK_BOUNDS_CHECK
+constexpr bool rd_whole = false;
+#else
+constexpr bool rd_whole = true;
+#endif
+
 // The text of d between the first `from` and the next `to` (both kept)
 // replaced by body.
 void rd_replace_between(std::string& d, const std::string& from, const std::string& to, const std::string& body) {
@@ -106,11 +114,14 @@ double rd_inside_punch(double x, double z, double s) {
 
 TEST(RefineDraw, ACoarseDrawRefinedAtItsRadiiStaysOnItsToolsAndGoesOnWithoutAJump) {
   tk::tmpdir dir;
-  tk::spit(dir.file("draw.dat"), rd_deck("0.0013", "0.00005"));
+  tk::spit(dir.file("draw.dat"), rd_deck(rd_whole ? "0.0013" : "0.0009", "0.00005"));
   const tk::run_result run = tk::run_vosk({"draw.dat", "CPU=1"}, dir.path().string());
   ASSERT_EQ(run.status, 0) << run.screen;
   EXPECT_EQ(run.screen.find("Initial Penetrations"), std::string::npos) << run.screen;
-  EXPECT_NE(run.screen.find("END OF REFINEMENT NUMBER 4"), std::string::npos) << run.screen;
+  EXPECT_NE(run.screen.find(rd_whole ? "END OF REFINEMENT NUMBER 4" : "END OF REFINEMENT NUMBER 1"),
+            std::string::npos)
+      << run.screen;
+  if (!rd_whole) return;
 
   // The punch force from 1e-3 (the second refinement) on, against its
   // value there; no tool carries a y force.
@@ -178,6 +189,7 @@ TEST(RefineDraw, ACoarseDrawRefinedAtItsRadiiStaysOnItsToolsAndGoesOnWithoutAJum
 }
 
 TEST(RefineDraw, ThreadCountsAndARestartBeforeARefinementGiveTheSameFiles) {
+  if (!rd_whole) GTEST_SKIP() << "three runs of the draw: the optimised build only";
   const std::string data = rd_deck("0.00108", "0.00005");
   tk::tmpdir one, four, again;
   tk::spit(one.file("draw.dat"), data);
