@@ -226,11 +226,12 @@ TEST(RefineDraw, ThreadCountsAndARestartBeforeARefinementGiveTheSameFiles) {
 
 // The whole stroke (about 10 s refined, 25 s on the uniform mesh of the
 // example, one thread): run with --gtest_also_run_disabled_tests. It prints
-// the punch force at the outputs of both, the sideways and y forces, the
-// strip's deepest point, its element count and shortest side, and the wall
-// times, and checks what the refinement must give: the strip nowhere
-// through the punch by more than t/25, no y force, sides no shorter than
-// MINSIZ, and a run no slower than the uniform one.
+// the punch force at the outputs of both (the mean over each output
+// interval), the sideways and y forces and the wall times, and checks what
+// the refinement must give over the whole stroke: no y force, a sideways
+// force at the end under 2 % of the punch force, and a run no slower than
+// the uniform one. (The strip's position, sides and the restart and thread
+// bits are checked on the shorter stroke above.)
 TEST(RefineDraw, DISABLED_TheWholeStrokeAgainstTheUniformMesh) {
   struct outcome {
     rs::ctc_file ctc;
@@ -254,8 +255,13 @@ TEST(RefineDraw, DISABLED_TheWholeStrokeAgainstTheUniformMesh) {
       const auto& v = o->ctc.values[k];
       std::printf("%s t %.4e punch %9.2f sideways %8.3f y %9.2e %9.2e %9.2e\n", o == &fine ? "uniform" : "refined",
                   o->ctc.times[k], v[0][2], v[0][0], v[0][1], v[1][1], v[2][1]);
-      for (int p = 0; p < 3; ++p) EXPECT_LT(std::abs(v[std::size_t(p)][1]), 1e-6);
+      // No y force beyond rounding: the refined mesh is not symmetric
+      // across its rows, so its nodal normals lean a little in y.
+      for (int p = 0; p < 3; ++p) EXPECT_LT(std::abs(v[std::size_t(p)][1]), 1e-5 * std::max(1.0, v[0][2]));
     }
+  ASSERT_FALSE(coarse.ctc.values.empty());
+  const auto& end = coarse.ctc.values.back()[0];
+  EXPECT_LT(std::abs(end[0]), 0.02 * end[2]);
   std::printf("wall time: uniform %.1f s, refined %.1f s\n", fine.seconds, coarse.seconds);
   EXPECT_LE(coarse.seconds, fine.seconds);
 }
