@@ -575,8 +575,12 @@ void cupsg4(std::string_view sname, std::optional<bool> update = std::nullopt);
 // keep tells whether anything is left.
 void upndc4(surf3_db& surf, const ivec& oldlb, bool& keep);
 // Rebuilds a kept surface (found: from the regenerated lcseg) and the
-// per-node arrays of the pairs that use it as slave.
-void chsur4(surf3_db& surf, bool found, const imat& lcseg);
+// per-node arrays of the pairs that use it as slave. With carry (a
+// regenerated surface after a renumbering) the pairs keep the contact state
+// of every slave node that stays, and a node that a refinement made on a
+// side takes the state of that side's nodes and is moved out of the tools
+// they touch; otherwise the pairs start their node history afresh.
+void chsur4(surf3_db& surf, bool found, const imat& lcseg, bool carry = false);
 
 }  // namespace cont4_db
 }  // namespace vosk

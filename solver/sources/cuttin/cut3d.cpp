@@ -92,10 +92,14 @@ void cut3d(std::string& actio, int /*iwrit*/, std::string& sname) {
   c_input::listen("CUT3D ");
   char axis = 'Z';
   int pos = 0;
-  if (c_input::exists("DIREC", pos) && pos < lispa0::maxpos) {
-    const std::string& w = lispa0::words(pos + 1);
-    const std::size_t at = !w.empty() && w[0] == '-' ? 1 : 0;  // a minus sign changes nothing
-    if (at < w.size() && (w[at] == 'X' || w[at] == 'Y')) axis = w[at];
+  if (c_input::exists("DIREC", pos)) {
+    // The stamping direction is an axis: X, Y or Z (a minus sign changes
+    // nothing); any other word stops here rather than cutting along Z.
+    const std::string w = pos < lispa0::maxpos ? std::string(trim(lispa0::words(pos + 1))) : std::string();
+    const std::size_t at = !w.empty() && w[0] == '-' ? 1 : 0;
+    if (w.size() != at + 1 || (w[at] != 'X' && w[at] != 'Y' && w[at] != 'Z'))
+      runend("CUTTING: DIREC must be X, Y or Z (the stamping axis), not '" + w + "'");
+    axis = w[at];
   }
   if (axis == 'X') {
     ix = 2, iy = 3, iz = 1;

@@ -24,6 +24,7 @@
 #include "mainp/timing.h"
 #include "mainp/wrtpos.h"
 #include "remesh/meshmo_db.h"
+#include "remesh/refine.h"
 #include "remesh/remesh_checks.h"
 #include "therm/thermal.h"
 
@@ -56,6 +57,8 @@ void initial_comp(std::string& actio, int& istop) {
   trace("eqnums");
   eqnums(actio);
   timing(6, 2);
+  // A refinement set that names no shell set stops here, in a data check too.
+  check_refine_sets();
 
   timing(5, 1);
   bool flag1 = true;

@@ -1,4 +1,4 @@
-// Fixities of the new boundary nodes of a refinement.
+// Fixities of the new nodes of a refinement.
 #include "remesh/fnod_fix.h"
 
 #include <algorithm>
@@ -19,7 +19,29 @@
 
 namespace vosk {
 
-void fnod_fix(const ivec& nnodbd, const imat& nodcre) {
+namespace {
+
+// New node k (internal number npoio + k) between nodes a and b, held in the
+// global directions where hold is nonzero: in each such direction it takes
+// the mean displacement of its ends, in every coordinate set, so that the
+// curvature correction of its position does not move it along a held
+// direction (a plane-strain strip stays plane).
+void hold_between(int k, int a, int b, const int* hold, int nd1) {
+  const int n = ctrl_db::npoio + k;
+  const int nd = std::min(ctrl_db::ndime, nd1);
+  const rmat& x0 = npo_db::coord;
+  if (!x0.allocated() || n > x0.ubound(2) || a < 1 || b < 1 || a > x0.ubound(2) || b > x0.ubound(2)) return;
+  for (rmat* c : {&npo_db::coora, &npo_db::coorc, &npo_db::coors}) {
+    if (!c->allocated() || n > c->ubound(2)) continue;
+    for (int d = 1; d <= nd && d <= c->size(1); ++d)
+      if (hold[d - 1] != 0)
+        (*c)(d, n) = x0(d, n) + 0.5 * (((*c)(d, a) - x0(d, a)) + ((*c)(d, b) - x0(d, b)));
+  }
+}
+
+}  // namespace
+
+void fnod_fix(const imat& nodcre) {
   const int nd1 = std::clamp(ifx_db::nd1, 0, 7);
   // The fixity records by label, found once for the whole pass.
   std::unordered_map<int, const ifx_db::ifx_nod*> by_label;
@@ -33,8 +55,11 @@ void fnod_fix(const ivec& nnodbd, const imat& nodcre) {
   };
 
   std::vector<std::array<int, 8>> added;
-  for (int k = 1; k <= nnodbd.size(); ++k) {
-    if (nnodbd(k) == 0) continue;
+  // Every new node, on a free side or an interior one: a hold that both
+  // ends of a side share (a clamped edge, a plane-strain or symmetry hold
+  // of the whole sheet) holds the node between them too.
+  const int newnds = nodcre.ubound(2) >= 0 ? nodcre(1, 0) : 0;
+  for (int k = 1; k <= newnds && k <= nodcre.ubound(2); ++k) {
     int c1[7], c2[7];
     codes_of(nodcre(1, k), c1);
     codes_of(nodcre(2, k), c2);
@@ -48,6 +73,7 @@ void fnod_fix(const ivec& nnodbd, const imat& nodcre) {
     if (!any) continue;
     rec[0] = meshmo_db::maxnn + k;
     added.push_back(rec);
+    if (ctrl_db::neulr == 0) hold_between(k, nodcre(1, k), nodcre(2, k), rec.data() + 1, nd1);
   }
 
   const int u = lispa0::lures;

@@ -19,7 +19,7 @@ void grow_refine_arrays(int m) {
   for (ivec* a : {&f_criter, &f_point, &f_max_eref, &f_refcon, &f_size, &f_t_freq_c, &f_t_snaps, &f_t_ends_n,
                   &f_s_freq, &f_s_freq_c, &f_incpnl})
     a->resize(m);
-  for (rvec* a : {&f_error, &f_min_size, &f_t_star, &f_t_freq, &f_t_freq_e, &f_t_ends, &f_s_freq_e})
+  for (rvec* a : {&f_error, &f_min_size, &f_lev_area, &f_t_star, &f_t_freq, &f_t_freq_e, &f_t_ends, &f_s_freq_e})
     a->resize(m);
   // The lists keep every (row, set) in place and gain a column of empty rows.
   const int rows = f_times.allocated() ? int(f_times.size(1)) : 0;
@@ -130,13 +130,14 @@ void reset() {
   r_mass_before = r_mass_allowed = 0.0;
   r_mass_sets.clear();
 
+  newsid.deallocate();
   f_nrfset = 0;
   f_refset.deallocate();
   for (lvec* a : {&f_meshmo, &f_last, &f_reset}) a->deallocate();
   for (ivec* a : {&f_criter, &f_point, &f_max_eref, &f_refcon, &f_size, &f_t_freq_c, &f_t_snaps, &f_t_ends_n,
                   &f_s_freq, &f_s_freq_c, &f_incpnl})
     a->deallocate();
-  for (rvec* a : {&f_error, &f_min_size, &f_t_star, &f_t_freq, &f_t_freq_e, &f_t_ends, &f_s_freq_e})
+  for (rvec* a : {&f_error, &f_min_size, &f_lev_area, &f_t_star, &f_t_freq, &f_t_freq_e, &f_t_ends, &f_s_freq_e})
     a->deallocate();
   f_times.deallocate();
   f_times_c.deallocate();

@@ -75,6 +75,7 @@ inline rvec f_error;       // its parameter (angle in radians, chordal error)
 inline ivec f_point;       // control degree of freedom: node label * 10 + direction
 inline ivec f_max_eref;    // LEVMAX: refinement levels at most
 inline rvec f_min_size;    // MINSIZ: area below which a triangle is not divided
+inline rvec f_lev_area;    // smallest triangle area of the set at its first marking: LEVMAX counts from it
 inline lvec f_reset;       // NOTRST: criteria measured from the initial configuration
 inline rvec f_t_star;      // origin of the frequency checks, in control-value units
 inline ivec f_refcon;      // control: 0 none, 1 time, 2 displacement
@@ -97,6 +98,13 @@ inline ivec f_s_freq_c;    // its criterion
 inline rvec f_s_freq_e;    // its parameter
 inline ivec f_incpnl;      // ICONTA (kept through restarts only)
 inline int minlbl = 0;     // floor of the label base of nodes made by refinement
+
+// ---- the new nodes of the refinement under way ----
+// (2, new nodes) the two nodes (internal numbers) of the side on which each
+// new node lies, new node k being ctrl_db::npoio + k; set when the nodes are
+// made and released once the renumbering chain has run, so that the contact
+// update of that chain can give each new node the contact state of its side.
+inline imat newsid;
 
 // ---- node list of one element set ----
 // Labels of the nodes of one set (element task "NODSET" fills it anew) and

@@ -14,7 +14,7 @@
 //   14 f_t_star, f_t_freq, f_t_freq_c, f_t_freq_e                        (m > 0)
 //   15 f_t_snaps, f_t_ends, f_t_ends_n                                   (m > 0)
 //   16 f_s_star, f_s_freq, f_s_freq_c, f_s_freq_e                        (m > 0)
-//   17 f_incpnl, then f_point and f_last                                 (m > 0)
+//   17 f_incpnl, then f_point, f_last and f_lev_area                     (m > 0)
 //   and always a last record: the patch shape and size of the cards.
 // Each remesh set keeps its own skip flag; record 6 holds the first set's
 // in its first place and those of the other sets after the two zone flags.
@@ -133,6 +133,7 @@ void dump_meshmo() {
     r.clear();
     r.ints(f_incpnl.data(), m).ints(f_point.data(), m);
     for (int k = 1; k <= m; ++k) r.l4(f_last(k));
+    r.reals(f_lev_area.data(), m);
     wrec(dump_unit, r);
   }
   r.clear();
@@ -272,13 +273,15 @@ void rest_meshmo() {
     for (int k = 1; k <= m; ++k) f_s_freq_c(k) = rest_range(who, "RECORD 16", "CRITERION", r.i4(), 0, 3);
     r.reals(f_s_freq_e.data(), m);
     r = next_record();
-    need_fit(r, m, 4 + 4 + 4, "RECORD 17");
+    need_fit(r, m, 4 + 4 + 4 + 8, "RECORD 17");
     f_incpnl.allocate(m);
     f_point.allocate(m);
     f_last.allocate(m);
+    f_lev_area.allocate(m);
     r.ints(f_incpnl.data(), m);
     r.ints(f_point.data(), m);
     for (int k = 1; k <= m; ++k) f_last(k) = r.l4();
+    r.reals(f_lev_area.data(), m);
   }
   // As after the cards: the requests exist once any set does.
   if ((n > 0 || m > 0) && !r_meshmo.allocated()) r_meshmo.allocate(n);

@@ -13,6 +13,7 @@
 #include "input/fmt.h"
 #include "input/fio.h"
 #include "input/runend.h"
+#include "mainp/ctrl_db.h"
 #include "mainp/elemnt.h"
 #include "mainp/npo_db.h"
 #include "remesh/meshmo_db.h"
@@ -54,6 +55,13 @@ void mshcri(int istep, double ttime, double dtime, bool& actmsh, bool& endmsh) {
   // Slightly more than half a step: a target is caught at one step when the
   // steps are uniform.
   const double toler = dtime * 1.0000000001 * 0.5;
+  // A check that falls due at the strategy's last step (the end is reached
+  // within a third of the step, as the step loop has it) stops no stage:
+  // the stage that would follow the mesh change would be a sliver of a step
+  // (and the contact penalties, which grow as the inverse square of the
+  // step, would blow it up). A change at the end of a strategy is what
+  // ENDSTG asks for.
+  const bool at_end = ctrl_db::endtm <= ttime + dtime / 3.0 && ttime <= ctrl_db::endtm + toler;
 
   // Each set keeps its own skip flag: a set checked at a firing step is
   // skipped at the next step, whatever the other sets did.
@@ -69,7 +77,7 @@ void mshcri(int istep, double ttime, double dtime, bool& actmsh, bool& endmsh) {
     for (int k = 1; k <= r_size; ++k)
       if (std::abs(ttime - r_times(k)) < toler) due = true;
     r_last(i) = due;
-    if (!due) continue;
+    if (!due || at_end) continue;
     if (r_crit == 0) {
       r_meshmo(i) = true;
     } else {
@@ -113,7 +121,7 @@ void mshcri(int istep, double ttime, double dtime, bool& actmsh, bool& endmsh) {
       f_criter(i) = f_s_freq_c(i);
       f_error(i) = f_s_freq_e(i);
     }
-    if (f_last(i)) {
+    if (f_last(i) && (!at_end || endmsh)) {
       bool actref = false;
       shl3dis(f_refset(i), f_criter(i), f_error(i), actref, nullptr, i);
       f_meshmo(i) = actref;

@@ -64,10 +64,12 @@ bool criterion(bool all_ok, int& code, double& par) {
     list_line("      STRATEGY TO USE : GEOMETRICAL");
     code = 2;
     par = getrea("ANGLE", huge_value, " Max angle between element normals") * (std::atan(1.0)) / 45.0;
+    if (par < 0.0) runend("REFINE: ANGLE must not be negative");
   } else if (exists("CORDAL")) {
     list_line("      STRATEGY TO USE : CORDAL");
     code = 3;
     par = getrea("CRDERR", huge_value, " Cordal error for the element");
+    if (par < 0.0) runend("REFINE: CRDERR must not be negative");
   } else {
     return false;
   }

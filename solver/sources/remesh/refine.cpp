@@ -26,6 +26,19 @@
 
 namespace vosk {
 
+void check_refine_sets() {
+  using namespace meshmo_db;
+  for (int i = 1; i <= f_nrfset && i <= f_refset.size(); ++i) {
+    bool found = false;
+    int itype = 0;
+    elemnt(etask::SEARCH, {.name = f_refset(i), .igrav = &itype, .flag2 = &found});
+    if (found && (itype == 12 || itype == 14)) continue;
+    const std::string name(trim(f_refset(i)));
+    runen3(found ? "REFINE: REFSET '" + name + "' IS NO BST OR LBST SET: IT CANNOT BE REFINED"
+                 : "REFINE: REFSET '" + name + "' NAMES NO ELEMENT SET");
+  }
+}
+
 void refine(std::string_view number) {
   using namespace meshmo_db;
   const int u = lispa0::lures;

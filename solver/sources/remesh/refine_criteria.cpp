@@ -126,6 +126,11 @@ void cminsz(int nelem, const imat& lnods, const rmat& coora, double eminsz, int 
   }
 }
 
+void tri_areas(int nelem, const imat& lnods, const rmat& x, rvec& area) {
+  area.allocate(nelem);
+  for (int e = 1; e <= nelem; ++e) area(e) = tri_area(lnods, x, e);
+}
+
 void mrcrt0(int nelem, const ivec& erfcrt, int& newele, lvec& refele) {
   newele = 0;
   for (int e = 1; e <= nelem; ++e) {

@@ -12,6 +12,10 @@ namespace vosk {
 // label base meshmo_db::minlbl when it is 0.
 void cminsz(int nelem, const imat& lnods, const rmat& coora, double eminsz, int levmax, double& msize);
 
+// The area of each of the nelem triangles lnods (3, nelem) in the
+// configuration x, into area (nelem).
+void tri_areas(int nelem, const imat& lnods, const rmat& x, rvec& area);
+
 // Criterion code 0: triangle e of nelem is marked when erfcrt(e) is 0;
 // newele counts the marks.
 void mrcrt0(int nelem, const ivec& erfcrt, int& newele, lvec& refele);

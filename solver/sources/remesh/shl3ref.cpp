@@ -196,12 +196,15 @@ void shl3ref(std::string_view refset) {
     dispcrv(npoin, nelem, lnods, lside, ldv2sd, nodcre, nwlnd, lindi, npo_db::coora, cvdspa);
     dispcrv(npoin, nelem, lnods, lside, ldv2sd, nodcre, nwlnd, lindi, npo_db::coors, cvdsps);
     rfnods(maxve, refset, nodcre, cvdspd, cvdspc, cvdspa, cvdsps);
+    newsid.allocate(2, newnds);
+    for (int k = 1; k <= newnds; ++k)
+      for (int j = 1; j <= 2; ++j) newsid(j, k) = nodcre(j, k);
     int newel = nodcre(2, 0);
     imat* table = &nwlnd;
     elemnt(etask::REFINE, {.name = refset, .igrav = &newel, .ivect = &lindi, .lnod = &table});
     nwlnd.deallocate();
     lindi.deallocate();
-    fnod_fix(nnodbd, nodcre);
+    fnod_fix(nodcre);
   }
 
   lnods.deallocate();
@@ -213,6 +216,7 @@ void shl3ref(std::string_view refset) {
   ctrl_db::echo_chnode = false;
   relabel_databases();
   ctrl_db::echo_chnode = true;
+  newsid.deallocate();
 }
 
 }  // namespace vosk

@@ -85,7 +85,7 @@ TEST(CutLineInput, TheOptionsDecideTheAxesAndTheSideToRemove) {
   const std::vector<row> rows = {
       {"CUTTING: DIREC = -y", "INSIDE", 3, 1, 2, "Y", "INSIDE"},
       {"CUTTING: DIREC = X, RELIEF", "INSIDE", 2, 3, 1, "X", "INSIDE"},
-      {"CUTTING: DIREC = Q", "OUTSID", 1, 2, 3, "Z", "INSIDE"},
+      {"CUTTING: DIREC = z", "OUTSID", 1, 2, 3, "Z", "INSIDE"},
       {"CUTTING: HOLE, TRIM", "OUTSID", 1, 2, 3, "Z", "INSIDE"},
       {"CUTTING: TRIM", "INSIDE", 1, 2, 3, "Z", "OUTSID"},
       {"CUTTING: NODERM = 10, HOLE", "INSIDE", 1, 2, 3, "Z", "OUTSID"},
@@ -125,6 +125,9 @@ TEST(CutLineInput, ErrorsStopTheInputWithTheirMessages) {
       {cut_input_deck("CUTTING", "10 20\n", "SURFACE = 'PLATE'\n"), "CUTTIN:ELEMENT SET NOT FOUND "},
       {"CUTTING\nEND_CUT_LINE\n", "CUTTING: CUT_LINE DEF expected!"},
       {cut_input_deck("CUTTING: NODERM = -10", "10 20\n"), "CUTTING: NODERM must be a node label"},
+      // A stamping direction that is no axis is refused, not taken for Z.
+      {cut_input_deck("CUTTING: DIREC = W", "10 20\n"), "CUTTING: DIREC must be X, Y or Z (the stamping axis), not 'W'"},
+      {cut_input_deck("CUTTING: DIREC = XY", "10 20\n"), "CUTTING: DIREC must be X, Y or Z (the stamping axis), not 'XY'"},
       {cut_input_deck("CUTTING", "10 25\n"), "CUTTING: Node of the cutting line not found: 25"},
       {cut_input_deck("CUTTING", "10 10\n"), "CUTTING: The cutting line needs two distinct points!"},
       // Node 60 (1, 1) is nearest to the last point, which repeats node 20:

@@ -258,6 +258,9 @@ TEST(MeshmoCards, WrongBlocksStopWithTheirMessages) {
       {"REFINE\nREFSET='A'\nTFREQ=-1.0, CORDAL\nEND_REFINE\n", "REFINE: TFREQ must be positive"},
       {"REFINE\nREFSET='A'\nDFREQ=0.0, CORDAL\nPOINT=12, DOF=1\nEND_REFINE\n", "REFINE: DFREQ must be positive"},
       {"REFINE\nREFSET='A'\nMINSIZ=-1.0\nEND_REFINE\n", "REFINE: MINSIZ must not be negative"},
+      // A negative limit would mark every pair of triangles.
+      {"REFINE\nREFSET='A'\nTFREQ=1.0, GEOMET, ANGLE=-10\nEND_REFINE\n", "REFINE: ANGLE must not be negative"},
+      {"REFINE\nREFSET='A'\nTIME=1.0, CORDAL, CRDERR=-0.1\nEND_REFINE\n", "REFINE: CRDERR must not be negative"},
   };
   for (const auto& [body, message] : cases) {
     SCOPED_TRACE(body);
@@ -360,6 +363,7 @@ TEST(MeshmoRestart, DumpReadAndDumpAgainIsByteIdentical) {
   mm::ntrfstra = 3;
   mm::r_last(1) = true;
   mm::f_last(2) = true;
+  mm::f_lev_area(1) = 0.125;  // the level base of a set marked before
   const std::string a = deck.dir().file("a.rst"), b = deck.dir().file("b.rst");
   tk::write_section(a, [] { mm::dump_meshmo(); });
   // Set A's list was redefined with 2 entries, B has 1: two rows of 2 sets
@@ -367,7 +371,7 @@ TEST(MeshmoRestart, DumpReadAndDumpAgainIsByteIdentical) {
   const std::vector<int> lengths = tk::record_lengths(a);
   ASSERT_EQ(lengths.size(), 18u);  // 1 to 17 and the patch settings
   EXPECT_EQ(lengths[12], 2 * 2 * (8 + 4 + 8));
-  EXPECT_EQ(lengths[16], 2 * (4 + 4 + 4));  // f_incpnl, f_point, f_last
+  EXPECT_EQ(lengths[16], 2 * (4 + 4 + 4 + 8));  // f_incpnl, f_point, f_last, f_lev_area
 
   mm::reset();
   spr_constants::reset();
@@ -389,6 +393,7 @@ TEST(MeshmoRestart, DumpReadAndDumpAgainIsByteIdentical) {
   EXPECT_EQ(mm::f_point(2), 122);
   EXPECT_TRUE(mm::f_last(2));
   EXPECT_FALSE(mm::f_last(1));
+  EXPECT_EQ(mm::f_lev_area(1), 0.125);
   EXPECT_EQ(mm::f_max_eref(2), 2);
   EXPECT_EQ(mm::f_s_freq(2), 50);
   EXPECT_EQ(mm::minlbl, 100010000);
@@ -546,6 +551,10 @@ TEST(MeshmoSchedule, ACheckFallsDueWhereTheScheduleSays) {
       {"no sets", "", 0.1, 0.0, 0, false},
       // 0.9 + 0.15 > 1.0: just before the multiple, not at 1.2.
       {"remesh every 1.0, steps of 0.3", "REMESH\nREFSET='A'\nTFREQ=1.0\nEND_REMESH\n", 0.3, 0.0, 3, false},
+      // The multiple at 1.0 is the strategy's end (endtm 1.0): no stage stop
+      // there, the next multiple fires.
+      {"remesh every 1.0, steps of 0.25: not at the strategy's end", "REMESH\nREFSET='A'\nTFREQ=1.0\nEND_REMESH\n",
+       0.25, 0.0, 8, false},
       // 0.4 and 0.6 are both 0.1 from 0.5, within the tolerance: the first.
       {"remesh at 0.5, steps of 0.2", "REMESH\nREFSET='A'\nTIME=0.5\nEND_REMESH\n", 0.2, 0.0, 2, false},
       {"remesh every 7 steps", "REMESH\nREFSET='A'\nSFREQ=7\nEND_REMESH\n", 0.01, 0.0, 7, false},

@@ -107,6 +107,78 @@ TEST(Shl3Closure, MarksAreClosedForAConformingDivisionAndCounted) {
   }
 }
 
+TEST(Shl3Bounded, NoTriangleOfTheDivisionIsSmallerThanTheLimit) {
+  // The limit is an area of 1: a plain triangle is divided into four only
+  // from an area of 4, halved beside a marked neighbour from 2; a child pair
+  // is divided from a child's area of 2, a flagged child from 4.
+  struct row {
+    const char* what;
+    std::vector<tri3> nb, kinds;
+    std::vector<double> area;
+    std::vector<int> marked;  // by the criterion
+    std::vector<int> after, flagged;
+    int fnelem;
+  };
+  const std::vector<tri3> star = {{2, 3, 4}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}};
+  const std::vector<tri3> chain3 = {{2, 0, 0}, {1, 3, 0}, {2, 0, 0}};
+  const std::vector<tri3> chain5 = {{2, 0, 0}, {1, 3, 0}, {2, 4, 0}, {3, 5, 0}, {4, 0, 0}};
+  const std::vector<row> rows = {
+      {"large enough, with neighbours that may be halved", star, {}, {4, 2, 2, 2}, {1}, {1}, {}, 10},
+      {"too small to be divided into four", star, {}, {3.9, 2, 2, 2}, {1}, {}, {}, 4},
+      {"a neighbour too small to be halved", star, {}, {4, 2, 1.5, 2}, {1}, {}, {}, 4},
+      {"the closure would divide a small triangle between two marks", chain3, {}, {4, 3, 4}, {1, 3}, {}, {}, 3},
+      {"the same triangle large enough", chain3, {}, {4, 4, 4}, {1, 3}, {1, 2, 3}, {}, 12},
+      // 2 would be divided by the closure: 1 and 3 are dropped; 5 stays,
+      // with 4 halved beside it: 5 + 3 + 1.
+      {"marks away from the small triangle stay", chain5, {}, {4, 3, 4, 4, 4}, {1, 3, 5}, {5}, {}, 9},
+      // Child 2 would be flagged beside 4: quarters of a child of 3.
+      {"a flagged child too small for its extra split", pair_nb, pair_kinds, {3, 3, 4, 4}, {4}, {}, {}, 4},
+      {"a flagged child large enough", pair_nb, pair_kinds, {4, 4, 4, 4}, {4}, {1, 2, 4}, {2}, 11},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const sides t(r.nb, r.kinds);
+    lvec refele(t.nelem), refelb(t.nelem);
+    rvec area(t.nelem);
+    for (int e = 1; e <= t.nelem; ++e) area(e) = r.area[std::size_t(e - 1)];
+    for (int e : r.marked) refele(e) = true;
+    const int fnelem = shl3_bounded(t.nelem, t.lside, t.ldv2sd, area, 1.0, refele, refelb);
+    EXPECT_EQ(listed(refele, t.nelem), r.after);
+    EXPECT_EQ(listed(refelb, t.nelem), r.flagged);
+    EXPECT_EQ(fnelem, r.fnelem);
+  }
+}
+
+TEST(Shl3Bounded, NoSideOfTheDivisionIsShorterThanTheLimit) {
+  // Areas large enough everywhere; the shortest side allowed is 1. Triangle
+  // 1 (sides 2, 2, 2) may be divided into four (sides of 1); its neighbour
+  // 2 is halved across its side 1 (length 2) and gains the median to it.
+  const sides star({{2, 3, 4}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}}, {});
+  rvec area(4);
+  area.fill(100.0);
+  struct row {
+    const char* what;
+    std::array<double, 3> one, two;  // side lengths of triangles 1 and 2
+    int fnelem;
+  };
+  for (const row& r : {row{"sides of 1 after the division", {2, 2, 2}, {2, 2, 2}, 10},
+                       row{"a side of 0.9 after the division", {2, 1.8, 2}, {2, 2, 2}, 4},
+                       // Median to a side of 2 between sides 1.2 and 1.2:
+                       // 0.5 sqrt(2 1.44 + 2 1.44 - 4) = 0.663.
+                       row{"a short median in the halved neighbour", {2, 2, 2}, {2, 1.2, 1.2}, 4}}) {
+    SCOPED_TRACE(r.what);
+    rmat slen(3, 4);
+    slen.fill(2.0);
+    for (int j = 1; j <= 3; ++j) {
+      slen(j, 1) = r.one[std::size_t(j - 1)];
+      slen(j, 2) = r.two[std::size_t(j - 1)];
+    }
+    lvec refele(4), refelb(4);
+    refele(1) = true;
+    EXPECT_EQ(shl3_bounded(4, star.lside, star.ldv2sd, area, 0.0, refele, refelb, &slen, 1.0), r.fnelem);
+  }
+}
+
 TEST(Shl3Closure, AllMarksEveryTriangleAndFlagsChildrenWithAHalfSideNeighbour) {
   // No child pairs: 4 nelem.
   const sides plain({{2, 3, 4}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}}, {});

@@ -435,22 +435,23 @@ std::vector<std::array<int, 4>> records() {
 
 }  // namespace
 
-TEST(FnodFix, ANewBoundaryNodeTakesTheCodesBothEndsShare) {
+TEST(FnodFix, ANewNodeTakesTheCodesBothEndsOfItsSideShare) {
   struct row {
     const char* what;
     std::vector<std::array<int, 4>> fixed;  // label and three codes
     std::array<int, 2> ends;                // internal numbers
-    int boundary;
     std::vector<int> codes;  // of the new record, none when empty
   };
   const std::vector<row> rows = {
-      {"ends without records", {}, {1, 2}, 1, {}},
-      {"(1,1,1) and (0,0,1)", {{10, 1, 1, 1}, {20, 0, 0, 1}}, {1, 2}, 1, {0, 0, 1}},
-      {"(0,0,1) and (1,1,1)", {{10, 0, 0, 1}, {20, 1, 1, 1}}, {1, 2}, 1, {0, 0, 1}},
-      {"one end fixed, the other free", {{10, 1, 1, 1}}, {1, 2}, 1, {}},
-      {"different codes: the smaller internal number's", {{30, 2, 0, 5}, {40, 3, 0, 4}}, {3, 4}, 1, {2, 0, 5}},
-      {"different codes, records listed the other way", {{40, 3, 0, 4}, {30, 2, 0, 5}}, {3, 4}, 1, {2, 0, 5}},
-      {"an interior side between fixed nodes", {{10, 1, 1, 1}, {20, 1, 1, 1}}, {1, 2}, 0, {}},
+      {"ends without records", {}, {1, 2}, {}},
+      {"(1,1,1) and (0,0,1)", {{10, 1, 1, 1}, {20, 0, 0, 1}}, {1, 2}, {0, 0, 1}},
+      {"(0,0,1) and (1,1,1)", {{10, 0, 0, 1}, {20, 1, 1, 1}}, {1, 2}, {0, 0, 1}},
+      {"one end fixed, the other free", {{10, 1, 1, 1}}, {1, 2}, {}},
+      {"different codes: the smaller internal number's", {{30, 2, 0, 5}, {40, 3, 0, 4}}, {3, 4}, {2, 0, 5}},
+      {"different codes, records listed the other way", {{40, 3, 0, 4}, {30, 2, 0, 5}}, {3, 4}, {2, 0, 5}},
+      // Free or interior, the side is judged alike: a hold of the whole
+      // sheet (plane strain, symmetry) is kept inside it too.
+      {"both ends held in y", {{10, 0, 1, 0}, {20, 1, 1, 0}}, {1, 2}, {0, 1, 0}},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -458,16 +459,15 @@ TEST(FnodFix, ANewBoundaryNodeTakesTheCodesBothEndsShare) {
     outp_db::iwrit = 1;
     fixities(r.fixed);
     mm::maxnn = 500;
-    // New node 2 on the side; new node 1 lies inside.
+    // New node 2 on the side; new node 1 between nodes 1 and 3 (3 has no
+    // record in any row).
     imat nodcre(2, span_t{0, 2});
     nodcre(1, 0) = 2;
     nodcre(1, 1) = 1;
     nodcre(2, 1) = 3;
     nodcre(1, 2) = r.ends[0];
     nodcre(2, 2) = r.ends[1];
-    ivec nnodbd(2);
-    nnodbd(2) = r.boundary;
-    fnod_fix(nnodbd, nodcre);
+    fnod_fix(nodcre);
     std::vector<std::array<int, 4>> want = r.fixed;
     if (!r.codes.empty()) want.push_back({502, r.codes[0], r.codes[1], r.codes[2]});
     EXPECT_EQ(records(), want);

@@ -36,6 +36,22 @@ ctc_file read_ctc(const std::string& path) {
     c.end_of(r);
   }
   while (!c.done()) {
+    // A stage after a mesh change writes the head again (a record of two
+    // integers, then one of 34 bytes a pair): it must repeat the first.
+    if (c.peek_size() == 8 && c.k + 1 < c.recs.size() && c.recs[c.k + 1].size() == 34) {
+      rec& h2 = c.next();
+      EXPECT_EQ(h2.i4(), f.npair);
+      EXPECT_EQ(h2.i4(), f.nvals);
+      c.end_of(h2);
+      for (int i = 0; i < f.npair; ++i) {
+        rec& r = c.next();
+        EXPECT_EQ(r.i4(), f.index[std::size_t(i)]);
+        EXPECT_EQ(r.s(30), f.masters[std::size_t(i)]);
+        c.end_of(r);
+      }
+      ++f.heads;
+      continue;
+    }
     rec& t = c.next();
     f.times.push_back(t.r8());
     c.end_of(t);

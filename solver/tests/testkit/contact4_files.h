@@ -18,6 +18,7 @@ struct ctc_file {
   std::vector<std::string> masters;  // 30 characters each
   std::vector<double> times;
   std::vector<std::vector<std::vector<double>>> values;  // [output][pair][value]
+  int heads = 1;  // the head and its repetitions (one per stage after a mesh change)
 };
 ctc_file read_ctc(const std::string& path);
 

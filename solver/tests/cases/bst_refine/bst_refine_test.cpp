@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -160,6 +161,30 @@ TEST(BstRefine, ACylindricalPanelIsDividedDuringItsStrategyAndGoesOnToItsEnd) {
   ASSERT_NE(first, std::string::npos);
   EXPECT_LT(first, refined);
   EXPECT_NE(rsn.find(vec, refined), std::string::npos);
+}
+
+// ALL every 10 steps with LEVMAX 2: the panel is divided twice (16, 64,
+// 256 triangles) and then no more, whatever the later checks ask: LEVMAX
+// counts levels from the set's first mesh, not from its smallest triangle
+// at each check.
+TEST(BstRefine, APeriodicAllStopsLevmaxLevelsBelowTheFirstMesh) {
+  run_out r;
+  run_in(r, swapped(panel(), {{"MINLBL = 1000\nSFREQ = 60, ALL", "MINLBL = 1000, LEVMAX = 2\nSFREQ = 10, ALL"}}));
+  ASSERT_EQ(r.run.status, 0) << r.run.screen;
+  EXPECT_EQ(rs::read_f17(r.dir.file("panel.@1_rm1.f17"), false, &shell_block).sets.at(0).nelem, 64);
+  EXPECT_EQ(rs::read_f17(r.dir.file("panel.@1_rm2.f17"), false, &shell_block).sets.at(0).nelem, 16 * 16);
+  EXPECT_FALSE(std::filesystem::exists(r.dir.file("panel.@1_rm3.f17")));
+  EXPECT_EQ(r.run.screen.find("START OF REFINEMENT NUMBER 3"), std::string::npos);
+}
+
+// A REFSET that names no shell set stops the run at the start of the time
+// integration, naming it, instead of leaving refinement off without a word.
+TEST(BstRefine, ARefsetThatNamesNoShellSetStops) {
+  run_out r;
+  run_in(r, swapped(panel(), {{"REFSET = 'PANEL'", "REFSET = 'PANNEL'"}}));
+  EXPECT_EQ(r.run.status, 1) << r.run.screen;
+  EXPECT_NE(tk::slurp(r.dir.file("panel.rep")).find("REFINE: REFSET 'PANNEL' NAMES NO ELEMENT SET"),
+            std::string::npos);
 }
 
 TEST(BstRefine, AnLbstPanelIsDividedWithTheLabelBaseOfItsSize) {
