@@ -118,6 +118,7 @@ class pstatic_stage {
   void nodal_systems_back();
   void nodal_systems_kept();
   void retune_damping(const damp_db::updt_dval_args& a);
+  void adaptive_damping();
   void step_line() const;
   void iteration_line() const;
   void control_point_record() const;
@@ -141,6 +142,14 @@ class pstatic_stage {
   double kem_i_ = 0.0, rfnor_i_ = 0.0;
   double fr_ratio_ = 0.0, kr_ratio_ = 0.0;
   double zero_ = 0.0;
+
+  // The damping a stage without damping sets takes: every iteration the
+  // velocities are multiplied by 1 - 2w, w the frequency (per iteration) of
+  // the motion since the first iteration of the step, so that the mode the
+  // relaxation is settling in is critically damped.
+  bool adaptive_ = false;
+  double vfac_ = 1.0;
+  rmat x1_, r1_;  // positions and nodal forces of the previous iteration
 };
 
 void pstatic_stage::run() {
@@ -256,6 +265,11 @@ void pstatic_stage::enter() {
   smass_restored = false;
   if (ctrl_db::nload > 0) facts_.allocate(ctrl_db::nload);
   if (kinc_db::nvelr > 0) factv_.allocate(kinc_db::nvelr);
+  adaptive_ = damp_db::ndamp == 0 || !damp_db::damp.allocated();
+  if (adaptive_) {
+    x1_.allocate(std::max(ctrl_db::ndime, 1), std::max(npoin, 1));
+    r1_.allocate(std::max(ctrl_db::ndime, 1), std::max(npoin, 1));
+  }
   newid_ = true;
 }
 
@@ -406,6 +420,8 @@ void pstatic_stage::iterate() {
     if (str_type == 2 && itera_ % nides == 0) gvar_db::updiv = true;
 
     internal_forces();
+    contact_forces();  // reads the step displacements, not resid
+    if (adaptive_) adaptive_damping();
     if (spback && itera_ < nperi) {
       // The stored residual is released along a quarter sine wave.
       const double w = std::sin(std::numbers::pi / 2.0 * itera_ / nperi) - 1.0;
@@ -413,7 +429,6 @@ void pstatic_stage::iterate() {
       for (int n = 1; n <= npoin; ++n)
         for (int d = 1; d <= ndime; ++d) resid(d, n) = resid(d, n) + w * resid_o(d, n);
     }
-    contact_forces();
 
     timing(13, 1);
     if (!gvar_db::updiv) {
@@ -437,6 +452,8 @@ void pstatic_stage::iterate() {
     } else {
       velfi_ = itera_ <= nperi / 2 ? velfi_ + std::cos(itera_ * fac_) * auxv_ : 0.0;
     }
+    if (adaptive_ && !chkin_)
+      for (int i = 1; i <= neq; ++i) veloc(i) *= vfac_;
     const bool moved = sxplit(sx_, newid_, velfi_, eqres, str_type, lambd, chkin_, dl2_);
     timing(13, 2);
     if (!moved) {
@@ -625,6 +642,8 @@ void pstatic_stage::stage_end() {
   actio_ = "NSTRA0";
   if (pcdis_ > 0 && fio::close(ps_cp_unit) != 0) runen2("");
   incdis_.deallocate();
+  x1_.deallocate();
+  r1_.deallocate();
   // Later strategies commit every evaluation and act plastically again.
   gvar_db::updiv = true;
   gvar_db::elastic = false;
@@ -673,6 +692,42 @@ void pstatic_stage::retune_damping(const damp_db::updt_dval_args& a) {
     damp_db::gres_damp(ctrl_db::ndime, ctrl_db::ndofn, ctrl_db::neq, npo_db::ifpre);
     ps_damping_factors(ctrl_db::neq);
   }
+}
+
+// The velocity factor of the stage without damping sets, from the
+// Rayleigh quotient of the motion of the last iteration:
+// w^2 = dx.dr / dx.M dx over the translations, dx the change of the
+// positions and dr that of the internal (and contact) forces, before any
+// release of a stored residual. The motion that is left once the stiff
+// modes have been damped out is the slow one the relaxation settles in, so
+// w tends to its frequency (per iteration), and the factor 1 - 2w damps it
+// critically.
+void pstatic_stage::adaptive_damping() {
+  const int ndime = ctrl_db::ndime, npoin = ctrl_db::npoin;
+  const rmat& x = npo_db::coora;
+  const rmat& r = npo_db::resid;
+  const bool contact = ctrl_db::numct > 0 && npo_db::fcont.size(1) >= ndime && npo_db::fcont.size(2) >= npoin;
+  double num = 0.0, den = 0.0;
+  for (int n = 1; n <= npoin; ++n)
+    for (int d = 1; d <= ndime; ++d) {
+      const double f = r(d, n) + (contact ? npo_db::fcont(d, n) : 0.0);
+      const double u = x(d, n) - x1_(d, n);
+      num += u * (f - r1_(d, n));
+      den += u * u * static_db::smass(d, n);
+      x1_(d, n) = x(d, n);
+      r1_(d, n) = f;
+    }
+  if (itera_ == 1) {
+    vfac_ = 1.0;  // the step starts at rest
+    return;
+  }
+  if (!(den > 0.0) || !std::isfinite(num)) return;  // no motion: keep the factor
+  // A factor f keeps the relaxation stable up to the frequency
+  // sqrt(2 (1 + f)); the fictitious masses bound the highest one by
+  // 2 DTSCAL, so f stays above 2 DTSCAL^2 - 1 with a margin.
+  const double w = std::sqrt(std::abs(num) / den);
+  const double fmin = std::min(std::max(0.5, 2.0 * ctrl_db::dtscal * ctrl_db::dtscal - 0.9), 0.95);
+  vfac_ = std::clamp(1.0 - 2.0 * w, fmin, 1.0);
 }
 
 void pstatic_stage::step_line() const {
