@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "testkit/result_files.h"
 #include "testkit/run_vosk.h"
@@ -70,3 +71,65 @@ INSTANTIATE_TEST_SUITE_P(Families, PseudoStaticShells,
                          });
 
 }  // namespace
+
+namespace {
+
+struct free_case {
+  const char* what;
+  std::string data;
+  const char* motions;  // the free motions, in the order X, Y, Z, RX, RY, RZ
+};
+
+std::string shells_data(const char* file) {
+  return tk::slurp(std::string(VOSK_CASES_DIR) + "/pseudo_static_shells/" + file);
+}
+
+std::string replaced(std::string s, const std::string& from, const std::string& to) {
+  for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
+  return s;
+}
+
+// The LBST strip with its clamped nodes 1, 22, 43 at x = 0 (y = 0, 0.5, 1):
+// - written with three codes they are a hinge: the strip may turn about
+//   the line x = 0, z = 0, that is a turn about y with a translation in z
+//   through the centre (5, 0.5, 0);
+// - a springback stage after the loaded one whose boundary conditions hold
+//   those nodes in y only (a new strategy's conditions replace the old):
+//   it may move in x and z at least (and turn, the held nodes sliding in x
+//   or z).
+std::vector<free_case> free_cases() {
+  const std::string lbst = shells_data("lbst.dat");
+  std::string hinge = lbst;
+  for (const char* n : {"1", "22", "43"}) hinge = replaced(hinge, std::string("\n") + n + " 1 1 1 1\n", std::string("\n") + n + " 1 1 1\n");
+  std::string spring = lbst.substr(0, lbst.rfind("END_DATA"));
+  spring +=
+      "NEW_STRATEGY\nTITLE: released\nTIME: ENDTM = 2.0, STATIC, SPRING, MITER = 3000, TOLER = 0.001\n"
+      "OUTPUT: TOUTD = 1.0\nEND_CONTROL\nKINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n1 0 1 0\n22 0 1 0\n43 0 1 0\n"
+      "END_BOUNDARY_CONDITIONS\nEND_KINEMATIC_CONDITIONS\nLOAD_DATA\nEND_LOAD_DATA\nEND_STRATEGY\nEND_DATA\n";
+  return {{"hinge", hinge, "Z, RY"}, {"springback held in y", replaced(spring, "SSTEP=4", "SSTEP=1"), "X, "}};
+}
+
+}  // namespace
+
+TEST(PseudoStaticShellsHeld, AStageFreeToMoveAsARigidBodyStopsBeforeItsFirstIteration) {
+  for (const free_case& c : free_cases()) {
+    tk::tmpdir dir;
+    tk::spit(dir.file("job.dat"), c.data);
+    const tk::run_result r = tk::run_vosk({"job.dat"}, dir.path().string());
+    EXPECT_EQ(r.status, 1) << c.what << r.screen;
+    const std::string log = tk::slurp(dir.file("job.rep"));
+    const std::string head = "PSTATIC: THE MODEL IS FREE TO MOVE AS A RIGID BODY IN ";
+    const std::size_t at = log.find(head);
+    ASSERT_NE(at, std::string::npos) << c.what << log;
+    const std::string named = log.substr(at + head.size(), log.find(':', at + head.size()) - at - head.size());
+    if (std::string(c.motions) == "X, ") {
+      EXPECT_EQ(named.substr(0, 3), "X, ") << named;
+      EXPECT_NE(named.find("Z"), std::string::npos) << named;
+    } else {
+      EXPECT_EQ(named, c.motions) << c.what;
+    }
+    // Nothing was relaxed in the stage that stopped.
+    const std::size_t stage = log.rfind("BEGIN STAGE");
+    EXPECT_EQ(log.find("Itera=", stage), std::string::npos) << c.what;
+  }
+}
