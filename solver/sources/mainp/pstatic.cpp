@@ -222,7 +222,7 @@ int ps_kinematically_free(const ps_rigid& f, double basis[6][6]) {
     }
     const bool rotations_held = ndofn == ndime && clamps && npo_db::iffix(n) != 0;
     for (int k = 1; k <= nm - ndime; ++k) {
-      const int dof = ndime == 3 ? ndime + k : 6;  // 2-D: the rotation about z is the sixth code
+      const int dof = ndime + k;  // the rotations follow the translations
       const bool held = rotations_held || (ndofn > ndime && dof <= ndofn && ps_held(npo_db::ifpre(dof, n)));
       if (!held) continue;
       double row[6] = {};
