@@ -127,6 +127,13 @@ struct ele12_set {
   // two triangles a parallelogram): the force loop then leaves its stencil
   // out, the mending's share being zero.
   std::vector<char> bend_void;
+  // The element values and Gauss-point states of the last commit, kept
+  // while the evaluations of the forces must not store them (the relaxation
+  // of a pseudo-static stage, whose iterations all start from the same
+  // committed geometry coorc): the formulation is incremental, so each
+  // such evaluation starts again from the committed state.
+  std::vector<double> committed;
+  bool kept = false;
   bool bend_stale = true;               // the rows are to be made again
   // What the elements add to the residual and the surfaces in the force
   // loop, gathered per node in element order after it: per element the six

@@ -14,12 +14,49 @@
 #include "input/runend.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/esets_db.h"
+#include "mainp/gvar_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
 
 namespace vosk {
 
 namespace {
+
+// Before an evaluation of the forces: while evaluations store nothing
+// (gvar_db::updiv false), the first keeps the element values and
+// Gauss-point states and every later one starts again from them, so that
+// each adds the increment from the committed geometry coorc to the
+// committed state only. An evaluation that stores goes on from the state
+// of the last one and ends the keeping. The explicit step stores in every
+// evaluation and keeps nothing.
+void bst_committed_state(ele12_db::ele12_set& set) {
+  if (gvar_db::updiv) {
+    set.kept = false;
+    return;
+  }
+  // The state of this evaluation is not stored: the driver must commit it
+  // with one more evaluation that stores.
+  if (!set.elems.empty()) gvar_db::newiv = true;
+  std::size_t n = 0;
+  for (const ele12_db::ele12& e : set.elems) n += 12 + std::size_t(e.gausv.size());
+  if (!set.kept || set.committed.size() != n) {
+    set.committed.resize(n);
+    double* p = set.committed.data();
+    for (const ele12_db::ele12& e : set.elems) {
+      p = std::copy(e.elvar.begin(), e.elvar.end(), p);
+      p = std::copy(e.gausv.begin(), e.gausv.end(), p);
+    }
+    set.kept = true;
+    return;
+  }
+  const double* p = set.committed.data();
+  for (ele12_db::ele12& e : set.elems) {
+    std::copy(p, p + 12, e.elvar.begin());
+    p += 12;
+    std::copy(p, p + e.gausv.size(), e.gausv.begin());
+    p += e.gausv.size();
+  }
+}
 
 using ele12_db::ele12_set;
 
@@ -169,6 +206,7 @@ void set_task(etask task, ele12_set& set, const call& c) {
       break;
     case etask::RESVPL: {
       int ierr = 0;
+      bst_committed_state(set);
       ele12_db::resv12(set, npo_db::iffix, npo_db::coora, npo_db::coorc, npo_db::resid, c.istop ? *c.istop : ierr,
                        c.time(), npo_db::coorb, npo_db::coort, npo_db::ifact, npo_db::coord);
       break;

@@ -59,6 +59,7 @@
 #include "lbst/rf_mending.h"
 #include "lbst/rotation_free_sets.h"
 #include "mainp/ctrl_db.h"
+#include "mainp/gvar_db.h"
 #include "mainp/wrtrpt.h"
 #include "matdb/mat_dba.h"
 #include "matdb/stre11.h"
@@ -280,11 +281,13 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
             double ttime, rmat& coorb, rmat& coort, ivec& ifact, const rmat& coord) {
   // Plasticity switch-on: the real time at every plasf-th call of the set,
   // else +infinity, which every material takes as a time after the end of
-  // its plasticity (an elastic update, whatever that end is).
+  // its plasticity (an elastic update, whatever that end is). A springback
+  // relaxation (gvar_db::elastic) acts elastically throughout.
   int& nstep = resv12_count(elset);
   ++nstep;
   const int plasf = std::max(elset.plasf, 1);
-  const double time = nstep % plasf == 0 ? ttime : std::numeric_limits<double>::infinity();
+  const double time =
+      nstep % plasf == 0 && !gvar_db::elastic ? ttime : std::numeric_limits<double>::infinity();
   const bool quad = elset.quad;
   const bool bottom = ctrl_db::bottom, top = ctrl_db::top;
   const bool surfaces = bottom || top;

@@ -28,7 +28,7 @@ void factor14(int /*nelem*/, const ele14* /*heade*/, double& factor, const rmat&
 void luma14(const ele14* heade, rmat& ymass, double& sumat) { rf_time_step::luma(heade, ymass, sumat); }
 
 void slum14(int nelem, const ele14* heade, rmat& ymass, const rmat& coord, double dtscal) {
-  rf_time_step::slum(nelem, heade, ymass, coord, dtscal, delt14_grad);
+  rf_time_step::slum(nelem, heade, ymass, coord, dtscal, delt14_grad, true);
 }
 
 }  // namespace vosk::ele14_db

@@ -214,15 +214,20 @@ double base_surface_density(int matno);
 // for an isotropic SHELL2 section, side bounds otherwise) gives the
 // increment 1/dtscal, a third at each vertex; in the closed form a sheet
 // thicker than the element's side or height (fthic > 1) takes fthic^2 more.
+// With patch (LBST) the mass is raised by the patch bound over the membrane
+// bound, so that the bending of the patch, which the membrane bound leaves
+// out, is as stable as the membrane: without it the relaxation of a
+// bending-dominated sheet diverges in its first hundred iterations.
 template <class E, class Grad>
-void slum(int nelem, const E* heade, rmat& ymass, const rmat& coord, double dtscal, Grad grad) {
+void slum(int nelem, const E* heade, rmat& ymass, const rmat& coord, double dtscal, Grad grad, bool patch = false) {
   const double tau = 2.0 * dtscal * dtscal;
-  section_values s;
+  section_values s, sd;
   int osec = -1;
   int k = 0;
   for (const E* e = heade; e && k < nelem; e = e->next.get(), ++k) {
     if (e->matno != osec) {
       s.load(e->matno, false, false);
+      if (patch) sd.load(e->matno, false, true);
       osec = e->matno;
     }
     const double* v[3] = {coord.ptr(1, e->lnods(1)), coord.ptr(1, e->lnods(2)), coord.ptr(1, e->lnods(3))};
@@ -237,7 +242,23 @@ void slum(int nelem, const E* heade, rmat& ymass, const rmat& coord, double dtsc
       side_eigen(s, t1, t2, v, eigen);
     }
     double t = tau / std::max({eigen[0], eigen[1], eigen[2]});
-    if (fthic > 1.0) t /= fthic * fthic;
+    double raise = fthic > 1.0 ? fthic * fthic : 1.0;
+    if (patch) {
+      // The patch bound over the membrane bound, both with the density:
+      // the ratio does not depend on it.
+      double ed[3], t1[3] = {0.0, 0.0, 0.0};
+      if (sd.closed) {
+        double r = 0.0, a = 0.0, h = 0.0;
+        closed_eigen(sd, v[0], v[1], v[2], ed, r, a, h, true);
+      } else {
+        double t2[3];
+        tangents(*e, coord, grad, t1, t2);
+        side_eigen(sd, t1, t2, v, ed);
+      }
+      const double est = std::max({ed[0], ed[1], ed[2]});
+      if (est > 0.0 && std::isfinite(est)) raise = std::max(raise, patch_bound(sd, ed, v, sd.closed ? nullptr : t1) / est);
+    }
+    t /= raise;
     const double m = (1.0 / t) * e->area1 * s.thick;
     for (int i = 1; i <= 3; ++i)
       for (int d = 1; d <= 3; ++d) ymass(d, e->lnods(i)) += m / 3.0;

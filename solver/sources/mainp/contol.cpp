@@ -144,6 +144,11 @@ void static_parameters() {
   static_db::ittol = getint("ITTOL", 1, " Tolerance type ...................");
   static_db::tol = getrea("TOLER", 0.01, " Convergence Tolerance ............");
   static_db::tolm = getrea("TOLMAX", 5.0 * static_db::tol, " Maximum Convergence Tolerance ...");
+  // A relaxation needs at least one iteration a step and tolerances that a
+  // ratio of norms can fall below.
+  if (static_db::miter < 1) runend("CONTOL: MITER must be at least 1 (the largest number of iterations of a step)");
+  if (!(static_db::tol > 0.0)) runend("CONTOL: TOLER must be positive (the convergence tolerance)");
+  if (!(static_db::tolm > 0.0)) runend("CONTOL: TOLMAX must be positive (the tolerance at MITER)");
   if (static_db::spback) {
     static_db::nides = static_db::miter / 100;
     static_db::sstep = 1;
@@ -176,6 +181,10 @@ void explicit_parameters(bool first) {
   ctrl_db::dtuser = getrea("DTUSER", ctrl_db::dtuser, " Time Increment = 0.-> Auto calc...");
   if (ctrl_db::dtuser == 0.0 && ctrl_db::ncdlt == 0) ctrl_db::ncdlt = 100;
   ctrl_db::mscal = getrea("MSCALE", ctrl_db::mscal, " Mass SCALing factor  .............");
+  // Every mass is multiplied by the factor: 0 would leave the free nodes
+  // without mass (only driven nodes would move), a negative one is no mass.
+  if (exists("MSCALE") && !(ctrl_db::mscal > 0.0))
+    runend("CONTOL: MSCALE must be positive (the factor on every mass)");
   ctrl_db::tscal = getrea("TSCALE", 1.0, " Time SCALing factor for therm.ana.");
   ctrl_db::vefac = getrea("VEFAC", ctrl_db::vefac, " Velocity smoothing factor ........");
   if (exists("DTUSER") && ctrl_db::dtuser > 0.0) {

@@ -28,6 +28,8 @@ constexpr int debug_unit = 58;
 
 int lumass_calls = 0;        // calls of lumass, to tell a nested rebuild
 bool rebuilding = false;     // scale_mass is rebuilding the masses
+constexpr int run_log_unit = 55;
+std::string last_added_mass;  // the last line on the added mass written to the run log
 
 void shape_to(rmat& a, int rows, int cols) {
   if (!a.allocated() || a.size(1) != rows || a.size(2) != cols) a.resize(rows, cols);
@@ -113,6 +115,17 @@ void lumass(bool updrig) {
 
   const double mscal = ctrl_db::mscal;
   for (double& m : emass) m *= mscal;
+  if (mscal != 1.0) {
+    // What the global factor adds to the elements' mass, in the listing and,
+    // when it changes, in the run log.
+    const std::string line = "Mass added by the mass scaling factor" + fmt::E(mscal, 15, 7) + ":" +
+                             fmt::E((mscal - 1.0) * outp_db::sumat, 15, 7);
+    wline(lu, line);
+    if (line != last_added_mass) {
+      wline(run_log_unit, line);
+      last_added_mass = line;
+    }
+  }
 
   rvec& ymass = npo_db::ymass;
   size_to(ymass, std::max(neq, 1), 0.0);
@@ -176,6 +189,7 @@ void scale_mass(double& mscal) {
 void reset_lumass() {
   lumass_calls = 0;
   rebuilding = false;
+  last_added_mass.clear();
 }
 
 }  // namespace vosk

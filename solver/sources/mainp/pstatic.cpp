@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <numbers>
 #include <string>
 
@@ -92,6 +93,162 @@ bool ps_converged(int ittol, double fr, double kr, double t, double t3, bool oth
   }
 }
 
+// Whether degree of freedom code c (npo_db::ifpre) holds its node: fixed or
+// prescribed, or a slave none of whose masters is an equation.
+bool ps_held(int c) {
+  if (c > 0) return false;
+  if (c == 0 || c <= -10000000) return true;
+  const int k = -c;
+  if (k + 1 > kinc_db::npsdf.size()) return true;
+  for (int j = kinc_db::npsdf(k); j < kinc_db::npsdf(k + 1); ++j)
+    if (kinc_db::nesdf(j) > 0) return false;
+  return true;
+}
+
+// Eigenvalues (ascending on return in lam) and vectors (columns of v) of
+// the symmetric n x n matrix a (n <= 6), by Jacobi rotations.
+void ps_eigen(int n, double a[6][6], double v[6][6], double lam[6]) {
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j) v[i][j] = i == j ? 1.0 : 0.0;
+  for (int sweep = 0; sweep < 100; ++sweep) {
+    double off = 0.0, diag = 0.0;
+    for (int i = 0; i < n; ++i) {
+      diag += a[i][i] * a[i][i];
+      for (int j = i + 1; j < n; ++j) off += a[i][j] * a[i][j];
+    }
+    if (off <= 1e-30 * diag || off == 0.0) break;
+    for (int p = 0; p < n; ++p)
+      for (int q = p + 1; q < n; ++q) {
+        if (a[p][q] == 0.0) continue;
+        const double th = (a[q][q] - a[p][p]) / (2.0 * a[p][q]);
+        const double t = (th >= 0.0 ? 1.0 : -1.0) / (std::abs(th) + std::sqrt(th * th + 1.0));
+        const double c = 1.0 / std::sqrt(t * t + 1.0), sn = t * c;
+        for (int k = 0; k < n; ++k) {
+          const double akp = a[k][p], akq = a[k][q];
+          a[k][p] = c * akp - sn * akq;
+          a[k][q] = sn * akp + c * akq;
+        }
+        for (int k = 0; k < n; ++k) {
+          const double apk = a[p][k], aqk = a[q][k];
+          a[p][k] = c * apk - sn * aqk;
+          a[q][k] = sn * apk + c * aqk;
+        }
+        for (int k = 0; k < n; ++k) {
+          const double vkp = v[k][p], vkq = v[k][q];
+          v[k][p] = c * vkp - sn * vkq;
+          v[k][q] = sn * vkp + c * vkq;
+        }
+      }
+  }
+  for (int i = 0; i < n; ++i) lam[i] = a[i][i];
+}
+
+// The rigid-body motions of the model: translations then rotations (2-D:
+// X, Y, RZ; 3-D: X, Y, Z, RX, RY, RZ) about the centre xc of the nodes
+// with an element mass, a rotation w moving node x by w x (x - xc) / len,
+// len the distance of the farthest of them (tool and reference nodes that
+// no element uses do not belong to the model).
+struct ps_rigid {
+  int nm = 0;
+  double xc[3] = {0.0, 0.0, 0.0};
+  double len = 1.0;
+  bool member(int n) const { return npo_db::emass(1, n) > 0.0; }
+  // Displacement u(1..ndime) of node n in motion m(0..nm-1).
+  void motion(const double* m, int n, double* u) const {
+    const int ndime = ctrl_db::ndime;
+    double r[3] = {0.0, 0.0, 0.0};
+    for (int d = 1; d <= ndime; ++d) r[d - 1] = (npo_db::coora(d, n) - xc[d - 1]) / len;
+    if (ndime == 3) {
+      u[0] = m[0] + m[4] * r[2] - m[5] * r[1];
+      u[1] = m[1] + m[5] * r[0] - m[3] * r[2];
+      u[2] = m[2] + m[3] * r[1] - m[4] * r[0];
+    } else {
+      u[0] = m[0] - m[2] * r[1];
+      u[1] = m[1] + m[2] * r[0];
+    }
+  }
+};
+
+ps_rigid ps_rigid_frame() {
+  ps_rigid f;
+  const int ndime = ctrl_db::ndime, npoin = ctrl_db::npoin;
+  if (ndime != 2 && ndime != 3) return f;
+  int count = 0;
+  for (int n = 1; n <= npoin; ++n)
+    if (f.member(n)) {
+      for (int d = 1; d <= ndime; ++d) f.xc[d - 1] += npo_db::coora(d, n);
+      ++count;
+    }
+  if (count == 0) return f;
+  f.nm = ndime == 3 ? 6 : 3;
+  for (int d = 0; d < ndime; ++d) f.xc[d] /= count;
+  double len = 0.0;
+  for (int n = 1; n <= npoin; ++n)
+    if (f.member(n)) {
+      double r2 = 0.0;
+      for (int d = 1; d <= ndime; ++d) r2 += (npo_db::coora(d, n) - f.xc[d - 1]) * (npo_db::coora(d, n) - f.xc[d - 1]);
+      len = std::max(len, std::sqrt(r2));
+    }
+  f.len = len > 0.0 ? len : 1.0;
+  return f;
+}
+
+// The rigid-body motions that the kinematic conditions leave free: an
+// orthonormal basis (columns 0 .. count-1 of basis) of the motions that
+// move no held degree of freedom. A held translation of a node holds the
+// motions that move it that way; a held rotation, or the clamping code of a
+// rotation-free shell, holds the rotations.
+int ps_kinematically_free(const ps_rigid& f, double basis[6][6]) {
+  const int ndime = ctrl_db::ndime, ndofn = ctrl_db::ndofn, npoin = ctrl_db::npoin, nm = f.nm;
+  double a[6][6] = {};
+  auto add = [&](const double* row) {
+    for (int i = 0; i < nm; ++i)
+      for (int j = 0; j < nm; ++j) a[i][j] += row[i] * row[j];
+  };
+  const bool clamps = npo_db::iffix.size() >= npoin && ndofn == ndime;
+  for (int n = 1; n <= npoin; ++n) {
+    if (!f.member(n)) continue;
+    for (int d = 1; d <= ndime; ++d) {
+      if (!ps_held(npo_db::ifpre(d, n))) continue;
+      // Row d of the motion of node n: the unit motions' components d.
+      double row[6] = {};
+      for (int k = 0; k < nm; ++k) {
+        double m[6] = {}, u[3] = {};
+        m[k] = 1.0;
+        f.motion(m, n, u);
+        row[k] = u[d - 1];
+      }
+      add(row);
+    }
+    const bool rotations_held = ndofn == ndime && clamps && npo_db::iffix(n) != 0;
+    for (int k = 1; k <= nm - ndime; ++k) {
+      const int dof = ndime + k;  // the rotations follow the translations
+      const bool held = rotations_held || (ndofn > ndime && dof <= ndofn && ps_held(npo_db::ifpre(dof, n)));
+      if (!held) continue;
+      double row[6] = {};
+      row[ndime + k - 1] = 1.0;
+      add(row);
+    }
+  }
+  double v[6][6], lam[6];
+  ps_eigen(nm, a, v, lam);
+  int count = 0;
+  for (int i = 0; i < nm; ++i)
+    if (lam[i] <= 1e-9) {
+      for (int k = 0; k < nm; ++k) basis[k][count] = v[k][i];
+      ++count;
+    }
+  return count;
+}
+
+// Marks in named the components that take part in the motion m(0..nm-1).
+void ps_motion_names(int nm, const double* m, bool* named) {
+  double big = 0.0;
+  for (int k = 0; k < nm; ++k) big = std::max(big, std::abs(m[k]));
+  for (int k = 0; k < nm; ++k)
+    if (std::abs(m[k]) > 0.25 * big) named[k] = true;
+}
+
 // One stage call of the relaxation loop with its working values.
 class pstatic_stage {
  public:
@@ -102,6 +259,8 @@ class pstatic_stage {
 
  private:
   void set_up_new_stage();
+  void check_rigid_motions();
+  void probe_forces(const ps_rigid& f, const rmat& base, const double* m, bool stretch, double eps, rmat& out);
   void enter();
   void open_control_point(bool restarted);
   void start_step();
@@ -118,6 +277,7 @@ class pstatic_stage {
   void nodal_systems_back();
   void nodal_systems_kept();
   void retune_damping(const damp_db::updt_dval_args& a);
+  void adaptive_damping();
   void step_line() const;
   void iteration_line() const;
   void control_point_record() const;
@@ -140,7 +300,16 @@ class pstatic_stage {
   int itera_ = 0, pcdis_ = 0, np_ = 1;
   double kem_i_ = 0.0, rfnor_i_ = 0.0;
   double fr_ratio_ = 0.0, kr_ratio_ = 0.0;
+  double dr_ratio_ = 0.0;  // displacement increment of the iteration over that of the step
   double zero_ = 0.0;
+
+  // The damping a stage without damping sets takes: every iteration the
+  // velocities are multiplied by 1 - 2w, w the frequency (per iteration) of
+  // the motion since the first iteration of the step, so that the mode the
+  // relaxation is settling in is critically damped.
+  bool adaptive_ = false;
+  double vfac_ = 1.0;
+  rmat x1_, r1_;  // positions and nodal forces of the previous iteration
 };
 
 void pstatic_stage::run() {
@@ -154,6 +323,12 @@ void pstatic_stage::run() {
   else
     set_up_new_stage();
   enter();
+  // A model that may move as a rigid body has no static answer: its
+  // relaxation drifts without bound while the forces stay balanced. The
+  // stage stops before its first iteration, naming the free motions (a
+// stage with contact pairs is held, or not, by its tools: it is not
+// tried, as a trial would move the contact's own state).
+  if (!restarted && ctrl_db::numct == 0) check_rigid_motions();
   if (restarted) {
     chkin_ = saved.chkin;
     sx_.ready = saved.ready;
@@ -188,6 +363,143 @@ void pstatic_stage::run() {
     if (!accepted || istop_ != 0 || sitep > sstep) break;
   }
   stage_end();
+}
+
+// The motions that no kinematic condition holds are tried on the model:
+// each moves the nodes by a small rigid motion, and the change of the
+// internal forces shows whether an element (a spring to ground, a clamped
+// side) holds it. Against the change of a stretch of the same size, a
+// motion is free when its forces change by less than 3e-4 of it (a clamped
+// sheet changes them by at least (thickness / element size)^2 / 12), or
+// by less than a hundredth when that change is the turn of the forces of
+// the present state with the motion (a stressed body turning freely): what
+// is left once the turn is taken off is below a millionth, or mostly gone
+// (an element that turns its stresses with the geometry of the middle of
+// the increment, BST, takes only part of the turn). A spring to ground
+// changes its forces as much as a stretch does.
+void pstatic_stage::check_rigid_motions() {
+  const ps_rigid f = ps_rigid_frame();
+  if (f.nm == 0) return;
+  double basis[6][6] = {};
+  const int nfree = ps_kinematically_free(f, basis);
+  if (nfree == 0) return;
+  const int ndime = ctrl_db::ndime, npoin = ctrl_db::npoin, nm = f.nm;
+
+  // The state to come back to.
+  const rmat keep_x = npo_db::coora;
+  const rmat keep_r = npo_db::resid;
+  const bool keep_updiv = gvar_db::updiv;
+  gvar_db::updiv = false;
+
+  const double eps = 1.0e-6 * f.len;
+  rmat r0(ndime, npoin), rs(ndime, npoin);
+  std::vector<rmat> rm(std::size_t(nfree), rmat(ndime, npoin)), rt(rm);
+  const double zero[6] = {};
+  probe_forces(f, keep_x, zero, false, eps, r0);
+  probe_forces(f, keep_x, zero, true, eps, rs);
+  double stretch2 = 0.0;
+  for (int n = 1; n <= npoin; ++n)
+    if (f.member(n))
+      for (int d = 1; d <= ndime; ++d) stretch2 += (rs(d, n) - r0(d, n)) * (rs(d, n) - r0(d, n));
+  for (int j = 0; j < nfree; ++j) {
+    double m[6] = {};
+    for (int k = 0; k < nm; ++k) m[k] = basis[k][j];
+    probe_forces(f, keep_x, m, false, eps, rm[std::size_t(j)]);
+    // The change, and what is left of it once the forces of the present
+    // state are turned with the motion.
+    const double w[3] = {ndime == 3 ? m[3] : 0.0, ndime == 3 ? m[4] : 0.0, ndime == 3 ? m[5] : m[2]};
+    const double sc = eps / f.len;
+    for (int n = 1; n <= npoin; ++n) {
+      const double r[3] = {r0(1, n), r0(2, n), ndime == 3 ? r0(3, n) : 0.0};
+      const double turn[3] = {sc * (w[1] * r[2] - w[2] * r[1]), sc * (w[2] * r[0] - w[0] * r[2]),
+                              sc * (w[0] * r[1] - w[1] * r[0])};
+      for (int d = 1; d <= ndime; ++d) {
+        rm[std::size_t(j)](d, n) -= r0(d, n);
+        rt[std::size_t(j)](d, n) = rm[std::size_t(j)](d, n) - turn[d - 1];
+      }
+    }
+  }
+  npo_db::coora = keep_x;
+  npo_db::resid = keep_r;
+  gvar_db::updiv = keep_updiv;
+  gvar_db::newiv = false;
+  istop_ = 0;
+
+  // The motions of the free space whose forces do not change.
+  double g[6][6] = {};
+  for (int i = 0; i < nfree; ++i)
+    for (int j = 0; j < nfree; ++j) {
+      double s = 0.0;
+      for (int n = 1; n <= npoin; ++n)
+        if (f.member(n))
+          for (int d = 1; d <= ndime; ++d) s += rm[std::size_t(i)](d, n) * rm[std::size_t(j)](d, n);
+      g[i][j] = s;
+    }
+  double v[6][6], lam[6];
+  ps_eigen(nfree, g, v, lam);
+  bool named[6] = {};
+  bool any = false;
+  for (int i = 0; i < nfree; ++i) {
+    if (!(stretch2 > 0.0) || lam[i] > 1.0e-4 * stretch2) continue;
+    double left = 0.0;  // the change less the turn
+    for (int n = 1; n <= npoin; ++n)
+      if (f.member(n))
+        for (int d = 1; d <= ndime; ++d) {
+          double c = 0.0;
+          for (int j = 0; j < nfree; ++j) c += v[j][i] * rt[std::size_t(j)](d, n);
+          left += c * c;
+        }
+    if (lam[i] > 1.0e-7 * stretch2 && left > std::max(1.0e-12 * stretch2, 0.64 * lam[i])) continue;
+    double m[6] = {};
+    for (int k = 0; k < nm; ++k)
+      for (int j = 0; j < nfree; ++j) m[k] += basis[k][j] * v[j][i];
+    // A turn about the line of a row of nodes moves none of them: it is
+    // no motion where the nodes carry no rotations.
+    if (ctrl_db::ndofn == ndime) {
+      double moved = 0.0;
+      int members = 0;
+      for (int n = 1; n <= npoin; ++n) {
+        if (!f.member(n)) continue;
+        double u[3] = {0.0, 0.0, 0.0};
+        f.motion(m, n, u);
+        for (int d = 0; d < ndime; ++d) moved += u[d] * u[d];
+        ++members;
+      }
+      if (moved <= 1.0e-12 * members) continue;
+    }
+    ps_motion_names(nm, m, named);
+    any = true;
+  }
+  if (!any) return;
+  const char* names3[6] = {"X", "Y", "Z", "RX", "RY", "RZ"};
+  const char* names2[3] = {"X", "Y", "RZ"};
+  std::string list;
+  for (int k = 0; k < nm; ++k)
+    if (named[k]) list += (list.empty() ? "" : ", ") + std::string(ndime == 3 ? names3[k] : names2[k]);
+  runend("PSTATIC: THE MODEL IS FREE TO MOVE AS A RIGID BODY IN " + list +
+         ": HOLD THESE DIRECTIONS IN THE BOUNDARY_CONDITIONS OF THIS STRATEGY");
+}
+
+// The nodal internal forces (translations) with every node of
+// the model moved by eps times the rigid motion m, or by the stretch
+// eps (x - xc) / len when stretch.
+void pstatic_stage::probe_forces(const ps_rigid& f, const rmat& base, const double* m, bool stretch, double eps,
+                                 rmat& out) {
+  const int ndime = ctrl_db::ndime, npoin = ctrl_db::npoin;
+  rmat& x = npo_db::coora;
+  for (int n = 1; n <= npoin; ++n) {
+    if (!f.member(n)) continue;
+    double u[3] = {0.0, 0.0, 0.0};
+    if (stretch)
+      for (int d = 1; d <= ndime; ++d) u[d - 1] = (x(d, n) - f.xc[d - 1]) / f.len;
+    else
+      f.motion(m, n, u);
+    for (int d = 1; d <= ndime; ++d) x(d, n) += eps * u[d - 1];
+  }
+  internal_forces();
+  for (int n = 1; n <= npoin; ++n)
+    for (int d = 1; d <= ndime; ++d) out(d, n) = npo_db::resid(d, n);
+  x = base;  // back to the unmoved positions
 }
 
 // A new stage: increment, history, damping factors, norms, the followed
@@ -256,6 +568,11 @@ void pstatic_stage::enter() {
   smass_restored = false;
   if (ctrl_db::nload > 0) facts_.allocate(ctrl_db::nload);
   if (kinc_db::nvelr > 0) factv_.allocate(kinc_db::nvelr);
+  adaptive_ = damp_db::ndamp == 0 || !damp_db::damp.allocated();
+  if (adaptive_) {
+    x1_.allocate(std::max(ctrl_db::ndime, 1), std::max(npoin, 1));
+    r1_.allocate(std::max(ctrl_db::ndime, 1), std::max(npoin, 1));
+  }
   newid_ = true;
 }
 
@@ -406,6 +723,8 @@ void pstatic_stage::iterate() {
     if (str_type == 2 && itera_ % nides == 0) gvar_db::updiv = true;
 
     internal_forces();
+    contact_forces();  // reads the step displacements, not resid
+    if (adaptive_) adaptive_damping();
     if (spback && itera_ < nperi) {
       // The stored residual is released along a quarter sine wave.
       const double w = std::sin(std::numbers::pi / 2.0 * itera_ / nperi) - 1.0;
@@ -413,7 +732,6 @@ void pstatic_stage::iterate() {
       for (int n = 1; n <= npoin; ++n)
         for (int d = 1; d <= ndime; ++d) resid(d, n) = resid(d, n) + w * resid_o(d, n);
     }
-    contact_forces();
 
     timing(13, 1);
     if (!gvar_db::updiv) {
@@ -437,6 +755,8 @@ void pstatic_stage::iterate() {
     } else {
       velfi_ = itera_ <= nperi / 2 ? velfi_ + std::cos(itera_ * fac_) * auxv_ : 0.0;
     }
+    if (adaptive_ && !chkin_)
+      for (int i = 1; i <= neq; ++i) veloc(i) *= vfac_;
     const bool moved = sxplit(sx_, newid_, velfi_, eqres, str_type, lambd, chkin_, dl2_);
     timing(13, 2);
     if (!moved) {
@@ -473,7 +793,21 @@ void pstatic_stage::iterate() {
       chkin_ = false;
     }
 
-    if (itera_ >= nperi) convg_ = ps_converged(ittol, fr_ratio_, kr_ratio_, tol, tol * tol, false);
+    // The displacement increment of the iteration against that of the step:
+    // a stage whose displacements still grow is not converged, however
+    // balanced its forces (a drift as a rigid body has none).
+    {
+      double v2 = 0.0, u2 = 0.0;
+      for (int i = 1; i <= neq; ++i) {
+        const double u = str_type == 2 ? disax(i, 3) + ddisp(i) : ddisp(i);
+        v2 += veloc(i) * veloc(i);
+        u2 += u * u;
+      }
+      dr_ratio_ = v2 > 0.0 ? std::sqrt(v2 / u2) : 0.0;
+      if (!std::isfinite(dr_ratio_)) dr_ratio_ = std::numeric_limits<double>::infinity();
+    }
+    if (itera_ >= nperi)
+      convg_ = ps_converged(ittol, fr_ratio_, kr_ratio_, tol, tol * tol, false) && dr_ratio_ <= tol;
 
     if (itera_ == 1) step_line();
     if (itera_ % nides == 0) iteration_line();
@@ -489,8 +823,8 @@ bool pstatic_stage::judge() {
   if (fio::is_open(ps_debug_unit) && fio::write_line(ps_debug_unit, fmt::ld(rfnor, kem)) != 0) runen2("");
   if (no_setup_) return false;
   if (!convg_ && itera_ >= miter && istop_ == 0) {
-    convg_ = ps_converged(ittol, fr_ratio_, kr_ratio_, tolm, tolm * tol, convg_);
-    if (!convg_ && str_type != 0 && kr_ratio_ * fr_ratio_ < tolm) {
+    convg_ = ps_converged(ittol, fr_ratio_, kr_ratio_, tolm, tolm * tol, convg_) && dr_ratio_ <= tolm;
+    if (!convg_ && str_type != 0 && kr_ratio_ * fr_ratio_ < tolm && dr_ratio_ <= tolm) {
       convg_ = true;
       if ((jstep + 1) / nss == nds) nds = 1;
     }
@@ -625,6 +959,8 @@ void pstatic_stage::stage_end() {
   actio_ = "NSTRA0";
   if (pcdis_ > 0 && fio::close(ps_cp_unit) != 0) runen2("");
   incdis_.deallocate();
+  x1_.deallocate();
+  r1_.deallocate();
   // Later strategies commit every evaluation and act plastically again.
   gvar_db::updiv = true;
   gvar_db::elastic = false;
@@ -673,6 +1009,42 @@ void pstatic_stage::retune_damping(const damp_db::updt_dval_args& a) {
     damp_db::gres_damp(ctrl_db::ndime, ctrl_db::ndofn, ctrl_db::neq, npo_db::ifpre);
     ps_damping_factors(ctrl_db::neq);
   }
+}
+
+// The velocity factor of the stage without damping sets, from the
+// Rayleigh quotient of the motion of the last iteration:
+// w^2 = dx.dr / dx.M dx over the translations, dx the change of the
+// positions and dr that of the internal (and contact) forces, before any
+// release of a stored residual. The motion that is left once the stiff
+// modes have been damped out is the slow one the relaxation settles in, so
+// w tends to its frequency (per iteration), and the factor 1 - 2w damps it
+// critically.
+void pstatic_stage::adaptive_damping() {
+  const int ndime = ctrl_db::ndime, npoin = ctrl_db::npoin;
+  const rmat& x = npo_db::coora;
+  const rmat& r = npo_db::resid;
+  const bool contact = ctrl_db::numct > 0 && npo_db::fcont.size(1) >= ndime && npo_db::fcont.size(2) >= npoin;
+  double num = 0.0, den = 0.0;
+  for (int n = 1; n <= npoin; ++n)
+    for (int d = 1; d <= ndime; ++d) {
+      const double f = r(d, n) + (contact ? npo_db::fcont(d, n) : 0.0);
+      const double u = x(d, n) - x1_(d, n);
+      num += u * (f - r1_(d, n));
+      den += u * u * static_db::smass(d, n);
+      x1_(d, n) = x(d, n);
+      r1_(d, n) = f;
+    }
+  if (itera_ == 1) {
+    vfac_ = 1.0;  // the step starts at rest
+    return;
+  }
+  if (!(den > 0.0) || !std::isfinite(num)) return;  // no motion: keep the factor
+  // A factor f keeps the relaxation stable up to the frequency
+  // sqrt(2 (1 + f)); the fictitious masses bound the highest one by
+  // 2 DTSCAL, so f stays above 2 DTSCAL^2 - 1 with a margin.
+  const double w = std::sqrt(std::abs(num) / den);
+  const double fmin = std::min(std::max(0.5, 2.0 * ctrl_db::dtscal * ctrl_db::dtscal - 0.9), 0.95);
+  vfac_ = std::clamp(1.0 - 2.0 * w, fmin, 1.0);
 }
 
 void pstatic_stage::step_line() const {

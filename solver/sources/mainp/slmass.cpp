@@ -1,11 +1,14 @@
 #include "mainp/slmass.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "mainp/cms_db.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/elemnt.h"
+#include "mainp/esets_db.h"
+#include "mainp/lumass.h"
 #include "mainp/ensmal.h"
 #include "mainp/kinc_db.h"
 #include "mainp/npo_db.h"
@@ -13,6 +16,27 @@
 #include "mainp/static_db.h"
 
 namespace vosk {
+
+namespace {
+
+// The critical time increment of the model with its physical masses, the
+// smallest that the element sets give (0 when none gives one).
+double slmass_critical_step() {
+  constexpr double none = 1.0e30;
+  double deltc = none;
+  ctrl_db::upd_aemsc = false;
+  for (int k = 1; k <= esets_db::esets; ++k) {
+    double d = none;
+    elemnt_table::elem(esets_db::eset(k))(etask::INCDLT, {.deltc = &d});
+    if (std::isfinite(d) && d > 0.0 && d < deltc) deltc = d;
+  }
+  // A set that raised its nodal mass-scaling factors changes the physical
+  // masses, as in the explicit step.
+  if (ctrl_db::aemsc && ctrl_db::upd_aemsc) lumass(false);
+  return deltc < none ? deltc : 0.0;
+}
+
+}  // namespace
 
 void slmass() {
   const int ndofn = ctrl_db::ndofn, npoin = ctrl_db::npoin;
@@ -24,8 +48,7 @@ void slmass() {
 
   // The mean ratio of fictitious to physical mass over the nodes the
   // element sets gave a fictitious mass; nodes without physical mass are
-  // left out (their ratio is infinite), and without any such node the
-  // physical masses are used unchanged.
+  // left out (their ratio is infinite).
   int count = 0;
   double sum = 0.0;
   for (int n = 1; n <= npoin; ++n)
@@ -33,7 +56,19 @@ void slmass() {
       ++count;
       sum += smass(1, n) / emass(1, n);
     }
-  const double ratio = count > 0 ? sum / count : 1.0;
+  double ratio = count > 0 ? sum / count : 1.0;
+
+  // The nodes that no set gave a fictitious mass take at least the
+  // physical mass scaled so that the explicit critical increment dtc
+  // becomes the unit step of the relaxation over DTSCAL,
+  // M >= M_phys / (DTSCAL dtc)^2: their highest frequency per iteration is
+  // then at most 2 DTSCAL of the stable bound 2. A model of sets without
+  // fictitious masses of their own (BST, BSQ, ...) would otherwise relax
+  // with its physical masses, unstably, and one whose fictitious masses
+  // are light against the others' stiffness would fill its gaps unstably.
+  const double dtc = slmass_critical_step();
+  if (dtc > 0.0 && ctrl_db::dtscal > 0.0)
+    ratio = std::max(ratio, 1.0 / ((ctrl_db::dtscal * dtc) * (ctrl_db::dtscal * dtc)));
 
   // Concentrated masses, in input order; their nodes take no gap filling.
   std::vector<char> concentrated;

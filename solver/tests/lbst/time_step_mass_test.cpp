@@ -203,8 +203,12 @@ TEST_F(LbstTimeStep, LumpedMassesAThirdAtEachVertex) {
 
 TEST_F(LbstTimeStep, ScaledMassesGiveEveryElementTheIncrementOneOverDtscal) {
   // One equilateral element of side 2: the closed form of unit density
-  // 2E/((1 - nu) l^2) makes the scaled mass area thick eigen/(2 dtscal^2),
-  // times fthic^2 for a sheet thicker than the element's side and height.
+  // 2E/((1 - nu) l^2) makes the membrane's scaled mass
+  // area thick eigen/(2 dtscal^2). The patch bends as well: its bound is
+  // 1.5 times the membrane's plus 0.9 c t^2 / h^4 (c = E/(rho (1 - nu^2)),
+  // h the height), so the mass is raised by
+  // 1.5 + 0.45 t^2 l^2 / ((1 + nu) h^4), or by fthic^2 for a sheet thicker
+  // than the element's side and height when that is more.
   const double dtscal = 0.01, l = 2.0;
   for (double thick : {0.1, 3.0}) {  // thin; thicker than its height
     ele14_set& set = equilateral_row(1, l, thick);
@@ -215,8 +219,9 @@ TEST_F(LbstTimeStep, ScaledMassesGiveEveryElementTheIncrementOneOverDtscal) {
     EXPECT_NEAR(sm(2, 2), sm(1, 1), 1e-15 * sm(1, 1));
     const double h = l * std::sqrt(3.0) / 2;
     const double fthic = std::max(1.0, thick * e.lb / std::min(l, h));
+    const double patch = 1.5 + 0.45 * thick * thick * l * l / ((1 + POISS) * h * h * h * h);
     const double eigen = 2.0 * YOUNG / ((1 - POISS) * l * l);
-    const double mass = e.area1 * thick * eigen / (2 * dtscal * dtscal) * fthic * fthic;
+    const double mass = e.area1 * thick * eigen / (2 * dtscal * dtscal) * std::max(fthic * fthic, patch);
     EXPECT_NEAR(3 * sm(1, 1), mass, 1e-12 * mass) << thick;
   }
 }

@@ -192,15 +192,16 @@ TEST_F(LumpedMass, GrownNodalFactorsRebuildTheMassesOnceWithTheFactorAppliedOnce
   EXPECT_EQ(ctrl_db::mscal, 4.0);
   EXPECT_EQ(npo_db::emass(1, 2), 12.0);
   EXPECT_EQ(npo_db::ymass(3), 1.0 / (12.0 + 0.25 * 4.0 * 2.5));
-  // The outer call and the rebuild each wrote their total-mass line.
-  EXPECT_EQ(deck.listing().size(), 6u);
+  // The outer call and the rebuild each wrote their total-mass line, and
+  // the rebuild the mass that the factor 4 adds.
+  EXPECT_EQ(deck.listing().size(), 7u);
   // With automatic element mass scaling off nothing is written or rebuilt.
   ctrl_db::aemsc = false;
   double mscal = 0.0;
   scale_mass(mscal);
   fio::flush(58);
   EXPECT_EQ(tk::lines_of(deck.dir().file("deck.deb")).size(), 1u);
-  EXPECT_EQ(deck.listing().size(), 6u);
+  EXPECT_EQ(deck.listing().size(), 7u);
 }
 
 }  // namespace

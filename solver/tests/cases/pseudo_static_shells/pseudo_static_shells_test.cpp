@@ -1,0 +1,214 @@
+// Pseudo-static stages on real shells and solids: a cantilever of each
+// family that takes part (LBST, NBST, BST, BSQ, SOLAG), its tip load ramped
+// over four steps, relaxed without damping sets (the stage's own damping).
+// Each step must end at the static deflection of its load: the quarter
+// after the first step, the whole at the end.
+//
+// References, worked out apart from the program:
+// - LBST (examples/pseudo_static.dat) and NBST (nu 0.33): a long damped
+//   explicit run of the same strip
+//   settles at 0.02365, 0.7 % below the beam value P L^3 / 3EI = 0.02381.
+// - BST and BSQ (nu 0, so that the strip bends as a beam, with no
+//   plate-strip stiffening): P L^3 / 3EI = 0.01 x 10^3 / (3 x 210000 x
+//   1 x 0.2^3 / 12) = 0.0238095.
+// - SOLAG (5 x 0.5 x 0.5, nu 0, P 0.1): P L^3 / 3EI = 0.0038095 plus the
+//   shear deflection P L / (5/6 G A) = 0.0000229 (G = E / 2), 0.0038324.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "testkit/result_files.h"
+#include "testkit/run_vosk.h"
+#include "testkit/testkit.h"
+
+namespace tk = vosk::testkit;
+namespace rs = vosk::testkit::results;
+
+namespace {
+
+struct shell_case {
+  const char* file;
+  double full;  // static tip deflection under the whole load
+};
+
+class PseudoStaticShells : public ::testing::TestWithParam<shell_case> {};
+
+TEST_P(PseudoStaticShells, EveryStepEndsAtTheStaticTipDeflection) {
+  const shell_case& c = GetParam();
+  tk::tmpdir dir;
+  tk::spit(dir.file("job.dat"), tk::slurp(std::string(c.file) == "pseudo_static.dat"
+                                              ? std::string(VOSK_SOURCE_DIR) + "/examples/pseudo_static.dat"
+                                              : std::string(VOSK_CASES_DIR) + "/pseudo_static_shells/" + c.file));
+  const tk::run_result r = tk::run_vosk({"job.dat"}, dir.path().string());
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const std::string log = tk::slurp(dir.file("job.rep"));
+  for (int k = 1; k <= 4; ++k)
+    EXPECT_NE(log.find("Convergence in Istep =    " + std::to_string(k)), std::string::npos) << k;
+  EXPECT_EQ(log.find("NO CONVERGENCE"), std::string::npos);
+
+  // The tip node's displacements at the ends of the four steps.
+  const rs::history h = rs::read_history(dir.file("job.@1.p11"));
+  int checked = 0;
+  for (std::size_t k = 0; k < h.times.size(); ++k) {
+    const double t = h.times[k];
+    if (t <= 0.0) continue;
+    const double w = h.values[k][2];
+    EXPECT_NEAR(w, -c.full * t, 0.02 * c.full * t) << c.file << " t = " << t;
+    // No spurious motion along the strip: the shortening of a bent strip
+    // is of the order w^2 / L.
+    EXPECT_LT(std::abs(h.values[k][0]), 0.01 * std::abs(w)) << c.file << " t = " << t;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, PseudoStaticShells,
+                         ::testing::Values(shell_case{"pseudo_static.dat", 0.02365}, shell_case{"nbst.dat", 0.02365},
+                                           shell_case{"bst.dat", 0.0238095}, shell_case{"bsq.dat", 0.0238095},
+                                           shell_case{"solag.dat", 0.0038324}),
+                         [](const ::testing::TestParamInfo<shell_case>& i) {
+                           std::string n = i.param.file;
+                           return n == "pseudo_static.dat" ? std::string("lbst") : n.substr(0, n.find('.'));
+                         });
+
+}  // namespace
+
+namespace {
+
+struct free_case {
+  const char* what;
+  std::string data;
+  const char* motions;  // the free motions, in the order X, Y, Z, RX, RY, RZ
+};
+
+// The LBST strip of the user's guide.
+std::string lbst_example() { return tk::slurp(std::string(VOSK_SOURCE_DIR) + "/examples/pseudo_static.dat"); }
+
+std::string replaced(std::string s, const std::string& from, const std::string& to) {
+  for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
+  return s;
+}
+
+// The LBST strip with its clamped nodes 1, 22, 43 at x = 0 (y = 0, 0.5, 1):
+// - written with three codes they are a hinge: the strip may turn about
+//   the line x = 0, z = 0, that is a turn about y with a translation in z
+//   through the centre (5, 0.5, 0);
+// - a springback stage after the loaded one whose boundary conditions hold
+//   those nodes in y only (a new strategy's conditions replace the old):
+//   it may move in x and z at least (and turn, the held nodes sliding in x
+//   or z).
+std::vector<free_case> free_cases() {
+  const std::string lbst = lbst_example();
+  std::string hinge = lbst;
+  for (const char* n : {"1", "22", "43"}) hinge = replaced(hinge, std::string("\n") + n + " 1 1 1 1\n", std::string("\n") + n + " 1 1 1\n");
+  std::string spring = lbst.substr(0, lbst.rfind("END_DATA"));
+  spring +=
+      "NEW_STRATEGY\nTITLE: released\nTIME: ENDTM = 2.0, STATIC, SPRING, MITER = 3000, TOLER = 0.001\n"
+      "OUTPUT: TOUTD = 1.0\nEND_CONTROL\nKINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n1 0 1 0\n22 0 1 0\n43 0 1 0\n"
+      "END_BOUNDARY_CONDITIONS\nEND_KINEMATIC_CONDITIONS\nLOAD_DATA\nEND_LOAD_DATA\nEND_STRATEGY\nEND_DATA\n";
+  return {{"hinge", hinge, "Z, RY"}, {"springback held in y", replaced(spring, "SSTEP=4", "SSTEP=1"), "X, "}};
+}
+
+}  // namespace
+
+TEST(PseudoStaticShellsHeld, AStageFreeToMoveAsARigidBodyStopsBeforeItsFirstIteration) {
+  for (const free_case& c : free_cases()) {
+    tk::tmpdir dir;
+    tk::spit(dir.file("job.dat"), c.data);
+    const tk::run_result r = tk::run_vosk({"job.dat"}, dir.path().string());
+    EXPECT_EQ(r.status, 1) << c.what << r.screen;
+    const std::string log = tk::slurp(dir.file("job.rep"));
+    const std::string head = "PSTATIC: THE MODEL IS FREE TO MOVE AS A RIGID BODY IN ";
+    const std::size_t at = log.find(head);
+    ASSERT_NE(at, std::string::npos) << c.what << log;
+    const std::string named = log.substr(at + head.size(), log.find(':', at + head.size()) - at - head.size());
+    if (std::string(c.motions) == "X, ") {
+      EXPECT_EQ(named.substr(0, 3), "X, ") << named;
+      EXPECT_NE(named.find("Z"), std::string::npos) << named;
+    } else {
+      EXPECT_EQ(named, c.motions) << c.what;
+    }
+    // Nothing was relaxed in the stage that stopped.
+    const std::size_t stage = log.rfind("BEGIN STAGE");
+    EXPECT_EQ(log.find("Itera=", stage), std::string::npos) << c.what;
+  }
+}
+
+// Parameters that cannot be right stop at their card, naming the keyword.
+TEST(PseudoStaticShellsCards, ImpossibleParametersStopAtTheirCard) {
+  const std::string lbst = lbst_example();
+  const std::string card = "TIME: ENDTM=1.0, STATIC, SSTEP=4, TOLER=1.0E-3, MITER=30000, NPERI=50, NIDES=100";
+  ASSERT_NE(lbst.find(card), std::string::npos);
+  const struct {
+    const char* time;
+    const char* message;
+  } cases[] = {
+      {"TIME: ENDTM=1.0, MSCALE = 0", "CONTOL: MSCALE must be positive"},
+      {"TIME: ENDTM=1.0, MSCALE = -1", "CONTOL: MSCALE must be positive"},
+      {"TIME: ENDTM=1.0, STATIC, TOLER = -1", "CONTOL: TOLER must be positive"},
+      {"TIME: ENDTM=1.0, STATIC, TOLER = 0", "CONTOL: TOLER must be positive"},
+      {"TIME: ENDTM=1.0, STATIC, TOLMAX = -0.1", "CONTOL: TOLMAX must be positive"},
+      {"TIME: ENDTM=1.0, STATIC, MITER = 0", "CONTOL: MITER must be at least 1"},
+  };
+  for (const auto& c : cases) {
+    tk::tmpdir dir;
+    tk::spit(dir.file("job.dat"), replaced(lbst, card, c.time));
+    const tk::run_result r = tk::run_vosk({"job.dat"}, dir.path().string());
+    EXPECT_EQ(r.status, 1) << c.time;
+    const std::string log = tk::slurp(dir.file("job.rep"));
+    const std::size_t at = log.find(c.message);
+    EXPECT_NE(at, std::string::npos) << c.time << log;
+    // At the card: nothing was integrated.
+    EXPECT_EQ(log.find("TIME INTEGRATION STARTED"), std::string::npos) << c.time;
+  }
+}
+
+// The run log gives the mass that MSCALE adds: the strip's 7.85E-9 x 10 x 1
+// x 0.2 = 1.57E-8 times MSCALE - 1 = 3, 4.71E-8.
+TEST(PseudoStaticShellsCards, TheRunLogGivesTheMassThatMscaleAdds) {
+  const std::string lbst = lbst_example();
+  const std::string card = "TIME: ENDTM=1.0, STATIC, SSTEP=4, TOLER=1.0E-3, MITER=30000, NPERI=50, NIDES=100";
+  tk::tmpdir dir;
+  tk::spit(dir.file("job.dat"), replaced(replaced(lbst, card, "TIME: ENDTM=2.0E-7, MSCALE = 4"), "TOUTD = 0.25", "TOUTD = 1.0E-7"));
+  const tk::run_result r = tk::run_vosk({"job.dat"}, dir.path().string());
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const std::string log = tk::slurp(dir.file("job.rep"));
+  const std::string head = "Mass added by the mass scaling factor  0.4000000E+01:";
+  const std::size_t at = log.find(head);
+  ASSERT_NE(at, std::string::npos) << log;
+  EXPECT_NEAR(std::stod(log.substr(at + head.size(), 15)), 3.0 * 7.85e-9 * 10.0 * 1.0 * 0.2, 1e-14);
+}
+
+// examples/springback.dat: the bundled draw, then a springback stage that
+// deletes the tool pairs and holds the strip's rigid motions only. The
+// release is bounded (the strip, stiff against its residual stresses,
+// moves by a fraction of its thickness, 1) and converged; the held centre
+// keeps its place.
+TEST(PseudoStaticShellsSpringback, TheDrawThenSpringbackExampleReleasesTheStripBoundedly) {
+  tk::tmpdir dir;
+  tk::spit(dir.file("job.dat"), tk::slurp(std::string(VOSK_SOURCE_DIR) + "/examples/springback.dat"));
+  const tk::run_result r = tk::run_vosk({"job.dat"}, dir.path().string());
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const std::string log = tk::slurp(dir.file("job.rep"));
+  const std::size_t stage = log.find("BEGIN STAGE 2");
+  ASSERT_NE(stage, std::string::npos);
+  EXPECT_NE(log.find("Convergence in Istep =    1", stage), std::string::npos) << log.substr(stage);
+
+  // Nodes 1, 11, 21, 31, 41 (x = -20, -15, -10, -5, 0 on the edge y = 0).
+  const rs::history drawn = rs::read_history(dir.file("job.@1.p11"));
+  const rs::history released = rs::read_history(dir.file("job.@2.p11"));
+  ASSERT_FALSE(drawn.values.empty());
+  ASSERT_FALSE(released.values.empty());
+  const std::vector<double>& a = drawn.values.back();
+  const std::vector<double>& b = released.values.back();
+  ASSERT_EQ(a.size(), 15u);
+  ASSERT_EQ(b.size(), 15u);
+  double largest = 0.0;
+  for (std::size_t k = 0; k < 15; ++k) largest = std::max(largest, std::abs(b[k] - a[k]));
+  EXPECT_LT(largest, 1.0);
+  EXPECT_GT(largest, 0.01);  // it does spring back
+  EXPECT_EQ(b[12], a[12]);   // node 41 held in x
+  for (std::size_t n = 0; n < 5; ++n) EXPECT_EQ(b[3 * n + 1], a[3 * n + 1]) << n;  // every node held in y
+}
