@@ -115,11 +115,12 @@ TEST(Contact4Restart, RecordsRoundTripByteForByte) {
 
   const std::vector<int> len = tk::record_lengths(f1);
   ASSERT_GE(len.size(), 20u);
-  // Module 1 and the wear of the 8 nodes; then the first pair: 258, the
+  // Module 1 and the wear of the 8 nodes; then the first pair: 266 (its
+  // normal damping last), the
   // penalty, issdb and rssdb of 4 nodes, presn and mingp.
   EXPECT_EQ(len[0], 28);
   EXPECT_EQ(len[1], 64);
-  const std::vector<int> pair{258, 32, 64, 160, 32, 32};
+  const std::vector<int> pair{266, 32, 64, 160, 32, 32};
   EXPECT_EQ(std::vector<int>(len.begin() + 3, len.begin() + 9), pair);
   // The search state after the pair: prdat, cutoffnodal, the flags, the
   // border intersections, dn, cubpos (8), the two cube records, the block.
@@ -272,7 +273,7 @@ TEST(Contact4Restart, EmptySlaveAndNodeOnlyReversedSurface) {
   const std::string f1 = deck.dir().file("a.rst"), f2 = deck.dir().file("b.rst");
   tk::write_section(f1, [] { cont4_db::cdump4(ctrl_db::npoin); });
   const std::vector<int> len = tk::record_lengths(f1);
-  EXPECT_EQ(len[2], 258);
+  EXPECT_EQ(len[2], 266);
   EXPECT_EQ(len[3], 0);  // issdb
   EXPECT_EQ(len[4], 0);  // rssdb
   cont4_db::reset();
