@@ -3,6 +3,7 @@
 // away, and the geometry of every surface afterwards.
 #include "autoNormals/mautonormals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -12,6 +13,8 @@
 #include "cont4/cont4_db.h"
 #include "input/fio.h"
 #include "input/fmt.h"
+#include "input/lispa0.h"
+#include "input/runend.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/elemnt.h"
 #include "mainp/npo_db.h"
@@ -58,7 +61,112 @@ int anorm_shellside(double offset) {
   return npo_db::coort.allocated() ? 2 : 1;
 }
 
+// Turns the triangles of s that pick selects: exchanging vertices 2 and 3
+// turns a triangle; its sides 2 and 3 exchange with them, and so do the side
+// numbers of its neighbours (all turned with it), so the neighbour-side
+// table names the sides of the turned neighbours.
+template <class Pick>
+void anorm_turn(surf3_db& s, Pick pick) {
+  for (int seg = 1; seg <= s.nsegm; ++seg) {
+    if (!pick(seg)) continue;
+    std::swap(s.lcseg(2, seg), s.lcseg(3, seg));
+    std::swap(s.nhseg(2, seg), s.nhseg(3, seg));
+    std::swap(s.nhsegside(2, seg), s.nhsegside(3, seg));
+    for (int k = 1; k <= 3; ++k) {
+      int& side = s.nhsegside(k, seg);
+      if (side == 2 || side == 3) side = 5 - side;
+    }
+  }
+}
+
+// Reversed copies made for a use from the reverse side follow the new
+// orientation.
+void anorm_turned_copies(surf3_db& s) {
+  if (!s.lcseb.allocated()) return;
+  const bool bottom = s.bottom;
+  cont4_db::reversecopies_surf3_db(s, true);
+  s.bottom = bottom;
+}
+
+// At most this many slave nodes of a pair are tried against its master.
+constexpr int anorm_probes = 400;
+
+// The side of master (its triangles as the pair uses them: reversed for a
+// REVERS or BOTTOM side) the slave sheet lies on: over the slave nodes tried
+// (evenly spread over its list), the signed distance along the normal of the
+// nearest triangle each lies over. -1: every node that lies over a triangle
+// is behind it by more than half the sheet thickness t (the tool faces away
+// from the sheet everywhere); 0: no node lies over a triangle, or t is not
+// known; 1: otherwise.
+int anorm_sheet_side(const pair3_db& p, const surf3_db& master, const surf3_db& slave, double t) {
+  if (!(t > 0.0 && t < anorm_huge) || master.nsegm < 1 || slave.ncnod < 1) return 0;
+  const rmat& x = npo_db::coora;
+  const bool reversed = p.mtsur < 0;
+  const int stride = (slave.ncnod + anorm_probes - 1) / anorm_probes;
+  int behind = 0;
+  for (int i = 1; i <= slave.ncnod; i += stride) {
+    const double* q = x.ptr(1, slave.lcnod(i));
+    double best = anorm_huge;
+    bool over = false;
+    for (int e = 1; e <= master.nsegm; ++e) {
+      const double* a = x.ptr(1, master.lcseg(1, e));
+      const double* b = x.ptr(1, master.lcseg(reversed ? 3 : 2, e));
+      const double* c = x.ptr(1, master.lcseg(reversed ? 2 : 3, e));
+      const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+      const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+      const double w[3] = {q[0] - a[0], q[1] - a[1], q[2] - a[2]};
+      const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+      const double nn = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+      if (!(nn > 0.0)) continue;
+      // Area coordinates of the foot of q.
+      const double m1[3] = {w[1] * v[2] - w[2] * v[1], w[2] * v[0] - w[0] * v[2], w[0] * v[1] - w[1] * v[0]};
+      const double m2[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+      const double s2 = (m1[0] * n[0] + m1[1] * n[1] + m1[2] * n[2]) / nn;
+      const double s3 = (m2[0] * n[0] + m2[1] * n[1] + m2[2] * n[2]) / nn;
+      if (s2 < -1e-6 || s3 < -1e-6 || s2 + s3 > 1.0 + 1e-6) continue;
+      const double d = (w[0] * n[0] + w[1] * n[1] + w[2] * n[2]) / std::sqrt(nn);
+      if (std::abs(d) < std::abs(best)) best = d;
+      over = true;
+    }
+    if (!over) continue;
+    if (!(best < -0.5 * t)) return 1;
+    ++behind;
+  }
+  return behind > 0 ? -1 : 0;
+}
+
 }  // namespace
+
+void facing_tools(bool turn) {
+  int ipair = 0;
+  for (pair3_db* p = cont4_db::headp.get(); p && ipair < cont4_db::npair; p = p->next.get()) {
+    ++ipair;
+    if (p->auto_) continue;
+    surf3_db* master = p->getmaster();
+    const surf3_db* slave = p->getslave();
+    if (!master || !slave) continue;
+    bool found = false;
+    int eltype = 0;
+    const std::string_view name(master->sname);
+    elemnt(etask::SEARCH, {.name = name.substr(0, std::min<std::size_t>(name.size(), 30)), .igrav = &eltype,
+                           .flag2 = &found});
+    if (found) continue;  // the surface of an element set is no tool
+    double t = slave->initialminthickness;
+    if (!(t > 0.0 && t < anorm_huge)) t = ctrl_db::initialminthickness;
+    if (anorm_sheet_side(*p, *master, *slave, t) >= 0) continue;
+    const std::string ms = cont4_db::trimmed_both(master->sname), ps = cont4_db::trimmed_both(p->pname);
+    if (!turn)
+      runend("CONTA4: THE TOOL SURFACE " + ms + " OF PAIR " + ps +
+             " FACES AWAY FROM ITS SHEET: TURN ITS TRIANGLES, ITS SIDE ON THE PAIR CARD, OR USE ANORM");
+    anorm_turn(*master, [](int) { return true; });
+    anorm_turned_copies(*master);
+    anorm_geometry(*master);
+    const std::string note =
+        " WARNING: The tool surface " + ms + " of pair " + ps + " faced away from its sheet; it is turned towards it.";
+    fio::screen(note);
+    wline(lispa0::lures, note);
+  }
+}
 
 void autonormals_::launch() {
   anorm_coordinates saved;
@@ -162,31 +270,12 @@ void autonormals_::swapsubsurface() {
     bool swapped = false;
     for (int j = 1; j <= r.nsubsurface; ++j) {
       if (!(r.subsurfacesminoffset(j) < 0.0)) continue;
-      for (int seg = 1; seg <= s->nsegm; ++seg) {
-        if (r.subsurfacesegments(seg) != j) continue;
-        // Exchanging vertices 2 and 3 turns the triangle; its sides 2 and 3
-        // exchange with them, and so do the side numbers of its neighbours
-        // (all in the same piece, all turned), so the neighbour-side table
-        // names the sides of the turned neighbours.
-        std::swap(s->lcseg(2, seg), s->lcseg(3, seg));
-        std::swap(s->nhseg(2, seg), s->nhseg(3, seg));
-        std::swap(s->nhsegside(2, seg), s->nhsegside(3, seg));
-        for (int k = 1; k <= 3; ++k) {
-          int& side = s->nhsegside(k, seg);
-          if (side == 2 || side == 3) side = 5 - side;
-        }
-      }
+      anorm_turn(*s, [&](int seg) { return r.subsurfacesegments(seg) == j; });
       swapped = true;
       if (autonormalsprint)
         fio::screen(fmt::ld("INFO:: ", cont4_db::trimmed_both(s->sname), " swaping all subsurface ", j));
     }
-    // Reversed copies made for a use from the reverse side follow the new
-    // orientation.
-    if (swapped && s->lcseb.allocated()) {
-      const bool bottom = s->bottom;
-      cont4_db::reversecopies_surf3_db(*s, true);
-      s->bottom = bottom;
-    }
+    if (swapped) anorm_turned_copies(*s);
   }
 }
 

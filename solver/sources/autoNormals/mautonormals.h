@@ -83,6 +83,13 @@ struct autonormals_ {
 };
 
 inline autonormals_ autonormals;
+
+// The tools that face away from their sheet: a pair's master that is no
+// element set's surface, over which every slave node tried lies behind by
+// more than half the sheet's thickness, is turned towards the sheet with a
+// warning when turn is set (ANORM), else the run stops naming the surface
+// and the pair. A tool no slave node lies over is left as it is.
+void facing_tools(bool turn);
 // Diagnostic lines on the screen; no input sets it.
 inline bool autonormalsprint = false;
 

@@ -11,6 +11,7 @@
 
 #include "auxil/vector_helpers.h"
 #include "cont3/cont3_db.h"
+#include "cont3/friction_memory.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -102,9 +103,11 @@ void force3(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, fcolumn<double> 
 
   // Normal force: both g and the cut-off are negative, so the coefficient
   // grows with the depth and doubles at the cut-off.
+  // The damping of the gap's change (NVISCO) takes the chatter out of a
+  // node drawn over a faceted tool; a contact never pulls.
   const double kn = cprop(1) * (1.0 + g / cprop(4));
   double fn = -g * kn;
-  if (cprop(11) > 0.0) fn -= cprop(11) * kn * (g - vscdb(1));
+  if (cprop(11) > 0.0) fn = std::max(fn - cprop(11) * kn * (g - vscdb(1)), 0.0);
 
   // Contact normal: of a curved slave the mean of the master normal and the
   // reversed slave normal, or the reversed slave normal alone when only the
@@ -125,110 +128,31 @@ void force3(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, fcolumn<double> 
       for (int k = 1; k <= 3; ++k) eresf(q, k) = -lam[k - 1] * fn * n[q - 1];
   }
 
-  // Friction coefficient by the contact state; a first contact becomes a
-  // sticking one when the step is committed.
-  double mu;
-  if (issdb(3) == 1) {
-    mu = cprop(3);
-  } else if (issdb(3) >= 2) {
-    mu = cprop(6);
-  } else if (commit) {
-    mu = cprop(3);
-    issdb(3) = 1;
-  } else {
-    mu = cprop(6);
-  }
+  // Friction coefficient by the contact state (friction_memory): a first
+  // contact becomes a sticking one when the step is committed, a node that
+  // comes back to the tool within the memory slides on.
+  const double mu = friction_memory::coefficient(issdb(3), issdb(2), cprop(3), cprop(6), commit);
 
   double work = 0.0;  // friction work of the step
   if (mu != 0.0) {
-    // Normal damping can pull (fn < 0) while the node still penetrates: no
-    // friction then, rather than a limit of the wrong sign.
-    double fricm = std::max(mu * fn, 0.0);
-    const double tpenal = cprop(2), tvisco = cprop(12);
-    double frict = 0.0, slip = 0.0;  // friction force, plastic slip
-    double d[3] = {0.0, 0.0, 0.0};   // slip direction
-    const int stick = issdb(2);
-    if (stick <= 0) {
+    if (issdb(2) <= 0) {
       // No stick point yet: it is recorded here, no friction in this step.
       if (commit) {
         rssdb(1) = lam[1];
         rssdb(2) = lam[2];
       }
     } else {
-      double t1[3], t2[3];
-      for (int q = 0; q < 3; ++q) {
-        t1[q] = x(q + 1, m[1]) - x(q + 1, m[0]);
-        t2[q] = x(q + 1, m[2]) - x(q + 1, m[0]);
+      int state = issdb(3);
+      double so = rssdb(1), to = rssdb(2);
+      const friction_memory::slip_result f = friction_memory::stick_slip(
+          x, lcseg, nearn, lam[1], lam[2], issdb(2), so, to, state, cprop(2), mu * fn, commit, cprop(12), &vscdb(2));
+      if (commit) {
+        issdb(3) = state;
+        rssdb(1) = so;
+        rssdb(2) = to;
       }
-      double len;  // slip length |s|; d = s / |s| (0 for no slip)
-      if (stick == nearn) {
-        // Stick point on the contact segment: the slip of the weights.
-        const double a2 = lam[1] - rssdb(1), a3 = lam[2] - rssdb(2);
-        for (int q = 0; q < 3; ++q) d[q] = a2 * t1[q] + a3 * t2[q];
-        vecuni(3, d, len);
-        double ftrial = tpenal * len;
-        if (tvisco > 0.0) {
-          // Damping raises the limit as much as the trial force: it never
-          // turns sticking into sliding on its own.
-          const double c = tvisco * tpenal * std::abs(len - vscdb(2));
-          ftrial += c;
-          fricm += c;
-          vscdb(2) = len;
-        }
-        if (len > 0.0 && ftrial > fricm) {
-          // Sliding: the stick point follows the node, fricm / tpenal behind.
-          frict = fricm;
-          slip = len - fricm / tpenal;
-          if (commit) {
-            issdb(3) = 2;
-            rssdb(1) = lam[1] - a2 * (fricm / tpenal) / len;
-            rssdb(2) = lam[2] - a3 * (fricm / tpenal) / len;
-          }
-        } else {
-          frict = ftrial;
-          if (commit) issdb(3) = 1;
-        }
-      } else {
-        // Stick point on another segment: the slip between the two points,
-        // projected onto the plane of the contact segment.
-        const int o[3] = {lcseg(1, stick), lcseg(2, stick), lcseg(3, stick)};
-        const double r1 = rssdb(1), r2 = rssdb(2);
-        for (int q = 1; q <= 3; ++q)
-          d[q - 1] = (lam[0] * x(q, m[0]) + lam[1] * x(q, m[1]) + lam[2] * x(q, m[2])) -
-                     ((1.0 - r1 - r2) * x(q, o[0]) + r1 * x(q, o[1]) + r2 * x(q, o[2]));
-        double nc[3], a2len;
-        vecpro(t1, t2, nc);
-        vecuni(3, nc, a2len);
-        const double sn = d[0] * nc[0] + d[1] * nc[1] + d[2] * nc[2];
-        for (int q = 0; q < 3; ++q) d[q] -= sn * nc[q];
-        vecuni(3, d, len);
-        double ftrial = tpenal * len;
-        if (tvisco > 0.0) {
-          ftrial += tvisco * tpenal * std::abs(len - vscdb(2));
-          vscdb(2) = len;
-        }
-        double behind;  // distance of the new stick point behind the node
-        if (len > 0.0 && ftrial > fricm) {
-          frict = fricm;
-          slip = len - fricm / tpenal;
-          behind = fricm / tpenal;
-          if (commit) issdb(3) = 2;
-        } else {
-          frict = ftrial;
-          behind = len;
-          if (commit) issdb(3) = 1;
-        }
-        if (commit) {
-          // The stick point moves onto the contact segment, behind the node
-          // along d.
-          double w[3];
-          vecpro(d, t2, w);
-          rssdb(1) = lam[1] - ((w[0] * nc[0] + w[1] * nc[1] + w[2] * nc[2]) / a2len) * behind;
-          vecpro(t1, d, w);
-          rssdb(2) = lam[2] - ((w[0] * nc[0] + w[1] * nc[1] + w[2] * nc[2]) / a2len) * behind;
-        }
-      }
-      if (cursl && masters && frict != 0.0) {
+      double d[3] = {f.dir[0], f.dir[1], f.dir[2]};
+      if (cursl && masters && f.ft != 0.0) {
         // A curved slave's normal is not the segment's: the slip direction
         // goes into the plane normal to the contact normal.
         const double dn = d[0] * n[0] + d[1] * n[1] + d[2] * n[2];
@@ -237,11 +161,11 @@ void force3(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, fcolumn<double> 
         vecuni(3, d, l);
       }
       for (int q = 1; q <= 3; ++q) {
-        eresf(q, 0) -= frict * d[q - 1];
+        eresf(q, 0) -= f.ft * d[q - 1];
         if (masters)
-          for (int k = 1; k <= 3; ++k) eresf(q, k) += lam[k - 1] * frict * d[q - 1];
+          for (int k = 1; k <= 3; ++k) eresf(q, k) += lam[k - 1] * f.ft * d[q - 1];
       }
-      work = slip != 0.0 ? std::abs(frict * slip * pnltc) : 0.0;
+      work = f.slip != 0.0 ? std::abs(f.ft * f.slip * pnltc) : 0.0;
     }
     if (commit) issdb(2) = nearn;
   }

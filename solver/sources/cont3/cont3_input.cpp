@@ -154,6 +154,11 @@ void c3in_check_viscosity(const pair3_db& p) {
 
 constexpr const char* c3in_freq_stop = "CSPINP: FREQ MUST BE AT LEAST 1";
 
+// The normal viscosity of a pair card without NVISCO: the damping of the
+// penalty that keeps a node drawn over a faceted tool from chattering on
+// it, so that its friction follows the normal force.
+constexpr double c3in_nvisco = 2.0;
+
 constexpr cc::surface_texts c3in_surface_texts{
     .nodes = " Nodes in the surface will be read .",
     .density = " Surface density for mass comput..",
@@ -176,7 +181,8 @@ void cspin3(pair3_db& p) {
   p.tpenal = c_input::getrea("TPENAL", 0.0, "!Tangential penalty coeff .........");
   p.static_ = c_input::getrea("STATIC", 0.0, "!Static Friction coefficient ......");
   p.kinet = c_input::getrea("KINET", 0.0, "!Kinetic Friction coefficient .....");
-  p.nvisco = c_input::exists("NVISCO") ? c_input::getrea("NVISCO", 0.0, "!Normal Viscosity coefficient .....") : 0.0;
+  p.nvisco = c_input::exists("NVISCO") ? c_input::getrea("NVISCO", c3in_nvisco, "!Normal Viscosity coefficient .....")
+                                        : c3in_nvisco;
   p.tvisco = c_input::exists("TVISCO") ? c_input::getrea("TVISCO", 0.0, "!Tangential Viscosity coefficient .") : 0.0;
   c3in_check_viscosity(p);
   cc::pair_cutoff(p, 0.0, "!CUT OFF value for penetration ....");

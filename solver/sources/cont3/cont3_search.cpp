@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "cont3/cont3_db.h"
+#include "cont3/friction_memory.h"
 #include "mainp/gvar_db.h"
 
 namespace vosk::cont4_db {
@@ -171,8 +172,7 @@ void projt3(const double* xs, int& nearn, const rmat& x, int /*isn*/, const imat
     rssdb(3) = gap;
     return;
   }
-  issdb(3) -= 1;
-  if (issdb(3) < 0) issdb(2) = 0;
+  friction_memory::away(issdb(3), issdb(2));
   prdat(1) = 0.0;
   if (dist > disma)
     issdb(1) = -(seg + c3p_far);

@@ -7,6 +7,7 @@
 
 #include "cont2/csdata.h"
 #include "cont3/cont3_db.h"
+#include "cont3/friction_memory.h"
 #include "mainp/gvar_db.h"
 #include "mainp/npo_db.h"
 
@@ -51,6 +52,9 @@ void cscf3a(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod, 
       nearn = std::abs(issdb(1, p));
     } else {
       nears3(xc, nsegm, nearn, &xs(1, isn));
+      // The search starts the count again: a stick point older than the
+      // friction memory is forgotten first.
+      if (issdb(3, p) < -friction_memory::keep_steps) issdb(2, p) = 0;
       issdb(3, p) = 0;
       if (nearn == 0) {
         // No centroid within reach: out of contact in this step.

@@ -45,6 +45,7 @@
 #include <omp.h>
 
 #include "auxil/loop_threads.h"
+#include "cont3/friction_memory.h"
 #include "cont4/cont4_pairsearch.h"
 #include "input/fio.h"
 #include "input/fmt.h"
@@ -235,11 +236,32 @@ int psearch_join(ivec& list, const std::vector<int>& count, int nruns) {
 bool psearch_nodeforce(const psearch_args& a, int icnod, forceblock4& eresf, wearblock4& lwear,
                        heatblock4* heat = nullptr) {
   const dim n = a.slave.getnormalatnode(icnod, 200);
-  bool nomass = false;
-  force4(a.lcnod(icnod), {a.issdb.ptr(1, icnod)}, {a.rssdb.ptr(1, icnod)}, a.lcseg, a.indco, a.cprop, a.coorm,
-         {a.prdat.ptr(1, icnod)}, a.dtime, a.emass, eresf, a.cursl, n, icnod, a.press, a.wear, lwear, a.mtdof,
-         a.sldof, a.area, a.td, a.pair.cutoffnodal(icnod), nomass, heat);
-  if (nomass) return false;
+  contact4 c{.cprop = a.cprop,
+             .lcseg = a.lcseg,
+             .x = a.coorm,
+             .emass = a.emass,
+             .indco = a.indco,
+             .dtime = a.dtime,
+             .cursl = a.cursl,
+             .press = a.press,
+             .wear = a.wear,
+             .mtdof = a.mtdof,
+             .sldof = a.sldof,
+             .area = a.area,
+             .td = a.td,
+             .isn = a.lcnod(icnod),
+             .icnod = icnod,
+             .issdb = {a.issdb.ptr(1, icnod)},
+             .rssdb = {a.rssdb.ptr(1, icnod)},
+             .prdat = {a.prdat.ptr(1, icnod)},
+             .normalatnode = n,
+             .cutof = a.pair.cutoffnodal(icnod),
+             .damped = a.pair.isabletocontact(icnod),
+             .eresf = eresf,
+             .lwear = lwear,
+             .heat = heat};
+  force4(c);
+  if (c.massless) return false;
   if (a.press) a.presn(icnod) += a.prdat(1, icnod);
   return true;
 }
@@ -368,10 +390,12 @@ void psearch_step(const psearch_args& a) {
         if (a.wrink && a.mingp(icnod) > rssdb(3, icnod) && (rssdb(3, icnod) > 0.0 || prdat(1, icnod) < 0.0))
           a.mingp(icnod) = rssdb(3, icnod);
       } else {
-        // P9. No triangle.
-        issdb(2, icnod) = issdb(1, icnod);
+        // P9. No triangle: a step away from the tool. The stick triangle
+        // stays the one its stick point lies on (friction_memory).
+        int stick = issdb(2, icnod);
+        friction_memory::away(issdb(3, icnod), stick);
+        issdb(2, icnod) = stick;
         issdb(1, icnod) = 0;
-        issdb(3, icnod) = issdb(3, icnod) - 1;
         issdb(4, icnod) = 0;
       }
     }

@@ -57,6 +57,9 @@ struct pair3_db : cscm_mod::pairgrid {
   int mtdof = 0, sldof = 0;
   int freq = 0;  // frequency of the global search
   double npenal = 0.0, tpenal = 0.0;
+  // Normal damping of the penalty on the change of the gap since the
+  // classification before, a factor of the normal penalty (never a pull).
+  double nvisco = 2.0;
   double static_ = 0.0;  // static friction coefficient ("static")
   double kinet = 0.0;
   double cutoff = 0.0;  // largest penetration considered, negative

@@ -49,6 +49,7 @@ void cont4_db::cprop_pair3(const pair3_db& pair, cprop4& cprop) {
   cprop(2) = autop ? pair.autopnlt.alpha : pair.tpenal;
   cprop(3) = pair.static_;
   cprop(4) = pair.cutoff;
+  cprop(5) = pair.nvisco;
   cprop(6) = pair.kinet;
   cprop(7) = pair.hcont;
   cprop(8) = pair.econt;

@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "cont3/cont3_db.h"
+#include "cont3/friction_memory.h"
 #include "cont4/cont4_force.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/gvar_db.h"
@@ -33,33 +34,10 @@ inline double force_mass(const rmat& emass, int n) {
 
 }  // namespace
 
-void force4(int isn, slavecolumn<int> issdb, slavecolumn<double> rssdb, const imat& lcseg, int indco,
-            const cprop4& cprop, const rmat& x, slavecolumn<double> prdat, double dtime, const rmat& emass,
-            forceblock4& eresf, bool cursl, dimin normalatnode, int icnod, bool press, bool wear, wearblock4& lwear,
-            int mtdof, int sldof, const rvec& area, double td, double cutof, bool& massless, heatblock4* heat) {
-  const bool commit = gvar_db::updiv;
-  const double g = prdat(1), s = prdat(5), t = prdat(6), r = 1.0 - s - t;
-  const int iseg = issdb(1);
-  const int nd[3] = {lcseg(1, iseg), lcseg(2, iseg), lcseg(3, iseg)};
+double force4_normal(contact4& c, dim& vn) {
+  const cprop4& cprop = c.cprop;
+  const double g = c.prdat(1), s = c.prdat(5), t = c.prdat(6), r = 1.0 - s - t;
   const double wt[3] = {r, s, t};
-  eresf = {};
-  massless = false;
-  if (heat) heat->n = 0;
-
-  // 1-2. Stiffness from the masses: the slave's, or the master nodes' shares
-  // for a massless slave.
-  const double ms = force_mass(emass, isn);
-  double dd = ms != 0.0 ? 1.0 / ms : 0.0;
-  if (dd == 0.0)
-    for (int i = 0; i < 3; ++i) {
-      const double mi = force_mass(emass, nd[i]);
-      if (mi > 0.0) dd += wt[i] * wt[i] / mi;
-    }
-  if (dd == 0.0) {
-    massless = true;
-    return;
-  }
-  const double k = 1.0 / (2.0 * dd * dtime * dtime);
 
   // 3. Penalty value (a length; positive for a penetration).
   double pnltc;
@@ -68,164 +46,137 @@ void force4(int isn, slavecolumn<int> issdb, slavecolumn<double> rssdb, const im
   else if (ctrl_db::flag_autopnlt)
     pnltc = -cprop(1) * g;
   else
-    pnltc = -cprop(1) * g * (1.0 + g / cutof);
+    pnltc = -cprop(1) * g * (1.0 + g / c.cutof);
+  // Damping of the gap's change while the node stays in the tool (not at
+  // the touch, whose previous gap may be far): it takes the chatter out of
+  // a sheet drawn over a faceted tool, and never pulls.
+  if (c.damped && cprop(5) > 0.0 && c.prdat(8) < 0.0) pnltc = std::max(pnltc - cprop(5) * cprop(1) * (g - c.prdat(8)), 0.0);
 
   // 4. Contact normal. A vanishing mean normal is left at zero.
-  dim vn{prdat(2), prdat(3), prdat(4)};
-  if (cursl && indco == 0) {
-    dim m{0.5 * (prdat(2) - normalatnode[0]), 0.5 * (prdat(3) - normalatnode[1]), 0.5 * (prdat(4) - normalatnode[2])};
+  vn = {c.prdat(2), c.prdat(3), c.prdat(4)};
+  const dimin na = c.normalatnode;
+  if (c.cursl && c.indco == 0) {
+    dim m{0.5 * (c.prdat(2) - na[0]), 0.5 * (c.prdat(3) - na[1]), 0.5 * (c.prdat(4) - na[2])};
     const double l = force_norm(m);
     vn = l > 0.0 ? dim{m[0] / l, m[1] / l, m[2] / l} : dim{0.0, 0.0, 0.0};
-  } else if (cursl && indco == 2) {
-    vn = {-normalatnode[0], -normalatnode[1], -normalatnode[2]};
+  } else if (c.cursl && c.indco == 2) {
+    vn = {-na[0], -na[1], -na[2]};
   }
 
   // 5. Normal force.
   for (int q = 0; q < 3; ++q) {
-    eresf(q + 1, 0) = pnltc * vn[std::size_t(q)];
-    if (indco != 1)
-      for (int i = 0; i < 3; ++i) eresf(q + 1, i + 1) = -wt[i] * pnltc * vn[std::size_t(q)];
+    c.eresf(q + 1, 0) = pnltc * vn[std::size_t(q)];
+    if (c.indco != 1)
+      for (int i = 0; i < 3; ++i) c.eresf(q + 1, i + 1) = -wt[i] * pnltc * vn[std::size_t(q)];
   }
+  return pnltc;
+}
+
+double force4_friction(contact4& c, double pnltc, dimin vn, double k) {
+  const bool commit = gvar_db::updiv;
+  const double s = c.prdat(5), t = c.prdat(6), r = 1.0 - s - t;
+  const double wt[3] = {r, s, t};
+  const int iseg = c.issdb(1);
 
   // 6. Friction coefficient by the friction state.
-  double mu;
-  if (issdb(3) <= 0) {
+  const double mu = friction_memory::coefficient(c.issdb(3), c.issdb(2), c.cprop(3), c.cprop(6), commit);
+  if (mu == 0.0) return 0.0;
+  if (!(c.prdat(7) != 11.0 && c.issdb(2) > 0 && c.issdb(4) > 11)) {
+    // 7. No friction: the stick point follows the node.
     if (commit) {
-      issdb(3) = 1;
-      mu = cprop(3);
-    } else {
-      mu = cprop(6);
+      c.rssdb(1) = s;
+      c.rssdb(2) = t;
+      c.issdb(2) = iseg;
     }
-  } else {
-    mu = issdb(3) == 1 ? cprop(3) : cprop(6);
+    return 0.0;
   }
-  double work = 0.0;  // frictional work of the step
-  if (mu != 0.0) {
-    if (!(prdat(7) != 11.0 && issdb(2) > 0 && issdb(4) > 11)) {
-      // 7. No friction: the stick point follows the node.
-      if (commit) {
-        rssdb(1) = s;
-        rssdb(2) = t;
-        issdb(2) = iseg;
-      }
-    } else {
-      // 8. Friction with the memory of the stick point.
-      const double mun = mu * pnltc, kt = cprop(2);
-      const double* x1 = x.ptr(1, nd[0]);
-      const double* x2 = x.ptr(1, nd[1]);
-      const double* x3 = x.ptr(1, nd[2]);
-      const dim t1{x2[0] - x1[0], x2[1] - x1[1], x2[2] - x1[2]};
-      const dim t2{x3[0] - x1[0], x3[1] - x1[1], x3[2] - x1[2]};
-      const double so = rssdb(1), to = rssdb(2);
-      dim ts{0.0, 0.0, 0.0};
-      double ft = 0.0, eslip = 0.0;
-      if (issdb(2) == iseg) {
-        const double ds = s - so, dt = t - to;
-        const dim u{ds * t1[0] + dt * t2[0], ds * t1[1] + dt * t2[1], ds * t1[2] + dt * t2[2]};
-        const double tslip = force_norm(u);
-        if (tslip > 0.0) ts = {u[0] / tslip, u[1] / tslip, u[2] / tslip};
-        if (kt * tslip > mun && tslip > 0.0) {  // sliding: the stick point is pulled along
-          ft = mun;
-          const double l = mun / kt;
-          eslip = tslip - l;
-          if (commit) {
-            rssdb(1) = s - ds * l / tslip;
-            rssdb(2) = t - dt * l / tslip;
-            issdb(3) = 2;
-          }
-        } else {
-          ft = kt * tslip;
-          if (commit) issdb(3) = 1;
-        }
-      } else {
-        const int mo = issdb(2);
-        const double* y1 = x.ptr(1, lcseg(1, mo));
-        const double* y2 = x.ptr(1, lcseg(2, mo));
-        const double* y3 = x.ptr(1, lcseg(3, mo));
-        dim u;
-        for (int q = 0; q < 3; ++q) {
-          const double xo = (1.0 - so - to) * y1[q] + so * y2[q] + to * y3[q];
-          const double xc = r * x1[q] + s * x2[q] + t * x3[q];
-          u[std::size_t(q)] = xc - xo;
-        }
-        dim nt = geomdim::crossproduct_2dim_dim(t1, t2);
-        const double a = force_norm(nt);
-        nt = {nt[0] / a, nt[1] / a, nt[2] / a};
-        const double un = geomdim::innerproduct_2dim_dim(u, nt);
-        u = {u[0] - un * nt[0], u[1] - un * nt[1], u[2] - un * nt[2]};
-        const double tslip = force_norm(u);
-        if (tslip > 0.0) ts = {u[0] / tslip, u[1] / tslip, u[2] / tslip};
-        double l;
-        if (kt * tslip > mun) {
-          l = mun / kt;
-          ft = mun;
-          eslip = tslip - l;
-          if (commit) issdb(3) = 2;
-        } else {
-          l = tslip;
-          ft = kt * tslip;
-          if (commit) issdb(3) = 1;
-        }
-        if (commit) {  // the stick point in the current triangle, l behind the node
-          rssdb(1) = s - l * geomdim::innerproduct_2dim_dim(geomdim::crossproduct_2dim_dim(ts, t2), nt) / a;
-          rssdb(2) = t - l * geomdim::innerproduct_2dim_dim(geomdim::crossproduct_2dim_dim(t1, ts), nt) / a;
-        }
-      }
-      if (cursl && indco != 1 && ft != 0.0) {
-        const double tv = geomdim::innerproduct_2dim_dim(ts, vn);
-        dim w{ts[0] - tv * vn[0], ts[1] - tv * vn[1], ts[2] - tv * vn[2]};
-        const double l = force_norm(w);
-        ts = l > 0.0 ? dim{w[0] / l, w[1] / l, w[2] / l} : dim{0.0, 0.0, 0.0};
-      }
-      for (int q = 0; q < 3; ++q) {
-        eresf(q + 1, 0) -= ft * ts[std::size_t(q)];
-        if (indco != 1)
-          for (int i = 0; i < 3; ++i) eresf(q + 1, i + 1) += wt[i] * ft * ts[std::size_t(q)];
-      }
-      work = eslip != 0.0 ? std::abs(ft * eslip * k) : 0.0;
-      if (commit) issdb(2) = iseg;
+  // 8. Friction with the memory of the stick point.
+  friction_memory::slip_result f = friction_memory::stick_slip(
+      c.x, c.lcseg, iseg, s, t, c.issdb(2), c.rssdb(1), c.rssdb(2), c.issdb(3), c.cprop(2), mu * pnltc, commit);
+  dim ts{f.dir[0], f.dir[1], f.dir[2]};
+  if (c.cursl && c.indco != 1 && f.ft != 0.0) {
+    const double tv = geomdim::innerproduct_2dim_dim(ts, vn);
+    dim w{ts[0] - tv * vn[0], ts[1] - tv * vn[1], ts[2] - tv * vn[2]};
+    const double l = force_norm(w);
+    ts = l > 0.0 ? dim{w[0] / l, w[1] / l, w[2] / l} : dim{0.0, 0.0, 0.0};
+  }
+  for (int q = 0; q < 3; ++q) {
+    c.eresf(q + 1, 0) -= f.ft * ts[std::size_t(q)];
+    if (c.indco != 1)
+      for (int i = 0; i < 3; ++i) c.eresf(q + 1, i + 1) += wt[i] * f.ft * ts[std::size_t(q)];
+  }
+  if (commit) c.issdb(2) = iseg;
+  return f.slip != 0.0 ? std::abs(f.ft * f.slip * k) : 0.0;
+}
+
+void force4(contact4& c) {
+  const bool commit = gvar_db::updiv;
+  const double s = c.prdat(5), t = c.prdat(6), r = 1.0 - s - t;
+  const int iseg = c.issdb(1);
+  const int nd[3] = {c.lcseg(1, iseg), c.lcseg(2, iseg), c.lcseg(3, iseg)};
+  const double wt[3] = {r, s, t};
+  c.eresf = {};
+  c.massless = false;
+  if (c.heat) c.heat->n = 0;
+
+  // 1-2. Stiffness from the masses: the slave's, or the master nodes' shares
+  // for a massless slave.
+  const double ms = force_mass(c.emass, c.isn);
+  double dd = ms != 0.0 ? 1.0 / ms : 0.0;
+  if (dd == 0.0)
+    for (int i = 0; i < 3; ++i) {
+      const double mi = force_mass(c.emass, nd[i]);
+      if (mi > 0.0) dd += wt[i] * wt[i] / mi;
     }
+  if (dd == 0.0) {
+    c.massless = true;
+    return;
   }
+  const double k = 1.0 / (2.0 * dd * c.dtime * c.dtime);
+
+  dim vn;
+  const double pnltc = force4_normal(c, vn);        // 3-5
+  const double work = force4_friction(c, pnltc, vn, k);  // 6-8
 
   // 9. Normal impulse of the pressure output.
-  if (press) prdat(1) = pnltc * k * dtime;
+  if (c.press) c.prdat(1) = pnltc * k * c.dtime;
 
   // 10. Scaling to forces (INDCON 1: the slave column only).
-  for (int c = 0; c <= 3; ++c)
-    if (c == 0 || indco != 1)
-      for (int q = 1; q <= 3; ++q) eresf(q, c) *= k;
+  for (int col = 0; col <= 3; ++col)
+    if (col == 0 || c.indco != 1)
+      for (int q = 1; q <= 3; ++q) c.eresf(q, col) *= k;
 
   // 11. Wear of a sliding node.
-  if (wear && issdb(3) == 2 && commit) {
-    lwear[0] = work;
-    for (int i = 0; i < 3; ++i) lwear[std::size_t(i + 1)] = wt[i] * work;
+  if (c.wear && c.issdb(3) == 2 && commit) {
+    c.lwear[0] = work;
+    for (int i = 0; i < 3; ++i) c.lwear[std::size_t(i + 1)] = wt[i] * work;
   }
 
   // 12. Heat: conduction through the contact and friction heat.
   auto flow = [&](int eq, double v) {
-    if (heat)
-      heat->add(eq, v);
+    if (c.heat)
+      c.heat->add(eq, v);
     else
       npo_db::tresi(eq) += v;
   };
   if (ctrl_db::therm) {
-    const int es = npo_db::iftmp(sldof, isn);
+    const int es = npo_db::iftmp(c.sldof, c.isn);
     int ei[3];
-    for (int i = 0; i < 3; ++i) ei[i] = npo_db::iftmp(mtdof, nd[i]);
-    if (cprop(7) > 0.0) {
-      const double h = cprop(7) * std::pow(pnltc * area(icnod) / cprop(9), cprop(8));
+    for (int i = 0; i < 3; ++i) ei[i] = npo_db::iftmp(c.mtdof, nd[i]);
+    if (c.cprop(7) > 0.0) {
+      const double h = c.cprop(7) * std::pow(pnltc * c.area(c.icnod) / c.cprop(9), c.cprop(8));
       double tm = 0.0;
-      for (int i = 0; i < 3; ++i) tm += wt[i] * npo_db::tempe(mtdof, nd[i]);
-      const double q = h * (npo_db::tempe(sldof, isn) - tm);
+      for (int i = 0; i < 3; ++i) tm += wt[i] * npo_db::tempe(c.mtdof, nd[i]);
+      const double q = h * (npo_db::tempe(c.sldof, c.isn) - tm);
       if (es > 0) flow(es, q);
       for (int i = 0; i < 3; ++i)
         if (ei[i] > 0) flow(ei[i], -wt[i] * q);
     }
-    if (issdb(3) == 2) {
-      const double qf = work / td;
-      if (es > 0) flow(es, -cprop(10) * qf);
+    if (c.issdb(3) == 2) {
+      const double qf = work / c.td;
+      if (es > 0) flow(es, -c.cprop(10) * qf);
       for (int i = 0; i < 3; ++i)
-        if (ei[i] > 0) flow(ei[i], -wt[i] * (1.0 - cprop(10)) * qf);
+        if (ei[i] > 0) flow(ei[i], -wt[i] * (1.0 - c.cprop(10)) * qf);
     }
   }
 }

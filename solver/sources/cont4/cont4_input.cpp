@@ -111,12 +111,30 @@ void cont4_db::chksu4(int nsurm, imat& codes, farray<std::string, 1>& surname, i
   surface_uses(headp.get(), nsurm, codes, surname, tsurf);
 }
 
+namespace {
+
+// The normal damping of a pair card without NVISCO: it keeps a sheet drawn
+// over a faceted radius from chattering on it, so that the friction follows
+// the normal force.
+constexpr double c4in_nvisco_default = 2.0;
+
+// NVISCO of a pair card (default dflt), not negative.
+void c4in_nvisco(pair3_db& p, double dflt) {
+  p.nvisco = c_input::getrea("NVISCO", dflt, " Normal Viscosity coefficient .....");
+  if (!(std::isfinite(p.nvisco) && p.nvisco >= 0.0))
+    runend("CSPINP: PAIR " + std::string(trim(p.pname)) + ": NVISCO MUST NOT BE NEGATIVE, NOT " +
+           contact_cards::shown(p.nvisco));
+}
+
+}  // namespace
+
 void cont4_db::cspin4(pair3_db& p) {
   contact_cards::pair_names(p);
   contact_cards::pair_force_flag(p);
 
   p.npenal = c_input::getrea("NPENAL", 0.0, "!Normal penalty coeff .............");
   p.tpenal = c_input::getrea("TPENAL", 0.0, "!Tangential penalty coeff..........");
+  c4in_nvisco(p, c4in_nvisco_default);
   p.static_ = c_input::getrea("STATIC", 0.0, "!Static Friction coefficient ......");
   p.kinet = c_input::getrea("KINET", p.static_, " Kinetic Friction coefficient .....");
   contact_cards::pair_cutoff(p, 1.0e9, " CUT OFF value for penetration.....");
@@ -145,7 +163,7 @@ void cont4_db::inpco4() {
       runend("inpco4: Non-existing pair to modify");
     }
     contact_cards::modify_values(
-        *p, "inpco4", [](pair3_db&) {}, nullptr);
+        *p, "inpco4", [](pair3_db& q) { c4in_nvisco(q, q.nvisco); }, nullptr);
     if (c_input::exists("PRESS")) {
       // Pressure switched on for a pair tied without it gets its array.
       if (!p->press && !p->presn.allocated() && p->issdb.allocated()) p->presn.allocate(p->ncnod);

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <limits>
 
+#include "cont3/friction_memory.h"
 #include "cont4/cont4_search.h"
 #include "mainp/gvar_db.h"
 
@@ -487,8 +488,7 @@ void projt4l4(dimin xs, int& nearn, const rmat& x, int isn, const imat& lcseg, s
       prdat(5) = std::clamp(w(7, e), 0.0, 1.0);
       prdat(6) = std::clamp(w(8, e), 0.0, 1.0);
       if (k <= 11) {
-        issdb(3) = issdb(3) - 1;
-        if (issdb(3) < 0) issdb(2) = 0;
+        friction_memory::away(issdb(3), issdb(2));
       } else if (issdb(3) > 0 && gvar_db::updiv) {
         issdb(2) = issdb(1);  // the previous contact segment keeps the stick point
       }
@@ -497,11 +497,11 @@ void projt4l4(dimin xs, int& nearn, const rmat& x, int isn, const imat& lcseg, s
       return;
     }
   }
-  // No contact: the pair's cut-off again, the counter down, the smallest
+  // No contact: the pair's cut-off again, a step away from the tool
+  // (friction_memory: the stick point is kept a while), the smallest
   // distance met (or the last positive gap) kept.
   cutof = pair.cutoff;
-  issdb(3) = issdb(3) - 1;
-  if (issdb(3) < 0) issdb(2) = 0;
+  friction_memory::away(issdb(3), issdb(2));
   issdb(1) = nearn;
   rssdb(3) = w.mgap > 0.0 ? w.mgap : std::max(rssdb(3), 0.0);
 }

@@ -1,7 +1,7 @@
 // The contact-4 section of the restart file (written on unit 50, read on
 // unit 51): module record M1 (28 bytes), M2 (nodal wear, with wear); per
-// pair P1 (258 bytes), P2 (automatic penalty, 32 bytes), P3 issdb, P4
-// rssdb, P5 presn, P6 mingp; per surface S1 (180 bytes), S2 lcnod, S3
+// pair P1 (266 bytes, the last 8 the normal damping; 258 in a dump without
+// it), P2 (automatic penalty, 32 bytes), P3 issdb, P4 rssdb, P5 presn, P6 mingp; per surface S1 (180 bytes), S2 lcnod, S3
 // lcseg, S4 lcseb, S5 area, S6-S9 the tool properties, S10-S12 the
 // refinement data of a blank. Arrays are written column by column.
 //
@@ -146,7 +146,7 @@ void c4rs_dump_pair(const pair3_db& p) {
   r.r8(p.npenal).r8(p.tpenal).r8(p.static_).r8(p.kinet).r8(p.cutoff).r8(p.hcont).r8(p.econt).r8(p.hv).r8(p.rec);
   r.r8(p.start).r8(p.end);
   r.l4(p.prev).l4(p.press).l4(p.cpress).l4(p.auto_).l4(p.wrink);
-  r.r8(p.d_hard).r8(p.gapdisabledmax).r8(p.deltagapadmisible);
+  r.r8(p.d_hard).r8(p.gapdisabledmax).r8(p.deltagapadmisible).r8(p.nvisco);
   c4rs_put(r);
   if (ctrl_db::flag_autopnlt) {
     const autopnlt_& a = p.autopnlt;
@@ -198,7 +198,10 @@ void c4rs_dump_pair(const pair3_db& p) {
 
 void c4rs_read_pair(pair3_db& p, int npoin) {
   {
-    fio::record_in r = c4rs_take("P1", 1, 258);
+    // The pair's normal damping closes the record; a record without it
+    // is a pair of a dump that had none (no damping).
+    fio::record_in r = rrec(c4rs_uin, c4rs_who);
+    rest_require(r.length() == 258 || r.length() == 266, c4rs_who, "P1", "THE RECORD LENGTH DOES NOT FIT ITS COUNTS");
     p.pname = r.text(30);
     p.master = r.text(30);
     p.slave = r.text(30);
@@ -230,7 +233,9 @@ void c4rs_read_pair(pair3_db& p, int npoin) {
     p.d_hard = r.r8();
     p.gapdisabledmax = r.r8();
     p.deltagapadmisible = r.r8();
+    p.nvisco = r.remaining() >= 8 ? r.r8() : 0.0;
   }
+  rest_require(std::isfinite(p.nvisco) && p.nvisco >= 0.0, c4rs_who, "P1", "A NORMAL VISCOSITY THAT IS NOT ONE");
   rest_range(c4rs_who, "P1", "IMAST", p.imast, 1, cont4_db::nsurf);
   rest_range(c4rs_who, "P1", "ISLAV", p.islav, 1, cont4_db::nsurf);
   const int n = rest_range(c4rs_who, "P1", "NCNOD", p.ncnod, 0, npoin);

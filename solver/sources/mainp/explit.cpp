@@ -19,6 +19,7 @@
 #include "mainp/nsld_db.h"
 #include "mainp/rfdp_db.h"
 #include "mainp/sms_db.h"
+#include "mainp/tmom_db.h"
 
 namespace vosk {
 
@@ -70,6 +71,7 @@ void reassemble() {
   ensmal(n, neq, codes, masses->data(), ymass, kinc_db::npsdf, kinc_db::nesdf, kinc_db::ftsdf);
   if (sms_db::selective_mass_scaling) sms_db::fibre_mass(*masses);
   for (int k = 1; k <= neq; ++k) ymass(k) = 1.0 / ymass(k);
+  tmom_db::invalidate();
 }
 
 }  // namespace
@@ -184,9 +186,14 @@ void explit(bool& flag) {
       dd[k] = ve[k] * dtime;
     }
   };
-  if (sms_db::selective_mass_scaling) {
+  // The sets with scaled element masses keep their unscaled mass in their
+  // translation (tmom_db): a correction of every set's accelerations by its
+  // whole force, between the two passes.
+  const bool scaled_sets = ctrl_db::aemsc && !tmom_db::current().den.empty();
+  if (sms_db::selective_mass_scaling || scaled_sets) {
     in_update_blocks(neq, 1, accelerations);
-    fibre_correction(ddisp, acelr);
+    if (sms_db::selective_mass_scaling) fibre_correction(ddisp, acelr);
+    if (scaled_sets) tmom_db::correct(dd, ac);
     in_update_blocks(neq, 1, velocities);
   } else {
     in_update_blocks(neq, 1, [&](long long b, long long e) {

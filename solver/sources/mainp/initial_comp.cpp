@@ -114,6 +114,12 @@ void initial_comp(std::string& actio, int& istop) {
       normals.launch();
       fio::screen("END AUTONORMALS");
     }
+    // Before the tools close onto the sheet: a tool meshed facing away from
+    // it is turned (ANORM) or stops the run.
+    if (numct > 0 && cont4_db::npair > 0) {
+      trace("facing_tools");
+      mautonormals::facing_tools(turn);
+    }
     if (close) {
       trace("incdlt");
       incdlt();

@@ -19,6 +19,7 @@
 #include "mainp/rigbdc.h"
 #include "mainp/ndp_db.h"
 #include "mainp/sms_db.h"
+#include "mainp/tmom_db.h"
 
 namespace vosk {
 
@@ -145,6 +146,7 @@ void lumass(bool updrig) {
   if (sms_db::selective_mass_scaling) sms_db::fibre_mass(*masses);
 
   for (int k = 1; k <= neq; ++k) ymass(k) = 1.0 / ymass(k);
+  tmom_db::invalidate();
 }
 
 void scale_mass(double& mscal) {

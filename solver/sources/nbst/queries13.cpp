@@ -3,11 +3,18 @@
 // numbers after a renumbering of the nodes.
 #include "lbst/rf_set_tasks.h"
 #include "mainp/npo_db.h"
+#include "mainp/surf_db.h"
+#include "matdb/mat_dba.h"
 #include "nbst/ele13_db.h"
 
 namespace vosk::ele13_db {
 
-void surf13(const ele13* heade, int nelem) { rf_surface(heade, nelem); }
+// The surface takes the thickness of the first element's section, which the
+// contact pairs need for their automatic parameters.
+void surf13(const ele13* heade, int nelem) {
+  rf_surface(heade, nelem);
+  if (heade) surf_db::surfa->initialminthickness = mat_dba::psecs(heade->matno).p->rprop(1);
+}
 
 void secd13(const ele13* heade, int nelem, ivec& secs) { rf_sections(heade, nelem, secs); }
 

@@ -251,10 +251,10 @@ TEST(Contact3Force, DampingAndNonPositiveLimits) {
       // 0.1 raises the trial force (0.101) and the limit (0.1022): it
       // still sticks, with the friction 0.101 * 5000.
       {"tangential damping keeps sticking", 0, 100, 0, 0.201, {-505, 0, 55}, 1, 0.2},
-      // Normal damping 2 with the previous gap -0.02: fn = 0.011 - 2 1.1
-      // 0.01 = -0.011 pulls; its friction limit counts as 0, so the node
-      // slides without friction and the stick point comes with it.
-      {"pulling normal force, no friction", 2, 0, -0.02, 0.25, {0, 0, -55}, 2, 0.25},
+      // Normal damping 2 with the previous gap -0.02: 0.011 - 2 1.1 0.01 =
+      // -0.011 would pull; a contact never pulls, fn = 0, so the node slides
+      // without friction and the stick point comes with it.
+      {"damping that would pull: no force, no friction", 2, 0, -0.02, 0.25, {0, 0, 0}, 2, 0.25},
       // No slip at all: no friction force, the stick point stays.
       {"no slip", 0, 0, 0, 0.2, {0, 0, 55}, 1, 0.2},
   };

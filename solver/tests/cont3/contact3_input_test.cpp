@@ -156,12 +156,13 @@ TEST(Contact3Input, PairAndControlCardValues) {
     std::string shown;  // the value as the warning shows it; empty: no warning
   } rows[] = {
       // No cut-off: -1e9, and the gap increment offered is 1e8. The model
-      // (a unit cube) warns from a hundredth of its size, 0.01, on.
-      {"CUTOFF 0", "CUTOFF = 0", -1.0e9, -1.0e8, 0.0, 10000, ""},
-      {"CUTOFF 0.02", "CUTOFF = 0.02", -0.02, -0.002, 0.0, 10000, "0.20000E-01"},
-      {"CUTOFF 0.01 warns", "CUTOFF = 0.01, GAPINC = 0.003", -0.01, -0.003, 0.0, 10000, "0.10000E-01"},
+      // (a unit cube) warns from a hundredth of its size, 0.01, on. Without
+      // NVISCO the normal damping is 2.
+      {"CUTOFF 0", "CUTOFF = 0", -1.0e9, -1.0e8, 2.0, 10000, ""},
+      {"CUTOFF 0.02", "CUTOFF = 0.02", -0.02, -0.002, 2.0, 10000, "0.20000E-01"},
+      {"CUTOFF 0.01 warns", "CUTOFF = 0.01, GAPINC = 0.003", -0.01, -0.003, 2.0, 10000, "0.10000E-01"},
       {"GAPINC 0", "CUTOFF = 0.005, GAPINC = 0, NVISCO = 0.3", -0.005, -0.0005, 0.3, 10000, ""},
-      {"GAPINC negative", "CUTOFF = 0.005, GAPINC = -1, FREQ = 7", -0.005, -0.0005, 0.0, 7, ""},
+      {"GAPINC negative", "CUTOFF = 0.005, GAPINC = -1, FREQ = 7, NVISCO = 0", -0.005, -0.0005, 0.0, 7, ""},
   };
   for (const row& r : rows) {
     const bool warned = !r.shown.empty();

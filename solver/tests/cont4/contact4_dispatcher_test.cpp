@@ -266,11 +266,12 @@ TEST(Contact4Forces, ThePropertyVectorTakesTheAutomaticPenaltyForBoth) {
   p.hv = 9;
   p.rec = 0.6;
   p.d_hard = -0.01;
+  p.nvisco = 1.5;
   p.autopnlt.alpha = 0.002;
   cont4_db::cprop4 c;
   ctrl_db::flag_autopnlt = false;
   cont4_db::cprop_pair3(p, c);
-  const double want[11] = {0.3, 0.2, 0.1, -0.4, 0.0, 0.05, 7, 8, 9, 0.6, -0.01};
+  const double want[11] = {0.3, 0.2, 0.1, -0.4, 1.5, 0.05, 7, 8, 9, 0.6, -0.01};
   for (int k = 1; k <= 11; ++k) EXPECT_EQ(c(k), want[k - 1]) << k;
   ctrl_db::flag_autopnlt = true;
   cont4_db::cprop_pair3(p, c);

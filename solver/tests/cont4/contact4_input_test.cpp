@@ -100,6 +100,7 @@ TEST(Contact4Input, BlankAndToolDefaults) {
   EXPECT_EQ(p.mtsur, 1);
   EXPECT_FALSE(p.auto_);
   EXPECT_EQ(p.kinet, 0.1);
+  EXPECT_EQ(p.nvisco, 2.0);  // the normal damping without NVISCO
   EXPECT_EQ(p.cutoff, -1.0e9);
   EXPECT_EQ(p.freq, 10000);
   EXPECT_EQ(p.end, 1.0e9);
@@ -269,7 +270,7 @@ TEST(Contact4Input, SecondStrategyModifiesDeletesAndAdds) {
       "END_PAIR_INFO\nISURF = HOLDER\nDENSIT = 0\nELEMENTS\n 50 60 70\nEND_ELEMENTS\nEND_SURFACE\nEND_CONTACT\n";
   // The modification alone, checked before the deletions run.
   {
-    tk::card_deck d2(first + "MODIFY\nPAIR_INFO\nIPAIR = P1, STATIC = 0.2\nIPAIR = P2, KINET = 0.3\n"
+    tk::card_deck d2(first + "MODIFY\nPAIR_INFO\nIPAIR = P1, STATIC = 0.2\nIPAIR = P2, KINET = 0.3, NVISCO = 0\n"
                              "END_PAIR_INFO\nEND_CONTACT\n");
     c4i_model();
     c4i_read();
@@ -279,6 +280,8 @@ TEST(Contact4Input, SecondStrategyModifiesDeletesAndAdds) {
     EXPECT_EQ(c4i_pair(1).kinet, 0.2);  // STATIC sets KINET too
     EXPECT_EQ(c4i_pair(2).static_, 0.1);
     EXPECT_EQ(c4i_pair(2).kinet, 0.3);
+    EXPECT_EQ(c4i_pair(1).nvisco, 2.0);
+    EXPECT_EQ(c4i_pair(2).nvisco, 0.0);
     EXPECT_TRUE(tk::has_line(d2.listing(), "     Modified Contact Parameters"));
   }
 
@@ -344,6 +347,9 @@ TEST(Contact4Input, Stops) {
       {"PAIR_INFO\nIPAIR = P1, SLAVE = B, MASTER = D, INDCON = 0, NPENAL = 1, /\n"
        "TPENAL = 1, STATIC = 0, CUTOFF = -0.1\n",
        "CSPINP: CUTOFF MUST NOT BE NEGATIVE"},
+      {"PAIR_INFO\nIPAIR = P1, SLAVE = B, MASTER = D, INDCON = 0, NPENAL = 1, /\n"
+       "TPENAL = 1, STATIC = 0, NVISCO = -1\n",
+       "CSPINP: PAIR P1: NVISCO MUST NOT BE NEGATIVE, NOT -1.0000"},
       {"MODIFY\nIPAIR = P1\n", "inpco4: PAIR_INFO card expected !!!"},
       {"MODIFY\nPAIR_INFO\nIPAIR = P9\nEND_PAIR_INFO\n", "inpco4: Non-existing pair to modify"},
       {pairs_ok + blank + blank, "csinp4: Surface already defined !!!"},

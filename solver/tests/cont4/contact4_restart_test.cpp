@@ -3,6 +3,8 @@
 // continued run needs, the optional records and a damaged section.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -115,11 +117,12 @@ TEST(Contact4Restart, RecordsRoundTripByteForByte) {
 
   const std::vector<int> len = tk::record_lengths(f1);
   ASSERT_GE(len.size(), 20u);
-  // Module 1 and the wear of the 8 nodes; then the first pair: 258, the
+  // Module 1 and the wear of the 8 nodes; then the first pair: 266 (its
+  // normal damping last), the
   // penalty, issdb and rssdb of 4 nodes, presn and mingp.
   EXPECT_EQ(len[0], 28);
   EXPECT_EQ(len[1], 64);
-  const std::vector<int> pair{258, 32, 64, 160, 32, 32};
+  const std::vector<int> pair{266, 32, 64, 160, 32, 32};
   EXPECT_EQ(std::vector<int>(len.begin() + 3, len.begin() + 9), pair);
   // The search state after the pair: prdat, cutoffnodal, the flags, the
   // border intersections, dn, cubpos (8), the two cube records, the block.
@@ -265,6 +268,7 @@ TEST(Contact4Restart, EmptySlaveAndNodeOnlyReversedSurface) {
   p->slave = "S";
   p->imast = 1;
   p->islav = 2;
+  p->nvisco = 1.5;
   cont4_db::slavearrays_pair3_db(*p, 0, -1.0e9);
   cont4_db::add_pair3(std::move(p), cont4_db::headp, cont4_db::tailp);
   cont4_db::npair = 1;
@@ -272,12 +276,30 @@ TEST(Contact4Restart, EmptySlaveAndNodeOnlyReversedSurface) {
   const std::string f1 = deck.dir().file("a.rst"), f2 = deck.dir().file("b.rst");
   tk::write_section(f1, [] { cont4_db::cdump4(ctrl_db::npoin); });
   const std::vector<int> len = tk::record_lengths(f1);
-  EXPECT_EQ(len[2], 258);
+  EXPECT_EQ(len[2], 266);
   EXPECT_EQ(len[3], 0);  // issdb
   EXPECT_EQ(len[4], 0);  // rssdb
+
+  // A dump written before the pair record ended with its normal damping
+  // (258 bytes) reads as a pair without damping.
+  {
+    std::string old = tk::slurp(f1);
+    const std::size_t at = std::size_t(len[0] + 8 + len[1] + 8);  // the pair record's framing
+    const std::int32_t n = 258;
+    std::string framed(reinterpret_cast<const char*>(&n), 4);
+    framed += old.substr(at + 4, 258) + framed;
+    old.replace(at, 266 + 8, framed);
+    const std::string f0 = deck.dir().file("old.rst");
+    tk::spit(f0, old);
+    cont4_db::reset();
+    tk::read_section(f0, [] { cont4_db::crest4(ctrl_db::npoin); });
+    EXPECT_EQ(cont4_db::headp->nvisco, 0.0);
+  }
+
   cont4_db::reset();
   tk::read_section(f1, [] { cont4_db::crest4(ctrl_db::npoin); });
   const pair3_db& q = *cont4_db::headp;
+  EXPECT_EQ(q.nvisco, 1.5);
   EXPECT_TRUE(q.issdb.allocated());
   EXPECT_EQ(q.issdb.size(), 0);
   const surf3_db& r = *cont4_db::stail;

@@ -40,6 +40,7 @@ struct frc_case {
   int indco = 0;
   bool cursl = false, wear = false, press = false, massless = true;
   double cutof = -1.0e9;
+  bool damped = true;
   frc_case() {
     tk::surface_nodes({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.2, 0.3, -0.01}});
     npo_db::emass.allocate(3, 4);
@@ -50,8 +51,31 @@ struct frc_case {
     gvar_db::updiv = true;
   }
   void run() {
-    cont4_db::force4(4, {issdb}, {rssdb}, lcseg, indco, cprop, npo_db::coora, {prdat}, 0.01, npo_db::emass, eresf,
-                     cursl, normal, 1, press, wear, lwear, 1, 1, area, 1.0, cutof, massless);
+    cont4_db::contact4 c{.cprop = cprop,
+                         .lcseg = lcseg,
+                         .x = npo_db::coora,
+                         .emass = npo_db::emass,
+                         .indco = indco,
+                         .dtime = 0.01,
+                         .cursl = cursl,
+                         .press = press,
+                         .wear = wear,
+                         .mtdof = 1,
+                         .sldof = 1,
+                         .area = area,
+                         .td = 1.0,
+                         .isn = 4,
+                         .icnod = 1,
+                         .issdb = {issdb},
+                         .rssdb = {rssdb},
+                         .prdat = {prdat},
+                         .normalatnode = normal,
+                         .cutof = cutof,
+                         .damped = damped,
+                         .eresf = eresf,
+                         .lwear = lwear};
+    cont4_db::force4(c);
+    massless = c.massless;
   }
 };
 
@@ -132,19 +156,25 @@ TEST(ContactForce, CurvedSlaveNormal) {
 TEST(ContactForce, FrictionStickPointAndState) {
   // pnltc 0.01 (automatic penalty, linear), kt 1, static 0.3, kinetic 0.2.
   // The stick point lies 0.006 behind the node along x on the same triangle.
+  // A node back on the tool within ten steps of leaving it (state 0 down to
+  // -9, its stick triangle kept) slides on; after that it touches it first.
   struct row {
     const char* what;
     bool commit;
     int state;      // issdb(3) before
+    int stick;      // issdb(2) before
     double cls;     // prdat(7)
     double mu;      // coefficient taken
     int statenew;   // issdb(3) after
     bool friction;
   } rows[] = {
-      {"first contact, committing: static, sticking state", true, 0, 13, 0.3, 2, true},
-      {"first contact, not committing: kinetic, state kept", false, 0, 13, 0.2, 0, true},
-      {"sliding", true, 2, 13, 0.2, 2, true},
-      {"border contact: no friction", true, 0, 11, 0.0, 1, false},
+      {"back on the tool within the memory: kinetic, sliding on", true, 0, 1, 13, 0.2, 2, true},
+      {"back ten steps after leaving: kinetic, sliding on", true, -9, 1, 13, 0.2, 2, true},
+      {"back, not committing: kinetic, state kept", false, 0, 1, 13, 0.2, 0, true},
+      {"first contact: static, sticking, no friction before its stick point", true, 0, 0, 13, 0.0, 1, false},
+      {"back after the memory: a first contact", true, -11, 1, 13, 0.0, 1, false},
+      {"sliding", true, 2, 1, 13, 0.2, 2, true},
+      {"border contact: no friction", true, 0, 1, 11, 0.0, 0, false},
   };
   for (const row& r : rows) {
     frc_case c;
@@ -154,7 +184,7 @@ TEST(ContactForce, FrictionStickPointAndState) {
     c.cprop(3) = 0.3;
     c.cprop(6) = 0.2;
     c.wear = true;
-    c.issdb[1] = 1;
+    c.issdb[1] = r.stick;
     c.issdb[2] = r.state;
     c.prdat[6] = r.cls;
     c.rssdb[0] = 0.2 - 0.006;
@@ -322,4 +352,34 @@ TEST(AutomaticPenalty, RaisedWithTheRootOfThePenetration) {
   double alpha = 0.0;  // the option never set up: bounds 0
   autopnlt_db::updatepnlt(alpha, 0.0, 0.0, 1.0, -0.01);
   EXPECT_EQ(alpha, 0.0);
+}
+
+TEST(ContactForce, NormalDampingOfTheGapsChange) {
+  // pnltc = 0.01 (automatic penalty, linear) less NVISCO 2 times npenal 1
+  // times the change of the gap -0.01 since the classification before,
+  // while that one penetrated too; never below 0; not at the touch, nor
+  // for a disabled node.
+  const struct {
+    const char* what;
+    double gprev;
+    bool damped;
+    double pnltc;
+  } rows[] = {
+      {"penetrating deeper", -0.005, true, 0.01 + 2 * 0.005},
+      {"coming out", -0.012, true, 0.01 - 2 * 0.002},
+      {"coming out fast: no pull", -0.02, true, 0.0},
+      {"at the touch", 0.003, true, 0.01},
+      {"disabled node", -0.005, false, 0.01},
+  };
+  for (const auto& r : rows) {
+    frc_case c;
+    ctrl_db::flag_autopnlt = true;
+    c.cprop(5) = 2.0;
+    c.prdat[7] = r.gprev;
+    c.damped = r.damped;
+    c.run();
+    EXPECT_NEAR(c.eresf(3, 0), frc_k * r.pnltc, 1e-9) << r.what;
+    EXPECT_NEAR(c.eresf(3, 1), -frc_w[0] * frc_k * r.pnltc, 1e-9) << r.what;
+  }
+  ctrl_db::flag_autopnlt = false;
 }

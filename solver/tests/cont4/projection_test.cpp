@@ -135,15 +135,25 @@ TEST(Projection, FlatSquareInsideAndBeyondAFreeBorder) {
   }
 }
 
-TEST(Projection, CounterBelowZeroClearsTheStickTriangle) {
+TEST(Projection, TheStickTriangleIsForgottenTenStepsAwayFromTheTool) {
   prj_squarecase sq;
   auto& m = sq.m;
   pair3_db& pair = sq.pair;
   prj_node before;
   before.issdb[1] = 2;
-  before.issdb[2] = 0;
+  // A sliding node leaves the tool: its count starts at 0, its stick
+  // triangle stays; at the eleventh step away it is forgotten.
+  before.issdb[2] = 2;
+  const prj_node a = prj_run(*m, pair, {0.75, 0.25, 0.1}, 1, 5, -0.5, {0, 0, -1}, false, false, before);
+  EXPECT_EQ(a.issdb[2], 0);
+  EXPECT_EQ(a.issdb[1], 2);
+  before.issdb[2] = -9;
+  const prj_node b = prj_run(*m, pair, {0.75, 0.25, 0.1}, 1, 5, -0.5, {0, 0, -1}, false, false, before);
+  EXPECT_EQ(b.issdb[2], -10);
+  EXPECT_EQ(b.issdb[1], 2);
+  before.issdb[2] = -10;
   const prj_node n = prj_run(*m, pair, {0.75, 0.25, 0.1}, 1, 5, -0.5, {0, 0, -1}, false, false, before);
-  EXPECT_EQ(n.issdb[2], -1);
+  EXPECT_EQ(n.issdb[2], -11);
   EXPECT_EQ(n.issdb[1], 0);
   // Without committing, contact keeps the stick triangle.
   gvar_db::updiv = false;
@@ -259,7 +269,7 @@ TEST(Projection, SelfContactVertexIsInvalidAndLeavesTheRecordAlone) {
   const prj_node n = prj_run(*m, pair, {1, 1, 0.01}, 1, 3, -0.1, {0, 0, 1}, true, false, before);
   for (double v : n.prdat) EXPECT_EQ(v, 7.0);
   EXPECT_EQ(n.issdb[0], 2);
-  EXPECT_EQ(n.issdb[2], 2);
+  EXPECT_EQ(n.issdb[2], 0);  // a step away from the tool
   EXPECT_EQ(n.cutof, -0.5);
   // Self contact over the square with a normal that does not face it
   // (n . tn not below -0.3): nothing is chosen either.

@@ -1,8 +1,8 @@
 // Whole runs of the closing case with its punch meshed facing away from the
 // blank (turned.dat, ANORM and ACLOS): the punch is turned towards the blank
 // before the closing, so the run writes the results of the same model meshed
-// the right way round (also with ANORM); without ANORM the punch, facing
-// away, closes elsewhere.
+// the right way round (also with ANORM); without ANORM a tool facing away
+// stops the run.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,9 +47,39 @@ TEST(AutoNormalsRun, APunchFacingAwayIsTurnedTowardsTheBlank) {
   EXPECT_TRUE(a.f16 == b.f16);
   EXPECT_TRUE(a.f17 == b.f17);
 
-  // Left facing away, the punch stops elsewhere.
+  // Without ANORM a punch facing away stops the run, naming it.
   tk::tmpdir dir;
   tk::spit(dir.file("turned.dat"), replaced(turned, "ANORM, ", ""));
-  ASSERT_EQ(tk::run_vosk({"turned.dat", "CPU=1"}, dir.path().string()).status, 0);
-  EXPECT_FALSE(tk::slurp(dir.file("turned.@1.f17")) == a.f17);
+  ASSERT_EQ(tk::run_vosk({"turned.dat", "CPU=1"}, dir.path().string()).status, 1);
+  EXPECT_NE(tk::slurp(dir.file("turned.rep"))
+                .find("CONTA4: THE TOOL SURFACE PUNCH OF PAIR PUNCHP FACES AWAY FROM ITS SHEET: TURN ITS TRIANGLES, "
+                      "ITS SIDE ON THE PAIR CARD, OR USE ANORM"),
+            std::string::npos);
+}
+
+// The fixed die meshed facing away (its triangles face down, the blank lies
+// above it) is turned too: the run writes the results of the model meshed
+// the right way round, and says so; without ANORM the run stops naming it.
+TEST(AutoNormalsRun, AFixedDieFacingAwayIsTurnedTowardsTheBlank) {
+  const std::string turned = turned_data();
+  const std::string right = replaced(turned, "ELEMENTS\n101 102 103\n101 103 104\nEND_ELEMENTS",
+                                     "ELEMENTS\n101 103 102\n101 104 103\nEND_ELEMENTS");
+  const std::string die = replaced(right, "ELEMENTS\n201 202 203\n201 203 204\nEND_ELEMENTS",
+                                   "ELEMENTS\n201 203 202\n201 204 203\nEND_ELEMENTS");
+  tk::tmpdir dir;
+  tk::spit(dir.file("turned.dat"), die);
+  const tk::run_result run = tk::run_vosk({"turned.dat", "CPU=1"}, dir.path().string());
+  ASSERT_EQ(run.status, 0) << run.screen;
+  EXPECT_NE(run.screen.find(" WARNING: The tool surface DIE of pair DIEP faced away from its sheet; it is turned "
+                            "towards it."),
+            std::string::npos)
+      << run.screen;
+  const turned_results b = turned_run(right);
+  EXPECT_TRUE(tk::slurp(dir.file("turned.@1.f17")) == b.f17);
+
+  tk::tmpdir stop;
+  tk::spit(stop.file("turned.dat"), replaced(die, "ANORM, ", ""));
+  ASSERT_EQ(tk::run_vosk({"turned.dat", "CPU=1"}, stop.path().string()).status, 1);
+  EXPECT_NE(tk::slurp(stop.file("turned.rep")).find("CONTA4: THE TOOL SURFACE DIE OF PAIR DIEP FACES AWAY"),
+            std::string::npos);
 }

@@ -273,10 +273,10 @@ std::vector<double> refined_press_forces(const std::vector<std::pair<std::string
 // The LBST sheet runs with the automatic element mass scaling, whose
 // reference side length the time-step routine derives from the coarse mesh
 // (2.5): kept after the refinement, it scaled every refined node's mass by
-// 4 and the die carried four times the sheet's mass. A length given by
-// RLENG is the user's and is kept: the refined triangles, of legs 1.25, get
-// the factor (2.5 / 1.25)^2 = 4, and the outputs after the one that spans
-// the refinement show four times the force.
+// 4. A length given by RLENG is the user's and is kept: the refined
+// triangles, of legs 1.25, get the factor (2.5 / 1.25)^2 = 4. The scaling
+// adds mass to the relative motion of the nodes only, so the die still
+// carries the sheet's own mass after the refinement.
 TEST(BstRefine, ARefinedSheetIsStillCarriedByItsContactPair) {
   struct press_case {
     const char* name;
@@ -294,7 +294,7 @@ TEST(BstRefine, ARefinedSheetIsStillCarriedByItsContactPair) {
        1.0,
        1},
       {"LBST", {}, 1.0, 1},
-      {"LBST, RLENG given", {{"NDOFN = 3\n", "NDOFN = 3, RLENG = 2.5\n"}}, 4.0, 3}};
+      {"LBST, RLENG given", {{"NDOFN = 3\n", "NDOFN = 3, RLENG = 2.5\n"}}, 1.0, 1}};
   for (const press_case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<double> fz = refined_press_forces(c.swaps);
