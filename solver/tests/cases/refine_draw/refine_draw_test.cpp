@@ -133,8 +133,10 @@ TEST(RefineDraw, ACoarseDrawRefinedAtItsRadiiStaysOnItsToolsAndGoesOnWithoutAJum
   for (std::size_t k = 0; k < ctc.times.size(); ++k) {
     const double t = ctc.times[k], fz = ctc.values[k][0][2];
     for (int p = 0; p < 3; ++p) EXPECT_LT(std::abs(ctc.values[k][std::size_t(p)][1]), 1e-6) << t;
-    if (std::abs(t - 1.0e-3) < 1e-9 && before == 0.0) before = fz;
-    if (t > 1.0e-3 + 1e-9 && fz != 0.0) {
+    // The output nearest 1e-3 (outputs come at the first step past their
+    // times, 5e-5 apart).
+    if (std::abs(t - 1.0e-3) < 2.5e-5 && before == 0.0) before = fz;
+    if (t > 1.0e-3 + 2.5e-5 && fz != 0.0) {
       ++after;
       EXPECT_GT(fz, 0.7 * before) << t;
       EXPECT_LT(fz, 1.4 * before) << t;
