@@ -1,23 +1,25 @@
-#include "testkit/result_files.h"
-
-#include <gtest/gtest.h>
+#include "results/result_files.h"
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
-namespace vosk::testkit::results {
+namespace vosk::results {
 
 namespace {
+
+[[noreturn]] void fault(const std::string& what) { throw bad_file(what); }
+
+std::string str(std::size_t n) { return std::to_string(n); }
+
+void expect_size(const rec& r, std::size_t n, const std::string& what) {
+  if (r.size() != n) fault(what + ": a record of " + str(r.size()) + " bytes where " + str(n) + " belong");
+}
 
 template <class T>
 T take(rec& r) {
   T v{};
-  if (r.left() < sizeof(T)) {
-    ADD_FAILURE() << "record of " << r.size() << " bytes read past its end";
-    r.pos = r.b.size();
-    return v;
-  }
+  if (r.left() < sizeof(T)) fault("a record of " + str(r.size()) + " bytes read past its end");
   std::memcpy(&v, r.b.data() + r.pos, sizeof(T));
   r.pos += sizeof(T);
   return v;
@@ -30,15 +32,11 @@ float rec::r4() { return take<float>(*this); }
 double rec::r8() { return take<double>(*this); }
 bool rec::l4() {
   const int v = i4();
-  if (v != 0 && v != -1) ADD_FAILURE() << "logical item holds " << v;
+  if (v != 0 && v != -1) fault("a logical item holds " + std::to_string(v));
   return v == -1;
 }
 std::string rec::s(int n) {
-  if (left() < std::size_t(n)) {
-    ADD_FAILURE() << "text of " << n << " bytes past the record end";
-    pos = b.size();
-    return {};
-  }
+  if (n < 0 || left() < std::size_t(n)) fault("a text of " + std::to_string(n) + " bytes past the record end");
   std::string t(reinterpret_cast<const char*>(b.data() + pos), std::size_t(n));
   pos += std::size_t(n);
   return t;
@@ -47,28 +45,20 @@ std::string rec::s(int n) {
 std::vector<rec> records(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<rec> out;
-  if (!in) {
-    ADD_FAILURE() << "cannot open " << path;
-    return out;
-  }
+  if (!in) fault(path + ": cannot be opened");
   std::vector<unsigned char> all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::size_t p = 0;
   while (p < all.size()) {
     std::int32_t n1 = 0, n2 = 0;
-    if (all.size() - p < 8) {
-      ADD_FAILURE() << path << ": truncated frame at byte " << p;
-      break;
-    }
+    if (all.size() - p < 8) fault(path + ": the file ends inside a record frame at byte " + str(p));
     std::memcpy(&n1, all.data() + p, 4);
-    if (n1 < 0 || std::size_t(n1) + 8 > all.size() - p) {
-      ADD_FAILURE() << path << ": bad length " << n1 << " at byte " << p;
-      break;
-    }
+    if (n1 < 0 || std::size_t(n1) + 8 > all.size() - p)
+      fault(path + ": a record length of " + std::to_string(n1) + " at byte " + str(p) +
+            " does not fit the file (truncated?)");
     std::memcpy(&n2, all.data() + p + 4 + std::size_t(n1), 4);
-    if (n1 != n2) {
-      ADD_FAILURE() << path << ": lengths " << n1 << " and " << n2 << " differ at byte " << p;
-      break;
-    }
+    if (n1 != n2)
+      fault(path + ": the record at byte " + str(p) + " has the lengths " + std::to_string(n1) + " and " +
+            std::to_string(n2));
     rec r;
     r.b.assign(all.begin() + std::ptrdiff_t(p) + 4, all.begin() + std::ptrdiff_t(p) + 4 + n1);
     out.push_back(std::move(r));
@@ -78,19 +68,15 @@ std::vector<rec> records(const std::string& path) {
 }
 
 rec& cursor::next() {
-  static rec empty;
-  if (done()) {
-    ADD_FAILURE() << "read past the last record";
-    empty = rec{};
-    return empty;
-  }
+  if (done()) fault(path + ": the file ends after " + str(recs.size()) + " records, where more belong");
   return recs[k++];
 }
 
 std::size_t cursor::peek_size() const { return done() ? 0 : recs[k].size(); }
 
 void cursor::end_of(const rec& r) const {
-  if (r.left() != 0) ADD_FAILURE() << "record of " << r.size() << " bytes has " << r.left() << " bytes unread";
+  if (r.left() != 0)
+    fault(path + ": record " + str(k) + " of " + str(r.size()) + " bytes has " + str(r.left()) + " bytes more than its layout");
 }
 
 history read_history(const std::string& path, bool letter) {
@@ -139,10 +125,7 @@ volume_file read_volumes(const std::string& path) {
       v.headers.push_back(h);
       continue;
     }
-    if (v.headers.empty()) {
-      ADD_FAILURE() << path << ": an output before the first header";
-      return v;
-    }
+    if (v.headers.empty()) fault(path + ": an output before the first header");
     v.times.push_back(r.r8());
     c.end_of(r);
     std::vector<double> vals;
@@ -260,36 +243,36 @@ void read_sections(cursor& c, int nusect, f17& m) {
 
 void solag_set(cursor& c, set_block& b) {
   rec& m2 = c.next();
-  EXPECT_EQ(m2.size(), 16u) << "SOLAG value layout";
+  expect_size(m2, 16u, std::string("SOLAG value layout"));
   b.body.push_back(m2);
   // The group count (4 bytes) follows only when the section has groups; a
   // connectivity record has 40 bytes, the surface name 30.
   if (c.peek_size() == 4u) {
     rec& m3 = c.next();
-    EXPECT_EQ(m3.size(), 4u) << "SOLAG group count";
+    expect_size(m3, 4u, std::string("SOLAG group count"));
     b.body.push_back(m3);
     rec n = m3;
     const int ngroups = n.i4();
     for (int g = 0; g < ngroups; ++g) {
       b.body.push_back(c.next());
-      EXPECT_EQ(b.body.back().size(), 8u + 7u * 15u) << "SOLAG group " << g;
+      expect_size(b.body.back(), 8u + 7u * 15u, std::string("SOLAG group ") + std::to_string(g));
     }
   }
   for (int e = 0; e < b.nelem; ++e) {
     b.body.push_back(c.next());
-    EXPECT_EQ(b.body.back().size(), 40u) << "SOLAG connectivity " << e;
+    expect_size(b.body.back(), 40u, std::string("SOLAG connectivity ") + std::to_string(e));
   }
   b.body.push_back(c.next());
-  EXPECT_EQ(b.body.back().size(), 30u) << "SOLAG surface name";
+  expect_size(b.body.back(), 30u, std::string("SOLAG surface name"));
   for (int e = 0; e <= b.nelem; ++e) {
     b.body.push_back(c.next());
-    EXPECT_EQ(b.body.back().size(), 24u) << "SOLAG angles " << e;
+    expect_size(b.body.back(), 24u, std::string("SOLAG angles ") + std::to_string(e));
   }
 }
 
 void solid_shell_set(cursor& c, set_block& b) {
   rec& m2 = c.next();
-  EXPECT_EQ(m2.size(), 16u) << "solid-shell value layout";
+  expect_size(m2, 16u, std::string("solid-shell value layout"));
   b.body.push_back(m2);
   rec v = m2;
   v.i4();
@@ -302,33 +285,32 @@ void solid_shell_set(cursor& c, set_block& b) {
     const int ngroups = n.i4();
     for (int g = 0; g < ngroups; ++g) {
       b.body.push_back(c.next());
-      EXPECT_EQ(b.body.back().size(), 8u + 7u * 15u) << "solid-shell group " << g;
+      expect_size(b.body.back(), 8u + 7u * 15u, std::string("solid-shell group ") + std::to_string(g));
     }
   }
   for (int e = 0; e < b.nelem; ++e) {
     b.body.push_back(c.next());
-    EXPECT_EQ(b.body.back().size(), 4u * std::size_t(2 + nodes)) << "solid-shell connectivity " << e;
+    expect_size(b.body.back(), 4u * std::size_t(2 + nodes), std::string("solid-shell connectivity ") + std::to_string(e));
   }
   for (int e = 0; e <= b.nelem; ++e) {
     b.body.push_back(c.next());
-    EXPECT_EQ(b.body.back().size(), 24u) << "solid-shell angles " << e;
+    expect_size(b.body.back(), 24u, std::string("solid-shell angles ") + std::to_string(e));
   }
 }
 
 void beam2_set(cursor& c, set_block& b) {
   b.body.push_back(c.next());
-  EXPECT_EQ(b.body.back().size(), 16u) << "BEAM2 value layout";
+  expect_size(b.body.back(), 16u, std::string("BEAM2 value layout"));
   for (int e = 0; e < b.nelem; ++e) {
     b.body.push_back(c.next());
-    EXPECT_EQ(b.body.back().size(), 12u) << "BEAM2 connectivity " << e;
+    expect_size(b.body.back(), 12u, std::string("BEAM2 connectivity ") + std::to_string(e));
   }
 }
 
 beam2_mesh beam2_of(const set_block& b) {
   beam2_mesh m;
   if (b.body.empty()) {
-    ADD_FAILURE() << "BEAM2 block without its value layout";
-    return m;
+    fault("a BEAM2 block without its value layout");
   }
   rec r = b.body[0];
   m.nnode = r.i4();
@@ -345,20 +327,19 @@ beam2_mesh beam2_of(const set_block& b) {
 
 void beam_set(cursor& c, set_block& b) {
   b.body.push_back(c.next());
-  EXPECT_EQ(b.body.back().size(), 12u) << "BEAM value layout";
+  expect_size(b.body.back(), 12u, std::string("BEAM value layout"));
   rec head = b.body.back();
   const int nnode = head.size() == 12u ? head.i4() : 0;
   for (int e = 0; e < b.nelem; ++e) {
     b.body.push_back(c.next());
-    EXPECT_EQ(b.body.back().size(), 4u * std::size_t(nnode + 1)) << "BEAM connectivity " << e;
+    expect_size(b.body.back(), 4u * std::size_t(nnode + 1), std::string("BEAM connectivity ") + std::to_string(e));
   }
 }
 
 beam_mesh beam_of(const set_block& b) {
   beam_mesh m;
   if (b.body.empty()) {
-    ADD_FAILURE() << "BEAM block without its value layout";
-    return m;
+    fault("a BEAM block without its value layout");
   }
   rec r = b.body[0];
   m.nnode = r.i4();
@@ -378,12 +359,7 @@ solag_mesh solag_of(const set_block& b) {
   std::vector<rec> r = b.body;
   std::size_t k = 0;
   auto next = [&]() -> rec& {
-    static rec empty;
-    if (k >= r.size()) {
-      ADD_FAILURE() << "SOLAG block ends early";
-      empty = rec{};
-      return empty;
-    }
+    if (k >= r.size()) fault("a SOLAG block ends early");
     return r[k++];
   };
   rec& m2 = next();
@@ -418,7 +394,7 @@ solag_mesh solag_of(const set_block& b) {
     else
       m.angles.push_back(v);
   }
-  if (k != r.size()) ADD_FAILURE() << "SOLAG block holds " << r.size() - k << " records more";
+  if (k != r.size()) fault("a SOLAG block holds " + str(r.size() - k) + " records more than its layout");
   return m;
 }
 
@@ -438,8 +414,7 @@ solag_history read_solag_history(const std::string& path) {
   while (!c.done()) {
     rec& t = c.next();
     if (t.size() != 8u) {
-      ADD_FAILURE() << path << ": a time record of " << t.size() << " bytes";
-      return h;
+      fault(path + ": a time record of " + str(t.size()) + " bytes");
     }
     h.times.push_back(t.r8());
     std::vector<std::vector<double>> out;
@@ -454,19 +429,24 @@ solag_history read_solag_history(const std::string& path) {
   return h;
 }
 
-f17 read_f17(const std::string& path, bool rotations, const set_reader& family) {
-  f17 m;
-  cursor c(path);
+namespace {
+
+// The mesh block of .f17, up to and with the end-of-sets record.
+void read_mesh(cursor& c, f17& m, const set_reader& family) {
   rec& m1 = c.next();
   m.ndime = m1.i4();
   m.ndofn = m1.i4();
   m.ndoft = m1.i4();
   c.end_of(m1);
+  if (m.ndime < 1 || m.ndime > 3 || m.ndofn < 0 || m.ndofn > 9 || m.ndoft < 0 || m.ndoft > 9)
+    fault(c.path + ": no mesh header (dimensions " + std::to_string(m.ndime) + ", " + std::to_string(m.ndofn) +
+          ", " + std::to_string(m.ndoft) + ")");
   rec& m2 = c.next();
   m.nodes = m2.i4();
   m.kind = m2.i4();
   m.title = m2.s(99);
   c.end_of(m2);
+  if (m.nodes < 0 || std::size_t(m.nodes) > c.recs.size()) fault(c.path + ": a node count that does not fit the file");
   for (int i = 0; i < m.nodes; ++i) {
     rec& r = c.next();
     m.labels.push_back(r.i4());
@@ -477,6 +457,7 @@ f17 read_f17(const std::string& path, bool rotations, const set_reader& family) 
   rec& m4 = c.next();
   m.nusect = m4.i4();
   c.end_of(m4);
+  if (m.nusect < 0 || std::size_t(m.nusect) > c.recs.size()) fault(c.path + ": a section count that does not fit the file");
   read_sections(c, m.nusect, m);
   for (;;) {
     rec& f = c.next();
@@ -486,45 +467,153 @@ f17 read_f17(const std::string& path, bool rotations, const set_reader& family) 
     b.name = f.s(30);
     c.end_of(f);
     if (b.type == 0) {
-      EXPECT_EQ(b.nelem, 0);
-      EXPECT_EQ(b.name, std::string(30, ' '));
+      if (b.nelem != 0 || b.name != std::string(30, ' '))
+        fault(c.path + ": an end-of-sets record that is not (0, 0, blanks)");
       break;
     }
+    if (b.type < 1 || b.type > 28 || b.nelem < 0)
+      fault(c.path + ": an element-set block of type " + std::to_string(b.type) + " and " + std::to_string(b.nelem) +
+            " elements");
     if (family) family(c, b);
     m.sets.push_back(b);
-    if (c.done()) {
-      ADD_FAILURE() << "no end-of-sets record";
-      return m;
-    }
+    if (c.done()) fault(c.path + ": the mesh has no end-of-sets record");
   }
+}
+
+// One step block; rotations: the T3 records are there.
+void read_step(cursor& c, const f17& m, bool rotations, step& s) {
+  rec& t1 = c.next();
+  if (t1.size() != 13u) fault(c.path + ": a step record of " + str(t1.size()) + " bytes where 13 belong");
+  s.istep = t1.i4();
+  s.time = t1.r8();
+  s.mode = t1.s(1);
+  c.end_of(t1);
+  s.disp = per_node(c, m.nodes, m.ndime);
+  if (rotations) s.rot = per_node(c, m.nodes, m.ndime == 2 ? 1 : 3);
+  if (m.kind == 1) {
+    rec& t4 = c.next();
+    s.vsw = t4.l4();
+    c.end_of(t4);
+    if (s.vsw) s.vel = per_node(c, m.nodes, m.ndofn);
+    rec& t6 = c.next();
+    s.asw = t6.l4();
+    c.end_of(t6);
+    if (s.asw) s.acc = per_node(c, m.nodes, m.ndofn);
+  }
+  if (m.ndoft > 0) s.temp = per_node(c, m.nodes, m.ndoft);
+  rec& t9 = c.next();
+  s.tsw = t9.l4();
+  c.end_of(t9);
+  if (s.tsw)
+    for (auto& v : per_node(c, m.nodes, 1)) s.thick.push_back(v[0]);
+}
+
+// Whether the steps carry rotation records: the first step read without
+// them must end where the next step (a 13-byte record) or the file begins.
+bool has_rotations(cursor& c, const f17& m) {
+  if (c.done()) return false;
+  const std::size_t at = c.k;
+  bool without = true;
+  try {
+    step s;
+    read_step(c, m, false, s);
+    without = c.done() || c.peek_size() == 13u;
+  } catch (const bad_file&) {
+    without = false;
+  }
+  c.k = at;
+  return !without;
+}
+
+f17 read_f17_as(const std::string& path, int rotations, const set_reader& family) {
+  f17 m;
+  cursor c(path);
+  read_mesh(c, m, family);
+  const bool rot = rotations < 0 ? has_rotations(c, m) : rotations == 1;
   while (!c.done()) {
     step s;
-    rec& t1 = c.next();
-    s.istep = t1.i4();
-    s.time = t1.r8();
-    s.mode = t1.s(1);
-    c.end_of(t1);
-    s.disp = per_node(c, m.nodes, m.ndime);
-    if (rotations) s.rot = per_node(c, m.nodes, m.ndime == 2 ? 1 : 3);
-    if (m.kind == 1) {
-      rec& t4 = c.next();
-      s.vsw = t4.l4();
-      c.end_of(t4);
-      if (s.vsw) s.vel = per_node(c, m.nodes, m.ndofn);
-      rec& t6 = c.next();
-      s.asw = t6.l4();
-      c.end_of(t6);
-      if (s.asw) s.acc = per_node(c, m.nodes, m.ndofn);
-    }
-    if (m.ndoft > 0) s.temp = per_node(c, m.nodes, m.ndoft);
-    rec& t9 = c.next();
-    s.tsw = t9.l4();
-    c.end_of(t9);
-    if (s.tsw)
-      for (auto& v : per_node(c, m.nodes, 1)) s.thick.push_back(v[0]);
-    m.steps.push_back(s);
+    read_step(c, m, rot, s);
+    m.steps.push_back(std::move(s));
   }
   return m;
 }
 
-}  // namespace vosk::testkit::results
+}  // namespace
+
+f17 read_f17(const std::string& path, bool rotations, const set_reader& family) {
+  return read_f17_as(path, rotations ? 1 : 0, family);
+}
+
+f17 read_f17(const std::string& path, const set_reader& family) { return read_f17_as(path, -1, family); }
+
+solag_history read_gauss_history(const std::string& path) {
+  solag_history h;
+  cursor c(path);
+  rec& h1 = c.next();
+  h.nreqs = h1.i4();
+  h.nvals = h1.i4();
+  if (h.nreqs < 0 || h.nvals < 1 || h.nvals > 1000) fault(path + ": no history header");
+  if (h1.left() == 0 && h.nreqs > 0) {
+    // the requests in a record of their own (TRUSS, BEAM2 and others)
+    rec& h1b = c.next();
+    for (int i = 0; i < h.nreqs; ++i) h.requests.push_back(h1b.i4());
+    c.end_of(h1b);
+  } else {
+    for (int i = 0; i < h.nreqs; ++i) h.requests.push_back(h1.i4());
+    c.end_of(h1);
+  }
+  if (!c.done() && c.peek_size() == 34u + 5u * std::size_t(h.nvals)) {
+    rec& h2 = c.next();
+    h.code = h2.i4();
+    h.owner = h2.s(30);
+    for (int i = 0; i < h.nvals; ++i) h.names.push_back(h2.s(5));
+    c.end_of(h2);
+  }
+  while (!c.done()) {
+    rec& t = c.next();
+    if (t.size() != 8u) fault(path + ": a time record of " + str(t.size()) + " bytes");
+    h.times.push_back(t.r8());
+    std::vector<std::vector<double>> out;
+    const std::size_t bytes = 8u * std::size_t(h.nvals);
+    for (int q = 0; !c.done() && c.peek_size() == bytes && (h.nvals != 1 || q < h.nreqs); ++q) {
+      rec& p = c.next();
+      std::vector<double> v;
+      for (int i = 0; i < h.nvals; ++i) v.push_back(p.r8());
+      out.push_back(v);
+    }
+    if (!c.done() && c.peek_size() != 8u)
+      fault(path + ": a point record of " + str(c.peek_size()) + " bytes where " + str(bytes) + " belong");
+    h.points.push_back(out);
+  }
+  return h;
+}
+
+contact_totals read_contact_totals(const std::string& path) {
+  contact_totals t;
+  cursor c(path);
+  rec& h = c.next();
+  t.npair = h.i4();
+  t.nvals = h.i4();
+  c.end_of(h);
+  if (t.npair < 0 || t.nvals < 0 || std::size_t(t.npair) > c.recs.size()) fault(path + ": no contact-pair header");
+  for (int i = 0; i < t.npair; ++i) {
+    rec& p = c.next();
+    t.numbers.push_back(p.i4());
+    t.names.push_back(p.s(int(p.left())));
+  }
+  while (!c.done()) {
+    rec& r = c.next();
+    t.times.push_back(r.r8());
+    c.end_of(r);
+    std::vector<double> v;
+    for (int i = 0; i < t.npair; ++i) {
+      rec& p = c.next();
+      for (int k = 0; k < t.nvals; ++k) v.push_back(p.r8());
+      c.end_of(p);
+    }
+    t.values.push_back(std::move(v));
+  }
+  return t;
+}
+
+}  // namespace vosk::results
