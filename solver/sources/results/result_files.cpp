@@ -79,7 +79,23 @@ void cursor::end_of(const rec& r) const {
     fault(path + ": record " + str(k) + " of " + str(r.size()) + " bytes has " + str(r.left()) + " bytes more than its layout");
 }
 
-history read_history(const std::string& path, bool letter) {
+namespace {
+
+// The message of a fault found inside a record names the file.
+template <class F>
+auto naming(const std::string& path, F read) {
+  try {
+    return read();
+  } catch (const bad_file& e) {
+    const std::string what = e.what();
+    if (what.compare(0, path.size(), path) == 0) throw;
+    throw bad_file(path + ": " + what);
+  }
+}
+
+}  // namespace
+
+history read_history_in(const std::string& path, bool letter) {
   history h;
   cursor c(path);
   rec& hd = c.next();
@@ -104,7 +120,7 @@ history read_history(const std::string& path, bool letter) {
   return h;
 }
 
-volume_file read_volumes(const std::string& path) {
+volume_file read_volumes_in(const std::string& path) {
   volume_file v;
   cursor c(path);
   while (!c.done()) {
@@ -140,7 +156,7 @@ volume_file read_volumes(const std::string& path) {
   return v;
 }
 
-energies read_energies(const std::string& path) {
+energies read_energies_in(const std::string& path) {
   energies e;
   cursor c(path);
   rec& hd = c.next();
@@ -398,7 +414,7 @@ solag_mesh solag_of(const set_block& b) {
   return m;
 }
 
-solag_history read_solag_history(const std::string& path) {
+solag_history read_solag_history_in(const std::string& path) {
   solag_history h;
   cursor c(path);
   rec& h1 = c.next();
@@ -521,6 +537,7 @@ bool has_rotations(cursor& c, const f17& m) {
   } catch (const bad_file&) {
     without = false;
   }
+  for (std::size_t k = at; k < c.k && k < c.recs.size(); ++k) c.recs[k].pos = 0;  // to be read again
   c.k = at;
   return !without;
 }
@@ -540,13 +557,8 @@ f17 read_f17_as(const std::string& path, int rotations, const set_reader& family
 
 }  // namespace
 
-f17 read_f17(const std::string& path, bool rotations, const set_reader& family) {
-  return read_f17_as(path, rotations ? 1 : 0, family);
-}
 
-f17 read_f17(const std::string& path, const set_reader& family) { return read_f17_as(path, -1, family); }
-
-solag_history read_gauss_history(const std::string& path) {
+solag_history read_gauss_history_in(const std::string& path) {
   solag_history h;
   cursor c(path);
   rec& h1 = c.next();
@@ -588,7 +600,7 @@ solag_history read_gauss_history(const std::string& path) {
   return h;
 }
 
-contact_totals read_contact_totals(const std::string& path) {
+contact_totals read_contact_totals_in(const std::string& path) {
   contact_totals t;
   cursor c(path);
   rec& h = c.next();
@@ -614,6 +626,97 @@ contact_totals read_contact_totals(const std::string& path) {
     t.values.push_back(std::move(v));
   }
   return t;
+}
+
+contact_fields read_contact_fields_in(const std::string& path) {
+  contact_fields f;
+  cursor c(path);
+  for (;;) {
+    rec& a = c.next();
+    contact_fields::pair p;
+    p.surface = a.s(30);
+    p.press = a.l4();
+    p.wrink = a.l4();
+    p.cpress = a.l4();
+    c.end_of(a);
+    if (p.surface.compare(0, 6, "NONAME") == 0 && !p.press && !p.wrink) break;
+    rec& b = c.next();
+    const int ncnod = b.i4();
+    b.i4();
+    c.end_of(b);
+    rec& n = c.next();
+    if (ncnod < 0 || std::size_t(ncnod) * 4u != n.size()) fault(path + ": a node list that is not of " + std::to_string(ncnod) + " nodes");
+    for (int i = 0; i < ncnod; ++i) p.nodes.push_back(n.i4());
+    c.next();  // the segments
+    f.pairs.push_back(std::move(p));
+  }
+  while (!c.done()) {
+    std::vector<double> v;
+    for (const contact_fields::pair& p : f.pairs)
+      for (int k = 0; k < (p.press ? 1 : 0) + (p.wrink ? 2 : 0); ++k) {
+        rec& r = c.next();
+        for (std::size_t i = 0; i < p.nodes.size(); ++i) v.push_back(r.r8());
+        c.end_of(r);
+      }
+    f.outputs.push_back(std::move(v));
+    if (f.pairs.empty()) fault(path + ": outputs without pairs");
+  }
+  return f;
+}
+
+wear_file read_wear_in(const std::string& path) {
+  wear_file w;
+  cursor c(path);
+  for (;;) {
+    rec& a = c.next();
+    const int nsegm = a.i4();
+    a.l4();
+    c.end_of(a);
+    if (nsegm == 0) break;
+    if (nsegm < 0) fault(path + ": a surface of " + std::to_string(nsegm) + " segments");
+    w.segments.push_back(nsegm);
+    c.next();  // the segments
+  }
+  while (!c.done()) {
+    rec& r = c.next();
+    if (r.size() % 8u != 0) fault(path + ": a wear record of " + str(r.size()) + " bytes");
+    std::vector<double> v;
+    while (r.left() >= 8u) v.push_back(r.r8());
+    w.outputs.push_back(std::move(v));
+  }
+  return w;
+}
+
+history read_history(const std::string& path, bool letter) {
+  return naming(path, [&] { return read_history_in(path, letter); });
+}
+volume_file read_volumes(const std::string& path) {
+  return naming(path, [&] { return read_volumes_in(path); });
+}
+energies read_energies(const std::string& path) {
+  return naming(path, [&] { return read_energies_in(path); });
+}
+solag_history read_solag_history(const std::string& path) {
+  return naming(path, [&] { return read_solag_history_in(path); });
+}
+solag_history read_gauss_history(const std::string& path) {
+  return naming(path, [&] { return read_gauss_history_in(path); });
+}
+contact_totals read_contact_totals(const std::string& path) {
+  return naming(path, [&] { return read_contact_totals_in(path); });
+}
+f17 read_f17(const std::string& path, bool rotations, const set_reader& family) {
+  return naming(path, [&] { return read_f17_as(path, rotations ? 1 : 0, family); });
+}
+f17 read_f17(const std::string& path, const set_reader& family) {
+  return naming(path, [&] { return read_f17_as(path, -1, family); });
+}
+
+contact_fields read_contact_fields(const std::string& path) {
+  return naming(path, [&] { return read_contact_fields_in(path); });
+}
+wear_file read_wear(const std::string& path) {
+  return naming(path, [&] { return read_wear_in(path); });
 }
 
 }  // namespace vosk::results
