@@ -1,0 +1,101 @@
+// vosk-post on the runs of examples/: a shell, a solid, a plane and a beam
+// run and the small strip. Its series is read with the VTK library itself
+// (check_series.py, run by Debian's own python3 with python3-vtk9) and
+// checked against the run's listing and .p11 history, which the script
+// reads without any of the system's code: the node and element counts, the
+// cell types, node 3's displacement in every step and its CSV table, and
+// for the shell every element's thickness. A bad or truncated result file
+// stops vosk-post with status 1, naming the file, and leaves no file of
+// the conversion behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "testkit/run_vosk.h"
+#include "testkit/testkit.h"
+
+namespace tk = vosk::testkit;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct vp_case {
+  const char* file;  // in examples/, without ".dat"
+  std::vector<std::string> expect;  // the script's arguments after DIR RUN
+};
+
+std::ostream& operator<<(std::ostream& o, const vp_case& c) { return o << c.file; }
+
+// Runs the example in dir and vosk-post on it.
+void vp_run(const tk::tmpdir& dir, const std::string& name) {
+  tk::spit(dir.file(name + ".dat"), tk::slurp(std::string(VOSK_SOURCE_DIR) + "/examples/" + name + ".dat"));
+  const tk::run_result run = tk::run_vosk({name + ".dat", "CPU=1"}, dir.path().string());
+  ASSERT_EQ(run.status, 0) << run.screen;
+  const tk::run_result post = tk::run_program(VOSK_POST_EXE, {name}, dir.path().string());
+  ASSERT_EQ(post.status, 0) << post.screen;
+}
+
+class VoskPostSeries : public ::testing::TestWithParam<vp_case> {};
+
+}  // namespace
+
+TEST_P(VoskPostSeries, TheVtkLibraryReadsTheSeriesAndItAgreesWithTheListingAndTheHistory) {
+  if (!tk::have_python_vtk()) GTEST_SKIP() << "/usr/bin/python3 cannot import vtk (Debian's python3-vtk9)";
+  const vp_case& c = GetParam();
+  tk::tmpdir dir;
+  ASSERT_NO_FATAL_FAILURE(vp_run(dir, c.file));
+  const tk::run_result check = tk::check_series(dir.path().string(), c.file, c.expect);
+  EXPECT_EQ(check.status, 0) << check.screen;
+}
+
+// The counts are the data files': nodes, elements and the VTK cell type
+// (5 triangle, 12 hexahedron, 9 quadrilateral, 3 line).
+INSTANTIATE_TEST_SUITE_P(
+    Examples, VoskPostSeries,
+    ::testing::Values(vp_case{"shell_cantilever", {"--nodes", "42", "--elements", "40", "--cell", "5", "--thickness", "10"}},
+                      vp_case{"solid_bar", {"--nodes", "20", "--elements", "4", "--cell", "12", "--stress"}},
+                      vp_case{"plane_strip", {"--nodes", "22", "--elements", "10", "--cell", "9", "--stress"}},
+                      vp_case{"beam_cantilever", {"--nodes", "21", "--elements", "20", "--cell", "3"}},
+                      vp_case{"strip", {"--nodes", "6", "--elements", "4", "--cell", "5"}}),
+    [](const ::testing::TestParamInfo<vp_case>& i) { return std::string(i.param.file); });
+
+TEST(VoskPost, ABadOrTruncatedFileStopsItNamingTheFileAndLeavesNothingBehind) {
+  tk::tmpdir dir;
+  ASSERT_NO_FATAL_FAILURE(vp_run(dir, "plane_strip"));
+  struct fault {
+    const char* ext;
+    bool cut;  // cut the file short, else break the last record's frame
+    const char* said;
+  };
+  for (const fault& f : {fault{".f16", true, ".f16: the file ends inside"}, fault{".f17", true, ".f17:"},
+                         fault{".p11", false, ".p11: the record at byte"}, fault{".p21", true, ".p21:"}}) {
+    SCOPED_TRACE(f.ext);
+    for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) {
+      const std::string n = e.path().filename().string();
+      if (n.ends_with(".vtu") || n.ends_with(".pvd") || n.ends_with(".csv")) fs::remove(e.path());
+    }
+    const std::string path = dir.file("plane_strip.@1" + std::string(f.ext));
+    const std::string whole = tk::slurp(path);
+    ASSERT_GT(whole.size(), 16u);
+    std::string bad = whole;
+    if (f.cut)
+      bad.resize(whole.size() - 5);
+    else
+      bad[bad.size() - 4] ^= 0x01;
+    tk::spit(path, bad);
+    const tk::run_result post = tk::run_program(VOSK_POST_EXE, {"plane_strip"}, dir.path().string());
+    tk::spit(path, whole);
+    EXPECT_EQ(post.status, 1) << post.screen;
+    EXPECT_NE(post.screen.find(std::string("plane_strip.@1") + f.said), std::string::npos) << post.screen;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) {
+      const std::string n = e.path().filename().string();
+      EXPECT_FALSE(n.ends_with(".vtu") || n.ends_with(".pvd") || n.ends_with(".csv") || n.ends_with(".part")) << n;
+    }
+  }
+  const tk::run_result none = tk::run_program(VOSK_POST_EXE, {"other"}, dir.path().string());
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.screen.find("no result files"), std::string::npos) << none.screen;
+}
