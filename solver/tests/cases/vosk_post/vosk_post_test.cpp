@@ -9,11 +9,14 @@
 // the conversion behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "results/result_files.h"
 #include "testkit/run_vosk.h"
 #include "testkit/testkit.h"
 
@@ -98,4 +101,50 @@ TEST(VoskPost, ABadOrTruncatedFileStopsItNamingTheFileAndLeavesNothingBehind) {
   const tk::run_result none = tk::run_program(VOSK_POST_EXE, {"other"}, dir.path().string());
   EXPECT_EQ(none.status, 1);
   EXPECT_NE(none.screen.find("no result files"), std::string::npos) << none.screen;
+}
+
+// examples/solid_bar.dat: the bar of length 4 pulled at 0.05 for 4.0 is
+// stretched by lambda = 1.05; its elastic material (E 1000) on logarithmic
+// strains, uniaxial, carries the Kirchhoff stress E ln(lambda) = 48.79, as
+// its equivalent stress, and the second Piola-Kirchhoff stress
+// E ln(lambda) / lambda^2 = 44.25 along x, which the .f16 records hold; node
+// 3, halfway, has moved 0.1. The pull takes 30 passages of the axial wave,
+// which stays in the stresses as a ripple of about 1 % along the bar.
+TEST(ExampleFigures, TheSolidBarCarriesTheStressOfItsStretch) {
+  namespace rs = vosk::results;
+  tk::tmpdir dir;
+  ASSERT_NO_FATAL_FAILURE(vp_run(dir, "solid_bar"));
+  const rs::f17 m = rs::read_f17(dir.file("solid_bar.@1.f17"), rs::any_set);
+  ASSERT_EQ(m.sets.size(), 1u);
+  const std::vector<rs::set_mesh> sets = {rs::mesh_of(m.sets[0])};
+  EXPECT_EQ(sets[0].family, "SOLAG");
+  ASSERT_EQ(sets[0].nodes.size(), 4u);
+  rs::f16_reader f16(dir.file("solid_bar.@1.f16"), sets);
+  std::vector<rs::set_results> step;
+  for (std::size_t k = 0; k < m.steps.size(); ++k) ASSERT_TRUE(f16.next(step));
+  std::vector<rs::set_results> after;
+  EXPECT_FALSE(f16.next(after));
+  ASSERT_FALSE(m.steps.empty());
+  EXPECT_NEAR(m.steps.back().time, 4.0, 1e-9);
+  const double lambda = 1.05, e = 1000.0;
+  const double kirchhoff = e * std::log(lambda), pk2 = kirchhoff / (lambda * lambda);
+  // Each element within 2 % (the wave's share), the bar's mean within 0.5 %.
+  double bar_sxx = 0.0, bar_seq = 0.0;
+  for (const auto& element : step.at(0)) {
+    ASSERT_EQ(element.size(), 8u);  // eight points
+    double sxx = 0.0, seq = 0.0;
+    for (const std::vector<double>& p : element) {
+      sxx += p.at(0) / 8.0;
+      seq += p.at(7) / 8.0;
+    }
+    EXPECT_NEAR(sxx, pk2, 0.02 * pk2);
+    EXPECT_NEAR(seq, kirchhoff, 0.02 * kirchhoff);
+    bar_sxx += sxx / 4.0;
+    bar_seq += seq / 4.0;
+  }
+  EXPECT_NEAR(bar_sxx, pk2, 0.005 * pk2);
+  EXPECT_NEAR(bar_seq, kirchhoff, 0.005 * kirchhoff);
+  const auto at = std::find(m.labels.begin(), m.labels.end(), 3);
+  ASSERT_NE(at, m.labels.end());
+  EXPECT_NEAR(m.steps.back().disp[std::size_t(at - m.labels.begin())][0], 0.1, 0.001);
 }
