@@ -600,92 +600,6 @@ solag_history read_gauss_history_in(const std::string& path) {
   return h;
 }
 
-contact_totals read_contact_totals_in(const std::string& path) {
-  contact_totals t;
-  cursor c(path);
-  rec& h = c.next();
-  t.npair = h.i4();
-  t.nvals = h.i4();
-  c.end_of(h);
-  if (t.npair < 0 || t.nvals < 0 || std::size_t(t.npair) > c.recs.size()) fault(path + ": no contact-pair header");
-  for (int i = 0; i < t.npair; ++i) {
-    rec& p = c.next();
-    t.numbers.push_back(p.i4());
-    t.names.push_back(p.s(int(p.left())));
-  }
-  while (!c.done()) {
-    rec& r = c.next();
-    t.times.push_back(r.r8());
-    c.end_of(r);
-    std::vector<double> v;
-    for (int i = 0; i < t.npair; ++i) {
-      rec& p = c.next();
-      for (int k = 0; k < t.nvals; ++k) v.push_back(p.r8());
-      c.end_of(p);
-    }
-    t.values.push_back(std::move(v));
-  }
-  return t;
-}
-
-contact_fields read_contact_fields_in(const std::string& path) {
-  contact_fields f;
-  cursor c(path);
-  for (;;) {
-    rec& a = c.next();
-    contact_fields::pair p;
-    p.surface = a.s(30);
-    p.press = a.l4();
-    p.wrink = a.l4();
-    p.cpress = a.l4();
-    c.end_of(a);
-    if (p.surface.compare(0, 6, "NONAME") == 0 && !p.press && !p.wrink) break;
-    rec& b = c.next();
-    const int ncnod = b.i4();
-    b.i4();
-    c.end_of(b);
-    rec& n = c.next();
-    if (ncnod < 0 || std::size_t(ncnod) * 4u != n.size()) fault(path + ": a node list that is not of " + std::to_string(ncnod) + " nodes");
-    for (int i = 0; i < ncnod; ++i) p.nodes.push_back(n.i4());
-    c.next();  // the segments
-    f.pairs.push_back(std::move(p));
-  }
-  while (!c.done()) {
-    std::vector<double> v;
-    for (const contact_fields::pair& p : f.pairs)
-      for (int k = 0; k < (p.press ? 1 : 0) + (p.wrink ? 2 : 0); ++k) {
-        rec& r = c.next();
-        for (std::size_t i = 0; i < p.nodes.size(); ++i) v.push_back(r.r8());
-        c.end_of(r);
-      }
-    f.outputs.push_back(std::move(v));
-    if (f.pairs.empty()) fault(path + ": outputs without pairs");
-  }
-  return f;
-}
-
-wear_file read_wear_in(const std::string& path) {
-  wear_file w;
-  cursor c(path);
-  for (;;) {
-    rec& a = c.next();
-    const int nsegm = a.i4();
-    a.l4();
-    c.end_of(a);
-    if (nsegm == 0) break;
-    if (nsegm < 0) fault(path + ": a surface of " + std::to_string(nsegm) + " segments");
-    w.segments.push_back(nsegm);
-    c.next();  // the segments
-  }
-  while (!c.done()) {
-    rec& r = c.next();
-    if (r.size() % 8u != 0) fault(path + ": a wear record of " + str(r.size()) + " bytes");
-    std::vector<double> v;
-    while (r.left() >= 8u) v.push_back(r.r8());
-    w.outputs.push_back(std::move(v));
-  }
-  return w;
-}
 
 history read_history(const std::string& path, bool letter) {
   return naming(path, [&] { return read_history_in(path, letter); });
@@ -702,9 +616,6 @@ solag_history read_solag_history(const std::string& path) {
 solag_history read_gauss_history(const std::string& path) {
   return naming(path, [&] { return read_gauss_history_in(path); });
 }
-contact_totals read_contact_totals(const std::string& path) {
-  return naming(path, [&] { return read_contact_totals_in(path); });
-}
 f17 read_f17(const std::string& path, bool rotations, const set_reader& family) {
   return naming(path, [&] { return read_f17_as(path, rotations ? 1 : 0, family); });
 }
@@ -712,11 +623,5 @@ f17 read_f17(const std::string& path, const set_reader& family) {
   return naming(path, [&] { return read_f17_as(path, -1, family); });
 }
 
-contact_fields read_contact_fields(const std::string& path) {
-  return naming(path, [&] { return read_contact_fields_in(path); });
-}
-wear_file read_wear(const std::string& path) {
-  return naming(path, [&] { return read_wear_in(path); });
-}
 
 }  // namespace vosk::results

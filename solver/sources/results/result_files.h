@@ -277,39 +277,4 @@ class f16_reader {
 // (the file does not say whether the model has nodal systems).
 f17 read_f17(const std::string& path, const set_reader& family);
 
-// The contact force totals .ctc: the pairs (number, master surface name),
-// then per output the time and per pair its values.
-struct contact_totals {
-  int npair = 0, nvals = 0;
-  std::vector<int> numbers;
-  std::vector<std::string> names;
-  std::vector<double> times;
-  std::vector<std::vector<double>> values;  // per output: npair*nvals values
-};
-contact_totals read_contact_totals(const std::string& path);
-
-// The pressure and gap file .fc4 of the node-to-triangle contacts: per
-// pair that asks for them its slave surface (name, switches, the internal
-// numbers of its nodes), then per complete output, pair after pair, the
-// nodal pressures (press) and the gaps and least gaps (wrink). The records
-// carry no time: they belong to the complete outputs of .f17.
-struct contact_fields {
-  struct pair {
-    std::string surface;
-    bool press = false, wrink = false, cpress = false;
-    std::vector<int> nodes;  // internal node numbers
-  };
-  std::vector<pair> pairs;
-  std::vector<std::vector<double>> outputs;  // per output: each pair's pressures, gaps, least gaps
-};
-contact_fields read_contact_fields(const std::string& path);
-
-// The wear file .fw4: the surfaces (segment counts), then per complete
-// output the wear of every node in internal order.
-struct wear_file {
-  std::vector<int> segments;  // per surface
-  std::vector<std::vector<double>> outputs;
-};
-wear_file read_wear(const std::string& path);
-
 }  // namespace vosk::results

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "post.h"
+#include "results/contact_files.h"
 
 namespace vosk::post {
 
@@ -136,38 +137,53 @@ void write_history_tables(const std::string& base, const results::f17& model, st
     table(base + ext + ".csv", cols, h.times, rows, written);
   }
   if (exists(".ctc")) {
-    const results::contact_totals t = results::read_contact_totals(base + ".ctc");
+    const results::ctc_file t = results::read_ctc(base + ".ctc");
     std::vector<std::string> cols;
     static const char* axes[3] = {"fx", "fy", "fz"};
     for (int i = 0; i < t.npair; ++i)
       for (int k = 0; k < t.nvals; ++k)
-        cols.push_back("pair" + std::to_string(t.numbers[std::size_t(i)]) + "_" +
+        cols.push_back("pair" + std::to_string(t.index[std::size_t(i)]) + "_" +
                        (k < 3 ? std::string(axes[k]) : "v" + std::to_string(k + 1)));
-    table(base + ".ctc.csv", cols, t.times, t.values, written);
+    std::vector<std::vector<double>> rows;
+    for (const auto& out : t.values) {
+      std::vector<double> row;
+      for (const std::vector<double>& p : out) row.insert(row.end(), p.begin(), p.end());
+      rows.push_back(std::move(row));
+    }
+    table(base + ".ctc.csv", cols, t.times, rows, written);
   }
   if (exists(".fc4")) {
-    const results::contact_fields f = results::read_contact_fields(base + ".fc4");
+    const results::fc4_file f = results::read_fc4(base + ".fc4");
     same_count(base + ".fc4", f.outputs.size());
     std::vector<std::string> cols;
     for (std::size_t k = 0; k < f.pairs.size(); ++k) {
-      const auto& p = f.pairs[k];
+      const results::fc4_pair& p = f.pairs[k];
       const std::string lead = "pair" + std::to_string(k + 1) + "_";
-      for (const char* what : {"pressure", "gap", "least_gap"}) {
-        if ((std::string(what) == "pressure" && !p.press) || (std::string(what) != "pressure" && !p.wrink)) continue;
-        for (int n : p.nodes) cols.push_back(lead + node_name(n) + "_" + what);
+      if (p.press)
+        for (int n : p.lcnod) cols.push_back(lead + node_name(n) + "_pressure");
+      if (p.wrink) {
+        for (int n : p.lcnod) cols.push_back(lead + node_name(n) + "_gap");
+        for (int n : p.lcnod) cols.push_back(lead + node_name(n) + "_least_gap");
       }
     }
-    table(base + ".fc4.csv", cols, output_times, f.outputs, written);
+    std::vector<std::vector<double>> rows;
+    for (const results::fc4_output& o : f.outputs) {
+      std::vector<double> row;
+      for (std::size_t k = 0; k < f.pairs.size(); ++k)
+        for (const auto* v : {&o.press[k], &o.gaps[k], &o.mingaps[k]}) row.insert(row.end(), v->begin(), v->end());
+      rows.push_back(std::move(row));
+    }
+    table(base + ".fc4.csv", cols, output_times, rows, written);
   }
   if (exists(".fw4")) {
-    const results::wear_file w = results::read_wear(base + ".fw4");
-    same_count(base + ".fw4", w.outputs.size());
+    const results::fw4_file w = results::read_fw4(base + ".fw4", -1, ndime == 2 ? 2 : 3);
+    same_count(base + ".fw4", w.wear.size());
     std::vector<std::string> cols;
-    const std::size_t n = w.outputs.empty() ? 0 : w.outputs[0].size();
+    const std::size_t n = w.wear.empty() ? 0 : w.wear[0].size();
     for (std::size_t i = 1; i <= n; ++i) cols.push_back(node_name(int(i)) + "_wear");
-    for (const auto& o : w.outputs)
+    for (const auto& o : w.wear)
       if (o.size() != n) throw results::bad_file(base + ".fw4: outputs of different lengths");
-    table(base + ".fw4.csv", cols, output_times, w.outputs, written);
+    table(base + ".fw4.csv", cols, output_times, w.wear, written);
   }
 }
 

@@ -1,12 +1,22 @@
-#include "testkit/contact4_files.h"
+#include "results/contact_files.h"
 
-#include <gtest/gtest.h>
+#include "results/result_files.h"
 
-#include "testkit/result_files.h"
-
-namespace vosk::testkit::results {
+namespace vosk::results {
 
 namespace {
+
+// The message of a fault names the file.
+template <class F>
+auto c4f_naming(const std::string& path, F read) {
+  try {
+    return read();
+  } catch (const bad_file& e) {
+    const std::string what = e.what();
+    if (what.compare(0, path.size(), path) == 0) throw;
+    throw bad_file(path + ": " + what);
+  }
+}
 
 std::vector<double> c4f_reals(rec& r, int n) {
   std::vector<double> v;
@@ -22,7 +32,7 @@ std::vector<int> c4f_ints(rec& r, int n) {
 
 }  // namespace
 
-ctc_file read_ctc(const std::string& path) {
+ctc_file read_ctc_in(const std::string& path) {
   ctc_file f;
   cursor c(path);
   rec& h = c.next();
@@ -49,7 +59,7 @@ ctc_file read_ctc(const std::string& path) {
   return f;
 }
 
-fc4_file read_fc4(const std::string& path) {
+fc4_file read_fc4_in(const std::string& path) {
   fc4_file f;
   cursor c(path);
   for (;;) {
@@ -72,10 +82,7 @@ fc4_file read_fc4(const std::string& path) {
     p.lcseg = c4f_ints(s, 3 * p.nsegm);
     c.end_of(s);
     f.pairs.push_back(p);
-    if (c.done()) {
-      ADD_FAILURE() << path << ": no NONAME mark";
-      return f;
-    }
+    if (c.done()) throw bad_file(path + ": no NONAME mark");
   }
   while (!c.done()) {
     fc4_output o;
@@ -102,7 +109,7 @@ fc4_file read_fc4(const std::string& path) {
   return f;
 }
 
-fw4_file read_fw4(const std::string& path, int npoin, int nnode) {
+fw4_file read_fw4_in(const std::string& path, int npoin, int nnode) {
   fw4_file f;
   cursor c(path);
   for (;;) {
@@ -116,17 +123,24 @@ fw4_file read_fw4(const std::string& path, int npoin, int nnode) {
     s.lcseg = c4f_ints(b, nnode * s.nsegm);
     c.end_of(b);
     f.surfaces.push_back(s);
-    if (c.done()) {
-      ADD_FAILURE() << path << ": no end mark";
-      return f;
-    }
+    if (c.done()) throw bad_file(path + ": no end mark");
   }
   while (!c.done()) {
     rec& r = c.next();
-    f.wear.push_back(c4f_reals(r, npoin));
+    f.wear.push_back(c4f_reals(r, npoin < 0 ? int(r.size() / 8u) : npoin));
     c.end_of(r);
   }
   return f;
 }
 
-}  // namespace vosk::testkit::results
+ctc_file read_ctc(const std::string& path) {
+  return c4f_naming(path, [&] { return read_ctc_in(path); });
+}
+fc4_file read_fc4(const std::string& path) {
+  return c4f_naming(path, [&] { return read_fc4_in(path); });
+}
+fw4_file read_fw4(const std::string& path, int npoin, int nnode) {
+  return c4f_naming(path, [&] { return read_fw4_in(path, npoin, nnode); });
+}
+
+}  // namespace vosk::results
