@@ -6,18 +6,6 @@ namespace vosk::results {
 
 namespace {
 
-// The message of a fault names the file.
-template <class F>
-auto c4f_naming(const std::string& path, F read) {
-  try {
-    return read();
-  } catch (const bad_file& e) {
-    const std::string what = e.what();
-    if (what.compare(0, path.size(), path) == 0) throw;
-    throw bad_file(path + ": " + what);
-  }
-}
-
 std::vector<double> c4f_reals(rec& r, int n) {
   std::vector<double> v;
   for (int i = 0; i < n; ++i) v.push_back(r.r8());
@@ -134,13 +122,13 @@ fw4_file read_fw4_in(const std::string& path, int npoin, int nnode) {
 }
 
 ctc_file read_ctc(const std::string& path) {
-  return c4f_naming(path, [&] { return read_ctc_in(path); });
+  return naming_file(path, [&] { return read_ctc_in(path); });
 }
 fc4_file read_fc4(const std::string& path) {
-  return c4f_naming(path, [&] { return read_fc4_in(path); });
+  return naming_file(path, [&] { return read_fc4_in(path); });
 }
 fw4_file read_fw4(const std::string& path, int npoin, int nnode) {
-  return c4f_naming(path, [&] { return read_fw4_in(path, npoin, nnode); });
+  return naming_file(path, [&] { return read_fw4_in(path, npoin, nnode); });
 }
 
 }  // namespace vosk::results

@@ -79,21 +79,6 @@ void cursor::end_of(const rec& r) const {
     fault(path + ": record " + str(k) + " of " + str(r.size()) + " bytes has " + str(r.left()) + " bytes more than its layout");
 }
 
-namespace {
-
-// The message of a fault found inside a record names the file.
-template <class F>
-auto naming(const std::string& path, F read) {
-  try {
-    return read();
-  } catch (const bad_file& e) {
-    const std::string what = e.what();
-    if (what.compare(0, path.size(), path) == 0) throw;
-    throw bad_file(path + ": " + what);
-  }
-}
-
-}  // namespace
 
 history read_history_in(const std::string& path, bool letter) {
   history h;
@@ -602,25 +587,25 @@ solag_history read_gauss_history_in(const std::string& path) {
 
 
 history read_history(const std::string& path, bool letter) {
-  return naming(path, [&] { return read_history_in(path, letter); });
+  return naming_file(path, [&] { return read_history_in(path, letter); });
 }
 volume_file read_volumes(const std::string& path) {
-  return naming(path, [&] { return read_volumes_in(path); });
+  return naming_file(path, [&] { return read_volumes_in(path); });
 }
 energies read_energies(const std::string& path) {
-  return naming(path, [&] { return read_energies_in(path); });
+  return naming_file(path, [&] { return read_energies_in(path); });
 }
 solag_history read_solag_history(const std::string& path) {
-  return naming(path, [&] { return read_solag_history_in(path); });
+  return naming_file(path, [&] { return read_solag_history_in(path); });
 }
 solag_history read_gauss_history(const std::string& path) {
-  return naming(path, [&] { return read_gauss_history_in(path); });
+  return naming_file(path, [&] { return read_gauss_history_in(path); });
 }
 f17 read_f17(const std::string& path, bool rotations, const set_reader& family) {
-  return naming(path, [&] { return read_f17_as(path, rotations ? 1 : 0, family); });
+  return naming_file(path, [&] { return read_f17_as(path, rotations ? 1 : 0, family); });
 }
 f17 read_f17(const std::string& path, const set_reader& family) {
-  return naming(path, [&] { return read_f17_as(path, -1, family); });
+  return naming_file(path, [&] { return read_f17_as(path, -1, family); });
 }
 
 

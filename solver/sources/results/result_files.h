@@ -24,6 +24,19 @@ struct bad_file : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// read(), with the message of a fault it throws made to begin with the
+// file's name.
+template <class F>
+auto naming_file(const std::string& path, F read) {
+  try {
+    return read();
+  } catch (const bad_file& e) {
+    const std::string what = e.what();
+    if (what.compare(0, path.size(), path) == 0) throw;
+    throw bad_file(path + ": " + what);
+  }
+}
+
 // One record's payload, taken item by item.
 struct rec {
   std::vector<unsigned char> b;
