@@ -35,6 +35,16 @@ ctc_file read_ctc_in(const std::string& path) {
   }
   while (!c.done()) {
     rec& t = c.next();
+    // A later strategy's header again (the count record and a name record
+    // per pair): the same pairs go on.
+    if (t.size() == 8u && c.peek_size() == 34u) {
+      if (t.i4() != f.npair || t.i4() != f.nvals) {
+        f.other_pairs_follow = true;  // the records after it belong to other pairs
+        break;
+      }
+      for (int i = 0; i < f.npair; ++i) c.next();
+      continue;
+    }
     f.times.push_back(t.r8());
     c.end_of(t);
     f.values.emplace_back();
@@ -73,6 +83,12 @@ fc4_file read_fc4_in(const std::string& path) {
     if (c.done()) throw bad_file(path + ": no NONAME mark");
   }
   while (!c.done()) {
+    // A later strategy's header (a slave surface record of 42 bytes): what
+    // follows belongs to its pairs.
+    if (c.peek_size() == 42u) {
+      f.other_pairs_follow = true;
+      break;
+    }
     fc4_output o;
     for (const fc4_pair& p : f.pairs) {
       o.press.emplace_back();

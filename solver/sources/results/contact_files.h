@@ -18,6 +18,9 @@ struct ctc_file {
   std::vector<std::string> masters;  // 30 characters each
   std::vector<double> times;
   std::vector<std::vector<std::vector<double>>> values;  // [output][pair][value]
+  // A later strategy wrote the header of other pairs into the file: what
+  // follows it is not read.
+  bool other_pairs_follow = false;
 };
 ctc_file read_ctc(const std::string& path);
 
@@ -35,6 +38,7 @@ struct fc4_output {
 struct fc4_file {
   std::vector<fc4_pair> pairs;
   std::vector<fc4_output> outputs;
+  bool other_pairs_follow = false;  // a later strategy's header follows the outputs read
 };
 fc4_file read_fc4(const std::string& path);
 

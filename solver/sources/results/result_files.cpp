@@ -559,26 +559,44 @@ solag_history read_gauss_history_in(const std::string& path) {
     for (int i = 0; i < h.nreqs; ++i) h.requests.push_back(h1.i4());
     c.end_of(h1);
   }
-  if (!c.done() && c.peek_size() == 34u + 5u * std::size_t(h.nvals)) {
+  // The record of the code, owner and value names (as many names as the
+  // family gives: SOLID names nine values of its eight).
+  const std::size_t announced = 8u * std::size_t(h.nvals);
+  const auto names_record = [announced](std::size_t n) { return n > 34u && (n - 34u) % 5u == 0 && n != announced; };
+  if (!c.done() && names_record(c.peek_size())) {
     rec& h2 = c.next();
     h.code = h2.i4();
     h.owner = h2.s(30);
-    for (int i = 0; i < h.nvals; ++i) h.names.push_back(h2.s(5));
+    while (h2.left() >= 5u) h.names.push_back(h2.s(5));
     c.end_of(h2);
   }
+  // The point records hold a value per name where the names outnumber the
+  // values the first record announces (SOLID: eight announced, nine named
+  // and written).
+  const std::size_t point_bytes = 8u * std::max<std::size_t>(std::size_t(h.nvals), h.names.size());
+  h.nvals = int(point_bytes / 8u);
+  const std::size_t header_bytes = h1.size();
   while (!c.done()) {
+    // A later strategy that writes the header again: the same requests go on.
+    if (c.peek_size() == header_bytes && header_bytes != 8u && header_bytes != point_bytes) {
+      rec& again = c.next();
+      if (again.i4() != h.nreqs) fault(path + ": a second header of other requests");
+      again.pos = again.size();
+      if (!c.done() && names_record(c.peek_size())) c.next().pos = 0;
+      continue;
+    }
     rec& t = c.next();
     if (t.size() != 8u) fault(path + ": a time record of " + str(t.size()) + " bytes");
     h.times.push_back(t.r8());
     std::vector<std::vector<double>> out;
-    const std::size_t bytes = 8u * std::size_t(h.nvals);
+    const std::size_t bytes = point_bytes;
     for (int q = 0; !c.done() && c.peek_size() == bytes && (h.nvals != 1 || q < h.nreqs); ++q) {
       rec& p = c.next();
       std::vector<double> v;
       for (int i = 0; i < h.nvals; ++i) v.push_back(p.r8());
       out.push_back(v);
     }
-    if (!c.done() && c.peek_size() != 8u)
+    if (!c.done() && c.peek_size() != 8u && c.peek_size() != header_bytes)
       fault(path + ": a point record of " + str(c.peek_size()) + " bytes where " + str(bytes) + " belong");
     h.points.push_back(out);
   }

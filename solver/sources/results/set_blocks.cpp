@@ -187,7 +187,10 @@ set_mesh mesh_of(const set_block& b) {
     m.dim = nnode == 2 ? 1 : nnode <= 4 ? 2 : 3;
     return m;
   }
-  for (int e = 0; e < b.nelem; ++e, ++k) {
+  // A six-node spot's connectivity record is followed by its weld point's
+  // four area coordinates.
+  const bool spot_points = m.family == "SPOT" && item(m2, 0) == 6;
+  for (int e = 0; e < b.nelem; ++e, k += spot_points ? 2 : 1) {
     if (k >= b.body.size()) block_fault("set " + m.name + ": the block ends before element " + std::to_string(e + 1));
     const std::vector<int> v = ints_of(b.body[k]);
     if (b.body[k].size() % 4u != 0 || int(v.size()) <= f.lead)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <iostream>
 #include <limits>
 
 #include "post.h"
@@ -138,6 +139,9 @@ void write_history_tables(const std::string& base, const results::f17& model, st
   }
   if (exists(".ctc")) {
     const results::ctc_file t = results::read_ctc(base + ".ctc");
+    if (t.other_pairs_follow)
+      std::cerr << "vosk-post: " << base << ".ctc: a later strategy's pairs follow output " << t.times.size()
+                << "; the table ends there\n";
     std::vector<std::string> cols;
     static const char* axes[3] = {"fx", "fy", "fz"};
     for (int i = 0; i < t.npair; ++i)
@@ -154,7 +158,10 @@ void write_history_tables(const std::string& base, const results::f17& model, st
   }
   if (exists(".fc4")) {
     const results::fc4_file f = results::read_fc4(base + ".fc4");
-    same_count(base + ".fc4", f.outputs.size());
+    if (f.other_pairs_follow)
+      std::cerr << "vosk-post: " << base << ".fc4: a later strategy's pairs follow output " << f.outputs.size()
+                << "; the table ends there\n";
+    if (!f.other_pairs_follow) same_count(base + ".fc4", f.outputs.size());
     std::vector<std::string> cols;
     for (std::size_t k = 0; k < f.pairs.size(); ++k) {
       const results::fc4_pair& p = f.pairs[k];
@@ -173,7 +180,9 @@ void write_history_tables(const std::string& base, const results::f17& model, st
         for (const auto* v : {&o.press[k], &o.gaps[k], &o.mingaps[k]}) row.insert(row.end(), v->begin(), v->end());
       rows.push_back(std::move(row));
     }
-    table(base + ".fc4.csv", cols, output_times, rows, written);
+    std::vector<double> times(output_times.begin(), output_times.begin() + std::ptrdiff_t(std::min(rows.size(), output_times.size())));
+    rows.resize(times.size());
+    table(base + ".fc4.csv", cols, times, rows, written);
   }
   if (exists(".fw4")) {
     const results::fw4_file w = results::read_fw4(base + ".fw4", -1, ndime == 2 ? 2 : 3);

@@ -3,12 +3,13 @@ against the run's own files, read here without any of the system's code:
 the node history .p11 (its records taken apart with struct) and the listing
 (.rsn).
 
-    check_series.py DIR RUN --nodes N --elements M --cell T [--node L]
+    check_series.py DIR RUN [--nodes N] [--elements M] [--cell T] [--node L]
                     [--thickness T0] [--stress]
 
 DIR/RUN.pvd must list one .vtu a complete output of the first strategy
 (RUN.@1), in increasing time; each .vtu must read into N nodes and M cells
-of the VTK type T, whose points less their displacement are the same in
+of the VTK type T (without them: some cells of the types vosk-post writes,
+every array a value a point or cell), whose points less their displacement are the same in
 every step; node L (3) must have in every step the displacement of the
 .p11 record of the same time, and RUN.@1.p11.csv must hold the header and
 every value of the .p11 file. With --thickness, the cell array thickness of
@@ -101,9 +102,9 @@ def main():
     a = argparse.ArgumentParser()
     a.add_argument("dir")
     a.add_argument("run")
-    a.add_argument("--nodes", type=int, required=True)
-    a.add_argument("--elements", type=int, required=True)
-    a.add_argument("--cell", type=int, required=True)
+    a.add_argument("--nodes", type=int, default=0)  # 0: any count
+    a.add_argument("--elements", type=int, default=0)
+    a.add_argument("--cell", type=int, default=0)
     a.add_argument("--node", type=int, default=3)  # 0: the run keeps no .p11
     a.add_argument("--thickness", type=float, default=0.0)
     a.add_argument("--stress", action="store_true")
@@ -134,12 +135,17 @@ def main():
         pd, cd = g.GetPointData(), g.GetCellData()
         node = [int(v[0]) for v in tuples(pd.GetArray("node"))]
         # a node of two sets is a point of each set's piece
-        if len(set(node)) != o.nodes or g.GetNumberOfCells() != o.elements:
+        if g.GetNumberOfCells() == 0 or (o.nodes and len(set(node)) != o.nodes) or (
+                o.elements and g.GetNumberOfCells() != o.elements):
             faults.append("%s: %d nodes and %d cells" % (where, len(set(node)), g.GetNumberOfCells()))
             continue
         types = {g.GetCellType(c) for c in range(g.GetNumberOfCells())}
-        if types != {o.cell}:
+        if (o.cell and types != {o.cell}) or not types <= {1, 2, 3, 4, 5, 9, 10, 12, 13, 22}:
             faults.append("%s: cell types %s" % (where, sorted(types)))
+        for arrays, n in ((cd, g.GetNumberOfCells()), (pd, g.GetNumberOfPoints())):
+            for k in range(arrays.GetNumberOfArrays()):
+                if arrays.GetArray(k).GetNumberOfTuples() != n:
+                    faults.append("%s: array %s of %d tuples" % (where, arrays.GetArrayName(k), arrays.GetArray(k).GetNumberOfTuples()))
         u = tuples(pd.GetArray("displacement"))
         x = tuples(g.GetPoints().GetData())
         x0 = [[x[i][c] - u[i][c] for c in range(3)] for i in range(len(x))]
@@ -149,7 +155,7 @@ def main():
             size = max([1.0] + [abs(v) for p in reference for v in p])
             if len(x0) != len(reference) or max(abs(a - b) for p, q in zip(x0, reference) for a, b in zip(p, q)) > 1e-5 * size:
                 faults.append("%s: the points less their displacement moved" % where)
-        print("%s: %d nodes, %d cells" % (where, o.nodes, o.elements))
+        print("%s: %d nodes, %d cells" % (where, len(set(node)), g.GetNumberOfCells()))
         if not o.node:
             continue
         t_h, vals = min(hist, key=lambda h: abs(h[0] - t))

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -64,6 +65,42 @@ INSTANTIATE_TEST_SUITE_P(
                       vp_case{"beam_cantilever", {"--nodes", "21", "--elements", "20", "--cell", "3"}},
                       vp_case{"strip", {"--nodes", "6", "--elements", "4", "--cell", "5"}}),
     [](const ::testing::TestParamInfo<vp_case>& i) { return std::string(i.param.file); });
+
+// vosk-post on a run of each further family, from the data files of other
+// cases (and the runs whose files hold a second strategy's headers or a
+// six-node spot): every series reads in the VTK library, its .f16 taken in
+// exactly as many steps as .f17 has.
+class VoskPostFamilies : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(VoskPostFamilies, EveryFamilysSeriesReads) {
+  const fs::path data = fs::path(VOSK_CASES_DIR) / GetParam();
+  const std::string name = data.stem().string();
+  tk::tmpdir dir;
+  tk::spit(dir.file(data.filename().string()), tk::slurp(data.string()));
+  const tk::run_result run = tk::run_vosk({data.filename().string(), "CPU=1"}, dir.path().string());
+  ASSERT_EQ(run.status, 0) << run.screen;
+  const tk::run_result post = tk::run_program(VOSK_POST_EXE, {name}, dir.path().string());
+  ASSERT_EQ(post.status, 0) << post.screen;
+  if (!tk::have_python_vtk()) GTEST_SKIP() << "/usr/bin/python3 cannot import vtk (Debian's python3-vtk9)";
+  const tk::run_result check = tk::check_series(dir.path().string(), name, {"--node", "0"});
+  EXPECT_EQ(check.status, 0) << check.screen;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VoskPostFamilies,
+    ::testing::Values("beam2_run/job.dat", "bsq_tip_load/strip.dat", "spot_sets/welds.dat", "prism_check/job.dat",
+                      "quadl_rubber/strip.dat", "rbst_results/steps.dat", "cont2_initial/inside.dat",
+                      "shelq_strip/strip.dat", "shelt_patch/patch.dat", "shrev_strip/strip.dat",
+                      "solid_check/check.dat", "solid_shell_restart/strip.dat", "solid_shell_restart/plate.dat",
+                      "tetra_check/check.dat", "tlbst_input/job.dat", "plane_exchange/strip.dat", "cont1_lay/lay.dat",
+                      "tsolag_check/job.dat", "tssolag_check/job.dat", "tr2d_check/check.dat",
+                      "spot_sheets/lap_joint.dat", "tetra_strategies/held.dat", "cont2_renumber/renumber.dat"),
+    [](const ::testing::TestParamInfo<const char*>& i) {
+      std::string n = i.param;
+      for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return n;
+    });
 
 TEST(VoskPost, ABadOrTruncatedFileStopsItNamingTheFileAndLeavesNothingBehind) {
   tk::tmpdir dir;
