@@ -1,6 +1,7 @@
 #include "results/result_files.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -42,41 +43,63 @@ std::string rec::s(int n) {
   return t;
 }
 
-std::vector<rec> records(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<rec> out;
+cursor::cursor(const std::string& p) : path(p) {
+  in = std::fopen(p.c_str(), "rb");
   if (!in) fault(path + ": cannot be opened");
-  std::vector<unsigned char> all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::size_t p = 0;
-  while (p < all.size()) {
-    std::int32_t n1 = 0, n2 = 0;
-    if (all.size() - p < 8) fault(path + ": the file ends inside a record frame at byte " + str(p));
-    std::memcpy(&n1, all.data() + p, 4);
-    if (n1 < 0 || std::size_t(n1) + 8 > all.size() - p)
-      fault(path + ": a record length of " + std::to_string(n1) + " at byte " + str(p) +
-            " does not fit the file (truncated?)");
-    std::memcpy(&n2, all.data() + p + 4 + std::size_t(n1), 4);
-    if (n1 != n2)
-      fault(path + ": the record at byte " + str(p) + " has the lengths " + std::to_string(n1) + " and " +
-            std::to_string(n2));
-    rec r;
-    r.b.assign(all.begin() + std::ptrdiff_t(p) + 4, all.begin() + std::ptrdiff_t(p) + 4 + n1);
-    out.push_back(std::move(r));
-    p += std::size_t(n1) + 8;
-  }
-  return out;
+  std::error_code ec;
+  file_bytes = std::filesystem::file_size(p, ec);
+  if (ec) file_bytes = 0;
 }
 
+cursor::~cursor() {
+  if (in) std::fclose(in);
+}
+
+bool cursor::read_one() {
+  std::int32_t n1 = 0, n2 = 0;
+  const std::size_t got = std::fread(&n1, 1, 4, in);
+  if (got == 0) return false;
+  if (got != 4) fault(path + ": the file ends inside a record frame at byte " + str(at));
+  if (n1 < 0 || std::uintmax_t(n1) + 8u > file_bytes - at)
+    fault(path + ": a record length of " + std::to_string(n1) + " at byte " + str(at) +
+          " does not fit the file (truncated?)");
+  rec r;
+  r.b.resize(std::size_t(n1));
+  if (std::fread(r.b.data(), 1, r.b.size(), in) != r.b.size() || std::fread(&n2, 1, 4, in) != 4)
+    fault(path + ": the file ends inside the record at byte " + str(at));
+  if (n1 != n2)
+    fault(path + ": the record at byte " + str(at) + " has the lengths " + std::to_string(n1) + " and " +
+          std::to_string(n2));
+  at += std::uintmax_t(n1) + 8u;
+  recs.push_back(std::move(r));
+  return true;
+}
+
+bool cursor::done() { return k >= recs.size() && !read_one(); }
+
 rec& cursor::next() {
-  if (done()) fault(path + ": the file ends after " + str(recs.size()) + " records, where more belong");
+  if (done()) fault(path + ": the file ends after " + str(number()) + " records, where more belong");
   return recs[k++];
 }
 
-std::size_t cursor::peek_size() const { return done() ? 0 : recs[k].size(); }
+std::size_t cursor::peek_size() { return done() ? 0 : recs[k].size(); }
+
+void cursor::forget() {
+  recs.erase(recs.begin(), recs.begin() + std::ptrdiff_t(k));
+  forgotten += k;
+  k = 0;
+}
+
+std::vector<rec> records(const std::string& path) {
+  cursor c(path);
+  std::vector<rec> out;
+  while (!c.done()) out.push_back(c.next());
+  return out;
+}
 
 void cursor::end_of(const rec& r) const {
   if (r.left() != 0)
-    fault(path + ": record " + str(k) + " of " + str(r.size()) + " bytes has " + str(r.left()) + " bytes more than its layout");
+    fault(path + ": record " + str(number()) + " of " + str(r.size()) + " bytes has " + str(r.left()) + " bytes more than its layout");
 }
 
 
@@ -447,7 +470,7 @@ void read_mesh(cursor& c, f17& m, const set_reader& family) {
   m.kind = m2.i4();
   m.title = m2.s(99);
   c.end_of(m2);
-  if (m.nodes < 0 || std::size_t(m.nodes) > c.recs.size()) fault(c.path + ": a node count that does not fit the file");
+  if (m.nodes < 0 || std::uintmax_t(m.nodes) > c.bytes() / 8u) fault(c.path + ": a node count that does not fit the file");
   for (int i = 0; i < m.nodes; ++i) {
     rec& r = c.next();
     m.labels.push_back(r.i4());
@@ -458,7 +481,7 @@ void read_mesh(cursor& c, f17& m, const set_reader& family) {
   rec& m4 = c.next();
   m.nusect = m4.i4();
   c.end_of(m4);
-  if (m.nusect < 0 || std::size_t(m.nusect) > c.recs.size()) fault(c.path + ": a section count that does not fit the file");
+  if (m.nusect < 0 || std::uintmax_t(m.nusect) > c.bytes() / 8u) fault(c.path + ": a section count that does not fit the file");
   read_sections(c, m.nusect, m);
   for (;;) {
     rec& f = c.next();
@@ -542,6 +565,24 @@ f17 read_f17_as(const std::string& path, int rotations, const set_reader& family
 
 }  // namespace
 
+f17_reader::f17_reader(const std::string& path, const set_reader& family) : c_(path) {
+  naming_file(path, [&] {
+    read_mesh(c_, mesh_, family);
+    rotations_ = has_rotations(c_, mesh_);
+    c_.forget();
+    return 0;
+  });
+}
+
+bool f17_reader::next(step& s) {
+  return naming_file(c_.path, [&] {
+    s = step{};
+    if (c_.done()) return false;
+    read_step(c_, mesh_, rotations_, s);
+    c_.forget();
+    return true;
+  });
+}
 
 solag_history read_gauss_history_in(const std::string& path) {
   solag_history h;

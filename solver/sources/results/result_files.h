@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <deque>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -53,16 +55,30 @@ struct rec {
 // Every record of the file; a missing file or a broken frame throws.
 std::vector<rec> records(const std::string& path);
 
-// A sequential cursor over the records of a file.
+// A sequential cursor over the records of a file, read from the file as
+// they are asked for (a long run's complete-result files are large): the
+// records read stay until forget() drops those before the cursor.
 struct cursor {
-  std::vector<rec> recs;
-  std::size_t k = 0;
+  std::deque<rec> recs;  // the records read and not forgotten
+  std::size_t k = 0;     // the next record, in recs
   std::string path;
-  explicit cursor(const std::string& p) : recs(records(p)), path(p) {}
-  bool done() const { return k >= recs.size(); }
+  explicit cursor(const std::string& p);
+  ~cursor();
+  cursor(const cursor&) = delete;
+  cursor& operator=(const cursor&) = delete;
+  bool done();
   rec& next();                       // throws at the end of the file
-  std::size_t peek_size() const;     // length of the next record; 0 at the end
+  std::size_t peek_size();           // length of the next record; 0 at the end
   void end_of(const rec& r) const;   // throws unless r was read whole
+  void forget();                     // drops the records before the cursor
+  std::uintmax_t bytes() const { return file_bytes; }  // the file's size
+  std::size_t number() const { return forgotten + k; }  // records taken so far
+
+ private:
+  bool read_one();  // appends the file's next record; false at its end
+  std::FILE* in = nullptr;
+  std::uintmax_t file_bytes = 0, at = 0;
+  std::size_t forgotten = 0;
 };
 
 // A node history file (.p11, .p12, .p14, .p19, .p20, .p70).
@@ -289,5 +305,19 @@ class f16_reader {
 // The whole .f17 with the rotation records found from the record lengths
 // (the file does not say whether the model has nodal systems).
 f17 read_f17(const std::string& path, const set_reader& family);
+
+// .f17 read a step at a time: the mesh (without steps) at once, then each
+// step on request, the records of the steps before it forgotten.
+class f17_reader {
+ public:
+  f17_reader(const std::string& path, const set_reader& family);
+  const f17& mesh() const { return mesh_; }
+  bool next(step& s);  // false at the end of the file
+
+ private:
+  cursor c_;
+  f17 mesh_;
+  bool rotations_ = false;
+};
 
 }  // namespace vosk::results

@@ -133,7 +133,7 @@ void any_set(cursor& c, set_block& b) {
   if (f.groups && !c.done() && c.peek_size() == std::size_t(f.count_bytes)) {
     b.body.push_back(c.next());
     const int ngroups = ints_of(b.body.back())[0];
-    if (ngroups < 0 || std::size_t(ngroups) > c.recs.size()) block_fault(c.path + ": a group count of " + std::to_string(ngroups));
+    if (ngroups < 0 || std::uintmax_t(ngroups) > c.bytes() / 8u) block_fault(c.path + ": a group count of " + std::to_string(ngroups));
     for (int g = 0; g < ngroups; ++g) {
       b.body.push_back(c.next());
       if (b.body.back().size() != 8u + 7u * 15u)

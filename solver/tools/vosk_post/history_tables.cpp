@@ -69,13 +69,12 @@ std::vector<std::string> components(const std::string& ext, int nvals, int ndime
 
 }  // namespace
 
-void write_history_tables(const std::string& base, const results::f17& model, std::vector<std::string>& written) {
+void write_history_tables(const std::string& base, const results::f17& model, const std::vector<double>& output_times,
+                          std::vector<std::string>& written) {
   const int ndime = model.ndime;
   // The records of .fc4 and .fw4 carry no time: they belong to the complete
   // outputs, whose times .f17 holds; nodes are named by the labels of its
   // output nodes in internal order.
-  std::vector<double> output_times;
-  for (const results::step& st : model.steps) output_times.push_back(st.time);
   const auto node_name = [&model](int internal) {
     return internal >= 1 && std::size_t(internal) <= model.labels.size()
                ? "node" + std::to_string(model.labels[std::size_t(internal) - 1])

@@ -111,9 +111,10 @@ int main(int argc, char** argv) {
       throw results::bad_file("no result files: neither " + base + ".f17 nor " + base + ".@1.f17 (and so on) exists");
     std::vector<post::series_entry> entries;
     for (const std::string& s : strategies) {
-      const results::f17 model = results::read_f17(s + ".f17", results::any_set);
-      post::write_strategy_series(s, model, entries, written);
-      post::write_history_tables(s, model, written);
+      results::f17_reader f17(s + ".f17", results::any_set);
+      std::vector<double> times;
+      post::write_strategy_series(s, f17, entries, times, written);
+      post::write_history_tables(s, f17.mesh(), times, written);
     }
     post::write_pvd(base + ".pvd", entries, written);
   } catch (const std::exception& e) {

@@ -37,19 +37,21 @@ struct series_entry {
   std::string file;
 };
 
-// The .vtu files of the strategy whose files are named base + extension
-// and whose .f17 is model (read with results::any_set); what it wrote is
-// added to entries and written.
-void write_strategy_series(const std::string& base, const results::f17& model, std::vector<series_entry>& entries,
-                           std::vector<std::string>& written);
+// The .vtu files of the strategy whose files are named base + extension,
+// its .f17 read step by step through f17 (opened with results::any_set);
+// what it wrote is added to entries and written, and the times of its
+// steps to times.
+void write_strategy_series(const std::string& base, results::f17_reader& f17, std::vector<series_entry>& entries,
+                           std::vector<double>& times, std::vector<std::string>& written);
 
 // The .pvd file path listing entries.
 void write_pvd(const std::string& path, const std::vector<series_entry>& entries, std::vector<std::string>& written);
 
 // A CSV table beside every history file of the strategy (its name with
-// ".csv" appended), model its .f17; the names of the tables are added to
-// written.
-void write_history_tables(const std::string& base, const results::f17& model, std::vector<std::string>& written);
+// ".csv" appended), model its .f17 mesh and output_times the times of its
+// complete outputs; the names of the tables are added to written.
+void write_history_tables(const std::string& base, const results::f17& model, const std::vector<double>& output_times,
+                          std::vector<std::string>& written);
 
 // Text of a real that reads back to the same double.
 std::string real_text(double v);

@@ -138,8 +138,9 @@ std::string set_index_name(int k) {
 
 }  // namespace
 
-void write_strategy_series(const std::string& base, const results::f17& r, std::vector<series_entry>& entries,
-                           std::vector<std::string>& written) {
+void write_strategy_series(const std::string& base, results::f17_reader& f17, std::vector<series_entry>& entries,
+                           std::vector<double>& times, std::vector<std::string>& written) {
+  const results::f17& r = f17.mesh();
   std::vector<results::set_mesh> sets;
   for (const results::set_block& b : r.sets) {
     try {
@@ -198,11 +199,11 @@ void write_strategy_series(const std::string& base, const results::f17& r, std::
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const int nd = r.ndime;
   std::vector<results::set_results> step_results;
-  for (std::size_t k = 0; k < r.steps.size(); ++k) {
-    const results::step& st = r.steps[k];
+  results::step st;
+  for (std::size_t k = 0; f17.next(st); ++k) {
+    times.push_back(st.time);
     if (f16 && !f16->next(step_results))
-      throw bad_file(base + ".f16: holds " + std::to_string(k) + " steps, where " + base + ".f17 has " +
-                     std::to_string(r.steps.size()));
+      throw bad_file(base + ".f16: holds " + std::to_string(k) + " steps, where " + base + ".f17 has more");
     if (!f16) step_results.assign(sets.size(), {});
     const std::string file = std::filesystem::path(base).filename().string() + "_" + set_index_name(int(k) + 1) + ".vtu";
     const std::string path = (std::filesystem::path(base).parent_path() / file).string();
@@ -303,7 +304,7 @@ void write_strategy_series(const std::string& base, const results::f17& r, std::
     entries.push_back({st.time, file});
   }
   if (f16 && f16->next(step_results))
-    throw bad_file(base + ".f16: holds more steps than the " + std::to_string(r.steps.size()) + " of " + base + ".f17");
+    throw bad_file(base + ".f16: holds more steps than the " + std::to_string(times.size()) + " of " + base + ".f17");
 }
 
 void write_pvd(const std::string& path, const std::vector<series_entry>& entries, std::vector<std::string>& written) {
