@@ -147,4 +147,30 @@ fw4_file read_fw4(const std::string& path, int npoin, int nnode) {
   return naming_file(path, [&] { return read_fw4_in(path, npoin, nnode); });
 }
 
+std::vector<f18_surface> read_f18(const std::string& path) {
+  return naming_file(path, [&] {
+    std::vector<f18_surface> out;
+    cursor c(path);
+    while (!c.done()) {
+      rec& a = c.next();
+      f18_surface f;
+      const int nsegm = a.i4();
+      f.name = a.s(int(a.left()));
+      f.name = f.name.substr(0, f.name.find_last_not_of(' ') + 1);
+      rec& b = c.next();
+      f.nnode = b.i4();
+      c.end_of(b);
+      if (nsegm < 0 || f.nnode < 1 || f.nnode > 9) throw bad_file(path + ": surface " + f.name + " of " +
+                                                                  std::to_string(nsegm) + " segments of " +
+                                                                  std::to_string(f.nnode) + " nodes");
+      rec& n = c.next();
+      if (n.size() != 4u * std::size_t(nsegm) * std::size_t(f.nnode))
+        throw bad_file(path + ": surface " + f.name + ": a segment record of " + std::to_string(n.size()) + " bytes");
+      f.nodes = c4f_ints(n, nsegm * f.nnode);
+      out.push_back(std::move(f));
+    }
+    return out;
+  });
+}
+
 }  // namespace vosk::results

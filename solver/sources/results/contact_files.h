@@ -56,4 +56,14 @@ struct fw4_file {
 // plane).
 fw4_file read_fw4(const std::string& path, int npoin, int nnode = 3);
 
+// The contact-surface file .f18: per surface of the contacts and drawbeads,
+// (segment count, name), (nodes a segment), (the segments' node numbers:
+// internal numbers, or labels for contact 3).
+struct f18_surface {
+  std::string name;  // trailing blanks cut
+  int nnode = 0;
+  std::vector<int> nodes;  // nnode a segment
+};
+std::vector<f18_surface> read_f18(const std::string& path);
+
 }  // namespace vosk::results

@@ -1,5 +1,6 @@
 // The complete results of a strategy as VTK XML unstructured grids: one
-// .vtu a complete output, one piece an element set. Each piece holds the
+// .vtu a complete output, one piece an element set (then one a contact or
+// drawbead surface of .f18). Each piece holds the
 // current coordinates of the set's nodes, its elements as cells of their
 // VTK type, the nodal results as point arrays and the element results
 // (averaged over the element's points) as cell arrays; every piece carries
@@ -15,6 +16,7 @@
 #include <unordered_map>
 
 #include "post.h"
+#include "results/contact_files.h"
 
 namespace vosk::post {
 
@@ -152,6 +154,31 @@ void write_strategy_series(const std::string& base, results::f17_reader& f17, st
 
   std::unordered_map<int, std::size_t> node_at;
   for (std::size_t i = 0; i < r.labels.size(); ++i) node_at[r.labels[i]] = i;
+
+  // The contact and drawbead surfaces of .f18 (the tools), each a piece
+  // after the element sets, without element results. Their segments name
+  // nodes by internal number (contact 3: by label); a number that is no
+  // internal number is taken as a label.
+  if (std::filesystem::exists(base + ".f18")) {
+    for (const results::f18_surface& f : results::read_f18(base + ".f18")) {
+      bool internal = true;
+      for (int n : f.nodes) internal = internal && n >= 1 && std::size_t(n) <= r.labels.size();
+      results::set_mesh m;
+      m.family = "SURFACE";
+      m.name = f.name;
+      m.dim = f.nnode == 2 ? 1 : 2;
+      for (std::size_t k = 0; k + std::size_t(f.nnode) <= f.nodes.size(); k += std::size_t(f.nnode)) {
+        std::vector<int> e;
+        for (int j = 0; j < f.nnode; ++j) {
+          const int n = f.nodes[k + std::size_t(j)];
+          e.push_back(internal ? r.labels[std::size_t(n) - 1] : n);
+        }
+        m.nodes.push_back(std::move(e));
+        m.sections.push_back(0);
+      }
+      sets.push_back(std::move(m));
+    }
+  }
   std::map<int, double> section_thickness;
   for (const results::section_rec& s : r.sections)
     if (!s.rprop.empty()) section_thickness[s.secno] = s.rprop[0];
@@ -174,8 +201,8 @@ void write_strategy_series(const std::string& base, results::f17_reader& f17, st
       for (int label : e) {
         const auto it = node_at.find(label);
         if (it == node_at.end())
-          throw bad_file(base + ".f17: set " + sets[s].name + " names node " + std::to_string(label) +
-                         ", which is no output node");
+          throw bad_file(base + (sets[s].family == "SURFACE" ? ".f18: surface " : ".f17: set ") + sets[s].name +
+                         " names node " + std::to_string(label) + ", which is no output node");
         const auto ins = local.emplace(it->second, std::int64_t(v.nodes.size()));
         if (ins.second) v.nodes.push_back(it->second);
         v.conn.push_back(ins.first->second);

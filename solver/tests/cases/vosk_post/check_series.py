@@ -10,7 +10,7 @@ DIR/RUN.pvd must list one .vtu a complete output of the first strategy
 (RUN.@1), in increasing time; each .vtu must read into N nodes and M cells
 of the VTK type T (without them: some cells of the types vosk-post writes,
 every array a value a point or cell), whose points less their displacement are the same in
-every step; node L (3) must have in every step the displacement of the
+every step of a stage; node L (3) must have in every step the displacement of the
 .p11 record of the same time, and RUN.@1.p11.csv must hold the header and
 every value of the .p11 file. With --thickness, the cell array thickness of
 every element must be T0 times the thickness ratio that the listing's table
@@ -125,7 +125,7 @@ def main():
     tables = listing_tables(base + ".rsn") if o.thickness else []
     if o.thickness and len(tables) != len(sets):
         faults.append("%d shell tables in the listing for %d outputs" % (len(tables), len(sets)))
-    reference = None
+    reference, reference_stage = None, None
     for i, (t, f) in enumerate(sets):
         r = vtk.vtkXMLUnstructuredGridReader()
         r.SetFileName(os.path.join(o.dir, f))
@@ -149,8 +149,9 @@ def main():
         u = tuples(pd.GetArray("displacement"))
         x = tuples(g.GetPoints().GetData())
         x0 = [[x[i][c] - u[i][c] for c in range(3)] for i in range(len(x))]
-        if reference is None:
-            reference = x0
+        stage = f.rsplit("_", 1)[0]  # each stage's mesh is its own
+        if reference is None or stage != reference_stage:
+            reference, reference_stage = x0, stage
         else:
             size = max([1.0] + [abs(v) for p in reference for v in p])
             if len(x0) != len(reference) or max(abs(a - b) for p, q in zip(x0, reference) for a, b in zip(p, q)) > 1e-5 * size:
