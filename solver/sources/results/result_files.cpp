@@ -265,23 +265,25 @@ void read_sections(cursor& c, int nusect, f17& m) {
   }
 }
 
+void read_groups(cursor& c, set_block& b, const std::string& family) {
+  b.body.push_back(c.next());
+  rec n = b.body.back();
+  const int ngroups = n.i4();
+  if (ngroups < 0 || std::uintmax_t(ngroups) > c.bytes() / 8u)
+    fault(c.path + ": set " + b.name + ": a group count of " + std::to_string(ngroups));
+  for (int g = 0; g < ngroups; ++g) {
+    b.body.push_back(c.next());
+    expect_size(b.body.back(), 8u + 7u * 15u, family + " group " + std::to_string(g));
+  }
+}
+
 void solag_set(cursor& c, set_block& b) {
   rec& m2 = c.next();
   expect_size(m2, 16u, std::string("SOLAG value layout"));
   b.body.push_back(m2);
   // The group count (4 bytes) follows only when the section has groups; a
   // connectivity record has 40 bytes, the surface name 30.
-  if (c.peek_size() == 4u) {
-    rec& m3 = c.next();
-    expect_size(m3, 4u, std::string("SOLAG group count"));
-    b.body.push_back(m3);
-    rec n = m3;
-    const int ngroups = n.i4();
-    for (int g = 0; g < ngroups; ++g) {
-      b.body.push_back(c.next());
-      expect_size(b.body.back(), 8u + 7u * 15u, std::string("SOLAG group ") + std::to_string(g));
-    }
-  }
+  if (c.peek_size() == 4u) read_groups(c, b, "SOLAG");
   for (int e = 0; e < b.nelem; ++e) {
     b.body.push_back(c.next());
     expect_size(b.body.back(), 40u, std::string("SOLAG connectivity ") + std::to_string(e));
@@ -302,16 +304,7 @@ void solid_shell_set(cursor& c, set_block& b) {
   v.i4();
   const int nodes = v.i4();
   const std::size_t count_bytes = b.type == 4 ? 8u : 4u;
-  if (c.peek_size() == count_bytes) {
-    rec& m3 = c.next();
-    b.body.push_back(m3);
-    rec n = m3;
-    const int ngroups = n.i4();
-    for (int g = 0; g < ngroups; ++g) {
-      b.body.push_back(c.next());
-      expect_size(b.body.back(), 8u + 7u * 15u, std::string("solid-shell group ") + std::to_string(g));
-    }
-  }
+  if (c.peek_size() == count_bytes) read_groups(c, b, "solid-shell");
   for (int e = 0; e < b.nelem; ++e) {
     b.body.push_back(c.next());
     expect_size(b.body.back(), 4u * std::size_t(2 + nodes), std::string("solid-shell connectivity ") + std::to_string(e));
@@ -422,36 +415,6 @@ solag_mesh solag_of(const set_block& b) {
   return m;
 }
 
-solag_history read_solag_history_in(const std::string& path) {
-  solag_history h;
-  cursor c(path);
-  rec& h1 = c.next();
-  h.nreqs = h1.i4();
-  h.nvals = h1.i4();
-  for (int i = 0; i < h.nreqs; ++i) h.requests.push_back(h1.i4());
-  c.end_of(h1);
-  rec& h2 = c.next();
-  h.code = h2.i4();
-  h.owner = h2.s(30);
-  for (int i = 0; i < h.nvals; ++i) h.names.push_back(h2.s(5));
-  c.end_of(h2);
-  while (!c.done()) {
-    rec& t = c.next();
-    if (t.size() != 8u) {
-      fault(path + ": a time record of " + str(t.size()) + " bytes");
-    }
-    h.times.push_back(t.r8());
-    std::vector<std::vector<double>> out;
-    while (!c.done() && c.peek_size() == 8u * std::size_t(h.nvals) && h.nvals != 1) {
-      rec& p = c.next();
-      std::vector<double> v;
-      for (int i = 0; i < h.nvals; ++i) v.push_back(p.r8());
-      out.push_back(v);
-    }
-    h.points.push_back(out);
-  }
-  return h;
-}
 
 namespace {
 
@@ -655,7 +618,7 @@ energies read_energies(const std::string& path) {
   return naming_file(path, [&] { return read_energies_in(path); });
 }
 solag_history read_solag_history(const std::string& path) {
-  return naming_file(path, [&] { return read_solag_history_in(path); });
+  return read_gauss_history(path);
 }
 solag_history read_gauss_history(const std::string& path) {
   return naming_file(path, [&] { return read_gauss_history_in(path); });

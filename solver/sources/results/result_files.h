@@ -165,6 +165,10 @@ using set_reader = std::function<void(cursor&, set_block&)>;
 // rotations: the model has nodal systems (the file does not say so).
 f17 read_f17(const std::string& path, bool rotations, const set_reader& family);
 
+// The post-process group count record of a set block (which the caller
+// has seen to be next) and the group records it announces, into b.body.
+void read_groups(cursor& c, set_block& b, const std::string& family);
+
 // The section block alone (after the M4 record), from a cursor.
 void read_sections(cursor& c, int nusect, f17& out);
 

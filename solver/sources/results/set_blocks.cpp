@@ -130,17 +130,7 @@ void any_set(cursor& c, set_block& b) {
   b.body.push_back(c.next());
   const std::vector<int> m2 = ints_of(b.body.back());
   const family_layout f = layout_of(b.type, m2);
-  if (f.groups && !c.done() && c.peek_size() == std::size_t(f.count_bytes)) {
-    b.body.push_back(c.next());
-    const int ngroups = ints_of(b.body.back())[0];
-    if (ngroups < 0 || std::uintmax_t(ngroups) > c.bytes() / 8u) block_fault(c.path + ": a group count of " + std::to_string(ngroups));
-    for (int g = 0; g < ngroups; ++g) {
-      b.body.push_back(c.next());
-      if (b.body.back().size() != 8u + 7u * 15u)
-        block_fault(c.path + ": set " + b.name + ": a post-process group record of " + std::to_string(b.body.back().size()) +
-              " bytes");
-    }
-  }
+  if (f.groups && !c.done() && c.peek_size() == std::size_t(f.count_bytes)) read_groups(c, b, f.name);
   // The connectivity records and what the family writes after them, up to
   // the first record of the next block.
   while (!c.done() && c.peek_size() != 38u) b.body.push_back(c.next());
