@@ -185,3 +185,28 @@ TEST(ExampleFigures, TheSolidBarCarriesTheStressOfItsStretch) {
   ASSERT_NE(at, m.labels.end());
   EXPECT_NEAR(m.steps.back().disp[std::size_t(at - m.labels.begin())][0], 0.1, 0.001);
 }
+
+// examples/shell_cantilever.dat: once its tip load of 100 is held (from
+// 0.0076), the LBST cantilever (L 100, E 210000, I = 5 x 10^3 / 12) stands
+// at its static tip deflection P L^3 / (3 E I) = 0.381: the mean of node
+// 21's .p11 history from 0.008 on within 0.5 %, and every value within 1 %.
+TEST(ExampleFigures, TheShellCantileverHoldsItsStaticTipDeflection) {
+  namespace rs = vosk::results;
+  tk::tmpdir dir;
+  ASSERT_NO_FATAL_FAILURE(vp_run(dir, "shell_cantilever"));
+  const rs::history h = rs::read_history(dir.file("shell_cantilever.@1.p11"));
+  ASSERT_EQ(h.labels, (std::vector<int>{3, 21}));
+  ASSERT_EQ(h.nvals, 3);
+  const double tip = 100.0 * 1.0e6 / (3.0 * 210000.0 * 5.0 * 1000.0 / 12.0);
+  double sum = 0.0;
+  int n = 0;
+  for (std::size_t k = 0; k < h.times.size(); ++k) {
+    if (h.times[k] < 0.008) continue;
+    const double uz = h.values[k][3 + 2];
+    EXPECT_NEAR(uz, tip, 0.01 * tip) << "time " << h.times[k];
+    sum += uz;
+    ++n;
+  }
+  ASSERT_GT(n, 50);
+  EXPECT_NEAR(sum / n, tip, 0.005 * tip);
+}
