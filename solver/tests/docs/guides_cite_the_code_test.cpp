@@ -1,6 +1,7 @@
 // The README and the guides in docs/ say what the program does in its own
 // words: every text they put in double quotes (a message, a file name, a
-// task word) is one that a string of solver/sources holds, every upper-case
+// task word) is one that a string of solver/sources (or of vosk-post,
+// solver/tools/vosk_post) holds, every upper-case
 // word they put in backticks (a card keyword, a set type, a command word) is
 // one that the readers compare against, and every file of the source tree
 // they name is there. A guide that quotes a message the code no longer
@@ -29,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -212,13 +215,14 @@ void add_source(source_strings& s, const std::string& src) {
   }
 }
 
-source_strings sources_of(const fs::path& root) {
+source_strings sources_of(const std::vector<fs::path>& roots) {
   source_strings s;
   std::vector<fs::path> files;
-  for (const auto& e : fs::recursive_directory_iterator(root)) {
-    const std::string ext = e.path().extension().string();
-    if (e.is_regular_file() && (ext == ".cpp" || ext == ".h")) files.push_back(e.path());
-  }
+  for (const fs::path& root : roots)
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+      const std::string ext = e.path().extension().string();
+      if (e.is_regular_file() && (ext == ".cpp" || ext == ".h")) files.push_back(e.path());
+    }
   std::sort(files.begin(), files.end());
   for (const fs::path& f : files) add_source(s, read_text(f));
   return s;
@@ -398,7 +402,8 @@ const std::vector<std::string> user_documents = {"README.md", "docs/users-guide.
 const std::vector<std::string> all_documents = {"README.md", "docs/users-guide.md", "docs/contributing.md"};
 
 const source_strings& program_strings() {
-  static const source_strings s = sources_of(root / "solver" / "sources");
+  // The solver's sources and those of vosk-post, the program's converter.
+  static const source_strings s = sources_of({root / "solver" / "sources", root / "solver" / "tools" / "vosk_post"});
   return s;
 }
 
@@ -476,3 +481,46 @@ TEST(Guides, TheScannerFindsWhatASourceHoldsAndListsWhatItLacks) {
 }
 
 }  // namespace
+
+// The torsion constant of a B x H rectangle (B <= H) by the series of the
+// exact solution, J = B^3 H / 3 (1 - 192 B / (pi^5 H) sum tanh(n pi H / 2B) / n^5
+// over odd n), against the polar moment B H (B^2 + H^2) / 12 that a BEAM
+// section of B and H takes (matdb/sc_line.cpp): the README's factors for a
+// square and a 1 x 5 section.
+TEST(Guides, TheFiguresTheyStateAreTheOnesTheCodeGives) {
+  const auto polar_over_exact = [](double b, double h) {
+    double sum = 0.0;
+    for (int n = 1; n < 200; n += 2) sum += std::tanh(n * M_PI * h / (2.0 * b)) / std::pow(n, 5);
+    const double j = b * b * b * h / 3.0 * (1.0 - 192.0 / std::pow(M_PI, 5) * b / h * sum);
+    return b * h * (b * b + h * h) / 12.0 / j;
+  };
+  const std::string readme = squeeze(read_text(root / "README.md"));
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(readme, m,
+                                std::regex("([0-9]+) % too stiff in torsion for a square, ([0-9.]+) times for a 1 × 5")))
+      << "the README no longer states the BEAM torsion factors";
+  EXPECT_EQ(std::stoi(m[1].str()), int(std::lround(100.0 * (polar_over_exact(1.0, 1.0) - 1.0))));
+  EXPECT_EQ(m[2].str(), [&] {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%.1f", polar_over_exact(1.0, 5.0));
+    return std::string(buf);
+  }());
+
+  // The number of whole runs the debug preset leaves out, in words in the
+  // contributor's guide, against the names of its exclusion pattern.
+  const std::string presets = read_text(root / "CMakePresets.json");
+  std::smatch x;
+  ASSERT_TRUE(std::regex_search(presets, x, std::regex("\"exclude\": \\{\"name\": \"\\^\\(([^\"]*)\\)\\$\"")));
+  const std::string names = x[1].str();
+  const long excluded = 1 + std::count(names.begin(), names.end(), '|');
+  const std::string guide = squeeze(read_text(root / "docs" / "contributing.md"));
+  std::smatch g;
+  ASSERT_TRUE(std::regex_search(guide, g, std::regex("same tests as the release preset but ([a-z]+) long whole runs")));
+  const std::vector<std::string> words = {"zero",   "one",     "two",      "three",    "four",    "five",
+                                          "six",    "seven",   "eight",    "nine",     "ten",     "eleven",
+                                          "twelve", "thirteen", "fourteen", "fifteen",  "sixteen", "seventeen",
+                                          "eighteen", "nineteen", "twenty"};
+  const auto w = std::find(words.begin(), words.end(), g[1].str());
+  ASSERT_NE(w, words.end()) << g[1].str();
+  EXPECT_EQ(w - words.begin(), excluded) << "CMakePresets.json leaves out " << excluded << " runs";
+}

@@ -1,55 +1,7 @@
-// A reader of the contact-4 history files, written from their record
-// layouts alone: ".ctc" (pair count and values per pair, a master name per
-// pair, then per output a time record and one record per pair), ".fc4"
-// (per pressure or wrinkle pair its slave surface, the "NONAME" mark, then
-// per output the pressures and the two gap records of those pairs) and
-// ".fw4" (the surfaces, the end mark (0, false), then per output the nodal
-// wear). A layout fault is a test failure.
+// The tests read the contact history files with the system's own reader
+// (results/contact_files.h); a layout fault throws results::bad_file, which
+// fails the test that read the file.
 #pragma once
 
-#include <string>
-#include <vector>
-
-namespace vosk::testkit::results {
-
-struct ctc_file {
-  int npair = 0, nvals = 0;
-  std::vector<int> index;
-  std::vector<std::string> masters;  // 30 characters each
-  std::vector<double> times;
-  std::vector<std::vector<std::vector<double>>> values;  // [output][pair][value]
-  int heads = 1;  // the head and its repetitions (one per stage after a mesh change)
-};
-ctc_file read_ctc(const std::string& path);
-
-struct fc4_pair {
-  std::string slave;  // 30 characters
-  bool press = false, wrink = false, cpress = false;
-  int ncnod = 0, nsegm = 0;
-  std::vector<int> lcnod, lcseg;
-};
-struct fc4_output {
-  // Per header pair, in header order: pressures (when press), gaps and
-  // smallest gaps (when wrink); empty when the pair has no such record.
-  std::vector<std::vector<double>> press, gaps, mingaps;
-};
-struct fc4_file {
-  std::vector<fc4_pair> pairs;
-  std::vector<fc4_output> outputs;
-};
-fc4_file read_fc4(const std::string& path);
-
-struct fw4_surface {
-  int nsegm = 0;
-  bool iscod = false;
-  std::vector<int> lcseg;
-};
-struct fw4_file {
-  std::vector<fw4_surface> surfaces;
-  std::vector<std::vector<double>> wear;  // per output, one value per node
-};
-// npoin: the nodes of each wear record; nnode: the nodes of a surface
-// segment (3 triangles in space, 2 in a plane).
-fw4_file read_fw4(const std::string& path, int npoin, int nnode = 3);
-
-}  // namespace vosk::testkit::results
+#include "results/contact_files.h"
+#include "testkit/result_files.h"

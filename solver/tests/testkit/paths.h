@@ -13,6 +13,7 @@ const char* hooked_exe();        // vosk with the restart hooks (programs/vosk_h
 const char* implicit_solver_exe();  // the stand-in implicit solver (programs/vosk_test_implicit_solver.cpp)
 const char* nuq_exe();            // the stand-in outside mesher (solver/tools/nuq_standin)
 const char* nuq_recorder_exe();   // records how it was started (programs/vosk_test_nuq_recorder.cpp)
+const char* post_exe();           // vosk-post (solver/tools/vosk_post)
 const char* cases_dir();         // solver/tests/cases of the source tree
 const char* source_dir();        // the top of the source tree
 
@@ -26,5 +27,6 @@ const char* source_dir();        // the top of the source tree
 #define VOSK_IMPLICIT_SOLVER_EXE (::vosk::testkit::implicit_solver_exe())
 #define VOSK_NUQ_EXE (::vosk::testkit::nuq_exe())
 #define VOSK_NUQ_RECORDER_EXE (::vosk::testkit::nuq_recorder_exe())
+#define VOSK_POST_EXE (::vosk::testkit::post_exe())
 #define VOSK_CASES_DIR (::vosk::testkit::cases_dir())
 #define VOSK_SOURCE_DIR (::vosk::testkit::source_dir())

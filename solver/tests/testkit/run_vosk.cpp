@@ -49,6 +49,19 @@ run_result run_program(const std::string& exe, const std::vector<std::string>& a
   return r;
 }
 
+bool have_python_vtk() {
+  static const bool have =
+      std::filesystem::exists("/usr/bin/python3") &&
+      run_program("/usr/bin/python3", {"-c", "import vtk"}, std::filesystem::temp_directory_path().string()).status == 0;
+  return have;
+}
+
+run_result check_series(const std::string& dir, const std::string& run, const std::vector<std::string>& args) {
+  std::vector<std::string> a = {std::string(VOSK_CASES_DIR) + "/vosk_post/check_series.py", dir, run};
+  a.insert(a.end(), args.begin(), args.end());
+  return run_program("/usr/bin/python3", a, dir);
+}
+
 check_result check_data(const std::string& data) {
   tmpdir dir;
   spit(dir.file("job.dat"), data);

@@ -25,6 +25,13 @@ inline run_result run_vosk_test_element(const std::vector<std::string>& args, co
   return run_program(VOSK_TEST_ELEMENT_EXE, args, cwd);
 }
 
+// Whether Debian's own python3 (/usr/bin/python3) imports the VTK library
+// (python3-vtk9, which CI installs).
+bool have_python_vtk();
+// cases/vosk_post/check_series.py run by that python3 on what vosk-post
+// wrote for the run `run` in `dir`, with the script's further arguments.
+run_result check_series(const std::string& dir, const std::string& run, const std::vector<std::string>& args);
+
 // The data file `data` as job.dat in a fresh folder, checked (`vosk job.dat
 // CHK`): the exit status and the text of the run log job.rep.
 struct check_result {

@@ -171,4 +171,14 @@ TEST(FormingRun, TheStripIsDrawnInEquilibriumBetweenItsToolsAndStaysSymmetric) {
     }
   }
   EXPECT_GT(under, 0);
+
+  // vosk-post on the run: the VTK library reads its series of the strip's
+  // 243 nodes and 320 triangles and the tools' 114 nodes and 106 triangles
+  // (the run keeps no .p11).
+  const tk::run_result post = tk::run_program(VOSK_POST_EXE, {"forming"}, dir.path().string());
+  ASSERT_EQ(post.status, 0) << post.screen;
+  if (!tk::have_python_vtk()) GTEST_SKIP() << "/usr/bin/python3 cannot import vtk (Debian's python3-vtk9)";
+  const tk::run_result check = tk::check_series(
+      dir.path().string(), "forming", {"--nodes", "357", "--elements", "426", "--cell", "5", "--node", "0"});
+  EXPECT_EQ(check.status, 0) << check.screen;
 }
