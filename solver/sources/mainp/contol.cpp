@@ -174,7 +174,10 @@ void static_parameters() {
 // Explicit time parameters of a TIME card without STATIC.
 void explicit_parameters(bool first) {
   ctrl_db::dtuser = getrea("DTUSER", ctrl_db::dtuser, " Time Increment = 0.-> Auto calc...");
-  if (ctrl_db::dtuser == 0.0 && ctrl_db::ncdlt == 0) ctrl_db::ncdlt = 100;
+  // The critical increment is estimated whether or not DTUSER is given: the
+  // user's increment is only an upper bound of the step.
+  if (ctrl_db::ncdlt == 0) ctrl_db::ncdlt = 100;
+  ctrl_db::dtuser_capped = false;
   ctrl_db::mscal = getrea("MSCALE", ctrl_db::mscal, " Mass SCALing factor  .............");
   ctrl_db::tscal = getrea("TSCALE", 1.0, " Time SCALing factor for therm.ana.");
   ctrl_db::vefac = getrea("VEFAC", ctrl_db::vefac, " Velocity smoothing factor ........");

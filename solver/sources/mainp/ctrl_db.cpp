@@ -226,6 +226,7 @@ void reset() {
   eigen = false;
   istep = istepstrategy = elapsed = elapstg = 0;
   ttime = begtm = endtm = dtime = dtold = dtuser = dtscal = 0.0;
+  dtuser_capped = false;
   ncdlt = 0;
   vefac = mscal = 0.0;
   aemsc = true;

@@ -52,6 +52,7 @@ inline double dtold = 0.0;   // previous time increment
 inline double dtuser = 0.0;  // fixed increment given by the user; 0 automatic
 inline double dtscal = 0.0;  // scale factor on the critical increment
 inline int ncdlt = 0;        // steps between two computations of the critical increment
+inline bool dtuser_capped = false;  // the last estimate found DTUSER above the scaled critical increment
 inline double vefac = 0.0;   // velocity smoothing factor
 inline double mscal = 0.0;   // mass scaling factor
 inline bool aemsc = true;    // mass scaling by reference element length

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
@@ -19,12 +20,31 @@ namespace vosk {
 namespace {
 
 constexpr int debug_file = 58;
+constexpr int incdlt_run_log = 55;
 constexpr double none = 1.0e30;  // no set lowered the increment
 
 // The scaled increment, capped by the user's increment when one is given.
 double scaled(double deltc, double scale, double user) {
   const double d = deltc * scale;
   return user == 0.0 ? d : std::min(d, user);
+}
+
+// DTUSER above the scaled critical increment is capped by it: the run log
+// and the screen say so, with the ratio, when an estimate first finds it so
+// (once a strategy while it stays so).
+void warn_capped_dtuser(double scaled_critical) {
+  using ctrl_db::dtuser;
+  const bool capped = dtuser > 0.0 && scaled_critical < dtuser;
+  if (capped && !ctrl_db::dtuser_capped) {
+    std::string ratio = fmt::F(dtuser / scaled_critical, 10, 3);
+    ratio.erase(0, ratio.find_first_not_of(' '));
+    const std::string l = " WARNING: DTUSER =" + fmt::ES(dtuser, 11, 4) + " IS " + ratio +
+                          " TIMES THE SCALED CRITICAL TIME STEP" + fmt::ES(scaled_critical, 11, 4) +
+                          ": THE STEP IS CAPPED AT THE CRITICAL ONE";
+    fio::screen(l);
+    wline(incdlt_run_log, l);
+  }
+  ctrl_db::dtuser_capped = capped;
 }
 
 }  // namespace
@@ -62,6 +82,7 @@ void incdlt() {
 
   wline(lispa0::lures, fmt::ld(" Critical Time Increment", deltc));
   dtime = scaled(deltc, dtscal, dtuser);
+  warn_capped_dtuser(deltc * dtscal);
 
   // The last increments of a stage: n equal increments reach endtm when the
   // stage ends before the next estimate (ncdlt increments on) can shorten
@@ -74,7 +95,9 @@ void incdlt() {
   // stage already at or past its end time, or an increment that is not
   // positive, keeps the scaled increment: the end test of the step loop ends
   // such a stage without time running backwards.
-  if (ncdlt >= 10) {
+  // The user's own increment (DTUSER below the scaled critical one) is kept
+  // as given: the stage ends within a third of it, as a fixed increment does.
+  if (ncdlt >= 10 && !(dtuser > 0.0 && !dtuser_capped)) {
     const double rest = endtm - ttime;
     if (rest > 0.0 && dtime > 0.0) {
       const double r = rest / dtime;

@@ -90,3 +90,25 @@ TEST(StepGuards, ABlowUpBetweenOutputTimesStopsNamingTheNodeAtTheStepUpdate) {
   EXPECT_LT(std::stod(rep.substr(t + when.size())), 3.0e-3) << rep.substr(at, 200);
   EXPECT_EQ(rep.find("NO ELEMENT SET GIVES"), std::string::npos);
 }
+
+// A free TRUSS bar on a DTUSER 2.6 times its stable step: the step is capped
+// at the scaled critical one, the run log gives the ratio (5e-7 over 0.8 x
+// 1.933e-7, 3.23), and the bar stays bounded: its nodes, started at 0.1 and
+// 0.2 and drifting at the mean velocity, move less than 1e-3 in 1e-3 s
+// (on the user's step they flew 8.8e4 apart).
+TEST(StepGuards, ADtuserAboveTheStableStepIsCappedWithAWarning) {
+  tk::tmpdir dir;
+  tk::spit(dir.file("bar.dat"), tk::slurp(std::string(VOSK_CASES_DIR) + "/step_guards/bar.dat"));
+  const tk::run_result r = tk::run_vosk({"bar.dat", "CPU=1"}, dir.path().string());
+  EXPECT_EQ(r.status, 0) << r.screen;
+  const std::string rep = tk::slurp(dir.file("bar.rep"));
+  const std::string warning = " WARNING: DTUSER = 5.0000E-07 IS ";
+  const std::size_t at = rep.find(warning);
+  ASSERT_NE(at, std::string::npos) << rep;
+  EXPECT_NEAR(std::stod(rep.substr(at + warning.size())), 5e-7 / (0.8 * std::sqrt(7.85e-9 / 210000.0)), 2e-3);
+  const rs::history h = rs::read_history(dir.file("bar.@1.p11"));
+  ASSERT_GE(h.times.size(), 100u);
+  EXPECT_NEAR(h.times.back(), 1.0e-3, 1e-9);
+  for (const auto& rec : h.values)
+    for (double u : rec) EXPECT_LT(std::abs(u), 1.0e-3);
+}
