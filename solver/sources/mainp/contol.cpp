@@ -51,6 +51,7 @@ struct blocks {
 // Defaults of a new problem.
 void new_problem_values() {
   ctrl_db::dtuser = 0.0;
+  ctrl_db::dtminf = 1.0e-3;
   ctrl_db::ncdlt = 0;
   ctrl_db::dtscal = 0.8;
   ctrl_db::mscal = 1.0;
@@ -178,6 +179,10 @@ void explicit_parameters(bool first) {
   // user's increment is only an upper bound of the step.
   if (ctrl_db::ncdlt == 0) ctrl_db::ncdlt = 100;
   ctrl_db::dtuser_capped = false;
+  // A step that falls below this fraction of the strategy's first step has
+  // collapsed (a mesh flying apart or crushing): the run stops. 0 never stops.
+  ctrl_db::dtminf = getrea("DTMINF", ctrl_db::dtminf, " Smallest step / first step ........");
+  if (!(ctrl_db::dtminf >= 0.0 && ctrl_db::dtminf < 1.0)) runend("CONTOL: DTMINF must lie in [0, 1)");
   ctrl_db::mscal = getrea("MSCALE", ctrl_db::mscal, " Mass SCALing factor  .............");
   ctrl_db::tscal = getrea("TSCALE", 1.0, " Time SCALing factor for therm.ana.");
   ctrl_db::vefac = getrea("VEFAC", ctrl_db::vefac, " Velocity smoothing factor ........");

@@ -87,6 +87,9 @@ void dump_ctrl() {
   // the dump until the next recomputation (dtime is in the sixth record).
   r.r8(tdtime);
   r.l4(rleng_derived);  // a refinement derives a derived length again
+  // The strategy's first step and the collapse fraction: a restarted
+  // strategy tests its step against the same first step.
+  r.r8(dtfirst).r8(dtminf);
   wrec(u, r);
 }
 
@@ -213,6 +216,10 @@ void rest_ctrl() {
   istepstrategy = rest_range(who, rec(), "ISTEPSTRATEGY", r.i4(), 0, istep);
   tdtime = r.r8();
   rleng_derived = r.l4();
+  dtfirst = r.r8();
+  dtminf = r.r8();
+  rest_require(std::isfinite(dtfirst) && dtfirst >= 0.0 && std::isfinite(dtminf) && dtminf >= 0.0 && dtminf < 1.0,
+               who, rec(), "THE FIRST TIME STEP OR ITS COLLAPSE FRACTION IS NOT USABLE");
 }
 
 void reset() {
@@ -227,6 +234,8 @@ void reset() {
   istep = istepstrategy = elapsed = elapstg = 0;
   ttime = begtm = endtm = dtime = dtold = dtuser = dtscal = 0.0;
   dtuser_capped = false;
+  dtfirst = 0.0;
+  dtminf = 1.0e-3;
   ncdlt = 0;
   vefac = mscal = 0.0;
   aemsc = true;

@@ -47,6 +47,26 @@ void warn_capped_dtuser(double scaled_critical) {
   ctrl_db::dtuser_capped = capped;
 }
 
+// The step of the strategy's first estimate is its reference; a later step
+// below dtminf times it has collapsed (a mesh that flies apart or crushes
+// shrinks its step without end), and the run stops naming the element type
+// that sets it.
+void check_collapse(int min_type) {
+  using namespace ctrl_db;
+  if (istepstrategy == 0 || !(dtfirst > 0.0)) {
+    dtfirst = dtime;
+    return;
+  }
+  if (dtminf > 0.0 && dtime < dtminf * dtfirst) {
+    const std::string who = min_type > 0 ? "THE " + esets_db::elty(min_type) + " ELEMENT SETS" : "THE MODEL";
+    std::string t = fmt::ES(ttime, 12, 4);
+    t.erase(0, t.find_first_not_of(' '));
+    runen3("INCDLT: THE TIME STEP HAS COLLAPSED TO" + fmt::ES(dtime, 11, 4) + ", BELOW DTMINF =" +
+           fmt::ES(dtminf, 11, 4) + " TIMES THE FIRST STEP" + fmt::ES(dtfirst, 11, 4) + " OF THE STRATEGY, AT TIME " +
+           t + ": THE STEP IS SET BY " + who + " (A MESH THAT BLOWS UP OR CRUSHES)");
+  }
+}
+
 }  // namespace
 
 void incdlt() {
@@ -58,13 +78,16 @@ void incdlt() {
   // One element type at a time, so that a step that is not finite can be
   // named: std::min drops a NaN, and a blown-up state would otherwise end
   // as a model with no step at all.
-  int bad_type = 0;
+  int bad_type = 0, min_type = 0;
   for (int k = 1; k <= esets_db::esets; ++k) {
     const int t = esets_db::eset(k);
     double d = none;
     elemnt_table::elem(t)(etask::INCDLT, {.deltc = &d});
     if (!std::isfinite(d) && bad_type == 0) bad_type = t;
-    if (d < deltc) deltc = d;
+    if (d < deltc) {
+      deltc = d;
+      min_type = t;
+    }
   }
   // A state that is not finite gives no step: name its first node.
   check_finite_state(ttime);
@@ -83,6 +106,7 @@ void incdlt() {
   wline(lispa0::lures, fmt::ld(" Critical Time Increment", deltc));
   dtime = scaled(deltc, dtscal, dtuser);
   warn_capped_dtuser(deltc * dtscal);
+  check_collapse(min_type);
 
   // The last increments of a stage: n equal increments reach endtm when the
   // stage ends before the next estimate (ncdlt increments on) can shorten

@@ -445,6 +445,32 @@ TEST_F(StepLoop, ADtuserAboveTheCriticalStepIsCappedWithAWarningGivingTheRatio) 
   EXPECT_NE(s.message.find("TRY A SMALLER DTUSER)"), std::string::npos) << s.message;
 }
 
+// The strategy's first estimate is the reference of the step: a later step
+// below DTMINF times it stops the run naming the element type that sets it;
+// a step that stays above, or DTMINF 0, runs on.
+TEST_F(StepLoop, AStepThatCollapsesBelowAFractionOfTheFirstStopsTheRun) {
+  ctrl_db::dtminf = 1.0e-3;
+  ctrl_db::istepstrategy = 0;
+  incdlt();
+  EXPECT_DOUBLE_EQ(ctrl_db::dtfirst, 0.8 * 0.0123);
+  ctrl_db::istepstrategy = 7;
+  dtcrit = 0.0123 * 1.01e-3;  // just above the fraction
+  incdlt();
+  EXPECT_DOUBLE_EQ(ctrl_db::dtfirst, 0.8 * 0.0123);
+  ctrl_db::dtminf = 0.0;
+  dtcrit = 0.0123 * 1.0e-6;
+  incdlt();
+  ctrl_db::dtminf = 1.0e-3;
+  dtcrit = 0.0123 * 0.99e-3;
+  ctrl_db::ttime = 0.5;
+  const tk::stop_info s = tk::catch_stop([] { incdlt(); });
+  EXPECT_TRUE(s.stopped);
+  EXPECT_EQ(s.message,
+            "INCDLT: THE TIME STEP HAS COLLAPSED TO 9.7416E-06, BELOW DTMINF = 1.0000E-03 TIMES THE FIRST STEP "
+            "9.8400E-03 OF THE STRATEGY, AT TIME 5.0000E-01: THE STEP IS SET BY THE BST ELEMENT SETS (A MESH THAT "
+            "BLOWS UP OR CRUSHES)");
+}
+
 // A step that is not finite stops the run: a state that is not finite names
 // its first node (the sets' own steps, which drop a NaN, would otherwise end
 // it as a model with no step); with every node finite, the element type
