@@ -52,6 +52,7 @@ struct blocks {
 void new_problem_values() {
   ctrl_db::dtuser = 0.0;
   ctrl_db::dtminf = 1.0e-3;
+  ctrl_db::ebtol = 1.0e5;
   ctrl_db::ncdlt = 0;
   ctrl_db::dtscal = 0.8;
   ctrl_db::mscal = 1.0;
@@ -183,6 +184,9 @@ void explicit_parameters(bool first) {
   // collapsed (a mesh flying apart or crushing): the run stops. 0 never stops.
   ctrl_db::dtminf = getrea("DTMINF", ctrl_db::dtminf, " Smallest step / first step ........");
   if (!(ctrl_db::dtminf >= 0.0 && ctrl_db::dtminf < 1.0)) runend("CONTOL: DTMINF must lie in [0, 1)");
+  // An energy balance error above this stops the run. 0 never stops.
+  ctrl_db::ebtol = getrea("EBTOL", ctrl_db::ebtol, " Largest energy balance error .....");
+  if (!(ctrl_db::ebtol >= 0.0)) runend("CONTOL: EBTOL must not be negative");
   ctrl_db::mscal = getrea("MSCALE", ctrl_db::mscal, " Mass SCALing factor  .............");
   ctrl_db::tscal = getrea("TSCALE", 1.0, " Time SCALing factor for therm.ana.");
   ctrl_db::vefac = getrea("VEFAC", ctrl_db::vefac, " Velocity smoothing factor ........");

@@ -55,6 +55,7 @@ inline int ncdlt = 0;        // steps between two computations of the critical i
 inline bool dtuser_capped = false;  // the last estimate found DTUSER above the scaled critical increment
 inline double dtfirst = 0.0;  // the strategy's first step (scaled critical or DTUSER, before the end's shortening)
 inline double dtminf = 1.0e-3;  // a step below dtminf * dtfirst stops the run as collapsed
+inline double ebtol = 0.0;      // a larger energy balance error stops the run (0 never)
 inline double vefac = 0.0;   // velocity smoothing factor
 inline double mscal = 0.0;   // mass scaling factor
 inline bool aemsc = true;    // mass scaling by reference element length

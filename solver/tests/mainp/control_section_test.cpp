@@ -111,6 +111,8 @@ std::string expected_file(std::vector<std::size_t>& lengths, std::int32_t fifth 
   f.l4(-1);       // rleng_derived
   f.r8(2.5e-7);   // dtfirst
   f.r8(1.0e-4);   // dtminf
+  f.r8(0.0);      // ebtol
+  for (int i = 0; i < 12; ++i) f.r8(0.0);  // the energy balance's sums
   lengths.push_back(f.end());
   return f.bytes();
 }
@@ -154,7 +156,7 @@ TEST_F(ControlSection, DumpWritesTheTenRecordsOfTheLayout) {
   set_values();
   std::vector<std::size_t> lengths;
   const std::string expected = expected_file(lengths);
-  EXPECT_EQ(lengths, (std::vector<std::size_t>{8, 28, 8, 117, 12, 72, 8, 76, 60, 144}));
+  EXPECT_EQ(lengths, (std::vector<std::size_t>{8, 28, 8, 117, 12, 72, 8, 76, 60, 248}));
   EXPECT_EQ(dump(), expected);
 }
 
@@ -203,7 +205,7 @@ TEST_F(ControlSection, ReadingGivesBackEveryValueBitForBit) {
 TEST_F(ControlSection, StartValuesDumpTheStampNeqtoZeroAndA0One) {
   // The values a run starts with: strategy 1 of type EXPLCT, a0 = 1, aemsc on.
   const std::string b = dump();
-  ASSERT_EQ(b.size(), std::size_t(8 * 10 + 8 + 28 + 8 + 117 + 12 + 72 + 8 + 76 + 60 + 144));
+  ASSERT_EQ(b.size(), std::size_t(8 * 10 + 8 + 28 + 8 + 117 + 12 + 72 + 8 + 76 + 60 + 248));
   EXPECT_EQ(b.substr(4, 8), "20220110");
   EXPECT_EQ(b.substr(16 + 36 + 16 + 4, 18), "EXPLCT            ");
   std::int32_t nstra = 0;
