@@ -183,3 +183,18 @@ TEST(StepGuards, ABlowUpWithFiniteValuesStopsAtTheEnergyCheck) {
     EXPECT_EQ(rep.find("NOT FINITE"), std::string::npos) << rep;
   }
 }
+
+// Two corners of a block at rest tied by a RIGID node list: the body is a
+// rigid link, without inertia about its own line. The run ends normally
+// with every node at rest (before, the master's rotation about the line,
+// rounding errors over rounding errors, went non-finite at any DTSCAL).
+TEST(StepGuards, ARigidLinkAtRestStaysAtRest) {
+  tk::tmpdir dir;
+  tk::spit(dir.file("link.dat"), tk::slurp(std::string(VOSK_CASES_DIR) + "/step_guards/rigid_link.dat"));
+  const tk::run_result r = tk::run_vosk({"link.dat", "CPU=1"}, dir.path().string());
+  ASSERT_EQ(r.status, 0) << r.screen << tk::slurp(dir.file("link.rep"));
+  const rs::history h = rs::read_history(dir.file("link.@1.p11"));
+  ASSERT_GE(h.times.size(), 10u);
+  for (const auto& rec : h.values)
+    for (double u : rec) EXPECT_LT(std::abs(u), 1e-12);
+}
