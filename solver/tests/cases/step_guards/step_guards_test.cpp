@@ -184,17 +184,36 @@ TEST(StepGuards, ABlowUpWithFiniteValuesStopsAtTheEnergyCheck) {
   }
 }
 
-// Two corners of a block at rest tied by a RIGID node list: the body is a
-// rigid link, without inertia about its own line. The run ends normally
-// with every node at rest (before, the master's rotation about the line,
-// rounding errors over rounding errors, went non-finite at any DTSCAL).
-TEST(StepGuards, ARigidLinkAtRestStaysAtRest) {
-  tk::tmpdir dir;
-  tk::spit(dir.file("link.dat"), tk::slurp(std::string(VOSK_CASES_DIR) + "/step_guards/rigid_link.dat"));
-  const tk::run_result r = tk::run_vosk({"link.dat", "CPU=1"}, dir.path().string());
-  ASSERT_EQ(r.status, 0) << r.screen << tk::slurp(dir.file("link.rep"));
-  const rs::history h = rs::read_history(dir.file("link.@1.p11"));
-  ASSERT_GE(h.times.size(), 10u);
-  for (const auto& rec : h.values)
-    for (double u : rec) EXPECT_LT(std::abs(u), 1e-12);
+// Two corners of a block tied by a RIGID node list: the body is a rigid
+// link, without inertia about its own line. At rest, and moving as a whole
+// at (1, 0.5, 0), the run ends normally with every node where the motion
+// puts it (before, the master's rotation about the line, rounding errors
+// over rounding errors, went non-finite at any DTSCAL).
+TEST(StepGuards, ARigidLinkStaysAtRestOrMovesWithTheBlock) {
+  const std::string data = tk::slurp(std::string(VOSK_CASES_DIR) + "/step_guards/rigid_link.dat");
+  std::string moving = data;
+  const std::size_t a = moving.find("VELOCITY\n"), b = moving.find("END_VELOCITY");
+  ASSERT_TRUE(a != std::string::npos && b != std::string::npos);
+  std::string block = "VELOCITY\n";
+  for (int n = 1; n <= 18; ++n) block += std::to_string(n) + " 1 0.5 0\n";
+  block += "100 1 0.5 0\n";
+  moving.replace(a, b - a, block);
+  for (const auto& [text, v] : {std::pair{data, 0.0}, std::pair{moving, 1.0}}) {
+    SCOPED_TRACE(v);
+    tk::tmpdir dir;
+    tk::spit(dir.file("link.dat"), text);
+    const tk::run_result r = tk::run_vosk({"link.dat", "CPU=1"}, dir.path().string());
+    ASSERT_EQ(r.status, 0) << r.screen << tk::slurp(dir.file("link.rep"));
+    const rs::history h = rs::read_history(dir.file("link.@1.p11"));
+    ASSERT_GE(h.times.size(), 10u);
+    for (std::size_t i = 0; i < h.values.size(); ++i) {
+      const double t = h.times[i];
+      const auto& rec = h.values[i];
+      for (std::size_t k = 0; k < rec.size(); ++k) {
+        const std::size_t dof = k % std::size_t(h.nvals);
+        const double expected = dof == 0 ? v * t : dof == 1 ? 0.5 * v * t : 0.0;
+        EXPECT_NEAR(rec[k], expected, 1e-12) << t << " " << k;
+      }
+    }
+  }
 }
