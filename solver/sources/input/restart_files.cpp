@@ -37,7 +37,7 @@ std::vector<std::string> travelling_results(bool with_f18) {
   for (const char* e : {".ctc", ".fc4", ".fw4"}) x.push_back(e);
   for (int u = 11; u <= 15; ++u) x.push_back(".p" + inttoch(u, 2));
   for (int u = 19; u <= 40; ++u) x.push_back(".p" + inttoch(u, 2));
-  for (const char* e : {".p70", ".p42", ".dbl", ".vol"}) x.push_back(e);
+  for (const char* e : {".p70", ".p42", ".dbl", ".vol", ".ebl"}) x.push_back(e);
   return x;
 }
 
@@ -45,7 +45,7 @@ const std::vector<int>& result_units() {
   static const std::vector<int> units = [] {
     std::vector<int> u = {16, 17, 18, 41, 44, 45, 11, 12, 13, 14, 15};
     for (int k = 19; k <= 40; ++k) u.push_back(k);
-    for (int k : {70, 42, 43, 52}) u.push_back(k);
+    for (int k : {70, 42, 43, 52, 64}) u.push_back(k);
     return u;
   }();
   return units;

@@ -17,7 +17,8 @@ namespace vosk::c_input {
 // The extensions of the result files that travel with a dump, in their
 // order: ".f16", ".f17", then the optional ones (".ctc", ".fc4", ".fw4", the
 // history files ".p11" to ".p15" and ".p19" to ".p40", ".p70", ".p42",
-// ".dbl", ".vol"). with_f18 puts ".f18" after ".f17".
+// ".dbl", ".vol", the energy balance ".ebl"). with_f18 puts ".f18" after
+// ".f17".
 std::vector<std::string> travelling_results(bool with_f18);
 
 // The units of those files, flushed before a copy is taken.

@@ -51,6 +51,8 @@ struct blocks {
 // Defaults of a new problem.
 void new_problem_values() {
   ctrl_db::dtuser = 0.0;
+  ctrl_db::dtminf = 1.0e-3;
+  ctrl_db::ebtol = 1.0e5;
   ctrl_db::ncdlt = 0;
   ctrl_db::dtscal = 0.8;
   ctrl_db::mscal = 1.0;
@@ -179,7 +181,17 @@ void static_parameters() {
 // Explicit time parameters of a TIME card without STATIC.
 void explicit_parameters(bool first) {
   ctrl_db::dtuser = getrea("DTUSER", ctrl_db::dtuser, " Time Increment = 0.-> Auto calc...");
-  if (ctrl_db::dtuser == 0.0 && ctrl_db::ncdlt == 0) ctrl_db::ncdlt = 100;
+  // The critical increment is estimated whether or not DTUSER is given: the
+  // user's increment is only an upper bound of the step.
+  if (ctrl_db::ncdlt == 0) ctrl_db::ncdlt = 100;
+  ctrl_db::dtuser_capped = false;
+  // A step that falls below this fraction of the strategy's first step has
+  // collapsed (a mesh flying apart or crushing): the run stops. 0 never stops.
+  ctrl_db::dtminf = getrea("DTMINF", ctrl_db::dtminf, " Smallest step / first step ........");
+  if (!(ctrl_db::dtminf >= 0.0 && ctrl_db::dtminf < 1.0)) runend("CONTOL: DTMINF must lie in [0, 1)");
+  // An energy balance error above this stops the run. 0 never stops.
+  ctrl_db::ebtol = getrea("EBTOL", ctrl_db::ebtol, " Largest energy balance error .....");
+  if (!(ctrl_db::ebtol >= 0.0)) runend("CONTOL: EBTOL must not be negative");
   ctrl_db::mscal = getrea("MSCALE", ctrl_db::mscal, " Mass SCALing factor  .............");
   // Every mass is multiplied by the factor: 0 would leave the free nodes
   // without mass (only driven nodes would move), a negative one is no mass.

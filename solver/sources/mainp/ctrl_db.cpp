@@ -10,6 +10,7 @@
 #include "input/name_db.h"
 #include "input/restart_check.h"
 #include "input/runend.h"
+#include "mainp/ebal_db.h"
 #include "mainp/wrtrpt.h"
 
 namespace vosk::ctrl_db {
@@ -87,6 +88,10 @@ void dump_ctrl() {
   // the dump until the next recomputation (dtime is in the sixth record).
   r.r8(tdtime);
   r.l4(rleng_derived);  // a refinement derives a derived length again
+  // The strategy's first step and the collapse fraction: a restarted
+  // strategy tests its step against the same first step.
+  r.r8(dtfirst).r8(dtminf).r8(ebtol);
+  ebal_db::dump(r);  // the energy balance's sums go on after a restart
   wrec(u, r);
 }
 
@@ -213,6 +218,12 @@ void rest_ctrl() {
   istepstrategy = rest_range(who, rec(), "ISTEPSTRATEGY", r.i4(), 0, istep);
   tdtime = r.r8();
   rleng_derived = r.l4();
+  dtfirst = r.r8();
+  dtminf = r.r8();
+  ebtol = r.r8();
+  ebal_db::restore(r);
+  rest_require(std::isfinite(dtfirst) && dtfirst >= 0.0 && std::isfinite(dtminf) && dtminf >= 0.0 && dtminf < 1.0,
+               who, rec(), "THE FIRST TIME STEP OR ITS COLLAPSE FRACTION IS NOT USABLE");
 }
 
 void reset() {
@@ -226,6 +237,10 @@ void reset() {
   eigen = false;
   istep = istepstrategy = elapsed = elapstg = 0;
   ttime = begtm = endtm = dtime = dtold = dtuser = dtscal = 0.0;
+  dtuser_capped = false;
+  dtfirst = 0.0;
+  dtminf = 1.0e-3;
+  ebtol = 0.0;
   ncdlt = 0;
   vefac = mscal = 0.0;
   aemsc = true;

@@ -11,6 +11,7 @@
 #include "mainp/contac.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/dumpin.h"
+#include "mainp/ebal_db.h"
 #include "mainp/elemnt.h"
 #include "mainp/explit.h"
 #include "mainp/incdlt.h"
@@ -84,6 +85,14 @@ void dynamic(std::string& actio, int& ircon, int nrest, int kstep, int& istop, i
   // it continues with the same time sequence.
   bool fresh = (trim(actio) != "NSTRA0" && !restarted) || istepstrategy == 0;
   bool endst = false;
+  // The energy balance starts with the strategy, or goes on from where it
+  // stands after a restart or a mesh change.
+  if (istepstrategy == 0)
+    ebal_db::begin(true);
+  else if (restarted)
+    ebal_db::resume();
+  else if (fresh)
+    ebal_db::begin(false);
 
   do {
     // Critical time increment.
@@ -130,6 +139,7 @@ void dynamic(std::string& actio, int& ircon, int nrest, int kstep, int& istop, i
 
     timing(13, 1);
     const double tend = ttime + dtime;  // the loads of the end of the step
+    if (loa_db::ifloa > 0 || loa_db::icloa > 0) ebal_db::follower_loads_before();
     if (loa_db::ifloa > 0) {
       trace("loadfl");
       loadfl(tend, istop);
@@ -160,6 +170,7 @@ void dynamic(std::string& actio, int& ircon, int nrest, int kstep, int& istop, i
       elemnt(etask::TRESID, {.deltc = &dtime, .ttime = &ttime, .istop = &istop});
     }
     timing(14, 2);
+    if (istop == 0) ebal_db::after_forces();
 
     timing(15, 1);
     if (istop == 1) {
@@ -224,6 +235,7 @@ void dynamic(std::string& actio, int& ircon, int nrest, int kstep, int& istop, i
     fresh = false;
     if (trim(actio) != "NSTRA0") actio = "NSTRA0";
   } while (!endst && istop == 0);
+  if (endst && istop == 0 && !actmsh) ebal_db::write_summary();
 }
 
 }  // namespace vosk

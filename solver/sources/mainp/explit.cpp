@@ -10,6 +10,7 @@
 #include "mainp/coract.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/damp_db.h"
+#include "mainp/ebal_db.h"
 #include "mainp/dampin.h"
 #include "mainp/ensmal.h"
 #include "mainp/functs.h"
@@ -93,6 +94,10 @@ void explit(bool& flag) {
   if (kinc_db::ndepd + rfdp_db::nrfdp + kinc_db::naris + nsld_db::nnsld >= 1 && ctrl_db::jstep % 20 == 0)
     reassemble();
 
+  // The energy balance takes the step's contact forces and reactions over
+  // the increment before it while that is still at hand.
+  ebal_db::before_update();
+
   rvec& ddisp = npo_db::ddisp;
   rvec& veloc = npo_db::veloc;
   rvec& acelr = npo_db::acelr;
@@ -125,22 +130,30 @@ void explit(bool& flag) {
     combine_columns(velor, nvfix, nvelr, factv);
   }
 
-  // Damping.
+  // Damping (its work for the energy balance: the kinetic energy it takes
+  // from the velocities, or the work of the force it adds).
   if (damp_db::ndamp > 0) {
     switch (damp_db::dtype) {
       case 1:
+        ebal_db::damping_before();
         dampin(neq, damp_db::damp, veloc, dtime);
+        ebal_db::damping_after();
         break;
       case 2:
+        ebal_db::viscous_damping(damp_db::damp, veloc, ddisp);
         nvdamp(neq, damp_db::damp, veloc, ddisp);
         break;
       case 3:
+        ebal_db::damping_before();
         dampir(neq, damp_db::dampr, ymass, ddisp, damp_db::dispr, damp_db::stifr, veloc, dtime);
+        ebal_db::damping_after();
         break;
       default:
         break;
     }
   }
+  const double* load_total = nload > 0 ? npo_db::force.ptr(1, nload + 1) : nullptr;
+  if (load_total != nullptr) ebal_db::loads_before(load_total);
 
   // Base excitation: the mass times the base acceleration, in the sense of
   // the internal forces. Without accelerogram samples it contributes 0.
@@ -215,6 +228,7 @@ void explit(bool& flag) {
   shape_to(npo_db::velnp, ndofn, npoin);
   velnpo(ndofn, npoin, nvelr, npo_db::ifpre, kinc_db::nesdf, kinc_db::npsdf, kinc_db::ftsdf, velor, veloc,
          npo_db::velnp);
+  ebal_db::after_update(load_total);
 
   ctrl_db::dtold = dtime;
 }

@@ -6,6 +6,7 @@
 
 #include "input/fmt.h"
 #include "input/runend.h"
+#include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 
 namespace vosk {
@@ -25,6 +26,12 @@ int first_not_finite(const rmat& a) {
 
 }  // namespace
 
+// The TIME-card value that sets the step in force: DTUSER where the user's
+// increment is the step, DTSCAL where the scaled critical one is.
+std::string step_factor_name() {
+  return ctrl_db::dtuser > 0.0 && !ctrl_db::dtuser_capped ? "DTUSER" : "DTSCAL";
+}
+
 void check_finite_state(double ttime) {
   const int nc = first_not_finite(npo_db::coora), nv = first_not_finite(npo_db::velnp);
   if (nc == 0 && nv == 0) return;
@@ -34,7 +41,7 @@ void check_finite_state(double ttime) {
   t.erase(0, t.find_first_not_of(' '));
   runen3("THE SOLUTION IS NOT FINITE: NODE " + std::to_string(lab) +
          " HAS A DISPLACEMENT OR VELOCITY THAT IS NOT FINITE AT TIME " + t +
-         " (AN UNSTABLE TIME INCREMENT OR A DEGENERATE ELEMENT; TRY A SMALLER DTSCAL)");
+         " (AN UNSTABLE TIME INCREMENT OR A DEGENERATE ELEMENT; TRY A SMALLER " + step_factor_name() + ")");
 }
 
 }  // namespace vosk

@@ -3,7 +3,13 @@
 // reach the result files as NaN and end as a normal run.
 #pragma once
 
+#include <string>
+
 namespace vosk {
+
+// "DTUSER" while the user's increment is the step in force, else "DTSCAL":
+// the value a stop for an unstable step advises to lower.
+std::string step_factor_name();
 
 // Stops the run (runen3) when a current coordinate (npo_db::coora) or a
 // nodal velocity (npo_db::velnp) is not finite, naming the first such node

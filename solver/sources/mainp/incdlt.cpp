@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
@@ -19,12 +20,51 @@ namespace vosk {
 namespace {
 
 constexpr int debug_file = 58;
+constexpr int incdlt_run_log = 55;
 constexpr double none = 1.0e30;  // no set lowered the increment
 
 // The scaled increment, capped by the user's increment when one is given.
 double scaled(double deltc, double scale, double user) {
   const double d = deltc * scale;
   return user == 0.0 ? d : std::min(d, user);
+}
+
+// DTUSER above the scaled critical increment is capped by it: the run log
+// and the screen say so, with the ratio, when an estimate first finds it so
+// (once a strategy while it stays so).
+void warn_capped_dtuser(double scaled_critical) {
+  using ctrl_db::dtuser;
+  const bool capped = dtuser > 0.0 && scaled_critical < dtuser;
+  if (capped && !ctrl_db::dtuser_capped) {
+    std::string ratio = fmt::F(dtuser / scaled_critical, 10, 3);
+    ratio.erase(0, ratio.find_first_not_of(' '));
+    const std::string l = " WARNING: DTUSER =" + fmt::ES(dtuser, 11, 4) + " IS " + ratio +
+                          " TIMES THE SCALED CRITICAL TIME STEP" + fmt::ES(scaled_critical, 11, 4) +
+                          ": THE STEP IS CAPPED AT THE CRITICAL ONE";
+    fio::screen(l);
+    wline(incdlt_run_log, l);
+  }
+  ctrl_db::dtuser_capped = capped;
+}
+
+// The step of the strategy's first estimate is its reference; a later step
+// below dtminf times it has collapsed (a mesh that flies apart or crushes
+// shrinks its step without end), and the run stops naming the element type
+// that sets it.
+void check_collapse(int min_type) {
+  using namespace ctrl_db;
+  if (istepstrategy == 0 || !(dtfirst > 0.0)) {
+    dtfirst = dtime;
+    return;
+  }
+  if (dtminf > 0.0 && dtime < dtminf * dtfirst) {
+    const std::string who = min_type > 0 ? "THE " + esets_db::elty(min_type) + " ELEMENT SETS" : "THE MODEL";
+    std::string t = fmt::ES(ttime, 12, 4);
+    t.erase(0, t.find_first_not_of(' '));
+    runen3("INCDLT: THE TIME STEP HAS COLLAPSED TO" + fmt::ES(dtime, 11, 4) + ", BELOW DTMINF =" +
+           fmt::ES(dtminf, 11, 4) + " TIMES THE FIRST STEP" + fmt::ES(dtfirst, 11, 4) + " OF THE STRATEGY, AT TIME " +
+           t + ": THE STEP IS SET BY " + who + " (A MESH THAT BLOWS UP OR CRUSHES)");
+  }
 }
 
 }  // namespace
@@ -38,13 +78,16 @@ void incdlt() {
   // One element type at a time, so that a step that is not finite can be
   // named: std::min drops a NaN, and a blown-up state would otherwise end
   // as a model with no step at all.
-  int bad_type = 0;
+  int bad_type = 0, min_type = 0;
   for (int k = 1; k <= esets_db::esets; ++k) {
     const int t = esets_db::eset(k);
     double d = none;
     elemnt_table::elem(t)(etask::INCDLT, {.deltc = &d});
     if (!std::isfinite(d) && bad_type == 0) bad_type = t;
-    if (d < deltc) deltc = d;
+    if (d < deltc) {
+      deltc = d;
+      min_type = t;
+    }
   }
   // A state that is not finite gives no step: name its first node.
   check_finite_state(ttime);
@@ -62,6 +105,8 @@ void incdlt() {
 
   wline(lispa0::lures, fmt::ld(" Critical Time Increment", deltc));
   dtime = scaled(deltc, dtscal, dtuser);
+  warn_capped_dtuser(deltc * dtscal);
+  check_collapse(min_type);
 
   // The last increments of a stage: n equal increments reach endtm when the
   // stage ends before the next estimate (ncdlt increments on) can shorten
@@ -74,7 +119,9 @@ void incdlt() {
   // stage already at or past its end time, or an increment that is not
   // positive, keeps the scaled increment: the end test of the step loop ends
   // such a stage without time running backwards.
-  if (ncdlt >= 10) {
+  // The user's own increment (DTUSER below the scaled critical one) is kept
+  // as given: the stage ends within a third of it, as a fixed increment does.
+  if (ncdlt >= 10 && !(dtuser > 0.0 && !dtuser_capped)) {
     const double rest = endtm - ttime;
     if (rest > 0.0 && dtime > 0.0) {
       const double r = rest / dtime;

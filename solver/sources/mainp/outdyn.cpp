@@ -15,6 +15,7 @@
 #include "loads/wrtfl.h"
 #include "mainp/contac.h"
 #include "mainp/ctrl_db.h"
+#include "mainp/ebal_db.h"
 #include "mainp/elemnt.h"
 #include "mainp/finite_state.h"
 #include "mainp/functs.h"
@@ -465,6 +466,7 @@ void outdyn(bool inicia, bool foutp, int ecdis, int& istop, bool /*endst*/, bool
   }
 
   if (hist) history_records(ttime, dynamic);
+  if (hist && dynamic) ebal_db::write_output(ttime);
   if (dynamic) lastst = comp;
 
   if (comp) {

@@ -8,7 +8,9 @@
 #include "mainp/rigbdc.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 
 #include "mainp/ctrl_db.h"
 #include "mainp/kinc_db.h"
@@ -43,6 +45,27 @@ void rigbdc(int nndp) {
   rvec& ftsdf = kinc_db::ftsdf;
   const int last = std::min(nndp + kinc_db::ndumn + kinc_db::nrign, kinc_db::ndepd);
 
+  // The spread of each body's slaves along the master's axes. A body whose
+  // slaves lie on one line (a rigid link) has no inertia about that line:
+  // its offsets across the line, rounding errors of the principal axes, are
+  // made exactly 0, so that no slave moves with the master's rotation about
+  // the line, which then carries no mass and no force (and its equation the
+  // mass of one that nothing moves) instead of rounding errors over
+  // rounding errors. What turns the slaves about the line is left to their
+  // other elements.
+  std::map<int, std::array<double, 4>> spread;  // per master: largest |offset| along t1, t2, t3 and in all
+  if (rot && ndime == 3)
+    for (int k = nndp + 1; k <= last; ++k) {
+      const int u = nndpd(1, k), m = nndpd(2, k);
+      double d[3];
+      for (int a = 1; a <= 3; ++a) d[a - 1] = x(a, u) - x(a, m);
+      const double* t1 = euler.ptr(1, m);
+      std::array<double, 4>& s = spread[m];
+      const double D[3] = {rigbdc_dot3(t1, d), rigbdc_dot3(t1 + 3, d), rigbdc_dot3(t1 + 6, d)};
+      for (int a = 0; a < 3; ++a) s[std::size_t(a)] = std::max(s[std::size_t(a)], std::abs(D[a]));
+      s[3] = std::max(s[3], std::sqrt(rigbdc_dot3(d, d)));
+    }
+
   for (int k = nndp + 1; k <= last; ++k) {
     const int u = nndpd(1, k), m = nndpd(2, k);
     double d[3] = {0.0, 0.0, 0.0};
@@ -56,7 +79,10 @@ void rigbdc(int nndp) {
       const double* t1 = euler.ptr(1, m);
       const double* t2 = t1 + 3;
       const double* t3 = t1 + 6;
-      const double D[3] = {rigbdc_dot3(t1, d), rigbdc_dot3(t2, d), rigbdc_dot3(t3, d)};
+      double D[3] = {rigbdc_dot3(t1, d), rigbdc_dot3(t2, d), rigbdc_dot3(t3, d)};
+      const std::array<double, 4>& s = spread[m];
+      for (int a = 0; a < 3; ++a)
+        if (s[std::size_t(a)] <= 1.0e-9 * s[3]) D[a] = 0.0;
       for (int a = 1; a <= 3; ++a) distd(a, k) = D[a - 1];
       for (int a = 0; a < 3; ++a) {
         const int p = entry_of(a + 1, u);

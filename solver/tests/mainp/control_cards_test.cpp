@@ -107,7 +107,7 @@ TEST(ControlCards, FirstStrategyWithEveryCard) {
   EXPECT_EQ(ctrl_db::dtscal, 0.95);  // kept, with a warning
   EXPECT_EQ(ctrl_db::dtuser, 1.0e-6);
   EXPECT_EQ(ctrl_db::dtime, 1.0e-6);  // a positive DTUSER is the increment at once
-  EXPECT_EQ(ctrl_db::ncdlt, 0);       // and the critical increment is not recomputed
+  EXPECT_EQ(ctrl_db::ncdlt, 100);     // and the critical increment still bounds it
   EXPECT_EQ(ctrl_db::mscal, 10.0);
   EXPECT_EQ(ctrl_db::tscal, 2.0);
   EXPECT_EQ(ctrl_db::vefac, 0.5);
@@ -332,7 +332,7 @@ TEST(ControlCards, TimeStepControl) {
       {"TIME, ENDTM=1, DTSCAL=0.95", 0.95, 100, 0.0, true},
       {"TIME, ENDTM=1, DTSCAL=0.9", 0.9, 100, 0.0, false},
       {"TIME, ENDTM=1, DTUSER=0, NCDLT=5", 0.8, 5, 0.0, false},
-      {"TIME, ENDTM=1, DTUSER=3E-6", 0.8, 0, 3e-6, false},
+      {"TIME, ENDTM=1, DTUSER=3E-6", 0.8, 100, 3e-6, false},
   };
   for (const row& r : rows) {
     block deck(control3d + r.time_card + "\n" + output1 + "END_CONTROL\n");

@@ -75,6 +75,8 @@ void set_values() {
   istepstrategy = 777;
   tdtime = 1.25e-7;
   rleng_derived = true;
+  dtfirst = 2.5e-7;
+  dtminf = 1.0e-4;
 }
 
 // The same values in the layout of the section; cactive(5) is written as
@@ -107,6 +109,10 @@ std::string expected_file(std::vector<std::size_t>& lengths, std::int32_t fifth 
   f.i4(777);   // istepstrategy
   f.r8(1.25e-7);  // tdtime
   f.l4(-1);       // rleng_derived
+  f.r8(2.5e-7);   // dtfirst
+  f.r8(1.0e-4);   // dtminf
+  f.r8(0.0);      // ebtol
+  for (int i = 0; i < 12; ++i) f.r8(0.0);  // the energy balance's sums
   lengths.push_back(f.end());
   return f.bytes();
 }
@@ -150,7 +156,7 @@ TEST_F(ControlSection, DumpWritesTheTenRecordsOfTheLayout) {
   set_values();
   std::vector<std::size_t> lengths;
   const std::string expected = expected_file(lengths);
-  EXPECT_EQ(lengths, (std::vector<std::size_t>{8, 28, 8, 117, 12, 72, 8, 76, 60, 128}));
+  EXPECT_EQ(lengths, (std::vector<std::size_t>{8, 28, 8, 117, 12, 72, 8, 76, 60, 248}));
   EXPECT_EQ(dump(), expected);
 }
 
@@ -191,13 +197,15 @@ TEST_F(ControlSection, ReadingGivesBackEveryValueBitForBit) {
   EXPECT_EQ(istepstrategy, 777);  // carried at the end of the last record
   EXPECT_TRUE(same_bits(tdtime, 1.25e-7));
   EXPECT_TRUE(rleng_derived);
+  EXPECT_TRUE(same_bits(dtfirst, 2.5e-7));
+  EXPECT_TRUE(same_bits(dtminf, 1.0e-4));
   EXPECT_EQ(initmp, 20.0);
 }
 
 TEST_F(ControlSection, StartValuesDumpTheStampNeqtoZeroAndA0One) {
   // The values a run starts with: strategy 1 of type EXPLCT, a0 = 1, aemsc on.
   const std::string b = dump();
-  ASSERT_EQ(b.size(), std::size_t(8 * 10 + 8 + 28 + 8 + 117 + 12 + 72 + 8 + 76 + 60 + 128));
+  ASSERT_EQ(b.size(), std::size_t(8 * 10 + 8 + 28 + 8 + 117 + 12 + 72 + 8 + 76 + 60 + 248));
   EXPECT_EQ(b.substr(4, 8), "20220110");
   EXPECT_EQ(b.substr(16 + 36 + 16 + 4, 18), "EXPLCT            ");
   std::int32_t nstra = 0;

@@ -209,7 +209,13 @@ TEST_F(ResultOutput, OneOutputWritesTheValuesOfEveryKindOfDof) {
   const std::vector<std::string> expect = {"", "", "Results are reported for postprocess at:",
                                            "          Istep=        7     Ttime=   0.5000000E+00", ""};
   EXPECT_EQ(listing, expect);
-  EXPECT_EQ(tk::lines_of(dir.file("case.rep")), std::vector<std::string>{"     Results have been reported for postprocess"});
+  // The energy balance of the output time (nothing moves: every figure 0),
+  // then the output's own line.
+  EXPECT_EQ(tk::lines_of(dir.file("case.rep")),
+            (std::vector<std::string>{" ENERGY BALANCE AT TIME  5.0000E-01: KINETIC  0.0000E+00 INTERNAL  0.0000E+00 "
+                                      "CONTACT  0.0000E+00 DAMPING  0.0000E+00 LOADS  0.0000E+00 PRESCRIBED  0.0000E+00 "
+                                      "IMBALANCE  0.0000E+00",
+                                      "     Results have been reported for postprocess"}));
 }
 
 TEST_F(ResultOutput, OutputTimesSkipsAndStrictlyIncreasingLabels) {

@@ -21,6 +21,7 @@
 #include "mainp/dynamic.h"
 #include "mainp/elemnt.h"
 #include "mainp/esets_db.h"
+#include "mainp/finite_state.h"
 #include "mainp/incdlt.h"
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
@@ -399,6 +400,75 @@ TEST_F(StepLoop, TheIncrementIsTheScaledCriticalOneCappedByTheUsersOne) {
   ctrl_db::dtuser = 0.004;
   incdlt();
   EXPECT_DOUBLE_EQ(ctrl_db::dtime, 0.004);
+}
+
+// DTUSER above the scaled critical increment: the run log warns once, with
+// the ratio (0.02 over 0.8 x 0.0123 = 2.033), and warns again only after an
+// estimate found DTUSER below it; the user's own increment is never shortened
+// to reach the end time, and a blow-up on it names DTUSER, on the critical
+// one DTSCAL.
+TEST_F(StepLoop, ADtuserAboveTheCriticalStepIsCappedWithAWarningGivingTheRatio) {
+  ctrl_db::ncdlt = 100;
+  ctrl_db::endtm = 0.0123 * 0.8 * 10.5;  // ten and a half scaled increments
+  auto run_log = [&] {
+    fio::flush(55);
+    return tk::slurp(dir.file("job.rep"));
+  };
+  auto warnings = [&] {
+    const std::string log = run_log();
+    int n = 0;
+    for (std::size_t at = log.find("WARNING: DTUSER"); at != std::string::npos; at = log.find("WARNING: DTUSER", at + 1))
+      ++n;
+    return n;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  ctrl_db::dtuser = 0.02;
+  incdlt();
+  EXPECT_NEAR(ctrl_db::dtime, ctrl_db::endtm / 11.0, 1e-15);  // capped, then shortened to the end
+  EXPECT_NE(run_log().find(" WARNING: DTUSER = 2.0000E-02 IS 2.033 TIMES THE SCALED CRITICAL TIME STEP 9.8400E-03"),
+            std::string::npos)
+      << run_log();
+  EXPECT_EQ(step_factor_name(), "DTSCAL");
+  incdlt();
+  EXPECT_EQ(warnings(), 1);
+  ctrl_db::dtuser = 0.005;
+  incdlt();
+  EXPECT_DOUBLE_EQ(ctrl_db::dtime, 0.005);  // the user's step as given
+  EXPECT_EQ(step_factor_name(), "DTUSER");
+  ctrl_db::dtuser = 0.03;
+  incdlt();
+  EXPECT_EQ(warnings(), 2);
+  ctrl_db::dtuser = 0.005;
+  incdlt();
+  npo_db::coora(1, 1) = nan;
+  const tk::stop_info s = tk::catch_stop([] { incdlt(); });
+  EXPECT_NE(s.message.find("TRY A SMALLER DTUSER)"), std::string::npos) << s.message;
+}
+
+// The strategy's first estimate is the reference of the step: a later step
+// below DTMINF times it stops the run naming the element type that sets it;
+// a step that stays above, or DTMINF 0, runs on.
+TEST_F(StepLoop, AStepThatCollapsesBelowAFractionOfTheFirstStopsTheRun) {
+  ctrl_db::dtminf = 1.0e-3;
+  ctrl_db::istepstrategy = 0;
+  incdlt();
+  EXPECT_DOUBLE_EQ(ctrl_db::dtfirst, 0.8 * 0.0123);
+  ctrl_db::istepstrategy = 7;
+  dtcrit = 0.0123 * 1.01e-3;  // just above the fraction
+  incdlt();
+  EXPECT_DOUBLE_EQ(ctrl_db::dtfirst, 0.8 * 0.0123);
+  ctrl_db::dtminf = 0.0;
+  dtcrit = 0.0123 * 1.0e-6;
+  incdlt();
+  ctrl_db::dtminf = 1.0e-3;
+  dtcrit = 0.0123 * 0.99e-3;
+  ctrl_db::ttime = 0.5;
+  const tk::stop_info s = tk::catch_stop([] { incdlt(); });
+  EXPECT_TRUE(s.stopped);
+  EXPECT_EQ(s.message,
+            "INCDLT: THE TIME STEP HAS COLLAPSED TO 9.7416E-06, BELOW DTMINF = 1.0000E-03 TIMES THE FIRST STEP "
+            "9.8400E-03 OF THE STRATEGY, AT TIME 5.0000E-01: THE STEP IS SET BY THE BST ELEMENT SETS (A MESH THAT "
+            "BLOWS UP OR CRUSHES)");
 }
 
 // A step that is not finite stops the run: a state that is not finite names

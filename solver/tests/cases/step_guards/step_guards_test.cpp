@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "testkit/result_files.h"
 #include "testkit/run_vosk.h"
@@ -89,4 +91,129 @@ TEST(StepGuards, ABlowUpBetweenOutputTimesStopsNamingTheNodeAtTheStepUpdate) {
   ASSERT_NE(t, std::string::npos);
   EXPECT_LT(std::stod(rep.substr(t + when.size())), 3.0e-3) << rep.substr(at, 200);
   EXPECT_EQ(rep.find("NO ELEMENT SET GIVES"), std::string::npos);
+}
+
+// A free TRUSS bar on a DTUSER 2.6 times its stable step: the step is capped
+// at the scaled critical one, the run log gives the ratio (5e-7 over 0.8 x
+// 1.933e-7, 3.23), and the bar stays bounded: its nodes, started at 0.1 and
+// 0.2 and drifting at the mean velocity, move less than 1e-3 in 1e-3 s
+// (on the user's step they flew 8.8e4 apart).
+TEST(StepGuards, ADtuserAboveTheStableStepIsCappedWithAWarning) {
+  tk::tmpdir dir;
+  tk::spit(dir.file("bar.dat"), tk::slurp(std::string(VOSK_CASES_DIR) + "/step_guards/bar.dat"));
+  const tk::run_result r = tk::run_vosk({"bar.dat", "CPU=1"}, dir.path().string());
+  EXPECT_EQ(r.status, 0) << r.screen;
+  const std::string rep = tk::slurp(dir.file("bar.rep"));
+  const std::string warning = " WARNING: DTUSER = 5.0000E-07 IS ";
+  const std::size_t at = rep.find(warning);
+  ASSERT_NE(at, std::string::npos) << rep;
+  EXPECT_NEAR(std::stod(rep.substr(at + warning.size())), 5e-7 / (0.8 * std::sqrt(7.85e-9 / 210000.0)), 2e-3);
+  const rs::history h = rs::read_history(dir.file("bar.@1.p11"));
+  ASSERT_GE(h.times.size(), 100u);
+  EXPECT_NEAR(h.times.back(), 1.0e-3, 1e-9);
+  for (const auto& rec : h.values)
+    for (double u : rec) EXPECT_LT(std::abs(u), 1.0e-3);
+}
+
+namespace {
+
+// The rows of an energy history file (.ebl): time, kinetic, internal,
+// contact, damping, loads, prescribed, imbalance.
+std::vector<std::vector<double>> sg_energy_rows(const std::string& path) {
+  std::vector<std::vector<double>> rows;
+  std::istringstream in(tk::slurp(path));
+  std::string line;
+  std::getline(in, line);  // the heading
+  while (std::getline(in, line)) {
+    std::istringstream l(line);
+    std::vector<double> r;
+    for (double v; l >> v;) r.push_back(v);
+    if (!r.empty()) rows.push_back(r);
+  }
+  return rows;
+}
+
+}  // namespace
+
+// A TRUSS bar held at one end and pulled slowly at the other: the driver's
+// work and the internal energy both reach the strain energy E A d^2 / (2 L)
+// = 5.25e-4 of the end's travel d = 1e-4, the kinetic energy stays tiny, and
+// the balance closes; the run log sums the strategy.
+TEST(StepGuards, ThePulledBarsDriverWorkIsItsStrainEnergy) {
+  tk::tmpdir dir;
+  tk::spit(dir.file("bar.dat"), tk::slurp(std::string(VOSK_CASES_DIR) + "/step_guards/pulled_bar.dat"));
+  const tk::run_result r = tk::run_vosk({"bar.dat", "CPU=1"}, dir.path().string());
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const auto rows = sg_energy_rows(dir.file("bar.@1.ebl"));
+  ASSERT_EQ(rows.size(), 11u);  // time 0 and every 1e-4
+  const std::vector<double>& last = rows.back();
+  ASSERT_EQ(last.size(), 8u);
+  EXPECT_NEAR(last[0], 1.0e-3, 1e-9);
+  const double strain = 210000.0 * 1.0e-8 / 4.0;
+  EXPECT_NEAR(last[2], strain, 2e-3 * strain);
+  EXPECT_NEAR(last[6], strain, 2e-3 * strain);
+  EXPECT_LT(last[1], 1e-6 * strain);
+  for (const auto& row : rows) EXPECT_LT(row[7], 1e-3);
+  const std::string rep = tk::slurp(dir.file("bar.rep"));
+  EXPECT_NE(rep.find(" ENERGY BALANCE OF THE STRATEGY: KINETIC"), std::string::npos) << rep;
+  EXPECT_NE(rep.find(" ENERGY BALANCE AT TIME  1.0000E-03: KINETIC"), std::string::npos) << rep;
+}
+
+// Runs that blow up while their values stay finite stop with status 1 at the
+// energy check, naming the time, the energies and the set whose kinetic
+// energy grew: the TRUSS bar of bar.dat at DTSCAL 3, and the LBST strip of
+// lbst_free_vibration at DTSCAL 2.
+TEST(StepGuards, ABlowUpWithFiniteValuesStopsAtTheEnergyCheck) {
+  struct row {
+    std::string file, from, to, set;
+  };
+  const row rows[] = {
+      {"step_guards/bar.dat", "TIME: ENDTM = 1.0E-3, DTUSER = 5.0E-7", "TIME: ENDTM = 1.0E-3, DTSCAL = 3.0", "BAR"},
+      {"lbst_free_vibration/strip.dat", "TIME: ENDTM = 3.1E-3", "TIME: ENDTM = 3.1E-3, DTSCAL = 2.0", "STRIP"},
+  };
+  for (const row& c : rows) {
+    SCOPED_TRACE(c.file);
+    tk::tmpdir dir;
+    const std::string screen = sg_stops(dir, sg_replaced(tk::slurp(std::string(VOSK_CASES_DIR) + "/" + c.file), c.from, c.to),
+                                        "THE ENERGY BALANCE FAILS AT TIME ");
+    EXPECT_EQ(screen.find("NORMAL END OF EXECUTION"), std::string::npos) << screen;
+    const std::string rep = tk::slurp(dir.file("spin.rep"));
+    EXPECT_NE(rep.find("THE KINETIC ENERGY OF ELEMENT SET " + c.set + " GREW MOST"), std::string::npos) << rep;
+    EXPECT_NE(rep.find("ABOVE EBTOL  1.0000E+05 (KINETIC"), std::string::npos) << rep;
+    EXPECT_EQ(rep.find("NOT FINITE"), std::string::npos) << rep;
+  }
+}
+
+// Two corners of a block tied by a RIGID node list: the body is a rigid
+// link, without inertia about its own line. At rest, and moving as a whole
+// at (1, 0.5, 0), the run ends normally with every node where the motion
+// puts it (before, the master's rotation about the line, rounding errors
+// over rounding errors, went non-finite at any DTSCAL).
+TEST(StepGuards, ARigidLinkStaysAtRestOrMovesWithTheBlock) {
+  const std::string data = tk::slurp(std::string(VOSK_CASES_DIR) + "/step_guards/rigid_link.dat");
+  std::string moving = data;
+  const std::size_t a = moving.find("VELOCITY\n"), b = moving.find("END_VELOCITY");
+  ASSERT_TRUE(a != std::string::npos && b != std::string::npos);
+  std::string block = "VELOCITY\n";
+  for (int n = 1; n <= 18; ++n) block += std::to_string(n) + " 1 0.5 0\n";
+  block += "100 1 0.5 0\n";
+  moving.replace(a, b - a, block);
+  for (const auto& [text, v] : {std::pair{data, 0.0}, std::pair{moving, 1.0}}) {
+    SCOPED_TRACE(v);
+    tk::tmpdir dir;
+    tk::spit(dir.file("link.dat"), text);
+    const tk::run_result r = tk::run_vosk({"link.dat", "CPU=1"}, dir.path().string());
+    ASSERT_EQ(r.status, 0) << r.screen << tk::slurp(dir.file("link.rep"));
+    const rs::history h = rs::read_history(dir.file("link.@1.p11"));
+    ASSERT_GE(h.times.size(), 10u);
+    for (std::size_t i = 0; i < h.values.size(); ++i) {
+      const double t = h.times[i];
+      const auto& rec = h.values[i];
+      for (std::size_t k = 0; k < rec.size(); ++k) {
+        const std::size_t dof = k % std::size_t(h.nvals);
+        const double expected = dof == 0 ? v * t : dof == 1 ? 0.5 * v * t : 0.0;
+        EXPECT_NEAR(rec[k], expected, 1e-12) << t << " " << k;
+      }
+    }
+  }
 }

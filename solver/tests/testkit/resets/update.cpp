@@ -3,6 +3,7 @@
 #include "testkit/testkit.h"
 
 #include "mainp/damp_db.h"
+#include "mainp/ebal_db.h"
 #include "mainp/explit.h"
 #include "mainp/lumass.h"
 #include "mainp/ndp_db.h"
@@ -14,6 +15,6 @@ namespace {
 
 using namespace vosk;
 const testkit::reset_entry update_resets{&reset_explit, &reset_lumass, &damp_db::reset, &sms_db::reset,
-                                  &ndp_db::reset,  &rfdp_db::reset, &nsld_db::reset};
+                                  &ndp_db::reset,  &rfdp_db::reset, &nsld_db::reset, &ebal_db::reset};
 
 }  // namespace
