@@ -298,6 +298,14 @@ void rest_result_copies(int unit, std::string_view who) {
   }
 }
 
+std::string reopen_path(int unit, const std::string& path) {
+  const auto it = reopen_names.find(unit);
+  if (it == reopen_names.end()) return path;
+  const std::string kept = it->second;
+  reopen_names.erase(it);
+  return kept;
+}
+
 void reset_files() {
   sfile = 0;
   dump_results_to_put_back.clear();
@@ -369,12 +377,7 @@ int open_written(const call& c, int unit, const std::string& path, form f, bool 
   o.f = f;
   o.st = c.chk ? fio::status::scratch : fio::status::unknown;
   if (at_end && !c.chk) o.pos = fio::position::append;
-  if (const auto it = reopen_names.find(unit); it != reopen_names.end()) {
-    const std::string kept = it->second;
-    reopen_names.erase(it);
-    return fio::open(unit, kept, o);
-  }
-  return fio::open(unit, path, o);
+  return fio::open(unit, reopen_path(unit, path), o);
 }
 
 // A file that must exist and is only read.

@@ -69,6 +69,9 @@ bool has_history_header(int u);
 // beside the results they restore, which put_back_dump_results moves into
 // place; the units' names serve their next open.
 void dump_result_copies(int unit, bool inside);
+// The name under which result unit `unit` opens again after a restart (the
+// one the dump found it open under; once), else path.
+std::string reopen_path(int unit, const std::string& path);
 void rest_result_copies(int unit, std::string_view who);
 
 void reset_files();  // back to the start state (tests)

@@ -424,7 +424,10 @@ void write_output(double time) {
                            e12(e[5]) + " IMBALANCE" + e12(err);
   wline(ebal_run_log, line);
   if (!file_open || !fio::is_open(ebal_unit)) {
-    const std::string path = c_input::dir_prefix() + std::string(trim(name_db::output)) + ".ebl";
+    // After a restart, the name the dump found the file open under (a
+    // remeshed stage goes on in the file of the stage it began in).
+    const std::string path =
+        c_input::reopen_path(ebal_unit, c_input::dir_prefix() + std::string(trim(name_db::output)) + ".ebl");
     std::error_code ec;
     const bool exists = std::filesystem::exists(path, ec);
     // A restarted strategy goes on at the end of its file.
