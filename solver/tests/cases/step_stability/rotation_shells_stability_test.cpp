@@ -109,10 +109,13 @@ double sr_tilt(sr_shape s) {
     default: return 0.0;
   }
 }
-// The irregular plates are BST's (SHELQ's quadrilaterals take neither the
-// random fans nor the diagonals).
+// The irregular plates are the shells' but SHREV's (the random one not for
+// SHELT, which its mid-side nodes make long to run, nor for SHELQ, whose
+// quadrilaterals take no fans of triangles).
 bool sr_applies(const sr_family& f, sr_shape s) {
-  if (sr_irregular(s)) return f.form == sr_form::bst;
+  if (sr_irregular(s))
+    return f.form != sr_form::shrev && f.form != sr_form::rbst &&
+           (s != sr_shape::random || f.form == sr_form::bst);
   return sr_tilt(s) == 0.0 || (f.form == sr_form::shrev && f.ntype == 1);
 }
 
