@@ -270,15 +270,8 @@ void codel6(const ele06_list& heade, double& deltc, const rmat& coora) {
         for (int a = 0; a < 4; ++a) shares.add(e.lnods(a + 1), 0, mass[a], dt2);
         continue;
       }
-      // the harmonic mean of the shares over the element's own masses
-      double own = 0.0, inv = 0.0;
-      for (int a = 0; a < 4; ++a) {
-        const double w = shares.share(e.lnods(a + 1), 0, mass[a], dt2);
-        if (!(w > 0.0)) continue;
-        own += mass[a];
-        inv += mass[a] * mass[a] / w;
-      }
-      deltc = std::min(deltc, std::sqrt(dt2 * (own > 0.0 ? own / inv : 1.0)));
+      const int nodes[4] = {e.lnods(1), e.lnods(2), e.lnods(3), e.lnods(4)};
+      deltc = std::min(deltc, std::sqrt(shares.grown_step2(nodes, mass, 4, 0, dt2)));
     }
 }
 

@@ -175,16 +175,10 @@ void codel7(int nelem, double& deltc, const ele07* heade, const rmat& coord, int
       }
       // the element's shares over its own masses, of the translations (the
       // rotations where it moves none)
-      double own = 0.0, inv = 0.0;
-      for (int kind = 0; kind < 2 && !(own > 0.0); ++kind)
-        for (int n = 0; n < 6; ++n) {
-          const double m = kind == 0 ? mt[n] : mr[n];
-          const double w = shares.share(e->lnods(n + 1), kind, m, dt * dt);
-          if (!(w > 0.0)) continue;
-          own += m;
-          inv += m * m / w;
-        }
-      deltc = std::min(deltc, own > 0.0 ? dt * std::sqrt(own / inv) : dt);
+      int nodes[6];
+      for (int n = 0; n < 6; ++n) nodes[n] = e->lnods(n + 1);
+      const bool moves = std::any_of(mt, mt + 6, [](double m) { return m > 0.0; });
+      deltc = std::min(deltc, std::sqrt(shares.grown_step2(nodes, moves ? mt : mr, 6, moves ? 0 : 1, dt * dt)));
     }
   }
 }

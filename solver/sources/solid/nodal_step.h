@@ -6,8 +6,8 @@
 // the masses of all its elements, which share it out: element e takes W_en
 // = M_n (m_en / dt_e^2) / D_n of the node's mass M_n = sum_e m_en, D_n =
 // sum_e m_en / dt_e^2, in proportion to its demand on it (the shares add
-// up to the nodal masses). An element's step grows with the root of its
-// shares over its own masses, sum_n W_en / sum_n m_en: a short element
+// up to the nodal masses). An element's step grows with the root of the
+// harmonic mean of its shares over its own masses (grown_step2): a short element
 // amid long ones, whose nodes carry their mass, takes a longer step, the
 // long ones a shorter one; a lone element, or a mesh of equal elements,
 // keeps its own. Translational and rotational masses share apart (kind 0
@@ -47,6 +47,21 @@ class nodal_step_shares {
     const std::size_t at = 4 * std::size_t(node) + 2 * std::size_t(kind);
     if (at + 1 >= used_ || !(sums_[at + 1] > 0.0)) return m;
     return sums_[at] * m / (dt2 * sums_[at + 1]);
+  }
+
+  // The squared step of an element of squared step dt2 whose masses m[k] of
+  // one kind sit at nodes[k] (k < n): dt2 times the harmonic mean of its
+  // shares over its own masses, weighted by them; dt2 itself where it has
+  // no mass there.
+  double grown_step2(const int* nodes, const double* m, int n, int kind, double dt2) const {
+    double own = 0.0, inv = 0.0;
+    for (int k = 0; k < n; ++k) {
+      const double w = share(nodes[k], kind, m[k], dt2);
+      if (!(w > 0.0)) continue;
+      own += m[k];
+      inv += m[k] * m[k] / w;
+    }
+    return own > 0.0 ? dt2 * own / inv : dt2;
   }
 
  private:
