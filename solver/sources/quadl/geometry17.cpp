@@ -353,15 +353,7 @@ void delt17(const ele17_set& set, double& deltc, const rmat& coord, bool sms, do
       }
       gather17(e, coord, elcod);
       double l2[4];
-      for (int n = 0; n < 4; ++n) {
-        const int m = (n + 1) % 4;
-        const double dx = elcod[2 * m] - elcod[2 * n], dy = elcod[2 * m + 1] - elcod[2 * n + 1];
-        l2[n] = dx * dx + dy * dy;
-      }
-      if (sms) {  // sides 1-2 and 3-4
-        l2[0] /= alp;
-        l2[2] /= alp;
-      }
+      ele03_db::side_lengths2(elcod, sms, alp, l2);
       double k = std::numeric_limits<double>::infinity(), k0 = k;
       for (int n = 0; n < 4; ++n) {
         if (l2[n] > 0.0 && l2[n] < k) k = l2[n];
