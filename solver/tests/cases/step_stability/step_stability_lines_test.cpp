@@ -321,6 +321,8 @@ const ls_case ls_cases[] = {
     {"BEAM", "short and stocky", [](double) { return ls_beam({0.5, 0.5, 0.5}, "B = 2, H = 2", 2, 0.5); }},
     {"BEAM", "short and long", [](double) { return ls_beam({1.0, 10.0, 1.0}, "DIAM = 1", 2, 1.0); }},
     {"BEAM", "three-node", [](double) { return ls_beam({4.0, 4.0}, "B = 1, H = 2", 3, 2.0); }},
+    {"BEAM", "helix of short and long elements",
+     [](double) { return ls_beam({1.0, 3.0, 1.0, 3.0, 1.0}, "B = 0.5, H = 0.5", 2, 1.0); }},
     {"BEAM", "frame", [](double) {
        ls_body b = ls_beam({}, "B = 0.5, H = 1", 2, 1.0);
        ls_frame(b, 2.0, 1.0);
