@@ -134,9 +134,10 @@ void lumas8(int ndime, int nelem, int iwrit, int nnode, int ngaus, int axesc, co
 // inverse. The density is enlarged by the mass-scaling factor. Each
 // element's step then grows with its shares of its nodes' masses (its
 // translational masses and its smaller bending inertias, each kind sharing
-// apart, the smaller growth taken; solid/nodal_step.h): a short element
-// amid long ones, whose nodes carry their masses, is no longer held to its
-// own (a helix of unequal elements ran stable to 1.88 times its step).
+// apart, the smaller growth taken, and of that the root; solid/nodal_step.h):
+// a short element amid long ones, whose nodes carry their masses, is no
+// longer held to its own (a helix of unequal elements ran stable to 1.28
+// times its step, a short element between long ones to 1.34).
 void deltc8(int nelem, int ndime, int nnode, int ngaus, double& deltc, const std::unique_ptr<ele08>& heade,
             const rmat& coord, const rvec& weigh, const rmat& shape, const rmat& deriv) {
   namespace s = slots::beam;
@@ -217,9 +218,12 @@ void deltc8(int nelem, int ndime, int nnode, int ngaus, double& deltc, const std
         }
         continue;
       }
+      // half the growth of the squared step (its root): a short element
+      // between long ones, the whole growth taken, ran unstable 1 % below
+      // its step
       const double grown =
           std::min(shares.grown_step2(nodes, mt, nnode, 0, dt2), shares.grown_step2(nodes, mr, nnode, 1, dt2));
-      deltc = std::min(deltc, std::sqrt(grown));
+      deltc = std::min(deltc, std::sqrt(dt2 * std::sqrt(grown / dt2)));
     }
   }
 }
