@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "beame/ele08_db.h"
+#include "solid/nodal_step.h"
 #include "mainp/ctrl_db.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -130,69 +131,101 @@ void lumas8(int ndime, int nelem, int iwrit, int nnode, int ngaus, int axesc, co
 // largest part (the axial part then shares rotations with the bending and
 // shear). The lengths follow the
 // current chord: the derivatives scale by chord0 / chord, the lengths by its
-// inverse. The density is enlarged by the mass-scaling factor.
+// inverse. The density is enlarged by the mass-scaling factor. Each
+// element's step then grows with its shares of its nodes' masses (its
+// translational masses and its smaller bending inertias, each kind sharing
+// apart, the smaller growth taken, and of that the root; solid/nodal_step.h):
+// a short element amid long ones, whose nodes carry their masses, is no
+// longer held to its own (a helix of unequal elements ran stable to 1.28
+// times its step, a short element between long ones to 1.34).
 void deltc8(int nelem, int ndime, int nnode, int ngaus, double& deltc, const std::unique_ptr<ele08>& heade,
             const rmat& coord, const rvec& weigh, const rmat& shape, const rmat& deriv) {
   namespace s = slots::beam;
   int osec = -1;
   double ea = 0.0, gj = 0.0, ei2 = 0.0, ei3 = 0.0, ga = 0.0;
   beam_inertia8 in;
-  double w2 = 0.0;
-  int k = 0;
-  for (const ele08* e = heade.get(); e && k < nelem; e = e->next.get(), ++k) {
-    if (e->matno != osec) {
-      const rvec& p = mat_dba::psecs(e->matno).p->rprop;
-      in.load(p, ctrl_db::mscal);
-      ea = p(s::r_ea);
-      gj = p(s::r_gj);
-      ei2 = p(s::r_ei2);
-      ei3 = p(s::r_ei3);
-      ga = std::max(p(s::r_ga2), p(s::r_ga3));
-      osec = e->matno;
-    }
-    const double j1 = e->jac(1);
-    if (!(j1 > 0.0)) continue;  // not set up
-    const double i2 = in.i2(j1), i3 = in.i3(j1), rhoa = in.rhoa;
-    double share[beam_most_nodes] = {};
-    const double length = length_shares8(*e, ngaus, nnode, weigh, shape, share);
-    const int a = e->lnods(1), b = e->lnods(nnode);
-    double l2 = 0.0;
-    for (int i = 1; i <= ndime; ++i) l2 += (coord(i, b) - coord(i, a)) * (coord(i, b) - coord(i, a));
-    // the chord of the set-up geometry is the length of its straight element
-    const double stretch = std::sqrt(l2) / length;
-    if (!(stretch > 0.0)) continue;
-    double ax = 0.0, rot = 0.0, tors = 0.0, b2 = 0.0, b3 = 0.0;  // the sums over the points
-    double s2 = 0.0;  // the largest sin^2 of the angle between a point's tangent and its section axis 1
-    for (int g = 1; g <= ngaus; ++g) {
-      const double dl = e->jac(g) * weigh(g);
-      const double t1 = e->stran(1, g), t2 = e->stran(2, g), t3 = e->stran(3, g);
-      const double tt = t1 * t1 + t2 * t2 + t3 * t3;
-      if (tt > 0.0) s2 = std::max(s2, (t2 * t2 + t3 * t3) / tt);
-      for (int n = 1; n <= nnode; ++n) {
-        if (!(share[n - 1] > 0.0)) continue;
-        const double d = deriv(n, g) / e->jac(g), nn = shape(n, g);
-        ax += dl * d * d / (rhoa * share[n - 1]);
-        tors += dl * d * d / ((i2 + i3) * share[n - 1]);
-        b2 += dl * d * d / (4.0 * i2 * share[n - 1]);
-        b3 += dl * d * d / (4.0 * i3 * share[n - 1]);
-        rot += dl * nn * nn / share[n - 1];
+  thread_local nodal_step_shares shares;
+  shares.start(int(coord.size(2)));
+  // pass 0 gathers the nodes' masses and demands, pass 1 takes each
+  // element's step grown by its shares of them
+  for (int pass = 0; pass < 2; ++pass) {
+    int k = 0;
+    for (const ele08* e = heade.get(); e && k < nelem; e = e->next.get(), ++k) {
+      if (e->matno != osec) {
+        const rvec& p = mat_dba::psecs(e->matno).p->rprop;
+        in.load(p, ctrl_db::mscal);
+        ea = p(s::r_ea);
+        gj = p(s::r_gj);
+        ei2 = p(s::r_ei2);
+        ei3 = p(s::r_ei3);
+        ga = std::max(p(s::r_ga2), p(s::r_ga3));
+        osec = e->matno;
       }
+      const double j1 = e->jac(1);
+      if (!(j1 > 0.0)) continue;  // not set up
+      const double i2 = in.i2(j1), i3 = in.i3(j1), rhoa = in.rhoa;
+      double share[beam_most_nodes] = {};
+      const double length = length_shares8(*e, ngaus, nnode, weigh, shape, share);
+      const int a = e->lnods(1), b = e->lnods(nnode);
+      double l2 = 0.0;
+      for (int i = 1; i <= ndime; ++i) l2 += (coord(i, b) - coord(i, a)) * (coord(i, b) - coord(i, a));
+      // the chord of the set-up geometry is the length of its straight element
+      const double stretch = std::sqrt(l2) / length;
+      if (!(stretch > 0.0)) continue;
+      double ax = 0.0, rot = 0.0, tors = 0.0, b2 = 0.0, b3 = 0.0;  // the sums over the points
+      double s2 = 0.0;  // the largest sin^2 of the angle between a point's tangent and its section axis 1
+      for (int g = 1; g <= ngaus; ++g) {
+        const double dl = e->jac(g) * weigh(g);
+        const double t1 = e->stran(1, g), t2 = e->stran(2, g), t3 = e->stran(3, g);
+        const double tt = t1 * t1 + t2 * t2 + t3 * t3;
+        if (tt > 0.0) s2 = std::max(s2, (t2 * t2 + t3 * t3) / tt);
+        for (int n = 1; n <= nnode; ++n) {
+          if (!(share[n - 1] > 0.0)) continue;
+          const double d = deriv(n, g) / e->jac(g), nn = shape(n, g);
+          ax += dl * d * d / (rhoa * share[n - 1]);
+          tors += dl * d * d / ((i2 + i3) * share[n - 1]);
+          b2 += dl * d * d / (4.0 * i2 * share[n - 1]);
+          b3 += dl * d * d / (4.0 * i3 * share[n - 1]);
+          rot += dl * nn * nn / share[n - 1];
+        }
+      }
+      // the derivatives' terms scale by 1 / stretch, the shape functions' by stretch
+      const double inv = 1.0 / stretch;
+      const double shear_ax = ga * ax * inv;
+      double w = std::max(ea * ax, gj * tors) * inv;
+      w = std::max(w, ei2 * b2 * inv + shear_ax + ga * rot * stretch / (4.0 * i2));
+      w = std::max(w, ei3 * b3 * inv + shear_ax + ga * rot * stretch / (4.0 * i3));
+      // A tangent off the section axis 1 (a chain bent at its nodes, whose
+      // nodal triads the elements share) turns the axial strain by the
+      // rotations too, weighted by that angle's sine: the axial part gains
+      // its rotational trace, and it no longer stands apart from the
+      // bending and shear, which share those rotations.
+      w += ea * s2 * rot * stretch / (4.0 * std::min(i2, i3));
+      if (!(w > 0.0)) continue;
+      const double dt2 = 4.0 / w;
+      // the translational masses, and the smaller bending inertia's
+      double mt[beam_most_nodes], mr[beam_most_nodes];
+      int nodes[beam_most_nodes];
+      for (int n = 0; n < nnode; ++n) {
+        nodes[n] = e->lnods(n + 1);
+        mt[n] = rhoa * share[n];
+        mr[n] = 4.0 * std::min(i2, i3) * share[n];
+      }
+      if (pass == 0) {
+        for (int n = 0; n < nnode; ++n) {
+          shares.add(nodes[n], 0, mt[n], dt2);
+          shares.add(nodes[n], 1, mr[n], dt2);
+        }
+        continue;
+      }
+      // half the growth of the squared step (its root): a short element
+      // between long ones, the whole growth taken, ran unstable 1 % below
+      // its step
+      const double grown =
+          std::min(shares.grown_step2(nodes, mt, nnode, 0, dt2), shares.grown_step2(nodes, mr, nnode, 1, dt2));
+      deltc = std::min(deltc, std::sqrt(dt2 * std::sqrt(grown / dt2)));
     }
-    // the derivatives' terms scale by 1 / stretch, the shape functions' by stretch
-    const double inv = 1.0 / stretch;
-    const double shear_ax = ga * ax * inv;
-    double w = std::max(ea * ax, gj * tors) * inv;
-    w = std::max(w, ei2 * b2 * inv + shear_ax + ga * rot * stretch / (4.0 * i2));
-    w = std::max(w, ei3 * b3 * inv + shear_ax + ga * rot * stretch / (4.0 * i3));
-    // A tangent off the section axis 1 (a chain bent at its nodes, whose
-    // nodal triads the elements share) turns the axial strain by the
-    // rotations too, weighted by that angle's sine: the axial part gains
-    // its rotational trace, and it no longer stands apart from the
-    // bending and shear, which share those rotations.
-    w += ea * s2 * rot * stretch / (4.0 * std::min(i2, i3));
-    w2 = std::max(w2, w);
   }
-  if (w2 > 0.0) deltc = std::min(deltc, 2.0 / std::sqrt(w2));
 }
 
 }  // namespace vosk::ele08_db

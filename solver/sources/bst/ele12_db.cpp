@@ -12,7 +12,6 @@ namespace vosk::ele12_db {
 
 void reset() {
   sets.clear();
-  fvonmi_max_passes = fvonmi_default_passes;
 }
 
 // ---- sets ----

@@ -1,12 +1,8 @@
-// Critical time increment of a BST set (task INCDLT).
-//
-// The set is not rated element by element: the few most critical elements
-// (by closed-form bounds of their membrane frequencies) and the elements
-// around them form a small sub-mesh, whose membrane and bending stiffness
-// and patch-lumped mass give the largest eigenvalue lambda of M^-1 K by
-// power iteration. The stable increment of the set is 2/sqrt(lambda).
-// Everything is built anew on the coordinates of the call and released on
-// return.
+// Critical time increment of a BST set (task INCDLT): a bound from above
+// of the largest eigenvalue lambda of M^-1 K of the set's membrane and
+// bending stiffness (the bending through the element's whole stencil, its
+// patch and the mending's further nodes) and its lumped masses, element by
+// element; the stable increment of the set is 2/sqrt(lambda).
 #include "bst/stif12.h"
 
 #include <algorithm>
@@ -22,22 +18,22 @@
 #include "mainp/ctrl_db.h"
 #include "matdb/mat_dba.h"
 #include "matdb/rmatc3.h"
+#include "mainp/npo_db.h"
+#include "solid/wave_bound.h"
+#include <vector>
 
 namespace vosk::ele12_db {
 
 namespace {
 
-constexpr int run_log = 55;
-
-// The section values the rating and the element matrices read, fetched
+// The section values the element matrices read, fetched
 // again only when the section changes along the list.
 struct section_values {
   int matno = -1;
   bool laminate = false;  // SHELL5: the section's own matrices and density
-  bool rated = true;      // false: the element takes no part in the rating
+  bool rated = true;      // false: the element takes no part in the bound
   bool turned = false;    // the material axes turn with the element
-  double t0 = 0.0, dens = 0.0, nu = 0.0;
-  double f1 = 0.0, f2 = 0.0;     // rating moduli (stiffness over density)
+  double t0 = 0.0, dens = 0.0;
   double q[4] = {};              // Q11, Q12, Q22, Q33 of the base material
   rmat dm = rmat(3, 3), db = rmat(3, 3);  // SHELL5 membrane and bending matrices
 
@@ -53,104 +49,19 @@ struct section_values {
           dm(i, j) = s.rprop(5 + i + 3 * (j - 1));
           db(i, j) = s.rprop(14 + i + 3 * (j - 1));
         }
-      // The laminate's own membrane stiffness over its density; the shear
-      // term doubled so that an isotropic laminate rates as the isotropic
-      // material does (E/(1+nu) = 2 G).
-      nu = 0.3;
       rated = dens > 0.0;
-      f1 = rated ? dm(1, 1) / dens : 0.0;
-      f2 = rated ? 2.0 * dm(3, 3) / dens : 0.0;
       turned = true;
     } else {
       const mat_dba::mater& mt = *s.mtbas;
       dens = mt.prope(5);
-      const double e = mt.prope(1);
-      nu = mt.prope(2);
       for (int i = 0; i < 4; ++i) q[i] = mt.prope(7 + i);
       rated = mt.mtype != 5 && dens > 0.0;
-      f1 = rated ? e / (dens * (1.0 - nu * nu)) : 0.0;
-      f2 = rated ? e / (dens * (1.0 + nu)) : 0.0;
       turned = mt.matdef(2) == 3;
     }
   }
 };
 
-// The three ratings of a triangle with vertices x1, x2, x3 (coord columns).
-std::array<double, 3> ratings(const rmat& coord, const ele12& e, const section_values& sv) {
-  const double* p1 = coord.ptr(1, e.lnods(1));
-  const double* p2 = coord.ptr(1, e.lnods(2));
-  const double* p3 = coord.ptr(1, e.lnods(3));
-  double s12[3], s23[3];
-  for (int k = 0; k < 3; ++k) {
-    s12[k] = p2[k] - p1[k];
-    s23[k] = p3[k] - p2[k];
-  }
-  const double l = std::sqrt(s12[0] * s12[0] + s12[1] * s12[1] + s12[2] * s12[2]);
-  const double c = (s12[0] * s23[0] + s12[1] * s23[1] + s12[2] * s23[2]) / l;
-  const double h = std::sqrt(std::max(s23[0] * s23[0] + s23[1] * s23[1] + s23[2] * s23[2] - c * c, 0.0));
-  const double lh2 = (l * h) * (l * h);
-  const double w = (l * l + l * c + c * c + h * h) / lh2;
-  const double nu = sv.nu;
-  const double l2 = l * l, c2 = c * c, h2 = h * h;
-  const double rad = l2 * l2 + h2 * h2 + c2 * c2 + 2.0 * l2 * l * c + 2.0 * l * c2 * c + 3.0 * l2 * c2 +
-                     2.0 * l * c * h2 + 2.0 * c2 * h2 + (3.0 * nu * nu - 1.0) * l2 * h2;
-  const double d = std::sqrt(std::max(rad, 0.0)) / lh2;
-  return {sv.f1 * (w - d), sv.f1 * (w + d), sv.f2 * w};
-}
-
 }  // namespace
-
-void srse12(int nelem, int npoin, const ele12_list& list, const rmat& coord, int& nsub, ivec& emark, int& npsub,
-            ivec& nmark, double& rmax) {
-  emark.resize_fill(0, std::max(nelem, 0));
-  emark.fill(0);
-  nmark.resize_fill(0, std::max(npoin, 0));
-  nmark.fill(0);
-  nsub = npsub = 0;
-  rmax = 0.0;
-
-  // The element of each rating with the largest value; the first wins a tie
-  // and a value of 0 or less is never kept.
-  std::array<double, 3> best{0.0, 0.0, 0.0};
-  std::array<int, 3> crit{0, 0, 0};
-  section_values sv;
-  for (int k = 1; k <= nelem; ++k) {
-    const ele12& e = list[std::size_t(k - 1)];
-    if (e.matno != sv.matno) sv.load(e.matno);
-    if (!sv.rated) continue;
-    const std::array<double, 3> r = ratings(coord, e, sv);
-    for (int j = 0; j < 3; ++j) {
-      if (r[j] > best[j]) {
-        best[j] = r[j];
-        crit[j] = k;
-      }
-      if (r[j] > rmax) rmax = r[j];  // a NaN rating (degenerate triangle) is never kept
-    }
-  }
-
-  auto take = [&](int k, int mark) {
-    emark(k) = ++nsub;
-    const ele12& e = list[std::size_t(k - 1)];
-    for (int n = 1; n <= 6; ++n) {
-      const int node = e.lnods(n);
-      if (node != 0 && nmark(node) == 0) nmark(node) = mark * ++npsub;
-    }
-  };
-  for (int j = 0; j < 3; ++j)
-    if (crit[j] != 0 && emark(crit[j]) == 0) take(crit[j], 1);
-  if (nsub == 0) return;
-
-  // The elements touching the critical ones; their own new nodes are marked
-  // negative meanwhile, so they draw no further elements in.
-  for (int k = 1; k <= nelem; ++k) {
-    if (emark(k) != 0) continue;
-    const ele12& e = list[std::size_t(k - 1)];
-    bool touches = false;
-    for (int n = 1; n <= 6 && !touches; ++n) touches = e.lnods(n) != 0 && nmark(e.lnods(n)) > 0;
-    if (touches) take(k, -1);
-  }
-  for (int n = 1; n <= npoin; ++n) nmark(n) = std::abs(nmark(n));
-}
 
 void dmat12p(rmat& d, const double* q, double h, double angle) {
   double q11 = q[0], q12 = q[1], q22 = q[2], q33 = q[3], q13 = 0.0, q23 = 0.0;
@@ -191,91 +102,257 @@ void dmat12c(rmat& d, const rmat& dm, const rmat& db, double h, double angle) {
     }
 }
 
-void proriv(const imat& lnods, const rarr3& stiff, const rvec& x, rvec& y, int nsub, int npsub, const ivec& nmark) {
-  for (int k = 1; k <= 3 * npsub; ++k) y(k) = 0.0;
-  double xe[18], ye[18];
-  for (int e = 1; e <= nsub; ++e) {
-    for (int n = 1; n <= 6; ++n) {
-      const int node = lnods(n, e);
-      const int p = node != 0 ? nmark(node) : 0;
-      for (int d = 0; d < 3; ++d) xe[3 * (n - 1) + d] = p != 0 ? x(3 * (p - 1) + d + 1) : 0.0;
-    }
-    const double* ke = stiff.ptr(1, 1, e);  // column-major 18 x 18
-    for (int i = 0; i < 18; ++i) ye[i] = 0.0;
-    for (int j = 0; j < 18; ++j) {
-      const double xj = xe[j];
-      if (xj == 0.0) continue;
-      const double* kc = ke + 18 * j;
-      for (int i = 0; i < 18; ++i) ye[i] += kc[i] * xj;
-    }
-    for (int n = 1; n <= 6; ++n) {
-      const int node = lnods(n, e);
-      if (node == 0) continue;
-      const int p = nmark(node);
-      for (int d = 0; d < 3; ++d) y(3 * (p - 1) + d + 1) += ye[3 * (n - 1) + d];
-    }
+namespace {
+
+// The strain-displacement rows of one element over its stencil, bm[j][c] for
+// degree of freedom j = 3 k + d (component d of stencil node k) and strain
+// c (membrane 0 to 2, curvatures 3 to 5): its six patch nodes, then the
+// further nodes of its mending row. The curvatures are the bending
+// operator's and the mending's q(k, c) t3 . du_k, as the force loop forms
+// them.
+struct stencil_operator {
+  int node[12] = {};
+  double bm[36][6] = {};
+  double d[6][6] = {};
+  double area = 0.0;
+};
+
+// Fills op for element e at the current coordinates coord (the stencil row
+// row, null for none); false when the element has no area or no density.
+bool element_operator(const ele12& e, const section_values& sv, const rmat& coord, const ivec& iffix, bool quad,
+                      const ele14_db::stencil14_row* row, stencil_operator& op) {
+  auto code = [&iffix](int node) { return node <= iffix.size() ? iffix(node) : 0; };
+  thread_local rmat x(3, 6), t(3, 9), a(3, 4), b(3, 4), d(6, 6), aq(3, 2);
+  thread_local rvec area2(4);
+  thread_local rarr3 cd(4, 2, 3);
+  fvec<bool, 3> sides, isidf;
+  x.fill(0.0);
+  for (int n = 1; n <= 6; ++n) {
+    const int node = e.lnods(n);
+    op.node[n - 1] = node;
+    if (node != 0)
+      for (int j = 1; j <= 3; ++j) x(j, n) = coord(j, node);
   }
+  for (int k = 6; k < 12; ++k) op.node[k] = row ? row->node[k - 6] : 0;
+  for (int i = 1; i <= 3; ++i) {
+    sides(i) = e.lnods(3 + i) > 0;
+    isidf(i) = !sides(i) && code(e.lnods(nextn(i))) == 1 && code(e.lnods(prevn(i))) == 1;
+  }
+  double bmat[108] = {};  // B(18, 6) of the patch nodes: membrane columns 1-3, bending columns 4-6
+  const double* t3 = nullptr;
+  if (!quad) {
+    t.fill(0.0);
+    a.fill(0.0);
+    b.fill(0.0);
+    area2.fill(0.0);
+    axep12(x, t, a, b, area2, true, sides);
+    op.area = area2(1) / 2.0;
+    bmem14(a.data(), b.data(), bmat, t.data(), 6);
+    bfle12(a.data(), b.data(), sides, isidf, bmat + 54, t.ptr(1, 3));
+    t3 = t.ptr(1, 3);
+  } else {
+    double a2 = 0.0;
+    axep12q(x, t, aq, cd, a2, sides, isidf);
+    op.area = a2 / 2.0;
+    bmem12(aq.data(), cd.data(), bmat, t.data(), sides);
+    for (int j = 0; j < 54; ++j) bmat[j] /= 3.0;
+    bfle12q(aq.data(), cd.data(), sides, isidf, bmat + 54, t.ptr(1, 3));
+    t3 = t.ptr(1, 3);
+  }
+  if (!(op.area > 0.0) || !(sv.dens > 0.0)) return false;
+  for (int j = 0; j < 36; ++j)
+    for (int c = 0; c < 6; ++c) op.bm[j][c] = j < 18 ? bmat[j + 18 * c] : 0.0;
+  if (row)
+    for (int k = 0; k < 12; ++k) {
+      if (op.node[k] == 0) continue;
+      for (int c = 0; c < 3; ++c) {
+        const double q = row->q[k + 12 * c];
+        for (int dd = 0; dd < 3; ++dd) op.bm[3 * k + dd][3 + c] += q * t3[dd];
+      }
+    }
+
+  // Material axes turn with the corner angle at vertex 1.
+  double angle = 0.0;
+  if (sv.turned) {
+    const double theta = anglt(x);
+    angle = e.elvar(ev_corner) != 0.0 ? e.elvar(ev_angle) * theta / e.elvar(ev_corner) : e.elvar(ev_angle);
+  }
+  const double ht = sv.t0 * e.elvar(ev_thick);
+  if (sv.laminate)
+    dmat12c(d, sv.dm, sv.db, ht, angle);
+  else
+    dmat12p(d, sv.q, ht, angle);
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j) op.d[i][j] = 0.5 * (d(i + 1, j + 1) + d(j + 1, i + 1));
+  return true;
 }
 
-void fvonmi(int iwrit, const imat& lnods, const rvec& mass, const rarr3& stiff, double& deltc, int nsub, int npsub,
-            const ivec& nmark, double rmax) {
-  const int n = 3 * npsub;
-  rvec x(n), y(n), z(n);
-  // A start vector with no rigid-body part to speak of: alternating signs
-  // with uneven amplitudes excite every mode, the highest among them.
-  for (int k = 1; k <= n; ++k) x(k) = (k % 2 == 0 ? -1.0 : 1.0) * (1.0 + double(k % 7) / 7.0);
-  proriv(lnods, stiff, x, y, nsub, npsub, nmark);
+// The demand of stencil node k of op on its node's mass for the strains c0
+// to c0 + 2 (the membrane 0, the curvatures 3): the diagonal of their
+// stiffness A B D B^T at the node's three components.
+double node_demand(const stencil_operator& op, int k, int c0) {
+  double s = 0.0;
+  for (int dd = 0; dd < 3; ++dd) {
+    const double* r = op.bm[3 * k + dd] + c0;
+    for (int i = 0; i < 3; ++i) {
+      double v = 0.0;
+      for (int j = 0; j < 3; ++j) v += op.d[c0 + i][c0 + j] * r[j];
+      s += r[i] * v;
+    }
+  }
+  return op.area * s;
+}
 
-  double omega = 0.0;
-  int passes = 0;
-  bool settled = false;
-  while (passes < fvonmi_max_passes) {
-    ++passes;
-    const double old = omega;
-    for (int p = 1; p <= npsub; ++p)
-      for (int d = 1; d <= 3; ++d) {
-        const int k = 3 * (p - 1) + d;
-        x(k) = mass(p) > 0.0 ? y(k) / mass(p) : 0.0;  // a massless node is held
+// The largest eigenvalue of the stiffness A B D B^T of the strains c0 to c0
+// + 2 over the diagonal masses w[k] of the stencil nodes (0: the node takes
+// no part): that of the 3 x 3 A L^T (sum_k B_k B_k^T / w_k) L, D = L L^T of
+// their block; a block that is not positive definite takes the largest
+// absolute row sum of D times the largest eigenvalue of G.
+double element_eigenvalue(const stencil_operator& op, const double* w, int c0) {
+  double g[3][3] = {};
+  for (int k = 0; k < 12; ++k) {
+    if (!(w[k] > 0.0)) continue;
+    for (int dd = 0; dd < 3; ++dd) {
+      const double* r = op.bm[3 * k + dd] + c0;
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) g[i][j] += r[i] * r[j] / w[k];
+    }
+  }
+  double l[3][3] = {};
+  bool chol = true;
+  for (int i = 0; i < 3 && chol; ++i)
+    for (int j = 0; j <= i; ++j) {
+      double v = op.d[c0 + i][c0 + j];
+      for (int k = 0; k < j; ++k) v -= l[i][k] * l[j][k];
+      if (i == j) {
+        if (!(v > 0.0)) {
+          chol = false;
+          break;
+        }
+        l[i][i] = std::sqrt(v);
+      } else {
+        l[i][j] = v / l[j][j];
       }
-    proriv(lnods, stiff, x, z, nsub, npsub, nmark);
-    double dd = 0.0, xz = 0.0;
-    for (int k = 1; k <= n; ++k) {
-      dd += x(k) * y(k);
-      xz += x(k) * z(k);
     }
-    if (!(dd > 0.0) || !std::isfinite(dd)) break;  // K x vanished, or the numbers broke down
-    const double quotient = xz / dd;
-    if (!std::isfinite(quotient)) break;
-    omega = quotient;
-    const double r = 1.0 / std::sqrt(dd);
-    for (int k = 1; k <= n; ++k) y(k) = z(k) * r;
-    if (omega != 0.0 && std::fabs((omega - old) / omega) < 0.001) {
-      settled = true;
-      break;
+  if (!chol) {
+    double m = 0.0;
+    for (int i = 0; i < 3; ++i)
+      m = std::max(m, std::abs(op.d[c0 + i][c0]) + std::abs(op.d[c0 + i][c0 + 1]) + std::abs(op.d[c0 + i][c0 + 2]));
+    return op.area * m * wave_bound::largest_eigenvalue(g);
+  }
+  double gl[3][3], c[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      double v = 0.0;
+      for (int k = j; k < 3; ++k) v += g[i][k] * l[k][j];
+      gl[i][j] = v;
     }
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j <= i; ++j) {
+      double v = 0.0;
+      for (int k = i; k < 3; ++k) v += l[k][i] * gl[k][j];
+      c[i][j] = c[j][i] = v;
+    }
+  return op.area * wave_bound::largest_eigenvalue(c);
+}
+
+}  // namespace
+
+void stif12(ele12_set& elset, double& deltc, const rmat& coord, const ivec& iffix, int iwrit) {
+  const int nelem = int(elset.elems.size());
+  const int npoin = int(coord.size(2));
+  if (nelem <= 0 || npoin <= 0) return;
+
+  // The mending rows as the force loop forms them from the initial
+  // coordinates; rows not yet made (before the first force call after the
+  // patches changed) are made here for this call alone, the set's own left
+  // to the force loop, which lays out its slots with them.
+  const ele14_db::stencil14_row* rows = nullptr;
+  thread_local std::vector<ele14_db::stencil14_row> fresh;
+  if (!elset.bend_stale && elset.bend.size() == elset.elems.size()) {
+    rows = elset.bend.data();
+  } else if (npo_db::coord.size(2) >= npoin && npo_db::coord.size(1) >= 3) {
+    std::vector<ele14_db::stencil14_row> kept;
+    std::vector<char> kept_void;
+    kept.swap(elset.bend);
+    kept_void.swap(elset.bend_void);
+    elset.quad ? bend12q(elset, npo_db::coord, iffix) : bend12(elset, npo_db::coord, iffix);
+    fresh.swap(elset.bend);
+    elset.bend.swap(kept);
+    elset.bend_void.swap(kept_void);
+    elset.bend_stale = true;
+    if (fresh.size() == elset.elems.size()) rows = fresh.data();
   }
 
-  double lambda = omega;
-  if (!settled) {
-    // A bound from above. The highest membrane eigenvalue of a triangle with
-    // a third of its mass on each vertex is three times its largest rating,
-    // and the assembled eigenvalue of the set's lumped masses is no higher
-    // than the highest of its elements; the last Rayleigh quotient is below
-    // the sub-mesh's eigenvalue, so taking it too only makes the step safer.
-    // The ratings are moduli over the unscaled density.
-    const double bound = 3.0 * (ctrl_db::mscal > 0.0 ? rmax / ctrl_db::mscal : rmax);
-    lambda = std::max(bound, omega);
-    wline(run_log, " WARNING: BST critical time step: the power iteration did not converge in " +
-                       std::to_string(passes) + " passes; a bound from the element ratings is used");
+  // The set's own lumped masses (LUMASS: a third of each element's mass on
+  // each vertex) and every node's demands, gathered per node.
+  thread_local std::vector<double> mass, demand, demand_m;
+  if (int(mass.size()) < npoin + 1) {
+    mass.resize(std::size_t(npoin) + 1);
+    demand.resize(std::size_t(npoin) + 1);
+    demand_m.resize(std::size_t(npoin) + 1);
   }
-  // The Rayleigh quotient approaches the highest eigenvalue from below and
-  // settles when it changes little from pass to pass, not when it is close:
-  // the settled value lies up to a few per cent under the sheet's own (a
-  // free plate of random velocities ran stable to 0.95-0.99 of 2 /
-  // sqrt(omega)), so its increment keeps the factor step12_margin; the
-  // bound from above needs none.
-  const double margin = settled ? step12_margin : 1.0;
-  if (lambda > 0.0) deltc = std::min(deltc, margin * 2.0 / std::sqrt(lambda));
+  for (const ele12& e : elset.elems)
+    for (int n = 1; n <= 6; ++n)
+      if (e.lnods(n) > 0 && e.lnods(n) <= npoin) mass[std::size_t(e.lnods(n))] = demand[std::size_t(e.lnods(n))] = demand_m[std::size_t(e.lnods(n))] = 0.0;
+  if (rows)
+    for (int k = 0; k < nelem; ++k)
+      for (int n : rows[k].node)
+        if (n > 0 && n <= npoin) mass[std::size_t(n)] = demand[std::size_t(n)] = demand_m[std::size_t(n)] = 0.0;
+
+  const double mscal = ctrl_db::mscal;
+  const bool quad = elset.quad;
+  section_values sv;
+  stencil_operator op;
+  for (int k = 1; k <= nelem; ++k) {
+    const ele12& e = elset.elems[std::size_t(k - 1)];
+    if (e.matno != sv.matno) sv.load(e.matno);
+    if (!sv.rated) continue;
+    const double me = sv.dens * mscal * sv.t0 * e.elvar(ev_area);
+    for (int n = 1; n <= 3; ++n) mass[std::size_t(e.lnods(n))] += me / 3.0;
+    if (!element_operator(e, sv, coord, iffix, quad, rows ? rows + (k - 1) : nullptr, op)) continue;
+    for (int j = 0; j < 12; ++j)
+      if (op.node[j] > 0) {
+        demand[std::size_t(op.node[j])] += node_demand(op, j, 3);
+        demand_m[std::size_t(op.node[j])] += node_demand(op, j, 0);
+      }
+  }
+
+  // The set's stiffness is the sum of its membrane and bending parts, so its
+  // highest eigenvalue is at most the sum of theirs; each part is the sum of
+  // its elements', and its mass the sum of their shares of the nodal masses,
+  // so no mode of a part is above the highest of its elements with their
+  // shares. For each part the elements that reach a node (the membrane of
+  // the standard approach its vertices, that of the quadratic approach its
+  // patch, the bending its whole stencil) share out its mass in proportion
+  // to their demands on it: a small or slender element whose large
+  // gradients meet the masses of larger neighbours, or one of a stiff
+  // mending, takes more of the mass of the nodes its highest mode moves, and
+  // a node its stencil reaches beyond its own vertices gives it a share. (A
+  // vertex's own third of its element's mass left free plates of jittered
+  // triangles stable to 2.3 times the increment; these shares to 1.07 to
+  // 1.51 on every plate of the stability tests.)
+  double lmem = 0.0, lbend = 0.0;
+  for (int k = 1; k <= nelem; ++k) {
+    const ele12& e = elset.elems[std::size_t(k - 1)];
+    if (e.matno != sv.matno) sv.load(e.matno);
+    if (!sv.rated) continue;
+    if (!element_operator(e, sv, coord, iffix, quad, rows ? rows + (k - 1) : nullptr, op)) continue;
+    double wm[12] = {}, wb[12] = {};
+    for (int j = 0; j < 12; ++j) {
+      const int n = op.node[j];
+      if (n <= 0) continue;
+      const double m = mass[std::size_t(n)];
+      const double db = node_demand(op, j, 3), all = demand[std::size_t(n)];
+      if (db > 0.0 && all > 0.0) wb[j] = m * db / all;
+      const double dm = node_demand(op, j, 0), allm = demand_m[std::size_t(n)];
+      if (dm > 0.0 && allm > 0.0) wm[j] = m * dm / allm;
+    }
+    lmem = std::max(lmem, element_eigenvalue(op, wm, 0));
+    lbend = std::max(lbend, element_eigenvalue(op, wb, 3));
+  }
+  const double lambda = lmem + lbend;
+  if (lambda > 0.0) deltc = std::min(deltc, 2.0 / std::sqrt(lambda));
 
   if (iwrit == 1) {
     const int lu = lispa0::lures;
@@ -285,104 +362,7 @@ void fvonmi(int iwrit, const imat& lnods, const rvec& mass, const rarr3& stiff, 
     wline(lu, "");
     wline(lu, " Maximum Frequency =    " + fmt::E(std::sqrt(std::max(lambda, 0.0)), 15, 7));
     wline(lu, "");
-    wline(lu, " Number of iterations to convergence (NMAXI):" + fmt::I(passes, 5));
-    wline(lu, "");
   }
-}
-
-void stif12(ele12_set& elset, double& deltc, const rmat& coord, const ivec& iffix, int iwrit) {
-  const int nelem = int(elset.elems.size());
-  const int npoin = int(coord.size(2));
-  int nsub = 0, npsub = 0;
-  double rmax = 0.0;
-  ivec emark, nmark;
-  srse12(nelem, npoin, elset.elems, coord, nsub, emark, npsub, nmark, rmax);
-  if (nsub == 0) return;  // nothing rated: the caller's minimum stands
-
-  imat lnods(6, nsub);
-  rvec mass(npsub);
-  rarr3 stiff(18, 18, nsub);
-  mass.fill(0.0);
-  auto code = [&iffix](int node) { return node <= iffix.size() ? iffix(node) : 0; };
-  const double mscal = ctrl_db::mscal;
-
-  rmat x(3, 6), t(3, 6), a(3, 4), b(3, 4), d(6, 6);
-  rvec area2(4);
-  double bmat[108];  // B(18, 6): membrane columns 1-3, bending columns 4-6
-  double bd[108];    // B D
-  section_values sv;
-  for (int k = 1; k <= nelem; ++k) {
-    const int es = emark(k);
-    if (es == 0) continue;
-    const ele12& e = elset.elems[std::size_t(k - 1)];
-    if (e.matno != sv.matno) sv.load(e.matno);
-
-    // Patch coordinates; a free side is clamped when both its vertices
-    // carry the code 1.
-    fvec<bool, 3> sides, isidf;
-    int npatch = 0;
-    x.fill(0.0);
-    for (int n = 1; n <= 6; ++n) {
-      const int node = e.lnods(n);
-      lnods(n, es) = node;
-      if (node != 0)
-        for (int j = 1; j <= 3; ++j) x(j, n) = coord(j, node);
-    }
-    for (int i = 1; i <= 3; ++i) {
-      sides(i) = e.lnods(3 + i) > 0;
-      isidf(i) = !sides(i) && code(e.lnods(nextn(i))) == 1 && code(e.lnods(prevn(i))) == 1;
-      if (sides(i)) ++npatch;
-    }
-
-    t.fill(0.0);
-    a.fill(0.0);
-    b.fill(0.0);
-    area2.fill(0.0);
-    axep12(x, t, a, b, area2, true, sides);
-    const double area = area2(1) / 2.0;
-
-    // Lumped mass of the patch: a patch node weighs a third of a vertex.
-    const double ht = sv.t0 * e.elvar(ev_thick);
-    const double rho = sv.dens * mscal;
-    const double m = 3.0 * area * ht * rho / (9.0 + npatch);
-    for (int n = 1; n <= 6; ++n) {
-      const int node = e.lnods(n);
-      if (node != 0) mass(nmark(node)) += n <= 3 ? m : m / 3.0;
-    }
-
-    // Strain-displacement matrix.
-    std::fill(bmat, bmat + 108, 0.0);
-    bmem14(a.data(), b.data(), bmat, t.data(), 6);
-    bfle12(a.data(), b.data(), sides, isidf, bmat + 54, t.ptr(1, 3));
-
-    // Material axes turn with the corner angle at vertex 1.
-    double angle = 0.0;
-    if (sv.turned) {
-      const double theta = anglt(x);
-      angle = e.elvar(ev_corner) != 0.0 ? e.elvar(ev_angle) * theta / e.elvar(ev_corner) : e.elvar(ev_angle);
-    }
-    if (sv.laminate)
-      dmat12c(d, sv.dm, sv.db, ht, angle);
-    else
-      dmat12p(d, sv.q, ht, angle);
-
-    // K_e = A B D B^T.
-    for (int c = 0; c < 6; ++c)
-      for (int r = 0; r < 18; ++r) {
-        double s = 0.0;
-        for (int l = 0; l < 6; ++l) s += bmat[r + 18 * l] * d(l + 1, c + 1);
-        bd[r + 18 * c] = s;
-      }
-    double* ke = stiff.ptr(1, 1, es);
-    for (int j = 0; j < 18; ++j)
-      for (int i = 0; i < 18; ++i) {
-        double s = 0.0;
-        for (int l = 0; l < 6; ++l) s += bd[i + 18 * l] * bmat[j + 18 * l];
-        ke[i + 18 * j] = area * s;
-      }
-  }
-
-  fvonmi(iwrit, lnods, mass, stiff, deltc, nsub, npsub, nmark, rmax);
 }
 
 }  // namespace vosk::ele12_db

@@ -8,6 +8,7 @@
 #include "auxil/sym_eigen.h"
 #include "mainp/ctrl_db.h"
 #include "matdb/mat_dba.h"
+#include "solid/nodal_step.h"
 #include "quad4/ele03_db.h"
 #include "quad4/kinematics3.h"
 
@@ -45,7 +46,7 @@ const codelt3_rule& codelt3_points() {
 // left out. In axisymmetry the radial freedom of a node on the axis (radius
 // below 1e-6 of the element's size) takes no part: such a node cannot leave
 // the axis, and its hoop term would halve the step of every element there.
-double element_limit3(const double* elcod, double rho, double e, double nu, int ntype) {
+double element_limit3(const double* elcod, double rho, double e, double nu, int ntype, double* masses) {
   const codelt3_rule& rule = codelt3_points();
   const bool axisym = ntype == 3;
   double d[4][4] = {};
@@ -106,6 +107,8 @@ double element_limit3(const double* elcod, double rho, double e, double nu, int 
   }
   const double sumd = diag[0] + diag[1] + diag[2] + diag[3];
   if (!(sumd > 0.0) || !(rho > 0.0)) return 0.0;
+  if (masses)
+    for (int n = 0; n < 4; ++n) masses[n] = rho * vol * diag[n] / sumd;
 
   double size = 0.0;
   for (int n = 0; n < 4; ++n) {
@@ -141,38 +144,50 @@ double element_limit3(const double* elcod, double rho, double e, double nu, int 
 void codelt3(int nelem, double& deltc, const imat& lnods, const ivec& matno, const rmat& coord, bool sms, double alp,
              double /*thl*/) {
   const int ntype = ctrl_db::ntype;
-  int osec = -1;
-  double rhos = 0.0, young = 0.0, poiss = 0.0, f = 0.0;
-  double elcod[8];
-  for (int e = 1; e <= nelem; ++e) {
-    const int s = matno(e) % 1000;
-    if (s == 0) continue;  // no section: no mass, no step
-    if (s != osec) {
-      const mat_dba::mater& m = *section_at3(s, "CODELT3").mtbas;
-      rhos = m.prope(5) * ctrl_db::mscal;
-      young = m.prope(1);
-      poiss = m.prope(2);
-      f = std::sqrt(rhos / young);
-      osec = s;
+  // pass 0 gathers the nodes' masses and demands, pass 1 takes each
+  // element's step grown by its shares of its nodes' masses
+  // (solid/nodal_step.h), as QUADL's: a small element amid large ones, whose
+  // nodes carry their masses, is no longer held to its own masses (a small
+  // cell amid cells five times its size ran stable to 2.2 to 3 times its
+  // step). Not in axisymmetry, where the nodes on the axis set the highest
+  // mode.
+  thread_local nodal_step_shares shares;
+  shares.start(int(coord.size(2)));
+  const bool grow = ntype != 3;
+  for (int pass = grow ? 0 : 1; pass < 2; ++pass) {
+    int osec = -1;
+    double rhos = 0.0, young = 0.0, poiss = 0.0, f = 0.0;
+    double elcod[8];
+    for (int e = 1; e <= nelem; ++e) {
+      const int s = matno(e) % 1000;
+      if (s == 0) continue;  // no section: no mass, no step
+      if (s != osec) {
+        const mat_dba::mater& m = *section_at3(s, "CODELT3").mtbas;
+        rhos = m.prope(5) * ctrl_db::mscal;
+        young = m.prope(1);
+        poiss = m.prope(2);
+        f = std::sqrt(rhos / young);
+        osec = s;
+      }
+      gather3(lnods, coord, e, elcod);
+      double l2[4];
+      side_lengths2(elcod, sms, alp, l2);
+      double h2 = std::numeric_limits<double>::max();
+      for (const double v : l2)
+        if (v > 0.0 && v < h2) h2 = v;
+      double dt = std::sqrt(h2) * f;
+      double mass[4] = {0.0, 0.0, 0.0, 0.0};
+      const double limit = element_limit3(elcod, rhos, young, poiss, ntype, mass);
+      if (limit > 0.0 && limit < dt) dt = limit;
+      const int nodes[4] = {lnods(1, e), lnods(2, e), lnods(3, e), lnods(4, e)};
+      if (pass == 0) {
+        if (dt > 0.0)
+          for (int n = 0; n < 4; ++n) shares.add(nodes[n], 0, mass[n], dt * dt);
+        continue;
+      }
+      if (grow && dt > 0.0) dt = std::sqrt(shares.grown_step2(nodes, mass, 4, 0, dt * dt));
+      if (dt < deltc) deltc = dt;
     }
-    gather3(lnods, coord, e, elcod);
-    double l2[4];
-    for (int n = 0; n < 4; ++n) {
-      const int m = (n + 1) % 4;
-      const double dx = elcod[2 * m] - elcod[2 * n], dy = elcod[2 * m + 1] - elcod[2 * n + 1];
-      l2[n] = dx * dx + dy * dy;
-    }
-    if (sms) {  // sides 1-2 and 3-4
-      l2[0] /= alp;
-      l2[2] /= alp;
-    }
-    double h2 = std::numeric_limits<double>::max();
-    for (const double v : l2)
-      if (v > 0.0 && v < h2) h2 = v;
-    double dt = std::sqrt(h2) * f;
-    const double limit = element_limit3(elcod, rhos, young, poiss, ntype);
-    if (limit > 0.0 && limit < dt) dt = limit;
-    if (dt < deltc) deltc = dt;
   }
 }
 

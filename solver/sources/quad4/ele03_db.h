@@ -168,12 +168,26 @@ void lumas3(int npoin, int ndofn, int nelem, int ntype, int ngaus, const imat& l
 // passed over; thl takes no part.
 void codelt3(int nelem, double& deltc, const imat& lnods, const ivec& matno, const rmat& coord, bool sms, double alp,
              double thl);
+// The squared sides l2(4) (1-2, 2-3, 3-4, 4-1) of the plane quadrilateral
+// elcod(2, 4); with selective mass scaling (sms) sides 1-2 and 3-4 over alp.
+inline void side_lengths2(const double* elcod, bool sms, double alp, double (&l2)[4]) {
+  for (int n = 0; n < 4; ++n) {
+    const int m = (n + 1) % 4;
+    const double dx = elcod[2 * m] - elcod[2 * n], dy = elcod[2 * m + 1] - elcod[2 * n + 1];
+    l2[n] = dx * dx + dy * dy;
+  }
+  if (sms) {
+    l2[0] /= alp;
+    l2[2] /= alp;
+  }
+}
 // The stable limit 2 / omega_max of one element of the plane models: the
 // largest frequency of its lumped masses (HRZ, density rho) on its
 // small-strain stiffness of the 2 x 2 rule (Young's modulus e, Poisson's
 // ratio nu; problem type ntype), elcod(2, 4) its node coordinates. 0 when
-// the element has no positive Jacobian or radius at a point.
-double element_limit3(const double* elcod, double rho, double e, double nu, int ntype);
+// the element has no positive Jacobian or radius at a point. masses(4),
+// when given, gets its lumped masses (set only for a positive limit).
+double element_limit3(const double* elcod, double rho, double e, double nu, int ntype, double* masses = nullptr);
 // NEW, NSTRA1, NSTRA2: both displacement codes of the set's nodes become 0;
 // the other rows of ifpre are left. A model of fewer than two degrees of
 // freedom a node stops the run.

@@ -14,6 +14,7 @@
 #include "matdb/mat_dba.h"
 #include "quad4/ele03_db.h"
 #include "quadl/ele17_db.h"
+#include "solid/nodal_step.h"
 #include "solid/wave_bound.h"
 
 namespace vosk::ele17_db {
@@ -322,55 +323,75 @@ void delt17(const ele17_set& set, double& deltc, const rmat& coord, bool sms, do
   const int ntype = ctrl_db::ntype;
   const rule17 rule(set.ngaus);
   const int npts = rule.ng * rule.ng;
-  for (std::size_t p = 0; p < set.elems.size(); ++p) {
-    const ele17& e = set.elems[p];
-    if (e.matno != osec) {
-      const mat_dba::mater& m = *ele03_db::section_at3(e.matno, "DELT17").mtbas;
-      const double young = m.prope(1), poiss = m.prope(2), rho = m.prope(5);
-      // nu of 0.5 or more leaves no wave speed to bound the step by
-      if (!(1.0 - 2.0 * poiss > 0.0))
-        runen3("DELT17: POISSON'S RATIO OF 0.5 OR MORE IN SET " + set.sname + " GIVES NO CRITICAL TIME STEP");
-      f = std::sqrt(rho * ctrl_db::mscal * (1.0 - 2.0 * poiss) / young);
-      wave_bound::lame(young, poiss, lambda, mu);
-      lambda = wave_bound::plane_lambda(lambda, mu, ntype);
-      rhos = rho * ctrl_db::mscal;
-      // the elastic-plastic law of plane strain and axisymmetry takes one
-      // pressure for the element (resv17)
-      mean = ntype != 1 && m.mtype == 1;
-      osec = e.matno;
+  // pass 0 gathers the nodes' masses and demands, pass 1 takes each
+  // element's step grown by its shares of its nodes' masses
+  // (solid/nodal_step.h): a small element amid large ones, whose nodes carry
+  // their masses, is no longer held to its own masses. Not in axisymmetry,
+  // where the light nodes on the axis and the stiff hoop strain near it set
+  // the highest mode, which the element's own bound meets already (grown,
+  // rings on the axis ran unstable just above DTSCAL 1).
+  thread_local nodal_step_shares shares;
+  shares.start(int(coord.size(2)));
+  const bool grow = ntype != 3;
+  for (int pass = grow ? 0 : 1; pass < 2; ++pass)
+    for (std::size_t p = 0; p < set.elems.size(); ++p) {
+      const ele17& e = set.elems[p];
+      if (e.matno != osec) {
+        const mat_dba::mater& m = *ele03_db::section_at3(e.matno, "DELT17").mtbas;
+        const double young = m.prope(1), poiss = m.prope(2), rho = m.prope(5);
+        // nu of 0.5 or more leaves no wave speed to bound the step by
+        if (!(1.0 - 2.0 * poiss > 0.0))
+          runen3("DELT17: POISSON'S RATIO OF 0.5 OR MORE IN SET " + set.sname + " GIVES NO CRITICAL TIME STEP");
+        f = std::sqrt(rho * ctrl_db::mscal * (1.0 - 2.0 * poiss) / young);
+        wave_bound::lame(young, poiss, lambda, mu);
+        lambda = wave_bound::plane_lambda(lambda, mu, ntype);
+        rhos = rho * ctrl_db::mscal;
+        // the elastic-plastic law of plane strain and axisymmetry takes one
+        // pressure for the element (resv17)
+        mean = ntype != 1 && m.mtype == 1;
+        osec = e.matno;
+      }
+      gather17(e, coord, elcod);
+      double l2[4];
+      ele03_db::side_lengths2(elcod, sms, alp, l2);
+      double k = std::numeric_limits<double>::infinity(), k0 = k;
+      for (int n = 0; n < 4; ++n) {
+        if (l2[n] > 0.0 && l2[n] < k) k = l2[n];
+        const double plain = sms && n % 2 == 0 ? l2[n] * alp : l2[n];
+        if (plain > 0.0 && plain < k0) k0 = plain;
+      }
+      if (k == std::numeric_limits<double>::infinity()) k = std::numeric_limits<double>::max();
+      double dt = std::sqrt(k) * f;
+      // The bound of the element's highest frequency with its lumped masses
+      // and its own points (omega2_17), in place of the shortest side over
+      // the speed of 3 K, which is too bold for a skewed element and too
+      // careful for a thin one; selective mass scaling grows it as the
+      // shortest side grows. A turned-over point keeps the side estimate.
+      double w2 = 0.0;
+      if (k0 < std::numeric_limits<double>::infinity() &&
+          omega2_17(elcod, set.dvol_of(p), npts, rule.shape.data(), rule.deriv.data(), rhos, lambda, mu, ntype == 3,
+                    mean, w2) &&
+          w2 > 0.0)
+        dt = 2.0 * step17_margin * std::sqrt(k / (k0 * w2));
+      // the element's lumped masses (LUMASS)
+      double mass[4];
+      const double* dvol = set.dvol_of(p);
+      for (int a = 0; a < 4; ++a) {
+        mass[a] = 0.0;
+        for (int q = 0; q < npts; ++q) mass[a] += rhos * dvol[q] * rule.shape(a + 1, q + 1);
+      }
+      if (!(dt > 0.0)) {
+        if (pass == 1 && dt < deltc) deltc = dt;
+        continue;
+      }
+      if (pass == 0) {
+        for (int a = 0; a < 4; ++a) shares.add(e.lnods[a], 0, mass[a], dt * dt);
+        continue;
+      }
+      const int nodes[4] = {e.lnods[0], e.lnods[1], e.lnods[2], e.lnods[3]};
+      if (grow) dt = std::sqrt(shares.grown_step2(nodes, mass, 4, 0, dt * dt));
+      if (dt < deltc) deltc = dt;
     }
-    gather17(e, coord, elcod);
-    double l2[4];
-    for (int n = 0; n < 4; ++n) {
-      const int m = (n + 1) % 4;
-      const double dx = elcod[2 * m] - elcod[2 * n], dy = elcod[2 * m + 1] - elcod[2 * n + 1];
-      l2[n] = dx * dx + dy * dy;
-    }
-    if (sms) {  // sides 1-2 and 3-4
-      l2[0] /= alp;
-      l2[2] /= alp;
-    }
-    double k = std::numeric_limits<double>::infinity(), k0 = k;
-    for (int n = 0; n < 4; ++n) {
-      if (l2[n] > 0.0 && l2[n] < k) k = l2[n];
-      const double plain = sms && n % 2 == 0 ? l2[n] * alp : l2[n];
-      if (plain > 0.0 && plain < k0) k0 = plain;
-    }
-    if (k == std::numeric_limits<double>::infinity()) k = std::numeric_limits<double>::max();
-    double dt = std::sqrt(k) * f;
-    // The bound of the element's highest frequency with its lumped masses
-    // and its own points (omega2_17), in place of the shortest side over
-    // the speed of 3 K, which is too bold for a skewed element and too
-    // careful for a thin one; selective mass scaling grows it as the
-    // shortest side grows. A turned-over point keeps the side estimate.
-    double w2 = 0.0;
-    if (k0 < std::numeric_limits<double>::infinity() &&
-        omega2_17(elcod, set.dvol_of(p), npts, rule.shape.data(), rule.deriv.data(), rhos, lambda, mu, ntype == 3,
-                  mean, w2) &&
-        w2 > 0.0)
-      dt = 2.0 * step17_margin * std::sqrt(k / (k0 * w2));
-    if (dt < deltc) deltc = dt;
-  }
 }
 
 }  // namespace vosk::ele17_db

@@ -160,10 +160,9 @@ void resvp1(int ndime, int nnode, int ndofn, int nelem, const imat& ifpre, const
 // into emass, the set's total (two halves a spot, also grounded) into
 // sumat; a MASSFI set adds nothing. iwrit 1 lists the total.
 void lumas1(int ndime, int ndofn, int nelem, const ele01* heade, rmat& emass, int iwrit, double& sumat, bool fmass);
-// INCDLT: lowers deltc to the set's critical step, never raising it. coord
-// and ndime are not used.
-void deltc1(int nnode, int nelem, int ndime, double& deltc, const ele01* heade, const rmat& coord,
-            const rmat& emass, bool fmass);
+// INCDLT: lowers deltc to the critical step at the set's nodes, the springs
+// of every SPOT set summed there, never raising it.
+void deltc1(const ele01_set& set, int ndime, double& deltc, const rmat& emass);
 
 // ---- results, renumbering and restart ----
 // WRTPOS: the set's mesh block on unit 17; with nreqs >= 1 the history file

@@ -68,8 +68,7 @@ void spot_on_set(etask task, ele01_set& set, double* dtime, double* ttime, bool*
     }
     case etask::INCDLT:
       if (dtime)
-        ele01_db::deltc1(set.nnode, set.nelem, ndime, *dtime, set.head.get(), npo_db::coora, npo_db::emass,
-                         set.fmass);
+        ele01_db::deltc1(set, ndime, *dtime, npo_db::emass);
       break;
     case etask::RESVPL:
       ele01_db::resvp1(ndime, set.nnode, ndofn, set.nelem, npo_db::ifpre, npo_db::coora, npo_db::euler,

@@ -97,24 +97,33 @@ TEST_F(Beam8Cards, ActivationAndCriticalStep) {
   // torsional one 0.25. Its frequencies: stretch 2 E A / (L m) = 2000,
   // torsion 2 G J / (L Jt) = 667, bending 2 E I / (L J) + shear 2 G As / (L m)
   // + G As L / (2 J) = 333 + 833 + 417: the stretch sets 2 / sqrt(2000) =
-  // sqrt(rho / E); a smaller step stays.
+  // sqrt(rho / E) for the element alone. Its node 2 carries the mass 2 of the
+  // element of length 2 too (its own step squared 4 / 500 = 0.008), which
+  // shares it out by their demands m / dt^2 (500 and 250): the short one
+  // takes 3 500 / 750 = 2 of the node's 3, twice its own, and its squared
+  // step grows by the root of the harmonic mean of its shares over its
+  // masses, (1 + 1) / (1 + 1 / 2) = 4 / 3 (the chain's own axial limit is
+  // 0.0536, above it); a smaller step stays.
   setup();
   const double fac = std::sqrt(2.0 / 1000.0);
   double deltc = 1.0;
   deltc8(set->nelem, 3, 2, 1, deltc, set->head, npo_db::coord, set->weigh, set->shape, set->deriv);
-  EXPECT_NEAR(deltc, fac, 1e-15);
+  EXPECT_NEAR(deltc, fac * std::pow(4.0 / 3.0, 0.25), 1e-14);
   deltc = 0.01;
   deltc8(set->nelem, 3, 2, 1, deltc, set->head, npo_db::coord, set->weigh, set->shape, set->deriv);
   EXPECT_EQ(deltc, 0.01);
   // Stretched by a tenth (E A / L over the same masses), the stretch's
   // frequency falls by 1.1 (1818) and stays above the bending and shear
   // (303 + 758 + 458, the shear of the rotations growing with the length):
-  // the step grows by sqrt(1.1).
+  // its own step squared grows to 0.0022, the other element's, shortened to
+  // 1.9, falls to 0.0076; its share of node 2 becomes 3 (1 / 0.0022) / (1 /
+  // 0.0022 + 2 / 0.0076) = 1.9, and its step squared 0.0022 times the root
+  // of (1 + 1) / (1 + 1 / 1.9).
   npo_db::coora = npo_db::coord;
   npo_db::coora(1, 2) = 1.1;
   deltc = 1.0;
   deltc8(set->nelem, 3, 2, 1, deltc, set->head, npo_db::coora, set->weigh, set->shape, set->deriv);
-  EXPECT_NEAR(deltc, std::sqrt(1.1) * fac, 1e-12);
+  EXPECT_NEAR(deltc, std::sqrt(0.0022 * std::sqrt(2.0 / (1.0 + 1.0 / 1.9))), 1e-12);
   // A three-node element of chord 4 at two points: its masses are 1/6, 2/3,
   // 1/6 of rho A L and its stretch's M^-1 K has the eigenvalues 24, 12 and
   // 0 times E / (rho L^2), whose sum 36 bounds the highest: 2 / sqrt(36

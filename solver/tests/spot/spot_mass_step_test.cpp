@@ -36,6 +36,7 @@ class SpotMassStep : public ::testing::Test {
     x.push_back({0.3, 0.3, 1.0});
     sf::nodes(3, ndofn, x, neulr);
     npo_db::emass = 0.0;
+    ctrl_db::mscal = 1.0;  // the spots' own masses count as LUMASS scales them
   }
   static void task(etask t, double* dtime = nullptr) {
     elemt1(t, esets_db::nelms, "", dtime, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -84,22 +85,24 @@ TEST_F(SpotMassStep, MassfiAndSixNodeSetsLumpNothing) {
 
 // The springs against the masses they join: each spot adds k |a_i| sum |a_j|
 // to the row of its node i (a = 1 at both nodes of a two-node spot, one
-// node for a grounded one), and the step is 2 / sqrt(max row / mass).
-// ASTIFF 100 between masses 1 and 4: rows 200, 2 / sqrt(200) (the spring's
-// own limit, 2 / sqrt(100 (1 + 1/4)), is longer); grounded on the mass 1:
-// 2 / sqrt(100) = 0.2, its exact limit; both on the mass 1: 2 / sqrt(300);
-// MASSFI takes TMASS 0.25 as 0.125 on each node whatever the nodes hold:
-// 2 / sqrt(200 / 0.125) = 0.05; the step is never raised.
+// node for a grounded one), and the step is 2 / sqrt(max row / mass), the
+// mass the spots' own (TMASS 0.25: 0.125 on each node) and half the rest
+// that other elements bring (the nodes hold 1 and 4): 0.125 + 0.4375 =
+// 0.5625 and 2.0625. ASTIFF 100 between them: rows 200, 2 / sqrt(200 /
+// 0.5625); grounded on the first: 2 / sqrt(100 / 0.5625) = 0.15; both on
+// it (its own mass 0.25 of the two spots): 2 / sqrt(300 / 0.625); MASSFI takes TMASS 0.25 as 0.125 on each node
+// whatever the nodes hold: 2 / sqrt(200 / 0.125) = 0.05; the step is never
+// raised.
 TEST_F(SpotMassStep, TwoNodeStepsComeFromTheSpringsAtEachNodeAgainstItsMass) {
   struct row {
     const char* cards;
     double start, step;
   };
   const std::vector<row> rows = {
-      {"NNODE = 2\n1 1 10 20\nENDELE\n", 1.0, 2.0 / std::sqrt(200.0)},
-      {"NNODE = 2\n1 1 20 10\nENDELE\n", 1.0, 2.0 / std::sqrt(200.0)},
-      {"NNODE = 2\n1 1 10\nENDELE\n", 1.0, 0.2},
-      {"NNODE = 2\n1 1 10 20\n2 1 10\nENDELE\n", 1.0, 2.0 / std::sqrt(300.0)},
+      {"NNODE = 2\n1 1 10 20\nENDELE\n", 1.0, 2.0 / std::sqrt(200.0 / 0.5625)},
+      {"NNODE = 2\n1 1 20 10\nENDELE\n", 1.0, 2.0 / std::sqrt(200.0 / 0.5625)},
+      {"NNODE = 2\n1 1 10\nENDELE\n", 1.0, 0.15},
+      {"NNODE = 2\n1 1 10 20\n2 1 10\nENDELE\n", 1.0, 2.0 / std::sqrt(300.0 / 0.625)},
       {"NNODE = 2, MASSFI\n1 1 10 20\nENDELE\n", 1.0, 0.05},
       {"NNODE = 2\n1 1 10 20\nENDELE\n", 0.1, 0.1},
   };
@@ -122,8 +125,9 @@ TEST_F(SpotMassStep, TwoNodeStepsComeFromTheSpringsAtEachNodeAgainstItsMass) {
 
 // A spot on the rotations: RSTIFF 100 adds 200 to the rotation rows of both
 // nodes, against the smallest rotational mass of each (0.5 of the inertias
-// 1, 0.5, 2): 2 / sqrt(200 / 0.5) = 0.1, where the soft axial spring
-// between the heavy translations would allow 2 / sqrt(2 / 100).
+// 1, 0.5, 2, none of them the spot's own: half of it counts): 2 / sqrt(200 /
+// 0.25) = 0.1 / sqrt(2), where the soft axial spring between the heavy
+// translations would allow 2 / sqrt(2 / 50).
 TEST_F(SpotMassStep, ARotationalSpringStandsAgainstTheSmallestInertia) {
   open("NNODE = 2\n1 1 10 20\nENDELE\n", 6, 9);
   sf::spot_section(1, {.astiff = 1, .rstiff = 100});
@@ -136,14 +140,15 @@ TEST_F(SpotMassStep, ARotationalSpringStandsAgainstTheSmallestInertia) {
   }
   double dt = 1.0;
   task(etask::INCDLT, &dt);
-  EXPECT_DOUBLE_EQ(dt, 0.1);
+  EXPECT_DOUBLE_EQ(dt, 0.1 / std::sqrt(2.0));
 }
 
 // A E = 100 over the reference length 2: the link of stiffness 50 between
 // the weld points, each at the centroid of its triangle (area coordinates
 // 1/3), adds 50 (1/3) 2 to the row of each of the six nodes; the lightest
-// node (mass 1) sets 2 / sqrt(33.3 / 1). The reference length stands under
-// the root: with the length 8 the step doubles.
+// node (mass 1, which the sheets bring: half of it counts) sets 2 / sqrt(33.3
+// / 0.5). The reference length stands under the root: with the length 8
+// the step doubles.
 TEST_F(SpotMassStep, SixNodeStepsComeFromTheLinkAtItsWeldPoints) {
   open("NNODE = 6\n1 1 10 20 30 40 50 60\nENDELE\n");
   sf::spot_section(1, {.area = 0.5, .young = 200});
@@ -155,11 +160,29 @@ TEST_F(SpotMassStep, SixNodeStepsComeFromTheLinkAtItsWeldPoints) {
   for (int n = 1; n <= 6; ++n) npo_db::emass(1, n) = m[n - 1];
   double dt = 1.0e30;
   task(etask::INCDLT, &dt);
-  EXPECT_NEAR(dt, 2.0 / std::sqrt(100.0 / 3.0), 1e-14);
+  EXPECT_NEAR(dt, 2.0 / std::sqrt(200.0 / 3.0), 1e-14);
   g(11) = 8.0;
   dt = 1.0e30;
   task(etask::INCDLT, &dt);
-  EXPECT_NEAR(dt, 4.0 / std::sqrt(100.0 / 3.0), 1e-14);
+  EXPECT_NEAR(dt, 4.0 / std::sqrt(200.0 / 3.0), 1e-14);
+}
+
+// Two sets of the same springs on the same nodes (welds and springs given
+// apart), their masses the spots' own (TMASS 0.25 in each set: 0.25 on each
+// node): the rows of both sets add, 400 on each node, and the step is 2 /
+// sqrt(400 / 0.25) = 0.05, the limit of the doubled spring between
+// the two masses (where each set alone would take 2 / sqrt(200 / 0.25)).
+TEST_F(SpotMassStep, SetsOnTheSameNodesBoundTheirSpringsTogether) {
+  open("NNODE = 2\n1 1 10 20\nENDELE\nNNODE = 2\n1 1 10 20\nENDELE\n");
+  sf::spot_section(1, {.astiff = 100, .tmass = 0.25});
+  ASSERT_FALSE(sf::input("WELDS").stopped);
+  ASSERT_FALSE(sf::input("SPRINGS").stopped);
+  npo_db::emass = 0.0;
+  task(etask::LUMASS);
+  EXPECT_DOUBLE_EQ(npo_db::emass(1, 1), 0.25);
+  double dt = 1.0;
+  task(etask::INCDLT, &dt);
+  EXPECT_DOUBLE_EQ(dt, 0.05);
 }
 
 }  // namespace

@@ -21,7 +21,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cmath>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -37,15 +39,21 @@ constexpr double sr_e = 210000.0, sr_rho = 7.85e-9;
 constexpr int sr_steps = 2500;  // increments of the reference step in a run
 
 enum class sr_form { bst, rbst, shelq, shelt1, shelt3, shrev };
+// BST's variants: its standard approach, its quadratic approach, and
+// Hill's anisotropic law yielding from the first steps.
+enum class sr_bst { standard, quadratic, hill_plastic };
 struct sr_family {
   const char* name;
   sr_form form;
   int ntype = 0, nnode = 0;  // SHREV: the problem type and the nodes of an element
+  sr_bst bst = sr_bst::standard;
 };
 // RBST runs its stability cases in the shared test of the other families
 // (step_stability_test.cpp); here it has its factors only.
 const sr_family sr_families[] = {
     {"BST", sr_form::bst},
+    {"BST quadratic", sr_form::bst, 0, 0, sr_bst::quadratic},
+    {"BST Hill plastic", sr_form::bst, 0, 0, sr_bst::hill_plastic},
     {"RBST", sr_form::rbst},
     {"SHELQ", sr_form::shelq},
     {"SHELT three shear points", sr_form::shelt1},
@@ -61,9 +69,21 @@ const sr_family sr_families[] = {
 // cells (SHREV: a zigzag line, its elements 45 degrees off the axis), cells
 // of a short side (SHREV: elements a fifth as long as thick), and for SHREV
 // in plane stress directors tilted by 10 to 40 degrees.
-enum class sr_shape { thick, thin, sheared, short_side, tilt10, tilt20, tilt30, tilt40 };
-constexpr sr_shape sr_shapes[] = {sr_shape::thick,  sr_shape::thin,   sr_shape::sheared, sr_shape::short_side,
-                                  sr_shape::tilt10, sr_shape::tilt20, sr_shape::tilt30,  sr_shape::tilt40};
+// The plates also come irregular: jittered (4 x 4 cells, the inner nodes
+// moved by up to 0.3 of a cell, each cell cut along a diagonal drawn at
+// random), graded (cells of widths 0.25, 0.5, 1 and 2 along x), random (3
+// x 3 cells, each of four triangles about a node moved off its centre, the
+// inner nodes moved too: the fans of a Delaunay-like mesh, angles down to
+// about 16 degrees) and curved (the 3 x 3 plate bent to a cylindrical
+// panel of radius 3, an arc of one radian), all a tenth as thick as a cell.
+enum class sr_shape { thick, thin, sheared, short_side, tilt10, tilt20, tilt30, tilt40, jittered, graded, random,
+                      curved };
+constexpr sr_shape sr_shapes[] = {sr_shape::thick,  sr_shape::thin,     sr_shape::sheared, sr_shape::short_side,
+                                  sr_shape::tilt10, sr_shape::tilt20,   sr_shape::tilt30,  sr_shape::tilt40,
+                                  sr_shape::jittered, sr_shape::graded, sr_shape::random,  sr_shape::curved};
+bool sr_irregular(sr_shape s) {
+  return s == sr_shape::jittered || s == sr_shape::graded || s == sr_shape::random || s == sr_shape::curved;
+}
 const char* sr_shape_name(sr_shape s) {
   switch (s) {
     case sr_shape::thick: return "thick";
@@ -73,6 +93,10 @@ const char* sr_shape_name(sr_shape s) {
     case sr_shape::tilt10: return "director 10 degrees off";
     case sr_shape::tilt20: return "director 20 degrees off";
     case sr_shape::tilt30: return "director 30 degrees off";
+    case sr_shape::jittered: return "jittered";
+    case sr_shape::graded: return "graded";
+    case sr_shape::random: return "random";
+    case sr_shape::curved: return "curved";
     default: return "director 40 degrees off";
   }
 }
@@ -85,7 +109,13 @@ double sr_tilt(sr_shape s) {
     default: return 0.0;
   }
 }
+// The irregular plates are the shells' but SHREV's (the random one not for
+// SHELT, which its mid-side nodes make long to run, nor for SHELQ, whose
+// quadrilaterals take no fans of triangles).
 bool sr_applies(const sr_family& f, sr_shape s) {
+  if (sr_irregular(s))
+    return f.form != sr_form::shrev && f.form != sr_form::rbst &&
+           (s != sr_shape::random || f.form == sr_form::bst);
   return sr_tilt(s) == 0.0 || (f.form == sr_form::shrev && f.ntype == 1);
 }
 
@@ -99,7 +129,7 @@ struct sr_mesh {
 // The mesh of family f in shape s.
 sr_mesh sr_mesh_of(const sr_family& f, sr_shape s) {
   sr_mesh m;
-  m.thick = s == sr_shape::thin ? 0.05 : s == sr_shape::thick ? 1.0 : 0.1;
+  m.thick = s == sr_shape::thin ? 0.05 : s == sr_shape::thick ? 1.0 : s == sr_shape::random ? 0.25 : 0.1;
   if (f.form == sr_form::shrev) {
     // A line of 4 elements along x (from x = 2 in axisymmetry), a zigzag
     // for the sheared shape; middle nodes of three-node elements half-way.
@@ -124,21 +154,54 @@ sr_mesh sr_mesh_of(const sr_family& f, sr_shape s) {
     m.hmin = std::min(len, m.thick);
     return m;
   }
-  const int n = 3;
+  const int n = s == sr_shape::random ? 6 : s == sr_shape::jittered || s == sr_shape::graded ? 4 : 3;
   const double dy = s == sr_shape::short_side ? 0.2 : 1.0, shear = s == sr_shape::sheared ? 1.0 : 0.0;
-  m.hmin = dy;
-  auto lab = [](int i, int j) { return j * (n + 1) + i + 1; };
+  m.hmin = s == sr_shape::graded ? 0.25 : s == sr_shape::jittered || s == sr_shape::random ? 0.4 : dy;
+  std::mt19937 gen(11u);
+  const auto jitter = [&gen](double a) { return (double(gen()) / 4294967295.0 * 2.0 - 1.0) * a; };
+  const double graded_at[5] = {0.0, 0.25, 0.75, 1.75, 3.75};
+  auto lab = [n](int i, int j) { return j * (n + 1) + i + 1; };
   for (int j = 0; j <= n; ++j)
-    for (int i = 0; i <= n; ++i) m.x.push_back({i * 1.0 + shear * j * dy, j * dy, 0.0, 0.0});
+    for (int i = 0; i <= n; ++i) {
+      const bool inner = i > 0 && i < n && j > 0 && j < n;
+      double x = s == sr_shape::graded ? graded_at[i] : i * 1.0 + shear * j * dy, y = j * dy;
+      if (inner && (s == sr_shape::jittered || s == sr_shape::random)) {
+        const double a = s == sr_shape::jittered ? 0.3 : 0.15;
+        x += jitter(a);
+        y += jitter(a);
+      }
+      m.x.push_back({x, y, 0.0, 0.0});
+    }
   for (int j = 0; j < n; ++j)
     for (int i = 0; i < n; ++i) {
       const int a = lab(i, j), b = lab(i + 1, j), c = lab(i + 1, j + 1), d = lab(i, j + 1);
       if (f.form == sr_form::shelq) {
         m.cells.push_back({a, b, c, d});
+      } else if (s == sr_shape::random) {
+        // a fan of four about a node near the cell's centre
+        double cx = 0.0, cy = 0.0;
+        for (int k : {a, b, c, d}) {
+          cx += 0.25 * m.x[std::size_t(k - 1)][0];
+          cy += 0.25 * m.x[std::size_t(k - 1)][1];
+        }
+        m.x.push_back({cx + jitter(0.2), cy + jitter(0.2), 0.0, 0.0});
+        const int o = int(m.x.size());
+        m.cells.push_back({a, b, o});
+        m.cells.push_back({b, c, o});
+        m.cells.push_back({c, d, o});
+        m.cells.push_back({d, a, o});
+      } else if (s == sr_shape::jittered && (gen() & 1u)) {
+        m.cells.push_back({a, b, d});
+        m.cells.push_back({b, c, d});
       } else {
         m.cells.push_back({a, b, c});
         m.cells.push_back({a, c, d});
       }
+    }
+  if (s == sr_shape::curved)
+    for (auto& p : m.x) {
+      const double r = 3.0, phi = p[0] / r;
+      p = {r * std::sin(phi), p[1], r * (1.0 - std::cos(phi)), 0.0};
     }
   m.moves.assign(m.x.size(), true);
   if (f.form == sr_form::shelt1 || f.form == sr_form::shelt3) {
@@ -199,10 +262,15 @@ sr_case sr_data(const sr_family& f, sr_shape s, double nu, double dtscal) {
     d << "\n";
   }
   // BST takes a material of type 2 (an elastic-plastic one that never yields here)
+  // (Hill's plastic variant yields at a tenth of the strain the velocities
+  // reach, its r-values 0.6 and 2)
+  const bool hill = f.bst == sr_bst::hill_plastic;
   d << "END_SET\nEND_GEOMETRY_DEFINITION\nMATERIAL\nDEFINITION: MATNO = 1, "
     << (f.form == sr_form::bst ? "HILL48, IHLINE, MATYPE = 2" : "MATYPE = 1, ELASTI") << "\nYOUNG = " << sr_e
     << ", POISS = " << nu << ", DENS = " << sr_rho << "\n"
-    << (f.form == sr_form::bst ? "UNIAX = 1.0E9, HARDS = 1000, RM = 1.0\n" : "")
+    << (f.form != sr_form::bst ? ""
+        : hill                 ? "UNIAX = 2.0, HARDS = 1000, R0 = 0.6, R45 = 2.0, R90 = 1.2\n"
+                               : "UNIAX = 1.0E9, HARDS = 1000, RM = 1.0\n")
     << "END_MATERIAL\nSECTION\nDEFINITION: SECNO = 1, SECTYP = ";
   switch (f.form) {
     case sr_form::bst: d << "SHELL1\nNUMAT = 1, THICK = " << m.thick << "\n"; break;
@@ -212,7 +280,9 @@ sr_case sr_data(const sr_family& f, sr_shape s, double nu, double dtscal) {
   }
   d << "END_SECTION\nSET_DEFINITION\nELM_TYPE: ";
   switch (f.form) {
-    case sr_form::bst: d << "BST, ELSNAM = 'BODY'\nNREQS = 0\n"; break;
+    case sr_form::bst:
+      d << "BST, ELSNAM = 'BODY'\nNREQS = 0" << (f.bst == sr_bst::quadratic ? ", QUAD" : "") << "\n";
+      break;
     case sr_form::rbst: d << "RBST, ELSNAM = 'BODY'\nNREQS = 0\n"; break;
     case sr_form::shelq: d << "SHELQ, ELSNAM = 'BODY'\nNREQS = 0\n"; break;
     case sr_form::shelt1: d << "SHELT, ELSNAM = 'BODY'\nNREQS = 0, STYPE = 0, NGAUS = 1\n"; break;
@@ -225,8 +295,9 @@ sr_case sr_data(const sr_family& f, sr_shape s, double nu, double dtscal) {
     d << "\n";
   }
   // The history of the vertices (one card of at most 88 columns: SHELT's
-  // mid-side nodes, which follow the vertices, are left out).
-  const std::size_t shown = std::size_t(std::count(m.moves.begin(), m.moves.end(), true));
+  // mid-side nodes, which follow the vertices, are left out, and so are the
+  // random mesh's nodes after its first 24).
+  const std::size_t shown = std::min<std::size_t>(std::size_t(std::count(m.moves.begin(), m.moves.end(), true)), 24);
   tk::write_free_body_end(d, shown, v, ndime, m.moves);
   c.data = d.str();
   return c;

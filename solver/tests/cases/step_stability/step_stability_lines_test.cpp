@@ -7,7 +7,8 @@
 // elements, slender and stocky sections, straight and bent chains, two-
 // and three-node beams, a lone bar, chains and frames of bars, the plane,
 // strip and axisymmetric beams near the axis and far from it, springs
-// between equal and unequal masses and to the ground, rings on the axis
+// between equal and unequal masses and to the ground, two sets of springs
+// on one chain (welds and springs given apart), rings on the axis
 // and far from it (square, thin, narrow, sheared and slanted cells),
 // cubes, thin sheets and sheared blocks of a rubber up to near
 // incompressibility (Poisson's ratio 0.49) and of a material ten times
@@ -53,6 +54,7 @@ struct ls_body {
   std::string material;  // the material cards, when not the elastic steel of ls_material
   double speed = std::sqrt(ls_e / ls_rho);  // a wave speed of the material (sets the velocities)
   double tcrit = 0.0;  // the shortest stable increment of one element alone (sets the run's length)
+  bool twice = false;  // the elements given again in a second set on the same nodes
 };
 
 std::string ls_material(double nu) {
@@ -319,6 +321,8 @@ const ls_case ls_cases[] = {
     {"BEAM", "short and stocky", [](double) { return ls_beam({0.5, 0.5, 0.5}, "B = 2, H = 2", 2, 0.5); }},
     {"BEAM", "short and long", [](double) { return ls_beam({1.0, 10.0, 1.0}, "DIAM = 1", 2, 1.0); }},
     {"BEAM", "three-node", [](double) { return ls_beam({4.0, 4.0}, "B = 1, H = 2", 3, 2.0); }},
+    {"BEAM", "helix of short and long elements",
+     [](double) { return ls_beam({1.0, 3.0, 1.0, 3.0, 1.0}, "B = 0.5, H = 0.5", 2, 1.0); }},
     {"BEAM", "frame", [](double) {
        ls_body b = ls_beam({}, "B = 0.5, H = 1", 2, 1.0);
        ls_frame(b, 2.0, 1.0);
@@ -370,6 +374,12 @@ const ls_case ls_cases[] = {
     {"SPOT", "equal masses", [](double) { return ls_spots({1.0e-6, 1.0e-6, 1.0e-6}, false); }},
     {"SPOT", "unequal masses", [](double) { return ls_spots({1.0e-6, 1.0e-4, 1.0e-6}, false); }},
     {"SPOT", "grounded", [](double) { return ls_spots({1.0e-6, 1.0e-5}, true); }},
+    {"SPOT", "two sets on one chain", [](double) {
+       ls_body b = ls_spots({1.0e-6, 1.0e-6}, false);
+       b.twice = true;
+       b.tcrit /= std::sqrt(2.0);
+       return b;
+     }},
 };
 
 struct ls_run_data {
@@ -405,11 +415,15 @@ ls_run_data ls_data(const ls_case& c, double nu, double dtscal) {
   d << "END_MATERIAL\nSECTION\n" << b.sections << "END_SECTION\nSET_DEFINITION\nELM_TYPE: " << b.elm_type
     << ", ELSNAM = 'BODY'\n"
     << b.set_options << "NREQS = 0\n";
-  for (std::size_t e = 0; e < b.elems.size(); ++e) {
-    d << e + 1;
-    for (int n : b.elems[e])
-      if (n != 0) d << " " << n;  // a grounded spot names one node
-    d << "\n";
+  for (int set = 0; set < (b.twice ? 2 : 1); ++set) {
+    if (set == 1)
+      d << "END_ELEMENTS\nELM_TYPE: " << b.elm_type << ", ELSNAM = 'SECOND'\n" << b.set_options << "NREQS = 0\n";
+    for (std::size_t e = 0; e < b.elems.size(); ++e) {
+      d << e + 1;
+      for (int n : b.elems[e])
+        if (n != 0) d << " " << n;  // a grounded spot names one node
+      d << "\n";
+    }
   }
   tk::write_free_body_end(d, v.size(), v, b.ndime);
   r.data = d.str();

@@ -318,12 +318,13 @@ INSTANTIATE_TEST_SUITE_P(Families, StepStability, testing::Range(0, int(std::siz
                            return n;
                          });
 
-// The triangles' bound also holds for irregular triangles with neighbours
-// of every shape: a plane mesh of jittered squares, and a small cell amid
-// large ones (whose nodes' masses its patches share with the large ones).
+// The plane solids' bounds also hold for irregular elements with
+// neighbours of every shape: a plane mesh of jittered squares, and a small
+// cell amid large ones (whose nodes' masses the triangles' patches and
+// QUADL's elements share with the large ones).
 TEST(StepStabilityTriangles, AJitteredMeshAndASmallCellStayBoundedAtDtscal09) {
   for (const st_family& f : st_families) {
-    if (f.cells != st_cells::triangles || f.kind != st_kind::plane) continue;
+    if (f.kind != st_kind::plane) continue;
     for (st_shape s : {st_shape::jittered, st_shape::small_cell})
       for (double nu : {0.0, 0.3, 0.49})
         EXPECT_EQ(st_run(f, s, nu, 0.9), "") << f.name << ", " << st_shape_name(s) << ", nu " << nu;
@@ -362,8 +363,7 @@ TEST(StepStabilityHexahedra, ADistortedCubeStaysBoundedAtDtscal09) {
 TEST(StepStabilityFactors, DISABLED_HighestStableFactors) {
   for (const st_family& f : st_families) {
     std::vector<st_shape> shapes(std::begin(st_shapes), std::end(st_shapes));
-    if (f.cells == st_cells::triangles && f.kind == st_kind::plane)
-      shapes.insert(shapes.end(), {st_shape::jittered, st_shape::small_cell});
+    if (f.kind == st_kind::plane) shapes.insert(shapes.end(), {st_shape::jittered, st_shape::small_cell});
     if (st_distorted_row(f)) shapes.push_back(st_shape::distorted);
     for (st_shape s : shapes)
       tk::print_highest_stable_factors(std::string(f.name) + ", " + st_shape_name(s), st_poisson,

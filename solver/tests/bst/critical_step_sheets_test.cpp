@@ -1,9 +1,11 @@
-// The fallback of the BST critical increment, taken when the power iteration
-// does not settle: on a regular, a graded and a sliver sheet it is not above
-// the critical increment of the whole sheet's assembled membrane stiffness
-// and lumped masses, worked out independently (critical_step_values.py), and
-// a sheet integrated by central differences with it stays stable, where an
-// increment 5 % above the critical one does not.
+// The BST critical increment of a regular, a graded and a sliver sheet: it
+// is not above the critical increment of the whole sheet's assembled
+// membrane stiffness and lumped masses, worked out independently
+// (critical_step_values.py), and the sheet integrated by central
+// differences with it stays stable, where 1.5 times it does not (the bound
+// no more careful than that; the sliver, ten times thinner than the sheet is
+// thick, is held by its bending: it runs stable to 1.82 times its
+// increment, so 2 times), nor 5 % above the membrane's critical one.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,19 +30,13 @@ struct sheet_case {
   const char* name;
   std::vector<double> xs, ys;
   double critical;  // whole sheet, from critical_step_values.py
-  double fallback;  // 2/sqrt(3 rmax), from critical_step_values.py
+  double careful;   // a factor on the increment that the sheet does not hold
 };
 
 const sheet_case sheets[] = {
-    {"regular", {0.0, 1.0, 2.0, 3.0, 4.0}, {0.0, 1.0, 2.0, 3.0}, 1.2729268823e-07, 1.2043571057e-07},
-    {"graded", {0.0, 1.0, 2.0, 2.75, 3.75, 4.75}, {0.0, 1.0, 2.0, 3.0}, 1.2451051442e-07, 1.0073361126e-07},
-    {"sliver", {0.0, 1.0, 2.0, 2.05, 3.0, 4.0}, {0.0, 1.0, 2.0}, 3.8889232765e-08, 7.5265797139e-09},
-};
-
-// The power iteration given a single pass, so that it never settles.
-struct forced_fallback {
-  forced_fallback() { fvonmi_max_passes = 1; }
-  ~forced_fallback() { fvonmi_max_passes = fvonmi_default_passes; }
+    {"regular", {0.0, 1.0, 2.0, 3.0, 4.0}, {0.0, 1.0, 2.0, 3.0}, 1.2729268823e-07, 1.5},
+    {"graded", {0.0, 1.0, 2.0, 2.75, 3.75, 4.75}, {0.0, 1.0, 2.0, 3.0}, 1.2451051442e-07, 1.5},
+    {"sliver", {0.0, 1.0, 2.0, 2.05, 3.0, 4.0}, {0.0, 1.0, 2.0}, 3.8889232765e-08, 2.0},
 };
 
 // An elastic material (no plastic layers) and its SHELL1 section.
@@ -104,32 +100,23 @@ double kinetic_growth(tk::ms_sheet& sheet, double dt, int steps) {
 
 }  // namespace
 
-TEST(BstCriticalStepFallback, IsNeverAboveTheCriticalIncrementOfTheSheet) {
+TEST(BstCriticalStepSheets, IsNeverAboveTheMembraneCriticalIncrementOfTheSheet) {
   for (const sheet_case& c : sheets) {
     SCOPED_TRACE(c.name);
     tk::card_deck deck("");
     tk::ms_sheet sheet(c.xs, c.ys, elastic_section());
-    const forced_fallback force;
-    const double dt = sheet.increment();
-    EXPECT_LE(dt, c.critical);
-    // the bound of the element ratings holds it here
-    EXPECT_NEAR(dt, c.fallback, 1e-9 * c.fallback);
-    EXPECT_NE(deck.run_log().find("power iteration did not converge in 1 passes"), std::string::npos)
-        << deck.run_log();
+    EXPECT_LE(sheet.increment(), c.critical);
   }
 }
 
-TEST(BstCriticalStepFallback, ARunOnTheFallbackIncrementStaysStable) {
-  // The regular sheet, whose fallback lies closest to its critical increment.
-  const sheet_case& c = sheets[0];
-  tk::card_deck deck("");
-  tk::ms_sheet sheet(c.xs, c.ys, elastic_section());
-  double dt = 0.0;
-  {
-    const forced_fallback force;
-    dt = sheet.increment();
+TEST(BstCriticalStepSheets, ARunOnTheIncrementStaysStableAndAFewTenthsAboveItDoesNot) {
+  for (const sheet_case& c : sheets) {
+    SCOPED_TRACE(c.name);
+    tk::card_deck deck("");
+    tk::ms_sheet sheet(c.xs, c.ys, elastic_section());
+    const double dt = sheet.increment();
+    EXPECT_LT(kinetic_growth(sheet, dt, 1000), 10.0);
+    EXPECT_GT(kinetic_growth(sheet, c.careful * dt, 1000), 1e3);
+    EXPECT_GT(kinetic_growth(sheet, 1.05 * c.critical, 1000), 1e3);
   }
-  EXPECT_LT(kinetic_growth(sheet, dt, 1000), 10.0);
-  // the integration tells: 5 % above the critical increment it blows up
-  EXPECT_GT(kinetic_growth(sheet, 1.05 * c.critical, 1000), 1e3);
 }
