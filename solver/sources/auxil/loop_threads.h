@@ -60,6 +60,11 @@ namespace vosk {
 //   TSOLAG and TSSOLA heat 1024 (TSSOLA measured): 1.67, 2.63 (1005 us);
 //     at 512: 1.01
 //   TR2D 512: 1.69, 3.00, 3.79 (378 us); at 256: 1.06
+//   SHELQ 256: taken from SOLAG and TR2D (a block of about 0.17 ms at
+//     0.66 us an element on one thread); its grain benchmark (resvp6) ran
+//     only on a machine busy with more programs than cores, where sets up
+//     to 8192 elements gained 1.0-1.3 at most on 2, 4 and 8 threads (2048
+//     once 2.64 on 8)
 //   contact-4 search 512: the projection loop alone (contact_pair_step,
 //     the rest of the pair step on one thread) of 1024, 2025 and 4096
 //     slave nodes 1.24-1.48, 1.90-3.19, 1.85-2.81 (298-318 us for 1024);
@@ -111,6 +116,7 @@ inline int ssolag = 256;         // SSOLAG internal forces (resv23)
 inline int sprism = 256;         // SPRISM internal forces (resv26)
 inline int thermal_solid_heat = 1024;  // TSOLAG and TSSOLA heat residual (tres27, tres28)
 inline int tr2d = 512;           // TR2D internal forces (resv20)
+inline int shelq = 256;          // SHELQ internal forces (resvp6)
 inline int cont4_search = 512;   // contact-4 projection loop, slave nodes
 inline int cont4_force = 256;    // contact-4 force loop, force-list entries
 // The explicit update's loops over equations and nodal values, and the

@@ -1,7 +1,7 @@
 // Whole runs on 1, 2, 4 and 8 threads (as many as the machine has, at
 // most) write the same result files byte for byte, and so do two runs on
 // the most threads: a BST sheet drawn by three contact-4 tools (7700 slave
-// nodes, with pressures, gaps and wear), BSQ, BST, LBST, NBST and RBST plates, a
+// nodes, with pressures, gaps and wear), BSQ, BST, LBST, NBST, RBST and SHELQ plates, a
 // SOLAG block and a TLBST plate in a coupled thermal run, each large
 // enough that every parallel loop of its family runs on several threads
 // (loop_threads.h: two grains or more). The runs are those of the test
@@ -50,7 +50,7 @@ std::string tc_plate(const std::string& etype, int nx, int ny, int steps) {
   for (int j = 0; j < ny; ++j)
     for (int i = 0; i < nx; ++i) {
       const int a = id(i, j), b = id(i + 1, j), c = id(i + 1, j + 1), d = id(i, j + 1);
-      if (etype == "BSQ") {
+      if (etype == "BSQ" || etype == "SHELQ") {
         o << ++e << " 1 " << a << " " << b << " " << c << " " << d << "\n";
         continue;
       }
@@ -77,6 +77,16 @@ std::string tc_tlbst(int nx, int ny, int steps) {
        "UNIAX = 250, HARDS = 1000\n",
        "DEFINITION: MATNO = 1, MATYPE = 4, ISOTRO, MISES, IHNONE, THERMA\n"
        "DENS = 7.85E-9, YOUNG = 210000, POISS = 0.3\nUNIAX = 250\nALPHA = 1.2E-5, HCAPC = 4.6E8, HCOND = 50\n");
+  return d;
+}
+
+// The plate of a shell with rotations (five degrees of freedom a node, a
+// nodal system each) on an elastic-plastic SHELL4 section of five layers.
+std::string tc_rotation_shell(const std::string& etype, int nx, int ny, int steps) {
+  std::string d = tc_plate(etype, nx, ny, steps);
+  const auto swap = [&](const std::string& from, const std::string& to) { d.replace(d.find(from), from.size(), to); };
+  swap("NDOFN = 3\n", "NDOFN = 5, NEULR = 1\n");
+  swap("SECTYP = SHELL2", "SECTYP = SHELL4");
   return d;
 }
 
@@ -341,6 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
         tc_case{"Lbst", [] { return tc_plate("LBST", 48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Nbst", [] { return tc_plate("NBST", 48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Rbst", [] { return tc_rbst(48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"Shelq", [] { return tc_rotation_shell("SHELQ", 64, 32, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Solag", [] { return tc_solag(16, 16, 4, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"TlbstCoupled", [] { return tc_tlbst(48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}}),
     [](const ::testing::TestParamInfo<tc_case>& i) { return std::string(i.param.name); });
