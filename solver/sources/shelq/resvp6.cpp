@@ -169,16 +169,16 @@ void intrf6(const shell_section& s, const double* x, const double* t, const doub
 void resvp6(ele06_set& elset, const rmat& coora, const rmat& euler, rmat& resid, int& istop, bool bottom, bool top,
             rmat& coorb, rmat& coort, ivec& ifact) {
   ele06_list& elems = elset.elems;
-  shell_force_loop<4>(
-      int(elems.size()), loop_grains::shelq, elset.forces, coora, euler, resid, top, bottom, coort, coorb, ifact,
-      istop, [&](int ie) { return elems[std::size_t(ie - 1)].lnods.data(); },
-      [&](int, int ie, shell_section& s, const double* x, const double* t, const double* lb, double* bmsig,
-          double& thick, int& stop) {
-        ele06& e = elems[std::size_t(ie - 1)];
-        s.load(e.matno);
-        thick = s.thico;
-        intrf6(s, x, t, lb, e, bmsig, thick, stop);
-      });
+  shell_force_loop(int(elems.size()), 4, loop_grains::shelq, shell_surface::node_directors, elset.forces, euler,
+                   resid, top, bottom, coort, coorb, ifact, istop, [&](int, int ie, shell_section& s, int& stop) {
+                     ele06& e = elems[std::size_t(ie - 1)];
+                     double x[12], t[12], lb[24], bmsig[20];
+                     shell_gather(4, e.lnods.data(), coora, euler, x, t, lb);
+                     s.load(e.matno);
+                     double thick = s.thico;
+                     intrf6(s, x, t, lb, e, bmsig, thick, stop);
+                     shell_put(elset.forces, ie, 4, e.lnods.data(), bmsig, thick);
+                   });
 }
 
 }  // namespace vosk::ele06_db

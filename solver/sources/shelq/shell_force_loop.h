@@ -36,19 +36,26 @@ struct shell_force_slots {
   rvec thick;  // (nelem) current thickness of each element in the last call
 };
 
+// Where an element's share of the sheet's surfaces goes: its current
+// thickness along the director of each of its nodes (shell_force_slots'
+// thick), or along its own director at its vertex slots (the slots' surf).
+enum class shell_surface { node_directors, element_director };
+
 namespace shell_force_detail {
 
 // The gather of the table's nodes mb .. me - 1 (1-based) into resid(1..5,
-// n) and, with top or bottom, the elements' thicknesses along the node's
-// director into coort and coorb, ifact counting two an element.
-inline void gather_nodes(const shell_force_slots& f, rmat& resid, const rmat& euler, bool top, bool bottom,
-                         rmat& coort, rmat& coorb, ivec& ifact, int mb, int me) {
+// n) and, with top or bottom, the elements' surface shares into coort and
+// coorb, ifact counting two an element (a vertex with the element's
+// director).
+inline void gather_nodes(const shell_force_slots& f, shell_surface mode, rmat& resid, const rmat& euler, bool top,
+                         bool bottom, rmat& coort, rmat& coorb, ivec& ifact, int mb, int me) {
   const nodal_slots<5>& s = f.slots;
   const double* v = s.val.data();
   const int* gnode = s.gnode.data();
   const int* gptr = s.gptr.data();
   const int* gent = s.gent.data();
   const int* gelem = s.gelem.data();
+  const int* gvert = s.gvert.data();
   const double* th = f.thick.data();
   for (int m = mb; m < me; ++m) {
     const int n = gnode[m - 1];
@@ -61,9 +68,22 @@ inline void gather_nodes(const shell_force_slots& f, rmat& resid, const rmat& eu
     }
     for (int c = 0; c < 5; ++c) rn[c] = r[c];
     if (!top && !bottom) continue;
-    const double* d = euler.ptr(7, n);
     double* ct = top ? coort.ptr(1, n) : nullptr;
     double* cb = bottom ? coorb.ptr(1, n) : nullptr;
+    if (mode == shell_surface::element_director) {
+      for (int p = gptr[m - 1]; p < gptr[m]; ++p) {
+        const int e = gvert[p - 1];
+        if (e == 0) continue;
+        const double* u = s.surf.ptr(1, e);
+        for (int k = 0; k < 3; ++k) {
+          if (top) ct[k] += u[k];
+          if (bottom) cb[k] -= u[k];
+        }
+        ifact(n) += 2;
+      }
+      continue;
+    }
+    const double* d = euler.ptr(7, n);
     for (int p = gptr[m - 1]; p < gptr[m]; ++p) {
       const double t = th[gelem[p - 1] - 1];
       for (int k = 0; k < 3; ++k) {
@@ -77,50 +97,50 @@ inline void gather_nodes(const shell_force_slots& f, rmat& resid, const rmat& eu
 
 }  // namespace shell_force_detail
 
-// The loop over the positions 1 to count of a set of nnode-node shells on
-// as many threads as it has grains of elements. lnods(ie) gives the internal
-// nodes of the element at position ie; forces(tid, ie, s, x, t, lb, bmsig,
-// thick, istop) computes it on thread tid from its section cache s, its
-// current coordinates x(3, nnode), directors t(3, nnode) and nodal axes
-// lb(3, 2, nnode), into bmsig(5, nnode) and thick (the element's current
-// thickness), raising istop on a failure. The forces go into resid (five
+// The loop over the positions 1 to count of a set whose elements have per
+// slots each, on as many threads as it has grains of elements:
+// element(tid, ie, s, istop) computes the element at position ie on thread
+// tid with its section cache s, writes its forces and moments into its
+// slots (five values each; f.slots.at, or none for a slot that adds
+// nothing) and its surface share (f.thick(ie) or f.slots.surf(., ie), as
+// mode says), raising istop on a failure. The slots go into resid (five
 // rows a node) in element order.
-template <int nnode, class Lnods, class Forces>
-void shell_force_loop(int count, int grain, shell_force_slots& f, const rmat& coora, const rmat& euler,
+template <class Element>
+void shell_force_loop(int count, int per, int grain, shell_surface mode, shell_force_slots& f, const rmat& euler,
                       rmat& resid, bool top, bool bottom, rmat& coort, rmat& coorb, ivec& ifact, int& istop,
-                      Lnods lnods, Forces forces) {
+                      Element element) {
   if (count <= 0) return;
-  f.slots.size(count, nnode, false);
-  if (f.thick.size() != count) f.thick = rvec(count);
+  f.slots.size(count, per, mode == shell_surface::element_director);
+  if (mode == shell_surface::node_directors && f.thick.size() != count) f.thick = rvec(count);
   std::atomic<int> failed{0};
   const int nth = loop_threads(count, grain);
   run_on_threads(nth, [&](int tid, int nt) {
     const int chunk = (count + nt - 1) / nt;
     shell_section s;
-    double x[3 * nnode], t[3 * nnode], lb[6 * nnode], bmsig[5 * nnode];
     int stop = 0;
 #pragma omp for schedule(static, chunk)
-    for (int ie = 1; ie <= count; ++ie) {
-      const int* ln = lnods(ie);
-      shell_gather(nnode, ln, coora, euler, x, t, lb);
-      double thick = 0.0;
-      forces(tid, ie, s, x, t, lb, bmsig, thick, stop);
-      f.thick(ie) = thick;
-      for (int a = 0; a < nnode; ++a) {
-        double* q = f.slots.at(ie, a, ln[a]);
-        for (int c = 0; c < 5; ++c) q[c] = bmsig[5 * a + c];
-      }
-    }
+    for (int ie = 1; ie <= count; ++ie) element(tid, ie, s, stop);
     if (stop != 0) failed.store(1, std::memory_order_relaxed);
 
     // The nodes gather their slots in element order, the table renewed
     // first when a slot's node changed.
     f.slots.refresh();
     const long long nn = f.slots.nodes();
-    shell_force_detail::gather_nodes(f, resid, euler, top, bottom, coort, coorb, ifact, int(1 + nn * tid / nt),
-                                     int(1 + nn * (tid + 1) / nt));
+    shell_force_detail::gather_nodes(f, mode, resid, euler, top, bottom, coort, coorb, ifact,
+                                     int(1 + nn * tid / nt), int(1 + nn * (tid + 1) / nt));
   });
   if (failed.load() != 0) istop = 1;
+}
+
+// Element ie's forces and moments bmsig(5, nnode) on its nodes ln[0 ..
+// nnode - 1] into its first nnode slots, and its current thickness (the
+// surfaces along the nodes' directors).
+inline void shell_put(shell_force_slots& f, int ie, int nnode, const int* ln, const double* bmsig, double thick) {
+  f.thick(ie) = thick;
+  for (int a = 0; a < nnode; ++a) {
+    double* q = f.slots.at(ie, a, ln[a]);
+    for (int c = 0; c < 5; ++c) q[c] = bmsig[5 * a + c];
+  }
 }
 
 }  // namespace vosk

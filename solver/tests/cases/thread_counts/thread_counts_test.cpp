@@ -1,7 +1,8 @@
 // Whole runs on 1, 2, 4 and 8 threads (as many as the machine has, at
 // most) write the same result files byte for byte, and so do two runs on
 // the most threads: a BST sheet drawn by three contact-4 tools (7700 slave
-// nodes, with pressures, gaps and wear), BSQ, BST, LBST, NBST, RBST and SHELQ plates, a
+// nodes, with pressures, gaps and wear), BSQ, BST, LBST, NBST, RBST, SHELQ and SHELT
+// plates (SHELT with three points and with one, its membrane patch), a
 // SOLAG block and a TLBST plate in a coupled thermal run, each large
 // enough that every parallel loop of its family runs on several threads
 // (loop_threads.h: two grains or more). The runs are those of the test
@@ -88,6 +89,50 @@ std::string tc_rotation_shell(const std::string& etype, int nx, int ny, int step
   swap("NDOFN = 3\n", "NDOFN = 5, NEULR = 1\n");
   swap("SECTYP = SHELL2", "SECTYP = SHELL4");
   return d;
+}
+
+// A plate of nx x ny cells of side 2 of two six-node SHELT triangles each
+// (the mid-side nodes at the sides' middles), with three points (ngaus 3)
+// or one point and three shear points (ngaus 1, with QUAD the
+// membrane patch of the neighbours), on an elastic-plastic SHELL4 section
+// of nlayr layers (one: resultant plasticity) of the plates' material, the
+// point strains (STYPE 0), clamped and driven as the plates above.
+std::string tc_shelt(int nx, int ny, int steps, int ngaus, bool quad, int nlayr) {
+  std::ostringstream o;
+  const double endtm = steps * 1.0e-7;
+  const int mx = 2 * nx, my = 2 * ny;
+  const auto id = [&](int i, int j) { return 1 + i + (mx + 1) * j; };
+  o << "TITLE: SHELT plate on any thread count\nCONTROL: NDIME = 3, NDOFN = 5, NEULR = 1\n";
+  o << "TIME: ENDTM = " << endtm << ", DTUSER = 1.0E-7\nOUTPUT: TOUTD = " << endtm / 4 << ", TOUTP = " << endtm / 2
+    << "\nEND_CONTROL\nGEOMETRY_DEFINITION\nGENERAL\nSET 'PLATE'\n";
+  for (int j = 0; j <= my; ++j)
+    for (int i = 0; i <= mx; ++i) o << id(i, j) << " " << i << " " << j << " 0.0\n";
+  o << "END_SET\nEND_GEOMETRY_DEFINITION\nMATERIAL\nDEFINITION: MATNO = 1, MISES, IHLINE, MATYPE = 1\n"
+       "YOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\nUNIAX = 250, HARDS = 1000\nEND_MATERIAL\n"
+       "SECTION\nDEFINITION: SECNO = 1, SECTYP = SHELL4\nNUMAT = 1, THICK = 0.5, NLAYR = "
+    << nlayr << "\nEND_SECTION\nSET_DEFINITION\nELM_TYPE: SHELT, ELSNAM = 'PLATE'\nNREQS = 0, "
+    << (ngaus == 1 ? std::string("NGAUS = 1, STYPE = 0") + (quad ? ", QUAD" : "") : std::string("STYPE = 0"))
+    << "\n";
+  int e = 0;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const auto p = [&](int a, int b) { return id(2 * i + a, 2 * j + b); };
+      // vertices, then the mid-sides of 1-2, 2-3 and 3-1
+      const int tri[2][6] = {{p(0, 0), p(2, 0), p(2, 2), p(1, 0), p(2, 1), p(1, 1)},
+                             {p(0, 0), p(2, 2), p(0, 2), p(1, 1), p(1, 2), p(0, 1)}};
+      for (const auto& t : tri) {
+        o << ++e << " 1";
+        for (const int n : t) o << " " << n;
+        o << "\n";
+      }
+    }
+  o << "END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n";
+  for (int j = 0; j <= my; ++j) o << id(0, j) << " 1 1 1\n";
+  o << "END_BOUNDARY_CONDITIONS\nPRESCRIBED_VELOCITIES\nVEL_SET 'PULL'\nCURVE_DATA, LTYPE=1\n";
+  for (int j = 0; j <= my; ++j) o << id(mx, j) << " 2000.0 0.0 " << 3000.0 * (1.0 + double(j) / my) << "\n";
+  o << "END_VEL_SET\nEND_PRESCRIBED_VELOCITIES\nEND_KINEMATIC_CONDITIONS\nHISTORY\nDISPLACEMENTS\n"
+    << id(mx / 2, my / 2) << " " << id(mx, my) << "\nEND_DISPLACEMENTS\nEND_HISTORY\nEND_STRATEGY\nEND_DATA\n";
+  return o.str();
 }
 
 // The RBST plate: its sections are elastic (the stress resultants from the
@@ -352,6 +397,8 @@ INSTANTIATE_TEST_SUITE_P(
         tc_case{"Nbst", [] { return tc_plate("NBST", 48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Rbst", [] { return tc_rbst(48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Shelq", [] { return tc_rotation_shell("SHELQ", 64, 32, 30); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"Shelt", [] { return tc_shelt(32, 32, 30, 3, false, 5); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"SheltOnePointQuad", [] { return tc_shelt(32, 32, 30, 1, true, 1); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Solag", [] { return tc_solag(16, 16, 4, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"TlbstCoupled", [] { return tc_tlbst(48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}}),
     [](const ::testing::TestParamInfo<tc_case>& i) { return std::string(i.param.name); });
