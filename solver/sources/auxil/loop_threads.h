@@ -68,6 +68,9 @@ namespace vosk {
 //   SHELT 128 (six nodes) and 512 (three shear points): blocks of about
 //     0.2 ms as SHELQ's, at 1.75 and 0.47 us an element on one thread (the
 //     same busy machine)
+//   SOLID 128: the same block of about 0.2 ms, at 1.84 us an element on
+//     one thread (a machine busy with 40 programs on 15 cores, where the
+//     100 000-element block gained 1.5 on two threads and no more)
 //   contact-4 search 512: the projection loop alone (contact_pair_step,
 //     the rest of the pair step on one thread) of 1024, 2025 and 4096
 //     slave nodes 1.24-1.48, 1.90-3.19, 1.85-2.81 (298-318 us for 1024);
@@ -122,6 +125,7 @@ inline int tr2d = 512;           // TR2D internal forces (resv20)
 inline int shelq = 256;          // SHELQ internal forces (resvp6)
 inline int shelt = 128;          // SHELT six-node internal forces (resvp7)
 inline int shelt_one_point = 512;  // SHELT three-shear-point internal forces (resvp07)
+inline int solid = 128;          // SOLID internal forces (resvp5)
 inline int cont4_search = 512;   // contact-4 projection loop, slave nodes
 inline int cont4_force = 256;    // contact-4 force loop, force-list entries
 // The explicit update's loops over equations and nodal values, and the

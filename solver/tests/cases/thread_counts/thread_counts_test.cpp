@@ -1,10 +1,11 @@
 // Whole runs on 1, 2, 4 and 8 threads (as many as the machine has, at
 // most) write the same result files byte for byte, and so do two runs on
 // the most threads: a BST sheet drawn by three contact-4 tools (7700 slave
-// nodes, with pressures, gaps and wear), BSQ, BST, LBST, NBST, RBST, SHELQ and SHELT
-// plates (SHELT with three points and with one, its membrane patch), a
-// SOLAG block and a TLBST plate in a coupled thermal run, each large
-// enough that every parallel loop of its family runs on several threads
+// nodes, with pressures, gaps and wear), BSQ, BST, LBST, NBST, RBST, SHELQ
+// and SHELT plates (SHELT with three points and with one, its membrane
+// patch), a SOLAG and a SOLID block and a TLBST plate in a coupled thermal
+// run, each large enough that every parallel loop of its family runs on
+// several threads
 // (loop_threads.h: two grains or more). The runs are those of the test
 // program whose loops take their threads also on a busy machine.
 // A run dumped on four threads and restarted on two continues to the bits
@@ -195,6 +196,19 @@ std::string tc_solag(int nx, int ny, int nz, int steps) {
   o << "END_VEL_SET\nEND_PRESCRIBED_VELOCITIES\nEND_KINEMATIC_CONDITIONS\nHISTORY\nDISPLACEMENTS\n"
     << id(nx / 2, ny / 2, nz) << " " << id(nx, ny, nz) << "\nEND_DISPLACEMENTS\nEND_HISTORY\nEND_STRATEGY\nEND_DATA\n";
   return o.str();
+}
+
+// The same block of SOLID hexahedra on an elastic-plastic type-3 material
+// (Mises, linear hardening).
+std::string tc_solid(int nx, int ny, int nz, int steps) {
+  std::string d = tc_solag(nx, ny, nz, steps);
+  const auto swap = [&](const std::string& from, const std::string& to) { d.replace(d.find(from), from.size(), to); };
+  swap("DEFINITION: MATNO = 1, MATYPE = 1, MISES, IHLINE\n",
+       "DEFINITION: MATNO = 1, MATYPE = 3, MISES, ELAPLA, IHLINE\n");
+  swap("ELM_TYPE: SOLAG, ELSNAM = 'BLOCK'\n",
+       "ELM_TYPE: SOLID, ELSNAM = 'BLOCK', NELEM = " + std::to_string(nx * ny * nz) + "\n");
+  swap("NGAUS = 8\n", "NGAUS = 8, NREQS = 0\n");
+  return d;
 }
 
 using tc_profile = std::vector<std::pair<double, double>>;  // (x, z)
@@ -399,6 +413,7 @@ INSTANTIATE_TEST_SUITE_P(
         tc_case{"Shelq", [] { return tc_rotation_shell("SHELQ", 64, 32, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Shelt", [] { return tc_shelt(32, 32, 30, 3, false, 5); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"SheltOnePointQuad", [] { return tc_shelt(32, 32, 30, 1, true, 1); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"Solid", [] { return tc_solid(16, 16, 8, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Solag", [] { return tc_solag(16, 16, 4, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"TlbstCoupled", [] { return tc_tlbst(48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}}),
     [](const ::testing::TestParamInfo<tc_case>& i) { return std::string(i.param.name); });
