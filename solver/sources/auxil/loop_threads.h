@@ -73,6 +73,8 @@ namespace vosk {
 //     100 000-element block gained 1.5 on two threads and no more)
 //   TETRA 512 (standard form): the same block, at 0.41 us an element on
 //     one thread (the same busy machine)
+//   PRISM 256: the same block, at 0.81 us an element on one thread (the
+//     same busy machine)
 //   contact-4 search 512: the projection loop alone (contact_pair_step,
 //     the rest of the pair step on one thread) of 1024, 2025 and 4096
 //     slave nodes 1.24-1.48, 1.90-3.19, 1.85-2.81 (298-318 us for 1024);
@@ -129,6 +131,7 @@ inline int shelt = 128;          // SHELT six-node internal forces (resvp7)
 inline int shelt_one_point = 512;  // SHELT three-shear-point internal forces (resvp07)
 inline int solid = 128;          // SOLID internal forces (resvp5)
 inline int tetra = 512;          // TETRA standard-form internal forces (resv04)
+inline int prism = 256;          // PRISM internal forces (resv16)
 inline int cont4_search = 512;   // contact-4 projection loop, slave nodes
 inline int cont4_force = 256;    // contact-4 force loop, force-list entries
 // The explicit update's loops over equations and nodal values, and the

@@ -3,10 +3,11 @@
 // the most threads: a BST sheet drawn by three contact-4 tools (7700 slave
 // nodes, with pressures, gaps and wear), BSQ, BST, LBST, NBST, RBST, SHELQ
 // and SHELT plates (SHELT with three points and with one, its membrane
-// patch), SOLAG, SOLID and TETRA blocks and a TLBST plate in a coupled
-// thermal run, each large enough that every parallel loop of its family
-// runs on several threads (loop_threads.h: two grains or more). The runs are those of the test
-// program whose loops take their threads also on a busy machine.
+// patch), SOLAG, SOLID, TETRA and PRISM blocks and a TLBST plate in a
+// coupled thermal run, each large enough that every parallel loop of its
+// family runs on several threads (loop_threads.h: two grains or more). The
+// runs are those of the test program whose loops take their threads also
+// on a busy machine.
 // A run dumped on four threads and restarted on two continues to the bits
 // of the uninterrupted run on one.
 #include <gtest/gtest.h>
@@ -210,27 +211,52 @@ std::string tc_solid(int nx, int ny, int nz, int steps) {
   return d;
 }
 
-// The same block of standard-form TETRA elements, six a cube about its
-// diagonal from (0, 0, 0) to (1, 1, 1).
-std::string tc_tetra(int nx, int ny, int nz, int steps) {
+// The elements of tc_solag's block replaced by others of a family: cards
+// (label, section 1, nodes) from the corners c(0 .. 7) of each cube (in
+// SOLAG's order), after the set card and its options.
+template <class Cube>
+std::string tc_block_of(int nx, int ny, int nz, int steps, const std::string& head, Cube cube) {
   std::string d = tc_solag(nx, ny, nz, steps);
   const std::size_t from = d.find("ELM_TYPE: SOLAG"), to = d.find("END_ELEMENTS");
   const auto id = [&](int i, int j, int k) { return 1 + i + (nx + 1) * (j + (ny + 1) * k); };
   std::ostringstream o;
-  o << "ELM_TYPE: TETRA, ELSNAM = 'BLOCK'\nSTANDA\n";
+  o << head;
   int e = 0;
   for (int k = 0; k < nz; ++k)
     for (int j = 0; j < ny; ++j)
       for (int i = 0; i < nx; ++i) {
         const int c[8] = {id(i, j, k),     id(i + 1, j, k),     id(i + 1, j + 1, k),     id(i, j + 1, k),
                           id(i, j, k + 1), id(i + 1, j, k + 1), id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1)};
-        // corner 0, two corners next along the cube's faces, corner 6
-        static constexpr int tets[6][2] = {{1, 2}, {2, 3}, {3, 7}, {7, 4}, {4, 5}, {5, 1}};
-        for (const auto& t : tets)
-          o << ++e << " 1 " << c[0] << " " << c[t[0]] << " " << c[t[1]] << " " << c[6] << "\n";
+        cube(o, e, c);
       }
   d.replace(from, to - from, o.str());
   return d;
+}
+
+// The same block of standard-form TETRA elements, six a cube about its
+// diagonal from corner 0 to corner 6.
+std::string tc_tetra(int nx, int ny, int nz, int steps) {
+  return tc_block_of(nx, ny, nz, steps, "ELM_TYPE: TETRA, ELSNAM = 'BLOCK'\nSTANDA\n",
+                     [](std::ostringstream& o, int& e, const int* c) {
+                       // corner 0, two corners next along the cube's faces, corner 6
+                       static constexpr int tets[6][2] = {{1, 2}, {2, 3}, {3, 7}, {7, 4}, {4, 5}, {5, 1}};
+                       for (const auto& t : tets)
+                         o << ++e << " 1 " << c[0] << " " << c[t[0]] << " " << c[t[1]] << " " << c[6] << "\n";
+                     });
+}
+
+// The same block of PRISM elements, two a cube split along its diagonal
+// face from corner 0 to corner 6.
+std::string tc_prism(int nx, int ny, int nz, int steps) {
+  return tc_block_of(nx, ny, nz, steps, "ELM_TYPE: PRISM, ELSNAM = 'BLOCK'\nOPTIONS\n",
+                     [](std::ostringstream& o, int& e, const int* c) {
+                       static constexpr int wedges[2][6] = {{0, 1, 2, 4, 5, 6}, {0, 2, 3, 4, 6, 7}};
+                       for (const auto& w : wedges) {
+                         o << ++e << " 1";
+                         for (const int n : w) o << " " << c[n];
+                         o << "\n";
+                       }
+                     });
 }
 
 using tc_profile = std::vector<std::pair<double, double>>;  // (x, z)
@@ -437,6 +463,7 @@ INSTANTIATE_TEST_SUITE_P(
         tc_case{"SheltOnePointQuad", [] { return tc_shelt(32, 32, 30, 1, true, 1); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Solid", [] { return tc_solid(16, 16, 8, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Tetra", [] { return tc_tetra(16, 8, 6, 30); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"Prism", [] { return tc_prism(16, 16, 4, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Solag", [] { return tc_solag(16, 16, 4, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"TlbstCoupled", [] { return tc_tlbst(48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}}),
     [](const ::testing::TestParamInfo<tc_case>& i) { return std::string(i.param.name); });
