@@ -1,5 +1,4 @@
-// The internal forces of TETRA sets per element and step, on the calling
-// thread: a block of 30 x 30 x 20 cubes of six tetrahedra (108 000
+// The internal forces of TETRA sets per element and step: a block of 30 x 30 x 20 cubes of six tetrahedra (108 000
 // elements, 20 181 nodes) stretched and shaken so that every point is
 // strained, as
 //   standard_elastic  the standard form (resv04), type 1 elastic,
@@ -11,7 +10,13 @@
 //                     model (resv04n) and the element pass of the set
 //                     (resv04e), the same material and state;
 //   nodal_elastic     the same on the elastic material.
-// Counter: ns_per_elem, the real time per element and step (median).
+// The standard form on 1, 2, 4 and 8 threads (the argument, also on a busy
+// machine: its cores shared, the efficiencies are indicative; counters
+// those of force_timing.h) and its grain benchmark (BM_resv04_grain,
+// arguments: elements, threads: the first elements of the elastic block
+// with one thread per element allowed); the nodal-averaged form on the
+// calling thread (counter ns_per_elem, the real time per element and step,
+// median).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "force_timing.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/gvar_db.h"
 #include "mainp/npo_db.h"
@@ -125,17 +131,24 @@ void build() {
   elem04(etask::NEW, ivec(28), "", nullptr, nullptr, &istop, nullptr, nullptr, nullptr, nullptr);
   elem04(etask::GAUSSC, ivec(28), "", nullptr, nullptr, &istop, nullptr, nullptr, nullptr, nullptr);
   prepare04(*standard_set);
+  leave_busy_cores = false;  // the threads asked for, also on a busy machine
+}
+
+// Every element and patch on section position sec, trial evaluations
+// (updiv false) on the plastic one.
+void use_section(int sec) {
+  for (auto& s : sets)
+    for (ele04& e : s->elems) e.matno = sec;
+  for (int i = 1; i <= ctrl_db::npoin; ++i)
+    if (ncc(1, i) > 1) ncc(2, i) = sec;
+  gvar_db::updiv = sec != 2;
 }
 
 // Times call() per iteration: the median real time per element.
 template <class Call>
 void bench_case(benchmark::State& state, int sec, Call call) {
   build();
-  for (auto& s : sets)
-    for (ele04& e : s->elems) e.matno = sec;
-  for (int i = 1; i <= ctrl_db::npoin; ++i)
-    if (ncc(1, i) > 1) ncc(2, i) = sec;
-  gvar_db::updiv = sec != 2;
+  use_section(sec);
   std::vector<double> wall;
   for (auto _ : state) {
     const auto w0 = std::chrono::steady_clock::now();
@@ -151,11 +164,17 @@ void bench_case(benchmark::State& state, int sec, Call call) {
   state.counters["ns_per_elem"] = 1.0e9 * wall[wall.size() / 2] / standard_set->nelem;
 }
 
-void standard(int sec, benchmark::State& state) {
-  bench_case(state, sec, [] {
-    int ierr = 0;
-    resv04(standard_set->elems, npo_db::coora, npo_db::resid, ierr, 0.0, false);
+bench::one_thread one_elastic, one_plastic;
+
+void standard(int sec, benchmark::State& state, bench::one_thread& one) {
+  build();
+  use_section(sec);
+  int ierr = 0;
+  bench::bench_forces(state, standard_set->nelem, one, ierr, [&] {
+    npo_db::resid.fill(0.0);
+    resv04(*standard_set, npo_db::coora, npo_db::resid, ierr, 0.0, false);
   });
+  gvar_db::updiv = true;
 }
 
 void nodal(int sec, benchmark::State& state) {
@@ -166,14 +185,29 @@ void nodal(int sec, benchmark::State& state) {
   });
 }
 
-void BM_resv04_standard_elastic(benchmark::State& state) { standard(1, state); }
-void BM_resv04_standard_plastic(benchmark::State& state) { standard(2, state); }
+void BM_resv04_standard_elastic(benchmark::State& state) { standard(1, state, one_elastic); }
+void BM_resv04_standard_plastic(benchmark::State& state) { standard(2, state, one_plastic); }
 void BM_resv04_nodal_elastic(benchmark::State& state) { nodal(1, state); }
 void BM_resv04_nodal_plastic(benchmark::State& state) { nodal(2, state); }
 
+// The grain benchmark: the first elements of the elastic standard block
+// (the set's list shortened for the call, then restored); the residual
+// only adds up.
+void BM_resv04_grain(benchmark::State& state) {
+  build();
+  use_section(1);
+  const std::size_t n = std::size_t(state.range(0));
+  ele04_list all = std::move(standard_set->elems);
+  standard_set->elems.assign(all.begin(), all.begin() + std::ptrdiff_t(n));
+  int ierr = 0;
+  bench::bench_grain(state, [&] { resv04(*standard_set, npo_db::coora, npo_db::resid, ierr, 0.0, false); });
+  standard_set->elems = std::move(all);
+}
+
 }  // namespace
 
-BENCHMARK(BM_resv04_standard_elastic)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_resv04_standard_plastic)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resv04_grain)->Apply(bench::grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_resv04_standard_elastic)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resv04_standard_plastic)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resv04_nodal_elastic)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resv04_nodal_plastic)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,12 +1,15 @@
-// The internal forces of PRISM sets (resv16) per element and step, on the
-// calling thread: a block of 100 x 100 x 5 cells, each split into two
+// The internal forces of PRISM sets (resv16) per element and step: a block of 100 x 100 x 5 cells, each split into two
 // prisms (100 000 elements), stretched and shaken so that every point is
 // strained, as
 //   elastic  type 1 elastic, logarithmic strains, the element mean pressure;
 //   plastic  the same on a Mises material with linear hardening, every
 //            point on the return mapping (updiv false, so that each call
-//            starts again from the same state).
-// Counter: ns_per_elem, the real time per element and step (median).
+//            starts again from the same state);
+// on 1, 2, 4 and 8 threads (the argument, also on a busy machine: its cores
+// shared, the efficiencies are indicative); and the grain benchmark
+// (BM_resv16_grain, arguments: elements, threads), the first elements of
+// the elastic block with one thread per element allowed. Counters: those
+// of force_timing.h.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include <random>
 #include <vector>
 
+#include "force_timing.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/gvar_db.h"
 #include "mainp/npo_db.h"
@@ -105,32 +109,53 @@ void build() {
   add_ele16(std::move(s), head, tail);
 }
 
-void forces(benchmark::State& state, int sec) {
+// Every element on section position sec, trial evaluations (updiv false)
+// on the plastic one.
+void use_section(int sec) {
   build();
+  leave_busy_cores = false;  // the threads asked for, also on a busy machine
   for (ele16* e = block->head.get(); e; e = e->next.get()) e->matno = sec;
   prepare16(*block);
   gvar_db::updiv = sec != 2;
-  std::vector<double> wall;
-  for (auto _ : state) {
-    const auto w0 = std::chrono::steady_clock::now();
-    npo_db::resid.fill(0.0);
-    int ierr = 0;
-    resv16(block->head.get(), npo_db::coora, npo_db::resid, ierr, 0.0, false, 2);
-    benchmark::ClobberMemory();
-    const double dw = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
-    state.SetIterationTime(dw);
-    wall.push_back(dw);
-    if (ierr != 0) state.SkipWithError("the force pass failed");
-  }
-  gvar_db::updiv = true;
-  std::sort(wall.begin(), wall.end());
-  state.counters["ns_per_elem"] = 1.0e9 * wall[wall.size() / 2] / block->nelem;
 }
 
-void BM_resv16_elastic(benchmark::State& state) { forces(state, 1); }
-void BM_resv16_plastic(benchmark::State& state) { forces(state, 2); }
+void forces(benchmark::State& state, int sec, bench::one_thread& one) {
+  use_section(sec);
+  int ierr = 0;
+  bench::bench_forces(state, block->nelem, one, ierr, [&] {
+    npo_db::resid.fill(0.0);
+    resv16(*block, npo_db::coora, npo_db::resid, ierr, 0.0, false, 2);
+  });
+  gvar_db::updiv = true;
+}
+
+bench::one_thread one_elastic, one_plastic;
+
+void BM_resv16_elastic(benchmark::State& state) { forces(state, 1, one_elastic); }
+void BM_resv16_plastic(benchmark::State& state) { forces(state, 2, one_plastic); }
+
+// The grain benchmark: the first elements of the elastic block (the set's
+// list cut after them for the call and joined again); the residual only
+// adds up.
+void BM_resv16_grain(benchmark::State& state) {
+  use_section(1);
+  const int n = int(state.range(0)), saved = block->nelem;
+  ele16* last = block->head.get();
+  for (int k = 1; k < n; ++k) last = last->next.get();
+  std::unique_ptr<ele16> rest = std::move(last->next);
+  ele16* tail = block->tail;
+  block->nelem = n;
+  block->tail = last;
+  int ierr = 0;
+  bench::bench_grain(state, [&] { resv16(*block, npo_db::coora, npo_db::resid, ierr, 0.0, false, 2); });
+  last->next = std::move(rest);
+  block->nelem = saved;
+  block->tail = tail;
+  gvar_db::updiv = true;
+}
 
 }  // namespace
 
-BENCHMARK(BM_resv16_elastic)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_resv16_plastic)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resv16_grain)->Apply(bench::grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_resv16_elastic)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resv16_plastic)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,12 +1,15 @@
-// The internal forces of a SOLID set per element and step (serial, as the
-// family computes them): a block of 100 x 100 x 10 cubes (100 000
+// The internal forces of a SOLID set per element and step: a block of 100 x 100 x 10 cubes (100 000
 // hexahedra of 8 Gauss points, shared nodes) whose nodes go back and forth
 // between the reference block and a stretched, sheared and shaken one, so
 // that every point is strained and its state stays bounded, as
 //   elastic_averaged   type 3 elastic, the element-averaged pressure;
 //   elastic_pointwise  the same with the point-wise pressure (+1000 codes);
-//   rubber             type 12 (one Ogden term, alpha 2).
-// Counter ns_per_elem: the median real time per element and step.
+//   rubber             type 12 (one Ogden term, alpha 2);
+// on 1, 2, 4 and 8 threads (the argument, also on a busy machine: its cores
+// shared, the efficiencies are indicative); and the grain benchmark
+// (BM_resvp5_grain, arguments: elements, threads), the first elements of
+// the elastic block with one thread per element allowed. Counters: those
+// of force_timing.h.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -62,6 +65,7 @@ void add_section(int matno, int mtype) {
 
 void build() {
   if (block) return;
+  leave_busy_cores = false;  // the threads asked for, also on a busy machine
   const int npoin = (nx + 1) * (ny + 1) * (nz + 1);
   auto node = [](int i, int j, int k) { return 1 + i + (nx + 1) * (j + (ny + 1) * k); };
   ctrl_db::ndime = 3;
@@ -108,9 +112,7 @@ void build() {
   add_ele05(std::move(s), ele05_db::head, ele05_db::tail);
 }
 
-bench::one_thread one;
-
-void bench_case(benchmark::State& state, int code) {
+void bench_case(benchmark::State& state, int code, bench::one_thread& one) {
   build();
   ele05_set& s = *block;
   for (int e = 1; e <= s.nelem; ++e) s.matno(e) = code;
@@ -122,17 +124,35 @@ void bench_case(benchmark::State& state, int code) {
     // from x0 to x1, then back
     const rmat& from = forth ? x0 : x1;
     const rmat& to = forth ? x1 : x0;
-    resvp5(from, to, npo_db::resid, s.strsg, s.weigp, s.deriv, s.lnods, s.matno, s.nelem, s.ngaus, 3, ierr, 1e-7);
+    resvp5(from, to, npo_db::resid, s.strsg, s.weigp, s.deriv, s.lnods, s.matno, s.nelem, s.ngaus, 3, ierr, 1e-7,
+           s.slots);
     forth = !forth;
   });
 }
 
-void BM_resvp5_elastic_averaged(benchmark::State& state) { bench_case(state, 1); }
-void BM_resvp5_elastic_pointwise(benchmark::State& state) { bench_case(state, 1001); }
-void BM_resvp5_rubber(benchmark::State& state) { bench_case(state, 2); }
+bench::one_thread one_averaged, one_pointwise, one_rubber;
 
-BENCHMARK(BM_resvp5_elastic_averaged)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_resvp5_elastic_pointwise)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_resvp5_rubber)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_resvp5_elastic_averaged(benchmark::State& state) { bench_case(state, 1, one_averaged); }
+void BM_resvp5_elastic_pointwise(benchmark::State& state) { bench_case(state, 1001, one_pointwise); }
+void BM_resvp5_rubber(benchmark::State& state) { bench_case(state, 2, one_rubber); }
+
+// The grain benchmark: the first elements of the elastic block, the set's
+// count lowered for the call; the residual only adds up.
+void BM_resvp5_grain(benchmark::State& state) {
+  build();
+  ele05_set& s = *block;
+  for (int e = 1; e <= s.nelem; ++e) s.matno(e) = 1;
+  instr5(s.strsg);
+  const int n = int(state.range(0));
+  int ierr = 0;
+  bench::bench_grain(state, [&] {
+    resvp5(x0, x1, npo_db::resid, s.strsg, s.weigp, s.deriv, s.lnods, s.matno, n, s.ngaus, 3, ierr, 1e-7, s.slots);
+  });
+}
+
+BENCHMARK(BM_resvp5_grain)->Apply(bench::grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_resvp5_elastic_averaged)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resvp5_elastic_pointwise)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resvp5_rubber)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The internal forces of a SHELQ set per element and step (resvp6): a sheet
-// of 200 x 100 unit quadrilaterals, stretched by 2 % along x and 1 % along
+// of 400 x 250 unit quadrilaterals (100 000 elements), stretched by 2 % along x and 1 % along
 // y and bent into a shallow dome, with nodal systems along the global axes,
 // on an elastic one-layer SHELL4 section and on an elastic-plastic SHELL4
 // section of five layers (Mises, yield stress 3000, hardening modulus 1000,
 // so that every layer of every point flows in the first step and returns
-// afterwards). The loop is serial: one thread.
+// afterwards), on 1, 2, 4 and 8 threads (the argument, also on a busy
+// machine: its cores shared, the efficiencies are indicative); and the grain
+// benchmark (BM_resvp6_grain, arguments: elements, threads), the first
+// elements of the elastic sheet with one thread per element allowed.
 //
 // Counters: those of force_timing.h.
 #include <benchmark/benchmark.h>
@@ -23,7 +26,7 @@ namespace {
 using namespace vosk;
 using namespace vosk::ele06_db;
 
-constexpr int nx = 200, ny = 100;
+constexpr int nx = 400, ny = 250;
 
 ele06_set* elastic6 = nullptr;
 ele06_set* layered6 = nullptr;
@@ -53,6 +56,7 @@ ele06_set* shelq_sheet(const char* name, int sec) {
 
 void build() {
   if (elastic6) return;
+  leave_busy_cores = false;  // the threads asked for, also on a busy machine
   bench::rotation_shell_sheet(nx, ny);
   fill_tables();
   elastic6 = shelq_sheet("ELASTIC", 1);
@@ -60,7 +64,7 @@ void build() {
 }
 
 void forces_of(ele06_set& s, int& ierr) {
-  resvp6(s.elems, npo_db::coora, npo_db::euler, npo_db::resid, ierr, false, false, npo_db::coorb, npo_db::coort,
+  resvp6(s, npo_db::coora, npo_db::euler, npo_db::resid, ierr, false, false, npo_db::coorb, npo_db::coort,
          npo_db::ifact);
 }
 
@@ -73,10 +77,28 @@ void BM_resvp6_elastic(benchmark::State& state) {
 void BM_resvp6_layered_plastic(benchmark::State& state) {
   build();
   int ierr = 0;
+  static bool flowed = false;  // the first call's flow made before any is timed
+  if (!flowed) forces_of(*layered6, ierr);
+  flowed = true;
   bench::bench_forces(state, layered6->nelem, one_layered, ierr, [&] { forces_of(*layered6, ierr); });
+}
+
+// The grain benchmark: the first elements of the elastic sheet (the set's
+// list shortened for the call, then restored); the residual only adds up.
+void BM_resvp6_grain(benchmark::State& state) {
+  build();
+  const std::size_t n = std::size_t(state.range(0));
+  ele06_list all = std::move(elastic6->elems);
+  elastic6->elems.assign(all.begin(), all.begin() + std::ptrdiff_t(n));
+  elastic6->nelem = int(n);
+  int ierr = 0;
+  bench::bench_grain(state, [&] { forces_of(*elastic6, ierr); });
+  elastic6->elems = std::move(all);
+  elastic6->nelem = int(elastic6->elems.size());
 }
 
 }  // namespace
 
-BENCHMARK(BM_resvp6_elastic)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_resvp6_layered_plastic)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resvp6_grain)->Apply(bench::grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_resvp6_elastic)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resvp6_layered_plastic)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);

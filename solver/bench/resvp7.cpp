@@ -1,5 +1,6 @@
 // The internal forces of a six-node SHELT set per element and step
-// (resvp7): a sheet of 100 x 100 cells of two triangles of legs 2 (the
+// (resvp7): a sheet of 250 x 200 cells of two triangles of legs 2 (100 000
+// elements; the
 // nodes a grid of unit spacing, the mid-side nodes on it), stretched by 2 %
 // along x and 1 % along y and bent into a shallow dome, with nodal systems
 // along the global axes; on an elastic one-layer SHELL4 section with the
@@ -9,8 +10,12 @@
 // every layer of every point flows in the first step and returns
 // afterwards). The same sheet of three-shear-point triangles (one point,
 // translations at the vertices, rotations at the mid-side nodes) on the
-// elastic section, with and without the QUAD membrane patch. The loop is
-// serial: one thread.
+// elastic section, with and without the QUAD membrane patch (resvp07). On
+// 1, 2, 4 and 8 threads (the argument, also on a busy machine: its cores
+// shared, the efficiencies are indicative); and the grain benchmark
+// (BM_resvp7_grain, arguments: elements, threads), the first elements of
+// the elastic six-node sheet with one thread per element allowed. Each set
+// is made when a benchmark first needs it.
 //
 // Counters: those of force_timing.h.
 #include <benchmark/benchmark.h>
@@ -29,7 +34,7 @@ namespace {
 using namespace vosk;
 using namespace vosk::ele07_db;
 
-constexpr int mx = 100, my = 100, nx = 2 * mx, ny = 2 * my;
+constexpr int mx = 250, my = 200, nx = 2 * mx, ny = 2 * my;
 
 ele07_set* elastic0 = nullptr;
 ele07_set* elastic3 = nullptr;
@@ -82,61 +87,85 @@ ele07_set* shelt_sheet(const char* name, int sec, int stype, int ngaus = 3, bool
 }
 
 void build() {
-  if (elastic0) return;
+  static bool sheet = false;
+  if (sheet) return;
+  sheet = true;
+  leave_busy_cores = false;  // the threads asked for, also on a busy machine
   bench::rotation_shell_sheet(nx, ny);
   fill_tables();
-  elastic0 = shelt_sheet("ELASTIC0", 1, 0);
-  elastic3 = shelt_sheet("ELASTIC3", 1, 3);
-  layered7 = shelt_sheet("LAYERED", 2, 0);
-  one_point = shelt_sheet("ONE", 1, 0, 1);
-  one_quad = shelt_sheet("QUAD", 1, 0, 1, true);
+}
+
+// The set of a benchmark, made at its first use.
+ele07_set* made(ele07_set*& set, const char* name, int sec, int stype, int ngaus = 3, bool quad = false) {
+  build();
+  if (!set) set = shelt_sheet(name, sec, stype, ngaus, quad);
+  return set;
 }
 
 void forces_of(ele07_set& s, int& ierr) {
-  fvec<double, 8> energ{};
-  resvp7(s.head.get(), npo_db::coora, npo_db::euler, npo_db::resid, energ, ierr, s.ap1, s.shape, s.posgp, false,
-         false, npo_db::coorb, npo_db::coort, npo_db::ifact, s.stype);
+  resvp7(s, npo_db::coora, npo_db::euler, npo_db::resid, ierr, false, false, npo_db::coorb, npo_db::coort,
+         npo_db::ifact);
 }
 
 void forces_of_one_point(ele07_set& s, int& ierr) {
-  resvp07(s.head.get(), npo_db::coora, npo_db::euler, npo_db::resid, ierr, s.ap1, s.stabq, s.nnode == 9, false,
-          false, npo_db::coorb, npo_db::coort, npo_db::ifact);
+  resvp07(s, npo_db::coora, npo_db::euler, npo_db::resid, ierr, false, false, npo_db::coorb, npo_db::coort,
+          npo_db::ifact);
 }
 
 void BM_resvp7_elastic(benchmark::State& state) {
-  build();
+  made(elastic0, "ELASTIC0", 1, 0);
   int ierr = 0;
   bench::bench_forces(state, elastic0->nelem, one_elastic0, ierr, [&] { forces_of(*elastic0, ierr); });
 }
 
 void BM_resvp7_elastic_stype3(benchmark::State& state) {
-  build();
+  made(elastic3, "ELASTIC3", 1, 3);
   int ierr = 0;
   bench::bench_forces(state, elastic3->nelem, one_elastic3, ierr, [&] { forces_of(*elastic3, ierr); });
 }
 
 void BM_resvp7_layered_plastic(benchmark::State& state) {
-  build();
+  made(layered7, "LAYERED", 2, 0);
   int ierr = 0;
+  static bool flowed = false;  // the first call's flow made before any is timed
+  if (!flowed) forces_of(*layered7, ierr);
+  flowed = true;
   bench::bench_forces(state, layered7->nelem, one_layered, ierr, [&] { forces_of(*layered7, ierr); });
 }
 
 void BM_resvp07_one_point(benchmark::State& state) {
-  build();
+  made(one_point, "ONE", 1, 0, 1);
   int ierr = 0;
   bench::bench_forces(state, one_point->nelem, one_plain, ierr, [&] { forces_of_one_point(*one_point, ierr); });
 }
 
 void BM_resvp07_one_point_quad(benchmark::State& state) {
-  build();
+  made(one_quad, "QUAD", 1, 0, 1, true);
   int ierr = 0;
   bench::bench_forces(state, one_quad->nelem, one_patch, ierr, [&] { forces_of_one_point(*one_quad, ierr); });
 }
 
+// The grain benchmark: the first elements of the elastic six-node sheet
+// (the set's count lowered for the call, its list cut after them and
+// joined again after the benchmark); the residual only adds up.
+void BM_resvp7_grain(benchmark::State& state) {
+  ele07_set& s = *made(elastic0, "ELASTIC0", 1, 0);
+  const int n = int(state.range(0)), saved = s.nelem;
+  ele07* last = s.head.get();
+  for (int k = 1; k < n; ++k) last = last->next.get();
+  std::unique_ptr<ele07> rest = std::move(last->next);
+  s.nelem = n;
+  int ierr = 0;
+  bench::bench_grain(state, [&] { forces_of(s, ierr); });
+  last->next = std::move(rest);
+  s.nelem = saved;
+}
+
 }  // namespace
 
-BENCHMARK(BM_resvp7_elastic)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_resvp7_elastic_stype3)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_resvp7_layered_plastic)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_resvp07_one_point)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_resvp07_one_point_quad)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resvp7_grain)->Apply(bench::grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_resvp7_elastic)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resvp7_elastic_stype3)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resvp7_layered_plastic)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resvp07_one_point)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resvp07_one_point_quad)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -24,6 +24,7 @@
 #include "auxil/farray.h"
 #include "auxil/fmat.h"
 #include "auxil/fvec.h"
+#include "lbst/rf_force_sums.h"
 
 namespace vosk::ele16_db {
 
@@ -63,6 +64,8 @@ struct ele16_set {
   ele16* tail = nullptr;
   ivec ngrqs;                      // (nreqs) requested points, (label - 1) * 2 + point
   bool prepared = false;           // gausv storage reserved for the elements that may need it
+  std::vector<ele16*> pelems;      // the force loop's elements in list order (not dumped)
+  nodal_slots<3> slots;            // and its slots
   std::vector<const ele16*> reqs;  // the element of each requested point (found at the first output)
   std::unique_ptr<ele16_set> next;
 
@@ -171,8 +174,9 @@ void prepare16(ele16_set& elset);
 // internal variables (kept when gvar_db::updiv), and the internal forces
 // added into resid. A failure (a point turned inside out or without a
 // logarithmic strain, a failed material law) sets ierr to 1 and ends the
-// pass: the caller stops the run.
-void resv16(ele16* heade, const rmat& coora, rmat& resid, int& ierr, double ttime, bool small, int ngaus);
+// pass: the caller stops the run. In parallel over the elements through
+// the set's slots, the same bits on any thread count.
+void resv16(ele16_set& elset, const rmat& coora, rmat& resid, int& ierr, double ttime, bool small, int ngaus);
 // bmat(3, nnode, 6): the rate of Green strain component m (xx, yy, zz and
 // the engineering xy, xz, yz) per unit velocity of node n in direction i,
 // from the derivatives cartd(nnode, 3) along the local axes and the

@@ -108,7 +108,7 @@ void prism_on_set(etask task, ele16_set& set, int& istop, double* dtime, double 
     }
     case etask::RESVPL:
       if (!set.prepared) ele16_db::prepare16(set);
-      ele16_db::resv16(set.head.get(), npo_db::coora, npo_db::resid, istop, ttime, set.small, set.ngaus);
+      ele16_db::resv16(set, npo_db::coora, npo_db::resid, istop, ttime, set.small, set.ngaus);
       break;
     case etask::DUMPIN:
       ele16_db::dump16(set);

@@ -1,4 +1,8 @@
-// Internal forces of the PRISM sets (task RESVPL), on the calling thread.
+// Internal forces of the PRISM sets (task RESVPL), in parallel over the
+// elements (loop_grains::prism, the element loop of force_loop18.h): each
+// element writes its 18 forces into its own slots, which the nodes gather
+// after the loop in element order, so that the residual is the same on any
+// number of threads and in every run.
 //
 // Total Lagrangian on the reference geometry of GAUSSC: at each of the two
 // Gauss points the deformation gradient g from the element's local axes to
@@ -15,10 +19,12 @@
 // strain while it is elastic or its strain measure stays at most MINSTR,
 // else integrates its layers (types 5, 7, 92) in their axes.
 //
-// The section's constants live in a cache of the call (prism_sec), loaded
-// at the first element and whenever the section changes from one element
-// to the next. A point's internal variables are worked on in a copy (the
-// work array, sized before the loop by prepare16) and go back to the
+// The section's constants live in a cache of each thread (prism_sec),
+// loaded at its first element and whenever the section changes from one
+// element to the next; the sections are loaded once before the loop, so
+// that a section the family cannot compute stops the run there. A point's
+// internal variables are worked on in a copy (the thread's work, sized
+// before the loop) and go back to the
 // element only when they changed and the evaluation stores them
 // (gvar_db::updiv); the element's gausv storage is reserved by prepare16,
 // so that its first change only publishes it. Nothing is allocated in the
@@ -26,9 +32,10 @@
 //
 // A point turned inside out (det g <= 0), a logarithmic strain of a
 // non-positive eigenvalue, a failed return mapping or a failing damage or
-// composite law sets ierr and ends the pass at once: the forces of the
-// remaining elements are not added and the caller stops the run. The first
-// two write their report to the run log: the distortion report of the
+// composite law sets ierr and ends the pass: the failed element and those
+// after it in loop order add nothing and the caller stops the run. The
+// first two write their report to the run log, after the loop and once,
+// for the first such element in loop order: the distortion report of the
 // kernels, then the element's six nodes (8I5), its six components of C
 // (6E12.4) and its node coordinates (3E15.4 a line).
 #include <algorithm>
@@ -48,6 +55,7 @@
 #include "matdb/solid_returns.h"
 #include "prism/ele16_db.h"
 #include "solag/ele18_kernels.h"
+#include "solag/force_loop18.h"
 #include "solag/kinematics18.h"
 
 namespace vosk::ele16_db {
@@ -62,13 +70,8 @@ constexpr int pla_deatht = 5, pla_hill = 16;
 constexpr int md_yield = 3, md_isohard = 4, md_model = 8, md_matrix = 4, md_fibre = 5;
 constexpr int lay_thick = 1, lay_minstr = 4, lay_dmat = 6, lay_plastic = 3;
 
-// The internal variables of the element in hand, (nvar, 2) by columns.
-std::vector<double> prism_work;
-
-double* prism_vars(int n) {
-  if (int(prism_work.size()) < n) prism_work.resize(std::size_t(n));
-  return prism_work.data();
-}
+// The most internal variables of a point of the sections met (prepare16).
+int prism_nvar = 1;
 
 // The section may change the internal variables of its points: a type-1
 // or type-7 material that is not elastic only, a composite, or a laminate
@@ -243,17 +246,33 @@ void prism_distorted(const ele16& e, const double* c, const double* x) {
     prism_log_line(fmt::E(x[3 * n], 15, 4) + fmt::E(x[3 * n + 1], 15, 4) + fmt::E(x[3 * n + 2], 15, 4));
 }
 
+// The element's report lines kept by a thread: those of the first element
+// of its block whose point was distorted (its loop position, 0 none).
+struct prism_distortion {
+  int at = 0;
+  const ele16* e = nullptr;
+  double c[6] = {}, x[18] = {};
+  void keep(int pos, const ele16& el, const double* cc, const double* xx) {
+    if (at != 0) return;
+    at = pos;
+    e = &el;
+    std::copy(cc, cc + 6, c);
+    std::copy(xx, xx + 18, x);
+  }
+};
+
 // The logarithmic strain of c into e (full: the normal components half the
-// deviatoric value plus the mean), with r, lb and flag; false (after the
-// reports) when c has a non-positive eigenvalue.
-bool prism_log_full(const ele16& e, const double* c, const double* x, double* ee, double* r, double* lb, int& flag) {
+// deviatoric value plus the mean), with r, lb and flag; false (the report
+// kept in d) when c has a non-positive eigenvalue.
+bool prism_log_full(const ele16& e, int pos, const double* c, const double* x, double* ee, double* r, double* lb,
+                    int& flag, prism_distortion& d) {
   for (int k = 0; k < 6; ++k) ee[k] = c[k];
   static constexpr double lth[3] = {0.0, 0.0, 0.0};
   int lerr = 0;
   double a = 0.0;
   ele18_db::lgst18(ee, lth, r, lb, "RESVPL", lerr, flag, a);
   if (lerr == 1) {
-    prism_distorted(e, c, x);
+    d.keep(pos, e, c, x);
     return false;
   }
   for (int k = 0; k < 3; ++k) ee[k] = ee[k] / 2.0 + a;
@@ -270,8 +289,8 @@ struct prism_point {
 };
 
 // The laminate stress of point k; false on a failure (ierr set).
-bool prism_layers(const prism_sec& s, const ele16& e, prism_point& pt, const double* x, double* v, double elen,
-                  bool small, bool& changed, int& ierr, stress_stop& stop) {
+bool prism_layers(const prism_sec& s, const ele16& e, int pos, prism_point& pt, const double* x, double* v,
+                  double elen, bool small, bool& changed, int& ierr, stress_stop& stop, prism_distortion& d) {
   const double* c = pt.c;
   double ee[6];
   pt.flag = 1;
@@ -288,7 +307,7 @@ bool prism_layers(const prism_sec& s, const ele16& e, prism_point& pt, const dou
   }
   if (small) {
     ele18_db::green_full18(c, ee);
-  } else if (!prism_log_full(e, c, x, ee, pt.r, pt.lb, pt.flag)) {
+  } else if (!prism_log_full(e, pos, c, x, ee, pt.r, pt.lb, pt.flag, d)) {
     ierr = 1;
     return false;
   }
@@ -360,7 +379,7 @@ void prepare16(ele16_set& elset) {
       const mat_dba::section& sec = *mat_dba::psecs(last).p;
       change = prism_may_change(sec);
       nvar = sec.iprop(2);
-      prism_vars(2 * std::max(nvar, 0));
+      prism_nvar = std::max(prism_nvar, nvar);
     }
     if (change && nvar > 0 && !e->gausv.allocated() && !e->gausv.reserved()) e->gausv.reserve(nvar, 2);
   }
@@ -386,21 +405,49 @@ void bmat16(const double* cartd, double* bmat, const double* t, int nnode) {
   }
 }
 
-void resv16(ele16* heade, const rmat& coora, rmat& resid, int& ierr, double ttime, bool small, int ngaus) {
-  const int npts = std::min(std::max(ngaus, 0), 2);
-  const bool elastic = gvar_db::elastic, updiv = gvar_db::updiv;
-  prism_sec s;  // refreshed at the first element of every call
+namespace {
+
+// The work of one thread of the loop, kept for the run.
+struct alignas(64) resv16_thread {
+  prism_sec sec;
   stress_stop stop;
-  double x[18], rl[18];
+  rvec varin;  // (nvar, 2) the internal variables of the element in hand
+  ele18_db::distortion18_slot distortion;  // the kernels' first distortion report of the thread's block
+  prism_distortion lines;        // and the element's lines of it
+  double x[18] = {}, rl[18] = {};
   prism_point pt[2];
-  for (ele16* e = heade; e; e = e->next.get()) {
+};
+
+std::vector<std::unique_ptr<resv16_thread>> resv16_pool;
+
+// What the element loop reads of the call.
+struct resv16_call {
+  const rmat* coora = nullptr;
+  double ttime = 0.0;
+  bool small = false, elastic = false, updiv = true;
+  int npts = 0;
+};
+
+// The forces of element e (at loop position w.distortion.at) into w.rl;
+// false when it failed (ierr 1).
+bool resv16_element(const resv16_call& c, resv16_thread& w, ele16* e, int& ierr) {
+  const rmat& coora = *c.coora;
+  const double ttime = c.ttime;
+  const bool small = c.small, elastic = c.elastic, updiv = c.updiv;
+  const int npts = c.npts, pos = w.distortion.at;
+  prism_sec& s = w.sec;
+  stress_stop& stop = w.stop;
+  double* x = w.x;
+  double* rl = w.rl;
+  prism_point* pt = w.pt;
+  {
     if (e->matno != s.matno) s.load(e->matno, ttime, elastic);
     for (int n = 0; n < 6; ++n) {
       const double* c = coora.ptr(1, e->lnods(n + 1));
       x[3 * n] = c[0], x[3 * n + 1] = c[1], x[3 * n + 2] = c[2];
     }
     const int nvar = std::max(s.nvar, 0);
-    double* varin = prism_vars(2 * nvar);
+    double* varin = w.varin.data();
     std::fill(varin, varin + 2 * nvar, 0.0);
     if (e->gausv.allocated()) {
       const int rows = std::min(int(e->gausv.size(1)), nvar), cols = std::min(int(e->gausv.size(2)), 2);
@@ -422,9 +469,9 @@ void resv16(ele16* heade, const rmat& coora, rmat& resid, int& ierr, double ttim
         int flag = 0;
         ele18_db::eige18(p.c, r, lb, flag);
         ele18_db::distortion_report18(p.c, lb, "RESVPL");
-        prism_distorted(*e, p.c, x);
+        w.lines.keep(pos, *e, p.c, x);
         ierr = 1;
-        return;
+        return false;
       }
       p.flag = 1;
       const double dvol = e->dvol(k + 1);
@@ -434,7 +481,7 @@ void resv16(ele16* heade, const rmat& coora, rmat& resid, int& ierr, double ttim
       int lerr = 0;
       bool pflag = false;
       if (s.nlayr > 0) {
-        if (!prism_layers(s, *e, p, x, v, elen, small, changed, ierr, stop)) return;
+        if (!prism_layers(s, *e, pos, p, x, v, elen, small, changed, ierr, stop, w.lines)) return false;
         continue;
       }
       switch (s.mtype) {
@@ -449,9 +496,9 @@ void resv16(ele16* heade, const rmat& coora, rmat& resid, int& ierr, double ttim
             static constexpr double lth[3] = {0.0, 0.0, 0.0};
             ele18_db::lgst18(ee, lth, p.r, p.lb, "RESVPL", lerr, p.flag, a);
             if (lerr == 1) {
-              prism_distorted(*e, p.c, x);
+              w.lines.keep(pos, *e, p.c, x);
               ierr = 1;
-              return;
+              return false;
             }
           }
           press += a * dvol;
@@ -470,7 +517,7 @@ void resv16(ele16* heade, const rmat& coora, rmat& resid, int& ierr, double ttim
                             s.np, s.curve, *s.mat, e->numel);
           if (lerr == 1) {
             ierr = 1;
-            return;
+            return false;
           }
           if (!flow) break;
           gvar_db::newiv.store(true, std::memory_order_relaxed);
@@ -483,9 +530,9 @@ void resv16(ele16* heade, const rmat& coora, rmat& resid, int& ierr, double ttim
         case 5:
           if (small) {
             ele18_db::green_full18(p.c, ee);
-          } else if (!prism_log_full(*e, p.c, x, ee, p.r, p.lb, p.flag)) {
+          } else if (!prism_log_full(*e, pos, p.c, x, ee, p.r, p.lb, p.flag, w.lines)) {
             ierr = 1;
-            return;
+            return false;
           }
           prism_ortho_stress(s.eprop, ee, p.st);
           break;
@@ -509,7 +556,7 @@ void resv16(ele16* heade, const rmat& coora, rmat& resid, int& ierr, double ttim
       }
       if (lerr == 1) {
         ierr = 1;
-        return;
+        return false;
       }
       if (pflag) {
         changed = true;
@@ -557,14 +604,59 @@ void resv16(ele16* heade, const rmat& coora, rmat& resid, int& ierr, double ttim
       for (double& c : sk) c *= dvol;
       prism_force(&e->cartd(1, 1, k + 1), p.g, sk, rl);
     }
-    for (int n = 0; n < 6; ++n) {
-      double* f = resid.ptr(1, e->lnods(n + 1));
-      f[0] += rl[3 * n];
-      f[1] += rl[3 * n + 1];
-      f[2] += rl[3 * n + 2];
+  }
+  return true;
+}
+
+}  // namespace
+
+void resv16(ele16_set& elset, const rmat& coora, rmat& resid, int& ierr, double ttime, bool small, int ngaus) {
+  ele18_db::force_positions18(elset);
+  const int count = int(elset.pelems.size());
+  if (count <= 0) return;
+  resv16_call c;
+  c.coora = &coora;
+  c.ttime = ttime;
+  c.small = small;
+  c.elastic = gvar_db::elastic;
+  c.updiv = gvar_db::updiv;
+  c.npts = std::min(std::max(ngaus, 0), 2);
+  // The sections of the set loaded once before the loop (a section the
+  // family cannot compute stops the run here), and the largest count of
+  // internal variables for the threads' work.
+  int last = -1;
+  for (const ele16* e : elset.pelems)
+    if (e->matno != last) {
+      last = e->matno;
+      prism_sec check;
+      check.load(last, ttime, c.elastic);
+      prism_nvar = std::max(prism_nvar, check.nvar);
+    }
+  const int nth = loop_threads(count, loop_grains::prism);
+  ele18_db::force_pool18(resv16_pool, nth, 2 * prism_nvar);
+  for (int t = 0; t < nth; ++t) resv16_pool[std::size_t(t)]->lines.at = 0;
+  std::atomic<int> first_failed{ierr == 1 ? 0 : ele18_db::force_loop18_none};
+  ele18_db::force_loop18(
+      count, nth, resv16_pool, first_failed, elset.slots, resid,
+      [&](int ie) -> ele16* { return elset.pelems[std::size_t(ie - 1)]; },
+      [&](resv16_thread& w, ele16& e) -> const double* {
+        int fail = 0;
+        if (resv16_element(c, w, &e, fail)) return w.rl;
+        return nullptr;
+      },
+      6);
+  const int fail = first_failed.load();
+  if (fail != ele18_db::force_loop18_none) {
+    ierr = 1;
+    // The element's lines of the first distorted element in loop order,
+    // after the kernels' report of it.
+    for (int t = 0; t < nth; ++t) {
+      const prism_distortion& d = resv16_pool[std::size_t(t)]->lines;
+      if (d.at != 0 && d.at == fail) prism_distorted(*d.e, d.c, d.x);
     }
   }
-  stop.make_pending();
+  // Stops of the stress updates met inside the region, the first thread's first.
+  for (int t = 0; t < nth; ++t) resv16_pool[std::size_t(t)]->stop.make_pending();
 }
 
 }  // namespace vosk::ele16_db

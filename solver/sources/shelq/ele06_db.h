@@ -27,6 +27,7 @@
 #include "auxil/farray.h"
 #include "auxil/fmat.h"
 #include "auxil/fvec.h"
+#include "shelq/shell_force_loop.h"
 
 namespace vosk::mat_dba {
 struct section;
@@ -67,6 +68,7 @@ struct ele06_set {
   ele06_list elems;      // the element list
   ivec ngrqs;            // (nreqs) requested points as 4 (label - 1) + point
   std::vector<int> reqpos;  // list position of each request's element, found at WRTPOS
+  shell_force_slots forces;  // the force loop's slots (rebuilt by the loop; not dumped)
 
   ele06& elem(int k) { return elems[std::size_t(k - 1)]; }
   const ele06& elem(int k) const { return elems[std::size_t(k - 1)]; }
@@ -136,8 +138,9 @@ void bshem6(const double* x, const double* t, const double* lb, double* bs);
 
 // ---- internal forces ----
 // RESVPL: the internal forces of the set's elements into resid (five rows
-// a node) and, with top or bottom, their share of the surface positions.
-void resvp6(ele06_list& heade, const rmat& coora, const rmat& euler, rmat& resid, int& istop, bool bottom,
+// a node) and, with top or bottom, their share of the surface positions;
+// in parallel over the elements, the same bits on any thread count.
+void resvp6(ele06_set& elset, const rmat& coora, const rmat& euler, rmat& resid, int& istop, bool bottom,
             bool top, rmat& coorb, rmat& coort, ivec& ifact);
 
 // ---- mass, time step, results, restart ----

@@ -51,7 +51,7 @@ void set_task6(etask task, ele06_set& set, int& istop, double* dtime, double tti
       masel6(set);
       break;
     case etask::RESVPL:
-      resvp6(set.elems, npo_db::coora, npo_db::euler, npo_db::resid, istop, ctrl_db::bottom, ctrl_db::top,
+      resvp6(set, npo_db::coora, npo_db::euler, npo_db::resid, istop, ctrl_db::bottom, ctrl_db::top,
              npo_db::coorb, npo_db::coort, npo_db::ifact);
       break;
     case etask::INCDLT:

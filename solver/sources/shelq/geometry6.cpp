@@ -21,6 +21,7 @@
 #include "mainp/nodal_rotations.h"
 #include "shelq/director_checks.h"
 #include "shelq/ele06_db.h"
+#include "shelq/operators6.h"
 #include "shelq/shell_kernels.h"
 
 namespace vosk::ele06_db {
@@ -119,29 +120,12 @@ void bmatx6(const double* cartd, const double* lb, double* bmatx, const double* 
 }
 
 void bshem6(const double* x, const double* t, const double* lb, double* bs) {
-  // Sides (a, b) in the order of bs: 1->4, 1->2, 2->3, 4->3.
-  static constexpr int side[4][2] = {{0, 3}, {0, 1}, {1, 2}, {3, 2}};
   for (int k = 0; k < 80; ++k) bs[k] = 0.0;
   for (int s = 0; s < 4; ++s) {
-    const int a = side[s][0], b = side[s][1];
-    double d[3], tt[3];
-    for (int k = 0; k < 3; ++k) {
-      d[k] = x[3 * b + k] - x[3 * a + k];
-      tt[k] = (t[3 * a + k] + t[3 * b + k]) / 4.0;
-    }
-    double* ba = bs + 20 * s + 5 * a;
-    double* bb = bs + 20 * s + 5 * b;
-    for (int k = 0; k < 3; ++k) {
-      ba[k] = -tt[k];
-      bb[k] = tt[k];
-    }
-    for (const int n : {a, b}) {
-      const double* l1 = lb + 6 * n;
-      const double* l2 = l1 + 3;
-      double* bn = bs + 20 * s + 5 * n;
-      bn[3] = -0.25 * dot6(d, l2);
-      bn[4] = 0.25 * dot6(d, l1);
-    }
+    double b[2][5];
+    bshem6_side(x, t, lb, s, b);
+    for (int m = 0; m < 2; ++m)
+      for (int d = 0; d < 5; ++d) bs[20 * s + 5 * bshem6_sides[s][m] + d] = b[m][d];
   }
 }
 

@@ -24,6 +24,7 @@
 #include "auxil/fmat.h"
 #include "auxil/fvec.h"
 #include "lbst/rotation_free_sets.h"
+#include "shelq/shell_force_loop.h"
 
 namespace vosk {
 struct shell_section;
@@ -89,6 +90,10 @@ struct ele07_set {
   std::vector<const ele07*> reqel;
   bool logst = false; // not used by this family (the list pattern copies it)
   std::unique_ptr<ele07_set> next;
+  // The force loop's elements in list order (taken again at every call)
+  // and its slots; neither is dumped.
+  std::vector<ele07*> pelems;
+  shell_force_slots forces;
 
   ele07_set() = default;
   ele07_set(const ele07_set&) = delete;
@@ -281,13 +286,12 @@ struct intrf7_work {
 };
 
 // RESVPL of a six-node set: the forces of every element into resid (rows
-// 1-3 global forces, 4-5 the moments about each node's first two axes),
-// energ the running sums of strain times resultant; with top or bottom
-// each element's current thickness along each node's director into coort
-// or coorb, ifact counting two a node.
-void resvp7(ele07* heade, const rmat& coora, const rmat& euler, rmat& resid, fvec<double, 8>& energ, int& istop,
-            const rarr3& ap1, const rmat& shape, const rmat& posgp, bool bottom, bool top, rmat& coorb, rmat& coort,
-            ivec& ifact, int stype);
+// 1-3 global forces, 4-5 the moments about each node's first two axes);
+// with top or bottom each element's current thickness along each node's
+// director into coort or coorb, ifact counting two a node. In parallel
+// over the elements, the same bits on any thread count.
+void resvp7(ele07_set& set, const rmat& coora, const rmat& euler, rmat& resid, int& istop, bool bottom, bool top,
+            rmat& coorb, rmat& coort, ivec& ifact);
 // One six-node element: x, t, lb its current coordinates, directors and
 // nodal axes; w.bmsig (zero on entry) receives its forces; thick the
 // section's thickness in, the current one out. A point whose director
@@ -380,9 +384,12 @@ void intr07(const shell_section& s, double ds, const double* ap1t, double stabq,
 // (vertex and patch-node translations, the two moments of each mid-side
 // node about its first two axes); with top or bottom each element's
 // current thickness along its director into coort or coorb at its
-// vertices, ifact counting two a vertex.
-void resvp07(ele07* heade, const rmat& coora, const rmat& euler, rmat& resid, int& istop, const rarr3& ap1,
-             double stabq, bool quad, bool bottom, bool top, rmat& coorb, rmat& coort, ivec& ifact);
+// vertices, ifact counting two a vertex. In parallel over the elements,
+// the same bits on any thread count.
+void resvp07(ele07_set& set, const rmat& coora, const rmat& euler, rmat& resid, int& istop, bool bottom, bool top,
+             rmat& coorb, rmat& coort, ivec& ifact);
+// The set's elements in list order into its pelems (before a parallel loop).
+void positions07(ele07_set& set);
 
 }  // namespace vosk::ele07_db
 

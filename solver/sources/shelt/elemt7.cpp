@@ -67,19 +67,14 @@ void shelt_on_set(etask task, ele07_set& set, double* dtime, double* ttime, int&
       ele07_db::gauss7(set.stype, npo_db::coord, npo_db::eule0, istop, set.ngaus, set.head.get(), set.gauss,
                        set.angdf, set.locax, set.posgp, set.shape, set.weigp, set.sname);
       break;
-    case etask::RESVPL: {
-      if (set.ngaus == 1) {
-        ele07_db::resvp07(set.head.get(), npo_db::coora, npo_db::euler, npo_db::resid, istop, set.ap1, set.stabq,
-                          set.nnode == 9, ctrl_db::bottom, ctrl_db::top, npo_db::coorb, npo_db::coort,
-                          npo_db::ifact);
-        break;
-      }
-      fvec<double, 8> energ{};  // discarded
-      ele07_db::resvp7(set.head.get(), npo_db::coora, npo_db::euler, npo_db::resid, energ, istop, set.ap1,
-                       set.shape, set.posgp, ctrl_db::bottom, ctrl_db::top, npo_db::coorb, npo_db::coort,
-                       npo_db::ifact, set.stype);
+    case etask::RESVPL:
+      if (set.ngaus == 1)
+        ele07_db::resvp07(set, npo_db::coora, npo_db::euler, npo_db::resid, istop, ctrl_db::bottom, ctrl_db::top,
+                          npo_db::coorb, npo_db::coort, npo_db::ifact);
+      else
+        ele07_db::resvp7(set, npo_db::coora, npo_db::euler, npo_db::resid, istop, ctrl_db::bottom, ctrl_db::top,
+                         npo_db::coorb, npo_db::coort, npo_db::ifact);
       break;
-    }
     case etask::DUMPIN:
       ele07_db::dump07(set);
       break;

@@ -4,12 +4,19 @@
 // (stype 2, 3) assumed membrane fields, the resultants of the section
 // (elastic, resultant plasticity or layers), the nodal forces and moments
 // through the transposed operators, and the element's share of the sheet's
-// surfaces. The loop is serial; every work array has a fixed size and
-// lives on the stack of the set's call.
+// surfaces. In parallel over the elements (shell_force_loop.h,
+// loop_grains::shelt), the forces gathered by the nodes in element order;
+// every work array has a fixed size, each thread's made before the loop.
 #include <cmath>
+#include <memory>
+#include <vector>
 
+#include <omp.h>
+
+#include "auxil/loop_threads.h"
 #include "auxil/vector_helpers.h"
 #include "shelq/shell_kernels.h"
+#include "shelq/shell_force_loop.h"
 #include "shelq/shell_section.h"
 #include "shelt/ele07_db.h"
 
@@ -222,24 +229,50 @@ void intrf7(int stype, const shmat& shape, const rmat& posgp, const rarr3& ap1, 
   thick = thick * (e.ambda(2, 1) + e.ambda(2, 2) + e.ambda(2, 3)) / 3.0;
 }
 
-void resvp7(ele07* heade, const rmat& coora, const rmat& euler, rmat& resid, fvec<double, 8>& energ, int& istop,
-            const rarr3& ap1, const rmat& shape, const rmat& posgp, bool bottom, bool top, rmat& coorb, rmat& coort,
-            ivec& ifact, int stype) {
+void positions07(ele07_set& set) {
+  std::vector<ele07*>& pe = set.pelems;
+  pe.clear();
+  pe.reserve(std::size_t(std::max(set.nelem, 0)));
+  for (ele07* e = set.head.get(); e; e = e->next.get()) pe.push_back(e);
+}
+
+namespace {
+
+// The work of one thread of the six-node loop, kept for the run (rows 4-5
+// of the membrane columns of bmatx stay 0 from its making on).
+struct alignas(64) resvp7_thread {
+  intrf7_work w;
+  fvec<double, 8> energ{};  // the strain times resultant sums, not used by the step
+  xmat x{}, t{};
+  lbmat lb{};
+};
+
+std::vector<std::unique_ptr<resvp7_thread>> resvp7_pool;
+
+}  // namespace
+
+void resvp7(ele07_set& set, const rmat& coora, const rmat& euler, rmat& resid, int& istop, bool bottom, bool top,
+            rmat& coorb, rmat& coort, ivec& ifact) {
+  positions07(set);
   shmat sh{};
   for (int g = 1; g <= 3; ++g)
-    for (int n = 1; n <= 6; ++n) sh(n, g) = shape(n, g);
-  shell_section s;
-  intrf7_work w;  // rows 4-5 of the membrane columns of bmatx stay 0
-  xmat x, t;
-  lbmat lb;
-  for (ele07* e = heade; e; e = e->next.get()) {
-    s.load(e->matno);
-    shell_gather(6, e->lnods.data(), coora, euler, x.data(), t.data(), lb.data());
-    w.bmsig = {};
-    double thick = s.thico;
-    intrf7(stype, sh, posgp, ap1, s, x, t, lb, *e, w, energ, thick, istop);
-    shell_assemble(6, e->lnods.data(), w.bmsig.data(), thick, euler, resid, top, bottom, coort, coorb, ifact);
-  }
+    for (int n = 1; n <= 6; ++n) sh(n, g) = set.shape(n, g);
+  const std::size_t most = std::size_t(std::max(omp_get_max_threads(), 1));
+  if (resvp7_pool.size() < most) resvp7_pool.resize(most);
+  for (auto& p : resvp7_pool)
+    if (!p) p = std::make_unique<resvp7_thread>();
+  const int stype = set.stype;
+  shell_force_loop(int(set.pelems.size()), 6, loop_grains::shelt, shell_surface::node_directors, set.forces, euler,
+                   resid, top, bottom, coort, coorb, ifact, istop, [&](int tid, int ie, shell_section& s, int& stop) {
+                     ele07& e = *set.pelems[std::size_t(ie - 1)];
+                     resvp7_thread& th = *resvp7_pool[std::size_t(tid)];
+                     shell_gather(6, e.lnods.data(), coora, euler, th.x.data(), th.t.data(), th.lb.data());
+                     s.load(e.matno);
+                     double thick = s.thico;
+                     th.w.bmsig = {};
+                     intrf7(stype, sh, set.posgp, set.ap1, s, th.x, th.t, th.lb, e, th.w, th.energ, thick, stop);
+                     shell_put(set.forces, ie, 6, e.lnods.data(), th.w.bmsig.data(), thick);
+                   });
 }
 
 }  // namespace vosk::ele07_db

@@ -9,11 +9,22 @@
 // Force vector bts: 1-9 the translations of the vertices, 10-15 the two
 // rotations of each mid-side node (8 + 2k, 9 + 2k for node k), 16-24 the
 // translations of the QUAD patch nodes (13 + 3i to 15 + 3i for side i).
+//
+// In parallel over the elements (shell_force_loop.h,
+// loop_grains::shelt_one_point), the forces gathered by the nodes in
+// element order; every work array has a fixed size, each thread's made
+// before the loop.
 #include <cmath>
+#include <memory>
+#include <vector>
 
+#include <omp.h>
+
+#include "auxil/loop_threads.h"
 #include "auxil/vector_helpers.h"
 #include "matdb/mat_dba.h"
 #include "shelq/shell_kernels.h"
+#include "shelq/shell_force_loop.h"
 #include "shelq/shell_section.h"
 #include "shelt/ele07_db.h"
 
@@ -214,58 +225,82 @@ void intr07(const shell_section& s, double ds, const double* ap1t, double stabq,
   thick = thick * e.ambda(2, 1);
 }
 
-void resvp07(ele07* heade, const rmat& coora, const rmat& euler, rmat& resid, int& istop, const rarr3& ap1,
-             double stabq, bool quad, bool bottom, bool top, rmat& coorb, rmat& coort, ivec& ifact) {
-  shell_section s;
-  int ds_matno = -1;
-  double ds = 0.0;
+namespace {
+
+// The work of one thread of the loop, kept for the run.
+struct alignas(64) resvp07_thread {
   intr07_work w;
   xmat x{};
   t3mat t{};
   lb3mat lb{};
-  bool mems[3] = {false, false, false};
-  const double* ap1t = &ap1(1, 1, 1);
-  for (ele07* e = heade; e; e = e->next.get()) {
-    s.load(e->matno);
-    if (e->matno != ds_matno) {
-      ds = shear_stiffness(*mat_dba::psecs(e->matno).p);
-      ds_matno = e->matno;
-    }
-    gather07(*e, quad, coora, x, mems);
-    for (int k = 1; k <= 3; ++k) {
-      const double* en = euler.ptr(1, e->lnods(3 + k));
-      for (int i = 1; i <= 3; ++i) {
-        lb(i, 1, k) = en[i - 1];
-        lb(i, 2, k) = en[2 + i];
-        t(i, k) = en[5 + i];
-      }
-    }
-    double thick = s.thico;
-    intr07(s, ds, ap1t, stabq, quad, x, t, lb, mems, *e, w, thick, istop);
-    const double* bts = w.bts;
-    for (int k = 1; k <= 3; ++k) {
-      double* rv = resid.ptr(1, e->lnods(k));
-      for (int i = 0; i < 3; ++i) rv[i] += bts[3 * k - 3 + i];
-      double* rm = resid.ptr(1, e->lnods(3 + k));
-      rm[3] += bts[8 + 2 * k - 1];
-      rm[4] += bts[9 + 2 * k - 1];
-      if (quad && mems[k - 1]) {
-        double* rp = resid.ptr(1, e->lnods(6 + k));
-        for (int i = 0; i < 3; ++i) rp[i] += bts[13 + 3 * k - 1 + i];
-      }
-    }
-    if (bottom || top) {
-      // the sheet's surfaces along the element director at the vertices
-      for (int k = 1; k <= 3; ++k) {
-        const int m = e->lnods(k);
-        for (int i = 1; i <= 3; ++i) {
-          if (top) coort(i, m) += thick * w.tgp[i - 1];
-          if (bottom) coorb(i, m) -= thick * w.tgp[i - 1];
-        }
-        ifact(m) += 2;
-      }
-    }
+  int ds_matno = -1;  // the section of ds
+  double ds = 0.0;    // its transverse shear stiffness
+};
+
+std::vector<std::unique_ptr<resvp07_thread>> resvp07_pool;
+
+}  // namespace
+
+void resvp07(ele07_set& set, const rmat& coora, const rmat& euler, rmat& resid, int& istop, bool bottom, bool top,
+             rmat& coorb, rmat& coort, ivec& ifact) {
+  positions07(set);
+  const std::size_t most = std::size_t(std::max(omp_get_max_threads(), 1));
+  if (resvp07_pool.size() < most) resvp07_pool.resize(most);
+  for (auto& p : resvp07_pool) {
+    if (!p) p = std::make_unique<resvp07_thread>();
+    p->ds_matno = -1;
   }
+  const bool quad = set.nnode == 9, surfaces = top || bottom;
+  const double stabq = set.stabq;
+  const double* ap1t = &set.ap1(1, 1, 1);
+  nodal_slots<5>& slots = set.forces.slots;
+  // Slots 0-2 the vertices (rows 1-3), 3-5 the mid-side nodes (rows 4-5),
+  // 6-8 the QUAD patch nodes (rows 1-3).
+  const int count = int(set.pelems.size()), per = quad ? 9 : 6;
+  shell_force_loop(
+      count, per, loop_grains::shelt_one_point, shell_surface::element_director, set.forces, euler, resid, top,
+      bottom, coort, coorb, ifact, istop, [&](int tid, int ie, shell_section& s, int& stop) {
+        ele07& e = *set.pelems[std::size_t(ie - 1)];
+        resvp07_thread& th = *resvp07_pool[std::size_t(tid)];
+        s.load(e.matno);
+        if (e.matno != th.ds_matno) {
+          th.ds = shear_stiffness(*mat_dba::psecs(e.matno).p);
+          th.ds_matno = e.matno;
+        }
+        bool mems[3];
+        gather07(e, quad, coora, th.x, mems);
+        for (int k = 1; k <= 3; ++k) {
+          const double* en = euler.ptr(1, e.lnods(3 + k));
+          for (int i = 1; i <= 3; ++i) {
+            th.lb(i, 1, k) = en[i - 1];
+            th.lb(i, 2, k) = en[2 + i];
+            th.t(i, k) = en[5 + i];
+          }
+        }
+        double thick = s.thico;
+        intr07(s, th.ds, ap1t, stabq, quad, th.x, th.t, th.lb, mems, e, th.w, thick, stop);
+        const double* bts = th.w.bts;
+        for (int k = 1; k <= 3; ++k) {
+          double* rv = slots.at(ie, k - 1, e.lnods(k));
+          for (int i = 0; i < 3; ++i) rv[i] = bts[3 * k - 3 + i];
+          rv[3] = rv[4] = 0.0;
+          double* rm = slots.at(ie, 2 + k, e.lnods(3 + k));
+          rm[0] = rm[1] = rm[2] = 0.0;
+          rm[3] = bts[8 + 2 * k - 1];
+          rm[4] = bts[9 + 2 * k - 1];
+          if (!quad) continue;
+          if (!mems[k - 1]) {
+            slots.none(ie, 5 + k);
+            continue;
+          }
+          double* rp = slots.at(ie, 5 + k, e.lnods(6 + k));
+          for (int i = 0; i < 3; ++i) rp[i] = bts[13 + 3 * k - 1 + i];
+          rp[3] = rp[4] = 0.0;
+        }
+        // the sheet's surfaces along the element director at the vertices
+        if (surfaces)
+          for (int i = 1; i <= 3; ++i) slots.surf(i, ie) = thick * th.w.tgp[i - 1];
+      });
 }
 
 }  // namespace vosk::ele07_db

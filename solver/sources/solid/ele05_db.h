@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "auxil/farray.h"
+#include "lbst/rf_force_sums.h"
 
 namespace vosk::mat_dba {
 struct mater;
@@ -51,6 +52,7 @@ struct ele05_set {
   rmat shape;            // (8, ngaus) shape functions at the points
   rarr3 deriv;           // (8, 3, ngaus) natural derivatives at the points
   rmat strsg;            // (25, ngaus nelem) state of every point
+  nodal_slots<3> slots;  // the force loop's slots (rebuilt by the loop; not dumped)
   std::unique_ptr<ele05_set> next;
 
   ele05_set() = default;
@@ -157,10 +159,14 @@ struct solid_consts {
 };
 // RESVPL: the stresses of every point updated from the step's motion
 // (coorc at its start, coora at its end) and the element forces added into
-// rows 1 to 3 of resid (ndofn rows a node). A non-positive Jacobian is
-// reported and raises istop; the pass goes on over the set.
+// rows 1 to 3 of resid (ndofn rows a node), through the set's slots. A
+// non-positive Jacobian or a failed stress update is reported and raises
+// istop; the element adds the forces of its points before it and the
+// elements after it add nothing. In parallel over the elements, the same
+// bits on any thread count.
 void resvp5(const rmat& coorc, const rmat& coora, rmat& resid, rmat& strsg, const rvec& weigp, const rarr3& deriv,
-            const imat& lnods, const ivec& matno, int nelem, int ngaus, int ndofn, int& istop, double dtime);
+            const imat& lnods, const ivec& matno, int nelem, int ngaus, int ndofn, int& istop, double dtime,
+            nodal_slots<3>& slots);
 // One element of material type 3: strsg its ngaus columns, elcod(3, 8) and
 // eldis(3, 8) its current coordinates and step increments; cartd(8, 3,
 // ngaus) and dvolu(ngaus) come out, bivol is work. bbar: the pressure from

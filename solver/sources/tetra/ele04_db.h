@@ -27,6 +27,7 @@
 #include "auxil/farray.h"
 #include "auxil/fmat.h"
 #include "auxil/fvec.h"
+#include "lbst/rf_force_sums.h"
 
 namespace vosk::ele04_db {
 
@@ -66,6 +67,7 @@ struct ele04_set {
   ivec ngrqs;                // (nreqs) labels of the elements with stress history
   bool prepared = false;     // gausv storage reserved for the elements that may need it
   std::vector<int> reqpos;   // list positions of the requested elements, found at the first output
+  nodal_slots<3> slots;      // the standard force loop's slots (rebuilt by the loop; not dumped)
 
   ele04& elem(int k) { return elems[std::size_t(k - 1)]; }
   const ele04& elem(int k) const { return elems[std::size_t(k - 1)]; }
@@ -169,9 +171,12 @@ void delt04(int nelem, ele04_list& heade, double& deltc, const rmat& coord, doub
 // (the whole model's, coord the current coordinates for the elements'
 // share); 0 (the elements' bound alone holds) without a complete build.
 double patch_step2_04(const rmat& coord);
-// RESVPL of a standard set: the internal forces into resid; ierr 1 when a
-// material model failed (the rest of the set is not computed).
-void resv04(ele04_list& heade, const rmat& coora, rmat& resid, int& ierr, double ttime, bool small);
+// RESVPL of a standard set: the internal forces into resid through the
+// set's slots, in parallel over the elements with the same bits on any
+// thread count; ierr 1 when a material model failed (that element and the
+// rest of the set add nothing), and an element turned inside out stops the
+// run with its report.
+void resv04(ele04_set& elset, const rmat& coora, rmat& resid, int& ierr, double ttime, bool small);
 // Before the first RESVPL of a set's elements: gausv storage reserved for
 // the elements whose sections may change internal variables (published by
 // their first change), and the work of the force loops sized.
@@ -222,7 +227,7 @@ struct ops04_t {
   void (*luma04)(ele04_list& heade, rmat& emass, double& sumat);
   void (*delt04)(int nelem, ele04_list& heade, double& deltc, const rmat& coord, double btscal);
   void (*outd04)(bool b1, bool b2, int iwrit, ele04_set& elset, double ttime);
-  void (*resv04)(ele04_list& heade, const rmat& coora, rmat& resid, int& ierr, double ttime, bool small);
+  void (*resv04)(ele04_set& elset, const rmat& coora, rmat& resid, int& ierr, double ttime, bool small);
   void (*resv04e)(ele04_list& heade, const rmat& coora, rmat& resid, double stab);
   void (*mase04)(ele04_set& elset);
   void (*dump04)(const ele04_set& elset);

@@ -62,7 +62,7 @@ void tetra_on_set(etask task, ele04_set& set, int& istop, double* dtime, double 
         ops.resv04e(set.elems, npo_db::coora, npo_db::resid, stab);
       else {
         if (!set.prepared) prepare04(set);
-        ops.resv04(set.elems, npo_db::coora, npo_db::resid, istop, ttime, set.small);
+        ops.resv04(set, npo_db::coora, npo_db::resid, istop, ttime, set.small);
       }
       break;
     case etask::WRTPOS:

@@ -136,7 +136,7 @@ inline rmat prism_forces(ele16_db::ele16_set& s, double ttime = 0.0, int* ierr_o
   npo_db::resid.fill(0.0);
   int ierr = 0;
   ele16_db::prepare16(s);
-  ele16_db::resv16(s.head.get(), npo_db::coora, npo_db::resid, ierr, ttime, s.small, s.ngaus);
+  ele16_db::resv16(s, npo_db::coora, npo_db::resid, ierr, ttime, s.small, s.ngaus);
   if (ierr_out)
     *ierr_out = ierr;
   else

@@ -4,12 +4,14 @@
 // (SMALL) against central differences of its energy on a distorted mesh,
 // laminates, DEATHT and the stops.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "input/fmt.h"
 #include "mainp/gvar_db.h"
 #include "prism_fixture.h"
 
@@ -222,12 +224,33 @@ TEST_F(PrismForces, ALayerTurnedBy90DegreesSwapsItsAxes) {
 }
 
 TEST_F(PrismForces, AnInvertedElementStopsThePass) {
-  fresh();
-  ele16_set& s = block(tk::prism_block(1, 1, 1), 1);
-  tk::deform(tk::stretch(1, 1, -1));
-  int ierr = 0;
-  tk::prism_forces(s, 0.0, &ierr);
-  EXPECT_EQ(ierr, 1);
+  // Every element turned inside out: on one thread and on four (a thread
+  // an element) the run log holds the report of the first element alone.
+  for (const int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    fresh();
+    ele16_set& s = block(tk::prism_block(2, 1, 1), 1);
+    tk::deform(tk::stretch(1, 1, -1));
+    const tk::small_grains each;
+    const int saved = omp_get_max_threads();
+    omp_set_num_threads(threads);
+    int ierr = 0;
+    tk::prism_forces(s, 0.0, &ierr);
+    omp_set_num_threads(saved);
+    EXPECT_EQ(ierr, 1);
+    const std::string log = deck->run_log();
+    const auto nodes = [](const ele16& e) {
+      std::string line;
+      for (int n = 1; n <= 6; ++n) line += fmt::I(e.lnods(n), 5);
+      return line + "\n";
+    };
+    ASSERT_GT(s.nelem, 1);
+    const std::string first = nodes(*s.head);
+    EXPECT_NE(log.find(first), std::string::npos) << log;
+    EXPECT_EQ(log.find(first, log.find(first) + 1), std::string::npos) << log;
+    for (const ele16* e = s.head->next.get(); e; e = e->next.get())
+      EXPECT_EQ(log.find(nodes(*e)), std::string::npos) << log;
+  }
 }
 
 TEST_F(PrismForces, TheStrainMatrixIsTheRateOfTheGreenStrain) {

@@ -125,7 +125,7 @@ struct ShelqElement : ::testing::Test {
     int istop = 0;
     rmat none;
     ivec nf;
-    resvp6(set.elems, npo_db::coora, npo_db::euler, npo_db::resid, istop, false, false, none, none, nf);
+    resvp6(set, npo_db::coora, npo_db::euler, npo_db::resid, istop, false, false, none, none, nf);
     return istop;
   }
 

@@ -61,7 +61,7 @@ tk::stop_info gp_inigau(ele05_set& s, int iwrit = 0) {
 void gp_update_in_place(ele05_set& s) {
   int istop = 0;
   resvp5(npo_db::coorc, npo_db::coora, npo_db::resid, s.strsg, s.weigp, s.deriv, s.lnods, s.matno, s.nelem, s.ngaus, 3,
-         istop, 1e-6);
+         istop, 1e-6, s.slots);
   EXPECT_EQ(istop, 0);
 }
 

@@ -61,7 +61,7 @@ int if_forces(ele05_set& s) {
   int istop = 0;
   npo_db::resid.fill(0.0);
   resvp5(npo_db::coorc, npo_db::coora, npo_db::resid, s.strsg, s.weigp, s.deriv, s.lnods, s.matno, s.nelem, s.ngaus, 3,
-         istop, 1e-6);
+         istop, 1e-6, s.slots);
   return istop;
 }
 
@@ -282,7 +282,8 @@ TEST(SolidInternalForces, PatchTestOfADistortedMesh) {
     const rmat start = npo_db::coorc;
     npo_db::coorc = npo_db::coora;  // no motion in this pass
     int istop = 0;
-    resvp5(npo_db::coorc, npo_db::coora, npo_db::resid, col, s.weigp, s.deriv, one, code, 1, 8, 3, istop, 1e-6);
+    resvp5(npo_db::coorc, npo_db::coora, npo_db::resid, col, s.weigp, s.deriv, one, code, 1, 8, 3, istop, 1e-6,
+           s.slots);
     npo_db::coorc = start;
     for (int i = 1; i <= 3; ++i) {
       double sum = 0.0, size = 0.0;

@@ -76,7 +76,8 @@ class small_grains {
   static std::vector<int*> grains() {
     namespace lg = loop_grains;
     return {&lg::lbst,  &lg::nbst,   &lg::tlbst,        &lg::tlbst_heat,  &lg::rbst, &lg::bst,
-            &lg::solag, &lg::ssolag, &lg::sprism, &lg::thermal_solid_heat, &lg::tr2d, &lg::cont4_search, &lg::cont4_force,
+            &lg::solag, &lg::ssolag, &lg::sprism, &lg::thermal_solid_heat, &lg::tr2d, &lg::shelq, &lg::shelt,
+            &lg::shelt_one_point, &lg::solid, &lg::tetra, &lg::prism, &lg::cont4_search, &lg::cont4_force,
             &lg::nodal_update, &lg::position_update};
   }
   std::vector<int> saved_;

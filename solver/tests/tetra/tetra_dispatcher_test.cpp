@@ -39,8 +39,8 @@ void spy_delt04(int, ele04_list& h, double& d, const rmat&, double) {
 void spy_outd04(bool b1, bool b2, int, ele04_set& s, double) {
   calls.push_back("outd04 " + s.sname + (b1 ? " b1" : "") + (b2 ? " b2" : ""));
 }
-void spy_resv04(ele04_list& h, const rmat&, rmat&, int&, double, bool) {
-  calls.push_back("resv04 " + std::to_string(h.front().numel));
+void spy_resv04(ele04_set& s, const rmat&, rmat&, int&, double, bool) {
+  calls.push_back("resv04 " + std::to_string(s.elems.front().numel));
 }
 void spy_resv04e(ele04_list& h, const rmat&, rmat&, double stab) {
   calls.push_back("resv04e " + std::to_string(h.front().numel) + " " + std::to_string(stab));

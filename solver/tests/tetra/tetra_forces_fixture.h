@@ -276,7 +276,7 @@ inline rmat standard_forces(ele04_db::ele04_set& s, double ttime = 0.0) {
   npo_db::resid.fill(0.0);
   int ierr = 0;
   ele04_db::prepare04(s);
-  ele04_db::resv04(s.elems, npo_db::coora, npo_db::resid, ierr, ttime, s.small);
+  ele04_db::resv04(s, npo_db::coora, npo_db::resid, ierr, ttime, s.small);
   EXPECT_EQ(ierr, 0);
   return npo_db::resid;
 }

@@ -6,6 +6,7 @@
 // elastic energy on a distorted mesh, the laws of the other material types
 // and of layered sections, and the stops.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -333,22 +334,33 @@ TEST_F(TetraStandard, PlasticFlowIsKeptInTheElement) {
 
 TEST_F(TetraStandard, AnInvertedElementStopsTheRun) {
   // A face pushed through the opposite vertex: det F < 0 in every element,
-  // with the logarithmic and with the Green measure.
-  for (const bool small : {false, true}) {
-    SCOPED_TRACE(small);
-    fresh();
-    ele04_set& s = block(tk::tetra_block(1, 1, 1), 1, false, small);
-    tk::deform(tk::stretch(-0.5));
-    const tk::stop_info st = tk::catch_stop([&] { tk::standard_forces(s); });
-    EXPECT_TRUE(st.stopped);
-    EXPECT_EQ(st.message, "RESV04: negative eigenvalues of U^2");
-    const std::string log = deck->run_log();
-    // the element's vertices and U^2 on one line, then its coordinates
-    const ele04& e = s.elem(1);
-    std::string line;
-    for (int i = 1; i <= 4; ++i) line += fmt::I(e.lnods(i), 5);
-    line += fmt::E(0.25, 12, 4) + fmt::E(1, 12, 4) + fmt::E(1, 12, 4) + fmt::E(0, 12, 4) + fmt::E(0, 12, 4) +
-            fmt::E(0, 12, 4);
-    EXPECT_NE(log.find(line), std::string::npos) << log;
-  }
+  // with the logarithmic and with the Green measure; on one thread and on
+  // four (a thread an element), the report is the first element's alone.
+  for (const int threads : {1, 4})
+    for (const bool small : {false, true}) {
+      SCOPED_TRACE(small);
+      SCOPED_TRACE(threads);
+      fresh();
+      ele04_set& s = block(tk::tetra_block(1, 1, 1), 1, false, small);
+      tk::deform(tk::stretch(-0.5));
+      const tk::small_grains each;
+      const int saved = omp_get_max_threads();
+      omp_set_num_threads(threads);
+      const tk::stop_info st = tk::catch_stop([&] { tk::standard_forces(s); });
+      omp_set_num_threads(saved);
+      EXPECT_TRUE(st.stopped);
+      EXPECT_EQ(st.message, "RESV04: negative eigenvalues of U^2");
+      const std::string log = deck->run_log();
+      // the element's vertices and U^2 on one line, then its coordinates
+      const auto vertices = [&](const ele04& e) {
+        std::string line;
+        for (int i = 1; i <= 4; ++i) line += fmt::I(e.lnods(i), 5);
+        return line;
+      };
+      const std::string line = vertices(s.elem(1)) + fmt::E(0.25, 12, 4) + fmt::E(1, 12, 4) + fmt::E(1, 12, 4) +
+                               fmt::E(0, 12, 4) + fmt::E(0, 12, 4) + fmt::E(0, 12, 4);
+      EXPECT_NE(log.find(line), std::string::npos) << log;
+      ASSERT_GT(s.nelem, 1);
+      for (int k = 2; k <= s.nelem; ++k) EXPECT_EQ(log.find(vertices(s.elem(k)) + " "), std::string::npos) << log;
+    }
 }

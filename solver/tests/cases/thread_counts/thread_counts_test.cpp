@@ -1,11 +1,13 @@
 // Whole runs on 1, 2, 4 and 8 threads (as many as the machine has, at
 // most) write the same result files byte for byte, and so do two runs on
 // the most threads: a BST sheet drawn by three contact-4 tools (7700 slave
-// nodes, with pressures, gaps and wear), BSQ, BST, LBST, NBST and RBST plates, a
-// SOLAG block and a TLBST plate in a coupled thermal run, each large
-// enough that every parallel loop of its family runs on several threads
-// (loop_threads.h: two grains or more). The runs are those of the test
-// program whose loops take their threads also on a busy machine.
+// nodes, with pressures, gaps and wear), BSQ, BST, LBST, NBST, RBST, SHELQ
+// and SHELT plates (SHELT with three points and with one, its membrane
+// patch), SOLAG, SOLID, TETRA and PRISM blocks and a TLBST plate in a
+// coupled thermal run, each large enough that every parallel loop of its
+// family runs on several threads (loop_threads.h: two grains or more). The
+// runs are those of the test program whose loops take their threads also
+// on a busy machine.
 // A run dumped on four threads and restarted on two continues to the bits
 // of the uninterrupted run on one.
 #include <gtest/gtest.h>
@@ -50,7 +52,7 @@ std::string tc_plate(const std::string& etype, int nx, int ny, int steps) {
   for (int j = 0; j < ny; ++j)
     for (int i = 0; i < nx; ++i) {
       const int a = id(i, j), b = id(i + 1, j), c = id(i + 1, j + 1), d = id(i, j + 1);
-      if (etype == "BSQ") {
+      if (etype == "BSQ" || etype == "SHELQ") {
         o << ++e << " 1 " << a << " " << b << " " << c << " " << d << "\n";
         continue;
       }
@@ -78,6 +80,60 @@ std::string tc_tlbst(int nx, int ny, int steps) {
        "DEFINITION: MATNO = 1, MATYPE = 4, ISOTRO, MISES, IHNONE, THERMA\n"
        "DENS = 7.85E-9, YOUNG = 210000, POISS = 0.3\nUNIAX = 250\nALPHA = 1.2E-5, HCAPC = 4.6E8, HCOND = 50\n");
   return d;
+}
+
+// The plate of a shell with rotations (five degrees of freedom a node, a
+// nodal system each) on an elastic-plastic SHELL4 section of five layers.
+std::string tc_rotation_shell(const std::string& etype, int nx, int ny, int steps) {
+  std::string d = tc_plate(etype, nx, ny, steps);
+  const auto swap = [&](const std::string& from, const std::string& to) { d.replace(d.find(from), from.size(), to); };
+  swap("NDOFN = 3\n", "NDOFN = 5, NEULR = 1\n");
+  swap("SECTYP = SHELL2", "SECTYP = SHELL4");
+  return d;
+}
+
+// A plate of nx x ny cells of side 2 of two six-node SHELT triangles each
+// (the mid-side nodes at the sides' middles), with three points (ngaus 3)
+// or one point and three shear points (ngaus 1, with QUAD the
+// membrane patch of the neighbours), on an elastic-plastic SHELL4 section
+// of nlayr layers (one: resultant plasticity) of the plates' material, the
+// point strains (STYPE 0), clamped and driven as the plates above.
+std::string tc_shelt(int nx, int ny, int steps, int ngaus, bool quad, int nlayr) {
+  std::ostringstream o;
+  const double endtm = steps * 1.0e-7;
+  const int mx = 2 * nx, my = 2 * ny;
+  const auto id = [&](int i, int j) { return 1 + i + (mx + 1) * j; };
+  o << "TITLE: SHELT plate on any thread count\nCONTROL: NDIME = 3, NDOFN = 5, NEULR = 1\n";
+  o << "TIME: ENDTM = " << endtm << ", DTUSER = 1.0E-7\nOUTPUT: TOUTD = " << endtm / 4 << ", TOUTP = " << endtm / 2
+    << "\nEND_CONTROL\nGEOMETRY_DEFINITION\nGENERAL\nSET 'PLATE'\n";
+  for (int j = 0; j <= my; ++j)
+    for (int i = 0; i <= mx; ++i) o << id(i, j) << " " << i << " " << j << " 0.0\n";
+  o << "END_SET\nEND_GEOMETRY_DEFINITION\nMATERIAL\nDEFINITION: MATNO = 1, MISES, IHLINE, MATYPE = 1\n"
+       "YOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\nUNIAX = 250, HARDS = 1000\nEND_MATERIAL\n"
+       "SECTION\nDEFINITION: SECNO = 1, SECTYP = SHELL4\nNUMAT = 1, THICK = 0.5, NLAYR = "
+    << nlayr << "\nEND_SECTION\nSET_DEFINITION\nELM_TYPE: SHELT, ELSNAM = 'PLATE'\nNREQS = 0, "
+    << (ngaus == 1 ? std::string("NGAUS = 1, STYPE = 0") + (quad ? ", QUAD" : "") : std::string("STYPE = 0"))
+    << "\n";
+  int e = 0;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const auto p = [&](int a, int b) { return id(2 * i + a, 2 * j + b); };
+      // vertices, then the mid-sides of 1-2, 2-3 and 3-1
+      const int tri[2][6] = {{p(0, 0), p(2, 0), p(2, 2), p(1, 0), p(2, 1), p(1, 1)},
+                             {p(0, 0), p(2, 2), p(0, 2), p(1, 1), p(1, 2), p(0, 1)}};
+      for (const auto& t : tri) {
+        o << ++e << " 1";
+        for (const int n : t) o << " " << n;
+        o << "\n";
+      }
+    }
+  o << "END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n";
+  for (int j = 0; j <= my; ++j) o << id(0, j) << " 1 1 1\n";
+  o << "END_BOUNDARY_CONDITIONS\nPRESCRIBED_VELOCITIES\nVEL_SET 'PULL'\nCURVE_DATA, LTYPE=1\n";
+  for (int j = 0; j <= my; ++j) o << id(mx, j) << " 2000.0 0.0 " << 3000.0 * (1.0 + double(j) / my) << "\n";
+  o << "END_VEL_SET\nEND_PRESCRIBED_VELOCITIES\nEND_KINEMATIC_CONDITIONS\nHISTORY\nDISPLACEMENTS\n"
+    << id(mx / 2, my / 2) << " " << id(mx, my) << "\nEND_DISPLACEMENTS\nEND_HISTORY\nEND_STRATEGY\nEND_DATA\n";
+  return o.str();
 }
 
 // The RBST plate: its sections are elastic (the stress resultants from the
@@ -140,6 +196,67 @@ std::string tc_solag(int nx, int ny, int nz, int steps) {
   o << "END_VEL_SET\nEND_PRESCRIBED_VELOCITIES\nEND_KINEMATIC_CONDITIONS\nHISTORY\nDISPLACEMENTS\n"
     << id(nx / 2, ny / 2, nz) << " " << id(nx, ny, nz) << "\nEND_DISPLACEMENTS\nEND_HISTORY\nEND_STRATEGY\nEND_DATA\n";
   return o.str();
+}
+
+// The same block of SOLID hexahedra on an elastic-plastic type-3 material
+// (Mises, linear hardening).
+std::string tc_solid(int nx, int ny, int nz, int steps) {
+  std::string d = tc_solag(nx, ny, nz, steps);
+  const auto swap = [&](const std::string& from, const std::string& to) { d.replace(d.find(from), from.size(), to); };
+  swap("DEFINITION: MATNO = 1, MATYPE = 1, MISES, IHLINE\n",
+       "DEFINITION: MATNO = 1, MATYPE = 3, MISES, ELAPLA, IHLINE\n");
+  swap("ELM_TYPE: SOLAG, ELSNAM = 'BLOCK'\n",
+       "ELM_TYPE: SOLID, ELSNAM = 'BLOCK', NELEM = " + std::to_string(nx * ny * nz) + "\n");
+  swap("NGAUS = 8\n", "NGAUS = 8, NREQS = 0\n");
+  return d;
+}
+
+// The elements of tc_solag's block replaced by others of a family: cards
+// (label, section 1, nodes) from the corners c(0 .. 7) of each cube (in
+// SOLAG's order), after the set card and its options.
+template <class Cube>
+std::string tc_block_of(int nx, int ny, int nz, int steps, const std::string& head, Cube cube) {
+  std::string d = tc_solag(nx, ny, nz, steps);
+  const std::size_t from = d.find("ELM_TYPE: SOLAG"), to = d.find("END_ELEMENTS");
+  const auto id = [&](int i, int j, int k) { return 1 + i + (nx + 1) * (j + (ny + 1) * k); };
+  std::ostringstream o;
+  o << head;
+  int e = 0;
+  for (int k = 0; k < nz; ++k)
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        const int c[8] = {id(i, j, k),     id(i + 1, j, k),     id(i + 1, j + 1, k),     id(i, j + 1, k),
+                          id(i, j, k + 1), id(i + 1, j, k + 1), id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1)};
+        cube(o, e, c);
+      }
+  d.replace(from, to - from, o.str());
+  return d;
+}
+
+// The same block of standard-form TETRA elements, six a cube about its
+// diagonal from corner 0 to corner 6.
+std::string tc_tetra(int nx, int ny, int nz, int steps) {
+  return tc_block_of(nx, ny, nz, steps, "ELM_TYPE: TETRA, ELSNAM = 'BLOCK'\nSTANDA\n",
+                     [](std::ostringstream& o, int& e, const int* c) {
+                       // corner 0, two corners next along the cube's faces, corner 6
+                       static constexpr int tets[6][2] = {{1, 2}, {2, 3}, {3, 7}, {7, 4}, {4, 5}, {5, 1}};
+                       for (const auto& t : tets)
+                         o << ++e << " 1 " << c[0] << " " << c[t[0]] << " " << c[t[1]] << " " << c[6] << "\n";
+                     });
+}
+
+// The same block of PRISM elements, two a cube split along its diagonal
+// face from corner 0 to corner 6.
+std::string tc_prism(int nx, int ny, int nz, int steps) {
+  return tc_block_of(nx, ny, nz, steps, "ELM_TYPE: PRISM, ELSNAM = 'BLOCK'\nOPTIONS\n",
+                     [](std::ostringstream& o, int& e, const int* c) {
+                       static constexpr int wedges[2][6] = {{0, 1, 2, 4, 5, 6}, {0, 2, 3, 4, 6, 7}};
+                       for (const auto& w : wedges) {
+                         o << ++e << " 1";
+                         for (const int n : w) o << " " << c[n];
+                         o << "\n";
+                       }
+                     });
 }
 
 using tc_profile = std::vector<std::pair<double, double>>;  // (x, z)
@@ -341,6 +458,12 @@ INSTANTIATE_TEST_SUITE_P(
         tc_case{"Lbst", [] { return tc_plate("LBST", 48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Nbst", [] { return tc_plate("NBST", 48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Rbst", [] { return tc_rbst(48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"Shelq", [] { return tc_rotation_shell("SHELQ", 64, 32, 30); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"Shelt", [] { return tc_shelt(32, 32, 30, 3, false, 5); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"SheltOnePointQuad", [] { return tc_shelt(32, 32, 30, 1, true, 1); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"Solid", [] { return tc_solid(16, 16, 8, 30); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"Tetra", [] { return tc_tetra(16, 8, 6, 30); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"Prism", [] { return tc_prism(16, 16, 4, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Solag", [] { return tc_solag(16, 16, 4, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"TlbstCoupled", [] { return tc_tlbst(48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}}),
     [](const ::testing::TestParamInfo<tc_case>& i) { return std::string(i.param.name); });
