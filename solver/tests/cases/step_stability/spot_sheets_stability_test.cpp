@@ -46,7 +46,8 @@ std::string ws_run(double astiff, double dtscal) {
     for (int j = 0; j < ws_cells; ++j)
       for (int i = 0; i < ws_cells; ++i) {
         const int a = s * per + j * side + i + 1, b = a + 1, c = a + side + 1, q = a + side;
-        d << ++e << " 1 " << a << " " << b << " " << c << "\n" << ++e << " 1 " << a << " " << c << " " << q << "\n";
+        d << e + 1 << " 1 " << a << " " << b << " " << c << "\n" << e + 2 << " 1 " << a << " " << c << " " << q << "\n";
+        e += 2;
       }
   d << "END_ELEMENTS\nELM_TYPE: SPOT, ELSNAM = 'WELDS'\nNNODE = 2, NREQS = 0\n";
   for (int n = 1; n <= per; ++n) d << n << " 2 " << n << " " << n + per << "\n";
