@@ -201,7 +201,10 @@ void input(int iwrit, std::string_view elsnam, int& nelms) {
       set->nx(2) = c_input::getrea("NY", 1.0, " Y COMP. OF VEC NORM TO REF PLANE .");
       set->nx(3) = c_input::getrea("NZ", 0.0, " Z COMP. OF VEC NORM TO REF PLANE .");
     }
-    set->angdf = c_input::getrea("ANGDF", 0.0, " Default angle between X1 and Ort_1");
+    // The set's own card export writes the angle as ANGLE.
+    set->angdf = c_input::exists("ANGDF") || !c_input::exists("ANGLE")
+                     ? c_input::getrea("ANGDF", 0.0, " Default angle between X1 and Ort_1")
+                     : c_input::getrea("ANGLE", 0.0, " Default angle between X1 and Ort_1");
   }
 
   elmd12(nelem, set->elems, iwrit, set->angdf, set->nx);

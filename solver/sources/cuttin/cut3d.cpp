@@ -48,6 +48,7 @@ int cut_line_node(int label, const char* who) {
 
 void cut2d(std::string& actio, int /*iwrit*/, std::string& sname) {
   c_input::listen("CUT2D ");
+  c_input::exists("CUTTIN");  // the heading of the options card
   const int noderm = c_input::getint("NODERM", 0, "!Node indicating removed part  ....");
   rdcoor(actio);
   const int nrm = chnode_quiet(noderm);
@@ -90,10 +91,12 @@ void cut3d(std::string& actio, int /*iwrit*/, std::string& sname) {
 
   // Options.
   c_input::listen("CUT3D ");
+  c_input::exists("CUTTIN");  // the heading of the options card
   char axis = 'Z';
   int pos = 0;
   if (c_input::exists("DIREC", pos) && pos < lispa0::maxpos) {
     const std::string& w = lispa0::words(pos + 1);
+    c_input::take(pos + 1);
     const std::size_t at = !w.empty() && w[0] == '-' ? 1 : 0;  // a minus sign changes nothing
     if (at < w.size() && (w[at] == 'X' || w[at] == 'Y')) axis = w[at];
   }

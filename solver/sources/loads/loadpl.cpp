@@ -228,6 +228,7 @@ void new_set(int iwrit, int ndime, int ndofn, int& nload) {
   loa_out("======== Reference Load Set No. " + lbl + "  ========");
   loa_out("");
   loa_out("Load Case  -" + std::string(trim(lispa0::card)));
+  c_input::pass_over();  // free text
   rdcurv("FORCE", lbl);
 
   read_gravity(*s, ndime);

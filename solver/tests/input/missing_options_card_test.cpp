@@ -26,8 +26,10 @@ struct family {
 // Nodes 1-4 (1-8 in space) of a unit square or box, an elastic material, a
 // section, and the set with two element cards after `options`.
 std::string deck(const family& f, const std::string& options) {
+  const std::string control = f.control;
+  const bool ndofn = control.find("NDOFN") != std::string::npos;  // the family's own count
   std::string d = "TITLE: an element set\nCONTROL: NDIME = " + std::to_string(f.ndime) +
-                  ", NDOFN = " + std::to_string(f.ndime) + f.control +
+                  (ndofn ? std::string() : ", NDOFN = " + std::to_string(f.ndime)) + control +
                   "\nTIME: ENDTM = 1.0E-3\nOUTPUT: TOUTD = 1.0E-3, TOUTP = 1.0E-3\nEND_CONTROL\n"
                   "GEOMETRY_DEFINITION\nGENERAL\nSET 'BOX'\n";
   const char* xyz[8] = {"0 0 0", "1 0 0", "1 1 0", "0 1 0", "0 0 1", "1 0 1", "1 1 1", "0 1 1"};
