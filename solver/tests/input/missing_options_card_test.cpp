@@ -7,6 +7,8 @@
 // element, with the default options: their own set-input tests.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "testkit/run_vosk.h"
@@ -87,5 +89,15 @@ TEST(MissingOptionsCard, ANewSetOfEveryFamilyStopsAtTheElementCardInItsPlace) {
     // element cards (whose own checks may stop this small deck later).
     const tk::check_result given = tk::check_data(deck(f, "NREQS = 0\n"));
     EXPECT_EQ(given.report.find(message), std::string::npos) << given.report;
+    // A misspelt keyword of the options card stops there, the screen naming
+    // the card and its line (the card after the ELM_TYPE card): as not a
+    // keyword of the card, or where the keyword is compulsory, as missing.
+    const std::string d = deck(f, "NERQS = 0\n");
+    const std::size_t at = d.find("NERQS");
+    const std::string line = std::to_string(1 + std::count(d.begin(), d.begin() + std::ptrdiff_t(at), '\n'));
+    const tk::check_result misspelt = tk::check_data(d);
+    EXPECT_EQ(misspelt.status, 1) << misspelt.screen;
+    EXPECT_NE(misspelt.screen.find(" LAST CARD READ (LINE " + line + "): NERQS = 0\n"), std::string::npos)
+        << misspelt.screen;
   }
 }
