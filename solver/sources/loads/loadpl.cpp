@@ -20,6 +20,7 @@
 #include "loads/wrtfl.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/curv_db.h"
+#include "mainp/npo_db.h"
 #include "mainp/esets_db.h"
 #include "mainp/outp_db.h"
 
@@ -150,6 +151,7 @@ void read_point_loads(loa_db::loa_set& s, int iwrit, int ndime, int ndofn) {
     c_input::numbers_only("RDLOAD", c_input::card_named("NODE"), 0, lispa0::maxpos);
     auto p = std::make_unique<loa_db::loa_nod>();
     p->node = loa_db::card_int(lispa0::param(1), "RDLOAD: LABEL OUT OF RANGE");
+    card_node(p->node, "RDLOAD", "POINT LOAD");
     for (int j = 1; j <= m; ++j) p->forc[j - 1] = lispa0::param(j + 1);
     if (iwrit == 1) {
       std::string l = fmt::X(5) + fmt::I(p->node, 5);

@@ -212,6 +212,7 @@ void rd_damps(damp_set& ds, int type, int iwrit) {
       c_input::rdfrin("RDDAMP", c_input::intrd, c_input::nintg, 40);
       const int n = std::min(c_input::nintg, 40);
       for (int i = 1; i <= n; ++i) {
+        card_node(c_input::intrd(i), "RDDAMP", "DAMPING LIST");
         add_dampn(ds, c_input::intrd(i));
         ++ds.numpn;
         echo.push_back(c_input::intrd(i));
