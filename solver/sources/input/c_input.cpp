@@ -347,6 +347,18 @@ void past_card_warning(std::string_view line, std::vector<std::pair<int, std::st
   }
 }
 
+// A continuation mark in the text beyond column 88 (from column from + 1
+// on, before any comment) would be dropped with that text, and the next line
+// read as a card of its own: the run stops naming the line.
+void continuation_past_card(std::string_view line, std::size_t from) {
+  const std::size_t mark = line.find_first_of("/\\", from);
+  const std::size_t comment = line.find_first_of("!$", from);
+  if (mark == std::string_view::npos || (comment != std::string_view::npos && comment < mark)) return;
+  runend("LISTEN: LINE " + std::to_string(fio::lines_read(lispa0::ludat)) + ": A CONTINUATION MARK IN COLUMN " +
+         std::to_string(mark + 1) + " IS BEYOND COLUMN " + std::to_string(lispa0::cardlen) +
+         " AND WOULD NOT BE READ: " + rtrim(line, true));
+}
+
 // One item of a free-format list converted into an entry of type T.
 bool convert(std::string_view item, double& v) { return to_real(item, v); }
 bool convert(std::string_view item, int& v) { return to_integer(item, v); }
@@ -419,6 +431,7 @@ bool free_list(bool test, std::string_view subna, A& list, int cap, int& count) 
         wline(lispa0::lures, rtrim(line, true));
         runend(who + ": AN ITEM CROSSES COLUMN 88");
       }
+      continuation_past_card(c, std::size_t(lispa0::cardlen));
       past_card_warning(line, test ? &held : nullptr);
       c.resize(rtrim_view(std::string_view(c).substr(0, lispa0::cardlen), true).size());
     }
@@ -683,6 +696,7 @@ void listen(std::string_view subr) {
         continue;
       }
       if (i >= M && ch != '!' && ch != '$') {  // text beyond the card, ignored
+        continuation_past_card(c, i);
         past_card_warning(line, nullptr);
         break;
       }

@@ -179,6 +179,11 @@ void read_temperatures(loa_db::loa_set& s, int iwrit) {
       const std::string n = c_input::get_name(
           "ELSNAM", {.founds = &found, .texts = " Element set with temper definition ....", .stype = "ESET"});
       t->setna = std::string(trim(std::string_view(n).substr(0, std::min<std::size_t>(n.size(), loa_db::lbllen))));
+      // The face temperatures come in pairs: one alone left the other 0.
+      if (c_input::exists("TOPTEM") != c_input::exists("BOTTOM"))
+        runend("RDLOAD: ELEMENT SET " + t->setna + ": " +
+               (c_input::exists("TOPTEM") ? "TOPTEM WITHOUT BOTTOM" : "BOTTOM WITHOUT TOPTEM") +
+               ": THE TWO FACE TEMPERATURES GO TOGETHER");
       if (lispa0::nnpar >= 2) {
         t->tempe[0] = c_input::getrea("TOPTEM", 0.0, " Top temperature for elem set ..........");
         t->tempe[1] = c_input::getrea("BOTTOM", 0.0, " Bottom temperature for elem set .......");
