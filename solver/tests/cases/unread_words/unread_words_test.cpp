@@ -58,3 +58,14 @@ TEST(UnreadWords, LaxRunsAnOldDataFileWithAWarning) {
                                " WARNING: LINE 23, CARD \"UNIAX = 250, UNUSED = 1, HARDS = 1000, RM = 1.5\": UNUSED IS "
                                "NOT A KEYWORD OF THIS CARD (IGNORED: LAX RUN)"));
 }
+
+TEST(UnreadWords, AnExportOfATetraSetStopsInTheDataCheck) {
+  // TETRA sets give no nodes to export: the EXPORT block stops at its card.
+  std::string d = tk::slurp(std::string(VOSK_CASES_DIR) + "/tetra_check/check.dat");
+  d.insert(d.rfind("END_STRATEGY"), "EXPORT, 1\nELMSET = 'PLAIN'\nFILE = 'plain.exp'\nEND_EXPORT\n");
+  tk::tmpdir dir;
+  tk::spit(dir.file("job.dat"), d);
+  const tk::run_result r = tk::run_vosk({"job.dat", "CHK"}, dir.path().string());
+  EXPECT_EQ(r.status, 1) << r.screen;
+  EXPECT_TRUE(unread_words_has(r.screen, " EXPORT: THE ELEMENT SET PLAIN GIVES NO NODES TO EXPORT\n")) << r.screen;
+}
