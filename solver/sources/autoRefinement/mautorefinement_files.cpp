@@ -201,9 +201,10 @@ void apply_domain_line(domainrefinement_& d, const keyword_line& k) {
   else if (k.keyword == "SIZERATIOOFHEXAHEDRAL") {
     d.sizeratioofhexahedral = read_real(k.keyword, k.value);
     if (!(d.sizeratioofhexahedral > 0.0)) not_usable(k.keyword, k.value, "POSITIVE AND FINITE");
-  } else if (k.keyword == "NUMBEROFNEIGHBOROFHEXAHEDRAL")
+  } else if (k.keyword == "NUMBEROFNEIGHBOROFHEXAHEDRAL") {
     d.numberofneighborofhexahedral = read_integer(k.keyword, k.value, 2);
-  else
+    if (d.numberofneighborofhexahedral < 0) not_usable(k.keyword, k.value, "0 OR MORE");
+  } else
     unknown_keyword(k.keyword);
 }
 
@@ -253,6 +254,7 @@ void apply_line(parameter_reader& in, autorefinement_& ar, const keyword_line& k
         break;
       case kind::domains: {
         const int n = read_integer(k.keyword, k.value, e.width);
+        if (n < 0) not_usable(k.keyword, k.value, "0 OR MORE");
         ar.domainnumbers = n;
         ar.domains.assign(std::size_t(std::max(n, 0)), domainrefinement_{});
         read_domain_blocks(in, ar, true);

@@ -182,7 +182,9 @@ void del_marked12e(ele12_list& list, const std::vector<char>& gone);
 int nvare12(const mat_dba::section& sec);
 
 // ---- input, options, activation (set input and dispatcher) ----
-void elmd12(int& nelem, ele12_list& list, int iwrit, double angdf, const fvec<double, 3>& vn);
+// sname: the set's name, for the stops that name an element.
+void elmd12(int& nelem, ele12_list& list, int iwrit, double angdf, const fvec<double, 3>& vn,
+            std::string_view sname = {});
 void comm12(int indic, int& nelem, int& nreqs, int& narch, int& plasf, std::string& elsnam, ele12_set& elset,
             bool& quad);
 void acvd12(ele12_set& elset, imat& ifpre);

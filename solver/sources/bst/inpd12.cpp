@@ -57,7 +57,7 @@ void comm12(int indic, int& nelem, int& nreqs, int& narch, int& plasf, std::stri
 // section, three vertex labels and the material-axis angle in degrees; the
 // long form adds the reference area and corner angle and gives the angle in
 // radians, so the geometry is taken as written.
-void elmd12(int& nelem, ele12_list& list, int iwrit, double angdf, const fvec<double, 3>& vn) {
+void elmd12(int& nelem, ele12_list& list, int iwrit, double angdf, const fvec<double, 3>& vn, std::string_view sname) {
   constexpr std::string_view echo_failure = " error while writing data to the disk";
   npo_db::need_space_coordinates("ELMD12", "BST");
   if (iwrit == 1) listing(" ELEMENT    MAT       NODE NUMBERS", echo_failure);
@@ -121,6 +121,12 @@ void elmd12(int& nelem, ele12_list& list, int iwrit, double angdf, const fvec<do
       // An element on a node that does not exist has no geometry.
       if (e.lnods(v) == 0) runend("ELMD12: NODE LABEL OF AN ELEMENT NOT FOUND: " + std::to_string(label));
     }
+    // A triangle on a node twice has no area: stopped here, naming it,
+    // rather than as a distortion of the geometry.
+    for (int v = 1; v <= 3; ++v)
+      if (e.lnods(v) == e.lnods(v % 3 + 1))
+        runend("ELMD12: ELEMENT " + std::to_string(e.numel) + " OF SET " + std::string(trim(sname)) +
+               " REPEATS NODE " + std::to_string(npo_db::label(e.lnods(v))));
 
     e.gausv.allocate(nvare, nlayr);
 
@@ -201,10 +207,13 @@ void input(int iwrit, std::string_view elsnam, int& nelms) {
       set->nx(2) = c_input::getrea("NY", 1.0, " Y COMP. OF VEC NORM TO REF PLANE .");
       set->nx(3) = c_input::getrea("NZ", 0.0, " Z COMP. OF VEC NORM TO REF PLANE .");
     }
-    set->angdf = c_input::getrea("ANGDF", 0.0, " Default angle between X1 and Ort_1");
+    // The set's own card export writes the angle as ANGLE.
+    set->angdf = c_input::exists("ANGDF") || !c_input::exists("ANGLE")
+                     ? c_input::getrea("ANGDF", 0.0, " Default angle between X1 and Ort_1")
+                     : c_input::getrea("ANGLE", 0.0, " Default angle between X1 and Ort_1");
   }
 
-  elmd12(nelem, set->elems, iwrit, set->angdf, set->nx);
+  elmd12(nelem, set->elems, iwrit, set->angdf, set->nx, name);
   set->origl = false;
   if (fresh) c_input::rdreqs(1, nreqs, set->ngrqs, iwrit);
   comm12(0, nelem, nreqs, narch, plasf, name, *set, quad);

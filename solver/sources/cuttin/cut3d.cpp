@@ -48,6 +48,7 @@ int cut_line_node(int label, const char* who) {
 
 void cut2d(std::string& actio, int /*iwrit*/, std::string& sname) {
   c_input::listen("CUT2D ");
+  c_input::exists("CUTTIN");  // the heading of the options card
   const int noderm = c_input::getint("NODERM", 0, "!Node indicating removed part  ....");
   rdcoor(actio);
   const int nrm = chnode_quiet(noderm);
@@ -90,12 +91,14 @@ void cut3d(std::string& actio, int /*iwrit*/, std::string& sname) {
 
   // Options.
   c_input::listen("CUT3D ");
+  c_input::exists("CUTTIN");  // the heading of the options card
   char axis = 'Z';
   int pos = 0;
   if (c_input::exists("DIREC", pos)) {
     // The stamping direction is an axis: X, Y or Z (a minus sign changes
     // nothing); any other word stops here rather than cutting along Z.
     const std::string w = pos < lispa0::maxpos ? std::string(trim(lispa0::words(pos + 1))) : std::string();
+    if (pos < lispa0::maxpos) c_input::take(pos + 1);
     const std::size_t at = !w.empty() && w[0] == '-' ? 1 : 0;
     if (w.size() != at + 1 || (w[at] != 'X' && w[at] != 'Y' && w[at] != 'Z'))
       runend("CUTTING: DIREC must be X, Y or Z (the stamping axis), not '" + w + "'");

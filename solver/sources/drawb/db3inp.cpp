@@ -171,6 +171,10 @@ void db3con() {
     std::unique_ptr<db3pair_db> p = new_db3();
     p->pname = c_input::get_name("PAIR", {.texts = "! Drawbead Pair name:    ", .stype = "DBEA"}).substr(0, 30);
     p->rparm(1) = c_input::getrea("TMAX", 0.0, "!Maximum drawbead force ...........");
+    // The restraining force is a magnitude: a negative one is a typing fault.
+    if (p->rparm(1) < 0.0)
+      runend("DB3CON: DRAWBEAD " + std::string(trim(p->pname)) + ": TMAX MUST NOT BE NEGATIVE, NOT " +
+             std::string(strip(fmt::G(p->rparm(1), 14, 5))));
     p->rparm(2) = c_input::getrea("ELMOD", 0.0, "!Elastic modulus of the drawbd ....");
     // The stiffness turns the sheet's sliding into the restraint: 0 gives no
     // restraint, a negative one pushes the sheet on.

@@ -181,6 +181,7 @@ void heat_element_cards(std::string_view who, std::string_view family, imat& lno
     }
   }
   c_input::listen(who);  // the card that closes the element block
+  c_input::exists("ENDELE");
 }
 
 void heat_dump(std::string_view family, std::string_view sname, int nelem, int nreqs, int ngaus, int nnode, int lcur,

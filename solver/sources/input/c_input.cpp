@@ -41,6 +41,90 @@ int filled = lispa0::maxpos;
 int filled_names = lispa0::maxnames;
 void fill_to(int pos) { filled = std::max(filled, pos); }
 
+// ---- what the readers took of the current card ----
+// Every word of a card must be taken by a reader: a keyword that a getter
+// found, the word a getter read as a keyword's value, or a word a reader
+// took itself (take). When the card is left (the next card or list is
+// read), a word that nobody took is a misspelt or misplaced keyword: the run
+// stops naming it and the nearest keyword the readers asked for on the card
+// (lax: a warning instead). Cards of numbers only hold no words and are not
+// tracked.
+std::uint64_t taken = 0;  // bit i: the word at position i was taken
+bool pending = false;     // the current card holds words and has not been left
+// The keywords looked up on the current card (their significant part, at
+// most six characters) and whether they were found.
+struct asked_keyword {
+  std::array<char, 6> k{};
+  unsigned char n = 0;
+  bool found = false;
+};
+constexpr int maxasked = 128;
+std::array<asked_keyword, maxasked> asked;
+int nasked = 0;
+// The data-file line of each word, and the lines of the card as read.
+std::array<int, lispa0::maxpos + 1> word_line{};
+std::vector<std::pair<int, std::string>> card_lines;
+int current_line = 0;
+
+void note_keyword(std::string_view k, bool found) {
+  for (int i = 0; i < nasked; ++i) {
+    asked_keyword& a = asked[std::size_t(i)];
+    if (a.n == k.size() && std::equal(k.begin(), k.end(), a.k.begin())) {
+      a.found = a.found || found;
+      return;
+    }
+  }
+  if (nasked == maxasked) return;
+  asked_keyword& a = asked[std::size_t(nasked++)];
+  std::copy(k.begin(), k.end(), a.k.begin());
+  a.n = static_cast<unsigned char>(k.size());
+  a.found = found;
+}
+
+// Edit distance with transpositions (UNAIX is one step from UNIAX), on the
+// six significant characters of a keyword.
+int keyword_distance(std::string_view a, std::string_view b) {
+  constexpr int n = 7;
+  int d[n][n];
+  const int la = int(std::min<std::size_t>(a.size(), 6)), lb = int(std::min<std::size_t>(b.size(), 6));
+  for (int i = 0; i <= la; ++i) d[i][0] = i;
+  for (int j = 0; j <= lb; ++j) d[0][j] = j;
+  for (int i = 1; i <= la; ++i)
+    for (int j = 1; j <= lb; ++j) {
+      const int cost = a[std::size_t(i - 1)] == b[std::size_t(j - 1)] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && a[std::size_t(i - 1)] == b[std::size_t(j - 2)] && a[std::size_t(i - 2)] == b[std::size_t(j - 1)])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[la][lb];
+}
+
+// The keyword asked for on the card that is nearest to the word (one that
+// was not found first among equals); empty when none was asked.
+std::string nearest_keyword(std::string_view word) {
+  int best = -1;
+  int bestd = 0;
+  for (int i = 0; i < nasked; ++i) {
+    const asked_keyword& a = asked[std::size_t(i)];
+    const int d = 2 * keyword_distance(word, std::string_view(a.k.data(), a.n)) + (a.found ? 1 : 0);
+    if (best < 0 || d < bestd) {
+      best = i;
+      bestd = d;
+    }
+  }
+  // A keyword two edits away or more resembles the word too little.
+  if (best < 0 || bestd / 2 > 2) return {};
+  const asked_keyword& a = asked[std::size_t(best)];
+  return std::string(a.k.data(), a.n);
+}
+
+void start_card_account() {
+  taken = 0;
+  pending = false;
+  nasked = 0;
+  card_lines.clear();
+}
+
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // Separators between the items of a card.
@@ -213,11 +297,19 @@ int lookup(std::string_view fword) {
   std::string_view k = trim(fword);
   k = k.substr(0, std::min<std::size_t>(k.size(), 6));
   const int last = std::min(lispa0::nwopa, lispa0::maxpos);
+  int found = 0;
   for (int i = 1; i <= last; ++i) {
     const std::string& w = lispa0::words(i);
-    if (w.size() >= k.size() && w.compare(0, k.size(), k) == 0) return i;
+    if (w.size() >= k.size() && w.compare(0, k.size(), k) == 0) {
+      found = i;
+      break;
+    }
   }
-  return 0;
+  if (pending) {
+    note_keyword(k, found > 0);
+    if (found > 0) taken |= std::uint64_t(1) << found;
+  }
+  return found;
 }
 
 void clear_card() {
@@ -253,6 +345,18 @@ void past_card_warning(std::string_view line, std::vector<std::pair<int, std::st
     else
       wline(unit, w);
   }
+}
+
+// A continuation mark in the text beyond column 88 (from column from + 1
+// on, before any comment) would be dropped with that text, and the next line
+// read as a card of its own: the run stops naming the line.
+void continuation_past_card(std::string_view line, std::size_t from) {
+  const std::size_t mark = line.find_first_of("/\\", from);
+  const std::size_t comment = line.find_first_of("!$", from);
+  if (mark == std::string_view::npos || (comment != std::string_view::npos && comment < mark)) return;
+  runend("LISTEN: LINE " + std::to_string(fio::lines_read(lispa0::ludat)) + ": A CONTINUATION MARK IN COLUMN " +
+         std::to_string(mark + 1) + " IS BEYOND COLUMN " + std::to_string(lispa0::cardlen) +
+         " AND WOULD NOT BE READ: " + rtrim(line, true));
 }
 
 // One item of a free-format list converted into an entry of type T.
@@ -327,6 +431,7 @@ bool free_list(bool test, std::string_view subna, A& list, int cap, int& count) 
         wline(lispa0::lures, rtrim(line, true));
         runend(who + ": AN ITEM CROSSES COLUMN 88");
       }
+      continuation_past_card(c, std::size_t(lispa0::cardlen));
       past_card_warning(line, test ? &held : nullptr);
       c.resize(rtrim_view(std::string_view(c).substr(0, lispa0::cardlen), true).size());
     }
@@ -405,6 +510,7 @@ void store_word(card_cursor& cc, std::string_view item) {
   upcase(word);
   if (keyword > 0) word_for_value[std::size_t(keyword)] = word;
   fill_to(cc.w);
+  word_line[std::size_t(cc.w)] = current_line;
   lispa0::words(cc.w) = std::move(word);
   ++lispa0::nnwor;
   lispa0::nwopa = std::max(cc.w, cc.p);
@@ -447,6 +553,10 @@ void store_label(card_cursor& cc, std::string_view text) {
 int card_integer(double v, std::string_view who) { return trunc_int(v, who); }
 
 void reset() {
+  start_card_account();
+  check_words = false;
+  lax = false;
+  current_line = 0;
   backs = false;
   echo = false;
   ierrd = 0;
@@ -468,14 +578,72 @@ void reset() {
 void stop_at_element_card(std::string_view who) {
   if (lispa0::nnwor == 0 && lispa0::nnpar > 0)
     runend(str(who) + ": THE OPTIONS CARD OF A NEW SET IS MISSING: AN ELEMENT CARD STANDS IN ITS PLACE");
+  options_placeholder();
+}
+
+void options_placeholder() {
+  if (lispa0::nnwor == 1 && lispa0::nnpar == 0 && nlabel == 0) take(1);
+}
+
+void take(int pos) {
+  if (pos >= 1 && pos <= lispa0::maxpos) taken |= std::uint64_t(1) << pos;
+}
+
+void pass_over() { pending = false; }
+
+int card_line() { return int(fio::lines_read(lispa0::ludat)); }
+
+std::string word_not_taken() {
+  if (!pending) return {};
+  const int last = std::min(lispa0::nwopa, lispa0::maxpos);
+  bool any = false;
+  int bad = 0;
+  for (int i = 1; i <= last; ++i) {
+    if (lispa0::words(i).empty()) continue;
+    any = true;
+    if (bad == 0 && !(taken >> i & 1U)) bad = i;
+  }
+  if (!any || bad == 0) return {};
+  const std::string& w = lispa0::words(bad);
+  const int line = word_line[std::size_t(bad)];
+  std::string text = str(trim(lispa0::card));
+  for (const auto& [l, t] : card_lines)
+    if (l == line) text = t;
+  std::string m = (line > 0 ? "LINE " + std::to_string(line) + ", " : std::string()) + "CARD \"" + text + "\": " + w;
+  // A keyword found earlier on the card: the first one is the one read.
+  for (int i = 0; i < nasked; ++i) {
+    const asked_keyword& a = asked[std::size_t(i)];
+    if (a.found && w.size() >= a.n && std::equal(a.k.begin(), a.k.begin() + a.n, w.begin()))
+      return m + " IS GIVEN TWICE ON THIS CARD: ONLY THE FIRST IS READ";
+  }
+  const std::string near = nearest_keyword(w);
+  // No word of the card taken: no reader knows the card here.
+  m += taken == 0 ? " IS NOT A CARD OF THIS PLACE" : " IS NOT A KEYWORD OF THIS CARD";
+  if (!near.empty()) m += ": " + near + "?";
+  return m;
+}
+
+void leave_card() {
+  if (!pending || !check_words) return;
+  std::string m = word_not_taken();
+  pending = false;
+  if (m.empty()) return;
+  const std::string who = reader.empty() || reader == "NOECHO" ? std::string("LISTEN") : reader;
+  if (!lax) runend(who + ": " + m);
+  constexpr int run_log = 55;
+  for (const int unit : {run_log, lispa0::lures})
+    if (fio::is_open(unit)) wline(unit, " WARNING: " + m + " (IGNORED: LAX RUN)");
 }
 
 void listen(std::string_view subr) {
-  reader = str(trim(subr));
   if (backs) {
+    reader = str(trim(subr));
     backs = false;
     return;
   }
+  leave_card();
+  reader = str(trim(subr));
+  start_card_account();
   clear_card();
   ierrd = 0;
   ++cardsread;
@@ -502,6 +670,7 @@ void listen(std::string_view subr) {
     const int st = fio::read_line(lispa0::ludat, line);
     if (st < 0) runend("LISTEN: END OF FILE DETECTED");
     if (st > 0) runend("LISTEN: ERROR DETECTED WHEN READING");
+    current_line = card_line();
     // Only the first 88 columns are read; the scan goes on past them to
     // tell an item cut there (a stop) from text beyond them (a warning).
     const std::size_t M = lispa0::cardlen;
@@ -527,6 +696,7 @@ void listen(std::string_view subr) {
         continue;
       }
       if (i >= M && ch != '!' && ch != '$') {  // text beyond the card, ignored
+        continuation_past_card(c, i);
         past_card_warning(line, nullptr);
         break;
       }
@@ -611,12 +781,14 @@ void listen(std::string_view subr) {
       cc = card_cursor{};
       continue;
     }
-    if (echo && !noecho && first != std::string::npos) {
+    if (first != std::string::npos) {
       std::string text = title ? lispa0::card : c.substr(first, last - first);
-      wline(lispa0::lures, " " + caller + " <-- " + text + (cont ? " \\" : ""));
+      if (echo && !noecho) wline(lispa0::lures, " " + caller + " <-- " + text + (cont ? " \\" : ""));
+      card_lines.emplace_back(current_line, std::move(text));
     }
     if ((lispa0::nnwor != 0 || lispa0::nnpar != 0) && !cont) {
       lispa0::nwopa = std::max(cc.w, cc.p);
+      pending = check_words && lispa0::nnwor > 0;
       return;
     }
   }
@@ -696,7 +868,10 @@ std::string getchar(std::string_view fword, std::string_view defau, std::string_
   if (pos > 0) {
     const double x = lispa0::param(pos);
     if (x == 0.0) {
-      if (pos < lispa0::nwopa && pos < lispa0::maxpos) v = lispa0::words(pos + 1).substr(0, 6);
+      if (pos < lispa0::nwopa && pos < lispa0::maxpos) {
+        v = lispa0::words(pos + 1).substr(0, 6);
+        take(pos + 1);
+      }
     } else {
       v = ("   " + inttoch(trunc_int(x, "GETCHAR"), 3)).substr(0, 6);
     }
@@ -718,6 +893,7 @@ std::string get_name(std::string_view kword, const name_args& a) {
   if (a.posin) {
     pos = *a.posin;
     found = true;
+    take(pos);
   } else {
     pos = lookup(kword);
     found = pos > 0;
@@ -729,8 +905,9 @@ std::string get_name(std::string_view kword, const name_args& a) {
       if (v < 0) {
         if (-v <= nlabel) result = lispa0::names(-v);
       } else if (v == 0) {
-        const std::string& w = pos < lispa0::nwopa ? lispa0::words(pos + 1) : lispa0::words(pos);
-        result = w.substr(0, 30);
+        const int at = pos < lispa0::nwopa ? pos + 1 : pos;
+        result = lispa0::words(at).substr(0, 30);
+        take(at);
       } else {
         std::string prefix = a.stype ? str(trim(*a.stype)) : std::string();
         result = prefix.substr(0, std::min<std::size_t>(prefix.size(), 27)) + inttoch(v, 3);
@@ -771,11 +948,13 @@ void rdfrin(std::string_view subna, ivec& list, int& count, int maxni) {
     for (int i = 1; i <= n; ++i) list(i) = trunc_int(lispa0::param(i), "RDFRIN");
     return;
   }
+  leave_card();
   clear_list(list, maxni);
   free_list(false, subna, list, maxni, count);
 }
 
 void rdfrre(std::string_view subna, rvec& list, int& count, int maxnr) {
+  leave_card();
   clear_list(list, maxnr);
   free_list(false, subna, list, maxnr, count);
 }

@@ -26,14 +26,47 @@ inline int nintg = 0;
 inline rvec reard = rvec(40);
 inline ivec intrd = ivec(40);
 
+// Whether the words of the cards are accounted for (set for a run by its
+// start-up; readers driven on their own, as the unit tests do, leave it
+// off), and the run word LAX: a word of a card that no reader took warns
+// instead of stopping the run (old data files that carry words the readers
+// ignore).
+inline bool check_words = false;
+inline bool lax = false;
+
 void reset();  // back to the start state (tests)
 
+// Reads the next card. The card it replaces is left first (leave_card).
 void listen(std::string_view subr);
+
+// What the readers took of the current card. The getters take the keyword
+// they find (and the word they read as its value); a reader that reads a
+// word of the card itself takes its position. When the card is left (the
+// next card or list is read), a word that nobody took stops the run through
+// runend, naming the line, the card, the word and the nearest keyword asked
+// for on the card ("UNAIX IS NOT A KEYWORD OF THIS CARD: UNIAX?"); a card of
+// which nothing was taken is not a card of that place. With lax set the
+// stop is a warning in the run log and the listing.
+void take(int pos);
+// The current card is passed over on purpose (a block that is skipped).
+void pass_over();
+// Checks the current card now (the end of the data, a reader that reads the
+// data file itself); a card is checked once.
+void leave_card();
+// The message of leave_card for the current card; empty when every word was
+// taken (or the card was checked already).
+std::string word_not_taken();
+// The line of the data file last read (0 when it cannot be told).
+int card_line();
+
 // Called right after the listen of a new set's options card: that card holds
 // keywords (or a word that sets nothing), so a card of numbers only is the
 // first element card standing in its place. The run stops there, naming who,
 // instead of taking the element for the options and losing it.
 void stop_at_element_card(std::string_view who);
+// A card of one word and nothing else (OPTIONS, DEFAULTS) holds the place of
+// an options card that sets nothing: its word is taken.
+void options_placeholder();
 
 bool exists(std::string_view fword);
 bool exists(std::string_view fword, int& posit);

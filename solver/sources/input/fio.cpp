@@ -532,6 +532,13 @@ int rewrite_last_line(int unit, std::string_view text) {
   return cut_after_write(*u);
 }
 
+std::size_t lines_read(int unit) {
+  unit_t* u = find(unit);
+  if (!u || !u->mem) return 0;
+  std::lock_guard lk(u->mtx);
+  return u->cursor;
+}
+
 std::size_t leading_lines(int unit, bool (*take)(std::string_view line)) {
   unit_t* u = find(unit);
   if (!u || !u->mem) return 0;

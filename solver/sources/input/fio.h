@@ -83,6 +83,9 @@ int write_line(int unit, std::string_view text);
 int rewrite_last_line(int unit, std::string_view text);
 // The next line, without its newline (a trailing carriage return is dropped).
 int read_line(int unit, std::string& text);
+// The number of lines read so far from a formatted read-only unit (so the
+// line number of the last line read); 0 for any other unit.
+std::size_t lines_read(int unit);
 
 // Terminal output: a line on the standard output, flushed.
 void screen(std::string_view text);

@@ -45,6 +45,7 @@ void rdtitle(std::string_view ptype, int istra, std::string& text) {
   name_db::stgtype = "UNKNOWN";
 
   if (trim(lispa0::words(1)) == "TITLE") {
+    take(1);
     const std::string title = pad(trim(lispa0::card), title_len);
     const int u = lispa0::lures;
     wline(u, "");

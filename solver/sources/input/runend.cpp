@@ -85,13 +85,22 @@ void runend(std::string_view message) {
   put(" " + std::string(msg));
   put("     LAST CARD READ : ");
   put(trim(lispa0::card));
+  // The line of the data file that was read last: the card's last line.
+  const std::size_t line = fio::lines_read(lispa0::ludat);
+  const std::string at = line > 0 ? "LINE " + std::to_string(line) : std::string();
+  if (!at.empty()) put("     AT " + at + " OF THE DATA FILE");
   put("");
   put(stars());
   put("     Number of words: " + fmt::I(lispa0::nnwor, 2) + "  Number of pars :" + fmt::I(lispa0::nnpar, 2));
   for (int i = 1; i <= std::min(lispa0::nwopa, lispa0::maxpos); ++i)
     put("     " + std::string(trim(lispa0::words(i))) + " = " + fmt::E(lispa0::param(i), 20, 10));
   if (!ok) runen2("");
+  // The screen gets the reason too: the message, and the card with its line.
   fio::screen("* * * AN ERROR HAS BEEN DETECTED * * *");
+  fio::screen(" " + std::string(msg));
+  const std::string_view card = trim(lispa0::card);
+  if (!card.empty() || !at.empty())
+    fio::screen(" LAST CARD READ" + (at.empty() ? std::string() : " (" + at + ")") + ": " + std::string(card));
   close_data_file();
   common_stop(msg);
 }

@@ -96,7 +96,10 @@ int rf_local_axis(int locax) {
   // Z); read back, the letter stands for axis 1, 2 or 3.
   if (v == 0.0 && pos < lispa0::maxpos) {
     const std::string_view w = trim(lispa0::words(pos + 1));
-    if (w == "X" || w == "Y" || w == "Z") return w[0] - 'X' + 1;
+    if (w == "X" || w == "Y" || w == "Z") {
+      c_input::take(pos + 1);
+      return w[0] - 'X' + 1;
+    }
   }
   // A value beyond the integers is invalid too (and shows as asterisks).
   const int axis = std::isfinite(v) && std::abs(v) < 2.0e9 ? int(v) : std::numeric_limits<int>::max();

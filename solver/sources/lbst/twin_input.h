@@ -125,7 +125,8 @@ void control_card(typename F::set& set, int& nreqs, int& nnode) {
   set.angdf = c_input::getrea("ANGLE", 0.0, " Default angle between X1 and Ort_1");
   set.locax = rf_local_axis(set.locax);
   const bool small = c_input::exists("SMALL");
-  const bool regular = F::regula_keyword ? c_input::exists("REGULA") : true;
+  // Where the mesh is always regular, REGULA says so and is taken as read.
+  const bool regular = c_input::exists("REGULA") || !F::regula_keyword;
   set.logst = !small;
   set.nonrg = !regular;
   for (const std::string& line :

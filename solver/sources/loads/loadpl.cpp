@@ -20,6 +20,7 @@
 #include "loads/wrtfl.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/curv_db.h"
+#include "mainp/npo_db.h"
 #include "mainp/esets_db.h"
 #include "mainp/outp_db.h"
 
@@ -150,6 +151,7 @@ void read_point_loads(loa_db::loa_set& s, int iwrit, int ndime, int ndofn) {
     c_input::numbers_only("RDLOAD", c_input::card_named("NODE"), 0, lispa0::maxpos);
     auto p = std::make_unique<loa_db::loa_nod>();
     p->node = loa_db::card_int(lispa0::param(1), "RDLOAD: LABEL OUT OF RANGE");
+    card_node(p->node, "RDLOAD", "POINT LOAD");
     for (int j = 1; j <= m; ++j) p->forc[j - 1] = lispa0::param(j + 1);
     if (iwrit == 1) {
       std::string l = fmt::X(5) + fmt::I(p->node, 5);
@@ -177,6 +179,11 @@ void read_temperatures(loa_db::loa_set& s, int iwrit) {
       const std::string n = c_input::get_name(
           "ELSNAM", {.founds = &found, .texts = " Element set with temper definition ....", .stype = "ESET"});
       t->setna = std::string(trim(std::string_view(n).substr(0, std::min<std::size_t>(n.size(), loa_db::lbllen))));
+      // The face temperatures come in pairs: one alone left the other 0.
+      if (c_input::exists("TOPTEM") != c_input::exists("BOTTOM"))
+        runend("RDLOAD: ELEMENT SET " + t->setna + ": " +
+               (c_input::exists("TOPTEM") ? "TOPTEM WITHOUT BOTTOM" : "BOTTOM WITHOUT TOPTEM") +
+               ": THE TWO FACE TEMPERATURES GO TOGETHER");
       if (lispa0::nnpar >= 2) {
         t->tempe[0] = c_input::getrea("TOPTEM", 0.0, " Top temperature for elem set ..........");
         t->tempe[1] = c_input::getrea("BOTTOM", 0.0, " Bottom temperature for elem set .......");
@@ -228,6 +235,7 @@ void new_set(int iwrit, int ndime, int ndofn, int& nload) {
   loa_out("======== Reference Load Set No. " + lbl + "  ========");
   loa_out("");
   loa_out("Load Case  -" + std::string(trim(lispa0::card)));
+  c_input::pass_over();  // free text
   rdcurv("FORCE", lbl);
 
   read_gravity(*s, ndime);

@@ -112,6 +112,7 @@ void rdhyd(hydf_load& h) {
   int pos = 0;
   if (c_input::exists("DIREC", pos) && pos < lispa0::nwopa && pos < lispa0::maxpos) {
     const std::string& w = lispa0::words(pos + 1);
+    c_input::take(pos + 1);
     const char axis = w.empty() ? 'Z' : w[0];
     if (axis == 'X' || axis == 'x') {
       h.ix = 2, h.iy = 3, h.iz = 1;

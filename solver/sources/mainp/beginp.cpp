@@ -52,6 +52,7 @@ enum : int {
   c_qvl = 11,
   c_test = 12,
   c_com = 13,
+  c_lax = 14,
   c_file = 100,
 };
 
@@ -80,6 +81,7 @@ int classify(const std::string& w) {
     if (k4 == key) return cls;
   if (u == "LST") return c_lst;
   if (u == "CHK") return c_chk;
+  if (u == "LAX") return c_lax;
   const bool has_eq = w.find('=') != std::string::npos;
   if (has_eq && w.size() > 4) return c_ignored;
   if (w.find('.') != std::string::npos) return c_file;
@@ -211,6 +213,9 @@ bool beginp(std::span<const std::string> args, std::string& actio, int& nrest, d
   status = 0;
   std::string data, output, restart;
   bool lst = false;
+  // A run accounts for every word of its cards (LAX makes that a warning).
+  c_input::check_words = true;
+  c_input::lax = false;
   if (!args.empty()) {
     const std::size_t sep = args[0].find_last_of("/\\");
     name_db::exe_path = sep == std::string::npos ? std::string() : args[0].substr(0, sep + 1);
@@ -341,6 +346,9 @@ bool beginp(std::span<const std::string> args, std::string& actio, int& nrest, d
           break;
         case c_chk:
           gvar_db::actchk = true;
+          break;
+        case c_lax:
+          c_input::lax = true;
           break;
         case c_cpu: {
           if (iv > 0) gvar_db::ncpu = iv;

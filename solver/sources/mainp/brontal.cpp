@@ -160,6 +160,7 @@ void skip_strategy_cards() {
       c_input::backs = true;
       return;
     }
+    c_input::pass_over();
   }
 }
 
@@ -273,7 +274,10 @@ void newstr(std::string& actio) {
   if (actio != "MESHMO") {
     c_input::listen("NEWSTR");
     if (!c_input::exists("NEWSTR")) actio = "STOP";
-    if (c_input::exists("ENDDAT") || c_input::exists("ENDOFD")) {
+    const bool end_data = c_input::exists("ENDDAT") || c_input::exists("ENDOFD");
+    // The last card: a word of it that nobody takes stops here.
+    if (actio == "STOP") c_input::leave_card();
+    if (end_data) {
       if (gvar_db::actchk)
         framed(1, "*** INPUT DATA FILE CHECKED: OK. --> Calculations may be launched.");
       else
@@ -505,6 +509,7 @@ int BRONTAL(std::span<const std::string> args) {
   } else {
     // The listing and the run log reach the disk before the report and the
     // screen tell of a normal end: a full device fails the run here.
+    c_input::leave_card();
     if (fio::flush(lispa0::lures) != 0) runen2(rsn_failed);
     if (fio::flush(run_log) != 0) runen2(rep_failed);
     wrtrpt("CLOSE", wrtrpt_args{.blflg = gvar_db::actchk});

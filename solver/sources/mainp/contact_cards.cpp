@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "input/c_input.h"
 #include "input/fio.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
@@ -23,6 +24,7 @@ int side_code(int pos, std::string& shown) {
   std::string w = at <= lispa0::nwopa && at <= lispa0::maxpos ? lispa0::words(at) : std::string();
   w = cut(w, 6);
   if (w == "BOTTOM" || w == "REVERS" || w == "TOP") {
+    c_input::take(at);
     shown = w;
     return w == "BOTTOM" ? -2 : w == "REVERS" ? -1 : 2;
   }

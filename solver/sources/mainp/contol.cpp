@@ -98,6 +98,7 @@ void control_card(bool first) {
   if (exists("OTPTV")) moutputvariables::activate_outputvariables();
   ctrl_db::therm = exists("COUPLE");
   if (ctrl_db::therm) ctrl_db::ndoft = getint("NDOFT", 1, " Number of Temperature DOFs..........");
+  else exists("NDOFT");  // without COUPLED no temperature is integrated: the heat sets say so
   // Every heat element has a temperature a node at least (a node table of
   // no rows left the element loops reading past it).
   if (ctrl_db::ndoft < 1) runend("CONTOL: NDOFT must be positive");

@@ -21,7 +21,6 @@ namespace vosk::damp_db {
 
 namespace {
 
-constexpr int damp_runlog = 55;
 constexpr int damp_debug = 58;
 
 std::string damp_cut30(std::string_view s) { return std::string(trim(s.substr(0, std::min<std::size_t>(s.size(), 30)))); }
@@ -41,12 +40,9 @@ void damp_echo_labels(const std::vector<int>& labels) {
   if (k > 0) wline(lispa0::lures, line);
 }
 
-void damp_data_error(const damp_set& ds) {
-  const std::string msg = " DAMPING DATA ERROR, NOT considered: " + std::string(trim(ds.name));
-  wline(lispa0::lures, "");
-  wline(lispa0::lures, msg);
-  wline(damp_runlog, "");
-  wline(damp_runlog, msg);
+// A damping set whose coefficients damp nothing stops at its card.
+[[noreturn]] void damp_data_error(const damp_set& ds, std::string_view why) {
+  runend("RDDAMP: DAMPING SET " + std::string(trim(ds.name)) + " DAMPS NOTHING: " + std::string(why));
 }
 
 // Calls f(label) for every node of a set: its node list, then every label
@@ -139,6 +135,9 @@ void rddamp(int iwrit) {
   }
   const int deftype = c_input::exists("RAYLEI") ? 3 : 1;
   dtype = c_input::getint("DTYPE", deftype, " Damping type (1:stand,2:nonvisco.,3:Rayleigh");
+  if (dtype < 1 || dtype > 3)
+    runend("RDDAMP: DTYPE = " + std::to_string(dtype) +
+           " IS NO DAMPING TYPE: 1 (STANDARD), 2 (NON-VISCOUS) OR 3 (RAYLEIGH)");
   del_all_damps();
   for (;;) {
     c_input::listen("RDDAMP");
@@ -162,7 +161,7 @@ void rd_damps(damp_set& ds, int type, int iwrit) {
       ds.xitat[0] = std::log(100.0 / ampli) / std::abs(freq);
       ds.xitat[1] = 1.0 / freq;
     } else {
-      damp_data_error(ds);
+      damp_data_error(ds, "TYPE 1 NEEDS A POSITIVE AMPLI AND A NON-ZERO FREQ");
     }
   } else if (type == 2) {
     const double alpha = c_input::getrea("ALPHA", 0.0, " Damping constant for transl.dof...");
@@ -178,7 +177,7 @@ void rd_damps(damp_set& ds, int type, int iwrit) {
       ds.xitat[0] = alpha;
       ds.xitat[1] = beta;
     } else {
-      damp_data_error(ds);
+      damp_data_error(ds, "RAYLEIGH DAMPING NEEDS A POSITIVE ALPHA OR BETA");
     }
   }
 
@@ -212,6 +211,7 @@ void rd_damps(damp_set& ds, int type, int iwrit) {
       c_input::rdfrin("RDDAMP", c_input::intrd, c_input::nintg, 40);
       const int n = std::min(c_input::nintg, 40);
       for (int i = 1; i <= n; ++i) {
+        card_node(c_input::intrd(i), "RDDAMP", "DAMPING LIST");
         add_dampn(ds, c_input::intrd(i));
         ++ds.numpn;
         echo.push_back(c_input::intrd(i));
@@ -219,6 +219,7 @@ void rd_damps(damp_set& ds, int type, int iwrit) {
       if (iwrit > 0) damp_echo_labels(echo);
     }
   }
+  if (ds.numpn == 0 && ds.numst == 0) damp_data_error(ds, "IT NAMES NO NODES (NO NODE, RANGE OR SET LINE BEFORE ITS END CARD)");
 }
 
 // ---- per-equation coefficients ----

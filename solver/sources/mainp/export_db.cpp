@@ -470,6 +470,19 @@ void exp_data() {
       wline(lispa0::lures, "  element set to export not found " + e.name);
       runend("EXPORT: Elm Set not found ");
     }
+    // A set whose family gives no nodes (TETRA) cannot be exported: in a run
+    // that stops here, in a data check too, rather than at the end of the run.
+    if (c_input::check_words) {
+      const int numpo = meshmo_db::numpo;
+      ivec nodset = meshmo_db::nodset;
+      meshmo_db::numpo = 0;
+      meshmo_db::nodset = ivec(0);
+      bool gives = false;
+      elemnt(etask::NODSET, {.name = e.name, .flag2 = &gives});
+      meshmo_db::numpo = numpo;
+      meshmo_db::nodset = std::move(nodset);
+      if (!gives) runend("EXPORT: THE ELEMENT SET " + e.name + " GIVES NO NODES TO EXPORT");
+    }
     c_input::listen("EXPORT");
     e.fname = cut(c_input::get_name("FILE", {.texts = "!Export File Name:"}), fnamelen);
     file_name_part(e.fname, "EXPORT");

@@ -192,11 +192,11 @@ void fixva0(int iwrit, int ndime, int ndofn, std::string& actio, bool rot_free, 
     if (c_input::exists("SET")) {
       nsets_db::card_set_labels(labels, "Intime: Set not found ");
     } else {
-      // A label that names no node of the model is most likely a typing
-      // fault: it gets the warning of an unknown label (a node deleted by a
-      // later strategy is dropped silently when the codes are applied).
+      // A label that names no node of the model is a typing fault: it stops
+      // at its card (a node deleted by a later strategy is dropped silently
+      // when the codes are applied).
       const int label = card_int(lispa0::param(1));
-      chnode(label);
+      card_node(label, "FIXVA0", "BOUNDARY CONDITIONS");
       labels.push_back(label);
     }
 

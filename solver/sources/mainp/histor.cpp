@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "input/c_input.h"
+#include "input/card_integer.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -72,14 +73,28 @@ const request* requests(int& n) {
 void read_list(const request& r, ivec& work) {
   const int cap = ctrl_db::memo;
   int nread = 0;
-  c_input::rdfrin("HISTOR", work, nread, cap);
-  const int n = std::min(nread, cap);
   std::vector<int> kept;
-  for (int i = 1; i <= n; ++i) {
-    const int v = work(i);
-    const int k = r.nodes ? chnode(v) : v;
+  // A label that is no node of the model stops at its line, naming the list
+  // by the word of its heading card (the current card).
+  const std::string what = "HISTORY LIST " + std::string(trim(lispa0::words(1)));
+  const auto keep = [&](int v) {
+    const int k = r.nodes ? card_node(v, "HISTOR", what) : v;
     if (k >= 1) kept.push_back(k);
+  };
+  c_input::rdfrin("HISTOR", work, nread, cap);
+  for (int i = 1; i <= std::min(nread, cap); ++i) keep(work(i));
+  // The list goes on over as many cards of numbers as it needs, up to its
+  // END card.
+  for (;;) {
+    c_input::listen("HISTOR");
+    if (lispa0::nnwor != 0 || lispa0::nnpar == 0) break;
+    // A card of numbers holds at most 40 (a longer line goes on with "/").
+    if (lispa0::nnpar > 40)
+      runend("HISTOR: A LINE OF THE " + std::string(trim(r.key)) + " LIST AFTER ITS FIRST HOLDS " +
+             std::to_string(lispa0::nnpar) + " LABELS, AT MOST 40: END THE LINE WITH / TO GO ON");
+    for (int i = 1; i <= lispa0::nnpar; ++i) keep(c_input::card_integer(lispa0::param(i), "HISTOR"));
   }
+  c_input::backs = true;
   *r.count = int(kept.size());
   r.list->deallocate();
   if (!kept.empty()) {

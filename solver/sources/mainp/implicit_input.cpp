@@ -105,6 +105,7 @@ bool result_file_exists() {
 void skip_block(std::string_view routine, std::string_view endword) {
   do {
     c_input::listen(routine);
+    c_input::pass_over();  // the block is not read here
   } while (!c_input::exists(endword));
 }
 

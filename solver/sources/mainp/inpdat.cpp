@@ -58,7 +58,10 @@ bool is(const std::string& actio, std::string_view word) { return trim(actio) ==
 
 // The first six characters of the first word of the current card: the key
 // the blocks dispatch on.
-std::string first_word() { return lispa0::words(1).substr(0, 6); }
+std::string first_word() {
+  c_input::take(1);  // the blocks take their cards by it or stop
+  return lispa0::words(1).substr(0, 6);
+}
 
 std::string cut(const std::string& name) { return name.substr(0, std::min<std::size_t>(name.size(), namelen)); }
 
@@ -104,6 +107,7 @@ void element_set() {
   int pos = 0;
   c_input::exists("ELMTY", pos);
   const std::string elmty = pos < lispa0::nwopa ? lispa0::words(pos + 1).substr(0, 6) : std::string();
+  if (pos < lispa0::nwopa) c_input::take(pos + 1);
   const int nelem = card_int("NELEM");
   if (elmty == "QUAD4" && nelem == 0) runend("INPDAT: NELEM > 0 parameter expected");
 

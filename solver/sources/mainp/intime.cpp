@@ -231,6 +231,17 @@ void intime() {
     if (c_input::exists("VELOCI")) velocities();
     if (c_input::exists("TEMPER")) temperatures();
     if (c_input::exists("GAUSSI")) gauss_values();
+    c_input::exists("ENDGAU");  // the end of a GAUSS_INITIALIZATION block of an export
+    // The reference configurations that the card export of a SOLAG set
+    // writes after its internal variables are not read back: the block is
+    // passed over to its end card.
+    if (lispa0::words(1) == "INTERNALG0VARIABLES") {
+      do {
+        c_input::pass_over();
+        c_input::listen("INTIME");
+      } while (lispa0::words(1).rfind("ENDINTERNALG0", 0) != 0);
+      c_input::pass_over();
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "input/c_input.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/restart_check.h"
@@ -41,6 +42,16 @@ int chnode(int inn) {
     wline(55, line);
   }
   return 0;
+}
+
+int card_node(int label, std::string_view who, std::string_view what) {
+  // Readers driven on their own (the unit tests) keep the warning of chnode.
+  if (!c_input::check_words) return chnode(label);
+  const int n = chnode_quiet(label);
+  if (n > 0) return n;
+  const int line = c_input::card_line();
+  runend(std::string(who) + ": " + (line > 0 ? "LINE " + std::to_string(line) + ": " : std::string()) + "NODE " +
+         std::to_string(label) + " OF THE " + std::string(what) + " IS NOT A NODE OF THE MODEL");
 }
 
 int chnode_quiet(int inn) {

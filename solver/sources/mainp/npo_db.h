@@ -125,4 +125,10 @@ int chnode(int inn);
 // themselves or for which it is no error.
 int chnode_quiet(int inn);
 
+// The internal number of a node label of the card being read; in a run
+// (c_input::check_words) a label that names no node of the model stops the
+// input there: "<who>: LINE n: NODE <label> OF THE <what> IS NOT A NODE OF
+// THE MODEL"; otherwise chnode's warning.
+int card_node(int label, std::string_view who, std::string_view what);
+
 }  // namespace vosk

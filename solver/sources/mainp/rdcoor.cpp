@@ -287,7 +287,10 @@ void rdcoor(std::string& actio) {
     std::string line;  // a node's echo line
     for (;;) {
       c_input::listen("RDCOOR");
-      if (c_input::exists("ENDSET")) break;
+      if (c_input::exists("ENDSET")) {
+        c_input::pass_over();  // the set's name may follow, as a reminder
+        break;
+      }
       check_node_line(std::min(ndime, 3), nang);
       const int lab = node_label();
       ++counter;

@@ -10,6 +10,7 @@
 #include "input/card_numbers.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
+#include "mainp/npo_db.h"
 #include "mainp/nsets_db.h"
 #include "mainp/rve_db.h"
 
@@ -54,7 +55,9 @@ void rdvels(int iwrit, std::unique_ptr<rve_db::rve_nod>& headn, rve_db::rve_nod*
       nsets_db::nset& ns = nsets_db::nsdb_search_or_stop(name);
       for (nsets_db::ns_head(ns); !nsets_db::end_ns(ns); nsets_db::ns_next(ns)) add(nsets_db::get_label(ns), v);
     } else {
-      add(card_label(lispa0::param(1)), v);
+      const int label = card_label(lispa0::param(1));
+      card_node(label, "RDVELS", "PRESCRIBED VELOCITIES");
+      add(label, v);
     }
   }
 }

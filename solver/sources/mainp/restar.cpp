@@ -96,6 +96,7 @@ void skip_to_next_strategy() {
     fio::backspace(lispa0::ludat);
     c_input::listen("RESTAR");
     if (c_input::exists("ENDSTR")) ++count;
+    c_input::pass_over();  // the cards of the restored strategies are not read again
   }
 }
 

@@ -32,6 +32,9 @@ void read_parameters() {
   const int nit_default = int(999.0 / std::sqrt(double(nstep)));
   niter = std::min(c_input::getint("NITER", nit_default, " MAXIMUM NUMBER OF ITERATIONS ....."), 999);
   pstep = c_input::getint("PSTEP", 1, " POSTPROCESS FREQUENCY ............");
+  // Both go into the outside solver's data file as counts.
+  if (niter < 1) runend("INSPBK: NITER = " + std::to_string(niter) + " MUST BE AT LEAST 1");
+  if (pstep < 1) runend("INSPBK: PSTEP = " + std::to_string(pstep) + " MUST BE AT LEAST 1");
   sprngs = c_input::exists("SPRING");
   if (sprngs) {
     if (nstep == 1) nstep = 10;

@@ -22,7 +22,9 @@ namespace {
 void blank_line() { wline(lispa0::lures, ""); }
 
 bool first_word_is(std::string_view key) {
-  return std::string_view(lispa0::words(1)).substr(0, 6) == key;
+  if (std::string_view(lispa0::words(1)).substr(0, 6) != key) return false;
+  c_input::take(1);
+  return true;
 }
 
 void read_material_type(mater& mat) {
@@ -112,7 +114,10 @@ void mat_inp() {
     int pos = 0;
     if (!c_input::exists("SECTYP", pos)) runend(" Unknown section type: ");
     std::string type;
-    if (pos < lispa0::maxpos) type = lispa0::words(pos + 1).substr(0, 6);
+    if (pos < lispa0::maxpos) {
+      type = lispa0::words(pos + 1).substr(0, 6);
+      c_input::take(pos + 1);
+    }
     type = std::string(trim(type));
     blank_line();
     blank_line();

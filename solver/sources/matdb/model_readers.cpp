@@ -303,8 +303,10 @@ void minp_30(mater& mat) {
   d(M::elast) = 2;
   int pos = 0;
   if (c_input::exists("MODEL", pos) && pos < lispa0::maxpos &&
-      lispa0::words(pos + 1).compare(0, 6, "ORTHOT") == 0)
+      lispa0::words(pos + 1).compare(0, 6, "ORTHOT") == 0) {
     d(M::elast) = 3;
+    c_input::take(pos + 1);
+  }
   wline(lispa0::lures, "Elasticity model " + std::string(21, '.') +
                            (d(M::elast) == 3 ? " MODEL  =  ORTHOTROPIC" : " MODEL  =    ISOTROPIC"));
   d(M::yield) = 2;

@@ -9,8 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "input/c_input.h"
 #include "input/fmt.h"
+#include "input/strip.h"
+#include "input/c_input.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
 #include "matdb/mat_dba.h"
@@ -247,7 +248,7 @@ void sc_shre1(section& sec) {
   const int nlayr = c_input::getint("NLAYR", 1, " NUMBER OF LAYERS .................");
   if (nlayr < 1) runend("SHREV1: VERIFY NUMBER OF LAYERS");
   const double t = c_input::getrea("THICK", 1.0, " Thickness ........................");
-  if (!(t > 0.0)) runend("SHREV1: VERIFY THICKNESS");
+  if (!(t > 0.0)) runend("SHREV1: VERIFY THICKNESS: SECTION " + std::to_string(sec.secno) + " HAS THICK = " + std::string(strip(fmt::G(t, 14, 5))) + ", IT MUST BE POSITIVE");
   r(s::r_minthi) = c_input::getrea("MINTHI", 0.0, " Mimimum Thickness Ratio...........");
   r(s::r_maxthi) = c_input::getrea("MAXTHI", 1000.0, " Maximum Thickness Ratio...........");
   bool plastic = false;

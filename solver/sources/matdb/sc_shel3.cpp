@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "input/fmt.h"
+#include "input/strip.h"
 #include "input/c_input.h"
 #include "input/runend.h"
 #include "matdb/mat_dba.h"
@@ -21,7 +23,7 @@ void given_coefficients(section& sec) {
   sec_util::size_arrays(sec, 4, 26);
   rvec& r = sec.rprop;
   r(s::r_thick) = c_input::getrea("THICK", 0.0, "!Thickness ........................");
-  if (!(r(s::r_thick) > 0.0)) runend("SHELL3: VERIFY THICKNESS");
+  if (!(r(s::r_thick) > 0.0)) runend("SHELL3: VERIFY THICKNESS: SECTION " + std::to_string(sec.secno) + " HAS THICK = " + std::string(strip(fmt::G(r(s::r_thick), 14, 5))) + ", IT MUST BE POSITIVE");
   r(s::r_minstr) = 1000.0;  // the given-coefficient form holds 1000 in slot 4
   r(s::r_mass) = c_input::getrea("DENSI", 0.0, "!Surface density ..................");
   struct coef {

@@ -4,6 +4,8 @@
 // material.
 #include <string>
 
+#include "input/fmt.h"
+#include "input/strip.h"
 #include "input/c_input.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
@@ -72,7 +74,7 @@ void sc_shel4(section& sec) {
   const int nlayr = c_input::getint("NLAYR", 1, " NUMBER OF LAYERS .................");
   if (nlayr <= 0) runend("SHELL4: VERIFY NUMBER OF LAYERS");
   const double t = c_input::getrea("THICK", 1.0, "!Thickness ........................");
-  if (t <= 0.0) runend("SHELL4: VERIFY THICKNESS");
+  if (t <= 0.0) runend("SHELL4: VERIFY THICKNESS: SECTION " + std::to_string(sec.secno) + " HAS THICK = " + std::string(strip(fmt::G(t, 14, 5))) + ", IT MUST BE POSITIVE");
 
   const bool type1 = m.mtype == 1;
   const bool plastic = type1 && m.matdef(3) > 1;

@@ -2,6 +2,8 @@
 // labels and, for SHELL2, the thickness-integrated stiffness of the material.
 #include <string>
 
+#include "input/fmt.h"
+#include "input/strip.h"
 #include "input/c_input.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
@@ -42,7 +44,7 @@ void sc_shel1(section& sec) {
   sec_util::size_arrays(sec, 4, 7);
   sec.rprop(s::r_thick) = c_input::getrea("THICK", 1.0, "!Thickness ........................");
   // A thickness that is not positive gives a negative or zero mass.
-  if (!(sec.rprop(s::r_thick) > 0.0)) runend("SHELL1: VERIFY THICKNESS");
+  if (!(sec.rprop(s::r_thick) > 0.0)) runend("SHELL1: VERIFY THICKNESS: SECTION " + std::to_string(sec.secno) + " HAS THICK = " + std::string(strip(fmt::G(sec.rprop(s::r_thick), 14, 5))) + ", IT MUST BE POSITIVE");
   sec.rprop(s::r_minthi) = c_input::getrea("MINTHI", 0.0, " Mimimum Thickness Ratio...........");
   sec.rprop(s::r_maxthi) = c_input::getrea("MAXTHI", 1000.0, " Maximum Thickness Ratio...........");
   sec.iprop(s::i_nlayr) = c_input::getint("NLAYR", 4, " NUMBER OF LAYERS .................");
@@ -81,7 +83,7 @@ void sc_shel2(section& sec) {
   rvec& r = sec.rprop;
   ip(s::i_nlayr) = nlayr;
   r(s::r_thick) = c_input::getrea("THICK", 1.0, "!Thickness ........................");
-  if (!(r(s::r_thick) > 0.0)) runend("SHELL2: VERIFY THICKNESS");
+  if (!(r(s::r_thick) > 0.0)) runend("SHELL2: VERIFY THICKNESS: SECTION " + std::to_string(sec.secno) + " HAS THICK = " + std::string(strip(fmt::G(r(s::r_thick), 14, 5))) + ", IT MUST BE POSITIVE");
   r(s::r_minthi) = c_input::getrea("MINTHI", 0.0, " Mimimum Thickness Ratio...........");
   r(s::r_maxthi) = c_input::getrea("MAXTHI", 1000.0, " Maximum Thickness Ratio...........");
   r(s::r_minstr) = c_input::getrea("MINSTR", 0.0, " Minimum Strain for TTT integration.");

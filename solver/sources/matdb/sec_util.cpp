@@ -141,6 +141,7 @@ void read_postpr(section& sec, std::string_view reader) {
     if (n <= 0) runend(who + ": Variable names missing");
     if (n > 7) runend(who + ": More than 7 names in a post-process group");
     const std::string_view kind = std::string_view(lispa0::words(1)).substr(0, 6);
+    c_input::take(1);
     if (kind == "SCALAR") {
       g->type = 0;
       g->dim = 0;

@@ -54,6 +54,7 @@ void iniga3_block(int nelem, int ngaus2, int iwrit, rmat& gausv, std::string_vie
   for (;;) {
     c_input::listen(iniga3_who);
     if (c_input::exists(end)) return;
+    c_input::exists("IELEM");  // the heading the card export writes before the number
     const int e = iniga3_int("NUMEL", 1);
     if (e < 1 || e > nelem) runend("INIGA3: wrong element number read !!");
     if (iwrit > 0) wline(lures, fmt::I(e, 7));

@@ -22,6 +22,10 @@ using namespace ele03_db;
 void quad4_input(int nelem, int iwrit, ele03_set& s, int& ngaus, int& nreqs) {
   c_input::listen("INPDA3");
   c_input::stop_at_element_card("INPDA3");
+  // The set's own card export also writes the node count and the exporting
+  // model's problem type, which the set does not need.
+  c_input::exists("NNODE");
+  c_input::exists("TYPE");
   ngaus = c_input::getint("NGAUS", 2, " NUMBER OF GAUSS POINTS  (1 OR 2)..");
   if (ngaus == 4) ngaus = 2;  // the total count of the 2 x 2 rule
   if (ngaus != 1 && ngaus != 2) runend("INPDA3: NGAUS MUST BE 1, 2 OR 4");

@@ -75,6 +75,7 @@ void newfix() {
   if (list && ctrl_db::ndime == 3) out(""), out("     Node   XYZABG");
 
   c_input::listen("NEWFIX");  // heading of the section
+  c_input::pass_over();
   for (;;) {
     c_input::listen("NEWFIX");
     if (c_input::exists("ENDBOU")) break;

@@ -41,6 +41,7 @@ void options_card(typename F::set& set, int& ngaus, int& nreqs, bool& offaut) {
   const std::string who(F::input_name);
   const std::string type(F::type_name);
   c_input::listen(F::input_name);
+  c_input::options_placeholder();
   F::options_card_read();
   const int nnode = c_input::getint("NNODE", 8, " NUMBER OF ELEMENT NODES (8 ONLY)..");
   if (nnode != 8) runend(type + ": NNODE must be 8");

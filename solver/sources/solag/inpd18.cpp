@@ -173,7 +173,10 @@ void input_family::after_options(ele18_set& set) {
   int pos = 0;
   set.meshdensity = "MEDIUM";
   for (const char* key : {"MESHSIZE", "MESHDENSITY"})
-    if (c_input::exists(key, pos) && pos < lispa0::nwopa) set.meshdensity = lispa0::words(pos + 1).substr(0, 6);
+    if (c_input::exists(key, pos) && pos < lispa0::nwopa) {
+      set.meshdensity = lispa0::words(pos + 1).substr(0, 6);
+      c_input::take(pos + 1);
+    }
 }
 
 }  // namespace ele18_db

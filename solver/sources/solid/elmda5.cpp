@@ -86,6 +86,7 @@ void elmda5(int nelem, int nreqs, imat& lnods, ivec& matno, ivec& ngrqs, int iwr
   }
 
   c_input::listen("ELMDA5");
+  c_input::exists("ENDELE");  // the card that closes the element block
   if (lispa0::nnwor == 0 && lispa0::nnpar > 0) {
     int lines = nelem;
     while (lispa0::nnwor == 0 && lispa0::nnpar > 0) {
@@ -131,6 +132,7 @@ void elmda5(int nelem, int nreqs, imat& lnods, ivec& matno, ivec& ngrqs, int iwr
     }
   }
   c_input::listen("ELMDA5");
+  c_input::exists("ENDELE");  // the card that closes the element block
 }
 
 }  // namespace vosk::ele05_db

@@ -116,6 +116,7 @@ void heat_one_set(int iwrit, int ndoft, int& nheat) {
   esets_db::add_name(s->lbl, heat_set_kind);
 
   c_input::listen("RDHEAT");  // title card
+  c_input::pass_over();       // free text
   if (iwrit == 1) {
     heat_out("======== Reference Heat Set No. " + s->lbl + "  ========");
     heat_out("Heat Case  -" + lispa0::card);

@@ -12,6 +12,7 @@
 #include "input/c_input.h"
 #include "input/card_numbers.h"
 #include "input/fmt.h"
+#include "input/strip.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
 #include "mainp/ctrl_db.h"
@@ -94,6 +95,11 @@ void fsur_factors(srf_con& c) {
                        "Radiation Temp.(Bottom) defined by curve");
     c.radia = c.hf(4) != 0.0 || c.hf(5) != 0.0 || c.hf(6) != 0.0;
   }
+  // A negative coefficient would pump heat against the temperature difference.
+  for (int s = 1; s <= 6; ++s)
+    if (c.hf(s) < 0.0)
+      runend(std::string("RDFSUR: ") + (s <= 3 ? "THE CONVECTION" : "THE RADIATION") +
+             " COEFFICIENT MUST NOT BE NEGATIVE, NOT " + std::string(strip(fmt::G(c.hf(s), 14, 5))));
 }
 
 // The one curve definition a surface may carry, after its factor card.

@@ -196,6 +196,9 @@ TEST_F(RefinementFiles, AnIntervalOrRatioThatIsNotPositiveStopsNamingItsKeyword)
       {"DOMAINS_DEFINITION = 1", "DOMAIN", "SIZERATIOOFHEXAHEDRAL = -2.0", "END_DOMAIN", "END_DOMAINS_DEFINITION"},
       {"DOMAINS_DEFINITION = 1", "DOMAIN", "SIZERATIOOFHEXAHEDRAL = 0.0", "END_DOMAIN", "END_DOMAINS_DEFINITION"},
       {"TOLERANGLEBLANKDEF = 1E400"},
+      // Counts of domains and of neighbours to mark cannot be negative.
+      {"DOMAINS_DEFINITION = -1"},
+      {"DOMAINS_DEFINITION = 1", "DOMAIN", "NUMBEROFNEIGHBOROFHEXAHEDRAL = -1", "END_DOMAIN", "END_DOMAINS_DEFINITION"},
   };
   for (const std::vector<std::string>& b : blocks) {
     const std::string line = b.size() == 1 ? b[0] : b[2];

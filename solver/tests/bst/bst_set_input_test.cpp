@@ -153,7 +153,7 @@ TEST_F(BstSetInput, InputErrorsStopTheRun) {
       {"PLASF = 1\n1 9 10 40 20\nEND_ELEMENTS\n", "ELMBST: Invalid Section Number used"},
       {"PLASF = 1\n1 3 10 40 20\nEND_ELEMENTS\n", "ELMBST: Invalid sect. type for BST"},
       {"PLASF = 1\n1 1 10 40 21\nEND_ELEMENTS\n", "ELMD12: NODE LABEL OF AN ELEMENT NOT FOUND: 21"},
-      {"PLASF = 1\n1 1 10 40 10\nEND_ELEMENTS\n", "AXEP12: ELEMENT DISTORTION OCCURRED"},
+      {"PLASF = 1\n1 1 10 40 10\nEND_ELEMENTS\n", "ELMD12: ELEMENT 1 OF SET SHEET REPEATS NODE 10"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.cards);

@@ -336,6 +336,8 @@ TEST(ImplicitBlocks, StopsWithTheirMessages) {
       {false, springback(params).substr(0, springback(params).size() - 13) + "END_DATA\n",
        "INSPBK:END_STRATEGY expected"},
       {false, springback("ELSNAM = 'PLATE', NFIX = 0, NSTEP = 0"), "INSPBK: NSTEP MUST BE AT LEAST 1"},
+      {false, springback("ELSNAM = 'PLATE', NFIX = 0, NITER = -5"), "INSPBK: NITER = -5 MUST BE AT LEAST 1"},
+      {false, springback("ELSNAM = 'PLATE', NFIX = 0, PSTEP = 0"), "INSPBK: PSTEP = 0 MUST BE AT LEAST 1"},
       {false, springback(params), "INSPBK: A RESTRAINT ROW HOLDS AT MOST 6 DEGREES OF FREEDOM PER NODE", 7},
       {true, "CONTROL\n", "INEIGP:EIGENPROBLEM_DEFINITION CARD"},
       {true, "EIGENPROBLEM_DEFINITION\n" + params, "INEIGP: CONTROL CARD EXPECTED"},

@@ -204,6 +204,8 @@ TEST(DrawbeadInput, FaultsStopTheInput) {
       {"name taken", p1 + p1, "", "same name used for different objects"},
       {"missing IDBFOU", "PAIR = 'DB1', TMAX = 1, ELMOD = 1\n", "", "GETINT: COMPULSORY PARAM. NOT FOUND: IDBFOU (Control code of history output) ON THE CARD \"PAIR = 'DB1', TMAX = 1, ELMOD = 1\""},
       {"NNODE 5", dm::pair_card("DB1", 0, 5), "", "DB3CON: NNODE MUST BE 3 OR 4"},
+      {"negative TMAX", "PAIR = 'DB1', TMAX = -25, ELMOD = 1, IDBFOU = 0\n", "",
+       "DB3CON: DRAWBEAD DB1: TMAX MUST NOT BE NEGATIVE, NOT -25.000"},
       {"line node", p1, dm::segment_group("DB1", "10 15\n"), "DB3LIN: DRAWBEAD LINE NODE 15 DOES NOT EXIST"},
       {"sheet node", p1,
        line + "10 20\nEND_DRAWBEAD_LINE\nSURFACE = 'NONE'\nELEMENT_DESCRIPTION\n10 20 99\nEND_ELEMENTS\nEND_SURFACE\n",

@@ -21,7 +21,7 @@ namespace {
 const std::string quads = "10 20 50 40\n20 30 60 50\n40 50 80 70\n50 60 90 80\n";
 
 std::string quad_block(const std::string& line, int idbfou = 1, const std::string& elements = quads) {
-  return "DRAWBEAD\nINTERFACE\nPAIR = 'DB1', TMAX = -25.0, ELMOD = 1000.0, NNODE = 4, IDBFOU = " +
+  return "DRAWBEAD\nINTERFACE\nPAIR = 'DB1', TMAX = 25.0, ELMOD = 1000.0, NNODE = 4, IDBFOU = " +
          std::to_string(idbfou) + "\nEND_INTERFACE\nSEGMENT\n'DB1'\nDRAWBEAD_LINE\n" + line +
          "END_DRAWBEAD_LINE\nSURFACE = 'QUADS'\nELEMENT_DESCRIPTION\n" + elements +
          "END_ELEMENTS\nEND_SURFACE\nEND_SEGMENT\nEND_DRAWBEAD\n";
@@ -134,7 +134,7 @@ TEST(DrawbeadSweep, NodeTablesOfTriangles) {
 TEST(DrawbeadSweep, ElasticPerfectlyPlasticForcePerUnitLength) {
   // The line y = 0.25 across Q1 and Q2, pointing along +x; d = n x tau = +y.
   // The sheet slides by 0.01 along +y per step: F falls by ELMOD * 0.01 = 10
-  // per step down to -|TMAX| = -25, and rises at once when the slide turns.
+  // per step down to -TMAX = -25, and rises at once when the slide turns.
   for (int idbfou : {1, 0}) {
     SCOPED_TRACE(idbfou);
     tk::card_deck deck(quad_block("100 110\n", idbfou));

@@ -132,9 +132,8 @@ TEST(CardGrammar, TextBeyondColumn88IsIgnoredWithOneWarning) {
   const std::string word = tk::at_column("LONG 5", 89, "EXTRA");
   const std::string numbers = tk::at_column("1 2", 90, "3");
   const std::string comment = tk::at_column("NODE 1", 85, "! a comment past column 88");
-  const std::string mark = tk::at_column("NODE 2", 89, "/");
   const std::string title = tk::at_column("TITLE: Cup", 80, "drawn deep");
-  tk::card_deck deck(word + "\n" + numbers + "\n" + comment + "\n" + mark + "\nNEXT\n" + title + "\n");
+  tk::card_deck deck(word + "\n" + numbers + "\n" + comment + "\nNEXT\n" + title + "\n");
   const std::string w = " WARNING: TEXT BEYOND COLUMN 88 IGNORED IN LINE: ";
   c_input::listen("TESTER");
   EXPECT_EQ(slots(), (std::vector<slot>{{"LONG", 5}}));
@@ -143,17 +142,28 @@ TEST(CardGrammar, TextBeyondColumn88IsIgnoredWithOneWarning) {
   EXPECT_EQ(slots(), (std::vector<slot>{{"", 1}, {"", 2}}));
   c_input::listen("TESTER");  // a comment is no text to warn about
   EXPECT_EQ(slots(), (std::vector<slot>{{"NODE", 1}}));
-  c_input::listen("TESTER");  // a mark beyond column 88 does not continue the card
-  EXPECT_EQ(slots(), (std::vector<slot>{{"NODE", 2}}));
   c_input::listen("TESTER");
   EXPECT_EQ(slots(), (std::vector<slot>{{"NEXT", 0}}));
   c_input::listen("TESTER");  // the title ends at column 88
   EXPECT_EQ(lispa0::card, "Cup" + std::string(69, ' ') + "drawn dee");
-  const strings warnings = {w + word, w + numbers, w + mark, w + title};
+  const strings warnings = {w + word, w + numbers, w + title};
   EXPECT_EQ(deck.listing(), warnings);
   std::string log;
   for (const std::string& l : warnings) log += l + "\n";
   EXPECT_EQ(deck.run_log(), log);
+}
+
+TEST(CardGrammar, AContinuationMarkBeyondColumn88StopsNamingItsLine) {
+  // Dropped with the text beyond the card, the mark would make the next line
+  // a card of its own; on a card of words and on a list of numbers alike.
+  for (const std::string& line : {tk::at_column("NODE 2", 89, "/"), tk::at_column("1 2", 90, "3 /")}) {
+    SCOPED_TRACE(line);
+    tk::card_deck deck("! first\n" + line + "\n3\n");
+    const tk::stop_info r = tk::catch_stop([] { c_input::listen("TESTER"); });
+    ASSERT_TRUE(r.stopped);
+    EXPECT_EQ(r.message.rfind("LISTEN: LINE 2: A CONTINUATION MARK IN COLUMN ", 0), 0u) << r.message;
+    EXPECT_NE(r.message.find(" IS BEYOND COLUMN 88 AND WOULD NOT BE READ: "), std::string::npos) << r.message;
+  }
 }
 
 TEST(CardGrammar, AnItemAcrossColumn88StopsTheRun) {

@@ -7,6 +7,8 @@
 // element, with the default options: their own set-input tests.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "testkit/run_vosk.h"
@@ -26,8 +28,10 @@ struct family {
 // Nodes 1-4 (1-8 in space) of a unit square or box, an elastic material, a
 // section, and the set with two element cards after `options`.
 std::string deck(const family& f, const std::string& options) {
+  const std::string control = f.control;
+  const bool ndofn = control.find("NDOFN") != std::string::npos;  // the family's own count
   std::string d = "TITLE: an element set\nCONTROL: NDIME = " + std::to_string(f.ndime) +
-                  ", NDOFN = " + std::to_string(f.ndime) + f.control +
+                  (ndofn ? std::string() : ", NDOFN = " + std::to_string(f.ndime)) + control +
                   "\nTIME: ENDTM = 1.0E-3\nOUTPUT: TOUTD = 1.0E-3, TOUTP = 1.0E-3\nEND_CONTROL\n"
                   "GEOMETRY_DEFINITION\nGENERAL\nSET 'BOX'\n";
   const char* xyz[8] = {"0 0 0", "1 0 0", "1 1 0", "0 1 0", "0 0 1", "1 0 1", "1 1 1", "0 1 1"};
@@ -85,5 +89,15 @@ TEST(MissingOptionsCard, ANewSetOfEveryFamilyStopsAtTheElementCardInItsPlace) {
     // element cards (whose own checks may stop this small deck later).
     const tk::check_result given = tk::check_data(deck(f, "NREQS = 0\n"));
     EXPECT_EQ(given.report.find(message), std::string::npos) << given.report;
+    // A misspelt keyword of the options card stops there, the screen naming
+    // the card and its line (the card after the ELM_TYPE card): as not a
+    // keyword of the card, or where the keyword is compulsory, as missing.
+    const std::string d = deck(f, "NERQS = 0\n");
+    const std::size_t at = d.find("NERQS");
+    const std::string line = std::to_string(1 + std::count(d.begin(), d.begin() + std::ptrdiff_t(at), '\n'));
+    const tk::check_result misspelt = tk::check_data(d);
+    EXPECT_EQ(misspelt.status, 1) << misspelt.screen;
+    EXPECT_NE(misspelt.screen.find(" LAST CARD READ (LINE " + line + "): NERQS = 0\n"), std::string::npos)
+        << misspelt.screen;
   }
 }

@@ -85,7 +85,9 @@ TEST_F(RunStops, RunendListsTheLastCardWordByWord) {
                           "      =     0.2000000000E+01\n"
                           "      =     0.3500000000E+01\n";
   EXPECT_EQ(tk::slurp(dir.file("job.rep")), log);
-  EXPECT_EQ(screen, "* * * AN ERROR HAS BEEN DETECTED * * *\n\a\n* * * See details in *.rep file * * *\n");
+  // The screen shows the reason and the card.
+  EXPECT_EQ(screen, "* * * AN ERROR HAS BEEN DETECTED * * *\n INPDAT: ELM_TYPE CARD EXPECTED\n LAST CARD READ: 1 2 3.5\n"
+                    "\a\n* * * See details in *.rep file * * *\n");
   EXPECT_EQ(tk::slurp(dir.file("job.rpt")), stop_record);
   EXPECT_TRUE(std::filesystem::exists(dir.file("job.dat")));  // not generated: kept
 }

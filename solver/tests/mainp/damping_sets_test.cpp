@@ -189,15 +189,11 @@ TEST(DampingSets, BlockRulesAndLabels) {
     std::vector<int> labels;
     double x1, x2;
   } cases[] = {
-      {"DAMPING\nDAMP_SET: 'A'\nAMPLI = 1, FREQ = 2\nFROM = 10, TO = 1\nEND_DAMP_SET\nEND_DAMPING\n", 1, {},
-       std::log(100.0) / 2.0, 0.5},
       {"DAMPING\nDAMP_SET: 'A'\nAMPLI = 1, FREQ = 2\nFROM = 1, TO = 10, STEP = 4\n3 2\nEND_DAMP_SET\nEND_DAMPING\n", 1,
        {1, 5, 9, 3, 2}, std::log(100.0) / 2.0, 0.5},
       {"DAMPING, RAYLEIGH\nDAMP_SET: 'A'\nBETA = 0.5\n1\nEND_DAMP_SET\nEND_DAMPING\n", 3, {1}, 0.0, 0.5},
       {"DAMPING, RAYLEIGH, DTYPE = 2\nDAMP_SET: 'A'\nALPHA = 0.5\n1\nEND_DAMP_SET\nEND_DAMPING\n", 2, {1}, 0.5, 0.5},
       {"DAMPING, DTYPE = 2\nDAMP_SET: 'A'\nALPHA = 1\n1\nEND_DAMP_SET\nEND_DAMPING\n", 2, {1}, 1.0, 1.0},
-      // Another type reads its sets as Rayleigh sets.
-      {"DAMPING, DTYPE = 7\nDAMP_SET: 'A'\nALPHA = 2, BETA = 3\n1\nEND_DAMP_SET\nEND_DAMPING\n", 7, {1}, 2.0, 3.0},
   };
   for (const auto& c : cases) {
     tk::card_deck deck{c.deck};
@@ -241,27 +237,32 @@ TEST(DampingSets, BadConstantsAndUnknownSetsStop) {
   }
 }
 
-TEST(DampingSets, BadDataKeepsTheSetWithZeroCoefficients) {
-  for (const char* coeffs : {"AMPLI = 0, FREQ = 2", "AMPLI = 5, FREQ = 0"}) {
-    tk::card_deck deck{std::string("DAMPING\nDAMP_SET: 'WEAK'\n") + coeffs +
-                       "\n1\nEND_DAMP_SET\nDAMP_SET: 'OK'\nAMPLI = 1, FREQ = 2\n9\nEND_DAMP_SET\nEND_DAMPING\n"};
+TEST(DampingSets, ADampingThatDampsNothingStopsAtItsSet) {
+  struct row {
+    std::string block, message;
+  };
+  const row rows[] = {
+      {"DAMPING\nDAMP_SET: 'WEAK'\nAMPLI = 0, FREQ = 2\n1\nEND_DAMP_SET\nEND_DAMPING\n",
+       "RDDAMP: DAMPING SET WEAK DAMPS NOTHING: TYPE 1 NEEDS A POSITIVE AMPLI AND A NON-ZERO FREQ"},
+      {"DAMPING\nDAMP_SET: 'WEAK'\nAMPLI = 5, FREQ = 0\n1\nEND_DAMP_SET\nEND_DAMPING\n",
+       "RDDAMP: DAMPING SET WEAK DAMPS NOTHING: TYPE 1 NEEDS A POSITIVE AMPLI AND A NON-ZERO FREQ"},
+      {"DAMPING, DTYPE = 3\nDAMP_SET: 'R'\nALPHA = -1\n1\nEND_DAMP_SET\nEND_DAMPING\n",
+       "RDDAMP: DAMPING SET R DAMPS NOTHING: RAYLEIGH DAMPING NEEDS A POSITIVE ALPHA OR BETA"},
+      {"DAMPING\nDAMP_SET: 'EMPTY'\nAMPLI = 1, FREQ = 2\nEND_DAMP_SET\nEND_DAMPING\n",
+       "RDDAMP: DAMPING SET EMPTY DAMPS NOTHING: IT NAMES NO NODES (NO NODE, RANGE OR SET LINE BEFORE ITS END CARD)"},
+      {"DAMPING\nDAMP_SET: 'EMPTY'\nAMPLI = 1, FREQ = 2\nFROM = 10, TO = 1\nEND_DAMP_SET\nEND_DAMPING\n",
+       "RDDAMP: DAMPING SET EMPTY DAMPS NOTHING: IT NAMES NO NODES (NO NODE, RANGE OR SET LINE BEFORE ITS END CARD)"},
+      {"DAMPING, DTYPE = 7\nDAMP_SET: 'A'\nALPHA = 0.5\n1\nEND_DAMP_SET\nEND_DAMPING\n",
+       "RDDAMP: DTYPE = 7 IS NO DAMPING TYPE: 1 (STANDARD), 2 (NON-VISCOUS) OR 3 (RAYLEIGH)"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.block);
+    tk::card_deck deck{r.block};
     model();
-    ASSERT_FALSE(read_block().stopped);
-    EXPECT_EQ(sets(), (std::vector<std::string>{"WEAK", "OK"}));
-    EXPECT_EQ(dd::headd->xitat[0], 0.0);
-    EXPECT_EQ(dd::headd->xitat[1], 0.0);
-    const std::string msg = " DAMPING DATA ERROR, NOT considered: WEAK";
-    EXPECT_TRUE(has(deck.listing(), msg)) << coeffs;
-    EXPECT_NE(deck.run_log().find("\n" + msg + "\n"), std::string::npos) << deck.run_log();
-    number();
-    EXPECT_EQ(dd::damp(1), 0.0);
+    const tk::stop_info s = read_block();
+    ASSERT_TRUE(s.stopped);
+    EXPECT_EQ(s.message, r.message);
   }
-  // Rayleigh with neither coefficient positive.
-  tk::card_deck deck{"DAMPING, DTYPE = 3\nDAMP_SET: 'R'\nALPHA = -1\n1\nEND_DAMP_SET\nEND_DAMPING\n"};
-  model();
-  ASSERT_FALSE(read_block().stopped);
-  EXPECT_TRUE(has(deck.listing(), " DAMPING DATA ERROR, NOT considered: R"));
-  EXPECT_EQ(dd::headd->xitat[0], 0.0);
 }
 
 TEST(DampingSets, ALaterStageWithoutABlockKeepsTheDamping) {

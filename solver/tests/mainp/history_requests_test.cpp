@@ -1,5 +1,6 @@
 // History requests: the HISTORY block with its eight lists (node labels
-// turned into internal numbers, unknown labels dropped, element numbers of
+// turned into internal numbers, unknown labels dropped (a stop in a run), a
+// list over several cards, element numbers of
 // the usage factor kept), the lists that a block does not name, the
 // one-entry rule of the node lists, the echo, the missing END cards, the
 // capacity of the work list, and the accelerogram files of base excitation.
@@ -319,4 +320,27 @@ TEST(HistoryRequests, AShortOrBadAccelerogramFileStopsTheRun) {
   excitation(3);
   auto s = read();
   EXPECT_TRUE(s.stopped);
+}
+
+TEST(HistoryRequests, ANodeListGoesOnOverCardsAndInARunAnUnknownLabelStopsAtItsLine) {
+  tk::card_deck deck(
+      "HISTORY\n"
+      "DISPLACEMENTS\n"
+      "30 10\n"
+      "20 /\n"
+      "40\n"
+      "10\n"
+      "END_DISPLACEMENTS\n"
+      "VELOCITIES\n"
+      "40\n"
+      "99\n"
+      "END_VELOCITIES\n"
+      "END_HISTORY\n");
+  model();
+  c_input::check_words = true;  // as in a run
+  auto s = read();
+  ASSERT_TRUE(s.stopped);
+  // The displacements took every card up to their END card.
+  EXPECT_EQ(list(op::nreqd, op::nprqd), (ints{3, 1, 2, 4, 1}));
+  EXPECT_EQ(s.message, "HISTOR: LINE 10: NODE 99 OF THE HISTORY LIST VELOCITIES IS NOT A NODE OF THE MODEL");
 }

@@ -196,6 +196,7 @@ TEST_F(StrategyLoop, ARestartGoesOnWhereTheDumpWasTaken) {
     brontal::procs.initial_comp = &prep;
     brontal::procs.dynamic = &dyn;
     brontal::procs.restar = [](int& ircon, bool& actmsh, bool& endmsh) {
+      c_input::check_words = false;  // the cards the real reader skips are left unread
       ircon = 3;
       actmsh = endmsh = false;
       ctrl_db::nstra = 1;
@@ -234,6 +235,7 @@ TEST_F(StrategyLoop, AnImplicitStrategyEndsTheRunInBothOfItsRuns) {
     static bool found;
     found = results;
     brontal::procs.control_impl = [](int&, int, int&, bool& spfile) {
+      c_input::check_words = false;  // the real reader reads the strategy's cards
       strategy_loop_test_calls.push_back(said(ctrl_db::ptype, ctrl_db::eigen ? "eigen" : "springback"));
       spfile = found;
     };

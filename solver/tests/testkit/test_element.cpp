@@ -49,6 +49,7 @@ void input(std::string_view task, int nelem, std::string_view elsnam) {
     for (;;) {
       c_input::listen("TSTELM");
       if (c_input::exists("ENDELE")) break;
+      c_input::pass_over();  // read by position
       ++c.cards;
       std::vector<int>& card = conn.emplace_back();
       for (int i = 2; i <= lispa0::nnpar; ++i) {

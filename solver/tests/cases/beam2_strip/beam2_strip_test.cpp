@@ -2,8 +2,7 @@
 // plane stress, 100 long, 5 thick, 1 wide, E 210000, Poisson's ratio 0, rho
 // 7.85e-9, five elastic layers, clamped at x = 0) swings at its first
 // bending frequency; loaded at its tip by P = 10 ramped up over two periods
-// and held, with a damping that halves the amplitude over each period, it
-// deflects by the static P L^3/(3 E I), I = b t^3/12; on one thread and on
+// and held (undamped), it deflects on the mean by the static P L^3/(3 E I), I = b t^3/12; on one thread and on
 // four it writes the same files. A plane-strain strip of a perfectly
 // plastic Mises material (yield 200) pulled slowly to 5 % carries the
 // plane-strain yield stress 2/sqrt(3) of the uniaxial one. Bad models stop
@@ -32,13 +31,12 @@ double bs_period() {
          std::sqrt(bs_young * bs_thick * bs_thick / (12 * bs_rho));
 }
 
-// strip.dat with its initial velocities replaced by the damping and the
-// ramped tip load, run for 3.6 periods.
+// strip.dat with its initial velocities replaced by the ramped tip load, run for 3.6 periods.
 std::string bs_loaded_strip() {
   std::string s = tk::slurp(std::string(VOSK_CASES_DIR) + "/beam2_strip/strip.dat");
   const std::size_t a = s.find("INITIAL_CONDITIONS"), b = s.find("END_INITIAL_CONDITIONS\n");
   s.replace(a, b + 23 - a,
-            "DAMPING, DTYPE = 1\nDAMP_SET: 'STRIP'\nAMPLI = 50.0, FREQ = 417.7\nEND_DAMP_SET\nEND_DAMPING\n"
+            ""
             "LOAD_DATA\nLOAD_SET 'TIP', FACTOR = 1.0\nTip load\nCURVE_DATA, LTYPE = 7, FREQ = 4.788E-3\n"
             "POINT_LOAD\n21 0.0 10.0\nEND_POINT_LOAD\nEND_SET\nEND_LOAD_DATA\n");
   const std::string t = "ENDTM = 3.1E-3";

@@ -1,8 +1,8 @@
 // Whole runs of BEAM cantilevers: the strip of strip.dat (20 elements, 100
 // long, 5 thick along z, 1 wide, E 210000, Poisson's ratio 0, rho 7.85e-9,
 // clamped at x = 0) swings at its first bending frequency; loaded at its
-// tip by P = 10 ramped up over two periods and held with a damping that
-// halves the amplitude over each period, it deflects by the static
+// tip by P = 10 ramped up over two periods and held (undamped), its mean
+// deflection is the static
 // P L^3/(3 E I), I = b t^3/12, on one thread and on four with the same
 // files; its tip turned slowly by theta bends it at the moment of the
 // uniform curvature, M = E I theta / L, and on a resultant-plastic section
@@ -55,11 +55,11 @@ std::string br_without_velocities(const std::string& blocks, const std::string& 
   return s;
 }
 
-// The damped strip under the tip load ramped over two periods, run for
+// The strip under the tip load ramped over two periods, run for
 // 3.6 periods; `requests` the history requests after the element cards.
 std::string br_loaded(const std::string& requests = "") {
   std::string s = br_without_velocities(
-      "DAMPING, DTYPE = 1\nDAMP_SET: 'STRIP'\nAMPLI = 50.0, FREQ = 417.7\nEND_DAMP_SET\nEND_DAMPING\n"
+      ""
       "LOAD_DATA\nLOAD_SET 'TIP', FACTOR = 1.0\nTip load\nCURVE_DATA, LTYPE = 7, FREQ = 4.788E-3\n"
       "POINT_LOAD\n21 0.0 0.0 10.0\nEND_POINT_LOAD\nEND_SET\nEND_LOAD_DATA\n",
       "8.62E-3");
@@ -120,15 +120,14 @@ std::vector<std::vector<double>> br_held_points(const std::string& data) {
 }  // namespace
 
 // A torque T = 100 about the axis at the tip, ramped up over 1.1e-3 (about
-// ten periods of the first torsion mode) and held with a damping tuned to
-// that mode: the tip turns by T L / (G J), G = E/2 (Poisson's ratio 0) and
+// ten periods of the first torsion mode) and held (undamped): the tip turns by T L / (G J), G = E/2 (Poisson's ratio 0) and
 // J = B H (B^2 + H^2)/12, the polar moment the section takes for a
 // rectangle, averaged over the last 4e-4 of the run (the second Euler angle
 // of the tip is the twist about x for a small turn). A torsional rigidity
 // off by a factor would show here.
 TEST(BeamRun, ATipTorqueTwistsTheStripByTheTorqueTimesTheLengthOverGJ) {
   std::string s = br_without_velocities(
-      "DAMPING, DTYPE = 1\nDAMP_SET: 'STRIP'\nAMPLI = 50.0, FREQ = 9140.0\nEND_DAMP_SET\nEND_DAMPING\n"
+      ""
       "LOAD_DATA\nLOAD_SET 'TIP', FACTOR = 1.0\nTip torque\nCURVE_DATA, LTYPE = 7, FREQ = 1.1E-3\n"
       "POINT_LOAD\n21 0.0 0.0 0.0 100.0 0.0 0.0\nEND_POINT_LOAD\nEND_SET\nEND_LOAD_DATA\n",
       "1.6E-3");

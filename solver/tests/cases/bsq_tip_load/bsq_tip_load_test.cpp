@@ -2,8 +2,8 @@
 // b = 5, t = 5, E = 210000, Poisson's ratio 0, rho = 7.85e-9), clamped at
 // x = 0 and loaded at its free end by two point loads of 10 along z, P = 20
 // in all, ramped up over two periods of the first bending mode (f1 =
-// 1.875^2/(2 pi L^2) sqrt(E t^2/(12 rho)) = 417.71) and then held, with a
-// damping that halves the amplitude over each period: the tip deflection
+// 1.875^2/(2 pi L^2) sqrt(E t^2/(12 rho)) = 417.71) and then held
+// (undamped): the tip deflection
 // averaged over the last period of the hold is the static P L^3/(3 E I),
 // I = b t^3/12, below 1 % of L.
 #include <gtest/gtest.h>

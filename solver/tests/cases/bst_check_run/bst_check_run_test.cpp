@@ -51,7 +51,7 @@ TEST(BstCheckRun, TheSetOptionsAndElementsAreEchoedInOrder) {
   };
   const row rows[] = {
       {default_header, "  Standard linear approach will be used \n", true},
-      {"QUAD, PLASF = 2, NY = 0.5, ANGDF = 10", "  Quadratic approach will be used \n", false},
+      {"QUAD, PLASF = 2, ANGDF = 10", "  Quadratic approach will be used \n", false},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.header);

@@ -2,8 +2,8 @@
 // export fault makes: numbers of full export precision are read exactly;
 // a node line with a word or a missing value, an item cut by column 88 and a
 // curve with a sample line missing stop the run naming the line; text beyond
-// column 88, a mistyped clamp label and a history request for a label that
-// is not in the mesh warn and the run goes on as before. A data file named
+// column 88 warns and the run goes on as before; a mistyped clamp label and
+// a history request for a label that is not in the mesh stop at their line. A data file named
 // NORMAL.dat keeps its report whole across a restart, and a run log on a
 // full device ends the run with exit status 1.
 #include <gtest/gtest.h>
@@ -75,8 +75,10 @@ TEST(DataFileFaults, EachChangeOfTheExampleReadsExactlyStopsOrWarns) {
        {past88 + word_card + "\n"}},
       {"number beyond column 88 on a node line", "6  20.0  5.0  0.0", word_node, 0, {past88 + word_node + "\n"},
        {past88 + word_node + "\n"}},
-      {"mistyped clamp label", "\n4  1 1 1\n", "\n44  1 1 1\n", 0, {" WARNING, check node label:        44\n"}, {}},
-      {"history request for no node", "\n3 6\n", "\n3 66\n", 0, {" WARNING, check node label:        66\n"}, {}},
+      {"mistyped clamp label", "\n4  1 1 1\n", "\n99  1 1 1\n", 1,
+       {" FIXVA0: LINE 41: NODE 99 OF THE BOUNDARY CONDITIONS IS NOT A NODE OF THE MODEL\n"}, {}},
+      {"history request for no node", "\n3 6\n", "\n3 66\n", 1,
+       {" HISTOR: LINE 53: NODE 66 OF THE HISTORY LIST DISPLACEMENTS IS NOT A NODE OF THE MODEL\n"}, {}},
       {"keyword item on an element card", "2  1  1 5 4", "2  1  1 5 SECNO = 4", 1,
        {"ELMD12: ELEMENT 2 HOLDS NUMBERS ONLY, NOT SECNO"}, {}},
       {"typed word continued on an element card", "2  1  1 5 4", "2  1  1 5 @../x", 1,

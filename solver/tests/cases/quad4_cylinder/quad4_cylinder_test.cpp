@@ -1,7 +1,7 @@
 // Whole runs of a thick cylinder of QUAD4 elements (inner radius a = 1,
 // outer b = 2, E = 1000, nu = 0.3) under an internal pressure p = 1 that an
 // edge load ramps smoothly over about twelve periods of the breathing mode
-// and then holds, with mass-proportional damping: in plane strain a quarter
+// and then holds (undamped): in plane strain a quarter
 // ring with symmetry fixities, in axisymmetry a radial strip whose nodes
 // are all held axially. The material is elastic-plastic (type 3, linear
 // hardening) with a yield stress far above the stresses reached. At the end
@@ -99,7 +99,6 @@ cy_mesh cy_model(int ntype, int ngaus) {
     }
   d << "END_BOUNDARY_CONDITIONS\nEND_KINEMATIC_CONDITIONS\n"
     << "HISTORY\nDISPLACEMENTS\n" << m.inner_node << "\nEND_DISPLACEMENTS\nEND_HISTORY\n"
-    << "DAMPING, DTYPE = 1\nDAMP_SET: 'RING'\nAMPLI = 20.0, FREQ = " << period << "\nEND_DAMP_SET\nEND_DAMPING\n"
     << "LOAD_DATA\nLOAD_SET 'BORE', FACTOR = 1.0\nPressure on the bore\n"
     << "CURVE_DATA, LTYPE = 5, AMPLI = 1.0, FREQ = " << cy_pi / ramp << "\nEDGE_LOAD\n";
   // The bore walked clockwise round the axis (downwards in the strip): the

@@ -16,7 +16,7 @@
 //
 // Space (right-handed rotations): 90 degrees about z takes (1,0,0) to
 // (0,1,0), by ROTVEC=0,0,90 alone and by ROTVEC=0,0,1 with ROTANG=90;
-// ROTANG without ROTVEC leaves node 3; TRAVEC=1,1,1 moves (1,2,3) to
+// TRAVEC=0,0,0 leaves node 3; TRAVEC=1,1,1 moves (1,2,3) to
 // (2,3,4); about z through node 6 at (1,0,0), node 5 at (0,0,5) goes to
 // (1,-1,5).
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // triangles, 100 x 5 x 5), clamped at x = 0 in translations and rotations:
 // in free vibration its tip swings at the first bending frequency of the
 // beam, and under the tip load of tip_load.dat (P = 30, ramped up over two
-// periods and held, damped) it deflects P L^3/(3 E I), I = b t^3/12, within
+// periods and held, undamped) it deflects P L^3/(3 E I), I = b t^3/12, within
 // 3 %, with the Gauss-point membrane strains (STYPE 0) and with the assumed
 // side and centroid strains (STYPE 3). A run on four threads writes the same
 // result and history files as one on one thread, byte for byte. A lone

@@ -2,8 +2,8 @@
 // elements of one point in plane stress, 100 long, 5 thick, 1 wide, E
 // 210000, Poisson's ratio 0, rho 7.85e-9, clamped at x = 0 in x, y and the
 // rotation) swings at its first bending frequency; loaded at its tip by
-// P = 10 ramped up over two periods and held, with a damping that halves
-// the amplitude over each period, it deflects by the static P L^3/(3 E I),
+// P = 10 ramped up over two periods and held (undamped), it deflects on the
+// mean by the static P L^3/(3 E I),
 // I = b t^3/12, and the resultants at the clamp carry the reactions
 // (M = P L, Q = P). Dumped inside its strategy and restarted there it writes
 // the same result and history files, byte for byte (restarted from the dump
@@ -37,14 +37,13 @@ double sv_period() {
 
 std::string sv_data() { return tk::slurp(std::string(VOSK_CASES_DIR) + "/shrev_strip/strip.dat"); }
 
-// strip.dat with its initial velocities replaced by the damping and the
-// ramped tip load, run for 3.6 periods, with the history of the points of
+// strip.dat with its initial velocities replaced by the ramped tip load, run for 3.6 periods, with the history of the points of
 // elements 1 (at the clamp) and 20.
 std::string sv_loaded_strip() {
   std::string s = sv_data();
   const std::size_t a = s.find("INITIAL_CONDITIONS"), b = s.find("END_INITIAL_CONDITIONS\n");
   s.replace(a, b + 23 - a,
-            "DAMPING, DTYPE = 1\nDAMP_SET: 'STRIP'\nAMPLI = 50.0, FREQ = 417.7\nEND_DAMP_SET\nEND_DAMPING\n"
+            ""
             "LOAD_DATA\nLOAD_SET 'TIP', FACTOR = 1.0\nTip load\nCURVE_DATA, LTYPE = 7, FREQ = 4.788E-3\n"
             "POINT_LOAD\n21 0.0 10.0 0.0\nEND_POINT_LOAD\nEND_SET\nEND_LOAD_DATA\n");
   const std::string t = "ENDTM = 3.1E-3";

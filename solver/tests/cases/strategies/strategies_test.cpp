@@ -78,7 +78,7 @@ TEST(Strategies, ATrimmingStrategyWithoutItsCuttingDataStopsTheRun) {
   tk::tmpdir dir;
   auto r = run_case(dir, "cut.dat");
   EXPECT_EQ(r.status, 1) << r.screen;
-  EXPECT_TRUE(strategies_test_has(tk::slurp(dir.file("job.rep")), " CUTTING: CUT_LINE DEF expected!\n"));
+  EXPECT_TRUE(strategies_test_has(tk::slurp(dir.file("job.rep")), " CUT3D: LINE 28, CARD \"END_STRATEGY\": ENDSTRATEGY IS NOT A CARD OF THIS PLACE\n"));
   // The first strategy ran to its end before.
   EXPECT_TRUE(strategies_test_has(r.screen, "***  END OF STAGE 1: Drawing"));
 }

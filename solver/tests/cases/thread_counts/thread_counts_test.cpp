@@ -78,7 +78,7 @@ std::string tc_tlbst(int nx, int ny, int steps) {
   swap("DEFINITION: MATNO = 1, MISES, IHLINE, MATYPE = 1\nYOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\n"
        "UNIAX = 250, HARDS = 1000\n",
        "DEFINITION: MATNO = 1, MATYPE = 4, ISOTRO, MISES, IHNONE, THERMA\n"
-       "DENS = 7.85E-9, YOUNG = 210000, POISS = 0.3\nUNIAX = 250\nALPHA = 1.2E-5, HCAPC = 4.6E8, HCOND = 50\n");
+       "DENS = 7.85E-9, YOUNG = 210000, POISS = 0.3, ALPHAT = 1.2E-5\nUNIAX = 250\nHCAPC = 4.6E8, HCOND = 50\n");
   return d;
 }
 

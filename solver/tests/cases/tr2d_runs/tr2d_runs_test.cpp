@@ -290,7 +290,7 @@ TEST(Tr2dStretchRun, SameFilesOnOneTwoFourAndEightThreadsAndTwiceOnEight) {
 }
 
 // The thick cylinder of the QUAD4 case (a = 1, b = 2, p = 1, E = 1000,
-// nu = 0.3, ramped load, damping) with an elastic TR2D set: the hoop stress
+// nu = 0.3, ramped load) with an elastic TR2D set: the hoop stress
 // of an element at the bore and one at the outer face, at their centroids,
 // and the bore's radial displacement follow Lame within 3 %:
 //   sigma_tt(r) = p a^2 / (b^2 - a^2) (1 + b^2 / r^2)
@@ -328,7 +328,6 @@ TEST(Tr2dCylinderRun, HoopStressAndBoreDisplacementFollowLame) {
       }
     d << "END_BOUNDARY_CONDITIONS\nEND_KINEMATIC_CONDITIONS\n"
       << "HISTORY\nDISPLACEMENTS\n" << bore << "\nEND_DISPLACEMENTS\nEND_HISTORY\n"
-      << "DAMPING, DTYPE = 1\nDAMP_SET: 'BLOCK'\nAMPLI = 20.0, FREQ = " << period << "\nEND_DAMP_SET\nEND_DAMPING\n"
       << "LOAD_DATA\nLOAD_SET 'BORE', FACTOR = 1.0\nPressure on the bore\n"
       << "CURVE_DATA, LTYPE = 5, AMPLI = 1.0, FREQ = " << tr_pi / ramp << "\nEDGE_LOAD\n";
     for (int j = ny; j > 0; --j) d << label(0, j) << " " << label(0, j - 1) << " " << p << " 0.0\n";
