@@ -171,7 +171,10 @@ TEST(PseudoStaticShellsCards, TheRunLogGivesTheMassThatMscaleAdds) {
   const std::string lbst = lbst_example();
   const std::string card = "TIME: ENDTM=1.0, STATIC, SSTEP=4, TOLER=1.0E-3, MITER=30000, NPERI=50, NIDES=100";
   tk::tmpdir dir;
-  tk::spit(dir.file("job.dat"), replaced(replaced(lbst, card, "TIME: ENDTM=2.0E-7, MSCALE = 4"), "TOUTD = 0.25", "TOUTD = 1.0E-7"));
+  // An explicit stage: the control point of the relaxation goes too.
+  tk::spit(dir.file("job.dat"), replaced(replaced(replaced(lbst, card, "TIME: ENDTM=2.0E-7, MSCALE = 4"), "TOUTD = 0.25",
+                                                  "TOUTD = 1.0E-7"),
+                                         ", CPOINT = 42, CDOF = 3", ""));
   const tk::run_result r = tk::run_vosk({"job.dat"}, dir.path().string());
   ASSERT_EQ(r.status, 0) << r.screen;
   const std::string log = tk::slurp(dir.file("job.rep"));
