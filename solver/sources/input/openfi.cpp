@@ -322,14 +322,16 @@ void reset_files() {
 void put_back_dump_results() {
   // The copies the dump itself held come first: they are what the results
   // were when it was taken, wherever the dump was copied to.
-  for (const auto& [temp, result] : restored_from_dump) {
+  for (const auto& restored : restored_from_dump) {
+    const std::string& temp = restored.first;
+    const std::string& result = restored.second;
     std::error_code ec;
     std::filesystem::rename(temp, result, ec);
     if (ec)
       runen2("OPENFI: THE RESULT FILE " + result + " CANNOT BE PUT BACK FROM THE DUMP: " + ec.message());
     dump_results_to_put_back.erase(
         std::remove_if(dump_results_to_put_back.begin(), dump_results_to_put_back.end(),
-                       [&](const auto& p) { return p.second == result; }),
+                       [&result](const auto& p) { return p.second == result; }),
         dump_results_to_put_back.end());
   }
   restored_from_dump.clear();
