@@ -1,6 +1,6 @@
 // The dispatcher of the RBST element sets (element type 15). Every set is
 // visited in list order; a task word that is none of those below does
-// nothing. SLNODS only tells whether a set of the name exists.
+// nothing. SLNODS and SEARCH only tell whether a set of the name exists.
 #include "rbst/elem15.h"
 
 #include <algorithm>
@@ -15,9 +15,10 @@ namespace vosk {
 
 void elem15(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* dtime, double* ttime,
             int* istop, ivec* /*ivect*/, bool* flag1, bool* flag2, std::vector<std::string>* /*strvec*/) {
-  if (task == etask::SLNODS) {
-    // A set of the name is found but gives no connectivity: selective mass
-    // scaling refuses the type.
+  if (task == etask::SLNODS || task == etask::SEARCH) {
+    // A set of the name is found (SLNODS: but gives no connectivity, so
+    // selective mass scaling refuses the type; SEARCH: so the callers that
+    // look a set up by name, as the temperature loads do, find its type).
     if (flag2 && !*flag2)
       for (const auto& s : ele15_db::sets)
         if (trim(s->sname) == trim(elsnam)) *flag2 = true;

@@ -41,3 +41,21 @@ TEST(RbstResultsRun, ARunRestartedInsideItsStrategyWritesTheSameElementResults) 
   EXPECT_EQ(p21[1].size(), 4u + 30u + 40u);
   EXPECT_EQ(p21[3].size(), 64u);
 }
+
+// A temperature load on the RBST set by its name: the family takes none, and
+// the warning says so, naming the family (the set exists).
+TEST(RbstResultsRun, ATemperatureLoadOnTheSetWarnsThatTheFamilyTakesNone) {
+  std::string data = tk::slurp(std::string(VOSK_CASES_DIR) + "/rbst_results/steps.dat");
+  const std::string block =
+      "LOAD_DATA\nLOAD_SET 'L'\nload\nCURVE_DATA, LTYPE = 1\nTHERMAL, ELSET\nELSNAM = 'STRIP', TEMPER = 100.0\n"
+      "END_THERMAL\nEND_SET\nEND_LOAD_DATA\n";
+  ASSERT_EQ(data.find("LOAD_DATA"), std::string::npos);
+  data.replace(data.find("END_STRATEGY"), 0, block);
+  tk::tmpdir dir;
+  tk::spit(dir.file("steps.dat"), data);
+  const tk::run_result r = tk::run_vosk({"steps.dat", "CHK"}, dir.path().string());
+  const std::string log = tk::slurp(dir.file("steps.rep"));
+  EXPECT_EQ(log.find("WHICH DOES NOT EXIST"), std::string::npos) << log;
+  EXPECT_NE(log.find("WARNING: TEMPERATURES OF LOAD SET L ARE NOT APPLIED TO THE RBST ELEMENTS"), std::string::npos)
+      << log << r.screen;
+}
