@@ -279,6 +279,10 @@ struct set_mesh {
   std::string name;                      // the set name, trailing blanks cut
   int dim = 3;                           // 1 lines, 2 surfaces, 3 solids
   int points = 0;                        // element-result records an element a step (0: none)
+  // The element's first record is its own value and the next ones are
+  // those of its nodes in the order of `nodes` (a TETRA set that keeps its
+  // stress at the nodes).
+  bool nodal_points = false;
   std::vector<int> sections;             // per element: the section number the block gives
   std::vector<std::vector<int>> nodes;   // per element: its node labels as the cell uses them
   std::vector<std::string> names;        // the names of the values of a result record

@@ -146,6 +146,7 @@ set_mesh mesh_of(const set_block& b) {
   m.family = f.name;
   m.dim = f.dim;
   m.points = points_of(m.family, m2);
+  m.nodal_points = m.family == "TETRA" && m.points == 5;
   std::size_t k = 1;
   std::vector<std::string> extra;
   if (f.groups && k < b.body.size() && b.body[k].size() == std::size_t(f.count_bytes)) {

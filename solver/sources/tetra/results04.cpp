@@ -4,7 +4,8 @@
 //
 // The mesh records on unit 17:
 //   M1  5, nelem, set name (30 characters)
-//   M2  1 (point per element), 4 (nodes), 8 + n_add (values per point), 0
+//   M2  points per element (1; 5 in a nodal-averaged set), 4 (nodes),
+//       8 + n_add (values per point), 0
 //   M3  number of post-process groups            (only with groups)
 //   M4  per group: type, dim, seven names (15)    (only with groups)
 //   M5  per element: label, section number, the labels of its four nodes
@@ -17,6 +18,10 @@
 // values: the six stresses, the equivalent plastic strain, the equivalent
 // stress and the additional values of the element's section (0 beyond
 // what its section gives).
+// A nodal-averaged set keeps its stress at the nodes: each element writes
+// its own value (the mean of its four nodes') and then the values of its
+// four nodes in the order of M5, so that a user can compare the nodal
+// stresses themselves with the yield stress.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -27,6 +32,7 @@
 #include "input/lispa0.h"
 #include "input/openfi.h"
 #include "input/runend.h"
+#include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
 #include "tetra/ele04_db.h"
@@ -78,6 +84,23 @@ double results04_nodal(const ele04& e) {
     if (n >= 1 && n <= ngset.size() && ngset(n) == 1 && ngptr(n + 1) - ngptr(n) >= 7) sum += ngauv(ngptr(n) + 6);
   }
   return 0.25 * sum;
+}
+
+// The equivalent plastic strain of one node of the nodal-averaged build (0
+// while it has not flowed).
+double results04_node_strain(int n) {
+  if (!built || n < 1 || n > ngset.size() || ngset(n) != 1 || ngptr(n + 1) - ngptr(n) < 7) return 0.0;
+  return ngauv(ngptr(n) + 6);
+}
+
+// The stress of one node of the nodal-averaged build in the element's
+// output measure: its deviatoric Hencky stress plus its pressure on the
+// diagonal (zero before the first force pass).
+void results04_node_stress(int n, double* s) {
+  for (int k = 0; k < 6; ++k) s[k] = 0.0;
+  if (!built || n < 1 || n > varn.ubound(2)) return;
+  for (int k = 0; k < 6; ++k) s[k] = varn(8 + k, n);
+  for (int k = 0; k < 3; ++k) s[k] += varn(7, n);
 }
 
 // The equivalent plastic strain of an element and, for a layered section
@@ -183,7 +206,41 @@ void results04_complete(const ele04_set& elset, int iwrit) {
       for (double x : v) line += fmt::E(x, 13, 4);
       wline(lispa0::lures, line);
     }
+    if (!elset.nodvo) continue;
+    std::fill(v.begin(), v.end(), 0.0);
+    for (int a = 1; a <= 4; ++a) {
+      const int n = e.lnods(a);
+      results04_node_stress(n, v.data());
+      v[6] = results04_node_strain(n);
+      v[7] = vonmises04(v.data());
+      r.clear();
+      wrec(results04_unit, r.reals(v.data(), 8 + nout));
+    }
   }
+  if (iwrit != 1 || !elset.nodvo) return;
+  // The stresses the nodal-averaged set keeps, once for each of its nodes
+  // in the order the elements first name them.
+  wline(lispa0::lures, "");
+  wline(lispa0::lures, fmt::X(5) + "NODAL STRESSES OF THE NODAL-AVERAGED SET " + std::string(trim(elset.sname)) +
+                           " (EACH ELEMENT ABOVE HOLDS THE MEAN OF ITS FOUR NODES)");
+  wline(lispa0::lures, "");
+  std::string head = " NODE   S-XX";
+  for (const char* w : {"S-YY", "S-ZZ", "S-XY", "S-XZ", "S-YZ", "EPST", "VMST"}) head += fmt::X(9) + w;
+  wline(lispa0::lures, head);
+  std::vector<char> listed(std::size_t(std::max(ctrl_db::npoin, 0) + 1), 0);
+  for (const ele04& e : elset.elems)
+    for (int a = 1; a <= 4; ++a) {
+      const int n = e.lnods(a);
+      if (n < 1 || std::size_t(n) >= listed.size() || listed[std::size_t(n)]) continue;
+      listed[std::size_t(n)] = 1;
+      double t[8];
+      results04_node_stress(n, t);
+      t[6] = results04_node_strain(n);
+      t[7] = vonmises04(t);
+      std::string line = fmt::I(npo_db::label(n), 5);
+      for (double x : t) line += fmt::E(x, 13, 4);
+      wline(lispa0::lures, line);
+    }
 }
 
 }  // namespace
@@ -202,7 +259,7 @@ void mase04(ele04_set& elset) {
   const mat_dba::section* sec = nelem > 0 ? mat_dba::psecs(elset.elem(1).matno).p : nullptr;
   const int ngrup = sec && sec->secdef(4) >= 1 ? sec->secdef(4) : 0;
   r.clear();
-  wrec(u, r.i4(1).i4(4).i4(8 + (sec ? results04_nadd(*sec) : 0)).i4(0));
+  wrec(u, r.i4(elset.nodvo ? 5 : 1).i4(4).i4(8 + (sec ? results04_nadd(*sec) : 0)).i4(0));
   if (ngrup > 0) {
     r.clear();
     wrec(u, r.i4(ngrup));

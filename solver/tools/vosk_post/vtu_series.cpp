@@ -194,6 +194,10 @@ void write_strategy_series(const std::string& base, results::f17_reader& f17, st
   std::vector<set_view> views(sets.size());
   array_list cells;
   for (const char* n : {"set", "element", "section"}) cells.arrays.push_back({n, 1});
+  // Point arrays of the sets that keep their stresses at the nodes (each
+  // element's records after its first are its nodes'); every piece carries
+  // them, NaN where its set has none.
+  array_list nodals;
   for (std::size_t s = 0; s < sets.size(); ++s) {
     set_view& v = views[s];
     std::unordered_map<std::size_t, std::int64_t> local;
@@ -211,8 +215,11 @@ void write_strategy_series(const std::string& base, results::f17_reader& f17, st
       v.types.push_back(cell_type(sets[s].dim, e.size()));
     }
     v.fields = fields_of(sets[s]);
-    for (const cell_field& f : v.fields)
+    for (const cell_field& f : v.fields) {
       if (cells.find(f.name) < 0) cells.arrays.push_back({f.name, int(f.from.size())});
+      if (sets[s].nodal_points && !f.times_thickness && nodals.find("nodal_" + f.name) < 0)
+        nodals.arrays.push_back({"nodal_" + f.name, int(f.from.size())});
+    }
   }
 
   const bool needs_f16 = std::any_of(sets.begin(), sets.end(), [](const results::set_mesh& m) {
@@ -271,9 +278,30 @@ void write_strategy_series(const std::string& base, results::f17_reader& f17, st
         for (std::size_t n : v.nodes) t.push_back(st.thick[n]);
         xml += array_tag("Float64", "thickness", 1, data.add(t));
       }
-      xml += "      </PointData>\n      <CellData>\n";
       const std::size_t ne = v.types.size();
       const results::set_results& res = step_results[s];
+      for (const auto& [name, ncomp] : nodals.arrays) {
+        std::vector<double> c(v.nodes.size() * std::size_t(ncomp), nan);
+        const cell_field* f = nullptr;
+        for (const cell_field& g : v.fields)
+          if ("nodal_" + g.name == name) f = &g;
+        if (f && m.nodal_points && res.size() >= ne) {
+          for (std::size_t e = 0; e < ne; ++e) {
+            const std::size_t first = e == 0 ? 0 : std::size_t(v.offsets[e - 1]);
+            for (std::size_t a = 0; first + a < std::size_t(v.offsets[e]) && a + 1 < res[e].size(); ++a) {
+              const std::vector<double>& p = res[e][a + 1];
+              const std::size_t n = std::size_t(v.conn[first + a]);
+              for (int j = 0; j < ncomp && std::size_t(j) < f->from.size(); ++j) {
+                const int from = f->from[std::size_t(j)];
+                c[n * std::size_t(ncomp) + std::size_t(j)] =
+                    from < 0 ? 0.0 : std::size_t(from) < p.size() ? p[std::size_t(from)] : nan;
+              }
+            }
+          }
+        }
+        xml += array_tag("Float64", name, ncomp, data.add(c));
+      }
+      xml += "      </PointData>\n      <CellData>\n";
       for (const auto& [name, ncomp] : cells.arrays) {
         if (name == "set" || name == "element" || name == "section") {
           std::vector<std::int32_t> c;
@@ -298,13 +326,14 @@ void write_strategy_series(const std::string& base, results::f17_reader& f17, st
               const int from = f->from[std::size_t(j)];
               double sum = 0.0;
               bool any = false;
-              for (const std::vector<double>& p : points)
-                if (from >= 0 && std::size_t(from) < p.size()) {
-                  sum += p[std::size_t(from)];
+              // A set with nodal records: the element's own record only.
+              const std::size_t np = m.nodal_points ? std::min<std::size_t>(points.size(), 1) : points.size();
+              for (std::size_t q = 0; q < np; ++q)
+                if (from >= 0 && std::size_t(from) < points[q].size()) {
+                  sum += points[q][std::size_t(from)];
                   any = true;
                 }
-              c[e * std::size_t(ncomp) + std::size_t(j)] =
-                  from < 0 ? 0.0 : any ? scale * sum / double(points.size()) : nan;
+              c[e * std::size_t(ncomp) + std::size_t(j)] = from < 0 ? 0.0 : any ? scale * sum / double(np) : nan;
             }
           }
         }

@@ -19,6 +19,7 @@ elements); with --stress the cell array stress must be a six-component
 tensor. Prints what it checked; exits 1 with the faults found.
 """
 import argparse
+import math
 import os
 import struct
 import sys
@@ -98,6 +99,42 @@ def listing_tables(path):
     return tables
 
 
+def check_nodal(g, where):
+    """The cells whose points all carry a nodal stress hold the mean of their
+    points' stresses, and each point's equivalent stress is the von Mises
+    value of its own stress."""
+    pd, cd = g.GetPointData(), g.GetCellData()
+    ns, nv = pd.GetArray("nodal_stress"), pd.GetArray("nodal_equivalent_stress")
+    if ns is None or nv is None or pd.GetArray("nodal_plastic_strain") is None:
+        return ["%s: no nodal stress arrays" % where]
+    ns, nv, cs = tuples(ns), tuples(nv), tuples(cd.GetArray("stress"))
+    faults, cells = [], 0
+    for p, (s, v) in enumerate(zip(ns, nv)):
+        if math.isnan(s[0]):
+            continue
+        # VTK's order XX, YY, ZZ, XY, YZ, XZ
+        m = (s[0] + s[1] + s[2]) / 3.0
+        vm = math.sqrt(1.5 * ((s[0] - m) ** 2 + (s[1] - m) ** 2 + (s[2] - m) ** 2 + 2 * (s[3] ** 2 + s[4] ** 2 + s[5] ** 2)))
+        if abs(vm - v[0]) > 1e-6 * max(vm, 1e-30):
+            faults.append("%s: point %d equivalent stress %r, its stress gives %r" % (where, p, v[0], vm))
+            break
+    for c in range(g.GetNumberOfCells()):
+        ids = g.GetCell(c).GetPointIds()
+        pts = [ids.GetId(k) for k in range(ids.GetNumberOfIds())]
+        if any(math.isnan(ns[p][0]) for p in pts):
+            continue
+        cells += 1
+        for k in range(6):
+            mean = sum(ns[p][k] for p in pts) / len(pts)
+            size = max(abs(ns[p][j]) for p in pts for j in range(6)) + 1e-30
+            if abs(cs[c][k] - mean) > 1e-6 * size:
+                faults.append("%s: cell %d stress %d is %r, the mean of its points %r" % (where, c, k, cs[c][k], mean))
+                return faults
+    if cells == 0:
+        faults.append("%s: no cell carries nodal stresses" % where)
+    return faults
+
+
 def main():
     a = argparse.ArgumentParser()
     a.add_argument("dir")
@@ -108,6 +145,7 @@ def main():
     a.add_argument("--node", type=int, default=3)  # 0: the run keeps no .p11
     a.add_argument("--thickness", type=float, default=0.0)
     a.add_argument("--stress", action="store_true")
+    a.add_argument("--nodal", action="store_true")  # a set keeps its stresses at the nodes
     o = a.parse_args()
     faults = []
     base = os.path.join(o.dir, o.run)
@@ -157,6 +195,8 @@ def main():
             if len(x0) != len(reference) or max(abs(a - b) for p, q in zip(x0, reference) for a, b in zip(p, q)) > 1e-5 * size:
                 faults.append("%s: the points less their displacement moved" % where)
         print("%s: %d nodes, %d cells" % (where, len(set(node)), g.GetNumberOfCells()))
+        if o.nodal:
+            faults += check_nodal(g, where)
         if not o.node:
             continue
         t_h, vals = min(hist, key=lambda h: abs(h[0] - t))

@@ -212,3 +212,22 @@ TEST(ExampleFigures, TheShellCantileverHoldsItsStaticTipDeflection) {
   ASSERT_GT(n, 50);
   EXPECT_NEAR(sum / n, tip, 0.005 * tip);
 }
+
+// A nodal-averaged TETRA set keeps its stresses at the nodes: its piece
+// carries them as point arrays (the other set's piece of the same file as
+// NaN), and each cell's stress is the mean of its four points'.
+TEST(VoskPost, NodalTetraSetsCarryTheirNodesStressesAsPointArrays) {
+  if (!tk::have_python_vtk()) GTEST_SKIP() << "/usr/bin/python3 cannot import vtk (Debian's python3-vtk9)";
+  for (const char* file : {"tetra_strategies/held.dat", "tetra_check/check.dat"}) {
+    SCOPED_TRACE(file);
+    const fs::path data = fs::path(VOSK_CASES_DIR) / file;
+    const std::string name = data.stem().string();
+    tk::tmpdir dir;
+    tk::spit(dir.file(data.filename().string()), tk::slurp(data.string()));
+    ASSERT_EQ(tk::run_vosk({data.filename().string(), "CPU=1"}, dir.path().string()).status, 0);
+    const tk::run_result post = tk::run_program(VOSK_POST_EXE, {name}, dir.path().string());
+    ASSERT_EQ(post.status, 0) << post.screen;
+    const tk::run_result check = tk::check_series(dir.path().string(), name, {"--node", "0", "--nodal"});
+    EXPECT_EQ(check.status, 0) << check.screen;
+  }
+}
