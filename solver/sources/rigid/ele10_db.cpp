@@ -29,10 +29,39 @@ void out(const std::string& s) { wline(lispa0::lures, s); }
 
 bool flagged(int n) { return n >= 1 && n <= npo_db::naeul.size() && npo_db::naeul(n); }
 
+// The angular velocity w of the master, held in the axes `before` (3 by 3,
+// column by column), re-expressed in the axes `after`: the velocity of its
+// rotational equations and its nodal velocity. A master with a rotation
+// prescribed or fixed keeps its values: those are the user's, in the axes
+// the conditions name.
+void respin(const double* before, const double* after, int nmast) {
+  if (ctrl_db::ndofn < 6 || !npo_db::ifpre.allocated() || nmast > npo_db::ifpre.ubound(2)) return;
+  int eq[3];
+  for (int a = 0; a < 3; ++a) {
+    eq[a] = npo_db::ifpre(4 + a, nmast);
+    if (eq[a] <= 0 || eq[a] > npo_db::veloc.size()) return;
+  }
+  double w[3], g[3] = {0.0, 0.0, 0.0};
+  for (int a = 0; a < 3; ++a) w[a] = npo_db::veloc(eq[a]);
+  for (int a = 0; a < 3; ++a)
+    for (int i = 0; i < 3; ++i) g[i] += before[3 * a + i] * w[a];
+  for (int b = 0; b < 3; ++b) {
+    const double v = after[3 * b] * g[0] + after[3 * b + 1] * g[1] + after[3 * b + 2] * g[2];
+    npo_db::veloc(eq[b]) = v;
+    if (npo_db::velnp.allocated() && npo_db::velnp.size(1) >= 6 && nmast <= npo_db::velnp.ubound(2))
+      npo_db::velnp(4 + b, nmast) = v;
+  }
+}
+
 // The master's axes become the principal axes of the body's inertia I (3 by
 // 3, column by column; its principal values end on the diagonal), matched
 // to the axes the master had; they stay a right-handed triad. A master
 // whose system still holds its three angles gets their matrix first.
+//
+// The master's angular velocity is held in its own axes, so turning them
+// re-expresses it: a spin given as an initial condition in the axes the
+// master had (the global axes, when it was given no system) is the same
+// spin in the principal axes.
 double* principal_axes(double* I, int nmast) {
   rmat& euler = npo_db::euler;
   double* ll = euler.ptr(1, nmast);
@@ -42,11 +71,14 @@ double* principal_axes(double* I, int nmast) {
     const double a[3] = {ll[0], ll[1], ll[2]};
     inrotm(a, ll);
   }
+  double before[9];
+  std::copy(ll, ll + 9, before);
   princi(3, I, ll);
   double t12[3];
   vecpro(ll, ll + 3, t12);
   if (t12[0] * ll[6] + t12[1] * ll[7] + t12[2] * ll[8] < 0.0)
     for (int i = 6; i < 9; ++i) ll[i] = -ll[i];
+  respin(before, ll, nmast);
   return ll;
 }
 

@@ -136,3 +136,88 @@ TEST(RigidSpin, ARestartInsideTheStrategyGoesOnAsTheWholeRun) {
   for (const std::string& f : files)
     EXPECT_TRUE(fs::exists(dir.file(f)) && tk::slurp(dir.file(f)) == tk::slurp(whole.file(f))) << f;
 }
+
+// The block turned by 30 degrees about z (its principal axes no longer the
+// global ones) and given the spin 2 about the global x axis, which is no
+// principal axis, so that it tumbles. The initial spin is the global one:
+// its angular momentum about the centre, worked out from the corners'
+// lumped masses (1/8 each) and the given spin, L = I w with
+// I = sum m (r.r 1 - r r), is the one the nodes' velocities carry at every
+// history output, and so is its kinetic energy.
+TEST(RigidSpin, AnInitialSpinIsGivenInTheGlobalAxes) {
+  const double a = 30.0 / 57.29577951308232, ca = std::cos(a), sa = std::sin(a);
+  const vec3 c0{1.0, 0.5, 0.25}, w{2.0, 0.0, 0.0}, v{0.4, -0.3, 0.2};
+  std::vector<vec3> x0;
+  for (const vec3& p : std::vector<vec3>{{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0},
+                                         {0, 0, 0.5}, {2, 0, 0.5}, {2, 1, 0.5}, {0, 1, 0.5}}) {
+    const double dx = p[0] - c0[0], dy = p[1] - c0[1];
+    x0.push_back({c0[0] + ca * dx - sa * dy, c0[1] + sa * dx + ca * dy, p[2]});
+  }
+  std::string d =
+      "TITLE: A turned rigid block spun about the global x axis\nCONTROL: NDIME = 3, NDOFN = 6, NEULR = 1\n"
+      "TIME: ENDTM = 1.0, DTUSER = 0.001\nOUTPUT: TOUTD = 0.1\nEND_CONTROL\nGEOMETRY_DEFINITION\nGENERAL\n"
+      "SET 'NODES'\n";
+  char line[160];
+  for (std::size_t n = 0; n < 8; ++n) {
+    std::snprintf(line, sizeof line, "%zu %.17g %.17g %.17g\n", n + 1, x0[n][0], x0[n][1], x0[n][2]);
+    d += line;
+  }
+  d += "9 7.0 7.0 7.0\nEND_SET\nEND_GEOMETRY_DEFINITION\n"
+       "MATERIAL\nDEFINITION: MATNO = 1, MATYPE = 1, ELASTI\nYOUNG = 1000, POISS = 0.3, DENS = 1.0\nEND_MATERIAL\n"
+       "SECTION\nDEFINITION: SECNO = 1, SECTYP = SOLID\nNUMAT = 1\nEND_SECTION\n"
+       "SET_DEFINITION\nELM_TYPE: RIGID, ELSNAM = 'BOX', NELEM = 1\nNNODE = 8, RBNODE = 9\n1 1 1 2 3 4 5 6 7 8\n"
+       "END_ELEMENTS\nEND_SET\nHISTORY\nDISPLACEMENTS\n1 2 3 4 5 6 7 8 9\nEND_DISPLACEMENTS\n"
+       "VELOCITIES\n1 2 3 4 5 6 7 8 9\nEND_VELOCITIES\nEND_HISTORY\n"
+       "INITIAL_CONDITIONS\nVELOCITIES\n9 0.4 -0.3 0.2 2.0 0.0 0.0\nEND_VELOCITIES\nEND_INITIAL_CONDITIONS\n"
+       "END_STRATEGY\nEND_DATA\n";
+  tk::tmpdir dir;
+  tk::spit(dir.file("turned.dat"), d);
+  const tk::run_result r = tk::run_vosk({"turned.dat", "CPU=1"}, dir.path().string());
+  ASSERT_EQ(r.status, 0) << r.screen << tk::slurp(dir.file("turned.rep"));
+
+  // I w and the kinetic energy from the corners at the start
+  vec3 l0{0, 0, 0};
+  double e0 = 0.5 * (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  for (const vec3& p : x0) {
+    const vec3 q{p[0] - c0[0], p[1] - c0[1], p[2] - c0[2]};
+    const vec3 u{w[1] * q[2] - w[2] * q[1], w[2] * q[0] - w[0] * q[2], w[0] * q[1] - w[1] * q[0]};
+    const vec3 m{q[1] * u[2] - q[2] * u[1], q[2] * u[0] - q[0] * u[2], q[0] * u[1] - q[1] * u[0]};
+    for (int i = 0; i < 3; ++i) l0[std::size_t(i)] += 0.125 * m[std::size_t(i)];
+    e0 += 0.5 * 0.125 * (u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+  }
+
+  const rs::history vel = rs::read_history(dir.file("turned.@1.p19"));
+  const rs::history dis = rs::read_history(dir.file("turned.@1.p11"));
+  ASSERT_EQ(vel.labels, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  ASSERT_GE(vel.times.size(), 10u);
+  ASSERT_EQ(dis.times.size(), vel.times.size());
+  const std::size_t nv = std::size_t(vel.nvals), nd = std::size_t(dis.nvals);
+  for (std::size_t k = 0; k < vel.times.size(); ++k) {
+    // the centre and its velocity from the corners (equal masses)
+    vec3 c{0, 0, 0}, vc{0, 0, 0};
+    for (std::size_t n = 0; n < 8; ++n)
+      for (std::size_t i = 0; i < 3; ++i) {
+        c[i] += 0.125 * (x0[n][i] + dis.values[k][nd * n + i]);
+        vc[i] += 0.125 * vel.values[k][nv * n + i];
+      }
+    vec3 l{0, 0, 0};
+    double e = 0.0;
+    for (std::size_t n = 0; n < 8; ++n) {
+      vec3 q, u;
+      for (std::size_t i = 0; i < 3; ++i) {
+        q[i] = x0[n][i] + dis.values[k][nd * n + i] - c[i];
+        u[i] = vel.values[k][nv * n + i] - vc[i];
+      }
+      l[0] += 0.125 * (q[1] * u[2] - q[2] * u[1]);
+      l[1] += 0.125 * (q[2] * u[0] - q[0] * u[2]);
+      l[2] += 0.125 * (q[0] * u[1] - q[1] * u[0]);
+      e += 0.5 * 0.125 * (u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    }
+    e += 0.5 * (vc[0] * vc[0] + vc[1] * vc[1] + vc[2] * vc[2]);
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_NEAR(l[i], l0[i], 1e-6) << "t " << vel.times[k] << " L" << i + 1;
+      EXPECT_NEAR(vc[i], v[i], 1e-9) << "t " << vel.times[k];
+    }
+    EXPECT_NEAR(e, e0, 1e-6 * e0) << "t " << vel.times[k];
+  }
+}

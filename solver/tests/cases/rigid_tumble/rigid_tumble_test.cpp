@@ -2,9 +2,11 @@
 // spun about an axis that is not principal: over 2 s its angular momentum
 // about the centre keeps its direction and length, and its kinetic energy
 // and momentum stay what they were. The particles' places at t = 2 agree
-// with an independent integration of the free motion (the angular momentum
-// in space constant, w = R I^-1 R^T L, R by fourth-order Runge-Kutta in
-// 20000 steps from the measured start L = (3.3112237, 19.202456, 0.5549975)).
+// with an independent integration of the free motion (free_body.py: the
+// angular momentum in space constant, L = I w0 = (2.745, 19.1591667,
+// 4.7041667) from the particles and the spin w0 = (1, 2, 0.5) given in the
+// global axes, w = R I^-1 R^T L, R by fourth-order Runge-Kutta in 20000
+// steps).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -60,6 +62,10 @@ TEST(RigidTumble, AFreeBodyKeepsItsAngularMomentumEnergyAndMomentum) {
       EXPECT_NEAR(p[0], 1.8, 1e-12);
       EXPECT_NEAR(p[1], -1.2, 1e-12);
       EXPECT_NEAR(p[2], 0.6, 1e-12);
+      // I w0 of the spin given in the global axes
+      EXPECT_NEAR(l[0], 2.7450000, 1e-6);
+      EXPECT_NEAR(l[1], 19.1591667, 1e-6);
+      EXPECT_NEAR(l[2], 4.7041667, 1e-6);
       continue;
     }
     for (int a = 0; a < 3; ++a) {
@@ -69,8 +75,8 @@ TEST(RigidTumble, AFreeBodyKeepsItsAngularMomentumEnergyAndMomentum) {
     EXPECT_NEAR(e, e0, 1e-9 * e0) << "t " << dis.times[k];
   }
   // The places at t = 2 (displacements of the six particles).
-  const v3 want[6] = {{2.885852, 0.101124, 0.112064},  {-2.219074, 0.981788, 1.869872}, {1.035741, -1.027228, -0.381080},
-                      {0.416868, -0.675976, 0.022913}, {-1.507516, -0.792469, 0.335385}, {2.988129, -0.987238, -0.759155}};
+  const v3 want[6] = {{2.715987, -0.184416, -0.127051},  {-1.929469, 0.074808, 2.249154}, {1.346349, -0.335014, 0.059619},
+                      {0.100348, -0.756013, -0.413438}, {-1.423535, -0.632125, 0.453995}, {2.790320, -0.567240, -1.022278}};
   EXPECT_NEAR(dis.times.back(), 2.0, 1e-9);
   for (int i = 0; i < 6; ++i)
     for (int a = 0; a < 3; ++a)
