@@ -184,6 +184,8 @@ std::vector<held_run> held_runs(const rmat& cdbnd, const ivec& nlbnd, const ivec
           const int node = lnbnd(j);
           r.old_nodes.push_back(node);
           if (dir > 0 && node >= 1 && node <= resid.size(2)) r.reaction += resid(dir, node);
+          if (dir == 0 && node >= 1 && node <= resid.size(2) && resid.size(1) >= 2)
+            for (int i = 0; i < 2; ++i) r.carried[i] += resid(i + 1, node);
           for (int i = 0; i < 2; ++i) {
             blo[i] = std::min(blo[i], cdbnd(i + 1, j));
             bhi[i] = std::max(bhi[i], cdbnd(i + 1, j));
@@ -217,11 +219,15 @@ namespace {
 
 // The unknowns of the balance: one per free degree of freedom of a node
 // (dof 2 (n - 1) + dir - 1), one per run for its held degrees of freedom
-// together, none (-1) for the runs whose reactions follow from the others,
-// and the last one for the mean stress.
+// together, one per loaded run and direction for the load it carries (its
+// nodes' forces together: a sticking platen's load, which the smoothed
+// stresses of a new mesh under friction would drop by a fifth), none (-1)
+// for the runs whose reactions follow from the others, and the last one
+// for the mean stress.
 struct balance_unknowns {
   std::vector<int> dof;     // unknown of each degree of freedom, -1 none
   std::vector<int> master;  // unknown of each run, -1 none
+  std::vector<std::array<int, 2>> carried;  // unknowns of each loaded run in x and y, -1 none
   int mean = 0;             // the mean stress's unknown
   int count = 0;
 };
@@ -242,12 +248,40 @@ balance_unknowns number_unknowns(int np, const std::vector<held_run>& runs, cons
       fixed[dir] = int(k);
     }
   }
-  // the nodes of a loaded run first: neither direction balances, unless
-  // a held run takes it
+  // the nodes of a loaded run first: neither direction balances node by
+  // node, unless a held run takes it; the run keeps its load in each
+  // direction that no held run shares with it, but for the largest such
+  // run in a direction no run holds (its load is the others').
+  std::vector<char> held_dof(std::size_t(2 * np), 0);
   for (const held_run& r : runs)
-    if (r.dir == 0)
+    if (r.dir > 0)
       for (const int n : r.new_nodes)
-        if (n >= 1 && n <= np) b.dof[std::size_t(2 * (n - 1))] = b.dof[std::size_t(2 * (n - 1) + 1)] = -1;
+        if (n >= 1 && n <= np) held_dof[std::size_t(2 * (n - 1) + r.dir - 1)] = 1;
+  b.carried.assign(runs.size(), {-1, -1});
+  for (int dir = 1; dir <= 2; ++dir) {
+    int left = -1;
+    std::size_t size = 0;
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+      const held_run& r = runs[k];
+      if (r.dir != 0 || r.new_nodes.empty()) continue;
+      bool shared = false;
+      for (const int n : r.new_nodes) shared = shared || (n >= 1 && n <= np && held_dof[std::size_t(2 * (n - 1) + dir - 1)]);
+      if (shared) continue;
+      b.carried[k][std::size_t(dir - 1)] = 0;
+      if (fixed[dir] < 0 && r.new_nodes.size() > size) {
+        size = r.new_nodes.size();
+        left = int(k);
+      }
+    }
+    if (left >= 0) b.carried[std::size_t(left)][std::size_t(dir - 1)] = -1;
+    for (std::size_t k = 0; k < runs.size(); ++k)
+      if (b.carried[k][std::size_t(dir - 1)] == 0) b.carried[k][std::size_t(dir - 1)] = b.count++;
+  }
+  for (std::size_t k = 0; k < runs.size(); ++k)
+    if (runs[k].dir == 0)
+      for (const int n : runs[k].new_nodes)
+        if (n >= 1 && n <= np)
+          for (int dir = 1; dir <= 2; ++dir) b.dof[std::size_t(2 * (n - 1) + dir - 1)] = b.carried[k][std::size_t(dir - 1)];
   for (std::size_t k = 0; k < runs.size(); ++k) {
     const held_run& r = runs[k];
     const int u = r.dir == 0 || int(k) == fixed[r.dir] || r.new_nodes.empty() ? -1 : b.count++;
@@ -493,6 +527,9 @@ double equilibrate(rmat& sg, const rmat& x, const imat& lnods, int ne, bool axis
     std::vector<int> late;
     for (const int m : bu.master)
       if (m >= 0) late.push_back(m);
+    for (const std::array<int, 2>& c : bu.carried)
+      for (const int m : c)
+        if (m >= 0) late.push_back(m);
     late.push_back(bu.mean);
     if (chol.order(adj, late, std::size_t(64) << 20)) {
       adj = {};
@@ -525,6 +562,9 @@ double equilibrate(rmat& sg, const rmat& x, const imat& lnods, int ne, bool axis
     for (double& v : b) v = -v;
     for (std::size_t k = 0; k < runs.size(); ++k)
       if (bu.master[k] >= 0) b[std::size_t(bu.master[k])] += runs[k].reaction;
+    for (std::size_t k = 0; k < runs.size(); ++k)
+      for (int i = 0; i < 2; ++i)
+        if (bu.carried[k][std::size_t(i)] >= 0) b[std::size_t(bu.carried[k][std::size_t(i)])] += runs[k].carried[i];
     b[std::size_t(bu.mean)] += vfac * target;
     double n2 = 0.0;
     for (const double v : b) n2 += v * v;

@@ -67,14 +67,19 @@ struct held_run {
   std::vector<int> old_nodes;  // columns of the old mesh's node tables
   std::vector<int> new_nodes;  // columns of the new mesh's coordinates
   double reaction = 0.0;
+  // (dir 0) the sum of the old nodes' internal forces in x and y: the load
+  // the run carries (a tool's press force), kept as a whole, node by node
+  // left free
+  double carried[2] = {0.0, 0.0};
 };
 
 // The runs of the old boundary (points cdbnd(2, j), contours of nlbnd(l)
 // points, node lnbnd(j), holds held(j), an outside force where loaded(j) is
 // not 0) with the new nodes of coorn(2, numpn) that lie on them (within a
 // millionth of the boundary's extent) and their reactions from the old
-// internal forces resid(dir, node). A contour held all round is one closed
-// run; the loaded runs come first in each contour.
+// internal forces resid(dir, node) (a loaded run: its carried load). A
+// contour held all round is one closed run; the loaded runs come first in
+// each contour.
 std::vector<held_run> held_runs(const rmat& cdbnd, const ivec& nlbnd, const ivec& lnbnd, const holds& held,
                                 const std::vector<char>& loaded, const rmat& coorn, int numpn, const rmat& resid);
 

@@ -346,9 +346,9 @@ void put_rows(rmat& v, int k, const std::array<double, 4>& s, double yield, doub
 // (W = 1, or 2 pi times the integral of r dr over 1..2, 3 pi), and the mean
 // stress integrates to -1/3 of the area (or of the integral of r, 1.5).
 // Added to it, a change that the balance can undo, the symmetric gradient
-// of a nodal field that holds the base still and moves the top as one (or,
-// where the top bears an outside force, holds it still too), plus a
-// pressure, is undone to rounding: the least change takes the field back
+// of a nodal field that holds the base still and moves the top as one (in
+// both directions where the top bears an outside force: it keeps its load
+// as a whole), plus a pressure, is undone to rounding: the least change takes the field back
 // exactly. Its b^-1 rows come back with it, for Poisson's ratios 0.3 and
 // 0.49. The same on a strip 2 wide whose triangles are quadrilaterals with
 // two nodes in one (reactions 2, or 2 pi times 4, 8 pi; mean integrals -2/3
@@ -382,8 +382,8 @@ TEST(Equilibrate, APerturbedBalancedBlockComesBackExactly) {
     for (int n = 1; n <= np; ++n) lx[std::size_t(n)] = d(gen), ly[std::size_t(n)] = d(gen);
     for (int n : b.base) lx[std::size_t(n)] = ly[std::size_t(n)] = 0.0;
     for (int n : b.top) {
-      ly[std::size_t(n)] = c.pressed ? 0.0 : 0.02;  // a pressed node balances nothing
-      if (c.pressed) lx[std::size_t(n)] = 0.0;
+      ly[std::size_t(n)] = 0.02;
+      if (c.pressed) lx[std::size_t(n)] = 0.01;  // a pressed top keeps its load as a whole
     }
     const double mu = 0.05;
     const std::vector<std::array<double, 4>> star(static_cast<std::size_t>(npt), {0.0, -1.0, 0.0, 0.0});
@@ -429,6 +429,7 @@ TEST(Equilibrate, APerturbedBalancedBlockComesBackExactly) {
     runs[0] = {.dir = 1, .old_nodes = {}, .new_nodes = b.base, .reaction = 0.0};
     runs[1] = {.dir = 2, .old_nodes = {}, .new_nodes = b.base, .reaction = load};
     runs[2] = {.dir = c.pressed ? 0 : 2, .old_nodes = {}, .new_nodes = b.top, .reaction = c.pressed ? 0.0 : -load};
+    if (c.pressed) runs[2].carried[1] = -load;
     const stress_layout lay{.vector = false, .bulk = k_bulk, .shear = g, .mean_pressure = c.mean_pressure};
     EXPECT_GT(equilibrate(v, b.m.x, b.m.l, b.m.ne, c.axisym, -moment / 3, runs, holds{}, lay), 1e-3);
     rmat want(20, npt);

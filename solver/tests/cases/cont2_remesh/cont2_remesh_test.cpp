@@ -103,3 +103,62 @@ TEST(Contact2Remesh, ARestartInsideTheRemeshedStageWritesTheFilesOfTheWholeRun) 
   }
   EXPECT_TRUE(std::filesystem::exists(whole.file("upset.@1.ctc")));
 }
+
+// The upset block between platens with friction 0.1 and 0.3, remeshed at
+// t = 0.2 and 0.4. Under friction the smoothed stresses of a new mesh carry
+// a fifth less load onto the platens than the old mesh did (the stress
+// concentrates at the sticking edges), and the contact, which starts each
+// new node in balance with them, pressed a fifth less from the first step
+// on. The new stresses keep the load each platen carried as a whole: over
+// the first 1e-4 after each remesh the press force stays within 2 % of the
+// line of its rise over the 0.02 before.
+TEST(Contact2Remesh, FrictionalPlatensKeepTheirLoadThroughTheRemesh) {
+  unsetenv("TALVERON");
+  unsetenv("NUQ_STANDIN_FIXTURE");
+  std::string base = tk::slurp(std::string(VOSK_CASES_DIR) + "/cont2_remesh/upset.dat");
+  auto swap = [&base](const std::string& from, const std::string& to) {
+    const std::size_t at = base.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    base.replace(at, from.size(), to);
+  };
+  swap("ENDTM = 0.24", "ENDTM = 0.42");
+  swap("TOUTD = 0.001, TOUTP = 0.24", "TOUTD = 0.00002, TOUTP = 0.42");
+  swap("CRIT = 0, TIME = 0.2\n", "CRIT = 0, TIME = 0.2\nTIME = 0.4\n");
+  for (const char* mu : {"0.1", "0.3"}) {
+    SCOPED_TRACE(mu);
+    std::string deck = base;
+    for (std::size_t at = deck.find("STATIC = 0.0, KINET = 0.0"); at != std::string::npos;
+         at = deck.find("STATIC = 0.0, KINET = 0.0", at))
+      deck.replace(at, 25, std::string("STATIC = ") + mu + ", KINET = " + mu);
+    tk::tmpdir dir;
+    tk::spit(dir.file("upset.dat"), deck);
+    const tk::run_result r = tk::run_vosk({"upset.dat", "CPU=1"}, dir.path().string());
+    ASSERT_EQ(r.status, 0) << r.screen << tk::slurp(dir.file("upset.rep"));
+    ASSERT_NE(r.screen.find("***  END OF REMESH NUMBER 2\n"), std::string::npos);
+    std::vector<rs::rec> recs = rs::records(dir.file("upset.@1.ctc"));
+    std::vector<double> t, f;  // the top pair's force along y
+    for (std::size_t k = 0; k + 2 < recs.size(); k += 3) {
+      if (recs[k].size() == 8 && recs[k + 1].size() == 34) continue;  // a head
+      t.push_back(recs[k].r8());
+      recs[k + 1].r8();
+      f.push_back(recs[k + 1].r8());
+    }
+    for (const double at : {0.2, 0.4}) {
+      double n = 0, st = 0, sf = 0, stt = 0, stf = 0;
+      for (std::size_t i = 0; i < t.size(); ++i)
+        if (t[i] > at - 0.02 - 1e-9 && t[i] < at + 1e-9) {
+          n += 1, st += t[i], sf += f[i], stt += t[i] * t[i], stf += t[i] * f[i];
+        }
+      ASSERT_GE(n, 500);
+      const double slope = (n * stf - st * sf) / (n * stt - st * st), a0 = (sf - slope * st) / n;
+      int first = 0;
+      for (std::size_t i = 0; i < t.size(); ++i)
+        if (t[i] > at + 1e-7 && t[i] < at + 1e-4 + 1e-7) {
+          ++first;
+          const double line = a0 + slope * t[i];
+          EXPECT_NEAR(f[i], line, 0.02 * line) << "t " << t[i];
+        }
+      EXPECT_GE(first, 3) << at;
+    }
+  }
+}
