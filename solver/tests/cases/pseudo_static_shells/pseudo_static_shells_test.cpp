@@ -118,7 +118,14 @@ std::vector<free_case> free_cases() {
       "NEW_STRATEGY\nTITLE: released\nTIME: ENDTM = 2.0, STATIC, SPRING, MITER = 3000, TOLER = 0.001\n"
       "OUTPUT: TOUTD = 1.0\nEND_CONTROL\nKINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n1 0 1 0\n22 0 1 0\n43 0 1 0\n"
       "END_BOUNDARY_CONDITIONS\nEND_KINEMATIC_CONDITIONS\nLOAD_DATA\nEND_LOAD_DATA\nEND_STRATEGY\nEND_DATA\n";
-  return {{"hinge", hinge, "Z, RY"}, {"springback held in y", replaced(spring, "SSTEP=4", "SSTEP=1"), "X, "}};
+  // An LBST sheet lying on a rigid die (contact 3) that no kinematic
+  // condition holds: the die touches it without pressing it, so it holds
+  // nothing, and the die's own held nodes are no part of the model.
+  const std::string die = replaced(tk::slurp(std::string(VOSK_CASES_DIR) + "/cont3_lbst_press/press.dat"),
+                                   "TIME: ENDTM = 3.0E-3", "TIME: ENDTM = 3.0E-3, STATIC, SSTEP = 1, MITER = 2000");
+  return {{"hinge", hinge, "Z, RY"},
+          {"springback held in y", replaced(spring, "SSTEP=4", "SSTEP=1"), "X, "},
+          {"sheet on a die that does not press it", die, "X, Y, Z, RX, RY, RZ"}};
 }
 
 }  // namespace
