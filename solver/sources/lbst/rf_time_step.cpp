@@ -131,8 +131,8 @@ void section_values::load_closed(int matno) {
   bend = sec.iprop.size() >= 1 && sec.iprop(1) > 1 ? 0.9 * c * thick * thick : 0.0;
 }
 
-double patch_bound(const section_values& s, const double* eigen, const double* const* v, const double* t1) {
-  double u[3], w[3], n[3];
+double unit_normal(const double* const* v, double* n) {
+  double u[3], w[3];
   for (int d = 0; d < 3; ++d) {
     u[d] = v[1][d] - v[0][d];
     w[d] = v[2][d] - v[0][d];
@@ -140,7 +140,30 @@ double patch_bound(const section_values& s, const double* eigen, const double* c
   n[0] = u[1] * w[2] - u[2] * w[1];
   n[1] = u[2] * w[0] - u[0] * w[2];
   n[2] = u[0] * w[1] - u[1] * w[0];
-  const double area2 = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  for (int d = 0; d < 3; ++d) n[d] = l > 0.0 ? n[d] / l : 0.0;
+  return l;
+}
+
+void split_masses(double mem, double bend, const double* n, double* d) {
+  const double scalar = mem + bend;
+  bend = std::max(bend, 0.01 * mem);
+  const double k = mem - bend;
+  const double l1 = std::abs(n[0]) + std::abs(n[1]) + std::abs(n[2]);
+  double sum = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    const double a = std::abs(n[i]);
+    d[i] = mem - k * a * a + k * a * (l1 - a);
+    sum += d[i];
+  }
+  if (!(k > 0.0) || !(sum < 3.0 * scalar))
+    for (int i = 0; i < 3; ++i) d[i] = scalar;
+}
+
+double patch_bound(const section_values& s, const double* eigen, const double* const* v, const double* t1,
+                   double* bending) {
+  double n[3];
+  const double area2 = unit_normal(v, n);
   double lmax2 = 0.0;  // the longest side, squared
   for (int k = 0; k < 3; ++k) {
     double l2 = 0.0;
@@ -156,10 +179,7 @@ double patch_bound(const section_values& s, const double* eigen, const double* c
     // (dx, dy) of its shape functions and G = sum of B B^T.
     double e1[3], e2[3];
     const double l1 = std::sqrt(t1[0] * t1[0] + t1[1] * t1[1] + t1[2] * t1[2]);
-    for (int d = 0; d < 3; ++d) {
-      e1[d] = t1[d] / l1;
-      n[d] /= area2;
-    }
+    for (int d = 0; d < 3; ++d) e1[d] = t1[d] / l1;
     e2[0] = n[1] * e1[2] - n[2] * e1[1];
     e2[1] = n[2] * e1[0] - n[0] * e1[2];
     e2[2] = n[0] * e1[1] - n[1] * e1[0];
@@ -183,6 +203,7 @@ double patch_bound(const section_values& s, const double* eigen, const double* c
     const double g[6] = {gxx, 0.0, gxy, gyy, gxy, gxx + gyy};
     mem = s.rhos > 0.0 ? std::max(est, 1.5 * largest_product(s.amem, g) / s.rhos) : est;
   }
+  if (bending) *bending = s.bend / (h2 * h2);
   return mem + s.bend / (h2 * h2);
 }
 

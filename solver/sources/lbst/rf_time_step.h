@@ -62,7 +62,24 @@ struct section_values {
 //     the same for an isotropic section with nu = 0).
 // Membrane and bending add, which bounds a curved patch where they couple.
 // eigen(3) the estimates of closed_eigen or side_eigen for this element.
-double patch_bound(const section_values& s, const double* eigen, const double* const* v, const double* t1);
+// bending, when given, receives the bending share bend / h^4 of the bound.
+double patch_bound(const section_values& s, const double* eigen, const double* const* v, const double* t1,
+                   double* bending = nullptr);
+
+// The masses per global direction (d = 0, 1, 2) of a triangle whose
+// stiffness is bounded by mem (membrane, acting in its plane) and bend
+// (bending, along its unit normal n), both per unit of its scalar mass:
+// the diagonal D with D - (mem P + bend n n^T) positive semi-definite,
+// P = I - n n^T, by the rows of that difference: D_d = mem - k n_d^2 +
+// k |n_d| (|n|_1 - |n_d|), k = mem - bend. For a sheet in a coordinate
+// plane the direction of its normal takes the bending bound alone, so that
+// the bending modes relax as fast as that bound allows and not at the pace
+// of the membrane's; a sheet at a slant gains less. bend is raised to a
+// hundredth of mem at least, for the stiffness the in-plane stresses give
+// the normal motion (of the order of stress over Young's modulus). Where
+// the diagonal sums to more than 3 (mem + bend), the scalar mem + bend
+// (which bounds membrane and bending in every direction) is taken instead.
+void split_masses(double mem, double bend, const double* n, double* d);
 
 // Closed form: side a from vertex 1 to 2, b the projection of side 2-3 on
 // it, h the height on it; the geometric factor r and the three eigenvalues
@@ -209,6 +226,9 @@ void luma(const E* heade, rmat& ymass, double& sumat) {
 // The surface density of the base material: prope(5) x thickness (TLBST).
 double base_surface_density(int matno);
 
+// The unit normal n of the triangle v(0..2); returns twice its area.
+double unit_normal(const double* const* v, double* n);
+
 // SLUMAS of one set: adds to ymass the scaled mass of each of its nelem
 // elements, the mass with which the element's membrane bound (closed form
 // for an isotropic SHELL2 section, side bounds otherwise) gives the
@@ -217,7 +237,9 @@ double base_surface_density(int matno);
 // With patch (LBST) the mass is raised by the patch bound over the membrane
 // bound, so that the bending of the patch, which the membrane bound leaves
 // out, is as stable as the membrane: without it the relaxation of a
-// bending-dominated sheet diverges in its first hundred iterations.
+// bending-dominated sheet diverges in its first hundred iterations. The
+// raised mass is split by directions (split_masses): the membrane share in
+// the plane of the element, the bending share along its normal.
 template <class E, class Grad>
 void slum(int nelem, const E* heade, rmat& ymass, const rmat& coord, double dtscal, Grad grad, bool patch = false) {
   const double tau = 2.0 * dtscal * dtscal;
@@ -243,6 +265,7 @@ void slum(int nelem, const E* heade, rmat& ymass, const rmat& coord, double dtsc
     }
     double t = tau / std::max({eigen[0], eigen[1], eigen[2]});
     double raise = fthic > 1.0 ? fthic * fthic : 1.0;
+    double share = 0.0;  // the bending share of the raised bound
     if (patch) {
       // The patch bound over the membrane bound, both with the density:
       // the ratio does not depend on it.
@@ -256,12 +279,25 @@ void slum(int nelem, const E* heade, rmat& ymass, const rmat& coord, double dtsc
         side_eigen(sd, t1, t2, v, ed);
       }
       const double est = std::max({ed[0], ed[1], ed[2]});
-      if (est > 0.0 && std::isfinite(est)) raise = std::max(raise, patch_bound(sd, ed, v, sd.closed ? nullptr : t1) / est);
+      if (est > 0.0 && std::isfinite(est)) {
+        double bending = 0.0;
+        const double bound = patch_bound(sd, ed, v, sd.closed ? nullptr : t1, &bending);
+        if (bound / est > raise) {
+          raise = bound / est;
+          share = bending / bound;
+        }
+      }
     }
     t /= raise;
     const double m = (1.0 / t) * e->area1 * s.thick;
+    double md[3] = {m, m, m};
+    if (share > 0.0) {
+      double n[3];
+      unit_normal(v, n);
+      split_masses(m * (1.0 - share), m * share, n, md);
+    }
     for (int i = 1; i <= 3; ++i)
-      for (int d = 1; d <= 3; ++d) ymass(d, e->lnods(i)) += m / 3.0;
+      for (int d = 1; d <= 3; ++d) ymass(d, e->lnods(i)) += md[d - 1] / 3.0;
   }
 }
 

@@ -6,11 +6,13 @@
 #include "mainp/pstatic.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "input/c_input.h"
 #include "input/fio.h"
@@ -144,15 +146,17 @@ void ps_eigen(int n, double a[6][6], double v[6][6], double lam[6]) {
 }
 
 // The rigid-body motions of the model: translations then rotations (2-D:
-// X, Y, RZ; 3-D: X, Y, Z, RX, RY, RZ) about the centre xc of the nodes
-// with an element mass, a rotation w moving node x by w x (x - xc) / len,
-// len the distance of the farthest of them (tool and reference nodes that
-// no element uses do not belong to the model).
+// X, Y, RZ; 3-D: X, Y, Z, RX, RY, RZ) about the centre xc of the nodes of
+// the elements, a rotation w moving node x by w x (x - xc) / len, len the
+// distance of the farthest of them (tool and reference nodes that no
+// element uses do not belong to the model, even where a contact surface
+// gives them a mass).
 struct ps_rigid {
   int nm = 0;
   double xc[3] = {0.0, 0.0, 0.0};
   double len = 1.0;
-  bool member(int n) const { return npo_db::emass(1, n) > 0.0; }
+  std::vector<char> used;  // by node number: an element uses the node
+  bool member(int n) const { return used[std::size_t(n)] != 0; }
   // Displacement u(1..ndime) of node n in motion m(0..nm-1).
   void motion(const double* m, int n, double* u) const {
     const int ndime = ctrl_db::ndime;
@@ -169,8 +173,9 @@ struct ps_rigid {
   }
 };
 
-ps_rigid ps_rigid_frame() {
+ps_rigid ps_rigid_frame(std::vector<char> used) {
   ps_rigid f;
+  f.used = std::move(used);
   const int ndime = ctrl_db::ndime, npoin = ctrl_db::npoin;
   if (ndime != 2 && ndime != 3) return f;
   int count = 0;
@@ -198,7 +203,12 @@ ps_rigid ps_rigid_frame() {
 // move no held degree of freedom. A held translation of a node holds the
 // motions that move it that way; a held rotation, or the clamping code of a
 // rotation-free shell, holds the rotations.
-int ps_kinematically_free(const ps_rigid& f, double basis[6][6]) {
+//
+// With press (ndime rows, npoin columns) a node on which a tool presses
+// holds the motions that move it along the direction of that contact
+// force, both ways (the load that presses it keeps it there); press is
+// left out where no contact pair is.
+int ps_kinematically_free(const ps_rigid& f, double basis[6][6], const rmat* press) {
   const int ndime = ctrl_db::ndime, ndofn = ctrl_db::ndofn, npoin = ctrl_db::npoin, nm = f.nm;
   double a[6][6] = {};
   auto add = [&](const double* row) {
@@ -219,6 +229,21 @@ int ps_kinematically_free(const ps_rigid& f, double basis[6][6]) {
         row[k] = u[d - 1];
       }
       add(row);
+    }
+    if (press) {
+      double l2 = 0.0;
+      for (int d = 1; d <= ndime; ++d) l2 += (*press)(d, n) * (*press)(d, n);
+      if (l2 > 0.0) {
+        const double l = std::sqrt(l2);
+        double row[6] = {};
+        for (int k = 0; k < nm; ++k) {
+          double m[6] = {}, u[3] = {};
+          m[k] = 1.0;
+          f.motion(m, n, u);
+          for (int d = 1; d <= ndime; ++d) row[k] += u[d - 1] * (*press)(d, n) / l;
+        }
+        add(row);
+      }
     }
     const bool rotations_held = ndofn == ndime && clamps && npo_db::iffix(n) != 0;
     for (int k = 1; k <= nm - ndime; ++k) {
@@ -260,6 +285,7 @@ class pstatic_stage {
  private:
   void set_up_new_stage();
   void check_rigid_motions();
+  std::vector<char> element_nodes();
   void probe_forces(const ps_rigid& f, const rmat& base, const double* m, bool stretch, double eps, rmat& out);
   void enter();
   void open_control_point(bool restarted);
@@ -325,10 +351,9 @@ void pstatic_stage::run() {
   enter();
   // A model that may move as a rigid body has no static answer: its
   // relaxation drifts without bound while the forces stay balanced. The
-  // stage stops before its first iteration, naming the free motions (a
-// stage with contact pairs is held, or not, by its tools: it is not
-// tried, as a trial would move the contact's own state).
-  if (!restarted && ctrl_db::numct == 0) check_rigid_motions();
+  // stage stops before its first iteration, naming the free motions; the
+  // tools of its contact pairs hold the model only where they press it.
+  if (!restarted) check_rigid_motions();
   if (restarted) {
     chkin_ = saved.chkin;
     sx_.ready = saved.ready;
@@ -377,13 +402,48 @@ void pstatic_stage::run() {
 // (an element that turns its stresses with the geometry of the middle of
 // the increment, BST, takes only part of the turn). A spring to ground
 // changes its forces as much as a stretch does.
+//
+// The tools of the contact pairs hold the model where they press it at the
+// start of the stage: the contact forces of the unmoved model are formed
+// (as the first iteration forms them) and each node that bears one, of
+// more than a millionth of the largest, holds the motions along it (a
+// contact force that is not finite holds nothing). A tool
+// that only comes near, or touches without pressing, holds nothing, nor
+// does friction across the contact force: a sheet that only a load of the
+// stage will press onto a tool, or that only friction would keep in place,
+// is stopped, and those directions are to be held by the strategy's
+// boundary conditions.
 void pstatic_stage::check_rigid_motions() {
-  const ps_rigid f = ps_rigid_frame();
+  const int ndime = ctrl_db::ndime, npoin = ctrl_db::npoin;
+  if (ndime != 2 && ndime != 3) return;
+  const ps_rigid f = ps_rigid_frame(element_nodes());
   if (f.nm == 0) return;
+  const int nm = f.nm;
+  rmat press;
+  const bool contact = ctrl_db::numct > 0;
+  if (contact) {
+    contact_forces();
+    press.allocate(ndime, npoin);
+    press.fill(0.0);
+    const rmat& fc = npo_db::fcont;
+    double big = 0.0;
+    if (fc.size(1) >= ndime && fc.size(2) >= npoin) {
+      for (int n = 1; n <= npoin; ++n) {
+        double l2 = 0.0;
+        for (int d = 1; d <= ndime; ++d) l2 += fc(d, n) * fc(d, n);
+        if (std::isfinite(l2)) big = std::max(big, l2);
+      }
+      for (int n = 1; n <= npoin; ++n) {
+        double l2 = 0.0;
+        for (int d = 1; d <= ndime; ++d) l2 += fc(d, n) * fc(d, n);
+        if (big > 0.0 && std::isfinite(l2) && l2 > 1.0e-12 * big)
+          for (int d = 1; d <= ndime; ++d) press(d, n) = fc(d, n);
+      }
+    }
+  }
   double basis[6][6] = {};
-  const int nfree = ps_kinematically_free(f, basis);
+  const int nfree = ps_kinematically_free(f, basis, contact ? &press : nullptr);
   if (nfree == 0) return;
-  const int ndime = ctrl_db::ndime, npoin = ctrl_db::npoin, nm = f.nm;
 
   // The state to come back to.
   const rmat keep_x = npo_db::coora;
@@ -478,6 +538,55 @@ void pstatic_stage::check_rigid_motions() {
     if (named[k]) list += (list.empty() ? "" : ", ") + std::string(ndime == 3 ? names3[k] : names2[k]);
   runend("PSTATIC: THE MODEL IS FREE TO MOVE AS A RIGID BODY IN " + list +
          ": HOLD THESE DIRECTIONS IN THE BOUNDARY_CONDITIONS OF THIS STRATEGY");
+}
+
+// The nodes that an element uses: every node with a mass is moved by a
+// small displacement of its own (a different direction and size for each
+// node), and those whose internal forces change are the elements' nodes;
+// a tool's node, which no element adds to, keeps its force of 0.
+std::vector<char> pstatic_stage::element_nodes() {
+  const int ndime = ctrl_db::ndime, npoin = ctrl_db::npoin;
+  std::vector<char> used(std::size_t(npoin) + 1, 0);
+  rmat& x = npo_db::coora;
+  double lo[3] = {0.0, 0.0, 0.0}, hi[3] = {0.0, 0.0, 0.0};
+  bool any = false;
+  for (int n = 1; n <= npoin; ++n) {
+    if (!(npo_db::emass(1, n) > 0.0)) continue;
+    for (int d = 1; d <= ndime; ++d) {
+      lo[d - 1] = any ? std::min(lo[d - 1], x(d, n)) : x(d, n);
+      hi[d - 1] = any ? std::max(hi[d - 1], x(d, n)) : x(d, n);
+    }
+    any = true;
+  }
+  if (!any) return used;
+  double size = 0.0;
+  for (int d = 0; d < ndime; ++d) size = std::max(size, hi[d] - lo[d]);
+  if (!(size > 0.0)) size = 1.0;
+  const rmat base = x;
+  const bool keep_updiv = gvar_db::updiv;
+  gvar_db::updiv = false;
+  internal_forces();
+  const rmat r0 = npo_db::resid;
+  std::uint32_t h = 2463534242u;  // xorshift: the same displacements in every run
+  for (int n = 1; n <= npoin; ++n) {
+    if (!(npo_db::emass(1, n) > 0.0)) continue;
+    for (int d = 1; d <= ndime; ++d) {
+      h ^= h << 13;
+      h ^= h >> 17;
+      h ^= h << 5;
+      x(d, n) += 1.0e-6 * size * (0.5 + double(h % 1000u) / 1000.0);
+    }
+  }
+  internal_forces();
+  for (int n = 1; n <= npoin; ++n)
+    for (int d = 1; d <= ndime; ++d)
+      if (npo_db::resid(d, n) != r0(d, n)) used[std::size_t(n)] = 1;
+  x = base;
+  npo_db::resid = r0;
+  gvar_db::updiv = keep_updiv;
+  gvar_db::newiv = false;
+  istop_ = 0;
+  return used;
 }
 
 // The nodal internal forces (translations) with every node of

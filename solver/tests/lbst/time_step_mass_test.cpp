@@ -202,15 +202,18 @@ TEST_F(LbstTimeStep, LumpedMassesAThirdAtEachVertex) {
 }
 
 TEST_F(LbstTimeStep, ScaledMassesGiveEveryElementTheIncrementOneOverDtscal) {
-  // One equilateral element of side 2: the closed form of unit density
-  // 2E/((1 - nu) l^2) makes the membrane's scaled mass
+  // One equilateral element of side 2 in the plane z = 0: the closed form
+  // of unit density 2E/((1 - nu) l^2) makes the membrane's scaled mass
   // area thick eigen/(2 dtscal^2). The patch bends as well: its bound is
   // 1.5 times the membrane's plus 0.9 c t^2 / h^4 (c = E/(rho (1 - nu^2)),
-  // h the height), so the mass is raised by
-  // 1.5 + 0.45 t^2 l^2 / ((1 + nu) h^4), or by fthic^2 for a sheet thicker
-  // than the element's side and height when that is more.
+  // h the height), that is 1.5 + 0.45 t^2 l^2 / ((1 + nu) h^4) in units of
+  // the membrane's mass. The membrane acts in the plane (x, y) and the
+  // bending along the normal (z): x and y take the 1.5, z the bending part,
+  // raised to a hundredth of the 1.5 at least. A sheet thicker than the
+  // element's side and height takes fthic^2 in every direction when that is
+  // more than the patch bound.
   const double dtscal = 0.01, l = 2.0;
-  for (double thick : {0.1, 3.0}) {  // thin; thicker than its height
+  for (double thick : {0.1, 0.8, 3.0}) {  // thin (the floor); thick; thicker than its height
     ele14_set& set = equilateral_row(1, l, thick);
     rmat sm(3, ctrl_db::npoin);
     sm = 0.0;
@@ -219,9 +222,13 @@ TEST_F(LbstTimeStep, ScaledMassesGiveEveryElementTheIncrementOneOverDtscal) {
     EXPECT_NEAR(sm(2, 2), sm(1, 1), 1e-15 * sm(1, 1));
     const double h = l * std::sqrt(3.0) / 2;
     const double fthic = std::max(1.0, thick * e.lb / std::min(l, h));
-    const double patch = 1.5 + 0.45 * thick * thick * l * l / ((1 + POISS) * h * h * h * h);
+    const double bend = 0.45 * thick * thick * l * l / ((1 + POISS) * h * h * h * h);
     const double eigen = 2.0 * YOUNG / ((1 - POISS) * l * l);
-    const double mass = e.area1 * thick * eigen / (2 * dtscal * dtscal) * std::max(fthic * fthic, patch);
-    EXPECT_NEAR(3 * sm(1, 1), mass, 1e-12 * mass) << thick;
+    const double unit = e.area1 * thick * eigen / (2 * dtscal * dtscal);
+    const bool split = 1.5 + bend > fthic * fthic;
+    const double inplane = unit * (split ? 1.5 : fthic * fthic);
+    const double normal = unit * (split ? std::max(bend, 0.015) : fthic * fthic);
+    EXPECT_NEAR(3 * sm(1, 1), inplane, 1e-12 * inplane) << thick;
+    EXPECT_NEAR(3 * sm(3, 1), normal, 1e-12 * normal) << thick;
   }
 }

@@ -5,7 +5,8 @@
 // after the first step, the whole at the end.
 //
 // References, worked out apart from the program:
-// - LBST (examples/pseudo_static.dat) and NBST (nu 0.33): a long damped
+// - LBST (examples/pseudo_static.dat, at its TOLER and at 1e-5 within
+//   20000 iterations a step) and NBST (nu 0.33): a long damped
 //   explicit run of the same strip
 //   settles at 0.02365, 0.7 % below the beam value P L^3 / 3EI = 0.02381.
 // - BST and BSQ (nu 0, so that the strip bends as a beam, with no
@@ -30,7 +31,8 @@ namespace {
 
 struct shell_case {
   const char* file;
-  double full;  // static tip deflection under the whole load
+  double full;         // static tip deflection under the whole load
+  bool tight = false;  // the example's stage with TOLER 1e-5 within MITER 20000
 };
 
 class PseudoStaticShells : public ::testing::TestWithParam<shell_case> {};
@@ -38,9 +40,15 @@ class PseudoStaticShells : public ::testing::TestWithParam<shell_case> {};
 TEST_P(PseudoStaticShells, EveryStepEndsAtTheStaticTipDeflection) {
   const shell_case& c = GetParam();
   tk::tmpdir dir;
-  tk::spit(dir.file("job.dat"), tk::slurp(std::string(c.file) == "pseudo_static.dat"
-                                              ? std::string(VOSK_SOURCE_DIR) + "/examples/pseudo_static.dat"
-                                              : std::string(VOSK_CASES_DIR) + "/pseudo_static_shells/" + c.file));
+  std::string data = tk::slurp(std::string(c.file) == "pseudo_static.dat"
+                                   ? std::string(VOSK_SOURCE_DIR) + "/examples/pseudo_static.dat"
+                                   : std::string(VOSK_CASES_DIR) + "/pseudo_static_shells/" + c.file);
+  if (c.tight) {
+    const std::string card = "TOLER=1.0E-3, MITER=30000", tight = "TOLER=1.0E-5, MITER=20000";
+    ASSERT_NE(data.find(card), std::string::npos);
+    data.replace(data.find(card), card.size(), tight);
+  }
+  tk::spit(dir.file("job.dat"), data);
   const tk::run_result r = tk::run_vosk({"job.dat"}, dir.path().string());
   ASSERT_EQ(r.status, 0) << r.screen;
   const std::string log = tk::slurp(dir.file("job.rep"));
@@ -65,12 +73,14 @@ TEST_P(PseudoStaticShells, EveryStepEndsAtTheStaticTipDeflection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, PseudoStaticShells,
-                         ::testing::Values(shell_case{"pseudo_static.dat", 0.02365}, shell_case{"nbst.dat", 0.02365},
+                         ::testing::Values(shell_case{"pseudo_static.dat", 0.02365},
+                                           shell_case{"pseudo_static.dat", 0.02365, true}, shell_case{"nbst.dat", 0.02365},
                                            shell_case{"bst.dat", 0.0238095}, shell_case{"bsq.dat", 0.0238095},
                                            shell_case{"solag.dat", 0.0038324}),
                          [](const ::testing::TestParamInfo<shell_case>& i) {
                            std::string n = i.param.file;
-                           return n == "pseudo_static.dat" ? std::string("lbst") : n.substr(0, n.find('.'));
+                           if (n == "pseudo_static.dat") return std::string(i.param.tight ? "lbst_tight" : "lbst");
+                           return n.substr(0, n.find('.'));
                          });
 
 }  // namespace
@@ -108,7 +118,14 @@ std::vector<free_case> free_cases() {
       "NEW_STRATEGY\nTITLE: released\nTIME: ENDTM = 2.0, STATIC, SPRING, MITER = 3000, TOLER = 0.001\n"
       "OUTPUT: TOUTD = 1.0\nEND_CONTROL\nKINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n1 0 1 0\n22 0 1 0\n43 0 1 0\n"
       "END_BOUNDARY_CONDITIONS\nEND_KINEMATIC_CONDITIONS\nLOAD_DATA\nEND_LOAD_DATA\nEND_STRATEGY\nEND_DATA\n";
-  return {{"hinge", hinge, "Z, RY"}, {"springback held in y", replaced(spring, "SSTEP=4", "SSTEP=1"), "X, "}};
+  // An LBST sheet lying on a rigid die (contact 3) that no kinematic
+  // condition holds: the die touches it without pressing it, so it holds
+  // nothing, and the die's own held nodes are no part of the model.
+  const std::string die = replaced(tk::slurp(std::string(VOSK_CASES_DIR) + "/cont3_lbst_press/press.dat"),
+                                   "TIME: ENDTM = 3.0E-3", "TIME: ENDTM = 3.0E-3, STATIC, SSTEP = 1, MITER = 2000");
+  return {{"hinge", hinge, "Z, RY"},
+          {"springback held in y", replaced(spring, "SSTEP=4", "SSTEP=1"), "X, "},
+          {"sheet on a die that does not press it", die, "X, Y, Z, RX, RY, RZ"}};
 }
 
 }  // namespace
