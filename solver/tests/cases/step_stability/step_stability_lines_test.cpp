@@ -6,8 +6,9 @@
 // 0.8 and 0.9 in each of the shapes the family has: short and long
 // elements, slender and stocky sections, straight and bent chains, two-
 // and three-node beams, a lone bar, chains and frames of bars, the plane,
-// strip and axisymmetric beams near the axis and far from it, springs
-// between equal and unequal masses and to the ground, two sets of springs
+// strip and axisymmetric beams near the axis and far from it, chains of
+// unequal and of graded beams, springs between equal and unequal masses
+// and to the ground, two sets of springs
 // on one chain (welds and springs given apart), rings on the axis
 // and far from it (square, thin, narrow, sheared and slanted cells),
 // cubes, thin sheets and sheared blocks of a rubber up to near
@@ -333,6 +334,9 @@ const ls_case ls_cases[] = {
     {"BEAM2 plane strain", "slender", [](double) { return ls_beam2({10.0, 10.0, 10.0, 10.0}, 1.0, 2); }},
     {"BEAM2 plane strain", "stocky", [](double) { return ls_beam2({1.0, 1.0, 1.0, 1.0}, 2.0, 2); }},
     {"BEAM2 plane strain", "short and long", [](double) { return ls_beam2({1.0, 10.0, 1.0, 10.0}, 0.5, 2); }},
+    {"BEAM2 plane stress", "short between long", [](double) { return ls_beam2({10.0, 1.0, 10.0}, 1.0, 1); }},
+    {"BEAM2 plane strain", "graded", [](double) { return ls_beam2({0.25, 0.5, 1.0, 2.0, 4.0}, 0.2, 2); }},
+    {"BEAM2 axisymmetric", "short and long", [](double) { return ls_beam2({0.2, 1.0, 0.2, 1.0}, 0.1, 3); }},
     {"BEAM2 axisymmetric", "near the axis", [](double) { return ls_beam2({1.0, 1.0, 1.0, 1.0}, 0.5, 3); }},
     {"BEAM2 axisymmetric", "far from the axis", [](double) {
        ls_body b = ls_beam2({1.0, 1.0, 1.0, 1.0}, 0.5, 3);
@@ -508,6 +512,23 @@ TEST(LineStepStability, TrussBarsTakeTheirExactLimitAndFramesAreUnstableAt15) {
     const ls_case* c = ls_find("TRUSS", shape);
     ASSERT_NE(c, nullptr) << shape;
     EXPECT_NE(ls_run(*c, 0.3, 1.5), "") << shape;
+  }
+}
+
+// Chains of BEAM2 elements of unequal lengths: a short element amid long
+// ones, whose nodes carry the long ones' masses, no longer holds the chain
+// to its own step (a short element between two ten times its length ran
+// stable to more than DTSCAL 3, a graded chain to 1.2), and stays stable
+// at its limit.
+TEST(LineStepStability, Beam2ChainsOfUnequalElementsAreStableAtOneAndUnstableAt15) {
+  const char* const cases[][2] = {{"BEAM2 plane stress", "short between long"},
+                                  {"BEAM2 plane strain", "short and long"},
+                                  {"BEAM2 plane strain", "graded"}};
+  for (const auto& fs : cases) {
+    const ls_case* c = ls_find(fs[0], fs[1]);
+    ASSERT_NE(c, nullptr) << fs[1];
+    EXPECT_EQ(ls_run(*c, 0.3, 0.99), "") << fs[0] << ", " << fs[1];
+    EXPECT_NE(ls_run(*c, 0.3, 1.5), "") << fs[0] << ", " << fs[1];
   }
 }
 
