@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "beam2/ele11_db.h"
+#include "mainp/step_setter.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
@@ -104,7 +105,7 @@ void delt11(int nelem, double& deltc, const std::unique_ptr<ele11>& heade, const
         for (int n : nodes) shares.add(n, 0, mn, dt2);
         continue;
       }
-      deltc = std::min(deltc, std::sqrt(shares.grown_step2(nodes, ms, 2, 0, dt2)));
+      step_setter::lower(deltc, std::sqrt(shares.grown_step2(nodes, ms, 2, 0, dt2)), e->numel);
     }
   }
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bst/operators12.h"
+#include "mainp/step_setter.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
@@ -343,6 +344,7 @@ void stif12(ele12_set& elset, double& deltc, const rmat& coord, const ivec& iffi
   // of its element's mass left free plates of jittered triangles stable to
   // 2.3 times the increment.)
   double lambda = 0.0;
+  int highest = 0;  // the label of the element of the highest bound
   for (int k = 1; k <= nelem; ++k) {
     const ele12& e = elset.elems[std::size_t(k - 1)];
     if (e.matno != sv.matno) sv.load(e.matno);
@@ -355,9 +357,13 @@ void stif12(ele12_set& elset, double& deltc, const rmat& coord, const ivec& iffi
       const double dj = std::sqrt(node_demand(op, j)), all = demand[std::size_t(n)];
       if (dj > 0.0 && all > 0.0) w[j] = mass[std::size_t(n)] * dj / all;
     }
-    lambda = std::max(lambda, element_eigenvalue(op, w));
+    const double l = element_eigenvalue(op, w);
+    if (l > lambda) {
+      lambda = l;
+      highest = e.numel;
+    }
   }
-  if (lambda > 0.0) deltc = std::min(deltc, 2.0 / std::sqrt(lambda));
+  if (lambda > 0.0) step_setter::lower(deltc, 2.0 / std::sqrt(lambda), highest);
 
   if (iwrit == 1) {
     const int lu = lispa0::lures;
