@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "beame/ele08_db.h"
+#include "mainp/step_setter.h"
 #include "solid/nodal_step.h"
 #include "mainp/ctrl_db.h"
 #include "input/fmt.h"
@@ -223,7 +224,7 @@ void deltc8(int nelem, int ndime, int nnode, int ngaus, double& deltc, const std
       // its step
       const double grown =
           std::min(shares.grown_step2(nodes, mt, nnode, 0, dt2), shares.grown_step2(nodes, mr, nnode, 1, dt2));
-      deltc = std::min(deltc, std::sqrt(dt2 * std::sqrt(grown / dt2)));
+      step_setter::lower(deltc, std::sqrt(dt2 * std::sqrt(grown / dt2)), e->numel);
     }
   }
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bst/operators12.h"
+#include "mainp/step_setter.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
@@ -19,7 +20,7 @@
 #include "matdb/mat_dba.h"
 #include "matdb/rmatc3.h"
 #include "mainp/npo_db.h"
-#include "solid/wave_bound.h"
+#include "auxil/sym_eigen.h"
 #include <vector>
 
 namespace vosk::ele12_db {
@@ -187,42 +188,45 @@ bool element_operator(const ele12& e, const section_values& sv, const rmat& coor
   return true;
 }
 
-// The demand of stencil node k of op on its node's mass for the strains c0
-// to c0 + 2 (the membrane 0, the curvatures 3): the diagonal of their
-// stiffness A B D B^T at the node's three components.
-double node_demand(const stencil_operator& op, int k, int c0) {
+// The demand of stencil node k of op on its node's mass: the diagonal of
+// its stiffness A B D B^T (membrane and curvatures) at the node's three
+// components.
+double node_demand(const stencil_operator& op, int k) {
   double s = 0.0;
   for (int dd = 0; dd < 3; ++dd) {
-    const double* r = op.bm[3 * k + dd] + c0;
-    for (int i = 0; i < 3; ++i) {
+    const double* r = op.bm[3 * k + dd];
+    for (int i = 0; i < 6; ++i) {
       double v = 0.0;
-      for (int j = 0; j < 3; ++j) v += op.d[c0 + i][c0 + j] * r[j];
+      for (int j = 0; j < 6; ++j) v += op.d[i][j] * r[j];
       s += r[i] * v;
     }
   }
   return op.area * s;
 }
 
-// The largest eigenvalue of the stiffness A B D B^T of the strains c0 to c0
-// + 2 over the diagonal masses w[k] of the stencil nodes (0: the node takes
-// no part): that of the 3 x 3 A L^T (sum_k B_k B_k^T / w_k) L, D = L L^T of
-// their block; a block that is not positive definite takes the largest
-// absolute row sum of D times the largest eigenvalue of G.
-double element_eigenvalue(const stencil_operator& op, const double* w, int c0) {
-  double g[3][3] = {};
+// The largest eigenvalue of the stiffness A B D B^T of the membrane strains
+// and curvatures together over the diagonal masses w[k] of the stencil
+// nodes (0: the node takes no part): that of the 6 x 6 A L^T (sum_k B_k
+// B_k^T / w_k) L, D = L L^T; a D that is not positive definite takes the
+// largest absolute row sum of D times the largest eigenvalue of G. On a
+// flat element the membrane moves the nodes in its plane and the bending
+// across it, so the bound is the larger of the two parts' and not their
+// sum; on a curved one it holds their coupling.
+double element_eigenvalue(const stencil_operator& op, const double* w) {
+  double g[6][6] = {};
   for (int k = 0; k < 12; ++k) {
     if (!(w[k] > 0.0)) continue;
     for (int dd = 0; dd < 3; ++dd) {
-      const double* r = op.bm[3 * k + dd] + c0;
-      for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) g[i][j] += r[i] * r[j] / w[k];
+      const double* r = op.bm[3 * k + dd];
+      for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) g[i][j] += r[i] * r[j] / w[k];
     }
   }
-  double l[3][3] = {};
+  double l[6][6] = {};
   bool chol = true;
-  for (int i = 0; i < 3 && chol; ++i)
+  for (int i = 0; i < 6 && chol; ++i)
     for (int j = 0; j <= i; ++j) {
-      double v = op.d[c0 + i][c0 + j];
+      double v = op.d[i][j];
       for (int k = 0; k < j; ++k) v -= l[i][k] * l[j][k];
       if (i == j) {
         if (!(v > 0.0)) {
@@ -234,26 +238,32 @@ double element_eigenvalue(const stencil_operator& op, const double* w, int c0) {
         l[i][j] = v / l[j][j];
       }
     }
+  double c[36];
   if (!chol) {
     double m = 0.0;
-    for (int i = 0; i < 3; ++i)
-      m = std::max(m, std::abs(op.d[c0 + i][c0]) + std::abs(op.d[c0 + i][c0 + 1]) + std::abs(op.d[c0 + i][c0 + 2]));
-    return op.area * m * wave_bound::largest_eigenvalue(g);
+    for (int i = 0; i < 6; ++i) {
+      double r = 0.0;
+      for (int j = 0; j < 6; ++j) r += std::abs(op.d[i][j]);
+      m = std::max(m, r);
+    }
+    for (int i = 0; i < 6; ++i)
+      for (int j = 0; j < 6; ++j) c[6 * i + j] = g[i][j];
+    return op.area * m * sym_largest_eigenvalue(c, 6);
   }
-  double gl[3][3], c[3][3];
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
+  double gl[6][6];
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j) {
       double v = 0.0;
-      for (int k = j; k < 3; ++k) v += g[i][k] * l[k][j];
+      for (int k = j; k < 6; ++k) v += g[i][k] * l[k][j];
       gl[i][j] = v;
     }
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < 6; ++i)
     for (int j = 0; j <= i; ++j) {
       double v = 0.0;
-      for (int k = i; k < 3; ++k) v += l[k][i] * gl[k][j];
-      c[i][j] = c[j][i] = v;
+      for (int k = i; k < 6; ++k) v += l[k][i] * gl[k][j];
+      c[6 * i + j] = c[6 * j + i] = v;
     }
-  return op.area * wave_bound::largest_eigenvalue(c);
+  return op.area * sym_largest_eigenvalue(c, 6);
 }
 
 }  // namespace
@@ -286,19 +296,18 @@ void stif12(ele12_set& elset, double& deltc, const rmat& coord, const ivec& iffi
 
   // The set's own lumped masses (LUMASS: a third of each element's mass on
   // each vertex) and every node's demands, gathered per node.
-  thread_local std::vector<double> mass, demand, demand_m;
+  thread_local std::vector<double> mass, demand;
   if (int(mass.size()) < npoin + 1) {
     mass.resize(std::size_t(npoin) + 1);
     demand.resize(std::size_t(npoin) + 1);
-    demand_m.resize(std::size_t(npoin) + 1);
   }
   for (const ele12& e : elset.elems)
     for (int n = 1; n <= 6; ++n)
-      if (e.lnods(n) > 0 && e.lnods(n) <= npoin) mass[std::size_t(e.lnods(n))] = demand[std::size_t(e.lnods(n))] = demand_m[std::size_t(e.lnods(n))] = 0.0;
+      if (e.lnods(n) > 0 && e.lnods(n) <= npoin) mass[std::size_t(e.lnods(n))] = demand[std::size_t(e.lnods(n))] = 0.0;
   if (rows)
     for (int k = 0; k < nelem; ++k)
       for (int n : rows[k].node)
-        if (n > 0 && n <= npoin) mass[std::size_t(n)] = demand[std::size_t(n)] = demand_m[std::size_t(n)] = 0.0;
+        if (n > 0 && n <= npoin) mass[std::size_t(n)] = demand[std::size_t(n)] = 0.0;
 
   const double mscal = ctrl_db::mscal;
   const bool quad = elset.quad;
@@ -312,47 +321,49 @@ void stif12(ele12_set& elset, double& deltc, const rmat& coord, const ivec& iffi
     for (int n = 1; n <= 3; ++n) mass[std::size_t(e.lnods(n))] += me / 3.0;
     if (!element_operator(e, sv, coord, iffix, quad, rows ? rows + (k - 1) : nullptr, op)) continue;
     for (int j = 0; j < 12; ++j)
-      if (op.node[j] > 0) {
-        demand[std::size_t(op.node[j])] += node_demand(op, j, 3);
-        demand_m[std::size_t(op.node[j])] += node_demand(op, j, 0);
-      }
+      if (op.node[j] > 0) demand[std::size_t(op.node[j])] += std::sqrt(node_demand(op, j));
   }
 
-  // The set's stiffness is the sum of its membrane and bending parts, so its
-  // highest eigenvalue is at most the sum of theirs; each part is the sum of
-  // its elements', and its mass the sum of their shares of the nodal masses,
-  // so no mode of a part is above the highest of its elements with their
-  // shares. For each part the elements that reach a node (the membrane of
-  // the standard approach its vertices, that of the quadratic approach its
-  // patch, the bending its whole stencil) share out its mass in proportion
-  // to their demands on it: a small or slender element whose large
+  // The set's stiffness is the sum of its elements' (membrane and bending
+  // together), and its mass the sum of their shares of the nodal masses, so
+  // no mode of the set is above the highest of its elements with their
+  // shares, whatever the shares (as long as they add up to the nodal
+  // masses). The elements that reach a node (the membrane of the standard
+  // approach its vertices, that of the quadratic approach its patch, the
+  // bending its whole stencil) share out its mass in proportion to the
+  // roots of their demands on it: a small or slender element whose large
   // gradients meet the masses of larger neighbours, or one of a stiff
-  // mending, takes more of the mass of the nodes its highest mode moves, and
-  // a node its stencil reaches beyond its own vertices gives it a share. (A
-  // vertex's own third of its element's mass left free plates of jittered
-  // triangles stable to 2.3 times the increment; these shares to 1.07 to
-  // 1.51 on every plate of the stability tests.)
-  double lmem = 0.0, lbend = 0.0;
+  // mending, takes more of the mass of the nodes its highest mode moves,
+  // and a node its stencil reaches beyond its own vertices gives it a share.
+  // Shares in proportion to the demands themselves hand a node that an
+  // element barely moves so small a share that the node weighs as much in
+  // its bound as in that of the element that moves it most (thin plates of
+  // the quadratic approach ran stable to 1.57 times the increment); the
+  // membrane and the bending bounded apart, their sum taken, left thick
+  // plates of the quadratic approach stable to 1.84. (A vertex's own third
+  // of its element's mass left free plates of jittered triangles stable to
+  // 2.3 times the increment.)
+  double lambda = 0.0;
+  int highest = 0;  // the label of the element of the highest bound
   for (int k = 1; k <= nelem; ++k) {
     const ele12& e = elset.elems[std::size_t(k - 1)];
     if (e.matno != sv.matno) sv.load(e.matno);
     if (!sv.rated) continue;
     if (!element_operator(e, sv, coord, iffix, quad, rows ? rows + (k - 1) : nullptr, op)) continue;
-    double wm[12] = {}, wb[12] = {};
+    double w[12] = {};
     for (int j = 0; j < 12; ++j) {
       const int n = op.node[j];
       if (n <= 0) continue;
-      const double m = mass[std::size_t(n)];
-      const double db = node_demand(op, j, 3), all = demand[std::size_t(n)];
-      if (db > 0.0 && all > 0.0) wb[j] = m * db / all;
-      const double dm = node_demand(op, j, 0), allm = demand_m[std::size_t(n)];
-      if (dm > 0.0 && allm > 0.0) wm[j] = m * dm / allm;
+      const double dj = std::sqrt(node_demand(op, j)), all = demand[std::size_t(n)];
+      if (dj > 0.0 && all > 0.0) w[j] = mass[std::size_t(n)] * dj / all;
     }
-    lmem = std::max(lmem, element_eigenvalue(op, wm, 0));
-    lbend = std::max(lbend, element_eigenvalue(op, wb, 3));
+    const double l = element_eigenvalue(op, w);
+    if (l > lambda) {
+      lambda = l;
+      highest = e.numel;
+    }
   }
-  const double lambda = lmem + lbend;
-  if (lambda > 0.0) deltc = std::min(deltc, 2.0 / std::sqrt(lambda));
+  if (lambda > 0.0) step_setter::lower(deltc, 2.0 / std::sqrt(lambda), highest);
 
   if (iwrit == 1) {
     const int lu = lispa0::lures;

@@ -14,6 +14,7 @@
 #include "mainp/finite_state.h"
 #include "mainp/lumass.h"
 #include "mainp/npo_db.h"
+#include "mainp/step_setter.h"
 
 namespace vosk {
 
@@ -50,15 +51,18 @@ void warn_capped_dtuser(double scaled_critical) {
 // The step of the strategy's first estimate is its reference; a later step
 // below dtminf times it has collapsed (a mesh that flies apart or crushes
 // shrinks its step without end), and the run stops naming the element type
-// that sets it.
-void check_collapse(int min_type) {
+// that sets it and, where its family's step routine notes it, the element.
+void check_collapse(int min_type, int min_element) {
   using namespace ctrl_db;
   if (istepstrategy == 0 || !(dtfirst > 0.0)) {
     dtfirst = dtime;
     return;
   }
   if (dtminf > 0.0 && dtime < dtminf * dtfirst) {
-    const std::string who = min_type > 0 ? "THE " + esets_db::elty(min_type) + " ELEMENT SETS" : "THE MODEL";
+    std::string who = "THE MODEL";
+    if (min_type > 0)
+      who = (min_element > 0 ? "ELEMENT " + std::to_string(min_element) + " OF THE " : "THE ") + esets_db::elty(min_type) +
+            " ELEMENT SETS";
     std::string t = fmt::ES(ttime, 12, 4);
     t.erase(0, t.find_first_not_of(' '));
     runen3("INCDLT: THE TIME STEP HAS COLLAPSED TO" + fmt::ES(dtime, 11, 4) + ", BELOW DTMINF =" +
@@ -78,15 +82,17 @@ void incdlt() {
   // One element type at a time, so that a step that is not finite can be
   // named: std::min drops a NaN, and a blown-up state would otherwise end
   // as a model with no step at all.
-  int bad_type = 0, min_type = 0;
+  int bad_type = 0, min_type = 0, min_element = 0;
   for (int k = 1; k <= esets_db::esets; ++k) {
     const int t = esets_db::eset(k);
     double d = none;
+    step_setter::element = 0;
     elemnt_table::elem(t)(etask::INCDLT, {.deltc = &d});
     if (!std::isfinite(d) && bad_type == 0) bad_type = t;
     if (d < deltc) {
       deltc = d;
       min_type = t;
+      min_element = step_setter::element;
     }
   }
   // A state that is not finite gives no step: name its first node.
@@ -106,7 +112,7 @@ void incdlt() {
   wline(lispa0::lures, fmt::ld(" Critical Time Increment", deltc));
   dtime = scaled(deltc, dtscal, dtuser);
   warn_capped_dtuser(deltc * dtscal);
-  check_collapse(min_type);
+  check_collapse(min_type, min_element);
 
   // The last increments of a stage: n equal increments reach endtm when the
   // stage ends before the next estimate (ncdlt increments on) can shorten

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mainp/step_setter.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
@@ -271,7 +272,7 @@ void codel6(const ele06_list& heade, double& deltc, const rmat& coora) {
         continue;
       }
       const int nodes[4] = {e.lnods(1), e.lnods(2), e.lnods(3), e.lnods(4)};
-      deltc = std::min(deltc, std::sqrt(shares.grown_step2(nodes, mass, 4, 0, dt2)));
+      step_setter::lower(deltc, std::sqrt(shares.grown_step2(nodes, mass, 4, 0, dt2)), e.numel);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mainp/step_setter.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "lbst/rf_set_tasks.h"
@@ -161,7 +162,7 @@ void codel7(int nelem, double& deltc, const ele07* heade, const rmat& coord, int
       const double dt = ngaus == 1 ? 0.66 * f * h : f * h / 3.0;
       // an element without a step of its own (collapsed, or not a number) sets it
       if (!(dt > 0.0)) {
-        if (pass == 1) deltc = std::min(deltc, dt);
+        if (pass == 1) step_setter::lower(deltc, dt, e->numel);
         continue;
       }
       double mt[6], mr[6];
@@ -178,7 +179,7 @@ void codel7(int nelem, double& deltc, const ele07* heade, const rmat& coord, int
       int nodes[6];
       for (int n = 0; n < 6; ++n) nodes[n] = e->lnods(n + 1);
       const bool moves = std::any_of(mt, mt + 6, [](double m) { return m > 0.0; });
-      deltc = std::min(deltc, std::sqrt(shares.grown_step2(nodes, moves ? mt : mr, 6, moves ? 0 : 1, dt * dt)));
+      step_setter::lower(deltc, std::sqrt(shares.grown_step2(nodes, moves ? mt : mr, 6, moves ? 0 : 1, dt * dt)), e->numel);
     }
   }
 }

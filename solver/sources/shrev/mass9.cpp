@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "mainp/step_setter.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "input/runend.h"
@@ -252,7 +253,7 @@ void deltc9(int ntype, const ele09_set& set, double& deltc, const rmat& coora, c
       }
       lmax = std::max(lmax, sum);
     }
-    if (lmax > 0.0) deltc = std::min(deltc, 0.98 * 2.0 / std::sqrt(lmax));
+    if (lmax > 0.0) step_setter::lower(deltc, 0.98 * 2.0 / std::sqrt(lmax), e.numel);
   }
 }
 

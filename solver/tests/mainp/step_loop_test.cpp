@@ -25,6 +25,7 @@
 #include "mainp/incdlt.h"
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
+#include "mainp/step_setter.h"
 #include "mainp/timing.h"
 #include "tester/tester_db.h"
 #include "testkit/cards.h"
@@ -446,7 +447,8 @@ TEST_F(StepLoop, ADtuserAboveTheCriticalStepIsCappedWithAWarningGivingTheRatio) 
 }
 
 // The strategy's first estimate is the reference of the step: a later step
-// below DTMINF times it stops the run naming the element type that sets it;
+// below DTMINF times it stops the run naming the element type that sets it
+// (and the element, where the family notes it);
 // a step that stays above, or DTMINF 0, runs on.
 TEST_F(StepLoop, AStepThatCollapsesBelowAFractionOfTheFirstStopsTheRun) {
   ctrl_db::dtminf = 1.0e-3;
@@ -469,6 +471,23 @@ TEST_F(StepLoop, AStepThatCollapsesBelowAFractionOfTheFirstStopsTheRun) {
             "INCDLT: THE TIME STEP HAS COLLAPSED TO 9.7416E-06, BELOW DTMINF = 1.0000E-03 TIMES THE FIRST STEP "
             "9.8400E-03 OF THE STRATEGY, AT TIME 5.0000E-01: THE STEP IS SET BY THE BST ELEMENT SETS (A MESH THAT "
             "BLOWS UP OR CRUSHES)");
+}
+
+// A family whose step routine notes the element of its smallest step has
+// the collapse stop name it.
+TEST_F(StepLoop, AStepThatCollapsesNamesTheElementItsFamilyNotes) {
+  elemnt_table::elem(12) = [](etask task, const elemnt_args& a) {
+    if (task == etask::INCDLT) step_setter::lower(*a.deltc, dtcrit, 42);
+  };
+  ctrl_db::dtminf = 1.0e-3;
+  ctrl_db::istepstrategy = 0;
+  incdlt();
+  ctrl_db::istepstrategy = 7;
+  dtcrit = 0.0123 * 0.99e-3;
+  const tk::stop_info s = tk::catch_stop([] { incdlt(); });
+  EXPECT_TRUE(s.stopped);
+  EXPECT_NE(s.message.find("THE STEP IS SET BY ELEMENT 42 OF THE BST ELEMENT SETS (A MESH"), std::string::npos)
+      << s.message;
 }
 
 // A step that is not finite stops the run: a state that is not finite names

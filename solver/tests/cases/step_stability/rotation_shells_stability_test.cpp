@@ -337,6 +337,20 @@ INSTANTIATE_TEST_SUITE_P(Families, RotationShellStability, testing::Range(0, int
                            return n;
                          });
 
+// Nor is BST's bound more careful than it must be: plates of both
+// approaches, regular and irregular, fail at DTSCAL 1.5 (the membrane and
+// the bending bounded apart, their masses shared in proportion to the
+// demands, left the quadratic approach stable to 1.84 on the thick plate
+// and 1.57 on the thin one).
+TEST(RotationShellStability, BstPlatesOfBothApproachesFailAtDtscal15) {
+  for (const sr_family& f : sr_families) {
+    if (f.form != sr_form::bst || f.bst == sr_bst::hill_plastic) continue;
+    for (sr_shape s : {sr_shape::thick, sr_shape::thin, sr_shape::sheared, sr_shape::jittered, sr_shape::random,
+                       sr_shape::curved})
+      EXPECT_NE(sr_run(f, s, 0.3, 1.5), "") << f.name << ", " << sr_shape_name(s);
+  }
+}
+
 // The highest stable DTSCAL by bisection between 0.3 and 3 (to 1/512 of
 // the interval), per family, shape and Poisson's ratio.
 TEST_P(RotationShellStability, DISABLED_HighestStableFactors) {

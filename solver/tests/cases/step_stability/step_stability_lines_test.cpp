@@ -1,14 +1,16 @@
 // The critical time step of the line and point families (BEAM, BEAM2,
-// TRUSS, SPOT), of the axisymmetric QUADL and of solids whose law has its
+// TRUSS, SPOT, RIGID links), of the axisymmetric QUADL and of solids whose law has its
 // own stiffness (the neo-Hooke QUADL, the Ogden SOLID, the orthotropic
 // SOLAG) against their own stability: a free body of a few elements, given
 // random nodal velocities (no mean), runs some thousands of steps at DTSCAL
 // 0.8 and 0.9 in each of the shapes the family has: short and long
 // elements, slender and stocky sections, straight and bent chains, two-
 // and three-node beams, a lone bar, chains and frames of bars, the plane,
-// strip and axisymmetric beams near the axis and far from it, springs
-// between equal and unequal masses and to the ground, two sets of springs
-// on one chain (welds and springs given apart), rings on the axis
+// strip and axisymmetric beams near the axis and far from it, chains of
+// unequal and of graded beams, springs between equal and unequal masses
+// and to the ground, two sets of springs
+// on one chain (welds and springs given apart), beam chains closed by a
+// RIGID link (a rigid body of two nodes), rings on the axis
 // and far from it (square, thin, narrow, sheared and slanted cells),
 // cubes, thin sheets and sheared blocks of a rubber up to near
 // incompressibility (Poisson's ratio 0.49) and of a material ten times
@@ -55,6 +57,7 @@ struct ls_body {
   double speed = std::sqrt(ls_e / ls_rho);  // a wave speed of the material (sets the velocities)
   double tcrit = 0.0;  // the shortest stable increment of one element alone (sets the run's length)
   bool twice = false;  // the elements given again in a second set on the same nodes
+  std::vector<int> link;  // nodes tied by a RIGID link (a set of its own, its master a node of its own)
 };
 
 std::string ls_material(double nu) {
@@ -306,6 +309,15 @@ ls_body ls_solag_orthotropic(ls_solid s, double nu, double contrast, const char*
   return b;
 }
 
+// A BEAM chain of three elements bent in 3-D whose ends a RIGID link ties
+// into a closed loop: the link's rotation about its line is left to the
+// beams.
+ls_body ls_linked_chain(const std::vector<double>& lens) {
+  ls_body b = ls_beam(lens, "B = 1, H = 1", 2, *std::min_element(lens.begin(), lens.end()));
+  b.link = {1, int(b.x.size())};
+  return b;
+}
+
 const ls_case ls_cases[] = {
     {"TRUSS", "equal bars", [](double) { return ls_truss(1.0, 1.0); }},
     {"TRUSS", "flat frame", [](double) { return ls_truss(1.0, 0.1); }},
@@ -333,6 +345,9 @@ const ls_case ls_cases[] = {
     {"BEAM2 plane strain", "slender", [](double) { return ls_beam2({10.0, 10.0, 10.0, 10.0}, 1.0, 2); }},
     {"BEAM2 plane strain", "stocky", [](double) { return ls_beam2({1.0, 1.0, 1.0, 1.0}, 2.0, 2); }},
     {"BEAM2 plane strain", "short and long", [](double) { return ls_beam2({1.0, 10.0, 1.0, 10.0}, 0.5, 2); }},
+    {"BEAM2 plane stress", "short between long", [](double) { return ls_beam2({10.0, 1.0, 10.0}, 1.0, 1); }},
+    {"BEAM2 plane strain", "graded", [](double) { return ls_beam2({0.25, 0.5, 1.0, 2.0, 4.0}, 0.2, 2); }},
+    {"BEAM2 axisymmetric", "short and long", [](double) { return ls_beam2({0.2, 1.0, 0.2, 1.0}, 0.1, 3); }},
     {"BEAM2 axisymmetric", "near the axis", [](double) { return ls_beam2({1.0, 1.0, 1.0, 1.0}, 0.5, 3); }},
     {"BEAM2 axisymmetric", "far from the axis", [](double) {
        ls_body b = ls_beam2({1.0, 1.0, 1.0, 1.0}, 0.5, 3);
@@ -371,6 +386,9 @@ const ls_case ls_cases[] = {
      [](double nu) { return ls_solag_orthotropic(ls_solid::thin, nu, 10.0, "BETA = 90, GAMMA = 90, "); }},
     {"SOLAG orthotropic", "distorted cubes, E1 = 10 E2",
      [](double nu) { return ls_solag_orthotropic(ls_solid::distorted, nu, 10.0); }},
+    {"RIGID link", "closing a beam chain", [](double) { return ls_linked_chain({3.0, 3.0, 3.0}); }},
+    {"RIGID link", "closing a chain of short and long beams",
+     [](double) { return ls_linked_chain({1.0, 3.0, 1.0}); }},
     {"SPOT", "equal masses", [](double) { return ls_spots({1.0e-6, 1.0e-6, 1.0e-6}, false); }},
     {"SPOT", "unequal masses", [](double) { return ls_spots({1.0e-6, 1.0e-4, 1.0e-6}, false); }},
     {"SPOT", "grounded", [](double) { return ls_spots({1.0e-6, 1.0e-5}, true); }},
@@ -389,7 +407,13 @@ struct ls_run_data {
 };
 
 ls_run_data ls_data(const ls_case& c, double nu, double dtscal) {
-  const ls_body b = c.make(nu);
+  ls_body b = c.make(nu);
+  if (!b.link.empty()) {
+    // the link's master at the middle of its first and last nodes
+    const auto& p = b.x[std::size_t(b.link.front() - 1)];
+    const auto& q = b.x[std::size_t(b.link.back() - 1)];
+    b.x.push_back({0.5 * (p[0] + q[0]), 0.5 * (p[1] + q[1]), 0.5 * (p[2] + q[2])});
+  }
   ls_run_data r;
   r.ndime = b.ndime;
   r.endtm = ls_steps * dtscal * b.tcrit;
@@ -424,6 +448,10 @@ ls_run_data ls_data(const ls_case& c, double nu, double dtscal) {
         if (n != 0) d << " " << n;  // a grounded spot names one node
       d << "\n";
     }
+  }
+  if (!b.link.empty()) {
+    d << "END_ELEMENTS\nELM_TYPE: RIGID, ELSNAM = 'LINK'\nNNODE = 1, RBNODE = " << b.x.size() << ", TMASS = 1e-12\n";
+    for (std::size_t k = 0; k < b.link.size(); ++k) d << b.link[k] << (k + 1 < b.link.size() ? " " : "\n");
   }
   tk::write_free_body_end(d, v.size(), v, b.ndime);
   r.data = d.str();
@@ -508,6 +536,23 @@ TEST(LineStepStability, TrussBarsTakeTheirExactLimitAndFramesAreUnstableAt15) {
     const ls_case* c = ls_find("TRUSS", shape);
     ASSERT_NE(c, nullptr) << shape;
     EXPECT_NE(ls_run(*c, 0.3, 1.5), "") << shape;
+  }
+}
+
+// Chains of BEAM2 elements of unequal lengths: a short element amid long
+// ones, whose nodes carry the long ones' masses, no longer holds the chain
+// to its own step (a short element between two ten times its length ran
+// stable to more than DTSCAL 3, a graded chain to 1.2), and stays stable
+// at its limit.
+TEST(LineStepStability, Beam2ChainsOfUnequalElementsAreStableAtOneAndUnstableAt15) {
+  const char* const cases[][2] = {{"BEAM2 plane stress", "short between long"},
+                                  {"BEAM2 plane strain", "short and long"},
+                                  {"BEAM2 plane strain", "graded"}};
+  for (const auto& fs : cases) {
+    const ls_case* c = ls_find(fs[0], fs[1]);
+    ASSERT_NE(c, nullptr) << fs[1];
+    EXPECT_EQ(ls_run(*c, 0.3, 0.99), "") << fs[0] << ", " << fs[1];
+    EXPECT_NE(ls_run(*c, 0.3, 1.5), "") << fs[0] << ", " << fs[1];
   }
 }
 
