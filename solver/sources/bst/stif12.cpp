@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string>
 
+#include "auxil/loop_threads.h"
 #include "bst/operators12.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -302,19 +303,55 @@ void stif12(ele12_set& elset, double& deltc, const rmat& coord, const ivec& iffi
 
   const double mscal = ctrl_db::mscal;
   const bool quad = elset.quad;
-  section_values sv;
-  stencil_operator op;
+  // Both passes over the elements run in blocks on the threads that the
+  // force loop's grain gives: the first puts each element's mass share and
+  // demands in its own slot, added into the nodes afterwards in element
+  // order as one thread adds them; the second takes each block's largest
+  // eigenvalues, and the largest of the blocks' is the same on any split.
+  struct demand_slot {
+    int node[12];
+    double db[12], dm[12];
+    double me;
+    bool rated, formed;
+  };
+  thread_local std::vector<demand_slot> slots;
+  if (slots.size() < std::size_t(nelem)) slots.resize(std::size_t(nelem));
+  demand_slot* slot = slots.data();
+  const int nth = loop_threads(nelem, loop_grains::bst);
+  run_working(nth, [&](int tid, int nt) {
+    thread_local section_values sv;  // the matrices allocated once a thread
+    thread_local stencil_operator op;
+    sv.matno = -1;
+    const int kb = int(static_cast<long long>(nelem) * tid / nt), ke = int(static_cast<long long>(nelem) * (tid + 1) / nt);
+    for (int k = kb + 1; k <= ke; ++k) {
+      const ele12& e = elset.elems[std::size_t(k - 1)];
+      demand_slot& sl = slot[k - 1];
+      if (e.matno != sv.matno) sv.load(e.matno);
+      sl.rated = sv.rated;
+      sl.formed = false;
+      if (!sv.rated) continue;
+      sl.me = sv.dens * mscal * sv.t0 * e.elvar(ev_area);
+      if (!element_operator(e, sv, coord, iffix, quad, rows ? rows + (k - 1) : nullptr, op)) continue;
+      sl.formed = true;
+      for (int j = 0; j < 12; ++j) {
+        sl.node[j] = op.node[j];
+        if (op.node[j] > 0) {
+          sl.db[j] = node_demand(op, j, 3);
+          sl.dm[j] = node_demand(op, j, 0);
+        }
+      }
+    }
+  });
   for (int k = 1; k <= nelem; ++k) {
+    const demand_slot& sl = slot[k - 1];
+    if (!sl.rated) continue;
     const ele12& e = elset.elems[std::size_t(k - 1)];
-    if (e.matno != sv.matno) sv.load(e.matno);
-    if (!sv.rated) continue;
-    const double me = sv.dens * mscal * sv.t0 * e.elvar(ev_area);
-    for (int n = 1; n <= 3; ++n) mass[std::size_t(e.lnods(n))] += me / 3.0;
-    if (!element_operator(e, sv, coord, iffix, quad, rows ? rows + (k - 1) : nullptr, op)) continue;
+    for (int n = 1; n <= 3; ++n) mass[std::size_t(e.lnods(n))] += sl.me / 3.0;
+    if (!sl.formed) continue;
     for (int j = 0; j < 12; ++j)
-      if (op.node[j] > 0) {
-        demand[std::size_t(op.node[j])] += node_demand(op, j, 3);
-        demand_m[std::size_t(op.node[j])] += node_demand(op, j, 0);
+      if (sl.node[j] > 0) {
+        demand[std::size_t(sl.node[j])] += sl.db[j];
+        demand_m[std::size_t(sl.node[j])] += sl.dm[j];
       }
   }
 
@@ -332,24 +369,45 @@ void stif12(ele12_set& elset, double& deltc, const rmat& coord, const ivec& iffi
   // vertex's own third of its element's mass left free plates of jittered
   // triangles stable to 2.3 times the increment; these shares to 1.07 to
   // 1.51 on every plate of the stability tests.)
-  double lmem = 0.0, lbend = 0.0;
-  for (int k = 1; k <= nelem; ++k) {
-    const ele12& e = elset.elems[std::size_t(k - 1)];
-    if (e.matno != sv.matno) sv.load(e.matno);
-    if (!sv.rated) continue;
-    if (!element_operator(e, sv, coord, iffix, quad, rows ? rows + (k - 1) : nullptr, op)) continue;
-    double wm[12] = {}, wb[12] = {};
-    for (int j = 0; j < 12; ++j) {
-      const int n = op.node[j];
-      if (n <= 0) continue;
-      const double m = mass[std::size_t(n)];
-      const double db = node_demand(op, j, 3), all = demand[std::size_t(n)];
-      if (db > 0.0 && all > 0.0) wb[j] = m * db / all;
-      const double dm = node_demand(op, j, 0), allm = demand_m[std::size_t(n)];
-      if (dm > 0.0 && allm > 0.0) wm[j] = m * dm / allm;
+  thread_local std::vector<std::array<double, 2>> largest;  // (membrane, bending) of each block
+  if (largest.size() < std::size_t(std::max(nth, 1))) largest.resize(std::size_t(std::max(nth, 1)));
+  std::array<double, 2>* block_largest = largest.data();
+  std::fill(block_largest, block_largest + std::max(nth, 1), std::array<double, 2>{0.0, 0.0});
+  // The calling thread's arrays (a thread_local named in the region would
+  // be the running thread's own).
+  const double* node_mass = mass.data();
+  const double* node_demand_b = demand.data();
+  const double* node_demand_m = demand_m.data();
+  run_working(nth, [&](int tid, int nt) {
+    thread_local section_values sv;  // the matrices allocated once a thread
+    thread_local stencil_operator op;
+    sv.matno = -1;
+    double lm = 0.0, lb = 0.0;
+    const int kb = int(static_cast<long long>(nelem) * tid / nt), ke = int(static_cast<long long>(nelem) * (tid + 1) / nt);
+    for (int k = kb + 1; k <= ke; ++k) {
+      if (!slot[k - 1].formed) continue;
+      const ele12& e = elset.elems[std::size_t(k - 1)];
+      if (e.matno != sv.matno) sv.load(e.matno);
+      if (!element_operator(e, sv, coord, iffix, quad, rows ? rows + (k - 1) : nullptr, op)) continue;
+      double wm[12] = {}, wb[12] = {};
+      for (int j = 0; j < 12; ++j) {
+        const int n = op.node[j];
+        if (n <= 0) continue;
+        const double m = node_mass[n];
+        const double db = node_demand(op, j, 3), all = node_demand_b[n];
+        if (db > 0.0 && all > 0.0) wb[j] = m * db / all;
+        const double dm = node_demand(op, j, 0), allm = node_demand_m[n];
+        if (dm > 0.0 && allm > 0.0) wm[j] = m * dm / allm;
+      }
+      lm = std::max(lm, element_eigenvalue(op, wm, 0));
+      lb = std::max(lb, element_eigenvalue(op, wb, 3));
     }
-    lmem = std::max(lmem, element_eigenvalue(op, wm, 0));
-    lbend = std::max(lbend, element_eigenvalue(op, wb, 3));
+    block_largest[tid] = {lm, lb};
+  });
+  double lmem = 0.0, lbend = 0.0;
+  for (int t = 0; t < nth; ++t) {
+    lmem = std::max(lmem, block_largest[t][0]);
+    lbend = std::max(lbend, block_largest[t][1]);
   }
   const double lambda = lmem + lbend;
   if (lambda > 0.0) deltc = std::min(deltc, 2.0 / std::sqrt(lambda));
