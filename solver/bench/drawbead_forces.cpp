@@ -2,11 +2,25 @@
 // quadrilaterals (161,201 nodes, cells 1 x 1) crossed by a drawbead line of
 // 201 or 2,001 points zigzagging across it, so that every element of its path
 // holds a drawbead point. The sheet stands still (the sweep does the same
-// work whatever the slide; the forces add up in fcont). Figures per crossed
-// element and step, and the stage-start location once.
+// work whatever the slide; the forces add up in fcont).
+//
+// BM_drawbead_forces/<points>/<threads>: the sweep on 1, 2, 4 or 8 threads
+// (pick one with --benchmark_filter, e.g. 'drawbead_forces/2001/8'), taking
+// the threads asked for also on a busy machine. Counters of force_timing.h
+// per drawbead point (crossed element) and step (ns_per_elem, efficiency
+// against the one-thread run of the same line), and the elements each step
+// examines (the holders and their neighbours).
+// BM_drawbead_grain/<examined>/<threads>: lines of 21 points across a part
+// of a sheet of 2000 x 4 cells such that a step examines about that many
+// elements, with a thread per element allowed, taking the threads asked for
+// also on a busy machine, for the loop's grain (auxil/loop_threads.h).
+// BM_drawbead_location: the stage-start location once.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include "drawb/db3_db.h"
+#include "force_timing.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 
@@ -14,12 +28,16 @@ namespace {
 
 using namespace vosk;
 
-constexpr int nx = 400, ny = 400;
+int nx = 400, ny = 400;
 
 int node(int i, int j) { return j * (nx + 1) + i + 1; }
 
-int sheet(int nline) {
+// A sheet of sx x sy cells and a line of nline points from x = -0.5 to
+// x = span - 0.5 around y = sy / 2 + 0.25; the elements crossed at the
+// stage start.
+int sheet(int nline, double span = 401.0, int sx = 400, int sy = 400) {
   using namespace npo_db;
+  nx = sx, ny = sy;
   db3_db::reset();
   const int npoin = (nx + 1) * (ny + 1);
   ctrl_db::ndime = 3, ctrl_db::ndofn = 3, ctrl_db::npoin = npoin;
@@ -49,10 +67,10 @@ int sheet(int nline) {
       p->irect(3, e) = node(i + 1, j + 1);
       p->irect(4, e) = node(i, j + 1);
     }
-  // Across the sheet along x, swinging by +-0.3 around y = 200.25.
+  // Along x, swinging by +-0.3.
   for (int k = 1; k <= nline; ++k) {
-    p->xl(1, k) = -0.5 + (nx + 1.0) * (k - 1) / (nline - 1);
-    p->xl(2, k) = 200.25 + (k % 2 == 0 ? 0.3 : -0.3);
+    p->xl(1, k) = -0.5 + span * (k - 1) / (nline - 1);
+    p->xl(2, k) = 0.5 * ny + 0.25 + (k % 2 == 0 ? 0.3 : -0.3);
   }
   db3_db::add_db3pair(std::move(p), db3_db::headp, db3_db::tailp);
   db3_db::ndbea = 1;
@@ -60,17 +78,43 @@ int sheet(int nline) {
   return db3_db::headp->iparm(7);
 }
 
+template <int Points>
 void BM_drawbead_forces(benchmark::State& state) {
-  const int crossed = sheet(int(state.range(0)));
-  for (auto _ : state) {
+  static bench::one_thread one;
+  const bool leave = leave_busy_cores;
+  leave_busy_cores = false;
+  const int crossed = sheet(Points);
+  db3_db::db3for();  // the sweep's lists sized
+  const int ierr = 0;
+  bench::bench_forces(state, crossed, one, ierr, [] {
     db3_db::db3for();
     benchmark::DoNotOptimize(npo_db::fcont.data());
-  }
+  });
+  leave_busy_cores = leave;
   state.counters["crossed"] = crossed;
-  state.counters["per_element"] =
-      benchmark::Counter(double(state.iterations()) * crossed, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["examined"] = double(db3_db::headp->sweep.size());
 }
-BENCHMARK(BM_drawbead_forces)->Arg(201)->Arg(2001)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_drawbead_forces<201>)
+    ->Name("BM_drawbead_forces/201")
+    ->Arg(1)->Arg(2)->Arg(4)->Arg(8)
+    ->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_drawbead_forces<2001>)
+    ->Name("BM_drawbead_forces/2001")
+    ->Arg(1)->Arg(2)->Arg(4)->Arg(8)
+    ->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_drawbead_grain(benchmark::State& state) {
+  // About three examined elements a cell of the line's path (the holder
+  // and the neighbours above and below it that no earlier holder reached).
+  const double span = std::max(2.0, double(state.range(0)) / 3.0);
+  sheet(21, span, 2000, 4);
+  const bool leave = leave_busy_cores;
+  leave_busy_cores = false;
+  bench::bench_grain(state, [] { db3_db::db3for(); });
+  leave_busy_cores = leave;
+  state.counters["examined"] = double(db3_db::headp->sweep.size());
+}
+BENCHMARK(BM_drawbead_grain)->Apply(bench::grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_drawbead_location(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(sheet(int(state.range(0))));

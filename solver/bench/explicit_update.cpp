@@ -125,6 +125,34 @@ BENCHMARK(BM_ExplicitStepThreads)
     ->ArgsProduct({{2048, 4096, 10240}, {1, 2, 4, 8}, {0}})
     ->Unit(benchmark::kMicrosecond);
 
+// The step of a model of state.range(0) nodes (no load set) with the
+// program's own grains on at most state.range(1) threads (the CPU= count;
+// pick one with --benchmark_filter, e.g. 'ProgramGrains/3700/8'), taking
+// the threads asked for also on a busy machine: a small model must take
+// no longer at 8 than at 4.
+void BM_ExplicitStepProgramGrains(benchmark::State& state) {
+  model(int(state.range(0)) + 1000, false);
+  const int most = omp_get_max_threads();
+  const bool leave = leave_busy_cores;
+  omp_set_num_threads(int(state.range(1)));
+  leave_busy_cores = false;
+  bool flag = true;
+  explit(flag);
+  for (auto _ : state) {
+    explit(flag);
+    benchmark::DoNotOptimize(npo_db::coora.data());
+    benchmark::ClobberMemory();
+  }
+  leave_busy_cores = leave;
+  omp_set_num_threads(most);
+  state.counters["equations"] = double(ctrl_db::neq);
+  state.counters["ns_per_node"] = benchmark::Counter(double(state.iterations()) * double(state.range(0)),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ExplicitStepProgramGrains)
+    ->ArgsProduct({{3700, 10240, 40960}, {1, 2, 4, 8}})
+    ->Unit(benchmark::kMicrosecond);
+
 // Damping of type state.range(0) on every equation.
 void BM_ExplicitStepDamped(benchmark::State& state) {
   model(334334);

@@ -6,12 +6,15 @@
 // run per thread count; the time is the wall time of the contact task that
 // the run's timing table reports ("CONTACT COMPUTATIONS"). "per_node" is
 // that time per slave node of the three pairs and step.
+// BM_forming_run_small: the whole run of a smaller strip, its wall time and
+// the timing table's figures per loop.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -61,17 +64,18 @@ struct fc_tool {
   bool fixed;
 };
 
-std::string fc_data() {
+// The data of a strip of nx x ny cells and steps increments.
+std::string fc_data(int nx, int ny, int steps) {
   std::ostringstream o;
   o << "TITLE: Timed forming run\nCONTROL: NDIME = 3, NDOFN = 3\n";
-  o << "TIME: ENDTM = " << fc_steps * fc_dt << ", DTUSER = " << fc_dt << "\n";
+  o << "TIME: ENDTM = " << steps * fc_dt << ", DTUSER = " << fc_dt << "\n";
   o << "OUTPUT: TOUTD = 1.0, TOUTP = 1.0\nEND_CONTROL\nGEOMETRY_DEFINITION\nGENERAL\nSET 'BLANK'\n";
-  const auto sid = [](int i, int j) { return 1 + i + (fc_nx + 1) * j; };
+  const auto sid = [nx](int i, int j) { return 1 + i + (nx + 1) * j; };
   char line[160];
-  for (int j = 0; j <= fc_ny; ++j)
-    for (int i = 0; i <= fc_nx; ++i) {
-      std::snprintf(line, sizeof line, "%d %.10g %.10g 0.0\n", sid(i, j), -fc_len / 2 + fc_len * i / fc_nx,
-                    fc_width * j / fc_ny);
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) {
+      std::snprintf(line, sizeof line, "%d %.10g %.10g 0.0\n", sid(i, j), -fc_len / 2 + fc_len * i / nx,
+                    fc_width * j / ny);
       o << line;
     }
   o << "END_SET\n";
@@ -100,18 +104,18 @@ std::string fc_data() {
        "SECTION\nDEFINITION: SECNO = 1, SECTYP = SHELL1\nNUMAT = 1, THICK = 1, NLAYR = 5\nEND_SECTION\n"
        "SET_DEFINITION\nELM_TYPE: BST, ELSNAM = 'BLANK'\nNREQS = 0\n";
   int e = 0;
-  for (int j = 0; j < fc_ny; ++j)
-    for (int i = 0; i < fc_nx; ++i) {
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
       const int a = sid(i, j), b = sid(i + 1, j), c = sid(i + 1, j + 1), d = sid(i, j + 1);
       // The diagonals mirror about x = 0.
-      const int t1[3] = {a, b, i < fc_nx / 2 ? d : c};
-      const int t2[3] = {i < fc_nx / 2 ? b : a, c, d};
+      const int t1[3] = {a, b, i < nx / 2 ? d : c};
+      const int t2[3] = {i < nx / 2 ? b : a, c, d};
       o << ++e << " 1 " << t1[0] << " " << t1[1] << " " << t1[2] << "\n";
       o << ++e << " 1 " << t2[0] << " " << t2[1] << " " << t2[2] << "\n";
     }
   o << "END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n";
-  for (int j = 0; j <= fc_ny; ++j)
-    for (int i = 0; i <= fc_nx; ++i) o << sid(i, j) << " 0 1 0\n";
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) o << sid(i, j) << " 0 1 0\n";
   for (const fc_tool& t : tools)
     if (t.fixed)
       for (std::size_t n = 0; n < 2 * t.prof.size(); ++n) o << t.first + int(n) << " 1 1 1\n";
@@ -161,27 +165,31 @@ bool fc_run(const fs::path& dir, const std::vector<std::string>& words) {
   return WIFEXITED(st) && WEXITSTATUS(st) == 0;
 }
 
-// The contact time of the run's timing table, -1 when it is missing.
-double fc_contact_seconds(const fs::path& tim) {
+// The seconds of the line of the run's timing table that names what, -1
+// when it is missing.
+double fc_tim_seconds(const fs::path& tim, const std::string& what) {
   std::ifstream in(tim);
   std::string l;
   while (std::getline(in, l)) {
-    const auto p = l.find("CONTACT COMPUTATIONS");
+    const auto p = l.find(what);
     if (p == std::string::npos) continue;
-    std::istringstream s(l.substr(l.find_first_not_of(". ", p + 20)));
+    const auto at = l.find_first_not_of(". ", p + what.size());
+    if (at == std::string::npos) continue;
+    std::istringstream s(l.substr(at));
     double v = -1.0;
     s >> v;
     return v;
   }
   return -1.0;
 }
+double fc_contact_seconds(const fs::path& tim) { return fc_tim_seconds(tim, "CONTACT COMPUTATIONS"); }
 
 void BM_forming_contact(benchmark::State& state) {
   const fs::path dir = fs::temp_directory_path() / ("vosk_bench_forming_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   {
     std::ofstream f(dir / "forming.dat");
-    f << fc_data();
+    f << fc_data(fc_nx, fc_ny, fc_steps);
   }
   const int nslave = (fc_nx + 1) * (fc_ny + 1);
   for (auto _ : state) {
@@ -201,5 +209,38 @@ void BM_forming_contact(benchmark::State& state) {
   fs::remove_all(dir, ec);
 }
 BENCHMARK(BM_forming_contact)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The whole run of a strip of the model size of a square cup's quarter:
+// 146 x 24 cells (7008 triangles, 3675 nodes), 2000 steps, on
+// state.range(0) threads (CPU=; pick one with --benchmark_filter, e.g.
+// 'forming_run_small/8'). The time is the run's wall time; the counters are
+// the timing table's seconds of the element forces, the contact, the time
+// integration (the update, boundary conditions and tool motions) and the
+// step estimate.
+void BM_forming_run_small(benchmark::State& state) {
+  constexpr int nx = 146, ny = 24, steps = 2000;
+  const fs::path dir = fs::temp_directory_path() / ("vosk_bench_forming_small_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  {
+    std::ofstream f(dir / "forming.dat");
+    f << fc_data(nx, ny, steps);
+  }
+  for (auto _ : state) {
+    const auto w0 = std::chrono::steady_clock::now();
+    if (!fc_run(dir, {"forming.dat", "CPU=" + std::to_string(state.range(0))})) {
+      state.SkipWithError("the forming run did not end normally");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count());
+    const fs::path tim = dir / "forming.@1.tim";
+    state.counters["elements_s"] = fc_tim_seconds(tim, "RESIDUAL FORCES COMPUTATION");
+    state.counters["contact_s"] = fc_tim_seconds(tim, "CONTACT COMPUTATIONS");
+    state.counters["update_s"] = fc_tim_seconds(tim, "TIME INTEGRATION");
+    state.counters["step_estimate_s"] = fc_tim_seconds(tim, "TIME INCREMENT EVALUATION");
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_forming_run_small)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace

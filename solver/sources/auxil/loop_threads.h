@@ -106,6 +106,13 @@ namespace vosk {
 //     6-7 on 15 cores) all eight threads instead of the grain's five gave
 //     the force loop 0.054-0.059 s a run against 0.051-0.061, and runs of
 //     32 entries instead of 64 0.056-0.060
+//   drawbead relocations 1024 units (an examined element is one unit and
+//     one more for every 128 segments of its line, some 0.3 us of work a
+//     unit on one thread; drawbead_forces' grain benchmark, lines of 21
+//     points, load 20 on 15 cores, threads asleep): 2048 units on 2 and 4
+//     threads 1.54, 1.66 (706 us), 4096 on 4 and 8 1.79, 1.88; at 1024: 1.01
+//     on two. The list of the elements to examine and the additions into
+//     fcont stay on one thread (a fifth of the sweep for lines this short)
 //   the contact's displacement bound (a pass over the nodal velocities)
 //     takes the blocks of the explicit update's nodal loops (below), which
 //     have just written them
@@ -120,7 +127,7 @@ inline int tlbst = 64;           // TLBST internal forces (resv24)
 inline int tlbst_heat = 1024;    // TLBST heat residual (tres24)
 inline int rbst = 256;           // RBST internal forces and assembly (resv15)
 inline int bsq = 256;            // BSQ internal forces (resv25)
-inline int bst = 256;            // BST internal forces (resv12)
+inline int bst = 256;            // BST internal forces (resv12); also its step bound's passes
 inline int solag = 256;          // SOLAG internal forces (resv18)
 inline int ssolag = 256;         // SSOLAG internal forces (resv23)
 inline int sprism = 256;         // SPRISM internal forces (resv26)
@@ -134,6 +141,7 @@ inline int tetra = 512;          // TETRA standard-form internal forces (resv04)
 inline int prism = 256;          // PRISM internal forces (resv16)
 inline int cont4_search = 512;   // contact-4 projection loop, slave nodes
 inline int cont4_force = 256;    // contact-4 force loop, force-list entries
+inline int drawbead = 1024;      // drawbead relocations, units of work of a pair (drawbead_forces)
 // The explicit update's loops over equations and nodal values, and the
 // most threads they take. They follow the contact and element loops of the
 // step closely, so that the runtime's threads still spin when they start

@@ -20,6 +20,7 @@
 #include "matdb/mat_dba.h"
 #include "matdb/rmatc3.h"
 #include "mainp/npo_db.h"
+#include "auxil/loop_threads.h"
 #include "auxil/sym_eigen.h"
 #include <vector>
 
@@ -311,17 +312,51 @@ void stif12(ele12_set& elset, double& deltc, const rmat& coord, const ivec& iffi
 
   const double mscal = ctrl_db::mscal;
   const bool quad = elset.quad;
-  section_values sv;
-  stencil_operator op;
+  // Both passes over the elements run in blocks on the threads that the
+  // force loop's grain gives: the first puts each element's mass share and
+  // demands in its own slot, added into the nodes afterwards in element
+  // order as one thread adds them; the second takes each block's largest
+  // eigenvalue and its first element, and the largest of the blocks' (the
+  // first block's of equal ones) is the same on any split.
+  struct demand_slot {
+    int node[12];
+    double d[12];
+    double me;
+    bool rated, formed;
+  };
+  thread_local std::vector<demand_slot> slots;
+  if (slots.size() < std::size_t(nelem)) slots.resize(std::size_t(nelem));
+  demand_slot* slot = slots.data();
+  const int nth = loop_threads(nelem, loop_grains::bst);
+  run_working(nth, [&](int tid, int nt) {
+    thread_local section_values sv;  // the matrices allocated once a thread
+    thread_local stencil_operator op;
+    sv.matno = -1;
+    const int kb = int(static_cast<long long>(nelem) * tid / nt), ke = int(static_cast<long long>(nelem) * (tid + 1) / nt);
+    for (int k = kb + 1; k <= ke; ++k) {
+      const ele12& e = elset.elems[std::size_t(k - 1)];
+      demand_slot& sl = slot[k - 1];
+      if (e.matno != sv.matno) sv.load(e.matno);
+      sl.rated = sv.rated;
+      sl.formed = false;
+      if (!sv.rated) continue;
+      sl.me = sv.dens * mscal * sv.t0 * e.elvar(ev_area);
+      if (!element_operator(e, sv, coord, iffix, quad, rows ? rows + (k - 1) : nullptr, op)) continue;
+      sl.formed = true;
+      for (int j = 0; j < 12; ++j) {
+        sl.node[j] = op.node[j];
+        if (op.node[j] > 0) sl.d[j] = std::sqrt(node_demand(op, j));
+      }
+    }
+  });
   for (int k = 1; k <= nelem; ++k) {
+    const demand_slot& sl = slot[k - 1];
+    if (!sl.rated) continue;
     const ele12& e = elset.elems[std::size_t(k - 1)];
-    if (e.matno != sv.matno) sv.load(e.matno);
-    if (!sv.rated) continue;
-    const double me = sv.dens * mscal * sv.t0 * e.elvar(ev_area);
-    for (int n = 1; n <= 3; ++n) mass[std::size_t(e.lnods(n))] += me / 3.0;
-    if (!element_operator(e, sv, coord, iffix, quad, rows ? rows + (k - 1) : nullptr, op)) continue;
+    for (int n = 1; n <= 3; ++n) mass[std::size_t(e.lnods(n))] += sl.me / 3.0;
+    if (!sl.formed) continue;
     for (int j = 0; j < 12; ++j)
-      if (op.node[j] > 0) demand[std::size_t(op.node[j])] += std::sqrt(node_demand(op, j));
+      if (sl.node[j] > 0) demand[std::size_t(sl.node[j])] += sl.d[j];
   }
 
   // The set's stiffness is the sum of its elements' (membrane and bending
@@ -343,26 +378,48 @@ void stif12(ele12_set& elset, double& deltc, const rmat& coord, const ivec& iffi
   // plates of the quadratic approach stable to 1.84. (A vertex's own third
   // of its element's mass left free plates of jittered triangles stable to
   // 2.3 times the increment.)
+  struct block_bound {
+    double lambda;
+    int highest;  // the label of the block's first element of its highest bound
+  };
+  thread_local std::vector<block_bound> largest;
+  if (largest.size() < std::size_t(std::max(nth, 1))) largest.resize(std::size_t(std::max(nth, 1)));
+  block_bound* block_largest = largest.data();
+  std::fill(block_largest, block_largest + std::max(nth, 1), block_bound{0.0, 0});
+  // The calling thread's arrays (a thread_local named in the region would
+  // be the running thread's own).
+  const double* node_mass = mass.data();
+  const double* node_demands = demand.data();
+  run_working(nth, [&](int tid, int nt) {
+    thread_local section_values sv;
+    thread_local stencil_operator op;
+    sv.matno = -1;
+    block_bound b{0.0, 0};
+    const int kb = int(static_cast<long long>(nelem) * tid / nt), ke = int(static_cast<long long>(nelem) * (tid + 1) / nt);
+    for (int k = kb + 1; k <= ke; ++k) {
+      if (!slot[k - 1].formed) continue;
+      const ele12& e = elset.elems[std::size_t(k - 1)];
+      if (e.matno != sv.matno) sv.load(e.matno);
+      if (!element_operator(e, sv, coord, iffix, quad, rows ? rows + (k - 1) : nullptr, op)) continue;
+      double w[12] = {};
+      for (int j = 0; j < 12; ++j) {
+        const int n = op.node[j];
+        if (n <= 0) continue;
+        const double dj = std::sqrt(node_demand(op, j)), all = node_demands[n];
+        if (dj > 0.0 && all > 0.0) w[j] = node_mass[n] * dj / all;
+      }
+      const double l = element_eigenvalue(op, w);
+      if (l > b.lambda) b = {l, e.numel};
+    }
+    block_largest[tid] = b;
+  });
   double lambda = 0.0;
   int highest = 0;  // the label of the element of the highest bound
-  for (int k = 1; k <= nelem; ++k) {
-    const ele12& e = elset.elems[std::size_t(k - 1)];
-    if (e.matno != sv.matno) sv.load(e.matno);
-    if (!sv.rated) continue;
-    if (!element_operator(e, sv, coord, iffix, quad, rows ? rows + (k - 1) : nullptr, op)) continue;
-    double w[12] = {};
-    for (int j = 0; j < 12; ++j) {
-      const int n = op.node[j];
-      if (n <= 0) continue;
-      const double dj = std::sqrt(node_demand(op, j)), all = demand[std::size_t(n)];
-      if (dj > 0.0 && all > 0.0) w[j] = mass[std::size_t(n)] * dj / all;
+  for (int t = 0; t < nth; ++t)
+    if (block_largest[t].lambda > lambda) {
+      lambda = block_largest[t].lambda;
+      highest = block_largest[t].highest;
     }
-    const double l = element_eigenvalue(op, w);
-    if (l > lambda) {
-      lambda = l;
-      highest = e.numel;
-    }
-  }
   if (lambda > 0.0) step_setter::lower(deltc, 2.0 / std::sqrt(lambda), highest);
 
   if (iwrit == 1) {

@@ -9,12 +9,13 @@
 // db3_db::ndbea is always the number of pairs in the list: the input sets it
 // after each block, the renumbering lowers it for each pair it removes, and
 // the restart dump, the file headers and the output walk that many pairs.
-// Nothing here runs inside a parallel loop.
+// Only the force sweep's relocations run in a parallel loop (dbsol3).
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "auxil/farray.h"
 #include "auxil/fvec.h"
@@ -24,6 +25,16 @@ namespace vosk {
 
 struct srf_seg;
 struct cont_srf;
+
+// What one examined element of a force sweep adds: its force vector on the
+// sheet w d (w = F alpha ds) and the shape functions of its drawbead point,
+// used when crossed.
+struct db3_push {
+  double wd[3] = {0.0, 0.0, 0.0};
+  double w = 0.0;
+  double h[4] = {0.0, 0.0, 0.0, 0.0};
+  bool crossed = false;
+};
 
 // One drawbead pair. The counts in iparm are the extents of the arrays:
 // iparm(1) ndbpoin (line points), (2) nrtm (sheet elements), (3) nmn
@@ -49,6 +60,12 @@ struct db3pair_db {
   rmat fdaini;            // (2, max(ncrosi, 1)) local coordinates at the stage start
   rmat xl;                // (2, ndbpoin) x and y of the line points
   lvec daz;               // (nrtm) the element was found crossed at some step
+  // Scratch of the force sweep, kept from step to step: the examined
+  // elements in the order of the sweep, the force each brings in from its
+  // holder, and what each adds.
+  std::vector<int> sweep;
+  std::vector<double> sweep_fold;
+  std::vector<db3_push> sweep_push;
   std::unique_ptr<db3pair_db> next;
 
   db3pair_db() = default;
@@ -140,10 +157,15 @@ void chqua0(db3pair_db& pair, int e, const rmat& x);
 // The drawbead forces of every pair into fcont (task FORCES).
 void db3for();
 // The sweep of one pair: the holders of the last step and their neighbours.
+// The elements to examine are listed in the sweep's order, relocated in
+// blocks on the threads their number pays for (each writes only its own
+// entries), and their forces added into fcont and tdbf in the sweep's
+// order, so that every thread count gives the bits of one.
 void dbsol3(db3pair_db& pair, const rmat& x, rmat& fcont);
-// Relocation of element e and its force; foldh is the force per unit length
-// carried in from the holder through which the element was reached.
-void chquad(db3pair_db& pair, int e, const rmat& x, rmat& fcont, double foldh);
+// Relocation of element e and its force, into the element's own entries and
+// out; foldh is the force per unit length carried in from the holder through
+// which the element was reached.
+void chquad(db3pair_db& pair, int e, const rmat& x, double foldh, db3_push& out);
 
 // ---- tasks ----
 void db3dmp(ctask itask);                     // restart section to unit 50

@@ -3,11 +3,13 @@
 // an elastic-perfectly-plastic force per unit length, normal to the line in
 // the sheet plane, spread over the element's nodes by its shape functions.
 // A force f on the sheet at a node is stored by subtracting f from the
-// node's column of fcont. The sweep is serial, in the order of the pairs and
-// of their elements.
+// node's column of fcont. The pairs are swept in list order; within a pair
+// the relocations run in blocks on threads, and the forces are added in the
+// order of its elements' sweep.
 #include <algorithm>
 #include <cmath>
 
+#include "auxil/loop_threads.h"
 #include "auxil/vector_helpers.h"
 #include "drawb/db3_element.h"
 #include "mainp/npo_db.h"
@@ -23,14 +25,25 @@ void db3for() {
 
 void dbsol3(db3pair_db& p, const rmat& x, rmat& fcont) {
   const int nrtm = p.iparm(2), nmn = p.iparm(3);
-  for (int e = 1; e <= nrtm; ++e) p.nstnew(e) = -1;
+  int* nstnew = p.nstnew.data();
+  const int* nstold = p.nstold.data();
+  std::fill(nstnew, nstnew + nrtm, -1);
+  // The examined elements in the sweep's order: each holder of the last
+  // step in element order, then its neighbours without a point that no
+  // earlier holder reached, through its corners in order (msr ascending).
+  // Which elements a holder reaches and the force they take from it depend
+  // only on the state of the last step, so that the list is that of the
+  // serial sweep and its relocations are independent of one another.
+  std::vector<int>& sweep = p.sweep;
+  std::vector<double>& fold = p.sweep_fold;
+  sweep.clear();
+  fold.clear();
   const int* msr = p.msr.data();
   for (int i = 1; i <= nrtm; ++i) {
-    if (p.nstold(i) != 1) continue;
-    const double fold = p.fdat(3, i);  // the holder's force before this step
-    chquad(p, i, x, fcont, 0.0);
-    // Its neighbours without a point, each examined once in this step, from
-    // the first holder and corner that reach it. msr is ascending.
+    if (nstold[i - 1] != 1) continue;
+    const double fi = p.fdat(3, i);  // the holder's force before this step
+    sweep.push_back(i);
+    fold.push_back(0.0);
     for (int k = 1; k <= 4; ++k) {
       const int node = p.irect(k, i);
       const int* at = std::lower_bound(msr, msr + nmn, node);
@@ -38,14 +51,45 @@ void dbsol3(db3pair_db& p, const rmat& x, rmat& fcont) {
       const int m = int(at - msr) + 1;
       for (int j = p.nseg(m); j < p.nseg(m + 1); ++j) {
         const int ne = p.lmsr(j);
-        if (p.nstold(ne) == 0 && p.nstnew(ne) == -1) chquad(p, ne, x, fcont, fold);
+        if (p.nstold(ne) != 0 || p.nstnew(ne) != -1) continue;
+        p.nstnew(ne) = 0;  // examined once in this step
+        sweep.push_back(ne);
+        fold.push_back(fi);
       }
     }
   }
-  for (int e = 1; e <= nrtm; ++e) p.nstold(e) = p.nstnew(e) == 1 ? 1 : 0;
+  const long long n = static_cast<long long>(sweep.size());
+  if (p.sweep_push.size() < sweep.size()) p.sweep_push.resize(sweep.size());
+  db3_push* push = p.sweep_push.data();
+  // An element costs about a unit of work and a further unit for every 128
+  // segments of the line (an element without a point searches the whole
+  // line); the threads are those the units pay for, each a block of the list.
+  const long long units = n * (1 + p.iparm(1) / 128);
+  run_working(loop_threads(units, loop_grains::drawbead), [&](int tid, int nt) {
+    const long long b = n * tid / nt, e = n * (tid + 1) / nt;
+    for (long long k = b; k < e; ++k) chquad(p, sweep[std::size_t(k)], x, fold[std::size_t(k)], push[k]);
+  });
+  // The forces in the sweep's order, as one thread adds them.
+  const int nnode = p.iparm(5);
+  const bool totals = p.iparm(6) != 0;
+  for (long long k = 0; k < n; ++k) {
+    const db3_push& f = push[k];
+    if (!f.crossed) continue;
+    const int e = sweep[std::size_t(k)];
+    for (int j = 1; j <= nnode; ++j) {
+      const int node = p.irect(j, e);
+      for (int i = 1; i <= 3; ++i) fcont(i, node) -= f.h[j - 1] * f.wd[i - 1];
+    }
+    if (totals) {
+      for (int i = 1; i <= 3; ++i) p.tdbf(i) += f.wd[i - 1];
+      p.tdbf(4) += f.w;
+    }
+  }
+  int* old = p.nstold.data();
+  for (int e = 0; e < nrtm; ++e) old[e] = nstnew[e] == 1 ? 1 : 0;
 }
 
-void chquad(db3pair_db& p, int e, const rmat& x, rmat& fcont, double foldh) {
+void chquad(db3pair_db& p, int e, const rmat& x, double foldh, db3_push& out) {
   db3_outline o;
   db3_gather(p, e, x, o);
   const int ndbpoin = p.iparm(1), nnode = o.nnode;
@@ -73,6 +117,7 @@ void chquad(db3pair_db& p, int e, const rmat& x, rmat& fcont, double foldh) {
       }
     }
   }
+  out.crossed = c.lcros == 2;
   if (c.lcros < 2) {
     p.nstnew(e) = 0;
     for (int i = 1; i <= 3; ++i) p.fdat(i, e) = 0.0;
@@ -115,18 +160,13 @@ void chquad(db3pair_db& p, int e, const rmat& x, rmat& fcont, double foldh) {
     if (std::fabs(f) > fmax) f = std::copysign(fmax, f);
   }
   const double w = f * c.alpha * ds;
-  for (int k = 1; k <= nnode; ++k) {
-    const int node = p.irect(k, e);
-    for (int i = 1; i <= 3; ++i) fcont(i, node) -= h(k) * (w * d[i - 1]);
-  }
+  out.w = w;
+  for (int i = 0; i < 3; ++i) out.wd[i] = w * d[i];
+  for (int k = 0; k < 4; ++k) out.h[k] = k < nnode ? h(k + 1) : 0.0;
   p.daz(e) = true;
   p.fdat(1, e) = s;
   p.fdat(2, e) = t;
   p.fdat(3, e) = f;
-  if (p.iparm(6) != 0) {
-    for (int i = 1; i <= 3; ++i) p.tdbf(i) += w * d[i - 1];
-    p.tdbf(4) += w;
-  }
 }
 
 }  // namespace vosk::db3_db

@@ -8,7 +8,10 @@
 //   --all-threads         the parallel loops take the threads their work
 //                         pays for also while other programs keep the
 //                         machine's cores busy, so that runs on several
-//                         thread counts can be compared on any machine.
+//                         thread counts can be compared on any machine;
+//   --drawbead-grain=n    the drawbead relocations take a thread per n
+//                         units of work, so that a small line runs on
+//                         several threads.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +45,8 @@ double hooked_clock() { return hooked_seconds_per_step * double(vosk::ctrl_db::i
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
-  const std::string stop = "--stop-after-dump=", clock = "--seconds-per-step=", all = "--all-threads";
+  const std::string stop = "--stop-after-dump=", clock = "--seconds-per-step=", all = "--all-threads",
+                    bead = "--drawbead-grain=";
   while (args.size() > 1) {
     const std::string& a = args[1];
     if (a.rfind(stop, 0) == 0) {
@@ -53,6 +57,8 @@ int main(int argc, char** argv) {
       vosk::set_clock(&hooked_clock);
     } else if (a == all) {
       vosk::leave_busy_cores = false;
+    } else if (a.rfind(bead, 0) == 0) {
+      vosk::loop_grains::drawbead = std::stoi(a.substr(bead.size()));
     } else {
       break;
     }

@@ -1,7 +1,8 @@
 // Whole runs on 1, 2, 4 and 8 threads (as many as the machine has, at
 // most) write the same result files byte for byte, and so do two runs on
 // the most threads: a BST sheet drawn by three contact-4 tools (7700 slave
-// nodes, with pressures, gaps and wear), BSQ, BST, LBST, NBST, RBST, SHELQ
+// nodes, with pressures, gaps and wear), a smaller one with a drawbead
+// line under the holder on each side, BSQ, BST, LBST, NBST, RBST, SHELQ
 // and SHELT plates (SHELT with three points and with one, its membrane
 // patch), SOLAG, SOLID, TETRA and PRISM blocks and a TLBST plate in a
 // coupled thermal run, each large enough that every parallel loop of its
@@ -370,6 +371,42 @@ std::string tc_forming(int nx, int ny, int steps) {
   return o.str();
 }
 
+// The drawn strip with a drawbead line under the holder on each side: a
+// line of 4 x ny + 1 points (nodes held in space) along y at x = -/+ 9,
+// swinging by 0.3 in x, so that each crosses the two triangles of a cell
+// in most rows; the force totals of both are written.
+std::string tc_drawbeads(int nx, int ny, int steps) {
+  std::string d = tc_forming(nx, ny, steps);
+  const auto insert_before = [&](const std::string& at, const std::string& text) { d.insert(d.find(at), text); };
+  std::ostringstream nodes, fixed, beads;
+  char line[160];
+  const int npts = 4 * ny + 1;
+  nodes << "SET 'BEADS'\n";
+  for (int side = 0; side < 2; ++side)
+    for (int k = 0; k < npts; ++k) {
+      const int n = 400001 + side * npts + k;
+      const double x = (side == 0 ? -9.0 : 9.0) + (k % 2 == 0 ? 0.3 : -0.3);
+      std::snprintf(line, sizeof line, "%d %.10g %.10g 0.0\n", n, x, -0.5 + (ny + 1.0) * k / (npts - 1));
+      nodes << line;
+      fixed << n << " 1 1 1\n";
+    }
+  nodes << "END_SET\n";
+  insert_before("END_GEOMETRY_DEFINITION", nodes.str());
+  insert_before("END_BOUNDARY_CONDITIONS", fixed.str());
+  beads << "DRAWBEAD\nINTERFACE\n";
+  for (int side = 0; side < 2; ++side)
+    beads << "PAIR = 'BEAD" << side + 1 << "', TMAX = 25.0, ELMOD = 1000.0, NNODE = 3, IDBFOU = 1\n";
+  beads << "END_INTERFACE\nSEGMENT\n";
+  for (int side = 0; side < 2; ++side) {
+    beads << "'BEAD" << side + 1 << "'\nDRAWBEAD_LINE\n";
+    for (int k = 0; k + 1 < npts; ++k) beads << 400001 + side * npts + k << " " << 400002 + side * npts + k << "\n";
+    beads << "END_DRAWBEAD_LINE\nSURFACE = 'BLANK'\nEND_SURFACE\n";
+  }
+  beads << "END_SEGMENT\nEND_DRAWBEAD\n";
+  insert_before("END_CONTACT", beads.str());
+  return d;
+}
+
 // The files a run wrote for its results: all in the folder but the data
 // file, the run log (it names the thread count), the report and the timing
 // table (they hold clock times) and the restart dumps and their pointer
@@ -416,11 +453,13 @@ void tc_expect_same(const std::map<std::string, std::string>& a, const std::map<
 
 namespace {
 
-// A case: its data and the result files that must be there (not empty).
+// A case: its data, the result files that must be there (not empty) and
+// the test program's words of its runs.
 struct tc_case {
   const char* name;
   std::string (*deck)();
   std::vector<std::string> files;
+  std::vector<std::string> hooks = {};
 };
 
 // 7700 slave nodes, some 6700 of them on the die and under the holder.
@@ -434,7 +473,7 @@ TEST_P(ThreadCounts, TheSameResultsOnOneTwoFourAndEightThreadsAndTwiceOnEight) {
   const tc_case& c = GetParam();
   const std::string deck = c.deck();
   tk::tmpdir one;
-  const tk::run_result first = tc_run(one, deck, {"CPU=1"});
+  const tk::run_result first = tc_run(one, deck, {"CPU=1"}, c.hooks);
   ASSERT_EQ(first.status, 0) << first.screen;
   const auto ref = tc_results(one);
   for (const std::string& f : c.files) {
@@ -443,7 +482,7 @@ TEST_P(ThreadCounts, TheSameResultsOnOneTwoFourAndEightThreadsAndTwiceOnEight) {
   }
   for (int threads : {2, 4, 8, 8}) {
     tk::tmpdir dir;
-    const tk::run_result run = tc_run(dir, deck, {"CPU=" + std::to_string(threads)});
+    const tk::run_result run = tc_run(dir, deck, {"CPU=" + std::to_string(threads)}, c.hooks);
     ASSERT_EQ(run.status, 0) << run.screen;
     tc_expect_same(ref, tc_results(dir), "CPU=" + std::to_string(threads));
   }
@@ -453,6 +492,10 @@ INSTANTIATE_TEST_SUITE_P(
     Families, ThreadCounts,
     ::testing::Values(
         tc_case{"Contact4", tc_forming_deck, {"job.@1.f16", "job.@1.ctc", "job.@1.fc4", "job.@1.fw4"}},
+        // Each line's sweep examines some 300 elements, two units of work
+        // each: on eight threads with a grain of 16 units.
+        tc_case{"Drawbeads", [] { return tc_drawbeads(59, 45, 15); }, {"job.@1.f16", "job.@1.p42", "job.@1.dbl"},
+                {"--drawbead-grain=16"}},
         tc_case{"Bsq", [] { return tc_plate("BSQ", 64, 32, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Bst", [] { return tc_bst(48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Lbst", [] { return tc_plate("LBST", 48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}},
