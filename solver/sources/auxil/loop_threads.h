@@ -134,6 +134,9 @@ inline int tetra = 512;          // TETRA standard-form internal forces (resv04)
 inline int prism = 256;          // PRISM internal forces (resv16)
 inline int cont4_search = 512;   // contact-4 projection loop, slave nodes
 inline int cont4_force = 256;    // contact-4 force loop, force-list entries
+inline int cont1 = 512;          // contact-1 slave loop, slave nodes (contact1_step)
+inline int cont2 = 512;          // contact-2 slave loop, slave nodes (contact2_search)
+inline int cont3 = 512;          // contact-3 slave loop, slave nodes (contact3_search)
 // The explicit update's loops over equations and nodal values, and the
 // most threads they take. They follow the contact and element loops of the
 // step closely, so that the runtime's threads still spin when they start
