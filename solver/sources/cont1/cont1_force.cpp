@@ -125,9 +125,8 @@ bool force1(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcse
     ka[i] = k * fa[i];
     kb[i] = k * fb[i];
   }
+  for (int i = 1; i <= nd; ++i) surtf(i) -= ks[i - 1] * dtime;
   if (ops) {
-    nodal_op& t = ops->push(cont3_db::op_total, -1);
-    for (int i = 0; i < nd; ++i) t.v[i] = -(ks[i] * dtime);
     if (indco != 2) cont3_db::push_force(*ops, isn, ks, nd);
     if (masters) {
       cont3_db::push_force(*ops, a, ka, nd);
@@ -135,7 +134,6 @@ bool force1(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcse
     }
     return true;
   }
-  for (int i = 1; i <= nd; ++i) surtf(i) -= ks[i - 1] * dtime;
   // fcont carries the sign of the internal forces: a force is subtracted.
   if (indco != 2)
     for (int i = 1; i <= nd; ++i) fcont(i, isn) -= ks[i - 1];

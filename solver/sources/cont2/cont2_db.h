@@ -241,9 +241,9 @@ using cprop2 = fvec<double, 10>;
 // conducted and the friction heat go to npo_db::tresi. A contact without
 // any mass stops the run. Given ops (a slave loop on threads), the
 // forces, impulse, wear and heat flows become its operations, and so does
-// the debug line of a gap beyond the cut-off (op_deep_gap: aux the node,
-// v(1:2) the gap and rssdb(2)), and a contact without mass returns false
-// for the loop to stop after it.
+// the debug line of a gap beyond the cut-off (op_deep_gap: v(1:3) the gap,
+// rssdb(2) and the node), and a contact without mass returns false for the
+// loop to stop after it; the impulse still goes to surtf.
 bool force2(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcseg, int indco, const cprop2& cprop,
             const rmat& x, fcolumn<double> prdat, double dtime, const rmat& emass, rmat& fcont, fcolumn<double> surtf,
             bool cursl, const rmat& tn, int icnod, bool press, bool wear, rvec& wwear, int mtdof, int sldof,

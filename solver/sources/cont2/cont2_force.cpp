@@ -138,10 +138,10 @@ bool force2(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcse
   // to its effective cut-off) are noted on the debug file.
   if (cutoff > g) {
     if (ops) {
-      nodal_op& o = ops->push(op_deep_gap, -1);
-      o.aux = isn;
+      nodal_op& o = ops->push(op_deep_gap, slave_loop::ordered);
       o.v[0] = g;
       o.v[1] = rssdb(2);
+      o.v[2] = isn;
     } else if (!write_deep_gap(isn, g, rssdb(2))) {
       runen2("");
     }
@@ -273,9 +273,8 @@ bool force2(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcse
   const double ks[2] = {massf * fs[0], massf * fs[1]}, k1[2] = {massf * f1[0], massf * f1[1]},
                k2[2] = {massf * f2[0], massf * f2[1]};
   const bool sliding = issdb(3) == 2;
+  for (int k = 1; k <= 2; ++k) surtf(k) -= ks[k - 1] * dtime;
   if (ops) {
-    nodal_op& t = ops->push(cont3_db::op_total, -1);
-    for (int k = 0; k < 2; ++k) t.v[k] = -(ks[k] * dtime);
     if (indco != 2) cont3_db::push_force(*ops, isn, ks, 2);
     if (masters) {
       cont3_db::push_force(*ops, n1, k1, 2);
@@ -287,7 +286,6 @@ bool force2(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcse
       cont3_db::push_value(*ops, cont3_db::op_wear, n2, w2 * wfric);
     }
   } else {
-    for (int k = 1; k <= 2; ++k) surtf(k) -= ks[k - 1] * dtime;
     if (indco != 2)
       for (int k = 1; k <= 2; ++k) fcont(k, isn) -= ks[k - 1];
     if (masters)
@@ -310,7 +308,7 @@ bool force2(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcse
     const auto put = [&](int e, double v) {
       if (e <= 0) return;
       if (ops)
-        cont3_db::push_value(*ops, cont3_db::op_heat, e, v);
+        cont3_db::push_value(*ops, cont3_db::op_heat, slave_loop::other(e), v);
       else
         tresi(e) += v;
     };

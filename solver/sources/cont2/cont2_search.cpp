@@ -55,10 +55,10 @@ inline void c2s_min_gap(bool wrink, rvec& mingp, int i, double gap, double conta
 // The loops' work buffers, kept between steps.
 slave_loop c2s_loop;
 
-// The most operations a slave entry hands on: the debug line, the totals,
-// the forces on the node and its segment's two nodes and their wear, six
-// heat flows and the limiter.
-constexpr int c2s_ops = 15;
+// The most operations a slave entry hands on: the debug line, the forces on
+// the node and its segment's two nodes and their wear, six heat flows and
+// the limiter.
+constexpr int c2s_ops = 14;
 
 // The arrays of a loop's operations, its debug lines, and the stops met in
 // the loop, made after it: a failed write of a debug line, then the first
@@ -69,7 +69,7 @@ struct c2s_sums {
   bool writefault = false;  // written by the calling thread only
   void apply(const nodal_op& op) {
     if (sums.apply(op)) return;
-    if (op.kind == op_deep_gap && !writefault && !write_deep_gap(op.aux, op.v[0], op.v[1])) writefault = true;
+    if (op.kind == op_deep_gap && !writefault && !write_deep_gap(int(op.v[2]), op.v[0], op.v[1])) writefault = true;
   }
   void stops(const first_entry& massless, const imat& lcseg, const ivec& lcnod, const imat& issdb) const {
     if (writefault) runen2("");
@@ -150,7 +150,7 @@ void cscf2a(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod, 
             int freq, bool cursl, bool curms, const rmat& tn, const rvec& cu, bool press, rvec& presn, bool wear,
             rvec& wwear, bool wrink, rvec& mingp, bool cmpfr, const rvec& area, int mtdof, int sldof, double td,
             const rvec* psnod) {
-  c2s_sums sums({&fcont, &wwear, &npo_db::tresi, &surtf(1), 2});
+  c2s_sums sums({&fcont, &wwear, &npo_db::tresi, 2});
   first_entry massless;
   const auto entry = [&](int i, nodal_ops& ops) {
     const int isn = lcnod(i);
@@ -179,11 +179,13 @@ void cscf2a(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod, 
       cnode(1) = cprop(1) * (*psnod)(i);
       cnode(2) = cprop(2) * (*psnod)(i);
     }
-    if (!force2(isn, iss, rss, lcseg, indco, cnode, coorm, {prdat}, dtime, emass, fcont, surtf, cursl, tn, i, press,
+    double tf[2] = {0.0, 0.0};  // the node's impulse
+    if (!force2(isn, iss, rss, lcseg, indco, cnode, coorm, {prdat}, dtime, emass, fcont, {tf}, cursl, tn, i, press,
                 wear, wwear, mtdof, sldof, area, td, &ops)) {
       massless.record(i);
       return;
     }
+    cont3_db::add_total(ops, tf, 2);
     // Both sides loaded: the node's whole contact force of the step so far
     // is bounded.
     if (indco == 0)
@@ -191,7 +193,8 @@ void cscf2a(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod, 
         cont3_db::push_value(ops, cont3_db::op_limit, isn, b);
     if (press) presn(i) += prdat[0];
   };
-  c2s_loop.loop(ncnod, c2s_ops, loop_grains::cont2, entry, [&](const nodal_op& op) { sums.apply(op); });
+  c2s_loop.loop(ncnod, c2s_ops, loop_grains::cont2, int(fcont.size(2)) + 1, &surtf(1), 2, entry,
+                [&](const nodal_op& op) { sums.apply(op); });
   sums.stops(massless, lcseg, lcnod, issdb);
 }
 
@@ -225,7 +228,7 @@ void cscf2aa(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod,
   // without a cut-off sets no lower bound.
   const double cutoff = cprop(4) == no_cutoff ? no_cutoff : 3.0 * cprop(4);
   static const rvec no_curvature;
-  c2s_sums sums({&fcont, nullptr, &npo_db::tresi, &surtf(1), 2});
+  c2s_sums sums({&fcont, nullptr, &npo_db::tresi, 2});
   first_entry massless;
   const auto entry = [&](int i, nodal_ops& ops) {
     const int isn = lcnod(i);
@@ -256,21 +259,20 @@ void cscf2aa(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod,
     c2s_min_gap(wrink, mingp, i, rss(2), prdat[0]);
     if (prdat[0] == 0.0 || !cmpfr) return;
     double tf[2] = {0.0, 0.0};
-    const int from = ops.size();
     if (!force2(isn, iss, rss, lcseg, 0, cprop, coora, {prdat}, dtime, emass, fcont, {tf}, false, tn, i, press, false,
                 wwear, mtdof, sldof, area, td, &ops)) {
       massless.record(i);
       return;
     }
     // The totals of self contact add the magnitudes of the impulses.
-    for (int o = from; o < ops.size(); ++o)
-      if (ops[o].kind == cont3_db::op_total)
-        for (int k = 0; k < 2; ++k) ops[o].v[k] = std::abs(ops[o].v[k]);
+    const double mag[2] = {std::abs(tf[0]), std::abs(tf[1])};
+    cont3_db::add_total(ops, mag, 2);
     if (const double b = cont3_db::limit_bound(isn, nearn, dtime, lcseg); b > 0.0)
       cont3_db::push_value(ops, cont3_db::op_limit, isn, b);
     if (press) presn(i) += prdat[0];
   };
-  c2s_loop.loop(ncnod, c2s_ops, loop_grains::cont2, entry, [&](const nodal_op& op) { sums.apply(op); });
+  c2s_loop.loop(ncnod, c2s_ops, loop_grains::cont2, int(fcont.size(2)) + 1, &surtf(1), 2, entry,
+                [&](const nodal_op& op) { sums.apply(op); });
   sums.stops(massless, lcseg, lcnod, issdb);
 }
 

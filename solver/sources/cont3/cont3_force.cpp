@@ -193,7 +193,7 @@ bool force3(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, fcolumn<double> 
     const auto put = [&](int e, double v) {
       if (e <= 0) return;
       if (ops)
-        push_value(*ops, op_heat, e, v);
+        push_value(*ops, op_heat, slave_loop::other(e), v);
       else
         tresi(e) += v;
     };
@@ -263,10 +263,7 @@ bool slave_sums::apply(const nodal_op& op) const {
       (*wwear)(op.key) += op.v[0];
       return true;
     case op_heat:
-      (*tresi)(op.key) += op.v[0];
-      return true;
-    case op_total:
-      for (int k = 0; k < nd; ++k) surtf[k] += op.v[k];
+      (*tresi)(slave_loop::other_index(op.key)) += op.v[0];
       return true;
     default:
       return false;

@@ -31,9 +31,8 @@ int c3st_shortened(int g, double ffdis) {
 slave_loop c3st_loop;
 
 // The most operations a slave entry hands on: heat flows (8), the limiter,
-// the totals, the forces of the node and its triangle (4) and their wear
-// (4).
-constexpr int c3st_ops = 18;
+// the forces of the node and its triangle (4) and their wear (4).
+constexpr int c3st_ops = 17;
 
 // Hands on the forces eresf of slave node isn over triangle nearn, as the
 // loop subtracts them: the node's own (column 0) when slave, its
@@ -66,7 +65,7 @@ void cscf3a(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod, 
             fcolumn<double> surtf, const rmat& emass, int indcon, const cprop3& cprop, double dtime, int nsegm,
             int freq, bool cursl, bool curms, const rmat& tn, const rmat& cu, bool press, rvec& presn, bool wear,
             rvec& wwear, bool wrink, rvec& mingp, bool cmpfr, const rvec& area, int mtdof, int sldof, double td) {
-  const slave_sums sums{&fcont, &wwear, &npo_db::tresi, &surtf(1), 3};
+  const slave_sums sums{&fcont, &wwear, &npo_db::tresi, 3};
   first_entry massless;
   const auto entry = [&](int p, nodal_ops& ops) {
     // Selection: a node far away waits, the wait shortened when the
@@ -118,15 +117,16 @@ void cscf3a(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod, 
     if (indcon == 0)
       if (const double b = limit_bound(isn, nearn, dtime, lcseg); b > 0.0) push_value(ops, op_limit, isn, b);
     if (press) presn(p) += prdat[0];
-    nodal_op& t = ops.push(op_total, -1);
-    for (int k = 1; k <= 3; ++k) t.v[k - 1] = -(eresf(k, 0) * dtime);
+    const double tf[3] = {-(eresf(1, 0) * dtime), -(eresf(2, 0) * dtime), -(eresf(3, 0) * dtime)};
+    add_total(ops, tf, 3);
     c3st_push_forces(ops, eresf, isn, nearn, lcseg, indcon == 0 || indcon == 1, indcon == 0 || indcon == 2);
     if (wear && issdb(3, p) == 2 && gvar_db::updiv) {
       push_value(ops, op_wear, isn, lwear(0));
       for (int m = 1; m <= 3; ++m) push_value(ops, op_wear, lcseg(m, nearn), lwear(m));
     }
   };
-  c3st_loop.loop(ncnod, c3st_ops, loop_grains::cont3, entry, [&](const nodal_op& op) { sums.apply(op); });
+  c3st_loop.loop(ncnod, c3st_ops, loop_grains::cont3, int(fcont.size(2)) + 1, &surtf(1), 3, entry,
+                 [&](const nodal_op& op) { sums.apply(op); });
   c3st_massless(massless, lcseg, lcnod, issdb);
 }
 
@@ -135,7 +135,7 @@ void cscf3aa(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod,
              rmat& fcont, fcolumn<double> surtf, const rmat& emass, const cprop3& cprop, double dtime, int nsegm,
              int freq, bool cxc, const rmat& tn, bool press, rvec& presn, bool wrink, rvec& mingp, bool cmpfr,
              const rvec& area, int mtdof, int sldof, double td) {
-  const slave_sums sums{&fcont, nullptr, &npo_db::tresi, &surtf(1), 3};
+  const slave_sums sums{&fcont, nullptr, &npo_db::tresi, 3};
   first_entry massless;
   const auto entry = [&](int k, nodal_ops& ops) {
     const int node = lcnod(k);
@@ -190,11 +190,12 @@ void cscf3aa(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod,
     }
     if (const double b = limit_bound(node, nearn, dtime, lcseg); b > 0.0) push_value(ops, op_limit, node, b);
     if (press) presn(k) += prdat[0];
-    nodal_op& t = ops.push(op_total, -1);
-    for (int i = 1; i <= 3; ++i) t.v[i - 1] = std::abs(eresf(i, 0)) * dtime;
+    const double tf[3] = {std::abs(eresf(1, 0)) * dtime, std::abs(eresf(2, 0)) * dtime, std::abs(eresf(3, 0)) * dtime};
+    add_total(ops, tf, 3);
     c3st_push_forces(ops, eresf, node, nearn, lcseg, true, true);
   };
-  c3st_loop.loop(ncnod, c3st_ops, loop_grains::cont3, entry, [&](const nodal_op& op) { sums.apply(op); });
+  c3st_loop.loop(ncnod, c3st_ops, loop_grains::cont3, int(fcont.size(2)) + 1, &surtf(1), 3, entry,
+                 [&](const nodal_op& op) { sums.apply(op); });
   c3st_massless(massless, lcseg, lcnod, issdb);
 }
 

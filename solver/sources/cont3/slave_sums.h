@@ -14,8 +14,7 @@ enum slave_op_kind : int {
   op_force = 1,  // fcont(1..nd, key) -= v(1..nd)
   op_limit,      // the force limiter on node key with the bound v(1) (limit_force)
   op_wear,       // wwear(key) += v(1)
-  op_heat,       // tresi(key) += v(1), key an equation
-  op_total       // the pair's totals: surtf(1..nd) += v(1..nd) (key < 0)
+  op_heat        // tresi(e) += v(1), key slave_loop::other(e) of equation e
 };                // kinds from 100 on are a contact's own
 
 // The arrays the operations go to.
@@ -23,7 +22,6 @@ struct slave_sums {
   rmat* fcont = nullptr;
   rvec* wwear = nullptr;
   rvec* tresi = nullptr;
-  double* surtf = nullptr;
   int nd = 3;
   // Makes op; false for a kind of the contact's own.
   bool apply(const nodal_op& op) const;
@@ -35,6 +33,11 @@ inline void push_force(nodal_ops& ops, int n, const double* f, int nd) {
   for (int k = 0; k < nd; ++k) o.v[k] = f[k];
 }
 inline void push_value(nodal_ops& ops, int kind, int key, double v) { ops.push(kind, key).v[0] = v; }
+// Adds the impulse f (nd components) to the totals of the entry's run.
+inline void add_total(nodal_ops& ops, const double* f, int nd) {
+  double* t = ops.totals();
+  for (int k = 0; k < nd; ++k) t[k] += f[k];
+}
 
 // The force limiter split in two: the bound on slave isn over segment nearn
 // (0 when none applies: slow contact, no mass) from masses and speeds, which
