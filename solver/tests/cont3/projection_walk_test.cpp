@@ -15,6 +15,7 @@
 #include "mainp/gvar_db.h"
 #include "mainp/npo_db.h"
 #include "surface3_fixture.h"
+#include "testkit/cards.h"
 #include "testkit/testkit.h"
 
 using namespace vosk;
