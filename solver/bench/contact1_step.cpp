@@ -71,10 +71,10 @@ struct c1b_model {
 
   // The nodes slide on by a step's slip (back every 1000 steps, so that
   // they stay inside the tube), in blocks of consecutive nodes on the
-  // threads, as the position update moves them.
+  // threads that the position update takes for them.
   void slide() {
     const double slip = (++steps % 1000 == 0) ? -999.0e-4 : 1.0e-4;
-    in_blocks(ns, 1, omp_get_max_threads(), [&](long long b, long long e) {
+    in_blocks(ns, loop_grains::position_update, omp_get_max_threads(), [&](long long b, long long e) {
       for (long long i = b + 1; i <= e; ++i) x(1, m + 1 + int(i)) += slip;
     });
   }

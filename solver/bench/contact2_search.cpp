@@ -70,11 +70,11 @@ struct c2b_model {
                      false, presn, false, wwear, false, mingp, true, area, 1, 1, 1.0);
   }
   // The slave nodes slide on by a step's slip, and back every 1000 steps,
-  // in blocks of consecutive nodes on the threads, as the position update
-  // moves them.
+  // in blocks of consecutive nodes on the threads that the position update
+  // takes for them.
   void slide(int ns = c2b_ns) {
     const double slip = (++steps % 1000 == 0) ? -999.0e-4 : 1.0e-4;
-    in_blocks(ns, 1, omp_get_max_threads(), [&](long long b, long long e) {
+    in_blocks(ns, loop_grains::position_update, omp_get_max_threads(), [&](long long b, long long e) {
       for (long long i = b + 1; i <= e; ++i) npo_db::coora(1, c2b_nm + int(i)) += slip;
     });
   }
