@@ -3,12 +3,16 @@
 // sheet of 400 x 250 slave nodes (100000) 0.01 inside it. "local" is a
 // step of nodes in contact, each walking from its last triangle and taking
 // its forces; "global" is the first step, each node finding its start by
-// the nearest centroid over all triangles. The loop is serial (contact 3
-// runs on the main thread). The figure is the time of one slave node and
-// step.
+// the nearest centroid over all triangles; both on one thread.
+// BM_contact3_search_threads is "local" for the first 20 000 slave nodes
+// (50 rows) on 1, 2, 4 and 8 threads (state.range(0)),
+// BM_contact3_search_small for the first 256 (a pair that runs on one
+// thread), BM_contact3_search_grain the grain benchmark of the loop
+// (loop_threads.h). The figure is the time of one slave node and step.
 #include <benchmark/benchmark.h>
 
 #include "cont3/cont3_db.h"
+#include "force_timing.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/gvar_db.h"
 #include "mainp/npo_db.h"
@@ -73,8 +77,8 @@ struct c3s_model {
     cprop(1) = 1.0, cprop(2) = 1.0, cprop(3) = 0.2, cprop(4) = -0.1, cprop(5) = -0.01, cprop(6) = 0.1;
   }
 
-  void step() {
-    cont3_db::cscf3a(lcseg, nhseg, c3s_ns, lcnod, xc, issdb, rssdb, vscdb, npo_db::coora, npo_db::coora, 1.0, 1.0,
+  void step(int ns = c3s_ns) {
+    cont3_db::cscf3a(lcseg, nhseg, ns, lcnod, xc, issdb, rssdb, vscdb, npo_db::coora, npo_db::coora, 1.0, 1.0,
                      npo_db::fcont, {surtf}, npo_db::emass, 0, cprop, 1.0e-6, c3s_nseg, 10000, false, false, tn, cu,
                      false, presn, false, wwear, false, mingp, true, area, 1, 1, 1.0);
   }
@@ -91,6 +95,7 @@ c3s_model& c3s_the_model() {
 
 void BM_contact3_search_local(benchmark::State& state) {
   c3s_model& m = c3s_the_model();
+  omp_set_num_threads(1);
   m.forget();
   m.step();  // every node finds its triangle
   for (auto _ : state) {
@@ -104,6 +109,7 @@ BENCHMARK(BM_contact3_search_local)->Unit(benchmark::kMillisecond);
 
 void BM_contact3_search_global(benchmark::State& state) {
   c3s_model& m = c3s_the_model();
+  omp_set_num_threads(1);
   for (auto _ : state) {
     state.PauseTiming();
     m.forget();
@@ -115,5 +121,37 @@ void BM_contact3_search_global(benchmark::State& state) {
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_contact3_search_global)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// "local" for the first ns slave nodes on state.range(0) threads, every
+// loop taking the threads asked for also on a busy machine.
+void c3s_threads(benchmark::State& state, int ns, bench::one_thread& one) {
+  c3s_model& m = c3s_the_model();
+  leave_busy_cores = false;
+  omp_set_num_threads(int(state.range(0)));
+  m.forget();
+  m.step(ns);  // every node finds its triangle, the threads started
+  const int ierr = 0;
+  bench::bench_forces(state, ns, one, ierr, [&] { m.step(ns); });
+  leave_busy_cores = true;
+}
+void BM_contact3_search_threads(benchmark::State& state) {
+  static bench::one_thread one;
+  c3s_threads(state, 20000, one);
+}
+void BM_contact3_search_small(benchmark::State& state) {
+  static bench::one_thread one;
+  c3s_threads(state, 256, one);
+}
+BENCHMARK(BM_contact3_search_threads)->Apply(bench::thread_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_contact3_search_small)->Apply(bench::thread_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_contact3_search_grain(benchmark::State& state) {
+  c3s_model& m = c3s_the_model();
+  const int ns = int(state.range(0));
+  m.forget();
+  m.step(ns);
+  bench::bench_grain(state, [&] { m.step(ns); });
+}
+BENCHMARK(BM_contact3_search_grain)->Apply(bench::grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

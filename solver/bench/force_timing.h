@@ -118,10 +118,17 @@ class grains_of_one {
   static std::vector<int*> all() {
     namespace lg = loop_grains;
     return {&lg::lbst, &lg::nbst, &lg::tlbst, &lg::tlbst_heat, &lg::rbst, &lg::bsq, &lg::bst,
-            &lg::solag, &lg::ssolag, &lg::shelq, &lg::shelt, &lg::shelt_one_point, &lg::solid, &lg::tetra, &lg::prism, &lg::cont4_search, &lg::cont4_force, &lg::drawbead};
+            &lg::solag, &lg::ssolag, &lg::shelq, &lg::shelt, &lg::shelt_one_point, &lg::solid, &lg::tetra, &lg::prism, &lg::cont4_search, &lg::cont4_force,
+            &lg::cont1, &lg::cont2, &lg::cont3, &lg::drawbead};
   }
   std::vector<int> saved_;
 };
+
+// The thread counts of a benchmark of a loop on threads, its one-thread run
+// first: run one with --benchmark_filter='NAME/8' (8 threads).
+inline void thread_args(benchmark::internal::Benchmark* b) {
+  for (int t : {1, 2, 4, 8}) b->Arg(t);
+}
 
 // The sizes and thread counts of the grain benchmarks: (n, threads) with
 // the one-thread run of each size first.

@@ -113,6 +113,15 @@ namespace vosk {
 //     threads 1.54, 1.66 (706 us), 4096 on 4 and 8 1.79, 1.88; at 1024: 1.01
 //     on two. The list of the elements to examine and the additions into
 //     fcont stay on one thread (a fifth of the sweep for lines this short)
+//   contacts 1, 2 and 3, the slave-node loops (slave_loop.h; contact1_step,
+//     contact2_search, contact3_search: *_grain, one run each on a machine
+//     busy with 15-20 programs on 15 cores, the threads spinning): contact
+//     3 256: 512, 1024 and 2048 slave nodes 1.28, 1.75, 2.54 (108 us for
+//     512; at 128: 1.20, 1.66, 2.02); contact 1 1024: 2048, 4096 and 8192
+//     nodes 1.25, 1.97, 1.41 (290 us for 2048; at 512: 1.18 on two threads
+//     of 1024, 1.88 on four of 2048); contact 2 (about as much work a node
+//     as contact 1, 125 ns against 140 on one thread) takes contact 1's:
+//     its runs below 4096 nodes found no free cores on that machine
 //   the contact's displacement bound (a pass over the nodal velocities)
 //     takes the blocks of the explicit update's nodal loops (below), which
 //     have just written them
@@ -142,6 +151,9 @@ inline int prism = 256;          // PRISM internal forces (resv16)
 inline int cont4_search = 512;   // contact-4 projection loop, slave nodes
 inline int cont4_force = 256;    // contact-4 force loop, force-list entries
 inline int drawbead = 1024;      // drawbead relocations, units of work of a pair (drawbead_forces)
+inline int cont1 = 1024;         // contact-1 slave loop, slave nodes (contact1_step)
+inline int cont2 = 1024;         // contact-2 slave loop, slave nodes (contact2_search)
+inline int cont3 = 256;          // contact-3 slave loop, slave nodes (contact3_search)
 // The explicit update's loops over equations and nodal values, and the
 // most threads they take. They follow the contact and element loops of the
 // step closely, so that the runtime's threads still spin when they start

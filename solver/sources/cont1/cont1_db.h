@@ -23,6 +23,7 @@
 #include "auxil/farray.h"
 #include "auxil/fcolumn.h"
 #include "auxil/fvec.h"
+#include "auxil/slave_loop.h"
 
 namespace vosk::cont1_db {
 
@@ -319,10 +320,13 @@ void projt1(const double* xs, int& nearn, const rmat& coord, int isn, const imat
 // m / (2 dtime^2) of the slave's mass m (or, for a massless slave, of the
 // master nodes' shares), subtracted from fcont on the sides indco asks for.
 // surtf receives the slave's impulse negated; with press prdat(1) becomes
-// the normal impulse. A contact without any mass stops the run.
-void force1(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcseg, int indco, const cprop1& cprop,
+// the normal impulse. A contact without any mass stops the run. Given ops (a
+// slave loop on threads), the forces become its operations instead of
+// changes of fcont (the impulse still goes to surtf), and a contact without
+// mass returns false for the loop to stop after it.
+bool force1(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcseg, int indco, const cprop1& cprop,
             const rmat& coord, prdat1& prdat, double dtime, const rmat& emass, rmat& fcont, const rmat& velnp,
-            fcolumn<double> surtf, int j, bool press, double gprev = 0.0);
+            fcolumn<double> surtf, int j, bool press, double gprev = 0.0, nodal_ops* ops = nullptr);
 
 // Steps out of contact over which a slave node keeps its sticking point.
 inline constexpr int c1_keep_steps = 10;

@@ -6,6 +6,7 @@
 
 #include "cont1/cont1_db.h"
 #include "cont3/cont3_db.h"
+#include "cont3/slave_sums.h"
 #include "mainp/ctrl_db.h"
 
 namespace vosk::cont1_db {
@@ -21,9 +22,9 @@ double c1f_mass(const rmat& emass, int n, int nd) {
 
 }  // namespace
 
-void force1(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcseg, int indco, const cprop1& cprop,
+bool force1(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcseg, int indco, const cprop1& cprop,
             const rmat& coord, prdat1& prdat, double dtime, const rmat& emass, rmat& fcont, const rmat& /*velnp*/,
-            fcolumn<double> surtf, int /*j*/, bool press, double gprev) {
+            fcolumn<double> surtf, int /*j*/, bool press, double gprev, nodal_ops* ops) {
   const int nd = ctrl_db::ndime;
   const double g = prdat(1), xi = prdat(2), len = prdat(9);
   const double* n = &prdat(3);
@@ -47,6 +48,7 @@ void force1(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcse
     if (mb > 0.0) w += wb * wb / mb;
   }
   if (w == 0.0) {
+    if (ops) return false;
     const int masters[2] = {a, b};
     cont3_db::zero_mass_stop(isn, masters, "CONTA1: zero masses in contact pair", true);
   }
@@ -116,16 +118,31 @@ void force1(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcse
 
   // The impulse that the slave exerts on the master side, whatever side
   // receives the forces.
-  for (int i = 1; i <= nd; ++i) surtf(i) -= k * fs[i - 1] * dtime;
   if (press) prdat(1) = k * pn * dtime;
+  double ks[3], ka[3], kb[3];
+  for (int i = 0; i < 3; ++i) {
+    ks[i] = k * fs[i];
+    ka[i] = k * fa[i];
+    kb[i] = k * fb[i];
+  }
+  for (int i = 1; i <= nd; ++i) surtf(i) -= ks[i - 1] * dtime;
+  if (ops) {
+    if (indco != 2) cont3_db::push_force(*ops, isn, ks, nd);
+    if (masters) {
+      cont3_db::push_force(*ops, a, ka, nd);
+      cont3_db::push_force(*ops, b, kb, nd);
+    }
+    return true;
+  }
   // fcont carries the sign of the internal forces: a force is subtracted.
   if (indco != 2)
-    for (int i = 1; i <= nd; ++i) fcont(i, isn) -= k * fs[i - 1];
+    for (int i = 1; i <= nd; ++i) fcont(i, isn) -= ks[i - 1];
   if (masters)
     for (int i = 1; i <= nd; ++i) {
-      fcont(i, a) -= k * fa[i - 1];
-      fcont(i, b) -= k * fb[i - 1];
+      fcont(i, a) -= ka[i - 1];
+      fcont(i, b) -= kb[i - 1];
     }
+  return true;
 }
 
 }  // namespace vosk::cont1_db

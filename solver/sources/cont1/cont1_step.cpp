@@ -1,9 +1,18 @@
 // The contact-1 step: the pairs active at the current time, the set-up of
 // one pair, its slave-node loop and the nearest-segment search. Pairs run in
-// list order and slave nodes in the order of the slave's node list, on the
-// main thread, so every addition to fcont comes in one fixed order.
+// list order; the slave nodes on threads (auxil/slave_loop.h): each node
+// writes its own records and hands its additions to fcont and the totals
+// on, which every target receives in the order of the slave's node list, so
+// the sums are those of a serial loop on any thread count.
+#include <omp.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "auxil/loop_threads.h"
 #include "cont1/cont1_db.h"
 #include "cont3/cont3_db.h"
+#include "cont3/slave_sums.h"
 #include "mainp/ctrl_db.h"
 
 namespace vosk::cont1_db {
@@ -43,32 +52,97 @@ void csrfc1(int ipair, const rmat& coord, pair1_db& pair, const surf1_db& master
          pair.indcon, cprop, dd, dtime, master.nsegm, pair.press, pair.presn, velnp, pair.visits, cmpfr);
 }
 
+namespace {
+
+// The loop's work buffers, kept between steps: the operations, the start
+// segments of the nodes searched for, and the projection's marks of the
+// threads (on one thread the pair's own serve).
+slave_loop c1st_loop;
+std::vector<int> c1st_start;
+std::vector<char> c1st_lost;  // of each run: whether it has nodes to search for
+struct alignas(64) c1st_marks {  // a cache line of its own: its counters change at every projection
+  seg_visits v;
+};
+std::vector<c1st_marks> c1st_visits;
+
+// The most operations a slave entry hands on: the forces on the node and
+// its segment's two nodes, the limiter.
+constexpr int c1st_ops = 4;
+
+}  // namespace
+
 void cscf1a(const imat& lcseg, int ncnod, const ivec& lcnod, imat& issdb, rmat& rssdb, const rmat& coord,
             rmat& fcont, fcolumn<double> surtf, const rmat& emass, int indco, const cprop1& cprop, double dd,
             double dtime, int nsegm, bool press, rvec& presn, const rmat& velnp, seg_visits& visits, bool cmpfr) {
   if (nsegm < 1) return;  // a master line without segments touches nothing
   const int nd = ctrl_db::ndime;
-  prdat1 prdat;
-  int first = 1;  // where the next global search starts
-  for (int j = 1; j <= ncnod; ++j) {
+  // A node without a segment (or with one the line no longer has) is
+  // searched for from where the pair's last search ended: those searches
+  // follow one another in node order, before the entries, in the runs that
+  // have such nodes.
+  const int nruns = (ncnod + slave_loop::run - 1) / slave_loop::run;
+  if (int(c1st_start.size()) < ncnod + 1) c1st_start.resize(std::size_t(ncnod) + 1);
+  if (int(c1st_lost.size()) < nruns) c1st_lost.resize(std::size_t(nruns));
+  const auto lost = [&](int j) {
+    const int nearn = issdb(1, j);
+    return nearn < 1 || nearn > nsegm;
+  };
+  const auto mark = [&](int r) {
+    const int lo = r * slave_loop::run + 1, hi = std::min(ncnod, lo + slave_loop::run - 1);
+    char any = 0;
+    for (int j = lo; j <= hi && !any; ++j) any = lost(j);
+    c1st_lost[std::size_t(r)] = any;
+  };
+  const auto searches = [&] {
+    int first = 1;  // where the next global search starts
+    for (int r = 0; r < nruns; ++r) {
+      if (!c1st_lost[std::size_t(r)]) continue;
+      const int lo = r * slave_loop::run + 1, hi = std::min(ncnod, lo + slave_loop::run - 1);
+      for (int j = lo; j <= hi; ++j) {
+        if (!lost(j)) continue;
+        double xs[3] = {0.0, 0.0, 0.0};
+        for (int k = 0; k < nd; ++k) xs[k] = coord(k + 1, lcnod(j));
+        nearst(lcseg, nsegm, first, xs, coord);
+        c1st_start[std::size_t(j)] = first;
+      }
+    }
+  };
+  const int most = omp_get_max_threads();
+  if (int(c1st_visits.size()) < most) c1st_visits.resize(std::size_t(most));
+  for (int t = 0; t < most; ++t) c1st_visits[std::size_t(t)].v.size_for(nsegm);
+  const cont3_db::slave_sums sums{&fcont, nullptr, nullptr, nd};
+  first_entry massless;
+  const auto entry = [&](int j, nodal_ops& ops) {
+    // On threads each its own marks, apart from the pair's records, which
+    // every thread reads.
+    seg_visits& v = omp_in_parallel() ? c1st_visits[std::size_t(omp_get_thread_num())].v : visits;
     const int isn = lcnod(j);
     double xs[3] = {0.0, 0.0, 0.0};
     for (int k = 0; k < nd; ++k) xs[k] = coord(k + 1, isn);
     int nearn = issdb(1, j);
-    // A node without a segment (or with one the line no longer has) is
-    // searched for from where the pair's last search ended.
-    if (nearn < 1 || nearn > nsegm) {
-      nearn = first;
-      nearst(lcseg, nsegm, nearn, xs, coord);
-      first = nearn;
-    }
+    if (nearn < 1 || nearn > nsegm) nearn = c1st_start[std::size_t(j)];
     const double gprev = rssdb(2, j);  // the gap of the step before
-    projt1(xs, nearn, coord, isn, lcseg, {&rssdb(1, j)}, {&issdb(1, j)}, prdat, dd, nsegm, visits);
-    if (prdat(1) >= 0.0 || !cmpfr) continue;
-    force1(isn, {&issdb(1, j)}, {&rssdb(1, j)}, lcseg, indco, cprop, coord, prdat, dtime, emass, fcont, velnp, surtf,
-           j, press, gprev);
-    if (indco == 0) cont3_db::ubcnfr(isn, nearn, dtime, lcseg);
+    prdat1 prdat;
+    double tf[3] = {0.0, 0.0, 0.0};  // the node's impulse
+    projt1(xs, nearn, coord, isn, lcseg, {&rssdb(1, j)}, {&issdb(1, j)}, prdat, dd, nsegm, v);
+    if (prdat(1) >= 0.0 || !cmpfr) return;
+    if (!force1(isn, {&issdb(1, j)}, {&rssdb(1, j)}, lcseg, indco, cprop, coord, prdat, dtime, emass, fcont, velnp,
+                {tf}, j, press, gprev, &ops)) {
+      massless.record(j);
+      return;
+    }
+    cont3_db::add_total(ops, tf, nd);
+    if (indco == 0)
+      if (const double b = cont3_db::limit_bound(isn, nearn, dtime, lcseg); b > 0.0)
+        cont3_db::push_value(ops, cont3_db::op_limit, isn, b);
     if (press) presn(j) += prdat(1);
+  };
+  c1st_loop.loop(ncnod, c1st_ops, loop_grains::cont1, int(fcont.size(2)) + 1, &surtf(1), nd, mark, searches, entry,
+                 [&](const nodal_op& op) { sums.apply(op); });
+  if (massless.any()) {
+    const int j = massless.get(), c = issdb(1, j);
+    const int masters[2] = {lcseg(1, c), lcseg(2, c)};
+    cont3_db::zero_mass_stop(lcnod(j), masters, "CONTA1: zero masses in contact pair", true);
   }
 }
 

@@ -25,6 +25,7 @@
 #include "auxil/farray.h"
 #include "auxil/fcolumn.h"
 #include "auxil/fvec.h"
+#include "auxil/slave_loop.h"
 
 namespace vosk::cont2_db {
 
@@ -238,11 +239,21 @@ using cprop2 = fvec<double, 10>;
 // negated; with press prdat(1) becomes the normal impulse; with wear the
 // friction work of a sliding step goes to wwear; in a thermal analysis the
 // conducted and the friction heat go to npo_db::tresi. A contact without
-// any mass stops the run.
-void force2(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcseg, int indco, const cprop2& cprop,
+// any mass stops the run. Given ops (a slave loop on threads), the
+// forces, impulse, wear and heat flows become its operations, and so does
+// the debug line of a gap beyond the cut-off (op_deep_gap: v(1:3) the gap,
+// rssdb(2) and the node), and a contact without mass returns false for the
+// loop to stop after it; the impulse still goes to surtf.
+bool force2(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcseg, int indco, const cprop2& cprop,
             const rmat& x, fcolumn<double> prdat, double dtime, const rmat& emass, rmat& fcont, fcolumn<double> surtf,
             bool cursl, const rmat& tn, int icnod, bool press, bool wear, rvec& wwear, int mtdof, int sldof,
-            const rvec& area, double td);
+            const rvec& area, double td, nodal_ops* ops = nullptr);
+// The stop of a contact without mass: slave isn over segment n1-n2.
+[[noreturn]] void zero_mass(int isn, int n1, int n2);
+// The operation of force2's debug line, after the shared kinds.
+inline constexpr int op_deep_gap = 100;
+// Writes that line; false when the write failed.
+bool write_deep_gap(int isn, double g, double gap);
 
 
 // ---- search and the contact step ----

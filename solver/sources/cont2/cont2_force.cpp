@@ -8,6 +8,7 @@
 
 #include "auxil/vector_helpers.h"
 #include "cont2/cont2_db.h"
+#include "cont3/slave_sums.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -22,13 +23,17 @@ namespace {
 // The larger of the two directional masses of node n.
 double c2f_mass(const rmat& emass, int n) { return std::max(emass(1, n), emass(2, n)); }
 
-[[noreturn]] void c2f_zero_mass(int isn, int n1, int n2) {
+}  // namespace
+
+void zero_mass(int isn, int n1, int n2) {
   fio::screen(fmt::ld_list({"  Error in nodal mass ", isn, n1, n2}));
   wline(lispa0::lures, fmt::ld_list({"  Error in nodal mass, Internal numbers are: Slave ", isn, "  Master segment ",
                                      n1, n2}));
   wline(lispa0::lures, fmt::ld("  Check data, at least one surface Must have mass"));
   runen3("CONTA2: zero masses in contact pair");
 }
+
+namespace {
 
 // The normal force per unit of mass factor of gap g (< 0): both g and the
 // cut-off are negative, so it grows faster than the penetration and doubles
@@ -119,17 +124,28 @@ void balance_after_rebuild(pair2_db& p, const surf2_db& master, const surf2_db& 
   }
 }
 
-void force2(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcseg, int indco, const cprop2& cprop,
+bool write_deep_gap(int isn, double g, double gap) {
+  return fio::write_line(58, " gap > cutof, node:" + fmt::I(isn, 6) + fmt::E(g, 15, 4) + fmt::E(gap, 15, 4)) == 0;
+}
+
+bool force2(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcseg, int indco, const cprop2& cprop,
             const rmat& x, fcolumn<double> prdat, double dtime, const rmat& emass, rmat& fcont, fcolumn<double> surtf,
             bool cursl, const rmat& tn, int icnod, bool press, bool wear, rvec& wwear, int mtdof, int sldof,
-            const rvec& area, double td) {
+            const rvec& area, double td, nodal_ops* ops) {
   const double g = prdat(1);
   const double cutoff = cprop(4);
   // Gaps deeper than the pair's cut-off (the projection accepts them down
   // to its effective cut-off) are noted on the debug file.
-  if (cutoff > g &&
-      fio::write_line(58, " gap > cutof, node:" + fmt::I(isn, 6) + fmt::E(g, 15, 4) + fmt::E(rssdb(2), 15, 4)) != 0)
-    runen2("");
+  if (cutoff > g) {
+    if (ops) {
+      nodal_op& o = ops->push(op_deep_gap, slave_loop::ordered);
+      o.v[0] = g;
+      o.v[1] = rssdb(2);
+      o.v[2] = isn;
+    } else if (!write_deep_gap(isn, g, rssdb(2))) {
+      runen2("");
+    }
+  }
 
   const double fc = c2f_normal(g, cprop(1), cutoff);
 
@@ -161,7 +177,10 @@ void force2(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcse
     if (m1 > 0.0) minv += w1 * w1 / m1;
     if (m2 > 0.0) minv += w2 * w2 / m2;
   }
-  if (minv == 0.0) c2f_zero_mass(isn, n1, n2);
+  if (minv == 0.0) {
+    if (ops) return false;
+    zero_mass(isn, n1, n2);
+  }
   const double massf = 1.0 / (2.0 * minv * dtime * dtime);
 
   const bool masters = indco != 1;  // the master nodes receive forces
@@ -250,21 +269,35 @@ void force2(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcse
     issdb(2) = s;
   }
 
-  for (int k = 1; k <= 2; ++k) surtf(k) -= massf * fs[k - 1] * dtime;
   if (press) prdat(1) = fc * massf * dtime;
-  if (indco != 2)
-    for (int k = 1; k <= 2; ++k) fcont(k, isn) -= massf * fs[k - 1];
-  if (masters)
-    for (int k = 1; k <= 2; ++k) {
-      fcont(k, n1) -= massf * f1[k - 1];
-      fcont(k, n2) -= massf * f2[k - 1];
-    }
-
+  const double ks[2] = {massf * fs[0], massf * fs[1]}, k1[2] = {massf * f1[0], massf * f1[1]},
+               k2[2] = {massf * f2[0], massf * f2[1]};
   const bool sliding = issdb(3) == 2;
-  if (wear && sliding) {
-    wwear(isn) += wfric;
-    wwear(n1) += w1 * wfric;
-    wwear(n2) += w2 * wfric;
+  for (int k = 1; k <= 2; ++k) surtf(k) -= ks[k - 1] * dtime;
+  if (ops) {
+    if (indco != 2) cont3_db::push_force(*ops, isn, ks, 2);
+    if (masters) {
+      cont3_db::push_force(*ops, n1, k1, 2);
+      cont3_db::push_force(*ops, n2, k2, 2);
+    }
+    if (wear && sliding) {
+      cont3_db::push_value(*ops, cont3_db::op_wear, isn, wfric);
+      cont3_db::push_value(*ops, cont3_db::op_wear, n1, w1 * wfric);
+      cont3_db::push_value(*ops, cont3_db::op_wear, n2, w2 * wfric);
+    }
+  } else {
+    if (indco != 2)
+      for (int k = 1; k <= 2; ++k) fcont(k, isn) -= ks[k - 1];
+    if (masters)
+      for (int k = 1; k <= 2; ++k) {
+        fcont(k, n1) -= k1[k - 1];
+        fcont(k, n2) -= k2[k - 1];
+      }
+    if (wear && sliding) {
+      wwear(isn) += wfric;
+      wwear(n1) += w1 * wfric;
+      wwear(n2) += w2 * wfric;
+    }
   }
 
   if (ctrl_db::therm) {
@@ -273,7 +306,11 @@ void force2(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcse
     const int es = npo_db::iftmp(sldof, isn), e1 = npo_db::iftmp(mtdof, n1), e2 = npo_db::iftmp(mtdof, n2);
     rvec& tresi = npo_db::tresi;
     const auto put = [&](int e, double v) {
-      if (e > 0) tresi(e) += v;
+      if (e <= 0) return;
+      if (ops)
+        cont3_db::push_value(*ops, cont3_db::op_heat, slave_loop::other(e), v);
+      else
+        tresi(e) += v;
     };
     if (cprop(7) > 0.0) {
       // A conductance that grows with the contact pressure relative to the
@@ -293,6 +330,7 @@ void force2(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, const imat& lcse
       put(e2, -(1.0 - rec) * w2 * p);
     }
   }
+  return true;
 }
 
 }  // namespace vosk::cont2_db

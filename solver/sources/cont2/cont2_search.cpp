@@ -1,8 +1,11 @@
 // The contact-2 search: the geometry of a self-contact surface, the nearest
 // segment centre of a master, and the node loops of two-surface and
 // self-contact pairs with the sleeping and waking of far-away nodes. The
-// loops run on the main thread, slave positions in order, so every addition
-// to fcont comes in one fixed order.
+// loops run on threads (auxil/slave_loop.h): each slave position writes its
+// own records and hands its additions to fcont, wwear, tresi and the
+// totals, and its debug lines, on; every target receives them in slave
+// order, so the sums and the lines are those of a serial loop on any
+// thread count.
 #include <cmath>
 #include <initializer_list>
 #include <vector>
@@ -10,6 +13,9 @@
 #include "cont2/cont2_db.h"
 #include "cont2/csdata.h"
 #include "cont3/cont3_db.h"
+#include "cont3/slave_sums.h"
+#include "input/runend.h"
+#include "mainp/npo_db.h"
 
 namespace vosk::cont2_db {
 
@@ -45,6 +51,33 @@ bool c2s_wakes(fcolumn<int> issdb, double ffdis, int& nearn) {
 inline void c2s_min_gap(bool wrink, rvec& mingp, int i, double gap, double contact_gap) {
   if (wrink && gap < mingp(i) && (gap > 0.0 || contact_gap < 0.0)) mingp(i) = gap;
 }
+
+// The loops' work buffers, kept between steps.
+slave_loop c2s_loop;
+
+// The most operations a slave entry hands on: the debug line, the forces on
+// the node and its segment's two nodes and their wear, six heat flows and
+// the limiter.
+constexpr int c2s_ops = 14;
+
+// The arrays of a loop's operations, its debug lines, and the stops met in
+// the loop, made after it: a failed write of a debug line, then the first
+// entry without mass.
+struct c2s_sums {
+  explicit c2s_sums(const cont3_db::slave_sums& s) : sums(s) {}
+  cont3_db::slave_sums sums;
+  bool writefault = false;  // written by the calling thread only
+  void apply(const nodal_op& op) {
+    if (sums.apply(op)) return;
+    if (op.kind == op_deep_gap && !writefault && !write_deep_gap(int(op.v[2]), op.v[0], op.v[1])) writefault = true;
+  }
+  void stops(const first_entry& massless, const imat& lcseg, const ivec& lcnod, const imat& issdb) const {
+    if (writefault) runen2("");
+    if (!massless.any()) return;
+    const int i = massless.get(), s = issdb(1, i);
+    zero_mass(lcnod(i), lcseg(1, s), lcseg(2, s));
+  }
+};
 
 }  // namespace
 
@@ -117,9 +150,9 @@ void cscf2a(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod, 
             int freq, bool cursl, bool curms, const rmat& tn, const rvec& cu, bool press, rvec& presn, bool wear,
             rvec& wwear, bool wrink, rvec& mingp, bool cmpfr, const rvec& area, int mtdof, int sldof, double td,
             const rvec* psnod) {
-  double prdat[6] = {};
-  cprop2 cnode = cprop;  // the properties of a node with its own penalty factor
-  for (int i = 1; i <= ncnod; ++i) {
+  c2s_sums sums({&fcont, &wwear, &npo_db::tresi, 2});
+  first_entry massless;
+  const auto entry = [&](int i, nodal_ops& ops) {
     const int isn = lcnod(i);
     const fcolumn<int> iss{&issdb(1, i)};
     const fcolumn<double> rss{&rssdb(1, i)};
@@ -132,25 +165,37 @@ void cscf2a(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod, 
         // No centre within reach: no segment to project on in this step.
         iss(1) = 0;
         iss(3) -= 1;
-        continue;
+        return;
       }
     } else if (nearn < 0 && !c2s_wakes(iss, ffdis, nearn)) {
-      continue;
+      return;
     }
+    double prdat[6] = {};
     projt2(&coors(1, isn), nearn, coorm, isn, lcseg, rss, nhseg, iss, {prdat}, disma, cprop(4), cprop(5), curms, cu);
     c2s_min_gap(wrink, mingp, i, rss(2), prdat[0]);
-    if (prdat[0] == 0.0 || !cmpfr) continue;
+    if (prdat[0] == 0.0 || !cmpfr) return;
+    cprop2 cnode = cprop;  // the properties of a node with its own penalty factor
     if (psnod) {
       cnode(1) = cprop(1) * (*psnod)(i);
       cnode(2) = cprop(2) * (*psnod)(i);
     }
-    force2(isn, iss, rss, lcseg, indco, psnod ? cnode : cprop, coorm, {prdat}, dtime, emass, fcont, surtf, cursl, tn,
-           i, press, wear, wwear, mtdof, sldof, area, td);
+    double tf[2] = {0.0, 0.0};  // the node's impulse
+    if (!force2(isn, iss, rss, lcseg, indco, cnode, coorm, {prdat}, dtime, emass, fcont, {tf}, cursl, tn, i, press,
+                wear, wwear, mtdof, sldof, area, td, &ops)) {
+      massless.record(i);
+      return;
+    }
+    cont3_db::add_total(ops, tf, 2);
     // Both sides loaded: the node's whole contact force of the step so far
     // is bounded.
-    if (indco == 0) cont3_db::ubcnfr(isn, nearn, dtime, lcseg);
+    if (indco == 0)
+      if (const double b = cont3_db::limit_bound(isn, nearn, dtime, lcseg); b > 0.0)
+        cont3_db::push_value(ops, cont3_db::op_limit, isn, b);
     if (press) presn(i) += prdat[0];
-  }
+  };
+  c2s_loop.loop(ncnod, c2s_ops, loop_grains::cont2, int(fcont.size(2)) + 1, &surtf(1), 2, entry,
+                [&](const nodal_op& op) { sums.apply(op); });
+  sums.stops(massless, lcseg, lcnod, issdb);
 }
 
 void csrfc2(int ipair, const rmat& coors, const rmat& coorm, double disma, double ffdis, pair2_db& pair,
@@ -183,8 +228,9 @@ void cscf2aa(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod,
   // without a cut-off sets no lower bound.
   const double cutoff = cprop(4) == no_cutoff ? no_cutoff : 3.0 * cprop(4);
   static const rvec no_curvature;
-  double prdat[6] = {};
-  for (int i = 1; i <= ncnod; ++i) {
+  c2s_sums sums({&fcont, nullptr, &npo_db::tresi, 2});
+  first_entry massless;
+  const auto entry = [&](int i, nodal_ops& ops) {
     const int isn = lcnod(i);
     const fcolumn<int> iss{&issdb(1, i)};
     const fcolumn<double> rss{&rssdb(1, i)};
@@ -195,7 +241,7 @@ void cscf2aa(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod,
       if (cxc)
         search = true;
       else if (nearn == 0 || !c2s_wakes(iss, ffdis, nearn))
-        continue;
+        return;
     } else {
       search = cxc && iss(3) < -freq;
     }
@@ -204,22 +250,30 @@ void cscf2aa(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod,
       if (nearn == 0) {
         iss(1) = 0;
         iss(3) -= 1;
-        continue;
+        return;
       }
     }
+    double prdat[6] = {};
     projt2(&coora(1, isn), nearn, coora, isn, lcseg, rss, nhseg, iss, {prdat}, disma, cprop(4), cprop(5), false,
            no_curvature);
     c2s_min_gap(wrink, mingp, i, rss(2), prdat[0]);
-    if (prdat[0] == 0.0 || !cmpfr) continue;
-    // Without wear force2 leaves the wear field alone.
+    if (prdat[0] == 0.0 || !cmpfr) return;
     double tf[2] = {0.0, 0.0};
-    force2(isn, iss, rss, lcseg, 0, cprop, coora, {prdat}, dtime, emass, fcont, {tf}, false, tn, i, press, false,
-           wwear, mtdof, sldof, area, td);
-    cont3_db::ubcnfr(isn, nearn, dtime, lcseg);
-    surtf(1) += std::abs(tf[0]);
-    surtf(2) += std::abs(tf[1]);
+    if (!force2(isn, iss, rss, lcseg, 0, cprop, coora, {prdat}, dtime, emass, fcont, {tf}, false, tn, i, press, false,
+                wwear, mtdof, sldof, area, td, &ops)) {
+      massless.record(i);
+      return;
+    }
+    // The totals of self contact add the magnitudes of the impulses.
+    const double mag[2] = {std::abs(tf[0]), std::abs(tf[1])};
+    cont3_db::add_total(ops, mag, 2);
+    if (const double b = cont3_db::limit_bound(isn, nearn, dtime, lcseg); b > 0.0)
+      cont3_db::push_value(ops, cont3_db::op_limit, isn, b);
     if (press) presn(i) += prdat[0];
-  }
+  };
+  c2s_loop.loop(ncnod, c2s_ops, loop_grains::cont2, int(fcont.size(2)) + 1, &surtf(1), 2, entry,
+                [&](const nodal_op& op) { sums.apply(op); });
+  sums.stops(massless, lcseg, lcnod, issdb);
 }
 
 void csrfc2a(int ipair, const rmat& coora, double disma, double ffdis, pair2_db& pair, surf2_db& surf, double dtime,

@@ -32,6 +32,7 @@
 #include "auxil/fcolumn.h"
 #include "auxil/fmat.h"
 #include "auxil/fvec.h"
+#include "auxil/slave_loop.h"
 
 namespace vosk::cont3_db {
 
@@ -200,11 +201,13 @@ using lwear3 = fvec<double, 4, 0>;
 // change of the stick point, the stick-point segment, the contact state and
 // the wear. In a thermal analysis the conducted and the friction heat go to
 // npo_db::tresi. With press, prdat(1) becomes the normal force times
-// dtime. A contact without any mass stops the run.
-void force3(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, fcolumn<double> vscdb, const imat& lcseg, int indco,
+// dtime. A contact without any mass stops the run. Given ops (a slave loop
+// on threads), the heat flows become its operations instead and a contact
+// without mass returns false for the loop to stop after it.
+bool force3(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, fcolumn<double> vscdb, const imat& lcseg, int indco,
             const cprop3& cprop, const rmat& x, fcolumn<double> prdat, double dtime, const rmat& emass, eresf3& eresf,
             bool cursl, const rmat& tn, int icnod, bool press, bool wear, lwear3& lwear, int mtdof, int sldof,
-            const rvec& area, double td);
+            const rvec& area, double td, nodal_ops* ops = nullptr);
 
 // The contact force limiter of contact algorithms 1, 2 and 3: caps the
 // contact force accumulated so far on slave node isn (rows 1..ndime of

@@ -12,6 +12,7 @@
 #include "auxil/vector_helpers.h"
 #include "cont3/cont3_db.h"
 #include "cont3/friction_memory.h"
+#include "cont3/slave_sums.h"
 #include "input/fio.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -73,10 +74,10 @@ void zero_mass_stop(int isn, std::span<const int> masters, std::string_view mess
   runend(message);
 }
 
-void force3(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, fcolumn<double> vscdb, const imat& lcseg, int indco,
+bool force3(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, fcolumn<double> vscdb, const imat& lcseg, int indco,
             const cprop3& cprop, const rmat& x, fcolumn<double> prdat, double dtime, const rmat& emass, eresf3& eresf,
             bool cursl, const rmat& tn, int icnod, bool press, bool wear, lwear3& lwear, int mtdof, int sldof,
-            const rvec& area, double td) {
+            const rvec& area, double td, nodal_ops* ops) {
   const bool commit = gvar_db::updiv;
   const bool masters = indco != 1;  // the master nodes receive forces
   const int nearn = issdb(1);
@@ -96,7 +97,10 @@ void force3(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, fcolumn<double> 
       if (mk > 0.0) dinv += lam[k] * lam[k] / mk;
     }
   }
-  if (dinv == 0.0) zero_mass_stop(isn, m, "CONTA3: zero masses in contact pair");
+  if (dinv == 0.0) {
+    if (ops) return false;
+    zero_mass_stop(isn, m, "CONTA3: zero masses in contact pair");
+  }
   // The critical stiffness of the step; the forces below are formed without
   // it and scaled by it at the end.
   const double pnltc = 1.0 / (2.0 * dinv * dtime * dtime);
@@ -185,6 +189,14 @@ void force3(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, fcolumn<double> 
     int ek[3];
     for (int k = 0; k < 3; ++k) ek[k] = npo_db::iftmp(mtdof, m[k]);
     rvec& tresi = npo_db::tresi;
+    // A flow into equation e: into tresi, or handed on as an operation.
+    const auto put = [&](int e, double v) {
+      if (e <= 0) return;
+      if (ops)
+        push_value(*ops, op_heat, slave_loop::other(e), v);
+      else
+        tresi(e) += v;
+    };
     const rmat& temp = npo_db::tempe;
     if (cprop(7) > 0.0) {
       // Conductance from the contact pressure (the force before the
@@ -193,28 +205,21 @@ void force3(int isn, fcolumn<int> issdb, fcolumn<double> rssdb, fcolumn<double> 
       double tm = 0.0;
       for (int k = 0; k < 3; ++k) tm += lam[k] * temp(mtdof, m[k]);
       const double q = h * (temp(sldof, isn) - tm);
-      if (es > 0) tresi(es) += q;
-      for (int k = 0; k < 3; ++k)
-        if (ek[k] > 0) tresi(ek[k]) -= lam[k] * q;
+      put(es, q);
+      for (int k = 0; k < 3; ++k) put(ek[k], -(lam[k] * q));
     }
     if (issdb(3) == 2) {
       // Friction heat: the share rec to the slave, the rest to the master.
       const double p = work / td;
-      if (es > 0) tresi(es) -= cprop(10) * p;
-      for (int k = 0; k < 3; ++k)
-        if (ek[k] > 0) tresi(ek[k]) -= lam[k] * (1.0 - cprop(10)) * p;
+      put(es, -(cprop(10) * p));
+      for (int k = 0; k < 3; ++k) put(ek[k], -(lam[k] * (1.0 - cprop(10)) * p));
     }
   }
+  return true;
 }
 
-void ubcnfr(int isn, int nearn, double dtime, const imat& lcseg) {
-  rmat& fc = npo_db::fcont;
+double limit_bound(int isn, int nearn, double dtime, const imat& lcseg) {
   const rmat& em = npo_db::emass;
-  const int nd = ctrl_db::ndime;
-  double f = 0.0;
-  for (int k = 1; k <= nd; ++k) f += fc(k, isn) * fc(k, isn);
-  f = std::sqrt(f);
-  if (f == 0.0) return;
   // Component k of the slave's mass and of the segment's k-th node.
   const int nn = int(lcseg.size(1));
   double ms = 0.0, mm = 0.0;
@@ -226,11 +231,42 @@ void ubcnfr(int isn, int nearn, double dtime, const imat& lcseg) {
   mm = std::sqrt(mm);
   const double vs = c3f_speed(isn), vm = c3f_speed(lcseg(nn, nearn));
   // Slow contact is never limited.
-  if (std::max(vs, vm) < 7.0) return;
-  const double bound = std::max({(ms + mm) * std::abs(vs - vm), ms * vs, mm * vm}) / dtime;
-  if (f > bound && bound > 0.0) {
+  if (std::max(vs, vm) < 7.0) return 0.0;
+  return std::max({(ms + mm) * std::abs(vs - vm), ms * vs, mm * vm}) / dtime;
+}
+
+void limit_force(rmat& fc, int isn, double bound) {
+  if (!(bound > 0.0)) return;
+  const int nd = ctrl_db::ndime;
+  double f = 0.0;
+  for (int k = 1; k <= nd; ++k) f += fc(k, isn) * fc(k, isn);
+  f = std::sqrt(f);
+  if (f > bound) {
     const double r = bound / f;
     for (int k = 1; k <= nd; ++k) fc(k, isn) *= r;
+  }
+}
+
+void ubcnfr(int isn, int nearn, double dtime, const imat& lcseg) {
+  limit_force(npo_db::fcont, isn, limit_bound(isn, nearn, dtime, lcseg));
+}
+
+bool slave_sums::apply(const nodal_op& op) const {
+  switch (op.kind) {
+    case op_force:
+      for (int k = 1; k <= nd; ++k) (*fcont)(k, op.key) -= op.v[k - 1];
+      return true;
+    case op_limit:
+      limit_force(*fcont, op.key, op.v[0]);
+      return true;
+    case op_wear:
+      (*wwear)(op.key) += op.v[0];
+      return true;
+    case op_heat:
+      (*tresi)(slave_loop::other_index(op.key)) += op.v[0];
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -1,13 +1,16 @@
 // The contact-3 step: the pairs active at the current time, the per-pair
 // step (properties, master triangles of the pair's side, centroids) and
 // the node loops of two-surface and self-contact pairs. The loops run on
-// the main thread, slave positions in order, so every addition to fcont
-// comes in one fixed order.
+// threads (auxil/slave_loop.h): each slave position writes its own records
+// and hands its additions to fcont, wwear, tresi and the totals on, which
+// every target receives in slave order, so the sums are those of a serial
+// loop on any thread count.
 #include <cstdlib>
 
 #include "cont2/csdata.h"
 #include "cont3/cont3_db.h"
 #include "cont3/friction_memory.h"
+#include "cont3/slave_sums.h"
 #include "mainp/gvar_db.h"
 #include "mainp/npo_db.h"
 
@@ -24,6 +27,37 @@ int c3st_shortened(int g, double ffdis) {
   return s + int(k * ffdis) * c3st_wait;
 }
 
+// The loops' work buffers, kept between steps.
+slave_loop c3st_loop;
+
+// The most operations a slave entry hands on: heat flows (8), the limiter,
+// the forces of the node and its triangle (4) and their wear (4).
+constexpr int c3st_ops = 17;
+
+// Hands on the forces eresf of slave node isn over triangle nearn, as the
+// loop subtracts them: the node's own (column 0) when slave, its
+// triangle's (columns 1-3) when masters.
+void c3st_push_forces(nodal_ops& ops, const eresf3& eresf, int isn, int nearn, const imat& lcseg, bool slave,
+                      bool masters) {
+  if (slave) {
+    const double f[3] = {eresf(1, 0), eresf(2, 0), eresf(3, 0)};
+    push_force(ops, isn, f, 3);
+  }
+  if (masters)
+    for (int m = 1; m <= 3; ++m) {
+      const double f[3] = {eresf(1, m), eresf(2, m), eresf(3, m)};
+      push_force(ops, lcseg(m, nearn), f, 3);
+    }
+}
+
+// The stop of the first slave entry p without mass, after the loop.
+void c3st_massless(const first_entry& massless, const imat& lcseg, const ivec& lcnod, const imat& issdb) {
+  if (!massless.any()) return;
+  const int p = massless.get(), s = issdb(1, p);
+  const int m[3] = {lcseg(1, s), lcseg(2, s), lcseg(3, s)};
+  zero_mass_stop(lcnod(p), m, "CONTA3: zero masses in contact pair");
+}
+
 }  // namespace
 
 void cscf3a(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod, const rmat& xc, imat& issdb,
@@ -31,10 +65,9 @@ void cscf3a(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod, 
             fcolumn<double> surtf, const rmat& emass, int indcon, const cprop3& cprop, double dtime, int nsegm,
             int freq, bool cursl, bool curms, const rmat& tn, const rmat& cu, bool press, rvec& presn, bool wear,
             rvec& wwear, bool wrink, rvec& mingp, bool cmpfr, const rvec& area, int mtdof, int sldof, double td) {
-  double prdat[6];
-  eresf3 eresf;
-  lwear3 lwear;
-  for (int p = 1; p <= ncnod; ++p) {
+  const slave_sums sums{&fcont, &wwear, &npo_db::tresi, 3};
+  first_entry massless;
+  const auto entry = [&](int p, nodal_ops& ops) {
     // Selection: a node far away waits, the wait shortened when the
     // search distance grew.
     if (const int c = issdb(1, p); c < 0 && -c > c3st_wait) {
@@ -42,7 +75,7 @@ void cscf3a(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod, 
       if (g > c3st_wait) {
         issdb(1, p) = -(g - c3st_wait);
         issdb(3, p) -= 1;
-        continue;
+        return;
       }
       issdb(1, p) = -g;
     }
@@ -60,36 +93,41 @@ void cscf3a(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod, 
         // No centroid within reach: out of contact in this step.
         issdb(1, p) = 0;
         issdb(3, p) -= 1;
-        continue;
+        return;
       }
     }
+    double prdat[6];
     vscdb(1, p) = rssdb(3, p);
     projt3(&xs(1, isn), nearn, xm, isn, lcseg, {&rssdb(1, p)}, nhseg, {&issdb(1, p)}, {prdat}, disma, cprop(4),
            cprop(5), curms, cu);
     if (wrink && mingp(p) > rssdb(3, p) && (rssdb(3, p) > 0.0 || prdat[0] < 0.0)) mingp(p) = rssdb(3, p);
-    if (prdat[0] == 0.0) continue;
+    if (prdat[0] == 0.0) return;
     if (!cmpfr) {
       rssdb(3, p) = prdat[0];
-      continue;
+      return;
     }
-    force3(isn, {&issdb(1, p)}, {&rssdb(1, p)}, {&vscdb(1, p)}, lcseg, indcon, cprop, xm, {prdat}, dtime, emass, eresf,
-           cursl, tn, p, press, wear, lwear, mtdof, sldof, area, td);
+    eresf3 eresf;
+    lwear3 lwear;
+    if (!force3(isn, {&issdb(1, p)}, {&rssdb(1, p)}, {&vscdb(1, p)}, lcseg, indcon, cprop, xm, {prdat}, dtime, emass,
+                eresf, cursl, tn, p, press, wear, lwear, mtdof, sldof, area, td, &ops)) {
+      massless.record(p);
+      return;
+    }
     // The limiter bounds what the node gathered before its own share.
-    if (indcon == 0) ubcnfr(isn, nearn, dtime, lcseg);
+    if (indcon == 0)
+      if (const double b = limit_bound(isn, nearn, dtime, lcseg); b > 0.0) push_value(ops, op_limit, isn, b);
     if (press) presn(p) += prdat[0];
-    for (int k = 1; k <= 3; ++k) surtf(k) -= eresf(k, 0) * dtime;
-    if (indcon == 0 || indcon == 1)
-      for (int k = 1; k <= 3; ++k) fcont(k, isn) -= eresf(k, 0);
-    if (indcon == 0 || indcon == 2)
-      for (int m = 1; m <= 3; ++m) {
-        const int n = lcseg(m, nearn);
-        for (int k = 1; k <= 3; ++k) fcont(k, n) -= eresf(k, m);
-      }
+    const double tf[3] = {-(eresf(1, 0) * dtime), -(eresf(2, 0) * dtime), -(eresf(3, 0) * dtime)};
+    add_total(ops, tf, 3);
+    c3st_push_forces(ops, eresf, isn, nearn, lcseg, indcon == 0 || indcon == 1, indcon == 0 || indcon == 2);
     if (wear && issdb(3, p) == 2 && gvar_db::updiv) {
-      wwear(isn) += lwear(0);
-      for (int m = 1; m <= 3; ++m) wwear(lcseg(m, nearn)) += lwear(m);
+      push_value(ops, op_wear, isn, lwear(0));
+      for (int m = 1; m <= 3; ++m) push_value(ops, op_wear, lcseg(m, nearn), lwear(m));
     }
-  }
+  };
+  c3st_loop.loop(ncnod, c3st_ops, loop_grains::cont3, int(fcont.size(2)) + 1, &surtf(1), 3, entry,
+                 [&](const nodal_op& op) { sums.apply(op); });
+  c3st_massless(massless, lcseg, lcnod, issdb);
 }
 
 void cscf3aa(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod, const rmat& xc, const rmat& tc,
@@ -97,10 +135,9 @@ void cscf3aa(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod,
              rmat& fcont, fcolumn<double> surtf, const rmat& emass, const cprop3& cprop, double dtime, int nsegm,
              int freq, bool cxc, const rmat& tn, bool press, rvec& presn, bool wrink, rvec& mingp, bool cmpfr,
              const rvec& area, int mtdof, int sldof, double td) {
-  double prdat[6];
-  eresf3 eresf;
-  lwear3 lwear;
-  for (int k = 1; k <= ncnod; ++k) {
+  const slave_sums sums{&fcont, nullptr, &npo_db::tresi, 3};
+  first_entry massless;
+  const auto entry = [&](int k, nodal_ops& ops) {
     const int node = lcnod(k);
     const int c = issdb(1, k);
     int nearn = 0;
@@ -113,7 +150,7 @@ void cscf3aa(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod,
     } else if (cxc) {
       search = true;
     } else if (c == 0) {
-      continue;
+      return;
     } else {
       int g = -c;
       if (g >= c3st_wait) {
@@ -121,7 +158,7 @@ void cscf3aa(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod,
         if (g >= c3st_wait) {
           issdb(1, k) = c3st_wait - g;
           issdb(3, k) -= 1;
-          continue;
+          return;
         }
       }
       nearn = g;
@@ -131,29 +168,35 @@ void cscf3aa(const imat& lcseg, const imat& nhseg, int ncnod, const ivec& lcnod,
       if (nearn == 0) {
         issdb(1, k) = 0;
         issdb(3, k) -= 1;
-        continue;
+        return;
       }
     }
+    double prdat[6];
     vscdb(1, k) = rssdb(3, k);
     projt3(&x(1, node), nearn, x, node, lcseg, {&rssdb(1, k)}, nhseg, {&issdb(1, k)}, {prdat}, disma, cprop(4),
            cprop(5), false, tn);
     if (wrink && mingp(k) > rssdb(3, k) && (rssdb(3, k) > 0.0 || prdat[0] < 0.0)) mingp(k) = rssdb(3, k);
-    if (prdat[0] == 0.0) continue;
+    if (prdat[0] == 0.0) return;
     if (!cmpfr) {
       rssdb(3, k) = prdat[0];
-      continue;
+      return;
     }
-    force3(node, {&issdb(1, k)}, {&rssdb(1, k)}, {&vscdb(1, k)}, lcseg, 0, cprop, x, {prdat}, dtime, emass, eresf,
-           false, tn, k, press, false, lwear, mtdof, sldof, area, td);
-    ubcnfr(node, nearn, dtime, lcseg);
+    eresf3 eresf;
+    lwear3 lwear;
+    if (!force3(node, {&issdb(1, k)}, {&rssdb(1, k)}, {&vscdb(1, k)}, lcseg, 0, cprop, x, {prdat}, dtime, emass,
+                eresf, false, tn, k, press, false, lwear, mtdof, sldof, area, td, &ops)) {
+      massless.record(k);
+      return;
+    }
+    if (const double b = limit_bound(node, nearn, dtime, lcseg); b > 0.0) push_value(ops, op_limit, node, b);
     if (press) presn(k) += prdat[0];
-    for (int i = 1; i <= 3; ++i) surtf(i) += std::abs(eresf(i, 0)) * dtime;
-    for (int i = 1; i <= 3; ++i) fcont(i, node) -= eresf(i, 0);
-    for (int m = 1; m <= 3; ++m) {
-      const int n = lcseg(m, nearn);
-      for (int i = 1; i <= 3; ++i) fcont(i, n) -= eresf(i, m);
-    }
-  }
+    const double tf[3] = {std::abs(eresf(1, 0)) * dtime, std::abs(eresf(2, 0)) * dtime, std::abs(eresf(3, 0)) * dtime};
+    add_total(ops, tf, 3);
+    c3st_push_forces(ops, eresf, node, nearn, lcseg, true, true);
+  };
+  c3st_loop.loop(ncnod, c3st_ops, loop_grains::cont3, int(fcont.size(2)) + 1, &surtf(1), 3, entry,
+                 [&](const nodal_op& op) { sums.apply(op); });
+  c3st_massless(massless, lcseg, lcnod, issdb);
 }
 
 cprop3 pair_properties(const pair3_db& p) {

@@ -3,8 +3,10 @@
 // cut-off, the gap-increment limit, the far-node code), the waits of the
 // node loops and the pair's property vector.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "cont3/cont3_db.h"
@@ -13,6 +15,7 @@
 #include "mainp/gvar_db.h"
 #include "mainp/npo_db.h"
 #include "surface3_fixture.h"
+#include "testkit/cards.h"
 #include "testkit/testkit.h"
 
 using namespace vosk;
@@ -393,5 +396,65 @@ TEST(Contact3Projection, SelfContactLooksFreqOverFiveSearchDistancesFar) {
         EXPECT_NEAR(p.rssdb(3, k), 0.3, 1e-15) << k;
       }
     }
+  }
+}
+
+TEST(Contact3Step, ZeroMassesStopOnceAfterTheLoopNamingTheFirstNode) {
+  // 300 slave nodes 0.01 inside triangle (1, 2, 3) of the unit square; the
+  // first 100 have masses, the others and the tool none: the stop names
+  // position 101 (node 105) once, on one thread and on four.
+  for (int nth : {1, 4}) {
+    c3w_square sq;
+    const tk::card_deck deck{""};  // the listing the stop writes to
+    const int ns = 300, np = 4 + ns;
+    std::vector<tk::point3> x = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    for (int p = 0; p < ns; ++p) x.push_back({0.7 + 0.001 * (p % 50), 0.1 + 0.01 * (p / 50), -0.01});
+    tk::surface_nodes(x);
+    npo_db::emass.allocate(3, np);
+    npo_db::emass.fill(0.0);
+    for (int n = 5; n <= 104; ++n)
+      for (int k = 1; k <= 3; ++k) npo_db::emass(k, n) = 1.0;
+    npo_db::fcont.allocate(3, np);
+    npo_db::fcont.fill(0.0);
+    npo_db::ifpre.allocate(3, np);
+    npo_db::ifpre.fill(0);
+    gvar_db::updiv = true;
+    ivec lcnod(ns);
+    for (int p = 1; p <= ns; ++p) lcnod(p) = 4 + p;
+    imat issdb(3, ns);
+    issdb.fill(0);
+    rmat rssdb(3, ns), vscdb(2, ns), xc(3, 2), tn, cu;
+    rssdb.fill(0.0);
+    vscdb.fill(0.0);
+    for (int l = 1; l <= 2; ++l)
+      for (int k = 1; k <= 3; ++k)
+        xc(k, l) = (npo_db::coora(k, sq.lcseg(1, l)) + npo_db::coora(k, sq.lcseg(2, l)) +
+                    npo_db::coora(k, sq.lcseg(3, l))) / 3.0;
+    rvec presn, wwear, mingp, area;
+    double surtf[3] = {};
+    cont3_db::cprop3 cprop;
+    cprop(1) = 1.0, cprop(4) = -0.5, cprop(5) = -0.1;
+    const int before = omp_get_max_threads();
+    omp_set_num_threads(nth);
+    const tk::small_grains one_each;
+    const tk::stop_info s = tk::catch_stop([&] {
+      cont3_db::cscf3a(sq.lcseg, sq.nhseg, ns, lcnod, xc, issdb, rssdb, vscdb, npo_db::coora, npo_db::coora, 1.0, 1.0,
+                       npo_db::fcont, {surtf}, npo_db::emass, 0, cprop, 0.01, 2, 10000, false, false, tn, cu, false,
+                       presn, false, wwear, false, mingp, true, area, 1, 1, 1.0);
+    });
+    omp_set_num_threads(before);
+    ASSERT_TRUE(s.stopped) << nth;
+    EXPECT_NE(s.message.find("CONTA3: zero masses in contact pair"), std::string::npos) << s.message;
+    int lines = 0;
+    std::string first;
+    for (std::size_t at = s.screen.find("Error in nodal mass"); at != std::string::npos;
+         at = s.screen.find("Error in nodal mass", at + 1)) {
+      ++lines;
+      first = s.screen.substr(at, s.screen.find('\n', at) - at);
+    }
+    EXPECT_EQ(lines, 1) << nth << "\n" << s.screen;
+    EXPECT_NE(first.find(" 105 "), std::string::npos) << first;
+    // The entries before it took their forces: node 5 is pushed up.
+    EXPECT_LT(npo_db::fcont(3, 5), 0.0) << nth;
   }
 }

@@ -78,7 +78,7 @@ class small_grains {
     return {&lg::lbst,  &lg::nbst,   &lg::tlbst,        &lg::tlbst_heat,  &lg::rbst, &lg::bst,
             &lg::solag, &lg::ssolag, &lg::sprism, &lg::thermal_solid_heat, &lg::tr2d, &lg::shelq, &lg::shelt,
             &lg::shelt_one_point, &lg::solid, &lg::tetra, &lg::prism, &lg::cont4_search, &lg::cont4_force,
-            &lg::nodal_update, &lg::position_update};
+            &lg::nodal_update, &lg::position_update, &lg::cont1, &lg::cont2, &lg::cont3};
   }
   std::vector<int> saved_;
   busy_cores_used all_;

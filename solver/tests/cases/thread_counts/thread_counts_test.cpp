@@ -1,8 +1,11 @@
 // Whole runs on 1, 2, 4 and 8 threads (as many as the machine has, at
 // most) write the same result files byte for byte, and so do two runs on
 // the most threads: a BST sheet drawn by three contact-4 tools (7700 slave
-// nodes, with pressures, gaps and wear), a smaller one with a drawbead
-// line under the holder on each side, BSQ, BST, LBST, NBST, RBST, SHELQ
+// nodes, with pressures, gaps and wear) and by the same tools of contact 3
+// (2560 slave nodes), a smaller one with a drawbead line under the holder
+// on each side, a wire pulled in a contact-1 tube (2401), a TR2D
+// strip pressed and dragged between two contact-2 lines (its boundary of
+// 2402 nodes, with wear, pressures and gaps), BSQ, BST, LBST, NBST, RBST, SHELQ
 // and SHELT plates (SHELT with three points and with one, its membrane
 // patch), SOLAG, SOLID, TETRA and PRISM blocks and a TLBST plate in a
 // coupled thermal run, each large enough that every parallel loop of its
@@ -287,7 +290,7 @@ void tc_arc(tc_profile& p, double cx, double cz, double r, double a0, double a1)
 // moves down at 4000,
 // for `steps` increments of 1e-7; the die pair records pressures and gaps,
 // and the tools' wear is computed.
-std::string tc_forming(int nx, int ny, int steps) {
+std::string tc_forming(int nx, int ny, int steps, int ncont = 4) {
   std::ostringstream o;
   const double len = nx, width = ny, endtm = steps * 1.0e-7, edge = len / 2 + 2.0;
   const auto id = [&](int i, int j) { return 1 + i + (nx + 1) * j; };
@@ -349,11 +352,12 @@ std::string tc_forming(int nx, int ny, int steps) {
        "0.0 1.0\n1.0 1.0\n";
   for (std::size_t n = 0; n < 2 * tools[0].prof.size(); ++n) o << tools[0].first + int(n) << " 0.0 0.0 -4000.0\n";
   o << "END_VEL_SET\nEND_PRESCRIBED_VELOCITIES\nEND_KINEMATIC_CONDITIONS\n"
-       "CONTACT\nNCONT = 4\nCONTROL: WEARINFO, IWRIC = 1\nPAIR_INFO\n";
+       "CONTACT\nNCONT = "
+    << ncont << "\nCONTROL: WEARINFO, IWRIC = 1\nPAIR_INFO\n";
   for (const tool& t : tools)
     o << "IPAIR = '" << t.name << "P', SLAVE = BLANK, MASTER = " << t.name
       << ", INDCON = 0, /\nNPENAL = 0.3, TPENAL = 0.3, STATIC = 0.1, KINET = 0.1"
-      << (t.name == "DIE" ? ", PRESS, WRINKL" : "") << "\n";
+      << (t.name == "DIE" ? ", PRESS, WRINKL" : "") << (ncont == 3 ? ", CUTOFF = 0.5" : "") << "\n";
   o << "END_PAIR_INFO\nISURF = BLANK\nNCNOD = 0\nEND_SURFACE\n";
   for (const tool& t : tools) {
     o << "ISURF = " << t.name << "\nDENSIT = 7.85E-9\nELEMENTS\n";
@@ -405,6 +409,98 @@ std::string tc_drawbeads(int nx, int ny, int steps) {
   beads << "END_SEGMENT\nEND_DRAWBEAD\n";
   insert_before("END_CONTACT", beads.str());
   return d;
+}
+
+// A TRUSS wire of n segments of 0.002 (diameter 0.1) lying across the
+// wall of a fixed tube (diameter 0.2) of m segments along x, pressed into
+// it by 0.002 from the start and pulled along it by its first node at 20,
+// for `steps` increments of 1e-5: contact 1 with friction and pressures.
+std::string tc_wire(int n, int m, int steps) {
+  std::ostringstream o;
+  const double endtm = steps * 1.0e-5, len = 0.002 * n;
+  o << "TITLE: Wire pulled in a tube on any thread count\nCONTROL: NDIME = 3, NDOFN = 3\n";
+  o << "TIME: ENDTM = " << endtm << ", DTUSER = 1.0E-5\nOUTPUT: TOUTD = " << endtm / 4 << ", TOUTP = " << endtm / 2
+    << "\nEND_CONTROL\nGEOMETRY_DEFINITION\nGENERAL\nSET 'NODES'\n";
+  char line[160];
+  for (int i = 0; i <= n; ++i) {
+    // a slight wave across the tube, so that the nodes press unequally
+    std::snprintf(line, sizeof line, "%d %.10g %.10g 0.0\n", i + 1, 0.002 * i, 0.052 + 0.001 * std::sin(0.05 * i));
+    o << line;
+  }
+  for (int k = 0; k <= m; ++k) {
+    std::snprintf(line, sizeof line, "%d %.10g 0.0 0.0\n", 100001 + k, -0.1 + (len + 0.2) * k / m);
+    o << line;
+  }
+  o << "END_SET\nEND_GEOMETRY_DEFINITION\nMATERIAL\nDEFINITION: MATNO = 1, MATYPE = 1\n"
+       "YOUNG = 1000, POISS = 0.3, DENS = 1.0\nEND_MATERIAL\nSECTION\nDEFINITION: SECNO = 1, SECTYP = TRUSS\n"
+       "NUMAT = 1, AREA = 0.01, STYPE = 3\nEND_SECTION\nSET_DEFINITION\nELM_TYPE: TRUSS, ELSNAM = 'WIRE'\n"
+       "NREQS = 0\n";
+  for (int i = 1; i <= n; ++i) o << i << " 1 " << i << " " << i + 1 << "\n";
+  o << "END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n";
+  for (int k = 0; k <= m; ++k) o << 100001 + k << " 1 1 1\n";
+  for (int i = 1; i <= n + 1; ++i) o << i << " 0 0 1\n";
+  o << "END_BOUNDARY_CONDITIONS\nPRESCRIBED_VELOCITIES\nVEL_SET 'PULL'\nCURVE_DATA, LTYPE=1\n1 20.0 0.0 0.0\n"
+       "END_VEL_SET\nEND_PRESCRIBED_VELOCITIES\nEND_KINEMATIC_CONDITIONS\nHISTORY\nDISPLACEMENTS\n"
+    << n / 2 << " " << n + 1 << "\nEND_DISPLACEMENTS\nEND_HISTORY\nCONTACT\nNCONT = 1\nPAIR_INFO\n"
+       "IPAIR = P1, SLAVE = WIRE, MASTER = TUBE, /\nINDCON = 0, NPENAL = 0.1, TPENAL = 0.1, STATIC = 0.2, "
+       "KINET = 0.1, PRESS\nEND_PAIR_INFO\nISURF = WIRE\nDENSIT = 0, DIAMET = 0.1, NCNOD = "
+    << n + 1 << "\nNODE_DESCRIPTION\n";
+  for (int i = 1; i <= n + 1; ++i) o << i << (i == n + 1 ? "\n" : i % 10 == 0 ? " /\n" : " ");
+  o << "END_NODE_DESCRIPTION\nEND_SURFACE\nISURF = TUBE\nDENSIT = 1.0, DIAMET = 0.2\nELEMENTS\n";
+  for (int k = 0; k < m; ++k) o << 100001 + k << " " << 100002 + k << "\n";
+  o << "END_ELEMENTS\nEND_SURFACE\nEND_CONTACT\nEND_STRATEGY\nEND_DATA\n";
+  return o.str();
+}
+
+// A TR2D strip of nx x 1 cells of side 0.01 (two triangles each) between a
+// fixed bottom line of m segments, into which it sinks by 0.0002, and a top
+// line that presses down at 2 and drags the strip along x at 5, for
+// `steps` increments of 1e-6: contact 2 on the strip's whole boundary, with
+// friction, wear, pressures and gaps.
+std::string tc_strip2d(int nx, int m, int steps) {
+  std::ostringstream o;
+  const double endtm = steps * 1.0e-6, len = 0.01 * nx;
+  const auto id = [&](int i, int j) { return 1 + i + (nx + 1) * j; };
+  o << "TITLE: Strip pressed and dragged on any thread count\nCONTROL: NDIME = 2, NDOFN = 2, NTYPE = 2\n";
+  o << "TIME: ENDTM = " << endtm << ", DTUSER = 1.0E-6\nOUTPUT: TOUTD = " << endtm / 4 << ", TOUTP = " << endtm / 2
+    << "\nEND_CONTROL\nGEOMETRY_DEFINITION\nGENERAL\nSET 'BLOCK'\n";
+  char line[160];
+  for (int j = 0; j <= 1; ++j)
+    for (int i = 0; i <= nx; ++i) {
+      std::snprintf(line, sizeof line, "%d %.10g %.10g\n", id(i, j), 0.01 * i, 0.01 * j);
+      o << line;
+    }
+  o << "END_SET\nSET 'TOOLS'\n";
+  for (int k = 0; k <= m; ++k) {
+    std::snprintf(line, sizeof line, "%d %.10g 0.0002\n", 100001 + k, len + 0.1 - (len + 0.2) * k / m);
+    o << line;
+  }
+  std::snprintf(line, sizeof line, "200001 -0.1 0.0098\n200002 %.10g 0.0098\n", len + 0.1);
+  o << line << "END_SET\nEND_GEOMETRY_DEFINITION\nMATERIAL\nDEFINITION: MATNO = 1, MISES, IHLINE, MATYPE = 1\n"
+       "YOUNG = 1000, POISS = 0.3, DENS = 0.0001\nUNIAX = 1.0, HARDS = 10.0\nEND_MATERIAL\nSECTION\n"
+       "DEFINITION: SECNO = 1, SECTYP = SOLID\nNUMAT = 1\nEND_SECTION\nSET_DEFINITION\n"
+       "ELM_TYPE: TR2D, ELSNAM = 'BLOCK'\nNREQS = 0\n";
+  int e = 0;
+  for (int i = 0; i < nx; ++i) {
+    const int a = id(i, 0), b = id(i + 1, 0), c = id(i + 1, 1), d = id(i, 1);
+    o << e + 1 << " 1 " << a << " " << b << " " << c << "\n" << e + 2 << " 1 " << a << " " << c << " " << d << "\n";
+    e += 2;
+  }
+  o << "END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n";
+  for (int k = 0; k <= m; ++k) o << 100001 + k << " 1 1\n";
+  o << "200001 1 1\n200002 1 1\nEND_BOUNDARY_CONDITIONS\nPRESCRIBED_VELOCITIES\nVEL_SET 'PRESS'\n"
+       "CURVE_DATA, LTYPE = 1\n200001 5.0 -2.0\n200002 5.0 -2.0\nEND_VEL_SET\nEND_PRESCRIBED_VELOCITIES\n"
+       "END_KINEMATIC_CONDITIONS\nHISTORY\nDISPLACEMENTS\n"
+    << id(nx / 2, 1) << " " << id(nx, 0) << "\nEND_DISPLACEMENTS\nEND_HISTORY\nCONTACT\nCONTROL: WEARIN\n"
+       "PAIR_INFO\nIPAIR = PTOP, SLAVE = BLOCK, MASTER = TOP, INDCON = 0, NPENAL = 0.1, TPENAL = 0.1, /\n"
+       "STATIC = 0.3, KINET = 0.2, CUTOFF = 0.5\n"
+       "IPAIR = PBOT, SLAVE = BLOCK, MASTER = BOT, INDCON = 0, NPENAL = 0.1, TPENAL = 0.1, /\n"
+       "STATIC = 0.3, KINET = 0.2, CUTOFF = 0.5, PRESS, WRINKL\nEND_PAIR_INFO\nISURF = BLOCK\n"
+       "NCNOD = 0, NSEGM = 1, DENSIT = 0\nEND_SURFACE\nISURF = TOP\nDENSIT = 1.0\nELEMENTS\n200002 200001\n"
+       "END_ELEMENTS\nEND_SURFACE\nISURF = BOT\nDENSIT = 1.0\nELEMENTS\n";
+  for (int k = 0; k < m; ++k) o << 100001 + k << " " << 100002 + k << "\n";
+  o << "END_ELEMENTS\nEND_SURFACE\nEND_CONTACT\nEND_STRATEGY\nEND_DATA\n";
+  return o.str();
 }
 
 // The files a run wrote for its results: all in the folder but the data
@@ -496,6 +592,9 @@ INSTANTIATE_TEST_SUITE_P(
         // each: on eight threads with a grain of 16 units.
         tc_case{"Drawbeads", [] { return tc_drawbeads(59, 45, 15); }, {"job.@1.f16", "job.@1.p42", "job.@1.dbl"},
                 {"--drawbead-grain=16"}},
+        tc_case{"Contact1", [] { return tc_wire(2400, 40, 40); }, {"job.@1.f16", "job.@1.ctc"}},
+        tc_case{"Contact2", [] { return tc_strip2d(1200, 40, 40); }, {"job.@1.f16", "job.@1.ctc"}},
+        tc_case{"Contact3", [] { return tc_forming(63, 39, 15, 3); }, {"job.@1.f16", "job.@1.ctc"}},
         tc_case{"Bsq", [] { return tc_plate("BSQ", 64, 32, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Bst", [] { return tc_bst(48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Lbst", [] { return tc_plate("LBST", 48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}},

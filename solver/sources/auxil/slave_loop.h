@@ -1,0 +1,240 @@
+// The slave-node loops of the contacts on threads, with the nodal sums of a
+// serial loop.
+//
+// Each slave entry j = 1 .. n reads what no entry writes (coordinates,
+// masses, velocities) and writes its own records (its columns of the pair's
+// arrays); what it adds to arrays that other entries add to as well (the
+// contact forces of its node and of its master nodes, wear, heat flows) it
+// hands on as operations on a target index, and its share of the pair's
+// totals it adds to the totals of its run. The operations are made after
+// the entries of the loop, each by the thread that owns its target: a node
+// belongs to the thread that first hands on an operation on it in the loop
+// (mostly the thread whose slave nodes and master triangles it has, so
+// that the operations seldom travel between the cores' caches), another
+// index (an equation) to a thread by groups of consecutive indices, and an
+// operation of the loop itself (a line of a file) to the calling thread.
+// Every thread makes its operations run by run in run order, and those of a
+// run in entry order, so that every target receives its operations in entry
+// order, as a serial loop makes them: the sums are those of one thread on
+// any thread count and in every run, and none is atomic. The totals of the
+// runs are added in run order, on one thread as on several.
+//
+// The entries go in runs of `run` consecutive slave entries that the
+// threads share as owned runs (loop_threads.h): the nodes near a tool's
+// edge cost more than those far from it. A run sorts its operations by
+// owner into its own stretch of the buffer. A small pair runs on one thread
+// without a parallel region, each entry's operations made right after it.
+// The buffers grow with the largest pair met and are kept: a step allocates
+// nothing once they have their size.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "auxil/loop_threads.h"
+
+namespace vosk {
+
+// One change that a slave entry makes to an array that other entries
+// change too: its kind and values are the caller's; key is the target (see
+// slave_loop's keys).
+struct nodal_op {
+  int kind = 0;
+  int key = 0;
+  double v[3] = {0.0, 0.0, 0.0};
+};
+
+// The operations of one slave entry, at most the loop's `per`, and the
+// totals of its run.
+class nodal_ops {
+ public:
+  nodal_ops(nodal_op* p, int cap, double* totals) : p_(p), cap_(cap), totals_(totals) {}
+  // A new operation of the given kind on target key, its values zero.
+  nodal_op& push(int kind, int key) {
+    nodal_op& o = p_[n_ < cap_ ? n_++ : cap_ - 1];
+    o = nodal_op{kind, key, {0.0, 0.0, 0.0}};
+    return o;
+  }
+  int size() const { return n_; }
+  const nodal_op& operator[](int i) const { return p_[i]; }
+  nodal_op& operator[](int i) { return p_[i]; }
+  // The totals of the entry's run (three), which it adds to.
+  double* totals() const { return totals_; }
+
+ private:
+  nodal_op* p_;
+  int cap_;
+  double* totals_;
+  int n_ = 0;
+};
+
+// The first entry (in entry order) of a loop that met a stop, recorded in
+// the loop and made by the caller after it.
+class first_entry {
+ public:
+  void record(int j) {
+    int f = first_.load(std::memory_order_relaxed);
+    while (j < f && !first_.compare_exchange_weak(f, j)) {
+    }
+  }
+  bool any() const { return first_.load() != INT_MAX; }
+  int get() const { return first_.load(); }
+
+ private:
+  std::atomic<int> first_{INT_MAX};
+};
+
+class slave_loop {
+ public:
+  static constexpr int run = 64;          // slave entries of a run
+  static constexpr int other_group = 16;  // consecutive indices of another array of one owner
+
+  // The keys: a node n >= 0 (below the loop's nkeys), `ordered` for an
+  // operation of the loop itself, other(e) for index e >= 0 of another array.
+  static constexpr int ordered = -1;
+  static int other(int e) { return -2 - e; }
+  static int other_index(int key) { return -2 - key; }
+
+  // entry(j, ops) for j = 1 .. n, on the threads that grain entries a
+  // thread pay for; apply(op) for every operation the entries made, each
+  // target's in entry order; the runs' totals (nd of them) added to totals.
+  // An entry makes at most per operations, on nodes below nkeys.
+  template <class Entry, class Apply>
+  void loop(int n, int per, int grain, int nkeys, double* totals, int nd, Entry&& entry, Apply&& apply) {
+    loop(n, per, grain, nkeys, totals, nd, no_prologue{}, [] {}, entry, apply);
+  }
+
+  // The same after a prologue: mark(r) for every run r (on the thread that
+  // then takes its entries, mostly), then prologue() on the calling thread,
+  // for work that goes through the slave entries in order (a search that
+  // starts where the one before ended) but finds little to do.
+  template <class Mark, class Prologue, class Entry, class Apply>
+  void loop(int n, int per, int grain, int nkeys, double* totals, int nd, Mark&& mark, Prologue&& prologue,
+            Entry&& entry, Apply&& apply) {
+    constexpr bool marks = !std::is_same_v<std::decay_t<Mark>, no_prologue>;
+    if (n <= 0) return;
+    per = std::max(per, 1);
+    const int nth = std::min(loop_threads(n, grain), max_team);
+    const int nruns = (n + run - 1) / run;
+    if (partial_.size() < tstride * std::size_t(nruns)) partial_.resize(tstride * std::size_t(nruns));
+    std::fill(partial_.begin(), partial_.begin() + std::ptrdiff_t(tstride) * nruns, 0.0);
+    if (nth <= 1) {
+      if (int(stage_.size()) < per) stage_.resize(std::size_t(per));
+      run_on_threads(1, [&](int, int) {
+        if constexpr (marks) {
+          for (int r = 0; r < nruns; ++r) mark(r);
+          prologue();
+        }
+        for (int j = 1; j <= n; ++j) {
+          nodal_ops ops(stage_.data(), per, &partial_[tstride * std::size_t((j - 1) / run)]);
+          entry(j, ops);
+          for (int i = 0; i < ops.size(); ++i) apply(ops[i]);
+        }
+      });
+      add_totals(nruns, totals, nd);
+      return;
+    }
+    const int team = std::min(kept_team(nth), max_team);
+    const std::size_t span = std::size_t(run) * std::size_t(per);
+    const std::size_t stride = std::size_t(team) + 1;
+    if (buf_.size() < std::size_t(nruns) * span) buf_.resize(std::size_t(nruns) * span);
+    if (stage_.size() < std::size_t(team) * span) stage_.resize(std::size_t(team) * span);
+    if (owners_.size() < std::size_t(team) * span) owners_.resize(std::size_t(team) * span);
+    if (off_.size() < std::size_t(nruns) * stride) off_.resize(std::size_t(nruns) * stride);
+    if (count_.size() < std::size_t(team) * stride) count_.resize(std::size_t(team) * stride);
+    if (nclaim_ < nkeys) {
+      claim_ = std::make_unique<std::atomic<std::uint64_t>[]>(std::size_t(nkeys));
+      for (int k = 0; k < nkeys; ++k) claim_[std::size_t(k)].store(0, std::memory_order_relaxed);
+      nclaim_ = nkeys;
+    }
+    const std::uint64_t stamp = ++stamp_;
+    runs_.open(team, nruns);
+    run_on_threads(team, [&](int tid, int nt) {
+      if constexpr (marks) {
+        runs_.take(tid, mark);
+#pragma omp barrier
+        if (tid == 0) {
+          prologue();
+          runs_.open(nt, nruns);
+        }
+#pragma omp barrier
+      }
+      nodal_op* stage = stage_.data() + std::size_t(tid) * span;
+      int* owner = owners_.data() + std::size_t(tid) * span;
+      int* count = count_.data() + std::size_t(tid) * stride;
+      runs_.take(tid, [&](int r) {
+        const int lo = r * run + 1, hi = std::min(n, lo + run - 1);
+        int c = 0;
+        for (int j = lo; j <= hi; ++j) {
+          nodal_ops ops(stage + c, per, &partial_[tstride * std::size_t(r)]);
+          entry(j, ops);
+          c += ops.size();
+        }
+        // The run's operations by owner, each owner's in entry order.
+        std::fill(count, count + nt + 1, 0);
+        for (int i = 0; i < c; ++i) {
+          owner[i] = owner_of(stage[i].key, nt, tid, stamp);
+          ++count[owner[i] + 1];
+        }
+        int* off = off_.data() + std::size_t(r) * stride;
+        off[0] = 0;
+        for (int t = 0; t < nt; ++t) off[t + 1] = off[t] + count[t + 1];
+        for (int t = 0; t < nt; ++t) count[t] = off[t];
+        nodal_op* out = buf_.data() + std::size_t(r) * span;
+        for (int i = 0; i < c; ++i) out[count[owner[i]]++] = stage[i];
+      });
+#pragma omp barrier
+      for (int r = 0; r < nruns; ++r) {
+        const int* off = off_.data() + std::size_t(r) * stride;
+        const nodal_op* ops = buf_.data() + std::size_t(r) * span;
+        for (int i = off[tid]; i < off[tid + 1]; ++i) apply(ops[i]);
+      }
+    });
+    add_totals(nruns, totals, nd);
+  }
+
+ private:
+  struct no_prologue {
+    void operator()(int) const {}
+  };
+  static constexpr int max_team = 255;  // the owners' thread numbers in a claim's low byte
+  static constexpr std::size_t tstride = 8;  // a run's totals, a cache line apart from the next run's
+
+  // The owner of a key among nt threads; a node not yet claimed in this
+  // loop (stamp) becomes thread tid's.
+  int owner_of(int key, int nt, int tid, std::uint64_t stamp) {
+    if (key == ordered) return 0;
+    if (key < 0) return (other_index(key) / other_group) % nt;
+    std::atomic<std::uint64_t>& c = claim_[std::size_t(key)];
+    std::uint64_t v = c.load(std::memory_order_relaxed);
+    if ((v >> 8) != stamp) {
+      const std::uint64_t mine = (stamp << 8) | std::uint64_t(tid);
+      if (c.compare_exchange_strong(v, mine, std::memory_order_relaxed)) v = mine;
+    }
+    return int(v & 0xff);
+  }
+  void add_totals(int nruns, double* totals, int nd) {
+    if (!totals) return;
+    for (int r = 0; r < nruns; ++r)
+      for (int k = 0; k < nd; ++k) totals[k] += partial_[tstride * std::size_t(r) + std::size_t(k)];
+  }
+
+  std::vector<nodal_op> buf_;    // the runs' operations, run r's from r * run * per, by owner
+  std::vector<nodal_op> stage_;  // a thread's run before its sorting
+  std::vector<int> owners_;      // the owners of a thread's run's operations
+  std::vector<int> off_;         // (team + 1, runs): where each owner's operations of a run start
+  std::vector<int> count_;       // a thread's counts of a run's owners
+  std::vector<double> partial_;  // (tstride, runs) the runs' totals
+  std::unique_ptr<std::atomic<std::uint64_t>[]> claim_;  // (nkeys) stamp and owner of each node
+  int nclaim_ = 0;
+  std::uint64_t stamp_ = 0;  // of the last loop on threads
+  owned_runs runs_;
+};
+
+}  // namespace vosk
