@@ -132,6 +132,13 @@ inline int shelt_one_point = 512;  // SHELT three-shear-point internal forces (r
 inline int solid = 128;          // SOLID internal forces (resvp5)
 inline int tetra = 512;          // TETRA standard-form internal forces (resv04)
 inline int prism = 256;          // PRISM internal forces (resv16)
+inline int truss = 4096;         // TRUSS internal forces (resvp2)
+inline int beam = 1024;          // BEAM internal forces (resvp8)
+inline int beam2 = 2048;         // BEAM2 internal forces (resv11)
+inline int spot = 4096;          // SPOT internal forces (resvp1)
+inline int rigid_heat = 1024;    // RIGID heat residual (tres10)
+inline int tetra_nodes = 512;    // TETRA nodal-averaged forces, nodes (resv04n)
+inline int tetra_nodal = 2048;   // TETRA nodal-averaged forces, elements (resv04e)
 inline int cont4_search = 512;   // contact-4 projection loop, slave nodes
 inline int cont4_force = 256;    // contact-4 force loop, force-list entries
 // The explicit update's loops over equations and nodal values, and the

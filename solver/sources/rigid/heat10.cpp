@@ -6,7 +6,10 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "auxil/loop_threads.h"
+#include "auxil/slot_loop.h"
 #include "auxil/surf03.h"
 #include "auxil/sym_eigen.h"
 #include "input/runend.h"
@@ -91,19 +94,33 @@ void tlma10(int nelem, int ntype, int ndime, int nnode, int ngaus, const imat& l
   }
 }
 
+namespace {
+
+// The section in hand of one thread of the conduction loop.
+struct alignas(64) tres10_thread {
+  int osec = -1;
+  heat10_props p;
+};
+std::vector<tres10_thread> tres10_pool;
+
+}  // namespace
+
 void tres10(int ngaus, int nnode, int nelem, int ndime, int ntype, const ivec& matno, const imat& lnods,
-            const rmat& shape, const rarr4& cartd, const rmat& dvolu, rvec& tresi) {
+            const rmat& shape, const rarr4& cartd, const rmat& dvolu, rvec& tresi, nodal_slots<1>& slots) {
   if (nelem < 1) return;
   const rmat& tempe = npo_db::tempe;
   const imat& iftmp = npo_db::iftmp;
-  int osec = -1;
-  heat10_props p;
-  double t[most_nodes], h[most_nodes];
-  for (int e = 1; e <= nelem; ++e) {
-    if (matno(e) != osec) {
-      osec = matno(e);
-      p = heat10_of(osec, ntype, ndime);
+  const int nth = loop_threads(nelem, loop_grains::rigid_heat);
+  if (int(tres10_pool.size()) < nth) tres10_pool.resize(std::size_t(nth));
+  for (tres10_thread& w : tres10_pool) w.osec = -1;
+  slot_loop(nelem, nnode, nth, slots, tresi, [&](int tid, int e) {
+    tres10_thread& w = tres10_pool[std::size_t(tid)];
+    if (matno(e) != w.osec) {
+      w.osec = matno(e);
+      w.p = heat10_of(w.osec, ntype, ndime);
     }
+    const heat10_props& p = w.p;
+    double t[most_nodes], h[most_nodes];
     for (int k = 0; k < nnode; ++k) {
       t[k] = tempe(1, lnods(k + 1, e));
       h[k] = 0.0;
@@ -126,13 +143,17 @@ void tres10(int ngaus, int nnode, int nelem, int ndime, int ntype, const ivec& m
         h[k] += dv * v;
       }
     }
+    // The slots by temperature equation: a node without one adds nothing.
     for (int k = 1; k <= nnode; ++k) {
       const int n = lnods(k, e);
-      if (n == 0) continue;
-      const int eq = iftmp(1, n);
-      if (eq > 0) tresi(eq) += h[k - 1];
+      const int eq = n == 0 ? 0 : iftmp(1, n);
+      if (eq > 0)
+        *slots.at(e, k - 1, eq) = h[k - 1];
+      else
+        slots.none(e, k - 1);
     }
-  }
+    return true;
+  });
 }
 
 void surf10(const imat& lnods, int nelem, int nnode, int ndime, int ntype) {

@@ -16,9 +16,9 @@
 //
 // Each law keeps the constants of the last material it loaded between calls
 // (newm set means the material may have changed: the law reloads and clears
-// newm). This cache is module state shared by every caller, so the laws are
-// not reentrant: the TRUSS and BEAM2 element loops that call them run on
-// one thread.
+// newm). The cache is one of each thread, so that the element loops that
+// call the laws run on threads: a loop sets newm at each thread's first
+// element.
 #pragma once
 
 namespace vosk::mat_dba {
@@ -46,8 +46,14 @@ void stre02_1(const mat_dba::mater& mat, double e, double* stres, bool hyper, bo
 // a value that is not finite, stops the run.
 void stre02_6(const mat_dba::mater& mat, double l, double* stres, bool& newm, double& j);
 
+// Whether a rubber return of this thread failed inside a parallel loop
+// since the last question (the answer clears it), and the stop it makes
+// (after the loop).
+bool stre02_rubber_failed();
+[[noreturn]] void stre02_rubber_stop();
+
 namespace stre02_cache {
-void reset();  // forget the constants of both laws (tests)
+void reset();  // forget the constants of both laws of this thread (tests)
 }
 
 }  // namespace vosk

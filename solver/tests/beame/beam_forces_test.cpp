@@ -42,8 +42,7 @@ struct Beam8Forces : tk::beam_model {
   }
   void forces() {
     istop = 0;
-    resvp8(3, set->nelem, set->nnode, set->ngaus, set->axesc, npo_db::coora, npo_db::euler, npo_db::velnp,
-           npo_db::resid, set->weigh, set->shape, set->deriv, set->head, istop);
+    resvp8(3, *set, npo_db::coora, npo_db::euler, npo_db::velnp, npo_db::resid, istop);
   }
   // A straight beam from (0, 0, 0) to (2, 0, 0) of nelem two-node elements.
   void straight(int nelem) {

@@ -174,7 +174,7 @@ TEST_F(TetraNodal, TheStabilisationSplitsTheDeviatoricForces) {
     for (int i = 1; i <= 3; ++i) EXPECT_NEAR(r[2](i, n), 0.75 * r[0](i, n) + 0.25 * r[1](i, n), 1e-8 * nx_e) << n;
   stab = 0.0;
   npo_db::resid.fill(0.0);
-  resv04e(s.elems, npo_db::coora, npo_db::resid, 0.0);
+  resv04e(s, npo_db::coora, npo_db::resid, 0.0);
   for (int k = 0; k < npo_db::resid.size(); ++k) EXPECT_EQ(npo_db::resid.flat(k), 0.0);
   for (const ele04& e : s.elems) {
     // the mean of the nodes' deviatoric Hencky stresses and pressures

@@ -83,7 +83,7 @@ TEST_F(TrussBar, StrainTypesPrestressAndPlasticityGiveTheAxialForce) {
     ele02_db::gauss2(2, set.nelem, set.head.get(), npo_db::coord, true, istop);
     ASSERT_EQ(istop, 0);
     npo_db::coora(1, 2) = r.length;
-    ele02_db::resvp2(2, set.nelem, npo_db::coora, npo_db::resid, set.head.get(), 0.0);
+    ele02_db::resvp2(2, set, npo_db::coora, npo_db::resid, 0.0);
     const rvec& g = set.head->gausv;
     EXPECT_EQ(g(1), 1.0);
     EXPECT_NEAR(g(3), r.sigma, 1e-9 * std::abs(r.sigma) + 1e-12);
@@ -113,11 +113,11 @@ TEST_F(TrussBar, ABarAtRestCarriesNoForceForEveryStrainType) {
     ele02_db::ele02_set& set = tk::truss_set({{1, 1, {1, 2}}});
     int istop = 0;
     ele02_db::gauss2(2, 1, set.head.get(), npo_db::coord, true, istop);
-    ele02_db::resvp2(2, 1, npo_db::coora, npo_db::resid, set.head.get(), 0.0);
+    ele02_db::resvp2(2, set, npo_db::coora, npo_db::resid, 0.0);
     for (double f : npo_db::resid) EXPECT_EQ(f, 0.0);
     npo_db::coora(1, 2) = 0.5 + c;
     npo_db::coora(2, 2) = 0.25 + s;
-    ele02_db::resvp2(2, 1, npo_db::coora, npo_db::resid, set.head.get(), 0.0);
+    ele02_db::resvp2(2, set, npo_db::coora, npo_db::resid, 0.0);
     for (double f : npo_db::resid) EXPECT_NEAR(f, 0.0, 1e-10);
   }
 }
@@ -133,7 +133,7 @@ TEST_F(TrussBar, TheNodalForcesOfEveryBarBalanceAlongTheBar) {
   EXPECT_EQ(set.tail->gausv(1), 3.0);
   // Node 3 moves to (1, 2, -2): bar 2 is stretched to 4, bar 1 keeps 3.
   npo_db::coora(3, 3) = -2.0;
-  ele02_db::resvp2(3, 2, npo_db::coora, npo_db::resid, set.head.get(), 0.0);
+  ele02_db::resvp2(3, set, npo_db::coora, npo_db::resid, 0.0);
   const double n = 1000.0 * (4.0 / 3.0 - 1.0);
   EXPECT_NEAR(set.tail->gausv(4), n, 1e-9);
   EXPECT_NEAR(set.head->gausv(4), 0.0, 1e-12);
@@ -185,7 +185,7 @@ TEST_F(TrussBar, ABarWhoseEndsMeetStopsTheRun) {
   ele02_db::gauss2(2, 1, set.head.get(), npo_db::coord, true, istop);
   npo_db::coora(1, 2) = 0.0;
   const tk::stop_info st =
-      tk::catch_stop([&] { ele02_db::resvp2(2, 1, npo_db::coora, npo_db::resid, set.head.get(), 0.0); });
+      tk::catch_stop([&] { ele02_db::resvp2(2, set, npo_db::coora, npo_db::resid, 0.0); });
   EXPECT_TRUE(st.stopped);
   EXPECT_EQ(st.message, "RESVP2: ZERO LENGTH OF TRUSS ELEMENT 12");
 }
@@ -200,7 +200,7 @@ TEST_F(TrussBar, AMaterialWithoutAOneDimensionalLawLeavesTheStress) {
   set.head->gausv(1) = 1.0;
   npo_db::coora(1, 2) = 1.1;
   const tk::stop_info st =
-      tk::catch_stop([&] { ele02_db::resvp2(2, 1, npo_db::coora, npo_db::resid, set.head.get(), 0.0); });
+      tk::catch_stop([&] { ele02_db::resvp2(2, set, npo_db::coora, npo_db::resid, 0.0); });
   EXPECT_FALSE(st.stopped);
   EXPECT_NE(st.screen.find(" matyp "), std::string::npos);
   EXPECT_NE(st.screen.find('3'), std::string::npos);
