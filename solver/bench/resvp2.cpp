@@ -75,7 +75,7 @@ ele02_set* build() {
 }
 
 ele02_set* bars() {
-  ele02_set* s = bars();
+  static ele02_set* s = build();
   return s;
 }
 

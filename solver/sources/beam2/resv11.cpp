@@ -473,7 +473,7 @@ void resv11(ele11_set& set, int ntype, const ivec& iffix, const rmat& coora, rma
   // branching sides' turns, the surfaces' counters and the one-point
   // rule's shear estimates (from this evaluation's moments of the elements
   // before each one, the last evaluation's of the others).
-  for (int ielem = 1; ielem <= last; ++ielem) {
+  for (int ielem = 1; ielem <= last && (set.nhead || surfaces || ngaus == 1); ++ielem) {
     const ele11* e = set.pelems[std::size_t(ielem - 1)];
     for (int s = 0; s < 2; ++s) {
       const int slot = s == 0 ? e->lnods[0] : e->lnods[3];
