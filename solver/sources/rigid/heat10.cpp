@@ -96,10 +96,12 @@ void tlma10(int nelem, int ntype, int ndime, int nnode, int ngaus, const imat& l
 
 namespace {
 
-// The section in hand of one thread of the conduction loop.
+// The section in hand of one thread of the conduction and step loops, and
+// its smallest step.
 struct alignas(64) tres10_thread {
   int osec = -1;
   heat10_props p;
+  double dtmin = 0.0;
 };
 std::vector<tres10_thread> tres10_pool;
 
@@ -202,15 +204,22 @@ void code10(int nelem, int nnode, int ndime, int ntype, int ngaus, const imat& l
   static constexpr int tria_pairs[3][2] = {{1, 2}, {2, 3}, {3, 1}};
   const bool gauss = ngaus > 0 && shape.allocated() && cartd.allocated() && dvolu.allocated() &&
                      dvolu.size(2) >= nelem;
-  int osec = -1;
-  heat10_props p;
-  for (int e = 1; e <= nelem; ++e) {
-    if (matno(e) != osec) {
-      osec = matno(e);
-      p = heat10_of(osec, ntype, ndime);
-      p.rho *= ctrl_db::tmscal;
+  // Each thread's smallest step over its block of elements, then the
+  // smallest of those: a minimum, the same on any thread count.
+  const int nth = loop_threads(nelem, loop_grains::rigid_heat);
+  if (int(tres10_pool.size()) < nth) tres10_pool.resize(std::size_t(nth));
+  for (tres10_thread& w : tres10_pool) {
+    w.osec = -1;
+    w.dtmin = huge;
+  }
+  const auto element = [&](tres10_thread& w, int e) -> double {
+    if (matno(e) != w.osec) {
+      w.osec = matno(e);
+      w.p = heat10_of(w.osec, ntype, ndime);
+      w.p.rho *= ctrl_db::tmscal;
     }
-    if (p.k == 0.0) continue;  // no conduction, no limit
+    const heat10_props& p = w.p;
+    if (p.k == 0.0) return huge;  // no conduction, no limit
     const auto d2 = [&](int a, int b) {
       double s = 0.0;
       for (int i = 1; i <= ndime; ++i) {
@@ -304,8 +313,15 @@ void code10(int nelem, int nnode, int ndime, int ntype, int ngaus, const imat& l
         if (top > 0.0) dt = std::min(dt, 2.0 / top);
       }
     }
-    if (dt < dtime) dtime = dt;
-  }
+    return dt;
+  };
+  run_on_threads(nth, [&](int tid, int nt) {
+    tres10_thread& w = tres10_pool[std::size_t(tid)];
+    const int chunk = (nelem + nt - 1) / nt;
+#pragma omp for schedule(static, chunk)
+    for (int e = 1; e <= nelem; ++e) w.dtmin = std::min(w.dtmin, element(w, e));
+  });
+  for (int t = 0; t < nth; ++t) dtime = std::min(dtime, tres10_pool[std::size_t(t)].dtmin);
 }
 
 }  // namespace vosk::ele10_db
