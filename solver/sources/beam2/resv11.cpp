@@ -121,6 +121,7 @@ struct alignas(64) resv11_thread {
   int over = 0;  // the loop position of that element, 0 none
   double over_ratio = 0.0;
   int lerr = 0;
+  stress_stop stop;  // a stop of the rubber laws met in the loop
 };
 std::vector<resv11_thread> resv11_pool;
 
@@ -339,13 +340,13 @@ void resv11(ele11_set& set, int ntype, const ivec& iffix, const rmat& coora, rma
               if (sec.plast) {
                 auxi[3] = e->gausv(1, k, g);
                 auxi[5] = e->gausv(2, k, g);
-                stre02_6(*sec.mat, lb[0], auxi, newmt, aux);
+                stre02_6(*sec.mat, lb[0], auxi, newmt, aux, &w.stop, e->numel);
                 if (stre02_rubber_failed()) return false;
                 stres[0] = auxi[1] / css[0];
                 e->gausv(1, k, g) = auxi[3];
                 e->gausv(2, k, g) = auxi[5];
               } else {
-                rubber1d(sec.chi, lb[0], false, sec.model, stres[0], aux);
+                rubber1d(sec.chi, lb[0], false, sec.model, stres[0], aux, &w.stop, e->numel);
               }
             } else {
               lb[1] = std::sqrt(css[1]);
@@ -354,7 +355,7 @@ void resv11(ele11_set& set, int ntype, const ivec& iffix, const rmat& coora, rma
                 double lc[3] = {lb[0] / std::exp(e->gausv(1, k, g)), lb[1] / std::exp(e->gausv(2, k, g)), 1.0};
                 aux = e->gausv(3, k, g);
                 bool pflag = false;
-                core06ps(sec.chi, sec.propi, sec.model, pflag, lc, stres, aux, w.lerr);
+                core06ps(sec.chi, sec.propi, sec.model, pflag, lc, stres, aux, w.lerr, &w.stop, e->numel);
                 if (pflag) {
                   e->gausv(1, k, g) = std::log(lb[0] / lc[0]);
                   e->gausv(2, k, g) = std::log(lb[1] / lc[1]);
@@ -363,7 +364,7 @@ void resv11(ele11_set& set, int ntype, const ivec& iffix, const rmat& coora, rma
                 stres[0] /= css[0];
                 stres[1] /= css[1];
               } else {
-                rubberps(sec.chi, lb, sec.model, stres);
+                rubberps(sec.chi, lb, sec.model, stres, &w.stop, e->numel);
               }
             }
             break;
@@ -500,6 +501,8 @@ void resv11(ele11_set& set, int ntype, const ivec& iffix, const rmat& coora, rma
     }
     stint(pp[0][4], ielem) = (me - ms[0]) / (ls[0] + e->l0[1]) + (ms[1] - me) / (e->l0[1] + ls[1]);
   }
+  // Stops of the rubber laws met inside the loop, the first thread's first.
+  for (int t = 0; t < nth; ++t) resv11_pool[std::size_t(t)].stop.make_pending();
   if (fail != slot_loop_none) stre02_rubber_stop();
   int over = 0;
   double over_ratio = 0.0;

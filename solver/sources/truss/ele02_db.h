@@ -28,6 +28,9 @@
 namespace vosk::mat_dba {
 struct section;
 }
+namespace vosk {
+struct stress_stop;
+}
 
 namespace vosk::ele02_db {
 
@@ -127,7 +130,8 @@ void stra02(int ndime, int gtype, double l0, double& e, const double* dx, double
 // The section's initial strain added to dstra, the stress law of the
 // material on the state slice gausv(2..), then gausv(4) = the axial force
 // for the stretch xl.
-void stre02(const mat_dba::section& sec, double& dstra, rvec& gausv, bool hyper, bool& newm, double xl);
+void stre02(const mat_dba::section& sec, double& dstra, rvec& gausv, bool hyper, bool& newm, double xl,
+            stress_stop* stop = nullptr, int label = 0);
 
 
 // ---- mass, time step, results, renumbering and restart ----

@@ -56,7 +56,8 @@ void stra02(int ndime, int gtype, double l0, double& e, const double* dx, double
   }
 }
 
-void stre02(const mat_dba::section& sec, double& dstra, rvec& gausv, bool hyper, bool& newm, double xl) {
+void stre02(const mat_dba::section& sec, double& dstra, rvec& gausv, bool hyper, bool& newm, double xl,
+            stress_stop* stop, int label) {
   dstra += sec.rprop(2);
   const mat_dba::mater& mat = *sec.mtbas;
   double j = 0.0;
@@ -68,7 +69,7 @@ void stre02(const mat_dba::section& sec, double& dstra, rvec& gausv, bool hyper,
       stre02_1(mat, dstra, slice, hyper, newm, j);
       break;
     case 6:
-      stre02_6(mat, xl, slice, newm, j);
+      stre02_6(mat, xl, slice, newm, j, stop, label);
       break;
     default:
       fio::screen(fmt::ld(" matyp ", mat.mtype));
@@ -101,6 +102,7 @@ struct alignas(64) resvp2_thread {
   bool newm = true;
   int failed = 0;       // the position it failed at, 0 none
   bool rubber = false;  // and whether a rubber return failed there, else a zero length
+  stress_stop stop;     // a stop of the rubber law met in the loop
 };
 
 std::vector<resvp2_thread> resvp2_pool;
@@ -125,7 +127,7 @@ bool resvp2_element(resvp2_thread& w, ele02& e, int ie, const rmat& coora, nodal
     w.failed = ie;
     return false;
   }
-  stre02(*w.sec, strain, e.gausv, true, w.newm, l);
+  stre02(*w.sec, strain, e.gausv, true, w.newm, l, &w.stop, e.numel);
   if (stre02_rubber_failed()) {
     w.failed = ie;
     w.rubber = true;
@@ -151,6 +153,8 @@ void resvp2_loop(ele02_set& set, const rmat& coora, rmat& resid, nodal_slots<NC>
   const int fail = slot_loop(count, 2, nth, slots, resid, [&](int tid, int ie) {
     return resvp2_element(resvp2_pool[std::size_t(tid)], *set.pelems[std::size_t(ie - 1)], ie, coora, slots);
   });
+  // Stops of the rubber law met inside the loop, the first thread's first.
+  for (int t = 0; t < nth; ++t) resvp2_pool[std::size_t(t)].stop.make_pending();
   if (fail == slot_loop_none) return;
   // The first element in loop order that failed stops the run.
   for (int t = 0; t < nth; ++t) {

@@ -149,19 +149,20 @@ void stre02_1(const mat_dba::mater& mat, double e, double* stres, bool hyper, bo
   j = 1.0 + stres[1] / young * ep.q;
 }
 
-void stre02_6(const mat_dba::mater& mat, double l, double* stres, bool& newm, double& j) {
+void stre02_6(const mat_dba::mater& mat, double l, double* stres, bool& newm, double& j, stress_stop* stop,
+              int label) {
   if (newm) {
     newm = false;
     load_rubber(mat);
   }
   double r = 0.0, d = 0.0;
   if (!rb.plastic) {
-    rubber1d(rb.pr, l, false, rb.model, r, d);
+    rubber1d(rb.pr, l, false, rb.model, r, d, stop, label);
     stres[1] = l * l * r;
   } else {
     double le = l / std::exp(stres[3]);
     double epbar = stres[5];
-    rubber1d(rb.pr, le, true, rb.model, r, d);
+    rubber1d(rb.pr, le, true, rb.model, r, d, stop, label);
     double f = std::abs(r) - (rb.hards * epbar + rb.yield0);
     if (f > 0.0) {
       const double sgn = r < 0.0 ? -1.0 : 1.0;
@@ -169,7 +170,7 @@ void stre02_6(const mat_dba::mater& mat, double l, double* stres, bool& newm, do
       for (;;) {
         const double delta = f / (d + rb.hards);
         le /= std::exp(sgn * delta);
-        rubber1d(rb.pr, le, true, rb.model, r, d);
+        rubber1d(rb.pr, le, true, rb.model, r, d, stop, label);
         epbar += delta;
         f = std::abs(r) - (rb.hards * epbar + rb.yield0);
         ++pass;
