@@ -2,8 +2,8 @@
 // heat step calls it after every step, and its heat step (task TINCDT): a
 // block of 50 x 50 x 40 eight-node hexahedra (100 000) with 2 x 2 x 2
 // points, per element and call: the residual on 1, 2, 4 and 8 threads (the
-// argument: conduction_residual/8; counters those of force_timing.h), the
-// heat step on one thread.
+// argument: conduction_residual/8, heat_step/8; counters those of
+// force_timing.h).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -101,17 +101,20 @@ void conduction_residual(benchmark::State& state) {
 }
 BENCHMARK(conduction_residual)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+bench::one_thread one_step;
+
 void heat_step(benchmark::State& state) {
   ele10_set& s = rigid_block();
-  for (auto _ : state) {
-    double dt = 1.0e30;
+  leave_busy_cores = false;
+  const int ierr = 0;
+  double dt = 1.0e30;
+  bench::bench_forces(state, s.nelem, one_step, ierr, [&] {
+    dt = 1.0e30;
     ele10_db::code10(s.nelem, s.nnode, 3, s.ntype, s.ngaus, s.lnods, s.matno, s.shape, s.cartd, s.dvolu, dt,
                      npo_db::coord);
-    benchmark::DoNotOptimize(dt);
-  }
-  state.counters["ns_per_element"] =
-      benchmark::Counter(double(s.nelem), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  });
+  benchmark::DoNotOptimize(dt);
 }
-BENCHMARK(heat_step)->Unit(benchmark::kMillisecond);
+BENCHMARK(heat_step)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -82,7 +82,8 @@ namespace vosk {
 //     128 nodes and 1024 elements: blocks of at least TRUSS's (about 45
 //     us) at their one-thread costs on the same machine (BEAM 330 ns an
 //     element, BEAM2 460, SPOT 70 (two nodes) to 195 (six), RIGID heat
-//     310, the nodal TETRA node loop several times its element loop)
+//     310, the nodal TETRA node loop several times its element loop); the
+//     RIGID heat step 32, at 3.9 us an element (its largest eigenvalue)
 //   contact-4 search 512: the projection loop alone (contact_pair_step,
 //     the rest of the pair step on one thread) of 1024, 2025 and 4096
 //     slave nodes 1.24-1.48, 1.90-3.19, 1.85-2.81 (298-318 us for 1024);
@@ -145,6 +146,7 @@ inline int beam = 256;           // BEAM internal forces (resvp8)
 inline int beam2 = 128;          // BEAM2 internal forces (resv11)
 inline int spot = 512;           // SPOT internal forces (resvp1)
 inline int rigid_heat = 256;     // RIGID heat residual (tres10)
+inline int rigid_heat_step = 32; // RIGID heat step (code10)
 inline int tetra_nodes = 128;    // TETRA nodal-averaged forces, nodes (resv04n)
 inline int tetra_nodal = 1024;   // TETRA nodal-averaged forces, elements (resv04e)
 inline int cont4_search = 512;   // contact-4 projection loop, slave nodes

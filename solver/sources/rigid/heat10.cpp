@@ -206,7 +206,7 @@ void code10(int nelem, int nnode, int ndime, int ntype, int ngaus, const imat& l
                      dvolu.size(2) >= nelem;
   // Each thread's smallest step over its block of elements, then the
   // smallest of those: a minimum, the same on any thread count.
-  const int nth = loop_threads(nelem, loop_grains::rigid_heat);
+  const int nth = loop_threads(nelem, loop_grains::rigid_heat_step);
   if (int(tres10_pool.size()) < nth) tres10_pool.resize(std::size_t(nth));
   for (tres10_thread& w : tres10_pool) {
     w.osec = -1;
