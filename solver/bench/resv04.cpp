@@ -10,17 +10,14 @@
 //                     model (resv04n) and the element pass of the set
 //                     (resv04e), the same material and state;
 //   nodal_elastic     the same on the elastic material.
-// The standard form on 1, 2, 4 and 8 threads (the argument, also on a busy
+// Both forms on 1, 2, 4 and 8 threads (the argument, also on a busy
 // machine: its cores shared, the efficiencies are indicative; counters
-// those of force_timing.h) and its grain benchmark (BM_resv04_grain,
-// arguments: elements, threads: the first elements of the elastic block
-// with one thread per element allowed); the nodal-averaged form on the
-// calling thread (counter ns_per_elem, the real time per element and step,
-// median).
+// those of force_timing.h) and the standard form's grain benchmark
+// (BM_resv04_grain, arguments: elements, threads: the first elements of the
+// elastic block with one thread per element allowed).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <random>
 #include <utility>
 #include <vector>
@@ -144,27 +141,7 @@ void use_section(int sec) {
   gvar_db::updiv = sec != 2;
 }
 
-// Times call() per iteration: the median real time per element.
-template <class Call>
-void bench_case(benchmark::State& state, int sec, Call call) {
-  build();
-  use_section(sec);
-  std::vector<double> wall;
-  for (auto _ : state) {
-    const auto w0 = std::chrono::steady_clock::now();
-    npo_db::resid.fill(0.0);
-    call();
-    benchmark::ClobberMemory();
-    const double dw = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
-    state.SetIterationTime(dw);
-    wall.push_back(dw);
-  }
-  gvar_db::updiv = true;
-  std::sort(wall.begin(), wall.end());
-  state.counters["ns_per_elem"] = 1.0e9 * wall[wall.size() / 2] / standard_set->nelem;
-}
-
-bench::one_thread one_elastic, one_plastic;
+bench::one_thread one_elastic, one_plastic, one_nodal_elastic, one_nodal_plastic;
 
 void standard(int sec, benchmark::State& state, bench::one_thread& one) {
   build();
@@ -177,18 +154,22 @@ void standard(int sec, benchmark::State& state, bench::one_thread& one) {
   gvar_db::updiv = true;
 }
 
-void nodal(int sec, benchmark::State& state) {
-  bench_case(state, sec, [] {
-    int ierr = 0;
+void nodal(int sec, benchmark::State& state, bench::one_thread& one) {
+  build();
+  use_section(sec);
+  int ierr = 0;
+  bench::bench_forces(state, nodal_set->nelem, one, ierr, [&] {
+    npo_db::resid.fill(0.0);
     resv04n(ctrl_db::npoin, npo_db::coora, npo_db::resid, ierr, 0.0, stab);
-    resv04e(nodal_set->elems, npo_db::coora, npo_db::resid, stab);
+    resv04e(*nodal_set, npo_db::coora, npo_db::resid, stab);
   });
+  gvar_db::updiv = true;
 }
 
 void BM_resv04_standard_elastic(benchmark::State& state) { standard(1, state, one_elastic); }
 void BM_resv04_standard_plastic(benchmark::State& state) { standard(2, state, one_plastic); }
-void BM_resv04_nodal_elastic(benchmark::State& state) { nodal(1, state); }
-void BM_resv04_nodal_plastic(benchmark::State& state) { nodal(2, state); }
+void BM_resv04_nodal_elastic(benchmark::State& state) { nodal(1, state, one_nodal_elastic); }
+void BM_resv04_nodal_plastic(benchmark::State& state) { nodal(2, state, one_nodal_plastic); }
 
 // The grain benchmark: the first elements of the elastic standard block
 // (the set's list shortened for the call, then restored); the residual
@@ -209,5 +190,5 @@ void BM_resv04_grain(benchmark::State& state) {
 BENCHMARK(BM_resv04_grain)->Apply(bench::grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_resv04_standard_elastic)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resv04_standard_plastic)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_resv04_nodal_elastic)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_resv04_nodal_plastic)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resv04_nodal_elastic)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resv04_nodal_plastic)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -2,19 +2,18 @@
 // 100 000 elements of length 1 along x (from x = 100, so that in
 // axisymmetry it is an annular plate), two points each, a five-layer
 // section 0.1 thick, stretched by 2 % and bent into a wave of amplitude
-// 0.1. The argument is the case:
+// 0.1. The arguments are the threads (1, 2, 4, 8) and the case:
 //   0  plane stress, elastic;
 //   1  plane stress, Mises with linear hardening (the one-dimensional law);
 //   2  plane strain, the same material (the plane return);
 //   3  axisymmetry, the same material (the plane return).
 // In the plastic cases every layer of every point yields at every call: the
-// plastic strains are cleared before each call, outside the timing. The
-// loop is serial: one thread.
-//
-// Counter ns_per_elem: real time per element and step (median of the calls).
+// plastic strains are cleared before each call, outside the timing.
+// BM_resv11/8/1: eight threads, case 1. Counters: those of force_timing.h
+// (the efficiency against the same case's one-thread run), and the share
+// of the layer points that yielded.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -132,25 +131,23 @@ ele11_set* build(int kase) {
   return s;
 }
 
+bench::one_thread ones[4];
+
 void BM_resv11(benchmark::State& state) {
-  const int kase = int(state.range(0));
+  const int kase = int(state.range(1));
   ele11_set& s = *build(kase);
+  leave_busy_cores = false;  // the threads asked for, also on a busy machine
   int ierr = 0;
-  std::vector<double> wall;
-  wall.reserve(1000);
-  for (auto _ : state) {
-    if (kase > 0)
-      for (ele11* e = s.head.get(); e; e = e->next.get()) e->gausv = 0.0;
-    const auto w0 = std::chrono::steady_clock::now();
-    resv11(s.nelem, s.nbn, s.nstre, ctrl_db::ntype, s.ngaus, s.head, s.nhead, s.nptr, s.shap, npo_db::iffix,
-           npo_db::coora, npo_db::resid, ierr, 0.0, false, false, npo_db::coorb, npo_db::coort, npo_db::ifact, s.stabs,
-           s.stint);
-    benchmark::ClobberMemory();
-    const double dw = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
-    state.SetIterationTime(dw);
-    wall.push_back(dw);
-  }
-  if (ierr != 0) state.SkipWithError("the internal forces failed");
+  bench::bench_forces(
+      state, s.nelem, ones[kase], ierr,
+      [&] {
+        if (kase > 0)
+          for (ele11* e = s.head.get(); e; e = e->next.get()) e->gausv = 0.0;
+      },
+      [&] {
+        resv11(s, ctrl_db::ntype, npo_db::iffix, npo_db::coora, npo_db::resid, ierr, 0.0, false, false, npo_db::coorb,
+               npo_db::coort, npo_db::ifact);
+      });
   // The share of the layer points that yielded at the last call.
   if (kase > 0) {
     const int ep = s.nstre / 2 + 1;
@@ -160,9 +157,8 @@ void BM_resv11(benchmark::State& state) {
         for (int k = 1; k <= 5; ++k) yielded += e->gausv(ep, k, g) > 0.0 ? 1.0 : 0.0;
     state.counters["yielded"] = yielded / (10.0 * s.nelem);
   }
-  state.counters["ns_per_elem"] = 1.0e9 * bench::bench_median(wall) / s.nelem;
 }
 
 }  // namespace
 
-BENCHMARK(BM_resv11)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resv11)->ArgsProduct({{1, 2, 4, 8}, {0, 1, 2, 3}})->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,5 +1,5 @@
-// The internal forces of a SPOT set per weld and step (serial, as the
-// family runs):
+// The internal forces of a SPOT set per weld and step, on 1, 2, 4 and 8
+// threads (the argument: BM_resvp1_six_node/8):
 //   six_node  100 000 six-node welds between two sheets of 400 x 250 unit
 //             squares 1 apart, one weld on a triangle of each pair of
 //             squares, whose nodes go back and forth between the reference
@@ -150,10 +150,11 @@ bench::one_thread one6, one2;
 void bench_set(benchmark::State& state, ele01_set& s, bench::one_thread& one) {
   const int ierr = 0;
   bool forth = true;
+  leave_busy_cores = false;  // the threads asked for, also on a busy machine
   bench::bench_forces(state, s.nelem, one, ierr, [&] {
     npo_db::resid.fill(0.0);
-    resvp1(3, s.nnode, 3, s.nelem, npo_db::ifpre, forth ? x1 : x0, npo_db::euler, npo_db::veloc, npo_db::resid,
-           npo_db::emass, s.head.get(), 0.0, 1.0e-6);
+    resvp1(3, 3, s, npo_db::ifpre, forth ? x1 : x0, npo_db::euler, npo_db::veloc, npo_db::resid, npo_db::emass,
+           0.0, 1.0e-6);
     forth = !forth;
   });
 }
@@ -167,7 +168,7 @@ void BM_resvp1_two_node(benchmark::State& state) {
   bench_set(state, *two, one2);
 }
 
-BENCHMARK(BM_resvp1_six_node)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_resvp1_two_node)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resvp1_six_node)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resvp1_two_node)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,14 +1,14 @@
-// The internal forces of a TRUSS set per element and step: 1 000 000
+// The internal forces of a TRUSS set per element and step: 100 000
 // elastic-plastic bars (Mises material with linear hardening, engineering
 // strain) of length 1 along x, chained end to end in a plane and stretched
 // by 2 %, so that every bar is on the return mapping at every call (the
-// plastic state is cleared before each call, outside the timing). The loop
-// is serial: one thread.
-//
-// Counter ns_per_elem: real time per element and step (median of the calls).
+// plastic state is cleared before each call, outside the timing), on 1, 2,
+// 4 and 8 threads (the argument: BM_resvp2/8); and the grain benchmark
+// (BM_resvp2_grain, arguments: elements, threads), the first bars of the
+// set with one thread per element allowed. Counters: those of
+// force_timing.h, and the share of bars that yielded.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -25,7 +25,7 @@ namespace {
 using namespace vosk;
 using namespace vosk::ele02_db;
 
-constexpr int nel = 1000000;
+constexpr int nel = 100000;
 
 ele02_set* build() {
   mat_dba::mater& m = bench::add_mises(1, 200.0);
@@ -74,27 +74,51 @@ ele02_set* build() {
   return p;
 }
 
-void BM_resvp2(benchmark::State& state) {
+ele02_set* bars() {
   static ele02_set* s = build();
-  std::vector<double> wall;
-  wall.reserve(1000);
-  for (auto _ : state) {
-    for (ele02* e = s->head.get(); e; e = e->next.get())
-      for (int i = 2; i <= 8; ++i) e->gausv(i) = 0.0;
-    npo_db::resid = 0.0;
-    const auto w0 = std::chrono::steady_clock::now();
-    resvp2(2, s->nelem, npo_db::coora, npo_db::resid, s->head.get(), 0.0);
-    benchmark::ClobberMemory();
-    const double dw = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
-    state.SetIterationTime(dw);
-    wall.push_back(dw);
-  }
+  return s;
+}
+
+// Every bar back to its state before the first call (the stretch then
+// yields each one again).
+void clear(ele02_set& s) {
+  for (ele02* e = s.head.get(); e; e = e->next.get())
+    for (int i = 2; i <= 8; ++i) e->gausv(i) = 0.0;
+  npo_db::resid = 0.0;
+}
+
+bench::one_thread one;
+
+void BM_resvp2(benchmark::State& state) {
+  ele02_set* s = bars();
+  leave_busy_cores = false;  // the threads asked for, also on a busy machine
+  int ierr = 0;
+  bench::bench_forces(
+      state, s->nelem, one, ierr, [&] { clear(*s); }, [&] { resvp2(2, *s, npo_db::coora, npo_db::resid, 0.0); });
   double yielded = 0.0;
   for (const ele02* e = s->head.get(); e; e = e->next.get()) yielded += e->gausv(7) > 0.0 ? 1.0 : 0.0;
   state.counters["yielded"] = yielded / nel;
-  state.counters["ns_per_elem"] = 1.0e9 * bench::bench_median(wall) / nel;
+}
+
+// The grain benchmark: the first bars of the set (its list cut after them
+// for the call and joined again); the state goes on yielding.
+void BM_resvp2_grain(benchmark::State& state) {
+  ele02_set* s = bars();
+  leave_busy_cores = false;
+  const int n = int(state.range(0)), saved = s->nelem;
+  ele02* last = s->head.get();
+  for (int k = 1; k < n; ++k) last = last->next.get();
+  std::unique_ptr<ele02> rest = std::move(last->next);
+  ele02* tail_was = s->tail;
+  s->nelem = n;
+  s->tail = last;
+  bench::bench_grain(state, [&] { resvp2(2, *s, npo_db::coora, npo_db::resid, 0.0); });
+  last->next = std::move(rest);
+  s->nelem = saved;
+  s->tail = tail_was;
 }
 
 }  // namespace
 
-BENCHMARK(BM_resvp2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resvp2_grain)->Apply(bench::grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_resvp2)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);

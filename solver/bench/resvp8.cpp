@@ -1,15 +1,14 @@
-// The internal forces of a BEAM set per element and step: 200 000 two-node
+// The internal forces of a BEAM set per element and step: 100 000 two-node
 // elements of length 1 along x, bent in the plane onto a circle of
 // curvature 0.02 with their nodal systems turned along it, on an elastic
 // section and on a resultant-plastic one whose limit moment the bending
 // exceeds, so that every point of the plastic set goes through the return
 // at every call (the state is set back to the reference before each call,
-// outside the timing). The loop is serial: one thread.
-//
-// Counter ns_per_elem: real time per element and step (median of the calls).
+// outside the timing), on 1, 2, 4 and 8 threads (the argument:
+// BM_resvp8_elastic/8). Counters: those of force_timing.h, and the share
+// of elements that yielded.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -30,7 +29,7 @@ namespace {
 using namespace vosk;
 using namespace vosk::ele08_db;
 
-constexpr int nel = 200000;
+constexpr int nel = 100000;
 constexpr double curvature = 0.02;
 
 // Section secno: E A 1000, G A 400, G J 100, E I 10; plastic: limits 10, 5,
@@ -120,26 +119,17 @@ void reference(ele08_set& s) {
   }
 }
 
-void run(benchmark::State& state, ele08_set& s) {
-  std::vector<double> wall;
-  wall.reserve(1000);
+bench::one_thread ones[2];
+
+void run(benchmark::State& state, ele08_set& s, bench::one_thread& one) {
+  leave_busy_cores = false;  // the threads asked for, also on a busy machine
   int istop = 0;
-  for (auto _ : state) {
-    reference(s);
-    npo_db::resid = 0.0;
-    const auto w0 = std::chrono::steady_clock::now();
-    resvp8(3, s.nelem, 2, 1, 0, npo_db::coora, npo_db::euler, npo_db::velnp, npo_db::resid, s.weigh, s.shape,
-           s.deriv, s.head, istop);
-    benchmark::ClobberMemory();
-    const double dw = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
-    state.SetIterationTime(dw);
-    wall.push_back(dw);
-  }
+  bench::bench_forces(
+      state, s.nelem, one, istop, [&] { reference(s); npo_db::resid = 0.0; },
+      [&] { resvp8(3, s, npo_db::coora, npo_db::euler, npo_db::velnp, npo_db::resid, istop); });
   double yielded = 0.0;
   for (const ele08* e = s.head.get(); e; e = e->next.get()) yielded += e->epdef(1) > 0.0 ? 1.0 : 0.0;
   state.counters["yielded"] = yielded / nel;
-  state.counters["istop"] = istop;
-  state.counters["ns_per_elem"] = 1.0e9 * bench::bench_median(wall) / nel;
 }
 
 ele08_set* sets[2] = {nullptr, nullptr};
@@ -159,15 +149,15 @@ void prepare() {
 
 void BM_resvp8_elastic(benchmark::State& state) {
   prepare();
-  run(state, *sets[0]);
+  run(state, *sets[0], ones[0]);
 }
 
 void BM_resvp8_plastic(benchmark::State& state) {
   prepare();
-  run(state, *sets[1]);
+  run(state, *sets[1], ones[1]);
 }
 
 }  // namespace
 
-BENCHMARK(BM_resvp8_elastic)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_resvp8_plastic)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resvp8_elastic)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resvp8_plastic)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,12 +1,15 @@
 // The conduction residual of a RIGID heat set (task TRESID) as the explicit
 // heat step calls it after every step, and its heat step (task TINCDT): a
 // block of 50 x 50 x 40 eight-node hexahedra (100 000) with 2 x 2 x 2
-// points, per element and call, on one thread.
+// points, per element and call: the residual on 1, 2, 4 and 8 threads (the
+// argument: conduction_residual/8, heat_step/8; counters those of
+// force_timing.h).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
 
+#include "force_timing.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
@@ -37,7 +40,7 @@ void rigid_heat_section() {
 }
 
 // The block, made once for every case.
-const ele10_set& rigid_block() {
+ele10_set& rigid_block() {
   static ele10_set s;
   static bool made = false;
   if (made) return s;
@@ -84,30 +87,34 @@ const ele10_set& rigid_block() {
   return s;
 }
 
+bench::one_thread one_conduction;
+
 void conduction_residual(benchmark::State& state) {
-  const ele10_set& s = rigid_block();
-  for (auto _ : state) {
+  ele10_set& s = rigid_block();
+  leave_busy_cores = false;  // the threads asked for, also on a busy machine
+  const int ierr = 0;
+  bench::bench_forces(state, s.nelem, one_conduction, ierr, [&] {
     npo_db::tresi.fill(0.0);
     ele10_db::tres10(s.ngaus, s.nnode, s.nelem, 3, s.ntype, s.matno, s.lnods, s.shape, s.cartd, s.dvolu,
-                     npo_db::tresi);
-    benchmark::DoNotOptimize(npo_db::tresi.data());
-  }
-  state.counters["ns_per_element"] =
-      benchmark::Counter(double(s.nelem), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+                     npo_db::tresi, s.hslots);
+  });
 }
-BENCHMARK(conduction_residual)->Unit(benchmark::kMillisecond);
+BENCHMARK(conduction_residual)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+bench::one_thread one_step;
 
 void heat_step(benchmark::State& state) {
-  const ele10_set& s = rigid_block();
-  for (auto _ : state) {
-    double dt = 1.0e30;
+  ele10_set& s = rigid_block();
+  leave_busy_cores = false;
+  const int ierr = 0;
+  double dt = 1.0e30;
+  bench::bench_forces(state, s.nelem, one_step, ierr, [&] {
+    dt = 1.0e30;
     ele10_db::code10(s.nelem, s.nnode, 3, s.ntype, s.ngaus, s.lnods, s.matno, s.shape, s.cartd, s.dvolu, dt,
                      npo_db::coord);
-    benchmark::DoNotOptimize(dt);
-  }
-  state.counters["ns_per_element"] =
-      benchmark::Counter(double(s.nelem), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  });
+  benchmark::DoNotOptimize(dt);
 }
-BENCHMARK(heat_step)->Unit(benchmark::kMillisecond);
+BENCHMARK(heat_step)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -75,6 +75,15 @@ namespace vosk {
 //     one thread (the same busy machine)
 //   PRISM 256: the same block, at 0.81 us an element on one thread (the
 //     same busy machine)
+//   TRUSS 1024: 2048, 4096 and 8192 bars on 2, 4 and 8 threads 1.24, 1.95,
+//     2.80 (86 us on one thread); at 512: 0.88 on two (a machine at load
+//     10-20 on 15 cores)
+//   BEAM 256, BEAM2 128, SPOT 512, RIGID heat 256, TETRA nodal-averaged
+//     128 nodes and 1024 elements: blocks of at least TRUSS's (about 45
+//     us) at their one-thread costs on the same machine (BEAM 330 ns an
+//     element, BEAM2 460, SPOT 70 (two nodes) to 195 (six), RIGID heat
+//     310, the nodal TETRA node loop several times its element loop); the
+//     RIGID heat step 32, at 3.9 us an element (its largest eigenvalue)
 //   contact-4 search 512: the projection loop alone (contact_pair_step,
 //     the rest of the pair step on one thread) of 1024, 2025 and 4096
 //     slave nodes 1.24-1.48, 1.90-3.19, 1.85-2.81 (298-318 us for 1024);
@@ -148,6 +157,14 @@ inline int shelt_one_point = 512;  // SHELT three-shear-point internal forces (r
 inline int solid = 128;          // SOLID internal forces (resvp5)
 inline int tetra = 512;          // TETRA standard-form internal forces (resv04)
 inline int prism = 256;          // PRISM internal forces (resv16)
+inline int truss = 1024;         // TRUSS internal forces (resvp2)
+inline int beam = 256;           // BEAM internal forces (resvp8)
+inline int beam2 = 128;          // BEAM2 internal forces (resv11)
+inline int spot = 512;           // SPOT internal forces (resvp1)
+inline int rigid_heat = 256;     // RIGID heat residual (tres10)
+inline int rigid_heat_step = 32; // RIGID heat step (code10)
+inline int tetra_nodes = 128;    // TETRA nodal-averaged forces, nodes (resv04n)
+inline int tetra_nodal = 1024;   // TETRA nodal-averaged forces, elements (resv04e)
 inline int cont4_search = 512;   // contact-4 projection loop, slave nodes
 inline int cont4_force = 256;    // contact-4 force loop, force-list entries
 inline int drawbead = 1024;      // drawbead relocations, units of work of a pair (drawbead_forces)

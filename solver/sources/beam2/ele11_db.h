@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "auxil/farray.h"
+#include "lbst/rf_force_sums.h"
 
 namespace vosk::ele11_db {
 
@@ -90,6 +91,12 @@ struct ele11_set {
   ivec ngrqs;  // (nreqs) requested points
   rmat stint;  // ((nstre + 1) * ngaus, nelem) resultants and one further value a point
   std::vector<req11> reqs;  // the requested points found (empty until the first output, after a renumbering)
+  // The force loop's (not dumped): the elements in list order, their slots
+  // of forces and of bottom and top surface offsets, the moments of the
+  // last evaluation (the one-point rule) and the branching sides' turns.
+  std::vector<ele11*> pelems;
+  nodal_slots<2> slots, bslots, tslots;
+  std::vector<double> mold, m1;
   std::unique_ptr<ele11_set> next;
 
   ele11_set() = default;
@@ -260,15 +267,12 @@ void delt11(int nelem, double& deltc, const std::unique_ptr<ele11>& heade, const
 // ---- stresses and internal forces ----
 // RESVPL: the internal forces of a set added into resid and its resultants
 // kept in stint (per point: the forces, the moments, a shear estimate).
-// The loop is serial: the one-dimensional laws it calls keep their
-// constants between calls. ierr is raised to 1 by a thickness ratio beyond
-// the section's limits (the question is answered no) and by a return
-// mapping that does not converge.
-void resv11(int nelem, int nbn, int nstre, int ntype, int ngaus, std::unique_ptr<ele11>& heade,
-            std::unique_ptr<nodei>& nhead, const std::vector<nodei*>& nptr, const pair2& sh, const ivec& iffix,
-            const rmat& coora, rmat& resid,
-            int& ierr, double ttime, bool bottom, bool top, rmat& coorb, rmat& coort, ivec& ifact, double stabs,
-            rmat& stint);
+// In parallel over the elements, the same bits on any thread count. ierr
+// is raised to 1 by a thickness ratio beyond the section's limits (the
+// question is answered no) and by a return mapping that does not converge;
+// a rubber return that fails stops the run after the loop.
+void resv11(ele11_set& set, int ntype, const ivec& iffix, const rmat& coora, rmat& resid, int& ierr, double ttime,
+            bool bottom, bool top, rmat& coorb, rmat& coort, ivec& ifact);
 
 // Plane elastic-plastic update of one layer in plane strain and
 // axisymmetry: the two stresses sigma from the total logarithmic strains

@@ -57,9 +57,8 @@ void elem11(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
         ele11_db::acvd11(npo_db::ifpre, set->head, set->lside, nelem, set->nbn, set->nhead, set->ntail, set->nptr);
         break;
       case etask::RESVPL:
-        ele11_db::resv11(nelem, nbn, nstre, ctrl_db::ntype, ngaus, set->head, set->nhead, set->nptr, set->shap,
-                         npo_db::iffix, npo_db::coora, npo_db::resid, status, ttime ? *ttime : 0.0, ctrl_db::bottom,
-                         ctrl_db::top, npo_db::coorb, npo_db::coort, npo_db::ifact, set->stabs, set->stint);
+        ele11_db::resv11(*set, ctrl_db::ntype, npo_db::iffix, npo_db::coora, npo_db::resid, status, ttime ? *ttime : 0.0,
+                         ctrl_db::bottom, ctrl_db::top, npo_db::coorb, npo_db::coort, npo_db::ifact);
         break;
       case etask::INCDLT:
         if (dtime) ele11_db::delt11(nelem, *dtime, set->head, npo_db::coora);

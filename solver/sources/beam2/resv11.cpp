@@ -11,13 +11,20 @@
 // stint, per point g, from row b = 1 + (g - 1)(2 ns + 1), ns = nstre / 2:
 // the ns forces, the ns moments, the shear estimate.
 //
-// The loop is serial and adds into resid as it goes: the one-dimensional
-// laws keep the constants of the last material they loaded, and the
-// elements share the branching nodes' terms. Its work arrays are of fixed
-// size.
+// The loop runs in parallel over the elements (loop_grains::beam2): each
+// element writes its nodal forces (and its surface offsets) into its own
+// slots, which the nodes gather in element order, so that the residual is
+// the same on any thread count and in every run; what depends on the
+// elements before one (the branching nodes' turns, the one-point rule's
+// shear estimate from the neighbours' moments) is added after the loop in
+// element order. Its work arrays are of fixed size.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
+
+#include "auxil/loop_threads.h"
+#include "auxil/slot_loop.h"
 
 #include "auxil/shape_functions.h"
 #include "beam2/beam2_ends.h"
@@ -106,18 +113,31 @@ struct r11sec {
   }
 };
 
+// The work of one thread of the force loop: the section in hand, its
+// first element beyond the thickness limits and its return failures.
+struct alignas(64) resv11_thread {
+  r11sec sec;
+  bool newmt = false;
+  int over = 0;  // the loop position of that element, 0 none
+  double over_ratio = 0.0;
+  int lerr = 0;
+  stress_stop stop;  // a stop of the rubber laws met in the loop
+};
+std::vector<resv11_thread> resv11_pool;
+
 }  // namespace
 
-void resv11(int nelem, int nbn, int nstre, int ntype, int ngaus, std::unique_ptr<ele11>& heade,
-            std::unique_ptr<nodei>& nhead, const std::vector<nodei*>& nptr, const pair2& sh, const ivec& iffix,
-            const rmat& coora, rmat& resid, int& ierr, double ttime, bool bottom, bool top, rmat& coorb,
-            rmat& coort, ivec& ifact, double stabs, rmat& stint) {
-  (void)nbn;
-  const int ns = nstre / 2;
+void resv11(ele11_set& set, int ntype, const ivec& iffix, const rmat& coora, rmat& resid, int& ierr, double ttime,
+            bool bottom, bool top, rmat& coorb, rmat& coort, ivec& ifact) {
+  const int ns = set.nstre / 2, ngaus = set.ngaus;
+  const pair2& sh = set.shap;
+  const std::vector<nodei*>& nptr = set.nptr;
+  const double stabs = set.stabs;
+  rmat& stint = set.stint;
 
   // Branching nodes: the stiffness-weighted mean turn of their branches
   // and its derivatives by the branch nodes.
-  for (nodei* b = nhead.get(); b; b = b->next.get()) {
+  for (nodei* b = set.nhead.get(); b; b = b->next.get()) {
     const int k0 = b->lnods(0);
     b->bb.fill(0.0);
     b->ba = 0.0;
@@ -148,14 +168,34 @@ void resv11(int nelem, int nbn, int nstre, int ntype, int ngaus, std::unique_ptr
     pp[g][4] = b + 2 * ns;
   }
 
-  r11sec sec;
-  bool newmt = false;
-  int over = 0;  // the first element whose thickness ratio leaves the section's limits
-  double over_ratio = 0.0;
+  list_positions(set);
+  const int nelem = int(set.pelems.size());
+  if (nelem <= 0) return;
   const bool surfaces = bottom || top;
-  int ielem = 0;
-  for (ele11* e = heade.get(); e && ielem < nelem; e = e->next.get()) {
-    ++ielem;
+  const int nth = loop_threads(nelem, loop_grains::beam2);
+  if (int(resv11_pool.size()) < nth) resv11_pool.resize(std::size_t(nth));
+  for (resv11_thread& w : resv11_pool) w = resv11_thread{};
+  // The moments of the last evaluation, which the shear estimates of the
+  // one-point rule take from the elements after each one (after the loop).
+  std::vector<double>& mold = set.mold;
+  if (ngaus == 1) {
+    mold.resize(std::size_t(nelem));
+    for (int ie = 1; ie <= nelem; ++ie) mold[std::size_t(ie - 1)] = stint(pp[0][2], ie);
+  }
+  set.m1.resize(2 * std::size_t(nelem));
+  if (surfaces) {
+    set.bslots.size(nelem, 2, false);
+    set.tslots.size(nelem, 2, false);
+  }
+  // Slots of an element: the reference nodes (rp, rq) of its two sides at
+  // each point (0 .. 7, in the order of the point loop), its four nodes
+  // (8 .. 11).
+  nodal_slots<2>& slots = set.slots;
+  const int fail = slot_loop(nelem, 12, nth, slots, resid, [&](int tid, int ielem) {
+    resv11_thread& w = resv11_pool[std::size_t(tid)];
+    ele11* e = set.pelems[std::size_t(ielem - 1)];
+    r11sec& sec = w.sec;
+    bool& newmt = w.newmt;
     if (e->matno != sec.matno) {
       sec.load(e->matno, ttime);
       newmt = true;
@@ -206,26 +246,12 @@ void resv11(int nelem, int nbn, int nstre, int ntype, int ngaus, std::unique_ptr
       if (ln[std::size_t(k)] > 0)
         for (int i = 0; i < 2; ++i) x[std::size_t(k)][std::size_t(i)] = coora(i + 1, ln[std::size_t(k)]);
 
-    // Transverse shear from the moments of the last evaluation (those of
-    // the elements before this one are already this evaluation's).
+    // Transverse shear of the two-point rule from the element's moments of
+    // the last evaluation (the one-point rule's after the loop).
     if (ngaus == 2) {
       const double q = (stint(pp[1][2], ielem) - stint(pp[0][2], ielem)) * 1.732050808 / e->l0[1];
       stint(pp[0][4], ielem) = q;
       stint(pp[1][4], ielem) = q;
-    } else {
-      const double me = stint(pp[0][2], ielem);
-      double ms[2], ls[2];
-      for (int s = 0; s < 2; ++s) {
-        const int m = e->lnods[std::size_t(4 + s)];
-        if (m > 0) {
-          ms[s] = stint(pp[0][2], m);
-          ls[s] = e->l0[std::size_t(2 * s)];
-        } else {
-          ms[s] = m == 0 ? -me : me;
-          ls[s] = e->l0[1];
-        }
-      }
-      stint(pp[0][4], ielem) = (me - ms[0]) / (ls[0] + e->l0[1]) + (ms[1] - me) / (e->l0[1] + ls[1]);
     }
 
     pair2 r0{}, pff{}, curv{};
@@ -244,9 +270,9 @@ void resv11(int nelem, int nbn, int nstre, int ntype, int ngaus, std::unique_ptr
       }
     }
 
-    if (over == 0 && (sec.min_tr > e->lambd[1] || e->lambd[1] > sec.max_tr)) {
-      over = ielem;
-      over_ratio = e->lambd[1];
+    if (w.over == 0 && (sec.min_tr > e->lambd[1] || e->lambd[1] > sec.max_tr)) {
+      w.over = ielem;
+      w.over_ratio = e->lambd[1];
     }
     const double thnew = sec.thick * e->lambd[1];
 
@@ -255,15 +281,17 @@ void resv11(int nelem, int nbn, int nstre, int ntype, int ngaus, std::unique_ptr
         const int node = ln[std::size_t(1 + s)];
         const double ang = e->cab[std::size_t(s)][0];
         const double v[2] = {fix[std::size_t(s)] ? -std::sin(ang) : n[0], fix[std::size_t(s)] ? std::cos(ang) : n[1]};
+        double* b = set.bslots.at(ielem, s, node);
+        double* t = set.tslots.at(ielem, s, node);
         for (int i = 0; i < 2; ++i) {
-          if (bottom) coorb(i + 1, node) -= thnew * v[i];
-          if (top) coort(i + 1, node) += thnew * v[i];
+          b[i] = -(thnew * v[i]);
+          t[i] = thnew * v[i];
         }
-        ifact(node) += 2;
       }
 
     double rl[4][2] = {};
     double dvolu = 0.0;
+    bool wrote[8] = {};  // the reference nodes' slots written
     bfle_t bf;
     bfle_ends bn;
     bool have_gausv = e->gausv.allocated();
@@ -298,7 +326,7 @@ void resv11(int nelem, int nbn, int nstre, int ntype, int ngaus, std::unique_ptr
             } else {
               double none[3] = {};
               double* varin = have_gausv ? &e->gausv(1, k, g) : none;
-              streb2(stran, stres, sec.c, sec.propi, sec.chi, varin, ierr, newmt, sec.plast, sec.elast, sec.numpt,
+              streb2(stran, stres, sec.c, sec.propi, sec.chi, varin, w.lerr, newmt, sec.plast, sec.elast, sec.numpt,
                      sec.val);
             }
             break;
@@ -312,12 +340,13 @@ void resv11(int nelem, int nbn, int nstre, int ntype, int ngaus, std::unique_ptr
               if (sec.plast) {
                 auxi[3] = e->gausv(1, k, g);
                 auxi[5] = e->gausv(2, k, g);
-                stre02_6(*sec.mat, lb[0], auxi, newmt, aux);
+                stre02_6(*sec.mat, lb[0], auxi, newmt, aux, &w.stop, e->numel);
+                if (stre02_rubber_failed()) return false;
                 stres[0] = auxi[1] / css[0];
                 e->gausv(1, k, g) = auxi[3];
                 e->gausv(2, k, g) = auxi[5];
               } else {
-                rubber1d(sec.chi, lb[0], false, sec.model, stres[0], aux);
+                rubber1d(sec.chi, lb[0], false, sec.model, stres[0], aux, &w.stop, e->numel);
               }
             } else {
               lb[1] = std::sqrt(css[1]);
@@ -326,7 +355,7 @@ void resv11(int nelem, int nbn, int nstre, int ntype, int ngaus, std::unique_ptr
                 double lc[3] = {lb[0] / std::exp(e->gausv(1, k, g)), lb[1] / std::exp(e->gausv(2, k, g)), 1.0};
                 aux = e->gausv(3, k, g);
                 bool pflag = false;
-                core06ps(sec.chi, sec.propi, sec.model, pflag, lc, stres, aux, ierr);
+                core06ps(sec.chi, sec.propi, sec.model, pflag, lc, stres, aux, w.lerr, &w.stop, e->numel);
                 if (pflag) {
                   e->gausv(1, k, g) = std::log(lb[0] / lc[0]);
                   e->gausv(2, k, g) = std::log(lb[1] / lc[1]);
@@ -335,7 +364,7 @@ void resv11(int nelem, int nbn, int nstre, int ntype, int ngaus, std::unique_ptr
                 stres[0] /= css[0];
                 stres[1] /= css[1];
               } else {
-                rubberps(sec.chi, lb, sec.model, stres);
+                rubberps(sec.chi, lb, sec.model, stres, &w.stop, e->numel);
               }
             }
             break;
@@ -384,9 +413,13 @@ void resv11(int nelem, int nbn, int nstre, int ntype, int ngaus, std::unique_ptr
           if (!ref[s]) continue;
           const double f = e->cab[std::size_t(s)][1] * momen[0] * sh[std::size_t(g - 1)][std::size_t(s)];
           const double sg = s == 0 ? 1.0 : -1.0;
+          const int k = 4 * (g - 1) + 2 * s;
+          double* a = slots.at(ielem, k, rp[s]);
+          double* b = slots.at(ielem, k + 1, rq[s]);
+          wrote[k] = wrote[k + 1] = true;
           for (int i = 0; i < 2; ++i) {
-            resid(i + 1, rp[s]) += sg * f * yy[s][i];
-            resid(i + 1, rq[s]) -= sg * f * yy[s][i];
+            a[i] = sg * f * yy[s][i];
+            b[i] = -(sg * f * yy[s][i]);
           }
         }
       }
@@ -404,13 +437,21 @@ void resv11(int nelem, int nbn, int nstre, int ntype, int ngaus, std::unique_ptr
     for (int s = 0; s < 2; ++s)
       if (ref[s]) e->cab[std::size_t(s)][0] = a0[s];
 
+    for (int k = 0; k < 8; ++k)
+      if (!wrote[k]) slots.none(ielem, k);
     for (int k = 0; k < 4; ++k) {
-      if (ln[std::size_t(k)] <= 0) continue;
-      for (int i = 0; i < 2; ++i) resid(i + 1, ln[std::size_t(k)]) += rl[k][i];
+      if (ln[std::size_t(k)] <= 0) {
+        slots.none(ielem, 8 + k);
+        continue;
+      }
+      double* r = slots.at(ielem, 8 + k, ln[std::size_t(k)]);
+      for (int i = 0; i < 2; ++i) r[i] = rl[k][i];
     }
 
-    // Branching sides: the moment at the side turns the node.
+    // Branching sides: the moment at the side turns the node (added after
+    // the loop, in element order).
     for (int s = 0; s < 2; ++s) {
+      set.m1[2 * std::size_t(ielem - 1) + std::size_t(s)] = 0.0;
       if (!nb[s]) continue;
       double m1 = 0.0;
       for (int g = 1; g <= ngaus; ++g) {
@@ -420,9 +461,57 @@ void resv11(int nelem, int nbn, int nstre, int ntype, int ngaus, std::unique_ptr
       }
       m1 = 2.0 * m1 * e->lambd[0];
       if (s == 1) m1 = -m1;
-      const nodei& b = *nb[s];
+      set.m1[2 * std::size_t(ielem - 1) + std::size_t(s)] = m1;
+    }
+    return true;
+  });
+  const int last = std::min(nelem, fail - 1);
+  if (surfaces) {
+    if (bottom) slot_gather(nth, set.bslots, last, coorb);
+    if (top) slot_gather(nth, set.tslots, last, coort);
+  }
+  // The serial passes over the elements computed, in element order: the
+  // branching sides' turns, the surfaces' counters and the one-point
+  // rule's shear estimates (from this evaluation's moments of the elements
+  // before each one, the last evaluation's of the others).
+  for (int ielem = 1; ielem <= last && (set.nhead || surfaces || ngaus == 1); ++ielem) {
+    const ele11* e = set.pelems[std::size_t(ielem - 1)];
+    for (int s = 0; s < 2; ++s) {
+      const int slot = s == 0 ? e->lnods[0] : e->lnods[3];
+      if (slot >= 0) continue;
+      const nodei& b = *nptr[std::size_t(-slot)];
+      const double m1 = set.m1[2 * std::size_t(ielem - 1) + std::size_t(s)];
       for (int m = 0; m <= b.nn; ++m)
         for (int i = 1; i <= 2; ++i) resid(i, b.lnods(m)) += b.bb(i, m) * m1;
+    }
+    if (surfaces)
+      for (int s = 0; s < 2; ++s) ifact(e->lnods[std::size_t(1 + s)]) += 2;
+    if (ngaus != 1) continue;
+    const double me = mold[std::size_t(ielem - 1)];
+    double ms[2], ls[2];
+    for (int s = 0; s < 2; ++s) {
+      const int m = e->lnods[std::size_t(4 + s)];
+      if (m > 0) {
+        ms[s] = m < ielem ? stint(pp[0][2], m) : mold[std::size_t(m - 1)];
+        ls[s] = e->l0[std::size_t(2 * s)];
+      } else {
+        ms[s] = m == 0 ? -me : me;
+        ls[s] = e->l0[1];
+      }
+    }
+    stint(pp[0][4], ielem) = (me - ms[0]) / (ls[0] + e->l0[1]) + (ms[1] - me) / (e->l0[1] + ls[1]);
+  }
+  // Stops of the rubber laws met inside the loop, the first thread's first.
+  for (int t = 0; t < nth; ++t) resv11_pool[std::size_t(t)].stop.make_pending();
+  if (fail != slot_loop_none) stre02_rubber_stop();
+  int over = 0;
+  double over_ratio = 0.0;
+  for (int t = 0; t < nth; ++t) {
+    const resv11_thread& w = resv11_pool[std::size_t(t)];
+    if (w.lerr != 0) ierr = 1;
+    if (w.over != 0 && (over == 0 || w.over < over)) {
+      over = w.over;
+      over_ratio = w.over_ratio;
     }
   }
 

@@ -15,12 +15,13 @@ namespace {
 
 // The yield matrix D and the potential matrix B, both [X1 X2; X2 X3] of
 // (G + H, -H, F + H), kept from the last rebuild: the update is called
-// layer after layer for one section, and the loop that calls it is serial.
+// layer after layer for one section; one a thread, as the force loop that
+// calls it runs on threads.
 struct streb2_matrices {
   double d[3] = {};
   double b[3] = {};
 };
-streb2_matrices hill;
+thread_local streb2_matrices hill;
 
 double sb2_norm(const double* m, double s1, double s2) { return std::sqrt(s1 * (m[0] * s1 + m[1] * s2) + s2 * (m[1] * s1 + m[2] * s2)); }
 

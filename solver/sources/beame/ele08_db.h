@@ -16,8 +16,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "auxil/farray.h"
+#include "lbst/rf_force_sums.h"
 
 namespace vosk::ele08_db {
 
@@ -56,6 +58,8 @@ struct ele08_set {
   rvec weigh;     // (ngaus) weights
   std::unique_ptr<ele08> head;
   ele08* tail = nullptr;
+  std::vector<ele08*> pelems;  // the force loop's elements in list order (not dumped)
+  nodal_slots<6> slots;        // and its slots
   std::unique_ptr<ele08_set> next;
 
   ele08_set() = default;
@@ -158,11 +162,14 @@ void stran8(int nn, int ng, int ndime, int nstre, const double* x, double* dx, c
 // forces, 4 to 6 moments about the nodal axes). coora, euler (the nodal
 // systems as matrices) and velnp (rows 4 to 6 the rotation velocities in
 // nodal axes) are the nodal arrays. A return that does not converge lists
-// the element, sets istop to 1 and ends the pass before that element adds
-// anything.
-void resvp8(int ndime, int nelem, int nnode, int ngaus, int axesc, const rmat& coora, const rmat& euler,
-            const rmat& velnp, rmat& resid, const rvec& weigh, const rmat& shape, const rmat& deriv,
-            std::unique_ptr<ele08>& heade, int& istop);
+// the element, sets istop to 1 and ends the pass: that element and those
+// after it add nothing. In parallel over the elements (loop_grains::beam),
+// each writing its nodes' forces and moments into its own slots, which the
+// nodes gather in element order: the same bits on any thread count; the
+// record of a failed return is made after the loop, for the first such
+// element in list order.
+void resvp8(int ndime, ele08_set& set, const rmat& coora, const rmat& euler, const rmat& velnp, rmat& resid,
+            int& istop);
 // One element: x (ndime x nn) the node positions, v (6 x nn) the nodal
 // velocities, lbd (3 x 3 x nn) the nodal systems, prop1 the 17 section
 // properties; bmsig (6 x nn) receives the nodal forces and moments. il is

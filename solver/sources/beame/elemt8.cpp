@@ -55,8 +55,7 @@ void beam_on_set(etask task, ele08_set& set, double* dtime, double* ttime, int& 
                                   set.shape, set.deriv);
       break;
     case etask::RESVPL:
-      ele08_db::resvp8(ndime, set.nelem, set.nnode, set.ngaus, set.axesc, npo_db::coora, npo_db::euler,
-                       npo_db::velnp, npo_db::resid, set.weigh, set.shape, set.deriv, set.head, istop);
+      ele08_db::resvp8(ndime, set, npo_db::coora, npo_db::euler, npo_db::velnp, npo_db::resid, istop);
       break;
     case etask::LUMASS:
       ele08_db::lumas8(ndime, set.nelem, outp_db::iwrit, set.nnode, set.ngaus, set.axesc, set.head, set.weigh,

@@ -24,6 +24,12 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
+
+#include <omp.h>
+
+#include "auxil/loop_threads.h"
+#include "auxil/slot_loop.h"
 
 #include "auxil/vector_helpers.h"
 #include "beame/ele08_db.h"
@@ -56,8 +62,17 @@ int beam_largest(const double* yield, int n) {
   return ny;
 }
 
+// A return that did not converge inside the parallel force loop: what its
+// record needs, kept by the thread (its loop position at, 0 none) for the
+// record made after the loop.
+struct alignas(64) beam_failure {
+  int at = 0, pos = 0, ielem = 0;
+  double sigy = 0.0, s[6] = {};
+};
+std::vector<beam_failure> beam_failures;
+
 // The listing record of a return that does not converge.
-void beam_return_failed(int ielem, double sigy, const double* s) {
+void beam_return_record(int ielem, double sigy, const double* s) {
   wline(lispa0::lures, " PROGRAM halted in radial return algorithm for beams model 1");
   wline(lispa0::lures, "  Element number " + fmt::I(ielem, 5));
   wline(lispa0::lures, " input DATA is as follows: sigy =" + fmt::F(std::sqrt(sigy), 10, 6));
@@ -68,6 +83,19 @@ void beam_return_failed(int ielem, double sigy, const double* s) {
     head.clear();
   }
   wline(lispa0::lures, "");
+}
+
+// The record now outside the force loop, else kept for after it.
+void beam_return_failed(int ielem, double sigy, const double* s) {
+  if (!in_parallel_loop()) {
+    beam_return_record(ielem, sigy, s);
+    return;
+  }
+  beam_failure& f = beam_failures[std::size_t(omp_get_thread_num())];
+  f.at = f.pos;
+  f.ielem = ielem;
+  f.sigy = sigy;
+  std::copy(s, s + 6, f.s);
 }
 
 // A resultant-plastic section needs every limit positive: the return divides
@@ -281,41 +309,53 @@ void intrf8(int ndime, int ng, int nn, int il, const double* prop1, const rvec& 
   }
 }
 
-void resvp8(int ndime, int nelem, int nnode, int ngaus, int axesc, const rmat& coora, const rmat& euler,
-            const rmat& velnp, rmat& resid, const rvec& weigh, const rmat& shape, const rmat& deriv,
-            std::unique_ptr<ele08>& heade, int& istop) {
+void resvp8(int ndime, ele08_set& set, const rmat& coora, const rmat& euler, const rmat& velnp, rmat& resid,
+            int& istop) {
+  list_positions(set);
+  const int count = int(set.pelems.size()), nnode = set.nnode, ngaus = set.ngaus, axesc = set.axesc;
+  if (count <= 0) return;
+  // The sections checked before the loop, so that a limit that is not
+  // positive stops the run there.
+  int last = -1;
+  for (const ele08* e : set.pelems)
+    if (e->matno != last) {
+      last = e->matno;
+      beam_check_limits(*mat_dba::psecs(last).p);
+    }
   // Rotation velocities exist once the step loop has run; before that the
   // nodes are at rest.
   const bool moving = velnp.allocated() && velnp.size(1) >= 6 && velnp.size(2) >= coora.size(2);
-  const double* props = nullptr;
-  int osec = -1;
-  int fail = 0;
-  double x[3 * beam_most_nodes], v[6 * beam_most_nodes], lbd[9 * beam_most_nodes], bmsig[6 * beam_most_nodes];
-  int k = 0;
-  for (ele08* e = heade.get(); e && k < nelem; e = e->next.get(), ++k) {
-    if (e->matno != osec) {
-      const mat_dba::section& sec = *mat_dba::psecs(e->matno).p;
-      beam_check_limits(sec);
-      props = sec.rprop.data();
-      osec = e->matno;
-    }
+  const int nth = loop_threads(count, loop_grains::beam);
+  if (int(beam_failures.size()) < nth) beam_failures.resize(std::size_t(nth));
+  for (beam_failure& f : beam_failures) f.at = 0;
+  const int fail = slot_loop(count, nnode, nth, set.slots, resid, [&](int tid, int ie) {
+    ele08& e = *set.pelems[std::size_t(ie - 1)];
+    const double* props = mat_dba::psecs(e.matno).p->rprop.data();
+    double x[3 * beam_most_nodes], v[6 * beam_most_nodes], lbd[9 * beam_most_nodes], bmsig[6 * beam_most_nodes];
     for (int n = 1; n <= nnode; ++n) {
-      const int l = e->lnods(n);
+      const int l = e.lnods(n);
       for (int i = 1; i <= ndime; ++i) x[(i - 1) + ndime * (n - 1)] = coora(i, l);
       std::copy(&euler(1, l), &euler(1, l) + 9, lbd + 9 * (n - 1));
       for (int i = 1; i <= 6; ++i) v[(i - 1) + 6 * (n - 1)] = moving ? velnp(i, l) : 0.0;
     }
-    intrf8(ndime, ngaus, nnode, axesc, props, weigh, shape, deriv, e->jac, e->stran, e->stres, e->epdef, e->sedef,
-           bmsig, x, v, lbd, e->llbd, fail, e->numel);
-    if (fail == 1) {
-      istop = 1;
-      return;
-    }
+    beam_failures[std::size_t(tid)].pos = ie;
+    int failed = 0;
+    intrf8(ndime, ngaus, nnode, axesc, props, set.weigh, set.shape, set.deriv, e.jac, e.stran, e.stres, e.epdef,
+           e.sedef, bmsig, x, v, lbd, e.llbd, failed, e.numel);
+    if (failed == 1) return false;
     for (int n = 1; n <= nnode; ++n) {
-      const int l = e->lnods(n);
-      for (int i = 1; i <= 6; ++i) resid(i, l) += bmsig[(i - 1) + 6 * (n - 1)];
+      double* f = set.slots.at(ie, n - 1, e.lnods(n));
+      for (int i = 0; i < 6; ++i) f[i] = bmsig[i + 6 * (n - 1)];
     }
+    return true;
+  });
+  if (fail == slot_loop_none) return;
+  // The record of the first element in loop order whose return failed.
+  for (int t = 0; t < nth; ++t) {
+    const beam_failure& f = beam_failures[std::size_t(t)];
+    if (f.at == fail) beam_return_record(f.ielem, f.sigy, f.s);
   }
+  istop = 1;
 }
 
 }  // namespace vosk::ele08_db

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "auxil/farray.h"
+#include "lbst/rf_force_sums.h"
 
 namespace vosk {
 
@@ -42,6 +43,7 @@ struct ele10_set {
   // been placed.
   bool marm_known = false;
   double marm[3] = {0.0, 0.0, 0.0};
+  nodal_slots<1> hslots;  // the conduction loop's slots (not dumped)
   std::unique_ptr<ele10_set> next;
 
   ele10_set() = default;
@@ -167,9 +169,12 @@ void mase10(int nnode, int nelem, const ivec& matno, const imat& lnods, std::str
 void tlma10(int nelem, int ntype, int ndime, int nnode, int ngaus, const imat& lnods, const rmat& dvolu,
             const rmat& shape, const ivec& matno, rvec& ymass, const imat& iftmp);
 // The conduction residual K T of a heat set into tresi; the conductivity
-// curve at each Gauss point's temperature.
+// curve at each Gauss point's temperature. In parallel over the elements
+// (loop_grains::rigid_heat), each writing its nodes' flows into its own
+// slots, which the equations gather in element order: the same bits on
+// any thread count.
 void tres10(int ngaus, int nnode, int nelem, int ndime, int ntype, const ivec& matno, const imat& lnods,
-            const rmat& shape, const rarr4& cartd, const rmat& dvolu, rvec& tresi);
+            const rmat& shape, const rarr4& cartd, const rmat& dvolu, rvec& tresi, nodal_slots<1>& slots);
 // The body's boundary in place of the segments of surf_db::surfa.
 void surf10(const imat& lnods, int nelem, int nnode, int ndime, int ntype);
 // Lowers dtime to the stable heat step of a heat set: half the squared

@@ -75,7 +75,7 @@ void rigid_on_set(etask task, ele10_set& s, double* dtime, int* istop) {
     case etask::TRESID:
       if (s.heat)
         tres10(s.ngaus, s.nnode, s.nelem, ctrl_db::ndime, s.ntype, s.matno, s.lnods, s.shape, s.cartd, s.dvolu,
-               npo_db::tresi);
+               npo_db::tresi, s.hslots);
       break;
     case etask::TINCDT:
       if (s.heat && dtime)

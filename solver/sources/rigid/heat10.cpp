@@ -6,7 +6,10 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "auxil/loop_threads.h"
+#include "auxil/slot_loop.h"
 #include "auxil/surf03.h"
 #include "auxil/sym_eigen.h"
 #include "input/runend.h"
@@ -91,19 +94,35 @@ void tlma10(int nelem, int ntype, int ndime, int nnode, int ngaus, const imat& l
   }
 }
 
+namespace {
+
+// The section in hand of one thread of the conduction and step loops, and
+// its smallest step.
+struct alignas(64) tres10_thread {
+  int osec = -1;
+  heat10_props p;
+  double dtmin = 0.0;
+};
+std::vector<tres10_thread> tres10_pool;
+
+}  // namespace
+
 void tres10(int ngaus, int nnode, int nelem, int ndime, int ntype, const ivec& matno, const imat& lnods,
-            const rmat& shape, const rarr4& cartd, const rmat& dvolu, rvec& tresi) {
+            const rmat& shape, const rarr4& cartd, const rmat& dvolu, rvec& tresi, nodal_slots<1>& slots) {
   if (nelem < 1) return;
   const rmat& tempe = npo_db::tempe;
   const imat& iftmp = npo_db::iftmp;
-  int osec = -1;
-  heat10_props p;
-  double t[most_nodes], h[most_nodes];
-  for (int e = 1; e <= nelem; ++e) {
-    if (matno(e) != osec) {
-      osec = matno(e);
-      p = heat10_of(osec, ntype, ndime);
+  const int nth = loop_threads(nelem, loop_grains::rigid_heat);
+  if (int(tres10_pool.size()) < nth) tres10_pool.resize(std::size_t(nth));
+  for (tres10_thread& w : tres10_pool) w.osec = -1;
+  slot_loop(nelem, nnode, nth, slots, tresi, [&](int tid, int e) {
+    tres10_thread& w = tres10_pool[std::size_t(tid)];
+    if (matno(e) != w.osec) {
+      w.osec = matno(e);
+      w.p = heat10_of(w.osec, ntype, ndime);
     }
+    const heat10_props& p = w.p;
+    double t[most_nodes], h[most_nodes];
     for (int k = 0; k < nnode; ++k) {
       t[k] = tempe(1, lnods(k + 1, e));
       h[k] = 0.0;
@@ -126,13 +145,17 @@ void tres10(int ngaus, int nnode, int nelem, int ndime, int ntype, const ivec& m
         h[k] += dv * v;
       }
     }
+    // The slots by temperature equation: a node without one adds nothing.
     for (int k = 1; k <= nnode; ++k) {
       const int n = lnods(k, e);
-      if (n == 0) continue;
-      const int eq = iftmp(1, n);
-      if (eq > 0) tresi(eq) += h[k - 1];
+      const int eq = n == 0 ? 0 : iftmp(1, n);
+      if (eq > 0)
+        *slots.at(e, k - 1, eq) = h[k - 1];
+      else
+        slots.none(e, k - 1);
     }
-  }
+    return true;
+  });
 }
 
 void surf10(const imat& lnods, int nelem, int nnode, int ndime, int ntype) {
@@ -181,15 +204,22 @@ void code10(int nelem, int nnode, int ndime, int ntype, int ngaus, const imat& l
   static constexpr int tria_pairs[3][2] = {{1, 2}, {2, 3}, {3, 1}};
   const bool gauss = ngaus > 0 && shape.allocated() && cartd.allocated() && dvolu.allocated() &&
                      dvolu.size(2) >= nelem;
-  int osec = -1;
-  heat10_props p;
-  for (int e = 1; e <= nelem; ++e) {
-    if (matno(e) != osec) {
-      osec = matno(e);
-      p = heat10_of(osec, ntype, ndime);
-      p.rho *= ctrl_db::tmscal;
+  // Each thread's smallest step over its block of elements, then the
+  // smallest of those: a minimum, the same on any thread count.
+  const int nth = loop_threads(nelem, loop_grains::rigid_heat_step);
+  if (int(tres10_pool.size()) < nth) tres10_pool.resize(std::size_t(nth));
+  for (tres10_thread& w : tres10_pool) {
+    w.osec = -1;
+    w.dtmin = huge;
+  }
+  const auto element = [&](tres10_thread& w, int e) -> double {
+    if (matno(e) != w.osec) {
+      w.osec = matno(e);
+      w.p = heat10_of(w.osec, ntype, ndime);
+      w.p.rho *= ctrl_db::tmscal;
     }
-    if (p.k == 0.0) continue;  // no conduction, no limit
+    const heat10_props& p = w.p;
+    if (p.k == 0.0) return huge;  // no conduction, no limit
     const auto d2 = [&](int a, int b) {
       double s = 0.0;
       for (int i = 1; i <= ndime; ++i) {
@@ -283,8 +313,15 @@ void code10(int nelem, int nnode, int ndime, int ntype, int ngaus, const imat& l
         if (top > 0.0) dt = std::min(dt, 2.0 / top);
       }
     }
-    if (dt < dtime) dtime = dt;
-  }
+    return dt;
+  };
+  run_on_threads(nth, [&](int tid, int nt) {
+    tres10_thread& w = tres10_pool[std::size_t(tid)];
+    const int chunk = (nelem + nt - 1) / nt;
+#pragma omp for schedule(static, chunk)
+    for (int e = 1; e <= nelem; ++e) w.dtmin = std::min(w.dtmin, element(w, e));
+  });
+  for (int t = 0; t < nth; ++t) dtime = std::min(dtime, tres10_pool[std::size_t(t)].dtmin);
 }
 
 }  // namespace vosk::ele10_db

@@ -21,6 +21,7 @@
 
 #include "auxil/farray.h"
 #include "auxil/loop_threads.h"
+#include "auxil/slot_loop.h"
 #include "lbst/rf_force_sums.h"
 #include "solag/ele18_kernels.h"
 
@@ -43,18 +44,11 @@ void force_pool18(std::vector<std::unique_ptr<Thread>>& pool, int nth, int nvari
   }
 }
 
-// The elements of a set held in a list (head, tail, nelem) by list
-// position in its pelems (a std::vector of element pointers), built again
-// when they are not the ones they were taken from (another count, first or
-// last element). Before the region.
+// The elements of a set by list position (list_positions). Before the
+// region.
 template <class S>
 void force_positions18(S& set) {
-  auto& pe = set.pelems;
-  const std::size_t n = std::size_t(std::max(set.nelem, 0));
-  if (pe.size() == n && (n == 0 || (pe.front() == set.head.get() && pe.back() == set.tail))) return;
-  pe.clear();
-  pe.reserve(n);
-  for (auto* e = set.head.get(); e && pe.size() < n; e = e->next.get()) pe.push_back(e);
+  list_positions(set);
 }
 
 // The internal variables varin(nvar, ngaus) (point by point) of an element

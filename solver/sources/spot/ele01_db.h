@@ -39,8 +39,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "auxil/farray.h"
+#include "auxil/slot_loop.h"
 
 namespace vosk::ele01_db {
 
@@ -73,6 +75,8 @@ struct ele01_set {
   std::string slname;  // lower NBST set
   std::unique_ptr<ele01> head;
   ele01* tail = nullptr;
+  std::vector<ele01*> pelems;  // the force loop's elements in list order (not dumped)
+  dof_slots slots;             // and its slots
   std::unique_ptr<ele01_set> next;
 
   ele01_set() = default;
@@ -152,9 +156,12 @@ int state_length(int nnode, int ndime, bool grounded, bool rot);
 // equation (a positive ifpre code), euler the current nodal systems, emass
 // the lumped masses (the closing penalty of the six-node welds), dtime the
 // step (0 in a pseudo-static stage). Each element keeps its forces in
-// gausv. ttime is not used.
-void resvp1(int ndime, int nnode, int ndofn, int nelem, const imat& ifpre, const rmat& coora, const rmat& euler,
-            const rvec& veloc, rmat& resid, const rmat& emass, ele01* heade, double ttime, double dtime);
+// gausv. ttime is not used. In parallel over the elements
+// (loop_grains::spot), each writing its nodes' forces into its own slots,
+// which the nodes gather in element order: the same bits on any thread
+// count.
+void resvp1(int ndime, int ndofn, ele01_set& set, const imat& ifpre, const rmat& coora, const rmat& euler,
+            const rvec& veloc, rmat& resid, const rmat& emass, double ttime, double dtime);
 // LUMASS and SLUMAS of two-node sets: half the section's masses (TMASS,
 // RMASS, the latter only on the rotations of spots with rot) on each node
 // into emass, the set's total (two halves a spot, also grounded) into

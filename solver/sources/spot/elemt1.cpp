@@ -71,9 +71,8 @@ void spot_on_set(etask task, ele01_set& set, double* dtime, double* ttime, bool*
         ele01_db::deltc1(set, ndime, *dtime, npo_db::emass);
       break;
     case etask::RESVPL:
-      ele01_db::resvp1(ndime, set.nnode, ndofn, set.nelem, npo_db::ifpre, npo_db::coora, npo_db::euler,
-                       npo_db::veloc, npo_db::resid, npo_db::emass, set.head.get(), ttime ? *ttime : 0.0,
-                       dtime ? *dtime : 0.0);
+      ele01_db::resvp1(ndime, ndofn, set, npo_db::ifpre, npo_db::coora, npo_db::euler, npo_db::veloc,
+                       npo_db::resid, npo_db::emass, ttime ? *ttime : 0.0, dtime ? *dtime : 0.0);
       break;
     case etask::WRTPOS:
       ele01_db::masel1(ndime, set.nreqs, set.nnode, set.nelem, set.narch, set.head.get(), set.ngrqs, set.sname);

@@ -3,6 +3,10 @@
 // nodal internal forces; each element keeps its forces in gausv for output.
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include "auxil/loop_threads.h"
+#include "auxil/slot_loop.h"
 
 #include "auxil/vector_helpers.h"
 #include "beame/cuate8.h"
@@ -110,8 +114,9 @@ void spot_velocities(int p, int n, const imat& ifpre, const rvec& veloc, double*
 
 // One two-node spot: node A = lnods(1) and node B = lnods(2), or, grounded
 // (B = 0), the point and nodal system that A had at set-up.
-void spot_pair(ele01& e, spot_section& sc, int ndime, int ndofn, const imat& ifpre, const rmat& coora,
-               const rmat& euler, const rvec& veloc, rmat& resid) {
+template <int NC>
+void spot_pair(ele01& e, int ie, spot_section& sc, int ndime, int ndofn, const imat& ifpre, const rmat& coora,
+               const rmat& euler, const rvec& veloc, nodal_slots<NC>& slots) {
   const int na = e.lnods(1), nb = e.lnods(2);
   const bool grounded = nb == 0;
   rvec& g = e.gausv;
@@ -179,15 +184,23 @@ void spot_pair(ele01& e, spot_section& sc, int ndime, int ndofn, const imat& ifp
   }
 
   // The spot pulls A towards B and B towards A; the ground takes nothing.
+  // The slots hold a node's NC = ndofn values, those beyond the spot's
+  // degrees of freedom 0.
   const int nf = ndofn < nv ? ndofn : nv;
-  for (int i = 1; i <= nf; ++i) resid(i, na) -= f[i - 1];
-  if (!grounded)
-    for (int i = 1; i <= nf; ++i) resid(i, nb) += f[i - 1];
+  double* a = slots.at(ie, 0, na);
+  for (int i = 0; i < NC; ++i) a[i] = i < nf ? -f[i] : 0.0;
+  if (grounded) {
+    slots.none(ie, 1);
+    return;
+  }
+  double* b = slots.at(ie, 1, nb);
+  for (int i = 0; i < NC; ++i) b[i] = i < nf ? f[i] : 0.0;
 }
 
 // One six-node weld between the lower triangle of nodes 1 to 3 and the upper
 // one of nodes 4 to 6 (reference geometry in gausv 1 to 16).
-void spot_weld_forces(ele01& e, const spot_section& sc, const rmat& coora, const rmat& emass, rmat& resid) {
+void spot_weld_forces(ele01& e, int ie, const spot_section& sc, const rmat& coora, const rmat& emass,
+                      nodal_slots<3>& slots) {
   rvec& g = e.gausv;
   double x[6][3];
   for (int j = 0; j < 6; ++j) {
@@ -279,30 +292,56 @@ void spot_weld_forces(ele01& e, const spot_section& sc, const rmat& coora, const
   }
 
   for (int j = 0; j < 6; ++j) {
-    double* r = resid.ptr(1, e.lnods(j + 1));
-    for (int i = 0; i < 3; ++i) r[i] += f[j][i];
+    double* r = slots.at(ie, j, e.lnods(j + 1));
+    for (int i = 0; i < 3; ++i) r[i] = f[j][i];
   }
 }
 
-}  // namespace
-
-// The section is fetched again only where an element's matno differs from
-// the element before it.
-void resvp1(int ndime, int nnode, int ndofn, int nelem, const imat& ifpre, const rmat& coora, const rmat& euler,
-            const rvec& veloc, rmat& resid, const rmat& emass, ele01* heade, double /*ttime*/, double dtime) {
+// The section in hand of one thread of the force loop.
+struct alignas(64) resvp1_thread {
   spot_section sc;
   int osec = -1;
-  int k = 0;
-  for (ele01* e = heade; e && k < nelem; e = e->next.get(), ++k) {
-    if (e->matno != osec) {
-      sc.load(*mat_dba::psecs(e->matno).p, nnode, dtime);
-      osec = e->matno;
+};
+
+std::vector<resvp1_thread> resvp1_pool;
+
+}  // namespace
+
+// The section is loaded again only where an element's matno differs from
+// the element before it on the thread; its curves are searched from their
+// first segment at every element, so that a value does not depend on the
+// elements a thread ran before.
+void resvp1(int ndime, int ndofn, ele01_set& set, const imat& ifpre, const rmat& coora, const rmat& euler,
+            const rvec& veloc, rmat& resid, const rmat& emass, double /*ttime*/, double dtime) {
+  list_positions(set);
+  const int count = int(set.pelems.size()), nnode = set.nnode;
+  const int nth = loop_threads(count, loop_grains::spot);
+  if (int(resvp1_pool.size()) < nth) resvp1_pool.resize(std::size_t(nth));
+  for (resvp1_thread& w : resvp1_pool) w.osec = -1;
+  const auto element = [&](int tid, int ie) -> resvp1_thread& {
+    resvp1_thread& w = resvp1_pool[std::size_t(tid)];
+    const ele01& e = *set.pelems[std::size_t(ie - 1)];
+    if (e.matno != w.osec) {
+      w.sc.load(*mat_dba::psecs(e.matno).p, nnode, dtime);
+      w.osec = e.matno;
     }
-    if (nnode == 2)
-      spot_pair(*e, sc, ndime, ndofn, ifpre, coora, euler, veloc, resid);
-    else
-      spot_weld_forces(*e, sc, coora, emass, resid);
+    for (spot_curve* c : {&w.sc.ck, &w.sc.ckr, &w.sc.cc, &w.sc.ccr}) c->seg = 1;
+    return w;
+  };
+  if (nnode != 2) {
+    slot_loop(count, 6, nth, set.slots.s3, resid, [&](int tid, int ie) {
+      spot_weld_forces(*set.pelems[std::size_t(ie - 1)], ie, element(tid, ie).sc, coora, emass, set.slots.s3);
+      return true;
+    });
+    return;
   }
+  set.slots.with(ndofn, [&](auto& slots) {
+    slot_loop(count, 2, nth, slots, resid, [&](int tid, int ie) {
+      spot_pair(*set.pelems[std::size_t(ie - 1)], ie, element(tid, ie).sc, ndime, ndofn, ifpre, coora, euler, veloc,
+                slots);
+      return true;
+    });
+  });
 }
 
 }  // namespace vosk::ele01_db

@@ -67,7 +67,7 @@ struct ele04_set {
   ivec ngrqs;                // (nreqs) labels of the elements with stress history
   bool prepared = false;     // gausv storage reserved for the elements that may need it
   std::vector<int> reqpos;   // list positions of the requested elements, found at the first output
-  nodal_slots<3> slots;      // the standard force loop's slots (rebuilt by the loop; not dumped)
+  nodal_slots<3> slots;      // the force loop's slots, of either form (rebuilt by the loop; not dumped)
 
   ele04& elem(int k) { return elems[std::size_t(k - 1)]; }
   const ele04& elem(int k) const { return elems[std::size_t(k - 1)]; }
@@ -101,6 +101,7 @@ inline rvec ngauv;          // internal variables of the nodal points
 inline ivec ngset;          // (npoin) 1 when the node's internal variables exist
 inline ivec nglab;          // (npoin) node labels of the build (the carry-over after a renumbering)
 inline int maxnn = 0;       // largest patch of the build
+inline nodal_slots<3> nslots;  // the slots of the nodal force loop (maxnn a node; rebuilt by the loop)
 inline bool nodal_sums = false;  // the build still waits for its element sums (the next GAUSSC)
 // The adjacency of the build being entered: each edge met, as a pair of
 // node numbers in the order met (both directions derived when the patches
@@ -187,11 +188,14 @@ void prepare04(ele04_set& elset);
 // volumes, and the correction of U^2 that the initial coordinates give.
 void gaus04n(int npoin, const rmat& coord);
 // RESVPL before the sets: the forces of the material points of every node
-// with a patch into resid; ierr 1 when a return mapping failed.
+// with a patch into resid; ierr 1 when a return mapping failed (the nodes
+// after the first failed one in node order add nothing). A patch turned
+// inside out stops the run after the loop, with the report of the first
+// such node.
 void resv04n(int npoin, const rmat& coora, rmat& resid, int& ierr, double ttime, double stab);
 // RESVPL of a nodal-averaged set: stint, the mean stress of its nodes, and
 // the stabilisation forces stab times their mean deviatoric stress.
-void resv04e(ele04_list& heade, const rmat& coora, rmat& resid, double stab);
+void resv04e(ele04_set& set, const rmat& coora, rmat& resid, double stab);
 // The work of the nodal loop sized for patches of nn nodes and nvar
 // internal variables.
 void size_nodal_work04(int nn, int nvar);
@@ -228,7 +232,7 @@ struct ops04_t {
   void (*delt04)(int nelem, ele04_list& heade, double& deltc, const rmat& coord, double btscal);
   void (*outd04)(bool b1, bool b2, int iwrit, ele04_set& elset, double ttime);
   void (*resv04)(ele04_set& elset, const rmat& coora, rmat& resid, int& ierr, double ttime, bool small);
-  void (*resv04e)(ele04_list& heade, const rmat& coora, rmat& resid, double stab);
+  void (*resv04e)(ele04_set& set, const rmat& coora, rmat& resid, double stab);
   void (*mase04)(ele04_set& elset);
   void (*dump04)(const ele04_set& elset);
   void (*updl04)(ele04_set& elset, const ivec& oldlb);

@@ -59,7 +59,7 @@ void tetra_on_set(etask task, ele04_set& set, int& istop, double* dtime, double 
       break;
     case etask::RESVPL:
       if (set.nodvo)
-        ops.resv04e(set.elems, npo_db::coora, npo_db::resid, stab);
+        ops.resv04e(set, npo_db::coora, npo_db::resid, stab);
       else {
         if (!set.prepared) prepare04(set);
         ops.resv04(set, npo_db::coora, npo_db::resid, istop, ttime, set.small);

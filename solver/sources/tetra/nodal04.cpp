@@ -1,6 +1,10 @@
 // The nodal-volume-averaged form of TETRA: the nodal geometry of a build
 // (gaus04n), the nodal internal forces of the whole model (resv04n) and the
-// element pass of a nodal-averaged set (resv04e), on the calling thread.
+// element pass of a nodal-averaged set (resv04e). Both force loops run in
+// parallel (slot_loop), the nodes in fixed blocks of nodes, the elements in
+// fixed blocks of elements: each node or element writes its forces into
+// its own slots, which the nodes gather in node or element order, so that
+// the residual is the same on any thread count and in every run.
 //
 // A node with a patch carries one material point: its deformation gradient
 // is the volume-weighted mean of those of the tetrahedra around it, taken
@@ -19,6 +23,9 @@
 #include <cmath>
 #include <vector>
 
+#include "auxil/loop_threads.h"
+#include "auxil/slot_loop.h"
+
 #include "mainp/gvar_db.h"
 #include "solag/ele18_kernels.h"
 #include "solag/kinematics18.h"
@@ -29,9 +36,15 @@ namespace vosk::ele04_db {
 
 namespace {
 
-// The work of the nodal loop, sized for the largest patch of the build.
-struct nodal04_work {
+// The work of one thread of the nodal loop, sized for the largest patch of
+// the build before the loop: the section in hand, the patch's coordinates,
+// forces and internal variables, and its first failure.
+struct alignas(64) nodal04_work {
+  sec04 s;
   std::vector<double> x, rl, v;
+  int failed = 0;          // the loop position (node) it failed at, 0 none
+  bool distorted = false;  // there, a patch turned inside out (else a failed model)
+  double u2[6] = {};       // and the report's U^2
   void size(int nn, int nvar) {
     if (int(x.size()) < 3 * nn) {
       x.resize(3 * std::size_t(nn));
@@ -40,11 +53,16 @@ struct nodal04_work {
     if (int(v.size()) < nvar) v.resize(std::size_t(nvar));
   }
 };
-nodal04_work nodal04_w;
+std::vector<nodal04_work> nodal04_pool(1);
+int nodal04_nn = 0, nodal04_nvar = 0;  // the sizes asked for
 
 }  // namespace
 
-void size_nodal_work04(int nn, int nvar) { nodal04_w.size(nn, nvar); }
+void size_nodal_work04(int nn, int nvar) {
+  nodal04_nn = std::max(nodal04_nn, nn);
+  nodal04_nvar = std::max(nodal04_nvar, nvar);
+  for (nodal04_work& w : nodal04_pool) w.size(nodal04_nn, nodal04_nvar);
+}
 
 void gaus04n(int npoin, const rmat& coord) {
   if (!built) return;
@@ -80,19 +98,34 @@ void gaus04n(int npoin, const rmat& coord) {
 // diagonal of U^2 itself, lambda^2, as the principal values).
 void resv04n(int npoin, const rmat& coora, rmat& resid, int& ierr, double ttime, double stab) {
   if (!built) return;
-  sec04 s;
-  nodal04_work& w = nodal04_w;
-  w.size(maxnn, 0);
   const bool elastic = gvar_db::elastic, updiv = gvar_db::updiv;
   const double fdev = (1.0 - stab) * 0.25;
-  for (int i = 1; i <= npoin; ++i) {
-    const int nn = ncc(1, i);
-    if (nn <= 1) continue;
-    const int isec = ncc(2, i);
-    if (isec != s.matno) {
-      s.load(isec, ttime, elastic);
-      w.size(maxnn, s.nvar);
+  // The threads' work before the loop, for the largest patch and the most
+  // internal variables of the nodes' sections.
+  int nvar = 0, last = -1;
+  for (int i = 1; i <= npoin; ++i)
+    if (ncc(1, i) > 1 && ncc(2, i) != last) {
+      last = ncc(2, i);
+      nvar = std::max(nvar, mat_dba::psecs(last).p->iprop(2));
     }
+  const int nth = loop_threads(npoin, loop_grains::tetra_nodes);
+  if (int(nodal04_pool.size()) < nth) nodal04_pool.resize(std::size_t(nth));
+  size_nodal_work04(maxnn, nvar);
+  for (nodal04_work& w : nodal04_pool) {
+    w.s.matno = -1;  // the section loaded again for every call
+    w.failed = 0;
+  }
+  const int per = std::max(maxnn, 1);
+  const int fail = slot_loop(npoin, per, nth, nslots, resid, [&](int tid, int i) {
+    const int nn = ncc(1, i);
+    if (nn <= 1) {
+      nslots.none_from(i, 0);
+      return true;
+    }
+    nodal04_work& w = nodal04_pool[std::size_t(tid)];
+    sec04& s = w.s;
+    const int isec = ncc(2, i);
+    if (isec != s.matno) s.load(isec, ttime, elastic);
     const int* p = nlnod.data() + (nlptr(i) - 1);
     const double* cd = ncard.data() + 3 * std::ptrdiff_t(nlptr(i) - 1);
     double* x = w.x.data();
@@ -104,29 +137,36 @@ void resv04n(int npoin, const rmat& coora, rmat& resid, int& ierr, double ttime,
     defgrad04(x, cd, nn, g);
     rcg04(g, u2);
     for (int k = 0; k < 6; ++k) u2[k] -= varn(14 + k, i);
-    // a patch turned inside out has no strain of its own
-    if (!(det04(g) > 0.0)) distorted04(p, nn, u2, x, false);
+    // A patch turned inside out has no strain of its own: its report (made
+    // after the loop) stops the run.
+    const auto distorted = [&] {
+      w.failed = i;
+      w.distorted = true;
+      std::copy(u2, u2 + 6, w.u2);
+      return false;
+    };
+    if (!(det04(g) > 0.0)) return distorted();
 
-    const int nvar = s.nvar;
     double* v = w.v.data();
     double* kept = ngauv.data() + (ngptr(i) - 1);
     const int room = ngptr(i + 1) - ngptr(i);
     if (ngset(i) == 1)
-      for (int k = 0; k < nvar; ++k) v[k] = k < room ? kept[k] : 0.0;
+      for (int k = 0; k < s.nvar; ++k) v[k] = k < room ? kept[k] : 0.0;
     else
-      std::fill(v, v + nvar, 0.0);
+      std::fill(v, v + s.nvar, 0.0);
     upd04 up;
     int lerr = 0;
     update04(s, u2, true, v, up, lerr);
-    if (up.distorted) distorted04(p, nn, u2, x, false);
+    if (up.distorted) return distorted();
     if (lerr == 1) {
-      ierr = 1;
-      return;
+      w.failed = i;
+      w.distorted = false;
+      return false;
     }
     if (up.flowed) {
       gvar_db::newiv.store(true, std::memory_order_relaxed);
       if (updiv) {
-        for (int k = 0; k < nvar && k < room; ++k) kept[k] = v[k];
+        for (int k = 0; k < s.nvar && k < room; ++k) kept[k] = v[k];
         ngset(i) = 1;
       }
     }
@@ -151,19 +191,33 @@ void resv04n(int npoin, const rmat& coora, rmat& resid, int& ierr, double ttime,
     double* rl = w.rl.data();
     force04(cd, nn, g, sv, rl);
     for (int k = 0; k < nn; ++k) {
-      double* f = resid.ptr(1, p[k]);
-      f[0] += rl[3 * k];
-      f[1] += rl[3 * k + 1];
-      f[2] += rl[3 * k + 2];
+      double* f = nslots.at(i, k, p[k]);
+      f[0] = rl[3 * k];
+      f[1] = rl[3 * k + 1];
+      f[2] = rl[3 * k + 2];
     }
+    nslots.none_from(i, nn);
+    return true;
+  });
+  if (fail == slot_loop_none) return;
+  // The first node in loop order that failed: a distorted patch stops the
+  // run with its report, a failed model ends the pass.
+  for (int t = 0; t < nth; ++t) {
+    const nodal04_work& w = nodal04_pool[std::size_t(t)];
+    if (w.failed != fail || !w.distorted) continue;
+    distorted04(nlnod.data() + (nlptr(fail) - 1), ncc(1, fail), w.u2, w.x.data(), false);
   }
+  ierr = 1;
 }
 
-void resv04e(ele04_list& heade, const rmat& coora, rmat& resid, double stab) {
+void resv04e(ele04_set& set, const rmat& coora, rmat& resid, double stab) {
   if (!built) return;
-  double x[12], g[9], s[6], rl[12];
+  ele04_list& elems = set.elems;
+  const int count = int(elems.size());
   const double f = 0.25 * stab;
-  for (ele04& e : heade) {
+  const int nth = loop_threads(count, loop_grains::tetra_nodal);
+  slot_loop(count, 4, nth, set.slots, resid, [&](int, int ie) {
+    ele04& e = elems[std::size_t(ie - 1)];
     // sums of the nodes' deviatoric S (0-5), pressure (6) and deviatoric
     // Hencky stress (7-12)
     double sum[13] = {};
@@ -173,7 +227,11 @@ void resv04e(ele04_list& heade, const rmat& coora, rmat& resid, double stab) {
     }
     for (int m = 0; m < 6; ++m) e.stint(m + 1) = 0.25 * sum[7 + m];
     for (int m = 0; m < 3; ++m) e.stint(m + 1) += 0.25 * sum[6];
-    if (stab == 0.0) continue;
+    if (stab == 0.0) {
+      set.slots.none_from(ie, 0);
+      return true;
+    }
+    double x[12], g[9], s[6], rl[12];
     for (int a = 0; a < 4; ++a) {
       const double* c = coora.ptr(1, e.lnods(a + 1));
       x[3 * a] = c[0], x[3 * a + 1] = c[1], x[3 * a + 2] = c[2];
@@ -183,12 +241,13 @@ void resv04e(ele04_list& heade, const rmat& coora, rmat& resid, double stab) {
     for (int m = 0; m < 6; ++m) s[m] = sum[m] * e.dvol * f;
     force04(cd, 4, g, s, rl);
     for (int a = 0; a < 4; ++a) {
-      double* r = resid.ptr(1, e.lnods(a + 1));
-      r[0] += rl[3 * a];
-      r[1] += rl[3 * a + 1];
-      r[2] += rl[3 * a + 2];
+      double* r = set.slots.at(ie, a, e.lnods(a + 1));
+      r[0] = rl[3 * a];
+      r[1] = rl[3 * a + 1];
+      r[2] = rl[3 * a + 2];
     }
-  }
+    return true;
+  });
 }
 
 }  // namespace vosk::ele04_db

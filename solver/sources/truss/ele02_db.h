@@ -20,11 +20,16 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "auxil/farray.h"
+#include "auxil/slot_loop.h"
 
 namespace vosk::mat_dba {
 struct section;
+}
+namespace vosk {
+struct stress_stop;
 }
 
 namespace vosk::ele02_db {
@@ -50,6 +55,8 @@ struct ele02_set {
   ivec ngrqs;         // (nreqs) labels of those elements, unallocated when none
   std::unique_ptr<ele02> head;
   ele02* tail = nullptr;
+  std::vector<ele02*> pelems;  // the force loop's elements in list order (not dumped)
+  dof_slots slots;             // and its slots (of ndime values)
   std::unique_ptr<ele02_set> next;
 
   ele02_set() = default;
@@ -110,9 +117,12 @@ void acvdf2(int ndime, int nelem, imat& ifpre, const ele02* heade);
 // reported on the listing, istop becomes 1 and the set is left there.
 void gauss2(int ndime, int nelem, ele02* heade, const rmat& coord, bool flag, int& istop);
 // RESVPL: strain, stress and axial force of every element from the current
-// coordinates, its nodal forces added into resid. A bar whose ends meet
-// stops the run.
-void resvp2(int ndime, int nelem, const rmat& coora, rmat& resid, ele02* heade, double ttime);
+// coordinates, its nodal forces added into resid; in parallel over the
+// elements (loop_grains::truss), each writing its two ends' forces into its
+// own slots, which the nodes gather in element order: the same bits on any
+// thread count. A bar whose ends meet, or whose rubber return fails, stops
+// the run after the loop (the first such bar in list order).
+void resvp2(int ndime, ele02_set& set, const rmat& coora, rmat& resid, double ttime);
 // The stretch l = |dx| / l0 and the strain e of strain type gtype: 0 Green,
 // (l^2 - 1)/2; 1 and 2 logarithmic; 3 engineering, l - 1; any other type
 // leaves e as it is.
@@ -120,7 +130,8 @@ void stra02(int ndime, int gtype, double l0, double& e, const double* dx, double
 // The section's initial strain added to dstra, the stress law of the
 // material on the state slice gausv(2..), then gausv(4) = the axial force
 // for the stretch xl.
-void stre02(const mat_dba::section& sec, double& dstra, rvec& gausv, bool hyper, bool& newm, double xl);
+void stre02(const mat_dba::section& sec, double& dstra, rvec& gausv, bool hyper, bool& newm, double xl,
+            stress_stop* stop = nullptr, int label = 0);
 
 
 // ---- mass, time step, results, renumbering and restart ----

@@ -51,7 +51,7 @@ void truss_on_set(etask task, ele02_set& set, double* dtime, double* ttime, int&
       ele02_db::gauss2(ndime, set.nelem, set.head.get(), npo_db::coord, flag1 && *flag1, istop);
       break;
     case etask::RESVPL:
-      ele02_db::resvp2(ndime, set.nelem, npo_db::coora, npo_db::resid, set.head.get(), ttime ? *ttime : 0.0);
+      ele02_db::resvp2(ndime, set, npo_db::coora, npo_db::resid, ttime ? *ttime : 0.0);
       break;
     case etask::OUTDYN: {
       const bool b1 = flag1 && *flag1, b2 = flag2 && *flag2;

@@ -1,6 +1,10 @@
 // Initial lengths, strains, stresses and nodal forces of the TRUSS sets.
 #include <cmath>
 #include <string>
+#include <vector>
+
+#include "auxil/loop_threads.h"
+#include "auxil/slot_loop.h"
 
 #include "input/fio.h"
 #include "input/fmt.h"
@@ -52,7 +56,8 @@ void stra02(int ndime, int gtype, double l0, double& e, const double* dx, double
   }
 }
 
-void stre02(const mat_dba::section& sec, double& dstra, rvec& gausv, bool hyper, bool& newm, double xl) {
+void stre02(const mat_dba::section& sec, double& dstra, rvec& gausv, bool hyper, bool& newm, double xl,
+            stress_stop* stop, int label) {
   dstra += sec.rprop(2);
   const mat_dba::mater& mat = *sec.mtbas;
   double j = 0.0;
@@ -64,7 +69,7 @@ void stre02(const mat_dba::section& sec, double& dstra, rvec& gausv, bool hyper,
       stre02_1(mat, dstra, slice, hyper, newm, j);
       break;
     case 6:
-      stre02_6(mat, xl, slice, newm, j);
+      stre02_6(mat, xl, slice, newm, j, stop, label);
       break;
     default:
       fio::screen(fmt::ld(" matyp ", mat.mtype));
@@ -88,33 +93,84 @@ void stre02(const mat_dba::section& sec, double& dstra, rvec& gausv, bool hyper,
   gausv(4) = n;
 }
 
-void resvp2(int ndime, int nelem, const rmat& coora, rmat& resid, ele02* heade, double /*ttime*/) {
-  const mat_dba::section* sec = nullptr;
+namespace {
+
+// The section in hand of one thread of the force loop.
+struct alignas(64) resvp2_thread {
   int osec = -1, gtype = 0;
+  const mat_dba::section* sec = nullptr;
   bool newm = true;
-  int k = 0;
-  for (ele02* e = heade; e && k < nelem; e = e->next.get(), ++k) {
-    if (e->matno != osec) {
-      sec = mat_dba::psecs(e->matno).p;
-      gtype = sec->iprop(1);
-      newm = true;
-      osec = e->matno;
-    }
-    const int n1 = e->lnods[0], n2 = e->lnods[1];
-    double dx[3] = {0.0, 0.0, 0.0};
-    for (int i = 1; i <= ndime; ++i) dx[i - 1] = coora(i, n2) - coora(i, n1);
-    double strain = 0.0, l = 0.0;
-    stra02(ndime, gtype, e->gausv(1), strain, dx, l);
-    // Both ends at one point: neither the strain nor the direction of the
-    // force is defined.
-    if (!(l > 0.0)) runen3("RESVP2: ZERO LENGTH OF TRUSS ELEMENT " + std::to_string(e->numel));
-    stre02(*sec, strain, e->gausv, true, newm, l);
-    const double f = e->gausv(4) / e->gausv(1) / l;  // N / L
-    for (int i = 1; i <= ndime; ++i) {
-      resid(i, n1) -= f * dx[i - 1];
-      resid(i, n2) += f * dx[i - 1];
-    }
+  int failed = 0;       // the position it failed at, 0 none
+  bool rubber = false;  // and whether a rubber return failed there, else a zero length
+  stress_stop stop;     // a stop of the rubber law met in the loop
+};
+
+std::vector<resvp2_thread> resvp2_pool;
+
+// The forces of element ie into its two slots; false when it failed.
+template <int NC>
+bool resvp2_element(resvp2_thread& w, ele02& e, int ie, const rmat& coora, nodal_slots<NC>& slots) {
+  if (e.matno != w.osec) {
+    w.sec = mat_dba::psecs(e.matno).p;
+    w.gtype = w.sec->iprop(1);
+    w.newm = true;
+    w.osec = e.matno;
   }
+  const int n1 = e.lnods[0], n2 = e.lnods[1];
+  double dx[3] = {0.0, 0.0, 0.0};
+  for (int i = 1; i <= NC; ++i) dx[i - 1] = coora(i, n2) - coora(i, n1);
+  double strain = 0.0, l = 0.0;
+  stra02(NC, w.gtype, e.gausv(1), strain, dx, l);
+  // Both ends at one point: neither the strain nor the direction of the
+  // force is defined.
+  if (!(l > 0.0)) {
+    w.failed = ie;
+    return false;
+  }
+  stre02(*w.sec, strain, e.gausv, true, w.newm, l, &w.stop, e.numel);
+  if (stre02_rubber_failed()) {
+    w.failed = ie;
+    w.rubber = true;
+    return false;
+  }
+  const double f = e.gausv(4) / e.gausv(1) / l;  // N / L
+  double* a = slots.at(ie, 0, n1);
+  double* b = slots.at(ie, 1, n2);
+  for (int i = 0; i < NC; ++i) {
+    a[i] = -f * dx[i];
+    b[i] = f * dx[i];
+  }
+  return true;
+}
+
+template <int NC>
+void resvp2_loop(ele02_set& set, const rmat& coora, rmat& resid, nodal_slots<NC>& slots) {
+  list_positions(set);
+  const int count = int(set.pelems.size());
+  const int nth = loop_threads(count, loop_grains::truss);
+  if (int(resvp2_pool.size()) < nth) resvp2_pool.resize(std::size_t(nth));
+  for (resvp2_thread& w : resvp2_pool) w = resvp2_thread{};
+  const int fail = slot_loop(count, 2, nth, slots, resid, [&](int tid, int ie) {
+    return resvp2_element(resvp2_pool[std::size_t(tid)], *set.pelems[std::size_t(ie - 1)], ie, coora, slots);
+  });
+  // Stops of the rubber law met inside the loop, the first thread's first.
+  for (int t = 0; t < nth; ++t) resvp2_pool[std::size_t(t)].stop.make_pending();
+  if (fail == slot_loop_none) return;
+  // The first element in loop order that failed stops the run.
+  for (int t = 0; t < nth; ++t) {
+    const resvp2_thread& w = resvp2_pool[std::size_t(t)];
+    if (w.failed == fail && w.rubber) stre02_rubber_stop();
+  }
+  runen3("RESVP2: ZERO LENGTH OF TRUSS ELEMENT " + std::to_string(set.pelems[std::size_t(fail - 1)]->numel));
+}
+
+}  // namespace
+
+void resvp2(int ndime, ele02_set& set, const rmat& coora, rmat& resid, double /*ttime*/) {
+  if (ndime == 2)
+    resvp2_loop(set, coora, resid, set.slots.s2);
+  else
+    resvp2_loop(set, coora, resid, set.slots.s3);
 }
 
 }  // namespace vosk::ele02_db

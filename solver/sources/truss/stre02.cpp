@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "auxil/loop_threads.h"
 #include "input/runend.h"
 #include "matdb/isoha14.h"
 #include "matdb/mat_dba.h"
@@ -36,8 +37,12 @@ struct rubber_cache {
   double hards = 0.0;   // linear hardening modulus
 };
 
-elastic_plastic_cache ep;
-rubber_cache rb;
+// One of each a thread: the element loops of the line families run on
+// threads, each with its own material in hand.
+thread_local elastic_plastic_cache ep;
+thread_local rubber_cache rb;
+// A rubber return met inside a parallel loop that did not converge.
+thread_local bool rubber_failed = false;
 
 constexpr int rubber_max_passes = 100;
 constexpr double rubber_tolerance = 1.0e-4;
@@ -144,19 +149,20 @@ void stre02_1(const mat_dba::mater& mat, double e, double* stres, bool hyper, bo
   j = 1.0 + stres[1] / young * ep.q;
 }
 
-void stre02_6(const mat_dba::mater& mat, double l, double* stres, bool& newm, double& j) {
+void stre02_6(const mat_dba::mater& mat, double l, double* stres, bool& newm, double& j, stress_stop* stop,
+              int label) {
   if (newm) {
     newm = false;
     load_rubber(mat);
   }
   double r = 0.0, d = 0.0;
   if (!rb.plastic) {
-    rubber1d(rb.pr, l, false, rb.model, r, d);
+    rubber1d(rb.pr, l, false, rb.model, r, d, stop, label);
     stres[1] = l * l * r;
   } else {
     double le = l / std::exp(stres[3]);
     double epbar = stres[5];
-    rubber1d(rb.pr, le, true, rb.model, r, d);
+    rubber1d(rb.pr, le, true, rb.model, r, d, stop, label);
     double f = std::abs(r) - (rb.hards * epbar + rb.yield0);
     if (f > 0.0) {
       const double sgn = r < 0.0 ? -1.0 : 1.0;
@@ -164,13 +170,16 @@ void stre02_6(const mat_dba::mater& mat, double l, double* stres, bool& newm, do
       for (;;) {
         const double delta = f / (d + rb.hards);
         le /= std::exp(sgn * delta);
-        rubber1d(rb.pr, le, true, rb.model, r, d);
+        rubber1d(rb.pr, le, true, rb.model, r, d, stop, label);
         epbar += delta;
         f = std::abs(r) - (rb.hards * epbar + rb.yield0);
         ++pass;
         const bool done = std::abs(f) < rubber_tolerance;
-        if (!std::isfinite(f) || !std::isfinite(le) || (!done && pass >= rubber_max_passes))
-          runen3("STRE02_6: RUBBER RETURN MAPPING DID NOT CONVERGE");
+        if (!std::isfinite(f) || !std::isfinite(le) || (!done && pass >= rubber_max_passes)) {
+          if (!in_parallel_loop()) stre02_rubber_stop();
+          rubber_failed = true;
+          return;
+        }
         if (done) break;
       }
       stres[3] = std::log(l / le);
@@ -181,11 +190,20 @@ void stre02_6(const mat_dba::mater& mat, double l, double* stres, bool& newm, do
   j = rb.bulk > 0.0 ? std::exp(0.5 * r / rb.bulk) : 1.0;
 }
 
+void stre02_rubber_stop() { runen3("STRE02_6: RUBBER RETURN MAPPING DID NOT CONVERGE"); }
+
+bool stre02_rubber_failed() {
+  const bool f = rubber_failed;
+  rubber_failed = false;
+  return f;
+}
+
 namespace stre02_cache {
 
 void reset() {
   ep = elastic_plastic_cache{};
   rb = rubber_cache{};
+  rubber_failed = false;
 }
 
 }  // namespace stre02_cache

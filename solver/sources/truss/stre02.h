@@ -16,10 +16,12 @@
 //
 // Each law keeps the constants of the last material it loaded between calls
 // (newm set means the material may have changed: the law reloads and clears
-// newm). This cache is module state shared by every caller, so the laws are
-// not reentrant: the TRUSS and BEAM2 element loops that call them run on
-// one thread.
+// newm). The cache is one of each thread, so that the element loops that
+// call the laws run on threads: a loop sets newm at each thread's first
+// element.
 #pragma once
+
+#include "matdb/bst_cache.h"
 
 namespace vosk::mat_dba {
 struct mater;
@@ -43,11 +45,20 @@ void stre02_1(const mat_dba::mater& mat, double e, double* stres, bool hyper, bo
 // the material is elastic-plastic. j returns exp(r / (2 K)), r the last
 // stress value of the hyperelastic model, 1 when the bulk modulus K is not
 // positive. A return that has not converged after 100 passes, or that gives
-// a value that is not finite, stops the run.
-void stre02_6(const mat_dba::mater& mat, double l, double* stres, bool& newm, double& j);
+// a value that is not finite, stops the run; inside a parallel loop it
+// leaves the slice as it was and is kept for stre02_rubber_failed. A
+// hyperfoam model goes to stop (matdb/rubber.h) with the element label.
+void stre02_6(const mat_dba::mater& mat, double l, double* stres, bool& newm, double& j, stress_stop* stop = nullptr,
+              int label = 0);
+
+// Whether a rubber return of this thread failed inside a parallel loop
+// since the last question (the answer clears it), and the stop it makes
+// (after the loop).
+bool stre02_rubber_failed();
+[[noreturn]] void stre02_rubber_stop();
 
 namespace stre02_cache {
-void reset();  // forget the constants of both laws (tests)
+void reset();  // forget the constants of both laws of this thread (tests)
 }
 
 }  // namespace vosk

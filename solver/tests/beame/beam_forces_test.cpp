@@ -8,6 +8,9 @@
 // hardening, and a return that does not converge (listed, the trial
 // resultants kept, the pass ended before the element adds anything).
 #include <gtest/gtest.h>
+#include <omp.h>
+
+#include <algorithm>
 
 #include <array>
 #include <cmath>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "beam_model.h"
+#include "testkit/testkit.h"
 #include "mainp/nodal_rotations.h"
 #include "matdb/mat_dba.h"
 
@@ -42,8 +46,7 @@ struct Beam8Forces : tk::beam_model {
   }
   void forces() {
     istop = 0;
-    resvp8(3, set->nelem, set->nnode, set->ngaus, set->axesc, npo_db::coora, npo_db::euler, npo_db::velnp,
-           npo_db::resid, set->weigh, set->shape, set->deriv, set->head, istop);
+    resvp8(3, *set, npo_db::coora, npo_db::euler, npo_db::velnp, npo_db::resid, istop);
   }
   // A straight beam from (0, 0, 0) to (2, 0, 0) of nelem two-node elements.
   void straight(int nelem) {
@@ -256,4 +259,21 @@ TEST_F(Beam8Forces, AReturnThatDoesNotConvergeKeepsTheTrialAndEndsThePass) {
   for (int n = 1; n <= 3; ++n)
     for (int i = 1; i <= 6; ++i) EXPECT_EQ(npo_db::resid(i, n), 0.0);
   EXPECT_EQ(listing_from("  Element number")[0], "  Element number     1");
+
+  // On two threads (a thread an element, both failing) the pass ends
+  // alike, and the record is that of element 1 alone.
+  at_rest();
+  npo_db::coora(1, 2) = 2.01;
+  npo_db::coora(1, 3) = 4.02;
+  const tk::small_grains each;
+  const int saved = omp_get_max_threads();
+  omp_set_num_threads(2);
+  forces();
+  omp_set_num_threads(saved);
+  EXPECT_EQ(istop, 1);
+  for (int n = 1; n <= 3; ++n)
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(npo_db::resid(i, n), 0.0);
+  const std::vector<std::string> records = listing_from("  Element number");
+  EXPECT_EQ(std::count(records.begin(), records.end(), "  Element number     1"), 2);
+  EXPECT_EQ(std::count(records.begin(), records.end(), "  Element number     2"), 0);
 }

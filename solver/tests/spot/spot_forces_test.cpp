@@ -57,8 +57,8 @@ class SpotForces : public ::testing::Test {
   }
   static void velocity(int n, int i, double v) { npo_db::veloc((n - 1) * ctrl_db::ndofn + i) = v; }
   static void forces(ele01_set& s, double dtime) {
-    resvp1(ctrl_db::ndime, s.nnode, ctrl_db::ndofn, s.nelem, npo_db::ifpre, npo_db::coora, npo_db::euler,
-           npo_db::veloc, npo_db::resid, npo_db::emass, s.head.get(), 0.0, dtime);
+    resvp1(ctrl_db::ndime, ctrl_db::ndofn, s, npo_db::ifpre, npo_db::coora, npo_db::euler, npo_db::veloc,
+           npo_db::resid, npo_db::emass, 0.0, dtime);
   }
   std::unique_ptr<tk::card_deck> deck;
 };

@@ -42,8 +42,8 @@ void spy_outd04(bool b1, bool b2, int, ele04_set& s, double) {
 void spy_resv04(ele04_set& s, const rmat&, rmat&, int&, double, bool) {
   calls.push_back("resv04 " + std::to_string(s.elems.front().numel));
 }
-void spy_resv04e(ele04_list& h, const rmat&, rmat&, double stab) {
-  calls.push_back("resv04e " + std::to_string(h.front().numel) + " " + std::to_string(stab));
+void spy_resv04e(ele04_set& s, const rmat&, rmat&, double stab) {
+  calls.push_back("resv04e " + std::to_string(s.elems.front().numel) + " " + std::to_string(stab));
 }
 void spy_mase04(ele04_set& s) { calls.push_back("mase04 " + s.sname); }
 void spy_dump04(const ele04_set& s) { calls.push_back("dump04 " + s.sname); }

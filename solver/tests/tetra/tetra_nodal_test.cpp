@@ -5,15 +5,18 @@
 // differences of the elastic energy of the nodal points, and the nodal
 // internal variables across a rebuild.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "input/fmt.h"
 #include "mainp/gvar_db.h"
 #include "tetra/elem04.h"
 #include "tetra/point04.h"
+#include "testkit/testkit.h"
 #include "tetra_forces_fixture.h"
 
 using namespace vosk;
@@ -174,7 +177,7 @@ TEST_F(TetraNodal, TheStabilisationSplitsTheDeviatoricForces) {
     for (int i = 1; i <= 3; ++i) EXPECT_NEAR(r[2](i, n), 0.75 * r[0](i, n) + 0.25 * r[1](i, n), 1e-8 * nx_e) << n;
   stab = 0.0;
   npo_db::resid.fill(0.0);
-  resv04e(s.elems, npo_db::coora, npo_db::resid, 0.0);
+  resv04e(s, npo_db::coora, npo_db::resid, 0.0);
   for (int k = 0; k < npo_db::resid.size(); ++k) EXPECT_EQ(npo_db::resid.flat(k), 0.0);
   for (const ele04& e : s.elems) {
     // the mean of the nodes' deviatoric Hencky stresses and pressures
@@ -299,4 +302,34 @@ TEST_F(TetraNodal, TheCriticalStepBoundsTheHighestFrequencyOfTheNodalSystem) {
     EXPECT_NEAR(half, 0.5 * dtime, 1e-12 * dtime);
   }
   ctrl_db::mscal = mscal;
+}
+
+TEST_F(TetraNodal, APatchTurnedInsideOutStopsTheRunWithTheFirstNodesReport) {
+  // Every patch turned inside out: on one thread and on four (a thread a
+  // node) the run log holds the patch of node 1 alone.
+  for (const int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    fresh();
+    nodal(tk::tetra_block(1, 1, 1), 1);
+    tk::deform(tk::stretch(-0.5));
+    const tk::small_grains each;
+    const int saved = omp_get_max_threads();
+    omp_set_num_threads(threads);
+    const tk::stop_info st = tk::catch_stop([] {
+      int ierr = 0;
+      resv04n(ctrl_db::npoin, npo_db::coora, npo_db::resid, ierr, 0.0, stab);
+    });
+    omp_set_num_threads(saved);
+    EXPECT_TRUE(st.stopped);
+    EXPECT_EQ(st.message, "RESV04: negative eigenvalues of U^2");
+    const std::string log = deck->run_log();
+    const auto patch = [](int i) {
+      std::string line;
+      for (int k = 0; k < ncc(1, i); ++k) line += fmt::I(nlnod(nlptr(i) + k), 5);
+      return line + "\n";
+    };
+    ASSERT_LE(ncc(1, 1), 20);
+    EXPECT_NE(log.find(patch(1)), std::string::npos) << log;
+    for (int i = 2; i <= ctrl_db::npoin; ++i) EXPECT_EQ(log.find(patch(i)), std::string::npos) << i;
+  }
 }

@@ -3,6 +3,7 @@
 // hardening, bars at rest (at their initial length, or rigidly turned),
 // the balance of the nodal forces and the stops of the element loop.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <cmath>
 #include <string>
@@ -12,6 +13,7 @@
 #include "mainp/npo_db.h"
 #include "testkit/cards.h"
 #include "testkit/materials.h"
+#include "testkit/testkit.h"
 #include "truss/ele02_db.h"
 #include "truss_fixture.h"
 
@@ -83,7 +85,7 @@ TEST_F(TrussBar, StrainTypesPrestressAndPlasticityGiveTheAxialForce) {
     ele02_db::gauss2(2, set.nelem, set.head.get(), npo_db::coord, true, istop);
     ASSERT_EQ(istop, 0);
     npo_db::coora(1, 2) = r.length;
-    ele02_db::resvp2(2, set.nelem, npo_db::coora, npo_db::resid, set.head.get(), 0.0);
+    ele02_db::resvp2(2, set, npo_db::coora, npo_db::resid, 0.0);
     const rvec& g = set.head->gausv;
     EXPECT_EQ(g(1), 1.0);
     EXPECT_NEAR(g(3), r.sigma, 1e-9 * std::abs(r.sigma) + 1e-12);
@@ -113,11 +115,11 @@ TEST_F(TrussBar, ABarAtRestCarriesNoForceForEveryStrainType) {
     ele02_db::ele02_set& set = tk::truss_set({{1, 1, {1, 2}}});
     int istop = 0;
     ele02_db::gauss2(2, 1, set.head.get(), npo_db::coord, true, istop);
-    ele02_db::resvp2(2, 1, npo_db::coora, npo_db::resid, set.head.get(), 0.0);
+    ele02_db::resvp2(2, set, npo_db::coora, npo_db::resid, 0.0);
     for (double f : npo_db::resid) EXPECT_EQ(f, 0.0);
     npo_db::coora(1, 2) = 0.5 + c;
     npo_db::coora(2, 2) = 0.25 + s;
-    ele02_db::resvp2(2, 1, npo_db::coora, npo_db::resid, set.head.get(), 0.0);
+    ele02_db::resvp2(2, set, npo_db::coora, npo_db::resid, 0.0);
     for (double f : npo_db::resid) EXPECT_NEAR(f, 0.0, 1e-10);
   }
 }
@@ -133,7 +135,7 @@ TEST_F(TrussBar, TheNodalForcesOfEveryBarBalanceAlongTheBar) {
   EXPECT_EQ(set.tail->gausv(1), 3.0);
   // Node 3 moves to (1, 2, -2): bar 2 is stretched to 4, bar 1 keeps 3.
   npo_db::coora(3, 3) = -2.0;
-  ele02_db::resvp2(3, 2, npo_db::coora, npo_db::resid, set.head.get(), 0.0);
+  ele02_db::resvp2(3, set, npo_db::coora, npo_db::resid, 0.0);
   const double n = 1000.0 * (4.0 / 3.0 - 1.0);
   EXPECT_NEAR(set.tail->gausv(4), n, 1e-9);
   EXPECT_NEAR(set.head->gausv(4), 0.0, 1e-12);
@@ -185,9 +187,39 @@ TEST_F(TrussBar, ABarWhoseEndsMeetStopsTheRun) {
   ele02_db::gauss2(2, 1, set.head.get(), npo_db::coord, true, istop);
   npo_db::coora(1, 2) = 0.0;
   const tk::stop_info st =
-      tk::catch_stop([&] { ele02_db::resvp2(2, 1, npo_db::coora, npo_db::resid, set.head.get(), 0.0); });
+      tk::catch_stop([&] { ele02_db::resvp2(2, set, npo_db::coora, npo_db::resid, 0.0); });
   EXPECT_TRUE(st.stopped);
   EXPECT_EQ(st.message, "RESVP2: ZERO LENGTH OF TRUSS ELEMENT 12");
+}
+
+TEST(TrussBarStop, TheFirstBarInListOrderWhoseEndsMeetStopsTheRunOnAnyThreadCount) {
+  // Four bars, the second and the fourth collapsed: on one thread and on
+  // four (a thread a bar) the stop names bar 20, and the bars before it
+  // add their forces.
+  for (const int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    tk::reset_all();
+    const tk::card_deck deck{""};
+    tk::truss_nodes(2, {{0.0, 0.0, 0.0}, {1.0, 0.0, 0.0}, {2.0, 0.0, 0.0}, {3.0, 0.0, 0.0}, {4.0, 0.0, 0.0}});
+    tk::truss_section(tk::add_elastic1(1, 1000.0, 0.3), 1, 3, 1.0);
+    ele02_db::ele02_set& set = tk::truss_set({{10, 1, {1, 2}}, {20, 1, {2, 3}}, {30, 1, {3, 4}}, {40, 1, {4, 5}}});
+    int istop = 0;
+    ele02_db::gauss2(2, set.nelem, set.head.get(), npo_db::coord, true, istop);
+    npo_db::coora(1, 2) = 1.5;  // bar 10 stretched by half: N = 500
+    npo_db::coora(1, 3) = 1.5;
+    npo_db::coora(1, 5) = 3.0;
+    const tk::small_grains each;
+    const int saved = omp_get_max_threads();
+    omp_set_num_threads(threads);
+    const tk::stop_info st =
+        tk::catch_stop([&] { ele02_db::resvp2(2, set, npo_db::coora, npo_db::resid, 0.0); });
+    omp_set_num_threads(saved);
+    EXPECT_TRUE(st.stopped);
+    EXPECT_EQ(st.message, "RESVP2: ZERO LENGTH OF TRUSS ELEMENT 20");
+    EXPECT_NEAR(npo_db::resid(1, 2), 500.0, 1e-9);
+    EXPECT_NEAR(npo_db::resid(1, 1), -500.0, 1e-9);
+    EXPECT_EQ(npo_db::resid(1, 4), 0.0);  // bar 30 comes after the stop
+  }
 }
 
 TEST_F(TrussBar, AMaterialWithoutAOneDimensionalLawLeavesTheStress) {
@@ -200,7 +232,7 @@ TEST_F(TrussBar, AMaterialWithoutAOneDimensionalLawLeavesTheStress) {
   set.head->gausv(1) = 1.0;
   npo_db::coora(1, 2) = 1.1;
   const tk::stop_info st =
-      tk::catch_stop([&] { ele02_db::resvp2(2, 1, npo_db::coora, npo_db::resid, set.head.get(), 0.0); });
+      tk::catch_stop([&] { ele02_db::resvp2(2, set, npo_db::coora, npo_db::resid, 0.0); });
   EXPECT_FALSE(st.stopped);
   EXPECT_NE(st.screen.find(" matyp "), std::string::npos);
   EXPECT_NE(st.screen.find('3'), std::string::npos);

@@ -7,8 +7,10 @@
 // strip pressed and dragged between two contact-2 lines (its boundary of
 // 2402 nodes, with wear, pressures and gaps), BSQ, BST, LBST, NBST, RBST, SHELQ
 // and SHELT plates (SHELT with three points and with one, its membrane
-// patch), SOLAG, SOLID, TETRA and PRISM blocks and a TLBST plate in a
-// coupled thermal run, each large enough that every parallel loop of its
+// patch), SOLAG, SOLID, TETRA (both forms) and PRISM blocks, a TLBST plate
+// in a coupled thermal run, TRUSS, BEAM and SPOT lattices, BEAM2 strips
+// tied by branching nodes and a RIGID block
+// conducting heat, each large enough that every parallel loop of its
 // family runs on several threads (loop_threads.h: two grains or more). The
 // runs are those of the test program whose loops take their threads also
 // on a busy machine.
@@ -249,6 +251,13 @@ std::string tc_tetra(int nx, int ny, int nz, int steps) {
                      });
 }
 
+// The same block of nodal-averaged TETRA elements.
+std::string tc_tetra_nodal(int nx, int ny, int nz, int steps) {
+  std::string d = tc_tetra(nx, ny, nz, steps);
+  d.replace(d.find("STANDA\n"), 7, "OPTIONS\n");
+  return d;
+}
+
 // The same block of PRISM elements, two a cube split along its diagonal
 // face from corner 0 to corner 6.
 std::string tc_prism(int nx, int ny, int nz, int steps) {
@@ -261,6 +270,141 @@ std::string tc_prism(int nx, int ny, int nz, int steps) {
                          o << "\n";
                        }
                      });
+}
+
+// A lattice of nx x ny cells of side 1 in the plane z = 0 of two-node
+// elements of a family on section 1 (the cards from head on): bars along
+// x and, unless along_x, along y and the cells' diagonals. Clamped along x
+// = 0 (fix, a code a degree of freedom) and driven along x = nx along x,
+// out of the plane more at larger y, for `steps` increments of 1e-7.
+std::string tc_lattice(const std::string& control, const std::string& materials, const std::string& head, int nx,
+                       int ny, int steps, bool along_x, const std::string& fix) {
+  std::ostringstream o;
+  const double endtm = steps * 1.0e-7;
+  const auto id = [&](int i, int j) { return 1 + i + (nx + 1) * j; };
+  o << "TITLE: lattice on any thread count\nCONTROL: " << control << "\n";
+  o << "TIME: ENDTM = " << endtm << ", DTUSER = 1.0E-7\nOUTPUT: TOUTD = " << endtm / 4 << ", TOUTP = " << endtm / 2
+    << "\nEND_CONTROL\nGEOMETRY_DEFINITION\nGENERAL\nSET 'LATTICE'\n";
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) o << id(i, j) << " " << i << " " << j << " 0.0\n";
+  o << "END_SET\nEND_GEOMETRY_DEFINITION\n" << materials << "SET_DEFINITION\n" << head;
+  int e = 0;
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) {
+      if (i < nx) o << ++e << " 1 " << id(i, j) << " " << id(i + 1, j) << "\n";
+      if (along_x || j == ny) continue;
+      o << ++e << " 1 " << id(i, j) << " " << id(i, j + 1) << "\n";
+      if (i < nx) o << ++e << " 1 " << id(i, j) << " " << id(i + 1, j + 1) << "\n";
+    }
+  o << "END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n";
+  for (int j = 0; j <= ny; ++j) o << id(0, j) << fix << "\n";
+  o << "END_BOUNDARY_CONDITIONS\nPRESCRIBED_VELOCITIES\nVEL_SET 'PULL'\nCURVE_DATA, LTYPE=1\n";
+  for (int j = 0; j <= ny; ++j) o << id(nx, j) << " 2000.0 0.0 " << 3000.0 * (1.0 + double(j) / ny) << "\n";
+  o << "END_VEL_SET\nEND_PRESCRIBED_VELOCITIES\nEND_KINEMATIC_CONDITIONS\nHISTORY\nDISPLACEMENTS\n"
+    << id(nx / 2, ny / 2) << " " << id(nx, ny) << "\nEND_DISPLACEMENTS\nEND_HISTORY\nEND_STRATEGY\nEND_DATA\n";
+  return o.str();
+}
+
+// The plates' elastic-plastic material on a section of the family.
+std::string tc_line_material(const std::string& section) {
+  return "MATERIAL\nDEFINITION: MATNO = 1, MISES, IHLINE, MATYPE = 1\nYOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\n"
+         "UNIAX = 250, HARDS = 1000\nEND_MATERIAL\nSECTION\nDEFINITION: SECNO = 1, " +
+         section + "\nEND_SECTION\n";
+}
+
+// TRUSS bars of the lattice, engineering strain.
+std::string tc_truss(int nx, int ny, int steps) {
+  return tc_lattice("NDIME = 3, NDOFN = 3", tc_line_material("SECTYP = TRUSS\nNUMAT = 1, AREA = 2, STYPE = 3"),
+                    "ELM_TYPE: TRUSS, ELSNAM = 'LATTICE'\nNREQS = 0\n", nx, ny, steps, false, " 1 1 1");
+}
+
+// Strips of BEAM elements along x (the nodal systems their section axes),
+// on an elastic rectangular section.
+std::string tc_beam(int nx, int ny, int steps) {
+  return tc_lattice("NDIME = 3, NDOFN = 6, NEULR = 1",
+                    "MATERIAL\nDEFINITION: MATNO = 1, MATYPE = 1, ELASTI\nYOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\n"
+                    "END_MATERIAL\nSECTION\nDEFINITION: SECNO = 1, SECTYP = BEAM\nNUMAT = 1, B = 1, H = 0.5\n"
+                    "END_SECTION\n",
+                    "ELM_TYPE: BEAM, ELSNAM = 'LATTICE'\nNREQS = 0\n", nx, ny, steps, true, " 1 1 1 1 1 1");
+}
+
+// Two-node SPOT springs and dampers of the lattice, the nodes' masses
+// theirs.
+std::string tc_spot(int nx, int ny, int steps) {
+  return tc_lattice("NDIME = 3, NDOFN = 3",
+                    "MATERIAL\nDEFINITION: MATNO = 1, MATYPE = 20\nYOUNG = 210000, POISS = 0.3\nEND_MATERIAL\n"
+                    "SECTION\nDEFINITION: SECNO = 1, SECTYP = SPOT\nNUMAT = 1, ASTIFF = 1000, ADAMPI = 0.01, "
+                    "TMASS = 1.0E-5\nEND_SECTION\n",
+                    "ELM_TYPE: SPOT, ELSNAM = 'LATTICE'\nNNODE = 2, NREQS = 0\n", nx, ny, steps, false, " 1 1 1");
+}
+
+// Strips of BEAM2 elements along x in the plane (plane stress, the plates'
+// elastic-plastic material on a five-layer section), ny + 1 of nx
+// elements each, tied by a chain along y at x = nx / 2 (whose nodes are
+// branching nodes); clamped at x = 0 and driven at x = nx.
+std::string tc_beam2(int nx, int ny, int steps) {
+  std::ostringstream o;
+  const double endtm = steps * 1.0e-7;
+  const auto id = [&](int i, int j) { return 1 + i + (nx + 1) * j; };
+  o << "TITLE: BEAM2 strips on any thread count\nCONTROL: NDIME = 2, NDOFN = 2, NTYPE = 1\n"
+    << "TIME: ENDTM = " << endtm << ", DTUSER = 1.0E-7\nOUTPUT: TOUTD = " << endtm / 4 << ", TOUTP = " << endtm / 2
+    << "\nEND_CONTROL\nGEOMETRY_DEFINITION\nGENERAL\nSET 'STRIPS'\n";
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) o << id(i, j) << " " << i << " " << j << "\n";
+  o << "END_SET\nEND_GEOMETRY_DEFINITION\nMATERIAL\nDEFINITION: MATNO = 1, MISES, IHLINE, MATYPE = 1\n"
+       "YOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\nUNIAX = 250, HARDS = 1000\nEND_MATERIAL\nSECTION\n"
+       "DEFINITION: SECNO = 1, SECTYP = SHREV1\nNUMAT = 1, NLAYR = 5, THICK = 0.5\nEND_SECTION\nSET_DEFINITION\n"
+       "ELM_TYPE: BEAM2, ELSNAM = 'STRIPS'\nNREQS = 0\n";
+  int e = 0;
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i < nx; ++i) o << ++e << " 1 " << id(i, j) << " " << id(i + 1, j) << "\n";
+  for (int j = 0; j < ny; ++j) o << ++e << " 1 " << id(nx / 2, j) << " " << id(nx / 2, j + 1) << "\n";
+  o << "END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n";
+  for (int j = 0; j <= ny; ++j) o << id(0, j) << " 1 1\n";
+  o << "END_BOUNDARY_CONDITIONS\nPRESCRIBED_VELOCITIES\nVEL_SET 'PULL'\nCURVE_DATA, LTYPE=1\n";
+  for (int j = 0; j <= ny; ++j) o << id(nx, j) << " 2000.0 " << 3000.0 * (1.0 + double(j) / ny) << "\n";
+  o << "END_VEL_SET\nEND_PRESCRIBED_VELOCITIES\nEND_KINEMATIC_CONDITIONS\nHISTORY\nDISPLACEMENTS\n"
+    << id(nx / 2, ny / 2) << " " << id(nx, ny) << "\nEND_DISPLACEMENTS\nEND_HISTORY\nEND_STRATEGY\nEND_DATA\n";
+  return o.str();
+}
+
+// A RIGID block of nx x ny x nz unit cubes that conducts heat (material
+// type 4: rho 1, c 2, k 1), its master node after the block's nodes held
+// in place; its faces x = 0 and x = nx held at 0 and 100, the block at 0.
+std::string tc_rigid_heat(int nx, int ny, int nz, int steps) {
+  std::ostringstream o;
+  const double endtm = steps * 0.02;
+  const auto id = [&](int i, int j, int k) { return 1 + i + (nx + 1) * (j + (ny + 1) * k); };
+  const int master = id(nx, ny, nz) + 1;
+  o << "TITLE: RIGID heat block on any thread count\nCONTROL: NDIME = 3, NDOFN = 3, COUPLED, NDOFT = 1\n"
+    << "TIME: ENDTM = " << endtm << ", DTUSER = 0.02, NCDLT = 1\nOUTPUT: TOUTD = " << endtm / 4
+    << "\nTHERMAL: TDTUSE = 0\nEND_CONTROL\nGEOMETRY_DEFINITION\nGENERAL\nSET 'NODES'\n";
+  for (int k = 0; k <= nz; ++k)
+    for (int j = 0; j <= ny; ++j)
+      for (int i = 0; i <= nx; ++i) o << id(i, j, k) << " " << i << " " << j << " " << k << "\n";
+  o << master << " " << nx / 2.0 << " " << ny / 2.0 << " " << nz / 2.0 << "\n";
+  o << "END_SET\nEND_GEOMETRY_DEFINITION\nMATERIAL\nDEFINITION: MATNO = 1, MATYPE = 4, ISOTRO, MISES, IHNONE, "
+       "THERMA\nDENS = 1.0, YOUNG = 1000, POISS = 0.3\nUNIAX = 1.0E6\nHCAPC = 2.0, HCOND = 1.0\nEND_MATERIAL\n"
+       "SECTION\nDEFINITION: SECNO = 1, SECTYP = SOLID\nNUMAT = 1\nEND_SECTION\nSET_DEFINITION\n"
+       "ELM_TYPE: RIGID, ELSNAM = 'BLOCK', NELEM = "
+    << nx * ny * nz << "\nNNODE = 8, RBNODE = " << master << ", HEAT\n";
+  int e = 0;
+  for (int k = 0; k < nz; ++k)
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        o << ++e << " 1";
+        for (const auto& [di, dj, dk] : {std::tuple{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1},
+                                         {1, 1, 1}, {0, 1, 1}})
+          o << " " << id(i + di, j + dj, k + dk);
+        o << "\n";
+      }
+  o << "END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n" << master
+    << " 1 1 1\nEND_BOUNDARY_CONDITIONS\nEND_KINEMATIC_CONDITIONS\nTEMPERATURE\nFIXED_CONDITIONS\n";
+  for (int k = 0; k <= nz; ++k)
+    for (int j = 0; j <= ny; ++j) o << id(0, j, k) << " 1 0.0\n" << id(nx, j, k) << " 1 100.0\n";
+  o << "END_FIXED\nEND_TEMPERATURE\nHISTORY\nTEMPERATURE\n"
+    << id(nx / 2, ny / 2, nz / 2) << " " << id(1, 0, 0) << "\nEND_TEMPERATURE\nEND_HISTORY\nEND_STRATEGY\nEND_DATA\n";
+  return o.str();
 }
 
 using tc_profile = std::vector<std::pair<double, double>>;  // (x, z)
@@ -606,6 +750,12 @@ INSTANTIATE_TEST_SUITE_P(
         tc_case{"Solid", [] { return tc_solid(16, 16, 8, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Tetra", [] { return tc_tetra(16, 8, 6, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Prism", [] { return tc_prism(16, 16, 4, 30); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"TetraNodal", [] { return tc_tetra_nodal(16, 12, 8, 30); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"Truss", [] { return tc_truss(64, 48, 30); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"Beam", [] { return tc_beam(64, 48, 30); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"Spot", [] { return tc_spot(64, 48, 30); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"Beam2", [] { return tc_beam2(64, 31, 30); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"RigidHeat", [] { return tc_rigid_heat(16, 16, 8, 30); }, {"job.@1.f17", "job.@1.p70"}},
         tc_case{"Solag", [] { return tc_solag(16, 16, 4, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"TlbstCoupled", [] { return tc_tlbst(48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}}),
     [](const ::testing::TestParamInfo<tc_case>& i) { return std::string(i.param.name); });
