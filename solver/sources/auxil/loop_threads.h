@@ -75,6 +75,14 @@ namespace vosk {
 //     one thread (the same busy machine)
 //   PRISM 256: the same block, at 0.81 us an element on one thread (the
 //     same busy machine)
+//   TTR2D 512: taken from TR2D (the same triangles, the Eulerian form)
+//   TTR2D heat 1024: taken from the TSOLAG and TSSOLA heat residual (a
+//     loop of some tens of nanoseconds an element)
+//   QUAD4 256, QUADL 256: blocks of about 0.1 ms at 0.4-0.6 us an element
+//     on one thread, as SHELQ's
+//   SHREV 512: a block of about 0.1 ms at about 0.2 us an element
+//   HEAT2 1024, HEAT3 512: taken from the thermal solids' heat residual
+//     (HEAT3's hexahedra of eight points some times HEAT2's work)
 //   contact-4 search 512: the projection loop alone (contact_pair_step,
 //     the rest of the pair step on one thread) of 1024, 2025 and 4096
 //     slave nodes 1.24-1.48, 1.90-3.19, 1.85-2.81 (298-318 us for 1024);
@@ -132,6 +140,13 @@ inline int shelt_one_point = 512;  // SHELT three-shear-point internal forces (r
 inline int solid = 128;          // SOLID internal forces (resvp5)
 inline int tetra = 512;          // TETRA standard-form internal forces (resv04)
 inline int prism = 256;          // PRISM internal forces (resv16)
+inline int ttr2d = 512;          // TTR2D internal forces (resv19)
+inline int ttr2d_heat = 1024;    // TTR2D heat capacities and residual (tlma19, tres19)
+inline int quad4 = 256;          // QUAD4 internal forces (resvp3)
+inline int quadl = 256;          // QUADL internal forces (resv17)
+inline int shrev = 512;          // SHREV internal forces (resvp9)
+inline int heat2 = 1024;         // HEAT2 conduction and capacities (heat21)
+inline int heat3 = 512;          // HEAT3 conduction and capacities (heat22)
 inline int cont4_search = 512;   // contact-4 projection loop, slave nodes
 inline int cont4_force = 256;    // contact-4 force loop, force-list entries
 // The explicit update's loops over equations and nodal values, and the

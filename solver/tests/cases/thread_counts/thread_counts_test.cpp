@@ -3,8 +3,8 @@
 // the most threads: a BST sheet drawn by three contact-4 tools (7700 slave
 // nodes, with pressures, gaps and wear), BSQ, BST, LBST, NBST, RBST, SHELQ
 // and SHELT plates (SHELT with three points and with one, its membrane
-// patch), SOLAG, SOLID, TETRA and PRISM blocks and a TLBST plate in a
-// coupled thermal run, each large enough that every parallel loop of its
+// patch), SOLAG, SOLID, TETRA and PRISM blocks, QUAD4 blocks (two by two
+// points and one), a TLBST plate and a TTR2D block in coupled thermal runs, each large enough that every parallel loop of its
 // family runs on several threads (loop_threads.h: two grains or more). The
 // runs are those of the test program whose loops take their threads also
 // on a busy machine.
@@ -259,6 +259,82 @@ std::string tc_prism(int nx, int ny, int nz, int steps) {
                      });
 }
 
+// A plane-strain block of nx x ny cells of side 1 of a plane family (QUAD4,
+// QUADL: a quadrilateral a cell; TTR2D: two triangles, in a coupled run
+// whose plastic work heats the block, its ends held at 0 and 100 degrees;
+// HEAT2: quadrilaterals that only conduct between such ends), clamped at
+// x = 0 and driven at x = nx in and across the block's plane, for `steps`
+// increments of 1e-7.
+std::string tc_plane(const std::string& etype, int nx, int ny, int steps) {
+  const bool heat = etype == "HEAT2", coupled = heat || etype == "TTR2D", tri = etype == "TTR2D";
+  std::ostringstream o;
+  const double endtm = steps * 1.0e-7;
+  const auto id = [&](int i, int j) { return 1 + i + (nx + 1) * j; };
+  o << "TITLE: " << etype << " block on any thread count\nCONTROL: NDIME = 2, NDOFN = 2, NTYPE = 2"
+    << (coupled ? ", COUPLED, NDOFT = 1" : "") << "\n";
+  o << "TIME: ENDTM = " << endtm << ", DTUSER = 1.0E-7\nOUTPUT: TOUTD = " << endtm / 4 << ", TOUTP = " << endtm / 2
+    << (coupled ? "\nTHERMAL: TDTUSE = 0" : "") << "\nEND_CONTROL\nGEOMETRY_DEFINITION\nGENERAL\nSET 'BLOCK'\n";
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) o << id(i, j) << " " << i << " " << j << "\n";
+  o << "END_SET\nEND_GEOMETRY_DEFINITION\nMATERIAL\n";
+  if (etype == "QUAD4")
+    o << "DEFINITION: MATNO = 1, MATYPE = 3, MISES, ELAPLA, IHLINE\n";
+  else if (etype == "QUADL")
+    o << "DEFINITION: MATNO = 1, MATYPE = 1, MISES, IHLINE\n";
+  else if (tri)
+    o << "DEFINITION: MATNO = 1, MATYPE = 4, ISOTRO, MISES, IHLINE, THERMA\n";
+  else
+    o << "DEFINITION: MATNO = 1, ELASTI, THERMA, MATYPE = 3\n";
+  o << "YOUNG = 210000, POISS = 0.3, DENS = 7.85E-9" << (tri ? ", ALPHAT = 1.2E-5" : "") << "\n";
+  if (heat)
+    o << "THERMAL, HCAPC = 4.6E8, HCOND = 5.0E6\n";
+  else
+    o << "UNIAX = 25, HARDS = 1000\n" << (tri ? "HCAPC = 4.6E8, HCOND = 5.0E6, INHFR = 0.9\n" : "");
+  o << "END_MATERIAL\nSECTION\nDEFINITION: SECNO = 1, SECTYP = SOLID\nNUMAT = 1\nEND_SECTION\n"
+    << "SET_DEFINITION\nELM_TYPE: " << etype << ", ELSNAM = 'BLOCK'";
+  if (etype == "QUAD4" || heat) o << ", NELEM = " << nx * ny;
+  o << "\n"
+    << (tri ? "EULFRM, NREQS = 0\n" : heat ? "NNODE = 4\n" : "NGAUS = 2, NREQS = 0\n");
+  int e = 0;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const int a = id(i, j), b = id(i + 1, j), c = id(i + 1, j + 1), d = id(i, j + 1);
+      if (tri) {
+        o << ++e << " 1 " << a << " " << b << " " << c << "\n";
+        o << ++e << " 1 " << a << " " << c << " " << d << "\n";
+      } else {
+        o << ++e << " 1 " << a << " " << b << " " << c << " " << d << "\n";
+      }
+    }
+  o << "END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n";
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i)
+      if (heat || i == 0) o << id(i, j) << " 1 1\n";
+  o << "END_BOUNDARY_CONDITIONS\n";
+  if (!heat) {
+    o << "PRESCRIBED_VELOCITIES\nVEL_SET 'PULL'\nCURVE_DATA, LTYPE=1\n";
+    for (int j = 0; j <= ny; ++j) o << id(nx, j) << " 3000.0 " << 2000.0 * (1.0 + double(j) / ny) << "\n";
+    o << "END_VEL_SET\nEND_PRESCRIBED_VELOCITIES\n";
+  }
+  o << "END_KINEMATIC_CONDITIONS\n";
+  if (coupled) {
+    o << "TEMPERATURE\nFIXED_CONDITIONS\n";
+    for (int j = 0; j <= ny; ++j) o << id(0, j) << " 1 0.0\n" << id(nx, j) << " 1 100.0\n";
+    o << "END_FIXED\nEND_TEMPERATURE\n";
+  }
+  o << "HISTORY\nDISPLACEMENTS\n" << id(nx / 2, ny / 2) << " " << id(nx, ny) << "\nEND_DISPLACEMENTS\n";
+  if (coupled) o << "TEMPERATURE\n" << id(1, ny / 2) << " " << id(nx / 2, ny / 2) << "\nEND_TEMPERATURE\n";
+  o << "END_HISTORY\nEND_STRATEGY\nEND_DATA\n";
+  return o.str();
+}
+
+// The QUAD4 block with one point an element and hourglass forces.
+std::string tc_quad4_one_point(int nx, int ny, int steps) {
+  std::string d = tc_plane("QUAD4", nx, ny, steps);
+  d.replace(d.find("NGAUS = 2"), 9, "NGAUS = 1, STABS = 0.05");
+  return d;
+}
+
 using tc_profile = std::vector<std::pair<double, double>>;  // (x, z)
 
 // A profile of the left half continued by its mirror image about x = 0.
@@ -465,7 +541,10 @@ INSTANTIATE_TEST_SUITE_P(
         tc_case{"Tetra", [] { return tc_tetra(16, 8, 6, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Prism", [] { return tc_prism(16, 16, 4, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Solag", [] { return tc_solag(16, 16, 4, 30); }, {"job.@1.f16", "job.@1.p11"}},
-        tc_case{"TlbstCoupled", [] { return tc_tlbst(48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}}),
+        tc_case{"TlbstCoupled", [] { return tc_tlbst(48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"Quad4", [] { return tc_plane("QUAD4", 64, 32, 30); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"Quad4OnePoint", [] { return tc_quad4_one_point(64, 32, 30); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"Ttr2dCoupled", [] { return tc_plane("TTR2D", 48, 24, 30); }, {"job.@1.f16", "job.@1.p11", "job.@1.p70"}}),
     [](const ::testing::TestParamInfo<tc_case>& i) { return std::string(i.param.name); });
 
 TEST(ThreadCountsRestart, ARunDumpedOnFourThreadsAndRestartedOnTwoEndsWithTheBitsOfOne) {
