@@ -3,9 +3,11 @@
 // the most threads: a BST sheet drawn by three contact-4 tools (7700 slave
 // nodes, with pressures, gaps and wear), BSQ, BST, LBST, NBST, RBST, SHELQ
 // and SHELT plates (SHELT with three points and with one, its membrane
-// patch), SOLAG, SOLID, TETRA and PRISM blocks, QUAD4 blocks (two by two
-// points and one), a TLBST plate and a TTR2D block in coupled thermal runs, each large enough that every parallel loop of its
-// family runs on several threads (loop_threads.h: two grains or more). The
+// patch), SOLAG, SOLID, TETRA and PRISM blocks, QUAD4 and QUADL blocks
+// (with one point and with more), a TLBST plate and a TTR2D block in coupled
+// thermal runs and HEAT2 and HEAT3 blocks that conduct heat, each large
+// enough that every parallel loop of its family runs on several threads
+// (loop_threads.h: two grains or more). The
 // runs are those of the test program whose loops take their threads also
 // on a busy machine.
 // A run dumped on four threads and restarted on two continues to the bits
@@ -198,6 +200,36 @@ std::string tc_solag(int nx, int ny, int nz, int steps) {
   return o.str();
 }
 
+// The block of tc_solag as HEAT3 hexahedra (eight nodes, two points a
+// direction) with a heat source, held everywhere, its ends at x = 0 and
+// x = nx kept at 0 and 100 degrees.
+std::string tc_heat3(int nx, int ny, int nz, int steps) {
+  std::string d = tc_solag(nx, ny, nz, steps);
+  const auto swap = [&](const std::string& from, const std::string& to) { d.replace(d.find(from), from.size(), to); };
+  const auto id = [&](int i, int j, int k) { return 1 + i + (nx + 1) * (j + (ny + 1) * k); };
+  swap("CONTROL: NDIME = 3, NDOFN = 3\n", "CONTROL: NDIME = 3, NDOFN = 3, COUPLED, NDOFT = 1\n");
+  swap("END_CONTROL\n", "THERM: TDTUSE = 0\nEND_CONTROL\n");
+  swap("DEFINITION: MATNO = 1, MATYPE = 1, MISES, IHLINE\nYOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\n"
+       "UNIAX = 250, HARDS = 1000\n",
+       "DEFINITION: MATNO = 1, ELASTI, THERMA, MATYPE = 3\nYOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\n"
+       "THERMAL, HCAPC = 4.6E8, HCOND = 5.0E6\n");
+  swap("ELM_TYPE: SOLAG, ELSNAM = 'BLOCK'\nNGAUS = 8\n", "ELM_TYPE: HEAT3, ELSNAM = 'BLOCK', NELEM = " +
+                                                             std::to_string(nx * ny * nz) +
+                                                             "\nNNODE = 8, NGAUS = 2, HGS = 1.0E6\n");
+  const std::size_t from = d.find("KINEMATIC_CONDITIONS\n"), to = d.find("HISTORY\n");
+  std::ostringstream o;
+  o << "KINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n";
+  for (int n = 1; n <= (nx + 1) * (ny + 1) * (nz + 1); ++n) o << n << " 1 1 1\n";
+  o << "END_BOUNDARY_CONDITIONS\nEND_KINEMATIC_CONDITIONS\nTEMPERATURE\nFIXED_CONDITIONS\n";
+  for (int k = 0; k <= nz; ++k)
+    for (int j = 0; j <= ny; ++j) o << id(0, j, k) << " 1 0.0\n" << id(nx, j, k) << " 1 100.0\n";
+  o << "END_FIXED\nEND_TEMPERATURE\n";
+  d.replace(from, to - from, o.str());
+  swap("END_DISPLACEMENTS\n", "END_DISPLACEMENTS\nTEMPERATURE\n" + std::to_string(id(1, ny / 2, nz / 2)) + " " +
+                                  std::to_string(id(nx / 2, ny / 2, nz / 2)) + "\nEND_TEMPERATURE\n");
+  return d;
+}
+
 // The same block of SOLID hexahedra on an elastic-plastic type-3 material
 // (Mises, linear hardening).
 std::string tc_solid(int nx, int ny, int nz, int steps) {
@@ -294,7 +326,7 @@ std::string tc_plane(const std::string& etype, int nx, int ny, int steps) {
     << "SET_DEFINITION\nELM_TYPE: " << etype << ", ELSNAM = 'BLOCK'";
   if (etype == "QUAD4" || heat) o << ", NELEM = " << nx * ny;
   o << "\n"
-    << (tri ? "EULFRM, NREQS = 0\n" : heat ? "NNODE = 4\n" : "NGAUS = 2, NREQS = 0\n");
+    << (tri ? "EULFRM, NREQS = 0\n" : heat ? "NNODE = 4\n" : etype == "QUADL" ? "NGAUS = 4, NREQS = 0\n" : "NGAUS = 2, NREQS = 0\n");
   int e = 0;
   for (int j = 0; j < ny; ++j)
     for (int i = 0; i < nx; ++i) {
@@ -328,10 +360,10 @@ std::string tc_plane(const std::string& etype, int nx, int ny, int steps) {
   return o.str();
 }
 
-// The QUAD4 block with one point an element and hourglass forces.
-std::string tc_quad4_one_point(int nx, int ny, int steps) {
-  std::string d = tc_plane("QUAD4", nx, ny, steps);
-  d.replace(d.find("NGAUS = 2"), 9, "NGAUS = 1, STABS = 0.05");
+// The QUAD4 or QUADL block with one point an element and hourglass forces.
+std::string tc_one_point(const std::string& etype, int nx, int ny, int steps) {
+  std::string d = tc_plane(etype, nx, ny, steps);
+  d.replace(d.find("NGAUS = "), 9, "NGAUS = 1, STABS = 0.05");
   return d;
 }
 
@@ -543,7 +575,11 @@ INSTANTIATE_TEST_SUITE_P(
         tc_case{"Solag", [] { return tc_solag(16, 16, 4, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"TlbstCoupled", [] { return tc_tlbst(48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Quad4", [] { return tc_plane("QUAD4", 64, 32, 30); }, {"job.@1.f16", "job.@1.p11"}},
-        tc_case{"Quad4OnePoint", [] { return tc_quad4_one_point(64, 32, 30); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"Quad4OnePoint", [] { return tc_one_point("QUAD4", 64, 32, 30); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"Quadl", [] { return tc_plane("QUADL", 64, 32, 30); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"QuadlOnePoint", [] { return tc_one_point("QUADL", 64, 32, 30); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"Heat2", [] { return tc_plane("HEAT2", 96, 48, 30); }, {"job.@1.p70"}},
+        tc_case{"Heat3", [] { return tc_heat3(16, 16, 8, 30); }, {"job.@1.p70"}},
         tc_case{"Ttr2dCoupled", [] { return tc_plane("TTR2D", 48, 24, 30); }, {"job.@1.f16", "job.@1.p11", "job.@1.p70"}}),
     [](const ::testing::TestParamInfo<tc_case>& i) { return std::string(i.param.name); });
 
