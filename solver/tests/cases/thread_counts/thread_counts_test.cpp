@@ -3,7 +3,7 @@
 // the most threads: a BST sheet drawn by three contact-4 tools (7700 slave
 // nodes, with pressures, gaps and wear), BSQ, BST, LBST, NBST, RBST, SHELQ
 // and SHELT plates (SHELT with three points and with one, its membrane
-// patch), SOLAG, SOLID, TETRA and PRISM blocks, QUAD4 and QUADL blocks
+// patch), a SHREV plate, SOLAG, SOLID, TETRA and PRISM blocks, QUAD4 and QUADL blocks
 // (with one point and with more), a TLBST plate and a TTR2D block in coupled
 // thermal runs and HEAT2 and HEAT3 blocks that conduct heat, each large
 // enough that every parallel loop of its family runs on several threads
@@ -228,6 +228,29 @@ std::string tc_heat3(int nx, int ny, int nz, int steps) {
   swap("END_DISPLACEMENTS\n", "END_DISPLACEMENTS\nTEMPERATURE\n" + std::to_string(id(1, ny / 2, nz / 2)) + " " +
                                   std::to_string(id(nx / 2, ny / 2, nz / 2)) + "\nEND_TEMPERATURE\n");
   return d;
+}
+
+// An axisymmetric annular plate from r = 100 of n three-node SHREV
+// elements of length 1 on an elastic-plastic SHREV1 section 0.5 thick,
+// clamped at its inner edge and driven at its outer one out of its plane
+// and outwards, for `steps` increments of 1e-7.
+std::string tc_shrev(int n, int steps) {
+  std::ostringstream o;
+  const double endtm = steps * 1.0e-7;
+  o << "TITLE: SHREV plate on any thread count\nCONTROL: NDIME = 2, NDOFN = 3, NEULR = 1, NTYPE = 3\n";
+  o << "TIME: ENDTM = " << endtm << ", DTUSER = 1.0E-7\nOUTPUT: TOUTD = " << endtm / 4 << ", TOUTP = " << endtm / 2
+    << "\nEND_CONTROL\nGEOMETRY_DEFINITION\nGENERAL\nSET 'PLATE'\n";
+  for (int i = 0; i <= 2 * n; ++i) o << i + 1 << " " << 100.0 + 0.5 * i << " 0.0\n";
+  o << "END_SET\nEND_GEOMETRY_DEFINITION\nMATERIAL\nDEFINITION: MATNO = 1, MISES, IHLINE, MATYPE = 1\n"
+       "YOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\nUNIAX = 25, HARDS = 1000\nEND_MATERIAL\n"
+       "SECTION\nDEFINITION: SECNO = 1, SECTYP = SHREV1\nNUMAT = 1, THICK = 0.5\nEND_SECTION\n"
+       "SET_DEFINITION\nELM_TYPE: SHREV, ELSNAM = 'PLATE'\nNNODE = 3, NREQS = 0\n";
+  for (int e = 1; e <= n; ++e) o << e << " 1 " << 2 * e - 1 << " " << 2 * e << " " << 2 * e + 1 << "\n";
+  o << "END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n1 1 1 1\nEND_BOUNDARY_CONDITIONS\n"
+    << "PRESCRIBED_VELOCITIES\nVEL_SET 'PULL'\nCURVE_DATA, LTYPE=1\n" << 2 * n + 1
+    << " 2000.0 3000.0 0.0\nEND_VEL_SET\nEND_PRESCRIBED_VELOCITIES\nEND_KINEMATIC_CONDITIONS\nHISTORY\n"
+    << "DISPLACEMENTS\n" << n + 1 << " " << 2 * n + 1 << "\nEND_DISPLACEMENTS\nEND_HISTORY\nEND_STRATEGY\nEND_DATA\n";
+  return o.str();
 }
 
 // The same block of SOLID hexahedra on an elastic-plastic type-3 material
@@ -578,6 +601,7 @@ INSTANTIATE_TEST_SUITE_P(
         tc_case{"Quad4OnePoint", [] { return tc_one_point("QUAD4", 64, 32, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Quadl", [] { return tc_plane("QUADL", 64, 32, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"QuadlOnePoint", [] { return tc_one_point("QUADL", 64, 32, 30); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"Shrev", [] { return tc_shrev(2048, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Heat2", [] { return tc_plane("HEAT2", 96, 48, 30); }, {"job.@1.p70"}},
         tc_case{"Heat3", [] { return tc_heat3(16, 16, 8, 30); }, {"job.@1.p70"}},
         tc_case{"Ttr2dCoupled", [] { return tc_plane("TTR2D", 48, 24, 30); }, {"job.@1.f16", "job.@1.p11", "job.@1.p70"}}),
