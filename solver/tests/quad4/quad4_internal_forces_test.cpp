@@ -22,6 +22,7 @@
 #include "quad4/elemt3.h"
 #include "quad4/quad4_fixture.h"
 #include "testkit/cards.h"
+#include "testkit/echo.h"
 #include "testkit/testkit.h"
 
 using namespace vosk;
