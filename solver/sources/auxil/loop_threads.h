@@ -81,7 +81,7 @@ namespace vosk {
 //   QUAD4 256, QUADL 256: blocks of about 0.1 ms at 0.4-0.6 us an element
 //     on one thread, as SHELQ's
 //   QUAD4 step 64: a block of about 0.3 ms at 5 us an element (the
-//     element's own stable limit)
+//     element's own stable limit); QUADL step 256, at about 1 us
 //   SHREV 512: a block of about 0.1 ms at about 0.2 us an element
 //   HEAT2 1024, HEAT3 512: taken from the thermal solids' heat residual
 //     (HEAT3's hexahedra of eight points some times HEAT2's work)
@@ -147,6 +147,7 @@ inline int ttr2d_heat = 1024;    // TTR2D heat capacities and residual (tlma19, 
 inline int quad4 = 256;          // QUAD4 internal forces (resvp3)
 inline int quadl = 256;          // QUADL internal forces (resv17)
 inline int quad4_step = 64;      // QUAD4 critical step (codelt3)
+inline int quadl_step = 256;     // QUADL critical step (delt17)
 inline int shrev = 512;          // SHREV internal forces (resvp9)
 inline int heat2 = 1024;         // HEAT2 conduction and capacities (heat21)
 inline int heat3 = 512;          // HEAT3 conduction and capacities (heat22)
