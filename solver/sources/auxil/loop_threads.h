@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -336,6 +337,31 @@ template <class Body>
 void in_blocks(long long n, int grain, int most, Body&& body) {
   const int nth = std::min(loop_threads(n, grain), std::max(most, 1));
   run_working(nth, [&](int tid, int nt) { body(n * tid / nt, n * (tid + 1) / nt); });
+}
+
+// The least of step(i) over the items i of [0, n) (a NaN left out), in one
+// block of consecutive items per thread on at most most threads, each
+// keeping the least of its block, the least of those taken at the end: a
+// minimum, the same on any thread count. The largest double when there is
+// none.
+template <class Step>
+double least_in_blocks(long long n, int most, Step step) {
+  constexpr int cap = 64;
+  double least[cap];
+  const int nb = std::clamp(most, 1, cap);
+  std::fill(least, least + nb, std::numeric_limits<double>::max());
+  run_working(nb, [&](int tid, int nt) {
+    double d = std::numeric_limits<double>::max();
+    for (long long i = n * tid / nt; i < n * (tid + 1) / nt; ++i) {
+      const double v = step(i);
+      if (v < d) d = v;
+    }
+    least[tid] = d;
+  });
+  double r = std::numeric_limits<double>::max();
+  for (int t = 0; t < nb; ++t)
+    if (least[t] < r) r = least[t];
+  return r;
 }
 
 // The same for the explicit update's loops over n items of `per` values

@@ -213,24 +213,16 @@ void codelt3(int nelem, double& deltc, const imat& lnods, const ivec& matno, con
       if (w[0] > 0.0)
         for (int n = 0; n < 4; ++n) shares.add(lnods(n + 1, e), 0, w[1 + n], w[0] * w[0]);
     }
-  double least[64];
-  const int nb = std::min(nth, 64);
-  std::fill(least, least + nb, std::numeric_limits<double>::max());
-  run_working(nb, [&](int tid, int nt) {
-    double d = std::numeric_limits<double>::max();
-    const long long b = (long long)nelem * tid / nt, end = (long long)nelem * (tid + 1) / nt;
-    for (int e = int(b) + 1; e <= int(end); ++e) {
-      if (matno(e) % 1000 == 0) continue;
-      const double* w = own.data() + 5 * std::size_t(e - 1);
-      double dt = w[0];
-      const int nodes[4] = {lnods(1, e), lnods(2, e), lnods(3, e), lnods(4, e)};
-      if (grow && dt > 0.0) dt = std::sqrt(shares.grown_step2(nodes, w + 1, 4, 0, dt * dt));
-      if (dt < d) d = dt;
-    }
-    least[tid] = d;
+  const double least = least_in_blocks(nelem, nth, [&](long long i) {
+    const int e = int(i) + 1;
+    if (matno(e) % 1000 == 0) return std::numeric_limits<double>::max();
+    const double* w = own.data() + 5 * std::size_t(i);
+    double dt = w[0];
+    const int nodes[4] = {lnods(1, e), lnods(2, e), lnods(3, e), lnods(4, e)};
+    if (grow && dt > 0.0) dt = std::sqrt(shares.grown_step2(nodes, w + 1, 4, 0, dt * dt));
+    return dt;
   });
-  for (int t = 0; t < nb; ++t)
-    if (least[t] < deltc) deltc = least[t];
+  if (least < deltc) deltc = least;
 }
 
 }  // namespace vosk::ele03_db

@@ -423,26 +423,18 @@ void delt17(const ele17_set& set, double& deltc, const rmat& coord, bool sms, do
       if (w[0] > 0.0)
         for (int a = 0; a < 4; ++a) shares.add(set.elems[p].lnods[a], 0, w[1 + a], w[0] * w[0]);
     }
-  double least[64];
-  const int nb = std::min(nth, 64);
-  std::fill(least, least + nb, std::numeric_limits<double>::max());
-  run_working(nb, [&](int tid, int nt) {
-    double d = std::numeric_limits<double>::max();
-    const long long b = (long long)nelem * tid / nt, end = (long long)nelem * (tid + 1) / nt;
-    for (std::size_t p = std::size_t(b); p < std::size_t(end); ++p) {
-      const double* w = own.data() + 5 * p;
-      double dt = w[0];
-      if (dt > 0.0 && grow) {
-        const ele17& e = set.elems[p];
-        const int nodes[4] = {e.lnods[0], e.lnods[1], e.lnods[2], e.lnods[3]};
-        dt = std::sqrt(shares.grown_step2(nodes, w + 1, 4, 0, dt * dt));
-      }
-      if (dt < d) d = dt;
+  const double least = least_in_blocks(nelem, nth, [&](long long i) {
+    const std::size_t p = std::size_t(i);
+    const double* w = own.data() + 5 * p;
+    double dt = w[0];
+    if (dt > 0.0 && grow) {
+      const ele17& e = set.elems[p];
+      const int nodes[4] = {e.lnods[0], e.lnods[1], e.lnods[2], e.lnods[3]};
+      dt = std::sqrt(shares.grown_step2(nodes, w + 1, 4, 0, dt * dt));
     }
-    least[tid] = d;
+    return dt;
   });
-  for (int t = 0; t < nb; ++t)
-    if (least[t] < deltc) deltc = least[t];
+  if (least < deltc) deltc = least;
 }
 
 }  // namespace vosk::ele17_db

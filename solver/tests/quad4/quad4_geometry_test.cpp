@@ -255,8 +255,7 @@ TEST(Quad4Geometry, StrainMatrixAndTheUpdateOfTheInverseTensor) {
 // three elements each.
 TEST(Quad4Geometry, CriticalTimeStepOnSeveralThreads) {
   const tk::small_grains grains;
-  const bool busy = leave_busy_cores;
-  leave_busy_cores = false;
+  const tk::busy_cores_used all;
   const int threads = omp_get_max_threads();
   for (const int nth : {1, 4}) {
     SCOPED_TRACE(std::to_string(nth) + " threads");
@@ -278,5 +277,4 @@ TEST(Quad4Geometry, CriticalTimeStepOnSeveralThreads) {
     EXPECT_NEAR(geo_step(s), 0.25, 1e-12);
   }
   omp_set_num_threads(threads);
-  leave_busy_cores = busy;
 }

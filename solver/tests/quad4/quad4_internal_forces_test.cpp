@@ -213,8 +213,7 @@ TEST(Quad4InternalForces, TheFirstInvertedElementInListOrderStopsTheLoopOnAnyThr
   const double e = 1000.0, nu = 0.3, g = e / (2 * (1 + nu)), lam = e * nu / ((1 + nu) * (1 - 2 * nu));
   const double a = 1e-4, sxx = (lam + 2 * g) * a;
   const tk::small_grains grains;
-  const bool busy = leave_busy_cores;
-  leave_busy_cores = false;
+  const tk::busy_cores_used all;
   const int threads = omp_get_max_threads();
   omp_set_num_threads(4);
   for (const int ngaus : {2, 1}) {
@@ -256,5 +255,4 @@ TEST(Quad4InternalForces, TheFirstInvertedElementInListOrderStopsTheLoopOnAnyThr
     }
   }
   omp_set_num_threads(threads);
-  leave_busy_cores = busy;
 }

@@ -309,8 +309,7 @@ TEST(QuadlGeometry, CriticalTimeStepOfAxisymmetricElementsNearTheAxis) {
 // thread and on four of three elements each.
 TEST(QuadlGeometry, CriticalTimeStepOnSeveralThreads) {
   const tk::small_grains grains;
-  const bool busy = leave_busy_cores;
-  leave_busy_cores = false;
+  const tk::busy_cores_used all;
   const int threads = omp_get_max_threads();
   for (const int nth : {1, 4}) {
     SCOPED_TRACE(std::to_string(nth) + " threads");
@@ -332,5 +331,4 @@ TEST(QuadlGeometry, CriticalTimeStepOnSeveralThreads) {
     EXPECT_NEAR(dt, 0.95 * 0.25, 1e-8);
   }
   omp_set_num_threads(threads);
-  leave_busy_cores = busy;
 }
