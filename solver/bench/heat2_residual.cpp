@@ -2,13 +2,16 @@
 // calls it after every step, and the critical thermal step (task TINCDT)
 // as the increment is recomputed: a gently distorted block of 400 x 250
 // four-node quadrilaterals with 2 x 2 points and a heat source, plane and
-// axisymmetric, per element and call.
+// axisymmetric, per element and call; the residual and the lumped
+// capacities (task TLMASS) on 1, 2, 4 and 8 threads (the first argument;
+// counters those of force_timing.h), the step on one.
 #include <benchmark/benchmark.h>
 
 #include "ele21/ele21_db.h"
 #include "heat_material.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
+#include "force_timing.h"
 #include "sheet_grid.h"
 
 namespace {
@@ -56,19 +59,34 @@ const ele21_set& heat2_block() {
   return s;
 }
 
+bench::one_thread one_residual[2], one_capacity[2];
+
+// (threads, problem type): 1 plane, 3 axisymmetric
+void heat_args(benchmark::internal::Benchmark* b) {
+  for (int ntype : {1, 3})
+    for (int t : {1, 2, 4, 8}) b->Args({t, ntype});
+}
+
 void conduction_residual(benchmark::State& state) {
   const ele21_set& s = heat2_block();
-  const int ntype = int(state.range(0));
-  for (auto _ : state) {
-    npo_db::tresi.fill(0.0);
-    ele21_db::heat21(s, ntype, npo_db::tempe, npo_db::coora, npo_db::iftmp, npo_db::tresi, 0.0);
-    benchmark::DoNotOptimize(npo_db::tresi.data());
-  }
-  state.counters["ns_per_element"] =
-      benchmark::Counter(double(s.nelem), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  const int ntype = int(state.range(1));
+  int ierr = 0;
+  bench::bench_forces(
+      state, s.nelem, one_residual[ntype == 3], ierr, [] { npo_db::tresi.fill(0.0); },
+      [&] { ele21_db::heat21(s, ntype, npo_db::tempe, npo_db::coora, npo_db::iftmp, npo_db::tresi, 0.0); });
 }
-// 1 plane, 3 axisymmetric
-BENCHMARK(conduction_residual)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(conduction_residual)->Apply(heat_args)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void capacities(benchmark::State& state) {
+  const ele21_set& s = heat2_block();
+  const int ntype = int(state.range(1));
+  npo_db::tmass = rvec(ctrl_db::npoin);
+  int ierr = 0;
+  bench::bench_forces(
+      state, s.nelem, one_capacity[ntype == 3], ierr, [] { npo_db::tmass.fill(0.0); },
+      [&] { ele21_db::luma21(s, ntype, npo_db::coora, npo_db::iftmp, npo_db::tmass); });
+}
+BENCHMARK(capacities)->Apply(heat_args)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void critical_step(benchmark::State& state) {
   const ele21_set& s = heat2_block();

@@ -1,13 +1,17 @@
 // The HEAT3 conduction residual (task TRESID) as the explicit heat step
 // calls it after every step, and the critical thermal step (task TINCDT)
 // as the increment is recomputed: a block of 50 x 50 x 40 eight-node
-// hexahedra with 2 x 2 x 2 points and a heat source, per element and call.
+// hexahedra with 2 x 2 x 2 points and a heat source, per element and call;
+// the residual and the lumped capacities (task TLMASS) on 1, 2, 4 and 8
+// threads (the argument; counters those of force_timing.h), the step on
+// one.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
 
 #include "ele22/ele22_db.h"
+#include "force_timing.h"
 #include "heat_material.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
@@ -62,17 +66,26 @@ const ele22_set& heat3_block() {
   return s;
 }
 
+bench::one_thread one_residual, one_capacity;
+
 void conduction_residual(benchmark::State& state) {
   const ele22_set& s = heat3_block();
-  for (auto _ : state) {
-    npo_db::tresi.fill(0.0);
-    ele22_db::heat22(s, npo_db::tempe, npo_db::coora, npo_db::iftmp, npo_db::tresi, 0.0);
-    benchmark::DoNotOptimize(npo_db::tresi.data());
-  }
-  state.counters["ns_per_element"] =
-      benchmark::Counter(double(s.nelem), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  int ierr = 0;
+  bench::bench_forces(
+      state, s.nelem, one_residual, ierr, [] { npo_db::tresi.fill(0.0); },
+      [&] { ele22_db::heat22(s, npo_db::tempe, npo_db::coora, npo_db::iftmp, npo_db::tresi, 0.0); });
 }
-BENCHMARK(conduction_residual)->Unit(benchmark::kMillisecond);
+BENCHMARK(conduction_residual)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void capacities(benchmark::State& state) {
+  const ele22_set& s = heat3_block();
+  npo_db::tmass = rvec(ctrl_db::npoin);
+  int ierr = 0;
+  bench::bench_forces(
+      state, s.nelem, one_capacity, ierr, [] { npo_db::tmass.fill(0.0); },
+      [&] { ele22_db::luma22(s, npo_db::coora, npo_db::iftmp, npo_db::tmass); });
+}
+BENCHMARK(capacities)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void critical_step(benchmark::State& state) {
   const ele22_set& s = heat3_block();

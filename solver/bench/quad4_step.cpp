@@ -2,10 +2,13 @@
 // it, with the element's own stable limit, and the lumped masses (task
 // LUMASS): a gently distorted block of 400 x 250 four-node quadrilaterals of
 // steel with 2 x 2 points, in plane stress, plane strain and axisymmetry,
-// per element and call.
+// per element and call; the step on 1, 2, 4 and 8 threads (the first
+// argument; counters those of force_timing.h).
 #include <benchmark/benchmark.h>
 
 #include <memory>
+
+#include "force_timing.h"
 
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
@@ -74,19 +77,24 @@ const ele03_db::ele03_set& quad4_block() {
   return s;
 }
 
+vosk::bench::one_thread one_step[3];
+
 void critical_step(benchmark::State& state) {
   const ele03_db::ele03_set& s = quad4_block();
-  ctrl_db::ntype = int(state.range(0));
-  for (auto _ : state) {
-    double dt = 1.0e30;
-    ele03_db::codelt3(s.nelem, dt, s.lnods, s.matno, npo_db::coora, false, 1.0, 0.0);
-    benchmark::DoNotOptimize(dt);
-  }
-  state.counters["ns_per_element"] =
-      benchmark::Counter(double(s.nelem), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  ctrl_db::ntype = int(state.range(1));
+  int ierr = 0;
+  double dt = 1.0e30;
+  vosk::bench::bench_forces(
+      state, s.nelem, one_step[ctrl_db::ntype - 1], ierr, [&] { dt = 1.0e30; },
+      [&] { ele03_db::codelt3(s.nelem, dt, s.lnods, s.matno, npo_db::coora, false, 1.0, 0.0); });
+  benchmark::DoNotOptimize(dt);
 }
-// 1 plane stress, 2 plane strain, 3 axisymmetric
-BENCHMARK(critical_step)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+// (threads, problem type): 1 plane stress, 2 plane strain, 3 axisymmetric
+void step_args(benchmark::internal::Benchmark* b) {
+  for (int ntype : {1, 2, 3})
+    for (int t : {1, 2, 4, 8}) b->Args({t, ntype});
+}
+BENCHMARK(critical_step)->Apply(step_args)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void lumped_mass(benchmark::State& state) {
   const ele03_db::ele03_set& s = quad4_block();

@@ -2,12 +2,16 @@
 // them: a gently distorted block of 400 x 250 total-Lagrangian
 // quadrilaterals of elastic steel (type 1) stretched by 1 % along x, with
 // four points (mean-dilatation pressure) and with one point and hourglass
-// forces, in plane strain and axisymmetry, per element and step; and the
-// critical step of the same sets (task INCDLT, every NCDLT steps), per
-// element. The loops are serial.
+// forces, in plane strain and axisymmetry, per element and step, on 1, 2,
+// 4 and 8 threads (the first argument; counters those of force_timing.h);
+// and the critical step of the same sets (task INCDLT, every NCDLT steps,
+// on one thread), per element.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <utility>
+
+#include "force_timing.h"
 
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
@@ -82,22 +86,26 @@ ele17_db::ele17_set& quadl_block(int ngaus, int ntype) {
   return *s;
 }
 
+// One one-thread reference a case (points, problem type).
+vosk::bench::one_thread one_forces[2][2];
+
 void internal_forces(benchmark::State& state) {
-  const int ngaus = int(state.range(0)), ntype = int(state.range(1));
+  const int ngaus = int(state.range(1)), ntype = int(state.range(2));
   ele17_db::ele17_set& s = quadl_block(ngaus, ntype);
-  for (auto _ : state) {
-    int ierr = 0;
+  int ierr = 0;
+  vosk::bench::bench_forces(state, s.nelem, one_forces[ngaus == 4][ntype == 3], ierr, [&] {
     if (ngaus == 4)
       ele17_db::resv17(s, ntype, npo_db::coora, npo_db::resid, ierr, 0.0, npo_db::coord);
     else
       ele17_db::resv17r(s, ntype, npo_db::coora, npo_db::resid, ierr, 0.0, npo_db::coord, 0.0);
-    benchmark::DoNotOptimize(npo_db::resid.data());
-  }
-  state.counters["ns_per_element"] =
-      benchmark::Counter(double(s.nelem), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  });
 }
-// (points, problem type): 2 plane strain, 3 axisymmetric
-BENCHMARK(internal_forces)->Args({4, 2})->Args({4, 3})->Args({1, 2})->Args({1, 3})->Unit(benchmark::kMillisecond);
+// (threads, points, problem type): 2 plane strain, 3 axisymmetric
+void forces_args(benchmark::internal::Benchmark* b) {
+  for (const auto& [ngaus, ntype] : {std::pair{4, 2}, {4, 3}, {1, 2}, {1, 3}})
+    for (int t : {1, 2, 4, 8}) b->Args({t, ngaus, ntype});
+}
+BENCHMARK(internal_forces)->Apply(forces_args)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void critical_step(benchmark::State& state) {
   const int ngaus = int(state.range(0)), ntype = int(state.range(1));

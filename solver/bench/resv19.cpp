@@ -1,12 +1,14 @@
-// The thermo-mechanical step of TTR2D sets per element and call, on the
-// calling thread as the step runs them: a plane-strain block of 300 x 200
+// The thermo-mechanical step of TTR2D sets per element and call: a plane-strain block of 300 x 200
 // unit squares split into 120 000 triangles (Eulerian form), stretched and
 // shaken so that every element is strained, of a von Mises material of
 // type 4 with linear hardening yielding everywhere, with a temperature
 // field over the block and a curve of E over temperature:
 //   BM_resv19   the internal forces (task RESVPL) over a small step;
 //   BM_tres19   the heat residual (task TRESID) with the heat sources the
-//               forces left.
+//               forces left;
+//   BM_tlma19   the lumped heat capacities (task TLMASS);
+// on 1, 2, 4 and 8 threads (the argument). Counters: those of
+// force_timing.h.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -123,43 +125,36 @@ void build() {
   gaus19(s.elems, npo_db::coord, istop, s.gauss, 0.0, 2);
 }
 
-// Times one call per iteration: the median real time per element and call.
-template <class Call>
-void per_element(benchmark::State& state, Call call) {
-  std::vector<double> wall;
-  wall.reserve(1000);
-  for (auto _ : state) {
-    const auto w0 = std::chrono::steady_clock::now();
-    call();
-    benchmark::ClobberMemory();
-    const double dw = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
-    state.SetIterationTime(dw);
-    wall.push_back(dw);
-  }
-  state.counters["ns_per_elem"] = 1.0e9 * bench::bench_median(wall) / block->nelem;
-}
+using bench::one_thread;
+one_thread one_forces, one_heat, one_capacity;
 
 void BM_resv19(benchmark::State& state) {
   build();
   int ierr = 0;
-  per_element(state, [&] {
-    npo_db::resid.fill(0.0);
-    resv19(*block, ierr);
-  });
-  if (ierr != 0) state.SkipWithError("the internal forces failed");
+  bench::bench_forces(
+      state, block->nelem, one_forces, ierr, [] { npo_db::resid.fill(0.0); }, [&] { resv19(*block, ierr); });
 }
 
 void BM_tres19(benchmark::State& state) {
   build();
   int ierr = 0;
   resv19(*block, ierr);  // the heat sources of a plastic step
-  per_element(state, [&] {
-    npo_db::tresi.fill(0.0);
-    tres19(*block, npo_db::coora, npo_db::tresi);
-  });
+  bench::bench_forces(
+      state, block->nelem, one_heat, ierr, [] { npo_db::tresi.fill(0.0); },
+      [&] { tres19(*block, npo_db::coora, npo_db::tresi); });
+}
+
+void BM_tlma19(benchmark::State& state) {
+  build();
+  int ierr = 0;
+  npo_db::tmass = rvec(ctrl_db::npoin);
+  bench::bench_forces(
+      state, block->nelem, one_capacity, ierr, [] { npo_db::tmass.fill(0.0); },
+      [&] { tlma19(*block, npo_db::tmass, npo_db::iftmp, ctrl_db::ntype, npo_db::coord); });
 }
 
 }  // namespace
 
-BENCHMARK(BM_resv19)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_tres19)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resv19)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tres19)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tlma19)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);

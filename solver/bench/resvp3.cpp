@@ -1,12 +1,11 @@
-// The internal forces of a QUAD4 set per element and step (serial, as the
-// family computes them): a gently distorted block of 400 x 250 = 100 000
+// The internal forces of a QUAD4 set per element and step, on 1, 2, 4 and 8
+// threads (the argument; counters those of force_timing.h): a gently distorted block of 400 x 250 = 100 000
 // quadrilaterals whose nodes go back and forth between the reference block
 // and a stretched and sheared one, of an elastic-plastic type-3 material
 // (linear hardening) that yields on the first pass, as
 //   plane_strain_2x2  resvp3, mean dilatation;
 //   axisym_2x2        resvp3 in axisymmetry (hoop terms);
 //   plane_strain_1pt  resvp3r, one point with hourglass stabilisation.
-// Counter ns_per_elem: the median real time per element and step.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -92,7 +91,7 @@ void build() {
   }
 }
 
-bench::one_thread one;
+bench::one_thread one[3];
 
 void bench_case(benchmark::State& state, int ntype, int which) {
   build();
@@ -100,15 +99,16 @@ void bench_case(benchmark::State& state, int ntype, int which) {
   instr3(s.strsg, s.nelem * s.ngaus * s.ngaus);
   int ierr = 0;
   bool forth = true;
-  bench::bench_forces(state, s.nelem, one, ierr, [&] {
+  bench::bench_forces(state, s.nelem, one[which == 0 ? ntype - 2 : 2], ierr, [&] {
     npo_db::resid.fill(0.0);
     const rmat& from = forth ? x0 : x1;
     const rmat& to = forth ? x1 : x0;
     if (which == 0)
       resvp3(to, npo_db::resid, s.strsg, from, s.weigp, s.shape, s.deriv, s.lnods, s.matno, s.nelem, s.ngaus, ntype,
-             ierr, 1e-7);
+             ierr, 1e-7, s.slots);
     else
-      resvp3r(to, npo_db::resid, s.strsg, from, s.stabs, s.lnods, s.matno, s.nelem, ntype, ierr, 1e-7, s.hgacc);
+      resvp3r(to, npo_db::resid, s.strsg, from, s.stabs, s.lnods, s.matno, s.nelem, ntype, ierr, 1e-7, s.hgacc,
+              s.slots);
     forth = !forth;
   });
 }
@@ -117,8 +117,8 @@ void BM_resvp3_plane_strain_2x2(benchmark::State& state) { bench_case(state, 2, 
 void BM_resvp3_axisym_2x2(benchmark::State& state) { bench_case(state, 3, 0); }
 void BM_resvp3r_plane_strain_1pt(benchmark::State& state) { bench_case(state, 2, 1); }
 
-BENCHMARK(BM_resvp3_plane_strain_2x2)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_resvp3_axisym_2x2)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_resvp3r_plane_strain_1pt)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resvp3_plane_strain_2x2)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resvp3_axisym_2x2)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resvp3r_plane_strain_1pt)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,14 +2,15 @@
 // chain of 100 000 elements along x (from x = 100, so that in axisymmetry
 // it is an annular plate) on a SHREV1 section 0.1 thick, stretched by 2 %
 // and bent into a wave of amplitude 0.1 with the nodal angles turned
-// along. The argument is the case:
+// along. The second argument is the case:
 //   0  plane beam (ntype 1), two nodes, one point, elastic;
 //   1  plane strain, three nodes, two points, elastic;
 //   2  axisymmetry, three nodes, two points, elastic;
 //   3  axisymmetry, three nodes, two points, Mises with linear hardening
 //      (every point returns at every call: the plastic strains are cleared
 //      before each call, outside the timing).
-// The loop is serial: one thread.
+// On 1, 2, 4 and 8 threads (the first argument; counters those of
+// force_timing.h), as the step calls it (no energy sums).
 //
 // Counter ns_per_elem: real time per element and step (median of the calls).
 #include <benchmark/benchmark.h>
@@ -148,37 +149,39 @@ ele09_set* build(int kase) {
   return s;
 }
 
+bench::one_thread one[4];
+
 void BM_resvp9(benchmark::State& state) {
-  const int kase = int(state.range(0));
+  const int kase = int(state.range(1));
   ele09_set& s = *build(kase);
   int ierr = 0;
-  double energ[8];
-  std::vector<double> wall;
-  wall.reserve(1000);
-  for (auto _ : state) {
-    if (kase == 3)
-      for (ele09& e : s.elems) {
-        e.strap = 0.0;
-        e.ehist = 0.0;
-      }
-    const auto w0 = std::chrono::steady_clock::now();
-    resvp9(ctrl_db::ntype, s, npo_db::coora, npo_db::euler, npo_db::resid, energ, ierr, false, false, npo_db::coorb,
-           npo_db::coort, npo_db::ifact);
-    benchmark::ClobberMemory();
-    const double dw = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
-    state.SetIterationTime(dw);
-    wall.push_back(dw);
-  }
-  if (ierr != 0) state.SkipWithError("the internal forces failed");
+  bench::bench_forces(
+      state, s.nelem, one[kase], ierr,
+      [&] {
+        if (kase == 3)
+          for (ele09& e : s.elems) {
+            e.strap = 0.0;
+            e.ehist = 0.0;
+          }
+      },
+      [&] {
+        resvp9(ctrl_db::ntype, s, npo_db::coora, npo_db::euler, npo_db::resid, nullptr, ierr, false, false,
+               npo_db::coorb, npo_db::coort, npo_db::ifact);
+      });
   if (kase == 3) {
     double yielded = 0.0;
     for (const ele09& e : s.elems)
       for (int g = 1; g <= s.ngaus; ++g) yielded += e.ehist(1, g) > 0.0 ? 1.0 : 0.0;
     state.counters["yielded"] = yielded / (double(s.ngaus) * s.nelem);
   }
-  state.counters["ns_per_elem"] = 1.0e9 * bench::bench_median(wall) / s.nelem;
+}
+
+// (threads, case)
+void cases(benchmark::internal::Benchmark* b) {
+  for (int kase = 0; kase <= 3; ++kase)
+    for (int t : {1, 2, 4, 8}) b->Args({t, kase});
 }
 
 }  // namespace
 
-BENCHMARK(BM_resvp9)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resvp9)->Apply(cases)->UseManualTime()->Unit(benchmark::kMillisecond);

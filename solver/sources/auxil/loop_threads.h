@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +85,16 @@ namespace vosk {
 //     element, BEAM2 460, SPOT 70 (two nodes) to 195 (six), RIGID heat
 //     310, the nodal TETRA node loop several times its element loop); the
 //     RIGID heat step 32, at 3.9 us an element (its largest eigenvalue)
+//   TTR2D 512: taken from TR2D (the same triangles, the Eulerian form)
+//   TTR2D heat 1024: taken from the TSOLAG and TSSOLA heat residual (a
+//     loop of some tens of nanoseconds an element)
+//   QUAD4 256, QUADL 256: blocks of about 0.1 ms at 0.4-0.6 us an element
+//     on one thread, as SHELQ's
+//   QUAD4 step 64: a block of about 0.3 ms at 5 us an element (the
+//     element's own stable limit); QUADL step 256, at about 1 us
+//   SHREV 512: a block of about 0.1 ms at about 0.2 us an element
+//   HEAT2 1024, HEAT3 512: taken from the thermal solids' heat residual
+//     (HEAT3's hexahedra of eight points some times HEAT2's work)
 //   contact-4 search 512: the projection loop alone (contact_pair_step,
 //     the rest of the pair step on one thread) of 1024, 2025 and 4096
 //     slave nodes 1.24-1.48, 1.90-3.19, 1.85-2.81 (298-318 us for 1024);
@@ -165,6 +176,15 @@ inline int rigid_heat = 256;     // RIGID heat residual (tres10)
 inline int rigid_heat_step = 32; // RIGID heat step (code10)
 inline int tetra_nodes = 128;    // TETRA nodal-averaged forces, nodes (resv04n)
 inline int tetra_nodal = 1024;   // TETRA nodal-averaged forces, elements (resv04e)
+inline int ttr2d = 512;          // TTR2D internal forces (resv19)
+inline int ttr2d_heat = 1024;    // TTR2D heat capacities and residual (tlma19, tres19)
+inline int quad4 = 256;          // QUAD4 internal forces (resvp3)
+inline int quadl = 256;          // QUADL internal forces (resv17)
+inline int quad4_step = 64;      // QUAD4 critical step (codelt3)
+inline int quadl_step = 256;     // QUADL critical step (delt17)
+inline int shrev = 512;          // SHREV internal forces (resvp9)
+inline int heat2 = 1024;         // HEAT2 conduction and capacities (heat21)
+inline int heat3 = 512;          // HEAT3 conduction and capacities (heat22)
 inline int cont4_search = 512;   // contact-4 projection loop, slave nodes
 inline int cont4_force = 256;    // contact-4 force loop, force-list entries
 inline int drawbead = 1024;      // drawbead relocations, units of work of a pair (drawbead_forces)
@@ -354,6 +374,31 @@ template <class Body>
 void in_blocks(long long n, int grain, int most, Body&& body) {
   const int nth = std::min(loop_threads(n, grain), std::max(most, 1));
   run_working(nth, [&](int tid, int nt) { body(n * tid / nt, n * (tid + 1) / nt); });
+}
+
+// The least of step(i) over the items i of [0, n) (a NaN left out), in one
+// block of consecutive items per thread on at most most threads, each
+// keeping the least of its block, the least of those taken at the end: a
+// minimum, the same on any thread count. The largest double when there is
+// none.
+template <class Step>
+double least_in_blocks(long long n, int most, Step step) {
+  constexpr int cap = 64;
+  double least[cap];
+  const int nb = std::clamp(most, 1, cap);
+  std::fill(least, least + nb, std::numeric_limits<double>::max());
+  run_working(nb, [&](int tid, int nt) {
+    double d = std::numeric_limits<double>::max();
+    for (long long i = n * tid / nt; i < n * (tid + 1) / nt; ++i) {
+      const double v = step(i);
+      if (v < d) d = v;
+    }
+    least[tid] = d;
+  });
+  double r = std::numeric_limits<double>::max();
+  for (int t = 0; t < nb; ++t)
+    if (least[t] < r) r = least[t];
+  return r;
 }
 
 // The same for the explicit update's loops over n items of `per` values

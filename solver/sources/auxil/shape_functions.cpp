@@ -209,8 +209,7 @@ void shape9(double* weigh, double* posgp, double* shape, double* deriv, int nnod
   }
 }
 
-void jacob3(double* cartd, const double* deriv, double& detj, const double* elcod, int elem, int nnode,
-            int& istop) {
+bool jacob3_quiet(double* cartd, const double* deriv, double& detj, const double* elcod, int nnode) {
   double j11 = 0.0, j21 = 0.0, j12 = 0.0, j22 = 0.0;
   for (int n = 0; n < nnode; ++n) {
     j11 += elcod[2 * n] * deriv[n];
@@ -219,26 +218,30 @@ void jacob3(double* cartd, const double* deriv, double& detj, const double* elco
     j22 += elcod[2 * n + 1] * deriv[nnode + n];
   }
   detj = j11 * j22 - j12 * j21;
-  if (detj <= 0.0) {
-    // The report goes to the screen, then to the listing.
-    const std::string head[5] = {"", "", "  PROGRAM halted in SUBROUTINE jacob3",
-                                 std::string(11, ' ') + " zero or negative area",
-                                 std::string(11, ' ') + " element number " + fmt::I(elem, 5)};
-    auto node_line = [&](int n) { return fmt::E(elcod[2 * n], 15, 4) + fmt::E(elcod[2 * n + 1], 15, 4); };
-    for (const auto& l : head) fio::screen(l);
-    for (int n = 0; n < nnode; ++n) fio::screen(node_line(n));
-    fio::screen(fmt::E(detj, 15, 4));
-    for (const auto& l : head) wline(lispa0::lures, l);
-    for (int n = 0; n < nnode; ++n) wline(lispa0::lures, node_line(n));
-    wline(lispa0::lures, fmt::E(detj, 15, 4));
-    istop = 1;
-    return;
-  }
+  if (detj <= 0.0) return false;
   const double k11 = j22 / detj, k21 = -j21 / detj, k12 = -j12 / detj, k22 = j11 / detj;
   for (int n = 0; n < nnode; ++n) {
     cartd[n] = deriv[n] * k11 + deriv[nnode + n] * k21;
     cartd[nnode + n] = deriv[n] * k12 + deriv[nnode + n] * k22;
   }
+  return true;
+}
+
+void jacob3(double* cartd, const double* deriv, double& detj, const double* elcod, int elem, int nnode,
+            int& istop) {
+  if (jacob3_quiet(cartd, deriv, detj, elcod, nnode)) return;
+  // The report goes to the screen, then to the listing.
+  const std::string head[5] = {"", "", "  PROGRAM halted in SUBROUTINE jacob3",
+                               std::string(11, ' ') + " zero or negative area",
+                               std::string(11, ' ') + " element number " + fmt::I(elem, 5)};
+  auto node_line = [&](int n) { return fmt::E(elcod[2 * n], 15, 4) + fmt::E(elcod[2 * n + 1], 15, 4); };
+  for (const auto& l : head) fio::screen(l);
+  for (int n = 0; n < nnode; ++n) fio::screen(node_line(n));
+  fio::screen(fmt::E(detj, 15, 4));
+  for (const auto& l : head) wline(lispa0::lures, l);
+  for (int n = 0; n < nnode; ++n) wline(lispa0::lures, node_line(n));
+  wline(lispa0::lures, fmt::E(detj, 15, 4));
+  istop = 1;
 }
 
 }  // namespace vosk

@@ -56,5 +56,7 @@ void shape9(double* weigh, double* posgp, double* shape, double* deriv, int nnod
 // set to 1 and cartd is left unchanged; otherwise istop is not touched.
 void jacob3(double* cartd, const double* deriv, double& detj, const double* elcod, int elem, int nnode,
             int& istop);
+// The same without the report: false for a zero or negative determinant.
+bool jacob3_quiet(double* cartd, const double* deriv, double& detj, const double* elcod, int nnode);
 
 }  // namespace vosk

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "auxil/farray.h"
+#include "lbst/rf_force_sums.h"
 
 namespace vosk {
 
@@ -30,6 +31,7 @@ struct ele21_set {
   ivec ngrqs;                    // (nreqs) never filled
   rmat shape;                    // (nnode, ngaus^2) shape functions at the points
   rarr3 deriv;                   // (nnode, 2, ngaus^2) natural derivatives at the points
+  mutable nodal_slots<1> hslots; // the heat loops' nodal values by equation (work of luma21 and heat21)
   std::unique_ptr<ele21_set> next;
 
   ele21_set() = default;

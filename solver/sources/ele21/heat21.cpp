@@ -2,11 +2,16 @@
 // the geometry check, lumped heat capacities, conduction residual with heat
 // source and critical thermal step, plane (unit thickness) or axisymmetric.
 // Per element only fixed-size arrays; section values are looked up when the
-// section number changes from one element to the next.
+// section number changes from one element to the next. The capacities and
+// the residual run in parallel over the elements (loop_grains::heat2,
+// heat22_loop), the same bits on any number of threads.
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "auxil/shape_functions.h"
 #include "auxil/vector_helpers.h"
@@ -237,68 +242,106 @@ double heat2_quad_limit(const ele21_set& s, bool axisym, const rmat& coora, int 
   return top > 0.0 ? 2.0 / top : 0.0;
 }
 
-template <int NN>
-void heat2_capacities(const ele21_set& s, bool axisym, const rmat& coora, const imat& iftmp, rvec& tmass) {
+// The determinant of a point: with stops heat2_point's (its report and
+// stop on one that is not positive), else the Jacobian's, whatever it is.
+template <int NN, bool stops>
+double heat2_det(std::string_view who, const ele21_set& s, int e, const double* elcod, const double* deriv,
+                 double* jac) {
+  if constexpr (stops)
+    return heat2_point<NN>(who, s, e, elcod, deriv, jac);
+  else
+    return heat2_jacobian<NN>(elcod, deriv, jac);
+}
+
+// The capacities of element e into val(NN), at(NN) their equations; with
+// stops false, false on a non-positive Jacobian.
+template <int NN, bool stops>
+bool heat2_capacity_element(const ele21_set& s, bool axisym, const rmat& coora, const imat& iftmp,
+                            heat22_sections& sections, int e, double* val, int* at) {
   const int npts = heat2_points(s);
   double elcod[2 * NN], jac[4], cap[NN];
-  heat22_sections sections("HEAT2");
-  for (int e = 1; e <= s.nelem; ++e) {
-    const heat22_props& p = sections.of(s.matno(e));
-    const double rc = p.rho * p.c;
-    heat2_gather(s, coora, e, elcod);
-    std::fill(cap, cap + NN, 0.0);
-    for (int g = 1; g <= npts; ++g) {
-      const double* shape = s.shape.ptr(1, g);
-      const double det = heat2_point<NN>("LUMA21", s, e, elcod, s.deriv.ptr(1, 1, g), jac);
-      const double r = axisym ? heat2_radius<NN>(shape, elcod) : 1.0;
-      const double f = heat2_factor(heat2_weight(s, g), det, r, axisym);
-      for (int a = 0; a < NN; ++a) cap[a] += f * shape[a];
-    }
-    for (int a = 1; a <= NN; ++a) {
-      const int q = iftmp(1, s.lnods(a, e));
-      if (q > 0) tmass(q) += cap[a - 1] * rc;
-    }
+  const heat22_props& p = sections.of(s.matno(e));
+  const double rc = p.rho * p.c;
+  heat2_gather(s, coora, e, elcod);
+  std::fill(cap, cap + NN, 0.0);
+  for (int g = 1; g <= npts; ++g) {
+    const double* shape = s.shape.ptr(1, g);
+    const double* deriv = s.deriv.ptr(1, 1, g);
+    const double det = heat2_det<NN, stops>("LUMA21", s, e, elcod, deriv, jac);
+    if (!(det > 0.0)) return false;
+    const double r = axisym ? heat2_radius<NN>(shape, elcod) : 1.0;
+    const double f = heat2_factor(heat2_weight(s, g), det, r, axisym);
+    for (int a = 0; a < NN; ++a) cap[a] += f * shape[a];
   }
+  for (int a = 1; a <= NN; ++a) {
+    val[a - 1] = cap[a - 1] * rc;
+    at[a - 1] = std::max(iftmp(1, s.lnods(a, e)), 0);
+  }
+  return true;
+}
+
+template <int NN>
+void heat2_capacities(const ele21_set& s, bool axisym, const rmat& coora, const imat& iftmp, rvec& tmass,
+                      std::vector<std::unique_ptr<ele22_db::heat22_thread>>& pool) {
+  ele22_db::heat22_loop("HEAT2", s.matno, s.nelem, NN, loop_grains::heat2, pool, s.hslots, tmass,
+                        [&](heat22_sections& sections, int e, double* val, int* at, auto stops) {
+                          return heat2_capacity_element<NN, decltype(stops)::value>(s, axisym, coora, iftmp,
+                                                                                     sections, e, val, at);
+                        });
+}
+
+// The residual of element e into val(NN), at(NN) its equations; with stops
+// false, false on a non-positive Jacobian or a radius of at most 1e-5.
+template <int NN, bool stops>
+bool heat2_residual_element(const ele21_set& s, bool axisym, const rmat& tempe, const rmat& coora,
+                            const imat& iftmp, double q, heat22_sections& sections, int e, double* val, int* at) {
+  const int npts = heat2_points(s);
+  double elcod[2 * NN], jac[4], cartd[2 * NN];
+  double kmat[NN * NN], t[NN], res[NN], h[NN];
+  const double cond = sections.of(s.matno(e)).k;
+  std::fill(kmat, kmat + NN * NN, 0.0);
+  std::fill(h, h + NN, 0.0);
+  for (int a = 1; a <= NN; ++a) t[a - 1] = tempe(1, s.lnods(a, e));
+  heat2_gather(s, coora, e, elcod);
+  for (int g = 1; g <= npts; ++g) {
+    const double* shape = s.shape.ptr(1, g);
+    const double* deriv = s.deriv.ptr(1, 1, g);
+    const double det = heat2_det<NN, stops>("HEAT21", s, e, elcod, deriv, jac);
+    if (!(det > 0.0)) return false;
+    heat2_cartesian<NN>(deriv, jac, det, cartd);
+    double r = 1.0;
+    if (axisym) {
+      r = heat2_radius<NN>(shape, elcod);
+      if constexpr (stops)
+        heat2_radius_check(r, e);
+      else if (r <= 1.0e-5)
+        return false;
+    }
+    const double f = heat2_factor(heat2_weight(s, g), det, r, axisym);
+    const double fk = f * cond;
+    // K on and above the diagonal: kmat(i, j) at i + j NN (0-based)
+    for (int j = 0; j < NN; ++j)
+      for (int i = 0; i <= j; ++i) kmat[i + j * NN] += fk * (cartd[i] * cartd[j] + cartd[NN + i] * cartd[NN + j]);
+    for (int a = 0; a < NN; ++a) h[a] += f * shape[a];
+  }
+  for (int j = 0; j < NN; ++j)
+    for (int i = j + 1; i < NN; ++i) kmat[i + j * NN] = kmat[j + i * NN];
+  proma3(res, kmat, t, NN, NN, true);
+  for (int a = 1; a <= NN; ++a) {
+    val[a - 1] = res[a - 1] - h[a - 1] * q;
+    at[a - 1] = std::max(iftmp(1, s.lnods(a, e)), 0);
+  }
+  return true;
 }
 
 template <int NN>
 void heat2_residual(const ele21_set& s, bool axisym, const rmat& tempe, const rmat& coora, const imat& iftmp,
-                    rvec& tresi, double q) {
-  const int npts = heat2_points(s);
-  double elcod[2 * NN], jac[4], cartd[2 * NN];
-  double kmat[NN * NN], t[NN], res[NN], h[NN];
-  heat22_sections sections("HEAT2");
-  for (int e = 1; e <= s.nelem; ++e) {
-    const double cond = sections.of(s.matno(e)).k;
-    std::fill(kmat, kmat + NN * NN, 0.0);
-    std::fill(h, h + NN, 0.0);
-    for (int a = 1; a <= NN; ++a) t[a - 1] = tempe(1, s.lnods(a, e));
-    heat2_gather(s, coora, e, elcod);
-    for (int g = 1; g <= npts; ++g) {
-      const double* shape = s.shape.ptr(1, g);
-      const double* deriv = s.deriv.ptr(1, 1, g);
-      const double det = heat2_point<NN>("HEAT21", s, e, elcod, deriv, jac);
-      heat2_cartesian<NN>(deriv, jac, det, cartd);
-      double r = 1.0;
-      if (axisym) {
-        r = heat2_radius<NN>(shape, elcod);
-        heat2_radius_check(r, e);
-      }
-      const double f = heat2_factor(heat2_weight(s, g), det, r, axisym);
-      const double fk = f * cond;
-      // K on and above the diagonal: kmat(i, j) at i + j NN (0-based)
-      for (int j = 0; j < NN; ++j)
-        for (int i = 0; i <= j; ++i) kmat[i + j * NN] += fk * (cartd[i] * cartd[j] + cartd[NN + i] * cartd[NN + j]);
-      for (int a = 0; a < NN; ++a) h[a] += f * shape[a];
-    }
-    for (int j = 0; j < NN; ++j)
-      for (int i = j + 1; i < NN; ++i) kmat[i + j * NN] = kmat[j + i * NN];
-    proma3(res, kmat, t, NN, NN, true);
-    for (int a = 1; a <= NN; ++a) {
-      const int eq = iftmp(1, s.lnods(a, e));
-      if (eq > 0) tresi(eq) += res[a - 1] - h[a - 1] * q;
-    }
-  }
+                    rvec& tresi, double q, std::vector<std::unique_ptr<ele22_db::heat22_thread>>& pool) {
+  ele22_db::heat22_loop("HEAT2", s.matno, s.nelem, NN, loop_grains::heat2, pool, s.hslots, tresi,
+                        [&](heat22_sections& sections, int e, double* val, int* at, auto stops) {
+                          return heat2_residual_element<NN, decltype(stops)::value>(s, axisym, tempe, coora, iftmp,
+                                                                                     q, sections, e, val, at);
+                        });
 }
 
 }  // namespace
@@ -368,12 +411,14 @@ void deriv1(const double* elcod, const double* shape, const double* deriv, doubl
   heat2_radius_check(r, elem);
 }
 
+static std::vector<std::unique_ptr<ele22_db::heat22_thread>> heat2_pool;  // the heat loops' threads
+
 void luma21(const ele21_set& s, int ntype, const rmat& coora, const imat& iftmp, rvec& tmass) {
   const bool axisym = ntype == heat2_axisymmetric;
   if (s.nnode == 3)
-    heat2_capacities<3>(s, axisym, coora, iftmp, tmass);
+    heat2_capacities<3>(s, axisym, coora, iftmp, tmass, heat2_pool);
   else
-    heat2_capacities<4>(s, axisym, coora, iftmp, tmass);
+    heat2_capacities<4>(s, axisym, coora, iftmp, tmass, heat2_pool);
 }
 
 void heat21(const ele21_set& s, int ntype, const rmat& tempe, const rmat& coora, const imat& iftmp, rvec& tresi,
@@ -382,9 +427,9 @@ void heat21(const ele21_set& s, int ntype, const rmat& tempe, const rmat& coora,
   if (s.lcur > 0) q *= functs(s.lcur, ttime);
   const bool axisym = ntype == heat2_axisymmetric;
   if (s.nnode == 3)
-    heat2_residual<3>(s, axisym, tempe, coora, iftmp, tresi, q);
+    heat2_residual<3>(s, axisym, tempe, coora, iftmp, tresi, q, heat2_pool);
   else
-    heat2_residual<4>(s, axisym, tempe, coora, iftmp, tresi, q);
+    heat2_residual<4>(s, axisym, tempe, coora, iftmp, tresi, q, heat2_pool);
 }
 
 void code21(const ele21_set& s, int ntype, const rmat& coora, int ndime, double& dtime) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "auxil/farray.h"
+#include "lbst/rf_force_sums.h"
 #include "input/runend.h"
 
 namespace vosk {
@@ -30,6 +31,7 @@ struct ele22_set {
   ivec ngrqs;  // (nreqs) never filled
   rmat shape;  // (nnode, ngaus^3) shape functions at the points
   rarr3 deriv;  // (nnode, 3, ngaus^3) natural derivatives at the points
+  mutable nodal_slots<1> hslots;  // the heat loops' nodal values by equation (work of luma22 and heat22)
   std::unique_ptr<ele22_set> next;
 
   ele22_set() = default;

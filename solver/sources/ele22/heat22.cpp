@@ -2,10 +2,16 @@
 // lumped heat capacities, conduction residual with heat source, critical
 // thermal step and mechanical lumped masses. Per element only fixed-size
 // arrays; section values are looked up when the section number changes.
+// The capacities and the residual run in parallel over the elements
+// (loop_grains::heat3, heat22_loop), the same bits on any number of
+// threads.
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "auxil/rotation_helpers.h"
 #include "auxil/shape_functions.h"
@@ -164,86 +170,120 @@ void gaus22(ele22_set& s, const rmat& coora, int& istop) {
   if (bad) istop = 1;
 }
 
-void luma22(const ele22_set& s, const rmat& coora, const imat& iftmp, rvec& tmass) {
+namespace {
+
+std::vector<std::unique_ptr<heat22_thread>> heat3_pool;  // the heat loops' threads
+
+// The Jacobian of point l of element e: with stops, jacob5 with its report
+// and the stop of who on a non-positive one; else false there.
+template <bool stops>
+bool heat3_point(std::string_view who, const ele22_set& s, int e, int l, const double* elcod, double* cartd,
+                 double& jac) {
+  if constexpr (stops) {
+    int bad = 0;
+    jacob5(cartd, s.deriv.ptr(1, 1, l), jac, elcod, s.nnode, e, bad);
+    if (bad) heat3_volume_stop(who, s, e);
+    return true;
+  } else {
+    return jacob5_quiet(cartd, s.deriv.ptr(1, 1, l), jac, elcod, s.nnode);
+  }
+}
+
+// The capacities of element e into val(nnode), at(nnode) their equations.
+template <bool stops>
+bool heat3_capacity_element(const ele22_set& s, const rmat& coora, const imat& iftmp, heat22_sections& sections,
+                            int e, double* val, int* at) {
   const int nnode = s.nnode, npts = heat3_points(s);
   double elcod[3 * heat3_max], cartd[3 * heat3_max], d[heat3_max];
-  heat22_sections sections("HEAT3");
-  for (int e = 1; e <= s.nelem; ++e) {
-    const heat22_props& p = sections.of(s.matno(e));
-    const double rc = p.rho * p.c;
-    heat3_gather(s, coora, e, elcod);
-    std::fill(d, d + nnode, 0.0);
-    double vol = 0.0;
-    for (int l = 1; l <= npts; ++l) {
-      double jac = 0.0;
-      int bad = 0;
-      jacob5(cartd, s.deriv.ptr(1, 1, l), jac, elcod, nnode, e, bad);
-      if (bad) heat3_volume_stop("LUMA22", s, e);
-      const double dv = heat3_weight(s, l) * jac;
-      if (nnode == 8) {
-        for (int a = 1; a <= nnode; ++a) {
-          const double n = s.shape(a, l);
-          d[a - 1] += n * n * n * dv;  // the cube of the shape function
-        }
-      } else {
-        for (int a = 0; a < nnode; ++a) d[a] = dv / 4.0;
+  const heat22_props& p = sections.of(s.matno(e));
+  const double rc = p.rho * p.c;
+  heat3_gather(s, coora, e, elcod);
+  std::fill(d, d + nnode, 0.0);
+  double vol = 0.0;
+  for (int l = 1; l <= npts; ++l) {
+    double jac = 0.0;
+    if (!heat3_point<stops>("LUMA22", s, e, l, elcod, cartd, jac)) return false;
+    const double dv = heat3_weight(s, l) * jac;
+    if (nnode == 8) {
+      for (int a = 1; a <= nnode; ++a) {
+        const double n = s.shape(a, l);
+        d[a - 1] += n * n * n * dv;  // the cube of the shape function
       }
-      vol += dv;
+    } else {
+      for (int a = 0; a < nnode; ++a) d[a] = dv / 4.0;
     }
-    double sum = 0.0;
-    for (int a = 0; a < nnode; ++a) sum += d[a];
-    const double f = (vol / sum) * rc;
-    for (int a = 1; a <= nnode; ++a) {
-      const int n = s.lnods(a, e);
-      if (n == 0) continue;
-      const int q = iftmp(1, n);
-      if (q > 0) tmass(q) += d[a - 1] * f;
+    vol += dv;
+  }
+  double sum = 0.0;
+  for (int a = 0; a < nnode; ++a) sum += d[a];
+  const double f = (vol / sum) * rc;
+  for (int a = 1; a <= nnode; ++a) {
+    const int n = s.lnods(a, e);
+    val[a - 1] = d[a - 1] * f;
+    at[a - 1] = n == 0 ? 0 : std::max(iftmp(1, n), 0);
+  }
+  return true;
+}
+
+// The residual of element e into val(nnode), at(nnode) its equations; wl
+// the point weights, qg the heat source.
+template <bool stops>
+bool heat3_residual_element(const ele22_set& s, const rmat& tempe, const rmat& coora, const imat& iftmp,
+                            const double* wl, double qg, heat22_sections& sections, int e, double* val, int* at) {
+  const int nnode = s.nnode, npts = heat3_points(s), ndime = std::min(ctrl_db::ndime, 3);
+  double elcod[3 * heat3_max], cartd[3 * heat3_max], t[heat3_max], f[heat3_max], r[heat3_max];
+  const double cond = sections.of(s.matno(e)).k;
+  heat3_gather(s, coora, e, elcod);
+  std::fill(r, r + nnode, 0.0);
+  std::fill(f, f + nnode, 0.0);
+  for (int a = 1; a <= nnode; ++a) t[a - 1] = tempe(1, s.lnods(a, e));
+  for (int l = 1; l <= npts; ++l) {
+    double jac = 0.0;
+    if (!heat3_point<stops>("HEAT22", s, e, l, elcod, cartd, jac)) return false;
+    const double dv = wl[l - 1] * jac;
+    if (qg != 0.0)
+      for (int a = 1; a <= nnode; ++a) f[a - 1] += s.shape(a, l) * dv;
+    // K T with K = sum of k dV B B^T, taken as k dV B (B^T T): the
+    // temperature gradient at the point, then its flux into the nodes
+    double grad[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < ndime; ++i)
+      for (int a = 0; a < nnode; ++a) grad[i] += cartd[i * nnode + a] * t[a];
+    const double kdv = cond * dv;
+    for (int a = 0; a < nnode; ++a) {
+      double v = 0.0;
+      for (int i = 0; i < ndime; ++i) v += cartd[i * nnode + a] * grad[i];
+      r[a] += kdv * v;
     }
   }
+  for (int a = 1; a <= nnode; ++a) {
+    const int n = s.lnods(a, e);
+    val[a - 1] = r[a - 1] - qg * f[a - 1];
+    at[a - 1] = n == 0 ? 0 : std::max(iftmp(1, n), 0);
+  }
+  return true;
+}
+
+}  // namespace
+
+void luma22(const ele22_set& s, const rmat& coora, const imat& iftmp, rvec& tmass) {
+  heat22_loop("HEAT3", s.matno, s.nelem, s.nnode, loop_grains::heat3, heat3_pool, s.hslots, tmass,
+              [&](heat22_sections& sections, int e, double* val, int* at, auto stops) {
+                return heat3_capacity_element<decltype(stops)::value>(s, coora, iftmp, sections, e, val, at);
+              });
 }
 
 void heat22(const ele22_set& s, const rmat& tempe, const rmat& coora, const imat& iftmp, rvec& tresi,
             double ttime) {
-  const int nnode = s.nnode, npts = heat3_points(s), ndime = std::min(ctrl_db::ndime, 3);
+  const int npts = heat3_points(s);
   double qg = s.hgs;
   if (s.lcur > 0) qg *= functs(s.lcur, ttime);
-  double elcod[3 * heat3_max], cartd[3 * heat3_max], t[heat3_max], f[heat3_max], r[heat3_max];
   double wl[heat3_max];  // point weights (at most 2 x 2 x 2 points)
   for (int l = 1; l <= npts; ++l) wl[l - 1] = heat3_weight(s, l);
-  heat22_sections sections("HEAT3");
-  for (int e = 1; e <= s.nelem; ++e) {
-    const double cond = sections.of(s.matno(e)).k;
-    heat3_gather(s, coora, e, elcod);
-    std::fill(r, r + nnode, 0.0);
-    std::fill(f, f + nnode, 0.0);
-    for (int a = 1; a <= nnode; ++a) t[a - 1] = tempe(1, s.lnods(a, e));
-    for (int l = 1; l <= npts; ++l) {
-      double jac = 0.0;
-      int bad = 0;
-      jacob5(cartd, s.deriv.ptr(1, 1, l), jac, elcod, nnode, e, bad);
-      if (bad) heat3_volume_stop("HEAT22", s, e);
-      const double dv = wl[l - 1] * jac;
-      if (qg != 0.0)
-        for (int a = 1; a <= nnode; ++a) f[a - 1] += s.shape(a, l) * dv;
-      // K T with K = sum of k dV B B^T, taken as k dV B (B^T T): the
-      // temperature gradient at the point, then its flux into the nodes
-      double grad[3] = {0.0, 0.0, 0.0};
-      for (int i = 0; i < ndime; ++i)
-        for (int a = 0; a < nnode; ++a) grad[i] += cartd[i * nnode + a] * t[a];
-      const double kdv = cond * dv;
-      for (int a = 0; a < nnode; ++a) {
-        double v = 0.0;
-        for (int i = 0; i < ndime; ++i) v += cartd[i * nnode + a] * grad[i];
-        r[a] += kdv * v;
-      }
-    }
-    for (int a = 1; a <= nnode; ++a) {
-      const int n = s.lnods(a, e);
-      if (n == 0) continue;
-      const int q = iftmp(1, n);
-      if (q > 0) tresi(q) += r[a - 1] - qg * f[a - 1];
-    }
-  }
+  heat22_loop("HEAT3", s.matno, s.nelem, s.nnode, loop_grains::heat3, heat3_pool, s.hslots, tresi,
+              [&](heat22_sections& sections, int e, double* val, int* at, auto stops) {
+                return heat3_residual_element<decltype(stops)::value>(s, tempe, coora, iftmp, wl, qg, sections, e,
+                                                                      val, at);
+              });
 }
 
 void code22(const ele22_set& s, const rmat& coora, double& dtime) {

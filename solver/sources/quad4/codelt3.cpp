@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
+#include "auxil/loop_threads.h"
 #include "auxil/shape_functions.h"
 #include "auxil/sym_eigen.h"
 #include "mainp/ctrl_db.h"
@@ -151,18 +153,40 @@ void codelt3(int nelem, double& deltc, const imat& lnods, const ivec& matno, con
   // cell amid cells five times its size ran stable to 2.2 to 3 times its
   // step). Not in axisymmetry, where the nodes on the axis set the highest
   // mode.
-  thread_local nodal_step_shares shares;
+  //
+  // The elements' own steps and masses are formed in parallel over the
+  // elements (loop_grains::quad4_step) and kept by element; the nodes'
+  // shares are summed in element order on one thread, and the grown steps
+  // are taken in parallel again, each thread keeping the least of its block
+  // and the least of those taken at the end: a minimum, the same on any
+  // thread count.
+  // (the loops' threads reach the calling thread's work through these
+  // references, not their own thread_local copies)
+  thread_local nodal_step_shares shares_of_caller;
+  thread_local std::vector<double> own_of_caller;  // (5, nelem): the element's step (0 none), then its masses
+  nodal_step_shares& shares = shares_of_caller;
+  std::vector<double>& own = own_of_caller;
   shares.start(int(coord.size(2)));
   const bool grow = ntype != 3;
-  for (int pass = grow ? 0 : 1; pass < 2; ++pass) {
+  if (nelem <= 0) return;
+  // the sections once before the loops (section_at3 stops there)
+  for (int e = 1, last = -1; e <= nelem; ++e)
+    if (const int s = matno(e) % 1000; s != 0 && s != last) section_at3(last = s, "CODELT3");
+  if (own.size() < 5 * std::size_t(nelem)) own.resize(5 * std::size_t(nelem));
+  const int nth = loop_threads(nelem, loop_grains::quad4_step);
+  in_blocks(nelem, loop_grains::quad4_step, nth, [&](long long b, long long end) {
     int osec = -1;
     double rhos = 0.0, young = 0.0, poiss = 0.0, f = 0.0;
     double elcod[8];
-    for (int e = 1; e <= nelem; ++e) {
+    for (int e = int(b) + 1; e <= int(end); ++e) {
+      double* w = own.data() + 5 * std::size_t(e - 1);
       const int s = matno(e) % 1000;
-      if (s == 0) continue;  // no section: no mass, no step
+      if (s == 0) {  // no section: no mass, no step
+        w[0] = 0.0;
+        continue;
+      }
       if (s != osec) {
-        const mat_dba::mater& m = *section_at3(s, "CODELT3").mtbas;
+        const mat_dba::mater& m = *mat_dba::psecs(s).p->mtbas;
         rhos = m.prope(5) * ctrl_db::mscal;
         young = m.prope(1);
         poiss = m.prope(2);
@@ -176,19 +200,29 @@ void codelt3(int nelem, double& deltc, const imat& lnods, const ivec& matno, con
       for (const double v : l2)
         if (v > 0.0 && v < h2) h2 = v;
       double dt = std::sqrt(h2) * f;
-      double mass[4] = {0.0, 0.0, 0.0, 0.0};
+      double* mass = w + 1;
+      std::fill(mass, mass + 4, 0.0);
       const double limit = element_limit3(elcod, rhos, young, poiss, ntype, mass);
       if (limit > 0.0 && limit < dt) dt = limit;
-      const int nodes[4] = {lnods(1, e), lnods(2, e), lnods(3, e), lnods(4, e)};
-      if (pass == 0) {
-        if (dt > 0.0)
-          for (int n = 0; n < 4; ++n) shares.add(nodes[n], 0, mass[n], dt * dt);
-        continue;
-      }
-      if (grow && dt > 0.0) dt = std::sqrt(shares.grown_step2(nodes, mass, 4, 0, dt * dt));
-      if (dt < deltc) deltc = dt;
+      w[0] = dt;
     }
-  }
+  });
+  if (grow)
+    for (int e = 1; e <= nelem; ++e) {
+      const double* w = own.data() + 5 * std::size_t(e - 1);
+      if (w[0] > 0.0)
+        for (int n = 0; n < 4; ++n) shares.add(lnods(n + 1, e), 0, w[1 + n], w[0] * w[0]);
+    }
+  const double least = least_in_blocks(nelem, nth, [&](long long i) {
+    const int e = int(i) + 1;
+    if (matno(e) % 1000 == 0) return std::numeric_limits<double>::max();
+    const double* w = own.data() + 5 * std::size_t(i);
+    double dt = w[0];
+    const int nodes[4] = {lnods(1, e), lnods(2, e), lnods(3, e), lnods(4, e)};
+    if (grow && dt > 0.0) dt = std::sqrt(shares.grown_step2(nodes, w + 1, 4, 0, dt * dt));
+    return dt;
+  });
+  if (least < deltc) deltc = least;
 }
 
 }  // namespace vosk::ele03_db

@@ -32,6 +32,7 @@
 #include <string_view>
 
 #include "auxil/farray.h"
+#include "lbst/rf_force_sums.h"
 
 namespace vosk::mat_dba {
 struct section;
@@ -61,6 +62,7 @@ struct ele03_set {
   rmat hgacc;                       // (2, nelem) one-point sets: the hourglass displacements of the elements
                                     // whose material keeps its own values in rows 12 and 13 (hg_apart3)
   bool origl = false;               // lnods holds node labels (after a reallocation, until UPDLON)
+  nodal_slots<2> slots;             // the elements' nodal forces of the last force loop (not dumped)
   std::unique_ptr<ele03_set> next;
 
   ele03_set() = default;
@@ -211,7 +213,7 @@ struct stress3_consts {
 // stress, then the pressure 1.5 K (1 - bivol) added to the normal stresses
 // and bivol to the normal components of b^-1, from each point's own bivol
 // or, with bbar, the element's volume-weighted mean. A non-positive
-// Jacobian (jacob3) or a failing material raises istop and ends the
+// Jacobian (reported by the caller with jacob3) or a failing material raises istop and ends the
 // element there. deriv(4, 2, ng) and shape(4, ng) are the point tables,
 // weigp(ngaus) the weights.
 void stress2d(const mat_dba::section& sec, bool newmt, int ngaus, int nstre, int ng, int elem, const double* elcod,
@@ -234,17 +236,18 @@ bool hg_apart3(const mat_dba::mater& mat);
 void hgacc3(ele03_set& set);
 // RESVPL, 2 x 2 points: the step of every element (stress2d or strrub2d)
 // and its forces sum B^T sigma dvolu (the hoop row N / r on x in
-// axisymmetry) added to resid(1:2, node), elements in order. coord holds
+// axisymmetry) added to resid(1:2, node), in parallel over the elements
+// through the set's slots (the same bits on any thread count). coord holds
 // the positions at the start of the step.
 void resvp3(const rmat& coora, rmat& resid, rmat& strsg, const rmat& coord, const double* weigp, const rmat& shape,
             const rarr3& deriv, const imat& lnods, const ivec& matno, int nelem, int ngaus, int ntype, int& istop,
-            double dtime);
+            double dtime, nodal_slots<2>& slots);
 // RESVPL, one point: the same at the element centre, with the hourglass
 // forces cq gamma_k fs of the accumulated hourglass displacement fs (rows
 // 12 and 13, or hgacc for the materials of hg_apart3), cq = stabs E dvolu
 // sum(dN/dx^2 + dN/dy^2).
 void resvp3r(const rmat& coora, rmat& resid, rmat& strsg, const rmat& coord, double stabs, const imat& lnods,
-             const ivec& matno, int nelem, int ntype, int& istop, double dtime, rmat& hgacc);
+             const ivec& matno, int nelem, int ntype, int& istop, double dtime, rmat& hgacc, nodal_slots<2>& slots);
 
 // ---- results and restart ----
 // WRTPOS: the set's block of the mesh file (unit 17) and, with requests,

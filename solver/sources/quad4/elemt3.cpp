@@ -156,10 +156,10 @@ void quad4_on_set(etask task, ele03_set& set, int& istop, double* dtime, double 
       if (set.ngaus == 1) {
         ele03_db::hgacc3(set);
         ele03_db::resvp3r(npo_db::coora, npo_db::resid, set.strsg, npo_db::coorc, set.stabs, set.lnods, set.matno,
-                          set.nelem, ctrl_db::ntype, istop, dt, set.hgacc);
+                          set.nelem, ctrl_db::ntype, istop, dt, set.hgacc, set.slots);
       } else {
         ele03_db::resvp3(npo_db::coora, npo_db::resid, set.strsg, npo_db::coorc, set.weigp, set.shape, set.deriv,
-                         set.lnods, set.matno, set.nelem, set.ngaus, ctrl_db::ntype, istop, dt);
+                         set.lnods, set.matno, set.nelem, set.ngaus, ctrl_db::ntype, istop, dt, set.slots);
       }
       break;
     }

@@ -18,13 +18,16 @@ namespace {
 double thickness3(const mat_dba::section& sec) { return sec.rprop.size() >= 1 ? sec.rprop(1) : 1.0; }
 
 // Derivatives and volume of point g (0-based, g = i ngaus + j) of an
-// element; false when its Jacobian is not positive (istop raised).
-bool point_geometry3(int g, int ngaus, int elem, const double* elcod, const double* weigp, const double* deriv,
+// element; false when its Jacobian is not positive (istop raised, the
+// report left to the caller).
+bool point_geometry3(int g, int ngaus, int /*elem*/, const double* elcod, const double* weigp, const double* deriv,
                      double* cartd, double* dvolu, const double* gpcod, int ntype, const double* col, double thick,
                      int& istop) {
   double det = 0.0;
-  jacob3(cartd + 8 * g, deriv + 8 * g, det, elcod, elem, 4, istop);
-  if (istop == 1) return false;
+  if (!jacob3_quiet(cartd + 8 * g, deriv + 8 * g, det, elcod, 4) || istop == 1) {
+    istop = 1;  // the force loop reports the element's Jacobian (jacob3)
+    return false;
+  }
   const int i = g / ngaus, j = g % ngaus;
   double dv = det * weigp[i] * weigp[j];
   if (ntype == 3) dv *= twopi * gpcod[2 * g];

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "auxil/farray.h"
+#include "lbst/rf_force_sums.h"
 
 namespace vosk::ele17_db {
 
@@ -56,6 +57,7 @@ struct ele17_set {
   std::vector<double> dvol, cartd, stint, gausv;
   ivec ngrqs;             // (nreqs) requested points, (label - 1) ngaus + point
   std::vector<int> rqpos; // (nreqs) the requested points as p ngaus + point - 1, found at WRTPOS
+  nodal_slots<2> slots;   // the elements' nodal forces of the last force loop (not dumped)
   std::unique_ptr<ele17_set> next;
 
   ele17_set() = default;
@@ -161,7 +163,8 @@ void delt17(const ele17_set& set, double& deltc, const rmat& coord, bool sms, do
 // second Piola-Kirchhoff stress added to resid. coord holds the initial
 // coordinates, ttime the time (plasticity ends at the material's DEATHT).
 // A failed return mapping sets ierr = 1 and ends the set's operation; an
-// inverted element stops the run.
+// inverted element stops the run (after the loop, which runs in parallel
+// through the set's slots with the same bits on any thread count).
 void resv17(ele17_set& set, int ntype, const rmat& coora, rmat& resid, int& ierr, double ttime, const rmat& coord);
 // RESVPL, one point: the same at the element centre (each point's own
 // pressure) plus the hourglass forces of the stabilisation data.

@@ -7,15 +7,29 @@
 //   f(i, a) += dvol (S11 F(i,1) b_a1 + S22 F(i,2) b_a2
 //                    + S12 (F(i,1) b_a2 + F(i,2) b_a1)) + [i = 1] S33 rf N_a dvol
 // with b_aJ = cartd(a, J) and, in axisymmetry, rf = lambda3^2 / r.
-// Serial, elements in list order.
+//
+// In parallel over the elements (loop_grains::quadl, auxil/slot_loop.h):
+// each element writes its nodal forces into its own slots of the set, which
+// the nodes gather after the loop in element order, so that the residual is
+// the same on any number of threads and in every run. The first element in
+// list order whose point is inverted or whose return mapping fails ends the
+// loop there: the elements before it add their forces, those after it that
+// other threads ran get back their stresses and internal variables, and an
+// inverted point's report and stop are made after the loop, once.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "input/fmt.h"
+#include "auxil/loop_threads.h"
 #include "input/runend.h"
+#include "auxil/slot_loop.h"
 #include "lbst/resv_p0.h"
 #include "lbst/rotation_free_kernels.h"
+#include "matdb/bst_cache.h"
 #include "matdb/mat_dba.h"
 #include "matdb/rubber.h"
 #include "matdb/solid2d_returns.h"
@@ -121,17 +135,35 @@ struct f17_point {
   runen3("RESV17: negative eigenvalues of U^2");
 }
 
+// The first inverted point of a thread's block: its element's position
+// (0 none), metric, lambda3^2 and coordinates.
+struct f17_failure {
+  int pos = 0;
+  double cmet[3] = {}, l3sq = 0.0, x[8] = {};
+};
+
 // The strains and the stress of one point before the mean-dilatation
 // pressure: f and lam3sq given, cartd the point's derivatives. false when
+// the point is inverted (kept in fail for the report after the loop) or
 // the return mapping failed (ierr = 1).
-bool f17_stress(const f17_material& m, int ntype, const ele17& e, const double* x, f17_point& p, double l3sq,
-                double* gv, int& ierr) {
+bool f17_stress(const f17_material& m, int ntype, const ele17& e, int pos, const double* x, f17_point& p,
+                double l3sq, double* gv, int& ierr, f17_failure& fail, stress_stop& stop) {
   const double* f = p.f;
   double st[3] = {f[0] * f[0] + f[1] * f[1], f[2] * f[2] + f[3] * f[3], f[0] * f[2] + f[1] * f[3]};
-  const double cmet[3] = {st[0], st[1], st[2]};
+  {  // lgst14's test of the metric: the report is made after the loop
+    const double cc = (st[0] - st[1]) / 2.0, ee = (st[0] + st[1]) / 2.0;
+    if (std::sqrt(cc * cc + st[2] * st[2]) > ee) {
+      if (fail.pos == 0) {
+        fail.pos = pos;
+        std::copy(st, st + 3, fail.cmet);
+        fail.l3sq = l3sq;
+        std::copy(x, x + 8, fail.x);
+      }
+      return false;
+    }
+  }
   int bad = 0;
   lgst14(st, p.cp, p.sp, p.lb, "RESV17", bad);
-  if (bad) f17_inverted(e, cmet, l3sq, x);
   p.lb[2] = std::sqrt(l3sq);
   const double e33 = std::log(p.lb[2]);
   double* tau = p.tau;
@@ -151,7 +183,7 @@ bool f17_stress(const f17_material& m, int ntype, const ele17& e, const double* 
       tau[2] = m.c[3] * st[2];
     } else {
       double lb[3] = {p.lb[0], p.lb[1], 0.0}, s[3] = {};
-      rubberps(m.chi, lb, m.model, s, p.cp, p.sp, nullptr, e.numel);
+      rubberps(m.chi, lb, m.model, s, p.cp, p.sp, &stop, e.numel);
       for (int k = 0; k < 3; ++k) tau[k] = s[k];
     }
     return true;
@@ -180,7 +212,7 @@ bool f17_stress(const f17_material& m, int ntype, const ele17& e, const double* 
     tau[2] = dm[5] * st[2];
     tau[3] = dm[2] * st[0] + dm[4] * st[1] + dm[6] * e33;
   } else {
-    rubber2d(m.chi, p.lb, m.model, tau, p.cp, p.sp, nullptr, e.numel);
+    rubber2d(m.chi, p.lb, m.model, tau, p.cp, p.sp, &stop, e.numel);
   }
   return true;
 }
@@ -236,13 +268,6 @@ void f17_gather(const ele17& e, const rmat& x, double* out) {
   }
 }
 
-void f17_add(const ele17& e, const double* fe, rmat& resid) {
-  for (int a = 0; a < 4; ++a) {
-    resid(1, e.lnods[a]) += fe[2 * a];
-    resid(2, e.lnods[a]) += fe[2 * a + 1];
-  }
-}
-
 // The shape functions at the 2 x 2 points (g = (i - 1) 2 + j).
 struct f17_shapes {
   double n[4][4];
@@ -260,14 +285,106 @@ struct f17_shapes {
   }
 };
 
+// The work of one thread of the force loops, kept for the run.
+struct alignas(64) f17_thread {
+  f17_material m;
+  stress_stop stop;
+  f17_failure fail;
+  // The stresses and internal variables of the block's elements as the
+  // call found them (stride values an element), from position first.
+  std::vector<double> saved;
+  int first = 1, last = 0;
+};
+
+std::vector<std::unique_ptr<f17_thread>> f17_pool;
+
+// The values of element q (0-based) kept: its stresses (4 ngaus), then its
+// internal variables (5 ngaus when plastic, else 1).
+void f17_keep(ele17_set& set, std::size_t q, double* v, bool save) {
+  const std::size_t ns = 4 * std::size_t(set.ngaus), nv = set.elems[q].plast ? 5 * std::size_t(set.ngaus) : 1;
+  double* st = set.stint_of(q);
+  double* gv = set.gausv_of(q);
+  if (save) {
+    std::copy(st, st + ns, v);
+    std::copy(gv, gv + nv, v + ns);
+  } else {
+    std::copy(v, v + ns, st);
+    std::copy(v + ns, v + ns + nv, gv);
+  }
+}
+
+// The loop of a call: element(w, q, fe) computes element q (0-based) into
+// fe(2, 4), false when it failed. Then the elements after the first failure
+// get their values back, and the first failed element's report and stop
+// are made when it was inverted; a failed return mapping raises ierr.
+template <class Element>
+void f17_loop(ele17_set& set, int ntype, double ttime, rmat& resid, int& ierr, Element element) {
+  const int nelem = int(set.elems.size());
+  if (nelem <= 0) return;
+  // the sections checked once before the loop (section_at3 stops there)
+  int last = -1;
+  for (const ele17& e : set.elems)
+    if (e.matno != last) {
+      last = e.matno;
+      f17_material check;
+      f17_setup(check, last, ntype, ttime);
+    }
+  const int nth = loop_threads(nelem, loop_grains::quadl);
+  const std::size_t stride = 9 * std::size_t(set.ngaus);
+  const std::size_t need = std::size_t((nelem + nth - 1) / nth) * stride;
+  if (int(f17_pool.size()) < nth) f17_pool.resize(std::size_t(nth));
+  for (int t = 0; t < nth; ++t) {
+    auto& w = f17_pool[std::size_t(t)];
+    if (!w) w = std::make_unique<f17_thread>();
+    if (w->saved.size() < need) w->saved.resize(need);
+    w->fail = f17_failure{};
+    w->last = 0;
+  }
+  std::atomic<int> first_failed{ierr == 1 ? 0 : slot_loop_none};
+  slot_loop<2>(
+      nelem, nth, 4, set.slots, resid, first_failed,
+      [&](int tid, int nt) {
+        f17_thread& w = *f17_pool[std::size_t(tid)];
+        w.m.osec = -1;
+        w.first = tid * ((nelem + nt - 1) / nt) + 1;
+      },
+      [&](int tid, int ie, double* fe, int* at) {
+        f17_thread& w = *f17_pool[std::size_t(tid)];
+        const std::size_t q = std::size_t(ie - 1);
+        f17_keep(set, q, w.saved.data() + std::size_t(ie - w.first) * stride, true);
+        w.last = ie;
+        if (!element(w, q, ie, fe)) return false;
+        for (int a = 0; a < 4; ++a) at[a] = set.elems[q].lnods[a];
+        return true;
+      });
+  for (int t = 0; t < nth; ++t) f17_pool[std::size_t(t)]->stop.make_pending();
+  lgst14_pending_stop();
+  const int failed = first_failed.load();
+  if (failed == slot_loop_none || failed == 0) return;
+  for (int t = 0; t < nth; ++t) {
+    f17_thread& w = *f17_pool[std::size_t(t)];
+    for (int ie = std::max(failed + 1, w.first); ie <= w.last; ++ie)
+      f17_keep(set, std::size_t(ie - 1), w.saved.data() + std::size_t(ie - w.first) * stride, false);
+  }
+  for (int t = 0; t < nth; ++t) {
+    const f17_failure& f = f17_pool[std::size_t(t)]->fail;
+    if (f.pos != failed) continue;
+    double st[3] = {f.cmet[0], f.cmet[1], f.cmet[2]}, cp = 1.0, sp = 0.0, lb[3] = {1.0, 1.0, 1.0};
+    int bad = 0;
+    lgst14(st, cp, sp, lb, "RESV17", bad);
+    f17_inverted(set.elems[std::size_t(failed - 1)], f.cmet, f.l3sq, f.x);
+  }
+  ierr = 1;
+}
+
 }  // namespace
 
 void resv17(ele17_set& set, int ntype, const rmat& coora, rmat& resid, int& ierr, double ttime, const rmat& coord) {
   static const f17_shapes shapes;
-  f17_material m;
-  double x[8], x0[8], fe[8];
-  f17_point pt[4];
-  for (std::size_t q = 0; q < set.elems.size(); ++q) {
+  f17_loop(set, ntype, ttime, resid, ierr, [&](f17_thread& w, std::size_t q, int ie, double* fe) {
+    f17_material& m = w.m;
+    double x[8], x0[8];
+    f17_point pt[4];
     const ele17& e = set.elems[q];
     if (e.matno != m.osec) f17_setup(m, e.matno, ntype, ttime);
     f17_gather(e, coora, x);
@@ -276,6 +393,7 @@ void resv17(ele17_set& set, int ntype, const rmat& coora, rmat& resid, int& ierr
     const double* cd = set.cartd_of(q);
     double* gv = set.gausv_of(q);
     double psum = 0.0, vsum = 0.0;
+    int err = 0;
     for (int k = 0; k < 4; ++k) {
       f17_point& p = pt[k];
       f17_gradient(x, cd + 8 * k, p.f);
@@ -286,7 +404,7 @@ void resv17(ele17_set& set, int ntype, const rmat& coora, rmat& resid, int& ierr
           r0 += shapes.n[k][a] * x0[2 * a];
         }
       const double l3sq = f17_l3sq(ntype, p.f, r, r0, p.rf);
-      if (!f17_stress(m, ntype, e, x, p, l3sq, e.plast ? gv + 5 * k : gv, ierr)) return;
+      if (!f17_stress(m, ntype, e, ie, x, p, l3sq, e.plast ? gv + 5 * k : gv, err, w.fail, w.stop)) return false;
       psum += p.em * dvol[k];
       vsum += dvol[k];
     }
@@ -304,16 +422,16 @@ void resv17(ele17_set& set, int ntype, const rmat& coora, rmat& resid, int& ierr
       for (int c = 0; c < 4; ++c) stint[4 * k + c] = pt[k].tau[c];
       f17_forces(m, ntype, pt[k], cd + 8 * k, shapes.n[k], dvol[k], fe);
     }
-    f17_add(e, fe, resid);
-  }
+    return true;
+  });
 }
 
 void resv17r(ele17_set& set, int ntype, const rmat& coora, rmat& resid, int& ierr, double ttime, const rmat& coord,
              double angdf) {
   static constexpr double centre[4] = {0.25, 0.25, 0.25, 0.25};
-  f17_material m;
-  double x[8], x0[8], fe[8];
-  for (std::size_t q = 0; q < set.elems.size(); ++q) {
+  f17_loop(set, ntype, ttime, resid, ierr, [&](f17_thread& w, std::size_t q, int ie, double* fe) {
+    f17_material& m = w.m;
+    double x[8], x0[8];
     const ele17& e = set.elems[q];
     if (e.matno != m.osec) f17_setup(m, e.matno, ntype, ttime);
     f17_gather(e, coora, x);
@@ -324,7 +442,8 @@ void resv17r(ele17_set& set, int ntype, const rmat& coora, rmat& resid, int& ier
     f17_gradient(x, cd, p.f);
     const double r = 0.25 * (x[0] + x[2] + x[4] + x[6]), r0 = 0.25 * (x0[0] + x0[2] + x0[4] + x0[6]);
     const double l3sq = f17_l3sq(ntype, p.f, r, r0, p.rf);
-    if (!f17_stress(m, ntype, e, x, p, l3sq, set.gausv_of(q), ierr)) return;
+    int err = 0;
+    if (!f17_stress(m, ntype, e, ie, x, p, l3sq, set.gausv_of(q), err, w.fail, w.stop)) return false;
     if (ntype != 1 && m.mtype == 1) {
       const double pr = m.km * p.em;
       p.tau[0] += pr;
@@ -359,8 +478,8 @@ void resv17r(ele17_set& set, int ntype, const rmat& coora, rmat& resid, int& ier
       for (int i = 0; i < 2; ++i)
         fe[2 * a + i] += gam[a] * (f[i] * q1 + f[2 + i] * q2) + hq[i] * (b1 * q1 + b2 * q2);
     }
-    f17_add(e, fe, resid);
-  }
+    return true;
+  });
 }
 
 }  // namespace vosk::ele17_db

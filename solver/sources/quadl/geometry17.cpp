@@ -4,8 +4,10 @@
 // (LUMASS) and its critical time step (INCDLT).
 #include <cmath>
 #include <limits>
+#include <vector>
 #include <string>
 
+#include "auxil/loop_threads.h"
 #include "auxil/shape_functions.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
@@ -315,11 +317,36 @@ bool omega2_17(const double* x, const double* dvol, int npts, const double* shap
   return true;
 }
 
-void delt17(const ele17_set& set, double& deltc, const rmat& coord, bool sms, double alp, double /*thl*/) {
+namespace {
+
+// The material values of the step of one section, taken when the section
+// changes along a thread's elements.
+struct delt17_material {
   int osec = -1;
   double f = 0.0, lambda = 0.0, mu = 0.0, rhos = 0.0;
   bool mean = false;
-  double elcod[8];
+
+  void load(const ele17_set& set, int matno, int ntype) {
+    if (matno == osec) return;
+    const mat_dba::mater& m = *ele03_db::section_at3(matno, "DELT17").mtbas;
+    const double young = m.prope(1), poiss = m.prope(2), rho = m.prope(5);
+    // nu of 0.5 or more leaves no wave speed to bound the step by
+    if (!(1.0 - 2.0 * poiss > 0.0))
+      runen3("DELT17: POISSON'S RATIO OF 0.5 OR MORE IN SET " + set.sname + " GIVES NO CRITICAL TIME STEP");
+    f = std::sqrt(rho * ctrl_db::mscal * (1.0 - 2.0 * poiss) / young);
+    wave_bound::lame(young, poiss, lambda, mu);
+    lambda = wave_bound::plane_lambda(lambda, mu, ntype);
+    rhos = rho * ctrl_db::mscal;
+    // the elastic-plastic law of plane strain and axisymmetry takes one
+    // pressure for the element (resv17)
+    mean = ntype != 1 && m.mtype == 1;
+    osec = matno;
+  }
+};
+
+}  // namespace
+
+void delt17(const ele17_set& set, double& deltc, const rmat& coord, bool sms, double alp, double /*thl*/) {
   const int ntype = ctrl_db::ntype;
   const rule17 rule(set.ngaus);
   const int npts = rule.ng * rule.ng;
@@ -330,27 +357,34 @@ void delt17(const ele17_set& set, double& deltc, const rmat& coord, bool sms, do
   // where the light nodes on the axis and the stiff hoop strain near it set
   // the highest mode, which the element's own bound meets already (grown,
   // rings on the axis ran unstable just above DTSCAL 1).
-  thread_local nodal_step_shares shares;
+  //
+  // The elements' own steps and masses are formed in parallel over the
+  // elements (loop_grains::quadl_step) and kept by element (the loops'
+  // threads reach the calling thread's work through the references); the
+  // nodes' shares are summed in element order on one thread, and the grown
+  // steps taken in parallel again, each thread keeping the least of its
+  // block and the least of those taken at the end: a minimum, the same on
+  // any thread count.
+  thread_local nodal_step_shares shares_of_caller;
+  thread_local std::vector<double> own_of_caller;  // (5, nelem): the element's step, then its masses
+  nodal_step_shares& shares = shares_of_caller;
+  std::vector<double>& own = own_of_caller;
   shares.start(int(coord.size(2)));
   const bool grow = ntype != 3;
-  for (int pass = grow ? 0 : 1; pass < 2; ++pass)
-    for (std::size_t p = 0; p < set.elems.size(); ++p) {
+  const int nelem = int(set.elems.size());
+  if (nelem <= 0) return;
+  {  // the sections once before the loops (their stops there)
+    delt17_material check;
+    for (const ele17& e : set.elems) check.load(set, e.matno, ntype);
+  }
+  if (own.size() < 5 * std::size_t(nelem)) own.resize(5 * std::size_t(nelem));
+  const int nth = loop_threads(nelem, loop_grains::quadl_step);
+  in_blocks(nelem, loop_grains::quadl_step, nth, [&](long long b, long long end) {
+    delt17_material mt;
+    double elcod[8];
+    for (std::size_t p = std::size_t(b); p < std::size_t(end); ++p) {
       const ele17& e = set.elems[p];
-      if (e.matno != osec) {
-        const mat_dba::mater& m = *ele03_db::section_at3(e.matno, "DELT17").mtbas;
-        const double young = m.prope(1), poiss = m.prope(2), rho = m.prope(5);
-        // nu of 0.5 or more leaves no wave speed to bound the step by
-        if (!(1.0 - 2.0 * poiss > 0.0))
-          runen3("DELT17: POISSON'S RATIO OF 0.5 OR MORE IN SET " + set.sname + " GIVES NO CRITICAL TIME STEP");
-        f = std::sqrt(rho * ctrl_db::mscal * (1.0 - 2.0 * poiss) / young);
-        wave_bound::lame(young, poiss, lambda, mu);
-        lambda = wave_bound::plane_lambda(lambda, mu, ntype);
-        rhos = rho * ctrl_db::mscal;
-        // the elastic-plastic law of plane strain and axisymmetry takes one
-        // pressure for the element (resv17)
-        mean = ntype != 1 && m.mtype == 1;
-        osec = e.matno;
-      }
+      mt.load(set, e.matno, ntype);
       gather17(e, coord, elcod);
       double l2[4];
       ele03_db::side_lengths2(elcod, sms, alp, l2);
@@ -361,7 +395,7 @@ void delt17(const ele17_set& set, double& deltc, const rmat& coord, bool sms, do
         if (plain > 0.0 && plain < k0) k0 = plain;
       }
       if (k == std::numeric_limits<double>::infinity()) k = std::numeric_limits<double>::max();
-      double dt = std::sqrt(k) * f;
+      double dt = std::sqrt(k) * mt.f;
       // The bound of the element's highest frequency with its lumped masses
       // and its own points (omega2_17), in place of the shortest side over
       // the speed of 3 K, which is too bold for a skewed element and too
@@ -369,29 +403,38 @@ void delt17(const ele17_set& set, double& deltc, const rmat& coord, bool sms, do
       // shortest side grows. A turned-over point keeps the side estimate.
       double w2 = 0.0;
       if (k0 < std::numeric_limits<double>::infinity() &&
-          omega2_17(elcod, set.dvol_of(p), npts, rule.shape.data(), rule.deriv.data(), rhos, lambda, mu, ntype == 3,
-                    mean, w2) &&
+          omega2_17(elcod, set.dvol_of(p), npts, rule.shape.data(), rule.deriv.data(), mt.rhos, mt.lambda, mt.mu,
+                    ntype == 3, mt.mean, w2) &&
           w2 > 0.0)
         dt = 2.0 * step17_margin * std::sqrt(k / (k0 * w2));
       // the element's lumped masses (LUMASS)
-      double mass[4];
+      double* w = own.data() + 5 * p;
       const double* dvol = set.dvol_of(p);
       for (int a = 0; a < 4; ++a) {
-        mass[a] = 0.0;
-        for (int q = 0; q < npts; ++q) mass[a] += rhos * dvol[q] * rule.shape(a + 1, q + 1);
+        w[1 + a] = 0.0;
+        for (int q = 0; q < npts; ++q) w[1 + a] += mt.rhos * dvol[q] * rule.shape(a + 1, q + 1);
       }
-      if (!(dt > 0.0)) {
-        if (pass == 1 && dt < deltc) deltc = dt;
-        continue;
-      }
-      if (pass == 0) {
-        for (int a = 0; a < 4; ++a) shares.add(e.lnods[a], 0, mass[a], dt * dt);
-        continue;
-      }
-      const int nodes[4] = {e.lnods[0], e.lnods[1], e.lnods[2], e.lnods[3]};
-      if (grow) dt = std::sqrt(shares.grown_step2(nodes, mass, 4, 0, dt * dt));
-      if (dt < deltc) deltc = dt;
+      w[0] = dt;
     }
+  });
+  if (grow)
+    for (std::size_t p = 0; p < std::size_t(nelem); ++p) {
+      const double* w = own.data() + 5 * p;
+      if (w[0] > 0.0)
+        for (int a = 0; a < 4; ++a) shares.add(set.elems[p].lnods[a], 0, w[1 + a], w[0] * w[0]);
+    }
+  const double least = least_in_blocks(nelem, nth, [&](long long i) {
+    const std::size_t p = std::size_t(i);
+    const double* w = own.data() + 5 * p;
+    double dt = w[0];
+    if (dt > 0.0 && grow) {
+      const ele17& e = set.elems[p];
+      const int nodes[4] = {e.lnods[0], e.lnods[1], e.lnods[2], e.lnods[3]};
+      dt = std::sqrt(shares.grown_step2(nodes, w + 1, 4, 0, dt * dt));
+    }
+    return dt;
+  });
+  if (least < deltc) deltc = least;
 }
 
 }  // namespace vosk::ele17_db

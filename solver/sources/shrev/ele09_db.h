@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "auxil/farray.h"
+#include "lbst/rf_force_sums.h"
 
 namespace vosk::ele09_db {
 
@@ -69,12 +70,19 @@ struct ele09_set {
   double angdf = 0.0;  // kept in the record only
   ele09_list elems;    // the element list
   ivec ngrqs;          // (nreqs) requested points as ngaus (label - 1) + point
+  nodal_slots<3> slots;        // the force loop's nodal forces and moments (not dumped)
+  nodal_slots<2> sslots;       // and its surface shares
+  std::vector<double> energy;  // (nstre, nelem) the energy measures of the elements of the last force loop
 
   ele09& elem(int k) { return elems[std::size_t(k - 1)]; }
   const ele09& elem(int k) const { return elems[std::size_t(k - 1)]; }
 };
 
 using ele09_sets = std::vector<std::unique_ptr<ele09_set>>;
+
+// Set on the threads of the force loop: a failed resultant return writes
+// no report (the loop makes it after the region, once).
+inline thread_local bool j2sst9_quiet = false;
 
 // ---- module state ----
 inline ele09_sets sets;  // the SHREV sets, head first
@@ -149,6 +157,8 @@ void btstr9(int nn, int ntype, const double* deriv, const double* shape, const d
 // RESVPL: the internal forces of the set's elements added to resid (x, y,
 // moment a node) and, with top or bottom, their share of the surfaces.
 // energ(nstre) receives the elastic energy measure of the points.
+// In parallel over the elements through the set's slots (the same bits on
+// any thread count); energ may be null.
 void resvp9(int ntype, ele09_set& set, const rmat& coora, const rmat& euler, rmat& resid, double* energ,
             int& istop, bool bottom, bool top, rmat& coorb, rmat& coort, ivec& ifact);
 // The resultants of the ng points of one element from the current strain

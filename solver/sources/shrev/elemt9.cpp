@@ -50,8 +50,7 @@ void set_task9(etask task, ele09_set& set, int& istop, double* dtime, double tti
       masel9(ntype, set);
       break;
     case etask::RESVPL: {
-      double energ[8] = {};
-      resvp9(ntype, set, npo_db::coora, npo_db::euler, npo_db::resid, energ, istop, ctrl_db::bottom, ctrl_db::top,
+      resvp9(ntype, set, npo_db::coora, npo_db::euler, npo_db::resid, nullptr, istop, ctrl_db::bottom, ctrl_db::top,
              npo_db::coorb, npo_db::coort, npo_db::ifact);
       break;
     }

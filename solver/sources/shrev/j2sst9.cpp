@@ -17,6 +17,7 @@
 #include "input/lispa0.h"
 #include "input/runend.h"
 #include "shelq/shell_kernels.h"
+#include "shrev/ele09_db.h"
 
 namespace vosk {
 
@@ -28,7 +29,9 @@ constexpr double root2 = 1.414213562373095;
 constexpr double signs[2] = {1.0, -1.0};
 constexpr int max_passes = 100;
 
-void j2_list(const std::string& s) { wline(lispa0::lures, s); }
+void j2_list(const std::string& s) {
+  if (!j2sst9_quiet) wline(lispa0::lures, s);
+}
 
 // The report of a return that did not converge; f1, coefm and coenm without
 // the thickness-ratio scaling of the caller.

@@ -1,10 +1,26 @@
 // Internal forces of the SHREV sets (task RESVPL): per element the current
 // strain measures, the resultants of its points (elastic, or elastic-
 // plastic with the resultant return of the shells with rotations), the
-// nodal forces and moments, and its share of the sheet's surfaces. The loop
-// is serial and every work array has a fixed size.
+// nodal forces and moments, and its share of the sheet's surfaces; every
+// work array has a fixed size.
+//
+// In parallel over the elements (loop_grains::shrev): each element writes
+// its forces and moments (and its surface shares) into its own slots of
+// the set, which the nodes gather after the loop in element order, so that
+// the sums are the same on any number of threads and in every run. The
+// energy measures are kept by element and summed in element order. The
+// first element in list order whose resultant return fails raises istop
+// and ends the loop there: the elements before it add their forces, it and
+// those after it get back the state they had, and it is run again after
+// the loop, which writes its report once.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <vector>
+
+#include "auxil/loop_threads.h"
+#include "auxil/slot_loop.h"
 
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
@@ -200,34 +216,160 @@ void istgp9(int matty, int ng, int nstre, bool plast, double* stres, const doubl
   }
 }
 
+namespace {
+
+// The work of one thread of the force loop, kept for the run.
+struct alignas(64) resvp9_thread {
+  section9 s;
+  // The point states of the block's elements as the call found them
+  // (stride values an element), from position first.
+  std::vector<double> saved;
+  int first = 1, last = 0;
+};
+
+std::vector<std::unique_ptr<resvp9_thread>> resvp9_pool;
+
+// Element e's point state into v (save) or back from it: its resultants,
+// thickness ratios and, when plastic, its histories and plastic strains.
+void resvp9_keep(ele09& e, double* v, bool save) {
+  const auto keep = [&](auto& a) {
+    if (!a.allocated()) return;
+    const std::size_t n = std::size_t(a.size());
+    if (save)
+      std::copy(a.data(), a.data() + n, v);
+    else
+      std::copy(v, v + n, a.data());
+    v += n;
+  };
+  keep(e.stres);
+  keep(e.sedef);
+  keep(e.ehist);
+  keep(e.strap);
+}
+
+}  // namespace
+
 void resvp9(int ntype, ele09_set& set, const rmat& coora, const rmat& euler, rmat& resid, double* energ,
             int& istop, bool bottom, bool top, rmat& coorb, rmat& coort, ivec& ifact) {
-  section9 s;
-  const int nnode = set.nnode, nstre = set.nstre;
-  double x[6], phig[3], bts[9], tn[6];
-  for (ele09& e : set.elems) {
-    for (int n = 1; n <= nnode; ++n) {
-      const int p = e.lnods(n);
-      x[2 * (n - 1)] = coora(1, p);
-      x[2 * (n - 1) + 1] = coora(2, p);
-      phig[n - 1] = euler(1, p);
+  const int nnode = set.nnode, nstre = set.nstre, nelem = int(set.elems.size());
+  if (nelem <= 0) return;
+  const bool surfaces = top || bottom;
+  // The sections once before the loop, and whether a return can fail there.
+  bool plastic = false;
+  {
+    section9 s;
+    for (const ele09& e : set.elems) {
+      s.load(e.matno);
+      plastic = plastic || s.plast;
     }
-    s.load(e.matno);
-    intrf9(nstre, ntype, s, set, e, x, phig, energ, istop, bts, top || bottom, tn);
-    for (int n = 1; n <= nnode; ++n) {
-      double* r = resid.ptr(1, e.lnods(n));
-      for (int k = 0; k < 3; ++k) r[k] += bts[3 * (n - 1) + k];
-    }
-    if (top || bottom)
+  }
+  const int nth = loop_threads(nelem, loop_grains::shrev);
+  const std::size_t stride = std::size_t((2 * nstre + 6) * set.ngaus);
+  const std::size_t need = plastic ? std::size_t((nelem + nth - 1) / nth) * stride : 0;
+  if (int(resvp9_pool.size()) < nth) resvp9_pool.resize(std::size_t(nth));
+  for (int t = 0; t < nth; ++t) {
+    auto& w = resvp9_pool[std::size_t(t)];
+    if (!w) w = std::make_unique<resvp9_thread>();
+    if (w->saved.size() < need) w->saved.resize(need);
+    w->last = 0;
+  }
+  if (energ && set.energy.size() != std::size_t(nelem) * std::size_t(nstre))
+    set.energy.assign(std::size_t(nelem) * std::size_t(nstre), 0.0);
+  std::atomic<int> first_failed{istop == 1 ? 0 : slot_loop_none};
+  set.slots.size(nelem, nnode, false);
+  if (surfaces) set.sslots.size(nelem, nnode, false);
+  run_on_threads(nth, [&](int tid, int nt) {
+    const int chunk = (nelem + nt - 1) / nt;
+    resvp9_thread& w = *resvp9_pool[std::size_t(tid)];
+    w.s.matno = -1;
+    w.first = tid * chunk + 1;
+    j2sst9_quiet = true;  // the report of a failed return is made after the loop
+#pragma omp for schedule(static, chunk)
+    for (int ie = 1; ie <= nelem; ++ie) {
+      if (ie > first_failed.load(std::memory_order_relaxed)) continue;
+      ele09& e = set.elems[std::size_t(ie - 1)];
+      if (plastic) resvp9_keep(e, w.saved.data() + std::size_t(ie - w.first) * stride, true);
+      w.last = ie;
+      double x[6], phig[3], bts[9], tn[6], en[5] = {};
       for (int n = 1; n <= nnode; ++n) {
-        const int l = e.lnods(n);
+        const int p = e.lnods(n);
+        x[2 * (n - 1)] = coora(1, p);
+        x[2 * (n - 1) + 1] = coora(2, p);
+        phig[n - 1] = euler(1, p);
+      }
+      w.s.load(e.matno);
+      int fail = 0;
+      intrf9(nstre, ntype, w.s, set, e, x, phig, en, fail, bts, surfaces, tn);
+      if (fail == 1) {
+        slot_loop_failed(first_failed, ie);
+        continue;
+      }
+      if (energ) std::copy(en, en + nstre, set.energy.data() + std::size_t(ie - 1) * std::size_t(nstre));
+      for (int n = 1; n <= nnode; ++n) {
+        double* f = set.slots.at(ie, n - 1, e.lnods(n));
+        for (int k = 0; k < 3; ++k) f[k] = bts[3 * (n - 1) + k];
+        if (surfaces) {
+          double* t = set.sslots.at(ie, n - 1, e.lnods(n));
+          t[0] = tn[2 * (n - 1)];
+          t[1] = tn[2 * (n - 1) + 1];
+        }
+      }
+    }
+    j2sst9_quiet = false;
+    const int upto = std::min(nelem, first_failed.load(std::memory_order_relaxed) - 1);
+    set.slots.refresh();
+    slots_gather(set.slots, upto, resid);
+    if (!surfaces) return;
+    // The surface shares: each node its slots in element order, the top
+    // surface raised and the bottom one lowered by them, the counter by 2.
+    nodal_slots<2>& ss = set.sslots;
+    ss.refresh();
+    const int nn = ss.nodes();
+    const double* v = ss.val.data();
+#pragma omp for schedule(static)
+    for (int m = 1; m <= nn; ++m) {
+      const int l = ss.gnode(m);
+      for (int p = ss.gptr(m); p < ss.gptr(m + 1); ++p) {
+        if (ss.gelem(p) > upto) break;
+        const double* t = v + ss.gent(p);
         for (int k = 1; k <= 2; ++k) {
-          if (top) coort(k, l) += tn[2 * (n - 1) + k - 1];
-          if (bottom) coorb(k, l) -= tn[2 * (n - 1) + k - 1];
+          if (top) coort(k, l) += t[k - 1];
+          if (bottom) coorb(k, l) -= t[k - 1];
         }
         ifact(l) += 2;
       }
+    }
+  });
+  const int failed = first_failed.load();
+  if (failed != slot_loop_none && failed != 0) {
+    istop = 1;
+    for (int t = 0; t < nth; ++t) {
+      resvp9_thread& w = *resvp9_pool[std::size_t(t)];
+      for (int ie = std::max(failed, w.first); ie <= w.last; ++ie)
+        resvp9_keep(set.elems[std::size_t(ie - 1)], w.saved.data() + std::size_t(ie - w.first) * stride, false);
+    }
+    // the failed element again from its state, which writes the report
+    ele09& e = set.elems[std::size_t(failed - 1)];
+    double x[6], phig[3], bts[9], tn[6], en[5] = {};
+    for (int n = 1; n <= nnode; ++n) {
+      x[2 * (n - 1)] = coora(1, e.lnods(n));
+      x[2 * (n - 1) + 1] = coora(2, e.lnods(n));
+      phig[n - 1] = euler(1, e.lnods(n));
+    }
+    section9 s;
+    s.load(e.matno);
+    int fail = 0;
+    intrf9(nstre, ntype, s, set, e, x, phig, en, fail, bts, false, tn);
+    for (int t = 0; t < nth; ++t) {
+      resvp9_thread& w = *resvp9_pool[std::size_t(t)];
+      if (failed >= w.first && failed <= w.last)
+        resvp9_keep(e, w.saved.data() + std::size_t(failed - w.first) * stride, false);
+    }
   }
+  if (!energ) return;
+  const int upto = std::min(nelem, first_failed.load() - 1);
+  for (int ie = 1; ie <= upto; ++ie)
+    for (int i = 0; i < nstre; ++i) energ[i] += set.energy[std::size_t(ie - 1) * std::size_t(nstre) + std::size_t(i)];
 }
 
 }  // namespace vosk::ele09_db

@@ -75,6 +75,7 @@ struct tri_set {
   ivec ngrqs;            // (nreqs)
   imat eside;            // (3, nelem) list position of the neighbour across each side, 0 none
   nodal_slots<2> slots;  // the elements' nodal forces of the last force loop (six nodes each)
+  mutable nodal_slots<1> hslots;  // the heat loops' vertex shares (TTR2D, work of tlma19 and tres19)
   std::unique_ptr<tri_set> next;
 
   tri_set() = default;
@@ -114,6 +115,12 @@ void axep(const twin& w, const double* x, double* cd, double& area, const bool* 
 // axisymmetry). A non-positive area is reported and raises istop.
 void cdac(const twin& w, int numel, const int* lnods, const double* xa, double* cd, double& area1, int& istop,
           double thick, double angdf, double angle, int ntype);
+// The same without the report: false for a non-positive area, area the
+// area before the thickness or the circumference; and the report of such
+// an element.
+bool cdac_quiet(const twin& w, const int* lnods, const double* xa, double* cd, double& area1, double& area,
+                double thick, double angdf, double angle, int ntype);
+void cdac_report(const twin& w, int numel, double area);
 // bmem(2, 6, 4): the variation of the Green strains (E11, E22, 2 E12, E33)
 // with the nodal displacements for the deformation gradient t(2, 2)
 // (t(i, J): global i along local J); the outer nodes of boundary sides get

@@ -105,8 +105,8 @@ void axep(const twin& w, const double* x, double* cd, double& area, const bool* 
   for (int j = 0; j < 12; ++j) cd[j] /= wsum;
 }
 
-void cdac(const twin& w, int numel, const int* lnods, const double* xa, double* cd, double& area1, int& istop,
-          double thick, double angdf, double angle, int ntype) {
+bool cdac_quiet(const twin& w, const int* lnods, const double* xa, double* cd, double& area1, double& area,
+                double thick, double angdf, double angle, int ntype) {
   double x[12], r[6] = {};
   bool sides[3];
   std::copy(xa, xa + 6, x);
@@ -122,13 +122,25 @@ void cdac(const twin& w, int numel, const int* lnods, const double* xa, double* 
     }
   const double ang = (angdf + angle) * deg_to_rad;
   axep(w, x, cd, area1, sides, ang, ntype, r);
-  if (area1 <= 0.0) {
-    fio::screen(" NEGATIVE OR NUL JACOBIAN AT 2-D TRIANGLE  (" + std::to_string(w.type) + ") " + fmt::I(numel, 5));
-    fio::screen(std::string(w.jacobian_text) + fmt::E(area1, 12, 4));
-    istop = 1;
-  }
+  area = area1;
+  const bool ok = !(area1 <= 0.0);
   if (ntype == 1) area1 *= thick;
   if (ntype == 3) area1 *= (x[0] + x[2] + x[4]) / 3.0 * full_circle;
+  return ok;
+}
+
+void cdac_report(const twin& w, int numel, double area) {
+  fio::screen(" NEGATIVE OR NUL JACOBIAN AT 2-D TRIANGLE  (" + std::to_string(w.type) + ") " + fmt::I(numel, 5));
+  fio::screen(std::string(w.jacobian_text) + fmt::E(area, 12, 4));
+}
+
+void cdac(const twin& w, int numel, const int* lnods, const double* xa, double* cd, double& area1, int& istop,
+          double thick, double angdf, double angle, int ntype) {
+  double area = 0.0;
+  if (!cdac_quiet(w, lnods, xa, cd, area1, area, thick, angdf, angle, ntype)) {
+    cdac_report(w, numel, area);
+    istop = 1;
+  }
 }
 
 void bmat(const double* cd, double* bmem, const double* t, const bool* sides, int ntype, double lb3) {

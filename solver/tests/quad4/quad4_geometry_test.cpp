@@ -4,12 +4,15 @@
 // or by an independent script (the stable limit of an element's lumped
 // system: its 8 x 8 stiffness and HRZ masses, Jacobi eigenvalues).
 #include <gtest/gtest.h>
+#include <omp.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "auxil/loop_threads.h"
 #include "input/runend.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
@@ -18,6 +21,7 @@
 #include "quad4/quad4_fixture.h"
 #include "testkit/cards.h"
 #include "testkit/echo.h"
+#include "testkit/testkit.h"
 
 using namespace vosk;
 using namespace vosk::ele03_db;
@@ -243,4 +247,34 @@ TEST(Quad4Geometry, StrainMatrixAndTheUpdateOfTheInverseTensor) {
   EXPECT_EQ(b11, 1.0);
   EXPECT_EQ(b33, 0.5625);
   EXPECT_EQ(det, 0.5625);
+}
+
+// Twelve separate squares, of side 1 but the fifth (0.5), the tenth (0.25)
+// and the twelfth (0.1, without a section): the set's step is the tenth's
+// 0.25 (a square's step is its side, above), on one thread and on four of
+// three elements each.
+TEST(Quad4Geometry, CriticalTimeStepOnSeveralThreads) {
+  const tk::small_grains grains;
+  const tk::busy_cores_used all;
+  const int threads = omp_get_max_threads();
+  for (const int nth : {1, 4}) {
+    SCOPED_TRACE(std::to_string(nth) + " threads");
+    omp_set_num_threads(nth);
+    tk::card_deck deck("");
+    std::vector<tk::point2> p;
+    std::vector<std::array<int, 4>> elems;
+    std::vector<int> codes;
+    for (int k = 0; k < 12; ++k) {
+      const double h = k == 4 ? 0.5 : k == 9 ? 0.25 : k == 11 ? 0.1 : 1.0;
+      for (const tk::point2 q : {tk::point2{0, 0}, {1, 0}, {1, 1}, {0, 1}}) p.push_back({2.0 * k + h * q[0], h * q[1]});
+      elems.push_back({4 * k + 1, 4 * k + 2, 4 * k + 3, 4 * k + 4});
+      codes.push_back(k == 11 ? 2000 : 1);
+    }
+    tk::quad4_nodes(p, 2);
+    tk::quad4_section(1, 1.0, 0.0, 1.0);
+    ele03_set& s = tk::quad4_set("ROW", elems, codes);
+    ctrl_db::mscal = 1.0;
+    EXPECT_NEAR(geo_step(s), 0.25, 1e-12);
+  }
+  omp_set_num_threads(threads);
 }

@@ -2,15 +2,19 @@
 // forms: Hooke's law of a linear displacement field on a patch of distorted
 // elements, the stress-free rigid rotation, the pressure of the mean
 // dilatation against that of each point, the Kirchhoff-to-Cauchy pressure
-// of a rubber-like point, and the hourglass forces of a one-point square
-// worked out by hand.
+// of a rubber-like point, the hourglass forces of a one-point square
+// worked out by hand, and the loop's stop at the first inverted element on
+// several threads.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "auxil/loop_threads.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/esets_db.h"
 #include "mainp/npo_db.h"
@@ -18,6 +22,8 @@
 #include "quad4/elemt3.h"
 #include "quad4/quad4_fixture.h"
 #include "testkit/cards.h"
+#include "testkit/echo.h"
+#include "testkit/testkit.h"
 
 using namespace vosk;
 using namespace vosk::ele03_db;
@@ -194,4 +200,59 @@ TEST(Quad4InternalForces, HourglassResistanceOfOnePointElements) {
       }
     }
   }
+}
+
+// A row of twelve separate unit squares stretched by 1e-4 along x, of which
+// the fifth and the ninth are turned inside out, on four threads of three
+// elements each: the run stops after the step with one report, the fifth
+// element's (jacob3's lines in the listing); the four elements before it
+// carry the plane-strain stress (lambda + 2 G) 1e-4 and push their right
+// nodes by half of it, those after it add nothing and keep the point
+// states they had, with 2 x 2 points and with one.
+TEST(Quad4InternalForces, TheFirstInvertedElementInListOrderStopsTheLoopOnAnyThreadCount) {
+  const double e = 1000.0, nu = 0.3, g = e / (2 * (1 + nu)), lam = e * nu / ((1 + nu) * (1 - 2 * nu));
+  const double a = 1e-4, sxx = (lam + 2 * g) * a;
+  const tk::small_grains grains;
+  const tk::busy_cores_used all;
+  const int threads = omp_get_max_threads();
+  omp_set_num_threads(4);
+  for (const int ngaus : {2, 1}) {
+    SCOPED_TRACE("ngaus " + std::to_string(ngaus));
+    tk::card_deck deck("");
+    std::vector<tk::point2> p;
+    std::vector<std::array<int, 4>> elems;
+    for (int k = 0; k < 12; ++k) {
+      for (const tk::point2 q : {tk::point2{0, 0}, {1, 0}, {1, 1}, {0, 1}}) p.push_back({2.0 * k + q[0], q[1]});
+      elems.push_back({4 * k + 1, 4 * k + 2, 4 * k + 3, 4 * k + 4});
+    }
+    tk::quad4_nodes(p, 2);
+    tk::quad4_section(1, e, nu, 1.0, 1.0);
+    ele03_set& s = tk::quad4_set("ROW", elems, {}, ngaus);
+    for (int n = 1; n <= 48; ++n)
+      npo_db::coora(1, n) = npo_db::coord(1, n) + a * (npo_db::coord(1, n) - 2.0 * ((n - 1) / 4));
+    for (const int k : {4, 8})  // corners 3 and 4 below the base
+      for (const int c : {3, 4}) npo_db::coora(2, 4 * k + c) = -1.0;
+    const rmat before = s.strsg;
+    EXPECT_EQ(tk::quad4_step(), 1);
+    const std::vector<std::string> listing = deck.listing();
+    EXPECT_EQ(std::count_if(listing.begin(), listing.end(),
+                            [](const std::string& l) { return l.find("SUBROUTINE jacob3") != std::string::npos; }),
+              1);
+    EXPECT_TRUE(tk::has_line(listing, "            element number     5"));
+    const int ng = ngaus * ngaus;
+    for (int k = 1; k <= 12; ++k) {
+      const double fx = k <= 4 ? sxx / 2.0 : 0.0;
+      EXPECT_NEAR(npo_db::resid(1, 4 * k - 2), fx, 2e-3 * sxx) << k;
+      EXPECT_NEAR(npo_db::resid(1, 4 * k - 1), fx, 2e-3 * sxx) << k;
+      EXPECT_NEAR(npo_db::resid(1, 4 * k - 3), -fx, 2e-3 * sxx) << k;
+      for (int q = (k - 1) * ng + 1; q <= k * ng; ++q) {
+        if (k <= 4) {
+          EXPECT_NEAR(s.strsg(1, q), sxx, 2e-3 * sxx) << k;
+        } else if (k > 5) {
+          for (int r = 1; r <= nstrsg; ++r) EXPECT_EQ(s.strsg(r, q), before(r, q)) << k << " " << r;
+        }
+      }
+    }
+  }
+  omp_set_num_threads(threads);
 }

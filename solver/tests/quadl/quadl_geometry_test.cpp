@@ -3,18 +3,21 @@
 // stabilisation data at 0 and 90 degrees, the identities of the hourglass
 // vector and of the derivatives on a distorted element, the checks of the
 // geometry, the masses of rectangles and rings, and the side estimate of
-// the step.
+// the step, also on several threads.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "auxil/loop_threads.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 #include "quadl/ele17_db.h"
 #include "quadl/quadl_fixture.h"
 #include "testkit/echo.h"
+#include "testkit/testkit.h"
 
 using namespace vosk;
 using namespace vosk::ele17_db;
@@ -298,4 +301,34 @@ TEST(QuadlGeometry, CriticalTimeStepOfAxisymmetricElementsNearTheAxis) {
       EXPECT_LE(dt, most * (1.0 + 1e-8)) << r.shape << ", nu " << nus[k];
       EXPECT_GE(dt, 0.9 * most) << r.shape << ", nu " << nus[k];
     }
+}
+
+// Twelve separate squares of E = rho = 1, nu = 0, of side 1 but the fifth
+// (0.5) and the tenth (0.25): the set's step is the tenth's 0.95 x 0.25
+// (the unit square's 0.95 above, in proportion to the side), on one
+// thread and on four of three elements each.
+TEST(QuadlGeometry, CriticalTimeStepOnSeveralThreads) {
+  const tk::small_grains grains;
+  const tk::busy_cores_used all;
+  const int threads = omp_get_max_threads();
+  for (const int nth : {1, 4}) {
+    SCOPED_TRACE(std::to_string(nth) + " threads");
+    omp_set_num_threads(nth);
+    std::vector<tk::point2> p;
+    std::vector<std::string> cards;
+    for (int k = 0; k < 12; ++k) {
+      const double h = k == 4 ? 0.5 : k == 9 ? 0.25 : 1.0;
+      for (const tk::point2 q : unit_square) p.push_back({2.0 * k + h * q[0], h * q[1]});
+      cards.push_back(std::to_string(k + 1) + " 1 " + std::to_string(4 * k + 1) + " " + std::to_string(4 * k + 2) +
+                      " " + std::to_string(4 * k + 3) + " " + std::to_string(4 * k + 4));
+    }
+    tk::card_deck deck(geo_cards("NREQS = 0", cards));
+    ele17_set& s = geo_element(p, 2);
+    ASSERT_EQ(geo_gauss(s), 0);
+    ctrl_db::mscal = 1.0;
+    double dt = 1.0e30;
+    delt17(s, dt, npo_db::coora, false, 0.0, 0.0);
+    EXPECT_NEAR(dt, 0.95 * 0.25, 1e-8);
+  }
+  omp_set_num_threads(threads);
 }

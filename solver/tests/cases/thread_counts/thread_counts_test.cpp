@@ -7,11 +7,13 @@
 // strip pressed and dragged between two contact-2 lines (its boundary of
 // 2402 nodes, with wear, pressures and gaps), BSQ, BST, LBST, NBST, RBST, SHELQ
 // and SHELT plates (SHELT with three points and with one, its membrane
-// patch), SOLAG, SOLID, TETRA (both forms) and PRISM blocks, a TLBST plate
-// in a coupled thermal run, TRUSS, BEAM and SPOT lattices, BEAM2 strips
-// tied by branching nodes and a RIGID block
-// conducting heat, each large enough that every parallel loop of its
-// family runs on several threads (loop_threads.h: two grains or more). The
+// patch), a SHREV plate, SOLAG, SOLID, TETRA (both forms) and PRISM blocks,
+// QUAD4 and QUADL blocks (with one point and with more), a TLBST plate and a
+// TTR2D block in coupled thermal runs, HEAT2 and HEAT3 blocks that conduct
+// heat, TRUSS, BEAM and SPOT lattices, BEAM2 strips tied by branching nodes
+// and a RIGID block conducting heat, each large enough that every parallel
+// loop of its family runs on several threads (loop_threads.h: two grains or
+// more). The
 // runs are those of the test program whose loops take their threads also
 // on a busy machine.
 // A run dumped on four threads and restarted on two continues to the bits
@@ -201,6 +203,59 @@ std::string tc_solag(int nx, int ny, int nz, int steps) {
       o << id(nx, j, k) << " 3000.0 " << 500.0 * k << " " << 2000.0 * (1.0 + double(j) / ny) << "\n";
   o << "END_VEL_SET\nEND_PRESCRIBED_VELOCITIES\nEND_KINEMATIC_CONDITIONS\nHISTORY\nDISPLACEMENTS\n"
     << id(nx / 2, ny / 2, nz) << " " << id(nx, ny, nz) << "\nEND_DISPLACEMENTS\nEND_HISTORY\nEND_STRATEGY\nEND_DATA\n";
+  return o.str();
+}
+
+// The block of tc_solag as HEAT3 hexahedra (eight nodes, two points a
+// direction) with a heat source, held everywhere, its ends at x = 0 and
+// x = nx kept at 0 and 100 degrees.
+std::string tc_heat3(int nx, int ny, int nz, int steps) {
+  std::string d = tc_solag(nx, ny, nz, steps);
+  const auto swap = [&](const std::string& from, const std::string& to) { d.replace(d.find(from), from.size(), to); };
+  const auto id = [&](int i, int j, int k) { return 1 + i + (nx + 1) * (j + (ny + 1) * k); };
+  swap("CONTROL: NDIME = 3, NDOFN = 3\n", "CONTROL: NDIME = 3, NDOFN = 3, COUPLED, NDOFT = 1\n");
+  swap("END_CONTROL\n", "THERM: TDTUSE = 0\nEND_CONTROL\n");
+  swap("DEFINITION: MATNO = 1, MATYPE = 1, MISES, IHLINE\nYOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\n"
+       "UNIAX = 250, HARDS = 1000\n",
+       "DEFINITION: MATNO = 1, ELASTI, THERMA, MATYPE = 3\nYOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\n"
+       "THERMAL, HCAPC = 4.6E8, HCOND = 5.0E6\n");
+  swap("ELM_TYPE: SOLAG, ELSNAM = 'BLOCK'\nNGAUS = 8\n", "ELM_TYPE: HEAT3, ELSNAM = 'BLOCK', NELEM = " +
+                                                             std::to_string(nx * ny * nz) +
+                                                             "\nNNODE = 8, NGAUS = 2, HGS = 1.0E6\n");
+  const std::size_t from = d.find("KINEMATIC_CONDITIONS\n"), to = d.find("HISTORY\n");
+  std::ostringstream o;
+  o << "KINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n";
+  for (int n = 1; n <= (nx + 1) * (ny + 1) * (nz + 1); ++n) o << n << " 1 1 1\n";
+  o << "END_BOUNDARY_CONDITIONS\nEND_KINEMATIC_CONDITIONS\nTEMPERATURE\nFIXED_CONDITIONS\n";
+  for (int k = 0; k <= nz; ++k)
+    for (int j = 0; j <= ny; ++j) o << id(0, j, k) << " 1 0.0\n" << id(nx, j, k) << " 1 100.0\n";
+  o << "END_FIXED\nEND_TEMPERATURE\n";
+  d.replace(from, to - from, o.str());
+  swap("END_DISPLACEMENTS\n", "END_DISPLACEMENTS\nTEMPERATURE\n" + std::to_string(id(1, ny / 2, nz / 2)) + " " +
+                                  std::to_string(id(nx / 2, ny / 2, nz / 2)) + "\nEND_TEMPERATURE\n");
+  return d;
+}
+
+// An axisymmetric annular plate from r = 100 of n three-node SHREV
+// elements of length 1 on an elastic-plastic SHREV1 section 0.5 thick,
+// clamped at its inner edge and driven at its outer one out of its plane
+// and outwards, for `steps` increments of 1e-7.
+std::string tc_shrev(int n, int steps) {
+  std::ostringstream o;
+  const double endtm = steps * 1.0e-7;
+  o << "TITLE: SHREV plate on any thread count\nCONTROL: NDIME = 2, NDOFN = 3, NEULR = 1, NTYPE = 3\n";
+  o << "TIME: ENDTM = " << endtm << ", DTUSER = 1.0E-7\nOUTPUT: TOUTD = " << endtm / 4 << ", TOUTP = " << endtm / 2
+    << "\nEND_CONTROL\nGEOMETRY_DEFINITION\nGENERAL\nSET 'PLATE'\n";
+  for (int i = 0; i <= 2 * n; ++i) o << i + 1 << " " << 100.0 + 0.5 * i << " 0.0\n";
+  o << "END_SET\nEND_GEOMETRY_DEFINITION\nMATERIAL\nDEFINITION: MATNO = 1, MISES, IHLINE, MATYPE = 1\n"
+       "YOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\nUNIAX = 25, HARDS = 1000\nEND_MATERIAL\n"
+       "SECTION\nDEFINITION: SECNO = 1, SECTYP = SHREV1\nNUMAT = 1, THICK = 0.5\nEND_SECTION\n"
+       "SET_DEFINITION\nELM_TYPE: SHREV, ELSNAM = 'PLATE'\nNNODE = 3, NREQS = 0\n";
+  for (int e = 1; e <= n; ++e) o << e << " 1 " << 2 * e - 1 << " " << 2 * e << " " << 2 * e + 1 << "\n";
+  o << "END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n1 1 1 1\nEND_BOUNDARY_CONDITIONS\n"
+    << "PRESCRIBED_VELOCITIES\nVEL_SET 'PULL'\nCURVE_DATA, LTYPE=1\n" << 2 * n + 1
+    << " 2000.0 3000.0 0.0\nEND_VEL_SET\nEND_PRESCRIBED_VELOCITIES\nEND_KINEMATIC_CONDITIONS\nHISTORY\n"
+    << "DISPLACEMENTS\n" << n + 1 << " " << 2 * n + 1 << "\nEND_DISPLACEMENTS\nEND_HISTORY\nEND_STRATEGY\nEND_DATA\n";
   return o.str();
 }
 
@@ -405,6 +460,82 @@ std::string tc_rigid_heat(int nx, int ny, int nz, int steps) {
   o << "END_FIXED\nEND_TEMPERATURE\nHISTORY\nTEMPERATURE\n"
     << id(nx / 2, ny / 2, nz / 2) << " " << id(1, 0, 0) << "\nEND_TEMPERATURE\nEND_HISTORY\nEND_STRATEGY\nEND_DATA\n";
   return o.str();
+}
+
+// A plane-strain block of nx x ny cells of side 1 of a plane family (QUAD4,
+// QUADL: a quadrilateral a cell; TTR2D: two triangles, in a coupled run
+// whose plastic work heats the block, its ends held at 0 and 100 degrees;
+// HEAT2: quadrilaterals that only conduct between such ends), clamped at
+// x = 0 and driven at x = nx in and across the block's plane, for `steps`
+// increments of 1e-7.
+std::string tc_plane(const std::string& etype, int nx, int ny, int steps) {
+  const bool heat = etype == "HEAT2", coupled = heat || etype == "TTR2D", tri = etype == "TTR2D";
+  std::ostringstream o;
+  const double endtm = steps * 1.0e-7;
+  const auto id = [&](int i, int j) { return 1 + i + (nx + 1) * j; };
+  o << "TITLE: " << etype << " block on any thread count\nCONTROL: NDIME = 2, NDOFN = 2, NTYPE = 2"
+    << (coupled ? ", COUPLED, NDOFT = 1" : "") << "\n";
+  o << "TIME: ENDTM = " << endtm << ", DTUSER = 1.0E-7\nOUTPUT: TOUTD = " << endtm / 4 << ", TOUTP = " << endtm / 2
+    << (coupled ? "\nTHERMAL: TDTUSE = 0" : "") << "\nEND_CONTROL\nGEOMETRY_DEFINITION\nGENERAL\nSET 'BLOCK'\n";
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) o << id(i, j) << " " << i << " " << j << "\n";
+  o << "END_SET\nEND_GEOMETRY_DEFINITION\nMATERIAL\n";
+  if (etype == "QUAD4")
+    o << "DEFINITION: MATNO = 1, MATYPE = 3, MISES, ELAPLA, IHLINE\n";
+  else if (etype == "QUADL")
+    o << "DEFINITION: MATNO = 1, MATYPE = 1, MISES, IHLINE\n";
+  else if (tri)
+    o << "DEFINITION: MATNO = 1, MATYPE = 4, ISOTRO, MISES, IHLINE, THERMA\n";
+  else
+    o << "DEFINITION: MATNO = 1, ELASTI, THERMA, MATYPE = 3\n";
+  o << "YOUNG = 210000, POISS = 0.3, DENS = 7.85E-9" << (tri ? ", ALPHAT = 1.2E-5" : "") << "\n";
+  if (heat)
+    o << "THERMAL, HCAPC = 4.6E8, HCOND = 5.0E6\n";
+  else
+    o << "UNIAX = 25, HARDS = 1000\n" << (tri ? "HCAPC = 4.6E8, HCOND = 5.0E6, INHFR = 0.9\n" : "");
+  o << "END_MATERIAL\nSECTION\nDEFINITION: SECNO = 1, SECTYP = SOLID\nNUMAT = 1\nEND_SECTION\n"
+    << "SET_DEFINITION\nELM_TYPE: " << etype << ", ELSNAM = 'BLOCK'";
+  if (etype == "QUAD4" || heat) o << ", NELEM = " << nx * ny;
+  o << "\n"
+    << (tri ? "EULFRM, NREQS = 0\n" : heat ? "NNODE = 4\n" : etype == "QUADL" ? "NGAUS = 4, NREQS = 0\n" : "NGAUS = 2, NREQS = 0\n");
+  int e = 0;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const int a = id(i, j), b = id(i + 1, j), c = id(i + 1, j + 1), d = id(i, j + 1);
+      if (tri) {
+        o << ++e << " 1 " << a << " " << b << " " << c << "\n";
+        o << ++e << " 1 " << a << " " << c << " " << d << "\n";
+      } else {
+        o << ++e << " 1 " << a << " " << b << " " << c << " " << d << "\n";
+      }
+    }
+  o << "END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n";
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i)
+      if (heat || i == 0) o << id(i, j) << " 1 1\n";
+  o << "END_BOUNDARY_CONDITIONS\n";
+  if (!heat) {
+    o << "PRESCRIBED_VELOCITIES\nVEL_SET 'PULL'\nCURVE_DATA, LTYPE=1\n";
+    for (int j = 0; j <= ny; ++j) o << id(nx, j) << " 3000.0 " << 2000.0 * (1.0 + double(j) / ny) << "\n";
+    o << "END_VEL_SET\nEND_PRESCRIBED_VELOCITIES\n";
+  }
+  o << "END_KINEMATIC_CONDITIONS\n";
+  if (coupled) {
+    o << "TEMPERATURE\nFIXED_CONDITIONS\n";
+    for (int j = 0; j <= ny; ++j) o << id(0, j) << " 1 0.0\n" << id(nx, j) << " 1 100.0\n";
+    o << "END_FIXED\nEND_TEMPERATURE\n";
+  }
+  o << "HISTORY\nDISPLACEMENTS\n" << id(nx / 2, ny / 2) << " " << id(nx, ny) << "\nEND_DISPLACEMENTS\n";
+  if (coupled) o << "TEMPERATURE\n" << id(1, ny / 2) << " " << id(nx / 2, ny / 2) << "\nEND_TEMPERATURE\n";
+  o << "END_HISTORY\nEND_STRATEGY\nEND_DATA\n";
+  return o.str();
+}
+
+// The QUAD4 or QUADL block with one point an element and hourglass forces.
+std::string tc_one_point(const std::string& etype, int nx, int ny, int steps) {
+  std::string d = tc_plane(etype, nx, ny, steps);
+  d.replace(d.find("NGAUS = "), 9, "NGAUS = 1, STABS = 0.05");
+  return d;
 }
 
 using tc_profile = std::vector<std::pair<double, double>>;  // (x, z)
@@ -757,7 +888,15 @@ INSTANTIATE_TEST_SUITE_P(
         tc_case{"Beam2", [] { return tc_beam2(64, 31, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"RigidHeat", [] { return tc_rigid_heat(16, 16, 8, 30); }, {"job.@1.f17", "job.@1.p70"}},
         tc_case{"Solag", [] { return tc_solag(16, 16, 4, 30); }, {"job.@1.f16", "job.@1.p11"}},
-        tc_case{"TlbstCoupled", [] { return tc_tlbst(48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}}),
+        tc_case{"TlbstCoupled", [] { return tc_tlbst(48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"Quad4", [] { return tc_plane("QUAD4", 64, 32, 30); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"Quad4OnePoint", [] { return tc_one_point("QUAD4", 64, 32, 30); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"Quadl", [] { return tc_plane("QUADL", 64, 32, 30); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"QuadlOnePoint", [] { return tc_one_point("QUADL", 64, 32, 30); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"Shrev", [] { return tc_shrev(2048, 30); }, {"job.@1.f16", "job.@1.p11"}},
+        tc_case{"Heat2", [] { return tc_plane("HEAT2", 96, 48, 30); }, {"job.@1.p70"}},
+        tc_case{"Heat3", [] { return tc_heat3(16, 16, 8, 30); }, {"job.@1.p70"}},
+        tc_case{"Ttr2dCoupled", [] { return tc_plane("TTR2D", 48, 24, 30); }, {"job.@1.f16", "job.@1.p11", "job.@1.p70"}}),
     [](const ::testing::TestParamInfo<tc_case>& i) { return std::string(i.param.name); });
 
 TEST(ThreadCountsRestart, ARunDumpedOnFourThreadsAndRestartedOnTwoEndsWithTheBitsOfOne) {
