@@ -40,6 +40,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <omp.h>
@@ -285,42 +286,67 @@ inline void psearch_slaveforce(rmat& fcont, int isn, const forceblock4& eresf) {
   for (int k = 1; k <= 3; ++k) fcont(k, isn) += -eresf(k, 0);
 }
 
+// One step of a pair in its stages: the serial preparation (the grid step,
+// the lists' scratch), the projection runs, the joins and the border
+// candidates, the force runs, the additions of a force run, and the serial
+// end (the stops met in the loops, gmax, the second list, the totals and the
+// automatic penalty). A pair runs them in this order by itself
+// (psearch_step), or together with the other pairs of the step
+// (psearch_pooled).
 template <bool selfcontact>
-void psearch_step(const psearch_args& a) {
-  pair3_db& pair = a.pair;
-  surf3_db& master = a.master;
-  surf3_db& slave = a.slave;
-  imat& issdb = a.issdb;
-  rmat& rssdb = a.rssdb;
-  rmat& prdat = a.prdat;
-  const int ncnod = a.ncnod;
-
-  // 1-2. The bindings are the records themselves; the slave side's sign.
-  const double reverted = pair.slsur < 0 ? -1.0 : 1.0;
-  psearch_slavearrays(pair, ncnod);
-
-  // 3-5. Shared cube side, memory budget and the grid decision.
-  dim dm;
-  gridstep_cscm(pair, master, ncnod, a.coorm, a.cmpfr, selfcontact, dm);
-
-  // 6-8.
-  pair.autopnlt.gmax = 0.0;
-  const int nth = loop_threads(ncnod, loop_grains::cont4_search);
-  psearch_scratch& w = psearch_work;
-  w.size(ncnod);
-  for (int igap = 1; igap <= w.ngap2; ++igap)
-    for (int r = 1; r <= 5; ++r) w.bng(r, w.gap2(igap)) = 0;
-  w.ngap = w.ngap2 = 0;
-  ivec& gap = w.gap;
-  ivec& rchk = w.rchk;
-  const double disttoreclasify = 0.7071 * pair.ri;
-  const double dnmax = std::numeric_limits<double>::max();
-
-  // 9. Projection loop (P1-P9).
+struct psearch_pass {
+  const psearch_args* args = nullptr;
+  psearch_scratch* work = nullptr;
+  dim dm{0.0, 0.0, 0.0};
+  double reverted = 1.0, disttoreclasify = 0.0;
+  int pruns = 0, ngap = 0, ngap2 = 0, fruns = 0;
   std::atomic<int> writefault{0};
-  const int pruns = psearch_runs(ncnod);
-  const auto project = [&](int run) {
-    const int lo = run * psearch_run + 1, hi = std::min(ncnod, lo + psearch_run - 1);
+  std::atomic<int> massless{INT_MAX};  // first entry without mass
+  double surtf1 = 0.0, surtf2 = 0.0, surtf3 = 0.0;
+  bool commit = false, heats = false;
+  // A slave node off the master surface gets its own force in the force
+  // loop (no other addition of the pair's step touches it); off when the
+  // step's pairs run together, whose slave surfaces may share the node.
+  bool slavefirst = true;
+
+  // 1-8, on one thread.
+  void prepare(const psearch_args& a, psearch_scratch& w) {
+    args = &a;
+    work = &w;
+    pair3_db& pair = a.pair;
+    // 1-2. The bindings are the records themselves; the slave side's sign.
+    reverted = pair.slsur < 0 ? -1.0 : 1.0;
+    psearch_slavearrays(pair, a.ncnod);
+    // 3-5. Shared cube side, memory budget and the grid decision.
+    gridstep_cscm(pair, a.master, a.ncnod, a.coorm, a.cmpfr, selfcontact, dm);
+    // 6-8.
+    pair.autopnlt.gmax = 0.0;
+    w.size(a.ncnod);
+    for (int igap = 1; igap <= w.ngap2; ++igap)
+      for (int r = 1; r <= 5; ++r) w.bng(r, w.gap2(igap)) = 0;
+    w.ngap = w.ngap2 = 0;
+    disttoreclasify = 0.7071 * pair.ri;
+    pruns = psearch_runs(a.ncnod);
+    ngap = ngap2 = fruns = 0;
+    writefault.store(0, std::memory_order_relaxed);
+    massless.store(INT_MAX, std::memory_order_relaxed);
+    surtf1 = surtf2 = surtf3 = 0.0;
+    commit = gvar_db::updiv;
+    heats = ctrl_db::therm;
+    w.tforce = 0.0;
+  }
+
+  // 9. A run of the projection loop (P1-P9).
+  void project(int run) {
+    const psearch_args& a = *args;
+    psearch_scratch& w = *work;
+    pair3_db& pair = a.pair;
+    surf3_db& master = a.master;
+    imat& issdb = a.issdb;
+    rmat& rssdb = a.rssdb;
+    rmat& prdat = a.prdat;
+    const double dnmax = std::numeric_limits<double>::max();
+    const int lo = run * psearch_run + 1, hi = std::min(a.ncnod, lo + psearch_run - 1);
     int ng = 0, nr = 0;
     for (int icnod = lo; icnod <= hi; ++icnod) {
       const int isn = a.lcnod(icnod);
@@ -355,7 +381,7 @@ void psearch_step(const psearch_args& a) {
           lost = true;
         } else {
           const cube_& cube = pair.ce(poss);
-          const dim n = slave.getnormalatnode(icnod, 200);
+          const dim n = a.slave.getnormalatnode(icnod, 200);
           if constexpr (selfcontact) {
             const dim tn{reverted * n[0], reverted * n[1], reverted * n[2]};
             nearsa_cscm(cube.elems, cube.nelem, a.lcseg, xs, tn, pair.cutoffnodal(icnod), master, nearn);
@@ -366,7 +392,7 @@ void psearch_step(const psearch_args& a) {
       }
       if (!lost && nearn > 0) {
         // P5-P6. Projection and class.
-        const dim n = slave.getnormalatnode(icnod, 200);
+        const dim n = a.slave.getnormalatnode(icnod, 200);
         const dim tn{reverted * n[0], reverted * n[1], reverted * n[2]};
         prdat(8, icnod) = rssdb(3, icnod);
         double c = pair.cutoffnodal(icnod);
@@ -379,9 +405,9 @@ void psearch_step(const psearch_args& a) {
         // P8.
         const double k = prdat(7, icnod);
         if (k == 10.0) {
-          rchk(lo + nr++) = icnod;
+          w.rchk(lo + nr++) = icnod;
         } else if (k == 11.0 || k == 12.0 || k == 13.0) {
-          gap(lo + ng++) = icnod;
+          w.gap(lo + ng++) = icnod;
         } else if (k <= 9.0) {
           rssdb(3, icnod) = prdat(1, icnod);
           rssdb(4, icnod) = prdat(9, icnod);
@@ -401,20 +427,32 @@ void psearch_step(const psearch_args& a) {
     }
     w.ngapt[std::size_t(run)] = ng;
     w.nrchkt[std::size_t(run)] = nr;
-  };
-  // 10-12. After the projection runs one thread joins the lists, checks
-  // the border candidates and opens the force loop, whose runs the threads
-  // then take in the same region (one fork and join a pair and step; the
-  // force loop's threads are those of the projection, still running).
-  double surtf1 = 0.0, surtf2 = 0.0, surtf3 = 0.0;
-  double gmax = 0.0;
-  w.tforce = 0.0;
-  std::atomic<int> massless{INT_MAX};  // first entry without mass
-  const bool commit = gvar_db::updiv;
-  const bool heats = ctrl_db::therm;
-  int ngap = 0, ngap2 = 0, fth = 0, fruns = 0;
-  double t1 = 0.0;
-  const auto forces = [&](int run) {
+  }
+
+  // 10-11 on one thread after the projection runs: the lists joined in run
+  // order, the border candidates, the records of the force list. Nothing
+  // when a write failed (the run stops in finish).
+  void lists() {
+    if (writefault.load() != 0) return;
+    const psearch_args& a = *args;
+    psearch_scratch& w = *work;
+    ngap = psearch_join(w.gap, w.ngapt, pruns);
+    const int nrchk = psearch_join(w.rchk, w.nrchkt, pruns);
+    if (nrchk > 0)
+      checkbordercandidates(nrchk, w.rchk, a.slave, a.master, ngap, w.gap, ngap2, w.gap2, w.bng, a.prdat, a.rssdb,
+                            a.issdb, a.pair, a.nhseg, a.lcseg, a.coors, a.coorm, a.master.nsegm, a.lcnod);
+    if (ngap > 0) {
+      w.size_entries(ngap, a.wear, heats);
+      fruns = psearch_runs(ngap);
+    }
+  }
+
+  // 12. A run of the force loop (F1-F8, F10 for a slave node off the
+  // master); its entries keep what they add.
+  void forces(int run) {
+    const psearch_args& a = *args;
+    psearch_scratch& w = *work;
+    pair3_db& pair = a.pair;
     const int lo = run * psearch_run + 1, hi = std::min(ngap, lo + psearch_run - 1);
     psearch_partial p;
     for (int igap = lo; igap <= hi; ++igap) {
@@ -422,11 +460,11 @@ void psearch_step(const psearch_args& a) {
       en.force = en.wear = en.slaveadded = false;
       heatblock4* heat = heats ? &w.heat[std::size_t(igap)] : nullptr;
       if (heat) heat->n = 0;
-      const int icnod = gap(igap);
+      const int icnod = w.gap(igap);
       const int isn = a.lcnod(icnod);
-      const int nearn = issdb(1, icnod);
-      const slavecolumn<int> is{issdb.ptr(1, icnod)};
-      const slavecolumn<double> rs{rssdb.ptr(1, icnod)}, pr{prdat.ptr(1, icnod)};
+      const int nearn = a.issdb(1, icnod);
+      const slavecolumn<int> is{a.issdb.ptr(1, icnod)};
+      const slavecolumn<double> rs{a.rssdb.ptr(1, icnod)}, pr{a.prdat.ptr(1, icnod)};
       // F1-F2. A search without forces (the start of a strategy, a probe
       // of the tool automation) has no previous classification to compare
       // with: it records the gaps as they are and disables nothing.
@@ -446,7 +484,7 @@ void psearch_step(const psearch_args& a) {
       }
       // F9-F11, after the loop: the nodes of the entry, its wear.
       en.force = true;
-      if (a.indco != 2 && isn <= master.nr.size() && master.nr(isn) < 1) {
+      if (slavefirst && a.indco != 2 && isn <= a.master.nr.size() && a.master.nr(isn) < 1) {
         psearch_slaveforce(a.fcont, isn, en.f);  // F10
         en.slaveadded = true;
       }
@@ -458,9 +496,12 @@ void psearch_step(const psearch_args& a) {
       }
     }
     w.partial[std::size_t(run)] = p;
-  };
-  // F9-F11 and the heat flows of a run, entry by entry in list order.
-  const auto gather = [&](int run) {
+  }
+
+  // F9-F11 and the heat flows of a force run, entry by entry in list order.
+  void gather(int run) {
+    const psearch_args& a = *args;
+    const psearch_scratch& w = *work;
     const int lo = run * psearch_run + 1, hi = std::min(ngap, lo + psearch_run - 1);
     for (int igap = lo; igap <= hi; ++igap) {
       const psearch_entry& en = w.entry[std::size_t(igap)];
@@ -479,105 +520,220 @@ void psearch_step(const psearch_args& a) {
         for (int i = 0; i <= 3; ++i) npo_db::wwear(en.nodes[i]) += lw[std::size_t(i)];
       }
     }
-  };
+  }
+
+  // After the loops, on one thread, once every force run is gathered: the
+  // stops met in the loops, gmax, 13-16.
+  void finish() {
+    if (writefault.load() != 0) runen2("");
+    const psearch_args& a = *args;
+    psearch_scratch& w = *work;
+    imat& issdb = a.issdb;
+    rmat& rssdb = a.rssdb;
+    rmat& prdat = a.prdat;
+    pair3_db& pair = a.pair;
+    w.ngap = ngap;
+    w.ngap2 = ngap2;
+    if (a.contact) *a.contact = ngap > 0;
+    double gmax = 0.0;
+    for (int t = 0; t < fruns; ++t) gmax = std::min(gmax, w.partial[std::size_t(t)].gmax);
+    if (massless.load() != INT_MAX) {
+      const int icnod = w.gap(massless.load());
+      const int iseg = issdb(1, icnod);
+      zeromassstop(a.lcnod(icnod), a.lcseg(1, iseg), a.lcseg(2, iseg), a.lcseg(3, iseg));
+    }
+    pair.autopnlt.gmax = gmax;
+
+    // 13. Second list (G1-G7): the mean gap of the promoted neighbours, no
+    // master reaction.
+    for (int igap = 1; igap <= ngap2; ++igap) {
+      const int icnod = w.gap2(igap);
+      const int isn = a.lcnod(icnod);
+      const int nb = w.bng(1, icnod);
+      double g = 0.0;
+      for (int q = 2; q <= nb + 1; ++q) g += rssdb(3, w.bng(q, icnod));
+      g /= double(nb);
+      const int f = w.bng(2, icnod);
+      rssdb(1, icnod) = rssdb(1, f);
+      rssdb(2, icnod) = rssdb(2, f);
+      prdat(1, icnod) = g;
+      for (int k = 2; k <= 4; ++k) prdat(k, icnod) = prdat(k, f);
+      prdat(7, icnod) = prdat(7, f);
+      rssdb(3, icnod) = g;
+      rssdb(4, icnod) = prdat(9, icnod);
+      issdb(4, icnod) = int(prdat(7, f));
+      if (!a.cmpfr) continue;
+      forceblock4 eresf;
+      wearblock4 lwear{0.0, 0.0, 0.0, 0.0};
+      if (!psearch_nodeforce(a, icnod, eresf, lwear)) {
+        const int iseg = issdb(1, icnod);
+        zeromassstop(isn, a.lcseg(1, iseg), a.lcseg(2, iseg), a.lcseg(3, iseg));
+      }
+      psearch_totals<selfcontact>(eresf, a.dtime, surtf1, surtf2, surtf3);
+      if (a.indco != 2) psearch_slaveforce(a.fcont, isn, eresf);
+    }
+
+    // 14-16.
+    a.surtf[0] += surtf1;
+    a.surtf[1] += surtf2;
+    a.surtf[2] += surtf3;
+    autopnlt_db::updatepnlt(pair.autopnlt.alpha, pair.autopnlt.amin, pair.autopnlt.amax,
+                            std::abs(50.0 * pair.gapdisabledmax), pair.autopnlt.gmax);
+    pair.ifreq = pair.ifreq + 1;
+  }
+};
+
+psearch_scratch* psearch_last = &psearch_work;  // the scratch of the last pair step
+
+// The step of one pair: the projection loop on as many threads as it has
+// grains of slave nodes, the force loop in the same region on as many of
+// them as it has grains of entries, the force runs added in run order as
+// the threads complete them (ordered_runs).
+template <bool selfcontact>
+void psearch_step(const psearch_args& a) {
+  static psearch_pass<selfcontact> pass;
+  psearch_scratch& w = psearch_work;
+  psearch_last = &w;
+  pass.slavefirst = true;
+  pass.prepare(a, w);
+  const int nth = loop_threads(a.ncnod, loop_grains::cont4_search);
+  int fth = 0;
+  double t1 = 0.0;
   const double t0 = omp_get_wtime();
-  w.runs.open(nth, pruns);
+  w.runs.open(nth, pass.pruns);
+  const auto gather = [&](int run) { pass.gather(run); };
   run_on_threads(nth, [&](int tid, int) {
-    w.runs.take(tid, project);
+    w.runs.take(tid, [&](int run) { pass.project(run); });
 #pragma omp barrier
 #pragma omp single
     {
       w.tprojection = omp_get_wtime() - t0;
-      // A failed write stops the run after the region: nothing more is done.
-      if (writefault.load() == 0) {
-        ngap = psearch_join(gap, w.ngapt, pruns);
-        const int nrchk = psearch_join(rchk, w.nrchkt, pruns);
-        // 10-11. Border candidates.
-        if (nrchk > 0)
-          checkbordercandidates(nrchk, rchk, slave, master, ngap, gap, ngap2, w.gap2, w.bng, prdat, rssdb, issdb,
-                                pair, a.nhseg, a.lcseg, a.coors, a.coorm, master.nsegm, a.lcnod);
+      pass.lists();
+      if (pass.fruns > 0) {
         // 12. Force loop (F1-F11) on at most the projection's threads.
-        if (ngap > 0) {
-          w.size_entries(ngap, a.wear, heats);
-          fth = std::min(loop_threads(ngap, loop_grains::cont4_force), nth);
-          fruns = psearch_runs(ngap);
-          t1 = omp_get_wtime();
-          w.ordered.open(fruns);
-          w.runs.open(fth, fruns);
-        }
+        fth = std::min(loop_threads(pass.ngap, loop_grains::cont4_force), nth);
+        t1 = omp_get_wtime();
+        w.ordered.open(pass.fruns);
+        w.runs.open(fth, pass.fruns);
       }
     }
     if (tid < fth)
       w.runs.take(tid, [&](int run) {
-        forces(run);
+        pass.forces(run);
         w.ordered.done(run, gather);
       });
   });
-  if (writefault.load() != 0) runen2("");
-  w.ngap = ngap;
-  w.ngap2 = ngap2;
-  if (a.contact) *a.contact = ngap > 0;
-  if (ngap > 0) {
+  if (pass.writefault.load() == 0 && pass.fruns > 0) {
     w.ordered.finish(gather);
     w.tforce = omp_get_wtime() - t1;
-    for (int t = 0; t < fruns; ++t) gmax = std::min(gmax, w.partial[std::size_t(t)].gmax);
   }
-  if (massless.load() != INT_MAX) {
-    const int icnod = gap(massless.load());
-    const int iseg = issdb(1, icnod);
-    zeromassstop(a.lcnod(icnod), a.lcseg(1, iseg), a.lcseg(2, iseg), a.lcseg(3, iseg));
-  }
-  pair.autopnlt.gmax = gmax;
+  pass.finish();
+}
 
-  // 13. Second list (G1-G7): the mean gap of the promoted neighbours, no
-  // master reaction.
-  for (int igap = 1; igap <= ngap2; ++igap) {
-    const int icnod = w.gap2(igap);
-    const int isn = a.lcnod(icnod);
-    const int nb = w.bng(1, icnod);
-    double g = 0.0;
-    for (int q = 2; q <= nb + 1; ++q) g += rssdb(3, w.bng(q, icnod));
-    g /= double(nb);
-    const int f = w.bng(2, icnod);
-    rssdb(1, icnod) = rssdb(1, f);
-    rssdb(2, icnod) = rssdb(2, f);
-    prdat(1, icnod) = g;
-    for (int k = 2; k <= 4; ++k) prdat(k, icnod) = prdat(k, f);
-    prdat(7, icnod) = prdat(7, f);
-    rssdb(3, icnod) = g;
-    rssdb(4, icnod) = prdat(9, icnod);
-    issdb(4, icnod) = int(prdat(7, f));
-    if (!a.cmpfr) continue;
-    forceblock4 eresf;
-    wearblock4 lwear{0.0, 0.0, 0.0, 0.0};
-    if (!psearch_nodeforce(a, icnod, eresf, lwear)) {
-      const int iseg = issdb(1, icnod);
-      zeromassstop(isn, a.lcseg(1, iseg), a.lcseg(2, iseg), a.lcseg(3, iseg));
+// The steps of the pairs a[0 .. n-1] of two surfaces together, as each in
+// turn by itself: their projection runs, one list of all the pairs' runs
+// in pair order, shared among the threads that all their slave nodes pay
+// for, then on one thread each pair's lists and border candidates, then
+// the force runs of all pairs on the threads their entries pay for, in one
+// region. What a pair's entries add goes into the nodal arrays and totals
+// after the region, pair by pair in pair order and entry by entry in list
+// order, each pair then ending its step (second list, totals, penalty),
+// as the pairs one after the other would: the slave surfaces of the pairs
+// may share nodes, and the additions of no pair are made before those of
+// the pairs before it. Nothing a pair's loops read is written by another
+// pair's loops (each writes its own records and entries).
+struct psearch_pooled_work {
+  std::vector<std::unique_ptr<psearch_pass<false>>> pass;
+  std::vector<std::unique_ptr<psearch_scratch>> scratch;
+  std::vector<int> pfirst, ffirst;  // each pair's first run in the pooled lists, and the end
+  owned_runs runs;
+  void size(int n) {
+    while (int(pass.size()) < n) pass.push_back(std::make_unique<psearch_pass<false>>());
+    while (int(scratch.size()) < n) scratch.push_back(std::make_unique<psearch_scratch>());
+    if (int(pfirst.size()) < n + 1) {
+      pfirst.resize(std::size_t(n) + 1);
+      ffirst.resize(std::size_t(n) + 1);
     }
-    psearch_totals<selfcontact>(eresf, a.dtime, surtf1, surtf2, surtf3);
-    if (a.indco != 2) psearch_slaveforce(a.fcont, isn, eresf);
   }
+};
+psearch_pooled_work psearch_pool;
 
-  // 14-16.
-  a.surtf[0] += surtf1;
-  a.surtf[1] += surtf2;
-  a.surtf[2] += surtf3;
-  autopnlt_db::updatepnlt(pair.autopnlt.alpha, pair.autopnlt.amin, pair.autopnlt.amax,
-                          std::abs(50.0 * pair.gapdisabledmax), pair.autopnlt.gmax);
-  pair.ifreq = pair.ifreq + 1;
+// The pair of pooled run r (first holds each pair's first run and the end).
+inline int psearch_pairof(const std::vector<int>& first, int n, int r) {
+  int k = 0;
+  while (k + 1 < n && first[std::size_t(k + 1)] <= r) ++k;
+  return k;
+}
+
+void psearch_pooled(const psearch_args* const* a, int n) {
+  psearch_pooled_work& pw = psearch_pool;
+  pw.size(n);
+  long long nodes = 0;
+  pw.pfirst[0] = 0;
+  for (int k = 0; k < n; ++k) {
+    psearch_pass<false>& p = *pw.pass[std::size_t(k)];
+    p.slavefirst = false;
+    p.prepare(*a[k], *pw.scratch[std::size_t(k)]);
+    nodes += a[k]->ncnod;
+    pw.pfirst[std::size_t(k) + 1] = pw.pfirst[std::size_t(k)] + p.pruns;
+  }
+  psearch_last = pw.scratch[std::size_t(n - 1)].get();
+  const int nth = loop_threads(nodes, loop_grains::cont4_search);
+  int fth = 0;
+  double t1 = 0.0, tprojection = 0.0;
+  const double t0 = omp_get_wtime();
+  pw.runs.open(nth, pw.pfirst[std::size_t(n)]);
+  run_on_threads(nth, [&](int tid, int) {
+    pw.runs.take(tid, [&](int r) {
+      const int k = psearch_pairof(pw.pfirst, n, r);
+      pw.pass[std::size_t(k)]->project(r - pw.pfirst[std::size_t(k)]);
+    });
+#pragma omp barrier
+#pragma omp single
+    {
+      tprojection = omp_get_wtime() - t0;
+      long long entries = 0;
+      pw.ffirst[0] = 0;
+      for (int k = 0; k < n; ++k) {
+        psearch_pass<false>& p = *pw.pass[std::size_t(k)];
+        p.lists();
+        entries += p.fruns > 0 ? p.ngap : 0;
+        pw.ffirst[std::size_t(k) + 1] = pw.ffirst[std::size_t(k)] + p.fruns;
+      }
+      if (entries > 0) {
+        fth = std::min(loop_threads(entries, loop_grains::cont4_force), nth);
+        t1 = omp_get_wtime();
+        pw.runs.open(fth, pw.ffirst[std::size_t(n)]);
+      }
+    }
+    if (tid < fth)
+      pw.runs.take(tid, [&](int r) {
+        const int k = psearch_pairof(pw.ffirst, n, r);
+        pw.pass[std::size_t(k)]->forces(r - pw.ffirst[std::size_t(k)]);
+      });
+  });
+  const double tforce = fth > 0 ? omp_get_wtime() - t1 : 0.0;
+  for (int k = 0; k < n; ++k) {
+    psearch_pass<false>& p = *pw.pass[std::size_t(k)];
+    if (p.writefault.load() == 0)
+      for (int r = 0; r < p.fruns; ++r) p.gather(r);
+    p.work->tprojection = tprojection;
+    p.work->tforce = tforce;
+    p.finish();
+  }
 }
 
 }  // namespace
 
 void lastsearchlists(std::vector<int>& force, std::vector<int>& second) {
-  const psearch_scratch& w = psearch_work;
+  const psearch_scratch& w = *psearch_last;
   force.assign(w.gap.begin(), w.gap.begin() + w.ngap);
   second.assign(w.gap2.begin(), w.gap2.begin() + w.ngap2);
 }
 
 void lastlooptimes(double& projection, double& force) {
-  projection = psearch_work.tprojection;
-  force = psearch_work.tforce;
+  projection = psearch_last->tprojection;
+  force = psearch_last->tforce;
 }
 
 void cscf4a(const imat& lcseg, const imat& nhseg, const imat& nhsegside, int ncnod, const ivec& lcnod, imat& issdb,
@@ -589,6 +745,33 @@ void cscf4a(const imat& lcseg, const imat& nhseg, const imat& nhsegside, int ncn
   psearch_step<false>({lcseg, nhseg, nhsegside, ncnod, lcnod, issdb, rssdb, coors, coorm, disma, fcont, surtf, emass,
                        indco, cprop, dtime, cursl, curms, press, presn, wear, wrink, mingp, cmpfr, area, mtdof, sldof,
                        td, pair, master, slave, prdat, contact});
+}
+
+void cscf4a_pairs(const pairstep4* steps, int n, double disma, double dtime, const rmat& emass, rmat& fcont,
+                  double td) {
+  if (n <= 0) return;
+  static std::vector<cprop4> cprop;
+  static std::vector<std::optional<psearch_args>> args;
+  static std::vector<const psearch_args*> list;
+  if (int(cprop.size()) < n) {
+    cprop.resize(std::size_t(n));
+    args.resize(std::size_t(n));
+    list.resize(std::size_t(n));
+  }
+  for (int k = 0; k < n; ++k) {
+    const pairstep4& st = steps[k];
+    pair3_db& pair = *st.pair;
+    surf3_db& master = *st.master;
+    surf3_db& slave = *st.slave;
+    cprop_pair3(pair, cprop[std::size_t(k)]);
+    args[std::size_t(k)].emplace(psearch_args{*st.lcseg, *st.nhseg, *st.nhsegside, pair.ncnod, slave.lcnod, pair.issdb,
+                                              pair.rssdb, *st.coors, *st.coorm, disma, fcont, &surtf(1, st.ipair), emass,
+                                              pair.indcon, cprop[std::size_t(k)], dtime, slave.curved, master.curved,
+                                              pair.press, pair.presn, wear, pair.wrink, pair.mingp, true, slave.area,
+                                              pair.mtdof, pair.sldof, td, pair, master, slave, pair.prdat, nullptr});
+    list[std::size_t(k)] = &*args[std::size_t(k)];
+  }
+  psearch_pooled(list.data(), n);
 }
 
 void cscf4aa(const imat& lcseg, const imat& nhseg, const imat& nhsegside, int ncnod, const ivec& lcnod, imat& issdb,

@@ -45,6 +45,29 @@ void cscf4a(const imat& lcseg, const imat& nhseg, const imat& nhsegside, int ncn
             const rvec& area, int mtdof, int sldof, double td, pair3_db& pair, surf3_db& master, surf3_db& slave,
             int ipair, rmat& prdat, bool* contact = nullptr);
 
+// A pair of two surfaces of the step driver's step: its pair and surface
+// records, the master's triangles and neighbours from the side it is used
+// from and the coordinates of its two sides.
+struct pairstep4 {
+  int ipair = 0;
+  pair3_db* pair = nullptr;
+  surf3_db* master = nullptr;
+  surf3_db* slave = nullptr;
+  const imat* lcseg = nullptr;
+  const imat* nhseg = nullptr;
+  const imat* nhsegside = nullptr;
+  const rmat* coors = nullptr;
+  const rmat* coorm = nullptr;
+};
+
+// The steps of the pairs steps[0 .. n-1], with forces, as cscf4a of each
+// in turn (each pair's property vector and totals column its own): their
+// loops share one parallel region and the threads that all their slave
+// nodes and entries pay for, and every result is that of the pairs one
+// after the other.
+void cscf4a_pairs(const pairstep4* steps, int n, double disma, double dtime, const rmat& emass, rmat& fcont,
+                  double td);
+
 // One contact step of a self-contact pair on surface surf with the one
 // coordinate array coora: forces always on both sides, no curvature, no
 // wear; the totals add the magnitudes. ffdis, maxdi, freq, nr and ipair are
