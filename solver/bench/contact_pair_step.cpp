@@ -187,7 +187,8 @@ void cps_thread_args(benchmark::internal::Benchmark* b) {
 // faceted wavy tool: a forming blank's size. Each iteration is one step;
 // the threads are those asked for also on a busy machine (the run's loops
 // leave the cores that other programs use; here the count is the one
-// measured). "per_node" is the wall time of a slave node and step,
+// measured). "per_node" is the wall time of a slave node and step
+// (projection_per_node and force_per_node those of its two loops),
 // "loops" the share of the step in the projection and force loops (the
 // rest runs on one thread: the grid step, the joins and border
 // candidates, the second list), "efficiency" the one-thread time over the
@@ -202,7 +203,7 @@ void BM_cscf4a_sheet(benchmark::State& state) {
   leave_busy_cores = false;
   omp_set_num_threads(threads);
   m.step();  // threads started
-  double loops = 0.0, total = 0.0;
+  double loops = 0.0, total = 0.0, tprojection = 0.0, tforce = 0.0;
   for (auto _ : state) {
     const double t0 = omp_get_wtime();
     m.step();
@@ -210,6 +211,8 @@ void BM_cscf4a_sheet(benchmark::State& state) {
     double projection = 0.0, forces = 0.0;
     cont4_db::lastlooptimes(projection, forces);
     loops += projection + forces;
+    tprojection += projection;
+    tforce += forces;
     benchmark::DoNotOptimize(npo_db::fcont(3, 1));
   }
   omp_set_num_threads(before);
@@ -218,6 +221,9 @@ void BM_cscf4a_sheet(benchmark::State& state) {
   if (threads == 1) one = per;
   state.counters["per_node"] = per * 1e9 / m.nslave;
   state.counters["loops"] = total > 0.0 ? loops / total : 0.0;
+  const double steps = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["projection_per_node"] = tprojection / steps * 1e9 / m.nslave;
+  state.counters["force_per_node"] = tforce / steps * 1e9 / m.nslave;
   if (one > 0.0) state.counters["efficiency"] = one / (threads * per);
 }
 BENCHMARK(BM_cscf4a_sheet)->Apply(cps_thread_args)->Unit(benchmark::kMillisecond)->UseRealTime();
