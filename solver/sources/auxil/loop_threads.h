@@ -105,7 +105,10 @@ namespace vosk {
 //     deck, about 1355 entries a pair and step, CPU=8, four runs at load
 //     6-7 on 15 cores) all eight threads instead of the grain's five gave
 //     the force loop 0.054-0.059 s a run against 0.051-0.061, and runs of
-//     32 entries instead of 64 0.056-0.060
+//     32 entries instead of 64 0.056-0.060. The same threads now also run
+//     the second list and the additions (each into the nodal entries it
+//     owns), and the pairs of a step share one region: the grains count
+//     the slave nodes and entries of all its pairs (not measured again)
 //   the contact's displacement bound (a pass over the nodal velocities)
 //     takes the blocks of the explicit update's nodal loops (below), which
 //     have just written them
