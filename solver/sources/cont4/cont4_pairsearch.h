@@ -1,8 +1,9 @@
 // The search-and-force step of a contact-4 pair: the grid decision, the
 // projection of every slave node (parallel), the border candidates (serial),
 // the forces of the nodes in a force class (parallel), the second look at
-// the neighbours of promoted border nodes (serial), the pair's force-time
-// totals and the automatic penalty. cscf4a serves a pair of two surfaces,
+// the neighbours of promoted border nodes (parallel), the additions into
+// the nodal arrays (parallel, each nodal entry's in list order), the pair's
+// force-time totals and the automatic penalty. cscf4a serves a pair of two surfaces,
 // cscf4aa self contact; both run the one implementation.
 #pragma once
 
