@@ -287,6 +287,9 @@ struct psearch_pass {
   // addition cost more than the addition itself).
   std::uint8_t dealt[1024] = {};
   int ownerof(int i) const { return dealt[(std::uint32_t(i) >> 5) & 1023u]; }
+  // One pair whose force loop runs on one thread: each run's additions
+  // follow it at once (its entries still in the cache), in list order.
+  bool inlineadds = false;
   // A slave node off the master surface gets its own force in the force
   // loop (no other addition of the pair's step touches it); off when the
   // step's pairs run together, whose slave surfaces may share the node.
@@ -312,6 +315,7 @@ struct psearch_pass {
     pruns = psearch_runs(a.ncnod);
     ngap = ngap2 = fruns = gruns = 0;
     owners = 1;
+    inlineadds = false;
     writefault.store(0, std::memory_order_relaxed);
     massless.store(INT_MAX, std::memory_order_relaxed);
     massless2.store(INT_MAX, std::memory_order_relaxed);
@@ -482,6 +486,7 @@ struct psearch_pass {
       psearch_totals<selfcontact>(en.f, a.dtime, p.s[0], p.s[1], p.s[2]);  // F9
     }
     w.partial[std::size_t(run)] = p;
+    if (inlineadds) addrange(lo, hi);
     collect(run, lo, hi);
   }
 
@@ -528,13 +533,15 @@ struct psearch_pass {
       psearch_totals<selfcontact>(en.f, a.dtime, p.s[0], p.s[1], p.s[2]);  // G7
     }
     w.partial[std::size_t(fruns + run)] = p;
+    if (inlineadds) addrange(ngap + lo, ngap + hi);
     collect(fruns + run, ngap + lo, ngap + hi);
   }
 
   // The threads that add, and room for their references (before the force
   // loop, on one thread).
-  void setowners(int nt) {
+  void setowners(int nt, bool alone) {
     owners = std::clamp(nt, 1, 64);
+    inlineadds = alone && owners == 1;
     if (owners == 1) return;
     psearch_scratch& w = *work;
     for (int b = 0; b < 1024; ++b) dealt[b] = std::uint8_t(b % owners);
@@ -616,8 +623,8 @@ struct psearch_pass {
   // this owner in run order. Every nodal entry so gets its additions in the
   // order of a serial loop, on any thread count.
   void gather(int tid) const {
-    if (owners == 1) {
-      for (int igap = 1; igap <= ngap + ngap2; ++igap) additions(igap, [&](const psearch_addition& d) { add(d); });
+    if (owners == 1) {  // one thread: straight from the entries
+      if (!inlineadds) addrange(1, ngap + ngap2);
       return;
     }
     const psearch_scratch& w = *work;
@@ -625,6 +632,29 @@ struct psearch_pass {
       const int* bound = &w.cbound[std::size_t(slot) * std::size_t(owners + 1)];
       const psearch_addition* ref = &w.cref[std::size_t(slot) * std::size_t(per)];
       for (int r = bound[tid]; r < bound[tid + 1]; ++r) add(ref[r]);
+    }
+  }
+
+  // The additions of entries lo .. hi in list order, on one thread.
+  void addrange(int lo, int hi) const {
+    const psearch_args& a = *args;
+    const psearch_scratch& w = *work;
+    for (int igap = lo; igap <= hi; ++igap) {
+      const psearch_entry& en = w.entry[std::size_t(igap)];
+      if (heats) {
+        const heatblock4& h = w.heat[std::size_t(igap)];
+        for (int j = 0; j < h.n; ++j) npo_db::tresi(h.eq[j]) += h.val[j];
+      }
+      if (!en.force) continue;
+      if (a.indco != 2 && !en.slaveadded) psearch_slaveforce(a.fcont, en.nodes[0], en.f);
+      if (igap > ngap) continue;  // the second list: no master reaction, no wear
+      if (a.indco != 1)
+        for (int i = 1; i <= 3; ++i)
+          for (int k = 1; k <= 3; ++k) a.fcont(k, en.nodes[i]) += -en.f(k, i);
+      if (en.wear) {  // F11
+        const wearblock4& lw = w.wear[std::size_t(igap)];
+        for (int i = 0; i <= 3; ++i) npo_db::wwear(en.nodes[i]) += lw[std::size_t(i)];
+      }
     }
   }
 
@@ -743,7 +773,7 @@ struct psearch_region {
         }
         if (entries > 0) {
           fth = std::min(loop_threads(entries, loop_grains::cont4_force), nth);
-          for (int k = 0; k < n; ++k) pass[std::size_t(k)]->setowners(fth);
+          for (int k = 0; k < n; ++k) pass[std::size_t(k)]->setowners(fth, n == 1);
           t1 = omp_get_wtime();
           runs.open(fth, ffirst[std::size_t(n)]);
         }
