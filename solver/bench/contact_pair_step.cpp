@@ -10,12 +10,15 @@
 // in the loop they measure, for the grains of auxil/loop_threads.h.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include <omp.h>
 
+#include "auxil/loop_threads.h"
 #include "cont4/conta4.h"
 #include "cont4/cont4_db.h"
 #include "cont4/cont4_pairsearch.h"
@@ -164,6 +167,66 @@ void BM_cscf4a_step(benchmark::State& state) {
   state.counters["in_contact"] = double(force.size());
 }
 BENCHMARK(BM_cscf4a_step)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The thread counts of a benchmark: the CPU= or OMP_NUM_THREADS count of
+// the environment when one is set (CPU=4 ./bench_contact_pair_step), else
+// 1, 2, 4 and 8.
+void cps_thread_args(benchmark::internal::Benchmark* b) {
+  for (const char* name : {"CPU", "OMP_NUM_THREADS"})
+    if (const char* v = std::getenv(name)) {
+      const int n = std::atoi(v);
+      if (n >= 1) {
+        b->Arg(n);
+        return;
+      }
+    }
+  for (int t : {1, 2, 4, 8}) b->Arg(t);
+}
+
+// The step of a sheet of 141 x 141 nodes (19 881 slave nodes) on the
+// faceted wavy tool: a forming blank's size. Each iteration is one step;
+// the threads are those asked for also on a busy machine (the run's loops
+// leave the cores that other programs use; here the count is the one
+// measured). "per_node" is the wall time of a slave node and step
+// (projection_per_node and force_per_node those of its two loops),
+// "loops" the share of the step in the projection and force loops (the
+// rest runs on one thread: the grid step, the joins and border
+// candidates, the second list), "efficiency" the one-thread time over the
+// threads times this one (against the one-thread run of the same process,
+// when it ran first).
+void BM_cscf4a_sheet(benchmark::State& state) {
+  static double one = 0.0;
+  cps_model& m = cps_of(141);
+  const int threads = int(state.range(0));
+  const int before = omp_get_max_threads();
+  const bool leave = leave_busy_cores;
+  leave_busy_cores = false;
+  omp_set_num_threads(threads);
+  m.step();  // threads started
+  double loops = 0.0, total = 0.0, tprojection = 0.0, tforce = 0.0;
+  for (auto _ : state) {
+    const double t0 = omp_get_wtime();
+    m.step();
+    total += omp_get_wtime() - t0;
+    double projection = 0.0, forces = 0.0;
+    cont4_db::lastlooptimes(projection, forces);
+    loops += projection + forces;
+    tprojection += projection;
+    tforce += forces;
+    benchmark::DoNotOptimize(npo_db::fcont(3, 1));
+  }
+  omp_set_num_threads(before);
+  leave_busy_cores = leave;
+  const double per = total / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  if (threads == 1) one = per;
+  state.counters["per_node"] = per * 1e9 / m.nslave;
+  state.counters["loops"] = total > 0.0 ? loops / total : 0.0;
+  const double steps = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["projection_per_node"] = tprojection / steps * 1e9 / m.nslave;
+  state.counters["force_per_node"] = tforce / steps * 1e9 / m.nslave;
+  if (one > 0.0) state.counters["efficiency"] = one / (threads * per);
+}
+BENCHMARK(BM_cscf4a_sheet)->Apply(cps_thread_args)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The grain benchmarks: a sheet of about n slave nodes (state.range(0)
 // rounded to a square), all in contact, one step per iteration; the loop

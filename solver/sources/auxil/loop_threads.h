@@ -125,7 +125,10 @@ namespace vosk {
 //     deck, about 1355 entries a pair and step, CPU=8, four runs at load
 //     6-7 on 15 cores) all eight threads instead of the grain's five gave
 //     the force loop 0.054-0.059 s a run against 0.051-0.061, and runs of
-//     32 entries instead of 64 0.056-0.060
+//     32 entries instead of 64 0.056-0.060. The same threads now also run
+//     the second list and the additions (each into the nodal entries it
+//     owns), and the pairs of a step share one region: the grains count
+//     the slave nodes and entries of all its pairs (not measured again)
 //   drawbead relocations 1024 units (an examined element is one unit and
 //     one more for every 128 segments of its line, some 0.3 us of work a
 //     unit on one thread; drawbead_forces' grain benchmark, lines of 21

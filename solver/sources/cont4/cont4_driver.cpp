@@ -2,6 +2,7 @@
 // with the coordinates and connectivity of its sides and its property
 // vector; the one-pair entries do the same for one given pair.
 #include <cmath>
+#include <vector>
 
 #include "cont4/cont4_db.h"
 #include "cont4/cont4_force.h"
@@ -94,6 +95,38 @@ void cont4_db::celmn4(double ttime, double dtime, double td, double disma, const
   oldis = disma;
 
   surtf_columns();
+
+  // The active pairs of two surfaces, all met before, run their steps
+  // together (cscf4a_pairs): the same results as one after the other. A
+  // step with a self-contact pair or a pair met for the first time (its
+  // initial check comes before its forces, after the pairs before it) runs
+  // the pairs one after the other.
+  static std::vector<pairstep4> together;
+  together.clear();
+  bool apart = false;
+  {
+    int jpair = 0;
+    for (pair3_db* pair = headp.get(); pair && jpair < npair && !apart; pair = pair->next.get()) {
+      ++jpair;
+      if (!(pair->start <= ttime && ttime <= pair->end)) continue;
+      surf3_db* master = surfaceat(pair->imast);
+      if (!master || master->nsegm <= 0) continue;
+      if (!pair->prev || pair->auto_) {
+        apart = true;
+        break;
+      }
+      surf3_db* slave = surfaceat(pair->islav);
+      if (!slave || slave->ncnod <= 0) continue;
+      const drv_sides m = drv_connectivity(*master, pair->mtsur);
+      together.push_back({jpair, pair, master, slave, &m.lcseg, &m.nhseg, &m.nhsegside,
+                          &sidecoordinates(pair->slsur, coord, coorb, coort),
+                          &sidecoordinates(pair->mtsur, coord, coorb, coort)});
+    }
+  }
+  if (!apart && together.size() >= 2) {
+    cscf4a_pairs(together.data(), int(together.size()), oldis, dtime, emass, fcont, td);
+    return;
+  }
 
   int ipair = 0;
   for (pair3_db* pair = headp.get(); pair && ipair < npair; pair = pair->next.get()) {

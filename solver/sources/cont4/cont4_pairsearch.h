@@ -1,8 +1,9 @@
 // The search-and-force step of a contact-4 pair: the grid decision, the
 // projection of every slave node (parallel), the border candidates (serial),
 // the forces of the nodes in a force class (parallel), the second look at
-// the neighbours of promoted border nodes (serial), the pair's force-time
-// totals and the automatic penalty. cscf4a serves a pair of two surfaces,
+// the neighbours of promoted border nodes (parallel), the additions into
+// the nodal arrays (parallel, each nodal entry's in list order), the pair's
+// force-time totals and the automatic penalty. cscf4a serves a pair of two surfaces,
 // cscf4aa self contact; both run the one implementation.
 #pragma once
 
@@ -44,6 +45,29 @@ void cscf4a(const imat& lcseg, const imat& nhseg, const imat& nhsegside, int ncn
             bool curms, const rmat& cu, bool press, rvec& presn, bool wear, bool wrink, rvec& mingp, bool cmpfr,
             const rvec& area, int mtdof, int sldof, double td, pair3_db& pair, surf3_db& master, surf3_db& slave,
             int ipair, rmat& prdat, bool* contact = nullptr);
+
+// A pair of two surfaces of the step driver's step: its pair and surface
+// records, the master's triangles and neighbours from the side it is used
+// from and the coordinates of its two sides.
+struct pairstep4 {
+  int ipair = 0;
+  pair3_db* pair = nullptr;
+  surf3_db* master = nullptr;
+  surf3_db* slave = nullptr;
+  const imat* lcseg = nullptr;
+  const imat* nhseg = nullptr;
+  const imat* nhsegside = nullptr;
+  const rmat* coors = nullptr;
+  const rmat* coorm = nullptr;
+};
+
+// The steps of the pairs steps[0 .. n-1], with forces, as cscf4a of each
+// in turn (each pair's property vector and totals column its own): their
+// loops share one parallel region and the threads that all their slave
+// nodes and entries pay for, and every result is that of the pairs one
+// after the other.
+void cscf4a_pairs(const pairstep4* steps, int n, double disma, double dtime, const rmat& emass, rmat& fcont,
+                  double td);
 
 // One contact step of a self-contact pair on surface surf with the one
 // coordinate array coora: forces always on both sides, no curvature, no

@@ -2,14 +2,17 @@
 // "WRTSUR" (fresh and reopened), the time records of "OUTDY1" and "OUTDY2"
 // with the means over the contact time, the bookkeeping of "FORCES" (the
 // displacement bound and ratio, the frozen contact increment, the resets
-// of a pseudo-static commit), the property vector, and the initial
-// penetration check with its reports and its stop without a thickness.
+// of a pseudo-static commit), the property vector, the pairs of a step run
+// together giving the results of the pairs one after the other, and the
+// initial penetration check with its reports and its stop without a
+// thickness.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <omp.h>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "cont4/cont4_db.h"
 #include "cont4/cont4_force.h"
 #include "cont4/conta4.h"
+#include "cont4/cont4_pairsearch.h"
 #include "input/fio.h"
 #include "input/name_db.h"
 #include "input/runend.h"
@@ -278,6 +282,139 @@ TEST(Contact4Forces, ThePropertyVectorTakesTheAutomaticPenaltyForBoth) {
   EXPECT_EQ(c(1), 0.002);
   EXPECT_EQ(c(2), 0.002);
   ctrl_db::flag_autopnlt = false;
+}
+
+namespace {
+
+// A sheet of 40 x 30 cells between two wavy tools of 30 x 30 cells over
+// [0, 60]^2: it lies 0.004 inside the die below it and 0.002 inside the
+// holder above it, and runs on beyond their border at x = 60 (border
+// candidates). Pair 1 (die) records pressures, both have friction, and the
+// tools' wear is computed. Two steps, the sheet sliding 0.02 along x in
+// the second; together: the driver's step (the pairs in one region), else
+// each pair's step in turn. What the steps leave.
+struct c4d_pairs_result {
+  rmat fcont, rssdb[2], prdat[2], surtf;
+  imat issdb[2];
+  rvec wwear, presn;
+};
+
+double c4d_wave(double x, double y) { return 0.3 * std::sin(0.05 * x) * std::cos(0.04 * y); }
+
+c4d_pairs_result c4d_two_pairs(bool together, int nth) {
+  tk::card_deck deck("");
+  std::vector<tk::point3> pts;
+  std::vector<tk::tri3> die, holder, sheet;
+  const int d = tk::grid_points(pts, 30, 30, 0.0, 0.0, 2.0, 2.0, c4d_wave);
+  tk::grid_triangles(die, d, 30, 30, true);
+  const int h = tk::grid_points(pts, 30, 30, 0.0, 0.0, 2.0, 2.0, [](double x, double y) { return c4d_wave(x, y) - 0.006; });
+  tk::grid_triangles(holder, h, 30, 30, false);
+  const int s = tk::grid_points(pts, 40, 30, 4.8, 5.0, 1.625, 50.0 / 30,
+                                [](double x, double y) { return c4d_wave(x, y) - 0.004; });
+  tk::grid_triangles(sheet, s, 40, 30, false);
+  tk::surface_nodes(pts);
+  const int np = ctrl_db::npoin;
+  npo_db::coorc = npo_db::coora;
+  npo_db::emass.allocate(3, np);
+  npo_db::emass.fill(1.0);
+  npo_db::fcont.allocate(3, np);
+  npo_db::fcont.fill(0.0);
+  npo_db::wwear.allocate(np);
+  npo_db::wwear.fill(0.0);
+  cont4_db::wear = true;
+  ctrl_db::dtime = 0.01;
+  ctrl_db::istep = 1;
+  gvar_db::updiv = true;
+  surf3_db& sd = c4d_add_surface("DIE", die, true, false);
+  surf3_db& sh = c4d_add_surface("HOLDER", holder, true, false);
+  surf3_db& ss = c4d_add_surface("SHEET", sheet, false, true);
+  for (surf3_db* f : {&sd, &sh, &ss}) cont4_db::setupsurface_surf3_db(*f, {});
+  pair3_db* pairs[2] = {&c4d_add_pair("P1", "DIE", 1, 3, true, true, ss.ncnod),
+                        &c4d_add_pair("P2", "HOLDER", 2, 3, false, false, ss.ncnod)};
+  for (pair3_db* p : pairs) {
+    p->slave = "SHEET";
+    p->prev = true;
+    p->cutoff = -0.1;
+    p->cutoffborders = -0.375;
+    p->gapdisabledmax = -0.01;
+    p->deltagapadmisible = -0.0025;
+    p->cutoffnodal.fill(-0.1);
+    p->npenal = p->tpenal = 1.0;
+    p->static_ = 0.2;
+    p->kinet = 0.1;
+  }
+  const int before = omp_get_max_threads();
+  omp_set_num_threads(nth);
+  const tk::small_grains one_each;
+  for (int step = 1; step <= 2; ++step) {
+    if (step == 2) {
+      npo_db::coorc = npo_db::coora;
+      for (int n = s; n <= np; ++n) npo_db::coora(1, n) += 0.02;
+      ctrl_db::istep = 2;
+    }
+    if (together) {
+      cont4_db::celmn4(0.0, 0.01, 1.0, 0.05, npo_db::coora, npo_db::emass, npo_db::fcont, npo_db::coorb,
+                       npo_db::coort);
+    } else {
+      for (int k = 0; k < 2; ++k)
+        cont4_db::csrfc4(k + 1, npo_db::coora, npo_db::coora, 0.05, 1.0, *pairs[k], k == 0 ? sd : sh, ss, 0.01,
+                         npo_db::emass, npo_db::fcont, true, 1.0);
+    }
+  }
+  omp_set_num_threads(before);
+  c4d_pairs_result r;
+  r.fcont = npo_db::fcont;
+  r.surtf = cont4_db::surtf;
+  r.wwear = npo_db::wwear;
+  r.presn = pairs[0]->presn;
+  for (int k = 0; k < 2; ++k) {
+    r.issdb[k] = pairs[k]->issdb;
+    r.rssdb[k] = pairs[k]->rssdb;
+    r.prdat[k] = pairs[k]->prdat;
+  }
+  return r;
+}
+
+template <class A>
+void c4d_expect_bits(const A& a, const A& b, const char* what) {
+  ASSERT_EQ(a.size(), b.size()) << what;
+  for (std::ptrdiff_t i = 0; i < a.size(); ++i) ASSERT_EQ(a.data()[i], b.data()[i]) << what << " " << i;
+}
+
+}  // namespace
+
+TEST(Contact4Forces, PairsRunTogetherGiveTheStepsOfThePairsInTurnOnAnyThreadCount) {
+  const c4d_pairs_result a = c4d_two_pairs(false, 1);
+  // Both tools carry the sheet: forces and totals in both pairs, nodes in
+  // force contact, border candidates promoted, wear on both tools.
+  for (int k = 0; k < 2; ++k) {
+    int in = 0, promoted = 0;
+    for (int i = 1; i <= a.issdb[k].size(2); ++i) {
+      in += a.issdb[k](4, i) >= 12;
+      promoted += a.prdat[k](7, i) == 11.0;
+    }
+    EXPECT_GT(in, 600) << k;
+    EXPECT_GT(promoted, 0) << k;
+    EXPECT_NE(a.surtf(3, k + 1), 0.0) << k;
+  }
+  EXPECT_LT(a.surtf(3, 1), 0.0);  // the tools' totals: the sheet pushes the die down, the holder up
+  EXPECT_GT(a.surtf(3, 2), 0.0);
+  double wear = 0.0;
+  for (std::ptrdiff_t i = 0; i < a.wwear.size(); ++i) wear += a.wwear.data()[i];
+  EXPECT_GT(wear, 0.0);
+  for (int nth : {1, 3, 8}) {
+    SCOPED_TRACE(testing::Message() << nth << " threads");
+    const c4d_pairs_result b = c4d_two_pairs(true, nth);
+    c4d_expect_bits(a.fcont, b.fcont, "fcont");
+    c4d_expect_bits(a.wwear, b.wwear, "wwear");
+    c4d_expect_bits(a.surtf, b.surtf, "surtf");
+    c4d_expect_bits(a.presn, b.presn, "presn");
+    for (int k = 0; k < 2; ++k) {
+      c4d_expect_bits(a.issdb[k], b.issdb[k], "issdb");
+      c4d_expect_bits(a.rssdb[k], b.rssdb[k], "rssdb");
+      c4d_expect_bits(a.prdat[k], b.prdat[k], "prdat");
+    }
+  }
 }
 
 namespace {

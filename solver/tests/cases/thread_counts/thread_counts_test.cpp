@@ -13,8 +13,9 @@
 // heat, TRUSS, BEAM and SPOT lattices, BEAM2 strips tied by branching nodes
 // and a RIGID block conducting heat, each large enough that every parallel
 // loop of its family runs on several threads (loop_threads.h: two grains or
-// more). The
-// runs are those of the test program whose loops take their threads also
+// more); and the contact-4 forming data files of the suite and the bundled
+// example (shortened), whose small pairs run their steps together on one
+// thread. The runs are those of the test program whose loops take their threads also
 // on a busy machine.
 // A run dumped on four threads and restarted on two continues to the bits
 // of the uninterrupted run on one.
@@ -31,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "testkit/paths.h"
 #include "testkit/run_vosk.h"
 #include "testkit/testkit.h"
 
@@ -836,6 +838,31 @@ struct tc_case {
 // 7700 slave nodes, some 6700 of them on the die and under the holder.
 std::string tc_forming_deck() { return tc_forming(109, 69, 15); }
 
+// A data file of the suite or of examples/ with some of its words replaced.
+std::string tc_file(const std::string& path, const std::vector<std::pair<std::string, std::string>>& swaps = {}) {
+  std::string d = tk::slurp(path);
+  for (const auto& [from, to] : swaps) {
+    const std::size_t at = d.find(from);
+    if (at == std::string::npos) return "missing: " + from;  // the run then stops at its first card
+    d.replace(at, from.size(), to);
+  }
+  return d;
+}
+
+// The bundled example over its first 2000 steps or so (the punch has come
+// down onto the strip and drawn it into the die a little), its records
+// and results written several times meanwhile.
+std::string tc_example_deck() {
+  return tc_file(std::string(VOSK_SOURCE_DIR) + "/examples/forming.dat",
+                 {{"ENDTM = 0.00175", "ENDTM = 0.00006"}, {"TOUTD = 0.00025, TOUTP = 1.0E-3", "TOUTD = 1.5E-5, TOUTP = 3.0E-5"}});
+}
+std::string tc_pressed_deck() { return tc_file(std::string(VOSK_CASES_DIR) + "/pressed_sheet/press.dat"); }
+std::string tc_closing_deck() { return tc_file(std::string(VOSK_CASES_DIR) + "/autoclosing/closing.dat"); }
+// The capstan strip over a quarter of its time.
+std::string tc_capstan_deck() {
+  return tc_file(std::string(VOSK_CASES_DIR) + "/capstan/strip.dat", {{"ENDTM = 8.0E-4", "ENDTM = 2.0E-4"}});
+}
+
 }  // namespace
 
 class ThreadCounts : public ::testing::TestWithParam<tc_case> {};
@@ -870,6 +897,10 @@ INSTANTIATE_TEST_SUITE_P(
         tc_case{"Contact1", [] { return tc_wire(2400, 40, 40); }, {"job.@1.f16", "job.@1.ctc"}},
         tc_case{"Contact2", [] { return tc_strip2d(1200, 40, 40); }, {"job.@1.f16", "job.@1.ctc"}},
         tc_case{"Contact3", [] { return tc_forming(63, 39, 15, 3); }, {"job.@1.f16", "job.@1.ctc"}},
+        tc_case{"Contact4Example", tc_example_deck, {"job.@1.f16", "job.@1.ctc", "job.@1.fc4", "job.@1.fw4"}},
+        tc_case{"Contact4PressedSheet", tc_pressed_deck, {"job.@1.f16", "job.@1.ctc", "job.@1.fc4"}},
+        tc_case{"Contact4Closing", tc_closing_deck, {"job.@1.f16", "job.@1.ctc"}},
+        tc_case{"Contact4Capstan", tc_capstan_deck, {"job.@1.f16", "job.@1.ctc", "job.@1.p11"}},
         tc_case{"Bsq", [] { return tc_plate("BSQ", 64, 32, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Bst", [] { return tc_bst(48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}},
         tc_case{"Lbst", [] { return tc_plate("LBST", 48, 24, 30); }, {"job.@1.f16", "job.@1.p11"}},
