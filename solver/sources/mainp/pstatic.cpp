@@ -256,10 +256,11 @@ class pstatic_stage {
       : ircon_(ircon), nrest_(nrest), istop_(istop), actio_(actio), ecdis_(ecdis) {}
 
   void run();
+  void data_check();
+  void check_rigid_motions();
 
  private:
   void set_up_new_stage();
-  void check_rigid_motions();
   void probe_forces(const ps_rigid& f, const rmat& base, const double* m, bool stretch, double eps, rmat& out);
   void enter();
   void open_control_point(bool restarted);
@@ -312,11 +313,16 @@ class pstatic_stage {
   rmat x1_, r1_;  // positions and nodal forces of the previous iteration
 };
 
-void pstatic_stage::run() {
+void pstatic_stage::data_check() {
   using namespace static_db;
   if (nides < 1) runen3("PSTATIC: NIDES must be at least 1 in a pseudo-static strategy");
   if (nss < 1) runen3("PSTATIC: NSS must be at least 1 in a pseudo-static strategy");
   if (sstep < 1) runen3("PSTATIC: SSTEP must be at least 1 in a pseudo-static strategy");
+}
+
+void pstatic_stage::run() {
+  using namespace static_db;
+  data_check();
   const bool restarted = trim(actio_) == "RESTAR";
   if (restarted)
     scale_ = 1.0;
@@ -1086,6 +1092,14 @@ void pstatic_stage::control_point_record() const {
 void pstatic(int& ircon, int nrest, int& istop, std::string& actio, int ecdis) {
   pstatic_stage stage(ircon, nrest, istop, actio, ecdis);
   stage.run();
+}
+
+void pstatic_data_check() {
+  int ircon = 0, istop = 0;
+  std::string actio = "NEW";
+  pstatic_stage stage(ircon, 0, istop, actio, 0);
+  stage.data_check();
+  if (ctrl_db::numct == 0) stage.check_rigid_motions();
 }
 
 }  // namespace vosk
