@@ -1,0 +1,83 @@
+// The runs of examples/ that show a family, a load or a strategy, each
+// against the value its comment head gives, worked out by hand: a
+// cantilever's tip under a held load is the beam value P L^3 / (3 E I), a
+// bar pulled by F moves F L / (E A), a body thrown under gravity moves as a
+// point mass. The value checked is the last record of the .p11 history
+// (the end of a pseudo-static stage: the static answer), as the mean over
+// the nodes named.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "results/result_files.h"
+#include "testkit/run_vosk.h"
+#include "testkit/testkit.h"
+
+namespace tk = vosk::testkit;
+namespace exr = vosk::results;
+
+namespace {
+
+struct ex_value {
+  std::vector<int> nodes;  // their mean
+  int component;           // 0 the first value of a node in .p11 (x)
+  double expected, tolerance;  // relative
+};
+
+struct ex_case {
+  const char* file;  // in examples/, without ".dat"
+  std::vector<ex_value> values;
+};
+
+std::ostream& operator<<(std::ostream& o, const ex_case& c) { return o << c.file; }
+
+class ExampleRuns : public ::testing::TestWithParam<ex_case> {};
+
+// P L^3 / (3 E I) of a strip of width b and thickness t, E 210000, L 100.
+double ex_tip(double p, double b, double t) { return p * 1.0e6 / (3.0 * 210000.0 * b * t * t * t / 12.0); }
+
+}  // namespace
+
+TEST_P(ExampleRuns, TheRunEndsAtTheValueItsCommentGives) {
+  const ex_case& c = GetParam();
+  tk::tmpdir dir;
+  const std::string name = c.file;
+  tk::spit(dir.file(name + ".dat"), tk::slurp(std::string(VOSK_SOURCE_DIR) + "/examples/" + name + ".dat"));
+  const tk::run_result run = tk::run_vosk({name + ".dat", "CPU=1"}, dir.path().string());
+  ASSERT_EQ(run.status, 0) << run.screen;
+  const exr::history h = exr::read_history(dir.file(name + ".@1.p11"));
+  ASSERT_FALSE(h.values.empty());
+  const std::vector<double>& last = h.values.back();
+  for (const ex_value& v : c.values) {
+    double sum = 0.0;
+    for (int node : v.nodes) {
+      std::size_t k = 0;
+      while (k < h.labels.size() && h.labels[k] != node) ++k;
+      ASSERT_LT(k, h.labels.size()) << "node " << node << " has no history";
+      sum += last[k * std::size_t(h.nvals) + std::size_t(v.component)];
+    }
+    const double mean = sum / double(v.nodes.size());
+    EXPECT_NEAR(mean, v.expected, v.tolerance * std::abs(v.expected)) << "node " << v.nodes.front();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, ExampleRuns,
+    ::testing::Values(
+        // x = 1 t, z = 2 t - 10 t^2 / 2 at t = 0.3, every particle alike.
+        ex_case{"rigid_body", {{{1}, 0, 0.3, 1e-6}, {{1}, 2, 0.15, 1e-6}, {{4}, 0, 0.3, 1e-6}, {{4}, 2, 0.15, 1e-6}}},
+        ex_case{"shelt_cantilever", {{{41}, 2, ex_tip(30.0, 5.0, 5.0), 0.01}}},
+        ex_case{"shelq_cantilever", {{{41}, 2, ex_tip(10.0, 2.5, 5.0), 0.01}}},
+        ex_case{"bsq_cantilever", {{{41}, 2, ex_tip(20.0, 5.0, 5.0), 0.01}}},
+        ex_case{"beam2_cantilever", {{{21}, 1, ex_tip(5.0, 1.0, 5.0), 0.01}}},
+        // F L / (E A) = 1 x 4 / (1000 x 1).
+        ex_case{"solid_bars",
+                {{{5, 10, 15, 20}, 0, 0.004, 0.005},
+                 {{105, 110, 115, 120}, 0, 0.004, 0.005},
+                 {{205, 210, 215, 220}, 0, 0.004, 0.01},
+                 {{205}, 0, 0.004, 0.05},
+                 {{210}, 0, 0.004, 0.05}}}),
+    [](const ::testing::TestParamInfo<ex_case>& i) { return std::string(i.param.file); });
