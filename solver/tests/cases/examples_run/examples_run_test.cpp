@@ -79,5 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {{105, 110, 115, 120}, 0, 0.004, 0.005},
                  {{205, 210, 215, 220}, 0, 0.004, 0.01},
                  {{205}, 0, 0.004, 0.05},
-                 {{210}, 0, 0.004, 0.05}}}),
+                 {{210}, 0, 0.004, 0.05}}},
+        // F L / (E A) = 0.1 x 10 / (1000 x 1), and 0.1 x 10 / (1000 x 0.1).
+        ex_case{"plane_bars", {{{11, 22}, 0, 0.001, 0.005}, {{111, 122}, 0, 0.001, 0.005}}},
+        ex_case{"truss_bar", {{{3}, 0, 0.01, 0.005}}},
+        // v0 / w sin(w t), w = sqrt(100 / 0.5), t = 0.111.
+        ex_case{"spot_spring", {{{1}, 0, std::sin(std::sqrt(200.0) * 0.111) / std::sqrt(200.0), 1e-4}}},
+        // ALPHAT x 100 = 1e-3 of the lengths 10 and 2.
+        ex_case{"thermal_strip", {{{9}, 0, 0.01, 0.001}, {{27}, 0, 0.01, 0.001}, {{27}, 1, 0.002, 0.001}}}),
     [](const ::testing::TestParamInfo<ex_case>& i) { return std::string(i.param.file); });
