@@ -86,5 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         // v0 / w sin(w t), w = sqrt(100 / 0.5), t = 0.111.
         ex_case{"spot_spring", {{{1}, 0, std::sin(std::sqrt(200.0) * 0.111) / std::sqrt(200.0), 1e-4}}},
         // ALPHAT x 100 = 1e-3 of the lengths 10 and 2.
+        // P L^3 / (3 E I) = 0.01 x 10^3 / (3 x 210000 x 0.2^3 / 12), down.
+        ex_case{"nbst_cantilever", {{{42}, 2, -10.0 / (3.0 * 210000.0 * 0.008 / 12.0), 0.015}}},
+        ex_case{"rbst_cantilever", {{{42}, 2, -10.0 / (3.0 * 210000.0 * 0.008 / 12.0), 0.015}}},
         ex_case{"thermal_strip", {{{9}, 0, 0.01, 0.001}, {{27}, 0, 0.01, 0.001}, {{27}, 1, 0.002, 0.001}}}),
     [](const ::testing::TestParamInfo<ex_case>& i) { return std::string(i.param.file); });
