@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "results/contact_files.h"
 #include "results/result_files.h"
 #include "testkit/run_vosk.h"
 #include "testkit/testkit.h"
@@ -25,11 +26,19 @@ struct ex_value {
   std::vector<int> nodes;  // their mean
   int component;           // 0 the first value of a node in .p11 (x)
   double expected, tolerance;  // relative
+  int stage = 1;               // of the history file name.@stage.p11
+};
+
+// A component of a contact pair's mean force in the last record of .ctc.
+struct ex_force {
+  int pair, component;
+  double expected, tolerance;  // absolute
 };
 
 struct ex_case {
   const char* file;  // in examples/, without ".dat"
   std::vector<ex_value> values;
+  std::vector<ex_force> forces = {};
 };
 
 std::ostream& operator<<(std::ostream& o, const ex_case& c) { return o << c.file; }
@@ -48,10 +57,10 @@ TEST_P(ExampleRuns, TheRunEndsAtTheValueItsCommentGives) {
   tk::spit(dir.file(name + ".dat"), tk::slurp(std::string(VOSK_SOURCE_DIR) + "/examples/" + name + ".dat"));
   const tk::run_result run = tk::run_vosk({name + ".dat", "CPU=1"}, dir.path().string());
   ASSERT_EQ(run.status, 0) << run.screen;
-  const exr::history h = exr::read_history(dir.file(name + ".@1.p11"));
-  ASSERT_FALSE(h.values.empty());
-  const std::vector<double>& last = h.values.back();
   for (const ex_value& v : c.values) {
+    const exr::history h = exr::read_history(dir.file(name + ".@" + std::to_string(v.stage) + ".p11"));
+    ASSERT_FALSE(h.values.empty());
+    const std::vector<double>& last = h.values.back();
     double sum = 0.0;
     for (int node : v.nodes) {
       std::size_t k = 0;
@@ -61,6 +70,15 @@ TEST_P(ExampleRuns, TheRunEndsAtTheValueItsCommentGives) {
     }
     const double mean = sum / double(v.nodes.size());
     EXPECT_NEAR(mean, v.expected, v.tolerance * std::abs(v.expected)) << "node " << v.nodes.front();
+  }
+  if (c.forces.empty()) return;
+  const exr::ctc_file ctc = exr::read_ctc(dir.file(name + ".@1.ctc"));
+  ASSERT_FALSE(ctc.values.empty());
+  for (const ex_force& f : c.forces) {
+    ASSERT_LE(f.pair, ctc.npair);
+    const std::vector<double>& v = ctc.values.back()[std::size_t(f.pair - 1)];
+    ASSERT_LT(std::size_t(f.component), v.size());
+    EXPECT_NEAR(v[std::size_t(f.component)], f.expected, f.tolerance) << "pair " << f.pair;
   }
 }
 
@@ -89,5 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
         // P L^3 / (3 E I) = 0.01 x 10^3 / (3 x 210000 x 0.2^3 / 12), down.
         ex_case{"nbst_cantilever", {{{42}, 2, -10.0 / (3.0 * 210000.0 * 0.008 / 12.0), 0.015}}},
         ex_case{"rbst_cantilever", {{{42}, 2, -10.0 / (3.0 * 210000.0 * 0.008 / 12.0), 0.015}}},
+        // 1.0 x 1e-3 along x; then the set moved by 5 along z.
+        ex_case{"positioning",
+                {{{3, 6}, 0, 0.001, 1e-6}, {{3, 6}, 0, 0.001, 1e-6, 2}, {{3, 6}, 2, 5.0, 1e-9, 2}}},
+        // The pair's force balances the load on the block.
+        ex_case{"contact2_block", {}, {{1, 0, 0.0, 0.02}, {1, 1, -2.0, 0.02}}},
+        ex_case{"contact3_block", {}, {{1, 0, 0.0, 0.08}, {1, 1, 0.0, 0.08}, {1, 2, -8.0, 0.08}}},
         ex_case{"thermal_strip", {{{9}, 0, 0.01, 0.001}, {{27}, 0, 0.01, 0.001}, {{27}, 1, 0.002, 0.001}}}),
     [](const ::testing::TestParamInfo<ex_case>& i) { return std::string(i.param.file); });
