@@ -27,6 +27,7 @@ struct ex_value {
   int component;           // 0 the first value of a node in .p11 (x)
   double expected, tolerance;  // relative
   int stage = 1;               // of the history file name.@stage.p11
+  double over = 0.0;           // the mean over the records of this last stretch of time (0: the last record)
 };
 
 // A component of a contact pair's mean force in the last record of .ctc.
@@ -60,15 +61,19 @@ TEST_P(ExampleRuns, TheRunEndsAtTheValueItsCommentGives) {
   for (const ex_value& v : c.values) {
     const exr::history h = exr::read_history(dir.file(name + ".@" + std::to_string(v.stage) + ".p11"));
     ASSERT_FALSE(h.values.empty());
-    const std::vector<double>& last = h.values.back();
     double sum = 0.0;
-    for (int node : v.nodes) {
-      std::size_t k = 0;
-      while (k < h.labels.size() && h.labels[k] != node) ++k;
-      ASSERT_LT(k, h.labels.size()) << "node " << node << " has no history";
-      sum += last[k * std::size_t(h.nvals) + std::size_t(v.component)];
+    int count = 0;
+    for (std::size_t r = 0; r < h.times.size(); ++r) {
+      if (r + 1 < h.times.size() && !(v.over > 0.0 && h.times[r] >= h.times.back() - v.over)) continue;
+      for (int node : v.nodes) {
+        std::size_t k = 0;
+        while (k < h.labels.size() && h.labels[k] != node) ++k;
+        ASSERT_LT(k, h.labels.size()) << "node " << node << " has no history";
+        sum += h.values[r][k * std::size_t(h.nvals) + std::size_t(v.component)];
+        ++count;
+      }
     }
-    const double mean = sum / double(v.nodes.size());
+    const double mean = sum / double(count);
     EXPECT_NEAR(mean, v.expected, v.tolerance * std::abs(v.expected)) << "node " << v.nodes.front();
   }
   if (c.forces.empty()) return;
@@ -99,6 +104,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {{205}, 0, 0.004, 0.05},
                  {{210}, 0, 0.004, 0.05}}},
         // F L / (E A) = 0.1 x 10 / (1000 x 1), and 0.1 x 10 / (1000 x 0.1).
+        // The same, held undamped: the mean over the last axial period
+        // 4 L / sqrt(E / rho) = 16 / sqrt(1000).
+        ex_case{"solid_bars_held",
+                {{{5, 10, 15, 20}, 0, 0.004, 0.005, 1, 16.0 / std::sqrt(1000.0)},
+                 {{105, 110, 115, 120}, 0, 0.004, 0.005, 1, 16.0 / std::sqrt(1000.0)}}},
+        // The mean over the last bending period 1 / f1, f1 = 1.875^2 / (2 pi
+        // L^2) sqrt(E t^2 / (12 rho)).
+        ex_case{"shrev_cantilever",
+                {{{21}, 1, ex_tip(5.0, 1.0, 5.0), 0.01, 1,
+                  2.0 * 3.141592653589793 * 1.0e4 / (1.875 * 1.875) / std::sqrt(210000.0 * 25.0 / (12.0 * 7.85e-9))}}},
         ex_case{"plane_bars", {{{11, 22}, 0, 0.001, 0.005}, {{111, 122}, 0, 0.001, 0.005}}},
         ex_case{"truss_bar", {{{3}, 0, 0.01, 0.005}}},
         // v0 / w sin(w t), w = sqrt(100 / 0.5), t = 0.111.
