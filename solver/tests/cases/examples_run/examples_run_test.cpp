@@ -28,6 +28,7 @@ struct ex_value {
   double expected, tolerance;  // relative
   int stage = 1;               // of the history file name.@stage.p11
   double over = 0.0;           // the mean over the records of this last stretch of time (0: the last record)
+  const char* history = "p11";  // or "p70", the temperatures
 };
 
 // A component of a contact pair's mean force in the last record of .ctc.
@@ -59,7 +60,7 @@ TEST_P(ExampleRuns, TheRunEndsAtTheValueItsCommentGives) {
   const tk::run_result run = tk::run_vosk({name + ".dat", "CPU=1"}, dir.path().string());
   ASSERT_EQ(run.status, 0) << run.screen;
   for (const ex_value& v : c.values) {
-    const exr::history h = exr::read_history(dir.file(name + ".@" + std::to_string(v.stage) + ".p11"));
+    const exr::history h = exr::read_history(dir.file(name + ".@" + std::to_string(v.stage) + "." + v.history));
     ASSERT_FALSE(h.values.empty());
     double sum = 0.0;
     int count = 0;
@@ -128,5 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The pair's force balances the load on the block.
         ex_case{"contact2_block", {}, {{1, 0, 0.0, 0.02}, {1, 1, -2.0, 0.02}}},
         ex_case{"contact3_block", {}, {{1, 0, 0.0, 0.08}, {1, 1, 0.0, 0.08}, {1, 2, -8.0, 0.08}}},
+        // The steady profile 100 x at x = 0.2, 0.5, 0.8.
+        ex_case{"heat_strip",
+                {{{5, 6}, 0, 20.0, 1e-4, 1, 0.0, "p70"},
+                 {{11, 12}, 0, 50.0, 1e-4, 1, 0.0, "p70"},
+                 {{17, 18}, 0, 80.0, 1e-4, 1, 0.0, "p70"}}},
         ex_case{"thermal_strip", {{{9}, 0, 0.01, 0.001}, {{27}, 0, 0.01, 0.001}, {{27}, 1, 0.002, 0.001}}}),
     [](const ::testing::TestParamInfo<ex_case>& i) { return std::string(i.param.file); });
