@@ -50,6 +50,9 @@ class ExampleRuns : public ::testing::TestWithParam<ex_case> {};
 // P L^3 / (3 E I) of a strip of width b and thickness t, E 210000, L 100.
 double ex_tip(double p, double b, double t) { return p * 1.0e6 / (3.0 * 210000.0 * b * t * t * t / 12.0); }
 
+// The root of s^2 + s cos 30 - 0.75 = 0 (cos^2 30 = 0.75).
+const double ex_s = (std::sqrt(0.75 + 3.0) - std::sqrt(0.75)) / 2.0;
+
 }  // namespace
 
 TEST_P(ExampleRuns, TheRunEndsAtTheValueItsCommentGives) {
@@ -126,6 +129,13 @@ INSTANTIATE_TEST_SUITE_P(
         // 1.0 x 1e-3 along x; then the set moved by 5 along z.
         ex_case{"positioning",
                 {{{3, 6}, 0, 0.001, 1e-6}, {{3, 6}, 0, 0.001, 1e-6, 2}, {{3, 6}, 2, 5.0, 1e-9, 2}}},
+        // (1.5, 0) + s (cos 30, sin 30) less (2, 0), and with s + 1 less
+        // (3, 0): s = (sqrt(cos^2 30 + 3) - cos 30) / 2.
+        ex_case{"contact1_wire",
+                {{{3}, 0, 1.5 + ex_s * std::sqrt(0.75) - 2.0, 1e-6},
+                 {{3}, 1, ex_s * 0.5, 1e-6},
+                 {{4}, 0, 1.5 + 1.5352331346 * std::sqrt(0.75) - 3.0, 1e-6},
+                 {{4}, 1, 1.5352331346 * 0.5, 1e-6}}},
         // The pair's force balances the load on the block.
         ex_case{"contact2_block", {}, {{1, 0, 0.0, 0.02}, {1, 1, -2.0, 0.02}}},
         ex_case{"contact3_block", {}, {{1, 0, 0.0, 0.08}, {1, 1, 0.0, 0.08}, {1, 2, -8.0, 0.08}}},
