@@ -640,10 +640,13 @@ void pstatic_stage::start_step() {
     rmat& force = npo_db::force;
     for (int l = 1; l <= nload; ++l) facts_(l) = functs(npo_db::loass(l), ttime) * force(neq + 1, l);
     combine_columns(force, neq, nload, facts_);
-    if (loa_db::ifloa > 0) {
+    // Follower and centrifugal loads, formed on the present positions as
+    // the explicit step forms them.
+    if (loa_db::ifloa > 0 || loa_db::icloa > 0) {
       rmat& resid = npo_db::resid;
       resid.fill(0.0);
-      loadfl(ttime, istop_);
+      if (loa_db::ifloa > 0) loadfl(ttime, istop_);
+      if (loa_db::icloa > 0) loadce(ttime, istop_);
       for (double& r : resid) r = -r;
       ensve1(ndofn * npoin, npo_db::ifpre.data(), resid.data(), force.ptr(1, nload + 1), kinc_db::npsdf,
              kinc_db::nesdf, kinc_db::ftsdf);

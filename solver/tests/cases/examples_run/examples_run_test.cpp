@@ -50,6 +50,19 @@ class ExampleRuns : public ::testing::TestWithParam<ex_case> {};
 // P L^3 / (3 E I) of a strip of width b and thickness t, E 210000, L 100.
 double ex_tip(double p, double b, double t) { return p * 1.0e6 / (3.0 * 210000.0 * b * t * t * t / 12.0); }
 
+// The end of the spinning bar (node 1 + k at x = k, k = 0 .. 10) at node
+// 1 + upto: each element carries the centrifugal loads m w^2 x of the
+// nodes beyond it (lumped masses 0.1, 0.05 at the ends), w = 0.2, E A = 100.
+double ex_spun(int upto) {
+  double u = 0.0;
+  for (int e = 0; e < upto; ++e) {
+    double n = 0.0;
+    for (int k = e + 1; k <= 10; ++k) n += (k == 10 ? 0.05 : 0.1) * 0.04 * k;
+    u += n / 100.0;
+  }
+  return u;
+}
+
 // The root of s^2 + s cos 30 - 0.75 = 0 (cos^2 30 = 0.75).
 const double ex_s = (std::sqrt(0.75 + 3.0) - std::sqrt(0.75)) / 2.0;
 
@@ -120,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                   2.0 * 3.141592653589793 * 1.0e4 / (1.875 * 1.875) / std::sqrt(210000.0 * 25.0 / (12.0 * 7.85e-9))}}},
         ex_case{"plane_bars", {{{11, 22}, 0, 0.001, 0.005}, {{111, 122}, 0, 0.001, 0.005}}},
         ex_case{"truss_bar", {{{3}, 0, 0.01, 0.005}}},
+        ex_case{"spinning_bar", {{{6}, 0, ex_spun(5), 0.005}, {{11}, 0, ex_spun(10), 0.005}}},
         // v0 / w sin(w t), w = sqrt(100 / 0.5), t = 0.111.
         ex_case{"spot_spring", {{{1}, 0, std::sin(std::sqrt(200.0) * 0.111) / std::sqrt(200.0), 1e-4}}},
         // ALPHAT x 100 = 1e-3 of the lengths 10 and 2.
