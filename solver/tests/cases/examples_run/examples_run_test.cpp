@@ -2,9 +2,12 @@
 // against the value its comment head gives, worked out by hand: a
 // cantilever's tip under a held load is the beam value P L^3 / (3 E I), a
 // bar pulled by F moves F L / (E A), a body thrown under gravity moves as a
-// point mass. The value checked is the last record of the .p11 history
-// (the end of a pseudo-static stage: the static answer), as the mean over
-// the nodes named.
+// point mass, a heated free body grows by alpha T, a conducting bar between
+// two fixed temperatures takes the linear profile, a contact pair carries
+// the load on its block. The value checked is the last record of a history
+// (.p11, or .p70 for temperatures; the end of a pseudo-static stage is the
+// static answer), or its mean over the last period of a held load, as the
+// mean over the nodes named; contact forces are the last record of .ctc.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -162,5 +165,15 @@ INSTANTIATE_TEST_SUITE_P(
                 {{{9}, 0, 20.0, 1e-4, 1, 0.0, "p70"},
                  {{23}, 0, 50.0, 1e-4, 1, 0.0, "p70"},
                  {{33}, 0, 80.0, 1e-4, 1, 0.0, "p70"}}},
+        // alpha T = 1e-3 of the coordinates.
+        ex_case{"tsolag_heated",
+                {{{43}, 0, 0.01, 0.01}, {{43}, 1, 0.001, 0.01}, {{43}, 2, 0.001, 0.01}, {{23}, 0, 0.005, 0.01}}},
+        ex_case{"tssola_heated",
+                {{{18}, 0, 0.01, 0.01},
+                 {{18}, 1, 0.01, 0.01},
+                 {{18}, 2, 0.001, 0.01},
+                 {{14}, 0, 0.005, 0.01},
+                 {{14}, 1, 0.005, 0.01},
+                 {{14}, 2, 0.001, 0.01}}},
         ex_case{"thermal_strip", {{{9}, 0, 0.01, 0.001}, {{27}, 0, 0.01, 0.001}, {{27}, 1, 0.002, 0.001}}}),
     [](const ::testing::TestParamInfo<ex_case>& i) { return std::string(i.param.file); });
