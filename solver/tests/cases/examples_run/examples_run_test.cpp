@@ -143,6 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         // P L^3 / (3 E I) = 0.01 x 10^3 / (3 x 210000 x 0.2^3 / 12), down.
         ex_case{"nbst_cantilever", {{{42}, 2, -10.0 / (3.0 * 210000.0 * 0.008 / 12.0), 0.015}}},
         ex_case{"rbst_cantilever", {{{42}, 2, -10.0 / (3.0 * 210000.0 * 0.008 / 12.0), 0.015}}},
+        ex_case{"tlbst_cantilever", {{{42}, 2, -10.0 / (3.0 * 210000.0 * 0.008 / 12.0), 0.015}}},
         // 1.0 x 1e-3 along x; then the set moved by 5 along z.
         ex_case{"positioning",
                 {{{3, 6}, 0, 0.001, 1e-6}, {{3, 6}, 0, 0.001, 1e-6, 2}, {{3, 6}, 2, 5.0, 1e-9, 2}}},
