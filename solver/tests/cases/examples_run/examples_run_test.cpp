@@ -182,3 +182,29 @@ INSTANTIATE_TEST_SUITE_P(
                  {{14}, 2, 0.001, 0.01}}},
         ex_case{"thermal_strip", {{{9}, 0, 0.01, 0.001}, {{27}, 0, 0.01, 0.001}, {{27}, 1, 0.002, 0.001}}}),
     [](const ::testing::TestParamInfo<ex_case>& i) { return std::string(i.param.file); });
+
+// The drawbead example: the totals of its pair in the last record of .p42
+// (a head of the pair count and values, the pair's name, then per output
+// the time and the four totals), capped at -TMAX W = -25 x 2 along x.
+TEST(ExampleRuns, TheDrawbeadRestrainsTheStripByItsCap) {
+  tk::tmpdir dir;
+  tk::spit(dir.file("drawbead_strip.dat"), tk::slurp(std::string(VOSK_SOURCE_DIR) + "/examples/drawbead_strip.dat"));
+  const tk::run_result run = tk::run_vosk({"drawbead_strip.dat", "CPU=1"}, dir.path().string());
+  ASSERT_EQ(run.status, 0) << run.screen;
+  exr::cursor c(dir.file("drawbead_strip.@1.p42"));
+  exr::rec& head = c.next();
+  EXPECT_EQ(head.i4(), 1);
+  EXPECT_EQ(head.i4(), 3);
+  c.next();  // the pair's name
+  std::vector<double> last;
+  while (!c.done()) {
+    c.next();  // the time
+    exr::rec& r = c.next();
+    last.clear();
+    for (int i = 0; i < 4; ++i) last.push_back(r.r8());
+    c.end_of(r);
+  }
+  ASSERT_EQ(last.size(), 4u);
+  EXPECT_NEAR(last[0], -50.0, 1e-9);
+  EXPECT_NEAR(last[3], 50.0, 1e-9);
+}
