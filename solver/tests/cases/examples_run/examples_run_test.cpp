@@ -208,3 +208,22 @@ TEST(ExampleRuns, TheDrawbeadRestrainsTheStripByItsCap) {
   EXPECT_NEAR(last[0], -50.0, 1e-9);
   EXPECT_NEAR(last[3], 50.0, 1e-9);
 }
+
+// The implicit examples end at their second strategy with the outside
+// solver's data file and the exported set written.
+TEST(ExampleRuns, TheImplicitStrategiesPrepareTheOutsideSolversInput) {
+  for (const char* name : {"implicit_springback", "implicit_modes"}) {
+    SCOPED_TRACE(name);
+    tk::tmpdir dir;
+    const std::string n = name;
+    tk::spit(dir.file(n + ".dat"), tk::slurp(std::string(VOSK_SOURCE_DIR) + "/examples/" + n + ".dat"));
+    const tk::run_result run = tk::run_vosk({n + ".dat", "CPU=1"}, dir.path().string());
+    ASSERT_EQ(run.status, 0) << run.screen;
+    EXPECT_NE(run.screen.find(n == "implicit_modes" ? "IMPLICIT EIGENPROBLEM INPUT PREPARED"
+                                                    : "IMPLICIT SPRINGBACK INPUT PREPARED"),
+              std::string::npos)
+        << run.screen;
+    EXPECT_FALSE(tk::slurp(dir.file(n + ".@2.rel")).empty());
+    EXPECT_FALSE(tk::slurp(dir.file(n + ".@2.sbf")).empty());
+  }
+}
