@@ -10,6 +10,7 @@
 // mean over the nodes named; contact forces are the last record of .ctc.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -225,5 +226,33 @@ TEST(ExampleRuns, TheImplicitStrategiesPrepareTheOutsideSolversInput) {
         << run.screen;
     EXPECT_FALSE(tk::slurp(dir.file(n + ".@2.rel")).empty());
     EXPECT_FALSE(tk::slurp(dir.file(n + ".@2.sbf")).empty());
+  }
+}
+
+// The trimming example: the QUAD4 block of the cut mesh (the layout
+// record, then per element its section and four labels) and the positions.
+TEST(ExampleRuns, TheTrimmingCutsTheStripAlongItsLine) {
+  tk::tmpdir dir;
+  tk::spit(dir.file("trimming.dat"), tk::slurp(std::string(VOSK_SOURCE_DIR) + "/examples/trimming.dat"));
+  const tk::run_result run = tk::run_vosk({"trimming.dat", "CPU=1"}, dir.path().string());
+  ASSERT_EQ(run.status, 0) << run.screen;
+  const exr::f17 m = exr::read_f17(dir.file("trimming.@2.f17"), false, [](exr::cursor& c, exr::set_block& b) {
+    b.body.push_back(c.next());
+    for (int k = 0; k < b.nelem; ++k) b.body.push_back(c.next());
+  });
+  ASSERT_EQ(m.sets.size(), 1u);
+  std::vector<std::vector<int>> elements;
+  for (std::size_t k = 1; k < m.sets[0].body.size(); ++k) {
+    exr::rec r = m.sets[0].body[k];
+    r.i4();
+    std::vector<int> e;
+    for (int n = 0; n < 4; ++n) e.push_back(r.i4());
+    elements.push_back(e);
+  }
+  EXPECT_EQ(elements, (std::vector<std::vector<int>>{{1, 2, 6, 5}, {2, 3, 7, 6}}));
+  for (int label : {3, 7}) {
+    const auto it = std::find(m.labels.begin(), m.labels.end(), label);
+    ASSERT_NE(it, m.labels.end()) << label;
+    EXPECT_FLOAT_EQ(m.coord[std::size_t(it - m.labels.begin())][0], 3.0f) << label;
   }
 }
