@@ -181,6 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {{14}, 0, 0.005, 0.01},
                  {{14}, 1, 0.005, 0.01},
                  {{14}, 2, 0.001, 0.01}}},
+        // The pull of 1.0 over t = 1e-3, then on to t = 2.5e-3.
+        ex_case{"heat_treatment", {{{3, 6}, 0, 0.001, 1e-6}, {{3, 6}, 0, 0.0025, 1e-6, 3}}},
         ex_case{"thermal_strip", {{{9}, 0, 0.01, 0.001}, {{27}, 0, 0.01, 0.001}, {{27}, 1, 0.002, 0.001}}}),
     [](const ::testing::TestParamInfo<ex_case>& i) { return std::string(i.param.file); });
 
