@@ -241,6 +241,7 @@ void jacob3(double* cartd, const double* deriv, double& detj, const double* elco
   for (const auto& l : head) wline(lispa0::lures, l);
   for (int n = 0; n < nnode; ++n) wline(lispa0::lures, node_line(n));
   wline(lispa0::lures, fmt::E(detj, 15, 4));
+  note_failed_element(elem);
   istop = 1;
 }
 

@@ -45,9 +45,11 @@ void bsq_on_named(etask task, ele25_set& set, imat** lnod) {
 // One task of every set, on the set.
 void bsq_on_set(etask task, ele25_set& set, double* dtime, double* ttime, int* istop, bool* flag1, bool* flag2) {
   switch (task) {
-    case etask::GAUSSC:
+    case etask::GAUSSC: {
+      const stop_element at(set.sname, 0);
       ele25_db::gaus25(set, npo_db::coord, npo_db::iffix);
       break;
+    }
     case etask::CLOSEF:
       close1(set.nreqs, set.narch);
       break;

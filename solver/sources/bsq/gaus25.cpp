@@ -39,7 +39,7 @@ inline double g25unit(double* v) {
   wline(55, fmt::ld("ERROR: AREA == 0"));
   for (int a = 0; a < 4; ++a)
     wline(55, fmt::E(x(1, cols[a]), 15, 5) + fmt::E(x(2, cols[a]), 15, 5) + fmt::E(x(3, cols[a]), 15, 5));
-  runen3("BSQ: WRONG ELEMENT DEFINITION");
+  runen3("BSQ: WRONG ELEMENT DEFINITION" + element_here());
 }
 
 // The parametric derivatives x,xi and x,eta at point k of the quadrilateral
@@ -385,6 +385,7 @@ void gaus25(ele25_set& elset, const rmat& coord, const ivec& iffix) {
   fvec<int, 4> sides{};
   fvec<bool, 4> is{};
   for (ele25* e = elset.head.get(); e; e = e->next.get()) {
+    const stop_element at({}, e->numel);
     if (e->matno != osec) {
       sec.load(e->matno);
       osec = e->matno;

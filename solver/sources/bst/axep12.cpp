@@ -49,7 +49,7 @@ double acos_c(double c) { return std::acos(std::clamp(c, -1.0, 1.0)); }
   for (const v3& p : {p1, p2, p3})
     ok = ok && fio::write_line(run_log, fmt::E(p.x, 15, 6) + fmt::E(p.y, 15, 6) + fmt::E(p.z, 15, 6)) == 0;
   if (!ok) runen2(" error while writing data to disk ");
-  runen3("AXEP12: ELEMENT DISTORTION OCCURRED");
+  runen3("AXEP12: ELEMENT DISTORTION OCCURRED" + element_here());
 }
 
 // Local axes of the triangle x(:, 1:3), attached to side 1->2; the doubled

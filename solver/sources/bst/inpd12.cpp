@@ -134,7 +134,10 @@ void elmd12(int& nelem, ele12_list& list, int iwrit, double angdf, const fvec<do
     if (lispa0::nnpar <= 6) {
       for (int v = 1; v <= 3; ++v)
         for (int j = 1; j <= 3; ++j) x(j, v) = npo_db::coord(j, e.lnods(v));
-      axep12(x, t, a, b, area2, false, no_sides);
+      {
+        const stop_element at(sname, e.numel);
+        axep12(x, t, a, b, area2, false, no_sides);
+      }
       e.elvar(ev_area) = area2(1) / 2.0;
       if (aniso) {
         const double phi = secty == 11 ? anglx(x) : anglx_s15(x, vn.data());

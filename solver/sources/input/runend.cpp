@@ -18,6 +18,13 @@ namespace {
 
 constexpr int run_log = 55;
 
+struct element_in_scope {
+  std::string_view set;
+  int label = 0;
+};
+thread_local element_in_scope here;
+std::string failed_first;
+
 // Set while the common stop runs, so that a failure inside it (the "STOP"
 // record cannot be written) ends the run instead of stopping again.
 bool stopping = false;
@@ -119,6 +126,36 @@ void runen2(std::string_view message) {
   write_block(run_log, msg);
   fio::close(run_log);
   common_stop(msg);
+}
+
+stop_element::stop_element(std::string_view set, int label) noexcept : set_(here.set), label_(here.label) {
+  // An element of a set already in scope keeps its set.
+  here = {set.empty() ? here.set : set, label};
+}
+
+stop_element::~stop_element() { here = {set_, label_}; }
+
+std::string element_here() {
+  const std::string set = here.set.empty() ? std::string() : "SET " + std::string(trim(here.set));
+  if (here.label == 0) return set.empty() ? set : ": " + set;
+  return ": ELEMENT " + std::to_string(here.label) + (set.empty() ? set : " OF " + set);
+}
+
+void note_failed_element() {
+#pragma omp critical(vosk_failed_element)
+  if (failed_first.empty()) failed_first = element_here();
+}
+
+void note_failed_element(int label) {
+  const stop_element at({}, label);
+  note_failed_element();
+}
+
+std::string first_failed() {
+  std::string s;
+#pragma omp critical(vosk_failed_element)
+  s.swap(failed_first);
+  return s;
 }
 
 void runen3(std::string_view message) {

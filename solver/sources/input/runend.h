@@ -19,6 +19,31 @@ struct run_stopped : std::exception {
 [[noreturn]] void runen2(std::string_view message);  // failed write to a file
 [[noreturn]] void runen3(std::string_view message);  // error during the computation
 
+// The element whose geometry a set-up loop is forming, for the stops of an
+// element that has none (collinear or repeated nodes, no area or volume, a
+// Jacobian that is not positive), which are raised deep in the families'
+// kernels: while one is in scope, element_here() names it. Per thread, and
+// cheap (a view and a number), so that a loop may set it for every element.
+class stop_element {
+ public:
+  stop_element(std::string_view set, int label) noexcept;
+  ~stop_element();
+  stop_element(const stop_element&) = delete;
+  stop_element& operator=(const stop_element&) = delete;
+
+ private:
+  std::string_view set_;
+  int label_;
+};
+// ": ELEMENT 7 OF SET STRIP" for the element in scope, "" when none is; an
+// element given without a set takes that of the enclosing scope.
+std::string element_here();
+// Keeps element_here() of the first element whose Jacobian check failed,
+// for a stop that comes after the loop over every element (first_failed()).
+void note_failed_element();
+void note_failed_element(int label);  // element label of the set in scope
+std::string first_failed();
+
 // Writes a whole line to a formatted unit; a failed write stops the run
 // through runen2 with an empty message, as every writer's failure must.
 void wline(int unit, std::string_view text);

@@ -189,6 +189,7 @@ void lbst_on_set(etask task, ele14_set& set, int* istop, double* dtime, double* 
     case etask::GAUSSC: {
       int unused = 0;
       set.slots.layout = 0;  // the hanging sides of this strategy's numbering
+      const stop_element at(set.sname, 0);
       ele14_db::gaus14(set, npo_db::coord, npo_db::coora, npo_db::iffix, istop ? *istop : unused);
       break;
     }

@@ -29,7 +29,7 @@ namespace {
 [[noreturn]] void axep14_degenerate(const patch14& x, int n1, int n2, int n3) {
   wline(55, fmt::ld("ERROR: AREA2 == 0 "));
   for (int n : {n1, n2, n3}) wline(55, fmt::E(x(1, n), 15, 5) + fmt::E(x(2, n), 15, 5) + fmt::E(x(3, n), 15, 5));
-  runen3("AXEP14: WRONG ELEMENT DEFINITION   ");
+  runen3("AXEP14: WRONG ELEMENT DEFINITION" + element_here());
 }
 
 double axep14_dot(const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
@@ -250,6 +250,7 @@ void mend14(ele14_set& elset, const rmat& coord, const ivec& iffix) {
 
 void gaus14(ele14_set& elset, const rmat& coord, const rmat& coora, const ivec& iffix, int& /*istop*/) {
   for (ele14* e = elset.head.get(); e; e = e->next.get()) {
+    const stop_element at({}, e->numel);
     patch14 x{};
     fvec<bool, 3> sides{}, is{};
     for (int i = 1; i <= 3; ++i)

@@ -32,6 +32,7 @@ inline constexpr int lbllen = 30;  // labels of sets and names of element sets
 struct loa_nod {
   int node = 0;
   std::array<double, 6> forc{};
+  int line = 0;  // the line of its card in the data file (0: not known, as after a restart)
   std::unique_ptr<loa_nod> next;
   loa_nod() = default;
   loa_nod(const loa_nod&) = delete;

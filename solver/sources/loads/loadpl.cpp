@@ -152,6 +152,7 @@ void read_point_loads(loa_db::loa_set& s, int iwrit, int ndime, int ndofn) {
     auto p = std::make_unique<loa_db::loa_nod>();
     p->node = loa_db::card_int(lispa0::param(1), "RDLOAD: LABEL OUT OF RANGE");
     card_node(p->node, "RDLOAD", "POINT LOAD");
+    p->line = c_input::card_line();
     for (int j = 1; j <= m; ++j) p->forc[j - 1] = lispa0::param(j + 1);
     if (iwrit == 1) {
       std::string l = fmt::X(5) + fmt::I(p->node, 5);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "input/fio.h"
@@ -49,7 +50,17 @@ void point_loads(const loa_db::loa_set& s, int il, int iwrit) {
       lini_out(l);
     }
     const int n = loa_node_number(p->node, "ERROR IN LOAD INPUT DATA, non-existent", "LOADPL:POINT LOAD NOT IN THE RANGE");
-    for (int j = 1; j <= m; ++j) npo_db::loadv(j, n, il) += p->forc[j - 1];
+    for (int j = 1; j <= m; ++j) {
+      // A degree of freedom that no element of the node uses has no
+      // equation: a load on it would vanish without a word.
+      if (p->forc[j - 1] != 0.0 && npo_db::ifpre(j, n) == 0) {
+        runend("LOADPL: THE POINT LOAD OF LOAD SET " + std::string(trim(s.lbl)) +
+               (p->line > 0 ? " ON LINE " + std::to_string(p->line) : std::string()) + " ACTS ON DEGREE OF FREEDOM " +
+               std::to_string(j) + " OF NODE " + std::to_string(p->node) +
+               ", WHICH THE NODE DOES NOT HAVE: NO ELEMENT OF IT USES THAT DEGREE OF FREEDOM");
+      }
+      npo_db::loadv(j, n, il) += p->forc[j - 1];
+    }
   }
 }
 
@@ -227,6 +238,46 @@ void shell_section_warnings(const std::string& lbl, const std::vector<std::strin
     for (const ele13_db::ele13* e = set->head.get(); e; e = e->next.get()) check(set->sname, e->matno);
 }
 
+// Whether a section turns a temperature into a thermal strain at all: its
+// material (or one of its layers) has an expansion coefficient ALPHAT.
+bool section_expands(const mat_dba::section& sec) {
+  using sec_util::slot;
+  namespace s3 = slots::shell3;
+  if (sec.secty != 13 || !sec.iprop.allocated() || sec.iprop.size() < 1)  // not pre-integrated (SHELL3)
+    return sec.mtbas && slot(sec.mtbas->prope, slots::ela::alphat) != 0.0;
+  const int n = sec.iprop(1);
+  const bool elastic = sec.iprop.size() < 3 || sec.iprop(3) == 0;
+  for (int l = 1; l <= n; ++l)
+    if (slot(sec.rprop, elastic ? s3::rs_alpha(n, l) : s3::r_alpha(n, l)) != 0.0) return true;
+  return n <= 0;  // a section without layers has its own warning
+}
+
+// A warning, once per set, for each LBST, NBST or SOLAG set that the
+// temperatures reach (reached(set name, element) tells) and one of whose
+// elements has a material without thermal expansion: the temperatures then
+// change nothing there.
+template <class Reached>
+void expansion_warnings(const std::string& lbl, Reached reached) {
+  auto warn = [&](std::string_view sname) {
+    thermal_warning("WARNING: TEMPERATURES OF LOAD SET " + lbl + " REACH ELEMENT SET " + std::string(trim(sname)) +
+                    ", WHOSE MATERIAL HAS NO THERMAL EXPANSION (ALPHAT): THEY STRAIN IT NOT");
+  };
+  auto scan = [&](const auto* set) {
+    for (const auto* e = set->head.get(); e; e = e->next.get()) {
+      if (!reached(set->sname, *e)) continue;
+      if constexpr (std::is_same_v<std::decay_t<decltype(*e)>, ele18_db::ele18>)
+        if (!e->active || !solag_thermal(*e)) continue;  // warned of as a SOLAG without a thermal strain
+      if (!section_expands(*mat_dba::psecs(e->matno).p)) {
+        warn(set->sname);
+        return;
+      }
+    }
+  };
+  for (const ele14_db::ele14_set* set = ele14_db::head.get(); set; set = set->next.get()) scan(set);
+  for (const ele13_db::ele13_set* set = ele13_db::head.get(); set; set = set->next.get()) scan(set);
+  for (const ele18_db::ele18_set* set = ele18_db::head.get(); set; set = set->next.get()) scan(set);
+}
+
 // Whether node n carries a node temperature (by internal number).
 bool heated_node(int n) {
   const rmat& t = loa_db::ettmp;
@@ -265,6 +316,12 @@ void temperature_reach(const loa_db::loa_set& s) {
                       std::to_string(first));
     solag_warning(lbl, numel);
     shell_section_warnings(lbl, nullptr);
+    std::vector<int> labels;
+    for (const loa_db::loa_tmp* t = s.headt.get(); t; t = t->next.get()) labels.push_back(t->label);
+    std::sort(labels.begin(), labels.end());
+    expansion_warnings(lbl, [&](std::string_view, const auto& e) {
+      return std::binary_search(labels.begin(), labels.end(), e.numel);
+    });
   } else if (s.tmlod > 0) {
     // Node temperatures: the element sets of the other families that have
     // a heated node (or whose nodes their family does not hand out).
@@ -289,6 +346,12 @@ void temperature_reach(const loa_db::loa_set& s) {
         }
     solag_warning(lbl, numel);
     shell_section_warnings(lbl, nullptr);
+    expansion_warnings(lbl, [](std::string_view, const auto& e) {
+      const int nn = std::is_same_v<std::decay_t<decltype(e)>, ele18_db::ele18> ? 8 : 3;
+      for (int i = 1; i <= nn; ++i)
+        if (heated_node(e.lnods(i))) return true;
+      return false;
+    });
   } else {
     bool warned[esets_db::ntypes + 1] = {};
     int numel = 0;
@@ -311,6 +374,9 @@ void temperature_reach(const loa_db::loa_set& s) {
     }
     solag_warning(lbl, numel);
     shell_section_warnings(lbl, &names);
+    expansion_warnings(lbl, [&](std::string_view sname, const auto&) {
+      return std::find(names.begin(), names.end(), trim(sname)) != names.end();
+    });
   }
 }
 

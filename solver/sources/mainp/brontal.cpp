@@ -33,6 +33,7 @@
 #include "mainp/npo_db.h"
 #include "mainp/outdyn.h"
 #include "mainp/outp_db.h"
+#include "mainp/incdlt.h"
 #include "mainp/pstatic.h"
 #include "mainp/restar.h"
 #include "mainp/timing.h"
@@ -196,6 +197,11 @@ bool explicit_pass() {
   timing(1, 2);
 
   if (gvar_db::actchk) {
+    // What the first step would stop for on the data alone.
+    if (gvar_db::static_)
+      pstatic_data_check();
+    else
+      incdlt();
     ctrl_db::ttime = ctrl_db::endtm;
     actio = "NSTRA0";
     wrtrpt("ENDSTR", wrtrpt_args{.blflg = true});

@@ -62,12 +62,15 @@ void initial_comp(std::string& actio, int& istop) {
 
   timing(5, 1);
   bool flag1 = true;
+  first_failed();  // what an earlier pass noted is not this one's
   trace("elemnt GAUSSC");
   elemnt(etask::GAUSSC, {.istop = &istop, .flag1 = &flag1});
   timing(5, 2);
-  if (istop == 1)
-    stop({" PROGRAM STOPPED DUE TO A DETECTED ERROR", "", " IN THE JACOBIAN CALCULATION. MAKE A GEOMETRY REVIEW !"},
-         "PROGRAM STOPPED DUE TO A DETECTED ERROR IN THE JACOBIAN CALCULATION. MAKE A GEOMETRY REVIEW !");
+  if (istop == 1) {
+    const std::string where = first_failed();
+    stop({" PROGRAM STOPPED DUE TO A DETECTED ERROR", "", " IN THE JACOBIAN CALCULATION. MAKE A GEOMETRY REVIEW !" + where},
+         "PROGRAM STOPPED DUE TO A DETECTED ERROR IN THE JACOBIAN CALCULATION" + where + ". MAKE A GEOMETRY REVIEW !");
+  }
 
   timing(10, 1);
   trace("lumass");
@@ -146,6 +149,11 @@ void initial_comp(std::string& actio, int& istop) {
       trace("contac INITIA");
       contac(ctask::INITIA, outp_db::iwrit, {.ttime = &ttime, .maxve = &maxve});
     }
+  } else if (numct > 0 && cont4_db::npair > 0 && !mautonormals::autonormals.isactive()) {
+    // A data check moves nothing, but a tool that faces away from the sheet
+    // stops it as it would stop the run.
+    trace("facing_tools");
+    mautonormals::facing_tools(false);
   }
 
   if (mautorefinement::autorefinement.isactive() && name_db::isnewstrategy) {

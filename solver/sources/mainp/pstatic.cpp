@@ -281,10 +281,11 @@ class pstatic_stage {
       : ircon_(ircon), nrest_(nrest), istop_(istop), actio_(actio), ecdis_(ecdis) {}
 
   void run();
+  void data_check();
+  void check_rigid_motions();
 
  private:
   void set_up_new_stage();
-  void check_rigid_motions();
   std::vector<char> element_nodes();
   void probe_forces(const ps_rigid& f, const rmat& base, const double* m, bool stretch, double eps, rmat& out);
   void enter();
@@ -338,11 +339,16 @@ class pstatic_stage {
   rmat x1_, r1_;  // positions and nodal forces of the previous iteration
 };
 
-void pstatic_stage::run() {
+void pstatic_stage::data_check() {
   using namespace static_db;
   if (nides < 1) runen3("PSTATIC: NIDES must be at least 1 in a pseudo-static strategy");
   if (nss < 1) runen3("PSTATIC: NSS must be at least 1 in a pseudo-static strategy");
   if (sstep < 1) runen3("PSTATIC: SSTEP must be at least 1 in a pseudo-static strategy");
+}
+
+void pstatic_stage::run() {
+  using namespace static_db;
+  data_check();
   const bool restarted = trim(actio_) == "RESTAR";
   if (restarted)
     scale_ = 1.0;
@@ -743,10 +749,13 @@ void pstatic_stage::start_step() {
     rmat& force = npo_db::force;
     for (int l = 1; l <= nload; ++l) facts_(l) = functs(npo_db::loass(l), ttime) * force(neq + 1, l);
     combine_columns(force, neq, nload, facts_);
-    if (loa_db::ifloa > 0) {
+    // Follower and centrifugal loads, formed on the present positions as
+    // the explicit step forms them.
+    if (loa_db::ifloa > 0 || loa_db::icloa > 0) {
       rmat& resid = npo_db::resid;
       resid.fill(0.0);
-      loadfl(ttime, istop_);
+      if (loa_db::ifloa > 0) loadfl(ttime, istop_);
+      if (loa_db::icloa > 0) loadce(ttime, istop_);
       for (double& r : resid) r = -r;
       ensve1(ndofn * npoin, npo_db::ifpre.data(), resid.data(), force.ptr(1, nload + 1), kinc_db::npsdf,
              kinc_db::nesdf, kinc_db::ftsdf);
@@ -1195,6 +1204,14 @@ void pstatic_stage::control_point_record() const {
 void pstatic(int& ircon, int nrest, int& istop, std::string& actio, int ecdis) {
   pstatic_stage stage(ircon, nrest, istop, actio, ecdis);
   stage.run();
+}
+
+void pstatic_data_check() {
+  int ircon = 0, istop = 0;
+  std::string actio = "NEW";
+  pstatic_stage stage(ircon, 0, istop, actio, 0);
+  stage.data_check();
+  if (ctrl_db::numct == 0) stage.check_rigid_motions();
 }
 
 }  // namespace vosk

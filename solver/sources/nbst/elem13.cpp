@@ -6,6 +6,7 @@
 // at once when flag2 is already true (an earlier type answered), and flag2
 // tells the caller whether a set matched. A word that is none of the tasks
 // below does nothing.
+#include "input/runend.h"
 #include "nbst/elem13.h"
 
 #include <string>
@@ -75,6 +76,7 @@ void nbst_on_set(etask task, ele13_set& set, double* dtime, double* ttime, int* 
     case etask::GAUSSC: {
       int unused = 0;
       set.slots.layout = 0;  // the hanging sides of this strategy's numbering
+      const stop_element at(set.sname, 0);
       ele13_db::gaus13(set, npo_db::coord, npo_db::coora, npo_db::iffix, istop ? *istop : unused);
       break;
     }

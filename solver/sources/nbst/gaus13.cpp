@@ -72,7 +72,7 @@ std::string g13xyz(const double* v) { return fmt::E(v[0], 15, 5) + fmt::E(v[1], 
 void g13degenerate(int k, const double* p, const double* u, const double* q) {
   wline(55, k == 0 ? fmt::ld("ERROR: AREA2 == 0 ") : fmt::ld("ERROR: AREA2 == 0, side element: ", k + 1));
   for (const double* v : {p, u, q}) wline(55, g13xyz(v));
-  runen3("AXEP13: WRONG ELEMENT DEFINITION   ");
+  runen3("AXEP13: WRONG ELEMENT DEFINITION" + element_here());
 }
 
 // The two masters of hanging node n, from its row of the dependent-node table.
@@ -259,6 +259,7 @@ void gather13(const ele13& e, const rmat& coor, const ivec& iffix, patch13& x, f
 void nega13(int numel, double area1, int& istop) {
   fio::screen(" NEGATIVE OR NUL JACOBIAN AT SHELL ELEMENT (13) " + fmt::I(numel, 5));
   fio::screen(" JACOBIAN = " + fmt::E(area1, 12, 4));
+  note_failed_element();
   istop = 1;
 }
 
@@ -280,6 +281,7 @@ void gaus13(ele13_set& elset, const rmat& coord, const rmat& coora, const ivec& 
   int osec = -1;
   bool bad = false;
   for (ele13* e = elset.head.get(); e; e = e->next.get()) {
+    const stop_element at({}, e->numel);
     if (e->matno != osec) {
       sec.load(e->matno);
       osec = e->matno;

@@ -32,6 +32,7 @@ void elem15(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
       case etask::GAUSSC: {
         set.stint = rmat(10, std::max(nelem, 1));
         int ierr = 0;
+        const stop_element at(set.sname, 0);
         ele15_db::gaus15(set, npo_db::coord, npo_db::iffix, istop ? *istop : ierr);
         break;
       }

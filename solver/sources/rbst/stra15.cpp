@@ -40,7 +40,7 @@ void g15degenerate(int /*k*/, const double* p, const double* q, const double* r)
   if (fio::write_line(55, "ERROR: AREA2 == 0 ") != 0) runen2("");
   for (const double* v : {p, q, r})
     if (fio::write_line(55, fmt::E(v[0], 15, 5) + fmt::E(v[1], 15, 5) + fmt::E(v[2], 15, 5)) != 0) runen2("");
-  runen3("AXEP15: WRONG ELEMENT DEFINITION   ");
+  runen3("AXEP15: WRONG ELEMENT DEFINITION" + element_here());
 }
 
 }  // namespace

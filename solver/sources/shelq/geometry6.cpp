@@ -157,6 +157,7 @@ void setga6(const double* x, const double* t, ele06& e, double angle, int locax)
 
 void gauss6(const rmat& coord, const rmat& eule0, int& istop, ele06_set& elset) {
   if (elset.gauss) return;
+  const stop_element at(elset.sname, 0);
   constexpr double degrees_to_radians = 0.0174532925199433;
   director_check directors("SHELQ", elset.sname, shell_director_remedy);
   for (ele06& e : elset.elems) {
@@ -186,6 +187,8 @@ void gauss6(const rmat& coord, const rmat& eule0, int& istop, ele06_set& elset) 
 namespace vosk {
 
 void shell_null_jacobian(int numel, int g, double dvolu, int& istop) {
+  const stop_element at({}, numel);
+  note_failed_element();
   wline(lispa0::lures, " Negative or null Jacobian at shell elmnt" + fmt::I(numel, 8));
   wline(lispa0::lures, " at Gauss point " + fmt::I(g, 2));
   wline(lispa0::lures, " Jacobian =" + fmt::E(dvolu, 13, 4));

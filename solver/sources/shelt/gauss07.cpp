@@ -93,6 +93,7 @@ void gauss7(int stype, const rmat& coord, const rmat& eule0, int& istop, int nga
             double angdf, int locax, const rmat& posgp, rmat& shape, const rvec& weigp, std::string_view sname) {
   if (ngaus == 1) {
     // The QUAD patch nodes are entries 7 to 9.
+    const stop_element at(sname, 0);
     if (!gauss && heade) gaus07(heade, coord, eule0, angdf, locax, heade->lnods.size() == 9, sname);
     gauss = true;
     return;

@@ -35,11 +35,11 @@ std::string point_line(const double* v) { return fmt::E(v[0], 15, 5) + fmt::E(v[
   if (k == 0) {
     wline(axep_log, fmt::ld("ERROR: AREA2 == 0"));
     for (int n = 1; n <= 3; ++n) wline(axep_log, point_line(&x(1, n)));
-    runen3("AXEP03: WRONG ELEMENT DEFINITION");
+    runen3("AXEP03: WRONG ELEMENT DEFINITION" + element_here());
   }
   wline(axep_log, fmt::ld("ERROR: AREA2 == 0, side element:", k + 1));
   for (int r = 1; r <= 3; ++r) wline(axep_log, point_line(&x(1, rf_patch::hh(r, k))));
-  runen3("AXEP13: WRONG ELEMENT DEFINITION");
+  runen3("AXEP13: WRONG ELEMENT DEFINITION" + element_here());
 }
 
 }  // namespace
@@ -206,6 +206,7 @@ void gaus07(ele07* heade, const rmat& coord, const rmat& eule0, double angdf, in
   director_check directors("SHELT", sname, shell_director_remedy);
   for (ele07* e = heade; e; e = e->next.get()) {
     if (e->dvolu(1) != 0.0) continue;  // set up already
+    const stop_element at({}, e->numel);
     xmat x{};
     bool mems[3];
     gather07(*e, quad, coord, x, mems);

@@ -162,18 +162,23 @@ void solag_relabel() {
 void solag_on_set(etask task, ele18_set& set, int& istop, double* dtime, double ttime, bool* flag1, bool* flag2,
                   double* raux1) {
   switch (task) {
-    case etask::GAUSSC:
+    case etask::GAUSSC: {
+      const stop_element at(set.sname, 0);
       ele18_db::gaus18(set, istop);
       break;
+    }
     case etask::CLOSEF: {
       const solag_locals v(set);
       close1(v.nreqs, v.narch);
       break;
     }
-    case etask::LUMASS:
+    case etask::LUMASS: {
+      const stop_element at(set.sname, 0);
       ele18_db::luma18(set.head.get(), npo_db::emass, outp_db::sumat, npo_db::coord);
       break;
+    }
     case etask::SLUMAS: {
+      const stop_element at(set.sname, 0);
       const solag_sms sms = elem18_sms(set.sname);
       ele18_db::slum18(set.nelem, set.head.get(), static_db::smass, npo_db::coora, ctrl_db::dtscal, set.btscal,
                        sms.sms, sms.alp, sms.thl);

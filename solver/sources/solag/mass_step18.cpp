@@ -352,6 +352,7 @@ void luma18(const ele18* heade, rmat& ymass, double& sumat, const rmat& coord) {
   double dens = 0.0;
   int osec = -1;
   bool failed = false;
+  int first = 0;
   for (const ele18* e = heade; e; e = e->next.get()) {
     if (!e->active) continue;
     if (e->matno != osec) {
@@ -360,11 +361,17 @@ void luma18(const ele18* heade, rmat& ymass, double& sumat, const rmat& coord) {
       osec = e->matno;
     }
     ms18_gather(*e, coord, x);
-    if (!rule.shares(x, dens, diagm)) failed = true;
+    if (!rule.shares(x, dens, diagm) && !failed) {
+      failed = true;
+      first = e->numel;
+    }
     add_nodal_masses(*e, diagm, 1.0, ymass);
     for (double m : diagm) sumat += m;
   }
-  if (failed) runen3("LUMA18: zero or negative volume");
+  if (failed) {
+    const stop_element at({}, first);
+    runen3("LUMA18: zero or negative volume" + element_here());
+  }
 }
 
 void slum18(int nelem, const ele18* heade, rmat& ymass, const rmat& coord, double dtscal, double btscal, bool sms,
@@ -377,6 +384,7 @@ void slum18(int nelem, const ele18* heade, rmat& ymass, const rmat& coord, doubl
   ms18_wave w;
   int osec = -1;
   bool failed = false;
+  int first = 0;
   int k = 0;
   for (const ele18* e = heade; e && k < nelem; e = e->next.get(), ++k) {
     if (!e->active) continue;
@@ -385,7 +393,10 @@ void slum18(int nelem, const ele18* heade, rmat& ymass, const rmat& coord, doubl
       osec = e->matno;
     }
     ms18_gather(*e, coord, x);
-    if (!rule.shares(x, 1.0, diagm)) failed = true;
+    if (!rule.shares(x, 1.0, diagm) && !failed) {
+      failed = true;
+      first = e->numel;
+    }
     ms18_edges(x, ls, xl);
     if (sms)
       for (double& l : xl)
@@ -393,7 +404,10 @@ void slum18(int nelem, const ele18* heade, rmat& ymass, const rmat& coord, doubl
     const double deltm = w.two ? ms18_shortest(xl, ms18_nlen) / w.fac : w.directional(*e, x, ls, xl, 1.0e30);
     add_nodal_masses(*e, diagm, target / deltm, ymass);
   }
-  if (failed) runen3("SLUM18: zero or negative volume");
+  if (failed) {
+    const stop_element at({}, first);
+    runen3("SLUM18: zero or negative volume" + element_here());
+  }
 }
 
 }  // namespace vosk::ele18_db

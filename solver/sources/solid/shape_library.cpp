@@ -133,6 +133,7 @@ bool jacob5_quiet(double* cartd, const double* deriv, double& jac, const double*
 void jacob5(double* cartd, const double* deriv, double& jac, const double* elcod, int nnode, int ielem, int& istop) {
   if (jacob5_quiet(cartd, deriv, jac, elcod, nnode)) return;
   jacob5_report(elcod, nnode, ielem);
+  note_failed_element(ielem);
   istop = 1;
 }
 

@@ -89,6 +89,7 @@ void reject_element(const double* x, int nnode, int ielem, int& istop, std::stri
   }
   fio::screen(text);
   if (fio::write_line(lispa0::lures, text) != 0) runen2("");
+  note_failed_element(ielem);
   istop = 1;
 }
 

@@ -8,6 +8,7 @@
 // entered, and the GAUSSC that follows a build completes the nodal geometry
 // from the element sums. A word that is none of the tasks below does
 // nothing; TETRA sets answer none of the tasks that look for one set.
+#include "input/runend.h"
 #include "tetra/elem04.h"
 
 #include <algorithm>
@@ -36,8 +37,11 @@ void tetra_on_set(etask task, ele04_set& set, int& istop, double* dtime, double 
       ops.acvd04(npo_db::ifpre, set.elems, set.lside, set.nodvo);
       break;
     case etask::GAUSSC:
+    {
+      const stop_element at(set.sname, 0);
       ops.gaus04(set.elems, npo_db::coord, istop, set.gauss, set.angdf, set.nodvo);
       break;
+    }
     case etask::LUMASS:
       ops.luma04(set.elems, npo_db::emass, outp_db::sumat);
       break;

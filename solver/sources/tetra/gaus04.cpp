@@ -68,7 +68,7 @@ void axep04(const double* x, fmat<double, 4, 3>& cd, double& dvol, const double*
     wline(gaus04_log, fmt::ld("ERROR: VOLUME <= 0 "));
     for (int a = 0; a < 4; ++a)
       wline(gaus04_log, fmt::E(x[3 * a], 15, 5) + fmt::E(x[3 * a + 1], 15, 5) + fmt::E(x[3 * a + 2], 15, 5));
-    runend("AXEP04: WRONG ELEMENT DEFINITION");
+    runend("AXEP04: WRONG ELEMENT DEFINITION" + element_here());
   }
   // along the material axes, whose global directions are the columns of lb
   for (int j = 0; j < 3; ++j)
@@ -105,6 +105,7 @@ void gaus04(ele04_list& heade, const rmat& coord, int& /*istop*/, bool& gauss, c
             lb[3 * j + i] = v;
           }
       }
+      const stop_element at({}, e.numel);
       axep04(x, e.cd, e.dvol, lb, e.numel);
     }
     if (sums) accumulate04(e);

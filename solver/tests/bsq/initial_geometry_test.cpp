@@ -262,7 +262,7 @@ TEST_F(BsqGeometry, AnElementWithoutAreaStops) {
   ele25_set& s = tk::bsq_set("A", {{1, {1, 2, 3, 4}}});
   const tk::stop_info st = tk::catch_stop([&] { tk::bsq_geometry(s); });
   EXPECT_TRUE(st.stopped);
-  EXPECT_EQ(st.message, "BSQ: WRONG ELEMENT DEFINITION");
+  EXPECT_EQ(st.message, "BSQ: WRONG ELEMENT DEFINITION: ELEMENT 1");
   EXPECT_FALSE(s.gauss);
   const std::string log = deck.run_log();
   const std::string lines = " ERROR: AREA == 0\n"

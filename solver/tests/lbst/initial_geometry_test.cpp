@@ -208,7 +208,7 @@ TEST(LbstInitialGeometry, DegenerateTrianglesStop) {
     tk::lbst_set("S", c.elems);
     const tk::stop_info st = tk::catch_stop([] { lbst_prepare(); });
     EXPECT_TRUE(st.stopped) << c.what;
-    EXPECT_EQ(st.message, "AXEP14: WRONG ELEMENT DEFINITION") << c.what;  // the stop drops trailing blanks
+    EXPECT_EQ(st.message, "AXEP14: WRONG ELEMENT DEFINITION: ELEMENT 1 OF SET S") << c.what;
     EXPECT_NE(deck.run_log().find(" ERROR: AREA2 == 0 \n" + c.lines), std::string::npos) << c.what << "\n"
                                                                                           << deck.run_log();
   }

@@ -411,7 +411,7 @@ TEST_F(NbstGeometry, BadGeometryMessages) {
     ele13_set& s = g13set(r.pts, r.elems);
     const tk::stop_info st = tk::catch_stop([&] { g13geometry(s); });
     EXPECT_TRUE(st.stopped) << r.what;
-    EXPECT_EQ(st.message, "AXEP13: WRONG ELEMENT DEFINITION") << r.what;
+    EXPECT_EQ(st.message, "AXEP13: WRONG ELEMENT DEFINITION: ELEMENT 1") << r.what;
     const std::string log = deck.run_log();
     const std::size_t at = log.find(r.what == "element" ? " ERROR: AREA2 == 0 \n" : " ERROR: AREA2 == 0, side element:");
     EXPECT_NE(at, std::string::npos) << r.what << "\n" << log;

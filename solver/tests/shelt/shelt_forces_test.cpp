@@ -740,13 +740,13 @@ TEST_F(SheltForces, DegenerateThreeShearPointElementsStopTheRun) {
        ", NGAUS = 1",
        " ERROR: AREA2 == 0",
        "\n" + z + z + z + "\n" + two + z + z + "\n" + one + z + z + "\n",
-       "AXEP03: WRONG ELEMENT DEFINITION"},
+       "AXEP03: WRONG ELEMENT DEFINITION: ELEMENT 1 OF SET SHEET"},
       {{{0, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 0.5, 0}, {0, 0.5, 0}, {4, -1, 0}, {3, -0.5, 0}, {2, 0, 0}},
        {{1, 2, 3, 4, 5, 6}, {3, 2, 7, 5, 8, 9}},
        ", NGAUS = 1, QUAD",
        " ERROR: AREA2 == 0, side element:",
        "2\n    0.40000E+01   -0.10000E+01" + z + "\n" + z + one + z + "\n" + two + z + z + "\n",
-       "AXEP13: WRONG ELEMENT DEFINITION"},
+       "AXEP13: WRONG ELEMENT DEFINITION: ELEMENT 1 OF SET SHEET"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.message);

@@ -426,7 +426,7 @@ TEST_F(SolagMassStep, InvertedElementsStopAfterTheLoop) {
         luma18(s.head.get(), mass, sumat, npo_db::coord);
     });
     ASSERT_TRUE(st.stopped);
-    EXPECT_EQ(st.message, fictitious ? "SLUM18: zero or negative volume" : "LUMA18: zero or negative volume");
+    EXPECT_EQ(st.message, fictitious ? "SLUM18: zero or negative volume: ELEMENT 1" : "LUMA18: zero or negative volume: ELEMENT 1");
     EXPECT_TRUE(tk::has_line(d.listing(), "           element number   999"));
     EXPECT_GT(mass(1, 16), 0.0);
   }

@@ -95,7 +95,7 @@ TEST_F(TetraGeometry, AnElementWithoutVolumeStopsTheRun) {
       s.elem(1).lnods = fvec<int, 4>{{1, 2, 4, 3}};
     const tk::stop_info st = tk::catch_stop([&] { geometry(s); });
     EXPECT_TRUE(st.stopped);
-    EXPECT_EQ(st.message, "AXEP04: WRONG ELEMENT DEFINITION");
+    EXPECT_EQ(st.message, "AXEP04: WRONG ELEMENT DEFINITION: ELEMENT 1");
     const std::string log = deck->run_log();
     EXPECT_NE(log.find(" ERROR: VOLUME <= 0 \n"), std::string::npos) << log;
     EXPECT_NE(log.find(fmt::E(0, 15, 5) + fmt::E(1, 15, 5) + fmt::E(0, 15, 5) + "\n"), std::string::npos) << log;

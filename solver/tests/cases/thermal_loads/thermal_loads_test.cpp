@@ -216,6 +216,9 @@ TEST(ThermalLoadsRun, TemperaturesThatReachNoThermalStrainAreNamed) {
       tl_replaced(tl_data("lbst_free"), "SECTYP = SHELL2\nNUMAT = 1, THICK = 1, NLAYR = 3\n",
                   "SECTYP = SHELL3\nTHICK = 1, NLAYR = 2\nNUMAT = 1, THICKL = 50, ALPHA = 2.0E-5\n"
                   "NUMAT = 1, THICKL = 50, ALPHA = 0.0\n");
+  // Materials without an expansion coefficient: the temperatures strain nothing.
+  const std::string cold_lbst = tl_replaced(tl_data("lbst_free"), ", ALPHAT = 1.0E-5", "");
+  const std::string cold_solag = tl_replaced(tl_data("solag_free"), ", ALPHAT = 1.0E-5", "");
   const std::string family = " ARE NOT APPLIED TO THE BST ELEMENTS: THAT FAMILY TAKES NO TEMPERATURE LOAD";
   struct row {
     std::string data;
@@ -238,6 +241,12 @@ TEST(ThermalLoadsRun, TemperaturesThatReachNoThermalStrainAreNamed) {
       {bimetal,
        {"WARNING: TEMPERATURES OF LOAD SET HEAT ON PRE-INTEGRATED SECTION 1: ITS ELASTIC LAYERS EXPAND BY THEIR MEAN, "
         "THEIR DIFFERENT EXPANSIONS BEND IT NOT"}},
+      {cold_lbst,
+       {"WARNING: TEMPERATURES OF LOAD SET HEAT REACH ELEMENT SET STRIP, WHOSE MATERIAL HAS NO THERMAL EXPANSION "
+        "(ALPHAT): THEY STRAIN IT NOT"}},
+      {cold_solag,
+       {"WARNING: TEMPERATURES OF LOAD SET HEAT REACH ELEMENT SET BAR, WHOSE MATERIAL HAS NO THERMAL EXPANSION "
+        "(ALPHAT): THEY STRAIN IT NOT"}},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.warnings.front());
@@ -251,7 +260,10 @@ TEST(ThermalLoadsRun, TemperaturesThatReachNoThermalStrainAreNamed) {
          at = rep.find("WARNING: TEMPERATURES", at + 1))
       ++count;
     EXPECT_EQ(count, r.warnings.size()) << rep;
-    for (const std::string& w : r.warnings) EXPECT_NE(rep.find(w), std::string::npos) << w << "\n" << rep;
+    for (const std::string& w : r.warnings) {
+      EXPECT_NE(rep.find(w), std::string::npos) << w << "\n" << rep;
+      EXPECT_NE(run.screen.find(w), std::string::npos) << w << "\n" << run.screen;
+    }
   }
 }
 
