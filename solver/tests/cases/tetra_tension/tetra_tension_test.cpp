@@ -12,6 +12,7 @@
 // sudden start leave the stress within a fraction of a percent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -180,6 +181,26 @@ TEST(TetraTension, NodalFormWritesItsNodesStressesOnTheYieldSurface) {
     }
     if (any_node_flows && v[0][7] < 0.9 * 120.0) ++inside_elements;
   }
+  // The listing's last table of the set's nodes names each of its
+  // (8 + 1) x (1 + 1) x (2 + 1) = 54 nodes once.
+  const std::vector<std::string> listing = tk::lines_of(dir.file("job.rsn"));
+  std::size_t head = listing.size();
+  for (std::size_t k = 0; k < listing.size(); ++k)
+    if (listing[k].find("NODAL STRESSES OF THE NODAL-AVERAGED SET BLOCK") != std::string::npos) head = k;
+  ASSERT_LT(head + 2, listing.size());
+  std::vector<int> labels;
+  for (std::size_t k = head + 3; k < listing.size(); ++k) {
+    int label = 0;
+    double v[8];
+    if (std::sscanf(listing[k].c_str(), "%d %lf %lf %lf %lf %lf %lf %lf %lf", &label, &v[0], &v[1], &v[2], &v[3], &v[4],
+                    &v[5], &v[6], &v[7]) != 9)
+      break;
+    labels.push_back(label);
+    EXPECT_LE(v[7], 1.01 * (120.0 + 600.0 * v[6]) + 1e-9) << "node " << label;
+  }
+  std::sort(labels.begin(), labels.end());
+  EXPECT_EQ(labels.size(), 54u);
+  EXPECT_EQ(std::unique(labels.begin(), labels.end()), labels.end());
   // corner nodes are counted once per element they belong to
   ASSERT_GT(flowed, 0);
   EXPECT_GE(on_surface, 0.8 * flowed) << on_surface << " of " << flowed;
