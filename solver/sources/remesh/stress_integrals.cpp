@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
+#include <utility>
 
 #include "auxil/shape_functions.h"
 #include "remesh/envelope_cholesky.h"
@@ -138,6 +140,92 @@ double keep_mean_stress(rmat& sg, const rvec& vol, double target, const stress_l
   return dp;
 }
 
+namespace {
+
+// The node loads of a loaded run (held_run::node_loads): the run's boundary
+// points pts (columns of cdbnd, in order; closed: the last joins the first)
+// with the old internal forces of their nodes, and the run's new nodes,
+// which it sorts along the run. Each old node's force is a uniform traction
+// over its halves of the old sides, each new node gathers the traction
+// over its halves of the new sides; an open run's ends bound the first and
+// the last new node's share, so that the run's total is kept.
+void spread_run_loads(const std::vector<int>& pts, bool closed, const rmat& cdbnd, const ivec& lnbnd,
+                      const rmat& resid, const rmat& coorn, held_run& r) {
+  const std::size_t np = pts.size(), nsides = closed ? np : np - 1;
+  // the arc length of each point and the run's length
+  std::vector<double> at(np + 1, 0.0);
+  for (std::size_t q = 0; q < nsides; ++q) {
+    const int a = pts[q], b = pts[(q + 1) % np];
+    at[q + 1] = at[q] + std::hypot(cdbnd(1, b) - cdbnd(1, a), cdbnd(2, b) - cdbnd(2, a));
+  }
+  const double length = at[nsides];
+  // the new nodes' arc lengths: their nearest point on the run
+  std::vector<std::pair<double, int>> along;
+  for (const int k : r.new_nodes) {
+    const double x = coorn(1, k), y = coorn(2, k);
+    double best = std::numeric_limits<double>::max(), where = 0.0;
+    for (std::size_t q = 0; q < nsides; ++q) {
+      const int a = pts[q], b = pts[(q + 1) % np];
+      const double ax = cdbnd(1, a), ay = cdbnd(2, a), dx = cdbnd(1, b) - ax, dy = cdbnd(2, b) - ay;
+      const double len2 = dx * dx + dy * dy;
+      const double t = len2 > 0.0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / len2, 0.0, 1.0) : 0.0;
+      const double d = std::hypot(x - ax - t * dx, y - ay - t * dy);
+      if (d < best) best = d, where = at[q] + t * (at[q + 1] - at[q]);
+    }
+    along.emplace_back(where, k);
+  }
+  std::stable_sort(along.begin(), along.end(),
+                   [](const std::pair<double, int>& p, const std::pair<double, int>& q) { return p.first < q.first; });
+  const std::size_t nn = along.size();
+  r.new_nodes.clear();
+  for (const auto& a : along) r.new_nodes.push_back(a.second);
+  r.node_loads.assign(nn, {0.0, 0.0});
+  if (nn == 0) return;
+  auto force = [&](std::size_t q, int i) {
+    const int node = lnbnd(pts[q]);
+    return node >= 1 && node <= resid.size(2) && resid.size(1) >= 2 ? resid(i + 1, node) : 0.0;
+  };
+  // old point q's stretch [lo, hi]: from the midpoint of the side before it
+  // to that of the side after it (an open run's end points from its ends)
+  std::vector<double> lo(np), hi(np);
+  for (std::size_t q = 0; q < np; ++q) {
+    lo[q] = q > 0 ? 0.5 * (at[q - 1] + at[q]) : closed ? -0.5 * (length - at[nsides - 1]) : 0.0;
+    hi[q] = q + 1 < np || closed ? 0.5 * (at[q] + at[q + 1]) : length;
+  }
+  // the share of old point q's force over [a, b] (a closed run's stretches
+  // also a length before and after)
+  auto share = [&](std::size_t q, double a, double b) {
+    const double w = hi[q] - lo[q];
+    if (!(w > 0.0)) return a <= lo[q] && lo[q] <= b ? 1.0 : 0.0;
+    double sum = 0.0;
+    for (int k = closed ? -1 : 0; k <= (closed ? 1 : 0); ++k) {
+      const double l = lo[q] + k * length, h = hi[q] + k * length;
+      sum += std::max(0.0, std::min(b, h) - std::max(a, l)) / w;
+    }
+    return sum;
+  };
+  for (std::size_t m = 0; m < nn; ++m) {
+    double a, b;
+    if (closed) {
+      const double prev = m > 0 ? along[m - 1].first : along[nn - 1].first - length;
+      const double next = m + 1 < nn ? along[m + 1].first : along[0].first + length;
+      a = 0.5 * (prev + along[m].first);
+      b = 0.5 * (along[m].first + next);
+    } else {
+      a = m > 0 ? 0.5 * (along[m - 1].first + along[m].first) : 0.0;
+      b = m + 1 < nn ? 0.5 * (along[m].first + along[m + 1].first) : length;
+    }
+    // a run of no length gives its whole load to its first new node
+    if (!(length > 0.0)) a = m == 0 ? -1.0 : 1.0, b = m == 0 ? 1.0 : 1.0;
+    for (std::size_t q = 0; q < np; ++q) {
+      const double f = share(q, a, b);
+      for (int i = 0; i < 2; ++i) r.node_loads[m][std::size_t(i)] += f * force(q, i);
+    }
+  }
+}
+
+}  // namespace
+
 std::vector<held_run> held_runs(const rmat& cdbnd, const ivec& nlbnd, const ivec& lnbnd, const holds& held,
                                 const std::vector<char>& loaded, const rmat& coorn, int numpn, const rmat& resid) {
   std::vector<held_run> runs;
@@ -208,6 +296,7 @@ std::vector<held_run> held_runs(const rmat& cdbnd, const ivec& nlbnd, const ivec
           }
           if (on) r.new_nodes.push_back(k);
         }
+        if (dir == 0) spread_run_loads(pts, closed, cdbnd, lnbnd, resid, coorn, r);
         runs.push_back(std::move(r));
       }
     }
@@ -228,11 +317,14 @@ struct balance_unknowns {
   std::vector<int> dof;     // unknown of each degree of freedom, -1 none
   std::vector<int> master;  // unknown of each run, -1 none
   std::vector<std::array<int, 2>> carried;  // unknowns of each loaded run in x and y, -1 none
+  // a loaded run with node loads: the unknown of each of its new nodes in x
+  // and y (-1 none)
+  std::vector<std::vector<std::array<int, 2>>> node;
   int mean = 0;             // the mean stress's unknown
   int count = 0;
 };
 
-balance_unknowns number_unknowns(int np, const std::vector<held_run>& runs, const holds& fresh) {
+balance_unknowns number_unknowns(const rmat& x, int np, const std::vector<held_run>& runs, const holds& fresh) {
   balance_unknowns b;
   b.dof.assign(std::size_t(2 * np), -2);
   // In each direction the run with the most new nodes takes no unknown: it
@@ -258,8 +350,8 @@ balance_unknowns number_unknowns(int np, const std::vector<held_run>& runs, cons
       for (const int n : r.new_nodes)
         if (n >= 1 && n <= np) held_dof[std::size_t(2 * (n - 1) + r.dir - 1)] = 1;
   b.carried.assign(runs.size(), {-1, -1});
+  int left[3] = {-1, -1, -1};
   for (int dir = 1; dir <= 2; ++dir) {
-    int left = -1;
     std::size_t size = 0;
     for (std::size_t k = 0; k < runs.size(); ++k) {
       const held_run& r = runs[k];
@@ -270,18 +362,93 @@ balance_unknowns number_unknowns(int np, const std::vector<held_run>& runs, cons
       b.carried[k][std::size_t(dir - 1)] = 0;
       if (fixed[dir] < 0 && r.new_nodes.size() > size) {
         size = r.new_nodes.size();
-        left = int(k);
+        left[dir] = int(k);
       }
     }
-    if (left >= 0) b.carried[std::size_t(left)][std::size_t(dir - 1)] = -1;
-    for (std::size_t k = 0; k < runs.size(); ++k)
-      if (b.carried[k][std::size_t(dir - 1)] == 0) b.carried[k][std::size_t(dir - 1)] = b.count++;
+    if (left[dir] >= 0) b.carried[std::size_t(left[dir])][std::size_t(dir - 1)] = -1;
+  }
+  // A loaded run with node loads takes them node by node, but for the run
+  // whose load is the others': as few of its nodes as keep the body from
+  // drifting and turning take, in each direction, what its other nodes
+  // leave. In a direction along the run (its nodes' loads there are their
+  // shear) one node takes it, the one furthest from slipping (the most
+  // shear to spare below the run's largest ratio of shear to pressure);
+  // across the run the node of the largest load takes it, and where the
+  // body could still turn, also the node farthest from it along the run. A
+  // run too short to spare them keeps its load as a whole (or, that run,
+  // is free, as it was before).
+  // The extent of nodes along direction i (1 x, 2 y).
+  auto extent = [&](const std::vector<int>& nodes, int i) {
+    double lo = std::numeric_limits<double>::max(), hi = -lo;
+    for (const int n : nodes)
+      if (n >= 1 && n <= np) lo = std::min(lo, x(i, n)), hi = std::max(hi, x(i, n));
+    return hi > lo ? hi - lo : 0.0;
+  };
+  // How many nodes take a direction's remainder: one where a held stretch
+  // of the other direction spread along this one keeps the body from
+  // turning, or where the other direction's taking run turns it with the
+  // longer lever (a pair of forces of that direction across it); else two.
+  int takers[3] = {0, 0, 0};
+  for (int dir = 1; dir <= 2; ++dir) {
+    if (left[dir] < 0) continue;
+    const int other = 3 - dir;
+    bool turns = true;
+    if (fixed[other] >= 0) {
+      turns = !(extent(runs[std::size_t(fixed[other])].new_nodes, dir) > 0.0);
+    } else if (left[other] >= 0) {
+      const double lever = extent(runs[std::size_t(left[dir])].new_nodes, other);
+      const double lever_other = extent(runs[std::size_t(left[other])].new_nodes, dir);
+      turns = lever > lever_other || (lever == lever_other && dir == 2);
+    }
+    takers[dir] = turns ? 2 : 1;
+  }
+  for (int dir = 1; dir <= 2; ++dir) {
+    const std::size_t d = std::size_t(dir - 1), o = std::size_t(2 - dir);
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+      const held_run& r = runs[k];
+      int& c = b.carried[k][d];
+      const std::size_t nn = r.new_nodes.size();
+      const bool taker = int(k) == left[dir];
+      if (nn < (taker ? std::size_t(takers[dir]) + 1 : 1u) || r.node_loads.size() != nn || (c != 0 && !taker)) {
+        if (c == 0) c = b.count++;
+        continue;
+      }
+      if (b.node.empty()) b.node.resize(runs.size());
+      if (b.node[k].empty()) b.node[k].assign(nn, {-1, -1});
+      std::size_t take1 = nn, take2 = nn;
+      if (taker && takers[dir] == 1 && extent(r.new_nodes, dir) >= extent(r.new_nodes, 3 - dir)) {
+        double ratio = 0.0, spare = -std::numeric_limits<double>::max();
+        for (std::size_t m = 0; m < nn; ++m)
+          if (std::abs(r.node_loads[m][o]) > 0.0)
+            ratio = std::max(ratio, std::abs(r.node_loads[m][d]) / std::abs(r.node_loads[m][o]));
+        for (std::size_t m = 0; m < nn; ++m)
+          if (const double f = ratio * std::abs(r.node_loads[m][o]) - std::abs(r.node_loads[m][d]); f > spare)
+            spare = f, take1 = m;
+      } else if (taker) {
+        take1 = 0;
+        for (std::size_t m = 1; m < nn; ++m)
+          if (std::abs(r.node_loads[m][d]) > std::abs(r.node_loads[take1][d])) take1 = m;
+        if (takers[dir] == 2) {
+          double far = -1.0;
+          for (std::size_t m = 0; m < nn; ++m)
+            if (const double f = std::abs(x(3 - dir, r.new_nodes[m]) - x(3 - dir, r.new_nodes[take1]));
+                m != take1 && f > far)
+              far = f, take2 = m;
+        }
+      }
+      for (std::size_t m = 0; m < nn; ++m)
+        if (m != take1 && m != take2) b.node[k][m][d] = b.count++;
+      c = -1;
+    }
   }
   for (std::size_t k = 0; k < runs.size(); ++k)
     if (runs[k].dir == 0)
-      for (const int n : runs[k].new_nodes)
-        if (n >= 1 && n <= np)
-          for (int dir = 1; dir <= 2; ++dir) b.dof[std::size_t(2 * (n - 1) + dir - 1)] = b.carried[k][std::size_t(dir - 1)];
+      for (std::size_t m = 0; m < runs[k].new_nodes.size(); ++m)
+        if (const int n = runs[k].new_nodes[m]; n >= 1 && n <= np)
+          for (int dir = 1; dir <= 2; ++dir)
+            b.dof[std::size_t(2 * (n - 1) + dir - 1)] =
+                k < b.node.size() && !b.node[k].empty() ? b.node[k][m][std::size_t(dir - 1)]
+                                                         : b.carried[k][std::size_t(dir - 1)];
   for (std::size_t k = 0; k < runs.size(); ++k) {
     const held_run& r = runs[k];
     const int u = r.dir == 0 || int(k) == fixed[r.dir] || r.new_nodes.empty() ? -1 : b.count++;
@@ -405,7 +572,7 @@ double equilibrate(rmat& sg, const rmat& x, const imat& lnods, int ne, bool axis
   const bool tri = lay.vector && nnode == 3 && ng == 1 && nvar >= 6;
   if ((!quad && !tri) || np < 1)
     return std::abs(keep_mean_stress(sg, point_volumes(x, lnods, ne, ng, axisym), target, lay));
-  const balance_unknowns bu = number_unknowns(np, runs, fresh);
+  const balance_unknowns bu = number_unknowns(x, np, runs, fresh);
   const std::size_t nu = std::size_t(bu.count);
   const double vfac = axisym ? twopi : 1.0;
 
@@ -565,6 +732,10 @@ double equilibrate(rmat& sg, const rmat& x, const imat& lnods, int ne, bool axis
     for (std::size_t k = 0; k < runs.size(); ++k)
       for (int i = 0; i < 2; ++i)
         if (bu.carried[k][std::size_t(i)] >= 0) b[std::size_t(bu.carried[k][std::size_t(i)])] += runs[k].carried[i];
+    for (std::size_t k = 0; k < bu.node.size(); ++k)
+      for (std::size_t m = 0; m < bu.node[k].size(); ++m)
+        for (int i = 0; i < 2; ++i)
+          if (const int u = bu.node[k][m][std::size_t(i)]; u >= 0) b[std::size_t(u)] += runs[k].node_loads[m][std::size_t(i)];
     b[std::size_t(bu.mean)] += vfac * target;
     double n2 = 0.0;
     for (const double v : b) n2 += v * v;

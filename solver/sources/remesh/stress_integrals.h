@@ -22,6 +22,7 @@
 // bound (equilibrate).
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "auxil/farray.h"
@@ -68,9 +69,17 @@ struct held_run {
   std::vector<int> new_nodes;  // columns of the new mesh's coordinates
   double reaction = 0.0;
   // (dir 0) the sum of the old nodes' internal forces in x and y: the load
-  // the run carries (a tool's press force), kept as a whole, node by node
-  // left free
+  // the run carries (a tool's press force), kept as a whole where the run
+  // gives no node_loads
   double carried[2] = {0.0, 0.0};
+  // (dir 0) the load of each new node (x, y; in the order of new_nodes):
+  // the old nodes' forces spread as tractions over their halves of the old
+  // sides and gathered over each new node's halves of the new ones. The
+  // run's total is kept, and so is, point by point, every property of the
+  // tractions that a mix of them keeps: on a platen, Coulomb's bound of
+  // the shear by the friction coefficient times the pressure, which a
+  // sticking edge's smoothed stresses would ask to pass.
+  std::vector<std::array<double, 2>> node_loads{};
 };
 
 // The runs of the old boundary (points cdbnd(2, j), contours of nlbnd(l)

@@ -241,6 +241,66 @@ TEST(HeldRuns, RunsCrossTheStartOfTheirContourAndTakeTheNewNodesOnThem) {
   }
 }
 
+// A platen pressing three old nodes at x = 0, 1, 2 with forces (0.1, 1),
+// (0.3, 3), (0.1, 1): tractions over their halves of the old sides of
+// (0.2, 2) on [0, 0.5], (0.3, 3) on [0.5, 1.5] and (0.2, 2) on [1.5, 2].
+// New nodes at 2, 0 and 0.6 (out of order) gather them over their halves
+// of the new sides: [0, 0.3] 0.3 x 2 = 0.6; [0.3, 1.3] 0.2 x 2 + 0.8 x 3
+// = 2.8; [1.3, 2] 0.2 x 3 + 0.5 x 2 = 1.6, a tenth of that in x. Each new
+// node's shear stays a tenth of its pressure, as the old ones' did. The
+// same nodes as the old ones take the old forces back; a closed contour
+// loaded all round keeps its total on new nodes that straddle its start.
+TEST(HeldRuns, ALoadedRunSpreadsItsOldForcesAsTractionsOverTheNewNodes) {
+  const rmat cd = coords({{0, 0}, {1, 0}, {2, 0}, {2, 1}, {0, 1}});
+  ivec nl(1), ln(5);
+  nl(1) = 5;
+  for (int j = 1; j <= 5; ++j) ln(j) = j;
+  rmat resid(2, 5);
+  resid.fill(0.0);
+  resid(1, 1) = 0.1, resid(2, 1) = 1.0, resid(1, 2) = 0.3, resid(2, 2) = 3.0, resid(1, 3) = 0.1, resid(2, 3) = 1.0;
+  std::vector<char> loaded(6, 0);
+  loaded[1] = loaded[2] = loaded[3] = 1;
+  {
+    const rmat xn = coords({{2, 0}, {1, 1}, {0, 0}, {0.6, 0}});
+    const std::vector<held_run> runs = held_runs(cd, nl, ln, holds(6, 0u), loaded, xn, 4, resid);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].new_nodes, (std::vector<int>{3, 4, 1}));
+    const double want[3] = {0.6, 2.8, 1.6};
+    ASSERT_EQ(runs[0].node_loads.size(), 3u);
+    for (std::size_t m = 0; m < 3; ++m) {
+      EXPECT_NEAR(runs[0].node_loads[m][0], 0.1 * want[m], 1e-14) << m;
+      EXPECT_NEAR(runs[0].node_loads[m][1], want[m], 1e-14) << m;
+    }
+  }
+  {
+    const rmat xn = coords({{0, 0}, {1, 0}, {2, 0}});
+    const std::vector<held_run> runs = held_runs(cd, nl, ln, holds(6, 0u), loaded, xn, 3, resid);
+    ASSERT_EQ(runs.size(), 1u);
+    for (int m = 0; m < 3; ++m)
+      for (int i = 0; i < 2; ++i) EXPECT_NEAR(runs[0].node_loads[std::size_t(m)][std::size_t(i)], resid(i + 1, m + 1), 1e-14);
+  }
+  {
+    // all five points loaded, 1 each in y, on the closed contour of length
+    // 6: the new nodes (1, 0), (2, 0.5) and (0, 1) at arc lengths 1, 2.5
+    // and 5 keep the total of 5.
+    std::vector<char> all(6, 1);
+    rmat ones(2, 5);
+    ones.fill(0.0);
+    for (int n = 1; n <= 5; ++n) ones(2, n) = 1.0;
+    const rmat xn = coords({{1, 0}, {2, 0.5}, {0, 1}});
+    const std::vector<held_run> runs = held_runs(cd, nl, ln, holds(6, 0u), all, xn, 3, ones);
+    ASSERT_EQ(runs.size(), 1u);
+    double total = 0.0;
+    for (const auto& f : runs[0].node_loads) total += f[1];
+    EXPECT_NEAR(total, 5.0, 1e-13);
+    // node (1, 0) at arc 1 between (0, 1) at arc 5 (-1) and (2, 0.5) at
+    // 2.5: [0, 1.75]. Old point 1 (arc 0) holds [-0.5, 0.5] (its sides of
+    // 1, and 1 from (0, 1)), point 2 [0.5, 1.5], point 3 [1.5, 2.5]: all of
+    // 1 in length, so 1.75 of traction 1 per unit.
+    EXPECT_NEAR(runs[0].node_loads[0][1], 1.75, 1e-13);
+  }
+}
+
 // The balance of a QUAD4 block of n x n jittered cells between a base held
 // in x and y and a top held in y; in axisymmetry the ring 1 <= r <= 2.
 struct block {

@@ -109,9 +109,13 @@ TEST(Contact2Remesh, ARestartInsideTheRemeshedStageWritesTheFilesOfTheWholeRun) 
 // a fifth less load onto the platens than the old mesh did (the stress
 // concentrates at the sticking edges), and the contact, which starts each
 // new node in balance with them, pressed a fifth less from the first step
-// on. The new stresses keep the load each platen carried as a whole: over
-// the first 1e-4 after each remesh the press force stays within 2 % of the
-// line of its rise over the 0.02 before.
+// on, and the sticking edges' smoothed stresses asked the platens for more
+// shear than friction gives, so that the edges slipped and the force dipped
+// by a tenth over the next millisecond. The new stresses keep the load each
+// platen node carried, spread along the platen as the old nodes' tractions:
+// over the first 1e-4 after each remesh the press force stays within 2 % of
+// the line of its rise over the 0.02 before, and over the 0.02 after it
+// within 5 %.
 TEST(Contact2Remesh, FrictionalPlatensKeepTheirLoadThroughTheRemesh) {
   unsetenv("TALVERON");
   unsetenv("NUQ_STANDIN_FIXTURE");
@@ -121,8 +125,8 @@ TEST(Contact2Remesh, FrictionalPlatensKeepTheirLoadThroughTheRemesh) {
     ASSERT_NE(at, std::string::npos) << from;
     base.replace(at, from.size(), to);
   };
-  swap("ENDTM = 0.24", "ENDTM = 0.42");
-  swap("TOUTD = 0.001, TOUTP = 0.24", "TOUTD = 0.00002, TOUTP = 0.42");
+  swap("ENDTM = 0.24", "ENDTM = 0.425");
+  swap("TOUTD = 0.001, TOUTP = 0.24", "TOUTD = 0.00002, TOUTP = 0.425");
   swap("CRIT = 0, TIME = 0.2\n", "CRIT = 0, TIME = 0.2\nTIME = 0.4\n");
   for (const char* mu : {"0.1", "0.3"}) {
     SCOPED_TRACE(mu);
@@ -159,6 +163,15 @@ TEST(Contact2Remesh, FrictionalPlatensKeepTheirLoadThroughTheRemesh) {
           EXPECT_NEAR(f[i], line, 0.02 * line) << "t " << t[i];
         }
       EXPECT_GE(first, 3) << at;
+      // and over the 0.02 after it within 5 %
+      int after = 0;
+      for (std::size_t i = 0; i < t.size(); ++i)
+        if (t[i] > at + 1e-7 && t[i] < at + 0.02 - 1e-7) {
+          ++after;
+          const double line = a0 + slope * t[i];
+          EXPECT_NEAR(f[i], line, 0.05 * line) << "t " << t[i];
+        }
+      EXPECT_GE(after, 500) << at;
     }
   }
 }
