@@ -82,6 +82,14 @@ TEST(SetupStops, TheRunAndTheDataCheckStopForTheSameReason) {
                       "NCNOD = 0\nEND_SURFACE\nISURF = DIE\nDENSIT = 1.0\nELEMENTS\n901 902 903\n901 903 904\n"
                       "END_ELEMENTS\nEND_SURFACE\nEND_CONTACT\nEND_STRATEGY");
   const std::string jacobian = "PROGRAM STOPPED DUE TO A DETECTED ERROR IN THE JACOBIAN CALCULATION: ";
+  // The bar as a SOLID set (an elastic-plastic material, the element count
+  // given), node 7 of hexahedron 1 onto node 1.
+  std::string solid = ss_changed(bar, "ELM_TYPE: SOLAG, ELSNAM = 'BAR'\nNGAUS = 8\n",
+                                 "ELM_TYPE: SOLID, ELSNAM = 'BAR', NELEM = 4\nNGAUS = 8, NREQS = 0\n");
+  solid = ss_changed(solid, "DEFINITION: MATNO = 1, MATYPE = 1\nYOUNG = 1000, POISS = 0.3, DENS = 1.0\n",
+                     "DEFINITION: MATNO = 1, MATYPE = 3, MISES, ELAPLA, IHLINE\nYOUNG = 1000, POISS = 0.3, DENS = 1.0\n"
+                     "UNIAX = 1.0, HARDS = 10.0\n");
+  solid = ss_changed(solid, "\n7 1.0 1.0 0.0\n", "\n7 0.0 0.0 0.0\n");
   const std::vector<ss_case> cases = {
       {"load on a missing degree of freedom", side_load,
        "LOADPL: THE POINT LOAD OF LOAD SET SIDE ON LINE " + std::to_string(ss_line_of(side_load, "6 0.0 0.0 5.0")) +
@@ -114,6 +122,7 @@ TEST(SetupStops, TheRunAndTheDataCheckStopForTheSameReason) {
       {"SOLAG hexahedron folded, local axes",
        ss_changed(ss_changed(bar, "NGAUS = 8\n", "NGAUS = 8, LOCAL = 1\n"), "\n7 1.0 1.0 0.0\n", "\n7 0.0 0.0 0.0\n"),
        "null or negative jacobian: ELEMENT 1 OF SET BAR"},
+      {"SOLID hexahedron folded", solid, jacobian + "ELEMENT 1 OF SET BAR. MAKE A GEOMETRY REVIEW !"},
       // Node 13 of QUAD4 square 1 (1, 2, 13, 12) below the strip: it folds.
       {"QUAD4 square folded", ss_changed(ss_source("examples/plane_strip.dat"), "\n13 1.0 1.0\n", "\n13 0.0 -1.0\n"),
        jacobian + "ELEMENT 1 OF SET LEFT. MAKE A GEOMETRY REVIEW !"},
