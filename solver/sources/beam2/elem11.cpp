@@ -41,16 +41,20 @@ void elem11(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
     std::string sname;
     ele11_db::comm11(1, nelem, nstre, nbn, ngaus, nreqs, narch, sname, *set);
     switch (task) {
-      case etask::GAUSSC:
+      case etask::GAUSSC: {
+        const stop_element at(set->sname, 0);
         ele11_db::gaus11(nstre, nbn, ctrl_db::ntype, ngaus, npo_db::iffix, npo_db::coord, status, set->shap,
                          set->head, set->gauss, set->nhead, set->nptr, set->strai);
         break;
+      }
       case etask::CLOSEF:
         close1(nreqs, narch);
         break;
-      case etask::LUMASS:
+      case etask::LUMASS: {
+        const stop_element at(set->sname, 0);
         ele11_db::luma11(nelem, npo_db::emass, outp_db::sumat, set->head, ctrl_db::ntype, npo_db::coord);
         break;
+      }
       case etask::NEW:
       case etask::NSTRA1:
       case etask::NSTRA2:

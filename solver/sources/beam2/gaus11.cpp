@@ -88,6 +88,7 @@ void gaus11(int nstre, int nbn, int ntype, int ngaus, const ivec& iffix, const r
     const double len = std::sqrt(t[0] * t[0] + t[1] * t[1]);
     if (len == 0.0) {
       wline(lispa0::lures, " null Length at beam/shell element (11):" + fmt::I(e->numel, 8));
+      note_failed_element(e->numel);
       istop = 1;
       continue;
     }
@@ -137,6 +138,7 @@ void gaus11(int nstre, int nbn, int ntype, int ngaus, const ivec& iffix, const r
       }
     if (axis) {
       wline(lispa0::lures, " Integration point on the axis at beam/shell element (11):" + fmt::I(e->numel, 8));
+      note_failed_element(e->numel);
       istop = 1;
       continue;
     }

@@ -38,10 +38,12 @@ void beam_delete(std::string_view elsnam, bool& found) {
 void beam_on_set(etask task, ele08_set& set, double* dtime, double* ttime, int& istop, bool* flag1, bool* flag2) {
   const int ndime = ctrl_db::ndime;
   switch (task) {
-    case etask::GAUSSC:
+    case etask::GAUSSC: {
+      const stop_element at(set.sname, 0);
       ele08_db::gauss8(ndime, set.nelem, set.nnode, set.ngaus, set.axesc, set.head, npo_db::coord, npo_db::eule0,
                        set.posgp, set.shape, set.deriv, set.weigh, flag1 && *flag1, istop);
       break;
+    }
     case etask::CLOSEF:
       close1(set.nreqs, set.narch);
       break;
@@ -57,10 +59,12 @@ void beam_on_set(etask task, ele08_set& set, double* dtime, double* ttime, int& 
     case etask::RESVPL:
       ele08_db::resvp8(ndime, set, npo_db::coora, npo_db::euler, npo_db::velnp, npo_db::resid, istop);
       break;
-    case etask::LUMASS:
+    case etask::LUMASS: {
+      const stop_element at(set.sname, 0);
       ele08_db::lumas8(ndime, set.nelem, outp_db::iwrit, set.nnode, set.ngaus, set.axesc, set.head, set.weigh,
                        npo_db::emass, set.shape, outp_db::sumat);
       break;
+    }
     case etask::OUTDYN: {
       const bool b1 = flag1 && *flag1, b2 = flag2 && *flag2;
       if (b1 || b2)

@@ -153,6 +153,7 @@ void gauss8(int ndime, int nelem, int nnode, int ngaus, int& axesc, std::unique_
         wline(lispa0::lures, " Negative or null jacobian at beam element (8) " + fmt::I(e->numel, 5));
         wline(lispa0::lures, " at gauss point " + fmt::I(g, 2));
         wline(lispa0::lures, " Jacobian = " + fmt::E(e->jac(g), 12, 4));
+        note_failed_element(e->numel);
         istop = 1;
         return;
       }

@@ -5,7 +5,9 @@
 // "<base>-PAIR-<pair>.msh" and ".res" in the output folder, and in a
 // thermal analysis the slave's inverse tributary areas and the temperature
 // layers of both sides. The pair and surface records of either algorithm
-// serve: they share the member names used here.
+// serve: they share the member names used here. A data check (CHK) runs
+// the checks and shows the report on the screen and in the run log, but
+// writes neither the pair-information file nor the mesh and gap files.
 #pragma once
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include "input/openfi.h"
 #include "input/runend.h"
 #include "mainp/ctrl_db.h"
+#include "mainp/gvar_db.h"
 #include "mainp/npo_db.h"
 
 namespace vosk::initial_check {
@@ -84,6 +87,7 @@ void report(const P& pair, const S& master, const S& slave, int np, double maxi,
   wline(runlog, "");
   wline(runlog, b15 + ">>>Please check post results when first reported!<<<");
   if (w.blank_after_note) wline(runlog, "");
+  if (gvar_db::actchk) return;
 
   std::string name = base();
   c_input::openfi(pairinfo, name);
@@ -170,6 +174,7 @@ void mesh_block(int unit, const S& s, const ivec& nodes, int nnodes, const rmat&
 template <class P, class S>
 void files(const P& pair, const S& master, const S& slave, const rmat& coors, const rmat& coorm, double ttime,
            const std::string& part, std::string_view who = "CELMN4P", widths w = {30, 8}) {
+  if (gvar_db::actchk) return;
   const std::string stem = c_input::dir_prefix() + base() + "-PAIR-" + part;
   const int msh = open_file(stem + ".msh", who);
   const int dim = w.coordinates();

@@ -5,6 +5,7 @@
 
 #include "ele21/ele21_db.h"
 #include "ele22/ele22_db.h"
+#include "input/runend.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 
@@ -17,6 +18,7 @@ void elem21(etask task, const ivec& /*nelms*/, std::string_view /*elsnam*/, doub
     switch (task) {
       case etask::GAUSSC: {
         int own = 0;
+        const stop_element at(s->sname, 0);
         gaus21(*s, npo_db::coora, ctrl_db::ntype, istop ? *istop : own);
         break;
       }

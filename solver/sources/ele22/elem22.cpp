@@ -16,6 +16,7 @@ void elem22(etask task, const ivec& /*nelms*/, std::string_view elsnam, double* 
     switch (task) {
       case etask::GAUSSC: {
         int own = 0;
+        const stop_element at(s->sname, 0);
         gaus22(*s, npo_db::coora, istop ? *istop : own);
         break;
       }

@@ -68,7 +68,7 @@ void initial_comp(std::string& actio, int& istop) {
   timing(5, 2);
   if (istop == 1) {
     const std::string where = first_failed();
-    stop({" PROGRAM STOPPED DUE TO A DETECTED ERROR", "", " IN THE JACOBIAN CALCULATION. MAKE A GEOMETRY REVIEW !" + where},
+    stop({" PROGRAM STOPPED DUE TO A DETECTED ERROR", "", " IN THE JACOBIAN CALCULATION" + where + ". MAKE A GEOMETRY REVIEW !"},
          "PROGRAM STOPPED DUE TO A DETECTED ERROR IN THE JACOBIAN CALCULATION" + where + ". MAKE A GEOMETRY REVIEW !");
   }
 
@@ -95,65 +95,68 @@ void initial_comp(std::string& actio, int& istop) {
     heaini(actio);
   }
 
-  if (!gvar_db::actchk) {
-    timing(14, 1);
-    npo_db::resid.fill(0.0);
-    trace("elemnt RESVPL");
-    elemnt(etask::RESVPL, {.deltc = &dtime, .ttime = &ttime, .istop = &istop});
+  // The first internal forces, the first heat residual and the contact
+  // set-up run in a data check too, so that what they stop for on the data
+  // (a stress law that refuses its first state, an element that cannot be
+  // formed, a contact pair that cannot be set up) stops the check as it
+  // would stop the run. A data check moves no tool and writes no results.
+  const bool check = gvar_db::actchk;
+  timing(14, 1);
+  npo_db::resid.fill(0.0);
+  trace("elemnt RESVPL");
+  elemnt(etask::RESVPL, {.deltc = &dtime, .ttime = &ttime, .istop = &istop});
 
-    auto& normals = mautonormals::autonormals;
-    auto& closing = mautoclosing::autoclosing;
-    const bool turn = normals.isactive();
-    const bool close = closing.isactive();
-    if (turn || close) {
-      trace("cont4_db::computecurvesofsurfaces_surf3_db");
-      cont4_db::computecurvesofsurfaces_surf3_db();
-    }
-    if (turn) {
-      trace("incdlt");
-      incdlt();
-      fio::screen("START AUTONORMALS");
-      trace("launchautonormals");
-      normals.launch();
-      fio::screen("END AUTONORMALS");
-    }
-    // Before the tools close onto the sheet: a tool meshed facing away from
-    // it is turned (ANORM) or stops the run.
-    if (numct > 0 && cont4_db::npair > 0) {
-      trace("facing_tools");
-      mautonormals::facing_tools(turn);
-    }
-    if (close) {
-      trace("incdlt");
-      incdlt();
-      trace("wrtpos");
-      wrtpos(0);
-      trace("launchautoclosing");
-      closing.launch();
-    }
-
-    if (therm) {
-      npo_db::tresi.fill(0.0);
-      trace("elemnt TRESID");
-      elemnt(etask::TRESID, {.deltc = &dtime, .ttime = &ttime, .istop = &istop});
-    }
-    timing(14, 2);
-
-    // Nothing is written at this point: the run ends without results.
-    if (istop == 1)
-      stop({"", std::string(12, ' ') + " DIVERGENCE IN THE RETURN ALGORITHM : " + "PROGRAM STOPPED"},
-           "DIVERGENCE IN THE RETURN ALGORITHM : PROGRAM STOPPED");
-
-    if (numct > 0 && name_db::isnewstrategy) {
-      int maxve = memo;
-      trace("contac INITIA");
-      contac(ctask::INITIA, outp_db::iwrit, {.ttime = &ttime, .maxve = &maxve});
-    }
-  } else if (numct > 0 && cont4_db::npair > 0 && !mautonormals::autonormals.isactive()) {
-    // A data check moves nothing, but a tool that faces away from the sheet
-    // stops it as it would stop the run.
+  auto& normals = mautonormals::autonormals;
+  auto& closing = mautoclosing::autoclosing;
+  const bool turn = normals.isactive();
+  // The automatic normals' trial closing and the closing itself move the
+  // tools: a data check runs neither.
+  const bool trial = turn && !check;
+  const bool close = closing.isactive() && !check;
+  if (trial || close) {
+    trace("cont4_db::computecurvesofsurfaces_surf3_db");
+    cont4_db::computecurvesofsurfaces_surf3_db();
+  }
+  if (trial) {
+    trace("incdlt");
+    incdlt();
+    fio::screen("START AUTONORMALS");
+    trace("launchautonormals");
+    normals.launch();
+    fio::screen("END AUTONORMALS");
+  }
+  // Before the tools close onto the sheet: a tool meshed facing away from
+  // it is turned (ANORM) or stops the run. A data check, which runs no
+  // trial closing, turns it here as the automatic normals would.
+  if (numct > 0 && cont4_db::npair > 0) {
     trace("facing_tools");
-    mautonormals::facing_tools(false);
+    mautonormals::facing_tools(turn);
+  }
+  if (close) {
+    trace("incdlt");
+    incdlt();
+    trace("wrtpos");
+    wrtpos(0);
+    trace("launchautoclosing");
+    closing.launch();
+  }
+
+  if (therm) {
+    npo_db::tresi.fill(0.0);
+    trace("elemnt TRESID");
+    elemnt(etask::TRESID, {.deltc = &dtime, .ttime = &ttime, .istop = &istop});
+  }
+  timing(14, 2);
+
+  // Nothing is written at this point: the run ends without results.
+  if (istop == 1)
+    stop({"", std::string(12, ' ') + " DIVERGENCE IN THE RETURN ALGORITHM : " + "PROGRAM STOPPED"},
+         "DIVERGENCE IN THE RETURN ALGORITHM : PROGRAM STOPPED");
+
+  if (numct > 0 && name_db::isnewstrategy) {
+    int maxve = memo;
+    trace("contac INITIA");
+    contac(ctask::INITIA, outp_db::iwrit, {.ttime = &ttime, .maxve = &maxve});
   }
 
   if (mautorefinement::autorefinement.isactive() && name_db::isnewstrategy) {

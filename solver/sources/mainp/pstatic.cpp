@@ -282,7 +282,7 @@ class pstatic_stage {
 
   void run();
   void data_check();
-  void check_rigid_motions();
+  void check_rigid_motions(bool stop = true);
 
  private:
   void set_up_new_stage();
@@ -419,7 +419,7 @@ void pstatic_stage::run() {
 // stage will press onto a tool, or that only friction would keep in place,
 // is stopped, and those directions are to be held by the strategy's
 // boundary conditions.
-void pstatic_stage::check_rigid_motions() {
+void pstatic_stage::check_rigid_motions(bool stop) {
   const int ndime = ctrl_db::ndime, npoin = ctrl_db::npoin;
   if (ndime != 2 && ndime != 3) return;
   const ps_rigid f = ps_rigid_frame(element_nodes());
@@ -542,8 +542,13 @@ void pstatic_stage::check_rigid_motions() {
   std::string list;
   for (int k = 0; k < nm; ++k)
     if (named[k]) list += (list.empty() ? "" : ", ") + std::string(ndime == 3 ? names3[k] : names2[k]);
-  runend("PSTATIC: THE MODEL IS FREE TO MOVE AS A RIGID BODY IN " + list +
-         ": HOLD THESE DIRECTIONS IN THE BOUNDARY_CONDITIONS OF THIS STRATEGY");
+  if (stop)
+    runend("PSTATIC: THE MODEL IS FREE TO MOVE AS A RIGID BODY IN " + list +
+           ": HOLD THESE DIRECTIONS IN THE BOUNDARY_CONDITIONS OF THIS STRATEGY");
+  const std::string note = " WARNING: PSTATIC: THE MODEL AS THE DATA FILE GIVES IT IS FREE TO MOVE AS A RIGID BODY IN " +
+                           list + "; THE RUN STOPS AT THE START OF THIS STRATEGY IF THE STRATEGIES BEFORE LEAVE IT SO";
+  fio::screen(note);
+  wline(ps_run_log, note);
 }
 
 // The nodes that an element uses: every node with a mass is moved by a
@@ -1211,7 +1216,10 @@ void pstatic_data_check() {
   std::string actio = "NEW";
   pstatic_stage stage(ircon, 0, istop, actio, 0);
   stage.data_check();
-  if (ctrl_db::numct == 0) stage.check_rigid_motions();
+  // A data check moves nothing: past the first strategy the model is not
+  // where the strategies before would leave it (a drawn strip holds motions
+  // that the flat one does not), so a free motion only warns there.
+  if (ctrl_db::numct == 0) stage.check_rigid_motions(ctrl_db::nstra == 1);
 }
 
 }  // namespace vosk

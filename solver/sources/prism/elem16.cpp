@@ -70,16 +70,21 @@ void prism_on_named(etask task, ele16_set& set, ivec* ivect, imat** lnod) {
 // One task of every set, on the set.
 void prism_on_set(etask task, ele16_set& set, int& istop, double* dtime, double ttime, bool* flag1, bool* flag2) {
   switch (task) {
-    case etask::GAUSSC:
+    case etask::GAUSSC: {
+      const stop_element at(set.sname, 0);
       ele16_db::gaus16(set.head.get(), npo_db::coord, istop, set.gauss, set.angdf, set.ngaus, set.locax);
       break;
+    }
     case etask::CLOSEF:
       close1(set.nreqs, set.narch);
       break;
-    case etask::LUMASS:
+    case etask::LUMASS: {
+      const stop_element at(set.sname, 0);
       ele16_db::luma16(set.head.get(), npo_db::emass, outp_db::sumat, npo_db::coord);
       break;
+    }
     case etask::SLUMAS: {
+      const stop_element at(set.sname, 0);
       const solag_sms sms = elem18_sms(set.sname);
       ele16_db::slum16(set.nelem, set.head.get(), static_db::smass, npo_db::coora, set.btscal, ctrl_db::dtscal,
                        sms.sms, sms.alp, sms.thl);

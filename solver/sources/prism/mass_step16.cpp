@@ -346,7 +346,7 @@ void slum16(int nelem, const ele16* heade, rmat& ymass, const rmat& coord, doubl
   const prism_rule rule(0.333333333333333);
   prism_wave w;
   int osec = -1;
-  bool failed = false;
+  int failed = 0;  // the label of the first turned element
   fmat<double, 3, 6> x;
   double diagm[6];
   bool scaled[3];
@@ -354,7 +354,7 @@ void slum16(int nelem, const ele16* heade, rmat& ymass, const rmat& coord, doubl
   for (const ele16* e = heade; e && k < nelem; e = e->next.get(), ++k) {
     prism_gather(*e, coord, x);
     if (!rule.shares(x, 1.0, diagm)) {
-      failed = true;
+      if (failed == 0) failed = e->numel;
       continue;
     }
     if (e->matno != osec) {
@@ -368,7 +368,10 @@ void slum16(int nelem, const ele16* heade, rmat& ymass, const rmat& coord, doubl
     prism_assemble(*e, diagm, f * 0.25 * rate, ymass);
   }
   // On the current coordinates a turned element would get a negative mass.
-  if (failed) runen3("SLUM16: zero or negative volume");
+  if (failed != 0) {
+    const stop_element at({}, failed);
+    runen3("SLUM16: zero or negative volume" + element_here());
+  }
 }
 
 }  // namespace vosk::ele16_db

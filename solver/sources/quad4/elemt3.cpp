@@ -12,6 +12,7 @@
 #include <string>
 
 #include "auxil/surf03.h"
+#include "input/runend.h"
 #include "lbst/rf_set_tasks.h"
 #include "mainp/close1.h"
 #include "mainp/ctrl_db.h"
@@ -123,18 +124,22 @@ void quad4_on_named(etask task, ele03_set& set, ivec* ivect, imat** lnod, bool* 
 void quad4_on_set(etask task, ele03_set& set, int& istop, double* dtime, double ttime, bool recompute, bool out1,
                   bool out2) {
   switch (task) {
-    case etask::GAUSSC:
+    case etask::GAUSSC: {
+      const stop_element at(set.sname, 0);
       ele03_db::gauss3(set.nelem, set.ngaus, set.lnods, npo_db::coord, set.posgp, set.weigp, set.shape, set.deriv,
                        recompute, ctrl_db::ntype, set.strsg, istop);
       break;
+    }
     case etask::CLOSEF:
       close1(set.nreqs, set.narch);
       break;
-    case etask::LUMASS:
+    case etask::LUMASS: {
+      const stop_element at(set.sname, 0);
       ele03_db::lumas3(ctrl_db::npoin, ctrl_db::ndofn, set.nelem, ctrl_db::ntype, set.ngaus, set.lnods, set.matno,
                        npo_db::coord, npo_db::emass, set.posgp, set.weigp, set.shape, set.deriv, outp_db::iwrit,
                        outp_db::sumat);
       break;
+    }
     case etask::NEW:
     case etask::NSTRA1:
     case etask::NSTRA2:

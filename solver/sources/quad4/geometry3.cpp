@@ -72,7 +72,10 @@ void lumas3(int /*npoin*/, int /*ndofn*/, int nelem, int ntype, int ngaus, const
         double det = 0.0;
         int failed = 0;
         jacob3(cartd, deriv.ptr(1, 1, g), det, elcod, e, 4, failed);
-        if (failed == 1) runen3("LUMAS3: zero or negative area");
+        if (failed == 1) {
+          const stop_element at({}, e);
+          runen3("LUMAS3: zero or negative area" + element_here());
+        }
         double dv = det * weigp[i] * weigp[j];
         if (ntype == 1) dv *= thick;
         if (ntype == 3) {

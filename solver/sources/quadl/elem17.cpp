@@ -8,6 +8,7 @@
 // tasks does nothing.
 #include "quadl/elem17.h"
 
+#include "input/runend.h"
 #include "lbst/rf_set_tasks.h"
 #include "mainp/close1.h"
 #include "mainp/ctrl_db.h"
@@ -28,15 +29,19 @@ bool quadl_named_task(etask t) {
 
 void quadl_on_set(etask task, ele17_set& set, int& istop, double* dtime, double ttime, bool out1, bool out2) {
   switch (task) {
-    case etask::GAUSSC:
+    case etask::GAUSSC: {
+      const stop_element at(set.sname, 0);
       ele17_db::gaus17(set, npo_db::coord, istop, set.gauss, set.angdf, ctrl_db::ntype, set.ngaus, set.stabs);
       break;
+    }
     case etask::CLOSEF:
       close1(set.nreqs, set.narch);
       break;
-    case etask::LUMASS:
+    case etask::LUMASS: {
+      const stop_element at(set.sname, 0);
       ele17_db::luma17(set, npo_db::emass, outp_db::sumat, set.ngaus, outp_db::iwrit);
       break;
+    }
     case etask::NEW:
     case etask::NSTRA1:
     case etask::NSTRA2:

@@ -122,6 +122,7 @@ void gaus15(ele15_set& set, const rmat& coord, const ivec& iffix, int& istop) {
     ele15& e = el[std::size_t(o - 1)];
     if (e.matno != bend.matno) bend.load(e.matno);
     if (todo[std::size_t(o - 1)]) {
+      const stop_element at({}, e.numel);
       patch15(e, coord, iffix, x, sides, is);
       area2[1] = area2[2] = area2[3] = 1.0;
       const double angle = (set.angdf + e.angle) * 0.017453292519943295;
@@ -132,6 +133,7 @@ void gaus15(ele15_set& set, const rmat& coord, const ivec& iffix, int& istop) {
       if (!(e.area1 > 0.0)) {
         fio::screen(" NEGATIVE OR NUL JACOBIAN AT SHELL ELEMENT (15) " + fmt::I(e.numel, 5));
         fio::screen(" JACOBIAN = " + fmt::E(e.area1, 12, 4));
+        note_failed_element();
         istop = 1;
         continue;
       }
@@ -213,6 +215,7 @@ void gaus15(ele15_set& set, const rmat& coord, const ivec& iffix, int& istop) {
   for (int o = 1; o <= n; ++o) {
     ele15& e = el[std::size_t(o - 1)];
     if (!todo[std::size_t(o - 1)]) continue;
+    const stop_element at({}, e.numel);
     patch15(e, coord, iffix, x, sides, is);
     double t[45], stran[6], lb = 0.0;
     // A new element starts from the initial configuration; one rebuilt for

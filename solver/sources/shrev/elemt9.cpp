@@ -7,6 +7,7 @@
 // of the tasks below does nothing.
 #include "shrev/elemt9.h"
 
+#include "input/runend.h"
 #include "mainp/close1.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/esets_db.h"
@@ -37,12 +38,16 @@ void set_task9(etask task, ele09_set& set, int& istop, double* dtime, double tti
     case etask::DUMPIN:
       dump09(set);
       break;
-    case etask::GAUSSC:
+    case etask::GAUSSC: {
+      const stop_element at(set.sname, 0);
       gauss9(ntype, set, npo_db::coord, npo_db::eule0, istop);
       break;
-    case etask::LUMASS:
+    }
+    case etask::LUMASS: {
+      const stop_element at(set.sname, 0);
       lumas9(outp_db::iwrit, ntype, set, npo_db::emass, outp_db::sumat);
       break;
+    }
     case etask::OUTDYN:
       if (b1 || b2) outdy9(b1, b2, set, outp_db::iwrit, ntype, ttime);
       break;

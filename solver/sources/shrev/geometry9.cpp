@@ -244,6 +244,7 @@ void gauss9(int ntype, ele09_set& set, const rmat& coord, const rmat& eule0, int
         wline(lu, " Negative or null Jacobian at beam/shell element (2) " + fmt::I(e.numel, 5));
         wline(lu, " at Gauss Point " + fmt::I(g, 2));
         wline(lu, " Jacobian = " + fmt::E(e.jac(g), 12, 4));
+        note_failed_element(e.numel);
         istop = 1;
         measured = false;
       } else if (ntype == 3 && !(e.r0(g) > 0.0)) {
@@ -251,6 +252,7 @@ void gauss9(int ntype, ele09_set& set, const rmat& coord, const rmat& eule0, int
         wline(lu, " Negative or null radius at beam/shell element (2) " + fmt::I(e.numel, 5));
         wline(lu, " at Gauss Point " + fmt::I(g, 2));
         wline(lu, " Radius = " + fmt::E(e.r0(g), 12, 4));
+        note_failed_element(e.numel);
         istop = 1;
         measured = false;
       }

@@ -121,7 +121,8 @@ double lcas18_det(const mat33& m) {
   const std::string text = zero_volume_report(routine, ielem, " local axis=" + fmt::I(locax, 5), x.data(), 8);
   fio::screen(text);
   if (fio::write_line(lispa0::lures, text) != 0) runen2("");
-  runen3("null or negative jacobian");
+  const stop_element at({}, ielem);
+  runen3("null or negative jacobian" + element_here());
 }
 
 }  // namespace

@@ -121,10 +121,12 @@ void solid_masses(const ele05_set& set) {
 // set's own members (no copy of the name per step).
 void solid_on_set(etask task, ele05_set& set, int& istop, double* dtime, double ttime, bool* flag1, bool* flag2) {
   switch (task) {
-    case etask::GAUSSC:
+    case etask::GAUSSC: {
+      const stop_element at(set.sname, 0);
       ele05_db::gauss5(set.nelem, set.ngaus, set.lnods, npo_db::coora, set.posgp, set.weigp, set.shape, set.deriv,
                        istop);
       break;
+    }
     case etask::RESVPL:
       ele05_db::resvp5(npo_db::coorc, npo_db::coora, npo_db::resid, set.strsg, set.weigp, set.deriv, set.lnods,
                        set.matno, set.nelem, set.ngaus, ctrl_db::ndofn, istop, dtime ? *dtime : 0.0, set.slots);
@@ -132,9 +134,11 @@ void solid_on_set(etask task, ele05_set& set, int& istop, double* dtime, double 
     case etask::CLOSEF:
       close1(set.nreqs, set.narch);
       break;
-    case etask::LUMASS:
+    case etask::LUMASS: {
+      const stop_element at(set.sname, 0);
       solid_masses(set);
       break;
+    }
     case etask::NEW:
     case etask::NSTRA1:
     case etask::NSTRA2:

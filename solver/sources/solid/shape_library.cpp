@@ -169,7 +169,10 @@ void lumas5(int /*ndofn*/, int /*npoin*/, int nelem, int ngaus, int nnode, const
       double jac = 0.0;
       int istop = 0;
       jacob5(cartd.data(), deriv.ptr(1, 1, g), jac, elcod.data(), nnode, e, istop);
-      if (istop == 1) runen3("LUMAS5: zero or negative volume");
+      if (istop == 1) {
+        const stop_element at({}, e);
+        runen3("LUMAS5: zero or negative volume" + element_here());
+      }
       const double dvol = jac * weigp(g);
       if (nnode == 8) {
         for (int i = 1; i <= nnode; ++i) diagm[std::size_t(i - 1)] += shape(i, g) * dvol;

@@ -75,7 +75,8 @@ void sprism_on_set(etask task, ele26_set& set, int& istop, double* dtime, double
   // tasks.
   const bool skipped = rf_skip_code(set.sname) == 1;
   switch (task) {
-    case etask::GAUSSC:
+    case etask::GAUSSC: {
+      const stop_element at(set.sname, 0);
       // Once per set, from the initial coordinates; elements appended to
       // the set later, and those whose neighbours changed, are the only
       // ones computed again.
@@ -85,9 +86,12 @@ void sprism_on_set(etask task, ele26_set& set, int& istop, double* dtime, double
         set.gauss = true;
       }
       break;
-    case etask::LUMASS:
+    }
+    case etask::LUMASS: {
+      const stop_element at(set.sname, 0);
       ele26_db::luma26(set.head.get(), npo_db::emass, outp_db::sumat);
       break;
+    }
     case etask::INCDLT:
       if (dtime) {
         // The set's own copy of its factors: thl is squared there, not in sms_db.
@@ -96,6 +100,7 @@ void sprism_on_set(etask task, ele26_set& set, int& istop, double* dtime, double
       }
       break;
     case etask::SLUMAS: {
+      const stop_element at(set.sname, 0);
       const solag_sms sms = elem18_sms(set.sname);
       ele26_db::slum26(set.nelem, set.head.get(), static_db::smass, npo_db::coora, ctrl_db::dtscal, set.btscal,
                        sms.sms, sms.alp, sms.thl);

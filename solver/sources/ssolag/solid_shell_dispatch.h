@@ -131,7 +131,8 @@ void on_set(etask task, typename F::set& set, int& istop, double* dtime, double 
   using S = typename F::set;
   const bool skipped = rf_skip_code(set.sname) == 1;
   switch (task) {
-    case etask::GAUSSC:
+    case etask::GAUSSC: {
+      const stop_element at(set.sname, 0);
       // Once per set, from the initial coordinates; elements appended to
       // the set later are the only ones computed again.
       if (!set.gauss) {
@@ -139,15 +140,18 @@ void on_set(etask task, typename F::set& set, int& istop, double* dtime, double 
         set.gauss = true;
       }
       break;
+    }
     case etask::CLOSEF:
       close1(set.nreqs, set.narch);
       break;
-    case etask::LUMASS:
+    case etask::LUMASS: {
+      const stop_element at(set.sname, 0);
       // A family without its lumped masses adds none: a data check lists
       // the total mass without them, and an analysis stops at its first
       // internal forces.
       if constexpr (requires(S& s) { F::masses(s); }) F::masses(set);
       break;
+    }
     case etask::NEW:
     case etask::NSTRA1:
     case etask::NSTRA2:
@@ -198,12 +202,14 @@ void on_set(etask task, typename F::set& set, int& istop, double* dtime, double 
       else
         task_not_available<F>(task);
       break;
-    case etask::SLUMAS:
+    case etask::SLUMAS: {
+      const stop_element at(set.sname, 0);
       if constexpr (requires(S& s) { F::pseudo_masses(s); })
         F::pseudo_masses(set);
       else if (!F::thermal)
         task_not_available<F>(task);
       break;
+    }
     case etask::TLMASS:
       if constexpr (requires(S& s) { F::capacities(s); })
         F::capacities(set);

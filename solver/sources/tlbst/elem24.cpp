@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "input/runend.h"
 #include "lbst/rf_set_tasks.h"
 #include "mainp/close1.h"
 #include "mainp/ctrl_db.h"
@@ -64,6 +65,7 @@ void tlbst_on_set(etask task, ele24_set& set, int* istop, double* dtime, double*
   switch (task) {
     case etask::GAUSSC: {
       int unused = 0;
+      const stop_element at(set.sname, 0);
       ele24_db::gaus24(set, npo_db::coord, npo_db::iffix, istop ? *istop : unused);
       break;
     }

@@ -1,6 +1,7 @@
 // Reference geometry of the TLBST elements (task GAUSSC) from the initial
 // coordinates, as LBST computes it (lbst/twin_geometry.h), without hanging
 // sides and without the conversion of given layer stresses.
+#include "input/runend.h"
 #include "lbst/rf_mending.h"
 #include "lbst/twin_geometry.h"
 #include "tlbst/ele24_db.h"
@@ -10,6 +11,7 @@ namespace vosk::ele24_db {
 void gaus24(ele24_set& elset, const rmat& coord, const ivec& iffix, int& /*istop*/) {
   if (!elset.gauss) {
     for (ele24* e = elset.head.get(); e; e = e->next.get()) {
+      const stop_element at({}, e->numel);
       patch14 x{};
       fvec<bool, 3> sides{}, is{};
       for (int i = 1; i <= 3; ++i)

@@ -45,7 +45,7 @@ constexpr int end2(int k) { return kk[1][k] - 1; }
   std::string l;
   for (int k = 0; k < 6; ++k) l += fmt::E(x[k], 15, 5);
   wline(run_log, l);
-  runen3(w.axep_stop);
+  runen3(w.axep_stop + element_here());
 }
 
 }  // namespace
@@ -197,6 +197,7 @@ void gaus(const twin& w, std::vector<E>& elems, const rmat& coord, int& istop, b
   double thick = 1.0;
   for (E& e : elems) {
     if (gauss && e.area1 != 0.0) continue;  // computed already
+    const stop_element at({}, e.numel);  // names it in the stops below
     double x[12], r[6] = {};
     bool sides[3];
     for (int n = 0; n < 3; ++n)
@@ -212,7 +213,7 @@ void gaus(const twin& w, std::vector<E>& elems, const rmat& coord, int& istop, b
         wline(run_log, "For axilsymmetric problems all X1 (r) coordinates must be possitive ");
         wline(run_log, " ELEMENT " + fmt::I(e.numel, 6));
         for (int n = 0; n < 6; ++n) wline(run_log, fmt::E(x[2 * n], 15, 6) + fmt::E(x[2 * n + 1], 15, 6));
-        runen3(w.radius_stop);
+        runen3(w.radius_stop + element_here());
       }
       for (int j = 0; j < 3; ++j) {
         r[j] = (x[2 * end1(j)] + x[2 * end2(j)]) / 2.0;
@@ -224,6 +225,7 @@ void gaus(const twin& w, std::vector<E>& elems, const rmat& coord, int& istop, b
     if (e.area1 <= 0.0) {  // TTR2D only: TR2D stopped in axep
       fio::screen(" NEGATIVE OR NUL JACOBIAN AT 2-D TRIANGLE  (" + std::to_string(w.type) + ") " + fmt::I(e.numel, 5));
       fio::screen(std::string(w.jacobian_text) + fmt::E(e.area1, 12, 4));
+      note_failed_element(e.numel);
       istop = 1;
       continue;
     }

@@ -82,9 +82,11 @@ void on_named(etask task, typename F::set& set, ivec* ivect, int option, bool as
 template <class F>
 void on_set(etask task, typename F::set& set, int& istop, double* dtime, double ttime, bool b1, bool b2) {
   switch (task) {
-    case etask::GAUSSC:
+    case etask::GAUSSC: {
+      const stop_element at(set.sname, 0);
       gaus(F::kernels, set.elems, npo_db::coord, istop, set.gauss, set.angdf, ctrl_db::ntype);
       break;
+    }
     case etask::CLOSEF:
       close1(set.nreqs, set.narch);
       break;
@@ -109,9 +111,11 @@ void on_set(etask task, typename F::set& set, int& istop, double* dtime, double 
     case etask::DUMPIN:
       dump(F::kernels, set);
       break;
-    case etask::LUMASS:
+    case etask::LUMASS: {
+      const stop_element at(set.sname, 0);
       luma(set.elems, npo_db::emass, outp_db::sumat, ctrl_db::ntype, npo_db::coord);
       break;
+    }
     case etask::INCDLT: {
       if (!dtime) break;
       const solag_sms sms = elem18_sms(set.sname);

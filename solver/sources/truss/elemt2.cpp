@@ -47,9 +47,11 @@ void truss_on_set(etask task, ele02_set& set, double* dtime, double* ttime, int&
     case etask::CLOSEF:
       close1(set.nreqs, set.narch);
       break;
-    case etask::GAUSSC:
+    case etask::GAUSSC: {
+      const stop_element at(set.sname, 0);
       ele02_db::gauss2(ndime, set.nelem, set.head.get(), npo_db::coord, flag1 && *flag1, istop);
       break;
+    }
     case etask::RESVPL:
       ele02_db::resvp2(ndime, set, npo_db::coora, npo_db::resid, ttime ? *ttime : 0.0);
       break;
@@ -66,9 +68,11 @@ void truss_on_set(etask task, ele02_set& set, double* dtime, double* ttime, int&
     case etask::DUMPIN:
       ele02_db::dumpi2(set);
       break;
-    case etask::LUMASS:
+    case etask::LUMASS: {
+      const stop_element at(set.sname, 0);
       ele02_db::lumas2(ndime, set.nelem, set.head.get(), npo_db::emass, outp_db::iwrit, outp_db::sumat);
       break;
+    }
     case etask::WRTPOS:
       ele02_db::masel2(set.nreqs, set.nelem, set.narch, set.head.get(), set.ngrqs, set.sname);
       break;

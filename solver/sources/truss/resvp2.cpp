@@ -30,6 +30,7 @@ void gauss2(int ndime, int nelem, ele02* heade, const rmat& coord, bool flag, in
     if (!(e->gausv(1) > 0.0)) {
       wline(lispa0::lures, " null length for truss element (1) " + fmt::I(e->numel, 5));
       wline(lispa0::lures, " jacobian = " + fmt::E(e->gausv(1), 12, 4));
+      note_failed_element(e->numel);
       istop = 1;
       return;
     }

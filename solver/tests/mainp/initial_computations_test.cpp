@@ -196,13 +196,21 @@ TEST_F(InitialComputations, WithoutOptionsOnlyTheCorePartsRun) {
   EXPECT_EQ(istop, 0);
 }
 
-TEST_F(InitialComputations, ADataCheckComputesNoForcesMovesNoToolsAndStartsNoContact) {
+// A data check computes the first forces and sets up the contact, so that
+// their stops stop it too, but runs neither the trial closing of the
+// automatic normals nor the closing: no tool moves, no results are written.
+TEST_F(InitialComputations, ADataCheckComputesTheFirstForcesAndSetsUpContactButMovesNoTools) {
   everything();
   gvar_db::actchk = true;
+  npo_db::coora(1, 1) = 3.0;
   run();
-  EXPECT_EQ(trace,
-            (std::vector<std::string>{"eqnums", "elemnt GAUSSC", "element GAUSSC flag1", "lumass", "element LUMASS",
-                                      "loaini", "tlmass", "heaini", "surface CREATE_DOMAINS_AUTOREFINEMENT"}));
+  EXPECT_EQ(trace, (std::vector<std::string>{"eqnums", "elemnt GAUSSC", "element GAUSSC flag1", "lumass",
+                                             "element LUMASS", "loaini", "tlmass", "heaini", "elemnt RESVPL",
+                                             "element RESVPL", "elemnt TRESID", "element TRESID", "contac INITIA",
+                                             "algorithm INITIA maxve 5000", "surface CREATE_DOMAINS_AUTOREFINEMENT"}));
+  EXPECT_EQ(npo_db::resid(1, 1), 0.25);
+  EXPECT_EQ(npo_db::coora(1, 1), 3.0);
+  EXPECT_EQ(deck->run_log().find("AUTONORMALS"), std::string::npos);
 }
 
 TEST_F(InitialComputations, AContinuationAfterAMeshChangeBuildsNoContactAndNoDomains) {
@@ -226,16 +234,23 @@ TEST_F(InitialComputations, AFailedJacobianStopsTheRunBeforeTheMasses) {
   EXPECT_NE(deck->run_log().find(lines), std::string::npos);
 }
 
-TEST_F(InitialComputations, ADivergenceOfTheInitialForcesStopsTheRun) {
-  fail_task = 2;
-  const tk::stop_info s = run();
-  EXPECT_TRUE(s.stopped);
-  EXPECT_EQ(s.message, "DIVERGENCE IN THE RETURN ALGORITHM : PROGRAM STOPPED");
-  EXPECT_EQ(trace.back(), "element RESVPL");
-  const std::string line = "\n" + std::string(12, ' ') + " DIVERGENCE IN THE RETURN ALGORITHM : PROGRAM STOPPED\n";
-  EXPECT_NE(deck->run_log().find(line), std::string::npos);
-  // Nothing was saved, so nothing says so.
-  EXPECT_EQ(s.screen.find("SAVED FOR POSTPROCESSING"), std::string::npos);
+TEST_F(InitialComputations, ADivergenceOfTheInitialForcesStopsTheRunAndTheDataCheck) {
+  for (const bool check : {false, true}) {
+    SCOPED_TRACE(check ? "CHK" : "run");
+    deck.reset();
+    SetUp();
+    istop = 0;
+    gvar_db::actchk = check;
+    fail_task = 2;
+    const tk::stop_info s = run();
+    EXPECT_TRUE(s.stopped);
+    EXPECT_EQ(s.message, "DIVERGENCE IN THE RETURN ALGORITHM : PROGRAM STOPPED");
+    EXPECT_EQ(trace.back(), "element RESVPL");
+    const std::string line = "\n" + std::string(12, ' ') + " DIVERGENCE IN THE RETURN ALGORITHM : PROGRAM STOPPED\n";
+    EXPECT_NE(deck->run_log().find(line), std::string::npos);
+    // Nothing was saved, so nothing says so.
+    EXPECT_EQ(s.screen.find("SAVED FOR POSTPROCESSING"), std::string::npos);
+  }
 }
 
 // The capacities the sets assemble are scaled once, by the heat step's

@@ -281,6 +281,6 @@ TEST_F(PrismMassStep, PseudoStaticMassesGiveEveryElementTheUnitStep) {
   npo_db::coora(3, 5) = -1.0;
   npo_db::coora(3, 6) = -1.0;
   const tk::stop_info st = tk::catch_stop([] { elemnt(etask::SLUMAS); });
-  EXPECT_EQ(st.message, "SLUM16: zero or negative volume");
+  EXPECT_EQ(st.message, "SLUM16: zero or negative volume: ELEMENT 1 OF SET BLOCK");
   EXPECT_NE(st.screen.find("SUBROUTINE jacob5"), std::string::npos);
 }

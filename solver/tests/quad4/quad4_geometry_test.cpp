@@ -141,7 +141,7 @@ TEST(Quad4Geometry, LumpedMasses) {
               lumas3(4, 2, 1, 2, 2, none.lnods, none.matno, npo_db::coord, npo_db::emass, none.posgp, none.weigp,
                      none.shape, none.deriv, 0, sumat);
             }).message,
-            "LUMAS3: zero or negative area");
+            "LUMAS3: zero or negative area: ELEMENT 1");
 }
 
 // The element step: L sqrt(rho mscal / E) with the shortest side L, or the

@@ -117,7 +117,7 @@ TEST_F(RbstGeometry, ADegenerateTriangleStopsTheRun) {
   int istop = 0;
   const auto st = tk::catch_stop([&] { gaus15(s, npo_db::coord, npo_db::iffix, istop); });
   EXPECT_TRUE(st.stopped);
-  EXPECT_EQ(st.message, "AXEP15: WRONG ELEMENT DEFINITION");
+  EXPECT_EQ(st.message, "AXEP15: WRONG ELEMENT DEFINITION: ELEMENT 1");
   EXPECT_NE(deck->run_log().find("ERROR: AREA2 == 0 "), std::string::npos);
 }
 

@@ -236,7 +236,7 @@ TEST(Tr2dGaussPoints, MeasuresAndRadiusCheck) {
     gauss = false;
     EXPECT_EQ(
         tk::catch_stop([&] { ele20_db::gaus20(v, pt_coord({{-1e-9, 0}, {2, 0}, {3, 1}}), istop, gauss, 0.0, 3); }).message,
-        "GAUS20: negative coord. r detected");
+        "GAUS20: negative coord. r detected: ELEMENT 1");
     EXPECT_NE(deck.run_log().find(" ELEMENT      1"), std::string::npos);
   }
 }

@@ -324,7 +324,7 @@ TEST_F(TsolagGeometry, LocalAxesFromTheNormalTheAxisAndTheMaterialDirection) {
   int istop = 0;
   const tk::stop_info st = tk::catch_stop([&] { set_up(s, istop); });
   EXPECT_TRUE(st.stopped);
-  EXPECT_EQ(st.message, "null or negative jacobian");
+  EXPECT_EQ(st.message, "null or negative jacobian: ELEMENT 9");
   const std::vector<std::string> l = deck->listing();
   const int at = tk::line_at(l, " PROGRAM halted in SUBROUTINE lcas27");
   ASSERT_GE(at, 0);

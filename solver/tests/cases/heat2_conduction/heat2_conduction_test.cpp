@@ -229,8 +229,10 @@ TEST(Heat2ConductionRun, BadGeometryStopsTheRun) {
     EXPECT_EQ(r.status, 1);
     const std::vector<std::string> l = tk::lines_of(dir.file("job.rsn"));
     EXPECT_EQ(std::count(l.begin(), l.end(), "  PROGRAM halted in SUBROUTINE jacob3"), 4);
-    EXPECT_NE(tk::slurp(dir.file("job.rep")).find(" IN THE JACOBIAN CALCULATION. MAKE A GEOMETRY REVIEW !"),
-              std::string::npos);
+    const std::string rep = tk::slurp(dir.file("job.rep"));
+    EXPECT_NE(rep.find(" IN THE JACOBIAN CALCULATION: ELEMENT 1 OF SET STRIP. MAKE A GEOMETRY REVIEW !"),
+              std::string::npos)
+        << rep;
   }
   {
     heat_strip s;

@@ -2,10 +2,11 @@
 // inside the die: the start of the strategy reports the 25 penetrating
 // nodes on the screen, in the run log and in the pair-information file,
 // writes the pair's mesh and gaps (IWRIC = 1), and the run goes on to its
-// normal end.
+// normal end; a data check shows the same report and writes no file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -108,4 +109,21 @@ TEST(InitialPenetrationRun, ANodeUnderTheOpeningOfAHolderIsNoPenetration) {
   const std::vector<std::string> pai = tk::lines_of(dir.file("hold.@1.pai"));
   ASSERT_EQ(pai.size(), 7u + 24u);
   for (std::size_t k = 7; k < pai.size(); ++k) EXPECT_NE(std::stoi(pai[k]), 13) << pai[k];
+}
+
+// A data check sets up the pair as the run does and shows the same report
+// on the screen and in the run log, but writes neither the pair-information
+// file nor the pair's mesh and gaps, nor any result file.
+TEST(InitialPenetrationRun, TheDataCheckReportsThePenetrationsAndWritesNoFiles) {
+  tk::tmpdir dir;
+  tk::spit(dir.file("inside.dat"), tk::slurp(std::string(VOSK_CASES_DIR) + "/initial_penetration/inside.dat"));
+  const tk::run_result run = tk::run_vosk({"inside.dat", "CHK"}, dir.path().string());
+  ASSERT_EQ(run.status, 0) << run.screen;
+  EXPECT_NE(run.screen.find("\n\n     *** WARNING Initial Penetrations in pair: P1\n"), std::string::npos) << run.screen;
+  const std::string b15(15, ' ');
+  EXPECT_NE(tk::slurp(dir.file("inside.rep")).find(b15 + "   Number of penetrated nodes:       25\n"), std::string::npos);
+  std::vector<std::string> written;
+  for (const auto& f : std::filesystem::directory_iterator(dir.path())) written.push_back(f.path().filename().string());
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<std::string>{"inside.dat", "inside.deb", "inside.rep", "inside.rpt", "inside.rsn"}));
 }

@@ -59,7 +59,8 @@ TEST(PrismCheckRun, AnInvertedPrismStopsAfterTheGeometry) {
   const std::string rep = tk::slurp(dir.file("job.rep"));
   EXPECT_EQ(run.status, 1) << run.screen << rep;
   EXPECT_NE(run.screen.find("zero or negative volume"), std::string::npos) << run.screen;
-  EXPECT_NE(rep.find("IN THE JACOBIAN CALCULATION. MAKE A GEOMETRY REVIEW !"), std::string::npos) << rep;
+  EXPECT_NE(rep.find("IN THE JACOBIAN CALCULATION: ELEMENT 2 OF SET SQUARE. MAKE A GEOMETRY REVIEW !"), std::string::npos)
+      << rep;
 }
 
 TEST(PrismCheckRun, AnAnalysisRunsToTheEnd) {

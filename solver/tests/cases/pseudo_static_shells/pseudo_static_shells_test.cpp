@@ -232,3 +232,19 @@ TEST(PseudoStaticShellsSpringback, TheDrawThenSpringbackExampleReleasesTheStripB
   EXPECT_EQ(b[12], a[12]);   // node 41 held in x
   for (std::size_t n = 0; n < 5; ++n) EXPECT_EQ(b[3 * n + 1], a[3 * n + 1]) << n;  // every node held in y
 }
+
+// The data check of the same file: the flat strip of the data is free to
+// turn about the x axis under the springback stage's conditions (every node
+// held in y, the holds in x and z on the line y = 0), the drawn one is not,
+// so the check warns of the turn and passes the file that the run takes.
+TEST(PseudoStaticShellsSpringback, TheDataCheckWarnsOfTheFlatStripsTurnAndPasses) {
+  tk::tmpdir dir;
+  tk::spit(dir.file("job.dat"), tk::slurp(std::string(VOSK_SOURCE_DIR) + "/examples/springback.dat"));
+  const tk::run_result r = tk::run_vosk({"job.dat", "CHK"}, dir.path().string());
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const std::string warning =
+      " WARNING: PSTATIC: THE MODEL AS THE DATA FILE GIVES IT IS FREE TO MOVE AS A RIGID BODY IN RX; THE RUN STOPS AT "
+      "THE START OF THIS STRATEGY IF THE STRATEGIES BEFORE LEAVE IT SO";
+  EXPECT_NE(r.screen.find(warning), std::string::npos) << r.screen;
+  EXPECT_NE(tk::slurp(dir.file("job.rep")).find(warning), std::string::npos);
+}

@@ -2,9 +2,11 @@
 // step, each a small change of a data file of the examples or the suite:
 // the run and the data check (CHK) both stop with exit status 1, showing the
 // same reason on the screen, so that a data file that passes CHK does not
-// stop later on its data. The stops of an element without a geometry name
-// the element and its set, and a load on a degree of freedom that its node
-// does not have names the node, the degree of freedom and the load's line.
+// stop later on its data, the stops of the first internal forces and of the
+// contact set-up included. The stops of an element without a geometry name
+// the element and its set, in every family, and a load on a degree of
+// freedom that its node does not have names the node, the degree of freedom
+// and the load's line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,6 +65,31 @@ TEST(SetupStops, TheRunAndTheDataCheckStopForTheSameReason) {
       ss_changed(ss_source("examples/pseudo_static.dat"), "1 1 1 1 1\n22 1 1 1 1\n43 1 1 1 1\n",
                  "1 0 0 1 0\n22 0 0 1 0\n43 0 0 1 0\n");
   const std::string turned = ss_changed(ss_source("solver/tests/cases/autonormals/turned.dat"), "ANORM, ", "");
+  // The SOLAG bar of a hyperfoam rubber, which no stress update takes.
+  const std::string foam =
+      ss_changed(bar, "DEFINITION: MATNO = 1, MATYPE = 1\nYOUNG = 1000, POISS = 0.3, DENS = 1.0\n",
+                 "DEFINITION: MATNO = 1, MATYPE = 6, ELASTI\nHYPERF\nDENS = 1.0, MU1 = 100.0, ALPHA1 = 2.0, POISS1 = 0.3\n");
+  // The PRISM bar of the solid families as the slave of a contact-4 pair on
+  // a fixed die below it: a solid set gives no sheet thickness for the
+  // pair's automatic parameters.
+  std::string prisms = ss_changed(ss_source("examples/solid_bars.dat"), "END_SET\n",
+                                  "END_SET\nSET 'TOOL'\n901 -10.0 -10.0 -5.0\n902 50.0 -10.0 -5.0\n"
+                                  "903 50.0 10.0 -5.0\n904 -10.0 10.0 -5.0\nEND_SET\n");
+  prisms = ss_changed(prisms, "END_BOUNDARY_CONDITIONS", "901 1 1 1\n902 1 1 1\n903 1 1 1\n904 1 1 1\nEND_BOUNDARY_CONDITIONS");
+  prisms = ss_changed(prisms, "END_STRATEGY",
+                      "CONTACT\nNCONT = 4\nPAIR_INFO\nIPAIR = 'P1', SLAVE = PRISMS, MASTER = DIE, INDCON = 0, /\n"
+                      "NPENAL = 0.3, TPENAL = 0.3, STATIC = 0.1, KINET = 0.1\nEND_PAIR_INFO\nISURF = PRISMS\n"
+                      "NCNOD = 0\nEND_SURFACE\nISURF = DIE\nDENSIT = 1.0\nELEMENTS\n901 902 903\n901 903 904\n"
+                      "END_ELEMENTS\nEND_SURFACE\nEND_CONTACT\nEND_STRATEGY");
+  const std::string jacobian = "PROGRAM STOPPED DUE TO A DETECTED ERROR IN THE JACOBIAN CALCULATION: ";
+  // The bar as a SOLID set (an elastic-plastic material, the element count
+  // given), node 7 of hexahedron 1 onto node 1.
+  std::string solid = ss_changed(bar, "ELM_TYPE: SOLAG, ELSNAM = 'BAR'\nNGAUS = 8\n",
+                                 "ELM_TYPE: SOLID, ELSNAM = 'BAR', NELEM = 4\nNGAUS = 8, NREQS = 0\n");
+  solid = ss_changed(solid, "DEFINITION: MATNO = 1, MATYPE = 1\nYOUNG = 1000, POISS = 0.3, DENS = 1.0\n",
+                     "DEFINITION: MATNO = 1, MATYPE = 3, MISES, ELAPLA, IHLINE\nYOUNG = 1000, POISS = 0.3, DENS = 1.0\n"
+                     "UNIAX = 1.0, HARDS = 10.0\n");
+  solid = ss_changed(solid, "\n7 1.0 1.0 0.0\n", "\n7 0.0 0.0 0.0\n");
   const std::vector<ss_case> cases = {
       {"load on a missing degree of freedom", side_load,
        "LOADPL: THE POINT LOAD OF LOAD SET SIDE ON LINE " + std::to_string(ss_line_of(side_load, "6 0.0 0.0 5.0")) +
@@ -87,6 +114,36 @@ TEST(SetupStops, TheRunAndTheDataCheckStopForTheSameReason) {
       {"punch facing away", turned,
        "CONTA4: THE TOOL SURFACE PUNCH OF PAIR PUNCHP FACES AWAY FROM ITS SHEET: TURN ITS TRIANGLES, ITS SIDE ON "
        "THE PAIR CARD, OR USE ANORM"},
+      // The first stress update and the contact set-up.
+      {"hyperfoam rubber", foam, "ERROR:  Hyperfoam not implemented yet"},
+      {"contact pair on a solid set", prisms,
+       "CELMN4P: NO SHEET THICKNESS FOR THE AUTOMATIC PARAMETERS OF CONTACT PAIR P1"},
+      // Node 7 onto node 1 in a SOLAG set with local axes.
+      {"SOLAG hexahedron folded, local axes",
+       ss_changed(ss_changed(bar, "NGAUS = 8\n", "NGAUS = 8, LOCAL = 1\n"), "\n7 1.0 1.0 0.0\n", "\n7 0.0 0.0 0.0\n"),
+       "null or negative jacobian: ELEMENT 1 OF SET BAR"},
+      {"SOLID hexahedron folded", solid, jacobian + "ELEMENT 1 OF SET BAR. MAKE A GEOMETRY REVIEW !"},
+      // Node 13 of QUAD4 square 1 (1, 2, 13, 12) below the strip: it folds.
+      {"QUAD4 square folded", ss_changed(ss_source("examples/plane_strip.dat"), "\n13 1.0 1.0\n", "\n13 0.0 -1.0\n"),
+       jacobian + "ELEMENT 1 OF SET LEFT. MAKE A GEOMETRY REVIEW !"},
+      // Node 113 onto the line of nodes 101 and 102: TR2D triangle 1 (101,
+      // 102, 113) has no area.
+      {"TR2D triangle without area", ss_changed(ss_source("examples/plane_bars.dat"), "\n113 1 4\n", "\n113 2 3\n"),
+       "AXEP20: WRONG ELEMENT DEFINITION: ELEMENT 1 OF SET TRIANGLES"},
+      // Node 2 onto node 1: the first element of each line family has no
+      // length.
+      {"BEAM element without length",
+       ss_changed(ss_source("examples/beam_cantilever.dat"), "\n2 5.0000 0.0 0.0\n", "\n2 0.0000 0.0 0.0\n"),
+       jacobian + "ELEMENT 1 OF SET STRIP. MAKE A GEOMETRY REVIEW !"},
+      {"SHREV element without length",
+       ss_changed(ss_source("examples/shrev_cantilever.dat"), "\n2 5.0000 0.0\n", "\n2 0.0000 0.0\n"),
+       jacobian + "ELEMENT 1 OF SET STRIP. MAKE A GEOMETRY REVIEW !"},
+      {"BEAM2 element without length",
+       ss_changed(ss_source("examples/beam2_cantilever.dat"), "\n2 5.0000 0.0\n", "\n2 0.0000 0.0\n"),
+       jacobian + "ELEMENT 1 OF SET STRIP. MAKE A GEOMETRY REVIEW !"},
+      {"TRUSS bar without length",
+       ss_changed(ss_source("examples/truss_bar.dat"), "\n2 5.0 0.0 0.0\n", "\n2 0.0 0.0 0.0\n"),
+       jacobian + "ELEMENT 1 OF SET BAR. MAKE A GEOMETRY REVIEW !"},
   };
   for (const ss_case& c : cases) {
     for (const bool check : {false, true}) {
