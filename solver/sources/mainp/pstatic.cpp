@@ -333,7 +333,8 @@ class pstatic_stage {
   // The damping a stage without damping sets takes: every iteration the
   // velocities are multiplied by 1 - 2w, w the frequency (per iteration) of
   // the motion since the first iteration of the step, so that the mode the
-  // relaxation is settling in is critically damped.
+  // relaxation is settling in is critically damped. With damping sets, w
+  // bounds their factors instead (sxplit_state::least_factor).
   bool adaptive_ = false;
   double vfac_ = 1.0;
   rmat x1_, r1_;  // positions and nodal forces of the previous iteration
@@ -684,10 +685,8 @@ void pstatic_stage::enter() {
   if (ctrl_db::nload > 0) facts_.allocate(ctrl_db::nload);
   if (kinc_db::nvelr > 0) factv_.allocate(kinc_db::nvelr);
   adaptive_ = damp_db::ndamp == 0 || !damp_db::damp.allocated();
-  if (adaptive_) {
-    x1_.allocate(std::max(ctrl_db::ndime, 1), std::max(npoin, 1));
-    r1_.allocate(std::max(ctrl_db::ndime, 1), std::max(npoin, 1));
-  }
+  x1_.allocate(std::max(ctrl_db::ndime, 1), std::max(npoin, 1));
+  r1_.allocate(std::max(ctrl_db::ndime, 1), std::max(npoin, 1));
   newid_ = true;
 }
 
@@ -842,7 +841,7 @@ void pstatic_stage::iterate() {
 
     internal_forces();
     contact_forces();  // reads the step displacements, not resid
-    if (adaptive_) adaptive_damping();
+    adaptive_damping();
     if (spback && itera_ < nperi) {
       // The stored residual is released along a quarter sine wave.
       const double w = std::sin(std::numbers::pi / 2.0 * itera_ / nperi) - 1.0;
@@ -1137,6 +1136,17 @@ void pstatic_stage::retune_damping(const damp_db::updt_dval_args& a) {
 // modes have been damped out is the slow one the relaxation settles in, so
 // w tends to its frequency (per iteration), and the factor 1 - 2w damps it
 // critically.
+//
+// With damping sets the same w bounds their factors from below by (1 - w)^2,
+// the factor that damps a motion of frequency w critically in the unit step
+// of the relaxation: a set's coefficient c, a velocity factor 1 - 2c meant
+// for the quick motions, would otherwise overdamp the slow ones (a sheet's
+// bending, whose frequency per iteration is a thousandth, hardly moves at
+// ALPHA = 0.2), and a damping heavier than critical only slows a
+// relaxation. The bound is taken only while the motion is slower than one
+// radian an iteration. Neither damping takes a factor that would let the
+// quickest motion the masses allow grow (nor one below 0, which would
+// reverse the velocities).
 void pstatic_stage::adaptive_damping() {
   const int ndime = ctrl_db::ndime, npoin = ctrl_db::npoin;
   const rmat& x = npo_db::coora;
@@ -1152,15 +1162,22 @@ void pstatic_stage::adaptive_damping() {
       x1_(d, n) = x(d, n);
       r1_(d, n) = f;
     }
+  // A factor f keeps the relaxation stable up to the frequency
+  // sqrt(2 (1 + f)); the fictitious masses bound the highest one by
+  // 2 DTSCAL, so f stays above 2 DTSCAL^2 - 1 (the default with a margin).
+  const double stable = std::max(0.0, 2.0 * ctrl_db::dtscal * ctrl_db::dtscal - 1.0);
   if (itera_ == 1) {
     vfac_ = 1.0;  // the step starts at rest
+    sx_.least_factor = stable;
     return;
   }
   if (!(den > 0.0) || !std::isfinite(num)) return;  // no motion: keep the factor
-  // A factor f keeps the relaxation stable up to the frequency
-  // sqrt(2 (1 + f)); the fictitious masses bound the highest one by
-  // 2 DTSCAL, so f stays above 2 DTSCAL^2 - 1 with a margin.
   const double w = std::sqrt(std::abs(num) / den);
+  if (!adaptive_) {
+    const double slow = 1.0 - std::min(w, 1.0);
+    sx_.least_factor = std::max(slow * slow, stable);
+    return;
+  }
   const double fmin = std::min(std::max(0.5, 2.0 * ctrl_db::dtscal * ctrl_db::dtscal - 0.9), 0.95);
   vfac_ = std::clamp(1.0 - 2.0 * w, fmin, 1.0);
 }
