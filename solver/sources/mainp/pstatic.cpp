@@ -667,10 +667,11 @@ void pstatic_stage::enter() {
   const int npoin = ctrl_db::npoin;
   chkin_ = autod && sitep == 1;
   gvar_db::elastic = spback;
-  if (ctrl_db::neulr == 9) {
-    locsy.allocate(9, npoin);
+  if (ctrl_db::neulr == 9 || ctrl_db::neulr == 1) {
+    const int ne = ctrl_db::neulr;
+    locsy.allocate(ne, npoin);
     for (int n = 1; n <= npoin; ++n)
-      for (int i = 1; i <= 9; ++i) locsy(i, n) = npo_db::euler(i, n);
+      for (int i = 1; i <= ne; ++i) locsy(i, n) = npo_db::euler(i, n);
   }
   incdis_.allocate(std::max(ctrl_db::ndime, 0), std::max(npoin, 0));
   eqres.allocate(std::max(ctrl_db::neq, 1));
@@ -1072,7 +1073,7 @@ void pstatic_stage::stage_end() {
   disax.deallocate();
   eqres.deallocate();
   smass.deallocate();
-  if (ctrl_db::neulr == 9) locsy.deallocate();
+  if (locsy.allocated()) locsy.deallocate();
   actio_ = "NSTRA0";
   if (pcdis_ > 0 && fio::close(ps_cp_unit) != 0) runen2("");
   incdis_.deallocate();
@@ -1104,19 +1105,24 @@ void pstatic_stage::contact_forces() {
   timing(16, 2);
 }
 
-// Nodal systems of the nodes that carry one (9 values per node only): back
-// to the last commit, or kept as the new commit.
+// Nodal systems of the nodes that carry one (9 values per node, or the one
+// angle of a plane model): back to the last commit, or kept as the new
+// commit. Every iteration moves them from the step's start as it moves the
+// positions, so that the angle of a plane model, which the update adds to,
+// would otherwise take the sum of the iterations' increments.
 void pstatic_stage::nodal_systems_back() {
-  if (ctrl_db::neulr != 9) return;
+  const int ne = ctrl_db::neulr;
+  if (ne != 9 && ne != 1) return;
   for (int n = 1; n <= ctrl_db::npoin; ++n)
     if (npo_db::naeul(n))
-      for (int i = 1; i <= 9; ++i) npo_db::euler(i, n) = static_db::locsy(i, n);
+      for (int i = 1; i <= ne; ++i) npo_db::euler(i, n) = static_db::locsy(i, n);
 }
 void pstatic_stage::nodal_systems_kept() {
-  if (ctrl_db::neulr != 9) return;
+  const int ne = ctrl_db::neulr;
+  if (ne != 9 && ne != 1) return;
   for (int n = 1; n <= ctrl_db::npoin; ++n)
     if (npo_db::naeul(n))
-      for (int i = 1; i <= 9; ++i) static_db::locsy(i, n) = npo_db::euler(i, n);
+      for (int i = 1; i <= ne; ++i) static_db::locsy(i, n) = npo_db::euler(i, n);
 }
 
 void pstatic_stage::retune_damping(const damp_db::updt_dval_args& a) {

@@ -1,12 +1,14 @@
-// Pseudo-static stages on real shells and solids: a cantilever of each
-// family that takes part (LBST, NBST, BST, BSQ, SOLAG), its tip load ramped
-// over four steps, relaxed without damping sets (the stage's own damping),
+// Pseudo-static stages on real shells and solids: a cantilever or a bar of
+// each family that takes part (LBST, NBST, BST, BSQ, SOLAG, QUAD4, SOLID,
+// SPRISM, SSOLAG, SHREV, and a grounded SPOT spring), its load ramped over
+// four steps, relaxed without damping sets (the stage's own damping),
 // and the LBST strip with the damping sets a user would give it (heavy
 // for its bending, and retuned from a period in seconds). Each step must
 // end at the static deflection of its load: the quarter after the first
 // step, the whole at the end.
 //
-// References, worked out apart from the program:
+// References, worked out apart from the program (those of the QUAD4,
+// SOLID, SPRISM, SSOLAG, SHREV and SPOT files in their heads):
 // - LBST (examples/pseudo_static.dat, at its TOLER and at 1e-5 within
 //   20000 iterations a step) and NBST (nu 0.33): a long damped
 //   explicit run of the same strip
@@ -41,6 +43,9 @@ struct shell_case {
   const char* from = nullptr;     // a change of the TIME card: from, to
   const char* to = nullptr;
   double within = 0.02;  // of the static deflection
+  int comp = 2;          // the tip's displacement component that full gives, and its sign
+  double sign = -1.0;
+  bool axis = true;  // the tip lies on the axis of a strip bending in z (it barely moves along x)
 };
 
 void PrintTo(const shell_case& c, std::ostream* os) { *os << c.file << (c.name ? std::string(" ") + c.name : ""); }
@@ -87,11 +92,13 @@ TEST_P(PseudoStaticShells, EveryStepEndsAtTheStaticTipDeflection) {
   for (std::size_t k = 0; k < h.times.size(); ++k) {
     const double t = h.times[k];
     if (t <= 0.0) continue;
-    const double w = h.values[k][2];
-    EXPECT_NEAR(w, -c.full * t, c.within * c.full * t) << c.file << " t = " << t;
+    const double w = h.values[k][std::size_t(c.comp)];
+    EXPECT_NEAR(w, c.sign * c.full * t, c.within * c.full * t) << c.file << " t = " << t;
     // No spurious motion along the strip: the shortening of a bent strip
     // is of the order w^2 / L.
-    EXPECT_LT(std::abs(h.values[k][0]), 0.01 * std::abs(w)) << c.file << " t = " << t;
+    if (c.axis) {
+      EXPECT_LT(std::abs(h.values[k][0]), 0.01 * std::abs(w)) << c.file << " t = " << t;
+    }
     ++checked;
   }
   EXPECT_EQ(checked, 4);
@@ -115,7 +122,21 @@ INSTANTIATE_TEST_SUITE_P(Families, PseudoStaticShells,
                                            shell_case{"pseudo_static.dat", 0.02365, true, "alpha_0_05", "2 ALPHA = 0.05",
                                                       "TOLER=1.0E-5", "TOLER=0.01", 0.03},
                                            shell_case{"pseudo_static.dat", 0.02365, true, "autoda",
-                                                      "1 AMPLI = 1.0, FREQ = 0.03", "NIDES=100", "NIDES=100, AUTODA"}),
+                                                      "1 AMPLI = 1.0, FREQ = 0.03", "NIDES=100", "NIDES=100, AUTODA"},
+                                           // Bars and cantilevers of the other families, against
+                                           // F L / EA, P L^3 / 3EI (with the shear deflection of
+                                           // the stubby solid-shell strips, whose tips are on
+                                           // their bottom faces) and F / k.
+                                           shell_case{.file = "quad4.dat", .full = 4.7619e-4, .comp = 0, .sign = 1.0, .axis = false},
+                                           shell_case{.file = "solid.dat", .full = 9.5238e-4, .comp = 0, .sign = 1.0, .axis = false},
+                                           shell_case{.file = "sprism.dat", .full = 0.019162, .axis = false},
+                                           shell_case{.file = "ssolag.dat", .full = 0.019162, .axis = false},
+                                           // Leaning fibres stiffen the sheet to some 0.6 of the
+                                           // beam value (see the user's guide): this row asks that
+                                           // it relax to a bounded answer.
+                                           shell_case{.file = "ssolag_lean.dat", .full = 0.0015238, .within = 0.5, .axis = false},
+                                           shell_case{.file = "shrev.dat", .full = 0.7619, .comp = 1, .sign = 1.0, .axis = false},
+                                           shell_case{.file = "spot.dat", .full = 0.01, .comp = 0, .sign = 1.0, .axis = false}),
                          [](const ::testing::TestParamInfo<shell_case>& i) {
                            if (i.param.name) return std::string("lbst_") + i.param.name;
                            std::string n = i.param.file;
