@@ -1,6 +1,7 @@
 // Pseudo-static stages on real shells and solids: a cantilever or a bar of
 // each family that takes part (LBST, NBST, BST, BSQ, SOLAG, QUAD4, SOLID,
-// SPRISM, SSOLAG, SHREV, and a grounded SPOT spring), its load ramped over
+// SPRISM, SSOLAG, SHREV, three-shear-point SHELT, and a grounded SPOT
+// spring), its load ramped over
 // four steps, relaxed without damping sets (the stage's own damping),
 // and the LBST strip with the damping sets a user would give it (heavy
 // for its bending, and retuned from a period in seconds). Each step must
@@ -8,7 +9,7 @@
 // step, the whole at the end.
 //
 // References, worked out apart from the program (those of the QUAD4,
-// SOLID, SPRISM, SSOLAG, SHREV and SPOT files in their heads):
+// SOLID, SPRISM, SSOLAG, SHREV, SHELT and SPOT files in their heads):
 // - LBST (examples/pseudo_static.dat, at its TOLER and at 1e-5 within
 //   20000 iterations a step) and NBST (nu 0.33): a long damped
 //   explicit run of the same strip
@@ -136,6 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Families, PseudoStaticShells,
                                            // it relax to a bounded answer.
                                            shell_case{.file = "ssolag_lean.dat", .full = 0.0015238, .within = 0.5, .axis = false},
                                            shell_case{.file = "shrev.dat", .full = 0.7619, .comp = 1, .sign = 1.0, .axis = false},
+                                           shell_case{.file = "shelt_three.dat", .full = 0.9157, .sign = 1.0},
                                            shell_case{.file = "spot.dat", .full = 0.01, .comp = 0, .sign = 1.0, .axis = false}),
                          [](const ::testing::TestParamInfo<shell_case>& i) {
                            if (i.param.name) return std::string("lbst_") + i.param.name;
