@@ -333,7 +333,8 @@ class pstatic_stage {
   // The damping a stage without damping sets takes: every iteration the
   // velocities are multiplied by 1 - 2w, w the frequency (per iteration) of
   // the motion since the first iteration of the step, so that the mode the
-  // relaxation is settling in is critically damped.
+  // relaxation is settling in is critically damped. With damping sets, w
+  // bounds their factors instead (sxplit_state::least_factor).
   bool adaptive_ = false;
   double vfac_ = 1.0;
   rmat x1_, r1_;  // positions and nodal forces of the previous iteration
@@ -671,10 +672,11 @@ void pstatic_stage::enter() {
   const int npoin = ctrl_db::npoin;
   chkin_ = autod && sitep == 1;
   gvar_db::elastic = spback;
-  if (ctrl_db::neulr == 9) {
-    locsy.allocate(9, npoin);
+  if (ctrl_db::neulr == 9 || ctrl_db::neulr == 1) {
+    const int ne = ctrl_db::neulr;
+    locsy.allocate(ne, npoin);
     for (int n = 1; n <= npoin; ++n)
-      for (int i = 1; i <= 9; ++i) locsy(i, n) = npo_db::euler(i, n);
+      for (int i = 1; i <= ne; ++i) locsy(i, n) = npo_db::euler(i, n);
   }
   incdis_.allocate(std::max(ctrl_db::ndime, 0), std::max(npoin, 0));
   eqres.allocate(std::max(ctrl_db::neq, 1));
@@ -689,10 +691,8 @@ void pstatic_stage::enter() {
   if (ctrl_db::nload > 0) facts_.allocate(ctrl_db::nload);
   if (kinc_db::nvelr > 0) factv_.allocate(kinc_db::nvelr);
   adaptive_ = damp_db::ndamp == 0 || !damp_db::damp.allocated();
-  if (adaptive_) {
-    x1_.allocate(std::max(ctrl_db::ndime, 1), std::max(npoin, 1));
-    r1_.allocate(std::max(ctrl_db::ndime, 1), std::max(npoin, 1));
-  }
+  x1_.allocate(std::max(ctrl_db::ndime, 1), std::max(npoin, 1));
+  r1_.allocate(std::max(ctrl_db::ndime, 1), std::max(npoin, 1));
   newid_ = true;
 }
 
@@ -847,7 +847,7 @@ void pstatic_stage::iterate() {
 
     internal_forces();
     contact_forces();  // reads the step displacements, not resid
-    if (adaptive_) adaptive_damping();
+    adaptive_damping();
     if (spback && itera_ < nperi) {
       // The stored residual is released along a quarter sine wave.
       const double w = std::sin(std::numbers::pi / 2.0 * itera_ / nperi) - 1.0;
@@ -1078,7 +1078,7 @@ void pstatic_stage::stage_end() {
   disax.deallocate();
   eqres.deallocate();
   smass.deallocate();
-  if (ctrl_db::neulr == 9) locsy.deallocate();
+  if (locsy.allocated()) locsy.deallocate();
   actio_ = "NSTRA0";
   if (pcdis_ > 0 && fio::close(ps_cp_unit) != 0) runen2("");
   incdis_.deallocate();
@@ -1110,19 +1110,24 @@ void pstatic_stage::contact_forces() {
   timing(16, 2);
 }
 
-// Nodal systems of the nodes that carry one (9 values per node only): back
-// to the last commit, or kept as the new commit.
+// Nodal systems of the nodes that carry one (9 values per node, or the one
+// angle of a plane model): back to the last commit, or kept as the new
+// commit. Every iteration moves them from the step's start as it moves the
+// positions, so that the angle of a plane model, which the update adds to,
+// would otherwise take the sum of the iterations' increments.
 void pstatic_stage::nodal_systems_back() {
-  if (ctrl_db::neulr != 9) return;
+  const int ne = ctrl_db::neulr;
+  if (ne != 9 && ne != 1) return;
   for (int n = 1; n <= ctrl_db::npoin; ++n)
     if (npo_db::naeul(n))
-      for (int i = 1; i <= 9; ++i) npo_db::euler(i, n) = static_db::locsy(i, n);
+      for (int i = 1; i <= ne; ++i) npo_db::euler(i, n) = static_db::locsy(i, n);
 }
 void pstatic_stage::nodal_systems_kept() {
-  if (ctrl_db::neulr != 9) return;
+  const int ne = ctrl_db::neulr;
+  if (ne != 9 && ne != 1) return;
   for (int n = 1; n <= ctrl_db::npoin; ++n)
     if (npo_db::naeul(n))
-      for (int i = 1; i <= 9; ++i) static_db::locsy(i, n) = npo_db::euler(i, n);
+      for (int i = 1; i <= ne; ++i) static_db::locsy(i, n) = npo_db::euler(i, n);
 }
 
 void pstatic_stage::retune_damping(const damp_db::updt_dval_args& a) {
@@ -1142,6 +1147,17 @@ void pstatic_stage::retune_damping(const damp_db::updt_dval_args& a) {
 // modes have been damped out is the slow one the relaxation settles in, so
 // w tends to its frequency (per iteration), and the factor 1 - 2w damps it
 // critically.
+//
+// With damping sets the same w bounds their factors from below by (1 - w)^2,
+// the factor that damps a motion of frequency w critically in the unit step
+// of the relaxation: a set's coefficient c, a velocity factor 1 - 2c meant
+// for the quick motions, would otherwise overdamp the slow ones (a sheet's
+// bending, whose frequency per iteration is a thousandth, hardly moves at
+// ALPHA = 0.2), and a damping heavier than critical only slows a
+// relaxation. The bound is taken only while the motion is slower than one
+// radian an iteration. Neither damping takes a factor that would let the
+// quickest motion the masses allow grow (nor one below 0, which would
+// reverse the velocities).
 void pstatic_stage::adaptive_damping() {
   const int ndime = ctrl_db::ndime, npoin = ctrl_db::npoin;
   const rmat& x = npo_db::coora;
@@ -1157,15 +1173,22 @@ void pstatic_stage::adaptive_damping() {
       x1_(d, n) = x(d, n);
       r1_(d, n) = f;
     }
+  // A factor f keeps the relaxation stable up to the frequency
+  // sqrt(2 (1 + f)); the fictitious masses bound the highest one by
+  // 2 DTSCAL, so f stays above 2 DTSCAL^2 - 1 (the default with a margin).
+  const double stable = std::max(0.0, 2.0 * ctrl_db::dtscal * ctrl_db::dtscal - 1.0);
   if (itera_ == 1) {
     vfac_ = 1.0;  // the step starts at rest
+    sx_.least_factor = stable;
     return;
   }
   if (!(den > 0.0) || !std::isfinite(num)) return;  // no motion: keep the factor
-  // A factor f keeps the relaxation stable up to the frequency
-  // sqrt(2 (1 + f)); the fictitious masses bound the highest one by
-  // 2 DTSCAL, so f stays above 2 DTSCAL^2 - 1 with a margin.
   const double w = std::sqrt(std::abs(num) / den);
+  if (!adaptive_) {
+    const double slow = 1.0 - std::min(w, 1.0);
+    sx_.least_factor = std::max(slow * slow, stable);
+    return;
+  }
   const double fmin = std::min(std::max(0.5, 2.0 * ctrl_db::dtscal * ctrl_db::dtscal - 0.9), 0.95);
   vfac_ = std::clamp(1.0 - 2.0 * w, fmin, 1.0);
 }

@@ -82,11 +82,14 @@ void slmass() {
     }
   }
 
-  // Nodes with physical mass only.
+  // Degrees of freedom with physical mass only, each on its own: a node
+  // without translational mass may carry rotations (the mid-side nodes of
+  // the three-shear-point SHELT triangles), which would otherwise keep no
+  // mass and stand still.
   for (int n = 1; n <= npoin; ++n) {
     if (!concentrated.empty() && concentrated[std::size_t(n)]) continue;
-    if (smass(1, n) == 0.0 && emass(1, n) != 0.0)
-      for (int j = 1; j <= ndofn; ++j) smass(j, n) = ratio * emass(j, n);
+    for (int j = 1; j <= ndofn; ++j)
+      if (smass(j, n) == 0.0 && emass(j, n) != 0.0) smass(j, n) = ratio * emass(j, n);
   }
 
   smass_to_ymass();

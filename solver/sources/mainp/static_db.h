@@ -47,7 +47,7 @@ inline rmat disax;    // (neq+1, 3) converged history: u(n-k) - u(n), row neq+1 
 inline rmat resid_o;  // (ndime, npoin) stored nodal residual (translational rows)
 inline rvec eqres;    // (neq) equation residual of the current iteration
 inline rmat smass;    // (ndofn, npoin) fictitious nodal masses
-inline rmat locsy;    // (9, npoin) nodal systems at the last commit (neulr = 9 only)
+inline rmat locsy;    // (neulr, npoin) nodal systems at the last commit (neulr = 9 or 1 only)
 
 // ---- loop state carried by the restart section behind its four records ----
 // The loop owns this state while it runs and copies it here before every

@@ -1,5 +1,6 @@
 #include "mainp/sxplit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "mainp/coract.h"
@@ -98,7 +99,8 @@ bool sxplit(sxplit_state& st, bool& flag, double velfi, rvec& eqres, int str_typ
   const rvec& damp = damp_db::damp;
   if (!chkin && damp.allocated() && damp.size() >= neq) {
     const double* c = damp.data();
-    for (int i = 0; i < neq; ++i) ve[i] = c[i] * ve[i];
+    const double least = st.least_factor;
+    for (int i = 0; i < neq; ++i) ve[i] = std::max(c[i], least) * ve[i];
   }
 
   // Accelerations with the inverse fictitious masses, velocities.

@@ -14,13 +14,14 @@ struct sxplit_state {
   double lambda = 0.0;          // load factor at its set-up
   ivec lind;                    // loaded equations, ascending
   rvec fn;                      // sign(f) lambda / sum |f| of each of them
+  double least_factor = 0.0;    // the damping factors are taken no lower than this
 };
 
 // One iteration: the out-of-balance force eqres (internal plus contact
 // forces minus the combined load, column nload+1 of npo_db::force, or in
 // the load strategy the load scaled to follow the internal forces), the
-// damped velocities (the factors of damp_db::damp; 1 without that array;
-// none while chkin), the accelerations with the inverse fictitious masses,
+// damped velocities (the factors of damp_db::damp, none taken below
+// st.least_factor; 1 without that array; none while chkin), the accelerations with the inverse fictitious masses,
 // the velocities and the increment ddisp of the step (held on the sphere
 // of squared radius dl2 in the load strategy), and the positions through
 // coract with the multiplier velfi of the prescribed motion. flag asks for

@@ -33,6 +33,7 @@
 
 #include "auxil/farray.h"
 #include "lbst/rf_force_sums.h"
+#include "mainp/kept_state.h"
 
 namespace vosk::mat_dba {
 struct section;
@@ -63,6 +64,7 @@ struct ele03_set {
                                     // whose material keeps its own values in rows 12 and 13 (hg_apart3)
   bool origl = false;               // lnods holds node labels (after a reallocation, until UPDLON)
   nodal_slots<2> slots;             // the elements' nodal forces of the last force loop (not dumped)
+  kept_state kept;                  // strsg and hgacc across the iterations of a pseudo-static step (not dumped)
   std::unique_ptr<ele03_set> next;
 
   ele03_set() = default;

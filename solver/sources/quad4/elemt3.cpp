@@ -158,8 +158,9 @@ void quad4_on_set(etask task, ele03_set& set, int& istop, double* dtime, double 
       break;
     case etask::RESVPL: {
       const double dt = dtime ? *dtime : 0.0;
+      if (set.ngaus == 1) ele03_db::hgacc3(set);
+      set.kept.before_evaluation(set.strsg, &set.hgacc);
       if (set.ngaus == 1) {
-        ele03_db::hgacc3(set);
         ele03_db::resvp3r(npo_db::coora, npo_db::resid, set.strsg, npo_db::coorc, set.stabs, set.lnods, set.matno,
                           set.nelem, ctrl_db::ntype, istop, dt, set.hgacc, set.slots);
       } else {

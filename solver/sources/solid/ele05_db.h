@@ -27,6 +27,7 @@
 
 #include "auxil/farray.h"
 #include "lbst/rf_force_sums.h"
+#include "mainp/kept_state.h"
 
 namespace vosk::mat_dba {
 struct mater;
@@ -53,6 +54,7 @@ struct ele05_set {
   rarr3 deriv;           // (8, 3, ngaus) natural derivatives at the points
   rmat strsg;            // (25, ngaus nelem) state of every point
   nodal_slots<3> slots;  // the force loop's slots (rebuilt by the loop; not dumped)
+  kept_state kept;       // strsg across the iterations of a pseudo-static step (not dumped)
   std::unique_ptr<ele05_set> next;
 
   ele05_set() = default;

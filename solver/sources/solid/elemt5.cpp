@@ -128,6 +128,7 @@ void solid_on_set(etask task, ele05_set& set, int& istop, double* dtime, double 
       break;
     }
     case etask::RESVPL:
+      set.kept.before_evaluation(set.strsg);
       ele05_db::resvp5(npo_db::coorc, npo_db::coora, npo_db::resid, set.strsg, set.weigp, set.deriv, set.lnods,
                        set.matno, set.nelem, set.ngaus, ctrl_db::ndofn, istop, dtime ? *dtime : 0.0, set.slots);
       break;

@@ -167,6 +167,14 @@ void resvp1(int ndime, int ndofn, ele01_set& set, const imat& ifpre, const rmat&
 // into emass, the set's total (two halves a spot, also grounded) into
 // sumat; a MASSFI set adds nothing. iwrit 1 lists the total.
 void lumas1(int ndime, int ndofn, int nelem, const ele01* heade, rmat& emass, int iwrit, double& sumat, bool fmass);
+// SLUMAS: the fictitious masses of a pseudo-static stage, added into smass:
+// at every node of a spot the share of its springs in the row sum of the
+// stiffness there (as deltc1 sums it: k |a_i| sum_j |a_j|, RSTIFF alike on
+// the rotations of a spot that turns) over (2 dtscal)^2, so that the
+// springs' frequency in the unit step of the relaxation is at most
+// 2 dtscal whatever the masses of the nodes (the section's masses, which a
+// grounded spring of little mass would take, make it unstable).
+void slumas1(const ele01_set& set, int ndime, int ndofn, rmat& smass, double dtscal);
 // INCDLT: lowers deltc to the critical step at the set's nodes, the springs
 // of every SPOT set summed there, never raising it.
 void deltc1(const ele01_set& set, int ndime, double& deltc, const rmat& emass);

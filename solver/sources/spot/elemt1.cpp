@@ -57,15 +57,11 @@ void spot_on_set(etask task, ele01_set& set, double* dtime, double* ttime, bool*
         ele01_db::lumas1(ndime, ndofn, set.nelem, set.head.get(), npo_db::emass, outp_db::iwrit, outp_db::sumat,
                          set.fmass);
       break;
-    case etask::SLUMAS: {
-      // The fictitious masses of a pseudo-static stage; the model's total
-      // mass was counted with the physical ones.
-      double total = 0.0;
-      if (two)
-        ele01_db::lumas1(ndime, ndofn, set.nelem, set.head.get(), static_db::smass, outp_db::iwrit, total,
-                         set.fmass);
+    case etask::SLUMAS:
+      // The fictitious masses of a pseudo-static stage, from the springs'
+      // stiffness.
+      ele01_db::slumas1(set, ndime, ndofn, static_db::smass, ctrl_db::dtscal);
       break;
-    }
     case etask::INCDLT:
       if (dtime)
         ele01_db::deltc1(set, ndime, *dtime, npo_db::emass);

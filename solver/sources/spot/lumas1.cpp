@@ -1,5 +1,6 @@
-// Lumped masses (tasks LUMASS and SLUMAS) and the critical time step (task
-// INCDLT) of the SPOT sets.
+// Lumped masses (task LUMASS), the fictitious masses of a pseudo-static
+// stage (task SLUMAS) and the critical time step (task INCDLT) of the SPOT
+// sets.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -122,6 +123,23 @@ void each_spot(const ele01_set& set, int ndime, int last, F&& body) {
 }
 
 }  // namespace
+
+void slumas1(const ele01_set& set, int ndime, int ndofn, rmat& smass, double dtscal) {
+  if (!(dtscal > 0.0)) return;
+  const double f = 1.0 / (4.0 * dtscal * dtscal);
+  each_spot(set, ndime, ndofn, [&](const int* nodes, const double* a, int nn, double k, double kr, double, double,
+                                   bool turns) {
+    double asum = 0.0;
+    for (int j = 0; j < nn; ++j) asum += a[j];
+    for (int j = 0; j < nn; ++j) {
+      const int n = nodes[j];
+      if (n <= 0) continue;
+      for (int i = 1; i <= ndime; ++i) smass(i, n) += f * k * a[j] * asum;
+      if (turns)
+        for (int i = ndime + 1; i <= ndofn; ++i) smass(i, n) += f * kr * a[j] * asum;
+    }
+  });
+}
 
 void deltc1(const ele01_set& set, int ndime, double& deltc, const rmat& emass) {
   const std::size_t rows = 4 * (std::size_t(emass.ubound(2)) + 1);

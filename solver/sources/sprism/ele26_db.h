@@ -261,9 +261,8 @@ void delt26(int nelem, const ele26* heade, double& deltc, const rmat& coord, dou
 // zeta)/6 of a point's mass. Nothing is listed.
 void luma26(const ele26* heade, rmat& ymass, double& sumat);
 // Adds the fictitious masses of the pseudo-static stage: the volume shares
-// times F E / L^2, F = (1 / (dtscal btscal))^2, L the shortest edge, E
-// Young's modulus (types 1 and 6) or the largest normal stiffness of the
-// elasticity matrix.
+// times F / dt^2, F = (1 / (dtscal btscal))^2, dt the element's stable
+// increment (as delt26 finds it) with a unit density.
 void slum26(int nelem, const ele26* heade, rmat& ymass, const rmat& coord, double dtscal, double btscal, bool sms,
             double alp, double thl);
 

@@ -183,7 +183,7 @@ void delt23(int nelem, const ele23* heade, double& deltc, const rmat& coord, dou
 void luma23(const ele23* heade, rmat& ymass, double& sumat);
 // SLUMAS: the fictitious masses of the pseudo-static stage added to rows 1
 // to 3 of ymass: each element the density at which its stable increment
-// over its shortest edge is 1/(dtscal btscal); sms, alp, thl as in delt23.
+// (as delt23 finds it) is 1/(dtscal btscal); sms, alp, thl as in delt23.
 void slum23(int nelem, const ele23* heade, rmat& ymass, const rmat& coord, double dtscal, double btscal, bool sms,
             double alp, double thl);
 

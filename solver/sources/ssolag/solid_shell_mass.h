@@ -229,6 +229,31 @@ struct prism_shape {
   }
 };
 
+// The squared stable increment of one element of shape S at x (w its
+// section's wave constants; see the head of this file); false when the
+// element has no positive edge to take it from.
+template <class S, int N, int K>
+bool element_step2(const fmat<double, 3, N>& x, const step_wave& w, bool sms, double alp, double thl2,
+                   double (&l)[K][3], double (&q)[K], double& cand) {
+  cand = 0.0;
+  const bool centred = S::step2(x.data(), [&w](double s1, double g) { return w.step2(N, s1, g); }, cand);
+  if (centred) cand *= wave_bound::multilinear_margin2;
+  if (sms || !centred) {
+    // the shortest edge, and under selective mass scaling its gain
+    element_edges(x, S::edge, false, alp, thl2, l, q);
+    double l2 = 0.0;
+    if (!shortest_edge(q, l2)) return false;
+    if (!centred) cand = w.edge_step2(l2);
+    if (sms) {
+      double l2s = 0.0;
+      element_edges(x, S::edge, true, alp, thl2, l, q);
+      shortest_edge(q, l2s);
+      cand *= l2s / l2;
+    }
+  }
+  return true;
+}
+
 // Lowers deltc to the stable increment of the first nelem elements of
 // shape S (see the head of this file).
 template <class S = hexahedron_shape, class E>
@@ -249,21 +274,7 @@ void critical_step(int nelem, const E* heade, double& deltc, const rmat& coord, 
     }
     element_coordinates(*e, coord, x);
     double cand = 0.0;
-    const bool centred = S::step2(x.data(), [&w](double s1, double g) { return w.step2(N, s1, g); }, cand);
-    if (centred) cand *= wave_bound::multilinear_margin2;
-    if (sms || !centred) {
-      // the shortest edge, and under selective mass scaling its gain
-      element_edges(x, S::edge, false, alp, thl2, l, q);
-      double l2 = 0.0;
-      if (!shortest_edge(q, l2)) continue;
-      if (!centred) cand = w.edge_step2(l2);
-      if (sms) {
-        double l2s = 0.0;
-        element_edges(x, S::edge, true, alp, thl2, l, q);
-        shortest_edge(q, l2s);
-        cand *= l2s / l2;
-      }
-    }
+    if (!element_step2<S>(x, w, sms, alp, thl2, l, q, cand)) continue;
     s = std::min(s, cand);
   }
   deltc = std::min(deltc, std::sqrt(s) * btscal);
@@ -297,9 +308,13 @@ void lumped_masses(const E* heade, rmat& ymass, double& sumat, std::string_view 
 }
 
 // The fictitious masses of the first nelem elements of shape S: the volume
-// shares times F E / L^2, F = (1 / (dtscal btscal))^2, E Young's modulus
-// (types 1 and 6) or the largest normal stiffness of the elasticity matrix,
-// L the shortest edge (with the selective scaling of the increment).
+// shares of each element times 1 / (dtscal btscal dt)^2, dt the element's
+// own stable increment with a unit density (the one critical_step takes,
+// with the selective scaling of the increment), so that the unit step of
+// the relaxation is dtscal of the element's stable step whatever its shape:
+// a bound of the edges alone (E / L^2, L the shortest edge) leaves the
+// prism's heights, the dilatation's Poisson stiffening and the distortion
+// of a leaning hexahedron out, and the relaxation diverges on them.
 template <class S = hexahedron_shape, class E>
 void pseudo_static_masses(int nelem, const E* heade, rmat& ymass, const rmat& coord, double dtscal, double btscal,
                           bool sms, double alp, double thl) {
@@ -307,22 +322,21 @@ void pseudo_static_masses(int nelem, const E* heade, rmat& ymass, const rmat& co
   const double thl2 = sms ? thl * thl : thl;
   const double f = (1.0 / (dtscal * btscal)) * (1.0 / (dtscal * btscal));
   const typename S::volume_rule rule = S::rule();
+  step_wave w;
   fmat<double, 3, N> x;
-  double l[K][3], q[K], d[N], young = 0.0;
+  double l[K][3], q[K], d[N];
   int osec = -1, k = 0;
   for (const E* e = heade; e && k < nelem; e = e->next.get(), ++k) {
     if (e->matno != osec) {
-      const mat_dba::section& sec = *mat_dba::psecs(e->matno).p;
-      young = isotropic_section(sec) ? sec.mtbas->prope(1)
-                                     : std::max({section_matrix(sec, 1, 1), section_matrix(sec, 2, 2),
-                                                 section_matrix(sec, 3, 3)});
+      w.load(*mat_dba::psecs(e->matno).p);
+      w.rho = 1.0;
       osec = e->matno;
     }
     rule.shares(*e, d);
     element_coordinates(*e, coord, x);
-    element_edges(x, S::edge, sms, alp, thl2, l, q);
-    double l2 = 0.0;
-    if (shortest_edge(q, l2)) ele18_db::add_nodal_masses(*e, d, f * young / l2, ymass);
+    double cand = 0.0;
+    if (element_step2<S>(x, w, sms, alp, thl2, l, q, cand) && cand > 0.0 && std::isfinite(cand))
+      ele18_db::add_nodal_masses(*e, d, f / cand, ymass);
   }
 }
 

@@ -267,7 +267,7 @@ TEST_F(PseudoStaticUpdate, AZeroLoadColumnGivesALoadFactorOfZero) {
 
 // Without load sets the residual is the internal plus the contact forces;
 // the velocity factors of damp_db::damp apply unless the kinetic peak is
-// watched.
+// watched, and none below the least factor the loop gives.
 TEST_F(PseudoStaticUpdate, WithoutLoadsTheResidualIsInternalPlusContactForce) {
   ctrl_db::nload = 0;
   ctrl_db::numct = 1;
@@ -277,7 +277,14 @@ TEST_F(PseudoStaticUpdate, WithoutLoadsTheResidualIsInternalPlusContactForce) {
   npo_db::fcont(1, 2) = -1.0;
   damp_db::damp.allocate(2);
   damp_db::damp.fill(0.5);
-  for (const bool chkin : {false, true}) {
+  const struct {
+    bool chkin;
+    double least;
+    double v0;  // the damped velocity of 1
+  } rows[] = {{false, 0.0, 0.5}, {true, 0.0, 1.0}, {false, 0.75, 0.75}, {false, 0.25, 0.5}};
+  for (const auto& row : rows) {
+    const bool chkin = row.chkin;
+    st.least_factor = row.least;
     npo_db::coora(1, 1) = 1.0;  // internal forces (1, 0)
     npo_db::coora(1, 2) = 0.0;
     npo_db::veloc.fill(1.0);
@@ -286,10 +293,10 @@ TEST_F(PseudoStaticUpdate, WithoutLoadsTheResidualIsInternalPlusContactForce) {
     ASSERT_TRUE(iterate(0, chkin));
     EXPECT_DOUBLE_EQ(static_db::eqres(1), 1.25);
     EXPECT_DOUBLE_EQ(static_db::eqres(2), -1.0);
-    const double v0 = chkin ? 1.0 : 0.5;
-    EXPECT_DOUBLE_EQ(npo_db::veloc(1), v0 - 1.25) << chkin;
-    EXPECT_DOUBLE_EQ(npo_db::veloc(2), v0 + 1.0) << chkin;
-    EXPECT_DOUBLE_EQ(npo_db::ddisp(2), v0 + 1.0) << chkin;
+    const double v0 = row.v0;
+    EXPECT_DOUBLE_EQ(npo_db::veloc(1), v0 - 1.25) << chkin << row.least;
+    EXPECT_DOUBLE_EQ(npo_db::veloc(2), v0 + 1.0) << chkin << row.least;
+    EXPECT_DOUBLE_EQ(npo_db::ddisp(2), v0 + 1.0) << chkin << row.least;
   }
 }
 

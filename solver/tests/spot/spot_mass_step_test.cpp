@@ -60,14 +60,31 @@ TEST_F(SpotMassStep, HalfTheSectionsMassGoesToEachNode) {
     for (int i = 1; i <= 6; ++i) EXPECT_EQ(npo_db::emass(i, n), i <= 3 ? tr[n - 1] : rot[n - 1]) << n << " " << i;
   EXPECT_EQ(outp_db::sumat, 1.5 + 6.0);
   EXPECT_TRUE(tk::has_line(deck->listing(), "  total mass for SPOT  element :  0.6000000E+01"));
+}
 
-  // The fictitious masses of a pseudo-static stage alike; the model's total
-  // is not counted again.
+// The fictitious masses of a pseudo-static stage hold the springs' highest
+// frequency in the unit step at 2 DTSCAL whatever the sections' masses: at
+// each node k a_i sum_j a_j / (2 DTSCAL)^2 (RSTIFF alike on the rotations
+// of a spot that turns). DTSCAL 0.5: a spot of ASTIFF 8 between two nodes
+// gives each 8 x 2 = 16 (its RSTIFF 1, 2 on their rotations), one of 4
+// gives 8, a grounded one of 4 gives its node 4; the model's total is not
+// counted again.
+TEST_F(SpotMassStep, TheFictitiousMassesHoldTheSpringsInTheUnitStep) {
+  open("NNODE = 2\n1 1 10 20\n2 2 30 40\n3 2 50\nENDELE\n", 6, 9);
+  sf::spot_section(1, {.astiff = 8, .rstiff = 1, .tmass = 2, .rmass = 0.5});
+  sf::spot_section(2, {.astiff = 4, .tmass = 2, .rmass = 0.5});
+  ASSERT_FALSE(sf::input("S", 1).stopped);
+  outp_db::sumat = 1.5;
+  const double dtscal = ctrl_db::dtscal;
+  ctrl_db::dtscal = 0.5;
   static_db::smass.allocate(6, 7);
   task(etask::SLUMAS);
-  for (int n = 1; n <= 6; ++n) EXPECT_EQ(static_db::smass(1, n), tr[n - 1]) << n;
-  EXPECT_EQ(static_db::smass(4, 1), 0.25);
-  EXPECT_EQ(outp_db::sumat, 7.5);
+  ctrl_db::dtscal = dtscal;
+  const double tr[7] = {16, 16, 8, 8, 4, 0, 0}, rot[7] = {2, 2, 0, 0, 0, 0, 0};
+  for (int n = 1; n <= 7; ++n)
+    for (int i = 1; i <= 6; ++i)
+      EXPECT_EQ(static_db::smass(i, n), i <= 3 ? tr[n - 1] : rot[n - 1]) << n << " " << i;
+  EXPECT_EQ(outp_db::sumat, 1.5);
 }
 
 TEST_F(SpotMassStep, MassfiAndSixNodeSetsLumpNothing) {

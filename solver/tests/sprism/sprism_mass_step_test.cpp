@@ -3,7 +3,7 @@
 // stable one (testkit/critical_steps.h) at nu 0.3 and 0.49, halved by
 // selective mass scaling of all its edges, its
 // lumped masses rho V / 6 a node, and the pseudo-static masses
-// F E V / (6 a^2); the directional increment of a QUAD element in a rigid
+// F V / (6 dt^2) of its increment dt with a unit density; the directional increment of a QUAD element in a rigid
 // motion.
 #include <gtest/gtest.h>
 
@@ -108,13 +108,22 @@ TEST_F(SprismMassStep, MassesShareTheVolumeAmongTheSixNodes) {
   EXPECT_NEAR(sumat, 1.0 + ms_rho * v, 1e-15);
   EXPECT_EQ(deck->listing(), std::vector<std::string>{});
 
-  // Pseudo-static: F E V / (6 a^2), F = (1 / (dtscal btscal))^2.
+  // Pseudo-static: V / 6 a node times F / dt^2, F = (1 / (dtscal btscal))^2
+  // and dt the prism's increment with a unit density, within the margin of
+  // its stable one as above: some 3.7 times the E / a^2 of its edges, its
+  // heights (a / sqrt 2 across the hypotenuse) and the Poisson coupling of
+  // its dilatation taken in.
   const double dtscal = 0.4, btscal = 0.5, f = 1 / (dtscal * btscal) / (dtscal * btscal);
   rmat smass(3, 6);
   slum26(1, elem.get(), smass, npo_db::coora, dtscal, btscal, false, 0.0, 0.0);
-  const double m = f * ms_e * v / (6 * ms_a * ms_a);
+  const double stable = tk::prism_unit * ms_a * std::sqrt(1.0 / ms_e);
+  const double lightest = f * v / 6 / (tk::multilinear_margin * stable * tk::multilinear_margin * stable);
   for (int n = 1; n <= 6; ++n)
-    for (int i = 1; i <= 3; ++i) EXPECT_NEAR(smass(i, n), m, 1e-12 * m) << n;
+    for (int i = 1; i <= 3; ++i) {
+      EXPECT_GE(smass(i, n), lightest * (1.0 - 1e-5)) << n;
+      EXPECT_LE(smass(i, n), f * v / 6 / (0.9 * stable * 0.9 * stable)) << n;
+      EXPECT_EQ(smass(i, n), smass(1, 1)) << n;
+    }
 }
 
 TEST_F(SprismMassStep, TheDirectionalIncrementOfAQuadElementMovesWithIt) {

@@ -3,7 +3,8 @@
 // uniform expansion, a sqrt(rho (1 - 2 nu) / E) (of its fastest uniform
 // strain for a matrix), scaled by BTSCAL and by the selective mass scaling
 // of short edges; the lumped masses rho V / 8 per
-// node with their listing line; the pseudo-static masses F E V / (8 a^2).
+// node with their listing line; the pseudo-static masses F V / (8 dt^2) of
+// the increment dt with a unit density.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -118,24 +119,35 @@ TEST_F(ssolag_fixture, LumpedMassesOfASectionWithoutBaseMaterial) {
   EXPECT_NEAR(sumat, (7.8e-9 + 2.7e-9) / 2 * ms_a * ms_a * ms_a, 1e-20);
 }
 
-// F = (1 / (dtscal btscal))^2; E Young's modulus, or for a matrix the
-// largest of D11, D22, D33; the shortest edge under selective scaling.
+// The pseudo-static masses: V / 8 a node times F / dt^2, F = (1 / (dtscal
+// btscal))^2 and dt the element's increment with a unit density, so that
+// the unit step of the relaxation is dtscal btscal of it: for the cube
+// (E 210000, nu 0.3) dt = margin a sqrt((1 - 2 nu) / E), the stable
+// increment of its uniform expansion, which a bound of its edges alone, E /
+// a^2, takes 2.8 times too light. For a matrix the increment is bounded as
+// above, and selective scaling of every edge by alp = 0.5 doubles its
+// square, halving the masses.
 TEST_F(ssolag_fixture, PseudoStaticMassesOfACube) {
   ele23_set& set = ms_cube(1);
   static_db::smass = rmat(3, ctrl_db::npoin);
   const double f = (1 / (0.8 * 0.5)) * (1 / (0.8 * 0.5)), v = ms_a * ms_a * ms_a;
   slum23(set.nelem, set.head.get(), static_db::smass, npo_db::coora, 0.8, 0.5, false, 0.0, 0.0);
+  const double dt = tk::multilinear_margin * tk::cube_critical_step(ms_a, 210000.0, 0.3, 1.0);
+  const double want = f * v / 8 / (dt * dt);
   for (int n = 1; n <= 8; ++n)
-    for (int i = 1; i <= 3; ++i)
-      EXPECT_NEAR(static_db::smass(i, n), f * 210000.0 * v / (8 * ms_a * ms_a), 1e-9 * f * 210000 * v) << n;
+    for (int i = 1; i <= 3; ++i) EXPECT_NEAR(static_db::smass(i, n), want, 1e-9 * want) << n;
 
   fresh();
   ele23_set& ortho = ms_cube(2);
   static_db::smass = rmat(3, ctrl_db::npoin);
+  slum23(ortho.nelem, ortho.head.get(), static_db::smass, npo_db::coora, 1.0, 1.0, false, 0.0, 0.0);
+  const double plain = static_db::smass(2, 5);
+  const double ortho_dt = ms_a * std::sqrt(1.0 / 227006.97393696115);  // as above, with a unit density
+  EXPECT_GT(plain, v / 8 / (tk::multilinear_margin * ortho_dt * tk::multilinear_margin * ortho_dt));
+  EXPECT_LT(plain, v / 8 / (0.85 * ortho_dt * 0.85 * ortho_dt));
+  static_db::smass = rmat(3, ctrl_db::npoin);
   slum23(ortho.nelem, ortho.head.get(), static_db::smass, npo_db::coora, 1.0, 1.0, true, 0.5, 2 * ms_a);
-  // every edge shorter than thl: its square halved
-  const double want = tk::fx_ortho[0] * v / (8 * ms_a * ms_a / 0.5);
-  EXPECT_NEAR(static_db::smass(2, 5), want, 1e-9 * want);
+  EXPECT_NEAR(static_db::smass(2, 5), plain / 2, 1e-9 * plain);
 }
 
 // The dispatcher gives each set the factors of its own name, thl squared
@@ -166,8 +178,10 @@ TEST_F(ssolag_fixture, TheDispatcherTakesTheFactorsOfTheSet) {
   ctrl_db::dtscal = 1.0;
   static_db::smass = rmat(3, ctrl_db::npoin);
   elemnt(etask::SLUMAS);
-  // the edges of length 2a and the scaled thickness edges a / sqrt(0.25)
-  const double want = 4.0 * 210000.0 * (4 * ms_a * ms_a * ms_a) / (8 * 4 * ms_a * ms_a);
+  // F = 4 over the square of SHELL's increment with a unit density, twice
+  // the box's own (own over the square root of its density 7.8e-9)
+  const double unit = 2.0 * own / std::sqrt(7.8e-9);
+  const double want = 4.0 * (4 * ms_a * ms_a * ms_a) / 8 / (unit * unit);
   EXPECT_NEAR(static_db::smass(1, 1), want, 1e-9 * want);
   sms_db::selective_mass_scaling = false;
 }

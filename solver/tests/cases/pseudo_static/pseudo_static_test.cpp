@@ -1,14 +1,16 @@
 // Pseudo-static stages on the test element: points tied to their reference
 // positions by springs of stiffness k = 1, with the fictitious mass m = 4
 // per direction. With a type-2 damping set of ALPHA = 0.375 the velocity
-// factor is 1 - 2 * 0.375 = 0.25, which damps the relaxation critically:
+// factor is 1 - 2 * 0.375 = 0.25, which damps the relaxation critically
+// (the frequency per iteration is 1/2, and DTSCAL = 0.7 on the TIME cards
+// keeps every factor down to 0 stable, so that the set's factor applies):
 // the error e = u - F/k of every equation follows
 //   v(n) = 0.25 v(n-1) - e(n-1) / 4,  e(n) = e(n-1) + v(n),
 // from e(0) = -F and v(0) = 0: 1, 0.75, 0.5, 0.3125, 0.1875, 0.109375,
 // 0.0625, 0.03515625, 0.01953125, 0.0107421875, 0.005859375 times -F
 // before the iterations 1 to 11, and -0.003173828125 F after the 11th.
-// The force ratio of iteration n is |e(n-1)| / |F|: below TOLER = 0.01
-// first in iteration 11, so a step started from rest converges there.
+// The force ratio of iteration n is |e(n-1)| / |F|: below TOLER = 0.01 (the
+// default) first in iteration 11, so a step started from rest converges there.
 #include <gtest/gtest.h>
 
 #include <cmath>

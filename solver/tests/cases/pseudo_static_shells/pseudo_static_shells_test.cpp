@@ -1,10 +1,15 @@
-// Pseudo-static stages on real shells and solids: a cantilever of each
-// family that takes part (LBST, NBST, BST, BSQ, SOLAG), its tip load ramped
-// over four steps, relaxed without damping sets (the stage's own damping).
-// Each step must end at the static deflection of its load: the quarter
-// after the first step, the whole at the end.
+// Pseudo-static stages on real shells and solids: a cantilever or a bar of
+// each family that takes part (LBST, NBST, BST, BSQ, SOLAG, QUAD4, SOLID,
+// SPRISM, SSOLAG, SHREV, three-shear-point SHELT, and a grounded SPOT
+// spring), its load ramped over
+// four steps, relaxed without damping sets (the stage's own damping),
+// and the LBST strip with the damping sets a user would give it (heavy
+// for its bending, and retuned from a period in seconds). Each step must
+// end at the static deflection of its load: the quarter after the first
+// step, the whole at the end.
 //
-// References, worked out apart from the program:
+// References, worked out apart from the program (those of the QUAD4,
+// SOLID, SPRISM, SSOLAG, SHREV, SHELT and SPOT files in their heads):
 // - LBST (examples/pseudo_static.dat, at its TOLER and at 1e-5 within
 //   20000 iterations a step) and NBST (nu 0.33): a long damped
 //   explicit run of the same strip
@@ -17,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,7 +39,22 @@ struct shell_case {
   const char* file;
   double full;         // static tip deflection under the whole load
   bool tight = false;  // the example's stage with TOLER 1e-5 within MITER 20000
+  const char* name = nullptr;     // of a damped case
+  const char* damping = nullptr;  // "type values" of a DAMPING block over every node
+  const char* from = nullptr;     // a change of the TIME card: from, to
+  const char* to = nullptr;
+  double within = 0.02;  // of the static deflection
+  int comp = 2;          // the tip's displacement component that full gives, and its sign
+  double sign = -1.0;
+  bool axis = true;  // the tip lies on the axis of a strip bending in z (it barely moves along x)
 };
+
+void PrintTo(const shell_case& c, std::ostream* os) { *os << c.file << (c.name ? std::string(" ") + c.name : ""); }
+
+// The LBST strip's damping sets over its 63 nodes.
+std::string damping_block(const char* type, const char* values) {
+  return std::string("DAMPING, DTYPE = ") + type + "\nDAMP_SET: 'ALL'\n" + values + "\nFROM = 1, TO = 63\nEND_DAMP_SET\nEND_DAMPING\n";
+}
 
 class PseudoStaticShells : public ::testing::TestWithParam<shell_case> {};
 
@@ -47,6 +68,16 @@ TEST_P(PseudoStaticShells, EveryStepEndsAtTheStaticTipDeflection) {
     const std::string card = "TOLER=1.0E-3, MITER=30000", tight = "TOLER=1.0E-5, MITER=20000";
     ASSERT_NE(data.find(card), std::string::npos);
     data.replace(data.find(card), card.size(), tight);
+  }
+  if (c.damping) {
+    const std::string type = std::string(c.damping).substr(0, 1), values = std::string(c.damping).substr(2);
+    ASSERT_NE(data.find("LOAD_DATA"), std::string::npos);
+    data.insert(data.find("LOAD_DATA"), damping_block(type.c_str(), values.c_str()));
+  }
+  if (c.from) {
+    const std::string from = c.from;
+    ASSERT_NE(data.find(from), std::string::npos);
+    data.replace(data.find(from), from.size(), c.to);
   }
   tk::spit(dir.file("job.dat"), data);
   const tk::run_result r = tk::run_vosk({"job.dat"}, dir.path().string());
@@ -62,11 +93,13 @@ TEST_P(PseudoStaticShells, EveryStepEndsAtTheStaticTipDeflection) {
   for (std::size_t k = 0; k < h.times.size(); ++k) {
     const double t = h.times[k];
     if (t <= 0.0) continue;
-    const double w = h.values[k][2];
-    EXPECT_NEAR(w, -c.full * t, 0.02 * c.full * t) << c.file << " t = " << t;
+    const double w = h.values[k][std::size_t(c.comp)];
+    EXPECT_NEAR(w, c.sign * c.full * t, c.within * c.full * t) << c.file << " t = " << t;
     // No spurious motion along the strip: the shortening of a bent strip
     // is of the order w^2 / L.
-    EXPECT_LT(std::abs(h.values[k][0]), 0.01 * std::abs(w)) << c.file << " t = " << t;
+    if (c.axis) {
+      EXPECT_LT(std::abs(h.values[k][0]), 0.01 * std::abs(w)) << c.file << " t = " << t;
+    }
     ++checked;
   }
   EXPECT_EQ(checked, 4);
@@ -76,8 +109,38 @@ INSTANTIATE_TEST_SUITE_P(Families, PseudoStaticShells,
                          ::testing::Values(shell_case{"pseudo_static.dat", 0.02365},
                                            shell_case{"pseudo_static.dat", 0.02365, true}, shell_case{"nbst.dat", 0.02365},
                                            shell_case{"bst.dat", 0.0238095}, shell_case{"bsq.dat", 0.0238095},
-                                           shell_case{"solag.dat", 0.0038324}),
+                                           shell_case{"solag.dat", 0.0038324},
+                                           // The damping of a physical step, turned into the
+                                           // relaxation's: type 2 with ALPHA 0.2 and 0.375
+                                           // (velocity factors 0.6 and 0.25, far heavier than
+                                           // critical for the strip's bending, whose
+                                           // frequency is a thousandth per iteration), 0.05 at
+                                           // TOLER 0.01 (whose force ratio leaves the slow
+                                           // bending some 2 % short after the first step), and
+                                           // type 1 retuned by AUTODA from a period of 0.03 s.
+                                           shell_case{"pseudo_static.dat", 0.02365, true, "alpha_0_2", "2 ALPHA = 0.2"},
+                                           shell_case{"pseudo_static.dat", 0.02365, true, "alpha_0_375", "2 ALPHA = 0.375"},
+                                           shell_case{"pseudo_static.dat", 0.02365, true, "alpha_0_05", "2 ALPHA = 0.05",
+                                                      "TOLER=1.0E-5", "TOLER=0.01", 0.03},
+                                           shell_case{"pseudo_static.dat", 0.02365, true, "autoda",
+                                                      "1 AMPLI = 1.0, FREQ = 0.03", "NIDES=100", "NIDES=100, AUTODA"},
+                                           // Bars and cantilevers of the other families, against
+                                           // F L / EA, P L^3 / 3EI (with the shear deflection of
+                                           // the stubby solid-shell strips, whose tips are on
+                                           // their bottom faces) and F / k.
+                                           shell_case{.file = "quad4.dat", .full = 4.7619e-4, .comp = 0, .sign = 1.0, .axis = false},
+                                           shell_case{.file = "solid.dat", .full = 9.5238e-4, .comp = 0, .sign = 1.0, .axis = false},
+                                           shell_case{.file = "sprism.dat", .full = 0.019162, .axis = false},
+                                           shell_case{.file = "ssolag.dat", .full = 0.019162, .axis = false},
+                                           // Leaning fibres stiffen the sheet to some 0.6 of the
+                                           // beam value (see the user's guide): this row asks that
+                                           // it relax to a bounded answer.
+                                           shell_case{.file = "ssolag_lean.dat", .full = 0.0015238, .within = 0.5, .axis = false},
+                                           shell_case{.file = "shrev.dat", .full = 0.7619, .comp = 1, .sign = 1.0, .axis = false},
+                                           shell_case{.file = "shelt_three.dat", .full = 0.9157, .sign = 1.0},
+                                           shell_case{.file = "spot.dat", .full = 0.01, .comp = 0, .sign = 1.0, .axis = false}),
                          [](const ::testing::TestParamInfo<shell_case>& i) {
+                           if (i.param.name) return std::string("lbst_") + i.param.name;
                            std::string n = i.param.file;
                            if (n == "pseudo_static.dat") return std::string(i.param.tight ? "lbst_tight" : "lbst");
                            return n.substr(0, n.find('.'));
