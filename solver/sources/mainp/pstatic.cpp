@@ -329,6 +329,7 @@ class pstatic_stage {
   double fr_ratio_ = 0.0, kr_ratio_ = 0.0;
   double dr_ratio_ = 0.0;  // displacement increment of the iteration over that of the step
   double zero_ = 0.0;
+  double unit_step_ = 1.0;  // the relaxation's step, for the contact
 
   // The damping a stage without damping sets takes: every iteration the
   // velocities are multiplied by 1 - 2w, w the frequency (per iteration) of
@@ -1092,7 +1093,13 @@ void pstatic_stage::internal_forces() {
 }
 
 // Contact forces with the displacements of the step where the explicit loop
-// passes velocities.
+// passes velocities. The contact takes the relaxation's own unit step and
+// its fictitious masses in place of the physical ones: the penalty
+// stiffness, the contact mass over twice the squared step, is then matched
+// to the relaxation as the explicit one is to the explicit step (for the
+// families without fictitious masses, whose masses are the physical ones
+// over (DTSCAL dtc)^2, it is the explicit stiffness itself). A step of 0
+// would make it infinite.
 void pstatic_stage::contact_forces() {
   if (ctrl_db::numct <= 0) return;
   timing(16, 1);
@@ -1100,8 +1107,17 @@ void pstatic_stage::contact_forces() {
   const int ndime = ctrl_db::ndime;
   for (int n = 1; n <= ctrl_db::npoin; ++n)
     for (int d = 1; d <= ndime; ++d) incdis_(d, n) = npo_db::coora(d, n) - npo_db::coorc(d, n);
-  contac(ctask::FORCES, outp_db::iwrit,
-         {.dtcal = &zero_, .ttime = &ctrl_db::ttime, .neq = &ctrl_db::neq, .velnp = &incdis_});
+  struct masses_swapped {
+    masses_swapped() { npo_db::emass.swap(static_db::smass); }
+    ~masses_swapped() { npo_db::emass.swap(static_db::smass); }
+    masses_swapped(const masses_swapped&) = delete;
+    masses_swapped& operator=(const masses_swapped&) = delete;
+  };
+  {
+    const masses_swapped relaxation_masses;
+    contac(ctask::FORCES, outp_db::iwrit,
+           {.dtcal = &unit_step_, .ttime = &ctrl_db::ttime, .neq = &ctrl_db::neq, .velnp = &incdis_});
+  }
   timing(16, 2);
 }
 

@@ -1,0 +1,73 @@
+// Pseudo-static stages with pressing contact (punch.dat): an elastic strip
+// on two supports pressed at its middle by a rigid punch that moves down
+// 0.6 in two steps, with contact 4 and with contact 3. Each step must end
+// at the static answer of its punch travel:
+// - the punch force (the pair's record) equals the sum of the support
+//   reactions (the internal forces at the held z of the end nodes);
+// - the strip follows the punch: its middle goes down by the travel (the
+//   punch starts 0.01 above it) less a penetration of under 1 % of it;
+// - force against deflection as a simply supported plane-strain beam under
+//   a central load: P = 48 E' I w / L^3 with E' = E / (1 - nu^2) =
+//   210000 / 0.91, I = 1 x 1^3 / 12 and L = 20: P = 115.385 w.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "testkit/contact4_files.h"
+#include "testkit/result_files.h"
+#include "testkit/run_vosk.h"
+#include "testkit/testkit.h"
+
+namespace tk = vosk::testkit;
+namespace rs = vosk::testkit::results;
+
+namespace {
+
+std::string replaced(std::string s, const std::string& from, const std::string& to) {
+  const std::size_t at = s.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) s.replace(at, from.size(), to);
+  return s;
+}
+
+}  // namespace
+
+TEST(PseudoStaticContact, APunchPressesAStripToItsStaticAnswerAtEveryStep) {
+  const std::string deck = tk::slurp(std::string(VOSK_CASES_DIR) + "/pseudo_static_contact/punch.dat");
+  const struct {
+    const char* what;
+    std::string data;
+  } cases[] = {{"contact 4", deck}, {"contact 3", replaced(deck, "NCONT = 4\n", "")}};
+  const double stiffness = 48.0 * (210000.0 / 0.91) * (1.0 / 12.0) / (20.0 * 20.0 * 20.0);
+  for (const auto& c : cases) {
+    tk::tmpdir dir;
+    tk::spit(dir.file("job.dat"), c.data);
+    const tk::run_result r = tk::run_vosk({"job.dat"}, dir.path().string());
+    ASSERT_EQ(r.status, 0) << c.what << r.screen;
+    const std::string log = tk::slurp(dir.file("job.rep"));
+    for (int k = 1; k <= 2; ++k)
+      EXPECT_NE(log.find("Convergence in Istep =    " + std::to_string(k)), std::string::npos) << c.what << k;
+
+    // Nodes 11 and 32 (the middle); 1, 22, 21, 42 (the supports).
+    const rs::history u = rs::read_history(dir.file("job.@1.p11"));
+    const rs::history f = rs::read_history(dir.file("job.@1.p12"));
+    const rs::ctc_file ctc = rs::read_ctc(dir.file("job.@1.ctc"));
+    ASSERT_EQ(u.times.size(), 3u) << c.what;
+    ASSERT_EQ(f.times.size(), 3u) << c.what;
+    ASSERT_EQ(ctc.times.size(), 3u) << c.what;
+    for (std::size_t s = 1; s <= 2; ++s) {
+      const double travel = 0.3 * double(s) - 0.01;
+      const double punch = std::abs(ctc.values[s][0][2]);
+      double reactions = 0.0;
+      for (std::size_t n = 0; n < 4; ++n) reactions += f.values[s][3 * n + 2];
+      EXPECT_NEAR(reactions, punch, 0.005 * punch) << c.what << " step " << s;
+      for (std::size_t n = 0; n < 2; ++n) {
+        const double w = -u.values[s][3 * n + 2];
+        EXPECT_LE(w, travel) << c.what << " step " << s;
+        EXPECT_GT(w, 0.99 * travel) << c.what << " step " << s;
+        EXPECT_NEAR(punch, stiffness * w, 0.02 * punch) << c.what << " step " << s;
+      }
+    }
+  }
+}
