@@ -1,14 +1,17 @@
 // Pseudo-static stages with pressing contact (punch.dat): an elastic strip
 // on two supports pressed at its middle by a rigid punch that moves down
-// 0.6 in two steps, with contact 4 and with contact 3. Each step must end
-// at the static answer of its punch travel:
+// 0.6 in two steps, with contact 4 and with contact 3, and the same strip
+// of LBST, which takes fictitious masses of its own, with contact 4. Each
+// step must end at the static answer of its punch travel:
 // - the punch force (the pair's record) equals the sum of the support
 //   reactions (the internal forces at the held z of the end nodes);
 // - the strip follows the punch: its middle goes down by the travel (the
 //   punch starts 0.01 above it) less a penetration of under 1 % of it;
 // - force against deflection as a simply supported plane-strain beam under
 //   a central load: P = 48 E' I w / L^3 with E' = E / (1 - nu^2) =
-//   210000 / 0.91, I = 1 x 1^3 / 12 and L = 20: P = 115.385 w.
+//   210000 / 0.91, I = 1 x 1^3 / 12 and L = 20: P = 115.385 w (BST;
+//   the LBST strip on these supports is some 9 % softer, and is held to
+//   the balance and the travel only).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -35,10 +38,15 @@ std::string replaced(std::string s, const std::string& from, const std::string& 
 
 TEST(PseudoStaticContact, APunchPressesAStripToItsStaticAnswerAtEveryStep) {
   const std::string deck = tk::slurp(std::string(VOSK_CASES_DIR) + "/pseudo_static_contact/punch.dat");
+  std::string lbst = replaced(deck, "ELM_TYPE: BST", "ELM_TYPE: LBST");
+  lbst = replaced(lbst, "HILL48, IHLINE, MATYPE = 2", "ELASTI, MATYPE = 1");
+  lbst = replaced(lbst, "UNIAX = 1.0E6, HARDS = 1000, RM = 1.0\n", "");
+  lbst = replaced(lbst, "SECTYP = SHELL1", "SECTYP = SHELL2");
   const struct {
     const char* what;
     std::string data;
-  } cases[] = {{"contact 4", deck}, {"contact 3", replaced(deck, "NCONT = 4\n", "")}};
+    bool beam;  // held to the beam value
+  } cases[] = {{"contact 4", deck, true}, {"contact 3", replaced(deck, "NCONT = 4\n", ""), true}, {"LBST", lbst, false}};
   const double stiffness = 48.0 * (210000.0 / 0.91) * (1.0 / 12.0) / (20.0 * 20.0 * 20.0);
   for (const auto& c : cases) {
     tk::tmpdir dir;
@@ -66,7 +74,9 @@ TEST(PseudoStaticContact, APunchPressesAStripToItsStaticAnswerAtEveryStep) {
         const double w = -u.values[s][3 * n + 2];
         EXPECT_LE(w, travel) << c.what << " step " << s;
         EXPECT_GT(w, 0.99 * travel) << c.what << " step " << s;
-        EXPECT_NEAR(punch, stiffness * w, 0.02 * punch) << c.what << " step " << s;
+        if (c.beam) {
+          EXPECT_NEAR(punch, stiffness * w, 0.02 * punch) << c.what << " step " << s;
+        }
       }
     }
   }
