@@ -7,6 +7,8 @@
 //   reactions (the internal forces at the held z of the end nodes);
 // - the strip follows the punch: its middle goes down by the travel (the
 //   punch starts 0.01 above it) less a penetration of under 1 % of it;
+// - the normal forces of the pair's slave nodes (.fc4, at the end) add up
+//   to the punch force of the accepted state;
 // - force against deflection as a simply supported plane-strain beam under
 //   a central load: P = 48 E' I w / L^3 with E' = E / (1 - nu^2) =
 //   210000 / 0.91, I = 1 x 1^3 / 12 and L = 20: P = 115.385 w (BST;
@@ -79,5 +81,12 @@ TEST(PseudoStaticContact, APunchPressesAStripToItsStaticAnswerAtEveryStep) {
         }
       }
     }
+    const rs::fc4_file fc4 = rs::read_fc4(dir.file("job.@1.fc4"));
+    ASSERT_FALSE(fc4.outputs.empty()) << c.what;
+    ASSERT_FALSE(fc4.outputs.back().press.empty()) << c.what;
+    double normal = 0.0;
+    for (double v : fc4.outputs.back().press[0]) normal += v;
+    const double punch = std::abs(ctc.values[2][0][2]);
+    EXPECT_NEAR(normal, punch, 0.005 * punch) << c.what;
   }
 }
