@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "testkit/contact4_files.h"
 #include "testkit/result_files.h"
@@ -89,4 +90,37 @@ TEST(PseudoStaticContact, APunchPressesAStripToItsStaticAnswerAtEveryStep) {
     const double punch = std::abs(ctc.values[2][0][2]);
     EXPECT_NEAR(normal, punch, 0.005 * punch) << c.what;
   }
+}
+
+// sheet.dat: an LBST sheet that a load has pressed onto a flat die in an
+// explicit strategy, pressed further in a pseudo-static one. The die,
+// pressing the sheet at the start of that strategy, holds its rigid
+// motions; at the end of each step it bears the whole load, 25 + 25 x 1.5
+// = 62.5 and 25 + 25 x 2 = 75 (the pair's records of both strategies are
+// in the first one's file), and the sheet stays on it.
+TEST(PseudoStaticContact, ASheetPressedOntoADieBearsItsWholeLoadThereAtEveryStep) {
+  tk::tmpdir dir;
+  tk::spit(dir.file("job.dat"), tk::slurp(std::string(VOSK_CASES_DIR) + "/pseudo_static_contact/sheet.dat"));
+  const tk::run_result r = tk::run_vosk({"job.dat"}, dir.path().string());
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const std::string log = tk::slurp(dir.file("job.rep"));
+  const std::size_t stage = log.find("BEGIN STAGE 2");
+  ASSERT_NE(stage, std::string::npos);
+  for (int k = 1; k <= 2; ++k)
+    EXPECT_NE(log.find("Convergence in Istep =    " + std::to_string(k), stage), std::string::npos) << k;
+  const rs::ctc_file ctc = rs::read_ctc(dir.file("job.@1.ctc"));
+  const struct {
+    double time, load;
+  } steps[] = {{3.0e-4, 62.5}, {4.0e-4, 75.0}};
+  for (const auto& s : steps) {
+    std::size_t at = 0;
+    while (at < ctc.times.size() && std::abs(ctc.times[at] - s.time) > 1.0e-9) ++at;
+    ASSERT_LT(at, ctc.times.size()) << s.time;
+    EXPECT_NEAR(std::abs(ctc.values[at][0][2]), s.load, 0.001 * s.load) << s.time;
+  }
+  // Nodes 1, 13, 25 (two corners and the middle) stay on the die.
+  const rs::history u = rs::read_history(dir.file("job.@2.p11"));
+  ASSERT_FALSE(u.values.empty());
+  for (const std::vector<double>& v : u.values)
+    for (std::size_t n = 0; n < 3; ++n) EXPECT_LT(std::abs(v[3 * n + 2]), 0.001) << n;
 }
