@@ -47,9 +47,7 @@ void c1t_outdy1(double dtcal, double ttime) {
 // Per pair with press its mean normal forces; nothing starts again here.
 void c1t_outdy2(double dtcal) {
   using namespace cont1_db;
-  const double dtime = contact_totals::increment(ctime, dtcal);
-  double divisor = timpr + dtime;
-  if (divisor == 0.0) divisor = 1.0;
+  const double divisor = contact_totals::field_divisor(ctime, timpr, dtcal);
   int j = 0;
   fio::record r;
   for (const pair1_db* p = headp.get(); p && j < npair; p = p->next.get(), ++j) {

@@ -49,9 +49,7 @@ void c2t_outdy1(double dtcal, double ttime) {
 // again here.
 void c2t_outdy2(double dtcal) {
   using namespace cont2_db;
-  const double dtime = contact_totals::increment(ctime, dtcal);
-  double divisor = timpr + dtime;
-  if (divisor == 0.0) divisor = 1.0;
+  const double divisor = contact_totals::field_divisor(ctime, timpr, dtcal);
   int j = 0;
   for (const pair2_db* p = headp.get(); p && j < npair; p = p->next.get(), ++j)
     contact_totals::pair_fields(*p, divisor, c2t_fc4, c2t_failure, 2);

@@ -49,9 +49,7 @@ void c3t_outdy1(double dtcal, double ttime) {
 // Per pair its normal forces and its gaps, then the nodal wear work.
 void c3t_outdy2(double dtcal) {
   using namespace cont3_db;
-  const double dtime = contact_totals::increment(ctime, dtcal);
-  double divisor = timpr + dtime;
-  if (divisor == 0.0) divisor = 1.0;
+  const double divisor = contact_totals::field_divisor(ctime, timpr, dtcal);
   int j = 0;
   for (const pair3_db* p = headp.get(); p && j < npair; p = p->next.get(), ++j)
     contact_totals::pair_fields(*p, divisor, c3t_fc4, "conta3: writing error.");

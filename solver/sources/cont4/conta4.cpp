@@ -51,9 +51,7 @@ void c4t_outdy1(double dtcal, double ttime) {
 // Nodal wear, then per pair its pressures and its gaps.
 void c4t_outdy2(double dtcal, const bool* flag1) {
   using namespace cont4_db;
-  const double dtime = contact_totals::increment(ctime, dtcal);
-  double auxil = timpr + dtime;
-  if (auxil == 0.0) auxil = 1.0;
+  const double auxil = contact_totals::field_divisor(ctime, timpr, dtcal);
   const bool reset = flag1 && *flag1;
   fio::record r;
   if (wear) c4t_write(c4t_fw4, r.reals(npo_db::wwear.data(), ctrl_db::npoin));

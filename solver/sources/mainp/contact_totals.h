@@ -32,15 +32,29 @@ struct totals {
 // The contact time increment: the fixed one, else the step's.
 inline double increment(double ctime, double dtcal) { return ctime != 0.0 ? ctime : dtcal; }
 
+// The divisor that turns the pairs' sums of normal force times increment
+// (presn) into the normal forces of their field records: the contact time
+// of the force steps since the last record and one increment more (dtcal
+// the output's increment). A pseudo-static stage starts the sums again at
+// each committing pass, which then adds the forces of the accepted state
+// times the relaxation's unit step: they are written as they are.
+inline double field_divisor(double ctime, double timpr, double dtcal) {
+  if (gvar_db::static_) return 1.0;
+  const double d = timpr + increment(ctime, dtcal);
+  return d == 0.0 ? 1.0 : d;
+}
+
 // One force step: step(dtime, td) with the contact increment and the
 // thermal time factor (the thermal increment, 1 without one). A negative
 // increment of the input takes this step's and keeps it for the run. A
-// committing pass of a pseudo-static stage starts the sums again first.
+// pseudo-static stage passes the relaxation's unit step, which its contact
+// takes whatever the input's increment (a penalty of a time increment would
+// not match its masses); its committing passes start the sums again first.
 template <class Pair, class Step>
 void force_step(const totals& t, Pair* head, int npair, double dtcal, Step step) {
   const double td = ctrl_db::tdtime != 0.0 ? ctrl_db::tdtime : 1.0;
-  if (t.ctime < 0.0) t.ctime = dtcal;
-  const double dtime = increment(t.ctime, dtcal);
+  if (t.ctime < 0.0 && !gvar_db::static_) t.ctime = dtcal;
+  const double dtime = gvar_db::static_ ? dtcal : increment(t.ctime, dtcal);
   if (gvar_db::static_ && gvar_db::updiv) {
     int i = 0;
     for (Pair* p = head; p && i < npair; p = p->next.get(), ++i)
@@ -55,8 +69,10 @@ void force_step(const totals& t, Pair* head, int npair, double dtcal, Step step)
 // The force record of a history time: the time, then per pair (column j of
 // surtf, which has a column for each) its mean force over the contact time,
 // or its raw totals when no force step came since the last record; the
-// impulses of the pairs become their share of one increment. The sums then
-// start again. A failed write stops the run with failure.
+// impulses of the pairs become their share of one increment (in a
+// pseudo-static stage they stay those of the accepted state, see
+// field_divisor). The sums then start again. A failed write stops the run
+// with failure.
 template <class Pair>
 void mean_forces(const totals& t, Pair* head, int npair, double dtcal, double ttime, int unit,
                  std::string_view failure) {
@@ -73,7 +89,7 @@ void mean_forces(const totals& t, Pair* head, int npair, double dtcal, double tt
     if (t.timpr > 0.0) {
       for (int k = 1; k <= t.ncomp; ++k) r.r8(t.surtf(k, j) / t.timpr);
       put(r);
-      if (p->press)
+      if (p->press && !gvar_db::static_)
         for (int i = 1; i <= p->presn.size(); ++i) p->presn(i) = p->presn(i) / (t.timpr + dtime) * dtime;
     } else {
       for (int k = 1; k <= t.ncomp; ++k) r.r8(t.surtf(k, j));

@@ -300,6 +300,7 @@ class pstatic_stage {
   void stage_end();
 
   void internal_forces();
+  void contact_masses();
   void contact_forces();
   void nodal_systems_back();
   void nodal_systems_kept();
@@ -329,6 +330,8 @@ class pstatic_stage {
   double fr_ratio_ = 0.0, kr_ratio_ = 0.0;
   double dr_ratio_ = 0.0;  // displacement increment of the iteration over that of the step
   double zero_ = 0.0;
+  double unit_step_ = 1.0;  // the relaxation's step, for the contact
+  rmat cmass_;              // the masses the contact takes (contact_masses)
 
   // The damping a stage without damping sets takes: every iteration the
   // velocities are multiplied by 1 - 2w, w the frequency (per iteration) of
@@ -688,6 +691,7 @@ void pstatic_stage::enter() {
     slmass();
   }
   smass_restored = false;
+  contact_masses();
   if (ctrl_db::nload > 0) facts_.allocate(ctrl_db::nload);
   if (kinc_db::nvelr > 0) factv_.allocate(kinc_db::nvelr);
   adaptive_ = damp_db::ndamp == 0 || !damp_db::damp.allocated();
@@ -744,6 +748,7 @@ void pstatic_stage::start_step() {
   bool rebuilt = false;
   if (ctrl_db::ncdlt > 0 && sitep % ctrl_db::ncdlt == 0) {
     slmass();
+    contact_masses();
     rebuilt = true;
   }
   if (kinc_db::naris + rfdp_db::nrfdp + kinc_db::ndepd + nsld_db::nnsld > 0 || rebuilt) smass_to_ymass();
@@ -1082,6 +1087,7 @@ void pstatic_stage::stage_end() {
   actio_ = "NSTRA0";
   if (pcdis_ > 0 && fio::close(ps_cp_unit) != 0) runen2("");
   incdis_.deallocate();
+  cmass_.deallocate();
   x1_.deallocate();
   r1_.deallocate();
   // Later strategies commit every evaluation and act plastically again.
@@ -1096,8 +1102,32 @@ void pstatic_stage::internal_forces() {
   timing(14, 2);
 }
 
+// The masses of the contact: in every row of a node the least of its
+// fictitious masses along the translations. The contact takes the largest
+// of a node's rows as its mass, right for the physical masses, which are
+// the same along every direction; the fictitious masses of a family may
+// not be (LBST's along the normal of a flat sheet are its bending share, a
+// fraction of those in its plane), and a penalty on the largest would be
+// too stiff for the relaxation along the contact normal.
+void pstatic_stage::contact_masses() {
+  if (ctrl_db::numct <= 0) return;
+  const int ndofn = ctrl_db::ndofn, ndime = std::min(ctrl_db::ndime, ctrl_db::ndofn), npoin = ctrl_db::npoin;
+  if (!cmass_.allocated() || cmass_.size(1) != ndofn || cmass_.size(2) != npoin) cmass_.allocate(ndofn, npoin);
+  for (int n = 1; n <= npoin; ++n) {
+    double least = static_db::smass(1, n);
+    for (int d = 2; d <= ndime; ++d) least = std::min(least, static_db::smass(d, n));
+    for (int d = 1; d <= ndofn; ++d) cmass_(d, n) = least;
+  }
+}
+
 // Contact forces with the displacements of the step where the explicit loop
-// passes velocities.
+// passes velocities. The contact takes the relaxation's own unit step and
+// its fictitious masses (contact_masses) in place of the physical ones:
+// the penalty stiffness, the contact mass over twice the squared step, is
+// then matched to the relaxation as the explicit one is to the explicit
+// step (for the families without fictitious masses, whose masses are the
+// physical ones over (DTSCAL dtc)^2, it is the explicit stiffness itself).
+// A step of 0 would make it infinite.
 void pstatic_stage::contact_forces() {
   if (ctrl_db::numct <= 0) return;
   timing(16, 1);
@@ -1105,8 +1135,18 @@ void pstatic_stage::contact_forces() {
   const int ndime = ctrl_db::ndime;
   for (int n = 1; n <= ctrl_db::npoin; ++n)
     for (int d = 1; d <= ndime; ++d) incdis_(d, n) = npo_db::coora(d, n) - npo_db::coorc(d, n);
-  contac(ctask::FORCES, outp_db::iwrit,
-         {.dtcal = &zero_, .ttime = &ctrl_db::ttime, .neq = &ctrl_db::neq, .velnp = &incdis_});
+  struct masses_swapped {
+    explicit masses_swapped(rmat& m) : m_(m) { npo_db::emass.swap(m_); }
+    ~masses_swapped() { npo_db::emass.swap(m_); }
+    masses_swapped(const masses_swapped&) = delete;
+    masses_swapped& operator=(const masses_swapped&) = delete;
+    rmat& m_;
+  };
+  {
+    const masses_swapped relaxation_masses(cmass_);
+    contac(ctask::FORCES, outp_db::iwrit,
+           {.dtcal = &unit_step_, .ttime = &ctrl_db::ttime, .neq = &ctrl_db::neq, .velnp = &incdis_});
+  }
   timing(16, 2);
 }
 

@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -269,9 +271,30 @@ TEST(PseudoStaticShellsCards, TheRunLogGivesTheMassThatMscaleAdds) {
 // release is bounded (the strip, stiff against its residual stresses,
 // moves by a fraction of its thickness, 1) and converged; the held centre
 // keeps its place.
-TEST(PseudoStaticShellsSpringback, TheDrawThenSpringbackExampleReleasesTheStripBoundedly) {
+//
+// Its springback against a long damped explicit run of the same release,
+// restarted from the dump of the draw with the next strategy an explicit
+// one: the tool pairs deleted, the same holds and mass scaling, the strip
+// at rest (as the springback stage starts it) and the forces the tools put
+// on it (its internal forces at the end of the draw) applied as loads that
+// fall to 0 along a half cosine over 1.5e-3, then 1e-3 more, damped (the
+// velocities reduced at the rate 6500 a second); by its end the strip is at
+// rest (two records 2.5e-4 apart agree). Released at once instead,
+// the strip overshoots its springback and yields back: it springs back
+// 35 to 55 % less. The change of the strip's profile at x = -20, -15, -10
+// and -5 must agree within 5 % (at the example's TOLER, 1e-4, it is within
+// 2.6 %; at 1e-5 within 0.2 %).
+TEST(PseudoStaticShellsSpringback, TheDrawThenSpringbackExampleReleasesTheStripAsALongDampedExplicitRunDoes) {
   tk::tmpdir dir;
-  tk::spit(dir.file("job.dat"), tk::slurp(std::string(VOSK_SOURCE_DIR) + "/examples/springback.dat"));
+  std::string data = tk::slurp(std::string(VOSK_SOURCE_DIR) + "/examples/springback.dat");
+  // The internal forces of every strip node in the draw's history.
+  std::string forces = "INTERNAL_FORCES\n";
+  for (int n = 1; n <= 243; ++n) forces += std::to_string(n) + (n % 10 == 0 || n == 243 ? "\n" : " ");
+  forces += "END_INTERNAL_FORCES\n";
+  const std::string history_end = "END_DISPLACEMENTS\nEND_HISTORY\n";
+  ASSERT_NE(data.find(history_end), std::string::npos);
+  data.insert(data.find(history_end) + std::string("END_DISPLACEMENTS\n").size(), forces);
+  tk::spit(dir.file("job.dat"), data);
   const tk::run_result r = tk::run_vosk({"job.dat"}, dir.path().string());
   ASSERT_EQ(r.status, 0) << r.screen;
   const std::string log = tk::slurp(dir.file("job.rep"));
@@ -294,6 +317,52 @@ TEST(PseudoStaticShellsSpringback, TheDrawThenSpringbackExampleReleasesTheStripB
   EXPECT_GT(largest, 0.01);  // it does spring back
   EXPECT_EQ(b[12], a[12]);   // node 41 held in x
   for (std::size_t n = 0; n < 5; ++n) EXPECT_EQ(b[3 * n + 1], a[3 * n + 1]) << n;  // every node held in y
+
+  // The explicit release.
+  const rs::history f = rs::read_history(dir.file("job.@1.p12"));
+  ASSERT_EQ(f.labels.size(), 243u);
+  ASSERT_FALSE(f.values.empty());
+  const std::vector<double>& tools = f.values.back();
+  const std::string head = "NEW_STRATEGY\nTITLE: Tools released";
+  ASSERT_NE(data.find(head), std::string::npos);
+  std::string release = data.substr(data.find(head));
+  const double t0 = 0.00175, ramp = 0.0015, settle = 0.001;
+  const auto number = [](double v) {
+    char s[32];
+    std::snprintf(s, sizeof s, "%.10g", v);
+    return std::string(s);
+  };
+  std::string loads = "DAMPING, DTYPE = 1\nDAMP_SET: 'ALL'\nAMPLI = 1.0, FREQ = " + number(std::log(100.0) / 6500.0) +
+                      "\nFROM = 1, TO = 243\nEND_DAMP_SET\nEND_DAMPING\n"
+                      "LOAD_DATA\nLOAD_SET 'TOOLS', FACTOR = 1.0\nThe tools' forces, released\n"
+                      "CURVE_DATA, LTYPE=3, NUMPTS=23\n0.0 1.0\n" + number(t0) + " 1.0\n";
+  for (int k = 1; k <= 20; ++k)
+    loads += number(t0 + ramp * k / 20.0) + " " + number(0.5 * (1.0 + std::cos(std::numbers::pi * k / 20.0))) + "\n";
+  loads += "1.0 0.0\nPOINT_LOAD\n";
+  for (std::size_t n = 0; n < 243; ++n)
+    loads += std::to_string(f.labels[n]) + " " + number(tools[3 * n]) + " " + number(tools[3 * n + 1]) + " " +
+             number(tools[3 * n + 2]) + "\n";
+  loads += "END_POINT_LOAD\nEND_SET\nEND_LOAD_DATA\n";
+  release = replaced(release, "TIME: ENDTM = 0.00275, STATIC, SPRING, MITER = 30000, TOLER = 1.0E-4",
+                     "TIME: ENDTM = " + number(t0 + ramp + settle) + ", MSCALE = 4");
+  release = replaced(release, "OUTPUT: TOUTD = 0.001, CPOINT = 1, CDOF = 3",
+                     "OUTPUT: TOUTD = " + number((ramp + settle) / 10.0) + ", TOUTP = 1.0");
+  release = replaced(release, "END_HISTORY\n", "END_HISTORY\n" + loads);
+  release = replaced(release, "END_CONTACT\n",
+                     "END_CONTACT\nINITIAL_CONDITIONS\nVELOCITY\nSET 'BLANK' 0.0 0.0 0.0\nEND_VELOCITY\n"
+                     "END_INITIAL_CONDITIONS\n");
+  tk::spit(dir.file("explicit.dat"), data.substr(0, data.find(head)) + release);
+  const tk::run_result e = tk::run_vosk({"explicit.dat", "NST", "RSF=job.@1.rsf"}, dir.path().string());
+  ASSERT_EQ(e.status, 0) << e.screen << tk::slurp(dir.file("explicit.rep"));
+  const rs::history settled = rs::read_history(dir.file("explicit.@2.p11"));
+  ASSERT_GE(settled.values.size(), 2u);
+  const std::vector<double>& c = settled.values.back();
+  const std::vector<double>& before = settled.values[settled.values.size() - 2];
+  for (std::size_t n = 0; n < 4; ++n) {
+    const double pseudo = b[3 * n + 2] - a[3 * n + 2], dynamic = c[3 * n + 2] - a[3 * n + 2];
+    EXPECT_NEAR(c[3 * n + 2], before[3 * n + 2], 0.005 * std::abs(dynamic)) << "x = " << -20 + 5 * int(n);  // at rest
+    EXPECT_NEAR(pseudo, dynamic, 0.05 * std::abs(dynamic)) << "x = " << -20 + 5 * int(n);
+  }
 }
 
 // The data check of the same file: the flat strip of the data is free to
