@@ -258,7 +258,7 @@ TEST(RefineDraw, ThreadCountsAndARestartBeforeARefinementGiveTheSameFiles) {
 // once it has bent, so the blank must be divided before it reaches the die
 // radius it flows over: a triangle of side 2 kinks by 2 / 3 rad there, and
 // one bent by 10 degrees before its division carries the coarse mesh's bend
-// along (ANGLE 10 ends 12 % above the uniform mesh). Here ANGLE 3 with a
+// along (ANGLE 10 ends 10 % above the uniform mesh). Here ANGLE 3 with a
 // check every 6.25e-5 (a stroke of 0.25). The punch force, as the mean of
 // the outputs (5e-5 apart) over each quarter of the drawing from 7.5e-4
 // (stroke 2) on, lies within 5 % of the uniform mesh's (single outputs
