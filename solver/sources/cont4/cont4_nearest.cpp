@@ -1,7 +1,8 @@
 // The master segment from which the projection of a slave node starts: of
 // the candidates of the node's cube, the nearest centroid among those whose
-// orientation passes a filter. Centroids always come from the current
-// coordinates. Runs inside the search's parallel loop.
+// orientation passes a filter (facing the node from either side of it).
+// Centroids always come from the current coordinates. Runs inside the
+// search's parallel loop.
 #include <algorithm>
 #include <limits>
 
@@ -42,7 +43,7 @@ void nears4(surf3_db& surface, const imat& lcseg, const int* mayelems, int nelem
     proj = geomdim::innerproduct_2dim_dim(n, normalatnode);
     d = (xs[0] - c[0]) * (xs[0] - c[0]) + (xs[1] - c[1]) * (xs[1] - c[1]) + (xs[2] - c[2]) * (xs[2] - c[2]);
   };
-  double minproj = 1.0;
+  double minproj = 1.0, maxproj = -1.0;
   for (int i = 1; i <= nelems; ++i) {
     double proj, d;
     candidate(i, proj, d);
@@ -51,8 +52,16 @@ void nears4(surf3_db& surface, const imat& lcseg, const int* mayelems, int nelem
       vdist[1][i - 1] = d;
     }
     minproj = std::min(minproj, proj);
+    maxproj = std::max(maxproj, proj);
   }
-  double dmin = std::numeric_limits<double>::max();
+  // The nearest of the candidates that face the node against its normal (a
+  // tool on the side the normal points to: the punch over a sheet), and the
+  // nearest of those that face it along its normal (a tool behind the sheet:
+  // the die under it), when some do; the nearer of the two. Taking the first
+  // alone, a node on a die's radius whose cube also holds the far side of
+  // the die would start from a facet across the opening and lose the die.
+  double dmin = std::numeric_limits<double>::max(), dback = dmin;
+  int back = 0;
   for (int i = 1; i <= nelems; ++i) {
     double proj, d;
     if (i <= kept) {
@@ -65,7 +74,12 @@ void nears4(surf3_db& surface, const imat& lcseg, const int* mayelems, int nelem
       dmin = d;
       nearn = mayelems[i - 1];
     }
+    if (proj > 0.0 && proj >= maxproj - 0.5 && d < dback) {
+      dback = d;
+      back = mayelems[i - 1];
+    }
   }
+  if (dback < dmin) nearn = back;
 }
 
 void nearsa_cscm(const int* mayelems, int nmayelems, const imat& lcseg, dimin xs, dimin tn, double cutoff,

@@ -63,6 +63,11 @@ TEST(NearestSegment, TwoSurfaceFilterAndDistance) {
       {"all pass", {2.0, 1.0, 0.5}, {1.0, 1.0, 1.0}, 3},
       // equal distances keep the first listed
       {"tie", {-1.0, 1.0, 3.0}, {1.0, 1.0, 1.0}, 1},
+      // a die under the sheet: the facet below faces along the node's
+      // normal; the facets across the opening face against it, farther off
+      {"die below", {13.0, 0.5, 9.0}, {-0.34, 0.94, -0.3}, 2},
+      // the facet along the normal is farther than the one facing the node
+      {"behind, farther", {1.0, 6.0, 9.0}, {-0.9, 0.9, -0.9}, 1},
   };
   for (const row& r : rows) {
     auto s = nrs_triangles(r.cx);

@@ -10,13 +10,16 @@
 //   with ten times its force).
 // - The strip is held in y at every node and its new nodes are too: no y
 //   motion, no y force on any tool.
-// - No point of the strip lies inside the punch by more than t/25: the
-//   punch's profile is a quarter circle of radius 3 (the facets lie inside
-//   it by at most 3 (1 - cos(pi/32)) = 0.0145) about (+-2, 3.5 - stroke).
+// - No point of the strip lies inside the punch or the die by more than
+//   t/25: their radii are quarter circles of radius 3 (the facets lie
+//   inside them by at most 3 (1 - cos(pi/32)) = 0.0145) about
+//   (+-2, 3.5 - stroke) and (+-9, -3). (A node on the die's radius that the
+//   search after a refinement started from a facet across the opening lost
+//   the die and sank 0.08 into it.)
 // - CPU=1 and CPU=4 give the same files, and a run restarted from the dump
 //   before a refinement writes the files of the uninterrupted run.
-// The whole stroke and its comparison with the uniform mesh are in
-// solver/bench/refine_draw.sh.
+// The whole stroke against the uniform mesh of the example is the last
+// test, left out of the suite for its length (about 40 s).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,8 +65,13 @@ void rd_swap(std::string& d, const std::string& from, const std::string& to) {
   d.replace(a, from.size(), to);
 }
 
-// The coarse draw up to endtm, with outputs every toutd.
-std::string rd_deck(const std::string& endtm, const std::string& toutd) {
+// The refinement of the shorter runs: GEOMET at 10 degrees, checked every
+// 1.25e-4 (a stroke of 0.5).
+const char* const rd_geomet_10 = "TFREQ = 1.25E-4, GEOMET, ANGLE = 10\n";
+
+// The coarse draw up to endtm, with outputs every toutd, refined by the
+// criterion card crit.
+std::string rd_deck(const std::string& endtm, const std::string& toutd, const std::string& crit = rd_geomet_10) {
   std::string d = tk::slurp(std::string(VOSK_SOURCE_DIR) + "/examples/forming.dat");
   const int n = 21;  // stations along x, 2 apart
   std::string nodes, elems, bcs;
@@ -90,8 +98,8 @@ std::string rd_deck(const std::string& endtm, const std::string& toutd) {
   rd_swap(d, "TIME: ENDTM = 0.00175\nOUTPUT: TOUTD = 0.00025",
           "TIME: ENDTM = " + endtm + "\nOUTPUT: TOUTD = " + toutd);
   rd_swap(d, "END_CONTROL\n",
-          "END_CONTROL\nMESH_MODIFICATION\nREFINE\nREFSET = 'BLANK'\nMINSIZ = 0.34\n"
-          "TFREQ = 1.25E-4, GEOMET, ANGLE = 10\nEND_REFINE\nEND_MESHMO\n");
+          "END_CONTROL\nMESH_MODIFICATION\nREFINE\nREFSET = 'BLANK'\nMINSIZ = 0.34\n" + crit +
+              "END_REFINE\nEND_MESHMO\n");
   return d;
 }
 
@@ -110,49 +118,26 @@ double rd_inside_punch(double x, double z, double s) {
   return -1.0;
 }
 
-}  // namespace
+// How far point (x, z) lies inside the die's contact surface (negative:
+// outside): the top face z = 0 for |x| > 9, the quarter circles of radius 3
+// about (+-9, -3) down to the walls |x| = 6.
+double rd_inside_die(double x, double z) {
+  const double ax = std::abs(x);
+  if (ax >= 9.0) return -z;
+  if (ax >= 6.0 && z > -3.0) return z < 0.0 ? 3.0 - std::hypot(ax - 9.0, z + 3.0) : -1.0;
+  if (z <= -3.0) return ax - 6.0;
+  return -1.0;
+}
 
-TEST(RefineDraw, ACoarseDrawRefinedAtItsRadiiStaysOnItsToolsAndGoesOnWithoutAJump) {
-  tk::tmpdir dir;
-  tk::spit(dir.file("draw.dat"), rd_deck(rd_whole ? "0.0013" : "0.0009", "0.00005"));
-  const tk::run_result run = tk::run_vosk({"draw.dat", "CPU=1"}, dir.path().string());
-  ASSERT_EQ(run.status, 0) << run.screen;
-  EXPECT_EQ(run.screen.find("Initial Penetrations"), std::string::npos) << run.screen;
-  EXPECT_NE(run.screen.find(rd_whole ? "END OF REFINEMENT NUMBER 4" : "END OF REFINEMENT NUMBER 1"),
-            std::string::npos)
-      << run.screen;
-  if (!rd_whole) return;
-
-  // The punch force from 1e-3 (the second refinement) on, against its
-  // value there; no tool carries a y force.
-  const rs::ctc_file ctc = rs::read_ctc(dir.file("draw.@1.ctc"));
-  ASSERT_EQ(ctc.npair, 3);
-  EXPECT_EQ(ctc.heads, 5);  // the first stage's and one after each refinement
-  double before = 0.0;
-  int after = 0;
-  for (std::size_t k = 0; k < ctc.times.size(); ++k) {
-    const double t = ctc.times[k], fz = ctc.values[k][0][2];
-    for (int p = 0; p < 3; ++p) EXPECT_LT(std::abs(ctc.values[k][std::size_t(p)][1]), 1e-6) << t;
-    // The output nearest 1e-3 (outputs come at the first step past their
-    // times, 5e-5 apart).
-    if (std::abs(t - 1.0e-3) < 2.5e-5 && before == 0.0) before = fz;
-    if (t > 1.0e-3 + 2.5e-5 && fz != 0.0) {
-      ++after;
-      EXPECT_GT(fz, 0.7 * before) << t;
-      EXPECT_LT(fz, 1.4 * before) << t;
-      EXPECT_LT(std::abs(ctc.values[k][0][0]), 0.05 * fz) << t;
-    }
-  }
-  EXPECT_GT(before, 80.0);
-  EXPECT_GE(after, 5);
-
-  // The strip after the fourth refinement (at 8.75e-4, 1e-3, 1.125e-3 and
-  // 1.25e-3) at the end: sides no shorter than
-  // MINSIZ, still in its plane y = const, nowhere inside the punch.
-  const rs::f17 m = rs::read_f17(dir.file("draw.@1_rm4.f17"), false, &rd_bst_block);
+// The strip of the last step of the mesh file f17, at the time `time`:
+// sides no shorter than MINSIZ, still in its plane y = const, nowhere
+// inside the punch or the die by more than t/25.
+void rd_check_strip(const std::string& f17, double time) {
+  SCOPED_TRACE(f17);
+  const rs::f17 m = rs::read_f17(f17, false, &rd_bst_block);
   ASSERT_FALSE(m.steps.empty());
   const rs::step& last = m.steps.back();
-  EXPECT_NEAR(last.time, 1.3e-3, 1e-9);
+  EXPECT_NEAR(last.time, time, 1e-9);
   const double stroke = 1.0 + 4000.0 * (last.time - 5.0e-4);
   std::map<int, std::size_t> at;  // position of a strip node by its label
   std::size_t strip = 0;
@@ -164,7 +149,7 @@ TEST(RefineDraw, ACoarseDrawRefinedAtItsRadiiStaysOnItsToolsAndGoesOnWithoutAJum
     at[l] = i;
     EXPECT_NEAR(last.disp[i][1], 0.0, 1e-6) << l;
     const double x = m.coord[i][0] + last.disp[i][0], z = m.coord[i][2] + last.disp[i][2];
-    deepest = std::max(deepest, rd_inside_punch(x, z, stroke));
+    deepest = std::max({deepest, rd_inside_punch(x, z, stroke), rd_inside_die(x, z)});
   }
   EXPECT_LT(deepest, 1.0 / 25.0);
   EXPECT_GT(strip, std::size_t(63));
@@ -188,6 +173,47 @@ TEST(RefineDraw, ACoarseDrawRefinedAtItsRadiiStaysOnItsToolsAndGoesOnWithoutAJum
     }
   }
   EXPECT_GT(shortest, 0.34);
+}
+
+}  // namespace
+
+TEST(RefineDraw, ACoarseDrawRefinedAtItsRadiiStaysOnItsToolsAndGoesOnWithoutAJump) {
+  tk::tmpdir dir;
+  tk::spit(dir.file("draw.dat"), rd_deck(rd_whole ? "0.0013" : "0.0009", "0.00005"));
+  const tk::run_result run = tk::run_vosk({"draw.dat", "CPU=1"}, dir.path().string());
+  ASSERT_EQ(run.status, 0) << run.screen;
+  EXPECT_EQ(run.screen.find("Initial Penetrations"), std::string::npos) << run.screen;
+  EXPECT_NE(run.screen.find(rd_whole ? "END OF REFINEMENT NUMBER 3" : "END OF REFINEMENT NUMBER 1"),
+            std::string::npos)
+      << run.screen;
+  if (!rd_whole) return;
+
+  // The punch force from 1e-3 (the second refinement) on, against its
+  // value there; no tool carries a y force.
+  const rs::ctc_file ctc = rs::read_ctc(dir.file("draw.@1.ctc"));
+  ASSERT_EQ(ctc.npair, 3);
+  EXPECT_EQ(ctc.heads, 4);  // the first stage's and one after each refinement
+  double before = 0.0;
+  int after = 0;
+  for (std::size_t k = 0; k < ctc.times.size(); ++k) {
+    const double t = ctc.times[k], fz = ctc.values[k][0][2];
+    for (int p = 0; p < 3; ++p) EXPECT_LT(std::abs(ctc.values[k][std::size_t(p)][1]), 1e-6) << t;
+    // The output nearest 1e-3 (outputs come at the first step past their
+    // times, 5e-5 apart).
+    if (std::abs(t - 1.0e-3) < 2.5e-5 && before == 0.0) before = fz;
+    if (t > 1.0e-3 + 2.5e-5 && fz != 0.0) {
+      ++after;
+      EXPECT_GT(fz, 0.7 * before) << t;
+      EXPECT_LT(fz, 1.4 * before) << t;
+      EXPECT_LT(std::abs(ctc.values[k][0][0]), 0.05 * fz) << t;
+    }
+  }
+  EXPECT_GT(before, 80.0);
+  EXPECT_GE(after, 5);
+
+  // The strip after the third refinement (at 8.75e-4, 1e-3 and 1.125e-3;
+  // the check at 1.25e-3 finds nothing more to divide) at the end.
+  rd_check_strip(dir.file("draw.@1_rm3.f17"), 1.3e-3);
 }
 
 TEST(RefineDraw, ThreadCountsAndARestartBeforeARefinementGiveTheSameFiles) {
@@ -226,18 +252,25 @@ TEST(RefineDraw, ThreadCountsAndARestartBeforeARefinementGiveTheSameFiles) {
   }
 }
 
-// The whole stroke (about 10 s refined, 25 s on the uniform mesh of the
-// example, one thread): run with --gtest_also_run_disabled_tests. It prints
-// the punch force at the outputs of both (the mean over each output
-// interval), the sideways and y forces and the wall times, and checks what
-// the refinement must give over the whole stroke: no y force, a sideways
-// force at the end under 2 % of the punch force, and a run no slower than
-// the uniform one. (The strip's position, sides and the restart and thread
-// bits are checked on the shorter stroke above.)
+// The whole stroke on one thread, against the uniform mesh of the example
+// (sides 0.5, about 25 s): run with --gtest_also_run_disabled_tests
+// --gtest_filter='RefineDraw.DISABLED_*'. GEOMET divides a triangle only
+// once it has bent, so the blank must be divided before it reaches the die
+// radius it flows over: a triangle of side 2 kinks by 2 / 3 rad there, and
+// one bent by 10 degrees before its division carries the coarse mesh's bend
+// along (ANGLE 10 ends 10 % above the uniform mesh). Here ANGLE 3 with a
+// check every 6.25e-5 (a stroke of 0.25). The punch force, as the mean of
+// the outputs (5e-5 apart) over each quarter of the drawing from 7.5e-4
+// (stroke 2) on, lies within 5 % of the uniform mesh's (single outputs
+// swing by 15 % on either mesh); no tool carries a y force; the sideways
+// punch force at the end stays under 2 % of the punch force; the strip at
+// the end is checked as above; and the run is no slower than the uniform
+// one. Each run's table of punch forces is printed.
 TEST(RefineDraw, DISABLED_TheWholeStrokeAgainstTheUniformMesh) {
   struct outcome {
     rs::ctc_file ctc;
     double seconds = 0.0;
+    std::string screen;
   };
   const auto run = [](const std::string& data, tk::tmpdir& dir) {
     tk::spit(dir.file("draw.dat"), data);
@@ -246,12 +279,27 @@ TEST(RefineDraw, DISABLED_TheWholeStrokeAgainstTheUniformMesh) {
     outcome o;
     o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_EQ(r.status, 0) << r.screen;
+    o.screen = r.screen;
     o.ctc = rs::read_ctc(dir.file("draw.@1.ctc"));
     return o;
   };
+  std::string uniform = tk::slurp(std::string(VOSK_SOURCE_DIR) + "/examples/forming.dat");
+  rd_swap(uniform, "OUTPUT: TOUTD = 0.00025", "OUTPUT: TOUTD = 0.00005");
   tk::tmpdir fine_dir, coarse_dir;
-  const outcome fine = run(tk::slurp(std::string(VOSK_SOURCE_DIR) + "/examples/forming.dat"), fine_dir);
-  const outcome coarse = run(rd_deck("0.00175", "0.00025"), coarse_dir);
+  const outcome fine = run(uniform, fine_dir);
+  const outcome coarse = run(rd_deck("0.00175", "0.00005", "TFREQ = 6.25E-5, GEOMET, ANGLE = 3\n"), coarse_dir);
+  // The mean punch force over (a, b], the outputs falling at the first step
+  // past their times.
+  const auto mean = [](const outcome& o, double a, double b) {
+    double sum = 0.0;
+    int n = 0;
+    for (std::size_t k = 0; k < o.ctc.times.size(); ++k)
+      if (o.ctc.times[k] > a + 2.5e-5 && o.ctc.times[k] <= b + 2.5e-5) {
+        sum += o.ctc.values[k][0][2];
+        ++n;
+      }
+    return n > 0 ? sum / n : 0.0;
+  };
   for (const outcome* o : {&fine, &coarse})
     for (std::size_t k = 0; k < o->ctc.times.size(); ++k) {
       const auto& v = o->ctc.values[k];
@@ -261,9 +309,22 @@ TEST(RefineDraw, DISABLED_TheWholeStrokeAgainstTheUniformMesh) {
       // across its rows, so its nodal normals lean a little in y.
       for (int p = 0; p < 3; ++p) EXPECT_LT(std::abs(v[std::size_t(p)][1]), 1e-5 * std::max(1.0, v[0][2]));
     }
+  for (int q = 0; q < 4; ++q) {
+    const double a = 7.5e-4 + 2.5e-4 * q, b = a + 2.5e-4;
+    const double f = mean(fine, a, b), r = mean(coarse, a, b);
+    std::printf("mean punch force over %.3e - %.3e: uniform %7.1f refined %7.1f (%+.1f %%)\n", a, b, f, r,
+                100.0 * (r / f - 1.0));
+    EXPECT_NEAR(r, f, 0.05 * f) << a;
+  }
   ASSERT_FALSE(coarse.ctc.values.empty());
   const auto& end = coarse.ctc.values.back()[0];
   EXPECT_LT(std::abs(end[0]), 0.02 * end[2]);
+  EXPECT_EQ(coarse.screen.find("Initial Penetrations"), std::string::npos);
+  // The stage after the last refinement.
+  int stages = 0;
+  while (std::filesystem::exists(coarse_dir.file("draw.@1_rm" + std::to_string(stages + 1) + ".f17"))) ++stages;
+  ASSERT_GE(stages, 1);
+  rd_check_strip(coarse_dir.file("draw.@1_rm" + std::to_string(stages) + ".f17"), 1.75e-3);
   std::printf("wall time: uniform %.1f s, refined %.1f s\n", fine.seconds, coarse.seconds);
   EXPECT_LE(coarse.seconds, fine.seconds);
 }
