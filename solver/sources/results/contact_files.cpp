@@ -65,9 +65,10 @@ ctc_file read_ctc_in(const std::string& path) {
   return f;
 }
 
-fc4_file read_fc4_in(const std::string& path) {
+// One stage of .fc4 from the cursor on: its header, then its outputs up to
+// the next stage's header or the end.
+fc4_file read_fc4_stage(cursor& c, const std::string& path) {
   fc4_file f;
-  cursor c(path);
   for (;;) {
     rec& a = c.next();
     fc4_pair p;
@@ -121,9 +122,21 @@ fc4_file read_fc4_in(const std::string& path) {
   return f;
 }
 
-fw4_file read_fw4_in(const std::string& path, int npoin, int nnode) {
-  fw4_file f;
+fc4_file read_fc4_in(const std::string& path) {
   cursor c(path);
+  fc4_file f = read_fc4_stage(c, path);
+  while (f.other_pairs_follow && !c.done()) {
+    f.later.push_back(read_fc4_stage(c, path));
+    if (!f.later.back().other_pairs_follow) break;
+  }
+  return f;
+}
+
+// One stage of .fw4: its surfaces up to the end mark, then its wear records
+// up to the next stage's header (with npoin < 0) or the end.
+fw4_file read_fw4_stage(cursor& c, const std::string& path, int npoin, int nnode, bool& more) {
+  fw4_file f;
+  more = false;
   for (;;) {
     rec& a = c.next();
     fw4_surface s;
@@ -138,10 +151,22 @@ fw4_file read_fw4_in(const std::string& path, int npoin, int nnode) {
     if (c.done()) throw bad_file(path + ": no end mark");
   }
   while (!c.done()) {
+    if (npoin < 0 && c.peek_size() == 8u) {
+      more = true;
+      break;
+    }
     rec& r = c.next();
     f.wear.push_back(c4f_reals(r, npoin < 0 ? int(r.size() / 8u) : npoin));
     c.end_of(r);
   }
+  return f;
+}
+
+fw4_file read_fw4_in(const std::string& path, int npoin, int nnode) {
+  cursor c(path);
+  bool more = false;
+  fw4_file f = read_fw4_stage(c, path, npoin, nnode, more);
+  while (more) f.later.push_back(read_fw4_stage(c, path, npoin, nnode, more));
   return f;
 }
 

@@ -39,7 +39,10 @@ struct fc4_output {
 struct fc4_file {
   std::vector<fc4_pair> pairs;
   std::vector<fc4_output> outputs;
-  bool other_pairs_follow = false;  // a later strategy's header follows the outputs read
+  bool other_pairs_follow = false;  // a later stage's header follows the outputs read
+  // The stages after a mesh change (refinement or remeshing), each with the
+  // header of its own pairs and its outputs, in the order of the file.
+  std::vector<fc4_file> later;
 };
 fc4_file read_fc4(const std::string& path);
 
@@ -51,8 +54,12 @@ struct fw4_surface {
 struct fw4_file {
   std::vector<fw4_surface> surfaces;
   std::vector<std::vector<double>> wear;  // per output, one value per node
+  // The stages after a mesh change, each with its own surfaces and wear
+  // records: a header record (8 bytes) after the outputs begins one.
+  std::vector<fw4_file> later;
 };
-// npoin: the nodes of each wear record (-1: as many as each record holds);
+// npoin: the nodes of each wear record (-1: as many as each record holds,
+// a record of 8 bytes after the outputs being the next stage's header);
 // nnode: the nodes of a surface segment (3 triangles in space, 2 in a
 // plane).
 fw4_file read_fw4(const std::string& path, int npoin, int nnode = 3);

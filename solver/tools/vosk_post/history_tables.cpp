@@ -69,21 +69,64 @@ std::vector<std::string> components(const std::string& ext, int nvals, int ndime
 
 }  // namespace
 
-void write_history_tables(const std::string& base, const results::f17& model, const std::vector<double>& output_times,
-                          std::vector<std::string>& written) {
-  const int ndime = model.ndime;
+void write_history_tables(const std::vector<stage_nodes>& stages, std::vector<std::string>& written) {
+  const stage_nodes& first = stages.front();
+  const std::string& base = first.base;
+  const int ndime = first.ndime;
   // The records of .fc4 and .fw4 carry no time: they belong to the complete
   // outputs, whose times .f17 holds; nodes are named by the labels of its
   // output nodes in internal order.
-  const auto node_name = [&model](int internal) {
-    return internal >= 1 && std::size_t(internal) <= model.labels.size()
-               ? "node" + std::to_string(model.labels[std::size_t(internal) - 1])
+  const auto node_name = [](const stage_nodes& st, int internal) {
+    return internal >= 1 && std::size_t(internal) <= st.labels.size()
+               ? "node" + std::to_string(st.labels[std::size_t(internal) - 1])
                : "internal" + std::to_string(internal);
   };
-  const auto same_count = [&output_times](const std::string& path, std::size_t n) {
-    if (n != output_times.size())
-      throw results::bad_file(path + ": holds " + std::to_string(n) + " outputs, where .f17 has " +
-                              std::to_string(output_times.size()));
+  // The stage of each header of a nodal contact file, and the times of its
+  // outputs: header k starts stage k's nodes where the file has a header a
+  // stage; else (a renumbering within a stage also starts the nodes again)
+  // the headers take the complete outputs of all stages in order, and
+  // their tables are numbered (BASE.fc4.csv, BASE.fc4.2.csv, ...).
+  struct part {
+    const stage_nodes* stage;
+    std::string table;
+    std::vector<double> times;
+  };
+  const auto parts_of = [&stages](const std::string& path, const std::string& ext,
+                                  const std::vector<std::size_t>& outputs) {
+    std::vector<part> out;
+    if (outputs.size() == stages.size()) {
+      for (std::size_t k = 0; k < outputs.size(); ++k) {
+        if (outputs[k] != stages[k].times.size())
+          throw results::bad_file(path + ": holds " + std::to_string(outputs[k]) + " outputs for " + stages[k].base +
+                                  ", where its .f17 has " + std::to_string(stages[k].times.size()));
+        out.push_back({&stages[k], stages[k].base + ext + ".csv", stages[k].times});
+      }
+      return out;
+    }
+    std::vector<double> all;
+    std::vector<std::size_t> of;  // the stage of each complete output
+    for (std::size_t k = 0; k < stages.size(); ++k)
+      for (const double t : stages[k].times) all.push_back(t), of.push_back(k);
+    std::size_t total = 0;
+    for (const std::size_t n : outputs) total += n;
+    if (total != all.size()) {
+      // outputs that are not the complete ones (a renumbering's own): the
+      // first header's table alone, on as many times as both have
+      std::cerr << "vosk-post: " << path << ": its " << total << " outputs are not the " << all.size()
+                << " complete outputs; its table takes the first header's nodes and ends at output "
+                << std::min(outputs.front(), all.size()) << "\n";
+      out.push_back({&stages.front(), stages.front().base + ext + ".csv",
+                     std::vector<double>(all.begin(), all.begin() + std::ptrdiff_t(std::min(outputs.front(), all.size())))});
+      return out;
+    }
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+      const stage_nodes* st = &stages[at < of.size() ? of[at] : stages.size() - 1];
+      out.push_back({st, stages.front().base + ext + (k == 0 ? "" : "." + std::to_string(k + 1)) + ".csv",
+                     std::vector<double>(all.begin() + std::ptrdiff_t(at), all.begin() + std::ptrdiff_t(at + outputs[k]))});
+      at += outputs[k];
+    }
+    return out;
   };
   namespace fs = std::filesystem;
   auto exists = [&base](const std::string& ext) { return fs::exists(base + ext); };
@@ -156,42 +199,56 @@ void write_history_tables(const std::string& base, const results::f17& model, co
     table(base + ".ctc.csv", cols, t.times, rows, written);
   }
   if (exists(".fc4")) {
-    const results::fc4_file f = results::read_fc4(base + ".fc4");
-    if (f.other_pairs_follow)
-      std::cerr << "vosk-post: " << base << ".fc4: a later strategy's pairs follow output " << f.outputs.size()
-                << "; the table ends there\n";
-    if (!f.other_pairs_follow) same_count(base + ".fc4", f.outputs.size());
-    std::vector<std::string> cols;
-    for (std::size_t k = 0; k < f.pairs.size(); ++k) {
-      const results::fc4_pair& p = f.pairs[k];
-      const std::string lead = "pair" + std::to_string(k + 1) + "_";
-      if (p.press)
-        for (int n : p.lcnod) cols.push_back(lead + node_name(n) + "_pressure");
-      if (p.wrink) {
-        for (int n : p.lcnod) cols.push_back(lead + node_name(n) + "_gap");
-        for (int n : p.lcnod) cols.push_back(lead + node_name(n) + "_least_gap");
+    const std::string path = base + ".fc4";
+    const results::fc4_file f0 = results::read_fc4(path);
+    std::vector<const results::fc4_file*> files{&f0};
+    for (const results::fc4_file& l : f0.later) files.push_back(&l);
+    std::vector<std::size_t> outputs;
+    for (const results::fc4_file* f : files) outputs.push_back(f->outputs.size());
+    const std::vector<part> parts = parts_of(path, ".fc4", outputs);
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      const results::fc4_file& f = *files[k];
+      const stage_nodes& st = *parts[k].stage;
+      std::vector<std::string> cols;
+      for (std::size_t j = 0; j < f.pairs.size(); ++j) {
+        const results::fc4_pair& p = f.pairs[j];
+        const std::string lead = "pair" + std::to_string(j + 1) + "_";
+        if (p.press)
+          for (int n : p.lcnod) cols.push_back(lead + node_name(st, n) + "_pressure");
+        if (p.wrink) {
+          for (int n : p.lcnod) cols.push_back(lead + node_name(st, n) + "_gap");
+          for (int n : p.lcnod) cols.push_back(lead + node_name(st, n) + "_least_gap");
+        }
       }
+      std::vector<std::vector<double>> rows;
+      for (const results::fc4_output& o : f.outputs) {
+        std::vector<double> row;
+        for (std::size_t j = 0; j < f.pairs.size(); ++j)
+          for (const auto* v : {&o.press[j], &o.gaps[j], &o.mingaps[j]}) row.insert(row.end(), v->begin(), v->end());
+        rows.push_back(std::move(row));
+      }
+      rows.resize(parts[k].times.size());
+      table(parts[k].table, cols, parts[k].times, rows, written);
     }
-    std::vector<std::vector<double>> rows;
-    for (const results::fc4_output& o : f.outputs) {
-      std::vector<double> row;
-      for (std::size_t k = 0; k < f.pairs.size(); ++k)
-        for (const auto* v : {&o.press[k], &o.gaps[k], &o.mingaps[k]}) row.insert(row.end(), v->begin(), v->end());
-      rows.push_back(std::move(row));
-    }
-    std::vector<double> times(output_times.begin(), output_times.begin() + std::ptrdiff_t(std::min(rows.size(), output_times.size())));
-    rows.resize(times.size());
-    table(base + ".fc4.csv", cols, times, rows, written);
   }
   if (exists(".fw4")) {
-    const results::fw4_file w = results::read_fw4(base + ".fw4", -1, ndime == 2 ? 2 : 3);
-    same_count(base + ".fw4", w.wear.size());
-    std::vector<std::string> cols;
-    const std::size_t n = w.wear.empty() ? 0 : w.wear[0].size();
-    for (std::size_t i = 1; i <= n; ++i) cols.push_back(node_name(int(i)) + "_wear");
-    for (const auto& o : w.wear)
-      if (o.size() != n) throw results::bad_file(base + ".fw4: outputs of different lengths");
-    table(base + ".fw4.csv", cols, output_times, w.wear, written);
+    const std::string path = base + ".fw4";
+    const results::fw4_file w0 = results::read_fw4(path, -1, ndime == 2 ? 2 : 3);
+    std::vector<const results::fw4_file*> files{&w0};
+    for (const results::fw4_file& l : w0.later) files.push_back(&l);
+    std::vector<std::size_t> outputs;
+    for (const results::fw4_file* w : files) outputs.push_back(w->wear.size());
+    const std::vector<part> parts = parts_of(path, ".fw4", outputs);
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      const results::fw4_file& w = *files[k];
+      std::vector<std::string> cols;
+      const std::size_t n = w.wear.empty() ? 0 : w.wear[0].size();
+      for (std::size_t i = 1; i <= n; ++i) cols.push_back(node_name(*parts[k].stage, int(i)) + "_wear");
+      for (const auto& o : w.wear)
+        if (o.size() != n) throw results::bad_file(path + ": outputs of different lengths");
+      std::vector<std::vector<double>> rows(w.wear.begin(), w.wear.begin() + std::ptrdiff_t(parts[k].times.size()));
+      table(parts[k].table, cols, parts[k].times, rows, written);
+    }
   }
 }
 

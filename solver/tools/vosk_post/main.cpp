@@ -110,12 +110,25 @@ int main(int argc, char** argv) {
     if (strategies.empty())
       throw results::bad_file("no result files: neither " + base + ".f17 nor " + base + ".@1.f17 (and so on) exists");
     std::vector<post::series_entry> entries;
+    // The stages of a strategy after a mesh change (its base name and "_"
+    // and more) write results of their own; its history files go on over
+    // them, so that their tables are made once all its stages are read.
+    std::vector<post::stage_nodes> stages;
+    const auto tables = [&] {
+      if (!stages.empty()) post::write_history_tables(stages, written);
+      stages.clear();
+    };
     for (const std::string& s : strategies) {
+      if (stages.empty() || s.compare(0, stages.front().base.size() + 1, stages.front().base + "_") != 0) tables();
       results::f17_reader f17(s + ".f17", results::any_set);
-      std::vector<double> times;
-      post::write_strategy_series(s, f17, entries, times, written);
-      post::write_history_tables(s, f17.mesh(), times, written);
+      post::stage_nodes st;
+      st.base = s;
+      post::write_strategy_series(s, f17, entries, st.times, written);
+      st.ndime = f17.mesh().ndime;
+      st.labels = f17.mesh().labels;
+      stages.push_back(std::move(st));
     }
+    tables();
     post::write_pvd(base + ".pvd", entries, written);
   } catch (const std::exception& e) {
     std::cerr << "vosk-post: " << e.what() << "\nvosk-post: nothing written\n";

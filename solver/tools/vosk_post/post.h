@@ -47,11 +47,24 @@ void write_strategy_series(const std::string& base, results::f17_reader& f17, st
 // The .pvd file path listing entries.
 void write_pvd(const std::string& path, const std::vector<series_entry>& entries, std::vector<std::string>& written);
 
-// A CSV table beside every history file of the strategy (its name with
-// ".csv" appended), model its .f17 mesh and output_times the times of its
-// complete outputs; the names of the tables are added to written.
-void write_history_tables(const std::string& base, const results::f17& model, const std::vector<double>& output_times,
-                          std::vector<std::string>& written);
+// What the tables of a strategy's history files take of one of its stages
+// (the strategy itself, then each stage after a mesh change, whose results
+// go to files of their own while the history files go on): its base name,
+// the dimensions and node labels of its .f17 mesh, and the times of its
+// complete outputs.
+struct stage_nodes {
+  std::string base;
+  int ndime = 0;
+  std::vector<int> labels;
+  std::vector<double> times;
+};
+
+// A CSV table beside every history file of the strategy stages[0] (its
+// name with ".csv" appended). The nodal records of .fc4 and .fw4 start
+// again with the nodes of each later stage: those of stage k go to a table
+// named for that stage (BASE.@1_rm1.fc4.csv). The names of the tables are
+// added to written.
+void write_history_tables(const std::vector<stage_nodes>& stages, std::vector<std::string>& written);
 
 // Text of a real that reads back to the same double.
 std::string real_text(double v);

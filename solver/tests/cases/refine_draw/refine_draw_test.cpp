@@ -328,3 +328,61 @@ TEST(RefineDraw, DISABLED_TheWholeStrokeAgainstTheUniformMesh) {
   std::printf("wall time: uniform %.1f s, refined %.1f s\n", fine.seconds, coarse.seconds);
   EXPECT_LE(coarse.seconds, fine.seconds);
 }
+
+// vosk-post on the refined draw: the nodal contact files (.fc4 pressures,
+// .fw4 wear) start again with each stage's nodes, and each stage's table
+// takes its header and the times of that stage's complete outputs. The
+// first stage has the 3 x 21 nodes of the blank in each of the three
+// pairs, and the tools' nodes besides in the wear table; the refined stage
+// has more blank nodes and the same tool nodes.
+TEST(RefineDraw, VoskPostTabulatesTheContactNodesOfEachStage) {
+  tk::tmpdir dir;
+  std::string d = rd_deck("0.0009", "0.00005");
+  rd_swap(d, "TOUTP = 1.0E-3", "TOUTP = 1.0E-4");
+  tk::spit(dir.file("draw.dat"), d);
+  const tk::run_result run = tk::run_vosk({"draw.dat", "CPU=1"}, dir.path().string());
+  ASSERT_EQ(run.status, 0) << run.screen;
+  ASSERT_NE(run.screen.find("END OF REFINEMENT NUMBER 1"), std::string::npos) << run.screen;
+  const tk::run_result post = tk::run_program(VOSK_POST_EXE, {"draw"}, dir.path().string());
+  ASSERT_EQ(post.status, 0) << post.screen;
+
+  // the series' times of each stage: file="draw.@1_0001.vtu" is stage
+  // draw.@1, "draw.@1_rm1_0001.vtu" stage draw.@1_rm1
+  std::map<std::string, std::vector<double>> times;
+  const std::string pvd = tk::slurp(dir.file("draw.pvd"));
+  for (std::size_t at = pvd.find("timestep=\""); at != std::string::npos; at = pvd.find("timestep=\"", at + 1)) {
+    const double t = std::stod(pvd.substr(at + 10));
+    const std::size_t f = pvd.find("file=\"", at) + 6, e = pvd.find(".vtu", f);
+    const std::string file = pvd.substr(f, e - f);
+    times[file.substr(0, file.rfind('_'))].push_back(t);
+  }
+  ASSERT_EQ(times.size(), 2u);
+  // columns and the time column of a table
+  const auto read = [&](const std::string& name, std::size_t& columns, std::vector<double>& column) {
+    std::string text = tk::slurp(dir.file(name));
+    ASSERT_FALSE(text.empty()) << name;
+    const std::string head = text.substr(0, text.find('\n'));
+    columns = std::size_t(std::count(head.begin(), head.end(), ',')) + 1;
+    for (std::size_t at = text.find('\n'); at + 1 < text.size(); at = text.find('\n', at + 1))
+      column.push_back(std::stod(text.substr(at + 1)));
+  };
+  std::size_t blank[2] = {}, tools[2] = {};
+  int k = 0;
+  for (const char* stage : {"draw.@1", "draw.@1_rm1"}) {
+    SCOPED_TRACE(stage);
+    std::size_t fc4 = 0, fw4 = 0;
+    std::vector<double> t4, tw;
+    ASSERT_NO_FATAL_FAILURE(read(std::string(stage) + ".fc4.csv", fc4, t4));
+    ASSERT_NO_FATAL_FAILURE(read(std::string(stage) + ".fw4.csv", fw4, tw));
+    EXPECT_EQ(t4, times[stage]);
+    EXPECT_EQ(tw, times[stage]);
+    ASSERT_EQ((fc4 - 1) % 3, 0u);
+    blank[k] = (fc4 - 1) / 3;
+    tools[k] = fw4 - 1 - blank[k];
+    ++k;
+  }
+  EXPECT_EQ(blank[0], 63u);
+  EXPECT_GT(blank[1], 63u);
+  EXPECT_EQ(tools[1], tools[0]);
+  EXPECT_GT(tools[0], 0u);
+}
