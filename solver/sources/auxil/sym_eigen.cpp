@@ -87,4 +87,51 @@ double sym_largest_eigenvalue(double* a, int n) {
   return 0.5 * (lo + hi);
 }
 
+double sym_largest_product_eigenvalue(const double* d, const double* g, int n) {
+  constexpr int most = 16;
+  if (n <= 0 || n > most) return 0.0;
+  double l[most * most] = {};
+  bool chol = true;
+  for (int i = 0; i < n && chol; ++i)
+    for (int j = 0; j <= i; ++j) {
+      double v = d[n * i + j];
+      for (int k = 0; k < j; ++k) v -= l[most * i + k] * l[most * j + k];
+      if (i == j) {
+        if (!(v > 0.0)) {
+          chol = false;
+          break;
+        }
+        l[most * i + i] = std::sqrt(v);
+      } else {
+        l[most * i + j] = v / l[most * j + j];
+      }
+    }
+  double c[most * most];
+  if (!chol) {
+    double m = 0.0;
+    for (int i = 0; i < n; ++i) {
+      double r = 0.0;
+      for (int j = 0; j < n; ++j) r += std::abs(d[n * i + j]);
+      m = std::max(m, r);
+    }
+    for (int i = 0; i < n * n; ++i) c[i] = g[i];
+    return m * sym_largest_eigenvalue(c, n);
+  }
+  // G L, then L^T (G L); L is lower triangular
+  double gl[most * most];
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      double v = 0.0;
+      for (int k = j; k < n; ++k) v += g[n * i + k] * l[most * k + j];
+      gl[most * i + j] = v;
+    }
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j <= i; ++j) {
+      double v = 0.0;
+      for (int k = i; k < n; ++k) v += l[most * k + i] * gl[most * k + j];
+      c[n * i + j] = c[n * j + i] = v;
+    }
+  return sym_largest_eigenvalue(c, n);
+}
+
 }  // namespace vosk

@@ -11,4 +11,14 @@ namespace vosk {
 // Meant for element matrices.
 double sym_largest_eigenvalue(double* a, int n);
 
+// The largest eigenvalue of D G, D and G symmetric n x n (row by row, n at
+// most 16), D positive definite: that of L^T G L, D = L L^T. A D that is
+// not positive definite takes the largest absolute row sum of D times the
+// largest eigenvalue of G, a bound from above all the same. With D a
+// material's stiffness over strains and G = sum_k b_k b_k^T / m_k of the
+// strains b_k of unit motions of the degrees of freedom k of masses m_k,
+// it is the largest eigenvalue of the element's stiffness over its lumped
+// masses (per unit of the area or volume D is integrated over).
+double sym_largest_product_eigenvalue(const double* d, const double* g, int n);
+
 }  // namespace vosk

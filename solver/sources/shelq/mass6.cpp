@@ -13,49 +13,11 @@
 #include "solid/wave_bound.h"
 #include "solid/nodal_step.h"
 #include "shelq/ele06_db.h"
+#include "shelq/shell_section.h"
 
 namespace vosk::ele06_db {
 
 namespace {
-
-// The density and thickness of a section, loaded when the section position
-// changes from one element to the next.
-struct mass6_section {
-  int matno = -1;
-  double h = 0.0, rhoh = 0.0;
-  // c the largest membrane stiffness of the section per unit thickness (E /
-  // (1 - nu^2) for an isotropic one), nu the Poisson's ratio of its base
-  // material (1 without one: c then bounds every strain's stiffness).
-  double c = 0.0, nu = 1.0;
-
-  void load(int m) {
-    if (m == matno) return;
-    matno = m;
-    const mat_dba::section& sec = *mat_dba::psecs(m).p;
-    h = sec.rprop(1);
-    const double rho = sec.mtbas ? sec.mtbas->prope(5) : 0.0;
-    rhoh = rho * h;
-    auto r = [&sec](int k) { return k <= sec.rprop.size() ? sec.rprop(k) : 0.0; };
-    c = 0.0;
-    switch (sec.secdef(3)) {
-      case 0:  // layers: the material's own plane-stress stiffnesses
-        c = std::max(r(5), r(7));
-        break;
-      case 1:
-      case 2:
-        c = r(5) / h;
-        break;
-      case 3:
-        c = std::max(r(5), r(7)) / h;
-        break;
-      default:  // general and coupled: C1111 and C2222
-        c = std::max(r(5), r(8)) / h;
-        break;
-    }
-    if (!(c > 0.0) || !std::isfinite(c)) c = sec.mtbas ? sec.mtbas->prope(1) : 0.0;
-    nu = sec.mtbas ? std::clamp(sec.mtbas->prope(2), 0.0, 1.0) : 1.0;
-  }
-};
 
 // The lumped masses of element e per unit of rho h (m(4), the shape
 // functions over its initial area) and the rotational inertia per unit of
@@ -82,7 +44,7 @@ double element_mass6(const ele06& e, const rmat& coord, double h, double* m) {
 }  // namespace
 
 void lumas6(const ele06_list& heade, rmat& emass, const rmat& coord, double& sumat, int iwrit) {
-  mass6_section s;
+  shell_step_section s;
   double total = 0.0;
   for (const ele06& e : heade) {
     s.load(e.matno);
@@ -133,7 +95,7 @@ namespace {
 
 // The squared highest frequency w2 of element e by the bound above (0: the
 // element has none) and its nodes' translational masses mass(4).
-double element_frequency6(const ele06& e, mass6_section& s, const rmat& coora, double* mass) {
+double element_frequency6(const ele06& e, shell_step_section& s, const rmat& coora, double* mass) {
   const double gauss6 = 1.0 / std::sqrt(3.0);
   s.load(e.matno);
   double x[4][3];
@@ -215,8 +177,7 @@ double element_frequency6(const ele06& e, mass6_section& s, const rmat& coora, d
   const double m = *std::min_element(mass, mass + 4);
   if (!(m > 0.0)) return 0.0;
   const double in = inertia * m;
-  // 5/6 of mu; without a Poisson's ratio the largest, c / 2
-  const double kg = 5.0 / 12.0 * s.c * (s.nu < 1.0 ? 1.0 - s.nu : 1.0);
+  const double kg = s.shear();
   const double wm = s.h * s.c * sp / m, wb = s.h * s.h * s.h / 12.0 * s.c * sp / in;
   const double ws = kg * s.h * (sg / m + 0.25 * area / in);
   // The rotations split into their mean and the rest (the masses all
@@ -260,7 +221,7 @@ double element_frequency6(const ele06& e, mass6_section& s, const rmat& coora, d
 void codel6(const ele06_list& heade, double& deltc, const rmat& coora) {
   thread_local nodal_step_shares shares;
   shares.start(int(coora.size(2)));
-  mass6_section s;
+  shell_step_section s;
   for (int pass = 0; pass < 2; ++pass)
     for (const ele06& e : heade) {
       double mass[4];

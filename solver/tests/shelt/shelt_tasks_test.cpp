@@ -262,9 +262,48 @@ TEST_F(SheltTasks, CriticalStepStaysBelowTheStableLimitOfTheElement) {
   double dt = 1.0;
   codel7(s.nelem, dt, s.head.get(), npo_db::coora, 3);
   EXPECT_NEAR(dt, 2e-7 * std::sqrt(2.0) / 3.0, 1e-21);
-  // the same triangle of one point: 0.66 h over the plane-stress wave speed
-  // sqrt(E / (rho (1 - nu^2)))
-  dt = 1.0;
-  codel7(s.nelem, dt, s.head.get(), npo_db::coora, 1);
-  EXPECT_NEAR(dt, 0.66 * 2e-7 * std::sqrt(0.91) * std::sqrt(2.0), 1e-21);
+}
+
+TEST_F(SheltTasks, AOnePointTrianglesStepBoundsItsStiffnessWithItsThickness) {
+  // A free right triangle with legs 2 (E 200000, nu 0.3, rho 8e-9) of one
+  // point, its mid-side nodes on their sides, directors along z. Thin (t
+  // 0.01) its membrane sets the step: the largest eigenvalue of the
+  // constant-strain triangle's stiffness over a third of its mass a vertex
+  // is 6.44288e13 (cst_step.py), a step of 2 / omega = 2.49167e-7, which
+  // the estimate takes 2 % below. As thick as its legs, the transverse
+  // shear and bending of the rotations set a shorter one.
+  auto step = [&](double t) {
+    tk::card_deck d("");
+    nodes(6);
+    ctrl_db::mscal = 1.0;
+    const double xy[6][2] = {{0, 0}, {2, 0}, {0, 2}, {1, 1}, {0, 1}, {1, 0}};
+    for (int n = 1; n <= 6; ++n) {
+      npo_db::coord(1, n) = xy[n - 1][0];
+      npo_db::coord(2, n) = xy[n - 1][1];
+    }
+    npo_db::coora = npo_db::coord;
+    npo_db::eule0 = rmat(3, 6);
+    npo_db::euler = rmat(9, 6);
+    for (int n = 1; n <= 6; ++n) npo_db::euler(1, n) = npo_db::euler(5, n) = npo_db::euler(9, n) = 1.0;
+    mat_dba::mater& m = tk::add_elastic1(1, 200000, 0.3, 8e-9);
+    auto sec = mat_dba::ini_sect();
+    sec->secno = 1;
+    sec->mtbas = &m;
+    sec->secdef(3) = 1;
+    sec->rprop = rvec(11);
+    sec->rprop(1) = t;
+    sec->rprop(5) = t * 200000 / 0.91;
+    mat_dba::add_sect(std::move(sec), mat_dba::shead, mat_dba::stail);
+    ++mat_dba::nusect;
+    mat_dba::set_psecs();
+    ele07_set& s = make(1, 6, {{1, 2, 3, 4, 5, 6}});
+    alloc07(*s.head, 1, 6, 3, 0, 1, 1, false);
+    gaus07(s.head.get(), npo_db::coord, npo_db::eule0, 0.0, s.locax, false);
+    double dt = 1.0;
+    codel7(s.nelem, dt, s.head.get(), npo_db::coora, 1, s.stabq);
+    return dt;
+  };
+  const double thin = step(0.01);
+  EXPECT_NEAR(thin, 0.98 * 2.49167e-7, 1e-5 * thin);
+  EXPECT_LT(step(2.0), 0.9 * thin);
 }
