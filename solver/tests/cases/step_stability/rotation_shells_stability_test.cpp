@@ -15,7 +15,14 @@
 // The disabled test DISABLED_HighestStableFactors finds, per family, shape
 // and Poisson's ratio, the highest stable DTSCAL by bisection and prints
 // it (run it with --gtest_also_run_disabled_tests): it should lie between
-// 1 and 1.5, the estimate being no more careful than it must be.
+// 1 and 1.5, the estimate being no more careful than it must be. BST's
+// Hill-plastic case only bounds it from below: its flow damps the highest
+// mode, and the yield caps any mode that grows (the same law yielding only
+// at 30 or 300 times the strain the velocities reach ran stable to 2.6
+// and 2.3 times the step, where the elastic cases stop at 1.41), so no
+// free body that yields measures the bound, which takes the elastic
+// stiffness that every unloading has; the elastic BST cases run the same
+// law (HILL48 that never yields).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -348,6 +355,19 @@ TEST(RotationShellStability, BstPlatesOfBothApproachesFailAtDtscal15) {
     for (sr_shape s : {sr_shape::thick, sr_shape::thin, sr_shape::sheared, sr_shape::jittered, sr_shape::random,
                        sr_shape::curved})
       EXPECT_NE(sr_run(f, s, 0.3, 1.5), "") << f.name << ", " << sr_shape_name(s);
+  }
+}
+
+// Nor are SHELQ's and the three-shear-point SHELT's bounds of their
+// elements' stiffness: every plate of theirs fails at DTSCAL 1.5 (the
+// plane-stress wave across the smallest height left jittered SHELT plates
+// stable to 1.7, the gradients' bound at the points jittered SHELQ plates
+// to 1.59).
+TEST(RotationShellStability, ShelqAndThreeShearPointSheltPlatesFailAtDtscal15) {
+  for (const sr_family& f : sr_families) {
+    if (f.form != sr_form::shelq && f.form != sr_form::shelt1) continue;
+    for (sr_shape s : sr_shapes)
+      if (sr_applies(f, s)) EXPECT_NE(sr_run(f, s, 0.3, 1.5), "") << f.name << ", " << sr_shape_name(s);
   }
 }
 
