@@ -25,7 +25,12 @@ int sym_count_below(const double* d, const double* e, int n, double x) {
 
 }  // namespace
 
-double sym_largest_eigenvalue(double* a, int n) {
+namespace {
+
+// The largest eigenvalue of a (sym_largest_eigenvalue): the bisection ends
+// where its interval is within rel of its ends, and gives its middle, or
+// with above its upper end (no eigenvalue lies above it).
+double largest_eigenvalue(double* a, int n, double rel, bool above) {
   if (n <= 0) return 0.0;
   if (n == 1) return a[0];
   auto at = [a, n](int i, int j) -> double& { return a[i * n + j]; };
@@ -74,20 +79,27 @@ double sym_largest_eigenvalue(double* a, int n) {
     hi = std::max(hi, d[i] + r);
   }
   if (hi == lo) return hi;
-  const double eps = std::numeric_limits<double>::epsilon();
   for (int it = 0; it < 200; ++it) {
     const double mid = 0.5 * (lo + hi);
     if (!(mid > lo && mid < hi)) break;
-    if (hi - lo <= 2.0 * eps * std::max(std::abs(lo), std::abs(hi))) break;
+    if (hi - lo <= rel * std::max(std::abs(lo), std::abs(hi))) break;
     if (sym_count_below(d, e, m, mid) == m)
       hi = mid;
     else
       lo = mid;
   }
-  return 0.5 * (lo + hi);
+  return above ? hi : 0.5 * (lo + hi);
 }
 
-double sym_largest_product_eigenvalue(const double* d, const double* g, int n) {
+}  // namespace
+
+double sym_largest_eigenvalue(double* a, int n) {
+  return largest_eigenvalue(a, n, 2.0 * std::numeric_limits<double>::epsilon(), false);
+}
+
+double sym_largest_eigenvalue_above(double* a, int n, double rel) { return largest_eigenvalue(a, n, rel, true); }
+
+double sym_largest_product_eigenvalue(const double* d, const double* g, int n, double rel) {
   constexpr int most = 16;
   if (n <= 0 || n > most) return 0.0;
   double l[most * most] = {};
@@ -115,7 +127,7 @@ double sym_largest_product_eigenvalue(const double* d, const double* g, int n) {
       m = std::max(m, r);
     }
     for (int i = 0; i < n * n; ++i) c[i] = g[i];
-    return m * sym_largest_eigenvalue(c, n);
+    return m * sym_largest_eigenvalue_above(c, n, rel);
   }
   // G L, then L^T (G L); L is lower triangular
   double gl[most * most];
@@ -131,7 +143,7 @@ double sym_largest_product_eigenvalue(const double* d, const double* g, int n) {
       for (int k = i; k < n; ++k) v += l[most * k + i] * gl[most * k + j];
       c[n * i + j] = c[n * j + i] = v;
     }
-  return sym_largest_eigenvalue(c, n);
+  return sym_largest_eigenvalue_above(c, n, rel);
 }
 
 }  // namespace vosk

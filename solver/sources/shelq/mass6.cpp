@@ -2,6 +2,7 @@
 // the SHELQ sets.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "mainp/step_setter.h"
 #include "input/fmt.h"
@@ -10,6 +11,7 @@
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
+#include "auxil/loop_threads.h"
 #include "auxil/sym_eigen.h"
 #include "solid/nodal_step.h"
 #include "shelq/ele06_db.h"
@@ -79,10 +81,11 @@ namespace {
 // bending operator (bmatx6) and the assumed shear of the side strains
 // (bshem6) interpolated to the point and turned by the inverse Jacobian,
 // as the forces form them, at the current coordinates and nodal systems;
-// D the section's elastic stiffness whatever its law. False: the element
-// has no plane (the set-up and the forces stop such an element).
+// D the section's elastic stiffness whatever its law; without full, its
+// diagonal alone. False: the element has no plane (the set-up and the
+// forces stop such an element).
 bool element_stiffness6(const ele06& e, const shell_step_section& s, const rmat& coora, const rmat& euler,
-                        double* k) {
+                        double* k, bool full) {
   double x[12], t[12], lb[24];
   const bool systems = euler.size(1) >= 9 && euler.size(2) >= int(coora.size(2));
   if (systems) {
@@ -123,7 +126,8 @@ bool element_stiffness6(const ele06& e, const shell_step_section& s, const rmat&
   bshem6(x, t, lb, bs);
   const double nu = std::min(s.nu, 1.0), c = s.c, h = s.h, kg = s.shear() * h;
   const double dp[3][3] = {{c, c * nu, 0.0}, {c * nu, c, 0.0}, {0.0, 0.0, 0.5 * c * (1.0 - nu)}};
-  for (int i = 0; i < 400; ++i) k[i] = 0.0;
+  // per degree of freedom its 8 strains at each of the 4 points
+  double bt[20][32], dbt[20][32];
   for (int g = 1; g <= 4; ++g) {
     bmatx6(&e.cartd(1, 1, g), lb, bm, dx + 6 * (g - 1), dt + 6 * (g - 1));
     const double xi = posgp(1, g), eta = posgp(2, g);
@@ -131,48 +135,46 @@ bool element_stiffness6(const ele06& e, const shell_step_section& s, const rmat&
     // 1->2, 2->3, 4->3), then the Cartesian ones
     const double wxi[4] = {0.0, 0.5 * (1.0 - eta), 0.0, 0.5 * (1.0 + eta)};
     const double weta[4] = {0.5 * (1.0 - xi), 0.0, 0.5 * (1.0 + xi), 0.0};
-    double b[8][20];
+    // the strains of the point, and D times them with its area, in the
+    // point's columns of every degree of freedom's row
+    const double w = e.dvolu(g);
     for (int r = 0; r < 20; ++r) {
-      for (int q = 0; q < 6; ++q) b[q][r] = bm[r + 20 * q];
+      double* br = bt[r] + 8 * (g - 1);
+      double* dr = dbt[r] + 8 * (g - 1);
+      for (int q = 0; q < 6; ++q) br[q] = bm[r + 20 * q];
       double gx = 0.0, ge = 0.0;
       for (int sd = 0; sd < 4; ++sd) {
         gx += wxi[sd] * bs[r + 20 * sd];
         ge += weta[sd] * bs[r + 20 * sd];
       }
-      b[6][r] = e.jacin(1, 1, g) * gx + e.jacin(1, 2, g) * ge;
-      b[7][r] = e.jacin(2, 1, g) * gx + e.jacin(2, 2, g) * ge;
-    }
-    // D B, then A_p B^T (D B)
-    double db[8][20];
-    for (int r = 0; r < 20; ++r) {
+      br[6] = e.jacin(1, 1, g) * gx + e.jacin(1, 2, g) * ge;
+      br[7] = e.jacin(2, 1, g) * gx + e.jacin(2, 2, g) * ge;
       for (int i = 0; i < 3; ++i) {
-        db[i][r] = h * (dp[i][0] * b[0][r] + dp[i][1] * b[1][r] + dp[i][2] * b[2][r]);
-        db[i + 3][r] = h * h * h / 12.0 * (dp[i][0] * b[3][r] + dp[i][1] * b[4][r] + dp[i][2] * b[5][r]);
+        dr[i] = w * h * (dp[i][0] * br[0] + dp[i][1] * br[1] + dp[i][2] * br[2]);
+        dr[i + 3] = w * h * h * h / 12.0 * (dp[i][0] * br[3] + dp[i][1] * br[4] + dp[i][2] * br[5]);
       }
-      db[6][r] = kg * b[6][r];
-      db[7][r] = kg * b[7][r];
+      dr[6] = w * kg * br[6];
+      dr[7] = w * kg * br[7];
     }
-    const double w = e.dvolu(g);
-    for (int r = 0; r < 20; ++r)
-      for (int q = 0; q <= r; ++q) {
-        double v = 0.0;
-        for (int i = 0; i < 8; ++i) v += b[i][r] * db[i][q];
-        k[20 * r + q] += w * v;
-      }
   }
   for (int r = 0; r < 20; ++r)
-    for (int q = 0; q < r; ++q) k[20 * q + r] = k[20 * r + q];
+    for (int q = full ? 0 : r; q <= r; ++q) {
+      double v = 0.0;
+      for (int i = 0; i < 32; ++i) v += bt[r][i] * dbt[q][i];
+      k[20 * r + q] = k[20 * q + r] = v;
+    }
   return true;
 }
 
 // The largest eigenvalue of the stiffness k over the diagonal masses m of
-// its degrees of freedom (0: the degree of freedom takes no part).
+// its degrees of freedom (0: the degree of freedom takes no part), bounded
+// from above within 1e-7 of it.
 double stiffness_eigenvalue6(const double* k, const double* m) {
   double a[400], r[20];
   for (int i = 0; i < 20; ++i) r[i] = m[i] > 0.0 ? 1.0 / std::sqrt(m[i]) : 0.0;
   for (int i = 0; i < 20; ++i)
     for (int j = 0; j < 20; ++j) a[20 * i + j] = k[20 * i + j] * r[i] * r[j];
-  return sym_largest_eigenvalue(a, 20);
+  return sym_largest_eigenvalue_above(a, 20, 1e-7);
 }
 
 }  // namespace
@@ -190,42 +192,71 @@ double stiffness_eigenvalue6(const double* k, const double* m) {
 // of the gradients at the points, each part over the lightest node's mass,
 // with the nodes' masses shared by the elements' steps, held thin plates
 // to 0.8 of their step and let jittered ones run stable to 1.6 times it.
+// Both passes over the elements run in blocks on threads: the first puts
+// each element's masses and demands in its own slot, added into the nodes
+// afterwards in element order; the second takes each block's largest
+// eigenvalue and the first element of it, and the largest of the blocks'
+// (the first of equal ones) is the same on any thread count.
 void codel6(const ele06_list& heade, double& deltc, const rmat& coora) {
-  thread_local nodal_step_shares shares;
+  const long long nelem = static_cast<long long>(heade.size());
+  if (nelem == 0) return;
+  struct demand_slot6 {
+    double mass[8], root[8];  // node a's translational (2 a) and rotational (2 a + 1) mass and root demand
+    bool formed;
+  };
+  thread_local std::vector<demand_slot6> slots;
+  thread_local nodal_step_shares node_shares;
+  if (slots.size() < std::size_t(nelem)) slots.resize(std::size_t(nelem));
+  // the calling thread's (a thread_local named in a region is the running thread's own)
+  demand_slot6* slot = slots.data();
+  nodal_step_shares& shares = node_shares;
   shares.start(int(coora.size(2)));
-  shell_step_section s;
-  double lambda = 0.0;
-  int highest = 0;
-  for (int pass = 0; pass < 2; ++pass)
-    for (const ele06& e : heade) {
+  const int nth = loop_threads(nelem, loop_grains::shelq_step);
+  run_working(nth, [&](int tid, int nt) {
+    shell_step_section s;
+    double k[400];
+    for (long long i = nelem * tid / nt; i < nelem * (tid + 1) / nt; ++i) {
+      const ele06& e = heade[std::size_t(i)];
+      demand_slot6& sl = slot[i];
       s.load(e.matno);
-      if (!(s.c > 0.0) || !(s.h > 0.0)) continue;
-      double k[400];
-      if (!element_stiffness6(e, s, coora, npo_db::euler, k)) continue;
-      double share[4], m[20];
+      sl.formed = s.c > 0.0 && s.h > 0.0 && element_stiffness6(e, s, coora, npo_db::euler, k, false);
+      if (!sl.formed) continue;
+      double share[4];
       const double inertia = element_mass6(e, npo_db::coord, s.h, share);
       for (int a = 0; a < 4; ++a) {
-        const int node = e.lnods(a + 1);
-        const double mt = share[a] * s.rhoh * ctrl_db::mscal, mr = inertia * mt;
-        const double dt = std::sqrt(k[105 * a] + k[105 * a + 21] + k[105 * a + 42]);
-        const double dr = std::sqrt(k[105 * a + 63] + k[105 * a + 84]);
-        if (pass == 0) {
-          shares.add_weighted(node, 0, mt, dt);
-          shares.add_weighted(node, 1, mr, dr);
-          continue;
-        }
-        const double wt = shares.weighted_share(node, 0, mt, dt), wr = shares.weighted_share(node, 1, mr, dr);
-        for (int d = 0; d < 5; ++d) m[5 * a + d] = d < 3 ? wt : wr;
-      }
-      if (pass == 0) continue;
-      const double l = stiffness_eigenvalue6(k, m);
-      if (l > lambda || !(l == l)) {
-        lambda = l;
-        highest = e.numel;
-        if (!(l == l)) break;
+        sl.mass[2 * a] = share[a] * s.rhoh * ctrl_db::mscal;
+        sl.mass[2 * a + 1] = inertia * sl.mass[2 * a];
+        sl.root[2 * a] = std::sqrt(k[105 * a] + k[105 * a + 21] + k[105 * a + 42]);
+        sl.root[2 * a + 1] = std::sqrt(k[105 * a + 63] + k[105 * a + 84]);
       }
     }
-  if (lambda > 0.0 || !(lambda == lambda)) step_setter::lower(deltc, 0.98 * 2.0 / std::sqrt(lambda), highest);
+  });
+  for (long long i = 0; i < nelem; ++i) {
+    const demand_slot6& sl = slot[i];
+    if (!sl.formed) continue;
+    for (int a = 0; a < 4; ++a)
+      for (int kind = 0; kind < 2; ++kind)
+        shares.add_weighted(heade[std::size_t(i)].lnods(a + 1), kind, sl.mass[2 * a + kind], sl.root[2 * a + kind]);
+  }
+  const auto largest = largest_in_blocks(nelem, nth, [&](long long i) {
+    const demand_slot6& sl = slot[i];
+    if (!sl.formed) return 0.0;
+    const ele06& e = heade[std::size_t(i)];
+    shell_step_section s;
+    s.load(e.matno);
+    double k[400], m[20];
+    element_stiffness6(e, s, coora, npo_db::euler, k, true);
+    for (int a = 0; a < 4; ++a) {
+      const int node = e.lnods(a + 1);
+      const double wt = shares.weighted_share(node, 0, sl.mass[2 * a], sl.root[2 * a]);
+      const double wr = shares.weighted_share(node, 1, sl.mass[2 * a + 1], sl.root[2 * a + 1]);
+      for (int d = 0; d < 5; ++d) m[5 * a + d] = d < 3 ? wt : wr;
+    }
+    return stiffness_eigenvalue6(k, m);
+  });
+  const double lambda = largest.first;
+  if (largest.second >= 0)
+    step_setter::lower(deltc, 0.98 * 2.0 / std::sqrt(lambda), heade[std::size_t(largest.second)].numel);
 }
 
 }  // namespace vosk::ele06_db

@@ -8,6 +8,7 @@
 
 #include "input/fmt.h"
 #include "input/lispa0.h"
+#include "input/runend.h"
 #include "matdb/mat_dba.h"
 #include "shelq/ele06_db.h"
 

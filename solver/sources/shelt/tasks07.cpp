@@ -3,7 +3,7 @@
 // neighbours, renumbering, lumped masses, contact surface and node set.
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <vector>
 
 #include "mainp/step_setter.h"
 #include "input/fmt.h"
@@ -13,6 +13,7 @@
 #include "mainp/npo_db.h"
 #include "mainp/surf_db.h"
 #include "matdb/mat_dba.h"
+#include "auxil/loop_threads.h"
 #include "auxil/sym_eigen.h"
 #include "shelq/shell_section.h"
 #include "shelt/ele07_db.h"
@@ -250,64 +251,94 @@ double step_eigenvalue7(const step_operator7& op, const double* m) {
       for (int p = 0; p < 9; ++p)
         for (int q = 0; q < 9; ++q) g[9 * p + q] += op.b[r][p] * op.b[r][q] / m[n];
   }
-  return op.area * sym_largest_product_eigenvalue(op.d, g, 9);
+  return op.area * sym_largest_product_eigenvalue(op.d, g, 9, 1e-7);
 }
 
 // The step of a set of one point: 2 / sqrt of the largest eigenvalue of
 // the set's stiffness over its lumped masses, bounded from above element
-// by element. The set's stiffness is the sum of its elements' and its
-// masses the sum of their shares of the nodal masses, so no mode of the
-// set is above the highest of its elements with their shares, whatever
-// the shares as long as they add up to the nodal masses (translations and
-// rotations apart). The elements on a node share out its mass in
-// proportion to the roots of their demands on it (as BST's do): a small
-// or slender element amid large ones, whose gradients meet their masses,
-// takes more of the mass of the nodes its highest mode moves.
+// by element, 2 % below the bound (a step at 2 / omega leaves a mode at
+// the bound growing linearly, and a free plate as thick as its cells has
+// its element's highest mode). The set's stiffness is the sum of its
+// elements' and its masses the sum of their shares of the nodal masses, so
+// no mode of the set is above the highest of its elements with their
+// shares, whatever the shares as long as they add up to the nodal masses
+// (translations and rotations apart). The elements on a node share out its
+// mass in proportion to the roots of their demands on it (as BST's do): a
+// small or slender element amid large ones, whose gradients meet their
+// masses, takes more of the mass of the nodes its highest mode moves. Both
+// passes run in blocks on threads: the first puts each element's masses
+// and demands in its own slot, added into the nodes afterwards in element
+// order; the second takes each block's largest eigenvalue and the first
+// element of it, and the largest of the blocks' (the first of equal ones)
+// is the same on any thread count.
 void codel7_one_point(int nelem, double& deltc, const ele07* heade, const rmat& coord, double stabq) {
-  thread_local nodal_step_shares shares;
-  thread_local step_operator7 op;
+  struct demand_slot7 {
+    const ele07* e;
+    double mass[6], root[6];  // of the node entries (mass scaling in)
+    step_form7 form;
+  };
+  thread_local std::vector<demand_slot7> slots;
+  thread_local nodal_step_shares node_shares;
+  if (slots.size() < std::size_t(std::max(nelem, 0))) slots.resize(std::size_t(std::max(nelem, 0)));
+  // the calling thread's (a thread_local named in a region is the running thread's own)
+  demand_slot7* slot = slots.data();
+  nodal_step_shares& shares = node_shares;
+  int count = 0;
+  for (const ele07* e = heade; e && count < nelem; e = e->next.get()) slot[count++].e = e;
+  if (count == 0) return;
   const rmat& initial = npo_db::coord.size(2) == coord.size(2) ? npo_db::coord : coord;
   shares.start(int(coord.size(2)));
-  double lambda = 0.0;
-  int highest = 0;
-  for (int pass = 0; pass < 2; ++pass) {
+  const int nth = loop_threads(count, loop_grains::shelt_step);
+  run_working(nth, [&](int tid, int nt) {
+    thread_local step_operator7 op;
+    shell_step_section sec;
     int osec = -1;
     double mu = 0.0, t = 0.0, tc = 0.0;
-    shell_step_section sec;
-    int k = 0;
-    for (const ele07* e = heade; e && k < nelem; e = e->next.get(), ++k) {
-      if (e->matno != osec) {
-        mass_section7(e->matno, mu, t, tc);
-        sec.load(e->matno);
-        osec = e->matno;
+    for (int i = int(static_cast<long long>(count) * tid / nt); i < int(static_cast<long long>(count) * (tid + 1) / nt);
+         ++i) {
+      demand_slot7& sl = slot[i];
+      const ele07& e = *sl.e;
+      if (e.matno != osec) {
+        mass_section7(e.matno, mu, t, tc);
+        sec.load(e.matno);
+        osec = e.matno;
       }
-      const step_form7 form = form_step_operator7(*e, sec, stabq, coord, npo_db::euler, op);
-      if (form == step_form7::collapsed && pass == 1) step_setter::lower(deltc, 0.0, e->numel);
-      if (form != step_form7::formed) continue;
-      double mt[6], mr[6], m[6];
-      masses7(*e, initial, mu, t, tc, 1, mt, mr);
+      sl.form = form_step_operator7(e, sec, stabq, coord, npo_db::euler, op);
+      if (sl.form != step_form7::formed) continue;
+      double mt[6], mr[6];
+      masses7(e, initial, mu, t, tc, 1, mt, mr);
       for (int n = 0; n < 6; ++n) {
-        const int kind = n < 3 ? 0 : 1;
-        const double own = ctrl_db::mscal * (n < 3 ? mt[n] : mr[n]), root = std::sqrt(step_demand7(op, n));
-        if (pass == 0)
-          shares.add_weighted(e->lnods(n + 1), kind, own, root);
-        else
-          m[n] = shares.weighted_share(e->lnods(n + 1), kind, own, root);
-      }
-      if (pass == 0) continue;
-      const double l = step_eigenvalue7(op, m);
-      // not a number sets the step as it is, for the stop to name the element
-      if (l > lambda || !(l == l)) {
-        lambda = l;
-        highest = e->numel;
-        if (!(l == l)) break;
+        sl.mass[n] = ctrl_db::mscal * (n < 3 ? mt[n] : mr[n]);
+        sl.root[n] = std::sqrt(step_demand7(op, n));
       }
     }
+  });
+  // a collapsed element sets the step to nothing, the first in the list named
+  for (int i = 0; i < count; ++i) {
+    const demand_slot7& sl = slot[i];
+    if (sl.form == step_form7::collapsed) {
+      step_setter::lower(deltc, 0.0, sl.e->numel);
+      break;
+    }
   }
-  // 2 % below the bound: a step at 2 / omega leaves a mode at the bound
-  // growing linearly, and a free plate as thick as its cells has its
-  // element's highest mode
-  if (lambda > 0.0 || !(lambda == lambda)) step_setter::lower(deltc, 0.98 * 2.0 / std::sqrt(lambda), highest);
+  for (int i = 0; i < count; ++i) {
+    const demand_slot7& sl = slot[i];
+    if (sl.form != step_form7::formed) continue;
+    for (int n = 0; n < 6; ++n) shares.add_weighted(sl.e->lnods(n + 1), n < 3 ? 0 : 1, sl.mass[n], sl.root[n]);
+  }
+  const auto largest = largest_in_blocks(count, nth, [&](long long i) {
+    const demand_slot7& sl = slot[i];
+    if (sl.form != step_form7::formed) return 0.0;
+    thread_local step_operator7 op;
+    shell_step_section sec;
+    sec.load(sl.e->matno);
+    form_step_operator7(*sl.e, sec, stabq, coord, npo_db::euler, op);
+    double m[6];
+    for (int n = 0; n < 6; ++n) m[n] = shares.weighted_share(sl.e->lnods(n + 1), n < 3 ? 0 : 1, sl.mass[n], sl.root[n]);
+    return step_eigenvalue7(op, m);
+  });
+  if (largest.second >= 0)
+    step_setter::lower(deltc, 0.98 * 2.0 / std::sqrt(largest.first), slot[largest.second].e->numel);
 }
 
 }  // namespace

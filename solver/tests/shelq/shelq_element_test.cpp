@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,8 +22,10 @@
 
 #include "../lbst/lbst_patch_fixture.h"
 #include "shell_test_models.h"
+#include "auxil/loop_threads.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
+#include "mainp/step_setter.h"
 #include "matdb/mat_dba.h"
 #include "shelq/ele06_db.h"
 #include "testkit/cards.h"
@@ -405,6 +409,33 @@ TEST_F(ShelqElement, ALoneElementsStepIsJustBelowItsOwnStableLimit) {
     codel6(set.elems, deltc, npo_db::coora);
     EXPECT_NEAR(deltc, 0.98 * c.limit, 1e-6 * c.limit);
   }
+}
+
+TEST_F(ShelqElement, TheCriticalStepIsTheSameOnAnyThreadCount) {
+  // A jittered 6 x 5 sheet bent into a bump, one element a block: the step
+  // and the element that sets it on 2, 3 and 5 threads are those of one.
+  ele06_set& set = grid(6, 5, 1.0, 0.8, 1, 0.2);
+  move([](const xyz6& x) { return xyz6{x[0], x[1], 0.3 * std::sin(x[0]) * std::cos(x[1])}; });
+  const int grain = loop_grains::shelq_step, most = omp_get_max_threads();
+  const tk::busy_cores_used cores;
+  loop_grains::shelq_step = 1;
+  double one = 0.0;
+  int element = 0;
+  for (int nth : {1, 2, 3, 5}) {
+    omp_set_num_threads(nth);
+    double deltc = 1.0;
+    step_setter::element = 0;
+    codel6(set.elems, deltc, npo_db::coora);
+    if (nth == 1) {
+      one = deltc;
+      element = step_setter::element;
+      EXPECT_LT(deltc, 1.0);
+    }
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(deltc), std::bit_cast<std::uint64_t>(one)) << nth << " threads";
+    EXPECT_EQ(step_setter::element, element) << nth << " threads";
+  }
+  omp_set_num_threads(most);
+  loop_grains::shelq_step = grain;
 }
 
 TEST_F(ShelqElement, AnExtendedSetGetsTheGeometryOfItsNewElementsOnly) {

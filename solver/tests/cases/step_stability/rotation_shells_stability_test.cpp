@@ -366,8 +366,11 @@ TEST(RotationShellStability, BstPlatesOfBothApproachesFailAtDtscal15) {
 TEST(RotationShellStability, ShelqAndThreeShearPointSheltPlatesFailAtDtscal15) {
   for (const sr_family& f : sr_families) {
     if (f.form != sr_form::shelq && f.form != sr_form::shelt1) continue;
-    for (sr_shape s : sr_shapes)
-      if (sr_applies(f, s)) EXPECT_NE(sr_run(f, s, 0.3, 1.5), "") << f.name << ", " << sr_shape_name(s);
+    for (sr_shape s : sr_shapes) {
+      if (sr_applies(f, s)) {
+        EXPECT_NE(sr_run(f, s, 0.3, 1.5), "") << f.name << ", " << sr_shape_name(s);
+      }
+    }
   }
 }
 
