@@ -128,12 +128,14 @@ void mass_section7(int matno, double& mu, double& t, double& tc) {
 // through the set's table into the covariant ones, then by the inverse
 // Jacobian) and the stabilised sum of the side shears, area the element's.
 // Mid-side directors off the element's normal (a curved sheet) couple the
-// membrane to the shear and bending, so the nine strains go together.
-// QUAD sets take the element's own membrane.
+// membrane to the shear and bending, so the nine strains go together. In
+// QUAD sets the membrane takes the patch nodes across the sides too (16-24
+// their translations).
 struct step_operator7 {
-  double b[15][9];
+  double b[24][9];
   double d[81];
   double area = 0.0;
+  int entries = 6;  // node entries: 0-2 the vertices, 3-5 the mid-side nodes, 6-8 (QUAD) the patch nodes
 };
 
 enum class step_form7 { none, formed, collapsed };
@@ -147,7 +149,11 @@ step_form7 form_step_operator7(const ele07& e, const shell_step_section& s, doub
   t3mat t{};
   lb3mat lb{};
   bool mems[3] = {false, false, false};
-  gather07(e, false, coord, x, mems);
+  const bool quad = e.lnods.size() >= 9 && e.cd.size() >= 24;
+  op.entries = quad ? 9 : 6;
+  gather07(e, quad, coord, x, mems);
+  if (quad)
+    for (int k = 0; k < 24; ++k) w.cd.v[k] = e.cd.data()[k];
   double u[3], v[3];
   for (int i = 1; i <= 3; ++i) {
     u[i - 1] = x(i, 2) - x(i, 1);
@@ -175,8 +181,8 @@ step_form7 form_step_operator7(const ele07& e, const shell_step_section& s, doub
   for (int n = 1; n <= 3; ++n)
     for (int j = 1; j <= 2; ++j) w.cartd(n, j) = e.cartd(n, j, 1);
   double stran[6], gamma[3];
-  stra07(w.cartd, x, t, stran, w.dx, w.dt, gamma, w.tgp, false, mems, w.tm, w.cd);
-  bmat07(w.cartd, lb, w.bb, w.bmem, w.dx, w.dt, false, mems, w.tm, w.cd);
+  stra07(w.cartd, x, t, stran, w.dx, w.dt, gamma, w.tgp, quad, mems, w.tm, w.cd);
+  bmat07(w.cartd, lb, w.bb, w.bmem, w.dx, w.dt, quad, mems, w.tm, w.cd);
   bshe07(x, t, lb, w.bs);
 
   // the plane-stress stiffness per unit thickness
@@ -214,15 +220,24 @@ step_form7 form_step_operator7(const ele07& e, const shell_step_section& s, doub
       b[8] += gk;
     }
   }
+  for (int r = 16; r <= 24; ++r) {
+    double* b = op.b[r - 1];
+    const int j = (r - 16) / 3 + 1;  // the patch node across side j
+    for (int q = 0; q < 9; ++q) b[q] = 0.0;
+    if (quad && mems[j - 1])
+      for (int q = 1; q <= 3; ++q) b[q - 1] = w.bmem((r - 16) % 3 + 1, 3 + j, q);
+  }
   return step_form7::formed;
 }
 
 // The degrees of freedom of node entry n (0-2 the vertices, 3-5 the
-// mid-side nodes): from r0 (0-based), count of them.
+// mid-side nodes, 6-8 the patch nodes): from r0 (0-based), count of them;
+// the kind of their masses (0 translations, 1 rotations).
 inline void entry_dofs7(int n, int& r0, int& count) {
-  r0 = n < 3 ? 3 * n : 9 + 2 * (n - 3);
-  count = n < 3 ? 3 : 2;
+  r0 = n < 3 ? 3 * n : n < 6 ? 9 + 2 * (n - 3) : 15 + 3 * (n - 6);
+  count = n >= 3 && n < 6 ? 2 : 3;
 }
+inline int entry_kind7(int n) { return n >= 3 && n < 6 ? 1 : 0; }
 
 // The demand of node entry n on its node's mass: the diagonal of the
 // stiffness at its degrees of freedom, summed.
@@ -243,7 +258,7 @@ double step_demand7(const step_operator7& op, int n) {
 // the node entries (0: the entry takes no part).
 double step_eigenvalue7(const step_operator7& op, const double* m) {
   double g[81] = {};
-  for (int n = 0; n < 6; ++n) {
+  for (int n = 0; n < op.entries; ++n) {
     if (!(m[n] > 0.0)) continue;
     int r0 = 0, count = 0;
     entry_dofs7(n, r0, count);
@@ -274,7 +289,8 @@ double step_eigenvalue7(const step_operator7& op, const double* m) {
 void codel7_one_point(int nelem, double& deltc, const ele07* heade, const rmat& coord, double stabq) {
   struct demand_slot7 {
     const ele07* e;
-    double mass[6], root[6];  // of the node entries (mass scaling in)
+    double mass[9], root[9];  // of the node entries (mass scaling in; none of a patch node)
+    int entries;
     step_form7 form;
   };
   thread_local std::vector<demand_slot7> slots;
@@ -307,8 +323,9 @@ void codel7_one_point(int nelem, double& deltc, const ele07* heade, const rmat& 
       if (sl.form != step_form7::formed) continue;
       double mt[6], mr[6];
       masses7(e, initial, mu, t, tc, 1, mt, mr);
-      for (int n = 0; n < 6; ++n) {
-        sl.mass[n] = ctrl_db::mscal * (n < 3 ? mt[n] : mr[n]);
+      sl.entries = op.entries;
+      for (int n = 0; n < op.entries; ++n) {
+        sl.mass[n] = n < 6 ? ctrl_db::mscal * (n < 3 ? mt[n] : mr[n]) : 0.0;
         sl.root[n] = std::sqrt(step_demand7(op, n));
       }
     }
@@ -324,7 +341,7 @@ void codel7_one_point(int nelem, double& deltc, const ele07* heade, const rmat& 
   for (int i = 0; i < count; ++i) {
     const demand_slot7& sl = slot[i];
     if (sl.form != step_form7::formed) continue;
-    for (int n = 0; n < 6; ++n) shares.add_weighted(sl.e->lnods(n + 1), n < 3 ? 0 : 1, sl.mass[n], sl.root[n]);
+    for (int n = 0; n < sl.entries; ++n) shares.add_weighted(sl.e->lnods(n + 1), entry_kind7(n), sl.mass[n], sl.root[n]);
   }
   const auto largest = largest_in_blocks(count, nth, [&](long long i) {
     const demand_slot7& sl = slot[i];
@@ -333,8 +350,9 @@ void codel7_one_point(int nelem, double& deltc, const ele07* heade, const rmat& 
     shell_step_section sec;
     sec.load(sl.e->matno);
     form_step_operator7(*sl.e, sec, stabq, coord, npo_db::euler, op);
-    double m[6];
-    for (int n = 0; n < 6; ++n) m[n] = shares.weighted_share(sl.e->lnods(n + 1), n < 3 ? 0 : 1, sl.mass[n], sl.root[n]);
+    double m[9];
+    for (int n = 0; n < sl.entries; ++n)
+      m[n] = shares.weighted_share(sl.e->lnods(n + 1), entry_kind7(n), sl.mass[n], sl.root[n]);
     return step_eigenvalue7(op, m);
   });
   if (largest.second >= 0)
@@ -356,10 +374,10 @@ void codel7_one_point(int nelem, double& deltc, const ele07* heade, const rmat& 
 // longer held to its own masses (a jittered mesh ran stable to 1.6 to 3
 // times the smallest element's step). Sets of three shear points bound
 // their elements' stiffness over their shares of the masses
-// (codel7_one_point): the plane-stress wave across the smallest height,
-// 0.66 f h, held thin elements to two thirds of their step, and the
-// thickness against the sides decides whether the membrane or the shear
-// and bending set it.
+// (codel7_one_point), the QUAD membrane patch included: the plane-stress
+// wave across the smallest height, 0.66 f h, held thin elements to two
+// thirds of their step, and the thickness against the sides decides
+// whether the membrane or the shear and bending set it.
 void codel7(int nelem, double& deltc, const ele07* heade, const rmat& coord, int ngaus, double stabq) {
   if (ngaus == 1) {
     codel7_one_point(nelem, deltc, heade, coord, stabq);

@@ -54,6 +54,7 @@ struct sr_family {
   sr_form form;
   int ntype = 0, nnode = 0;  // SHREV: the problem type and the nodes of an element
   sr_bst bst = sr_bst::standard;
+  bool quad = false;  // SHELT of three shear points: the QUAD membrane patch
 };
 // RBST runs its stability cases in the shared test of the other families
 // (step_stability_test.cpp); here it has its factors only.
@@ -64,6 +65,7 @@ const sr_family sr_families[] = {
     {"RBST", sr_form::rbst},
     {"SHELQ", sr_form::shelq},
     {"SHELT three shear points", sr_form::shelt1},
+    {"SHELT three shear points QUAD", sr_form::shelt1, 0, 0, sr_bst::standard, true},
     {"SHELT six nodes", sr_form::shelt3},
     {"SHREV plane stress", sr_form::shrev, 1, 2},
     {"SHREV plane stress three nodes", sr_form::shrev, 1, 3},
@@ -292,7 +294,9 @@ sr_case sr_data(const sr_family& f, sr_shape s, double nu, double dtscal) {
       break;
     case sr_form::rbst: d << "RBST, ELSNAM = 'BODY'\nNREQS = 0\n"; break;
     case sr_form::shelq: d << "SHELQ, ELSNAM = 'BODY'\nNREQS = 0\n"; break;
-    case sr_form::shelt1: d << "SHELT, ELSNAM = 'BODY'\nNREQS = 0, STYPE = 0, NGAUS = 1\n"; break;
+    case sr_form::shelt1:
+      d << "SHELT, ELSNAM = 'BODY'\nNREQS = 0, STYPE = 0, NGAUS = 1" << (f.quad ? ", QUAD" : "") << "\n";
+      break;
     case sr_form::shelt3: d << "SHELT, ELSNAM = 'BODY'\nNREQS = 0, STYPE = 0\n"; break;
     case sr_form::shrev: d << "SHREV, ELSNAM = 'BODY'\nNNODE = " << f.nnode << ", NREQS = 0\n"; break;
   }
@@ -361,8 +365,9 @@ TEST(RotationShellStability, BstPlatesOfBothApproachesFailAtDtscal15) {
 // Nor are SHELQ's and the three-shear-point SHELT's bounds of their
 // elements' stiffness: every plate of theirs fails at DTSCAL 1.5 (the
 // plane-stress wave across the smallest height left jittered SHELT plates
-// stable to 1.7, the gradients' bound at the points jittered SHELQ plates
-// to 1.59).
+// stable to 1.7, the element's own membrane in place of the QUAD patch's
+// to 1.58, the gradients' bound at the points jittered SHELQ plates to
+// 1.59).
 TEST(RotationShellStability, ShelqAndThreeShearPointSheltPlatesFailAtDtscal15) {
   for (const sr_family& f : sr_families) {
     if (f.form != sr_form::shelq && f.form != sr_form::shelt1) continue;
