@@ -8,8 +8,9 @@
 // machine: its cores shared, the efficiencies are indicative); and the grain
 // benchmark (BM_resvp6_grain, arguments: elements, threads), the first
 // elements of the elastic sheet with one thread per element allowed. The
-// critical step of the elastic sheet (codel6, on one thread: it runs every
-// NCDLT steps, 100 by default), counter per_elem the time an element.
+// critical step of the elastic sheet (codel6, which runs every NCDLT steps,
+// 100 by default) on the threads of OMP_NUM_THREADS, counter per_elem the
+// wall time an element.
 //
 // Counters: those of force_timing.h.
 #include <benchmark/benchmark.h>
@@ -112,7 +113,7 @@ void BM_codel6(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_codel6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_codel6)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resvp6_grain)->Apply(bench::grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_resvp6_elastic)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resvp6_layered_plastic)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -16,8 +16,9 @@
 // (BM_resvp7_grain, arguments: elements, threads), the first elements of
 // the elastic six-node sheet with one thread per element allowed. Each set
 // is made when a benchmark first needs it. The critical step of the
-// three-shear-point sheet (codel7, on one thread: it runs every NCDLT
-// steps, 100 by default), counter per_elem the time an element.
+// three-shear-point sheet (codel7, which runs every NCDLT steps, 100 by
+// default) on the threads of OMP_NUM_THREADS, counter per_elem the wall
+// time an element.
 //
 // Counters: those of force_timing.h.
 #include <benchmark/benchmark.h>
@@ -176,7 +177,7 @@ void BM_codel07_one_point(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_codel07_one_point)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_codel07_one_point)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resvp7_grain)->Apply(bench::grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_resvp7_elastic)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resvp7_elastic_stype3)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
