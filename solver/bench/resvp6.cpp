@@ -7,7 +7,10 @@
 // afterwards), on 1, 2, 4 and 8 threads (the argument, also on a busy
 // machine: its cores shared, the efficiencies are indicative); and the grain
 // benchmark (BM_resvp6_grain, arguments: elements, threads), the first
-// elements of the elastic sheet with one thread per element allowed.
+// elements of the elastic sheet with one thread per element allowed. The
+// critical step of the elastic sheet (codel6, which runs every NCDLT steps,
+// 100 by default) on the threads of OMP_NUM_THREADS, counter per_elem the
+// wall time an element.
 //
 // Counters: those of force_timing.h.
 #include <benchmark/benchmark.h>
@@ -97,8 +100,20 @@ void BM_resvp6_grain(benchmark::State& state) {
   elastic6->nelem = int(elastic6->elems.size());
 }
 
+void BM_codel6(benchmark::State& state) {
+  build();
+  for (auto _ : state) {
+    double deltc = 1.0;
+    codel6(elastic6->elems, deltc, npo_db::coora);
+    benchmark::DoNotOptimize(deltc);
+  }
+  state.counters["per_elem"] = benchmark::Counter(double(elastic6->nelem) * double(state.iterations()),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
+BENCHMARK(BM_codel6)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resvp6_grain)->Apply(bench::grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_resvp6_elastic)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resvp6_layered_plastic)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -15,7 +15,10 @@
 // shared, the efficiencies are indicative); and the grain benchmark
 // (BM_resvp7_grain, arguments: elements, threads), the first elements of
 // the elastic six-node sheet with one thread per element allowed. Each set
-// is made when a benchmark first needs it.
+// is made when a benchmark first needs it. The critical step of the
+// three-shear-point sheet (codel7, which runs every NCDLT steps, 100 by
+// default) on the threads of OMP_NUM_THREADS, counter per_elem the wall
+// time an element.
 //
 // Counters: those of force_timing.h.
 #include <benchmark/benchmark.h>
@@ -161,8 +164,20 @@ void BM_resvp7_grain(benchmark::State& state) {
   s.nelem = saved;
 }
 
+void BM_codel07_one_point(benchmark::State& state) {
+  made(one_point, "ONE", 1, 0, 1);
+  for (auto _ : state) {
+    double deltc = 1.0;
+    codel7(one_point->nelem, deltc, one_point->head.get(), npo_db::coora, 1, one_point->stabq);
+    benchmark::DoNotOptimize(deltc);
+  }
+  state.counters["per_elem"] = benchmark::Counter(double(one_point->nelem) * double(state.iterations()),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
+BENCHMARK(BM_codel07_one_point)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resvp7_grain)->Apply(bench::grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_resvp7_elastic)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resvp7_elastic_stype3)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -23,6 +23,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vosk {
@@ -185,6 +186,8 @@ inline int quad4 = 256;          // QUAD4 internal forces (resvp3)
 inline int quadl = 256;          // QUADL internal forces (resv17)
 inline int quad4_step = 64;      // QUAD4 critical step (codelt3)
 inline int quadl_step = 256;     // QUADL critical step (delt17)
+inline int shelq_step = 32;      // SHELQ critical step (codel6)
+inline int shelt_step = 64;      // SHELT three-shear-point critical step (codel7)
 inline int shrev = 512;          // SHREV internal forces (resvp9)
 inline int heat2 = 1024;         // HEAT2 conduction and capacities (heat21)
 inline int heat3 = 512;          // HEAT3 conduction and capacities (heat22)
@@ -401,6 +404,33 @@ double least_in_blocks(long long n, int most, Step step) {
   double r = std::numeric_limits<double>::max();
   for (int t = 0; t < nb; ++t)
     if (least[t] < r) r = least[t];
+  return r;
+}
+
+// The largest of value(i) over the items i of [0, n) and the first item
+// that has it (a NaN above every number: the first NaN), in one block of
+// consecutive items per thread on at most most threads, each keeping the
+// first largest of its block, the blocks' combined in block order: the
+// same item on any thread count. {0, -1} when no value is above 0.
+template <class Value>
+std::pair<double, long long> largest_in_blocks(long long n, int most, Value value) {
+  constexpr int cap = 64;
+  std::pair<double, long long> largest[cap];
+  const int nb = std::clamp(most, 1, cap);
+  // whether a is above b, a NaN above every number and a later NaN not
+  const auto above = [](double a, double b) { return !(b != b) && (a != a || a > b); };
+  std::fill(largest, largest + nb, std::pair<double, long long>{0.0, -1});
+  run_working(nb, [&](int tid, int nt) {
+    std::pair<double, long long> l{0.0, -1};
+    for (long long i = n * tid / nt; i < n * (tid + 1) / nt; ++i) {
+      const double v = value(i);
+      if (above(v, l.first)) l = {v, i};
+    }
+    largest[tid] = l;
+  });
+  std::pair<double, long long> r{0.0, -1};
+  for (int t = 0; t < nb; ++t)
+    if (above(largest[t].first, r.first)) r = largest[t];
   return r;
 }
 

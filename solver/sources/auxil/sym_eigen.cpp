@@ -25,7 +25,12 @@ int sym_count_below(const double* d, const double* e, int n, double x) {
 
 }  // namespace
 
-double sym_largest_eigenvalue(double* a, int n) {
+namespace {
+
+// The largest eigenvalue of a (sym_largest_eigenvalue): the bisection ends
+// where its interval is within rel of its ends, and gives its middle, or
+// with above its upper end (no eigenvalue lies above it).
+double largest_eigenvalue(double* a, int n, double rel, bool above) {
   if (n <= 0) return 0.0;
   if (n == 1) return a[0];
   auto at = [a, n](int i, int j) -> double& { return a[i * n + j]; };
@@ -74,17 +79,71 @@ double sym_largest_eigenvalue(double* a, int n) {
     hi = std::max(hi, d[i] + r);
   }
   if (hi == lo) return hi;
-  const double eps = std::numeric_limits<double>::epsilon();
   for (int it = 0; it < 200; ++it) {
     const double mid = 0.5 * (lo + hi);
     if (!(mid > lo && mid < hi)) break;
-    if (hi - lo <= 2.0 * eps * std::max(std::abs(lo), std::abs(hi))) break;
+    if (hi - lo <= rel * std::max(std::abs(lo), std::abs(hi))) break;
     if (sym_count_below(d, e, m, mid) == m)
       hi = mid;
     else
       lo = mid;
   }
-  return 0.5 * (lo + hi);
+  return above ? hi : 0.5 * (lo + hi);
+}
+
+}  // namespace
+
+double sym_largest_eigenvalue(double* a, int n) {
+  return largest_eigenvalue(a, n, 2.0 * std::numeric_limits<double>::epsilon(), false);
+}
+
+double sym_largest_eigenvalue_above(double* a, int n, double rel) { return largest_eigenvalue(a, n, rel, true); }
+
+double sym_largest_product_eigenvalue(const double* d, const double* g, int n, double rel) {
+  constexpr int most = 16;
+  if (n <= 0 || n > most) return 0.0;
+  double l[most * most] = {};
+  bool chol = true;
+  for (int i = 0; i < n && chol; ++i)
+    for (int j = 0; j <= i; ++j) {
+      double v = d[n * i + j];
+      for (int k = 0; k < j; ++k) v -= l[most * i + k] * l[most * j + k];
+      if (i == j) {
+        if (!(v > 0.0)) {
+          chol = false;
+          break;
+        }
+        l[most * i + i] = std::sqrt(v);
+      } else {
+        l[most * i + j] = v / l[most * j + j];
+      }
+    }
+  double c[most * most];
+  if (!chol) {
+    double m = 0.0;
+    for (int i = 0; i < n; ++i) {
+      double r = 0.0;
+      for (int j = 0; j < n; ++j) r += std::abs(d[n * i + j]);
+      m = std::max(m, r);
+    }
+    for (int i = 0; i < n * n; ++i) c[i] = g[i];
+    return m * sym_largest_eigenvalue_above(c, n, rel);
+  }
+  // G L, then L^T (G L); L is lower triangular
+  double gl[most * most];
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      double v = 0.0;
+      for (int k = j; k < n; ++k) v += g[n * i + k] * l[most * k + j];
+      gl[most * i + j] = v;
+    }
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j <= i; ++j) {
+      double v = 0.0;
+      for (int k = i; k < n; ++k) v += l[most * k + i] * gl[most * k + j];
+      c[n * i + j] = c[n * j + i] = v;
+    }
+  return sym_largest_eigenvalue_above(c, n, rel);
 }
 
 }  // namespace vosk

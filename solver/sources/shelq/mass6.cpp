@@ -2,6 +2,7 @@
 // the SHELQ sets.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "mainp/step_setter.h"
 #include "input/fmt.h"
@@ -10,52 +11,15 @@
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 #include "matdb/mat_dba.h"
-#include "solid/wave_bound.h"
+#include "auxil/loop_threads.h"
+#include "auxil/sym_eigen.h"
 #include "solid/nodal_step.h"
 #include "shelq/ele06_db.h"
+#include "shelq/shell_section.h"
 
 namespace vosk::ele06_db {
 
 namespace {
-
-// The density and thickness of a section, loaded when the section position
-// changes from one element to the next.
-struct mass6_section {
-  int matno = -1;
-  double h = 0.0, rhoh = 0.0;
-  // c the largest membrane stiffness of the section per unit thickness (E /
-  // (1 - nu^2) for an isotropic one), nu the Poisson's ratio of its base
-  // material (1 without one: c then bounds every strain's stiffness).
-  double c = 0.0, nu = 1.0;
-
-  void load(int m) {
-    if (m == matno) return;
-    matno = m;
-    const mat_dba::section& sec = *mat_dba::psecs(m).p;
-    h = sec.rprop(1);
-    const double rho = sec.mtbas ? sec.mtbas->prope(5) : 0.0;
-    rhoh = rho * h;
-    auto r = [&sec](int k) { return k <= sec.rprop.size() ? sec.rprop(k) : 0.0; };
-    c = 0.0;
-    switch (sec.secdef(3)) {
-      case 0:  // layers: the material's own plane-stress stiffnesses
-        c = std::max(r(5), r(7));
-        break;
-      case 1:
-      case 2:
-        c = r(5) / h;
-        break;
-      case 3:
-        c = std::max(r(5), r(7)) / h;
-        break;
-      default:  // general and coupled: C1111 and C2222
-        c = std::max(r(5), r(8)) / h;
-        break;
-    }
-    if (!(c > 0.0) || !std::isfinite(c)) c = sec.mtbas ? sec.mtbas->prope(1) : 0.0;
-    nu = sec.mtbas ? std::clamp(sec.mtbas->prope(2), 0.0, 1.0) : 1.0;
-  }
-};
 
 // The lumped masses of element e per unit of rho h (m(4), the shape
 // functions over its initial area) and the rotational inertia per unit of
@@ -82,7 +46,7 @@ double element_mass6(const ele06& e, const rmat& coord, double h, double* m) {
 }  // namespace
 
 void lumas6(const ele06_list& heade, rmat& emass, const rmat& coord, double& sumat, int iwrit) {
-  mass6_section s;
+  shell_step_section s;
   double total = 0.0;
   for (const ele06& e : heade) {
     s.load(e.matno);
@@ -109,171 +73,190 @@ void lumas6(const ele06_list& heade, rmat& emass, const rmat& coord, double& sum
   sumat += total;
 }
 
-// The element's highest frequency bounded from the gradients of its shape
-// functions at its 2 x 2 points (solid/wave_bound.h) in its own plane, with
-// its lumped masses and rotational inertias (the lightest node of each): a
-// motion u of the nodes stores at most sum_p A_p (lambda s1_p + 2 mu g_p)
-// |u|^2 / 2 in the membrane (A_p the points' areas, s1_p and g_p the trace
-// and largest eigenvalue of the sum of the gradients' squares there), so
-//   membrane  omega_m^2 = h P / m,  P = sum_p A_p (lambda s1_p + 2 mu g_p),
-//   bending   omega_b^2 = h^3 / 12 P / I,
-//   shear     omega_s^2 = k G h (sum_p A_p g_p / m + A sum N^2 / I)
-// (lambda and mu of plane stress, k G = 5/6 of the shear modulus, N the
-// centre values 1/4). The shear strain w' - theta of the translations and
-// rotations adds its two terms exactly (the largest eigenvalue of the
-// strain over the masses); the membrane acts on the in-plane motion,
-// bending and shear on the deflection and the rotations, so a flat
-// element's highest frequency is max(omega_m^2, omega_b^2 + omega_s^2).
-// The centre gradients alone overshoot a tapered element (1.13 times its
-// stable step for one nearly a triangle); the points' bound lies at 0.68
-// to 0.87 of it for thin to thick, regular to tapered elements, the
-// bending and shear taken together as below. A few hundred flops an
-// element, no eigen-solve.
 namespace {
 
-// The squared highest frequency w2 of element e by the bound above (0: the
-// element has none) and its nodes' translational masses mass(4).
-double element_frequency6(const ele06& e, mass6_section& s, const rmat& coora, double* mass) {
-  const double gauss6 = 1.0 / std::sqrt(3.0);
-  s.load(e.matno);
-  double x[4][3];
-  for (int a = 0; a < 4; ++a)
-    for (int k = 0; k < 3; ++k) x[a][k] = coora(k + 1, e.lnods(a + 1));
-  // The element's plane: the normal of its diagonals, e1 along the mean
-  // of sides 1-2 and 4-3, the nodes about their centre.
-  double d13[3], d24[3], t[3], c[3] = {0.0, 0.0, 0.0};
-  for (int k = 0; k < 3; ++k) {
-    d13[k] = x[2][k] - x[0][k];
-    d24[k] = x[3][k] - x[1][k];
-    t[k] = x[1][k] + x[2][k] - x[0][k] - x[3][k];
-    for (int a = 0; a < 4; ++a) c[k] += 0.25 * x[a][k];
+// The linear stiffness k(20, 20) of element e (degree of freedom 5 a + d
+// of node a: d 0-2 its translations, 3-4 its rotations about its first two
+// axes), sum_p A_p B_p^T D B_p over its 2 x 2 points: B_p the membrane and
+// bending operator (bmatx6) and the assumed shear of the side strains
+// (bshem6) interpolated to the point and turned by the inverse Jacobian,
+// as the forces form them, at the current coordinates and nodal systems;
+// D the section's elastic stiffness whatever its law; without full, its
+// diagonal alone. False: the element has no plane (the set-up and the
+// forces stop such an element).
+bool element_stiffness6(const ele06& e, const shell_step_section& s, const rmat& coora, const rmat& euler,
+                        double* k, bool full) {
+  double x[12], t[12], lb[24];
+  const bool systems = euler.size(1) >= 9 && euler.size(2) >= int(coora.size(2));
+  if (systems) {
+    shell_gather(4, e.lnods.data(), coora, euler, x, t, lb);
+  } else {
+    for (int a = 0; a < 4; ++a)
+      for (int i = 0; i < 3; ++i) x[3 * a + i] = coora(i + 1, e.lnods(a + 1));
+  }
+  // the normal of the diagonals; without nodal systems the directors lie
+  // along it and the first axis along side 1-2
+  double d13[3], d24[3], e1[3];
+  for (int i = 0; i < 3; ++i) {
+    d13[i] = x[6 + i] - x[i];
+    d24[i] = x[9 + i] - x[3 + i];
+    e1[i] = x[3 + i] - x[i];
   }
   double n[3] = {d13[1] * d24[2] - d13[2] * d24[1], d13[2] * d24[0] - d13[0] * d24[2],
                  d13[0] * d24[1] - d13[1] * d24[0]};
   const double nn = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-  if (!(nn > 0.0)) return 0.0;  // no area: the set-up and the forces stop such an element
-  for (double& v : n) v /= nn;
-  const double tn = t[0] * n[0] + t[1] * n[1] + t[2] * n[2];
-  for (int k = 0; k < 3; ++k) t[k] -= tn * n[k];
-  const double tt = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
-  if (!(tt > 0.0)) return 0.0;
-  for (double& v : t) v /= tt;
-  const double b[3] = {n[1] * t[2] - n[2] * t[1], n[2] * t[0] - n[0] * t[2], n[0] * t[1] - n[1] * t[0]};
-  double xl[8];
-  for (int a = 0; a < 4; ++a) {
-    double r[3];
-    for (int k = 0; k < 3; ++k) r[k] = x[a][k] - c[k];
-    xl[2 * a] = r[0] * t[0] + r[1] * t[1] + r[2] * t[2];
-    xl[2 * a + 1] = r[0] * b[0] + r[1] * b[1] + r[2] * b[2];
+  if (!(nn > 0.0)) return false;
+  if (!systems) {
+    for (double& v : n) v /= nn;
+    const double en = e1[0] * n[0] + e1[1] * n[1] + e1[2] * n[2];
+    for (int i = 0; i < 3; ++i) e1[i] -= en * n[i];
+    const double l1 = std::sqrt(e1[0] * e1[0] + e1[1] * e1[1] + e1[2] * e1[2]);
+    if (!(l1 > 0.0)) return false;
+    for (double& v : e1) v /= l1;
+    const double e2[3] = {n[1] * e1[2] - n[2] * e1[1], n[2] * e1[0] - n[0] * e1[2], n[0] * e1[1] - n[1] * e1[0]};
+    for (int a = 0; a < 4; ++a)
+      for (int i = 0; i < 3; ++i) {
+        t[3 * a + i] = n[i];
+        lb[6 * a + i] = e1[i];
+        lb[6 * a + 3 + i] = e2[i];
+      }
   }
-  // The points' areas and gradient sums: sp = sum A_p (nu s1 + (1 - nu) g),
-  // sg = sum A_p g (the plane-stress lambda is c nu, 2 mu is c (1 - nu)).
-  double sp = 0.0, sg = 0.0;
-  // q: the shear metric of the four side values at the points, sum_p A_p
-  // R_p^T R_p (R_p the side values' interpolation turned by J^-T)
-  double q[4][4] = {};
-  bool measured = true;
-  for (const double xi : {-gauss6, gauss6})
-    for (const double eta : {-gauss6, gauss6}) {
-      const double dn[4][2] = {{-(1.0 - eta) / 4.0, -(1.0 - xi) / 4.0},
-                               {(1.0 - eta) / 4.0, -(1.0 + xi) / 4.0},
-                               {(1.0 + eta) / 4.0, (1.0 + xi) / 4.0},
-                               {-(1.0 + eta) / 4.0, (1.0 - xi) / 4.0}};
-      double a00 = 0.0, a01 = 0.0, a10 = 0.0, a11 = 0.0;
-      for (int a = 0; a < 4; ++a) {
-        a00 += xl[2 * a] * dn[a][0];
-        a01 += xl[2 * a] * dn[a][1];
-        a10 += xl[2 * a + 1] * dn[a][0];
-        a11 += xl[2 * a + 1] * dn[a][1];
+  double stran[24], dx[24], dt[24], bm[120], bs[80];
+  stran6(e.cartd.data(), x, t, stran, dx, dt);
+  bshem6(x, t, lb, bs);
+  const double nu = std::min(s.nu, 1.0), c = s.c, h = s.h, kg = s.shear() * h;
+  const double dp[3][3] = {{c, c * nu, 0.0}, {c * nu, c, 0.0}, {0.0, 0.0, 0.5 * c * (1.0 - nu)}};
+  // per degree of freedom its 8 strains at each of the 4 points
+  double bt[20][32], dbt[20][32];
+  for (int g = 1; g <= 4; ++g) {
+    bmatx6(&e.cartd(1, 1, g), lb, bm, dx + 6 * (g - 1), dt + 6 * (g - 1));
+    const double xi = posgp(1, g), eta = posgp(2, g);
+    // the side strains' weights in the covariant shears (sides 1->4,
+    // 1->2, 2->3, 4->3), then the Cartesian ones
+    const double wxi[4] = {0.0, 0.5 * (1.0 - eta), 0.0, 0.5 * (1.0 + eta)};
+    const double weta[4] = {0.5 * (1.0 - xi), 0.0, 0.5 * (1.0 + xi), 0.0};
+    // the strains of the point, and D times them with its area, in the
+    // point's columns of every degree of freedom's row
+    const double w = e.dvolu(g);
+    for (int r = 0; r < 20; ++r) {
+      double* br = bt[r] + 8 * (g - 1);
+      double* dr = dbt[r] + 8 * (g - 1);
+      for (int q = 0; q < 6; ++q) br[q] = bm[r + 20 * q];
+      double gx = 0.0, ge = 0.0;
+      for (int sd = 0; sd < 4; ++sd) {
+        gx += wxi[sd] * bs[r + 20 * sd];
+        ge += weta[sd] * bs[r + 20 * sd];
       }
-      double s1 = 0.0, g = 0.0;
-      if (!wave_bound::gradient_sums_2d(xl, dn, nullptr, s1, g)) {
-        measured = false;
-        continue;
+      br[6] = e.jacin(1, 1, g) * gx + e.jacin(1, 2, g) * ge;
+      br[7] = e.jacin(2, 1, g) * gx + e.jacin(2, 2, g) * ge;
+      for (int i = 0; i < 3; ++i) {
+        dr[i] = w * h * (dp[i][0] * br[0] + dp[i][1] * br[1] + dp[i][2] * br[2]);
+        dr[i + 3] = w * h * h * h / 12.0 * (dp[i][0] * br[3] + dp[i][1] * br[4] + dp[i][2] * br[5]);
       }
-      const double det = a00 * a11 - a01 * a10, ap = std::abs(det);
-      sp += ap * (s.nu * s1 + (1.0 - s.nu) * g);
-      sg += ap * g;
-      // the covariant shear (sides 1-2 and 4-3 along xi, 2-3 and 1-4
-      // along eta, interpolated linearly) turned to the plane's axes
-      const double i11 = a11 / det, i12 = -a10 / det, i21 = -a01 / det, i22 = a00 / det;
-      const double lx[4] = {0.5 * (1.0 - eta), 0.0, 0.5 * (1.0 + eta), 0.0};
-      const double le[4] = {0.0, 0.5 * (1.0 + xi), 0.0, 0.5 * (1.0 - xi)};
-      double r0[4], r1[4];
-      for (int k = 0; k < 4; ++k) {
-        r0[k] = i11 * lx[k] + i12 * le[k];
-        r1[k] = i21 * lx[k] + i22 * le[k];
-      }
-      for (int k = 0; k < 4; ++k)
-        for (int l = 0; l < 4; ++l) q[k][l] += ap * (r0[k] * r0[l] + r1[k] * r1[l]);
+      dr[6] = w * kg * br[6];
+      dr[7] = w * kg * br[7];
     }
-  if (!measured) return 0.0;  // a point without area: the set-up and the forces stop such an element
-  const double area = 0.5 * nn;
-  double share[4];
-  const double inertia = element_mass6(e, npo_db::coord, s.h, share);
-  for (int a = 0; a < 4; ++a) mass[a] = share[a] * s.rhoh * ctrl_db::mscal;
-  const double m = *std::min_element(mass, mass + 4);
-  if (!(m > 0.0)) return 0.0;
-  const double in = inertia * m;
-  // 5/6 of mu; without a Poisson's ratio the largest, c / 2
-  const double kg = 5.0 / 12.0 * s.c * (s.nu < 1.0 ? 1.0 - s.nu : 1.0);
-  const double wm = s.h * s.c * sp / m, wb = s.h * s.h * s.h / 12.0 * s.c * sp / in;
-  const double ws = kg * s.h * (sg / m + 0.25 * area / in);
-  // The rotations split into their mean and the rest (the masses all
-  // taken as the lightest node's): the mean bends nothing and shears by
-  // itself, so bending acts on the rest alone, whose shear is bounded by
-  // b1 = k G h / I max eig(q T P T^T), T P T^T the side values' metric of
-  // rotations without mean (side k takes d_k . (t_a + t_b) / 4 of its
-  // nodes' rotations t; opposite sides couple by -d_k . d_l / 16,
-  // adjacent ones not), its eigenvalue bounded by the rows' absolute
-  // sums. With the deflection and the mean rotation bounded by ws:
-  //   omega^2 <= max over s + r = 1 of wb r + (sqrt(ws s) + sqrt(b1 r))^2,
-  // the largest eigenvalue of [[ws, sqrt(ws b1)], [sqrt(ws b1), wb + b1]].
-  // For a thick element, where bending and shear compete, this lies up
-  // to 30 % below wb + ws; the smaller of the two is taken.
-  double d[4][2];
-  constexpr int side6[4][2] = {{0, 1}, {1, 2}, {3, 2}, {0, 3}};
-  for (int k = 0; k < 4; ++k)
-    for (int i = 0; i < 2; ++i) d[k][i] = xl[2 * side6[k][1] + i] - xl[2 * side6[k][0] + i];
-  double tp[4];  // the diagonal of T P T^T; opposite sides k, k + 2 couple by o[k % 2]
-  for (int k = 0; k < 4; ++k) tp[k] = (d[k][0] * d[k][0] + d[k][1] * d[k][1]) / 16.0;
-  const double o[2] = {-(d[0][0] * d[2][0] + d[0][1] * d[2][1]) / 16.0,
-                       -(d[1][0] * d[3][0] + d[1][1] * d[3][1]) / 16.0};
-  double qt = 0.0;
-  for (int k = 0; k < 4; ++k) {
-    double row = 0.0;
-    for (int l = 0; l < 4; ++l) row += std::abs(q[k][l] * tp[l] + q[k][(l + 2) % 4] * o[l % 2]);
-    qt = std::max(qt, row);
   }
-  const double b1 = kg * s.h * qt / in;
-  const double half = 0.5 * (ws + wb + b1), diff = 0.5 * (ws - wb - b1);
-  const double wout = std::min(wb + ws, half + std::sqrt(diff * diff + ws * b1));
-  return std::max(wm, wout);
+  for (int r = 0; r < 20; ++r)
+    for (int q = full ? 0 : r; q <= r; ++q) {
+      double v = 0.0;
+      for (int i = 0; i < 32; ++i) v += bt[r][i] * dbt[q][i];
+      k[20 * r + q] = k[20 * q + r] = v;
+    }
+  return true;
+}
+
+// The largest eigenvalue of the stiffness k over the diagonal masses m of
+// its degrees of freedom (0: the degree of freedom takes no part), bounded
+// from above within 1e-7 of it.
+double stiffness_eigenvalue6(const double* k, const double* m) {
+  double a[400], r[20];
+  for (int i = 0; i < 20; ++i) r[i] = m[i] > 0.0 ? 1.0 / std::sqrt(m[i]) : 0.0;
+  for (int i = 0; i < 20; ++i)
+    for (int j = 0; j < 20; ++j) a[20 * i + j] = k[20 * i + j] * r[i] * r[j];
+  return sym_largest_eigenvalue_above(a, 20, 1e-7);
 }
 
 }  // namespace
 
-// Each element's step then grows with its shares of its nodes' masses
-// (solid/nodal_step.h): a small element amid large ones, whose nodes carry
-// their masses, is no longer held to its own (jittered and graded plates
-// ran stable to 1.6 to 1.96 times the smallest element's step).
+// The step of a set: 2 / sqrt of the largest eigenvalue of the set's
+// stiffness over its lumped masses, bounded from above element by element
+// (element_stiffness6), 2 % below the bound (a step at 2 / omega leaves a
+// mode at the bound growing linearly). The set's stiffness is the sum of
+// its elements' and its masses the sum of their shares of the nodal
+// masses, so no mode of the set is above the highest of its elements with
+// their shares, whatever the shares as long as they add up to the nodal
+// masses (translations and rotations apart). The elements on a node share
+// out its mass in proportion to the roots of their demands on it (the
+// diagonal of their stiffness there), as BST's and SHELT's do. The bound
+// of the gradients at the points, each part over the lightest node's mass,
+// with the nodes' masses shared by the elements' steps, held thin plates
+// to 0.8 of their step and let jittered ones run stable to 1.6 times it.
+// Both passes over the elements run in blocks on threads: the first puts
+// each element's masses and demands in its own slot, added into the nodes
+// afterwards in element order; the second takes each block's largest
+// eigenvalue and the first element of it, and the largest of the blocks'
+// (the first of equal ones) is the same on any thread count.
 void codel6(const ele06_list& heade, double& deltc, const rmat& coora) {
-  thread_local nodal_step_shares shares;
+  const long long nelem = static_cast<long long>(heade.size());
+  if (nelem == 0) return;
+  struct demand_slot6 {
+    double mass[8], root[8];  // node a's translational (2 a) and rotational (2 a + 1) mass and root demand
+    bool formed;
+  };
+  thread_local std::vector<demand_slot6> slots;
+  thread_local nodal_step_shares node_shares;
+  if (slots.size() < std::size_t(nelem)) slots.resize(std::size_t(nelem));
+  // the calling thread's (a thread_local named in a region is the running thread's own)
+  demand_slot6* slot = slots.data();
+  nodal_step_shares& shares = node_shares;
   shares.start(int(coora.size(2)));
-  mass6_section s;
-  for (int pass = 0; pass < 2; ++pass)
-    for (const ele06& e : heade) {
-      double mass[4];
-      const double w2 = element_frequency6(e, s, coora, mass);
-      if (!(w2 > 0.0)) continue;
-      const double dt2 = 4.0 / w2;
-      if (pass == 0) {
-        for (int a = 0; a < 4; ++a) shares.add(e.lnods(a + 1), 0, mass[a], dt2);
-        continue;
+  const int nth = loop_threads(nelem, loop_grains::shelq_step);
+  run_working(nth, [&](int tid, int nt) {
+    shell_step_section s;
+    double k[400];
+    for (long long i = nelem * tid / nt; i < nelem * (tid + 1) / nt; ++i) {
+      const ele06& e = heade[std::size_t(i)];
+      demand_slot6& sl = slot[i];
+      s.load(e.matno);
+      sl.formed = s.c > 0.0 && s.h > 0.0 && element_stiffness6(e, s, coora, npo_db::euler, k, false);
+      if (!sl.formed) continue;
+      double share[4];
+      const double inertia = element_mass6(e, npo_db::coord, s.h, share);
+      for (int a = 0; a < 4; ++a) {
+        sl.mass[2 * a] = share[a] * s.rhoh * ctrl_db::mscal;
+        sl.mass[2 * a + 1] = inertia * sl.mass[2 * a];
+        sl.root[2 * a] = std::sqrt(k[105 * a] + k[105 * a + 21] + k[105 * a + 42]);
+        sl.root[2 * a + 1] = std::sqrt(k[105 * a + 63] + k[105 * a + 84]);
       }
-      const int nodes[4] = {e.lnods(1), e.lnods(2), e.lnods(3), e.lnods(4)};
-      step_setter::lower(deltc, std::sqrt(shares.grown_step2(nodes, mass, 4, 0, dt2)), e.numel);
     }
+  });
+  for (long long i = 0; i < nelem; ++i) {
+    const demand_slot6& sl = slot[i];
+    if (!sl.formed) continue;
+    for (int a = 0; a < 4; ++a)
+      for (int kind = 0; kind < 2; ++kind)
+        shares.add_weighted(heade[std::size_t(i)].lnods(a + 1), kind, sl.mass[2 * a + kind], sl.root[2 * a + kind]);
+  }
+  const auto largest = largest_in_blocks(nelem, nth, [&](long long i) {
+    const demand_slot6& sl = slot[i];
+    if (!sl.formed) return 0.0;
+    const ele06& e = heade[std::size_t(i)];
+    shell_step_section s;
+    s.load(e.matno);
+    double k[400], m[20];
+    element_stiffness6(e, s, coora, npo_db::euler, k, true);
+    for (int a = 0; a < 4; ++a) {
+      const int node = e.lnods(a + 1);
+      const double wt = shares.weighted_share(node, 0, sl.mass[2 * a], sl.root[2 * a]);
+      const double wr = shares.weighted_share(node, 1, sl.mass[2 * a + 1], sl.root[2 * a + 1]);
+      for (int d = 0; d < 5; ++d) m[5 * a + d] = d < 3 ? wt : wr;
+    }
+    return stiffness_eigenvalue6(k, m);
+  });
+  const double lambda = largest.first;
+  if (largest.second >= 0)
+    step_setter::lower(deltc, 0.98 * 2.0 / std::sqrt(lambda), heade[std::size_t(largest.second)].numel);
 }
 
 }  // namespace vosk::ele06_db

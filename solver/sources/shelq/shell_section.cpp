@@ -3,10 +3,12 @@
 #include "shelq/shell_section.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "input/fmt.h"
 #include "input/lispa0.h"
+#include "input/runend.h"
 #include "matdb/mat_dba.h"
 #include "shelq/ele06_db.h"
 
@@ -34,6 +36,34 @@ void shell_section::load(int m) {
   const int np = matty == 0 ? std::min(sec.secdef(2), 11) : 20;
   dmatx = section_values(sec, 5);
   props = section_values(sec, np);
+}
+
+void shell_step_section::load(int m) {
+  if (m == matno) return;
+  matno = m;
+  const mat_dba::section& sec = *mat_dba::psecs(m).p;
+  auto r = [&sec](int k) { return k <= sec.rprop.size() ? sec.rprop(k) : 0.0; };
+  h = r(1);
+  const double rho = sec.mtbas ? sec.mtbas->prope(5) : 0.0;
+  rhoh = rho * h;
+  c = 0.0;
+  switch (sec.secdef.size() >= 3 ? sec.secdef(3) : 1) {
+    case 0:  // layers: the material's own plane-stress stiffnesses
+      c = std::max(r(5), r(7));
+      break;
+    case 1:
+    case 2:
+      c = r(5) / h;
+      break;
+    case 3:
+      c = std::max(r(5), r(7)) / h;
+      break;
+    default:  // general and coupled: C1111 and C2222
+      c = std::max(r(5), r(8)) / h;
+      break;
+  }
+  if (!(c > 0.0) || !std::isfinite(c)) c = sec.mtbas ? sec.mtbas->prope(1) : 0.0;
+  nu = sec.mtbas ? std::clamp(sec.mtbas->prope(2), 0.0, 1.0) : 1.0;
 }
 
 void shell_collapsed_point(std::string_view family, int numel, int g, int& istop) {

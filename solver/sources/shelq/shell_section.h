@@ -24,6 +24,23 @@ struct shell_section {
   void load(int m);
 };
 
+// What the critical steps of SHELQ and SHELT take of a section (its elastic
+// stiffness, whatever the law), loaded when the section position changes
+// from one element to the next.
+struct shell_step_section {
+  int matno = -1;
+  double h = 0.0, rhoh = 0.0;  // the thickness and the mass per area
+  // c the largest membrane stiffness of the section per unit thickness (E /
+  // (1 - nu^2) for an isotropic one), nu the Poisson's ratio of its base
+  // material (1 without one: c then bounds every strain's stiffness).
+  double c = 0.0, nu = 1.0;
+
+  void load(int m);
+  // 5/6 of the shear modulus c (1 - nu) / 2 (without a Poisson's ratio the
+  // largest, c / 2)
+  double shear() const { return 5.0 / 12.0 * c * (nu < 1.0 ? 1.0 - nu : 1.0); }
+};
+
 // A point g of element numel whose thickness ratio has no value (the
 // director in the surface, or vanished): one listing line naming the
 // family, and istop = 1. The caller keeps the ratio of the last step.

@@ -223,7 +223,7 @@ void acvdf7(imat& ifpre, ele07* heade, int ngaus, int nnode, bool& lside, int ne
 // numbers); an element with a node that is gone leaves the set.
 void updlo7(ele07_set& set, const ivec& oldlb);
 // INCDLT: deltc lowered to the critical step of every element.
-void codel7(int nelem, double& deltc, const ele07* heade, const rmat& coord, int ngaus);
+void codel7(int nelem, double& deltc, const ele07* heade, const rmat& coord, int ngaus, double stabq = 1.0);
 // LUMASS: translational and rotational lumped masses into emass, the
 // set's mass added to sumat.
 void lumas7(const ele07* heade, const rmat& coord, rmat& emass, double& sumat, int iwrit, int ngaus);

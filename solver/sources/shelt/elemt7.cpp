@@ -61,7 +61,7 @@ void shelt_on_set(etask task, ele07_set& set, double* dtime, double* ttime, int&
       break;
     }
     case etask::INCDLT:
-      if (dtime) ele07_db::codel7(set.nelem, *dtime, set.head.get(), npo_db::coora, set.ngaus);
+      if (dtime) ele07_db::codel7(set.nelem, *dtime, set.head.get(), npo_db::coora, set.ngaus, set.stabq);
       break;
     case etask::GAUSSC:
       ele07_db::gauss7(set.stype, npo_db::coord, npo_db::eule0, istop, set.ngaus, set.head.get(), set.gauss,

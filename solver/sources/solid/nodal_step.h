@@ -49,6 +49,25 @@ class nodal_step_shares {
     return sums_[at] * m / (dt2 * sums_[at + 1]);
   }
 
+  // Shares in proportion to another weight than m / dt2 (weight >= 0):
+  // element mass m (>= 0: an element that reaches a node beyond its own
+  // adds none there) of kind at node, its weight there; then the share of
+  // that element, the node's mass times its weight over the node's sum of
+  // weights (its own mass where the node has no weight).
+  void add_weighted(int node, int kind, double m, double weight) {
+    if (node < 1) return;
+    const std::size_t at = 4 * std::size_t(node) + 2 * std::size_t(kind);
+    if (at + 1 >= used_) return;
+    if (m > 0.0) sums_[at] += m;
+    if (weight > 0.0) sums_[at + 1] += weight;
+  }
+  double weighted_share(int node, int kind, double m, double weight) const {
+    if (node < 1) return 0.0;
+    const std::size_t at = 4 * std::size_t(node) + 2 * std::size_t(kind);
+    if (at + 1 >= used_ || !(sums_[at + 1] > 0.0)) return m > 0.0 ? m : 0.0;
+    return weight > 0.0 ? sums_[at] * weight / sums_[at + 1] : 0.0;
+  }
+
   // The squared step of an element of squared step dt2 whose masses m[k] of
   // one kind sit at nodes[k] (k < n): dt2 times the harmonic mean of its
   // shares over its own masses, weighted by them; dt2 itself where it has

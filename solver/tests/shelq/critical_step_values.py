@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Stable limits of single SHELQ elements against the critical step of codel6.
+"""Stable limits of single SHELQ elements, for the critical step of codel6.
 
 The element's own limit is 2/sqrt(lambda_max) of M^-1 K for one free flat
 element in the X-Y plane with its nodal systems along the global axes,
@@ -140,75 +140,6 @@ def lumped(xy):
     return mass
 
 
-def gradient_sums(xy, xi, eta):
-    """det J, trace and largest eigenvalue of sum grad N grad N^T at (xi, eta)."""
-    dn = [(-(1 - eta) / 4, -(1 - xi) / 4), ((1 - eta) / 4, -(1 + xi) / 4), ((1 + eta) / 4, (1 + xi) / 4),
-          (-(1 + eta) / 4, (1 - xi) / 4)]
-    J = [[sum(xy[n][i] * dn[n][j] for n in range(4)) for j in range(2)] for i in range(2)]
-    det = J[0][0] * J[1][1] - J[0][1] * J[1][0]
-    inv = [[J[1][1] / det, -J[0][1] / det], [-J[1][0] / det, J[0][0] / det]]
-    b = [[inv[0][k] * dn[n][0] + inv[1][k] * dn[n][1] for k in range(2)] for n in range(4)]
-    G = [[sum(v[i] * v[j] for v in b) for j in range(2)] for i in range(2)]
-    s1 = G[0][0] + G[1][1]
-    return det, s1, 0.5 * s1 + math.sqrt(0.25 * (G[0][0] - G[1][1]) ** 2 + G[0][1] ** 2)
-
-
-def codel6(xy, h=1.0, mass=None, L=None):
-    """The estimate: the bound of the membrane, and of the bending and
-    transverse shear with the rotational inertia, from the gradients at the
-    2 x 2 points, max(omega_m^2, omega_bs^2), with the lightest node's mass;
-    omega_bs^2 the smaller of omega_b^2 + omega_s^2 and the bound that lets
-    bending act on the rotations without their mean only. mass and L (the lumped masses per rho h and the longest
-    side) default to those of xy itself."""
-    g = 1 / math.sqrt(3.0)
-    area = sp = sg = 0.0
-    Q = [[0.0] * 4 for _ in range(4)]
-    for xi in (-g, g):
-        for eta in (-g, g):
-            det, s1, gg = gradient_sums(xy, xi, eta)
-            area += det
-            sp += det * (NU * s1 + (1 - NU) * gg)
-            sg += det * gg
-            # the shear metric of the four side values at the point
-            dN = [(xa * (1 + eta * ya) / 4, ya * (1 + xi * xa) / 4) for xa, ya in NAT]
-            j11 = sum(dN[a][0] * xy[a][0] for a in range(4))
-            j12 = sum(dN[a][0] * xy[a][1] for a in range(4))
-            j21 = sum(dN[a][1] * xy[a][0] for a in range(4))
-            j22 = sum(dN[a][1] * xy[a][1] for a in range(4))
-            i11, i12, i21, i22 = j22 / det, -j12 / det, -j21 / det, j11 / det
-            Li = [[(1 - eta) / 2, 0, (1 + eta) / 2, 0], [0, (1 + xi) / 2, 0, (1 - xi) / 2]]
-            R = [[i11 * Li[0][k] + i12 * Li[1][k] for k in range(4)], [i21 * Li[0][k] + i22 * Li[1][k] for k in range(4)]]
-            for k in range(4):
-                for l in range(4):
-                    Q[k][l] += abs(det) * (R[0][k] * R[0][l] + R[1][k] * R[1][l])
-    # the side values' metric of the rotations without mean, T P T^T
-    sides = [(0, 1), (1, 2), (3, 2), (0, 3)]
-    d = [(xy[b][0] - xy[a][0], xy[b][1] - xy[a][1]) for a, b in sides]
-    dot = lambda u, v: u[0] * v[0] + u[1] * v[1]
-    T = [[0.0] * 4 for _ in range(4)]
-    for k in range(4):
-        T[k][k] = dot(d[k], d[k]) / 16
-    T[0][2] = T[2][0] = -dot(d[0], d[2]) / 16
-    T[1][3] = T[3][1] = -dot(d[1], d[3]) / 16
-    qt = max(sum(abs(sum(Q[i][k] * T[k][j] for k in range(4))) for j in range(4)) for i in range(4))
-    if mass is None:
-        mass = lumped(xy)
-    if L is None:
-        L = max(math.dist(xy[a], xy[(a + 1) % 4]) for a in range(4))
-    inertia = h * h / 12 if L / h <= math.sqrt(2.0 / 3.0) else L * L / 8
-    m = min(mass) * RHO * h
-    I = inertia * m
-    kg = 5.0 / 12.0 * C11 * (1 - NU)
-    wm = h * C11 * sp / m
-    wb = h ** 3 / 12 * C11 * sp / I
-    ws = kg * h * (sg / m + 0.25 * area / I)
-    # the mean rotation shears alone, the rest bends and shears by at most b1
-    b1 = kg * h * qt / I
-    half, diff = 0.5 * (ws + wb + b1), 0.5 * (ws - wb - b1)
-    wo = min(wb + ws, half + math.sqrt(diff * diff + ws * b1))
-    return 2 / math.sqrt(max(wm, wo))
-
-
 SHAPES = {
     "square 10": [(0, 0), (10, 0), (10, 10), (0, 10)],
     "rectangle 10 x 2": [(0, 0), (10, 0), (10, 2), (0, 2)],
@@ -219,12 +150,6 @@ SHAPES = {
 }
 
 if __name__ == "__main__":
-    # the element of the unit test: nodes 3 and 4 of the square 10 moved together, its masses kept
-    sq = SHAPES["square 10"]
-    tri = [(0, 0), (10, 0), (10, 10), (10, 10)]
-    print("square 10, nodes 3 = 4:", codel6(tri, 1.0, lumped(sq), 10.0) / math.sqrt(RHO / C11), "sqrt(rho / C11)")
     for name, xy in SHAPES.items():
-        for h in (0.1, 0.5, 2.0, 5.0, 8.0, 12.0, 20.0, 50.0):
-            lim = element(xy, h)
-            est = codel6(xy, h)
-            print(f"{name:22s} h={h:5.1f}  limit {lim:.6e}  codel6 {est:.6e}  0.9 est/limit {0.9 * est / lim:.3f}")
+        for h in (0.1, 0.5, 1.0, 2.0, 5.0, 8.0, 12.0, 20.0, 50.0):
+            print(f"{name:22s} h={h:5.1f}  limit {element(xy, h):.9e}")

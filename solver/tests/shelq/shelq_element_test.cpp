@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,8 +22,10 @@
 
 #include "../lbst/lbst_patch_fixture.h"
 #include "shell_test_models.h"
+#include "auxil/loop_threads.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
+#include "mainp/step_setter.h"
 #include "matdb/mat_dba.h"
 #include "shelq/ele06_db.h"
 #include "testkit/cards.h"
@@ -337,34 +341,22 @@ TEST_F(ShelqElement, MassesInertiasAndTheCriticalStepByHand) {
     }
     EXPECT_NEAR(sumat, RHO * c.h, 1e-14 * RHO);
   }
-  // A square of side 10 and thickness 1: its membrane governs. At the 2 x 2
-  // points the gradients' sums are s1 = 8 / (3 a^2) and g = 5 / (3 a^2)
-  // (G = [[4, 1], [1, 4]] / (3 a^2) up to the sign of the off-diagonal), so
-  // with a quarter of the mass a node omega^2 = 4 (8 lambda + 10 mu) / (3
-  // rho a^2) = 4 C11 (5 + 3 nu) / (3 rho a^2) (plane stress), the step a
-  // sqrt(3 rho / (C11 (5 + 3 nu))); mass scaling 100 makes it ten times
-  // longer. The element with nodes 3 and 4 in one place (the masses of the
-  // initial square): 4.1940561 sqrt(rho / C11) from the same bound
-  // (critical_step_values.py). A set of four nodes in one place leaves the
-  // step.
+  // A square of side 10 and thickness 1: 0.98 of its own stable limit
+  // 1.617611408e-06 (critical_step_values.py); mass scaling 100 makes it
+  // ten times longer. A set of four nodes in one place leaves the step.
   ele06_db::reset();
   fill_tables();
   ele06_set& set = grid(1, 1, 10.0, 10.0, 3);
   move([](const xyz6& x) { return x; });
   double deltc = 1.0;
   codel6(set.elems, deltc, npo_db::coora);
-  const double square = 10.0 * std::sqrt(3.0 * RHO / (C11 * (5.0 + 3.0 * NU)));
-  EXPECT_NEAR(deltc, square, 1e-12 * deltc);
-  EXPECT_NEAR(deltc, 1.3151658e-06, 1e-7 * deltc);
+  EXPECT_NEAR(deltc, 0.98 * 1.617611408e-06, 1e-6 * deltc);
+  const double square = deltc;
   ctrl_db::mscal = 100.0;
   deltc = 1.0;
   codel6(set.elems, deltc, npo_db::coora);
   EXPECT_NEAR(deltc, 10.0 * square, 1e-12 * deltc);
   ctrl_db::mscal = 1.0;
-  for (int i = 1; i <= 3; ++i) npo_db::coora(i, 4) = npo_db::coora(i, 3);  // a triangle 10 x 10
-  deltc = 1.0;
-  codel6(set.elems, deltc, npo_db::coora);
-  EXPECT_NEAR(deltc, 4.1940561 * std::sqrt(RHO / C11), 1e-7 * deltc);
   for (int n = 1; n <= 4; ++n)
     for (int i = 1; i <= 3; ++i) npo_db::coora(i, n) = 1.0;
   deltc = 1.0;
@@ -372,66 +364,78 @@ TEST_F(ShelqElement, MassesInertiasAndTheCriticalStepByHand) {
   EXPECT_EQ(deltc, 1.0);
 }
 
-TEST_F(ShelqElement, TheCriticalStepAtDtscal09StaysBelowTheElementsOwnLimit) {
-  // Stable limits of single elements (E 210000, nu 0.3, rho 7.85e-9) from
-  // critical_step_values.py at thicknesses 0.1 and 20; the estimate reads
-  // the current positions only.
+TEST_F(ShelqElement, ALoneElementsStepIsJustBelowItsOwnStableLimit) {
+  // Stable limits of single free elements (E 210000, nu 0.3, rho 7.85e-9,
+  // the lumped masses and rotational inertia of the element itself) from
+  // critical_step_values.py, written from the kinematics alone: regular and
+  // distorted elements of side 10 and thickness 1, where the membrane
+  // governs, and elements as thick as wide or thicker, where bending and
+  // transverse shear compete. The step is the bound of the element's
+  // stiffness over its masses, 0.98 of the limit.
   struct row {
     const char* shape;
     std::array<std::array<double, 2>, 4> xy;
-    double thin, thick;
-  };
-  const std::vector<row> rows = {
-      {"square 10", {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}}, 1.617611408e-06, 1.617611408e-06},
-      {"parallelogram 45 deg", {{{0, 0}, {10, 0}, {17.07, 7.07}, {7.07, 7.07}}}, 9.891065275e-07, 9.876378666e-07},
-      {"trapezoid", {{{0, 0}, {10, 0}, {7, 5}, {3, 5}}}, 8.697944038e-07, 8.692652028e-07},
-      {"nearly a triangle", {{{0, 0}, {10, 0}, {5.2, 8}, {4.8, 8}}}, 6.330145632e-07, 6.303366453e-07},
-      {"triangle (3 = 4)", {{{0, 0}, {10, 0}, {5, 8}, {5, 8}}}, 5.718823455e-07, 5.696928831e-07},
-  };
-  ele06_set& set = grid(1, 1, 1.0, 1.0, 3);
-  for (const row& c : rows) {
-    SCOPED_TRACE(c.shape);
-    for (int a = 1; a <= 4; ++a) {
-      const int n = set.elem(1).lnods(a);
-      npo_db::coora(1, n) = c.xy[std::size_t(a - 1)][0];
-      npo_db::coora(2, n) = c.xy[std::size_t(a - 1)][1];
-      npo_db::coora(3, n) = 0.0;
-    }
-    double deltc = 1.0;
-    codel6(set.elems, deltc, npo_db::coora);
-    EXPECT_LT(0.9 * deltc, std::min(c.thin, c.thick));
-  }
-}
-
-TEST_F(ShelqElement, AThickElementsStepTakesBendingAndShearTogether) {
-  // Elements as thick as wide or thicker, where bending and transverse
-  // shear compete: their stable limits (E 210000, nu 0.3, rho 7.85e-9, the
-  // lumped masses and rotational inertia of the element itself) from
-  // critical_step_values.py. Adding the bending bound to the shear bound
-  // puts the step at 1/1.35 to 1/1.43 of the squares' limits; the estimate
-  // must stay below the limit at DTSCAL 0.9 and within 1.3 of it.
-  struct row {
-    const char* shape;
-    double a, b;
     int sec;
     double limit;
   };
-  const row rows[] = {
-      {"unit square, h 1", 1.0, 1.0, 3, 1.617611408e-07},
-      {"unit square, h 2", 1.0, 1.0, 2, 1.617611408e-07},
-      {"rectangle 1 x 0.5, h 1", 1.0, 0.5, 3, 9.091425106e-08},
+  const std::vector<row> rows = {
+      {"square 10", {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}}, 3, 1.617611408e-06},
+      {"parallelogram 45 deg", {{{0, 0}, {10, 0}, {17.07, 7.07}, {7.07, 7.07}}}, 3, 9.891065275e-07},
+      {"trapezoid", {{{0, 0}, {10, 0}, {7, 5}, {3, 5}}}, 3, 8.697944038e-07},
+      {"nearly a triangle", {{{0, 0}, {10, 0}, {5.2, 8}, {4.8, 8}}}, 3, 6.330145632e-07},
+      {"triangle (3 = 4)", {{{0, 0}, {10, 0}, {5, 8}, {5, 8}}}, 3, 5.718823455e-07},
+      {"unit square, h 1", {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, 3, 1.617611408e-07},
+      {"unit square, h 2", {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}, 2, 1.617611408e-07},
+      {"rectangle 1 x 0.5, h 1", {{{0, 0}, {1, 0}, {1, 0.5}, {0, 0.5}}}, 3, 9.091425106e-08},
   };
   for (const row& c : rows) {
     SCOPED_TRACE(c.shape);
     ele06_db::reset();
     fill_tables();
-    ele06_set& set = grid(1, 1, c.a, c.b, c.sec);
+    ele06_set& set = grid(1, 1, 1.0, 1.0, c.sec);
+    // the element made again in the shape
+    for (int a = 1; a <= 4; ++a) {
+      const int n = set.elem(1).lnods(a);
+      npo_db::coord(1, n) = c.xy[std::size_t(a - 1)][0];
+      npo_db::coord(2, n) = c.xy[std::size_t(a - 1)][1];
+    }
+    set.elem(1).dvolu = {};
+    set.gauss = false;
+    int istop = 0;
+    gauss6(npo_db::coord, npo_db::eule0, istop, set);
+    ASSERT_EQ(istop, 0);
     move([](const xyz6& x) { return x; });
     double deltc = 1.0;
     codel6(set.elems, deltc, npo_db::coora);
-    EXPECT_LT(0.9 * deltc, c.limit);
-    EXPECT_GT(1.3 * deltc, c.limit);
+    EXPECT_NEAR(deltc, 0.98 * c.limit, 1e-6 * c.limit);
   }
+}
+
+TEST_F(ShelqElement, TheCriticalStepIsTheSameOnAnyThreadCount) {
+  // A jittered 6 x 5 sheet bent into a bump, one element a block: the step
+  // and the element that sets it on 2, 3 and 5 threads are those of one.
+  ele06_set& set = grid(6, 5, 1.0, 0.8, 1, 0.2);
+  move([](const xyz6& x) { return xyz6{x[0], x[1], 0.3 * std::sin(x[0]) * std::cos(x[1])}; });
+  const int grain = loop_grains::shelq_step, most = omp_get_max_threads();
+  const tk::busy_cores_used cores;
+  loop_grains::shelq_step = 1;
+  double one = 0.0;
+  int element = 0;
+  for (int nth : {1, 2, 3, 5}) {
+    omp_set_num_threads(nth);
+    double deltc = 1.0;
+    step_setter::element = 0;
+    codel6(set.elems, deltc, npo_db::coora);
+    if (nth == 1) {
+      one = deltc;
+      element = step_setter::element;
+      EXPECT_LT(deltc, 1.0);
+    }
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(deltc), std::bit_cast<std::uint64_t>(one)) << nth << " threads";
+    EXPECT_EQ(step_setter::element, element) << nth << " threads";
+  }
+  omp_set_num_threads(most);
+  loop_grains::shelq_step = grain;
 }
 
 TEST_F(ShelqElement, AnExtendedSetGetsTheGeometryOfItsNewElementsOnly) {

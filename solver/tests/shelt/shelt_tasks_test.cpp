@@ -3,16 +3,24 @@
 // contact surface and the node set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "auxil/loop_threads.h"
 #include "input/fmt.h"
 #include "input/lispa0.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
+#include "mainp/step_setter.h"
 #include "mainp/surf_db.h"
 #include "matdb/mat_dba.h"
 #include "remesh/meshmo_db.h"
@@ -20,6 +28,7 @@
 #include "testkit/cards.h"
 #include "testkit/echo.h"
 #include "testkit/materials.h"
+#include "testkit/testkit.h"
 
 using namespace vosk;
 using namespace vosk::ele07_db;
@@ -57,6 +66,25 @@ class SheltTasks : public ::testing::Test {
     npo_db::naeul = lvec(npoin);
     npo_db::coord = rmat(3, npoin);
     npo_db::emass = rmat(6, npoin);
+  }
+  // Nodal systems along the global axes (initial angles 0) for npoin nodes
+  // and an elastic resultant section of thickness t (E 200000, nu 0.3, rho
+  // 8e-9), as the section input makes it.
+  void one_point_model(int npoin, double t) {
+    npo_db::eule0 = rmat(3, npoin);
+    npo_db::euler = rmat(9, npoin);
+    for (int n = 1; n <= npoin; ++n) npo_db::euler(1, n) = npo_db::euler(5, n) = npo_db::euler(9, n) = 1.0;
+    mat_dba::mater& m = tk::add_elastic1(1, 200000, 0.3, 8e-9);
+    auto sec = mat_dba::ini_sect();
+    sec->secno = 1;
+    sec->mtbas = &m;
+    sec->secdef(3) = 1;
+    sec->rprop = rvec(11);
+    sec->rprop(1) = t;
+    sec->rprop(5) = t * 200000 / 0.91;
+    mat_dba::add_sect(std::move(sec), mat_dba::shead, mat_dba::stail);
+    ++mat_dba::nusect;
+    mat_dba::set_psecs();
   }
   tk::card_deck deck{""};
 };
@@ -262,9 +290,100 @@ TEST_F(SheltTasks, CriticalStepStaysBelowTheStableLimitOfTheElement) {
   double dt = 1.0;
   codel7(s.nelem, dt, s.head.get(), npo_db::coora, 3);
   EXPECT_NEAR(dt, 2e-7 * std::sqrt(2.0) / 3.0, 1e-21);
-  // the same triangle of one point: 0.66 h over the plane-stress wave speed
-  // sqrt(E / (rho (1 - nu^2)))
-  dt = 1.0;
-  codel7(s.nelem, dt, s.head.get(), npo_db::coora, 1);
-  EXPECT_NEAR(dt, 0.66 * 2e-7 * std::sqrt(0.91) * std::sqrt(2.0), 1e-21);
+}
+
+TEST_F(SheltTasks, AOnePointTrianglesStepBoundsItsStiffnessWithItsThickness) {
+  // A free right triangle with legs 2 (E 200000, nu 0.3, rho 8e-9) of one
+  // point, its mid-side nodes on their sides, directors along z. Thin (t
+  // 0.01) its membrane sets the step: the largest eigenvalue of the
+  // constant-strain triangle's stiffness over a third of its mass a vertex
+  // is 6.44288e13 (cst_step.py), a step of 2 / omega = 2.49167e-7, which
+  // the estimate takes 2 % below. As thick as its legs, the transverse
+  // shear and bending of the rotations set a shorter one.
+  auto step = [&](double t) {
+    tk::card_deck d("");
+    nodes(6);
+    ctrl_db::mscal = 1.0;
+    const double xy[6][2] = {{0, 0}, {2, 0}, {0, 2}, {1, 1}, {0, 1}, {1, 0}};
+    for (int n = 1; n <= 6; ++n) {
+      npo_db::coord(1, n) = xy[n - 1][0];
+      npo_db::coord(2, n) = xy[n - 1][1];
+    }
+    npo_db::coora = npo_db::coord;
+    one_point_model(6, t);
+    ele07_set& s = make(1, 6, {{1, 2, 3, 4, 5, 6}});
+    alloc07(*s.head, 1, 6, 3, 0, 1, 1, false);
+    gaus07(s.head.get(), npo_db::coord, npo_db::eule0, 0.0, s.locax, false);
+    double dt = 1.0;
+    codel7(s.nelem, dt, s.head.get(), npo_db::coora, 1, s.stabq);
+    return dt;
+  };
+  const double thin = step(0.01);
+  EXPECT_NEAR(thin, 0.98 * 2.49167e-7, 1e-5 * thin);
+  EXPECT_LT(step(2.0), 0.9 * thin);
+}
+
+TEST_F(SheltTasks, TheOnePointStepIsTheSameOnAnyThreadCount) {
+  // A jittered sheet of 4 x 3 cells of two triangles of one point, bent
+  // into a bump, one element a block: the step and the element that sets
+  // it on 2, 3 and 5 threads are those of one.
+  constexpr int cx = 4, cy = 3, nv = (cx + 1) * (cy + 1);
+  std::vector<std::array<int, 3>> tri;
+  for (int j = 0; j < cy; ++j)
+    for (int i = 0; i < cx; ++i) {
+      const int a = j * (cx + 1) + i + 1, b = a + 1, c = a + cx + 2, d = a + cx + 1;
+      tri.push_back({a, b, c});
+      tri.push_back({a, c, d});
+    }
+  // the mid-side node of side k (opposite vertex k), one a side
+  std::map<std::pair<int, int>, int> mid;
+  std::vector<std::vector<int>> cards;
+  for (const auto& t : tri) {
+    std::vector<int> ln(t.begin(), t.end());
+    for (int k = 0; k < 3; ++k) {
+      const auto key = std::minmax(t[std::size_t((k + 1) % 3)], t[std::size_t((k + 2) % 3)]);
+      auto it = mid.find(key);
+      if (it == mid.end()) it = mid.emplace(key, nv + int(mid.size()) + 1).first;
+      ln.push_back(it->second);
+    }
+    cards.push_back(ln);
+  }
+  const int npoin = nv + int(mid.size());
+  nodes(npoin);
+  ctrl_db::mscal = 1.0;
+  for (int j = 0; j <= cy; ++j)
+    for (int i = 0; i <= cx; ++i) {
+      const int n = j * (cx + 1) + i + 1;
+      const bool inner = i > 0 && i < cx && j > 0 && j < cy;
+      npo_db::coord(1, n) = i + (inner ? 0.25 * std::sin(3.0 * n) : 0.0);
+      npo_db::coord(2, n) = j + (inner ? 0.25 * std::cos(5.0 * n) : 0.0);
+    }
+  for (const auto& [key, n] : mid)
+    for (int r = 1; r <= 2; ++r) npo_db::coord(r, n) = 0.5 * (npo_db::coord(r, key.first) + npo_db::coord(r, key.second));
+  npo_db::coora = npo_db::coord;
+  for (int n = 1; n <= npoin; ++n) npo_db::coora(3, n) = 0.3 * std::sin(npo_db::coord(1, n)) * std::cos(npo_db::coord(2, n));
+  one_point_model(npoin, 0.1);
+  ele07_set& s = make(1, 6, cards);
+  for (ele07* e = s.head.get(); e; e = e->next.get()) alloc07(*e, 1, 6, 3, 0, 1, 1, false);
+  gaus07(s.head.get(), npo_db::coord, npo_db::eule0, 0.0, s.locax, false);
+  const int grain = loop_grains::shelt_step, most = omp_get_max_threads();
+  const tk::busy_cores_used cores;
+  loop_grains::shelt_step = 1;
+  double one = 0.0;
+  int element = 0;
+  for (int nth : {1, 2, 3, 5}) {
+    omp_set_num_threads(nth);
+    double dt = 1.0;
+    step_setter::element = 0;
+    codel7(s.nelem, dt, s.head.get(), npo_db::coora, 1, s.stabq);
+    if (nth == 1) {
+      one = dt;
+      element = step_setter::element;
+      EXPECT_LT(dt, 1.0);
+    }
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(dt), std::bit_cast<std::uint64_t>(one)) << nth << " threads";
+    EXPECT_EQ(step_setter::element, element) << nth << " threads";
+  }
+  omp_set_num_threads(most);
+  loop_grains::shelt_step = grain;
 }

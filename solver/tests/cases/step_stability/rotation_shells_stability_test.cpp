@@ -15,7 +15,14 @@
 // The disabled test DISABLED_HighestStableFactors finds, per family, shape
 // and Poisson's ratio, the highest stable DTSCAL by bisection and prints
 // it (run it with --gtest_also_run_disabled_tests): it should lie between
-// 1 and 1.5, the estimate being no more careful than it must be.
+// 1 and 1.5, the estimate being no more careful than it must be. BST's
+// Hill-plastic case only bounds it from below: its flow damps the highest
+// mode, and the yield caps any mode that grows (the same law yielding only
+// at 30 or 300 times the strain the velocities reach ran stable to 2.6
+// and 2.3 times the step, where the elastic cases stop at 1.41), so no
+// free body that yields measures the bound, which takes the elastic
+// stiffness that every unloading has; the elastic BST cases run the same
+// law (HILL48 that never yields).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,6 +54,7 @@ struct sr_family {
   sr_form form;
   int ntype = 0, nnode = 0;  // SHREV: the problem type and the nodes of an element
   sr_bst bst = sr_bst::standard;
+  bool quad = false;  // SHELT of three shear points: the QUAD membrane patch
 };
 // RBST runs its stability cases in the shared test of the other families
 // (step_stability_test.cpp); here it has its factors only.
@@ -57,6 +65,7 @@ const sr_family sr_families[] = {
     {"RBST", sr_form::rbst},
     {"SHELQ", sr_form::shelq},
     {"SHELT three shear points", sr_form::shelt1},
+    {"SHELT three shear points QUAD", sr_form::shelt1, 0, 0, sr_bst::standard, true},
     {"SHELT six nodes", sr_form::shelt3},
     {"SHREV plane stress", sr_form::shrev, 1, 2},
     {"SHREV plane stress three nodes", sr_form::shrev, 1, 3},
@@ -285,7 +294,9 @@ sr_case sr_data(const sr_family& f, sr_shape s, double nu, double dtscal) {
       break;
     case sr_form::rbst: d << "RBST, ELSNAM = 'BODY'\nNREQS = 0\n"; break;
     case sr_form::shelq: d << "SHELQ, ELSNAM = 'BODY'\nNREQS = 0\n"; break;
-    case sr_form::shelt1: d << "SHELT, ELSNAM = 'BODY'\nNREQS = 0, STYPE = 0, NGAUS = 1\n"; break;
+    case sr_form::shelt1:
+      d << "SHELT, ELSNAM = 'BODY'\nNREQS = 0, STYPE = 0, NGAUS = 1" << (f.quad ? ", QUAD" : "") << "\n";
+      break;
     case sr_form::shelt3: d << "SHELT, ELSNAM = 'BODY'\nNREQS = 0, STYPE = 0\n"; break;
     case sr_form::shrev: d << "SHREV, ELSNAM = 'BODY'\nNNODE = " << f.nnode << ", NREQS = 0\n"; break;
   }
@@ -348,6 +359,23 @@ TEST(RotationShellStability, BstPlatesOfBothApproachesFailAtDtscal15) {
     for (sr_shape s : {sr_shape::thick, sr_shape::thin, sr_shape::sheared, sr_shape::jittered, sr_shape::random,
                        sr_shape::curved})
       EXPECT_NE(sr_run(f, s, 0.3, 1.5), "") << f.name << ", " << sr_shape_name(s);
+  }
+}
+
+// Nor are SHELQ's and the three-shear-point SHELT's bounds of their
+// elements' stiffness: every plate of theirs fails at DTSCAL 1.5 (the
+// plane-stress wave across the smallest height left jittered SHELT plates
+// stable to 1.7, the element's own membrane in place of the QUAD patch's
+// to 1.58, the gradients' bound at the points jittered SHELQ plates to
+// 1.59).
+TEST(RotationShellStability, ShelqAndThreeShearPointSheltPlatesFailAtDtscal15) {
+  for (const sr_family& f : sr_families) {
+    if (f.form != sr_form::shelq && f.form != sr_form::shelt1) continue;
+    for (sr_shape s : sr_shapes) {
+      if (sr_applies(f, s)) {
+        EXPECT_NE(sr_run(f, s, 0.3, 1.5), "") << f.name << ", " << sr_shape_name(s);
+      }
+    }
   }
 }
 
