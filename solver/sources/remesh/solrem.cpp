@@ -93,8 +93,11 @@ std::optional<stress_layout> mean_stress_layout(std::string_view name, int nnode
     if (trim(s->sname) != trim(name)) continue;
     if (s->eulrf || s->elems.empty()) return std::nullopt;
     if (tri2d::vector_kind(tri2d::tr2d, tri2d::material_of(s->elems.front().matno)) == 0) return std::nullopt;
-    // the new elements take the first element's material axes
-    return stress_layout{.vector = true, .angle = s->angdf + s->elems.front().angle};
+    // the new elements take the first element's material axes and section
+    const int matno = s->elems.front().matno;
+    const bool mises = tri2d::vector_kind(tri2d::tr2d, tri2d::material_of(matno)) == 1;
+    return stress_layout{.vector = true, .angle = s->angdf + s->elems.front().angle,
+                         .mises_section = mises ? matno : 0};
   }
   return std::nullopt;
 }

@@ -471,12 +471,13 @@ balance_unknowns number_unknowns(const rmat& x, int np, const std::vector<held_r
 }
 
 // The equivalent stress of the stresses q (xx, yy, xy, zz) that bounds a
-// point: von Mises' for QUAD4; for TR2D the measure its transfer vector
-// carries in slot 6 and its rebuild scales the deviator to (the shear
-// weighted 2, not 3).
+// point: von Mises' for QUAD4 and for TR2D of a von Mises material (its
+// yield function's); for another TR2D material the measure its transfer
+// vector carries in slot 6 and its rebuild scales the deviator to (the
+// shear weighted 2, not 3).
 double equivalent_of(const double* q, const stress_layout& lay) {
   const double m = (q[0] + q[1] + q[3]) / 3.0, d[4] = {q[0] - m, q[1] - m, q[2], q[3] - m};
-  if (lay.vector) return tri2d::vector_equivalent(d);
+  if (lay.vector && lay.mises_section == 0) return tri2d::vector_equivalent(d);
   return std::sqrt(1.5 * (d[0] * d[0] + d[1] * d[1] + d[3] * d[3]) + 3.0 * d[2] * d[2]);
 }
 
@@ -489,6 +490,23 @@ struct bpoint {
   double b[4][12] = {};
   double dv = 0.0, vol = 0.0;
 };
+
+// The least plastic strain, from ep on, at which section sec's yield stress
+// reaches stress; -1 where its law never does (no hardening).
+double strain_bearing(int sec, double ep, double stress) {
+  double lo = std::max(ep, 0.0), hi = lo + 1.0e-3;
+  if (tri2d::mises_yield(sec, lo) >= stress) return lo;
+  for (int k = 0; tri2d::mises_yield(sec, hi) < stress; ++k) {
+    if (k == 40) return -1.0;
+    lo = hi;
+    hi *= 2.0;
+  }
+  for (int k = 0; k < 60; ++k) {
+    const double mid = 0.5 * (lo + hi);
+    (tri2d::mises_yield(sec, mid) < stress ? lo : hi) = mid;
+  }
+  return hi;
+}
 
 // The points of QUAD4's elements (ng each, the rule of point_volumes).
 std::vector<bpoint> quad_points(const rmat& x, const imat& lnods, int ne, int ng, bool axisym) {
@@ -644,12 +662,15 @@ double equilibrate(rmat& sg, const rmat& x, const imat& lnods, int ne, bool axis
   };
 
   // The stresses as the first step takes them, and each point's bound: a
-  // QUAD4 point's yield stress (row 11; none for an elastic material), a
-  // TR2D point's transferred equivalent stress (slot 6).
+  // QUAD4 point's yield stress (row 11; none for an elastic material); a
+  // TR2D point's yield stress at its transferred plastic strain (slot 7)
+  // for a von Mises material, which its first step checks, else its
+  // transferred equivalent stress (slot 6).
+  const bool hardens = tri && lay.mises_section > 0 && nvar >= 7;
   std::vector<double> s(static_cast<std::size_t>(4 * npt)), cap(static_cast<std::size_t>(npt));
   for (int k = 0; k < npt; ++k) {
     stress_of(sg.ptr(1, k + 1), lay, &s[std::size_t(4 * k)]);
-    cap[std::size_t(k)] = sg(tri ? 6 : 11, k + 1);
+    cap[std::size_t(k)] = hardens ? tri2d::mises_yield(lay.mises_section, sg(7, k + 1)) : sg(tri ? 6 : 11, k + 1);
   }
   effective(s);
   const std::vector<double> s0 = s;
@@ -813,8 +834,38 @@ double equilibrate(rmat& sg, const rmat& x, const imat& lnods, int ne, bool axis
     last = now;
   }
 
+  // Bounded by the transferred plastic strains, a coarse or sticking mesh
+  // may not balance at all (the smoothing lowers the strains where they
+  // peak, and a new triangle straddles the old ones' stress directions):
+  // its nodes would spring off their balance at the first step and the
+  // points beyond their yield stress flow, and the press force dip by a
+  // seventh. Where the material hardens, the last change is made whole
+  // instead, and each point it takes beyond its yield stress gets the
+  // least plastic strain that bears its stress; a point of a law that
+  // cannot bear it goes back onto its yield surface.
+  std::vector<double> raised(static_cast<std::size_t>(npt), -1.0);  // the new plastic strains, -1 none
+  if (hardens && direct && first > 0.0 && misfit() > 1.0e-9 * first) {
+    u = b;
+    chol.solve(u);
+    spread(u, t);
+    for (std::size_t k = 0; k < s.size(); ++k) s[k] += t[k];
+    for (int k = 0; k < npt; ++k) {
+      double* sp = &s[std::size_t(4 * k)];
+      const double yield = cap[std::size_t(k)], eq = equivalent_of(sp, lay);
+      if (!(yield > 0.0) || eq <= yield * (1.0 + 1.0e-12)) continue;
+      if (const double ep = strain_bearing(lay.mises_section, sg(7, k + 1), eq); ep >= 0.0) {
+        raised[std::size_t(k)] = ep;
+        continue;
+      }
+      const double m = (sp[0] + sp[1] + sp[3]) / 3.0, f = yield / eq;
+      for (int i : {0, 1, 3}) sp[i] = m + f * (sp[i] - m);
+      sp[2] *= f;
+    }
+  }
+
   // The change into the values: TR2D's deviator, mean stress and
-  // equivalent stress (its rebuild scales the deviator to that); QUAD4's
+  // equivalent stress (its rebuild scales the deviator to that) and the
+  // raised plastic strains; QUAD4's
   // stresses, and b^-1 = 1 - 2 (elastic strain) following them, -dev / G
   // - p / (1.5 K) on the normal terms and -s12 / G on the shear.
   double largest = 0.0;
@@ -828,6 +879,7 @@ double equilibrate(rmat& sg, const rmat& x, const imat& lnods, int ne, bool axis
     const double dm = (ds[0] + ds[1] + ds[3]) / 3.0;
     if (tri) {
       tri2d::stress_slots(&s[std::size_t(4 * k)], c);
+      if (raised[std::size_t(k)] >= 0.0) c[6] = raised[std::size_t(k)];
       continue;
     }
     for (int i = 0; i < 4; ++i) c[i] += ds[i];

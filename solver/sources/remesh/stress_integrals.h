@@ -51,6 +51,10 @@ struct stress_layout {
   double shear = 0.0;  // shear modulus G (QUAD4 rows)
   bool mean_pressure = false;  // the element's points take its mean pressure
   double angle = 0.0;          // TR2D: the new elements' material axes, degrees
+  // TR2D of a von Mises material: its section, whose hardening gives each
+  // point's yield stress from its plastic strain (slot 7); 0 for another
+  // material
+  int mises_section = 0;
 };
 
 // The integral of the mean stress over np points of nvar values each
@@ -105,10 +109,16 @@ std::vector<held_run> held_runs(const rmat& cdbnd, const ivec& nlbnd, const ivec
 // triangles beside them. The change is the strain of a nodal field plus a
 // uniform pressure, its system factored once (conjugate gradients where it
 // cannot be); where it takes a point beyond its bound (QUAD4: its yield
-// stress, row 11; TR2D: its transferred equivalent stress, slot 6) the
-// deviator is scaled back and the balance solved again, until the balance
-// holds or, with points clipped, gains no more. QUAD4's inverse elastic left Cauchy-Green rows follow the change;
-// TR2D's equivalent stress becomes the new deviator's. A mesh with a point
+// stress, row 11; TR2D of a von Mises material: the yield stress of its
+// transferred plastic strain, slot 7, on von Mises' measure; another TR2D
+// material: its transferred equivalent stress, slot 6) the deviator is
+// scaled back and the balance solved again, until the balance holds or,
+// with points clipped, gains no more. A TR2D von Mises set still short of
+// its balance then takes the last change whole, and each point beyond its
+// yield stress the least plastic strain that bears its stress (a law that
+// never bears it: the point goes back onto its yield surface). QUAD4's
+// inverse elastic left Cauchy-Green rows follow the change; TR2D's
+// equivalent stress becomes the new deviator's. A mesh with a point
 // of no volume, or a set without the values its balance needs, keeps the
 // mean stress's integral only. Returns the largest change of a stress
 // component.

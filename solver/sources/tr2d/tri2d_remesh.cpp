@@ -12,6 +12,7 @@
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/surf_db.h"
+#include "matdb/isoha14.h"
 #include "matdb/mat_dba.h"
 #include "remesh/meshmo_db.h"
 
@@ -332,6 +333,23 @@ vector_material material_of(int matno) {
   m.g = mt.prope.size(1) >= 3 ? mt.prope(3) : 0.0;
   m.k = mt.prope.size(1) >= 4 ? mt.prope(4) : 0.0;
   return m;
+}
+
+double mises_yield(int matno, double ep) {
+  const mat_dba::mater& mt = *mat_dba::psecs(matno).p->mtbas;
+  if (mt.mtype != 1 || mt.matdef(3) != 2) return 0.0;
+  const rvec& pp = mt.propp;
+  const auto at = [&](int k) { return pp.allocated() && k <= pp.size() ? pp(k) : 0.0; };
+  const int is = mt.matdef(4);
+  double yield = 0.0, aprim = 0.0;
+  if (is == 5) {
+    if (!mt.chead) return 0.0;
+    int k = 1;
+    yield = mat_dba::inte_cr(mt.chead->val, mt.chead->np, ep, k);
+  } else {
+    isoha14(is, yield, aprim, ep, at(1), at(2), at(3), at(4));
+  }
+  return yield;
 }
 
 namespace {

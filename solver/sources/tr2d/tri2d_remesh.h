@@ -66,6 +66,10 @@ vector_material material_of(int matno);
 // is carried), 1 the von Mises metric form (stresses, or the metric in the
 // Eulerian form; slot 7 g6), 2 stresses with the last internal variable.
 int vector_kind(const twin& w, const vector_material& m);
+// The yield stress of section matno's von Mises material (the metric form,
+// vector kind 1) at the equivalent plastic strain ep (slot 7 of its vector):
+// its hardening law or curve. 0 for any other material.
+double mises_yield(int matno, double ep);
 // The equivalent stress that the transfer vector carries for a deviator d
 // (xx, yy, xy, zz): sqrt(1.5 (d1^2 + d2^2 + d4^2) + 2 d3^2).
 inline double vector_equivalent(const double* d) {

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "matdb/mat_dba.h"
 #include "remesh/plane_tables.h"
 #include "remesh/stress_integrals.h"
 #include "tr2d/tri2d_db.h"
@@ -604,4 +605,68 @@ TEST(Equilibrate, TheTrianglesOfAPerturbedBalancedBlockComeBackExactly) {
   EXPECT_GT(equilibrate(v, m.x, m.l, m.ne, false, -1.0 / 3.0, runs, holds{}, lay), 0.1);
   for (int e = 1; e <= m.ne; ++e)
     for (int i = 1; i <= 7; ++i) ASSERT_NEAR(v(i, e), want(i, e), 1e-9) << i << " " << e;
+}
+
+// A TR2D block of a von Mises material (yield 1 + 10 ep) whose points all
+// carry the compression sigma_yy = -2 at the plastic strain 0.1, on their
+// yield surface, while its top asks for the load 2.4: no field within the
+// yield stresses carries it. Where the material hardens the block is
+// balanced whole, the uniaxial -2.4 (its free sides bear nothing, the mean
+// stress integrates to -0.8), each point hardened to the plastic strain
+// (2.4 - 1) / 10 = 0.14 that bears it; without hardening the points stay
+// within their yield stress 2.
+TEST(Equilibrate, TrianglesBeyondTheirYieldStressAreHardenedToTheStressThatBalancesThem) {
+  const pmesh m = square(4, 17u, true, false);
+  const int n = 4;
+  std::vector<int> base, top;
+  for (int i = 0; i <= n; ++i) base.push_back(i + 1), top.push_back(n * (n + 1) + i + 1);
+  struct hardening_case {
+    double slope, yield0;  // yield stress yield0 + slope (ep - 0.1)
+  };
+  for (const hardening_case c : {hardening_case{10.0, 2.0}, hardening_case{0.0, 2.0}}) {
+    SCOPED_TRACE(c.slope);
+    mat_dba::mater mt;
+    mt.mtype = 1;
+    mt.matdef(3) = 2;  // von Mises
+    mt.matdef(4) = 2;  // linear hardening c0 + c1 ep
+    mt.propp = rvec(4);
+    mt.propp.fill(0.0);
+    mt.propp(1) = c.yield0 - 0.1 * c.slope;
+    mt.propp(2) = c.slope;
+    mat_dba::section sec;
+    sec.mtbas = &mt;
+    mat_dba::psecs = farray<mat_dba::psection, 1>(1);
+    mat_dba::psecs(1).p = &sec;
+    rmat v(7, m.ne);
+    for (int e = 1; e <= m.ne; ++e) {
+      const double dv[4] = {2.0 / 3.0, -4.0 / 3.0, 0.0, 2.0 / 3.0};  // of sigma_yy = -2
+      for (int i = 0; i < 4; ++i) v(i + 1, e) = dv[i];
+      v(5, e) = -2.0 / 3.0;
+      v(6, e) = 2.0;
+      v(7, e) = 0.1;
+    }
+    std::vector<held_run> runs(3);
+    runs[0] = {.dir = 1, .old_nodes = {}, .new_nodes = base, .reaction = 0.0};
+    runs[1] = {.dir = 2, .old_nodes = {}, .new_nodes = base, .reaction = 2.4};
+    runs[2] = {.dir = 2, .old_nodes = {}, .new_nodes = top, .reaction = -2.4};
+    const stress_layout lay{.vector = true, .mises_section = 1};
+    equilibrate(v, m.x, m.l, m.ne, false, -0.8, runs, holds{}, lay);
+    mat_dba::psecs = farray<mat_dba::psection, 1>(0);
+    for (int e = 1; e <= m.ne; ++e) {
+      SCOPED_TRACE(e);
+      const double s[4] = {v(1, e) + v(5, e), v(2, e) + v(5, e), v(3, e), v(4, e) + v(5, e)};
+      if (c.slope > 0.0) {
+        const double want[4] = {0.0, -2.4, 0.0, 0.0};
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(s[i], want[i], 1e-9) << i;
+        EXPECT_NEAR(v(6, e), 2.4, 1e-9);
+        EXPECT_NEAR(v(7, e), 0.14, 1e-9);
+        continue;
+      }
+      const double p = (s[0] + s[1] + s[3]) / 3.0;
+      const double mises = std::sqrt(1.5 * ((s[0] - p) * (s[0] - p) + (s[1] - p) * (s[1] - p) + (s[3] - p) * (s[3] - p)) +
+                                     3.0 * s[2] * s[2]);
+      EXPECT_LE(mises, 2.0 + 1e-9);
+      EXPECT_EQ(v(7, e), 0.1);
+    }
+  }
 }

@@ -116,6 +116,16 @@ TEST(Contact2Remesh, ARestartInsideTheRemeshedStageWritesTheFilesOfTheWholeRun) 
 // over the first 1e-4 after each remesh the press force stays within 2 % of
 // the line of its rise over the 0.02 before, and over the 0.02 after it
 // within 5 %.
+//
+// Sticking platens (friction 2): bounded by the transferred equivalent
+// stresses, which measure the shear by another weight than the yield
+// function, the new mesh could neither balance nor keep its points inside
+// their yield stresses; its free sides sprang outwards (the kinetic energy
+// grew eightyfold within 0.5 ms), and the force dipped by 15 % a
+// millisecond after the second remesh. Balanced whole, each point hardened
+// to the stress it bears, the force stays within 5 % over the 0.005 after
+// each remesh (the span of the dip; later the new mesh's own rise departs
+// from the old mesh's line).
 TEST(Contact2Remesh, FrictionalPlatensKeepTheirLoadThroughTheRemesh) {
   unsetenv("TALVERON");
   unsetenv("NUQ_STANDIN_FIXTURE");
@@ -128,12 +138,16 @@ TEST(Contact2Remesh, FrictionalPlatensKeepTheirLoadThroughTheRemesh) {
   swap("ENDTM = 0.24", "ENDTM = 0.425");
   swap("TOUTD = 0.001, TOUTP = 0.24", "TOUTD = 0.00002, TOUTP = 0.425");
   swap("CRIT = 0, TIME = 0.2\n", "CRIT = 0, TIME = 0.2\nTIME = 0.4\n");
-  for (const char* mu : {"0.1", "0.3"}) {
-    SCOPED_TRACE(mu);
+  struct friction_case {
+    const char* mu;
+    double span;  // checked within 5 % over this span after each remesh
+  };
+  for (const friction_case& c : {friction_case{"0.1", 0.02}, friction_case{"0.3", 0.02}, friction_case{"2.0", 0.005}}) {
+    SCOPED_TRACE(c.mu);
     std::string deck = base;
     for (std::size_t at = deck.find("STATIC = 0.0, KINET = 0.0"); at != std::string::npos;
          at = deck.find("STATIC = 0.0, KINET = 0.0", at))
-      deck.replace(at, 25, std::string("STATIC = ") + mu + ", KINET = " + mu);
+      deck.replace(at, 25, std::string("STATIC = ") + c.mu + ", KINET = " + c.mu);
     tk::tmpdir dir;
     tk::spit(dir.file("upset.dat"), deck);
     const tk::run_result r = tk::run_vosk({"upset.dat", "CPU=1"}, dir.path().string());
@@ -163,15 +177,15 @@ TEST(Contact2Remesh, FrictionalPlatensKeepTheirLoadThroughTheRemesh) {
           EXPECT_NEAR(f[i], line, 0.02 * line) << "t " << t[i];
         }
       EXPECT_GE(first, 3) << at;
-      // and over the 0.02 after it within 5 %
+      // and over the span after it within 5 %
       int after = 0;
       for (std::size_t i = 0; i < t.size(); ++i)
-        if (t[i] > at + 1e-7 && t[i] < at + 0.02 - 1e-7) {
+        if (t[i] > at + 1e-7 && t[i] < at + c.span - 1e-7) {
           ++after;
           const double line = a0 + slope * t[i];
           EXPECT_NEAR(f[i], line, 0.05 * line) << "t " << t[i];
         }
-      EXPECT_GE(after, 500) << at;
+      EXPECT_GE(after, int(c.span / 0.00004)) << at;  // an output at least every 4e-5
     }
   }
 }

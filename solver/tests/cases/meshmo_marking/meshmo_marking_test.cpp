@@ -128,10 +128,10 @@ TEST(MeshmoMarking, ADistortingTriangleEndsItsStageAtTheFirstDistortedStep) {
 // labelled from 1001 every time, and the prescribed velocity of the old
 // top corner must not stay on the new node that gets its label. The held
 // base, cut by the mesher into halves of 0.5, stays at x = 0, 0.5 and 1
-// for every later remesh (at least two by t = 0.5).
+// for every later remesh (at least two by t = 0.6).
 TEST(MeshmoMarking, ATriangleRemeshedAgainKeepsItsHeldBaseInPlace) {
   std::string job = tr2d_job;
-  job.replace(job.find("ENDTM = 1.0, DTUSER = 0.01"), 26, "ENDTM = 0.5, DTUSER = 0.01, NCDLT = 1");
+  job.replace(job.find("ENDTM = 1.0, DTUSER = 0.01"), 26, "ENDTM = 0.6, DTUSER = 0.01, NCDLT = 1");
   run_out r;
   run_in(r, job);
   ASSERT_EQ(r.run.status, 0) << r.run.screen;
