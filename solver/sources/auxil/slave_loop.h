@@ -8,9 +8,10 @@
 // hands on as operations on a target index, and its share of the pair's
 // totals it adds to the totals of its run. The operations are made after
 // the entries of the loop, each by the thread that owns its target: a node
-// belongs to the thread that first hands on an operation on it in the loop
-// (mostly the thread whose slave nodes and master triangles it has, so
-// that the operations seldom travel between the cores' caches), another
+// belongs to the thread that first hands on an operation on it, for some
+// loops on the same team (mostly the thread whose slave nodes and master
+// triangles it has, so that the operations seldom travel between the
+// cores' caches, and the claims cost a read once made), another
 // index (an equation) to a thread by groups of consecutive indices, and an
 // operation of the loop itself (a line of a file) to the calling thread.
 // Every thread makes its operations run by run in run order, and those of a
@@ -21,8 +22,9 @@
 //
 // The entries go in runs of `run` consecutive slave entries that the
 // threads share as owned runs (loop_threads.h): the nodes near a tool's
-// edge cost more than those far from it. A run sorts its operations by
-// owner into its own stretch of the buffer. A small pair runs on one thread
+// edge cost more than those far from it. The entries of a run write their
+// operations into the run's own stretch of the buffer, and the run lists
+// them by owner (no list where one thread owns them all). A small pair runs on one thread
 // without a parallel region, each entry's operations made right after it.
 // The buffers grow with the largest pair met and are kept: a step allocates
 // nothing once they have their size.
@@ -144,16 +146,12 @@ class slave_loop {
     const std::size_t span = std::size_t(run) * std::size_t(per);
     const std::size_t stride = std::size_t(team) + 1;
     if (buf_.size() < std::size_t(nruns) * span) buf_.resize(std::size_t(nruns) * span);
-    if (stage_.size() < std::size_t(team) * span) stage_.resize(std::size_t(team) * span);
+    if (order_.size() < std::size_t(nruns) * span) order_.resize(std::size_t(nruns) * span);
     if (owners_.size() < std::size_t(team) * span) owners_.resize(std::size_t(team) * span);
     if (off_.size() < std::size_t(nruns) * stride) off_.resize(std::size_t(nruns) * stride);
     if (count_.size() < std::size_t(team) * stride) count_.resize(std::size_t(team) * stride);
-    if (nclaim_ < nkeys) {
-      claim_ = std::make_unique<std::atomic<std::uint64_t>[]>(std::size_t(nkeys));
-      for (int k = 0; k < nkeys; ++k) claim_[std::size_t(k)].store(0, std::memory_order_relaxed);
-      nclaim_ = nkeys;
-    }
-    const std::uint64_t stamp = ++stamp_;
+    if (direct_.size() < std::size_t(nruns)) direct_.resize(std::size_t(nruns));
+    const std::uint32_t epoch = claim_epoch(team, nkeys);
     runs_.open(team, nruns);
     run_on_threads(team, [&](int tid, int nt) {
       if constexpr (marks) {
@@ -165,35 +163,52 @@ class slave_loop {
         }
 #pragma omp barrier
       }
-      nodal_op* stage = stage_.data() + std::size_t(tid) * span;
       int* owner = owners_.data() + std::size_t(tid) * span;
       int* count = count_.data() + std::size_t(tid) * stride;
       runs_.take(tid, [&](int r) {
         const int lo = r * run + 1, hi = std::min(n, lo + run - 1);
+        // The entries write their operations into the run's own stretch.
+        nodal_op* out = buf_.data() + std::size_t(r) * span;
         int c = 0;
         for (int j = lo; j <= hi; ++j) {
-          nodal_ops ops(stage + c, per, &partial_[tstride * std::size_t(r)]);
+          nodal_ops ops(out + c, per, &partial_[tstride * std::size_t(r)]);
           entry(j, ops);
           c += ops.size();
         }
-        // The run's operations by owner, each owner's in entry order.
+        // The run's operations by owner, each owner's in entry order: an
+        // index list, or none when they all go to one thread (the common
+        // case: the thread's own nodes).
         std::fill(count, count + nt + 1, 0);
+        int mine = 0;
         for (int i = 0; i < c; ++i) {
-          owner[i] = owner_of(stage[i].key, nt, tid, stamp);
-          ++count[owner[i] + 1];
+          owner[i] = owner_of(out[i].key, nt, tid, epoch);
+          mine += owner[i] == owner[0];
         }
         int* off = off_.data() + std::size_t(r) * stride;
+        if (mine == c) {
+          const int o = c > 0 ? owner[0] : 0;
+          for (int t = 0; t <= nt; ++t) off[t] = t <= o ? 0 : c;
+          direct_[std::size_t(r)] = 1;
+          return;
+        }
+        for (int i = 0; i < c; ++i) ++count[owner[i] + 1];
         off[0] = 0;
         for (int t = 0; t < nt; ++t) off[t + 1] = off[t] + count[t + 1];
         for (int t = 0; t < nt; ++t) count[t] = off[t];
-        nodal_op* out = buf_.data() + std::size_t(r) * span;
-        for (int i = 0; i < c; ++i) out[count[owner[i]]++] = stage[i];
+        int* order = order_.data() + std::size_t(r) * span;
+        for (int i = 0; i < c; ++i) order[count[owner[i]]++] = i;
+        direct_[std::size_t(r)] = 0;
       });
 #pragma omp barrier
       for (int r = 0; r < nruns; ++r) {
         const int* off = off_.data() + std::size_t(r) * stride;
         const nodal_op* ops = buf_.data() + std::size_t(r) * span;
-        for (int i = off[tid]; i < off[tid + 1]; ++i) apply(ops[i]);
+        if (direct_[std::size_t(r)]) {
+          for (int i = off[tid]; i < off[tid + 1]; ++i) apply(ops[i]);
+        } else {
+          const int* order = order_.data() + std::size_t(r) * span;
+          for (int i = off[tid]; i < off[tid + 1]; ++i) apply(ops[order[i]]);
+        }
       }
     });
     add_totals(nruns, totals, nd);
@@ -206,18 +221,44 @@ class slave_loop {
   static constexpr int max_team = 255;  // the owners' thread numbers in a claim's low byte
   static constexpr std::size_t tstride = 8;  // a run's totals, a cache line apart from the next run's
 
-  // The owner of a key among nt threads; a node not yet claimed in this
-  // loop (stamp) becomes thread tid's.
-  int owner_of(int key, int nt, int tid, std::uint64_t stamp) {
+  // The owner of a key among nt threads: a node's claim of this epoch, or,
+  // for a node not yet claimed in it (or by a thread the region lacks),
+  // thread tid's from now on.
+  int owner_of(int key, int nt, int tid, std::uint32_t epoch) {
     if (key == ordered) return 0;
     if (key < 0) return (other_index(key) / other_group) % nt;
-    std::atomic<std::uint64_t>& c = claim_[std::size_t(key)];
-    std::uint64_t v = c.load(std::memory_order_relaxed);
-    if ((v >> 8) != stamp) {
-      const std::uint64_t mine = (stamp << 8) | std::uint64_t(tid);
-      if (c.compare_exchange_strong(v, mine, std::memory_order_relaxed)) v = mine;
+    std::atomic<std::uint32_t>& c = claim_[std::size_t(key)];
+    std::uint32_t v = c.load(std::memory_order_relaxed);
+    if ((v >> 8) != epoch || int(v & 0xff) >= nt) {
+      const std::uint32_t claim = (epoch << 8) | std::uint32_t(tid);
+      // Lost to another thread: v is its claim.
+      if (c.compare_exchange_strong(v, claim, std::memory_order_relaxed)) v = claim;
     }
     return int(v & 0xff);
+  }
+  // The epoch of the claims of a loop on team threads over nkeys nodes. A
+  // node keeps its owner from loop to loop, which spares the loop a write
+  // (and the cores a shared cache line) for every node, and the claims
+  // start anew with another team, with more nodes, and every reclaim loops,
+  // so that the nodes follow the slave entries that touch them as these
+  // move over the master surface.
+  std::uint32_t claim_epoch(int team, int nkeys) {
+    if (nclaim_ < nkeys) {
+      claim_ = std::make_unique<std::atomic<std::uint32_t>[]>(std::size_t(nkeys));
+      for (int k = 0; k < nkeys; ++k) claim_[std::size_t(k)].store(0, std::memory_order_relaxed);
+      nclaim_ = nkeys;
+      epoch_ = 0;
+    }
+    if (team != claim_team_ || epoch_ == 0 || ++claim_loops_ >= reclaim) {
+      if (epoch_ + 1 >= (1u << 24)) {  // the epochs wrap: no claim is of the next
+        for (int k = 0; k < nclaim_; ++k) claim_[std::size_t(k)].store(0, std::memory_order_relaxed);
+        epoch_ = 0;
+      }
+      ++epoch_;
+      claim_team_ = team;
+      claim_loops_ = 0;
+    }
+    return epoch_;
   }
   void add_totals(int nruns, double* totals, int nd) {
     if (!totals) return;
@@ -225,15 +266,21 @@ class slave_loop {
       for (int k = 0; k < nd; ++k) totals[k] += partial_[tstride * std::size_t(r) + std::size_t(k)];
   }
 
-  std::vector<nodal_op> buf_;    // the runs' operations, run r's from r * run * per, by owner
-  std::vector<nodal_op> stage_;  // a thread's run before its sorting
+  static constexpr int reclaim = 32;  // loops of one epoch of the claims
+
+  std::vector<nodal_op> buf_;    // the runs' operations, run r's from r * run * per, in entry order
+  std::vector<int> order_;       // (run * per, runs) a run's operations by owner, where not direct
+  std::vector<char> direct_;     // (runs) whether a run's operations all go to one owner
+  std::vector<nodal_op> stage_;  // an entry's operations on one thread
   std::vector<int> owners_;      // the owners of a thread's run's operations
   std::vector<int> off_;         // (team + 1, runs): where each owner's operations of a run start
   std::vector<int> count_;       // a thread's counts of a run's owners
   std::vector<double> partial_;  // (tstride, runs) the runs' totals
-  std::unique_ptr<std::atomic<std::uint64_t>[]> claim_;  // (nkeys) stamp and owner of each node
+  std::unique_ptr<std::atomic<std::uint32_t>[]> claim_;  // (nkeys) epoch and owner of each node
   int nclaim_ = 0;
-  std::uint64_t stamp_ = 0;  // of the last loop on threads
+  std::uint32_t epoch_ = 0;  // of the claims; 0 none yet
+  int claim_team_ = 0;       // the team of the epoch
+  int claim_loops_ = 0;      // loops of the epoch
   owned_runs runs_;
 };
 

@@ -23,14 +23,23 @@ struct slave_sums {
   rvec* wwear = nullptr;
   rvec* tresi = nullptr;
   int nd = 3;
-  // Makes op; false for a kind of the contact's own.
-  bool apply(const nodal_op& op) const;
+  // Makes op; false for a kind of the contact's own. A force, by far the
+  // most frequent, without a call.
+  bool apply(const nodal_op& op) const {
+    if (op.kind != op_force) return apply_other(op);
+    for (int k = 1; k <= nd; ++k) (*fcont)(k, op.key) -= op.v[k - 1];
+    return true;
+  }
+  bool apply_other(const nodal_op& op) const;
 };
 
 // Pushes the force f (what the serial loop subtracted from fcont) on node n.
 inline void push_force(nodal_ops& ops, int n, const double* f, int nd) {
   nodal_op& o = ops.push(op_force, n);
-  for (int k = 0; k < nd; ++k) o.v[k] = f[k];
+  // Two or three components, without a call to copy them.
+  o.v[0] = f[0];
+  o.v[1] = f[1];
+  if (nd > 2) o.v[2] = f[2];
 }
 inline void push_value(nodal_ops& ops, int kind, int key, double v) { ops.push(kind, key).v[0] = v; }
 // Adds the impulse f (nd components) to the totals of the entry's run.
