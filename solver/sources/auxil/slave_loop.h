@@ -23,8 +23,9 @@
 // The entries go in runs of `run` consecutive slave entries that the
 // threads share as owned runs (loop_threads.h): the nodes near a tool's
 // edge cost more than those far from it. The entries of a run write their
-// operations into the run's own stretch of the buffer, and the run lists
-// them by owner (no list where one thread owns them all). A small pair runs on one thread
+// operations into the run's own stretch of the buffer, with the owner of
+// each, and the run notes which threads own them: a thread goes through
+// the runs that have operations of its own. A small pair runs on one thread
 // without a parallel region, each entry's operations made right after it.
 // The buffers grow with the largest pair met and are kept: a step allocates
 // nothing once they have their size.
@@ -144,13 +145,9 @@ class slave_loop {
     }
     const int team = std::min(kept_team(nth), max_team);
     const std::size_t span = std::size_t(run) * std::size_t(per);
-    const std::size_t stride = std::size_t(team) + 1;
     if (buf_.size() < std::size_t(nruns) * span) buf_.resize(std::size_t(nruns) * span);
-    if (order_.size() < std::size_t(nruns) * span) order_.resize(std::size_t(nruns) * span);
-    if (owners_.size() < std::size_t(team) * span) owners_.resize(std::size_t(team) * span);
-    if (off_.size() < std::size_t(nruns) * stride) off_.resize(std::size_t(nruns) * stride);
-    if (count_.size() < std::size_t(team) * stride) count_.resize(std::size_t(team) * stride);
-    if (direct_.size() < std::size_t(nruns)) direct_.resize(std::size_t(nruns));
+    if (owners_.size() < std::size_t(nruns) * span) owners_.resize(std::size_t(nruns) * span);
+    if (heads_.size() < std::size_t(nruns)) heads_.resize(std::size_t(nruns));
     const std::uint32_t epoch = claim_epoch(team, nkeys);
     runs_.open(team, nruns);
     run_on_threads(team, [&](int tid, int nt) {
@@ -163,10 +160,11 @@ class slave_loop {
         }
 #pragma omp barrier
       }
-      int* owner = owners_.data() + std::size_t(tid) * span;
-      int* count = count_.data() + std::size_t(tid) * stride;
       runs_.take(tid, [&](int r) {
         const int lo = r * run + 1, hi = std::min(n, lo + run - 1);
+        // The thread of the run's block claims the run's nodes, also when
+        // another takes the run, so that a run's nodes keep their owner.
+        const int home = owned_runs::home(r, nruns, nt);
         // The entries write their operations into the run's own stretch.
         nodal_op* out = buf_.data() + std::size_t(r) * span;
         int c = 0;
@@ -175,39 +173,32 @@ class slave_loop {
           entry(j, ops);
           c += ops.size();
         }
-        // The run's operations by owner, each owner's in entry order: an
-        // index list, or none when they all go to one thread (the common
-        // case: the thread's own nodes).
-        std::fill(count, count + nt + 1, 0);
-        int mine = 0;
+        // The owner of each operation, and the owners of the run.
+        std::uint8_t* owner = owners_.data() + std::size_t(r) * span;
+        std::uint64_t mask = 0;
+        int single = c > 0 ? owner_of(out[0].key, nt, home, epoch) : 0;
         for (int i = 0; i < c; ++i) {
-          owner[i] = owner_of(out[i].key, nt, tid, epoch);
-          mine += owner[i] == owner[0];
+          const int o = owner_of(out[i].key, nt, home, epoch);
+          owner[i] = std::uint8_t(o);
+          mask |= owner_bit(o);
+          if (o != single) single = -1;
         }
-        int* off = off_.data() + std::size_t(r) * stride;
-        if (mine == c) {
-          const int o = c > 0 ? owner[0] : 0;
-          for (int t = 0; t <= nt; ++t) off[t] = t <= o ? 0 : c;
-          direct_[std::size_t(r)] = 1;
-          return;
-        }
-        for (int i = 0; i < c; ++i) ++count[owner[i] + 1];
-        off[0] = 0;
-        for (int t = 0; t < nt; ++t) off[t + 1] = off[t] + count[t + 1];
-        for (int t = 0; t < nt; ++t) count[t] = off[t];
-        int* order = order_.data() + std::size_t(r) * span;
-        for (int i = 0; i < c; ++i) order[count[owner[i]]++] = i;
-        direct_[std::size_t(r)] = 0;
+        heads_[std::size_t(r)] = run_head{mask, single, c};
       });
 #pragma omp barrier
+      // Each thread its operations, run by run, each run's in entry order:
+      // all of a run that one thread owns, or those it owns among them.
+      const std::uint64_t bit = owner_bit(tid);
       for (int r = 0; r < nruns; ++r) {
-        const int* off = off_.data() + std::size_t(r) * stride;
+        const run_head& h = heads_[std::size_t(r)];
+        if (!(h.owners & bit)) continue;
         const nodal_op* ops = buf_.data() + std::size_t(r) * span;
-        if (direct_[std::size_t(r)]) {
-          for (int i = off[tid]; i < off[tid + 1]; ++i) apply(ops[i]);
-        } else {
-          const int* order = order_.data() + std::size_t(r) * span;
-          for (int i = off[tid]; i < off[tid + 1]; ++i) apply(ops[order[i]]);
+        if (h.single == tid) {
+          for (int i = 0; i < h.count; ++i) apply(ops[i]);
+        } else if (h.single < 0) {
+          const std::uint8_t* owner = owners_.data() + std::size_t(r) * span;
+          for (int i = 0; i < h.count; ++i)
+            if (owner[i] == tid) apply(ops[i]);
         }
       }
     });
@@ -218,7 +209,17 @@ class slave_loop {
   struct no_prologue {
     void operator()(int) const {}
   };
-  static constexpr int max_team = 255;  // the owners' thread numbers in a claim's low byte
+  static constexpr int max_team = 255;  // the owners' thread numbers in a byte
+  // The owners of a run's operations: a bit for each of the first 63
+  // threads, the last bit for all further ones (which then look at the
+  // run's owners one by one); the single owner, or -1 for several; the
+  // operations.
+  struct run_head {
+    std::uint64_t owners = 0;
+    int single = -1;
+    int count = 0;
+  };
+  static std::uint64_t owner_bit(int t) { return std::uint64_t(1) << std::min(t, 63); }
   static constexpr std::size_t tstride = 8;  // a run's totals, a cache line apart from the next run's
 
   // The owner of a key among nt threads: a node's claim of this epoch, or,
@@ -268,13 +269,10 @@ class slave_loop {
 
   static constexpr int reclaim = 32;  // loops of one epoch of the claims
 
-  std::vector<nodal_op> buf_;    // the runs' operations, run r's from r * run * per, in entry order
-  std::vector<int> order_;       // (run * per, runs) a run's operations by owner, where not direct
-  std::vector<char> direct_;     // (runs) whether a run's operations all go to one owner
-  std::vector<nodal_op> stage_;  // an entry's operations on one thread
-  std::vector<int> owners_;      // the owners of a thread's run's operations
-  std::vector<int> off_;         // (team + 1, runs): where each owner's operations of a run start
-  std::vector<int> count_;       // a thread's counts of a run's owners
+  std::vector<nodal_op> buf_;          // the runs' operations, run r's from r * run * per, in entry order
+  std::vector<std::uint8_t> owners_;   // the owners of the runs' operations, in the same places
+  std::vector<run_head> heads_;        // (runs) the owners of each run's operations
+  std::vector<nodal_op> stage_;        // an entry's operations on one thread
   std::vector<double> partial_;  // (tstride, runs) the runs' totals
   std::unique_ptr<std::atomic<std::uint32_t>[]> claim_;  // (nkeys) epoch and owner of each node
   int nclaim_ = 0;

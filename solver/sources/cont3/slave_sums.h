@@ -27,7 +27,8 @@ struct slave_sums {
   // most frequent, without a call.
   bool apply(const nodal_op& op) const {
     if (op.kind != op_force) return apply_other(op);
-    for (int k = 1; k <= nd; ++k) (*fcont)(k, op.key) -= op.v[k - 1];
+    double* f = &(*fcont)(1, op.key);  // the node's nd components follow
+    for (int k = 0; k < nd; ++k) f[k] -= op.v[k];
     return true;
   }
   bool apply_other(const nodal_op& op) const;
