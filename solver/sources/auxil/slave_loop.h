@@ -110,15 +110,17 @@ class slave_loop {
   // An entry makes at most per operations, on nodes below nkeys.
   template <class Entry, class Apply>
   void loop(int n, int per, int grain, int nkeys, double* totals, int nd, Entry&& entry, Apply&& apply) {
-    loop(n, per, grain, nkeys, totals, nd, no_prologue{}, [] {}, entry, apply);
+    loop(n, per, grain, nkeys, totals, nd, no_prologue{}, no_search{}, [](int) {}, entry, apply);
   }
 
-  // The same after a prologue: mark(r) for every run r (on the thread that
-  // then takes its entries, mostly), then prologue() on the calling thread,
-  // for work that goes through the slave entries in order (a search that
-  // starts where the one before ended) but finds little to do.
-  template <class Mark, class Prologue, class Entry, class Apply>
-  void loop(int n, int per, int grain, int nkeys, double* totals, int nd, Mark&& mark, Prologue&& prologue,
+  // The same after a prologue for work that goes through the slave entries
+  // in order (a search that starts where the one before ended): mark(r) for
+  // every run r, true where the run has such work; then, where any has,
+  // search(t, nt) on each of the loop's nt threads (a share of the marked
+  // runs each, searched on its own), and join(nt) on the calling thread,
+  // which joins the shares in order.
+  template <class Mark, class Search, class Join, class Entry, class Apply>
+  void loop(int n, int per, int grain, int nkeys, double* totals, int nd, Mark&& mark, Search&& search, Join&& join,
             Entry&& entry, Apply&& apply) {
     constexpr bool marks = !std::is_same_v<std::decay_t<Mark>, no_prologue>;
     if (n <= 0) return;
@@ -131,8 +133,12 @@ class slave_loop {
       if (int(stage_.size()) < per) stage_.resize(std::size_t(per));
       run_on_threads(1, [&](int, int) {
         if constexpr (marks) {
-          for (int r = 0; r < nruns; ++r) mark(r);
-          prologue();
+          bool any = false;
+          for (int r = 0; r < nruns; ++r) any = mark(r) || any;
+          if (any) {
+            search(0, 1);
+            join(1);
+          }
         }
         for (int j = 1; j <= n; ++j) {
           nodal_ops ops(stage_.data(), per, &partial_[tstride * std::size_t((j - 1) / run)]);
@@ -150,15 +156,22 @@ class slave_loop {
     if (heads_.size() < std::size_t(nruns)) heads_.resize(std::size_t(nruns));
     const std::uint32_t epoch = claim_epoch(team, nkeys);
     runs_.open(team, nruns);
+    if constexpr (marks) {
+      marks_.open(team, nruns);
+      marked_.store(false, std::memory_order_relaxed);
+    }
     run_on_threads(team, [&](int tid, int nt) {
       if constexpr (marks) {
-        runs_.take(tid, mark);
+        marks_.take(tid, [&](int r) {
+          if (mark(r)) marked_.store(true, std::memory_order_relaxed);
+        });
 #pragma omp barrier
-        if (tid == 0) {
-          prologue();
-          runs_.open(nt, nruns);
+        if (marked_.load(std::memory_order_relaxed)) {
+          search(tid, nt);
+#pragma omp barrier
+          if (tid == 0) join(nt);
+#pragma omp barrier
         }
-#pragma omp barrier
       }
       runs_.take(tid, [&](int r) {
         const int lo = r * run + 1, hi = std::min(n, lo + run - 1);
@@ -207,7 +220,10 @@ class slave_loop {
 
  private:
   struct no_prologue {
-    void operator()(int) const {}
+    bool operator()(int) const { return false; }
+  };
+  struct no_search {
+    void operator()(int, int) const {}
   };
   static constexpr int max_team = 255;  // the owners' thread numbers in a byte
   // The owners of a run's operations: a bit for each of the first 63
@@ -280,6 +296,8 @@ class slave_loop {
   int claim_team_ = 0;       // the team of the epoch
   int claim_loops_ = 0;      // loops of the epoch
   owned_runs runs_;
+  owned_runs marks_;                  // the runs of the marks
+  std::atomic<bool> marked_{false};   // whether a run has work for the prologue
 };
 
 }  // namespace vosk
