@@ -8,10 +8,10 @@
 // hands on as operations on a target index, and its share of the pair's
 // totals it adds to the totals of its run. The operations are made after
 // the entries of the loop, each by the thread that owns its target: a node
-// belongs to the thread that first hands on an operation on it, for some
-// loops on the same team (mostly the thread whose slave nodes and master
-// triangles it has, so that the operations seldom travel between the
-// cores' caches, and the claims cost a read once made), another
+// belongs, for some loops on the same team, to the thread whose block of
+// runs (below) first hands on an operation on it (mostly the thread whose
+// slave nodes and master triangles it has, so that the operations seldom
+// travel between the cores' caches, and a claim costs a read once made), another
 // index (an equation) to a thread by groups of consecutive indices, and an
 // operation of the loop itself (a line of a file) to the calling thread.
 // Every thread makes its operations run by run in run order, and those of a
@@ -22,10 +22,10 @@
 //
 // The entries go in runs of `run` consecutive slave entries that the
 // threads share as owned runs (loop_threads.h): the nodes near a tool's
-// edge cost more than those far from it. The entries of a run write their
-// operations into the run's own stretch of the buffer, with the owner of
-// each, and the run notes which threads own them: a thread goes through
-// the runs that have operations of its own. A small pair runs on one thread
+// edge cost more than those far from it. The operations of a run go to the
+// run's own stretch of the buffer, with the owner of each, and the run
+// notes which threads own them: a thread goes through the runs that have
+// operations of its own. A small pair runs on one thread
 // without a parallel region, each entry's operations made right after it.
 // The buffers grow with the largest pair met and are kept: a step allocates
 // nothing once they have their size.
@@ -154,6 +154,7 @@ class slave_loop {
     if (buf_.size() < std::size_t(nruns) * span) buf_.resize(std::size_t(nruns) * span);
     if (owners_.size() < std::size_t(nruns) * span) owners_.resize(std::size_t(nruns) * span);
     if (heads_.size() < std::size_t(nruns)) heads_.resize(std::size_t(nruns));
+    if (stage_.size() < std::size_t(team) * span) stage_.resize(std::size_t(team) * span);
     const std::uint32_t epoch = claim_epoch(team, nkeys);
     runs_.open(team, nruns);
     if constexpr (marks) {
@@ -178,14 +179,17 @@ class slave_loop {
         // The thread of the run's block claims the run's nodes, also when
         // another takes the run, so that a run's nodes keep their owner.
         const int home = owned_runs::home(r, nruns, nt);
-        // The entries write their operations into the run's own stretch.
+        // The entries write their operations into the thread's stage (in its
+        // cache), copied into the run's own stretch of the buffer.
         nodal_op* out = buf_.data() + std::size_t(r) * span;
+        nodal_op* stage = stage_.data() + std::size_t(tid) * span;
         int c = 0;
         for (int j = lo; j <= hi; ++j) {
-          nodal_ops ops(out + c, per, &partial_[tstride * std::size_t(r)]);
+          nodal_ops ops(stage + c, per, &partial_[tstride * std::size_t(r)]);
           entry(j, ops);
           c += ops.size();
         }
+        std::copy(stage, stage + c, out);
         // The owner of each operation, and the owners of the run.
         std::uint8_t* owner = owners_.data() + std::size_t(r) * span;
         std::uint64_t mask = 0;
@@ -288,7 +292,7 @@ class slave_loop {
   std::vector<nodal_op> buf_;          // the runs' operations, run r's from r * run * per, in entry order
   std::vector<std::uint8_t> owners_;   // the owners of the runs' operations, in the same places
   std::vector<run_head> heads_;        // (runs) the owners of each run's operations
-  std::vector<nodal_op> stage_;        // an entry's operations on one thread
+  std::vector<nodal_op> stage_;        // the operations of a thread's run (of an entry on one thread)
   std::vector<double> partial_;  // (tstride, runs) the runs' totals
   std::unique_ptr<std::atomic<std::uint32_t>[]> claim_;  // (nkeys) epoch and owner of each node
   int nclaim_ = 0;
