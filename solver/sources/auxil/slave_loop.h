@@ -244,14 +244,14 @@ class slave_loop {
 
   // The owner of a key among nt threads: a node's claim of this epoch, or,
   // for a node not yet claimed in it (or by a thread the region lacks),
-  // thread tid's from now on.
-  int owner_of(int key, int nt, int tid, std::uint32_t epoch) {
+  // thread home's from now on.
+  int owner_of(int key, int nt, int home, std::uint32_t epoch) {
     if (key == ordered) return 0;
     if (key < 0) return (other_index(key) / other_group) % nt;
     std::atomic<std::uint32_t>& c = claim_[std::size_t(key)];
     std::uint32_t v = c.load(std::memory_order_relaxed);
     if ((v >> 8) != epoch || int(v & 0xff) >= nt) {
-      const std::uint32_t claim = (epoch << 8) | std::uint32_t(tid);
+      const std::uint32_t claim = (epoch << 8) | std::uint32_t(home);
       // Lost to another thread: v is its claim.
       if (c.compare_exchange_strong(v, claim, std::memory_order_relaxed)) v = claim;
     }

@@ -251,10 +251,11 @@ void ubcnfr(int isn, int nearn, double dtime, const imat& lcseg) {
   limit_force(npo_db::fcont, isn, limit_bound(isn, nearn, dtime, lcseg));
 }
 
-bool slave_sums::apply_other(const nodal_op& op) const {
+bool slave_sums::apply(const nodal_op& op) const {
   switch (op.kind) {
     case op_force:
-      return apply(op);
+      for (int k = 1; k <= nd; ++k) (*fcont)(k, op.key) -= op.v[k - 1];
+      return true;
     case op_limit:
       limit_force(*fcont, op.key, op.v[0]);
       return true;

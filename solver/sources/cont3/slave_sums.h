@@ -23,15 +23,8 @@ struct slave_sums {
   rvec* wwear = nullptr;
   rvec* tresi = nullptr;
   int nd = 3;
-  // Makes op; false for a kind of the contact's own. A force, by far the
-  // most frequent, without a call.
-  bool apply(const nodal_op& op) const {
-    if (op.kind != op_force) return apply_other(op);
-    double* f = &(*fcont)(1, op.key);  // the node's nd components follow
-    for (int k = 0; k < nd; ++k) f[k] -= op.v[k];
-    return true;
-  }
-  bool apply_other(const nodal_op& op) const;
+  // Makes op; false for a kind of the contact's own.
+  bool apply(const nodal_op& op) const;
 };
 
 // Pushes the force f (what the serial loop subtracted from fcont) on node n.
