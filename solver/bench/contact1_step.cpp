@@ -5,8 +5,11 @@
 // figure is the time per slave node and step: BM_cscf1a_wire_in_tube on
 // one thread (100 000 and 1000 nodes); BM_cscf1a_threads on 1, 2, 4 and 8
 // threads (state.range(0)) for a wire of 20 000 nodes, BM_cscf1a_small for
-// one of 256 (a pair that runs on one thread); BM_cscf1a_grain the grain
-// benchmark of the loop (loop_threads.h).
+// one of 256 (a pair that runs on one thread); BM_cscf1a_search the same
+// 20 000 nodes in a step in which every node searches for its segment (a
+// pair's first step: the searches from where the one before ended, then
+// the loop); BM_cscf1a_grain the grain benchmark of the loop
+// (loop_threads.h).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -126,7 +129,24 @@ void BM_cscf1a_small(benchmark::State& state) {
   static bench::one_thread one;
   c1b_threads(state, 256, one);
 }
+void BM_cscf1a_search(benchmark::State& state) {
+  static bench::one_thread one;
+  c1b_model& m = c1b_of(20000);
+  leave_busy_cores = false;
+  omp_set_num_threads(int(state.range(0)));
+  m.step();
+  const int ierr = 0;
+  bench::bench_forces(
+      state, m.ns, one, ierr,
+      [&] {
+        m.issdb.fill(0);
+        m.rssdb.fill(0.0);
+      },
+      [&] { m.step(); });
+  leave_busy_cores = true;
+}
 BENCHMARK(BM_cscf1a_threads)->Apply(bench::thread_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_cscf1a_search)->Apply(bench::thread_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_cscf1a_small)->Apply(bench::thread_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_cscf1a_grain(benchmark::State& state) {

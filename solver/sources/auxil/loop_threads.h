@@ -510,6 +510,10 @@ class owned_runs {
   void take(int tid, Body&& body) {
     take(tid, body, [](int) {});
   }
+  // The thread whose block holds run r of nruns opened for nt threads.
+  static int home(int r, int nruns, int nt) {
+    return int((static_cast<long long>(r + 1) * nt - 1) / std::max(nruns, 1));
+  }
   // Called by every thread tid of the region's nt: body(run) for the runs
   // 0 .. nruns - 1 this thread takes; opened in a single construct, and
   // ends with a barrier of the region (none on one thread).

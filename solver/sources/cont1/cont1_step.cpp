@@ -60,6 +60,9 @@ namespace {
 slave_loop c1st_loop;
 std::vector<int> c1st_start;
 std::vector<char> c1st_lost;  // of each run: whether it has nodes to search for
+// Of each thread's share of the runs: its first node searched for (0 for
+// none) and the segment its searches ended on.
+std::vector<int> c1st_share_first, c1st_share_end;
 struct alignas(64) c1st_marks {  // a cache line of its own: its counters change at every projection
   seg_visits v;
 };
@@ -78,8 +81,14 @@ void cscf1a(const imat& lcseg, int ncnod, const ivec& lcnod, imat& issdb, rmat& 
   const int nd = ctrl_db::ndime;
   // A node without a segment (or with one the line no longer has) is
   // searched for from where the pair's last search ended: those searches
-  // follow one another in node order, before the entries, in the runs that
-  // have such nodes.
+  // follow one another in node order, before the entries. On threads each
+  // searches the nodes of its share of the runs that have such nodes, the
+  // first from the segment of a node shortly before it, and the shares are
+  // joined in order: the searches of a share are made again from where the
+  // share before ended until one ends on the segment it ended on in the
+  // share; the searches after it start from there as in the share and end
+  // as they did. The segments are those of one search after the other, on
+  // any thread count.
   const int nruns = (ncnod + slave_loop::run - 1) / slave_loop::run;
   if (int(c1st_start.size()) < ncnod + 1) c1st_start.resize(std::size_t(ncnod) + 1);
   if (int(c1st_lost.size()) < nruns) c1st_lost.resize(std::size_t(nruns));
@@ -92,23 +101,68 @@ void cscf1a(const imat& lcseg, int ncnod, const ivec& lcnod, imat& issdb, rmat& 
     char any = 0;
     for (int j = lo; j <= hi && !any; ++j) any = lost(j);
     c1st_lost[std::size_t(r)] = any;
+    return any != 0;
   };
-  const auto searches = [&] {
-    int first = 1;  // where the next global search starts
-    for (int r = 0; r < nruns; ++r) {
+  // Searches node j from segment s (updated).
+  const auto search_node = [&](int j, int& s) {
+    double xs[3] = {0.0, 0.0, 0.0};
+    for (int k = 0; k < nd; ++k) xs[k] = coord(k + 1, lcnod(j));
+    nearst(lcseg, nsegm, s, xs, coord);
+  };
+  // The nodes searched for in share t of nt, in order, while go(j) holds.
+  const auto for_share = [&](int t, int nt, auto&& go) {
+    for (int r = int(static_cast<long long>(nruns) * t / nt); r < int(static_cast<long long>(nruns) * (t + 1) / nt);
+         ++r) {
       if (!c1st_lost[std::size_t(r)]) continue;
       const int lo = r * slave_loop::run + 1, hi = std::min(ncnod, lo + slave_loop::run - 1);
-      for (int j = lo; j <= hi; ++j) {
-        if (!lost(j)) continue;
-        double xs[3] = {0.0, 0.0, 0.0};
-        for (int k = 0; k < nd; ++k) xs[k] = coord(k + 1, lcnod(j));
-        nearst(lcseg, nsegm, first, xs, coord);
-        c1st_start[std::size_t(j)] = first;
+      for (int j = lo; j <= hi; ++j)
+        if (lost(j) && !go(j)) return;
+    }
+  };
+  const auto search = [&](int t, int nt) {
+    int first = 1, j0 = 0;
+    for_share(t, nt, [&](int j) {
+      if (j0 == 0 && t > 0) {
+        // A good start: the segment of a node shortly before.
+        for (int i = j - 1; i >= std::max(1, j - slave_loop::run); --i)
+          if (!lost(i)) {
+            first = issdb(1, i);
+            break;
+          }
       }
+      if (j0 == 0) j0 = j;
+      search_node(j, first);
+      c1st_start[std::size_t(j)] = first;
+      return true;
+    });
+    c1st_share_first[std::size_t(t)] = j0;
+    c1st_share_end[std::size_t(t)] = first;
+  };
+  const auto join = [&](int nt) {
+    int carry = c1st_share_first[0] ? c1st_share_end[0] : 1;
+    for (int t = 1; t < nt; ++t) {
+      if (!c1st_share_first[std::size_t(t)]) continue;
+      bool met = false;
+      for_share(t, nt, [&](int j) {
+        int s = carry;
+        search_node(j, s);
+        if (s == c1st_start[std::size_t(j)]) {
+          met = true;
+          return false;
+        }
+        c1st_start[std::size_t(j)] = s;
+        carry = s;
+        return true;
+      });
+      if (met) carry = c1st_share_end[std::size_t(t)];
     }
   };
   const int most = omp_get_max_threads();
   if (int(c1st_visits.size()) < most) c1st_visits.resize(std::size_t(most));
+  if (int(c1st_share_first.size()) < most) {
+    c1st_share_first.resize(std::size_t(most));
+    c1st_share_end.resize(std::size_t(most));
+  }
   for (int t = 0; t < most; ++t) c1st_visits[std::size_t(t)].v.size_for(nsegm);
   const cont3_db::slave_sums sums{&fcont, nullptr, nullptr, nd};
   first_entry massless;
@@ -137,7 +191,7 @@ void cscf1a(const imat& lcseg, int ncnod, const ivec& lcnod, imat& issdb, rmat& 
         cont3_db::push_value(ops, cont3_db::op_limit, isn, b);
     if (press) presn(j) += prdat(1);
   };
-  c1st_loop.loop(ncnod, c1st_ops, loop_grains::cont1, int(fcont.size(2)) + 1, &surtf(1), nd, mark, searches, entry,
+  c1st_loop.loop(ncnod, c1st_ops, loop_grains::cont1, int(fcont.size(2)) + 1, &surtf(1), nd, mark, search, join, entry,
                  [&](const nodal_op& op) { sums.apply(op); });
   if (massless.any()) {
     const int j = massless.get(), c = issdb(1, j);

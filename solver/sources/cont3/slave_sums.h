@@ -30,7 +30,10 @@ struct slave_sums {
 // Pushes the force f (what the serial loop subtracted from fcont) on node n.
 inline void push_force(nodal_ops& ops, int n, const double* f, int nd) {
   nodal_op& o = ops.push(op_force, n);
-  for (int k = 0; k < nd; ++k) o.v[k] = f[k];
+  // Two or three components, without a call to copy them.
+  o.v[0] = f[0];
+  o.v[1] = f[1];
+  if (nd > 2) o.v[2] = f[2];
 }
 inline void push_value(nodal_ops& ops, int kind, int key, double v) { ops.push(kind, key).v[0] = v; }
 // Adds the impulse f (nd components) to the totals of the entry's run.

@@ -263,6 +263,16 @@ TEST(LoopThreads, OwnedRunsAreTakenOnceEachAndALateThreadsRunsByTheOthers) {
   for (int r = 0; r < 40; ++r) EXPECT_GE(by[std::size_t(r)].load(), 0) << r;
 }
 
+TEST(LoopThreads, TheHomeOfARunIsTheThreadWhoseBlockHoldsIt) {
+  // Blocks of 37 runs on 3 threads: [0, 12), [12, 24), [24, 37); of 3 on 4:
+  // none for thread 0, then one each.
+  const struct {
+    int r, nruns, nt, home;
+  } cases[] = {{0, 37, 3, 0},  {11, 37, 3, 0}, {12, 37, 3, 1}, {23, 37, 3, 1}, {24, 37, 3, 2},
+               {36, 37, 3, 2}, {0, 3, 4, 1},   {1, 3, 4, 2},   {2, 3, 4, 3},   {39, 40, 4, 3}};
+  for (const auto& c : cases) EXPECT_EQ(owned_runs::home(c.r, c.nruns, c.nt), c.home) << c.r << " of " << c.nruns;
+}
+
 TEST(LoopThreads, OwnedRunsOpenedBeforeTheRegionNeedNoThreadToArrive) {
   const lt_max_threads four(4);
   owned_runs runs;

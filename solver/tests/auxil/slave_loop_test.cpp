@@ -95,3 +95,40 @@ TEST(SlaveLoop, TheFirstEntryOfAStopWinsWhateverTheThreadsMeetFirst) {
   ASSERT_TRUE(first.any());
   EXPECT_EQ(first.get(), 13);
 }
+
+// A node keeps the thread that claimed it over some loops: the entries'
+// targets move from loop to loop (as slave nodes slide over a tool), the
+// team changes between loops and the claims start anew after a number of
+// loops on one team; every node's sum stays that of a serial loop, loop by
+// loop.
+TEST(SlaveLoop, TargetsThatMoveFromLoopToLoopOnChangingTeamsGetTheSerialSums) {
+  const int n = 2000, nodes = 300;
+  const int saved = omp_get_max_threads();
+  const bool leave = leave_busy_cores;
+  leave_busy_cores = false;
+  slave_loop loop;
+  // Each entry presses on a node of its own stretch (most runs' nodes one
+  // thread's) and on one that moves through all of them.
+  const auto own = [&](int j, int k) { return (j * nodes / n + k / 3) % nodes; };
+  const auto far = [&](int j, int k) { return (j * 7 + 13 * k) % nodes; };
+  for (int k = 0; k < 80; ++k) {
+    const int threads = k < 40 ? 8 : k < 50 ? 2 : k < 60 ? 8 : 3;
+    std::vector<double> want(nodes, 0.0), got(nodes, 0.0);
+    for (int j = 1; j <= n; ++j) {
+      want[std::size_t(own(j, k))] += sl_value(j, k);
+      if (j % 3 == 0) want[std::size_t(far(j, k))] += sl_value(j, k + 1);
+    }
+    omp_set_num_threads(threads);
+    loop.loop(
+        n, 2, 1, nodes, nullptr, 0,
+        [&](int j, nodal_ops& ops) {
+          ops.push(1, own(j, k)).v[0] = sl_value(j, k);
+          if (j % 3 == 0) ops.push(1, far(j, k)).v[0] = sl_value(j, k + 1);
+        },
+        [&](const nodal_op& op) { got[std::size_t(op.key)] += op.v[0]; });
+    for (int m = 0; m < nodes; ++m)
+      ASSERT_EQ(got[std::size_t(m)], want[std::size_t(m)]) << "loop " << k << " on " << threads << ", node " << m;
+  }
+  omp_set_num_threads(saved);
+  leave_busy_cores = leave;
+}

@@ -6,6 +6,7 @@
 // compute-forces switch and the force cap of the two-sided pairs. Expected
 // values are worked out by hand.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "auxil/loop_threads.h"
 #include "cont1/cont1_db.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/npo_db.h"
@@ -309,4 +311,50 @@ TEST_F(Contact1Step, ForceCapOfTwoSidedPairsAndPressure) {
     EXPECT_NEAR(pair.presn(3), 51.0, 1e-9) << indcon;
     EXPECT_EQ(pair.presn(1), 1.0) << indcon;
   }
+}
+
+TEST_F(Contact1Step, SearchesOnThreadsFindTheSegmentsOfOneSearchAfterTheOther) {
+  // A hairpin of legs of 256 unit segments: segments 1..256 out along
+  // y = 0, 257 up at x = 256, 258..513 back along y = 1 (segment 257 + k
+  // over x = 256 - k .. 257 - k). The wire's first 256 nodes lie at y = 0.4
+  // under the midpoints of the out leg (node s over segment s), the next
+  // 256 at y = 0.6 under those of the back leg (node 256 + k under segment
+  // 257 + k). Searched one after the other each node finds the segment
+  // over it; a node of the back leg searched from the out leg would stop
+  // on the out leg, 0.6 away. Diameters 1 and 0.4: every node presses 0.1
+  // beyond its leg's wall. On 2, 4 and 8 threads the shares of the later
+  // threads begin on the back leg with no node before them on a segment.
+  const int leg = 256, nw = 2 * leg;
+  std::vector<v3> p;
+  for (int i = 0; i <= leg; ++i) p.push_back({double(i), 0, 0});
+  for (int i = leg; i >= 0; --i) p.push_back({double(i), 1, 0});
+  const int first_wire = int(p.size()) + 1;
+  for (int s = 1; s <= leg; ++s) p.push_back({s - 0.5, 0.4, 0});
+  for (int k = 1; k <= leg; ++k) p.push_back({leg - k + 0.5, 0.6, 0});
+  std::vector<int> wire;
+  for (int j = 0; j < nw; ++j) wire.push_back(first_wire + j);
+  const int saved_grain = loop_grains::cont1, saved_threads = omp_get_max_threads();
+  const bool leave = leave_busy_cores;
+  loop_grains::cont1 = 1;
+  leave_busy_cores = false;
+  rmat one;
+  for (int threads : {1, 2, 4, 8}) {
+    fresh();
+    c1s_model(c1s_coords(p));
+    c1s_add_master("HAIRPIN", 1, 2 * leg + 2, 1.0);
+    c1s_add_slave("WIRE", wire, 0.4);
+    cont1_db::pair1_db& pair = c1s_add_pair("PAIR1", 1, 2, nw);
+    omp_set_num_threads(threads);
+    c1s_run();
+    for (int j = 1; j <= nw; ++j) {
+      ASSERT_EQ(pair.issdb(1, j), j <= leg ? j : j + 1) << threads << " threads, node " << j;
+      EXPECT_NEAR(pair.rssdb(2, j), -0.1, 1e-12) << threads << " threads, node " << j;
+    }
+    if (threads == 1) one = npo_db::fcont;
+    for (int n = 1; n <= int(p.size()); ++n)
+      for (int k = 1; k <= 3; ++k) ASSERT_EQ(npo_db::fcont(k, n), one(k, n)) << threads << " threads, node " << n;
+  }
+  omp_set_num_threads(saved_threads);
+  loop_grains::cont1 = saved_grain;
+  leave_busy_cores = leave;
 }

@@ -3,7 +3,8 @@
 // the most threads: a BST sheet drawn by three contact-4 tools (7700 slave
 // nodes, with pressures, gaps and wear) and by the same tools of contact 3
 // (2560 slave nodes), a smaller one with a drawbead line under the holder
-// on each side, a wire pulled in a contact-1 tube (2401), a TR2D
+// on each side, a wire pulled in a contact-1 tube (2401) and one sliding
+// through a finely divided tube (4801), a TR2D
 // strip pressed and dragged between two contact-2 lines (its boundary of
 // 2402 nodes, with wear, pressures and gaps), BSQ, BST, LBST, NBST, RBST, SHELQ
 // and SHELT plates (SHELT with three points and with one, its membrane
@@ -692,7 +693,9 @@ std::string tc_drawbeads(int nx, int ny, int steps) {
 // wall of a fixed tube (diameter 0.2) of m segments along x, pressed into
 // it by 0.002 from the start and pulled along it by its first node at 20,
 // for `steps` increments of 1e-5: contact 1 with friction and pressures.
-std::string tc_wire(int n, int m, int steps) {
+// With a slide speed, every node of the wire moves along the tube at it
+// instead, over several segments of a finely divided tube.
+std::string tc_wire(int n, int m, int steps, double slide = 0.0) {
   std::ostringstream o;
   const double endtm = steps * 1.0e-5, len = 0.002 * n;
   o << "TITLE: Wire pulled in a tube on any thread count\nCONTROL: NDIME = 3, NDOFN = 3\n";
@@ -716,8 +719,12 @@ std::string tc_wire(int n, int m, int steps) {
   o << "END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n";
   for (int k = 0; k <= m; ++k) o << 100001 + k << " 1 1 1\n";
   for (int i = 1; i <= n + 1; ++i) o << i << " 0 0 1\n";
-  o << "END_BOUNDARY_CONDITIONS\nPRESCRIBED_VELOCITIES\nVEL_SET 'PULL'\nCURVE_DATA, LTYPE=1\n1 20.0 0.0 0.0\n"
-       "END_VEL_SET\nEND_PRESCRIBED_VELOCITIES\nEND_KINEMATIC_CONDITIONS\nHISTORY\nDISPLACEMENTS\n"
+  o << "END_BOUNDARY_CONDITIONS\nPRESCRIBED_VELOCITIES\nVEL_SET 'PULL'\nCURVE_DATA, LTYPE=1\n";
+  if (slide > 0.0)
+    for (int i = 1; i <= n + 1; ++i) o << i << " " << slide << " 0.0 0.0\n";
+  else
+    o << "1 20.0 0.0 0.0\n";
+  o << "END_VEL_SET\nEND_PRESCRIBED_VELOCITIES\nEND_KINEMATIC_CONDITIONS\nHISTORY\nDISPLACEMENTS\n"
     << n / 2 << " " << n + 1 << "\nEND_DISPLACEMENTS\nEND_HISTORY\nCONTACT\nNCONT = 1\nPAIR_INFO\n"
        "IPAIR = P1, SLAVE = WIRE, MASTER = TUBE, /\nINDCON = 0, NPENAL = 0.1, TPENAL = 0.1, STATIC = 0.2, "
        "KINET = 0.1, PRESS\nEND_PAIR_INFO\nISURF = WIRE\nDENSIT = 0, DIAMET = 0.1, NCNOD = "
@@ -895,6 +902,9 @@ INSTANTIATE_TEST_SUITE_P(
         tc_case{"Drawbeads", [] { return tc_drawbeads(59, 45, 15); }, {"job.@1.f16", "job.@1.p42", "job.@1.dbl"},
                 {"--drawbead-grain=16"}},
         tc_case{"Contact1", [] { return tc_wire(2400, 40, 40); }, {"job.@1.f16", "job.@1.ctc"}},
+        // The nodes slide over some ten segments of 0.002: the loop's
+        // targets move from step to step among the threads.
+        tc_case{"Contact1Sliding", [] { return tc_wire(4800, 5000, 40, 50.0); }, {"job.@1.f16", "job.@1.ctc"}},
         tc_case{"Contact2", [] { return tc_strip2d(1200, 40, 40); }, {"job.@1.f16", "job.@1.ctc"}},
         tc_case{"Contact3", [] { return tc_forming(63, 39, 15, 3); }, {"job.@1.f16", "job.@1.ctc"}},
         tc_case{"Contact4Example", tc_example_deck, {"job.@1.f16", "job.@1.ctc", "job.@1.fc4", "job.@1.fw4"}},
