@@ -178,4 +178,21 @@ void bench_grain(benchmark::State& state, Call call) {
     if (size == n) state.counters["speedup"] = t1 / m;
 }
 
+// The grain benchmark of a set held in a list (head, tail, nelem; a force
+// loop taking its list positions anew when the count or the ends differ):
+// call() on the set's first state.range(0) elements, the set's count and
+// tail set back after it.
+template <class Set, class Call>
+void bench_grain_first(benchmark::State& state, Set& s, Call call) {
+  const int n = int(std::min<long long>(state.range(0), s.nelem)), saved = s.nelem;
+  auto* tail = s.tail;
+  auto* last = s.head.get();
+  for (int k = 1; k < n; ++k) last = last->next.get();
+  s.nelem = n;
+  s.tail = last;
+  bench_grain(state, call);
+  s.nelem = saved;
+  s.tail = tail;
+}
+
 }  // namespace vosk::bench

@@ -16,7 +16,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstring>
 #include <limits>
+#include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "auxil/farray.h"
 #include "auxil/loop_threads.h"
@@ -50,6 +56,13 @@ struct dof_slots {
 
 // No item failed.
 inline constexpr int slot_loop_none = std::numeric_limits<int>::max();
+
+// Lowers first_failed to position ie.
+inline void slot_loop_failed(std::atomic<int>& first_failed, int ie) {
+  int seen = first_failed.load(std::memory_order_relaxed);
+  while (ie < seen && !first_failed.compare_exchange_weak(seen, ie, std::memory_order_relaxed)) {
+  }
+}
 
 namespace slot_loop_detail {
 template <int NC>
@@ -105,6 +118,199 @@ int slot_loop(int count, int per, int nth, nodal_slots<NC>& slots, To& to, Item&
   return first_failed.load();
 }
 
+namespace slot_loop_detail {
+// The n values from f written to d past the caches (the slots that the
+// nodes' gather reads only where the blocks' sums cannot serve: a write
+// that does not fetch the line first), and the wait for those writes to
+// be seen by the other threads, before the loop's barrier.
+inline void stream(double* d, const double* f, int n) {
+#if defined(__x86_64__)
+  for (int c = 0; c < n; ++c) {
+    long long b;
+    std::memcpy(&b, f + c, sizeof b);
+    _mm_stream_si64(reinterpret_cast<long long*>(d + c), b);
+  }
+#else
+  for (int c = 0; c < n; ++c) d[c] = f[c];
+#endif
+}
+inline void streamed() {
+#if defined(__x86_64__)
+  _mm_sfence();
+#endif
+}
+
+// The owned sums of a block_sum_loop for nt threads in blocks of chunk
+// elements, from the table of the slots' nodes (serial, between the loop's
+// phases; it allocates): a node is owned by a block when its first and its
+// last slot (in element order) lie in it, its sum then made by that
+// block's thread alone; the other nodes' slots are shared, kept and
+// gathered after the elements. The owned nodes are numbered in the order
+// of their first slots, so that each block's come together.
+template <int NC>
+void lay_out_owned(nodal_slots<NC>& s, int nt, int chunk) {
+  const int per = s.per, count = s.nelem, nn = s.nodes();
+  int top = 0;
+  for (int m = 1; m <= nn; ++m) top = std::max(top, s.gnode(m));
+  std::vector<int> place(std::size_t(top) + 1, 0), number(std::size_t(nn) + 1, -1);
+  std::vector<char> owned(std::size_t(nn) + 1, 0);
+  for (int m = 1; m <= nn; ++m) {
+    place[std::size_t(s.gnode(m))] = m;
+    const int e0 = s.gelem(s.gptr(m)), e1 = s.gelem(s.gptr(m + 1) - 1);
+    owned[std::size_t(m)] = (e0 - 1) / chunk == (e1 - 1) / chunk;
+  }
+  s.route.assign(std::size_t(per) * std::size_t(count), -1);
+  s.onode.clear();
+  s.ofirst.clear();
+  s.shared.clear();
+  s.obegin.assign(std::size_t(nt) + 1, 0);
+  for (int m = 1; m <= nn; ++m)
+    if (!owned[std::size_t(m)]) s.shared.push_back(m);
+  const int* nd = s.node.data();
+  int block = 0;
+  for (int ie = 1; ie <= count; ++ie) {
+    for (; block < (ie - 1) / chunk; ++block) s.obegin[std::size_t(block) + 1] = int(s.onode.size());
+    for (int k = 0; k < per; ++k) {
+      const int q = (ie - 1) * per + k, n = nd[q];
+      if (n <= 0) continue;
+      const int m = place[std::size_t(n)];
+      if (!owned[std::size_t(m)]) {
+        s.route[std::size_t(q)] = -2;
+        continue;
+      }
+      int& j = number[std::size_t(m)];
+      const bool first = j < 0;
+      if (first) {
+        j = int(s.onode.size());
+        s.onode.push_back(n);
+        s.ofirst.push_back(ie);
+      }
+      s.route[std::size_t(q)] = 2 * j + (first ? 1 : 0);
+    }
+  }
+  for (; block < nt; ++block) s.obegin[std::size_t(block) + 1] = int(s.onode.size());
+  s.osum.assign(std::size_t(NC) * s.onode.size(), 0.0);
+  s.owned_nt = nt;
+  s.owned_chunk = chunk;
+}
+}  // namespace slot_loop_detail
+
+// The loop over positions 1 .. count on nth threads for elements that add
+// to a few nodal entries each, thread t of T taking the block of positions
+// t chunk + 1 to (t + 1) chunk, chunk = ceil(count / T). element(tid, ie,
+// val, at) computes element ie's forces into val(NC, per) and the node of
+// each slot into at(per) (0 for none) and gives false when it failed
+// (nothing of it is added). Its forces go,
+// while they are in the cache of the core that computed them, into the
+// running sums of the nodes that its block alone adds to (laid out from
+// the last call's table), a sum starting from the node's entry of to, in
+// element order, and into the slots of the nodes that several blocks add
+// to. After the elements each thread writes its block's sums into to and
+// the shared nodes gather their slots in element order. Where a node
+// differs from the last call's (the first call, a new mesh or numbering)
+// the sums cannot serve: the table is built again and every node gathers
+// its slots, which the elements then write all, computed again where
+// again says that an element gives the same forces a second time (else
+// the slots of the owned nodes are kept on every call, past the caches).
+// On one thread every node gathers its slots, the elements writing them
+// all (a block's sums would then hold every node: their pass costs more
+// than the gather, whose slots one core wrote).
+// Every entry is so the sum, in element order, that a serial loop gives,
+// on any thread count. The elements before the first that failed add their
+// forces, it and those after it nothing. Returns the first failed position,
+// slot_loop_none when none failed.
+template <int NC, class Element>
+int block_sum_loop(int count, int per, int nth, nodal_slots<NC>& slots, rmat& to, bool again, Element&& element) {
+  if (count <= 0 || per <= 0) return slot_loop_none;
+  slots.size(count, per, false);
+  const int most = std::max(nth, 1);
+  if (most > 1 && slots.tabled && (slots.owned_nt != most || slots.owned_chunk != (count + most - 1) / most))
+    slot_loop_detail::lay_out_owned(slots, most, (count + most - 1) / most);
+  // each thread's node and value buffers on cache lines of their own
+  const int istride = (per + 15) / 16 * 16 + 16, vstride = (NC * per + 7) / 8 * 8 + 8;
+  if (int(slots.onodes_of.size()) < most * istride) slots.onodes_of.resize(std::size_t(most * istride));
+  if (int(slots.ovalues_of.size()) < most * vstride) slots.ovalues_of.resize(std::size_t(most * vstride));
+  std::atomic<int> first_failed{slot_loop_none};
+  run_on_threads(nth, [&](int tid, int nt) {
+    const int chunk = (count + nt - 1) / nt;
+    const int b0 = tid * chunk + 1, b1 = std::min(count, (tid + 1) * chunk);
+    const bool owned = nt > 1 && slots.tabled && slots.owned_nt == nt && slots.owned_chunk == chunk;
+    int* at = slots.onodes_of.data() + std::ptrdiff_t(tid) * istride;
+    double* val = slots.ovalues_of.data() + std::ptrdiff_t(tid) * vstride;
+    const int* route = slots.route.data();
+    const int* onode = slots.onode.data();
+    double* osum = slots.osum.data();
+    double* kept = slots.val.data();
+    int* node = slots.node.data();
+    // The block's elements: sums into the owned nodes' sums, the slots of
+    // the others written (all when every slot is to be gathered), those of
+    // the owned nodes past the caches when kept.
+    const auto run = [&](bool sums, bool keep, int to_last) {
+      bool changed = false;
+      for (int ie = b0; ie <= std::min(b1, to_last); ++ie) {
+        if (ie > first_failed.load(std::memory_order_relaxed)) break;
+        const int q0 = (ie - 1) * per;
+        if (!element(tid, ie, val, at)) {
+          slot_loop_failed(first_failed, ie);
+          break;
+        }
+        for (int k = 0; k < per; ++k) {
+          const int n = std::max(at[k], 0);
+          if (node[q0 + k] != n) {
+            node[q0 + k] = n;
+            changed = true;
+          }
+          if (n == 0) continue;
+          const double* f = val + NC * k;
+          double* d = kept + std::ptrdiff_t(NC) * (q0 + k);
+          const int r = sums ? route[q0 + k] : -2;
+          if (r < 0) {
+            for (int c = 0; c < NC; ++c) d[c] = f[c];
+            continue;
+          }
+          if (keep) slot_loop_detail::stream(d, f, NC);
+          double* a = osum + std::ptrdiff_t(NC) * (r >> 1);
+          if (r & 1) {
+            const double* t = to.ptr(1, onode[r >> 1]);
+            for (int c = 0; c < NC; ++c) a[c] = t[c] + f[c];
+          } else {
+            for (int c = 0; c < NC; ++c) a[c] += f[c];
+          }
+        }
+      }
+      if (changed) std::atomic_ref<int>(slots.changed).store(1, std::memory_order_relaxed);
+      if (keep) slot_loop_detail::streamed();
+    };
+    run(owned, owned && !again, count);
+#pragma omp barrier
+    const int failed = first_failed.load(std::memory_order_relaxed);
+    const int last = std::min(count, failed - 1);
+    if (!owned || std::atomic_ref<int>(slots.changed).load(std::memory_order_relaxed) != 0) {
+      if (owned && again) {
+        // the slots of the elements that were summed, written again
+        run(false, false, last);
+#pragma omp barrier
+      }
+      slots.refresh();
+      slot_loop_detail::gather(slots, last, to);
+      return;
+    }
+    const int* ofirst = slots.ofirst.data();
+    for (int j = slots.obegin[std::size_t(tid)]; j < slots.obegin[std::size_t(tid) + 1]; ++j) {
+      if (ofirst[j] >= failed) continue;
+      double* t = to.ptr(1, onode[j]);
+      const double* a = osum + std::ptrdiff_t(NC) * j;
+      for (int c = 0; c < NC; ++c) t[c] = a[c];
+    }
+    const long long ns = (long long)slots.shared.size();
+    for (long long i = ns * tid / nt; i < ns * (tid + 1) / nt; ++i) {
+      const int m = slots.shared[std::size_t(i)];
+      slots_detail::gather_nodes<NC, false>(slots, last, to, false, nullptr, false, nullptr, nullptr, m, m + 1);
+    }
+  });
+  return first_failed.load();
+}
+
 // The gather of further slots that a slot_loop's items wrote (before it,
 // the slots sized for its count and per) into to, the items up to last, on
 // nth threads.
@@ -118,12 +324,6 @@ void slot_gather(int nth, nodal_slots<NC>& slots, int last, To& to) {
 
 // The same loop for families whose owner keeps the first failed position
 // itself and prepares each thread's work before its elements.
-// Lowers first_failed to position ie.
-inline void slot_loop_failed(std::atomic<int>& first_failed, int ie) {
-  int seen = first_failed.load(std::memory_order_relaxed);
-  while (ie < seen && !first_failed.compare_exchange_weak(seen, ie, std::memory_order_relaxed)) {
-  }
-}
 
 // The loop over positions 1 .. count on nth threads: start(tid, nt) once
 // on each thread before its elements; element(tid, ie, val, at) computes
