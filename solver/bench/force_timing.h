@@ -118,7 +118,7 @@ class grains_of_one {
   static std::vector<int*> all() {
     namespace lg = loop_grains;
     return {&lg::lbst, &lg::nbst, &lg::tlbst, &lg::tlbst_heat, &lg::rbst, &lg::bsq, &lg::bst,
-            &lg::solag, &lg::ssolag, &lg::shelq, &lg::shelt, &lg::shelt_one_point, &lg::solid, &lg::tetra, &lg::prism, &lg::truss, &lg::beam, &lg::beam2, &lg::spot, &lg::rigid_heat, &lg::rigid_heat_step, &lg::tetra_nodes, &lg::tetra_nodal,
+            &lg::solag, &lg::ssolag, &lg::shelq, &lg::shelt, &lg::shelt_one_point, &lg::solid, &lg::tetra, &lg::prism, &lg::truss, &lg::beam, &lg::beam2, &lg::spot, &lg::spot_two_node, &lg::rigid_heat, &lg::rigid_heat_step, &lg::tetra_nodes, &lg::tetra_nodal,
             &lg::ttr2d, &lg::ttr2d_heat, &lg::quad4, &lg::quadl, &lg::quad4_step, &lg::quadl_step, &lg::shrev, &lg::heat2, &lg::heat3, &lg::cont4_search, &lg::cont4_force,
             &lg::cont1, &lg::cont2, &lg::cont3, &lg::drawbead};
   }

@@ -10,7 +10,10 @@
 // fails ends the loop in loop order: the items before the first that failed
 // add their slots, it and those after it nothing, and the loop gives its
 // position, so that its owner makes its stop once, after the loop, for the
-// first failure in loop order as a serial loop would.
+// first failure in loop order as a serial loop would. block_sum_loop
+// (spot welds) keeps the sums of the nodes that one block alone adds to in
+// that block's thread, its slots written only for the nodes shared by
+// blocks, where the gather of every node reads other cores' slots.
 #pragma once
 
 #include <algorithm>

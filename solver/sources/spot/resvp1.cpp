@@ -315,7 +315,7 @@ void resvp1(int ndime, int ndofn, ele01_set& set, const imat& ifpre, const rmat&
             const rvec& veloc, rmat& resid, const rmat& emass, double /*ttime*/, double dtime) {
   list_positions(set);
   const int count = int(set.pelems.size()), nnode = set.nnode;
-  const int nth = loop_threads(count, loop_grains::spot);
+  const int nth = loop_threads(count, nnode == 2 ? loop_grains::spot_two_node : loop_grains::spot);
   if (int(resvp1_pool.size()) < nth) resvp1_pool.resize(std::size_t(nth));
   for (resvp1_thread& w : resvp1_pool) w.osec = -1;
   const auto element = [&](int tid, int ie) -> resvp1_thread& {
