@@ -72,8 +72,8 @@ template <int NC>
 void gather(const nodal_slots<NC>& s, int last, rmat& to) {
   slots_detail::gather<NC, false>(s, last, to, false, nullptr, false, nullptr, nullptr);
 }
-// Entries of one value (a heat residual by equation): the loop's items do
-// not fail.
+// Entries of one value (a heat residual by equation), gathered when no
+// item failed.
 inline void gather(const nodal_slots<1>& s, int, rvec& to) { slots_gather(s, to); }
 }  // namespace slot_loop_detail
 
@@ -93,31 +93,45 @@ void list_positions(S& set) {
 
 // The positions 1 to count on nth threads (loop_threads of the family's
 // grain, which its owner sizes its threads' work by before the loop, so
-// that nothing is allocated in it): item(tid, ie) computes item ie on
-// thread tid, writes its slots 0 .. per - 1 (slots.at, slots.none) and
-// gives false when it failed. The slots are gathered into to(c, n), c = 1
-// .. NC (to(n) for one value). Returns the first failed position,
-// slot_loop_none when none failed.
-template <int NC, class To, class Item>
-int slot_loop(int count, int per, int nth, nodal_slots<NC>& slots, To& to, Item&& item) {
-  if (count <= 0) return slot_loop_none;
+// that nothing is allocated in it): start(tid, nt) once on each thread
+// before its items; item(tid, ie) computes item ie on thread tid, writes
+// its slots 0 .. per - 1 (slots.at, slots.none) and gives false when it
+// failed. The slots are gathered into to(c, n), c = 1 .. NC, up to the item
+// before the first failure; for NC = 1 (to(n), an equation vector) only
+// when none failed. first_failed is 0 when the call had already failed
+// (nothing is added), else slot_loop_none; it holds the first failed
+// position after the loop.
+template <int NC, class To, class Start, class Item>
+void slot_loop(int count, int per, int nth, nodal_slots<NC>& slots, To& to, std::atomic<int>& first_failed,
+               Start&& start, Item&& item) {
   slots.size(count, per, false);
-  std::atomic<int> first_failed{slot_loop_none};
   run_on_threads(nth, [&](int tid, int nt) {
     const int chunk = (count + nt - 1) / nt;
+    start(tid, nt);
 #pragma omp for schedule(static, chunk)
     for (int ie = 1; ie <= count; ++ie) {
       if (ie > first_failed.load(std::memory_order_relaxed)) continue;
-      if (item(tid, ie)) continue;
-      int seen = first_failed.load(std::memory_order_relaxed);
-      while (ie < seen && !first_failed.compare_exchange_weak(seen, ie, std::memory_order_relaxed)) {
-      }
+      if (!item(tid, ie)) slot_loop_failed(first_failed, ie);
     }
     // The entries gather their slots in item order (the items before a
     // failed one), the table renewed first when a slot's entry changed.
     slots.refresh();
-    slot_loop_detail::gather(slots, std::min(count, first_failed.load(std::memory_order_relaxed) - 1), to);
+    const int last = std::min(count, first_failed.load(std::memory_order_relaxed) - 1);
+    if constexpr (NC == 1) {
+      if (last >= count) slot_loop_detail::gather(slots, last, to);
+    } else {
+      slot_loop_detail::gather(slots, last, to);
+    }
   });
+}
+
+// The same for items that do not prepare their threads: returns the first
+// failed position, slot_loop_none when none failed.
+template <int NC, class To, class Item>
+int slot_loop(int count, int per, int nth, nodal_slots<NC>& slots, To& to, Item&& item) {
+  if (count <= 0) return slot_loop_none;
+  std::atomic<int> first_failed{slot_loop_none};
+  slot_loop(count, per, nth, slots, to, first_failed, [](int, int) {}, item);
   return first_failed.load();
 }
 
@@ -325,52 +339,26 @@ void slot_gather(int nth, nodal_slots<NC>& slots, int last, To& to) {
   });
 }
 
-// The same loop for families whose owner keeps the first failed position
-// itself and prepares each thread's work before its elements.
-
-// The loop over positions 1 .. count on nth threads: start(tid, nt) once
-// on each thread before its elements; element(tid, ie, val, at) computes
-// element ie into val(NC, per) and at(per) (the entry of each slot, 0
-// none; per at most 16) and gives false when it failed (nothing of it is
-// added). The slots are gathered into to (a nodal array of NC rows) up to
-// the element before the first failure; for NC = 1 (an equation vector)
-// only when no element failed. first_failed
-// is 0 when the call had already failed (nothing is added), else
-// slot_loop_none; it holds the first failed position after the loop.
+// The same for elements that give their forces: element(tid, ie, val, at)
+// computes element ie into val(NC, per) and at(per) (the entry of each
+// slot, 0 none; per at most 16) and gives false when it failed (nothing of
+// it is added); the loop writes them into the slots.
 template <int NC, class To, class Start, class Element>
-void slot_loop(int count, int nth, int per, nodal_slots<NC>& slots, To& to, std::atomic<int>& first_failed,
-               Start start, Element element) {
-  slots.size(count, per, false);
-  run_on_threads(nth, [&](int tid, int nt) {
-    const int chunk = (count + nt - 1) / nt;
-    start(tid, nt);
-#pragma omp for schedule(static, chunk)
-    for (int ie = 1; ie <= count; ++ie) {
-      if (ie > first_failed.load(std::memory_order_relaxed)) continue;
-      double val[NC * 16];
-      int at[16];
-      if (!element(tid, ie, val, at)) {
-        slot_loop_failed(first_failed, ie);
+void slot_values_loop(int count, int nth, int per, nodal_slots<NC>& slots, To& to, std::atomic<int>& first_failed,
+                      Start start, Element element) {
+  slot_loop(count, per, nth, slots, to, first_failed, start, [&](int tid, int ie) {
+    double val[NC * 16];
+    int at[16];
+    if (!element(tid, ie, val, at)) return false;
+    for (int k = 0; k < per; ++k) {
+      if (at[k] <= 0) {
+        slots.none(ie, k);
         continue;
       }
-      for (int k = 0; k < per; ++k) {
-        if (at[k] <= 0) {
-          slots.none(ie, k);
-          continue;
-        }
-        double* f = slots.at(ie, k, at[k]);
-        for (int c = 0; c < NC; ++c) f[c] = val[NC * k + c];
-      }
+      double* f = slots.at(ie, k, at[k]);
+      for (int c = 0; c < NC; ++c) f[c] = val[NC * k + c];
     }
-    slots.refresh();
-    const int last = std::min(count, first_failed.load(std::memory_order_relaxed) - 1);
-    if constexpr (NC == 1) {
-      // an equation vector (heat flows): a failure stops the run, which
-      // then adds nothing
-      if (last >= count) slots_gather(slots, to);
-    } else {
-      slots_gather(slots, last, to);
-    }
+    return true;
   });
 }
 
