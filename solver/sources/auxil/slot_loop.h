@@ -262,7 +262,7 @@ int block_sum_loop(int count, int per, int nth, nodal_slots<NC>& slots, rmat& to
     // The block's elements: sums into the owned nodes' sums, the slots of
     // the others written (all when every slot is to be gathered), those of
     // the owned nodes past the caches when kept.
-    const auto run = [&](bool sums, bool keep, int to_last) {
+    const auto run = [&]<bool sums, bool keep>(int to_last) {
       bool changed = false;
       for (int ie = b0; ie <= std::min(b1, to_last); ++ie) {
         if (ie > first_failed.load(std::memory_order_relaxed)) break;
@@ -285,7 +285,7 @@ int block_sum_loop(int count, int per, int nth, nodal_slots<NC>& slots, rmat& to
             for (int c = 0; c < NC; ++c) d[c] = f[c];
             continue;
           }
-          if (keep) slot_loop_detail::stream(d, f, NC);
+          if constexpr (keep) slot_loop_detail::stream(d, f, NC);
           double* a = osum + std::ptrdiff_t(NC) * (r >> 1);
           if (r & 1) {
             const double* t = to.ptr(1, onode[r >> 1]);
@@ -296,16 +296,21 @@ int block_sum_loop(int count, int per, int nth, nodal_slots<NC>& slots, rmat& to
         }
       }
       if (changed) std::atomic_ref<int>(slots.changed).store(1, std::memory_order_relaxed);
-      if (keep) slot_loop_detail::streamed();
+      if constexpr (keep) slot_loop_detail::streamed();
     };
-    run(owned, owned && !again, count);
+    if (!owned)
+      run.template operator()<false, false>(count);
+    else if (again)
+      run.template operator()<true, false>(count);
+    else
+      run.template operator()<true, true>(count);
 #pragma omp barrier
     const int failed = first_failed.load(std::memory_order_relaxed);
     const int last = std::min(count, failed - 1);
     if (!owned || std::atomic_ref<int>(slots.changed).load(std::memory_order_relaxed) != 0) {
       if (owned && again) {
         // the slots of the elements that were summed, written again
-        run(false, false, last);
+        run.template operator()<false, false>(last);
 #pragma omp barrier
       }
       slots.refresh();
