@@ -267,7 +267,9 @@ int block_sum_loop(int count, int per, int nth, nodal_slots<NC>& slots, rmat& to
       for (int ie = b0; ie <= std::min(b1, to_last); ++ie) {
         if (ie > first_failed.load(std::memory_order_relaxed)) break;
         const int q0 = (ie - 1) * per;
-        if (!element(tid, ie, val, at)) {
+        // without the sums the element writes its slots itself
+        double* v = sums ? val : kept + std::ptrdiff_t(NC) * q0;
+        if (!element(tid, ie, v, at)) {
           slot_loop_failed(first_failed, ie);
           break;
         }
@@ -277,7 +279,7 @@ int block_sum_loop(int count, int per, int nth, nodal_slots<NC>& slots, rmat& to
             node[q0 + k] = n;
             changed = true;
           }
-          if (n == 0) continue;
+          if (!sums || n == 0) continue;
           const double* f = val + NC * k;
           double* d = kept + std::ptrdiff_t(NC) * (q0 + k);
           const int r = sums ? route[q0 + k] : -2;
