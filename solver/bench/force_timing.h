@@ -118,7 +118,7 @@ class grains_of_one {
   static std::vector<int*> all() {
     namespace lg = loop_grains;
     return {&lg::lbst, &lg::nbst, &lg::tlbst, &lg::tlbst_heat, &lg::rbst, &lg::bsq, &lg::bst,
-            &lg::solag, &lg::ssolag, &lg::shelq, &lg::shelt, &lg::shelt_one_point, &lg::solid, &lg::tetra, &lg::prism, &lg::truss, &lg::beam, &lg::beam2, &lg::spot, &lg::rigid_heat, &lg::rigid_heat_step, &lg::tetra_nodes, &lg::tetra_nodal,
+            &lg::solag, &lg::ssolag, &lg::shelq, &lg::shelt, &lg::shelt_one_point, &lg::solid, &lg::tetra, &lg::prism, &lg::truss, &lg::beam, &lg::beam2, &lg::spot, &lg::spot_two_node, &lg::rigid_heat, &lg::rigid_heat_step, &lg::tetra_nodes, &lg::tetra_nodal,
             &lg::ttr2d, &lg::ttr2d_heat, &lg::quad4, &lg::quadl, &lg::quad4_step, &lg::quadl_step, &lg::shrev, &lg::heat2, &lg::heat3, &lg::cont4_search, &lg::cont4_force,
             &lg::cont1, &lg::cont2, &lg::cont3, &lg::drawbead};
   }
@@ -176,6 +176,23 @@ void bench_grain(benchmark::State& state, Call call) {
   state.counters["per_thread"] = double(n) / threads;
   for (const auto& [size, t1] : one)
     if (size == n) state.counters["speedup"] = t1 / m;
+}
+
+// The grain benchmark of a set held in a list (head, tail, nelem; a force
+// loop taking its list positions anew when the count or the ends differ):
+// call() on the set's first state.range(0) elements, the set's count and
+// tail set back after it.
+template <class Set, class Call>
+void bench_grain_first(benchmark::State& state, Set& s, Call call) {
+  const int n = int(std::min<long long>(state.range(0), s.nelem)), saved = s.nelem;
+  auto* tail = s.tail;
+  auto* last = s.head.get();
+  for (int k = 1; k < n; ++k) last = last->next.get();
+  s.nelem = n;
+  s.tail = last;
+  bench_grain(state, call);
+  s.nelem = saved;
+  s.tail = tail;
 }
 
 }  // namespace vosk::bench

@@ -14,7 +14,9 @@
 // machine: its cores shared, the efficiencies are indicative; counters
 // those of force_timing.h) and the standard form's grain benchmark
 // (BM_resv04_grain, arguments: elements, threads: the first elements of the
-// elastic block with one thread per element allowed).
+// elastic block with one thread per element allowed), and those of the
+// nodal-averaged form's loops (BM_resv04n_grain: the model's first nodes;
+// BM_resv04e_grain: the set's first elements).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -158,11 +160,14 @@ void nodal(int sec, benchmark::State& state, bench::one_thread& one) {
   build();
   use_section(sec);
   int ierr = 0;
-  bench::bench_forces(state, nodal_set->nelem, one, ierr, [&] {
-    npo_db::resid.fill(0.0);
-    resv04n(ctrl_db::npoin, npo_db::coora, npo_db::resid, ierr, 0.0, stab);
-    resv04e(*nodal_set, npo_db::coora, npo_db::resid, stab);
-  });
+  // the residual zeroed before the call, untimed (a step zeros it in the
+  // explicit update's blocks)
+  bench::bench_forces(
+      state, nodal_set->nelem, one, ierr, [] { npo_db::resid.fill(0.0); },
+      [&] {
+        resv04n(ctrl_db::npoin, npo_db::coora, npo_db::resid, ierr, 0.0, stab);
+        resv04e(*nodal_set, npo_db::coora, npo_db::resid, stab);
+      });
   gvar_db::updiv = true;
 }
 
@@ -185,8 +190,30 @@ void BM_resv04_grain(benchmark::State& state) {
   standard_set->elems = std::move(all);
 }
 
+// The grain benchmarks of the nodal-averaged form (arguments: nodes or
+// elements, threads): the node loop over the model's first nodes (the
+// elastic patches) and the element pass over the set's first elements.
+void BM_resv04n_grain(benchmark::State& state) {
+  build();
+  use_section(1);
+  const int n = int(state.range(0));
+  int ierr = 0;
+  bench::bench_grain(state, [&] { resv04n(n, npo_db::coora, npo_db::resid, ierr, 0.0, stab); });
+}
+void BM_resv04e_grain(benchmark::State& state) {
+  build();
+  use_section(1);
+  const std::size_t n = std::size_t(state.range(0));
+  ele04_list all = std::move(nodal_set->elems);
+  nodal_set->elems.assign(all.begin(), all.begin() + std::ptrdiff_t(n));
+  bench::bench_grain(state, [&] { resv04e(*nodal_set, npo_db::coora, npo_db::resid, stab); });
+  nodal_set->elems = std::move(all);
+}
+
 }  // namespace
 
+BENCHMARK(BM_resv04n_grain)->Apply(bench::grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_resv04e_grain)->Apply(bench::grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_resv04_grain)->Apply(bench::grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_resv04_standard_elastic)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resv04_standard_plastic)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -159,6 +159,19 @@ void BM_resv11(benchmark::State& state) {
   }
 }
 
+// The grain benchmark (arguments: elements, threads): the first elements
+// of the elastic chain, with one thread per element allowed.
+void BM_resv11_grain(benchmark::State& state) {
+  ele11_set& s = *build(0);
+  leave_busy_cores = false;
+  int ierr = 0;
+  bench::bench_grain_first(state, s, [&] {
+    resv11(s, ctrl_db::ntype, npo_db::iffix, npo_db::coora, npo_db::resid, ierr, 0.0, false, false, npo_db::coorb,
+           npo_db::coort, npo_db::ifact);
+  });
+}
+
 }  // namespace
 
+BENCHMARK(BM_resv11_grain)->Apply(bench::grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_resv11)->ArgsProduct({{1, 2, 4, 8}, {0, 1, 2, 3}})->UseManualTime()->Unit(benchmark::kMillisecond);

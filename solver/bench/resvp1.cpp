@@ -8,7 +8,12 @@
 //             five pressed towards the lower sheet (the closing penalty);
 //   two_node  100 000 spring-dampers between the nodes of the two sheets
 //             (no rotations), on the same configurations.
-// Counter ns_per_elem: the median real time per weld and step.
+// And the grain benchmarks BM_resvp1_six_node_grain and _two_node_grain
+// (arguments: elements, threads; force_timing.h).
+// Counter ns_per_elem: the median real time per weld and step (the residual
+// zeroed before each call, untimed). Run as
+//   bench_resvp1 --benchmark_filter='six_node|two_node'
+// (CPU time and its ratio meaningful with OMP_WAIT_POLICY=passive).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -151,12 +156,15 @@ void bench_set(benchmark::State& state, ele01_set& s, bench::one_thread& one) {
   const int ierr = 0;
   bool forth = true;
   leave_busy_cores = false;  // the threads asked for, also on a busy machine
-  bench::bench_forces(state, s.nelem, one, ierr, [&] {
-    npo_db::resid.fill(0.0);
-    resvp1(3, 3, s, npo_db::ifpre, forth ? x1 : x0, npo_db::euler, npo_db::veloc, npo_db::resid, npo_db::emass,
-           0.0, 1.0e-6);
-    forth = !forth;
-  });
+  // The residual is set to zero before the call, untimed: a step zeros it
+  // in the explicit update's blocks, not in the force loop.
+  bench::bench_forces(
+      state, s.nelem, one, ierr, [] { npo_db::resid.fill(0.0); },
+      [&] {
+        resvp1(3, 3, s, npo_db::ifpre, forth ? x1 : x0, npo_db::euler, npo_db::veloc, npo_db::resid,
+               npo_db::emass, 0.0, 1.0e-6);
+        forth = !forth;
+      });
 }
 
 void BM_resvp1_six_node(benchmark::State& state) {
@@ -168,6 +176,28 @@ void BM_resvp1_two_node(benchmark::State& state) {
   bench_set(state, *two, one2);
 }
 
+// The grain benchmarks (arguments: elements, threads): the first welds or
+// spots of the set, with one thread per element allowed.
+void grain(benchmark::State& state, ele01_set& s) {
+  leave_busy_cores = false;
+  bool forth = true;
+  bench::bench_grain_first(state, s, [&] {
+    resvp1(3, 3, s, npo_db::ifpre, forth ? x1 : x0, npo_db::euler, npo_db::veloc, npo_db::resid, npo_db::emass,
+           0.0, 1.0e-6);
+    forth = !forth;
+  });
+}
+void BM_resvp1_six_node_grain(benchmark::State& state) {
+  build();
+  grain(state, *six);
+}
+void BM_resvp1_two_node_grain(benchmark::State& state) {
+  build();
+  grain(state, *two);
+}
+
+BENCHMARK(BM_resvp1_six_node_grain)->Apply(bench::grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_resvp1_two_node_grain)->Apply(bench::grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_resvp1_six_node)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resvp1_two_node)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 

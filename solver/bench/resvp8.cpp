@@ -6,7 +6,8 @@
 // at every call (the state is set back to the reference before each call,
 // outside the timing), on 1, 2, 4 and 8 threads (the argument:
 // BM_resvp8_elastic/8). Counters: those of force_timing.h, and the share
-// of elements that yielded.
+// of elements that yielded. BM_resvp8_grain: the grain benchmark
+// (force_timing.h).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -157,7 +158,19 @@ void BM_resvp8_plastic(benchmark::State& state) {
   run(state, *sets[1], ones[1]);
 }
 
+// The grain benchmark (arguments: elements, threads): the first elements
+// of the elastic set, with one thread per element allowed.
+void BM_resvp8_grain(benchmark::State& state) {
+  prepare();
+  leave_busy_cores = false;
+  int istop = 0;
+  ele08_set& s = *sets[0];
+  bench::bench_grain_first(
+      state, s, [&] { resvp8(3, s, npo_db::coora, npo_db::euler, npo_db::velnp, npo_db::resid, istop); });
+}
+
 }  // namespace
 
+BENCHMARK(BM_resvp8_grain)->Apply(bench::grain_args)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_resvp8_elastic)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resvp8_plastic)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -30,7 +30,8 @@ namespace vosk {
 
 // The grains: the fewest elements (slave nodes, entries) of one thread of
 // each loop. Measured with the grain benchmarks of solver/bench (resv14,
-// resv15, resv18, contact_pair_step: *_grain) on the development machine
+// resv15, resv18, resvp1, resvp8, resv11, resv04, contact_pair_step:
+// *_grain) on the development machine
 // (8 cores), with the runtime's threads asleep when a loop starts
 // (OMP_WAIT_POLICY=passive: a start then costs 0.1 to 0.3 ms, the worst
 // case of a run, whose serial parts often outlast the runtime's spinning):
@@ -80,12 +81,25 @@ namespace vosk {
 //   TRUSS 1024: 2048, 4096 and 8192 bars on 2, 4 and 8 threads 1.24, 1.95,
 //     2.80 (86 us on one thread); at 512: 0.88 on two (a machine at load
 //     10-20 on 15 cores)
-//   BEAM 256, BEAM2 128, SPOT 512, RIGID heat 256, TETRA nodal-averaged
-//     128 nodes and 1024 elements: blocks of at least TRUSS's (about 45
-//     us) at their one-thread costs on the same machine (BEAM 330 ns an
-//     element, BEAM2 460, SPOT 70 (two nodes) to 195 (six), RIGID heat
-//     310, the nodal TETRA node loop several times its element loop); the
-//     RIGID heat step 32, at 3.9 us an element (its largest eigenvalue)
+//   BEAM 256: 512, 1024 and 2048 elements 1.46, 1.81, 2.38 (160 us on one
+//     thread) and 1.18, 1.18, 1.92 (two runs at load 12-19 on 15 cores);
+//     at 128: 2.02, 1.38, 4.15 and 0.85, 0.93, 1.31
+//   BEAM2 128: 1.26, 1.20, 1.59 and 1.28, 2.20, 2.38 (105 us, the same
+//     runs); at 64: 0.99 and 1.02 on two threads
+//   SPOT 512 (six-node welds): 1.40, 1.20, 1.38 (180 us for 1024, load 15);
+//     at 256: 1.12 on two threads. SPOT two-node 1024: 2048, 4096 and 8192
+//     spots 1.30, 2.30, 2.86 (149 us for 2048, the same run); at 512: 1.05
+//     on two threads. A later run at load 19 found no size that gained on
+//     two threads (the machine had no free core)
+//   TETRA nodal-averaged 256 nodes (the node loop): 1.23, 1.71, 1.28 and
+//     1.26, 2.39, 4.03 (285 and 244 us for 512 nodes, two runs at load 12-
+//     18); at 128: 0.89 and 0.88 on two threads. 2048 elements (its
+//     element pass): 4096 and 8192 on 2 and 4 threads 1.51, 1.17 and 1.72,
+//     1.36 (442 and 389 us), 8 threads not measured (the benchmark's sizes
+//     end at 8192); at 1024: 1.18, 1.41, 0.80 and 0.77, 1.36, 1.56
+//   RIGID heat 256: a block of at least TRUSS's (about 45 us) at its one-
+//     thread cost on the same machine (310 ns an element); the RIGID heat
+//     step 32, at 3.9 us an element (its largest eigenvalue)
 //   TTR2D 512: taken from TR2D (the same triangles, the Eulerian form)
 //   TTR2D heat 1024: taken from the TSOLAG and TSSOLA heat residual (a
 //     loop of some tens of nanoseconds an element)
@@ -175,11 +189,12 @@ inline int prism = 256;          // PRISM internal forces (resv16)
 inline int truss = 1024;         // TRUSS internal forces (resvp2)
 inline int beam = 256;           // BEAM internal forces (resvp8)
 inline int beam2 = 128;          // BEAM2 internal forces (resv11)
-inline int spot = 512;           // SPOT internal forces (resvp1)
+inline int spot = 512;           // SPOT six-node internal forces (resvp1)
+inline int spot_two_node = 1024; // SPOT two-node internal forces (resvp1)
 inline int rigid_heat = 256;     // RIGID heat residual (tres10)
 inline int rigid_heat_step = 32; // RIGID heat step (code10)
-inline int tetra_nodes = 128;    // TETRA nodal-averaged forces, nodes (resv04n)
-inline int tetra_nodal = 1024;   // TETRA nodal-averaged forces, elements (resv04e)
+inline int tetra_nodes = 256;    // TETRA nodal-averaged forces, nodes (resv04n)
+inline int tetra_nodal = 2048;   // TETRA nodal-averaged forces, elements (resv04e)
 inline int ttr2d = 512;          // TTR2D internal forces (resv19)
 inline int ttr2d_heat = 1024;    // TTR2D heat capacities and residual (tlma19, tres19)
 inline int quad4 = 256;          // QUAD4 internal forces (resvp3)

@@ -90,7 +90,7 @@ void heat22_loop(std::string_view family, const ivec& matno, int nelem, int per,
   for (int t = 0; t < nth; ++t)
     if (!pool[std::size_t(t)]) pool[std::size_t(t)] = std::make_unique<heat22_thread>();
   std::atomic<int> first_failed{slot_loop_none};
-  slot_loop<1>(
+  slot_values_loop<1>(
       nelem, nth, per, slots, to, first_failed,
       [&](int tid, int) { pool[std::size_t(tid)]->sections = heat22_sections(family); },
       [&](int tid, int e, double* val, int* at) {

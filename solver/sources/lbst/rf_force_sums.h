@@ -78,6 +78,21 @@ struct nodal_slots {
   int layout = 0;
   bool hanging = false;
   int vfirst = 0, verts = 3;  // the vertex slots of an element
+  // The sums of a loop whose threads add up the nodes that only their own
+  // block of elements adds to (block_sum_loop, auxil/slot_loop.h), laid out
+  // for owned_nt threads in blocks of owned_chunk elements (owned_nt 0:
+  // to be laid out again; a table built anew drops them): the way of each
+  // slot (route: -1 no node, -2 a shared node's slot, else 2 j + 1 for the
+  // first slot of owned node j and 2 j for its further ones), the owned
+  // nodes (onode) with the first element that adds to them (ofirst), block
+  // b's owned nodes obegin[b] .. obegin[b + 1] - 1, their running sums
+  // (osum, NC a node), and the shared nodes' places in the table (shared).
+  int owned_nt = 0, owned_chunk = 0;
+  bool tabled = false;  // the table holds the slots' nodes (built since they were laid out)
+  std::vector<int> route, onode, ofirst, obegin, shared;
+  std::vector<double> osum;
+  std::vector<int> onodes_of;     // the loop threads' nodes of their element in hand
+  std::vector<double> ovalues_of;  // and its values
 
   // Before a call's element loop: slots for nelem elements of per slots
   // each (new slots have no node yet, so that the loop finds them changed).
@@ -247,6 +262,8 @@ struct nodal_slots {
       p += count[std::size_t(n)];
     }
     gptr(nn + 1) = p;
+    owned_nt = 0;
+    tabled = true;
     // Each node's entries in element order, an element's slots in its
     // order: regular slots below xafter, further slots, the other regular
     // ones.
@@ -300,6 +317,8 @@ struct nodal_slots {
   // The further values after the regular ones: from the next line's start
   // but one, the line before holding the regular slots' factor 1.
   void allocate() {
+    owned_nt = 0;
+    tabled = false;
     const int nq = per * nelem + (xfirst.empty() ? 0 : xfirst.back());
     node = ivec(std::max(nq, 1));
     node.fill(-1);

@@ -161,7 +161,7 @@ void resvp3_loop(const resvp3_call& c, const rmat& coora, const rmat& coord, rma
                  Element element) {
   resvp3_prepare(c);
   std::atomic<int> first_failed{istop == 1 ? 0 : slot_loop_none};
-  slot_loop<2>(
+  slot_values_loop<2>(
       c.nelem, c.nth, 4, slots, resid, first_failed,
       [&](int tid, int nt) {
         resvp3_thread& w = *resvp3_pool[std::size_t(tid)];

@@ -341,7 +341,7 @@ void f17_loop(ele17_set& set, int ntype, double ttime, rmat& resid, int& ierr, E
     w->last = 0;
   }
   std::atomic<int> first_failed{ierr == 1 ? 0 : slot_loop_none};
-  slot_loop<2>(
+  slot_values_loop<2>(
       nelem, nth, 4, set.slots, resid, first_failed,
       [&](int tid, int nt) {
         f17_thread& w = *f17_pool[std::size_t(tid)];

@@ -156,10 +156,10 @@ int state_length(int nnode, int ndime, bool grounded, bool rot);
 // equation (a positive ifpre code), euler the current nodal systems, emass
 // the lumped masses (the closing penalty of the six-node welds), dtime the
 // step (0 in a pseudo-static stage). Each element keeps its forces in
-// gausv. ttime is not used. In parallel over the elements
-// (loop_grains::spot), each writing its nodes' forces into its own slots,
-// which the nodes gather in element order: the same bits on any thread
-// count.
+// gausv. ttime is not used. In parallel over fixed blocks of elements
+// (loop_grains::spot, spot_two_node; block_sum_loop): each block sums the
+// nodes that it alone adds to, the nodes shared by blocks gather their
+// slots, every node in element order: the same bits on any thread count.
 void resvp1(int ndime, int ndofn, ele01_set& set, const imat& ifpre, const rmat& coora, const rmat& euler,
             const rvec& veloc, rmat& resid, const rmat& emass, double ttime, double dtime);
 // LUMASS and SLUMAS of two-node sets: half the section's masses (TMASS,

@@ -114,9 +114,11 @@ void spot_velocities(int p, int n, const imat& ifpre, const rvec& veloc, double*
 
 // One two-node spot: node A = lnods(1) and node B = lnods(2), or, grounded
 // (B = 0), the point and nodal system that A had at set-up.
+// Its forces into out(NC, 2), A's then B's, and their nodes into at(2)
+// (none for B when grounded).
 template <int NC>
-void spot_pair(ele01& e, int ie, spot_section& sc, int ndime, int ndofn, const imat& ifpre, const rmat& coora,
-               const rmat& euler, const rvec& veloc, nodal_slots<NC>& slots) {
+void spot_pair(ele01& e, spot_section& sc, int ndime, int ndofn, const imat& ifpre, const rmat& coora,
+               const rmat& euler, const rvec& veloc, double* out, int* at) {
   const int na = e.lnods(1), nb = e.lnods(2);
   const bool grounded = nb == 0;
   rvec& g = e.gausv;
@@ -184,23 +186,21 @@ void spot_pair(ele01& e, int ie, spot_section& sc, int ndime, int ndofn, const i
   }
 
   // The spot pulls A towards B and B towards A; the ground takes nothing.
-  // The slots hold a node's NC = ndofn values, those beyond the spot's
-  // degrees of freedom 0.
+  // A node takes NC = ndofn values, those beyond the spot's degrees of
+  // freedom 0.
   const int nf = ndofn < nv ? ndofn : nv;
-  double* a = slots.at(ie, 0, na);
-  for (int i = 0; i < NC; ++i) a[i] = i < nf ? -f[i] : 0.0;
-  if (grounded) {
-    slots.none(ie, 1);
-    return;
-  }
-  double* b = slots.at(ie, 1, nb);
-  for (int i = 0; i < NC; ++i) b[i] = i < nf ? f[i] : 0.0;
+  at[0] = na;
+  at[1] = nb;
+  for (int i = 0; i < NC; ++i) out[i] = i < nf ? -f[i] : 0.0;
+  if (grounded) return;
+  for (int i = 0; i < NC; ++i) out[NC + i] = i < nf ? f[i] : 0.0;
 }
 
 // One six-node weld between the lower triangle of nodes 1 to 3 and the upper
-// one of nodes 4 to 6 (reference geometry in gausv 1 to 16).
-void spot_weld_forces(ele01& e, int ie, const spot_section& sc, const rmat& coora, const rmat& emass,
-                      nodal_slots<3>& slots) {
+// one of nodes 4 to 6 (reference geometry in gausv 1 to 16); the forces
+// on the six nodes into out(3, 6), the nodes into at(6).
+void spot_weld_forces(ele01& e, const spot_section& sc, const rmat& coora, const rmat& emass, double* out,
+                      int* at) {
   rvec& g = e.gausv;
   double x[6][3];
   for (int j = 0; j < 6; ++j) {
@@ -292,8 +292,8 @@ void spot_weld_forces(ele01& e, int ie, const spot_section& sc, const rmat& coor
   }
 
   for (int j = 0; j < 6; ++j) {
-    double* r = slots.at(ie, j, e.lnods(j + 1));
-    for (int i = 0; i < 3; ++i) r[i] = f[j][i];
+    at[j] = e.lnods(j + 1);
+    for (int i = 0; i < 3; ++i) out[3 * j + i] = f[j][i];
   }
 }
 
@@ -315,7 +315,7 @@ void resvp1(int ndime, int ndofn, ele01_set& set, const imat& ifpre, const rmat&
             const rvec& veloc, rmat& resid, const rmat& emass, double /*ttime*/, double dtime) {
   list_positions(set);
   const int count = int(set.pelems.size()), nnode = set.nnode;
-  const int nth = loop_threads(count, loop_grains::spot);
+  const int nth = loop_threads(count, nnode == 2 ? loop_grains::spot_two_node : loop_grains::spot);
   if (int(resvp1_pool.size()) < nth) resvp1_pool.resize(std::size_t(nth));
   for (resvp1_thread& w : resvp1_pool) w.osec = -1;
   const auto element = [&](int tid, int ie) -> resvp1_thread& {
@@ -328,17 +328,20 @@ void resvp1(int ndime, int ndofn, ele01_set& set, const imat& ifpre, const rmat&
     for (spot_curve* c : {&w.sc.ck, &w.sc.ckr, &w.sc.cc, &w.sc.ccr}) c->seg = 1;
     return w;
   };
+  // A weld's or spot's slots are its nodes (a grounded spot's second
+  // none); computed again, an element gives the same forces and outputs.
+  const int per = nnode != 2 ? 6 : 2;
   if (nnode != 2) {
-    slot_loop(count, 6, nth, set.slots.s3, resid, [&](int tid, int ie) {
-      spot_weld_forces(*set.pelems[std::size_t(ie - 1)], ie, element(tid, ie).sc, coora, emass, set.slots.s3);
+    block_sum_loop(count, per, nth, set.slots.s3, resid, true, [&](int tid, int ie, double* out, int* at) {
+      spot_weld_forces(*set.pelems[std::size_t(ie - 1)], element(tid, ie).sc, coora, emass, out, at);
       return true;
     });
     return;
   }
-  set.slots.with(ndofn, [&](auto& slots) {
-    slot_loop(count, 2, nth, slots, resid, [&](int tid, int ie) {
-      spot_pair(*set.pelems[std::size_t(ie - 1)], ie, element(tid, ie).sc, ndime, ndofn, ifpre, coora, euler, veloc,
-                slots);
+  set.slots.with(ndofn, [&]<int NC>(nodal_slots<NC>& slots) {
+    block_sum_loop(count, per, nth, slots, resid, true, [&](int tid, int ie, double* out, int* at) {
+      spot_pair<NC>(*set.pelems[std::size_t(ie - 1)], element(tid, ie).sc, ndime, ndofn, ifpre, coora, euler, veloc,
+                    out, at);
       return true;
     });
   });

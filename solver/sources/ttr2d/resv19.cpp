@@ -226,7 +226,7 @@ void resv19(ele19_set& set, int& ierr) {
     w->negative = false;
   }
   std::atomic<int> first_failed{slot_loop_none};
-  slot_loop<2>(
+  slot_values_loop<2>(
       nelem, nth, 6, set.slots, npo_db::resid, first_failed,
       [&](int tid, int) { r19_pool[std::size_t(tid)]->m.osec = -1; },
       [&](int tid, int ie, double* rl, int* at) {

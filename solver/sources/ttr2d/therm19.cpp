@@ -130,7 +130,7 @@ void tlma19(const ele19_set& set, rvec& ymass, const imat& iftmp, int ntype, con
   const int nth = loop_threads(nelem, loop_grains::ttr2d_heat);
   th19_threads(nth);
   std::atomic<int> first_failed{slot_loop_none};
-  slot_loop<1>(
+  slot_values_loop<1>(
       nelem, nth, 3, set.hslots, ymass, first_failed, [&](int tid, int) { th19_pool[std::size_t(tid)]->cap.osec = -1; },
       [&](int tid, int ie, double* val, int* at) {
         th19_capacity& s = th19_pool[std::size_t(tid)]->cap;
@@ -158,7 +158,7 @@ void tres19(const ele19_set& set, const rmat& coora, rvec& tresi) {
   const int nth = loop_threads(nelem, loop_grains::ttr2d_heat);
   th19_threads(nth);
   std::atomic<int> first_failed{slot_loop_none};
-  slot_loop<1>(
+  slot_values_loop<1>(
       nelem, nth, 3, set.hslots, tresi, first_failed, [&](int tid, int) { th19_pool[std::size_t(tid)]->con.osec = -1; },
       [&](int tid, int ie, double* val, int* at) {
         th19_conduction& s = th19_pool[std::size_t(tid)]->con;

@@ -77,7 +77,7 @@ class small_grains {
     namespace lg = loop_grains;
     return {&lg::lbst,  &lg::nbst,   &lg::tlbst,        &lg::tlbst_heat,  &lg::rbst, &lg::bst,
             &lg::solag, &lg::ssolag, &lg::sprism, &lg::thermal_solid_heat, &lg::tr2d, &lg::shelq, &lg::shelt,
-            &lg::shelt_one_point, &lg::solid, &lg::tetra, &lg::prism, &lg::truss, &lg::beam, &lg::beam2, &lg::spot, &lg::rigid_heat, &lg::rigid_heat_step, &lg::tetra_nodes, &lg::tetra_nodal,
+            &lg::shelt_one_point, &lg::solid, &lg::tetra, &lg::prism, &lg::truss, &lg::beam, &lg::beam2, &lg::spot, &lg::spot_two_node, &lg::rigid_heat, &lg::rigid_heat_step, &lg::tetra_nodes, &lg::tetra_nodal,
             &lg::ttr2d, &lg::ttr2d_heat, &lg::quad4, &lg::quadl, &lg::quad4_step, &lg::quadl_step, &lg::shrev, &lg::heat2, &lg::heat3, &lg::cont4_search, &lg::cont4_force,
             &lg::nodal_update, &lg::position_update, &lg::cont1, &lg::cont2, &lg::cont3};
   }
