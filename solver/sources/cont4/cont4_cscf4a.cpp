@@ -6,8 +6,11 @@
 // contact INDCON 0, no curvature and no wear.
 //
 // Threads: the step of a pair, or of all the active two-surface pairs of
-// the driver's step together, is one parallel region (psearch_region). The
-// projection loop runs on as many threads as the pairs have grains of
+// the driver's step together, is one parallel region (psearch_region). It
+// starts with the geometry of the master triangles (their sides and unit
+// normals, formed once for the step instead of for every slave node that
+// meets a triangle, the same values), in runs of triangles shared as the
+// slave nodes are. The projection loop runs on as many threads as the pairs have grains of
 // slave nodes (loop_threads.h; small pairs run on one thread, without a
 // region), the force loop, the second list and the additions on as many of
 // them as there are grains of entries, after one thread has joined the
@@ -100,6 +103,8 @@ struct psearch_args {
 // and few enough that the last runs even out the threads.
 constexpr int psearch_run = 64;
 inline int psearch_runs(int n) { return (n + psearch_run - 1) / psearch_run; }
+// The master triangles of a run of their geometry's loop.
+constexpr int psearch_segmentrun = 256;
 
 // A run's share of gmax and of the pair's totals (its entries in list
 // order).
@@ -148,6 +153,7 @@ struct psearch_scratch {
   std::vector<psearch_entry> entry;      // of the force list, from 1
   std::vector<wearblock4> wear;
   std::vector<heatblock4> heat;
+  std::vector<double> geometry;  // the master triangles' (segmentgeometry)
   void size(int ncnod) {
     if (gap.size() < ncnod) {
       gap.allocate(ncnod);
@@ -273,6 +279,11 @@ struct psearch_pass {
   dim dm{0.0, 0.0, 0.0};
   double reverted = 1.0, disttoreclasify = 0.0;
   int pruns = 0, ngap = 0, ngap2 = 0, fruns = 0, gruns = 0;
+  // The runs of the master triangles' geometry (none when the master has
+  // many more triangles than the pair has slave nodes: each projection
+  // then forms the geometry of the few it meets).
+  int sruns = 0;
+  const double* geometry = nullptr;
   std::atomic<int> writefault{0};
   std::atomic<int> massless{INT_MAX};   // first entry without mass
   std::atomic<int> massless2{INT_MAX};  // first entry of the second list without mass
@@ -313,6 +324,15 @@ struct psearch_pass {
     w.ngap = w.ngap2 = 0;
     disttoreclasify = 0.7071 * pair.ri;
     pruns = psearch_runs(a.ncnod);
+    const int nsegm = a.master.nsegm;
+    sruns = 0;
+    geometry = nullptr;
+    if (nsegm > 0 && nsegm <= 4LL * a.ncnod) {
+      const std::size_t need = std::size_t(segmentgeometry_size) * std::size_t(nsegm);
+      if (w.geometry.size() < need) w.geometry.resize(need);
+      geometry = w.geometry.data();
+      sruns = (nsegm + psearch_segmentrun - 1) / psearch_segmentrun;
+    }
     ngap = ngap2 = fruns = gruns = 0;
     owners = 1;
     inlineadds = false;
@@ -323,6 +343,13 @@ struct psearch_pass {
     commit = gvar_db::updiv;
     heats = ctrl_db::therm;
     w.tforce = 0.0;
+  }
+
+  // A run of the master triangles' geometry, before the projection loop.
+  void triangles(int run) {
+    const int lo = run * psearch_segmentrun + 1;
+    segmentgeometry(args->coorm, args->lcseg, lo, std::min(args->master.nsegm, lo + psearch_segmentrun - 1),
+                    work->geometry.data());
   }
 
   // 9. A run of the projection loop (P1-P9).
@@ -387,7 +414,7 @@ struct psearch_pass {
         double c = pair.cutoffnodal(icnod);
         projt4l4(xs, nearn, a.coorm, isn, a.lcseg, {rssdb.ptr(1, icnod)}, a.nhseg, a.nhsegside, master.nr,
                  master.lcelnod, master.nodesborder, master.segmentborderside, {issdb.ptr(1, icnod)},
-                 {prdat.ptr(1, icnod)}, a.disma, c, a.curms, selfcontact, tn, master, pair);
+                 {prdat.ptr(1, icnod)}, a.disma, c, a.curms, selfcontact, tn, master, pair, geometry);
         pair.cutoffnodal(icnod) = c;
         // P7.
         if (!pair.isabletocontact(icnod) && prdat(1, icnod) >= 0.0) pair.isabletocontact(icnod) = true;
@@ -714,7 +741,8 @@ struct psearch_region {
   std::vector<std::unique_ptr<psearch_pass<selfcontact>>> pass;
   std::vector<std::unique_ptr<psearch_scratch>> scratch;
   std::vector<int> pfirst, ffirst, gfirst;  // each pair's first run in the pooled lists, and the end
-  owned_runs runs;
+  std::vector<int> sfirst;                  // the same for the master triangles' geometry
+  owned_runs runs, segmentruns;
   void size(int n) {
     while (int(pass.size()) < n) pass.push_back(std::make_unique<psearch_pass<selfcontact>>());
     while (int(scratch.size()) < n) scratch.push_back(std::make_unique<psearch_scratch>());
@@ -722,6 +750,7 @@ struct psearch_region {
       pfirst.resize(std::size_t(n) + 1);
       ffirst.resize(std::size_t(n) + 1);
       gfirst.resize(std::size_t(n) + 1);
+      sfirst.resize(std::size_t(n) + 1);
     }
   }
   // Pair k of pooled run r (first holds each pair's first run and the end),
@@ -735,7 +764,7 @@ struct psearch_region {
   void step(const psearch_args* const* a, int n) {
     size(n);
     long long nodes = 0;
-    pfirst[0] = 0;
+    pfirst[0] = sfirst[0] = 0;
     for (int k = 0; k < n; ++k) {
       psearch_pass<selfcontact>& p = *pass[std::size_t(k)];
       // One pair alone: no other pair adds to its slave nodes meanwhile.
@@ -743,14 +772,25 @@ struct psearch_region {
       p.prepare(*a[k], *scratch[std::size_t(k)]);
       nodes += a[k]->ncnod;
       pfirst[std::size_t(k) + 1] = pfirst[std::size_t(k)] + p.pruns;
+      sfirst[std::size_t(k) + 1] = sfirst[std::size_t(k)] + p.sruns;
     }
     psearch_last = scratch[std::size_t(n - 1)].get();
     const int nth = loop_threads(nodes, loop_grains::cont4_search);
     int fth = 0;
     double t1 = 0.0, tprojection = 0.0;
     const double t0 = omp_get_wtime();
+    const int segments = sfirst[std::size_t(n)];
+    if (segments > 0) segmentruns.open(nth, segments);
     runs.open(nth, pfirst[std::size_t(n)]);
     run_on_threads(nth, [&](int tid, int) {
+      if (segments > 0) {
+        segmentruns.take(tid, [&](int r) {
+          int k, run;
+          pairof(sfirst, n, r, k, run);
+          pass[std::size_t(k)]->triangles(run);
+        });
+#pragma omp barrier
+      }
       runs.take(tid, [&](int r) {
         int k, run;
         pairof(pfirst, n, r, k, run);

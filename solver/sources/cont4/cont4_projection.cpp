@@ -155,18 +155,28 @@ void projectlargecalification(projectlarge_& w, const projectlarge_in& in, int s
     w(9, c) = 0.0;
     return;
   }
-  const double* x2 = x.ptr(1, v2);
-  const double* x3 = x.ptr(1, v3);
-  const dim e1{x2[0] - x1[0], x2[1] - x1[1], x2[2] - x1[2]};
-  const dim e2{x3[0] - x1[0], x3[1] - x1[1], x3[2] - x1[2]};
-  const dim n = geomdim::crossproduct_2dim_dim(e1, e2);
-  const double a = geomdim::norm_1dim_dim(n);
+  dim e1, e2, nh{0.0, 0.0, 0.0};
+  double a;
+  if (in.geometry) {
+    const double* t = in.geometry + std::ptrdiff_t(segmentgeometry_size) * (s - 1);
+    e1 = {t[0], t[1], t[2]};
+    e2 = {t[3], t[4], t[5]};
+    a = t[9];
+    nh = {t[10], t[11], t[12]};
+  } else {
+    const double* x2 = x.ptr(1, v2);
+    const double* x3 = x.ptr(1, v3);
+    e1 = {x2[0] - x1[0], x2[1] - x1[1], x2[2] - x1[2]};
+    e2 = {x3[0] - x1[0], x3[1] - x1[1], x3[2] - x1[2]};
+    const dim n = geomdim::crossproduct_2dim_dim(e1, e2);
+    a = geomdim::norm_1dim_dim(n);
+    if (a > 0.0) nh = {n[0] / a, n[1] / a, n[2] / a};
+  }
   if (!(a > 0.0)) {  // no area: invalid, and the walk ends here
     w(6, c) = 1;
     w.nnear = 0;
     return;
   }
-  dim nh{n[0] / a, n[1] / a, n[2] / a};
   double g = geomdim::innerproduct_2dim_dim(d, nh);
   const dim p{d[0] - g * nh[0], d[1] - g * nh[1], d[2] - g * nh[2]};
   const double l3 = geomdim::innerproduct_2dim_dim(geomdim::crossproduct_2dim_dim(e1, p), nh) / a;
@@ -258,6 +268,26 @@ void projectlargecalification(projectlarge_& w, const projectlarge_in& in, int s
     if (g < limit) cls = 2;
   }
   w(6, c) = cls;
+}
+
+void segmentgeometry(const rmat& x, const imat& lcseg, int lo, int hi, double* out) {
+  for (int s = lo; s <= hi; ++s) {
+    double* t = out + std::ptrdiff_t(segmentgeometry_size) * (s - 1);
+    const double* x1 = x.ptr(1, lcseg(1, s));
+    const double* x2 = x.ptr(1, lcseg(2, s));
+    const double* x3 = x.ptr(1, lcseg(3, s));
+    const dim e1{x2[0] - x1[0], x2[1] - x1[1], x2[2] - x1[2]};
+    const dim e2{x3[0] - x1[0], x3[1] - x1[1], x3[2] - x1[2]};
+    const dim n = geomdim::crossproduct_2dim_dim(e1, e2);
+    const double a = geomdim::norm_1dim_dim(n);
+    for (int k = 0; k < 3; ++k) {
+      t[k] = e1[std::size_t(k)];
+      t[3 + k] = e2[std::size_t(k)];
+      t[6 + k] = n[std::size_t(k)];
+      t[10 + k] = a > 0.0 ? n[std::size_t(k)] / a : 0.0;
+    }
+    t[9] = a;
+  }
 }
 
 void projectlargeblindspotcouples(projectlarge_& w, const projectlarge_in& in) {
@@ -426,7 +456,8 @@ void projectlargebestsegment(projectlarge_& w, const projectlarge_in& in) {
 void projt4l4(dimin xs, int& nearn, const rmat& x, int isn, const imat& lcseg, slavecolumn<double> rssdb,
               const imat& nhseg, const imat& nhsegside, const ivec& nr, const imat& lcelnod, const lvec& nodesborder,
               const ivec& segmentborderside, slavecolumn<int> issdb, slavecolumn<double> prdat, double /*disma*/,
-              double& cutof, bool curms, bool autocontacto, dimin tn, surf3_db& master, const pair3_db& pair) {
+              double& cutof, bool curms, bool autocontacto, dimin tn, surf3_db& master, const pair3_db& pair,
+              const double* geometry) {
   const projectlarge_in in{.xs = xs,
                            .x = x,
                            .isn = isn,
@@ -442,7 +473,8 @@ void projt4l4(dimin xs, int& nearn, const rmat& x, int isn, const imat& lcseg, s
                            .autocontacto = autocontacto,
                            .tn = tn,
                            .master = master,
-                           .pair = pair};
+                           .pair = pair,
+                           .geometry = geometry};
   projectlarge_ w;  // the table is not cleared: each column is zeroed when it is taken
   constexpr int maxcand = projectlarge_::maxcand;
 
