@@ -324,16 +324,16 @@ void equation_gather::gather(int n, const int* lm, const double* locvc, double* 
     ensve1(n, lm, locvc, glovc, npsdf, nesdf, ftsdf);
     return;
   }
-  if (!current(n, lm, npsdf, nesdf, ftsdf)) build(n, lm, npsdf, nesdf, ftsdf);
-  const int* ptr = ptr_.data();
-  const int* src = src_.data();
-  const int* dsrc = dsrc_.data();
-  const double* dfac = dfac_.data();
-  const long long top = top_;
   // Equation m + 1 starts from 0 (a cleared vector: 0 + x as ensve1 adds x
-  // to the cleared entry) or from its value, and adds its entries in order.
-  in_update_blocks(clear ? std::max(nglo, top) : top, 1, [&](long long b, long long e) {
-    for (long long m = b; m < e; ++m) {
+  // to the cleared entry) or from its value, and adds its entries in order;
+  // thread tid of nt sums its block of the equations.
+  const auto sums = [&](int tid, int nt) {
+    const int* ptr = ptr_.data();
+    const int* src = src_.data();
+    const int* dsrc = dsrc_.data();
+    const double* dfac = dfac_.data();
+    const long long top = top_, all = clear ? std::max(nglo, top) : top;
+    for (long long m = all * tid / nt; m < all * (tid + 1) / nt; ++m) {
       double r = clear ? 0.0 : glovc[m];
       if (m < top)
         for (int p = ptr[m]; p < ptr[m + 1]; ++p) {
@@ -345,25 +345,37 @@ void equation_gather::gather(int n, const int* lm, const double* locvc, double* 
         }
       glovc[m] = r;
     }
-  });
+  };
+  // The table is built again when the codes or the dependencies changed (a
+  // new numbering). The codes are compared in the region of the sums, in the
+  // update's blocks, before them; the sums wait for a new table when they
+  // differ.
+  const int nth = update_threads(std::max<long long>(n, nglo), 1);
+  std::atomic<bool> differs{!same_shape(n, npsdf, nesdf, ftsdf)};
+  if (!differs.load(std::memory_order_relaxed)) {
+    const int* kept = lm_.data();
+    run_on_threads(kept_team(nth), [&](int tid, int nt) {
+      const int work = std::min(nth, nt);
+      if (tid < work) {
+        const long long b = n * tid / work, e = n * (tid + 1) / work;
+        if (std::memcmp(kept + b, lm + b, sizeof(int) * std::size_t(e - b)) != 0)
+          differs.store(true, std::memory_order_relaxed);
+      }
+#pragma omp barrier
+      if (tid < work && !differs.load(std::memory_order_relaxed)) sums(tid, work);
+    });
+    if (!differs.load(std::memory_order_relaxed)) return;
+  }
+  build(n, lm, npsdf, nesdf, ftsdf);
+  run_working(nth, sums);
 }
 
-bool equation_gather::current(int n, const int* lm, const ivec& npsdf, const ivec& nesdf,
-                              const rvec& ftsdf) const {
+bool equation_gather::same_shape(int n, const ivec& npsdf, const ivec& nesdf, const rvec& ftsdf) const {
   const auto same = [](const auto& kept, const auto* p, std::ptrdiff_t size) {
     return std::ptrdiff_t(kept.size()) == size && (size == 0 || std::memcmp(kept.data(), p, sizeof(*p) * std::size_t(size)) == 0);
   };
-  if (!built_ || std::ptrdiff_t(lm_.size()) != n || !same(npsdf_, npsdf.data(), npsdf.size()) ||
-      !same(nesdf_, nesdf.data(), nesdf.size()) || !same(ftsdf_, ftsdf.data(), ftsdf.size()))
-    return false;
-  // The codes, compared in the update's blocks.
-  std::atomic<bool> differs{false};
-  const int* kept = lm_.data();
-  in_update_blocks(n, 1, [&](long long b, long long e) {
-    if (std::memcmp(kept + b, lm + b, sizeof(int) * std::size_t(e - b)) != 0)
-      differs.store(true, std::memory_order_relaxed);
-  });
-  return !differs.load(std::memory_order_relaxed);
+  return built_ && std::ptrdiff_t(lm_.size()) == n && same(npsdf_, npsdf.data(), npsdf.size()) &&
+         same(nesdf_, nesdf.data(), nesdf.size()) && same(ftsdf_, ftsdf.data(), ftsdf.size());
 }
 
 void equation_gather::build(int n, const int* lm, const ivec& npsdf, const ivec& nesdf, const rvec& ftsdf) {

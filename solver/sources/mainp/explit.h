@@ -72,7 +72,9 @@ class equation_gather {
  private:
   void gather(int n, const int* lm, const double* locvc, double* glovc, long long nglo, bool clear,
               const ivec& npsdf, const ivec& nesdf, const rvec& ftsdf);
-  bool current(int n, const int* lm, const ivec& npsdf, const ivec& nesdf, const rvec& ftsdf) const;
+  // Whether the table was built from these dependency arrays and n codes
+  // (the codes themselves compared by gather).
+  bool same_shape(int n, const ivec& npsdf, const ivec& nesdf, const rvec& ftsdf) const;
   void build(int n, const int* lm, const ivec& npsdf, const ivec& nesdf, const rvec& ftsdf);
 
   bool built_ = false;
