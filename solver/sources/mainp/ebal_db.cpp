@@ -96,8 +96,10 @@ long long kinetic_equations() {
 void kinetic_terms(long long b, long long e, sums& s) {
   const double* v = npo_db::veloc.data();
   const double* y = npo_db::ymass.data();
+  double t = s[0];  // a local sum stays in a register (a store to s might change the arrays)
   for (long long k = b; k < e; ++k)
-    if (y[k] > 0.0) s[0] += v[k] * v[k] / y[k];
+    if (y[k] > 0.0) t += v[k] * v[k] / y[k];
+  s[0] = t;
 }
 double kinetic() {
   const long long neq = kinetic_equations();
@@ -146,7 +148,8 @@ struct nodal_arrays {
   double dt;
 };
 template <bool Internal, bool Contact, bool Apart>
-void nodal_terms(const nodal_arrays& m, long long b, long long e, sums& s) {
+void nodal_terms(const nodal_arrays& m, long long b, long long e, sums& sum) {
+  sums s = sum;  // local sums stay in registers (a store to sum might change the arrays)
   for (long long p = b; p < e; ++p) {
     const double* a = m.a + p * m.lda;
     const double* c = m.c + p * m.lda;
@@ -175,6 +178,7 @@ void nodal_terms(const nodal_arrays& m, long long b, long long e, sums& s) {
       }
     }
   }
+  sum = s;
 }
 
 // The terms of the nodal pass of nodal_work, set up by nodal_pass_of.
