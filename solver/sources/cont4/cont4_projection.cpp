@@ -141,15 +141,22 @@ void projectlargecalification(projectlarge_& w, const projectlarge_in& in, int s
   const int v1 = in.lcseg(1, s), v2 = in.lcseg(2, s), v3 = in.lcseg(3, s);
   const double* x1 = x.ptr(1, v1);
   const dim d{in.xs[0] - x1[0], in.xs[1] - x1[1], in.xs[2] - x1[2]};
-  const double dd = geomdim::norm_1dim_dim(d);
-  if (dd < w.mgap) w.mgap = dd;
+  // The distance to the first vertex lowers the smallest distance met. Its
+  // root is taken only where it may: no distance is below a smallest one
+  // that is not positive, nor one whose square exceeds that one's square
+  // by more than the rounding of both (the square a normal number).
+  const double dd2 = geomdim::innerproduct_2dim_dim(d, d);
+  if (w.mgap > 0.0 && !(w.mgap > 1e-150 && dd2 > w.mgap * w.mgap * (1.0 + 1e-12))) {
+    const double dd = std::sqrt(dd2);
+    if (dd < w.mgap) w.mgap = dd;
+  }
   double* col = w.table[c - 1];
-  std::memset(col, 0, sizeof(w.table[0]));
+  for (int r = 0; r < 16; ++r) col[r] = 0.0;  // plain stores: a call or string store costs more here
   w(1, c) = s;
   w(7, c) = -1.0;
   w(8, c) = -1.0;
   w(9, c) = w.mgap;
-  if (dd == 0.0) {  // the node on the first vertex: nnear keeps its value
+  if (dd2 == 0.0) {  // the node on the first vertex: nnear keeps its value
     w.mgap = 0.0;
     w(6, c) = 8;
     w(9, c) = 0.0;
