@@ -151,7 +151,10 @@ void projectlargecalification(projectlarge_& w, const projectlarge_in& in, int s
     if (dd < w.mgap) w.mgap = dd;
   }
   double* col = w.table[c - 1];
-  for (int r = 0; r < 16; ++r) col[r] = 0.0;  // plain stores: a call or string store costs more here
+  // Sixteen plain stores (the compiler makes a loop or a memset of them a
+  // string store, whose start costs more than the stores).
+  col[0] = col[1] = col[2] = col[3] = col[4] = col[5] = col[6] = col[7] = 0.0;
+  col[8] = col[9] = col[10] = col[11] = col[12] = col[13] = col[14] = col[15] = 0.0;
   w(1, c) = s;
   w(7, c) = -1.0;
   w(8, c) = -1.0;
