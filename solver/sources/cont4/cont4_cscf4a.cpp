@@ -365,20 +365,27 @@ struct psearch_pass {
     const int lo = run * psearch_run + 1, hi = std::min(a.ncnod, lo + psearch_run - 1);
     int ng = 0, nr = 0;
     for (int icnod = lo; icnod <= hi; ++icnod) {
+      // The node's records through their columns (rows from 0).
+      int* is = issdb.ptr(1, icnod);
+      double* rs = rssdb.ptr(1, icnod);
+      double* pr = prdat.ptr(1, icnod);
+      double& dn = pair.dn(icnod);
       const int isn = a.lcnod(icnod);
       const double* xs = a.coors.ptr(1, isn);
-      int nearn = issdb(1, icnod);  // P1
+      int nearn = is[0];  // P1
       // P2. Travel relative to the master since the last cube classification.
+      const double* xa = npo_db::coora.ptr(1, isn);
+      const double* xc = npo_db::coorc.ptr(1, isn);
       double d2 = 0.0;
-      for (int k = 1; k <= 3; ++k) {
-        const double d = npo_db::coora(k, isn) - npo_db::coorc(k, isn) - dm[std::size_t(k - 1)];
+      for (int k = 0; k < 3; ++k) {
+        const double d = xa[k] - xc[k] - dm[std::size_t(k)];
         d2 += d * d;
       }
-      if (pair.dn(icnod) < dnmax) pair.dn(icnod) += std::sqrt(d2);
+      if (dn < dnmax) dn += std::sqrt(d2);
       bool lost = false;
       // P3. A node not in or near contact that travelled far is located again.
-      if (issdb(4, icnod) < 10 && pair.dn(icnod) > disttoreclasify) {
-        pair.dn(icnod) = 0.0;
+      if (is[3] < 10 && dn > disttoreclasify) {
+        dn = 0.0;
         int icube = 0;
         if constexpr (!selfcontact) {
           cscm_mod::nodeclass3(xs, pair.pmint, pair.pmaxt, pair.nt[0], pair.nt[1], pair.nt[2], icube);
@@ -410,35 +417,35 @@ struct psearch_pass {
         // P5-P6. Projection and class.
         const dim n = a.slave.getnormalatnode(icnod, 200);
         const dim tn{reverted * n[0], reverted * n[1], reverted * n[2]};
-        prdat(8, icnod) = rssdb(3, icnod);
-        double c = pair.cutoffnodal(icnod);
-        projt4l4(xs, nearn, a.coorm, isn, a.lcseg, {rssdb.ptr(1, icnod)}, a.nhseg, a.nhsegside, master.nr,
-                 master.lcelnod, master.nodesborder, master.segmentborderside, {issdb.ptr(1, icnod)},
-                 {prdat.ptr(1, icnod)}, a.disma, c, a.curms, selfcontact, tn, master, pair, geometry);
-        pair.cutoffnodal(icnod) = c;
+        pr[7] = rs[2];
+        double& cutoff = pair.cutoffnodal(icnod);
+        double c = cutoff;
+        projt4l4(xs, nearn, a.coorm, isn, a.lcseg, {rs}, a.nhseg, a.nhsegside, master.nr, master.lcelnod,
+                 master.nodesborder, master.segmentborderside, {is}, {pr}, a.disma, c, a.curms, selfcontact, tn,
+                 master, pair, geometry);
+        cutoff = c;
         // P7.
-        if (!pair.isabletocontact(icnod) && prdat(1, icnod) >= 0.0) pair.isabletocontact(icnod) = true;
+        if (!pair.isabletocontact(icnod) && pr[0] >= 0.0) pair.isabletocontact(icnod) = true;
         // P8.
-        const double k = prdat(7, icnod);
+        const double k = pr[6];
         if (k == 10.0) {
           w.rchk(lo + nr++) = icnod;
         } else if (k == 11.0 || k == 12.0 || k == 13.0) {
           w.gap(lo + ng++) = icnod;
         } else if (k <= 9.0) {
-          rssdb(3, icnod) = prdat(1, icnod);
-          rssdb(4, icnod) = prdat(9, icnod);
-          issdb(4, icnod) = int(prdat(7, icnod));
+          rs[2] = pr[0];
+          rs[3] = pr[8];
+          is[3] = int(pr[6]);
         }
-        if (a.wrink && a.mingp(icnod) > rssdb(3, icnod) && (rssdb(3, icnod) > 0.0 || prdat(1, icnod) < 0.0))
-          a.mingp(icnod) = rssdb(3, icnod);
+        if (a.wrink && a.mingp(icnod) > rs[2] && (rs[2] > 0.0 || pr[0] < 0.0)) a.mingp(icnod) = rs[2];
       } else {
         // P9. No triangle: a step away from the tool. The stick triangle
         // stays the one its stick point lies on (friction_memory).
-        int stick = issdb(2, icnod);
-        friction_memory::away(issdb(3, icnod), stick);
-        issdb(2, icnod) = stick;
-        issdb(1, icnod) = 0;
-        issdb(4, icnod) = 0;
+        int stick = is[1];
+        friction_memory::away(is[2], stick);
+        is[1] = stick;
+        is[0] = 0;
+        is[3] = 0;
       }
     }
     w.ngapt[std::size_t(run)] = ng;
