@@ -80,9 +80,10 @@ inline double projl_linedistance(dimin p, dimin a, dimin b) {
 void projectlargestoresegments(projectlarge_& w, const projectlarge_in& in, int node) {
   const int local = in.nr(node);
   if (local < 1) return;
-  const int count = in.lcelnod(1, local);
+  const int* around = in.lcelnod.ptr(1, local);  // the count, then the triangles
+  const int count = around[0];
   for (int j = 1; j <= count; ++j) {
-    const int seg = in.lcelnod(1 + j, local);
+    const int seg = around[j];
     bool known = false;
     for (int i = 0; i < w.neseg; ++i)
       if (w.eseg[i] == seg) {
@@ -138,7 +139,10 @@ void projectlargecomputeborderprojection(projectlarge_& w, const projectlarge_in
 
 void projectlargecalification(projectlarge_& w, const projectlarge_in& in, int s, int c) {
   const rmat& x = in.x;
-  const int v1 = in.lcseg(1, s), v2 = in.lcseg(2, s), v3 = in.lcseg(3, s);
+  // The triangle's vertices and neighbours through their columns (from 0).
+  const int* tri = in.lcseg.ptr(1, s);
+  const int* across = in.nhseg.ptr(1, s);
+  const int v1 = tri[0], v2 = tri[1], v3 = tri[2];
   const double* x1 = x.ptr(1, v1);
   const dim d{in.xs[0] - x1[0], in.xs[1] - x1[1], in.xs[2] - x1[2]};
   // The distance to the first vertex lowers the smallest distance met. Its
@@ -217,19 +221,19 @@ void projectlargecalification(projectlarge_& w, const projectlarge_in& in, int s
     imin = 2;
   else
     imin = 3;
-  w.nnear = in.nhseg(imin, s);
+  w.nnear = across[imin - 1];
   const int cw = clockwise(imin), ccw = counterclockwise(imin);
   int v = 0, nnear2 = 0;
   if (l[ccw - 1] < 0.0) {
-    v = in.lcseg(cw, s);
-    nnear2 = in.nhseg(ccw, s);
+    v = tri[cw - 1];
+    nnear2 = across[ccw - 1];
   } else if (l[cw - 1] < 0.0) {
-    v = in.lcseg(ccw, s);
-    nnear2 = in.nhseg(cw, s);
+    v = tri[ccw - 1];
+    nnear2 = across[cw - 1];
   }
   if (w.firstloop) {
     for (int vert : {cw, ccw, imin}) {
-      const int node = in.lcseg(vert, s);
+      const int node = tri[vert - 1];
       const int local = in.nr(node);
       if (local >= 1 && in.nodesborder(local)) projectlargestoresegments(w, in, node);
     }
@@ -272,7 +276,7 @@ void projectlargecalification(projectlarge_& w, const projectlarge_in& in, int s
     } else {
       cls = 6;
       limit = in.cutof;
-      const int a = in.lcseg(cw, s), b = in.lcseg(ccw, s);
+      const int a = tri[cw - 1], b = tri[ccw - 1];
       if (projl_linedistance(in.xs, x.ptr(1, a), x.ptr(1, b)) > std::abs(in.cutof)) cls = 2;
     }
     if (g < limit) cls = 2;
