@@ -80,6 +80,11 @@ inline double projl_linedistance(dimin p, dimin a, dimin b) {
 void projectlargestoresegments(projectlarge_& w, const projectlarge_in& in, int node) {
   const int local = in.nr(node);
   if (local < 1) return;
+  // A node met again adds nothing: its segments are all stored, or the
+  // list was full, and stays so.
+  for (int i = 0; i < w.nsnode; ++i)
+    if (w.snode[i] == node) return;
+  if (w.nsnode < 4 * projectlarge_::maxcand) w.snode[w.nsnode++] = node;
   const int* around = in.lcelnod.ptr(1, local);  // the count, then the triangles
   const int count = around[0];
   for (int j = 1; j <= count; ++j) {

@@ -137,7 +137,8 @@ struct projectlarge_ {
   double table[maxcand][16];  // row r of column c at table[c - 1][r - 1]
   int o[maxcand];             // visited segments, column order
   int eseg[maxcand];          // segments around border and corner nodes
-  int loop = 0, neseg = 0, nnear = 0, efinal = 0;
+  int snode[4 * maxcand];     // the nodes whose segments were stored
+  int loop = 0, neseg = 0, nsnode = 0, nnear = 0, efinal = 0;
   double mgap = 1e10;
   bool firstloop = true;
   dim curvatureatnearn{0.0, 0.0, 0.0};
