@@ -320,16 +320,18 @@ void projectlargeblindspotcouples(projectlarge_& w, const projectlarge_in& in) {
         }
     } else if (k == 5 || k == 6) {
       const int si = int(w(1, i));
+      const int* across = in.nhseg.ptr(1, si);
+      const int* acrossside = in.nhsegside.ptr(1, si);
       for (int j = 1; j < i; ++j) {
         if (w(1, j) != w(10, i)) continue;
         const int sj = int(w(1, j));
         int m = 1;
         for (int q = 1; q <= 3; ++q)
-          if (in.nhseg(q, si) == sj) {
+          if (across[q - 1] == sj) {
             m = q;
             break;
           }
-        const int side = in.nhsegside(m, si);
+        const int side = acrossside[m - 1];
         if (side < 1 || side > 3 || !(w(13 + side, j) > 0.0)) continue;
         const int kj = projl_class(w, j);
         if (kj == projl_blind1[k] || kj == projl_blind2[k]) {
