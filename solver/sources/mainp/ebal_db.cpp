@@ -65,20 +65,25 @@ sums block_sums(long long n, int per, Term&& term) {
 }
 
 // The sums of two terms in one region: term1's n1 items (of per1 values)
-// and term2's n2 items, each in its blocks as block_sums takes them, into
-// t1 and t2: the same sums as two calls of block_sums.
+// and term2's n2 items (of per2), each in its blocks as block_sums takes
+// them, into t1 and t2: the same sums as two calls of block_sums. Each
+// thread takes its share of the blocks of either term (the same share of
+// the nodes and of the equations as in the update's other loops).
 template <class Term1, class Term2>
 void block_sums2(long long n1, int per1, Term1&& term1, long long n2, int per2, Term2&& term2, sums& t1, sums& t2) {
   const long long nb1 = (n1 + block - 1) / block, nb2 = (n2 + block - 1) / block;
   if (std::ptrdiff_t(partials.size()) < nb1 + nb2) partials.resize(std::size_t(nb1 + nb2));
-  in_update_blocks(nb1 + nb2, int(block) * std::max({per1, per2, 1}), [&](long long bb, long long be) {
-    for (long long k = bb; k < be; ++k) {
+  const int nth = std::max(update_threads(n1, std::max(per1, 1)), update_threads(n2, std::max(per2, 1)));
+  run_working(nth, [&](int tid, int nt) {
+    for (long long k = nb1 * tid / nt; k < nb1 * (tid + 1) / nt; ++k) {
       sums s{0.0, 0.0, 0.0, 0.0, 0.0};
-      if (k < nb1)
-        term1(k * block, std::min(n1, (k + 1) * block), s);
-      else
-        term2((k - nb1) * block, std::min(n2, (k - nb1 + 1) * block), s);
+      term1(k * block, std::min(n1, (k + 1) * block), s);
       partials[std::size_t(k)] = s;
+    }
+    for (long long k = nb2 * tid / nt; k < nb2 * (tid + 1) / nt; ++k) {
+      sums s{0.0, 0.0, 0.0, 0.0, 0.0};
+      term2(k * block, std::min(n2, (k + 1) * block), s);
+      partials[std::size_t(nb1 + k)] = s;
     }
   });
   t1 = t2 = sums{0.0, 0.0, 0.0, 0.0, 0.0};
