@@ -225,7 +225,11 @@ inline bool runtime_threads_sleep() {
 inline int nodal_update = runtime_threads_sleep() ? 49152 : 4096;
 inline int nodal_update_threads = runtime_threads_sleep() ? 4 : 8;
 // The least block of a thread of the update's loops that the team of their
-// region lends them (update_threads), equations.
+// region lends them (update_threads), equations. Measured with bench
+// explicit_update, BM_ExplicitStepProgramGrains/3700 (11 100 equations,
+// best of 3 x 5 runs at load 13-16 on 15 cores): 145, 100, 115, 114 us on
+// 1, 2, 4 and 8 threads with the update on the threads of its grains
+// alone, 142, 90, 76, 68 us with the team's threads at work.
 inline int nodal_update_least = runtime_threads_sleep() ? 49152 : 1024;
 // The position update (coract's translations), nodes: on as many threads
 // as the contact search over the same nodes would take, in one block of
