@@ -242,6 +242,13 @@ inline bool runtime_threads_sleep() {
 }
 inline int nodal_update = runtime_threads_sleep() ? 49152 : 4096;
 inline int nodal_update_threads = runtime_threads_sleep() ? 4 : 8;
+// The least block of a thread of the update's loops that the team of their
+// region lends them (update_threads), equations. Measured with bench
+// explicit_update, BM_ExplicitStepProgramGrains/3700 (11 100 equations,
+// best of 3 x 5 runs at load 13-16 on 15 cores): 145, 100, 115, 114 us on
+// 1, 2, 4 and 8 threads with the update on the threads of its grains
+// alone, 142, 90, 76, 68 us with the team's threads at work.
+inline int nodal_update_least = runtime_threads_sleep() ? 49152 : 1024;
 // The position update (coract's translations), nodes: on as many threads
 // as the contact search over the same nodes would take, in one block of
 // nodes each, so that the loops after it find the coordinates in the
@@ -452,13 +459,22 @@ std::pair<double, long long> largest_in_blocks(long long n, int most, Value valu
 // The same for the explicit update's loops over n items of `per` values
 // each (equations, or nodes of per degrees of freedom or coordinates).
 inline int update_grain(int per) { return std::max(loop_grains::nodal_update / std::max(per, 1), 1); }
+// The threads in_update_blocks(n, per, ...) runs on: those its grains pay
+// for, and when they are more than one, also the further threads of the
+// team that its region starts anyway (kept_team), down to blocks of
+// loop_grains::nodal_update_least equations: a thread of the team that
+// does nothing costs the region's start and end as much as one that works.
+inline int update_threads(long long n, int per) {
+  const int cap = std::max(loop_grains::nodal_update_threads, 1);
+  const int nth = std::min(loop_threads(n, update_grain(per)), cap);
+  if (nth <= 1) return nth;
+  const long long least = std::max(loop_grains::nodal_update_least / std::max(per, 1), 1);
+  const long long blocks = std::max<long long>(n / least, 1);
+  return int(std::max<long long>(nth, std::min<long long>({kept_team(nth), cap, blocks})));
+}
 template <class Body>
 void in_update_blocks(long long n, int per, Body&& body) {
-  in_blocks(n, update_grain(per), loop_grains::nodal_update_threads, body);
-}
-// The threads in_update_blocks(n, per, ...) runs on.
-inline int update_threads(long long n, int per) {
-  return std::min(loop_threads(n, update_grain(per)), std::max(loop_grains::nodal_update_threads, 1));
+  run_working(update_threads(n, per), [&](int tid, int nt) { body(n * tid / nt, n * (tid + 1) / nt); });
 }
 
 // Sets the n values from p to zero in the explicit update's blocks (a

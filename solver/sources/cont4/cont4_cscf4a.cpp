@@ -6,8 +6,11 @@
 // contact INDCON 0, no curvature and no wear.
 //
 // Threads: the step of a pair, or of all the active two-surface pairs of
-// the driver's step together, is one parallel region (psearch_region). The
-// projection loop runs on as many threads as the pairs have grains of
+// the driver's step together, is one parallel region (psearch_region). It
+// starts with the geometry of the master triangles (their sides and unit
+// normals, formed once for the step instead of for every slave node that
+// meets a triangle, the same values), in runs of triangles shared as the
+// slave nodes are. The projection loop runs on as many threads as the pairs have grains of
 // slave nodes (loop_threads.h; small pairs run on one thread, without a
 // region), the force loop, the second list and the additions on as many of
 // them as there are grains of entries, after one thread has joined the
@@ -100,6 +103,8 @@ struct psearch_args {
 // and few enough that the last runs even out the threads.
 constexpr int psearch_run = 64;
 inline int psearch_runs(int n) { return (n + psearch_run - 1) / psearch_run; }
+// The master triangles of a run of their geometry's loop.
+constexpr int psearch_segmentrun = 256;
 
 // A run's share of gmax and of the pair's totals (its entries in list
 // order).
@@ -148,6 +153,7 @@ struct psearch_scratch {
   std::vector<psearch_entry> entry;      // of the force list, from 1
   std::vector<wearblock4> wear;
   std::vector<heatblock4> heat;
+  std::vector<double> geometry;  // the master triangles' (segmentgeometry)
   void size(int ncnod) {
     if (gap.size() < ncnod) {
       gap.allocate(ncnod);
@@ -273,6 +279,11 @@ struct psearch_pass {
   dim dm{0.0, 0.0, 0.0};
   double reverted = 1.0, disttoreclasify = 0.0;
   int pruns = 0, ngap = 0, ngap2 = 0, fruns = 0, gruns = 0;
+  // The runs of the master triangles' geometry (none when the master has
+  // many more triangles than the pair has slave nodes: each projection
+  // then forms the geometry of the few it meets).
+  int sruns = 0;
+  const double* geometry = nullptr;
   std::atomic<int> writefault{0};
   std::atomic<int> massless{INT_MAX};   // first entry without mass
   std::atomic<int> massless2{INT_MAX};  // first entry of the second list without mass
@@ -313,6 +324,15 @@ struct psearch_pass {
     w.ngap = w.ngap2 = 0;
     disttoreclasify = 0.7071 * pair.ri;
     pruns = psearch_runs(a.ncnod);
+    const int nsegm = a.master.nsegm;
+    sruns = 0;
+    geometry = nullptr;
+    if (nsegm > 0 && nsegm <= 4LL * a.ncnod) {
+      const std::size_t need = std::size_t(segmentgeometry_size) * std::size_t(nsegm);
+      if (w.geometry.size() < need) w.geometry.resize(need);
+      geometry = w.geometry.data();
+      sruns = (nsegm + psearch_segmentrun - 1) / psearch_segmentrun;
+    }
     ngap = ngap2 = fruns = gruns = 0;
     owners = 1;
     inlineadds = false;
@@ -323,6 +343,13 @@ struct psearch_pass {
     commit = gvar_db::updiv;
     heats = ctrl_db::therm;
     w.tforce = 0.0;
+  }
+
+  // A run of the master triangles' geometry, before the projection loop.
+  void triangles(int run) {
+    const int lo = run * psearch_segmentrun + 1;
+    segmentgeometry(args->coorm, args->lcseg, lo, std::min(args->master.nsegm, lo + psearch_segmentrun - 1),
+                    work->geometry.data());
   }
 
   // 9. A run of the projection loop (P1-P9).
@@ -338,20 +365,27 @@ struct psearch_pass {
     const int lo = run * psearch_run + 1, hi = std::min(a.ncnod, lo + psearch_run - 1);
     int ng = 0, nr = 0;
     for (int icnod = lo; icnod <= hi; ++icnod) {
+      // The node's records through their columns (rows from 0).
+      int* is = issdb.ptr(1, icnod);
+      double* rs = rssdb.ptr(1, icnod);
+      double* pr = prdat.ptr(1, icnod);
+      double& dn = pair.dn(icnod);
       const int isn = a.lcnod(icnod);
       const double* xs = a.coors.ptr(1, isn);
-      int nearn = issdb(1, icnod);  // P1
+      int nearn = is[0];  // P1
       // P2. Travel relative to the master since the last cube classification.
+      const double* xa = npo_db::coora.ptr(1, isn);
+      const double* xc = npo_db::coorc.ptr(1, isn);
       double d2 = 0.0;
-      for (int k = 1; k <= 3; ++k) {
-        const double d = npo_db::coora(k, isn) - npo_db::coorc(k, isn) - dm[std::size_t(k - 1)];
+      for (int k = 0; k < 3; ++k) {
+        const double d = xa[k] - xc[k] - dm[std::size_t(k)];
         d2 += d * d;
       }
-      if (pair.dn(icnod) < dnmax) pair.dn(icnod) += std::sqrt(d2);
+      if (dn < dnmax) dn += std::sqrt(d2);
       bool lost = false;
       // P3. A node not in or near contact that travelled far is located again.
-      if (issdb(4, icnod) < 10 && pair.dn(icnod) > disttoreclasify) {
-        pair.dn(icnod) = 0.0;
+      if (is[3] < 10 && dn > disttoreclasify) {
+        dn = 0.0;
         int icube = 0;
         if constexpr (!selfcontact) {
           cscm_mod::nodeclass3(xs, pair.pmint, pair.pmaxt, pair.nt[0], pair.nt[1], pair.nt[2], icube);
@@ -383,35 +417,35 @@ struct psearch_pass {
         // P5-P6. Projection and class.
         const dim n = a.slave.getnormalatnode(icnod, 200);
         const dim tn{reverted * n[0], reverted * n[1], reverted * n[2]};
-        prdat(8, icnod) = rssdb(3, icnod);
-        double c = pair.cutoffnodal(icnod);
-        projt4l4(xs, nearn, a.coorm, isn, a.lcseg, {rssdb.ptr(1, icnod)}, a.nhseg, a.nhsegside, master.nr,
-                 master.lcelnod, master.nodesborder, master.segmentborderside, {issdb.ptr(1, icnod)},
-                 {prdat.ptr(1, icnod)}, a.disma, c, a.curms, selfcontact, tn, master, pair);
-        pair.cutoffnodal(icnod) = c;
+        pr[7] = rs[2];
+        double& cutoff = pair.cutoffnodal(icnod);
+        double c = cutoff;
+        projt4l4(xs, nearn, a.coorm, isn, a.lcseg, {rs}, a.nhseg, a.nhsegside, master.nr, master.lcelnod,
+                 master.nodesborder, master.segmentborderside, {is}, {pr}, a.disma, c, a.curms, selfcontact, tn,
+                 master, pair, geometry);
+        cutoff = c;
         // P7.
-        if (!pair.isabletocontact(icnod) && prdat(1, icnod) >= 0.0) pair.isabletocontact(icnod) = true;
+        if (!pair.isabletocontact(icnod) && pr[0] >= 0.0) pair.isabletocontact(icnod) = true;
         // P8.
-        const double k = prdat(7, icnod);
+        const double k = pr[6];
         if (k == 10.0) {
           w.rchk(lo + nr++) = icnod;
         } else if (k == 11.0 || k == 12.0 || k == 13.0) {
           w.gap(lo + ng++) = icnod;
         } else if (k <= 9.0) {
-          rssdb(3, icnod) = prdat(1, icnod);
-          rssdb(4, icnod) = prdat(9, icnod);
-          issdb(4, icnod) = int(prdat(7, icnod));
+          rs[2] = pr[0];
+          rs[3] = pr[8];
+          is[3] = int(pr[6]);
         }
-        if (a.wrink && a.mingp(icnod) > rssdb(3, icnod) && (rssdb(3, icnod) > 0.0 || prdat(1, icnod) < 0.0))
-          a.mingp(icnod) = rssdb(3, icnod);
+        if (a.wrink && a.mingp(icnod) > rs[2] && (rs[2] > 0.0 || pr[0] < 0.0)) a.mingp(icnod) = rs[2];
       } else {
         // P9. No triangle: a step away from the tool. The stick triangle
         // stays the one its stick point lies on (friction_memory).
-        int stick = issdb(2, icnod);
-        friction_memory::away(issdb(3, icnod), stick);
-        issdb(2, icnod) = stick;
-        issdb(1, icnod) = 0;
-        issdb(4, icnod) = 0;
+        int stick = is[1];
+        friction_memory::away(is[2], stick);
+        is[1] = stick;
+        is[0] = 0;
+        is[3] = 0;
       }
     }
     w.ngapt[std::size_t(run)] = ng;
@@ -714,7 +748,8 @@ struct psearch_region {
   std::vector<std::unique_ptr<psearch_pass<selfcontact>>> pass;
   std::vector<std::unique_ptr<psearch_scratch>> scratch;
   std::vector<int> pfirst, ffirst, gfirst;  // each pair's first run in the pooled lists, and the end
-  owned_runs runs;
+  std::vector<int> sfirst;                  // the same for the master triangles' geometry
+  owned_runs runs, segmentruns;
   void size(int n) {
     while (int(pass.size()) < n) pass.push_back(std::make_unique<psearch_pass<selfcontact>>());
     while (int(scratch.size()) < n) scratch.push_back(std::make_unique<psearch_scratch>());
@@ -722,6 +757,7 @@ struct psearch_region {
       pfirst.resize(std::size_t(n) + 1);
       ffirst.resize(std::size_t(n) + 1);
       gfirst.resize(std::size_t(n) + 1);
+      sfirst.resize(std::size_t(n) + 1);
     }
   }
   // Pair k of pooled run r (first holds each pair's first run and the end),
@@ -735,7 +771,7 @@ struct psearch_region {
   void step(const psearch_args* const* a, int n) {
     size(n);
     long long nodes = 0;
-    pfirst[0] = 0;
+    pfirst[0] = sfirst[0] = 0;
     for (int k = 0; k < n; ++k) {
       psearch_pass<selfcontact>& p = *pass[std::size_t(k)];
       // One pair alone: no other pair adds to its slave nodes meanwhile.
@@ -743,14 +779,25 @@ struct psearch_region {
       p.prepare(*a[k], *scratch[std::size_t(k)]);
       nodes += a[k]->ncnod;
       pfirst[std::size_t(k) + 1] = pfirst[std::size_t(k)] + p.pruns;
+      sfirst[std::size_t(k) + 1] = sfirst[std::size_t(k)] + p.sruns;
     }
     psearch_last = scratch[std::size_t(n - 1)].get();
     const int nth = loop_threads(nodes, loop_grains::cont4_search);
     int fth = 0;
     double t1 = 0.0, tprojection = 0.0;
     const double t0 = omp_get_wtime();
+    const int segments = sfirst[std::size_t(n)];
+    if (segments > 0) segmentruns.open(nth, segments);
     runs.open(nth, pfirst[std::size_t(n)]);
     run_on_threads(nth, [&](int tid, int) {
+      if (segments > 0) {
+        segmentruns.take(tid, [&](int r) {
+          int k, run;
+          pairof(sfirst, n, r, k, run);
+          pass[std::size_t(k)]->triangles(run);
+        });
+#pragma omp barrier
+      }
       runs.take(tid, [&](int r) {
         int k, run;
         pairof(pfirst, n, r, k, run);

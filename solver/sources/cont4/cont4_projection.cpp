@@ -80,9 +80,15 @@ inline double projl_linedistance(dimin p, dimin a, dimin b) {
 void projectlargestoresegments(projectlarge_& w, const projectlarge_in& in, int node) {
   const int local = in.nr(node);
   if (local < 1) return;
-  const int count = in.lcelnod(1, local);
+  // A node met again adds nothing: its segments are all stored, or the
+  // list was full, and stays so.
+  for (int i = 0; i < w.nsnode; ++i)
+    if (w.snode[i] == node) return;
+  if (w.nsnode < 4 * projectlarge_::maxcand) w.snode[w.nsnode++] = node;
+  const int* around = in.lcelnod.ptr(1, local);  // the count, then the triangles
+  const int count = around[0];
   for (int j = 1; j <= count; ++j) {
-    const int seg = in.lcelnod(1 + j, local);
+    const int seg = around[j];
     bool known = false;
     for (int i = 0; i < w.neseg; ++i)
       if (w.eseg[i] == seg) {
@@ -138,35 +144,58 @@ void projectlargecomputeborderprojection(projectlarge_& w, const projectlarge_in
 
 void projectlargecalification(projectlarge_& w, const projectlarge_in& in, int s, int c) {
   const rmat& x = in.x;
-  const int v1 = in.lcseg(1, s), v2 = in.lcseg(2, s), v3 = in.lcseg(3, s);
+  // The triangle's vertices and neighbours through their columns (from 0).
+  const int* tri = in.lcseg.ptr(1, s);
+  const int* across = in.nhseg.ptr(1, s);
+  const int v1 = tri[0], v2 = tri[1], v3 = tri[2];
   const double* x1 = x.ptr(1, v1);
   const dim d{in.xs[0] - x1[0], in.xs[1] - x1[1], in.xs[2] - x1[2]};
-  const double dd = geomdim::norm_1dim_dim(d);
-  if (dd < w.mgap) w.mgap = dd;
+  // The distance to the first vertex lowers the smallest distance met. Its
+  // root is taken only where it may: no distance is below a smallest one
+  // that is not positive, nor one whose square exceeds that one's square
+  // by more than the rounding of both (the square a normal number).
+  const double dd2 = geomdim::innerproduct_2dim_dim(d, d);
+  if (w.mgap > 0.0 && !(w.mgap > 1e-150 && dd2 > w.mgap * w.mgap * (1.0 + 1e-12))) {
+    const double dd = std::sqrt(dd2);
+    if (dd < w.mgap) w.mgap = dd;
+  }
   double* col = w.table[c - 1];
-  std::memset(col, 0, sizeof(w.table[0]));
+  // Sixteen plain stores (the compiler makes a loop or a memset of them a
+  // string store, whose start costs more than the stores).
+  col[0] = col[1] = col[2] = col[3] = col[4] = col[5] = col[6] = col[7] = 0.0;
+  col[8] = col[9] = col[10] = col[11] = col[12] = col[13] = col[14] = col[15] = 0.0;
   w(1, c) = s;
   w(7, c) = -1.0;
   w(8, c) = -1.0;
   w(9, c) = w.mgap;
-  if (dd == 0.0) {  // the node on the first vertex: nnear keeps its value
+  if (dd2 == 0.0) {  // the node on the first vertex: nnear keeps its value
     w.mgap = 0.0;
     w(6, c) = 8;
     w(9, c) = 0.0;
     return;
   }
-  const double* x2 = x.ptr(1, v2);
-  const double* x3 = x.ptr(1, v3);
-  const dim e1{x2[0] - x1[0], x2[1] - x1[1], x2[2] - x1[2]};
-  const dim e2{x3[0] - x1[0], x3[1] - x1[1], x3[2] - x1[2]};
-  const dim n = geomdim::crossproduct_2dim_dim(e1, e2);
-  const double a = geomdim::norm_1dim_dim(n);
+  dim e1, e2, nh{0.0, 0.0, 0.0};
+  double a;
+  if (in.geometry) {
+    const double* t = in.geometry + std::ptrdiff_t(segmentgeometry_size) * (s - 1);
+    e1 = {t[0], t[1], t[2]};
+    e2 = {t[3], t[4], t[5]};
+    a = t[9];
+    nh = {t[10], t[11], t[12]};
+  } else {
+    const double* x2 = x.ptr(1, v2);
+    const double* x3 = x.ptr(1, v3);
+    e1 = {x2[0] - x1[0], x2[1] - x1[1], x2[2] - x1[2]};
+    e2 = {x3[0] - x1[0], x3[1] - x1[1], x3[2] - x1[2]};
+    const dim n = geomdim::crossproduct_2dim_dim(e1, e2);
+    a = geomdim::norm_1dim_dim(n);
+    if (a > 0.0) nh = {n[0] / a, n[1] / a, n[2] / a};
+  }
   if (!(a > 0.0)) {  // no area: invalid, and the walk ends here
     w(6, c) = 1;
     w.nnear = 0;
     return;
   }
-  dim nh{n[0] / a, n[1] / a, n[2] / a};
   double g = geomdim::innerproduct_2dim_dim(d, nh);
   const dim p{d[0] - g * nh[0], d[1] - g * nh[1], d[2] - g * nh[2]};
   const double l3 = geomdim::innerproduct_2dim_dim(geomdim::crossproduct_2dim_dim(e1, p), nh) / a;
@@ -197,19 +226,19 @@ void projectlargecalification(projectlarge_& w, const projectlarge_in& in, int s
     imin = 2;
   else
     imin = 3;
-  w.nnear = in.nhseg(imin, s);
+  w.nnear = across[imin - 1];
   const int cw = clockwise(imin), ccw = counterclockwise(imin);
   int v = 0, nnear2 = 0;
   if (l[ccw - 1] < 0.0) {
-    v = in.lcseg(cw, s);
-    nnear2 = in.nhseg(ccw, s);
+    v = tri[cw - 1];
+    nnear2 = across[ccw - 1];
   } else if (l[cw - 1] < 0.0) {
-    v = in.lcseg(ccw, s);
-    nnear2 = in.nhseg(cw, s);
+    v = tri[ccw - 1];
+    nnear2 = across[cw - 1];
   }
   if (w.firstloop) {
     for (int vert : {cw, ccw, imin}) {
-      const int node = in.lcseg(vert, s);
+      const int node = tri[vert - 1];
       const int local = in.nr(node);
       if (local >= 1 && in.nodesborder(local)) projectlargestoresegments(w, in, node);
     }
@@ -252,12 +281,32 @@ void projectlargecalification(projectlarge_& w, const projectlarge_in& in, int s
     } else {
       cls = 6;
       limit = in.cutof;
-      const int a = in.lcseg(cw, s), b = in.lcseg(ccw, s);
+      const int a = tri[cw - 1], b = tri[ccw - 1];
       if (projl_linedistance(in.xs, x.ptr(1, a), x.ptr(1, b)) > std::abs(in.cutof)) cls = 2;
     }
     if (g < limit) cls = 2;
   }
   w(6, c) = cls;
+}
+
+void segmentgeometry(const rmat& x, const imat& lcseg, int lo, int hi, double* out) {
+  for (int s = lo; s <= hi; ++s) {
+    double* t = out + std::ptrdiff_t(segmentgeometry_size) * (s - 1);
+    const double* x1 = x.ptr(1, lcseg(1, s));
+    const double* x2 = x.ptr(1, lcseg(2, s));
+    const double* x3 = x.ptr(1, lcseg(3, s));
+    const dim e1{x2[0] - x1[0], x2[1] - x1[1], x2[2] - x1[2]};
+    const dim e2{x3[0] - x1[0], x3[1] - x1[1], x3[2] - x1[2]};
+    const dim n = geomdim::crossproduct_2dim_dim(e1, e2);
+    const double a = geomdim::norm_1dim_dim(n);
+    for (int k = 0; k < 3; ++k) {
+      t[k] = e1[std::size_t(k)];
+      t[3 + k] = e2[std::size_t(k)];
+      t[6 + k] = n[std::size_t(k)];
+      t[10 + k] = a > 0.0 ? n[std::size_t(k)] / a : 0.0;
+    }
+    t[9] = a;
+  }
 }
 
 void projectlargeblindspotcouples(projectlarge_& w, const projectlarge_in& in) {
@@ -271,16 +320,18 @@ void projectlargeblindspotcouples(projectlarge_& w, const projectlarge_in& in) {
         }
     } else if (k == 5 || k == 6) {
       const int si = int(w(1, i));
+      const int* across = in.nhseg.ptr(1, si);
+      const int* acrossside = in.nhsegside.ptr(1, si);
       for (int j = 1; j < i; ++j) {
         if (w(1, j) != w(10, i)) continue;
         const int sj = int(w(1, j));
         int m = 1;
         for (int q = 1; q <= 3; ++q)
-          if (in.nhseg(q, si) == sj) {
+          if (across[q - 1] == sj) {
             m = q;
             break;
           }
-        const int side = in.nhsegside(m, si);
+        const int side = acrossside[m - 1];
         if (side < 1 || side > 3 || !(w(13 + side, j) > 0.0)) continue;
         const int kj = projl_class(w, j);
         if (kj == projl_blind1[k] || kj == projl_blind2[k]) {
@@ -426,7 +477,8 @@ void projectlargebestsegment(projectlarge_& w, const projectlarge_in& in) {
 void projt4l4(dimin xs, int& nearn, const rmat& x, int isn, const imat& lcseg, slavecolumn<double> rssdb,
               const imat& nhseg, const imat& nhsegside, const ivec& nr, const imat& lcelnod, const lvec& nodesborder,
               const ivec& segmentborderside, slavecolumn<int> issdb, slavecolumn<double> prdat, double /*disma*/,
-              double& cutof, bool curms, bool autocontacto, dimin tn, surf3_db& master, const pair3_db& pair) {
+              double& cutof, bool curms, bool autocontacto, dimin tn, surf3_db& master, const pair3_db& pair,
+              const double* geometry) {
   const projectlarge_in in{.xs = xs,
                            .x = x,
                            .isn = isn,
@@ -442,7 +494,8 @@ void projt4l4(dimin xs, int& nearn, const rmat& x, int isn, const imat& lcseg, s
                            .autocontacto = autocontacto,
                            .tn = tn,
                            .master = master,
-                           .pair = pair};
+                           .pair = pair,
+                           .geometry = geometry};
   projectlarge_ w;  // the table is not cleared: each column is zeroed when it is taken
   constexpr int maxcand = projectlarge_::maxcand;
 

@@ -115,7 +115,19 @@ struct projectlarge_in {
   dimin tn;                        // slave normal
   surf3_db& master;
   const pair3_db& pair;
+  // The step's geometry of the master triangles (segmentgeometry), or null
+  // to form it from x for each candidate.
+  const double* geometry = nullptr;
 };
+
+// The geometry of master triangles lo .. hi that the projection of every
+// slave node reads, formed once a step: per triangle segmentgeometry_size
+// values from out + segmentgeometry_size * (s - 1), its sides from the
+// first vertex e1 and e2, their cross product n, its length a and the unit
+// normal n / a (left as it is when a is not positive), each as the
+// projection would form it.
+inline constexpr int segmentgeometry_size = 16;
+void segmentgeometry(const rmat& x, const imat& lcseg, int lo, int hi, double* out);
 
 // Scratch of one projection: the candidate table (16 rows, up to 40 columns,
 // one per classified candidate), the visited list, the extra-segment list
@@ -125,7 +137,8 @@ struct projectlarge_ {
   double table[maxcand][16];  // row r of column c at table[c - 1][r - 1]
   int o[maxcand];             // visited segments, column order
   int eseg[maxcand];          // segments around border and corner nodes
-  int loop = 0, neseg = 0, nnear = 0, efinal = 0;
+  int snode[4 * maxcand];     // the nodes whose segments were stored
+  int loop = 0, neseg = 0, nsnode = 0, nnear = 0, efinal = 0;
   double mgap = 1e10;
   bool firstloop = true;
   dim curvatureatnearn{0.0, 0.0, 0.0};
@@ -140,7 +153,8 @@ struct projectlarge_ {
 void projt4l4(dimin xs, int& nearn, const rmat& x, int isn, const imat& lcseg, slavecolumn<double> rssdb,
               const imat& nhseg, const imat& nhsegside, const ivec& nr, const imat& lcelnod, const lvec& nodesborder,
               const ivec& segmentborderside, slavecolumn<int> issdb, slavecolumn<double> prdat, double disma,
-              double& cutof, bool curms, bool autocontacto, dimin tn, surf3_db& master, const pair3_db& pair);
+              double& cutof, bool curms, bool autocontacto, dimin tn, surf3_db& master, const pair3_db& pair,
+              const double* geometry = nullptr);
 // Steps of the projection.
 void projectlargecalification(projectlarge_& w, const projectlarge_in& in, int s, int c);
 void projectlargestoresegments(projectlarge_& w, const projectlarge_in& in, int node);

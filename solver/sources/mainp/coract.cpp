@@ -46,7 +46,8 @@ owned_runs coract_runs;  // the translations' runs (the step's serial code only)
 
 }  // namespace
 
-void coract(double lambd, const double* fixvl, const rvec& ddisp, rmat& coora, rmat& euler, rmat* start) {
+void coract(double lambd, const double* fixvl, const rvec& ddisp, rmat& coora, rmat& euler, rmat* start,
+            const node_work* alongside) {
   const int ndime = ctrl_db::ndime;
   const int ndofn = ctrl_db::ndofn;
   const int npoin = ctrl_db::npoin;
@@ -90,13 +91,17 @@ void coract(double lambd, const double* fixvl, const rvec& ddisp, rmat& coora, r
   // Four runs a thread, shared as owned runs: a thread that starts late (a
   // busy machine) finds its block taken by the others, not waiting for it.
   const int nth = omp_in_parallel() ? 1 : loop_threads(npoin, loop_grains::position_update);
+  const auto run = [&](long long nb, long long ne) {
+    moves(nb, ne);
+    if (alongside) (*alongside)(nb, ne);
+  };
   if (nth <= 1) {
-    moves(0, npoin);
+    run(0, npoin);
   } else {
     const int nruns = 4 * nth;
     coract_runs.open(nth, nruns);
     run_working(nth, [&](int tid, int) {
-      coract_runs.take(tid, [&](int r) { moves(npoin * r / nruns, npoin * (r + 1) / nruns); });
+      coract_runs.take(tid, [&](int r) { run(npoin * r / nruns, npoin * (r + 1) / nruns); });
     });
   }
 

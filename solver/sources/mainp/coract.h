@@ -17,7 +17,16 @@ namespace vosk {
 // without equation not at all. With start given (of coora's shape) each
 // node's coordinates are copied there before it moves (the positions at the
 // start of the step, in the same pass).
+//
+// alongside(b, e), when given, does further work of the nodes [b, e)
+// (0-based) in the same runs, right after their translations: work that
+// reads nothing the update of positions writes.
+struct node_work {
+  void (*run)(const void* self, long long b, long long e) = nullptr;
+  const void* self = nullptr;
+  void operator()(long long b, long long e) const { run(self, b, e); }
+};
 void coract(double lambd, const double* fixvl, const rvec& ddisp, rmat& coora, rmat& euler,
-            rmat* start = nullptr);
+            rmat* start = nullptr, const node_work* alongside = nullptr);
 
 }  // namespace vosk

@@ -64,17 +64,52 @@ sums block_sums(long long n, int per, Term&& term) {
   return t;
 }
 
+// The sums of two terms in one region: term1's n1 items (of per1 values)
+// and term2's n2 items (of per2), each in its blocks as block_sums takes
+// them, into t1 and t2: the same sums as two calls of block_sums. Each
+// thread takes its share of the blocks of either term (the same share of
+// the nodes and of the equations as in the update's other loops).
+template <class Term1, class Term2>
+void block_sums2(long long n1, int per1, Term1&& term1, long long n2, int per2, Term2&& term2, sums& t1, sums& t2) {
+  const long long nb1 = (n1 + block - 1) / block, nb2 = (n2 + block - 1) / block;
+  if (std::ptrdiff_t(partials.size()) < nb1 + nb2) partials.resize(std::size_t(nb1 + nb2));
+  const int nth = std::max(update_threads(n1, std::max(per1, 1)), update_threads(n2, std::max(per2, 1)));
+  run_working(nth, [&](int tid, int nt) {
+    for (long long k = nb1 * tid / nt; k < nb1 * (tid + 1) / nt; ++k) {
+      sums s{0.0, 0.0, 0.0, 0.0, 0.0};
+      term1(k * block, std::min(n1, (k + 1) * block), s);
+      partials[std::size_t(k)] = s;
+    }
+    for (long long k = nb2 * tid / nt; k < nb2 * (tid + 1) / nt; ++k) {
+      sums s{0.0, 0.0, 0.0, 0.0, 0.0};
+      term2(k * block, std::min(n2, (k + 1) * block), s);
+      partials[std::size_t(nb1 + k)] = s;
+    }
+  });
+  t1 = t2 = sums{0.0, 0.0, 0.0, 0.0, 0.0};
+  for (long long k = 0; k < nb1 + nb2; ++k)
+    for (int i = 0; i < 5; ++i) (k < nb1 ? t1 : t2)[std::size_t(i)] += partials[std::size_t(k)][std::size_t(i)];
+}
+
 // Kinetic energy of the equations: 1/2 v^2 over the inverse masses (an
-// equation without mass carries none).
-double kinetic() {
+// equation without mass carries none); kinetic_terms the sum of the
+// equations [b, e) into s[0], kinetic_equations those there are.
+long long kinetic_equations() {
   const long long neq = ctrl_db::neq;
-  if (neq <= 0 || !npo_db::veloc.allocated() || !npo_db::ymass.allocated()) return 0.0;
+  return neq <= 0 || !npo_db::veloc.allocated() || !npo_db::ymass.allocated() ? 0 : neq;
+}
+void kinetic_terms(long long b, long long e, sums& s) {
   const double* v = npo_db::veloc.data();
   const double* y = npo_db::ymass.data();
-  return 0.5 * block_sums(neq, 1, [&](long long b, long long e, sums& s) {
-           for (long long k = b; k < e; ++k)
-             if (y[k] > 0.0) s[0] += v[k] * v[k] / y[k];
-         })[0];
+  double t = s[0];  // a local sum stays in a register (a store to s might change the arrays)
+  for (long long k = b; k < e; ++k)
+    if (y[k] > 0.0) t += v[k] * v[k] / y[k];
+  s[0] = t;
+}
+double kinetic() {
+  const long long neq = kinetic_equations();
+  if (neq <= 0) return 0.0;
+  return 0.5 * block_sums(neq, 1, kinetic_terms)[0];
 }
 
 // The increment of degree of freedom j (> ndime, a rotation) of a node with
@@ -118,7 +153,8 @@ struct nodal_arrays {
   double dt;
 };
 template <bool Internal, bool Contact, bool Apart>
-void nodal_terms(const nodal_arrays& m, long long b, long long e, sums& s) {
+void nodal_terms(const nodal_arrays& m, long long b, long long e, sums& sum) {
+  sums s = sum;  // local sums stay in registers (a store to sum might change the arrays)
   for (long long p = b; p < e; ++p) {
     const double* a = m.a + p * m.lda;
     const double* c = m.c + p * m.lda;
@@ -147,28 +183,14 @@ void nodal_terms(const nodal_arrays& m, long long b, long long e, sums& s) {
       }
     }
   }
+  sum = s;
 }
 
-sums nodal_work(double dt, bool internal, bool use_loads) {
-  const int ndofn = ctrl_db::ndofn, ndime = ctrl_db::ndime, npoin = ctrl_db::npoin;
-  const rmat& a = npo_db::coora;
-  const rmat& c = npo_db::coorc;
-  const rmat& r = npo_db::resid;
-  if (npoin <= 0 || !c.allocated() || c.size(1) != a.size(1) || a.size(1) < ndime || c.size(2) < npoin ||
-      a.size(2) < npoin || !r.allocated() || r.size(2) < npoin || r.size(1) < ndofn ||
-      npo_db::ifpre.size(1) < ndofn || npo_db::ifpre.size(2) < npoin)
-    return {0.0, 0.0, 0.0, 0.0, 0.0};
-  const bool apart = use_loads && with_follower && internal_only.allocated() && internal_only.size(1) == r.size(1) &&
-                     internal_only.size(2) == r.size(2);
-  const rmat& fc = npo_db::fcont;
-  const int crows =
-      ctrl_db::numct > 0 && fc.allocated() && fc.size(2) >= npoin ? std::min(int(fc.size(1)), ndofn) : 0;
-  nodal_arrays m{a.data(), c.data(), r.data(), apart ? internal_only.data() : nullptr, crows > 0 ? fc.data() : nullptr,
-                 npo_db::ifpre.data(), a.size(1), r.size(1), crows > 0 ? fc.size(1) : 0, npo_db::ifpre.size(1),
-                 ndime, ndofn > ndime && npo_db::ddisp.allocated() ? ndofn : ndime, crows, dt};
-  const bool contact = crows > 0;
-  if (!internal && !contact && !apart) return {0.0, 0.0, 0.0, 0.0, 0.0};
-  return block_sums(npoin, ndofn, [&](long long b, long long e, sums& s) {
+// The terms of the nodal pass of nodal_work, set up by nodal_pass_of.
+struct nodal_pass {
+  nodal_arrays m{};
+  bool internal = false, contact = false, apart = false;
+  void operator()(long long b, long long e, sums& s) const {
     if (internal) {
       if (contact)
         apart ? nodal_terms<true, true, true>(m, b, e, s) : nodal_terms<true, true, false>(m, b, e, s);
@@ -180,7 +202,37 @@ sums nodal_work(double dt, bool internal, bool use_loads) {
       else if (apart)
         nodal_terms<false, false, true>(m, b, e, s);
     }
-  });
+  }
+};
+
+// The pass of nodal_work over the nodes; false when it has nothing to sum.
+bool nodal_pass_of(double dt, bool internal, bool use_loads, nodal_pass& pass) {
+  const int ndofn = ctrl_db::ndofn, ndime = ctrl_db::ndime, npoin = ctrl_db::npoin;
+  const rmat& a = npo_db::coora;
+  const rmat& c = npo_db::coorc;
+  const rmat& r = npo_db::resid;
+  if (npoin <= 0 || !c.allocated() || c.size(1) != a.size(1) || a.size(1) < ndime || c.size(2) < npoin ||
+      a.size(2) < npoin || !r.allocated() || r.size(2) < npoin || r.size(1) < ndofn ||
+      npo_db::ifpre.size(1) < ndofn || npo_db::ifpre.size(2) < npoin)
+    return false;
+  const bool apart = use_loads && with_follower && internal_only.allocated() && internal_only.size(1) == r.size(1) &&
+                     internal_only.size(2) == r.size(2);
+  const rmat& fc = npo_db::fcont;
+  const int crows =
+      ctrl_db::numct > 0 && fc.allocated() && fc.size(2) >= npoin ? std::min(int(fc.size(1)), ndofn) : 0;
+  nodal_arrays m{a.data(), c.data(), r.data(), apart ? internal_only.data() : nullptr, crows > 0 ? fc.data() : nullptr,
+                 npo_db::ifpre.data(), a.size(1), r.size(1), crows > 0 ? fc.size(1) : 0, npo_db::ifpre.size(1),
+                 ndime, ndofn > ndime && npo_db::ddisp.allocated() ? ndofn : ndime, crows, dt};
+  const bool contact = crows > 0;
+  if (!internal && !contact && !apart) return false;
+  pass = {m, internal, contact, apart};
+  return true;
+}
+
+sums nodal_work(double dt, bool internal, bool use_loads) {
+  nodal_pass pass;
+  if (!nodal_pass_of(dt, internal, use_loads, pass)) return {0.0, 0.0, 0.0, 0.0, 0.0};
+  return block_sums(ctrl_db::npoin, ctrl_db::ndofn, pass);
 }
 
 // The work of the total load vector over the equation increments v dt.
@@ -392,15 +444,28 @@ void after_update(const double* total) {
   // The second half of the midpoint work of the step's forces, over its own
   // increment; the internal forces' first trapezoidal half.
   const double w = 0.5 * dt2() / ctrl_db::dtime;
-  const sums s = nodal_work(ctrl_db::dtime, true, true);
+  // The nodal pass and, when no load work comes between, the kinetic
+  // energy of the new velocities in one region.
+  nodal_pass pass;
+  const bool nodal = nodal_pass_of(ctrl_db::dtime, true, true, pass);
+  const bool loads = total != nullptr && ctrl_db::neq > 0;
+  sums s{0.0, 0.0, 0.0, 0.0, 0.0}, k{0.0, 0.0, 0.0, 0.0, 0.0};
+  if (!loads)
+    block_sums2(nodal ? ctrl_db::npoin : 0, ctrl_db::ndofn, pass, kinetic_equations(), 1, kinetic_terms, s, k);
+  else if (nodal)
+    s = block_sums(ctrl_db::npoin, ctrl_db::ndofn, pass);
   wint += w * s[0];
   step_wint = w * s[0];
   dwcon += w * s[1];
   dwpre += w * (s[2] + s[3]);
   dwext -= w * s[4];
   with_follower = false;
-  if (total != nullptr && ctrl_db::neq > 0) dwext += 0.5 * load_work(total, npo_db::veloc.data(), dt2());
-  ekin = kinetic();
+  if (loads) {
+    dwext += 0.5 * load_work(total, npo_db::veloc.data(), dt2());
+    ekin = kinetic();
+  } else {
+    ekin = 0.5 * k[0];
+  }
   skip_before = false;
 }
 

@@ -222,12 +222,17 @@ void explit(bool& flag) {
   rmat& coora = npo_db::coora;
   rmat& coorc = npo_db::coorc;
   shape_to(coorc, int(coora.size(1)), int(coora.size(2)));
+  // The nodal velocities (which read no position) in the runs of the
+  // position update, node by node after each node's move.
   const double* fixvl = velor.allocated() ? velor.ptr(1, nvelr + 1) : nullptr;
-  coract(dtime, fixvl, ddisp, coora, npo_db::euler, &coorc);
-
   shape_to(npo_db::velnp, ndofn, npoin);
-  velnpo(ndofn, npoin, nvelr, npo_db::ifpre, kinc_db::nesdf, kinc_db::npsdf, kinc_db::ftsdf, velor, veloc,
-         npo_db::velnp);
+  const nodal_velocities nv(ndofn, nvelr, npo_db::ifpre, kinc_db::nesdf, kinc_db::npsdf, kinc_db::ftsdf, velor, veloc,
+                            npo_db::velnp);
+  const node_work alongside{[](const void* self, long long b, long long e) {
+                              (*static_cast<const nodal_velocities*>(self))(b, e);
+                            },
+                            &nv};
+  coract(dtime, fixvl, ddisp, coora, npo_db::euler, &coorc, &alongside);
   ebal_db::after_update(load_total);
 
   ctrl_db::dtold = dtime;
@@ -324,16 +329,16 @@ void equation_gather::gather(int n, const int* lm, const double* locvc, double* 
     ensve1(n, lm, locvc, glovc, npsdf, nesdf, ftsdf);
     return;
   }
-  if (!current(n, lm, npsdf, nesdf, ftsdf)) build(n, lm, npsdf, nesdf, ftsdf);
-  const int* ptr = ptr_.data();
-  const int* src = src_.data();
-  const int* dsrc = dsrc_.data();
-  const double* dfac = dfac_.data();
-  const long long top = top_;
   // Equation m + 1 starts from 0 (a cleared vector: 0 + x as ensve1 adds x
-  // to the cleared entry) or from its value, and adds its entries in order.
-  in_update_blocks(clear ? std::max(nglo, top) : top, 1, [&](long long b, long long e) {
-    for (long long m = b; m < e; ++m) {
+  // to the cleared entry) or from its value, and adds its entries in order;
+  // thread tid of nt sums its block of the equations.
+  const auto sums = [&](int tid, int nt) {
+    const int* ptr = ptr_.data();
+    const int* src = src_.data();
+    const int* dsrc = dsrc_.data();
+    const double* dfac = dfac_.data();
+    const long long top = top_, all = clear ? std::max(nglo, top) : top;
+    for (long long m = all * tid / nt; m < all * (tid + 1) / nt; ++m) {
       double r = clear ? 0.0 : glovc[m];
       if (m < top)
         for (int p = ptr[m]; p < ptr[m + 1]; ++p) {
@@ -345,25 +350,37 @@ void equation_gather::gather(int n, const int* lm, const double* locvc, double* 
         }
       glovc[m] = r;
     }
-  });
+  };
+  // The table is built again when the codes or the dependencies changed (a
+  // new numbering). The codes are compared in the region of the sums, in the
+  // update's blocks, before them; the sums wait for a new table when they
+  // differ.
+  const int nth = update_threads(std::max<long long>(n, nglo), 1);
+  std::atomic<bool> differs{!same_shape(n, npsdf, nesdf, ftsdf)};
+  if (!differs.load(std::memory_order_relaxed)) {
+    const int* kept = lm_.data();
+    run_on_threads(kept_team(nth), [&](int tid, int nt) {
+      const int work = std::min(nth, nt);
+      if (tid < work) {
+        const long long b = n * tid / work, e = n * (tid + 1) / work;
+        if (std::memcmp(kept + b, lm + b, sizeof(int) * std::size_t(e - b)) != 0)
+          differs.store(true, std::memory_order_relaxed);
+      }
+#pragma omp barrier
+      if (tid < work && !differs.load(std::memory_order_relaxed)) sums(tid, work);
+    });
+    if (!differs.load(std::memory_order_relaxed)) return;
+  }
+  build(n, lm, npsdf, nesdf, ftsdf);
+  run_working(nth, sums);
 }
 
-bool equation_gather::current(int n, const int* lm, const ivec& npsdf, const ivec& nesdf,
-                              const rvec& ftsdf) const {
+bool equation_gather::same_shape(int n, const ivec& npsdf, const ivec& nesdf, const rvec& ftsdf) const {
   const auto same = [](const auto& kept, const auto* p, std::ptrdiff_t size) {
     return std::ptrdiff_t(kept.size()) == size && (size == 0 || std::memcmp(kept.data(), p, sizeof(*p) * std::size_t(size)) == 0);
   };
-  if (!built_ || std::ptrdiff_t(lm_.size()) != n || !same(npsdf_, npsdf.data(), npsdf.size()) ||
-      !same(nesdf_, nesdf.data(), nesdf.size()) || !same(ftsdf_, ftsdf.data(), ftsdf.size()))
-    return false;
-  // The codes, compared in the update's blocks.
-  std::atomic<bool> differs{false};
-  const int* kept = lm_.data();
-  in_update_blocks(n, 1, [&](long long b, long long e) {
-    if (std::memcmp(kept + b, lm + b, sizeof(int) * std::size_t(e - b)) != 0)
-      differs.store(true, std::memory_order_relaxed);
-  });
-  return !differs.load(std::memory_order_relaxed);
+  return built_ && std::ptrdiff_t(lm_.size()) == n && same(npsdf_, npsdf.data(), npsdf.size()) &&
+         same(nesdf_, nesdf.data(), nesdf.size()) && same(ftsdf_, ftsdf.data(), ftsdf.size());
 }
 
 void equation_gather::build(int n, const int* lm, const ivec& npsdf, const ivec& nesdf, const rvec& ftsdf) {
@@ -430,51 +447,56 @@ void ensve2(int ndof, int npoin, const imat& lm, const rmat& locvc, double* glov
     }
 }
 
-void velnpo(int ndofn, int npoin, int nvelr, const imat& ifpre, const ivec& nesdf, const ivec& npsdf,
-            const rvec& ftsdf, const rmat& velor, const rvec& veloc, rmat& velnp) {
-  const double w = ctrl_db::vefac;
-  const double w1 = w + 1.0;
+nodal_velocities::nodal_velocities(int ndofn, int nvelr, const imat& ifpre, const ivec& nesdf, const ivec& npsdf,
+                                   const rvec& ftsdf, const rmat& velor, const rvec& veloc, rmat& velnp)
+    : ndofn_(ndofn), nvelr_(nvelr), nesdf_(nesdf), npsdf_(npsdf), ftsdf_(ftsdf), velor_(velor), veloc_(veloc),
+      codes_(ifpre.data()), cstride_(ifpre.size(1)), vn_(velnp.data()), vstride_(velnp.size(1)), ve_(veloc.data()) {
+  w_ = ctrl_db::vefac;
+  w1_ = w_ + 1.0;
   // The mean of the last value (weight w) and the new one; a division by 1
   // (no smoothing) gives its dividend, so it is left out.
-  const bool divide = w1 != 1.0;
-  const auto mean = [w, w1, divide](double last, double now) {
-    const double r = last * w + now;
-    return divide ? r / w1 : r;
+  divide_ = w1_ != 1.0;
+}
+
+void nodal_velocities::operator()(long long nb, long long ne) const {
+  const auto mean = [this](double last, double now) {
+    const double r = last * w_ + now;
+    return divide_ ? r / w1_ : r;
   };
-  // Node by node (each writes its own values), in blocks of nodes on the
-  // threads; the columns through plain pointers.
-  const int* codes = ifpre.data();
-  const std::ptrdiff_t cstride = ifpre.size(1);
-  double* vn = velnp.data();
-  const std::ptrdiff_t vstride = velnp.size(1);
-  const double* ve = veloc.data();
-  in_update_blocks(npoin, ndofn, [&](long long nb, long long ne) {
-    for (long long n = nb; n < ne; ++n) {
-      const int* code = codes + n * cstride;
-      double* v = vn + n * vstride;
-      for (int i = 0; i < ndofn; ++i) {
-        const int q = code[i];
-        if (q > 0) {
-          v[i] = mean(v[i], ve[q - 1]);
-        } else if (q < 0 && q >= -9999999) {
-          const int s = -q;
-          double dv = 0.0;
-          for (int e = npsdf(s); e < npsdf(s + 1); ++e) {
-            const int m = nesdf(e);
-            if (m > 0)
-              dv += ftsdf(e) * veloc(m);
-            else if (m < -10000000)
-              dv += ftsdf(e) * velor(-m - 10000000, nvelr + 1);
-          }
-          v[i] = mean(v[i], dv);
-        } else if (q < -10000000) {
-          v[i] = velor(-q - 10000000, nvelr + 1);
-        } else {
-          v[i] = 0.0;  // no equation (and the unused code -10000000)
+  // Node by node (each writes its own values); the columns through plain
+  // pointers.
+  for (long long n = nb; n < ne; ++n) {
+    const int* code = codes_ + n * cstride_;
+    double* v = vn_ + n * vstride_;
+    for (int i = 0; i < ndofn_; ++i) {
+      const int q = code[i];
+      if (q > 0) {
+        v[i] = mean(v[i], ve_[q - 1]);
+      } else if (q < 0 && q >= -9999999) {
+        const int s = -q;
+        double dv = 0.0;
+        for (int e = npsdf_(s); e < npsdf_(s + 1); ++e) {
+          const int m = nesdf_(e);
+          if (m > 0)
+            dv += ftsdf_(e) * veloc_(m);
+          else if (m < -10000000)
+            dv += ftsdf_(e) * velor_(-m - 10000000, nvelr_ + 1);
         }
+        v[i] = mean(v[i], dv);
+      } else if (q < -10000000) {
+        v[i] = velor_(-q - 10000000, nvelr_ + 1);
+      } else {
+        v[i] = 0.0;  // no equation (and the unused code -10000000)
       }
     }
-  });
+  }
+}
+
+void velnpo(int ndofn, int npoin, int nvelr, const imat& ifpre, const ivec& nesdf, const ivec& npsdf,
+            const rvec& ftsdf, const rmat& velor, const rvec& veloc, rmat& velnp) {
+  // In blocks of nodes on the threads.
+  const nodal_velocities nv(ndofn, nvelr, ifpre, nesdf, npsdf, ftsdf, velor, veloc, velnp);
+  in_update_blocks(npoin, ndofn, nv);
 }
 
 void reset_explit() {

@@ -72,7 +72,9 @@ class equation_gather {
  private:
   void gather(int n, const int* lm, const double* locvc, double* glovc, long long nglo, bool clear,
               const ivec& npsdf, const ivec& nesdf, const rvec& ftsdf);
-  bool current(int n, const int* lm, const ivec& npsdf, const ivec& nesdf, const rvec& ftsdf) const;
+  // Whether the table was built from these dependency arrays and n codes
+  // (the codes themselves compared by gather).
+  bool same_shape(int n, const ivec& npsdf, const ivec& nesdf, const rvec& ftsdf) const;
   void build(int n, const int* lm, const ivec& npsdf, const ivec& nesdf, const rvec& ftsdf);
 
   bool built_ = false;
@@ -94,6 +96,30 @@ void ensve2(int ndof, int npoin, const imat& lm, const rmat& locvc, double* glov
 // and the prescribed velocities (column nvelr+1 of velor), as a running
 // mean with the smoothing factor ctrl_db::vefac; fixed and prescribed
 // degrees of freedom show their prescribed velocity unsmoothed.
+//
+// nodal_velocities(b, e) makes those of nodes [b, e) (0-based), each node
+// from its own codes alone.
+class nodal_velocities {
+ public:
+  nodal_velocities(int ndofn, int nvelr, const imat& ifpre, const ivec& nesdf, const ivec& npsdf, const rvec& ftsdf,
+                   const rmat& velor, const rvec& veloc, rmat& velnp);
+  void operator()(long long nb, long long ne) const;
+
+ private:
+  int ndofn_, nvelr_;
+  const ivec& nesdf_;
+  const ivec& npsdf_;
+  const rvec& ftsdf_;
+  const rmat& velor_;
+  const rvec& veloc_;
+  const int* codes_;
+  std::ptrdiff_t cstride_;
+  double* vn_;
+  std::ptrdiff_t vstride_;
+  const double* ve_;
+  double w_ = 0.0, w1_ = 1.0;
+  bool divide_ = false;
+};
 void velnpo(int ndofn, int npoin, int nvelr, const imat& ifpre, const ivec& nesdf, const ivec& npsdf,
             const rvec& ftsdf, const rmat& velor, const rvec& veloc, rmat& velnp);
 

@@ -210,6 +210,51 @@ TEST(LoopThreads, ALoopOnFewerThreadsKeepsTheThreadsOfTheLoopsAroundIt) {
   leave_busy_cores = leave;
 }
 
+TEST(LoopThreads, TheUpdateLoopsWorkOnTheTeamTheirRegionStarts) {
+  // After a region of six threads, with the update's grain of 4096
+  // equations a thread and blocks of at least 1024 lent: (equations,
+  // threads) worked out from the grains by hand. Below two grains the loop
+  // stays on one thread; from two on it works on as many of the six as
+  // have 1024 equations each, and at most on the update's cap.
+  const lt_max_threads six(6);
+  const bool leave = leave_busy_cores;
+  leave_busy_cores = false;
+  const int grain = loop_grains::nodal_update, least = loop_grains::nodal_update_least;
+  const int cap = loop_grains::nodal_update_threads;
+  loop_grains::nodal_update = 4096;
+  loop_grains::nodal_update_least = 1024;
+  loop_grains::nodal_update_threads = 8;
+  run_on_threads(6, [](int, int) {});
+  struct lt_case {
+    long long n;
+    int per, threads;
+  } cases[] = {{8000, 1, 1}, {8192, 1, 6}, {11100, 1, 6}, {100000, 1, 6}, {3700, 3, 6}, {2729, 3, 1}};
+  for (const lt_case& c : cases) {
+    EXPECT_EQ(update_threads(c.n, c.per), c.threads) << c.n << " x " << c.per;
+    std::vector<int> hits(std::size_t(c.n), 0);
+    std::atomic<int> blocks{0};
+    in_update_blocks(c.n, c.per, [&](long long b, long long e) {
+      blocks.fetch_add(1);
+      for (long long i = b; i < e; ++i) ++hits[std::size_t(i)];
+    });
+    EXPECT_EQ(blocks.load(), c.threads);
+    EXPECT_EQ(hits, std::vector<int>(std::size_t(c.n), 1));
+  }
+  // Nine thousand equations hold two grains but only eight blocks of 1024:
+  // eight threads when the team has them, the update's cap of eight.
+  {
+    const lt_max_threads twelve(12);
+    run_on_threads(12, [](int, int) {});
+    EXPECT_EQ(update_threads(9000, 1), 8);
+    loop_grains::nodal_update_threads = 4;
+    EXPECT_EQ(update_threads(9000, 1), 4);
+  }
+  loop_grains::nodal_update = grain;
+  loop_grains::nodal_update_least = least;
+  loop_grains::nodal_update_threads = cap;
+  leave_busy_cores = leave;
+}
+
 TEST(LoopThreads, AStopMetInTheBodyOfOneThreadIsKeptForAfterTheLoop) {
   // A stress routine's stop inside the body is recorded, not made, on one
   // thread as on several.

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -32,16 +34,23 @@ struct prj_node {
   int nearn = 0;
 };
 
-// Projects slave node isn at xs from segment start onto master m.
+// Projects slave node isn at xs from segment start onto master m, once
+// forming each triangle's geometry as it is met and once from the step's
+// table of the master's triangles: the records must be the same bits.
 prj_node prj_run(surf3_db& m, const pair3_db& pair, dim xs, int start, int isn, double cutof, dim tn,
                  bool autocontacto = false, bool curms = false, const prj_node& before = {}) {
-  prj_node r = before;
-  r.nearn = start;
-  r.cutof = cutof;
-  cont4_db::projt4l4(xs, r.nearn, npo_db::coora, isn, m.lcseg, {r.rssdb}, m.nhseg, m.nhsegside, m.nr, m.lcelnod,
-                     m.nodesborder, m.segmentborderside, {r.issdb}, {r.prdat}, 0.0, r.cutof, curms, autocontacto, tn,
-                     m, pair);
-  return r;
+  std::vector<double> table(std::size_t(cont4_db::segmentgeometry_size) * std::size_t(std::max(m.nsegm, 1)));
+  cont4_db::segmentgeometry(npo_db::coora, m.lcseg, 1, m.nsegm, table.data());
+  prj_node r[2] = {before, before};
+  for (int k = 0; k < 2; ++k) {
+    r[k].nearn = start;
+    r[k].cutof = cutof;
+    cont4_db::projt4l4(xs, r[k].nearn, npo_db::coora, isn, m.lcseg, {r[k].rssdb}, m.nhseg, m.nhsegside, m.nr,
+                       m.lcelnod, m.nodesborder, m.segmentborderside, {r[k].issdb}, {r[k].prdat}, 0.0, r[k].cutof,
+                       curms, autocontacto, tn, m, pair, k == 0 ? nullptr : table.data());
+  }
+  EXPECT_EQ(std::memcmp(&r[0], &r[1], sizeof(prj_node)), 0) << "the step's triangle table changed the records";
+  return r[0];
 }
 
 // The flat unit square in z = 0 (normal +z) with a spare node 5 for the
@@ -466,6 +475,8 @@ TEST(Projection, AreaCoordinatesAgreeWithTheGeometryLibrary) {
     EXPECT_NEAR(ac[0], areas[2], 1e-9 * (1 + std::abs(areas[2])));
     EXPECT_NEAR(ac[1], areas[1], 1e-9 * (1 + std::abs(areas[1])));
     EXPECT_EQ(inside, areas[0] >= 0 && areas[1] >= 0 && areas[2] >= 0);
+    // The whole projection, from the step's triangle table as well.
+    prj_run(*m, pair, xs, 1, 5, -0.5, {0, 0, -1});
   }
 }
 
