@@ -49,7 +49,12 @@ prj_node prj_run(surf3_db& m, const pair3_db& pair, dim xs, int start, int isn, 
                        m.lcelnod, m.nodesborder, m.segmentborderside, {r[k].issdb}, {r[k].prdat}, 0.0, r[k].cutof,
                        curms, autocontacto, tn, m, pair, k == 0 ? nullptr : table.data());
   }
-  EXPECT_EQ(std::memcmp(&r[0], &r[1], sizeof(prj_node)), 0) << "the step's triangle table changed the records";
+  // member by member: the struct's padding is no record
+  const bool same = std::memcmp(r[0].issdb, r[1].issdb, sizeof r[0].issdb) == 0 &&
+                    std::memcmp(r[0].rssdb, r[1].rssdb, sizeof r[0].rssdb) == 0 &&
+                    std::memcmp(r[0].prdat, r[1].prdat, sizeof r[0].prdat) == 0 &&
+                    std::memcmp(&r[0].cutof, &r[1].cutof, sizeof r[0].cutof) == 0 && r[0].nearn == r[1].nearn;
+  EXPECT_TRUE(same) << "the step's triangle table changed the records";
   return r[0];
 }
 
