@@ -167,10 +167,18 @@ void read_flc(int unit) {
 // thickness rule); SHELL2 1 to 7 layers, each with its shear factor in
 // rprop(12 + l); SHELL3 a material in iprop(4 + l) for each; SHELL5 at
 // least one layer, with the 2 n + 1 integer and 11 n + 23 real properties
-// its card sizes.
+// its card sizes. A SOLID section of n > 0 layers has no base material,
+// the 2 n + 4 integer properties of its layers (each a material of the
+// model) and 41 real ones, 8 n more where its layers have internal
+// variables; of no layers, a base material.
 void layers_fit(const mat_dba::section& s) {
   const int n = s.iprop.size() >= 1 ? s.iprop(1) : 0;
   bool ok = true;
+  if (s.secty == 0 && n != 0) {
+    ok = n > 0 && s.mabas < 0 && s.iprop.size() >= 2LL * n + 4 &&
+         s.rprop.size() >= 41LL + (s.iprop(3) > 0 ? 8LL * n : 0LL);
+    for (int l = 1; ok && l <= n; ++l) ok = s.iprop(4 + l) >= 1 && s.iprop(4 + l) <= mat_dba::pmats.size();
+  }
   if (s.secty == 11) ok = n >= 1 && n <= 7;
   if (s.secty == 12) ok = n >= 1 && n <= 7 && s.rprop.size() >= 12 + n;
   if (s.secty == 13) ok = n >= 0 && s.iprop.size() >= 4 + (long long)n;

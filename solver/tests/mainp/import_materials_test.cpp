@@ -209,17 +209,22 @@ TEST(ImportMaterials, ASectionOnAMaterialTheFileLacksStops) {
 // arrays: SHELL1 takes 1 to 7 layers (the points of the BST thickness rule),
 // SHELL2 1 to 7 with a shear factor each in rprop (12 + layers reals), SHELL3
 // a material each in iprop (4 + layers), SHELL5 at least one with 2 layers + 1
-// integer and 11 layers + 23 real properties.
+// integer and 11 layers + 23 real properties; a layered SOLID section no
+// base material, 2 layers + 4 integers (each layer a material of the model)
+// and 41 reals, and a SOLID section of a base material no layers.
 TEST(ImportMaterials, ALayerCountTheSectionRecordDoesNotHoldStops) {
   struct row {
     int secty, nlayr, nip, nrp;
     bool stops;
+    int mabas = 1;
   };
   const row rows[] = {
       {12, 3, 5, 15, false}, {12, 8, 5, 20, true}, {12, 3, 5, 14, true}, {12, 0, 5, 13, true},
       {13, 2, 6, 26, false}, {13, 3, 6, 26, true}, {11, 7, 4, 7, false},    {11, 536870915, 4, 7, true},
       {11, 0, 4, 7, true},   {15, 2, 5, 45, false}, {15, 3, 5, 56, true},    {15, 2, 5, 44, true},
       {15, 0, 5, 45, true},
+      {0, 2, 8, 41, false, -1}, {0, 2, 7, 41, true, -1}, {0, 2, 8, 40, true, -1}, {0, 2, 8, 41, true, 1},
+      {0, -1, 8, 41, true, -1},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(std::to_string(r.secty) + " " + std::to_string(r.nlayr));
@@ -232,7 +237,11 @@ TEST(ImportMaterials, ALayerCountTheSectionRecordDoesNotHoldStops) {
       s->secdef(2) = r.nrp;
       s->secdef(5) = 0;
       s->iprop = ivec(r.nip);
+      s->iprop = 0;
       s->iprop(1) = r.nlayr;
+      s->mabas = r.mabas;
+      if (r.secty == 0)  // the layers' materials: the file's one
+        for (int l = 1; l <= r.nlayr && 4 + l <= r.nip; ++l) s->iprop(4 + l) = 1;
       s->rprop = rvec(r.nrp);
       write_section(*s);
     });
