@@ -216,7 +216,10 @@ void spread_run_loads(const std::vector<int>& pts, bool closed, const rmat& cdbn
       b = m + 1 < nn ? 0.5 * (along[m].first + along[m + 1].first) : length;
     }
     // a run of no length gives its whole load to its first new node
-    if (!(length > 0.0)) a = m == 0 ? -1.0 : 1.0, b = m == 0 ? 1.0 : 1.0;
+    if (!(length > 0.0)) {
+      a = m == 0 ? -1.0 : 1.0;
+      b = 1.0;
+    }
     for (std::size_t q = 0; q < np; ++q) {
       const double f = share(q, a, b);
       for (int i = 0; i < 2; ++i) r.node_loads[m][std::size_t(i)] += f * force(q, i);

@@ -99,10 +99,12 @@ std::vector<held_run> held_runs(const rmat& cdbnd, const ivec& nlbnd, const ivec
 // Corrects the stresses of the new mesh's points by the least change (the
 // volume integral of the squared change of the tensor) under which every
 // node's internal forces balance, except in the directions that the runs
-// or the new mesh's holds fresh(k) (bits as in holds) hold and at the
-// nodes of the loaded runs (the balance cannot know what the outside force
-// on them is now); each run's reaction over its new nodes equals the run's
-// (in each direction one run's reaction follows from the balance); and the
+// or the new mesh's holds fresh(k) (bits as in holds) hold; the nodes of a
+// loaded run with node_loads carry those loads (but for the few nodes of
+// the largest one that keep the body from drifting and turning where no
+// run holds it), of one without them its load as a whole; each held run's
+// reaction over its new nodes equals the run's (in each direction one
+// run's reaction follows from the balance); and the
 // mean stress integrates to target. The forces are the elements' own:
 // QUAD4's points (under the mean dilatation, each element's mean
 // pressure), TR2D's triangles strained over their patches with the

@@ -94,13 +94,11 @@ void write_history_tables(const std::vector<stage_nodes>& stages, std::vector<st
   const auto parts_of = [&stages](const std::string& path, const std::string& ext,
                                   const std::vector<std::size_t>& outputs) {
     std::vector<part> out;
-    if (outputs.size() == stages.size()) {
-      for (std::size_t k = 0; k < outputs.size(); ++k) {
-        if (outputs[k] != stages[k].times.size())
-          throw results::bad_file(path + ": holds " + std::to_string(outputs[k]) + " outputs for " + stages[k].base +
-                                  ", where its .f17 has " + std::to_string(stages[k].times.size()));
+    bool by_stage = outputs.size() == stages.size();
+    for (std::size_t k = 0; by_stage && k < outputs.size(); ++k) by_stage = outputs[k] == stages[k].times.size();
+    if (by_stage) {
+      for (std::size_t k = 0; k < outputs.size(); ++k)
         out.push_back({&stages[k], stages[k].base + ext + ".csv", stages[k].times});
-      }
       return out;
     }
     std::vector<double> all;
@@ -109,6 +107,9 @@ void write_history_tables(const std::vector<stage_nodes>& stages, std::vector<st
       for (const double t : stages[k].times) all.push_back(t), of.push_back(k);
     std::size_t total = 0;
     for (const std::size_t n : outputs) total += n;
+    if (total != all.size() && outputs.size() == 1)
+      throw results::bad_file(path + ": holds " + std::to_string(total) + " outputs, where .f17 has " +
+                              std::to_string(all.size()));
     if (total != all.size()) {
       // outputs that are not the complete ones (a renumbering's own): the
       // first header's table alone, on as many times as both have
