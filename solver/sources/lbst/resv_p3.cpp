@@ -251,7 +251,7 @@ void resv_sec::step_alone(const double* stran, double thnew, double theta, doubl
     for (int j = 1; j <= nc; ++j)
       for (int i = 1; i <= nr; ++i) gv(i, j) = varin[std::size_t((j - 1) * ldv + i - 1)];
   } else {
-    gvar_db::newiv.store(true, std::memory_order_relaxed);
+    gvar_db::mark_newiv();
   }
 }
 
@@ -432,7 +432,7 @@ void resv_sec::batch_finish(const resv_staged& b, int& ierr) {
   // The internal variables of this step.
   if (!flowed) return;
   if (!gvar_db::updiv) {
-    gvar_db::newiv.store(true, std::memory_order_relaxed);
+    gvar_db::mark_newiv();
     return;
   }
   rmat& gv = *e.gausv;

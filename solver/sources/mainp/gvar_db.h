@@ -24,8 +24,14 @@ inline constexpr double rtrntl = 1.0e-4;  // relative tolerance on the yield con
 inline bool elastic = false;  // the run is elastic only: no material keeps internal variables
 inline bool updiv = true;     // internal variables are stored in this evaluation of the forces
 // Set (never cleared) by the stress step when it computed internal variables
-// that updiv kept it from storing; threads set it, the driver clears it.
-inline std::atomic<bool> newiv{false};
+// that updiv kept it from storing; threads set it (mark_newiv), the driver
+// clears it. It has a cache line of its own, and threads read it before
+// they write it, so that a loop in which every point flows does not pass the
+// line from core to core at each point.
+alignas(64) inline std::atomic<bool> newiv{false};
+inline void mark_newiv() {
+  if (!newiv.load(std::memory_order_relaxed)) newiv.store(true, std::memory_order_relaxed);
+}
 // ---- end of the shell stress step's values ----
 
 // ---- import switches, set by the import driver for the set being read ----

@@ -355,7 +355,7 @@ bool prism_layers(const prism_sec& s, const ele16& e, int pos, prism_point& pt, 
     }
     if (pflag) {
       changed = true;
-      gvar_db::newiv.store(true, std::memory_order_relaxed);
+      gvar_db::mark_newiv();
     }
     if (turn) {
       const double t1 = rr[0] * sl[0] + rr[1] * sl[1] - rr[3] * sl[3];
@@ -520,7 +520,7 @@ bool resv16_element(const resv16_call& c, resv16_thread& w, ele16* e, int& ierr)
             return false;
           }
           if (!flow) break;
-          gvar_db::newiv.store(true, std::memory_order_relaxed);
+          gvar_db::mark_newiv();
           if (!updiv) break;
           for (int i = 0; i < 6; ++i) v[i] += dstpl[i];
           v[6] += efpst;
@@ -560,7 +560,7 @@ bool resv16_element(const resv16_call& c, resv16_thread& w, ele16* e, int& ierr)
       }
       if (pflag) {
         changed = true;
-        gvar_db::newiv.store(true, std::memory_order_relaxed);
+        gvar_db::mark_newiv();
       }
     }
 

@@ -77,7 +77,7 @@ void stress18_plastic(const sec18& s, bool small, bool updiv, const gp18_in& in,
       mat_dba::corr18yu(st[0], st[1], st[2], st[3], st[4], st[5], efp, gp, s.h, s.a, ierr, ep, astr, bstr, qstr, rb,
                         rs, mab, yielded, in.numel);
     if (ierr == 1 || !yielded) return;
-    gvar_db::newiv.store(true, std::memory_order_relaxed);
+    gvar_db::mark_newiv();
     if (!updiv) return;
     for (int k = 0; k < 6; ++k) {
       varin[7 + k] += astr[k];
@@ -95,7 +95,7 @@ void stress18_plastic(const sec18& s, bool small, bool updiv, const gp18_in& in,
       mat_dba::corr18(st[0], st[1], st[2], st[3], st[4], st[5], efp, gp, s.h, s.a, ierr, ep, yielded, s.is, s.np,
                       s.curve, *s.mat, in.numel);
     if (ierr == 1 || !yielded) return;
-    gvar_db::newiv.store(true, std::memory_order_relaxed);
+    gvar_db::mark_newiv();
     if (!updiv) return;
   }
   for (int k = 0; k < 6; ++k) varin[k] += ep[k];
@@ -107,7 +107,7 @@ void stress18_plastic(const sec18& s, bool small, bool updiv, const gp18_in& in,
 void stress18_mark(bool pflag, gp18_out& out) {
   if (!pflag) return;
   out.changed = true;
-  gvar_db::newiv.store(true, std::memory_order_relaxed);
+  gvar_db::mark_newiv();
 }
 
 // The stress of one layer of material m (type 5, 7 or 92) at the strain e

@@ -85,7 +85,7 @@ bool sss_plastic(const ss_section& s, bool small, double* varin, ss_point& p, in
     if (yielded || s.every_plastic_point) {
       // the plastic thickness tangent referred to the current thickness metric
       p.d33 /= p.c[2] * p.c[2];
-      gvar_db::newiv.store(true, std::memory_order_relaxed);
+      gvar_db::mark_newiv();
     }
   }
   for (int k = 0; k < 3; ++k) st[k] += s.k3 * em;

@@ -45,12 +45,15 @@ struct alignas(64) nodal04_work {
   int failed = 0;          // the loop position (node) it failed at, 0 none
   bool distorted = false;  // there, a patch turned inside out (else a failed model)
   double u2[6] = {};       // and the report's U^2
+  // Each array keeps a cache line unused past its end, so that no two
+  // threads' arrays (allocated one after another) share a line.
+  static constexpr std::size_t pad = 64 / sizeof(double);
   void size(int nn, int nvar) {
-    if (int(x.size()) < 3 * nn) {
-      x.resize(3 * std::size_t(nn));
-      rl.resize(3 * std::size_t(nn));
+    if (x.size() < 3 * std::size_t(nn) + pad) {
+      x.resize(3 * std::size_t(nn) + pad);
+      rl.resize(3 * std::size_t(nn) + pad);
     }
-    if (int(v.size()) < nvar) v.resize(std::size_t(nvar));
+    if (v.size() < std::size_t(nvar) + pad) v.resize(std::size_t(nvar) + pad);
   }
 };
 std::vector<nodal04_work> nodal04_pool(1);
@@ -164,7 +167,7 @@ void resv04n(int npoin, const rmat& coora, rmat& resid, int& ierr, double ttime,
       return false;
     }
     if (up.flowed) {
-      gvar_db::newiv.store(true, std::memory_order_relaxed);
+      gvar_db::mark_newiv();
       if (updiv) {
         for (int k = 0; k < s.nvar && k < room; ++k) kept[k] = v[k];
         ngset(i) = 1;
@@ -218,13 +221,23 @@ void resv04e(ele04_set& set, const rmat& coora, rmat& resid, double stab) {
   const int nth = loop_threads(count, loop_grains::tetra_nodal);
   slot_loop(count, 4, nth, set.slots, resid, [&](int, int ie) {
     ele04& e = elems[std::size_t(ie - 1)];
+    // The next element's nodal values asked for now: the pass waits on
+    // little else, its nodes' values having been written by other threads.
+    if (ie < count) {
+      const ele04& n = elems[std::size_t(ie)];
+      for (int a = 1; a <= 4; ++a) {
+        const double* vn = varn.ptr(1, n.lnods(a));
+        __builtin_prefetch(vn);
+        __builtin_prefetch(vn + 6);
+        __builtin_prefetch(vn + 12);
+      }
+    }
     // sums of the nodes' deviatoric S (0-5), pressure (6) and deviatoric
     // Hencky stress (7-12)
-    double sum[13] = {};
-    for (int a = 1; a <= 4; ++a) {
-      const double* vn = varn.ptr(1, e.lnods(a));
-      for (int m = 0; m < 13; ++m) sum[m] += vn[m];
-    }
+    const double *v1 = varn.ptr(1, e.lnods(1)), *v2 = varn.ptr(1, e.lnods(2)), *v3 = varn.ptr(1, e.lnods(3)),
+                 *v4 = varn.ptr(1, e.lnods(4));
+    double sum[13];
+    for (int m = 0; m < 13; ++m) sum[m] = ((v1[m] + v2[m]) + v3[m]) + v4[m];
     for (int m = 0; m < 6; ++m) e.stint(m + 1) = 0.25 * sum[7 + m];
     for (int m = 0; m < 3; ++m) e.stint(m + 1) += 0.25 * sum[6];
     if (stab == 0.0) {

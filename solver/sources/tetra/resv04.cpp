@@ -274,7 +274,7 @@ bool resv04_element(resv04_thread& w, ele04& e, int ie, const rmat& coora, doubl
   }
 
   if (changed && nvar > 0) {
-    gvar_db::newiv.store(true, std::memory_order_relaxed);
+    gvar_db::mark_newiv();
     if (updiv) {
       if (!e.gausv.allocated()) {
         if (!e.gausv.reserved()) e.gausv.reserve(nvar);  // not met: prepare04 reserved it

@@ -253,7 +253,7 @@ void resv24_sec::layers(const fvec<double, 6>& stran, double thnew, double theta
   // others keep those of this step (when the step stores them).
   if (!had && !yielded) return;
   if (!gvar_db::updiv) {
-    gvar_db::newiv.store(true, std::memory_order_relaxed);
+    gvar_db::mark_newiv();
     return;
   }
   if (!had) {

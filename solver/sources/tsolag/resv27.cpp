@@ -210,7 +210,7 @@ bool resv27_element(const resv27_call& c, ele27& e, resv27_thread& w) {
              s.yf, ierr, ep, pflag, s.is, *s.mat, s.poscr);
       if (ierr == 1) return false;
       if (pflag) {
-        gvar_db::newiv.store(true, std::memory_order_relaxed);
+        gvar_db::mark_newiv();
         if (c.updiv) {
           for (int k = 0; k < 6; ++k) iv[k] += ep[k];
           iv[6] += efp;

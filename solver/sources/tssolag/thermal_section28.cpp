@@ -185,7 +185,7 @@ bool thermal_section28::point(bool small, double* varin, solid_shell::ss_point& 
     }
     // the thickness tangent referred to the current thickness metric
     pt.d33 = mm / (c[2] * c[2]);
-    gvar_db::newiv.store(true, std::memory_order_relaxed);
+    gvar_db::mark_newiv();
   } else {
     // no return mapping, no heat of this step
     heat[0] = 0.0;
