@@ -333,15 +333,14 @@ sr_case sr_data(const sr_family& f, sr_shape s, double nu, double dtscal) {
   tk::write_free_body_end(d, shown, v, ndime, m.moves);
   c.data = d.str();
   if (hill) {
-    // The unloaded body at dtscal: a strategy that gives its kinematic
-    // conditions again takes the velocities of its initial conditions.
+    // The unloaded body at dtscal, its velocities replaced.
     c.data.erase(c.data.rfind("END_DATA\n"));
     const double endtm = c.endtm + sr_steps * dtscal * m.hmin / cd * 0.5;
     std::ostringstream u;
     u.precision(12);
     u << "NEW_STRATEGY\nTITLE: unloaded\nTIME: ENDTM = " << endtm << ", DTSCAL = " << dtscal
       << ", EBTOL = " << sr_hill_ebtol << "\nOUTPUT: TOUTD = " << (endtm - c.endtm) / 10.0
-      << "\nEND_CONTROL\nKINEMATIC_CONDITIONS\nEND_KINEMATIC_CONDITIONS\nINITIAL_CONDITIONS\nVELOCITY\n";
+      << "\nEND_CONTROL\nINITIAL_CONDITIONS\nVELOCITY\n";
     for (std::size_t n = 0; n < v.size(); ++n) {
       u << n + 1;
       for (int i = 0; i < ndime; ++i) u << " " << v[n][std::size_t(i)] * sr_hill_unloaded;
