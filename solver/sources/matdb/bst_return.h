@@ -29,10 +29,9 @@ namespace vosk {
 // isotropic hardening: the stress is the closed form of
 // (I + x D Q) sigma = strial in the scalar x, found by Newton's method on
 // the yield condition (at most 19 updates); a point that it leaves
-// unconverged, or off the yield surface of the plastic strain it gives (a
-// hardening so stiff that the step's yield stress grows by a good part of
-// itself), takes Newton's method with the exact derivative within a
-// bracket of the root.
+// unconverged (a hardening so stiff that the step's yield stress grows by
+// a good part of itself) takes Newton's method with the exact derivative
+// within a bracket of the root.
 void corh48(double* sigma, const double* strial, double& efpst, const double* c,
             const double* propp, int ielem, int& ierr, bool& newmt, int isohd, double& fdlm,
             stre11_cache& cache);
@@ -67,7 +66,7 @@ struct hill48_points {
   static constexpr int most = 64;
   alignas(64) double s1[most], s2[most], s12[most], ep[most], failed[most];
   alignas(64) double sy[most], x[most], de[most], p[most], r[most], n[most], w[most], f[most];
-  alignas(64) double b1[most], b2[most], h[most], act[most], plastic[most], next[most], dlam0[most];
+  alignas(64) double b1[most], b2[most], h[most], act[most], plastic[most], next[most];
 };
 void corh48_points(int n, hill48_points& pt, const double* c, const double* propp, int isohd,
                    const hill48_consts& k);

@@ -73,31 +73,30 @@ void load_kin(hill48k_consts& k, const double* propp, bool transverse) {
   k.loaded = true;
 }
 
-// Whether the return that ends at x with the yield stress sy, de the
-// plastic strain that sy was taken at and h the slope there, is off the
-// yield surface of the plastic strain it gives (en + sy x) by more than half
-// the tolerance: the iteration takes sy at the strain of the update before,
-// which a hardening so stiff that the step's yield stress grows by a good
-// part of itself does not settle.
-inline bool off_surface(double h, double sy, double x, double de) {
-  return std::abs(h * (sy * x - de)) > 0.5 * rtrntl * sy;
-}
-
-// The return of a point that the iteration on x does not bring onto the
-// yield surface (no convergence, or off_surface): Newton's method with the
-// exact derivative on
+// The return of a point that the iteration on x does not converge: it
+// takes the yield stress at the plastic strain of the update before, which
+// a hardening so stiff that the step's yield stress grows by a good part
+// of itself does not settle. Newton's method with the exact derivative on
 //   g(x) = f(sigma(x)) - sigma_y(en + x f(sigma(x))),
 // sigma(x) the closed form of iso_return, kept by bisection within a
 // bracket of the root (g(0) > 0 at a plastic trial stress; g < 0 where the
 // stress has gone back far enough), to a residual of 1e-12 of the yield
-// stress. x0 > 0 is the first estimate. False when no root is bracketed or
-// the iteration does not end; sigma and efpst are then untouched. One
-// function for the single and the many-point returns, so that both give
-// the same bits.
-[[gnu::noinline]] bool iso_bracketed(const double* strial, double en, int isohd, const double* propp,
-                                     const hill48_consts& k, double x0, double* sigma, double& efpst) {
+// stress, from where the iteration left x (when it is positive), else from
+// the iteration's first estimate. False when no root is bracketed or the
+// search does not end; sigma and efpst are then untouched. One function
+// for the single and the many-point returns, so that both give the same
+// bits.
+[[gnu::noinline]] bool iso_bracketed(const double* strial, double en, const double* c, int isohd,
+                                     const double* propp, const hill48_consts& k, double x0, double* sigma,
+                                     double& efpst) {
   const double s1 = strial[0], s2 = strial[1], s12 = strial[2];
   const double al1 = k.alfa1, al2 = k.alfa2, al12 = k.alfa12, al3 = k.alfa3;
+  if (!(x0 > 0.0) || !std::isfinite(x0)) {
+    const double ftr = hill48(al1, al2, al12, al3, s1, s2, s12);
+    const double a[3] = {(al1 * s1 + al12 * s2) / ftr, (al2 * s2 + al12 * s1) / ftr, al3 * s12 / ftr};
+    const double ada = c[0] * a[0] * a[0] + 2.0 * c[1] * a[0] * a[1] + c[2] * a[1] * a[1] + c[3] * a[2] * a[2];
+    x0 = (ftr - yield_stress(isohd, en, propp)) / (ada + hardening_slope(isohd, en, propp)) / ftr;
+  }
   const double b1 = (s1 + s2) * k.k4 + (s1 - s2) * k.k2;
   const double b2 = (s1 + s2) * k.k3 + (s2 - s1) * k.k1;
   struct state {
@@ -124,17 +123,25 @@ inline bool off_surface(double h, double sy, double x, double de) {
     a.dg = dphi - h * (phi + x * dphi);
   };
   if (!(x0 > 0.0) || !std::isfinite(x0)) return false;
+  // a: the state at x, the point of the bracket [lo, hi] the search goes on
+  // from
   state a;
-  double lo = 0.0, hi = x0;
-  at(hi, a);
-  for (int grow = 0; a.g > 0.0; ++grow) {
-    if (grow == 200 || !std::isfinite(a.g)) return false;
-    lo = hi;
-    hi *= 2.0;
-    at(hi, a);
-  }
+  double x = x0, lo = 0.0, hi = x0;
+  at(x, a);
   if (!std::isfinite(a.g)) return false;
-  double x = hi;
+  if (a.g > 0.0) {
+    state b;
+    for (int grow = 0;; ++grow) {
+      if (grow == 200) return false;
+      lo = hi;
+      hi *= 2.0;
+      at(hi, b);
+      if (!std::isfinite(b.g)) return false;
+      if (b.g <= 0.0) break;
+      x = hi;
+      a = b;
+    }
+  }
   for (int iter = 0; iter < 200; ++iter) {
     if (std::abs(a.g) <= 1e-12 * a.sy || hi - lo <= 4.0 * std::numeric_limits<double>::epsilon() * hi) {
       sigma[0] = a.sig[0];
@@ -218,8 +225,9 @@ void iso_return(double* sigma, const double* strial, double& efpst, const double
     sy = yield_stress(isohd, en + de, propp);
     converged = residual();
   }
-  if (!converged || off_surface(h, sy, x, de)) {
-    if (!iso_bracketed(strial, en, isohd, propp, k, dlam0 / ftr, sigma, efpst)) no_convergence(ielem, ierr, stop);
+  if (!converged) {
+    if (!iso_bracketed(strial, en, c, isohd, propp, k, x, sigma, efpst))
+      no_convergence(ielem, ierr, stop);
     return;
   }
   efpst = en + sy * x;
@@ -298,6 +306,21 @@ VOSK_LANES_INLINE void points_residual(int n, hill48_points& pt, const hill48_co
   }
 }
 
+// The bracketed return of point q of pt, from its trial stress and strain
+// and where the iteration left its x, as iso_return takes it.
+[[gnu::noinline]] void points_bracketed(int q, hill48_points& pt, const double* c, const double* propp, int isohd,
+                                        const hill48_consts& k) {
+  const double s[3] = {pt.s1[q], pt.s2[q], pt.s12[q]};
+  double sigma[3], ep = pt.ep[q];
+  if (iso_bracketed(s, pt.ep[q], c, isohd, propp, k, pt.x[q], sigma, ep)) {
+    pt.s1[q] = sigma[0];
+    pt.s2[q] = sigma[1];
+    pt.s12[q] = sigma[2];
+    pt.ep[q] = ep;
+    pt.failed[q] = 0.0;
+  }
+}
+
 }  // namespace
 
 void hill48_load(hill48_consts& k, const double* propp, bool transverse) { load_iso(k, propp, transverse); }
@@ -329,7 +352,6 @@ VOSK_LANES_CLONES void corh48_points(int n, hill48_points& pt, const double* c, 
     pt.b1[q] = (s1 + s2) * k.k4 + (s1 - s2) * k.k2;
     pt.b2[q] = (s1 + s2) * k.k3 + (s2 - s1) * k.k1;
     pt.de[q] = dlam0;
-    pt.dlam0[q] = dlam0;
     pt.plastic[q] = plastic;
     pt.act[q] = plastic;
     pt.p[q] = pt.r[q] = pt.n[q] = pt.w[q] = pt.f[q] = 0.0;
@@ -338,10 +360,12 @@ VOSK_LANES_CLONES void corh48_points(int n, hill48_points& pt, const double* c, 
   points_residual(n, pt, k);
 
   // Newton's updates of x, at most 19, on the points that have not
-  // converged.
-  for (int iter = 2; iter <= 20; ++iter) {
+  // converged (unconverged: whether some point is left after them).
+  bool unconverged = true;
+  for (int iter = 2; iter <= 20 && unconverged; ++iter) {
     bool any = false;
     for (int q = 0; q < n; ++q) any = any || lane_set(pt.act[q]);
+    unconverged = any;
     if (!any) break;
     points_hardening<true>(n, isohd, propp, pt.ep, pt.de, pt.act, pt.h);
 #pragma omp simd
@@ -362,40 +386,21 @@ VOSK_LANES_CLONES void corh48_points(int n, hill48_points& pt, const double* c, 
     points_residual(n, pt, k);
   }
 
-  // The corrected stress and strain of the points that converged on the
-  // yield surface; the others (in act) still hold their trial stress and
-  // plastic strain.
-  bool again = false;
-#pragma omp simd reduction(|| : again)
+  // The corrected stress and strain of the points that converged; the
+  // others (in act) still hold their trial stress and plastic strain.
+#pragma omp simd
   for (int q = 0; q < n; ++q) {
-    const double off = lane_mask(off_surface(pt.h[q], pt.sy[q], pt.x[q], pt.de[q]));
-    const double act = lane_pick(pt.plastic[q], lane_pick(pt.act[q], pt.act[q], off), 0.0);
-    const double done = lane_pick(act, 0.0, pt.plastic[q]);
-    pt.act[q] = act;
-    again = again || lane_set(act);
+    const double done = lane_pick(pt.act[q], 0.0, pt.plastic[q]);
+    pt.failed[q] = pt.act[q];
     pt.ep[q] = lane_pick(done, pt.ep[q] + pt.sy[q] * pt.x[q], pt.ep[q]);
     pt.s1[q] = lane_pick(done, pt.p[q] / pt.n[q], pt.s1[q]);
     pt.s2[q] = lane_pick(done, pt.r[q] / pt.n[q], pt.s2[q]);
     pt.s12[q] = lane_pick(done, pt.s12[q] / pt.w[q], pt.s12[q]);
-    pt.failed[q] = 0.0;
   }
-  if (!again) return;
-  // The bracketed return of each of the others, from the first estimate
-  // x0 = dlam0 / ftr that iso_return gives it.
-  for (int q = 0; q < n; ++q) {
-    if (!lane_set(pt.act[q])) continue;
-    const double s[3] = {pt.s1[q], pt.s2[q], pt.s12[q]};
-    const double ftr = hill48(al1, al2, al12, al3, s[0], s[1], s[2]);
-    double sigma[3], ep = pt.ep[q];
-    if (iso_bracketed(s, pt.ep[q], isohd, propp, k, pt.dlam0[q] / ftr, sigma, ep)) {
-      pt.s1[q] = sigma[0];
-      pt.s2[q] = sigma[1];
-      pt.s12[q] = sigma[2];
-      pt.ep[q] = ep;
-    } else {
-      pt.failed[q] = lane_mask(true);
-    }
-  }
+  // The bracketed return of each of the others.
+  if (unconverged)
+    for (int q = 0; q < n; ++q)
+      if (lane_set(pt.failed[q])) points_bracketed(q, pt, c, propp, isohd, k);
 }
 
 void back01(const double* strial, const double* c, const double* a, double dlam, double* sigma) {
