@@ -30,9 +30,9 @@
 // so that the body unloads and reloads elastically, as every unloading
 // does, with the stiffness the bound takes: a step above the stable one
 // makes energy from nothing, and the strategy's energy balance stops the
-// run beyond ten times the energy put in (a stable step keeps it below 2,
-// below 1.5 at DTSCAL 0.9; an unstable one takes it to 1e3 and beyond
-// within a few percent of the stable limit). Velocities a thirtieth of
+// run beyond ten times the energy put in (a step 5 % inside the stable one
+// keeps it below 2, below 1.5 at DTSCAL 0.9; an unstable one takes it to
+// 1e3 and beyond within a few percent of the stable limit). Velocities a thirtieth of
 // the first ones still yield the body enough to run to 1.62 times the
 // step. The elastic BST cases run the same law (HILL48 that never
 // yields).
