@@ -143,14 +143,25 @@ void local_systems() {
   });
 }
 
+// The velocities of a later strategy also go into the equations' velocity
+// vector at the node's equations of the numbering that stands: a strategy
+// that keeps its predecessor's numbering (no kinematic conditions of its
+// own) copies nothing from the nodal velocities into it, and would
+// integrate on with the velocities the earlier strategy left. A strategy
+// that numbers afresh copies the nodal velocities over these values.
 void velocities() {
   const int ndofn = ctrl_db::ndofn, nv = std::min(ctrl_db::ndofn, maxval);
   ensure(npo_db::velnp, ndofn);
+  const imat& ifpre = npo_db::ifpre;
+  rvec& veloc = npo_db::veloc;
   heading("   Node   Init X-velo.   Init Y-velo.   Init   Z-velo.");
   node_cards("ENDVEL", [&](int n, const std::vector<double>& v) {
     std::string line = fmt::I(npo_db::label(n), 8);
     for (int i = 1; i <= nv; ++i) {
       npo_db::velnp(i, n) = v[std::size_t(i - 1)];
+      if (ifpre.allocated() && i <= ifpre.size(1) && n <= ifpre.size(2) && ifpre(i, n) > 0 &&
+          ifpre(i, n) <= veloc.size())
+        veloc(ifpre(i, n)) = v[std::size_t(i - 1)];
       line += fmt::E(v[std::size_t(i - 1)], 12, 4);
     }
     if (echo()) out(line);

@@ -28,7 +28,10 @@ namespace vosk {
 // Planar (alfa2 = propp(17)) and transverse (alfa2 = 1) Hill 1948 with
 // isotropic hardening: the stress is the closed form of
 // (I + x D Q) sigma = strial in the scalar x, found by Newton's method on
-// the yield condition (at most 19 updates).
+// the yield condition (at most 19 updates); a point that it leaves
+// unconverged (a hardening so stiff that the step's yield stress grows by
+// a good part of itself) takes Newton's method with the exact derivative
+// within a bracket of the root.
 void corh48(double* sigma, const double* strial, double& efpst, const double* c,
             const double* propp, int ielem, int& ierr, bool& newmt, int isohd, double& fdlm,
             stre11_cache& cache);
@@ -53,9 +56,9 @@ void hill48_load(hill48_consts& k, const double* propp, bool transverse);
 // The isotropic Hill 1948 return of n points at once, one array a
 // quantity: on entry s1, s2, s12 the trial stress and ep the effective
 // plastic strain of each point, on return the corrected stress and
-// strain, and failed the mask (lane_select.h) of a point whose Newton
-// iteration did not converge (its outputs then hold intermediate values,
-// and nothing was written to the listing: the caller reports it). Every
+// strain, and failed the mask (lane_select.h) of a point whose return did
+// not converge (its outputs then hold its trial stress and strain, and
+// nothing was written to the listing: the caller reports it). Every
 // point has the arithmetic of corh48 / corh48t on it alone, bit for bit;
 // the loops take as many points at a time as the processor's vectors
 // hold. The work arrays hold at least n values each.

@@ -5,6 +5,7 @@
 // the planar ones with alfa2 = 1 (and k2 = k1, k4 = k3), so a material that
 // makes them equal gives the same results bit for bit.
 #include <cmath>
+#include <limits>
 
 #include "auxil/lane_select.h"
 #include "mainp/gvar_db.h"
@@ -72,6 +73,93 @@ void load_kin(hill48k_consts& k, const double* propp, bool transverse) {
   k.loaded = true;
 }
 
+// The return of a point that the iteration on x does not converge: it
+// takes the yield stress at the plastic strain of the update before, which
+// a hardening so stiff that the step's yield stress grows by a good part
+// of itself does not settle. Newton's method with the exact derivative on
+//   g(x) = f(sigma(x)) - sigma_y(en + x f(sigma(x))),
+// sigma(x) the closed form of iso_return, kept by bisection within a
+// bracket of the root (g(0) > 0 at a plastic trial stress; g < 0 where the
+// stress has gone back far enough), to a residual of 1e-12 of the yield
+// stress, from where the iteration left x (when it is positive), else from
+// the iteration's first estimate. False when no root is bracketed or the
+// search does not end; sigma and efpst are then untouched. One function
+// for the single and the many-point returns, so that both give the same
+// bits.
+[[gnu::noinline]] bool iso_bracketed(const double* strial, double en, const double* c, int isohd,
+                                     const double* propp, const hill48_consts& k, double x0, double* sigma,
+                                     double& efpst) {
+  const double s1 = strial[0], s2 = strial[1], s12 = strial[2];
+  const double al1 = k.alfa1, al2 = k.alfa2, al12 = k.alfa12, al3 = k.alfa3;
+  if (!(x0 > 0.0) || !std::isfinite(x0)) {
+    const double ftr = hill48(al1, al2, al12, al3, s1, s2, s12);
+    const double a[3] = {(al1 * s1 + al12 * s2) / ftr, (al2 * s2 + al12 * s1) / ftr, al3 * s12 / ftr};
+    const double ada = c[0] * a[0] * a[0] + 2.0 * c[1] * a[0] * a[1] + c[2] * a[1] * a[1] + c[3] * a[2] * a[2];
+    x0 = (ftr - yield_stress(isohd, en, propp)) / (ada + hardening_slope(isohd, en, propp)) / ftr;
+  }
+  const double b1 = (s1 + s2) * k.k4 + (s1 - s2) * k.k2;
+  const double b2 = (s1 + s2) * k.k3 + (s2 - s1) * k.k1;
+  struct state {
+    double g = 0.0, dg = 0.0, sy = 0.0, ep = 0.0, sig[3] = {0.0, 0.0, 0.0};
+  };
+  auto at = [&](double x, state& a) {
+    const double p = 2.0 * s1 + x * b1, r = 2.0 * s2 + x * b2;
+    const double n = 2.0 + k.a1 * x + k.a2 * x * x, w = 1.0 + k.k5 * x;
+    const double dn = k.a1 + 2.0 * k.a2 * x;
+    const double n2 = n * n, n3 = n2 * n, w3 = w * w * w;
+    a.sig[0] = p / n;
+    a.sig[1] = r / n;
+    a.sig[2] = s12 / w;
+    const double phi = hill48(al1, al2, al12, al3, a.sig[0], a.sig[1], a.sig[2]);
+    // the derivative of phi^2, then of phi
+    const double dq = 2.0 * al1 * p * (b1 * n - p * dn) / n3 + 2.0 * al2 * r * (b2 * n - r * dn) / n3 +
+                      2.0 * al12 * (b1 * r + p * b2) / n2 - 4.0 * al12 * p * r * dn / n3 -
+                      2.0 * al3 * s12 * s12 * k.k5 / w3;
+    const double dphi = phi > 0.0 ? 0.5 * dq / phi : 0.0;
+    a.ep = en + x * phi;
+    a.sy = yield_stress(isohd, a.ep, propp);
+    const double h = hardening_slope(isohd, a.ep, propp);
+    a.g = phi - a.sy;
+    a.dg = dphi - h * (phi + x * dphi);
+  };
+  if (!(x0 > 0.0) || !std::isfinite(x0)) return false;
+  // a: the state at x, the point of the bracket [lo, hi] the search goes on
+  // from
+  state a;
+  double x = x0, lo = 0.0, hi = x0;
+  at(x, a);
+  if (!std::isfinite(a.g)) return false;
+  if (a.g > 0.0) {
+    state b;
+    for (int grow = 0;; ++grow) {
+      if (grow == 200) return false;
+      lo = hi;
+      hi *= 2.0;
+      at(hi, b);
+      if (!std::isfinite(b.g)) return false;
+      if (b.g <= 0.0) break;
+      x = hi;
+      a = b;
+    }
+  }
+  for (int iter = 0; iter < 200; ++iter) {
+    if (std::abs(a.g) <= 1e-12 * a.sy || hi - lo <= 4.0 * std::numeric_limits<double>::epsilon() * hi) {
+      sigma[0] = a.sig[0];
+      sigma[1] = a.sig[1];
+      sigma[2] = a.sig[2];
+      efpst = a.ep;
+      return true;
+    }
+    (a.g > 0.0 ? lo : hi) = x;
+    double next = x - a.g / a.dg;
+    if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+    x = next;
+    at(x, a);
+    if (!std::isfinite(a.g)) return false;
+  }
+  return false;
+}
+
 // The closed-form return of the isotropic-hardening mappings.
 void iso_return(double* sigma, const double* strial, double& efpst, const double* c,
                 const double* propp, int ielem, int& ierr, int isohd, const hill48_consts& k,
@@ -125,10 +213,7 @@ void iso_return(double* sigma, const double* strial, double& efpst, const double
 
   bool converged = residual();
   for (int iter = 1; !converged;) {
-    if (++iter > 20) {  // 19 updates made
-      no_convergence(ielem, ierr, stop);
-      return;
-    }
+    if (++iter > 20) break;  // 19 updates made
     h = hardening_slope(isohd, en + de, propp);
     const double dn = k.a1 + 2.0 * k.a2 * x;
     const double n2 = n * n, n3 = n2 * n, w3 = w * w * w;
@@ -139,6 +224,11 @@ void iso_return(double* sigma, const double* strial, double& efpst, const double
     de = sy * x;
     sy = yield_stress(isohd, en + de, propp);
     converged = residual();
+  }
+  if (!converged) {
+    if (!iso_bracketed(strial, en, c, isohd, propp, k, x, sigma, efpst))
+      no_convergence(ielem, ierr, stop);
+    return;
   }
   efpst = en + sy * x;
   sigma[0] = p / n;
@@ -216,6 +306,21 @@ VOSK_LANES_INLINE void points_residual(int n, hill48_points& pt, const hill48_co
   }
 }
 
+// The bracketed return of point q of pt, from its trial stress and strain
+// and where the iteration left its x, as iso_return takes it.
+[[gnu::noinline]] void points_bracketed(int q, hill48_points& pt, const double* c, const double* propp, int isohd,
+                                        const hill48_consts& k) {
+  const double s[3] = {pt.s1[q], pt.s2[q], pt.s12[q]};
+  double sigma[3], ep = pt.ep[q];
+  if (iso_bracketed(s, pt.ep[q], c, isohd, propp, k, pt.x[q], sigma, ep)) {
+    pt.s1[q] = sigma[0];
+    pt.s2[q] = sigma[1];
+    pt.s12[q] = sigma[2];
+    pt.ep[q] = ep;
+    pt.failed[q] = 0.0;
+  }
+}
+
 }  // namespace
 
 void hill48_load(hill48_consts& k, const double* propp, bool transverse) { load_iso(k, propp, transverse); }
@@ -255,10 +360,12 @@ VOSK_LANES_CLONES void corh48_points(int n, hill48_points& pt, const double* c, 
   points_residual(n, pt, k);
 
   // Newton's updates of x, at most 19, on the points that have not
-  // converged.
-  for (int iter = 2; iter <= 20; ++iter) {
+  // converged (unconverged: whether some point is left after them).
+  bool unconverged = true;
+  for (int iter = 2; iter <= 20 && unconverged; ++iter) {
     bool any = false;
     for (int q = 0; q < n; ++q) any = any || lane_set(pt.act[q]);
+    unconverged = any;
     if (!any) break;
     points_hardening<true>(n, isohd, propp, pt.ep, pt.de, pt.act, pt.h);
 #pragma omp simd
@@ -279,7 +386,8 @@ VOSK_LANES_CLONES void corh48_points(int n, hill48_points& pt, const double* c, 
     points_residual(n, pt, k);
   }
 
-  // The corrected stress and strain of the points that converged.
+  // The corrected stress and strain of the points that converged; the
+  // others (in act) still hold their trial stress and plastic strain.
 #pragma omp simd
   for (int q = 0; q < n; ++q) {
     const double done = lane_pick(pt.act[q], 0.0, pt.plastic[q]);
@@ -289,6 +397,10 @@ VOSK_LANES_CLONES void corh48_points(int n, hill48_points& pt, const double* c, 
     pt.s2[q] = lane_pick(done, pt.r[q] / pt.n[q], pt.s2[q]);
     pt.s12[q] = lane_pick(done, pt.s12[q] / pt.w[q], pt.s12[q]);
   }
+  // The bracketed return of each of the others.
+  if (unconverged)
+    for (int q = 0; q < n; ++q)
+      if (lane_set(pt.failed[q])) points_bracketed(q, pt, c, propp, isohd, k);
 }
 
 void back01(const double* strial, const double* c, const double* a, double dlam, double* sigma) {

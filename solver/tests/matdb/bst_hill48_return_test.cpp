@@ -198,6 +198,50 @@ TEST(BstHill48Return, PlanarReturnIsTheBackwardEulerSolutionOnTheYieldSurface) {
   }
 }
 
+// A hardening as stiff as the elastic law (yield stress 2 + 210000 ep, the
+// r-values 0.6, 2 and 1.2) and trial stresses of several to a hundred times
+// the yield stress, as one step of a free body's random velocities gives:
+// the yield stress grows by more than the step's starting one, which the
+// Newton iteration on the multiplier alone does not always follow (it left
+// {4, -20, 10} unconverged, a stop of the run), and the return lands on the
+// fully converged solution, from corh48 and from corh48_points alike. (Where
+// the iteration meets its tolerance it takes the yield stress at the
+// plastic strain of the update before: the stress lies off the surface of
+// the strain it gives by up to 2.3e-4 here.)
+TEST(BstHill48Return, StiffHardeningFarPastTheYieldReturnsToTheSurface) {
+  const hill_material m(0, 0.6, 2.0, 1.2, 2, 2.0, 210000.0);
+  const double table[][4] = {{20, 5, 3, 0},   {-12, 9, 6, 0},  {30, 30, 0, 0},      {4, -20, 10, 1e-4},
+                             {200, -50, 80, 0}, {8, 1, 0.5, 0}, {-30, -25, 2, 2e-5}};
+  const int npt = int(sizeof table / sizeof table[0]);
+  auto pts = std::make_unique<hill48_points>();
+  for (int p = 0; p < npt; ++p) {
+    pts->s1[p] = table[p][0];
+    pts->s2[p] = table[p][1];
+    pts->s12[p] = table[p][2];
+    pts->ep[p] = table[p][3];
+  }
+  hill48_consts k;
+  hill48_load(k, m.pp(), false);
+  corh48_points(npt, *pts, m.c, m.pp(), m.isohd, k);
+  for (int p = 0; p < npt; ++p) {
+    const double s[3] = {table[p][0], table[p][1], table[p][2]}, en = table[p][3];
+    SCOPED_TRACE(testing::Message() << s[0] << " " << s[1] << " " << s[2] << ", ep " << en);
+    const result out = call(corh48, m, s, en);
+    ASSERT_EQ(out.ierr, 0);
+    EXPECT_LT(std::abs(m.f(out.sigma) / m.yield(out.efpst) - 1), 3e-4);
+    const double xe = exact_x(m, s, en);
+    double exact[3];
+    flow_rule(m, s, xe, exact);
+    const double scale = std::abs(exact[0]) + std::abs(exact[1]) + std::abs(exact[2]);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(out.sigma[i], exact[i], 1e-4 * scale);
+    EXPECT_NEAR(out.efpst - en, xe * m.f(exact), 1e-3 * (out.efpst - en));
+    EXPECT_FALSE(lane_set(pts->failed[p]));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(pts->ep[p]), std::bit_cast<std::uint64_t>(out.efpst));
+    const double got[3] = {pts->s1[p], pts->s2[p], pts->s12[p]};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(std::bit_cast<std::uint64_t>(got[i]), std::bit_cast<std::uint64_t>(out.sigma[i]));
+  }
+}
+
 TEST(BstHill48Return, ElasticWhenBelowOnOrWithoutAYieldStress) {
   const hill_material& m = planar();
   // below: the trial stress, the plastic strain unchanged

@@ -15,14 +15,27 @@
 // The disabled test DISABLED_HighestStableFactors finds, per family, shape
 // and Poisson's ratio, the highest stable DTSCAL by bisection and prints
 // it (run it with --gtest_also_run_disabled_tests): it should lie between
-// 1 and 1.5, the estimate being no more careful than it must be. BST's
-// Hill-plastic case only bounds it from below: its flow damps the highest
-// mode, and the yield caps any mode that grows (the same law yielding only
-// at 30 or 300 times the strain the velocities reach ran stable to 2.6
-// and 2.3 times the step, where the elastic cases stop at 1.41), so no
-// free body that yields measures the bound, which takes the elastic
-// stiffness that every unloading has; the elastic BST cases run the same
-// law (HILL48 that never yields).
+// 1 and 1.5, the estimate being no more careful than it must be.
+//
+// BST's Hill-plastic case runs in two strategies. The first, at the
+// default DTSCAL, yields the body: its velocities reach ten times the
+// yield strain. A body in plastic flow measures no step bound: its
+// tangent is softer than the elastic stiffness the bound takes, so that
+// a single run that yields throughout kept its energy balanced to 1.84
+// times the step on jittered meshes at nu 0.49, and the yield caps the
+// displacements of a mode that grows (bounded to 2.98 times the step).
+// The second strategy runs the yielded body, its stresses, strains and
+// thickness as the flow left them, at the DTSCAL in question, its
+// velocities a hundredth of the first ones (a tenth of the yield strain),
+// so that the body unloads and reloads elastically, as every unloading
+// does, with the stiffness the bound takes: a step above the stable one
+// makes energy from nothing, and the strategy's energy balance stops the
+// run beyond ten times the energy put in (a step 5 % inside the stable one
+// keeps it below 2, below 1.5 at DTSCAL 0.9; an unstable one takes it to
+// 1e3 and beyond within a few percent of the stable limit). Velocities a thirtieth of
+// the first ones still yield the body enough to run to 1.62 times the
+// step. The elastic BST cases run the same law (HILL48 that never
+// yields).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,6 +50,8 @@
 #include <vector>
 
 #include "testkit/free_body_runs.h"
+#include "testkit/run_vosk.h"
+#include "testkit/testkit.h"
 
 namespace tk = vosk::testkit;
 
@@ -44,6 +59,9 @@ namespace {
 
 constexpr double sr_e = 210000.0, sr_rho = 7.85e-9;
 constexpr int sr_steps = 2500;  // increments of the reference step in a run
+// Hill's plastic case: the largest energy balance error of the unloaded
+// body's strategy, and its velocities against those of the first
+constexpr double sr_hill_ebtol = 10.0, sr_hill_unloaded = 0.01;
 
 enum class sr_form { bst, rbst, shelq, shelt1, shelt3, shrev };
 // BST's variants: its standard approach, its quadratic approach, and
@@ -238,21 +256,25 @@ sr_mesh sr_mesh_of(const sr_family& f, sr_shape s) {
 
 struct sr_case {
   std::string data;
-  double endtm = 0.0, v0 = 0.0;
+  double endtm = 0.0, v0 = 0.0;  // of the first strategy
   int ndime = 3;
 };
 
 // The data file of a free body of family f and shape s, Poisson's ratio nu,
 // step factor dtscal; its end time sr_steps increments of half the
-// dilatational wave's time across the smallest spacing.
+// dilatational wave's time across the smallest spacing. Hill's plastic
+// case: a first strategy of that length at DTSCAL 0.8 and a second at
+// dtscal.
 sr_case sr_data(const sr_family& f, sr_shape s, double nu, double dtscal) {
   const sr_mesh m = sr_mesh_of(f, s);
   const bool shrev = f.form == sr_form::shrev, rotations = f.form != sr_form::bst && f.form != sr_form::rbst;
   const int ndime = shrev ? 2 : 3, ndofn = shrev || !rotations ? 3 : 5;
   const double lambda = sr_e * nu / ((1.0 + nu) * (1.0 - 2.0 * nu)), mu = sr_e / (2.0 * (1.0 + nu));
   const double cd = std::sqrt((lambda + 2.0 * mu) / sr_rho);
+  const bool hill = f.bst == sr_bst::hill_plastic;
+  const double first_dtscal = hill ? 0.8 : dtscal;
   sr_case c;
-  c.endtm = sr_steps * dtscal * m.hmin / cd * 0.5;
+  c.endtm = sr_steps * first_dtscal * m.hmin / cd * 0.5;
   c.v0 = 1.0e-4 * cd;
   c.ndime = ndime;
 
@@ -262,7 +284,7 @@ sr_case sr_data(const sr_family& f, sr_shape s, double nu, double dtscal) {
   d.precision(12);
   d << "TITLE: free body\nCONTROL: NDIME = " << ndime << ", NDOFN = " << ndofn << (rotations ? ", NEULR = 1" : "")
     << (shrev ? ", NTYPE = " + std::to_string(f.ntype) : "") << ", OFFAEM\nTIME: ENDTM = " << c.endtm
-    << ", DTSCAL = " << dtscal << "\nOUTPUT: TOUTD = " << c.endtm / 10.0
+    << ", DTSCAL = " << first_dtscal << "\nOUTPUT: TOUTD = " << c.endtm / 10.0
     << "\nEND_CONTROL\nGEOMETRY_DEFINITION\nGENERAL\nSET 'BODY'\n";
   for (std::size_t n = 0; n < m.x.size(); ++n) {
     d << n + 1;
@@ -273,7 +295,6 @@ sr_case sr_data(const sr_family& f, sr_shape s, double nu, double dtscal) {
   // BST takes a material of type 2 (an elastic-plastic one that never yields here)
   // (Hill's plastic variant yields at a tenth of the strain the velocities
   // reach, its r-values 0.6 and 2)
-  const bool hill = f.bst == sr_bst::hill_plastic;
   d << "END_SET\nEND_GEOMETRY_DEFINITION\nMATERIAL\nDEFINITION: MATNO = 1, "
     << (f.form == sr_form::bst ? "HILL48, IHLINE, MATYPE = 2" : "MATYPE = 1, ELASTI") << "\nYOUNG = " << sr_e
     << ", POISS = " << nu << ", DENS = " << sr_rho << "\n"
@@ -311,11 +332,29 @@ sr_case sr_data(const sr_family& f, sr_shape s, double nu, double dtscal) {
   const std::size_t shown = std::min<std::size_t>(std::size_t(std::count(m.moves.begin(), m.moves.end(), true)), 24);
   tk::write_free_body_end(d, shown, v, ndime, m.moves);
   c.data = d.str();
+  if (hill) {
+    // The unloaded body at dtscal, its velocities replaced.
+    c.data.erase(c.data.rfind("END_DATA\n"));
+    const double endtm = c.endtm + sr_steps * dtscal * m.hmin / cd * 0.5;
+    std::ostringstream u;
+    u.precision(12);
+    u << "NEW_STRATEGY\nTITLE: unloaded\nTIME: ENDTM = " << endtm << ", DTSCAL = " << dtscal
+      << ", EBTOL = " << sr_hill_ebtol << "\nOUTPUT: TOUTD = " << (endtm - c.endtm) / 10.0
+      << "\nEND_CONTROL\nINITIAL_CONDITIONS\nVELOCITY\n";
+    for (std::size_t n = 0; n < v.size(); ++n) {
+      u << n + 1;
+      for (int i = 0; i < ndime; ++i) u << " " << v[n][std::size_t(i)] * sr_hill_unloaded;
+      u << "\n";
+    }
+    u << "END_VELOCITY\nEND_INITIAL_CONDITIONS\nEND_STRATEGY\nEND_DATA\n";
+    c.data += u.str();
+  }
   return c;
 }
 
 // Runs the case (testkit/free_body_runs.h): empty when it ended normally
-// within its bound, else why not.
+// within its bound (Hill's plastic case: the first strategy within it, the
+// second within its energy balance), else why not.
 std::string sr_run(const sr_family& f, sr_shape s, double nu, double dtscal) {
   const sr_case c = sr_data(f, s, nu, dtscal);
   return tk::free_body_run(c.data, c.ndime, c.v0, c.endtm);
@@ -349,16 +388,65 @@ INSTANTIATE_TEST_SUITE_P(Families, RotationShellStability, testing::Range(0, int
                          });
 
 // Nor is BST's bound more careful than it must be: plates of both
-// approaches, regular and irregular, fail at DTSCAL 1.5 (the membrane and
-// the bending bounded apart, their masses shared in proportion to the
-// demands, left the quadratic approach stable to 1.84 on the thick plate
-// and 1.57 on the thin one).
+// approaches and of the yielded Hill law, regular and irregular, fail at
+// DTSCAL 1.5 (the membrane and the bending bounded apart, their masses
+// shared in proportion to the demands, left the quadratic approach stable
+// to 1.84 on the thick plate and 1.57 on the thin one).
 TEST(RotationShellStability, BstPlatesOfBothApproachesFailAtDtscal15) {
   for (const sr_family& f : sr_families) {
-    if (f.form != sr_form::bst || f.bst == sr_bst::hill_plastic) continue;
+    if (f.form != sr_form::bst) continue;
     for (sr_shape s : {sr_shape::thick, sr_shape::thin, sr_shape::sheared, sr_shape::jittered, sr_shape::random,
                        sr_shape::curved})
       EXPECT_NE(sr_run(f, s, 0.3, 1.5), "") << f.name << ", " << sr_shape_name(s);
+  }
+}
+
+// The energy balance counts the work of the plastic flow as internal
+// energy: the yielding Hill body of the thick and the random plates
+// (the first strategy of its case) ends with its kinetic energy and its
+// internal work adding up to the kinetic energy of its initial
+// velocities, worked out from the lumped masses of its triangles (a third
+// of each element's mass at each of its nodes), while the flow has taken
+// most of that energy, far beyond the share an elastic body keeps as
+// strain energy (about half).
+TEST(RotationShellStability, TheYieldingHillBodysPlasticWorkIsInItsInternalEnergy) {
+  const sr_family& f = sr_families[2];
+  ASSERT_EQ(f.bst, sr_bst::hill_plastic);
+  for (sr_shape s : {sr_shape::thick, sr_shape::random}) {
+    SCOPED_TRACE(sr_shape_name(s));
+    const sr_case c = sr_data(f, s, 0.3, 0.8);
+    const sr_mesh m = sr_mesh_of(f, s);
+    std::vector<double> mass(m.x.size(), 0.0);
+    for (const auto& e : m.cells) {
+      const auto& a = m.x[std::size_t(e[0] - 1)];
+      const auto& b = m.x[std::size_t(e[1] - 1)];
+      const auto& d = m.x[std::size_t(e[2] - 1)];
+      const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
+      const double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+      const double area = 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+      for (int k : e) mass[std::size_t(k - 1)] += sr_rho * m.thick * area / 3.0;
+    }
+    const auto v = tk::free_body_velocities(m.x.size(), 3, c.v0, m.moves);
+    double start = 0.0;
+    for (std::size_t k = 0; k < v.size(); ++k)
+      start += 0.5 * mass[k] * (v[k][0] * v[k][0] + v[k][1] * v[k][1] + v[k][2] * v[k][2]);
+
+    tk::tmpdir dir;
+    tk::spit(dir.file("body.dat"), c.data);
+    const tk::run_result r = tk::run_vosk({"body.dat", "CPU=1"}, dir.path().string());
+    ASSERT_EQ(r.status, 0) << r.screen;
+    std::istringstream ebl(tk::slurp(dir.file("body.@1.ebl")));
+    std::string line, last;
+    std::getline(ebl, line);  // the heading
+    while (std::getline(ebl, line))
+      if (!line.empty()) last = line;
+    std::istringstream row(last);
+    double time = 0.0, kinetic = 0.0, internal = 0.0;
+    row >> time >> kinetic >> internal;
+    ASSERT_TRUE(row) << last;
+    EXPECT_NEAR(time, c.endtm, 1e-4 * c.endtm);  // five digits
+    EXPECT_NEAR(kinetic + internal, start, 1e-3 * start) << last;
+    EXPECT_GT(internal, 0.8 * start) << last;
   }
 }
 

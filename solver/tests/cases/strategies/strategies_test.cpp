@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/result_files.h"
 #include "testkit/run_vosk.h"
 #include "testkit/testkit.h"
 
@@ -112,4 +113,41 @@ TEST(Strategies, TheCardsOfAMultipleTrimmingStrategyArePassedOver) {
                                   "***  END OF STAGE 3: Springforward", "*** END OF NUMERICAL SIMULATION ***"}))
       << r.screen;
   EXPECT_FALSE(strategies_test_has(r.screen, "BEGIN STAGE 2"));
+}
+
+// The initial velocities of a later strategy set the motion it starts
+// from, whether it gives kinematic conditions of its own (and numbers its
+// equations afresh) or keeps those of the strategy before: a free TRUSS bar
+// at rest for 1e-4, then given 1 along x at every node, translates rigidly
+// by 1 (t - 1e-4) to the end of the second strategy at 3e-4.
+TEST(Strategies, ALaterStrategysInitialVelocitiesSetItsMotion) {
+  const std::string first =
+      "TITLE: Bar at rest\nCONTROL: NDIME = 3, NDOFN = 3\nTIME: ENDTM = 1.0E-4\nOUTPUT: TOUTD = 5.0E-5\n"
+      "END_CONTROL\nGEOMETRY_DEFINITION\nGENERAL\nSET 'BAR'\n101 0 0 0\n102 1 0 0\n103 2 0 0\nEND_SET\n"
+      "END_GEOMETRY_DEFINITION\nMATERIAL\nDEFINITION: MATNO = 1, MATYPE = 1, ELASTI\n"
+      "YOUNG = 210000, POISS = 0.3, DENS = 7.85E-9\nEND_MATERIAL\nSECTION\nDEFINITION: SECNO = 1, SECTYP = TRUSS\n"
+      "NUMAT = 1, AREA = 1.0\nEND_SECTION\nSET_DEFINITION\nELM_TYPE: TRUSS, ELSNAM = 'BAR'\nNREQS = 0\n"
+      "1 1 101 102\n2 1 102 103\nEND_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\nEND_KINEMATIC_CONDITIONS\n"
+      "HISTORY\nDISPLACEMENTS\n101 102 103\nEND_DISPLACEMENTS\nEND_HISTORY\nEND_STRATEGY\n";
+  for (const bool kinematic : {false, true}) {
+    SCOPED_TRACE(kinematic ? "with kinematic conditions" : "without kinematic conditions");
+    const std::string second =
+        std::string("NEW_STRATEGY\nTITLE: Bar moving\nTIME: ENDTM = 3.0E-4\nOUTPUT: TOUTD = 5.0E-5\nEND_CONTROL\n") +
+        (kinematic ? "KINEMATIC_CONDITIONS\nEND_KINEMATIC_CONDITIONS\n" : "") +
+        "INITIAL_CONDITIONS\nVELOCITY\n101 1 0 0\n102 1 0 0\n103 1 0 0\nEND_VELOCITY\nEND_INITIAL_CONDITIONS\n"
+        "END_STRATEGY\nEND_DATA\n";
+    tk::tmpdir dir;
+    tk::spit(dir.file("bar.dat"), first + second);
+    const tk::run_result r = tk::run_vosk({"bar.dat", "CPU=1"}, dir.path().string());
+    ASSERT_EQ(r.status, 0) << r.screen;
+    const auto h = vosk::results::read_history(dir.file("bar.@2.p11"));
+    ASSERT_FALSE(h.values.empty());
+    ASSERT_EQ(h.count, 3);
+    ASSERT_GE(h.nvals, 3);
+    EXPECT_NEAR(h.times.back(), 3.0e-4, 1e-9);
+    for (int n = 0; n < 3; ++n) {
+      EXPECT_NEAR(h.values.back()[std::size_t(n * h.nvals)], 2.0e-4, 1e-12) << "node " << n + 1;
+      EXPECT_NEAR(h.values.back()[std::size_t(n * h.nvals + 1)], 0.0, 1e-12) << "node " << n + 1;
+    }
+  }
 }
