@@ -12,7 +12,9 @@
 // - the flat sheet of the contact-3 press case, as an LBST and as a BST set,
 //   refined at a third of its time: contact follows the new numbering, and
 //   the die still carries the whole sheet, its mean force the sheet's mass
-//   7.85e-7 times the die's acceleration 1e5.
+//   7.85e-7 times the die's acceleration 1e5;
+// - a strip bent onto a cylinder and held there, divided at rest, stays at
+//   rest and on its cylinder (elastic and elastic-plastic).
 // New nodes on interior sides between two generators of the middle row, whose
 // ends see the exact cylinder normals (three triangles on either side), lie
 // on the cylinder halfway round; nodes on the free rows y = 0 and 60 stay at
@@ -24,9 +26,12 @@
 // 13 under their new numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -303,5 +308,174 @@ TEST(BstRefine, ARefinedSheetIsStillCarriedByItsContactPair) {
     ASSERT_EQ(fz.size(), 5u);
     const double carried = -7.85e-7 * 1.0e5 * c.mass_factor;
     for (std::size_t i = c.first_output; i < fz.size(); ++i) EXPECT_NEAR(fz[i], carried, 0.01 * 0.0785) << i;
+  }
+}
+
+namespace {
+
+// A strip 20 x 2 (stations 2 apart along x, rows y = 0, 1, 2: 40 BST
+// triangles), held in y, whose two end cells (stations 0, 1 and 9, 10) are
+// moved along straight lines onto a cylinder of radius 8 about the line
+// x = 10, z = 8 (arc length kept: station x goes to angle (x - 10) / 8),
+// with the velocity (1 - cos) ramp's sine over 2e-3, and then held. The
+// interior is free: held between its end cells, it is a pure bend on that
+// cylinder. Every triangle is divided at 2.5e-3, at rest; the run ends at
+// 3e-3. The end cells' nodes also carry the hold 1 1 1, so that their new
+// nodes are held where the division puts them.
+std::string bent_strip(const std::string& material) {
+  const int n = 10, rows = 3;
+  const double r = 8.0, t = 2.0e-3;
+  auto label = [&](int row, int i) { return row * (n + 1) + i + 1; };
+  auto clamp = [&](int i) { return i <= 1 || i >= n - 1; };
+  auto num = [](double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.17g", v);
+    return std::string(b);
+  };
+  std::string d =
+      "TITLE: Strip bent onto a cylinder and divided at rest\nCONTROL: NDIME = 3, NDOFN = 3\n"
+      "TIME: ENDTM = 3.0E-3\nOUTPUT: TOUTD = 1.0E-5, TOUTP = 5.0E-4\nEND_CONTROL\n"
+      "MESH_MODIFICATION\nREFINE\nREFSET = 'STRIP'\nTIME = 2.5E-3, ALL\nEND_REFINE\nEND_MESHMO\n"
+      "GEOMETRY_DEFINITION\nGENERAL\nSET 'STRIP'\n";
+  for (int row = 0; row < rows; ++row)
+    for (int i = 0; i <= n; ++i) d += std::to_string(label(row, i)) + " " + num(2.0 * i) + " " + num(row) + " 0\n";
+  d += "END_SET\nEND_GEOMETRY_DEFINITION\nMATERIAL\n" + material +
+       "END_MATERIAL\nSECTION\nDEFINITION: SECNO = 1, SECTYP = SHELL1\nNUMAT = 1, THICK = 1, NLAYR = 5\nEND_SECTION\n"
+       "SET_DEFINITION\nELM_TYPE: BST, ELSNAM = 'STRIP'\nNREQS = 0\n";
+  int e = 0;
+  for (int row = 0; row < rows - 1; ++row)
+    for (int i = 0; i < n; ++i) {
+      const int a = label(row, i), b = label(row, i + 1), q = label(row + 1, i), c = label(row + 1, i + 1);
+      const bool left = i < n / 2;  // the diagonals mirror about x = 10
+      d += std::to_string(++e) + " 1 " + std::to_string(a) + " " + std::to_string(b) + " " +
+           std::to_string(left ? q : c) + "\n";
+      d += std::to_string(++e) + " 1 " + std::to_string(left ? b : a) + " " + std::to_string(c) + " " +
+           std::to_string(q) + "\n";
+    }
+  d += "END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n";
+  for (int row = 0; row < rows; ++row)
+    for (int i = 0; i <= n; ++i) d += std::to_string(label(row, i)) + (clamp(i) ? " 1 1 1\n" : " 0 1 0\n");
+  // The ramp's velocity sin(pi t / T), sampled: each end node's velocity is
+  // its way over the sampled curve's integral (trapezoids), so that it ends
+  // on the cylinder.
+  const int samples = 60;
+  double integral = 0.0;
+  std::string curve;
+  for (int k = 0; k <= samples; ++k) {
+    const double v = k == samples ? 0.0 : std::sin(std::numbers::pi * k / samples);
+    curve += num(t * k / samples) + " " + num(v) + "\n";
+    if (k > 0) integral += t / samples * (v + std::sin(std::numbers::pi * (k - 1) / samples)) / 2.0;
+  }
+  d += "END_BOUNDARY_CONDITIONS\nPRESCRIBED_VELOCITIES\nVEL_SET 'ENDS'\nCURVE_DATA, LTYPE=3, NUMPTS=" +
+       std::to_string(samples + 2) + "\n" + curve + "10.0 0.0\n";
+  for (int row = 0; row < rows; ++row)
+    for (int i = 0; i <= n; ++i) {
+      if (!clamp(i)) continue;
+      const double phi = (2.0 * i - 10.0) / r;
+      const double dx = 10.0 + r * std::sin(phi) - 2.0 * i, dz = r * (1.0 - std::cos(phi));
+      d += std::to_string(label(row, i)) + " " + num(dx / integral) + " 0 " + num(dz / integral) + "\n";
+    }
+  d += "END_VEL_SET\nEND_PRESCRIBED_VELOCITIES\nEND_KINEMATIC_CONDITIONS\nEND_STRATEGY\nEND_DATA\n";
+  return d;
+}
+
+// The energy balance table (.ebl): time, kinetic and internal energy of
+// every record.
+struct ebl_row {
+  double time, kinetic, internal;
+};
+std::vector<ebl_row> ebl_rows(const std::string& path) {
+  std::vector<ebl_row> rows;
+  std::istringstream in(tk::slurp(path));
+  std::string line;
+  std::getline(in, line);  // the head
+  while (std::getline(in, line)) {
+    std::istringstream l(line);
+    ebl_row r{};
+    if (l >> r.time >> r.kinetic >> r.internal) rows.push_back(r);
+  }
+  return rows;
+}
+
+}  // namespace
+
+// A bent strip divided at rest keeps its state: a division that carried
+// the parents' stresses, bending moments and plastic strains wrongly into
+// the children (turned the wrong way, lost, or out of step with the new
+// nodes' places) would leave the interior out of balance, and it would
+// start to move. Before the division the strip rests (kinetic energy under
+// 1e-4 of the strain energy in the last 1e-4); after it the kinetic energy
+// stays under 1e-3 of the strain energy, the work of the internal forces
+// moves by less than that, and no old node moves by 0.005 (t / 200). The
+// elastic strip's middle row (stations 2 to 8, y = 1, old and new nodes)
+// lies on the cylinder of radius 8 within 0.04 at the end (the coarse
+// mesh's nodes lie 0.02 to 0.03 outside it: its chords of length 2 span
+// the arc). Elastic with no Poisson effect (no anticlastic bend across the
+// width), and the draw's elastic-plastic material (bent to 1/16 strain at
+// its faces; the straight paths of the end cells squeeze it on the way, so
+// its bend is no circle). (An earlier form of this strip, whose end cells' new nodes
+// were free, moved off with 0.4 % of the strain energy after the division.)
+TEST(BstRefine, AStripBentOntoACylinderIsDividedAtRestAndStaysThere) {
+  struct material_case {
+    const char* name;
+    std::string card;
+  };
+  const std::vector<material_case> cases = {
+      {"elastic", "DEFINITION: MATNO = 1, HILL48, IHLINE, MATYPE = 2\nYOUNG = 210000, POISS = 0.0, DENS = 7.85E-9\n"
+                  "UNIAX = 1.0E9, HARDS = 1000, RM = 1.0\n"},
+      {"elastic-plastic", "DEFINITION: MATNO = 1, HILL48, IHLINE, MATYPE = 2\nYOUNG = 210000, POISS = 0.3, "
+                          "DENS = 7.85E-9\nUNIAX = 250, HARDS = 1000, RM = 1.0\n"}};
+  for (const material_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run_out r;
+    run_in(r, bent_strip(c.card), {"panel.dat", "CPU=1"});
+    ASSERT_EQ(r.run.status, 0) << r.run.screen;
+    const std::vector<ebl_row> rows = ebl_rows(r.dir.file("panel.@1.ebl"));
+    double before = 0.0, rest = 0.0, moved = 0.0, most = 0.0;
+    int after = 0;
+    for (const ebl_row& e : rows) {
+      if (e.time > 2.4e-3 && e.time < 2.5e-3) {
+        before = e.internal;
+        rest = std::max(rest, e.kinetic);
+      } else if (e.time > 2.5e-3 + 1e-9) {
+        ++after;
+        most = std::max(most, e.kinetic);
+        moved = std::max(moved, std::abs(e.internal - before));
+      }
+    }
+    ASSERT_GT(before, 0.0);
+    ASSERT_GT(after, 40);
+    EXPECT_LT(rest, 1e-4 * before);
+    EXPECT_LT(most, 1e-3 * before);
+    EXPECT_LT(moved, 1e-3 * before);
+
+    const rs::f17 m0 = rs::read_f17(r.dir.file("panel.@1.f17"), false, &shell_block);
+    const rs::f17 m = rs::read_f17(r.dir.file("panel.@1_rm1.f17"), false, &shell_block);
+    ASSERT_EQ(m.sets.at(0).nelem, 160);
+    ASSERT_FALSE(m0.steps.empty());
+    ASSERT_FALSE(m.steps.empty());
+    const rs::step& s0 = m0.steps.back();
+    const rs::step& s = m.steps.back();
+    EXPECT_NEAR(s0.time, 2.5e-3, 1e-6);
+    EXPECT_NEAR(s.time, 3.0e-3, 1e-9);
+    // The 33 old nodes keep their numbers: each within 0.005 of where it
+    // was at the division.
+    ASSERT_EQ(m0.coord.size(), 33u);
+    for (std::size_t k = 0; k < m0.coord.size(); ++k) {
+      ASSERT_EQ(m.labels[k], m0.labels[k]);
+      double d2 = 0.0;
+      for (std::size_t i = 0; i < 3; ++i) d2 += std::pow(double(s.disp[k][i]) - double(s0.disp[k][i]), 2);
+      EXPECT_LT(std::sqrt(d2), 0.005) << "node " << m.labels[k];
+    }
+    if (std::string(c.name) != "elastic") continue;  // a plastic bend along this path is no circle
+    int middle = 0;
+    for (std::size_t k = 0; k < m.coord.size(); ++k) {
+      const double x0 = m.coord[k][0], y0 = m.coord[k][1];
+      if (std::abs(y0 - 1.0) > 1e-6 || x0 < 4.0 - 1e-6 || x0 > 16.0 + 1e-6) continue;
+      ++middle;
+      const double x = x0 + s.disp[k][0], z = m.coord[k][2] + s.disp[k][2];
+      EXPECT_NEAR(std::hypot(x - 10.0, z - 8.0), 8.0, 0.04) << "node " << m.labels[k];
+    }
+    EXPECT_EQ(middle, 13);  // stations 2 to 8 and the six new nodes between them
   }
 }
