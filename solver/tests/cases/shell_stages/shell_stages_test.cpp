@@ -1,0 +1,130 @@
+// A strip 10 x 1 of twenty rotation-free triangles (cells 1 x 1, thickness
+// 0.1, elastic, E = 210000, no Poisson effect), every node driven along x
+// at the velocity V x / L (V = 10, L = 10) and held in y and z: a uniform
+// stretch lambda = 1 + V t / L = 1 + t (strain 1e-3 at the end, 1e-3),
+// stress along x only. The steps are the user's 1e-4, ten to the end at
+// 1e-3, so one step's strain (1e-4) is a tenth of the final strain. The
+// run goes through 1e-3 in one strategy, in two strategies split at 5e-4,
+// or with a refinement of every triangle at 5e-4. Each new stage (and each
+// refinement) forms its first forces from the stresses that the last step
+// of the stage before left; a stage start that took that step's increment
+// into them once more would leave every later stress one step's increment
+// (2.1 of a force of 21 at the end) above the law.
+//
+// The membrane force along x per unit width, against the law at the
+// stretch lambda, the thickness h0 / lambda (the volume kept):
+//   BST (logarithmic strain): N = E h0 ln(lambda) / lambda
+//   LBST (Green strain):      N = E h0 (lambda^2 - 1) / (2 lambda)
+// A triangle's record gives N11 + N22 along its own axes, which is N
+// whatever way they turn (the refined triangles' axes do).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "testkit/result_files.h"
+#include "testkit/run_vosk.h"
+#include "testkit/testkit.h"
+
+namespace tk = vosk::testkit;
+namespace rs = vosk::testkit::results;
+
+namespace {
+
+enum class split { none, strategies, refinement };
+
+std::string stretched_strip(bool lbst, split s) {
+  const int n = 10;
+  auto label = [&](int row, int i) { return std::to_string(row * (n + 1) + i + 1); };
+  const std::string time = "DTUSER = 1.0E-4\nOUTPUT: TOUTD = 1.0E-4, TOUTP = 1.0E-4\nEND_CONTROL\n";
+  std::string d = "TITLE: Strip stretched uniformly\nCONTROL: NDIME = 3, NDOFN = 3\nTIME: ENDTM = " +
+                  std::string(s == split::strategies ? "5.0E-4" : "1.0E-3") + ", " + time;
+  if (s == split::refinement)
+    d += "MESH_MODIFICATION\nREFINE\nREFSET = 'STRIP'\nTIME = 5.0E-4, ALL\nEND_REFINE\nEND_MESHMO\n";
+  d += "GEOMETRY_DEFINITION\nGENERAL\nSET 'STRIP'\n";
+  for (int row = 0; row < 2; ++row)
+    for (int i = 0; i <= n; ++i) d += label(row, i) + " " + std::to_string(i) + " " + std::to_string(row) + " 0\n";
+  // A heavy strip: its critical step is far above the user's.
+  d += "END_SET\nEND_GEOMETRY_DEFINITION\nMATERIAL\n";
+  d += lbst ? "DEFINITION: MATNO = 1, ELASTI, MATYPE = 1\nYOUNG = 210000, POISS = 0, DENS = 7.85E3\n"
+            : "DEFINITION: MATNO = 1, HILL48, IHLINE, MATYPE = 2\nYOUNG = 210000, POISS = 0, DENS = 7.85E3\n"
+              "UNIAX = 1.0E6, HARDS = 1000, RM = 1.0\n";
+  d += "END_MATERIAL\nSECTION\nDEFINITION: SECNO = 1, SECTYP = " + std::string(lbst ? "SHELL2" : "SHELL1") +
+       "\nNUMAT = 1, THICK = 0.1, NLAYR = 3\nEND_SECTION\nSET_DEFINITION\nELM_TYPE: " + (lbst ? "LBST" : "BST") +
+       ", ELSNAM = 'STRIP'\nNREQS = 0\n";
+  int e = 0;
+  for (int i = 0; i < n; ++i) {
+    d += std::to_string(++e) + " 1 " + label(0, i) + " " + label(0, i + 1) + " " + label(1, i + 1) + "\n";
+    d += std::to_string(++e) + " 1 " + label(0, i) + " " + label(1, i + 1) + " " + label(1, i) + "\n";
+  }
+  d += "END_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n";
+  for (int row = 0; row < 2; ++row)
+    for (int i = 0; i <= n; ++i) d += label(row, i) + " 0 1 1\n";
+  d += "END_BOUNDARY_CONDITIONS\nPRESCRIBED_VELOCITIES\nVEL_SET 'PULL'\nCURVE_DATA, LTYPE=1\n";
+  for (int row = 0; row < 2; ++row)
+    for (int i = 0; i <= n; ++i) d += label(row, i) + " " + std::to_string(i) + ".0 0.0 0.0\n";
+  d += "END_VEL_SET\nEND_PRESCRIBED_VELOCITIES\nEND_KINEMATIC_CONDITIONS\nEND_STRATEGY\n";
+  if (s == split::strategies) d += "NEW_STRATEGY\nTITLE: Stretched on\nTIME: ENDTM = 1.0E-3, " + time + "END_STRATEGY\n";
+  return d + "END_DATA\n";
+}
+
+void shell_block(rs::cursor& c, rs::set_block& b) {
+  b.body.push_back(c.next());
+  for (int k = 0; k < 2 * b.nelem; ++k) b.body.push_back(c.next());
+}
+
+}  // namespace
+
+TEST(ShellStages, ANewStageOrARefinementAddsNoStrainToTheStresses) {
+  struct run_case {
+    const char* name;
+    bool lbst;
+    split s;
+    std::vector<std::string> stages;  // the result files, stage by stage
+  };
+  const std::vector<run_case> cases = {
+      {"BST, one strategy", false, split::none, {"strip.@1"}},
+      {"BST, two strategies", false, split::strategies, {"strip.@1", "strip.@2"}},
+      {"BST, refined at 5e-4", false, split::refinement, {"strip.@1", "strip.@1_rm1"}},
+      {"LBST, two strategies", true, split::strategies, {"strip.@1", "strip.@2"}},
+      {"LBST, refined at 5e-4", true, split::refinement, {"strip.@1", "strip.@1_rm1"}},
+  };
+  const double young = 210000.0, h0 = 0.1;
+  for (const run_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tk::tmpdir dir;
+    tk::spit(dir.file("strip.dat"), stretched_strip(c.lbst, c.s));
+    const tk::run_result run = tk::run_vosk({"strip.dat", "CPU=1"}, dir.path().string());
+    ASSERT_EQ(run.status, 0) << run.screen;
+    double last = 0.0;
+    int after = 0;  // outputs past the stage boundary
+    for (const std::string& stage : c.stages) {
+      const rs::f17 m = rs::read_f17(dir.file(stage + ".f17"), false, &shell_block);
+      ASSERT_EQ(m.sets.size(), 1u);
+      const int nelem = m.sets[0].nelem;
+      ASSERT_EQ(nelem, stage == "strip.@1_rm1" ? 80 : 20);
+      const std::vector<rs::rec> f16 = rs::records(dir.file(stage + ".f16"));
+      ASSERT_EQ(f16.size(), std::size_t(nelem) * m.steps.size());
+      for (std::size_t s = 0; s < m.steps.size(); ++s) {
+        // The output at the start of the run is labelled 1e-6 (labels
+        // increase strictly): the strip is unstretched there.
+        const double t = m.steps[s].time < 1.0e-5 ? 0.0 : m.steps[s].time;
+        const double lambda = 1.0 + 10.0 * t / 10.0;  // 1 + V t / L
+        const double law = c.lbst ? young * h0 * (lambda * lambda - 1.0) / (2.0 * lambda)
+                                  : young * h0 * std::log(lambda) / lambda;
+        if (t > 5.5e-4) ++after;
+        last = t;
+        for (int k = 0; k < nelem; ++k) {
+          rs::rec r = f16[s * std::size_t(nelem) + std::size_t(k)];
+          const double n11 = r.r8(), n22 = r.r8();
+          // A thousandth of the force: a hundredth of one step's increment
+          // at the end.
+          EXPECT_NEAR(n11 + n22, law, 1.0e-3 * law + 1.0e-9) << stage << " t " << t << " element " << k + 1;
+        }
+      }
+    }
+    EXPECT_NEAR(last, 1.0e-3, 1.0e-9);
+    EXPECT_GE(after, 2);
+  }
+}
