@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testkit/result_files.h"
@@ -76,7 +77,7 @@ void shell_block(rs::cursor& c, rs::set_block& b) {
 
 }  // namespace
 
-TEST(ShellStages, ANewStageOrARefinementAddsNoStrainToTheStresses) {
+TEST(StageStresses, ANewStageOrARefinementAddsNoStrainToTheStresses) {
   struct run_case {
     const char* name;
     bool lbst;
@@ -126,5 +127,49 @@ TEST(ShellStages, ANewStageOrARefinementAddsNoStrainToTheStresses) {
     }
     EXPECT_NEAR(last, 1.0e-3, 1.0e-9);
     EXPECT_GE(after, 2);
+  }
+}
+
+// The same stretch in a SOLID cube of side 1 (eight points, elastic,
+// E = 210000, no Poisson effect), every node driven along x at the velocity
+// x (lambda = 1 + t) and held in y and z, over two strategies split at
+// 5e-4, steps of 1e-4: the stress along x at every point at the end of
+// each strategy is the law's E ln(lambda) / lambda (the rate of the
+// logarithmic strain integrated, the volume growing as lambda), 104.92 at
+// 5e-4 and 209.68 at 1e-3; a second strategy that took the first one's
+// last increment once more would end at 230.6.
+TEST(StageStresses, ANewStrategyAddsNoStrainToTheStressesOfASolid) {
+  const std::string time = "DTUSER = 1.0E-4\nOUTPUT: TOUTD = 1.0E-4, TOUTP = 1.0E-4\nEND_CONTROL\n";
+  const int corner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  std::string d = "TITLE: Cube stretched uniformly\nCONTROL: NDIME = 3, NDOFN = 3, OFFAEM\nTIME: ENDTM = 5.0E-4, " + time +
+                  "GEOMETRY_DEFINITION\nGENERAL\nSET 'CUBE'\n";
+  for (int n = 0; n < 8; ++n)
+    d += std::to_string(n + 1) + " " + std::to_string(corner[n][0]) + " " + std::to_string(corner[n][1]) + " " +
+         std::to_string(corner[n][2]) + "\n";
+  d += "END_SET\nEND_GEOMETRY_DEFINITION\nMATERIAL\nDEFINITION: MATNO = 1, MATYPE = 3, ELASTI\n"
+       "YOUNG = 210000, POISS = 0.0, DENS = 7.85E3\nEND_MATERIAL\nSECTION\nDEFINITION: SECNO = 1, SECTYP = SOLID\n"
+       "NUMAT = 1\nEND_SECTION\nSET_DEFINITION\nELM_TYPE: SOLID, ELSNAM = 'CUBE', NELEM = 1\nNGAUS = 8, NREQS = 0\n"
+       "1 1 1 2 3 4 5 6 7 8\nEND_ELEMENTS\nEND_SET\nKINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n";
+  for (int n = 1; n <= 8; ++n) d += std::to_string(n) + " 0 1 1\n";
+  d += "END_BOUNDARY_CONDITIONS\nPRESCRIBED_VELOCITIES\nVEL_SET 'PULL'\nCURVE_DATA, LTYPE=1\n";
+  for (int n = 0; n < 8; ++n) d += std::to_string(n + 1) + " " + std::to_string(corner[n][0]) + ".0 0.0 0.0\n";
+  d += "END_VEL_SET\nEND_PRESCRIBED_VELOCITIES\nEND_KINEMATIC_CONDITIONS\nEND_STRATEGY\n"
+       "NEW_STRATEGY\nTITLE: Stretched on\nTIME: ENDTM = 1.0E-3, " + time + "END_STRATEGY\nEND_DATA\n";
+  tk::tmpdir dir;
+  tk::spit(dir.file("cube.dat"), d);
+  const tk::run_result run = tk::run_vosk({"cube.dat", "CPU=1"}, dir.path().string());
+  ASSERT_EQ(run.status, 0) << run.screen;
+  const double young = 210000.0;
+  for (const auto& [stage, t] : {std::pair<const char*, double>{"cube.@1.f16", 5.0e-4}, {"cube.@2.f16", 1.0e-3}}) {
+    // A record of eight reals a point, the eight points of every output;
+    // the strategy's end is always written, last.
+    const std::vector<rs::rec> f16 = rs::records(dir.file(stage));
+    ASSERT_GE(f16.size(), 8u) << stage;
+    const double lambda = 1.0 + t, law = young * std::log(lambda) / lambda;
+    for (std::size_t p = f16.size() - 8; p < f16.size(); ++p) {
+      rs::rec r = f16[p];
+      ASSERT_EQ(r.size(), 64u) << stage;
+      EXPECT_NEAR(r.r8(), law, 1.0e-4 * law) << stage << " point " << p;
+    }
   }
 }
