@@ -58,13 +58,15 @@ void trace(std::string_view callee) {
 // The first forces therefore take no increment (coorc as coora while they
 // are formed); coorc is then put back, so that the contact search of the
 // first step still sees the last step's travel. While initial displacements
-// are pending, coorc holds them and is left as it stands.
+// are pending, coorc holds them rather than positions (an increment from
+// them would be the positions themselves): they too are put back, for the
+// first output to apply.
 void first_forces(int& istop) {
   using ctrl_db::dtime, ctrl_db::ttime;
   rmat& coorc = npo_db::coorc;
   const rmat& coora = npo_db::coora;
-  const bool kept = !ctrl_db::initial_displacements && coorc.allocated() && coora.allocated() &&
-                    coorc.size(1) == coora.size(1) && coorc.size(2) == coora.size(2);
+  const bool kept = coorc.allocated() && coora.allocated() && coorc.size(1) == coora.size(1) &&
+                    coorc.size(2) == coora.size(2);
   if (!kept) {
     elemnt(etask::RESVPL, {.deltc = &dtime, .ttime = &ttime, .istop = &istop});
     return;

@@ -66,7 +66,8 @@ std::string stretched_strip(bool lbst, split s) {
   for (int row = 0; row < 2; ++row)
     for (int i = 0; i <= n; ++i) d += label(row, i) + " " + std::to_string(i) + ".0 0.0 0.0\n";
   d += "END_VEL_SET\nEND_PRESCRIBED_VELOCITIES\nEND_KINEMATIC_CONDITIONS\nEND_STRATEGY\n";
-  if (s == split::strategies) d += "NEW_STRATEGY\nTITLE: Stretched on\nTIME: ENDTM = 1.0E-3, " + time + "END_STRATEGY\n";
+  if (s == split::strategies)
+    d += "NEW_STRATEGY\nTITLE: Stretched on\nTIME: ENDTM = 1.0E-3, " + time + "END_STRATEGY\n";
   return d + "END_DATA\n";
 }
 
@@ -130,6 +131,46 @@ TEST(StageStresses, ANewStageOrARefinementAddsNoStrainToTheStresses) {
   }
 }
 
+// The BST strip of one strategy, with initial displacements 1e-4 x along
+// x (a strain of 1e-4). Until the first output applies them the
+// displacements stand where the positions of the step before stand; the
+// first forces, formed before, must not take them for positions (the
+// strain would be of order 1, a force of 1.7e5). Whether the strip starts
+// unstressed at its displaced place or strained by the displacements, the
+// force at the stretch lambda = 1 + t of the driven motion lies between
+//   E h0 ln(l) / l,  l = (1 + 1e-4 + t) / (1 + 1e-4)   (unstressed start)
+//   E h0 ln(l) / l,  l = 1 + 1e-4 + t                  (strained start)
+// within a thousandth.
+TEST(StageStresses, TheFirstForcesTakeNoPendingInitialDisplacementForAPosition) {
+  std::string d = stretched_strip(false, split::none);
+  std::string disp = "INITIAL_CONDITIONS\nDISPLACEMENTS\n";
+  for (int row = 0; row < 2; ++row)
+    for (int i = 0; i <= 10; ++i)
+      disp += std::to_string(row * 11 + i + 1) + " " + std::to_string(1.0e-4 * i) + " 0.0 0.0\n";
+  d.insert(d.find("END_STRATEGY"), disp + "END_DISPLACEMENTS\nEND_INITIAL_CONDITIONS\n");
+  tk::tmpdir dir;
+  tk::spit(dir.file("strip.dat"), d);
+  const tk::run_result run = tk::run_vosk({"strip.dat", "CPU=1"}, dir.path().string());
+  ASSERT_EQ(run.status, 0) << run.screen;
+  const rs::f17 m = rs::read_f17(dir.file("strip.@1.f17"), false, &shell_block);
+  ASSERT_EQ(m.sets.size(), 1u);
+  const std::vector<rs::rec> f16 = rs::records(dir.file("strip.@1.f16"));
+  ASSERT_EQ(f16.size(), 20u * m.steps.size());
+  ASSERT_GE(m.steps.size(), 3u);
+  const double eh = 210000.0 * 0.1;
+  auto law = [&](double l) { return eh * std::log(l) / l; };
+  for (std::size_t s = 0; s < m.steps.size(); ++s) {
+    const double t = m.steps[s].time < 1.0e-5 ? 0.0 : m.steps[s].time;
+    const double low = law((1.0 + 1.0e-4 + t) / (1.0 + 1.0e-4)), high = law(1.0 + 1.0e-4 + t);
+    for (std::size_t k = 0; k < 20; ++k) {
+      rs::rec r = f16[s * 20 + k];
+      const double n = r.r8() + r.r8();
+      EXPECT_GE(n, low - 1.0e-3 * high - 1.0e-9) << "t " << t << " element " << k + 1;
+      EXPECT_LE(n, high + 1.0e-3 * high) << "t " << t << " element " << k + 1;
+    }
+  }
+}
+
 // The same stretch in a SOLID cube of side 1 (eight points, elastic,
 // E = 210000, no Poisson effect), every node driven along x at the velocity
 // x (lambda = 1 + t) and held in y and z, over two strategies split at
@@ -141,8 +182,8 @@ TEST(StageStresses, ANewStageOrARefinementAddsNoStrainToTheStresses) {
 TEST(StageStresses, ANewStrategyAddsNoStrainToTheStressesOfASolid) {
   const std::string time = "DTUSER = 1.0E-4\nOUTPUT: TOUTD = 1.0E-4, TOUTP = 1.0E-4\nEND_CONTROL\n";
   const int corner[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-  std::string d = "TITLE: Cube stretched uniformly\nCONTROL: NDIME = 3, NDOFN = 3, OFFAEM\nTIME: ENDTM = 5.0E-4, " + time +
-                  "GEOMETRY_DEFINITION\nGENERAL\nSET 'CUBE'\n";
+  std::string d = "TITLE: Cube stretched uniformly\nCONTROL: NDIME = 3, NDOFN = 3, OFFAEM\nTIME: ENDTM = 5.0E-4, " +
+                  time + "GEOMETRY_DEFINITION\nGENERAL\nSET 'CUBE'\n";
   for (int n = 0; n < 8; ++n)
     d += std::to_string(n + 1) + " " + std::to_string(corner[n][0]) + " " + std::to_string(corner[n][1]) + " " +
          std::to_string(corner[n][2]) + "\n";
