@@ -1,6 +1,8 @@
 #include "mainp/initial_comp.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "autoClosing/mautoclosing.h"
 #include "autoNormals/mautonormals.h"
@@ -46,6 +48,33 @@ void trace(std::string_view callee) {
     if (fio::write_line(initial_comp_run_log, l) != 0) runen2("ERROR WHILE WRITING \"REP\" FILE.");
   }
   runen3(message);
+}
+
+// The first internal forces of a stage. The sets whose stresses go forward
+// by the increment from coorc to coora (BST, SOLID, QUAD4, TR2D, TTR2D)
+// already hold the stresses of the present positions: the last step of the
+// stage before took its increment into them, and a mesh change carries
+// them over to the new elements, coorc staying at the start of that step.
+// The first forces therefore take no increment (coorc as coora while they
+// are formed); coorc is then put back, so that the contact search of the
+// first step still sees the last step's travel. While initial displacements
+// are pending, coorc holds them rather than positions (an increment from
+// them would be the positions themselves): they too are put back, for the
+// first output to apply.
+void first_forces(int& istop) {
+  using ctrl_db::dtime, ctrl_db::ttime;
+  rmat& coorc = npo_db::coorc;
+  const rmat& coora = npo_db::coora;
+  const bool kept = coorc.allocated() && coora.allocated() && coorc.size(1) == coora.size(1) &&
+                    coorc.size(2) == coora.size(2);
+  if (!kept) {
+    elemnt(etask::RESVPL, {.deltc = &dtime, .ttime = &ttime, .istop = &istop});
+    return;
+  }
+  const std::vector<double> start(coorc.begin(), coorc.end());
+  std::copy(coora.begin(), coora.end(), coorc.begin());
+  elemnt(etask::RESVPL, {.deltc = &dtime, .ttime = &ttime, .istop = &istop});
+  std::copy(start.begin(), start.end(), coorc.begin());
 }
 
 }  // namespace
@@ -104,7 +133,7 @@ void initial_comp(std::string& actio, int& istop) {
   timing(14, 1);
   npo_db::resid.fill(0.0);
   trace("elemnt RESVPL");
-  elemnt(etask::RESVPL, {.deltc = &dtime, .ttime = &ttime, .istop = &istop});
+  first_forces(istop);
 
   auto& normals = mautonormals::autonormals;
   auto& closing = mautoclosing::autoclosing;
