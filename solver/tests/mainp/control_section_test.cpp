@@ -178,10 +178,11 @@ TEST_F(ControlSection, TheEnergyStoreReadsBackOrIsUnknownInAnOlderDump) {
     ebal_db::estore = -1.0;
     ctrl_db::rest_ctrl();
     fio::close(51);
-    if (store)
+    if (store) {
       EXPECT_EQ(ebal_db::estore, 0.0);
-    else
+    } else {
       EXPECT_TRUE(std::isinf(ebal_db::estore));
+    }
   }
 }
 
