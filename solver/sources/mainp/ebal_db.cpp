@@ -14,10 +14,12 @@
 #include "input/name_db.h"
 #include "input/openfi.h"
 #include "input/runend.h"
+#include "loads/loa_db.h"
 #include "mainp/ctrl_db.h"
 #include "mainp/elemnt.h"
 #include "mainp/esets_db.h"
 #include "mainp/finite_state.h"
+#include "mainp/gvar_db.h"
 #include "mainp/kinc_db.h"
 #include "mainp/npo_db.h"
 #include "mainp/outp_db.h"
@@ -43,6 +45,11 @@ double dkin_before = 0.0;    // kinetic energy before the damping of the step
 double dwcon = 0.0, dwpre = 0.0, dwext = 0.0;  // the step's increments
 bool file_open = false;
 std::vector<double> set_kinetic;  // per element set, at the last output
+double wrun = 0.0;     // internal work of the run's strategies before this one
+int run_strategy = 0;  // the last strategy whose balance this run kept from its start (0: none)
+bool store_lost = false;  // the run went on from a dump: the store of its start is not known
+double erelease = 0.0;    // the most energy the internal forces released in the strategy
+bool start_pending = false;  // the strategy's first step has its start forces to look at
 
 // term(b, e, s) adds items [b, e) into s; the blocks of `block` items are
 // summed on the update's threads, each into its own slot, and the slots are
@@ -324,12 +331,20 @@ double rounding_energy() {
 // The balance error of the energies e (kinetic, internal, contact, damping,
 // loads, prescribed).
 double error_of(const std::array<double, 6>& e) {
-  const double made = e[0] + e[1] + e[2] + e[3] - e[4] - e[5] - ebase;
-  const double scale = std::max(einput + std::max(0.0, -e[1]), efloor);
+  // Energy the internal forces release counts as put in up to the store,
+  // and as made from nothing beyond it. The most they have released in the
+  // strategy stays in play: a body that springs back and stores it again
+  // (an elastic bar swinging through its unstrained length) keeps the
+  // energy it moves with.
+  const double released = std::max(0.0, -e[1]);
+  erelease = std::max(erelease, released);
+  const double beyond = std::isfinite(estore) ? std::max(0.0, released - estore) : 0.0;
+  const double made = std::abs(e[0] + e[1] + e[2] + e[3] - e[4] - e[5] - ebase) + beyond;
+  const double scale = std::max(einput + std::min(erelease, estore), efloor);
   // Without energy put in, nor a mass to measure rounding by, there is no
   // balance to test.
   if (made == 0.0 || !(scale > 0.0)) return 0.0;
-  return std::abs(made) / scale;
+  return made / scale;
 }
 
 std::array<double, 6> totals() { return {ekin, wint, wcon, wdmp, wext, wpre}; }
@@ -360,6 +375,16 @@ double balance_error() { return error_of(totals()); }
 void begin(bool new_strategy) {
   ekin = kinetic();
   if (new_strategy) {
+    // The store: none at the run's first strategy, the earlier strategies'
+    // internal work where every strategy since the first kept its balance
+    // in this run (one that did not, an implicit one, leaves it unknown).
+    if (run_strategy > 0) wrun += wint;
+    const bool chained = !store_lost && (run_strategy > 0 ? ctrl_db::nstra == run_strategy + 1 : ctrl_db::nstra == 1);
+    estore = chained && !ctrl_db::therm && !ctrl_db::itemp && loa_db::itloa == 0 && !gvar_db::inter && !initial_state ? wrun
+                                                                           : std::numeric_limits<double>::infinity();
+    run_strategy = ctrl_db::nstra;
+    erelease = 0.0;
+    start_pending = ctrl_db::nstra == 1;
     wint = wcon = wdmp = wext = wpre = 0.0;
     ebase = ekin;
     einput = ekin;
@@ -380,8 +405,23 @@ void resume() { skip_before = false; }
 // strategy, half the step).
 double dt2() { return 0.5 * (ctrl_db::dtime + ctrl_db::dtold); }
 
+// The run's first strategy starts with no store only where its internal
+// forces at the start are nil: a prestress, springs that close a gap, an
+// initial displacement field or a state brought in give forces at once.
+void check_start_forces() {
+  const rmat& r = with_follower && internal_only.allocated() ? internal_only : npo_db::resid;
+  if (!r.allocated()) return;
+  const double* f = r.data();
+  const long long n = r.size();
+  double most = 0.0;
+  for (long long k = 0; k < n; ++k) most = std::max(most, std::abs(f[k]));
+  if (most > 0.0 || loa_db::itloa > 0) estore = std::numeric_limits<double>::infinity();
+}
+
 void before_update() {
   dwcon = dwpre = dwext = 0.0;
+  if (start_pending && estore == 0.0) check_start_forces();
+  start_pending = false;
   if (skip_before || !(ctrl_db::dtold > 0.0)) return;
   const sums s = nodal_work(ctrl_db::dtold, true, true);
   // The internal forces of the step's start over the increment before it:
@@ -527,6 +567,9 @@ void write_summary() {
 
 void dump(fio::record& r) {
   r.r8(ekin).r8(wint).r8(wcon).r8(wdmp).r8(wext).r8(wpre).r8(ebase).r8(einput).r8(emaxer).r8(etime).r8(efloor).r8(step_wint);
+  // The store of the strategy's start and what the run knows of it, last,
+  // so that a dump written without them still reads.
+  r.r8(estore).r8(erelease).r8(wrun).i4(run_strategy).l4(store_lost);
 }
 
 void restore(fio::record_in& r) {
@@ -542,10 +585,30 @@ void restore(fio::record_in& r) {
   etime = r.r8();
   efloor = r.r8();
   step_wint = r.r8();
+  if (r.remaining() >= 3 * 8 + 2 * 4) {
+    estore = r.r8();
+    erelease = r.r8();
+    wrun = r.r8();
+    run_strategy = r.i4();
+    store_lost = r.l4();
+  } else {
+    // A dump without them: what the model stored before is not known.
+    store_lost = true;
+    estore = std::numeric_limits<double>::infinity();
+    erelease = std::max(0.0, -wint);
+    wrun = 0.0;
+    run_strategy = 0;
+  }
 }
 
 void reset() {
-  ekin = wint = wcon = wdmp = wext = wpre = ebase = einput = emaxer = etime = efloor = 0.0;
+  ekin = wint = wcon = wdmp = wext = wpre = ebase = einput = emaxer = etime = efloor = estore = 0.0;
+  initial_state = false;
+  wrun = 0.0;
+  run_strategy = 0;
+  store_lost = false;
+  erelease = 0.0;
+  start_pending = false;
   skip_before = true;
   dkin_before = dwcon = dwpre = dwext = 0.0;
   if (file_open) fio::close(ebal_unit);

@@ -19,6 +19,15 @@
 // prescribed motions' and the contacts' work, and any internal energy it
 // gives back), and a run whose error exceeds ctrl_db::ebtol stops.
 //
+// The internal forces can give back no more than the model stored: a body
+// that starts unstressed and springs back releases at most the internal
+// work done on it before. Where the store at the strategy's start is known
+// (the run's first strategy, unstressed, and the explicit strategies that
+// follow it in the same run), the energy the internal forces release beyond
+// it is energy made from nothing too: it joins the error and stays out of
+// its scale. (A step that blows up makes its kinetic energy through the
+// internal forces: the sum alone balances while the mesh flies apart.)
+//
 // Every sum runs over fixed blocks of nodes or equations, added in block
 // order, so that the figures are the same bits on any thread count.
 #pragma once
@@ -46,6 +55,17 @@ inline double einput = 0.0;  // energy put in: the start plus every increment of
 inline double emaxer = 0.0;  // largest balance error of the strategy
 inline double etime = 0.0;   // time of that error
 inline double efloor = 0.0;  // the energy of rounding errors, the least energy put in that counts
+// The internal energy the model can hold at the strategy's start (the
+// internal work of the run's earlier strategies), infinite where it is not
+// known: after a strategy this balance did not keep (an implicit one) or a
+// restart from a dump without it, with temperatures (a coupled thermal
+// analysis, thermal loads), Gauss-point states imported, an initial state
+// of the element cards (initial_state), or internal forces at the first
+// step (springs closing a gap, an initial displacement field).
+inline double estore = 0.0;
+// Set where the model's input gives it an initial state whose energy is
+// not known (a TRUSS prestress).
+inline bool initial_state = false;
 
 // The balance error: the energy made from nothing over the energy put in.
 double balance_error();

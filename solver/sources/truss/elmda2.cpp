@@ -9,6 +9,7 @@
 #include "input/lispa0.h"
 #include "input/runend.h"
 #include "lbst/rf_cards.h"
+#include "mainp/ebal_db.h"
 #include "matdb/mat_dba.h"
 #include "truss/ele02_db.h"
 
@@ -64,6 +65,8 @@ void elmda2(int /*ndime*/, int& nelem, std::unique_ptr<ele02>& heade, ele02*& ta
     e->gausv.allocate(plastic ? 8 : 4);
     e->gausv = 0.0;
     e->gausv(2) = prestress / area;
+    // A prestressed bar starts with a store the energy balance does not know.
+    if (prestress != 0.0) ebal_db::initial_state = true;
     e->lnods[0] = rf_vertex_node(lab1, numel, "ELMDA2");
     e->lnods[1] = rf_vertex_node(lab2, numel, "ELMDA2");
     add_ele02e(std::move(e), heade, taile);

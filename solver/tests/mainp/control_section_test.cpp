@@ -3,6 +3,7 @@
 // and the stops on a restart file of another version or a damaged one.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "input/fio.h"
 #include "input/name_db.h"
 #include "mainp/ctrl_db.h"
+#include "mainp/ebal_db.h"
 #include "testkit/cards.h"
 #include "testkit/testkit.h"
 
@@ -81,7 +83,7 @@ void set_values() {
 
 // The same values in the layout of the section; cactive(5) is written as
 // the logical 1 given in `fifth` (a reader tests the lowest bit).
-std::string expected_file(std::vector<std::size_t>& lengths, std::int32_t fifth = -1) {
+std::string expected_file(std::vector<std::size_t>& lengths, std::int32_t fifth = -1, bool store = true) {
   record_file f;
   f.text("20220110");
   lengths.push_back(f.end());
@@ -113,6 +115,9 @@ std::string expected_file(std::vector<std::size_t>& lengths, std::int32_t fifth 
   f.r8(1.0e-4);   // dtminf
   f.r8(0.0);      // ebtol
   for (int i = 0; i < 12; ++i) f.r8(0.0);  // the energy balance's sums
+  // the store of its start (estore, erelease, wrun, run_strategy,
+  // store_lost), absent from the dumps written before it
+  if (store) f.r8(0.0).r8(0.0).r8(0.0).i4(0).l4(0);
   lengths.push_back(f.end());
   return f.bytes();
 }
@@ -156,8 +161,29 @@ TEST_F(ControlSection, DumpWritesTheTenRecordsOfTheLayout) {
   set_values();
   std::vector<std::size_t> lengths;
   const std::string expected = expected_file(lengths);
-  EXPECT_EQ(lengths, (std::vector<std::size_t>{8, 28, 8, 117, 12, 72, 8, 76, 60, 248}));
+  EXPECT_EQ(lengths, (std::vector<std::size_t>{8, 28, 8, 117, 12, 72, 8, 76, 60, 280}));
   EXPECT_EQ(dump(), expected);
+}
+
+// The energy balance's store: a dump that holds it gives it back (nothing
+// stored, known); one written before it reads all the same, the store then
+// unknown, so that the restarted run tests no release against it.
+TEST_F(ControlSection, TheEnergyStoreReadsBackOrIsUnknownInAnOlderDump) {
+  for (const bool store : {true, false}) {
+    SCOPED_TRACE(store);
+    tk::reset_all();
+    std::vector<std::size_t> lengths;
+    open_restart(expected_file(lengths, -1, store));
+    EXPECT_EQ(lengths.back(), store ? 280u : 248u);
+    ebal_db::estore = -1.0;
+    ctrl_db::rest_ctrl();
+    fio::close(51);
+    if (store) {
+      EXPECT_EQ(ebal_db::estore, 0.0);
+    } else {
+      EXPECT_TRUE(std::isinf(ebal_db::estore));
+    }
+  }
 }
 
 TEST_F(ControlSection, ReadingGivesBackEveryValueBitForBit) {
@@ -205,7 +231,7 @@ TEST_F(ControlSection, ReadingGivesBackEveryValueBitForBit) {
 TEST_F(ControlSection, StartValuesDumpTheStampNeqtoZeroAndA0One) {
   // The values a run starts with: strategy 1 of type EXPLCT, a0 = 1, aemsc on.
   const std::string b = dump();
-  ASSERT_EQ(b.size(), std::size_t(8 * 10 + 8 + 28 + 8 + 117 + 12 + 72 + 8 + 76 + 60 + 248));
+  ASSERT_EQ(b.size(), std::size_t(8 * 10 + 8 + 28 + 8 + 117 + 12 + 72 + 8 + 76 + 60 + 280));
   EXPECT_EQ(b.substr(4, 8), "20220110");
   EXPECT_EQ(b.substr(16 + 36 + 16 + 4, 18), "EXPLCT            ");
   std::int32_t nstra = 0;

@@ -6,6 +6,7 @@
 // it stay readable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -161,15 +162,21 @@ TEST(StepGuards, ThePulledBarsDriverWorkIsItsStrainEnergy) {
 
 // Runs that blow up while their values stay finite stop with status 1 at the
 // energy check, naming the time, the energies and the set whose kinetic
-// energy grew: the TRUSS bar of bar.dat at DTSCAL 3, and the LBST strip of
-// lbst_free_vibration at DTSCAL 2.
+// energy grew: the TRUSS bar of bar.dat at DTSCAL 3, the LBST strip of
+// lbst_free_vibration at DTSCAL 2, and the BST strip of bend_too_fast.dat
+// on its own step, whose internal forces make its kinetic energy: kinetic
+// and internal energy balance, and the energy released beyond the none the
+// unstressed strip started with is what stops it.
 TEST(StepGuards, ABlowUpWithFiniteValuesStopsAtTheEnergyCheck) {
   struct row {
     std::string file, from, to, set;
+    bool released;  // the internal energy is negative at the stop
   };
   const row rows[] = {
-      {"step_guards/bar.dat", "TIME: ENDTM = 1.0E-3, DTUSER = 5.0E-7", "TIME: ENDTM = 1.0E-3, DTSCAL = 3.0", "BAR"},
-      {"lbst_free_vibration/strip.dat", "TIME: ENDTM = 3.1E-3", "TIME: ENDTM = 3.1E-3, DTSCAL = 2.0", "STRIP"},
+      {"step_guards/bar.dat", "TIME: ENDTM = 1.0E-3, DTUSER = 5.0E-7", "TIME: ENDTM = 1.0E-3, DTSCAL = 3.0", "BAR",
+       false},
+      {"lbst_free_vibration/strip.dat", "TIME: ENDTM = 3.1E-3", "TIME: ENDTM = 3.1E-3, DTSCAL = 2.0", "STRIP", false},
+      {"step_guards/bend_too_fast.dat", "TIME: ENDTM = 7.0E-4", "TIME: ENDTM = 7.0E-4", "STRIP", true},
   };
   for (const row& c : rows) {
     SCOPED_TRACE(c.file);
@@ -181,7 +188,45 @@ TEST(StepGuards, ABlowUpWithFiniteValuesStopsAtTheEnergyCheck) {
     EXPECT_NE(rep.find("THE KINETIC ENERGY OF ELEMENT SET " + c.set + " GREW MOST"), std::string::npos) << rep;
     EXPECT_NE(rep.find("ABOVE EBTOL  1.0000E+05 (KINETIC"), std::string::npos) << rep;
     EXPECT_EQ(rep.find("NOT FINITE"), std::string::npos) << rep;
+    if (c.released) {
+      EXPECT_NE(rep.find(", INTERNAL -"), std::string::npos) << rep;
+    }
   }
+}
+
+// The pulled bar of pulled_bar.dat, then released at its pulled end in a
+// second strategy (on a finer step, so that the lumped masses' kinetic
+// energy follows the bar's): it swings, its internal forces giving back the
+// strain energy E A d^2 / (2 L) = 5.25e-4 of the first strategy and storing
+// it again, over and over. Energy the model stored before is no energy made
+// from nothing: the run ends normally, its balance closed.
+TEST(StepGuards, ABarReleasedInALaterStrategyGivesBackItsStoreWithoutAStop) {
+  const std::string released =
+      "END_STRATEGY\nNEW_STRATEGY\nTITLE: Bar released\nTIME: ENDTM = 2.0E-3, DTSCAL = 0.2\n"
+      "OUTPUT: TOUTD = 1.0E-7\nEND_CONTROL\nKINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n101 1 1 1\n102 0 1 1\n"
+      "103 0 1 1\nEND_BOUNDARY_CONDITIONS\nEND_KINEMATIC_CONDITIONS\nEND_STRATEGY\nEND_DATA";
+  const std::string data =
+      sg_replaced(tk::slurp(std::string(VOSK_CASES_DIR) + "/step_guards/pulled_bar.dat"), "END_STRATEGY\nEND_DATA", released);
+  ASSERT_FALSE(data.empty());
+  tk::tmpdir dir;
+  tk::spit(dir.file("bar.dat"), data);
+  const tk::run_result r = tk::run_vosk({"bar.dat", "CPU=1"}, dir.path().string());
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const auto rows = sg_energy_rows(dir.file("bar.@2.ebl"));
+  ASSERT_GT(rows.size(), 100u);
+  const double store = 210000.0 * 1.0e-8 / 4.0;
+  double least = 0.0, most_kinetic = 0.0, worst = 0.0;
+  for (const auto& row : rows) {
+    ASSERT_EQ(row.size(), 8u);
+    least = std::min(least, row[2]);
+    most_kinetic = std::max(most_kinetic, row[1]);
+    worst = std::max(worst, row[7]);
+  }
+  // the store goes into motion and back (on two elements the lumped masses
+  // move with up to a sixth more than it, the balance as far off)
+  EXPECT_NEAR(least, -store, 0.15 * store);
+  EXPECT_NEAR(most_kinetic, store, 0.2 * store);
+  EXPECT_LT(worst, 0.5);
 }
 
 // Two corners of a block tied by a RIGID node list: the body is a rigid
