@@ -42,4 +42,38 @@ void bmem12(const double* a, const double* cd, double* bmem, const double* t, co
   }
 }
 
+void green12q(const double* a, const double* cd, const fvec<bool, 3>& sides, const double* du, double* de) {
+  double c11 = 0.0, c22 = 0.0, c12 = 0.0;
+  for (int i = 1; i <= 3; ++i) {
+    double g1[3] = {0.0, 0.0, 0.0}, g2[3] = {0.0, 0.0, 0.0};
+    if (sides(i)) {
+      const double* c = cd + 8 * (i - 1);
+      for (int k = 1; k <= 4; ++k) {
+        const double* u = du + 3 * ((k <= 3 ? k : 3 + i) - 1);
+        for (int d = 0; d < 3; ++d) {
+          g1[d] += c[k - 1] * u[d];
+          g2[d] += c[4 + k - 1] * u[d];
+        }
+      }
+    } else {
+      for (int k = 1; k <= 3; ++k) {
+        const double* u = du + 3 * (k - 1);
+        for (int d = 0; d < 3; ++d) {
+          g1[d] += a[k - 1] * u[d];
+          g2[d] += a[3 + k - 1] * u[d];
+        }
+      }
+    }
+    for (int d = 0; d < 3; ++d) {
+      c11 += g1[d] * g1[d];
+      c22 += g2[d] * g2[d];
+      c12 += g1[d] * g2[d];
+    }
+  }
+  // The mean of the three points, as bmem12's operator over 3.
+  de[0] -= c11 / 6.0;
+  de[1] -= c22 / 6.0;
+  de[2] -= c12 / 3.0;
+}
+
 }  // namespace vosk::ele12_db

@@ -93,6 +93,13 @@ inline void bfle12(const double* a, const double* b, const fvec<bool, 3>& sides,
 // operators at the three side midpoints (the caller divides by 3); bmem is
 // set to zero first.
 void bmem12(const double* a, const double* cd, double* bmem, const double* t, const fvec<bool, 3>& sides);
+// The second-order part of the quadratic approach's membrane strain
+// increments de(3) (the mean of its three side points' over 3, as bmem12's
+// operator over 3), taken off them: at each point, whose tangents are x_,1
+// and x_,2 of the step's end, the metric's change over the step is the
+// operator's sym(x_,a . du_,b) less du_,a . du_,b / 2, so that a rigid
+// motion of any size strains nothing (du(3, 6) the patch increments).
+void green12q(const double* a, const double* cd, const fvec<bool, 3>& sides, const double* du, double* de);
 
 // Bending operator of the quadratic approach; t3 the element's unit normal.
 // A free side's normal curvature is removed by the free-edge operator that

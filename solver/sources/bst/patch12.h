@@ -168,6 +168,28 @@ inline __attribute__((always_inline)) void strains12_core(const double* bm, cons
   }
 }
 
+// The second-order part of the membrane strain increments de(3) of the
+// element's own triangle, taken off them: on the geometry of the step's
+// end, whose local axes are x_,1 and x_,2, the operator gives sym(x_,a .
+// du_,b), and the change of the metric over the step, measured on those
+// axes, is that less du_,a . du_,b / 2 (du_,1 = -sum b_i du_i, du_,2 = sum
+// a_i du_i over the vertices). So a rigid motion of any size strains
+// nothing, and the increment is the Green strain's. Every array's entries
+// S apart.
+template <int S>
+inline __attribute__((always_inline)) void green12_core(const double* a, const double* b, const double* du,
+                                                         double* de) {
+  double g1[3], g2[3];
+#pragma GCC unroll 3
+  for (int d = 0; d < 3; ++d) {
+    g1[d] = -(b[0] * du[S * d] + b[S] * du[S * (3 + d)] + b[2 * S] * du[S * (6 + d)]);
+    g2[d] = a[0] * du[S * d] + a[S] * du[S * (3 + d)] + a[2 * S] * du[S * (6 + d)];
+  }
+  de[0] -= 0.5 * (g1[0] * g1[0] + g1[1] * g1[1] + g1[2] * g1[2]);
+  de[S] -= 0.5 * (g2[0] * g2[0] + g2[1] * g2[1] + g2[2] * g2[2]);
+  de[2 * S] -= g1[0] * g2[0] + g1[1] * g2[1] + g1[2] * g2[2];
+}
+
 // The nodal forces f(3, 6) = area (op_b^T M + fm_n t3 + op_m^T N) of the
 // patch nodes n, the membrane part on the first M, from the resultants
 // sn(3), sm(3), the mending's shares fm(6) along the normal t3 and the
@@ -221,8 +243,8 @@ struct patch12_lanes {
 void axep12_lanes(int n, patch12_lanes& L);
 
 // The membrane operators and the strain and curvature increments of the n
-// lanes' patches (bmem12_core and strains12_core on each, three membrane
-// nodes), and their nodal forces (forces12_core, nmem membrane nodes: 3 in
+// lanes' patches (bmem12_core, strains12_core and green12_core on each,
+// three membrane nodes), and their nodal forces (forces12_core, nmem membrane nodes: 3 in
 // the standard approach, 6 in the quadratic one).
 void strain12_lanes(int n, patch12_lanes& L);
 void forces12_lanes(int n, int nmem, patch12_lanes& L);

@@ -488,7 +488,8 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
     };
 
     // The patch gather of element e into g and into x(3, 6), du(3, 6)
-    // (entries st apart): mid-step positions and increments; a missing
+    // (entries st apart): the positions at the step's end and the
+    // increments; a missing
     // patch node is a free side, clamped when both its vertices carry the
     // code 1.
     auto gather = [&](const ele12& e, resv12_staged& g, double* x, double* du, int st) {
@@ -501,7 +502,7 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
           const double* pc = coorc.ptr(1, node);
           for (int k = 0; k < 3; ++k) {
             dn[st * k] = pa[k] - pc[k];
-            xn[st * k] = (pa[k] + pc[k]) / 2.0;
+            xn[st * k] = pa[k];
           }
         } else {
           for (int k = 0; k < 3; ++k) dn[st * k] = xn[st * k] = 0.0;
@@ -599,20 +600,27 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
         fvec<bool, 3>& isidf = g.isidf;
         const fvec<bool, 3>& sides = g.sides;
         gather(e, g, g.x, g.du, 1);
-        const double* xm = g.x;
+        const double* xe = g.x;
 
-        // Geometry and operators at mid-step.
+        // Geometry and operators at the step's end. The nodal forces act
+        // there: forces on the mid-step geometry lag the motion by half a
+        // step, and the part of the stiffness that comes from the stresses
+        // then feeds energy into any ringing in proportion to the step (a
+        // thick strip squeezed into a fold blew up on steps far below its
+        // highest frequency's). The membrane strain increments are the
+        // change of the metric over the step on these axes, their second
+        // order included, so that a rigid motion strains nothing.
         const double* t3p;
         if (!quad) {
-          const int bad = axep12_patch(xm, pt, pa, pb, parea2, sides);
-          if (bad != 0) axep12_distorted(xm, bad);
+          const int bad = axep12_patch(xe, pt, pa, pb, parea2, sides);
+          if (bad != 0) axep12_distorted(xe, bad);
           g.a2 = parea2[0];
           bmem12_core<1>(pa, pb, pt, bm);
           bfle12(pa, pb, sides, isidf, bb, pt + 6);
           g.nmem = 3;
           t3p = pt + 6;
         } else {
-          std::copy(g.x, g.x + 18, x.data());
+          std::copy(xe, xe + 18, x.data());
           axep12q(x, t, a, cd, g.a2, sides, isidf);
           bmem12(a.data(), cd.data(), bm, t.data(), sides);
           for (int j = 0; j < 54; ++j) bm[j] /= 3.0;
@@ -625,11 +633,14 @@ void resv12(ele12_set& elset, const ivec& iffix, const rmat& coora, const rmat& 
         // Strain and curvature increments, the mending's share added.
         double dm[3];
         mend(ie, g, g.t3, g.du, dm, 1);
-        if (g.nmem == 3)
+        if (g.nmem == 3) {
           strains12_core<1, 3>(bm, bb, g.du, dm, de, dk);
-        else
+          green12_core<1>(pa, pb, g.du, de);
+        } else {
           strains12_core<1, 6>(bm, bb, g.du, dm, de, dk);
-        if (sd.aniso) turn(xm);
+          green12q(a.data(), cd.data(), sides, g.du, de);
+        }
+        if (sd.aniso) turn(xe);
         if (staged) {  // its operators into its lane, for the forces
           for (int k = 0; k < 54; ++k) {
             L.bm[k][nstaged] = bm[k];

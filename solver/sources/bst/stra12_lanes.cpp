@@ -101,6 +101,7 @@ VOSK_LANES_CLONES void strain12_lanes(int n, patch12_lanes& L) {
   for (int p = 0; p < n; ++p) {
     bmem12_core<S>(&L.a[0][p], &L.b[0][p], &L.t[0][p], &L.bm[0][p]);
     strains12_core<S, 3>(&L.bm[0][p], &L.bb[0][p], &L.du[0][p], &L.dm[0][p], &L.de[0][p], &L.dk[0][p]);
+    green12_core<S>(&L.a[0][p], &L.b[0][p], &L.du[0][p], &L.de[0][p]);
   }
 }
 

@@ -38,13 +38,12 @@ std::vector<double> pattern(int npoin, double scale) {
   return du;
 }
 
-// A plane tensor (s11, s22, s12) of the global x-y axes in the mid-step
-// local axes of the element, whose axis 1 runs along its side 1->2 (flat
-// sheet in z = 0).
+// A plane tensor (s11, s22, s12) of the global x-y axes in the local axes
+// of the element at the step's end, whose axis 1 runs along its side 1->2
+// (flat sheet in z = 0).
 std::array<double, 3> to_local(const ele12_db::ele12& e, const std::array<double, 3>& s) {
-  auto mid = [](int k, int n) { return (npo_db::coora(k, n) + npo_db::coorc(k, n)) / 2; };
-  const double dx = mid(1, e.lnods(2)) - mid(1, e.lnods(1));
-  const double dy = mid(2, e.lnods(2)) - mid(2, e.lnods(1));
+  const double dx = npo_db::coora(1, e.lnods(2)) - npo_db::coora(1, e.lnods(1));
+  const double dy = npo_db::coora(2, e.lnods(2)) - npo_db::coora(2, e.lnods(1));
   const double l = std::hypot(dx, dy), c = dx / l, n = dy / l;
   return {c * c * s[0] + n * n * s[1] + 2 * c * n * s[2], n * n * s[0] + c * c * s[1] - 2 * c * n * s[2],
           -c * n * s[0] + c * n * s[1] + (c * c - n * n) * s[2]};
@@ -75,9 +74,10 @@ TEST_P(InternalForces, RigidMotionsFromAStressFreeState) {
     for (int k = 7; k <= 12; ++k) EXPECT_LT(std::abs(e.elvar(k)), 1e-12 * tk::young * 0.8 * 1.3);
 
   // A rotation by theta about an inclined axis through a point off the sheet,
-  // with no clamped side. The mid-step geometry makes the increment
-  // objective: the forces stay at rounding level, at most 1e-9 of
-  // E h len theta, whatever theta.
+  // with no clamped side. The membrane increment is the metric's change
+  // over the step, its second order included, and the curvature's operator
+  // takes nothing from an affine motion: the forces stay at rounding level,
+  // at most 1e-9 of E h len theta, whatever theta.
   npo_db::iffix = 0;
   const double ax[3] = {0.48, -0.6, 0.64};  // unit axis
   for (double theta : {1e-2, 1e-4}) {
@@ -178,9 +178,10 @@ TEST_P(InternalForces, UniformStretchConservesVolumeAndDoesNotBend) {
   const double ex = 2e-3, ey = -5e-4;
   sh.move([&](const double* x) { return std::array<double, 3>{x[0] * (1 + ex), x[1] * (1 + ey), x[2]}; });
   sh.forces();
-  // increments at mid-step, de = e / (1 + e/2), and the mid-step area
-  const double d1 = ex / (1 + ex / 2), d2 = ey / (1 + ey / 2);
-  const double h = 0.8 / ((1 + ex / 2) * (1 + ey / 2));
+  // the change of the metric measured on the step's end, de = (1 - 1 /
+  // (1 + e)^2) / 2, and the thickness of the end's area
+  const double d1 = (1 - 1 / ((1 + ex) * (1 + ex))) / 2, d2 = (1 - 1 / ((1 + ey) * (1 + ey))) / 2;
+  const double h = 0.8 / ((1 + ex) * (1 + ey));
   const double c = tk::young / (1 - tk::poiss * tk::poiss);
   const auto n = std::array<double, 3>{h * c * (d1 + tk::poiss * d2), h * c * (d2 + tk::poiss * d1), 0.0};
   for (const auto& e : sh.set.elems) {
@@ -267,7 +268,7 @@ TEST(InternalForcesLaminate, ResultantsOfAnUnsymmetricLaminate) {
   const double ex = 1e-3;
   sh.move([&](const double* x) { return std::array<double, 3>{x[0] * (1 + ex), x[1], x[2]}; });
   sh.forces();
-  const double d1 = ex / (1 + ex / 2), s = 1.0 / (1 + ex / 2);  // layer thicknesses scale with h / h0
+  const double d1 = (1 - 1 / ((1 + ex) * (1 + ex))) / 2, s = 1.0 / (1 + ex);  // layer thicknesses scale with h / h0
   const double dz1 = 0.3 * s, dz2 = 0.5 * s, h = 0.8 * s;
   const double z1 = -h / 2 + dz1 / 2, z2 = -h / 2 + dz1 + dz2 / 2;
   for (const auto& e : sh.set.elems) {
@@ -284,8 +285,7 @@ TEST(InternalForcesSurfaces, OffsetsAlongTheNormalCappedAtAQuarterMore) {
   tk::bst_section(tk::bst_material(false), 0.8, 3);
   tk::bst_sheet sh(1, 1, 10.0, 1, 3, 3);
   ctrl_db::top = ctrl_db::bottom = true;
-  // compressed to half its area, 3/4 at mid-step: h = 0.8 / 0.75 > 1.25 h0,
-  // offset 1.0
+  // compressed to half its area: h = 0.8 / 0.5 > 1.25 h0, offset 1.0
   sh.move([](const double* x) { return std::array<double, 3>{x[0] * 0.5, x[1], x[2]}; });
   sh.forces();
   // two elements at the corners 1 and 4 of the square, one at 2 and 3
@@ -296,7 +296,7 @@ TEST(InternalForcesSurfaces, OffsetsAlongTheNormalCappedAtAQuarterMore) {
     EXPECT_NEAR(npo_db::coorb(3, n), -1.0 * share[n - 1], 1e-14);
     EXPECT_NEAR(npo_db::coort(1, n), 0.0, 1e-14);
   }
-  for (const auto& e : sh.set.elems) EXPECT_NEAR(e.elvar(6), 1.0 / 0.75, 1e-12);
+  for (const auto& e : sh.set.elems) EXPECT_NEAR(e.elvar(6), 2.0, 1e-12);
 }
 
 TEST(InternalForcesLimits, ThicknessRatioBeyondItsLimitStopsAfterTheSet) {
@@ -305,7 +305,7 @@ TEST(InternalForcesLimits, ThicknessRatioBeyondItsLimitStopsAfterTheSet) {
   tk::bst_sheet sh(1, 1, 10.0, 1, 3, 3);
   sh.move([](const double* x) { return std::array<double, 3>{x[0] * 0.9, x[1], x[2]}; });
   EXPECT_EQ(sh.forces(), -1);  // the question is answered no
-  for (const auto& e : sh.set.elems) EXPECT_NEAR(e.elvar(6), 1.0 / 0.95, 1e-12);  // every element done
+  for (const auto& e : sh.set.elems) EXPECT_NEAR(e.elvar(6), 1.0 / 0.9, 1e-12);  // every element done
 }
 
 TEST(InternalForcesPlasticity, EverySetCountsItsOwnCalls) {
@@ -388,20 +388,20 @@ TEST(InternalForcesFailure, AFailedReturnMappingEndsTheSetsCallAtOnce) {
 TEST(InternalForcesSurfaces, AClampedSideHoldsTheOffsetOnItsHinge) {
   // A square turned by alpha about its edge y = 0 (the x axis). With that
   // edge clamped (both nodes coded 1) element 1 offsets along its initial
-  // normal; element 2, without a clamped side, along its mid-step normal
-  // (0, -sin(alpha/2), cos(alpha/2)). h = h0 / cos(alpha/2) from the mid-step
-  // area.
+  // normal; element 2, without a clamped side, along its normal at the
+  // step's end (0, -sin(alpha), cos(alpha)). A rotation keeps the area, so
+  // h = h0.
   tk::reset_all();
   tk::bst_section(tk::bst_material(false), 0.8, 3);
   tk::bst_sheet sh(1, 1, 10.0, 1, 3, 3);
   ctrl_db::top = true;
   npo_db::iffix(sh.node(0, 0)) = npo_db::iffix(sh.node(1, 0)) = 1;
-  const double alpha = 0.4, h = 0.8 / std::cos(alpha / 2);
+  const double alpha = 0.4, h = 0.8;
   sh.move([&](const double* x) {
     return std::array<double, 3>{x[0], x[1] * std::cos(alpha), x[1] * std::sin(alpha)};
   });
   sh.forces();
-  const double n1[3] = {0, 0, 1}, n2[3] = {0, -std::sin(alpha / 2), std::cos(alpha / 2)};
+  const double n1[3] = {0, 0, 1}, n2[3] = {0, -std::sin(alpha), std::cos(alpha)};
   // node (1, 0) only in element 1, node (0, 1) only in element 2, the
   // others in both
   for (int k = 1; k <= 3; ++k) {
@@ -432,7 +432,7 @@ TEST(InternalForcesAxes, MaterialAxesTurnWithTheCornerAngle) {
   const double ex = 1e-3;
   sh.move([&](const double* x) { return std::array<double, 3>{x[0] * (1 + ex), x[1] * (1 + ex), x[2]}; });
   sh.forces();
-  const double de = ex / (1 + ex / 2), h = 0.8 / ((1 + ex / 2) * (1 + ex / 2));
+  const double de = (1 - 1 / ((1 + ex) * (1 + ex))) / 2, h = 0.8 / ((1 + ex) * (1 + ex));
   for (const auto& e : sh.set.elems) {
     EXPECT_NEAR(e.elvar(7), h * (50 + 100) * de, 1e-12) << "element " << e.numel;
     EXPECT_NEAR(e.elvar(8), h * (300 + 50) * de, 1e-12) << "element " << e.numel;

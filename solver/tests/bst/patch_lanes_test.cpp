@@ -124,6 +124,7 @@ TEST(BstLaneKernels, EachLaneIsItsElementAlone) {
     for (int c = 0; c < 3; ++c) dm[c] = L->dm[c][p];
     ele12_db::bmem12_core<1>(a, b, t, bm);
     ele12_db::strains12_core<1, 3>(bm, bb, du, dm, de, dk);
+    ele12_db::green12_core<1>(a, b, du, de);
     for (int c = 0; c < 3; ++c)
       for (int k = 0; k < 9; ++k) EXPECT_EQ(bits(L->bm[18 * c + k][p]), bits(bm[18 * c + k])) << "lane " << p;
     for (int c = 0; c < 3; ++c) {

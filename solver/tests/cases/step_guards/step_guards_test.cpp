@@ -162,21 +162,15 @@ TEST(StepGuards, ThePulledBarsDriverWorkIsItsStrainEnergy) {
 
 // Runs that blow up while their values stay finite stop with status 1 at the
 // energy check, naming the time, the energies and the set whose kinetic
-// energy grew: the TRUSS bar of bar.dat at DTSCAL 3, the LBST strip of
-// lbst_free_vibration at DTSCAL 2, and the BST strip of bend_too_fast.dat
-// on its own step, whose internal forces make its kinetic energy: kinetic
-// and internal energy balance, and the energy released beyond the none the
-// unstressed strip started with is what stops it.
+// energy grew: the TRUSS bar of bar.dat at DTSCAL 3 and the LBST strip of
+// lbst_free_vibration at DTSCAL 2.
 TEST(StepGuards, ABlowUpWithFiniteValuesStopsAtTheEnergyCheck) {
   struct row {
     std::string file, from, to, set;
-    bool released;  // the internal energy is negative at the stop
   };
   const row rows[] = {
-      {"step_guards/bar.dat", "TIME: ENDTM = 1.0E-3, DTUSER = 5.0E-7", "TIME: ENDTM = 1.0E-3, DTSCAL = 3.0", "BAR",
-       false},
-      {"lbst_free_vibration/strip.dat", "TIME: ENDTM = 3.1E-3", "TIME: ENDTM = 3.1E-3, DTSCAL = 2.0", "STRIP", false},
-      {"step_guards/bend_too_fast.dat", "TIME: ENDTM = 7.0E-4", "TIME: ENDTM = 7.0E-4", "STRIP", true},
+      {"step_guards/bar.dat", "TIME: ENDTM = 1.0E-3, DTUSER = 5.0E-7", "TIME: ENDTM = 1.0E-3, DTSCAL = 3.0", "BAR"},
+      {"lbst_free_vibration/strip.dat", "TIME: ENDTM = 3.1E-3", "TIME: ENDTM = 3.1E-3, DTSCAL = 2.0", "STRIP"},
   };
   for (const row& c : rows) {
     SCOPED_TRACE(c.file);
@@ -188,8 +182,36 @@ TEST(StepGuards, ABlowUpWithFiniteValuesStopsAtTheEnergyCheck) {
     EXPECT_NE(rep.find("THE KINETIC ENERGY OF ELEMENT SET " + c.set + " GREW MOST"), std::string::npos) << rep;
     EXPECT_NE(rep.find("ABOVE EBTOL  1.0000E+05 (KINETIC"), std::string::npos) << rep;
     EXPECT_EQ(rep.find("NOT FINITE"), std::string::npos) << rep;
-    if (c.released) {
-      EXPECT_NE(rep.find(", INTERNAL -"), std::string::npos) << rep;
+  }
+}
+
+// The thick BST strip of squeezed_fold.dat, squeezed into a fold between its
+// driven stations and then laid on its cylinder, on its own step. Its
+// internal forces once acted on the step's mid-point geometry, half a step
+// behind the motion: the part of the stiffness that comes from the stresses
+// then fed energy into the squeezed station's ringing in proportion to the
+// step, and the strip blew up on every step down to an eighth of the
+// default, its internal forces making its kinetic energy. Now it ends on the
+// cylinder holding the bent beam's E b t^3 L / (24 R^2) = 5468.75 within 1 %
+// (the squeeze gone), its kinetic energy small throughout and its balance
+// closed.
+TEST(StepGuards, AThickStripSqueezedIntoAFoldRunsBoundedOnItsOwnStep) {
+  tk::tmpdir dir;
+  tk::spit(dir.file("fold.dat"), tk::slurp(std::string(VOSK_CASES_DIR) + "/step_guards/squeezed_fold.dat"));
+  const tk::run_result r = tk::run_vosk({"fold.dat", "CPU=1"}, dir.path().string());
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const auto rows = sg_energy_rows(dir.file("fold.@1.ebl"));
+  ASSERT_EQ(rows.size(), 101u);  // time 0 and every 2e-5
+  const double bent = 210000.0 * 2.0 * 1.0 * 20.0 / (24.0 * 64.0);
+  const std::vector<double>& last = rows.back();
+  ASSERT_EQ(last.size(), 8u);
+  EXPECT_NEAR(last[0], 2.0e-3, 1e-9);
+  EXPECT_NEAR(last[2], bent, 0.01 * bent);
+  for (const auto& row : rows) {
+    EXPECT_LT(row[1], 1e-3 * bent) << "time " << row[0];  // the kinetic energy
+    EXPECT_GE(row[2], 0.0) << "time " << row[0];           // nothing released
+    if (row[0] > 1e-4) {
+      EXPECT_LT(row[7], 1e-3) << "time " << row[0];
     }
   }
 }
