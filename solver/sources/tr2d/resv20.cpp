@@ -316,7 +316,15 @@ bool r20_element(const r20_call& c, ele20& e, r20_thread& w, int ie, double* rl)
     r20_fails(w, ie, r20_fail::other, e, nullptr, x);
   }
   for (double& s : sigma) s *= e.area1;
-  bmat20(cd, w.bmem, t, sides, ntype, lb3);
+  // The forces on the geometry of the end of the step: in the Eulerian form
+  // t maps the current positions back to those of the step's start, which
+  // served the stress update; the strain matrix takes the gradient of the
+  // current positions on their own derivatives (the element's axes, a hoop
+  // stretch of 1), so that the stress acts on the current shape and not
+  // through a step's lag that would feed energy into a stressed mesh.
+  double ta[4], lb3a = lb3;
+  if (c.eulrf) tri2d::patch_gradient(xa, cd, ntype, ta, lb3a);
+  bmat20(cd, w.bmem, c.eulrf ? ta : t, sides, ntype, lb3a);
   const int ncomp = ntype == 1 ? 3 : 4;
   for (int j = 0; j < 12; ++j) {
     double f = 0.0;

@@ -12,7 +12,7 @@
 // previous ones (the inverse deformation gradient of the step); the stress
 // by the Eulerian von Mises mapping corr19, which also leaves the heat
 // sources pwork and the plastic increments strpl; the nodal forces B^T
-// sigma area1.
+// sigma area1, B of the current positions.
 //
 // An element of no area in its current position stops the run: the first
 // in list order, after the loop, once. Elements of a negative area go on as
@@ -201,8 +201,14 @@ bool r19_element(r19_thread& w, ele19& e, const ele19_set& set, int ntype, doubl
          e.pwork.data(), e.strpl.data(), dg, fac, alpha, hf, eltmp, dtmpe);
 
   for (double& s : sigma) s *= e.area1;
+  // The forces on the geometry of the end of the step: the strain matrix
+  // from the gradient of the current positions on their own derivatives (the
+  // element's axes, a hoop stretch of 1), not from t, whose step's lag would
+  // feed energy into a stressed mesh.
+  double ta[4], lb3a = 1.0;
+  tri2d::patch_gradient(xa, e.cd.data(), ntype, ta, lb3a);
   double* bmem = w.bmem;
-  bmat19(e.cd.data(), bmem, t, sides, ntype, lb3);
+  bmat19(e.cd.data(), bmem, ta, sides, ntype, lb3a);
   for (int n = 0; n < 6; ++n)
     for (int j = 0; j < 2; ++j) {
       double f = 0.0;
