@@ -170,10 +170,10 @@ inline void patch_gradient(const double* x, const double* cd, int ntype, double*
 // q(2, 2) (by columns): the element's axes t1 = (cos a, sin a) and t2 =
 // (-sin a, cos a), a = angdf + angle degrees, along which cd are taken: the
 // gradient of the current positions on their own derivatives, exactly the
-// identity for a = 0.
+// identity for a = 0 (taken without the trigonometry, as most elements are).
 inline void element_axes(double angdf, double angle, double* q) {
   const double a = (angdf + angle) * deg_to_rad;
-  const double c = std::cos(a), s = std::sin(a);
+  const double c = a == 0.0 ? 1.0 : std::cos(a), s = a == 0.0 ? 0.0 : std::sin(a);
   q[0] = c;
   q[1] = s;
   q[2] = -s;
