@@ -210,6 +210,13 @@ bool r20_element(const r20_call& c, ele20& e, r20_thread& w, int ie, double* rl)
   double t[4];  // by columns
   double lb3 = 1.0;
   tri2d::patch_gradient(x, cd, ntype, t, lb3);
+  // Eulerian: the element's axes turn t into them, where the metric is
+  // kept; they are the current positions' gradient of the forces below.
+  double q[4] = {1.0, 0.0, 0.0, 1.0};
+  if (c.eulrf) {
+    tri2d::element_axes(c.angdf, e.angle, q);
+    tri2d::step_in_axes(q, t);
+  }
   double* gv = e.gausv.allocated() ? e.gausv.data() : w.zeros;
   double sigma[4] = {0.0, 0.0, 0.0, 0.0};
   int ierr = 0;
@@ -316,7 +323,16 @@ bool r20_element(const r20_call& c, ele20& e, r20_thread& w, int ie, double* rl)
     r20_fails(w, ie, r20_fail::other, e, nullptr, x);
   }
   for (double& s : sigma) s *= e.area1;
-  bmat20(cd, w.bmem, t, sides, ntype, lb3);
+  // The forces on the geometry of the end of the step: in the Eulerian form
+  // t maps the current positions back to those of the step's start, which
+  // served the stress update; the strain matrix takes the gradient of the
+  // current positions on their own derivatives (the axes q, a hoop stretch
+  // of 1), so that the stress acts on the current shape and not through a
+  // step's lag that would feed energy into a stressed mesh.
+  if (c.eulrf)
+    bmat20(cd, w.bmem, q, sides, ntype, 1.0);
+  else
+    bmat20(cd, w.bmem, t, sides, ntype, lb3);
   const int ncomp = ntype == 1 ? 3 : 4;
   for (int j = 0; j < 12; ++j) {
     double f = 0.0;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,7 +126,8 @@ void cdac_report(const twin& w, int numel, double area);
 // with the nodal displacements for the deformation gradient t(2, 2)
 // (t(i, J): global i along local J); the outer nodes of boundary sides get
 // zeros; component 4 (cd(n, 3) lb3 on x) only in axisymmetry, left as it is
-// elsewhere.
+// elsewhere. With t the element's axes and lb3 = 1 it is the linear strain
+// of the current shape (the Eulerian forces).
 void bmat(const double* cd, double* bmem, const double* t, const bool* sides, int ntype, double lb3);
 // stran(4) = (C11, C22, C12, C33) of t^T t; plane stress C33 = 1 / det of
 // the in-plane part and lb3 = sqrt(C33); plane strain 1; axisymmetry lb3^2.
@@ -163,6 +165,31 @@ inline void patch_gradient(const double* x, const double* cd, int ntype, double*
     lb3 = 0.0;
     for (int n = 0; n < 6; ++n) lb3 += x[2 * n] * cd[12 + n];
   }
+}
+
+// q(2, 2) (by columns): the element's axes t1 = (cos a, sin a) and t2 =
+// (-sin a, cos a), a = angdf + angle degrees, along which cd are taken: the
+// gradient of the current positions on their own derivatives, exactly the
+// identity for a = 0 (taken without the trigonometry, as most elements are).
+inline void element_axes(double angdf, double angle, double* q) {
+  const double a = (angdf + angle) * deg_to_rad;
+  const double c = a == 0.0 ? 1.0 : std::cos(a), s = a == 0.0 ? 0.0 : std::sin(a);
+  q[0] = c;
+  q[1] = s;
+  q[2] = -s;
+  q[3] = c;
+}
+
+// t(2, 2) := q^T t (by columns): the step's inverse gradient t, from the
+// element's current axes to the global positions of the step's start,
+// turned into those axes q, so that the metric kept in the element's axes
+// is transported within them.
+inline void step_in_axes(const double* q, double* t) {
+  const double t11 = t[0], t21 = t[1], t12 = t[2], t22 = t[3];
+  t[0] = q[0] * t11 + q[1] * t21;
+  t[1] = q[2] * t11 + q[3] * t21;
+  t[2] = q[0] * t12 + q[1] * t22;
+  t[3] = q[2] * t12 + q[3] * t22;
 }
 
 // ---- Gauss-point geometry ----

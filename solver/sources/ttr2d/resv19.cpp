@@ -9,10 +9,10 @@
 // has them (G and 3K following E and nu, with dG/dT from the slopes of the
 // curves' intervals), the hardening constants and the heat fraction
 // likewise; cd and area1 formed again on the current positions, t from the
-// previous ones (the inverse deformation gradient of the step); the stress
-// by the Eulerian von Mises mapping corr19, which also leaves the heat
-// sources pwork and the plastic increments strpl; the nodal forces B^T
-// sigma area1.
+// previous ones (the inverse deformation gradient of the step, in the
+// element's axes); the stress by the Eulerian von Mises mapping corr19,
+// which also leaves the heat sources pwork and the plastic increments
+// strpl; the nodal forces B^T sigma area1, B of the current positions.
 //
 // An element of no area in its current position stops the run: the first
 // in list order, after the loop, once. Elements of a negative area go on as
@@ -194,6 +194,11 @@ bool r19_element(r19_thread& w, ele19& e, const ele19_set& set, int ntype, doubl
     w.negative = true;
   double t[4], lb3 = 1.0;
   tri2d::patch_gradient(x, e.cd.data(), ntype, t, lb3);
+  // The element's axes turn t into them, where the metric is kept; they are
+  // the current positions' gradient of the forces below.
+  double q[4];
+  tri2d::element_axes(set.angdf, e.angle, q);
+  tri2d::step_in_axes(q, t);
   const double fac = ntype == 1 ? 1.0 : 1.0 + poiss;
   double sigma[4];
   int err = 0;
@@ -201,8 +206,12 @@ bool r19_element(r19_thread& w, ele19& e, const ele19_set& set, int ntype, doubl
          e.pwork.data(), e.strpl.data(), dg, fac, alpha, hf, eltmp, dtmpe);
 
   for (double& s : sigma) s *= e.area1;
+  // The forces on the geometry of the end of the step: the strain matrix of
+  // the current positions' gradient on their own derivatives (the axes q, a
+  // hoop stretch of 1), not of t, whose step's lag would feed energy into a
+  // stressed mesh.
   double* bmem = w.bmem;
-  bmat19(e.cd.data(), bmem, t, sides, ntype, lb3);
+  bmat19(e.cd.data(), bmem, q, sides, ntype, 1.0);
   for (int n = 0; n < 6; ++n)
     for (int j = 0; j < 2; ++j) {
       double f = 0.0;

@@ -1,6 +1,7 @@
 // TR2D internal forces: a homogeneous stretch against the Hencky law by
-// hand, the same residual bits on any thread count, and a degenerate
-// element that stops the loop once whatever the split.
+// hand, the Eulerian form's stress and forces turned with the body, the
+// same residual bits on any thread count, and a degenerate element that
+// stops the loop once whatever the split.
 #include <gtest/gtest.h>
 
 #include <omp.h>
@@ -35,9 +36,9 @@ struct fo_grid {
 };
 
 // Section 1: elastic type 1 (E 100, nu 0.3), or a von Mises type-1
-// material with linear hardening (yield 1 + 10 eps) when plastic.
-void fo_material(bool plastic) {
-  mat_dba::mater& m = plastic ? tk::add_plastic1(1, 100.0, 0.3, {{1, 1.0}, {2, 10.0}, {3, 0.0}, {4, 0.0}, {5, 1e9}})
+// material with linear hardening (yield y0 + 10 eps) when plastic.
+void fo_material(bool plastic, double y0 = 1.0) {
+  mat_dba::mater& m = plastic ? tk::add_plastic1(1, 100.0, 0.3, {{1, y0}, {2, 10.0}, {3, 0.0}, {4, 0.0}, {5, 1e9}})
                               : tk::add_elastic1(1, 100.0, 0.3);
   auto s = mat_dba::ini_sect();
   s->secno = 1;
@@ -50,13 +51,15 @@ void fo_material(bool plastic) {
 }
 
 // The grid's nodes in plane strain and its set (the first count triangles,
-// all when 0) with its neighbours and geometry.
-ele20_db::ele20_set& fo_set(const fo_grid& g, bool plastic, bool eulrf, int count = 0) {
+// all when 0, at the angle given in degrees) with its neighbours and
+// geometry; y0 the yield of the plastic material.
+ele20_db::ele20_set& fo_set(const fo_grid& g, bool plastic, bool eulrf, int count = 0, double angle = 0.0,
+                            double y0 = 1.0) {
   std::vector<tk::point2> pts;
   for (int j = 0; j <= g.ny; ++j)
     for (int i = 0; i <= g.nx; ++i) pts.push_back({double(i), double(j)});
   tk::quad4_nodes(pts, 2);
-  fo_material(plastic);
+  fo_material(plastic, y0);
   auto s = std::make_unique<ele20_db::ele20_set>();
   s->sname = "F";
   s->eulrf = eulrf;
@@ -69,6 +72,7 @@ ele20_db::ele20_set& fo_set(const fo_grid& g, bool plastic, bool eulrf, int coun
         ele20_db::ele20 e;
         e.numel = ++label;
         e.matno = 1;
+        e.angle = angle;
         for (int k = 0; k < 3; ++k) e.lnods[std::size_t(k)] = t[std::size_t(k)];
         if (plastic) {
           e.gausv = rvec(6);
@@ -142,6 +146,77 @@ TEST(Tr2dForces, HomogeneousStretchByHand) {
   EXPECT_NEAR(right, 2.0 * t11 / lam, 1e-10 * t11);
   EXPECT_NEAR(left, -2.0 * t11 / lam, 1e-10 * t11);
   EXPECT_NEAR(top, 2.0 * t22, 1e-10 * t11);
+}
+
+// The Eulerian form on an elastic 2 x 2 block (von Mises of yield 1e9):
+// stretched x -> 1.1 x from rest in one call, then turned rigidly by 40
+// degrees about the origin in a second. Its law on the inverse elastic left
+// Cauchy-Green tensor a = diag(1 / 1.21, 1, 1), m = (a1 + a2 + a3) / 3,
+// G = E / 2.6, K = E / 1.2, gives sigma_i = -G (a_i - m) + 3 K (1 - m) / 2
+// by hand; the stretch's edges carry sigma11 times the current height 2
+// (along x) and sigma22 times the current width 2.2 (along y), the inner
+// node nothing. The turn takes the stress and every nodal force with the
+// body: sigma -> R sigma R^T and r -> R r at every node, as forces on the
+// current shape must (forces through the step's inverse gradient stay
+// where the stretch left them). Elements at 25 degrees keep the stress in
+// their own axes, Q^T sigma Q, and give the same nodal forces.
+TEST(Tr2dForces, EulerianStressAndForcesTurnWithTheBody) {
+  const double lam = 1.1, theta = 40.0 * std::acos(-1.0) / 180.0;
+  const double gm = 100.0 / 2.6, k = 100.0 / 1.2;
+  const double a1 = 1.0 / (lam * lam), m = (a1 + 2.0) / 3.0, p = 1.5 * k * (1.0 - m);
+  const double s11 = -gm * (a1 - m) + p, s22 = -gm * (1.0 - m) + p;
+  // (xx, yy, xy) of a tensor diag(d1, d2) turned by phi
+  auto turned = [](double d1, double d2, double phi) {
+    const double c = std::cos(phi), s = std::sin(phi);
+    return std::array<double, 3>{d1 * c * c + d2 * s * s, d1 * s * s + d2 * c * c, (d1 - d2) * c * s};
+  };
+  for (const double angle : {0.0, 25.0}) {
+    SCOPED_TRACE("elements at " + std::to_string(angle));
+    const double alpha = angle * std::acos(-1.0) / 180.0;
+    tk::card_deck deck("");
+    const fo_grid g{2, 2};
+    ele20_db::ele20_set& s = fo_set(g, true, true, 0, angle, 1e9);
+    for (int n = 1; n <= 9; ++n) npo_db::coora(1, n) = lam * npo_db::coord(1, n);
+    int ierr = 0;
+    const rmat r1 = fo_forces(s, 1, ierr);
+    EXPECT_EQ(ierr, 0);
+    // the stress in the element's axes: diag(s11, s22) seen at -alpha
+    const std::array<double, 3> w1 = turned(s11, s22, -alpha);
+    for (const auto& e : s.elems) {
+      EXPECT_NEAR(e.stint[0], w1[0], 1e-10 * s11) << e.numel;
+      EXPECT_NEAR(e.stint[1], w1[1], 1e-10 * s11) << e.numel;
+      EXPECT_NEAR(e.stint[2], w1[2], 1e-10 * s11) << e.numel;
+      EXPECT_NEAR(e.stint[3], s22, 1e-10 * s11) << e.numel;
+    }
+    EXPECT_NEAR(r1(1, g.node(1, 1)), 0.0, 1e-10 * s11);
+    EXPECT_NEAR(r1(2, g.node(1, 1)), 0.0, 1e-10 * s11);
+    double right = 0.0, top = 0.0;
+    for (int j = 0; j <= 2; ++j) right += r1(1, g.node(2, j));
+    for (int i = 0; i <= 2; ++i) top += r1(2, g.node(i, 2));
+    EXPECT_NEAR(right, 2.0 * s11, 1e-10 * s11);
+    EXPECT_NEAR(top, 2.0 * lam * s22, 1e-10 * s11);
+
+    npo_db::coorc = npo_db::coora;
+    const double c = std::cos(theta), sn = std::sin(theta);
+    for (int n = 1; n <= 9; ++n) {
+      const double x = npo_db::coorc(1, n), y = npo_db::coorc(2, n);
+      npo_db::coora(1, n) = c * x - sn * y;
+      npo_db::coora(2, n) = sn * x + c * y;
+    }
+    const rmat r2 = fo_forces(s, 1, ierr);
+    EXPECT_EQ(ierr, 0);
+    const std::array<double, 3> w2 = turned(s11, s22, theta - alpha);
+    for (const auto& e : s.elems) {
+      EXPECT_NEAR(e.stint[0], w2[0], 1e-10 * s11) << e.numel;
+      EXPECT_NEAR(e.stint[1], w2[1], 1e-10 * s11) << e.numel;
+      EXPECT_NEAR(e.stint[2], w2[2], 1e-10 * s11) << e.numel;
+      EXPECT_NEAR(e.stint[3], s22, 1e-10 * s11) << e.numel;
+    }
+    for (int n = 1; n <= 9; ++n) {
+      EXPECT_NEAR(r2(1, n), c * r1(1, n) - sn * r1(2, n), 1e-10 * s11) << n;
+      EXPECT_NEAR(r2(2, n), sn * r1(1, n) + c * r1(2, n), 1e-10 * s11) << n;
+    }
+  }
 }
 
 // A plastic set under a non-uniform deformation gives the same residual and

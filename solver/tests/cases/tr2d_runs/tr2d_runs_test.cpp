@@ -18,7 +18,10 @@
 //   which writes the same result and history files;
 // - a larger block of 2500 elements pulled at one end, whose files are the
 //   same on 1 and 4 threads;
-// - the QUAD4 thick cylinder (Lame) and wave cases with elastic TR2D sets.
+// - the QUAD4 thick cylinder (Lame) and wave cases with elastic TR2D sets;
+// - an elastic strip of the Eulerian form (TR2D, and its thermal twin
+//   TTR2D), its elements along the strip or at 30 degrees to it, pulled to
+//   a stretch of 1.15 and left to ring: bounded, with the work of its law.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,16 +75,22 @@ std::array<double, 2> tr_centroid(const tr_mesh& m, int e) {
   return c;
 }
 
-// The geometry, material, section and set blocks of a data file.
+// The geometry, material, section and set blocks of a data file: a set of
+// the family given, its elements at the angle given (degrees; none on the
+// cards when 0).
 void tr_model(std::ostringstream& d, const tr_mesh& m, const std::string& material, const std::string& options,
-              const std::vector<int>& requests) {
+              const std::vector<int>& requests, const std::string& family = "TR2D", double angle = 0.0) {
   d << "GEOMETRY_DEFINITION\nGENERAL\nSET 'BLOCK'\n";
   for (std::size_t k = 0; k < m.x.size(); ++k) d << k + 1 << " " << m.x[k][0] << " " << m.x[k][1] << "\n";
   d << "END_SET\nEND_GEOMETRY_DEFINITION\nMATERIAL\n" << material << "END_MATERIAL\n"
     << "SECTION\nDEFINITION: SECNO = 1, SECTYP = SOLID\nNUMAT = 1\nEND_SECTION\n"
-    << "SET_DEFINITION\nELM_TYPE: TR2D, ELSNAM = 'BLOCK'\n" << options << "NREQS = " << requests.size() << "\n";
-  for (std::size_t e = 0; e < m.el.size(); ++e)
-    d << e + 1 << " 1 " << m.el[e][0] << " " << m.el[e][1] << " " << m.el[e][2] << "\n";
+    << "SET_DEFINITION\nELM_TYPE: " << family << ", ELSNAM = 'BLOCK'\n" << options << "NREQS = " << requests.size()
+    << "\n";
+  for (std::size_t e = 0; e < m.el.size(); ++e) {
+    d << e + 1 << " 1 " << m.el[e][0] << " " << m.el[e][1] << " " << m.el[e][2];
+    if (angle != 0.0) d << " " << angle;
+    d << "\n";
+  }
   d << "END_ELEMENTS\n";
   if (!requests.empty()) {
     d << "GAUSS_POINTS\n";
@@ -408,5 +417,101 @@ TEST(Tr2dWaveRun, FrontSpeedAndStressBehindIt) {
       }
     ASSERT_GT(n, 10);
     EXPECT_NEAR(sum / n, s0, 0.03 * std::abs(s0)) << "x " << x;
+  }
+}
+
+// The Eulerian form's elastic law on the inverse elastic left Cauchy-Green
+// tensor a = diag(lx^-2, ly^-2, 1) of a homogeneous plane-strain stretch,
+// G = E / (2 (1 + nu)), K = E / (3 (1 - 2 nu)), m = (a1 + a2 + a3) / 3:
+//   sigma_i = -G (a_i - m) + 3 K (1 - m) / 2.
+// A strip L x H = 4 x 1 (8 x 2 squares, E = 1000, nu = 0.3, rho = 1) held
+// at x = 0 and pulled along at x = L over two time units (about 16 passes of
+// its wave) to the stretch 1.15, then held there to t = 4, free across but
+// for one node at each end. Uniaxial (sigma_yy = 0, by bisection on ly) the
+// stretch takes the work L H int_1^1.15 sigma_xx ly dlx = 41.537 (a small
+// script, 20000 midpoint steps) and leaves ly = 0.951514: the strip's top
+// moves by H (ly - 1) = -0.048486 across and its middle by 0.3 along.
+// The forces act on the current shape, so that the step feeds no energy
+// into the stretched strip: it ends normally on its own step, its kinetic
+// energy below a hundredth of the work, its internal energy never
+// negative and at the end the work within 1 %, the balance closed, and the
+// top's mean position over the last time unit (where it rings) within 1.5 %
+// (across) and 1 % (along). Elements at 30 degrees to the strip keep their
+// metric in their own axes and do the same, for TR2D and TTR2D alike.
+TEST(Tr2dEulerianRun, AStretchedStripRingsBoundedWithTheWorkOfItsLaw) {
+  constexpr int nx = 8, ny = 2;
+  constexpr double len = 4.0, high = 1.0, stretch = 0.15, tpull = 2.0, endtm = 4.0;
+  constexpr double work = 41.537, uy_top = -0.048486;
+  const tr_mesh m = tr_grid(nx, ny, [&](int i, int j) { return std::array<double, 2>{len * i / nx, high * j / ny}; });
+  auto label = [](int i, int j) { return j * (nx + 1) + i + 1; };
+  struct row {
+    const char* family;
+    double angle;
+  };
+  for (const row& c : {row{"TR2D", 0.0}, row{"TR2D", 30.0}, row{"TTR2D", 0.0}, row{"TTR2D", 30.0}}) {
+    SCOPED_TRACE(std::string(c.family) + " at " + std::to_string(c.angle));
+    const bool thermal = std::string(c.family) == "TTR2D";
+    std::ostringstream d;
+    d.precision(12);
+    d << "TITLE: Stretched strip rings\nCONTROL: NDIME = 2, NDOFN = 2, NTYPE = 2"
+      << (thermal ? ", COUPLED, NDOFT = 1" : "") << "\nTIME: ENDTM = " << endtm
+      << ", NCDLT = 10\nOUTPUT: TOUTD = 0.05, TOUTP = " << endtm << "\n"
+      << (thermal ? "THERMAL: TDTUSE = 1.0E6\n" : "") << "END_CONTROL\n";
+    const std::string material =
+        thermal ? "DEFINITION: MATNO = 1, MATYPE = 4, ISOTRO, MISES, IHLINE, THERMA\n"
+                  "DENS = 1.0, YOUNG = 1000, POISS = 0.3\nUNIAX = 1.0E9, HARDS = 1.0\nHCAPC = 1.0E6, HCOND = 1.0E-6\n"
+                : "DEFINITION: MATNO = 1, MISES, IHLINE, MATYPE = 1\nYOUNG = 1000, POISS = 0.3, DENS = 1.0\n"
+                  "UNIAX = 1.0E9, HARDS = 10.0\n";
+    tr_model(d, m, material, "EULFRM, ", {}, c.family, c.angle);
+    d << "KINEMATIC_CONDITIONS\nBOUNDARY_CONDITIONS\n";
+    for (int i : {0, nx})
+      for (int j = 0; j <= ny; ++j) d << label(i, j) << " 1 " << (j == 0 ? 1 : 0) << "\n";
+    // the pull: v over [0, tpull], down to rest over a thousandth of it
+    const double v = stretch * len / (tpull * 1.0005);
+    d << "END_BOUNDARY_CONDITIONS\nPRESCRIBED_VELOCITIES\nVEL_SET 'PULL'\nCURVE_DATA, LTYPE=3, NUMPTS=4\n"
+      << "0.0 1.0\n" << tpull << " 1.0\n" << tpull * 1.001 << " 0.0\n" << 10.0 * endtm << " 0.0\n";
+    for (int j = 0; j <= ny; ++j) d << label(nx, j) << " " << v << " 0.0\n";
+    d << "END_VEL_SET\nEND_PRESCRIBED_VELOCITIES\nEND_KINEMATIC_CONDITIONS\n"
+      << "HISTORY\nDISPLACEMENTS\n" << label(nx / 2, ny) << "\nEND_DISPLACEMENTS\nEND_HISTORY\nEND_STRATEGY\nEND_DATA\n";
+
+    tk::tmpdir dir;
+    tk::spit(dir.file("strip.dat"), d.str());
+    const tk::run_result r = tk::run_vosk({"strip.dat", "CPU=1"}, dir.path().string());
+    ASSERT_EQ(r.status, 0) << r.screen << tk::slurp(dir.file("strip.rep"));
+
+    // time, kinetic, internal, contact, damping, loads, prescribed, imbalance
+    std::istringstream in(tk::slurp(dir.file("strip.@1.ebl")));
+    std::string line;
+    std::getline(in, line);
+    std::vector<std::vector<double>> rows;
+    while (std::getline(in, line)) {
+      std::istringstream l(line);
+      std::vector<double> e;
+      for (double x; l >> x;) e.push_back(x);
+      if (!e.empty()) rows.push_back(e);
+    }
+    ASSERT_GT(rows.size(), 70u);
+    for (const auto& e : rows) {
+      ASSERT_EQ(e.size(), 8u);
+      EXPECT_LT(e[1], 0.01 * work) << "kinetic at " << e[0];
+      EXPECT_GE(e[2], 0.0) << "internal at " << e[0];
+      EXPECT_LT(std::abs(e[7]), 0.05) << "imbalance at " << e[0];
+    }
+    EXPECT_NEAR(rows.back()[0], endtm, 1e-9);
+    EXPECT_NEAR(rows.back()[2], work, 0.01 * work);
+    EXPECT_NEAR(rows.back()[6], work, 0.01 * work);
+
+    const rs::history u = rs::read_history(dir.file("strip.@1.p11"));
+    double ux = 0.0, uy = 0.0;
+    int n = 0;
+    for (std::size_t o = 0; o < u.times.size(); ++o)
+      if (u.times[o] >= endtm - 1.0 - 1e-9) {
+        ux += u.values[o][0];
+        uy += u.values[o][1];
+        ++n;
+      }
+    ASSERT_GE(n, 10);
+    EXPECT_NEAR(ux / n, stretch * len / 2.0, 0.01 * stretch * len / 2.0);
+    EXPECT_NEAR(uy / n, uy_top, 0.015 * std::abs(uy_top));
   }
 }
