@@ -315,9 +315,10 @@ void damage18(const sec18& s, const double* stress, double* varin, bool& changed
   auto row = [varin](int r) -> double& { return varin[r - 1]; };
   double eta = 0.0;
   eval_triax(stress, eta);
-  // the next slot of the ring (a position out of the ring starts it again)
-  int k = int(row(n - 3)) + 1;
-  if (k == ns - 1 || k < 1 || k > ns - 2) k = 1;
+  // the next slot of the ring (a position out of the ring, or none at all as
+  // an imported state may hold, starts it again)
+  const double last = row(n - 3);
+  const int k = last >= 0.0 && last < double(ns - 2) ? int(last) + 1 : 1;
   row(n - ns - 3 + k) = eta;
   // the mean as a sum of shares, so that largest-double entries stay finite
   double mean = 0.0;

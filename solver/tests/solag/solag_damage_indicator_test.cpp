@@ -98,6 +98,17 @@ TEST_F(forces_fixture, TheRingOfTriaxialitiesAndItsMean) {
   // no plastic strain: nothing but the ring
   EXPECT_FALSE(changed);
   for (int r = n - 2; r <= n; ++r) EXPECT_EQ(row(r), 0.0);
+  // a position that is none of the ring's, as an imported state may hold
+  // (far out of an int's range, not a number, negative, one past the
+  // ring), starts it again at slot 1; one within it goes on
+  struct at {
+    double last, next;
+  };
+  for (const at c : {at{-6.8e93, 1}, at{1e300, 1}, at{std::nan(""), 1}, at{-1.0, 1}, at{50.0, 1}, at{49.5, 50}}) {
+    v[std::size_t(n - 4)] = c.last;
+    damage18(s, shear, v.data(), changed);
+    EXPECT_EQ(row(n - 3), c.next) << c.last;
+  }
 }
 
 // A plastic increment without a curve of the section's label moves the ring
