@@ -27,6 +27,7 @@
 #include "auxil/farray.h"
 #include "auxil/fmat.h"
 #include "auxil/fvec.h"
+#include "auxil/slot_loop.h"
 #include "lbst/rf_force_sums.h"
 
 namespace vosk::ele04_db {
@@ -68,6 +69,7 @@ struct ele04_set {
   bool prepared = false;     // gausv storage reserved for the elements that may need it
   std::vector<int> reqpos;   // list positions of the requested elements, found at the first output
   nodal_slots<3> slots;      // the force loop's slots, of either form (rebuilt by the loop; not dumped)
+  timed_slot_blocks blocks;  // the threads' blocks of the nodal-averaged element pass (not dumped)
 
   ele04& elem(int k) { return elems[std::size_t(k - 1)]; }
   const ele04& elem(int k) const { return elems[std::size_t(k - 1)]; }
@@ -102,6 +104,7 @@ inline ivec ngset;          // (npoin) 1 when the node's internal variables exis
 inline ivec nglab;          // (npoin) node labels of the build (the carry-over after a renumbering)
 inline int maxnn = 0;       // largest patch of the build
 inline nodal_slots<3> nslots;  // the slots of the nodal force loop (maxnn a node; rebuilt by the loop)
+inline timed_slot_blocks nblocks;  // the threads' blocks of the nodal force loop
 inline bool nodal_sums = false;  // the build still waits for its element sums (the next GAUSSC)
 // The adjacency of the build being entered: each edge met, as a pair of
 // node numbers in the order met (both directions derived when the patches

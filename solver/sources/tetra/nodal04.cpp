@@ -1,10 +1,16 @@
 // The nodal-volume-averaged form of TETRA: the nodal geometry of a build
 // (gaus04n), the nodal internal forces of the whole model (resv04n) and the
 // element pass of a nodal-averaged set (resv04e). Both force loops run in
-// parallel (slot_loop), the nodes in fixed blocks of nodes, the elements in
-// fixed blocks of elements: each node or element writes its forces into
-// its own slots, which the nodes gather in node or element order, so that
-// the residual is the same on any thread count and in every run.
+// parallel (timed_slot_loop), each thread on a block of consecutive nodes
+// or elements: each node or element writes its forces into its own slots,
+// which the nodes gather in node or element order, so that the residual is
+// the same on any thread count and in every run, whatever the blocks. The
+// blocks (and those of the gathers) follow the threads' times of the calls
+// before (timed_blocks): on eight threads a block whose memory its core
+// reaches more slowly, or that shares lines with two neighbouring blocks,
+// costs up to a third more than another of the same size, and even blocks
+// left the faster threads waiting at the barriers for an eighth of the
+// loops' time.
 //
 // A node with a patch carries one material point: its deformation gradient
 // is the volume-weighted mean of those of the tetrahedra around it, taken
@@ -119,7 +125,7 @@ void resv04n(int npoin, const rmat& coora, rmat& resid, int& ierr, double ttime,
     w.failed = 0;
   }
   const int per = std::max(maxnn, 1);
-  const int fail = slot_loop(npoin, per, nth, nslots, resid, [&](int tid, int i) {
+  const int fail = timed_slot_loop(npoin, per, nth, nslots, resid, nblocks, [&](int tid, int i) {
     const int nn = ncc(1, i);
     if (nn <= 1) {
       nslots.none_from(i, 0);
@@ -219,7 +225,7 @@ void resv04e(ele04_set& set, const rmat& coora, rmat& resid, double stab) {
   const int count = int(elems.size());
   const double f = 0.25 * stab;
   const int nth = loop_threads(count, loop_grains::tetra_nodal);
-  slot_loop(count, 4, nth, set.slots, resid, [&](int, int ie) {
+  timed_slot_loop(count, 4, nth, set.slots, resid, set.blocks, [&](int, int ie) {
     ele04& e = elems[std::size_t(ie - 1)];
     // The next element's nodal values asked for now: the pass waits on
     // little else, its nodes' values having been written by other threads.
