@@ -24,7 +24,9 @@
 // The forces take the node's second Piola-Kirchhoff stress; what an element
 // writes (stint) is the measure the standard form writes: the mean of its
 // nodes' deviatoric Hencky stresses plus their mean pressure, so that a
-// homogeneous state gives the same numbers in both forms.
+// homogeneous state gives the same numbers in both forms. The element pass
+// leaves it due and it is made when read (stint04): a step's pass then
+// reads six of the nodes' values and writes nothing to the elements.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -226,7 +228,11 @@ void resv04e(ele04_set& set, const rmat& coora, rmat& resid, double stab) {
   const double f = 0.25 * stab;
   const int nth = loop_threads(count, loop_grains::tetra_nodal);
   timed_slot_loop(count, 4, nth, set.slots, resid, set.blocks, [&](int, int ie) {
-    ele04& e = elems[std::size_t(ie - 1)];
+    const ele04& e = elems[std::size_t(ie - 1)];
+    if (stab == 0.0) {
+      set.slots.none_from(ie, 0);
+      return true;
+    }
     // The next element's nodal values asked for now: the pass waits on
     // little else, its nodes' values having been written by other threads.
     if (ie < count) {
@@ -234,22 +240,14 @@ void resv04e(ele04_set& set, const rmat& coora, rmat& resid, double stab) {
       for (int a = 1; a <= 4; ++a) {
         const double* vn = varn.ptr(1, n.lnods(a));
         __builtin_prefetch(vn);
-        __builtin_prefetch(vn + 6);
-        __builtin_prefetch(vn + 12);
+        __builtin_prefetch(vn + 5);
       }
     }
-    // sums of the nodes' deviatoric S (0-5), pressure (6) and deviatoric
-    // Hencky stress (7-12)
+    // sums of the nodes' deviatoric S
     const double *v1 = varn.ptr(1, e.lnods(1)), *v2 = varn.ptr(1, e.lnods(2)), *v3 = varn.ptr(1, e.lnods(3)),
                  *v4 = varn.ptr(1, e.lnods(4));
-    double sum[13];
-    for (int m = 0; m < 13; ++m) sum[m] = ((v1[m] + v2[m]) + v3[m]) + v4[m];
-    for (int m = 0; m < 6; ++m) e.stint(m + 1) = 0.25 * sum[7 + m];
-    for (int m = 0; m < 3; ++m) e.stint(m + 1) += 0.25 * sum[6];
-    if (stab == 0.0) {
-      set.slots.none_from(ie, 0);
-      return true;
-    }
+    double sum[6];
+    for (int m = 0; m < 6; ++m) sum[m] = ((v1[m] + v2[m]) + v3[m]) + v4[m];
     double x[12], g[9], s[6], rl[12];
     for (int a = 0; a < 4; ++a) {
       const double* c = coora.ptr(1, e.lnods(a + 1));
@@ -267,6 +265,23 @@ void resv04e(ele04_set& set, const rmat& coora, rmat& resid, double stab) {
     }
     return true;
   });
+  set.stint_due = true;
+}
+
+// The mean of the nodes' deviatoric Hencky stresses plus their mean
+// pressure, each sum over the element's nodes in their order.
+void stint04(ele04_set& set) {
+  if (!set.stint_due) return;
+  set.stint_due = false;
+  if (!built || !set.nodvo) return;
+  for (ele04& e : set.elems) {
+    const double *v1 = varn.ptr(7, e.lnods(1)), *v2 = varn.ptr(7, e.lnods(2)), *v3 = varn.ptr(7, e.lnods(3)),
+                 *v4 = varn.ptr(7, e.lnods(4));
+    double sum[7];
+    for (int m = 0; m < 7; ++m) sum[m] = ((v1[m] + v2[m]) + v3[m]) + v4[m];
+    for (int m = 0; m < 6; ++m) e.stint(m + 1) = 0.25 * sum[1 + m];
+    for (int m = 0; m < 3; ++m) e.stint(m + 1) += 0.25 * sum[0];
+  }
 }
 
 }  // namespace vosk::ele04_db
