@@ -158,3 +158,21 @@ TEST(TimedSlotLoop, EveryNodeSumsItsItemsInItemOrderWhateverTheBlocks) {
   }
   leave_busy_cores = leave;
 }
+
+TEST(SlotLoop, SlotsLaidOutAnewWhoseFirstItemFailsGatherNothing) {
+  // Slots of a model of 60 nodes, then laid out anew for one of 4 whose
+  // first item fails: the gather reads no table of the slots that went
+  // (their nodes lie beyond the new residual: a bounds fault in the checked
+  // build) and leaves the residual as it was.
+  nodal_slots<3> slots;
+  rmat big(3, 60);
+  slot_loop(30, 2, 1, slots, big, [&](int, int e) {
+    for (int k = 0; k < 2; ++k) slots.at(e, k, 2 * e - k)[0] = 1.0;
+    return true;
+  });
+  EXPECT_EQ(big(1, 60), 1.0);
+  rmat small(3, 4);
+  small.fill(0.5);
+  EXPECT_EQ(slot_loop(2, 2, 1, slots, small, [](int, int) { return false; }), 1);
+  for (int k = 0; k < small.size(); ++k) EXPECT_EQ(small.flat(k), 0.5);
+}
