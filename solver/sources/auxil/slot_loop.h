@@ -29,6 +29,7 @@
 
 #include "auxil/farray.h"
 #include "auxil/loop_threads.h"
+#include "auxil/timed_blocks.h"
 #include "lbst/rf_force_sums.h"
 
 namespace vosk {
@@ -133,6 +134,56 @@ int slot_loop(int count, int per, int nth, nodal_slots<NC>& slots, To& to, Item&
   std::atomic<int> first_failed{slot_loop_none};
   slot_loop(count, per, nth, slots, to, first_failed, [](int, int) {}, item);
   return first_failed.load();
+}
+
+// The blocks of a timed_slot_loop: of its items, and of the table's nodes
+// in its gather.
+struct timed_slot_blocks {
+  timed_blocks items, gather;
+};
+
+// The same (count > 0 positions, entries of NC > 1 values) in the blocks of
+// consecutive positions that the threads' times in the calls before give
+// (timed_blocks: each thread's block of items, and of the table's nodes in
+// the gather, sized so that the threads end together): the same sums as
+// slot_loop, on any thread count and whatever the blocks. Returns the first
+// failed position, slot_loop_none when none failed. On one thread it is
+// slot_loop.
+template <int NC, class Item>
+int timed_slot_loop(int count, int per, int nth, nodal_slots<NC>& slots, rmat& to, timed_slot_blocks& blocks,
+                    Item&& item) {
+  static_assert(NC > 1, "entries of one value are gathered by equation");
+  if (nth <= 1) return slot_loop(count, per, nth, slots, to, item);  // one block: nothing to time
+  slots.size(count, per, false);
+  std::atomic<int> first_failed{slot_loop_none};
+  int team = 1, nodes = 0;
+  run_on_threads(nth, [&](int tid, int nt) {
+    if (tid == 0) team = nt;
+    const auto [b, e] = blocks.items.block(tid, nt, count);
+    const double t0 = omp_get_wtime();
+    for (int ie = b + 1; ie <= e; ++ie) {
+      // the block's positions in order: none after a failed one computed
+      if (ie > first_failed.load(std::memory_order_relaxed)) break;
+      if (!item(tid, ie)) {
+        slot_loop_failed(first_failed, ie);
+        break;
+      }
+    }
+    blocks.items.timed(tid, nt, count, omp_get_wtime() - t0);
+#pragma omp barrier
+    slots.refresh();
+    const int last = std::min(count, first_failed.load(std::memory_order_relaxed) - 1);
+    const int nn = slots.nodes();
+    if (tid == 0) nodes = nn;
+    const auto [mb, me] = blocks.gather.block(tid, nt, nn);
+    const double t1 = omp_get_wtime();
+    slots_detail::gather_nodes<NC, false>(slots, last, to, false, nullptr, false, nullptr, nullptr, mb + 1, me + 1);
+    blocks.gather.timed(tid, nt, nn, omp_get_wtime() - t1);
+  });
+  const int fail = first_failed.load();
+  blocks.items.adapt(team, count, fail == slot_loop_none);
+  blocks.gather.adapt(team, nodes, fail == slot_loop_none);
+  return fail;
 }
 
 namespace slot_loop_detail {

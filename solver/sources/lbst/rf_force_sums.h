@@ -97,16 +97,20 @@ struct nodal_slots {
   // Before a call's element loop: slots for nelem elements of per slots
   // each (new slots have no node yet, so that the loop finds them changed).
   // Slots laid out anew drop the further slots (for further to lay out
-  // again).
+  // again) and count as changed: the table is made from the nodes that
+  // this call's loop writes, also when it writes none (its first element
+  // failed), so that no gather reads a table of slots that are gone, whose
+  // nodes the residual of another model may not hold.
   void size(int ne, int np, bool surfaces) {
-    if (ne != nelem || np != per) {
+    const bool anew = ne != nelem || np != per;
+    if (anew) {
       xfirst.clear();
       nelem = ne;
       per = np;
       allocate();
     }
     if (surfaces && surf.size(2) != std::max(nelem, 1)) surf = rmat(3, std::max(nelem, 1));
-    changed = 0;
+    changed = anew ? 1 : 0;
   }
 
   // The further slots of the elements, count(ie) for element ie, after

@@ -74,6 +74,7 @@ void reset() {
   ngset.deallocate();
   nglab.deallocate();
   maxnn = 0;
+  nblocks = {};
   nodal_sums = false;
   restored = false;
   std::vector<std::pair<int, int>>().swap(ne);

@@ -27,6 +27,7 @@
 #include "auxil/farray.h"
 #include "auxil/fmat.h"
 #include "auxil/fvec.h"
+#include "auxil/slot_loop.h"
 #include "lbst/rf_force_sums.h"
 
 namespace vosk::ele04_db {
@@ -44,6 +45,7 @@ struct ele04 {
   fvec<double, 3> angle{};  // Euler angles of the material axes (degrees); all 0: the set's
   fmat<double, 4, 3> cd{};  // d N_a / d x_j along the material axes (row a, column j)
   fvec<double, 6> stint{};  // stress of the point before the conversion to second Piola-Kirchhoff
+                            // (of a nodal-averaged set: made when read, stint04)
   rvec gausv;               // internal variables of the point, absent until a variable changed
 };
 
@@ -68,6 +70,8 @@ struct ele04_set {
   bool prepared = false;     // gausv storage reserved for the elements that may need it
   std::vector<int> reqpos;   // list positions of the requested elements, found at the first output
   nodal_slots<3> slots;      // the force loop's slots, of either form (rebuilt by the loop; not dumped)
+  timed_slot_blocks blocks;  // the threads' blocks of the nodal-averaged element pass (not dumped)
+  bool stint_due = false;    // the elements' stint is the mean of their nodes' current stresses, not made yet
 
   ele04& elem(int k) { return elems[std::size_t(k - 1)]; }
   const ele04& elem(int k) const { return elems[std::size_t(k - 1)]; }
@@ -102,6 +106,7 @@ inline ivec ngset;          // (npoin) 1 when the node's internal variables exis
 inline ivec nglab;          // (npoin) node labels of the build (the carry-over after a renumbering)
 inline int maxnn = 0;       // largest patch of the build
 inline nodal_slots<3> nslots;  // the slots of the nodal force loop (maxnn a node; rebuilt by the loop)
+inline timed_slot_blocks nblocks;  // the threads' blocks of the nodal force loop
 inline bool nodal_sums = false;  // the build still waits for its element sums (the next GAUSSC)
 // The adjacency of the build being entered: each edge met, as a pair of
 // node numbers in the order met (both directions derived when the patches
@@ -193,9 +198,18 @@ void gaus04n(int npoin, const rmat& coord);
 // inside out stops the run after the loop, with the report of the first
 // such node.
 void resv04n(int npoin, const rmat& coora, rmat& resid, int& ierr, double ttime, double stab);
-// RESVPL of a nodal-averaged set: stint, the mean stress of its nodes, and
-// the stabilisation forces stab times their mean deviatoric stress.
+// RESVPL of a nodal-averaged set: the stabilisation forces stab times the
+// mean deviatoric stress of each element's nodes. The elements' stint (the
+// mean stress of their nodes) becomes due: it is made from the nodal
+// stresses when it is read (stint04), which an output or a dump does far
+// more seldom than a step computes the forces.
 void resv04e(ele04_set& set, const rmat& coora, rmat& resid, double stab);
+// The stint of a nodal-averaged set's elements that resv04e left due, from
+// the nodal stresses of its call: before every reading of stint (an output,
+// a dump) and before anything changes the nodal stresses or the elements'
+// nodes (a rebuild of the nodal arrays, a renumbering). Nothing when none is
+// due.
+void stint04(ele04_set& set);
 // The work of the nodal loop sized for patches of nn nodes and nvar
 // internal variables.
 void size_nodal_work04(int nn, int nvar);

@@ -59,7 +59,9 @@ void tetra_on_set(etask task, ele04_set& set, int& istop, double* dtime, double 
       }
       break;
     case etask::OUTDYN:
-      if (b1 || b2) ops.outd04(b1, b2, outp_db::iwrit, set, ttime);
+      if (!b1 && !b2) break;
+      stint04(set);
+      ops.outd04(b1, b2, outp_db::iwrit, set, ttime);
       break;
     case etask::RESVPL:
       if (set.nodvo)
@@ -73,9 +75,11 @@ void tetra_on_set(etask task, ele04_set& set, int& istop, double* dtime, double 
       ops.mase04(set);
       break;
     case etask::DUMPIN:
+      stint04(set);
       ops.dump04(set);
       break;
     case etask::UPDLON:
+      stint04(set);  // from the nodes of the numbering it was due in
       ops.updl04(set, npo_db::oldlb);
       break;
     default:
@@ -96,10 +100,12 @@ void elem04(etask task, const ivec& /*nelms*/, std::string_view /*elsnam*/, doub
   const int npoin = ctrl_db::npoin;
 
   if (nodvo) {
-    if (rebuild_task(task))
+    if (rebuild_task(task)) {
+      for (const auto& s : sets) stint04(*s);  // from the nodal stresses about to go
       rebuild04(npoin);
-    else if (task == etask::RESVPL)
+    } else if (task == etask::RESVPL) {
       ops.resv04n(npoin, npo_db::coora, npo_db::resid, stop, time, stab);
+    }
   }
 
   // Index walk: no task of this type adds or removes sets.

@@ -1,10 +1,16 @@
 // The nodal-volume-averaged form of TETRA: the nodal geometry of a build
 // (gaus04n), the nodal internal forces of the whole model (resv04n) and the
 // element pass of a nodal-averaged set (resv04e). Both force loops run in
-// parallel (slot_loop), the nodes in fixed blocks of nodes, the elements in
-// fixed blocks of elements: each node or element writes its forces into
-// its own slots, which the nodes gather in node or element order, so that
-// the residual is the same on any thread count and in every run.
+// parallel (timed_slot_loop), each thread on a block of consecutive nodes
+// or elements: each node or element writes its forces into its own slots,
+// which the nodes gather in node or element order, so that the residual is
+// the same on any thread count and in every run, whatever the blocks. The
+// blocks (and those of the gathers) follow the threads' times of the calls
+// before (timed_blocks): on eight threads a block whose memory its core
+// reaches more slowly, or that shares lines with two neighbouring blocks,
+// costs up to a third more than another of the same size, and even blocks
+// left the faster threads waiting at the barriers for an eighth of the
+// loops' time.
 //
 // A node with a patch carries one material point: its deformation gradient
 // is the volume-weighted mean of those of the tetrahedra around it, taken
@@ -18,7 +24,9 @@
 // The forces take the node's second Piola-Kirchhoff stress; what an element
 // writes (stint) is the measure the standard form writes: the mean of its
 // nodes' deviatoric Hencky stresses plus their mean pressure, so that a
-// homogeneous state gives the same numbers in both forms.
+// homogeneous state gives the same numbers in both forms. The element pass
+// leaves it due and it is made when read (stint04): a step's pass then
+// reads six of the nodes' values and writes nothing to the elements.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -119,7 +127,7 @@ void resv04n(int npoin, const rmat& coora, rmat& resid, int& ierr, double ttime,
     w.failed = 0;
   }
   const int per = std::max(maxnn, 1);
-  const int fail = slot_loop(npoin, per, nth, nslots, resid, [&](int tid, int i) {
+  const int fail = timed_slot_loop(npoin, per, nth, nslots, resid, nblocks, [&](int tid, int i) {
     const int nn = ncc(1, i);
     if (nn <= 1) {
       nslots.none_from(i, 0);
@@ -219,8 +227,12 @@ void resv04e(ele04_set& set, const rmat& coora, rmat& resid, double stab) {
   const int count = int(elems.size());
   const double f = 0.25 * stab;
   const int nth = loop_threads(count, loop_grains::tetra_nodal);
-  slot_loop(count, 4, nth, set.slots, resid, [&](int, int ie) {
-    ele04& e = elems[std::size_t(ie - 1)];
+  timed_slot_loop(count, 4, nth, set.slots, resid, set.blocks, [&](int, int ie) {
+    const ele04& e = elems[std::size_t(ie - 1)];
+    if (stab == 0.0) {
+      set.slots.none_from(ie, 0);
+      return true;
+    }
     // The next element's nodal values asked for now: the pass waits on
     // little else, its nodes' values having been written by other threads.
     if (ie < count) {
@@ -228,22 +240,14 @@ void resv04e(ele04_set& set, const rmat& coora, rmat& resid, double stab) {
       for (int a = 1; a <= 4; ++a) {
         const double* vn = varn.ptr(1, n.lnods(a));
         __builtin_prefetch(vn);
-        __builtin_prefetch(vn + 6);
-        __builtin_prefetch(vn + 12);
+        __builtin_prefetch(vn + 5);
       }
     }
-    // sums of the nodes' deviatoric S (0-5), pressure (6) and deviatoric
-    // Hencky stress (7-12)
+    // sums of the nodes' deviatoric S
     const double *v1 = varn.ptr(1, e.lnods(1)), *v2 = varn.ptr(1, e.lnods(2)), *v3 = varn.ptr(1, e.lnods(3)),
                  *v4 = varn.ptr(1, e.lnods(4));
-    double sum[13];
-    for (int m = 0; m < 13; ++m) sum[m] = ((v1[m] + v2[m]) + v3[m]) + v4[m];
-    for (int m = 0; m < 6; ++m) e.stint(m + 1) = 0.25 * sum[7 + m];
-    for (int m = 0; m < 3; ++m) e.stint(m + 1) += 0.25 * sum[6];
-    if (stab == 0.0) {
-      set.slots.none_from(ie, 0);
-      return true;
-    }
+    double sum[6];
+    for (int m = 0; m < 6; ++m) sum[m] = ((v1[m] + v2[m]) + v3[m]) + v4[m];
     double x[12], g[9], s[6], rl[12];
     for (int a = 0; a < 4; ++a) {
       const double* c = coora.ptr(1, e.lnods(a + 1));
@@ -261,6 +265,23 @@ void resv04e(ele04_set& set, const rmat& coora, rmat& resid, double stab) {
     }
     return true;
   });
+  set.stint_due = true;
+}
+
+// The mean of the nodes' deviatoric Hencky stresses plus their mean
+// pressure, each sum over the element's nodes in their order.
+void stint04(ele04_set& set) {
+  if (!set.stint_due) return;
+  set.stint_due = false;
+  if (!built || !set.nodvo) return;
+  for (ele04& e : set.elems) {
+    const double *v1 = varn.ptr(7, e.lnods(1)), *v2 = varn.ptr(7, e.lnods(2)), *v3 = varn.ptr(7, e.lnods(3)),
+                 *v4 = varn.ptr(7, e.lnods(4));
+    double sum[7];
+    for (int m = 0; m < 7; ++m) sum[m] = ((v1[m] + v2[m]) + v3[m]) + v4[m];
+    for (int m = 0; m < 6; ++m) e.stint(m + 1) = 0.25 * sum[1 + m];
+    for (int m = 0; m < 3; ++m) e.stint(m + 1) += 0.25 * sum[0];
+  }
 }
 
 }  // namespace vosk::ele04_db

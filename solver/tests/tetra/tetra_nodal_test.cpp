@@ -103,6 +103,7 @@ TEST_F(TetraNodal, AtRestAndUnderARigidMotionNothingMoves) {
         for (int d = 1; d <= 3; ++d) EXPECT_NEAR(res(d, i), 0.0, 1e-8) << i;
         EXPECT_EQ(ngset(i), 0);
       }
+      stint04(*sets[0]);
       for (const ele04& e : sets[0]->elems)
         for (int m = 1; m <= 6; ++m) EXPECT_NEAR(e.stint(m), 0.0, 1e-8);
     }
@@ -130,6 +131,10 @@ TEST_F(TetraNodal, AHomogeneousStretchGivesEveryNodeAndElementOneStress) {
       const double want[7] = {t11 / (lam * lam), t22, t22, 0, 0, 0, p};
       for (int m = 1; m <= 7; ++m) EXPECT_NEAR(varn(m, i), want[m - 1], tol) << i << " " << m;
     }
+    // The elements' stress, made from their nodes' before a rebuild of the
+    // nodal arrays takes those away.
+    task(etask::NEW);
+    for (int i = 1; i <= ctrl_db::npoin; ++i) EXPECT_EQ(varn(8, i), 0.0) << i;
     for (const ele04& e : s.elems) {
       const double want[6] = {t11 + p, t22 + p, t22 + p, 0, 0, 0};
       for (int m = 1; m <= 6; ++m) EXPECT_NEAR(e.stint(m), want[m - 1], tol) << e.numel << " " << m;
@@ -179,6 +184,7 @@ TEST_F(TetraNodal, TheStabilisationSplitsTheDeviatoricForces) {
   npo_db::resid.fill(0.0);
   resv04e(s, npo_db::coora, npo_db::resid, 0.0);
   for (int k = 0; k < npo_db::resid.size(); ++k) EXPECT_EQ(npo_db::resid.flat(k), 0.0);
+  stint04(s);
   for (const ele04& e : s.elems) {
     // the mean of the nodes' deviatoric Hencky stresses and pressures
     double mean[7] = {};
