@@ -1,6 +1,6 @@
 // Internal forces of a BST set: for each element the displacement increment
-// of the step at its six patch nodes, the geometry at the mid-step
-// configuration, the membrane strain and curvature increments, the thickness
+// of the step at its six patch nodes, the geometry at the step's end, the
+// membrane strain and curvature increments, the thickness
 // update, the top and bottom surface points, the layer stresses through the
 // thickness, the thickness-ratio check, the stress resultants and the nodal
 // forces added to the residual.
@@ -36,7 +36,10 @@
 //
 // The formulation is incremental: the layer stresses are kept in the
 // element's local axes (attached to its side 1->2, so they turn with it) and
-// updated with the strain increments of the mid-step geometry.
+// updated with the strain increments on the geometry of the step's end (the
+// membrane's the metric's change over the step, its second order included,
+// so that a rigid motion strains nothing); the nodal forces act on that
+// geometry too.
 #include "bst/resv12.h"
 
 #include <algorithm>
@@ -213,7 +216,7 @@ constexpr int resv12_group = 8;
 // What an element staged in the group keeps from its strains to its forces.
 struct resv12_staged {
   int ie = 0;
-  double x[18], du[18];   // mid-step positions and increments of the patch nodes (3, 6)
+  double x[18], du[18];   // end-of-step positions and increments of the patch nodes (3, 6)
   fvec<bool, 3> sides;    // the sides with a neighbour
   double bm[54], bb[54];  // membrane and bending operators op(3, 6, 3) (an element alone)
   double t3[3] = {};
